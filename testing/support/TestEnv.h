@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace vdtest {
+
+// The private root folder of this test run (made by the test main).
+const std::filesystem::path& RunRoot();
+
+// A fresh, empty folder below the run root; the name is made unique.
+std::filesystem::path MakeTempDir(const std::string& hint = "t");
+
+// Whole file as bytes.
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace vdtest

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the programs and the tests need.
+# Idempotent, and quiet when everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
+  # core library
+  libicu-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libglib2.0-dev
+  # XML
+  libxerces-c-dev libxalan-c-dev xsdcxx
+  # drawing
+  libcairo2-dev libpango1.0-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev
+  libfontconfig-dev fonts-dejavu-core libagg-dev
+  # geodesy (Clipper for polygons; GeographicLib and PROJ as test oracles)
+  libpolyclipping-dev libgeographiclib-dev libproj-dev
+  # windows
+  libwxgtk3.2-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test: first the
+# normal build, then the same suite under AddressSanitizer and UBSan.
+# VD_SKIP_SANITIZE=1 runs only the first pass.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+JOBS=${VD_JOBS:-$(nproc)}
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+  # Window tests need a display: run the suite under a private X server.
+  local wrap=()
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  fi
+  "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300
+}
+
+run_suite build
+if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_suite build-asan -DVD_SANITIZE=ON -DVD_BENCH=OFF
+fi
