@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "glo/GLO_AutoPtr.h"
+#include "glo/GLO_NonCopyable.h"
+#include "glo/GLO_Optional.h"
+#include "glo/GLO_SmartPtr.h"
+
+namespace {
+
+// Counts its live instances, so tests see exactly when one is destroyed.
+struct Counted_t : glo::RefCounter_t {
+  explicit Counted_t(int& live, int value = 0) : live(live), value(value) { ++live; }
+  ~Counted_t() override { --live; }
+  int& live;
+  int value;
+  glo::SmartPtr_t<Counted_t> next;
+};
+
+template <class F>
+void ExpectAssertAt(F f, const char* file, unsigned line) {
+  try {
+    f();
+    ADD_FAILURE() << "no glo::Assert_t";
+  } catch (const glo::Assert_t& e) {
+    EXPECT_EQ(e.GetSourceFile(), file);
+    EXPECT_EQ(e.GetLine(), line);
+  }
+}
+
+TEST(SmartPtr, LastReleaseDeletes) {
+  int live = 0;
+  auto* raw = new Counted_t(live);
+  EXPECT_EQ(raw->GetRefCount(), 0);
+  {
+    glo::SmartPtr_t<Counted_t> a(raw);
+    EXPECT_EQ(raw->GetRefCount(), 1);
+    {
+      glo::SmartPtr_t<Counted_t> b(a);
+      glo::SmartPtr_t<const Counted_t> c(b);
+      EXPECT_EQ(raw->GetRefCount(), 3);
+    }
+    EXPECT_EQ(raw->GetRefCount(), 1);
+    EXPECT_EQ(live, 1);
+  }
+  EXPECT_EQ(live, 0);
+}
+
+TEST(SmartPtr, AssigningTheHeldPointerChangesNothing) {
+  int live = 0;
+  glo::SmartPtr_t<Counted_t> a(new Counted_t(live));
+  Counted_t* raw = a.Get();
+  a = raw;
+  const auto& same = a;
+  a = same;
+  EXPECT_EQ(raw->GetRefCount(), 1);
+  EXPECT_EQ(live, 1);
+}
+
+TEST(SmartPtr, ReassignDropsTheOldObject) {
+  int live = 0;
+  glo::SmartPtr_t<Counted_t> a(new Counted_t(live, 1));
+  glo::SmartPtr_t<Counted_t> b(new Counted_t(live, 2));
+  a = b;
+  EXPECT_EQ(live, 1);
+  EXPECT_EQ(a->value, 2);
+  EXPECT_EQ(b->GetRefCount(), 2);
+  a = nullptr;
+  EXPECT_TRUE(a.IsNull());
+  EXPECT_EQ(b->GetRefCount(), 1);
+}
+
+TEST(SmartPtr, StepsAlongAChainWhoseOnlyHolderIsReleased) {
+  // p = p->next: the node being dropped holds the only other reference to
+  // its successor.
+  int live = 0;
+  glo::SmartPtr_t<Counted_t> p(new Counted_t(live, 1));
+  p->next = new Counted_t(live, 2);
+  p->next->next = new Counted_t(live, 3);
+  p = p->next;
+  EXPECT_EQ(p->value, 2);
+  p = p->next;
+  EXPECT_EQ(p->value, 3);
+  EXPECT_EQ(live, 1);
+}
+
+TEST(SmartPtr, EmptyAccessAssertsAtItsCheckLocation) {
+  glo::SmartPtr_t<Counted_t> empty;
+  ExpectAssertAt([&] { (void)empty->value; }, "GLO_SmartPtr", 105);
+  ExpectAssertAt([&] { (void)(*empty).value; }, "GLO_SmartPtr", 119);
+  ExpectAssertAt([&] { (void)empty.GetRef(); }, "GLO_SmartPtr", 119);
+  EXPECT_EQ(empty.Get(), nullptr);
+  EXPECT_FALSE(empty);
+}
+
+struct Throwing_t : glo::RefCounter_t {
+  ~Throwing_t() noexcept(false) override { throw std::runtime_error("failing destructor"); }
+};
+
+TEST(SmartPtr, DestructorSwallowsTheFailureOfTheReleasedObject) {
+  EXPECT_NO_THROW({ glo::SmartPtr_t<Throwing_t> p(new Throwing_t); });
+}
+
+TEST(SmartPtr, CountsStayExactUnderConcurrentCopies) {
+  int live = 0;
+  glo::SmartPtr_t<Counted_t> shared(new Counted_t(live));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) glo::SmartPtr_t<Counted_t> copy(shared);
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(shared->GetRefCount(), 1);
+  EXPECT_EQ(live, 1);
+}
+
+struct Base_t {
+  virtual ~Base_t() = default;
+};
+struct Derived_t : Base_t {
+  explicit Derived_t(int& live) : live(live) { ++live; }
+  ~Derived_t() override { --live; }
+  int& live;
+};
+
+TEST(AutoPtr, OwnsAndHandsOwnershipOn) {
+  int live = 0;
+  {
+    glo::AutoPtr_t<Base_t> a(new Derived_t(live));
+    glo::AutoPtr_t<Base_t> b(a);  // the copy takes the object
+    EXPECT_TRUE(a.IsNull());
+    EXPECT_FALSE(b.IsNull());
+    EXPECT_EQ(live, 1);
+    b.Reset(b.Get());  // resetting to the held object keeps it
+    EXPECT_EQ(live, 1);
+    b.Reset(new Derived_t(live));
+    EXPECT_EQ(live, 1);
+  }
+  EXPECT_EQ(live, 0);  // deleted through the virtual destructor
+}
+
+TEST(AutoPtr, EmptyAccessAssertsAtItsCheckLocation) {
+  glo::AutoPtr_t<int> empty;
+  ExpectAssertAt([&] { (void)*empty; }, "GLO_AutoPtr", 138);
+  struct S {
+    int x;
+  };
+  glo::AutoPtr_t<S> s;
+  ExpectAssertAt([&] { (void)s->x; }, "GLO_AutoPtr", 151);
+  EXPECT_EQ(empty.Get(), nullptr);
+}
+
+TEST(Optional, HoldsACopyOrNothing) {
+  glo::Optional_t<std::wstring> o;
+  EXPECT_FALSE(o.IsSet());
+  ExpectAssertAt([&] { (void)o.Get(); }, "GLO_Optional", 106);
+  o = std::wstring(L"a");
+  glo::Optional_t<std::wstring> copy(o);
+  copy.Get() += L"b";
+  EXPECT_EQ(o.Get(), L"a");
+  EXPECT_EQ(copy.Get(), L"ab");
+  o.Reset();
+  EXPECT_FALSE(o.IsSet());
+}
+
+TEST(Optional, SetKeepsTheHeapCell) {
+  glo::Optional_t<int> o(1);
+  const int* cell = &o.Get();
+  o.Set(2);
+  EXPECT_EQ(&o.Get(), cell);
+  glo::Optional_t<int> other(3);
+  o = other;
+  EXPECT_EQ(&o.Get(), cell);
+  EXPECT_EQ(o.Get(), 3);
+}
+
+TEST(Optional, AssigningAnEmptyOptionalFreesTheValue) {
+  glo::Optional_t<int> o(1);
+  const glo::Optional_t<int> empty;
+  o = empty;
+  EXPECT_FALSE(o.IsSet());
+  const auto& same = o;
+  o = same;
+  EXPECT_FALSE(o.IsSet());
+}
+
+TEST(Optional, NestsAndCompares) {
+  glo::Optional_t<glo::Optional_t<int>> nested{glo::Optional_t<int>{}};
+  EXPECT_TRUE(nested.IsSet());
+  EXPECT_FALSE(nested.Get().IsSet());
+  EXPECT_TRUE(glo::Optional_t<int>() == glo::Optional_t<int>());
+  EXPECT_TRUE(glo::Optional_t<int>(4) == glo::Optional_t<int>(4));
+  EXPECT_FALSE(glo::Optional_t<int>(4) == glo::Optional_t<int>());
+  static_assert(sizeof(glo::Optional_t<char>) == sizeof(glo::Optional_t<std::wstring>));
+}
+
+TEST(NonCopyable, ForbidsCopies) {
+  struct File_t : glo::NonCopyable_t {};
+  static_assert(!std::is_copy_constructible_v<File_t>);
+  static_assert(!std::is_copy_assignable_v<File_t>);
+  static_assert(std::is_default_constructible_v<File_t>);
+}
+
+}  // namespace
