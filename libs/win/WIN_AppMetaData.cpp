@@ -1,0 +1,84 @@
+#include "win/WIN_AppMetaData.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "glo/GLO_StringConv.h"
+#include "vdres/Strings.h"
+#include "win/WIN_ResourceModule.h"
+
+namespace win {
+namespace {
+
+// Build-time texts are ASCII; anything else becomes "?".
+std::wstring FromBuildText(const char* text) {
+  return text ? glo::ToWideString(std::string(text), glo::kCodePageUsAscii) : std::wstring();
+}
+
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  auto u = [](const std::wstring& s) {
+    return icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()), static_cast<int32_t>(s.size()));
+  };
+  return u(a).caseCompare(u(b), U_FOLD_CASE_DEFAULT) == 0;
+}
+
+}  // namespace
+
+AppMetaData_t::AppMetaData_t(const vdres::BuildInfo_t& build)
+    : m_productName(FromBuildText(build.productName)),
+      m_internalName(FromBuildText(build.internalName)),
+      m_partNumber(FromBuildText(build.partNumber)),
+      m_betaEmail(FromBuildText(build.betaEmail)),
+      m_buildDate(FromBuildText(build.buildDate)),
+      m_buildTime(FromBuildText(build.buildTime)),
+      m_buildAccount(FromBuildText(build.buildAccount)),
+      m_officialAccount(FromBuildText(build.officialBuildAccount)),
+      m_classNameGuid(FromBuildText(build.classNameGuid)),
+      m_buildType(FromBuildText(build.buildType)),
+      m_legalCopyright(FromBuildText(build.legalCopyright)),
+      m_revision(FromBuildText(build.revisionText)),
+      m_version{build.major, build.minor, build.build, build.revision} {}
+
+bool AppMetaData_t::IsRelease() const { return m_buildType == L"Release"; }
+
+bool AppMetaData_t::IsOfficialBuild() const {
+  return !m_officialAccount.empty() && EqualIgnoringCase(m_buildAccount, m_officialAccount);
+}
+
+std::wstring AppMetaData_t::GetVersionText() const {
+  std::wstring text = std::to_wstring(m_version.major) + L"." + std::to_wstring(m_version.minor) + L"." +
+                      std::to_wstring(m_version.build);
+  if (!IsRelease()) text += L"." + std::to_wstring(m_version.revision) + L" " + m_buildType;
+  return text;
+}
+
+std::optional<std::wstring> AppMetaData_t::GetBuildStamp() const {
+  if (m_buildType == L"Internal" || m_buildType == L"Alpha") return m_buildDate + L" " + m_buildTime;
+  return std::nullopt;
+}
+
+std::optional<std::wstring> AppMetaData_t::GetBuildAccountText() const {
+  if (m_buildType == L"Internal") return L"(" + m_buildAccount + L")";
+  return std::nullopt;
+}
+
+std::optional<std::wstring> AppMetaData_t::GetRevisionText() const {
+  if (m_buildType == L"Internal" || m_buildType == L"Alpha" || m_buildType == L"Beta") return m_revision;
+  return std::nullopt;
+}
+
+const AppMetaData_t& GetAppMetaData() {
+  static const AppMetaData_t metaData(vdres::kVardentisBuild);
+  return metaData;
+}
+
+std::uint16_t GetResourceLanguageId() {
+  static const std::uint16_t language = [] {
+    ModuleHandle_t module = GetResourceModule();
+    if (module == GetProgramModule()) return std::uint16_t{0x0409};
+    return FileMetaData_t(GetModuleFilePath(module)).GetLanguage();
+  }();
+  return language;
+}
+
+}  // namespace win

@@ -1,0 +1,40 @@
+#include "WIN_TestPack.h"
+
+#include <minizip/zip.h>
+
+#include <stdexcept>
+
+#include "support/TestEnv.h"
+#include "win/WIN_AppMetaData.h"
+
+namespace wintest {
+
+void WriteZip(const std::filesystem::path& path, const ZipEntries_t& entries) {
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) throw std::runtime_error("cannot create zip");
+  for (const auto& [name, bytes] : entries) {
+    zip_fileinfo info{};
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
+        zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
+        zipCloseFileInZip(zip) != ZIP_OK)
+      throw std::runtime_error("cannot write zip entry");
+  }
+  if (zipClose(zip, nullptr) != ZIP_OK) throw std::runtime_error("cannot close zip");
+}
+
+std::string ProgramVersionText() {
+  const auto& v = win::GetAppMetaData().GetVersion();
+  return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.build) + "." +
+         std::to_string(v.revision);
+}
+
+std::filesystem::path WritePack(const std::string& stringsTxt, const std::string& version,
+                                const std::string& extraVersionLines) {
+  auto path = vdtest::MakeTempDir("pack") / "Vardentis_de.zip";
+  WriteZip(path, {{"version.txt", version + "\nTranslation\t040704b0\nProductName\tVardentis\n" + extraVersionLines},
+                  {"strings.txt", stringsTxt}});
+  return path;
+}
+
+}  // namespace wintest
