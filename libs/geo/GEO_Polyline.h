@@ -53,7 +53,10 @@ class FilteredPolyline_t : public Polyline_t {
  private:
   double m_minimumDistance;
   Position_t m_lastKept;
-  double m_lastKeptVector[3] = {0.0, 0.0, 0.0};
+  // The unit vector of the last kept point, which starts as (0, 0): its
+  // vector is (1, 0, 0). A zero vector here would make a line that starts
+  // at (0, 0) measure its first chord from the centre of the Earth.
+  double m_lastKeptVector[3] = {1.0, 0.0, 0.0};
 };
 
 }  // namespace geo
