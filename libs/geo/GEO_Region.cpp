@@ -90,14 +90,8 @@ void Region_t::AddClosedContour(std::vector<mat::Vertex_t> vertices) {
 void Region_t::UpdateBounds() {
   Box_t bounds;
   for (const mat::Contour_t& contour : GetContours()) {
-    if (contour.vertices.empty()) continue;
-    mat::Vertex_t hi = contour.vertices.front(), lo = hi;
-    for (const mat::Vertex_t& v : contour.vertices) {
-      hi.x = std::max(hi.x, v.x);
-      hi.y = std::max(hi.y, v.y);
-      lo.x = std::min(lo.x, v.x);
-      lo.y = std::min(lo.y, v.y);
-    }
+    mat::Vertex_t hi, lo;
+    if (!mat::GetExtent(contour.vertices, hi, lo)) continue;
     const Position_t northEast(static_cast<std::int32_t>(std::trunc(hi.y)), TruncateToLongitude(hi.x));
     const Position_t southWest(static_cast<std::int32_t>(std::trunc(lo.y)), TruncateToLongitude(lo.x));
     bounds.Extend(Box_t(northEast, southWest));

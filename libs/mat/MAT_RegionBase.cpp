@@ -53,25 +53,32 @@ void RegionBase_t::AddContourRecord(Contour_t contour) {
   m_boundsStale = true;
 }
 
+bool GetExtent(const std::vector<Vertex_t>& vertices, Vertex_t& greatest, Vertex_t& least) {
+  if (vertices.empty()) return false;
+  Vertex_t hi = vertices.front(), lo = hi;
+  for (const Vertex_t& v : vertices) {
+    hi.x = std::max(hi.x, v.x);
+    hi.y = std::max(hi.y, v.y);
+    lo.x = std::min(lo.x, v.x);
+    lo.y = std::min(lo.y, v.y);
+  }
+  greatest = hi;
+  least = lo;
+  return true;
+}
+
 bool RegionBase_t::GetExtent(Vertex_t& greatest, Vertex_t& least) const {
   bool any = false;
-  Vertex_t hi, lo;
   for (const Contour_t& c : m_contours) {
-    for (const Vertex_t& v : c.vertices) {
-      if (!any) {
-        hi = lo = v;
-        any = true;
-        continue;
-      }
-      hi.x = std::max(hi.x, v.x);
-      hi.y = std::max(hi.y, v.y);
-      lo.x = std::min(lo.x, v.x);
-      lo.y = std::min(lo.y, v.y);
+    Vertex_t hi, lo;
+    if (!mat::GetExtent(c.vertices, hi, lo)) continue;
+    if (any) {
+      hi = {std::max(hi.x, greatest.x), std::max(hi.y, greatest.y)};
+      lo = {std::min(lo.x, least.x), std::min(lo.y, least.y)};
     }
-  }
-  if (any) {
     greatest = hi;
     least = lo;
+    any = true;
   }
   return any;
 }

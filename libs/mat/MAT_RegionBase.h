@@ -27,6 +27,10 @@ struct Contour_t {
   std::vector<Vertex_t> vertices;
 };
 
+// The greatest and least x and y of a list of vertices; false (outputs left
+// alone) when the list is empty.
+bool GetExtent(const std::vector<Vertex_t>& vertices, Vertex_t& greatest, Vertex_t& least);
+
 class RegionBase_t {
  public:
   // An empty polygon whose clip grid is the whole number (scale 1).
