@@ -1,0 +1,125 @@
+#include "win/WIN_PathSave.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "win/WIN_Error.h"
+#include "win/WIN_Path.h"
+
+namespace win {
+
+namespace {
+
+std::string RandomSuffix() {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string s;
+  auto v = rng();
+  for (int i = 0; i < 10; ++i, v /= 36) s += kDigits[v % 36];
+  return s;
+}
+
+}  // namespace
+
+int RenameNoReplace(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+  if (renameat2(fromFolderFd, from, toFolderFd, to, RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
+  // The file system has no no-replace rename: a hard link cannot replace an
+  // existing name either. Folders cannot be linked; they fail as before.
+  if (linkat(fromFolderFd, from, toFolderFd, to, 0) != 0) return errno == EPERM ? err : errno;
+  if (unlinkat(fromFolderFd, from, 0) != 0) {
+    int e = errno;
+    unlinkat(toFolderFd, to, 0);
+    return e;
+  }
+  return 0;
+}
+
+PendingFile_t::PendingFile_t(int folderFd, const std::string& name) : m_name(name) {
+  m_folderFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+  m_targetPath = FromSystemPath(name);
+  if (m_folderFd < 0) throw FileError_t(__FILE__, __LINE__, m_targetPath, SetLastErrorFromErrno(errno));
+  Create();
+}
+
+PendingFile_t::PendingFile_t(const std::wstring& path) : m_targetPath(path) {
+  std::string sys = ToSystemPath(path);
+  auto slash = sys.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : sys.substr(0, slash));
+  m_name = slash == std::string::npos ? sys : sys.substr(slash + 1);
+  if (m_name.empty() || m_name == "." || m_name == "..")
+    throw FileError_t(__FILE__, __LINE__, path, kErrorInvalidName);
+  m_folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_folderFd < 0) throw FileError_t(__FILE__, __LINE__, path, SetLastErrorFromErrno(errno));
+  Create();
+}
+
+void PendingFile_t::Create() {
+  // Hidden, unique and created exclusively: never an existing file, never a
+  // symbolic link someone planted under the name.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = "." + m_name.substr(0, 200) + "." + RandomSuffix() + ".tmp";
+    int fd = openat(m_folderFd, candidate.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      m_fd = fd;
+      m_tempName = candidate;
+      return;
+    }
+    if (errno != EEXIST) {
+      int err = errno;
+      close(m_folderFd);
+      m_folderFd = -1;
+      throw FileError_t(__FILE__, __LINE__, m_targetPath, SetLastErrorFromErrno(err));
+    }
+  }
+  close(m_folderFd);
+  m_folderFd = -1;
+  throw FileError_t(__FILE__, __LINE__, m_targetPath, kErrorFileExists);
+}
+
+PendingFile_t::~PendingFile_t() {
+  Discard();
+  if (m_folderFd >= 0) close(m_folderFd);
+}
+
+void PendingFile_t::Discard() noexcept {
+  if (m_fd >= 0) {
+    close(m_fd);
+    m_fd = -1;
+  }
+  if (!m_tempName.empty()) {
+    unlinkat(m_folderFd, m_tempName.c_str(), 0);
+    m_tempName.clear();
+  }
+}
+
+void PendingFile_t::Commit(bool overwrite) {
+  glo::Assert(m_fd >= 0 && !m_tempName.empty(), __FILE__, __LINE__);
+  int err = 0;
+  if (fsync(m_fd) != 0) err = errno;
+  if (close(m_fd) != 0 && err == 0) err = errno;
+  m_fd = -1;
+  if (err == 0) {
+    if (overwrite) {
+      if (renameat(m_folderFd, m_tempName.c_str(), m_folderFd, m_name.c_str()) != 0) err = errno;
+    } else {
+      err = RenameNoReplace(m_folderFd, m_tempName.c_str(), m_folderFd, m_name.c_str());
+    }
+  }
+  if (err != 0) {
+    Discard();
+    unsigned code = err == EEXIST ? kErrorFileExists : SetLastErrorFromErrno(err);
+    throw FileError_t(__FILE__, __LINE__, m_targetPath, code);
+  }
+  m_tempName.clear();
+  // Make the rename itself durable.
+  fsync(m_folderFd);
+}
+
+}  // namespace win
