@@ -1,0 +1,48 @@
+#pragma once
+// A binary stream over a byte vector it owns: written by growing the vector,
+// read within its bytes.
+
+#include <cstdint>
+#include <vector>
+
+#include "bin/BIN_iostream.h"
+#include "glo/GLO_NonCopyable.h"
+
+namespace bin {
+
+class stringstream : public iostream, public glo::NonCopyable_t {
+ public:
+  explicit stringstream(std::vector<std::uint8_t> data = {});
+
+  const std::vector<std::uint8_t>& GetData() const { return m_data; }
+  std::uint32_t GetSize() const { return static_cast<std::uint32_t>(m_data.size()); }
+
+  // Read side: a request beyond the data sets fail and reads nothing.
+  void Ignore(std::uint32_t count) override;
+  int Peek() override;
+  void SeekRead(std::uint32_t position) override;
+  std::int64_t TellRead() override;
+  void Read(void* buffer, std::uint32_t count) override;
+  std::int64_t Remaining() override;
+
+  // Write side: grows the data as needed (seeking beyond the end fills with zeros).
+  void SeekWrite(std::uint32_t position) override;
+  std::int64_t TellWrite() override { return m_writePosition; }
+  void Write(const void* buffer, std::uint32_t count) override;
+
+ protected:
+  // Replaces the data and sets both positions; for the record framings.
+  std::vector<std::uint8_t>& Data() { return m_data; }
+  void SetPositions(std::uint32_t readPosition, std::uint32_t writePosition) {
+    m_readPosition = readPosition;
+    m_writePosition = writePosition;
+  }
+  std::uint32_t GetReadPosition() const { return m_readPosition; }
+
+ private:
+  std::vector<std::uint8_t> m_data;
+  std::uint32_t m_readPosition = 0;
+  std::uint32_t m_writePosition = 0;
+};
+
+}  // namespace bin
