@@ -1,6 +1,5 @@
 #include "bin/BIN_oldrecord.h"
 
-#include "bin/BIN_record.h"
 
 namespace bin {
 
@@ -24,11 +23,7 @@ istream& operator>>(istream& s, oldrecord_t& record) {
     s.setstate(ios::badbit);
     return s;
   }
-  if (!impl::ReadPayload(s, n, record.Data())) return s;
-  record.m_type = type;
-  record.clear();
-  record.SetPositions(record.GetReadPosition(), n);
-  record.SetCodePage(s.GetCodePage());
+  if (record.LoadPayload(s, n, record.GetReadPosition())) record.m_type = type;
   return s;
 }
 

@@ -37,10 +37,4 @@ ostream& operator<<(ostream& s, record_t& record);
 // stream's code page, so string fields decode as the file wrote them.
 istream& operator>>(istream& s, record_t& record);
 
-namespace impl {
-// Reads an n-byte payload into data, checking n against what the stream has
-// left first; false (with fail or bad set on the stream) when it cannot.
-bool ReadPayload(istream& s, std::uint32_t n, std::vector<std::uint8_t>& data);
-}  // namespace impl
-
 }  // namespace bin

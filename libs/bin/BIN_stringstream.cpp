@@ -1,5 +1,6 @@
 #include "bin/BIN_stringstream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace bin {
@@ -7,6 +8,47 @@ namespace bin {
 namespace {
 // Data held in memory stays addressable by 32-bit positions.
 constexpr std::uint64_t kMaxData = 0xFFFFFFFFu;
+
+// Reads an n-byte payload, checking n against what the stream has left
+// first; false (with fail or bad set on the stream) when it cannot.
+bool ReadPayload(istream& s, std::uint32_t n, std::vector<std::uint8_t>& data) {
+  if (n == 0) {
+    data.clear();
+    return true;
+  }
+  const std::int64_t remaining = s.Remaining();
+  if (remaining >= 0) {
+    if (static_cast<std::uint64_t>(remaining) < n) {
+      s.setstate(ios::failbit);
+      return false;
+    }
+    std::vector<std::uint8_t> payload(n);
+    s.Read(payload.data(), n);
+    if (!s.good()) {
+      s.setstate(ios::badbit);
+      return false;
+    }
+    data = std::move(payload);
+    return true;
+  }
+  // A stream that cannot tell what is left: grow with what actually arrives,
+  // so a huge length read from outside costs no more than the real data.
+  constexpr std::uint32_t kChunk = 65536;
+  std::vector<std::uint8_t> payload;
+  for (std::uint32_t done = 0; done < n;) {
+    std::uint32_t step = std::min(kChunk, n - done);
+    payload.resize(done + step);
+    s.Read(payload.data() + done, step);
+    if (!s.good()) {
+      s.setstate(ios::failbit);
+      return false;
+    }
+    done += step;
+  }
+  data = std::move(payload);
+  return true;
+}
+
 }  // namespace
 
 stringstream::stringstream(std::vector<std::uint8_t> data) : m_data(std::move(data)) {}
@@ -66,6 +108,16 @@ void stringstream::Write(const void* buffer, std::uint32_t count) {
   if (end > m_data.size()) m_data.resize(end);
   std::memcpy(m_data.data() + m_writePosition, buffer, count);
   m_writePosition = static_cast<std::uint32_t>(end);
+}
+
+
+bool stringstream::LoadPayload(istream& s, std::uint32_t n, std::uint32_t readPosition) {
+  if (!ReadPayload(s, n, m_data)) return false;
+  clear();
+  m_readPosition = readPosition;
+  m_writePosition = n;
+  SetCodePage(s.GetCodePage());
+  return true;
 }
 
 }  // namespace bin

@@ -31,8 +31,12 @@ class stringstream : public iostream, public glo::NonCopyable_t {
   void Write(const void* buffer, std::uint32_t count) override;
 
  protected:
-  // Replaces the data and sets both positions; for the record framings.
-  std::vector<std::uint8_t>& Data() { return m_data; }
+  // Replaces the data with an n-byte payload read from s, for the record
+  // framings. n is checked against what s has left before anything is
+  // allocated; a payload that is not all there sets fail (bad on a read
+  // error) on s and leaves this stream as it was. On success the state is
+  // cleared, the positions are set and s's code page is taken over.
+  bool LoadPayload(istream& s, std::uint32_t n, std::uint32_t readPosition);
   void SetPositions(std::uint32_t readPosition, std::uint32_t writePosition) {
     m_readPosition = readPosition;
     m_writePosition = writePosition;
