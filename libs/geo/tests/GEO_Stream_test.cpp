@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
+#include "bin/BIN_stringstream.h"
 #include "geo/GEO_Stream.h"
 
 namespace {
@@ -10,45 +10,13 @@ namespace {
 using geo::Box_t;
 using geo::Position_t;
 
-// Memory streams with the state rules of the record streams: a short read
-// reads nothing and fails the stream; a stream that is not good reads nothing.
-class MemoryIn_t : public geo::InStream_t {
- public:
-  explicit MemoryIn_t(std::string bytes) : m_bytes(std::move(bytes)) {}
-  void Read(void* buffer, std::size_t count) override {
-    if (!IsGood()) return;
-    if (count > m_bytes.size() - m_position) {
-      m_failed = true;
-      return;
-    }
-    std::memcpy(buffer, m_bytes.data() + m_position, count);
-    m_position += count;
-  }
-  bool IsGood() const override { return !m_failed && !m_bad; }
-  void SetBad() override { m_bad = true; }
-  bool IsBad() const { return m_bad; }
-  std::size_t Left() const { return m_bytes.size() - m_position; }
-
- private:
-  std::string m_bytes;
-  std::size_t m_position = 0;
-  bool m_failed = false;
-  bool m_bad = false;
-};
-
-class MemoryOut_t : public geo::OutStream_t {
- public:
-  void Write(const void* buffer, std::size_t count) override {
-    m_bytes.append(static_cast<const char*>(buffer), count);
-  }
-  std::string m_bytes;
-};
+std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
 
 template <class T>
-std::string Written(void (*write)(geo::OutStream_t&, unsigned, const T&), const T& value, unsigned version) {
-  MemoryOut_t out;
+std::string Written(void (*write)(bin::ostream&, unsigned, const T&), const T& value, unsigned version) {
+  bin::stringstream out;
   write(out, version, value);
-  return out.m_bytes;
+  return std::string(out.GetData().begin(), out.GetData().end());
 }
 
 TEST(Stream, PositionBytesAtEachDataVersion) {
@@ -62,11 +30,11 @@ TEST(Stream, PositionBytesAtEachDataVersion) {
 
   for (unsigned version : {100u, 101u, 102u}) {
     for (const Position_t& original : {Position_t(1 << 30, INT32_MIN), Position_t(-5, 7, -12.25)}) {
-      MemoryIn_t in(Written(geo::WritePosition, original, version));
+      bin::stringstream in(Bytes(Written(geo::WritePosition, original, version)));
       Position_t back(3, 3, 99.0);
       geo::ReadPosition(in, version, back);
-      EXPECT_TRUE(in.IsGood());
-      EXPECT_EQ(in.Left(), 0u);
+      EXPECT_TRUE(in.good());
+      EXPECT_EQ(in.Remaining(), 0);
       EXPECT_EQ(back.GetLatitude(), original.GetLatitude());
       EXPECT_EQ(back.GetLongitude(), original.GetLongitude());
       EXPECT_EQ(back.GetAltitude().IsSet(), original.GetAltitude().IsSet());
@@ -78,17 +46,17 @@ TEST(Stream, PositionBytesAtEachDataVersion) {
 }
 
 TEST(Stream, LatitudeOutOfRangeLeavesStreamBadAndPositionUnchanged) {
-  MemoryIn_t in(std::string("\x01\0\0\x40\0\0\0\0\0", 9));  // 2^30 + 1
+  bin::stringstream in(Bytes(std::string("\x01\0\0\x40\0\0\0\0\0", 9)));  // 2^30 + 1
   Position_t p(10, 20, 30.0);
   geo::ReadPosition(in, 102, p);
-  EXPECT_TRUE(in.IsBad());
+  EXPECT_TRUE(in.bad());
   EXPECT_EQ(p, Position_t(10, 20, 30.0));
 }
 
 TEST(Stream, AnyNonZeroPresenceByteMeansPresent) {
   std::string bytes("\x07", 1);
   bytes += Written(geo::WriteOptionalDouble, geo::OptionalDouble_t(2.0), 102).substr(1);
-  MemoryIn_t in(bytes);
+  bin::stringstream in(Bytes(bytes));
   geo::OptionalDouble_t value;
   geo::ReadOptionalDouble(in, 102, value);
   ASSERT_TRUE(value.IsSet());
@@ -97,7 +65,7 @@ TEST(Stream, AnyNonZeroPresenceByteMeansPresent) {
 
 TEST(Stream, EmptyBoxIsTheSingleByteOne) {
   EXPECT_EQ(Written(geo::WriteBox, Box_t(), 101), std::string("\x01", 1));
-  MemoryIn_t in(std::string("\x01", 1));
+  bin::stringstream in(Bytes(std::string("\x01", 1)));
   Box_t box(1, 0, 1, 0);
   geo::ReadBox(in, 102, box);
   EXPECT_TRUE(box.IsEmpty());
@@ -108,7 +76,7 @@ TEST(Stream, BoxCornersTravelAsStored) {
   const Box_t box(Position_t(-100, 5, 1.0), Position_t(100, -5, 2.0));
   const std::string bytes = Written(geo::WriteBox, box, 102);
   EXPECT_EQ(bytes.size(), 1u + 17u + 17u);
-  MemoryIn_t in(bytes);
+  bin::stringstream in(Bytes(bytes));
   Box_t back;
   geo::ReadBox(in, 102, back);
   EXPECT_EQ(back, box);
@@ -128,10 +96,10 @@ TEST(Stream, ReadBoxAssignsNothingWhenTheStreamFails) {
       {"bad latitude in the second corner", full.substr(0, 10) + std::string("\0\0\0\x80\0\0\0\0\0", 9)},
   };
   for (const Case& c : cases) {
-    MemoryIn_t in(c.bytes);
+    bin::stringstream in(Bytes(c.bytes));
     Box_t box = original;
     geo::ReadBox(in, 102, box);
-    EXPECT_FALSE(in.IsGood()) << c.name;
+    EXPECT_FALSE(in.good()) << c.name;
     EXPECT_EQ(box, original) << c.name;
   }
 }
@@ -144,7 +112,7 @@ TEST(Stream, PolylineRoundTripAndBadThirdPoint) {
 
   geo::Polyline_t back;
   back.Append(Position_t(1, 1));
-  MemoryIn_t in(bytes);
+  bin::stringstream in(Bytes(bytes));
   geo::ReadPolyline(in, 102, back);
   EXPECT_EQ(back.GetPoints(), line.GetPoints());
 
@@ -152,9 +120,9 @@ TEST(Stream, PolylineRoundTripAndBadThirdPoint) {
   broken[4 + 2 * 9 + 3] = '\x41';  // third latitude above 90 degrees
   geo::Polyline_t kept;
   kept.Append(Position_t(7, 7));
-  MemoryIn_t bad(broken);
+  bin::stringstream bad(Bytes(broken));
   geo::ReadPolyline(bad, 102, kept);
-  EXPECT_TRUE(bad.IsBad());
+  EXPECT_TRUE(bad.bad());
   ASSERT_EQ(kept.Size(), 1u);
   EXPECT_EQ(kept.GetPoints()[0], Position_t(7, 7));
 }
@@ -164,12 +132,12 @@ TEST(Stream, HugePolylineCountWithFewBytesFailsWithoutTakingTheList) {
   bytes += Written(geo::WritePosition, Position_t(1, 2), 102);
   geo::Polyline_t line;
   line.Append(Position_t(9, 9));
-  MemoryIn_t in(bytes);
+  bin::stringstream in(Bytes(bytes));
   geo::ReadPolyline(in, 102, line);
-  EXPECT_FALSE(in.IsGood());
+  EXPECT_FALSE(in.good());
   EXPECT_EQ(line.Size(), 1u);
 
-  MemoryIn_t empty(std::string("\0\0\0\0", 4));
+  bin::stringstream empty(Bytes(std::string("\0\0\0\0", 4)));
   geo::ReadPolyline(empty, 102, line);
   EXPECT_TRUE(line.IsEmpty());
 }
