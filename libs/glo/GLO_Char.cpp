@@ -12,8 +12,6 @@
 namespace glo {
 namespace {
 
-static_assert(kLocaleOfUser == win::kLocaleUserDefault);
-
 // The ICU name of a locale, or win::Error_t from the given check location.
 std::string IcuName(unsigned locale, unsigned line) {
   std::string name;

@@ -40,17 +40,15 @@ wchar_t ToUpper(wchar_t c, unsigned locale);
 unsigned GetCharType(char c, unsigned locale);
 unsigned GetCharType(wchar_t c, unsigned locale);
 
-constexpr unsigned kLocaleOfUser = 0x400;  // win::kLocaleUserDefault
-
 // Any class but control.
-bool IsPrintable(char c, unsigned locale = kLocaleOfUser);
-bool IsPrintable(wchar_t c, unsigned locale = kLocaleOfUser);
+bool IsPrintable(char c, unsigned locale = win::kLocaleUserDefault);
+bool IsPrintable(wchar_t c, unsigned locale = win::kLocaleUserDefault);
 // Space or blank.
-bool IsSpace(wchar_t c, unsigned locale = kLocaleOfUser);
-bool IsDigit(wchar_t c, unsigned locale = kLocaleOfUser);
-bool IsAlphaNumeric(wchar_t c, unsigned locale = kLocaleOfUser);
+bool IsSpace(wchar_t c, unsigned locale = win::kLocaleUserDefault);
+bool IsDigit(wchar_t c, unsigned locale = win::kLocaleUserDefault);
+bool IsAlphaNumeric(wchar_t c, unsigned locale = win::kLocaleUserDefault);
 // True unless c is a digit, a letter or the apostrophe.
-bool IsWordBreak(char c, unsigned locale = kLocaleOfUser);
-bool IsWordBreak(wchar_t c, unsigned locale = kLocaleOfUser);
+bool IsWordBreak(char c, unsigned locale = win::kLocaleUserDefault);
+bool IsWordBreak(wchar_t c, unsigned locale = win::kLocaleUserDefault);
 
 }  // namespace glo
