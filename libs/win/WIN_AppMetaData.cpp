@@ -1,10 +1,9 @@
 #include "win/WIN_AppMetaData.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
+#include "glo/GLO_NoCase.h"
 #include "glo/GLO_StringConv.h"
 #include "vdres/Strings.h"
+#include "win/WIN_Locale.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace win {
@@ -12,14 +11,7 @@ namespace {
 
 // Build-time texts are ASCII; anything else becomes "?".
 std::wstring FromBuildText(const char* text) {
-  return text ? glo::ToWideString(std::string(text), glo::kCodePageUsAscii) : std::wstring();
-}
-
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  auto u = [](const std::wstring& s) {
-    return icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()), static_cast<int32_t>(s.size()));
-  };
-  return u(a).caseCompare(u(b), U_FOLD_CASE_DEFAULT) == 0;
+  return text ? glo::ToWideString(std::string(text), GetAsciiCodePage()) : std::wstring();
 }
 
 }  // namespace
@@ -42,7 +34,7 @@ AppMetaData_t::AppMetaData_t(const vdres::BuildInfo_t& build)
 bool AppMetaData_t::IsRelease() const { return m_buildType == L"Release"; }
 
 bool AppMetaData_t::IsOfficialBuild() const {
-  return !m_officialAccount.empty() && EqualIgnoringCase(m_buildAccount, m_officialAccount);
+  return !m_officialAccount.empty() && glo::CompareNoCase(GetLocaleUserDefault(), m_buildAccount, m_officialAccount, __FILE__, __LINE__) == 0;
 }
 
 std::wstring AppMetaData_t::GetVersionText() const {

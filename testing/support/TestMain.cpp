@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "win/WIN_Diagnostics.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace vdtest {
@@ -10,7 +11,10 @@ void RemoveRunRoot();
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   vdtest::InitRunRoot();
-  // As the program's start-up does: texts come from the compiled-in table.
+  // As the program's start-up does: exceptions log and leave dumps (in the
+  // run's private folders), faults are translated, texts come from the
+  // compiled-in table.
+  win::InstallDiagnostics();
   win::SetResourceModule(nullptr);
   int rc = RUN_ALL_TESTS();
   vdtest::RemoveRunRoot();

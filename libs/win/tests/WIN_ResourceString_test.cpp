@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "WIN_TestPack.h"
+#include "WIN_TestSupport.h"
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
 #include "win/WIN_AppMetaData.h"

@@ -1,9 +1,12 @@
 #pragma once
-// Small zip files made by code, for the language pack tests.
+// Fixtures made by code for the win tests: zip files and language packs,
+// build metadata.
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "vdres/Strings.h"
 
 namespace wintest {
 
@@ -18,5 +21,9 @@ std::string ProgramVersionText();
 // translation and the given string table text.
 std::filesystem::path WritePack(const std::string& stringsTxt, const std::string& version = ProgramVersionText(),
                                 const std::string& extraVersionLines = "");
+
+// Build metadata of version 6.16.3.1234, revision text "1234", built on
+// "Oct 14 2010" at "08:33:45"; the official account is "korvex-build".
+vdres::BuildInfo_t MakeBuild(const char* type, const char* account, const char* product = "Vardentis");
 
 }  // namespace wintest

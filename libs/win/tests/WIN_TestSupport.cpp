@@ -1,4 +1,4 @@
-#include "WIN_TestPack.h"
+#include "WIN_TestSupport.h"
 
 #include <minizip/zip.h>
 
@@ -35,6 +35,22 @@ std::filesystem::path WritePack(const std::string& stringsTxt, const std::string
   WriteZip(path, {{"version.txt", version + "\nTranslation\t040704b0\nProductName\tVardentis\n" + extraVersionLines},
                   {"strings.txt", stringsTxt}});
   return path;
+}
+
+vdres::BuildInfo_t MakeBuild(const char* type, const char* account, const char* product) {
+  vdres::BuildInfo_t b{};
+  b.productName = product;
+  b.major = 6;
+  b.minor = 16;
+  b.build = 3;
+  b.revision = 1234;
+  b.buildType = type;
+  b.revisionText = "1234";
+  b.buildDate = "Oct 14 2010";
+  b.buildTime = "08:33:45";
+  b.buildAccount = account;
+  b.officialBuildAccount = "korvex-build";
+  return b;
 }
 
 }  // namespace wintest

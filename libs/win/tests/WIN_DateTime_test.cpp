@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
+#include "win/WIN_DateTime.h"
+#include "win/WIN_Error.h"
+
+namespace {
+
+constexpr unsigned kEnglishUs = 1033;
+constexpr unsigned kGerman = 1031;
+
+win::SystemTime_t At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  win::SystemTime_t st;
+  st.year = static_cast<std::uint16_t>(year);
+  st.month = static_cast<std::uint16_t>(month);
+  st.day = static_cast<std::uint16_t>(day);
+  st.hour = static_cast<std::uint16_t>(hour);
+  st.minute = static_cast<std::uint16_t>(minute);
+  st.second = static_cast<std::uint16_t>(second);
+  return st;
+}
+
+TEST(DateTime, DatesInTheLocalesShortFormatOrAGivenPicture) {
+  struct Case_t {
+    unsigned locale;
+    win::SystemTime_t st;
+    const wchar_t* format;
+    const wchar_t* text;
+  };
+  const Case_t cases[] = {
+      {kEnglishUs, At(2010, 1, 1), nullptr, L"1/1/2010"},
+      {kEnglishUs, At(2010, 12, 31), nullptr, L"12/31/2010"},
+      {kGerman, At(2010, 1, 1), nullptr, L"01.01.2010"},
+      {kEnglishUs, At(2010, 1, 1), L"dddd, MMMM dd yyyy", L"Friday, January 01 2010"},
+      {kEnglishUs, At(2010, 3, 7), L"ddd d MMM yy", L"Sun 7 Mar 10"},
+      {kEnglishUs, At(2009, 3, 7), L"y/M/d", L"9/3/7"},
+      {kEnglishUs, At(2010, 3, 7), L"'Day' d 'o''clock' ''", L"Day 7 o'clock '"},
+      {kEnglishUs, At(2010, 3, 7), L"MMMM", L"March"},
+      {kEnglishUs, At(2010, 3, 7), L"gg yyyy", L"AD 2010"},
+      {kGerman, At(2010, 3, 7), L"dddd, d. MMMM yyyy", L"Sonntag, 7. M\u00e4rz 2010"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(glo::ToUtf8(c.text));
+    EXPECT_EQ(win::FormatDate(c.locale, c.st, c.format), c.text);
+  }
+}
+
+TEST(DateTime, TimesInTheThreeStyles) {
+  struct Case_t {
+    unsigned locale;
+    win::SystemTime_t st;
+    int style;
+    const wchar_t* text;
+  };
+  const Case_t cases[] = {
+      {kEnglishUs, At(2010, 1, 1, 13, 5, 7), win::kTimeStyleUser, L"1:05:07 PM"},
+      {kEnglishUs, At(2010, 1, 1, 13, 5, 7), win::kTimeStyleNoSeconds, L"1:05 PM"},
+      {kEnglishUs, At(2010, 1, 1, 13, 5, 7), win::kTimeStyle24Hour, L"13:05:07"},
+      {kEnglishUs, At(2010, 1, 1, 0, 5, 7), win::kTimeStyleUser, L"12:05:07 AM"},
+      {kEnglishUs, At(2010, 1, 1, 9, 5, 7), win::kTimeStyle24Hour, L"9:05:07"},
+      {kGerman, At(2010, 1, 1, 13, 5, 7), win::kTimeStyleUser, L"13:05:07"},
+      {kGerman, At(2010, 1, 1, 13, 5, 7), win::kTimeStyleNoSeconds, L"13:05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(glo::ToUtf8(c.text));
+    EXPECT_EQ(win::FormatTime(c.locale, c.st, c.style), c.text);
+  }
+  EXPECT_THROW(win::FormatTime(kEnglishUs, At(2010, 1, 1, 13, 5, 7), 3), glo::Assert_t);
+}
+
+TEST(DateTime, NarrowFormsUseTheLocalesAnsiCodePage) {
+  EXPECT_EQ(win::FormatDateNarrow(kGerman, At(2010, 3, 7), "MMMM"), "M\xe4rz");
+  EXPECT_EQ(win::FormatTimeNarrow(kEnglishUs, At(2010, 1, 1, 13, 5, 7), win::kTimeStyle24Hour), "13:05:07");
+}
+
+TEST(DateTime, BufferSizesFollowTheTwoCallProtocol) {
+  const auto st = At(2010, 1, 1, 13, 5, 7);
+  EXPECT_EQ(win::GetFormattedDate(kEnglishUs, st, static_cast<wchar_t*>(nullptr), 0, nullptr), 9);
+  wchar_t wide[9];
+  EXPECT_EQ(win::GetFormattedDate(kEnglishUs, st, wide, 9, nullptr), 9);
+  EXPECT_STREQ(wide, L"1/1/2010");
+  char narrow[9];
+  EXPECT_EQ(win::GetFormattedTime(kEnglishUs, st, narrow, 9, win::kTimeStyle24Hour), 9);
+  EXPECT_STREQ(narrow, "13:05:07");
+  try {
+    win::GetFormattedDate(kEnglishUs, st, wide, 8, nullptr);
+    FAIL() << "no exception";
+  } catch (const win::Error_t& e) {
+    EXPECT_EQ(e.GetErrorCode(), win::kErrorInsufficientBuffer);
+  }
+}
+
+TEST(DateTime, InvalidMomentsAndLocalesRaise) {
+  const win::SystemTime_t invalid[] = {At(2010, 13, 1), At(2009, 2, 29), At(2010, 4, 31), At(1600, 12, 31),
+                                       At(2010, 1, 0)};
+  for (const auto& st : invalid) {
+    try {
+      win::FormatDate(kEnglishUs, st, nullptr);
+      ADD_FAILURE() << st.year << "-" << st.month << "-" << st.day;
+    } catch (const win::Error_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorInvalidParameter);
+    }
+  }
+  EXPECT_EQ(win::FormatDate(kEnglishUs, At(2008, 2, 29), nullptr), L"2/29/2008");
+  EXPECT_THROW(win::FormatTime(kEnglishUs, At(2010, 1, 1, 24, 0, 0), 0), win::Error_t);
+  EXPECT_THROW(win::FormatDate(0x7FFF0, At(2010, 1, 1), nullptr), win::Error_t);
+}
+
+TEST(DateTime, CTimeStructuresAndSystemTimes) {
+  std::tm tm{};
+  tm.tm_year = 110;
+  tm.tm_mon = 0;
+  tm.tm_mday = 1;
+  tm.tm_wday = 5;
+  tm.tm_hour = 13;
+  tm.tm_min = 5;
+  tm.tm_sec = 7;
+  tm.tm_yday = 99;
+  tm.tm_isdst = 1;
+  win::SystemTime_t st = win::TmToSystemTime(tm);
+  win::SystemTime_t expected = At(2010, 1, 1, 13, 5, 7);
+  expected.dayOfWeek = 5;
+  EXPECT_EQ(st, expected);
+  std::tm back = win::SystemTimeToTm(st);
+  EXPECT_EQ(back.tm_year, 110);
+  EXPECT_EQ(back.tm_mon, 0);
+  EXPECT_EQ(back.tm_mday, 1);
+  EXPECT_EQ(back.tm_wday, 5);
+  EXPECT_EQ(back.tm_hour, 13);
+  EXPECT_EQ(back.tm_min, 5);
+  EXPECT_EQ(back.tm_sec, 7);
+  EXPECT_EQ(back.tm_yday, 0);
+  EXPECT_EQ(back.tm_isdst, 0);
+
+  struct Case_t {
+    std::int32_t time;
+    win::SystemTime_t st;
+    int dayOfWeek;
+  };
+  const Case_t cases[] = {{0, At(1970, 1, 1), 4},
+                          {1262304000, At(2010, 1, 1), 5},
+                          {2147483647, At(2038, 1, 19, 3, 14, 7), 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    win::SystemTime_t utc = win::TmToSystemTime(win::GmTime(c.time));
+    win::SystemTime_t want = c.st;
+    want.dayOfWeek = static_cast<std::uint16_t>(c.dayOfWeek);
+    EXPECT_EQ(utc, want);
+  }
+}
+
+}  // namespace
