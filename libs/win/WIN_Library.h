@@ -1,0 +1,30 @@
+#pragma once
+// A shared library loaded at run time. Only an absolute path or a bare
+// library name (found by the dynamic linker's own search) is accepted: a
+// relative path would load whatever the current folder holds.
+
+#include <string>
+
+namespace win {
+
+class Library_t {
+ public:
+  // win::Error_t when the library does not load.
+  explicit Library_t(const std::wstring& name);
+  ~Library_t();
+  Library_t(const Library_t&) = delete;
+  Library_t& operator=(const Library_t&) = delete;
+
+  // The address of an exported symbol; win::Error_t when there is none.
+  void* GetProc(const char* name) const;
+  const std::wstring& GetName() const { return m_name; }
+
+ private:
+  std::wstring m_name;
+  void* m_module = nullptr;
+};
+
+// True when the library can be loaded; never throws.
+bool IsLibraryLoadable(const std::wstring& name);
+
+}  // namespace win

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "win/WIN_CriticalSection.h"
+#include "win/WIN_Error.h"
+#include "win/WIN_Event.h"
+#include "win/WIN_Library.h"
+#include "win/WIN_System.h"
+#include "win/WIN_Thread.h"
+#include "win/WIN_TickTimer.h"
+
+namespace {
+
+TEST(Handle, DefaultAndClosedHoldTheInvalidValue) {
+  win::Handle_t h;
+  EXPECT_EQ(h.Get(), win::INVALID_HANDLE_VALUE);
+  win::Event_t e(true, false);
+  EXPECT_NE(e.Get(), win::INVALID_HANDLE_VALUE);
+  e.Close();
+  EXPECT_EQ(e.Get(), win::INVALID_HANDLE_VALUE);
+  e.Close();
+  EXPECT_EQ(e.Get(), win::INVALID_HANDLE_VALUE);
+}
+
+TEST(Handle, DuplicateSurvivesClosingTheOriginal) {
+  win::Event_t original(true, false);
+  win::Event_t copy(original);
+  EXPECT_NE(copy.Get(), original.Get());
+  original.Set();
+  original.Close();
+  EXPECT_TRUE(copy.Wait(0));
+  copy.Reset();
+  EXPECT_FALSE(copy.Wait(0));
+}
+
+TEST(Handle, DuplicatingAnInvalidHandleThrows) {
+  win::Handle_t h;
+  EXPECT_THROW(h.Duplicate(win::INVALID_HANDLE_VALUE), win::Error_t);
+}
+
+TEST(Event, AutoResetIsTrueOnceThenFalse) {
+  win::Event_t e(false, false);
+  EXPECT_FALSE(e.Wait(0));
+  e.Set();
+  EXPECT_TRUE(e.Wait(0));
+  EXPECT_FALSE(e.Wait(0));
+}
+
+TEST(Event, AutoResetSharesItsStateWithDuplicates) {
+  win::Event_t e(false, true);
+  win::Event_t dup(e);
+  e.Set();  // setting a set event changes nothing
+  EXPECT_TRUE(dup.Wait(0));
+  EXPECT_FALSE(e.Wait(0));
+}
+
+TEST(Event, ManualResetStaysSetUntilReset) {
+  win::Event_t e(true, true);
+  EXPECT_TRUE(e.Wait(0));
+  EXPECT_TRUE(e.Wait(0));
+  e.Reset();
+  EXPECT_FALSE(e.Wait(0));
+}
+
+TEST(Event, WaitOnAClosedHandleThrows) {
+  win::Event_t e(true, false);
+  win::Event_t copy(e);
+  copy.Close();
+  EXPECT_THROW(copy.Wait(0), win::Error_t);
+}
+
+TEST(Wait, ReportsTheLowestSignalledIndexOrTimeOut) {
+  win::Event_t a(true, false), b(false, false), c(true, false);
+  std::vector<win::HANDLE> list{a.Get(), b.Get(), c.Get()};
+  EXPECT_EQ(win::WaitForMultipleObjects(list, 0), win::WAIT_TIMEOUT);
+  c.Set();
+  b.Set();
+  EXPECT_EQ(win::WaitForMultipleObjects(list, 0), win::WAIT_OBJECT_0 + 1);
+  // b was auto-reset by that wait.
+  EXPECT_EQ(win::WaitForMultipleObjects(list, 0), win::WAIT_OBJECT_0 + 2);
+}
+
+TEST(Wait, AnotherThreadReleasesTheWaiter) {
+  win::Event_t go(false, false);
+  std::thread t([&] { go.Set(); });
+  EXPECT_EQ(win::WaitForSingleObject(go.Get(), win::INFINITE), win::WAIT_OBJECT_0);
+  t.join();
+}
+
+TEST(Thread, HandleIsSignalledWhenTheRoutineHasReturned) {
+  win::Event_t release(true, false);
+  std::atomic<std::uint32_t> seenId{0};
+  win::Thread_t t([&] {
+    release.Wait(win::INFINITE);
+    return 0u;
+  });
+  EXPECT_NE(t.GetId(), 0u);
+  EXPECT_EQ(win::WaitForSingleObject(t.Get(), 0), win::WAIT_TIMEOUT);
+  release.Set();
+  EXPECT_EQ(win::WaitForSingleObject(t.Get(), win::INFINITE), win::WAIT_OBJECT_0);
+}
+
+TEST(Thread, SuspendedThreadRunsOnlyAfterResume) {
+  std::atomic<bool> ran{false};
+  win::Thread_t t(
+      [&] {
+        ran = true;
+        return 0u;
+      },
+      true);
+  EXPECT_EQ(win::WaitForSingleObject(t.Get(), 0), win::WAIT_TIMEOUT);
+  EXPECT_FALSE(ran);
+  t.Resume();
+  EXPECT_EQ(win::WaitForSingleObject(t.Get(), win::INFINITE), win::WAIT_OBJECT_0);
+  EXPECT_TRUE(ran);
+}
+
+TEST(Thread, PriorityIsAHint) {
+  win::Event_t release(true, false);
+  win::Thread_t t([&] { return release.Wait(win::INFINITE) ? 0u : 1u; });
+  EXPECT_NO_THROW(t.SetPriority(win::THREAD_PRIORITY_TIME_CRITICAL));
+  EXPECT_NO_THROW(t.SetPriority(win::THREAD_PRIORITY_NORMAL));
+  release.Set();
+  win::WaitForSingleObject(t.Get(), win::INFINITE);
+}
+
+TEST(CriticalSection, IsReentrantForItsOwner) {
+  win::CriticalSection_t cs;
+  win::CriticalSectionLock_t outer(cs);
+  win::CriticalSectionLock_t inner(&cs);
+  EXPECT_FALSE(cs.IsDestroyed());
+}
+
+TEST(Library, LoadsBySonameAndFindsSymbols) {
+  win::Library_t m(L"libm.so.6");
+  auto cosine = reinterpret_cast<double (*)(double)>(m.GetProc("cos"));
+  EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+  try {
+    m.GetProc("NoSuchFunction");
+    FAIL();
+  } catch (const win::Error_t& e) {
+    EXPECT_EQ(e.GetErrorCode(), win::kErrorProcNotFound);
+  }
+}
+
+TEST(Library, NamesThatDoNotLoad) {
+  for (const wchar_t* name : {L"kernel32.dll", L"./libm.so.6", L"lib/libm.so.6", L"", L"/nonexistent/libx.so"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(name)));
+    EXPECT_THROW(win::Library_t{name}, win::Error_t);
+    EXPECT_FALSE(win::IsLibraryLoadable(name));
+  }
+  EXPECT_TRUE(win::IsLibraryLoadable(L"libm.so.6"));
+}
+
+std::uint32_t g_fakeTicks = 0;
+std::uint32_t FakeTicks() { return g_fakeTicks; }
+
+TEST(TickTimer, ElapsedAcrossAWrapOfTheCounter) {
+  g_fakeTicks = 0xFFFFFF00u;
+  win::TickTimer_t timer(&FakeTicks);
+  g_fakeTicks = 0x00000100u;
+  EXPECT_EQ(timer.GetElapsed(), 0x200u);
+  timer.Stop();
+  g_fakeTicks = 0x00001000u;
+  EXPECT_EQ(timer.GetElapsed(), 0x200u);
+  timer.Start();
+  EXPECT_EQ(timer.GetElapsed(), 0u);
+}
+
+TEST(System, Queries) {
+  EXPECT_GE(win::GetProcessorCount(), 1u);
+  EXPECT_GT(win::GetPhysicalMemorySize(), 0u);
+  EXPECT_FALSE(win::IsWow64());
+  auto v = win::GetOsVersion();
+  EXPECT_EQ(v.dwOSVersionInfoSize, 276u);
+  EXPECT_EQ(v.dwPlatformId, win::VER_PLATFORM_WIN32_NT);
+  EXPECT_GT(v.dwMajorVersion, 0u);
+  EXPECT_EQ(std::wstring(v.szCSDVersion).rfind(L"Linux ", 0), 0u);
+}
+
+TEST(System, VirtualScreenComesFromTheWindowingLayer) {
+  auto r = win::GetVirtualScreenRect();
+  EXPECT_EQ(r.right - r.left, 0);
+  win::SetVirtualScreenProvider([] { return win::RECT{-1280, 0, 1920, 1080}; });
+  r = win::GetVirtualScreenRect();
+  EXPECT_EQ(r.left, -1280);
+  EXPECT_EQ(r.bottom, 1080);
+  win::SetVirtualScreenProvider(nullptr);
+}
+
+}  // namespace
