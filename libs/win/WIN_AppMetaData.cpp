@@ -44,19 +44,19 @@ std::wstring AppMetaData_t::GetVersionText() const {
   return text;
 }
 
-std::optional<std::wstring> AppMetaData_t::GetBuildStamp() const {
+glo::Optional_t<std::wstring> AppMetaData_t::GetBuildStamp() const {
   if (m_buildType == L"Internal" || m_buildType == L"Alpha") return m_buildDate + L" " + m_buildTime;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::wstring> AppMetaData_t::GetBuildAccountText() const {
+glo::Optional_t<std::wstring> AppMetaData_t::GetBuildAccountText() const {
   if (m_buildType == L"Internal") return L"(" + m_buildAccount + L")";
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::wstring> AppMetaData_t::GetRevisionText() const {
+glo::Optional_t<std::wstring> AppMetaData_t::GetRevisionText() const {
   if (m_buildType == L"Internal" || m_buildType == L"Alpha" || m_buildType == L"Beta") return m_revision;
-  return std::nullopt;
+  return {};
 }
 
 const AppMetaData_t& GetAppMetaData() {

@@ -2,8 +2,9 @@
 // The program's own metadata: product name, version and the build's identity.
 // Fixed at build time (CMake generates vdres::kVardentisBuild).
 
-#include <optional>
 #include <string>
+
+#include "glo/GLO_Optional.h"
 
 #include "win/WIN_FileMetaData.h"
 
@@ -35,11 +36,11 @@ class AppMetaData_t {
   // "6.16.3" for a release; "6.16.3.1234 Beta" for other build types.
   std::wstring GetVersionText() const;
   // Internal and Alpha builds: build date + " " + build time.
-  std::optional<std::wstring> GetBuildStamp() const;
+  glo::Optional_t<std::wstring> GetBuildStamp() const;
   // Internal builds: "(" + account + ")".
-  std::optional<std::wstring> GetBuildAccountText() const;
+  glo::Optional_t<std::wstring> GetBuildAccountText() const;
   // Internal, Alpha and Beta builds: the revision.
-  std::optional<std::wstring> GetRevisionText() const;
+  glo::Optional_t<std::wstring> GetRevisionText() const;
 
  private:
   std::wstring m_productName, m_internalName, m_partNumber, m_betaEmail, m_buildDate, m_buildTime,

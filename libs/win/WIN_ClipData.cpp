@@ -35,11 +35,11 @@ OClipBinary_t::OClipBinary_t(const std::string& bytes) : OClipData_t(bytes.size(
 }
 
 const ClipBlock_t& IClipData_t::GetBlock() const {
-  glo::Assert(m_block.has_value(), __FILE__, __LINE__);
-  return *m_block;
+  glo::Assert(m_block.IsSet(), __FILE__, __LINE__);
+  return m_block.Get();
 }
 
-IClipBinary_t::IClipBinary_t(std::optional<ClipBlock_t> block) : IClipData_t(std::move(block)) {
+IClipBinary_t::IClipBinary_t(glo::Optional_t<ClipBlock_t> block) : IClipData_t(std::move(block)) {
   const ClipBlock_t& b = GetBlock();
   if (b.size() < 4) throw Error_t(__FILE__, __LINE__, kErrorInvalidData);
   const std::uint32_t n = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |

@@ -8,9 +8,10 @@
 //   IClipBinary_t  reads the count and that many bytes back
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "glo/GLO_Optional.h"
 
 namespace win {
 
@@ -58,14 +59,14 @@ class OClipBinary_t : public OClipData_t {
 // clipboard did not have the format.
 class IClipData_t {
  public:
-  explicit IClipData_t(std::optional<ClipBlock_t> block) : m_block(std::move(block)) {}
+  explicit IClipData_t(glo::Optional_t<ClipBlock_t> block) : m_block(std::move(block)) {}
   virtual ~IClipData_t() = default;
-  bool HasData() const { return m_block.has_value(); }
+  bool HasData() const { return m_block.IsSet(); }
   // The block; asking for it when there is none is a failed check.
   const ClipBlock_t& GetBlock() const;
 
  private:
-  std::optional<ClipBlock_t> m_block;
+  glo::Optional_t<ClipBlock_t> m_block;
 };
 
 class IClipBinary_t : public IClipData_t {
@@ -73,7 +74,7 @@ class IClipBinary_t : public IClipData_t {
   // Clipboard data comes from any program: a block shorter than 4 bytes or a
   // count larger than the bytes that follow throws win::Error_t
   // (kErrorInvalidData). No block at all is a failed check (glo::Assert_t).
-  explicit IClipBinary_t(std::optional<ClipBlock_t> block);
+  explicit IClipBinary_t(glo::Optional_t<ClipBlock_t> block);
   const std::string& Get() const { return m_bytes; }
 
  private:

@@ -328,4 +328,23 @@ std::tm GmTime(std::int32_t time) {
   return tm;
 }
 
+DateTimeFormat_t::DateTimeFormat_t(const glo::Time_t& time, const glo::Optional_t<glo::TimeSpan_t>& utcOffset,
+                                   unsigned locale)
+    : m_locale(locale), m_utcOffset(utcOffset) {
+  std::tm fields{};
+  if (utcOffset.IsSet()) {
+    fields = time.GetFields(utcOffset.Get());
+  } else {
+    std::time_t t = time.GetSeconds();
+    if (!localtime_r(&t, &fields)) throw Error_t(__FILE__, __LINE__, kErrorInvalidParameter);
+  }
+  m_fields = TmToSystemTime(fields);
+}
+
+std::wstring DateTimeFormat_t::GetDate() const { return FormatDate(m_locale, m_fields, nullptr); }
+
+std::string DateTimeFormat_t::GetDateNarrow() const { return FormatDateNarrow(m_locale, m_fields, nullptr); }
+
+std::string DateTimeFormat_t::GetTimeNarrow(int style) const { return FormatTimeNarrow(m_locale, m_fields, style); }
+
 }  // namespace win

@@ -10,6 +10,10 @@
 #include <ctime>
 #include <string>
 
+#include "glo/GLO_Optional.h"
+#include "glo/GLO_Time.h"
+#include "glo/GLO_TimeSpan.h"
+
 namespace win {
 
 // The calendar fields of a moment, 16 bits each, in SYSTEMTIME's order.
@@ -59,5 +63,28 @@ SystemTime_t TmToSystemTime(const std::tm& tm);
 std::tm SystemTimeToTm(const SystemTime_t& st);
 // The UTC calendar fields of a 32-bit C time value.
 std::tm GmTime(std::int32_t time);
+
+// A moment prepared for formatting in a locale.
+class DateTimeFormat_t {
+ public:
+  // The calendar fields of time as a clock set to utcOffset reads it; without
+  // an offset, as the computer's local time (daylight saving included).
+  DateTimeFormat_t(const glo::Time_t& time, const glo::Optional_t<glo::TimeSpan_t>& utcOffset, unsigned locale);
+
+  // The date in the locale's short date format.
+  std::wstring GetDate() const;
+  std::string GetDateNarrow() const;
+  // The time in a style (kTimeStyle...).
+  std::string GetTimeNarrow(int style) const;
+
+  const SystemTime_t& GetSystemTime() const { return m_fields; }
+  unsigned GetLocale() const { return m_locale; }
+  const glo::Optional_t<glo::TimeSpan_t>& GetUtcOffset() const { return m_utcOffset; }
+
+ private:
+  SystemTime_t m_fields;
+  unsigned m_locale;
+  glo::Optional_t<glo::TimeSpan_t> m_utcOffset;
+};
 
 }  // namespace win

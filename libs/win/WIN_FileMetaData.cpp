@@ -12,9 +12,9 @@ FileMetaData_t::FileMetaData_t(const std::wstring& path) : m_fileName(path) {
   m_strings = std::move(pack.versionStrings);
 }
 
-std::optional<std::wstring> FileMetaData_t::GetString(const std::wstring& name) const {
+glo::Optional_t<std::wstring> FileMetaData_t::GetString(const std::wstring& name) const {
   auto it = m_strings.find(name);
-  if (it == m_strings.end()) return std::nullopt;
+  if (it == m_strings.end()) return {};
   return it->second;
 }
 

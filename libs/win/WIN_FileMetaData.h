@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
+
+#include "glo/GLO_Optional.h"
 
 namespace win {
 
@@ -30,7 +31,7 @@ class FileMetaData_t {
   std::uint16_t GetLanguage() const { return m_language; }
   std::uint16_t GetCodePage() const { return m_codePage; }
   // A version string ("ProductName", "BuildType", ...); empty when absent.
-  std::optional<std::wstring> GetString(const std::wstring& name) const;
+  glo::Optional_t<std::wstring> GetString(const std::wstring& name) const;
   const std::wstring& GetFileName() const { return m_fileName; }
 
  private:

@@ -12,8 +12,8 @@ namespace win {
 
 std::wstring GetMiniDumpFileName(const AppMetaData_t& meta) {
   std::wstring name = meta.GetProductName() + L"_";
-  if (auto revision = meta.GetRevisionText()) {
-    name += meta.GetBuildAccount() + L"_" + meta.GetBuildDateText() + L"_" + meta.GetBuildType() + L"_" + *revision;
+  if (auto revision = meta.GetRevisionText(); revision.IsSet()) {
+    name += meta.GetBuildAccount() + L"_" + meta.GetBuildDateText() + L"_" + meta.GetBuildType() + L"_" + revision.Get();
   } else if (meta.IsOfficialBuild()) {
     name += meta.GetVersionText();
   } else {

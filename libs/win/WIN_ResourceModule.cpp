@@ -123,10 +123,10 @@ int LoadString(const ModuleHandle_t& module, unsigned id, wchar_t* buffer, int s
   return static_cast<int>(n);
 }
 
-std::optional<std::string> FindDialogResource(const ModuleHandle_t& module, const std::string& name) {
+glo::Optional_t<std::string> FindDialogResource(const ModuleHandle_t& module, const std::string& name) {
   glo::Assert(module != nullptr, __FILE__, __LINE__);
   if (const std::string* xrc = module->FindDialog(name)) return *xrc;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace win

@@ -8,8 +8,9 @@
 // our process, it can only supply texts.
 
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "glo/GLO_Optional.h"
 
 namespace win {
 
@@ -48,6 +49,6 @@ int LoadString(const ModuleHandle_t& module, unsigned id, wchar_t* buffer, int s
 // The XRC text of the dialog template NAME, empty when the module has none.
 // The program's own dialogs are built in code by the dialog framework; packs
 // carry translated ones.
-std::optional<std::string> FindDialogResource(const ModuleHandle_t& module, const std::string& name);
+glo::Optional_t<std::string> FindDialogResource(const ModuleHandle_t& module, const std::string& name);
 
 }  // namespace win

@@ -9,27 +9,29 @@ namespace {
 
 
 TEST(AppMetaData, TextsFollowTheBuildType) {
-  using Opt = std::optional<std::wstring>;
+  using Opt = glo::Optional_t<std::wstring>;
+  // Null stands for no text.
+  auto opt = [](const wchar_t* text) { return text ? Opt(std::wstring(text)) : Opt(); };
   struct Case_t {
     const char* type;
     const wchar_t* version;
-    Opt stamp, account, revision;
+    const wchar_t *stamp, *account, *revision;
   };
   const Case_t cases[] = {
-      {"Release", L"6.16.3", std::nullopt, std::nullopt, std::nullopt},
-      {"Beta", L"6.16.3.1234 Beta", std::nullopt, std::nullopt, L"1234"},
-      {"Alpha", L"6.16.3.1234 Alpha", L"Oct 14 2010 08:33:45", std::nullopt, L"1234"},
+      {"Release", L"6.16.3", nullptr, nullptr, nullptr},
+      {"Beta", L"6.16.3.1234 Beta", nullptr, nullptr, L"1234"},
+      {"Alpha", L"6.16.3.1234 Alpha", L"Oct 14 2010 08:33:45", nullptr, L"1234"},
       {"Internal", L"6.16.3.1234 Internal", L"Oct 14 2010 08:33:45", L"(jo)", L"1234"},
       // Build types compare exactly: anything else is treated as no release.
-      {"release", L"6.16.3.1234 release", std::nullopt, std::nullopt, std::nullopt},
+      {"release", L"6.16.3.1234 release", nullptr, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     win::AppMetaData_t meta(wintest::MakeBuild(c.type, "jo"));
     EXPECT_EQ(meta.GetVersionText(), c.version);
-    EXPECT_EQ(meta.GetBuildStamp(), c.stamp);
-    EXPECT_EQ(meta.GetBuildAccountText(), c.account);
-    EXPECT_EQ(meta.GetRevisionText(), c.revision);
+    EXPECT_EQ(meta.GetBuildStamp(), opt(c.stamp));
+    EXPECT_EQ(meta.GetBuildAccountText(), opt(c.account));
+    EXPECT_EQ(meta.GetRevisionText(), opt(c.revision));
     EXPECT_EQ(meta.IsRelease(), std::string(c.type) == "Release");
   }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_DateTime.h"
@@ -148,6 +151,46 @@ TEST(DateTime, CTimeStructuresAndSystemTimes) {
     want.dayOfWeek = static_cast<std::uint16_t>(c.dayOfWeek);
     EXPECT_EQ(utc, want);
   }
+}
+
+TEST(DateTime, MomentsPreparedForFormatting) {
+  // 2010-01-01 23:30:00 UTC.
+  const glo::Time_t time(2010, 1, 1, 23, 30, 0);
+  struct Case_t {
+    glo::Optional_t<glo::TimeSpan_t> offset;
+    unsigned locale;
+    const wchar_t* date;
+    const char* time24;
+  };
+  const Case_t cases[] = {
+      {glo::TimeSpan_t(0), kEnglishUs, L"1/1/2010", "23:30:00"},
+      {glo::TimeSpan_t(3600), kEnglishUs, L"1/2/2010", "0:30:00"},
+      {glo::TimeSpan_t(-5 * 3600), kGerman, L"01.01.2010", "18:30:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time24);
+    win::DateTimeFormat_t format(time, c.offset, c.locale);
+    EXPECT_EQ(format.GetDate(), c.date);
+    EXPECT_EQ(format.GetDateNarrow(), glo::ToUtf8(c.date));
+    EXPECT_EQ(format.GetTimeNarrow(win::kTimeStyle24Hour), c.time24);
+    EXPECT_EQ(format.GetUtcOffset(), c.offset);
+    EXPECT_EQ(format.GetLocale(), c.locale);
+  }
+  EXPECT_EQ(win::DateTimeFormat_t(time, glo::TimeSpan_t(0), kEnglishUs).GetTimeNarrow(win::kTimeStyleUser),
+            "11:30:00 PM");
+
+  // Without an offset: the computer's local time (a zone three hours east).
+  const char* oldZone = std::getenv("TZ");
+  const std::string saved = oldZone ? oldZone : "";
+  setenv("TZ", "XST-3", 1);
+  tzset();
+  win::DateTimeFormat_t local(time, glo::Optional_t<glo::TimeSpan_t>(), kEnglishUs);
+  if (oldZone) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(local.GetDate(), L"1/2/2010");
+  EXPECT_EQ(local.GetTimeNarrow(win::kTimeStyle24Hour), "2:30:00");
+  EXPECT_FALSE(local.GetUtcOffset().IsSet());
 }
 
 }  // namespace

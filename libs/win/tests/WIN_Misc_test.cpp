@@ -61,7 +61,7 @@ TEST(ClipData, IncomingCountedBytesAreBoundedByTheBlock) {
       EXPECT_EQ(e.GetErrorCode(), win::kErrorInvalidData);
     }
   }
-  EXPECT_THROW(win::IClipBinary_t(std::nullopt), glo::Assert_t);
+  EXPECT_THROW(win::IClipBinary_t(glo::Optional_t<win::ClipBlock_t>()), glo::Assert_t);
   // Round trip through the outgoing layout.
   const std::string bytes("\x00\x01\x02", 3);
   EXPECT_EQ(win::IClipBinary_t(win::OClipBinary_t(bytes).TakeBlock()).Get(), bytes);

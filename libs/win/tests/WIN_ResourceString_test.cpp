@@ -100,6 +100,11 @@ TEST_F(ResourceStringTest, RegistrationAndModulePaths) {
   EXPECT_FALSE(win::GetResourceModulePath().empty());
 }
 
+TEST_F(ResourceStringTest, TheProgramsOwnTableIsEnglish) {
+  ASSERT_TRUE(win::SetResourceModule(nullptr));
+  EXPECT_EQ(win::GetResourceLanguageId(), 0x0409);
+}
+
 TEST_F(ResourceStringTest, RejectedInputNamedByResourceCarriesItsText) {
   glo::InvalidInput_t e(4004, __FILE__, __LINE__);
   EXPECT_EQ(e.GetInput(), L"%1$@ second(s)");
@@ -113,14 +118,14 @@ TEST(LanguagePack, DialogsAndVersionStringsAreRead) {
                            {"dialogs/IDD_ABOUT.xrc", "<resource/>"},
                            {"readme.txt", "ignored"}});
   auto pack = win::LoadLanguagePack(path.wstring());
-  EXPECT_EQ(win::FindDialogResource(pack, "IDD_ABOUT"), std::optional<std::string>("<resource/>"));
-  EXPECT_EQ(win::FindDialogResource(pack, "IDD_OTHER"), std::nullopt);
+  EXPECT_EQ(win::FindDialogResource(pack, "IDD_ABOUT"), glo::Optional_t<std::string>("<resource/>"));
+  EXPECT_FALSE(win::FindDialogResource(pack, "IDD_OTHER").IsSet());
   win::FileMetaData_t meta(path.wstring());
   EXPECT_EQ(meta.GetVersion(), win::GetAppMetaData().GetVersion());
   EXPECT_EQ(meta.GetLanguage(), 0x0409);
   EXPECT_EQ(meta.GetCodePage(), 0x04b0);
-  EXPECT_EQ(meta.GetString(L"ProductName"), std::optional<std::wstring>(L"Vardentis"));
-  EXPECT_EQ(meta.GetString(L"BuildType"), std::nullopt);
+  EXPECT_EQ(meta.GetString(L"ProductName"), glo::Optional_t<std::wstring>(L"Vardentis"));
+  EXPECT_FALSE(meta.GetString(L"BuildType").IsSet());
 }
 
 TEST(LanguagePack, MalformedPacksAreRefused) {
@@ -170,6 +175,26 @@ TEST(LanguagePack, FilesThatAreNoPackAreRefused) {
   EXPECT_THROW(win::LoadLanguagePack((dir / "missing.zip").wstring()), win::FileError_t);
   EXPECT_THROW(win::LoadLanguagePack(dir.wstring()), win::FileError_t);
   EXPECT_THROW(win::FileMetaData_t((dir / "missing.zip").wstring()), win::FileError_t);
+}
+
+TEST(LanguagePack, DamagedEntryIsRefused) {
+  auto path = vdtest::MakeTempDir("bad") / "pack.zip";
+  wintest::WriteZip(path,
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040904b0\n"},
+                     {"strings.txt", "1\tPAYLOAD\n"}},
+                    true);
+  ASSERT_NO_THROW(win::LoadLanguagePack(path.wstring()));
+  std::string bytes = vdtest::ReadFileBytes(path);
+  auto at = bytes.find("PAYLOAD");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 6] = 'X';  // the stored CRC no longer matches
+  vdtest::WriteFileBytes(path, bytes);
+  try {
+    win::LoadLanguagePack(path.wstring());
+    FAIL() << "accepted";
+  } catch (const win::FileError_t& e) {
+    EXPECT_EQ(e.GetErrorCode(), win::kErrorInvalidData);
+  }
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 
 namespace wintest {
 
-void WriteZip(const std::filesystem::path& path, const ZipEntries_t& entries) {
+void WriteZip(const std::filesystem::path& path, const ZipEntries_t& entries, bool stored) {
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (!zip) throw std::runtime_error("cannot create zip");
   for (const auto& [name, bytes] : entries) {
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
+                              stored ? 0 : Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
         zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
         zipCloseFileInZip(zip) != ZIP_OK)
       throw std::runtime_error("cannot write zip entry");

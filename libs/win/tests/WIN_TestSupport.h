@@ -12,7 +12,8 @@ namespace wintest {
 
 using ZipEntries_t = std::vector<std::pair<std::string, std::string>>;  // name, bytes
 
-void WriteZip(const std::filesystem::path& path, const ZipEntries_t& entries);
+// Entries are deflated, or stored as they are when stored is set.
+void WriteZip(const std::filesystem::path& path, const ZipEntries_t& entries, bool stored = false);
 
 // "major.minor.build.revision" of this build.
 std::string ProgramVersionText();
