@@ -186,6 +186,13 @@ const std::wstring& FoundFile_t::GetName() const { return m_search->name; }
 bool FoundFile_t::IsDirectory() const { return m_search->isDirectory; }
 bool FoundFile_t::IsSymbolicLink() const { return m_search->isSymlink; }
 std::uint64_t FoundFile_t::GetSize() const { return m_search->size; }
+glo::Time_t FoundFile_t::GetLastWriteTime() const {
+  try {
+    return glo::Time_t::FromSeconds(m_search->mtime);
+  } catch (const glo::OutOfRange_t&) {
+    throw Error_t(__FILE__, __LINE__, kErrorInvalidParameter);
+  }
+}
 std::int64_t FoundFile_t::GetLastWriteUnixTime() const { return m_search->mtime; }
 long FoundFile_t::GetLastWriteNanoseconds() const { return m_search->mtimeNs; }
 

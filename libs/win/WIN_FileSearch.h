@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "glo/GLO_Time.h"
+
 namespace win {
 
 // "*" matches any run of characters, "?" exactly one, "*.*" anything; other
@@ -44,6 +46,9 @@ class FoundFile_t {
   bool IsDirectory() const;
   bool IsSymbolicLink() const;
   std::uint64_t GetSize() const;
+  // Last-write time; a time outside the program's range (1970 to 2038)
+  // throws win::Error_t.
+  glo::Time_t GetLastWriteTime() const;
   // Last-write time in seconds since 1970 (UTC) and its nanoseconds.
   std::int64_t GetLastWriteUnixTime() const;
   long GetLastWriteNanoseconds() const;

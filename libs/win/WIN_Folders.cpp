@@ -12,10 +12,12 @@
 
 #include "glo/GLO_StringConv.h"
 #include "vdres/Strings.h"
+#include "win/WIN_AppMetaData.h"
 #include "win/WIN_BytesProcessed.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_FileSearch.h"
 #include "win/WIN_Path.h"
+#include "win/WIN_ResourceString.h"
 
 namespace win {
 
@@ -71,7 +73,7 @@ std::wstring AppendSubFolder(const std::wstring& base, const std::wstring& subFo
   return path;
 }
 
-std::wstring ProductName() { return glo::FromUtf8(vdres::kVardentisBuild.productName); }
+std::wstring ProductName() { return GetAppMetaData().GetProductName(); }
 
 }  // namespace
 
@@ -132,6 +134,12 @@ std::wstring GetMyDocumentsFolder() {
   }
   CreateFolder(folder);
   return folder;
+}
+
+std::wstring GetAppDocumentsFolder(const std::wstring& subFolder) {
+  std::wstring folder = GetMyDocumentsFolder() + ResourceString_t(10100, __FILE__, __LINE__).Get() + L"/";
+  CreateFolder(folder);
+  return AppendSubFolder(folder, subFolder);
 }
 
 bool CreateDirectories(const std::wstring& path) {

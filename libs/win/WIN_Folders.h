@@ -38,6 +38,9 @@ std::wstring GetAppUserDataFolder(const std::wstring& subFolder = {});
 // The user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else
 // ~/Documents); created when missing.
 std::wstring GetMyDocumentsFolder();
+// The documents folder + string resource 10100 ("My Korvex") + "/", then the
+// sub-folder + "/" when given; every level is created when missing.
+std::wstring GetAppDocumentsFolder(const std::wstring& subFolder = {});
 
 // Windows file attribute bits that the deletion functions can clear. Only
 // read-only has a meaning here: a file is read-only when its owner may not

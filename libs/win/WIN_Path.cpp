@@ -1,5 +1,6 @@
 #include "win/WIN_Path.h"
 
+#include <charconv>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_PathSave.h"
+#include "win/WIN_ResourceString.h"
 
 namespace win {
 
@@ -124,6 +126,7 @@ bool CopyFile(const std::wstring& from, const std::wstring& to, bool overwrite) 
     }
     close(in);
     if (!ok) return false;
+    out.KeepTargetMode(false);
     fchmod(out.GetFd(), st.st_mode & 07777);
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(out.GetFd(), times);
@@ -161,6 +164,24 @@ std::uint64_t GetVolumeFreeSpaceOfPath(const std::wstring& filePath) {
   SplitPath_t split(filePath);
   std::wstring folder = split.GetDrive() + split.GetDirectory();
   return GetDiskFreeSpace(folder.empty() ? L"." : folder);
+}
+
+namespace {
+
+std::wstring Fixed(double value, int decimals) {
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::wstring(text, result.ptr);
+}
+
+}  // namespace
+
+std::wstring FormatFileSize(std::uint64_t bytes) {
+  const double mb = static_cast<double>(bytes) / 1024.0 / 1024.0;
+  const double gb = mb / 1024.0;
+  if (gb >= 1) return ResourceString_t(10109, __FILE__, __LINE__).Format(Fixed(gb, gb < 10 ? 2 : 1), __FILE__, __LINE__);
+  if (mb >= 1) return ResourceString_t(10102, __FILE__, __LINE__).Format(Fixed(mb, mb < 10 ? 2 : 1), __FILE__, __LINE__);
+  return ResourceString_t(10101, __FILE__, __LINE__).Format(std::to_wstring((bytes + 512) / 1024), __FILE__, __LINE__);
 }
 
 }  // namespace win

@@ -62,4 +62,9 @@ std::uint64_t GetDiskFreeSpace(const std::wstring& path);
 // Free space of the volume of a file path's folder.
 std::uint64_t GetVolumeFreeSpaceOfPath(const std::wstring& filePath);
 
+// A size for people: "0 KB" to "1024 KB" (rounded to whole KB), then
+// "1.50 MB", "10.0 MB", "1.00 GB", "10.0 GB" (two decimals below 10, else one),
+// through the string resources 10101, 10102 and 10109.
+std::wstring FormatFileSize(std::uint64_t bytes);
+
 }  // namespace win

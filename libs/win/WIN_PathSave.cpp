@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -105,6 +106,11 @@ void PendingFile_t::Commit(bool overwrite) {
   if (fsync(m_fd) != 0) err = errno;
   if (close(m_fd) != 0 && err == 0) err = errno;
   m_fd = -1;
+  if (err == 0 && overwrite && m_keepTargetMode) {
+    struct stat st;
+    if (fstatat(m_folderFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      fchmodat(m_folderFd, m_tempName.c_str(), st.st_mode & 07777, 0);
+  }
   if (err == 0) {
     if (overwrite) {
       if (renameat(m_folderFd, m_tempName.c_str(), m_folderFd, m_name.c_str()) != 0) err = errno;
@@ -120,6 +126,65 @@ void PendingFile_t::Commit(bool overwrite) {
   m_tempName.clear();
   // Make the rename itself durable.
   fsync(m_folderFd);
+}
+
+int OutputFileStream_t::Buffer_t::sync() {
+  for (char* p = pbase(); p < pptr();) {
+    ssize_t n = ::write(m_fd, p, static_cast<size_t>(pptr() - p));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    p += n;
+  }
+  setp(m_data, m_data + sizeof m_data);
+  return 0;
+}
+
+OutputFileStream_t::Buffer_t::int_type OutputFileStream_t::Buffer_t::overflow(int_type c) {
+  if (sync() != 0) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+OutputFileStream_t::OutputFileStream_t(const std::wstring& path)
+    : std::ostream(nullptr), m_uncaught(std::uncaught_exceptions()) {
+  try {
+    m_file = std::make_unique<PendingFile_t>(path);
+    m_buffer = std::make_unique<Buffer_t>(m_file->GetFd());
+    rdbuf(m_buffer.get());
+  } catch (const glo::Exception_t&) {
+    m_file.reset();
+    setstate(std::ios::failbit);
+  }
+}
+
+OutputFileStream_t::~OutputFileStream_t() {
+  if (m_file && good() && std::uncaught_exceptions() == m_uncaught) Commit();
+  rdbuf(nullptr);
+}
+
+bool OutputFileStream_t::Commit() {
+  if (!m_file) {
+    setstate(std::ios::failbit);
+    return false;
+  }
+  flush();
+  try {
+    if (!good()) throw FileError_t(__FILE__, __LINE__, m_file->GetTargetPath(), kErrorWriteFault);
+    m_file->Commit(true);
+    m_file.reset();
+    return true;
+  } catch (const glo::Exception_t&) {
+    m_file.reset();
+    setstate(std::ios::failbit);
+    return false;
+  }
+}
+
+glo::AutoPtr_t<OutputFileStream_t> CreateOutputFileStream(const std::wstring& path) {
+  return glo::AutoPtr_t<OutputFileStream_t>(new OutputFileStream_t(path));
 }
 
 }  // namespace win

@@ -5,7 +5,12 @@
 // target. Until Commit succeeds the target is untouched; an object destroyed
 // without a successful Commit removes its temporary file.
 
+#include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
+
+#include "glo/GLO_AutoPtr.h"
 
 namespace win {
 
@@ -35,6 +40,10 @@ class PendingFile_t {
   // Removes the temporary file now (done by the destructor too).
   void Discard() noexcept;
 
+  // Commit gives the new file the mode of the target it replaces (a private
+  // file stays private); CopyFile turns this off to keep the source's mode.
+  void KeepTargetMode(bool keep) { m_keepTargetMode = keep; }
+
  private:
   void Create();
 
@@ -43,7 +52,41 @@ class PendingFile_t {
   std::string m_name;
   std::string m_tempName;
   std::wstring m_targetPath;
+  bool m_keepTargetMode = true;
 };
+
+// A narrow output stream that saves its file through a PendingFile_t: the
+// target is replaced only when the stream is committed in a good state.
+// Commit happens explicitly or when the stream is destroyed normally; a
+// stream destroyed while an exception unwinds the writer, or in a failed
+// state, leaves the old file as it was.
+class OutputFileStream_t : public std::ostream {
+ public:
+  explicit OutputFileStream_t(const std::wstring& path);
+  ~OutputFileStream_t() override;
+
+  // Flushes and replaces the target; false (failbit set) when that fails.
+  bool Commit();
+
+ private:
+  class Buffer_t : public std::streambuf {
+   public:
+    explicit Buffer_t(int fd) : m_fd(fd) { setp(m_data, m_data + sizeof m_data); }
+    int sync() override;
+    int_type overflow(int_type c) override;
+
+   private:
+    int m_fd;
+    char m_data[65536];
+  };
+  std::unique_ptr<PendingFile_t> m_file;
+  std::unique_ptr<Buffer_t> m_buffer;
+  int m_uncaught;
+};
+
+// The output stream of the GPX and KML writers (see OutputFileStream_t); a
+// path that cannot be written leaves the stream in its failed state.
+glo::AutoPtr_t<OutputFileStream_t> CreateOutputFileStream(const std::wstring& path);
 
 // Renames within or across folders without replacing an existing target;
 // returns 0 or the errno of the failure. Uses RENAME_NOREPLACE and, where the
