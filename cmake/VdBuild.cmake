@@ -39,3 +39,6 @@ function(vd_bench name)
   add_executable(bench_${name} ${A_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${A_DEPS} benchmark::benchmark_main)
 endfunction()
+
+# Custom resources compiled into the programs.
+include(VdCustomResources)
