@@ -1,0 +1,102 @@
+#pragma once
+// Image files, resources and byte streams to DIB sections and back. Reads PNG
+// (libpng), JPEG (libjpeg-turbo, EXIF orientation applied) and uncompressed
+// BMP; writes PNG. Everything read is outside input: every size is checked
+// before anything is allocated for it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_Types.h"
+
+namespace gdi {
+
+// The pixel layout of the decoded source, which decides its transparency rule.
+enum class SourceFormat_t {
+  kUnknown,
+  kIndexed1,
+  kIndexed2,
+  kIndexed4,
+  kIndexed8,
+  kBgr555,
+  kBgr565,
+  kBgr24,   // 8 bits per channel, no alpha (PNG RGB, JPEG colour, BMP 24)
+  kBgr32,   // 32 bits without alpha (BMP 32)
+  kBgra32,  // with alpha
+  kGray,
+  kCmyk,
+  kOther,   // 16 bits per channel and the like
+};
+
+enum class ContainerFormat_t { kPng, kJpeg, kBmp };
+
+struct DecodedImage_t {
+  std::unique_ptr<DibSection_t> image;  // null: the data holds no picture
+  SourceFormat_t format = SourceFormat_t::kUnknown;
+};
+
+// Decodes a whole image from memory. Undecodable data, an unknown format and
+// a declared size beyond kMaxImageBytes raise win::Error_t.
+DecodedImage_t DecodeImage(const std::uint8_t* data, std::size_t size);
+// Encodes the image; only PNG is written (other formats raise win::Error_t).
+std::vector<std::uint8_t> EncodeImage(const DibSection_t& image, ContainerFormat_t format);
+
+// EXIF orientation 2..8 applied to an image (1 and anything else: unchanged).
+DibSection_t ApplyExifOrientation(const DibSection_t& image, int orientation);
+// The orientation tag (274) of IFD0 in an APP1 "Exif" segment's payload, or 0.
+int ReadExifOrientation(const std::uint8_t* payload, std::size_t size);
+
+// Transparency for sources without alpha: indexed -> every pixel with red >
+// 223, green <= 2 and blue > 157 becomes 0; 16 and 24-bit -> every opaque
+// magenta pixel becomes 0; other formats unchanged.
+void ApplyTransparencyRule(DibSection_t& image, SourceFormat_t format);
+
+// Loaders: any failure yields null.
+std::unique_ptr<DibSection_t> LoadImageFile(const std::wstring& path);
+std::unique_ptr<DibSection_t> LoadImageFileWithTransparency(const std::wstring& path);
+// With transparency, scaled down to fit the box when larger, keeping its
+// aspect ratio.
+std::unique_ptr<DibSection_t> LoadImageFileScaled(const std::wstring& path, int maxWidth,
+                                                  int maxHeight);
+// A JPEG stored without its start-of-image marker. A file that cannot be
+// opened raises BadImageStream_t; decoding failures yield null.
+std::unique_ptr<DibSection_t> LoadHeaderlessJpeg(const std::wstring& path);
+// From the bytes of a resource; no picture raises ImageLoadFailed_t naming
+// the id and type.
+std::unique_ptr<DibSection_t> LoadResourceImage(int resourceId, const std::wstring& resourceType,
+                                                const std::uint8_t* data, std::size_t size);
+
+// Encodes into the file through a temporary file in the same folder that is
+// renamed over it; failures raise glo::FileError_t with the path.
+void SaveImageFile(const DibSection_t& image, const std::wstring& path, ContainerFormat_t format);
+// Width and height as the image will load (EXIF rotations swap them), read
+// from the headers only. A file without picture gives (0, 0); unreadable or
+// undecodable headers raise win::Error_t.
+Size_t GetImageFileSize(const std::wstring& path);
+
+// Length-prefixed images in a byte stream: a 4-byte little-endian length, then
+// that many bytes of an encoded image.
+//
+// ReadImage reads at `offset` and moves it past what it read. When the prefix
+// is cut short or the length exceeds the bytes that remain, nothing is
+// allocated, `streamFailed` is set and null returned. Bytes that are all there
+// but do not decode are consumed and give null with the stream intact.
+std::unique_ptr<DibSection_t> ReadImage(const std::uint8_t* data, std::size_t size,
+                                        std::size_t& offset, bool& streamFailed);
+// Appends the encoded image (with its length first when asked). On an encoding
+// failure nothing is appended and false is returned: the stream's fail state.
+bool WriteImage(std::vector<std::uint8_t>& out, const DibSection_t& image,
+                ContainerFormat_t format, bool withLength);
+
+// Fitting w x h into a box: unchanged when it fits; otherwise the side that
+// limits is set to the box and the other follows the aspect ratio, truncated
+// (at least 1).
+void FitToBox(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight);
+// A copy drawn (bilinear, anti-aliased) at the new size.
+DibSection_t ScaleImage(const DibSection_t& image, int width, int height);
+
+}  // namespace gdi

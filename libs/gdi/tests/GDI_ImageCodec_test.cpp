@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GDI_ImageFixtures.h"
+#include "gdi/GDI_Exception.h"
+#include "gdi/GDI_ImageCodec.h"
+#include "glo/GLO_StringConv.h"
+#include "support/TestEnv.h"
+#include "win/WIN_Error.h"
+
+namespace {
+
+using namespace gdi;
+using gditest::Bytes;
+
+std::wstring WritePath(const std::string& name, const Bytes& bytes) {
+  const auto path = vdtest::MakeTempDir("img") / name;
+  vdtest::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+  return glo::FromUtf8(path.string());
+}
+
+// Every pixel different, alpha included.
+DibSection_t Varied(int w, int h) {
+  DibSection_t d(w, h);
+  std::uint32_t v = 0x12345678u;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      v = v * 1664525u + 1013904223u;
+      d.SetPixel(x, y, v);
+    }
+  }
+  return d;
+}
+
+bool SamePixels(const DibSection_t& a, const DibSection_t& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+  return true;
+}
+
+bool Near(std::uint32_t got, std::uint32_t want, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) return false;
+  }
+  return true;
+}
+
+TEST(ImageCodec, PngRoundTripIsLossless) {
+  const DibSection_t original = Varied(17, 9);
+  const auto bytes = EncodeImage(original, ContainerFormat_t::kPng);
+  const auto decoded = DecodeImage(bytes.data(), bytes.size());
+  ASSERT_TRUE(decoded.image);
+  EXPECT_EQ(decoded.format, SourceFormat_t::kBgra32);
+  EXPECT_TRUE(SamePixels(*decoded.image, original));
+
+  const auto dir = vdtest::MakeTempDir("png");
+  const std::wstring path = glo::FromUtf8((dir / "round.png").string());
+  SaveImageFile(original, path, ContainerFormat_t::kPng);
+  auto loaded = LoadImageFile(path);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(SamePixels(*loaded, original));
+  EXPECT_EQ(GetImageFileSize(path), Size_t(17, 9));
+  // Only the target is left: the temporary file was renamed over it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST(ImageCodec, LengthPrefixedImagesFollowEachOtherInAStream) {
+  const DibSection_t a = Varied(3, 2), b = Varied(5, 4);
+  std::vector<std::uint8_t> stream;
+  ASSERT_TRUE(WriteImage(stream, a, ContainerFormat_t::kPng, true));
+  const std::size_t firstLength = stream.size() - 4;
+  EXPECT_EQ(stream[0] | (stream[1] << 8) | (stream[2] << 16) | (stream[3] << 24), int(firstLength));
+  ASSERT_TRUE(WriteImage(stream, b, ContainerFormat_t::kPng, true));
+
+  std::size_t offset = 0;
+  bool failed = false;
+  auto first = ReadImage(stream.data(), stream.size(), offset, failed);
+  auto second = ReadImage(stream.data(), stream.size(), offset, failed);
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(offset, stream.size());
+  EXPECT_TRUE(SamePixels(*first, a));
+  EXPECT_TRUE(SamePixels(*second, b));
+
+  // Without the length, only the encoded image is written.
+  std::vector<std::uint8_t> bare;
+  ASSERT_TRUE(WriteImage(bare, a, ContainerFormat_t::kPng, false));
+  EXPECT_EQ(bare.size(), firstLength);
+  // An empty image cannot be encoded: nothing is written and the stream fails.
+  EXPECT_FALSE(WriteImage(bare, DibSection_t(), ContainerFormat_t::kPng, true));
+  EXPECT_EQ(bare.size(), firstLength);
+}
+
+TEST(ImageCodec, ReadImageRefusesLengthsBeyondTheRemainingBytes) {
+  std::vector<std::uint8_t> stream;
+  ASSERT_TRUE(WriteImage(stream, Varied(2, 2), ContainerFormat_t::kPng, true));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"short prefix", {0x10, 0x00}},
+      {"length of 4 GiB - 1", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}},
+      {"one byte missing", std::vector<std::uint8_t>(stream.begin(), stream.end() - 1)},
+  };
+  for (const auto& c : cases) {
+    std::size_t offset = 0;
+    bool failed = false;
+    EXPECT_FALSE(ReadImage(c.bytes.data(), c.bytes.size(), offset, failed)) << c.name;
+    EXPECT_TRUE(failed) << c.name;
+    EXPECT_EQ(offset, 0u) << c.name;
+  }
+  // A stream that has already failed is not read at all.
+  std::size_t offset = 0;
+  bool failed = true;
+  EXPECT_FALSE(ReadImage(stream.data(), stream.size(), offset, failed));
+  EXPECT_EQ(offset, 0u);
+}
+
+TEST(ImageCodec, UndecodableBytesAreConsumedAndGiveNoImage) {
+  const std::vector<std::uint8_t> stream{3, 0, 0, 0, 'a', 'b', 'c', 9};
+  std::size_t offset = 0;
+  bool failed = false;
+  EXPECT_FALSE(ReadImage(stream.data(), stream.size(), offset, failed));
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(offset, 7u);
+}
+
+TEST(ImageCodec, HugeDeclaredSizesAreRefusedBeforeAllocation) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"PNG 100000 x 100000", gditest::PngHeaderOnly(100000, 100000)},
+      {"PNG 2^31 - 1 wide", gditest::PngHeaderOnly(0x7FFFFFFF, 1)},
+      {"BMP 60000 x 60000", gditest::BmpHeaderOnly(60000, 60000)},
+      {"BMP 2^31 - 1 x -2^31 + 1", gditest::BmpHeaderOnly(0x7FFFFFFF, -0x7FFFFFFF)},
+  };
+  for (const auto& c : cases) {
+    try {
+      DecodeImage(c.bytes.data(), c.bytes.size());
+      ADD_FAILURE() << c.name;
+    } catch (const win::Error_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorNotEnoughMemory) << c.name;
+    }
+    EXPECT_FALSE(LoadImageFile(WritePath("huge", c.bytes))) << c.name;
+  }
+  // A JPEG whose frame header declares 65000 x 65000.
+  Bytes jpeg = gditest::MakeJpeg(Varied(8, 8));
+  for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = 0xFD, jpeg[i + 6] = 0xE8, jpeg[i + 7] = 0xFD, jpeg[i + 8] = 0xE8;
+      break;
+    }
+  }
+  EXPECT_THROW(DecodeImage(jpeg.data(), jpeg.size()), win::Error_t);
+}
+
+TEST(ImageCodec, DamagedAndUnknownDataIsAnError) {
+  const DibSection_t image = Varied(6, 6);
+  const auto png = EncodeImage(image, ContainerFormat_t::kPng);
+  const Bytes bmp = gditest::MakeBmp24(image);
+  const Bytes jpeg = gditest::MakeJpeg(image);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"text", {'h', 'e', 'l', 'l', 'o'}},
+      {"PNG cut in half", Bytes(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2))},
+      {"BMP without its last row", Bytes(bmp.begin(), bmp.end() - 20)},
+      {"JPEG header only", Bytes(jpeg.begin(), jpeg.begin() + 20)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(DecodeImage(c.bytes.data(), c.bytes.size()), win::Error_t) << c.name;
+  }
+}
+
+// A 16 x 8 picture of four flat quadrants: red, green / blue, white.
+DibSection_t Quadrants() {
+  DibSection_t d(16, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      d.SetPixel(x, y, y < 4 ? (x < 8 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 8 ? 0xFF0000FFu : 0xFFFFFFFFu));
+  return d;
+}
+
+TEST(ImageCodec, ExifRotatedJpegLoadsUpright) {
+  constexpr std::uint32_t R = 0xFFFF0000u, G = 0xFF00FF00u, B = 0xFF0000FFu, W = 0xFFFFFFFFu;
+  // The stored picture is    R G    ; each orientation says how it was
+  //                          B W
+  // stored; loading undoes it. Corners of the loaded image, clockwise from
+  // the top-left.
+  struct Case {
+    int orientation;
+    int width, height;
+    std::uint32_t topLeft, topRight, bottomRight, bottomLeft;
+  } cases[] = {
+      {1, 16, 8, R, G, W, B}, {2, 16, 8, G, R, B, W}, {3, 16, 8, W, B, R, G},
+      {4, 16, 8, B, W, G, R}, {5, 8, 16, R, B, W, G}, {6, 8, 16, B, R, G, W},
+      {7, 8, 16, W, G, R, B}, {8, 8, 16, G, W, B, R},
+  };
+  const Bytes plain = gditest::MakeJpeg(Quadrants());
+  for (const auto& c : cases) {
+    for (bool bigEndian : {false, true}) {
+      const Bytes jpeg = gditest::WithExifOrientation(plain, c.orientation, bigEndian);
+      const std::wstring path = WritePath("photo.jpg", jpeg);
+      auto image = LoadImageFile(path);
+      ASSERT_TRUE(image) << c.orientation;
+      ASSERT_EQ(image->GetWidth(), c.width) << c.orientation;
+      ASSERT_EQ(image->GetHeight(), c.height) << c.orientation;
+      EXPECT_EQ(GetImageFileSize(path), Size_t(float(c.width), float(c.height))) << c.orientation;
+      const int r = c.width - 2, b = c.height - 2;
+      EXPECT_TRUE(Near(image->GetPixel(1, 1), c.topLeft, 24)) << c.orientation;
+      EXPECT_TRUE(Near(image->GetPixel(r, 1), c.topRight, 24)) << c.orientation;
+      EXPECT_TRUE(Near(image->GetPixel(r, b), c.bottomRight, 24)) << c.orientation;
+      EXPECT_TRUE(Near(image->GetPixel(1, b), c.bottomLeft, 24)) << c.orientation;
+    }
+  }
+}
+
+TEST(ImageCodec, ExifReaderStaysInsideTheSegment) {
+  Bytes jpeg = gditest::WithExifOrientation(gditest::MakeJpeg(Quadrants()), 6);
+  // The APP1 payload starts after FF D8, FF E1 and the two length bytes.
+  const std::size_t length = (jpeg[4] << 8) | jpeg[5];
+  const Bytes payload(jpeg.begin() + 6, jpeg.begin() + 6 + std::ptrdiff_t(length - 2));
+  EXPECT_EQ(ReadExifOrientation(payload.data(), payload.size()), 6);
+  // Every shorter payload either still holds the tag whole or yields 0.
+  for (std::size_t n = 0; n < payload.size(); ++n) {
+    const Bytes cut(payload.begin(), payload.begin() + std::ptrdiff_t(n));
+    const int o = ReadExifOrientation(cut.data(), cut.size());
+    EXPECT_TRUE(o == 0 || o == 6) << n;
+  }
+  // An IFD offset pointing past the end, and an entry count beyond the data.
+  Bytes farIfd = payload;
+  farIfd[6 + 4] = 0xF0;
+  EXPECT_EQ(ReadExifOrientation(farIfd.data(), farIfd.size()), 0);
+  Bytes manyEntries = payload;
+  manyEntries[6 + 8] = 0xFF, manyEntries[6 + 9] = 0xFF;
+  manyEntries[6 + 10] = 0;  // the first entry is no longer the Make tag
+  EXPECT_EQ(ReadExifOrientation(manyEntries.data(), manyEntries.size()), 6);
+}
+
+TEST(ImageCodec, HeaderlessJpegGetsItsStartMarkerBack) {
+  const Bytes jpeg = gditest::MakeJpeg(Quadrants());
+  const std::wstring path = WritePath("cut.jpg", Bytes(jpeg.begin() + 2, jpeg.end()));
+  auto image = LoadHeaderlessJpeg(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetWidth(), 16);
+  EXPECT_TRUE(Near(image->GetPixel(1, 1), 0xFFFF0000u, 24));
+  const std::wstring missing = glo::FromUtf8((vdtest::MakeTempDir("no") / "none.jpg").string());
+  try {
+    LoadHeaderlessJpeg(missing);
+    FAIL();
+  } catch (const BadImageStream_t& e) {
+    EXPECT_EQ(e.GetPath(), missing);
+  }
+  EXPECT_FALSE(LoadHeaderlessJpeg(WritePath("junk", {1, 2, 3})));
+}
+
+TEST(ImageCodec, SourcesWithoutAlphaTurnMagentaTransparent) {
+  constexpr std::uint32_t kMagenta = 0xFFFF00FFu, kNearMagenta = 0xFFE402A0u, kTeal = 0xFF008080u;
+  DibSection_t picture(2, 1);
+  picture.SetPixel(0, 0, kMagenta);
+  picture.SetPixel(1, 0, kTeal);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::uint32_t first;
+  } cases[] = {
+      {"24-bit bitmap", gditest::MakeBmp24(picture), 0},
+      {"16-bit 565 bitmap", gditest::MakeBmp565(2, 1, {0xF81F, 0x0410}), 0},
+      {"8-bit bitmap, near magenta", gditest::MakeBmp8(2, 1, {kNearMagenta, kTeal}, {0, 1}), 0},
+      {"8-bit bitmap, green 3 is kept", gditest::MakeBmp8(2, 1, {0xFFE403A0u, kTeal}, {0, 1}), 0xFFE403A0u},
+      {"32-bit PNG keeps its alpha", EncodeImage(picture, ContainerFormat_t::kPng), kMagenta},
+  };
+  for (const auto& c : cases) {
+    auto image = LoadImageFileWithTransparency(WritePath("t", c.bytes));
+    ASSERT_TRUE(image) << c.name;
+    EXPECT_EQ(image->GetPixel(0, 0), c.first) << c.name;
+    EXPECT_EQ(image->GetPixel(1, 0) & 0xFF000000u, 0xFF000000u) << c.name;
+    // Plain loading keeps magenta.
+    auto plain = LoadImageFile(WritePath("p", c.bytes));
+    EXPECT_NE(plain->GetPixel(0, 0), 0u) << c.name;
+  }
+}
+
+TEST(ImageCodec, ScaledLoadingFitsTheBoxKeepingTheAspectRatio) {
+  struct Case {
+    int w, h, boxW, boxH, wantW, wantH;
+  } cases[] = {
+      {200, 100, 50, 50, 50, 25}, {100, 200, 50, 50, 25, 50}, {100, 100, 50, 50, 50, 50},
+      {40, 30, 50, 50, 40, 30},   {200, 150, 50, 10, 13, 10}, {300, 2, 50, 50, 50, 1},
+  };
+  for (const auto& c : cases) {
+    int w = 0, h = 0;
+    FitToBox(c.w, c.h, c.boxW, c.boxH, w, h);
+    EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
+  }
+  DibSection_t wide(200, 100);
+  wide.Fill(0xFF2040C0u);
+  auto scaled = LoadImageFileScaled(WritePath("wide.png", EncodeImage(wide, ContainerFormat_t::kPng)), 50, 50);
+  ASSERT_TRUE(scaled);
+  EXPECT_EQ(scaled->GetWidth(), 50);
+  EXPECT_EQ(scaled->GetHeight(), 25);
+  EXPECT_EQ(scaled->GetPixel(25, 12), 0xFF2040C0u);
+  EXPECT_EQ(scaled->GetPixel(0, 0), 0xFF2040C0u);
+}
+
+TEST(ImageCodec, ResourceImagesThatDoNotDecodeNameIdAndType) {
+  const std::uint8_t junk[] = {1, 2, 3};
+  try {
+    LoadResourceImage(4711, L"PNG", junk, sizeof junk);
+    FAIL();
+  } catch (const ImageLoadFailed_t& e) {
+    EXPECT_EQ(e.GetDetails(), "ResourceId: 4711, ResourceType: PNG");
+  }
+  EXPECT_THROW(LoadResourceImage(1, L"PNG", nullptr, 0), ImageLoadFailed_t);
+}
+
+TEST(ImageCodec, ImageFileConstructorNeedsAPicture) {
+  const DibSection_t picture = Varied(4, 4);
+  const DibSection_t loaded(WritePath("c.png", EncodeImage(picture, ContainerFormat_t::kPng)));
+  EXPECT_TRUE(SamePixels(loaded, picture));
+  EXPECT_THROW(DibSection_t(WritePath("bad.png", {1, 2})), RenderFailed_t);
+}
+
+}  // namespace
