@@ -47,7 +47,8 @@ DibSection_t::DibSection_t(const std::wstring& path) {
   *this = std::move(*image);
 }
 
-DibSection_t::DibSection_t(const DibSection_t& other) : m_width(other.m_width), m_height(other.m_height) {
+DibSection_t::DibSection_t(const DibSection_t& other)
+    : glo::RefCounter_t(), m_width(other.m_width), m_height(other.m_height) {
   if (other.m_pixels) {
     m_pixels = AllocatePixels(m_width, m_height);
     std::memcpy(m_pixels.get(), other.m_pixels.get(), std::size_t(GetPixelCount()) * 4);
@@ -63,7 +64,7 @@ DibSection_t& DibSection_t::operator=(const DibSection_t& other) {
 }
 
 DibSection_t::DibSection_t(DibSection_t&& other) noexcept
-    : m_width(other.m_width), m_height(other.m_height), m_pixels(std::move(other.m_pixels)) {
+    : glo::RefCounter_t(), m_width(other.m_width), m_height(other.m_height), m_pixels(std::move(other.m_pixels)) {
   other.m_width = other.m_height = 0;
 }
 
@@ -77,7 +78,7 @@ DibSection_t& DibSection_t::operator=(DibSection_t&& other) noexcept {
   return *this;
 }
 
-DibSection_t::~DibSection_t() = default;
+DibSection_t::~DibSection_t() noexcept = default;
 
 DibSection_t DibSection_t::Adopt(int width, int height, std::unique_ptr<std::uint32_t[]> pixels) {
   std::size_t bytes = 0;

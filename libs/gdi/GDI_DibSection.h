@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "glo/GLO_SmartPtr.h"
+
 namespace gdi {
 
 // Largest pixel buffer we make: images from files declare their own size, and
@@ -18,7 +20,9 @@ inline constexpr std::size_t kMaxImageBytes = std::size_t(256) << 20;
 // is negative or the product overflows or exceeds kMaxImageBytes.
 bool CheckedImageBytes(long long width, long long height, std::size_t& bytes);
 
-class DibSection_t {
+// Shared by reference count (glo::SmartPtr_t) where several holders need one
+// image; also used as a plain value.
+class DibSection_t : public glo::RefCounter_t {
  public:
   DibSection_t() = default;  // empty: no pixels
   // All pixels 0 (transparent black). A size that is negative or beyond
@@ -30,7 +34,7 @@ class DibSection_t {
   DibSection_t& operator=(const DibSection_t& other);
   DibSection_t(DibSection_t&& other) noexcept;
   DibSection_t& operator=(DibSection_t&& other) noexcept;
-  ~DibSection_t();
+  ~DibSection_t() noexcept override;
 
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }

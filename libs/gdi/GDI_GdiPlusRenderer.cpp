@@ -1,9 +1,12 @@
 #include "gdi/GDI_GdiPlusRenderer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <tuple>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -16,10 +19,10 @@
 #include "gdi/GDI_Layer.h"
 #include "gdi/GDI_PenDescriptor.h"
 #include "gdi/impl/GDI_GdiPlusObjects.h"
-#include "gdi/impl/GDI_MruCache.h"
 #include "gdi/impl/GDI_Pixels.h"
 #include "gdi/impl/GDI_Retry.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_MRUCache.h"
 #include "glo/GLO_StringConv.h"
 
 namespace gdi {
@@ -40,26 +43,58 @@ struct GlowPass_t {
 };
 constexpr GlowPass_t kGlowPasses[] = {{100, 2.0f}, {255, 1.0f}};
 
-// Cache keys: everything the cached object is made from. Images are held by
-// reference (they never change once a descriptor holds them), which keeps
-// them alive while cached, so their identity cannot be reused.
+// Cache keys: everything the cached object is made from, never the address
+// of a descriptor (a freed descriptor's address comes back for another one).
+// Images are held by reference: they never change once a descriptor holds
+// them, and the held reference keeps them, and so their identity, alive while
+// cached. Floats enter as their bits, which orders every value.
 struct BrushKey_t {
   std::uint32_t colour = 0;
-  std::shared_ptr<const DibSection_t> pattern;
-  friend bool operator==(const BrushKey_t&, const BrushKey_t&) = default;
+  glo::SmartPtr_t<const DibSection_t> pattern;
+  friend bool operator<(const BrushKey_t& a, const BrushKey_t& b) {
+    return std::tuple(a.colour, a.pattern.Get()) < std::tuple(b.colour, b.pattern.Get());
+  }
 };
 
 struct PenKey_t {
   std::uint32_t colour = 0;
-  float width = 0;
-  std::vector<float> dashes;
-  std::shared_ptr<const DibSection_t> texture;
-  friend bool operator==(const PenKey_t&, const PenKey_t&) = default;
+  std::uint32_t width = 0;
+  std::vector<std::uint32_t> dashes;
+  glo::SmartPtr_t<const DibSection_t> texture;
+  friend bool operator<(const PenKey_t& a, const PenKey_t& b) {
+    return std::tie(a.colour, a.width, a.dashes) < std::tie(b.colour, b.width, b.dashes) ||
+           (std::tie(a.colour, a.width, a.dashes) == std::tie(b.colour, b.width, b.dashes) &&
+            a.texture.Get() < b.texture.Get());
+  }
 };
 
 struct FontKey_t {
-  LOGFONTW font;
-  friend bool operator==(const FontKey_t& a, const FontKey_t& b) { return SameFont(a.font, b.font); }
+  explicit FontKey_t(const LOGFONTW& f)
+      : fields{f.lfHeight, f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight,
+               f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
+               f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily},
+        face(GetFaceName(f)) {}
+  std::array<std::int32_t, 13> fields;
+  std::wstring face;  // up to its NUL: what follows is not part of the font
+  friend bool operator<(const FontKey_t& a, const FontKey_t& b) {
+    return std::tie(a.fields, a.face) < std::tie(b.fields, b.face);
+  }
+};
+
+std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+// The caches own their objects and delete them on eviction. The object in
+// use is always its cache's most recent entry, so it is never the one evicted.
+template <class Key, class Object>
+class ObjectCache_t : public glo::MRUCache_t<Key, std::shared_ptr<Object>> {
+ public:
+  ObjectCache_t() : glo::MRUCache_t<Key, std::shared_ptr<Object>>(kCacheSize) {}
+  Object* Get(const Key& key, const std::function<std::unique_ptr<Object>()>& make) {
+    auto found = this->Find(key);
+    if (found != this->End()) return found->second.value->get();
+    std::shared_ptr<Object> made = make();
+    return this->Insert(key, made)->second.value->get();
+  }
 };
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -115,9 +150,9 @@ struct GdiPlusRenderer_t::Impl {
   int lastStatus = 0;
 
   // Caches.
-  impl::MruCache_t<BrushKey_t, GdiPlusBrush_t> brushCache{kCacheSize};
-  impl::MruCache_t<FontKey_t, GdiPlusFont_t> fontCache{kCacheSize};
-  impl::MruCache_t<PenKey_t, GdiPlusPen_t> penCache{kCacheSize};
+  ObjectCache_t<BrushKey_t, GdiPlusBrush_t> brushCache;
+  ObjectCache_t<FontKey_t, GdiPlusFont_t> fontCache;
+  ObjectCache_t<PenKey_t, GdiPlusPen_t> penCache;
 
   // Gradient pen members, read by the gradient glow slots.
   Rect_t gradientRect;
@@ -993,14 +1028,11 @@ void GdiPlusRenderer_t::SetSolidBrush(const Color_t& colour) {
 void GdiPlusRenderer_t::SetBrush(const BrushDescriptor_t& descriptor) {
   BrushKey_t key{descriptor.HasPattern() ? 0u : descriptor.GetColour().GetValue(),
                  descriptor.GetSharedPattern()};
-  GdiPlusBrush_t* cached = m->brushCache.Find(key);
-  if (!cached) {
-    auto made = descriptor.HasPattern()
-                    ? std::make_unique<GdiPlusBrush_t>(std::make_unique<GdiPlusImage_t>(descriptor.GetPattern()))
-                    : std::make_unique<GdiPlusBrush_t>(descriptor.GetColour());
-    cached = m->brushCache.Insert(std::move(key), std::move(made));
-  }
-  m->brush = cached;
+  m->brush = m->brushCache.Get(key, [&]() {
+    return descriptor.HasPattern()
+               ? std::make_unique<GdiPlusBrush_t>(std::make_unique<GdiPlusImage_t>(descriptor.GetPattern()))
+               : std::make_unique<GdiPlusBrush_t>(descriptor.GetColour());
+  });
 }
 
 void GdiPlusRenderer_t::SetTexturePen(const DibSection_t& image, float width) {
@@ -1029,37 +1061,31 @@ void GdiPlusRenderer_t::SetSolidPen(const Color_t& colour, float width) {
 void GdiPlusRenderer_t::SetPen(const PenDescriptor_t& descriptor) {
   const auto dashes = descriptor.GetDashPattern();
   PenKey_t key;
-  key.width = descriptor.GetWidth();
+  key.width = Bits(descriptor.GetWidth());
   if (const BrushDescriptor_t* texture = descriptor.GetTextureBrush()) {
     // A texture brush without image cannot be made into a pen.
     glo::Assert(texture->HasPattern(), __FILE__, __LINE__);
     key.texture = texture->GetSharedPattern();
   } else {
     key.colour = descriptor.GetColour().GetValue();
-    key.dashes.assign(dashes.values, dashes.values + dashes.count);
+    for (int i = 0; i < dashes.count; ++i) key.dashes.push_back(Bits(dashes.values[i]));
   }
-  GdiPlusPen_t* cached = m->penCache.Find(key);
-  if (!cached) {
+  m->pen = m->penCache.Get(key, [&]() {
     std::unique_ptr<GdiPlusPen_t> made;
-    if (key.texture) {
-      made = std::make_unique<GdiPlusPen_t>(*key.texture);
+    if (!key.texture.IsNull()) {
+      made = std::make_unique<GdiPlusPen_t>(key.texture.GetRef());
     } else {
       made = std::make_unique<GdiPlusPen_t>(descriptor.GetColour(), 1.0f);
       made->SetDashes(dashes.values, dashes.count);
     }
     made->SetWidth(descriptor.GetWidth());
-    cached = m->penCache.Insert(std::move(key), std::move(made));
-  }
-  m->pen = cached;
+    return made;
+  });
 }
 
 void GdiPlusRenderer_t::SetFont(const LOGFONTW& font) {
-  FontKey_t key{font};
-  GdiPlusFont_t* cached = m->fontCache.Find(key);
-  if (!cached) {
-    cached = m->fontCache.Insert(key, std::make_unique<GdiPlusFont_t>(font, m->Context()));
-  }
-  m->font = cached;
+  m->font = m->fontCache.Get(FontKey_t(font),
+                             [&]() { return std::make_unique<GdiPlusFont_t>(font, m->Context()); });
 }
 
 void GdiPlusRenderer_t::SetFont(const FontSpec_t& font) {

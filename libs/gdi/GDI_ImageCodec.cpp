@@ -1,5 +1,6 @@
 #include "gdi/GDI_ImageCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gdi/GDI_Exception.h"
@@ -241,43 +242,46 @@ Size_t GetImageFileSize(const std::wstring& path) {
   return Size_t(float(raw.width), float(raw.height));
 }
 
-std::unique_ptr<DibSection_t> ReadImage(const std::uint8_t* data, std::size_t size,
-                                        std::size_t& offset, bool& streamFailed) {
-  if (streamFailed) return nullptr;
-  if (offset > size || size - offset < 4) {
-    streamFailed = true;
+std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream) {
+  if (stream.fail()) return nullptr;
+  std::uint32_t length = 0;
+  stream >> length;
+  if (stream.fail()) return nullptr;
+  const std::int64_t remaining = stream.Remaining();
+  if ((remaining >= 0 && std::int64_t(length) > remaining) ||
+      (remaining < 0 && std::size_t(length) > kMaxFileBytes)) {
+    stream.setstate(bin::ios::failbit);
     return nullptr;
   }
-  const std::uint8_t* p = data + offset;
-  const std::size_t length = std::size_t(p[0]) | (std::size_t(p[1]) << 8) |
-                             (std::size_t(p[2]) << 16) | (std::size_t(p[3]) << 24);
-  // The length is outside input: it must fit the bytes that remain.
-  if (length > size - offset - 4) {
-    streamFailed = true;
-    return nullptr;
+  // Read in steps, so a stream that cannot say what it holds and then runs
+  // dry has never been given more memory than it delivered.
+  constexpr std::uint32_t kStep = 1u << 20;
+  std::vector<std::uint8_t> bytes;
+  while (bytes.size() < length) {
+    const std::uint32_t n = std::min<std::uint32_t>(kStep, length - std::uint32_t(bytes.size()));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + n);
+    stream.Read(bytes.data() + at, n);
+    if (stream.fail()) return nullptr;
   }
-  offset += 4 + length;
-  return DecodeOrNull(p + 4, length);
+  return DecodeOrNull(bytes.data(), bytes.size());
 }
 
-bool WriteImage(std::vector<std::uint8_t>& out, const DibSection_t& image, ContainerFormat_t format,
+void WriteImage(bin::ostream& stream, const DibSection_t& image, ContainerFormat_t format,
                 bool withLength) {
   std::vector<std::uint8_t> bytes;
   try {
     bytes = EncodeImage(image, format);
   } catch (const win::Error_t&) {
-    return false;
+    stream.setstate(bin::ios::failbit);
+    return;
   }
-  if (bytes.size() > 0xFFFFFFFFu) return false;
-  if (withLength) {
-    const auto n = std::uint32_t(bytes.size());
-    out.push_back(std::uint8_t(n));
-    out.push_back(std::uint8_t(n >> 8));
-    out.push_back(std::uint8_t(n >> 16));
-    out.push_back(std::uint8_t(n >> 24));
+  if (bytes.size() > 0xFFFFFFFFu) {
+    stream.setstate(bin::ios::failbit);
+    return;
   }
-  out.insert(out.end(), bytes.begin(), bytes.end());
-  return true;
+  if (withLength) stream << std::uint32_t(bytes.size());
+  stream.Write(bytes.data(), std::uint32_t(bytes.size()));
 }
 
 void FitToBox(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight) {

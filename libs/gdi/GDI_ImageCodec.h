@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bin/BIN_istream.h"
+#include "bin/BIN_ostream.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Types.h"
 
@@ -78,19 +80,19 @@ void SaveImageFile(const DibSection_t& image, const std::wstring& path, Containe
 // undecodable headers raise win::Error_t.
 Size_t GetImageFileSize(const std::wstring& path);
 
-// Length-prefixed images in a byte stream: a 4-byte little-endian length, then
-// that many bytes of an encoded image.
+// Length-prefixed images in a binary stream: a 4-byte little-endian length,
+// then that many bytes of an encoded image (user-data thumbnails, in PNG).
 //
-// ReadImage reads at `offset` and moves it past what it read. When the prefix
-// is cut short or the length exceeds the bytes that remain, nothing is
-// allocated, `streamFailed` is set and null returned. Bytes that are all there
-// but do not decode are consumed and give null with the stream intact.
-std::unique_ptr<DibSection_t> ReadImage(const std::uint8_t* data, std::size_t size,
-                                        std::size_t& offset, bool& streamFailed);
-// Appends the encoded image (with its length first when asked). On an encoding
-// failure nothing is appended and false is returned: the stream's fail state.
-bool WriteImage(std::vector<std::uint8_t>& out, const DibSection_t& image,
-                ContainerFormat_t format, bool withLength);
+// ReadImage returns null without reading from a stream that has failed. The
+// length is outside input: one beyond the bytes the stream has left (or, when
+// it cannot tell, beyond kMaxImageBytes) fails the stream before anything is
+// allocated, and bytes that run out fail it too. Bytes that are all there but
+// do not decode are consumed and give null with the stream intact.
+std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream);
+// Writes the encoded image, its length first when asked. An encoding failure
+// sets the stream's fail state and writes nothing.
+void WriteImage(bin::ostream& stream, const DibSection_t& image, ContainerFormat_t format,
+                bool withLength);
 
 // Fitting w x h into a box: unchanged when it fits; otherwise the side that
 // limits is set to the box and the other follows the aspect ratio, truncated

@@ -12,7 +12,7 @@
 
 namespace gdi {
 
-class PenDescriptor_t {
+class PenDescriptor_t : public glo::RefCounter_t {
  public:
   PenDescriptor_t(const Color_t& colour, float width) : m_colour(colour), m_width(width) {}
   // The dash lengths are copied: the descriptor never points into the caller's array.

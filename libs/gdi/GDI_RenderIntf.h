@@ -48,21 +48,31 @@ class LayerIntf_t {
 };
 
 namespace detail {
-// A polygon set hands its contours over as a point buffer list, by value or as
-// an owned pointer; either way the renderer reads it and lets it go.
+// A polygon set hands its contours over as a list of point lists: our own
+// point buffer list or any list of contours of points with x and y, by value
+// or as an owned pointer. The renderer reads it and lets it go.
 template <class T>
 concept PolygonSet = requires(const T& set) { set.ToPointBufferList(); };
 
-template <class F, class L>
+template <class L, class F>
 void WithContours(L&& list, F&& use) {
   using R = std::remove_cvref_t<L>;
   if constexpr (std::is_pointer_v<R>) {
     std::unique_ptr<std::remove_pointer_t<R>> owner(list);
-    use(*owner);
+    WithContours(*owner, use);
   } else if constexpr (std::is_same_v<R, PointBufferList_t>) {
     use(list);
+  } else if constexpr (requires { *list; }) {
+    WithContours(*list, use);
   } else {
-    use(*list);
+    PointBufferList_t contours;
+    contours.reserve(list.size());
+    for (const auto& contour : list) {
+      PointBuffer_t& points = contours.emplace_back();
+      points.reserve(contour.size());
+      for (const auto& p : contour) points.emplace_back(float(p.x), float(p.y));
+    }
+    use(contours);
   }
 }
 }  // namespace detail

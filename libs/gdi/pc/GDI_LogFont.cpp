@@ -32,16 +32,6 @@ void SetFaceName(LOGFONTW& font, const std::wstring& face) {
   }
 }
 
-bool SameFont(const LOGFONTW& a, const LOGFONTW& b) {
-  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
-         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight &&
-         a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline &&
-         a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
-         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
-         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
-         GetFaceName(a) == GetFaceName(b);
-}
-
 LOGFONTW GetDefaultFont() {
   LOGFONTW font{};
   // 8 points on the 96 dpi screen of a display-less machine: -MulDiv(8, 96, 72).

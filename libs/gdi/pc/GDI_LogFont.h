@@ -39,9 +39,6 @@ inline constexpr std::uint8_t kVariablePitch = 2;
 std::wstring GetFaceName(const LOGFONTW& font);
 // Copies at most 31 characters and the NUL; the rest of the field is zeroed.
 void SetFaceName(LOGFONTW& font, const std::wstring& face);
-// Same font: every field equal and the same face name (bytes after the NUL
-// do not count).
-bool SameFont(const LOGFONTW& a, const LOGFONTW& b);
 
 // The system's default user-interface font at 8 points on a 96 dpi screen:
 // height -11, weight 400, proof quality, variable pitch Swiss, face of the

@@ -13,6 +13,7 @@
 #include "gdi/impl/GDI_GdiPlusObjects.h"
 #include "gdi/impl/GDI_Retry.h"
 #include "glo/GLO_Exception.h"
+#include "mat/MAT_Polygon.h"
 
 namespace {
 
@@ -257,6 +258,24 @@ TEST(GdiPlusRenderer, PolygonSetsAreReadThroughTheirContourLists) {
   EXPECT_EQ(a.GetPixel(3, 3), kInk);
   EXPECT_EQ(b.GetPixel(3, 3), kInk);
   EXPECT_EQ(b.GetPixel(6, 6), kPaper);
+}
+
+TEST(GdiPlusRenderer, PolygonLayerSetsFillWithTheirHolesAndClip) {
+  const mat::Polygon_t frame =
+      mat::Polygon_t(mat::RectF_t{2, 2, 16, 16}) - mat::Polygon_t(mat::RectF_t{7, 7, 6, 6});
+  DibSection_t image = Filled(20, 20, kPaper);
+  {
+    GdiPlusRenderer_t r(image);
+    r.SetSolidBrush(Color_t(kInk));
+    r.FillPolygon(frame);
+    r.SetClipRegion(frame);
+    r.SetSolidBrush(Color_t(0xFFFF0000u));
+    r.FillRectangle(Rect_t(0, 0, 20, 4));
+  }
+  EXPECT_EQ(image.GetPixel(4, 10), kInk);
+  EXPECT_EQ(image.GetPixel(10, 10), kPaper);
+  EXPECT_EQ(image.GetPixel(10, 3), 0xFFFF0000u);
+  EXPECT_EQ(image.GetPixel(10, 1), kPaper);  // outside the clip
 }
 
 TEST(GdiPlusRenderer, SmoothCurveThroughTwoPointsIsTheirSegment) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "GDI_ImageFixtures.h"
+#include "bin/BIN_stringstream.h"
 #include "gdi/GDI_Exception.h"
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_StringConv.h"
@@ -70,63 +71,71 @@ TEST(ImageCodec, PngRoundTripIsLossless) {
 
 TEST(ImageCodec, LengthPrefixedImagesFollowEachOtherInAStream) {
   const DibSection_t a = Varied(3, 2), b = Varied(5, 4);
-  std::vector<std::uint8_t> stream;
-  ASSERT_TRUE(WriteImage(stream, a, ContainerFormat_t::kPng, true));
-  const std::size_t firstLength = stream.size() - 4;
-  EXPECT_EQ(stream[0] | (stream[1] << 8) | (stream[2] << 16) | (stream[3] << 24), int(firstLength));
-  ASSERT_TRUE(WriteImage(stream, b, ContainerFormat_t::kPng, true));
+  bin::stringstream stream;
+  WriteImage(stream, a, ContainerFormat_t::kPng, true);
+  ASSERT_TRUE(stream.good());
+  const auto& data = stream.GetData();
+  const std::size_t firstLength = data.size() - 4;
+  EXPECT_EQ(data[0] | (data[1] << 8) | (data[2] << 16) | (data[3] << 24), int(firstLength));
+  WriteImage(stream, b, ContainerFormat_t::kPng, true);
 
-  std::size_t offset = 0;
-  bool failed = false;
-  auto first = ReadImage(stream.data(), stream.size(), offset, failed);
-  auto second = ReadImage(stream.data(), stream.size(), offset, failed);
+  auto first = ReadImage(stream);
+  auto second = ReadImage(stream);
   ASSERT_TRUE(first && second);
-  EXPECT_FALSE(failed);
-  EXPECT_EQ(offset, stream.size());
+  EXPECT_TRUE(stream.good());
+  EXPECT_EQ(stream.Remaining(), 0);
   EXPECT_TRUE(SamePixels(*first, a));
   EXPECT_TRUE(SamePixels(*second, b));
 
   // Without the length, only the encoded image is written.
-  std::vector<std::uint8_t> bare;
-  ASSERT_TRUE(WriteImage(bare, a, ContainerFormat_t::kPng, false));
-  EXPECT_EQ(bare.size(), firstLength);
+  bin::stringstream bare;
+  WriteImage(bare, a, ContainerFormat_t::kPng, false);
+  EXPECT_EQ(bare.GetSize(), firstLength);
   // An empty image cannot be encoded: nothing is written and the stream fails.
-  EXPECT_FALSE(WriteImage(bare, DibSection_t(), ContainerFormat_t::kPng, true));
-  EXPECT_EQ(bare.size(), firstLength);
+  WriteImage(bare, DibSection_t(), ContainerFormat_t::kPng, true);
+  EXPECT_TRUE(bare.fail());
+  EXPECT_EQ(bare.GetSize(), firstLength);
 }
 
+// A stream that cannot tell how much it holds (like a pipe).
+class UncountedStream_t : public bin::stringstream {
+ public:
+  using bin::stringstream::stringstream;
+  std::int64_t Remaining() override { return -1; }
+};
+
 TEST(ImageCodec, ReadImageRefusesLengthsBeyondTheRemainingBytes) {
-  std::vector<std::uint8_t> stream;
-  ASSERT_TRUE(WriteImage(stream, Varied(2, 2), ContainerFormat_t::kPng, true));
+  bin::stringstream one;
+  WriteImage(one, Varied(2, 2), ContainerFormat_t::kPng, true);
+  const auto& whole = one.GetData();
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
       {"short prefix", {0x10, 0x00}},
       {"length of 4 GiB - 1", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}},
-      {"one byte missing", std::vector<std::uint8_t>(stream.begin(), stream.end() - 1)},
+      {"one byte missing", std::vector<std::uint8_t>(whole.begin(), whole.end() - 1)},
   };
   for (const auto& c : cases) {
-    std::size_t offset = 0;
-    bool failed = false;
-    EXPECT_FALSE(ReadImage(c.bytes.data(), c.bytes.size(), offset, failed)) << c.name;
-    EXPECT_TRUE(failed) << c.name;
-    EXPECT_EQ(offset, 0u) << c.name;
+    bin::stringstream counted(c.bytes);
+    EXPECT_FALSE(ReadImage(counted)) << c.name;
+    EXPECT_TRUE(counted.fail()) << c.name;
+    UncountedStream_t uncounted(c.bytes);
+    EXPECT_FALSE(ReadImage(uncounted)) << c.name;
+    EXPECT_TRUE(uncounted.fail()) << c.name;
   }
   // A stream that has already failed is not read at all.
-  std::size_t offset = 0;
-  bool failed = true;
-  EXPECT_FALSE(ReadImage(stream.data(), stream.size(), offset, failed));
-  EXPECT_EQ(offset, 0u);
+  bin::stringstream failed(whole);
+  failed.setstate(bin::ios::failbit);
+  EXPECT_FALSE(ReadImage(failed));
+  EXPECT_EQ(failed.TellRead(), 0);
 }
 
 TEST(ImageCodec, UndecodableBytesAreConsumedAndGiveNoImage) {
-  const std::vector<std::uint8_t> stream{3, 0, 0, 0, 'a', 'b', 'c', 9};
-  std::size_t offset = 0;
-  bool failed = false;
-  EXPECT_FALSE(ReadImage(stream.data(), stream.size(), offset, failed));
-  EXPECT_FALSE(failed);
-  EXPECT_EQ(offset, 7u);
+  bin::stringstream stream({3, 0, 0, 0, 'a', 'b', 'c', 9});
+  EXPECT_FALSE(ReadImage(stream));
+  EXPECT_TRUE(stream.good());
+  EXPECT_EQ(stream.TellRead(), 7);
 }
 
 TEST(ImageCodec, HugeDeclaredSizesAreRefusedBeforeAllocation) {
