@@ -24,3 +24,23 @@ if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan -DVD_SANITIZE=ON -DVD_BENCH=OFF
 fi
+
+# Fuzz targets: built with clang and run briefly on their seed corpora (new
+# inputs go to a scratch folder, never into the tree).
+if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVD_FUZZ=ON -DVD_TESTS=OFF -DVD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
+  scratch=$(mktemp -d)
+  while IFS=: read -r target corpus; do
+    [ -n "$target" ] || continue
+    mkdir -p "$scratch/$target"
+    seeds=()
+    [ -d "$corpus" ] && seeds=("$corpus")
+    echo "fuzzing $target for ${VD_FUZZ_SECONDS:-15} s"
+    "$(find build-fuzz -name "$target" -type f -perm -u+x | head -1)" \
+      -max_total_time="${VD_FUZZ_SECONDS:-15}" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
+      >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; exit 1; }
+  done < build-fuzz/fuzz-targets.txt
+  rm -rf "$scratch"
+fi
