@@ -169,14 +169,21 @@ bool PeekMessage(MSG& message, unsigned first, unsigned last, unsigned remove) {
   Queue_t* q = CurrentQueue();
   if (!q) return false;
   impl::ConsumeSignal(q->wakeFd);
+  bool more = false;
   {
     std::lock_guard<std::mutex> guard(q->lock);
     auto it = std::find_if(q->messages.begin(), q->messages.end(),
                            [&](const MSG& m) { return Matches(m, first, last); });
     if (it == q->messages.end()) return false;
     message = *it;
-    if (remove == PM_REMOVE) q->messages.erase(it);
+    if (remove == PM_REMOVE) {
+      q->messages.erase(it);
+      more = !q->messages.empty();
+    }
   }
+  // Messages still queued count as new for the next wait: a loop that takes
+  // one message per wake-up must not sleep on the rest.
+  if (more) q->Wake();
   RunHooks(*q, remove, message);
   return true;
 }

@@ -76,7 +76,8 @@ bool HasQueuedMessages();
 int GetMessageQueueWakeDescriptor();
 
 // As WaitForMultipleObjects, with result count when a message was posted to
-// the calling thread since the queue was last looked at (QS_POSTMESSAGE).
+// the calling thread since the queue was last looked at (QS_POSTMESSAGE), or
+// when messages remained queued after the last one was removed.
 unsigned MsgWaitForMultipleObjects(const HANDLE* handles, std::size_t count, unsigned milliseconds,
                                    unsigned wakeMask);
 

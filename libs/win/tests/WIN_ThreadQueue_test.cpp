@@ -127,6 +127,19 @@ TEST(ThreadQueue, MsgWaitWakesOnAPostFromAnotherThread) {
   EXPECT_TRUE(win::PeekMessage(m, 0, 0, win::PM_REMOVE));
 }
 
+TEST(ThreadQueue, MessagesLeftAfterARemovalWakeTheNextWait) {
+  win::EnsureMessageQueue();
+  auto self = win::GetCurrentThreadId();
+  win::PostThreadMessage(self, 0x8002, 1, 0);
+  win::PostThreadMessage(self, 0x8002, 2, 0);
+  win::MSG m;
+  ASSERT_TRUE(win::PeekMessage(m, 0, 0, win::PM_REMOVE));
+  EXPECT_EQ(win::MsgWaitForMultipleObjects(nullptr, 0, 0, win::QS_POSTMESSAGE), 0u);
+  ASSERT_TRUE(win::PeekMessage(m, 0, 0, win::PM_REMOVE));
+  EXPECT_EQ(m.wParam, 2u);
+  EXPECT_EQ(win::MsgWaitForMultipleObjects(nullptr, 0, 0, win::QS_POSTMESSAGE), win::WAIT_TIMEOUT);
+}
+
 TEST(MessageWindow, PostedMessagesReachTheProcedureOnItsThread) {
   std::vector<unsigned> got;
   win::MessageWindow_t w([&](unsigned msg, win::WPARAM wp, win::LPARAM) {

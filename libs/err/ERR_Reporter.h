@@ -1,0 +1,35 @@
+#pragma once
+// Where reports of failures go. The program installs the error-report dialog
+// and error log here; tests install a RecordingReporter_t. Without an
+// installed reporter a report is written to standard error, so none is lost.
+
+#include <string>
+
+namespace err {
+
+enum class Severity_t { kFatal, kNonFatal };
+
+struct Report_t {
+  Severity_t severity = Severity_t::kFatal;
+  std::string sourceFile;
+  unsigned line = 0;
+  std::wstring message;
+  std::string detail;
+  std::wstring extra;
+  std::wstring miniDumpPath;
+};
+
+class ReporterIntf_t {
+ public:
+  virtual ~ReporterIntf_t() = default;
+  // Called on the thread that reports; must not throw.
+  virtual void Report(const Report_t& report) noexcept = 0;
+};
+
+// Installs a reporter (not owned; null restores the default) and returns the
+// one it replaces.
+ReporterIntf_t* SetReporter(ReporterIntf_t* reporter);
+// Hands a report to the installed reporter.
+void Submit(const Report_t& report) noexcept;
+
+}  // namespace err
