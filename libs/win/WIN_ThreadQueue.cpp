@@ -223,6 +223,7 @@ LRESULT DispatchMessage(const MSG& message) {
 bool HasQueuedMessages() {
   Queue_t* q = CurrentQueue();
   if (!q) return false;
+  impl::ConsumeSignal(q->wakeFd);
   std::lock_guard<std::mutex> guard(q->lock);
   return !q->messages.empty();
 }

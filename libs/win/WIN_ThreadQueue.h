@@ -69,7 +69,9 @@ int GetMessage(MSG& message, unsigned first, unsigned last);
 // messages of windows that no longer exist are dropped (their discard runs).
 LRESULT DispatchMessage(const MSG& message);
 
-// True when the calling thread's queue holds any message.
+// True when the calling thread's queue holds any message. Looking counts as
+// checking the queue: the wake-up descriptor is cleared first, so a main loop
+// that polls it sleeps until the next post.
 bool HasQueuedMessages();
 // A descriptor that becomes readable when a message is posted to the calling
 // thread; for main loops that poll it (owned by the queue, never close it).
