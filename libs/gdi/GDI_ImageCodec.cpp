@@ -7,6 +7,7 @@
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "gdi/impl/GDI_Codecs.h"
 #include "glo/GLO_Exception.h"
+#include "win/WIN_CustomResource.h"
 #include "win/WIN_Error.h"
 
 namespace gdi {
@@ -211,9 +212,14 @@ std::unique_ptr<DibSection_t> LoadHeaderlessJpeg(const std::wstring& path) {
   return DecodeOrNull(bytes.data(), bytes.size());
 }
 
-std::unique_ptr<DibSection_t> LoadResourceImage(int resourceId, const std::wstring& resourceType,
-                                                const std::uint8_t* data, std::size_t size) {
-  auto image = data ? DecodeOrNull(data, size) : nullptr;
+std::unique_ptr<DibSection_t> LoadResourceImage(int resourceId, const std::wstring& resourceType) {
+  std::unique_ptr<DibSection_t> image;
+  try {
+    const auto resource = win::LoadCustomResource(unsigned(resourceId), resourceType);
+    image = DecodeOrNull(resource.data, resource.size);
+  } catch (const win::Error_t&) {
+    image.reset();
+  }
   if (!image) throw ImageLoadFailed_t(__FILE__, __LINE__, resourceId, resourceType);
   return image;
 }

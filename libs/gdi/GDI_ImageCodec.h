@@ -67,10 +67,10 @@ std::unique_ptr<DibSection_t> LoadImageFileScaled(const std::wstring& path, int 
 // A JPEG stored without its start-of-image marker. A file that cannot be
 // opened raises BadImageStream_t; decoding failures yield null.
 std::unique_ptr<DibSection_t> LoadHeaderlessJpeg(const std::wstring& path);
-// From the bytes of a resource; no picture raises ImageLoadFailed_t naming
-// the id and type.
-std::unique_ptr<DibSection_t> LoadResourceImage(int resourceId, const std::wstring& resourceType,
-                                                const std::uint8_t* data, std::size_t size);
+// A custom resource of the program (images are of type "PNG"); a missing
+// resource or one that yields no picture raises ImageLoadFailed_t naming the
+// id and type.
+std::unique_ptr<DibSection_t> LoadResourceImage(int resourceId, const std::wstring& resourceType);
 
 // Encodes into the file through a temporary file in the same folder that is
 // renamed over it; failures raise glo::FileError_t with the path.

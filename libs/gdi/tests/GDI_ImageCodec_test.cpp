@@ -9,6 +9,7 @@
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
+#include "win/WIN_CustomResource.h"
 #include "win/WIN_Error.h"
 
 namespace {
@@ -320,15 +321,34 @@ TEST(ImageCodec, ScaledLoadingFitsTheBoxKeepingTheAspectRatio) {
   EXPECT_EQ(scaled->GetPixel(0, 0), 0xFF2040C0u);
 }
 
-TEST(ImageCodec, ResourceImagesThatDoNotDecodeNameIdAndType) {
-  const std::uint8_t junk[] = {1, 2, 3};
-  try {
-    LoadResourceImage(4711, L"PNG", junk, sizeof junk);
-    FAIL();
-  } catch (const ImageLoadFailed_t& e) {
-    EXPECT_EQ(e.GetDetails(), "ResourceId: 4711, ResourceType: PNG");
+TEST(ImageCodec, ResourceImagesLoadByNumberAndAreNamedWhenMissing) {
+  static const std::vector<std::uint8_t> png = EncodeImage(Varied(3, 3), ContainerFormat_t::kPng);
+  static const std::uint8_t junk[] = {1, 2, 3};
+  static const win::CustomResourceEntry_t table[] = {
+      {64001, L"PNG", png.data(), png.size()},
+      {64002, L"PNG", junk, sizeof junk},
+  };
+  win::RegisterCustomResources(table, 2);
+  auto image = LoadResourceImage(64001, L"PNG");
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(SamePixels(*image, Varied(3, 3)));
+  struct Case {
+    int id;
+    const wchar_t* type;
+    const char* detail;
+  } cases[] = {
+      {64002, L"PNG", "ResourceId: 64002, ResourceType: PNG"},
+      {64001, L"XSD", "ResourceId: 64001, ResourceType: XSD"},
+      {64003, L"PNG", "ResourceId: 64003, ResourceType: PNG"},
+  };
+  for (const auto& c : cases) {
+    try {
+      LoadResourceImage(c.id, c.type);
+      ADD_FAILURE() << c.detail;
+    } catch (const ImageLoadFailed_t& e) {
+      EXPECT_EQ(e.GetDetails(), c.detail);
+    }
   }
-  EXPECT_THROW(LoadResourceImage(1, L"PNG", nullptr, 0), ImageLoadFailed_t);
 }
 
 TEST(ImageCodec, ImageFileConstructorNeedsAPicture) {
