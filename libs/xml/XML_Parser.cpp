@@ -1,0 +1,173 @@
+#include "xml/XML_Parser.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+#include <xercesc/validators/common/Grammar.hpp>
+
+#include "xml/XML_Exception.h"
+#include "xml/XML_Streams.h"
+#include "xml/impl/XML_DomErrorHandler.h"
+#include "xml/impl/XML_LSResourceResolver.h"
+#include "xml/impl/XML_Text.h"
+#include "xml/impl/XML_XercesErrors.h"
+
+namespace xml {
+
+namespace xc = XERCES_CPP_NAMESPACE;
+using xc::XMLUni;
+
+namespace {
+const XMLCh kLS[] = {u'L', u'S', 0};
+const XMLCh kEmpty[] = {0};
+}  // namespace
+
+struct LSParser_t::Impl_t {
+  DomErrorHandler_t errorHandler;
+  LSResourceResolver_t resolver;
+  xc::SecurityManager securityManager;
+  xc::DOMLSParser* parser = nullptr;
+
+  ~Impl_t() {
+    if (parser) parser->release();
+  }
+  xc::DOMConfiguration* Config() const { return parser->getDomConfig(); }
+};
+
+LSParser_t::LSParser_t() : m_impl(std::make_unique<Impl_t>()) {
+  try {
+    xc::DOMImplementation* implementation = xc::DOMImplementationRegistry::getDOMImplementation(kLS);
+    if (!implementation) throw Exception_t(__FILE__, __LINE__, L"Dom LS API not supported");
+    m_impl->parser = static_cast<xc::DOMImplementationLS*>(implementation)
+                         ->createLSParser(xc::DOMImplementationLS::MODE_SYNCHRONOUS, nullptr,
+                                          xc::XMLPlatformUtils::fgMemoryManager, nullptr);
+    glo::Assert(m_impl->parser != nullptr, __FILE__, __LINE__);
+    xc::DOMConfiguration* config = m_impl->Config();
+    config->setParameter(XMLUni::fgDOMErrorHandler,
+                         static_cast<xc::DOMErrorHandler*>(&m_impl->errorHandler));
+    config->setParameter(XMLUni::fgDOMResourceResolver,
+                         static_cast<xc::DOMLSResourceResolver*>(&m_impl->resolver));
+    config->setParameter(XMLUni::fgDOMComments, false);
+
+    // Documents come from outside. Entity expansion is capped so that a
+    // document of nested entities cannot exhaust memory, and the parser never
+    // falls back to fetching an entity itself.
+    m_impl->securityManager.setEntityExpansionLimit(kEntityExpansionLimit);
+    config->setParameter(XMLUni::fgXercesSecurityManager, &m_impl->securityManager);
+    config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
+  } catch (const xc::DOMException& e) {
+    impl::ThrowDomException(e, __FILE__, __LINE__);
+  }
+}
+
+LSParser_t::~LSParser_t() = default;
+
+void LSParser_t::SetNamespaces(bool on) {
+  impl::CallDom(__FILE__, __LINE__,
+                [&] { m_impl->Config()->setParameter(XMLUni::fgDOMNamespaces, on); });
+}
+
+void LSParser_t::SetValidation(int mode) {
+  impl::CallDom(__FILE__, __LINE__, [&] {
+    switch (mode) {
+      case 0:
+        m_impl->Config()->setParameter(XMLUni::fgDOMValidate, false);
+        break;
+      case 1:
+        m_impl->Config()->setParameter(XMLUni::fgDOMValidate, true);
+        break;
+      case 2:
+        m_impl->Config()->setParameter(XMLUni::fgDOMValidateIfSchema, true);
+        break;
+      default:
+        throw glo::Assert_t(__FILE__, __LINE__);
+    }
+  });
+}
+
+void LSParser_t::LoadGrammars(const SchemaList_t& grammars) {
+  try {
+    SetValidation(1);
+    xc::DOMConfiguration* config = m_impl->Config();
+    config->setParameter(XMLUni::fgXercesSchema, true);
+    config->setParameter(XMLUni::fgXercesSchemaFullChecking, true);
+    config->setParameter(XMLUni::fgDOMElementContentWhitespace, false);
+    config->setParameter(XMLUni::fgXercesUseCachedGrammarInParse, true);
+    config->setParameter(XMLUni::fgXercesCacheGrammarFromParse, true);
+    config->setParameter(XMLUni::fgDOMDatatypeNormalization, true);
+    m_impl->parser->resetCachedGrammarPool();
+
+    for (const auto& [namespaceUri, resourceId] : grammars) {
+      IResourceStream_t schema(resourceId, L"XSD");
+      m_impl->errorHandler.Reset();
+      xc::Grammar* grammar =
+          m_impl->parser->loadGrammar(schema.GetInput(), xc::Grammar::SchemaGrammarType, true);
+      // A schema of the program that does not load is a fault of the build;
+      // the handler's text says where.
+      if (!grammar || m_impl->errorHandler.HadError())
+        throw Exception_t(__FILE__, __LINE__, m_impl->errorHandler.GetErrorText());
+      if (namespaceUri.empty())
+        config->setParameter(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, kEmpty);
+    }
+  } catch (const xc::XMLException& e) {
+    impl::ThrowXmlException(e, __FILE__, __LINE__);
+  } catch (const xc::DOMException& e) {
+    impl::ThrowDomException(e, __FILE__, __LINE__);
+  } catch (const xc::SAXException& e) {
+    impl::ThrowSaxException(e, __FILE__, __LINE__);
+  }
+}
+
+void LSParser_t::ResetDocumentPool() {
+  impl::CallDom(__FILE__, __LINE__, [&] { m_impl->parser->resetDocumentPool(); });
+}
+
+xc::DOMDocument* LSParser_t::Parse(xc::DOMLSInput* input) {
+  glo::Assert(input != nullptr, __FILE__, __LINE__);
+  xc::DOMDocument* document = nullptr;
+  m_impl->errorHandler.Reset();
+  try {
+    document = m_impl->parser->parse(input);
+  } catch (const xc::DOMLSException& e) {
+    impl::ThrowDomLSException(e, m_impl->errorHandler.GetErrorText(), __FILE__, __LINE__);
+  } catch (const xc::DOMException& e) {
+    impl::ThrowDomException(e, __FILE__, __LINE__);
+  } catch (const xc::XMLException& e) {
+    impl::ThrowXmlException(e, __FILE__, __LINE__);
+  } catch (const xc::OutOfMemoryException&) {
+    throw Exception_t(__FILE__, __LINE__, L"Exception message is: Out of memory");
+  }
+  if (m_impl->errorHandler.HadError())
+    throw ParseException_t(__FILE__, __LINE__, m_impl->errorHandler.GetErrorText());
+  glo::Assert(document != nullptr, __FILE__, __LINE__);
+  glo::Assert(document->getDocumentElement() != nullptr, __FILE__, __LINE__);
+  return document;
+}
+
+// ---------------------------------------------------------------------------
+SchemaList_t ToSchemaList(const SchemaMap_t& registry) {
+  SchemaList_t list;
+  for (const auto& [namespaceUri, entry] : registry) list.emplace_back(namespaceUri, entry.xsdResourceId);
+  return list;
+}
+
+Reader_t::Reader_t(IStream_t& input, const SchemaMap_t& registry)
+    : Reader_t(input, ToSchemaList(registry)) {}
+
+Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars) {
+  m_parser.ResetDocumentPool();
+  m_parser.SetNamespaces(true);
+  if (!grammars.empty())
+    m_parser.LoadGrammars(grammars);
+  else
+    m_parser.SetValidation(2);
+  m_document = DomDocument_t(m_parser.Parse(input.GetInput()));
+}
+
+Reader_t::~Reader_t() = default;
+
+}  // namespace xml

@@ -1,0 +1,166 @@
+// The parser: error texts, hardening against hostile documents, the encoding
+// table and validation against schemas of the registry.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/TestEnv.h"
+#include "xml/XML_Element.h"
+#include "xml/XML_Exception.h"
+#include "xml/XML_Parser.h"
+#include "xml/XML_Streams.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::int32_t kCatalogXsd = 9001;
+const std::int32_t kNoteXsd = 9002;
+const wchar_t kCatalogNs[] = L"urn:vardentis:test:catalog:1";
+const wchar_t kNoteNs[] = L"urn:vardentis:test:note:1";
+
+std::wstring ParseFailure(const std::string& bytes, const xml::SchemaList_t& grammars = {}) {
+  xml::IStringStream_t stream(bytes);
+  try {
+    xml::Reader_t reader(stream, grammars);
+  } catch (const xml::ParseException_t& e) {
+    return e.GetMessage();
+  }
+  ADD_FAILURE() << "parsed: " << bytes;
+  return {};
+}
+
+TEST(Parser, MalformedDocumentIsRefusedWithFatalErrorText) {
+  const std::wstring text = ParseFailure("<?xml version=\"1.0\"?>\n<a><b></a>");
+  EXPECT_THAT(text, StartsWith(L"Fatal Error: \nFile Path: String Stream, line: 2, char: "));
+  EXPECT_THAT(text, HasSubstr(L"\nMessage: "));
+}
+
+TEST(Parser, FileThatDoesNotExistFailsWhenRead) {
+  const std::wstring path = (vdtest::MakeTempDir() / "missing.xml").wstring();
+  xml::IFileStream_t stream(path);  // building it does not open the file
+  try {
+    xml::Reader_t reader(stream, xml::SchemaList_t{});
+    FAIL();
+  } catch (const xml::ParseException_t& e) {
+    EXPECT_THAT(e.GetMessage(), StartsWith(L"Fatal Error: "));
+    EXPECT_THAT(e.GetMessage(), HasSubstr(path));
+  }
+}
+
+TEST(Parser, DeclaredEncodingGivesCodePage) {
+  struct Case {
+    std::string declaration;
+    int codePage;  // 0: none
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 65001},
+      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0},
+      {"<?xml version=\"1.0\"?>", 0},
+      {"", 0},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 1252},
+      {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", 20127},
+      {"<?xml version=\"1.0\" encoding=\"WINDOWS-1252\"?>", 1252},
+  };
+  for (const Case& c : cases) {
+    xml::IStringStream_t stream(c.declaration + "<a/>");
+    xml::Reader_t reader(stream, xml::SchemaList_t{});
+    const auto codePage = reader.GetDeclaredCodePage();
+    if (c.codePage == 0) {
+      EXPECT_FALSE(codePage.IsSet()) << c.declaration;
+    } else {
+      ASSERT_TRUE(codePage.IsSet()) << c.declaration;
+      EXPECT_EQ(codePage.Get(), c.codePage) << c.declaration;
+    }
+  }
+}
+
+TEST(Parser, EncodingTableNames) {
+  struct Case {
+    const wchar_t* name;
+    int codePage;
+  } cases[] = {
+      {L"USASCII", 20127},    {L"US_ASCII", 20127},  {L"UTF8", 65001},        {L"LATIN1", 1252},
+      {L"L1", 1252},          {L"CP819", 1252},      {L"UTF-16 (LE)", 1200},  {L"IBM-1200", 1200},
+      {L"UCS-4LE", 12000},    {L"UTF-16BE", 1201},   {L"UCS-4 (BE)", 12001},  {L"ISO-IR-100", 1252},
+  };
+  for (const Case& c : cases) {
+    const auto codePage = xml::CodePageOfEncoding(c.name);
+    ASSERT_TRUE(codePage.IsSet()) << c.name;
+    EXPECT_EQ(codePage.Get(), c.codePage) << c.name;
+  }
+  EXPECT_FALSE(xml::CodePageOfEncoding(L"Latin1").IsSet());
+  EXPECT_FALSE(xml::CodePageOfEncoding(L"ISO-8859-2").IsSet());
+}
+
+TEST(Parser, EntityExpansionIsCapped) {
+  // Nested entities that would expand to 10^9 copies of "lol".
+  std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ELEMENT lolz (#PCDATA)>\n<!ENTITY lol0 \"lol\">\n";
+  for (int i = 1; i <= 9; ++i) {
+    bomb += "<!ENTITY lol" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) bomb += "&lol" + std::to_string(i - 1) + ";";
+    bomb += "\">\n";
+  }
+  bomb += "]>\n<lolz>&lol9;</lolz>";
+  const std::wstring text = ParseFailure(bomb);
+  EXPECT_THAT(text, StartsWith(L"Fatal Error: \nFile Path: String Stream, line: "));
+  EXPECT_THAT(text, HasSubstr(L"entity expansion"));
+}
+
+TEST(Parser, ExternalEntitiesAreAnsweredEmpty) {
+  const auto dir = vdtest::MakeTempDir();
+  vdtest::WriteFileBytes(dir / "secret.txt", "SECRET");
+  const std::string document = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ENTITY x SYSTEM \"" +
+                               (dir / "secret.txt").string() + "\">\n]>\n<a>[&x;]</a>";
+  xml::IStringStream_t stream(document);
+  xml::Reader_t reader(stream, xml::SchemaList_t{});
+  // The entity is there, but empty: the file was never read.
+  std::wstring content;
+  for (const std::wstring& text : xml::ReadText(reader.GetDocumentElement())) content += text;
+  EXPECT_EQ(content, L"[]");
+}
+
+TEST(Parser, DocumentViolatingItsSchemaIsRefusedNamingFileLineAndColumn) {
+  const auto path = vdtest::MakeTempDir() / "bad.xml";
+  vdtest::WriteFileBytes(path,
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<Catalog xmlns=\"urn:vardentis:test:catalog:1\" version=\"1\">\n"
+                         "  <Name>x</Name>\n"
+                         "  <Created>2010-03-01T12:30:00Z</Created>\n"
+                         "  <Item id=\"1\"><Title>t</Title><Count>many</Count><Kind>Book</Kind></Item>\n"
+                         "</Catalog>\n");
+  xml::IFileStream_t stream(path.wstring());
+  try {
+    xml::Reader_t reader(stream, xml::SchemaList_t{{kCatalogNs, kCatalogXsd}});
+    FAIL();
+  } catch (const xml::ParseException_t& e) {
+    EXPECT_THAT(e.GetMessage(), StartsWith(L"Error: \nFile Path: " + path.wstring() + L", line: 5, char: "));
+    EXPECT_THAT(e.GetMessage(), HasSubstr(L"\nMessage: "));
+    EXPECT_THAT(e.GetMessage(), HasSubstr(L"many"));
+  }
+}
+
+TEST(Parser, ValidDocumentPassesItsSchema) {
+  xml::IStringStream_t stream(
+      "<Catalog xmlns=\"urn:vardentis:test:catalog:1\" version=\"1\">"
+      "<Name>x</Name><Created>2010-03-01T12:30:00Z</Created></Catalog>");
+  xml::Reader_t reader(stream, xml::SchemaList_t{{kCatalogNs, kCatalogXsd}, {kNoteNs, kNoteXsd}});
+  EXPECT_EQ(reader.GetDocumentElement().GetLocalName(), L"Catalog");
+}
+
+TEST(Parser, DocumentOfUnregisteredNamespaceIsRefusedWhenValidating) {
+  EXPECT_THAT(ParseFailure("<Other xmlns=\"urn:other\"/>", {{kCatalogNs, kCatalogXsd}}),
+              StartsWith(L"Error: "));
+}
+
+TEST(Parser, WithoutRegistryASchemaNamedByTheDocumentIsNotFetched) {
+  xml::IStringStream_t stream(
+      "<a xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xsi:noNamespaceSchemaLocation=\"/etc/does-not-matter.xsd\"><b/></a>");
+  xml::Reader_t reader(stream, xml::SchemaList_t{});
+  EXPECT_EQ(reader.GetDocumentElement().GetNodeName(), L"a");
+}
+
+}  // namespace
