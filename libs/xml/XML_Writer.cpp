@@ -69,6 +69,8 @@ void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) {
     written = m_impl->serializer->write(document.GetDomDocument(), m_impl->output);
   } catch (const xc::XMLException& e) {
     impl::ThrowXmlException(e, __FILE__, __LINE__);
+  } catch (const xc::DOMLSException& e) {
+    impl::ThrowDomLSException(e, m_impl->errorHandler.GetErrorText(), __FILE__, __LINE__);
   } catch (const xc::DOMException& e) {
     impl::ThrowDomException(e, __FILE__, __LINE__);
   }

@@ -1,0 +1,200 @@
+// The simple-type converters and the value holder.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "xml/XML_Element.h"
+#include "xml/XML_Exception.h"
+#include "xml/XML_Parser.h"
+#include "xml/XML_SchemaBuiltIn.h"
+#include "xml/XML_Streams.h"
+#include "xml/XML_Writer.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(Converters, BooleanIsTrueOnlyForTrueAndOne) {
+  const struct {
+    const wchar_t* text;
+    bool value;
+  } cases[] = {{L"true", true},  {L"1", true},    {L"True", false}, {L"TRUE", false},
+               {L"yes", false},  {L"0", false},   {L"false", false}, {L"", false},
+               {L" true", false}};
+  for (const auto& c : cases) EXPECT_EQ(xml::booleanConverter_t::FromString(c.text), c.value) << c.text;
+  EXPECT_EQ(xml::booleanConverter_t::ToString(true), L"true");
+  EXPECT_EQ(xml::booleanConverter_t::ToString(false), L"false");
+}
+
+TEST(Converters, IntegersReadTheLeadingNumber) {
+  const struct {
+    const wchar_t* text;
+    long long value;
+  } cases[] = {{L"007", 7}, {L"12abc", 12}, {L"abc", 0}, {L"", 0}, {L"  42", 42}, {L"+9", 9}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(xml::integerConverter_t::FromString(c.text), c.value) << c.text;
+    EXPECT_EQ(xml::unsignedIntConverter_t::FromString(c.text), c.value) << c.text;
+    EXPECT_EQ(xml::positiveIntegerConverter_t::FromString(c.text), c.value) << c.text;
+    EXPECT_EQ(xml::unsignedShortConverter_t::FromString(c.text), c.value) << c.text;
+    EXPECT_EQ(xml::unsignedByteConverter_t::FromString(c.text), c.value) << c.text;
+  }
+  EXPECT_EQ(xml::integerConverter_t::FromString(L"-2147483648"), INT32_MIN);
+  EXPECT_EQ(xml::unsignedIntConverter_t::FromString(L"4294967295"), UINT32_MAX);
+  EXPECT_EQ(xml::unsignedShortConverter_t::FromString(L"65535"), 65535);
+  EXPECT_EQ(xml::unsignedByteConverter_t::FromString(L"255"), 255);
+  EXPECT_EQ(xml::positiveIntegerConverter_t::FromString(L"0"), 0u);
+}
+
+TEST(Converters, NumbersOutsideTheTypeAreRefused) {
+  EXPECT_THROW(xml::unsignedByteConverter_t::FromString(L"300"), xml::ParseException_t);
+  EXPECT_THROW(xml::unsignedByteConverter_t::FromString(L"-1"), xml::ParseException_t);
+  EXPECT_THROW(xml::unsignedShortConverter_t::FromString(L"65536"), xml::ParseException_t);
+  EXPECT_THROW(xml::unsignedIntConverter_t::FromString(L"4294967296"), xml::ParseException_t);
+  EXPECT_THROW(xml::unsignedIntConverter_t::FromString(L"-1"), xml::ParseException_t);
+  EXPECT_THROW(xml::integerConverter_t::FromString(L"2147483648"), xml::ParseException_t);
+  EXPECT_THROW(xml::integerConverter_t::FromString(L"99999999999999999999999"), xml::ParseException_t);
+  EXPECT_THROW(xml::decimalConverter_t::FromString(L"1e999"), xml::ParseException_t);
+}
+
+TEST(Converters, IntegersWrittenAsPlainDigits) {
+  EXPECT_EQ(xml::integerConverter_t::ToString(-1234567), L"-1234567");
+  EXPECT_EQ(xml::unsignedIntConverter_t::ToString(4000000000u), L"4000000000");
+  EXPECT_EQ(xml::unsignedShortConverter_t::ToString(65535), L"65535");
+  EXPECT_EQ(xml::unsignedByteConverter_t::ToString(7), L"7");
+}
+
+TEST(Converters, DecimalsWrittenWithSevenDecimals) {
+  const struct {
+    double value;
+    const wchar_t* text;
+  } cases[] = {{1.5, L"1.5000000"},
+               {0.1, L"0.1000000"},
+               {12345678.9, L"12345678.9000000"},
+               {-2.25, L"-2.2500000"},
+               {0.0, L"0.0000000"},
+               {1e-8, L"0.0000000"}};
+  for (const auto& c : cases) EXPECT_EQ(xml::decimalConverter_t::ToString(c.value), c.text);
+  EXPECT_EQ(xml::decimalConverter_t::FromString(L"47.6062095"), 47.6062095);
+  EXPECT_EQ(xml::decimalConverter_t::FromString(L"-122.5x"), -122.5);
+  EXPECT_EQ(xml::decimalConverter_t::FromString(L"x"), 0.0);
+}
+
+TEST(Converters, HexBinaryIsLowerCase) {
+  EXPECT_EQ(xml::hexBinaryConverter_t::ToString(Bytes{0xAB, 0x01}), L"ab01");
+  EXPECT_EQ(xml::hexBinaryConverter_t::FromString(L"AB01"), (Bytes{0xAB, 0x01}));
+  EXPECT_EQ(xml::hexBinaryConverter_t::FromString(L"ab01"), (Bytes{0xAB, 0x01}));
+  EXPECT_EQ(xml::hexBinaryConverter_t::FromString(L"0A1"), (Bytes{0x0A, 0x01}));
+  EXPECT_EQ(xml::hexBinaryConverter_t::FromString(L"zz10"), (Bytes{0x00, 0x10}));
+  EXPECT_EQ(xml::hexBinaryConverter_t::FromString(L""), Bytes{});
+}
+
+Bytes Counting(std::size_t n) {
+  Bytes bytes(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+TEST(Converters, Base64LinesOf76CharactersEndWithCrLf) {
+  const std::wstring one = xml::base64BinaryConverter_t::ToString(Counting(57));
+  ASSERT_EQ(one.size(), 78u);
+  EXPECT_EQ(one.substr(76), L"\r\n");
+  EXPECT_EQ(one.find_first_of(L"=\r\n"), 76u);
+
+  const std::wstring more = xml::base64BinaryConverter_t::ToString(Counting(58));
+  ASSERT_EQ(more.size(), 82u);
+  EXPECT_EQ(more.substr(0, 78), one);
+  EXPECT_EQ(more.substr(80), L"==");
+
+  EXPECT_EQ(xml::base64BinaryConverter_t::ToString(Bytes{'M', 'a', 'n'}), L"TWFu");
+  EXPECT_EQ(xml::base64BinaryConverter_t::ToString(Bytes{'M', 'a'}), L"TWE=");
+  EXPECT_EQ(xml::base64BinaryConverter_t::ToString(Bytes{'M'}), L"TQ==");
+  EXPECT_EQ(xml::base64BinaryConverter_t::ToString(Bytes{}), L"");
+}
+
+TEST(Converters, Base64ReadsBackWhatItWrites) {
+  for (std::size_t n : {0u, 1u, 2u, 3u, 56u, 57u, 58u, 114u, 300u}) {
+    const Bytes bytes = Counting(n);
+    EXPECT_EQ(xml::base64BinaryConverter_t::FromString(xml::base64BinaryConverter_t::ToString(bytes)),
+              bytes)
+        << n;
+  }
+}
+
+TEST(Converters, Base64SkipsWhiteSpace) {
+  const Bytes man{'M', 'a', 'n', 'M', 'a'};
+  for (const wchar_t* text : {L"TWFuTWE=", L"TWFu\r\nTWE=", L"TW Fu\tTWE=", L"TWFuTWE=\r\n",
+                              L"\n  TWFuTWE=\n  ", L"TWFuTWE= "}) {
+    EXPECT_EQ(xml::base64BinaryConverter_t::FromString(text), man) << text;
+  }
+}
+
+TEST(Converters, Base64RefusesForeignCharactersAndCutGroups) {
+  for (const wchar_t* text : {L"TWF", L"TWFuT", L"TW!u", L"TWFu\r\nTW", L"====", L"T\u00e9Fu"}) {
+    EXPECT_THROW(xml::base64BinaryConverter_t::FromString(text), xml::Exception_t) << text;
+  }
+}
+
+// -- The value holder, read from and written to DOM nodes --------------------
+
+struct Doc_t {
+  explicit Doc_t(const std::string& text) : stream(text), reader(stream, xml::SchemaList_t{}) {}
+  xml::DomElement_t Root() const { return reader.GetDocumentElement(); }
+  xml::IStringStream_t stream;
+  xml::Reader_t reader;
+};
+
+TEST(SchemaBuiltIn, ReadsTheFirstTextChildOfElementsAndAttributes) {
+  Doc_t doc("<r a=\"300\"><n>42</n><e/><s><![CDATA[x<y]]></s><m>1<b/>2</m></r>");
+  const auto root = doc.Root();
+  using UShort = xml::SchemaBuiltIn_t<xml::unsignedShortConverter_t>;
+  using Text = xml::SchemaBuiltIn_t<xml::stringConverter_t>;
+  EXPECT_EQ(UShort(xml::GetAttribute(root, L"a"), doc.stream).Get(), 300);
+  EXPECT_EQ(UShort(xml::GetChildElement(root, L"n"), doc.stream).Get(), 42);
+  EXPECT_EQ(UShort(xml::GetChildElement(root, L"e"), doc.stream).Get(), 0);
+  EXPECT_EQ(Text(xml::GetChildElement(root, L"e"), doc.stream).Get(), L"");
+  EXPECT_EQ(Text(xml::GetChildElement(root, L"s"), doc.stream).Get(), L"x<y");
+  EXPECT_EQ(Text(xml::GetChildElement(root, L"m"), doc.stream).Get(), L"1");
+}
+
+TEST(SchemaBuiltIn, MissingOrNonTextContentIsAParseFailure) {
+  Doc_t doc("<r><n><b/>5</n></r>");
+  const auto root = doc.Root();
+  using UInt = xml::SchemaBuiltIn_t<xml::unsignedIntConverter_t>;
+  try {
+    UInt(xml::GetChildElement(root, L"count"), doc.stream);
+    FAIL();
+  } catch (const xml::ParseException_t& e) {
+    EXPECT_EQ(e.GetMessage(), L"Required element 'count' is missing in element 'r'.");
+  }
+  try {
+    UInt(xml::GetAttribute(root, L"id"), doc.stream);
+    FAIL();
+  } catch (const xml::ParseException_t& e) {
+    EXPECT_EQ(e.GetMessage(), L"Required attribute 'id' is missing in element 'r'.");
+  }
+  EXPECT_THROW(UInt(xml::GetChildElement(root, L"n"), doc.stream), xml::ParseException_t);
+  EXPECT_THROW(xml::SchemaBuiltIn_t<xml::unsignedByteConverter_t>(L"300"), xml::ParseException_t);
+}
+
+TEST(SchemaBuiltIn, WritesChildElementsInTheParentNamespaceAndAttributes) {
+  xml::DomDocument_t document(L"urn:test:b", L"b", L"Root");
+  const auto root = document.GetDocumentElement();
+  xml::SchemaBuiltIn_t<xml::decimalConverter_t>(1.5).WriteAsChild(root, L"Value");
+  xml::SchemaBuiltIn_t<xml::stringConverter_t>(std::wstring()).WriteAsChild(root, L"Empty");
+  xml::SchemaBuiltIn_t<xml::booleanConverter_t>(true).WriteAsAttribute(root, L"flag");
+  xml::SchemaBuiltIn_t<xml::stringConverter_t>(std::wstring(L"b:T")).WriteAsAttribute(root, L"xsi:type");
+  xml::OStringStream_t out;
+  xml::Writer_t().Write(out, document);
+  const std::string text = out.GetString();
+  EXPECT_THAT(text, HasSubstr("<b:Value>1.5000000</b:Value>"));
+  EXPECT_THAT(text, HasSubstr("<b:Empty></b:Empty>"));
+  EXPECT_THAT(text, HasSubstr("flag=\"true\""));
+  EXPECT_THAT(text, HasSubstr("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""));
+  EXPECT_THAT(text, HasSubstr("xsi:type=\"b:T\""));
+}
+
+}  // namespace
