@@ -7,6 +7,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include "glo/GLO_Char.h"
 #include "xml/XML_Exception.h"
 #include "xml/impl/XML_Text.h"
 #include "xml/impl/XML_XercesErrors.h"
@@ -43,8 +44,12 @@ std::wstring WriteInteger(T value) {
   return out.str();
 }
 
+// Space or blank in the user's locale. A value that is no character (a lone
+// surrogate) is simply not white space.
 bool IsSpace(wchar_t c) {
-  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f';
+  const auto value = static_cast<std::uint32_t>(c);
+  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+  return glo::IsSpace(c);
 }
 
 }  // namespace

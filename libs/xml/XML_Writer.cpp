@@ -19,6 +19,33 @@ namespace {
 const XMLCh kLS[] = {u'L', u'S', 0};
 const XMLCh kUtf8[] = {u'U', u'T', u'F', u'-', u'8', 0};
 
+// True when some element holds both text and elements. Pretty-printing such
+// content would add white space to its text, and every later save would add
+// more; such documents are written as they are.
+bool HasMixedContent(const xc::DOMNode* root) {
+  const xc::DOMNode* node = root;
+  while (node) {
+    if (node->getNodeType() == xc::DOMNode::ELEMENT_NODE) {
+      bool text = false;
+      bool element = false;
+      for (const xc::DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        const auto type = child->getNodeType();
+        text = text || type == xc::DOMNode::TEXT_NODE || type == xc::DOMNode::CDATA_SECTION_NODE;
+        element = element || type == xc::DOMNode::ELEMENT_NODE;
+      }
+      if (text && element) return true;
+    }
+    // Depth first, without recursion.
+    if (const xc::DOMNode* child = node->getFirstChild()) {
+      node = child;
+      continue;
+    }
+    while (node && node != root && !node->getNextSibling()) node = node->getParentNode();
+    node = (node && node != root) ? node->getNextSibling() : nullptr;
+  }
+  return false;
+}
+
 template <class V>
 void SetIfPossible(xc::DOMConfiguration* config, const XMLCh* name, V value) {
   if (config->canSetParameter(name, value)) config->setParameter(name, value);
@@ -66,6 +93,8 @@ void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) {
   m_impl->errorHandler.Reset();
   try {
     m_impl->output->setByteStream(stream.GetFormatTarget());
+    SetIfPossible(m_impl->serializer->getDomConfig(), XMLUni::fgDOMWRTFormatPrettyPrint,
+                  !HasMixedContent(document.GetDomDocument()));
     written = m_impl->serializer->write(document.GetDomDocument(), m_impl->output);
   } catch (const xc::XMLException& e) {
     impl::ThrowXmlException(e, __FILE__, __LINE__);

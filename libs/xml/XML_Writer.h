@@ -1,6 +1,8 @@
 #pragma once
 // Serialises DOM documents: UTF-8 without byte-order mark, with the XML
-// declaration, pretty-printed. A failed serialisation raises; the output
+// declaration, pretty-printed. A document with mixed content (an element
+// holding both text and elements) is written without added white space, since
+// that white space would become part of its text when read again. A failed serialisation raises; the output
 // stream is committed only after a complete write.
 
 #include <memory>
