@@ -31,7 +31,6 @@ if(VD_EMBED_INPUT)
 endif()
 
 include_guard(GLOBAL)
-set(VD_XSD_CMAKE_FILE ${CMAKE_CURRENT_LIST_FILE})
 
 function(vd_embed_resources target)
   cmake_parse_arguments(A "" "TYPE" "ENTRIES" ${ARGN})
@@ -57,8 +56,8 @@ function(vd_embed_resources target)
     set(inc ${dir}/${A_TYPE}_${id}.inc)
     add_custom_command(
       OUTPUT ${inc}
-      COMMAND ${CMAKE_COMMAND} -DVD_EMBED_INPUT=${input} -DVD_EMBED_OUTPUT=${inc} -P ${VD_XSD_CMAKE_FILE}
-      DEPENDS ${input} ${VD_XSD_CMAKE_FILE}
+      COMMAND ${CMAKE_COMMAND} -DVD_EMBED_INPUT=${input} -DVD_EMBED_OUTPUT=${inc} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+      DEPENDS ${input} ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
       COMMENT "Embedding resource ${A_TYPE} ${id} (${file})")
     list(APPEND incs ${inc})
     string(APPEND arrays "const unsigned char kData${id}[] = {\n#include \"${inc}\"\n};\n")

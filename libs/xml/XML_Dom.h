@@ -14,6 +14,9 @@ namespace xml {
 
 class DomDocument_t;
 
+// The namespace of "xsi:" attributes.
+inline constexpr wchar_t kSchemaInstanceNamespace[] = L"http://www.w3.org/2001/XMLSchema-instance";
+
 // A text of the parser that may be absent: an absent namespace differs from
 // an empty one.
 class OptXercesString_t : public glo::Optional_t<std::wstring> {

@@ -18,7 +18,6 @@ namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
 
-const wchar_t kSchemaInstanceNamespace[] = L"http://www.w3.org/2001/XMLSchema-instance";
 
 // Formatted extraction of a decimal integer. Text without a number gives 0;
 // a number the value type cannot hold is refused rather than cut down.

@@ -15,7 +15,6 @@ namespace xc = XERCES_CPP_NAMESPACE;
 namespace {
 
 const wchar_t kSchemaLocationsKey[] = L"SchemaLocations";
-const wchar_t kSchemaInstanceNamespace[] = L"http://www.w3.org/2001/XMLSchema-instance";
 
 // Rank of a code point in UTF-16 code unit order: characters above U+FFFF are
 // written with surrogates (D800-DFFF), which sort before U+E000-U+FFFF.
