@@ -11,7 +11,11 @@
 # vd_xsd_library(<name> SCHEMA <file> [OPTIONS <xsdcxx option> ...])
 #   runs "xsdcxx cxx-tree" on the schema (path relative to resources/) at build
 #   time and builds the generated code into the static library vd::<name>.
-#   Include the generated header as "<schema stem>.hxx".
+#   Include the generated header as "<schema stem>.hxx". The generated headers
+#   include the parser's headers: keep them out of widely included headers, and
+#   build the generated types from DOM trees of xml::Reader_t (the hardened,
+#   validating parser) rather than with the generated parsing functions, which
+#   parse without the program's limits.
 #
 # A library that uses these functions says include(VdXsd) in its CMakeLists.txt.
 
@@ -101,6 +105,11 @@ function(vd_xsd_library name)
     message(FATAL_ERROR "No schema ${input}")
   endif()
   get_filename_component(stem ${A_SCHEMA} NAME_WE)
+  # Every global element is a possible document root unless the caller says
+  # otherwise.
+  if(NOT A_OPTIONS MATCHES "--root-element")
+    list(APPEND A_OPTIONS --root-element-all)
+  endif()
   set(dir ${CMAKE_BINARY_DIR}/generated/xsd/${name})
   file(MAKE_DIRECTORY ${dir})
   add_custom_command(
