@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include <xercesc/dom/DOMLSInput.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -19,7 +18,8 @@
 
 #include "glo/GLO_StringConv.h"
 #include "xml/XML_Exception.h"
-#include "xml/impl/XML_Resource.h"
+#include "win/WIN_CustomResource.h"
+#include "win/WIN_PathSave.h"
 #include "xml/impl/XML_Text.h"
 #include "xml/impl/XML_XercesErrors.h"
 
@@ -78,6 +78,14 @@ class FileInputSource_t : public xc::InputSource {
   std::string m_path;
 };
 
+// The bytes of a custom resource of the program (a missing or empty one
+// raises win::Error_t).
+std::string ResourceBytes(std::int32_t resourceId, const std::wstring& resourceType) {
+  const win::CustomResource_t resource =
+      win::LoadCustomResource(static_cast<std::uint16_t>(resourceId), resourceType);
+  return std::string(reinterpret_cast<const char*>(resource.data), resource.size);
+}
+
 const XMLCh kStringStreamId[] = {u'S', u't', u'r', u'i', u'n', u'g', u' ',
                                  u'S', u't', u'r', u'e', u'a', u'm', 0};
 
@@ -120,7 +128,7 @@ IStringStream_t::~IStringStream_t() { delete m_input; }
 
 // ---------------------------------------------------------------------------
 IResourceStream_t::IResourceStream_t(std::int32_t resourceId, const std::wstring& resourceType)
-    : IStringStream_t(std::string(impl::LoadCustomResource(resourceId, resourceType))) {}
+    : IStringStream_t(ResourceBytes(resourceId, resourceType)) {}
 
 // ---------------------------------------------------------------------------
 OStream_t::OStream_t() = default;
@@ -155,13 +163,19 @@ std::string OStringStream_t::GetString() const {
 // did not take is never reported as saved.
 namespace xml {
 
+namespace {
+
+// "Exception message is: " + what + path, as the parser library's own file
+// targets said; the system's text goes into the detail.
+[[noreturn]] void ThrowFileError(const char* sourceFile, unsigned line, const wchar_t* what,
+                                 const std::wstring& path, const std::string& detail) {
+  throw Exception_t(sourceFile, line, L"Exception message is: " + std::wstring(what) + path, detail);
+}
+
+}  // namespace
+
 struct OFileStream_t::Target_t : public xc::XMLFormatTarget {
-  std::wstring path;
-  std::string target;     // UTF-8 path of the target
-  std::string temporary;  // UTF-8 path of the temporary file
-  int fd = -1;
-  int error = 0;  // errno of the first failed write
-  std::string buffer;
+  explicit Target_t(const std::wstring& target) : path(target), file(target) {}
 
   void writeChars(const XMLByte* const bytes, const XMLSize_t count, xc::XMLFormatter*) override {
     buffer.append(reinterpret_cast<const char*>(bytes), count);
@@ -170,7 +184,7 @@ struct OFileStream_t::Target_t : public xc::XMLFormatTarget {
   void flush() override {
     std::size_t done = 0;
     while (error == 0 && done < buffer.size()) {
-      const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+      const ssize_t n = ::write(file.GetFd(), buffer.data() + done, buffer.size() - done);
       if (n < 0) {
         if (errno != EINTR) error = errno;
       } else {
@@ -179,75 +193,41 @@ struct OFileStream_t::Target_t : public xc::XMLFormatTarget {
     }
     buffer.clear();
   }
-  void Discard() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-    if (!temporary.empty()) ::unlink(temporary.c_str());
-    temporary.clear();
-  }
+
+  std::wstring path;
+  win::PendingFile_t file;
+  int error = 0;  // errno of the first failed write
+  std::string buffer;
 };
 
-}  // namespace xml
-
-namespace xml {
-namespace {
-
-[[noreturn]] void ThrowFileError(const char* sourceFile, unsigned line, const char* what,
-                                 const std::wstring& path, int err) {
-  throw Exception_t(sourceFile, line, L"Exception message is: " + glo::FromUtf8(what) + path,
-                    std::strerror(err));
-}
-
-std::string RandomSuffix() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
-  return text;
-}
-
-}  // namespace
-
-OFileStream_t::OFileStream_t(const std::wstring& path) : m_target(std::make_unique<Target_t>()) {
-  m_target->path = path;
-  m_target->target = glo::ToUtf8(path);
-  // A fresh name in the target's folder, so the rename stays on one file system.
-  for (int attempt = 0; attempt < 100 && m_target->fd < 0; ++attempt) {
-    std::string name = m_target->target + ".tmp-" + RandomSuffix();
-    m_target->fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (m_target->fd >= 0) {
-      m_target->temporary = std::move(name);
-    } else if (errno != EEXIST) {
-      ThrowFileError(__FILE__, __LINE__, "Could not open file: ", path, errno);
-    }
+OFileStream_t::OFileStream_t(const std::wstring& path) {
+  try {
+    m_target = std::make_unique<Target_t>(path);
+  } catch (const glo::Exception_t& e) {
+    ThrowFileError(__FILE__, __LINE__, L"Could not open file: ", path, e.what());
   }
-  if (m_target->fd < 0) ThrowFileError(__FILE__, __LINE__, "Could not open file: ", path, EEXIST);
-  // An existing target keeps its permissions.
-  struct stat st {};
-  if (::stat(m_target->target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    ::fchmod(m_target->fd, st.st_mode & 07777);
 }
 
-OFileStream_t::~OFileStream_t() { m_target->Discard(); }
+OFileStream_t::~OFileStream_t() = default;
 
 xc::XMLFormatTarget* OFileStream_t::GetFormatTarget() {
-  glo::Assert(m_target->fd >= 0, __FILE__, __LINE__);
+  glo::Assert(m_target != nullptr, __FILE__, __LINE__);
   return m_target.get();
 }
 
 void OFileStream_t::Commit() {
-  Target_t& t = *m_target;
-  glo::Assert(t.fd >= 0, __FILE__, __LINE__);
-  t.flush();
-  if (t.error == 0 && ::fsync(t.fd) != 0) t.error = errno;
-  if (::close(t.fd) != 0 && t.error == 0) t.error = errno;
-  t.fd = -1;
-  if (t.error == 0 && ::rename(t.temporary.c_str(), t.target.c_str()) != 0) t.error = errno;
-  if (t.error != 0) {
-    const int err = t.error;
-    t.Discard();
-    ThrowFileError(__FILE__, __LINE__, "Could not write to file: ", t.path, err);
+  glo::Assert(m_target != nullptr, __FILE__, __LINE__);
+  Target_t& target = *m_target;
+  target.flush();
+  if (target.error != 0) {
+    target.file.Discard();
+    ThrowFileError(__FILE__, __LINE__, L"Could not write to file: ", target.path, std::strerror(target.error));
   }
-  t.temporary.clear();
+  try {
+    target.file.Commit(true);
+  } catch (const glo::Exception_t& e) {
+    ThrowFileError(__FILE__, __LINE__, L"Could not write to file: ", target.path, e.what());
+  }
 }
 
 }  // namespace xml

@@ -22,12 +22,12 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "win/WIN_CustomResource.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
 #include "xml/XML_PlatformGuard.h"
 #include "xml/XML_Streams.h"
 #include "xml/impl/XML_LSResourceResolver.h"
-#include "xml/impl/XML_Resource.h"
 #include "xml/impl/XML_Text.h"
 
 namespace xsl {
@@ -111,7 +111,9 @@ void StartXslt() {
 
 void TransformXml(const std::wstring& inputPath, const std::wstring& outputPath,
                   std::int32_t stylesheetId) {
-  const std::string_view stylesheet = xml::impl::LoadCustomResource(stylesheetId, L"XSL");
+  const win::CustomResource_t resource =
+      win::LoadCustomResource(static_cast<std::uint16_t>(stylesheetId), L"XSL");
+  const std::string_view stylesheet(reinterpret_cast<const char*>(resource.data), resource.size);
   MemoryBuffer_t stylesheetBuffer(stylesheet);
   std::istream stylesheetStream(&stylesheetBuffer);
   StartXslt();

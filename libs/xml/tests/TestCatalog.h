@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "vdres/CustomResources_xmltest.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_SchemaBuiltIn.h"
 #include "xml/XML_Streams.h"
@@ -12,6 +13,10 @@
 #include "xml/XML_Wildcard.h"
 
 namespace testcat {
+
+// The test schemas are loadable from the start of every test program that
+// includes this header.
+inline const bool kResourcesRegistered = (vdres::RegisterCustomResources_xmltest(), true);
 
 constexpr std::int32_t kCatalogXsd = 9001;
 constexpr std::int32_t kNoteXsd = 9002;

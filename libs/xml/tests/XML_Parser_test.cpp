@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "TestCatalog.h"
 #include "support/TestEnv.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Exception.h"
@@ -17,10 +18,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::int32_t kCatalogXsd = 9001;
-const std::int32_t kNoteXsd = 9002;
-const wchar_t kCatalogNs[] = L"urn:vardentis:test:catalog:1";
-const wchar_t kNoteNs[] = L"urn:vardentis:test:note:1";
+using testcat::kCatalogNs;
+using testcat::kCatalogXsd;
+using testcat::kNoteNs;
+using testcat::kNoteXsd;
 
 std::wstring ParseFailure(const std::string& bytes, const xml::SchemaList_t& grammars = {}) {
   xml::IStringStream_t stream(bytes);

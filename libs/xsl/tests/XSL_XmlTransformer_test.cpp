@@ -8,6 +8,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
+#include "vdres/CustomResources_xmltest.h"
 #include "win/WIN_Error.h"
 #include "xsl/XSL_XmlTransformer.h"
 
@@ -16,6 +17,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+const bool kResourcesRegistered = (vdres::RegisterCustomResources_xmltest(), true);
 constexpr std::int32_t kToText = 9101;
 constexpr std::int32_t kBroken = 9102;
 
