@@ -18,18 +18,6 @@ void DiscardCall(const win::MSG& message) {
   win::SetEvent(*reinterpret_cast<const win::HANDLE*>(message.lParam));
 }
 
-void Report(const std::exception_ptr& failure) noexcept {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const glo::Exception_t& e) {
-    err::NonFatalError_t{e};
-  } catch (const std::exception& e) {
-    err::NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, std::string(e.what()), std::string())};
-  } catch (...) {
-    err::NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, L"Caught unknown exception")};
-  }
-}
-
 }  // namespace
 
 UIAccessPoint_t::UIAccessPoint_t(win::HWND window, unsigned message)
@@ -97,7 +85,7 @@ void Server_t::operator()(Stack_t* stack, const win::HANDLE* event) {
   // The worker owns its stack again once the event is set: nothing here
   // touches it after that.
   bool signalled = oneWay || win::SetEvent(*event);
-  if (failure) Report(failure);
+  if (failure) err::ReportException(failure);
   if (!signalled) throw win::Error_t(__FILE__, __LINE__);
 }
 

@@ -13,3 +13,28 @@ NonFatalError_t::NonFatalError_t(const glo::Exception_t& e) noexcept {
 }
 
 }  // namespace err
+
+namespace err {
+
+void ReportCurrentException() noexcept { ReportException(std::current_exception()); }
+
+void ReportException(const std::exception_ptr& failure) noexcept {
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const glo::Exception_t& e) {
+    NonFatalError_t{e};
+  } catch (const std::exception& e) {
+    try {
+      NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, std::string(e.what()), std::string())};
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, L"Caught unknown exception")};
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace err

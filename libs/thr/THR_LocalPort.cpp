@@ -11,19 +11,6 @@ namespace {
 
 thread_local std::shared_ptr<LocalPort_t> t_port;
 
-// Reports the exception being handled on this thread; the thread goes on.
-void ReportCurrentFailure() noexcept {
-  try {
-    throw;
-  } catch (const glo::Exception_t& e) {
-    err::NonFatalError_t{e};
-  } catch (const std::exception& e) {
-    err::NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, std::string(e.what()), std::string())};
-  } catch (...) {
-    err::NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, L"Caught unknown exception")};
-  }
-}
-
 }  // namespace
 
 LocalPort_t& GetLocalPort() {
@@ -100,7 +87,7 @@ void LocalPort_t::HookProc(unsigned remove, win::MSG& message) {
       try {
         DispatchOneWay(call);
       } catch (...) {
-        ReportCurrentFailure();
+        err::ReportCurrentException();
       }
     }
     if (remove == win::PM_REMOVE) {
@@ -113,7 +100,7 @@ void LocalPort_t::HookProc(unsigned remove, win::MSG& message) {
     try {
       DispatchWithReply(*stack);
     } catch (...) {
-      ReportCurrentFailure();
+      err::ReportCurrentException();
     }
   }
 }

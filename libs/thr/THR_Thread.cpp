@@ -1,6 +1,5 @@
 #include "thr/THR_Thread.h"
 
-#include <exception>
 
 #include "err/ERR_NonFatalError.h"
 #include "thr/THR_LocalPort.h"
@@ -13,16 +12,6 @@ namespace thr {
 namespace impl {
 
 void PrepareThread() { win::InstallSeTranslator(); }
-
-void ReportCurrentException() noexcept {
-  try {
-    throw;
-  } catch (const glo::Exception_t& e) {
-    err::NonFatalError_t{e};
-  } catch (...) {
-    err::NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, L"Caught unknown exception")};
-  }
-}
 
 }  // namespace impl
 
@@ -42,7 +31,7 @@ unsigned ThreadStartRoutine(void* heapStack) {
     auto function = stack->PopValue<ThreadFunction_t>(__FILE__, __LINE__);
     function(*stack);
   } catch (...) {
-    impl::ReportCurrentException();
+    err::ReportCurrentException();
   }
   return 0;
 }
@@ -83,7 +72,7 @@ win::Thread_t StartOwned(const OsThread_t::Function_t& function, const std::shar
         } catch (const glo::Terminate_t&) {
           return 0;  // a user stop ends the thread quietly
         } catch (...) {
-          impl::ReportCurrentException();
+          err::ReportCurrentException();
           return 0;
         }
       },

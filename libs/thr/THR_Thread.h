@@ -86,8 +86,6 @@ class OsThread_t {
 namespace impl {
 // Every thread routine runs this first.
 void PrepareThread();
-// Reports the exception being handled as a non-fatal error of this thread.
-void ReportCurrentException() noexcept;
 }  // namespace impl
 
 }  // namespace thr

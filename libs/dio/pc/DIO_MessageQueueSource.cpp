@@ -27,12 +27,8 @@ gboolean Dispatch(GSource*, GSourceFunc, gpointer) {
       win::MSG m;
       if (!win::PeekMessage(m, 0, 0, win::PM_REMOVE)) break;
       win::DispatchMessage(m);
-    } catch (const glo::Exception_t& e) {
-      err::NonFatalError_t{e};
-    } catch (const std::exception& e) {
-      err::NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, std::string(e.what()), std::string())};
     } catch (...) {
-      err::NonFatalError_t{glo::Exception_t(__FILE__, __LINE__, L"Caught unknown exception")};
+      err::ReportCurrentException();
     }
   }
   return G_SOURCE_CONTINUE;

@@ -87,6 +87,29 @@ struct Ui_t {
   win::HWND Window() const { return window->GetHandle(); }
 };
 
+// Keeps the user interface thread busy until released.
+class HoldUi_t {
+ public:
+  explicit HoldUi_t(dio::UiLoopThread_t& loop)
+      : m_blocker([this, &loop] {
+          loop.Run([this] {
+            m_holding.Set();
+            m_gate.Wait(win::INFINITE);
+          });
+        }) {
+    m_holding.Wait(win::INFINITE);
+  }
+  ~HoldUi_t() { Release(); }
+  void Release() {
+    m_gate.Set();
+    if (m_blocker.joinable()) m_blocker.join();
+  }
+
+ private:
+  win::Event_t m_gate{true, false}, m_holding{true, false};
+  std::thread m_blocker;
+};
+
 // What a worker builds: its own access point clone, a remote reference on it
 // and a proxy.
 struct Worker_t {
@@ -142,21 +165,13 @@ TEST(AccessPoint, TwoWorkersEachGetTheirOwnCompletion) {
   Ui_t ui;
   dio::UIAccessPoint_t accessPoint(ui.Window());
   // Hold the user interface thread so that both calls are in flight at once.
-  win::Event_t gate(true, false), holding(true, false);
-  std::thread blocker([&] {
-    ui.loop.Run([&] {
-      holding.Set();
-      gate.Wait(win::INFINITE);
-    });
-  });
-  holding.Wait(win::INFINITE);
+  HoldUi_t hold(ui.loop);
   int results[2] = {0, 0};
   std::thread a([&] { results[0] = Worker_t(accessPoint).Echo(21); });
   std::thread b([&] { results[1] = Worker_t(accessPoint).Echo(50); });
-  gate.Set();
+  hold.Release();
   a.join();
   b.join();
-  blocker.join();
   EXPECT_EQ(results[0], 42);
   EXPECT_EQ(results[1], 100);
   EXPECT_EQ(ui.dialog.echoes, 2);
@@ -166,14 +181,7 @@ TEST(AccessPoint, OneWayCallDoesNotWaitAndRunsInOrder) {
   Ui_t ui;
   dio::UIAccessPoint_t accessPoint(ui.Window());
   Worker_t worker(accessPoint);
-  win::Event_t gate(true, false), holding(true, false);
-  std::thread blocker([&] {
-    ui.loop.Run([&] {
-      holding.Set();
-      gate.Wait(win::INFINITE);
-    });
-  });
-  holding.Wait(win::INFINITE);
+  HoldUi_t hold(ui.loop);
   {
     dio::Stack_t s;
     s.oneWay = true;
@@ -181,8 +189,7 @@ TEST(AccessPoint, OneWayCallDoesNotWaitAndRunsInOrder) {
     worker.proxy.Invoke(kSetText, s);  // returns while the UI thread is held
   }  // and its stack is gone before the UI thread runs the call
   EXPECT_EQ(ui.dialog.text, L"");
-  gate.Set();
-  blocker.join();
+  hold.Release();
   EXPECT_EQ(worker.Echo(1), 2);  // served after the one-way call
   EXPECT_EQ(ui.dialog.text, L"posted");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "err/ERR_FatalDialog.h"
 #include "err/ERR_NonFatalError.h"
 #include "err/ERR_RecordingReporter.h"
@@ -41,6 +43,30 @@ TEST(Reporter, RecorderRestoresThePreviousReporter) {
   err::NonFatalError_t{glo::Exception_t("B", 2)};
   ASSERT_EQ(outer.GetReports().size(), 1u);
   EXPECT_EQ(outer.GetReports()[0].sourceFile, "B");
+}
+
+TEST(Reporter, CurrentExceptionOfAnyKind) {
+  err::RecordingReporter_t recorder;
+  try {
+    throw glo::Exception_t("Own", 3, L"own");
+  } catch (...) {
+    err::ReportCurrentException();
+  }
+  try {
+    throw std::runtime_error("standard");
+  } catch (...) {
+    err::ReportCurrentException();
+  }
+  try {
+    throw 7;
+  } catch (...) {
+    err::ReportCurrentException();
+  }
+  auto reports = recorder.GetReports();
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].message, L"own");
+  EXPECT_EQ(reports[1].message, L"standard");
+  EXPECT_EQ(reports[2].message, L"Caught unknown exception");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(Ports, PeekedOneWayCallRunsOnceAndIsFreedOnRemoval) {
   EXPECT_FALSE(win::HasQueuedMessages());
 }
 
-TEST(Ports, CallWithReplyIsNotServedByAPeek) {
+TEST(Ports, CallWithReplyReturnsItsResults) {
   CounterThread_t host;
   thr::Proxy_t proxy;
   host.Bind(proxy);
@@ -96,6 +96,34 @@ TEST(Ports, CallWithReplyIsNotServedByAPeek) {
   EXPECT_EQ(get.PopValue<int>(__FILE__, __LINE__), 9);
   EXPECT_EQ(get.PopValue<std::uint32_t>(__FILE__, __LINE__), 0xA5A5A5A5u);
   EXPECT_TRUE(get.IsEmpty());
+}
+
+TEST(Ports, CallWithReplyIsServedOnlyWhenRemoved) {
+  err::RecordingReporter_t recorder;
+  Counter_t counter;
+  counter.total = 6;
+  auto self = win::GetCurrentThreadId();
+  thr::Stack_t call;
+  call.PushValue(kGet);
+  call.PushString(counter.GetName());
+  call.PushValue(self);
+  const auto sent = call.GetBytes();
+  ASSERT_TRUE(win::PostThreadMessage(self, thr::WM_THREAD_CALL, 0, reinterpret_cast<win::LPARAM>(&call)));
+  win::MSG m;
+  ASSERT_TRUE(win::PeekMessage(m, thr::WM_THREAD_ONE_WAY, thr::WM_THREAD_CALL, win::PM_NOREMOVE));
+  EXPECT_EQ(call.GetBytes(), sent);
+  ASSERT_TRUE(win::PeekMessage(m, thr::WM_THREAD_ONE_WAY, thr::WM_THREAD_CALL, win::PM_REMOVE));
+  ASSERT_TRUE(win::PeekMessage(m, thr::WM_THREAD_REPLY, thr::WM_THREAD_REPLY, win::PM_REMOVE));
+  EXPECT_EQ(m.wParam, thr::kReplyDone);
+  EXPECT_EQ(call.PopString(__FILE__, __LINE__), counter.GetName());
+  EXPECT_EQ(call.PopValue<std::uint32_t>(__FILE__, __LINE__), kGet);
+  EXPECT_EQ(call.PopValue<int>(__FILE__, __LINE__), 6);
+  EXPECT_TRUE(call.IsEmpty());
+  // An empty one-way call is ignored without a report.
+  ASSERT_TRUE(win::PostThreadMessage(self, thr::WM_THREAD_ONE_WAY, 0, reinterpret_cast<win::LPARAM>(new thr::Stack_t),
+                                     &thr::impl::DiscardOneWay));
+  ASSERT_TRUE(win::PeekMessage(m, 0, 0, win::PM_REMOVE));
+  EXPECT_TRUE(recorder.GetReports().empty());
 }
 
 TEST(Ports, BoundProxyPostsAttachAndOnDestructionDetach) {
