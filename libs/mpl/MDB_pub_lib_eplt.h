@@ -1,0 +1,655 @@
+#pragma once
+// Public interface of the map engine: the decoder of map tiles (TRE, RGN, LBL
+// and the optional NET, NOD, DEM, MAR subfiles, as separate files or inside
+// the combined ".KMP" container).
+//
+// The engine is a library of plain functions over plain records. Every
+// function takes its context record first, hands results back through output
+// arguments and returns an integer status (MDB_OK ... MDB_STOPPED). It throws
+// nothing itself; exceptions of the caller's file callbacks pass through it.
+// All file access goes through the callbacks of MDB_platform_type and of the
+// file handles it opens, so the engine never touches the file system.
+//
+// Map files are outside input: every read is checked against the size of the
+// file and against the section lengths of the headers, a read that delivers
+// fewer bytes than asked is a failure, and every loop over file data is
+// bounded by a count that was checked before.
+//
+// Units: latitude and longitude are signed 32-bit map units (2^31 units are
+// 180 degrees); fractions are Q31 (0x7FFFFFFF is 1.0).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mpl/MPL_FeatureTypeFilter.h"
+
+// ---------------------------------------------------------------------------
+// Status codes
+// ---------------------------------------------------------------------------
+
+enum : int {
+  MDB_OK = 0,       // success
+  MDB_FAIL = 1,     // missing file, bad header or data, read error, unknown kind
+  MDB_NO_ROOM = 2,  // memory or caller's buffer too small
+  MDB_ABSENT = 3,   // absent, not found or end of data; not an error
+  MDB_STOPPED = 4,  // stopped by the progress callback
+};
+
+// ---------------------------------------------------------------------------
+// Platform: files and memory (supplied by the caller)
+// ---------------------------------------------------------------------------
+
+// Operations of one open file. A file has a current position; the engine
+// reads through it in the pages of the caller's read cache.
+struct MDB_file_ops_type {
+  // Reads exactly `length` bytes at `offset` (below 0: at the current
+  // position) and leaves the position after them. 0, or 1 when fewer bytes
+  // exist or the file fails: a short read is a failure, never a success.
+  int (*read)(void* file, std::int64_t offset, void* buffer, std::uint32_t length);
+  // Mode 0 from the start, 1 from the current position, 2 back from the end.
+  // The new position, or -1 (negative absolute or end offset, file error).
+  std::int64_t (*seek)(void* file, std::int64_t offset, int mode);
+  std::int64_t (*tell)(void* file);
+  // Pointer to the byte at the current position inside its cache page and the
+  // number of valid bytes from there to the page's end; `before` (optional)
+  // receives the bytes from the page start up to and including that byte.
+  // 0 and a null pointer at the end of the file. The pointer stays valid
+  // until the next operation on this file.
+  std::uint32_t (*get_window)(void* file, const std::uint8_t** data, std::uint32_t* before);
+  void (*close)(void* file);
+};
+
+// A file handle slot: empty (no ops) or holding one open file.
+struct MDB_file_hndl_type {
+  const MDB_file_ops_type* ops = nullptr;
+  void* file = nullptr;
+};
+
+// The caller's side of a map: opening files by name and knowing whether a
+// map's subfiles live in its ".KMP" container. `user_data` is handed back.
+struct MDB_platform_type {
+  // Opens `name` into the empty slot; 0, or 1 when the slot is taken or the
+  // file is missing.
+  int (*open)(void* user_data, MDB_file_hndl_type* slot, const char* name);
+  bool (*in_container)(void* user_data, const char* map_name, const char* ext);
+  void* user_data;
+};
+
+int MDB_file_open(const MDB_platform_type* platform, MDB_file_hndl_type* slot, const char* name);
+int MDB_file_read(MDB_file_hndl_type file, std::int64_t offset, void* buffer, std::uint32_t length);
+std::int64_t MDB_file_seek(MDB_file_hndl_type file, std::int64_t offset, int mode);
+std::int64_t MDB_file_tell(MDB_file_hndl_type file);
+// The size of the file, or -1 without a file.
+std::int64_t MDB_file_size(MDB_file_hndl_type file);
+std::uint32_t MDB_file_get_window(MDB_file_hndl_type file, const std::uint8_t** data,
+                                  std::uint32_t* before);
+int MDB_file_close(MDB_file_hndl_type* slot);
+bool MDB_file_is_open(MDB_file_hndl_type file);
+bool MDB_map_in_container(const MDB_platform_type* platform, const char* map_name,
+                          const char* ext);
+
+// Heap blocks of the engine's buffers. MDB_malloc stores the block (null when
+// out of memory) through `out` and returns it; `zero` asks for a cleared block.
+void* MDB_malloc(std::size_t size, void** out, int zero);
+// Frees the block and clears the pointer; harmless on a null pointer.
+void MDB_free(void** block);
+
+// ---------------------------------------------------------------------------
+// Geometry
+// ---------------------------------------------------------------------------
+
+struct scposn_type {
+  std::int32_t lat;
+  std::int32_t lon;
+};
+
+struct MDB_rect_type {
+  std::int32_t north;
+  std::int32_t east;
+  std::int32_t south;
+  std::int32_t west;
+};
+
+// ---------------------------------------------------------------------------
+// Bit streams, variable-length numbers, binary search, fixed point
+// ---------------------------------------------------------------------------
+
+struct MDB_memory_source_type {
+  const std::uint8_t* data;
+  std::uint32_t size;
+};
+
+struct MDB_bitstream_type;
+using MDB_refill_fn = void (*)(MDB_bitstream_type* stream);
+
+struct MDB_bitstream_type {
+  // LSB-first: bits of `word` not yet consumed. MSB-first and backward: bits
+  // of `word` already consumed (32 = used up).
+  std::uint32_t bits;
+  std::uint32_t word;
+  // File position of the next byte to load (forward), or of the next byte to
+  // load going down (backward). Kept in 64 bits so that running off either
+  // end of a file never wraps round to a valid position.
+  std::int64_t pos;
+  MDB_file_hndl_type file;
+  const std::uint8_t* cur;    // byte at `pos` inside the window; null: no data
+  std::int64_t limit;         // forward: window end; backward: just below it
+  MDB_refill_fn refill;
+  const MDB_memory_source_type* memory;
+  const std::uint8_t* start;  // first byte of the window (lowest address)
+};
+
+int MDB_bitstream_open(MDB_file_hndl_type file, std::uint32_t pos, std::uint32_t skip_bits,
+                       MDB_refill_fn refill, const MDB_memory_source_type* memory,
+                       MDB_bitstream_type* stream);
+int MDB_bitstream_open_file(MDB_file_hndl_type file, std::uint32_t pos, std::uint32_t skip_bits,
+                            MDB_bitstream_type* stream);
+// A forward stream read most significant bit first.
+int MDB_bitstream_open_msb(MDB_file_hndl_type file, std::uint32_t pos, std::uint32_t skip_bits,
+                           MDB_refill_fn refill, const MDB_memory_source_type* memory,
+                           MDB_bitstream_type* stream);
+void MDB_bitstream_refill_file(MDB_bitstream_type* stream);
+void MDB_bitstream_refill_memory(MDB_bitstream_type* stream);
+// Reads of n bits take 1 <= n <= 32; any other n is refused with 1.
+int MDB_bitstream_read_bits(MDB_bitstream_type* stream, std::uint32_t n, std::uint32_t* value);
+int MDB_bitstream_read_bytes(MDB_bitstream_type* stream, void* dest, std::uint32_t n);
+int MDB_bitstream_read_varnum(MDB_bitstream_type* stream, std::uint32_t* value);
+int MDB_bitstream_read_pair(MDB_bitstream_type* stream, std::uint32_t* x, std::uint32_t* y,
+                            std::uint32_t* y_width);
+int MDB_bitstream_unread(MDB_bitstream_type* stream, std::uint32_t value, std::uint32_t n);
+int MDB_bitstream_read_bits_msb(MDB_bitstream_type* stream, std::uint32_t n,
+                                std::uint32_t* value);
+int MDB_bitstream_open_backward(MDB_file_hndl_type file, std::uint32_t pos,
+                                std::uint32_t skip_bits, MDB_bitstream_type* stream);
+void MDB_bitstream_refill_backward(MDB_bitstream_type* stream);
+int MDB_bitstream_read_bits_back(MDB_bitstream_type* stream, std::uint32_t n,
+                                 std::uint32_t* value);
+int MDB_bitstream_read_bytes_back(MDB_bitstream_type* stream, void* dest, std::uint32_t n);
+int MDB_bitstream_read_varnum_back(MDB_bitstream_type* stream, std::uint32_t* value);
+int MDB_bitstream_read_pair_back(MDB_bitstream_type* stream, std::uint32_t* x, std::uint32_t* y,
+                                 std::uint32_t* y_width);
+
+// Buffered byte reader over a file.
+struct MDB_byte_reader_type {
+  MDB_file_hndl_type file;
+  std::int64_t pos;          // file position of the next refill
+  std::int64_t eof;          // size of the file
+  std::uint8_t size;         // buffer size, at most 255
+  std::uint8_t cursor;       // next byte in the buffer; == size: empty
+  std::uint8_t valid_from;   // the buffer holds file bytes from here to `size`
+  std::uint8_t* buffer;
+};
+
+int MDB_byte_reader_open(MDB_byte_reader_type* reader, MDB_file_hndl_type file,
+                         std::uint32_t pos, std::uint8_t* buffer, std::uint32_t size);
+int MDB_byte_reader_read(MDB_byte_reader_type* reader, void* dest, std::uint16_t count);
+int MDB_byte_reader_seek(MDB_byte_reader_type* reader, std::int64_t pos);
+int MDB_byte_reader_read_varnum(MDB_byte_reader_type* reader, std::uint32_t* value);
+
+// Reads a variable-length number byte by byte; `pos` advances by one for
+// every byte read, also for a failed one.
+int MDB_read_varnum(MDB_file_hndl_type file, std::uint32_t* pos, std::uint32_t* value);
+
+// Compare: 0 the entry matches, 1 the key lies below it, 2 above it, other
+// values stop the search.
+using MDB_compare_fn = int (*)(void* user_data, std::int32_t index);
+std::int32_t MDB_binary_search(MDB_compare_fn compare, void* user_data, std::int32_t first,
+                               std::int32_t last, std::int32_t* index);
+
+std::int32_t MDB_mul_div_round(std::int32_t a, std::int32_t b, std::int32_t c);
+void MDB_point_in_rect(const MDB_rect_type* rect, const scposn_type* point, std::uint8_t* flag);
+std::int32_t MDB_sin(std::int32_t angle);
+std::int32_t MDB_cos(std::int32_t angle);
+// Cosine of an angle of at most 45 degrees.
+std::int32_t MDB_cos_kernel(std::int32_t angle);
+// (a << 31) / b as a Q31 fraction, saturated when |a| >= |b|.
+std::int32_t MDB_frac_div(std::int32_t a, std::int32_t b);
+// Rectangle of radius r around a point; c is the cosine of its latitude.
+void MDB_point_box(const scposn_type* point, std::int32_t radius, std::int32_t cosine,
+                   MDB_rect_type* out);
+
+// ---------------------------------------------------------------------------
+// Subfile parts of the map context
+// ---------------------------------------------------------------------------
+
+inline constexpr int MDB_LEVELS = 9;  // level numbers 0 (most detailed) to 8
+
+struct MDB_date_type {
+  std::uint16_t year;
+  std::uint8_t month, day, hour, minute, second;
+};
+
+// One TRE overview section or extended type list.
+struct MDB_overview_type {
+  std::uint32_t offset;
+  std::uint16_t count;
+  std::uint16_t record_size;
+};
+
+struct MDB_tre_info_type {
+  MDB_file_hndl_type file;
+  std::uint32_t subdiv_offset;
+  std::uint16_t subdiv_total;
+  std::uint16_t level_mask;  // bit L clear: level L present and not inherited
+  std::uint16_t first_subdiv[MDB_LEVELS];
+  std::uint8_t level_bits[MDB_LEVELS];
+  std::uint8_t select_bits[MDB_LEVELS];
+  std::uint8_t lowest_level;
+  std::uint8_t highest_level;
+  // Extended-object (subdivision extension) section.
+  std::uint16_t ext_record_size;
+  std::uint16_t ext_count;        // number of records minus one
+  std::uint16_t ext_first_subdiv;
+  std::uint32_t ext_offset;
+  std::uint32_t ext_flags;
+  std::uint16_t derived_a;
+  std::uint8_t derived_b;
+  std::uint32_t flags;
+  MDB_overview_type line_overview, area_overview, point_overview;
+  MDB_overview_type ext_lines, ext_areas, ext_points;
+  std::uint8_t line_option, area_option, point_option;
+  std::uint8_t byte206;
+  std::uint16_t reserved;
+  // Kept from the header for the readers that follow.
+  std::uint16_t header_length;
+  MDB_date_type created;
+  std::uint8_t special_product;
+};
+
+// An RGN extended section descriptor: seven words stored as they are.
+struct MDB_rgn_ext_section_type {
+  std::uint32_t offset, length, word2, word3, word4, flags, word6;
+};
+
+struct MDB_rgn_info_type {
+  MDB_file_hndl_type file;
+  std::uint32_t data_offset;
+  std::uint32_t data_length;
+  MDB_rgn_ext_section_type ext_areas, ext_lines, ext_points;
+  std::uint32_t flags;
+  std::uint32_t fifth_offset;
+  std::uint32_t fifth_length;
+  void* blocks[4];  // code-table blocks of the coded readers
+  std::uint8_t block_in_use[4];
+  std::uint32_t post_words[3];  // words of the block that follows the header
+  std::uint16_t header_length;
+};
+
+// A section of the LBL header. The record count is length / record size
+// (0 when the record size is 0) for the groups that have records.
+struct MDB_lbl_section_type {
+  std::uint32_t offset;
+  std::uint32_t length;
+  std::uint16_t record_size;
+  std::uint32_t count;
+  std::uint32_t flags;
+};
+
+struct MDB_lbl_info_type {
+  MDB_file_hndl_type file;
+  std::uint8_t point_props_shift;
+  std::uint8_t label_shift;
+  std::uint8_t encoding;
+  std::uint8_t option;  // LBL option byte, bits 0-4
+  std::uint32_t label_offset, label_length;
+  MDB_lbl_section_type country, region, city, point_index, section100, postal, highway, exits,
+      highway_data;
+  std::uint32_t point_props_offset, point_props_length, point_props_option;
+  std::uint16_t code_page;
+  std::uint16_t sort_id1;
+  std::uint16_t sort_id2;  // bit 15 a flag, bits 0-14 the id
+  std::uint32_t words176[4];
+  std::uint32_t word192;
+  std::uint32_t tide_offset, tide_length, tide_flags;
+  MDB_lbl_section_type section208;
+  std::uint32_t section222_offset, section222_length;
+  std::uint8_t section222_option[2];
+  MDB_lbl_section_type prefecture, prefecture_city, housing_area, token_table, word_dict,
+      section306, section320;
+  std::uint32_t words334[3];
+  MDB_lbl_section_type prefecture_index, city_index, section374, section388;
+  std::uint32_t words398[3];
+  std::uint32_t words410[4][3];
+  MDB_lbl_section_type phone_template, section472;
+  std::uint32_t words486[3];
+  void* word_dict_buffer;
+  void* token_table_buffer;
+  std::uint16_t header_length;
+};
+
+struct MDB_net_info_type {
+  MDB_file_hndl_type file, file2;  // two independent handles on the subfile
+  std::uint32_t road_offset, road_length;
+  std::uint32_t road2_offset, road2_length;
+  std::uint8_t address_gate;
+  std::uint8_t road_shift;
+  std::uint8_t road2_shift;
+  std::uint8_t level_index[MDB_LEVELS];  // position among populated levels, 0xFF none
+  std::uint16_t index_record_size;       // in bits when index_bit_packed
+  std::uint32_t index_offset;
+  std::uint32_t index_count;
+  std::uint8_t index_bit_packed;
+  std::uint32_t flags;
+  std::uint32_t permissions;
+  std::uint32_t packed_offset, packed_length;
+  std::uint8_t packed_shift;
+  std::uint16_t last_record_size;
+  std::uint32_t last_offset, last_count, last_flags;
+  void* buffer;
+  std::uint16_t header_length;
+};
+
+struct MDB_nod_info_type {
+  MDB_file_hndl_type file, file2;
+  std::uint32_t section1_offset, section1_length;
+  std::uint32_t flags;
+  std::uint8_t byte33, byte34;
+  std::uint16_t word35;
+  std::uint32_t section2_offset, section2_length;
+  std::uint32_t section3_offset, section3_length;
+  std::uint16_t section3_record_size;
+  std::uint8_t bits59;  // low 3 bits of byte 59
+  std::uint32_t section4_offset, section4_length;
+  std::uint32_t section5_offset, section5_length;
+  std::uint16_t section5_record_size;
+  std::uint32_t section6_offset, section6_length;
+  std::uint16_t section6_record_size;
+  std::uint32_t word123;
+  std::uint8_t node_cache[64];
+  std::uint8_t cache_byte1;
+  std::int32_t cache_keys[8];
+  std::uint8_t cache_byte2;
+  std::uint8_t cache_keys2[192];
+  std::uint8_t cache_byte3;
+  void* buffer;
+  std::uint32_t sub_offset;
+  std::uint32_t extra0, extra4;
+  std::uint16_t extra8;
+  std::uint32_t extra10;
+  std::uint16_t header_length;
+};
+
+struct MDB_srt_info_type {
+  MDB_file_hndl_type file;
+  std::uint32_t descriptor_offset;
+  std::uint16_t code_page;
+  std::uint32_t flags;
+  std::uint32_t single_table;
+  std::uint32_t word16;
+  std::uint32_t single_record_size;
+  std::uint32_t expansion_table;
+  std::uint32_t expansion_count;
+  std::uint32_t element_size;
+  std::uint32_t word40;
+  std::uint32_t contraction_table;
+  std::uint32_t contraction_size;
+  std::uint32_t entry_word_a, entry_word_b;
+  std::uint32_t first_page, last_page;
+  std::uint32_t page_table;
+  std::uint32_t word64;
+  std::uint32_t page_entry_size;
+  std::uint32_t word72;
+  std::uint32_t unicode_table;
+  std::uint32_t word80;
+  std::uint32_t unicode_record_size;
+  std::uint32_t word88;
+};
+
+struct MDB_dem_level_type {
+  std::uint16_t tile_flags;
+  std::uint16_t tile_record_size;
+  std::uint16_t near_bound;
+  std::int16_t highest;
+  std::int16_t lowest;
+  std::uint16_t tile_width, tile_height;
+  std::uint16_t last_row_height, last_col_width;
+  std::uint32_t columns, rows;
+  std::uint32_t tile_table;
+  std::uint32_t data_base;
+  std::int32_t lat_step, lon_step;
+  std::int32_t north, east, south, west;
+};
+
+struct MDB_dem_info_type {
+  MDB_file_hndl_type file;
+  std::uint8_t metres;   // 1 metres, 0 feet
+  std::uint8_t has_alternative;
+  std::uint32_t file_size;
+  MDB_dem_level_type main[MDB_LEVELS];
+  MDB_dem_level_type alternative[MDB_LEVELS];
+  MDB_dem_level_type* active;
+  std::uint8_t active_set;
+  std::uint8_t flat;
+  std::uint8_t tile_flags_byte;
+  std::uint8_t current_level;  // 9 = none
+  std::uint16_t current_row;   // 0xFFFF = none
+  std::int16_t base;
+  std::uint32_t current_tile;  // 0x80000000 = none
+  void* decoder;
+  std::uint16_t* prev_row;
+  std::uint16_t* cur_row;
+  void* tile_table_copy;
+  std::uint32_t sub_offset;
+};
+
+struct MDB_mar_record_type {
+  std::uint32_t first_word;
+  struct Section {
+    std::uint32_t offset, record_size, length, count;
+  } sections[5];
+  std::uint32_t section6_offset, section6_length;
+  Section section7;
+  std::uint8_t options[4];
+  std::uint32_t number;
+  std::uint8_t kind;  // low 2 bits of the kind word
+};
+
+struct MDB_mar_info_type {
+  MDB_file_hndl_type file;
+  std::uint32_t map_id;
+  std::uint32_t record_offset;
+  std::uint32_t record_size;
+  std::uint32_t section_length;
+  std::uint32_t record_count;
+  MDB_mar_record_type record0;
+};
+
+// ---------------------------------------------------------------------------
+// Search state, type caches, the map context
+// ---------------------------------------------------------------------------
+
+enum MDB_kind_type : std::uint8_t { MDB_KIND_POINT = 0, MDB_KIND_LINE = 1, MDB_KIND_AREA = 2 };
+
+using MDB_progress_fn = bool (*)(std::uint32_t, std::uint32_t, void* user_data);
+using MDB_object_hook_fn = int (*)(void* user_data, const void* object);
+
+// Enumeration state of one object kind; grows with the object readers.
+struct MDB_enum_state_type {
+  std::uint32_t object_id;
+  std::uint8_t started;
+};
+
+struct MDB_search_state_type {
+  std::uint8_t flags;
+  std::uint8_t current_level;
+  std::uint16_t level_cursor[MDB_LEVELS];
+  const mpl::FeatureTypeFilter_t* active_filter;
+  mpl::FeatureTypeFilter_t point_filter;
+  mpl::FeatureTypeFilter_t line_filter;
+  mpl::FeatureTypeFilter_t area_filter;
+  MDB_rect_type rect;
+  MDB_rect_type exclusion;
+  MDB_enum_state_type point_state, line_state, area_state;
+  std::uint32_t category_mask;
+  MDB_progress_fn progress;
+  void* progress_data;
+  MDB_object_hook_fn area_hook;
+  void* area_hook_data;
+  MDB_object_hook_fn line_hook;
+  void* line_hook_data;
+};
+
+// A type that exists in a category (from the overviews' category bytes).
+struct MDB_category_item_type {
+  std::uint16_t type;
+  std::uint8_t category;  // the stored byte minus 1
+  std::uint32_t mask;     // subtypes of the type in that category
+};
+
+struct MDB_type_cache_type {
+  std::uint32_t capacity;
+  std::uint32_t count;
+  std::uint16_t item_count;
+  std::uint8_t item_capacity;
+  std::uint8_t level;
+  std::uint8_t items_complete;  // 0 when category items did not all fit
+  std::uint16_t* types;
+  std::uint32_t* masks;
+  MDB_category_item_type* items;
+};
+
+inline constexpr int MDB_NAME_CHARS = 10;
+
+struct MDB_work_area_tag_type {
+  char map_name[MDB_NAME_CHARS + 1];
+  char sort_name[MDB_NAME_CHARS + 1];
+  const MDB_platform_type* user_data;
+  std::uint32_t map_id;
+  MDB_rect_type bounds;
+  MDB_tre_info_type tre;
+  std::uint32_t tre_sub_offset;
+  MDB_rgn_info_type rgn;
+  std::uint32_t rgn_sub_offset;
+  MDB_lbl_info_type lbl;
+  std::uint32_t lbl_sub_offset;
+  MDB_net_info_type net;
+  std::uint32_t net_sub_offset;
+  MDB_nod_info_type nod;
+  MDB_srt_info_type srt;
+  MDB_dem_info_type dem;
+  MDB_search_state_type search;
+  MDB_type_cache_type caches[3];  // indexed by MDB_kind_type
+  std::uint32_t word;
+  // Bit 0 allows extended point type 0x139, bit 1 type 0x13A.
+  std::uint32_t ext_point_permissions;
+};
+
+// ---------------------------------------------------------------------------
+// Map context, opening and closing
+// ---------------------------------------------------------------------------
+
+void MDB_init_map_ctx(MDB_work_area_tag_type* ctx);
+int MDB_open_map(MDB_work_area_tag_type* ctx, const char* map_name, const char* sort_name,
+                 const MDB_platform_type* user_data);
+void MDB_close_map(MDB_work_area_tag_type* ctx);
+// Opens one subfile (ext with its dot: ".TRE" ...) separately or inside the
+// container; `sub_offset` receives the position of its header.
+int MDB_open_subfile(MDB_file_hndl_type* slot, const char* map_name, const char* ext,
+                     const MDB_platform_type* user_data, std::uint32_t* sub_offset);
+std::uint32_t MDB_map_id_from_name(const char* map_name, const MDB_date_type* created);
+
+// ---------------------------------------------------------------------------
+// Subfile headers
+// ---------------------------------------------------------------------------
+
+int MDB_tre_read_header(MDB_work_area_tag_type* ctx, std::uint32_t* map_id);
+int MDB_rgn_read_header(MDB_work_area_tag_type* ctx);
+int MDB_lbl_read_header(MDB_work_area_tag_type* ctx);
+int MDB_net_read_header(MDB_work_area_tag_type* ctx);
+int MDB_nod_read_header(MDB_nod_info_type* nod, const char* map_name,
+                        const MDB_platform_type* user_data, std::uint32_t* words,
+                        std::uint32_t word_count);
+void MDB_nod_close(MDB_nod_info_type* nod);
+int MDB_mar_read_header(MDB_mar_info_type* mar, MDB_work_area_tag_type* ctx,
+                        const MDB_platform_type* user_data, std::uint32_t map_id);
+int MDB_mar_read_record(const MDB_mar_info_type* mar, std::uint32_t n, MDB_mar_record_type* out);
+void MDB_mar_close(MDB_mar_info_type* mar);
+
+// Sort descriptor of the map's sort file.
+int MDB_srt_open_file(MDB_work_area_tag_type* ctx, const char* file_name);
+int MDB_srt_read_descriptor(MDB_srt_info_type* srt, std::uint16_t sort_id1,
+                            std::uint16_t sort_id2);
+
+// Elevation subfile: header and level records.
+int MDB_dem_read_header(MDB_work_area_tag_type* ctx, std::uint8_t set);
+int MDB_dem_read_level(MDB_work_area_tag_type* ctx, MDB_dem_level_type* table,
+                       std::uint32_t offset);
+void MDB_dem_reset(MDB_work_area_tag_type* ctx);
+
+// ---------------------------------------------------------------------------
+// Levels, level selection, search state, map information
+// ---------------------------------------------------------------------------
+
+struct MDB_map_info_type {
+  std::uint8_t level_count;
+  std::uint8_t levels[MDB_LEVELS];
+  std::uint8_t tre_flag_byte;
+  std::uint8_t second_flag_byte;
+  std::uint16_t second_flag_word;
+  std::uint8_t level_byte;
+  std::uint8_t first_level_bits;
+  std::uint32_t map_id;
+  std::uint32_t flags;
+  MDB_rect_type bounds;
+  std::uint16_t date_code;
+  std::uint16_t reserved;
+  std::uint32_t elevation_marine;
+};
+
+bool MDB_level_usable(const MDB_work_area_tag_type* ctx, int level);
+std::uint8_t MDB_select_level(MDB_work_area_tag_type* ctx, std::uint8_t bits, std::int16_t step);
+void MDB_reset_search(MDB_work_area_tag_type* ctx);
+// Sets the search rectangle and switches the exclusion rectangle off.
+void MDB_set_search_box(MDB_work_area_tag_type* ctx, const MDB_rect_type* box);
+void MDB_set_search_ring(MDB_work_area_tag_type* ctx, const scposn_type* centre,
+                         std::int32_t outer, std::int32_t inner);
+MDB_rect_type MDB_empty_box();
+void MDB_filter_set_types(mpl::FeatureTypeFilter_t* filter, const std::uint16_t* types,
+                          const std::uint32_t* masks, std::uint32_t count);
+bool MDB_has_point_types(MDB_work_area_tag_type* ctx, const std::uint16_t* types,
+                         std::uint32_t count);
+int MDB_get_map_info(MDB_work_area_tag_type* ctx, MDB_map_info_type* info,
+                     std::uint16_t capacity, std::uint32_t* references);
+const std::uint16_t* MDB_routable_line_types(std::uint32_t* count);
+
+// ---------------------------------------------------------------------------
+// Type overviews, feature filters, category masks
+// ---------------------------------------------------------------------------
+
+// Reader kinds: 0-5 the map's classic and extended points, lines and areas;
+// 6, 8, 9, 11 those of a map directory.
+enum : std::uint8_t {
+  MDB_OVERVIEW_POINTS = 0,
+  MDB_OVERVIEW_LINES = 1,
+  MDB_OVERVIEW_AREAS = 2,
+  MDB_OVERVIEW_EXT_POINTS = 3,
+  MDB_OVERVIEW_EXT_LINES = 4,
+  MDB_OVERVIEW_EXT_AREAS = 5,
+};
+
+int MDB_read_type_overview(MDB_file_hndl_type file, std::uint8_t level, std::uint16_t* types,
+                           std::uint32_t capacity, std::uint32_t* count, std::uint32_t* masks,
+                           MDB_category_item_type* items, std::uint32_t item_capacity,
+                           std::uint32_t* item_count, const MDB_overview_type* section,
+                           const mpl::FeatureTypeFilter_t* filter, std::uint16_t type_mask,
+                           std::uint16_t type_base, bool has_subtype, bool has_category,
+                           const MDB_work_area_tag_type* ctx, std::uint8_t kind);
+int MDB_list_point_types(MDB_work_area_tag_type* ctx, std::uint16_t* types,
+                         std::uint32_t capacity, std::uint32_t* count, std::uint32_t* masks,
+                         MDB_category_item_type* items, std::uint32_t item_capacity,
+                         std::uint32_t* item_count);
+int MDB_list_line_types(MDB_work_area_tag_type* ctx, std::uint16_t* types, std::uint32_t capacity,
+                        std::uint32_t* count, std::uint32_t* masks, MDB_category_item_type* items,
+                        std::uint32_t item_capacity, std::uint32_t* item_count);
+int MDB_list_area_types(MDB_work_area_tag_type* ctx, std::uint16_t* types, std::uint32_t capacity,
+                        std::uint32_t* count, std::uint32_t* masks, MDB_category_item_type* items,
+                        std::uint32_t item_capacity, std::uint32_t* item_count);
+int MDB_filter_accepts(const mpl::FeatureTypeFilter_t* filter, std::uint16_t type,
+                       std::uint32_t subtype);
+bool MDB_filter_can_match(MDB_work_area_tag_type* ctx, MDB_kind_type kind,
+                          const mpl::FeatureTypeFilter_t* filter, std::uint8_t item_capacity);
+std::uint32_t MDB_category_mask(MDB_work_area_tag_type* ctx, MDB_kind_type kind,
+                                const mpl::FeatureTypeFilter_t* filter);
+int MDB_find_cached_type(std::uint16_t type, std::uint32_t subtype_mask,
+                         const std::uint16_t* types, const std::uint32_t* masks,
+                         std::uint32_t count, std::uint32_t* index);
