@@ -75,11 +75,14 @@ class Builder {
     return static_cast<std::uint32_t>(m_out.bytes.size());
   }
 
-  // A file position: a header field (when the header has it) or a field
-  // inside a section.
+  // A file position in a header field (when the header has the field).
   void Position(std::uint32_t at, std::uint32_t position) {
-    if (at < m_headerEnd && !Field(at, position, 4)) return;
-    if (at >= m_headerEnd) Put(m_out.bytes, at, position, 4);
+    if (Field(at, position, 4)) m_out.positions.push_back(at);
+  }
+
+  // A file position inside the sections.
+  void DataPosition(std::uint32_t at, std::uint32_t position) {
+    Poke(at, position, 4);
     m_out.positions.push_back(at);
   }
 
@@ -457,7 +460,7 @@ Subfile WriteMar(const Mar& mar) {
     const MarRecord& r = mar.records[i];
     const std::uint32_t base = at + static_cast<std::uint32_t>(i) * stride;
     auto section = [&](std::uint32_t field, const Bytes& data) {
-      if (!data.empty()) b.Position(base + field, b.Append(data));
+      if (!data.empty()) b.DataPosition(base + field, b.Append(data));
     };
     for (int s = 0; s < 5; ++s) section(8 + 12 * s, r.sections[s].data);
     section(68, r.section6);
@@ -487,7 +490,7 @@ Bytes WriteSrt(const Srt& srt) {
       Put(d, 4, table[i].sortId2, 2);
       Put(d, 6, table[i].codePage, 2);
       Put(d, 8, table[i].flags, 4);
-      b.Position(at + static_cast<std::uint32_t>(i) * srt.entrySize + 8, b.Append(d));
+      b.DataPosition(at + static_cast<std::uint32_t>(i) * srt.entrySize + 8, b.Append(d));
     }
   }
   return b.Finish().bytes;

@@ -1,0 +1,48 @@
+#pragma once
+// Opening maps written by mapkit through the in-memory file callbacks.
+
+#include <memory>
+#include <string>
+
+#include "mapkit/MapKit.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_MemoryFiles.h"
+
+namespace mpltest {
+
+enum class Storage { kSeparate, kContainer };
+
+// A map context that is initialised on construction and closed on
+// destruction, over its own in-memory files.
+class OpenMap {
+ public:
+  explicit OpenMap(std::uint32_t pageSize = 4096) : m_files(pageSize) { MDB_init_map_ctx(&m_ctx); }
+  ~OpenMap() { MDB_close_map(&m_ctx); }
+  OpenMap(const OpenMap&) = delete;
+  OpenMap& operator=(const OpenMap&) = delete;
+
+  // Stores the map's files and opens it; the status of MDB_open_map.
+  int Open(const mapkit::Map& map, Storage storage = Storage::kSeparate,
+           const mapkit::Container& container = {}, const char* sortName = nullptr) {
+    Put(map, storage, container);
+    return MDB_open_map(&m_ctx, map.name.c_str(), sortName, m_files.GetPlatform());
+  }
+
+  void Put(const mapkit::Map& map, Storage storage, const mapkit::Container& container = {}) {
+    m_files.Clear();
+    if (storage == Storage::kSeparate)
+      for (auto& [name, bytes] : mapkit::SeparateFiles(map)) m_files.Put(name, bytes);
+    else
+      m_files.Put(map.name + ".KMP", mapkit::ContainerFile(map, container));
+  }
+
+  MDB_work_area_tag_type* operator->() { return &m_ctx; }
+  MDB_work_area_tag_type* get() { return &m_ctx; }
+  mpl::MemoryFiles_t& files() { return m_files; }
+
+ private:
+  mpl::MemoryFiles_t m_files;
+  MDB_work_area_tag_type m_ctx;
+};
+
+}  // namespace mpltest
