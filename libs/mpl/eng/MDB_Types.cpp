@@ -77,8 +77,15 @@ bool RebuildCache(MDB_work_area_tag_type* ctx, MDB_kind_type kind, std::uint8_t 
     cache.item_capacity = itemCapacity;
   }
   std::uint32_t count = 0, itemCount = 0;
-  const int st = ListTypes(ctx, kind, nullptr, cache.types, cache.capacity, &count, cache.masks,
-                           cache.items, cache.item_capacity, &itemCount);
+  int st = ListTypes(ctx, kind, nullptr, cache.types, cache.capacity, &count, cache.masks,
+                     cache.items, cache.item_capacity, &itemCount);
+  if (st == MDB_NO_ROOM) {
+    // Only the category items ran out (the type array holds every record):
+    // list the types again without items, so that none is missing.
+    st = ListTypes(ctx, kind, nullptr, cache.types, cache.capacity, &count, cache.masks, nullptr,
+                   0, nullptr);
+    if (st == MDB_OK) st = MDB_NO_ROOM;
+  }
   if (st != MDB_OK && st != MDB_NO_ROOM) {
     cache.count = 0;
     cache.level = 0xFF;  // never a level: the next call rebuilds
