@@ -1,0 +1,152 @@
+// libFuzzer target: a map opened from arbitrary bytes, then everything the
+// engine's spine exposes: map information, level selection, search rings,
+// type overviews with filters and category masks, the marine records, and
+// the bit streams and byte reader over the map's own files.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MapEngineFuzz.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_MemoryFiles.h"
+
+namespace {
+
+void Streams(MDB_file_hndl_type file, const std::uint8_t* data, std::size_t size) {
+  const std::int64_t fileSize = MDB_file_size(file);
+  if (fileSize <= 0) return;
+  const std::uint32_t start = size ? data[0] % static_cast<std::uint32_t>(fileSize) : 0;
+  MDB_bitstream_type s;
+  std::uint32_t v = 0, x = 0, y = 0, w = 0;
+  std::uint8_t bytes[8];
+  if (MDB_bitstream_open_file(file, start, size > 1 ? data[1] : 0, &s) == MDB_OK) {
+    for (std::size_t i = 0; i < size && i < 64; ++i) {
+      const std::uint32_t n = data[i] % 34;  // 0 and 33 must be refused
+      switch (data[i] >> 6) {
+        case 0: MDB_bitstream_read_bits(&s, n, &v); break;
+        case 1: MDB_bitstream_read_varnum(&s, &v); break;
+        case 2: MDB_bitstream_read_pair(&s, &x, &y, &w); break;
+        default: MDB_bitstream_unread(&s, v, n); break;
+      }
+      if (data[i] == 0x55) MDB_bitstream_read_bytes(&s, bytes, sizeof bytes);
+    }
+  }
+  if (MDB_bitstream_open_msb(file, start, 3, MDB_bitstream_refill_file, nullptr, &s) == MDB_OK)
+    for (std::size_t i = 0; i < size && i < 32; ++i) MDB_bitstream_read_bits_msb(&s, data[i] % 34, &v);
+  if (MDB_bitstream_open_backward(file, start, 5, &s) == MDB_OK)
+    for (std::size_t i = 0; i < size && i < 32; ++i) {
+      if (data[i] & 1)
+        MDB_bitstream_read_bits_back(&s, data[i] % 34, &v);
+      else if (data[i] & 2)
+        MDB_bitstream_read_varnum_back(&s, &v);
+      else if (data[i] & 4)
+        MDB_bitstream_read_pair_back(&s, &x, &y, &w);
+      else
+        MDB_bitstream_read_bytes_back(&s, bytes, data[i] % 9);
+    }
+  std::uint8_t buffer[13];
+  MDB_byte_reader_type r;
+  if (MDB_byte_reader_open(&r, file, start, buffer, sizeof buffer) == MDB_OK)
+    for (std::size_t i = 0; i < size && i < 32; ++i) {
+      if (data[i] & 1) {
+        MDB_byte_reader_seek(&r, data[i] * 3);
+      } else if (data[i] & 2) {
+        MDB_byte_reader_read_varnum(&r, &v);
+      } else {
+        std::uint8_t out[40];
+        MDB_byte_reader_read(&r, out, data[i] % 40);
+      }
+    }
+  std::uint32_t pos = start;
+  MDB_read_varnum(file, &pos, &v);
+}
+
+void Types(MDB_work_area_tag_type* ctx, MDB_kind_type kind, std::uint8_t seed) {
+  std::uint16_t types[64];
+  std::uint32_t masks[64];
+  MDB_category_item_type items[16];
+  std::uint32_t n = 0, itemCount = 0;
+  const auto list = kind == MDB_KIND_POINT  ? MDB_list_point_types
+                    : kind == MDB_KIND_LINE ? MDB_list_line_types
+                                            : MDB_list_area_types;
+  list(ctx, types, 64, &n, masks, items, 16, &itemCount);
+  mpl::FeatureTypeFilter_t include, exclude;
+  include.SetInclude();
+  for (std::uint32_t i = 0; i < n; i += 1 + seed % 3) {
+    include.Add(types[i], i % 2 ? masks[i] : mpl::FeatureTypeFilter_t::kAllSubtypes);
+    exclude.Add(types[i], masks[i] ^ seed);
+  }
+  include.Add(static_cast<std::uint16_t>(seed * 3), 0);
+  for (const mpl::FeatureTypeFilter_t* f : {&include, &exclude}) {
+    MDB_filter_can_match(ctx, kind, f, static_cast<std::uint8_t>(seed % 20));
+    MDB_category_mask(ctx, kind, f);
+  }
+  std::uint32_t at = 0;
+  MDB_find_cached_type(static_cast<std::uint16_t>(seed), ~0u, ctx->caches[kind].types,
+                       ctx->caches[kind].masks, ctx->caches[kind].count, &at);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t mode = data[0];
+  mpl::MemoryFiles_t files(mapfuzz::kPageSizes[(mode >> 1) & 7]);
+  const std::string name = mapfuzz::kMapName;
+  if (mode & 1) {
+    files.Put(name + ".KMP", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  } else {
+    std::size_t at = 1;
+    while (at + 3 <= size) {
+      const char* ext = mapfuzz::kExtensions[data[at] % 8];
+      const std::size_t length = data[at + 1] | (data[at + 2] << 8);
+      const std::size_t take = std::min(length, size - at - 3);
+      files.Put(std::string(ext[1] == 'S' ? "SORT" : name) + ext,
+                std::string(reinterpret_cast<const char*>(data + at + 3), take));
+      at += 3 + take;
+    }
+  }
+
+  MDB_work_area_tag_type ctx;
+  MDB_init_map_ctx(&ctx);
+  const char* sortName = (mode & 0x10) ? "SORT" : nullptr;
+  if (MDB_open_map(&ctx, name.c_str(), sortName, files.GetPlatform()) == MDB_OK) {
+    MDB_map_info_type info;
+    std::uint32_t refs[8] = {};
+    MDB_get_map_info(&ctx, &info, static_cast<std::uint16_t>(mode >> 5), refs);
+    const std::uint8_t bits[] = {0, 12, 18, 21, 24, 30};
+    const std::int16_t steps[] = {-3, 0, 1, 9};
+    for (std::uint8_t b : bits)
+      for (std::int16_t s : steps) {
+        MDB_select_level(&ctx, b, s);
+        for (MDB_kind_type kind : {MDB_KIND_POINT, MDB_KIND_LINE, MDB_KIND_AREA})
+          Types(&ctx, kind, static_cast<std::uint8_t>(b + s));
+      }
+    const scposn_type centre{ctx.bounds.north, ctx.bounds.west};
+    MDB_set_search_ring(&ctx, &centre, static_cast<std::int32_t>(ctx.map_id), mode);
+    const std::uint16_t some[] = {4, 0x2C, 0x114, 0x139};
+    MDB_has_point_types(&ctx, some, 4);
+
+    MDB_mar_info_type mar{};
+    if (MDB_mar_read_header(&mar, &ctx, ctx.user_data, ctx.map_id) == MDB_OK) {
+      MDB_mar_record_type record;
+      for (std::uint32_t i = 0; i < mar.record_count && i < 8; ++i) MDB_mar_read_record(&mar, i, &record);
+      MDB_mar_read_record(&mar, mar.record_count, &record);
+    }
+    MDB_mar_close(&mar);
+
+    MDB_nod_info_type nod{};
+    std::uint32_t words[10];
+    MDB_nod_read_header(&nod, ctx.map_name, ctx.user_data, words, 10);
+    MDB_nod_close(&nod);
+
+    for (const MDB_file_hndl_type* f : {&ctx.tre.file, &ctx.rgn.file, &ctx.lbl.file})
+      Streams(*f, data + 1, size - 1);
+  }
+  MDB_close_map(&ctx);
+  MDB_close_map(&ctx);
+  return 0;
+}
