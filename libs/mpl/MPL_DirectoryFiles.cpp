@@ -1,5 +1,7 @@
 #include "mpl/MPL_DirectoryFiles.h"
 
+#include "mpl/impl/MPL_FilePosition.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,14 +14,11 @@ namespace mpl {
 
 namespace {
 
-constexpr std::int64_t kPage = 4096;
+constexpr std::uint32_t kPage = 4096;
 
-struct OpenFile {
+struct OpenFile : impl::FilePosition {
   int fd = -1;
-  std::int64_t size = 0;
-  std::int64_t pos = 0;
   std::int64_t pageStart = -1;
-  std::uint32_t pageLength = 0;
   int* openCount = nullptr;
   std::uint8_t page[kPage];
 };
@@ -40,46 +39,29 @@ bool ReadExactly(int fd, std::int64_t at, void* buffer, std::uint32_t length) {
 
 int Read(void* f, std::int64_t offset, void* buffer, std::uint32_t length) {
   auto* file = static_cast<OpenFile*>(f);
-  const std::int64_t at = offset < 0 ? file->pos : offset;
-  if (at > file->size || length > file->size - at) return 1;
-  if (!ReadExactly(file->fd, at, buffer, length)) return 1;
+  const std::int64_t at = file->ReadStart(offset, length);
+  if (at < 0 || !ReadExactly(file->fd, at, buffer, length)) return 1;
   file->pos = at + length;
   return 0;
 }
 
-std::int64_t Seek(void* f, std::int64_t offset, int mode) {
-  auto* file = static_cast<OpenFile*>(f);
-  std::int64_t to = -1;
-  switch (mode) {
-    case 0: to = offset; break;
-    case 1: to = file->pos + offset; break;
-    case 2: to = offset < 0 ? -1 : file->size - offset; break;
-    default: break;
-  }
-  if (to < 0) return -1;
-  file->pos = to;
-  return to;
-}
-
-std::int64_t Tell(void* f) { return static_cast<OpenFile*>(f)->pos; }
-
 std::uint32_t Window(void* f, const std::uint8_t** data, std::uint32_t* before) {
   auto* file = static_cast<OpenFile*>(f);
   *data = nullptr;
-  if (before) *before = 0;
-  if (file->pos < 0 || file->pos >= file->size) return 0;
-  const std::int64_t start = file->pos - file->pos % kPage;
+  std::int64_t start = 0;
+  const std::uint32_t n = file->Window(kPage, &start, before);
+  if (n == 0) return 0;
   if (start != file->pageStart) {
-    const auto length = static_cast<std::uint32_t>(std::min(kPage, file->size - start));
+    const auto length = static_cast<std::uint32_t>(std::min<std::int64_t>(kPage, file->size - start));
     file->pageStart = -1;
-    if (!ReadExactly(file->fd, start, file->page, length)) return 0;
+    if (!ReadExactly(file->fd, start, file->page, length)) {
+      if (before) *before = 0;
+      return 0;
+    }
     file->pageStart = start;
-    file->pageLength = length;
   }
-  const auto inPage = static_cast<std::uint32_t>(file->pos - start);
-  *data = file->page + inPage;
-  if (before) *before = inPage + 1;
-  return file->pageLength - inPage;
+  *data = file->page + (file->pos - start);
+  return n;
 }
 
 void Close(void* f) {
@@ -89,7 +71,8 @@ void Close(void* f) {
   delete file;
 }
 
-const MDB_file_ops_type kOps{Read, Seek, Tell, Window, Close};
+const MDB_file_ops_type kOps{Read, impl::SeekFile<OpenFile>, impl::TellFile<OpenFile>, Window,
+                             Close};
 
 }  // namespace
 
