@@ -37,11 +37,7 @@ constexpr std::uint32_t kUnderlay = 0x40000000u;  // black at alpha 64
 constexpr std::uint32_t kHaloWhite = 0xFFFFFFFFu;
 
 // Glow passes drawn by this renderer: levels 3 and 4 of the glow table.
-struct GlowPass_t {
-  std::uint8_t alpha;
-  float width;
-};
-constexpr GlowPass_t kGlowPasses[] = {{100, 2.0f}, {255, 1.0f}};
+constexpr GlowLevel_t kGlowPasses[] = {GetGlowLevel(3), GetGlowLevel(4)};
 
 // Cache keys: everything the cached object is made from, never the address
 // of a descriptor (a freed descriptor's address comes back for another one).

@@ -10,6 +10,7 @@
 //
 // A renderer takes no locks and is used by one thread at a time.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -31,6 +32,18 @@ struct FontSpec_t {
   std::wstring face;
   float points = 10.0f;
 };
+
+// Glow lines are drawn in passes of growing opacity and shrinking width, by
+// level: 0 (alpha 5, 15 px), 1 (10, 10), 2 (30, 5), 3 (100, 2), 4 and above
+// (255, 1). The renderers draw levels 3 and 4, in that order.
+struct GlowLevel_t {
+  std::uint8_t alpha;
+  float width;
+};
+constexpr GlowLevel_t GetGlowLevel(int level) {
+  constexpr GlowLevel_t kLevels[] = {{5, 15}, {10, 10}, {30, 5}, {100, 2}, {255, 1}};
+  return kLevels[level < 0 ? 0 : (level > 4 ? 4 : level)];
+}
 
 class LayerFactoryIntf_t {
  public:

@@ -8,6 +8,7 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Exception.h"
 #include "gdi/GDI_PenDescriptor.h"
+#include "gdi/GDI_RenderIntf.h"
 #include "glo/GLO_Exception.h"
 
 namespace {
@@ -159,6 +160,22 @@ TEST(DibSection, InvertAlphaKeepsTheColour) {
   InvertAlpha(p, 2);
   EXPECT_EQ(p[0], 0xFFFF8040u);
   EXPECT_EQ(p[1], 0x3F010203u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlowTable, PassesGrowOpaqueAndThin) {
+  struct Case {
+    int level;
+    int alpha;
+    float width;
+  } cases[] = {{0, 5, 15}, {1, 10, 10}, {2, 30, 5}, {3, 100, 2}, {4, 255, 1}, {9, 255, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(gdi::GetGlowLevel(c.level).alpha, c.alpha) << c.level;
+    EXPECT_EQ(gdi::GetGlowLevel(c.level).width, c.width) << c.level;
+  }
 }
 
 }  // namespace

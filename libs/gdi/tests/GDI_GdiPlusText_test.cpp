@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 #include "GDI_TestPixels.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
@@ -185,6 +188,38 @@ TEST(GdiPlusText, CalloutWithoutRoomDrawsNothing) {
               Rect_t());
   }
   EXPECT_TRUE(Inked(image).Empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Text, shapes and a cached font, as a tile worker draws them.
+gdi::DibSection_t DrawTile() {
+  using namespace gdi;
+  DibSection_t image = Filled(96, 48, kPaper);
+  GdiPlusRenderer_t r(image);
+  LOGFONTW font = GetDefaultFont();
+  font.lfHeight = -15;
+  r.SetFont(font);
+  r.SetSolidBrush(Color_t(kInk));
+  r.DrawText(Point_t(4, 4), L"Tile 42", true);
+  r.SetSolidPen(Color_t(0xFF0060C0u), 2);
+  r.DrawCircleArc(Point_t(70, 30), 12, 30, 300, true);
+  r.Flush();
+  return image;
+}
+
+TEST(GdiPlusText, RenderersOnSeveralThreadsDrawTheSamePicture) {
+  const gdi::DibSection_t expected = DrawTile();
+  std::vector<gdi::DibSection_t> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results) threads.emplace_back([&result] { result = DrawTile(); });
+  for (auto& t : threads) t.join();
+  for (const auto& result : results) {
+    ASSERT_EQ(result.GetPixelCount(), expected.GetPixelCount());
+    EXPECT_EQ(std::memcmp(result.GetPixels(), expected.GetPixels(), std::size_t(expected.GetPixelCount()) * 4), 0);
+  }
 }
 
 }  // namespace
