@@ -1116,7 +1116,10 @@ void GdiPlusRenderer_t::DrawLayer(const Rect_t& dest, const LayerIntf_t& layer) 
 }
 
 void GdiPlusRenderer_t::Rotate(float degrees) {
-  if (!Finite(degrees)) return;
+  if (!Finite(degrees)) {
+    m->lastStatus = int(CAIRO_STATUS_INVALID_MATRIX);
+    return;
+  }
   cairo_rotate(m->cr, double(degrees) / kDegreesPerRadian);
 }
 
