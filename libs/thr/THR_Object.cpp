@@ -1,13 +1,13 @@
 #include "thr/THR_Object.h"
 
 #include "thr/THR_LocalPort.h"
-#include "thr/impl/THR_Guid.h"
+#include "win/WIN_Guid.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_ThreadQueue.h"
 
 namespace thr {
 
-Object_t::Object_t() : m_cancel(this), m_name(impl::NewGuidText()) {}
+Object_t::Object_t() : m_cancel(this), m_name(win::CreateGuidString()) {}
 
 Object_t::~Object_t() {
   m_destroyed = true;

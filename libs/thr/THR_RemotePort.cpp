@@ -4,7 +4,7 @@
 
 #include "thr/THR_LocalPort.h"
 #include "thr/THR_Object.h"
-#include "thr/impl/THR_Guid.h"
+#include "win/WIN_Guid.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_ThreadQueue.h"
 
@@ -57,7 +57,7 @@ void RemoteReference_t::Call(Stack_t& stack) const {
   Verify(stack.PopString(__FILE__, __LINE__) == m_name, __FILE__, __LINE__);
 }
 
-Proxy_t::Proxy_t() : m_reference(impl::NewGuidText(), 0) {}
+Proxy_t::Proxy_t() : m_reference(win::CreateGuidString(), 0) {}
 
 Proxy_t::~Proxy_t() {
   // A proxy that was never bound has nothing to detach from.

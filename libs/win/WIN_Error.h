@@ -52,7 +52,9 @@ enum : unsigned {
   kErrorTimeout = 1460,
   kErrorResourceNameNotFound = 1814,
   kErrorResourceTypeNotFound = 1813,
+  kErrorInvalidWindowHandle = 1400,
   kErrorClipboardNotOpen = 1418,
+  kErrorInvalidThreadId = 1444,
 };
 
 // The thread's last error, as GetLastError gave it: our system layer sets it

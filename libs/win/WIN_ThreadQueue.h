@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "win/WIN_Error.h"
 #include "win/WIN_Handle.h"
 
 namespace win {
@@ -40,8 +41,6 @@ inline constexpr unsigned QS_POSTMESSAGE = 0x0008;
 inline constexpr unsigned WM_USER = 0x0400;
 inline constexpr unsigned WM_APP = 0x8000;
 
-inline constexpr unsigned kErrorInvalidWindowHandle = 1400;
-inline constexpr unsigned kErrorInvalidThreadId = 1444;
 
 // The calling thread's id (the kernel's thread id; never 0).
 std::uint32_t GetCurrentThreadId();
