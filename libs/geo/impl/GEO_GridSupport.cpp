@@ -1,0 +1,77 @@
+#include "geo/impl/GEO_GridSupport.h"
+
+#include <locale>
+
+#include "glo/GLO_Exception.h"
+#include "win/WIN_ResourceString.h"
+
+namespace geo::impl {
+
+RadianPosition_t PositionInDatum(const Position_t& position, const Datum_t& datum) {
+  RadianPosition_t r = RadianPosition_t::FromPosition(position);
+  datum.FromWgs84(r);
+  return r;
+}
+
+Position_t PositionFromDatum(RadianPosition_t position, const OptionalDouble_t& altitude, const Datum_t& datum) {
+  position.height = altitude;
+  datum.ToWgs84(position);
+  return position.ToPosition();
+}
+
+void ThrowInvalidInput(unsigned resourceId, const char* sourceFile, unsigned line) {
+  throw glo::InvalidInput_t(resourceId, sourceFile, line);
+}
+
+void ThrowInvalidInput(unsigned resourceId, const std::wstring& arg, const char* sourceFile, unsigned line) {
+  const std::wstring text = win::ResourceString_t(resourceId, sourceFile, line).Format(arg, sourceFile, line);
+  throw glo::InvalidInput_t(text, sourceFile, line);
+}
+
+TextReader_t::TextReader_t(const std::wstring& text) : m_stream(text) { m_stream.imbue(std::locale::classic()); }
+
+bool TextReader_t::ReadInt(int& value) {
+  int v = 0;
+  if (!(m_stream >> v)) return false;
+  value = v;
+  return true;
+}
+
+bool TextReader_t::ReadDouble(double& value) {
+  double v = 0.0;
+  if (!(m_stream >> v)) return false;
+  value = v;
+  return true;
+}
+
+bool TextReader_t::ReadWord(std::wstring& word) {
+  std::wstring w;
+  if (!(m_stream >> w)) return false;
+  word = std::move(w);
+  return true;
+}
+
+bool TextReader_t::ReadChar(wchar_t& c) {
+  wchar_t ch = 0;
+  if (!(m_stream >> ch)) return false;
+  c = ch;
+  return true;
+}
+
+wchar_t TextReader_t::PeekNonBlank() {
+  m_stream >> std::ws;
+  const auto c = m_stream.peek();
+  return c == std::char_traits<wchar_t>::eof() ? L'\0' : static_cast<wchar_t>(c);
+}
+
+bool TextReader_t::AtEnd() { return PeekNonBlank() == L'\0' && m_stream.eof(); }
+
+void CheckGridLineSpacing(std::uint32_t spacing) {
+  if (spacing == 0) throw glo::OutOfRange_t(__FILE__, __LINE__);
+}
+
+void CheckGridLineCount(std::uint64_t count) {
+  if (count > kMaxGridLines) throw glo::OutOfRange_t(__FILE__, __LINE__);
+}
+
+}  // namespace geo::impl
