@@ -169,10 +169,7 @@ double Mgrs_t::GetConvergence(const Position_t& position, const Datum_t& datum) 
 }
 
 GridLines_t Mgrs_t::GetGridLines(const Box_t& box, std::uint32_t spacing, const Datum_t& datum) const {
-  impl::CheckGridLineSpacing(spacing);
-  GridLines_t lines;
-  AddGridLines(GridLineStepMetres(spacing), box, datum, lines);
-  return lines;
+  return GridLinesAtSpacing(box, spacing, datum);
 }
 
 std::uint64_t Mgrs_t::CountZoneGridLines(std::int32_t step, std::int32_t westEasting, std::int32_t eastEasting,

@@ -98,12 +98,8 @@ Position_t Ups_t::Parse(const PositionText_t& text, const Datum_t& datum) const 
   if (zone.size() > 1) impl::ThrowInvalidInput(5282, __FILE__, __LINE__);
   const wchar_t z = zone[0];
   if (z != L'A' && z != L'B' && z != L'Y' && z != L'Z') impl::ThrowInvalidInput(5298, __FILE__, __LINE__);
-  double easting = 0.0;
-  if (!in.ReadDouble(easting)) impl::ThrowInvalidInput(5249, __FILE__, __LINE__);
-  if (!(easting >= 0.0 && easting <= kMaxCoordinate)) impl::ThrowInvalidInput(5250, __FILE__, __LINE__);
-  double northing = 0.0;
-  if (!in.ReadDouble(northing)) impl::ThrowInvalidInput(5251, __FILE__, __LINE__);
-  if (!(northing >= 0.0 && northing <= kMaxCoordinate)) impl::ThrowInvalidInput(5252, __FILE__, __LINE__);
+  const double easting = in.ReadCoordinate(5249, 5250, kMaxCoordinate);
+  const double northing = in.ReadCoordinate(5251, 5252, kMaxCoordinate);
   return impl::PositionFromDatum(Unproject(z, easting, northing), text.altitude, datum);
 }
 

@@ -35,12 +35,8 @@ Position_t Utm_t::Parse(const PositionText_t& text, const Datum_t& datum) const 
   if (!in.ReadWord(band)) impl::ThrowInvalidInput(5270, __FILE__, __LINE__);
   if (band.size() > 1) impl::ThrowInvalidInput(5303, __FILE__, __LINE__);
   if (band[0] < L'C' || band[0] > L'X') impl::ThrowInvalidInput(5304, __FILE__, __LINE__);
-  double easting = 0.0;
-  if (!in.ReadDouble(easting)) impl::ThrowInvalidInput(5249, __FILE__, __LINE__);
-  if (!(easting >= 0.0 && easting <= kMaxEasting)) impl::ThrowInvalidInput(5250, __FILE__, __LINE__);
-  double northing = 0.0;
-  if (!in.ReadDouble(northing)) impl::ThrowInvalidInput(5251, __FILE__, __LINE__);
-  if (!(northing >= 0.0 && northing <= kMaxNorthing)) impl::ThrowInvalidInput(5252, __FILE__, __LINE__);
+  const double easting = in.ReadCoordinate(5249, 5250, kMaxEasting);
+  const double northing = in.ReadCoordinate(5251, 5252, kMaxNorthing);
   return impl::PositionFromDatum(FromUtm(datum.GetEllipsoid(), band[0], zone, easting, northing), text.altitude,
                                  datum);
 }
@@ -52,10 +48,7 @@ double Utm_t::GetConvergence(const Position_t& position, const Datum_t& datum) c
 }
 
 GridLines_t Utm_t::GetGridLines(const Box_t& box, std::uint32_t spacing, const Datum_t& datum) const {
-  impl::CheckGridLineSpacing(spacing);
-  GridLines_t lines;
-  AddGridLines(GridLineStepMetres(spacing), box, datum, lines);
-  return lines;
+  return GridLinesAtSpacing(box, spacing, datum);
 }
 
 std::uint64_t Utm_t::CountZoneGridLines(std::int32_t step, std::int32_t westEasting, std::int32_t eastEasting,

@@ -18,6 +18,27 @@ EllipsoidTerms_t Terms(const Ellipsoid_t& ellipsoid) {
   return {e2, e2 / (1.0 - e2)};
 }
 
+// The terms of a latitude that both series use.
+struct LatitudeTerms_t {
+  double s, c, t;
+  double tt;  // T = tan^2
+  double cc;  // C = e'^2 cos^2
+  double w;   // W = e'^2 sin^2
+  double n;   // prime-vertical radius
+};
+
+LatitudeTerms_t LatitudeTerms(const Ellipsoid_t& ellipsoid, const EllipsoidTerms_t& e, double phi) {
+  LatitudeTerms_t l{};
+  l.s = std::sin(phi);
+  l.c = std::cos(phi);
+  l.t = std::tan(phi);
+  l.tt = l.t * l.t;
+  l.cc = e.ePrime2 * l.c * l.c;
+  l.w = e.ePrime2 * l.s * l.s;
+  l.n = ellipsoid.a / std::sqrt(1.0 - e.e2 * l.s * l.s);
+  return l;
+}
+
 }  // namespace
 
 const std::wstring& UtmBase_t::GridAlphabet() {
@@ -39,16 +60,14 @@ double UtmBase_t::MeridianArc(const Ellipsoid_t& ellipsoid, double phi) {
 
 void UtmBase_t::TmForward(const Ellipsoid_t& ellipsoid, double k0, double phi, double dLambda, double& x,
                           double& y) {
-  const EllipsoidTerms_t e = Terms(ellipsoid);
-  const double s = std::sin(phi);
-  const double c = std::cos(phi);
-  const double t = std::tan(phi);
-  const double tt = t * t;
-  const double cc = e.ePrime2 * c * c;
-  const double w = e.ePrime2 * s * s;
-  const double a1 = dLambda * c;
+  const LatitudeTerms_t l = LatitudeTerms(ellipsoid, Terms(ellipsoid), phi);
+  const double t = l.t;
+  const double tt = l.tt;
+  const double cc = l.cc;
+  const double w = l.w;
+  const double n = l.n;
+  const double a1 = dLambda * l.c;
   const double a2 = a1 * a1;
-  const double n = ellipsoid.a / std::sqrt(1.0 - e.e2 * s * s);
 
   x = k0 * n *
       (a1 + (1.0 - tt + cc) * a1 * a2 / 6.0 + (5.0 - 18.0 * tt + tt * tt + 14.0 * cc - 58.0 * w) * a1 * a2 * a2 / 120.0);
@@ -79,14 +98,13 @@ RadianPosition_t UtmBase_t::TmInverse(const Ellipsoid_t& ellipsoid, double k0, d
     phi1 += d / b;
     if (std::fabs(d) < 0.5) break;
   }
-  const double s = std::sin(phi1);
-  const double c = std::cos(phi1);
-  const double t = std::tan(phi1);
-  const double tt = t * t;
-  const double cc = e.ePrime2 * c * c;
-  const double w = e.ePrime2 * s * s;
-  const double n1 = ellipsoid.a / std::sqrt(1.0 - e.e2 * s * s);
-  const double d = x / (n1 * k0);
+  const LatitudeTerms_t l = LatitudeTerms(ellipsoid, e, phi1);
+  const double c = l.c;
+  const double t = l.t;
+  const double tt = l.tt;
+  const double cc = l.cc;
+  const double w = l.w;
+  const double d = x / (l.n * k0);
   const double d2 = d * d;
 
   const double phi =

@@ -39,7 +39,9 @@ wchar_t UtmGridBase_t::BandLetter(double phi) {
     throw glo::OutOfRange_t("GEO_UtmGridBase", 228);
   }
   if (degrees >= 80.0) return L'X';
-  int k = 77 + static_cast<int>(degrees / 8.0);
+  // 'M' + floor(degrees / 8): the sum is positive, so truncating it floors
+  // the quotient. A stored -80 may lie a hair below; it is band C.
+  int k = static_cast<int>(77.0 + std::max(degrees, kSouthLimit) / 8.0);
   if (k > L'H') ++k;  // no I
   if (k > L'N') ++k;  // no O
   if (k < L'C' || k > L'X') throw glo::OutOfRange_t("GEO_UtmGridBase", 257);
@@ -73,8 +75,12 @@ void UtmGridBase_t::ToUtm(const RadianPosition_t& position, const Ellipsoid_t& e
             y);
   const std::int64_t e = std::int64_t{x} + kFalseEasting;
   if (e < 0 || e > INT32_MAX) throw glo::OutOfRange_t("GEO_UtmGridBase", 154);
+  // The southern false northing goes with the southern bands, as the reader
+  // takes it: a point a few centimetres south of the equator whose northing
+  // rounds to 0 is written 10000000 in band M, not 0 (which would read back
+  // near the south pole).
   std::int64_t n = y;
-  if (n < 0) n += kFalseNorthingSouth;
+  if (n < 0 || b < L'N') n += kFalseNorthingSouth;
   if (n < 0) throw glo::OutOfRange_t("GEO_UtmGridBase", 166);
   band = b;
   zone = z;
@@ -210,6 +216,13 @@ void UtmGridBase_t::AddGridLines(std::int32_t step, const Box_t& box, const Datu
     AddZoneGridLines(c.band, c.zone, step, c.westEasting, c.eastEasting, c.southNorthing, c.northNorthing, c.box,
                      datum, lines);
   }
+}
+
+GridLines_t UtmGridBase_t::GridLinesAtSpacing(const Box_t& box, std::uint32_t spacing, const Datum_t& datum) const {
+  impl::CheckGridLineSpacing(spacing);
+  GridLines_t lines;
+  AddGridLines(GridLineStepMetres(spacing), box, datum, lines);
+  return lines;
 }
 
 void UtmGridBase_t::AddSampledLine(wchar_t band, int zone, double e0, double n0, double e1, double n1,

@@ -57,6 +57,10 @@ class UtmGridBase_t : public UtmBase_t {
   // The grid lines of every cell that meets the box. A step above 890555 m
   // gives none; a request beyond the line bound throws glo::OutOfRange_t.
   void AddGridLines(std::int32_t step, const Box_t& box, const Datum_t& datum, GridLines_t& lines) const;
+  // The grid lines of a request (GetGridLines of the zone grids): the step
+  // of the spacing, then AddGridLines. A spacing of 0 throws
+  // glo::OutOfRange_t.
+  GridLines_t GridLinesAtSpacing(const Box_t& box, std::uint32_t spacing, const Datum_t& datum) const;
 
  protected:
   // A line from (e0, n0) to (e1, n1) in one zone, sampled at 31 points; points

@@ -30,32 +30,24 @@ void ThrowInvalidInput(unsigned resourceId, const std::wstring& arg, const char*
 
 TextReader_t::TextReader_t(const std::wstring& text) : m_stream(text) { m_stream.imbue(std::locale::classic()); }
 
-bool TextReader_t::ReadInt(int& value) {
-  int v = 0;
+template <class T>
+bool TextReader_t::Read(T& value) {
+  T v{};
   if (!(m_stream >> v)) return false;
-  value = v;
+  value = std::move(v);
   return true;
 }
 
-bool TextReader_t::ReadDouble(double& value) {
-  double v = 0.0;
-  if (!(m_stream >> v)) return false;
-  value = v;
-  return true;
-}
+bool TextReader_t::ReadInt(int& value) { return Read(value); }
+bool TextReader_t::ReadDouble(double& value) { return Read(value); }
+bool TextReader_t::ReadWord(std::wstring& word) { return Read(word); }
+bool TextReader_t::ReadChar(wchar_t& c) { return Read(c); }
 
-bool TextReader_t::ReadWord(std::wstring& word) {
-  std::wstring w;
-  if (!(m_stream >> w)) return false;
-  word = std::move(w);
-  return true;
-}
-
-bool TextReader_t::ReadChar(wchar_t& c) {
-  wchar_t ch = 0;
-  if (!(m_stream >> ch)) return false;
-  c = ch;
-  return true;
+double TextReader_t::ReadCoordinate(unsigned missing, unsigned outOfRange, double max) {
+  double value = 0.0;
+  if (!ReadDouble(value)) ThrowInvalidInput(missing, __FILE__, __LINE__);
+  if (!(value >= 0.0 && value <= max)) ThrowInvalidInput(outOfRange, __FILE__, __LINE__);
+  return value;
 }
 
 wchar_t TextReader_t::PeekNonBlank() {

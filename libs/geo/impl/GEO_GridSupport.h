@@ -46,7 +46,16 @@ class TextReader_t {
   // Whether the end of the text has been reached (after any whitespace).
   bool AtEnd();
 
+  // An easting or northing: a number that cannot be read fails with
+  // message missing, one outside 0 to max with message outOfRange (the
+  // grids' messages for negative values, which also serve for values that
+  // no zone can hold).
+  double ReadCoordinate(unsigned missing, unsigned outOfRange, double max);
+
  private:
+  template <class T>
+  bool Read(T& value);
+
   std::wistringstream m_stream;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "GEO_GridTestSupport.h"
 #include "geo/GEO_Datum.h"
 #include "geo/GEO_LatLon.h"
 #include "glo/GLO_Exception.h"
@@ -10,23 +11,10 @@ namespace {
 
 using geo::Position_t;
 
-Position_t At(double latitude, double longitude) {
-  Position_t p;
-  p.SetLatitude(latitude);
-  p.SetLongitude(longitude);
-  return p;
-}
+using geotest::At;
+using geotest::Wgs84;
 
-const geo::Datum_t& Wgs84() { return geo::GetWgs84Datum(); }
-
-unsigned ParseFailure(const geo::Grid_t& grid, const std::wstring& text) {
-  try {
-    grid.Parse(geo::PositionText_t(text), Wgs84());
-  } catch (const glo::InvalidInput_t& e) {
-    return e.GetResourceId();
-  }
-  return 0;
-}
+using geotest::ParseFailure;
 
 TEST(LatLon, EachStyleWritesItsForm) {
   struct Case {
