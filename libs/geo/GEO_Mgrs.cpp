@@ -159,7 +159,7 @@ Position_t Mgrs_t::Parse(const PositionText_t& text, const Datum_t& datum) const
     const double northing = (GridLetterIndex(row) + (south ? 8 : 13)) * double{kSquare} + northingDigits;
     r = Ups_t::Unproject(band, easting, northing);
   }
-  return impl::PositionFromDatum(r, text.altitude, datum);
+  return impl::PositionFromText(r, text.altitude, datum, 5274);
 }
 
 double Mgrs_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {

@@ -100,7 +100,7 @@ Position_t Ups_t::Parse(const PositionText_t& text, const Datum_t& datum) const 
   if (z != L'A' && z != L'B' && z != L'Y' && z != L'Z') impl::ThrowInvalidInput(5298, __FILE__, __LINE__);
   const double easting = in.ReadCoordinate(5249, 5250, kMaxCoordinate);
   const double northing = in.ReadCoordinate(5251, 5252, kMaxCoordinate);
-  return impl::PositionFromDatum(Unproject(z, easting, northing), text.altitude, datum);
+  return impl::PositionFromText(Unproject(z, easting, northing), text.altitude, datum, 5252);
 }
 
 double Ups_t::GetConvergence(const Position_t& position, const Datum_t& /*datum*/) const {

@@ -37,8 +37,8 @@ Position_t Utm_t::Parse(const PositionText_t& text, const Datum_t& datum) const 
   if (band[0] < L'C' || band[0] > L'X') impl::ThrowInvalidInput(5304, __FILE__, __LINE__);
   const double easting = in.ReadCoordinate(5249, 5250, kMaxEasting);
   const double northing = in.ReadCoordinate(5251, 5252, kMaxNorthing);
-  return impl::PositionFromDatum(FromUtm(datum.GetEllipsoid(), band[0], zone, easting, northing), text.altitude,
-                                 datum);
+  return impl::PositionFromText(FromUtm(datum.GetEllipsoid(), band[0], zone, easting, northing), text.altitude, datum,
+                                5252);
 }
 
 double Utm_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {

@@ -19,6 +19,15 @@ Position_t PositionFromDatum(RadianPosition_t position, const OptionalDouble_t& 
   return position.ToPosition();
 }
 
+Position_t PositionFromText(const RadianPosition_t& position, const OptionalDouble_t& altitude, const Datum_t& datum,
+                            unsigned message) {
+  try {
+    return PositionFromDatum(position, altitude, datum);
+  } catch (const glo::OutOfRange_t&) {
+    ThrowInvalidInput(message, __FILE__, __LINE__);
+  }
+}
+
 void ThrowInvalidInput(unsigned resourceId, const char* sourceFile, unsigned line) {
   throw glo::InvalidInput_t(resourceId, sourceFile, line);
 }

@@ -21,6 +21,12 @@ RadianPosition_t PositionInDatum(const Position_t& position, const Datum_t& datu
 // to WGS 84, made a position (glo::OutOfRange_t for a latitude beyond the
 // poles or an angle that is not finite).
 Position_t PositionFromDatum(RadianPosition_t position, const OptionalDouble_t& altitude, const Datum_t& datum);
+// The same for a position read from text: coordinates that lie beyond a
+// pole (the inverse series accept any easting and northing) fail as text,
+// with glo::InvalidInput_t carrying message, not as a range failure that a
+// caller reading user input would not expect.
+Position_t PositionFromText(const RadianPosition_t& position, const OptionalDouble_t& altitude, const Datum_t& datum,
+                            unsigned message);
 
 // glo::InvalidInput_t carrying string resource id.
 [[noreturn]] void ThrowInvalidInput(unsigned resourceId, const char* sourceFile, unsigned line);

@@ -197,7 +197,7 @@ TEST(Mgrs, EachFailureHasItsMessage) {
       {L"", 5268},           {L"-", 5268},           {L"NEA00", 5268},       {L"61NEA00", 5269},
       {L"0NEA00", 5269},     {L"31", 5270},          {L"31 1EA", 5271},      {L"31N", 5272},
       {L"31NE", 5272},       {L"31NE1", 5273},       {L"31NEA123", 5275},    {L"31NEA12x4", 5277},
-      {L"31NEA+1+1", 5277},
+      {L"31NEA+1+1", 5277},   {L"1XZV9999999999", 5274},  // beyond the pole
   };
   for (const Case& c : cases) EXPECT_EQ(ParseFailure(c.text), c.message) << c.text;
   EXPECT_EQ(FailureText(L"31NIA00"), L"I is not a valid grid letter.");

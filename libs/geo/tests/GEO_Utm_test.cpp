@@ -188,6 +188,8 @@ TEST(Utm, EachFailureHasItsMessage) {
       // Beyond anything a zone holds: the messages of the range check.
       {L"32 U 1000001 5400000", 5250}, {L"32 U 1e300 5400000", 5250}, {L"32 U 500000 10000001", 5252},
       {L"32 U 500000 1e300", 5252},
+      // Coordinates the series carry beyond a pole.
+      {L"1 N 0 10000000", 5252}, {L"1 C 0 0", 5252},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseFailure(c.text), c.message) << c.text;
 }
