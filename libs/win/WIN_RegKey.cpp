@@ -4,7 +4,9 @@
 
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_AppMetaData.h"
+#include "win/WIN_DebugServer.h"
 #include "win/WIN_Error.h"
+#include "win/WIN_RegSettings.h"
 
 namespace win {
 
@@ -230,10 +232,48 @@ RegBatch_t::~RegBatch_t() {
   if (m_store) m_store->EndBatch();
 }
 
+namespace {
+
+// The per-user store, opened once; 0 or the code of the failed open. Builds
+// no exception, so the debug log's switch can be read through it while the
+// log itself is being made.
+unsigned GetUserStore(std::shared_ptr<RegStore_t>& store) {
+  static std::shared_ptr<RegStore_t> opened;
+  static unsigned code = RegStore_t::Open(GetUserRegistryPath(), false, opened);
+  store = opened;
+  return code;
+}
+
+}  // namespace
+
+bool ReadShowDebugSetting() noexcept {
+  try {
+    std::shared_ptr<RegStore_t> store;
+    if (GetUserStore(store) != 0) return false;
+    RegStore_t::KeyId_t id = RegStore_t::kRootKey;
+    for (const std::wstring& name :
+         {std::wstring(L"Software"), std::wstring(L"Korvex"), GetAppMetaData().GetProductName(), std::wstring(L"Settings")})
+      if (store->OpenKey(id, name, id) != 0) return false;
+    RegStore_t::Value_t value;
+    return store->QueryValue(id, L"ShowDebug", value) == 0 && value.type == kRegBinary && value.data.size() == 1 &&
+           value.data[0] == 1;
+  } catch (...) {
+    return false;
+  }
+}
+
+namespace {
+
+// The debug log takes its switch from the settings of any program that uses
+// the registry.
+const bool g_showDebugWired = (SetShowDebugProvider(&ReadShowDebugSetting), true);
+
+}  // namespace
+
 const RegKey_t& GetCurrentUserKey() {
   static const RegKey_t key = [] {
     std::shared_ptr<RegStore_t> store;
-    Check(RegStore_t::Open(GetUserRegistryPath(), false, store), L"HKEY_CURRENT_USER", __LINE__);
+    Check(GetUserStore(store), L"HKEY_CURRENT_USER", __LINE__);
     return RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true);
   }();
   return key;

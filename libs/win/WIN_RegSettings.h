@@ -41,4 +41,10 @@ class TimeSettings_t {
 // The time settings on the settings key, built on first use.
 TimeSettings_t& GetTimeSettings();
 
+// The "ShowDebug" setting as the debug log reads it (the log's switch is
+// connected to it in any program that uses the registry): on only when the
+// settings key holds the byte 1. Reads the store directly and builds no
+// exception, so it can run while the log itself is being made.
+bool ReadShowDebugSetting() noexcept;
+
 }  // namespace win

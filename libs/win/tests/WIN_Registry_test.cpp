@@ -258,6 +258,16 @@ TEST(Registry, WellKnownKeysAndTimeSettings) {
   EXPECT_FALSE(settings.UserTimeZoneId().IsSet());
 }
 
+TEST(Registry, DebugLogSwitchFollowsShowDebug) {
+  win::TimeSettings_t& settings = win::GetTimeSettings();
+  settings.ShowDebug().Set(true);
+  EXPECT_TRUE(win::ReadShowDebugSetting());
+  settings.ShowDebug().Set(false);
+  EXPECT_FALSE(win::ReadShowDebugSetting());
+  settings.ShowDebug().ResetToDefault();
+  EXPECT_FALSE(win::ReadShowDebugSetting());
+}
+
 TEST(Registry, StoreFileIsPrivate) {
   FreshStore_t s;
   struct stat st;
