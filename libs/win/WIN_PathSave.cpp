@@ -103,14 +103,14 @@ void PendingFile_t::Discard() noexcept {
 void PendingFile_t::Commit(bool overwrite) {
   glo::Assert(m_fd >= 0 && !m_tempName.empty(), __FILE__, __LINE__);
   int err = 0;
+  if (overwrite && m_keepTargetMode) {
+    struct stat st;
+    if (fstatat(m_folderFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      fchmod(m_fd, st.st_mode & 07777);
+  }
   if (fsync(m_fd) != 0) err = errno;
   if (close(m_fd) != 0 && err == 0) err = errno;
   m_fd = -1;
-  if (err == 0 && overwrite && m_keepTargetMode) {
-    struct stat st;
-    if (fstatat(m_folderFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      fchmodat(m_folderFd, m_tempName.c_str(), st.st_mode & 07777, 0);
-  }
   if (err == 0) {
     if (overwrite) {
       if (renameat(m_folderFd, m_tempName.c_str(), m_folderFd, m_name.c_str()) != 0) err = errno;
