@@ -56,9 +56,7 @@ void Journal_t::DropAll() {
   if (failure) std::rethrow_exception(failure);
 }
 
-bool Journal_t::HasOpenTransaction() const {
-  return !m_actions.empty() && !m_actions.back()->IsTransactionComplete();
-}
+bool Journal_t::HasOpenTransaction() const { return !m_actions.empty() && !m_actions.back()->IsTransactionComplete(); }
 
 void Journal_t::ReplayTransaction() {
   if (m_actions.empty()) return;

@@ -1,3 +1,5 @@
+#include "jnl/JNL_Journal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "glo/GLO_Exception.h"
 #include "jnl/JNL_Database.h"
-#include "jnl/JNL_Journal.h"
 #include "jnl/JNL_UndoJournal.h"
 
 namespace {
@@ -21,8 +22,8 @@ class NumberDb_t : public jnl::Database_t {
   std::vector<int> items;
   int discards = 0;
   int transactionsEnded = 0;
-  int failAdd = 0;     // Add of this number throws before changing anything
-  int failRemove = 0;  // Remove of this number throws before changing anything
+  int failAdd = 0;           // Add of this number throws before changing anything
+  int failRemove = 0;        // Remove of this number throws before changing anything
   int failAfterChanges = 0;  // this many Add/Remove calls throw after recording and changing
 
   void Add(int n);
@@ -257,12 +258,12 @@ TEST(Journal, DiscardRunsOncePerDroppedActionAndNeverForUndoneOnes) {
   {
     jnl::Journal_t undo, redo;
     db.SetJournal(&undo);
-    Command(db, [&] { db.Add(1); });          // S,+1,C
-    Command(db, [&] { db.Add(2); });          // S,+2,C
-    Command(db, [&] { db.Add(3); });          // S,+3,C
-    UndoInto(db, undo, redo);                 // three undone, none discarded
+    Command(db, [&] { db.Add(1); });  // S,+1,C
+    Command(db, [&] { db.Add(2); });  // S,+2,C
+    Command(db, [&] { db.Add(3); });  // S,+3,C
+    UndoInto(db, undo, redo);         // three undone, none discarded
     EXPECT_EQ(db.discards, 0);
-    undo.MergeTransactions();                 // one start marker deleted, not discarded
+    undo.MergeTransactions();  // one start marker deleted, not discarded
     EXPECT_EQ(db.discards, 0);
     EXPECT_EQ(Show(undo), "S,+1,C,+2,C");
     undo.DropLast();

@@ -1,0 +1,54 @@
+#pragma once
+// The key of a waypoint. Beside the name it carries the parts that devices,
+// maps and route calculation give a waypoint; user waypoints keep the
+// defaults.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vdb/VDB_Key.h"
+
+namespace vdb {
+
+class WaypointId_t : public Key_t {
+ public:
+  // Types 0 (user waypoint) and 14 outlive the routes that use them; every
+  // other type is a route-only point.
+  static constexpr std::int32_t kUserWaypoint = 0;
+  static constexpr std::int32_t kUserWaypoint14 = 14;
+  static constexpr std::uint32_t kUnset = 0xFFFFFFFF;
+
+  // A user waypoint of an empty name with the default parts.
+  WaypointId_t();
+  // A user waypoint of that name with the default parts.
+  explicit WaypointId_t(const Name_t& name);
+  WaypointId_t(const Name_t& name, std::int32_t type, const std::wstring& regionCode, std::uint32_t number1,
+               std::uint32_t number2, const std::vector<std::uint8_t>& subclass, std::uint16_t number3,
+               std::uint32_t number4);
+
+  std::wstring Describe() const override;
+
+  // The mark route calculation gives the points it generates: the first
+  // subclass byte is 0x1F or 0x21. No subclass bytes: no such point.
+  bool IsAutoRoutePoint() const;
+  // A waypoint that no route keeps alive: type 0 or 14.
+  bool IsUserWaypoint() const { return type == kUserWaypoint || type == kUserWaypoint14; }
+
+  // The full order, for maps that must tell apart keys of one name: name,
+  // type (signed), region code, number1, number2, subclass bytes (unsigned,
+  // a proper prefix first), number3, number4.
+  friend bool operator<(const WaypointId_t& a, const WaypointId_t& b);
+  // Every part equal (names by comparison key).
+  bool IsSameKey(const WaypointId_t& other) const;
+
+  std::int32_t type = kUserWaypoint;
+  std::wstring regionCode;
+  std::uint32_t number1 = 0;
+  std::uint32_t number2 = kUnset;
+  std::vector<std::uint8_t> subclass;
+  std::uint16_t number3 = 0;
+  std::uint32_t number4 = kUnset;
+};
+
+}  // namespace vdb
