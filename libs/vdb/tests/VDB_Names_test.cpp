@@ -53,18 +53,15 @@ TEST(Name, NumberedForms) {
 
 TEST(Name, UniqueRouteAndTrackKeys) {
   vdb::Database_t db = MakeDatabase();
-  for (const wchar_t* name : {L"Hike", L"Hike 1"}) {
-    vdb::RouteId_t key = Rte(L"x");
-    vdb::Route_t route;
-    db.InsertWaypoint(Wpt(name), {});
-    route.points.emplace_back(Wpt(name));
-    key = Rte(name);
-    db.InsertRouteAsIs(key, route);
-  }
-  vdb::RouteId_t hike(Name_t(L"hike"), true);
+  db.InsertWaypoint(Wpt(L"Start"), {});
+  for (const wchar_t* name : {L"Hike", L"Hike 1"}) db.InsertRouteAsIs(Rte(name), RouteThrough({Wpt(L"Start")}));
+  vdb::RouteId_t hike(Name_t(L"Hike"), true);
   db.MakeDistinctRouteId(hike);
-  EXPECT_EQ(hike.GetName().GetText(), L"hike 2");
+  EXPECT_EQ(hike.GetName().GetText(), L"Hike 2");
   EXPECT_TRUE(hike.IsAutomaticName());
+  vdb::RouteId_t lower = Rte(L"hike");
+  db.MakeDistinctRouteId(lower);
+  EXPECT_EQ(lower.GetName().GetText(), L"hike 2");
 
   vdb::Track_t track;
   db.InsertTrack(Trk(L"Track"), track);
