@@ -43,4 +43,11 @@ void Database_t::Replay(Journal_t& journal) {
   scratch.DeleteWithoutDiscard();
 }
 
+void Database_t::RollBackOpenTransaction(Journal_t& journal) {
+  if (!journal.HasOpenTransaction()) return;
+  impl::Saver_t<Journal_t*> restoreRecording(m_journal);
+  m_journal = nullptr;
+  Replay(journal);
+}
+
 }  // namespace jnl

@@ -35,6 +35,13 @@ class Database_t {
   // records, records into a private journal that is thrown away afterwards.
   void Replay(Journal_t& journal);
 
+  // Undoes the journal's unfinished transaction (it ends in something other
+  // than a completion marker) with nothing recording, then restores the
+  // recording journal, also when the undo throws. A journal that is empty or
+  // ends with a completion marker is left alone. For an operation that
+  // failed half way.
+  void RollBackOpenTransaction(Journal_t& journal);
+
  private:
   Journal_t* m_journal = nullptr;
   Journal_t* m_replaying = nullptr;

@@ -24,17 +24,6 @@ UndoJournal_t::~UndoJournal_t() {
   if (handedOn) DeleteWithoutDiscard();
 }
 
-void UndoJournal_t::RollBackOpenTransaction() {
-  if (!HasOpenTransaction()) return;
-  Journal_t* const recording = m_database->GetJournal();
-  m_database->SetJournal(nullptr);
-  try {
-    m_database->Replay(*this);
-  } catch (...) {
-    m_database->SetJournal(recording);
-    throw;
-  }
-  m_database->SetJournal(recording);
-}
+void UndoJournal_t::RollBackOpenTransaction() { m_database->RollBackOpenTransaction(*this); }
 
 }  // namespace jnl

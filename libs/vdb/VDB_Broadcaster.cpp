@@ -5,6 +5,7 @@
 namespace vdb {
 
 void Broadcaster_t::Attach(Observer_t* observer) {
+  glo::Assert(observer != nullptr, __FILE__, __LINE__);
   if (m_notifying)
     m_pendingAttach.insert(observer);
   else

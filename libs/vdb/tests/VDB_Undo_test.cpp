@@ -228,10 +228,8 @@ TEST(Undo, SingleErasesRecordBeforeAnObserverCanFail) {
   // The document rolls the open transaction back.
   observer.onEvent = nullptr;
   ASSERT_TRUE(doc.undo.HasOpenTransaction());
-  {
-    vdb::SuspendJournal_t recordNothing(db);
-    db.Replay(doc.undo);
-  }
+  db.RollBackOpenTransaction(doc.undo);
+  EXPECT_EQ(db.GetJournal(), &doc.undo);
   EXPECT_TRUE(doc.undo.IsEmpty());
   EXPECT_EQ(db.GetWaypoints().size(), 2u);
   EXPECT_EQ(db.FindWaypoint(Wpt(L"A"))->comment, L"a");
