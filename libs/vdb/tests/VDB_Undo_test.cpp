@@ -463,3 +463,53 @@ TEST_F(OverlayFiles_t, ClearKeepsTheFilesOfClearedOverlays) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vdbtest;
+
+TEST(Undo, LetterCaseRekeyKeepsTheRouteLinks) {
+  Document_t doc;
+  vdb::Database_t& db = doc.db;
+  db.InsertWaypoint(Wpt(L"Camp"), {});
+  db.InsertWaypoint(Wpt(L"Lake"), {});
+  vdb::RouteId_t trip = Rte(L"Trip");
+  vdb::Route_t route = RouteThrough({Wpt(L"Camp"), Wpt(L"Lake")});
+  db.InsertRoute(trip, route);
+  db.EndTransaction();
+
+  db.ChangeWaypointKey(Wpt(L"Camp"), Wpt(L"CAMP"));
+  db.EndTransaction();
+  EXPECT_EQ(db.GetWaypoints().begin()->first.GetName().GetText(), L"CAMP");
+  EXPECT_EQ(db.FindRoute(trip)->points.front().key.GetName().GetText(), L"CAMP");
+  ASSERT_EQ(db.GetRoutesUsingWaypoint(Wpt(L"camp")).size(), 1u);
+  EXPECT_EQ(db.GetRouteIndex().begin()->first.GetName().GetText(), L"CAMP");
+  EXPECT_EQ(db.EraseWaypoint(Wpt(L"CAMP")), 0u);  // still used
+
+  doc.Undo();
+  EXPECT_EQ(db.GetWaypoints().begin()->first.GetName().GetText(), L"Camp");
+  EXPECT_EQ(db.GetRoutesUsingWaypoint(Wpt(L"Camp")).size(), 1u);
+}
+
+TEST(Undo, FailedRouteRekeyChangesNothing) {
+  Document_t doc;
+  vdb::Database_t& db = doc.db;
+  db.InsertWaypoint(Wpt(L"A"), {});
+  for (const wchar_t* name : {L"One", L"Two"}) db.InsertRouteAsIs(Rte(name), RouteThrough({Wpt(L"A")}));
+  db.InsertRoute0(vdb::Route0Entry_t(Rte(L"One"), false));
+  db.EndTransaction();
+  const std::string journal = Show(doc.undo);
+  LogObserver_t observer;
+  db.GetBroadcaster().Attach(&observer);
+
+  vdb::RouteId_t two = Rte(L"two");
+  EXPECT_THROW(db.ChangeRouteKey(Rte(L"One"), two, false), vdb::KeyExists_t);
+  vdb::RouteId_t same = Rte(L"One");
+  db.ChangeRouteKey(Rte(L"One"), same, true);  // same text, no flags: nothing
+  EXPECT_TRUE(observer.log.empty());
+  EXPECT_EQ(Show(doc.undo), journal);
+  EXPECT_EQ(db.GetRoute0().size(), 1u);
+  EXPECT_EQ(db.GetRoutesUsingWaypoint(Wpt(L"A")).size(), 2u);
+}
+
+}  // namespace
