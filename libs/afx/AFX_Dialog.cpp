@@ -1,0 +1,139 @@
+#include "afx/AFX_Dialog.h"
+
+#include <wx/toplevel.h>
+
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_System.h"
+
+namespace afx {
+
+wxWindow* GetDlgItem(wxWindow* parent, int controlId) {
+  wxWindow* item = parent ? parent->FindWindow(controlId) : nullptr;
+  if (item == nullptr || item == parent) {
+    throw glo::Exception_t("libs/afx/AFX_GetDlgItem", 31, L"Resource Id: " + std::to_wstring(controlId));
+  }
+  return item;
+}
+
+Rect_t ToRect(const wxRect& r) { return {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()}; }
+
+Rect_t GetWindowRect(const wxWindow& window) { return ToRect(window.GetRect()); }
+
+// The dialog as the anchoring sees it: children by their window, rectangles
+// in the dialog's client coordinates.
+class NoRegDialog_t::Window_t : public LayoutWindowIntf_t {
+ public:
+  explicit Window_t(NoRegDialog_t& dialog) : m_dialog(dialog) {}
+  Size_t GetClientSize() const override {
+    const wxSize s = m_dialog.GetClientSize();
+    return {s.GetWidth(), s.GetHeight()};
+  }
+  Rect_t GetControlRect(ControlKey_t control) const override {
+    return GetWindowRect(*reinterpret_cast<const wxWindow*>(control));
+  }
+  ControlKey_t FindControl(unsigned controlId) const override {
+    return reinterpret_cast<ControlKey_t>(GetDlgItem(&m_dialog, static_cast<int>(controlId)));
+  }
+  bool IsResizable() const override { return m_dialog.IsDialogResizable(); }
+  void MoveControls(const std::vector<ControlMove_t>& moves) override {
+    m_dialog.Freeze();
+    for (const auto& m : moves) {
+      reinterpret_cast<wxWindow*>(m.control)
+          ->SetSize(m.rect.left, m.rect.top, m.rect.right - m.rect.left, m.rect.bottom - m.rect.top,
+                    wxSIZE_ALLOW_MINUS_ONE);
+    }
+    m_dialog.Thaw();
+  }
+  void UpdateControl(ControlKey_t control) override { reinterpret_cast<wxWindow*>(control)->Update(); }
+
+ private:
+  NoRegDialog_t& m_dialog;
+};
+
+NoRegDialog_t::NoRegDialog_t(unsigned templateId, wxWindow* parent, const wxString& title, long style)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style),
+      m_templateId(templateId),
+      m_layoutWindow(std::make_unique<Window_t>(*this)) {
+  SetLayoutWindow(m_layoutWindow.get());
+  Bind(wxEVT_INIT_DIALOG, &NoRegDialog_t::OnInit, this);
+  Bind(wxEVT_SIZE, &NoRegDialog_t::OnSize, this);
+}
+
+NoRegDialog_t::~NoRegDialog_t() { SetLayoutWindow(nullptr); }
+
+int NoRegDialog_t::DoModal() {
+  m_minimumSize.Reset();
+  SetMinSize(wxDefaultSize);
+  RemoveAllControls();
+  return ShowModal();
+}
+
+void NoRegDialog_t::OnInit(wxInitDialogEvent& event) {
+  event.Skip();
+  OnInitDialog();
+}
+
+void NoRegDialog_t::OnInitDialog() {
+  auto* main = static_cast<wxWindow*>(win::GetMainWindow());
+  if (main != nullptr && IsDialogResizable()) {
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(main)) SetIcons(frame->GetIcons());
+  }
+}
+
+void NoRegDialog_t::SaveInitialSize() {
+  const wxSize s = GetSize();
+  m_minimumSize = Size_t{s.GetWidth(), s.GetHeight()};
+  SetMinSize(s);
+}
+
+void NoRegDialog_t::OnSize(wxSizeEvent& event) {
+  // Without anchored controls wx lays the dialog out (a sole child fills it);
+  // with them the anchors alone decide.
+  if (!HasControls()) {
+    event.Skip();
+    return;
+  }
+  const wxSize s = GetClientSize();
+  ResizableWndBase_t::Layout(Size_t{s.GetWidth(), s.GetHeight()});
+}
+
+Dialog_t::Dialog_t(unsigned templateId, const win::RegKey_t& parentKey, const std::wstring& subKeyName,
+                   wxWindow* parent, const wxString& title, long style)
+    : NoRegDialog_t(templateId, parent, title, style),
+      m_key(parentKey, subKeyName),
+      m_position(m_key, L"Position") {}
+
+void Dialog_t::RestorePlacement() {
+  const win::RECT screen = win::GetVirtualScreenRect();
+  bool restored = false;
+  if (m_position.IsSet()) {
+    const win::Rect_t stored = m_position.Get();
+    const bool touches = stored.left <= screen.right && stored.top <= screen.bottom &&
+                         stored.right >= screen.left && stored.bottom >= screen.top;
+    if (stored.right != stored.left && touches) {
+      // 64-bit arithmetic: stored values are outside input.
+      long long width = static_cast<long long>(stored.right) - stored.left;
+      long long height = static_cast<long long>(stored.bottom) - stored.top;
+      const auto& minimum = GetMinimumSize();
+      if (minimum.IsSet()) {
+        if (width < minimum.Get().cx) width = minimum.Get().cx;
+        if (height < minimum.Get().cy) height = minimum.Get().cy;
+      } else if (!IsDialogResizable()) {
+        width = GetSize().GetWidth();
+        height = GetSize().GetHeight();
+      }
+      if (width > 0 && height > 0 && width <= 0x7fff && height <= 0x7fff) {
+        SetSize(stored.left, stored.top, static_cast<int>(width), static_cast<int>(height), wxSIZE_ALLOW_MINUS_ONE);
+        restored = true;
+      }
+    }
+  }
+  if (!restored) m_position.Set(GetWindowRect(*this));
+  m_placementTracked = true;
+}
+
+void Dialog_t::SavePlacement() {
+  if (m_placementTracked) m_position.Set(GetWindowRect(*this));
+}
+
+}  // namespace afx

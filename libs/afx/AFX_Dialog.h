@@ -1,0 +1,76 @@
+#pragma once
+// Dialog bases: NoRegDialog_t keeps its registered controls anchored while it
+// is resized and can enforce a minimum size; Dialog_t also keeps its window
+// rectangle in the registry ("Position", 16 bytes).
+
+#include <wx/dialog.h>
+
+#include <memory>
+#include <string>
+
+#include "afx/AFX_ResizableWndBase.h"
+#include "glo/GLO_Optional.h"
+#include "win/WIN_RegValue.h"
+
+namespace afx {
+
+// The dialog item with the id; throws glo::Exception_t "Resource Id: <id>".
+wxWindow* GetDlgItem(wxWindow* parent, int controlId);
+
+// A window's rectangle in its parent's client coordinates (screen for a
+// top-level window), right and bottom exclusive.
+Rect_t GetWindowRect(const wxWindow& window);
+Rect_t ToRect(const wxRect& r);
+
+class NoRegDialog_t : public wxDialog, public ResizableWndBase_t {
+ public:
+  // The dialog is created at once (wx windows are made with their object);
+  // templateId names its template for derived dialogs that load one.
+  NoRegDialog_t(unsigned templateId, wxWindow* parent, const wxString& title = wxString(),
+                long style = wxDEFAULT_DIALOG_STYLE);
+  ~NoRegDialog_t() override;
+
+  // Forgets the anchors and the minimum size, then runs the dialog; derived
+  // dialogs register their controls again in OnInitDialog.
+  int DoModal();
+  // Derived dialogs register their controls here (it runs before the dialog
+  // is first shown). The base copies the main window's icon to a resizable
+  // dialog.
+  virtual void OnInitDialog();
+
+  // The dialog cannot become smaller than it is now.
+  void SaveInitialSize();
+  const glo::Optional_t<Size_t>& GetMinimumSize() const { return m_minimumSize; }
+  unsigned GetTemplateId() const { return m_templateId; }
+  bool IsDialogResizable() const { return (GetWindowStyleFlag() & wxRESIZE_BORDER) != 0; }
+
+ protected:
+  bool m_placementTracked = false;
+
+ private:
+  class Window_t;
+  void OnInit(wxInitDialogEvent& event);
+  void OnSize(wxSizeEvent& event);
+
+  unsigned m_templateId;
+  glo::Optional_t<Size_t> m_minimumSize;
+  std::unique_ptr<Window_t> m_layoutWindow;
+};
+
+class Dialog_t : public NoRegDialog_t {
+ public:
+  // Opens or creates the key subKeyName under parentKey and reads "Position".
+  Dialog_t(unsigned templateId, const win::RegKey_t& parentKey, const std::wstring& subKeyName,
+           wxWindow* parent, const wxString& title = wxString(), long style = wxDEFAULT_DIALOG_STYLE);
+
+  // Derived dialogs call it at the end of their initialisation.
+  virtual void RestorePlacement();
+  // Derived dialogs call it when they close; writes only after a restore.
+  virtual void SavePlacement();
+
+ private:
+  win::RegKey_t m_key;
+  win::RegValue_t<win::Rect_t> m_position;
+};
+
+}  // namespace afx

@@ -1,0 +1,20 @@
+#pragma once
+// The window-system glue of the user interface thread. Call InitWindowSystem
+// once wxWidgets is up, on the thread that runs the wx main loop: from then on
+// the thread's message queue (calls from workers, thread-port calls) is served
+// by the main loop and by every modal loop nested in it, message boxes show as
+// wx dialogs, and the virtual screen is the union of the displays.
+
+#include <string>
+
+namespace afx {
+
+void InitWindowSystem();
+// Detaches the queue source and restores the default message box routing.
+void ShutdownWindowSystem();
+
+// The message box that win::ShowMessageBox routes to: Win32 style bits in,
+// Win32 button numbers out (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7).
+int ShowWxMessageBox(void* owner, const std::wstring& text, const std::wstring& caption, unsigned style);
+
+}  // namespace afx

@@ -1,0 +1,161 @@
+#include "AFX_WindowHarness.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/button.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "afx/AFX_WindowSystem.h"
+
+namespace vdwx {
+
+struct MainLoop_t::State_t {
+  wxGUIEventLoop loop;
+};
+
+void MainLoop_t::Run() {
+  State_t state;
+  m_state = &state;
+  if (!m_quit) {
+    wxEventLoopActivator activate(&state.loop);
+    state.loop.Run();
+  }
+  m_state = nullptr;
+}
+
+void MainLoop_t::Quit() {
+  wxTheApp->CallAfter([this] {
+    m_quit = true;
+    if (m_state != nullptr) m_state->loop.Exit();
+  });
+}
+
+namespace {
+
+// Actions waiting for a modal dialog; checked from the idle handler.
+std::mutex g_mutex;
+std::vector<std::function<void(wxDialog&)>> g_actions;
+
+wxDialog* ActiveModalDialog() {
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(w);
+    if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) return dialog;
+  }
+  return nullptr;
+}
+
+class App_t : public wxApp {
+ public:
+  bool OnInit() override {
+    Bind(wxEVT_IDLE, [](wxIdleEvent& e) {
+      e.Skip();
+      std::function<void(wxDialog&)> action;
+      wxDialog* dialog = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_actions.empty()) return;
+        dialog = ActiveModalDialog();
+        if (dialog == nullptr) {
+          e.RequestMore();
+          return;
+        }
+        action = std::move(g_actions.front());
+        g_actions.erase(g_actions.begin());
+      }
+      action(*dialog);
+    });
+    return true;
+  }
+};
+
+// A private X server that picks its own free display number.
+pid_t StartXServer() {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return -1;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return pid;
+}
+
+class WxEnvironment_t : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == 0) {
+      m_server = StartXServer();
+      ASSERT_GT(m_server, 0) << "no X server for the window tests";
+    }
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    wxApp::SetInstance(new App_t);
+    static int argc = 1;
+    static char name[] = "window-tests";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+    afx::InitWindowSystem();
+  }
+  void TearDown() override {
+    afx::ShutdownWindowSystem();
+    wxEntryCleanup();
+    if (m_server > 0) {
+      kill(m_server, SIGTERM);
+      waitpid(m_server, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t m_server = -1;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new WxEnvironment_t);
+
+}  // namespace
+
+void WhenModalDialogShows(std::function<void(wxDialog&)> action) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_actions.push_back(std::move(action));
+  }
+  if (wxTheApp != nullptr) wxTheApp->CallAfter([] { wxWakeUpIdle(); });
+}
+
+void ClickButton(wxDialog& dialog, int id) {
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  wxWindow* button = dialog.FindWindow(id);
+  click.SetEventObject(button != nullptr ? button : &dialog);
+  if (button != nullptr) {
+    button->GetEventHandler()->ProcessEvent(click);
+  } else {
+    dialog.GetEventHandler()->ProcessEvent(click);
+  }
+}
+
+}  // namespace vdwx

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <wx/button.h>
+
+#include <cstring>
+#include <vector>
+
+#include "AFX_WindowHarness.h"
+#include "afx/AFX_Dialog.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
+
+namespace {
+
+// GetValue succeeds only for a REG_BINARY of exactly the size asked for.
+std::vector<std::uint8_t> ReadPosition(const win::RegKey_t& key) {
+  std::vector<std::uint8_t> bytes(16);
+  key.GetValue(L"Position", win::kRegBinary, bytes.data(), 16);
+  EXPECT_THROW(key.GetValue(L"Position", win::kRegBinary, bytes.data(), 15), win::RegError_t);
+  return bytes;
+}
+
+std::vector<std::uint8_t> Bytes(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  std::vector<std::uint8_t> bytes;
+  for (std::int32_t v : {l, t, r, b}) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  }
+  return bytes;
+}
+
+// A resizable dialog with one button anchored to the bottom-right corner.
+class TestDialog_t : public afx::Dialog_t {
+ public:
+  explicit TestDialog_t(const win::RegKey_t& key)
+      : afx::Dialog_t(100, key, L"Dialog", nullptr, "Test", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+    SetClientSize(300, 200);
+    new wxButton(this, 1, "OK", wxPoint(200, 160), wxSize(80, 30));
+    new wxButton(this, 2, "Cancel", wxPoint(10, 160), wxSize(80, 30));
+  }
+  void OnInitDialog() override {
+    afx::Dialog_t::OnInitDialog();
+    AddControl(1u, 1, 1);
+    SaveInitialSize();
+    RestorePlacement();
+  }
+};
+
+win::RegKey_t TestKey(const wchar_t* name) {
+  return win::RegKey_t(win::GetCurrentUserKey(), std::wstring(L"Software\\Korvex\\Tests\\") + name);
+}
+
+}  // namespace
+
+TEST(DialogPlacement, RestoresTheStoredRectangleAndWritesSixteenBytesOnClose) {
+  const win::RegKey_t key = TestKey(L"Restore");
+  const win::RegKey_t dialogKey(key, L"Dialog");
+  const auto stored = Bytes(100, 120, 500, 420);
+  dialogKey.SetValue(L"Position", win::kRegBinary, stored.data(), 16);
+
+  TestDialog_t dialog(key);
+  vdwx::WhenModalDialogShows([](wxDialog& d) {
+    const wxRect r = d.GetRect();
+    EXPECT_EQ(afx::ToRect(r), (win::Rect_t{100, 120, 500, 420}));
+    // The button kept its distances to the right and bottom edges.
+    const wxSize client = d.GetClientSize();
+    const wxRect button = d.FindWindow(1)->GetRect();
+    EXPECT_EQ(client.GetWidth() - button.GetRight() - 1, 20);
+    EXPECT_EQ(client.GetHeight() - button.GetBottom() - 1, 10);
+    d.SetSize(150, 160, 420, 330);
+    static_cast<afx::Dialog_t&>(d).SavePlacement();
+    d.EndModal(wxID_OK);
+  });
+  EXPECT_EQ(dialog.DoModal(), wxID_OK);
+  EXPECT_EQ(ReadPosition(dialogKey), Bytes(150, 160, 570, 490));
+}
+
+TEST(DialogPlacement, WithoutAUsableValueTheCurrentRectangleIsStoredAtOnce) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> stored;
+  } cases[] = {
+      {"absent", {}},
+      {"left equals right", Bytes(100, 100, 100, 300)},
+      {"off every screen", Bytes(-5000, -5000, -4000, -4000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const win::RegKey_t key = TestKey(L"Unusable");
+    key.DeleteKeyTree(L"Dialog");
+    const win::RegKey_t dialogKey(key, L"Dialog");
+    if (!c.stored.empty()) dialogKey.SetValue(L"Position", win::kRegBinary, c.stored.data(), 16);
+    TestDialog_t dialog(key);
+    win::Rect_t shown;
+    vdwx::WhenModalDialogShows([&shown, &dialogKey](wxDialog& d) {
+      shown = afx::ToRect(d.GetRect());
+      std::vector<std::uint8_t> now = ReadPosition(dialogKey);
+      EXPECT_EQ(now, Bytes(shown.left, shown.top, shown.right, shown.bottom));
+      d.EndModal(wxID_CANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_NE(shown.right, shown.left);
+  }
+}
+
+TEST(DialogPlacement, ASaveBeforeAnyRestoreWritesNothing) {
+  const win::RegKey_t key = TestKey(L"NoRestore");
+  key.DeleteKeyTree(L"Dialog");
+  afx::Dialog_t dialog(7, key, L"Dialog", nullptr);
+  dialog.SavePlacement();
+  EXPECT_FALSE(win::RegKey_t(key, L"Dialog").HasValue(L"Position"));
+}
+
+TEST(DialogPlacement, AStoredRectangleSmallerThanTheMinimumGrowsToIt) {
+  const win::RegKey_t key = TestKey(L"Minimum");
+  const win::RegKey_t dialogKey(key, L"Dialog");
+  const auto stored = Bytes(10, 20, 60, 70);
+  dialogKey.SetValue(L"Position", win::kRegBinary, stored.data(), 16);
+  TestDialog_t dialog(key);
+  vdwx::WhenModalDialogShows([](wxDialog& d) {
+    const auto& minimum = static_cast<afx::Dialog_t&>(d).GetMinimumSize().Get();
+    EXPECT_EQ(afx::ToRect(d.GetRect()), (win::Rect_t{10, 20, 10 + minimum.cx, 20 + minimum.cy}));
+    d.EndModal(wxID_OK);
+  });
+  dialog.DoModal();
+}

@@ -1,0 +1,441 @@
+#include "tui/TUI_ProgressDlg.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include "err/ERR_NonFatalError.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
+#include "win/WIN_StructuredException.h"
+
+namespace tui {
+
+namespace {
+
+enum : std::uint32_t {
+  kSetItemText = 0, kSetPosition = 1, kSetTitle = 2, kHideProgressBar = 3, kStartIndefinite = 4,
+  kStopIndefinite = 5, kDisableCancel = 6, kEnableCancel = 7, kHideCancel = 8, kShowCancel = 9,
+  kShowDone = 10, kClose = 11, kShowProgressBar = 12, kShowItem = 13, kCenterOnParent = 14, kCollapse = 15,
+};
+constexpr int kSwHide = 0;
+constexpr int kShowDelayTimer = 1;
+
+std::wstring LoadText(unsigned id) {
+  try {
+    return win::ResourceString_t(id, __FILE__, __LINE__).Get();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+DummyProgressDlg_t& GetDummyProgressDlg() {
+  static DummyProgressDlg_t dummy;
+  return dummy;
+}
+
+// ---------------------------------------------------------------- proxy side
+
+void ProxyProgressDlg_t::Call(std::uint32_t method) {
+  dio::Stack_t stack;
+  m_proxy.Invoke(method, stack);
+}
+
+void ProxyProgressDlg_t::SetItemText(int controlId, const std::wstring& text) {
+  dio::Stack_t stack;
+  stack.PushValue(static_cast<std::int32_t>(controlId));
+  stack.PushWideString(text);
+  m_proxy.Invoke(kSetItemText, stack);
+}
+
+void ProxyProgressDlg_t::ShowItem(int controlId, int showCommand) {
+  dio::Stack_t stack;
+  stack.PushValue(static_cast<std::int32_t>(controlId));
+  stack.PushValue(static_cast<std::int32_t>(showCommand));
+  m_proxy.Invoke(kShowItem, stack);
+}
+
+void ProxyProgressDlg_t::SetPosition(int position) {
+  if (position == m_lastPosition) return;
+  dio::Stack_t stack;
+  stack.PushValue(static_cast<std::int32_t>(position));
+  m_proxy.Invoke(kSetPosition, stack);
+  m_lastPosition = position;
+}
+
+void ProxyProgressDlg_t::SetTitle(const std::wstring& text) {
+  dio::Stack_t stack;
+  stack.PushWideString(text);
+  m_proxy.Invoke(kSetTitle, stack);
+}
+
+glo::AutoPtr_t<dio::ReferenceIntf_t> ProgressDlgRef_t::Clone() const {
+  return glo::AutoPtr_t<dio::ReferenceIntf_t>(new ProgressDlgRef_t(m_dialog));
+}
+
+void ProgressDlgRef_t::InvokeReturning(dio::Stack_t&) { throw dio::Exception_t(__FILE__, __LINE__); }
+
+void ProgressDlgRef_t::Invoke(dio::Stack_t& stack) {
+  const auto method = stack.PopValue<std::uint32_t>(__FILE__, __LINE__);
+  dio::Verify(m_dialog != nullptr, __FILE__, __LINE__);
+  auto requireEmpty = [&stack] { dio::Verify(stack.IsEmpty(), __FILE__, __LINE__); };
+  switch (method) {
+    case kSetItemText: {
+      const std::wstring text = stack.PopWideString(__FILE__, __LINE__);
+      const auto id = stack.PopValue<std::int32_t>(__FILE__, __LINE__);
+      requireEmpty();
+      m_dialog->SetItemText(id, text);
+      break;
+    }
+    case kSetPosition: {
+      const auto position = stack.PopValue<std::int32_t>(__FILE__, __LINE__);
+      requireEmpty();
+      m_dialog->SetPosition(position);
+      break;
+    }
+    case kSetTitle: {
+      const std::wstring text = stack.PopWideString(__FILE__, __LINE__);
+      requireEmpty();
+      m_dialog->SetTitle(text);
+      break;
+    }
+    case kShowItem: {
+      const auto show = stack.PopValue<std::int32_t>(__FILE__, __LINE__);
+      const auto id = stack.PopValue<std::int32_t>(__FILE__, __LINE__);
+      requireEmpty();
+      m_dialog->ShowItem(id, show);
+      break;
+    }
+    case kHideProgressBar: requireEmpty(); m_dialog->HideProgressBar(); break;
+    case kStartIndefinite: requireEmpty(); m_dialog->StartIndefinite(); break;
+    case kStopIndefinite: requireEmpty(); m_dialog->StopIndefinite(); break;
+    case kDisableCancel: requireEmpty(); m_dialog->DisableCancel(); break;
+    case kEnableCancel: requireEmpty(); m_dialog->EnableCancel(); break;
+    case kHideCancel: requireEmpty(); m_dialog->HideCancel(); break;
+    case kShowCancel: requireEmpty(); m_dialog->ShowCancel(); break;
+    case kShowDone: requireEmpty(); m_dialog->ShowDone(); break;
+    case kClose: requireEmpty(); m_dialog->Close(); break;
+    case kShowProgressBar: requireEmpty(); m_dialog->ShowProgressBar(); break;
+    case kCenterOnParent: m_dialog->CenterOnParent(); break;
+    case kCollapse: m_dialog->Collapse(); break;
+    default: throw dio::Exception_t(__FILE__, __LINE__);
+  }
+  stack.PushValue(method);
+}
+
+// ------------------------------------------------------- access point target
+
+AccessPointTarget_t::AccessPointTarget_t()
+    : m_server(&m_local),
+      m_window(std::make_unique<win::MessageWindow_t>([this](unsigned message, win::WPARAM wp, win::LPARAM lp) {
+        return message == dio::WM_ACCESS_POINT ? m_server.HandleMessage(wp, lp) : 0;
+      })) {}
+
+AccessPointTarget_t::~AccessPointTarget_t() { m_window.reset(); }
+
+// ----------------------------------------------------------------- the dialog
+
+ProgressDlgBase_t::ProgressDlgBase_t(wxWindow* parent, bool indefinite, unsigned templateId)
+    : afx::NoRegDialog_t(templateId, parent, wxString(), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+      m_indefinite(indefinite),
+      m_messageBoxRef(&m_messageBox),
+      m_progressDlgRef(this) {
+  BuildControls(templateId);
+  m_target.GetLocalAccessPoint().Register({dio::kMessageBoxClass, 1}, &m_messageBoxRef);
+  m_target.GetLocalAccessPoint().Register({dio::kProgressDlgClass, 1}, &m_progressDlgRef);
+  SetEscapeId(kIdcAbort);
+  SetAffirmativeId(wxID_NONE);
+  Bind(wxEVT_BUTTON, &ProgressDlgBase_t::OnCancel, this, kIdcAbort);
+  Bind(wxEVT_BUTTON, &ProgressDlgBase_t::OnOk, this, wxID_OK);
+  Bind(wxEVT_CLOSE_WINDOW, &ProgressDlgBase_t::OnClose, this);
+}
+
+ProgressDlgBase_t::~ProgressDlgBase_t() {
+  // No call may reach the dialog's objects from here on.
+  m_target.Close();
+  if (m_pulse) m_pulse->Stop();
+}
+
+// The templates, in dialog units as the language packs give them.
+void ProgressDlgBase_t::BuildControls(unsigned templateId) {
+  struct Layout_t {
+    int w, h, barX, barY, barW, barH, textX, textW, textY[3];
+    bool button;
+  };
+  Layout_t l{249, 57, 7, 41, 179, 10, 7, 179, {4, 16, 28}, true};
+  if (templateId == kIddProgressNoButton) l = {219, 54, 7, 41, 206, 10, 7, 206, {4, 16, 28}, false};
+  if (templateId == kIddProgressCompact) l = {154, 40, 2, 30, 150, 8, 2, 150, {2 - 2, 10, 20}, false};
+  auto du = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
+  auto dsize = [this](int x, int y) { return ConvertDialogToPixels(wxSize(x, y)); };
+  SetClientSize(dsize(l.w, l.h));
+  const int texts[] = {kIdcText1, kIdcText2, kIdcText3};
+  for (int i = 0; i < 3; ++i) {
+    new wxStaticText(this, texts[i], wxString(), du(l.textX, l.textY[i]), dsize(l.textW, 8),
+                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+  }
+  m_bar = new wxGauge(this, kIdcProgressBar, 100, du(l.barX, l.barY), dsize(l.barW, l.barH));
+  m_indefiniteBar = new wxGauge(this, kIdcIndefiniteBar, 100, du(l.barX, l.barY), dsize(l.barW, l.barH));
+  if (l.button) new wxButton(this, kIdcAbort, _("&Abort"), du(193, 37), dsize(50, 14));
+}
+
+wxGauge* CurrentBar(bool indefinite, wxGauge* bar, wxGauge* indefiniteBar) { return indefinite ? indefiniteBar : bar; }
+
+void ProgressDlgBase_t::OnInitDialog() {
+  afx::NoRegDialog_t::OnInitDialog();
+  (m_indefinite ? m_bar : m_indefiniteBar)->Hide();
+  SetItemText(kIdcText1, L"");
+  SetItemText(kIdcText2, LoadText(kIdsInitializing));
+  SetItemText(kIdcText3, L"");
+  if (wxWindow* w = FindWindow(kIdcText3)) w->SetFocus();
+  m_pulse = std::make_unique<wxTimer>();
+  m_pulse->Bind(wxEVT_TIMER, &ProgressDlgBase_t::OnPulse, this);
+  m_pulse->Start(25);
+}
+
+void ProgressDlgBase_t::OnPulse(wxTimerEvent&) {
+  if (m_indefinite && m_running) m_indefiniteBar->Pulse();
+}
+
+void ProgressDlgBase_t::SetIndefinite(bool indefinite) {
+  CurrentBar(m_indefinite, m_bar, m_indefiniteBar)->Hide();
+  m_indefinite = indefinite;
+  CurrentBar(m_indefinite, m_bar, m_indefiniteBar)->Show();
+}
+
+void ProgressDlgBase_t::SetItemText(int controlId, const std::wstring& text) {
+  if (wxWindow* w = FindWindow(controlId)) w->SetLabel(wxString(text));
+}
+
+void ProgressDlgBase_t::ShowItem(int controlId, int showCommand) {
+  if (wxWindow* w = FindWindow(controlId)) w->Show(showCommand != kSwHide);
+}
+
+void ProgressDlgBase_t::SetPosition(int position) {
+  if (m_indefinite) {
+    StopIndefinite();
+    SetIndefinite(false);
+  }
+  if (position < 0) position = 0;  // the bar's range is 0 to 100
+  if (position > 100) position = 100;
+  m_bar->SetValue(position);
+}
+
+int ProgressDlgBase_t::GetBarPosition() const { return m_bar->GetValue(); }
+
+void ProgressDlgBase_t::SetTitle(const std::wstring& text) { wxDialog::SetTitle(wxString(text)); }
+
+void ProgressDlgBase_t::CenterOnParent() {
+  glo::Assert(GetParent() != nullptr, __FILE__, __LINE__);
+  CentreOnParent();
+}
+
+void ProgressDlgBase_t::Collapse() { SetSize(0, 0, 0, 0, wxSIZE_ALLOW_MINUS_ONE); }
+
+void ProgressDlgBase_t::ShowProgressBar() { CurrentBar(m_indefinite, m_bar, m_indefiniteBar)->Show(); }
+void ProgressDlgBase_t::HideProgressBar() { CurrentBar(m_indefinite, m_bar, m_indefiniteBar)->Hide(); }
+
+void ProgressDlgBase_t::StartIndefinite() {
+  if (!m_indefinite) SetIndefinite(true);
+  m_running = true;
+}
+
+void ProgressDlgBase_t::StopIndefinite() {
+  if (m_indefinite) m_running = false;
+}
+
+void ProgressDlgBase_t::SetFrameSysMenu(bool on) {
+  long style = GetWindowStyleFlag();
+  style = on ? (style | wxSYSTEM_MENU | wxCLOSE_BOX) : (style & ~(wxSYSTEM_MENU | wxCLOSE_BOX));
+  SetWindowStyleFlag(style);
+  Refresh();
+}
+
+void ProgressDlgBase_t::DisableCancel() {
+  if (wxWindow* b = FindWindow(kIdcAbort)) b->Disable();
+  SetFrameSysMenu(false);
+  m_cancelDisabled = true;
+}
+
+void ProgressDlgBase_t::EnableCancel() {
+  if (wxWindow* b = FindWindow(kIdcAbort)) b->Enable();
+  SetFrameSysMenu(true);
+  m_cancelDisabled = false;
+}
+
+void ProgressDlgBase_t::HideCancel() {
+  if (m_cancelDisabled) return;
+  if (wxWindow* b = FindWindow(kIdcAbort)) b->Hide();
+  SetFrameSysMenu(false);
+  m_cancelDisabled = true;
+}
+
+void ProgressDlgBase_t::ShowCancel() {
+  if (!m_cancelDisabled) return;
+  if (wxWindow* b = FindWindow(kIdcAbort)) b->Show();
+  SetFrameSysMenu(true);
+  m_cancelDisabled = false;
+}
+
+void ProgressDlgBase_t::ShowDone() {
+  if (wxWindow* b = FindWindow(kIdcAbort)) {
+    b->SetFocus();
+    b->SetLabel(wxString(LoadText(kIdsOk)));
+  }
+  m_done = true;
+}
+
+void ProgressDlgBase_t::Close() { EndWith(m_done ? win::kIdOk : win::kIdCancel); }
+
+void ProgressDlgBase_t::EndWith(int result) {
+  if (IsModal()) {
+    EndModal(result);
+  } else {
+    SetReturnCode(result);
+    Hide();
+  }
+}
+
+void ProgressDlgBase_t::OnCancel(wxCommandEvent&) {
+  if (m_cancelDisabled) return;
+  StopWorker();
+  EndWith(m_done ? win::kIdOk : win::kIdCancel);
+}
+
+void ProgressDlgBase_t::OnOk(wxCommandEvent&) {
+  if (!m_done) return;
+  StopWorker();
+  EndWith(win::kIdOk);
+}
+
+void ProgressDlgBase_t::OnClose(wxCloseEvent& event) {
+  if (m_cancelDisabled && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  wxCommandEvent cancel(wxEVT_BUTTON, kIdcAbort);
+  OnCancel(cancel);
+}
+
+ProgressDlg_t::ProgressDlg_t(wxWindow* parent, unsigned showDelay, bool indefinite, unsigned templateId)
+    : ProgressDlgBase_t(parent, indefinite, templateId), m_showDelay(showDelay) {}
+
+ProgressDlg_t::~ProgressDlg_t() {
+  if (m_timer) m_timer->Stop();
+}
+
+void ProgressDlg_t::OnInitDialog() {
+  ProgressDlgBase_t::OnInitDialog();
+  m_initialRect = GetRect();
+  if (m_showDelay != 0) {
+    Collapse();
+    m_timer = std::make_unique<wxTimer>(this, kShowDelayTimer);
+    Bind(wxEVT_TIMER, &ProgressDlg_t::OnDelay, this, kShowDelayTimer);
+    m_timer->StartOnce(static_cast<int>(m_showDelay));
+  }
+}
+
+void ProgressDlg_t::OnDelay(wxTimerEvent&) {
+  m_timer->Stop();
+  if (IsIndefinite() || GetBarPosition() < 50) CenterOnParent();
+}
+
+// Moves the dialog, at its initial size, to the centre of its parent (the
+// screen when it has none: the task dialogs have no parent).
+void ProgressDlg_t::CenterOnParent() {
+  if (!m_initialRect.IsEmpty()) SetSize(m_initialRect.GetSize());
+  if (GetParent() != nullptr) {
+    CentreOnParent();
+  } else {
+    CentreOnScreen();
+  }
+  Refresh();
+}
+
+// ---------------------------------------------------------------------- tasks
+
+void ProgressTask_t::Execute(ProgressDlgIntf_t& progressDlg, MessageBoxIntf_t& messageBox,
+                             const win::Event_t& stopEvent) {
+  m_progressDlg = &progressDlg;
+  m_messageBox = &messageBox;
+  m_stop = stopEvent;
+  Run();
+}
+
+void ProgressTask_t::Execute(ProgressDlgIntf_t& progressDlg, const win::Event_t& stopEvent) {
+  Execute(progressDlg, GetDummyMessageBox(), stopEvent);
+}
+
+ProgressDlgIntf_t& ProgressTask_t::GetProgressDlg() const {
+  glo::Assert(m_progressDlg != nullptr, __FILE__, __LINE__);
+  return *m_progressDlg;
+}
+
+bool ProgressTask_t::IsStopRequested() const { return m_stop.Wait(0); }
+
+void DefaultTaskThreading_t::RunTask(const glo::SmartPtr_t<ProgressTask_t>& task) {
+  ProgressTaskDlg_t dialog(task, 0);
+  if (dialog.DoModal() == win::kIdCancel) throw thr::Task_t::TaskAborted_t(__FILE__, __LINE__);
+}
+
+ProgressTaskDlg_t::ProgressTaskDlg_t(const glo::SmartPtr_t<ProgressTask_t>& task, unsigned showDelay)
+    : ProgressDlg_t(nullptr, showDelay, false, kIddProgress), m_task(task) {}
+
+ProgressTaskDlg_t::~ProgressTaskDlg_t() {
+  // The dialog's end of the access point goes first: a worker still calling
+  // it fails instead of waiting for a dialog that is gone.
+  EndTarget();
+  try {
+    StopWorker();
+  } catch (...) {
+  }
+}
+
+namespace {
+
+// The worker: runs the task with a proxy of the dialog. Its failures are
+// reported on this thread (the error-report proxy comes with the error
+// reports) and close the dialog without "done", so the caller learns the
+// task was aborted.
+unsigned RunProgressTask(afx::UiThreadContext_t& context) {
+  win::InstallSeTranslator();
+  auto* task = context.GetUserData<glo::SmartPtr_t<ProgressTask_t>>();
+  glo::Assert(task != nullptr && task->Get() != nullptr, __FILE__, __LINE__);
+  glo::AutoPtr_t<dio::AccessPointIntf_t> accessPoint = context.GetAccessPoint().Clone();
+  dio::RemoteReference_t progressReference({dio::kProgressDlgClass, 1}, accessPoint.Get());
+  ProxyProgressDlg_t progress(progressReference);
+  try {
+    (*task)->Execute(progress, GetDummyMessageBox(), context.GetStopEvent());
+  } catch (const glo::Terminate_t&) {
+    // a user stop ends quietly
+  } catch (const dio::Exception_t&) {
+    err::ReportCurrentException();  // the way to the dialog has failed
+  } catch (...) {
+    err::ReportCurrentException();
+    try {
+      progress.Close();
+    } catch (...) {
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ProgressTaskDlg_t::OnInitDialog() {
+  ProgressDlg_t::OnInitDialog();
+  m_worker = std::make_unique<afx::UiThread_t>();
+  m_worker->SetStopLimit(m_stopLimit);
+  m_worker->Start(&RunProgressTask, GetAccessPointWindow(), dio::WM_ACCESS_POINT,
+                  std::make_shared<glo::SmartPtr_t<ProgressTask_t>>(m_task), false);
+}
+
+void ProgressTaskDlg_t::StopWorker() {
+  if (!m_worker) return;
+  m_worker->Stop();
+  m_worker.reset();
+}
+
+}  // namespace tui

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "AFX_WindowHarness.h"
+#include "afx/AFX_Dialog.h"
+#include "dio/DIO_AccessPoint.h"
+#include "tui/TUI_ProgressDlg.h"
+#include "win/WIN_MessageBox.h"
+
+namespace {
+
+// Reads a control's text on the user interface thread while the task waits.
+std::wstring ReadLabelOnUiThread(int controlId) {
+  std::wstring text;
+  win::Event_t read(true, false);
+  wxTheApp->CallAfter([&] {
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* dialog = dynamic_cast<tui::ProgressTaskDlg_t*>(w)) {
+        text = afx::GetDlgItem(dialog, controlId)->GetLabel().ToStdWstring();
+      }
+    }
+    read.Set();
+  });
+  read.Wait(win::INFINITE);
+  return text;
+}
+
+class ReportingTask_t : public tui::ProgressTask_t {
+ public:
+  std::wstring seen;
+  std::wstring initial;
+  void Run() override {
+    initial = ReadLabelOnUiThread(tui::kIdcText2);
+    GetProgressDlg().SetItemText(tui::kIdcText1, L"Reading track points");
+    seen = ReadLabelOnUiThread(tui::kIdcText1);
+    GetProgressDlg().SetPosition(40);
+    GetProgressDlg().ShowDone();
+    GetProgressDlg().Close();
+  }
+};
+
+class CancelledTask_t : public tui::ProgressTask_t {
+ public:
+  std::atomic<bool> sawStop{false};
+  std::atomic<bool> ended{false};
+  void Run() override {
+    GetProgressDlg().SetPosition(10);
+    // The user presses Abort; the task waits for its stop event only.
+    vdwx::WhenModalDialogShows([](wxDialog& d) { vdwx::ClickButton(d, tui::kIdcAbort); });
+    win::Event_t stop{win::Handle_t(win::DuplicateHandle(GetStopEvent()))};
+    sawStop = stop.Wait(win::INFINITE);
+    ended = true;
+    throw glo::Terminate_t(__FILE__, __LINE__);
+  }
+};
+
+}  // namespace
+
+TEST(ProgressTask, TextSetThroughTheProxyIsShownWhenTheCallReturns) {
+  glo::SmartPtr_t<ReportingTask_t> task(new ReportingTask_t);
+  tui::DefaultTaskThreading_t threading;
+  threading.RunTask(task);
+  EXPECT_EQ(task->initial, L"Initializing...");
+  EXPECT_EQ(task->seen, L"Reading track points");
+}
+
+TEST(ProgressTask, AbortSetsTheStopEventEndsTheTaskAndTheCallerGetsTaskAborted) {
+  glo::SmartPtr_t<CancelledTask_t> task(new CancelledTask_t);
+  tui::DefaultTaskThreading_t threading;
+  EXPECT_THROW(threading.RunTask(task), thr::Task_t::TaskAborted_t);
+  EXPECT_TRUE(task->sawStop);
+  EXPECT_TRUE(task->ended);
+}
+
+TEST(ProgressTask, AFailingTaskClosesItsDialogAndTheCallerGetsTaskAborted) {
+  class Failing_t : public tui::ProgressTask_t {
+    void Run() override { throw std::runtime_error("disk full"); }
+  };
+  glo::SmartPtr_t<Failing_t> task(new Failing_t);
+  tui::DefaultTaskThreading_t threading;
+  EXPECT_THROW(threading.RunTask(task), thr::Task_t::TaskAborted_t);
+}
+
+TEST(ProgressProxy, TheSamePositionTwiceReachesTheDialogOnce) {
+  struct Counting_t : tui::DummyProgressDlg_t {
+    int positions = 0;
+    void SetPosition(int) override { ++positions; }
+  } counting;
+  tui::ProgressDlgRef_t reference(&counting);
+  tui::ProxyProgressDlg_t proxy(reference);
+  proxy.SetPosition(5);
+  proxy.SetPosition(5);
+  proxy.SetPosition(6);
+  EXPECT_EQ(counting.positions, 2);
+}
+
+TEST(ProgressProxy, AnUnknownMethodOrLeftOverArgumentsAreRefused) {
+  tui::ProgressDlgRef_t reference(&tui::GetDummyProgressDlg());
+  dio::Stack_t unknown;
+  unknown.PushValue(std::uint32_t{16});
+  EXPECT_THROW(reference.Invoke(unknown), dio::Exception_t);
+  dio::Stack_t extra;
+  extra.PushValue(std::uint8_t{1});
+  extra.PushValue(std::uint32_t{10});  // ShowDone takes nothing
+  EXPECT_THROW(reference.Invoke(extra), dio::Exception_t);
+}
