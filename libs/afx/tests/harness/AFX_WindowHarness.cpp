@@ -98,7 +98,10 @@ pid_t StartXServer() {
   char c;
   while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (number.empty()) return -1;
+  if (number.empty()) {
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
   setenv("DISPLAY", (":" + number).c_str(), 1);
   return pid;
 }
@@ -106,11 +109,20 @@ pid_t StartXServer() {
 class WxEnvironment_t : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == 0) {
+    // Every test program gets its own X server, also when a display is set
+    // (tests in parallel must not share a clipboard or focus, and no window
+    // shows on the developer's screen); the given display only serves when
+    // Xvfb is missing.
+    // Test programs started by a test (peers) share their parent's server.
+    const char* inherited = std::getenv("VD_WINDOW_TEST_DISPLAY");
+    if (inherited != nullptr && *inherited != 0) {
+      setenv("DISPLAY", inherited, 1);
+    } else {
       m_server = StartXServer();
-      ASSERT_GT(m_server, 0) << "no X server for the window tests";
+      if (m_server > 0) setenv("VD_WINDOW_TEST_DISPLAY", std::getenv("DISPLAY"), 1);
     }
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(m_server > 0 || (display != nullptr && *display != 0)) << "no X server for the window tests";
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     wxApp::SetInstance(new App_t);

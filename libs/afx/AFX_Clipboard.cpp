@@ -1,0 +1,154 @@
+#include "afx/AFX_Clipboard.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include <mutex>
+#include <vector>
+
+#include "glo/GLO_Exception.h"
+#include "win/WIN_Error.h"
+
+namespace afx {
+
+namespace {
+
+constexpr unsigned kFirstRegistered = 0xC000;
+constexpr std::size_t kMaxFormats = 0x3FFF;
+
+std::mutex g_formatsMutex;
+std::vector<std::wstring>& Formats() {
+  static std::vector<std::wstring> formats;
+  return formats;
+}
+
+std::wstring FormatName(unsigned format) {
+  std::lock_guard<std::mutex> lock(g_formatsMutex);
+  const auto& formats = Formats();
+  glo::Assert(format >= kFirstRegistered && format - kFirstRegistered < formats.size(), __FILE__, __LINE__);
+  return formats[format - kFirstRegistered];
+}
+
+bool IsText(unsigned format) { return format == kCfText || format == kCfUnicodeText; }
+
+wxDataFormat WxFormat(unsigned format) {
+  if (IsText(format)) return wxDataFormat(wxDF_UNICODETEXT);
+  return wxDataFormat(wxString(FormatName(format)));
+}
+
+// UTF-16 with its terminator (the wide text payload) to a wx string.
+wxString FromUtf16Block(const win::ClipBlock_t& block) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  return wxString(wxMBConvUTF16LE().cMB2WC(reinterpret_cast<const char*>(units.data()), units.size() * 2, nullptr));
+}
+
+win::ClipBlock_t ToUtf16Block(const wxString& text) {
+  const wxScopedCharBuffer utf16 = text.mb_str(wxMBConvUTF16LE());
+  win::ClipBlock_t block(utf16.data(), utf16.data() + utf16.length());
+  block.push_back(0);
+  block.push_back(0);
+  return block;
+}
+
+win::ClipBlock_t ToNarrowBlock(const wxString& text) {
+  const wxScopedCharBuffer narrow = text.utf8_str();
+  win::ClipBlock_t block(narrow.data(), narrow.data() + narrow.length());
+  block.push_back(0);
+  return block;
+}
+
+wxString FromNarrowBlock(const win::ClipBlock_t& block) {
+  std::size_t n = 0;
+  while (n < block.size() && block[n] != 0) ++n;
+  return wxString::FromUTF8(reinterpret_cast<const char*>(block.data()), n);
+}
+
+}  // namespace
+
+unsigned RegisterClipboardFormat(const std::wstring& name) {
+  std::lock_guard<std::mutex> lock(g_formatsMutex);
+  auto& formats = Formats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (formats[i] == name) return kFirstRegistered + static_cast<unsigned>(i);
+  }
+  if (name.empty() || formats.size() >= kMaxFormats) throw win::Error_t(__FILE__, __LINE__, win::kErrorInvalidParameter);
+  formats.push_back(name);
+  return kFirstRegistered + static_cast<unsigned>(formats.size() - 1);
+}
+
+bool IsClipboardFormatAvailable(unsigned format) { return wxTheClipboard->IsSupported(WxFormat(format)); }
+
+struct OClipboard_t::Data_t {
+  wxDataObjectComposite* composite = new wxDataObjectComposite;
+  bool any = false;
+  ~Data_t() { delete composite; }
+};
+
+OClipboard_t::OClipboard_t() : m_data(std::make_unique<Data_t>()) {
+  glo::Assert(wxTheClipboard->Open(), __FILE__, __LINE__);
+  wxTheClipboard->Clear();
+}
+
+OClipboard_t::~OClipboard_t() {
+  try {
+    if (m_data->any) {
+      wxTheClipboard->SetData(m_data->composite);  // the clipboard owns it now
+      m_data->composite = nullptr;
+    }
+    wxTheClipboard->Close();
+  } catch (...) {
+  }
+}
+
+void OClipboard_t::SetData(unsigned format, win::OClipData_t& payload) {
+  const win::ClipBlock_t& block = payload.GetBlock();
+  if (IsText(format)) {
+    const wxString text = format == kCfUnicodeText ? FromUtf16Block(block) : FromNarrowBlock(block);
+    m_data->composite->Add(new wxTextDataObject(text));
+  } else {
+    auto* custom = new wxCustomDataObject(WxFormat(format));
+    custom->SetData(block.size(), block.data());
+    m_data->composite->Add(custom);
+  }
+  m_data->any = true;
+}
+
+IClipboard_t::IClipboard_t() {
+  if (!wxTheClipboard->IsOpened()) {
+    glo::Assert(wxTheClipboard->Open(), __FILE__, __LINE__);
+    m_opened = true;
+  }
+}
+
+IClipboard_t::~IClipboard_t() {
+  try {
+    if (m_opened) wxTheClipboard->Close();
+  } catch (...) {
+  }
+}
+
+glo::Optional_t<win::ClipBlock_t> IClipboard_t::GetData(unsigned format) {
+  m_available = false;
+  const wxDataFormat wxFormat = WxFormat(format);
+  if (!wxTheClipboard->IsSupported(wxFormat)) return {};
+  win::ClipBlock_t block;
+  if (IsText(format)) {
+    wxTextDataObject text;
+    if (!wxTheClipboard->GetData(text)) return {};
+    block = format == kCfUnicodeText ? ToUtf16Block(text.GetText()) : ToNarrowBlock(text.GetText());
+  } else {
+    wxCustomDataObject custom(wxFormat);
+    if (!wxTheClipboard->GetData(custom)) return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(custom.GetData());
+    block.assign(bytes, bytes + custom.GetSize());
+  }
+  m_available = true;
+  return glo::Optional_t<win::ClipBlock_t>(std::move(block));
+}
+
+}  // namespace afx
