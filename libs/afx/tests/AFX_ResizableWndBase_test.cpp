@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "afx/AFX_PropertySheet.h"
 #include "afx/AFX_ResizableWndBase.h"
 
 namespace {
@@ -142,4 +143,11 @@ TEST(Anchoring, OneControlWithoutAnchorsOnAnAxisStaysCentred) {
   EXPECT_EQ(anchors.Place({10, 10, 31, 20}, {151, 100}), (afx::Rect_t{65, 10, 85, 20}));
   anchors.Initialize({10, 10, 30, 20}, {100, 100}, 1, 2);
   EXPECT_EQ(anchors.Place({10, 10, 30, 20}, {120, 130}), (afx::Rect_t{30, 10, 50, 50}));
+}
+
+TEST(LimitedSplitter, ABarDraggedPastALimitStopsExactlyAtIt) {
+  EXPECT_EQ(afx::ClampSplitterBar(5, 40, 300), 40);
+  EXPECT_EQ(afx::ClampSplitterBar(40, 40, 300), 40);
+  EXPECT_EQ(afx::ClampSplitterBar(120, 40, 300), 120);
+  EXPECT_EQ(afx::ClampSplitterBar(301, 40, 300), 300);
 }

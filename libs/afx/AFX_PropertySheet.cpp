@@ -1,0 +1,180 @@
+#include "afx/AFX_PropertySheet.h"
+
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+#include "afx/AFX_Dialog.h"
+#include "glo/GLO_Exception.h"
+
+namespace afx {
+
+wxDEFINE_EVENT(EVT_PAGE_ACTIVATED, wxCommandEvent);
+
+PropertyPage_t::PropertyPage_t(wxWindow* parent, unsigned templateId)
+    : wxPanel(parent, wxID_ANY), m_templateId(templateId) {}
+
+class ResizablePropertyPage_t::Window_t : public LayoutWindowIntf_t {
+ public:
+  explicit Window_t(wxWindow& page) : m_page(page) {}
+  Size_t GetClientSize() const override {
+    const wxSize s = m_page.GetClientSize();
+    return {s.GetWidth(), s.GetHeight()};
+  }
+  Rect_t GetControlRect(ControlKey_t control) const override {
+    return GetWindowRect(*reinterpret_cast<const wxWindow*>(control));
+  }
+  ControlKey_t FindControl(unsigned controlId) const override {
+    return reinterpret_cast<ControlKey_t>(GetDlgItem(&m_page, static_cast<int>(controlId)));
+  }
+  bool IsResizable() const override { return true; }
+  void MoveControls(const std::vector<ControlMove_t>& moves) override {
+    for (const auto& m : moves) {
+      reinterpret_cast<wxWindow*>(m.control)
+          ->SetSize(m.rect.left, m.rect.top, m.rect.right - m.rect.left, m.rect.bottom - m.rect.top,
+                    wxSIZE_ALLOW_MINUS_ONE);
+    }
+  }
+
+ private:
+  wxWindow& m_page;
+};
+
+ResizablePropertyPage_t::ResizablePropertyPage_t(wxWindow* parent, unsigned templateId, wxWindow* notifyWindow)
+    : PropertyPage_t(parent, templateId),
+      m_notifyWindow(notifyWindow),
+      m_layoutWindow(std::make_unique<Window_t>(*this)) {
+  SetLayoutWindow(m_layoutWindow.get());
+  Bind(wxEVT_SIZE, &ResizablePropertyPage_t::OnSize, this);
+}
+
+ResizablePropertyPage_t::~ResizablePropertyPage_t() { SetLayoutWindow(nullptr); }
+
+bool ResizablePropertyPage_t::OnSetActive() {
+  if (m_active) return true;
+  m_active = true;
+  wxWindow* target = m_notifyWindow != nullptr ? m_notifyWindow : GetParent();
+  if (target == nullptr) throw glo::Exception_t("libs/afx/AFX_ResizablePropertyPage", 59);
+  // Posted: the receiver handles it after the page switch has completed.
+  auto* event = new wxCommandEvent(EVT_PAGE_ACTIVATED);
+  event->SetEventObject(this);
+  wxQueueEvent(target->GetEventHandler(), event);
+  return true;
+}
+
+bool ResizablePropertyPage_t::OnKillActive() {
+  m_active = false;
+  return true;
+}
+
+void ResizablePropertyPage_t::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (!HasControls()) return;
+  const wxSize s = GetClientSize();
+  ResizableWndBase_t::Layout(Size_t{s.GetWidth(), s.GetHeight()});
+}
+
+PropertySheet_t::PropertySheet_t(wxWindow* parent, const wxString& title, int startPage)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_book(new wxNotebook(this, wxID_ANY)),
+      m_startPage(startPage) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_book, 1, wxEXPAND | wxALL, 4);
+  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 4);
+  SetSizer(sizer);
+  m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PropertySheet_t::OnChanging, this);
+  m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertySheet_t::OnChanged, this);
+  // Pages post to their parent, the book; the sheet serves the book's events.
+  m_book->Bind(EVT_PAGE_ACTIVATED, &PropertySheet_t::OnPageActivated, this);
+  Bind(EVT_PAGE_ACTIVATED, &PropertySheet_t::OnPageActivated, this);
+}
+
+wxBookCtrlBase& PropertySheet_t::GetBook() const { return *m_book; }
+
+void PropertySheet_t::AddPage(PropertyPage_t* page, const wxString& caption) {
+  glo::Assert(page != nullptr && page->GetParent() == m_book, __FILE__, __LINE__);
+  m_book->AddPage(page, caption, false);
+}
+
+PropertyPage_t* PropertySheet_t::Page(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_book->GetPageCount()) return nullptr;
+  return dynamic_cast<PropertyPage_t*>(m_book->GetPage(static_cast<std::size_t>(index)));
+}
+
+int PropertySheet_t::DoModal() {
+  glo::Assert(m_startPage >= 0 && static_cast<std::size_t>(m_startPage) < m_book->GetPageCount(), __FILE__, __LINE__);
+  GetSizer()->Fit(this);
+  SetActivePage(m_startPage);
+  if (PropertyPage_t* page = Page(m_startPage)) page->OnSetActive();
+  return ShowModal();
+}
+
+int PropertySheet_t::GetActiveIndex() const { return m_book->GetSelection(); }
+
+void PropertySheet_t::SetActivePage(int index) {
+  glo::Assert(Page(index) != nullptr, __FILE__, __LINE__);
+  m_book->ChangeSelection(static_cast<std::size_t>(index));
+}
+
+void PropertySheet_t::OnChanging(wxBookCtrlEvent& event) {
+  event.Skip();
+  if (PropertyPage_t* page = Page(event.GetOldSelection())) {
+    if (!page->OnKillActive()) event.Veto();
+  }
+}
+
+void PropertySheet_t::OnChanged(wxBookCtrlEvent& event) {
+  event.Skip();
+  if (PropertyPage_t* page = Page(event.GetSelection())) page->OnSetActive();
+}
+
+void PropertySheet_t::OnPageActivated(wxCommandEvent&) { LayoutPage(GetActiveIndex()); }
+
+void PropertySheet_t::LayoutPage(int index) {
+  PropertyPage_t* page = Page(index);
+  if (page == nullptr) return;
+  const wxRect area = m_book->GetPage(static_cast<std::size_t>(index))->GetRect();
+  page->SetSize(area);
+  if (auto* resizable = dynamic_cast<ResizablePropertyPage_t*>(page); resizable && resizable->HasControls()) {
+    const wxSize s = page->GetClientSize();
+    resizable->ResizableWndBase_t::Layout(Size_t{s.GetWidth(), s.GetHeight()});
+  }
+}
+
+void PropertySheet_t::OkActivePage() {
+  if (PropertyPage_t* page = Page(GetActiveIndex())) page->OnOK();
+}
+
+void PropertySheet_t::CancelAllPages() {
+  for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i) {
+    if (PropertyPage_t* page = Page(i)) page->OnCancel();
+  }
+}
+
+int PropertySheet_t::FindPage(unsigned templateId) const {
+  for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i) {
+    if (PropertyPage_t* page = Page(i); page && page->GetTemplateId() == templateId) return i;
+  }
+  return -1;
+}
+
+int ClampSplitterBar(int position, int minimum, int maximum) {
+  if (position < minimum) return minimum;
+  if (position > maximum) return maximum;
+  return position;
+}
+
+LimitedSplitterWnd_t::LimitedSplitterWnd_t(wxWindow* parent, wxWindowID id)
+    : wxSplitterWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE) {
+  Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &LimitedSplitterWnd_t::OnChanging, this);
+}
+
+void LimitedSplitterWnd_t::SetLimits(int minimum, int maximum) {
+  m_minimum = minimum;
+  m_maximum = maximum < minimum ? minimum : maximum;
+}
+
+void LimitedSplitterWnd_t::OnChanging(wxSplitterEvent& event) {
+  event.SetSashPosition(ClampSplitterBar(event.GetSashPosition(), m_minimum, m_maximum));
+}
+
+}  // namespace afx

@@ -1,0 +1,97 @@
+#pragma once
+// Property pages (panels in a notebook), the modal property sheet and the
+// limited splitter.
+
+#include <wx/bookctrl.h>
+#include <wx/dialog.h>
+#include <wx/panel.h>
+#include <wx/splitter.h>
+
+#include <memory>
+
+#include "afx/AFX_ResizableWndBase.h"
+
+class wxNotebook;
+
+namespace afx {
+
+// Posted (wParam 0, lParam 0) by a resizable page each time it becomes the
+// active page; its sheet then fits the page to the page area.
+inline constexpr unsigned WM_PAGE_ACTIVATED = 0x800C;
+wxDECLARE_EVENT(EVT_PAGE_ACTIVATED, wxCommandEvent);
+
+class PropertyPage_t : public wxPanel {
+ public:
+  PropertyPage_t(wxWindow* parent, unsigned templateId);
+  unsigned GetTemplateId() const { return m_templateId; }
+  virtual bool OnSetActive() { return true; }
+  virtual bool OnKillActive() { return true; }
+  virtual void OnOK() {}
+  virtual void OnCancel() {}
+
+ private:
+  unsigned m_templateId;
+};
+
+class ResizablePropertyPage_t : public PropertyPage_t, public ResizableWndBase_t {
+ public:
+  // notifyWindow null: the page's parent (the sheet's book) receives the
+  // activation.
+  ResizablePropertyPage_t(wxWindow* parent, unsigned templateId, wxWindow* notifyWindow = nullptr);
+  ~ResizablePropertyPage_t() override;
+  bool OnSetActive() override;
+  bool OnKillActive() override;
+  bool IsActive() const { return m_active; }
+
+ private:
+  class Window_t;
+  void OnSize(wxSizeEvent& event);
+  wxWindow* m_notifyWindow;
+  bool m_active = false;
+  std::unique_ptr<Window_t> m_layoutWindow;
+};
+
+// A modal sheet of pages that opens on the chosen page.
+class PropertySheet_t : public wxDialog {
+ public:
+  PropertySheet_t(wxWindow* parent, const wxString& title, int startPage = 0);
+  wxBookCtrlBase& GetBook() const;
+  void AddPage(PropertyPage_t* page, const wxString& caption);
+  // Shows the start page (it must exist) and runs the sheet.
+  int DoModal();
+  int GetActiveIndex() const;
+  void SetActivePage(int index);
+  // Fits the page to the page area, which lays out its anchored controls.
+  void LayoutPage(int index);
+  // OnOK of the active page; OnCancel of every page in index order.
+  void OkActivePage();
+  void CancelAllPages();
+  // The index of the page with the template id, or -1.
+  int FindPage(unsigned templateId) const;
+
+ private:
+  void OnChanging(wxBookCtrlEvent& event);
+  void OnChanged(wxBookCtrlEvent& event);
+  void OnPageActivated(wxCommandEvent& event);
+  PropertyPage_t* Page(int index) const;
+
+  wxNotebook* m_book;
+  int m_startPage;
+};
+
+// The bar position kept within [minimum, maximum].
+int ClampSplitterBar(int position, int minimum, int maximum);
+
+// A splitter whose bar cannot be dragged outside a band.
+class LimitedSplitterWnd_t : public wxSplitterWindow {
+ public:
+  explicit LimitedSplitterWnd_t(wxWindow* parent, wxWindowID id = wxID_ANY);
+  void SetLimits(int minimum, int maximum);
+
+ private:
+  void OnChanging(wxSplitterEvent& event);
+  int m_minimum = 0;
+  int m_maximum = 0x7FFFFFFF;
+};
+
+}  // namespace afx

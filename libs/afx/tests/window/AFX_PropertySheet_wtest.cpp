@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/notebook.h>
+
+#include "AFX_WindowHarness.h"
+#include "afx/AFX_PropertySheet.h"
+
+namespace {
+
+class Page_t : public afx::ResizablePropertyPage_t {
+ public:
+  Page_t(wxWindow* book, unsigned templateId, wxWindow* notify)
+      : afx::ResizablePropertyPage_t(book, templateId, notify) {
+    new wxButton(this, 5, "Apply", wxPoint(10, 10), wxSize(60, 25));
+    new wxButton(this, 6, "Help", wxPoint(80, 10), wxSize(60, 25));
+    AddControl(5u, 2, 0);
+  }
+  int cancels = 0;
+  void OnCancel() override { ++cancels; }
+};
+
+}  // namespace
+
+TEST(PropertySheet, EachActivationPostsOnceAndCancelReachesEveryPage) {
+  afx::PropertySheet_t sheet(nullptr, "Preferences", 0);
+  wxWindow notify(&sheet, wxID_ANY);
+  std::vector<unsigned> activated;
+  notify.Bind(afx::EVT_PAGE_ACTIVATED, [&](wxCommandEvent& e) {
+    activated.push_back(static_cast<afx::PropertyPage_t*>(e.GetEventObject())->GetTemplateId());
+  });
+  auto* a = new Page_t(&sheet.GetBook(), 110, &notify);
+  auto* b = new Page_t(&sheet.GetBook(), 120, &notify);
+  sheet.AddPage(a, "Units");
+  sheet.AddPage(b, "Display");
+  EXPECT_EQ(sheet.FindPage(120), 1);
+  EXPECT_EQ(sheet.FindPage(999), -1);
+  vdwx::WhenModalDialogShows([](wxDialog& d) {
+    auto& s = static_cast<afx::PropertySheet_t&>(d);
+    s.GetBook().SetSelection(1);
+    s.GetBook().SetSelection(0);
+    s.CancelAllPages();
+    wxTheApp->CallAfter([&s] { s.EndModal(wxID_CANCEL); });
+  });
+  sheet.DoModal();
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(activated, (std::vector<unsigned>{110, 120, 110}));
+  EXPECT_TRUE(a->IsActive());
+  EXPECT_FALSE(b->IsActive());
+  EXPECT_EQ(a->cancels, 1);
+  EXPECT_EQ(b->cancels, 1);
+}
+
+TEST(PropertySheet, AStartPageBeyondThePagesFailsTheCheck) {
+  afx::PropertySheet_t sheet(nullptr, "Preferences", 2);
+  sheet.AddPage(new afx::PropertyPage_t(&sheet.GetBook(), 1), "Only");
+  EXPECT_THROW(sheet.DoModal(), glo::Assert_t);
+}
