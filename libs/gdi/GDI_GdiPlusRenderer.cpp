@@ -18,6 +18,7 @@
 #include "gdi/GDI_Exception.h"
 #include "gdi/GDI_Layer.h"
 #include "gdi/GDI_PenDescriptor.h"
+#include "gdi/impl/GDI_FontKey.h"
 #include "gdi/impl/GDI_GdiPlusObjects.h"
 #include "gdi/impl/GDI_Pixels.h"
 #include "gdi/impl/GDI_Retry.h"
@@ -64,18 +65,7 @@ struct PenKey_t {
   }
 };
 
-struct FontKey_t {
-  explicit FontKey_t(const LOGFONTW& f)
-      : fields{f.lfHeight, f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight,
-               f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
-               f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily},
-        face(GetFaceName(f)) {}
-  std::array<std::int32_t, 13> fields;
-  std::wstring face;  // up to its NUL: what follows is not part of the font
-  friend bool operator<(const FontKey_t& a, const FontKey_t& b) {
-    return std::tie(a.fields, a.face) < std::tie(b.fields, b.face);
-  }
-};
+using impl::FontKey_t;
 
 std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
@@ -446,49 +436,12 @@ struct GdiPlusRenderer_t::Impl {
 
   // Text.
   PangoContext* Context() {
-    const auto here = std::this_thread::get_id();
-    if (!pango || pangoThread != here) {
-      // Pango's default font map belongs to the calling thread; a renderer
-      // handed to another thread takes that thread's map.
-      if (pango) g_object_unref(pango);
-      pango = pango_font_map_create_context(pango_cairo_font_map_get_default());
-      pango_cairo_context_set_resolution(pango, kDpi);
-      pangoThread = here;
-    }
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(pango, options);
-    cairo_font_options_destroy(options);
+    ThreadTextContext(pango, pangoThread);
     pango_cairo_update_context(cr, pango);
     return pango;
   }
 
-  PangoLayout* Layout(const std::wstring& text) {
-    PangoLayout* layout = pango_layout_new(Context());
-    pango_layout_set_font_description(layout, font->GetDescription());
-    std::string utf8;
-    try {
-      utf8 = glo::ToUtf8(text);
-    } catch (const glo::Exception_t&) {
-      utf8.clear();
-    }
-    if (!g_utf8_validate(utf8.data(), gssize(utf8.size()), nullptr)) {
-      gchar* valid = g_utf8_make_valid(utf8.data(), gssize(utf8.size()));
-      utf8 = valid;
-      g_free(valid);
-    }
-    pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
-    if (font->IsUnderlined() || font->IsStruckOut()) {
-      PangoAttrList* attrs = pango_attr_list_new();
-      if (font->IsUnderlined()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-      if (font->IsStruckOut()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-      pango_layout_set_attributes(layout, attrs);
-      pango_attr_list_unref(attrs);
-    }
-    return layout;
-  }
+  PangoLayout* Layout(const std::wstring& text) { return NewTextLayout(Context(), *font, text); }
 
   void Text(double x, double y, const std::wstring& text, bool halo) {
     if (!Finite(x) || !Finite(y)) return;

@@ -1,5 +1,6 @@
 #include "gdi/GDI_Layer.h"
 
+#include "agg/AGG_Renderer.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "glo/GLO_Exception.h"
 
@@ -11,8 +12,8 @@ std::unique_ptr<RenderIntf_t> MakeCairoRenderer(DibSection_t& target) {
 }
 
 Layer_t::RendererFactory_t FactoryOfKind(int kind) {
-  glo::Assert(kind == 0, "GDI_Layer", 40);
-  return &MakeCairoRenderer;
+  glo::Assert(kind == 0 || kind == 1, "GDI_Layer", 40);
+  return kind == 0 ? &MakeCairoRenderer : &agg::MakeRenderer;
 }
 
 }  // namespace

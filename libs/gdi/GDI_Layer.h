@@ -13,8 +13,8 @@ class Layer_t : public LayerIntf_t {
   // Makes the renderer that draws into the layer's image.
   using RendererFactory_t = std::unique_ptr<RenderIntf_t> (*)(DibSection_t& target);
 
-  // Kind 0: the cairo renderer. Other kinds raise glo::Assert_t here; the
-  // anti-aliased renderer makes its layers with its own factory.
+  // Kind 0: the cairo renderer; kind 1: the anti-aliased renderer. Other
+  // kinds raise glo::Assert_t.
   Layer_t(const Size_t& size, int kind);
   Layer_t(const Size_t& size, RendererFactory_t factory);
   ~Layer_t() override;

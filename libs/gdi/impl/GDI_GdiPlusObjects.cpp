@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <pango/pangocairo.h>
+
 #include "gdi/GDI_PenDescriptor.h"
 #include "gdi/impl/GDI_FontConfig.h"
 #include "gdi/impl/GDI_Pixels.h"
@@ -150,6 +152,52 @@ GdiPlusFont_t::GdiPlusFont_t(const std::wstring& face, float points) {
 
 GdiPlusFont_t::~GdiPlusFont_t() {
   if (m_description) pango_font_description_free(m_description);
+}
+
+void SetTextFontOptions(PangoContext* context) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+}
+
+PangoContext* ThreadTextContext(PangoContext*& context, std::thread::id& owner) {
+  const auto here = std::this_thread::get_id();
+  if (!context || owner != here) {
+    if (context) g_object_unref(context);
+    context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_context_set_resolution(context, kDpi);
+    owner = here;
+  }
+  SetTextFontOptions(context);
+  return context;
+}
+
+PangoLayout* NewTextLayout(PangoContext* context, const GdiPlusFont_t& font, const std::wstring& text) {
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, font.GetDescription());
+  std::string utf8;
+  try {
+    utf8 = glo::ToUtf8(text);
+  } catch (const glo::Exception_t&) {
+    utf8.clear();
+  }
+  if (!g_utf8_validate(utf8.data(), gssize(utf8.size()), nullptr)) {
+    gchar* valid = g_utf8_make_valid(utf8.data(), gssize(utf8.size()));
+    utf8 = valid;
+    g_free(valid);
+  }
+  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+  if (font.IsUnderlined() || font.IsStruckOut()) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (font.IsUnderlined()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.IsStruckOut()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+  }
+  return layout;
 }
 
 }  // namespace gdi

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -120,5 +121,19 @@ class GdiPlusFont_t {
   bool m_strikeOut = false;
   double m_emPixels = 14.0;
 };
+
+// Text settings of memory images: grey anti-aliasing (no sub-pixel order),
+// slight hinting, unhinted metrics.
+void SetTextFontOptions(PangoContext* context);
+
+// The text context of the calling thread at 96 dpi: Pango's default font map
+// belongs to a thread, so a renderer handed to another thread makes a new
+// context there (the old one is released). `owner` records the thread.
+PangoContext* ThreadTextContext(PangoContext*& context, std::thread::id& owner);
+
+// A layout of the text in the font (underline and strike-out as attributes).
+// Text that does not convert to UTF-8 is drawn with its bad parts replaced.
+// The caller unrefs it.
+PangoLayout* NewTextLayout(PangoContext* context, const GdiPlusFont_t& font, const std::wstring& text);
 
 }  // namespace gdi

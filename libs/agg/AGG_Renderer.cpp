@@ -1,0 +1,909 @@
+#include "agg/AGG_Renderer.h"
+
+#include <agg_arc.h>
+#include <agg_basics.h>
+#include <agg_conv_clip_polygon.h>
+#include <agg_conv_clip_polyline.h>
+#include <agg_conv_dash.h>
+#include <agg_conv_transform.h>
+#include <agg_curves.h>
+#include <agg_ellipse.h>
+#include <agg_gamma_functions.h>
+#include <agg_path_storage.h>
+#include <agg_pattern_filters_rgba.h>
+#include <agg_pixfmt_gray.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_outline_aa.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_outline_aa.h>
+#include <agg_renderer_outline_image.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_rounded_rect.h>
+#include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
+#include <agg_span_image_filter_rgba.h>
+#include <agg_span_interpolator_linear.h>
+#include <agg_trans_affine.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "agg/impl/AGG_PixelFormat.h"
+#include "gdi/GDI_BrushDescriptor.h"
+#include "gdi/GDI_Callout.h"
+#include "gdi/GDI_DashPattern.h"
+#include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_GdiRenderer.h"
+#include "gdi/GDI_Layer.h"
+#include "gdi/GDI_PenDescriptor.h"
+#include "glo/GLO_Exception.h"
+
+namespace agg {
+namespace {
+
+constexpr const char* kSource = "AGG_Renderer";
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+constexpr int kLineClipMargin = 20;
+const rgba8 kUnderlay(0, 0, 0, 64);  // black at alpha 64 under shaded shapes
+
+using PixFmt_t = impl::PixelFormat_t;
+using BaseRen_t = renderer_base<PixFmt_t>;
+using OutlineRen_t = renderer_outline_aa<BaseRen_t>;
+using OutlineRas_t = rasterizer_outline_aa<OutlineRen_t>;
+using Transformed_t = conv_transform<path_storage>;
+using Mask_t = std::vector<std::uint8_t>;
+
+rgba8 ToAgg(const gdi::Color_t& c) { return rgba8(c.GetR(), c.GetG(), c.GetB(), c.GetA()); }
+
+bool Finite(const gdi::Point_t& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(const gdi::Rect_t& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
+rgba8 ReadPixel(const std::uint8_t* p) { return rgba8(p[2], p[1], p[0], p[3]); }
+
+// A pattern image repeated from the canvas origin in both directions.
+class PatternSpan_t {
+ public:
+  explicit PatternSpan_t(const Image_t& image) : m_image(image) {}
+  void prepare() {}
+  void generate(rgba8* span, int x, int y, unsigned len) {
+    const int w = m_image.GetWidth(), h = m_image.GetHeight();
+    const int py = ((y % h) + h) % h;
+    const std::uint8_t* row = m_image.GetFirstRow() + std::ptrdiff_t(py) * m_image.GetStride();
+    int px = ((x % w) + w) % w;
+    for (unsigned i = 0; i < len; ++i) {
+      span[i] = ReadPixel(row + px * 4);
+      if (++px == w) px = 0;
+    }
+  }
+
+ private:
+  const Image_t& m_image;
+};
+
+// An image placed unscaled with its top-left corner at (x, y); outside it
+// transparent.
+class PlacedImageSpan_t {
+ public:
+  PlacedImageSpan_t(const Image_t& image, int x, int y) : m_image(image), m_x(x), m_y(y) {}
+  void prepare() {}
+  void generate(rgba8* span, int x, int y, unsigned len) {
+    const int v = y - m_y;
+    for (unsigned i = 0; i < len; ++i) {
+      const int u = x + int(i) - m_x;
+      span[i] = (u < 0 || v < 0 || u >= m_image.GetWidth() || v >= m_image.GetHeight())
+                    ? rgba8(0, 0, 0, 0)
+                    : ReadPixel(m_image.GetFirstRow() + std::ptrdiff_t(v) * m_image.GetStride() + u * 4);
+    }
+  }
+
+ private:
+  const Image_t& m_image;
+  int m_x, m_y;
+};
+
+// The rows 0 .. height - 1 of an image pen's texture, read by the pattern
+// line renderer.
+class PenPatternSource_t {
+ public:
+  PenPatternSource_t(const Image_t& image, unsigned height) : m_image(image), m_height(height) {}
+  unsigned width() const { return unsigned(m_image.GetWidth()); }
+  unsigned height() const { return m_height; }
+  rgba8 pixel(int x, int y) const {
+    return ReadPixel(m_image.GetFirstRow() + std::ptrdiff_t(y) * m_image.GetStride() + x * 4);
+  }
+
+ private:
+  const Image_t& m_image;
+  unsigned m_height;
+};
+
+// A dash list from pairs (dash, gap); an odd count is a caller error.
+template <class Dash>
+void SetDashes(Dash& dash, const float* values, int count) {
+  glo::Assert(count % 2 == 0, kSource, 150);
+  dash.remove_all_dashes();
+  for (int i = 0; i + 1 < count; i += 2) dash.add_dash(values[i], values[i + 1]);
+}
+
+struct SavedState_t {
+  trans_affine transform;
+  gdi::Rect_t clip;
+  std::unique_ptr<Mask_t> mask;
+};
+
+}  // namespace
+
+struct Renderer_t::Impl {
+  gdi::DibSection_t& canvas;
+  int W, H;
+  rendering_buffer buffer;
+  PixFmt_t pixfmt{buffer};
+  BaseRen_t base{pixfmt};
+  rasterizer_scanline_aa<> ras;
+  line_profile_aa profile;
+  OutlineRen_t outline{base, profile};
+  OutlineRas_t outlineRas{outline};
+  scanline_u8 sl;
+  span_allocator<rgba8> spans;
+  std::unique_ptr<gdi::GdiRenderer_t> text;
+  path_storage path;
+  conv_clip_polyline<path_storage> lineClipper{path};
+  conv_clip_polygon<path_storage> polygonClipper{path};
+  conv_dash<path_storage> dash{path};
+  trans_affine transform;
+  Transformed_t transformed{path, transform};
+  conv_dash<Transformed_t> transformedDash{transformed};
+
+  rgba8 penColour{0, 0, 0, 255};
+  std::optional<Image_t> penImage;
+  float penWidth = 1.0f;
+  rgba8 brushColour{0, 0, 0, 255};
+  std::optional<Image_t> brushImage;
+  std::unique_ptr<gdi::DibSection_t> hatchTile;
+  gdi::Rect_t clip;
+  std::unique_ptr<Mask_t> mask;
+  std::vector<SavedState_t> saved;
+
+  bool transformActive = false;
+  bool dashed = false;
+  bool imagePen = false;
+  bool patternBrush = false;
+  bool lineClipping = false;
+
+  explicit Impl(gdi::DibSection_t& c)
+      : canvas(c), W(c.GetWidth()), H(c.GetHeight()),
+        buffer(reinterpret_cast<int8u*>(c.GetPixels()), unsigned(c.GetWidth()),
+               unsigned(c.GetHeight()), c.GetWidth() * 4),
+        clip(0, 0, float(c.GetWidth()), float(c.GetHeight())) {
+    base.reset_clipping(true);  // (0, 0, W - 1, H - 1)
+    ras.gamma(gamma_power(0.4));
+    ras.clip_box(0, 0, W, H);
+    lineClipper.clip_box(-kLineClipMargin, -kLineClipMargin, W + kLineClipMargin, H + kLineClipMargin);
+    polygonClipper.clip_box(0, 0, W, H);
+    profile.gamma(gamma_none());
+    profile.width(1.0);
+    outline.color(penColour);
+    outlineRas.round_cap(true);
+    outlineRas.line_join(outline_round_join);
+    text = std::make_unique<gdi::GdiRenderer_t>(canvas, true);
+  }
+
+  // Point lists: a list that starts where the path ends continues it.
+  void Add(const gdi::PointBuffer_t& points) {
+    if (points.empty()) return;
+    std::size_t i = 0;
+    double lx = 0, ly = 0;
+    if (path.total_vertices() > 0 && is_vertex(path.last_vertex(&lx, &ly)) &&
+        lx == double(points[0].x) && ly == double(points[0].y)) {
+      i = 1;
+    } else {
+      path.move_to(points[0].x, points[0].y);
+      i = 1;
+    }
+    for (; i < points.size(); ++i) path.line_to(points[i].x, points[i].y);
+  }
+
+  void Close() {
+    double x = 0, y = 0;
+    if (path.total_vertices() > 0 && is_vertex(path.last_vertex(&x, &y))) path.close_polygon();
+  }
+
+  void SetWidth(float width) {
+    if (width == penWidth) return;
+    penWidth = width;
+    profile.width(std::isfinite(width) && width > 0 ? width : 0.0);
+  }
+
+  template <class VS>
+  void ImageStroke(VS& vs) {
+    const Image_t& image = *penImage;
+    if (image.IsEmpty() || !(penWidth > 2.0f)) return;
+    const unsigned rows = std::min(unsigned(std::floor(penWidth - 2.0f)), unsigned(image.GetHeight()));
+    if (rows == 0) return;
+    PenPatternSource_t source(image, rows);
+    pattern_filter_bilinear_rgba8 filter;
+    line_image_pattern<pattern_filter_bilinear_rgba8> pattern(filter);
+    pattern.create(source);
+    renderer_outline_image<BaseRen_t, line_image_pattern<pattern_filter_bilinear_rgba8>> ren(base, pattern);
+    ren.scale_x(1.0);
+    rasterizer_outline_aa<decltype(ren)> r(ren);
+    r.add_path(vs);
+  }
+
+  template <class VS>
+  void OutlineStroke(VS& vs) {
+    outline.color(penColour);
+    outlineRas.add_path(vs);
+  }
+
+  // The stroke of the path as the state flags choose it.
+  void Stroke() {
+    if ((lineClipping && (transformActive || dashed)) || (dashed && imagePen)) {
+      throw glo::Assert_t(kSource, 1929);
+    }
+    path.rewind(0);
+    if (imagePen && penImage) {
+      if (lineClipping) ImageStroke(lineClipper);
+      else if (transformActive) ImageStroke(transformed);
+      else ImageStroke(path);
+      return;
+    }
+    if (lineClipping) OutlineStroke(lineClipper);
+    else if (transformActive && dashed) OutlineStroke(transformedDash);
+    else if (dashed) OutlineStroke(dash);
+    else if (transformActive) OutlineStroke(transformed);
+    else OutlineStroke(path);
+  }
+
+  void RenderFill(bool plainColour, const rgba8& colour) {
+    if (!plainColour && patternBrush && brushImage && !brushImage->IsEmpty()) {
+      PatternSpan_t gen(*brushImage);
+      render_scanlines_aa(ras, sl, base, spans, gen);
+    } else {
+      render_scanlines_aa_solid(ras, sl, base, colour);
+    }
+  }
+
+  void AddFillPath() {
+    ras.reset();
+    if (lineClipping) ras.add_path(polygonClipper);
+    else if (transformActive) ras.add_path(transformed);
+    else ras.add_path(path);
+  }
+
+  // The fill of the path as the state flags choose it.
+  void Fill() {
+    if (lineClipping && transformActive) throw glo::Assert_t(kSource, 1961);
+    AddFillPath();
+    RenderFill(false, brushColour);
+  }
+
+  // The shaded underlay: plain black at alpha 64 whatever the brush.
+  void FillUnderlay() {
+    if (lineClipping && transformActive) throw glo::Assert_t(kSource, 1961);
+    AddFillPath();
+    RenderFill(true, kUnderlay);
+  }
+
+  // Dashes in pixels for one call, always with the outline renderer.
+  void StrokeDashed(const gdi::GdiPlusDashPattern_t& pattern) {
+    outline.color(penColour);
+    path.rewind(0);
+    if (transformActive) {
+      conv_dash<Transformed_t> d(transformed);
+      SetDashes(d, pattern.values, pattern.count);
+      outlineRas.add_path(d);
+    } else {
+      conv_dash<path_storage> d(path);
+      SetDashes(d, pattern.values, pattern.count);
+      outlineRas.add_path(d);
+    }
+  }
+
+  // Two passes (glow levels 3 and 4) with the pen colour's alpha replaced.
+  template <class AddFigure>
+  void Glow(AddFigure&& add) {
+    const rgba8 colour = penColour;
+    const float width = penWidth;
+    try {
+      for (int level : {3, 4}) {
+        const gdi::GlowLevel_t pass = gdi::GetGlowLevel(level);
+        penColour = rgba8(colour.r, colour.g, colour.b, pass.alpha);
+        SetWidth(pass.width);
+        path.remove_all();
+        add();
+        Stroke();
+      }
+    } catch (...) {
+      penColour = colour;
+      SetWidth(width);
+      throw;
+    }
+    penColour = colour;
+    SetWidth(width);
+  }
+
+  void AddRectangle(const gdi::Rect_t& r) {
+    path.move_to(r.x, r.y);
+    path.line_to(double(r.x) + r.width, r.y);
+    path.line_to(double(r.x) + r.width, double(r.y) + r.height);
+    path.line_to(r.x, double(r.y) + r.height);
+    path.close_polygon();
+  }
+
+  void AddEllipse(double cx, double cy, double rx, double ry) {
+    ellipse e(cx, cy, rx, ry);
+    path.concat_path(e);
+  }
+
+  void SetMask(std::unique_ptr<Mask_t> m) {
+    mask = std::move(m);
+    pixfmt.SetMask(mask ? mask->data() : nullptr);
+  }
+
+  void SetClipBox(const gdi::Rect_t& r) {
+    clip = r;
+    ras.clip_box(r.x, r.y, double(r.x) + r.width, double(r.y) + r.height);
+  }
+
+  void ClipRegion(const gdi::PointBufferList_t& contours) {
+    auto made = std::make_unique<Mask_t>(std::size_t(W) * std::size_t(H), std::uint8_t(0));
+    path.remove_all();
+    for (const auto& contour : contours) {
+      if (contour.empty()) continue;
+      path.move_to(contour[0].x, contour[0].y);
+      for (std::size_t i = 1; i < contour.size(); ++i) path.line_to(contour[i].x, contour[i].y);
+      path.close_polygon();
+    }
+    if (W > 0 && H > 0 && path.total_vertices() > 0) {
+      rendering_buffer maskBuffer(made->data(), unsigned(W), unsigned(H), W);
+      pixfmt_gray8 maskFormat(maskBuffer);
+      renderer_base<pixfmt_gray8> maskBase(maskFormat);
+      ras.reset();
+      if (transformActive) ras.add_path(transformed);
+      else ras.add_path(path);
+      render_scanlines_aa_solid(ras, sl, maskBase, gray8(255));
+    }
+    path.remove_all();
+    ras.clip_box(0, 0, W, H);
+    SetMask(std::move(made));
+  }
+
+  void CopyImage(const Image_t& image, int x, int y) {
+    const long long x0 = std::max<long long>(0, x), y0 = std::max<long long>(0, y);
+    const long long x1 = std::min<long long>(W, (long long)x + image.GetWidth());
+    const long long y1 = std::min<long long>(H, (long long)y + image.GetHeight());
+    for (long long v = y0; v < y1; ++v) {
+      const std::uint8_t* row = image.GetFirstRow() + std::ptrdiff_t(v - y) * image.GetStride();
+      for (long long u = x0; u < x1; ++u) {
+        pixfmt.Blend(int(u), int(v), ReadPixel(row + (u - x) * 4), 255, true);
+      }
+    }
+  }
+};
+
+Renderer_t::Renderer_t(gdi::DibSection_t& canvas) : m(std::make_unique<Impl>(canvas)) {}
+Renderer_t::~Renderer_t() = default;
+
+std::unique_ptr<gdi::RenderIntf_t> MakeRenderer(gdi::DibSection_t& canvas) {
+  return std::make_unique<Renderer_t>(canvas);
+}
+
+std::unique_ptr<gdi::LayerIntf_t> Renderer_t::CreateLayer(const gdi::Size_t& size) {
+  return std::make_unique<gdi::Layer_t>(size, 1);
+}
+
+void Renderer_t::SetAntiAlias(bool) {}
+bool Renderer_t::GetAntiAlias() const { return true; }
+void Renderer_t::SetBlending(bool) {}
+bool Renderer_t::GetBlending() const { return true; }
+void Renderer_t::SetLineClipping(bool on) { m->lineClipping = on; }
+bool Renderer_t::GetLineClipping() const { return m->lineClipping; }
+void Renderer_t::Clear(const gdi::Color_t& colour) { m->canvas.Fill(colour.GetValue()); }
+
+void Renderer_t::DrawLine(const gdi::Point_t& from, const gdi::Point_t& to) {
+  m->path.remove_all();
+  m->path.move_to(from.x, from.y);
+  m->path.line_to(to.x, to.y);
+  m->Stroke();
+}
+
+void Renderer_t::DrawGlowLine(const gdi::Point_t& from, const gdi::Point_t& to) {
+  m->Glow([&] {
+    m->path.move_to(from.x + 0.5, from.y);
+    m->path.line_to(to.x + 0.5, to.y);
+  });
+}
+
+// Drawn like the glow line: this renderer's gradient pen is the solid first
+// colour, so both passes are in that colour.
+void Renderer_t::DrawGradientGlowLine(const gdi::Point_t& from, const gdi::Point_t& to) {
+  DrawGlowLine(from, to);
+}
+
+void Renderer_t::DrawGlowPolyline(const gdi::PointBuffer_t& points) {
+  m->Glow([&] { m->Add(points); });
+}
+
+void Renderer_t::DrawDashedLine(const gdi::Point_t& from, const gdi::Point_t& to) {
+  DrawDashedPolyline({from, to});
+}
+
+void Renderer_t::DrawDashedPolyline(const gdi::PointBuffer_t& points) {
+  m->path.remove_all();
+  m->Add(points);
+  m->StrokeDashed(gdi::GetDashPattern());
+}
+
+void Renderer_t::DrawDottedLine(const gdi::Point_t& from, const gdi::Point_t& to) {
+  DrawDottedPolyline({from, to});
+}
+
+void Renderer_t::DrawDottedPolyline(const gdi::PointBuffer_t& points) {
+  m->path.remove_all();
+  m->Add(points);
+  m->StrokeDashed(gdi::GetDotPattern());
+}
+
+void Renderer_t::DrawPolyline(const gdi::PointBuffer_t& points) {
+  m->path.remove_all();
+  m->Add(points);
+  m->Stroke();
+}
+
+void Renderer_t::DrawPolylines(const gdi::PointBufferList_t& lines) {
+  m->path.remove_all();
+  for (const auto& line : lines) m->Add(line);
+  m->Stroke();
+}
+
+// A smooth curve through the points: cubic pieces between neighbouring
+// points whose control points sit at the x midpoints on the line through
+// each inner point with the slope of its neighbours' chord (a vertical chord
+// keeps the point's y); the end points are their own control points. The
+// curve is flattened, stroked, and handed back in `points`.
+void Renderer_t::DrawSmoothCurve(gdi::PointBuffer_t& points) {
+  const std::size_t n = points.size();
+  if (n < 2) return;
+  auto control = [&](std::size_t i, std::size_t other) {
+    const gdi::Point_t& p = points[i];
+    if (i == 0 || i + 1 == n) return p;
+    const double chord = double(points[i + 1].x) - points[i - 1].x;
+    const double slope = chord == 0 ? 0.0 : (double(points[i + 1].y) - points[i - 1].y) / chord;
+    const double x = (double(p.x) + points[other].x) / 2;
+    return gdi::Point_t(float(x), float(p.y + slope * (x - p.x)));
+  };
+  gdi::PointBuffer_t flat;
+  flat.push_back(points[0]);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const gdi::Point_t c1 = control(i, i + 1), c2 = control(i + 1, i);
+    curve4_div curve(points[i].x, points[i].y, c1.x, c1.y, c2.x, c2.y, points[i + 1].x, points[i + 1].y);
+    curve.rewind(0);
+    double x = 0, y = 0;
+    bool first = true;
+    for (unsigned cmd = curve.vertex(&x, &y); !is_stop(cmd); cmd = curve.vertex(&x, &y)) {
+      if (first) {  // the piece's start is the previous piece's end
+        first = false;
+        continue;
+      }
+      flat.emplace_back(float(x), float(y));
+    }
+  }
+  m->path.remove_all();
+  m->path.move_to(flat[0].x, flat[0].y);
+  for (std::size_t i = 1; i < flat.size(); ++i) m->path.line_to(flat[i].x, flat[i].y);
+  m->Stroke();
+  points = std::move(flat);
+}
+
+void Renderer_t::DrawEllipse(const gdi::Rect_t& b) {
+  m->path.remove_all();
+  m->AddEllipse(b.x + b.width / 2.0, b.y + b.height / 2.0, b.width / 2.0, b.height / 2.0);
+  m->Stroke();
+}
+
+void Renderer_t::FillEllipse(const gdi::Rect_t& b) {
+  m->path.remove_all();
+  m->AddEllipse(b.x + b.width / 2.0, b.y + b.height / 2.0, b.width / 2.0, b.height / 2.0);
+  m->Fill();
+}
+
+// 0 degrees points up and angles grow clockwise on the screen.
+void Renderer_t::DrawArc(const gdi::Point_t& centre, const gdi::Point_t& radii, float startAngle,
+                         float endAngle, bool clockwise) {
+  if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return;
+  m->path.remove_all();
+  arc a(centre.x, centre.y, radii.x, radii.y, (startAngle - 90.0) * kDegrees,
+        (endAngle - 90.0) * kDegrees, clockwise);
+  m->path.concat_path(a);
+  m->Stroke();
+}
+
+void Renderer_t::DrawCircleArc(const gdi::Point_t& centre, float radius, float startAngle,
+                               float endAngle, bool clockwise) {
+  DrawArc(centre, gdi::Point_t(radius, radius), startAngle, endAngle, clockwise);
+}
+
+void Renderer_t::DrawCircle(const gdi::Point_t& centre, int radius) {
+  DrawCircles({centre}, radius);
+}
+
+void Renderer_t::DrawCircles(const gdi::PointBuffer_t& centres, int radius) {
+  m->path.remove_all();
+  for (const auto& c : centres) m->AddEllipse(c.x, c.y, radius, radius);
+  m->Stroke();
+}
+
+void Renderer_t::FillCircle(const gdi::Point_t& centre, int radius) { FillCircles({centre}, radius); }
+
+void Renderer_t::FillCircles(const gdi::PointBuffer_t& centres, int radius) {
+  m->path.remove_all();
+  for (const auto& c : centres) m->AddEllipse(c.x, c.y, radius, radius);
+  m->Fill();
+}
+
+void Renderer_t::DrawPolygon(const gdi::PointBuffer_t& ring) { DrawPolygons({ring}); }
+
+void Renderer_t::DrawPolygons(const gdi::PointBufferList_t& rings) {
+  m->path.remove_all();
+  for (const auto& ring : rings) {
+    m->Add(ring);
+    m->Close();
+  }
+  m->Stroke();
+}
+
+void Renderer_t::FillPolygon(const gdi::PointBuffer_t& ring) { FillPolygons({ring}); }
+
+// All rings together with the non-zero rule: a ring wound against its
+// outer ring cuts a hole.
+void Renderer_t::FillPolygons(const gdi::PointBufferList_t& rings) {
+  m->path.remove_all();
+  for (const auto& ring : rings) {
+    m->Add(ring);
+    m->Close();
+  }
+  m->Fill();
+}
+
+void Renderer_t::DrawPolygonSet(const gdi::PointBufferList_t& contours) { DrawPolygons(contours); }
+void Renderer_t::FillPolygonSet(const gdi::PointBufferList_t& contours) { FillPolygons(contours); }
+
+void Renderer_t::DrawRectangle(const gdi::Rect_t& rect) {
+  m->path.remove_all();
+  m->AddRectangle(rect);
+  m->Stroke();
+}
+
+void Renderer_t::FillRectangle(const gdi::Rect_t& rect) {
+  m->path.remove_all();
+  m->AddRectangle(rect);
+  m->Fill();
+}
+
+void Renderer_t::DrawRoundRect(const gdi::Rect_t& rect, int corner) {
+  m->path.remove_all();
+  rounded_rect r(rect.x, rect.y, double(rect.x) + rect.width, double(rect.y) + rect.height, corner);
+  r.normalize_radius();
+  m->path.concat_path(r);
+  m->Stroke();
+}
+
+void Renderer_t::FillRoundRect(const gdi::Rect_t& rect, int corner, bool shade) {
+  m->path.remove_all();
+  rounded_rect r(rect.x, rect.y, double(rect.x) + rect.width, double(rect.y) + rect.height, corner);
+  r.normalize_radius();
+  m->path.concat_path(r);
+  if (shade) m->FillUnderlay();
+  m->Fill();
+}
+
+void Renderer_t::DrawText(const gdi::Point_t& origin, const std::wstring& text, bool halo) {
+  m->text->DrawText(origin, text, halo);
+}
+
+void Renderer_t::DrawRotatedText(const gdi::Point_t& origin, const std::wstring& text, float degrees,
+                                 bool halo) {
+  m->text->DrawRotatedText(origin, text, degrees, halo);
+}
+
+bool Renderer_t::DrawCallout(const gdi::Point_t& anchor, const std::wstring& text,
+                             const gdi::Rect_t& bounds, std::vector<gdi::Rect_t>& occupied, int gap,
+                             const gdi::Color_t& top, const gdi::Color_t& bottom,
+                             const gdi::Color_t& frame, const gdi::Color_t& textColour,
+                             const gdi::FontSpec_t& font, float cornerRadius, bool shade) {
+  SetFont(font);
+  const gdi::Size_t size = MeasureText(text);
+  const gdi::Rect_t box =
+      DrawCalloutFrame(anchor, size, bounds, occupied, gap, top, bottom, frame, cornerRadius, shade);
+  constexpr float kEpsilon = 1.1920929e-7f;
+  if (!(box.width > kEpsilon) || !(box.height > kEpsilon)) return false;
+  SetSolidBrush(textColour);
+  DrawText(gdi::Point_t((box.width - size.width) / 2 + box.x, (box.height - size.height) / 2 + box.y),
+           text, false);
+  return true;
+}
+
+gdi::Rect_t Renderer_t::DrawCalloutFrame(const gdi::Point_t& anchor, const gdi::Size_t& textSize,
+                                         const gdi::Rect_t& bounds, std::vector<gdi::Rect_t>& occupied,
+                                         int gap, const gdi::Color_t& top, const gdi::Color_t& bottom,
+                                         const gdi::Color_t& frame, float cornerRadius, bool shade) {
+  gdi::CalloutPlacement_t place;
+  if (!gdi::FindCalloutPlacement(anchor, textSize, bounds, occupied, gap, place)) return gdi::Rect_t();
+  const auto outline = gdi::BuildCalloutOutline(place, anchor, cornerRadius);
+  m->path.remove_all();
+  bool first = true;
+  for (const auto& item : outline) {
+    if (item.kind == gdi::CalloutPathItem_t::kPoint) {
+      if (first) m->path.move_to(item.point.x, item.point.y);
+      else m->path.line_to(item.point.x, item.point.y);
+    } else {
+      // Clockwise on the screen is the direction of growing angles.
+      arc a(item.centre.x, item.centre.y, item.radius, item.radius, item.startAngle, item.endAngle, true);
+      a.rewind(0);
+      double x = 0, y = 0;
+      for (unsigned cmd = a.vertex(&x, &y); !is_stop(cmd); cmd = a.vertex(&x, &y)) {
+        if (first) m->path.move_to(x, y);
+        else m->path.line_to(x, y);
+        first = false;
+      }
+    }
+    first = false;
+  }
+  m->Close();
+  if (shade) m->FillUnderlay();
+  SetGradientBrush(bounds, top, bottom);
+  SetSolidPen(frame, 1.0f);
+  m->Fill();
+  m->Stroke();
+  occupied.push_back(place.box);
+  return place.box;
+}
+
+void Renderer_t::DrawImage(const gdi::Rect_t& dest, const gdi::DibSection_t& image) {
+  DrawImage(dest, Image_t(image));
+}
+
+void Renderer_t::DrawImage(const gdi::Point_t& dest, const gdi::DibSection_t& image) {
+  DrawImage(dest, Image_t(image));
+}
+
+void Renderer_t::DrawBitmapPart(const gdi::Point_t& dest, const gdi::Rect_t& source,
+                                const gdi::DibSection_t& image) {
+  if (!Finite(source) || !image.HasPixels()) return;
+  // The part of the source rectangle that lies inside the image.
+  const double x0 = std::clamp(std::floor(double(source.x)), 0.0, double(image.GetWidth()));
+  const double y0 = std::clamp(std::floor(double(source.y)), 0.0, double(image.GetHeight()));
+  const double x1 = std::clamp(std::ceil(double(source.x) + source.width), x0, double(image.GetWidth()));
+  const double y1 = std::clamp(std::ceil(double(source.y) + source.height), y0, double(image.GetHeight()));
+  const Image_t part(image, int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+  DrawImage(dest, part);
+}
+
+void Renderer_t::DrawBitmap(const gdi::Rect_t& dest, const gdi::DibSection_t& image) { DrawImage(dest, image); }
+void Renderer_t::DrawBitmap(const gdi::Point_t& dest, const gdi::DibSection_t& image) { DrawImage(dest, image); }
+
+void Renderer_t::DrawImage(const gdi::Point_t& dest, const Image_t& image) {
+  if (image.IsEmpty() || !Finite(dest) || std::fabs(dest.x) > 1e9 || std::fabs(dest.y) > 1e9) return;
+  if (m->transformActive) {
+    DrawImage(gdi::Rect_t(dest.x, dest.y, float(image.GetWidth()), float(image.GetHeight())), image);
+    return;
+  }
+  const int x = int(dest.x), y = int(dest.y);
+  if (!m->mask) {
+    m->CopyImage(image, x, y);
+    return;
+  }
+  m->path.remove_all();
+  m->AddRectangle(gdi::Rect_t(dest.x, dest.y, float(image.GetWidth()), float(image.GetHeight())));
+  m->ras.reset();
+  m->ras.add_path(m->path);
+  PlacedImageSpan_t gen(image, x, y);
+  render_scanlines_aa(m->ras, m->sl, m->base, m->spans, gen);
+}
+
+void Renderer_t::DrawImage(const gdi::Rect_t& dest, const Image_t& image) {
+  if (image.IsEmpty() || !Finite(dest) || dest.width == 0 || dest.height == 0) return;
+  if (!m->transformActive && !m->mask && dest.width == float(image.GetWidth()) &&
+      dest.height == float(image.GetHeight())) {
+    DrawImage(gdi::Point_t(dest.x, dest.y), image);
+    return;
+  }
+  // Image to canvas, then inverted: canvas pixels to image samples.
+  trans_affine toCanvas = trans_affine_scaling(double(dest.width) / image.GetWidth(),
+                                               double(dest.height) / image.GetHeight()) *
+                          trans_affine_translation(dest.x, dest.y);
+  if (m->transformActive) toCanvas *= m->transform;
+  if (std::fabs(toCanvas.determinant()) < 1e-12) return;
+  trans_affine toImage = toCanvas;
+  toImage.invert();
+  span_interpolator_linear<> interpolator(toImage);
+  rendering_buffer source(const_cast<int8u*>(image.GetFirstRow()), unsigned(image.GetWidth()),
+                          unsigned(image.GetHeight()), image.GetStride());
+  pixfmt_bgra32 sourceFormat(source);
+  span_image_filter_rgba_bilinear_clip<pixfmt_bgra32, span_interpolator_linear<>> gen(
+      sourceFormat, rgba8(0, 0, 0, 0), interpolator);
+  m->path.remove_all();
+  m->AddRectangle(dest);
+  m->ras.reset();
+  if (m->transformActive) m->ras.add_path(m->transformed);
+  else m->ras.add_path(m->path);
+  render_scanlines_aa(m->ras, m->sl, m->base, m->spans, gen);
+}
+
+void Renderer_t::SaveState() {
+  m->saved.push_back(SavedState_t{m->transform, m->clip,
+                                  m->mask ? std::make_unique<Mask_t>(*m->mask) : nullptr});
+}
+
+// Without a matching SaveState nothing happens.
+void Renderer_t::RestoreState() {
+  if (m->saved.empty()) return;
+  SavedState_t state = std::move(m->saved.back());
+  m->saved.pop_back();
+  m->transform = state.transform;
+  m->transformActive = !m->transform.is_identity(1e-14);
+  m->SetClipBox(state.clip);
+  m->SetMask(std::move(state.mask));
+}
+
+void Renderer_t::SetClipRect(const gdi::Rect_t& rect) {
+  if (!Finite(rect)) return;
+  if (!m->transformActive) {
+    m->SetMask(nullptr);
+    m->SetClipBox(rect);
+    return;
+  }
+  // The region maps the corners through the transform itself.
+  SetClipRegion(gdi::PointBufferList_t{{gdi::Point_t(rect.x, rect.y), gdi::Point_t(rect.Right(), rect.y),
+                                        gdi::Point_t(rect.Right(), rect.Bottom()),
+                                        gdi::Point_t(rect.x, rect.Bottom())}});
+}
+
+void Renderer_t::SetClipRegion(const gdi::PointBufferList_t& contours) { m->ClipRegion(contours); }
+
+void Renderer_t::SetTextureBrush(const gdi::DibSection_t& image) {
+  m->brushImage.emplace(image);
+  m->patternBrush = true;
+}
+
+void Renderer_t::SetHatchBrush(int style, const gdi::Color_t& fore, const gdi::Color_t& back) {
+  glo::Assert(style >= 0 && style <= 5, kSource, 376);
+  if (!m->hatchTile) m->hatchTile = std::make_unique<gdi::DibSection_t>(8, 8);
+  gdi::DibSection_t& tile = *m->hatchTile;
+  glo::Assert(tile.GetWidth() == 8 && tile.GetHeight() == 8, kSource, 326);
+  tile.Fill(back.GetValue());
+  const std::uint32_t f = fore.GetValue();
+  for (int i = 0; i < 8; ++i) {
+    switch (style) {
+      case 0: tile.SetPixel(i, 4, f); break;
+      case 1: tile.SetPixel(4, i, f); break;
+      case 2: tile.SetPixel(i, i, f); break;
+      case 3: tile.SetPixel(i, 7 - i, f); break;
+      case 4: tile.SetPixel(i, 4, f), tile.SetPixel(4, i, f); break;
+      case 5:
+        tile.SetPixel(i, i, f);
+        if (i >= 1) tile.SetPixel(i, 8 - i, f);
+        break;
+    }
+  }
+  m->brushImage.emplace(tile);
+  m->patternBrush = true;
+}
+
+// This renderer draws no gradients: the brush is the first colour.
+void Renderer_t::SetGradientBrush(const gdi::Rect_t&, const gdi::Color_t& top, const gdi::Color_t&) {
+  m->brushColour = ToAgg(top);
+  m->patternBrush = false;
+}
+
+void Renderer_t::SetSolidBrush(const gdi::Color_t& colour) {
+  m->brushColour = ToAgg(colour);
+  m->patternBrush = false;
+  m->text->SetSolidBrush(colour);
+}
+
+void Renderer_t::SetBrush(const gdi::BrushDescriptor_t& brush) {
+  if (brush.HasPattern()) {
+    m->brushImage.emplace(brush.GetPattern());
+    m->patternBrush = true;
+  } else {
+    m->brushColour = ToAgg(brush.GetColour());
+    m->patternBrush = false;
+  }
+  m->text->SetBrush(brush);
+}
+
+void Renderer_t::SetTexturePen(const gdi::DibSection_t& image, float) {
+  m->penImage.emplace(image);
+  m->imagePen = true;
+  m->dashed = false;
+}
+
+void Renderer_t::SetGradientPen(const gdi::Rect_t&, const gdi::Color_t& top, const gdi::Color_t&,
+                                float width) {
+  SetSolidPen(top, width);
+}
+
+void Renderer_t::SetSolidPen(const gdi::Color_t& colour, float width) {
+  m->penColour = ToAgg(colour);
+  m->SetWidth(width);
+  m->penImage.reset();
+  m->imagePen = false;
+  m->dashed = false;
+}
+
+void Renderer_t::SetPen(const gdi::PenDescriptor_t& pen) {
+  m->SetWidth(pen.GetWidth());
+  m->penImage.reset();
+  m->imagePen = false;
+  m->dashed = false;
+  if (const gdi::BrushDescriptor_t* texture = pen.GetTextureBrush()) {
+    if (texture->HasPattern()) {
+      m->penImage.emplace(texture->GetPattern());
+      m->imagePen = true;
+    } else {
+      m->penColour = ToAgg(texture->GetColour());
+    }
+  } else {
+    m->penColour = ToAgg(pen.GetColour());
+  }
+  const gdi::GdiPlusDashPattern_t dashes = pen.GetDashPattern();
+  if (dashes.count > 0) {
+    SetDashes(m->dash, dashes.values, dashes.count);
+    SetDashes(m->transformedDash, dashes.values, dashes.count);
+    m->dashed = true;
+  }
+}
+
+void Renderer_t::SetFont(const LOGFONTW& font) { m->text->SetFont(font); }
+void Renderer_t::SetFont(const gdi::FontSpec_t& font) { m->text->SetFont(font); }
+float Renderer_t::GetFontSize() { return m->text->GetFontSize(); }
+gdi::Size_t Renderer_t::MeasureText(const std::wstring& text) { return m->text->MeasureText(text); }
+
+void Renderer_t::DrawLayer(const gdi::LayerIntf_t& layer, const gdi::Point_t& dest) {
+  DrawImage(dest, Image_t(gdi::GetLayerImage(layer, kSource, 2695)));
+}
+
+void Renderer_t::DrawLayerPart(const gdi::Point_t& dest, const gdi::Rect_t& source,
+                               const gdi::LayerIntf_t& layer) {
+  DrawBitmapPart(dest, source, gdi::GetLayerImage(layer, kSource, 2675));
+}
+
+void Renderer_t::DrawLayer(const gdi::Rect_t& dest, const gdi::LayerIntf_t& layer) {
+  DrawImage(dest, Image_t(gdi::GetLayerImage(layer, kSource, 2655)));
+}
+
+// Each call applies its matrix before the transform in force.
+void Renderer_t::Rotate(float degrees) {
+  if (!std::isfinite(degrees)) return;
+  m->transform.premultiply(trans_affine_rotation(degrees * kDegrees));
+  m->transformActive = true;
+}
+
+void Renderer_t::Scale(float sx, float sy) {
+  if (!std::isfinite(sx) || !std::isfinite(sy)) return;
+  m->transform.premultiply(trans_affine_scaling(sx, sy));
+  m->transformActive = true;
+}
+
+void Renderer_t::Translate(float dx, float dy) {
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+  m->transform.premultiply(trans_affine_translation(dx, dy));
+  m->transformActive = true;
+}
+
+gdi::Size_t Renderer_t::GetDpi() { return m->text->GetDpi(); }
+void Renderer_t::SetTextAntiAlias() { m->text->SetTextAntiAlias(); }
+
+gdi::GdiRenderer_t& Renderer_t::GetTextRenderer() { return *m->text; }
+bool Renderer_t::HasTransform() const { return m->transformActive; }
+bool Renderer_t::HasClipMask() const { return m->mask != nullptr; }
+
+}  // namespace agg

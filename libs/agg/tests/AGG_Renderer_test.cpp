@@ -1,0 +1,536 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "agg/AGG_Renderer.h"
+#include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_GdiPlusRenderer.h"
+#include "gdi/GDI_GdiRenderer.h"
+#include "gdi/GDI_Layer.h"
+#include "gdi/GDI_PenDescriptor.h"
+#include "glo/GLO_Exception.h"
+#include "mat/MAT_Polygon.h"
+#include "../../gdi/tests/GDI_TestPixels.h"
+
+using gdi::Color_t;
+using gdi::DibSection_t;
+using gdi::Point_t;
+using gdi::PointBuffer_t;
+using gdi::PointBufferList_t;
+using gdi::Rect_t;
+using gditest::MatchesPicture;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kBlue = 0xFF0000FFu;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+const std::map<char, std::uint32_t> kColours{{'.', 0u}, {'R', kRed}, {'B', kBlue}, {'K', kBlack},
+                                             {'W', kWhite}};
+
+// The image as text for failure messages: '#' opaque, '+' / '-' partial
+// alpha above / below half, '.' transparent.
+std::string Alphas(const DibSection_t& d) {
+  std::string s = "\n";
+  for (int y = 0; y < d.GetHeight(); ++y) {
+    for (int x = 0; x < d.GetWidth(); ++x) {
+      const unsigned a = d.GetPixel(x, y) >> 24;
+      s += a == 0 ? '.' : a == 255 ? '#' : a < 128 ? '-' : '+';
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+struct PictureCase_t {
+  const char* name;
+  int width, height;
+  std::function<void(agg::Renderer_t&)> draw;
+  std::vector<std::string> picture;
+};
+
+class PictureTest : public ::testing::TestWithParam<PictureCase_t> {};
+
+TEST_P(PictureTest, MatchesItsReference) {
+  const PictureCase_t& c = GetParam();
+  DibSection_t canvas(c.width, c.height);
+  {
+    agg::Renderer_t r(canvas);
+    c.draw(r);
+  }
+  EXPECT_TRUE(MatchesPicture(canvas, c.picture, kColours)) << Alphas(canvas);
+}
+
+// '?' marks anti-aliased edge pixels.
+const PictureCase_t kPictures[] = {
+    {"OnePixelLine", 24, 5,
+     [](agg::Renderer_t& r) {
+       r.SetSolidPen(kRed, 1);
+       r.DrawLine(Point_t(2, 2.5f), Point_t(20, 2.5f));
+     },
+     {"........................",
+      "........................",
+      ".?RRRRRRRRRRRRRRRRRR?...",
+      "........................",
+      "........................"}},
+    {"FivePixelLine", 16, 9,
+     [](agg::Renderer_t& r) {
+       r.SetSolidPen(kRed, 5);
+       r.DrawLine(Point_t(4, 4.5f), Point_t(11, 4.5f));
+     },
+     {"................",
+      "................",
+      "..????????????..",
+      ".?RRRRRRRRRRR?..",
+      ".?RRRRRRRRRRR?..",
+      ".?RRRRRRRRRRR?..",
+      "..????????????..",
+      "................",
+      "................"}},
+    // The inner ring runs against the outer one: the non-zero rule leaves a hole.
+    {"PolygonWithHole", 12, 12,
+     [](agg::Renderer_t& r) {
+       r.SetSolidBrush(kBlue);
+       r.FillPolygons({{Point_t(1, 1), Point_t(11, 1), Point_t(11, 11), Point_t(1, 11)},
+                       {Point_t(4, 4), Point_t(4, 8), Point_t(8, 8), Point_t(8, 4)}});
+     },
+     {"............",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBB....BBB.",
+      ".BBB....BBB.",
+      ".BBB....BBB.",
+      ".BBB....BBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      "............"}},
+    // Wound the same way, the inner ring adds to the outer one.
+    {"SameWindingHasNoHole", 12, 12,
+     [](agg::Renderer_t& r) {
+       r.SetSolidBrush(kBlue);
+       r.FillPolygons({{Point_t(1, 1), Point_t(11, 1), Point_t(11, 11), Point_t(1, 11)},
+                       {Point_t(4, 4), Point_t(8, 4), Point_t(8, 8), Point_t(4, 8)}});
+     },
+     {"............",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      ".BBBBBBBBBB.",
+      "............"}},
+    // Dashes of 6 pixels with gaps of 6, whatever the pen width; a polyline
+    // through a middle point dashes on without restarting.
+    {"DashedPolyline", 40, 3,
+     [](agg::Renderer_t& r) {
+       r.SetSolidPen(kRed, 1);
+       r.DrawDashedPolyline({Point_t(0, 1.5f), Point_t(20, 1.5f), Point_t(39, 1.5f)});
+     },
+     {"........................................",
+      "RRRRRR?....?RRRRRR?....?RRRRRR?....?RRR?",
+      "........................................"}},
+    // A clip region limits strokes.
+    {"StrokeClippedByRegion", 20, 3,
+     [](agg::Renderer_t& r) {
+       r.SetClipRegion(PointBufferList_t{{Point_t(5, 0), Point_t(15, 0), Point_t(15, 3), Point_t(5, 3)}});
+       r.SetSolidPen(kRed, 1);
+       r.DrawLine(Point_t(0, 1.5f), Point_t(20, 1.5f));
+     },
+     {"....................",
+      ".....RRRRRRRRRR.....",
+      "...................."}},
+    // A clip rectangle alone limits fills but not strokes.
+    {"ClipRectangleLimitsFillsOnly", 20, 6,
+     [](agg::Renderer_t& r) {
+       r.SetClipRect(Rect_t(5, 0, 10, 6));
+       r.SetSolidPen(kRed, 1);
+       r.DrawLine(Point_t(1, 1.5f), Point_t(19, 1.5f));
+       r.SetSolidBrush(kBlue);
+       r.FillRectangle(Rect_t(0, 3, 20, 3));
+     },
+     {"....................",
+      "?RRRRRRRRRRRRRRRRRR?",
+      "....................",
+      ".....BBBBBBBBBB.....",
+      ".....BBBBBBBBBB.....",
+      ".....BBBBBBBBBB....."}},
+    // This renderer's own hatch 5: (i, i) and (j, 8 - j), j = 1..7, from the
+    // image origin; transparent pixels take the tile's colours as they are.
+    {"HatchFive", 16, 9,
+     [](agg::Renderer_t& r) {
+       r.SetHatchBrush(5, kBlack, kWhite);
+       r.FillRectangle(Rect_t(0, 0, 16, 9));
+     },
+     {"KWWWWWWWKWWWWWWW",
+      "WKWWWWWKWKWWWWWK",
+      "WWKWWWKWWWKWWWKW",
+      "WWWKWKWWWWWKWKWW",
+      "WWWWKWWWWWWWKWWW",
+      "WWWKWKWWWWWKWKWW",
+      "WWKWWWKWWWKWWWKW",
+      "WKWWWWWKWKWWWWWK",
+      "KWWWWWWWKWWWWWWW"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Renderer, PictureTest, ::testing::ValuesIn(kPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Renderer, PartialCoverageBlendsWithTransparentBlackAndScalesAlpha) {
+  DibSection_t canvas(20, 20);
+  agg::Renderer_t r(canvas);
+  r.SetSolidPen(kRed, 1);
+  r.DrawLine(Point_t(2, 3), Point_t(17, 15));
+  int partial = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const std::uint32_t p = canvas.GetPixel(x, y);
+      const unsigned a = p >> 24, red = (p >> 16) & 0xFF;
+      if (a == 0) {
+        EXPECT_EQ(p, 0u);
+        continue;
+      }
+      EXPECT_EQ(p & 0xFFFF, 0u) << x << "," << y;  // no green, no blue
+      if (a < 255) {
+        ++partial;
+        // The red mixed with the old black by the same alpha.
+        EXPECT_NEAR(int(red), int(a), 1) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(partial, 0);
+}
+
+TEST(Renderer, SaveAndRestoreNestAndRestoreWithoutSaveDoesNothing) {
+  DibSection_t canvas(30, 30);
+  agg::Renderer_t r(canvas);
+  r.RestoreState();  // nothing saved: no change, no failure
+  EXPECT_FALSE(r.HasTransform());
+
+  r.Translate(10, 10);
+  r.SaveState();
+  r.Scale(2, 2);
+  r.SaveState();
+  r.SetClipRegion(PointBufferList_t{});
+  EXPECT_TRUE(r.HasClipMask());
+  r.RestoreState();  // back to translate + scale, no mask
+  EXPECT_FALSE(r.HasClipMask());
+  r.SetSolidBrush(kBlue);
+  r.FillRectangle(Rect_t(0, 0, 2, 2));  // (10, 10) .. (14, 14)
+  EXPECT_EQ(canvas.GetPixel(13, 13), kBlue);
+  EXPECT_EQ(canvas.GetPixel(15, 15), 0u);
+  r.RestoreState();  // back to translate only
+  r.FillRectangle(Rect_t(10, 0, 2, 2));  // (20, 10) .. (22, 12)
+  EXPECT_EQ(canvas.GetPixel(21, 11), kBlue);
+  EXPECT_EQ(canvas.GetPixel(23, 13), 0u);
+  r.RestoreState();  // one more than saved: nothing changes
+  EXPECT_TRUE(r.HasTransform());
+
+  r.SaveState();
+  r.Rotate(90);
+  r.RestoreState();
+  EXPECT_TRUE(r.HasTransform());  // the translation is still there
+}
+
+TEST(Renderer, RestoreTakesBackTheIdentityAndTheClipRectangle) {
+  DibSection_t canvas(10, 4);
+  agg::Renderer_t r(canvas);
+  r.SaveState();
+  r.Rotate(90);
+  r.SetClipRect(Rect_t(0, 0, 1, 1));
+  r.RestoreState();
+  EXPECT_FALSE(r.HasTransform());
+  EXPECT_FALSE(r.HasClipMask());
+  r.SetSolidBrush(kRed);
+  r.FillRectangle(Rect_t(0, 0, 10, 4));
+  EXPECT_EQ(canvas.GetPixel(9, 3), kRed);
+}
+
+TEST(Renderer, EmptyClipRegionHidesEverythingUntilReplaced) {
+  DibSection_t canvas(10, 10);
+  agg::Renderer_t r(canvas);
+  r.SetClipRegion(PointBufferList_t{});
+  r.SetSolidBrush(kRed);
+  r.FillRectangle(Rect_t(0, 0, 10, 10));
+  r.SetSolidPen(kRed, 3);
+  r.DrawLine(Point_t(0, 5), Point_t(10, 5));
+  EXPECT_EQ(canvas.GetPixel(5, 5), 0u);
+  r.SetClipRect(Rect_t(0, 0, 10, 10));
+  r.FillRectangle(Rect_t(0, 0, 10, 10));
+  EXPECT_EQ(canvas.GetPixel(5, 5), kRed);
+}
+
+TEST(Renderer, BadHatchStyleAndOddDashCountAreCallerErrors) {
+  DibSection_t canvas(4, 4);
+  agg::Renderer_t r(canvas);
+  try {
+    r.SetHatchBrush(7, kBlack, kWhite);
+    FAIL();
+  } catch (const glo::Assert_t& e) {
+    EXPECT_EQ(e.GetSourceFile(), "AGG_Renderer");
+    EXPECT_EQ(e.GetLine(), 376);
+  }
+  const float odd[] = {4, 2, 4};
+  try {
+    r.SetPen(gdi::PenDescriptor_t(Color_t(kRed), gdi::GdiPlusDashPattern_t{odd, 3}, 1));
+    FAIL();
+  } catch (const glo::Assert_t& e) {
+    EXPECT_EQ(e.GetLine(), 150);
+  }
+}
+
+TEST(Renderer, LineClippingWithATransformIsACallerError) {
+  DibSection_t canvas(4, 4);
+  agg::Renderer_t r(canvas);
+  r.SetLineClipping(true);
+  r.Rotate(10);
+  try {
+    r.DrawLine(Point_t(0, 0), Point_t(3, 3));
+    FAIL();
+  } catch (const glo::Assert_t& e) {
+    EXPECT_EQ(e.GetLine(), 1929);
+  }
+  try {
+    r.FillRectangle(Rect_t(0, 0, 3, 3));
+    FAIL();
+  } catch (const glo::Assert_t& e) {
+    EXPECT_EQ(e.GetLine(), 1961);
+  }
+}
+
+TEST(Renderer, DescriptorDashesAreDrawnWithAndWithoutTransform) {
+  const float dashes[] = {3, 3};
+  for (bool transform : {false, true}) {
+    DibSection_t canvas(20, 3);
+    agg::Renderer_t r(canvas);
+    r.SetPen(gdi::PenDescriptor_t(Color_t(kRed), gdi::GdiPlusDashPattern_t{dashes, 2}, 1));
+    if (transform) r.Translate(0, 0);
+    r.DrawLine(Point_t(0, 1.5f), Point_t(20, 1.5f));
+    EXPECT_EQ(canvas.GetPixel(1, 1), kRed) << transform;
+    EXPECT_EQ(canvas.GetPixel(4, 1), 0u) << transform;
+    EXPECT_EQ(canvas.GetPixel(7, 1), kRed) << transform;
+  }
+}
+
+TEST(Renderer, SmoothCurveIsDrawnAndItsPointsComeBack) {
+  DibSection_t canvas(40, 30);
+  agg::Renderer_t r(canvas);
+  r.SetSolidPen(kRed, 1);
+  PointBuffer_t points{Point_t(2, 25), Point_t(12, 5), Point_t(25, 20), Point_t(37, 4)};
+  const PointBuffer_t given = points;
+  ASSERT_NO_THROW(r.DrawSmoothCurve(points));
+  ASSERT_GT(points.size(), given.size());
+  EXPECT_EQ(points.front(), given.front());
+  EXPECT_EQ(points.back(), given.back());
+  // The curve passes through every given point, and each returned point is drawn.
+  for (const auto& g : given) {
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const Point_t& p) {
+      return std::hypot(p.x - g.x, p.y - g.y) < 0.01;
+    })) << g.x << "," << g.y;
+  }
+  for (const auto& p : points) {
+    const int x = std::min(39, int(p.x)), y = std::min(29, int(p.y));
+    EXPECT_NE(canvas.GetPixel(x, y) >> 24, 0u) << p.x << "," << p.y << Alphas(canvas);
+  }
+}
+
+TEST(Renderer, GradientGlowLineDrawsBothPasses) {
+  DibSection_t canvas(20, 7);
+  agg::Renderer_t r(canvas);
+  r.SetGradientPen(Rect_t(0, 0, 20, 7), Color_t(kRed), Color_t(kBlue), 1);
+  r.DrawGradientGlowLine(Point_t(2, 3.5f), Point_t(17, 3.5f));
+  // The narrow opaque pass on the centre row, the wide faint one beside it.
+  EXPECT_EQ(canvas.GetPixel(10, 3), kRed) << Alphas(canvas);
+  const unsigned beside = canvas.GetPixel(10, 2) >> 24;
+  EXPECT_GT(beside, 0u) << Alphas(canvas);
+  EXPECT_LT(beside, 255u);
+  EXPECT_EQ(canvas.GetPixel(10, 0), 0u);
+}
+
+TEST(Renderer, ImagesOnTransparentPixelsKeepTheirColoursAndScaledOnesFade) {
+  DibSection_t image(4, 4);
+  image.Fill(0x80336699u);
+  DibSection_t canvas(12, 12);
+  agg::Renderer_t r(canvas);
+  r.DrawImage(Rect_t(1, 1, 4, 4), image);  // the exact size: copied
+  EXPECT_EQ(canvas.GetPixel(2, 2), 0x80336699u);
+  r.DrawImage(Rect_t(6, 6, 5, 5), image);  // one larger: filtered
+  EXPECT_EQ(canvas.GetPixel(8, 8) & 0x00FFFFFFu, 0x336699u);
+  EXPECT_LT(canvas.GetPixel(10, 10) >> 24, 0x80u);
+}
+
+// The first pixel that is opaque black, scanning the whole image: the box
+// of all such pixels.
+Rect_t InkBox(const DibSection_t& d, std::uint32_t ink) {
+  int x0 = d.GetWidth(), y0 = d.GetHeight(), x1 = -1, y1 = -1;
+  for (int y = 0; y < d.GetHeight(); ++y) {
+    for (int x = 0; x < d.GetWidth(); ++x) {
+      if (d.GetPixel(x, y) == ink) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    }
+  }
+  return x1 < 0 ? Rect_t() : Rect_t(float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1));
+}
+
+TEST(Renderer, TextAtZeroAndNinetyDegreesLandsInItsBox) {
+  DibSection_t canvas(120, 120);
+  agg::Renderer_t r(canvas);
+  r.SetTextAntiAlias();
+  r.SetSolidBrush(kBlack);
+  const std::wstring text = L"Hamburg";
+  const gdi::Size_t size = r.MeasureText(text);
+  ASSERT_GT(size.width, 20);
+  ASSERT_GT(size.height, 8);
+
+  r.DrawText(Point_t(10.7f, 5.2f), text, false);  // truncated to (10, 5)
+  const Rect_t flat = InkBox(canvas, kBlack);
+  EXPECT_GE(flat.x, 10);
+  EXPECT_GE(flat.y, 5);
+  EXPECT_LE(flat.Right(), 10 + size.width + 1);
+  EXPECT_LE(flat.Bottom(), 5 + size.height + 1);
+  EXPECT_GT(flat.width, size.width / 2);
+
+  canvas.Fill(gdi::kTextKeyColour);
+  r.DrawRotatedText(Point_t(40, 110), text, 90, false);  // reads upwards
+  const Rect_t up = InkBox(canvas, kBlack);
+  EXPECT_GE(up.x, 40);
+  EXPECT_LE(up.Right(), 40 + size.height + 1);
+  EXPECT_GE(up.y, 110 - size.width - 1);
+  EXPECT_LE(up.Bottom(), 110);
+  EXPECT_GT(up.height, size.width / 2);
+  EXPECT_LT(up.width, size.height + 1);
+}
+
+TEST(Renderer, HaloStaysUnderTheGlyphs) {
+  DibSection_t plain(80, 30), haloed(80, 30);
+  {
+    agg::Renderer_t r(plain);
+    r.SetTextAntiAlias();
+    r.SetSolidBrush(kBlack);
+    r.DrawText(Point_t(5, 5), L"Elbe", false);
+  }
+  {
+    agg::Renderer_t r(haloed);
+    r.SetTextAntiAlias();
+    r.SetSolidBrush(kBlack);
+    r.DrawText(Point_t(5, 5), L"Elbe", true);
+  }
+  // Opaque with every colour byte at most / at least the limit.
+  auto dark = [](std::uint32_t p) { return (p >> 24) == 255 && ((p >> 16) & 0xFF) <= 16 && ((p >> 8) & 0xFF) <= 16 && (p & 0xFF) <= 16; };
+  auto light = [](std::uint32_t p) { return (p >> 24) == 255 && ((p >> 16) & 0xFF) >= 192 && ((p >> 8) & 0xFF) >= 192 && (p & 0xFF) >= 192; };
+  int glyph = 0, halo = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      if (plain.GetPixel(x, y) == kBlack) {
+        ++glyph;
+        EXPECT_TRUE(dark(haloed.GetPixel(x, y))) << x << "," << y;  // drawn over the halo
+      }
+      if (light(haloed.GetPixel(x, y))) ++halo;
+    }
+  }
+  EXPECT_GT(glyph, 10);
+  EXPECT_GT(halo, 10);
+  // Untouched pixels keep the key colour.
+  EXPECT_EQ(haloed.GetPixel(79, 29), gdi::kTextKeyColour);
+}
+
+double DistanceToRing(const PointBuffer_t& ring, double x, double y) {
+  double best = 1e9;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const Point_t a = ring[i], b = ring[(i + 1) % ring.size()];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t = ((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy);
+    t = std::clamp(t, 0.0, 1.0);
+    best = std::min(best, std::hypot(a.x + t * dx - x, a.y + t * dy - y));
+  }
+  return best;
+}
+
+TEST(Layer, BothBackEndsCoverTheSamePolygonWithinAPixel) {
+  const PointBuffer_t ring{Point_t(5.5f, 4), Point_t(50, 12.3f), Point_t(42, 45), Point_t(9, 38.6f)};
+  gdi::Layer_t cairo(gdi::Size_t(60, 50), 0), aa(gdi::Size_t(60, 50), 1);
+  for (gdi::Layer_t* layer : {&cairo, &aa}) {
+    layer->GetRenderer().SetSolidBrush(kBlue);
+    layer->GetRenderer().FillPolygon(ring);
+  }
+  const DibSection_t& a = cairo.GetDibSection();
+  const DibSection_t& b = aa.GetDibSection();
+  int inside = 0;
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      const bool ca = (a.GetPixel(x, y) >> 24) >= 128, cb = (b.GetPixel(x, y) >> 24) >= 128;
+      if (cb) ++inside;
+      if (ca != cb) {
+        EXPECT_LE(DistanceToRing(ring, x + 0.5, y + 0.5), 1.5) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inside, 800);
+}
+
+TEST(Layer, KindOneIsTheAntiAliasedRendererAndKeepsItsSize) {
+  gdi::Layer_t layer(gdi::Size_t(100.7f, 50.2f), 1);
+  EXPECT_NE(dynamic_cast<agg::Renderer_t*>(&layer.GetRenderer()), nullptr);
+  EXPECT_EQ(layer.GetDibSection().GetWidth(), 100);
+  EXPECT_EQ(layer.GetDibSection().GetHeight(), 50);
+  EXPECT_EQ(layer.GetSize(), gdi::Size_t(100.7f, 50.2f));
+  EXPECT_THROW(gdi::Layer_t(gdi::Size_t(4, 4), 2), glo::Assert_t);
+
+  DibSection_t canvas(8, 8);
+  agg::Renderer_t r(canvas);
+  auto made = r.CreateLayer(gdi::Size_t(4, 4));
+  made->GetRenderer().Clear(Color_t(kRed));
+  r.DrawLayer(*made, Point_t(2, 2));
+  EXPECT_EQ(canvas.GetPixel(3, 3), kRed);
+  EXPECT_EQ(canvas.GetPixel(1, 1), 0u);
+}
+
+TEST(Renderer, PolygonSetWithAHoleFillsAroundIt) {
+  const mat::Polygon_t frame =
+      mat::Polygon_t(mat::RectF_t{1, 1, 10, 10}) - mat::Polygon_t(mat::RectF_t{4, 4, 4, 4});
+  DibSection_t canvas(12, 12);
+  agg::Renderer_t r(canvas);
+  r.SetSolidBrush(kBlue);
+  r.FillPolygon(frame);
+  EXPECT_EQ(canvas.GetPixel(2, 2), kBlue) << Alphas(canvas);
+  EXPECT_EQ(canvas.GetPixel(5, 5), 0u) << Alphas(canvas);
+  EXPECT_EQ(canvas.GetPixel(11, 11), 0u);
+}
+
+TEST(Renderer, CalloutFrameTakesAFreePlaceAndRecordsIt) {
+  DibSection_t canvas(200, 200);
+  agg::Renderer_t r(canvas);
+  std::vector<Rect_t> occupied;
+  const Rect_t bounds(0, 0, 200, 200);
+  const Rect_t first = r.DrawCalloutFrame(Point_t(100, 100), gdi::Size_t(40, 12), bounds, occupied,
+                                          5, Color_t(kWhite), Color_t(kWhite), Color_t(kBlack), 4, true);
+  ASSERT_EQ(occupied.size(), 1u);
+  EXPECT_EQ(occupied[0], first);
+  EXPECT_LT(first.Right(), 100);  // above-left of the anchor
+  EXPECT_LT(first.Bottom(), 100);
+  EXPECT_EQ(canvas.GetPixel(int(first.x + first.width / 2), int(first.y + first.height / 2)), kWhite);
+  const Rect_t second = r.DrawCalloutFrame(Point_t(100, 100), gdi::Size_t(40, 12), bounds, occupied,
+                                           5, Color_t(kWhite), Color_t(kWhite), Color_t(kBlack), 4, true);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(occupied.size(), 2u);
+  const Rect_t none = r.DrawCalloutFrame(Point_t(10, 10), gdi::Size_t(40, 12), Rect_t(0, 0, 30, 30),
+                                         occupied, 5, Color_t(kWhite), Color_t(kWhite),
+                                         Color_t(kBlack), 4, false);
+  EXPECT_EQ(none, Rect_t());
+  EXPECT_EQ(occupied.size(), 2u);
+}
+
+}  // namespace
