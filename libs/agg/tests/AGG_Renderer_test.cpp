@@ -534,3 +534,42 @@ TEST(Renderer, CalloutFrameTakesAFreePlaceAndRecordsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, ImagePenPaintsItsTextureAlongTheLine) {
+  auto texture = std::make_unique<DibSection_t>(4, 3);
+  texture->Fill(kBlue);
+  const gdi::PenDescriptor_t pen(std::move(texture));  // width 5: three texture rows
+  DibSection_t canvas(30, 12);
+  agg::Renderer_t r(canvas);
+  r.SetPen(pen);
+  r.DrawLine(Point_t(3, 6), Point_t(26, 6));
+  EXPECT_EQ(canvas.GetPixel(15, 6) & 0x00FFFFFFu, kBlue & 0x00FFFFFFu) << Alphas(canvas);
+  EXPECT_GT(canvas.GetPixel(15, 6) >> 24, 0u);
+  EXPECT_EQ(canvas.GetPixel(15, 0), 0u);
+  EXPECT_EQ(canvas.GetPixel(15, 11), 0u);
+}
+
+TEST(Renderer, LineClippingKeepsFarAwayCoordinatesDrawable) {
+  DibSection_t canvas(20, 20);
+  agg::Renderer_t r(canvas);
+  r.SetLineClipping(true);
+  r.SetSolidPen(kRed, 1);
+  r.DrawLine(Point_t(-1e7f, 10.5f), Point_t(1e7f, 10.5f));
+  EXPECT_EQ(canvas.GetPixel(10, 10), kRed);
+  r.SetSolidBrush(kBlue);
+  r.FillPolygon({Point_t(-1e7f, -1e7f), Point_t(1e7f, -1e7f), Point_t(1e7f, 5), Point_t(-1e7f, 5)});
+  EXPECT_EQ(canvas.GetPixel(10, 2), kBlue);
+  EXPECT_EQ(canvas.GetPixel(10, 7), 0u);
+}
+
+TEST(Renderer, ClearFillsTheWholeCanvasWhateverTheClip) {
+  DibSection_t canvas(6, 6);
+  agg::Renderer_t r(canvas);
+  r.SetClipRect(Rect_t(1, 1, 2, 2));
+  r.Clear(Color_t(kRed));
+  EXPECT_EQ(canvas.GetPixel(5, 5), kRed);
+}
+
+}  // namespace
