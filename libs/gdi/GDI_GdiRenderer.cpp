@@ -404,7 +404,6 @@ void GdiRenderer_t::SetFont(const FontSpec_t& spec) {
   SetFaceName(wanted, spec.face);
   const double points = std::isfinite(spec.points) ? spec.points : 10.0;
   wanted.lfHeight = int(std::clamp(points * kDpi / 72.0, -4096.0, 4096.0));
-  wanted.lfEscapement = 0;
   std::unique_ptr<GdiPlusFont_t> made = m->MakeFont(wanted);
   if (!made) return;
   m->description = wanted;
