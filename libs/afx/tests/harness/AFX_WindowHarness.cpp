@@ -171,3 +171,11 @@ void ClickButton(wxDialog& dialog, int id) {
 }
 
 }  // namespace vdwx
+
+// Pango keeps a font map per thread and fontconfig its configuration and
+// caches for the life of the process; sanitizer builds would count them as
+// leaks. Only allocations made inside those two libraries are excused.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libpangoft2-1.0.so\n"
+         "leak:libfontconfig.so\n";
+}
