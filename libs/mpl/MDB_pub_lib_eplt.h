@@ -510,6 +510,103 @@ struct MDB_type_cache_type {
 
 inline constexpr int MDB_NAME_CHARS = 10;
 
+// ---------------------------------------------------------------------------
+// Subdivisions, section cursors, code tables (parts of the map context)
+// ---------------------------------------------------------------------------
+
+// Cursor over the objects of one section of the loaded subdivision. Positions
+// are kept in 32 bits and only ever moved inside [start, start + length]: a
+// record that would reach past the end is bad data, not a wrap-around.
+struct MDB_section_cursor_type {
+  std::uint32_t start;
+  std::uint32_t pos;
+  std::uint16_t length;
+  std::uint16_t next;  // number of the next object, from 1
+};
+
+// Kind bits of a subdivision.
+enum : std::uint8_t {
+  MDB_SUBDIV_POINTS = 1,
+  MDB_SUBDIV_INDEXED = 2,
+  MDB_SUBDIV_LINES = 4,
+  MDB_SUBDIV_AREAS = 8,
+  MDB_SUBDIV_NETWORK = 16,
+};
+
+// Classic cursors (in the subdivision's object data) and extended and
+// precision cursors, by kind.
+enum : int { MDB_SEC_POINTS = 0, MDB_SEC_INDEXED, MDB_SEC_LINES, MDB_SEC_AREAS, MDB_SEC_NETWORK };
+enum : int { MDB_EXT_AREAS = 0, MDB_EXT_LINES, MDB_EXT_POINTS };
+enum : int {
+  MDB_PREC_EXT_AREAS = 0,
+  MDB_PREC_EXT_LINES,
+  MDB_PREC_EXT_POINTS,
+  MDB_PREC_AREAS,
+  MDB_PREC_LINES,
+  MDB_PREC_POINTS,
+};
+
+// The one subdivision that is loaded.
+struct MDB_subdiv_type {
+  std::uint16_t number;  // 0 = none
+  std::uint8_t slot;
+  std::uint8_t level_bits;
+  std::uint32_t rgn_offset;
+  std::uint8_t kinds;
+  std::uint8_t last_in_chain;
+  std::uint8_t ext_loaded;
+  std::uint16_t data_length;
+  std::uint16_t first_child;
+  std::int32_t lat, lon;
+  MDB_rect_type bounds;
+  std::uint32_t ext_offset[3], ext_length[3];      // by MDB_EXT_*
+  std::uint32_t category_mask;
+  std::uint32_t prec_offset[6], prec_length[6];    // by MDB_PREC_*
+  std::uint8_t precision_bits;
+  std::uint16_t prepared;  // subdivision whose cursors are set; 0 = none
+  MDB_section_cursor_type sections[5];  // by MDB_SEC_*
+  MDB_section_cursor_type ext[3];       // by MDB_EXT_*
+  MDB_section_cursor_type prec[6];      // by MDB_PREC_*
+  // Extended points: records read from the start of the section (the index of
+  // their precision records), and the compact-point block being skipped.
+  std::uint32_t ext_point_records;
+  std::uint16_t compact_left;
+};
+
+// Decoder record of one canonical prefix-code table.
+struct MDB_code_table_type {
+  std::uint8_t index_bits;    // n: width of the lookup index, 0 = none
+  std::uint8_t lookup_size;   // sb + 1
+  std::uint8_t max_length;    // L
+  std::uint8_t code_bytes;    // cb
+  std::uint8_t* block;        // the whole block, size prefix included
+  std::uint32_t block_size;
+  std::uint32_t rows_offset;  // from the start of the block
+  std::uint8_t cached;        // 1: the block belongs to the context's cache
+  const std::uint8_t* lookup;
+  const std::uint8_t* rows;
+  const std::uint8_t* symbols;
+  std::uint32_t symbol_count;  // entries of the symbol table
+  std::uint8_t row_size;       // cb + 1 + k
+  std::uint8_t row_count;      // R
+  std::uint8_t mode;           // 8 whole-byte symbols, 1 bit-packed
+  std::uint8_t symbol_bits;    // w
+  std::uint8_t symbol_bytes;   // sb
+  std::uint16_t index_bytes;   // k
+};
+
+// State of one coded bit stream.
+struct MDB_coded_stream_type {
+  MDB_bitstream_type reader;
+  std::uint32_t fetched;
+  std::uint32_t lookahead;  // most recently fetched bits in its low end
+  std::uint32_t length;     // stream length in bits
+  std::uint8_t end;         // set when a code ran past the end of the stream
+  std::uint32_t valid;      // valid bits in the lookahead
+  const MDB_code_table_type* table;
+  std::uint8_t backward;
+};
+
 struct MDB_work_area_tag_type {
   char map_name[MDB_NAME_CHARS + 1];
   char sort_name[MDB_NAME_CHARS + 1];
@@ -532,6 +629,10 @@ struct MDB_work_area_tag_type {
   std::uint32_t word;
   // Bit 0 allows extended point type 0x139, bit 1 type 0x13A.
   std::uint32_t ext_point_permissions;
+  MDB_subdiv_type subdiv;
+  // Code tables: extended geometry, road shapes and point positions, index
+  // search.
+  MDB_code_table_type code_tables[3];
 };
 
 // ---------------------------------------------------------------------------
@@ -653,3 +754,151 @@ std::uint32_t MDB_category_mask(MDB_work_area_tag_type* ctx, MDB_kind_type kind,
 int MDB_find_cached_type(std::uint16_t type, std::uint32_t subtype_mask,
                          const std::uint16_t* types, const std::uint32_t* masks,
                          std::uint32_t count, std::uint32_t* index);
+
+// ---------------------------------------------------------------------------
+// Subdivisions and the subdivision walk
+// ---------------------------------------------------------------------------
+
+// True when the rectangles share a point (longitudes modulo 2^32).
+bool MDB_rect_overlap(const MDB_rect_type* a, const MDB_rect_type* b);
+// Sets `flag` when b lies entirely inside a (longitudes modulo 2^32).
+void MDB_rect_inside(const MDB_rect_type* a, const MDB_rect_type* b, std::uint8_t* flag);
+
+int MDB_load_subdivision(MDB_work_area_tag_type* ctx, std::uint16_t n, std::uint8_t with_extension);
+int MDB_load_subdivision_ext(MDB_work_area_tag_type* ctx, std::uint16_t n);
+int MDB_prepare_sections(MDB_work_area_tag_type* ctx);
+void MDB_reset_walk(MDB_work_area_tag_type* ctx);
+int MDB_next_subdivision(MDB_work_area_tag_type* ctx, std::uint8_t slot);
+int MDB_subdiv_box(MDB_work_area_tag_type* ctx, MDB_rect_type* out, std::uint16_t n);
+
+// ---------------------------------------------------------------------------
+// Extended-object fields
+// ---------------------------------------------------------------------------
+
+// The extra-field block of a point, line or area record.
+struct MDB_ext_fields_type {
+  std::uint8_t kind;  // 0 area, 2 line, 4 point
+  std::int32_t a, b, c;
+  std::uint32_t value;
+  std::int32_t d, e, f;
+  std::uint16_t alt_type;
+  std::int32_t g, h;
+};
+
+// The detail block of an object: what its extra-information block holds.
+// The block's layout is: a size-class byte (0x80-0x9F: one size byte follows
+// ... see MDB_ext_read_extra), then the information record; its first 32-bit
+// field is a flag word, its second the label.
+struct MDB_point_detail_type {
+  std::int32_t position;     // file position of the information record, -1 none
+  std::uint32_t size;        // bytes of the record
+  std::uint32_t flags;       // the record's first 32-bit field
+  std::int32_t label;        // the record's second 32-bit field, -1 none
+};
+
+void MDB_ext_fields_reset(MDB_ext_fields_type* block, std::uint8_t kind);
+int MDB_ext_read_fields(MDB_work_area_tag_type* ctx, const MDB_rgn_ext_section_type* section,
+                        std::uint32_t* pos, MDB_ext_fields_type* block);
+// Record kinds: 18 extended points, 12 extended lines, 2 extended areas.
+int MDB_ext_read_extra(MDB_work_area_tag_type* ctx, std::uint8_t kind, std::uint16_t type,
+                       std::uint8_t subtype, std::uint32_t* pos, MDB_point_detail_type* detail);
+int MDB_ext_skip_trailer(MDB_work_area_tag_type* ctx, const MDB_rgn_ext_section_type* section,
+                         std::uint32_t* pos, MDB_point_detail_type* detail);
+bool MDB_alt_type_accepted(std::uint16_t value);
+
+// ---------------------------------------------------------------------------
+// Point objects
+// ---------------------------------------------------------------------------
+
+struct MDB_point_type {
+  std::uint16_t type;
+  std::uint8_t subtype;
+  std::uint32_t id;
+  std::int32_t label;
+  std::int32_t lat, lon;
+  MDB_ext_fields_type fields;
+  std::int32_t info;
+  std::uint32_t compact_value;
+  std::uint16_t compact_word;
+};
+
+// Object identifier parts.
+inline constexpr std::uint32_t MDB_ID_NUMBER_MASK = 0xFFF;
+inline constexpr std::uint32_t MDB_ID_NETWORK = 0x2000;
+inline constexpr std::uint32_t MDB_ID_EXTENDED = 0x8000;
+inline constexpr std::uint32_t MDB_make_id(std::uint16_t subdiv, std::uint32_t number,
+                                           bool extended) {
+  return (std::uint32_t{subdiv} << 16) | (number & MDB_ID_NUMBER_MASK) |
+         (extended ? MDB_ID_EXTENDED : 0);
+}
+
+int MDB_get_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, MDB_point_detail_type* detail);
+// The three readers over the prepared sections of the loaded subdivision:
+// indexed point n, classic point m (object number `number`), extended point n.
+int MDB_read_indexed_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, std::uint32_t n);
+int MDB_read_classic_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, std::uint32_t m,
+                           std::uint32_t number);
+int MDB_read_ext_point(MDB_work_area_tag_type* ctx, MDB_point_type* point,
+                       MDB_point_detail_type* detail, std::uint32_t n);
+int MDB_read_point(MDB_point_detail_type* detail, MDB_point_type* point, MDB_work_area_tag_type* ctx);
+int MDB_first_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, MDB_point_detail_type* detail);
+int MDB_next_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, MDB_point_detail_type* detail);
+
+// ---------------------------------------------------------------------------
+// Code tables and coded bit streams
+// ---------------------------------------------------------------------------
+
+int MDB_code_block_locate(MDB_work_area_tag_type* ctx, std::uint32_t n, std::uint32_t* size,
+                          std::uint32_t* offset);
+int MDB_code_block_read(MDB_work_area_tag_type* ctx, std::uint32_t n, void** buffer,
+                        std::uint32_t* size);
+int MDB_code_block_get(MDB_work_area_tag_type* ctx, std::uint32_t n, std::uint8_t* cached,
+                       void** buffer, std::uint32_t* size);
+// Parses a table from a block in memory (size prefix included). 1 when the
+// table is malformed: a code length of 0 or above the longest, a row or
+// symbol index outside the table, a block too short for its parts.
+int MDB_code_table_parse(MDB_code_table_type* table, std::uint8_t* block, std::uint32_t size);
+int MDB_code_table_load(MDB_work_area_tag_type* ctx, std::uint32_t n, MDB_code_table_type* table);
+int MDB_code_table_attach(MDB_work_area_tag_type* ctx, std::uint32_t n, MDB_code_table_type* table);
+// Frees a non-cached table's block; a cached one stays with the map.
+void MDB_code_table_release(MDB_code_table_type* table);
+// `bits` holds the next 32 stream bits, the next one in bit 31. 0, or 1 when
+// the bits select no valid row or symbol of the table.
+int MDB_code_table_decode(const MDB_code_table_type* table, std::uint32_t bits,
+                          std::uint32_t* symbol, std::uint32_t* length);
+std::uint32_t MDB_le_unsigned(const std::uint8_t* p, std::uint32_t count);
+int MDB_coded_open(MDB_coded_stream_type* stream, MDB_file_hndl_type file, std::uint32_t pos,
+                   std::uint32_t length_bits, const MDB_code_table_type* table);
+int MDB_coded_open_back(MDB_coded_stream_type* stream, MDB_file_hndl_type file, std::uint32_t pos,
+                        std::uint32_t length_bits, const MDB_code_table_type* table);
+int MDB_coded_read(MDB_coded_stream_type* stream, std::uint32_t* symbol);
+int MDB_coded_read_back(MDB_coded_stream_type* stream, std::uint32_t* symbol);
+// Plain bits of a coded stream (sign, flag and attribute bits); 3 when the
+// stream has fewer bits left (the end flag is set then).
+int MDB_coded_read_bits(MDB_coded_stream_type* stream, std::uint32_t n, std::uint32_t* value);
+
+// ---------------------------------------------------------------------------
+// Extended lines and areas: coded coordinate streams
+// ---------------------------------------------------------------------------
+
+// The least of the line and area record that the coded decoder fills.
+struct MDB_poly_type {
+  std::uint16_t type;
+  std::uint8_t subtype;
+  std::uint32_t id;
+  std::uint32_t label;
+  MDB_rect_type bounds;
+  std::uint8_t classic;
+  scposn_type* points;
+  std::uint32_t count;
+  std::uint32_t capacity;
+};
+
+// Frees the point list of a record.
+void MDB_poly_clear(MDB_poly_type* poly);
+// Number of significant bits of a value, at least 1.
+std::uint32_t MDB_bit_length(std::uint32_t value);
+void MDB_box_extend(MDB_rect_type* rect, const scposn_type* pos);
+int MDB_decode_coded_poly(MDB_work_area_tag_type* ctx, std::uint32_t pos, std::uint8_t level_bits,
+                          std::uint8_t precision_bits, std::uint32_t length, MDB_poly_type* poly,
+                          std::uint32_t request, std::uint8_t is_area);

@@ -312,6 +312,11 @@ Subfile WriteRgn(const Rgn& rgn) {
   b.Section(rgn.data, 21, 25);
   for (int i = 0; i < 3; ++i) b.Section(parts[i]->data, 29 + 28 * i, 33 + 28 * i);
   b.Section(rgn.fifth, 113, 117);
+  if (!rgn.precision.empty()) {
+    if (!rgn.postWords) throw std::invalid_argument("precision streams need the post-header block");
+    const std::uint32_t at = b.Append(rgn.precision);
+    b.DataPosition(rgn.common.headerLength + 2u, at);
+  }
   return b.Finish();
 }
 

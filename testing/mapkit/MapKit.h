@@ -139,6 +139,9 @@ struct Rgn {
   // The block that follows the header when flags bit 0 is set: its length
   // word (14) and three words.
   std::optional<std::vector<std::uint32_t>> postWords;
+  // Precision streams, laid out after the sections; their file position goes
+  // into the first post-header word (which needs postWords).
+  Bytes precision;
 };
 
 // --- LBL ---------------------------------------------------------------------

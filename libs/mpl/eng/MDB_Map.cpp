@@ -82,6 +82,8 @@ void MDB_init_map_ctx(MDB_work_area_tag_type* ctx) {
   for (auto& cache : ctx->caches) cache = MDB_type_cache_type{};
   ctx->word = 0;
   ctx->ext_point_permissions = 0;
+  ctx->subdiv = MDB_subdiv_type{};
+  for (auto& t : ctx->code_tables) t = MDB_code_table_type{};
 }
 
 int MDB_open_subfile(MDB_file_hndl_type* slot, const char* map_name, const char* ext,
@@ -216,6 +218,8 @@ void MDB_close_map(MDB_work_area_tag_type* ctx) {
   MDB_nod_close(&ctx->nod);
   CloseSlot(&ctx->srt.file);
   CloseSlot(&ctx->dem.file);
+  for (auto& t : ctx->code_tables) MDB_code_table_release(&t);
+  ctx->subdiv = MDB_subdiv_type{};
   for (int i = 0; i < 4; ++i) {
     MDB_free(&ctx->rgn.blocks[i]);
     ctx->rgn.block_in_use[i] = 0;

@@ -1,0 +1,361 @@
+// Point objects: classic and indexed points of a subdivision's classic
+// sections, extended points of the RGN extended-point section, read by
+// identifier or enumerated over the current level inside the search area.
+//
+// Every record is read only when it lies whole inside its section; a section
+// cursor never moves past its section's end (a record that would reach past
+// it is bad data, status 1), so cursor arithmetic cannot wrap.
+//
+// Compact-point blocks (extended type byte 0x0A) are counted and stepped
+// over: the block is the record's six fixed bytes followed by the compact
+// block (a header byte with bits 5-7 set, a variable-length size giving the
+// block's end, a field of 2 bytes (header bit 1) or 1 byte, and, when the
+// record's subtype is 31, a byte holding the number of points minus 1). Its
+// points are not yielded here; reading one of them gives 3.
+
+#include <algorithm>
+
+#include "mpl/eng/MDB_Internal.h"
+
+using namespace mdb::impl;
+
+namespace {
+
+std::int32_t Add(std::int32_t centre, std::int16_t delta, std::uint8_t bits) {
+  const std::uint32_t d = static_cast<std::uint32_t>(static_cast<std::int32_t>(delta)) << (32 - bits);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) + d);
+}
+
+// Signed value of the low `bits` bits.
+std::int32_t SignExtend(std::uint32_t v, std::uint32_t bits) {
+  const std::uint32_t m = 1u << (bits - 1);
+  v &= (1u << bits) - 1;
+  return static_cast<std::int32_t>((v ^ m) - m);
+}
+
+// Adds the precision record `index` (from 1) of a stream to the point.
+int ApplyPrecision(MDB_work_area_tag_type* ctx, const MDB_section_cursor_type& stream,
+                   std::uint32_t index, MDB_point_type* point) {
+  const std::uint32_t p = ctx->subdiv.precision_bits;
+  if (p == 0 || stream.length == 0 || index == 0) return MDB_OK;
+  const std::uint32_t width = 2 * p + 2;
+  const std::uint64_t bit = std::uint64_t{index - 1} * width;
+  if (bit + width > std::uint64_t{stream.length} * 8) return MDB_FAIL;
+  const std::uint32_t bytes = static_cast<std::uint32_t>((bit % 8 + width + 7) / 8);
+  std::uint8_t b[4] = {};
+  const std::uint64_t at = std::uint64_t{ctx->rgn.post_words[0]} + stream.start + bit / 8;
+  if (int st = MDB_file_read(ctx->rgn.file, static_cast<std::int64_t>(at), b, bytes)) return st;
+  const std::uint32_t v = U32(b) >> (bit % 8);
+  const std::int32_t dlon = SignExtend(v, p + 1);
+  const std::int32_t dlat = SignExtend(v >> (p + 1), p + 1);
+  point->lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) +
+                                         (static_cast<std::uint32_t>(dlon) << (8 - p)));
+  point->lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lat) +
+                                         (static_cast<std::uint32_t>(dlat) << (8 - p)));
+  return MDB_OK;
+}
+
+bool Accepts(const MDB_work_area_tag_type* ctx, std::uint16_t type, std::uint8_t subtype) {
+  return MDB_filter_accepts(ctx->search.active_filter, type, subtype) != 0;
+}
+
+std::int64_t DataPos(const MDB_work_area_tag_type* ctx, std::uint32_t pos) {
+  return std::int64_t{ctx->rgn.data_offset} + ctx->subdiv.rgn_offset + pos;
+}
+
+std::uint32_t End(const MDB_section_cursor_type& c) { return c.start + c.length; }
+
+// The first eight bytes of a classic or indexed record into the point.
+void FillClassic(const MDB_work_area_tag_type* ctx, const std::uint8_t* r, MDB_point_type* point) {
+  point->type = r[0];
+  point->subtype = 0;
+  const std::uint32_t v = U24(r + 1);
+  point->lon = Add(ctx->subdiv.lon, S16(r + 4), ctx->subdiv.level_bits);
+  point->lat = Add(ctx->subdiv.lat, S16(r + 6), ctx->subdiv.level_bits);
+  point->label = static_cast<std::int32_t>(v & 0x3FFFFF);
+}
+
+bool TakesLabelFromInfo(std::uint16_t type) {
+  return (type >= 0x10B && type <= 0x111) || type == 0x114 || type == 0x135 || type == 0x136 ||
+         type == 0x137 || type == 0x139;
+}
+
+// Number of points of the compact block at `pos` (after the record's six
+// bytes) and the position after the block.
+int SkipCompactBlock(MDB_work_area_tag_type* ctx, std::uint32_t pos, std::uint8_t subtype,
+                     std::uint32_t* count, std::uint32_t* after) {
+  std::uint8_t header = 0;
+  if (int st = MDB_file_read(ctx->rgn.file, pos, &header, 1)) return st;
+  if ((header & 0xE0) != 0xE0) return MDB_FAIL;
+  ++pos;
+  std::uint32_t size = 0;
+  if (int st = MDB_read_varnum(ctx->rgn.file, &pos, &size)) return st;
+  const std::uint64_t end = std::uint64_t{pos} + size;
+  *count = subtype + 1u;
+  if (subtype == 31) {
+    std::uint8_t n = 0;
+    const std::uint32_t at = pos + ((header & 2) ? 2 : 1);
+    if (at >= end) return MDB_FAIL;
+    if (int st = MDB_file_read(ctx->rgn.file, at, &n, 1)) return st;
+    *count = n + 1u;
+  }
+  if (end > 0xFFFFFFFFu) return MDB_FAIL;
+  *after = static_cast<std::uint32_t>(end);
+  return MDB_OK;
+}
+
+}  // namespace
+
+int MDB_read_indexed_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, std::uint32_t n) {
+  MDB_section_cursor_type& c = ctx->subdiv.sections[MDB_SEC_INDEXED];
+  const std::uint32_t at = c.start + (n - 1) * 8;
+  if (n == 0 || n > c.length / 8u) return MDB_ABSENT;
+  std::uint8_t r[8];
+  if (int st = MDB_file_read(ctx->rgn.file, DataPos(ctx, at), r, 8)) return st;
+  c.pos = at + 8;
+  c.next = static_cast<std::uint16_t>(n + 1);
+  FillClassic(ctx, r, point);
+  if (n == 1) {
+    MDB_section_cursor_type& classic = ctx->subdiv.sections[MDB_SEC_POINTS];
+    classic.pos = classic.start;
+    classic.next = 1;
+  }
+  if (int st = ApplyPrecision(ctx, ctx->subdiv.prec[MDB_PREC_POINTS], n, point)) return st;
+  return Accepts(ctx, point->type, point->subtype) ? MDB_OK : MDB_ABSENT;
+}
+
+int MDB_read_classic_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, std::uint32_t m,
+                           std::uint32_t number) {
+  MDB_section_cursor_type& c = ctx->subdiv.sections[MDB_SEC_POINTS];
+  if (m != c.next) {
+    c.pos = c.start;
+    c.next = 1;
+  }
+  std::uint8_t r[9] = {};
+  if (m == 0) return MDB_ABSENT;
+  while (c.next <= m) {
+    if (c.pos + 8u > End(c)) return MDB_ABSENT;
+    if (int st = MDB_file_read(ctx->rgn.file, DataPos(ctx, c.pos), r, 8)) return st;
+    const bool withSubtype = (r[3] & 0x80) != 0;
+    const std::uint32_t size = withSubtype ? 9 : 8;
+    if (c.pos + size > End(c)) return MDB_FAIL;
+    if (withSubtype && c.next == m)
+      if (int st = MDB_file_read(ctx->rgn.file, DataPos(ctx, c.pos + 8), r + 8, 1)) return st;
+    c.pos += size;
+    ++c.next;
+  }
+  FillClassic(ctx, r, point);
+  const std::uint32_t v = U24(r + 1);
+  if (v & 0x800000) point->subtype = r[8] & 0x3F;
+  if (v & 0x400000) {
+    point->info = static_cast<std::int32_t>(v & 0x3FFFFF);
+    point->label = -1;
+  }
+  if (int st = ApplyPrecision(ctx, ctx->subdiv.prec[MDB_PREC_POINTS], number, point)) return st;
+  return Accepts(ctx, point->type, point->subtype) ? MDB_OK : MDB_ABSENT;
+}
+
+int MDB_read_ext_point(MDB_work_area_tag_type* ctx, MDB_point_type* point,
+                       MDB_point_detail_type* detail, std::uint32_t n) {
+  MDB_subdiv_type& sd = ctx->subdiv;
+  MDB_section_cursor_type& c = sd.ext[MDB_EXT_POINTS];
+  MDB_section_cursor_type& prec = sd.prec[MDB_PREC_EXT_POINTS];
+  const MDB_rgn_ext_section_type& section = ctx->rgn.ext_points;
+  if (n != c.next) {
+    c.pos = c.start;
+    c.next = 1;
+    prec.pos = prec.start;
+    prec.next = 1;
+  }
+  if (c.pos == c.start && c.next == 1) {
+    sd.ext_point_records = 0;
+    sd.compact_left = 0;
+  }
+  const std::uint64_t base = std::uint64_t{section.offset} + sd.ext_offset[MDB_EXT_POINTS];
+  if (base + End(c) > 0xFFFFFFFFu) return MDB_FAIL;
+  if (n == 0) return MDB_ABSENT;
+  while (c.next <= n) {
+    if (c.pos + 6u > End(c)) return MDB_ABSENT;
+    const auto start = static_cast<std::uint32_t>(base + c.pos);
+    std::uint8_t r[6];
+    if (int st = MDB_file_read(ctx->rgn.file, start, r, 6)) return st;
+    const bool wanted = c.next == n;
+    std::uint32_t pos = start + 6;
+    ++sd.ext_point_records;
+    if (r[0] == 0x0A) {
+      std::uint32_t count = 0, after = 0;
+      if (int st = SkipCompactBlock(ctx, pos, r[1] & 0x1F, &count, &after)) return st;
+      if (after > base + End(c)) return MDB_FAIL;
+      const std::uint32_t first = c.next;
+      c.pos = static_cast<std::uint32_t>(after - base);
+      c.next = static_cast<std::uint16_t>(std::min<std::uint32_t>(first + count, 0xFFFF));
+      if (n < std::uint32_t{first} + count) return MDB_ABSENT;  // a compact point
+      continue;
+    }
+    MDB_point_detail_type* info = wanted ? detail : nullptr;
+    std::int32_t label = 0;
+    if (r[1] & 0x20) {
+      std::uint8_t l[3];
+      if (int st = MDB_file_read(ctx->rgn.file, pos, l, 3)) return st;
+      pos += 3;
+      const std::uint32_t v = U24(l);
+      label = (v & 0xC00000) ? 0 : static_cast<std::int32_t>(v);
+    }
+    std::int32_t infoPos = -1;
+    if (r[1] & 0x80) {
+      infoPos = static_cast<std::int32_t>(pos);
+      if (int st = MDB_ext_read_extra(ctx, 18, static_cast<std::uint16_t>(0x100 + r[0]),
+                                      r[1] & 0x1F, &pos, info))
+        return st;
+    }
+    if (wanted) MDB_ext_fields_reset(&point->fields, 4);
+    if (r[1] & 0x40)
+      if (int st = MDB_ext_read_fields(ctx, &section, &pos, wanted ? &point->fields : nullptr))
+        return st;
+    if (section.word3)
+      if (int st = MDB_ext_skip_trailer(ctx, &section, &pos, info)) return st;
+    if (pos > base + End(c)) return MDB_FAIL;
+    c.pos = static_cast<std::uint32_t>(pos - base);
+    ++c.next;
+    if (!wanted) continue;
+
+    point->type = static_cast<std::uint16_t>(0x100 + r[0]);
+    point->subtype = r[1] & 0x1F;
+    point->lon = Add(sd.lon, S16(r + 2), sd.level_bits);
+    point->lat = Add(sd.lat, S16(r + 4), sd.level_bits);
+    point->label = label;
+    if ((section.word4 & (1u << 5)) && (r[1] & 0x40) && point->fields.alt_type) {
+      point->type = static_cast<std::uint16_t>(0x100 + (point->fields.alt_type & 0xFF));
+      point->subtype = (point->fields.alt_type >> 8) & 0x1F;
+    }
+    if (infoPos >= 0 && TakesLabelFromInfo(point->type)) {
+      point->label = detail ? detail->label : -1;
+      point->info = infoPos;
+    }
+    if (!Accepts(ctx, point->type, point->subtype)) return MDB_ABSENT;
+    if ((point->type == 0x139 && !(ctx->ext_point_permissions & 1)) ||
+        (point->type == 0x13A && !(ctx->ext_point_permissions & 2)))
+      return MDB_ABSENT;
+    return ApplyPrecision(ctx, prec, sd.ext_point_records, point);
+  }
+  return MDB_ABSENT;
+}
+
+int MDB_read_point(MDB_point_detail_type* detail, MDB_point_type* point, MDB_work_area_tag_type* ctx) {
+  point->label = -1;
+  point->info = -1;
+  point->compact_value = 0;
+  point->compact_word = 0xFFFF;
+  MDB_ext_fields_reset(&point->fields, 4);
+  if (detail) *detail = MDB_point_detail_type{};
+  const auto sub = static_cast<std::uint16_t>(point->id >> 16);
+  const bool extended = (point->id & MDB_ID_EXTENDED) != 0;
+  const std::uint32_t n = point->id & MDB_ID_NUMBER_MASK;
+  MDB_subdiv_type& sd = ctx->subdiv;
+  if (sd.number != sub) {
+    if (int st = MDB_load_subdivision(ctx, sub, extended ? 1 : 0)) return st;
+  } else if (extended && !sd.ext_loaded) {
+    if (int st = MDB_load_subdivision_ext(ctx, sub)) return st;
+    sd.prepared = 0;  // the extended cursors take their lengths from it
+  }
+  if (int st = MDB_prepare_sections(ctx)) return st;
+  if (extended) {
+    if (sd.ext[MDB_EXT_POINTS].length == 0) return MDB_ABSENT;
+    return MDB_read_ext_point(ctx, point, detail, n);
+  }
+  const std::uint32_t indexed = sd.sections[MDB_SEC_INDEXED].length / 8u;
+  if (indexed == 0 && sd.sections[MDB_SEC_POINTS].length == 0) return MDB_ABSENT;
+  if (n <= indexed) return MDB_read_indexed_point(ctx, point, n);
+  return MDB_read_classic_point(ctx, point, n - indexed, n);
+}
+
+int MDB_get_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, MDB_point_detail_type* detail) {
+  const mpl::FeatureTypeFilter_t* saved = ctx->search.active_filter;
+  ctx->search.active_filter = nullptr;
+  const int st = MDB_read_point(detail, point, ctx);
+  ctx->search.active_filter = saved;
+  return st;
+}
+
+int MDB_first_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, MDB_point_detail_type* detail) {
+  MDB_search_state_type& s = ctx->search;
+  if (!MDB_filter_can_match(ctx, MDB_KIND_POINT, &s.point_filter, 0)) return MDB_ABSENT;
+  s.category_mask = MDB_category_mask(ctx, MDB_KIND_POINT, &s.point_filter);
+  MDB_reset_walk(ctx);
+  if (ctx->tre.point_overview.offset && ctx->tre.point_overview.count == 0)
+    s.point_state.object_id = MDB_ID_EXTENDED;
+  return MDB_next_point(ctx, point, detail);
+}
+
+int MDB_next_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, MDB_point_detail_type* detail) {
+  MDB_search_state_type& s = ctx->search;
+  MDB_subdiv_type& sd = ctx->subdiv;
+  s.active_filter = &s.point_filter;
+  std::uint32_t& state = s.point_state.object_id;
+  int result = MDB_ABSENT;
+  for (;;) {
+    const bool extPass = (state & MDB_ID_EXTENDED) != 0;
+    std::uint32_t sub = state >> 16, num = state & MDB_ID_NUMBER_MASK;
+    if (sub && num && num < MDB_ID_NUMBER_MASK) {
+      ++num;
+    } else {
+      const int st = MDB_next_subdivision(ctx, s.current_level);
+      if (st == MDB_ABSENT) {
+        if (extPass || !(ctx->tre.ext_flags & 4)) break;
+        MDB_reset_walk(ctx);
+        state = MDB_ID_EXTENDED;
+        continue;
+      }
+      if (st) {
+        result = st;
+        break;
+      }
+      sub = sd.number;
+      if (!extPass) {
+        num = (sd.kinds & (MDB_SUBDIV_POINTS | MDB_SUBDIV_INDEXED)) ? 1 : 0;
+      } else {
+        if (!sd.ext_loaded) {
+          if (int e = MDB_load_subdivision_ext(ctx, sd.number)) {
+            result = e;
+            break;
+          }
+          sd.prepared = 0;
+        }
+        num = sd.ext_length[MDB_EXT_POINTS] ? 1 : 0;
+      }
+      state = (sub << 16) | (extPass ? MDB_ID_EXTENDED : 0) | num;
+      if (num == 0) continue;
+    }
+    state = (sub << 16) | (extPass ? MDB_ID_EXTENDED : 0) | num;
+    point->id = state;
+    const int st = MDB_read_point(detail, point, ctx);
+    if (st != MDB_OK && st != MDB_ABSENT) {
+      result = st;
+      break;
+    }
+    // Move on to the next subdivision once the section is used up; a
+    // compact block stepped over moves the number past its points.
+    if (extPass) {
+      const MDB_section_cursor_type& c = sd.ext[MDB_EXT_POINTS];
+      if (c.next > num + 1) num = std::min<std::uint32_t>(c.next - 1u, MDB_ID_NUMBER_MASK);
+      if (c.pos >= End(c)) num = 0;
+    } else {
+      const std::uint32_t indexed = sd.sections[MDB_SEC_INDEXED].length / 8u;
+      const MDB_section_cursor_type& c = sd.sections[MDB_SEC_POINTS];
+      if (num >= indexed && (num > indexed || c.length == 0) && c.pos >= End(c)) num = 0;
+    }
+    state = (sub << 16) | (extPass ? MDB_ID_EXTENDED : 0) | num;
+    if (st == MDB_OK) {
+      std::uint8_t in = 0, out = 0;
+      const scposn_type p{point->lat, point->lon};
+      MDB_point_in_rect(&s.rect, &p, &in);
+      MDB_point_in_rect(&s.exclusion, &p, &out);
+      if (in && !out) {
+        result = MDB_OK;
+        break;
+      }
+    }
+  }
+  s.active_filter = nullptr;
+  return result;
+}
