@@ -3,10 +3,15 @@
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
+#include <wx/mstream.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
 
 #include "err/ERR_NonFatalError.h"
 #include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceModule.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_StructuredException.h"
 
@@ -159,15 +164,49 @@ ProgressDlgBase_t::~ProgressDlgBase_t() {
   if (m_pulse) m_pulse->Stop();
 }
 
-// The templates, in dialog units as the language packs give them.
+// The template of the registered language pack (dialogs/NAME.xrc: a panel
+// whose object names are the control ids, sizes in dialog units), when it has
+// one. A pack is outside input: a template that does not parse or lacks a
+// control of the dialog is an error naming the missing id.
+bool ProgressDlgBase_t::LoadTemplate(unsigned templateId) {
+  win::ModuleHandle_t module;
+  try {
+    module = win::GetResourceModule();
+  } catch (const glo::Exception_t&) {
+    return false;  // nothing registered yet: the program's own layout
+  }
+  const std::string name = std::to_string(templateId);
+  const glo::Optional_t<std::string> xrc = win::FindDialogResource(module, name);
+  if (!xrc.IsSet()) return false;
+  wxMemoryInputStream in(xrc.Get().data(), xrc.Get().size());
+  auto document = std::make_unique<wxXmlDocument>();
+  if (!document->Load(in, "UTF-8")) {
+    throw glo::Exception_t(__FILE__, __LINE__, L"Resource Id: " + std::to_wstring(templateId));
+  }
+  wxXmlResource resources(wxXRC_NO_SUBCLASSING);
+  resources.InitAllHandlers();
+  resources.LoadDocument(document.release(), wxString::FromUTF8(name));
+  wxPanel* panel = resources.LoadPanel(this, wxString::FromUTF8(name));
+  if (panel == nullptr) throw glo::Exception_t(__FILE__, __LINE__, L"Resource Id: " + std::to_wstring(templateId));
+  SetClientSize(panel->GetSize());
+  m_bar = dynamic_cast<wxGauge*>(afx::GetDlgItem(this, kIdcProgressBar));
+  m_indefiniteBar = dynamic_cast<wxGauge*>(afx::GetDlgItem(this, kIdcIndefiniteBar));
+  for (int id : {kIdcText1, kIdcText2, kIdcText3}) afx::GetDlgItem(this, id);
+  glo::Assert(m_bar != nullptr && m_indefiniteBar != nullptr, __FILE__, __LINE__);
+  return true;
+}
+
+// The program's own layout of the templates (the English ones of
+// resources/dialogs), in dialog units.
 void ProgressDlgBase_t::BuildControls(unsigned templateId) {
+  if (LoadTemplate(templateId)) return;
   struct Layout_t {
     int w, h, barX, barY, barW, barH, textX, textW, textY[3];
     bool button;
   };
   Layout_t l{249, 57, 7, 41, 179, 10, 7, 179, {4, 16, 28}, true};
   if (templateId == kIddProgressNoButton) l = {219, 54, 7, 41, 206, 10, 7, 206, {4, 16, 28}, false};
-  if (templateId == kIddProgressCompact) l = {154, 40, 2, 30, 150, 8, 2, 150, {2 - 2, 10, 20}, false};
+  if (templateId == kIddProgressCompact) l = {154, 40, 2, 30, 150, 8, 2, 150, {0, 10, 20}, false};
   auto du = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
   auto dsize = [this](int x, int y) { return ConvertDialogToPixels(wxSize(x, y)); };
   SetClientSize(dsize(l.w, l.h));

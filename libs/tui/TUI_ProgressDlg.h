@@ -180,6 +180,7 @@ class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
 
  private:
   void BuildControls(unsigned templateId);
+  bool LoadTemplate(unsigned templateId);
   void OnCancel(wxCommandEvent& event);
   void OnOk(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);

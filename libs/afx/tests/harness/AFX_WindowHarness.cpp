@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/button.h>
 
 #include <cstdlib>
@@ -131,6 +132,8 @@ class WxEnvironment_t : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(wxEntryStart(argc, argv));
     ASSERT_TRUE(wxTheApp->CallOnInit());
+    // wx's log messages go to stderr, never to a modal box nobody answers.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     afx::InitWindowSystem();
   }
   void TearDown() override {
