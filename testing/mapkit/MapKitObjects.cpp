@@ -5,20 +5,17 @@
 
 namespace mapkit {
 
-void LsbBits::Put(std::uint32_t value, int bits) {
+template <bool MsbFirst>
+void BitWriter<MsbFirst>::Put(std::uint32_t value, int bits) {
   for (int i = 0; i < bits; ++i, ++m_bits) {
     if (m_bits % 8 == 0) m_bytes += '\0';
-    if ((value >> i) & 1) m_bytes.back() = static_cast<char>(m_bytes.back() | (1 << (m_bits % 8)));
+    const int bit = MsbFirst ? bits - 1 - i : i;
+    const int at = MsbFirst ? 7 - static_cast<int>(m_bits % 8) : static_cast<int>(m_bits % 8);
+    if ((value >> bit) & 1) m_bytes.back() = static_cast<char>(m_bytes.back() | (1 << at));
   }
 }
-
-void MsbBits::Put(std::uint32_t value, int bits) {
-  for (int i = bits - 1; i >= 0; --i, ++m_bits) {
-    if (m_bits % 8 == 0) m_bytes += '\0';
-    if ((value >> i) & 1)
-      m_bytes.back() = static_cast<char>(m_bytes.back() | (0x80 >> (m_bits % 8)));
-  }
-}
+template class BitWriter<false>;
+template class BitWriter<true>;
 
 Bytes Varnum(std::uint32_t value, int width) {
   if (width == 0) width = value < 0x80 ? 1 : value < 0x4000 ? 2 : value < 0x200000 ? 3 : 4;
@@ -117,16 +114,8 @@ void DeclareFields(RgnExtSection& section, const std::vector<FieldDecl>& fields,
   }
 }
 
-Bytes PresenceWord(std::uint32_t bits, int width) {
-  Bytes out;
-  switch (width) {
-    case 1: Put(out, 0, (bits << 1) | 1, 1); break;
-    case 2: Put(out, 0, (bits << 2) | 2, 2); break;
-    case 3: Put(out, 0, (bits << 3) | 4, 3); break;
-    default: Put(out, 0, std::uint64_t{bits} << 3, 4); break;
-  }
-  return out;
-}
+// A presence word has the form of a variable-length number.
+Bytes PresenceWord(std::uint32_t bits, int width) { return Varnum(bits, width); }
 
 Bytes FieldBytes(int sizeCode, const Bytes& data) {
   if (sizeCode < 3) {

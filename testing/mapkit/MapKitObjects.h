@@ -15,8 +15,10 @@
 
 namespace mapkit {
 
-// Bits written least significant first into bytes.
-class LsbBits {
+// Bits written into bytes, least significant first (LsbBits) or most
+// significant first (MsbBits); the last byte is padded with 0.
+template <bool MsbFirst>
+class BitWriter {
  public:
   void Put(std::uint32_t value, int bits);
   const Bytes& bytes() const { return m_bytes; }
@@ -26,18 +28,8 @@ class LsbBits {
   Bytes m_bytes;
   std::size_t m_bits = 0;
 };
-
-// Bits written most significant first into bytes (the last byte padded with 0).
-class MsbBits {
- public:
-  void Put(std::uint32_t value, int bits);
-  const Bytes& bytes() const { return m_bytes; }
-  std::size_t size() const { return m_bits; }
-
- private:
-  Bytes m_bytes;
-  std::size_t m_bits = 0;
-};
+using LsbBits = BitWriter<false>;
+using MsbBits = BitWriter<true>;
 
 // Variable-length number: the shortest form, or a given width of 1-4 bytes.
 Bytes Varnum(std::uint32_t value, int width = 0);

@@ -88,22 +88,9 @@ int MDB_ext_read_fields(MDB_work_area_tag_type* ctx, const MDB_rgn_ext_section_t
   if (block) block->d = block->e = block->f = block->g = block->h = -1;
   const std::uint32_t declared = section->word4;
   std::uint32_t presence = 0xFFFFFFFFu;
-  if (declared & (1u << 29)) {
-    std::uint8_t b[4] = {};
-    if (int st = ReadAt(ctx, pos, b, 1)) return st;
-    if (b[0] & 1) {
-      presence = b[0] >> 1;
-    } else if (b[0] & 2) {
-      if (int st = ReadAt(ctx, pos, b + 1, 1)) return st;
-      presence = U16(b) >> 2;
-    } else if (b[0] & 4) {
-      if (int st = ReadAt(ctx, pos, b + 1, 2)) return st;
-      presence = U24(b) >> 3;
-    } else {
-      if (int st = ReadAt(ctx, pos, b + 1, 3)) return st;
-      presence = U32(b) >> 3;
-    }
-  }
+  // The presence word has the form of a variable-length number.
+  if (declared & (1u << 29))
+    if (int st = MDB_read_varnum(ctx->rgn.file, pos, &presence)) return st;
   const std::uint32_t L = ctx->lbl.words410[3][1];
   int k = 0;
   for (int i = 0; i <= 28; ++i) {

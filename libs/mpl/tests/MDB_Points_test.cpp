@@ -10,16 +10,7 @@ namespace {
 
 using mapkit::Bytes;
 
-mapkit::Subdivision Sub(std::int32_t lat, std::int32_t lon, std::uint16_t half, bool last,
-                        std::uint16_t firstChild = 0) {
-  mapkit::Subdivision s;
-  s.lat = lat;
-  s.lon = lon;
-  s.halfWidth = s.halfHeight = half;
-  s.lastInChain = last;
-  s.firstChild = firstChild;
-  return s;
-}
+using mpltest::Sub;
 
 // Level 1 (22 bits) with subdivision 1 over level 0 (24 bits, 2 precision
 // bits) with subdivisions 2 and 3.
@@ -259,6 +250,61 @@ TEST_F(Points, MissingObjectsAndSubdivisions) {
   EXPECT_EQ(Get(0x20005, &p), MDB_ABSENT);
   EXPECT_EQ(Get(0x38002, &p), MDB_ABSENT);
   EXPECT_EQ(Get(0x90001, &p), MDB_FAIL);
+}
+
+}  // namespace
+
+namespace {
+
+// A map of one subdivision with the given classic points section and
+// extended-point section (trailer bytes per record from `trailerWord`).
+mapkit::Map OneSubdivision(const Bytes& points, const Bytes& extPoints, std::uint32_t trailerWord) {
+  mapkit::Map m = mapkit::SmallMap();
+  m.tre.points.records.clear();
+  m.tre.levels = {{0, 24, 1}};
+  mapkit::ObjectData d;
+  d.points = points;
+  m.rgn.data = mapkit::SubdivisionData(d);
+  mapkit::Subdivision s = Sub(0, 0, 0x10, true);
+  s.kinds = mapkit::Kinds(d);
+  m.tre.subdivisions = {s};
+  m.tre.endWord = static_cast<std::uint32_t>(m.rgn.data.size());
+  m.rgn.common.headerLength = 125;
+  m.rgn.extPoints.data = extPoints;
+  m.rgn.extPoints.word3 = trailerWord;
+  m.tre.extFlags = 0x4;
+  m.tre.extRecordSize = 4;
+  for (std::uint32_t offset : {0u, static_cast<std::uint32_t>(extPoints.size())}) {
+    mapkit::ExtRecord r;
+    r.points = offset;
+    m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
+  }
+  return m;
+}
+
+TEST(PointRecords, ARecordReachingPastItsSectionIsBadData) {
+  // A classic point that announces a subtype byte the section does not have.
+  Bytes cut = mapkit::ClassicPoint({0x2C, 1, false, 5, 0, 0});
+  cut.pop_back();
+  // An extended point whose three-byte trailer runs past the section.
+  const Bytes ext = mapkit::ExtPointRecord({0x2F, 0, 0, 0}) + "t";
+  mpltest::OpenMap map;
+  ASSERT_EQ(map.Open(OneSubdivision(cut, ext, 3)), MDB_OK);
+  MDB_point_type p{};
+  p.id = 0x10001;
+  EXPECT_EQ(MDB_get_point(map.get(), &p, nullptr), MDB_FAIL);
+  p.id = 0x18001;
+  EXPECT_EQ(MDB_get_point(map.get(), &p, nullptr), MDB_FAIL);
+  // The same records whole are read.
+  mpltest::OpenMap whole;
+  ASSERT_EQ(whole.Open(OneSubdivision(mapkit::ClassicPoint({0x2C, 1, false, 5, 0, 0}), ext + "tt", 3)),
+            MDB_OK);
+  p.id = 0x10001;
+  EXPECT_EQ(MDB_get_point(whole.get(), &p, nullptr), MDB_OK);
+  EXPECT_EQ(p.subtype, 5);
+  p.id = 0x18001;
+  EXPECT_EQ(MDB_get_point(whole.get(), &p, nullptr), MDB_OK);
+  EXPECT_EQ(p.type, 0x12F);
 }
 
 }  // namespace

@@ -10,16 +10,7 @@ namespace {
 
 using mapkit::Bytes;
 
-mapkit::Subdivision Sub(std::int32_t lat, std::int32_t lon, std::uint16_t half, bool last,
-                        std::uint16_t firstChild = 0) {
-  mapkit::Subdivision s;
-  s.lat = lat;
-  s.lon = lon;
-  s.halfWidth = s.halfHeight = half;
-  s.lastInChain = last;
-  s.firstChild = firstChild;
-  return s;
-}
+using mpltest::Sub;
 
 // Two levels: 1 and 2 at 22 bits (one unit 0x400), children 3, 4 under 1 and
 // 5, 6 under 2 at 24 bits (one unit 0x100). Subdivision 6 lies inside the

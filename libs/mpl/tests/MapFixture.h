@@ -10,6 +10,18 @@
 
 namespace mpltest {
 
+// A subdivision record: centre, half-width and half-height in level units.
+inline mapkit::Subdivision Sub(std::int32_t lat, std::int32_t lon, std::uint16_t half, bool last,
+                               std::uint16_t firstChild = 0) {
+  mapkit::Subdivision s;
+  s.lat = lat;
+  s.lon = lon;
+  s.halfWidth = s.halfHeight = half;
+  s.lastInChain = last;
+  s.firstChild = firstChild;
+  return s;
+}
+
 enum class Storage { kSeparate, kContainer };
 
 // A map context that is initialised on construction and closed on

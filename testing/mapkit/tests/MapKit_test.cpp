@@ -6,29 +6,13 @@
 #include <sstream>
 
 #include "mapkit/MapKit.h"
+#include "mapkit/tests/GoldenBytes.h"
 
 namespace {
 
 using mapkit::Bytes;
-
-// "31 00 4B ..." -> bytes.
-Bytes Hex(const std::string& text) {
-  std::istringstream in(text);
-  Bytes out;
-  std::string b;
-  while (in >> b) out += static_cast<char>(std::stoi(b, nullptr, 16));
-  return out;
-}
-
-std::string Dump(const Bytes& bytes) {
-  std::ostringstream out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[i]));
-    out << (i % 16 ? " " : i ? "\n" : "") << buf;
-  }
-  return out.str();
-}
+using mapkit::test::Dump;
+using mapkit::test::Hex;
 
 std::string Zeros(int n) {
   std::string out;
