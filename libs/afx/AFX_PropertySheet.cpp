@@ -3,6 +3,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include "afx/AFX_Controls.h"
 #include "afx/AFX_Dialog.h"
 #include "glo/GLO_Exception.h"
 
@@ -11,7 +12,13 @@ namespace afx {
 wxDEFINE_EVENT(EVT_PAGE_ACTIVATED, wxCommandEvent);
 
 PropertyPage_t::PropertyPage_t(wxWindow* parent, unsigned templateId)
-    : wxPanel(parent, wxID_ANY), m_templateId(templateId) {}
+    : wxPanel(parent, wxID_ANY), m_templateId(templateId) {
+  // Enter on a focused button of the page clicks it instead of closing the
+  // sheet; anything else goes on to the sheet.
+  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& key) {
+    if (!ClickDefaultOnEnter(key, wxWindow::FindFocus(), nullptr)) key.Skip();
+  });
+}
 
 class ResizablePropertyPage_t::Window_t : public LayoutWindowIntf_t {
  public:
