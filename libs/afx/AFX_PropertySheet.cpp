@@ -5,6 +5,7 @@
 
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Dialog.h"
+#include "afx/AFX_Placement.h"
 #include "glo/GLO_Exception.h"
 
 namespace afx {
@@ -162,6 +163,36 @@ int PropertySheet_t::FindPage(unsigned templateId) const {
     if (PropertyPage_t* page = Page(i); page && page->GetTemplateId() == templateId) return i;
   }
   return -1;
+}
+
+void PropertySheet_t::ArrangeButtons(unsigned mask) {
+  // The sheet's buttons are OK and Cancel; Apply and Help exist when a
+  // derived sheet adds them (wxID_APPLY, wxID_HELP).
+  const int ids[4] = {wxID_OK, wxID_CANCEL, wxID_APPLY, wxID_HELP};
+  wxWindow* buttons[4] = {};
+  Rect_t rects[4];
+  for (int i = 0; i < 4; ++i) {
+    buttons[i] = FindWindow(ids[i]);
+    if (buttons[i] == nullptr) continue;
+    const wxPoint p = ScreenToClient(buttons[i]->GetScreenPosition());
+    const wxSize s = buttons[i]->GetSize();
+    rects[i] = {p.x, p.y, p.x + s.GetWidth(), p.y + s.GetHeight()};
+  }
+  glo::Assert(buttons[0] != nullptr && buttons[1] != nullptr, __FILE__, __LINE__);
+  const wxSize client = GetClientSize();
+  const auto placed = ArrangeSheetButtons(mask, rects[0], rects[1], rects[2], rects[3],
+                                          Rect_t{0, 0, client.GetWidth(), client.GetHeight()});
+  if ((mask & 0xF) == 0xF) return;
+  for (int i = 0; i < 4; ++i) {
+    if (buttons[i] == nullptr) {
+      glo::Assert(!placed[i].shown, __FILE__, __LINE__);  // a missing button asked for
+      continue;
+    }
+    buttons[i]->Show(placed[i].shown);
+    if (!placed[i].shown) continue;
+    const wxPoint inParent = buttons[i]->GetParent()->ScreenToClient(ClientToScreen(wxPoint(placed[i].x, placed[i].y)));
+    buttons[i]->Move(inParent);
+  }
 }
 
 int ClampSplitterBar(int position, int minimum, int maximum) {

@@ -68,6 +68,9 @@ class PropertySheet_t : public wxDialog {
   void CancelAllPages();
   // The index of the page with the template id, or -1.
   int FindPage(unsigned templateId) const;
+  // Shows the standard buttons of the mask (kSheetOk | kSheetCancel | ...),
+  // centred, and hides the others.
+  void ArrangeButtons(unsigned mask);
 
  private:
   void OnChanging(wxBookCtrlEvent& event);

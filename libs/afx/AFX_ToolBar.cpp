@@ -1,0 +1,106 @@
+#include "afx/AFX_ToolBar.h"
+
+#include "afx/AFX_Dialog.h"
+#include "afx/AFX_Placement.h"
+#include "win/WIN_ResourceString.h"
+
+namespace afx {
+
+glo::Optional_t<std::wstring> GetToolTipText(unsigned commandId) {
+  if (commandId == 0) return {};
+  glo::Optional_t<std::wstring> text;
+  try {
+    text = win::ResourceString_t(commandId, __FILE__, __LINE__).Get();
+  } catch (const glo::Exception_t&) {
+    return {};  // no string for the command
+  }
+  return ToolTipFromCommandString(text);
+}
+
+DialogToolBar_t::DialogToolBar_t(wxWindow* dialog, int placeholderId, long style)
+    : wxToolBar(dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, style), m_placeholderId(placeholderId) {
+  wxWindow* placeholder = GetDlgItem(dialog, placeholderId);
+  placeholder->Hide();
+  Reposition();
+}
+
+void DialogToolBar_t::Reposition() {
+  wxWindow* dialog = GetParent();
+  glo::Assert(dialog != nullptr, __FILE__, __LINE__);
+  SetSize(GetDlgItem(dialog, m_placeholderId)->GetRect());
+}
+
+void DialogToolBar_t::MakeSquareButtons(const wxSize& imageSize) {
+  glo::Assert(imageSize.GetWidth() > 0 && imageSize.GetHeight() > 0, __FILE__, __LINE__);
+  SetToolBitmapSize(imageSize);
+  SetMargins(7, 7);
+  Realize();
+}
+
+ToolBarComboBox_t::ToolBarComboBox_t(wxWindow* parent, wxWindowID id)
+    : wxComboBox(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN) {
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+    if (!HandleKey(key)) key.Skip();
+  });
+}
+
+bool ToolBarComboBox_t::HandleKey(const wxKeyEvent& key) {
+  if (key.GetKeyCode() != WXK_ESCAPE || key.ShiftDown() || key.ControlDown()) return false;
+  Dismiss();
+  return true;
+}
+
+class EmbeddedDialog_t::Window_t : public LayoutWindowIntf_t {
+ public:
+  explicit Window_t(wxWindow& panel) : m_panel(panel) {}
+  Size_t GetClientSize() const override {
+    const wxSize s = m_panel.GetClientSize();
+    return {s.GetWidth(), s.GetHeight()};
+  }
+  Rect_t GetControlRect(ControlKey_t control) const override {
+    return GetWindowRect(*reinterpret_cast<const wxWindow*>(control));
+  }
+  ControlKey_t FindControl(unsigned controlId) const override {
+    return reinterpret_cast<ControlKey_t>(GetDlgItem(&m_panel, static_cast<int>(controlId)));
+  }
+  bool IsResizable() const override { return true; }
+  void MoveControls(const std::vector<ControlMove_t>& moves) override {
+    for (const auto& m : moves) {
+      reinterpret_cast<wxWindow*>(m.control)
+          ->SetSize(m.rect.left, m.rect.top, m.rect.right - m.rect.left, m.rect.bottom - m.rect.top,
+                    wxSIZE_ALLOW_MINUS_ONE);
+    }
+  }
+
+ private:
+  wxWindow& m_panel;
+};
+
+EmbeddedDialog_t::EmbeddedDialog_t(wxWindow* host, unsigned templateId)
+    : wxPanel(host, wxID_ANY), m_templateId(templateId), m_layoutWindow(std::make_unique<Window_t>(*this)) {
+  SetLayoutWindow(m_layoutWindow.get());
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    if (!HasControls()) return;
+    const wxSize s = wxPanel::GetClientSize();
+    ResizableWndBase_t::Layout(Size_t{s.GetWidth(), s.GetHeight()});
+  });
+}
+
+EmbeddedDialog_t::~EmbeddedDialog_t() { SetLayoutWindow(nullptr); }
+
+void EmbeddedDialog_t::Embed(int placeholderId) {
+  wxWindow* host = GetParent();
+  glo::Assert(host != nullptr, __FILE__, __LINE__);
+  wxWindow* placeholder = GetDlgItem(host, placeholderId);
+  placeholder->Hide();
+  const wxSize own = GetSize();
+  const Embedding_t e = EmbedInPlaceholder(ToRect(placeholder->GetRect()), Size_t{own.GetWidth(), own.GetHeight()},
+                                           ToRect(host->GetRect()));
+  if (e.hostGrew) host->SetSize(e.host.right - e.host.left, e.host.bottom - e.host.top);
+  SetSize(e.child.left, e.child.top, e.child.right - e.child.left, e.child.bottom - e.child.top,
+          wxSIZE_ALLOW_MINUS_ONE);
+  MoveAfterInTabOrder(placeholder);
+}
+
+}  // namespace afx

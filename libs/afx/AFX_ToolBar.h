@@ -1,0 +1,58 @@
+#pragma once
+// Tool bars inside dialogs, their combo box, their tool tips, and dialogs
+// embedded in the place of a placeholder control.
+
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/toolbar.h>
+
+#include <memory>
+#include <string>
+
+#include "afx/AFX_ResizableWndBase.h"
+#include "glo/GLO_Optional.h"
+
+namespace afx {
+
+// The tool tip of a command: the part of its string resource after the first
+// line feed, at most 79 characters; nothing for id 0 or a missing string.
+glo::Optional_t<std::wstring> GetToolTipText(unsigned commandId);
+
+// A tool bar on a dialog, in the place of a (hidden) placeholder control.
+class DialogToolBar_t : public wxToolBar {
+ public:
+  DialogToolBar_t(wxWindow* dialog, int placeholderId, long style = wxTB_HORIZONTAL | wxTB_FLAT);
+  // Moves the bar onto the placeholder's rectangle.
+  void Reposition();
+  // Buttons as wide as they are high: the bitmap plus 7 pixels each way.
+  void MakeSquareButtons(const wxSize& imageSize);
+
+ private:
+  int m_placeholderId;
+};
+
+// The combo box of tool bars: Escape only closes its list and is always
+// consumed, so it never closes the dialog or frame.
+class ToolBarComboBox_t : public wxComboBox {
+ public:
+  ToolBarComboBox_t(wxWindow* parent, wxWindowID id);
+  // Returns true when it consumed the key.
+  bool HandleKey(const wxKeyEvent& key);
+};
+
+// A child dialog (a panel) in the place of a placeholder control of its host;
+// a placeholder smaller than the panel grows the host by the difference.
+class EmbeddedDialog_t : public wxPanel, public ResizableWndBase_t {
+ public:
+  EmbeddedDialog_t(wxWindow* host, unsigned templateId);
+  ~EmbeddedDialog_t() override;
+  void Embed(int placeholderId);
+  unsigned GetTemplateId() const { return m_templateId; }
+
+ private:
+  class Window_t;
+  unsigned m_templateId;
+  std::unique_ptr<Window_t> m_layoutWindow;
+};
+
+}  // namespace afx
