@@ -9,6 +9,7 @@
 
 #include "MapEngineFuzz.h"
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitObjects.h"
 
 namespace {
 
@@ -74,6 +75,99 @@ mapkit::Map Rich() {
   return m;
 }
 
+mapkit::Subdivision Sub(std::int32_t lat, std::int32_t lon, std::uint16_t half, bool last,
+                        std::uint16_t firstChild = 0) {
+  mapkit::Subdivision s;
+  s.lat = lat;
+  s.lon = lon;
+  s.halfWidth = s.halfHeight = half;
+  s.lastInChain = last;
+  s.firstChild = firstChild;
+  return s;
+}
+
+// Two levels of subdivisions with classic, indexed and extended points,
+// precision streams, an information block, fields and a compact block.
+mapkit::Map Points() {
+  mapkit::Map m = mapkit::SmallMap();
+  m.name = mapfuzz::kMapName;
+  m.tre.points.records.clear();
+  m.tre.levels = {{1, 22, 1}, {0, 24, 2}};
+  m.tre.subdivisions = {Sub(0x100000, 0x200000, 0x80, true, 2), Sub(0x100000, 0x1F0000, 0x20, false),
+                        Sub(0x100000, 0x210000, 0x20, true)};
+  mapkit::ObjectData d1, d2, d3;
+  d1.points = mapkit::ClassicPoint({0x04, 0x10, false, std::nullopt, 1, 1});
+  d2.indexed = mapkit::IndexedPoint({0x2A, 0x20, false, std::nullopt, 2, 3});
+  d2.points = mapkit::ClassicPoint({0x2C, 0x30, false, 5, 4, 0}) +
+              mapkit::ClassicPoint({0x2D, 0x123, true, std::nullopt, 0, 4});
+  d3.points = mapkit::ClassicPoint({0x2E, 0x40, false, std::nullopt, -1, -1});
+  mapkit::Bytes data;
+  mapkit::ObjectData* parts[] = {&d1, &d2, &d3};
+  for (int i = 0; i < 3; ++i) {
+    m.tre.subdivisions[i].rgnOffset = static_cast<std::uint32_t>(data.size());
+    m.tre.subdivisions[i].kinds = mapkit::Kinds(*parts[i]);
+    data += mapkit::SubdivisionData(*parts[i]);
+  }
+  m.tre.endWord = static_cast<std::uint32_t>(data.size());
+  m.rgn.data = data;
+  m.rgn.common.headerLength = 125;
+  m.rgn.flags = 1;
+  m.rgn.postWords = std::vector<std::uint32_t>{0, 0, 0};
+  mapkit::DeclareFields(m.rgn.extPoints, {{0, 1}, {5, 1}}, true);
+  m.rgn.extPoints.word3 = 1;
+  mapkit::ExtPoint a{0x2F, 3, 2, -1, 0x77};
+  a.trailer = mapkit::Bytes(1, '\0');
+  mapkit::ExtPoint b{0x0B, 1, 0, 0};
+  b.info = mapkit::InfoBlock(mapkit::InfoRecord(7, 0x55), 2);
+  b.fields = mapkit::PresenceWord(3, 1) + "ab" + mapkit::Bytes("\x0F\x0C", 2);
+  b.trailer = mapkit::Bytes(1, '\0');
+  const mapkit::Bytes ext2 = mapkit::ExtPointRecord(a) + mapkit::CompactBlockRecord(31, 2, "xyz") +
+                             mapkit::ExtPointRecord(b);
+  m.rgn.extPoints.data = ext2;
+  m.rgn.precision = mapkit::PrecisionStream(2, {{1, -1}, {-4, 3}, {2, 0}, {3, 3}, {1, 1}, {0, 0}, {2, -3}});
+  m.tre.extFlags = 0x4 | (2u << 11) | (1u << 16);
+  m.tre.extRecordSize = 12;
+  const std::uint32_t extOffsets[] = {0, 0, static_cast<std::uint32_t>(ext2.size()),
+                                      static_cast<std::uint32_t>(ext2.size())};
+  const std::uint32_t classic[] = {0, 0, 2, 3}, extended[] = {3, 3, 5, 6};
+  for (int i = 0; i < 4; ++i) {
+    mapkit::ExtRecord r;
+    r.points = extOffsets[i];
+    r.precision[2] = extended[i];
+    r.precision[5] = classic[i];
+    m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
+  }
+  return m;
+}
+
+// A code-table section of two tables and coded line and area streams.
+mapkit::Map Coded() {
+  mapkit::Map m = mapkit::SmallMap();
+  m.name = mapfuzz::kMapName;
+  m.rgn.common.headerLength = 125;
+  m.rgn.flags = (2u << 1) | (7u << 5);
+  mapkit::CodeTable deltas{{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0x1FF, 4}}, 2};
+  deltas.symbolWidth = 16;
+  mapkit::CodeTable packed{{{17, 1}, {1, 2}, {31, 3}, {3, 3}}, 1, true, 5};
+  m.rgn.fifth = mapkit::CodeTableBlock(packed) + mapkit::CodeTableBlock(deltas);
+  const mapkit::Encoder codes(deltas);
+  mapkit::CodedPoly line;
+  line.lonSign = -1;
+  line.attributes = true;
+  line.presenceBits = true;
+  line.explicitWidth = 4;
+  line.firstAttribute = 5;
+  line.precision = {{3, 1}};
+  line.points = {{-1, 2, 1}, {-3, 1}, {0, 0}};
+  line.endPair = true;
+  mapkit::CodedPoly area;
+  area.line = false;
+  area.points = {{1, 0}, {0, 3}, {2, 2}, {0, 0}};
+  area.endPair = true;
+  m.rgn.data = mapkit::CodedPolyStream(line, codes).bytes() + mapkit::CodedPolyStream(area, codes).bytes();
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +190,9 @@ int main(int argc, char** argv) {
       {"small-container", Packed(small, 0x02)},
       {"rich-separate", Separate(Rich(), 0x0A | 0x10 | 0x40, &sortFile)},
       {"rich-container", Packed(Rich(), 0x0C | 0x60)},
+      {"points-separate", Separate(Points(), 0x00, nullptr)},
+      {"points-container", Packed(Points(), 0x06)},
+      {"coded-separate", Separate(Coded(), 0x04, nullptr)},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);

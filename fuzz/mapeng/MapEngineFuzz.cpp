@@ -1,7 +1,9 @@
 // libFuzzer target: a map opened from arbitrary bytes, then everything the
-// engine's spine exposes: map information, level selection, search rings,
-// type overviews with filters and category masks, the marine records, and
-// the bit streams and byte reader over the map's own files.
+// engine exposes: map information, level selection, search rings, type
+// overviews with filters and category masks, the marine records, the bit
+// streams and byte reader over the map's own files, the subdivision walk of
+// every level, point enumeration and reads by identifier, extended-object
+// fields, code tables and coded line and area streams.
 
 #include <algorithm>
 #include <cstddef>
@@ -89,6 +91,86 @@ void Types(MDB_work_area_tag_type* ctx, MDB_kind_type kind, std::uint8_t seed) {
                        ctx->caches[kind].masks, ctx->caches[kind].count, &at);
 }
 
+// Every level's walk, then the points of each level by enumeration and by
+// identifier. Loops are capped: a sound map of this size has far fewer.
+void Objects(MDB_work_area_tag_type* ctx, const std::uint8_t* data, std::size_t size) {
+  const MDB_rect_type world{0x40000000, 0x7FFFFFFF, -0x40000000,
+                            static_cast<std::int32_t>(0x80000000u)};
+  for (std::uint8_t slot = 0; slot < MDB_LEVELS; ++slot) {
+    MDB_set_search_box(ctx, &world);
+    ctx->search.category_mask = size ? data[0] & 3 : 0;
+    MDB_reset_walk(ctx);
+    for (int i = 0; i < 256 && MDB_next_subdivision(ctx, slot) == MDB_OK; ++i) {
+      MDB_prepare_sections(ctx);
+      MDB_rect_type box;
+      MDB_subdiv_box(ctx, &box, ctx->subdiv.number);
+    }
+    ctx->search.category_mask = 0;
+    ctx->search.current_level = slot;
+    ctx->ext_point_permissions = slot & 3;
+    MDB_point_type p{};
+    MDB_point_detail_type detail{};
+    std::vector<std::uint32_t> ids;
+    int st = MDB_first_point(ctx, &p, &detail);
+    for (int i = 0; i < 512 && st == MDB_OK; ++i) {
+      ids.push_back(p.id);
+      st = MDB_next_point(ctx, &p, (i & 1) ? &detail : nullptr);
+    }
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+      p.id = *it;
+      MDB_get_point(ctx, &p, &detail);
+    }
+  }
+  for (std::size_t i = 0; i + 3 < size && i < 64; i += 4) {
+    MDB_point_type p{};
+    p.id = (std::uint32_t{data[i]} | (std::uint32_t{data[i + 1]} << 8) | (std::uint32_t{data[i + 2]} << 16)) &
+           0x1FFFF;
+    p.id = (p.id & 0xFFFF) << 16 | (data[i + 3] & 0x0F) | ((data[i + 3] & 0x80) << 8);
+    MDB_get_point(ctx, &p, nullptr);
+  }
+}
+
+// Code tables of the code-table section, symbol decoding, coded streams of
+// extended lines and areas at positions of the RGN subfile, and the field
+// readers there.
+void Coded(MDB_work_area_tag_type* ctx, const std::uint8_t* data, std::size_t size) {
+  MDB_code_table_type table{};
+  for (std::uint32_t n = 0; n < 6; ++n) {
+    if (MDB_code_table_load(ctx, n, &table) == MDB_OK) {
+      std::uint32_t symbol = 0, length = 0;
+      for (std::size_t i = 0; i + 3 < size && i < 64; i += 4)
+        MDB_code_table_decode(&table, std::uint32_t{data[i]} << 24 | std::uint32_t{data[i + 1]} << 16 |
+                                          std::uint32_t{data[i + 2]} << 8 | data[i + 3],
+                              &symbol, &length);
+    }
+    MDB_code_table_release(&table);
+  }
+  const std::int64_t rgnSize = MDB_file_size(ctx->rgn.file);
+  if (rgnSize <= 0) return;
+  if (!(ctx->rgn.flags & 0x1E)) ctx->rgn.flags |= 2;
+  for (std::size_t i = 0; i + 3 < size && i < 48; i += 4) {
+    const auto pos = static_cast<std::uint32_t>((data[i] | (data[i + 1] << 8)) % rgnSize);
+    MDB_poly_type poly{};
+    void* first = nullptr;
+    if (!MDB_malloc(sizeof(scposn_type), &first, 1)) return;
+    poly.points = static_cast<scposn_type*>(first);
+    poly.capacity = poly.count = 1;
+    MDB_decode_coded_poly(ctx, pos, static_cast<std::uint8_t>(1 + data[i + 2] % 24),
+                          static_cast<std::uint8_t>(data[i + 3] % 8), data[i + 2] % 64, &poly,
+                          (data[i + 3] & 0x80) ? 0x8002 : (data[i + 3] & 0x40) ? 1 : 2,
+                          data[i + 3] & 1);
+    MDB_poly_clear(&poly);
+    std::uint32_t at = pos;
+    MDB_ext_fields_type fields;
+    MDB_ext_fields_reset(&fields, static_cast<std::uint8_t>((data[i] % 3) * 2));
+    MDB_ext_read_fields(ctx, (data[i + 1] & 1) ? &ctx->rgn.ext_points : &ctx->rgn.ext_areas, &at,
+                        &fields);
+    at = pos;
+    MDB_point_detail_type detail;
+    MDB_ext_read_extra(ctx, 18, 0x10B, 0, &at, &detail);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,6 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MDB_nod_read_header(&nod, ctx.map_name, ctx.user_data, words, 10);
     MDB_nod_close(&nod);
 
+    Objects(&ctx, data + 1, size - 1);
+    Coded(&ctx, data + 1, size - 1);
     for (const MDB_file_hndl_type* f : {&ctx.tre.file, &ctx.rgn.file, &ctx.lbl.file})
       Streams(*f, data + 1, size - 1);
   }
