@@ -889,11 +889,20 @@ struct MDB_poly_type {
   std::uint32_t label;
   MDB_rect_type bounds;
   std::uint8_t classic;
+  MDB_ext_fields_type fields;  // the attribute block's field positions and value
   scposn_type* points;
   std::uint32_t count;
   std::uint32_t capacity;
 };
 
+// Reads extended line or area n (the record's identifier) of the loaded
+// subdivision's extended section. Request bits 0-14: 0 no geometry, 1 the
+// first point, 2 or more the whole geometry; bit 15 keeps point attributes.
+// 0, 3 (section empty, object absent or filtered out), 2 (no point), 1 (bad
+// data, or a classic coordinate stream, whose decoder comes with the line
+// objects), or a file status.
+int MDB_read_ext_poly(MDB_work_area_tag_type* ctx, MDB_poly_type* poly, std::uint32_t request,
+                      MDB_point_detail_type* detail, std::uint8_t is_area);
 // Frees the point list of a record.
 void MDB_poly_clear(MDB_poly_type* poly);
 // Number of significant bits of a value, at least 1.

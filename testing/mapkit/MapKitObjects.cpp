@@ -187,6 +187,18 @@ Bytes CompactBlockRecord(std::uint8_t subtype, std::optional<std::uint8_t> count
   return out + block;
 }
 
+Bytes ExtPolyRecord(const ExtPoly& p) {
+  Bytes out;
+  Put(out, 0, p.type, 1);
+  Put(out, 1, (p.subtype & 0x1F) | (p.label ? 0x20 : 0) | (p.fields.empty() ? 0 : 0x40) |
+                  (p.info.empty() ? 0 : 0x80), 1);
+  Put(out, 2, static_cast<std::uint16_t>(p.dlon), 2);
+  Put(out, 4, static_cast<std::uint16_t>(p.dlat), 2);
+  out += Varnum(static_cast<std::uint32_t>(p.geometry.size())) + p.geometry;
+  if (p.label) Put(out, out.size(), *p.label & 0xFFFFFF, 3);
+  return out + p.info + p.fields + p.trailer;
+}
+
 // --- code tables ---------------------------------------------------------------------------
 
 namespace {

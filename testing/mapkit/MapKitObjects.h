@@ -110,6 +110,20 @@ Bytes ExtPointRecord(const ExtPoint& p);
 Bytes CompactBlockRecord(std::uint8_t subtype, std::optional<std::uint8_t> countMinus1,
                          const Bytes& body);
 
+// --- extended lines and areas ----------------------------------------------------
+
+struct ExtPoly {
+  std::uint8_t type = 0;
+  std::uint8_t subtype = 0;
+  std::int16_t dlon = 0, dlat = 0;  // the first point, in units of the level
+  Bytes geometry{};                 // the coordinate stream
+  std::optional<std::uint32_t> label{};
+  Bytes info{}, fields{}, trailer{};
+};
+// Fixed part, geometry length (variable-length number), geometry, label,
+// information block, fields, trailer.
+Bytes ExtPolyRecord(const ExtPoly& p);
+
 // --- code tables and coded streams -----------------------------------------------
 
 struct Code {

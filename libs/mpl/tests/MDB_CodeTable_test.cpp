@@ -312,3 +312,124 @@ TEST_F(CodedPoly, LineWithoutGeometryIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- extended line and area records ---------------------------------------------
+
+class ExtPoly : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mapkit::Map m = mapkit::SmallMap();
+    m.tre.levels = {{0, 24, 1}};
+    m.tre.subdivisions = {mpltest::Sub(0x100000, 0x200000, 0x40, true)};
+    m.rgn.common.headerLength = 125;
+    m.rgn.flags = 1u << 1;
+    m.rgn.fifth = mapkit::CodeTableBlock(DeltaCodes());
+    const mapkit::Encoder codes(DeltaCodes());
+    auto line = [&](std::vector<mapkit::CodedPoint> points) {
+      mapkit::CodedPoly poly;
+      poly.points = std::move(points);
+      poly.endPair = true;
+      return mapkit::CodedPolyStream(poly, codes).bytes();
+    };
+    mapkit::ExtPoly l1{0x10, 2, 1, 2, line({{1, 1}}), 0x33};
+    mapkit::ExtPoly l2{0x11, 0, 0, 0, line({{2, 0}}), 0x400001};
+    l2.info = mapkit::InfoBlock(mapkit::InfoRecord(1, 2), 1);
+    mapkit::ExtPoly l3{0x12, 0, -1, 0, line({{0, 3}})};
+    m.rgn.extLines.data = mapkit::ExtPolyRecord(l1) + mapkit::ExtPolyRecord(l2) + mapkit::ExtPolyRecord(l3);
+    mapkit::CodedPoly area;
+    area.line = false;
+    area.points = {{1, 0}, {0, 1}};
+    area.endPair = true;
+    m.rgn.extAreas.data =
+        mapkit::ExtPolyRecord({0x05, 1, 0, 0, mapkit::CodedPolyStream(area, codes).bytes()});
+    m.tre.extFlags = 0x3;
+    m.tre.extRecordSize = 8;
+    for (std::uint32_t i = 0; i < 2; ++i) {
+      mapkit::ExtRecord r;
+      r.lines = i ? static_cast<std::uint32_t>(m.rgn.extLines.data.size()) : 0;
+      r.areas = i ? static_cast<std::uint32_t>(m.rgn.extAreas.data.size()) : 0;
+      m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
+    }
+    ASSERT_EQ(m_map.Open(m), MDB_OK);
+  }
+  ~ExtPoly() override { MDB_poly_clear(&m_poly); }
+
+  int Read(std::uint32_t n, std::uint32_t request = 2, bool area = false) {
+    m_poly.id = MDB_make_id(1, n, true);
+    return MDB_read_ext_poly(m_map.get(), &m_poly, request, nullptr, area ? 1 : 0);
+  }
+  LatLon Points() const {
+    LatLon out;
+    for (std::uint32_t i = 0; i < m_poly.count; ++i) out.emplace_back(m_poly.points[i].lat, m_poly.points[i].lon);
+    return out;
+  }
+
+  mpltest::OpenMap m_map;
+  MDB_poly_type m_poly{};
+};
+
+TEST_F(ExtPoly, RecordsInOrderAndBackwards) {
+  const struct {
+    std::uint32_t n;
+    std::uint16_t type;
+    std::uint8_t subtype;
+    std::uint32_t label;
+    LatLon points;
+  } cases[] = {
+      {1, 0x50, 2, 0x33, {{0x100200, 0x200100}, {0x100300, 0x200200}}},
+      {2, 0x51, 0, 0, {{0x100000, 0x200000}, {0x100000, 0x200200}}},  // label with bit 22: none
+      {3, 0x52, 0, 0, {{0x100000, 0x1FFF00}, {0x100300, 0x1FFF00}}},
+      {2, 0x51, 0, 0, {{0x100000, 0x200000}, {0x100000, 0x200200}}},  // rewinds
+      {1, 0x50, 2, 0x33, {{0x100200, 0x200100}, {0x100300, 0x200200}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.n), MDB_OK) << c.n;
+    EXPECT_EQ(m_poly.type, c.type);
+    EXPECT_EQ(m_poly.subtype, c.subtype);
+    EXPECT_EQ(m_poly.label, c.label);
+    EXPECT_EQ(Points(), c.points);
+  }
+  EXPECT_EQ(Read(4), MDB_ABSENT);
+}
+
+TEST_F(ExtPoly, RequestsAndArea) {
+  ASSERT_EQ(Read(1, 0), MDB_OK);
+  EXPECT_EQ(m_poly.count, 0u);
+  ASSERT_EQ(Read(1, 1), MDB_OK);
+  EXPECT_EQ(Points(), (LatLon{{0x100200, 0x200100}}));
+  ASSERT_EQ(Read(1, 2, true), MDB_OK);
+  EXPECT_EQ(m_poly.type, 0x85);
+  EXPECT_EQ(Points(), (LatLon{{0x100000, 0x200000}, {0x100000, 0x200100}, {0x100100, 0x200100}}));
+}
+
+TEST_F(ExtPoly, ARejectedRecordStillMovesTheCursor) {
+  mpl::FeatureTypeFilter_t onlySecond;
+  onlySecond.SetInclude();
+  onlySecond.AddType(0x51);
+  m_map->search.active_filter = &onlySecond;
+  EXPECT_EQ(Read(1), MDB_ABSENT);
+  EXPECT_EQ(m_map->subdiv.ext[MDB_EXT_LINES].next, 2);
+  ASSERT_EQ(Read(2), MDB_OK);
+  EXPECT_EQ(m_poly.type, 0x51);
+  m_map->search.active_filter = nullptr;
+}
+
+TEST_F(ExtPoly, AHookDecidesWhetherTheGeometryIsDecoded) {
+  int calls = 0;
+  struct Hook {
+    static int Call(void* data, const void*) {
+      ++*static_cast<int*>(data);
+      return 0;
+    }
+  };
+  m_map->search.line_hook = Hook::Call;
+  m_map->search.line_hook_data = &calls;
+  ASSERT_EQ(Read(1), MDB_OK);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(m_poly.count, 0u);
+  m_map->search.line_hook = nullptr;
+}
+
+}  // namespace

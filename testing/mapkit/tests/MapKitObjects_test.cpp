@@ -92,6 +92,17 @@ TEST(MapKitObjects, ExtendedPointRecord) {
   EXPECT_BYTES("0A 1F 00 00 00 00 E0 05 00 04", mapkit::CompactBlockRecord(31, 4, {}));
 }
 
+TEST(MapKitObjects, ExtendedLineRecord) {
+  mapkit::ExtPoly p;
+  p.type = 0x10;
+  p.subtype = 2;
+  p.dlon = 1;
+  p.dlat = -2;
+  p.geometry = Hex("CB 00");
+  p.label = 0x33;
+  EXPECT_BYTES("10 22 01 00 FE FF 05 CB 00 33 00 00", mapkit::ExtPolyRecord(p));
+}
+
 TEST(MapKitObjects, CodeTableBlockWithRowsLookupAndSymbols) {
   // Rows: length 1 from code 000, length 2 from 100, length 3 from 110; the
   // single lookup entry (n = 0) spans rows 0 to 2.
