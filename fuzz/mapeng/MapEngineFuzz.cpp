@@ -145,6 +145,15 @@ void Coded(MDB_work_area_tag_type* ctx, const std::uint8_t* data, std::size_t si
     }
     MDB_code_table_release(&table);
   }
+  for (std::uint32_t sub = 1; sub <= ctx->tre.subdiv_total && sub <= 16; ++sub)
+    for (std::uint8_t area = 0; area < 2; ++area)
+      for (std::uint32_t n = 1; n <= 8; ++n) {
+        MDB_poly_type poly{};
+        poly.id = MDB_make_id(static_cast<std::uint16_t>(sub), n, true);
+        const int st = MDB_read_ext_poly(ctx, &poly, n == 3 ? 1 : 0x8002, nullptr, area);
+        MDB_poly_clear(&poly);
+        if (st == MDB_ABSENT && n > 1) break;
+      }
   const std::int64_t rgnSize = MDB_file_size(ctx->rgn.file);
   if (rgnSize <= 0) return;
   if (!(ctx->rgn.flags & 0x1E)) ctx->rgn.flags |= 2;
