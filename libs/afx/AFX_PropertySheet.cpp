@@ -195,6 +195,139 @@ void PropertySheet_t::ArrangeButtons(unsigned mask) {
   }
 }
 
+void ModelessPropertySheet_t::EnsureBook() {
+  glo::Assert(m_book != nullptr, __FILE__, __LINE__);  // Create first
+}
+
+wxBookCtrlBase& ModelessPropertySheet_t::GetBook() {
+  EnsureBook();
+  return *m_book;
+}
+
+bool ModelessPropertySheet_t::Create(wxWindow* host, const Rect_t& requested, int vmode) {
+  glo::Assert(host != nullptr, __FILE__, __LINE__);
+  if (!wxPanel::Create(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL)) return false;
+  m_book = new wxNotebook(this, wxID_ANY);
+  m_book->Bind(EVT_PAGE_ACTIVATED, [this](wxCommandEvent&) {
+    if (m_created) LayoutPage(m_book->GetSelection());
+  });
+  m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& e) {
+    e.Skip();
+    if (PropertyPage_t* page = Page(e.GetOldSelection()); page && !page->OnKillActive()) e.Veto();
+  });
+  m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
+    e.Skip();
+    if (PropertyPage_t* page = Page(e.GetSelection())) page->OnSetActive();
+  });
+  // A requested rectangle smaller than the sheet needs grows the host, and
+  // the host's controls below it move down by the height difference.
+  Rect_t rect = requested;
+  if (rect.right < rect.left) std::swap(rect.left, rect.right);
+  if (rect.bottom < rect.top) std::swap(rect.top, rect.bottom);
+  const wxSize natural = m_book->GetBestSize();
+  wxSize hostSize = host->GetSize();
+  bool grew = false;
+  if (rect.right - rect.left < natural.GetWidth()) {
+    hostSize.x += natural.GetWidth() - (rect.right - rect.left);
+    rect.right = rect.left + natural.GetWidth();
+    grew = true;
+  }
+  if (rect.bottom - rect.top < natural.GetHeight()) {
+    const int growth = natural.GetHeight() - (rect.bottom - rect.top);
+    for (wxWindow* child : host->GetChildren()) {
+      if (child != this && child->GetPosition().y >= requested.bottom) child->Move(child->GetPosition() + wxPoint(0, growth));
+    }
+    hostSize.y += growth;
+    rect.bottom = rect.top + natural.GetHeight();
+    grew = true;
+  }
+  if (grew) host->SetSize(hostSize);
+  SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, wxSIZE_ALLOW_MINUS_ONE);
+  const wxSize client = host->GetClientSize();
+  m_anchors.Initialize(rect, Size_t{client.GetWidth(), client.GetHeight()}, 2, vmode);
+  m_created = true;
+  m_host = host;
+  host->Bind(wxEVT_SIZE, &ModelessPropertySheet_t::OnHostSize, this);
+  Layout(Size_t{client.GetWidth(), client.GetHeight()});
+  return true;
+}
+
+ModelessPropertySheet_t::~ModelessPropertySheet_t() {
+  if (m_host != nullptr) m_host->Unbind(wxEVT_SIZE, &ModelessPropertySheet_t::OnHostSize, this);
+}
+
+void ModelessPropertySheet_t::OnHostSize(wxSizeEvent& event) {
+  event.Skip();
+  const wxSize s = m_host->GetClientSize();
+  Layout(Size_t{s.GetWidth(), s.GetHeight()});
+}
+
+void ModelessPropertySheet_t::CreateOnPlaceholder(wxWindow* host, int placeholderId, int vmode) {
+  wxWindow* placeholder = GetDlgItem(host, placeholderId);
+  placeholder->Hide();
+  glo::Assert(Create(host, ToRect(placeholder->GetRect()), vmode), __FILE__, __LINE__);
+  MoveAfterInTabOrder(placeholder);
+}
+
+void ModelessPropertySheet_t::AddPage(PropertyPage_t* page, const wxString& caption) {
+  EnsureBook();
+  glo::Assert(page != nullptr && page->GetParent() == m_book, __FILE__, __LINE__);
+  m_book->AddPage(page, caption, false);
+  const int count = static_cast<int>(m_book->GetPageCount());
+  if (count == 1 || count - 1 == m_startPage) {
+    m_book->ChangeSelection(static_cast<std::size_t>(count - 1));
+    page->OnSetActive();
+  }
+}
+
+PropertyPage_t* ModelessPropertySheet_t::Page(int index) const {
+  if (m_book == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_book->GetPageCount()) return nullptr;
+  return dynamic_cast<PropertyPage_t*>(m_book->GetPage(static_cast<std::size_t>(index)));
+}
+
+void ModelessPropertySheet_t::Layout(const Size_t& hostClientSize) {
+  if (!m_created) return;
+  const Rect_t old = GetWindowRect(*this);
+  const Rect_t placed = m_anchors.Place(old, hostClientSize);
+  if (!(placed == old)) {
+    SetSize(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, wxSIZE_ALLOW_MINUS_ONE);
+  }
+  m_book->SetSize(wxPanel::GetClientSize());
+  for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i) LayoutPage(i);
+  Refresh();
+}
+
+void ModelessPropertySheet_t::LayoutPage(int index) {
+  if (!m_created) return;
+  PropertyPage_t* page = Page(index);
+  if (page == nullptr) return;
+  auto* resizable = dynamic_cast<ResizablePropertyPage_t*>(page);
+  glo::Assert(resizable != nullptr, __FILE__, __LINE__);  // a modeless sheet holds resizable pages
+  if (resizable->HasControls()) {
+    const wxSize s = page->GetClientSize();
+    resizable->ResizableWndBase_t::Layout(Size_t{s.GetWidth(), s.GetHeight()});
+  }
+}
+
+void ModelessPropertySheet_t::OkActivePage() {
+  if (PropertyPage_t* page = Page(m_book != nullptr ? m_book->GetSelection() : -1)) page->OnOK();
+}
+
+void ModelessPropertySheet_t::CancelAllPages() {
+  if (m_book == nullptr) return;
+  for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i) {
+    if (PropertyPage_t* page = Page(i)) page->OnCancel();
+  }
+}
+
+int ModelessPropertySheet_t::FindPage(unsigned templateId) const {
+  if (m_book == nullptr) return -1;
+  for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i) {
+    if (PropertyPage_t* page = Page(i); page && page->GetTemplateId() == templateId) return i;
+  }
+  return -1;
+}
+
 int ClampSplitterBar(int position, int minimum, int maximum) {
   if (position < minimum) return minimum;
   if (position > maximum) return maximum;

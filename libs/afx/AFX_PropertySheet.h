@@ -82,6 +82,39 @@ class PropertySheet_t : public wxDialog {
   int m_startPage;
 };
 
+// A sheet of pages living as a child control of a dialog or view: it takes a
+// placeholder's place (growing the host when it needs more room), stretches
+// horizontally with the host and follows it vertically by its anchor mode
+// (0 top, 1 bottom, 2 both), and fits its pages when they become active.
+class ModelessPropertySheet_t : public wxPanel {
+ public:
+  explicit ModelessPropertySheet_t(int startPage = 0) : m_startPage(startPage) {}
+  ~ModelessPropertySheet_t() override;
+  // Pages are created on GetBook() before Create; returns false when the
+  // window cannot be made.
+  bool Create(wxWindow* host, const Rect_t& rect, int vmode);
+  void CreateOnPlaceholder(wxWindow* host, int placeholderId, int vmode);
+  wxBookCtrlBase& GetBook();
+  void AddPage(PropertyPage_t* page, const wxString& caption);
+  void OkActivePage();
+  void CancelAllPages();
+  // Anchored placement with the host's client size, then every page fitted.
+  void Layout(const Size_t& hostClientSize);
+  void LayoutPage(int index);
+  int FindPage(unsigned templateId) const;
+  bool IsCreated() const { return m_created; }
+
+ private:
+  PropertyPage_t* Page(int index) const;
+  void EnsureBook();
+  void OnHostSize(wxSizeEvent& event);
+  wxWindow* m_host = nullptr;
+  wxNotebook* m_book = nullptr;
+  ControlAnchors_t m_anchors;
+  int m_startPage;
+  bool m_created = false;
+};
+
 // The bar position kept within [minimum, maximum].
 int ClampSplitterBar(int position, int minimum, int maximum);
 

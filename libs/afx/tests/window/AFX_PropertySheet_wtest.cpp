@@ -2,6 +2,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_PropertySheet.h"
@@ -55,4 +56,34 @@ TEST(PropertySheet, AStartPageBeyondThePagesFailsTheCheck) {
   afx::PropertySheet_t sheet(nullptr, "Preferences", 2);
   sheet.AddPage(new afx::PropertyPage_t(&sheet.GetBook(), 1), "Only");
   EXPECT_THROW(sheet.DoModal(), glo::Assert_t);
+}
+
+TEST(ModelessPropertySheet, ASmallPlaceholderGrowsTheHostAndPushesLowerControlsDown) {
+  wxDialog host(nullptr, wxID_ANY, "Lists", wxDefaultPosition, wxSize(300, 200));
+  new wxStaticText(&host, 40, "", wxPoint(10, 10), wxSize(20, 10));
+  auto* below = new wxButton(&host, 41, "Below", wxPoint(10, 100), wxSize(80, 25));
+  auto* sheet = new afx::ModelessPropertySheet_t;
+  const wxSize hostBefore = host.GetSize();
+  sheet->CreateOnPlaceholder(&host, 40, 1);
+  EXPECT_FALSE(host.FindWindow(40)->IsShown());
+  const wxRect placed = sheet->GetRect();
+  EXPECT_EQ(placed.GetPosition(), wxPoint(10, 10));
+  EXPECT_GE(placed.GetWidth(), 20);
+  const int growth = placed.GetHeight() - 10;
+  EXPECT_GT(growth, 0);
+  EXPECT_EQ(below->GetPosition(), wxPoint(10, 100 + growth));
+  EXPECT_EQ(host.GetSize().GetHeight(), hostBefore.GetHeight() + growth);
+  EXPECT_EQ(sheet->FindPage(5), -1);
+}
+
+TEST(ModelessPropertySheet, TheSheetStretchesWithItsHost) {
+  wxDialog host(nullptr, wxID_ANY, "Lists", wxDefaultPosition, wxSize(600, 500));
+  new wxStaticText(&host, 40, "", wxPoint(10, 10), wxSize(400, 300));
+  new wxStaticText(&host, 42, "other", wxPoint(10, 400), wxSize(80, 20));
+  auto* sheet = new afx::ModelessPropertySheet_t;
+  sheet->CreateOnPlaceholder(&host, 40, 2);
+  const wxSize client = host.GetClientSize();
+  const wxRect before = sheet->GetRect();
+  sheet->Layout({client.GetWidth() + 50, client.GetHeight() + 30});
+  EXPECT_EQ(sheet->GetRect(), wxRect(before.GetX(), before.GetY(), before.GetWidth() + 50, before.GetHeight() + 30));
 }
