@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agg/AGG_Renderer.h"
@@ -570,6 +571,83 @@ TEST(Renderer, ClearFillsTheWholeCanvasWhateverTheClip) {
   r.SetClipRect(Rect_t(1, 1, 2, 2));
   r.Clear(Color_t(kRed));
   EXPECT_EQ(canvas.GetPixel(5, 5), kRed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Renderer, ArcsStartUpAndTurnClockwise) {
+  DibSection_t canvas(21, 21);
+  agg::Renderer_t r(canvas);
+  r.SetSolidPen(kRed, 1);
+  r.DrawCircleArc(Point_t(10.5f, 10.5f), 8, 0, 90, true);
+  EXPECT_NE(canvas.GetPixel(10, 2) >> 24, 0u) << Alphas(canvas);   // up
+  EXPECT_NE(canvas.GetPixel(18, 10) >> 24, 0u) << Alphas(canvas);  // right
+  EXPECT_NE(canvas.GetPixel(16, 4) >> 24, 0u) << Alphas(canvas);   // between them
+  EXPECT_EQ(canvas.GetPixel(2, 10), 0u);                           // left
+  EXPECT_EQ(canvas.GetPixel(10, 18), 0u);                          // down
+}
+
+TEST(Renderer, GradientBrushFillsWithItsFirstColour) {
+  DibSection_t canvas(6, 6);
+  agg::Renderer_t r(canvas);
+  r.SetGradientBrush(Rect_t(0, 0, 6, 6), Color_t(kRed), Color_t(kBlue));
+  r.FillRectangle(Rect_t(0, 0, 6, 6));
+  EXPECT_EQ(canvas.GetPixel(0, 0), kRed);
+  EXPECT_EQ(canvas.GetPixel(5, 5), kRed);
+}
+
+TEST(Renderer, DashesFollowTheTransform) {
+  DibSection_t canvas(3, 40);
+  agg::Renderer_t r(canvas);
+  r.SetSolidPen(kRed, 1);
+  r.Translate(1.5f, 0);
+  r.Rotate(90);  // x along the canvas's y
+  r.DrawDashedLine(Point_t(0, 0), Point_t(40, 0));
+  EXPECT_EQ(canvas.GetPixel(1, 2), kRed) << Alphas(canvas);
+  EXPECT_EQ(canvas.GetPixel(1, 9), 0u) << Alphas(canvas);
+  EXPECT_EQ(canvas.GetPixel(1, 14), kRed) << Alphas(canvas);
+}
+
+TEST(Renderer, TextureBrushRepeatsFromTheCanvasOrigin) {
+  DibSection_t texture(2, 2);
+  texture.SetPixel(0, 0, kRed);
+  texture.SetPixel(1, 0, kBlue);
+  texture.SetPixel(0, 1, kBlue);
+  texture.SetPixel(1, 1, kRed);
+  DibSection_t canvas(6, 6);
+  agg::Renderer_t r(canvas);
+  r.SetTextureBrush(texture);
+  r.FillRectangle(Rect_t(1, 1, 4, 4));
+  EXPECT_EQ(canvas.GetPixel(1, 1), kRed);  // (1 mod 2, 1 mod 2)
+  EXPECT_EQ(canvas.GetPixel(2, 1), kBlue);
+  EXPECT_EQ(canvas.GetPixel(0, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+void DrawScene(DibSection_t& canvas) {
+  agg::Renderer_t r(canvas);
+  r.SetTextAntiAlias();
+  r.SetSolidPen(kRed, 2);
+  r.DrawPolyline({Point_t(2, 2), Point_t(60, 30), Point_t(10, 38)});
+  r.SetSolidBrush(kBlack);
+  r.DrawText(Point_t(4, 10), L"Lübeck", true);
+}
+
+TEST(Renderer, RenderersOnSeveralThreadsDrawTheSamePicture) {
+  DibSection_t here(64, 40);
+  DrawScene(here);
+  std::vector<DibSection_t> images(3, DibSection_t(64, 40));
+  std::vector<std::thread> threads;
+  for (auto& image : images) threads.emplace_back([&image] { DrawScene(image); });
+  for (auto& t : threads) t.join();
+  for (const auto& image : images) {
+    EXPECT_TRUE(std::equal(image.GetPixels(), image.GetPixels() + image.GetPixelCount(), here.GetPixels()));
+  }
 }
 
 }  // namespace
