@@ -5,6 +5,7 @@
 #include <agg_conv_clip_polygon.h>
 #include <agg_conv_clip_polyline.h>
 #include <agg_conv_dash.h>
+#include <agg_conv_segmentator.h>
 #include <agg_conv_transform.h>
 #include <agg_curves.h>
 #include <agg_ellipse.h>
@@ -131,6 +132,54 @@ void SetDashes(Dash& dash, const float* values, int count) {
   for (int i = 0; i + 1 < count; i += 2) dash.add_dash(values[i], values[i + 1]);
 }
 
+// Outside input reaches the rasterisers: the scanline rasteriser works in
+// 24.8 fixed point, and the outline renderer multiplies segment extents in
+// 1/16 pixel as 32-bit integers, so segments beyond about 2900 pixels
+// overflow it and coordinates beyond a few million pixels (or endless ones)
+// break both. Every figure is therefore bounded (non-finite values become
+// finite) and cut to the canvas plus a margin first; strokes are also cut
+// into pieces of at most kStrokePiece pixels (straight joins inside a
+// straight segment change nothing). The cuts lie so far outside the canvas
+// that nothing visible changes.
+constexpr double kFarMargin = 4096.0;
+constexpr double kStrokeMargin = 1024.0;
+constexpr double kStrokePiece = 1024.0;
+constexpr double kLargest = 1e15;
+constexpr double kLargestRadius = 1e7;  // arcs and ellipses: AGG's step count stays bounded
+
+double Bound(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kLargest, kLargest); }
+
+template <class VS>
+class Bounded_t {
+ public:
+  explicit Bounded_t(VS& source) : m_source(source) {}
+  void rewind(unsigned id) { m_source.rewind(id); }
+  unsigned vertex(double* x, double* y) {
+    const unsigned cmd = m_source.vertex(x, y);
+    if (is_vertex(cmd)) *x = Bound(*x), *y = Bound(*y);
+    return cmd;
+  }
+
+ private:
+  VS& m_source;
+};
+
+bool SaneRadius(double r) { return std::isfinite(r) && std::fabs(r) <= kLargestRadius; }
+
+// A stroke source bounded, cut to the canvas plus the stroke margin and
+// into pieces short enough for the outline renderer.
+template <class VS>
+struct SafeStroke_t {
+  SafeStroke_t(const SafeStroke_t&) = delete;
+  Bounded_t<VS> bounded;
+  conv_clip_polyline<Bounded_t<VS>> clipped;
+  conv_segmentator<conv_clip_polyline<Bounded_t<VS>>> pieces;
+  SafeStroke_t(VS& vs, int w, int h) : bounded(vs), clipped(bounded), pieces(clipped) {
+    clipped.clip_box(-kStrokeMargin, -kStrokeMargin, w + kStrokeMargin, h + kStrokeMargin);
+    pieces.approximation_scale(1.0 / kStrokePiece);
+  }
+};
+
 struct SavedState_t {
   trans_affine transform;
   gdi::Rect_t clip;
@@ -195,18 +244,21 @@ struct Renderer_t::Impl {
   }
 
   // Point lists: a list that starts where the path ends continues it.
+  // Points with a non-finite coordinate are left out.
   void Add(const gdi::PointBuffer_t& points) {
-    if (points.empty()) return;
-    std::size_t i = 0;
-    double lx = 0, ly = 0;
-    if (path.total_vertices() > 0 && is_vertex(path.last_vertex(&lx, &ly)) &&
-        lx == double(points[0].x) && ly == double(points[0].y)) {
-      i = 1;
-    } else {
-      path.move_to(points[0].x, points[0].y);
-      i = 1;
+    bool started = false;
+    for (const gdi::Point_t& p : points) {
+      if (!Finite(p)) continue;
+      if (started) {
+        path.line_to(p.x, p.y);
+        continue;
+      }
+      started = true;
+      double lx = 0, ly = 0;
+      const bool continues = path.total_vertices() > 0 && is_vertex(path.last_vertex(&lx, &ly)) &&
+                             lx == double(p.x) && ly == double(p.y);
+      if (!continues) path.move_to(p.x, p.y);
     }
-    for (; i < points.size(); ++i) path.line_to(points[i].x, points[i].y);
   }
 
   void Close() {
@@ -233,13 +285,24 @@ struct Renderer_t::Impl {
     renderer_outline_image<BaseRen_t, line_image_pattern<pattern_filter_bilinear_rgba8>> ren(base, pattern);
     ren.scale_x(1.0);
     rasterizer_outline_aa<decltype(ren)> r(ren);
-    r.add_path(vs);
+    SafeStroke_t<VS> safe(vs, W, H);
+    r.add_path(safe.pieces);
   }
 
   template <class VS>
   void OutlineStroke(VS& vs) {
     outline.color(penColour);
-    outlineRas.add_path(vs);
+    SafeStroke_t<VS> safe(vs, W, H);
+    outlineRas.add_path(safe.pieces);
+  }
+
+  // Fills likewise; cutting a polygon keeps its area inside the box.
+  template <class VS>
+  void Rasterise(VS& vs) {
+    Bounded_t<VS> bounded(vs);
+    conv_clip_polygon<Bounded_t<VS>> clipped(bounded);
+    clipped.clip_box(-kFarMargin, -kFarMargin, W + kFarMargin, H + kFarMargin);
+    ras.add_path(clipped);
   }
 
   // The stroke of the path as the state flags choose it.
@@ -272,9 +335,9 @@ struct Renderer_t::Impl {
 
   void AddFillPath() {
     ras.reset();
-    if (lineClipping) ras.add_path(polygonClipper);
-    else if (transformActive) ras.add_path(transformed);
-    else ras.add_path(path);
+    if (lineClipping) Rasterise(polygonClipper);
+    else if (transformActive) Rasterise(transformed);
+    else Rasterise(path);
   }
 
   // The fill of the path as the state flags choose it.
@@ -298,11 +361,13 @@ struct Renderer_t::Impl {
     if (transformActive) {
       conv_dash<Transformed_t> d(transformed);
       SetDashes(d, pattern.values, pattern.count);
-      outlineRas.add_path(d);
+      SafeStroke_t<decltype(d)> safe(d, W, H);
+      outlineRas.add_path(safe.pieces);
     } else {
       conv_dash<path_storage> d(path);
       SetDashes(d, pattern.values, pattern.count);
-      outlineRas.add_path(d);
+      SafeStroke_t<decltype(d)> safe(d, W, H);
+      outlineRas.add_path(safe.pieces);
     }
   }
 
@@ -329,6 +394,18 @@ struct Renderer_t::Impl {
     SetWidth(width);
   }
 
+  // The figure's vertices appended to the path, as they come.
+  template <class VS>
+  void Append(VS& vs) {
+    double x = 0, y = 0;
+    vs.rewind(0);
+    for (unsigned cmd = vs.vertex(&x, &y); !is_stop(cmd); cmd = vs.vertex(&x, &y)) {
+      if (is_move_to(cmd)) path.move_to(x, y);
+      else if (is_vertex(cmd)) path.line_to(x, y);
+      else if (is_end_poly(cmd)) path.end_poly(cmd & path_flags_mask);
+    }
+  }
+
   void AddRectangle(const gdi::Rect_t& r) {
     path.move_to(r.x, r.y);
     path.line_to(double(r.x) + r.width, r.y);
@@ -338,8 +415,9 @@ struct Renderer_t::Impl {
   }
 
   void AddEllipse(double cx, double cy, double rx, double ry) {
+    if (!SaneRadius(rx) || !SaneRadius(ry)) return;
     ellipse e(cx, cy, rx, ry);
-    path.concat_path(e);
+    Append(e);
   }
 
   void SetMask(std::unique_ptr<Mask_t> m) {
@@ -366,8 +444,8 @@ struct Renderer_t::Impl {
       pixfmt_gray8 maskFormat(maskBuffer);
       renderer_base<pixfmt_gray8> maskBase(maskFormat);
       ras.reset();
-      if (transformActive) ras.add_path(transformed);
-      else ras.add_path(path);
+      if (transformActive) Rasterise(transformed);
+      else Rasterise(path);
       render_scanlines_aa_solid(ras, sl, maskBase, gray8(255));
     }
     path.remove_all();
@@ -517,11 +595,14 @@ void Renderer_t::FillEllipse(const gdi::Rect_t& b) {
 // 0 degrees points up and angles grow clockwise on the screen.
 void Renderer_t::DrawArc(const gdi::Point_t& centre, const gdi::Point_t& radii, float startAngle,
                          float endAngle, bool clockwise) {
-  if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return;
+  if (!std::isfinite(startAngle) || !std::isfinite(endAngle) || !SaneRadius(radii.x) ||
+      !SaneRadius(radii.y)) {
+    return;
+  }
   m->path.remove_all();
   arc a(centre.x, centre.y, radii.x, radii.y, (startAngle - 90.0) * kDegrees,
         (endAngle - 90.0) * kDegrees, clockwise);
-  m->path.concat_path(a);
+  m->Append(a);
   m->Stroke();
 }
 
@@ -591,7 +672,7 @@ void Renderer_t::DrawRoundRect(const gdi::Rect_t& rect, int corner) {
   m->path.remove_all();
   rounded_rect r(rect.x, rect.y, double(rect.x) + rect.width, double(rect.y) + rect.height, corner);
   r.normalize_radius();
-  m->path.concat_path(r);
+  m->Append(r);
   m->Stroke();
 }
 
@@ -599,7 +680,7 @@ void Renderer_t::FillRoundRect(const gdi::Rect_t& rect, int corner, bool shade) 
   m->path.remove_all();
   rounded_rect r(rect.x, rect.y, double(rect.x) + rect.width, double(rect.y) + rect.height, corner);
   r.normalize_radius();
-  m->path.concat_path(r);
+  m->Append(r);
   if (shade) m->FillUnderlay();
   m->Fill();
 }
@@ -643,7 +724,7 @@ gdi::Rect_t Renderer_t::DrawCalloutFrame(const gdi::Point_t& anchor, const gdi::
     if (item.kind == gdi::CalloutPathItem_t::kPoint) {
       if (first) m->path.move_to(item.point.x, item.point.y);
       else m->path.line_to(item.point.x, item.point.y);
-    } else {
+    } else if (SaneRadius(item.radius)) {
       // Clockwise on the screen is the direction of growing angles.
       arc a(item.centre.x, item.centre.y, item.radius, item.radius, item.startAngle, item.endAngle, true);
       a.rewind(0);
@@ -703,7 +784,7 @@ void Renderer_t::DrawImage(const gdi::Point_t& dest, const Image_t& image) {
   m->path.remove_all();
   m->AddRectangle(gdi::Rect_t(dest.x, dest.y, float(image.GetWidth()), float(image.GetHeight())));
   m->ras.reset();
-  m->ras.add_path(m->path);
+  m->Rasterise(m->path);
   PlacedImageSpan_t gen(image, x, y);
   render_scanlines_aa(m->ras, m->sl, m->base, m->spans, gen);
 }
@@ -732,8 +813,8 @@ void Renderer_t::DrawImage(const gdi::Rect_t& dest, const Image_t& image) {
   m->path.remove_all();
   m->AddRectangle(dest);
   m->ras.reset();
-  if (m->transformActive) m->ras.add_path(m->transformed);
-  else m->ras.add_path(m->path);
+  if (m->transformActive) m->Rasterise(m->transformed);
+  else m->Rasterise(m->path);
   render_scanlines_aa(m->ras, m->sl, m->base, m->spans, gen);
 }
 

@@ -651,3 +651,39 @@ TEST(Renderer, RenderersOnSeveralThreadsDrawTheSamePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Coordinates from map data at deep zoom, or junk: the visible part is drawn,
+// the rest neither overflows the rasterisers nor keeps them busy for ever.
+TEST(Renderer, FarAwayAndNonFiniteCoordinatesAreSafeWithoutLineClipping) {
+  DibSection_t canvas(20, 20);
+  agg::Renderer_t r(canvas);
+  r.SetSolidPen(kRed, 1);
+  r.DrawLine(Point_t(-1e12f, 10.5f), Point_t(1e12f, 10.5f));
+  EXPECT_EQ(canvas.GetPixel(10, 10), kRed);
+  r.DrawPolyline({Point_t(2, 2.5f), Point_t(NAN, 5), Point_t(18, 2.5f)});  // the bad point is left out
+  EXPECT_EQ(canvas.GetPixel(10, 2), kRed);
+  r.SetSolidBrush(kBlue);
+  r.FillPolygon({Point_t(-1e30f, -1e30f), Point_t(1e30f, -1e30f), Point_t(1e30f, 5), Point_t(-1e30f, 5)});
+  EXPECT_EQ(canvas.GetPixel(10, 2), kBlue);
+  EXPECT_EQ(canvas.GetPixel(10, 7), 0u);
+  r.FillPolygon({Point_t(INFINITY, 0), Point_t(NAN, NAN), Point_t(-INFINITY, 3)});
+  r.DrawCircleArc(Point_t(10, 10), 1e30f, 0, 90, true);
+  r.FillEllipse(Rect_t(0, 0, 1e30f, 1e30f));
+  r.DrawDashedLine(Point_t(-1e6f, 15.5f), Point_t(1e6f, 15.5f));
+  EXPECT_NE(canvas.GetPixel(10, 15) >> 24, 0u);
+  r.Scale(1e30f, 1e30f);
+  r.DrawLine(Point_t(0, 0), Point_t(1, 1));
+  r.FillRectangle(Rect_t(0, 0, 1, 1));
+
+  // A wide canvas: strokes longer than the outline renderer's reach.
+  DibSection_t wide(5000, 4);
+  agg::Renderer_t w(wide);
+  w.SetSolidPen(kRed, 1);
+  w.DrawLine(Point_t(-3000, 1.5f), Point_t(8000, 1.5f));
+  for (int x : {0, 1000, 2500, 4999}) EXPECT_EQ(wide.GetPixel(x, 1), kRed) << x;
+  EXPECT_EQ(wide.GetPixel(2500, 3), 0u);
+}
+
+}  // namespace
