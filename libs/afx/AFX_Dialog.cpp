@@ -2,6 +2,7 @@
 
 #include <wx/toplevel.h>
 
+#include "afx/impl/AFX_WxLayoutWindow.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_System.h"
 
@@ -19,35 +20,9 @@ Rect_t ToRect(const wxRect& r) { return {r.GetLeft(), r.GetTop(), r.GetLeft() + 
 
 Rect_t GetWindowRect(const wxWindow& window) { return ToRect(window.GetRect()); }
 
-// The dialog as the anchoring sees it: children by their window, rectangles
-// in the dialog's client coordinates.
-class NoRegDialog_t::Window_t : public LayoutWindowIntf_t {
+class NoRegDialog_t::Window_t : public impl::WxLayoutWindow_t {
  public:
-  explicit Window_t(NoRegDialog_t& dialog) : m_dialog(dialog) {}
-  Size_t GetClientSize() const override {
-    const wxSize s = m_dialog.GetClientSize();
-    return {s.GetWidth(), s.GetHeight()};
-  }
-  Rect_t GetControlRect(ControlKey_t control) const override {
-    return GetWindowRect(*reinterpret_cast<const wxWindow*>(control));
-  }
-  ControlKey_t FindControl(unsigned controlId) const override {
-    return reinterpret_cast<ControlKey_t>(GetDlgItem(&m_dialog, static_cast<int>(controlId)));
-  }
-  bool IsResizable() const override { return m_dialog.IsDialogResizable(); }
-  void MoveControls(const std::vector<ControlMove_t>& moves) override {
-    m_dialog.Freeze();
-    for (const auto& m : moves) {
-      reinterpret_cast<wxWindow*>(m.control)
-          ->SetSize(m.rect.left, m.rect.top, m.rect.right - m.rect.left, m.rect.bottom - m.rect.top,
-                    wxSIZE_ALLOW_MINUS_ONE);
-    }
-    m_dialog.Thaw();
-  }
-  void UpdateControl(ControlKey_t control) override { reinterpret_cast<wxWindow*>(control)->Update(); }
-
- private:
-  NoRegDialog_t& m_dialog;
+  using impl::WxLayoutWindow_t::WxLayoutWindow_t;
 };
 
 NoRegDialog_t::NoRegDialog_t(unsigned templateId, wxWindow* parent, const wxString& title, long style)

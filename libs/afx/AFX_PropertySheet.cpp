@@ -5,6 +5,7 @@
 
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Dialog.h"
+#include "afx/impl/AFX_WxLayoutWindow.h"
 #include "afx/AFX_Placement.h"
 #include "glo/GLO_Exception.h"
 
@@ -21,30 +22,9 @@ PropertyPage_t::PropertyPage_t(wxWindow* parent, unsigned templateId)
   });
 }
 
-class ResizablePropertyPage_t::Window_t : public LayoutWindowIntf_t {
+class ResizablePropertyPage_t::Window_t : public impl::WxLayoutWindow_t {
  public:
-  explicit Window_t(wxWindow& page) : m_page(page) {}
-  Size_t GetClientSize() const override {
-    const wxSize s = m_page.GetClientSize();
-    return {s.GetWidth(), s.GetHeight()};
-  }
-  Rect_t GetControlRect(ControlKey_t control) const override {
-    return GetWindowRect(*reinterpret_cast<const wxWindow*>(control));
-  }
-  ControlKey_t FindControl(unsigned controlId) const override {
-    return reinterpret_cast<ControlKey_t>(GetDlgItem(&m_page, static_cast<int>(controlId)));
-  }
-  bool IsResizable() const override { return true; }
-  void MoveControls(const std::vector<ControlMove_t>& moves) override {
-    for (const auto& m : moves) {
-      reinterpret_cast<wxWindow*>(m.control)
-          ->SetSize(m.rect.left, m.rect.top, m.rect.right - m.rect.left, m.rect.bottom - m.rect.top,
-                    wxSIZE_ALLOW_MINUS_ONE);
-    }
-  }
-
- private:
-  wxWindow& m_page;
+  using impl::WxLayoutWindow_t::WxLayoutWindow_t;
 };
 
 ResizablePropertyPage_t::ResizablePropertyPage_t(wxWindow* parent, unsigned templateId, wxWindow* notifyWindow)

@@ -5,11 +5,11 @@ namespace afx {
 namespace {
 const char* const kFile = "libs/afx/AFX_ResizableWndBase";
 
-// One axis of Place: lead/trail are the kept distances to the leading and
-// trailing edge, centre the leading edge's offset from the centre line.
-void PlaceAxis(const glo::Optional_t<int>& lead, const glo::Optional_t<int>& trail,
-               const glo::Optional_t<int>& centre, int oldLow, int oldHigh, int extent, std::int32_t& low,
-               std::int32_t& high) {
+// One axis: lead/trail are the kept distances to the leading and trailing
+// edge; an axis with neither takes its leading edge from unanchored(extent).
+template <class Unanchored>
+void PlaceAxis(const glo::Optional_t<int>& lead, const glo::Optional_t<int>& trail, int oldLow, int oldHigh,
+               int extent, std::int32_t& low, std::int32_t& high, Unanchored unanchored) {
   if (lead.IsSet()) {
     low = lead.Get();
     high = trail.IsSet() ? extent - trail.Get() : oldHigh + low - oldLow;
@@ -17,10 +17,26 @@ void PlaceAxis(const glo::Optional_t<int>& lead, const glo::Optional_t<int>& tra
     high = extent - trail.Get();
     low = oldLow + high - oldHigh;
   } else {
+    unanchored(low, high);
+  }
+}
+
+// The centre-line anchor, which must be there when the edges are not.
+auto CentreLine(const glo::Optional_t<int>& centre, int oldLow, int oldHigh, int extent) {
+  return [&centre, oldLow, oldHigh, extent](std::int32_t& low, std::int32_t& high) {
     glo::Assert(centre.IsSet(), kFile, __LINE__);
     low = extent / 2 - centre.Get();
     high = oldHigh + low - oldLow;
-  }
+  };
+}
+
+// Centred: half the old extent, truncated, on each side of the centre line.
+auto Centred(int oldLow, int oldHigh, int extent) {
+  return [oldLow, oldHigh, extent](std::int32_t& low, std::int32_t& high) {
+    const int half = (oldHigh - oldLow) / 2;
+    low = extent / 2 - half;
+    high = extent / 2 + half;
+  };
 }
 }  // namespace
 
@@ -56,8 +72,10 @@ ResizableWndBase_t::Anchors_t ResizableWndBase_t::MakeAnchors(const Rect_t& rect
 
 Rect_t ResizableWndBase_t::Place(const Anchors_t& a, const Rect_t& old, const Size_t& client) {
   Rect_t r;
-  PlaceAxis(a.left, a.right, a.hcentre, old.left, old.right, client.cx, r.left, r.right);
-  PlaceAxis(a.top, a.bottom, a.vcentre, old.top, old.bottom, client.cy, r.top, r.bottom);
+  PlaceAxis(a.left, a.right, old.left, old.right, client.cx, r.left, r.right,
+            CentreLine(a.hcentre, old.left, old.right, client.cx));
+  PlaceAxis(a.top, a.bottom, old.top, old.bottom, client.cy, r.top, r.bottom,
+            CentreLine(a.vcentre, old.top, old.bottom, client.cy));
   return r;
 }
 
@@ -111,22 +129,8 @@ void ControlAnchors_t::Initialize(const Rect_t& rect, const Size_t& parentClient
 
 Rect_t ControlAnchors_t::Place(const Rect_t& old, const Size_t& client) const {
   Rect_t r;
-  auto axis = [](const glo::Optional_t<int>& lead, const glo::Optional_t<int>& trail, int oldLow, int oldHigh,
-                 int extent, std::int32_t& low, std::int32_t& high) {
-    if (lead.IsSet()) {
-      low = lead.Get();
-      high = trail.IsSet() ? extent - trail.Get() : oldHigh + low - oldLow;
-    } else if (trail.IsSet()) {
-      high = extent - trail.Get();
-      low = oldLow + high - oldHigh;
-    } else {
-      const int half = (oldHigh - oldLow) / 2;
-      low = extent / 2 - half;
-      high = extent / 2 + half;
-    }
-  };
-  axis(m_left, m_right, old.left, old.right, client.cx, r.left, r.right);
-  axis(m_top, m_bottom, old.top, old.bottom, client.cy, r.top, r.bottom);
+  PlaceAxis(m_left, m_right, old.left, old.right, client.cx, r.left, r.right, Centred(old.left, old.right, client.cx));
+  PlaceAxis(m_top, m_bottom, old.top, old.bottom, client.cy, r.top, r.bottom, Centred(old.top, old.bottom, client.cy));
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include "afx/AFX_ToolBar.h"
 
 #include "afx/AFX_Dialog.h"
+#include "afx/impl/AFX_WxLayoutWindow.h"
 #include "afx/AFX_Placement.h"
 #include "win/WIN_ResourceString.h"
 
@@ -50,30 +51,9 @@ bool ToolBarComboBox_t::HandleKey(const wxKeyEvent& key) {
   return true;
 }
 
-class EmbeddedDialog_t::Window_t : public LayoutWindowIntf_t {
+class EmbeddedDialog_t::Window_t : public impl::WxLayoutWindow_t {
  public:
-  explicit Window_t(wxWindow& panel) : m_panel(panel) {}
-  Size_t GetClientSize() const override {
-    const wxSize s = m_panel.GetClientSize();
-    return {s.GetWidth(), s.GetHeight()};
-  }
-  Rect_t GetControlRect(ControlKey_t control) const override {
-    return GetWindowRect(*reinterpret_cast<const wxWindow*>(control));
-  }
-  ControlKey_t FindControl(unsigned controlId) const override {
-    return reinterpret_cast<ControlKey_t>(GetDlgItem(&m_panel, static_cast<int>(controlId)));
-  }
-  bool IsResizable() const override { return true; }
-  void MoveControls(const std::vector<ControlMove_t>& moves) override {
-    for (const auto& m : moves) {
-      reinterpret_cast<wxWindow*>(m.control)
-          ->SetSize(m.rect.left, m.rect.top, m.rect.right - m.rect.left, m.rect.bottom - m.rect.top,
-                    wxSIZE_ALLOW_MINUS_ONE);
-    }
-  }
-
- private:
-  wxWindow& m_panel;
+  using impl::WxLayoutWindow_t::WxLayoutWindow_t;
 };
 
 EmbeddedDialog_t::EmbeddedDialog_t(wxWindow* host, unsigned templateId)
