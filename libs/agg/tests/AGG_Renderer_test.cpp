@@ -687,3 +687,49 @@ TEST(Renderer, FarAwayAndNonFiniteCoordinatesAreSafeWithoutLineClipping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, ImagesThroughAClipRegionAndImageParts) {
+  DibSection_t image(6, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) image.SetPixel(x, y, 0xFF000000u | std::uint32_t(y * 6 + x));
+  DibSection_t canvas(12, 12);
+  agg::Renderer_t r(canvas);
+  r.SetClipRegion(PointBufferList_t{{Point_t(0, 0), Point_t(5, 0), Point_t(5, 12), Point_t(0, 12)}});
+  r.DrawImage(Point_t(2, 3), image);  // seen left of x = 5 only
+  EXPECT_EQ(canvas.GetPixel(2, 3), image.GetPixel(0, 0));
+  EXPECT_EQ(canvas.GetPixel(4, 5), image.GetPixel(2, 2));
+  EXPECT_EQ(canvas.GetPixel(6, 5), 0u);
+
+  DibSection_t other(12, 12);
+  agg::Renderer_t o(other);
+  o.DrawBitmapPart(Point_t(7, 7), Rect_t(4, 4, 4, 4), image);  // only (4, 4) .. (5, 5) exist
+  EXPECT_EQ(other.GetPixel(7, 7), image.GetPixel(4, 4));
+  EXPECT_EQ(other.GetPixel(8, 8), image.GetPixel(5, 5));
+  EXPECT_EQ(other.GetPixel(9, 9), 0u);
+}
+
+TEST(Renderer, CalloutWritesItsTextInsideTheBalloon) {
+  DibSection_t canvas(200, 120);
+  agg::Renderer_t r(canvas);
+  r.SetTextAntiAlias();
+  std::vector<Rect_t> occupied;
+  ASSERT_TRUE(r.DrawCallout(Point_t(150, 90), L"Cuxhaven", Rect_t(0, 0, 200, 120), occupied, 4,
+                            Color_t(kWhite), Color_t(kWhite), Color_t(kBlack), Color_t(kBlack),
+                            gdi::FontSpec_t{L"Verdana", 9}, 3, false));
+  ASSERT_EQ(occupied.size(), 1u);
+  const Rect_t box = occupied[0];
+  const Rect_t ink = InkBox(canvas, kBlack);  // frame and text
+  EXPECT_GE(ink.x, box.x - 1);
+  EXPECT_LE(ink.Right(), box.Right() + 1);
+  int textPixels = 0;
+  for (int y = int(box.y) + 3; y < int(box.Bottom()) - 3; ++y)
+    for (int x = int(box.x) + 3; x < int(box.Right()) - 3; ++x) textPixels += (canvas.GetPixel(x, y) & 0xFF800000u) == 0xFF000000u;  // opaque, dark
+  EXPECT_GT(textPixels, 10);
+  EXPECT_FALSE(r.DrawCallout(Point_t(5, 5), L"Cuxhaven", Rect_t(0, 0, 20, 20), occupied, 4,
+                             Color_t(kWhite), Color_t(kWhite), Color_t(kBlack), Color_t(kBlack),
+                             gdi::FontSpec_t{L"Verdana", 9}, 3, false));
+}
+
+}  // namespace
