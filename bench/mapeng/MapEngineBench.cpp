@@ -1,6 +1,7 @@
 // Opening a map and selecting a level, as the map layer does for every tile
 // it draws: maps per second, from memory and from files, for separate
-// subfiles and for the container.
+// subfiles and for the container. Enumerating the points of a level:
+// points per second.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitObjects.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_DirectoryFiles.h"
 #include "mpl/MPL_MemoryFiles.h"
@@ -37,6 +39,88 @@ mapkit::Map Tile() {
   m.dem->levels = {level};
   return m;
 }
+
+// One level of 64 subdivisions, each with 16 indexed and 48 classic points
+// (every fourth with a subtype byte) and a precision stream of 2 bits.
+mapkit::Map PointTile() {
+  mapkit::Map m = mapkit::SmallMap();
+  m.tre.points.records.clear();
+  constexpr int kSubdivisions = 64;
+  m.tre.levels = {{0, 24, kSubdivisions}};
+  m.rgn.common.headerLength = 125;
+  m.rgn.flags = 1;
+  m.rgn.postWords = std::vector<std::uint32_t>{0, 0, 0};
+  m.tre.extFlags = (2u << 11) | (1u << 16);
+  m.tre.extRecordSize = 4;
+  mapkit::Bytes data;
+  std::vector<std::pair<int, int>> corrections;
+  for (int s = 0; s < kSubdivisions; ++s) {
+    mapkit::ObjectData d;
+    d.indexed = mapkit::Bytes();
+    d.points = mapkit::Bytes();
+    for (int i = 0; i < 16; ++i)
+      *d.indexed += mapkit::IndexedPoint({0x2A, static_cast<std::uint32_t>(i), false, std::nullopt,
+                                          static_cast<std::int16_t>(i), static_cast<std::int16_t>(-i)});
+    for (int i = 0; i < 48; ++i) {
+      mapkit::PointRecord p{static_cast<std::uint8_t>(0x20 + i % 16), static_cast<std::uint32_t>(i)};
+      if (i % 4 == 0) p.subtype = static_cast<std::uint8_t>(i % 32);
+      p.dlon = static_cast<std::int16_t>(i * 3);
+      p.dlat = static_cast<std::int16_t>(i * 2);
+      *d.points += mapkit::ClassicPoint(p);
+    }
+    mapkit::Subdivision sub;
+    sub.lat = 0x100000;
+    sub.lon = 0x100000 + s * 0x8000;
+    sub.halfWidth = sub.halfHeight = 0x40;
+    sub.lastInChain = s + 1 == kSubdivisions;
+    sub.rgnOffset = static_cast<std::uint32_t>(data.size());
+    sub.kinds = mapkit::Kinds(d);
+    m.tre.subdivisions.push_back(sub);
+    mapkit::ExtRecord r;
+    r.precision[5] = static_cast<std::uint32_t>(s * 48);  // 64 records of 6 bits
+    m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
+    for (int i = 0; i < 64; ++i) corrections.emplace_back(i % 7 - 3, 3 - i % 5);
+    data += mapkit::SubdivisionData(d);
+  }
+  mapkit::ExtRecord closing;
+  closing.precision[5] = kSubdivisions * 48;
+  m.tre.extRecords.push_back(mapkit::ExtRecordBytes(closing, m.tre.extFlags));
+  m.tre.endWord = static_cast<std::uint32_t>(data.size());
+  m.rgn.data = data;
+  m.rgn.precision = mapkit::PrecisionStream(2, corrections);
+  return m;
+}
+
+void BM_EnumeratePoints(benchmark::State& state) {
+  mpl::MemoryFiles_t files;
+  const mapkit::Map map = PointTile();
+  for (auto& [name, bytes] : mapkit::SeparateFiles(map)) files.Put(name, bytes);
+  MDB_work_area_tag_type ctx;
+  MDB_init_map_ctx(&ctx);
+  if (MDB_open_map(&ctx, map.name.c_str(), nullptr, files.GetPlatform()) != MDB_OK) {
+    state.SkipWithError("the map does not open");
+    return;
+  }
+  ctx.search.current_level = 0;
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    MDB_point_type p{};
+    int st = MDB_first_point(&ctx, &p, nullptr);
+    while (st == MDB_OK) {
+      ++points;
+      benchmark::DoNotOptimize(p.lat);
+      st = MDB_next_point(&ctx, &p, nullptr);
+    }
+    if (st != MDB_ABSENT) {
+      state.SkipWithError("the enumeration failed");
+      break;
+    }
+  }
+  MDB_close_map(&ctx);
+  state.SetItemsProcessed(points);
+  state.SetLabel("points");
+}
+BENCHMARK(BM_EnumeratePoints);
 
 void OpenAndSelect(benchmark::State& state, const MDB_platform_type* platform) {
   MDB_work_area_tag_type ctx;
