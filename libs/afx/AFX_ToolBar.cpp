@@ -18,6 +18,13 @@ glo::Optional_t<std::wstring> GetToolTipText(unsigned commandId) {
   return ToolTipFromCommandString(text);
 }
 
+ToolBarNoClose_t::ToolBarNoClose_t(wxWindow* parent, wxWindowID id)
+    : wxAuiToolBar(parent, id, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER) {}
+
+wxAuiPaneInfo ToolBarNoClose_t::MakePaneInfo(const wxString& name) {
+  return wxAuiPaneInfo().Name(name).ToolbarPane().Top().CloseButton(false).Floatable(true).Gripper(true);
+}
+
 DialogToolBar_t::DialogToolBar_t(wxWindow* dialog, int placeholderId, long style)
     : wxToolBar(dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, style), m_placeholderId(placeholderId) {
   wxWindow* placeholder = GetDlgItem(dialog, placeholderId);

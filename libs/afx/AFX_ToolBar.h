@@ -2,6 +2,8 @@
 // Tool bars inside dialogs, their combo box, their tool tips, and dialogs
 // embedded in the place of a placeholder control.
 
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
@@ -17,6 +19,15 @@ namespace afx {
 // The tool tip of a command: the part of its string resource after the first
 // line feed, at most 79 characters; nothing for id 0 or a missing string.
 glo::Optional_t<std::wstring> GetToolTipText(unsigned commandId);
+
+// A dockable tool bar of the main window whose floating frame has no close
+// box (the bars are shown and hidden from the View menu only).
+class ToolBarNoClose_t : public wxAuiToolBar {
+ public:
+  ToolBarNoClose_t(wxWindow* parent, wxWindowID id);
+  // The pane description for wxAuiManager: a tool-bar pane without close box.
+  static wxAuiPaneInfo MakePaneInfo(const wxString& name);
+};
 
 // A tool bar on a dialog, in the place of a (hidden) placeholder control.
 class DialogToolBar_t : public wxToolBar {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -71,4 +72,18 @@ TEST(PropertySheet, ArrangeButtonsWithOnlyCancelCentresItAndHidesTheRest) {
   EXPECT_EQ(at.x, (sheet.GetClientSize().GetWidth() - cancel->GetSize().GetWidth()) / 2);
   EXPECT_THROW(sheet.ArrangeButtons(0), glo::Assert_t);
   EXPECT_THROW(sheet.ArrangeButtons(afx::kSheetHelp), glo::Assert_t);  // the sheet has no Help button
+}
+
+TEST(ToolBarNoClose, ItsPaneFloatsWithoutACloseBox) {
+  wxFrame frame(nullptr, wxID_ANY, "Vardentis");
+  wxAuiManager manager(&frame);
+  auto* bar = new afx::ToolBarNoClose_t(&frame, wxID_ANY);
+  bar->AddTool(100, "Zoom in", wxBitmap(16, 16));
+  bar->Realize();
+  manager.AddPane(bar, afx::ToolBarNoClose_t::MakePaneInfo("Main"));
+  manager.GetPane("Main").Float();
+  manager.Update();
+  EXPECT_FALSE(manager.GetPane("Main").HasCloseButton());
+  EXPECT_TRUE(manager.GetPane("Main").IsFloating());
+  manager.UnInit();
 }
