@@ -45,3 +45,128 @@ DocContext_t& ReadOptionalDouble(DocContext_t& context, glo::Optional_t<double>&
 }
 
 }  // namespace vdb
+
+namespace vdb {
+
+namespace {
+bool Absent(DocContext_t& context, bool present) {
+  bin::ostream& out = context.GetOutput();
+  if (present) {
+    out << std::uint8_t{1};
+    return false;
+  }
+  out << std::uint8_t{0};
+  return true;
+}
+
+bool Placeholders(const DocContext_t& context) {
+  return context.GetDataVersion() < geo::kDataVersionWithoutPlaceholders;
+}
+
+// The presence byte; false when absent or failed.
+bool ReadPresence(bin::istream& in) {
+  if (!in.good()) return false;
+  std::uint8_t present = 0;
+  in >> present;
+  return in.good() && present != 0;
+}
+
+template <class T>
+DocContext_t& WriteOptionalNumber(DocContext_t& context, const glo::Optional_t<T>& value) {
+  if (Absent(context, value.IsSet())) {
+    if (Placeholders(context)) context.GetOutput() << T{};
+  } else {
+    context.GetOutput() << value.Get();
+  }
+  return context;
+}
+
+template <class T>
+DocContext_t& ReadOptionalNumber(DocContext_t& context, glo::Optional_t<T>& target) {
+  bin::istream& in = context.GetInput();
+  if (!in.good()) return context;
+  const bool present = ReadPresence(in);
+  if (!in.good()) return context;
+  T value{};
+  if (present || Placeholders(context)) in >> value;
+  if (!in.good()) return context;
+  if (present)
+    target = value;
+  else
+    target.Reset();
+  return context;
+}
+}  // namespace
+
+DocContext_t& WriteOptionalTime(DocContext_t& context, const glo::Optional_t<glo::Time_t>& value) {
+  if (Absent(context, value.IsSet())) {
+    if (Placeholders(context)) context.GetOutput() << static_cast<std::uint32_t>(glo::Time_t().GetSeconds());
+  } else {
+    context.GetOutput() << static_cast<std::uint32_t>(value.Get().GetSeconds());
+  }
+  return context;
+}
+
+DocContext_t& ReadOptionalTime(DocContext_t& context, glo::Optional_t<glo::Time_t>& target) {
+  glo::Optional_t<std::uint32_t> seconds;
+  ReadOptionalNumber(context, seconds);
+  if (!context.GetInput().good()) return context;
+  if (seconds.IsSet()) {
+    target = glo::Time_t::FromSeconds(seconds.Get());
+  } else {
+    target.Reset();
+  }
+  return context;
+}
+
+DocContext_t& WriteOptionalByte(DocContext_t& context, const glo::Optional_t<std::uint8_t>& value) {
+  return WriteOptionalNumber(context, value);
+}
+DocContext_t& ReadOptionalByte(DocContext_t& context, glo::Optional_t<std::uint8_t>& target) {
+  return ReadOptionalNumber(context, target);
+}
+DocContext_t& WriteOptionalInt32(DocContext_t& context, const glo::Optional_t<std::int32_t>& value) {
+  return WriteOptionalNumber(context, value);
+}
+DocContext_t& ReadOptionalInt32(DocContext_t& context, glo::Optional_t<std::int32_t>& target) {
+  return ReadOptionalNumber(context, target);
+}
+
+DocContext_t& WriteOptionalText(DocContext_t& context, const glo::Optional_t<std::wstring>& value) {
+  if (Absent(context, value.IsSet())) {
+    if (Placeholders(context)) WriteText(std::wstring(), context);
+  } else {
+    WriteText(value.Get(), context);
+  }
+  return context;
+}
+
+DocContext_t& ReadOptionalText(DocContext_t& context, glo::Optional_t<std::wstring>& target) {
+  bin::istream& in = context.GetInput();
+  if (!in.good()) return context;
+  const bool present = ReadPresence(in);
+  if (!in.good()) return context;
+  std::wstring text;
+  if (present || Placeholders(context)) ReadText(text, context);
+  if (!in.good()) return context;
+  if (present)
+    target = text;
+  else
+    target.Reset();
+  return context;
+}
+
+std::uint32_t ReadCount(DocContext_t& context, std::uint32_t minBytes) {
+  bin::istream& in = context.GetInput();
+  std::uint32_t count = 0;
+  in >> count;
+  if (!in.good()) return 0;
+  const std::int64_t remaining = in.Remaining();
+  if (remaining >= 0 && static_cast<std::int64_t>(count) * minBytes > remaining) {
+    in.setstate(bin::ios::failbit);
+    return 0;
+  }
+  return count;
+}
+
+}  // namespace vdb

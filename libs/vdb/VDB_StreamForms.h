@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <cstdint>
+
 #include "glo/GLO_Optional.h"
+#include "glo/GLO_Time.h"
 #include "vdb/VDB_DocContext.h"
 #include "vdb/VDB_Name.h"
 
@@ -28,5 +31,29 @@ void ReadName(Name_t& target, DocContext_t& context);
 // absent value is followed by 8 zero bytes.
 DocContext_t& WriteOptionalDouble(DocContext_t& context, const glo::Optional_t<double>& value);
 DocContext_t& ReadOptionalDouble(DocContext_t& context, glo::Optional_t<double>& target);
+
+// A presence byte and the u32 seconds since 1970; below data version 102 an
+// absent time is followed by the time of writing. A time read (the dropped
+// placeholder too) from 2^31 on raises glo::OutOfRange_t.
+DocContext_t& WriteOptionalTime(DocContext_t& context, const glo::Optional_t<glo::Time_t>& value);
+DocContext_t& ReadOptionalTime(DocContext_t& context, glo::Optional_t<glo::Time_t>& target);
+
+// A presence byte and one byte (placeholder 0); any non-zero presence byte
+// means present.
+DocContext_t& WriteOptionalByte(DocContext_t& context, const glo::Optional_t<std::uint8_t>& value);
+DocContext_t& ReadOptionalByte(DocContext_t& context, glo::Optional_t<std::uint8_t>& target);
+
+// A presence byte and a little-endian i32 (placeholder 0).
+DocContext_t& WriteOptionalInt32(DocContext_t& context, const glo::Optional_t<std::int32_t>& value);
+DocContext_t& ReadOptionalInt32(DocContext_t& context, glo::Optional_t<std::int32_t>& target);
+
+// A presence byte and a text (placeholder an empty text).
+DocContext_t& WriteOptionalText(DocContext_t& context, const glo::Optional_t<std::wstring>& value);
+DocContext_t& ReadOptionalText(DocContext_t& context, glo::Optional_t<std::wstring>& target);
+
+// A u32 element count from outside: one that the bytes left could not hold
+// at minBytes per element fails the stream and gives 0, so callers never
+// allocate or loop for elements that are not there.
+std::uint32_t ReadCount(DocContext_t& context, std::uint32_t minBytes);
 
 }  // namespace vdb

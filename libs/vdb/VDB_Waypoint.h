@@ -1,30 +1,101 @@
 #pragma once
-// The waypoint record: everything of a waypoint but its key. This holds the
-// fields the table operations use; the full record, its comparisons and its
-// stream form build on it.
+// The waypoint record: everything of a waypoint but its key, with its two
+// comparisons and its form in the document stream.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_Time.h"
+#include "vdb/VDB_Color.h"
+#include "vdb/VDB_ContactInfo.h"
+#include "vdb/VDB_DocContext.h"
+#include "vdb/VDB_GeocacheData.h"
+#include "vdb/VDB_Thumbnail.h"
+#include "vdb/VDB_WaypointType.h"
 
 namespace vdb {
 
+// Symbol codes: 0 to 248 built in, 500 to 563 the user's own pictures.
+inline constexpr std::int32_t kSymbolWaypoint = 18;
+inline constexpr std::int32_t kSymbolFlagBlue = 141;
+inline constexpr std::int32_t kLastBuiltInSymbol = 248;
+inline constexpr std::int32_t kFirstCustomSymbol = 500;
+inline constexpr std::int32_t kLastCustomSymbol = 563;
+inline bool IsValidSymbol(std::int32_t symbol) {
+  return (symbol >= 0 && symbol <= kLastBuiltInSymbol) || (symbol >= kFirstCustomSymbol && symbol <= kLastCustomSymbol);
+}
+
 class Waypoint_t {
  public:
+  // The blank record of the readers: display mode 1, colour 0, symbol 141.
   Waypoint_t() = default;
   explicit Waypoint_t(const geo::Position_t& position) : position(position) {}
 
-  // Every field but the modification time.
+  // Exact equality. Modification time, ETE, route text, maneuver, route
+  // data, thumbnail and geocache data take no part.
   bool operator==(const Waypoint_t& other) const;
+  // The merge match: fields missing on either side are not compared;
+  // positions within 325 semicircles; comments equal but for carriage
+  // returns. Colour, facility and subclass code take no part.
+  bool Matches(const Waypoint_t& other) const;
+
+  // Stores the comment without trailing blanks (U+0020).
+  void SetComment(const std::wstring& text);
+  // Replaces the links; the thumbnail stays.
+  void SetLinks(const std::vector<std::wstring>& list) { links = list; }
+  // Replaces the links, then takes the thumbnail from the first link that
+  // names an existing picture file (kept as it is when that is its path
+  // already); no such link: no thumbnail. A picture that cannot be loaded
+  // gives no thumbnail too.
+  void SetLinksAndThumbnail(const std::vector<std::wstring>& list);
+
+  // The body of a 'W' record after the key. Writing at an older format
+  // version writes the nearest value the version holds; reading fails the
+  // stream on a value out of range and then leaves this record unchanged.
+  void Write(DocContext_t& context) const;
+  void Read(DocContext_t& context);
 
   geo::Position_t position;
   std::wstring comment;
   // Proximity alarm distance in metres.
   glo::Optional_t<double> proximity;
+  std::int32_t displayMode = kDisplaySymbolAndName;
+  std::int32_t color = Color_t::kDefault;
+  std::int32_t symbol = kSymbolFlagBlue;
+  // Degrees Celsius.
+  glo::Optional_t<double> temperature;
   // The last change; set by the insertion of a new waypoint.
   glo::Optional_t<glo::Time_t> modifiedTime;
+  std::wstring city;
+  std::wstring state;
+  std::wstring facility;
+  // The top five bits of a device waypoint's first subclass word.
+  std::uint8_t subclassCode = 0;
+  // Metres.
+  glo::Optional_t<double> depth;
+  // Two address lines are one text with "\n" between them.
+  std::wstring streetAddress;
+  std::wstring crossRoad;
+  // Estimated time en route to the next point in seconds; 0 when unknown.
+  double ete = 0.0;
+  // What route calculation attaches to the points it makes.
+  std::wstring routeText;
+  glo::Optional_t<std::uint8_t> maneuver;
+  std::int32_t routeData = -1;
+  std::vector<std::wstring> links;
+  // Bit i: member of category i.
+  std::uint16_t categories = 0;
+  std::vector<ContactInfo_t> phoneNumbers;
+  std::wstring country;
+  std::wstring postalCode;
+  Thumbnail_t thumbnail;
+  glo::Optional_t<GeocacheData_t> geocache;
+  // Position samples averaged.
+  glo::Optional_t<std::int32_t> samples;
+  glo::Optional_t<glo::Time_t> expiration;
 };
 
 }  // namespace vdb

@@ -1,6 +1,11 @@
 #include "vdb/VDB_WaypointId.h"
 
 #include <tuple>
+#include <utility>
+
+#include "bin/BIN_ostream.h"
+#include "vdb/VDB_StreamForms.h"
+#include "vdb/VDB_WaypointType.h"
 
 namespace vdb {
 
@@ -38,5 +43,72 @@ bool operator<(const WaypointId_t& a, const WaypointId_t& b) {
 }
 
 bool WaypointId_t::IsSameKey(const WaypointId_t& other) const { return !(*this < other) && !(other < *this); }
+
+}  // namespace vdb
+
+namespace vdb {
+
+namespace {
+constexpr std::uint16_t kFormatVersionKeyTypes13 = 109;
+constexpr std::uint16_t kFormatVersionWideNumber3 = 101;
+constexpr std::uint16_t kFormatVersionNumber4 = 103;
+constexpr std::uint16_t kFormatVersionSwappedNumbers = 102;
+constexpr std::size_t kSubclassSize = 8;
+}  // namespace
+
+void WaypointId_t::Write(DocContext_t& context) const {
+  bin::ostream& out = context.GetOutput();
+  WriteName(GetName(), context);
+  const std::int32_t storedType =
+      context.GetFormatVersion() < kFormatVersionKeyTypes13 && type >= WaypointType_t::kPoi ? 0 : type;
+  out << static_cast<std::uint32_t>(storedType);
+  WriteText(regionCode, context);
+  out << number1 << number2;
+  // Always 8 bytes: a key made in memory with another length is cut or
+  // padded with the unset byte, so the stream stays readable.
+  for (std::size_t i = 0; i < kSubclassSize; ++i) out << (i < subclass.size() ? subclass[i] : std::uint8_t{0xFF});
+  out << number3 << number4;
+}
+
+void WaypointId_t::Read(DocContext_t& context) {
+  bin::istream& in = context.GetInput();
+  const std::uint16_t version = context.GetFormatVersion();
+  WaypointId_t key;
+  Name_t name;
+  ReadName(name, context);
+  key.SetName(name);
+  std::uint32_t storedType = 0;
+  in >> storedType;
+  if (in.good() && storedType > static_cast<std::uint32_t>(WaypointType_t::kLast)) {
+    in.setstate(bin::ios::eofbit | bin::ios::failbit);
+    return;
+  }
+  key.type = static_cast<std::int32_t>(storedType);
+  ReadText(key.regionCode, context);
+  in >> key.number1 >> key.number2;
+  ReadSubclass(in, key.subclass);
+  if (!in.good()) return;
+  if (version < kFormatVersionWideNumber3) {
+    std::uint8_t narrow = 0;
+    in >> narrow;
+    key.number3 = narrow;
+  } else {
+    in >> key.number3;
+  }
+  if (!in.good()) return;
+  if (version >= kFormatVersionNumber4) {
+    in >> key.number4;
+    if (!in.good()) return;
+  }
+  if (version == kFormatVersionSwappedNumbers && key.IsAutoRoutePoint()) std::swap(key.number2, key.number4);
+  *this = std::move(key);
+}
+
+bin::istream& ReadSubclass(bin::istream& in, std::vector<std::uint8_t>& subclass) {
+  std::vector<std::uint8_t> bytes(kSubclassSize);
+  in.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  if (in.good()) subclass = std::move(bytes);
+  return in;
+}
 
 }  // namespace vdb

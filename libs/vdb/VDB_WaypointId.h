@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <map>
+
+#include "bin/BIN_istream.h"
+#include "vdb/VDB_DocContext.h"
 #include "vdb/VDB_Key.h"
 
 namespace vdb {
@@ -42,6 +46,15 @@ class WaypointId_t : public Key_t {
   // Every part equal (names by comparison key).
   bool IsSameKey(const WaypointId_t& other) const;
 
+  // The key in the document stream: name, type, region code, number1,
+  // number2, 8 subclass bytes, number3 (u16; one byte up to format 100),
+  // number4 (from format 103). Before format 109 a type of 13 or more is
+  // written as 0. The reader accepts types 0 to 14, repairs the swapped
+  // numbers of format 102's route-calculation points and assigns the key
+  // only when every field was read.
+  void Write(DocContext_t& context) const;
+  void Read(DocContext_t& context);
+
   std::int32_t type = kUserWaypoint;
   std::wstring regionCode;
   std::uint32_t number1 = 0;
@@ -50,5 +63,17 @@ class WaypointId_t : public Key_t {
   std::uint16_t number3 = 0;
   std::uint32_t number4 = kUnset;
 };
+
+// Reads the 8 subclass bytes of a device record and replaces subclass only
+// when all 8 were read.
+bin::istream& ReadSubclass(bin::istream& in, std::vector<std::uint8_t>& subclass);
+
+// The aviation region table: 250 two-character codes ("P " with its blank)
+// and their region names in the program's language.
+inline constexpr std::size_t kRegionCodeCount = 250;
+// The code of row index; an index of 250 or more is a failed check.
+const std::wstring& GetRegionCode(std::size_t index);
+// Code to region name, by the exact code text.
+const std::map<std::wstring, std::wstring>& GetRegionNames();
 
 }  // namespace vdb
