@@ -156,6 +156,16 @@ ProgressDlgBase_t::ProgressDlgBase_t(wxWindow* parent, bool indefinite, unsigned
   Bind(wxEVT_BUTTON, &ProgressDlgBase_t::OnCancel, this, kIdcAbort);
   Bind(wxEVT_BUTTON, &ProgressDlgBase_t::OnOk, this, wxID_OK);
   Bind(wxEVT_CLOSE_WINDOW, &ProgressDlgBase_t::OnClose, this);
+  // Enter is OK, which counts only once the job is done.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+    const int code = key.GetKeyCode();
+    if (code != WXK_RETURN && code != WXK_NUMPAD_ENTER) {
+      key.Skip();
+      return;
+    }
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    OnOk(ok);
+  });
 }
 
 ProgressDlgBase_t::~ProgressDlgBase_t() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/dialog.h>
 
 #include <atomic>
@@ -108,4 +109,59 @@ TEST(ProgressProxy, AnUnknownMethodOrLeftOverArgumentsAreRefused) {
   extra.PushValue(std::uint8_t{1});
   extra.PushValue(std::uint32_t{10});  // ShowDone takes nothing
   EXPECT_THROW(reference.Invoke(extra), dio::Exception_t);
+}
+
+namespace {
+wxKeyEvent Key(int code) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = code;
+  return key;
+}
+
+// Reports done but leaves the dialog open for the user.
+class DoneTask_t : public tui::ProgressTask_t {
+ public:
+  void Run() override {
+    GetProgressDlg().SetPosition(100);
+    GetProgressDlg().ShowDone();
+  }
+};
+}  // namespace
+
+TEST(ProgressDialog, EnterEndsTheDialogOnlyOnceTheJobIsDone) {
+  class Waiting_t : public tui::ProgressTask_t {
+   public:
+    void Run() override {
+      win::Event_t stop{win::Handle_t(win::DuplicateHandle(GetStopEvent()))};
+      stop.Wait(win::INFINITE);
+    }
+  };
+  // Before ShowDone Enter does nothing; the user then aborts.
+  {
+    glo::SmartPtr_t<Waiting_t> task(new Waiting_t);
+    tui::ProgressTaskDlg_t dialog(task, 0);
+    vdwx::WhenModalDialogShows([](wxDialog& d) {
+      wxKeyEvent enter = Key(WXK_RETURN);
+      d.GetEventHandler()->ProcessEvent(enter);
+      EXPECT_TRUE(d.IsModal());
+      vdwx::ClickButton(d, tui::kIdcAbort);
+    });
+    EXPECT_EQ(dialog.DoModal(), win::kIdCancel);
+  }
+  // After ShowDone the button reads "OK" and Enter ends the dialog with IDOK.
+  {
+    glo::SmartPtr_t<DoneTask_t> task(new DoneTask_t);
+    tui::ProgressTaskDlg_t dialog(task, 0);
+    std::wstring label;
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      auto& progress = static_cast<tui::ProgressTaskDlg_t&>(d);
+      // Wait for the task's ShowDone, served by this loop, without sleeping.
+      while (!progress.IsDone()) wxEventLoopBase::GetActive()->Dispatch();
+      label = afx::GetDlgItem(&d, tui::kIdcAbort)->GetLabel().ToStdWstring();
+      wxKeyEvent enter = Key(WXK_RETURN);
+      d.GetEventHandler()->ProcessEvent(enter);
+    });
+    EXPECT_EQ(dialog.DoModal(), win::kIdOk);
+    EXPECT_EQ(label, L"OK");
+  }
 }
