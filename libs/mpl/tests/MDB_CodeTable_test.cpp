@@ -54,8 +54,8 @@ TEST(MDB_CodeTable, WithoutLookupEveryCodeGoesThroughTheRows) {
 }
 
 TEST(MDB_CodeTable, LookupHitAndBitPackedFiveBitSymbols) {
-  mapkit::CodeTable spec{{{17, 1}, {1, 2}, {31, 3}, {3, 3}}, 1, true, 5};
-  Table t(spec);
+  mapkit::CodeTable packed{{{17, 1}, {1, 2}, {31, 3}, {3, 3}}, 1, true, 5};
+  Table t(packed);
   ASSERT_EQ(t.Parse(), MDB_OK);
   EXPECT_EQ(t.table.mode, 1);
   // "0": a complete lookup entry; the others through the rows, each symbol
