@@ -12,8 +12,11 @@ namespace {
 TEST(GridRegistry, OneObjectPerBuiltInGrid) {
   const geo::GridRegistry_t& registry = geo::GetGridRegistry();
   EXPECT_EQ(&registry, &geo::GetGridRegistry());
-  // The grids of this library so far; the national grids join the same table.
-  const std::set<int> expected = {15, 16, 17, 18, 19, 24, 25, 36};
+  // Every identifier but the settings' own user grid (27) and Loran grid (31).
+  std::set<int> expected;
+  for (int id = 0; id <= 38; ++id) {
+    if (id != 27 && id != 31) expected.insert(id);
+  }
   std::set<int> present;
   for (const auto& [id, grid] : registry) {
     present.insert(id);

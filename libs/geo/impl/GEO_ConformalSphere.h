@@ -1,0 +1,24 @@
+#pragma once
+// The conformal sphere through which the West Malaysian and Swiss grids
+// project, computed on every call from the ellipsoid, the centre latitude and
+// the scale.
+
+#include "geo/GEO_Datum.h"
+
+namespace geo::impl {
+
+struct ConformalSphere_t {
+  double centreLatitude;  // radians
+  double scale;
+  double B;
+  double K;
+  double b0;
+  double radius;  // scale x R
+
+  ConformalSphere_t(const Ellipsoid_t& ellipsoid, double centreLatitudeDegrees, double k0);
+};
+
+// 1/2 [ln((1 + sin phi) / (1 - sin phi)) - e ln((1 + e sin phi) / (1 - e sin phi))].
+double SphereIsometricLatitude(double phi, double e);
+
+}  // namespace geo::impl

@@ -1,0 +1,72 @@
+#include "geo/impl/GEO_Dutch.h"
+
+#include <cmath>
+
+#include "glo/GLO_Exception.h"
+
+namespace geo {
+namespace {
+
+constexpr double kOriginLatitude = 52.156160556;   // degrees
+constexpr double kOriginLongitude = 5.387638889;   // degrees
+constexpr double kFalseEasting = 155000.0;
+constexpr double kFalseNorthing = 463000.0;
+
+struct Term_t {
+  int p;
+  int q;
+  double c;
+};
+
+constexpr Term_t kEasting[] = {{0, 1, 190066.98903}, {1, 1, -11830.85831}, {2, 1, -114.19754},
+                               {0, 3, -32.3836},     {3, 1, -2.34078},     {1, 3, -0.60639},
+                               {2, 3, 0.15774},      {4, 1, -0.04158},     {0, 5, -0.00661}};
+constexpr Term_t kNorthing[] = {{1, 0, 309020.3181}, {0, 2, 3638.36193}, {1, 2, -157.95222}, {2, 0, 72.97141},
+                                {3, 0, 59.79734},    {2, 2, -6.43481},   {0, 4, 0.09351},    {3, 2, -0.07379},
+                                {1, 4, -0.05419},    {4, 0, -0.03444}};
+// Seconds of arc.
+constexpr Term_t kLatitude[] = {{0, 1, 3236.0331637}, {2, 0, -32.5915821}, {0, 2, -0.2472814}, {2, 1, -0.8501341},
+                                {0, 3, -0.0655238},   {2, 2, -0.0171137},  {4, 0, 0.0052771},  {2, 3, -0.0003859},
+                                {4, 1, 0.0003314},    {0, 4, 0.0000371},   {4, 2, 0.0000143},  {2, 4, -0.0000090}};
+constexpr Term_t kLongitude[] = {{1, 0, 5261.3028966}, {1, 1, 105.9780241}, {1, 2, 2.4576469},  {3, 0, -0.8192156},
+                                 {3, 1, -0.0560092},   {1, 3, 0.0560089},   {3, 2, -0.0025614}, {1, 4, 0.0012770},
+                                 {5, 0, 0.0002574},    {3, 3, -0.0000973},  {5, 1, 0.0000293},  {1, 5, 0.0000291}};
+
+template <std::size_t N>
+double Sum(const Term_t (&terms)[N], double a, double b) {
+  double sum = 0.0;
+  for (const Term_t& t : terms) sum += t.c * std::pow(a, t.p) * std::pow(b, t.q);
+  return sum;
+}
+
+std::uint32_t Limit(double value, const char* sourceFile, unsigned line) {
+  if (!(value >= 0.0 && value < 10000000.0)) throw glo::OutOfRange_t(sourceFile, line);
+  return Zoneless_t::RoundCoordinate(value, sourceFile, line);
+}
+
+}  // namespace
+
+void Dutch_t::Project(const RadianPosition_t& position, const Ellipsoid_t&, std::uint32_t& easting,
+                      std::uint32_t& northing) const {
+  const double a = 0.36 * (position.latitude * kDegreesPerRadian - kOriginLatitude);
+  const double b = 0.36 * (position.longitude * kDegreesPerRadian - kOriginLongitude);
+  const std::uint32_t re = Limit(kFalseEasting + Sum(kEasting, a, b), __FILE__, __LINE__);
+  const std::uint32_t rn = Limit(kFalseNorthing + Sum(kNorthing, a, b), __FILE__, __LINE__);
+  easting = re;
+  northing = rn;
+}
+
+void Dutch_t::Unproject(RadianPosition_t& position, const Ellipsoid_t&, double easting, double northing) const {
+  const double a = (easting - kFalseEasting) / 100000.0;
+  const double b = (northing - kFalseNorthing) / 100000.0;
+  const double latitude = kOriginLatitude + Sum(kLatitude, a, b) / 3600.0;
+  const double longitude = kOriginLongitude + Sum(kLongitude, a, b) / 3600.0;
+  position = RadianPosition_t(latitude / kDegreesPerRadian, longitude / kDegreesPerRadian);
+}
+
+double Dutch_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
+  const RadianPosition_t r = RadianPosition_t::FromPosition(position);
+  return Convergence(r.longitude - kOriginLongitude / kDegreesPerRadian, r.latitude, datum.GetEllipsoid());
+}
+
+}  // namespace geo

@@ -1,0 +1,38 @@
+#pragma once
+// Small formulas shared by the conformal grids.
+
+#include <cmath>
+
+#include "geo/GEO_Datum.h"
+
+namespace geo::impl {
+
+inline constexpr double kQuarterPi = 0.7853981633974475;
+inline constexpr double kHalfPi = 2.0 * kQuarterPi;
+
+inline double Eccentricity(const Ellipsoid_t& ellipsoid) {
+  return std::sqrt(2.0 * ellipsoid.f - ellipsoid.f * ellipsoid.f);
+}
+
+// ln[tan(pi/4 + phi/2) ((1 - e sin phi) / (1 + e sin phi))^(e/2)].
+inline double IsometricLatitude(double phi, double e) {
+  const double es = e * std::sin(phi);
+  return std::log(std::tan(kQuarterPi + phi / 2.0) * std::pow((1.0 - es) / (1.0 + es), e / 2.0));
+}
+
+// Latitude from t (= exp(-isometric latitude)) by the fixed-point rounds
+// phi = pi/2 - 2 atan(t ((1 - e sin phi) / (1 + e sin phi))^(e/2)), from
+// start, until a change of at most 0.5 / a radians or ten rounds.
+inline double LatitudeFromT(double t, double e, double a, double start) {
+  double phi = start;
+  for (int i = 0; i < 10; ++i) {
+    const double es = e * std::sin(phi);
+    const double next = kHalfPi - 2.0 * std::atan(t * std::pow((1.0 - es) / (1.0 + es), e / 2.0));
+    const double change = next - phi;
+    phi = next;
+    if (std::fabs(change) <= 0.5 / a) break;
+  }
+  return phi;
+}
+
+}  // namespace geo::impl
