@@ -16,7 +16,7 @@ constexpr double kFalseEasting = 500000.0;
 // The zone (0 to 5) of a position in the datum: its longitude over 3
 // degrees, rounded half away from zero.
 int Zone(const RadianPosition_t& r) {
-  const double third = impl::LongitudeDegrees(r) / 3.0;
+  const double third = impl::ZoneLongitudeDegrees(r) / 3.0;
   const double zone = std::trunc(third >= 0.0 ? third + 0.5 : third - 0.5);
   if (!(zone >= 0.0 && zone <= 5.0)) throw glo::OutOfRange_t(__FILE__, __LINE__);
   return static_cast<int>(zone);

@@ -45,6 +45,12 @@ double LongitudeDegrees(const RadianPosition_t& position) {
   return degrees;
 }
 
+double ZoneLongitudeDegrees(const RadianPosition_t& position) {
+  constexpr double kHalfSemicircle = 0.5 / 11930464.711111112;  // degrees
+  const double degrees = LongitudeDegrees(position);
+  return degrees + std::copysign(kHalfSemicircle, degrees);
+}
+
 bool ReadNumber(const std::wstring& word, double& value) {
   std::wistringstream in(word);
   in.imbue(std::locale::classic());

@@ -34,6 +34,11 @@ Position_t PositionFromTm(double x, double y, double centralMeridian, double k0,
 // The longitude in degrees of a position in the datum; not finite throws
 // glo::OutOfRange_t.
 double LongitudeDegrees(const RadianPosition_t& position);
+// The same moved away from zero by half a semicircle, for the zone rules: a
+// stored longitude lies up to half a semicircle from the value it was set to
+// (7.5 degrees is stored as 7.49999997), and a zone boundary typed exactly
+// must pick the zone the rule names for that value.
+double ZoneLongitudeDegrees(const RadianPosition_t& position);
 
 // Reads a whole word as a number (optional sign, digits, optional point and
 // exponent); false when the word is not exactly one number.

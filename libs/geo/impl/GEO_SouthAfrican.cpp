@@ -15,7 +15,7 @@ namespace {
 // The odd zone (15 to 33) of a position in the datum: the whole degrees of
 // its longitude, plus one when even.
 int Zone(const RadianPosition_t& r) {
-  const double whole = std::trunc(impl::LongitudeDegrees(r));
+  const double whole = std::trunc(impl::ZoneLongitudeDegrees(r));
   if (!(whole >= 14.0 && whole <= 33.0)) throw glo::OutOfRange_t(__FILE__, __LINE__);
   int zone = static_cast<int>(whole);
   if (zone % 2 == 0) ++zone;

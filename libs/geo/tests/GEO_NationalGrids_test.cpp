@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GEO_GridTestSupport.h"
+#include "geo/GEO_Grid.h"
+#include "geo/GEO_Zoneless.h"
+#include "geo/impl/GEO_SkewGrids.h"
+#include "glo/GLO_Exception.h"
+
+namespace {
+
+using geotest::At;
+using geotest::ParseFailure;
+
+const geo::Grid_t& Grid(geo::Grids_t id) { return *geo::GetGridRegistry().at(id); }
+
+geo::Datum_t BuiltIn(int id) {
+  bool found = false;
+  return geo::GetBuiltInDatum(static_cast<geo::Datums_t>(id), found);
+}
+
+// Text read and written back in the same datum.
+std::wstring RoundTrip(geo::Grids_t id, const std::wstring& text, const geo::Datum_t& datum) {
+  const geo::Grid_t& grid = Grid(id);
+  return grid.Format(grid.Parse(geo::PositionText_t(text), datum), datum).text;
+}
+
+TEST(NationalGrids, TextsReadAndWrittenBack) {
+  EXPECT_EQ(RoundTrip(geo::kGridBritishNational, L"TG 51409 13177", BuiltIn(geo::kDatumOsgb)), L"TG 51409 13177");
+  EXPECT_EQ(RoundTrip(geo::kGridBritishNational, L"SV 0 0", BuiltIn(geo::kDatumOsgb)), L"SV 00000 00000");
+  EXPECT_EQ(RoundTrip(geo::kGridIrishNational, L"IO 15904 34671", BuiltIn(52)), L"IO 15904 34671");
+  EXPECT_EQ(RoundTrip(geo::kGridIrishNational, L"IV 0 0", BuiltIn(52)), L"IV 00000 00000");
+  EXPECT_EQ(RoundTrip(geo::kGridGaussKrueger, L"3 500000 5400000", BuiltIn(geo::kDatumPotsdam)),
+            L"3 500000 5400000");
+  EXPECT_EQ(RoundTrip(geo::kGridSouthAfrican, L"19 Y0012345 X3712345", geotest::Wgs84()), L"19 Y0012345 X3712345");
+  EXPECT_EQ(RoundTrip(geo::kGridSouthAfrican, L"19 y12345 x3712345", geotest::Wgs84()), L"19 Y0012345 X3712345");
+  EXPECT_EQ(RoundTrip(geo::kGridSouthAfrican, L"19 Y-12345 X3712345", geotest::Wgs84()), L"19 Y-012345 X3712345");
+  EXPECT_EQ(RoundTrip(geo::kGridSwedishSweref99, L"6580822 674032", BuiltIn(geo::kDatumEtrs89)), L"6580822 674032");
+  EXPECT_EQ(RoundTrip(geo::kGridWestMalaysian, L"AB 612345 123456", geotest::Wgs84()), L"WR 612345 123456");
+  EXPECT_EQ(RoundTrip(geo::kGridSwiss, L"600000 200000", BuiltIn(geo::kDatumCH1903)), L"600000 200000");
+  EXPECT_EQ(RoundTrip(geo::kGridIndiaZone0, L"2153866 2368293", geotest::Wgs84()), L"2153866 2368293");
+}
+
+TEST(NationalGrids, ParseFailures) {
+  struct Case_t {
+    geo::Grids_t grid;
+    const wchar_t* text;
+    unsigned message;
+  };
+  const Case_t cases[] = {
+      {geo::kGridBritishNational, L"", 5247},
+      {geo::kGridBritishNational, L"TGG 1 1", 5248},
+      {geo::kGridBritishNational, L"VV 0 0", 5284},
+      {geo::kGridBritishNational, L"tg 1 1", 5284},
+      {geo::kGridBritishNational, L"TI 0 0", 5256},
+      {geo::kGridBritishNational, L"TG x 0", 5249},
+      {geo::kGridBritishNational, L"TG -1 0", 5250},
+      {geo::kGridBritishNational, L"TG 1", 5251},
+      {geo::kGridBritishNational, L"TG 1 -1", 5252},
+      {geo::kGridBritishNational, L"TG 100000 0", 5253},
+      {geo::kGridBritishNational, L"TG 0 100000", 5254},
+      {geo::kGridIrishNational, L"JV 0 0", 5258},
+      {geo::kGridIrishNational, L"II 0 0", 5256},
+      {geo::kGridIrishNational, L"IO 100000 0", 5253},
+      {geo::kGridIrishNational, L"I 0 0", 5248},
+      {geo::kGridGaussKrueger, L"6 500000 0", 5257},
+      {geo::kGridGaussKrueger, L"x 500000 0", 5247},
+      {geo::kGridGaussKrueger, L"3 -1 0", 5250},
+      {geo::kGridGaussKrueger, L"3 500000", 5251},
+      {geo::kGridSouthAfrican, L"13 Y0 X0", 5366},
+      {geo::kGridSouthAfrican, L"19 Z0 X0", 5369},
+      {geo::kGridSouthAfrican, L"19 Y 12345 X0", 5249},
+      {geo::kGridSouthAfrican, L"19 Y1000000 X0", 5367},
+      {geo::kGridSouthAfrican, L"19 Y0 Q0", 5370},
+      {geo::kGridSouthAfrican, L"19 Y0 X-1", 5252},
+      {geo::kGridSouthAfrican, L"19 Y0 X10000000", 5368},
+      {geo::kGridSouthAfrican, L"19 Y0", 5251},
+      {geo::kGridSwedishSweref99, L"-1 500000", 5252},
+      {geo::kGridSwedishSweref99, L"6500000 -1", 5250},
+      {geo::kGridWestMalaysian, L"A 500000 400000", 5248},
+      {geo::kGridWestMalaysian, L"AB 1000000 400000", 5308},
+      {geo::kGridWestMalaysian, L"AB 500000 1000000", 5309},
+      {geo::kGridSwiss, L"x", 5249},
+      {geo::kGridSwiss, L"-1 200000", 5250},
+      {geo::kGridSwiss, L"600000", 5251},
+      {geo::kGridSwiss, L"600000 -1", 5252},
+      {geo::kGridDutch, L"1e12 0", 5250},
+  };
+  for (const Case_t& c : cases) EXPECT_EQ(ParseFailure(Grid(c.grid), c.text), c.message) << c.text;
+  EXPECT_EQ(geotest::FailureText(Grid(geo::kGridBritishNational), L"VV 0 0"),
+            L"The first zone letter must be H, J, N, O, S or T.");
+  EXPECT_EQ(geotest::FailureText(Grid(geo::kGridSouthAfrican), L"19 Z0 X0"), L"The easting must begin with a \"Y\".");
+}
+
+TEST(NationalGrids, LettersAndLimitsOfTheBritishGrid) {
+  const geo::Datum_t osgb = BuiltIn(geo::kDatumOsgb);
+  const geo::Grid_t& grid = Grid(geo::kGridBritishNational);
+  // The squares of the text also name the 500 km square: 1000000 east is
+  // beyond the grid, 999999 east and 1499999 north is in J.
+  const geo::Datum_t airy(geo::kDatumWgs84, osgb.GetSemiMajorAxis(), osgb.GetFlattening(), 0, 0, 0);
+  EXPECT_EQ(RoundTrip(geo::kGridBritishNational, L"JE 99000 99000", airy).substr(0, 2), L"JE");
+  // 1000000 east lies beyond the 500 km squares of the grid.
+  const geo::Position_t east = grid.Parse(geo::PositionText_t(L"JE 99990 0"), airy);
+  const geo::Position_t beyond = At(east.GetLatitudeDegrees(), east.GetLongitudeDegrees() + 0.001);
+  EXPECT_THROW(grid.Format(beyond, airy), glo::OutOfRange_t);
+  EXPECT_EQ(RoundTrip(geo::kGridBritishNational, L"TG 5 1", osgb), L"TG 00005 00001");
+}
+
+TEST(NationalGrids, ZonesFollowTheLongitude) {
+  const geo::Grid_t& gk = Grid(geo::kGridGaussKrueger);
+  const geo::Grid_t& lo = Grid(geo::kGridSouthAfrican);
+  const geo::Datum_t& wgs = geotest::Wgs84();
+  EXPECT_EQ(gk.Format(At(50, 7.49), wgs).text.substr(0, 2), L"2 ");
+  EXPECT_EQ(gk.Format(At(50, 7.5), wgs).text.substr(0, 2), L"3 ");
+  EXPECT_THROW(gk.Format(At(50, 16.5), wgs), glo::OutOfRange_t);
+  EXPECT_THROW(gk.Format(At(50, -1.5), wgs), glo::OutOfRange_t);
+  EXPECT_THROW(gk.GetConvergence(At(50, 16.5), wgs), glo::OutOfRange_t);
+  EXPECT_EQ(lo.Format(At(-30, 18.0), wgs).text.substr(0, 3), L"19 ");
+  EXPECT_EQ(lo.Format(At(-30, 19.99), wgs).text.substr(0, 3), L"19 ");
+  EXPECT_EQ(lo.Format(At(-30, 20.0), wgs).text.substr(0, 3), L"21 ");
+  EXPECT_THROW(lo.Format(At(0.01, 19), wgs), glo::OutOfRange_t);
+  EXPECT_THROW(lo.Format(At(-30, 13.5), wgs), glo::OutOfRange_t);
+  EXPECT_THROW(Grid(geo::kGridIrishNational).Format(At(60, -8), BuiltIn(52)), glo::OutOfRange_t);
+  EXPECT_THROW(Grid(geo::kGridBritishNational).Format(At(40, -2), BuiltIn(geo::kDatumOsgb)), glo::OutOfRange_t);
+}
+
+// The projections of the zoneless grids at their origins.
+struct Origin_t {
+  geo::Grids_t grid;
+  double lat;
+  double lon;
+  geo::Ellipsoid_t ellipsoid;
+  std::uint32_t easting;
+  std::uint32_t northing;
+};
+
+TEST(NationalGrids, Origins) {
+  const geo::Ellipsoid_t wgs{6378137.0, 1 / 298.257223563};
+  const geo::Ellipsoid_t bessel{6377397.155, 1 / 299.1528128};
+  const geo::Ellipsoid_t intl{6378388.0, 1 / 297.0};
+  const Origin_t origins[] = {
+      {geo::kGridIndiaZone0, 39.5, 68, wgs, 2153866, 2368293},
+      {geo::kGridSwiss, 46.95240556, 7.43958333, bessel, 600000, 200000},
+      {geo::kGridDutch, 52.156160556, 5.387638889, bessel, 155000, 463000},
+      {geo::kGridNewZealand, -41, 173, intl, 2510000, 6023150},
+      {geo::kGridIndonesianEquatorial, 0, 110, wgs, 3900000, 900000},
+  };
+  for (const Origin_t& o : origins) {
+    const auto& grid = dynamic_cast<const geo::Zoneless_t&>(Grid(o.grid));
+    const geo::RadianPosition_t at(o.lat / 57.29577951308238, o.lon / 57.29577951308238);
+    std::uint32_t e = 0;
+    std::uint32_t n = 0;
+    grid.Project(at, o.ellipsoid, e, n);
+    EXPECT_EQ(e, o.easting) << o.grid;
+    EXPECT_EQ(n, o.northing) << o.grid;
+    geo::RadianPosition_t back;
+    grid.Unproject(back, o.ellipsoid, o.easting, o.northing);
+    EXPECT_NEAR(back.latitude * 6371000.0, at.latitude * 6371000.0, 1.0) << o.grid;
+    EXPECT_NEAR(back.longitude * 6371000.0, at.longitude * 6371000.0, 1.0) << o.grid;
+  }
+  // The Dutch inverse is exact at the origin.
+  geo::RadianPosition_t dutch;
+  dynamic_cast<const geo::Zoneless_t&>(Grid(geo::kGridDutch)).Unproject(dutch, bessel, 155000, 463000);
+  EXPECT_EQ(dutch.latitude, 52.156160556 / 57.29577951308238);
+  EXPECT_EQ(dutch.longitude, 5.387638889 / 57.29577951308238);
+  // The New Zealand inverse does not wrap its longitude.
+  geo::RadianPosition_t nz;
+  dynamic_cast<const geo::Zoneless_t&>(Grid(geo::kGridNewZealand)).Unproject(nz, intl, 4510000, 6023150);
+  EXPECT_GT(nz.longitude * 57.29577951308238, 180.0);
+}
+
+TEST(NationalGrids, LimitsOfTheUnroundedCoordinates) {
+  const geo::Ellipsoid_t wgs{6378137.0, 1 / 298.257223563};
+  const auto& iceland = dynamic_cast<const geo::Zoneless_t&>(Grid(geo::kGridIcelandic));
+  const auto& india = dynamic_cast<const geo::Zoneless_t&>(Grid(geo::kGridIndiaZone0));
+  const auto project = [&](const geo::Zoneless_t& g, double e, double n, std::uint32_t& pe, std::uint32_t& pn) {
+    geo::RadianPosition_t at;
+    g.Unproject(at, wgs, e, n);
+    g.Project(at, wgs, pe, pn);
+  };
+  std::uint32_t e = 1;
+  std::uint32_t n = 1;
+  project(iceland, -0.3, 500000, e, n);
+  EXPECT_EQ(e, 0u);
+  EXPECT_EQ(n, 500000u);
+  EXPECT_THROW(project(iceland, -0.5, 500000, e, n), glo::OutOfRange_t);
+  EXPECT_THROW(project(iceland, 999999.5, 500000, e, n), glo::OutOfRange_t);
+  project(iceland, 500000, -0.3, e, n);
+  EXPECT_EQ(n, 0u);
+  // One standard parallel: -0.3 fails although it would round to 0.
+  EXPECT_THROW(project(india, 2153866, -0.3, e, n), glo::OutOfRange_t);
+  project(india, 2153866, 0.3, e, n);
+  EXPECT_EQ(n, 0u);
+}
+
+TEST(NationalGrids, NonFiniteResultsAreRefusedNotCast) {
+  const geo::Ellipsoid_t wgs{6378137.0, 1 / 298.257223563};
+  const double nan = std::nan("");
+  for (const auto& [id, grid] : geo::GetGridRegistry()) {
+    const auto* zoneless = dynamic_cast<const geo::Zoneless_t*>(grid);
+    if (zoneless == nullptr) continue;
+    std::uint32_t e = 7;
+    std::uint32_t n = 7;
+    EXPECT_THROW(zoneless->Project(geo::RadianPosition_t(nan, 0.1), wgs, e, n), glo::OutOfRange_t) << id;
+    EXPECT_THROW(zoneless->Project(geo::RadianPosition_t(0.1, nan), wgs, e, n), glo::OutOfRange_t) << id;
+    EXPECT_EQ(e, 7u);
+    EXPECT_EQ(n, 7u);
+  }
+  // Far outside the Dutch polynomials' area the numbers are absurd: refused.
+  EXPECT_THROW(Grid(geo::kGridDutch).Format(At(-60, 120), geotest::Wgs84()), glo::OutOfRange_t);
+  EXPECT_THROW(geo::Zoneless_t::RoundCoordinate(4294967296.0, __FILE__, __LINE__), glo::OutOfRange_t);
+  EXPECT_EQ(geo::Zoneless_t::RoundCoordinate(4294967294.6, __FILE__, __LINE__), 4294967295u);
+}
+
+TEST(NationalGrids, ConvergenceAndUnsupportedOperations) {
+  const geo::Datum_t& wgs = geotest::Wgs84();
+  EXPECT_EQ(Grid(geo::kGridIndonesianEquatorial).GetConvergence(At(3, 120), wgs), 0.0);
+  EXPECT_NEAR(Grid(geo::kGridIndiaZone0).GetConvergence(At(30, 68), wgs), 0.0, 1e-6);
+  EXPECT_GT(Grid(geo::kGridIndiaZone0).GetConvergence(At(30, 70), wgs), 0.0);
+  EXPECT_LT(Grid(geo::kGridIndiaZone0).GetConvergence(At(30, 66), wgs), 0.0);
+  EXPECT_NEAR(Grid(geo::kGridDutch).GetConvergence(At(52, 5.387638889), wgs), 0.0, 1e-6);
+  EXPECT_GT(Grid(geo::kGridDutch).GetConvergence(At(52, 6.5), wgs), 0.5);
+  EXPECT_NEAR(Grid(geo::kGridBritishNational).GetConvergence(At(52, -2), wgs), 0.0, 1e-6);
+  EXPECT_NEAR(Grid(geo::kGridSwiss).GetConvergence(At(46.9, 7.43958333), wgs), 0.0, 1e-6);
+  EXPECT_NEAR(Grid(geo::kGridWestMalaysian).GetConvergence(At(4, 102), wgs), 0.0, 2.0);
+  for (const auto& [id, grid] : geo::GetGridRegistry()) {
+    if (id == 15 || id == 16 || id == 17) continue;
+    EXPECT_THROW(grid->FormatLatitude(At(1, 1), wgs), glo::Assert_t) << id;
+  }
+}
+
+}  // namespace
