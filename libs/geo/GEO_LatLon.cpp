@@ -81,16 +81,6 @@ const std::wstring& DegreeSign() {
   return sign;
 }
 
-// The whole word as a number, or false.
-bool ReadNumber(const std::wstring& word, double& value) {
-  std::wistringstream in(word);
-  in.imbue(std::locale::classic());
-  double v = 0.0;
-  if (!(in >> v)) return false;
-  if (in.peek() != std::char_traits<wchar_t>::eof()) return false;
-  value = v;
-  return true;
-}
 
 Position_t PositionFromDegrees(double latitude, double longitude, const PositionText_t& text, const Datum_t& datum) {
   return impl::PositionFromDatum(RadianPosition_t(latitude / kDegreesPerRadian, longitude / kDegreesPerRadian),
@@ -139,7 +129,7 @@ double LatLon_t::ReadAngle(const std::wstring& text, bool allowMinus) {
       point = true;
     }
     double value = 0.0;
-    if (!ReadNumber(word, value)) impl::ThrowInvalidInput(5266, __FILE__, __LINE__);
+    if (!impl::ReadNumber(word, value)) impl::ThrowInvalidInput(5266, __FILE__, __LINE__);
     // Minutes and seconds are less than 60: "45 75" is no angle.
     if (index > 0 && !(value >= 0.0 && value < 60.0)) impl::ThrowInvalidInput(5266, __FILE__, __LINE__);
     total += value / divisor;

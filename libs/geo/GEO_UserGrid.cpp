@@ -52,14 +52,7 @@ void UserGrid_t::Project(const RadianPosition_t& position, const Ellipsoid_t& el
   double y = 0.0;
   TmForward(ellipsoid, m_scaleFactor, position.latitude, NormalizeLongitude(position.longitude - m_centralMeridian), x,
             y);
-  const double e = m_falseEasting + x;
-  const double n = m_falseNorthing + y;
-  // Written so that NaN fails too.
-  if (!(e >= 0.0) || !(n >= 0.0)) throw glo::OutOfRange_t("GEO_UserGrid", 62);
-  const std::uint32_t re = RoundCoordinate(e, __FILE__, __LINE__);
-  const std::uint32_t rn = RoundCoordinate(n, __FILE__, __LINE__);
-  easting = re;
-  northing = rn;
+  SetCoordinates(m_falseEasting + x, m_falseNorthing + y, easting, northing, "GEO_UserGrid", 62);
 }
 
 void UserGrid_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid, double easting,

@@ -43,4 +43,14 @@ std::uint32_t Zoneless_t::RoundCoordinate(double metres, const char* sourceFile,
   return static_cast<std::uint32_t>(rounded);
 }
 
+void Zoneless_t::SetCoordinates(double e, double n, std::uint32_t& easting, std::uint32_t& northing,
+                                const char* sourceFile, unsigned line) {
+  // On the unrounded values, written so that NaN fails too.
+  if (!(e >= 0.0) || !(n >= 0.0)) throw glo::OutOfRange_t(sourceFile, line);
+  const std::uint32_t re = RoundCoordinate(e, sourceFile, line);
+  const std::uint32_t rn = RoundCoordinate(n, sourceFile, line);
+  easting = re;
+  northing = rn;
+}
+
 }  // namespace geo

@@ -35,6 +35,11 @@ class Zoneless_t : public Grid_t {
   // too large or not finite throws glo::OutOfRange_t (tested on the double,
   // before any integer conversion).
   static std::uint32_t RoundCoordinate(double metres, const char* sourceFile, unsigned line);
+  // Both coordinates rounded into easting and northing, which change only
+  // when both fit; a negative unrounded value (or NaN) throws
+  // glo::OutOfRange_t with the caller's location.
+  static void SetCoordinates(double e, double n, std::uint32_t& easting, std::uint32_t& northing,
+                             const char* sourceFile, unsigned line);
 };
 
 }  // namespace geo

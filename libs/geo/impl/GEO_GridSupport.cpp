@@ -67,6 +67,16 @@ wchar_t TextReader_t::PeekNonBlank() {
 
 bool TextReader_t::AtEnd() { return PeekNonBlank() == L'\0' && m_stream.eof(); }
 
+bool ReadNumber(const std::wstring& word, double& value) {
+  std::wistringstream in(word);
+  in.imbue(std::locale::classic());
+  double v = 0.0;
+  if (!(in >> v)) return false;
+  if (in.peek() != std::char_traits<wchar_t>::eof()) return false;
+  value = v;
+  return true;
+}
+
 void CheckGridLineSpacing(std::uint32_t spacing) {
   if (spacing == 0) throw glo::OutOfRange_t(__FILE__, __LINE__);
 }

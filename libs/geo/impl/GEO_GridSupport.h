@@ -65,6 +65,10 @@ class TextReader_t {
   std::wistringstream m_stream;
 };
 
+// Reads a whole word as a number (optional sign, digits, optional point and
+// exponent); false when the word is not exactly one number.
+bool ReadNumber(const std::wstring& word, double& value);
+
 // Grid-line requests: a spacing of 0 is refused, and so is a request that
 // would give more lines than this (each is sampled and converted, so the
 // bound keeps the work of one request bounded). glo::OutOfRange_t.

@@ -41,11 +41,7 @@ void LambertConical_t::Project(const RadianPosition_t& position, const Ellipsoid
   const double x = m_falseEasting + rho * std::sin(theta);
   const double y = m_falseNorthing + rho0 - rho * std::cos(theta);
   // On the unrounded values: -0.3 fails although it would round to 0.
-  if (!(x >= 0.0) || !(y >= 0.0)) throw glo::OutOfRange_t(__FILE__, __LINE__);
-  const std::uint32_t re = RoundCoordinate(x, __FILE__, __LINE__);
-  const std::uint32_t rn = RoundCoordinate(y, __FILE__, __LINE__);
-  easting = re;
-  northing = rn;
+  SetCoordinates(x, y, easting, northing, __FILE__, __LINE__);
 }
 
 void LambertConical_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid, double easting,
@@ -158,11 +154,7 @@ void IndoEquat_t::Project(const RadianPosition_t& position, const Ellipsoid_t& e
   const double e = impl::Eccentricity(ellipsoid);
   const double x = kIndoScale * ellipsoid.a * (position.longitude - kIndoCentralMeridian) + kIndoFalseEasting;
   const double y = kIndoScale * ellipsoid.a * impl::IsometricLatitude(position.latitude, e) + kIndoFalseNorthing;
-  if (!(x >= 0.0) || !(y >= 0.0)) throw glo::OutOfRange_t(__FILE__, __LINE__);
-  const std::uint32_t re = RoundCoordinate(x, __FILE__, __LINE__);
-  const std::uint32_t rn = RoundCoordinate(y, __FILE__, __LINE__);
-  easting = re;
-  northing = rn;
+  SetCoordinates(x, y, easting, northing, __FILE__, __LINE__);
 }
 
 void IndoEquat_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid, double easting,

@@ -1,8 +1,6 @@
 #include "geo/impl/GEO_NationalTm.h"
 
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 #include "geo/GEO_UtmBase.h"
 #include "geo/impl/GEO_GridSupport.h"
@@ -51,14 +49,5 @@ double ZoneLongitudeDegrees(const RadianPosition_t& position) {
   return degrees + std::copysign(kHalfSemicircle, degrees);
 }
 
-bool ReadNumber(const std::wstring& word, double& value) {
-  std::wistringstream in(word);
-  in.imbue(std::locale::classic());
-  double v = 0.0;
-  if (!(in >> v)) return false;
-  if (in.peek() != std::char_traits<wchar_t>::eof()) return false;
-  value = v;
-  return true;
-}
 
 }  // namespace geo::impl

@@ -40,8 +40,4 @@ double LongitudeDegrees(const RadianPosition_t& position);
 // must pick the zone the rule names for that value.
 double ZoneLongitudeDegrees(const RadianPosition_t& position);
 
-// Reads a whole word as a number (optional sign, digits, optional point and
-// exponent); false when the word is not exactly one number.
-bool ReadNumber(const std::wstring& word, double& value);
-
 }  // namespace geo::impl

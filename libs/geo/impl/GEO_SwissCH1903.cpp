@@ -36,11 +36,7 @@ void SwissCH1903_t::Project(const RadianPosition_t& position, const Ellipsoid_t&
                                 std::sqrt(xs * xs + ys * ys));
   const double y = sphere.radius * lBar + kFalseEasting;
   const double x = sphere.radius / 2.0 * std::log((1.0 + std::sin(bBar)) / (1.0 - std::sin(bBar))) + kFalseNorthing;
-  if (!(y >= 0.0) || !(x >= 0.0)) throw glo::OutOfRange_t(__FILE__, __LINE__);
-  const std::uint32_t re = RoundCoordinate(y, __FILE__, __LINE__);
-  const std::uint32_t rn = RoundCoordinate(x, __FILE__, __LINE__);
-  easting = re;
-  northing = rn;
+  SetCoordinates(y, x, easting, northing, __FILE__, __LINE__);
 }
 
 void SwissCH1903_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid, double easting,
