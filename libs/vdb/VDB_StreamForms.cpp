@@ -169,4 +169,72 @@ std::uint32_t ReadCount(DocContext_t& context, std::uint32_t minBytes) {
   return count;
 }
 
+namespace {
+// A 64-bit integer as the stream holds it: two u32 halves, low half first.
+struct Halves_t {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+};
+bin::ostream& operator<<(bin::ostream& out, const Halves_t& value) { return out << value.low << value.high; }
+bin::istream& operator>>(bin::istream& in, Halves_t& value) { return in >> value.low >> value.high; }
+}  // namespace
+
+DocContext_t& WriteOptional8(DocContext_t& context, const glo::Optional_t<glo::TimeSpan_t>& value) {
+  glo::Optional_t<double> seconds;
+  if (value.IsSet()) seconds = value.Get().GetSeconds();
+  return WriteOptionalNumber(context, seconds);
+}
+
+DocContext_t& ReadOptionalTimeSpan(DocContext_t& context, glo::Optional_t<glo::TimeSpan_t>& target) {
+  glo::Optional_t<double> seconds;
+  ReadOptionalNumber(context, seconds);
+  if (!context.GetInput().good()) return context;
+  if (seconds.IsSet())
+    target = glo::TimeSpan_t(seconds.Get());
+  else
+    target.Reset();
+  return context;
+}
+
+DocContext_t& WriteOptional8(DocContext_t& context, const glo::Optional_t<std::uint64_t>& value) {
+  if (Absent(context, value.IsSet())) {
+    if (Placeholders(context)) context.GetOutput() << Halves_t{};
+  } else {
+    context.GetOutput() << Halves_t{static_cast<std::uint32_t>(value.Get()), static_cast<std::uint32_t>(value.Get() >> 32)};
+  }
+  return context;
+}
+
+DocContext_t& ReadOptionalUInt64(DocContext_t& context, glo::Optional_t<std::uint64_t>& target) {
+  bin::istream& in = context.GetInput();
+  if (!in.good()) return context;
+  const bool present = ReadPresence(in);
+  if (!in.good()) return context;
+  Halves_t value;
+  if (present || Placeholders(context)) in >> value;
+  if (!in.good()) return context;
+  if (present)
+    target = (static_cast<std::uint64_t>(value.high) << 32) | value.low;
+  else
+    target.Reset();
+  return context;
+}
+
+DocContext_t& WriteOptionalBool(DocContext_t& context, const glo::Optional_t<bool>& value) {
+  glo::Optional_t<std::uint8_t> byte;
+  if (value.IsSet()) byte = static_cast<std::uint8_t>(value.Get() ? 1 : 0);
+  return WriteOptionalNumber(context, byte);
+}
+
+DocContext_t& ReadOptionalBool(DocContext_t& context, glo::Optional_t<bool>& target) {
+  glo::Optional_t<std::uint8_t> byte;
+  ReadOptionalNumber(context, byte);
+  if (!context.GetInput().good()) return context;
+  if (byte.IsSet())
+    target = byte.Get() != 0;
+  else
+    target.Reset();
+  return context;
+}
+
 }  // namespace vdb

@@ -8,6 +8,7 @@
 
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_Time.h"
+#include "glo/GLO_TimeSpan.h"
 #include "vdb/VDB_DocContext.h"
 #include "vdb/VDB_Name.h"
 
@@ -55,5 +56,16 @@ DocContext_t& ReadOptionalText(DocContext_t& context, glo::Optional_t<std::wstri
 // at minBytes per element fails the stream and gives 0, so callers never
 // allocate or loop for elements that are not there.
 std::uint32_t ReadCount(DocContext_t& context, std::uint32_t minBytes);
+
+// The optional 8-byte forms (placeholder 8 zero bytes): a time span as a
+// double of seconds, a 64-bit integer as two u32 halves, low half first.
+DocContext_t& WriteOptional8(DocContext_t& context, const glo::Optional_t<glo::TimeSpan_t>& value);
+DocContext_t& ReadOptionalTimeSpan(DocContext_t& context, glo::Optional_t<glo::TimeSpan_t>& target);
+DocContext_t& WriteOptional8(DocContext_t& context, const glo::Optional_t<std::uint64_t>& value);
+DocContext_t& ReadOptionalUInt64(DocContext_t& context, glo::Optional_t<std::uint64_t>& target);
+
+// The optional byte form of a bool: written 1 or 0, any non-zero byte reads true.
+DocContext_t& WriteOptionalBool(DocContext_t& context, const glo::Optional_t<bool>& value);
+DocContext_t& ReadOptionalBool(DocContext_t& context, glo::Optional_t<bool>& target);
 
 }  // namespace vdb

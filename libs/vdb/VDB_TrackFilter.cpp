@@ -1,0 +1,133 @@
+#include "vdb/VDB_TrackFilter.h"
+
+#include <cmath>
+
+#include "glo/GLO_Exception.h"
+
+namespace vdb {
+
+namespace {
+constexpr double kMetresPerSecondPerMph = 1609.344 / 3600.0;
+constexpr double kWalkingSpeed = 2.5 * kMetresPerSecondPerMph;
+constexpr double kDrivingSpeed = 10.0 * kMetresPerSecondPerMph;
+}  // namespace
+
+bool NullFilter_t::Apply(Track_t& track, const Trackpoint_t& point) {
+  track.AppendTrackpoint(point);
+  return false;
+}
+
+bool TrackFilter_t::Apply(Track_t& track, const Trackpoint_t& point) {
+  if (track.GetPointCount() == 0) {
+    OnStart(point);
+    track.AppendTrackpoint(point);
+    m_previous = m_anchor = 0;
+    m_restart = false;
+    return false;
+  }
+  if (m_restart) {
+    OnStart(point);
+    m_previous = m_anchor = track.GetPointCount() - 1;
+    m_restart = false;
+  }
+  track.AppendTrackpoint(point);
+  const std::size_t added = track.GetPointCount() - 1;
+  const bool keep = Decide(track, track.IteratorAt(m_previous), track.IteratorAt(added));
+  bool erased = false;
+  if (m_previous != m_anchor) {
+    track.ErasePoint(track.IteratorAt(m_previous));
+    erased = true;
+  }
+  m_previous = track.GetPointCount() - 1;
+  if (keep) {
+    m_anchor = m_previous;
+    OnAnchored();
+  }
+  return erased;
+}
+
+bool TimeFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator added) {
+  const TrackSummary_t leg = track.GetSummary(previous, added);
+  if (leg.duration.IsSet()) m_elapsed += leg.duration.Get().GetSeconds();
+  if (m_elapsed < m_threshold) return false;
+  m_elapsed = 0.0;
+  return true;
+}
+
+bool DistanceFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator /*added*/) {
+  const glo::Optional_t<geo::Vector_t> v = track.GetVector(previous);
+  glo::Assert(v.IsSet(), "VDB_DistanceFilter", 60);
+  m_travelled += v.Get().GetDistance();
+  if (m_travelled < m_threshold) return false;
+  m_travelled = 0.0;
+  return true;
+}
+
+AutoFilter_t::AutoFilter_t(int level) {
+  static constexpr double kThresholds[] = {50.0, 35.0, 25.0, 15.0, 7.5};
+  glo::Assert(level >= -2 && level <= 2, __FILE__, __LINE__);
+  m_threshold = kThresholds[level + 2];
+}
+
+void AutoFilter_t::OnStart(const Trackpoint_t& point) {
+  if (point.position.GetAltitude().IsSet()) m_heights[0] = point.position.GetAltitude().Get();
+}
+
+bool AutoFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator added) {
+  bool keep = false;
+  const glo::Optional_t<geo::Vector_t> v = track.GetVector(previous);
+  glo::Assert(v.IsSet(), "VDB_AutoFilter", 115);
+  const TrackSummary_t leg = track.GetSummary(previous, added);
+  const glo::Optional_t<double> speed = leg.GetAverageSpeed();
+  const Trackpoint_t& point = *added;
+  if (speed.IsSet()) {
+    const double s = speed.Get();
+    if (s > kWalkingSpeed) {
+      double delta = v.Get().GetBearing() - m_course;
+      if (delta > 180.0) delta -= 360.0;
+      if (delta < -180.0) delta += 360.0;
+      m_course = v.Get().GetBearing();
+      const double a = std::fabs(delta);
+      if (m_turning) {
+        if (a < 3.0) {
+          m_turning = false;
+          if (!point.time.IsSet() || !m_turnStart.IsSet() ||
+              point.time.Get().GetSeconds() - static_cast<double>(m_turnStart.Get().GetSeconds()) > 3.5) {
+            AnchorPrevious();
+            OnAnchored();
+          }
+        }
+      } else if (a > 20.0 || (a > 5.0 && s > kDrivingSpeed)) {
+        m_turning = true;
+        m_turnStart = point.time;
+        AnchorPrevious();
+        OnAnchored();
+      }
+    } else {
+      m_turning = false;
+    }
+    if (leg.duration.IsSet()) {
+      const double t = leg.duration.Get().GetSeconds();
+      const double c = v.Get().GetBearing() / geo::kDegreesPerRadian;
+      const std::array<double, 2> u{std::cos(c) * s, std::sin(c) * s};
+      const double dv = std::hypot(u[0] - m_velocity[0], u[1] - m_velocity[1]);
+      const double old = m_speedChange;
+      m_speedChange = old + dv;
+      m_drift += t * (old + m_speedChange) / 2.0;
+      m_velocity = u;
+    }
+  }
+  if (m_threshold <= m_drift) keep = true;
+  if (point.position.GetAltitude().IsSet()) {
+    const double h = point.position.GetAltitude().Get();
+    const double d2 = h - m_heights[2], d1 = h - m_heights[1], d0 = h - m_heights[0];
+    if (d2 > 1.2192 && d1 > 0.6096 && d0 < 0.3048) keep = true;
+    if (d2 < -1.2192 && d1 < -0.6096 && d0 > -0.3048) keep = true;
+    m_climb += d0;
+    if (std::fabs(m_climb) >= 3.0) keep = true;
+    m_heights = {h, m_heights[0], m_heights[1]};
+  }
+  return keep;
+}
+
+}  // namespace vdb

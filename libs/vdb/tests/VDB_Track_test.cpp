@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bin/BIN_stringstream.h"
+#include "geo/GEO_Vector.h"
+#include "glo/GLO_Exception.h"
+#include "thr/THR_Progress.h"
+#include "vdb/VDB_Track.h"
+#include "vdb/VDB_TrackFilter.h"
+#include "win/WIN_Event.h"
+
+namespace {
+
+using vdb::Track_t;
+using vdb::Trackpoint_t;
+
+// Point i of a line heading north-east, one point a second from t0.
+Trackpoint_t LinePoint(int i, bool timed = true) {
+  Trackpoint_t p(geo::Position_t(1000 * i, 1500 * i));
+  if (timed) p.time = glo::Time_t::FromSeconds(1'000'000 + i);
+  return p;
+}
+
+Track_t LineTrack(int n, bool timed = true) {
+  Track_t track;
+  for (int i = 0; i < n; ++i) track.AppendTrackpoint(LinePoint(i, timed));
+  return track;
+}
+
+std::vector<Trackpoint_t> PointsOf(const Track_t& track) {
+  std::vector<Trackpoint_t> points;
+  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back(*it);
+  return points;
+}
+
+std::vector<std::size_t> ChunkSizes(const Track_t& track) {
+  std::vector<std::size_t> sizes;
+  for (const auto& chunk : track.GetChunks()) sizes.push_back(chunk.GetPoints().size());
+  return sizes;
+}
+
+TEST(Track, PointHundredAndOneOpensASecondChunk) {
+  const Track_t hundred = LineTrack(100);
+  EXPECT_EQ(ChunkSizes(hundred), (std::vector<std::size_t>{100}));
+
+  const Track_t track = LineTrack(101);
+  ASSERT_EQ(ChunkSizes(track), (std::vector<std::size_t>{100, 2}));
+  EXPECT_EQ(track.GetChunks()[1].GetPoints()[0], LinePoint(99));
+  EXPECT_EQ(track.GetChunks()[1].GetPoints()[1], LinePoint(100));
+  EXPECT_EQ(track.GetSummary().count, 101u);
+  double legs = 0.0;
+  for (int i = 0; i < 100; ++i) legs += geo::GreatCircleDistance(LinePoint(i).position, LinePoint(i + 1).position);
+  EXPECT_NEAR(track.GetSummary().length, legs, 1e-6);
+  EXPECT_NEAR(track.GetSummary().GetDuration().Get().GetSeconds(), 100.0, 1e-9);
+  ASSERT_TRUE(track.GetSummary().last.IsSet());
+  EXPECT_EQ(track.GetSummary().last.Get(), LinePoint(100));
+}
+
+TEST(Track, BalanceByMeanDeviationFromFullChunks) {
+  // 100 + 99 + 29 points fill chunks of 100, 100 and 30 (later chunks repeat a point).
+  const Track_t three = LineTrack(228);
+  EXPECT_EQ(ChunkSizes(three), (std::vector<std::size_t>{100, 100, 30}));
+  EXPECT_TRUE(three.IsUnbalanced());
+  const Track_t five = LineTrack(426);
+  EXPECT_EQ(ChunkSizes(five), (std::vector<std::size_t>{100, 100, 100, 100, 30}));
+  EXPECT_FALSE(five.IsUnbalanced());
+}
+
+TEST(Track, IteratesEveryPointOnce) {
+  const Track_t track = LineTrack(150);
+  const std::vector<Trackpoint_t> points = PointsOf(track);
+  ASSERT_EQ(points.size(), 150u);
+  for (int i = 0; i < 150; ++i) EXPECT_EQ(points[i], LinePoint(i)) << i;
+  for (std::size_t i = 0; i <= 150; ++i) EXPECT_EQ(track.OrdinalOf(track.IteratorAt(i)), i);
+}
+
+TEST(Track, AreaOfASquareKilometreAtTheEquator) {
+  const std::int32_t side = static_cast<std::int32_t>(std::lround(1000.0 / geo::kMetresPerSemicircle));
+  Track_t track;
+  for (const auto& [lat, lon] : std::vector<std::pair<int, int>>{{0, 0}, {0, side}, {side, side}, {side, 0}, {0, 0}})
+    track.AppendTrackpoint(Trackpoint_t(geo::Position_t(lat, lon), glo::Time_t::FromSeconds(5000)));
+  EXPECT_NEAR(track.GetSummary().GetArea(), 1'000'000.0, 1000.0);
+  EXPECT_DOUBLE_EQ(track.GetSummary().GetDuration().Get().GetSeconds(), 0.0);
+  EXPECT_FALSE(track.GetSummary().GetAverageSpeed().IsSet());
+  EXPECT_EQ(LineTrack(2).GetSummary().GetArea(), 0.0);
+}
+
+TEST(Track, AreaNearThePoleDoesNotOverflow) {
+  Track_t track;
+  for (const auto& [lat, lon] : std::vector<std::pair<int, int>>{
+           {geo::kMaxLatitude, 0}, {geo::kMaxLatitude - 100, 100}, {geo::kMaxLatitude - 100, 0}})
+    track.AppendTrackpoint(Trackpoint_t(geo::Position_t(lat, lon)));
+  const double area = track.GetSummary().GetArea();
+  EXPECT_GE(area, 0.0);
+  EXPECT_LT(area, 1.0);  // a sliver at the pole, not a continent from a wrapped mid-latitude
+}
+
+TEST(Track, StretchSummaryOfOneLeg) {
+  const Track_t track = LineTrack(250);
+  for (std::size_t first : {0u, 98u, 99u, 150u}) {
+    const auto a = track.IteratorAt(first);
+    auto b = a;
+    ++b;
+    const vdb::TrackSummary_t leg = track.GetSummary(a, b);
+    EXPECT_EQ(leg.count, 1u);
+    EXPECT_NEAR(leg.length, geo::GreatCircleDistance(a->position, b->position), 1e-9);
+  }
+  const vdb::TrackSummary_t middle = track.GetSummary(track.IteratorAt(50), track.IteratorAt(210));
+  EXPECT_EQ(middle.count, 160u);
+  EXPECT_NEAR(middle.GetDuration().Get().GetSeconds(), 160.0, 1e-9);
+}
+
+TEST(Track, EraseKeepsSharedPointsAndStatistics) {
+  Track_t track = LineTrack(250);
+  auto next = track.EraseTrackpoints(track.IteratorAt(90), track.IteratorAt(120));
+  EXPECT_EQ(*next, LinePoint(120));
+  EXPECT_EQ(track.GetPointCount(), 220u);
+  EXPECT_EQ(track.GetSummary().count, 220u);
+  const std::vector<Trackpoint_t> points = PointsOf(track);
+  ASSERT_EQ(points.size(), 220u);
+  EXPECT_EQ(points[89], LinePoint(89));
+  EXPECT_EQ(points[90], LinePoint(120));
+  for (std::size_t c = 1; c < track.GetChunks().size(); ++c)
+    EXPECT_EQ(track.GetChunks()[c].GetPoints().front(), track.GetChunks()[c - 1].GetPoints().back());
+  const Track_t fresh = [&] {
+    Track_t t;
+    for (const Trackpoint_t& p : points) t.AppendTrackpoint(p);
+    return t;
+  }();
+  EXPECT_NEAR(track.GetSummary().length, fresh.GetSummary().length, 1e-6);
+  EXPECT_EQ(track.GetSummary().bounds, fresh.GetSummary().bounds);
+
+  track.EraseTrackpoints(track.BeginPoints(), track.EndPoints());
+  EXPECT_TRUE(track.GetChunks().empty());
+  EXPECT_EQ(track.GetSummary().count, 0u);
+  EXPECT_FALSE(track.GetSummary().first.IsSet());
+}
+
+TEST(Track, CopyClonesTheFilter) {
+  Track_t track;
+  track.SetFilter(vdb::TimeFilter_t(30));
+  const Track_t copy = track;
+  EXPECT_NE(&copy.GetFilter(), &track.GetFilter());
+  EXPECT_NE(dynamic_cast<const vdb::TimeFilter_t*>(&copy.GetFilter()), nullptr);
+}
+
+// ------------------------------------------------------------------ stream
+
+std::vector<std::uint8_t> Written(const Track_t& track, std::uint16_t format) {
+  bin::stringstream s;
+  vdb::DocContext_t context(static_cast<bin::ostream&>(s), format, 102);
+  track.Write(context);
+  return s.GetData();
+}
+
+bool ReadInto(Track_t& track, std::vector<std::uint8_t> bytes, std::uint16_t format) {
+  bin::stringstream s(std::move(bytes));
+  vdb::DocContext_t context(static_cast<bin::istream&>(s), format, 102);
+  track.Read(context);
+  return s.good();
+}
+
+TEST(TrackStream, RoundTripRebuildsChunks) {
+  Track_t track = LineTrack(250);
+  track.name = L"Morning ride";
+  track.color = 5;
+  track.display = false;
+  track.links = {L"a", L"b"};
+  Trackpoint_t full(geo::Position_t(7, 8, 12.5), glo::Time_t::FromSeconds(99), 1.5, 20.0, 3.0, 4.0,
+                    std::uint8_t{7}, std::uint8_t{9});
+  track.AppendTrackpoint(full);
+  Track_t back;
+  ASSERT_TRUE(ReadInto(back, Written(track, 119), 119));
+  EXPECT_EQ(back, track);
+  EXPECT_EQ(back.name, L"Morning ride");
+  EXPECT_EQ(back.color, 5u);
+  EXPECT_FALSE(back.display);
+  EXPECT_EQ(back.links, track.links);
+  EXPECT_EQ(ChunkSizes(back), (std::vector<std::size_t>{100, 100, 53}));
+  EXPECT_EQ(back.polyline.Size(), 253u);  // the shared points repeat
+}
+
+TEST(TrackStream, OlderVersionsDropWhatTheyCannotHold) {
+  Track_t track = LineTrack(3);
+  track.color = 17;
+  track.links = {L"first", L"second", L"third"};
+  track.name = L"Named";
+  Trackpoint_t warm(geo::Position_t(1, 1), {}, {}, 21.0, 5.0, {}, {}, {});
+  track.AppendTrackpoint(warm);
+  Track_t at105, at108, at111;
+  ASSERT_TRUE(ReadInto(at105, Written(track, 105), 105));
+  ASSERT_TRUE(ReadInto(at108, Written(track, 108), 108));
+  ASSERT_TRUE(ReadInto(at111, Written(track, 111), 111));
+  EXPECT_EQ(at105.color, 0u);
+  EXPECT_TRUE(at105.links.empty());
+  EXPECT_FALSE(at105.GetLastTrackpoint().Get().temperature.IsSet());
+  EXPECT_EQ(at108.color, 17u);
+  EXPECT_EQ(at108.links, std::vector<std::wstring>{L"first"});
+  EXPECT_TRUE(at108.GetLastTrackpoint().Get().temperature.IsSet());
+  EXPECT_FALSE(at108.GetLastTrackpoint().Get().value5.IsSet());
+  EXPECT_EQ(at111.name, L"");
+}
+
+TEST(TrackStream, BadColourOrShortStreamLeavesTheTrack) {
+  Track_t target = LineTrack(2);
+  target.name = L"Kept";
+  std::vector<std::uint8_t> bytes = Written(LineTrack(5), 119);
+  std::vector<std::uint8_t> badColour = bytes;
+  badColour[1] = 18;
+  EXPECT_FALSE(ReadInto(target, badColour, 119));
+  bytes.resize(bytes.size() - 3);
+  EXPECT_FALSE(ReadInto(target, bytes, 119));
+  EXPECT_EQ(target.GetPointCount(), 2u);
+  EXPECT_EQ(target.name, L"Kept");
+}
+
+TEST(TrackStream, ReadsTheBytesItWrites) {
+  Track_t track;
+  track.AppendTrackpoint(Trackpoint_t(geo::Position_t(1, 2)));
+  const std::vector<std::uint8_t> bytes = Written(track, 112);
+  const std::vector<std::uint8_t> expected = {
+      1,          0, 0, 0, 0,  // display, colour
+      1,          0, 0, 0,     // count
+      1,          0, 0, 0,  2, 0, 0, 0, 0,  // position without altitude
+      0,          0,           // no time, no depth
+      0,                       // no temperature
+      0,          0, 0, 0,     // no links
+      0};                      // empty name
+  EXPECT_EQ(bytes, expected);
+}
+
+// ----------------------------------------------------------------- filters
+
+Track_t Filtered(const vdb::TrackFilterIntf_t& filter, int n) {
+  Track_t track;
+  track.SetFilter(filter);
+  for (int i = 0; i < n; ++i) track.AddFilteredTrackpoint(LinePoint(i));
+  return track;
+}
+
+TEST(TrackFilter, TimeFilterKeepsFirstEveryThirtiethAndLatest) {
+  const Track_t track = Filtered(vdb::TimeFilter_t(30), 100);
+  std::vector<Trackpoint_t> expected;
+  for (int i : {0, 30, 60, 90, 99}) expected.push_back(LinePoint(i));
+  EXPECT_EQ(PointsOf(track), expected);
+  EXPECT_EQ(track.GetSummary().count, 5u);
+}
+
+TEST(TrackFilter, TimeFilterAcrossChunkBoundaries) {
+  const Track_t track = Filtered(vdb::TimeFilter_t(1), 350);
+  EXPECT_EQ(PointsOf(track), PointsOf(LineTrack(350)));
+  const Track_t sparse = Filtered(vdb::TimeFilter_t(2), 801);
+  const std::vector<Trackpoint_t> points = PointsOf(sparse);
+  ASSERT_EQ(points.size(), 401u);
+  for (std::size_t i = 0; i < points.size(); ++i) EXPECT_EQ(points[i], LinePoint(static_cast<int>(2 * i)));
+}
+
+TEST(TrackFilter, DistanceZeroKeepsEveryPoint) {
+  EXPECT_EQ(PointsOf(Filtered(vdb::DistanceFilter_t(0), 120)), PointsOf(LineTrack(120)));
+}
+
+TEST(TrackFilter, ReturnsWhetherThePreviousPointWasErased) {
+  Track_t track;
+  track.SetFilter(vdb::TimeFilter_t(30));
+  EXPECT_FALSE(track.AddFilteredTrackpoint(LinePoint(0)));
+  EXPECT_FALSE(track.AddFilteredTrackpoint(LinePoint(1)));  // the previous point was the anchor
+  EXPECT_TRUE(track.AddFilteredTrackpoint(LinePoint(2)));
+  EXPECT_EQ(track.GetPointCount(), 2u);
+}
+
+TEST(TrackFilter, CloneContinuesOnItsOwnCopy) {
+  for (int method = 0; method < 3; ++method) {
+    Track_t track;
+    if (method == 0) track.SetFilter(vdb::TimeFilter_t(30));
+    if (method == 1) track.SetFilter(vdb::DistanceFilter_t(1000));
+    if (method == 2) track.SetFilter(vdb::AutoFilter_t(0));
+    for (int i = 0; i < 145; ++i) track.AddFilteredTrackpoint(LinePoint(i));
+    Track_t copy = track;  // clones the filter with the track
+    for (int i = 145; i < 260; ++i) {
+      track.AddFilteredTrackpoint(LinePoint(i));
+      copy.AddFilteredTrackpoint(LinePoint(i));
+    }
+    EXPECT_EQ(PointsOf(copy), PointsOf(track)) << method;
+  }
+}
+
+TEST(TrackFilter, AutomaticWithoutTimesOrAltitudesKeepsFirstAndLatest) {
+  const Track_t track = Filtered(vdb::AutoFilter_t(0), 10);
+  Track_t untimed;
+  untimed.SetFilter(vdb::AutoFilter_t(0));
+  for (int i = 0; i < 50; ++i) untimed.AddFilteredTrackpoint(LinePoint(i, false));
+  EXPECT_EQ(PointsOf(untimed), (std::vector<Trackpoint_t>{LinePoint(0, false), LinePoint(49, false)}));
+}
+
+// ---------------------------------------------------------------- Simplify
+
+// A zigzag: every point 200 m off the line of its neighbours.
+Track_t Zigzag(int n) {
+  Track_t track;
+  const std::int32_t off = static_cast<std::int32_t>(200 / geo::kMetresPerSemicircle);
+  for (int i = 0; i < n; ++i)
+    track.AppendTrackpoint(Trackpoint_t(geo::Position_t((i % 2) * off, i * 3 * off),
+                                        glo::Time_t::FromSeconds(1'000'000 + 10 * i)));
+  return track;
+}
+
+class CountingProgress_t : public thr::Progress_t {
+ public:
+  void Advance(unsigned delta) override {
+    advances.push_back(delta);
+    if (onAdvance) onAdvance();
+  }
+  std::vector<unsigned> advances;
+  std::function<void()> onAdvance;
+};
+
+TEST(TrackSimplify, MaxPointsTwoKeepsTheEnds) {
+  Track_t track = Zigzag(250);
+  track.Simplify(track.BeginPoints(), track.IteratorAt(249), 2, nullptr, nullptr);
+  const std::vector<Trackpoint_t> points = PointsOf(track);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points.front(), PointsOf(Zigzag(1)).front());
+  EXPECT_EQ(points.back(), PointsOf(Zigzag(250)).back());
+}
+
+TEST(TrackSimplify, StraightEvenlyTimedTrackDropsToItsEndsInOnePass) {
+  Track_t track = LineTrack(300);
+  CountingProgress_t progress;
+  track.Simplify(track.BeginPoints(), track.IteratorAt(299), 10, &progress, nullptr);
+  EXPECT_EQ(PointsOf(track), (std::vector<Trackpoint_t>{LinePoint(0), LinePoint(299)}));
+  EXPECT_EQ(progress.advances, std::vector<unsigned>{298});
+}
+
+TEST(TrackSimplify, KeepsAtMostMaxPointsAndNothingWhenFewEnough) {
+  Track_t track = Zigzag(500);
+  track.Simplify(track.BeginPoints(), track.IteratorAt(499), 500, nullptr, nullptr);
+  EXPECT_EQ(track.GetPointCount(), 500u);
+  track.Simplify(track.BeginPoints(), track.IteratorAt(499), 40, nullptr, nullptr);
+  EXPECT_LE(track.GetPointCount(), 40u);
+  EXPECT_GE(track.GetPointCount(), 2u);
+  EXPECT_EQ(*track.BeginPoints(), PointsOf(Zigzag(1)).front());
+  EXPECT_EQ(*track.IteratorAt(track.GetPointCount() - 1), PointsOf(Zigzag(500)).back());
+  EXPECT_EQ(track.GetSummary().count, track.GetPointCount());
+}
+
+TEST(TrackSimplify, CancelThrowsAndKeepsWhatWasErased) {
+  // Two straight stretches at a corner: the first leaf step erases, then the cancel.
+  Track_t track;
+  const std::int32_t step = static_cast<std::int32_t>(100 / geo::kMetresPerSemicircle);
+  for (int i = 0; i < 400; ++i)
+    track.AppendTrackpoint(Trackpoint_t(i < 200 ? geo::Position_t(0, i * step) : geo::Position_t((i - 199) * step, 199 * step)));
+  win::Event_t cancel(true, false);
+  CountingProgress_t progress;
+  progress.onAdvance = [&] { cancel.Set(); };
+  EXPECT_THROW(track.Simplify(track.BeginPoints(), track.IteratorAt(399), 3, &progress, &cancel),
+               glo::Terminate_t);
+  ASSERT_FALSE(progress.advances.empty());
+  EXPECT_EQ(track.GetPointCount(), 400u - progress.advances.front());
+  EXPECT_EQ(track.GetSummary().count, track.GetPointCount());
+
+  Track_t untouched = LineTrack(20);
+  cancel.Set();
+  EXPECT_THROW(untouched.Simplify(untouched.BeginPoints(), untouched.IteratorAt(19), 5, nullptr, &cancel),
+               glo::Terminate_t);
+  EXPECT_EQ(untouched.GetPointCount(), 20u);
+}
+
+TEST(TrackSimplify, DeepZigzagNeedsNoDeepRecursion) {
+  // Every step splits off a point next to an end, so the steps form one long chain.
+  Track_t track;
+  const std::int32_t off = static_cast<std::int32_t>(50 / geo::kMetresPerSemicircle);
+  for (int i = 0; i < 5000; ++i) track.AppendTrackpoint(Trackpoint_t(geo::Position_t(i * off, (i % 2) * off * 3)));
+  track.Simplify(track.BeginPoints(), track.IteratorAt(4999), 2500, nullptr, nullptr);
+  EXPECT_LE(track.GetPointCount(), 2500u);
+}
+
+}  // namespace
