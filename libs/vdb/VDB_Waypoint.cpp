@@ -9,6 +9,7 @@
 #include "geo/GEO_Stream.h"
 #include "glo/GLO_StringConv.h"
 #include "vdb/VDB_StreamForms.h"
+#include "vdb/VDB_WaypointCategoryNames.h"
 
 namespace vdb {
 
@@ -154,6 +155,20 @@ void Waypoint_t::SetLinksAndThumbnail(const std::vector<std::wstring>& list) {
     return;
   }
   thumbnail = Thumbnail_t();
+}
+
+std::vector<std::wstring> Waypoint_t::GetCategoryNames() const {
+  std::vector<std::wstring> all;
+  WaypointCategoryNames_t::Instance().GetNames(all);
+  return GetCategoryNames(all);
+}
+
+std::vector<std::wstring> Waypoint_t::GetCategoryNames(const std::vector<std::wstring>& allNames) const {
+  if (allNames.size() != WaypointCategoryNames_t::kCount) throw glo::Assert_t(__FILE__, __LINE__);
+  std::vector<std::wstring> names;
+  for (std::size_t i = 0; i < WaypointCategoryNames_t::kCount; ++i)
+    if (categories & (1u << i)) names.push_back(allNames[i]);
+  return names;
 }
 
 void Waypoint_t::Write(DocContext_t& context) const {

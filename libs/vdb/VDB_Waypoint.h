@@ -52,6 +52,11 @@ class Waypoint_t {
   // gives no thumbnail too.
   void SetLinksAndThumbnail(const std::vector<std::wstring>& list);
 
+  // The names of the categories this waypoint belongs to, in category order
+  // (the program's category names).
+  std::vector<std::wstring> GetCategoryNames() const;
+  std::vector<std::wstring> GetCategoryNames(const std::vector<std::wstring>& allNames) const;
+
   // The body of a 'W' record after the key. Writing at an older format
   // version writes the nearest value the version holds; reading fails the
   // stream on a value out of range and then leaves this record unchanged.
