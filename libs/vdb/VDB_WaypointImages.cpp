@@ -44,6 +44,53 @@ Instances_t& GetInstances() {
 }
 }  // namespace
 
+namespace {
+// Symbol names are strings kFirstSymbolNameString + code.
+constexpr unsigned kFirstSymbolNameString = 12000;
+constexpr unsigned kCustomGroupString = 12312;
+
+struct GroupRow_t {
+  unsigned nameString;
+  std::vector<int> codes;
+};
+
+const std::vector<GroupRow_t>& GroupRows() {
+  static const std::vector<GroupRow_t> rows = {
+    {12300, {61, 149, 49, 50, 152, 153, 68, 55, 48, 47, 46, 105, 106, 38, 240, 84, 40, 41, 117, 225, 226, 227, 118, 245, 232, 95, 99, 67}},  // Outdoor
+    {12301, {57, 234, 244, 236, 238, 248, 242, 235, 243, 237, 233, 241, 246, 239, 247}},  // Hunting
+    {12302, {8, 89, 39, 42, 44, 45, 229, 62, 75, 76, 154, 91, 92, 98, 103, 63, 66}},  // Transportation
+    {12303, {6, 11, 13, 231, 77, 82, 58, 87, 59, 74, 78, 79, 90, 80, 86, 73, 81, 88}},  // Business
+    {12304, {18, 140, 143, 3, 220, 16, 172, 146, 165, 169, 142, 145, 2, 219, 15, 173, 148, 166, 170, 141, 144, 168, 218, 175, 174, 147, 167, 171, 35, 65}},  // Marker
+    {12305, {43, 151, 139, 83, 10, 85, 228, 230, 94, 96, 1, 69, 70, 71, 72, 64, 56, 97, 101, 102, 60, 111, 112}},  // Civil
+    {12306, {0, 155, 161, 162, 37, 163, 157, 7, 150, 4, 5, 20, 51, 100, 104, 158, 159, 160, 164, 14, 19, 52, 53, 54, 93}},  // Marine
+    {12307, {107, 108, 109, 110, 113, 114, 115, 116}},  // Aviation
+    {12308, {21, 22, 23, 28, 24, 32, 31, 27, 25, 29, 26, 33, 30, 34, 17, 36, 156, 9, 12}},  // Navigation Aid
+    {12309, {119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 221, 222, 223, 224}},  // Contacts
+    {12310, {176, 179, 182, 185, 177, 180, 183, 186, 178, 181, 184, 187}},  // Letter
+    {12311, {188, 191, 194, 197, 200, 203, 206, 209, 212, 215, 189, 192, 195, 198, 201, 204, 207, 210, 213, 216, 190, 193, 196, 199, 202, 205, 208, 211, 214, 217}},  // Number
+  };
+  return rows;
+}
+}  // namespace
+
+const std::vector<SymbolGroup_t>& GetSymbolGroups(WaypointImages_t& images) {
+  static const std::vector<SymbolGroup_t> groups = [&images] {
+    std::vector<SymbolGroup_t> result;
+    for (const GroupRow_t& row : GroupRows()) {
+      SymbolGroup_t group{win::ResourceString_t(row.nameString, __FILE__, __LINE__).Get(), {}};
+      for (int code : row.codes)
+        group.entries.push_back(
+            {code, win::ResourceString_t(kFirstSymbolNameString + code, __FILE__, __LINE__).Get()});
+      result.push_back(std::move(group));
+    }
+    SymbolGroup_t custom{win::ResourceString_t(kCustomGroupString, __FILE__, __LINE__).Get(), {}};
+    images.GetCustomSymbolEntries(custom.entries);
+    if (!custom.entries.empty()) result.push_back(std::move(custom));
+    return result;
+  }();
+  return groups;
+}
+
 std::optional<int> ParseCustomSymbolNumber(const std::wstring& fileName) {
   const std::size_t dot = fileName.find_last_of(L'.');
   const std::wstring stem = dot == std::wstring::npos ? fileName : fileName.substr(0, dot);

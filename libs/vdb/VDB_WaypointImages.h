@@ -67,6 +67,16 @@ class WaypointImages_t : public gdi::ImageList_t {
   std::vector<std::pair<int, int>> m_customSymbols;
 };
 
+struct SymbolGroup_t {
+  std::wstring name;
+  std::vector<SymbolEntry_t> entries;
+};
+
+// The symbol pickers' groups: twelve fixed groups of the 249 built-in
+// symbols (image index = code) and, when the images held custom symbols at
+// the first call, a "Custom" group of them. Built once per run.
+const std::vector<SymbolGroup_t>& GetSymbolGroups(WaypointImages_t& images);
+
 // The custom number of a file name: the name up to its last "." must be a
 // non-empty run of decimal digits of value 0 to 63.
 std::optional<int> ParseCustomSymbolNumber(const std::wstring& fileName);

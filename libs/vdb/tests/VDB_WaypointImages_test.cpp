@@ -94,3 +94,31 @@ TEST(WaypointImages, ANewFolderGetsTheEightTemplates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SymbolGroups, TwelveGroupsOfEveryBuiltInSymbolThenCustom) {
+  const fs::path folder = vdtest::MakeTempDir("symbols4");
+  WritePicture(folder / "000.png");
+  vdb::WaypointImages_t images(Picture, folder.wstring());
+  const auto& groups = vdb::GetSymbolGroups(images);
+  ASSERT_EQ(groups.size(), 13u);
+  EXPECT_EQ(groups[0].name, L"Outdoor");
+  EXPECT_EQ(groups[0].entries.front(), (vdb::SymbolEntry_t{61, L"Trail Head"}));
+  EXPECT_EQ(groups[4].name, L"Marker");
+  EXPECT_EQ(groups[4].entries[19], (vdb::SymbolEntry_t{141, L"Flag, Blue"}));
+  EXPECT_EQ(groups[11].name, L"Number");
+  EXPECT_EQ(groups[11].entries[1], (vdb::SymbolEntry_t{191, L"Number 1, Red"}));
+  EXPECT_EQ(groups[11].entries[10], (vdb::SymbolEntry_t{189, L"Number 0, Green"}));
+  std::set<int> codes;
+  for (std::size_t g = 0; g < 12; ++g)
+    for (const auto& entry : groups[g].entries) EXPECT_TRUE(codes.insert(entry.imageIndex).second) << entry.imageIndex;
+  EXPECT_EQ(codes.size(), 249u);
+  EXPECT_EQ(groups[12].name, L"Custom");
+  EXPECT_EQ(groups[12].entries, (std::vector<vdb::SymbolEntry_t>{{249, L"Custom Symbol"}}));
+  // Fixed for the run.
+  vdb::WaypointImages_t other(Picture, std::nullopt);
+  EXPECT_EQ(&vdb::GetSymbolGroups(other), &groups);
+}
+
+}  // namespace
