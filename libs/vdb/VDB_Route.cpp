@@ -1,11 +1,258 @@
 #include "vdb/VDB_Route.h"
 
+#include <algorithm>
+
+#include "geo/GEO_Stream.h"
+#include "geo/GEO_Vector.h"
+#include "vdb/VDB_StreamForms.h"
+#include "vdb/VDB_Track.h"
+
 namespace vdb {
+
+namespace {
+constexpr std::uint16_t kFormatWithSubclassTail = 108;
+constexpr std::uint16_t kFormatWithReserved = 112;
+constexpr std::uint16_t kFormatWithColor = 109;
+constexpr std::uint16_t kFormatWithMarked = 113;
+constexpr std::uint16_t kFormatWithShape = 115;
+constexpr std::uint16_t kFormatWithValues = 117;
+constexpr std::uint16_t kFormatWithRouteId = 118;
+constexpr std::uint16_t kFormatWithByteMapCode = 100;
+}  // namespace
+
+// ---------------------------------------------------------------------- Path_t
+
+void Path_t::SetPolyline(const geo::Polyline_t& shape) {
+  polyline = shape;
+  bounds = geo::Box_t(polyline);
+}
+
+double Path_t::GetLength() const {
+  const geo::Polyline_t::Points_t& p = polyline.GetPoints();
+  if (type == kDirect) return p.size() < 2 ? 0.0 : geo::GreatCircleDistance(p.front(), p.back());
+  double length = 0.0;
+  for (std::size_t i = 1; i < p.size(); ++i) length += geo::GreatCircleDistance(p[i - 1], p[i]);
+  return length;
+}
+
+void Path_t::Write(DocContext_t& context) const {
+  const std::uint16_t v = context.GetFormatVersion();
+  const unsigned dv = context.GetDataVersion();
+  WriteText(name, context);
+  bin::ostream& out = context.GetOutput();
+  out << static_cast<std::uint32_t>(type) << static_cast<std::uint32_t>(linkId) << mapId << mapCode
+      << static_cast<std::uint32_t>(direction);
+  geo::WritePolyline(out, dv, polyline);
+  geo::WriteBox(out, dv, bounds);
+  if (v >= kFormatWithSubclassTail) out.write(subclassTail.data(), static_cast<std::uint32_t>(subclassTail.size()));
+  if (v >= kFormatWithReserved) {
+    geo::WritePolyline(out, dv, geo::Polyline_t());
+    geo::WriteBox(out, dv, geo::Box_t());
+  }
+}
+
+void Path_t::Read(DocContext_t& context) {
+  bin::istream& in = context.GetInput();
+  if (in.fail()) return;
+  const std::uint16_t v = context.GetFormatVersion();
+  const unsigned dv = context.GetDataVersion();
+  Path_t fresh;
+  ReadText(fresh.name, context);
+  std::uint32_t typeValue = 0, link = 0, directionValue = 0;
+  in >> typeValue >> link >> fresh.mapId;
+  if (v <= kFormatWithByteMapCode) {
+    std::uint8_t code = 0;
+    in >> code;
+    fresh.mapCode = code;
+  } else {
+    in >> fresh.mapCode;
+  }
+  in >> directionValue;
+  geo::ReadPolyline(in, dv, fresh.polyline);
+  geo::ReadBox(in, dv, fresh.bounds);
+  if (v >= kFormatWithSubclassTail) {
+    SubclassTail_t tail{};
+    in.read(tail.data(), static_cast<std::uint32_t>(tail.size()));
+    if (in.good() && in.gcount() == tail.size()) fresh.subclassTail = tail;
+    else in.setstate(bin::ios::failbit);
+  }
+  if (v >= kFormatWithReserved) {
+    geo::Polyline_t reservedLine;
+    geo::Box_t reservedBox;
+    geo::ReadPolyline(in, dv, reservedLine);
+    geo::ReadBox(in, dv, reservedBox);
+  }
+  if (!in.good()) return;
+  if (typeValue > kDirect || directionValue > kBackward) {
+    in.setstate(bin::ios::failbit);
+    return;
+  }
+  fresh.type = static_cast<Type_t>(typeValue);
+  fresh.linkId = static_cast<std::int32_t>(link);
+  fresh.direction = static_cast<Direction_t>(directionValue);
+  *this = std::move(fresh);
+}
+
+// ---------------------------------------------------------------- RoutePoint_t
+
+bool RoutePoint_t::operator==(const RoutePoint_t& other) const {
+  return key.GetName() == other.key.GetName() && key.IsAutoRoutePoint() == other.key.IsAutoRoutePoint() &&
+         time1 == other.time1 && time2 == other.time2 && span == other.span && value1 == other.value1 &&
+         value2 == other.value2 && flag == other.flag;
+}
+
+void RoutePoint_t::Write(DocContext_t& context) const {
+  const std::uint16_t v = context.GetFormatVersion();
+  key.Write(context);
+  path.Write(context);
+  if (v >= kFormatWithColor) {
+    WriteOptionalTime(context, time1);
+    WriteOptionalTime(context, time2);
+  }
+  if (v >= kFormatWithValues) {
+    WriteOptional8(context, span);
+    WriteOptionalDouble(context, value1);
+  }
+  if (v >= kFormatWithRouteId) {
+    WriteOptionalDouble(context, value2);
+    WriteOptionalBool(context, flag);
+  }
+}
+
+void RoutePoint_t::Read(DocContext_t& context) {
+  bin::istream& in = context.GetInput();
+  if (in.fail()) return;
+  const std::uint16_t v = context.GetFormatVersion();
+  RoutePoint_t fresh;
+  fresh.key.Read(context);
+  if (!in.good()) return;
+  fresh.path.Read(context);
+  if (v >= kFormatWithColor) {
+    ReadOptionalTime(context, fresh.time1);
+    ReadOptionalTime(context, fresh.time2);
+  }
+  if (v >= kFormatWithValues) {
+    ReadOptionalTimeSpan(context, fresh.span);
+    ReadOptionalDouble(context, fresh.value1);
+  }
+  if (v >= kFormatWithRouteId) {
+    ReadOptionalDouble(context, fresh.value2);
+    ReadOptionalBool(context, fresh.flag);
+  }
+  if (in.good()) *this = std::move(fresh);
+}
+
+// --------------------------------------------------------------------- Route_t
 
 void Route_t::RebuildPolyline() {
   geo::Polyline_t joined;
   for (const RoutePoint_t& point : points) joined.AppendAll(point.path.polyline);
   polyline = joined;
+}
+
+void Route_t::RecalculateBounds() {
+  geo::Box_t box;
+  for (const RoutePoint_t& point : points) box.Extend(point.path.bounds);
+  bounds = box;
+}
+
+double Route_t::GetLength() const {
+  double length = 0.0;
+  for (const RoutePoint_t& point : points) length += point.path.GetLength();
+  return length;
+}
+
+void Route_t::Reverse() {
+  if (points.empty()) return;
+  const Path_t lastPath = points.back().path;
+  std::vector<Path_t> oldPaths;
+  oldPaths.reserve(points.size());
+  for (const RoutePoint_t& point : points) oldPaths.push_back(point.path);
+  std::reverse(points.begin(), points.end());
+  const std::size_t n = points.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    // The point now at i was old point n-1-i; the one following it was old
+    // point n-2-i, whose path led to it.
+    Path_t path = oldPaths[n - 2 - i];
+    if (path.direction == Path_t::kForward)
+      path.direction = Path_t::kBackward;
+    else if (path.direction == Path_t::kBackward)
+      path.direction = Path_t::kForward;
+    std::reverse(path.polyline.GetPoints().begin(), path.polyline.GetPoints().end());
+    points[i].path = std::move(path);
+  }
+  points.back().path = lastPath;
+  std::reverse(shape.GetPoints().begin(), shape.GetPoints().end());
+}
+
+void Route_t::Write(DocContext_t& context) const {
+  const std::uint16_t v = context.GetFormatVersion();
+  const unsigned dv = context.GetDataVersion();
+  bin::ostream& out = context.GetOutput();
+  geo::WriteBox(out, dv, bounds);
+  out << static_cast<std::uint32_t>(points.size());
+  for (const RoutePoint_t& point : points) point.Write(context);
+  WriteLinks(context, links);
+  if (v >= kFormatWithColor) {
+    out << color;
+    out << static_cast<std::uint8_t>(preferences.IsSet() ? 1 : 0);
+    if (preferences.IsSet())
+      preferences.Get().Write(context);
+    else if (dv < geo::kDataVersionWithoutPlaceholders)
+      RoutePreferences_t().Write(context);
+    WriteText(comment, context);
+  }
+  if (v >= kFormatWithMarked) out << static_cast<std::uint8_t>(marked ? 1 : 0);
+  if (v >= kFormatWithShape) {
+    geo::WritePolyline(out, dv, shape);
+    geo::WriteBox(out, dv, shapeBounds);
+  }
+  if (v >= kFormatWithRouteId) WriteOptional8(context, routeId);
+}
+
+void Route_t::Read(DocContext_t& context) {
+  bin::istream& in = context.GetInput();
+  if (in.fail()) return;
+  const std::uint16_t v = context.GetFormatVersion();
+  const unsigned dv = context.GetDataVersion();
+  Route_t fresh;
+  geo::Box_t storedBounds;
+  geo::ReadBox(in, dv, storedBounds);
+  const std::uint32_t count = ReadCount(context, 1);
+  for (std::uint32_t i = 0; i < count && in.good(); ++i) {
+    RoutePoint_t point;
+    point.Read(context);
+    if (!in.good()) return;
+    fresh.points.push_back(std::move(point));
+  }
+  ReadLinks(context, fresh.links);
+  if (v >= kFormatWithColor) {
+    ReadColor(context, fresh.color);
+    std::uint8_t present = 0;
+    in >> present;
+    if (!in.good()) return;
+    if (present != 0 || dv < geo::kDataVersionWithoutPlaceholders) {
+      RoutePreferences_t preferences;
+      preferences.Read(context);
+      if (present != 0) fresh.preferences = preferences;
+    }
+    ReadText(fresh.comment, context);
+  }
+  if (v >= kFormatWithMarked) {
+    std::uint8_t byte = 0;
+    in >> byte;
+    fresh.marked = byte != 0;
+  }
+  if (v >= kFormatWithShape) {
+    geo::ReadPolyline(in, dv, fresh.shape);
+    geo::ReadBox(in, dv, fresh.shapeBounds);
+  }
+  if (v >= kFormatWithRouteId) ReadOptionalUInt64(context, fresh.routeId);
+  if (!in.good()) return;
+  fresh.RebuildPolyline();
+  // The stored box is outside input: the bounds follow the legs read.
+  fresh.RecalculateBounds();
+  *this = std::move(fresh);
 }
 
 }  // namespace vdb
