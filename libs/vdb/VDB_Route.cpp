@@ -4,6 +4,8 @@
 
 #include "geo/GEO_Stream.h"
 #include "geo/GEO_Vector.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Exception.h"
 #include "vdb/VDB_StreamForms.h"
 #include "vdb/VDB_Track.h"
 
@@ -21,6 +23,30 @@ constexpr std::uint16_t kFormatWithByteMapCode = 100;
 }  // namespace
 
 // ---------------------------------------------------------------------- Path_t
+
+namespace {
+const geo::Position_t& PositionOf(const WaypointId_t& key, const Database_t& database, unsigned line) {
+  const Waypoint_t* waypoint = database.FindWaypoint(key);
+  if (waypoint == nullptr) throw KeyNotFound_t(key, "VDB_Path", line);
+  return waypoint->position;
+}
+}  // namespace
+
+Path_t::Path_t(const WaypointId_t& from, const WaypointId_t& to, const Database_t& database) {
+  const geo::Position_t& a = PositionOf(from, database, 43);
+  const geo::Position_t& b = PositionOf(to, database, 46);
+  SetPolyline(geo::Segment_t(a, b).GreatCirclePolyline());
+}
+
+Path_t::Path_t(const WaypointId_t& from, const WaypointId_t& to, const Database_t& database,
+               const geo::Polyline_t& shape)
+    : type(kDrawn), direction(kForward) {
+  geo::Polyline_t line;
+  line.Append(PositionOf(from, database, 116));
+  line.AppendAll(shape);
+  line.Append(PositionOf(to, database, 119));
+  SetPolyline(line);
+}
 
 void Path_t::SetPolyline(const geo::Polyline_t& shape) {
   polyline = shape;

@@ -19,12 +19,21 @@
 
 namespace vdb {
 
+class Database_t;
+
 // The leg from one route point to the next.
 class Path_t {
  public:
   enum Type_t : std::uint32_t { kDrawn = 0, kRoad = 1, kOther = 2, kDirect = 3 };
   enum Direction_t : std::uint32_t { kNone = 0, kForward = 1, kBackward = 2 };
   using SubclassTail_t = std::array<std::uint8_t, 8>;
+
+  Path_t() = default;
+  // The direct leg between two waypoints of the database: the great circle.
+  // A key the database does not hold raises KeyNotFound_t.
+  Path_t(const WaypointId_t& from, const WaypointId_t& to, const Database_t& database);
+  // The drawn leg: from the first waypoint through the shape to the second.
+  Path_t(const WaypointId_t& from, const WaypointId_t& to, const Database_t& database, const geo::Polyline_t& shape);
 
   bool operator==(const Path_t& other) const { return polyline.GetPoints() == other.polyline.GetPoints(); }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bin/BIN_stringstream.h"
+#include "vdb/VDB_Exception.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Utilities.h"
 #include "VDB_TestSupport.h"
@@ -128,6 +129,30 @@ TEST(Route, BodyRoundTripRecomputesBounds) {
   route.RecalculateBounds();
   EXPECT_EQ(back.bounds, route.bounds);
   EXPECT_EQ(back.polyline.Size(), 6u);
+}
+
+TEST(Path, LegsBetweenWaypointsOfTheDatabase) {
+  vdb::Database_t db = MakeDatabase();
+  db.InsertWaypoint(Wpt(L"A"), vdb::Waypoint_t(geo::Position_t(0, 0)));
+  db.InsertWaypoint(Wpt(L"B"), vdb::Waypoint_t(geo::Position_t(1000, 2000)));
+  const vdb::Path_t direct(Wpt(L"A"), Wpt(L"B"), db);
+  EXPECT_EQ(direct.type, vdb::Path_t::kDirect);
+  EXPECT_EQ(direct.direction, vdb::Path_t::kNone);
+  EXPECT_EQ(direct.polyline.GetPoints().front(), geo::Position_t(0, 0));
+  EXPECT_EQ(direct.polyline.GetPoints().back(), geo::Position_t(1000, 2000));
+  geo::Polyline_t shape;
+  shape.Append(geo::Position_t(500, 0));
+  const vdb::Path_t drawn(Wpt(L"A"), Wpt(L"B"), db, shape);
+  EXPECT_EQ(drawn.type, vdb::Path_t::kDrawn);
+  EXPECT_EQ(drawn.polyline.GetPoints(),
+            (geo::Polyline_t::Points_t{geo::Position_t(0, 0), geo::Position_t(500, 0), geo::Position_t(1000, 2000)}));
+  EXPECT_EQ(drawn.bounds, geo::Box_t(drawn.polyline));
+  try {
+    vdb::Path_t missing(Wpt(L"A"), Wpt(L"Gone"), db);
+    FAIL() << "no exception";
+  } catch (const vdb::KeyNotFound_t& e) {
+    EXPECT_EQ(e.GetMessage(), L"Waypoint: Gone does not exist.");
+  }
 }
 
 TEST(Route, AutomaticNamesFromTheEnds) {
