@@ -1,6 +1,7 @@
 #include "vdb/VDB_Route.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "geo/GEO_Stream.h"
 #include "geo/GEO_Vector.h"
@@ -46,6 +47,12 @@ Path_t::Path_t(const WaypointId_t& from, const WaypointId_t& to, const Database_
   line.AppendAll(shape);
   line.Append(PositionOf(to, database, 119));
   SetPolyline(line);
+}
+
+glo::Optional_t<geo::Vector_t> Path_t::GetDirectVector() const {
+  const geo::Polyline_t::Points_t& p = polyline.GetPoints();
+  if (p.size() < 2) return {};
+  return geo::Vector_t(geo::Segment_t(p.front(), p.back()));
 }
 
 void Path_t::SetPolyline(const geo::Polyline_t& shape) {
@@ -169,6 +176,27 @@ void RoutePoint_t::Read(DocContext_t& context) {
 }
 
 // --------------------------------------------------------------------- Route_t
+
+void Route_t::AppendVia(const RoutePoint_t& point, const Path_t& path) {
+  if (!points.empty()) points.back().path = path;
+  points.push_back(point);
+  RecalculateBounds();
+}
+
+Route_t::Points_t::iterator Route_t::InsertPoint(Points_t::iterator where, const RoutePoint_t& point,
+                                                 const Path_t& previousPath, bool recomputeBounds) {
+  if (where != points.begin()) std::prev(where)->path = previousPath;
+  Points_t::iterator inserted = points.insert(where, point);
+  if (recomputeBounds) RecalculateBounds();
+  return inserted;
+}
+
+Route_t::Points_t::iterator Route_t::ErasePoint(Points_t::iterator where, const Path_t& previousPath) {
+  if (where != points.begin()) std::prev(where)->path = previousPath;
+  Points_t::iterator next = points.erase(where);
+  RecalculateBounds();
+  return next;
+}
 
 void Route_t::RebuildPolyline() {
   geo::Polyline_t joined;

@@ -13,6 +13,7 @@
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_Time.h"
 #include "glo/GLO_TimeSpan.h"
+#include "geo/GEO_Vector.h"
 #include "vdb/VDB_DocContext.h"
 #include "vdb/VDB_RoutePreferences.h"
 #include "vdb/VDB_WaypointId.h"
@@ -37,6 +38,8 @@ class Path_t {
 
   bool operator==(const Path_t& other) const { return polyline.GetPoints() == other.polyline.GetPoints(); }
 
+  // From the first to the last polyline position; absent below 2 positions.
+  glo::Optional_t<geo::Vector_t> GetDirectVector() const;
   // Replaces the shape; the bounds become its box.
   void SetPolyline(const geo::Polyline_t& shape);
   // Metres: the direct vector for a direct leg, else along the polyline.
@@ -85,6 +88,14 @@ class Route_t {
 
   Route_t() = default;
   explicit Route_t(const Points_t& points) : points(points) {}
+
+  // The last point's path becomes the leg to the new point, which is added.
+  void AppendVia(const RoutePoint_t& point, const Path_t& path);
+  // Inserts before where; the point before where gets previousPath.
+  Points_t::iterator InsertPoint(Points_t::iterator where, const RoutePoint_t& point, const Path_t& previousPath,
+                                 bool recomputeBounds = true);
+  // Removes the point; the point before it gets previousPath (the leg joining its neighbours).
+  Points_t::iterator ErasePoint(Points_t::iterator where, const Path_t& previousPath);
 
   // The drawing polyline: every leg's polyline joined in point order.
   void RebuildPolyline();

@@ -53,6 +53,25 @@ TEST(Route, ReverseSwapsDirectionsAndLegs) {
   EXPECT_EQ(route.points[2].path.direction, vdb::Path_t::kNone);
 }
 
+TEST(Route, PointChangesGiveThePointBeforeTheNewLeg) {
+  vdb::Route_t route;
+  route.AppendVia(vdb::RoutePoint_t(Wpt(L"A")), vdb::Path_t());
+  route.AppendVia(vdb::RoutePoint_t(Wpt(L"C")), Leg(0, 300, vdb::Path_t::kForward));
+  EXPECT_EQ(route.points[0].path.name, L"leg 0");
+  route.InsertPoint(route.points.begin() + 1, vdb::RoutePoint_t(Wpt(L"B"), Leg(100, 300, vdb::Path_t::kForward)),
+                    Leg(0, 100, vdb::Path_t::kForward));
+  ASSERT_EQ(route.points.size(), 3u);
+  EXPECT_EQ(route.points[0].path.polyline.GetPoints().back(), geo::Position_t(100, 100));
+  EXPECT_EQ(route.points[1].key.GetName().GetText(), L"B");
+  EXPECT_EQ(route.bounds, geo::Box_t(300, 0, 300, 0));
+  auto next = route.ErasePoint(route.points.begin(), vdb::Path_t());
+  EXPECT_EQ(next->key.GetName().GetText(), L"B");
+  EXPECT_EQ(route.points[0].path.name, L"leg 100");  // erasing the first point leaves the other paths
+  EXPECT_EQ(route.bounds, geo::Box_t(300, 100, 300, 100));
+  EXPECT_FALSE(vdb::Path_t().GetDirectVector().IsSet());
+  EXPECT_TRUE(route.points[0].path.GetDirectVector().IsSet());
+}
+
 TEST(Path, StreamFormByVersion) {
   vdb::Path_t path = Leg(0, 100, vdb::Path_t::kBackward);
   path.subclassTail = {1, 2, 3, 4, 5, 6, 7, 8};
