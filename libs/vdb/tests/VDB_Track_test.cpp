@@ -138,6 +138,19 @@ TEST(Track, EraseKeepsSharedPointsAndStatistics) {
   EXPECT_FALSE(track.GetSummary().first.IsSet());
 }
 
+TEST(Track, NearestPointSkipsFarChunksAndSharedPoints) {
+  const Track_t track = LineTrack(250);
+  const Track_t empty;
+  EXPECT_EQ(empty.FindNearestTrackpoint(geo::Circle_t{geo::Position_t(0, 0), 1000}), empty.EndPoints());
+  EXPECT_EQ(track.FindNearestTrackpoint(geo::Circle_t{geo::Position_t(-1'000'000, 0), 1000}), track.EndPoints());
+  const auto at150 = track.FindNearestTrackpoint(geo::Circle_t{geo::Position_t(150 * 1000 + 10, 150 * 1500), 500});
+  EXPECT_EQ(track.OrdinalOf(at150), 150u);
+  // Point 99 ends the first chunk and opens the second: the first chunk's copy is the one found.
+  const auto at99 = track.FindNearestTrackpoint(geo::Circle_t{LinePoint(99).position, 500});
+  EXPECT_EQ(at99.GetChunk(), 0u);
+  EXPECT_EQ(at99.GetIndex(), 99u);
+}
+
 TEST(Track, CopyClonesTheFilter) {
   Track_t track;
   track.SetFilter(vdb::TimeFilter_t(30));
