@@ -607,6 +607,21 @@ struct MDB_coded_stream_type {
   std::uint8_t backward;
 };
 
+// Coded point-position stream of the address readers, set up by its caller:
+// the stream's bits start at bit `bit_pos` after byte `base + adjust` of the
+// RGN subfile and end at byte `end`. A step of 0 means deltas carry sign
+// bits. `lat`/`lon` are the running position, the result of each read.
+struct MDB_coded_position_type {
+  std::uint32_t base;
+  std::uint32_t adjust;
+  std::uint32_t bit_pos;
+  std::uint32_t end;
+  std::int16_t lon_step, lat_step;
+  std::int32_t lat, lon;
+  // The position's resolution: level bits and precision bits.
+  std::uint8_t level_bits, precision_bits;
+};
+
 struct MDB_work_area_tag_type {
   char map_name[MDB_NAME_CHARS + 1];
   char sort_name[MDB_NAME_CHARS + 1];
@@ -633,6 +648,7 @@ struct MDB_work_area_tag_type {
   // Code tables: extended geometry, road shapes and point positions, index
   // search.
   MDB_code_table_type code_tables[3];
+  MDB_coded_position_type coded_position;
 };
 
 // ---------------------------------------------------------------------------
@@ -876,6 +892,52 @@ int MDB_coded_read_back(MDB_coded_stream_type* stream, std::uint32_t* symbol);
 // Plain bits of a coded stream (sign, flag and attribute bits); 3 when the
 // stream has fewer bits left (the end flag is set then).
 int MDB_coded_read_bits(MDB_coded_stream_type* stream, std::uint32_t n, std::uint32_t* value);
+
+// Bits of a buffer in memory, most significant first.
+struct MDB_membits_type {
+  const std::uint8_t* data;
+  std::uint32_t bytes;
+  std::uint32_t pos;  // bits read so far
+};
+// Reads n (1-32) bits; 3 (nothing read) when fewer are left, 1 for a bad n.
+int MDB_membits_read(MDB_membits_type* in, std::uint32_t n, std::uint32_t* value);
+
+// Output of an expansion: symbols of whole bytes go out little-endian, others
+// are packed least significant bit first into the current byte, which is
+// stored when full. `ended` is set when the output is full or, with
+// `stop_at_zero`, right after a zero byte has been stored.
+struct MDB_outbits_type {
+  std::uint8_t* out;
+  std::uint32_t size;
+  std::uint32_t written;
+  std::uint32_t current;   // bits of the byte being packed
+  std::uint32_t current_bits;
+  std::uint8_t stop_at_zero;
+  std::uint8_t ended;
+};
+// Writes one symbol of w (1-32) bits; 0, 3 when the output has ended (before
+// or by this symbol), 1 for a bad w.
+int MDB_outbits_write(MDB_outbits_type* out, std::uint32_t symbol, std::uint32_t w);
+
+// Expands a compressed buffer through the code table in `block` (a whole
+// block, size prefix included, of `block_size` bytes). A negative
+// `output_size` stops the output after a zero byte. With resume pointers
+// (both or none) bits left over at the end of the source are kept for the
+// next call. Returns the bytes written, or -1 when the table is malformed or
+// the arguments are unusable (an empty output, one resume pointer, a resume
+// count above 32).
+std::int32_t MDB_code_expand(std::uint8_t* output, std::int32_t output_size,
+                             const std::uint8_t* block, std::uint32_t block_size,
+                             const std::uint8_t* source, std::uint32_t source_bytes,
+                             std::uint32_t* resume_value, std::uint32_t* resume_count,
+                             std::uint32_t* bits_decoded);
+
+// Reads the next coded point position of `ctx->coded_position` with the code
+// table named by the NET flag word's bits 2-5 (through `ctx->code_tables[1]`).
+// 0 with the new running position, 1 when the stream is already at or beyond
+// its end, a code runs past the end, or the table cannot be used; a file
+// status.
+int MDB_read_coded_position(MDB_work_area_tag_type* ctx);
 
 // ---------------------------------------------------------------------------
 // Extended lines and areas: coded coordinate streams

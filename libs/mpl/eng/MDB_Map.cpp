@@ -84,6 +84,7 @@ void MDB_init_map_ctx(MDB_work_area_tag_type* ctx) {
   ctx->ext_point_permissions = 0;
   ctx->subdiv = MDB_subdiv_type{};
   for (auto& t : ctx->code_tables) t = MDB_code_table_type{};
+  ctx->coded_position = MDB_coded_position_type{};
 }
 
 int MDB_open_subfile(MDB_file_hndl_type* slot, const char* map_name, const char* ext,
