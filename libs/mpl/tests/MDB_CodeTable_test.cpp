@@ -433,3 +433,53 @@ TEST_F(ExtPoly, AHookDecidesWhetherTheGeometryIsDecoded) {
 }
 
 }  // namespace
+
+// --- coded point positions ------------------------------------------------------
+
+TEST(MDB_CodedPosition, DeltasWithSignBitsOrStepsUntilTheEnd) {
+  const mapkit::Encoder codes{DeltaCodes()};
+  mapkit::MsbBits bits;
+  bits.Put(0xAA, 8);  // a byte before the stream: the adjustment steps over it
+  codes.Put(bits, 2), bits.Put(1, 1), codes.Put(bits, 1), bits.Put(0, 1);  // -2, +1
+  codes.Put(bits, 0), codes.Put(bits, 3), bits.Put(0, 1);                  // 0, +3
+  mapkit::Map map = mapkit::SmallMap();
+  map.rgn.common.headerLength = 125;
+  map.rgn.fifth = mapkit::CodeTableBlock(FourCodes()) + mapkit::CodeTableBlock(DeltaCodes());
+  map.rgn.data = bits.bytes();
+  map.net = mapkit::Net{};
+  map.net->flags = 1u << 2;  // table 1
+  mpltest::OpenMap m;
+  ASSERT_EQ(m.Open(map), MDB_OK);
+  MDB_coded_position_type& p = m->coded_position;
+  const MDB_coded_position_type start{m->rgn.data_offset, 1, 0, m->rgn.data_offset + 3, 0, 0,
+                                      0x1000, 0x2000, 24, 0};
+  p = start;
+  const struct {
+    int status;
+    std::int32_t lat, lon;
+    std::uint32_t bitPos;
+  } steps[] = {{MDB_OK, 0x1000 + 0x100, 0x2000 - 0x200, 7},
+               {MDB_OK, 0x1000 + 0x400, 0x2000 - 0x200, 13},
+               {MDB_OK, 0x1000 + 0x400, 0x2000 - 0x200, 15},  // the padding zeros
+               {MDB_FAIL, 0x1000 + 0x400, 0x2000 - 0x200, 15}};  // latitude code past the end
+  for (const auto& s : steps) {
+    EXPECT_EQ(MDB_read_coded_position(m.get()), s.status);
+    EXPECT_EQ(p.lat, s.lat);
+    EXPECT_EQ(p.lon, s.lon);
+    EXPECT_EQ(p.bit_pos, s.bitPos);
+  }
+  p.bit_pos = 16;  // at the end offset
+  EXPECT_EQ(MDB_read_coded_position(m.get()), MDB_FAIL);
+  // Steps instead of sign bits: 110 -> 2 x -3, 110 -> 2 x 2.
+  p = start;
+  p.lon_step = -3;
+  p.lat_step = 2;
+  ASSERT_EQ(MDB_read_coded_position(m.get()), MDB_OK);
+  EXPECT_EQ(p.lon, 0x2000 - 0x600);
+  EXPECT_EQ(p.lat, 0x1000 + 0x400);
+  EXPECT_EQ(p.bit_pos, 6u);
+  // Level and precision bits leaving no shift are refused.
+  p = start;
+  p.precision_bits = 8;
+  EXPECT_EQ(MDB_read_coded_position(m.get()), MDB_FAIL);
+}
