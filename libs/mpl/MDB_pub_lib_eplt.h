@@ -487,6 +487,10 @@ struct MDB_search_state_type {
   void* area_hook_data;
   MDB_object_hook_fn line_hook;
   void* line_hook_data;
+  // Extended areas whose size attribute, scaled by its unit, is below the
+  // threshold are left out while the switch is on (not 0).
+  std::uint32_t small_area_threshold;
+  std::uint8_t small_area_switch;
 };
 
 // A type that exists in a category (from the overviews' category bytes).
@@ -821,6 +825,12 @@ int MDB_ext_read_extra(MDB_work_area_tag_type* ctx, std::uint8_t kind, std::uint
 int MDB_ext_skip_trailer(MDB_work_area_tag_type* ctx, const MDB_rgn_ext_section_type* section,
                          std::uint32_t* pos, MDB_point_detail_type* detail);
 bool MDB_alt_type_accepted(std::uint16_t value);
+// A sized attribute record at `pos` (-1: none, success with zeros): a
+// variable-length size, a flag byte into `flag` and ((flag >> 3) & 3) + 1
+// value bytes, little-endian, into `value`. Status 1 when the size is 0 or
+// smaller than the bytes the flag asks for.
+int MDB_ext_byte_record(MDB_work_area_tag_type* ctx, std::int32_t pos, std::uint32_t* flag,
+                        std::uint32_t* value);
 
 // ---------------------------------------------------------------------------
 // Point objects

@@ -126,6 +126,12 @@ Bytes FieldBytes(int sizeCode, const Bytes& data) {
   return Varnum(static_cast<std::uint32_t>(data.size())) + data;
 }
 
+Bytes SizedAttribute(std::uint8_t flag, std::uint32_t value) {
+  Bytes body(1, static_cast<char>(flag));
+  Put(body, 1, value, ((flag >> 3) & 3) + 1);
+  return FieldBytes(3, body);
+}
+
 Bytes InfoRecord(std::uint32_t flags, std::uint32_t label, const Bytes& more) {
   Bytes out;
   Put(out, 0, flags, 4);

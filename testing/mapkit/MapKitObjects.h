@@ -86,6 +86,11 @@ Bytes PresenceWord(std::uint32_t bits, int width);
 // One field's bytes: the data as it is, or (size code 3) prefixed by its size.
 Bytes FieldBytes(int sizeCode, const Bytes& data);
 
+// A sized attribute record (written as a size-code-3 field): the size, a
+// flag byte whose bits 3-4 give the value's width in bytes minus 1, and the
+// value, little-endian.
+Bytes SizedAttribute(std::uint8_t flag, std::uint32_t value);
+
 // An information record: flag word, label, further bytes.
 Bytes InfoRecord(std::uint32_t flags, std::uint32_t label, const Bytes& more = {});
 // The block around a record: size class 1 (0x80-0x9F), 2, 3 or 4 (0xE0 and a

@@ -131,6 +131,26 @@ int MDB_ext_read_fields(MDB_work_area_tag_type* ctx, const MDB_rgn_ext_section_t
   return MDB_OK;
 }
 
+int MDB_ext_byte_record(MDB_work_area_tag_type* ctx, std::int32_t pos, std::uint32_t* flag,
+                        std::uint32_t* value) {
+  *flag = 0;
+  *value = 0;
+  if (pos == -1) return MDB_OK;
+  auto at = static_cast<std::uint32_t>(pos);
+  std::uint32_t size = 0;
+  if (int st = MDB_read_varnum(ctx->rgn.file, &at, &size)) return st;
+  if (size == 0) return MDB_FAIL;
+  std::uint8_t b[5] = {};
+  if (int st = ReadAt(ctx, &at, b, 1)) return st;
+  const std::uint32_t n = ((b[0] >> 3) & 3) + 1;
+  // The value must lie inside the record, not in whatever follows it.
+  if (size < n + 1) return MDB_FAIL;
+  if (int st = ReadAt(ctx, &at, b + 1, n)) return st;
+  *flag = b[0];
+  *value = U32(b + 1);
+  return MDB_OK;
+}
+
 int MDB_ext_read_extra(MDB_work_area_tag_type* ctx, std::uint8_t kind, std::uint16_t type,
                        std::uint8_t subtype, std::uint32_t* pos, MDB_point_detail_type* detail) {
   (void)kind;

@@ -29,6 +29,21 @@ int SetFirstPoint(MDB_poly_type* poly, scposn_type first) {
   return MDB_OK;
 }
 
+// Areas too small to be worth drawing are left out (status 3) while the
+// context's switch is on. The size is the area's field-2 attribute, used only
+// when no multi-language label list (field 3) is present; the flag's bits 1-2
+// give its unit. The product is taken in 64 bits so a large value can never
+// wrap below the threshold.
+int SmallAreaTest(MDB_work_area_tag_type* ctx, const MDB_ext_fields_type& fields) {
+  if (!ctx->search.small_area_switch || fields.b == -1 || fields.d != -1) return MDB_OK;
+  std::uint32_t flag = 0, value = 0;
+  if (int st = MDB_ext_byte_record(ctx, fields.b, &flag, &value)) return st;
+  if (!(flag & 1)) return MDB_OK;
+  static const std::uint64_t kUnit[4] = {33, 3, 107, 11};
+  const std::uint64_t size = std::uint64_t{value} * kUnit[(flag >> 1) & 3];
+  return size < ctx->search.small_area_threshold ? MDB_ABSENT : MDB_OK;
+}
+
 }  // namespace
 
 int MDB_read_ext_poly(MDB_work_area_tag_type* ctx, MDB_poly_type* poly, std::uint32_t request,
@@ -101,6 +116,8 @@ int MDB_read_ext_poly(MDB_work_area_tag_type* ctx, MDB_poly_type* poly, std::uin
     ++c.next;
     if (!wanted) continue;
     if (!accepted) return MDB_ABSENT;
+    if (is_area)
+      if (int st = SmallAreaTest(ctx, poly->fields)) return st;
     if (want == 0) return MDB_OK;
 
     MDB_object_hook_fn hook = is_area ? ctx->search.area_hook : ctx->search.line_hook;

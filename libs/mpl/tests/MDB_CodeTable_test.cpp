@@ -432,6 +432,95 @@ TEST_F(ExtPoly, AHookDecidesWhetherTheGeometryIsDecoded) {
   m_map->search.line_hook = nullptr;
 }
 
+// One extended area whose fields 2 (a sized attribute) and 3 (a label list)
+// are declared with a presence word; `fields` are the area's field bytes.
+struct SmallAreaCase {
+  const char* what;
+  std::uint8_t on;
+  std::uint32_t threshold;
+  Bytes fields;
+  int status;
+};
+
+TEST(ExtPolySmallArea, AreasBelowTheThresholdAreLeftOut) {
+  const auto onlyAttr = [](const Bytes& attr) { return mapkit::PresenceWord(1, 1) + attr; };
+  const SmallAreaCase cases[] = {
+      {"switch off", 0, 1000, onlyAttr(mapkit::SizedAttribute(0x01, 10)), MDB_OK},
+      {"unit 0: 10 x 33 below", 1, 331, onlyAttr(mapkit::SizedAttribute(0x01, 10)), MDB_ABSENT},
+      {"unit 0: 10 x 33 equal", 1, 330, onlyAttr(mapkit::SizedAttribute(0x01, 10)), MDB_OK},
+      {"unit 1: 10 x 3 below", 1, 31, onlyAttr(mapkit::SizedAttribute(0x03, 10)), MDB_ABSENT},
+      {"unit 1: 10 x 3 above", 1, 29, onlyAttr(mapkit::SizedAttribute(0x03, 10)), MDB_OK},
+      {"unit 2: 2-byte 300 x 107 below", 1, 32101, onlyAttr(mapkit::SizedAttribute(0x0D, 300)),
+       MDB_ABSENT},
+      {"unit 2: 2-byte 300 x 107 equal", 1, 32100, onlyAttr(mapkit::SizedAttribute(0x0D, 300)),
+       MDB_OK},
+      {"unit 3: 10 x 11 below", 1, 111, onlyAttr(mapkit::SizedAttribute(0x07, 10)), MDB_ABSENT},
+      {"unit 3: 4-byte value whose product passes 32 bits", 1, 0xFFFFFFFFu,
+       onlyAttr(mapkit::SizedAttribute(0x1F, 0x20000000)), MDB_OK},
+      {"flag bit 0 clear", 1, 1000, onlyAttr(mapkit::SizedAttribute(0x00, 10)), MDB_OK},
+      {"label list present: not tested", 1, 1000,
+       mapkit::PresenceWord(3, 1) + mapkit::SizedAttribute(0x01, 10) + mapkit::FieldBytes(3, "\x01"),
+       MDB_OK},
+      {"no size attribute", 1, 1000, mapkit::PresenceWord(0, 1), MDB_OK},
+      {"size 0", 1, 1000, onlyAttr(mapkit::FieldBytes(3, {})), MDB_FAIL},
+      {"size shorter than its value", 1, 1000, onlyAttr(mapkit::FieldBytes(3, "\x09\x01")),
+       MDB_FAIL},
+  };
+  const mapkit::Encoder codes(DeltaCodes());
+  mapkit::CodedPoly geometry;
+  geometry.line = false;
+  geometry.points = {{1, 0}, {0, 1}};
+  geometry.endPair = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapkit::Map m = mapkit::SmallMap();
+    m.tre.levels = {{0, 24, 1}};
+    m.tre.subdivisions = {mpltest::Sub(0x100000, 0x200000, 0x40, true)};
+    m.rgn.common.headerLength = 125;
+    m.rgn.flags = 1u << 1;
+    m.rgn.fifth = mapkit::CodeTableBlock(DeltaCodes());
+    mapkit::DeclareFields(m.rgn.extAreas, {{2, 3}, {3, 3}}, true);
+    mapkit::ExtPoly area{0x05, 1, 0, 0, mapkit::CodedPolyStream(geometry, codes).bytes()};
+    area.fields = c.fields;
+    m.rgn.extAreas.data = mapkit::ExtPolyRecord(area);
+    m.tre.extFlags = 0x3;
+    m.tre.extRecordSize = 8;
+    for (std::uint32_t i = 0; i < 2; ++i) {
+      mapkit::ExtRecord r;
+      r.areas = i ? static_cast<std::uint32_t>(m.rgn.extAreas.data.size()) : 0;
+      m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
+    }
+    mpltest::OpenMap map;
+    ASSERT_EQ(map.Open(m), MDB_OK);
+    map->search.small_area_switch = c.on;
+    map->search.small_area_threshold = c.threshold;
+    MDB_poly_type poly{};
+    for (std::uint32_t request : {0u, 2u}) {
+      poly.id = MDB_make_id(1, 1, true);
+      EXPECT_EQ(MDB_read_ext_poly(map.get(), &poly, request, nullptr, 1), c.status) << request;
+    }
+    if (c.status == MDB_OK) {
+      EXPECT_EQ(poly.count, 3u);
+    }
+    MDB_poly_clear(&poly);
+  }
+}
+
+TEST(ExtPolySmallArea, ByteRecordReadsTheFlagAndItsSizedValue) {
+  mapkit::Map m = mapkit::SmallMap();
+  m.rgn.data = "\x7F" + mapkit::SizedAttribute(0x0B, 0x1234);
+  mpltest::OpenMap map;
+  ASSERT_EQ(map.Open(m), MDB_OK);
+  std::uint32_t flag = 7, value = 7;
+  ASSERT_EQ(MDB_ext_byte_record(map.get(), -1, &flag, &value), MDB_OK);
+  EXPECT_EQ(flag, 0u);
+  EXPECT_EQ(value, 0u);
+  const auto at = static_cast<std::int32_t>(map->rgn.data_offset + 1);
+  ASSERT_EQ(MDB_ext_byte_record(map.get(), at, &flag, &value), MDB_OK);
+  EXPECT_EQ(flag, 0x0Bu);
+  EXPECT_EQ(value, 0x1234u);
+}
+
 }  // namespace
 
 // --- coded point positions ------------------------------------------------------

@@ -79,6 +79,8 @@ TEST(MapKitObjects, FieldDeclarationsPresenceWordsAndFields) {
   EXPECT_BYTES("1C 00 00", mapkit::PresenceWord(3, 3));
   EXPECT_BYTES("18 00 00 00", mapkit::PresenceWord(3, 4));
   EXPECT_BYTES("05 AA BB", mapkit::FieldBytes(3, Hex("AA BB")));
+  EXPECT_BYTES("05 03 2A", mapkit::SizedAttribute(0x03, 0x2A));
+  EXPECT_BYTES("0B 19 34 12 00 00", mapkit::SizedAttribute(0x19, 0x1234));
 }
 
 TEST(MapKitObjects, ExtendedPointRecord) {
