@@ -293,11 +293,10 @@ unsigned RegStore_t::CreateKey(KeyId_t parent, const std::wstring& name, KeyId_t
   return rc == SQLITE_OK ? 0 : Fail(rc);
 }
 
-unsigned RegStore_t::GetSubKeyCount(KeyId_t key, std::uint32_t& count) {
+unsigned RegStore_t::CountUnderKey(const char* sql, KeyId_t key, std::uint32_t& count) {
   std::lock_guard lock(m_mutex);
-  static const char* const kSql = "SELECT count(*) FROM keys WHERE parent = ?1";
   if (unsigned code = KeyExists(key)) return code;
-  Statement_t st(*this, kSql);
+  Statement_t st(*this, sql);
   if (!st) return Fail(sqlite3_errcode(m_db));
   int rc = st.Bind(1, key).Step();
   if (rc != SQLITE_ROW) return Fail(rc);
@@ -305,17 +304,24 @@ unsigned RegStore_t::GetSubKeyCount(KeyId_t key, std::uint32_t& count) {
   return 0;
 }
 
-unsigned RegStore_t::GetSubKeyName(KeyId_t key, std::uint32_t index, std::wstring& name) {
+unsigned RegStore_t::NameAtIndex(const char* sql, KeyId_t key, std::uint32_t index, std::wstring& name) {
   std::lock_guard lock(m_mutex);
-  static const char* const kSql = "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2";
   if (unsigned code = KeyExists(key)) return code;
-  Statement_t st(*this, kSql);
+  Statement_t st(*this, sql);
   if (!st) return Fail(sqlite3_errcode(m_db));
   int rc = st.Bind(1, key).Bind(2, static_cast<std::int64_t>(index)).Step();
   if (rc == SQLITE_DONE) return kErrorNoMoreItems;
   if (rc != SQLITE_ROW) return Fail(rc);
   name = ColumnText(st.get(), 0);
   return 0;
+}
+
+unsigned RegStore_t::GetSubKeyCount(KeyId_t key, std::uint32_t& count) {
+  return CountUnderKey("SELECT count(*) FROM keys WHERE parent = ?1", key, count);
+}
+
+unsigned RegStore_t::GetSubKeyName(KeyId_t key, std::uint32_t index, std::wstring& name) {
+  return NameAtIndex("SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2", key, index, name);
 }
 
 unsigned RegStore_t::DeleteKey(KeyId_t parent, const std::wstring& name) {
@@ -347,28 +353,11 @@ unsigned RegStore_t::DeleteKey(KeyId_t parent, const std::wstring& name) {
 }
 
 unsigned RegStore_t::GetValueCount(KeyId_t key, std::uint32_t& count) {
-  std::lock_guard lock(m_mutex);
-  static const char* const kSql = "SELECT count(*) FROM vals WHERE key = ?1";
-  if (unsigned code = KeyExists(key)) return code;
-  Statement_t st(*this, kSql);
-  if (!st) return Fail(sqlite3_errcode(m_db));
-  int rc = st.Bind(1, key).Step();
-  if (rc != SQLITE_ROW) return Fail(rc);
-  count = static_cast<std::uint32_t>(sqlite3_column_int64(st.get(), 0));
-  return 0;
+  return CountUnderKey("SELECT count(*) FROM vals WHERE key = ?1", key, count);
 }
 
 unsigned RegStore_t::GetValueName(KeyId_t key, std::uint32_t index, std::wstring& name) {
-  std::lock_guard lock(m_mutex);
-  static const char* const kSql = "SELECT name FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2";
-  if (unsigned code = KeyExists(key)) return code;
-  Statement_t st(*this, kSql);
-  if (!st) return Fail(sqlite3_errcode(m_db));
-  int rc = st.Bind(1, key).Bind(2, static_cast<std::int64_t>(index)).Step();
-  if (rc == SQLITE_DONE) return kErrorNoMoreItems;
-  if (rc != SQLITE_ROW) return Fail(rc);
-  name = ColumnText(st.get(), 0);
-  return 0;
+  return NameAtIndex("SELECT name FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2", key, index, name);
 }
 
 unsigned RegStore_t::QueryValue(KeyId_t key, const std::wstring& name, Value_t& value) {

@@ -90,6 +90,9 @@ class RegStore_t {
   class WriteScope_t;
   sqlite3_stmt* Prepare(const char* sql);
   unsigned KeyExists(KeyId_t key);
+  // The enumerations of sub-keys and values differ only in their SQL.
+  unsigned CountUnderKey(const char* sql, KeyId_t key, std::uint32_t& count);
+  unsigned NameAtIndex(const char* sql, KeyId_t key, std::uint32_t index, std::wstring& name);
   unsigned Fail(int rc);
 
   sqlite3* m_db;
