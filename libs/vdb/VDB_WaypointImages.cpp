@@ -10,6 +10,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "vdb/VDB_Waypoint.h"
+#include "vdres/CustomResources_waypointsymbols.h"
 #include "win/WIN_Folders.h"
 #include "win/WIN_ResourceString.h"
 
@@ -20,6 +21,10 @@ constexpr unsigned kCustomFolderString = 7645;
 constexpr unsigned kCustomSymbolString = 7646;
 
 gdi::DibSection_t LoadResourcePicture(int resourceId) {
+  // The pictures are compiled into this library; the first load makes them
+  // known to the resource lookup.
+  static std::once_flag registered;
+  std::call_once(registered, vdres::RegisterCustomResources_waypointsymbols);
   std::unique_ptr<gdi::DibSection_t> image = gdi::LoadResourceImage(resourceId, L"PNG");
   return std::move(*image);
 }

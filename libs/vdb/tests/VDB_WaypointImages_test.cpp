@@ -6,11 +6,13 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
+#include "win/WIN_Folders.h"
 
 namespace {
 
@@ -91,6 +93,47 @@ TEST(WaypointImages, ANewFolderGetsTheEightTemplates) {
   EXPECT_EQ(plain.GetCount(), 249u);
   vdb::WaypointImages_t noFolder(Picture, std::nullopt);
   EXPECT_EQ(noFolder.GetImageIndex(500), 18);
+}
+
+std::vector<std::uint32_t> Pixels(const gdi::DibSection_t& image) {
+  return {image.GetPixels(), image.GetPixels() + image.GetPixelCount()};
+}
+
+// The program's own list: the compiled-in pictures and the custom folder of
+// the user's documents folder (private to the test run).
+TEST(WaypointImages, TheProgramsPicturesAndCustomFolder) {
+  vdb::WaypointImages_t& images = vdb::WaypointImages_t::ForCurrentThread();
+  EXPECT_EQ(&vdb::WaypointImages_t::ForCurrentThread(), &images);
+  vdb::WaypointImages_t* otherThreads = nullptr;
+  std::thread([&otherThreads] { otherThreads = &vdb::WaypointImages_t::ForCurrentThread(); }).join();
+  EXPECT_NE(otherThreads, &images);
+
+  // Every built-in symbol has a picture of its own.
+  std::set<std::vector<std::uint32_t>> distinct;
+  for (int code = 0; code < 249; ++code) {
+    const gdi::DibSection_t& picture = images.GetImage(code);
+    ASSERT_EQ(picture.GetWidth(), 24);
+    ASSERT_EQ(picture.GetHeight(), 24);
+    EXPECT_GT(images.GetOpaqueSize(code).width, 0.0f) << code;
+    distinct.insert(Pixels(picture));
+  }
+  EXPECT_EQ(distinct.size(), 249u);
+
+  // The folder was made just now: eight copies of the template, loaded as
+  // the custom symbols 500 to 507.
+  const fs::path folder = fs::path(win::GetAppDocumentsFolder()) / "Custom Waypoint Symbols";
+  EXPECT_EQ(FileNames(folder), (std::set<std::wstring>{L"000.png", L"001.png", L"002.png", L"003.png", L"004.png",
+                                                      L"005.png", L"006.png", L"007.png"}));
+  ASSERT_EQ(images.GetCount(), 249u + 8);
+  const auto templatePicture = gdi::LoadResourceImage(4702, L"PNG");
+  EXPECT_FALSE(distinct.count(Pixels(*templatePicture)));
+  for (int n = 0; n < 8; ++n) {
+    EXPECT_TRUE(images.HasCustomSymbol(n));
+    EXPECT_EQ(Pixels(images.GetImage(images.GetImageIndex(500 + n))), Pixels(*templatePicture)) << n;
+  }
+  EXPECT_EQ(images.GetImageIndex(508), 18);
+
+  vdb::WaypointImages_t::ClearAll();
 }
 
 }  // namespace
