@@ -8,8 +8,10 @@
 #include "bin/BIN_ostream.h"
 #include "geo/GEO_Stream.h"
 #include "glo/GLO_StringConv.h"
+#include "mpl/MPL_MixedCase.h"
 #include "vdb/VDB_StreamForms.h"
 #include "vdb/VDB_WaypointCategoryNames.h"
+#include "win/WIN_Locale.h"
 
 namespace vdb {
 
@@ -37,6 +39,7 @@ constexpr std::uint32_t kMinContactBytes = 2;
 constexpr std::uint32_t kMinLinkBytes = 1;
 
 std::int32_t StoredDisplayMode(std::int32_t mode, std::uint16_t version) {
+  if (mode < 0 || mode > kLastDisplayMode) return kDisplaySymbolAndName;
   if (version < kFormatVersionImageModes) {
     if (mode == kDisplayImage) return kDisplaySymbol;
     if (mode == kDisplayImageAndName) return kDisplaySymbolAndName;
@@ -45,11 +48,18 @@ std::int32_t StoredDisplayMode(std::int32_t mode, std::uint16_t version) {
 }
 
 std::int32_t StoredSymbol(std::int32_t symbol, std::uint16_t version) {
-  if ((version < kFormatVersionCategories && symbol >= kFirstSymbolAfter105) ||
+  if (!IsValidSymbol(symbol) ||
+      (version < kFormatVersionCategories && symbol >= kFirstSymbolAfter105) ||
       (version < kFormatVersionCustomSymbols && symbol >= kFirstCustomSymbol) ||
       (version < kFormatVersionAllSymbols && symbol > kLastSymbolOf108))
     return kSymbolWaypoint;
   return symbol;
+}
+
+std::int32_t StoredColor(std::int32_t color, std::uint16_t version) {
+  if (color < 0 || color > Color_t::kLast) return Color_t::kDefault;
+  if (version < kFormatVersionCategories && color == Color_t::kTransparent) return Color_t::kDefault;
+  return color;
 }
 
 // Rounded half away from zero and clamped to what a u32 holds (not a number: 0).
@@ -136,6 +146,31 @@ bool Waypoint_t::Matches(const Waypoint_t& other) const {
          EqualWhereBothPresent(samples, other.samples) && EqualWhereBothPresent(expiration, other.expiration);
 }
 
+Waypoint_t::Waypoint_t(const geo::Position_t& position, const std::wstring& comment,
+                       const glo::Optional_t<double>& proximity, std::int32_t displayMode, std::int32_t color,
+                       std::int32_t symbol, const std::wstring& city, const std::wstring& state,
+                       const std::wstring& facility, std::uint8_t subclassCode, const glo::Optional_t<double>& depth,
+                       const std::wstring& streetAddress, const std::wstring& crossRoad, double ete,
+                       const std::vector<std::wstring>& links, const std::vector<ContactInfo_t>& phoneNumbers)
+    : position(position),
+      proximity(proximity),
+      displayMode(displayMode),
+      color(color),
+      symbol(symbol),
+      city(city),
+      state(state),
+      facility(facility),
+      subclassCode(subclassCode),
+      depth(depth),
+      streetAddress(streetAddress),
+      crossRoad(crossRoad),
+      ete(ete),
+      links(links),
+      phoneNumbers(phoneNumbers) {
+  SetComment(comment);
+  mpl::ToMixedCase(this->comment, win::GetUserLocale());
+}
+
 void Waypoint_t::SetComment(const std::wstring& text) {
   const std::size_t end = text.find_last_not_of(L' ');
   comment = end == std::wstring::npos ? std::wstring() : text.substr(0, end + 1);
@@ -178,9 +213,7 @@ void Waypoint_t::Write(DocContext_t& context) const {
   WriteText(comment, context);
   WriteOptionalDouble(context, proximity);
   out << static_cast<std::uint32_t>(StoredDisplayMode(displayMode, version));
-  out << static_cast<std::uint32_t>(version < kFormatVersionCategories && color == Color_t::kTransparent
-                                        ? std::int32_t{Color_t::kDefault}
-                                        : color);
+  out << static_cast<std::uint32_t>(StoredColor(color, version));
   out << static_cast<std::uint32_t>(StoredSymbol(symbol, version));
   WriteText(city, context);
   WriteText(state, context);

@@ -33,6 +33,15 @@ class Waypoint_t {
   // The blank record of the readers: display mode 1, colour 0, symbol 141.
   Waypoint_t() = default;
   explicit Waypoint_t(const geo::Position_t& position) : position(position) {}
+  // A waypoint of a device, an exchange file or a map feature. The comment
+  // loses its trailing blanks and, as map texts come in capitals, is
+  // rewritten in mixed case for the user's locale. Everything not given is
+  // empty or absent, routeData -1.
+  Waypoint_t(const geo::Position_t& position, const std::wstring& comment, const glo::Optional_t<double>& proximity,
+             std::int32_t displayMode, std::int32_t color, std::int32_t symbol, const std::wstring& city,
+             const std::wstring& state, const std::wstring& facility, std::uint8_t subclassCode,
+             const glo::Optional_t<double>& depth, const std::wstring& streetAddress, const std::wstring& crossRoad,
+             double ete, const std::vector<std::wstring>& links, const std::vector<ContactInfo_t>& phoneNumbers);
 
   // Exact equality. Modification time, ETE, route text, maneuver, route
   // data, thumbnail and geocache data take no part.
@@ -60,6 +69,8 @@ class Waypoint_t {
   // The body of a 'W' record after the key. Writing at an older format
   // version writes the nearest value the version holds; reading fails the
   // stream on a value out of range and then leaves this record unchanged.
+  // A display mode, colour or symbol that no reader accepts is written as
+  // the blank record's (1, 0, 18), so a written document always reads back.
   void Write(DocContext_t& context) const;
   void Read(DocContext_t& context);
 

@@ -6,10 +6,12 @@
 
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
+#include "mpl/MPL_MixedCase.h"
 #include "vdb/VDB_Color.h"
 #include "vdb/VDB_Waypoint.h"
 #include "vdb/VDB_WaypointId.h"
 #include "vdb/VDB_WaypointType.h"
+#include "win/WIN_Locale.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ TEST(WaypointStream, OlderVersionsGetTheNearestValue) {
       {kSymbol, 500, 108, 18}, {kSymbol, 563, 107, 18}, {kSymbol, 500, 109, 500},
       {kSymbol, 140, 105, 18}, {kSymbol, 139, 105, 139}, {kSymbol, 140, 106, 140},
       {kColor, 17, 105, 0},   {kColor, 17, 106, 17},  {kColor, 16, 105, 16},
+      // Values no reader accepts are written as the blank record's, so the
+      // document still reads.
+      {kMode, 5, 113, 1},     {kMode, -1, 113, 1},    {kColor, 18, 113, 0},   {kColor, -3, 113, 0},
+      {kSymbol, 300, 113, 18}, {kSymbol, 249, 113, 18}, {kSymbol, 564, 113, 18}, {kSymbol, -1, 113, 18},
   };
   for (const Case& c : cases) {
     vdb::Waypoint_t w;
@@ -255,6 +261,40 @@ TEST(Waypoint, SetCommentDropsTrailingBlanksOnly) {
   EXPECT_EQ(w.comment, L"  text \t");
   w.SetComment(L"   ");
   EXPECT_EQ(w.comment, L"");
+}
+
+TEST(Waypoint, FullConstructorFillsTheGivenFields) {
+  const geo::Position_t position(100, -200, 12.5);
+  const std::vector<std::wstring> links{L"http://example.org/a", L"/tmp/b.jpg"};
+  const std::vector<vdb::ContactInfo_t> phones{vdb::ContactInfo_t(L"555-0100", std::wstring(L"Home"))};
+  const vdb::Waypoint_t w(position, L"OLD MILL OF THE WOODS  ", 30.0, vdb::kDisplaySymbol, 5, 61, L"Springfield",
+                          L"OR", L"Mill", 7, -3.5, L"1 Main St\nBack door", L"Elm St", 42.0, links, phones);
+  const bool mixed = mpl::IsMixedCaseLanguage(win::GetUserLocale());
+  EXPECT_EQ(w.comment, mixed ? L"Old Mill of the Woods" : L"OLD MILL OF THE WOODS");
+  EXPECT_TRUE(w.position == position);
+  EXPECT_TRUE(w.proximity == glo::Optional_t<double>(30.0));
+  EXPECT_EQ(w.displayMode, vdb::kDisplaySymbol);
+  EXPECT_EQ(w.color, 5);
+  EXPECT_EQ(w.symbol, 61);
+  EXPECT_EQ(w.city, L"Springfield");
+  EXPECT_EQ(w.state, L"OR");
+  EXPECT_EQ(w.facility, L"Mill");
+  EXPECT_EQ(w.subclassCode, 7);
+  EXPECT_TRUE(w.depth == glo::Optional_t<double>(-3.5));
+  EXPECT_EQ(w.streetAddress, L"1 Main St\nBack door");
+  EXPECT_EQ(w.crossRoad, L"Elm St");
+  EXPECT_EQ(w.ete, 42.0);
+  EXPECT_EQ(w.links, links);
+  EXPECT_EQ(w.phoneNumbers, phones);
+  // Everything else starts empty.
+  EXPECT_FALSE(w.modifiedTime.IsSet() || w.temperature.IsSet() || w.maneuver.IsSet() || w.geocache.IsSet() ||
+               w.samples.IsSet() || w.expiration.IsSet());
+  EXPECT_TRUE(w.routeText.empty() && w.country.empty() && w.postalCode.empty());
+  EXPECT_EQ(w.routeData, -1);
+  EXPECT_EQ(w.categories, 0);
+  EXPECT_TRUE(w.thumbnail.GetPath().empty() && !w.thumbnail.HasImage());
+  // The links are taken as they are: no thumbnail is looked for.
+  EXPECT_TRUE(RoundTrip(w, 113) == w);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,22 @@
+#pragma once
+// Map names are stored in capitals; wherever one is shown it is rewritten in
+// mixed case: MAIN ST becomes Main St, small joining words are lowered unless
+// they come first, a few abbreviations stay in capitals, and McDonald and
+// O'Brien get their inner capitals. Only languages whose names follow these
+// rules are rewritten; for any other the text is left as it is.
+
+#include <string>
+
+namespace mpl {
+
+// True when the locale's primary language (its low 10 bits) is neutral,
+// Danish, German, English, Spanish, Finnish, French, Italian, Dutch,
+// Norwegian, Portuguese or Swedish.
+bool IsMixedCaseLanguage(unsigned locale);
+
+// Rewrites the text in place (its length never changes) when the locale's
+// language qualifies. The character operations of the locale raise
+// win::Error_t when the system cannot map a character.
+void ToMixedCase(std::wstring& text, unsigned locale);
+
+}  // namespace mpl
