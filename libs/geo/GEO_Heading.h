@@ -62,6 +62,8 @@ class Heading_t : public HeadingIntf_t {
 // The kind whose internal name equals name exactly (case counts);
 // HeadingNameNotFound_t otherwise.
 Headings_t GetHeadingKind(const std::wstring& name);
+// The stored name of a kind; HeadingNameNotFound_t for a kind without one.
+std::wstring GetHeadingName(Headings_t kind);
 // The display texts of the kinds.
 const std::map<Headings_t, std::wstring>& GetHeadingDisplayNames();
 

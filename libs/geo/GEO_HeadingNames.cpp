@@ -4,7 +4,10 @@
 
 namespace geo {
 
-Headings_t GetHeadingKind(const std::wstring& name) {
+namespace {
+
+// The stored names of the kinds, as older settings kept them.
+const std::map<std::wstring, Headings_t>& GetHeadingNameTable() {
   static const std::map<std::wstring, Headings_t> kinds = {
       {L"Automatic Magnetic Variation", kHeadingAutoMag},
       {L"Grid", kHeadingGrid},
@@ -12,9 +15,23 @@ Headings_t GetHeadingKind(const std::wstring& name) {
       {L"User Magnetic Variation", kHeadingUserMag},
       {L"Cardinal", kHeadingCardinal},
   };
+  return kinds;
+}
+
+}  // namespace
+
+Headings_t GetHeadingKind(const std::wstring& name) {
+  const auto& kinds = GetHeadingNameTable();
   const auto it = kinds.find(name);
   if (it == kinds.end()) throw HeadingNameNotFound_t(__FILE__, __LINE__);
   return it->second;
+}
+
+std::wstring GetHeadingName(Headings_t kind) {
+  for (const auto& [name, k] : GetHeadingNameTable()) {
+    if (k == kind) return name;
+  }
+  throw HeadingNameNotFound_t(__FILE__, __LINE__);
 }
 
 const std::map<Headings_t, std::wstring>& GetHeadingDisplayNames() {

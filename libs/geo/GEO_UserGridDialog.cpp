@@ -1,37 +1,17 @@
 #include "geo/GEO_UserGridDialog.h"
 
 #include <cmath>
-#include <cstdio>
 #include <locale>
 #include <sstream>
 
 #include "geo/GEO_LatLon.h"
+#include "geo/impl/GEO_GridSupport.h"
 #include "glo/GLO_Exception.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
 namespace geo {
 namespace {
-
-// The class library's number exchange: 15 significant digits out; in, one
-// number with blanks around it at most.
-std::wstring FormatNumber(double value) {
-  wchar_t buffer[64];
-  std::swprintf(buffer, 64, L"%.15g", value);
-  return buffer;
-}
-
-bool ReadNumber(const std::wstring& text, double& value) {
-  std::wistringstream in(text);
-  in.imbue(std::locale::classic());
-  double v = 0.0;
-  if (!(in >> v)) return false;
-  in >> std::ws;
-  if (!in.eof()) return false;
-  if (!std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
 
 void Show(unsigned resourceId) {
   win::ShowMessageBox(win::ResourceString_t(resourceId, __FILE__, __LINE__).Get(), win::kMbOk);
@@ -57,9 +37,9 @@ std::wstring UserGridDialog_t::FormatLongitudeOrigin(double degrees) {
 
 void UserGridDialog_t::Fill() {
   m_longitude = FormatLongitudeOrigin(m_grid.GetCentralMeridianDegrees());
-  m_scale = FormatNumber(m_grid.GetScaleFactor());
-  m_easting = FormatNumber(m_grid.GetFalseEasting());
-  m_northing = FormatNumber(m_grid.GetFalseNorthing());
+  m_scale = impl::FormatEditNumber(m_grid.GetScaleFactor());
+  m_easting = impl::FormatEditNumber(m_grid.GetFalseEasting());
+  m_northing = impl::FormatEditNumber(m_grid.GetFalseNorthing());
   m_changed = true;
 }
 
@@ -103,7 +83,7 @@ bool UserGridDialog_t::Ok() {
   // 2. and 3. The numbers; a text that is no number fails the standard
   // exchange with "Not a number.".
   double scale = 0.0;
-  if (!ReadNumber(m_scale, scale)) {
+  if (!impl::ReadEditNumber(m_scale, scale)) {
     Show(8008);
     return false;
   }
@@ -113,7 +93,7 @@ bool UserGridDialog_t::Ok() {
   }
   double easting = 0.0;
   double northing = 0.0;
-  if (!ReadNumber(m_easting, easting) || !ReadNumber(m_northing, northing)) {
+  if (!impl::ReadEditNumber(m_easting, easting) || !impl::ReadEditNumber(m_northing, northing)) {
     Show(8008);
     return false;
   }

@@ -14,6 +14,8 @@ class UserMagHeading_t : public Heading_t {
   const std::wstring GetLabel() const override;
   std::string GetNarrowLabel() const override { return "mag"; }
   double GetVariation() const { return m_variation; }
+  // The program's heading follows the user's setting.
+  void SetVariation(double variation) { m_variation = variation; }
 
  private:
   double m_variation;

@@ -1,5 +1,7 @@
 #include "geo/impl/GEO_GridSupport.h"
 
+#include <cmath>
+#include <cstdio>
 #include <locale>
 
 #include "glo/GLO_Exception.h"
@@ -73,6 +75,24 @@ bool ReadNumber(const std::wstring& word, double& value) {
   double v = 0.0;
   if (!(in >> v)) return false;
   if (in.peek() != std::char_traits<wchar_t>::eof()) return false;
+  value = v;
+  return true;
+}
+
+std::wstring FormatEditNumber(double value) {
+  wchar_t buffer[64];
+  std::swprintf(buffer, 64, L"%.15g", value);
+  return buffer;
+}
+
+bool ReadEditNumber(const std::wstring& text, double& value) {
+  std::wistringstream in(text);
+  in.imbue(std::locale::classic());
+  double v = 0.0;
+  if (!(in >> v)) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;
+  if (!std::isfinite(v)) return false;
   value = v;
   return true;
 }

@@ -69,6 +69,12 @@ class TextReader_t {
 // exponent); false when the word is not exactly one number.
 bool ReadNumber(const std::wstring& word, double& value);
 
+// The number exchange of the dialogs' edits: a number written with up to 15
+// significant digits, and a text read back as one finite number with blanks
+// around it at most.
+std::wstring FormatEditNumber(double value);
+bool ReadEditNumber(const std::wstring& text, double& value);
+
 // Grid-line requests: a spacing of 0 is refused, and so is a request that
 // would give more lines than this (each is sampled and converted, so the
 // bound keeps the work of one request bounded). glo::OutOfRange_t.

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "geo/GEO_Datum.h"
 #include "geo/GEO_Grid.h"
 #include "glo/GLO_Exception.h"
+#include "win/WIN_MessageBox.h"
 
 namespace geotest {
 
@@ -46,5 +48,29 @@ inline double Metres(const geo::Position_t& a, const geo::Position_t& b) {
                        std::cos(a.GetLatitudeDegrees() / 57.29577951308238);
   return std::hypot(dNorth, dEast);
 }
+
+// The texts of the message boxes shown while a MessageBoxes_t lives; each
+// box answers OK.
+class MessageBoxes_t {
+ public:
+  MessageBoxes_t() {
+    Texts().clear();
+    win::SetMessageBoxFunction(&Record);
+  }
+  ~MessageBoxes_t() { win::SetMessageBoxFunction(nullptr); }
+  MessageBoxes_t(const MessageBoxes_t&) = delete;
+  MessageBoxes_t& operator=(const MessageBoxes_t&) = delete;
+
+  static std::vector<std::wstring>& Texts() {
+    static std::vector<std::wstring> texts;
+    return texts;
+  }
+
+ private:
+  static int Record(win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) {
+    Texts().push_back(text);
+    return win::kIdOk;
+  }
+};
 
 }  // namespace geotest

@@ -47,23 +47,11 @@ TEST(UserGrid, RefusesMeaninglessParameters) {
   EXPECT_THROW(huge.Format(At(0, 0), geotest::Wgs84()), glo::OutOfRange_t);
 }
 
-std::vector<std::wstring>& Boxes() {
-  static std::vector<std::wstring> boxes;
-  return boxes;
-}
-
-int Record(win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) {
-  Boxes().push_back(text);
-  return win::kIdOk;
-}
+std::vector<std::wstring>& Boxes() { return geotest::MessageBoxes_t::Texts(); }
 
 class UserGridDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Boxes().clear();
-    win::SetMessageBoxFunction(&Record);
-  }
-  void TearDown() override { win::SetMessageBoxFunction(nullptr); }
+  geotest::MessageBoxes_t m_boxes;
 };
 
 using Dialog_t = geo::UserGridDialog_t;
