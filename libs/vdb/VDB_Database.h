@@ -223,11 +223,20 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // A track key of that name, made free in this database.
   TrackId_t NewTrackId(const std::wstring& name);
 
+  // ---- Document stream (VDB_DocWriter.cpp, VDB_DocReader.cpp) ----
+  // Every record in the layout of the context's versions; no header.
+  void Write(DocContext_t& context) const;
+  // Fills the tables from the records after a header, without
+  // notifications (the change flags are set); returns the waypoints given
+  // new names. BadStream_t for a malformed stream.
+  WaypointRenameMap_t Read(DocContext_t& context);
+
   const Name_t& GetWaypointNamePrefix() const { return m_waypointNamePrefix; }
   unsigned GetMaxWaypointNameLength() const { return m_maxWaypointNameLength; }
   std::uint32_t GetWaypointNameCounter() const { return m_waypointNameCounter; }
 
  private:
+  friend class DocReader_t;
   void SetFlag(unsigned flag) { m_changeFlags |= flag; }
   bool IsRecording() const { return GetJournal() != nullptr; }
   // Adds or removes the route's links in the route reference index.

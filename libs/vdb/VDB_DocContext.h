@@ -1,26 +1,32 @@
 #pragma once
-// A document stream being written or read, with the two versions of its
-// header that every record writer and reader consults: the format version
-// (which records and fields exist) and the data version (how absent
-// optional values are written).
+// A document stream being written or read, with the header it was written
+// under: every record writer and reader consults its format version (which
+// records and fields exist) and its data version (how absent optional values
+// are written). A record built in memory gets a context of its own with a
+// copy of the same header.
 
 #include <cstdint>
 
 #include "bin/BIN_istream.h"
 #include "bin/BIN_ostream.h"
+#include "doc/DOC_Info.h"
 #include "glo/GLO_Exception.h"
 
 namespace vdb {
 
 class DocContext_t {
  public:
+  DocContext_t(bin::ostream& out, const doc::Info_t& info) : m_out(&out), m_info(info) {}
+  DocContext_t(bin::istream& in, const doc::Info_t& info) : m_in(&in), m_info(info) {}
+  // A header with just these versions (magic 0, no build, no name).
   DocContext_t(bin::ostream& out, std::uint16_t formatVersion, std::uint16_t dataVersion)
-      : m_out(&out), m_formatVersion(formatVersion), m_dataVersion(dataVersion) {}
+      : m_out(&out), m_info(Versions(formatVersion, dataVersion)) {}
   DocContext_t(bin::istream& in, std::uint16_t formatVersion, std::uint16_t dataVersion)
-      : m_in(&in), m_formatVersion(formatVersion), m_dataVersion(dataVersion) {}
+      : m_in(&in), m_info(Versions(formatVersion, dataVersion)) {}
 
-  std::uint16_t GetFormatVersion() const { return m_formatVersion; }
-  std::uint16_t GetDataVersion() const { return m_dataVersion; }
+  const doc::Info_t& GetInfo() const { return m_info; }
+  std::uint16_t GetFormatVersion() const { return m_info.formatVersion; }
+  std::uint16_t GetDataVersion() const { return m_info.dataVersion; }
   // The stream of a writing context, or of a reading one; asking a context
   // for the other direction is a failed check.
   bin::ostream& GetOutput() const {
@@ -33,10 +39,16 @@ class DocContext_t {
   }
 
  private:
+  static doc::Info_t Versions(std::uint16_t formatVersion, std::uint16_t dataVersion) {
+    doc::Info_t info;
+    info.formatVersion = formatVersion;
+    info.dataVersion = dataVersion;
+    return info;
+  }
+
   bin::ostream* m_out = nullptr;
   bin::istream* m_in = nullptr;
-  std::uint16_t m_formatVersion;
-  std::uint16_t m_dataVersion;
+  doc::Info_t m_info;
 };
 
 }  // namespace vdb
