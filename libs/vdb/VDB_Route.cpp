@@ -49,6 +49,11 @@ Path_t::Path_t(const WaypointId_t& from, const WaypointId_t& to, const Database_
   SetPolyline(line);
 }
 
+Path_t::Path_t(const RoadLinkIntf_t& link, const geo::Polyline_t& polyline)
+    : type(kRoad), linkId(link.GetLinkId()), mapId(link.GetMapId()), mapCode(link.GetMapCode()), direction(kForward) {
+  SetPolyline(polyline);
+}
+
 glo::Optional_t<geo::Vector_t> Path_t::GetDirectVector() const {
   const geo::Polyline_t::Points_t& p = polyline.GetPoints();
   if (p.size() < 2) return {};
@@ -237,6 +242,129 @@ void Route_t::Reverse() {
   }
   points.back().path = lastPath;
   std::reverse(shape.GetPoints().begin(), shape.GetPoints().end());
+}
+
+void Route_t::SetPreferences(const RoutePreferencesIntf_t& values) { preferences = RoutePreferences_t(values); }
+
+glo::Optional_t<glo::TimeSpan_t> Route_t::GetTime(const Database_t& database) const {
+  double seconds = 0.0;
+  for (Points_t::const_iterator it = points.begin(); it != points.end(); ++it) {
+    const Waypoint_t* waypoint = database.FindWaypoint(it->key);
+    if (waypoint == nullptr) throw glo::Assert_t("VDB_Route", 635);
+    seconds += waypoint->ete;
+    const Points_t::const_iterator next = std::next(it);
+    if (next != points.end() && !it->key.IsAutoRoutePoint() && !next->key.IsAutoRoutePoint()) return {};
+  }
+  return glo::TimeSpan_t(seconds);
+}
+
+Waypoint_t Route_t::GetViaWaypoint(Points_t::const_iterator it, const Database_t& database) const {
+  if (it == points.end()) throw glo::Assert_t("VDB_Route", 588);
+  const Waypoint_t* waypoint = database.FindWaypoint(it->key);
+  if (waypoint == nullptr) throw KeyNotFound_t(it->key, "VDB_Route", 593);
+  return *waypoint;
+}
+
+Waypoint_t Route_t::GetNextWaypoint(Points_t::const_iterator it, const Database_t& database) const {
+  if (it == points.end() || std::next(it) == points.end()) throw glo::Assert_t("VDB_Route", 608);
+  const Points_t::const_iterator next = std::next(it);
+  const Waypoint_t* waypoint = database.FindWaypoint(next->key);
+  if (waypoint == nullptr) throw KeyNotFound_t(next->key, "VDB_Route", 613);
+  return *waypoint;
+}
+
+std::pair<geo::Position_t, geo::Position_t> Route_t::GetLegEnds(Points_t::const_iterator it,
+                                                                const Database_t& database) const {
+  const geo::Position_t from = GetViaWaypoint(it, database).position;
+  if (std::next(it) == points.end()) return {from, from};
+  return {from, GetNextWaypoint(it, database).position};
+}
+
+Route_t::via_iterator Route_t::FindNearestLeg(const geo::Position_t& position, const Database_t& database) {
+  Points_t::iterator best = points.end();
+  double bestDistance = 0.0;
+  for (Points_t::iterator it = points.begin(); it != points.end(); ++it) {
+    const std::pair<geo::Position_t, geo::Position_t> ends = GetLegEnds(it, database);
+    // The last point (or a leg that ends where it starts) has no leg to be beside.
+    if (ends.first == ends.second) continue;
+    double crossTrack = 0.0;
+    geo::Position_t foot;
+    geo::LegPlace_t where = geo::LegPlace_t::kBeforeStart;
+    geo::NearestPointOnLeg(geo::Segment_t(ends.first, ends.second), position, crossTrack, foot, where);
+    if (where != geo::LegPlace_t::kOnLeg) continue;
+    // (No <cmath> here: glibc declares a function named jnl, which collides
+    // with the journal namespace that the database header brings in.)
+    const double distance = crossTrack < 0.0 ? -crossTrack : crossTrack;
+    // Of equal distances the later leg wins.
+    if (best == points.end() || distance <= bestDistance) {
+      best = it;
+      bestDistance = distance;
+    }
+  }
+  return ViaOf(best);
+}
+
+namespace {
+template <class Iterator>
+Iterator StepBackToVia(Iterator first, Iterator it, Iterator end) {
+  if (it == end) return it;
+  while (it != first && it->key.IsAutoRoutePoint()) --it;
+  return it;
+}
+}  // namespace
+
+Route_t::via_iterator Route_t::ViaOf(Points_t::iterator it) {
+  return via_iterator(StepBackToVia(points.begin(), it, points.end()), points.end());
+}
+
+Route_t::const_via_iterator Route_t::ViaOf(Points_t::const_iterator it) const {
+  return const_via_iterator(StepBackToVia(points.cbegin(), it, points.cend()), points.cend());
+}
+
+namespace {
+// A maneuver byte: the low five bits are its kind, the high three a further
+// value that some kinds carry.
+constexpr std::uint8_t ManeuverKind(std::uint8_t maneuver) { return maneuver & 0x1F; }
+constexpr std::uint8_t ManeuverHighBits(std::uint8_t maneuver) { return maneuver >> 5; }
+constexpr std::uint8_t kKindAvoidableLink = 22;
+constexpr std::uint8_t kKindStart = 20;
+constexpr std::uint8_t kKindMarker = 21;
+constexpr std::uint8_t kKindStop = 23;
+}  // namespace
+
+void Route_t::CollectRoadAvoidances(const Database_t& database, RouteAvoidanceList_t& list) const {
+  list.clear();
+  if (points.size() == 4) {
+    for (const RoutePoint_t& point : points) {
+      const Waypoint_t* waypoint = database.FindWaypoint(point.key);
+      if (waypoint == nullptr || !waypoint->maneuver.IsSet() ||
+          ManeuverKind(waypoint->maneuver.Get()) != kKindAvoidableLink)
+        continue;
+      list.push_back({point.path.mapId, static_cast<std::uint32_t>(point.path.linkId), startNodeId, stopNodeId});
+      return;
+    }
+    return;
+  }
+  if (points.size() < 5) return;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Waypoint_t* p = database.FindWaypoint(points[i].key);
+    if (p == nullptr || !p->maneuver.IsSet()) continue;
+    const std::uint8_t maneuver = p->maneuver.Get();
+    const std::uint8_t kind = ManeuverKind(maneuver);
+    if (kind == kKindStop || kind == kKindStart || (kind == kKindMarker && ManeuverHighBits(maneuver) != 0)) continue;
+    const Waypoint_t* q = database.FindWaypoint(points[i + 1].key);
+    if (q == nullptr) continue;
+    list.push_back({points[i].path.mapId, static_cast<std::uint32_t>(points[i].path.linkId),
+                    static_cast<std::uint32_t>(p->routeData), static_cast<std::uint32_t>(q->routeData)});
+  }
+  if (list.empty()) return;
+  // The calculated route begins and ends inside its first and last links.
+  list.front().startNodeId = startNodeId;
+  if (list.front().startNodeId == list.front().stopNodeId) list.erase(list.begin());
+  // Dropping the first entry may have emptied the list: there is no last one.
+  if (list.empty()) return;
+  list.back().stopNodeId = stopNodeId;
+  if (list.back().startNodeId == list.back().stopNodeId) list.pop_back();
 }
 
 void Route_t::Write(DocContext_t& context) const {

@@ -5,11 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Polyline.h"
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_Time.h"
 #include "glo/GLO_TimeSpan.h"
@@ -21,6 +25,17 @@
 namespace vdb {
 
 class Database_t;
+class Waypoint_t;
+
+// What a road leg needs to know of the road link that route calculation
+// chose for it; the route builder implements it over its own link type.
+class RoadLinkIntf_t {
+ public:
+  virtual ~RoadLinkIntf_t() = default;
+  virtual std::int32_t GetLinkId() const = 0;
+  virtual std::uint32_t GetMapId() const = 0;
+  virtual std::uint16_t GetMapCode() const = 0;
+};
 
 // The leg from one route point to the next.
 class Path_t {
@@ -35,6 +50,8 @@ class Path_t {
   Path_t(const WaypointId_t& from, const WaypointId_t& to, const Database_t& database);
   // The drawn leg: from the first waypoint through the shape to the second.
   Path_t(const WaypointId_t& from, const WaypointId_t& to, const Database_t& database, const geo::Polyline_t& shape);
+  // The road leg: along the given link of a map, in its direction of travel.
+  Path_t(const RoadLinkIntf_t& link, const geo::Polyline_t& polyline);
 
   bool operator==(const Path_t& other) const { return polyline.GetPoints() == other.polyline.GetPoints(); }
 
@@ -81,9 +98,55 @@ class RoutePoint_t {
   glo::Optional_t<bool> flag;
 };
 
+// Designates a via point (a point the user placed) of a route, or the end;
+// stepping forward skips the points that route calculation generated.
+template <class Base>
+class ViaIterator_t {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = RoutePoint_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = typename std::iterator_traits<Base>::pointer;
+  using reference = typename std::iterator_traits<Base>::reference;
+
+  ViaIterator_t() = default;
+  // it must be the end or a via point; a generated point is a program fault.
+  ViaIterator_t(Base it, Base end) : m_it(it), m_end(end) {
+    if (m_it != m_end && m_it->key.IsAutoRoutePoint()) throw glo::Assert_t(__FILE__, __LINE__);
+  }
+  // The read-only iterator from the writable one.
+  template <class Other>
+    requires(!std::is_same_v<Other, Base> && std::is_convertible_v<Other, Base>)
+  ViaIterator_t(const ViaIterator_t<Other>& other) : m_it(other.base()), m_end(other.end()) {}
+
+  reference operator*() const { return *m_it; }
+  pointer operator->() const { return &*m_it; }
+  ViaIterator_t& operator++() {
+    do ++m_it;
+    while (m_it != m_end && m_it->key.IsAutoRoutePoint());
+    return *this;
+  }
+  ViaIterator_t operator++(int) {
+    ViaIterator_t before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const ViaIterator_t& other) const { return m_it == other.m_it; }
+
+  // The point iterator, for the operations that take any point.
+  Base base() const { return m_it; }
+  Base end() const { return m_end; }
+
+ private:
+  Base m_it{};
+  Base m_end{};
+};
+
 class Route_t {
  public:
   using Points_t = std::vector<RoutePoint_t>;
+  using via_iterator = ViaIterator_t<Points_t::iterator>;
+  using const_via_iterator = ViaIterator_t<Points_t::const_iterator>;
   static constexpr std::uint32_t kDefaultColor = 14;  // magenta
 
   Route_t() = default;
@@ -105,6 +168,38 @@ class Route_t {
   // the last point keeps the old last point's path.
   void Reverse();
   double GetLength() const;
+
+  via_iterator BeginVias() { return via_iterator(points.begin(), points.end()); }
+  via_iterator EndVias() { return via_iterator(points.end(), points.end()); }
+  const_via_iterator BeginVias() const { return const_via_iterator(points.begin(), points.end()); }
+  const_via_iterator EndVias() const { return const_via_iterator(points.end(), points.end()); }
+
+  // The preferences become a copy of the given ones, avoidance lists included.
+  void SetPreferences(const RoutePreferencesIntf_t& values);
+  // The sum of the points' estimated times en route; absent when two via
+  // points follow each other (a leg that was not calculated). A point whose
+  // waypoint the database lacks is a program fault.
+  glo::Optional_t<glo::TimeSpan_t> GetTime(const Database_t& database) const;
+  // The waypoint of the point at it (it must not be the end); KeyNotFound_t
+  // when the database lacks it.
+  Waypoint_t GetViaWaypoint(Points_t::const_iterator it, const Database_t& database) const;
+  // The waypoint of the point after it (there must be one); KeyNotFound_t
+  // when the database lacks it.
+  Waypoint_t GetNextWaypoint(Points_t::const_iterator it, const Database_t& database) const;
+  // The positions of the leg from the point at it to the next point; the
+  // last point gives its own position twice.
+  std::pair<geo::Position_t, geo::Position_t> GetLegEnds(Points_t::const_iterator it,
+                                                         const Database_t& database) const;
+  // The via point of the leg that passes nearest to the position (of equal
+  // distances the later leg), or the end when the position lies beside no leg.
+  via_iterator FindNearestLeg(const geo::Position_t& position, const Database_t& database);
+  // The nearest via point at or before it (the first point at the latest).
+  via_iterator ViaOf(Points_t::iterator it);
+  const_via_iterator ViaOf(Points_t::const_iterator it) const;
+  // The road links of a calculated route, for avoiding them; the list is
+  // replaced. The first link starts at the route's start node and the last
+  // ends at its stop node; a link that thereby shrinks to a node is left out.
+  void CollectRoadAvoidances(const Database_t& database, RouteAvoidanceList_t& list) const;
 
   // Equal points in order and equal comments.
   bool operator==(const Route_t& other) const { return points == other.points && comment == other.comment; }

@@ -190,3 +190,230 @@ TEST(Route, AutomaticNamesFromTheEnds) {
 }
 
 }  // namespace
+
+namespace route_members {
+
+using namespace vdbtest;
+
+// A point that route calculation generated: a map point whose first subclass
+// byte carries the generated mark.
+vdb::WaypointId_t Generated(const std::wstring& name) {
+  vdb::WaypointId_t key = MapPoint(name);
+  key.subclass = {0x1F, 0, 0, 0, 0, 0, 0, 0};
+  return key;
+}
+
+struct Stop_t {
+  vdb::WaypointId_t key;
+  std::int32_t longitude;
+  double ete;
+  glo::Optional_t<std::uint8_t> maneuver;
+  std::int32_t routeData;
+};
+
+// The stops along the equator, each with a leg to the next that names its
+// link after the stop's place in the route.
+struct Calculated_t {
+  vdb::Database_t db = MakeDatabase();
+  vdb::Route_t route;
+
+  explicit Calculated_t(const std::vector<Stop_t>& stops) {
+    for (const Stop_t& stop : stops) {
+      vdb::Waypoint_t waypoint(geo::Position_t(0, stop.longitude));
+      waypoint.comment = stop.key.GetName().GetText();
+      waypoint.ete = stop.ete;
+      waypoint.maneuver = stop.maneuver;
+      waypoint.routeData = stop.routeData;
+      db.InsertWaypoint(stop.key, waypoint);
+      vdb::Path_t path;
+      path.mapId = 7;
+      path.linkId = static_cast<std::int32_t>(route.points.size()) + 1000;
+      route.points.emplace_back(stop.key, path);
+    }
+  }
+};
+
+const glo::Optional_t<std::uint8_t> kNone;
+
+std::vector<std::wstring> ViaNames(const vdb::Route_t& route) {
+  std::vector<std::wstring> names;
+  for (auto it = route.BeginVias(); it != route.EndVias(); ++it) names.push_back(it->key.GetName().GetText());
+  return names;
+}
+
+TEST(Route, ViaIteratorsSkipGeneratedPoints) {
+  vdb::Route_t route =
+      RouteThrough({Wpt(L"A"), Generated(L"g1"), Generated(L"g2"), Wpt(L"D"), Wpt(L"E"), Generated(L"g3")});
+  EXPECT_EQ(ViaNames(route), (std::vector<std::wstring>{L"A", L"D", L"E"}));
+  vdb::Route_t::via_iterator first = route.BeginVias();
+  vdb::Route_t::const_via_iterator readOnly = first;
+  EXPECT_EQ(readOnly, std::as_const(route).BeginVias());
+  EXPECT_THROW(vdb::Route_t::via_iterator(route.points.begin() + 1, route.points.end()), glo::Assert_t);
+
+  // ViaOf steps back over generated points to the via point whose leg they follow.
+  EXPECT_EQ(route.ViaOf(route.points.begin() + 2).base(), route.points.begin());
+  EXPECT_EQ(route.ViaOf(route.points.begin() + 3).base(), route.points.begin() + 3);
+  EXPECT_EQ(route.ViaOf(route.points.begin() + 5).base(), route.points.begin() + 4);
+  EXPECT_EQ(route.ViaOf(route.points.end()), route.EndVias());
+  EXPECT_TRUE(ViaNames(vdb::Route_t()).empty());
+}
+
+TEST(Route, TimeIsTheSumOfCalculatedLegs) {
+  Calculated_t calculated({{Wpt(L"A"), 0, 10, kNone, -1},
+                           {Generated(L"g1"), 100, 20, kNone, -1},
+                           {Generated(L"g2"), 200, 30, kNone, -1},
+                           {Wpt(L"D"), 300, 5, kNone, -1}});
+  ASSERT_TRUE(calculated.route.GetTime(calculated.db).IsSet());
+  EXPECT_EQ(calculated.route.GetTime(calculated.db).Get(), glo::TimeSpan_t(65));
+
+  // A leg between two via points was never calculated.
+  calculated.route.points.emplace_back(Wpt(L"A"));
+  EXPECT_FALSE(calculated.route.GetTime(calculated.db).IsSet());
+  calculated.route.points.pop_back();
+  calculated.route.points[2].key = Generated(L"Gone");
+  EXPECT_THROW(calculated.route.GetTime(calculated.db), glo::Assert_t);
+}
+
+TEST(Route, WaypointsAndLegEndsOfPoints) {
+  Calculated_t calculated({{Wpt(L"A"), 0, 0, kNone, -1}, {Wpt(L"B"), 1000, 0, kNone, -1}});
+  const vdb::Route_t& route = calculated.route;
+  const vdb::Database_t& db = calculated.db;
+  EXPECT_EQ(route.GetViaWaypoint(route.points.begin(), db).comment, L"A");
+  EXPECT_EQ(route.GetNextWaypoint(route.points.begin(), db).comment, L"B");
+  EXPECT_EQ(route.GetLegEnds(route.points.begin(), db),
+            std::make_pair(geo::Position_t(0, 0), geo::Position_t(0, 1000)));
+  EXPECT_EQ(route.GetLegEnds(route.points.begin() + 1, db),
+            std::make_pair(geo::Position_t(0, 1000), geo::Position_t(0, 1000)));
+  EXPECT_THROW(route.GetViaWaypoint(route.points.end(), db), glo::Assert_t);
+  EXPECT_THROW(route.GetNextWaypoint(route.points.begin() + 1, db), glo::Assert_t);
+
+  vdb::Route_t missing = RouteThrough({Wpt(L"A"), Wpt(L"Gone")});
+  try {
+    missing.GetNextWaypoint(missing.points.begin(), db);
+    FAIL() << "no exception";
+  } catch (const vdb::KeyNotFound_t& e) {
+    EXPECT_EQ(e.GetMessage(), L"Waypoint: Gone does not exist.");
+  }
+  EXPECT_THROW(missing.GetViaWaypoint(missing.points.begin() + 1, db), vdb::KeyNotFound_t);
+}
+
+TEST(Route, NearestLegIsTheViaPointItFollows) {
+  constexpr std::int32_t kStep = 1 << 20;  // about 10 km of longitude at the equator
+  Calculated_t calculated({{Wpt(L"A"), 0, 0, kNone, -1},
+                           {Generated(L"g1"), kStep, 0, kNone, -1},
+                           {Wpt(L"D"), 2 * kStep, 0, kNone, -1},
+                           {Wpt(L"E"), 3 * kStep, 0, kNone, -1}});
+  vdb::Route_t& route = calculated.route;
+  struct Case_t {
+    geo::Position_t position;
+    std::ptrdiff_t via;  // -1: the end
+  };
+  const Case_t cases[] = {
+      {geo::Position_t(1000, kStep / 2), 0},           // beside A-g1
+      {geo::Position_t(-1000, kStep + kStep / 2), 0},  // beside g1-D, which belongs to A
+      {geo::Position_t(500, 2 * kStep + kStep / 2), 2},
+      {geo::Position_t(0, -kStep), -1},  // before the first leg
+      {geo::Position_t(0, 4 * kStep), -1},  // beyond the last
+  };
+  for (const Case_t& c : cases) {
+    const vdb::Route_t::via_iterator found = route.FindNearestLeg(c.position, calculated.db);
+    if (c.via < 0)
+      EXPECT_EQ(found, route.EndVias()) << c.position.GetLongitude();
+    else
+      EXPECT_EQ(found.base() - route.points.begin(), c.via) << c.position.GetLongitude();
+  }
+}
+
+std::vector<vdb::RouteAvoidance_t> Collected(const Calculated_t& calculated) {
+  std::vector<vdb::RouteAvoidance_t> list{{1, 2, 3, 4}};  // replaced, never extended
+  calculated.route.CollectRoadAvoidances(calculated.db, list);
+  return list;
+}
+
+TEST(Route, RoadAvoidancesOfACalculatedRoute) {
+  const glo::Optional_t<std::uint8_t> turn(1), link(22), stop(23), start(20), markerWithValue(21 | (1 << 5)),
+      marker(21);
+  {
+    Calculated_t three({{Wpt(L"A"), 0, 0, link, 1}, {Generated(L"g"), 10, 0, link, 2}, {Wpt(L"B"), 20, 0, kNone, 3}});
+    EXPECT_TRUE(Collected(three).empty());
+  }
+  {
+    // Four points: the first link point, with the route's own nodes.
+    Calculated_t four({{Wpt(L"A"), 0, 0, kNone, -1},
+                       {Generated(L"g1"), 10, 0, turn, 1},
+                       {Generated(L"g2"), 20, 0, link, 2},
+                       {Wpt(L"B"), 30, 0, link, 3}});
+    four.route.startNodeId = 50;
+    four.route.stopNodeId = 60;
+    EXPECT_EQ(Collected(four), (std::vector<vdb::RouteAvoidance_t>{{7, 1002, 50, 60}}));
+  }
+  {
+    // Five or more: a link per turn that leads to an existing point; the
+    // ends of the first and last links are the route's nodes.
+    Calculated_t many({{Wpt(L"A"), 0, 0, kNone, 100},
+                       {Generated(L"g1"), 10, 0, turn, 200},
+                       {Generated(L"g2"), 20, 0, marker, 300},
+                       {Generated(L"g3"), 30, 0, markerWithValue, 400},
+                       {Generated(L"g4"), 40, 0, start, 500},
+                       {Generated(L"g5"), 50, 0, turn, 600},
+                       {Generated(L"g6"), 60, 0, stop, 700},
+                       {Wpt(L"B"), 70, 0, turn, 800}});
+    many.route.startNodeId = 150;
+    many.route.stopNodeId = 650;
+    EXPECT_EQ(Collected(many), (std::vector<vdb::RouteAvoidance_t>{
+                                   {7, 1001, 150, 300}, {7, 1002, 300, 400}, {7, 1005, 600, 650}}));
+    // Links that shrink to the route's own nodes are left out.
+    many.route.startNodeId = 300;
+    many.route.stopNodeId = 600;
+    EXPECT_EQ(Collected(many), (std::vector<vdb::RouteAvoidance_t>{{7, 1002, 300, 400}}));
+  }
+  {
+    // The only link shrinks away: the list is empty and nothing reads past it.
+    Calculated_t single({{Wpt(L"A"), 0, 0, kNone, 100},
+                         {Generated(L"g1"), 10, 0, turn, 200},
+                         {Generated(L"g2"), 20, 0, stop, 300},
+                         {Generated(L"g3"), 30, 0, stop, 400},
+                         {Wpt(L"B"), 40, 0, kNone, 500}});
+    single.route.startNodeId = 300;
+    single.route.stopNodeId = 300;
+    EXPECT_TRUE(Collected(single).empty());
+  }
+}
+
+class FakeLink_t : public vdb::RoadLinkIntf_t {
+ public:
+  std::int32_t GetLinkId() const override { return 4711; }
+  std::uint32_t GetMapId() const override { return 0x01020304; }
+  std::uint16_t GetMapCode() const override { return 0xBEEF; }
+};
+
+TEST(Path, RoadLegFromARoadLink) {
+  geo::Polyline_t line;
+  line.Append(geo::Position_t(10, 20));
+  line.Append(geo::Position_t(-30, 40));
+  const vdb::Path_t road(FakeLink_t(), line);
+  EXPECT_EQ(road.type, vdb::Path_t::kRoad);
+  EXPECT_EQ(road.direction, vdb::Path_t::kForward);
+  EXPECT_EQ(road.linkId, 4711);
+  EXPECT_EQ(road.mapId, 0x01020304u);
+  EXPECT_EQ(road.mapCode, 0xBEEF);
+  EXPECT_EQ(road.polyline.GetPoints(), line.GetPoints());
+  EXPECT_EQ(road.bounds, geo::Box_t(10, -30, 40, 20));
+}
+
+TEST(Route, PreferencesAreCopied) {
+  vdb::RoutePreferences_t preferences;
+  preferences.SetAvoidFerries(true);
+  preferences.SetRoadsPref(-2);
+  preferences.GetAreaAvoidances().Add(L"Centre", geo::Box_t(10, 10, 0, 0));
+  vdb::Route_t route;
+  route.SetPreferences(preferences);
+  preferences.GetAreaAvoidances().Clear();
+  ASSERT_TRUE(route.preferences.IsSet());
+  EXPECT_TRUE(route.preferences.Get().GetAvoidFerries());
+  EXPECT_EQ(route.preferences.Get().GetRoadsPref(), -2);
+  ASSERT_EQ(route.preferences.Get().GetAreaAvoidances().GetCount(), 1u);
+  EXPECT_EQ(route.preferences.Get().GetAreaAvoidances().GetBox(0).name, L"Centre");
+}
+
+}  // namespace route_members
