@@ -161,11 +161,14 @@ class TrkErase_t : public DatabaseAction_t {
   Track_t m_track;
 };
 
-// Recorded by UpdateTrack: puts the previous track back.
+// Recorded by UpdateTrack: puts the previous track back. The entry shares
+// the track's points with the table (a track's chunks are copied only when
+// changed) and leaves out the drawing polyline, which UpdateTrack rebuilds
+// from the points: an edit of a long track costs the journal next to nothing.
 class TrkUpdate_t : public DatabaseAction_t {
  public:
   TrkUpdate_t(Database_t* database, const TrackId_t& key, const Track_t& track)
-      : DatabaseAction_t(database), m_key(key), m_track(track) {}
+      : DatabaseAction_t(database), m_key(key), m_track(track.WithoutPolyline()) {}
   void Undo() override;
   std::unique_ptr<jnl::Action_t> Clone() const override { return std::make_unique<TrkUpdate_t>(*this); }
   const TrackId_t& GetKey() const { return m_key; }

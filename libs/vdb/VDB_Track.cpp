@@ -134,22 +134,39 @@ glo::Optional_t<double> TrackSummary_t::GetAverageSpeed() const {
 
 // ------------------------------------------------------------------- Chunk_t
 
+Track_t::Chunk_t::Chunk_t() : m_data(std::make_shared<Data_t>()) {}
+
+Track_t::Chunk_t::Chunk_t(const Chunk_t& other) : m_data((other.GetSummary(), other.m_data)) {}
+
+Track_t::Chunk_t& Track_t::Chunk_t::operator=(const Chunk_t& other) {
+  other.GetSummary();
+  m_data = other.m_data;
+  return *this;
+}
+
+Track_t::Chunk_t::Data_t& Track_t::Chunk_t::Own() {
+  if (m_data.use_count() != 1) m_data = std::make_shared<Data_t>(*m_data);
+  return *m_data;
+}
+
 const TrackSummary_t& Track_t::Chunk_t::GetSummary() const {
-  if (m_stale) {
+  Data_t& data = *m_data;
+  if (data.stale) {
+    const std::vector<Trackpoint_t>& points = data.points;
     TrackSummary_t fresh;
-    for (std::size_t i = 0; i < m_points.size(); ++i)
-      fresh.AppendLeg(m_points[i], i + 1 < m_points.size() ? m_points[i + 1] : m_points[i]);
-    m_summary = std::move(fresh);
-    m_stale = false;
+    for (std::size_t i = 0; i < points.size(); ++i)
+      fresh.AppendLeg(points[i], i + 1 < points.size() ? points[i + 1] : points[i]);
+    data.summary = std::move(fresh);
+    data.stale = false;
   }
-  return m_summary;
+  return data.summary;
 }
 
 // ------------------------------------------------------------- point_iterator
 
 const Trackpoint_t& Track_t::point_iterator::operator*() const {
   glo::Assert(m_track != nullptr && m_chunk < m_track->m_chunks.size(), __FILE__, __LINE__);
-  return m_track->m_chunks[m_chunk].m_points[m_index];
+  return m_track->m_chunks[m_chunk].GetPoints()[m_index];
 }
 
 Track_t::point_iterator& Track_t::point_iterator::operator++() {
@@ -157,7 +174,7 @@ Track_t::point_iterator& Track_t::point_iterator::operator++() {
   if (m_chunk >= chunks.size()) return *this;
   ++m_index;
   // Past a chunk's end: the next chunk's points after its shared first one.
-  while (m_chunk < chunks.size() && m_index >= chunks[m_chunk].m_points.size()) {
+  while (m_chunk < chunks.size() && m_index >= chunks[m_chunk].GetPoints().size()) {
     ++m_chunk;
     m_index = 1;
   }
@@ -169,11 +186,15 @@ Track_t::point_iterator& Track_t::point_iterator::operator++() {
 
 Track_t::Track_t() : m_filter(std::make_unique<NullFilter_t>()) {}
 
-Track_t::Track_t(const Track_t& other)
+Track_t::Track_t(const Track_t& other, NoPolyline_t)
     : display(other.display), color(other.color), comment(other.comment), name(other.name), links(other.links),
-      polyline(other.polyline), m_chunks(other.m_chunks), m_summary(other.m_summary),
-      m_summaryStale(other.m_summaryStale), m_filter(other.m_filter->Clone()), m_pointSum(other.m_pointSum),
-      m_count(other.m_count), m_deviation(other.m_deviation) {}
+      m_chunks(other.m_chunks), m_summary(other.m_summary), m_summaryStale(other.m_summaryStale),
+      m_filter(other.m_filter->Clone()), m_pointSum(other.m_pointSum), m_count(other.m_count),
+      m_deviation(other.m_deviation) {}
+
+Track_t::Track_t(const Track_t& other) : Track_t(other, NoPolyline_t{}) { polyline = other.polyline; }
+
+Track_t Track_t::WithoutPolyline() const { return Track_t(*this, NoPolyline_t{}); }
 
 Track_t::Track_t(Track_t&& other) noexcept
     : display(other.display), color(other.color), comment(std::move(other.comment)), name(std::move(other.name)),
@@ -230,7 +251,7 @@ bool Track_t::operator==(const Track_t& other) const {
 
 void Track_t::Account(std::size_t begin, std::size_t end, int sign) {
   for (std::size_t i = begin; i < end && i < m_chunks.size(); ++i) {
-    const std::size_t size = m_chunks[i].m_points.size();
+    const std::size_t size = m_chunks[i].GetPoints().size();
     if (sign > 0) {
       m_pointSum += size;
       m_deviation += Deviation(size);
@@ -260,20 +281,22 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
     m_chunks.emplace_back();
     m_deviation += Deviation(0);
     if (!m_summaryStale) m_summary.first = point;
-  } else if (m_chunks.back().m_points.size() == kChunkCapacity) {
+  } else if (m_chunks.back().GetPoints().size() == kChunkCapacity) {
     Chunk_t next;
-    next.m_points.push_back(m_chunks.back().m_points.back());
-    next.m_summary.AppendLeg(next.m_points.back(), next.m_points.back());
+    Chunk_t::Data_t& fresh = next.Own();
+    fresh.points.push_back(m_chunks.back().GetPoints().back());
+    fresh.summary.AppendLeg(fresh.points.back(), fresh.points.back());
     m_chunks.push_back(std::move(next));
     m_pointSum += 1;
     m_deviation += Deviation(1);
   }
-  Chunk_t& chunk = m_chunks.back();
-  const std::size_t oldSize = chunk.m_points.size();
-  const bool incremental = !m_summaryStale && !chunk.m_stale;
+  // A chunk shared with copies of this track is copied before it changes.
+  Chunk_t::Data_t& chunk = m_chunks.back().Own();
+  const std::size_t oldSize = chunk.points.size();
+  const bool incremental = !m_summaryStale && !chunk.stale;
   if (incremental) {
     // Take the chunk's contribution out of the running summary.
-    const TrackSummary_t& own = chunk.m_summary;
+    const TrackSummary_t& own = chunk.summary;
     m_summary.length -= own.length;
     m_summary.areaSum -= own.areaSum;
     if (own.duration.IsSet() && m_summary.duration.IsSet())
@@ -281,14 +304,14 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
   }
   // The chunk's summary grows by the leg into the point (a chunk's first point
   // is the leg from itself to itself).
-  if (!chunk.m_stale) chunk.m_summary.AppendLeg(oldSize == 0 ? point : chunk.m_points.back(), point);
-  chunk.m_points.push_back(std::move(point));
+  if (!chunk.stale) chunk.summary.AppendLeg(oldSize == 0 ? point : chunk.points.back(), point);
+  chunk.points.push_back(std::move(point));
   m_pointSum += 1;
   m_deviation -= Deviation(oldSize);
   m_deviation += Deviation(oldSize + 1);
   m_count = m_pointSum - (m_chunks.size() - 1);
   if (incremental) {
-    const TrackSummary_t& own = chunk.m_summary;
+    const TrackSummary_t& own = chunk.summary;
     m_summary.length += own.length;
     m_summary.areaSum += own.areaSum;
     m_summary.bounds.Extend(own.bounds);
@@ -300,7 +323,7 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
     }
     m_summary.minLatitude = std::min(m_summary.minLatitude, own.minLatitude);
     m_summary.maxLatitude = std::max(m_summary.maxLatitude, own.maxLatitude);
-    m_summary.last = chunk.m_points.back();
+    m_summary.last = chunk.points.back();
     m_summary.count = static_cast<std::uint32_t>(m_count);
   } else {
     m_summaryStale = true;
@@ -325,12 +348,12 @@ void Track_t::ClearTrackpoints() {
 
 glo::Optional_t<Trackpoint_t> Track_t::GetLastTrackpoint() const {
   if (m_chunks.empty()) return {};
-  return m_chunks.back().m_points.back();
+  return m_chunks.back().GetPoints().back();
 }
 
 glo::Optional_t<glo::Time_t> Track_t::GetStartTime() const {
   if (m_chunks.empty()) return {};
-  return m_chunks.front().m_points.front().time;
+  return m_chunks.front().GetPoints().front().time;
 }
 
 bool Track_t::Precedes(point_iterator a, point_iterator b) const {
@@ -343,11 +366,11 @@ std::size_t Track_t::OrdinalOf(point_iterator it) const {
   // Counted from the nearer end: filters work at the end of long tracks.
   if (it.m_chunk < m_chunks.size() / 2) {
     std::size_t ordinal = 0;
-    for (std::size_t c = 0; c < it.m_chunk; ++c) ordinal += m_chunks[c].m_points.size() - (c > 0 ? 1 : 0);
+    for (std::size_t c = 0; c < it.m_chunk; ++c) ordinal += m_chunks[c].GetPoints().size() - (c > 0 ? 1 : 0);
     return ordinal + it.m_index - (it.m_chunk > 0 ? 1 : 0);
   }
-  std::size_t after = m_chunks[it.m_chunk].m_points.size() - it.m_index;
-  for (std::size_t c = it.m_chunk + 1; c < m_chunks.size(); ++c) after += m_chunks[c].m_points.size() - 1;
+  std::size_t after = m_chunks[it.m_chunk].GetPoints().size() - it.m_index;
+  for (std::size_t c = it.m_chunk + 1; c < m_chunks.size(); ++c) after += m_chunks[c].GetPoints().size() - 1;
   return m_count - after;
 }
 
@@ -357,7 +380,7 @@ Track_t::point_iterator Track_t::IteratorAt(std::size_t ordinal) const {
     std::size_t rest = ordinal;
     for (std::size_t c = 0; c < m_chunks.size(); ++c) {
       const std::size_t skip = c > 0 ? 1 : 0;
-      const std::size_t own = m_chunks[c].m_points.size() - skip;
+      const std::size_t own = m_chunks[c].GetPoints().size() - skip;
       if (rest < own) return point_iterator(this, c, rest + skip);
       rest -= own;
     }
@@ -365,7 +388,7 @@ Track_t::point_iterator Track_t::IteratorAt(std::size_t ordinal) const {
   }
   std::size_t remaining = m_count - ordinal;  // points from ordinal to the end
   for (std::size_t c = m_chunks.size(); c-- > 0;) {
-    const std::size_t size = m_chunks[c].m_points.size();
+    const std::size_t size = m_chunks[c].GetPoints().size();
     const std::size_t own = size - (c > 0 ? 1 : 0);
     if (remaining <= own) return point_iterator(this, c, size - remaining);
     remaining -= own;
@@ -392,28 +415,28 @@ Track_t::point_iterator Track_t::EraseTrackpoints(point_iterator first, point_it
   const std::size_t hi = std::min(cl, n - 1);
   Account(ci, hi + 1, -1);
   if (ci == cl) {
-    std::vector<Trackpoint_t>& points = m_chunks[ci].m_points;
+    std::vector<Trackpoint_t>& points = m_chunks[ci].Points();
     points.erase(points.begin() + static_cast<std::ptrdiff_t>(first.m_index),
                  points.begin() + static_cast<std::ptrdiff_t>(last.m_index));
     m_chunks[ci].Touch();
   } else {
-    std::vector<Trackpoint_t>& head = m_chunks[ci].m_points;
+    std::vector<Trackpoint_t>& head = m_chunks[ci].Points();
     head.erase(head.begin() + static_cast<std::ptrdiff_t>(first.m_index), head.end());
     m_chunks[ci].Touch();
     m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(ci + 1),
                    m_chunks.begin() + static_cast<std::ptrdiff_t>(std::min(cl, n)));
     if (!lastIsEnd) {
       const std::size_t lc = ci + 1;
-      std::vector<Trackpoint_t>& tail = m_chunks[lc].m_points;
+      std::vector<Trackpoint_t>& tail = m_chunks[lc].Points();
       tail.erase(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(last.m_index));
       m_chunks[lc].Touch();
-      if (!m_chunks[ci].m_points.empty()) {
+      if (!m_chunks[ci].GetPoints().empty()) {
         // last's point is the shared point again.
-        m_chunks[ci].m_points.push_back(tail.front());
+        m_chunks[ci].Points().push_back(tail.front());
         if (tail.size() < 2) RemoveChunk(lc);
       }
     }
-    if (m_chunks[ci].m_points.empty()) RemoveChunk(ci);
+    if (m_chunks[ci].GetPoints().empty()) RemoveChunk(ci);
   }
   const std::size_t removed = n - m_chunks.size();
   if (hi + 1 > ci + removed) Account(ci, hi + 1 - removed, +1);
@@ -429,17 +452,17 @@ Track_t::point_iterator Track_t::EraseTrackpoints(point_iterator first, point_it
 
 void Track_t::Rebalance() {
   for (std::size_t i = 0; i < m_chunks.size(); ++i) {
-    if (m_chunks[i].m_points.size() > kChunkCapacity) {
+    if (m_chunks[i].GetPoints().size() > kChunkCapacity) {
       if (i + 1 == m_chunks.size()) {
         m_chunks.emplace_back();
       } else {
         // The next chunk's shared point is the cut chunk's old last point,
         // which moves over with the cut-off points.
-        std::vector<Trackpoint_t>& next = m_chunks[i + 1].m_points;
+        std::vector<Trackpoint_t>& next = m_chunks[i + 1].Points();
         next.erase(next.begin());
       }
-      std::vector<Trackpoint_t>& cut = m_chunks[i].m_points;
-      std::vector<Trackpoint_t>& next = m_chunks[i + 1].m_points;
+      std::vector<Trackpoint_t>& cut = m_chunks[i].Points();
+      std::vector<Trackpoint_t>& next = m_chunks[i + 1].Points();
       next.insert(next.begin(), std::make_move_iterator(cut.begin() + kChunkCapacity),
                   std::make_move_iterator(cut.end()));
       cut.resize(kChunkCapacity);
@@ -449,9 +472,9 @@ void Track_t::Rebalance() {
     }
     // An underfull chunk followed by others takes points from them until it is
     // full (further chunks too when the next one is used up).
-    while (m_chunks[i].m_points.size() < kChunkCapacity && i + 1 < m_chunks.size()) {
-      std::vector<Trackpoint_t>& full = m_chunks[i].m_points;
-      std::vector<Trackpoint_t>& next = m_chunks[i + 1].m_points;
+    while (m_chunks[i].GetPoints().size() < kChunkCapacity && i + 1 < m_chunks.size()) {
+      std::vector<Trackpoint_t>& full = m_chunks[i].Points();
+      std::vector<Trackpoint_t>& next = m_chunks[i + 1].Points();
       const std::size_t take = std::min(kChunkCapacity - full.size(), next.size() - 1);
       full.insert(full.end(), std::make_move_iterator(next.begin() + 1),
                   std::make_move_iterator(next.begin() + 1 + static_cast<std::ptrdiff_t>(take)));
@@ -473,8 +496,15 @@ std::vector<Trackpoint_t> Track_t::TakePoints() {
   std::vector<Trackpoint_t> points;
   points.reserve(m_count);
   for (std::size_t c = 0; c < m_chunks.size(); ++c) {
-    std::vector<Trackpoint_t>& own = m_chunks[c].m_points;
-    for (std::size_t i = c > 0 ? 1 : 0; i < own.size(); ++i) points.push_back(std::move(own[i]));
+    const std::size_t from = c > 0 ? 1 : 0;
+    const std::vector<Trackpoint_t>& shared = m_chunks[c].GetPoints();
+    if (!m_chunks[c].IsShared()) {
+      std::vector<Trackpoint_t>& own = m_chunks[c].Points();
+      for (std::size_t i = from; i < own.size(); ++i) points.push_back(std::move(own[i]));
+    } else {
+      // Copies of this track still hold the chunk.
+      points.insert(points.end(), shared.begin() + static_cast<std::ptrdiff_t>(from), shared.end());
+    }
   }
   ClearTrackpoints();
   return points;
@@ -525,7 +555,7 @@ const TrackSummary_t& Track_t::GetSummary() const {
 }
 
 TrackSummary_t Track_t::RangeSummary(std::size_t chunk, std::size_t from, std::size_t to) const {
-  const std::vector<Trackpoint_t>& points = m_chunks[chunk].m_points;
+  const std::vector<Trackpoint_t>& points = m_chunks[chunk].GetPoints();
   if (from == 0 && to == points.size()) return m_chunks[chunk].GetSummary();
   TrackSummary_t summary;
   for (std::size_t i = from; i < to; ++i) summary.AppendLeg(points[i], i + 1 < points.size() ? points[i + 1] : points[i]);
@@ -536,7 +566,7 @@ TrackSummary_t Track_t::GetSummary(point_iterator first, point_iterator last) co
   if (first == EndPoints() || first == last) return TrackSummary_t();
   if (first == BeginPoints() && last == EndPoints()) return GetSummary();
   if (first.m_chunk == last.m_chunk) return RangeSummary(first.m_chunk, first.m_index, last.m_index);
-  TrackSummary_t summary = RangeSummary(first.m_chunk, first.m_index, m_chunks[first.m_chunk].m_points.size());
+  TrackSummary_t summary = RangeSummary(first.m_chunk, first.m_index, m_chunks[first.m_chunk].GetPoints().size());
   const std::size_t end = std::min(last.m_chunk, m_chunks.size());
   for (std::size_t c = first.m_chunk + 1; c < end; ++c) {
     summary.MergeAfter(m_chunks[c].GetSummary());
@@ -561,7 +591,7 @@ void Track_t::Finalize() {
   geo::Polyline_t rebuilt;
   rebuilt.GetPoints().reserve(m_pointSum);
   for (const Chunk_t& chunk : m_chunks)
-    for (const Trackpoint_t& point : chunk.m_points) rebuilt.GetPoints().push_back(point.position);
+    for (const Trackpoint_t& point : chunk.GetPoints()) rebuilt.GetPoints().push_back(point.position);
   polyline = std::move(rebuilt);
 }
 
@@ -580,7 +610,7 @@ Track_t::point_iterator Track_t::FindNearestTrackpoint(const geo::Circle_t& area
     const geo::Box_t& bounds = m_chunks[c].GetSummary().bounds;
     if (bounds.IsEmpty() || bounds.GetSouth() > box.GetNorth() || bounds.GetNorth() < box.GetSouth()) continue;
     if (bounds.Intersection(box).IsEmpty()) continue;
-    const std::vector<Trackpoint_t>& points = m_chunks[c].m_points;
+    const std::vector<Trackpoint_t>& points = m_chunks[c].GetPoints();
     for (std::size_t i = 0; i < points.size(); ++i) {
       const double d = geo::GreatCircleDistance(points[i].position, area.centre);
       if (d < range) {
@@ -600,7 +630,7 @@ Track_t::point_iterator Track_t::FindNearestTrackpoint(const geo::Circle_t& area
   }
   // Never the shared first point of a later chunk: the same point ends the chunk before.
   if (best != EndPoints() && best.m_chunk > 0 && best.m_index == 0)
-    best = point_iterator(this, best.m_chunk - 1, m_chunks[best.m_chunk - 1].m_points.size() - 1);
+    best = point_iterator(this, best.m_chunk - 1, m_chunks[best.m_chunk - 1].GetPoints().size() - 1);
   return best;
 }
 

@@ -96,20 +96,38 @@ class Track_t {
   static constexpr std::size_t kChunkCapacity = 100;
 
   // Up to 100 points and their statistics; every chunk after the first begins
-  // with a copy of the last point of the chunk before it.
+  // with a copy of the last point of the chunk before it. Copies of a chunk
+  // share its points until one of them changes (copy on write), so copying a
+  // track, as the undo journal does for every edit, copies no points.
   class Chunk_t {
    public:
-    const std::vector<Trackpoint_t>& GetPoints() const { return m_points; }
+    Chunk_t();
+    Chunk_t(const Chunk_t& other);
+    Chunk_t(Chunk_t&& other) noexcept = default;
+    Chunk_t& operator=(const Chunk_t& other);
+    Chunk_t& operator=(Chunk_t&& other) noexcept = default;
+    ~Chunk_t() = default;
+
+    const std::vector<Trackpoint_t>& GetPoints() const { return m_data->points; }
     // Brought up to date on demand: erasing at the end of a track marks the
     // chunk stale instead of recomputing it each time.
     const TrackSummary_t& GetSummary() const;
 
    private:
     friend class Track_t;
-    void Touch() { m_stale = true; }
-    std::vector<Trackpoint_t> m_points;
-    mutable TrackSummary_t m_summary;
-    mutable bool m_stale = false;
+    struct Data_t {
+      std::vector<Trackpoint_t> points;
+      TrackSummary_t summary;
+      bool stale = false;
+    };
+    // This chunk's own data, copied first when other chunks share it. A
+    // shared chunk is never stale: copying brings the summary up to date, so
+    // readers of shared data never write to it.
+    Data_t& Own();
+    bool IsShared() const { return m_data.use_count() > 1; }
+    std::vector<Trackpoint_t>& Points() { return Own().points; }
+    void Touch() { Own().stale = true; }
+    std::shared_ptr<Data_t> m_data;
   };
   using Chunks_t = std::vector<Chunk_t>;
 
@@ -151,6 +169,9 @@ class Track_t {
 
   // Equal points in order, equal names and comments.
   bool operator==(const Track_t& other) const;
+  // A copy with an empty drawing polyline, for the undo journal: the
+  // database rebuilds the polyline whenever it stores a track.
+  Track_t WithoutPolyline() const;
 
   // Points.
   void AppendTrackpoint(const Trackpoint_t& point);
@@ -204,6 +225,8 @@ class Track_t {
   geo::Polyline_t polyline;
 
  private:
+  struct NoPolyline_t {};
+  Track_t(const Track_t& other, NoPolyline_t);
   void AppendImpl(Trackpoint_t&& point);
   void Account(std::size_t begin, std::size_t end, int sign);
   void Recount();

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "jnl/JNL_Journal.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Track.h"
+
+namespace {
+
+using vdb::Track_t;
+using vdb::Trackpoint_t;
+
+Track_t Line(int n) {
+  Track_t track;
+  for (int i = 0; i < n; ++i)
+    track.AppendTrackpoint(Trackpoint_t(geo::Position_t(1000 * i, -700 * i, 10.0 + i), glo::Time_t::FromSeconds(i)));
+  return track;
+}
+
+std::vector<Trackpoint_t> PointsOf(const Track_t& track) {
+  std::vector<Trackpoint_t> points;
+  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back(*it);
+  return points;
+}
+
+TEST(TrackCopies, ShareTheirPointsUntilOneChanges) {
+  Track_t original = Line(250);
+  const std::vector<Trackpoint_t> before = PointsOf(original);
+  const double length = original.GetSummary().length;
+  Track_t copy = original;
+  EXPECT_EQ(&copy.GetChunks()[1].GetPoints(), &original.GetChunks()[1].GetPoints());
+
+  copy.AppendTrackpoint(Trackpoint_t(geo::Position_t(0, 0)));
+  copy.ErasePoint(copy.IteratorAt(120));
+  copy.EraseTrackpoints(copy.IteratorAt(10), copy.IteratorAt(20));
+  copy.Simplify(copy.BeginPoints(), copy.EndPoints(), 5, nullptr, nullptr);
+  EXPECT_LE(copy.GetPointCount(), 5u);
+  EXPECT_EQ(PointsOf(original), before);
+  EXPECT_EQ(original.GetSummary().count, 250u);
+  EXPECT_EQ(original.GetSummary().length, length);
+
+  // A chunk whose statistics wait for an update is brought up to date before
+  // it is shared; both tracks then go their own ways.
+  Track_t erased = Line(150);
+  erased.ErasePoint(erased.IteratorAt(149));
+  const Track_t kept = erased;
+  erased.AppendTrackpoint(Trackpoint_t(geo::Position_t(5, 5)));
+  EXPECT_EQ(kept.GetSummary().count, 149u);
+  EXPECT_NEAR(kept.GetSummary().length, Line(149).GetSummary().length, 1e-6);
+  EXPECT_EQ(erased.GetSummary().count, 150u);
+}
+
+TEST(TrackCopies, UndoAndRedoOfATrackEditRestoreTrackAndPolyline) {
+  vdb::Database_t db(vdb::Name_t(L""), 32);
+  jnl::Journal_t undo, redo;
+  db.SetJournal(&undo);
+  const vdb::TrackId_t key(vdb::Name_t(L"T"));
+  Track_t track = Line(250);
+  db.InsertTrack(key, track);
+  db.EndTransaction();
+
+  Track_t edited = track;
+  edited.EraseTrackpoints(edited.IteratorAt(100), edited.IteratorAt(200));
+  edited.color = 3;
+  db.UpdateTrack(key, edited);
+  db.EndTransaction();
+
+  db.SetJournal(&redo);
+  db.Replay(undo);
+  const Track_t& restored = db.GetTracks().at(key);
+  EXPECT_EQ(restored, track);
+  EXPECT_EQ(restored.color, 0u);
+  EXPECT_EQ(restored.polyline.GetPoints(), track.polyline.GetPoints());
+  EXPECT_FALSE(restored.polyline.GetPoints().empty());
+
+  db.SetJournal(&undo);
+  db.Replay(redo);
+  const Track_t& again = db.GetTracks().at(key);
+  EXPECT_EQ(again, edited);
+  EXPECT_EQ(again.color, 3u);
+  EXPECT_EQ(again.polyline.GetPoints(), edited.polyline.GetPoints());
+  EXPECT_FALSE(again.polyline.GetPoints().empty());
+  db.SetJournal(nullptr);
+}
+
+}  // namespace
