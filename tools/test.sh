@@ -21,15 +21,19 @@ run_suite() {
 
 run_suite build
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
+  # Line tables are enough for the sanitizers' reports, and -O1 keeps their
+  # stacks readable; both make this pass much cheaper to compile.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite build-asan -DVD_SANITIZE=ON -DVD_BENCH=OFF
+    run_suite build-asan -DVD_SANITIZE=ON -DVD_BENCH=OFF \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
 
 # Fuzz targets: built with clang and run briefly on their seed corpora (new
 # inputs go to a scratch folder, never into the tree).
 if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVD_FUZZ=ON -DVD_TESTS=OFF -DVD_BENCH=OFF >/dev/null
+    -DVD_FUZZ=ON -DVD_TESTS=OFF -DVD_BENCH=OFF \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
   cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
   scratch=$(mktemp -d)
   while IFS=: read -r target corpus; do
