@@ -61,7 +61,9 @@ void Trackpoint_t::Read(DocContext_t& context) {
   const std::uint16_t v = context.GetFormatVersion();
   Trackpoint_t fresh;
   geo::ReadPosition(in, context.GetDataVersion(), fresh.position);
-  ReadOptionalTime(context, fresh.time);
+  glo::Optional_t<glo::Time_t> time;
+  ReadOptionalTime(context, time);
+  fresh.time = time;
   ReadOptionalDouble(context, fresh.depth);
   if (v >= kFormatWithTemperature) ReadOptionalDouble(context, fresh.temperature);
   if (v >= kFormatWithExtraValues) {
@@ -353,7 +355,7 @@ glo::Optional_t<Trackpoint_t> Track_t::GetLastTrackpoint() const {
 
 glo::Optional_t<glo::Time_t> Track_t::GetStartTime() const {
   if (m_chunks.empty()) return {};
-  return m_chunks.front().GetPoints().front().time;
+  return static_cast<glo::Optional_t<glo::Time_t>>(m_chunks.front().GetPoints().front().time);
 }
 
 bool Track_t::Precedes(point_iterator a, point_iterator b) const {

@@ -17,6 +17,7 @@
 #include "glo/GLO_Time.h"
 #include "glo/GLO_TimeSpan.h"
 #include "vdb/VDB_DocContext.h"
+#include "vdb/VDB_TrackOptional.h"
 
 namespace thr {
 class Progress_t;
@@ -50,7 +51,8 @@ class Trackpoint_t {
   void Read(DocContext_t& context);
 
   geo::Position_t position;
-  glo::Optional_t<glo::Time_t> time;
+  // Inline: a heap cell per point would dominate appending to long tracks.
+  InlineOptional_t<glo::Time_t> time;
   glo::Optional_t<double> depth;
   glo::Optional_t<double> temperature;
   glo::Optional_t<double> value5;

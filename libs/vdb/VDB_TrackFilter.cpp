@@ -46,9 +46,11 @@ bool TrackFilter_t::Apply(Track_t& track, const Trackpoint_t& point) {
   return erased;
 }
 
-bool TimeFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator added) {
-  const TrackSummary_t leg = track.GetSummary(previous, added);
-  if (leg.duration.IsSet()) m_elapsed += leg.duration.Get().GetSeconds();
+bool TimeFilter_t::Decide(Track_t& /*track*/, Track_t::point_iterator previous, Track_t::point_iterator added) {
+  // The two points are neighbours: the stretch's duration is the one leg's,
+  // taken straight from the times instead of building its summary.
+  if (previous->time.IsSet() && added->time.IsSet())
+    m_elapsed += std::fabs(static_cast<double>(added->time.Get().GetSeconds()) - previous->time.Get().GetSeconds());
   if (m_elapsed < m_threshold) return false;
   m_elapsed = 0.0;
   return true;
