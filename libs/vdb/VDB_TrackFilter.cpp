@@ -56,10 +56,14 @@ bool TimeFilter_t::Decide(Track_t& /*track*/, Track_t::point_iterator previous, 
   return true;
 }
 
-bool DistanceFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator /*added*/) {
-  const glo::Optional_t<geo::Vector_t> v = track.GetVector(previous);
-  glo::Assert(v.IsSet(), "VDB_DistanceFilter", 60);
-  m_travelled += v.Get().GetDistance();
+bool DistanceFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator added) {
+  glo::Assert(previous != track.EndPoints() && added != track.EndPoints(), "VDB_DistanceFilter", 60);
+  // The vector from the previous point to its neighbour, the added one. The
+  // distance depends on latitude and longitude only: the copies leave the
+  // altitudes behind, which spares a heap cell each on long tracks.
+  const geo::Position_t from(previous->position.GetLatitude(), previous->position.GetLongitude());
+  const geo::Position_t to(added->position.GetLatitude(), added->position.GetLongitude());
+  m_travelled += geo::Vector_t(geo::Segment_t(from, to)).GetDistance();
   if (m_travelled < m_threshold) return false;
   m_travelled = 0.0;
   return true;
