@@ -6,6 +6,7 @@
 // copy of the same header.
 
 #include <cstdint>
+#include <memory>
 
 #include "bin/BIN_istream.h"
 #include "bin/BIN_ostream.h"
@@ -16,17 +17,23 @@ namespace vdb {
 
 class DocContext_t {
  public:
-  DocContext_t(bin::ostream& out, const doc::Info_t& info) : m_out(&out), m_info(info) {}
-  DocContext_t(bin::istream& in, const doc::Info_t& info) : m_in(&in), m_info(info) {}
+  DocContext_t(bin::ostream& out, const doc::Info_t& info)
+      : m_out(&out), m_info(std::make_shared<const doc::Info_t>(info)) {}
+  DocContext_t(bin::istream& in, const doc::Info_t& info)
+      : m_in(&in), m_info(std::make_shared<const doc::Info_t>(info)) {}
+  // A record's own stream under the same header as the stream around it
+  // (shared, not copied: a document has one header for all its records).
+  DocContext_t(bin::ostream& out, const DocContext_t& outer) : m_out(&out), m_info(outer.m_info) {}
+  DocContext_t(bin::istream& in, const DocContext_t& outer) : m_in(&in), m_info(outer.m_info) {}
   // A header with just these versions (magic 0, no build, no name).
   DocContext_t(bin::ostream& out, std::uint16_t formatVersion, std::uint16_t dataVersion)
       : m_out(&out), m_info(Versions(formatVersion, dataVersion)) {}
   DocContext_t(bin::istream& in, std::uint16_t formatVersion, std::uint16_t dataVersion)
       : m_in(&in), m_info(Versions(formatVersion, dataVersion)) {}
 
-  const doc::Info_t& GetInfo() const { return m_info; }
-  std::uint16_t GetFormatVersion() const { return m_info.formatVersion; }
-  std::uint16_t GetDataVersion() const { return m_info.dataVersion; }
+  const doc::Info_t& GetInfo() const { return *m_info; }
+  std::uint16_t GetFormatVersion() const { return m_info->formatVersion; }
+  std::uint16_t GetDataVersion() const { return m_info->dataVersion; }
   // The stream of a writing context, or of a reading one; asking a context
   // for the other direction is a failed check.
   bin::ostream& GetOutput() const {
@@ -39,16 +46,16 @@ class DocContext_t {
   }
 
  private:
-  static doc::Info_t Versions(std::uint16_t formatVersion, std::uint16_t dataVersion) {
-    doc::Info_t info;
-    info.formatVersion = formatVersion;
-    info.dataVersion = dataVersion;
+  static std::shared_ptr<const doc::Info_t> Versions(std::uint16_t formatVersion, std::uint16_t dataVersion) {
+    auto info = std::make_shared<doc::Info_t>();
+    info->formatVersion = formatVersion;
+    info->dataVersion = dataVersion;
     return info;
   }
 
   bin::ostream* m_out = nullptr;
   bin::istream* m_in = nullptr;
-  doc::Info_t m_info;
+  std::shared_ptr<const doc::Info_t> m_info;
 };
 
 }  // namespace vdb

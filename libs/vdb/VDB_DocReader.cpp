@@ -34,7 +34,7 @@ class DocReader_t {
     for (Next_t next; (next = NextRecord(in, type)) != Next_t::kEnd;) {
       if (next == Next_t::kSkipped) continue;
       bin::imemstream payload(m_payload.data(), m_payload.size());
-      DocContext_t record(payload, m_context.GetInfo());
+      DocContext_t record(payload, m_context);
       try {
         Handle(type, record);
       } catch (const glo::OutOfRange_t&) {

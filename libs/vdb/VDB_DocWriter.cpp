@@ -25,7 +25,7 @@ namespace {
 template <class Body>
 void WriteRecord(DocContext_t& context, std::uint8_t type, Body&& body) {
   bin::record_t record(type);
-  DocContext_t recordContext(static_cast<bin::ostream&>(record), context.GetInfo());
+  DocContext_t recordContext(static_cast<bin::ostream&>(record), context);
   body(recordContext);
   context.GetOutput() << record;
 }
