@@ -1191,4 +1191,52 @@ TEST(DocStream, ASelectionTakesTheWaypointsOfItsRoutes) {
   }
 }
 
+// ---- Damage anywhere ----
+
+// A small database of every record kind, as the fuzzer's seeds hold it.
+vdb::Database_t SmallDatabase() {
+  vdb::Database_t database = DatabaseWithOverlay();
+  vdb::Waypoint_t first(geo::Position_t(100000, -200000, 12.5));
+  first.comment = L"first";
+  first.proximity = 20.0;
+  first.links = {L"http://a"};
+  first.modifiedTime = glo::Time_t::FromSeconds(1000000);
+  database.InsertWaypoint(Wpt(L"A"), first);
+  database.InsertWaypoint(vdbtest::MapPoint(L"B"), vdb::Waypoint_t(geo::Position_t(110000, -190000)));
+  vdb::RouteId_t routeKey = Rte(L"R");
+  vdb::Route_t route = vdbtest::RouteThrough({Wpt(L"A"), vdbtest::MapPoint(L"B")});
+  database.InsertRoute(routeKey, route);
+  database.InsertRoute0(vdb::Route0Entry_t(routeKey, false));
+  vdb::Track_t track;
+  for (int i = 0; i < 3; ++i)
+    track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(1000 * i, 2000 * i), glo::Time_t::FromSeconds(50 + i)));
+  database.InsertTrack(Trk(L"T"), track);
+  vdb::Map_t map(4, L"Tile", 7, L"Product", L"Map");
+  map.mapIds = {9};
+  database.InsertMap(map);
+  return database;
+}
+
+TEST(DocStream, ADamagedByteAnywhereEndsInADatabaseOrBadStream) {
+  const vdb::Database_t database = SmallDatabase();
+  for (const doc::Info_t& info : {InfoAt(125), InfoAt(122, 101), InfoAt(109), InfoAt(105, 100)}) {
+    const Bytes bytes = Written(database, info);
+    const std::size_t header = vdbtest::CheckDocLayout(bytes).headerSize;
+    for (std::size_t at = header; at < bytes.size(); ++at) {
+      for (std::uint8_t value : {0x00, 0x01, 0x7F, 0xFF}) {
+        if (bytes[at] == value) continue;
+        Bytes damaged = bytes;
+        damaged[at] = value;
+        vdb::Database_t target = vdbtest::MakeDatabase();
+        try {
+          vdb::ReadDocumentBytes(damaged.data(), damaged.size(), target);
+        } catch (const vdb::BadStream_t&) {
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << info.formatVersion << ": byte " << at << " = " << int(value) << ": " << e.what();
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
