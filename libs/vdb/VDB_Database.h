@@ -14,11 +14,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "glo/GLO_Optional.h"
+#include "geo/GEO_Box.h"
 #include "glo/GLO_SmartPtr.h"
 #include "jnl/JNL_Action.h"
 #include "jnl/JNL_Database.h"
@@ -40,6 +42,16 @@ namespace vdb {
 
 // Old waypoint keys and the keys they were given, in the full key order.
 using WaypointRenameMap_t = std::map<WaypointId_t, WaypointId_t>;
+
+class FilterIntf_t;
+namespace impl {
+class DatabaseIndex_t;
+}
+
+// ---- Merging (issue 17) ----
+// For one merge: each incoming waypoint key (by name) and the key under which
+// that waypoint is available here; empty while undecided.
+using MergeKeyMap_t = std::map<WaypointId_t, glo::Optional_t<WaypointId_t>, NameOrder_t>;
 
 class Database_t : public jnl::Database_t, public glo::RefCounter_t {
  public:
@@ -231,13 +243,71 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // new names. BadStream_t for a malformed stream.
   WaypointRenameMap_t Read(DocContext_t& context);
 
+  // ---- Queries and bounds (issue 17) ----
+  // Read-only questions by area; each returns the keys in table order and
+  // asks the filter only about records that can qualify.
+  using WaypointKeySet_t = std::set<WaypointId_t, NameOrder_t>;
+  using TrackKeySet_t = std::set<TrackId_t, NameOrder_t>;
+  using KmlOverlayKeySet_t = std::set<KmlOverlayDataId_t, NameOrder_t>;
+  // Routes with a leg whose corners' box meets the box; a route of one point
+  // when the box holds that point.
+  RouteKeySet_t FindRoutesInBox(const geo::Box_t& box, const FilterIntf_t& filter) const;
+  // Routes that pass within the radius: a leg whose nearest point to the
+  // centre lies on it within the radius, or a corner closer than the radius;
+  // a route of one point closer than the radius.
+  RouteKeySet_t FindRoutesNear(const geo::Circle_t& circle, const FilterIntf_t& filter) const;
+  TrackKeySet_t FindTracksInBox(const geo::Box_t& box, const FilterIntf_t& filter) const;
+  TrackKeySet_t FindTracksNear(const geo::Circle_t& circle, const FilterIntf_t& filter) const;
+  WaypointKeySet_t FindWaypointsInBox(const geo::Box_t& box, const FilterIntf_t& filter) const;
+  // Waypoints whose proximity circle's box meets the box.
+  WaypointKeySet_t FindProximityWaypointsInBox(const geo::Box_t& box, const FilterIntf_t& filter) const;
+  // Waypoints closer to the outer centre than its radius and, with an inner
+  // circle, not closer to the inner centre than its radius. An inner radius
+  // above the outer one raises glo::OutOfRange_t.
+  WaypointKeySet_t FindWaypointsNear(const geo::Circle_t& outer, const glo::Optional_t<geo::Circle_t>& inner,
+                                     const FilterIntf_t& filter) const;
+  // The box of every route, track and waypoint; empty for an empty database.
+  geo::Box_t GetBounds() const;
+  // False as soon as a waypoint of type 0 or 14 is stored.
+  bool HasNoUserWaypoints() const;
+
+  // ---- Table operations (issue 17) ----
+  // Erases, one by one, every waypoint no route point names.
+  void EraseWaypointsWithoutRoutes();
+  // Inserts the tracks of other that this database lacks; returns the keys
+  // present in both whose tracks differ.
+  TrackKeySet_t MergeTracks(const Database_t& other);
+  // Inserts the maps of other that this map set lacks.
+  void MergeMaps(const Database_t& other);
+
+  // ---- Merging (issue 17) ----
+  // Takes over the waypoints of other: free names are inserted, equal ones
+  // left alone, a route-only point here that has the name of an incoming
+  // user waypoint is renamed. Returns this database's keys of user
+  // waypoints that differ on the two sides.
+  WaypointKeySet_t MergeWaypoints(const Database_t& other, MergeKeyMap_t& keyMap);
+  // Makes sure every waypoint the route's points name is here, and points
+  // the route at the keys under which they are. The route is not inserted.
+  void PrepareMergedRoute(const Database_t& other, Route_t& route, MergeKeyMap_t& keyMap, bool automaticName);
+  // Takes over the routes of other; returns the incoming keys of routes that
+  // differ on the two sides and were not taken over.
+  RouteKeySet_t MergeRoutes(const Database_t& other, MergeKeyMap_t& keyMap);
+
   const Name_t& GetWaypointNamePrefix() const { return m_waypointNamePrefix; }
   unsigned GetMaxWaypointNameLength() const { return m_maxWaypointNameLength; }
   std::uint32_t GetWaypointNameCounter() const { return m_waypointNameCounter; }
 
  private:
   friend class DocReader_t;
-  void SetFlag(unsigned flag) { m_changeFlags |= flag; }
+  // Every table change sets a flag first, which also retires the search
+  // index.
+  void SetFlag(unsigned flag) {
+    m_changeFlags |= flag;
+    ++m_tableVersion;
+  }
+  // The search index of the current tables; built on demand, and only kept
+  // while no change is under way.
+  const impl::DatabaseIndex_t* GetIndex() const;
   bool IsRecording() const { return GetJournal() != nullptr; }
   // Adds or removes the route's links in the route reference index.
   void LinkRoute(const RouteId_t& key, const Route_t& route);
@@ -278,6 +348,8 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   std::uint32_t m_waypointNameCounter = 1;
   Name_t m_waypointNamePrefix;
   unsigned m_maxWaypointNameLength;
+  std::uint64_t m_tableVersion = 0;
+  mutable std::shared_ptr<const impl::DatabaseIndex_t> m_index;
 };
 
 // Detaches an observer from the database's broadcaster for a scope and

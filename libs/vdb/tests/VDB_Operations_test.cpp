@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "VDB_TestSupport.h"
+#include "jnl/JNL_Journal.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_DatabaseProducts.h"
+#include "vdb/VDB_Exception.h"
+
+namespace {
+
+using namespace vdbtest;
+
+// The document's pair of journals (undo replays into redo and back).
+struct Document_t {
+  vdb::Database_t db = MakeDatabase();
+  jnl::Journal_t undo, redo;
+  LogObserver_t observer;
+  Document_t() {
+    db.SetJournal(&undo);
+    db.GetBroadcaster().Attach(&observer);
+  }
+  ~Document_t() {
+    db.GetBroadcaster().Detach(&observer);
+    db.SetJournal(nullptr);
+  }
+  void Undo() {
+    db.SetJournal(&redo);
+    db.Replay(undo);
+    db.SetJournal(&undo);
+  }
+};
+
+vdb::Map_t MapNamed(std::uint32_t region, const std::wstring& name, std::uint32_t product = 1,
+                    const std::wstring& productText = L"Topo") {
+  return vdb::Map_t(region, name, product, productText, name);
+}
+
+TEST(RouteOperations, AutomaticNamesFollowTheFirstWaypoint) {
+  Document_t doc;
+  vdb::Database_t& db = doc.db;
+  db.InsertWaypoint(Wpt(L"Home"), {});
+  db.InsertWaypoint(Wpt(L"Lake"), {});
+  vdb::RouteId_t first(vdb::Name_t(L"whatever"), true);
+  vdb::Route_t route = RouteThrough({Wpt(L"Home"), Wpt(L"Lake")});
+  db.InsertRoute(first, route);
+  vdb::RouteId_t second;
+  db.InsertRoute(second, route);
+  EXPECT_EQ(first.GetName().GetText(), L"Home to Lake");
+  EXPECT_EQ(second.GetName().GetText(), L"Home to Lake 1");
+  db.EndTransaction();
+
+  db.ChangeWaypointKey(Wpt(L"Home"), Wpt(L"Hut"));
+  db.EndTransaction();
+  EXPECT_TRUE(db.HasRoute(Rte(L"Hut to Lake")));
+  EXPECT_TRUE(db.HasRoute(Rte(L"Hut to Lake 1")));
+  EXPECT_FALSE(db.HasRoute(Rte(L"Home to Lake")));
+
+  doc.observer.log.clear();
+  EXPECT_EQ(db.EraseWaypoint(Wpt(L"Lake")), 0u);
+  EXPECT_TRUE(doc.observer.log.empty());
+  EXPECT_TRUE(db.HasWaypoint(Wpt(L"Lake")));
+}
+
+TEST(RouteOperations, InvalidRouteNamesItsKey) {
+  vdb::Database_t db = MakeDatabase();
+  vdb::RouteId_t key = Rte(L"Trip");
+  vdb::Route_t empty;
+  try {
+    db.InsertRoute(key, empty);
+    FAIL();
+  } catch (const vdb::InvalidRoute_t& e) {
+    EXPECT_EQ(e.GetMessage(), L"Route: Trip is invalid");
+  }
+  EXPECT_TRUE(db.GetRoutes().empty());
+}
+
+TEST(RouteOperations, FailedUpdateOrRekeyLeavesRouteLinksAndMark) {
+  Document_t doc;
+  vdb::Database_t& db = doc.db;
+  db.InsertWaypoint(Wpt(L"A"), {});
+  db.InsertWaypoint(MapPoint(L"P"), {});
+  vdb::RouteId_t trip = Rte(L"Trip");
+  vdb::Route_t route = RouteThrough({Wpt(L"A"), MapPoint(L"P")});
+  db.InsertRoute(trip, route);
+  vdb::RouteId_t other = Rte(L"Other");
+  vdb::Route_t otherRoute = RouteThrough({Wpt(L"A")});
+  db.InsertRoute(other, otherRoute);
+  db.InsertRoute0(vdb::Route0Entry_t(trip, true));
+  db.EndTransaction();
+  const std::size_t journalSize = doc.undo.GetSize();
+  doc.observer.log.clear();
+
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"update to an empty route",
+       [&] {
+         vdb::RouteId_t key = Rte(L"Trip");
+         vdb::Route_t none;
+         db.UpdateRoute(key, none);
+       }},
+      {"update with a missing waypoint",
+       [&] {
+         vdb::RouteId_t key = Rte(L"Trip");
+         vdb::Route_t broken = RouteThrough({Wpt(L"A"), Wpt(L"Nowhere")});
+         db.UpdateRoute(key, broken);
+       }},
+      {"re-key onto a taken name",
+       [&] {
+         vdb::RouteId_t taken = Rte(L"Other");
+         db.ChangeRouteKey(Rte(L"Trip"), taken, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_ANY_THROW(c.run());
+    ASSERT_NE(db.FindRoute(Rte(L"Trip")), nullptr);
+    EXPECT_TRUE(*db.FindRoute(Rte(L"Trip")) == route);
+    EXPECT_EQ(db.GetRoutesUsingWaypoint(MapPoint(L"P")).size(), 1u);
+    EXPECT_EQ(db.GetRoutesUsingWaypoint(Wpt(L"A")).size(), 2u);
+    ASSERT_EQ(db.GetRoute0().size(), 1u);
+    EXPECT_EQ(db.GetRoute0().front().route.GetName().GetText(), L"Trip");
+    EXPECT_EQ(doc.undo.GetSize(), journalSize);
+    EXPECT_TRUE(doc.observer.log.empty());
+  }
+}
+
+TEST(Route0Operations, AMarkIsExclusiveAndFollowsItsRoute) {
+  Document_t doc;
+  vdb::Database_t& db = doc.db;
+  db.InsertWaypoint(Wpt(L"A"), {});
+  for (const wchar_t* name : {L"Marked", L"Second"}) {
+    vdb::RouteId_t key = Rte(name);
+    vdb::Route_t route = RouteThrough({Wpt(L"A")});
+    db.InsertRoute(key, route);
+  }
+  db.InsertRoute0(vdb::Route0Entry_t(Rte(L"Marked"), false));
+  db.EndTransaction();
+  try {
+    db.InsertRoute0(vdb::Route0Entry_t(Rte(L"Second"), false));
+    FAIL();
+  } catch (const vdb::KeyExists_t& e) {
+    EXPECT_EQ(e.GetMessage(), L"Route: Marked already exists.");
+  }
+
+  doc.observer.log.clear();
+  db.EraseRoute(Rte(L"Marked"));
+  db.EndTransaction();
+  EXPECT_TRUE(db.GetRoute0().empty());
+  EXPECT_EQ(doc.observer.Count("Rt0Cleared"), 1u);
+  // The mark is journaled with the route, so undo brings both back.
+  doc.Undo();
+  ASSERT_EQ(db.GetRoute0().size(), 1u);
+  EXPECT_EQ(db.GetRoute0().front().route.GetName().GetText(), L"Marked");
+  EXPECT_TRUE(db.HasRoute(Rte(L"Marked")));
+}
+
+TEST(MapOperations, AutomaticNameJoinsTheMapNames) {
+  Document_t doc;
+  vdb::Database_t& db = doc.db;
+  db.InsertMap(MapNamed(2, L"B"));
+  db.EndTransaction();
+  doc.observer.log.clear();
+  const std::size_t before = doc.undo.GetSize();
+  db.InsertMap(MapNamed(1, L"A"));
+  db.EndTransaction();
+  EXPECT_EQ(db.GetVolumeLabel().text, L"A, B");
+  EXPECT_EQ(doc.observer.log, (std::vector<std::string>{"Started", "Started", "LabelChanged A, B", "MapInserted A",
+                                                        "Complete 48"}));
+  std::string recorded = Show(doc.undo);
+  EXPECT_EQ(recorded.substr(recorded.size() - std::string("S, MapInsert A, VolUpdate(B), C").size()),
+            "S, MapInsert A, VolUpdate(B), C");
+  EXPECT_EQ(doc.undo.GetSize(), before + 4);
+
+  // Erasing every map one by one ends with an empty name.
+  db.EraseMap(MapNamed(1, L"A"));
+  db.EraseMap(MapNamed(2, L"B"));
+  EXPECT_EQ(db.GetVolumeLabel().text, L"");
+}
+
+TEST(MapOperations, AutomaticNameIsCutToFiftyCharacters) {
+  const std::wstring first(30, L'F');
+  const std::wstring second(30, L'S');
+  vdb::Database_t db = MakeDatabase();
+  db.InsertMap(MapNamed(1, first));
+  db.InsertMap(MapNamed(2, second));
+  db.InsertMap(MapNamed(3, L"Third"));
+  EXPECT_EQ(db.GetVolumeLabel().text, first + L", " + std::wstring(18, L'S'));
+  EXPECT_EQ(db.GetVolumeLabel().text.size(), 50u);
+
+  // A name the user gave stays whatever the maps do.
+  db.SetVolumeLabel(vdb::VolumeLabel_t(L"Mine", false));
+  db.EraseMap(MapNamed(1, first));
+  EXPECT_EQ(db.GetVolumeLabel().text, L"Mine");
+}
+
+TEST(MapOperations, MergeMapsAddsOnlyMissingMaps) {
+  vdb::Database_t db = MakeDatabase();
+  vdb::Database_t other = MakeDatabase();
+  db.InsertMap(MapNamed(1, L"A"));
+  other.InsertMap(MapNamed(1, L"A"));
+  other.InsertMap(MapNamed(2, L"B"));
+  db.EndTransaction();
+  LogObserver_t observer;
+  db.GetBroadcaster().Attach(&observer);
+  db.MergeMaps(other);
+  EXPECT_EQ(db.GetMaps().size(), 2u);
+  EXPECT_EQ(observer.Count("MapInserted B"), 1u);
+  EXPECT_EQ(observer.Count("MapInserted A"), 0u);
+  db.GetBroadcaster().Detach(&observer);
+}
+
+TEST(WaypointOperations, EraseWaypointsWithoutRoutes) {
+  Document_t doc;
+  vdb::Database_t& db = doc.db;
+  for (const wchar_t* name : {L"Used", L"Lonely", L"Alone"}) db.InsertWaypoint(Wpt(name), WptValue(name));
+  vdb::RouteId_t key = Rte(L"R");
+  vdb::Route_t route = RouteThrough({Wpt(L"USED")});
+  db.InsertRoute(key, route);
+  db.EndTransaction();
+  doc.undo.DropAll();
+  db.EraseWaypointsWithoutRoutes();
+  db.EndTransaction();
+  EXPECT_EQ(db.GetWaypoints().size(), 1u);
+  EXPECT_TRUE(db.HasWaypoint(Wpt(L"Used")));
+  EXPECT_EQ(Show(doc.undo), "S, WptErase Alone(Alone), WptErase Lonely(Lonely), C");
+}
+
+TEST(TrackOperations, MergeTracksInsertsMissingAndReportsDiffering) {
+  const auto trackAt = [](std::int32_t latitude) {
+    vdb::Track_t track;
+    track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(latitude, 0)));
+    track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(latitude + 100000, 0)));
+    return track;
+  };
+  vdb::Database_t db = MakeDatabase();
+  vdb::Database_t other = MakeDatabase();
+  for (auto [name, latitude] : {std::pair{L"Same", 0}, std::pair{L"Changed", 0}}) {
+    vdb::Track_t track = trackAt(latitude);
+    db.InsertTrack(Trk(name), track);
+  }
+  for (auto [name, latitude] : {std::pair{L"Same", 0}, std::pair{L"Changed", 5000000}, std::pair{L"New", 0}}) {
+    vdb::Track_t track = trackAt(latitude);
+    other.InsertTrack(Trk(name), track);
+  }
+  const vdb::Database_t::TrackKeySet_t differing = db.MergeTracks(other);
+  ASSERT_EQ(differing.size(), 1u);
+  EXPECT_EQ(differing.begin()->GetName().GetText(), L"Changed");
+  EXPECT_TRUE(db.HasTrack(Trk(L"New")));
+  EXPECT_EQ(db.GetTracks().size(), 3u);
+}
+
+TEST(RouteComparison, EqualityAndEquivalence) {
+  vdb::WaypointId_t generated = MapPoint(L"Turn");
+  generated.subclass = {0x1F, 0, 0, 0, 0, 0, 0, 0};
+  const vdb::Route_t plain = RouteThrough({Wpt(L"A"), Wpt(L"B")});
+  const vdb::Route_t withTurn = RouteThrough({Wpt(L"A"), generated, Wpt(L"B")});
+  const vdb::Route_t longer = RouteThrough({Wpt(L"A"), Wpt(L"B"), Wpt(L"C")});
+
+  vdb::Route_t commented = plain;
+  commented.comment = L"other text";
+  EXPECT_TRUE(plain == commented);
+  vdb::Route_t recoloured = plain;
+  recoloured.color = 3;
+  EXPECT_FALSE(plain == recoloured);
+  EXPECT_FALSE(plain.IsEquivalent(recoloured));
+  vdb::Route_t numbered = plain;
+  numbered.routeId = 7;
+  EXPECT_FALSE(plain == numbered);
+
+  EXPECT_FALSE(plain == withTurn);
+  EXPECT_TRUE(plain.IsEquivalent(withTurn));
+  EXPECT_TRUE(withTurn.IsEquivalent(plain));
+  // A route with more via points is another route, whichever side it is on.
+  EXPECT_FALSE(plain.IsEquivalent(longer));
+  EXPECT_FALSE(longer.IsEquivalent(plain));
+}
+
+class Products_t : public vdb::MapProductsIntf_t {
+ public:
+  std::map<std::uint32_t, Availability_t> byProduct;
+  Availability_t Find(const vdb::Map_t& map) const override {
+    auto it = byProduct.find(map.productId);
+    return it == byProduct.end() ? Availability_t::kAvailable : it->second;
+  }
+};
+
+TEST(MapProducts, CheckListsMissingMapsAndProducts) {
+  using A = vdb::MapProductsIntf_t::Availability_t;
+  vdb::Database_t db = MakeDatabase();
+  db.InsertMap(MapNamed(1, L"North", 10, L"Topo Alps"));
+  db.InsertMap(MapNamed(2, L"South", 10, L"Topo Alps"));
+  db.InsertMap(MapNamed(1, L"Coast", 20, L"Topo"));
+  db.InsertMap(MapNamed(2, L"Bay", 20, L"Topo"));
+  db.InsertMap(MapNamed(1, L"Town", 30, L"City"));
+  Products_t products;
+  products.byProduct = {{10, A::kMapMissing}, {20, A::kRegionMissing}};
+
+  std::vector<vdb::Map_t> missingMaps;
+  std::vector<std::uint32_t> missingProducts;
+  std::wstring names;
+  EXPECT_FALSE(vdb::CheckMapProducts(db, products, missingMaps, missingProducts, names));
+  ASSERT_EQ(missingMaps.size(), 2u);
+  EXPECT_EQ(missingMaps[0].GetName().GetText(), L"North");
+  EXPECT_EQ(missingProducts, (std::vector<std::uint32_t>{20}));
+  // "Topo" is part of "Topo Alps" but is another product: it is listed.
+  EXPECT_EQ(names, L"Topo Alps\nTopo\n");
+
+  vdb::RemoveMapsOfMissingProducts(db, missingMaps, missingProducts);
+  ASSERT_EQ(db.GetMaps().size(), 1u);
+  EXPECT_EQ(db.GetMaps().begin()->GetName().GetText(), L"Town");
+
+  std::wstring unchanged = L"Earlier\n";
+  missingMaps.clear();
+  missingProducts.clear();
+  EXPECT_TRUE(vdb::CheckMapProducts(db, products, missingMaps, missingProducts, unchanged));
+  EXPECT_EQ(unchanged, L"Earlier\n");
+}
+
+}  // namespace
