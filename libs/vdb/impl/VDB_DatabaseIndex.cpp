@@ -76,28 +76,24 @@ BoxTree_t<T>::BoxTree_t(std::vector<Entry_t> entries) : m_entries(std::move(entr
     });
   }
 
-  std::vector<Node_t> level;
-  for (std::size_t begin = 0; begin < m_entries.size(); begin += kFanOut) {
-    Node_t node;
-    node.first = static_cast<std::uint32_t>(begin);
-    node.count = static_cast<std::uint32_t>(std::min(kFanOut, m_entries.size() - begin));
-    node.extent = m_entries[begin].extent;
-    for (std::uint32_t i = node.first; i < node.first + node.count; ++i) node.extent.Unite(m_entries[i].extent);
-    level.push_back(node);
-  }
-  m_levels.push_back(std::move(level));
-  while (m_levels.back().size() > kFanOut) {
-    const std::vector<Node_t>& below = m_levels.back();
-    std::vector<Node_t> above;
-    for (std::size_t begin = 0; begin < below.size(); begin += kFanOut) {
+  // Groups of up to kFanOut consecutive items (entries, then nodes) under
+  // one node each.
+  const auto group = [](std::size_t count, const auto& extentOf) {
+    std::vector<Node_t> nodes;
+    for (std::size_t begin = 0; begin < count; begin += kFanOut) {
       Node_t node;
       node.first = static_cast<std::uint32_t>(begin);
-      node.count = static_cast<std::uint32_t>(std::min(kFanOut, below.size() - begin));
-      node.extent = below[begin].extent;
-      for (std::uint32_t i = node.first; i < node.first + node.count; ++i) node.extent.Unite(below[i].extent);
-      above.push_back(node);
+      node.count = static_cast<std::uint32_t>(std::min(kFanOut, count - begin));
+      node.extent = extentOf(begin);
+      for (std::uint32_t i = node.first; i < node.first + node.count; ++i) node.extent.Unite(extentOf(i));
+      nodes.push_back(node);
     }
-    m_levels.push_back(std::move(above));
+    return nodes;
+  };
+  m_levels.push_back(group(m_entries.size(), [&](std::size_t i) { return m_entries[i].extent; }));
+  while (m_levels.back().size() > kFanOut) {
+    const std::vector<Node_t>& below = m_levels.back();
+    m_levels.push_back(group(below.size(), [&](std::size_t i) { return below[i].extent; }));
   }
 }
 

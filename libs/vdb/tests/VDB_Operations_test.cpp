@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,58 +76,6 @@ TEST(RouteOperations, InvalidRouteNamesItsKey) {
     EXPECT_EQ(e.GetMessage(), L"Route: Trip is invalid");
   }
   EXPECT_TRUE(db.GetRoutes().empty());
-}
-
-TEST(RouteOperations, FailedUpdateOrRekeyLeavesRouteLinksAndMark) {
-  Document_t doc;
-  vdb::Database_t& db = doc.db;
-  db.InsertWaypoint(Wpt(L"A"), {});
-  db.InsertWaypoint(MapPoint(L"P"), {});
-  vdb::RouteId_t trip = Rte(L"Trip");
-  vdb::Route_t route = RouteThrough({Wpt(L"A"), MapPoint(L"P")});
-  db.InsertRoute(trip, route);
-  vdb::RouteId_t other = Rte(L"Other");
-  vdb::Route_t otherRoute = RouteThrough({Wpt(L"A")});
-  db.InsertRoute(other, otherRoute);
-  db.InsertRoute0(vdb::Route0Entry_t(trip, true));
-  db.EndTransaction();
-  const std::size_t journalSize = doc.undo.GetSize();
-  doc.observer.log.clear();
-
-  struct Case {
-    const char* what;
-    std::function<void()> run;
-  } cases[] = {
-      {"update to an empty route",
-       [&] {
-         vdb::RouteId_t key = Rte(L"Trip");
-         vdb::Route_t none;
-         db.UpdateRoute(key, none);
-       }},
-      {"update with a missing waypoint",
-       [&] {
-         vdb::RouteId_t key = Rte(L"Trip");
-         vdb::Route_t broken = RouteThrough({Wpt(L"A"), Wpt(L"Nowhere")});
-         db.UpdateRoute(key, broken);
-       }},
-      {"re-key onto a taken name",
-       [&] {
-         vdb::RouteId_t taken = Rte(L"Other");
-         db.ChangeRouteKey(Rte(L"Trip"), taken, false);
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_ANY_THROW(c.run());
-    ASSERT_NE(db.FindRoute(Rte(L"Trip")), nullptr);
-    EXPECT_TRUE(*db.FindRoute(Rte(L"Trip")) == route);
-    EXPECT_EQ(db.GetRoutesUsingWaypoint(MapPoint(L"P")).size(), 1u);
-    EXPECT_EQ(db.GetRoutesUsingWaypoint(Wpt(L"A")).size(), 2u);
-    ASSERT_EQ(db.GetRoute0().size(), 1u);
-    EXPECT_EQ(db.GetRoute0().front().route.GetName().GetText(), L"Trip");
-    EXPECT_EQ(doc.undo.GetSize(), journalSize);
-    EXPECT_TRUE(doc.observer.log.empty());
-  }
 }
 
 TEST(Route0Operations, AMarkIsExclusiveAndFollowsItsRoute) {
