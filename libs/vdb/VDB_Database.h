@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -306,8 +307,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
     ++m_tableVersion;
   }
   // The search index of the current tables; built on demand, and only kept
-  // while no change is under way.
-  const impl::DatabaseIndex_t* GetIndex() const;
+  // while no change is under way (null then). Queries may come from several
+  // drawing threads at once: the index is built and handed out under a lock.
+  std::shared_ptr<const impl::DatabaseIndex_t> GetIndex() const;
   bool IsRecording() const { return GetJournal() != nullptr; }
   // Adds or removes the route's links in the route reference index.
   void LinkRoute(const RouteId_t& key, const Route_t& route);
@@ -350,6 +352,7 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   unsigned m_maxWaypointNameLength;
   std::uint64_t m_tableVersion = 0;
   mutable std::shared_ptr<const impl::DatabaseIndex_t> m_index;
+  mutable std::mutex m_indexLock;
 };
 
 // Detaches an observer from the database's broadcaster for a scope and

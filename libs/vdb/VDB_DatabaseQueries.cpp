@@ -39,14 +39,15 @@ std::vector<const typename Table::value_type*> AllOf(const Table& table) {
 
 }  // namespace
 
-const impl::DatabaseIndex_t* Database_t::GetIndex() const {
+std::shared_ptr<const impl::DatabaseIndex_t> Database_t::GetIndex() const {
   // Between a change flag and the table change the tables are not yet what
   // the version says: an index built then would be stale.
   if (m_changeFlags != 0) return nullptr;
+  std::lock_guard<std::mutex> lock(m_indexLock);
   if (!m_index || m_index->GetVersion() != m_tableVersion || m_index->GetWaypointCount() != m_waypoints.size() ||
       m_index->GetRouteCount() != m_routes.size())
     m_index = std::make_shared<const impl::DatabaseIndex_t>(*this, m_tableVersion);
-  return m_index.get();
+  return m_index;
 }
 
 // The route tests shared by the box and the circle queries: a leg pair whose
@@ -85,7 +86,7 @@ static Database_t::RouteKeySet_t FindRoutes(const Database_t& database, const im
 
 Database_t::RouteKeySet_t Database_t::FindRoutesInBox(const geo::Box_t& box, const FilterIntf_t& filter) const {
   const auto always = [](const auto&...) { return true; };
-  return FindRoutes(*this, GetIndex(), box, filter, always, always, 848);
+  return FindRoutes(*this, GetIndex().get(), box, filter, always, always, 848);
 }
 
 Database_t::RouteKeySet_t Database_t::FindRoutesNear(const geo::Circle_t& circle, const FilterIntf_t& filter) const {
@@ -100,7 +101,7 @@ Database_t::RouteKeySet_t Database_t::FindRoutesNear(const geo::Circle_t& circle
   const auto pointTest = [&](const geo::Position_t& position) {
     return impl::WholeUnits(geo::GreatCircleDistance(centre, position)) < static_cast<double>(circle.radius);
   };
-  return FindRoutes(*this, GetIndex(), geo::Box_t(circle), filter, pairTest, pointTest, 924);
+  return FindRoutes(*this, GetIndex().get(), geo::Box_t(circle), filter, pairTest, pointTest, 924);
 }
 
 Database_t::TrackKeySet_t Database_t::FindTracksInBox(const geo::Box_t& box, const FilterIntf_t& filter) const {
@@ -149,7 +150,7 @@ Database_t::TrackKeySet_t Database_t::FindTracksNear(const geo::Circle_t& circle
 Database_t::WaypointKeySet_t Database_t::FindWaypointsInBox(const geo::Box_t& box, const FilterIntf_t& filter) const {
   WaypointKeySet_t found;
   if (box.IsEmpty()) return found;
-  const impl::DatabaseIndex_t* index = GetIndex();
+  const std::shared_ptr<const impl::DatabaseIndex_t> index = GetIndex();
   for (const auto* entry : index ? index->Waypoints(impl::Extent_t::Of(box)) : AllOf(m_waypoints))
     if (filter.AcceptWaypoint(entry->first) && BoxHolds(box, entry->second.position)) found.insert(entry->first);
   return found;
@@ -181,7 +182,7 @@ Database_t::WaypointKeySet_t Database_t::FindWaypointsNear(const geo::Circle_t& 
   WaypointKeySet_t found;
   const double outerRadius = impl::RadiusMetres(outer.radius);
   const double innerRadius = inner.IsSet() ? impl::RadiusMetres(inner.Get().radius) : 0.0;
-  const impl::DatabaseIndex_t* index = GetIndex();
+  const std::shared_ptr<const impl::DatabaseIndex_t> index = GetIndex();
   for (const auto* entry : index ? index->Waypoints(impl::NearExtent(outer)) : AllOf(m_waypoints)) {
     if (!filter.AcceptWaypoint(entry->first)) continue;
     const geo::Position_t& position = entry->second.position;

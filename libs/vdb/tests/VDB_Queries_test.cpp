@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VDB_TestSupport.h"
@@ -287,6 +288,21 @@ TEST(Index, GivesTheResultsOfTheFullWalk) {
   places.Settle();
   const Strings there = Names(places.db.FindWaypointsInBox(Box(-44.9, -45.1, -44.9, -45.1), kAll));
   EXPECT_EQ(there, (Strings{names[0]}));
+}
+
+// The drawing threads ask at the same time; the first question builds the
+// index, and all of them get the same answers.
+TEST(Index, QueriesFromSeveralThreadsAtOnce) {
+  Places_t places;
+  for (int i = 0; i < 200; ++i) places.Waypoint(L"W" + std::to_wstring(i), At(i * 0.01, i * 0.01));
+  places.Settle();
+  const geo::Box_t box = Box(1.005, 0.495, 1.005, 0.495);
+  std::vector<Strings> answers(4);
+  std::vector<std::thread> threads;
+  for (Strings& answer : answers)
+    threads.emplace_back([&places, &box, &answer] { answer = Names(places.db.FindWaypointsInBox(box, kAll)); });
+  for (std::thread& thread : threads) thread.join();
+  for (const Strings& answer : answers) EXPECT_EQ(answer.size(), 51u);
 }
 
 }  // namespace
