@@ -132,6 +132,19 @@ DocContext_t& ReadOptionalInt32(DocContext_t& context, glo::Optional_t<std::int3
   return ReadOptionalNumber(context, target);
 }
 
+DocContext_t& WriteOptionalUInt32(DocContext_t& context, const glo::Optional_t<std::uint32_t>& value) {
+  return WriteOptionalNumber(context, value);
+}
+DocContext_t& ReadOptionalUInt32(DocContext_t& context, glo::Optional_t<std::uint32_t>& target) {
+  return ReadOptionalNumber(context, target);
+}
+DocContext_t& WriteOptionalFloat(DocContext_t& context, const glo::Optional_t<float>& value) {
+  return WriteOptionalNumber(context, value);
+}
+DocContext_t& ReadOptionalFloat(DocContext_t& context, glo::Optional_t<float>& target) {
+  return ReadOptionalNumber(context, target);
+}
+
 DocContext_t& WriteOptionalText(DocContext_t& context, const glo::Optional_t<std::wstring>& value) {
   if (Absent(context, value.IsSet())) {
     if (Placeholders(context)) WriteText(std::wstring(), context);

@@ -48,6 +48,14 @@ DocContext_t& ReadOptionalByte(DocContext_t& context, glo::Optional_t<std::uint8
 DocContext_t& WriteOptionalInt32(DocContext_t& context, const glo::Optional_t<std::int32_t>& value);
 DocContext_t& ReadOptionalInt32(DocContext_t& context, glo::Optional_t<std::int32_t>& target);
 
+// A presence byte and a little-endian u32 (placeholder 0).
+DocContext_t& WriteOptionalUInt32(DocContext_t& context, const glo::Optional_t<std::uint32_t>& value);
+DocContext_t& ReadOptionalUInt32(DocContext_t& context, glo::Optional_t<std::uint32_t>& target);
+
+// A presence byte and an IEEE single (placeholder 0).
+DocContext_t& WriteOptionalFloat(DocContext_t& context, const glo::Optional_t<float>& value);
+DocContext_t& ReadOptionalFloat(DocContext_t& context, glo::Optional_t<float>& target);
+
 // A presence byte and a text (placeholder an empty text).
 DocContext_t& WriteOptionalText(DocContext_t& context, const glo::Optional_t<std::wstring>& value);
 DocContext_t& ReadOptionalText(DocContext_t& context, glo::Optional_t<std::wstring>& target);
