@@ -12,17 +12,13 @@ namespace {
 
 // The order in which a paste looks for entries, and in which a copy writes
 // them. The application's waypoint lists exist in the file versions only.
-constexpr std::initializer_list<std::uint16_t> kPasteOrder = {kClipboardFormatVersion, kCurrentFormatVersion,
-                                                               kVersion2FormatVersion};
-constexpr std::initializer_list<std::uint16_t> kWaypointsOrder = {kCurrentFormatVersion, kVersion2FormatVersion};
+constexpr std::initializer_list<std::uint16_t> kPasteOrder = {kFormatVersionClipboard, kFormatVersionCurrent,
+                                                               kFormatVersion2};
+constexpr std::initializer_list<std::uint16_t> kWaypointsOrder = {kFormatVersionCurrent, kFormatVersion2};
 
-// The start of every document stream: the magic "VdRc" as one little-endian
-// number, the data version, then the record of type 'D' (a u32 payload
-// length, the type byte) whose payload begins with the format version.
-constexpr std::uint32_t kStreamMagic = 0x63526456;
-constexpr std::uint8_t kFormatVersionRecord = 'D';
-constexpr std::uint16_t kOldestDataVersion = 100;
-constexpr std::uint16_t kNewestDataVersion = 102;
+// The data versions a document stream reader knows.
+constexpr std::uint16_t kOldestDataVersion = kDataVersionVdt;
+constexpr std::uint16_t kNewestDataVersion = kDataVersionCurrent;
 
 unsigned FormatOf(ClipboardIntf_t& clipboard, std::uint16_t formatVersion, const wchar_t* kind) {
   return clipboard.RegisterFormat(GetClipboardFormatName(formatVersion, kind));
@@ -113,11 +109,11 @@ bool ClipboardHasWaypoints(ClipboardIntf_t& clipboard) {
 }
 bool ClipboardHasData(ClipboardIntf_t& clipboard) {
   return HasAny(clipboard, kClipboardKindTrack,
-                {kCurrentFormatVersion, kClipboardFormatVersion, kVersion2FormatVersion});
+                {kFormatVersionCurrent, kFormatVersionClipboard, kFormatVersion2});
 }
 bool ClipboardHasDatabase(ClipboardIntf_t& clipboard) {
   return HasAny(clipboard, kClipboardKindDatabase,
-                {kCurrentFormatVersion, kClipboardFormatVersion, kVersion2FormatVersion});
+                {kFormatVersionCurrent, kFormatVersionClipboard, kFormatVersion2});
 }
 
 void CopyDatabase(ClipboardIntf_t& clipboard, const ClipboardStreamIntf_t& stream, const Database_t& database) {
@@ -168,13 +164,15 @@ std::string CheckedClipboardStream(const win::ClipBlock_t& block, std::uint16_t 
   std::uint16_t dataVersion = 0, formatVersion = 0;
   std::uint8_t recordType = 0;
   in >> magic >> dataVersion >> recordLength >> recordType >> formatVersion;
-  if (!in.good() || magic != kStreamMagic)
+  if (!in.good() || magic != doc::Info_t::kMagic)
     throw BadClipboardData_t(__FILE__, __LINE__, "Not a document stream.");
   if (dataVersion < kOldestDataVersion || dataVersion > kNewestDataVersion)
     throw BadClipboardData_t(__FILE__, __LINE__, "Unknown data version " + std::to_string(dataVersion) + ".");
-  // The record's length counts from its type byte's end; it must hold the
-  // format version and fit in what follows.
-  if (recordType != kFormatVersionRecord || recordLength < sizeof formatVersion ||
+  // The start of every document stream: the magic, the data version, then
+  // the record of type 'D' (a u32 payload length, the type byte) whose
+  // payload is the format version. The length must hold the format version
+  // and fit in what follows.
+  if (recordType != doc::Info_t::kDataVersionRecord || recordLength < sizeof formatVersion ||
       recordLength - sizeof formatVersion > static_cast<std::uint64_t>(in.Remaining()))
     throw BadClipboardData_t(__FILE__, __LINE__, "No format version record.");
   if (formatVersion != expectedFormatVersion)

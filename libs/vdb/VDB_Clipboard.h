@@ -24,18 +24,13 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
+#include "vdb/VDB_DocInfo.h"
 #include "win/WIN_ClipData.h"
 
 namespace vdb {
 
 class Database_t;
 class Track_t;
-
-// The format versions of the clipboard entries, newest first: the
-// clipboard's own version, the current file version and version 2.
-inline constexpr std::uint16_t kClipboardFormatVersion = 125;
-inline constexpr std::uint16_t kCurrentFormatVersion = 109;
-inline constexpr std::uint16_t kVersion2FormatVersion = 108;
 
 inline constexpr const wchar_t* kClipboardKindWaypoints = L"Waypoints";
 inline constexpr const wchar_t* kClipboardKindTrack = L"Track";
@@ -107,8 +102,13 @@ bool ClipboardHasData(ClipboardIntf_t& clipboard);
 // A "Database" entry of version 109, 125 or 108 is offered.
 bool ClipboardHasDatabase(ClipboardIntf_t& clipboard);
 
+// The document stream of this program (VDB_DocStream.h) under the
+// program's own headers of versions 125, 109 and 108. Reading a database
+// needs a fresh one; a malformed stream raises BadStream_t.
+const ClipboardStreamIntf_t& GetDocClipboardStream();
+
 // The three "Database" (or "Track") entries, versions 125, 109 and 108 in
-// this order.
+// this order. Without a stream argument, the document stream.
 void CopyDatabase(ClipboardIntf_t& clipboard, const ClipboardStreamIntf_t& stream, const Database_t& database);
 void CopyTrack(ClipboardIntf_t& clipboard, const ClipboardStreamIntf_t& stream, const Track_t& track);
 // Reads the newest entry offered (125, 109, 108), after checking it; true
@@ -119,6 +119,10 @@ void CopyTrack(ClipboardIntf_t& clipboard, const ClipboardStreamIntf_t& stream, 
 // only when the read succeeded.
 bool PasteDatabase(ClipboardIntf_t& clipboard, const ClipboardStreamIntf_t& stream, Database_t& database);
 bool PasteTrack(ClipboardIntf_t& clipboard, const ClipboardStreamIntf_t& stream, Track_t& track);
+void CopyDatabase(ClipboardIntf_t& clipboard, const Database_t& database);
+void CopyTrack(ClipboardIntf_t& clipboard, const Track_t& track);
+bool PasteDatabase(ClipboardIntf_t& clipboard, Database_t& database);
+bool PasteTrack(ClipboardIntf_t& clipboard, Track_t& track);
 
 // The waypoint list is written and read by the application; these put its
 // streams on the clipboard as the "Waypoints" entries of versions 109 and

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "gdi/GDI_ImageCodec.h"
+#include "vdb/VDB_DocOverlay.h"
 #include "vdb/VDB_OverlayFiles.h"
 #include "win/WIN_FileSearch.h"
 #include "win/WIN_Path.h"
@@ -150,14 +151,7 @@ KmlOverlayData_t::KmlOverlayData_t(const std::vector<KmlGroundOverlay_t>& overla
   UpdatePercent(0);
 }
 
-void KmlOverlayData_t::UpdatePercent(std::uint32_t done) {
-  if (done >= kmlImageCount) {
-    percentDone = 100;
-    return;
-  }
-  const auto share = static_cast<float>(static_cast<double>(done) / kmlImageCount * 100.0);
-  percentDone = share > 0 && share < 1 ? 1 : static_cast<std::uint32_t>(share);
-}
+void KmlOverlayData_t::UpdatePercent(std::uint32_t done) { percentDone = PercentPrepared(done, kmlImageCount); }
 
 void KmlOverlayData_t::InsertGroundOverlay(std::uint32_t index, const KmlGroundOverlay_t& overlay) {
   const bool inserted = groundOverlays.emplace(index, overlay).second;

@@ -19,11 +19,9 @@
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_Time.h"
 #include "vdb/VDB_DocContext.h"
+#include "vdb/VDB_DocInfo.h"
 
 namespace vdb {
-
-// Overlay records exist in document streams from this format version on.
-inline constexpr std::uint16_t kFormatVersionKmlOverlays = 120;
 
 // An overlay's image cannot be located.
 class InvalidOverlay_t : public glo::Exception_t {

@@ -194,7 +194,7 @@ void ReadRasterMetadata(DocContext_t& context, KmlOverlayData_t::JnxMetadata_t& 
 
 void KmlGroundOverlay_t::Write(DocContext_t& context) const {
   const std::uint16_t version = context.GetFormatVersion();
-  if (version < kFormatVersionKmlOverlays) return;
+  if (version < kFormatVersionOverlays) return;
   bin::ostream& out = context.GetOutput();
   WriteText(sourcePath, context);
   WriteText(imagePath, context);
@@ -221,7 +221,7 @@ void KmlGroundOverlay_t::Write(DocContext_t& context) const {
 void KmlGroundOverlay_t::Read(DocContext_t& context) {
   const std::uint16_t version = context.GetFormatVersion();
   bin::istream& in = context.GetInput();
-  if (version < kFormatVersionKmlOverlays || !in.good()) return;
+  if (version < kFormatVersionOverlays || !in.good()) return;
   KmlGroundOverlay_t fresh;
   ReadText(fresh.sourcePath, context);
   ReadText(fresh.imagePath, context);
@@ -255,7 +255,7 @@ void KmlGroundOverlay_t::Read(DocContext_t& context) {
 
 void KmlOverlayData_t::Write(DocContext_t& context) const {
   const std::uint16_t version = context.GetFormatVersion();
-  if (version < kFormatVersionKmlOverlays) return;
+  if (version < kFormatVersionOverlays) return;
   bin::ostream& out = context.GetOutput();
   if (version >= kVersionRasterMetadata) WriteOptionalPart(context, jnxMetadata, WriteRasterMetadata);
   if (version >= kVersionImageInfo && version <= kVersionTime)
@@ -269,7 +269,7 @@ void KmlOverlayData_t::Write(DocContext_t& context) const {
 void KmlOverlayData_t::Read(DocContext_t& context) {
   const std::uint16_t version = context.GetFormatVersion();
   bin::istream& in = context.GetInput();
-  if (version < kFormatVersionKmlOverlays || !in.good()) return;
+  if (version < kFormatVersionOverlays || !in.good()) return;
   KmlOverlayData_t fresh;
   if (version >= kVersionRasterMetadata) ReadOptionalPart(context, fresh.jnxMetadata, ReadRasterMetadata);
   if (version >= kVersionImageInfo && version <= kVersionTime) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "VDB_TestSupport.h"
 #include "vdb/VDB_Clipboard.h"
+#include "vdb/VDB_DocErrors.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Track.h"
 #include "win/WIN_ClipData.h"
@@ -192,6 +194,86 @@ TEST_F(Clipboard, ForeignBytesAreRefusedBeforeReading) {
   // The good stream passes, data version 100 included.
   EXPECT_EQ(vdb::CheckedClipboardStream(Block(good), 125), good);
   EXPECT_EQ(vdb::CheckedClipboardStream(Block(Header(108, 100)), 108), Header(108, 100));
+}
+
+// The program's own document stream.
+class DocClipboard : public ::testing::Test {
+ protected:
+  DocClipboard() {
+    db.InsertWaypoint(Wpt(L"Camp"), WptValue(L"tent"));
+    track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(100, 200)));
+    track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(300, 400)));
+    vdb::Track_t copy = track;
+    db.InsertTrack(Trk(L"Walk"), copy);
+    vdb::KmlGroundOverlay_t ground;
+    ground.imagePath = L"KmlOverlays/Alps/t1.png";
+    ground.relativeImagePath = true;
+    db.InsertKmlOverlay(Kovl(L"Alps"), vdb::KmlOverlayData_t({ground}, {}));
+    db.EndTransaction();
+  }
+  // The clipboard with only the entries of these versions of the kind.
+  vdb::MemoryClipboard_t Only(const wchar_t* kind, std::initializer_list<std::uint16_t> versions) {
+    vdb::MemoryClipboard_t only;
+    for (std::uint16_t version : versions) {
+      const unsigned format = clipboard.RegisterFormat(vdb::GetClipboardFormatName(version, kind));
+      only.SetData(only.RegisterFormat(vdb::GetClipboardFormatName(version, kind)), clipboard.GetData(format).Get());
+    }
+    return only;
+  }
+
+  vdb::MemoryClipboard_t clipboard;
+  vdb::Database_t db = MakeDatabase();
+  vdb::Track_t track;
+};
+
+TEST_F(DocClipboard, DatabaseEntriesAreCompleteStreams) {
+  vdb::CopyDatabase(clipboard, db);
+  for (std::uint16_t version : {125, 109, 108}) {
+    SCOPED_TRACE(version);
+    const std::string stream =
+        win::IClipBinary_t(clipboard.GetData(vdb::GetDatabaseFormat(clipboard, version))).Get();
+    // The header of that version: "VdRc", data version 102, 'D' with the version.
+    EXPECT_EQ(stream.substr(0, 13), Header(version));
+  }
+  // The newest entry carries the overlay; version 108 alone cannot.
+  vdb::Database_t pasted = MakeDatabase();
+  ASSERT_TRUE(vdb::PasteDatabase(clipboard, pasted));
+  EXPECT_EQ(pasted.GetWaypoints().size(), 1u);
+  EXPECT_EQ(pasted.FindWaypoint(Wpt(L"Camp"))->comment, L"tent");
+  EXPECT_EQ(pasted.FindTrack(Trk(L"Walk"))->GetPointCount(), 2u);
+  ASSERT_NE(pasted.FindKmlOverlay(Kovl(L"Alps")), nullptr);
+  EXPECT_EQ(*pasted.FindKmlOverlay(Kovl(L"Alps")), *db.FindKmlOverlay(Kovl(L"Alps")));
+
+  vdb::MemoryClipboard_t older = Only(L"Database", {108, 125});
+  vdb::Database_t fromOlder = MakeDatabase();
+  ASSERT_TRUE(vdb::PasteDatabase(older, fromOlder));
+  EXPECT_NE(fromOlder.FindKmlOverlay(Kovl(L"Alps")), nullptr);  // 125 read, not 108
+  vdb::MemoryClipboard_t only108 = Only(L"Database", {108});
+  vdb::Database_t from108 = MakeDatabase();
+  ASSERT_TRUE(vdb::PasteDatabase(only108, from108));
+  EXPECT_EQ(from108.FindKmlOverlay(Kovl(L"Alps")), nullptr);
+  EXPECT_TRUE(from108.HasWaypoint(Wpt(L"Camp")));
+}
+
+TEST_F(DocClipboard, TrackEntries) {
+  vdb::CopyTrack(clipboard, track);
+  EXPECT_EQ(clipboard.GetFormatNames(),
+            (Names_t{L"KORVEX VDB125 Track", L"KORVEX VDB109 Track", L"KORVEX VDB108 Track"}));
+  // An older copy of the program offered version 108 only.
+  vdb::MemoryClipboard_t only108 = Only(L"Track", {108});
+  vdb::Track_t pasted;
+  ASSERT_TRUE(vdb::PasteTrack(only108, pasted));
+  EXPECT_EQ(pasted.GetPointCount(), 2u);
+  EXPECT_EQ(pasted.BeginPoints()->position, geo::Position_t(100, 200));
+
+  // A stream cut inside the track body fails and leaves the track alone.
+  std::string stream = win::IClipBinary_t(clipboard.GetData(vdb::GetTrackFormat(clipboard, 125))).Get();
+  stream.resize(stream.size() - 3);
+  vdb::MemoryClipboard_t cut;
+  cut.SetData(vdb::GetTrackFormat(cut, 125), Block(stream));
+  vdb::Track_t target = track;
+  EXPECT_THROW(vdb::PasteTrack(cut, target), vdb::BadStream_t);
+  EXPECT_EQ(target.GetPointCount(), 2u);
 }
 
 }  // namespace
