@@ -1,4 +1,5 @@
 #include "afx/AFX_Dialog.h"
+#include "afx/AFX_WindowSystem.h"
 
 #include <wx/toplevel.h>
 
@@ -49,7 +50,7 @@ void NoRegDialog_t::OnInit(wxInitDialogEvent& event) {
 }
 
 void NoRegDialog_t::OnInitDialog() {
-  auto* main = static_cast<wxWindow*>(win::GetMainWindow());
+  wxWindow* main = GetLiveMainWindow();
   if (main != nullptr && IsDialogResizable()) {
     if (auto* frame = dynamic_cast<wxTopLevelWindow*>(main)) SetIcons(frame->GetIcons());
   }

@@ -1,5 +1,7 @@
 #include "afx/AFX_LanguageDll.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -57,11 +59,20 @@ std::wstring WithoutExtension(const std::wstring& path) {
 
 void ShowError(const std::wstring& text) { win::ShowMessageBox(text, win::kMbOk | win::kMbIconError); }
 
+const wchar_t* const kInitializationError =
+    L"There was an error initializing this Korvex application.\nPlease contact Customer Support for assistance.";
+
+// Whether the folder holds an entry of that name (a dangling link counts).
+bool NamesAFile(const std::wstring& path) {
+  struct stat info {};
+  return lstat(glo::ToUtf8(path).c_str(), &info) == 0;
+}
+
 }  // namespace
 
 LanguageEnvironment_t GetLanguageEnvironment() {
   LanguageEnvironment_t e;
-  e.programPath = win::GetModuleFilePath(nullptr);
+  e.programPath = win::GetModuleFilePath(win::GetProgramModule());
   e.userUiLanguage = win::LcidFromPosixLocale(EnvironmentLanguage()) & 0xFFFF;
   e.systemUiLanguage = win::LcidFromPosixLocale(SystemLanguage()) & 0xFFFF;
   return e;
@@ -96,9 +107,7 @@ bool LoadLanguageDll(win::ModuleHandle_t* loaded) {
   try {
     return LoadLanguageDll(loaded, GetLanguageEnvironment());
   } catch (...) {
-    ShowError(
-        L"There was an error initializing this Korvex application.\nPlease contact Customer Support for "
-        L"assistance.");
+    ShowError(kInitializationError);
     return false;
   }
 }
@@ -111,7 +120,12 @@ bool LoadLanguageDll(win::ModuleHandle_t* loaded, const LanguageEnvironment_t& e
         pack = win::LoadLanguagePack(path);
         break;
       } catch (const win::FileError_t&) {
-        // not there or not a pack: the next language
+        // No pack of this language: the next one. A pack that is there but
+        // cannot be read (damaged, unreadable, a link to a file that is
+        // gone) is a broken installation, which start-up reports.
+        if (!NamesAFile(path)) continue;
+        ShowError(kInitializationError);
+        return false;
       }
     }
     if (loaded != nullptr) *loaded = pack;
@@ -119,9 +133,7 @@ bool LoadLanguageDll(win::ModuleHandle_t* loaded, const LanguageEnvironment_t& e
     ShowError(L"Incorrect language dll file.  Please reinstall " + win::GetAppMetaData().GetProductName() + L".");
     return false;
   } catch (...) {
-    ShowError(
-        L"There was an error initializing this Korvex application.\nPlease contact Customer Support for "
-        L"assistance.");
+    ShowError(kInitializationError);
     return false;
   }
 }

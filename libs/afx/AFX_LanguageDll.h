@@ -29,7 +29,10 @@ std::vector<std::wstring> GetLanguagePackCandidates(const LanguageEnvironment_t&
 // none does) and stores it in *loaded (null for none). A pack of another
 // version is refused: "Incorrect language dll file.  Please reinstall
 // <product>." in an error message box, and false. The program does not start
-// on false.
+// on false. A candidate that is there but cannot be read (a damaged pack, a
+// link to a pack that is gone) shows "There was an error initializing this
+// Korvex application.\nPlease contact Customer Support for assistance." and
+// answers false too; with no pack at all the compiled-in English serves.
 bool LoadLanguageDll(win::ModuleHandle_t* loaded);
 bool LoadLanguageDll(win::ModuleHandle_t* loaded, const LanguageEnvironment_t& environment);
 

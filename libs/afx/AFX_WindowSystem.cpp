@@ -61,7 +61,18 @@ long StyleOf(unsigned style) {
 
 }  // namespace
 
+wxWindow* GetLiveMainWindow() {
+  void* main = win::GetMainWindow();
+  if (main == nullptr) return nullptr;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (w == main) return w->IsBeingDeleted() ? nullptr : w;
+  }
+  return nullptr;
+}
+
 int ShowWxMessageBox(void* owner, const std::wstring& text, const std::wstring& caption, unsigned style) {
+  // The owner is the registered main window; it may be gone by now.
+  if (owner != nullptr && owner == win::GetMainWindow()) owner = GetLiveMainWindow();
   // The generic dialog is a wxDialog with ordinary buttons, so it runs in a
   // modal loop that keeps serving worker calls, and tests can answer it.
   wxGenericMessageDialog dialog(static_cast<wxWindow*>(owner), wxString(text), wxString(caption),

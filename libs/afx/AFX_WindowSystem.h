@@ -7,11 +7,18 @@
 
 #include <string>
 
+class wxWindow;
+
 namespace afx {
 
 void InitWindowSystem();
 // Detaches the queue source and restores the default message box routing.
 void ShutdownWindowSystem();
+
+// The registered main window (win::SetMainWindow) while it is a live top-level
+// window, else null: the registration outlives the frame, and a box or dialog
+// must never be owned by a window that is gone.
+wxWindow* GetLiveMainWindow();
 
 // The message box that win::ShowMessageBox routes to: Win32 style bits in,
 // Win32 button numbers out (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7).

@@ -20,7 +20,13 @@ class FatalDialogIntf_t {
 class FatalDialog_t : public FatalDialogIntf_t {
  public:
   FatalDialog_t() = default;
-  explicit FatalDialog_t(const glo::Exception_t& e);
+  // The exception's own source file and line, message and detail.
+  explicit FatalDialog_t(const glo::Exception_t& e, const std::wstring& extra = {});
+  // The catch site's source file and line with the exception's message and
+  // detail (a fault, for example), or with the what() text of a standard
+  // exception.
+  FatalDialog_t(const char* sourceFile, unsigned line, const glo::Exception_t& e, const std::wstring& extra = {});
+  FatalDialog_t(const char* sourceFile, unsigned line, const std::exception& e, const std::wstring& extra = {});
   void Report(const std::string& sourceFile, unsigned line, const std::wstring& message, const std::string& detail,
               const std::wstring& extra) override;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,4 +106,39 @@ TEST_F(LanguageDll, APackOfAnotherVersionIsRefusedWithTheReinstallMessage) {
   EXPECT_EQ(g_boxes[0].first,
             L"Incorrect language dll file.  Please reinstall " + win::GetAppMetaData().GetProductName() + L".");
   EXPECT_EQ(g_boxes[0].second, win::kMbIconError);
+}
+
+TEST_F(LanguageDll, APackThatIsThereButCannotBeReadStopsWithTheInitializationError) {
+  const std::wstring expected =
+      L"There was an error initializing this Korvex application.\nPlease contact Customer Support for assistance.";
+  struct Case_t {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case_t cases[] = {
+      {"damaged bytes", [](const std::filesystem::path& p) { std::ofstream(p) << "PK\x03\x04 not a zip"; }},
+      {"link to a pack that is gone",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.string() + ".gone", p); }},
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxes.clear();
+    const std::filesystem::path pack = m_folder / "vardentisDEU.dll";
+    std::filesystem::remove_all(pack);
+    c.make(pack);
+    Place("LOC");
+    win::ModuleHandle_t loaded;
+    EXPECT_FALSE(afx::LoadLanguageDll(&loaded, m_environment));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].first, expected);
+    EXPECT_EQ(g_boxes[0].second, win::kMbIconError);
+    std::filesystem::remove(m_folder / "vardentisLOC.dll");
+  }
+}
+
+TEST_F(LanguageDll, ThisProcessesEnvironmentNamesTheProgramFile) {
+  const afx::LanguageEnvironment_t e = afx::GetLanguageEnvironment();
+  EXPECT_FALSE(e.programPath.empty());
+  EXPECT_EQ(e.programPath.front(), L'/');
 }

@@ -70,3 +70,22 @@ TEST(Reporter, CurrentExceptionOfAnyKind) {
 }
 
 }  // namespace
+
+TEST(Reporter, FatalDialogFormsTakeTheCatchSiteAndTheExtraText) {
+  err::RecordingReporter_t recorder;
+  err::FatalDialog_t{"/src/pcapps/vardentis/VD_Application.cpp", 77, glo::Exception_t("Deep", 3, L"m", "d"),
+                     L"extra"};
+  err::FatalDialog_t{"VD_Application.cpp", 78, std::length_error("too long")};
+  err::FatalDialog_t{glo::Exception_t("Own", 5, L"own"), L"more"};
+  auto reports = recorder.GetReports();
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].sourceFile, "VD_Application");
+  EXPECT_EQ(reports[0].line, 77u);
+  EXPECT_EQ(reports[0].message, L"m");
+  EXPECT_EQ(reports[0].detail, "d");
+  EXPECT_EQ(reports[0].extra, L"extra");
+  EXPECT_EQ(reports[1].line, 78u);
+  EXPECT_EQ(reports[1].message, L"too long");
+  EXPECT_EQ(reports[2].sourceFile, "Own");
+  EXPECT_EQ(reports[2].extra, L"more");
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The main frame, as far as start-up needs it: the menus with the product,
+// scale and detail submenus, the view toolbar with its three lists, and the
+// map view with a blank map window. The frame's own commands, the form view
+// and the docking toolbars come with the main frame's issue.
+
+#include <wx/frame.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "standin/MAP_Window.h"
+#include "standin/TDB_Products.h"
+
+class wxChoice;
+class wxMenu;
+
+namespace vd {
+
+class Document_t;
+
+// The map view pane: holds the map window.
+class MapView_t : public wxPanel {
+ public:
+  explicit MapView_t(wxWindow* parent);
+  map::Window_t& GetMapWindow() { return *m_mapWindow; }
+
+ private:
+  map::Window_t* m_mapWindow;
+};
+
+// The view toolbar's lists: product, map scale and map detail.
+class ToolBarView_t {
+ public:
+  explicit ToolBarView_t(wxFrame& frame);
+  void FillProductList(const tdb::ProductDir_t& directory, const tdb::Product_t& current);
+  void FillScaleList(int zoomLevel);
+  void FillDetailList();
+
+  wxChoice& GetProductList() { return *m_products; }
+  wxChoice& GetScaleList() { return *m_scales; }
+  wxChoice& GetDetailList() { return *m_details; }
+
+ private:
+  wxChoice* m_products;
+  wxChoice* m_scales;
+  wxChoice* m_details;
+  std::vector<tdb::ProductId_t> m_productIds;
+};
+
+class MainFrame_t : public wxFrame {
+ public:
+  // Menu texts of the three submenus of View.
+  static constexpr const wchar_t* kProductMenu = L"Switch to &Product";
+  static constexpr const wchar_t* kScaleMenu = L"Change Map Sca&le";
+  static constexpr const wchar_t* kDetailMenu = L"Map Detail";
+  // Command ids of the built items are taken downwards from here (the
+  // window system takes command ids below 0x7FFF only).
+  static constexpr int kLastMenuId = 0x6FFF;
+
+  // The window's name is the main window class name.
+  MainFrame_t(Document_t& document, const std::wstring& className);
+  ~MainFrame_t() override;
+
+  MapView_t& GetMapView();
+  map::Window_t& GetMapWindow() { return GetMapView().GetMapWindow(); }
+  ToolBarView_t& GetToolBarView() { return *m_toolBarView; }
+
+  // "<document title> - <product name>".
+  void UpdateTitle();
+  void BuildProductMenu(const tdb::ProductDir_t& directory);
+  void BuildScaleMenu();
+  void BuildDetailMenu();
+  void DockToolBars();
+  void RecalcLayout();
+
+  wxMenu& GetProductMenu() { return *m_productMenu; }
+  wxMenu& GetScaleMenu() { return *m_scaleMenu; }
+  wxMenu& GetDetailMenu() { return *m_detailMenu; }
+  // The product of a product menu command.
+  const std::map<int, tdb::ProductId_t>& GetProductCommands() const { return m_productCommands; }
+
+ private:
+  Document_t& m_document;
+  MapView_t* m_mapView = nullptr;
+  std::unique_ptr<ToolBarView_t> m_toolBarView;
+  wxMenu* m_productMenu = nullptr;
+  wxMenu* m_scaleMenu = nullptr;
+  wxMenu* m_detailMenu = nullptr;
+  std::map<int, tdb::ProductId_t> m_productCommands;
+  int m_firstScaleId = 0;
+};
+
+// The detail names, "Lowest" (-3) to "Highest" (3).
+std::vector<std::wstring> GetDetailNames();
+
+}  // namespace vd

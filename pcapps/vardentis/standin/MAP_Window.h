@@ -1,0 +1,36 @@
+#pragma once
+// The map window, as far as start-up needs it.
+//
+// Stand-in until the map display lands: a blank pane that remembers the
+// product it shows and a zoom level; it draws no map.
+
+#include <wx/panel.h>
+
+#include <string>
+#include <vector>
+
+#include "standin/TDB_Products.h"
+
+namespace map {
+
+class Window_t : public wxPanel {
+ public:
+  explicit Window_t(wxWindow* parent);
+
+  // Shows a product: records it as the most recently used product.
+  void SetProduct(const tdb::Product_t& product, const std::wstring& mediaPrompt, const std::wstring& text);
+  const tdb::Product_t& GetProductSelection() const { return m_product; }
+
+  int GetZoomLevel() const { return m_zoomLevel; }
+  // The names of the zoom levels, level 0 first.
+  static const std::vector<std::wstring>& GetScaleNames();
+
+  // The idle hook: nothing rests under the cursor to highlight yet.
+  bool OnIdle() { return false; }
+
+ private:
+  tdb::Product_t m_product;
+  int m_zoomLevel;
+};
+
+}  // namespace map
