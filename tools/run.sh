@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the programs and starts Vardentis.
+# Arguments are passed to the program (a document to open, /Slave, /Debug).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "${VD_JOBS:-$(nproc)}"
+# A build made here is a developer's build: the program refuses to start as a
+# "Release" unless the official build account made it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVD_BUILD_TYPE="${VD_BUILD_TYPE:-Internal}" >/dev/null
+cmake --build build -j "${VD_JOBS:-$(nproc)}" --target vardentis
 prog=build/pcapps/vardentis/vardentis
-if [ ! -x "$prog" ]; then
-  echo "Vardentis cannot be started yet: the program's start-up is not built. The libraries and their tests are."
-  exit 0
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Vardentis needs a graphical display (X11 or Wayland); none was found (DISPLAY is not set)."
+  echo "Vardentis is built ($prog) but cannot start here: it needs a graphical display (X11 or Wayland)," >&2
+  echo "and none was found (DISPLAY and WAYLAND_DISPLAY are not set). Run tools/run.sh from a desktop session." >&2
   exit 1
 fi
 exec "$prog" "$@"

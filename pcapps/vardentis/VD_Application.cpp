@@ -35,7 +35,6 @@ namespace {
 
 std::atomic<Application_t*> g_application{nullptr};
 
-constexpr int kSplashImage = 111;
 constexpr unsigned kRecentFileCount = 10;
 constexpr rlim_t kMaxOpenStreams = 2048;
 constexpr unsigned kErrorClassAlreadyExists = 1410;
@@ -265,7 +264,10 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& params) {
   // Drawing needs no start here: the renderers start on first use.
   Step("StartDrawing");
   Step("LoadLanguageDll");
-  if (!afx::LoadLanguageDll(&m_languageModule)) {
+  const bool loaded = m_environment.language.IsSet()
+                          ? afx::LoadLanguageDll(&m_languageModule, m_environment.language.Get())
+                          : afx::LoadLanguageDll(&m_languageModule);
+  if (!loaded) {
     m_failed = true;
     return false;
   }
@@ -321,7 +323,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
     Registry_t& settings = Registry_t::Instance();
     const int display = settings.FrameRect().IsSet() ? DisplayOf(settings.FrameRect().Get()) : -1;
     try {
-      splash = std::make_unique<tdb::SplashWindow_t>(kSplashImage, L"PNG", display);
+      splash = std::make_unique<tdb::SplashWindow_t>(m_environment.splashImage, L"PNG", display);
     } catch (const gdi::ImageLoadFailed_t&) {
       win::ShowMessageBox(FormatText(9438, {ProductName()}), win::kMbIconWarning);
       m_startupAborted = true;
@@ -425,7 +427,12 @@ bool Application_t::ProcessShellCommand() {
   auto* frame = new MainFrame_t(m_document, Meta().GetClassNameGuid());
   m_frame = frame;
   frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& e) {
-    if (e.GetEventObject() == frame && m_frame == frame) m_frame = nullptr;
+    // The main window going away ends the main loop, as the quit message
+    // does; a frame dropped by a failed start-up was let go before.
+    if (e.GetEventObject() == frame && m_frame == frame) {
+      m_frame = nullptr;
+      if (wxTheApp != nullptr) wxTheApp->ExitMainLoop();
+    }
     e.Skip();
   });
   if (m_commandLine.GetShellCommand() == ShellCommandLine_t::kFileOpen) {

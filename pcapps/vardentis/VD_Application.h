@@ -11,6 +11,7 @@
 
 #include "VD_CommandLineInfo.h"
 #include "VD_Document.h"
+#include "afx/AFX_LanguageDll.h"
 #include "glo/GLO_Optional.h"
 #include "standin/TDB_Products.h"
 #include "win/WIN_ResourceModule.h"
@@ -37,6 +38,9 @@ class Application_t {
   // ones, tests give their own.
   struct Environment_t {
     const win::AppMetaData_t* metaData = nullptr;  // null: the program's own
+    // Where the language pack is looked for; empty: this process's.
+    glo::Optional_t<afx::LanguageEnvironment_t> language;
+    int splashImage = 111;  // the PNG resource of the splash window
   };
 
   Application_t();

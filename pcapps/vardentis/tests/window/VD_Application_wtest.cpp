@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AFX_WindowHarness.h"
+#include "VD_Application.h"
+#include "VD_MainFrame.h"
+#include "WIN_TestSupport.h"
+#include "afx/AFX_WindowSystem.h"
+#include "err/ERR_FallbackDialog.h"
+#include "fil/FIL_FileError.h"
+#include "glo/GLO_StringConv.h"
+#include "standin/MAP_TileQueue.h"
+#include "standin/WLX_InstallWebLinkFile.h"
+#include "support/TestEnv.h"
+#include "vdres/CustomResources_app.h"
+#include "vdres/Strings.h"
+#include "win/WIN_AppMetaData.h"
+#include "win/WIN_CustomResource.h"
+#include "win/WIN_DebugServer.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegValue.h"
+
+namespace {
+
+struct Box_t {
+  std::wstring text;
+  unsigned style;
+};
+std::vector<Box_t> g_boxes;
+
+int RecordBox(void*, const std::wstring& text, const std::wstring&, unsigned style) {
+  g_boxes.push_back({text, style});
+  return win::kIdOk;
+}
+
+// A picture resource that does not decode, for the splash failure.
+const std::uint8_t kBrokenPng[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+constexpr int kBrokenSplash = 9111;
+const win::CustomResourceEntry_t kBrokenEntries[] = {{kBrokenSplash, L"PNG", kBrokenPng, sizeof kBrokenPng}};
+
+const std::vector<std::string> kStartSteps = {
+    "StartDrawing",     "LoadLanguageDll",   "InstallSeTranslator",       "InstallErrorDialog",
+    "RaiseOpenFileLimit", "CheckBuild",      "InitCommonControls",        "OleInitialize",
+    "CheckToolBarLayout", "RegisterWindowClass", "SetRegistryKey",        "LoadStdProfileSettings",
+    "SplashWindow",     "ShowCommand",       "DocumentTemplate",          "AllowNoProducts",
+    "CurrentProduct",   "DeleteDownloadedInstaller", "ParseCommandLine",  "ProcessShellCommand",
+    "DebugLog",         "StartTileQueue",    "MapWindow",                 "SetMainWindow",
+    "SetProduct",       "MiniMap",           "ToolBarsAndMenus",          "DragAcceptFiles",
+    "Focus",            "FormView",          "RichEdit",                  "CloseSplash",
+    "MapUpdateNotice",  "Started"};
+const std::vector<std::string> kExitSteps = {"UnregisterWindowClass", "ShutdownTileQueue", "ReleaseSharedResources",
+                                             "SaveStdProfileSettings"};
+
+std::vector<std::string> Until(const std::vector<std::string>& steps, const std::string& last) {
+  std::vector<std::string> head;
+  for (const std::string& s : steps) {
+    head.push_back(s);
+    if (s == last) break;
+  }
+  return head;
+}
+
+int CountMainFrames() {
+  int count = 0;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (dynamic_cast<vd::MainFrame_t*>(w) != nullptr && !w->IsBeingDeleted()) ++count;
+  }
+  return count;
+}
+
+// The top-level X window with this title, mapped and viewable; 0 when none.
+Window FindViewableWindow(Display* display, const std::string& title) {
+  Window root, parent;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+      XWindowAttributes attributes;
+      if (title == name && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable) {
+        found = children[i];
+      }
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The window's pixels as the X server shows them.
+wxImage Screenshot(Display* display, Window window) {
+  XWindowAttributes a;
+  XGetWindowAttributes(display, window, &a);
+  XImage* x = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (x == nullptr) return {};
+  wxImage image(a.width, a.height);
+  for (int y = 0; y < a.height; ++y) {
+    for (int xx = 0; xx < a.width; ++xx) {
+      const unsigned long p = XGetPixel(x, xx, y);
+      image.SetRGB(xx, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  }
+  XDestroyImage(x);
+  return image;
+}
+
+class Startup : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    win::RegisterCustomResources(kBrokenEntries, 1);
+    vdres::RegisterCustomResources_app();
+    wxImage::AddHandler(new wxPNGHandler);
+  }
+  void SetUp() override {
+    g_boxes.clear();
+    win::SetMessageBoxFunction(&RecordBox);
+    tdb::ProductDir_t::SetInstalledProducts({});
+    m_build = vdres::kVardentisBuild;
+    m_build.buildType = "Internal";
+    m_meta = std::make_unique<win::AppMetaData_t>(m_build);
+    m_environment.metaData = m_meta.get();
+    // No pack beside this program: the compiled-in English serves.
+    m_languageFolder = vdtest::MakeTempDir("lang");
+    m_environment.language = afx::LanguageEnvironment_t{(m_languageFolder / "vardentis").wstring(), 0x0409, 0x0409};
+  }
+  void TearDown() override {
+    if (m_app) {
+      if (vd::MainFrame_t* frame = m_app->GetMainWnd()) frame->Destroy();
+      m_app.reset();
+    }
+    // Deferred deletions of frames and the splash window.
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    win::SetMessageBoxFunction(&afx::ShowWxMessageBox);
+  }
+
+  vd::Application_t& MakeApp() {
+    m_app = std::make_unique<vd::Application_t>(m_environment);
+    m_app->SetStepListener([this](std::string_view step) {
+      m_steps.emplace_back(step);
+      if (m_checks.count(std::string(step)) != 0) m_checks[std::string(step)]();
+    });
+    return *m_app;
+  }
+  void Check(const std::string& step, std::function<void()> check) { m_checks[step] = std::move(check); }
+  std::vector<std::string> TakeSteps() { return std::exchange(m_steps, {}); }
+
+  vdres::BuildInfo_t m_build{};
+  std::unique_ptr<win::AppMetaData_t> m_meta;
+  vd::Application_t::Environment_t m_environment;
+  std::filesystem::path m_languageFolder;
+  std::unique_ptr<vd::Application_t> m_app;
+  std::vector<std::string> m_steps;
+  std::map<std::string, std::function<void()>> m_checks;
+};
+
+TEST_F(Startup, StartsInOrderShowsTheMainWindowAndShutsDownInOrder) {
+  vd::Application_t& app = MakeApp();
+  const std::wstring className = m_meta->GetClassNameGuid();
+  Check("SplashWindow", [] { EXPECT_EQ(CountMainFrames(), 0); });
+  Check("ProcessShellCommand", [] { EXPECT_EQ(CountMainFrames(), 0); });
+  Check("StartTileQueue", [] { EXPECT_FALSE(map::TileQueueManager_t::IsStarted()); });
+  Check("MapWindow", [] { EXPECT_TRUE(map::TileQueueManager_t::IsStarted()); });
+  Check("ShutdownTileQueue", [] { EXPECT_TRUE(map::TileQueueManager_t::IsStarted()); });
+  Check("ReleaseSharedResources", [] { EXPECT_FALSE(map::TileQueueManager_t::IsStarted()); });
+
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_EQ(TakeSteps(), kStartSteps);
+  ASSERT_NE(app.GetMainWnd(), nullptr);
+  vd::MainFrame_t& frame = vd::GetMainFrame();
+  EXPECT_EQ(frame.GetTitle(), "Untitled - Vardentis");
+  EXPECT_TRUE(frame.IsShown());
+  EXPECT_EQ(win::GetMainWindow(), &frame);
+  EXPECT_TRUE(vd::IsWindowClassRegistered(className));
+  EXPECT_EQ(app.GetCurrentProduct().GetName(), L"No Map");
+  EXPECT_EQ(frame.GetToolBarView().GetProductList().GetStringSelection(), "No Map");
+  EXPECT_EQ(frame.GetProductMenu().GetMenuItemCount(), 1u);
+  EXPECT_EQ(frame.GetScaleMenu().GetMenuItemCount(), map::Window_t::GetScaleNames().size());
+  EXPECT_EQ(frame.GetDetailMenu().GetMenuItemCount(), 7u);
+  EXPECT_NE(frame.GetMenuBar()->GetMenu(1)->FindItem(wxString(vd::MainFrame_t::kProductMenu)), wxNOT_FOUND);
+  EXPECT_NE(frame.GetMenuBar()->GetMenu(1)->FindItem(wxString(vd::MainFrame_t::kScaleMenu)), wxNOT_FOUND);
+  EXPECT_FALSE(app.OnIdle(0));
+
+  // Once the X server shows the window: a screenshot, then the user closes it.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const auto shot = vdtest::MakeTempDir("shot") / "vardentis.png";
+  bool seen = false;
+  long idles = 0;
+  auto watch = [&](wxIdleEvent& e) {
+    e.Skip();
+    if (seen) return;
+    XSync(display, False);
+    const Window window = FindViewableWindow(display, "Untitled - Vardentis");
+    if (window == 0 && ++idles < 2000000) {
+      e.RequestMore();
+      return;
+    }
+    seen = true;
+    if (window != 0) {
+      const wxImage image = Screenshot(display, window);
+      image.SaveFile(wxString::FromUTF8(shot.string()), wxBITMAP_TYPE_PNG);
+    }
+    wxTheApp->CallAfter([] { vd::GetMainFrame().Close(); });
+  };
+  wxTheApp->Bind(wxEVT_IDLE, watch);
+  EXPECT_EQ(app.Run(), 0);
+  wxTheApp->Unbind(wxEVT_IDLE, watch);
+  XCloseDisplay(display);
+
+  EXPECT_TRUE(seen);
+  ASSERT_TRUE(std::filesystem::exists(shot)) << "no window titled \"Untitled - Vardentis\" was shown";
+  wxImage image(wxString::FromUTF8(shot.string()), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(image.IsOk());
+  EXPECT_GE(image.GetWidth(), 400);
+  // The menus and the toolbar make it more than one colour.
+  bool varied = false;
+  for (int y = 0; y < image.GetHeight() && !varied; y += 3) {
+    for (int x = 0; x < image.GetWidth() && !varied; x += 3) {
+      varied = image.GetRed(x, y) != image.GetRed(0, 0) || image.GetGreen(x, y) != image.GetGreen(0, 0);
+    }
+  }
+  EXPECT_TRUE(varied);
+
+  EXPECT_FALSE(app.HasFailed());
+  EXPECT_EQ(app.GetMainWnd(), nullptr);
+  EXPECT_FALSE(app.OnIdle(0));  // no frame: no idle work, no failure
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(TakeSteps(), kExitSteps);
+  EXPECT_FALSE(vd::IsWindowClassRegistered(className));
+  EXPECT_FALSE(map::TileQueueManager_t::IsStarted());
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(Startup, AWebLinkFileIsInstalledAndNoWindowIsMade) {
+  const auto folder = vdtest::MakeTempDir("wlx");
+  vdtest::WriteFileBytes(folder / "a.wlx", "<weblink><version>2</version></weblink>");
+  vdtest::WriteFileBytes(folder / "b.wlx", "<weblink><version>5</version></weblink>");
+  vd::Application_t& app = MakeApp();
+  EXPECT_FALSE(app.InitInstance({(folder / "a.wlx").wstring(), (folder / "b.wlx").wstring()}));
+  EXPECT_EQ(TakeSteps().back(), "InstallWebLinkFile");
+  EXPECT_EQ(app.GetMainWnd(), nullptr);
+  EXPECT_EQ(CountMainFrames(), 0);
+  EXPECT_FALSE(app.HasFailed());
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text,
+            L"Korvex Web Link Extension file b.wlx (version 5) was successfully installed and can now be used in "
+            L"Korvex applications.");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(wlx::GetWebLinksFolder()) / "b.wlx"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(wlx::GetWebLinksFolder()) / "a.wlx"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(Startup, SlaveAndDebugSwitches) {
+  struct Case_t {
+    std::vector<std::wstring> params;
+    bool slave;
+    bool debug;
+  };
+  for (const Case_t& c : {Case_t{{L"/Slave", L"-Debug"}, true, true}, Case_t{{L"/DebugX"}, false, false}}) {
+    map::SlaveModeManager_t::Instance().SetSlave(false);
+    win::GetDebugServer().SetEnabled(true);  // as its own setting may have it
+    vd::Application_t& app = MakeApp();
+    ASSERT_TRUE(app.InitInstance(c.params));
+    EXPECT_EQ(map::SlaveModeManager_t::Instance().IsSlave(), c.slave);
+    EXPECT_EQ(win::GetDebugServer().IsEnabled(), c.debug);
+    app.GetMainWnd()->Destroy();
+    app.ExitInstance();
+    m_app.reset();
+    wxTheApp->ProcessIdle();
+  }
+  win::GetDebugServer().SetEnabled(false);
+}
+
+TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
+  tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land", 305, L"/maps/topo")});
+  tdb::Registry_t::Instance().SetMRUProduct(42);  // installed no more
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_EQ(app.GetCurrentProduct().GetName(), L"Topo Land");
+  vd::MainFrame_t& frame = vd::GetMainFrame();
+  EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), 7u);
+  EXPECT_EQ(frame.GetToolBarView().GetProductList().GetCount(), 2u);
+  EXPECT_EQ(frame.GetToolBarView().GetProductList().GetStringSelection(), "Topo Land");
+  EXPECT_EQ(tdb::Registry_t::Instance().GetMRUProduct().Get(), 7u);
+  app.ExitInstance();
+}
+
+TEST_F(Startup, ADamagedToolBarVersionIsResetAndStartUpGoesOn) {
+  const win::RegKey_t toolBars(win::GetSettingsKey(), L"ToolBars");
+  const std::uint8_t dword[4] = {1, 0, 0, 0};
+  toolBars.SetValue(L"Version", win::kRegDword, dword, 4);
+  win::RegKey_t(toolBars, L"DockState").SetStringValue(L"Bar0", L"old");
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  std::uint8_t stored[4] = {};
+  win::RegKey_t(win::GetSettingsKey(), L"ToolBars").GetValue(L"Version", win::kRegBinary, stored, 4);
+  EXPECT_EQ(std::vector<std::uint8_t>(stored, stored + 4), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+  EXPECT_FALSE(win::GetSettingsKey().SubKeyExists(L"ToolBars\\DockState"));
+  EXPECT_TRUE(g_boxes.empty());
+  app.ExitInstance();
+}
+
+TEST_F(Startup, LanguagePackFailuresStopBeforeAnythingElse) {
+  struct Case_t {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    std::wstring text;
+  };
+  const Case_t cases[] = {
+      {"another version",
+       [](const std::filesystem::path& p) { std::filesystem::copy_file(wintest::WritePack("1\tOne\n", "1.0.0.0"), p); },
+       L"Incorrect language dll file.  Please reinstall Vardentis."},
+      {"unreadable", [](const std::filesystem::path& p) { vdtest::WriteFileBytes(p, "PK damaged"); },
+       L"There was an error initializing this Korvex application.\nPlease contact Customer Support for assistance."},
+      {"missing behind its link",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.string() + ".gone", p); },
+       L"There was an error initializing this Korvex application.\nPlease contact Customer Support for assistance."},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxes.clear();
+    const auto pack = m_languageFolder / "vardentisLOC.dll";
+    std::filesystem::remove(pack);
+    c.make(pack);
+    vd::Application_t& app = MakeApp();
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_EQ(TakeSteps(), (std::vector<std::string>{"StartDrawing", "LoadLanguageDll"}));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, c.text);
+    EXPECT_EQ(g_boxes[0].style, win::kMbIconError);
+    EXPECT_TRUE(app.HasFailed());
+    EXPECT_EQ(CountMainFrames(), 0);
+    app.ExitInstance();
+    TakeSteps();
+    m_app.reset();
+    win::SetResourceModule(nullptr);
+  }
+}
+
+TEST_F(Startup, AnUndecodableSplashPictureEndsStartUpAndExitSkipsTheTileShutdown) {
+  m_environment.splashImage = kBrokenSplash;
+  vd::Application_t& app = MakeApp();
+  EXPECT_FALSE(app.InitInstance({}));
+  EXPECT_EQ(TakeSteps(), Until(kStartSteps, "SplashWindow"));
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text, L"Windows Imaging Component is missing or corrupted. \n\nVardentis could not be started.");
+  EXPECT_EQ(g_boxes[0].style, win::kMbIconWarning);
+  EXPECT_TRUE(app.IsStartupAborted());
+  EXPECT_TRUE(app.IsWindowClassRegistered());
+  app.ExitInstance();
+  EXPECT_EQ(TakeSteps(), (std::vector<std::string>{"UnregisterWindowClass", "SaveStdProfileSettings"}));
+  EXPECT_FALSE(vd::IsWindowClassRegistered(m_meta->GetClassNameGuid()));
+}
+
+TEST_F(Startup, AMissingDocumentEndsStartUpWithTheFileMessageAndClosesTheFrame) {
+  vd::Application_t& app = MakeApp();
+  const std::wstring missing = (vdtest::MakeTempDir("doc") / "trip.vdb").wstring();
+  EXPECT_FALSE(app.InitInstance({missing}));
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text, L"Vardentis cannot find the following file:\n\n" + missing + L"\n\nVardentis will now exit.");
+  EXPECT_EQ(app.GetMainWnd(), nullptr);
+  EXPECT_TRUE(app.HasFailed());
+  app.ExitInstance();
+  EXPECT_FALSE(vd::IsWindowClassRegistered(m_meta->GetClassNameGuid()));
+}
+
+TEST_F(Startup, AnUnofficialReleaseBuildIsAFailedCheck) {
+  m_build.buildType = "Release";
+  m_build.buildAccount = "someone";
+  m_meta = std::make_unique<win::AppMetaData_t>(m_build);
+  m_environment.metaData = m_meta.get();
+  const std::size_t before = err::GetFallbackDialog().GetReports().size();
+  vd::Application_t& app = MakeApp();
+  EXPECT_FALSE(app.InitInstance({}));
+  EXPECT_EQ(TakeSteps(), Until(kStartSteps, "CheckBuild"));
+  const auto reports = err::GetFallbackDialog().GetReports();
+  ASSERT_EQ(reports.size(), before + 1);
+  EXPECT_EQ(reports.back().sourceFile, "Application");
+  ASSERT_EQ(g_boxes.size(), 1u);  // the error dialog
+  EXPECT_EQ(g_boxes[0].style, win::kMbIconError);
+  app.ExitInstance();
+}
+
+TEST_F(Startup, AFailureInTheMainLoopIsShownAndEndsTheLoop) {
+  struct Case_t {
+    std::function<void()> raise;
+    const wchar_t* box;        // null: a report instead
+    const wchar_t* extraHas;   // in the report's extra text
+  };
+  const Case_t cases[] = {
+      {[] { throw fil::FileNotFound_t("Doc", 1, L"gone.gpx"); },
+       L"Vardentis cannot find the following file:\n\ngone.gpx\n\nVardentis will now exit.", nullptr},
+      {[] { throw glo::Exception_t("VDB_Track", 9, L"Broken"); }, nullptr, L"Active Map Product: No Map"},
+  };
+  for (const Case_t& c : cases) {
+    g_boxes.clear();
+    const std::size_t before = err::GetFallbackDialog().GetReports().size();
+    vd::Application_t& app = MakeApp();
+    ASSERT_TRUE(app.InitInstance({}));
+    wxTheApp->CallAfter(c.raise);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(app.HasFailed());
+    const auto reports = err::GetFallbackDialog().GetReports();
+    if (c.box != nullptr) {
+      ASSERT_EQ(g_boxes.size(), 1u);
+      EXPECT_EQ(g_boxes[0].text, c.box);
+      EXPECT_EQ(reports.size(), before);
+    } else {
+      ASSERT_EQ(reports.size(), before + 1);
+      EXPECT_EQ(reports.back().sourceFile, "VDB_Track");
+      EXPECT_NE(reports.back().extra.find(c.extraHas), std::wstring::npos);
+    }
+    // The program would end here without ExitInstance; the next case needs
+    // the window class back.
+    app.GetMainWnd()->Destroy();
+    app.ExitInstance();
+    m_app.reset();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+}  // namespace
