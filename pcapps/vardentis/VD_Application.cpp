@@ -179,13 +179,30 @@ void ShowBadProductInstallation(const tdb::BadProductInstallation_t& e) {
 
 }  // namespace
 
-void HandleStartupFailure(std::exception_ptr failure) {
+namespace {
+
+// The file of a file failure, the first entry of both failure tables.
+glo::Optional_t<std::wstring> MissingFileName(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const fil::FileNotFound_t& e) {
-    Application_t::ShowFileNotFound(e.GetFileName());
+    return e.GetFileName();
   } catch (const glo::FileError_t& e) {
-    Application_t::ShowFileNotFound(e.GetFileName());
+    return e.GetFileName();
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace
+
+void HandleStartupFailure(std::exception_ptr failure) {
+  if (const auto file = MissingFileName(failure); file.IsSet()) {
+    Application_t::ShowFileNotFound(file.Get());
+    return;
+  }
+  try {
+    std::rethrow_exception(failure);
   } catch (const win::RegException_t& e) {
     err::FatalDialog_t{e};
   } catch (const tdb::NoProductsInstalled_t&) {
@@ -214,12 +231,12 @@ void HandleLoopFailure(std::exception_ptr failure, const std::function<std::wstr
       return {};
     }
   };
+  if (const auto file = MissingFileName(failure); file.IsSet()) {
+    Application_t::ShowFileNotFound(file.Get());
+    return;
+  }
   try {
     std::rethrow_exception(failure);
-  } catch (const fil::FileNotFound_t& e) {
-    Application_t::ShowFileNotFound(e.GetFileName());
-  } catch (const glo::FileError_t& e) {
-    Application_t::ShowFileNotFound(e.GetFileName());
   } catch (const tdb::BadProductInstallation_t& e) {
     ShowBadProductInstallation(e);
   } catch (const win::RegException_t& e) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "VD_Application.h"
+#include "VD_TestBoxes.h"
 #include "err/ERR_RecordingReporter.h"
 #include "fil/FIL_FileError.h"
 #include "standin/MAP_TileQueue.h"
@@ -18,16 +19,8 @@
 
 namespace {
 
-struct Box_t {
-  std::wstring text;
-  unsigned style;
-};
-std::vector<Box_t> g_boxes;
-
-int RecordBox(void*, const std::wstring& text, const std::wstring&, unsigned style) {
-  g_boxes.push_back({text, style});
-  return win::kIdOk;
-}
+using vdapptest::RecordBox;
+auto& g_boxes = vdapptest::Boxes();
 
 class MessageBoxes : public testing::Test {
  protected:

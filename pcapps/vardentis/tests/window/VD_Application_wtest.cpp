@@ -15,6 +15,7 @@
 
 #include "AFX_WindowHarness.h"
 #include "VD_Application.h"
+#include "VD_TestBoxes.h"
 #include "VD_MainFrame.h"
 #include "WIN_TestSupport.h"
 #include "afx/AFX_WindowSystem.h"
@@ -35,16 +36,8 @@
 
 namespace {
 
-struct Box_t {
-  std::wstring text;
-  unsigned style;
-};
-std::vector<Box_t> g_boxes;
-
-int RecordBox(void*, const std::wstring& text, const std::wstring&, unsigned style) {
-  g_boxes.push_back({text, style});
-  return win::kIdOk;
-}
+using vdapptest::RecordBox;
+auto& g_boxes = vdapptest::Boxes();
 
 // A picture resource that does not decode, for the splash failure.
 const std::uint8_t kBrokenPng[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
