@@ -2,6 +2,7 @@
 
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Dialog.h"
@@ -20,6 +21,12 @@ PropertyPage_t::PropertyPage_t(wxWindow* parent, unsigned templateId)
   Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& key) {
     if (!ClickDefaultOnEnter(key, wxWindow::FindFocus(), nullptr)) key.Skip();
   });
+}
+
+void PropertyPage_t::SetModified(bool modified) {
+  wxWindow* sheet = wxGetTopLevelParent(this);
+  if (sheet == nullptr) return;
+  if (wxWindow* apply = sheet->FindWindow(wxID_APPLY)) apply->Enable(modified);
 }
 
 class ResizablePropertyPage_t::Window_t : public impl::WxLayoutWindow_t {

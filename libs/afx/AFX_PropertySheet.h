@@ -28,6 +28,9 @@ class PropertyPage_t : public wxPanel {
   virtual bool OnKillActive() { return true; }
   virtual void OnOK() {}
   virtual void OnCancel() {}
+  // Tells the sheet whether the page holds changes not yet applied: the
+  // sheet's Apply button (wxID_APPLY), when it has one, is enabled with it.
+  void SetModified(bool modified = true);
 
  private:
   unsigned m_templateId;

@@ -2,13 +2,19 @@
 // Helpers shared by the grid tests.
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "geo/GEO_Datum.h"
 #include "geo/GEO_Grid.h"
 #include "glo/GLO_Exception.h"
+#include "support/TestEnv.h"
 #include "win/WIN_MessageBox.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
 
 namespace geotest {
 
@@ -18,6 +24,22 @@ inline geo::Position_t At(double latitude, double longitude) {
   p.SetLongitude(longitude);
   return p;
 }
+
+// A registry store of its own for the position-format settings, holding the
+// chosen grid and datum.
+struct SettingsStore_t {
+  std::shared_ptr<win::RegStore_t> store;
+  win::RegKey_t key;
+  SettingsStore_t(std::int32_t grid, std::int32_t datum) {
+    const auto path = vdtest::MakeTempDir("geosettings") / "registry.sqlite";
+    if (win::RegStore_t::Open(path.wstring(), false, store) != 0u) throw std::runtime_error("no registry store");
+    key = win::RegKey_t(win::RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true),
+                        L"Software\\Korvex\\Vardentis\\Settings");
+    key.SetValue(L"GridId", win::kRegBinary, &grid, 4);
+    key.SetValue(L"DatumId", win::kRegBinary, &datum, 4);
+  }
+  std::uint64_t Writes() const { return store->GetStatistics().valueWrites; }
+};
 
 inline const geo::Datum_t& Wgs84() { return geo::GetWgs84Datum(); }
 

@@ -18,20 +18,7 @@ namespace {
 
 using Page_t = geo::PositionPreferencesPage_t;
 
-// A registry store of its own with some stored choices.
-struct Store_t {
-  std::shared_ptr<win::RegStore_t> store;
-  win::RegKey_t key;
-  Store_t(std::int32_t grid, std::int32_t datum) {
-    const auto path = vdtest::MakeTempDir("geopage") / "registry.sqlite";
-    EXPECT_EQ(win::RegStore_t::Open(path.wstring(), false, store), 0u);
-    key = win::RegKey_t(win::RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true),
-                        L"Software\\Korvex\\Vardentis\\Settings");
-    key.SetValue(L"GridId", win::kRegBinary, &grid, 4);
-    key.SetValue(L"DatumId", win::kRegBinary, &datum, 4);
-  }
-  std::uint64_t Writes() const { return store->GetStatistics().valueWrites; }
-};
+using Store_t = geotest::SettingsStore_t;
 
 struct Counter_t : geo::SettingsListener_t {
   int calls = 0;
