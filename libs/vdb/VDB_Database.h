@@ -260,6 +260,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   TrackKeySet_t FindTracksInBox(const geo::Box_t& box, const FilterIntf_t& filter) const;
   TrackKeySet_t FindTracksNear(const geo::Circle_t& circle, const FilterIntf_t& filter) const;
   WaypointKeySet_t FindWaypointsInBox(const geo::Box_t& box, const FilterIntf_t& filter) const;
+  // Overlays with a ground overlay whose box meets the box. A ground overlay
+  // without a usable box is passed over.
+  KmlOverlayKeySet_t FindKmlOverlaysInBox(const geo::Box_t& box) const;
   // Waypoints whose proximity circle's box meets the box.
   WaypointKeySet_t FindProximityWaypointsInBox(const geo::Box_t& box, const FilterIntf_t& filter) const;
   // Waypoints closer to the outer centre than its radius and, with an inner
@@ -267,7 +270,8 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // above the outer one raises glo::OutOfRange_t.
   WaypointKeySet_t FindWaypointsNear(const geo::Circle_t& outer, const glo::Optional_t<geo::Circle_t>& inner,
                                      const FilterIntf_t& filter) const;
-  // The box of every route, track and waypoint; empty for an empty database.
+  // The box of every route, track, waypoint and KML overlay (one without a
+  // usable box is passed over); empty for an empty database.
   geo::Box_t GetBounds() const;
   // False as soon as a waypoint of type 0 or 14 is stored.
   bool HasNoUserWaypoints() const;

@@ -147,6 +147,32 @@ Database_t::TrackKeySet_t Database_t::FindTracksNear(const geo::Circle_t& circle
   return found;
 }
 
+namespace {
+
+// A broken ground overlay (no complete box) must not stop the drawing of a
+// tile or a save: it has no place, and is passed over.
+template <class Record, class GetBox>
+geo::Box_t BoxOrEmpty(const Record& record, const GetBox& getBox) {
+  try {
+    return getBox(record);
+  } catch (const glo::OutOfRange_t&) {
+    return geo::Box_t();
+  }
+}
+
+}  // namespace
+
+Database_t::KmlOverlayKeySet_t Database_t::FindKmlOverlaysInBox(const geo::Box_t& box) const {
+  KmlOverlayKeySet_t found;
+  for (const auto& [key, overlay] : m_kmlOverlays)
+    for (const auto& [index, ground] : overlay.groundOverlays)
+      if (BoxesMeet(BoxOrEmpty(ground, [](const KmlGroundOverlay_t& g) { return g.GetMapBox(); }), box)) {
+        found.insert(key);
+        break;
+      }
+  return found;
+}
+
 Database_t::WaypointKeySet_t Database_t::FindWaypointsInBox(const geo::Box_t& box, const FilterIntf_t& filter) const {
   WaypointKeySet_t found;
   if (box.IsEmpty()) return found;
@@ -199,6 +225,8 @@ geo::Box_t Database_t::GetBounds() const {
   for (const auto& [key, track] : m_tracks) bounds = bounds.Union(track.GetSummary().bounds);
   for (const auto& [key, waypoint] : m_waypoints)
     bounds = bounds.Union(geo::Box_t(waypoint.position, waypoint.position));
+  for (const auto& [key, overlay] : m_kmlOverlays)
+    bounds = bounds.Union(BoxOrEmpty(overlay, [](const KmlOverlayData_t& o) { return o.GetBounds(); }));
   return bounds;
 }
 

@@ -305,4 +305,41 @@ TEST(Index, QueriesFromSeveralThreadsAtOnce) {
   for (const Strings& answer : answers) EXPECT_EQ(answer.size(), 51u);
 }
 
+vdb::KmlGroundOverlay_t GroundIn(double north, double south, double east, double west) {
+  vdb::KmlGroundOverlay_t ground;
+  vdb::KmlGroundOverlay_t::DegreesBox_t box;
+  box.north = north;
+  box.south = south;
+  box.east = east;
+  box.west = west;
+  ground.latLonBox = box;
+  return ground;
+}
+
+TEST(OverlayQueries, GroundOverlaysMeetingTheBox) {
+  vdb::Database_t db = MakeDatabase();
+  vdb::KmlOverlayData_t alps;
+  alps.groundOverlays[0] = vdb::KmlGroundOverlay_t();  // no box: passed over
+  alps.groundOverlays[1] = GroundIn(47.0, 46.0, 9.0, 8.0);
+  alps.groundOverlays[2] = GroundIn(47.0, 46.0, 11.0, 10.0);
+  db.InsertKmlOverlay(Kovl(L"Alps"), alps);
+  vdb::KmlOverlayData_t pacific;
+  pacific.groundOverlays[0] = GroundIn(1.0, -1.0, -179.0, 179.0);
+  db.InsertKmlOverlay(Kovl(L"Pacific"), pacific);
+
+  EXPECT_EQ(Names(db.FindKmlOverlaysInBox(Box(46.5, 46.4, 10.5, 10.4))), (Strings{L"Alps"}));
+  EXPECT_TRUE(db.FindKmlOverlaysInBox(Box(46.5, 46.4, 9.5, 9.4)).empty());
+  EXPECT_EQ(Names(db.FindKmlOverlaysInBox(Box(0.5, -0.5, -179.5, -179.6))), (Strings{L"Pacific"}));
+
+  // An overlay without a usable box takes no part in the bounds.
+  vdb::Database_t bounded = MakeDatabase();
+  bounded.InsertKmlOverlay(Kovl(L"Broken"), alps);
+  EXPECT_TRUE(bounded.GetBounds().IsEmpty());
+  alps.groundOverlays.erase(0);
+  bounded.InsertKmlOverlay(Kovl(L"Alps"), alps);
+  EXPECT_EQ(bounded.GetBounds(), alps.groundOverlays[1].GetMapBox().Union(alps.groundOverlays[2].GetMapBox()));
+  EXPECT_NEAR(bounded.GetBounds().GetWest() / geo::kSemicirclesPerDegree, 8.0, 1e-6);
+  EXPECT_NEAR(bounded.GetBounds().GetEast() / geo::kSemicirclesPerDegree, 11.0, 1e-6);
+}
+
 }  // namespace
