@@ -339,6 +339,47 @@ struct MDB_net_info_type {
   std::uint16_t header_length;
 };
 
+// A decoded header of a packed routing-node group (NOD section 5).
+struct MDB_nod_group_type {
+  std::uint32_t record;       // record number: the group starts at section 5 + (record << shift)
+  std::uint32_t unused;
+  std::uint32_t b;            // B: base latitude of the group's nodes (map units)
+  std::uint32_t a;            // A: base longitude of the group's nodes (map units)
+  std::uint32_t block_length; // optional block length L (24 bits)
+  std::uint8_t e;             // number of roads
+  std::uint8_t f;             // number of 24-bit items
+  std::uint8_t n2;            // number of 16-bit items
+  std::uint8_t g;             // number of type runs
+  std::uint16_t d;            // bits per road entry
+  std::uint16_t w;            // group flags
+  std::uint32_t index;        // group index (section 6 entry), 0xFFFFFFFF unknown
+  std::uint32_t c;            // base of relative road references
+  std::uint8_t x;             // extension byte
+  std::uint16_t ext_count;
+  std::uint8_t ext_width;
+  std::uint8_t option;        // group option byte, low 6 bits
+  std::uint32_t mask;         // M
+  // Where the parts lie (file positions), all checked to lie inside section 5.
+  std::uint32_t entries_pos;  // road entries
+  std::uint32_t items_pos;    // 24-bit items
+  std::uint32_t runs_pos;     // type runs
+  std::uint32_t items16_pos;  // 16-bit items
+  std::uint32_t ext_pos;      // extension table
+  std::uint32_t end;          // first byte after the group
+};
+
+// Section 6 entry: the positions from `start` to `end` (both inclusive)
+// belong to group `index`, whose record number is `record`.
+struct MDB_nod_index_entry_type {
+  std::uint32_t start, end, index, record;
+};
+
+struct MDB_nod_run_type {
+  std::uint32_t record;
+  std::int32_t type;  // line type, -1 none
+  std::uint32_t first, end;
+};
+
 struct MDB_nod_info_type {
   MDB_file_hndl_type file, file2;
   std::uint32_t section1_offset, section1_length;
@@ -367,6 +408,18 @@ struct MDB_nod_info_type {
   std::uint16_t extra8;
   std::uint32_t extra10;
   std::uint16_t header_length;
+  // Most-recently-used caches of the packed node groups, first entry newest.
+  // An entry counts only with its `valid` byte set; a cache whose busy byte
+  // is found set was left half-written and is emptied before use.
+  MDB_nod_index_entry_type index_cache[4];
+  std::uint8_t index_valid[4];
+  std::uint8_t index_busy;
+  MDB_nod_group_type group_cache[4];
+  std::uint8_t group_valid[4];
+  std::uint8_t group_busy;
+  MDB_nod_run_type run_cache[4];
+  std::uint8_t run_valid[4];
+  std::uint8_t run_busy;
 };
 
 struct MDB_srt_info_type {
@@ -575,6 +628,29 @@ struct MDB_subdiv_type {
   // their precision records), and the compact-point block being skipped.
   std::uint32_t ext_point_records;
   std::uint16_t compact_left;
+  // The compact-point block passed last: its record's file position, the
+  // number of its first point and its point count (0: none).
+  std::uint32_t compact_pos;
+  std::uint16_t compact_first;
+  std::uint16_t compact_count;
+};
+
+// The open block of the network-line section of the loaded subdivision and
+// the entry read last.
+struct MDB_network_cursor_type {
+  std::uint16_t subdiv;      // subdivision of the open block, 0 none
+  std::uint32_t block;       // number of the open block
+  std::uint32_t entries;     // data position of its entries
+  std::uint32_t next_block;  // data position of the block after it
+  std::uint32_t base;        // base reference
+  std::uint16_t a, b, c;     // entries of each width (the block holds at most 255)
+  std::uint16_t next;        // index of the next entry in the block
+  std::uint32_t before;      // entries of the blocks before this one
+  // The entry read last: network line `number` (from 1) is road `road` of
+  // node group `group`.
+  std::uint32_t number;
+  std::uint32_t group;
+  std::uint32_t road;
 };
 
 // Decoder record of one canonical prefix-code table.
@@ -653,6 +729,7 @@ struct MDB_work_area_tag_type {
   // search.
   MDB_code_table_type code_tables[3];
   MDB_coded_position_type coded_position;
+  MDB_network_cursor_type network;
 };
 
 // ---------------------------------------------------------------------------
@@ -965,14 +1042,16 @@ struct MDB_poly_type {
   scposn_type* points;
   std::uint32_t count;
   std::uint32_t capacity;
+  // Set by the classic decoder: each point carried an extra bit.
+  std::uint8_t extra_bits;
 };
 
 // Reads extended line or area n (the record's identifier) of the loaded
 // subdivision's extended section. Request bits 0-14: 0 no geometry, 1 the
 // first point, 2 or more the whole geometry; bit 15 keeps point attributes.
-// 0, 3 (section empty, object absent or filtered out), 2 (no point), 1 (bad
-// data, or a classic coordinate stream, whose decoder comes with the line
-// objects), or a file status.
+// 0, 3 (section empty, object absent or filtered out), 2 (no point, or a
+// classic coordinate stream that cannot be decoded), 1 (bad data), or a file
+// status.
 int MDB_read_ext_poly(MDB_work_area_tag_type* ctx, MDB_poly_type* poly, std::uint32_t request,
                       MDB_point_detail_type* detail, std::uint8_t is_area);
 // Frees the point list of a record.
@@ -983,3 +1062,199 @@ void MDB_box_extend(MDB_rect_type* rect, const scposn_type* pos);
 int MDB_decode_coded_poly(MDB_work_area_tag_type* ctx, std::uint32_t pos, std::uint8_t level_bits,
                           std::uint8_t precision_bits, std::uint32_t length, MDB_poly_type* poly,
                           std::uint32_t request, std::uint8_t is_area);
+
+// ---------------------------------------------------------------------------
+// Classic coordinate streams, line and area objects
+// ---------------------------------------------------------------------------
+
+// State of the classic coordinate decoder.
+struct MDB_classic_decoder_type {
+  std::uint8_t bits;       // level bits plus precision bits (1-31)
+  std::uint8_t flag;       // 4 lines, 6 areas, 0 precision pass
+  std::uint16_t extra;     // 1: each point carries an extra bit; 3: kept in bit 0 of its latitude
+  std::uint32_t length;    // bytes of the stream, its first byte included
+  MDB_work_area_tag_type* ctx;
+  std::uint32_t pos;       // RGN file position of the stream's first byte
+  MDB_rect_type bounds;    // out: north, east, south, west of the points
+  std::uint8_t classic;    // out: set by every decode
+};
+
+// Decodes up to `wanted` points (the first, preset in the list, counted) of
+// the classic stream. The first byte's low nibble selects the longitude width
+// and the high nibble the latitude width (2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13,
+// 15, 17, 19, 21, 23 bits). The bits after it are read least significant
+// first: for the longitude and then the latitude a bit that fixes the sign of
+// all deltas, followed (when set) by that sign (1 negative); then, when each
+// point carries an extra bit, the first point's extra bit; then per point the
+// longitude delta, the latitude delta and its extra bit. A delta of fixed sign
+// is its magnitude in the width; otherwise it is a two's-complement value one
+// bit wider. Deltas are in units of 2^(32 - bits). The stream has no point
+// count: points follow while a whole point's bits remain. Precision mode
+// replaces the points after the first by the finer decode and keeps the
+// bounds already set, growing them. Returns the number of points, 0 on
+// failure (a stream shorter than its header, an unusable width or bits).
+std::uint32_t MDB_decode_classic_poly(MDB_classic_decoder_type* state, MDB_poly_type* poly,
+                                      std::uint32_t wanted, std::uint8_t precision_mode);
+// Adds the precision corrections of a precision entry to the points: per
+// point a (p + 1)-bit longitude and latitude correction, two's complement,
+// least significant bit first, in units of 2^(32 - level bits - p). Returns
+// the points handled (0 on failure); an entry one point short drops the last
+// point.
+std::uint32_t MDB_refine_poly_precision(MDB_work_area_tag_type* ctx, std::uint8_t level_bits,
+                                        std::uint8_t precision_bits, std::uint32_t entry_pos,
+                                        std::uint32_t entry_length, MDB_poly_type* poly);
+
+// A line: a classic, extended or network line.
+struct MDB_uline_type {
+  std::uint8_t direction;
+  std::int32_t road_reference;  // NET road reference, -1 none
+  MDB_poly_type poly;
+};
+
+// The classic line and area reader over the loaded subdivision's sections:
+// object poly->id & 0xFFF of the cursor's section. Leaves the whole 24-bit
+// label field in poly->label for its callers.
+int MDB_read_poly(MDB_work_area_tag_type* ctx, MDB_section_cursor_type* cursor,
+                  MDB_poly_type* poly, std::uint32_t mode, MDB_section_cursor_type* precision,
+                  std::uint8_t is_area);
+int MDB_read_line(MDB_point_detail_type* detail, MDB_work_area_tag_type* ctx,
+                  MDB_uline_type* line, std::uint32_t mode);
+int MDB_get_line(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                 MDB_point_detail_type* detail);
+int MDB_first_line(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                   MDB_point_detail_type* detail);
+int MDB_next_line(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                  MDB_point_detail_type* detail);
+
+int MDB_read_area(MDB_point_detail_type* detail, MDB_work_area_tag_type* ctx, MDB_poly_type* area,
+                  std::uint32_t mode);
+int MDB_get_area(MDB_work_area_tag_type* ctx, MDB_poly_type* area, std::uint32_t mode,
+                 MDB_point_detail_type* detail);
+int MDB_first_area(MDB_work_area_tag_type* ctx, MDB_poly_type* area, std::uint32_t mode,
+                   MDB_point_detail_type* detail);
+int MDB_next_area(MDB_work_area_tag_type* ctx, MDB_poly_type* area, std::uint32_t mode,
+                  MDB_point_detail_type* detail);
+
+// ---------------------------------------------------------------------------
+// Network-line sections
+// ---------------------------------------------------------------------------
+
+// Entry (value, class) of a block with base reference `base` names road
+// `value` of node group `base + class`.
+int MDB_open_network_block(MDB_work_area_tag_type* ctx, std::uint32_t block);
+int MDB_next_network_entry(MDB_work_area_tag_type* ctx);
+int MDB_seek_network_line(MDB_work_area_tag_type* ctx, std::uint32_t n);
+
+// ---------------------------------------------------------------------------
+// Packed routing-node groups
+// ---------------------------------------------------------------------------
+
+// A road entry of a group.
+struct MDB_nod_road_type {
+  std::uint32_t index;       // road index in the group (in)
+  std::uint32_t reference;   // road reference
+  std::uint32_t attributes;  // attribute word
+  std::uint32_t position;    // position value (position flag)
+  std::uint32_t ext_flags;   // expanded extension flags
+  std::int32_t item16;       // the 16-bit item, -1 none
+  std::uint8_t speeds[2];
+};
+
+int MDB_nod_group_index_entry(MDB_nod_info_type* nod, MDB_nod_index_entry_type* out,
+                              std::uint32_t index);
+int MDB_nod_group_find(MDB_nod_info_type* nod, std::uint32_t position,
+                       MDB_nod_index_entry_type* out);
+std::int64_t MDB_nod_group_of_pos(MDB_nod_info_type* nod, std::uint32_t position);
+int MDB_nod_group_read(MDB_nod_info_type* nod, MDB_nod_group_type* group);
+int MDB_nod_group_get(MDB_nod_info_type* nod, std::uint32_t index, MDB_nod_group_type* group);
+int MDB_nod_group_get_by_num(MDB_nod_info_type* nod, MDB_nod_group_type* group);
+int MDB_nod_group_road(MDB_nod_info_type* nod, const MDB_nod_group_type* group,
+                       MDB_nod_road_type* road, std::uint8_t full, std::uint8_t position);
+int MDB_nod_group_road_type(MDB_nod_info_type* nod, const MDB_nod_group_type* group,
+                            std::uint32_t road, MDB_nod_run_type* out);
+std::uint32_t MDB_nod_group_ext_flags(MDB_nod_info_type* nod, const MDB_nod_group_type* group,
+                                      std::uint32_t e);
+int MDB_nod_group_item24(MDB_nod_info_type* nod, const MDB_nod_group_type* group,
+                         std::uint32_t item, std::uint32_t* value);
+int MDB_nod_group_road_speeds(MDB_nod_info_type* nod, const MDB_nod_group_type* group,
+                              std::uint32_t road, std::uint8_t* first, std::uint8_t* second);
+
+// ---------------------------------------------------------------------------
+// Routing nodes (NOD section 1, packed format)
+// ---------------------------------------------------------------------------
+
+inline constexpr std::uint32_t MDB_NO_NODE = 0xFFFFFFFF;
+inline constexpr int MDB_NODE_LINKS = 8;
+
+struct MDB_nod_link_type {
+  std::uint32_t target;  // node reference, MDB_NO_NODE none
+  std::uint8_t flags;    // bit 2: continues along the same road
+  std::int32_t road;     // position value of the road it runs along, -1 untagged
+  std::uint32_t flags2;  // second flag word (extended links), 0 otherwise
+};
+
+struct MDB_nod_node_type {
+  std::uint32_t reference;  // node reference
+  std::uint8_t group_delta;
+  std::uint8_t flags;
+  std::int32_t dlon, dlat;  // deltas in map units
+  scposn_type position;     // group base plus deltas
+  std::uint32_t links_pos;  // file position of its links (flags bit 6)
+};
+
+// Reads routing nodes and their links; the group of the current node is
+// kept so that nodes of one group cost no group lookup.
+struct MDB_nod_walker_type {
+  MDB_nod_info_type* nod;
+  MDB_nod_group_type group;
+  MDB_nod_index_entry_type range;  // section 6 range of `group`
+  std::uint8_t has_group;
+  MDB_nod_node_type node;
+  MDB_nod_link_type links[MDB_NODE_LINKS];
+  std::uint8_t link_count;
+};
+
+int MDB_nod_read_node_flags(MDB_nod_walker_type* walker, std::uint32_t reference);
+int MDB_nod_read_links(MDB_nod_walker_type* walker);
+int MDB_nod_read_links_ext(MDB_nod_walker_type* walker);
+// Node and links in one call; `count` receives the links (at most capacity).
+int MDB_nod_read_node(MDB_nod_info_type* nod, std::uint32_t reference, MDB_nod_link_type* links,
+                      std::uint32_t capacity, std::uint32_t* count, MDB_nod_node_type* node);
+
+// ---------------------------------------------------------------------------
+// Network-line shapes
+// ---------------------------------------------------------------------------
+
+struct MDB_shape_state_type {
+  std::uint32_t next_node;  // MDB_NO_NODE when the walk has ended
+  MDB_nod_walker_type walker;
+  std::uint32_t data_end;   // file position of the last byte of the shape data
+  std::uint8_t coded, single_level, free_start;
+  std::uint32_t position;   // the road's position value
+  std::uint32_t attributes;
+  std::uint32_t road;       // road index in the group
+  std::uint16_t line_type;
+  MDB_nod_group_type group;
+  scposn_type node_pos;     // current node
+  std::uint8_t node_flags;
+  std::uint8_t shift;       // level bits plus precision bits of the coded deltas
+};
+
+int MDB_network_shape_begin(MDB_work_area_tag_type* ctx, std::uint32_t group, std::uint32_t road,
+                            MDB_shape_state_type* state);
+int MDB_network_next_node(MDB_shape_state_type* state);
+int MDB_decode_network_shape(MDB_work_area_tag_type* ctx, MDB_shape_state_type* state,
+                             MDB_uline_type* line, std::uint32_t request);
+int MDB_read_network_line(MDB_work_area_tag_type* ctx, MDB_uline_type* line,
+                          std::uint32_t request);
+
+// ---------------------------------------------------------------------------
+// Compact-point blocks
+// ---------------------------------------------------------------------------
+
+// Point `index` (from 0) of the compact block whose record (type byte 0x0A)
+// starts at RGN position `record_pos`; the point's position is taken from
+// the road line the block names. 3 when the block has fewer points.
+int MDB_open_compact_points(MDB_work_area_tag_type* ctx, MDB_point_type* point,
+                            MDB_point_detail_type* detail, std::uint32_t record_pos,
+                            std::uint32_t index);

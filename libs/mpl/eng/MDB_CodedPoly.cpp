@@ -11,8 +11,22 @@ namespace {
 
 std::uint32_t BitLength(std::uint32_t v) { return MDB_bit_length(v); }
 
-// Appends a point, growing the list by doubling.
-int Append(MDB_poly_type* poly, scposn_type p) {
+}  // namespace
+
+int mdb::impl::SetFirstPoint(MDB_poly_type* poly, scposn_type first) {
+  if (poly->capacity == 0) {
+    void* block = nullptr;
+    if (!MDB_malloc(16 * sizeof(scposn_type), &block, 0)) return MDB_NO_ROOM;
+    poly->points = static_cast<scposn_type*>(block);
+    poly->capacity = 16;
+  }
+  poly->points[0] = first;
+  poly->count = 1;
+  poly->bounds = {first.lat, first.lon, first.lat, first.lon};
+  return MDB_OK;
+}
+
+int mdb::impl::AppendPoint(MDB_poly_type* poly, scposn_type p) {
   if (poly->count == poly->capacity) {
     const std::uint32_t capacity = poly->capacity ? poly->capacity * 2 : 16;
     void* grown = nullptr;
@@ -26,6 +40,8 @@ int Append(MDB_poly_type* poly, scposn_type p) {
   poly->points[poly->count++] = p;
   return MDB_OK;
 }
+
+namespace {
 
 struct Decoder {
   MDB_coded_stream_type stream;
@@ -172,7 +188,7 @@ int MDB_decode_coded_poly(MDB_work_area_tag_type* ctx, std::uint32_t pos, std::u
       if (x == 0 && y == 0 && poly->count > (is_area ? 2u : 1u)) return MDB_OK;
       const scposn_type next{static_cast<std::int32_t>(static_cast<std::uint32_t>(last.lat) + y),
                              static_cast<std::int32_t>(static_cast<std::uint32_t>(last.lon) + x)};
-      if (int s = Append(poly, next)) return s;
+      if (int s = AppendPoint(poly, next)) return s;
       MDB_box_extend(&poly->bounds, &next);
       last = next;
       if (int s = d.Attribute(poly)) return End(s);

@@ -16,19 +16,6 @@ std::int32_t Add(std::int32_t centre, std::int16_t delta, std::uint8_t bits) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) + d);
 }
 
-int SetFirstPoint(MDB_poly_type* poly, scposn_type first) {
-  if (poly->capacity == 0) {
-    void* block = nullptr;
-    if (!MDB_malloc(16 * sizeof(scposn_type), &block, 0)) return MDB_NO_ROOM;
-    poly->points = static_cast<scposn_type*>(block);
-    poly->capacity = 16;
-  }
-  poly->points[0] = first;
-  poly->count = 1;
-  poly->bounds = {first.lat, first.lon, first.lat, first.lon};
-  return MDB_OK;
-}
-
 // Areas too small to be worth drawing are left out (status 3) while the
 // context's switch is on. The size is the area's field-2 attribute, used only
 // when no multi-language label list (field 3) is present; the flag's bits 1-2
@@ -134,7 +121,13 @@ int MDB_read_ext_poly(MDB_work_area_tag_type* ctx, MDB_poly_type* poly, std::uin
         st = MDB_decode_coded_poly(ctx, geometry, sd.level_bits, sd.precision_bits, length, poly,
                                    want >= 2 ? request : 1, is_area);
     } else if (want >= 2) {
-      st = MDB_FAIL;  // classic coordinate streams are decoded with the line objects
+      MDB_classic_decoder_type dec{};
+      dec.bits = sd.level_bits;
+      dec.flag = is_area ? 6 : 4;
+      dec.length = length;
+      dec.ctx = ctx;
+      dec.pos = geometry;
+      st = MDB_decode_classic_poly(&dec, poly, want, 0) ? MDB_OK : MDB_NO_ROOM;
     }
     if (st == MDB_OK && hook) hook(hookData, poly);
     return st;

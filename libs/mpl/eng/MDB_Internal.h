@@ -56,6 +56,17 @@ int ListTypes(MDB_work_area_tag_type* ctx, MDB_kind_type kind,
               MDB_category_item_type* items, std::uint32_t item_capacity,
               std::uint32_t* item_count);
 
+// Point lists of line and area records: the first point (the list made when
+// needed, bounds set to it) and further points, the list growing by doubling.
+int SetFirstPoint(MDB_poly_type* poly, scposn_type first);
+int AppendPoint(MDB_poly_type* poly, scposn_type p);
+
+// centre + delta in units of a level of `bits` bits.
+inline std::int32_t AddLevelDelta(std::int32_t centre, std::int32_t delta, std::uint8_t bits) {
+  const std::uint32_t d = static_cast<std::uint32_t>(delta) << (32 - bits);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) + d);
+}
+
 inline bool IsOpen(const MDB_file_hndl_type& file) { return file.ops != nullptr; }
 inline void CloseSlot(MDB_file_hndl_type* slot) {
   if (IsOpen(*slot)) MDB_file_close(slot);

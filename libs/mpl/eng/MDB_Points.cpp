@@ -6,12 +6,20 @@
 // cursor never moves past its section's end (a record that would reach past
 // it is bad data, status 1), so cursor arithmetic cannot wrap.
 //
-// Compact-point blocks (extended type byte 0x0A) are counted and stepped
-// over: the block is the record's six fixed bytes followed by the compact
-// block (a header byte with bits 5-7 set, a variable-length size giving the
-// block's end, a field of 2 bytes (header bit 1) or 1 byte, and, when the
-// record's subtype is 31, a byte holding the number of points minus 1). Its
-// points are not yielded here; reading one of them gives 3.
+// Compact-point blocks (extended type byte 0x0A) count as many objects as
+// they hold points: the block is the record's six fixed bytes followed by the
+// compact block (a header byte with bits 5-7 set, a variable-length size
+// giving the block's end, a field of 2 bytes (header bit 1) or 1 byte whose
+// value plus 1 names the road line, when the record's subtype is 31 a byte
+// holding the number of points minus 1, and when header bit 2 is set a byte
+// of further bits of the compact-point value). The points follow as a bit
+// stream, least significant bit first, each byte-aligned: a variable-length
+// header h, a byte with the type (bits 5-7, plus 0x10B) and the subtype (bits
+// 0-4), 22 bits of label unless h bit 0 is set, the compact-point word when h
+// bit 1 is set, then (from the next byte) h >> 2 bytes of further data, which
+// with h bit 0 begin with the label text itself. A point lies on its road
+// line: at the line's point numbered by its compact-point word, or without a
+// word by its place in the block.
 
 #include <algorithm>
 
@@ -104,7 +112,110 @@ int SkipCompactBlock(MDB_work_area_tag_type* ctx, std::uint32_t pos, std::uint8_
   return MDB_OK;
 }
 
+// Point n of the compact block passed last, through the type filter.
+int ReadCompact(MDB_work_area_tag_type* ctx, MDB_point_type* point, MDB_point_detail_type* detail,
+                std::uint32_t n) {
+  const MDB_subdiv_type& sd = ctx->subdiv;
+  if (int st = MDB_open_compact_points(ctx, point, detail, sd.compact_pos, n - sd.compact_first))
+    return st;
+  return Accepts(ctx, point->type, point->subtype) ? MDB_OK : MDB_ABSENT;
+}
+
 }  // namespace
+
+int MDB_open_compact_points(MDB_work_area_tag_type* ctx, MDB_point_type* point,
+                            MDB_point_detail_type* detail, std::uint32_t record_pos,
+                            std::uint32_t index) {
+  if (detail) *detail = MDB_point_detail_type{};
+  point->label = -1;
+  point->info = -1;
+  point->compact_word = 0xFFFF;
+  std::uint8_t r[6];
+  if (int st = MDB_file_read(ctx->rgn.file, record_pos, r, 6)) return st;
+  if (r[0] != 0x0A) return MDB_FAIL;
+  const std::uint32_t subtype = r[1] & 0x1F;
+  std::uint32_t pos = record_pos + 6;
+  std::uint8_t header = 0;
+  if (int st = MDB_file_read(ctx->rgn.file, pos, &header, 1)) return st;
+  if ((header & 0xE0) != 0xE0) return MDB_FAIL;
+  ++pos;
+  std::uint32_t size = 0;
+  if (int st = MDB_read_varnum(ctx->rgn.file, &pos, &size)) return st;
+  const std::uint64_t end = std::uint64_t{pos} + size;
+  const std::uint32_t fieldBytes = (header & 2) ? 2 : 1;
+  const std::uint32_t fixed = fieldBytes + (subtype == 31 ? 1 : 0) + ((header & 4) ? 1 : 0);
+  if (pos + std::uint64_t{fixed} > end) return MDB_FAIL;
+  std::uint8_t f[4] = {};
+  if (int st = MDB_file_read(ctx->rgn.file, pos, f, fixed)) return st;
+  std::uint32_t value = (fieldBytes == 2 ? U16(f) : f[0]) + 1u;
+  std::uint32_t count = subtype + 1;
+  std::uint32_t k = fieldBytes;
+  if (subtype == 31) count = f[k++] + 1u;
+  if (header & 4) value |= std::uint32_t{f[k]} << 17;
+  pos += fixed;
+  if (index >= count) return MDB_ABSENT;
+  // The points up to the wanted one, each inside the block.
+  std::uint32_t word = 0xFFFF, type = 0, label = 0, at = pos;
+  bool hasWord = false;
+  for (std::uint32_t i = 0; i <= index; ++i) {
+    if (at >= end) return MDB_FAIL;
+    MDB_bitstream_type s{};
+    if (int st = MDB_bitstream_open_file(ctx->rgn.file, at, 0, &s)) return st;
+    std::uint32_t h = 0, w = 0;
+    if (int st = MDB_bitstream_read_varnum(&s, &h)) return st;
+    std::uint32_t bits = (h & 1) ? 0 : 22;
+    const std::uint32_t wordBits = ((value >> 16) & 6) + 4;
+    if (h & 2) bits += wordBits;
+    if (int st = MDB_bitstream_read_bits(&s, 8, &type)) return st;
+    // The header's bytes: as many as its form has.
+    std::uint8_t first = 0;
+    if (int st = MDB_file_read(ctx->rgn.file, at, &first, 1)) return st;
+    const std::uint32_t headerBytes = (first & 1) ? 1 : (first & 2) ? 2 : (first & 4) ? 3 : 4;
+    label = 0;
+    if (!(h & 1))
+      if (int st = MDB_bitstream_read_bits(&s, 22, &label)) return st;
+    hasWord = (h & 2) != 0;
+    if (hasWord)
+      if (int st = MDB_bitstream_read_bits(&s, wordBits, &w)) return st;
+    word = hasWord ? w : 0xFFFF;
+    const std::uint64_t rest = std::uint64_t{at} + headerBytes + 1 + (bits + 7) / 8;
+    const std::uint64_t after = rest + (h >> 2);
+    if (after > end) return MDB_FAIL;
+    if (h & 1) label = static_cast<std::uint32_t>(rest) | 0x80000000u;
+    if (i == index) point->info = static_cast<std::int32_t>(at);
+    at = static_cast<std::uint32_t>(after);
+  }
+  point->type = static_cast<std::uint16_t>(0x10B + (type >> 5));
+  point->subtype = static_cast<std::uint8_t>(type & 0x1F);
+  point->label = static_cast<std::int32_t>(label);
+  point->compact_value = value;
+  point->compact_word = static_cast<std::uint16_t>(word);
+  // The position: a point of the road line, read at the subdivision's own
+  // level and without the point filter; the network-line state is kept.
+  MDB_search_state_type& search = ctx->search;
+  const MDB_network_cursor_type savedCursor = ctx->network;
+  const mpl::FeatureTypeFilter_t* savedFilter = search.active_filter;
+  const std::uint8_t savedLevel = search.current_level;
+  MDB_object_hook_fn savedHook = search.line_hook;
+  search.active_filter = nullptr;
+  search.current_level = ctx->subdiv.slot;
+  search.line_hook = nullptr;
+  MDB_uline_type line{};
+  int st = MDB_seek_network_line(ctx, value & 0xFFF);
+  if (st == MDB_OK) st = MDB_read_network_line(ctx, &line, 0x7FFF);
+  const std::uint32_t on = hasWord ? word : index;
+  if (st == MDB_OK && on >= line.poly.count) st = MDB_FAIL;
+  if (st == MDB_OK) {
+    point->lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(line.poly.points[on].lat) & ~1u);
+    point->lon = line.poly.points[on].lon;
+  }
+  MDB_poly_clear(&line.poly);
+  ctx->network = savedCursor;
+  search.active_filter = savedFilter;
+  search.current_level = savedLevel;
+  search.line_hook = savedHook;
+  return st == MDB_ABSENT ? MDB_FAIL : st;
+}
 
 int MDB_read_indexed_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, std::uint32_t n) {
   MDB_section_cursor_type& c = ctx->subdiv.sections[MDB_SEC_INDEXED];
@@ -161,6 +272,10 @@ int MDB_read_ext_point(MDB_work_area_tag_type* ctx, MDB_point_type* point,
   MDB_section_cursor_type& c = sd.ext[MDB_EXT_POINTS];
   MDB_section_cursor_type& prec = sd.prec[MDB_PREC_EXT_POINTS];
   const MDB_rgn_ext_section_type& section = ctx->rgn.ext_points;
+  // A further point of the compact block passed last needs no walk.
+  if (sd.compact_count && n >= sd.compact_first && n < sd.compact_first + sd.compact_count &&
+      n != c.next)
+    return ReadCompact(ctx, point, detail, n);
   if (n != c.next) {
     c.pos = c.start;
     c.next = 1;
@@ -170,6 +285,7 @@ int MDB_read_ext_point(MDB_work_area_tag_type* ctx, MDB_point_type* point,
   if (c.pos == c.start && c.next == 1) {
     sd.ext_point_records = 0;
     sd.compact_left = 0;
+    sd.compact_count = 0;
   }
   const std::uint64_t base = std::uint64_t{section.offset} + sd.ext_offset[MDB_EXT_POINTS];
   if (base + End(c) > 0xFFFFFFFFu) return MDB_FAIL;
@@ -189,7 +305,10 @@ int MDB_read_ext_point(MDB_work_area_tag_type* ctx, MDB_point_type* point,
       const std::uint32_t first = c.next;
       c.pos = static_cast<std::uint32_t>(after - base);
       c.next = static_cast<std::uint16_t>(std::min<std::uint32_t>(first + count, 0xFFFF));
-      if (n < std::uint32_t{first} + count) return MDB_ABSENT;  // a compact point
+      sd.compact_pos = start;
+      sd.compact_first = static_cast<std::uint16_t>(first);
+      sd.compact_count = static_cast<std::uint16_t>(c.next - first);
+      if (n < c.next) return ReadCompact(ctx, point, detail, n);
       continue;
     }
     MDB_point_detail_type* info = wanted ? detail : nullptr;
@@ -337,8 +456,7 @@ int MDB_next_point(MDB_work_area_tag_type* ctx, MDB_point_type* point, MDB_point
     // compact block stepped over moves the number past its points.
     if (extPass) {
       const MDB_section_cursor_type& c = sd.ext[MDB_EXT_POINTS];
-      if (c.next > num + 1) num = std::min<std::uint32_t>(c.next - 1u, MDB_ID_NUMBER_MASK);
-      if (c.pos >= End(c)) num = 0;
+      if (c.pos >= End(c) && num + 1 >= c.next) num = 0;
     } else {
       const std::uint32_t indexed = sd.sections[MDB_SEC_INDEXED].length / 8u;
       const MDB_section_cursor_type& c = sd.sections[MDB_SEC_POINTS];

@@ -235,6 +235,7 @@ int MDB_prepare_sections(MDB_work_area_tag_type* ctx) {
   for (int i = 0; i < 6; ++i) s.prec[i] = Cursor(s.prec_offset[i], s.prec_length[i]);
   s.ext_point_records = 0;
   s.compact_left = 0;
+  s.compact_count = 0;
   s.prepared = s.number;
   return MDB_OK;
 }

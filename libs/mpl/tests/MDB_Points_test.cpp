@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mapkit/MapKitObjects.h"
-#include "mpl/tests/MapFixture.h"
+#include "mpl/tests/NetworkFixture.h"
 
 namespace {
 
@@ -17,8 +17,9 @@ using mpltest::Sub;
 //   1: classic point 0x04.
 //   2: indexed points 0x2A, 0x2B; classic points 0x2C (with subtype 5),
 //      0x2D (information reference); extended points 0x12F, 0x10B (with an
-//      information block and a field), a block of three compact points, and
-//      0x130 whose field gives the alternative type 0x0C0F.
+//      information block and a field), a block of three compact points on
+//      its network line 1, and 0x130 whose field gives the alternative type
+//      0x0C0F.
 //   3: classic point 0x2E; extended point 0x139.
 mapkit::Map PointMap() {
   mapkit::Map m = mapkit::SmallMap();
@@ -28,7 +29,12 @@ mapkit::Map PointMap() {
                         Sub(0x100000, 0x1F0000, 0x20, false),
                         Sub(0x100000, 0x210000, 0x20, true)};
 
+  mapkit::PackedNetwork roads = mpltest::Roads();
+  roads.codedShift = 26;  // level 0 with its two precision bits
+  const auto places = mapkit::AddPackedNetwork(m, roads, 0);
+  m.tre.subdivisions[1].networkLines = true;
   mapkit::ObjectData d1, d2, d3;
+  d2.network = mapkit::NetworkSection(places);
   d1.points = mapkit::ClassicPoint({0x04, 0x10, false, std::nullopt, 1, 1});
   d2.indexed = mapkit::IndexedPoint({0x2A, 0x20, false, std::nullopt, 2, 3}) +
                mapkit::IndexedPoint({0x2B, 0x21, false, std::nullopt, -2, -3});
@@ -63,7 +69,7 @@ mapkit::Map PointMap() {
   mapkit::ExtPoint d{0x39, 0, 0, 0, 0x400001};
   d.trailer = Bytes(1, '\0');
   const Bytes ext2 = mapkit::ExtPointRecord(a) + mapkit::ExtPointRecord(b) +
-                     mapkit::CompactBlockRecord(2, std::nullopt, "xyz") + mapkit::ExtPointRecord(c);
+                     mapkit::CompactPointsRecord(1, {{1, 0, 0x61}, {2, 0, 0x62}, {3, 0, 0x63}}) + mapkit::ExtPointRecord(c);
   const Bytes ext3 = mapkit::ExtPointRecord(d);
   m.rgn.extPoints.data = ext2 + ext3;
 
@@ -110,6 +116,10 @@ const Expected kClassic[] = {
 const Expected kExtended[] = {
     {0x28001, 0x12F, 3, 0x77, 0x0FFF40, 0x1F0240},
     {0x28002, 0x10B, 1, 0x55, 0x0FFFC0, 0x1EFFC0},
+    // Compact points: on the first points of network line 1.
+    {0x28003, 0x10C, 0, 0x61, 0x100000, 0x1F0000},
+    {0x28004, 0x10D, 0, 0x62, 0x100100, 0x1F0200},
+    {0x28005, 0x10E, 0, 0x63, 0x100300, 0x1F0500},
     {0x28006, 0x10F, 12, 0, 0x100040, 0x1F0180},
 };
 const Expected kRestricted{0x38001, 0x139, 0, 0, 0x100040, 0x20FF80};
@@ -195,9 +205,12 @@ TEST_F(Points, ExtendedPointWithInformationBlockAndFields) {
   EXPECT_EQ(p.label, -1);
 }
 
-TEST_F(Points, CompactPointsAreSkippedAndCounted) {
+TEST_F(Points, CompactPointsCountAsObjectsOfTheirOwn) {
   MDB_point_type p;
-  for (std::uint32_t id : {0x28003u, 0x28004u, 0x28005u}) EXPECT_EQ(Get(id, &p), MDB_ABSENT);
+  for (std::uint32_t id : {0x28005u, 0x28003u, 0x28004u}) {
+    ASSERT_EQ(Get(id, &p), MDB_OK) << std::hex << id;
+    EXPECT_EQ(p.compact_value & 0xFFF, 1u);
+  }
   ASSERT_EQ(Get(0x28006, &p), MDB_OK);
   EXPECT_EQ(p.type, 0x10F);
   EXPECT_EQ(Get(0x28007, &p), MDB_ABSENT);
