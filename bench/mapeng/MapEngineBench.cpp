@@ -1,7 +1,9 @@
 // Opening a map and selecting a level, as the map layer does for every tile
 // it draws: maps per second, from memory and from files, for separate
 // subfiles and for the container. Enumerating the points of a level:
-// points per second.
+// points per second. Full enumeration of a generated map of 100,000 points,
+// lines and areas in two levels: objects per second and decoded points per
+// second.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitGenerate.h"
 #include "mapkit/MapKitObjects.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_DirectoryFiles.h"
@@ -121,6 +124,63 @@ void BM_EnumeratePoints(benchmark::State& state) {
   state.SetLabel("points");
 }
 BENCHMARK(BM_EnumeratePoints);
+
+// 400 subdivisions of level 0 under 20 of level 1, each with 100 points, 100
+// lines and 50 areas of 8 points: 105,000 objects.
+void BM_EnumerateGeneratedMap(benchmark::State& state) {
+  mapkit::GenerateOptions o;
+  o.parents = 20;
+  o.children = 20;
+  o.pointsPerSubdivision = 100;
+  o.linesPerSubdivision = 100;
+  o.areasPerSubdivision = 50;
+  o.pointsPerLine = 8;
+  const mapkit::GeneratedMap generated = mapkit::Generate(o);
+  mpl::MemoryFiles_t files;
+  for (auto& [name, bytes] : mapkit::SeparateFiles(generated.map)) files.Put(name, bytes);
+  MDB_work_area_tag_type ctx;
+  MDB_init_map_ctx(&ctx);
+  if (MDB_open_map(&ctx, generated.map.name.c_str(), nullptr, files.GetPlatform()) != MDB_OK) {
+    state.SkipWithError("the map does not open");
+    return;
+  }
+  const MDB_rect_type world{0x3FFFFFFF, 0x7FFFFFFF, -0x40000000,
+                            static_cast<std::int32_t>(0x80000000u)};
+  MDB_set_search_box(&ctx, &world);
+  std::int64_t objects = 0, decoded = 0;
+  bool failed = false;
+  MDB_uline_type line{};
+  MDB_poly_type area{};
+  for (auto _ : state) {
+    for (std::uint8_t level : {0, 1}) {
+      ctx.search.current_level = level;
+      MDB_point_type p{};
+      int st = MDB_first_point(&ctx, &p, nullptr);
+      for (; st == MDB_OK; st = MDB_next_point(&ctx, &p, nullptr)) ++objects, ++decoded;
+      failed |= st != MDB_ABSENT;
+      st = MDB_first_line(&ctx, &line, 0x7FFF, nullptr);
+      for (; st == MDB_OK; st = MDB_next_line(&ctx, &line, 0x7FFF, nullptr))
+        ++objects, decoded += line.poly.count;
+      failed |= st != MDB_ABSENT;
+      st = MDB_first_area(&ctx, &area, 0x7FFF, nullptr);
+      for (; st == MDB_OK; st = MDB_next_area(&ctx, &area, 0x7FFF, nullptr))
+        ++objects, decoded += area.count;
+      failed |= st != MDB_ABSENT;
+    }
+    if (failed) {
+      state.SkipWithError("the enumeration failed");
+      break;
+    }
+  }
+  MDB_poly_clear(&line.poly);
+  MDB_poly_clear(&area);
+  MDB_close_map(&ctx);
+  state.SetItemsProcessed(objects);
+  state.counters["objects"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kIsRate);
+  state.counters["points"] = benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);
+  state.SetLabel("objects of a generated map");
+}
+BENCHMARK(BM_EnumerateGeneratedMap)->Unit(benchmark::kMillisecond);
 
 void OpenAndSelect(benchmark::State& state, const MDB_platform_type* platform) {
   MDB_work_area_tag_type ctx;

@@ -9,6 +9,8 @@
 
 #include "MapEngineFuzz.h"
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitGenerate.h"
+#include "mapkit/MapKitNetwork.h"
 #include "mapkit/MapKitObjects.h"
 
 namespace {
@@ -168,6 +170,52 @@ mapkit::Map Coded() {
   return m;
 }
 
+// Lines and areas in two levels, and a packed road network with its network
+// lines and compact points in the first subdivision of level 0.
+mapkit::Map Network() {
+  mapkit::GenerateOptions o;
+  o.parents = 1;
+  o.children = 2;
+  mapkit::Map m = mapkit::Generate(o).map;
+  m.name = mapfuzz::kMapName;
+  m.rgn.common.headerLength = 125;
+  mapkit::PackedNetwork roads;
+  mapkit::PackedRoad a;
+  a.lineType = 5;
+  a.nodes = {{0x100000, 0x1E8000}, {0x100400, 0x1E8800}, {0x100000, 0x1E9000}};
+  a.between = {{{0x100100, 0x1E8200}}, {{0x100200, 0x1E8C00}}};
+  mapkit::PackedRoad b;
+  b.lineType = 6;
+  b.coded = false;
+  b.nodes = {{0x0FF000, 0x1E7000}, {0x0FF800, 0x1E7800}};
+  roads.roads = {a, b};
+  const auto places = mapkit::AddPackedNetwork(m, roads, 0);
+  // Subdivision 2 (the first of level 0) gets the network lines.
+  mapkit::Bytes& data = m.rgn.data;
+  const mapkit::Bytes net = mapkit::NetworkSection(places);
+  const std::uint32_t at = static_cast<std::uint32_t>(data.size());
+  mapkit::ObjectData d;
+  d.network = net;
+  data += mapkit::SubdivisionData(d);
+  m.tre.subdivisions[1].rgnOffset = at;
+  m.tre.subdivisions[1].kinds = 0;
+  m.tre.subdivisions[1].networkLines = true;
+  m.tre.subdivisions[2].rgnOffset = static_cast<std::uint32_t>(data.size());
+  m.tre.subdivisions[2].kinds = 0;
+  m.tre.endWord = static_cast<std::uint32_t>(data.size());
+  const mapkit::Bytes compact = mapkit::CompactPointsRecord(1, {{1, 0, 0x10}, {2, 0, 0x11, 1}});
+  m.rgn.extPoints.data = compact;
+  m.tre.extFlags = 0x4;
+  m.tre.extRecordSize = 4;
+  for (std::uint32_t o2 : {0u, 0u, static_cast<std::uint32_t>(compact.size()),
+                           static_cast<std::uint32_t>(compact.size())}) {
+    mapkit::ExtRecord r;
+    r.points = o2;
+    m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
+  }
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +241,8 @@ int main(int argc, char** argv) {
       {"points-separate", Separate(Points(), 0x00, nullptr)},
       {"points-container", Packed(Points(), 0x06)},
       {"coded-separate", Separate(Coded(), 0x04, nullptr)},
+      {"network-separate", Separate(Network(), 0x00, nullptr)},
+      {"network-container", Packed(Network(), 0x08)},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);

@@ -3,7 +3,9 @@
 // overviews with filters and category masks, the marine records, the bit
 // streams and byte reader over the map's own files, the subdivision walk of
 // every level, point enumeration and reads by identifier, extended-object
-// fields, code tables and coded line and area streams.
+// fields, code tables and coded line and area streams, classic coordinate
+// streams, lines and areas (enumerated and by identifier), network-line
+// blocks, packed node groups, routing nodes, road shapes and compact points.
 
 #include <algorithm>
 #include <cstddef>
@@ -180,6 +182,83 @@ void Coded(MDB_work_area_tag_type* ctx, const std::uint8_t* data, std::size_t si
   }
 }
 
+// Lines and areas of every level, network lines, node groups and nodes, and
+// classic streams at positions of the RGN subfile.
+void Lines(MDB_work_area_tag_type* ctx, const std::uint8_t* data, std::size_t size) {
+  const MDB_rect_type world{0x3FFFFFFF, 0x7FFFFFFF, -0x40000000,
+                            static_cast<std::int32_t>(0x80000000u)};
+  MDB_set_search_box(ctx, &world);
+  MDB_uline_type line{};
+  MDB_poly_type area{};
+  for (std::uint8_t level = 0; level < 3; ++level) {
+    ctx->search.current_level = level;
+    int st = MDB_first_line(ctx, &line, 0x7FFF, nullptr);
+    for (int i = 0; st == MDB_OK && i < 64; ++i) st = MDB_next_line(ctx, &line, 0x7FFF, nullptr);
+    st = MDB_first_area(ctx, &area, 0x7FFF, nullptr);
+    for (int i = 0; st == MDB_OK && i < 64; ++i) st = MDB_next_area(ctx, &area, 0x7FFF, nullptr);
+    MDB_point_type p{};
+    st = MDB_first_point(ctx, &p, nullptr);
+    for (int i = 0; st == MDB_OK && i < 64; ++i) st = MDB_next_point(ctx, &p, nullptr);
+  }
+  ctx->search.current_level = 0;
+  for (std::uint32_t sub = 1; sub <= ctx->tre.subdiv_total && sub <= 8; ++sub)
+    for (std::uint32_t n = 1; n <= 4; ++n) {
+      for (std::uint32_t flags : {0u, MDB_ID_NETWORK}) {
+        line.poly.id = (sub << 16) | flags | n;
+        MDB_get_line(ctx, &line, n == 2 ? 1 : 0x8000 | 0x7FFF, nullptr);
+      }
+      area.id = (sub << 16) | n;
+      MDB_get_area(ctx, &area, n == 3 ? 1 : 0x7FFF, nullptr);
+    }
+  MDB_nod_info_type* nod = &ctx->nod;
+  for (std::uint32_t g = 0; g < 4; ++g) {
+    MDB_nod_group_type group{};
+    if (MDB_nod_group_get(nod, g, &group) != MDB_OK) continue;
+    for (std::uint32_t r = 0; r < group.e && r < 8; ++r) {
+      MDB_nod_road_type road{};
+      road.index = r;
+      MDB_nod_group_road(nod, &group, &road, 1, 1);
+      MDB_nod_run_type run{};
+      MDB_nod_group_road_type(nod, &group, r, &run);
+      std::uint8_t a = 0, b = 0;
+      MDB_nod_group_road_speeds(nod, &group, r, &a, &b);
+      MDB_shape_state_type shape;
+      if (MDB_network_shape_begin(ctx, g, r, &shape) == MDB_OK)
+        for (int i = 0; i < 16 && MDB_network_next_node(&shape) == MDB_OK; ++i) {
+        }
+    }
+  }
+  for (std::size_t i = 0; i + 3 < size && i < 32; i += 4) {
+    MDB_nod_link_type links[4];
+    std::uint32_t count = 0;
+    MDB_nod_node_type node{};
+    MDB_nod_read_node(nod, data[i] | (data[i + 1] << 8), links, 4, &count, &node);
+    MDB_nod_index_entry_type e{};
+    MDB_nod_group_find(nod, data[i + 2] | (data[i + 3] << 8), &e);
+  }
+  const std::int64_t rgnSize = MDB_file_size(ctx->rgn.file);
+  for (std::size_t i = 0; rgnSize > 0 && i + 3 < size && i < 32; i += 4) {
+    MDB_classic_decoder_type dec{};
+    dec.ctx = ctx;
+    dec.bits = static_cast<std::uint8_t>(data[i + 2] % 33);
+    dec.extra = data[i + 3] & 3;
+    dec.length = data[i + 3] % 40;
+    dec.pos = static_cast<std::uint32_t>((data[i] | (data[i + 1] << 8)) % rgnSize);
+    MDB_poly_type poly{};
+    void* first = nullptr;
+    if (!MDB_malloc(sizeof(scposn_type), &first, 1)) break;
+    poly.points = static_cast<scposn_type*>(first);
+    poly.capacity = poly.count = 1;
+    MDB_decode_classic_poly(&dec, &poly, 0x7FFF, data[i] & 1);
+    MDB_refine_poly_precision(ctx, 24, data[i + 1] % 9, dec.pos, data[i + 2], &poly);
+    MDB_poly_clear(&poly);
+    MDB_point_type p{};
+    MDB_open_compact_points(ctx, &p, nullptr, dec.pos, data[i + 3] % 4);
+  }
+  MDB_poly_clear(&line.poly);
+  MDB_poly_clear(&area);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -236,6 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Objects(&ctx, data + 1, size - 1);
     Coded(&ctx, data + 1, size - 1);
+    Lines(&ctx, data + 1, size - 1);
     for (const MDB_file_hndl_type* f : {&ctx.tre.file, &ctx.rgn.file, &ctx.lbl.file})
       Streams(*f, data + 1, size - 1);
   }

@@ -1089,7 +1089,9 @@ struct MDB_classic_decoder_type {
 // longitude delta, the latitude delta and its extra bit. A delta of fixed sign
 // is its magnitude in the width; otherwise it is a two's-complement value one
 // bit wider. Deltas are in units of 2^(32 - bits). The stream has no point
-// count: points follow while a whole point's bits remain. Precision mode
+// count: points follow while a whole point's bits remain, except that a point
+// of zero deltas (and a zero extra bit) that starts in the last byte is the
+// byte's padding and ends the stream. Precision mode
 // replaces the points after the first by the finer decode and keeps the
 // bounds already set, growing them. Returns the number of points, 0 on
 // failure (a stream shorter than its header, an unusable width or bits).

@@ -101,10 +101,15 @@ std::uint32_t MDB_decode_classic_poly(MDB_classic_decoder_type* state, MDB_poly_
   mark(poly->points[0], bit);
   const std::uint64_t pointBits = std::uint64_t{lon.width} + lat.width + (extra ? 1 : 0);
   while (poly->count < wanted && b.left >= pointBits) {
+    // The zero bits that fill the last byte can hold a whole point of zero
+    // deltas: such a point starting in the last byte is padding and ends the
+    // stream (a repeated last point adds nothing to a shape).
+    const bool inLastByte = b.left <= 8;
     std::int32_t dlon = 0, dlat = 0;
     if (!lon.Read(b, &dlon) || !lat.Read(b, &dlat)) return 0;
     bit = 0;
     if (extra && !b.Take(1, &bit)) return 0;
+    if (inLastByte && dlon == 0 && dlat == 0 && bit == 0) break;
     const scposn_type next{Step(last.lat, dlat, shift), Step(last.lon, dlon, shift)};
     if (AppendPoint(poly, next)) return 0;
     MDB_box_extend(&poly->bounds, &next);
