@@ -320,3 +320,63 @@ TEST(ClassicStreams, EveryWidthDecodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// One subdivision of level 0 with two precision bits: a classic line whose
+// precision entry is decoded by the map's precision coding.
+mapkit::Map PrecisionMap(std::uint32_t coding, const Bytes& entry) {
+  mapkit::Map m = mapkit::SmallMap();
+  m.tre.levels = {{0, 24, 1}};
+  m.tre.subdivisions = {Sub(0x100000, 0x1F0000, 0x40, true)};
+  mapkit::ObjectData d;
+  d.lines = mapkit::ClassicPolyRecord(Line(0x06, 0x20, 1, 1, {{2, 0}, {0, 3}}));
+  m.rgn.data = mapkit::SubdivisionData(d);
+  m.tre.subdivisions[0].kinds = mapkit::Kinds(d);
+  m.tre.endWord = static_cast<std::uint32_t>(m.rgn.data.size());
+  m.rgn.common.headerLength = 125;
+  m.rgn.flags = 1;
+  m.rgn.postWords = std::vector<std::uint32_t>{0, 0, coding};
+  m.rgn.precision = mapkit::Varnum(static_cast<std::uint32_t>(entry.size())) + entry;
+  m.tre.extFlags = (2u << 11) | (1u << 15);
+  m.tre.extRecordSize = 4;
+  for (std::uint32_t o : {0u, static_cast<std::uint32_t>(m.rgn.precision.size())}) {
+    mapkit::ExtRecord r;
+    r.precision[4] = o;
+    m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
+  }
+  return m;
+}
+
+std::vector<Pos> ReadPrecise(const mapkit::Map& m) {
+  mpltest::OpenMap map;
+  EXPECT_EQ(map.Open(m), MDB_OK);
+  MDB_uline_type line{};
+  line.poly.id = 0x10001;
+  EXPECT_EQ(MDB_get_line(map.get(), &line, 0x7FFF, nullptr), MDB_OK);
+  std::vector<Pos> out = PointsOf(line.poly);
+  MDB_poly_clear(&line.poly);
+  return out;
+}
+
+Pos Fine(Pos p, int dlat, int dlon) { return {p.first + dlat * 0x40, p.second + dlon * 0x40}; }
+
+TEST(ClassicPrecision, CodingOneAddsCorrectionsToEachPoint) {
+  const Pos p0{0x100100, 0x1F0100}, p1{0x100100, 0x1F0300}, p2{0x100400, 0x1F0300};
+  const Bytes entry = mapkit::PrecisionStream(2, {{1, -1}, {-2, 3}, {0, 1}});
+  EXPECT_EQ(ReadPrecise(PrecisionMap(1, entry)),
+            (std::vector<Pos>{Fine(p0, -1, 1), Fine(p1, 3, -2), Fine(p2, 1, 0)}));
+  // An entry one point short drops the last point.
+  const Bytes shortEntry = mapkit::PrecisionStream(2, {{1, -1}, {-2, 3}});
+  EXPECT_EQ(ReadPrecise(PrecisionMap(1, shortEntry)),
+            (std::vector<Pos>{Fine(p0, -1, 1), Fine(p1, 3, -2)}));
+}
+
+TEST(ClassicPrecision, CodingZeroDecodesTheEntryAtTheFinerResolution) {
+  const Pos p0{0x100100, 0x1F0100};
+  const Bytes entry = mapkit::ClassicStream({{9, 1}, {-3, 13}}, nullptr);
+  const Pos q1 = Fine(p0, 1, 9), q2 = Fine(q1, 13, -3);
+  EXPECT_EQ(ReadPrecise(PrecisionMap(0, entry)), (std::vector<Pos>{p0, q1, q2}));
+}
+
+}  // namespace
