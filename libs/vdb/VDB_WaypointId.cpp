@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bin/BIN_ostream.h"
+#include "mpl/MPL_Node.h"
 #include "vdb/VDB_StreamForms.h"
 #include "vdb/VDB_WaypointType.h"
 
@@ -28,6 +29,19 @@ WaypointId_t::WaypointId_t(const Name_t& name, std::int32_t type_, const std::ws
       subclass(subclass_),
       number3(number3_),
       number4(number4_) {}
+
+WaypointId_t::WaypointId_t(const mpl::AbstNode_t& node) : Key_t(Name_t(std::wstring())), type(WaypointType_t::kMapIntersection) {
+  const auto numbers = node.GetWaypointKeyNumbers();
+  number1 = numbers.number1;
+  number3 = numbers.number3;
+  number4 = numbers.number4;
+  const auto record = node.GetSubclassRecord();
+  subclass.assign(record.begin() + 8, record.end());
+  const std::uint8_t maneuver = node.GetManeuverType();
+  if (maneuver >= mpl::AbstNode_t::kFirstLineManeuver && maneuver <= mpl::AbstNode_t::kLastLineManeuver) {
+    type = WaypointType_t::kMapLine;
+  }
+}
 
 std::wstring WaypointId_t::Describe() const { return L"Waypoint: " + GetName().GetText(); }
 

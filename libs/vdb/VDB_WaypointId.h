@@ -13,6 +13,10 @@
 #include "vdb/VDB_DocContext.h"
 #include "vdb/VDB_Key.h"
 
+namespace mpl {
+class AbstNode_t;
+}
+
 namespace vdb {
 
 class WaypointId_t : public Key_t {
@@ -30,6 +34,10 @@ class WaypointId_t : public Key_t {
   WaypointId_t(const Name_t& name, std::int32_t type, const std::wstring& regionCode, std::uint32_t number1,
                std::uint32_t number2, const std::vector<std::uint8_t>& subclass, std::uint16_t number3,
                std::uint32_t number4);
+  // The key of a point route calculation added: an unnamed map intersection
+  // (a map line for maneuvers 20 to 23) carrying the node's numbers and the
+  // second half of its subclass record.
+  explicit WaypointId_t(const mpl::AbstNode_t& node);
 
   std::wstring Describe() const override;
 

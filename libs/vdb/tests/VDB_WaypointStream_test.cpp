@@ -7,6 +7,7 @@
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
 #include "mpl/MPL_MixedCase.h"
+#include "mpl/MPL_Node.h"
 #include "vdb/VDB_Color.h"
 #include "vdb/VDB_Waypoint.h"
 #include "vdb/VDB_WaypointId.h"
@@ -460,3 +461,45 @@ TEST(WaypointTypes, NamesOfTypesAndDisplayModes) {
 }
 
 }  // namespace
+
+namespace {
+
+class FakeNode_t : public mpl::AbstNode_t {
+ public:
+  explicit FakeNode_t(std::uint8_t maneuver) : m_maneuver(maneuver) {}
+  std::uint8_t GetManeuverType() const override { return m_maneuver; }
+  WaypointKeyNumbers_t GetWaypointKeyNumbers() const override { return {0x11223344, 0x5566, 0x778899AA}; }
+  SubclassRecord_t GetSubclassRecord() const override {
+    SubclassRecord_t record{};
+    for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(0xA0 + i);
+    record[8] = IsLine() ? 0x21 : 0x1F;
+    return record;
+  }
+
+ private:
+  bool IsLine() const { return m_maneuver >= 20 && m_maneuver <= 23; }
+  std::uint8_t m_maneuver;
+};
+
+}  // namespace
+
+TEST(WaypointId, FromARouteCalculationNode) {
+  struct Case {
+    std::uint8_t maneuver;
+    std::int32_t type;
+    std::uint8_t firstSubclassByte;
+  };
+  for (const Case c : {Case{19, 10, 0x1F}, Case{20, 12, 0x21}, Case{23, 12, 0x21}, Case{24, 10, 0x1F}}) {
+    SCOPED_TRACE(static_cast<int>(c.maneuver));
+    const vdb::WaypointId_t key{FakeNode_t(c.maneuver)};
+    EXPECT_EQ(key.GetName().GetText(), L"");
+    EXPECT_EQ(key.type, c.type);
+    EXPECT_EQ(key.regionCode, L"");
+    EXPECT_EQ(key.number1, 0x11223344u);
+    EXPECT_EQ(key.number2, 0xFFFFFFFFu);
+    EXPECT_EQ(key.number3, 0x5566u);
+    EXPECT_EQ(key.number4, 0x778899AAu);
+    EXPECT_EQ(key.subclass, (Bytes{c.firstSubclassByte, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF}));
+    EXPECT_TRUE(key.IsAutoRoutePoint());
+  }
+}
