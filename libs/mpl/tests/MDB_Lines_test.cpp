@@ -312,7 +312,9 @@ TEST(ClassicStreams, EveryWidthDecodes) {
     EXPECT_EQ(owned.points[1].lon, big * 0x100) << w;
     EXPECT_EQ(owned.points[1].lat, -big * 0x100) << w;
     EXPECT_EQ(owned.points[3].lon, 0) << w;
-    EXPECT_EQ(owned.points[3].lat, (-big - 4) * 0x100) << w;
+    // The latitude runs past 2^31 map units at 23 bits and wraps, as positions do.
+    EXPECT_EQ(owned.points[3].lat,
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(-big - 4) << 8)) << w;
     EXPECT_EQ(stream[0] & 0xF, index) << w;
     EXPECT_EQ((stream[0] >> 4) & 0xF, index) << w;
     MDB_poly_clear(&owned);
