@@ -63,6 +63,14 @@ class OutOfRange_t : public Exception_t {
       : Exception_t(sourceFile, line, message) {}
 };
 
+// The locale a map product needs cannot be made on this system; the message
+// names it.
+class LocaleDoesNotExist_t : public Exception_t {
+ public:
+  LocaleDoesNotExist_t(const char* sourceFile, unsigned line, const std::wstring& message)
+      : Exception_t(sourceFile, line, message) {}
+};
+
 class InvalidInput_t : public Exception_t {
  public:
   InvalidInput_t(const std::wstring& input, const char* sourceFile, unsigned line);

@@ -19,6 +19,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "standin/MAP_TileQueue.h"
+#include "mpl/MPL_Exception.h"
 #include "standin/TDB_SplashWindow.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_AppMetaData.h"
@@ -203,6 +204,10 @@ void HandleStartupFailure(std::exception_ptr failure) {
   }
   try {
     std::rethrow_exception(failure);
+  } catch (const glo::LocaleDoesNotExist_t& e) {
+    win::ShowMessageBox(L"System Locale Error for " + e.GetMessage() +
+                            L"\n\nPlease contact Korvex Support for further assistance.",
+                        win::kMbOk);
   } catch (const win::RegException_t& e) {
     err::FatalDialog_t{e};
   } catch (const tdb::NoProductsInstalled_t&) {
@@ -293,10 +298,13 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& params) {
   try {
     result = StartUp(params);
   } catch (...) {
+    // The splash window would hide the failure's message.
+    m_splash.reset();
     HandleStartupFailure(std::current_exception());
     m_failed = true;
     result = false;
   }
+  m_splash.reset();
   if (!result && m_frame != nullptr) {
     MainFrame_t* frame = m_frame;
     m_frame = nullptr;
@@ -335,12 +343,11 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   m_profileLoaded = true;
 
   Step("SplashWindow");
-  std::unique_ptr<tdb::SplashWindow_t> splash;
   {
     Registry_t& settings = Registry_t::Instance();
     const int display = settings.FrameRect().IsSet() ? DisplayOf(settings.FrameRect().Get()) : -1;
     try {
-      splash = std::make_unique<tdb::SplashWindow_t>(m_environment.splashImage, L"PNG", display);
+      m_splash = std::make_unique<tdb::SplashWindow_t>(m_environment.splashImage, L"PNG", display);
     } catch (const gdi::ImageLoadFailed_t&) {
       win::ShowMessageBox(FormatText(9438, {ProductName()}), win::kMbIconWarning);
       m_startupAborted = true;
@@ -425,7 +432,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   Step("RichEdit");
 
   Step("CloseSplash");
-  splash.reset();
+  m_splash.reset();
 
   Step("MapUpdateNotice");
   std::vector<const tdb::Product_t*> outdated;
@@ -472,8 +479,24 @@ void Application_t::ShowProduct() {
   } catch (const fil::MediaUnavailable_t&) {
     m_currentProduct = tdb::Product_t::GetEmpty();
     mapWindow.SetProduct(m_currentProduct, {}, {});
+  } catch (const mpl::MdbException_t&) {
+    ShowProductProblem(mapWindow);
+  } catch (const mpl::MapException_t&) {
+    ShowProductProblem(mapWindow);
+  } catch (const glo::LocaleDoesNotExist_t&) {
+    // The splash window would hide the message.
+    m_splash.reset();
+    win::ShowMessageBox(LoadText(8941), win::kMbOk);
+    m_currentProduct = tdb::Product_t::GetEmpty();
+    mapWindow.SetProduct(m_currentProduct, {}, {});
   }
   GetMainFrame().UpdateTitle();
+}
+
+void Application_t::ShowProductProblem(map::Window_t& mapWindow) {
+  win::ShowMessageBox(FormatText(5797, {m_currentProduct.GetName()}), win::kMbIconWarning);
+  m_currentProduct = tdb::Product_t::GetEmpty();
+  mapWindow.SetProduct(m_currentProduct, {}, {});
 }
 
 int Application_t::Run() {

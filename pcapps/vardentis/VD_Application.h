@@ -24,6 +24,9 @@ class AppMetaData_t;
 namespace tdb {
 class SplashWindow_t;
 }
+namespace map {
+class Window_t;
+}
 
 namespace vd {
 
@@ -90,6 +93,9 @@ class Application_t {
   bool StartUp(const std::vector<std::wstring>& params);
   bool ProcessShellCommand();
   void ShowProduct();
+  // Map files of the current product that cannot be read: says so and
+  // falls back to the empty product.
+  void ShowProductProblem(map::Window_t& mapWindow);
   void Step(std::string_view name);
   const win::AppMetaData_t& Meta() const;
   void OnIdleEvent(wxIdleEvent& event);

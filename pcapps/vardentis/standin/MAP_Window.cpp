@@ -2,12 +2,21 @@
 
 #include <wx/settings.h>
 
+#include <utility>
+
 namespace map {
 
 namespace {
 // The level the map opens at: "120 mi", a region at a glance.
 constexpr int kDefaultZoomLevel = 23;
+
+Window_t::ProductCheck_t& ProductCheck() {
+  static Window_t::ProductCheck_t check;
+  return check;
+}
 }  // namespace
+
+void Window_t::SetProductCheck(ProductCheck_t check) { ProductCheck() = std::move(check); }
 
 Window_t::Window_t(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
@@ -18,6 +27,7 @@ Window_t::Window_t(wxWindow* parent)
 
 void Window_t::SetProduct(const tdb::Product_t& product, const std::wstring& /*mediaPrompt*/,
                           const std::wstring& /*text*/) {
+  if (ProductCheck()) ProductCheck()(product);
   m_product = product;
   tdb::Registry_t::Instance().SetMRUProduct(product.GetId());
   Refresh();

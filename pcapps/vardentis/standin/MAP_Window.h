@@ -6,6 +6,7 @@
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ class Window_t : public wxPanel {
   int GetZoomLevel() const { return m_zoomLevel; }
   // The names of the zoom levels, level 0 first.
   static const std::vector<std::wstring>& GetScaleNames();
+
+  // The real window fails to show a product whose maps or language are
+  // missing; this blank one can only be told to, by tests. The check sees
+  // each product before it is shown and may throw what the real one would.
+  using ProductCheck_t = std::function<void(const tdb::Product_t&)>;
+  static void SetProductCheck(ProductCheck_t check);
 
   // The idle hook: nothing rests under the cursor to highlight yet.
   bool OnIdle() { return false; }

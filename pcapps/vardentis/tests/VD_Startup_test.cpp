@@ -9,6 +9,7 @@
 #include "VD_TestBoxes.h"
 #include "err/ERR_RecordingReporter.h"
 #include "fil/FIL_FileError.h"
+#include "glo/GLO_Exception.h"
 #include "standin/MAP_TileQueue.h"
 #include "standin/TDB_Products.h"
 #include "standin/WLX_InstallWebLinkFile.h"
@@ -88,7 +89,10 @@ TEST_F(StartupFailure, FilesAndProductsAreShownAndTheRestReported) {
   vd::HandleStartupFailure(std::make_exception_ptr(tdb::BadProductInstallation_t("Dir", 4, L"Topo Land")));
   vd::HandleStartupFailure(
       std::make_exception_ptr(tdb::BadProductInstallation_t("Dir", 5, L"Topo Land", L"Missing tile 12.")));
-  ASSERT_EQ(g_boxes.size(), 5u);
+  vd::HandleStartupFailure(std::make_exception_ptr(glo::LocaleDoesNotExist_t("Locale", 6, L"fi-FI")));
+  ASSERT_EQ(g_boxes.size(), 6u);
+  EXPECT_EQ(g_boxes[5].text, L"System Locale Error for fi-FI\n\nPlease contact Korvex Support for further assistance.");
+  EXPECT_EQ(g_boxes[5].style, win::kMbOk);
   EXPECT_EQ(g_boxes[0].text,
             L"Vardentis cannot find the following file:\n\n/home/u/trip.vdb\n\nVardentis will now exit.");
   EXPECT_EQ(g_boxes[0].style, win::kMbIconWarning);

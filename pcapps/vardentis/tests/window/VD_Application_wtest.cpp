@@ -21,8 +21,11 @@
 #include "afx/AFX_WindowSystem.h"
 #include "err/ERR_FallbackDialog.h"
 #include "fil/FIL_FileError.h"
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "mpl/MPL_Exception.h"
 #include "standin/MAP_TileQueue.h"
+#include "standin/MAP_Window.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "support/TestEnv.h"
 #include "vdres/CustomResources_app.h"
@@ -141,6 +144,7 @@ class Startup : public testing::Test {
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
     win::SetMessageBoxFunction(&afx::ShowWxMessageBox);
+    map::Window_t::SetProductCheck({});
   }
 
   vd::Application_t& MakeApp() {
@@ -293,6 +297,44 @@ TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
   EXPECT_EQ(frame.GetToolBarView().GetProductList().GetStringSelection(), "Topo Land");
   EXPECT_EQ(tdb::Registry_t::Instance().GetMRUProduct().Get(), 7u);
   app.ExitInstance();
+}
+
+TEST_F(Startup, AProductThatCannotBeShownFallsBackToNoMapAndStartUpGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    std::wstring text;
+    unsigned style;
+  };
+  const std::vector<Case> cases{
+      {"engine", [] { throw mpl::MdbException_t("MDB", 1); },
+       L"There is a problem with your \nTopo Land installation.\n\nPlease re-install the product and try again.",
+       win::kMbIconWarning},
+      {"map layer", [] { throw mpl::MapException_t("MAP", 2); },
+       L"There is a problem with your \nTopo Land installation.\n\nPlease re-install the product and try again.",
+       win::kMbIconWarning},
+      {"locale", [] { throw glo::LocaleDoesNotExist_t("Locale", 3, L"fi-FI"); },
+       L"The language needed by the selected map product is not installed.  Vardentis will now switch to No Map.",
+       win::kMbOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land", 305, L"/maps/topo")});
+    tdb::Registry_t::Instance().SetMRUProduct(7);
+    map::Window_t::SetProductCheck([&c](const tdb::Product_t& p) {
+      if (p.GetId() == 7u) c.fail();
+    });
+    vd::Application_t& app = MakeApp();
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, c.text);
+    EXPECT_EQ(g_boxes[0].style, c.style);
+    EXPECT_EQ(app.GetCurrentProduct().GetName(), tdb::Product_t::GetEmpty().GetName());
+    EXPECT_EQ(vd::GetMainFrame().GetMapWindow().GetProductSelection().GetId(), tdb::Product_t::GetEmpty().GetId());
+    app.ExitInstance();
+  }
 }
 
 TEST_F(Startup, ADamagedToolBarVersionIsResetAndStartUpGoesOn) {
