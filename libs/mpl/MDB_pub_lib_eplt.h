@@ -1250,6 +1250,45 @@ int MDB_decode_network_shape(MDB_work_area_tag_type* ctx, MDB_shape_state_type* 
 int MDB_read_network_line(MDB_work_area_tag_type* ctx, MDB_uline_type* line,
                           std::uint32_t request);
 
+// The index of the road `reference` (a position value) in node group
+// `group`: the road whose position value equals it, else the one with the
+// largest value below it; 1 when there is none. `levels` (may be null)
+// takes 1 for a single-level road, else the levels of its level table.
+int MDB_road_node_index(MDB_work_area_tag_type* ctx, std::uint32_t reference, std::uint32_t group,
+                        std::uint32_t* index, std::uint32_t* levels);
+
+// A walk over the routing nodes along a packed road, from its first node
+// to its last. Set `group` and either `road` (the index in the group) or
+// `road` = -1 and `reference` (the road's position value) before opening.
+struct MDB_road_nodes_type {
+  std::uint32_t group;
+  std::int32_t road;
+  std::uint32_t reference;
+  MDB_shape_state_type shape;
+  std::uint32_t steps;  // nodes passed, bounded by the size of the node section
+};
+
+// Opens the walk and gives the road's first node.
+int MDB_road_nodes_open(MDB_work_area_tag_type* ctx, MDB_road_nodes_type* walk,
+                        MDB_nod_node_type* node);
+// The next node; 3 after the road's last node, 1 when the walk runs in a
+// circle.
+int MDB_road_nodes_step(MDB_work_area_tag_type* ctx, MDB_road_nodes_type* walk,
+                        MDB_nod_node_type* node);
+
+// An entry of the NET sorted-road index.
+struct MDB_road_index_entry_type {
+  std::uint32_t reference;  // road reference
+  std::uint8_t kind;
+  std::int32_t postal;      // postal-code reference, -1 none (bit-packed index only)
+  std::int32_t city;        // city reference, -1 none (bit-packed index only)
+};
+
+// Entry n of the sorted-road index, read through `file` (a handle on the NET
+// subfile); 1 when n is beyond the count or the entry size is 0.
+int MDB_road_index_read(MDB_work_area_tag_type* ctx, MDB_file_hndl_type file, std::uint32_t n,
+                        MDB_road_index_entry_type* entry);
+
 // ---------------------------------------------------------------------------
 // Compact-point blocks
 // ---------------------------------------------------------------------------

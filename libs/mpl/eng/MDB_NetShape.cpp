@@ -318,6 +318,61 @@ int DecodeFree(Shape& sh, BackBits& in) {
   return st;
 }
 
+// The head of a multi-level road's shape: the byte length of the level table
+// and the level blocks (a variable-length number, which also bounds every
+// later read), then the level table. `counts` takes the (levels - 1) point
+// counts without their flag bit; no level has more points than the shape has
+// bits. 3 for a table without levels.
+int ReadLevelTable(BackBits& in, std::uint32_t* levels, std::uint32_t counts[256]) {
+  std::uint32_t length = 0;
+  std::uint8_t b[4];
+  // The length's bytes, read backwards.
+  std::uint32_t first = 0;
+  if (int st = in.Read(8, &first)) return st;
+  const int more = (first & 1) ? 0 : (first & 2) ? 1 : (first & 4) ? 2 : 3;
+  b[0] = static_cast<std::uint8_t>(first);
+  for (int i = 1; i <= more; ++i) {
+    std::uint32_t v = 0;
+    if (int st = in.Read(8, &v)) return st;
+    b[i] = static_cast<std::uint8_t>(v);
+  }
+  std::uint32_t taken = 0;
+  DecodeVarnum(
+      [&](std::uint8_t* out) {
+        *out = b[taken++];
+        return MDB_OK;
+      },
+      &length);
+  const std::uint64_t shapeBits = std::uint64_t{length} * 8;
+  if (shapeBits > in.limit - in.consumed) return MDB_FAIL;
+  in.limit = in.consumed + shapeBits;
+  std::uint32_t c = 0;
+  if (int st = in.Read(4, &c)) return st;
+  *levels = ((c >> 2) & 3) + 2;
+  if (*levels == 5)
+    if (int st = in.Read(8, levels)) return st;
+  if (*levels == 0) return MDB_ABSENT;
+  const std::uint32_t width = (c & 3) * 2 + 4;
+  for (std::uint32_t i = 0; i + 1 < *levels; ++i) {
+    std::uint32_t v = 0;
+    if (int st = in.Read(width, &v)) return st;
+    counts[i] = v & ((1u << (width - 1)) - 1);
+    // A level of more points than the shape has bits cannot be real.
+    if (counts[i] > shapeBits) return MDB_FAIL;
+  }
+  return MDB_OK;
+}
+
+// The backward reader over a road's shape data, bounded by the start of the
+// packed road section.
+BackBits ShapeBits(const MDB_work_area_tag_type* ctx, const MDB_shape_state_type* s) {
+  BackBits in{};
+  in.file = ctx->net.file;
+  in.last = s->data_end;
+  in.limit = std::uint64_t{s->data_end - ctx->net.packed_offset + 1} * 8;
+  return in;
+}
+
 }  // namespace
 
 int MDB_network_shape_begin(MDB_work_area_tag_type* ctx, std::uint32_t group, std::uint32_t road,
@@ -369,10 +424,7 @@ int MDB_decode_network_shape(MDB_work_area_tag_type* ctx, MDB_shape_state_type* 
   MDB_poly_type* poly = &line->poly;
   poly->count = 0;
   Shape sh{ctx, s, poly, std::max<std::uint32_t>(request & 0x7FFF, 1), s->walker.has_group != 0};
-  BackBits in{};
-  in.file = ctx->net.file;
-  in.last = s->data_end;
-  in.limit = std::uint64_t{s->data_end - ctx->net.packed_offset + 1} * 8;
+  BackBits in = ShapeBits(ctx, s);
   if (int st = in.Open()) return st;
   const int level = ctx->search.current_level;
   const bool lowest = level == ctx->tre.lowest_level;
@@ -381,43 +433,9 @@ int MDB_decode_network_shape(MDB_work_area_tag_type* ctx, MDB_shape_state_type* 
     if (!lowest) return MDB_ABSENT;
     st = s->free_start ? DecodeFree(sh, in) : s->coded ? DecodeCoded(sh, in, 0) : DecodeNodes(sh, 0);
   } else {
-    std::uint32_t length = 0;
-    std::uint8_t b[4];
-    // The length's bytes, read backwards.
-    std::uint32_t first = 0;
-    if ((st = in.Read(8, &first))) return st;
-    const int more = (first & 1) ? 0 : (first & 2) ? 1 : (first & 4) ? 2 : 3;
-    b[0] = static_cast<std::uint8_t>(first);
-    for (int i = 1; i <= more; ++i) {
-      std::uint32_t v = 0;
-      if ((st = in.Read(8, &v))) return st;
-      b[i] = static_cast<std::uint8_t>(v);
-    }
-    std::uint32_t taken = 0;
-    DecodeVarnum(
-        [&](std::uint8_t* out) {
-          *out = b[taken++];
-          return MDB_OK;
-        },
-        &length);
-    const std::uint64_t shapeBits = std::uint64_t{length} * 8;
-    if (shapeBits > in.limit - in.consumed) return MDB_FAIL;
-    in.limit = in.consumed + shapeBits;
-    std::uint32_t c = 0, levels = 0, widthCode = 0;
-    if ((st = in.Read(4, &c))) return st;
-    levels = ((c >> 2) & 3) + 2;
-    if (levels == 5)
-      if ((st = in.Read(8, &levels))) return st;
-    if (levels == 0) return MDB_ABSENT;
-    widthCode = (c & 3) * 2 + 4;
+    std::uint32_t levels = 0;
     std::uint32_t counts[256] = {};
-    for (std::uint32_t i = 0; i + 1 < levels; ++i) {
-      std::uint32_t v = 0;
-      if ((st = in.Read(widthCode, &v))) return st;
-      counts[i] = v & ((1u << (widthCode - 1)) - 1);
-      // A level of more points than the shape has bits cannot be real.
-      if (counts[i] > shapeBits) return MDB_FAIL;
-    }
+    if ((st = ReadLevelTable(in, &levels, counts))) return st;
     const std::uint32_t t = level < MDB_LEVELS ? ctx->net.level_index[level] : 0xFF;
     if (t >= levels) {
       st = DecodeFree(sh, in);
@@ -474,4 +492,124 @@ int MDB_read_network_line(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std
   const int st = MDB_decode_network_shape(ctx, &state, line, request);
   if (st == MDB_OK && ctx->search.line_hook) ctx->search.line_hook(ctx->search.line_hook_data, poly);
   return st;
+}
+
+int MDB_road_node_index(MDB_work_area_tag_type* ctx, std::uint32_t reference, std::uint32_t group,
+                        std::uint32_t* index, std::uint32_t* levels) {
+  MDB_nod_info_type* nod = &ctx->nod;
+  if (!IsOpen(nod->file) || nod->section5_length == 0) return MDB_FAIL;
+  MDB_nod_group_type g{};
+  if (int st = MDB_nod_group_get(nod, group, &g)) return st;
+  bool found = false;
+  std::uint32_t best = 0, bestValue = 0;
+  for (std::uint32_t i = 0; i < g.e; ++i) {
+    MDB_nod_road_type entry{};
+    entry.index = i;
+    if (int st = MDB_nod_group_road(nod, &g, &entry, 0, 1)) return st;
+    if (entry.position > reference || (found && entry.position <= bestValue)) continue;
+    found = true;
+    best = i;
+    bestValue = entry.position;
+    if (entry.position == reference) break;
+  }
+  if (!found) return MDB_FAIL;
+  *index = best;
+  if (!levels) return MDB_OK;
+  MDB_shape_state_type s;
+  if (int st = MDB_network_shape_begin(ctx, group, best, &s)) return st == MDB_ABSENT ? MDB_FAIL : st;
+  if (s.single_level) {
+    *levels = 1;
+    return MDB_OK;
+  }
+  BackBits in = ShapeBits(ctx, &s);
+  if (int st = in.Open()) return st;
+  std::uint32_t counts[256] = {};
+  const int st = ReadLevelTable(in, levels, counts);
+  return st == MDB_ABSENT ? MDB_FAIL : st;
+}
+
+// The nodes come from the links of NOD, as the shape decoder follows them:
+// the shape bits between two nodes only place points between them, so the
+// walk needs no decoding of deltas. A walk cannot pass more nodes than the
+// node section has bytes; one that does runs in a circle.
+int MDB_road_nodes_open(MDB_work_area_tag_type* ctx, MDB_road_nodes_type* walk,
+                        MDB_nod_node_type* node) {
+  walk->steps = 0;
+  if (walk->road < 0) {
+    std::uint32_t index = 0;
+    if (int st = MDB_road_node_index(ctx, walk->reference, walk->group, &index, nullptr)) return st;
+    walk->road = static_cast<std::int32_t>(index);
+  }
+  // The walk reports every node, whatever feature filter is active.
+  const mpl::FeatureTypeFilter_t* filter = ctx->search.active_filter;
+  ctx->search.active_filter = nullptr;
+  const int st =
+      MDB_network_shape_begin(ctx, walk->group, static_cast<std::uint32_t>(walk->road), &walk->shape);
+  ctx->search.active_filter = filter;
+  if (st) return st;
+  if (!walk->shape.walker.has_group) return MDB_FAIL;  // a road without a first node
+  *node = walk->shape.walker.node;
+  return MDB_OK;
+}
+
+int MDB_road_nodes_step(MDB_work_area_tag_type* ctx, MDB_road_nodes_type* walk,
+                        MDB_nod_node_type* node) {
+  if (walk->shape.next_node == MDB_NO_NODE) return MDB_ABSENT;
+  if (++walk->steps > ctx->nod.section1_length) return MDB_FAIL;
+  if (int st = MDB_network_next_node(&walk->shape)) return st;
+  *node = walk->shape.walker.node;
+  return MDB_OK;
+}
+
+namespace {
+
+std::uint32_t BitLength(std::uint32_t v) {
+  std::uint32_t n = 0;
+  for (; v; v >>= 1) ++n;
+  return n;
+}
+
+}  // namespace
+
+int MDB_road_index_read(MDB_work_area_tag_type* ctx, MDB_file_hndl_type file, std::uint32_t n,
+                        MDB_road_index_entry_type* entry) {
+  const MDB_net_info_type& net = ctx->net;
+  *entry = {0, 0, -1, -1};
+  if (n >= net.index_count || net.index_record_size == 0 || !IsOpen(file)) return MDB_FAIL;
+  MDB_bitstream_type bs;
+  if (!net.index_bit_packed) {
+    // 22 bits road reference, then 2 bits kind.
+    if (net.index_record_size < 3) return MDB_FAIL;
+    std::uint8_t b[3];
+    const std::uint64_t pos = net.index_offset + std::uint64_t{n} * net.index_record_size;
+    if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), b, 3)) return st;
+    const std::uint32_t v = U24(b);
+    entry->reference = v & 0x3FFFFF;
+    entry->kind = static_cast<std::uint8_t>(v >> 22);
+    return MDB_OK;
+  }
+  const std::uint32_t refBits = net.packed_shift > 31 ? 0 : BitLength(net.packed_length >> net.packed_shift);
+  if (refBits == 0) return MDB_FAIL;  // no packed roads to refer to
+  const std::uint32_t postalBits = BitLength(ctx->lbl.postal.count);
+  const std::uint32_t cityBits = BitLength(ctx->lbl.city.count);
+  // The fields must lie inside the entry, or they would read its neighbour.
+  if (2 + refBits + postalBits + cityBits > net.index_record_size) return MDB_FAIL;
+  const std::uint64_t bit = std::uint64_t{n} * net.index_record_size;
+  const std::uint64_t pos = net.index_offset + bit / 8;
+  if (pos > 0xFFFFFFFFu) return MDB_FAIL;
+  if (int st = MDB_bitstream_open_file(file, static_cast<std::uint32_t>(pos),
+                                       static_cast<std::uint32_t>(bit % 8), &bs))
+    return st;
+  std::uint32_t v = 0;
+  if (int st = MDB_bitstream_read_bits(&bs, 2, &v)) return st;
+  entry->kind = static_cast<std::uint8_t>(v);
+  if (int st = MDB_bitstream_read_bits(&bs, refBits, &entry->reference)) return st;
+  const std::uint32_t widths[2] = {postalBits, cityBits};
+  std::int32_t* outs[2] = {&entry->postal, &entry->city};
+  for (int i = 0; i < 2; ++i) {
+    if (widths[i] == 0) continue;
+    if (int st = MDB_bitstream_read_bits(&bs, widths[i], &v)) return st;
+    *outs[i] = v ? static_cast<std::int32_t>(v) : -1;
+  }
+  return MDB_OK;
 }
