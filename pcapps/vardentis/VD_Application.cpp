@@ -450,11 +450,15 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
 bool Application_t::ProcessShellCommand() {
   auto* frame = new MainFrame_t(m_document, Meta().GetClassNameGuid());
   m_frame = frame;
-  frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& e) {
+  // The frame is deleted at the window system's leisure and may outlive this
+  // object; the handler then finds the application gone and does nothing.
+  const std::weak_ptr<Application_t*> self = m_self;
+  frame->Bind(wxEVT_DESTROY, [self, frame](wxWindowDestroyEvent& e) {
     // The main window going away ends the main loop, as the quit message
     // does; a frame dropped by a failed start-up was let go before.
-    if (e.GetEventObject() == frame && m_frame == frame) {
-      m_frame = nullptr;
+    const auto app = self.lock();
+    if (app && e.GetEventObject() == frame && (*app)->m_frame == frame) {
+      (*app)->m_frame = nullptr;
       if (wxTheApp != nullptr) wxTheApp->ExitMainLoop();
     }
     e.Skip();

@@ -109,6 +109,9 @@ class Application_t {
   CommandLineInfo_t m_commandLine;
   Document_t m_document;
   MainFrame_t* m_frame = nullptr;  // owned by the window system
+  // Handed to window handlers as a weak reference, so that a frame deleted
+  // after this object sees it gone.
+  std::shared_ptr<Application_t*> m_self = std::make_shared<Application_t*>(this);
   tdb::Product_t m_currentProduct;
   std::vector<std::wstring> m_recentFiles;
   StepListener_t m_stepListener;
