@@ -41,21 +41,30 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
       if (selection->TakeRoute(key))
         for (const RoutePoint_t& point : route.points) routeWaypoints.insert(point.key);
   }
-  for (const auto& [key, waypoint] : database.GetWaypoints()) {
+  for (const auto& item : database.GetWaypoints()) {
+    // Named, not bound: the record lambdas capture them.
+    const auto& key = item.first;
+    const auto& waypoint = item.second;
     if (selection != nullptr && !selection->TakeWaypoint(key) && !routeWaypoints.count(key)) continue;
     WriteRecord(context, kRecordWaypoint, [&](DocContext_t& c) {
       key.Write(c);
       waypoint.Write(c);
     });
   }
-  for (const auto& [key, route] : database.GetRoutes()) {
+  for (const auto& item : database.GetRoutes()) {
+    // Named, not bound: the record lambdas capture them.
+    const auto& key = item.first;
+    const auto& route = item.second;
     if (selection != nullptr && !selection->TakeRoute(key)) continue;
     WriteRecord(context, kRecordRoute, [&](DocContext_t& c) {
       WriteRouteId(key, c);
       route.Write(c);
     });
   }
-  for (const auto& [key, track] : database.GetTracks()) {
+  for (const auto& item : database.GetTracks()) {
+    // Named, not bound: the record lambdas capture them.
+    const auto& key = item.first;
+    const auto& track = item.second;
     if (selection != nullptr && !selection->TakeTrack(key)) continue;
     WriteRecord(context, kRecordTrack, [&](DocContext_t& c) {
       WriteTrackId(key, c);
@@ -63,7 +72,10 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
     });
   }
   if (context.GetFormatVersion() >= kFormatVersionOverlays) {
-    for (const auto& [key, overlay] : database.GetKmlOverlays()) {
+    for (const auto& item : database.GetKmlOverlays()) {
+      // Named, not bound: the record lambdas capture them.
+      const auto& key = item.first;
+      const auto& overlay = item.second;
       if (selection != nullptr && !selection->TakeKmlOverlay(key)) continue;
       WriteRecord(context, kRecordKmlOverlay, [&](DocContext_t& c) {
         WriteKmlOverlayId(key, c);
