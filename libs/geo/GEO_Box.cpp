@@ -45,7 +45,7 @@ Box_t::Box_t(const Polyline_t& polyline) {
   if (points.empty()) return;
   const Position_t* previous = &points.front();
   for (const Position_t& point : points) {
-    Extend(FromCorners(*previous, point));
+    ExtendToLeg(*previous, point);
     previous = &point;
   }
 }
@@ -92,55 +92,129 @@ bool Box_t::OverlapsLongitude(const Box_t& other) const {
          other.ContainsLongitude(GetEast()) || other.ContainsLongitude(GetWest());
 }
 
-Box_t Box_t::Union(const Box_t& b) const {
-  const Box_t& a = *this;
-  if (a.m_empty) return b;
-  if (b.m_empty) return a;
+namespace {
 
-  const std::int32_t north = std::max(a.GetNorth(), b.GetNorth());
-  const std::int32_t south = std::min(a.GetSouth(), b.GetSouth());
+// A box's edges and altitudes as plain numbers. Unions are worked out on
+// these: building boxes would copy positions, and every altitude is a heap
+// cell of its own.
+struct Edges_t {
+  std::int32_t north, south, east, west;
+  bool altitudes;  // both altitudes present
+  double maxAltitude, minAltitude;
+};
 
-  std::int32_t west, east;
-  const std::uint32_t w = a.Width();
-  if (a.ContainsLongitude(b.GetEast()) && a.ContainsLongitude(b.GetWest()) && b.ContainsLongitude(a.GetEast()) &&
-      b.ContainsLongitude(a.GetWest())) {
-    if (a.GetWest() == b.GetWest() && a.GetEast() == b.GetEast()) {
-      west = a.GetWest();
-      east = a.GetEast();
+Edges_t EdgesOf(const Position_t& northEast, const Position_t& southWest) {
+  const OptionalDouble_t& high = northEast.GetAltitude();
+  const OptionalDouble_t& low = southWest.GetAltitude();
+  const bool altitudes = high.IsSet() && low.IsSet();
+  return {northEast.GetLatitude(), southWest.GetLatitude(), northEast.GetLongitude(), southWest.GetLongitude(),
+          altitudes,  altitudes ? high.Get() : 0.0,           altitudes ? low.Get() : 0.0};
+}
+
+bool Contains(const Edges_t& e, std::int32_t longitude) {
+  return Eastward(longitude, e.west) < Eastward(longitude, e.east) || longitude == e.east;
+}
+
+bool Overlaps(const Edges_t& a, const Edges_t& b) {
+  return Contains(a, b.east) || Contains(a, b.west) || Contains(b, a.east) || Contains(b, a.west);
+}
+
+Edges_t UnionOf(const Edges_t& a, const Edges_t& b) {
+  Edges_t u{};
+  u.north = std::max(a.north, b.north);
+  u.south = std::min(a.south, b.south);
+  const std::uint32_t w = Eastward(a.east, a.west);
+  if (Contains(a, b.east) && Contains(a, b.west) && Contains(b, a.east) && Contains(b, a.west)) {
+    if (a.west == b.west && a.east == b.east) {
+      u.west = a.west;
+      u.east = a.east;
     } else {
       // Each span holds the other's edges without being the same span: the
       // two together go all the way round.
-      west = kMinLongitude;
-      east = kMaxLongitude;
+      u.west = kMinLongitude;
+      u.east = kMaxLongitude;
     }
-  } else if (a.OverlapsLongitude(b)) {
-    west = Eastward(a.GetEast(), b.GetWest()) > w ? b.GetWest() : a.GetWest();
-    east = Eastward(b.GetEast(), a.GetWest()) > w ? b.GetEast() : a.GetEast();
+  } else if (Overlaps(a, b)) {
+    u.west = Eastward(a.east, b.west) > w ? b.west : a.west;
+    u.east = Eastward(b.east, a.west) > w ? b.east : a.east;
   } else {
     // Disjoint: bridge the smaller gap.
-    const std::uint32_t gapAB = Eastward(b.GetWest(), a.GetEast());
-    const std::uint32_t gapBA = Eastward(a.GetWest(), b.GetEast());
+    const std::uint32_t gapAB = Eastward(b.west, a.east);
+    const std::uint32_t gapBA = Eastward(a.west, b.east);
     if (gapAB < gapBA) {
-      west = a.GetWest();
-      east = b.GetEast();
+      u.west = a.west;
+      u.east = b.east;
     } else {
-      west = b.GetWest();
-      east = a.GetEast();
+      u.west = b.west;
+      u.east = a.east;
     }
   }
-
-  OptionalDouble_t maxAltitude, minAltitude;
-  if (CarriesAltitudes(a) && CarriesAltitudes(b)) {
-    maxAltitude = std::max(a.GetMaxAltitude().Get(), b.GetMaxAltitude().Get());
-    minAltitude = std::min(a.GetMinAltitude().Get(), b.GetMinAltitude().Get());
-  } else if (CarriesAltitudes(a)) {
-    maxAltitude = a.GetMaxAltitude();
-    minAltitude = a.GetMinAltitude();
-  } else if (CarriesAltitudes(b)) {
-    maxAltitude = b.GetMaxAltitude();
-    minAltitude = b.GetMinAltitude();
+  if (a.altitudes && b.altitudes) {
+    u.altitudes = true;
+    u.maxAltitude = std::max(a.maxAltitude, b.maxAltitude);
+    u.minAltitude = std::min(a.minAltitude, b.minAltitude);
+  } else if (a.altitudes || b.altitudes) {
+    const Edges_t& from = a.altitudes ? a : b;
+    u.altitudes = true;
+    u.maxAltitude = from.maxAltitude;
+    u.minAltitude = from.minAltitude;
   }
-  return Box_t(north, south, east, west, maxAltitude, minAltitude);
+  return u;
+}
+
+// The edges of FromCorners(a, b): the latitudes ordered, the shorter way
+// between the longitudes, the altitudes paired up.
+Edges_t LegEdges(const Position_t& a, const Position_t& b) {
+  Edges_t e{};
+  e.north = std::max(a.GetLatitude(), b.GetLatitude());
+  e.south = std::min(a.GetLatitude(), b.GetLatitude());
+  e.east = a.GetLongitude();
+  e.west = b.GetLongitude();
+  if (Eastward(e.west, e.east) < Eastward(e.east, e.west)) std::swap(e.east, e.west);
+  e.altitudes = a.GetAltitude().IsSet() && b.GetAltitude().IsSet();
+  if (e.altitudes) {
+    e.maxAltitude = a.GetAltitude().Get();
+    e.minAltitude = b.GetAltitude().Get();
+    if (e.maxAltitude < e.minAltitude) std::swap(e.maxAltitude, e.minAltitude);
+  }
+  return e;
+}
+
+void AssignCorner(Position_t& corner, std::int32_t latitude, std::int32_t longitude, bool hasAltitude,
+                  double altitude) {
+  corner.SetLatitude(latitude);
+  corner.SetLongitude(longitude);
+  if (hasAltitude)
+    corner.SetAltitudeMetres(altitude);
+  else
+    corner.ResetAltitude();
+}
+
+}  // namespace
+
+Box_t Box_t::Union(const Box_t& b) const {
+  Box_t united(*this);
+  united.Extend(b);
+  return united;
+}
+
+void Box_t::Extend(const Box_t& other) {
+  if (other.m_empty || this == &other) return;
+  if (m_empty) {
+    *this = other;
+    return;
+  }
+  const Edges_t u = UnionOf(EdgesOf(m_northEast, m_southWest), EdgesOf(other.m_northEast, other.m_southWest));
+  AssignCorner(m_northEast, u.north, u.east, u.altitudes, u.maxAltitude);
+  AssignCorner(m_southWest, u.south, u.west, u.altitudes, u.minAltitude);
+}
+
+void Box_t::ExtendToLeg(const Position_t& a, const Position_t& b) {
+  const Edges_t leg = LegEdges(a, b);
+  const Edges_t u = m_empty ? leg : UnionOf(EdgesOf(m_northEast, m_southWest), leg);
+  m_empty = false;
+  AssignCorner(m_northEast, u.north, u.east, u.altitudes, u.maxAltitude);
+  AssignCorner(m_southWest, u.south, u.west, u.altitudes, u.minAltitude);
 }
 
 Box_t Box_t::Intersection(const Box_t& b) const {

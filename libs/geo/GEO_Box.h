@@ -60,7 +60,10 @@ class Box_t {
   bool OverlapsLongitude(const Box_t& other) const;
 
   Box_t Union(const Box_t& other) const;
-  void Extend(const Box_t& other) { *this = Union(other); }
+  // In place: the union with other, and the union with the box of the leg
+  // from a to b (FromCorners(a, b)), without building any box or position.
+  void Extend(const Box_t& other);
+  void ExtendToLeg(const Position_t& a, const Position_t& b);
   Box_t Intersection(const Box_t& other) const;
 
   // Grows the box by margins in semicircles; latitudes stop at the poles and

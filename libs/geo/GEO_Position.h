@@ -71,6 +71,10 @@ class Position_t {
   void SetLongitudeRadians(double radians);
 
   void SetAltitude(const OptionalDouble_t& altitude) { m_altitude = altitude; }
+  // The same for a present altitude and for none; a held altitude's cell is
+  // reused, so boxes that grow point by point allocate nothing.
+  void SetAltitudeMetres(double metres) { m_altitude.Set(metres); }
+  void ResetAltitude() { m_altitude.Reset(); }
 
   // Equal latitude and longitude, and either no altitude on both sides or
   // altitudes within 1 m of each other.

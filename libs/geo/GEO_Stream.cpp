@@ -1,5 +1,6 @@
 #include "geo/GEO_Stream.h"
 
+#include <utility>
 #include <vector>
 
 #include "glo/GLO_Exception.h"
@@ -7,21 +8,40 @@
 namespace geo {
 namespace {
 
-// Reads the corners of a position into a fresh value; the latitude test
-// turns a bad latitude into a bad stream.
+// The optional double form into a plain value and flag; false when the
+// stream failed.
+bool ReadOptionalDoubleParts(bin::istream& in, unsigned dataVersion, bool& present, double& value) {
+  if (!in.good()) return false;
+  std::uint8_t flag = 0;
+  in >> flag;
+  if (!in.good()) return false;
+  present = flag != 0;
+  value = 0.0;
+  if (present || dataVersion < kDataVersionWithoutPlaceholders) in >> value;
+  return in.good();
+}
+
+// Reads a position into result, which is changed only when the whole
+// position was read; a bad latitude turns into a bad stream. The values are
+// read into locals first so that reading allocates nothing beyond the
+// altitude cell the result keeps.
 bool ReadPositionInto(bin::istream& in, unsigned dataVersion, Position_t& result) {
   if (!in.good()) return false;
   std::int32_t latitude = 0, longitude = 0;
   in >> latitude >> longitude;
-  OptionalDouble_t altitude;
-  ReadOptionalDouble(in, dataVersion, altitude);
-  if (!in.good()) return false;
-  try {
-    result = Position_t(latitude, longitude, altitude);
-  } catch (const glo::OutOfRange_t&) {
+  bool hasAltitude = false;
+  double altitude = 0.0;
+  if (!ReadOptionalDoubleParts(in, dataVersion, hasAltitude, altitude)) return false;
+  if (latitude < kMinLatitude || latitude > kMaxLatitude) {
     in.setstate(bin::ios::badbit);
     return false;
   }
+  result.SetLatitude(latitude);
+  result.SetLongitude(longitude);
+  if (hasAltitude)
+    result.SetAltitudeMetres(altitude);
+  else
+    result.ResetAltitude();
   return true;
 }
 
@@ -37,21 +57,13 @@ void WriteOptionalDouble(bin::ostream& out, unsigned dataVersion, const Optional
 }
 
 void ReadOptionalDouble(bin::istream& in, unsigned dataVersion, OptionalDouble_t& value) {
-  if (!in.good()) return;
-  std::uint8_t present = 0;
-  in >> present;
-  if (!in.good()) return;
-  if (present != 0) {
-    double v = 0.0;
-    in >> v;
-    if (in.good()) value = v;
-    return;
-  }
-  if (dataVersion < kDataVersionWithoutPlaceholders) {
-    double placeholder = 0.0;
-    in >> placeholder;
-  }
-  if (in.good()) value.Reset();
+  bool present = false;
+  double v = 0.0;
+  if (!ReadOptionalDoubleParts(in, dataVersion, present, v)) return;
+  if (present)
+    value = v;
+  else
+    value.Reset();
 }
 
 void WritePosition(bin::ostream& out, unsigned dataVersion, const Position_t& position) {
@@ -60,8 +72,7 @@ void WritePosition(bin::ostream& out, unsigned dataVersion, const Position_t& po
 }
 
 void ReadPosition(bin::istream& in, unsigned dataVersion, Position_t& position) {
-  Position_t result;
-  if (ReadPositionInto(in, dataVersion, result)) position = result;
+  ReadPositionInto(in, dataVersion, position);
 }
 
 void WriteBox(bin::ostream& out, unsigned dataVersion, const Box_t& box) {
@@ -105,7 +116,7 @@ void ReadPolyline(bin::istream& in, unsigned dataVersion, Polyline_t& polyline) 
   for (std::uint32_t i = 0; i < count; ++i) {
     Position_t p;
     if (!ReadPositionInto(in, dataVersion, p)) return;
-    points.push_back(p);
+    points.push_back(std::move(p));
   }
   polyline.GetPoints() = std::move(points);
 }

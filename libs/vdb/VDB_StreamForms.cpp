@@ -81,17 +81,38 @@ DocContext_t& WriteOptionalNumber(DocContext_t& context, const glo::Optional_t<T
   return context;
 }
 
+// The presence byte and the value (or placeholder) behind it; false when
+// the stream failed on the way.
+template <class T>
+bool ReadOptionalParts(DocContext_t& context, bool& present, T& value) {
+  bin::istream& in = context.GetInput();
+  if (!in.good()) return false;
+  present = ReadPresence(in);
+  if (!in.good()) return false;
+  value = T{};
+  if (present || Placeholders(context)) in >> value;
+  return in.good();
+}
+
 template <class T>
 DocContext_t& ReadOptionalNumber(DocContext_t& context, glo::Optional_t<T>& target) {
-  bin::istream& in = context.GetInput();
-  if (!in.good()) return context;
-  const bool present = ReadPresence(in);
-  if (!in.good()) return context;
+  bool present = false;
   T value{};
-  if (present || Placeholders(context)) in >> value;
-  if (!in.good()) return context;
+  if (!ReadOptionalParts(context, present, value)) return context;
   if (present)
     target = value;
+  else
+    target.Reset();
+  return context;
+}
+
+template <class Target>
+DocContext_t& ReadOptionalTimeInto(DocContext_t& context, Target& target) {
+  bool present = false;
+  std::uint32_t seconds = 0;
+  if (!ReadOptionalParts(context, present, seconds)) return context;
+  if (present)
+    target = glo::Time_t::FromSeconds(seconds);
   else
     target.Reset();
   return context;
@@ -108,15 +129,11 @@ DocContext_t& WriteOptionalTime(DocContext_t& context, const glo::Optional_t<glo
 }
 
 DocContext_t& ReadOptionalTime(DocContext_t& context, glo::Optional_t<glo::Time_t>& target) {
-  glo::Optional_t<std::uint32_t> seconds;
-  ReadOptionalNumber(context, seconds);
-  if (!context.GetInput().good()) return context;
-  if (seconds.IsSet()) {
-    target = glo::Time_t::FromSeconds(seconds.Get());
-  } else {
-    target.Reset();
-  }
-  return context;
+  return ReadOptionalTimeInto(context, target);
+}
+
+DocContext_t& ReadOptionalTime(DocContext_t& context, InlineOptional_t<glo::Time_t>& target) {
+  return ReadOptionalTimeInto(context, target);
 }
 
 DocContext_t& WriteOptionalByte(DocContext_t& context, const glo::Optional_t<std::uint8_t>& value) {

@@ -11,6 +11,7 @@
 #include "glo/GLO_TimeSpan.h"
 #include "vdb/VDB_DocContext.h"
 #include "vdb/VDB_Name.h"
+#include "vdb/VDB_TrackOptional.h"
 
 namespace vdb {
 
@@ -38,6 +39,7 @@ DocContext_t& ReadOptionalDouble(DocContext_t& context, glo::Optional_t<double>&
 // placeholder too) from 2^31 on raises glo::OutOfRange_t.
 DocContext_t& WriteOptionalTime(DocContext_t& context, const glo::Optional_t<glo::Time_t>& value);
 DocContext_t& ReadOptionalTime(DocContext_t& context, glo::Optional_t<glo::Time_t>& target);
+DocContext_t& ReadOptionalTime(DocContext_t& context, InlineOptional_t<glo::Time_t>& target);
 
 // A presence byte and one byte (placeholder 0); any non-zero presence byte
 // means present.

@@ -61,9 +61,7 @@ void Trackpoint_t::Read(DocContext_t& context) {
   const std::uint16_t v = context.GetFormatVersion();
   Trackpoint_t fresh;
   geo::ReadPosition(in, context.GetDataVersion(), fresh.position);
-  glo::Optional_t<glo::Time_t> time;
-  ReadOptionalTime(context, time);
-  fresh.time = time;
+  ReadOptionalTime(context, fresh.time);
   ReadOptionalDouble(context, fresh.depth);
   if (v >= kFormatWithTemperature) ReadOptionalDouble(context, fresh.temperature);
   if (v >= kFormatWithExtraValues) {
@@ -80,7 +78,7 @@ void Trackpoint_t::Read(DocContext_t& context) {
 TrackSummary_t::TrackSummary_t(const Trackpoint_t& a, const Trackpoint_t& b) { AppendLeg(a, b); }
 
 void TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
-  bounds.Extend(geo::Box_t::FromCorners(a.position, b.position));
+  bounds.ExtendToLeg(a.position, b.position);
   length += geo::GreatCircleDistance(a.position, b.position);
   count += 1;
   if (a.time.IsSet() && b.time.IsSet())
@@ -286,6 +284,8 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
   } else if (m_chunks.back().GetPoints().size() == kChunkCapacity) {
     Chunk_t next;
     Chunk_t::Data_t& fresh = next.Own();
+    // The track is long enough to fill chunks: room for a whole one at once.
+    fresh.points.reserve(kChunkCapacity);
     fresh.points.push_back(m_chunks.back().GetPoints().back());
     fresh.summary.AppendLeg(fresh.points.back(), fresh.points.back());
     m_chunks.push_back(std::move(next));

@@ -139,6 +139,53 @@ TEST(Box, NormalizeOrdersCornersAndPairsAltitudes) {
   EXPECT_FALSE(one.GetMinAltitude().IsSet());
 }
 
+TEST(Box, ExtendingInPlaceKeepsOrDropsAltitudesAsTheUnionDoes) {
+  Box_t box(Lat(10), Lat(0), Deg(10), Deg(0), 100.0, 50.0);
+  box.Extend(Span(20, 30));  // no altitudes: the box keeps its own
+  EXPECT_EQ(box.GetEast(), Deg(30));
+  EXPECT_EQ(box.GetMaxAltitude().Get(), 100.0);
+  EXPECT_EQ(box.GetMinAltitude().Get(), 50.0);
+  box.Extend(Box_t(Lat(5), Lat(-5), Deg(5), Deg(0), 120.0, 60.0));
+  EXPECT_EQ(box.GetSouth(), Lat(-5));
+  EXPECT_EQ(box.GetMaxAltitude().Get(), 120.0);
+  EXPECT_EQ(box.GetMinAltitude().Get(), 50.0);
+  box.Extend(box);
+  EXPECT_EQ(box, Box_t(Lat(10), Lat(-5), Deg(30), Deg(0), 120.0, 50.0));
+
+  // Only one altitude: the box carries none, and neither does its union.
+  Box_t oneSided(Lat(1), Lat(0), Deg(1), Deg(0), 7.0, {});
+  oneSided.Extend(Span(0, 1));
+  EXPECT_FALSE(oneSided.GetMaxAltitude().IsSet());
+  EXPECT_FALSE(oneSided.GetMinAltitude().IsSet());
+}
+
+TEST(Box, ExtendingByALegEqualsTheUnionWithTheBoxOfItsCorners) {
+  const geo::OptionalDouble_t none;
+  const Position_t points[] = {
+      Position_t(Lat(10), Deg(179), 30.0), Position_t(Lat(-10), Deg(-179), 80.0), Position_t(Lat(0), Deg(0)),
+      Position_t(Lat(45), Deg(90), -5.0),  Position_t(Lat(90), Deg(-180), none),  Position_t(Lat(-3), Deg(10), 80.0),
+  };
+  const Box_t starts[] = {Box_t(), Span(0, 10), Span(170, -170),
+                          Box_t(Lat(50), Lat(40), Deg(100), Deg(80), 10.0, 0.0)};
+  for (const Box_t& start : starts)
+    for (const Position_t& a : points)
+      for (const Position_t& b : points) {
+        Box_t expected = start;
+        expected.Extend(Box_t::FromCorners(a, b));
+        Box_t box = start;
+        box.ExtendToLeg(a, b);
+        EXPECT_EQ(box, expected);
+        EXPECT_EQ(box.GetMaxAltitude().IsSet(), expected.GetMaxAltitude().IsSet());
+        EXPECT_EQ(box.GetMinAltitude().IsSet(), expected.GetMinAltitude().IsSet());
+      }
+  Box_t across;
+  across.ExtendToLeg(points[1], points[0]);
+  EXPECT_EQ(across.GetWest(), Deg(179));
+  EXPECT_EQ(across.GetEast(), Deg(-179));
+  EXPECT_EQ(across.GetMaxAltitude().Get(), 80.0);
+  EXPECT_EQ(across.GetMinAltitude().Get(), 30.0);
+}
+
 TEST(Box, BoxOfPolylineTakesTheShorterWay) {
   geo::Polyline_t line;
   line.Append(Position_t(0, Deg(179)));
