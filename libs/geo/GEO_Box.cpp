@@ -101,14 +101,21 @@ struct Edges_t {
   std::int32_t north, south, east, west;
   bool altitudes;  // both altitudes present
   double maxAltitude, minAltitude;
+  bool stray;  // an altitude on one corner only, which a union drops
 };
 
 Edges_t EdgesOf(const Position_t& northEast, const Position_t& southWest) {
   const OptionalDouble_t& high = northEast.GetAltitude();
   const OptionalDouble_t& low = southWest.GetAltitude();
   const bool altitudes = high.IsSet() && low.IsSet();
-  return {northEast.GetLatitude(), southWest.GetLatitude(), northEast.GetLongitude(), southWest.GetLongitude(),
-          altitudes,  altitudes ? high.Get() : 0.0,           altitudes ? low.Get() : 0.0};
+  return {northEast.GetLatitude(),
+          southWest.GetLatitude(),
+          northEast.GetLongitude(),
+          southWest.GetLongitude(),
+          altitudes,
+          altitudes ? high.Get() : 0.0,
+          altitudes ? low.Get() : 0.0,
+          high.IsSet() != low.IsSet()};
 }
 
 bool Contains(const Edges_t& e, std::int32_t longitude) {
@@ -180,6 +187,17 @@ Edges_t LegEdges(const Position_t& a, const Position_t& b) {
   return e;
 }
 
+// Whether the union of a and b is a itself: b's latitudes and longitude span
+// lie within a's, and b brings no altitudes beyond a's. Most legs of a track
+// fall inside the box grown so far.
+bool Holds(const Edges_t& a, const Edges_t& b) {
+  if (a.stray || b.north > a.north || b.south < a.south) return false;
+  const std::uint32_t west = Eastward(b.west, a.west);
+  if (west > Eastward(b.east, a.west) || Eastward(b.east, a.west) > Eastward(a.east, a.west)) return false;
+  if (!b.altitudes) return true;
+  return a.altitudes && b.maxAltitude <= a.maxAltitude && b.minAltitude >= a.minAltitude;
+}
+
 void AssignCorner(Position_t& corner, std::int32_t latitude, std::int32_t longitude, bool hasAltitude,
                   double altitude) {
   corner.SetLatitude(latitude);
@@ -204,14 +222,19 @@ void Box_t::Extend(const Box_t& other) {
     *this = other;
     return;
   }
-  const Edges_t u = UnionOf(EdgesOf(m_northEast, m_southWest), EdgesOf(other.m_northEast, other.m_southWest));
-  AssignCorner(m_northEast, u.north, u.east, u.altitudes, u.maxAltitude);
-  AssignCorner(m_southWest, u.south, u.west, u.altitudes, u.minAltitude);
+  Grow(&other.m_northEast, &other.m_southWest, nullptr, nullptr);
 }
 
-void Box_t::ExtendToLeg(const Position_t& a, const Position_t& b) {
-  const Edges_t leg = LegEdges(a, b);
-  const Edges_t u = m_empty ? leg : UnionOf(EdgesOf(m_northEast, m_southWest), leg);
+void Box_t::ExtendToLeg(const Position_t& a, const Position_t& b) { Grow(nullptr, nullptr, &a, &b); }
+
+void Box_t::Grow(const Position_t* northEast, const Position_t* southWest, const Position_t* a, const Position_t* b) {
+  const Edges_t more = northEast ? EdgesOf(*northEast, *southWest) : LegEdges(*a, *b);
+  Edges_t u = more;
+  if (!m_empty) {
+    const Edges_t own = EdgesOf(m_northEast, m_southWest);
+    if (Holds(own, more)) return;
+    u = UnionOf(own, more);
+  }
   m_empty = false;
   AssignCorner(m_northEast, u.north, u.east, u.altitudes, u.maxAltitude);
   AssignCorner(m_southWest, u.south, u.west, u.altitudes, u.minAltitude);

@@ -16,6 +16,10 @@ class Polyline_t {
   Polyline_t() = default;
   Polyline_t(const Polyline_t&) = default;
   Polyline_t& operator=(const Polyline_t&) = default;
+  // Declared because the copies are: without them a moved polyline would be
+  // copied, and tracks hand over polylines of a million points.
+  Polyline_t(Polyline_t&&) noexcept = default;
+  Polyline_t& operator=(Polyline_t&&) noexcept = default;
   // The arc of a circle: n points (n > 1, else glo::Assert_t) running
   // clockwise from the start bearing to the end bearing (degrees); equal
   // bearings give a full circle whose last point repeats the first. A circle

@@ -24,6 +24,13 @@ std::size_t Deviation(std::size_t size) {
   return size > Track_t::kChunkCapacity ? size - Track_t::kChunkCapacity : Track_t::kChunkCapacity - size;
 }
 
+// The geodesic length of a leg; a leg that stays on one spot (the first
+// point of each chunk, a receiver standing still) is 0 without trigonometry.
+double LegLength(const geo::Position_t& a, const geo::Position_t& b) {
+  if (a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude()) return 0.0;
+  return geo::GreatCircleDistance(a, b);
+}
+
 void AddDuration(glo::Optional_t<glo::TimeSpan_t>& sum, double seconds) {
   if (sum.IsSet())
     sum = glo::TimeSpan_t(sum.Get().GetSeconds() + seconds);
@@ -79,7 +86,7 @@ TrackSummary_t::TrackSummary_t(const Trackpoint_t& a, const Trackpoint_t& b) { A
 
 void TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
   bounds.ExtendToLeg(a.position, b.position);
-  length += geo::GreatCircleDistance(a.position, b.position);
+  length += LegLength(a.position, b.position);
   count += 1;
   if (a.time.IsSet() && b.time.IsSet())
     AddDuration(duration, std::fabs(static_cast<double>(b.time.Get().GetSeconds()) - a.time.Get().GetSeconds()));
@@ -91,6 +98,32 @@ void TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
   const std::int32_t hi = std::max(a.position.GetLatitude(), b.position.GetLatitude());
   minLatitude = std::min(minLatitude, lo);
   maxLatitude = std::max(maxLatitude, hi);
+}
+
+void TrackSummary_t::AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to) {
+  if (from >= to) return;
+  // AppendLeg for each leg in turn, with the duration summed in a plain
+  // double and the end points copied once.
+  bool timed = duration.IsSet();
+  double seconds = timed ? duration.Get().GetSeconds() : 0.0;
+  for (std::size_t i = from; i < to; ++i) {
+    const Trackpoint_t& a = points[i];
+    const Trackpoint_t& b = i + 1 < points.size() ? points[i + 1] : a;
+    bounds.ExtendToLeg(a.position, b.position);
+    length += LegLength(a.position, b.position);
+    if (a.time.IsSet() && b.time.IsSet()) {
+      seconds += std::fabs(static_cast<double>(b.time.Get().GetSeconds()) - a.time.Get().GetSeconds());
+      timed = true;
+    }
+    areaSum += static_cast<double>(a.position.GetLongitude()) * b.position.GetLatitude() -
+               static_cast<double>(b.position.GetLongitude()) * a.position.GetLatitude();
+    minLatitude = std::min({minLatitude, a.position.GetLatitude(), b.position.GetLatitude()});
+    maxLatitude = std::max({maxLatitude, a.position.GetLatitude(), b.position.GetLatitude()});
+  }
+  count += static_cast<std::uint32_t>(to - from);
+  if (timed) duration = glo::TimeSpan_t(seconds);
+  if (!first.IsSet()) first = points[from];
+  last = to < points.size() ? points[to] : points[to - 1];
 }
 
 void TrackSummary_t::MergeCommon(const TrackSummary_t& other) {
@@ -152,10 +185,8 @@ Track_t::Chunk_t::Data_t& Track_t::Chunk_t::Own() {
 const TrackSummary_t& Track_t::Chunk_t::GetSummary() const {
   Data_t& data = *m_data;
   if (data.stale) {
-    const std::vector<Trackpoint_t>& points = data.points;
     TrackSummary_t fresh;
-    for (std::size_t i = 0; i < points.size(); ++i)
-      fresh.AppendLeg(points[i], i + 1 < points.size() ? points[i + 1] : points[i]);
+    fresh.AppendLegs(data.points, 0, data.points.size());
     data.summary = std::move(fresh);
     data.stale = false;
   }
@@ -330,6 +361,22 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
   } else {
     m_summaryStale = true;
   }
+}
+
+void Track_t::AppendStale(Trackpoint_t&& point) {
+  if (m_chunks.empty() || m_chunks.back().GetPoints().size() == kChunkCapacity) {
+    Chunk_t next;
+    Chunk_t::Data_t& fresh = next.Own();
+    if (!m_chunks.empty()) {
+      fresh.points.reserve(kChunkCapacity);
+      fresh.points.push_back(m_chunks.back().GetPoints().back());
+    }
+    m_chunks.push_back(std::move(next));
+  }
+  Chunk_t::Data_t& chunk = m_chunks.back().Own();
+  chunk.points.push_back(std::move(point));
+  chunk.stale = true;
+  m_summaryStale = true;
 }
 
 bool Track_t::AddFilteredTrackpoint(const Trackpoint_t& point) { return m_filter->Apply(*this, point); }
@@ -560,7 +607,7 @@ TrackSummary_t Track_t::RangeSummary(std::size_t chunk, std::size_t from, std::s
   const std::vector<Trackpoint_t>& points = m_chunks[chunk].GetPoints();
   if (from == 0 && to == points.size()) return m_chunks[chunk].GetSummary();
   TrackSummary_t summary;
-  for (std::size_t i = from; i < to; ++i) summary.AppendLeg(points[i], i + 1 < points.size() ? points[i + 1] : points[i]);
+  summary.AppendLegs(points, from, to);
   return summary;
 }
 
@@ -706,12 +753,16 @@ void Track_t::Read(DocContext_t& context) {
   ReadColor(context, fresh.color);
   std::uint32_t count = 0;
   in >> count;
+  // The points go straight into full chunks; the statistics are worked out
+  // once per chunk afterwards instead of point by point.
   for (std::uint32_t i = 0; i < count && in.good(); ++i) {
     Trackpoint_t point;
     point.Read(context);
     if (!in.good()) return;
-    fresh.AppendImpl(std::move(point));
+    fresh.AppendStale(std::move(point));
   }
+  fresh.Recount();
+  fresh.GetSummary();
   ReadLinks(context, fresh.links);
   if (context.GetFormatVersion() >= kFormatWithName) ReadText(fresh.name, context);
   if (!in.good()) return;

@@ -70,6 +70,9 @@ class TrackSummary_t {
 
   // Merges the leg a-b after this summary without building it first.
   void AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b);
+  // AppendLeg for every point of points[from, to) and the point after it
+  // (itself for the vector's last point), in one pass.
+  void AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to);
   void MergeAfter(const TrackSummary_t& other);
   void MergeBefore(const TrackSummary_t& other);
 
@@ -230,6 +233,9 @@ class Track_t {
   struct NoPolyline_t {};
   Track_t(const Track_t& other, NoPolyline_t);
   void AppendImpl(Trackpoint_t&& point);
+  // Appends without keeping the statistics up to date: the chunk and the
+  // track summary are marked stale (reading fills whole tracks this way).
+  void AppendStale(Trackpoint_t&& point);
   void Account(std::size_t begin, std::size_t end, int sign);
   void Recount();
   void Rebalance();

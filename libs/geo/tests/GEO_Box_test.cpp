@@ -164,9 +164,16 @@ TEST(Box, ExtendingByALegEqualsTheUnionWithTheBoxOfItsCorners) {
   const Position_t points[] = {
       Position_t(Lat(10), Deg(179), 30.0), Position_t(Lat(-10), Deg(-179), 80.0), Position_t(Lat(0), Deg(0)),
       Position_t(Lat(45), Deg(90), -5.0),  Position_t(Lat(90), Deg(-180), none),  Position_t(Lat(-3), Deg(10), 80.0),
+      Position_t(Lat(44), Deg(85), 5.0),   Position_t(Lat(1), Deg(5)),
   };
-  const Box_t starts[] = {Box_t(), Span(0, 10), Span(170, -170),
-                          Box_t(Lat(50), Lat(40), Deg(100), Deg(80), 10.0, 0.0)};
+  // Among them boxes that already hold some legs, and one whose single
+  // altitude any union drops.
+  const Box_t starts[] = {Box_t(),
+                          Span(0, 10),
+                          Span(170, -170),
+                          Box_t(Lat(50), Lat(40), Deg(100), Deg(80), 10.0, 0.0),
+                          Box_t(Lat(50), Lat(-20), Deg(-170), Deg(0), 100.0, -10.0),
+                          Box_t(Lat(10), Lat(0), Deg(10), Deg(0), 3.0, none)};
   for (const Box_t& start : starts)
     for (const Position_t& a : points)
       for (const Position_t& b : points) {
