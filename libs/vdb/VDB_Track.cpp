@@ -84,46 +84,49 @@ void Trackpoint_t::Read(DocContext_t& context) {
 
 TrackSummary_t::TrackSummary_t(const Trackpoint_t& a, const Trackpoint_t& b) { AppendLeg(a, b); }
 
-void TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
+bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds) {
   bounds.ExtendToLeg(a.position, b.position);
   length += LegLength(a.position, b.position);
-  count += 1;
-  if (a.time.IsSet() && b.time.IsSet())
-    AddDuration(duration, std::fabs(static_cast<double>(b.time.Get().GetSeconds()) - a.time.Get().GetSeconds()));
-  if (!first.IsSet()) first = a;
-  last = b;
   areaSum += static_cast<double>(a.position.GetLongitude()) * b.position.GetLatitude() -
              static_cast<double>(b.position.GetLongitude()) * a.position.GetLatitude();
-  const std::int32_t lo = std::min(a.position.GetLatitude(), b.position.GetLatitude());
-  const std::int32_t hi = std::max(a.position.GetLatitude(), b.position.GetLatitude());
-  minLatitude = std::min(minLatitude, lo);
-  maxLatitude = std::max(maxLatitude, hi);
+  minLatitude = std::min({minLatitude, a.position.GetLatitude(), b.position.GetLatitude()});
+  maxLatitude = std::max({maxLatitude, a.position.GetLatitude(), b.position.GetLatitude()});
+  if (!a.time.IsSet() || !b.time.IsSet()) return false;
+  seconds += std::fabs(static_cast<double>(b.time.Get().GetSeconds()) - a.time.Get().GetSeconds());
+  return true;
+}
+
+void TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
+  AppendLegs(&a, &b, 1);
 }
 
 void TrackSummary_t::AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to) {
   if (from >= to) return;
-  // AppendLeg for each leg in turn, with the duration summed in a plain
-  // double and the end points copied once.
+  // The last point of the vector closes with itself.
+  const bool closing = to == points.size();
+  if (to - from > 1 || !closing) AppendLegs(&points[from], &points[from + 1], to - from - (closing ? 1 : 0));
+  if (closing) AppendLegs(&points[to - 1], &points[to - 1], 1);
+}
+
+TrackSummary_t TrackSummary_t::OfAppended(const std::vector<Trackpoint_t>& points) {
+  TrackSummary_t summary;
+  if (points.empty()) return summary;
+  summary.AppendLegs(&points[0], &points[0], 1);
+  if (points.size() > 1) summary.AppendLegs(&points[0], &points[1], points.size() - 1);
+  return summary;
+}
+
+void TrackSummary_t::AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n) {
+  // The duration is summed in a plain double and the end points are copied
+  // once: the same values as leg after leg, without the heap cells.
   bool timed = duration.IsSet();
   double seconds = timed ? duration.Get().GetSeconds() : 0.0;
-  for (std::size_t i = from; i < to; ++i) {
-    const Trackpoint_t& a = points[i];
-    const Trackpoint_t& b = i + 1 < points.size() ? points[i + 1] : a;
-    bounds.ExtendToLeg(a.position, b.position);
-    length += LegLength(a.position, b.position);
-    if (a.time.IsSet() && b.time.IsSet()) {
-      seconds += std::fabs(static_cast<double>(b.time.Get().GetSeconds()) - a.time.Get().GetSeconds());
-      timed = true;
-    }
-    areaSum += static_cast<double>(a.position.GetLongitude()) * b.position.GetLatitude() -
-               static_cast<double>(b.position.GetLongitude()) * a.position.GetLatitude();
-    minLatitude = std::min({minLatitude, a.position.GetLatitude(), b.position.GetLatitude()});
-    maxLatitude = std::max({maxLatitude, a.position.GetLatitude(), b.position.GetLatitude()});
-  }
-  count += static_cast<std::uint32_t>(to - from);
+  for (std::size_t i = 0; i < n; ++i)
+    if (AddLeg(starts[i], ends[i], seconds)) timed = true;
+  count += static_cast<std::uint32_t>(n);
   if (timed) duration = glo::TimeSpan_t(seconds);
-  if (!first.IsSet()) first = points[from];
-  last = to < points.size() ? points[to] : points[to - 1];
+  if (!first.IsSet()) first = starts[0];
+  last = ends[n - 1];
 }
 
 void TrackSummary_t::MergeCommon(const TrackSummary_t& other) {
@@ -754,12 +757,18 @@ void Track_t::Read(DocContext_t& context) {
   std::uint32_t count = 0;
   in >> count;
   // The points go straight into full chunks; the statistics are worked out
-  // once per chunk afterwards instead of point by point.
+  // once per chunk afterwards instead of point by point, with the values
+  // appending would give.
   for (std::uint32_t i = 0; i < count && in.good(); ++i) {
     Trackpoint_t point;
     point.Read(context);
     if (!in.good()) return;
     fresh.AppendStale(std::move(point));
+  }
+  for (Chunk_t& chunk : fresh.m_chunks) {
+    Chunk_t::Data_t& data = chunk.Own();
+    data.summary = TrackSummary_t::OfAppended(data.points);
+    data.stale = false;
   }
   fresh.Recount();
   fresh.GetSummary();

@@ -73,6 +73,11 @@ class TrackSummary_t {
   // AppendLeg for every point of points[from, to) and the point after it
   // (itself for the vector's last point), in one pass.
   void AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to);
+  // What appending the points one by one to an empty chunk makes of its
+  // summary: the first point's leg to itself, then the leg into each later
+  // point. (Worked out afresh, a chunk closes with its last point's leg to
+  // itself instead; the two differ only in the altitudes of the bounds.)
+  static TrackSummary_t OfAppended(const std::vector<Trackpoint_t>& points);
   void MergeAfter(const TrackSummary_t& other);
   void MergeBefore(const TrackSummary_t& other);
 
@@ -94,6 +99,11 @@ class TrackSummary_t {
 
  private:
   void MergeCommon(const TrackSummary_t& other);
+  // The n legs starts[i] to ends[i] (the arrays may overlap).
+  void AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n);
+  // Everything of a leg but the count, the duration and the end points; a
+  // timed leg adds its seconds and gives true.
+  bool AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds);
 };
 
 class Track_t {

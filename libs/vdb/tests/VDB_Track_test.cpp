@@ -193,6 +193,26 @@ TEST(TrackStream, RoundTripRebuildsChunks) {
   EXPECT_EQ(back.links, track.links);
   EXPECT_EQ(ChunkSizes(back), (std::vector<std::size_t>{100, 100, 53}));
   EXPECT_EQ(back.polyline.Size(), 253u);  // the shared points repeat
+
+  // Reading works the statistics out chunk by chunk; they come out as
+  // appending point by point made them.
+  const vdb::TrackSummary_t& a = track.GetSummary();
+  const vdb::TrackSummary_t& b = back.GetSummary();
+  EXPECT_EQ(b.count, 251u);
+  EXPECT_EQ(b.count, a.count);
+  EXPECT_DOUBLE_EQ(b.length, a.length);
+  EXPECT_EQ(b.bounds, a.bounds);
+  EXPECT_DOUBLE_EQ(b.GetArea(), a.GetArea());
+  ASSERT_TRUE(b.GetDuration().IsSet());
+  EXPECT_EQ(b.GetDuration(), a.GetDuration());
+  EXPECT_EQ(b.first.Get(), a.first.Get());
+  EXPECT_EQ(b.last.Get(), full);
+  EXPECT_EQ(b.minLatitude, a.minLatitude);
+  EXPECT_EQ(b.maxLatitude, a.maxLatitude);
+  for (std::size_t c = 0; c < back.GetChunks().size(); ++c) {
+    EXPECT_DOUBLE_EQ(back.GetChunks()[c].GetSummary().length, track.GetChunks()[c].GetSummary().length);
+    EXPECT_EQ(back.GetChunks()[c].GetSummary().count, track.GetChunks()[c].GetSummary().count);
+  }
 }
 
 TEST(TrackStream, OlderVersionsDropWhatTheyCannotHold) {
