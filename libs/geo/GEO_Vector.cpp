@@ -79,8 +79,10 @@ double Distance3D(const UnitVector_t& a, const UnitVector_t& b) {
 }
 
 double GreatCircleDistance(const Position_t& start, const Position_t& end) {
-  const UnitVector_t a = ToUnitVector(start);
-  const UnitVector_t b = ToUnitVector(end);
+  return GreatCircleDistance(ToUnitVector(start), ToUnitVector(end));
+}
+
+double GreatCircleDistance(const UnitVector_t& a, const UnitVector_t& b) {
   const double s = CentralAngle(a, b);
   return (s + AndoyerTerm(a[2], b[2], s)) * kEarthRadius;
 }

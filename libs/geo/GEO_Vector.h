@@ -35,6 +35,10 @@ double Distance3D(const UnitVector_t& a, const UnitVector_t& b);
 
 // Distance in metres between two positions, flattening corrected.
 double GreatCircleDistance(const Position_t& a, const Position_t& b);
+// The same distance between the unit vectors of two positions, for callers
+// that measure many distances among the same points and convert each point
+// once; the result equals the position form's bit for bit.
+double GreatCircleDistance(const UnitVector_t& a, const UnitVector_t& b);
 
 class Segment_t;
 

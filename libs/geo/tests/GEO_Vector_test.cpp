@@ -60,6 +60,31 @@ TEST(Vector, ReferenceDistancesAndBearings) {
   }
 }
 
+TEST(Vector, DistanceOfUnitVectorsEqualsDistanceOfPositions) {
+  // Both forms, over short legs, both sides of the flattening cut-off, a
+  // quarter turn, coincident points, pole to pole and antipodes: the unit
+  // vector form gives the position form's value to the last bit, and both
+  // stay within the flattening of the ellipsoid's geodesic.
+  const std::pair<Position_t, Position_t> cases[] = {
+      {At(0, 0), At(0, 1)},
+      {At(0, 0), At(1, 0)},
+      {At(0, 0), At(0, -90)},
+      {At(47.5, 8.25), At(47.5, 8.25)},
+      {At(90, 0), At(-90, 0)},
+      {At(0, 0), At(0, 180)},
+      {At(60, 10), At(60.0001, 10)},
+      {At(-33.9, 18.4), At(-33.9, 18.6)},
+      {At(-33.9, 18.4), At(-33.9, 18.7)},
+  };
+  for (const auto& [a, b] : cases) {
+    const double byPositions = geo::GreatCircleDistance(a, b);
+    const double byVectors = geo::GreatCircleDistance(geo::ToUnitVector(a), geo::ToUnitVector(b));
+    const double reference = GeodesicDistance(a, b);
+    EXPECT_EQ(byVectors, byPositions) << reference;
+    EXPECT_NEAR(byVectors, reference, reference * geo::kFlattening + 0.01) << reference;
+  }
+}
+
 TEST(Vector, AgreesWithGeodesicFrom20To18000Kilometres) {
   for (const auto& [a, b] : Pairs(20000.0, 18000000.0, 9)) {
     const double reference = GeodesicDistance(a, b);
