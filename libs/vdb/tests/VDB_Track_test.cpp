@@ -400,6 +400,51 @@ TEST(TrackSimplify, CancelThrowsAndKeepsWhatWasErased) {
   EXPECT_EQ(untouched.GetPointCount(), 20u);
 }
 
+// A winding walk of 3000 points, about 19 m apart, over hills (grades up
+// and down), at changing speeds, some points without altitude or time.
+std::vector<Trackpoint_t> HillWalk() {
+  std::vector<Trackpoint_t> points;
+  double lat = 0.0, lon = 0.0;
+  std::int32_t seconds = 1'000'000;
+  for (int i = 0; i < 3000; ++i) {
+    const double heading = std::sin(i / 40.0) * 2.0 + std::sin(i / 7.0);
+    lat += std::cos(heading) * 2000.0;
+    lon += std::sin(heading) * 2000.0;
+    seconds += 1 + (i * 7) % 5;
+    geo::OptionalDouble_t altitude;
+    if (i % 50 != 7) altitude = 300.0 * std::sin(i / 150.0) + 15.0 * std::sin(i / 3.0);
+    glo::Optional_t<glo::Time_t> time;
+    if (i % 70 != 3) time = glo::Time_t::FromSeconds(seconds);
+    points.emplace_back(geo::Position_t(static_cast<std::int32_t>(lat), static_cast<std::int32_t>(lon), altitude),
+                        time);
+  }
+  return points;
+}
+
+TEST(TrackSimplify, KeepsTheSamePointsOfAWalkOverHills) {
+  // The points every criterion chooses on a walk long enough for many steps
+  // per pass; the stretch leaves 100 points before it and 100 after it.
+  const std::vector<Trackpoint_t> walk = HillWalk();
+  Track_t track;
+  for (const Trackpoint_t& p : walk) track.AppendTrackpoint(p);
+  const Track_t copy = track;
+  track.Simplify(track.IteratorAt(100), track.IteratorAt(2899), 30, nullptr, nullptr);
+  std::vector<std::size_t> kept;
+  std::size_t at = 0;
+  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) {
+    while (at < walk.size() && !(walk[at] == *it)) ++at;
+    kept.push_back(at);
+  }
+  std::vector<std::size_t> expected;
+  for (std::size_t i = 0; i < 100; ++i) expected.push_back(i);
+  expected.insert(expected.end(), {100,  266,  379,  550,  635,  740,  789,  853,  899,  1010, 1117, 1173, 1230, 1278,
+                                   1343, 1494, 1644, 1758, 1869, 2022, 2135, 2247, 2334, 2397, 2512, 2617, 2657, 2769});
+  for (std::size_t i = 2899; i < 3000; ++i) expected.push_back(i);
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(track.GetSummary().count, track.GetPointCount());
+  EXPECT_EQ(PointsOf(copy), walk);
+}
+
 TEST(TrackSimplify, DeepZigzagNeedsNoDeepRecursion) {
   // Every step splits off a point next to an end, so the steps form one long chain.
   Track_t track;
