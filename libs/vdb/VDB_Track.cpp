@@ -24,13 +24,6 @@ std::size_t Deviation(std::size_t size) {
   return size > Track_t::kChunkCapacity ? size - Track_t::kChunkCapacity : Track_t::kChunkCapacity - size;
 }
 
-// The geodesic length of a leg; a leg that stays on one spot (the first
-// point of each chunk, a receiver standing still) is 0 without trigonometry.
-double LegLength(const geo::Position_t& a, const geo::Position_t& b) {
-  if (a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude()) return 0.0;
-  return geo::GreatCircleDistance(a, b);
-}
-
 void AddDuration(glo::Optional_t<glo::TimeSpan_t>& sum, double seconds) {
   if (sum.IsSet())
     sum = glo::TimeSpan_t(sum.Get().GetSeconds() + seconds);
@@ -83,6 +76,23 @@ void Trackpoint_t::Read(DocContext_t& context) {
 // -------------------------------------------------------------- TrackSummary_t
 
 TrackSummary_t::TrackSummary_t(const Trackpoint_t& a, const Trackpoint_t& b) { AppendLeg(a, b); }
+
+double TrackSummary_t::LegLength(const geo::Position_t& a, const geo::Position_t& b) {
+  // A leg that stays on one spot (the first point of each chunk, a receiver
+  // standing still) is 0 without trigonometry.
+  if (a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude()) return 0.0;
+  // Legs follow each other, so the start of this one is usually the end of
+  // the one before, whose unit vector is kept.
+  const geo::UnitVector_t start = m_endVectorSet && a.GetLatitude() == m_endLatitude &&
+                                          a.GetLongitude() == m_endLongitude
+                                      ? m_endVector
+                                      : geo::ToUnitVector(a);
+  m_endVector = geo::ToUnitVector(b);
+  m_endLatitude = b.GetLatitude();
+  m_endLongitude = b.GetLongitude();
+  m_endVectorSet = true;
+  return geo::GreatCircleDistance(start, m_endVector);
+}
 
 bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds) {
   bounds.ExtendToLeg(a.position, b.position);

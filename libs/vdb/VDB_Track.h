@@ -104,6 +104,14 @@ class TrackSummary_t {
   // Everything of a leg but the count, the duration and the end points; a
   // timed leg adds its seconds and gives true.
   bool AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds);
+  double LegLength(const geo::Position_t& a, const geo::Position_t& b);
+
+  // The unit vector of the end of the last leg measured, so that each point
+  // of a run of legs is converted once.
+  geo::UnitVector_t m_endVector{};
+  std::int32_t m_endLatitude = 0;
+  std::int32_t m_endLongitude = 0;
+  bool m_endVectorSet = false;
 };
 
 class Track_t {
