@@ -65,6 +65,8 @@ void GetLocalAxes(const UnitVector_t& at, UnitVector_t& east, UnitVector_t& nort
 }
 
 double AndoyerTerm(double z1, double z2, double s) {
+  // sin(s) <= s for s >= 0: short arcs, the common case, skip the sine.
+  if (s >= 0.0 && s <= kAndoyerThreshold) return 0.0;
   const double sinS = std::sin(s);
   if (sinS <= kAndoyerThreshold) return 0.0;
   const double cosS = std::cos(s);
