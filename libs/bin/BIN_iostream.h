@@ -36,6 +36,10 @@ class iostream : public impl::iostreamIn_t, public impl::iostreamOut_t {
     istream::SetCodePage(codePage);
     ostream::SetCodePage(codePage);
   }
+  void SetCodePage(int codePage) {
+    istream::SetCodePage(codePage);
+    ostream::SetCodePage(codePage);
+  }
   const glo::Optional_t<int>& GetCodePage() const { return istream::GetCodePage(); }
 };
 

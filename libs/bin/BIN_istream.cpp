@@ -16,12 +16,16 @@ istream& istream::read(void* buffer, std::uint32_t count) {
 
 istream& operator>>(istream& s, bool& value) {
   std::uint8_t b = 0;
-  s.Read(&b, 1);
+  s.ReadExact(&b, 1);
   if (s.good()) value = b != 0;
   return s;
 }
 
 istream& operator>>(istream& s, std::string& value) {
+  if (std::string_view view; s.TakeTerminated(view)) {
+    value.assign(view);
+    return s;
+  }
   std::string text;
   // Bounded by the data: every pass consumes a byte or ends the loop.
   for (;;) {
@@ -37,6 +41,10 @@ istream& operator>>(istream& s, std::string& value) {
 
 istream& ReadWideString(istream& s, std::wstring& value) {
   if (!s.GetCodePage().IsSet()) throw glo::Assert_t("BIN_istream", 245);
+  if (std::string_view view; s.TakeTerminated(view)) {
+    value = glo::ToWideString(view.data(), view.size(), static_cast<unsigned>(s.GetCodePage().Get()));
+    return s;
+  }
   std::string narrow;
   s >> narrow;
   if (s.good()) value = glo::ToWideString(narrow.c_str(), narrow.size(), static_cast<unsigned>(s.GetCodePage().Get()));

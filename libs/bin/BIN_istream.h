@@ -3,8 +3,11 @@
 // as their little-endian bytes; a failed read leaves the target unchanged.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "bin/BIN_ios.h"
@@ -32,9 +35,46 @@ class istream : public virtual ios {
   istream& read(void* buffer, std::uint32_t count);
   std::uint32_t gcount() const { return m_lastCount; }
 
+  // Read with the same outcome, taking the bytes straight from memory when
+  // the stream holds them there: the typed reads of a record's fields then
+  // cost no virtual call each.
+  void ReadExact(void* buffer, std::size_t count) {
+    if (count != 0 && static_cast<std::size_t>(m_windowEnd - m_window) >= count && good()) {
+      std::memcpy(buffer, m_window, count);
+      m_window += count;
+      if (m_window == m_windowEnd) setstate(eofbit);
+      return;
+    }
+    Read(buffer, static_cast<std::uint32_t>(count));
+  }
+
+  // When the stream is good and holds the rest of its bytes in memory with a
+  // NUL among them: the bytes before the NUL, consumed with it. Otherwise
+  // false, nothing consumed (the caller reads byte by byte). The view lives
+  // as long as the memory under the stream.
+  bool TakeTerminated(std::string_view& text) {
+    if (m_window == m_windowEnd || !good()) return false;
+    const void* nul = std::memchr(m_window, 0, static_cast<std::size_t>(m_windowEnd - m_window));
+    if (!nul) return false;
+    const auto* end = static_cast<const std::uint8_t*>(nul);
+    text = std::string_view(reinterpret_cast<const char*>(m_window), static_cast<std::size_t>(end - m_window));
+    m_window = end + 1;
+    if (m_window == m_windowEnd) setstate(eofbit);
+    return true;
+  }
+
   // The code page of wide-string fields; unset until the user sets it.
   void SetCodePage(const glo::Optional_t<int>& codePage) { m_codePage = codePage; }
+  // The same for a code page that is known; the held value is overwritten
+  // in place, so a reader setting it per field allocates nothing.
+  void SetCodePage(int codePage) { m_codePage.Set(codePage); }
   const glo::Optional_t<int>& GetCodePage() const { return m_codePage; }
+
+ protected:
+  // A stream over memory keeps its unread bytes here (its read position is
+  // m_window); other streams leave both null and are read through Read.
+  const std::uint8_t* m_window = nullptr;
+  const std::uint8_t* m_windowEnd = nullptr;
 
  private:
   std::uint32_t m_lastCount = 0;
@@ -52,7 +92,7 @@ istream& operator>>(istream& s, unsigned long&) = delete;
 template <StreamNumber_t T>
 istream& operator>>(istream& s, T& value) {
   T v;
-  s.Read(&v, sizeof v);
+  s.ReadExact(&v, sizeof v);
   if (s.good()) value = v;
   return s;
 }

@@ -4,45 +4,47 @@
 
 namespace bin {
 
-imemstream::imemstream(const void* start, std::size_t length)
-    : m_start(static_cast<const std::uint8_t*>(start)), m_length(start ? length : 0) {}
+imemstream::imemstream(const void* start, std::size_t length) : m_start(static_cast<const std::uint8_t*>(start)) {
+  m_window = m_start;
+  m_windowEnd = m_start ? m_start + length : m_start;
+}
 
 void imemstream::Ignore(std::uint32_t count) {
   if (fail() || count == 0) return;
-  std::size_t left = m_length - m_cursor;
-  m_cursor += count < left ? count : left;
-  if (m_cursor == m_length) setstate(eofbit);
+  const auto left = static_cast<std::size_t>(m_windowEnd - m_window);
+  m_window += count < left ? count : left;
+  if (m_window == m_windowEnd) setstate(eofbit);
 }
 
 int imemstream::Peek() {
-  if (rdstate() != 0 || m_cursor >= m_length) return -1;
-  return m_start[m_cursor];
+  if (rdstate() != 0 || m_window >= m_windowEnd) return -1;
+  return *m_window;
 }
 
 void imemstream::Seek(std::uint32_t position) {
   if (fail()) return;
-  if (position > m_length) {
+  if (position > static_cast<std::size_t>(m_windowEnd - m_start)) {
     setstate(failbit);
     return;
   }
-  m_cursor = position;
-  clear(m_cursor == m_length ? (rdstate() | eofbit) : (rdstate() & ~eofbit));
+  m_window = m_start + position;
+  clear(m_window == m_windowEnd ? (rdstate() | eofbit) : (rdstate() & ~eofbit));
 }
 
-std::int64_t imemstream::Tell() { return bad() ? -1 : static_cast<std::int64_t>(m_cursor); }
+std::int64_t imemstream::Tell() { return bad() ? -1 : static_cast<std::int64_t>(m_window - m_start); }
 
 void imemstream::Read(void* buffer, std::uint32_t count) {
   if (fail() || count == 0) return;
-  if (count > m_length - m_cursor) {
+  if (count > static_cast<std::size_t>(m_windowEnd - m_window)) {
     setstate(failbit);
     return;
   }
-  std::memcpy(buffer, m_start + m_cursor, count);
-  m_cursor += count;
-  if (m_cursor == m_length) setstate(eofbit);
+  std::memcpy(buffer, m_window, count);
+  m_window += count;
+  if (m_window == m_windowEnd) setstate(eofbit);
 }
 
-std::int64_t imemstream::Remaining() { return static_cast<std::int64_t>(m_length - m_cursor); }
+std::int64_t imemstream::Remaining() { return static_cast<std::int64_t>(m_windowEnd - m_window); }
 
 omemstream::omemstream(void* start, std::size_t capacity)
     : m_start(static_cast<std::uint8_t*>(start)), m_capacity(start ? capacity : 0) {}

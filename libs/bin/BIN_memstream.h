@@ -1,7 +1,9 @@
 #pragma once
 // Binary streams over memory owned by the caller. Both are bounded by the
 // length the caller gives: a read or write beyond it sets fail and touches
-// nothing (the original trusted the caller to stay inside).
+// nothing (the original trusted the caller to stay inside). The input
+// stream's read position is the memory window of bin::istream, so typed
+// reads take their bytes without a virtual call.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +27,6 @@ class imemstream : public istream, public glo::NonCopyable_t {
 
  private:
   const std::uint8_t* m_start;
-  std::size_t m_length;
-  std::size_t m_cursor = 0;
 };
 
 class omemstream : public ostream, public glo::NonCopyable_t {

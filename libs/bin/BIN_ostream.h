@@ -25,6 +25,8 @@ class ostream : public virtual ios {
   ostream& WriteFill(std::uint8_t byte, std::uint32_t count);
 
   void SetCodePage(const glo::Optional_t<int>& codePage) { m_codePage = codePage; }
+  // Overwrites the held value in place (no allocation per field).
+  void SetCodePage(int codePage) { m_codePage.Set(codePage); }
   const glo::Optional_t<int>& GetCodePage() const { return m_codePage; }
 
  private:

@@ -253,24 +253,35 @@ std::wstring ToWideString(const char* text, std::size_t n, unsigned codePage, bo
   auto fail = [] { throw win::Error_t("GLO_StringConv", 82, kErrorNoUnicodeTranslation); };
   switch (codePage) {
     case kCodePageUtf8: {
-      out.reserve(n);
+      // Every sequence gives at most one wide character: the text is
+      // written in place and cut to its length at the end.
+      out.resize(n);
+      wchar_t* const d = out.data();
       std::size_t i = 0;
+      std::size_t k = 0;
       while (i < n) {
+        if (s[i] < 0x80) {
+          d[k++] = static_cast<wchar_t>(s[i++]);
+          continue;
+        }
         char32_t c;
         if (DecodeUtf8(s, n, i, c)) {
-          out += static_cast<wchar_t>(c);
+          d[k++] = static_cast<wchar_t>(c);
         } else {
           if (!lenient) fail();
-          out += kReplacement;
+          d[k++] = kReplacement;
         }
       }
+      out.resize(k);
       return out;
     }
-    case kCodePageWindows1252:
-      out.reserve(n);
+    case kCodePageWindows1252: {
+      out.resize(n);
+      wchar_t* const d = out.data();
       for (std::size_t i = 0; i < n; ++i)
-        out += static_cast<wchar_t>(s[i] >= 0x80 && s[i] < 0xA0 ? k1252High[s[i] - 0x80] : s[i]);
+        d[i] = static_cast<wchar_t>(s[i] >= 0x80 && s[i] < 0xA0 ? k1252High[s[i] - 0x80] : s[i]);
       return out;
+    }
     case kCodePageUsAscii:
       for (std::size_t i = 0; i < n; ++i) {
         if (s[i] >= 0x80) {
