@@ -7,6 +7,7 @@
 // have their points moved to the new keys.
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -166,20 +167,35 @@ class DocReader_t {
   }
 
   void OnWaypoint(DocContext_t& record) {
-    WaypointId_t key;
-    Waypoint_t waypoint;
+    // The record is read straight into a table node of its own, which is
+    // then linked into the table: no copy or move of the record. A damaged
+    // record throws and the node goes with it.
+    auto node = BlankWaypointNode();
+    WaypointId_t& key = node.key();
     key.Read(record);
-    waypoint.Read(record);
+    node.mapped().ReadIntoBlank(record);
     Check(record);
-    if (!m_db.m_waypoints.count(key)) {
+    // Documents hold their waypoints in table order, so the place of a new
+    // key is nearly always the end: one comparison instead of a search.
+    auto& table = m_db.m_waypoints;
+    const auto order = table.key_comp();
+    auto place = table.end();
+    if (!table.empty() && !order(std::prev(place)->first, key)) place = table.lower_bound(key);
+    if (place == table.end() || order(key, place->first)) {
       m_db.SetFlag(kWaypointsChanged);
-      m_db.m_waypoints.emplace(std::move(key), std::move(waypoint));
+      table.insert(place, std::move(node));
       return;
     }
     // Routes already read had their points moved by the renaming done for
     // them; a second round could no longer tell which copy they meant.
     if (!m_renames.empty()) throw BadStream_t(__FILE__, __LINE__);
-    if (!m_parked.emplace(std::move(key), std::move(waypoint)).second) throw BadStream_t(__FILE__, __LINE__);
+    if (!m_parked.emplace(std::move(key), std::move(node.mapped())).second) throw BadStream_t(__FILE__, __LINE__);
+  }
+
+  // A node of the waypoint table holding a blank key and record.
+  static Database_t::WaypointTable_t::node_type BlankWaypointNode() {
+    Database_t::WaypointTable_t scratch;
+    return scratch.extract(scratch.try_emplace(WaypointId_t()).first);
   }
 
   void OnRoute(DocContext_t& record) {

@@ -1,6 +1,7 @@
 #include "vdb/VDB_Name.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "glo/GLO_Char.h"
 #include "win/WIN_Locale.h"
@@ -18,12 +19,13 @@ bool IsNameSpace(wchar_t c) {
   return glo::IsSpace(c, win::kLocaleUserDefault);
 }
 
-std::wstring Trimmed(const std::wstring& text) {
+void Trim(std::wstring& text) {
   std::size_t first = 0;
   std::size_t last = text.size();
   while (first < last && IsNameSpace(text[first])) ++first;
   while (last > first && IsNameSpace(text[last - 1])) --last;
-  return text.substr(first, last - first);
+  text.erase(last);
+  text.erase(0, first);
 }
 
 std::wstring UpperKey(const std::wstring& text) {
@@ -42,11 +44,25 @@ std::wstring UpperKey(const std::wstring& text) {
 
 }  // namespace
 
-Name_t::Name_t(const std::wstring& text) { SetText(Trimmed(text)); }
+Name_t::Name_t(const std::wstring& text) : Name_t(std::wstring(text)) {}
 
-void Name_t::SetText(const std::wstring& text) {
-  m_key = UpperKey(text);
-  m_text = text;
+Name_t::Name_t(std::wstring&& text) {
+  Trim(text);
+  Assign(std::move(text));
+}
+
+void Name_t::SetText(const std::wstring& text) { Assign(std::wstring(text)); }
+
+void Name_t::Assign(std::wstring&& text) {
+  auto texts = std::make_shared<Texts_t>();
+  texts->key = UpperKey(text);
+  texts->text = std::move(text);
+  m_texts = std::move(texts);
+}
+
+const std::wstring& Name_t::Empty() {
+  static const std::wstring empty;
+  return empty;
 }
 
 }  // namespace vdb

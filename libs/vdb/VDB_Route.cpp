@@ -21,6 +21,7 @@ constexpr std::uint16_t kFormatWithShape = 115;
 constexpr std::uint16_t kFormatWithValues = 117;
 constexpr std::uint16_t kFormatWithRouteId = 118;
 constexpr std::uint16_t kFormatWithByteMapCode = 100;
+constexpr std::uint32_t kPointsReservedAhead = 1024;
 }  // namespace
 
 // ---------------------------------------------------------------------- Path_t
@@ -90,11 +91,18 @@ void Path_t::Write(DocContext_t& context) const {
 }
 
 void Path_t::Read(DocContext_t& context) {
+  if (context.GetInput().fail()) return;
+  Path_t fresh;
+  fresh.ReadIntoBlank(context);
+  if (context.GetInput().good()) *this = std::move(fresh);
+}
+
+void Path_t::ReadIntoBlank(DocContext_t& context) {
   bin::istream& in = context.GetInput();
   if (in.fail()) return;
   const std::uint16_t v = context.GetFormatVersion();
   const unsigned dv = context.GetDataVersion();
-  Path_t fresh;
+  Path_t& fresh = *this;
   ReadText(fresh.name, context);
   std::uint32_t typeValue = 0, link = 0, directionValue = 0;
   in >> typeValue >> link >> fresh.mapId;
@@ -128,7 +136,6 @@ void Path_t::Read(DocContext_t& context) {
   fresh.type = static_cast<Type_t>(typeValue);
   fresh.linkId = static_cast<std::int32_t>(link);
   fresh.direction = static_cast<Direction_t>(directionValue);
-  *this = std::move(fresh);
 }
 
 // ---------------------------------------------------------------- RoutePoint_t
@@ -158,13 +165,20 @@ void RoutePoint_t::Write(DocContext_t& context) const {
 }
 
 void RoutePoint_t::Read(DocContext_t& context) {
+  if (context.GetInput().fail()) return;
+  RoutePoint_t fresh;
+  fresh.ReadIntoBlank(context);
+  if (context.GetInput().good()) *this = std::move(fresh);
+}
+
+void RoutePoint_t::ReadIntoBlank(DocContext_t& context) {
   bin::istream& in = context.GetInput();
   if (in.fail()) return;
   const std::uint16_t v = context.GetFormatVersion();
-  RoutePoint_t fresh;
+  RoutePoint_t& fresh = *this;
   fresh.key.Read(context);
   if (!in.good()) return;
-  fresh.path.Read(context);
+  fresh.path.ReadIntoBlank(context);
   if (v >= kFormatWithColor) {
     ReadOptionalTime(context, fresh.time1);
     ReadOptionalTime(context, fresh.time2);
@@ -177,7 +191,6 @@ void RoutePoint_t::Read(DocContext_t& context) {
     ReadOptionalDouble(context, fresh.value2);
     ReadOptionalBool(context, fresh.flag);
   }
-  if (in.good()) *this = std::move(fresh);
 }
 
 // --------------------------------------------------------------------- Route_t
@@ -401,11 +414,12 @@ void Route_t::Read(DocContext_t& context) {
   geo::Box_t storedBounds;
   geo::ReadBox(in, dv, storedBounds);
   const std::uint32_t count = ReadCount(context, 1);
+  // The count is outside input: what is reserved ahead is bounded too.
+  fresh.points.reserve(std::min<std::uint32_t>(count, kPointsReservedAhead));
   for (std::uint32_t i = 0; i < count && in.good(); ++i) {
-    RoutePoint_t point;
-    point.Read(context);
+    // Read in place; a failed point fails the whole route, which is dropped.
+    fresh.points.emplace_back().ReadIntoBlank(context);
     if (!in.good()) return;
-    fresh.points.push_back(std::move(point));
   }
   ReadLinks(context, fresh.links);
   if (v >= kFormatWithColor) {

@@ -64,6 +64,9 @@ class Path_t {
 
   void Write(DocContext_t& context) const;
   void Read(DocContext_t& context);
+  // Reads straight into this path, which must be blank (default made); a
+  // failed read leaves it half filled, for readers that drop it then.
+  void ReadIntoBlank(DocContext_t& context);
 
   std::wstring name;
   Type_t type = kDirect;
@@ -87,6 +90,9 @@ class RoutePoint_t {
 
   void Write(DocContext_t& context) const;
   void Read(DocContext_t& context);
+  // Reads straight into this point, which must be blank (default made); a
+  // failed read leaves it half filled, for readers that drop it then.
+  void ReadIntoBlank(DocContext_t& context);
 
   WaypointId_t key;
   Path_t path;

@@ -1,5 +1,7 @@
 #include "vdb/VDB_StreamForms.h"
 
+#include <utility>
+
 #include "geo/GEO_Stream.h"
 #include "win/WIN_Locale.h"
 
@@ -31,7 +33,7 @@ void ReadName(Name_t& target, DocContext_t& context) {
   if (in.fail()) return;
   std::wstring text;
   ReadText(text, context);
-  if (in.good()) target = Name_t(text);
+  if (in.good()) target = Name_t(std::move(text));
 }
 
 DocContext_t& WriteOptionalDouble(DocContext_t& context, const glo::Optional_t<double>& value) {

@@ -261,10 +261,17 @@ void Waypoint_t::Write(DocContext_t& context) const {
 }
 
 void Waypoint_t::Read(DocContext_t& context) {
+  if (!context.GetInput().good()) return;
+  Waypoint_t w;
+  w.ReadIntoBlank(context);
+  if (context.GetInput().good()) *this = std::move(w);
+}
+
+void Waypoint_t::ReadIntoBlank(DocContext_t& context) {
   bin::istream& in = context.GetInput();
   const std::uint16_t version = context.GetFormatVersion();
   if (!in.good()) return;
-  Waypoint_t w;
+  Waypoint_t& w = *this;
   geo::ReadPosition(in, context.GetDataVersion(), w.position);
   ReadText(w.comment, context);
   ReadOptionalDouble(context, w.proximity);
@@ -334,7 +341,6 @@ void Waypoint_t::Read(DocContext_t& context) {
     ReadOptionalInt32(context, w.samples);
     ReadOptionalTime(context, w.expiration);
   }
-  if (in.good()) *this = std::move(w);
 }
 
 }  // namespace vdb

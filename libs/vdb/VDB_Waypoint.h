@@ -73,6 +73,10 @@ class Waypoint_t {
   // the blank record's (1, 0, 18), so a written document always reads back.
   void Write(DocContext_t& context) const;
   void Read(DocContext_t& context);
+  // The same body read straight into this record, which must be blank (as
+  // the default constructor makes it). A failed read leaves it half filled:
+  // for readers that drop the record then.
+  void ReadIntoBlank(DocContext_t& context);
 
   geo::Position_t position;
   std::wstring comment;

@@ -1,5 +1,6 @@
 #include "vdb/VDB_WaypointId.h"
 
+#include <array>
 #include <tuple>
 #include <utility>
 
@@ -87,35 +88,47 @@ void WaypointId_t::Write(DocContext_t& context) const {
 void WaypointId_t::Read(DocContext_t& context) {
   bin::istream& in = context.GetInput();
   const std::uint16_t version = context.GetFormatVersion();
-  WaypointId_t key;
+  // Read into locals and assigned at the end, so a failed read leaves the key
+  // as it was without building a second key.
   Name_t name;
   ReadName(name, context);
-  key.SetName(name);
   std::uint32_t storedType = 0;
   in >> storedType;
   if (in.good() && storedType > static_cast<std::uint32_t>(WaypointType_t::kLast)) {
     in.setstate(bin::ios::eofbit | bin::ios::failbit);
     return;
   }
-  key.type = static_cast<std::int32_t>(storedType);
-  ReadText(key.regionCode, context);
-  in >> key.number1 >> key.number2;
-  ReadSubclass(in, key.subclass);
+  std::wstring region;
+  ReadText(region, context);
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  in >> first >> second;
+  std::array<std::uint8_t, kSubclassSize> bytes{};
+  in.ReadExact(bytes.data(), bytes.size());
   if (!in.good()) return;
+  std::uint16_t third = 0;
   if (version < kFormatVersionWideNumber3) {
     std::uint8_t narrow = 0;
     in >> narrow;
-    key.number3 = narrow;
+    third = narrow;
   } else {
-    in >> key.number3;
+    in >> third;
   }
   if (!in.good()) return;
+  std::uint32_t fourth = kUnset;
   if (version >= kFormatVersionNumber4) {
-    in >> key.number4;
+    in >> fourth;
     if (!in.good()) return;
   }
-  if (version == kFormatVersionSwappedNumbers && key.IsAutoRoutePoint()) std::swap(key.number2, key.number4);
-  *this = std::move(key);
+  SetName(name);
+  type = static_cast<std::int32_t>(storedType);
+  regionCode = std::move(region);
+  number1 = first;
+  number2 = second;
+  subclass.assign(bytes.begin(), bytes.end());
+  number3 = third;
+  number4 = fourth;
+  if (version == kFormatVersionSwappedNumbers && IsAutoRoutePoint()) std::swap(number2, number4);
 }
 
 bin::istream& ReadSubclass(bin::istream& in, std::vector<std::uint8_t>& subclass) {
