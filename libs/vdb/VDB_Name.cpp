@@ -28,18 +28,29 @@ void Trim(std::wstring& text) {
   text.erase(0, first);
 }
 
-std::wstring UpperKey(const std::wstring& text) {
+// The upper-case key of text in the user's locale into key; false (key left
+// alone) when the text is its own key, which names in capitals mostly are.
+bool MakeUpperKey(const std::wstring& text, std::wstring& key) {
   bool ascii = true;
-  for (wchar_t c : text) ascii = ascii && static_cast<std::uint32_t>(c) < 0x80;
-  if (!ascii) return glo::ToUpper(text, win::kLocaleUserDefault);
+  bool lower = false;
+  for (wchar_t c : text) {
+    ascii = ascii && static_cast<std::uint32_t>(c) < 0x80;
+    lower = lower || (c >= L'a' && c <= L'z');
+  }
   // Plain ASCII upper-cases the same in every locale but Turkish and
   // Azerbaijani (dotted i), which the locale mapping handles.
   static const bool dottedI = glo::ToUpper(std::wstring(L"i"), win::kLocaleUserDefault) != L"I";
-  if (dottedI) return glo::ToUpper(text, win::kLocaleUserDefault);
-  std::wstring key = text;
+  if (!ascii || dottedI) {
+    std::wstring upper = glo::ToUpper(text, win::kLocaleUserDefault);
+    if (upper == text) return false;
+    key = std::move(upper);
+    return true;
+  }
+  if (!lower) return false;
+  key = text;
   for (wchar_t& c : key)
     if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  return key;
+  return true;
 }
 
 }  // namespace
@@ -55,7 +66,7 @@ void Name_t::SetText(const std::wstring& text) { Assign(std::wstring(text)); }
 
 void Name_t::Assign(std::wstring&& text) {
   auto texts = std::make_shared<Texts_t>();
-  texts->key = UpperKey(text);
+  texts->keyIsText = !MakeUpperKey(text, texts->key);
   texts->text = std::move(text);
   m_texts = std::move(texts);
 }

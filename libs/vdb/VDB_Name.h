@@ -24,7 +24,10 @@ class Name_t {
   void SetText(const std::wstring& text);
 
   const std::wstring& GetText() const { return m_texts ? m_texts->text : Empty(); }
-  const std::wstring& GetKey() const { return m_texts ? m_texts->key : Empty(); }
+  const std::wstring& GetKey() const {
+    if (!m_texts) return Empty();
+    return m_texts->keyIsText ? m_texts->text : m_texts->key;
+  }
   bool IsEmpty() const { return GetText().empty(); }
 
   // Comparison keys, code unit by code unit.
@@ -36,7 +39,9 @@ class Name_t {
  private:
   struct Texts_t {
     std::wstring text;
+    // Empty when the text is its own key (already upper case).
     std::wstring key;
+    bool keyIsText = false;
   };
   static const std::wstring& Empty();
   void Assign(std::wstring&& text);

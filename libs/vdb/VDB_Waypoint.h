@@ -14,6 +14,7 @@
 #include "vdb/VDB_DocContext.h"
 #include "vdb/VDB_GeocacheData.h"
 #include "vdb/VDB_Thumbnail.h"
+#include "vdb/VDB_TrackOptional.h"
 #include "vdb/VDB_WaypointType.h"
 
 namespace vdb {
@@ -87,8 +88,9 @@ class Waypoint_t {
   std::int32_t symbol = kSymbolFlagBlue;
   // Degrees Celsius.
   glo::Optional_t<double> temperature;
-  // The last change; set by the insertion of a new waypoint.
-  glo::Optional_t<glo::Time_t> modifiedTime;
+  // The last change; set by the insertion of a new waypoint. Nearly every
+  // waypoint has one, so it is kept inline rather than in a heap cell.
+  InlineOptional_t<glo::Time_t> modifiedTime;
   std::wstring city;
   std::wstring state;
   std::wstring facility;

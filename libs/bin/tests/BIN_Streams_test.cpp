@@ -241,4 +241,54 @@ TEST(MemoryStreams, AreBoundedByTheirLength) {
   EXPECT_EQ(out.Tell(), 2);
 }
 
+TEST(MemoryStreams, ReadFieldsAndTextsInPlace) {
+  // "Zü" in UTF-8, a bad byte, a number, a narrow text, then a text whose
+  // NUL is missing.
+  const std::uint8_t mem[] = {'Z', 0xC3, 0xBC, 0, 0xFF, 'a', 0, 0x01, 0x02, 'o', 'k', 0, 'c', 'u', 't'};
+  bin::imemstream in(mem, sizeof mem);
+  in.SetCodePage(65001);
+  std::wstring first, second;
+  std::uint16_t number = 0;
+  std::string narrow;
+  bin::ReadWideString(in, first);
+  bin::ReadWideString(in, second);
+  in >> number >> narrow;
+  ASSERT_TRUE(in.good());
+  EXPECT_EQ(first, L"Z\u00fc");
+  EXPECT_EQ(second, L"\uFFFDa");
+  EXPECT_EQ(number, 0x0201);
+  EXPECT_EQ(narrow, "ok");
+  EXPECT_EQ(in.Tell(), 12);
+  EXPECT_FALSE(in.eof());
+  std::wstring kept = L"kept";
+  bin::ReadWideString(in, kept);
+  EXPECT_TRUE(in.fail());
+  EXPECT_EQ(kept, L"kept");
+
+  // The last byte read sets the end; reading on fails and keeps the value.
+  const std::uint8_t two[] = {'x', 0};
+  bin::imemstream end(two, sizeof two);
+  std::string x;
+  end >> x;
+  EXPECT_TRUE(end.good());
+  EXPECT_TRUE(end.eof());
+  std::uint8_t byte = 9;
+  end >> byte;
+  EXPECT_TRUE(end.fail());
+  EXPECT_EQ(byte, 9);
+  // Seeking back clears the end and reads again.
+  end.clear();
+  end.Seek(0);
+  EXPECT_FALSE(end.eof());
+  end >> byte;
+  EXPECT_EQ(byte, 'x');
+  EXPECT_EQ(end.Remaining(), 1);
+
+  // No memory at all: every read fails.
+  bin::imemstream none(nullptr, 5);
+  EXPECT_EQ(none.Remaining(), 0);
+  none >> byte;
+  EXPECT_TRUE(none.fail());
+}
+
 }  // namespace

@@ -25,6 +25,19 @@ TEST(Name, TrimsAndComparesWithoutCase) {
   EXPECT_EQ(Name_t(L"Stra\u00dfe").GetKey(), L"STRASSE");
 }
 
+TEST(Name, CopiesAreIndependentOfLaterChanges) {
+  Name_t original(L"Camp");
+  const Name_t copy = original;
+  original.SetText(L"Lake");
+  EXPECT_EQ(copy.GetText(), L"Camp");
+  EXPECT_EQ(copy.GetKey(), L"CAMP");
+  EXPECT_EQ(original.GetKey(), L"LAKE");
+  // A name in capitals is its own key; an empty name has an empty key.
+  EXPECT_EQ(Name_t(L"WPT 1").GetKey(), L"WPT 1");
+  EXPECT_EQ(Name_t().GetKey(), L"");
+  EXPECT_EQ(Name_t(), Name_t(L" "));
+}
+
 TEST(Name, SetTextKeepsBlanks) {
   Name_t name;
   name.SetText(L" Camp ");
