@@ -42,7 +42,10 @@ istream& operator>>(istream& s, std::string& value) {
 istream& ReadWideString(istream& s, std::wstring& value) {
   if (!s.GetCodePage().IsSet()) throw glo::Assert_t("BIN_istream", 245);
   if (std::string_view view; s.TakeTerminated(view)) {
-    value = glo::ToWideString(view.data(), view.size(), static_cast<unsigned>(s.GetCodePage().Get()));
+    if (view.empty())
+      value.clear();
+    else
+      value = glo::ToWideString(view.data(), view.size(), static_cast<unsigned>(s.GetCodePage().Get()));
     return s;
   }
   std::string narrow;

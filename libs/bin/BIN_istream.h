@@ -54,7 +54,8 @@ class istream : public virtual ios {
   // as long as the memory under the stream.
   bool TakeTerminated(std::string_view& text) {
     if (m_window == m_windowEnd || !good()) return false;
-    const void* nul = std::memchr(m_window, 0, static_cast<std::size_t>(m_windowEnd - m_window));
+    // Empty texts are common enough to skip the search.
+    const void* nul = *m_window == 0 ? m_window : std::memchr(m_window, 0, static_cast<std::size_t>(m_windowEnd - m_window));
     if (!nul) return false;
     const auto* end = static_cast<const std::uint8_t*>(nul);
     text = std::string_view(reinterpret_cast<const char*>(m_window), static_cast<std::size_t>(end - m_window));

@@ -1,5 +1,6 @@
 #include "glo/GLO_StringConv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -253,6 +254,8 @@ std::wstring ToWideString(const char* text, std::size_t n, unsigned codePage, bo
   auto fail = [] { throw win::Error_t("GLO_StringConv", 82, kErrorNoUnicodeTranslation); };
   switch (codePage) {
     case kCodePageUtf8: {
+      // Plain ASCII, most texts, widens byte by byte in one allocation.
+      if (std::all_of(s, s + n, [](unsigned char b) { return b < 0x80; })) return std::wstring(s, s + n);
       // Every sequence gives at most one wide character: the text is
       // written in place and cut to its length at the end.
       out.resize(n);
@@ -276,6 +279,7 @@ std::wstring ToWideString(const char* text, std::size_t n, unsigned codePage, bo
       return out;
     }
     case kCodePageWindows1252: {
+      if (std::all_of(s, s + n, [](unsigned char b) { return b < 0x80; })) return std::wstring(s, s + n);
       out.resize(n);
       wchar_t* const d = out.data();
       for (std::size_t i = 0; i < n; ++i)
