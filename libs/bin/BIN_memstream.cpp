@@ -46,6 +46,14 @@ void imemstream::Read(void* buffer, std::uint32_t count) {
 
 std::int64_t imemstream::Remaining() { return static_cast<std::int64_t>(m_windowEnd - m_window); }
 
+const std::uint8_t* imemstream::TakeInPlace(std::uint32_t count) {
+  if (fail() || count > static_cast<std::size_t>(m_windowEnd - m_window)) return nullptr;
+  const std::uint8_t* bytes = m_window;
+  m_window += count;
+  if (m_window == m_windowEnd) setstate(eofbit);
+  return bytes;
+}
+
 omemstream::omemstream(void* start, std::size_t capacity)
     : m_start(static_cast<std::uint8_t*>(start)), m_capacity(start ? capacity : 0) {}
 

@@ -25,6 +25,11 @@ class imemstream : public istream, public glo::NonCopyable_t {
   void Read(void* buffer, std::uint32_t count) override;
   std::int64_t Remaining() override;
 
+  // The address of the next count bytes, which are consumed as Read would
+  // consume them; nullptr (and nothing consumed) when the stream has failed
+  // or holds fewer. For parsing a part of the memory in place.
+  const std::uint8_t* TakeInPlace(std::uint32_t count);
+
  private:
   const std::uint8_t* m_start;
 };

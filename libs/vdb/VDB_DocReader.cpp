@@ -34,7 +34,7 @@ class DocReader_t {
     std::uint8_t type = 0;
     for (Next_t next; (next = NextRecord(in, type)) != Next_t::kEnd;) {
       if (next == Next_t::kSkipped) continue;
-      bin::imemstream payload(m_payload.data(), m_payload.size());
+      bin::imemstream payload(m_record, m_recordSize);
       DocContext_t record(payload, m_context);
       try {
         Handle(type, record);
@@ -90,9 +90,17 @@ class DocReader_t {
       return;
     }
     if (length <= remaining) {
+      // A document in memory is parsed where it lies.
+      if (auto* memory = dynamic_cast<bin::imemstream*>(&in)) {
+        const std::uint8_t* bytes = memory->TakeInPlace(length);
+        if (!bytes) throw BadStream_t(__FILE__, __LINE__);
+        SetRecord(bytes, length);
+        return;
+      }
       m_payload.resize(length);
       if (length > 0) in.Read(m_payload.data(), length);
       if (!in.good()) throw BadStream_t(__FILE__, __LINE__);
+      SetRecord(m_payload.data(), m_payload.size());
       return;
     }
     if (type != kRecordVolumeLabel) throw BadStream_t(__FILE__, __LINE__);
@@ -103,6 +111,12 @@ class DocReader_t {
     m_payload.assign(present + padding, 0);
     if (present > 0) in.Read(m_payload.data(), present);
     if (!in.good()) throw BadStream_t(__FILE__, __LINE__);
+    SetRecord(m_payload.data(), m_payload.size());
+  }
+
+  void SetRecord(const std::uint8_t* bytes, std::size_t size) {
+    m_record = bytes;
+    m_recordSize = size;
   }
 
   // A stream that cannot tell its size: the payload grows with what arrives.
@@ -116,6 +130,7 @@ class DocReader_t {
       if (!in.good()) throw BadStream_t(__FILE__, __LINE__);
       done += step;
     }
+    SetRecord(m_payload.data(), m_payload.size());
   }
 
   bool IsKnown(std::uint8_t type) const {
@@ -289,7 +304,11 @@ class DocReader_t {
 
   Database_t& m_db;
   DocContext_t& m_context;
+  // The record being parsed: in the document's own memory, or in
+  // m_payload for streams that are not in memory.
   std::vector<std::uint8_t> m_payload;
+  const std::uint8_t* m_record = nullptr;
+  std::size_t m_recordSize = 0;
   WaypointRenameMap_t m_renames;
   // In the full key order: one name may be parked under several keys.
   std::map<WaypointId_t, Waypoint_t> m_parked;
