@@ -1,5 +1,6 @@
-// A million-point track: appending, the time filter at 30 s and the distance
-// filter at 50 m over one point a second, Simplify to 1,000 points, and the
+// A million-point track: appending, the time filter at 30 s, the distance
+// filter at 50 m and the automatic filter at its middle level over one point a
+// second, Simplify to 1,000 points, and the
 // resident memory held by ten undoable edits of the track in the database.
 
 #include <benchmark/benchmark.h>
@@ -55,6 +56,9 @@ BENCHMARK(BM_TimeFilter)->Unit(benchmark::kMillisecond);
 
 void BM_DistanceFilter(benchmark::State& state) { RunFilter(state, vdb::DistanceFilter_t(50)); }
 BENCHMARK(BM_DistanceFilter)->Unit(benchmark::kMillisecond);
+
+void BM_AutoFilter(benchmark::State& state) { RunFilter(state, vdb::AutoFilter_t(0)); }
+BENCHMARK(BM_AutoFilter)->Unit(benchmark::kMillisecond);
 
 void BM_Simplify(benchmark::State& state) {
   Walk();

@@ -81,18 +81,27 @@ void AutoFilter_t::OnStart(const Trackpoint_t& point) {
 
 bool AutoFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator added) {
   bool keep = false;
-  const glo::Optional_t<geo::Vector_t> v = track.GetVector(previous);
-  glo::Assert(v.IsSet(), "VDB_AutoFilter", 115);
-  const TrackSummary_t leg = track.GetSummary(previous, added);
-  const glo::Optional_t<double> speed = leg.GetAverageSpeed();
+  // The added point follows the previous one: the leg between them is the
+  // stretch whose speed and duration count, taken straight from the two
+  // points (the same values as the stretch's summary, which would copy both
+  // points) and measured only when it has a duration.
+  glo::Assert(previous != track.EndPoints() && added != track.EndPoints(), "VDB_AutoFilter", 115);
+  const Trackpoint_t& from = *previous;
   const Trackpoint_t& point = *added;
-  if (speed.IsSet()) {
-    const double s = speed.Get();
+  double seconds = 0.0;
+  if (from.time.IsSet() && point.time.IsSet())
+    seconds = std::fabs(static_cast<double>(point.time.Get().GetSeconds()) - from.time.Get().GetSeconds());
+  if (seconds != 0.0) {
+    const double s = geo::GreatCircleDistance(from.position, point.position) / seconds;
+    // The bearing depends on latitude and longitude only: copies without the
+    // altitudes spare their heap cells.
+    const geo::Vector_t v(geo::Segment_t(geo::Position_t(from.position.GetLatitude(), from.position.GetLongitude()),
+                                         geo::Position_t(point.position.GetLatitude(), point.position.GetLongitude())));
     if (s > kWalkingSpeed) {
-      double delta = v.Get().GetBearing() - m_course;
+      double delta = v.GetBearing() - m_course;
       if (delta > 180.0) delta -= 360.0;
       if (delta < -180.0) delta += 360.0;
-      m_course = v.Get().GetBearing();
+      m_course = v.GetBearing();
       const double a = std::fabs(delta);
       if (m_turning) {
         if (a < 3.0) {
@@ -112,16 +121,13 @@ bool AutoFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Trac
     } else {
       m_turning = false;
     }
-    if (leg.duration.IsSet()) {
-      const double t = leg.duration.Get().GetSeconds();
-      const double c = v.Get().GetBearing() / geo::kDegreesPerRadian;
-      const std::array<double, 2> u{std::cos(c) * s, std::sin(c) * s};
-      const double dv = std::hypot(u[0] - m_velocity[0], u[1] - m_velocity[1]);
-      const double old = m_speedChange;
-      m_speedChange = old + dv;
-      m_drift += t * (old + m_speedChange) / 2.0;
-      m_velocity = u;
-    }
+    const double c = v.GetBearing() / geo::kDegreesPerRadian;
+    const std::array<double, 2> u{std::cos(c) * s, std::sin(c) * s};
+    const double dv = std::hypot(u[0] - m_velocity[0], u[1] - m_velocity[1]);
+    const double old = m_speedChange;
+    m_speedChange = old + dv;
+    m_drift += seconds * (old + m_speedChange) / 2.0;
+    m_velocity = u;
   }
   if (m_threshold <= m_drift) keep = true;
   if (point.position.GetAltitude().IsSet()) {

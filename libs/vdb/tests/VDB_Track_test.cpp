@@ -303,6 +303,90 @@ TEST(TrackFilter, ReturnsWhetherThePreviousPointWasErased) {
   EXPECT_EQ(track.GetPointCount(), 2u);
 }
 
+// A winding walk of 3000 points, about 19 m apart, over hills (grades up
+// and down), at changing speeds, some points without altitude or time.
+std::vector<Trackpoint_t> HillWalk() {
+  std::vector<Trackpoint_t> points;
+  double lat = 0.0, lon = 0.0;
+  std::int32_t seconds = 1'000'000;
+  for (int i = 0; i < 3000; ++i) {
+    const double heading = std::sin(i / 40.0) * 2.0 + std::sin(i / 7.0);
+    lat += std::cos(heading) * 2000.0;
+    lon += std::sin(heading) * 2000.0;
+    seconds += 1 + (i * 7) % 5;
+    geo::OptionalDouble_t altitude;
+    if (i % 50 != 7) altitude = 300.0 * std::sin(i / 150.0) + 15.0 * std::sin(i / 3.0);
+    glo::Optional_t<glo::Time_t> time;
+    if (i % 70 != 3) time = glo::Time_t::FromSeconds(seconds);
+    points.emplace_back(geo::Position_t(static_cast<std::int32_t>(lat), static_cast<std::int32_t>(lon), altitude),
+                        time);
+  }
+  return points;
+}
+
+// The ordinals in walk of the points of track.
+std::vector<std::size_t> OrdinalsIn(const std::vector<Trackpoint_t>& walk, const Track_t& track) {
+  std::vector<std::size_t> ordinals;
+  std::size_t at = 0;
+  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) {
+    while (at < walk.size() && !(walk[at] == *it)) ++at;
+    ordinals.push_back(at);
+  }
+  return ordinals;
+}
+
+// 400 points of walking and driving (1 to 2 m/s, 15 m/s) with corners,
+// slow curves, wavering, climbs and descents, gaps of 3 s, and some points
+// without time or altitude.
+std::vector<Trackpoint_t> WalkAndDrive() {
+  std::vector<Trackpoint_t> points;
+  double lat = 0.0, lon = 0.0, heading = 0.0, altitude = 100.0;
+  std::int32_t seconds = 2'000'000;
+  for (int i = 0; i < 400; ++i) {
+    const bool driving = (i / 100) % 2 == 1;
+    const double speed = driving ? 15.0 : 1.5 + 0.5 * std::sin(i / 9.0);
+    const int gap = i % 13 == 0 ? 3 : 1;
+    if (i % 60 == 30)
+      heading += std::acos(0.0);
+    else if (driving && i % 60 > 40)
+      heading += 0.1;
+    else
+      heading += 0.01 * std::sin(i / 5.0);
+    const double step = speed * gap / geo::kMetresPerSemicircle;
+    lat += std::cos(heading) * step;
+    lon += std::sin(heading) * step;
+    altitude += i % 80 < 20 ? 0.4 : (i % 80 < 30 ? -0.5 : 0.0);
+    seconds += gap;
+    geo::OptionalDouble_t a;
+    if (i % 41 != 9) a = altitude;
+    glo::Optional_t<glo::Time_t> time;
+    if (i % 53 != 5) time = glo::Time_t::FromSeconds(seconds);
+    points.emplace_back(geo::Position_t(static_cast<std::int32_t>(lat), static_cast<std::int32_t>(lon), a), time);
+  }
+  return points;
+}
+
+TEST(TrackFilter, AutomaticKeepsTurnsClimbsAndDrift) {
+  // The fewest and the most points, across chunk boundaries.
+  const std::vector<Trackpoint_t> walk = WalkAndDrive();
+  const struct {
+    int level;
+    std::vector<std::size_t> kept;
+  } cases[] = {
+      {-2, {0,   8,   16,  28,  29,  49,  87,  89,  97,  100, 106, 116, 119, 149, 152, 160, 168, 176, 179,
+            185, 203, 218, 247, 256, 268, 274, 302, 327, 329, 332, 340, 346, 353, 359, 389, 391, 399}},
+      {2, {0,   8,   16,  28,  29,  34,  55,  73,  87,  89,  92,  100, 104, 108, 113, 117, 119, 131,
+           142, 149, 150, 160, 166, 169, 173, 177, 179, 185, 199, 201, 213, 218, 234, 247, 256, 268,
+           274, 291, 300, 312, 326, 329, 330, 338, 340, 344, 348, 351, 355, 359, 373, 389, 390, 399}},
+  };
+  for (const auto& c : cases) {
+    Track_t track;
+    track.SetFilter(vdb::AutoFilter_t(c.level));
+    for (const Trackpoint_t& p : walk) track.AddFilteredTrackpoint(p);
+    EXPECT_EQ(OrdinalsIn(walk, track), c.kept) << c.level;
+  }
+}
+
 TEST(TrackFilter, CloneContinuesOnItsOwnCopy) {
   for (int method = 0; method < 3; ++method) {
     Track_t track;
@@ -400,27 +484,6 @@ TEST(TrackSimplify, CancelThrowsAndKeepsWhatWasErased) {
   EXPECT_EQ(untouched.GetPointCount(), 20u);
 }
 
-// A winding walk of 3000 points, about 19 m apart, over hills (grades up
-// and down), at changing speeds, some points without altitude or time.
-std::vector<Trackpoint_t> HillWalk() {
-  std::vector<Trackpoint_t> points;
-  double lat = 0.0, lon = 0.0;
-  std::int32_t seconds = 1'000'000;
-  for (int i = 0; i < 3000; ++i) {
-    const double heading = std::sin(i / 40.0) * 2.0 + std::sin(i / 7.0);
-    lat += std::cos(heading) * 2000.0;
-    lon += std::sin(heading) * 2000.0;
-    seconds += 1 + (i * 7) % 5;
-    geo::OptionalDouble_t altitude;
-    if (i % 50 != 7) altitude = 300.0 * std::sin(i / 150.0) + 15.0 * std::sin(i / 3.0);
-    glo::Optional_t<glo::Time_t> time;
-    if (i % 70 != 3) time = glo::Time_t::FromSeconds(seconds);
-    points.emplace_back(geo::Position_t(static_cast<std::int32_t>(lat), static_cast<std::int32_t>(lon), altitude),
-                        time);
-  }
-  return points;
-}
-
 TEST(TrackSimplify, KeepsTheSamePointsOfAWalkOverHills) {
   // The points every criterion chooses on a walk long enough for many steps
   // per pass; the stretch leaves 100 points before it and 100 after it.
@@ -429,18 +492,12 @@ TEST(TrackSimplify, KeepsTheSamePointsOfAWalkOverHills) {
   for (const Trackpoint_t& p : walk) track.AppendTrackpoint(p);
   const Track_t copy = track;
   track.Simplify(track.IteratorAt(100), track.IteratorAt(2899), 30, nullptr, nullptr);
-  std::vector<std::size_t> kept;
-  std::size_t at = 0;
-  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) {
-    while (at < walk.size() && !(walk[at] == *it)) ++at;
-    kept.push_back(at);
-  }
   std::vector<std::size_t> expected;
   for (std::size_t i = 0; i < 100; ++i) expected.push_back(i);
   expected.insert(expected.end(), {100,  266,  379,  550,  635,  740,  789,  853,  899,  1010, 1117, 1173, 1230, 1278,
                                    1343, 1494, 1644, 1758, 1869, 2022, 2135, 2247, 2334, 2397, 2512, 2617, 2657, 2769});
   for (std::size_t i = 2899; i < 3000; ++i) expected.push_back(i);
-  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(OrdinalsIn(walk, track), expected);
   EXPECT_EQ(track.GetSummary().count, track.GetPointCount());
   EXPECT_EQ(PointsOf(copy), walk);
 }
