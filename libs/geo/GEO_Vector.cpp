@@ -15,11 +15,9 @@ double Norm(const UnitVector_t& a) { return std::sqrt(Dot(a, a)); }
 UnitVector_t Scaled(const UnitVector_t& a, double k) { return {a[0] * k, a[1] * k, a[2] * k}; }
 UnitVector_t Sum(const UnitVector_t& a, const UnitVector_t& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 
-// Central angle between two unit vectors, with their cross product.
-double CentralAngle(const UnitVector_t& a, const UnitVector_t& b, UnitVector_t* normal = nullptr) {
-  const UnitVector_t n = Cross(a, b);
-  if (normal) *normal = n;
-  return std::atan2(Norm(n), Dot(a, b));
+// Central angle between two unit vectors.
+double CentralAngle(const UnitVector_t& a, const UnitVector_t& b) {
+  return std::atan2(Norm(Cross(a, b)), Dot(a, b));
 }
 
 // The unit normal of the great circle through a and b; for coincident or
@@ -89,17 +87,19 @@ double GreatCircleDistance(const UnitVector_t& a, const UnitVector_t& b) {
   return (s + AndoyerTerm(a[2], b[2], s)) * kEarthRadius;
 }
 
+double InitialBearing(const UnitVector_t& from, const UnitVector_t& to) {
+  if (!(Norm(Cross(from, to)) > kDegenerateAngle)) return 0.0;
+  UnitVector_t east, north;
+  GetLocalAxes(from, east, north);
+  return NormalizeDegrees(std::atan2(Dot(to, east), Dot(to, north)) * kDegreesPerRadian);
+}
+
 Vector_t::Vector_t(const Segment_t& segment) : m_origin(segment.GetStart()) {
   const UnitVector_t a = ToUnitVector(segment.GetStart());
   const UnitVector_t b = ToUnitVector(segment.GetEnd());
-  UnitVector_t n;
-  const double s = CentralAngle(a, b, &n);
+  const double s = CentralAngle(a, b);
   m_distance = kEarthRadius * s + kEarthRadius * AndoyerTerm(a[2], b[2], s);
-  if (Norm(n) > kDegenerateAngle) {
-    UnitVector_t east, north;
-    GetLocalAxes(a, east, north);
-    m_bearing = NormalizeDegrees(std::atan2(Dot(b, east), Dot(b, north)) * kDegreesPerRadian);
-  }
+  m_bearing = InitialBearing(a, b);
 }
 
 Vector_t::Vector_t(const Position_t& origin, double distance, double bearing)

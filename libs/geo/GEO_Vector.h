@@ -39,6 +39,10 @@ double GreatCircleDistance(const Position_t& a, const Position_t& b);
 // that measure many distances among the same points and convert each point
 // once; the result equals the position form's bit for bit.
 double GreatCircleDistance(const UnitVector_t& a, const UnitVector_t& b);
+// The initial bearing (degrees clockwise from true north, in [0, 360)) from
+// the first point to the second, as Vector_t gives it: 0 for coincident or
+// antipodal points.
+double InitialBearing(const UnitVector_t& from, const UnitVector_t& to);
 
 class Segment_t;
 

@@ -79,6 +79,12 @@ void AutoFilter_t::OnStart(const Trackpoint_t& point) {
   if (point.position.GetAltitude().IsSet()) m_heights[0] = point.position.GetAltitude().Get();
 }
 
+geo::UnitVector_t AutoFilter_t::UnitVectorOf(const geo::Position_t& position) const {
+  if (m_hasUnit && position.GetLatitude() == m_unitLatitude && position.GetLongitude() == m_unitLongitude)
+    return m_unit;
+  return geo::ToUnitVector(position);
+}
+
 bool AutoFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator added) {
   bool keep = false;
   // The added point follows the previous one: the leg between them is the
@@ -92,16 +98,21 @@ bool AutoFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Trac
   if (from.time.IsSet() && point.time.IsSet())
     seconds = std::fabs(static_cast<double>(point.time.Get().GetSeconds()) - from.time.Get().GetSeconds());
   if (seconds != 0.0) {
-    const double s = geo::GreatCircleDistance(from.position, point.position) / seconds;
-    // The bearing depends on latitude and longitude only: copies without the
-    // altitudes spare their heap cells.
-    const geo::Vector_t v(geo::Segment_t(geo::Position_t(from.position.GetLatitude(), from.position.GetLongitude()),
-                                         geo::Position_t(point.position.GetLatitude(), point.position.GetLongitude())));
+    // Each end converted to its unit vector once (the start usually was the
+    // end of the leg before), for both the length and the bearing.
+    const geo::UnitVector_t start = UnitVectorOf(from.position);
+    const geo::UnitVector_t end = geo::ToUnitVector(point.position);
+    m_hasUnit = true;
+    m_unitLatitude = point.position.GetLatitude();
+    m_unitLongitude = point.position.GetLongitude();
+    m_unit = end;
+    const double s = geo::GreatCircleDistance(start, end) / seconds;
+    const double bearing = geo::InitialBearing(start, end);
     if (s > kWalkingSpeed) {
-      double delta = v.GetBearing() - m_course;
+      double delta = bearing - m_course;
       if (delta > 180.0) delta -= 360.0;
       if (delta < -180.0) delta += 360.0;
-      m_course = v.GetBearing();
+      m_course = bearing;
       const double a = std::fabs(delta);
       if (m_turning) {
         if (a < 3.0) {
@@ -121,7 +132,7 @@ bool AutoFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Trac
     } else {
       m_turning = false;
     }
-    const double c = v.GetBearing() / geo::kDegreesPerRadian;
+    const double c = bearing / geo::kDegreesPerRadian;
     const std::array<double, 2> u{std::cos(c) * s, std::sin(c) * s};
     const double dv = std::hypot(u[0] - m_velocity[0], u[1] - m_velocity[1]);
     const double old = m_speedChange;

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
+#include "geo/GEO_Position.h"
+#include "geo/GEO_Vector.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_Time.h"
 #include "vdb/VDB_Track.h"
@@ -98,6 +101,13 @@ class AutoFilter_t : public TrackFilter_t {
   bool m_turning = false;
   std::array<double, 2> m_velocity{0.0, 0.0};
   std::array<double, 3> m_heights{0.0, 0.0, 0.0};
+  // The unit vector of the latest leg's end, with its coordinates: the next
+  // leg starts there.
+  geo::UnitVector_t UnitVectorOf(const geo::Position_t& position) const;
+  bool m_hasUnit = false;
+  std::int32_t m_unitLatitude = 0;
+  std::int32_t m_unitLongitude = 0;
+  geo::UnitVector_t m_unit{};
 };
 
 }  // namespace vdb

@@ -60,28 +60,36 @@ TEST(Vector, ReferenceDistancesAndBearings) {
   }
 }
 
-TEST(Vector, DistanceOfUnitVectorsEqualsDistanceOfPositions) {
+TEST(Vector, UnitVectorFormsEqualThePositionForms) {
   // Both forms, over short legs, both sides of the flattening cut-off, a
   // quarter turn, coincident points, pole to pole and antipodes: the unit
-  // vector form gives the position form's value to the last bit, and both
-  // stay within the flattening of the ellipsoid's geodesic.
-  const std::pair<Position_t, Position_t> cases[] = {
-      {At(0, 0), At(0, 1)},
-      {At(0, 0), At(1, 0)},
-      {At(0, 0), At(0, -90)},
-      {At(47.5, 8.25), At(47.5, 8.25)},
-      {At(90, 0), At(-90, 0)},
-      {At(0, 0), At(0, 180)},
-      {At(60, 10), At(60.0001, 10)},
-      {At(-33.9, 18.4), At(-33.9, 18.6)},
-      {At(-33.9, 18.4), At(-33.9, 18.7)},
+  // vector forms give the position forms' distance and the vector's bearing
+  // to the last bit; the distance stays within the flattening of the
+  // ellipsoid's geodesic and the bearing is the sphere's (0 where there is
+  // no direction).
+  const struct {
+    Position_t a, b;
+    double bearing;
+  } cases[] = {
+      {At(0, 0), At(0, 1), 90.0},
+      {At(0, 0), At(1, 0), 0.0},
+      {At(0, 0), At(0, -90), 270.0},
+      {At(47.5, 8.25), At(47.5, 8.25), 0.0},
+      {At(90, 0), At(-90, 0), 0.0},
+      {At(0, 0), At(0, 180), 0.0},
+      {At(60, 10), At(60.0001, 10), 0.0},
+      {At(-33.9, 18.4), At(-33.9, 18.6), 90.0557745},
+      {At(-33.9, 18.4), At(-33.9, 18.7), 90.0836619},
   };
-  for (const auto& [a, b] : cases) {
-    const double byPositions = geo::GreatCircleDistance(a, b);
-    const double byVectors = geo::GreatCircleDistance(geo::ToUnitVector(a), geo::ToUnitVector(b));
-    const double reference = GeodesicDistance(a, b);
+  for (const auto& c : cases) {
+    const geo::UnitVector_t a = geo::ToUnitVector(c.a), b = geo::ToUnitVector(c.b);
+    const double byPositions = geo::GreatCircleDistance(c.a, c.b);
+    const double byVectors = geo::GreatCircleDistance(a, b);
+    const double reference = GeodesicDistance(c.a, c.b);
     EXPECT_EQ(byVectors, byPositions) << reference;
     EXPECT_NEAR(byVectors, reference, reference * geo::kFlattening + 0.01) << reference;
+    EXPECT_EQ(geo::InitialBearing(a, b), Vector_t(Segment_t(c.a, c.b)).GetBearing()) << reference;
+    EXPECT_NEAR(geo::InitialBearing(a, b), c.bearing, 1e-6) << reference;
   }
 }
 
