@@ -52,6 +52,8 @@ constexpr double kReachMargin = 1.1;
 constexpr double kChordToBelow = geo::kEarthRadius * 0.98;
 constexpr double kChordToAbove = geo::kEarthRadius * 1.02;
 constexpr double kShortChord = 0.1;
+// Rounding of chords on the unit sphere stays far below this.
+constexpr double kSphereMargin = 1e-12;
 constexpr double kChordSlack = 1e-6;
 // Points per block of a pass's summaries.
 constexpr std::size_t kBlock = 64;
@@ -70,7 +72,7 @@ struct Best_t {
 // What a scan of [from, to) in order finds when it takes every deviation
 // above the largest so far: the largest deviation and the first point with it.
 // pointBound(i) bounds deviation(i) from above and is cheap; blockBound(k)
-// bounds pointBound over block k. deviation(i, floor) may return any value not
+// bounds the deviations of block k. deviation(i, floor) may return any value not
 // above floor instead of the deviation when that is not above floor either.
 // A point whose bound is not above the best so far is not measured, as in the
 // plain scan. With prune, the block of the
@@ -130,6 +132,25 @@ struct Blocks_t {
   std::vector<double> maxAltitude;
   // Range of the leg speeds (-inf..+inf when one is not finite).
   std::vector<double> minSpeed, maxSpeed;
+  // A point of each block on the unit sphere and the largest chord from it to
+  // the block's other points (with a margin for rounding).
+  std::vector<geo::UnitVector_t> centre;
+  std::vector<double> radius;
+
+  // The centres and radii of the blocks of points whose unit vectors are
+  // unit[alive[i]].
+  void BuildSpheres(const std::vector<geo::UnitVector_t>& unit, const std::vector<std::size_t>& alive) {
+    const std::size_t count = alive.size() / kBlock;
+    centre.resize(count);
+    radius.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const geo::UnitVector_t& c = unit[alive[k * kBlock + kBlock / 2]];
+      double r = 0.0;
+      for (std::size_t i = k * kBlock; i < (k + 1) * kBlock; ++i) r = std::max(r, geo::Distance3D(unit[alive[i]], c));
+      centre[k] = c;
+      radius[k] = r + kSphereMargin;
+    }
+  }
 
   void Build(const std::vector<double>& latitude, const std::vector<double>& longitude,
              const std::vector<double>& altitude, const std::vector<char>& hasAltitude,
@@ -298,6 +319,7 @@ void Track_t::Simplify(point_iterator first, point_iterator last, unsigned maxPo
       if (i + 1 < m) legHasSpeed[i] = speedOf(i, i + 1, legSpeeds[i]) ? 1 : 0;
     }
     blocks.Build(pLatitude, pLongitude, pAltitude, pHasAltitude, legSpeeds, legHasSpeed);
+    blocks.BuildSpheres(unit, alive);
 
     drop.assign(m, 0);
     std::size_t kept = 0;
@@ -368,7 +390,18 @@ void Track_t::Simplify(point_iterator first, point_iterator last, unsigned maxPo
                   std::max(std::fabs(blocks.minLatitude[k] - aLat), std::fabs(blocks.maxLatitude[k] - aLat));
               const double absLon =
                   std::max(std::fabs(blocks.minLongitude[k] - aLon), std::fabs(blocks.maxLongitude[k] - aLon));
-              return boundOf(blocks.maxAltitude[k] - aAlt, reachOf(absLat, absLon));
+              // The block's chords from the step's start lie within its
+              // radius of the chord to its centre.
+              const double toCentre = geo::Distance3D(unit[oa], blocks.centre[k]);
+              const double rise = blocks.maxAltitude[k] - aAlt;
+              if (grade > 0.0) {
+                const double least = std::max(0.0, toCentre - blocks.radius[k]) * kChordToBelow - kChordSlack;
+                return rise - least * grade;
+              }
+              const double most = toCentre + blocks.radius[k];
+              const double bound = boundOf(rise, reachOf(absLat, absLon));
+              if (grade < 0.0 && most < kShortChord) return std::min(bound, rise - (most * kChordToAbove + kChordSlack) * grade);
+              return bound;
             },
             [&](std::size_t i) {
               if (!pHasAltitude[i]) return -kInfinity;
