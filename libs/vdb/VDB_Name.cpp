@@ -65,15 +65,9 @@ Name_t::Name_t(std::wstring&& text) {
 void Name_t::SetText(const std::wstring& text) { Assign(std::wstring(text)); }
 
 void Name_t::Assign(std::wstring&& text) {
-  auto texts = std::make_shared<Texts_t>();
-  texts->keyIsText = !MakeUpperKey(text, texts->key);
-  texts->text = std::move(text);
-  m_texts = std::move(texts);
-}
-
-const std::wstring& Name_t::Empty() {
-  static const std::wstring empty;
-  return empty;
+  m_keyIsText = !MakeUpperKey(text, m_key);
+  if (m_keyIsText) m_key.clear();
+  m_text = std::move(text);
 }
 
 }  // namespace vdb
