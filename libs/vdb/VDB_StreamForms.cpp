@@ -119,15 +119,24 @@ DocContext_t& ReadOptionalTimeInto(DocContext_t& context, Target& target) {
     target.Reset();
   return context;
 }
-}  // namespace
 
-DocContext_t& WriteOptionalTime(DocContext_t& context, const glo::Optional_t<glo::Time_t>& value) {
+template <class Value>
+DocContext_t& WriteOptionalTimeOf(DocContext_t& context, const Value& value) {
   if (Absent(context, value.IsSet())) {
     if (Placeholders(context)) context.GetOutput() << static_cast<std::uint32_t>(glo::Time_t().GetSeconds());
   } else {
     context.GetOutput() << static_cast<std::uint32_t>(value.Get().GetSeconds());
   }
   return context;
+}
+}  // namespace
+
+DocContext_t& WriteOptionalTime(DocContext_t& context, const glo::Optional_t<glo::Time_t>& value) {
+  return WriteOptionalTimeOf(context, value);
+}
+
+DocContext_t& WriteOptionalTime(DocContext_t& context, const InlineOptional_t<glo::Time_t>& value) {
+  return WriteOptionalTimeOf(context, value);
 }
 
 DocContext_t& ReadOptionalTime(DocContext_t& context, glo::Optional_t<glo::Time_t>& target) {

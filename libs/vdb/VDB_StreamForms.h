@@ -38,6 +38,7 @@ DocContext_t& ReadOptionalDouble(DocContext_t& context, glo::Optional_t<double>&
 // absent time is followed by the time of writing. A time read (the dropped
 // placeholder too) from 2^31 on raises glo::OutOfRange_t.
 DocContext_t& WriteOptionalTime(DocContext_t& context, const glo::Optional_t<glo::Time_t>& value);
+DocContext_t& WriteOptionalTime(DocContext_t& context, const InlineOptional_t<glo::Time_t>& value);
 DocContext_t& ReadOptionalTime(DocContext_t& context, glo::Optional_t<glo::Time_t>& target);
 DocContext_t& ReadOptionalTime(DocContext_t& context, InlineOptional_t<glo::Time_t>& target);
 
