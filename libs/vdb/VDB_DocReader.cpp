@@ -27,7 +27,8 @@ namespace vdb {
 
 class DocReader_t {
  public:
-  DocReader_t(Database_t& database, DocContext_t& context) : m_db(database), m_context(context) {}
+  DocReader_t(Database_t& database, DocContext_t& context)
+      : m_db(database), m_context(context), m_memory(dynamic_cast<bin::imemstream*>(&context.GetInput())) {}
 
   WaypointRenameMap_t Run() {
     bin::istream& in = m_context.GetInput();
@@ -91,8 +92,8 @@ class DocReader_t {
     }
     if (length <= remaining) {
       // A document in memory is parsed where it lies.
-      if (auto* memory = dynamic_cast<bin::imemstream*>(&in)) {
-        const std::uint8_t* bytes = memory->TakeInPlace(length);
+      if (m_memory == &in) {
+        const std::uint8_t* bytes = m_memory->TakeInPlace(length);
         if (!bytes) throw BadStream_t(__FILE__, __LINE__);
         SetRecord(bytes, length);
         return;
@@ -304,6 +305,8 @@ class DocReader_t {
 
   Database_t& m_db;
   DocContext_t& m_context;
+  // The document's stream when it is in memory (its records are parsed in place).
+  bin::imemstream* const m_memory;
   // The record being parsed: in the document's own memory, or in
   // m_payload for streams that are not in memory.
   std::vector<std::uint8_t> m_payload;
