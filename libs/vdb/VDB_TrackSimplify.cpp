@@ -13,13 +13,15 @@
 //
 // A step looks for the largest deviation of each criterion and the first
 // point that reaches it. Each pass summarises its points in blocks (latitude
-// and longitude ranges, highest altitude, speed range); a block whose bound
-// cannot reach the largest deviation found so far, or lies below one known to
-// be reached in the step, cannot hold that first largest point and is not
-// looked at. Every bound is taken from the same rounded operations as the
-// deviations themselves (rounding is monotonic), so a skipped point could not
-// have been chosen, and every value compared is computed exactly as a plain
-// scan would: the kept points are the same.
+// and longitude ranges, highest altitude, speed range, a sphere around their
+// unit vectors); a block whose bound cannot reach the largest deviation found
+// so far, or lies below one known to be reached in the step, cannot hold that
+// first largest point and is not looked at. Sideways and speed bounds come
+// from the same rounded operations as the deviations themselves (rounding is
+// monotonic); height bounds from distances bounded with wide margins (chords,
+// coordinate differences). A skipped point could not have been chosen, and
+// every value compared is computed exactly as a plain scan would: the kept
+// points are the same.
 
 #include <algorithm>
 #include <cmath>
