@@ -4,9 +4,12 @@
 // whatever T is; overwriting a held value reuses the cell, so the address
 // returned by Get stays valid across Set.
 
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "glo/GLO_Exception.h"
+#include "glo/impl/GLO_CellPool.h"
 
 namespace glo {
 
@@ -14,10 +17,10 @@ template <class T>
 class Optional_t {
  public:
   Optional_t() noexcept = default;
-  Optional_t(const T& value) : m_p(new T(value)) {}  // NOLINT: implicit, like the value itself
-  Optional_t(const Optional_t& other) : m_p(other.m_p ? new T(*other.m_p) : nullptr) {}
+  Optional_t(const T& value) : m_p(NewCell(value)) {}  // NOLINT: implicit, like the value itself
+  Optional_t(const Optional_t& other) : m_p(other.m_p ? NewCell(*other.m_p) : nullptr) {}
   Optional_t(Optional_t&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
-  virtual ~Optional_t() { delete m_p; }
+  virtual ~Optional_t() { DeleteCell(m_p); }
 
   Optional_t& operator=(const Optional_t& other) {
     if (this == &other) return *this;
@@ -29,7 +32,7 @@ class Optional_t {
   }
   Optional_t& operator=(Optional_t&& other) noexcept {
     if (this != &other) {
-      delete m_p;
+      DeleteCell(m_p);
       m_p = std::exchange(other.m_p, nullptr);
     }
     return *this;
@@ -43,10 +46,10 @@ class Optional_t {
     if (m_p)
       *m_p = value;
     else
-      m_p = new T(value);
+      m_p = NewCell(value);
   }
   void Reset() noexcept {
-    delete m_p;
+    DeleteCell(m_p);
     m_p = nullptr;
   }
 
@@ -69,6 +72,26 @@ class Optional_t {
   }
 
  private:
+  // Small plain values live in pooled cells (impl/GLO_CellPool.h), the
+  // rest in cells of the general heap.
+  static constexpr bool kPooled = impl::kCellPool && std::is_trivially_copyable_v<T> &&
+                                  sizeof(T) <= impl::kCellSize && alignof(T) <= alignof(std::max_align_t);
+  static T* NewCell(const T& value) {
+    if constexpr (kPooled)
+      return ::new (impl::TakeCell()) T(value);
+    else
+      return new T(value);
+  }
+  static void DeleteCell(T* p) noexcept {
+    if constexpr (kPooled) {
+      if (p == nullptr) return;
+      p->~T();
+      impl::GiveCell(p);
+    } else {
+      delete p;
+    }
+  }
+
   T* m_p = nullptr;
 };
 

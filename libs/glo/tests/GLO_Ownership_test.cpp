@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -195,6 +196,50 @@ TEST(Optional, NestsAndCompares) {
   EXPECT_TRUE(glo::Optional_t<int>(4) == glo::Optional_t<int>(4));
   EXPECT_FALSE(glo::Optional_t<int>(4) == glo::Optional_t<int>());
   static_assert(sizeof(glo::Optional_t<char>) == sizeof(glo::Optional_t<std::wstring>));
+}
+
+TEST(Optional, CellsOfSmallValuesPassBetweenThreads) {
+  // More cells than one slab holds, made in one thread, read, changed and
+  // dropped in another, then made again there from the freed cells; the
+  // values never mix and every cell suits its type's alignment.
+  constexpr int kCount = 20000;
+  std::vector<glo::Optional_t<double>> made;
+  std::vector<glo::Optional_t<std::uint8_t>> bytes;
+  std::thread maker([&] {
+    for (int i = 0; i < kCount; ++i) {
+      made.emplace_back(i + 0.5);
+      bytes.emplace_back(static_cast<std::uint8_t>(i));
+    }
+  });
+  maker.join();
+  bool allGood = true;
+  std::thread user([&] {
+    for (int i = 0; i < kCount; ++i) {
+      allGood = allGood && made[i].Get() == i + 0.5 && bytes[i].Get() == static_cast<std::uint8_t>(i);
+      allGood = allGood && reinterpret_cast<std::uintptr_t>(&made[i].Get()) % alignof(double) == 0;
+    }
+    for (int i = 0; i < kCount; i += 2) made[i].Reset();
+    bytes.clear();
+    std::vector<glo::Optional_t<std::int64_t>> again;
+    for (int i = 0; i < kCount; ++i) again.emplace_back(-i);
+    for (int i = 0; i < kCount; ++i) allGood = allGood && again[i].Get() == -i;
+    for (int i = 1; i < kCount; i += 2) allGood = allGood && made[i].Get() == i + 0.5;
+  });
+  user.join();
+  EXPECT_TRUE(allGood);
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(made[i].IsSet(), i % 2 == 1);
+}
+
+TEST(Optional, ThreadsThatEndLeaveTheirCellsToLaterOnes) {
+  if (!glo::impl::kCellPool) GTEST_SKIP() << "cells come from the general heap in this build";
+  const auto burst = [] {
+    std::vector<glo::Optional_t<double>> values;
+    for (int i = 0; i < 1000; ++i) values.emplace_back(i);
+  };
+  std::thread(burst).join();
+  const std::size_t before = glo::impl::CountSlabs();
+  for (int t = 0; t < 200; ++t) std::thread(burst).join();
+  EXPECT_LE(glo::impl::CountSlabs(), before + 1);
 }
 
 TEST(NonCopyable, ForbidsCopies) {

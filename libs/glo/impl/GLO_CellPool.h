@@ -1,0 +1,75 @@
+#pragma once
+// Heap cells for the values of small optionals. Documents hold millions of
+// optional numbers (each altitude, depth, time ...), each in a cell of its
+// own; taking these cells from per-thread slabs and free lists instead of the
+// general heap makes creating and dropping them a few instructions.
+//
+// A cell freed by another thread than the one that took it joins the freeing
+// thread's list, which is harmless: any thread may reuse any cell. A thread
+// that ends leaves its free cells to the threads after it. Slabs are kept for
+// the life of the process, so freed cells are reused, never handed back to
+// the system.
+//
+// Under the address sanitizer every cell comes from the general heap, so
+// that misuse of a cell is still caught.
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GLO_PLAIN_HEAP_CELLS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLO_PLAIN_HEAP_CELLS 1
+#endif
+#endif
+
+namespace glo::impl {
+
+inline constexpr std::size_t kCellSize = 16;
+
+#ifdef GLO_PLAIN_HEAP_CELLS
+inline constexpr bool kCellPool = false;
+#else
+inline constexpr bool kCellPool = true;
+#endif
+
+struct FreeCell_t {
+  FreeCell_t* next;
+};
+
+struct CellCache_t {
+  FreeCell_t* free = nullptr;
+  char* next = nullptr;
+  char* end = nullptr;
+};
+
+inline constinit thread_local CellCache_t t_cellCache;
+
+// Cells for this thread when its own have run out: those that ended threads
+// left behind, else a new slab. Returns the first.
+void* TakeCellFromNewSlab();
+// The slabs taken so far.
+std::size_t CountSlabs();
+
+inline void* TakeCell() {
+  CellCache_t& cache = t_cellCache;
+  if (FreeCell_t* cell = cache.free) {
+    cache.free = cell->next;
+    return cell;
+  }
+  if (cache.next != cache.end) {
+    void* cell = cache.next;
+    cache.next += kCellSize;
+    return cell;
+  }
+  return TakeCellFromNewSlab();
+}
+
+inline void GiveCell(void* cell) noexcept {
+  CellCache_t& cache = t_cellCache;
+  FreeCell_t* freed = static_cast<FreeCell_t*>(cell);
+  freed->next = cache.free;
+  cache.free = freed;
+}
+
+}  // namespace glo::impl
