@@ -56,21 +56,25 @@ void Trackpoint_t::Write(DocContext_t& context) const {
 }
 
 void Trackpoint_t::Read(DocContext_t& context) {
-  bin::istream& in = context.GetInput();
-  if (in.fail()) return;
-  const std::uint16_t v = context.GetFormatVersion();
+  if (context.GetInput().fail()) return;
   Trackpoint_t fresh;
-  geo::ReadPosition(in, context.GetDataVersion(), fresh.position);
-  ReadOptionalTime(context, fresh.time);
-  ReadOptionalDouble(context, fresh.depth);
-  if (v >= kFormatWithTemperature) ReadOptionalDouble(context, fresh.temperature);
+  if (fresh.ReadFields(context)) *this = std::move(fresh);
+}
+
+bool Trackpoint_t::ReadFields(DocContext_t& context) {
+  bin::istream& in = context.GetInput();
+  const std::uint16_t v = context.GetFormatVersion();
+  geo::ReadPosition(in, context.GetDataVersion(), position);
+  ReadOptionalTime(context, time);
+  ReadOptionalDouble(context, depth);
+  if (v >= kFormatWithTemperature) ReadOptionalDouble(context, temperature);
   if (v >= kFormatWithExtraValues) {
-    ReadOptionalDouble(context, fresh.value5);
-    ReadOptionalDouble(context, fresh.value6);
-    ReadOptionalByte(context, fresh.byte7);
-    ReadOptionalByte(context, fresh.byte8);
+    ReadOptionalDouble(context, value5);
+    ReadOptionalDouble(context, value6);
+    ReadOptionalByte(context, byte7);
+    ReadOptionalByte(context, byte8);
   }
-  if (in.good()) *this = std::move(fresh);
+  return in.good();
 }
 
 // -------------------------------------------------------------- TrackSummary_t
@@ -376,7 +380,7 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
   }
 }
 
-void Track_t::AppendStale(Trackpoint_t&& point) {
+Trackpoint_t& Track_t::AppendStale() {
   if (m_chunks.empty() || m_chunks.back().GetPoints().size() == kChunkCapacity) {
     Chunk_t next;
     Chunk_t::Data_t& fresh = next.Own();
@@ -387,9 +391,9 @@ void Track_t::AppendStale(Trackpoint_t&& point) {
     m_chunks.push_back(std::move(next));
   }
   Chunk_t::Data_t& chunk = m_chunks.back().Own();
-  chunk.points.push_back(std::move(point));
   chunk.stale = true;
   m_summaryStale = true;
+  return chunk.points.emplace_back();
 }
 
 bool Track_t::AddFilteredTrackpoint(const Trackpoint_t& point) { return m_filter->Apply(*this, point); }
@@ -769,12 +773,8 @@ void Track_t::Read(DocContext_t& context) {
   // The points go straight into full chunks; the statistics are worked out
   // once per chunk afterwards instead of point by point, with the values
   // appending would give.
-  for (std::uint32_t i = 0; i < count && in.good(); ++i) {
-    Trackpoint_t point;
-    point.Read(context);
-    if (!in.good()) return;
-    fresh.AppendStale(std::move(point));
-  }
+  for (std::uint32_t i = 0; i < count && in.good(); ++i)
+    if (!fresh.AppendStale().ReadFields(context)) return;  // the fresh track is dropped whole
   for (Chunk_t& chunk : fresh.m_chunks) {
     Chunk_t::Data_t& data = chunk.Own();
     data.summary = TrackSummary_t::OfAppended(data.points);

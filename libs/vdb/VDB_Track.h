@@ -59,6 +59,11 @@ class Trackpoint_t {
   glo::Optional_t<double> value6;
   glo::Optional_t<std::uint8_t> byte7;
   glo::Optional_t<std::uint8_t> byte8;
+
+ private:
+  friend class Track_t;
+  // Reads the fields into this point as they come; false when the stream failed.
+  bool ReadFields(DocContext_t& context);
 };
 
 // The statistics of a stretch of points.
@@ -251,9 +256,10 @@ class Track_t {
   struct NoPolyline_t {};
   Track_t(const Track_t& other, NoPolyline_t);
   void AppendImpl(Trackpoint_t&& point);
-  // Appends without keeping the statistics up to date: the chunk and the
-  // track summary are marked stale (reading fills whole tracks this way).
-  void AppendStale(Trackpoint_t&& point);
+  // Appends a default point, to be filled in place, without keeping the
+  // statistics up to date: the chunk and the track summary are marked stale
+  // (reading fills whole tracks this way).
+  Trackpoint_t& AppendStale();
   void Account(std::size_t begin, std::size_t end, int sign);
   void Recount();
   void Rebalance();
