@@ -4,6 +4,7 @@
 // blanks name one record.
 
 #include <string>
+#include <utility>
 
 #include "vdb/VDB_Name.h"
 
@@ -28,6 +29,13 @@ class Key_t {
   explicit Key_t(const Name_t& name) : m_name(name) {}
   Key_t(const Key_t&) = default;
   Key_t& operator=(const Key_t&) = default;
+  // Declared because the copies are; without them keys handed to the tables
+  // would be copied.
+  Key_t(Key_t&&) noexcept = default;
+  Key_t& operator=(Key_t&&) noexcept = default;
+  // For readers of a key that does not change how names are set: takes the
+  // name over instead of copying it.
+  void TakeName(Name_t&& name) { m_name = std::move(name); }
 
  private:
   Name_t m_name;

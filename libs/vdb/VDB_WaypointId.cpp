@@ -120,7 +120,7 @@ void WaypointId_t::Read(DocContext_t& context) {
     in >> fourth;
     if (!in.good()) return;
   }
-  SetName(name);
+  TakeName(std::move(name));
   type = static_cast<std::int32_t>(storedType);
   regionCode = std::move(region);
   number1 = first;
