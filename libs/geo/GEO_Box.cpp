@@ -208,6 +208,19 @@ void AssignCorner(Position_t& corner, std::int32_t latitude, std::int32_t longit
     corner.ResetAltitude();
 }
 
+// Unites the box of the corners (empty or not) with more, in place.
+void Grow(bool& empty, Position_t& northEast, Position_t& southWest, const Edges_t& more) {
+  Edges_t u = more;
+  if (!empty) {
+    const Edges_t own = EdgesOf(northEast, southWest);
+    if (Holds(own, more)) return;
+    u = UnionOf(own, more);
+  }
+  empty = false;
+  AssignCorner(northEast, u.north, u.east, u.altitudes, u.maxAltitude);
+  AssignCorner(southWest, u.south, u.west, u.altitudes, u.minAltitude);
+}
+
 }  // namespace
 
 Box_t Box_t::Union(const Box_t& b) const {
@@ -222,22 +235,11 @@ void Box_t::Extend(const Box_t& other) {
     *this = other;
     return;
   }
-  Grow(&other.m_northEast, &other.m_southWest, nullptr, nullptr);
+  Grow(m_empty, m_northEast, m_southWest, EdgesOf(other.m_northEast, other.m_southWest));
 }
 
-void Box_t::ExtendToLeg(const Position_t& a, const Position_t& b) { Grow(nullptr, nullptr, &a, &b); }
-
-void Box_t::Grow(const Position_t* northEast, const Position_t* southWest, const Position_t* a, const Position_t* b) {
-  const Edges_t more = northEast ? EdgesOf(*northEast, *southWest) : LegEdges(*a, *b);
-  Edges_t u = more;
-  if (!m_empty) {
-    const Edges_t own = EdgesOf(m_northEast, m_southWest);
-    if (Holds(own, more)) return;
-    u = UnionOf(own, more);
-  }
-  m_empty = false;
-  AssignCorner(m_northEast, u.north, u.east, u.altitudes, u.maxAltitude);
-  AssignCorner(m_southWest, u.south, u.west, u.altitudes, u.minAltitude);
+void Box_t::ExtendToLeg(const Position_t& a, const Position_t& b) {
+  Grow(m_empty, m_northEast, m_southWest, LegEdges(a, b));
 }
 
 Box_t Box_t::Intersection(const Box_t& b) const {

@@ -82,10 +82,6 @@ class Box_t {
   bool operator!=(const Box_t& other) const { return !(*this == other); }
 
  private:
-  // Unites with the box of the corners northEast/southWest, or (when they
-  // are null) with the box of the leg from a to b.
-  void Grow(const Position_t* northEast, const Position_t* southWest, const Position_t* a, const Position_t* b);
-
   bool m_empty = true;
   Position_t m_northEast;
   Position_t m_southWest;
