@@ -8,19 +8,6 @@
 namespace geo {
 namespace {
 
-// The optional double form into a plain value and flag; false when the
-// stream failed.
-bool ReadOptionalDoubleParts(bin::istream& in, unsigned dataVersion, bool& present, double& value) {
-  if (!in.good()) return false;
-  std::uint8_t flag = 0;
-  in >> flag;
-  if (!in.good()) return false;
-  present = flag != 0;
-  value = 0.0;
-  if (present || dataVersion < kDataVersionWithoutPlaceholders) in >> value;
-  return in.good();
-}
-
 // Reads a position into result, which is changed only when the whole
 // position was read; a bad latitude turns into a bad stream. The values are
 // read into locals first so that reading allocates nothing beyond the
@@ -31,7 +18,7 @@ bool ReadPositionInto(bin::istream& in, unsigned dataVersion, Position_t& result
   in >> latitude >> longitude;
   bool hasAltitude = false;
   double altitude = 0.0;
-  if (!ReadOptionalDoubleParts(in, dataVersion, hasAltitude, altitude)) return false;
+  if (!ReadOptionalParts(in, dataVersion, hasAltitude, altitude)) return false;
   if (latitude < kMinLatitude || latitude > kMaxLatitude) {
     in.setstate(bin::ios::badbit);
     return false;
@@ -59,7 +46,7 @@ void WriteOptionalDouble(bin::ostream& out, unsigned dataVersion, const Optional
 void ReadOptionalDouble(bin::istream& in, unsigned dataVersion, OptionalDouble_t& value) {
   bool present = false;
   double v = 0.0;
-  if (!ReadOptionalDoubleParts(in, dataVersion, present, v)) return;
+  if (!ReadOptionalParts(in, dataVersion, present, v)) return;
   if (present)
     value = v;
   else

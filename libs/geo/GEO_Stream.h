@@ -21,6 +21,22 @@ namespace geo {
 // presence byte alone (older versions put an 8-byte placeholder after it).
 inline constexpr unsigned kDataVersionWithoutPlaceholders = 102;
 
+// The optional form of any field: a presence byte (present when not 0), then
+// the value, or before kDataVersionWithoutPlaceholders a placeholder in its
+// place when absent. Reads the flag and the value (T{} when absent); false
+// when the stream failed on the way.
+template <class T>
+bool ReadOptionalParts(bin::istream& in, unsigned dataVersion, bool& present, T& value) {
+  if (!in.good()) return false;
+  std::uint8_t flag = 0;
+  in >> flag;
+  if (!in.good()) return false;
+  present = flag != 0;
+  value = T{};
+  if (present || dataVersion < kDataVersionWithoutPlaceholders) in >> value;
+  return in.good();
+}
+
 void WriteOptionalDouble(bin::ostream& out, unsigned dataVersion, const OptionalDouble_t& value);
 void ReadOptionalDouble(bin::istream& in, unsigned dataVersion, OptionalDouble_t& value);
 

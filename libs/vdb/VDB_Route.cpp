@@ -90,12 +90,7 @@ void Path_t::Write(DocContext_t& context) const {
   }
 }
 
-void Path_t::Read(DocContext_t& context) {
-  if (context.GetInput().fail()) return;
-  Path_t fresh;
-  fresh.ReadIntoBlank(context);
-  if (context.GetInput().good()) *this = std::move(fresh);
-}
+void Path_t::Read(DocContext_t& context) { ReadReplacing(*this, context, &Path_t::ReadIntoBlank); }
 
 void Path_t::ReadIntoBlank(DocContext_t& context) {
   bin::istream& in = context.GetInput();
@@ -164,12 +159,7 @@ void RoutePoint_t::Write(DocContext_t& context) const {
   }
 }
 
-void RoutePoint_t::Read(DocContext_t& context) {
-  if (context.GetInput().fail()) return;
-  RoutePoint_t fresh;
-  fresh.ReadIntoBlank(context);
-  if (context.GetInput().good()) *this = std::move(fresh);
-}
+void RoutePoint_t::Read(DocContext_t& context) { ReadReplacing(*this, context, &RoutePoint_t::ReadIntoBlank); }
 
 void RoutePoint_t::ReadIntoBlank(DocContext_t& context) {
   bin::istream& in = context.GetInput();

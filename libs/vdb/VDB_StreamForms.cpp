@@ -83,17 +83,9 @@ DocContext_t& WriteOptionalNumber(DocContext_t& context, const glo::Optional_t<T
   return context;
 }
 
-// The presence byte and the value (or placeholder) behind it; false when
-// the stream failed on the way.
 template <class T>
 bool ReadOptionalParts(DocContext_t& context, bool& present, T& value) {
-  bin::istream& in = context.GetInput();
-  if (!in.good()) return false;
-  present = ReadPresence(in);
-  if (!in.good()) return false;
-  value = T{};
-  if (present || Placeholders(context)) in >> value;
-  return in.good();
+  return geo::ReadOptionalParts(context.GetInput(), context.GetDataVersion(), present, value);
 }
 
 template <class T>
@@ -227,11 +219,11 @@ DocContext_t& WriteOptional8(DocContext_t& context, const glo::Optional_t<glo::T
 }
 
 DocContext_t& ReadOptionalTimeSpan(DocContext_t& context, glo::Optional_t<glo::TimeSpan_t>& target) {
-  glo::Optional_t<double> seconds;
-  ReadOptionalNumber(context, seconds);
-  if (!context.GetInput().good()) return context;
-  if (seconds.IsSet())
-    target = glo::TimeSpan_t(seconds.Get());
+  bool present = false;
+  double seconds = 0.0;
+  if (!ReadOptionalParts(context, present, seconds)) return context;
+  if (present)
+    target = glo::TimeSpan_t(seconds);
   else
     target.Reset();
   return context;
@@ -247,13 +239,9 @@ DocContext_t& WriteOptional8(DocContext_t& context, const glo::Optional_t<std::u
 }
 
 DocContext_t& ReadOptionalUInt64(DocContext_t& context, glo::Optional_t<std::uint64_t>& target) {
-  bin::istream& in = context.GetInput();
-  if (!in.good()) return context;
-  const bool present = ReadPresence(in);
-  if (!in.good()) return context;
+  bool present = false;
   Halves_t value;
-  if (present || Placeholders(context)) in >> value;
-  if (!in.good()) return context;
+  if (!ReadOptionalParts(context, present, value)) return context;
   if (present)
     target = (static_cast<std::uint64_t>(value.high) << 32) | value.low;
   else
@@ -268,11 +256,11 @@ DocContext_t& WriteOptionalBool(DocContext_t& context, const glo::Optional_t<boo
 }
 
 DocContext_t& ReadOptionalBool(DocContext_t& context, glo::Optional_t<bool>& target) {
-  glo::Optional_t<std::uint8_t> byte;
-  ReadOptionalNumber(context, byte);
-  if (!context.GetInput().good()) return context;
-  if (byte.IsSet())
-    target = byte.Get() != 0;
+  bool present = false;
+  std::uint8_t byte = 0;
+  if (!ReadOptionalParts(context, present, byte)) return context;
+  if (present)
+    target = byte != 0;
   else
     target.Reset();
   return context;

@@ -3,6 +3,7 @@
 // stream. Readers assign their target only when the stream is still good.
 
 #include <string>
+#include <utility>
 
 #include <cstdint>
 
@@ -14,6 +15,18 @@
 #include "vdb/VDB_TrackOptional.h"
 
 namespace vdb {
+
+// Reads a record body into a blank record with readIntoBlank and takes it
+// over only when the stream is still good after it: a failed read leaves the
+// target as it was. Readers that drop a failed record anyway call
+// readIntoBlank on it directly.
+template <class Record>
+void ReadReplacing(Record& target, DocContext_t& context, void (Record::*readIntoBlank)(DocContext_t&)) {
+  if (context.GetInput().fail()) return;
+  Record fresh;
+  (fresh.*readIntoBlank)(context);
+  if (context.GetInput().good()) target = std::move(fresh);
+}
 
 // Texts are narrow text and one zero byte: UTF-8 from this format version
 // on, the user's ANSI code page before it.

@@ -260,12 +260,7 @@ void Waypoint_t::Write(DocContext_t& context) const {
   }
 }
 
-void Waypoint_t::Read(DocContext_t& context) {
-  if (!context.GetInput().good()) return;
-  Waypoint_t w;
-  w.ReadIntoBlank(context);
-  if (context.GetInput().good()) *this = std::move(w);
-}
+void Waypoint_t::Read(DocContext_t& context) { ReadReplacing(*this, context, &Waypoint_t::ReadIntoBlank); }
 
 void Waypoint_t::ReadIntoBlank(DocContext_t& context) {
   bin::istream& in = context.GetInput();
