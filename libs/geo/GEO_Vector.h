@@ -3,6 +3,7 @@
 // Andoyer's first-order flattening correction of distances.
 
 #include <array>
+#include <cstdint>
 
 #include "geo/GEO_Polyline.h"
 #include "geo/GEO_Position.h"
@@ -43,6 +44,31 @@ double GreatCircleDistance(const UnitVector_t& a, const UnitVector_t& b);
 // the first point to the second, as Vector_t gives it: 0 for coincident or
 // antipodal points.
 double InitialBearing(const UnitVector_t& from, const UnitVector_t& to);
+
+// The unit vector of the last position kept, with its coordinates. Walking
+// a line, each leg starts where the one before ended, so each point is
+// converted once.
+class UnitVectorCache_t {
+ public:
+  // The unit vector of a position: the kept one when it is the same place.
+  UnitVector_t Of(const Position_t& position) const {
+    if (position.GetLatitude() == m_latitude && position.GetLongitude() == m_longitude) return m_vector;
+    return ToUnitVector(position);
+  }
+  // Converts a position and keeps it.
+  const UnitVector_t& Keep(const Position_t& position) {
+    m_vector = ToUnitVector(position);
+    m_latitude = position.GetLatitude();
+    m_longitude = position.GetLongitude();
+    return m_vector;
+  }
+
+ private:
+  // No latitude is this far south: nothing is kept yet.
+  std::int32_t m_latitude = INT32_MIN;
+  std::int32_t m_longitude = 0;
+  UnitVector_t m_vector{};
+};
 
 class Segment_t;
 

@@ -55,13 +55,9 @@ void Trackpoint_t::Write(DocContext_t& context) const {
   }
 }
 
-void Trackpoint_t::Read(DocContext_t& context) {
-  if (context.GetInput().fail()) return;
-  Trackpoint_t fresh;
-  if (fresh.ReadFields(context)) *this = std::move(fresh);
-}
+void Trackpoint_t::Read(DocContext_t& context) { ReadReplacing(*this, context, &Trackpoint_t::ReadIntoBlank); }
 
-bool Trackpoint_t::ReadFields(DocContext_t& context) {
+void Trackpoint_t::ReadIntoBlank(DocContext_t& context) {
   bin::istream& in = context.GetInput();
   const std::uint16_t v = context.GetFormatVersion();
   geo::ReadPosition(in, context.GetDataVersion(), position);
@@ -74,7 +70,6 @@ bool Trackpoint_t::ReadFields(DocContext_t& context) {
     ReadOptionalByte(context, byte7);
     ReadOptionalByte(context, byte8);
   }
-  return in.good();
 }
 
 // -------------------------------------------------------------- TrackSummary_t
@@ -85,17 +80,8 @@ double TrackSummary_t::LegLength(const geo::Position_t& a, const geo::Position_t
   // A leg that stays on one spot (the first point of each chunk, a receiver
   // standing still) is 0 without trigonometry.
   if (a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude()) return 0.0;
-  // Legs follow each other, so the start of this one is usually the end of
-  // the one before, whose unit vector is kept.
-  const geo::UnitVector_t start = m_endVectorSet && a.GetLatitude() == m_endLatitude &&
-                                          a.GetLongitude() == m_endLongitude
-                                      ? m_endVector
-                                      : geo::ToUnitVector(a);
-  m_endVector = geo::ToUnitVector(b);
-  m_endLatitude = b.GetLatitude();
-  m_endLongitude = b.GetLongitude();
-  m_endVectorSet = true;
-  return geo::GreatCircleDistance(start, m_endVector);
+  const geo::UnitVector_t start = m_legEnd.Of(a);
+  return geo::GreatCircleDistance(start, m_legEnd.Keep(b));
 }
 
 bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds) {
@@ -330,13 +316,8 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
     m_deviation += Deviation(0);
     if (!m_summaryStale) m_summary.first = point;
   } else if (m_chunks.back().GetPoints().size() == kChunkCapacity) {
-    Chunk_t next;
-    Chunk_t::Data_t& fresh = next.Own();
-    // The track is long enough to fill chunks: room for a whole one at once.
-    fresh.points.reserve(kChunkCapacity);
-    fresh.points.push_back(m_chunks.back().GetPoints().back());
+    Chunk_t::Data_t& fresh = StartNextChunk();
     fresh.summary.AppendLeg(fresh.points.back(), fresh.points.back());
-    m_chunks.push_back(std::move(next));
     m_pointSum += 1;
     m_deviation += Deviation(1);
   }
@@ -380,16 +361,21 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
   }
 }
 
+Track_t::Chunk_t::Data_t& Track_t::StartNextChunk() {
+  Chunk_t next;
+  Chunk_t::Data_t& fresh = next.Own();
+  // The track is long enough to fill chunks: room for a whole one at once.
+  fresh.points.reserve(kChunkCapacity);
+  fresh.points.push_back(m_chunks.back().GetPoints().back());
+  m_chunks.push_back(std::move(next));
+  return fresh;
+}
+
 Trackpoint_t& Track_t::AppendStale() {
-  if (m_chunks.empty() || m_chunks.back().GetPoints().size() == kChunkCapacity) {
-    Chunk_t next;
-    Chunk_t::Data_t& fresh = next.Own();
-    if (!m_chunks.empty()) {
-      fresh.points.reserve(kChunkCapacity);
-      fresh.points.push_back(m_chunks.back().GetPoints().back());
-    }
-    m_chunks.push_back(std::move(next));
-  }
+  if (m_chunks.empty())
+    m_chunks.emplace_back();
+  else if (m_chunks.back().GetPoints().size() == kChunkCapacity)
+    StartNextChunk();
   Chunk_t::Data_t& chunk = m_chunks.back().Own();
   chunk.stale = true;
   m_summaryStale = true;
@@ -773,14 +759,18 @@ void Track_t::Read(DocContext_t& context) {
   // The points go straight into full chunks; the statistics are worked out
   // once per chunk afterwards instead of point by point, with the values
   // appending would give.
-  for (std::uint32_t i = 0; i < count && in.good(); ++i)
-    if (!fresh.AppendStale().ReadFields(context)) return;  // the fresh track is dropped whole
+  for (std::uint32_t i = 0; i < count && in.good(); ++i) {
+    fresh.AppendStale().ReadIntoBlank(context);
+    if (!in.good()) return;  // the fresh track is dropped whole
+  }
   for (Chunk_t& chunk : fresh.m_chunks) {
     Chunk_t::Data_t& data = chunk.Own();
     data.summary = TrackSummary_t::OfAppended(data.points);
     data.stale = false;
   }
   fresh.Recount();
+  // Worked out now, while the track is this reader's alone: a stored track
+  // is read from other threads too, and its summary must not be stale then.
   fresh.GetSummary();
   ReadLinks(context, fresh.links);
   if (context.GetFormatVersion() >= kFormatWithName) ReadText(fresh.name, context);

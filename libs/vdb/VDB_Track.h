@@ -62,8 +62,9 @@ class Trackpoint_t {
 
  private:
   friend class Track_t;
-  // Reads the fields into this point as they come; false when the stream failed.
-  bool ReadFields(DocContext_t& context);
+  // Reads the fields straight into this point, which must be blank; a failed
+  // read leaves it half filled, for readers that drop it then.
+  void ReadIntoBlank(DocContext_t& context);
 };
 
 // The statistics of a stretch of points.
@@ -111,12 +112,8 @@ class TrackSummary_t {
   bool AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds);
   double LegLength(const geo::Position_t& a, const geo::Position_t& b);
 
-  // The unit vector of the end of the last leg measured, so that each point
-  // of a run of legs is converted once.
-  geo::UnitVector_t m_endVector{};
-  std::int32_t m_endLatitude = 0;
-  std::int32_t m_endLongitude = 0;
-  bool m_endVectorSet = false;
+  // The end of the last leg measured, where the next leg usually starts.
+  geo::UnitVectorCache_t m_legEnd;
 };
 
 class Track_t {
@@ -256,6 +253,8 @@ class Track_t {
   struct NoPolyline_t {};
   Track_t(const Track_t& other, NoPolyline_t);
   void AppendImpl(Trackpoint_t&& point);
+  // Adds a chunk after the full last one, holding a copy of its last point.
+  Chunk_t::Data_t& StartNextChunk();
   // Appends a default point, to be filled in place, without keeping the
   // statistics up to date: the chunk and the track summary are marked stale
   // (reading fills whole tracks this way).

@@ -79,12 +79,6 @@ void AutoFilter_t::OnStart(const Trackpoint_t& point) {
   if (point.position.GetAltitude().IsSet()) m_heights[0] = point.position.GetAltitude().Get();
 }
 
-geo::UnitVector_t AutoFilter_t::UnitVectorOf(const geo::Position_t& position) const {
-  if (m_hasUnit && position.GetLatitude() == m_unitLatitude && position.GetLongitude() == m_unitLongitude)
-    return m_unit;
-  return geo::ToUnitVector(position);
-}
-
 bool AutoFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Track_t::point_iterator added) {
   bool keep = false;
   // The added point follows the previous one: the leg between them is the
@@ -100,12 +94,8 @@ bool AutoFilter_t::Decide(Track_t& track, Track_t::point_iterator previous, Trac
   if (seconds != 0.0) {
     // Each end converted to its unit vector once (the start usually was the
     // end of the leg before), for both the length and the bearing.
-    const geo::UnitVector_t start = UnitVectorOf(from.position);
-    const geo::UnitVector_t end = geo::ToUnitVector(point.position);
-    m_hasUnit = true;
-    m_unitLatitude = point.position.GetLatitude();
-    m_unitLongitude = point.position.GetLongitude();
-    m_unit = end;
+    const geo::UnitVector_t start = m_legEnd.Of(from.position);
+    const geo::UnitVector_t end = m_legEnd.Keep(point.position);
     const double s = geo::GreatCircleDistance(start, end) / seconds;
     const double bearing = geo::InitialBearing(start, end);
     if (s > kWalkingSpeed) {

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 
 #include "geo/GEO_Position.h"
@@ -101,13 +100,8 @@ class AutoFilter_t : public TrackFilter_t {
   bool m_turning = false;
   std::array<double, 2> m_velocity{0.0, 0.0};
   std::array<double, 3> m_heights{0.0, 0.0, 0.0};
-  // The unit vector of the latest leg's end, with its coordinates: the next
-  // leg starts there.
-  geo::UnitVector_t UnitVectorOf(const geo::Position_t& position) const;
-  bool m_hasUnit = false;
-  std::int32_t m_unitLatitude = 0;
-  std::int32_t m_unitLongitude = 0;
-  geo::UnitVector_t m_unit{};
+  // The latest leg's end: the next leg starts there.
+  geo::UnitVectorCache_t m_legEnd;
 };
 
 }  // namespace vdb
