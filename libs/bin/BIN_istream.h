@@ -41,8 +41,7 @@ class istream : public virtual ios {
   void ReadExact(void* buffer, std::size_t count) {
     if (count != 0 && static_cast<std::size_t>(m_windowEnd - m_window) >= count && good()) {
       std::memcpy(buffer, m_window, count);
-      m_window += count;
-      if (m_window == m_windowEnd) setstate(eofbit);
+      Consume(count);
       return;
     }
     Read(buffer, static_cast<std::uint32_t>(count));
@@ -59,8 +58,7 @@ class istream : public virtual ios {
     if (!nul) return false;
     const auto* end = static_cast<const std::uint8_t*>(nul);
     text = std::string_view(reinterpret_cast<const char*>(m_window), static_cast<std::size_t>(end - m_window));
-    m_window = end + 1;
-    if (m_window == m_windowEnd) setstate(eofbit);
+    Consume(text.size() + 1);
     return true;
   }
 
@@ -76,6 +74,12 @@ class istream : public virtual ios {
   // m_window); other streams leave both null and are read through Read.
   const std::uint8_t* m_window = nullptr;
   const std::uint8_t* m_windowEnd = nullptr;
+  // Moves past count bytes of the window (at most what is left), setting the
+  // end at the last one.
+  void Consume(std::size_t count) {
+    m_window += count;
+    if (m_window == m_windowEnd) setstate(eofbit);
+  }
 
  private:
   std::uint32_t m_lastCount = 0;

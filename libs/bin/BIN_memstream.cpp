@@ -12,8 +12,7 @@ imemstream::imemstream(const void* start, std::size_t length) : m_start(static_c
 void imemstream::Ignore(std::uint32_t count) {
   if (fail() || count == 0) return;
   const auto left = static_cast<std::size_t>(m_windowEnd - m_window);
-  m_window += count < left ? count : left;
-  if (m_window == m_windowEnd) setstate(eofbit);
+  Consume(count < left ? count : left);
 }
 
 int imemstream::Peek() {
@@ -40,8 +39,7 @@ void imemstream::Read(void* buffer, std::uint32_t count) {
     return;
   }
   std::memcpy(buffer, m_window, count);
-  m_window += count;
-  if (m_window == m_windowEnd) setstate(eofbit);
+  Consume(count);
 }
 
 std::int64_t imemstream::Remaining() { return static_cast<std::int64_t>(m_windowEnd - m_window); }
@@ -49,8 +47,7 @@ std::int64_t imemstream::Remaining() { return static_cast<std::int64_t>(m_window
 const std::uint8_t* imemstream::TakeInPlace(std::uint32_t count) {
   if (fail() || count > static_cast<std::size_t>(m_windowEnd - m_window)) return nullptr;
   const std::uint8_t* bytes = m_window;
-  m_window += count;
-  if (m_window == m_windowEnd) setstate(eofbit);
+  Consume(count);
   return bytes;
 }
 
