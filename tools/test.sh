@@ -4,38 +4,51 @@
 # VD_SKIP_SANITIZE=1 runs only the first pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+
+# Each phase prints its wall time and the CPU time of everything it ran, so a
+# slow CI run shows where the time went.
+TIMEFORMAT='%R %U %S'
+phase() {
+  local name=$1; shift
+  local t
+  { t=$( { time "$@" 1>&3 2>&4; } 2>&1 ); } 3>&1 4>&2
+  read -r wall user sys <<<"$t"
+  awk -v n="$name" -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN { printf "== phase %-20s %8.1f s wall %8.1f s CPU\n", n, w, u + s }'
+}
+
+phase install tools/install-deps.sh
 
 JOBS=${VD_JOBS:-$(nproc)}
 run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  local tag=$1 dir=$2; shift 2
+  phase "$tag-configure" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  phase "$tag-build" cmake --build "$dir" -j "$JOBS"
   # Window tests need a display: run the suite under a private X server.
   local wrap=()
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
   fi
-  "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300
+  phase "$tag-tests" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300
 }
 
-run_suite build
+run_suite normal build
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # Line tables are enough for the sanitizers' reports, and -O1 keeps their
   # stacks readable; both make this pass much cheaper to compile.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite build-asan -DVD_SANITIZE=ON -DVD_BENCH=OFF \
+    run_suite sanitize build-asan -DVD_SANITIZE=ON -DVD_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
 
 # Fuzz targets: built with clang and run briefly on their seed corpora (new
 # inputs go to a scratch folder, never into the tree).
 if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ phase fuzz-configure cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVD_FUZZ=ON -DVD_TESTS=OFF -DVD_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
-  cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
+  phase fuzz-build cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
   scratch=$(mktemp -d)
+  fuzz_runs() {
   while IFS=: read -r target corpus; do
     [ -n "$target" ] || continue
     mkdir -p "$scratch/$target"
@@ -46,5 +59,7 @@ if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
       -max_total_time="${VD_FUZZ_SECONDS:-15}" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
       >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; exit 1; }
   done < build-fuzz/fuzz-targets.txt
+  }
+  phase fuzz-runs fuzz_runs
   rm -rf "$scratch"
 fi
