@@ -24,6 +24,9 @@ function(vd_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} vd::testmain GTest::gtest GTest::gmock)
+  # The test code itself needs no heavy optimisation (the libraries under test
+  # keep the build's level), and -O1 halves what its files cost to compile.
+  target_compile_options(test_${name} PRIVATE -O1)
   gtest_discover_tests(test_${name}
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST

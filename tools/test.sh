@@ -16,12 +16,15 @@ phase() {
   awk -v n="$name" -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN { printf "== phase %-20s %8.1f s wall %8.1f s CPU\n", n, w, u + s }'
 }
 
+# Configure steps talk a lot and say little.
+quiet() { "$@" >/dev/null; }
+
 phase install tools/install-deps.sh
 
 JOBS=${VD_JOBS:-$(nproc)}
 run_suite() {
   local tag=$1 dir=$2; shift 2
-  phase "$tag-configure" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  phase "$tag-configure" quiet cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   phase "$tag-build" cmake --build "$dir" -j "$JOBS"
   # Window tests need a display: run the suite under a private X server.
   local wrap=()
@@ -43,9 +46,9 @@ fi
 # Fuzz targets: built with clang and run briefly on their seed corpora (new
 # inputs go to a scratch folder, never into the tree).
 if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
-  CC=clang CXX=clang++ phase fuzz-configure cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ phase fuzz-configure quiet cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVD_FUZZ=ON -DVD_TESTS=OFF -DVD_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
   phase fuzz-build cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
   scratch=$(mktemp -d)
   fuzz_runs() {

@@ -9,7 +9,7 @@
 namespace geo {
 namespace {
 
-void Show(unsigned resourceId) {
+void ShowLoranMessage(unsigned resourceId) {
   win::ShowMessageBox(win::ResourceString_t(resourceId, __FILE__, __LINE__).Get(), win::kMbOk);
 }
 
@@ -102,14 +102,14 @@ bool LoranTDDialog_t::Ok() {
   const Control_t edits[2] = {kOffset1, kOffset2};
   for (int i = 0; i < 2; ++i) {
     if (!impl::ReadEditNumber(Offset(edits[i]), offsets[i]) || offsets[i] < -kMaxOffset || offsets[i] > kMaxOffset) {
-      Show(5388);
+      ShowLoranMessage(5388);
       m_focus = edits[i];
       return false;
     }
   }
   // Two equal stations would give one time difference twice: no position.
   if (m_first == m_second) {
-    Show(5414);
+    ShowLoranMessage(5414);
     m_focus = kStation2;
     return false;
   }

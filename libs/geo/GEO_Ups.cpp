@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kHalfPi = 1.570796326794895;
 constexpr double kRadiusDivisor = 12637640.0;
-constexpr double kFlattening = 0.003367003367003367;  // 1/297
+constexpr double kInternationalFlattening = 0.003367003367003367;  // 1/297
 
 bool InUtmArea(double latitudeDegrees) { return latitudeDegrees > -80.0 && latitudeDegrees < 84.0; }
 
@@ -65,7 +65,7 @@ RadianPosition_t Ups_t::Unproject(wchar_t zone, double easting, double northing)
   const double rho = std::sqrt(x * x + y * y);
   double chi = kHalfPi - 2.0 * std::atan(rho / kRadiusDivisor);
   if (south) chi = -chi;
-  const double e2 = 2.0 * kFlattening - kFlattening * kFlattening;
+  const double e2 = 2.0 * kInternationalFlattening - kInternationalFlattening * kInternationalFlattening;
   const double e4 = e2 * e2;
   const double e6 = e4 * e2;
   const double e8 = e4 * e4;

@@ -24,7 +24,7 @@ constexpr std::uint16_t kFormatVersionPhoneNumbers = 109;
 constexpr std::uint16_t kFormatVersionImageModes = 110;
 constexpr std::uint16_t kFormatVersionManeuver = 110;
 constexpr std::uint16_t kFormatVersionGeocache = 111;
-constexpr std::uint16_t kFormatVersionThumbnail = 112;
+constexpr std::uint16_t kWaypointThumbnailVersion = 112;
 constexpr std::uint16_t kFormatVersionSamples = 119;
 
 // The first 140 symbols are all that the oldest format knew; up to format
@@ -253,7 +253,7 @@ void Waypoint_t::Write(DocContext_t& context) const {
       if (context.GetDataVersion() < geo::kDataVersionWithoutPlaceholders) GeocacheData_t().Write(context);
     }
   }
-  if (version >= kFormatVersionThumbnail) thumbnail.Write(context);
+  if (version >= kWaypointThumbnailVersion) thumbnail.Write(context);
   if (version >= kFormatVersionSamples) {
     WriteOptionalInt32(context, samples);
     WriteOptionalTime(context, expiration);
@@ -331,7 +331,7 @@ void Waypoint_t::ReadIntoBlank(DocContext_t& context) {
       data.Read(context);
     if (in.good() && present != 0) w.geocache = std::move(data);
   }
-  if (version >= kFormatVersionThumbnail && in.good()) w.thumbnail.Read(context);
+  if (version >= kWaypointThumbnailVersion && in.good()) w.thumbnail.Read(context);
   if (version >= kFormatVersionSamples && in.good()) {
     ReadOptionalInt32(context, w.samples);
     ReadOptionalTime(context, w.expiration);

@@ -10,9 +10,9 @@ namespace {
 
 using Dialog_t = geo::LoranTDDialog_t;
 
-constexpr auto kChain22 = static_cast<geo::LoranChainType_t>(22);
-constexpr auto kChain27 = static_cast<geo::LoranChainType_t>(27);
-constexpr auto kChain28 = static_cast<geo::LoranChainType_t>(28);
+constexpr auto kDialogChain22 = static_cast<geo::LoranChainType_t>(22);
+constexpr auto kDialogChain27 = static_cast<geo::LoranChainType_t>(27);
+constexpr auto kDialogChain28 = static_cast<geo::LoranChainType_t>(28);
 
 std::vector<std::wstring>& Boxes() { return geotest::MessageBoxes_t::Texts(); }
 
@@ -21,7 +21,7 @@ class LoranTDDialog : public ::testing::Test {
   geotest::MessageBoxes_t m_boxes;
 
   // The defaults: chain 22, W and Y, offsets 5 and -5.
-  const geo::LoranTD_t m_grid{geo::LoranTDSettings_t{kChain22, geo::kLoranStationW, geo::kLoranStationY, 5, -5}};
+  const geo::LoranTD_t m_grid{geo::LoranTDSettings_t{kDialogChain22, geo::kLoranStationW, geo::kLoranStationY, 5, -5}};
 };
 
 std::vector<std::wstring> Texts(const std::vector<Dialog_t::Item_t>& items) {
@@ -46,7 +46,7 @@ TEST_F(LoranTDDialog, ShowsTheGrid) {
 
 TEST_F(LoranTDDialog, AnotherChainKeepsOrReplacesStationsAndClearsOffsets) {
   Dialog_t dialog(m_grid);
-  dialog.SelectChain(kChain28);
+  dialog.SelectChain(kDialogChain28);
   EXPECT_EQ(Texts(dialog.GetItems(Dialog_t::kStation2)), (std::vector<std::wstring>{L"W", L"X"}));
   EXPECT_EQ(dialog.GetSelection(Dialog_t::kStation1), geo::kLoranStationW);
   EXPECT_EQ(dialog.GetSelection(Dialog_t::kStation2), geo::kLoranStationX);
@@ -55,7 +55,7 @@ TEST_F(LoranTDDialog, AnotherChainKeepsOrReplacesStationsAndClearsOffsets) {
   EXPECT_TRUE(dialog.Ok());
   EXPECT_TRUE(dialog.IsChanged());
   const geo::LoranTD_t grid = dialog.GetGrid();
-  EXPECT_EQ(grid.GetSettings(), (geo::LoranTDSettings_t{kChain28, geo::kLoranStationW, geo::kLoranStationX, 0, 0}));
+  EXPECT_EQ(grid.GetSettings(), (geo::LoranTDSettings_t{kDialogChain28, geo::kLoranStationW, geo::kLoranStationX, 0, 0}));
 }
 
 TEST_F(LoranTDDialog, AStationChangeClearsOnlyItsOffset) {
@@ -117,7 +117,7 @@ TEST_F(LoranTDDialog, TwoEqualStationsAreRefused) {
 
 TEST_F(LoranTDDialog, CancelAndUntouchedOkReportNoChange) {
   Dialog_t cancelled(m_grid);
-  cancelled.SelectChain(kChain27);
+  cancelled.SelectChain(kDialogChain27);
   cancelled.SetText(Dialog_t::kOffset1, L"7");
   cancelled.Cancel();
   EXPECT_FALSE(cancelled.IsChanged());

@@ -130,4 +130,12 @@ int DecodePair(Next&& next, std::uint32_t* x, std::uint32_t* y, std::uint32_t* y
   return MDB_OK;
 }
 
+// The file offset of a byte of the current subdivision's object data.
+inline std::int64_t DataPos(const MDB_work_area_tag_type* ctx, std::uint32_t pos) {
+  return std::int64_t{ctx->rgn.data_offset} + ctx->subdiv.rgn_offset + pos;
+}
+
+// The first offset past a section.
+inline std::uint32_t End(const MDB_section_cursor_type& c) { return c.start + c.length; }
+
 }  // namespace mdb::impl

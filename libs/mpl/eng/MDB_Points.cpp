@@ -67,12 +67,6 @@ bool Accepts(const MDB_work_area_tag_type* ctx, std::uint16_t type, std::uint8_t
   return MDB_filter_accepts(ctx->search.active_filter, type, subtype) != 0;
 }
 
-std::int64_t DataPos(const MDB_work_area_tag_type* ctx, std::uint32_t pos) {
-  return std::int64_t{ctx->rgn.data_offset} + ctx->subdiv.rgn_offset + pos;
-}
-
-std::uint32_t End(const MDB_section_cursor_type& c) { return c.start + c.length; }
-
 // The first eight bytes of a classic or indexed record into the point.
 void FillClassic(const MDB_work_area_tag_type* ctx, const std::uint8_t* r, MDB_point_type* point) {
   point->type = r[0];

@@ -26,6 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 using vdbtest::Rte;
 using vdbtest::Trk;
 using vdbtest::Wpt;
+using vdbtest::PointNames;
 
 doc::Info_t InfoAt(std::uint16_t formatVersion, std::uint16_t dataVersion = 102) {
   doc::Info_t info = vdb::GetCurrentDocInfo();
@@ -109,12 +110,6 @@ std::wstring Name(const vdb::Key_t& key) { return key.GetName().GetText(); }
 std::vector<std::wstring> WaypointNames(const vdb::Database_t& database) {
   std::vector<std::wstring> names;
   for (const auto& entry : database.GetWaypoints()) names.push_back(Name(entry.first));
-  return names;
-}
-
-std::vector<std::wstring> PointNames(const vdb::Route_t& route) {
-  std::vector<std::wstring> names;
-  for (const vdb::RoutePoint_t& point : route.points) names.push_back(Name(point.key));
   return names;
 }
 

@@ -11,9 +11,12 @@
 #include "vdb/VDB_TrackFilter.h"
 #include "win/WIN_Event.h"
 
+#include "VDB_TestSupport.h"
+
 namespace {
 
 using vdb::Track_t;
+using vdbtest::PointsOf;
 using vdb::Trackpoint_t;
 
 // Point i of a line heading north-east, one point a second from t0.
@@ -27,12 +30,6 @@ Track_t LineTrack(int n, bool timed = true) {
   Track_t track;
   for (int i = 0; i < n; ++i) track.AppendTrackpoint(LinePoint(i, timed));
   return track;
-}
-
-std::vector<Trackpoint_t> PointsOf(const Track_t& track) {
-  std::vector<Trackpoint_t> points;
-  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back(*it);
-  return points;
 }
 
 std::vector<std::size_t> ChunkSizes(const Track_t& track) {
