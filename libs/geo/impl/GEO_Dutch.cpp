@@ -33,7 +33,7 @@ constexpr Term_t kLongitude[] = {{1, 0, 5261.3028966}, {1, 1, 105.9780241}, {1, 
                                  {5, 0, 0.0002574},    {3, 3, -0.0000973},  {5, 1, 0.0000293},  {1, 5, 0.0000291}};
 
 template <std::size_t N>
-double Sum(const Term_t (&terms)[N], double a, double b) {
+double DutchSum(const Term_t (&terms)[N], double a, double b) {
   double sum = 0.0;
   for (const Term_t& t : terms) sum += t.c * std::pow(a, t.p) * std::pow(b, t.q);
   return sum;
@@ -50,8 +50,8 @@ void Dutch_t::Project(const RadianPosition_t& position, const Ellipsoid_t&, std:
                       std::uint32_t& northing) const {
   const double a = 0.36 * (position.latitude * kDegreesPerRadian - kDutchOriginLatitude);
   const double b = 0.36 * (position.longitude * kDegreesPerRadian - kDutchOriginLongitude);
-  const std::uint32_t re = DutchLimit(kDutchFalseEasting + Sum(kEasting, a, b), __FILE__, __LINE__);
-  const std::uint32_t rn = DutchLimit(kDutchFalseNorthing + Sum(kNorthing, a, b), __FILE__, __LINE__);
+  const std::uint32_t re = DutchLimit(kDutchFalseEasting + DutchSum(kEasting, a, b), __FILE__, __LINE__);
+  const std::uint32_t rn = DutchLimit(kDutchFalseNorthing + DutchSum(kNorthing, a, b), __FILE__, __LINE__);
   easting = re;
   northing = rn;
 }
@@ -59,8 +59,8 @@ void Dutch_t::Project(const RadianPosition_t& position, const Ellipsoid_t&, std:
 void Dutch_t::Unproject(RadianPosition_t& position, const Ellipsoid_t&, double easting, double northing) const {
   const double a = (easting - kDutchFalseEasting) / 100000.0;
   const double b = (northing - kDutchFalseNorthing) / 100000.0;
-  const double latitude = kDutchOriginLatitude + Sum(kLatitude, a, b) / 3600.0;
-  const double longitude = kDutchOriginLongitude + Sum(kLongitude, a, b) / 3600.0;
+  const double latitude = kDutchOriginLatitude + DutchSum(kLatitude, a, b) / 3600.0;
+  const double longitude = kDutchOriginLongitude + DutchSum(kLongitude, a, b) / 3600.0;
   position = RadianPosition_t(latitude / kDegreesPerRadian, longitude / kDegreesPerRadian);
 }
 

@@ -151,7 +151,7 @@ TEST(Mgrs, DigitGroupsNameSmallerSquares) {
   // Blanks may stand between the parts, but not inside the digits.
   EXPECT_EQ(Read(L" 31 N E A 4812 "), Read(L"31NEA4812"));
   EXPECT_EQ(MgrsParseFailure(L"31NEA00000 00000"), 5275u);
-  // MgrsText after the digits is not examined.
+  // Text after the digits is not examined.
   EXPECT_EQ(Read(L"31NEA4812 whatever"), Read(L"31NEA4812"));
 }
 

@@ -22,7 +22,7 @@ constexpr double kUtmDegreesPerRadian = 57.29577951308238;
 using geotest::At;
 using geotest::Wgs84;
 
-RadianPosition_t Radians(double latitude, double longitude) {
+RadianPosition_t UtmRadians(double latitude, double longitude) {
   return RadianPosition_t(latitude / kUtmDegreesPerRadian, longitude / kUtmDegreesPerRadian);
 }
 
@@ -60,7 +60,7 @@ TEST(Utm, ZonesWithTheNorwayAndSvalbardExceptions) {
       {71.9, 8.999, 32}, {0.0, -180.0, 1},   {0.0, 179.999, 60}, {-45.0, -0.001, 30}, {-45.0, 0.0, 31},
   };
   for (const Case& c : cases) {
-    const RadianPosition_t r = Radians(c.lat, c.lon);
+    const RadianPosition_t r = UtmRadians(c.lat, c.lon);
     EXPECT_EQ(UtmGridBase_t::ZoneNumber(r.longitude, UtmGridBase_t::BandLetter(r.latitude)), c.zone)
         << c.lat << " " << c.lon;
   }
@@ -139,7 +139,7 @@ TEST(Utm, AgreesWithProjTransverseMercatorOnOtherEllipsoids) {
       int zone = 0;
       std::int32_t easting = 0;
       std::int32_t northing = 0;
-      UtmGridBase_t::ToUtm(Radians(lat, lon), e, band, zone, easting, northing);
+      UtmGridBase_t::ToUtm(UtmRadians(lat, lon), e, band, zone, easting, northing);
       char definition[200];
       std::snprintf(definition, sizeof definition,
                     "+proj=tmerc +lat_0=0 +lon_0=%d +k=0.9996 +x_0=500000 +y_0=%d +a=%.17g +rf=%.17g",
