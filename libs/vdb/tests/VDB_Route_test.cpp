@@ -24,7 +24,7 @@ vdb::Path_t Leg(std::int32_t from, std::int32_t to, vdb::Path_t::Direction_t dir
   return path;
 }
 
-std::vector<std::uint8_t> Written(const vdb::Path_t& path, std::uint16_t format) {
+std::vector<std::uint8_t> RouteWritten(const vdb::Path_t& path, std::uint16_t format) {
   bin::stringstream s;
   vdb::DocContext_t context(static_cast<bin::ostream&>(s), format, 102);
   path.Write(context);
@@ -79,7 +79,7 @@ TEST(Path, StreamFormByVersion) {
   path.linkId = 77;
   path.mapCode = 0x1234;
   for (std::uint16_t format : {107, 111, 112}) {
-    bin::stringstream s(Written(path, format));
+    bin::stringstream s(RouteWritten(path, format));
     vdb::DocContext_t context(static_cast<bin::istream&>(s), format, 102);
     vdb::Path_t back;
     back.Read(context);
@@ -95,9 +95,9 @@ TEST(Path, StreamFormByVersion) {
     EXPECT_EQ(back.subclassTail, format == 107 ? unset : path.subclassTail) << format;
   }
   // 8 bytes of tail from 108; the reserved empty polyline (u32 0) and empty box from 112.
-  EXPECT_EQ(Written(path, 111).size(), Written(path, 107).size() + 8);
-  const std::vector<std::uint8_t> at112 = Written(path, 112);
-  EXPECT_GT(at112.size(), Written(path, 111).size() + 4);
+  EXPECT_EQ(RouteWritten(path, 111).size(), RouteWritten(path, 107).size() + 8);
+  const std::vector<std::uint8_t> at112 = RouteWritten(path, 112);
+  EXPECT_GT(at112.size(), RouteWritten(path, 111).size() + 4);
   EXPECT_EQ(std::vector<std::uint8_t>(at112.end() - 5, at112.end() - 1), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
@@ -105,7 +105,7 @@ TEST(Path, BadTypeOrDirectionFailsTheRead) {
   for (auto [type, direction, good] : std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>>{
            {4, 0, false}, {3, 3, false}, {3, 2, true}}) {
     vdb::Path_t path;
-    std::vector<std::uint8_t> bytes = Written(path, 112);
+    std::vector<std::uint8_t> bytes = RouteWritten(path, 112);
     bytes[1] = static_cast<std::uint8_t>(type);       // after the empty name's zero byte
     bytes[1 + 14] = static_cast<std::uint8_t>(direction);  // type, link, map id, map code
     bin::stringstream s(bytes);

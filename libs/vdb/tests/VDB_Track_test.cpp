@@ -11,9 +11,12 @@
 #include "vdb/VDB_TrackFilter.h"
 #include "win/WIN_Event.h"
 
+#include "VDB_TestSupport.h"
+
 namespace {
 
 using vdb::Track_t;
+using vdbtest::PointsOf;
 using vdb::Trackpoint_t;
 
 // Point i of a line heading north-east, one point a second from t0.
@@ -27,12 +30,6 @@ Track_t LineTrack(int n, bool timed = true) {
   Track_t track;
   for (int i = 0; i < n; ++i) track.AppendTrackpoint(LinePoint(i, timed));
   return track;
-}
-
-std::vector<Trackpoint_t> PointsOf(const Track_t& track) {
-  std::vector<Trackpoint_t> points;
-  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back(*it);
-  return points;
 }
 
 std::vector<std::size_t> ChunkSizes(const Track_t& track) {
@@ -161,7 +158,7 @@ TEST(Track, CopyClonesTheFilter) {
 
 // ------------------------------------------------------------------ stream
 
-std::vector<std::uint8_t> Written(const Track_t& track, std::uint16_t format) {
+std::vector<std::uint8_t> TrackWritten(const Track_t& track, std::uint16_t format) {
   bin::stringstream s;
   vdb::DocContext_t context(static_cast<bin::ostream&>(s), format, 102);
   track.Write(context);
@@ -185,7 +182,7 @@ TEST(TrackStream, RoundTripRebuildsChunks) {
                     std::uint8_t{7}, std::uint8_t{9});
   track.AppendTrackpoint(full);
   Track_t back;
-  ASSERT_TRUE(ReadInto(back, Written(track, 119), 119));
+  ASSERT_TRUE(ReadInto(back, TrackWritten(track, 119), 119));
   EXPECT_EQ(back, track);
   EXPECT_EQ(back.name, L"Morning ride");
   EXPECT_EQ(back.color, 5u);
@@ -223,9 +220,9 @@ TEST(TrackStream, OlderVersionsDropWhatTheyCannotHold) {
   Trackpoint_t warm(geo::Position_t(1, 1), {}, {}, 21.0, 5.0, {}, {}, {});
   track.AppendTrackpoint(warm);
   Track_t at105, at108, at111;
-  ASSERT_TRUE(ReadInto(at105, Written(track, 105), 105));
-  ASSERT_TRUE(ReadInto(at108, Written(track, 108), 108));
-  ASSERT_TRUE(ReadInto(at111, Written(track, 111), 111));
+  ASSERT_TRUE(ReadInto(at105, TrackWritten(track, 105), 105));
+  ASSERT_TRUE(ReadInto(at108, TrackWritten(track, 108), 108));
+  ASSERT_TRUE(ReadInto(at111, TrackWritten(track, 111), 111));
   EXPECT_EQ(at105.color, 0u);
   EXPECT_TRUE(at105.links.empty());
   EXPECT_FALSE(at105.GetLastTrackpoint().Get().temperature.IsSet());
@@ -239,7 +236,7 @@ TEST(TrackStream, OlderVersionsDropWhatTheyCannotHold) {
 TEST(TrackStream, BadColourOrShortStreamLeavesTheTrack) {
   Track_t target = LineTrack(2);
   target.name = L"Kept";
-  std::vector<std::uint8_t> bytes = Written(LineTrack(5), 119);
+  std::vector<std::uint8_t> bytes = TrackWritten(LineTrack(5), 119);
   std::vector<std::uint8_t> badColour = bytes;
   badColour[1] = 18;
   EXPECT_FALSE(ReadInto(target, badColour, 119));
@@ -252,7 +249,7 @@ TEST(TrackStream, BadColourOrShortStreamLeavesTheTrack) {
 TEST(TrackStream, ReadsTheBytesItWrites) {
   Track_t track;
   track.AppendTrackpoint(Trackpoint_t(geo::Position_t(1, 2)));
-  const std::vector<std::uint8_t> bytes = Written(track, 112);
+  const std::vector<std::uint8_t> bytes = TrackWritten(track, 112);
   const std::vector<std::uint8_t> expected = {
       1,          0, 0, 0, 0,  // display, colour
       1,          0, 0, 0,     // count
