@@ -36,7 +36,7 @@ void AngledConverter_t::Update() {
   m_offsetX = static_cast<float>(m_screen.width * 0.5 + m_screen.x) - m_centrePixels.x;
   m_offsetY = static_cast<float>(m_screen.height * 0.5 + m_screen.y) - m_centrePixels.y;
   m_lowestLongitude = std::round(m_centreX - 2147483648.0);
-  m_highestLongitude = m_lowestLongitude + kWorldWidth - 1;
+  m_highestLongitude = m_lowestLongitude + impl::kWorldWidth - 1;
   m_lowestX = PerPixel(m_lowestLongitude, m_xScale);
   m_highestX = PerPixel(m_highestLongitude, m_xScale);
 }
@@ -46,23 +46,9 @@ geo::Position_t AngledConverter_t::ScreenToMap(const gdi::Point_t& point) const 
   const double y = 2 * m_centrePixels.y - (point.y - m_offsetY);
   const double dx = x - m_centrePixels.x;
   const double dy = y - m_centrePixels.y;
-  double turnedX = m_centrePixels.x + m_cosine * dx - m_sine * dy;
+  const double turnedX = impl::ClampToRange(m_centrePixels.x + m_cosine * dx - m_sine * dy, m_lowestX, m_highestX);
   const double turnedY = m_centrePixels.y + m_cosine * dy + m_sine * dx;
-  if (turnedX > m_highestX) {
-    turnedX = m_highestX;
-  } else if (turnedX < m_lowestX) {
-    turnedX = m_lowestX;
-  }
-  double longitude = turnedX * m_xScale;
-  double latitude = turnedY * m_yScale;
-  if (longitude > 2147483647.0) longitude -= kWorldWidth;
-  if (longitude < -2147483648.0) longitude += kWorldWidth;
-  if (latitude > geo::kMaxLatitude) {
-    latitude = geo::kMaxLatitude;
-  } else if (latitude < geo::kMinLatitude) {
-    latitude = geo::kMinLatitude;
-  }
-  return DoublePoint_t(longitude, latitude).ToPosition();
+  return impl::BandPointToPosition(turnedX * m_xScale, turnedY * m_yScale);
 }
 
 gdi::Point_t AngledConverter_t::ExtentToPixelOffset(const Extent_t& extent) const {

@@ -13,6 +13,7 @@
 #include "map/MAP_DoubleBox.h"
 #include "map/MAP_DoublePoint.h"
 #include "map/MAP_Extent.h"
+#include "map/impl/MAP_BandArithmetic.h"
 
 namespace map {
 
@@ -32,20 +33,15 @@ class AngledConverter_t {
   double GetLongitudeScale() const { return m_xScale; }
 
   gdi::Point_t MapToScreen(const geo::Position_t& position) const {
-    double longitude = position.GetLongitude();
-    if (longitude > m_highestLongitude) {
-      longitude -= kWorldWidth;
-    } else if (longitude < m_lowestLongitude) {
-      longitude += kWorldWidth;
-    }
-    double x = PerPixel(longitude, m_xScale);
-    if (x > m_highestX) {
-      x = m_highestX;
-    } else if (x < m_lowestX) {
-      x = m_lowestX;
-    }
+    return MapToScreen(position.GetLatitude(), position.GetLongitude());
+  }
+  // The same for a latitude and longitude in semicircles; a latitude beyond
+  // the poles (from a damaged map) is projected as it is.
+  gdi::Point_t MapToScreen(std::int32_t latitude, std::int32_t longitudeSemicircles) const {
+    const double longitude = impl::IntoLongitudeBand(longitudeSemicircles, m_lowestLongitude, m_highestLongitude);
+    const double x = impl::ClampToRange(PerPixel(longitude, m_xScale), m_lowestX, m_highestX);
     const double dx = x - m_centrePixels.x;
-    const double dy = PerPixel(position.GetLatitude(), m_yScale) - m_centrePixels.y;
+    const double dy = PerPixel(latitude, m_yScale) - m_centrePixels.y;
     const double turnedX = m_centrePixels.x + m_cosine * dx + m_sine * dy;
     const double turnedY = m_centrePixels.y + m_cosine * dy - m_sine * dx;
     return {static_cast<float>(m_offsetX + turnedX),
@@ -71,8 +67,6 @@ class AngledConverter_t {
   glo::SmartPtr_t<geo::Region_t> GetVisibleRegion() const;
 
  private:
-  static constexpr double kWorldWidth = 4294967296.0;  // 2^32 semicircles
-
   static double PerPixel(double semicircles, double scale) { return scale == 0.0 ? 0.0 : semicircles / scale; }
   void Update();
 

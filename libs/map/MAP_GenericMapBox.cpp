@@ -4,12 +4,11 @@
 #include <utility>
 
 #include "glo/GLO_Exception.h"
+#include "map/impl/MAP_BandArithmetic.h"
 #include "map/impl/MAP_QuadGeometry.h"
 
 namespace map {
 namespace {
-
-constexpr double kWorldWidth = 4294967296.0;  // 2^32 semicircles
 
 std::uint32_t MapBoxLongitude(const DoublePoint_t& p) { return static_cast<std::uint32_t>(geo::RoundSemicircles(p.x)); }
 
@@ -78,7 +77,7 @@ double GenericMapBox_t::GetWidth() const {
 
 DoublePoint_t GenericMapBox_t::GetCenter() const {
   double x = m_left.x + GetWidth() / 2;
-  if (x > 2147483647.0) x -= kWorldWidth;
+  if (x > 2147483647.0) x -= impl::kWorldWidth;
   return {x, m_bottom.y + GetHeight() / 2};
 }
 
@@ -127,7 +126,7 @@ void GenericMapBox_t::Normalize() {
 }
 
 DoublePoint_t GenericMapBox_t::Unwrapped(const DoublePoint_t& p) const {
-  return p.x < m_left.x ? DoublePoint_t(p.x + kWorldWidth, p.y) : p;
+  return p.x < m_left.x ? DoublePoint_t(p.x + impl::kWorldWidth, p.y) : p;
 }
 
 GenericMapBox_t GenericMapBox_t::UnwrappedCopy() const {
