@@ -61,6 +61,8 @@ TEST(DistanceZoomScaleTable, StepLabelsOfEachUnitSystem) {
 }
 
 TEST(DistanceZoomScaleTable, StepsInSemicirclesPerPixel) {
+  // Labels are written in the current units.
+  mat::GetUnitSettings().SetDistanceUnitsType(mat::kMetricDistance);
   const map::DistanceZoomScaleTable_t& metric = map::DistanceZoomScaleTable_t::Get(mat::kMetricDistance);
   // 0.2 m a pixel; a semicircle is 40075016.68557844 / 2^32 m at the equator.
   EXPECT_NEAR(metric.GetScaleValue(0), 0.2 / (40075016.68557844 / 4294967296.0), 1e-12);
