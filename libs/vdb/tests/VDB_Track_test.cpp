@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "bin/BIN_stringstream.h"
@@ -173,6 +174,87 @@ bool ReadInto(Track_t& track, std::vector<std::uint8_t> bytes, std::uint16_t for
   vdb::DocContext_t context(static_cast<bin::istream&>(s), format, 102);
   track.Read(context);
   return s.good();
+}
+
+TEST(Track, EqualityAsAMergeComparesTracks) {
+  const auto base = [] {
+    Track_t track = LineTrack(150);
+    track.name = L"Morning";
+    track.color = 4;
+    track.links = {L"photo.jpg"};
+    return track;
+  };
+  // Changes to the 120th point of a copy: the point is in the second chunk.
+  const auto withPoint = [&](auto change) {
+    Track_t track = base();
+    std::vector<Trackpoint_t> points = PointsOf(track);
+    change(points[120]);
+    Track_t rebuilt;
+    for (const Trackpoint_t& p : points) rebuilt.AppendTrackpoint(p);
+    rebuilt.name = track.name;
+    rebuilt.color = track.color;
+    rebuilt.links = track.links;
+    return rebuilt;
+  };
+  const auto moved = [](std::int32_t dLat, std::int32_t dLon) {
+    return [=](Trackpoint_t& p) {
+      p.position = geo::Position_t(p.position.GetLatitude() + dLat, p.position.GetLongitude() + dLon,
+                                   p.position.GetAltitude());
+    };
+  };
+  const auto climbed = [](const glo::Optional_t<double>& altitude) {
+    return [=](Trackpoint_t& p) { p.position.SetAltitude(altitude); };
+  };
+  const struct {
+    const char* what;
+    Track_t other;
+    bool equal;
+  } cases[] = {
+      {"the same", base(), true},
+      {"one point 2 semicircles off", withPoint(moved(2, -2)), true},
+      {"one point 325 semicircles off", withPoint(moved(325, -325)), true},
+      {"one point 326 semicircles north", withPoint(moved(326, 0)), false},
+      {"one point 326 semicircles west", withPoint(moved(0, -326)), false},
+      {"an altitude on one side only", withPoint(climbed(12.0)), false},
+      {"a second later", withPoint([](Trackpoint_t& p) { p.time = glo::Time_t::FromSeconds(2'000'000); }), false},
+      {"a depth on one side only", withPoint([](Trackpoint_t& p) { p.depth = 3.5; }), false},
+      {"a byte on one side only", withPoint([](Trackpoint_t& p) { p.byte8 = std::uint8_t{1}; }), false},
+      {"another colour", [&] { Track_t t = base(); t.color = 5; return t; }(), false},
+      {"hidden", [&] { Track_t t = base(); t.display = false; return t; }(), false},
+      {"other links", [&] { Track_t t = base(); t.links = {L"other.jpg"}; return t; }(), false},
+      {"no links", [&] { Track_t t = base(); t.links.clear(); return t; }(), false},
+      {"another name", [&] { Track_t t = base(); t.name = L"Evening"; return t; }(), true},
+      {"one point fewer", [&] { Track_t t = LineTrack(149); t.color = 4; t.links = {L"photo.jpg"}; return t; }(),
+       false},
+  };
+  const Track_t reference = base();
+  for (const auto& c : cases) {
+    EXPECT_EQ(reference == c.other, c.equal) << c.what;
+    EXPECT_EQ(c.other == reference, c.equal) << c.what;
+  }
+}
+
+TEST(Track, SamePointToleratesAMetreOfAltitudeAndWrapsAtTheDateLine) {
+  const auto at = [](std::int32_t lat, std::int32_t lon, const glo::Optional_t<double>& altitude) {
+    return Trackpoint_t(geo::Position_t(lat, lon, altitude));
+  };
+  const std::int32_t west = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t east = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    Trackpoint_t a, b;
+    bool same;
+  } cases[] = {
+      {at(0, 0, 100.0), at(300, 0, 100.8), true},
+      {at(0, 0, 100.0), at(0, 0, 101.0), true},
+      {at(0, 0, 100.0), at(0, 0, 101.5), false},
+      {at(0, 0, {}), at(0, 0, 100.0), false},
+      {at(0, east, {}), at(0, west + 100, {}), true},
+      {at(0, east - 300, {}), at(0, west + 100, {}), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.a.IsSamePoint(c.b), c.same);
+    EXPECT_EQ(c.b.IsSamePoint(c.a), c.same);
+  }
 }
 
 TEST(TrackStream, RoundTripRebuildsChunks) {
