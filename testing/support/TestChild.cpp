@@ -1,6 +1,8 @@
 #include "support/TestChild.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +74,16 @@ ChildEnvironment::ChildEnvironment(const std::string& child, const std::vector<s
   m_strings.push_back(std::string(kChildVariable) + "=" + child);
   for (std::string& s : m_strings) m_pointers.push_back(s.data());
   m_pointers.push_back(nullptr);
+}
+
+int RunChild(ChildEnvironment& environment) {
+  std::string self = "/proc/self/exe";
+  char* argv[] = {self.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environment.Get()) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace vdtest

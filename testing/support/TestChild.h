@@ -39,6 +39,10 @@ class ChildEnvironment {
   std::vector<char*> m_pointers;
 };
 
+// Runs this test program as the child the environment names and waits for it:
+// its exit status, -1 when it could not be started or did not exit.
+int RunChild(ChildEnvironment& environment);
+
 }  // namespace vdtest
 
 #define VD_CHILD_TEST(suite, name)                                                                     \

@@ -8,9 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -421,13 +419,7 @@ std::string RunPeer(const std::string& locale) {
   vdtest::ChildEnvironment env("UnitsPeer.ProgramSettings",
                                {"LC_ALL=" + locale, "LANG=" + locale, "VD_UNITS_PEER_OUT=" + out.string()},
                                {"LC_", "LANG="});
-  std::string self = "/proc/self/exe";
-  char* argv[] = {self.data(), nullptr};
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, env.Get()), 0);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(vdtest::RunChild(env), 0);
   return vdtest::ReadFileBytes(out);
 }
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -83,13 +80,7 @@ TEST(Locale, LcAllOverTheCategoryOverLang) {
     std::vector<std::string> vars = c.vars;
     vars.push_back("VD_LOCALE_PEER_OUT=" + out.string());
     vdtest::ChildEnvironment env("LocalePeer.Report", vars, {"LC_", "LANG=", "LANGUAGE="});
-    std::string self = "/proc/self/exe";
-    char* argv[] = {self.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, env.Get()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(vdtest::RunChild(env), 0);
     EXPECT_EQ(vdtest::ReadFileBytes(out), c.expected) << c.expected;
   }
 }

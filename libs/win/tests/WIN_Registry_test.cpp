@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "glo/GLO_StringConv.h"
 #include "support/TestChild.h"
@@ -294,14 +292,7 @@ TEST(Registry, SecondProcessSeesCommittedValues) {
   key.SetStringValue(L"Question", L"42");
 
   vdtest::ChildEnvironment env("RegistryPeer.ReadAndWrite", {"VD_REGISTRY_PEER_STORE=" + glo::ToUtf8(s.path)});
-  std::string self = "/proc/self/exe";
-  char* argv[] = {self.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, env.Get()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(vdtest::RunChild(env), 0);
   // Our store stayed open all along and sees the other program's write.
   EXPECT_EQ(key.GetStringValue(L"Answer"), L"seen 42");
 }
