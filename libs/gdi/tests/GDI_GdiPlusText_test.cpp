@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "GDI_TestPixels.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
+#include "gdi/GDI_GdiRenderer.h"
+#include "support/TestChild.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -77,6 +84,61 @@ TEST(GdiPlusText, AnUnknownFaceFallsBackToVerdana) {
   }
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 80; ++x) ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << x << "," << y;
+}
+
+// The fallback seen through a font configuration of the test's own, in a
+// process of its own (fontconfig reads its configuration once): "Verdana"
+// is a name for DejaVu Serif, a face no font has gets DejaVu Sans Mono, and
+// DejaVu Sans is installed under its own name. So a face that is not there
+// draws as Verdana only through the fallback, and a face that is there draws
+// as itself.
+VD_CHILD_TEST(FontFallbackPeer, Draw) {
+  ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr);
+  const auto draw = [](RenderIntf_t& r, const wchar_t* face) {
+    r.SetFont(FontSpec_t{face, 12});
+    r.SetSolidBrush(Color_t(kInk));
+    r.DrawText(Point_t(2, 2), L"Same", false);
+  };
+  const auto pixels = [](const DibSection_t& d) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < d.GetHeight(); ++y)
+      for (int x = 0; x < d.GetWidth(); ++x) out.push_back(d.GetPixel(x, y));
+    return out;
+  };
+  for (bool plus : {true, false}) {
+    SCOPED_TRACE(plus ? "anti-aliased text" : "plain text");
+    std::vector<std::vector<std::uint32_t>> drawn;
+    for (const wchar_t* face : {L"Verdana", L"No Such Face At All", L"DejaVu Sans"}) {
+      DibSection_t image = Filled(80, 24, kPaper);
+      {
+        std::unique_ptr<RenderIntf_t> r;
+        if (plus)
+          r = std::make_unique<GdiPlusRenderer_t>(image);
+        else
+          r = std::make_unique<GdiRenderer_t>(image);
+        draw(*r, face);
+      }
+      drawn.push_back(pixels(image));
+    }
+    EXPECT_EQ(drawn[1], drawn[0]);  // the unknown face fell back to Verdana
+    EXPECT_NE(drawn[2], drawn[0]);  // the known face stayed itself
+  }
+}
+
+TEST(GdiPlusText, AnUnknownFaceFallsBackToVerdanaUnderItsOwnFontConfiguration) {
+  const std::filesystem::path folder = vdtest::MakeTempDir("fonts");
+  const std::filesystem::path config = folder / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                        << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                        << "  <cachedir>" << (folder / "cache").string() << "</cachedir>\n"
+                        << "  <alias binding=\"same\"><family>Verdana</family>"
+                        << "<prefer><family>DejaVu Serif</family></prefer></alias>\n"
+                        << "  <match target=\"pattern\"><edit name=\"family\" mode=\"append_last\">"
+                        << "<string>DejaVu Sans Mono</string></edit></match>\n"
+                        << "</fontconfig>\n";
+  vdtest::ChildEnvironment env("FontFallbackPeer.Draw", {"FONTCONFIG_FILE=" + config.string()},
+                               {"FONTCONFIG_FILE=", "FONTCONFIG_PATH="});
+  EXPECT_EQ(vdtest::RunChild(env), 0);
 }
 
 TEST(GdiPlusText, HaloLightensTheGroundAroundTheGlyphs) {

@@ -223,7 +223,8 @@ TEST(NationalGrids, ConvergenceAndUnsupportedOperations) {
   EXPECT_GT(NationalGrid(geo::kGridDutch).GetConvergence(At(52, 6.5), wgs), 0.5);
   EXPECT_NEAR(NationalGrid(geo::kGridBritishNational).GetConvergence(At(52, -2), wgs), 0.0, 1e-6);
   EXPECT_NEAR(NationalGrid(geo::kGridSwiss).GetConvergence(At(46.9, 7.43958333), wgs), 0.0, 1e-6);
-  EXPECT_NEAR(NationalGrid(geo::kGridWestMalaysian).GetConvergence(At(4, 102), wgs), 0.0, 2.0);
+  // The skew formula on WGS 84 (worked out apart from this code); PROJ's view is in GEO_NationalProj_test.
+  EXPECT_NEAR(NationalGrid(geo::kGridWestMalaysian).GetConvergence(At(4, 102), wgs), -0.122019737, 1e-6);
   for (const auto& [id, grid] : geo::GetGridRegistry()) {
     if (id == 15 || id == 16 || id == 17) continue;
     EXPECT_THROW(grid->FormatLatitude(At(1, 1), wgs), glo::Assert_t) << id;

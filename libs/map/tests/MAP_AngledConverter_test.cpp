@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr std::int32_t kQuarter = 1 << 30;
-const gdi::Rect_t kScreen(0, 0, 200, 100);  // centre (100, 50)
+constexpr std::int32_t kConvQuarter = 1 << 30;
+const gdi::Rect_t kConvScreen(0, 0, 200, 100);  // centre (100, 50)
 
 map::AngledConverter_t Converter(double angle, double scale = 1, map::DoublePoint_t centre = {0, 0}) {
-  return map::AngledConverter_t(angle, kScreen, centre, scale, scale);
+  return map::AngledConverter_t(angle, kConvScreen, centre, scale, scale);
 }
 
 TEST(AngledConverter, NorthUpUnitScaleAroundTheOrigin) {
@@ -63,25 +63,25 @@ TEST(AngledConverter, TurnedRoundTrip) {
 
 TEST(AngledConverter, LatitudesStopAtThePoles) {
   const map::AngledConverter_t c = Converter(0);
-  EXPECT_EQ(c.ScreenToMap({100, -2e9f}).GetLatitude(), kQuarter);
-  EXPECT_EQ(c.ScreenToMap({100, 2e9f}).GetLatitude(), -kQuarter);
-  EXPECT_EQ(Converter(37).ScreenToMap({100, -3e9f}).GetLatitude(), kQuarter);
+  EXPECT_EQ(c.ScreenToMap({100, -2e9f}).GetLatitude(), kConvQuarter);
+  EXPECT_EQ(c.ScreenToMap({100, 2e9f}).GetLatitude(), -kConvQuarter);
+  EXPECT_EQ(Converter(37).ScreenToMap({100, -3e9f}).GetLatitude(), kConvQuarter);
 }
 
 TEST(AngledConverter, LongitudesAreDrawnInOneBandAroundTheCentre) {
   // Centre at 90 degrees east, 2^20 semicircles a pixel: the band runs from
   // -2^30 (the seam, 90 degrees west) for 2^32 semicircles, 2048 pixels
   // either side of the centre.
-  const map::AngledConverter_t c = Converter(0, 1 << 20, {kQuarter, 0});
+  const map::AngledConverter_t c = Converter(0, 1 << 20, {kConvQuarter, 0});
   struct Case_t {
     std::int32_t longitude;
     double x;
   } cases[] = {
-      {kQuarter, 100},
+      {kConvQuarter, 100},
       // More than half a world west of the centre: moved one world east.
       {INT32_MIN + (1 << 20), 100 + 1025},
-      {-kQuarter, 100 - 2048},
-      {-kQuarter - 1, 100 + 2048 - 1.0 / (1 << 20)},
+      {-kConvQuarter, 100 - 2048},
+      {-kConvQuarter - 1, 100 + 2048 - 1.0 / (1 << 20)},
       {INT32_MAX, 100 + 1024 - 1.0 / (1 << 20)},
   };
   for (const Case_t& k : cases) {
@@ -91,8 +91,8 @@ TEST(AngledConverter, LongitudesAreDrawnInOneBandAroundTheCentre) {
     EXPECT_LE(x, 100 + 2048) << k.longitude;
   }
   // Beyond the band's ends the screen gives the band's end longitudes.
-  EXPECT_EQ(c.ScreenToMap({-1e6f, 50}).GetLongitude(), -kQuarter);
-  EXPECT_EQ(c.ScreenToMap({1e6f, 50}).GetLongitude(), -kQuarter - 1);
+  EXPECT_EQ(c.ScreenToMap({-1e6f, 50}).GetLongitude(), -kConvQuarter);
+  EXPECT_EQ(c.ScreenToMap({1e6f, 50}).GetLongitude(), -kConvQuarter - 1);
 }
 
 TEST(AngledConverter, BoxesTakeEachSideFromTheCornerFurthestThatWay) {
@@ -145,11 +145,11 @@ TEST(AngledConverter, RefusesValuesThatAreNotFinite) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const float nanf = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_THROW(map::AngledConverter_t(nan, kScreen, {0, 0}, 1, 1), glo::OutOfRange_t);
-  EXPECT_THROW(map::AngledConverter_t(inf, kScreen, {0, 0}, 1, 1), glo::OutOfRange_t);
-  EXPECT_THROW(map::AngledConverter_t(0, kScreen, {0, 0}, nan, 1), glo::OutOfRange_t);
-  EXPECT_THROW(map::AngledConverter_t(0, kScreen, {0, 0}, 1, -inf), glo::OutOfRange_t);
-  EXPECT_THROW(map::AngledConverter_t(0, kScreen, {nan, 0}, 1, 1), glo::OutOfRange_t);
+  EXPECT_THROW(map::AngledConverter_t(nan, kConvScreen, {0, 0}, 1, 1), glo::OutOfRange_t);
+  EXPECT_THROW(map::AngledConverter_t(inf, kConvScreen, {0, 0}, 1, 1), glo::OutOfRange_t);
+  EXPECT_THROW(map::AngledConverter_t(0, kConvScreen, {0, 0}, nan, 1), glo::OutOfRange_t);
+  EXPECT_THROW(map::AngledConverter_t(0, kConvScreen, {0, 0}, 1, -inf), glo::OutOfRange_t);
+  EXPECT_THROW(map::AngledConverter_t(0, kConvScreen, {nan, 0}, 1, 1), glo::OutOfRange_t);
   EXPECT_THROW(map::AngledConverter_t(0, gdi::Rect_t(0, 0, nanf, 10), {0, 0}, 1, 1), glo::OutOfRange_t);
   // A screen point that is not a number has no position.
   EXPECT_THROW(Converter(0).ScreenToMap({nanf, 0}), glo::OutOfRange_t);
@@ -157,13 +157,13 @@ TEST(AngledConverter, RefusesValuesThatAreNotFinite) {
 
 TEST(AngledConverter, AZeroScaleGivesZeroOnItsAxis) {
   // Zero latitude scale: every position on the centre row, latitude 0 back.
-  const map::AngledConverter_t flat(0, kScreen, {0, 0}, 0, 1);
+  const map::AngledConverter_t flat(0, kConvScreen, {0, 0}, 0, 1);
   const gdi::Point_t p = flat.MapToScreen(geo::Position_t(12345, 20));
   EXPECT_EQ(p, gdi::Point_t(120, 50));
   EXPECT_EQ(flat.ScreenToMap({120, 7}), geo::Position_t(0, 20));
   EXPECT_EQ(flat.ExtentToPixelOffset({500, 20}), gdi::Point_t(20, 0));
   // Zero longitude scale: the centre column, longitude 0 back.
-  const map::AngledConverter_t thin(0, kScreen, {7, 0}, 1, 0);
+  const map::AngledConverter_t thin(0, kConvScreen, {7, 0}, 1, 0);
   EXPECT_EQ(thin.MapToScreen(geo::Position_t(10, 123456)), gdi::Point_t(100, 40));
   EXPECT_EQ(thin.ScreenToMap({170, 40}), geo::Position_t(10, 0));
   const gdi::Size_t size = thin.ExtentToPixelSize({10, 99999});

@@ -7,17 +7,17 @@
 
 namespace {
 
-const gdi::Rect_t kScreen(0, 0, 400, 300);  // centre (200, 150)
+const gdi::Rect_t kAngledScreen(0, 0, 400, 300);  // centre (200, 150)
 
 map::AngledProjector_t Turned(double rotation, double scale = 100.0, geo::Position_t centre = {},
                               double reference = 35.0) {
-  return map::AngledProjector_t(rotation, scale, centre, kScreen, reference);
+  return map::AngledProjector_t(rotation, scale, centre, kAngledScreen, reference);
 }
 
 TEST(AngledProjector, UnturnedItDrawsAsTheCosineProjector) {
   const geo::Position_t centre(123456, -654321);
   const map::AngledProjector_t angled = Turned(0, 250.0, centre, 47.0);
-  const map::CosProjector_t cosine(250.0, centre, kScreen, 47.0);
+  const map::CosProjector_t cosine(250.0, centre, kAngledScreen, 47.0);
   for (const geo::Position_t& p : {centre, geo::Position_t(100000, -700000), geo::Position_t(150000, -600000),
                                    geo::Position_t(-1000000, 3000000)}) {
     const gdi::Point_t a = angled.MapToScreen(p);
@@ -68,7 +68,7 @@ TEST(AngledProjector, BoxesAreTurnedAndClippedToTheScreen) {
   const map::AngledProjector_t p = Turned(30);
   // Much larger than the screen: exactly the screen's polygon.
   const auto all = p.ProjectBox(geo::Box_t(1000000, -1000000, 1000000, -1000000));
-  EXPECT_EQ(*all, mat::Polygon_t(map::impl::ToPolygonRect(kScreen)));
+  EXPECT_EQ(*all, mat::Polygon_t(map::impl::ToPolygonRect(kAngledScreen)));
   // Far away: empty, never null.
   const auto none = p.ProjectBox(geo::Box_t(2000000, 1900000, 2000000, 1900000));
   ASSERT_TRUE(none);
@@ -95,7 +95,7 @@ TEST(AngledProjector, BoxesAreTurnedAndClippedToTheScreen) {
                                       p.MapToScreen(geo::Position_t(-3000, 0))};
   std::vector<mat::PointF_t> ring;
   for (const gdi::Point_t& s : outline) ring.push_back({s.x, s.y});
-  mat::Polygon_t expected = mat::Polygon_t(ring, false) & mat::Polygon_t(map::impl::ToPolygonRect(kScreen));
+  mat::Polygon_t expected = mat::Polygon_t(ring, false) & mat::Polygon_t(map::impl::ToPolygonRect(kAngledScreen));
   mat::Vertex_t highA, lowA, highB, lowB;
   ASSERT_TRUE(part->GetExtent(highA, lowA));
   ASSERT_TRUE(expected.GetExtent(highB, lowB));
@@ -116,7 +116,7 @@ TEST(AngledProjector, TheSeam) {
   const geo::Box_t across(1 << 28, -(1 << 28), INT32_MIN + (1 << 27), INT32_MAX - (1 << 27) + 1);
   const auto twice = p.ProjectBox(across);
   EXPECT_EQ(twice->GetContours().size(), 2u);
-  const map::CosProjector_t cosine(33554432.0, geo::Position_t(), kScreen, 35.0);
+  const map::CosProjector_t cosine(33554432.0, geo::Position_t(), kAngledScreen, 35.0);
   auto reference = cosine.ProjectBox(across);
   mat::Vertex_t highA, lowA, highB, lowB;
   ASSERT_TRUE(twice->GetExtent(highA, lowA));

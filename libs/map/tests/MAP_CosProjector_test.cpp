@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::int32_t kQuarter = 1 << 30;  // 90 degrees
+constexpr std::int32_t kCosQuarter = 1 << 30;  // 90 degrees
 
 std::int32_t WestOf(std::int32_t longitude) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(longitude) - 1u);
@@ -52,16 +52,16 @@ TEST(CosProjector, TheWorldIsOneBandFromTheSeam) {
   EXPECT_EQ(p.MapToScreen(geo::Position_t(0, INT32_MIN)).x, static_cast<float>(50.0 - 2147483648.0));
   EXPECT_EQ(p.MapToScreen(geo::Position_t(0, INT32_MAX)).x, static_cast<float>(50.0 + 2147483647.0));
   // Centre 90 degrees east: -2^31 is drawn one band width east, as 2^31.
-  const map::CosProjector_t east = UnitProjector(kQuarter);
-  EXPECT_EQ(east.GetSeamLongitude(), -kQuarter);
-  EXPECT_EQ(east.MapToScreen(geo::Position_t(0, INT32_MIN)).x, static_cast<float>(2147483648.0 - kQuarter + 50));
+  const map::CosProjector_t east = UnitProjector(kCosQuarter);
+  EXPECT_EQ(east.GetSeamLongitude(), -kCosQuarter);
+  EXPECT_EQ(east.MapToScreen(geo::Position_t(0, INT32_MIN)).x, static_cast<float>(2147483648.0 - kCosQuarter + 50));
   // Beyond the band's ends the screen gives the seam and the seam minus 1;
   // above the world, the pole.
   for (const map::CosProjector_t* q : {&p, &east}) {
     EXPECT_EQ(q->ScreenToMap({-1e11f, 50}).GetLongitude(), q->GetSeamLongitude());
     EXPECT_EQ(q->ScreenToMap({1e11f, 50}).GetLongitude(), WestOf(q->GetSeamLongitude()));
-    EXPECT_EQ(q->ScreenToMap({50, -1e11f}).GetLatitude(), kQuarter);
-    EXPECT_EQ(q->ScreenToMap({50, 1e11f}).GetLatitude(), -kQuarter);
+    EXPECT_EQ(q->ScreenToMap({50, -1e11f}).GetLatitude(), kCosQuarter);
+    EXPECT_EQ(q->ScreenToMap({50, 1e11f}).GetLatitude(), -kCosQuarter);
   }
 }
 
@@ -70,15 +70,15 @@ TEST(CosProjector, ACentreIsAlwaysOnTheEarth) {
   // refused where it is made), so the centre never needs the clamp.
   EXPECT_THROW(geo::Position_t(0x50000000, 0), glo::OutOfRange_t);
   map::CosProjector_t p = UnitProjector();
-  p.SetCenter(geo::Position_t(kQuarter, 7, 12.5));
-  EXPECT_EQ(p.GetCenter(), geo::Position_t(kQuarter, 7, 12.5));
+  p.SetCenter(geo::Position_t(kCosQuarter, 7, 12.5));
+  EXPECT_EQ(p.GetCenter(), geo::Position_t(kCosQuarter, 7, 12.5));
   EXPECT_EQ(p.GetCenter().GetAltitude().Get(), 12.5);
 }
 
 TEST(CosProjector, AZeroScreenCollapsesEverything) {
   const map::CosProjector_t p(1000.0, geo::Position_t(123456, -654321), gdi::Rect_t(), 35.0);
-  for (const geo::Position_t& q : {geo::Position_t(0, 0), geo::Position_t(kQuarter, INT32_MAX),
-                                   geo::Position_t(-kQuarter, INT32_MIN)}) {
+  for (const geo::Position_t& q : {geo::Position_t(0, 0), geo::Position_t(kCosQuarter, INT32_MAX),
+                                   geo::Position_t(-kCosQuarter, INT32_MIN)}) {
     EXPECT_EQ(p.MapToScreen(q), gdi::Point_t(0, 0));
   }
   EXPECT_EQ(p.GetScale(), 0.0);
@@ -145,7 +145,7 @@ map::CosProjector_t WorldView(std::int32_t centreLongitude = 0) {
 }
 
 TEST(CosProjector, AViewWiderThanTheWorldIsWrapped) {
-  for (std::int32_t centre : {0, kQuarter, -12345678}) {
+  for (std::int32_t centre : {0, kCosQuarter, -12345678}) {
     const map::CosProjector_t p = WorldView(centre);
     EXPECT_TRUE(p.IsWrapped()) << centre;
     EXPECT_EQ(p.GetSeamLongitude(), static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) + 0x80000000u));

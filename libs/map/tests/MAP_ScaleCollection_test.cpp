@@ -13,7 +13,7 @@
 
 namespace {
 
-const gdi::Rect_t kScreen(0, 0, 800, 600);
+const gdi::Rect_t kCollectionScreen(0, 0, 800, 600);
 
 class ScaleCollection : public ::testing::Test {
  protected:
@@ -22,7 +22,7 @@ class ScaleCollection : public ::testing::Test {
   // Turnable scales with a screen, at level 10.
   std::unique_ptr<map::Scale_t> NewScale() {
     auto scale = std::make_unique<map::Scale_t>(map::Scale_t::kTurnable, 10);
-    scale->SetScreenRect(kScreen);
+    scale->SetScreenRect(kCollectionScreen);
     return scale;
   }
 };

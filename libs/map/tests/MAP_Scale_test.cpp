@@ -11,7 +11,7 @@
 
 namespace {
 
-const gdi::Rect_t kScreen(0, 0, 800, 600);
+const gdi::Rect_t kScaleScreen(0, 0, 800, 600);
 
 class Scale : public ::testing::Test {
  protected:
@@ -98,7 +98,7 @@ TEST_F(Scale, ZoomAtAPositionKeepsItsScreenPoint) {
   for (int kind : {0, 1}) {
     for (bool in : {true, false}) {
       map::Scale_t scale(kind, 0);
-      scale.SetScreenRect(kScreen);
+      scale.SetScreenRect(kScaleScreen);
       scale.SetRotation(30);
       scale.SetZoomLevel(20);
       scale.SetCenter(geo::Position_t(400000000, -100000000));
@@ -114,7 +114,7 @@ TEST_F(Scale, ZoomAtAPositionKeepsItsScreenPoint) {
   }
   // A position out of view: a plain zoom about the centre.
   map::Scale_t scale(0, 0);
-  scale.SetScreenRect(kScreen);
+  scale.SetScreenRect(kScaleScreen);
   scale.SetZoomLevel(20);
   scale.SetCenter(geo::Position_t(400000000, -100000000));
   scale.ZoomInAt(geo::Position_t(0, 0));
@@ -128,7 +128,7 @@ TEST_F(Scale, ZoomAtAPositionKeepsItsScreenPoint) {
 TEST_F(Scale, ZoomToBoxTakesTheFinestStepThatFits) {
   for (int kind : {0, 1}) {
     map::Scale_t scale(kind, 0);
-    scale.SetScreenRect(kScreen);
+    scale.SetScreenRect(kScaleScreen);
     scale.ZoomToBox(geo::Box_t::AllLongitudes(1 << 30, -(1 << 30)));
     EXPECT_EQ(scale.GetZoomLevel(), 0u) << kind;
     scale.ZoomToBox(geo::Box_t(100, 90, 100, 90));
@@ -153,7 +153,7 @@ TEST_F(Scale, ZoomToBoxTakesTheFinestStepThatFits) {
 
 TEST_F(Scale, ZoomToMapBoxMeasuresTheTurnedBoxOnTheScreen) {
   map::Scale_t scale(1, 0);
-  scale.SetScreenRect(kScreen);
+  scale.SetScreenRect(kScaleScreen);
   const geo::Box_t box(300000000, 299000000, -200000000, -202000000);
   scale.ZoomToBox(box);
   const std::size_t northUp = scale.GetStep();
@@ -176,7 +176,7 @@ TEST_F(Scale, NotificationsAreHeldBackInABatch) {
   scale.ZoomIn();
   scale.SetCenter(geo::Position_t(20, 20));
   scale.SetZoomLevel(5);
-  scale.SetScreenRect(kScreen);
+  scale.SetScreenRect(kScaleScreen);
   scale.SetScreenRect(gdi::Rect_t(0, 0, 640, 480));
   EXPECT_EQ(recorder.calls, "");
   scale.EndUpdate();

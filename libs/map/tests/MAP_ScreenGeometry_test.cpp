@@ -4,7 +4,7 @@
 
 namespace {
 
-const gdi::Rect_t kTen(0, 0, 10, 10);
+const gdi::Rect_t kTenSquare(0, 0, 10, 10);
 
 TEST(ClipScreenSegment, CutsToTheRectangleWithItsEdgesInside) {
   struct Case_t {
@@ -27,7 +27,7 @@ TEST(ClipScreenSegment, CutsToTheRectangleWithItsEdgesInside) {
   };
   for (const Case_t& c : cases) {
     map::ScreenSegment_t s = c.in;
-    EXPECT_EQ(map::ClipScreenSegment(s, kTen), c.visible) << c.what;
+    EXPECT_EQ(map::ClipScreenSegment(s, kTenSquare), c.visible) << c.what;
     if (c.visible) {
       EXPECT_EQ(s, c.out) << c.what;
     }
@@ -51,7 +51,7 @@ TEST(LongestVisibleSegment, KeepsTheFirstLongestAndNeverAZeroLength) {
   for (const Case_t& c : cases) {
     const map::ScreenSegment_t untouched{-1, -1, -1, -1};
     map::ScreenSegment_t out = untouched;
-    EXPECT_EQ(map::LongestVisibleSegment(kTen, c.line, out), c.found) << c.what;
+    EXPECT_EQ(map::LongestVisibleSegment(kTenSquare, c.line, out), c.found) << c.what;
     EXPECT_EQ(out, c.found ? c.out : untouched) << c.what;
   }
 }

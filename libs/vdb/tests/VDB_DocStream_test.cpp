@@ -1107,6 +1107,7 @@ TEST(DocStream, TheClipboardVersionKeepsEveryField) {
   const vdb::Track_t& t1 = database.GetTracks().begin()->second;
   const vdb::Track_t& t2 = back.GetTracks().begin()->second;
   EXPECT_TRUE(t2 == t1);
+  EXPECT_EQ(t2.name, t1.name);
   EXPECT_EQ(t2.color, 17u);
   EXPECT_FALSE(t2.display);
   EXPECT_EQ(t2.links, t1.links);
