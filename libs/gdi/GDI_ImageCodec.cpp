@@ -55,11 +55,25 @@ std::unique_ptr<DibSection_t> DecodeOrNull(const std::uint8_t* data, std::size_t
   }
 }
 
+// A failure leaves its reason as the thread's last error: why the file could
+// not be read, or that it held no picture we can decode.
 std::unique_ptr<DibSection_t> LoadFileOrNull(const std::wstring& path, SourceFormat_t* format) {
   std::vector<std::uint8_t> bytes;
   unsigned code = 0;
-  if (!impl::ReadFileBytes(path, kMaxFileBytes, bytes, code)) return nullptr;
-  return DecodeOrNull(bytes.data(), bytes.size(), format);
+  if (!impl::ReadFileBytes(path, kMaxFileBytes, bytes, code)) {
+    win::SetLastError(code);
+    return nullptr;
+  }
+  auto image = DecodeOrNull(bytes.data(), bytes.size(), format);
+  if (!image) win::SetLastError(win::kErrorInvalidData);
+  return image;
+}
+
+// The failure of a file save: the path, with the system's reason.
+[[noreturn]] void ThrowSaveFailure(const char* sourceFile, unsigned line, const std::wstring& path, unsigned code) {
+  glo::FileError_t failure(sourceFile, line, path);
+  failure.AppendMessage(win::GetErrorDescription(code) + L"Path: " + path);
+  throw failure;
 }
 
 bool IsNearMagenta(std::uint32_t p) {
@@ -229,17 +243,17 @@ void SaveImageFile(const DibSection_t& image, const std::wstring& path, Containe
   try {
     bytes = EncodeImage(image, format);
   } catch (const win::Error_t& e) {
-    throw glo::FileError_t(e.GetSourceFile().c_str(), e.GetLine(), path);
+    ThrowSaveFailure(e.GetSourceFile().c_str(), e.GetLine(), path, e.GetErrorCode());
   }
   unsigned code = 0;
-  if (!impl::WriteFileAtomically(path, bytes, code)) throw glo::FileError_t(__FILE__, __LINE__, path);
+  if (!impl::WriteFileAtomically(path, bytes, code)) ThrowSaveFailure(__FILE__, __LINE__, path, code);
 }
 
 Size_t GetImageFileSize(const std::wstring& path) {
   std::vector<std::uint8_t> bytes;
   unsigned code = 0;
   if (!impl::ReadFileBytes(path, kMaxFileBytes, bytes, code)) {
-    throw win::Error_t(__FILE__, __LINE__, code);
+    throw win::FileError_t(__FILE__, __LINE__, path, code);
   }
   impl::RawImage_t raw;
   const auto status = DecodeRaw(bytes.data(), bytes.size(), raw, true);

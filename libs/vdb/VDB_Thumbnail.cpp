@@ -16,7 +16,10 @@ constexpr std::uint16_t kFormatVersionThumbnailPath = 114;
 Thumbnail_t::Thumbnail_t(const std::wstring& path) : m_path(path) {
   if (path.empty()) return;
   std::unique_ptr<gdi::DibSection_t> image = gdi::LoadImageFileScaled(path, kMaxSize, kMaxSize);
-  if (!image) throw win::Error_t(__FILE__, __LINE__, win::kErrorInvalidData);
+  if (!image) {
+    const unsigned code = win::GetLastError();
+    throw win::FileError_t(__FILE__, __LINE__, path, code != 0 ? code : win::kErrorInvalidData);
+  }
   m_image = std::move(image);
 }
 

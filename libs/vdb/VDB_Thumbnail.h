@@ -19,7 +19,8 @@ class Thumbnail_t {
   Thumbnail_t() = default;
   // Loads the file and scales a picture larger than 128 pixels on a side
   // down to fit, keeping its aspect ratio. An empty path gives an empty
-  // thumbnail; a file that cannot be loaded raises win::Error_t.
+  // thumbnail; a file that cannot be loaded raises win::FileError_t naming
+  // it (a folder, FIFO or device: access denied; no picture: invalid data).
   explicit Thumbnail_t(const std::wstring& path);
 
   bool HasImage() const { return m_image != nullptr && m_image->HasPixels(); }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "GDI_ImageFixtures.h"
 #include "bin/BIN_stringstream.h"
 #include "gdi/GDI_Exception.h"
@@ -356,6 +358,42 @@ TEST(ImageCodec, ImageFileConstructorNeedsAPicture) {
   const DibSection_t loaded(WritePath("c.png", EncodeImage(picture, ContainerFormat_t::kPng)));
   EXPECT_TRUE(SamePixels(loaded, picture));
   EXPECT_THROW(DibSection_t(WritePath("bad.png", {1, 2})), RenderFailed_t);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageCodec, SpecialFilesFailAtOnceNamingTheFile) {
+  // A FIFO would block the read forever; a folder or device holds no picture.
+  const auto dir = vdtest::MakeTempDir("special");
+  const auto fifo = dir / "pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::wstring& path : {fifo.wstring(), dir.wstring(), std::wstring(L"/dev/zero")}) {
+    SCOPED_TRACE(std::filesystem::path(path));
+    win::SetLastError(0);
+    EXPECT_FALSE(LoadImageFile(path));
+    EXPECT_EQ(win::GetLastError(), win::kErrorAccessDenied);
+    try {
+      GetImageFileSize(path);
+      ADD_FAILURE() << "read";
+    } catch (const win::FileError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorAccessDenied);
+      EXPECT_NE(e.GetMessage().find(L"Path: " + path), std::wstring::npos);
+    }
+  }
+}
+
+TEST(ImageCodec, AFailedSaveSaysWhyAndWhere) {
+  const std::wstring path = (vdtest::MakeTempDir("nosave") / "no" / "p.png").wstring();
+  try {
+    SaveImageFile(DibSection_t(2, 2), path, ContainerFormat_t::kPng);
+    FAIL();
+  } catch (const glo::FileError_t& e) {
+    EXPECT_EQ(e.GetFileName(), path);
+    EXPECT_EQ(e.GetMessage(),
+              L"Windows Error Code: 2\nThe system cannot find the file specified.\r\nPath: " + path);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -669,6 +671,26 @@ TEST(DocStream, OpeningChecksMagicAndVersions) {
   vdb::Database_t fresh = vdbtest::MakeDatabase();
   EXPECT_THROW(vdb::OpenDocumentFile(path.wstring(), fresh), vdb::BadStream_t);
   EXPECT_THROW(vdb::OpenDocumentFile((folder / "missing.vdb").wstring(), fresh), win::FileError_t);
+}
+
+TEST(DocStream, SpecialFilesAreRefusedAtOnceNamingTheFile) {
+  // A FIFO would block the open forever; a folder once reported success as
+  // its error. Each is refused with access denied and its path.
+  const auto folder = vdtest::MakeTempDir("special");
+  const auto fifo = folder / "pipe.vdb";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::wstring& path : {fifo.wstring(), folder.wstring(), std::wstring(L"/dev/zero")}) {
+    SCOPED_TRACE(std::filesystem::path(path));
+    vdb::Database_t fresh = vdbtest::MakeDatabase();
+    try {
+      vdb::OpenDocumentFile(path, fresh);
+      ADD_FAILURE() << "opened";
+    } catch (const win::FileError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorAccessDenied);
+      EXPECT_NE(e.GetMessage().find(L"Path: " + path), std::wstring::npos) << e.GetMessage();
+    }
+    EXPECT_FALSE(vdb::IsVdbStream(path));
+  }
 }
 
 TEST(DocStream, VersionClasses) {

@@ -13,6 +13,9 @@
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
 #include "vdb/VDB_Waypoint.h"
+#include "win/WIN_Error.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -123,6 +126,33 @@ TEST(Thumbnail, ALinkedFileThatDoesNotDecodeGivesNoThumbnail) {
   w.SetLinksAndThumbnail({path.wstring()});
   EXPECT_FALSE(w.thumbnail.HasImage());
   EXPECT_EQ(w.links.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Thumbnail, ALinkToSomethingThatIsNoPictureFailsNamingIt) {
+  const auto dir = vdtest::MakeTempDir("thumbspecial");
+  const auto fifo = dir / "pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  vdtest::WriteFileBytes(dir / "text.png", "no picture");
+  struct Case_t {
+    std::wstring path;
+    unsigned code;
+  } cases[] = {{fifo.wstring(), win::kErrorAccessDenied},
+               {dir.wstring(), win::kErrorAccessDenied},
+               {(dir / "text.png").wstring(), win::kErrorInvalidData},
+               {(dir / "missing.png").wstring(), win::kErrorFileNotFound}};
+  for (const Case_t& c : cases) {
+    try {
+      vdb::Thumbnail_t thumbnail(c.path);
+      ADD_FAILURE() << std::filesystem::path(c.path);
+    } catch (const win::FileError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), c.code) << std::filesystem::path(c.path);
+      EXPECT_EQ(e.GetPath(), c.path);
+    }
+  }
 }
 
 }  // namespace
