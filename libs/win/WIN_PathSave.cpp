@@ -48,8 +48,46 @@ PendingFile_t::PendingFile_t(int folderFd, const std::string& name) : m_name(nam
   Create();
 }
 
+namespace {
+
+// Where a save of the path lands: through symbolic links to the file they
+// name, so the link stays a link and the document it points to is the one
+// updated. A dangling link gives the file it would name. 0 or an errno.
+int ResolveSaveTarget(std::string& sys) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(sys.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    char buffer[4096];
+    const ssize_t n = readlink(sys.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) return n < 0 ? errno : ENAMETOOLONG;
+    const std::string link(buffer, static_cast<std::size_t>(n));
+    const auto slash = sys.rfind('/');
+    sys = link[0] == '/' || slash == std::string::npos ? link : sys.substr(0, slash + 1) + link;
+  }
+  return ELOOP;
+}
+
+// A file marked read-only is not replaced, as Windows would not replace it;
+// renaming over it would otherwise succeed, the folder being writable. The
+// permission bits decide even for a user the system lets write anyway.
+// Nor is a folder. 0 or an errno.
+int CheckReplaceable(const std::string& sys) {
+  struct stat st;
+  if (stat(sys.c_str(), &st) != 0) return 0;  // nothing there yet
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return 0;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  if (faccessat(AT_FDCWD, sys.c_str(), W_OK, AT_EACCESS) != 0) return EACCES;
+  return 0;
+}
+
+}  // namespace
+
 PendingFile_t::PendingFile_t(const std::wstring& path) : m_targetPath(path) {
   std::string sys = ToSystemPath(path);
+  int err = ResolveSaveTarget(sys);
+  if (err == 0) err = CheckReplaceable(sys);
+  if (err != 0) throw FileError_t(__FILE__, __LINE__, path, SetLastErrorFromErrno(err == EISDIR ? EACCES : err));
   auto slash = sys.rfind('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : sys.substr(0, slash));
   m_name = slash == std::string::npos ? sys : sys.substr(slash + 1);

@@ -20,8 +20,11 @@ class PendingFile_t {
   // object duplicates) and its name within that folder, so no symbolic link
   // in the folder's path can redirect the rename once the folder is open.
   PendingFile_t(int folderFd, const std::string& name);
-  // The target as a full path; its folder is opened without following a
-  // symbolic link in the last component. Failures throw win::FileError_t.
+  // The target as a full path. A symbolic link there is followed to the file
+  // it names, which is the one replaced (the link stays). An existing target
+  // that is read-only (no write permission bit, or not writable by us) or a
+  // folder is refused with kErrorAccessDenied before anything is written.
+  // Failures throw win::FileError_t naming the path given.
   explicit PendingFile_t(const std::wstring& path);
   ~PendingFile_t();
   PendingFile_t(const PendingFile_t&) = delete;
