@@ -138,7 +138,7 @@ void PendingFile_t::Discard() noexcept {
   }
 }
 
-void PendingFile_t::Commit(bool overwrite) {
+void PendingFile_t::Commit(bool overwrite, bool durable) {
   glo::Assert(m_fd >= 0 && !m_tempName.empty(), __FILE__, __LINE__);
   int err = 0;
   if (overwrite && m_keepTargetMode) {
@@ -146,7 +146,7 @@ void PendingFile_t::Commit(bool overwrite) {
     if (fstatat(m_folderFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
       fchmod(m_fd, st.st_mode & 07777);
   }
-  if (fsync(m_fd) != 0) err = errno;
+  if (durable && fsync(m_fd) != 0) err = errno;
   if (close(m_fd) != 0 && err == 0) err = errno;
   m_fd = -1;
   if (err == 0) {
@@ -163,7 +163,7 @@ void PendingFile_t::Commit(bool overwrite) {
   }
   m_tempName.clear();
   // Make the rename itself durable.
-  fsync(m_folderFd);
+  if (durable) fsync(m_folderFd);
 }
 
 int OutputFileStream_t::Buffer_t::sync() {

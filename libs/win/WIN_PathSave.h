@@ -38,7 +38,9 @@ class PendingFile_t {
   // overwrite an existing target makes it fail with kErrorFileExists (80) or
   // kErrorAlreadyExists (183) and the target is left as it was. Failures
   // throw win::FileError_t naming the target; the temporary file is removed.
-  void Commit(bool overwrite);
+  // Unless durable is off, the file and the rename are flushed to disk
+  // first; a caller that writes many files syncs them once itself.
+  void Commit(bool overwrite, bool durable = true);
 
   // Removes the temporary file now (done by the destructor too).
   void Discard() noexcept;

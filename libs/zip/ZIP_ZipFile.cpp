@@ -68,10 +68,6 @@ bool IsAscii(const std::string& s) {
   return true;
 }
 
-void Check(int rc) {
-  if (rc != ZIP_OK) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
-}
-
 // Raw deflate (or nothing, for stored entries) of a stream fed in blocks.
 class Compressor_t {
  public:
@@ -153,10 +149,19 @@ void ZipFile_t::Create() {
       throw InvalidZipFileException_t(__FILE__, __LINE__, zipPath);
     }
     win::PendingFile_t& pending = *pendingFile;
-    int fd = pending.GetFd();
-    zlib_filefunc64_def io = impl::MakeFdFileFunctions(&fd);
+    impl::FdIo_t fdIo;
+    fdIo.fd = pending.GetFd();
+    zlib_filefunc64_def io = impl::MakeFdFileFunctions(&fdIo);
+    // A write the system refused (a full disk) is said as such, not as a
+    // damaged archive.
+    auto Check = [&](int rc) {
+      if (rc == ZIP_OK) return;
+      if (fdIo.writeError != 0)
+        throw win::FileError_t(__FILE__, __LINE__, zipPath, win::SetLastErrorFromErrno(fdIo.writeError));
+      throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
+    };
     zf = zipOpen2_64(glo::ToUtf8(zipPath).c_str(), APPEND_STATUS_CREATE, nullptr, &io);
-    if (!zf) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
+    if (!zf) Check(ZIP_ERRNO);
     const std::string pass = glo::ToUtf8(password);
     std::vector<std::uint8_t> buffer(kBlockSize);
     for (const auto& entry : entries) {
