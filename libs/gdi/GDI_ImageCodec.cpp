@@ -76,6 +76,19 @@ std::unique_ptr<DibSection_t> LoadFileOrNull(const std::wstring& path, SourceFor
   throw failure;
 }
 
+// The image itself when it fits the box, else a copy scaled down to fit it
+// (null when that cannot be made).
+std::unique_ptr<DibSection_t> ScaledToFit(std::unique_ptr<DibSection_t> image, int maxWidth, int maxHeight) {
+  int w = 0, h = 0;
+  FitToBox(image->GetWidth(), image->GetHeight(), maxWidth, maxHeight, w, h);
+  if (w == image->GetWidth() && h == image->GetHeight()) return image;
+  try {
+    return std::make_unique<DibSection_t>(ScaleImage(*image, w, h));
+  } catch (const glo::Exception_t&) {
+    return nullptr;
+  }
+}
+
 bool IsNearMagenta(std::uint32_t p) {
   const std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   return r > 223 && g <= 2 && b > 157;
@@ -202,14 +215,7 @@ std::unique_ptr<DibSection_t> LoadImageFileScaled(const std::wstring& path, int 
                                                   int maxHeight) {
   auto image = LoadImageFileWithTransparency(path);
   if (!image) return nullptr;
-  int w = 0, h = 0;
-  FitToBox(image->GetWidth(), image->GetHeight(), maxWidth, maxHeight, w, h);
-  if (w == image->GetWidth() && h == image->GetHeight()) return image;
-  try {
-    return std::make_unique<DibSection_t>(ScaleImage(*image, w, h));
-  } catch (const glo::Exception_t&) {
-    return nullptr;
-  }
+  return ScaledToFit(std::move(image), maxWidth, maxHeight);
 }
 
 std::unique_ptr<DibSection_t> LoadHeaderlessJpeg(const std::wstring& path) {
@@ -262,29 +268,53 @@ Size_t GetImageFileSize(const std::wstring& path) {
   return Size_t(float(raw.width), float(raw.height));
 }
 
-std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream) {
-  if (stream.fail()) return nullptr;
+namespace {
+
+// The length-prefixed bytes of an image (see ReadImage); false when the
+// stream failed.
+bool ReadImageBytes(bin::istream& stream, std::vector<std::uint8_t>& bytes) {
+  if (stream.fail()) return false;
   std::uint32_t length = 0;
   stream >> length;
-  if (stream.fail()) return nullptr;
+  if (stream.fail()) return false;
   const std::int64_t remaining = stream.Remaining();
   if ((remaining >= 0 && std::int64_t(length) > remaining) ||
       (remaining < 0 && std::size_t(length) > kMaxFileBytes)) {
     stream.setstate(bin::ios::failbit);
-    return nullptr;
+    return false;
   }
   // Read in steps, so a stream that cannot say what it holds and then runs
   // dry has never been given more memory than it delivered.
   constexpr std::uint32_t kStep = 1u << 20;
-  std::vector<std::uint8_t> bytes;
+  bytes.clear();
   while (bytes.size() < length) {
     const std::uint32_t n = std::min<std::uint32_t>(kStep, length - std::uint32_t(bytes.size()));
     const std::size_t at = bytes.size();
     bytes.resize(at + n);
     stream.Read(bytes.data() + at, n);
-    if (stream.fail()) return nullptr;
+    if (stream.fail()) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadImageBytes(stream, bytes)) return nullptr;
   return DecodeOrNull(bytes.data(), bytes.size());
+}
+
+std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream, int maxWidth, int maxHeight) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadImageBytes(stream, bytes)) return nullptr;
+  // The declared size decides before any pixel is allocated.
+  impl::RawImage_t header;
+  if (DecodeRaw(bytes.data(), bytes.size(), header, true) != impl::DecodeStatus_t::kOk) return nullptr;
+  if (static_cast<long long>(header.width) * header.height > kMaxBoxedSourcePixels) return nullptr;
+  auto image = DecodeOrNull(bytes.data(), bytes.size());
+  if (!image) return nullptr;
+  return ScaledToFit(std::move(image), maxWidth, maxHeight);
 }
 
 void WriteImage(bin::ostream& stream, const DibSection_t& image, ContainerFormat_t format,

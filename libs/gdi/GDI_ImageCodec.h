@@ -93,6 +93,12 @@ Size_t GetImageFileSize(const std::wstring& path);
 // allocated, and bytes that run out fail it too. Bytes that are all there but
 // do not decode are consumed and give null with the stream intact.
 std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream);
+// The same for a picture that has a size of its own (a thumbnail): one larger
+// than the box is scaled down to fit it, and one of more than
+// kMaxBoxedSourcePixels is not decoded at all (null, the stream intact), so a
+// stored picture declaring a huge size costs no more than its bytes.
+constexpr long long kMaxBoxedSourcePixels = 1 << 20;
+std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream, int maxWidth, int maxHeight);
 // Writes the encoded image, its length first when asked. An encoding failure
 // sets the stream's fail state and writes nothing.
 void WriteImage(bin::ostream& stream, const DibSection_t& image, ContainerFormat_t format,

@@ -49,8 +49,9 @@ void Thumbnail_t::Read(DocContext_t& context) {
   if (hasImage == 1) {
     if (context.GetFormatVersion() >= kFormatVersionThumbnailPath) ReadText(thumbnail.m_path, context);
     // A picture that does not decode costs the waypoint its thumbnail, not
-    // the whole document.
-    std::unique_ptr<gdi::DibSection_t> image = gdi::ReadImage(in);
+    // the whole document. Pictures are stored at thumbnail size; a larger
+    // one is scaled to it, and one declaring a huge size is dropped unread.
+    std::unique_ptr<gdi::DibSection_t> image = gdi::ReadImage(in, kMaxSize, kMaxSize);
     if (image) thumbnail.m_image = std::move(image);
   }
   if (in.good()) *this = std::move(thumbnail);

@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include "GDI_ImageFixtures.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -153,6 +155,48 @@ TEST(Thumbnail, ALinkToSomethingThatIsNoPictureFailsNamingIt) {
       EXPECT_EQ(e.GetPath(), c.path);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Thumbnail, SixteenHugeStoredPicturesAreDroppedUndecodedAndTheStreamGoesOn) {
+  // As a clipboard entry of sixteen waypoints could carry them: each picture
+  // declares 8192 x 8192 and would decode to 256 MB; each is dropped from
+  // its header, and what follows it is read.
+  // A real PNG of 8192 x 8192 grey pixels (256 MB decoded), a megabyte stored.
+  const Bytes png = gditest::LargeGreyPng(8192, 8192);
+  ASSERT_LT(png.size(), 2u << 20);
+  Bytes bytes;
+  for (int i = 0; i < 16; ++i) {
+    bytes.push_back(1);
+    for (int s = 0; s < 32; s += 8) bytes.push_back(std::uint8_t(png.size() >> s));
+    bytes.insert(bytes.end(), png.begin(), png.end());
+  }
+  bytes.push_back(0);  // a seventeenth waypoint without picture
+  bin::stringstream stream(bytes);
+  vdb::DocContext_t in(static_cast<bin::istream&>(stream), 113, 102);
+  for (int i = 0; i < 17; ++i) {
+    vdb::Thumbnail_t thumbnail(MakePicture("thumbhuge", "p.png", 2, 2));
+    thumbnail.Read(in);
+    EXPECT_FALSE(thumbnail.HasImage()) << i;
+    EXPECT_TRUE(stream.good()) << i;
+  }
+  EXPECT_EQ(stream.Remaining(), 0);
+}
+
+TEST(Thumbnail, AStoredPictureLargerThanAThumbnailIsScaledToOne) {
+  gdi::DibSection_t picture(600, 300);
+  picture.Fill(0xFF3366CC);
+  bin::stringstream out;
+  out << std::uint8_t{1};
+  gdi::WriteImage(out, picture, gdi::ContainerFormat_t::kPng, true);
+  vdb::Thumbnail_t back;
+  ASSERT_TRUE(Read(out.GetData(), 113, back));
+  ASSERT_TRUE(back.HasImage());
+  EXPECT_EQ(back.GetImage().GetWidth(), 128);
+  EXPECT_EQ(back.GetImage().GetHeight(), 64);
 }
 
 }  // namespace
