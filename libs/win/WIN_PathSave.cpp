@@ -166,6 +166,18 @@ void PendingFile_t::Commit(bool overwrite, bool durable) {
   if (durable) fsync(m_folderFd);
 }
 
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size) {
+  PendingFile_t file(path);
+  const char* bytes = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(file.GetFd(), bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw FileError_t(__FILE__, __LINE__, path, SetLastErrorFromErrno(n < 0 ? errno : ENOSPC));
+    done += static_cast<std::size_t>(n);
+  }
+  file.Commit(true);
+}
+
 int OutputFileStream_t::Buffer_t::sync() {
   for (char* p = pbase(); p < pptr();) {
     ssize_t n = ::write(m_fd, p, static_cast<size_t>(pptr() - p));

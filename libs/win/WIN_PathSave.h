@@ -60,6 +60,11 @@ class PendingFile_t {
   bool m_keepTargetMode = true;
 };
 
+// Saves the bytes as the whole file through a PendingFile_t: the old file
+// stays as it was unless all of them were written. Failures throw
+// win::FileError_t naming the path.
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size);
+
 // A narrow output stream that saves its file through a PendingFile_t: the
 // target is replaced only when the stream is committed in a good state.
 // Commit happens explicitly or when the stream is destroyed normally; a

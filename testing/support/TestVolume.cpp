@@ -8,7 +8,9 @@
 
 namespace vdtest {
 
-SmallVolume_t::SmallVolume_t(std::size_t bytes) : m_path(MakeTempDir("volume")) {
+SmallVolume_t::SmallVolume_t(std::size_t bytes) : SmallVolume_t(bytes, MakeTempDir("volume")) {}
+
+SmallVolume_t::SmallVolume_t(std::size_t bytes, const std::filesystem::path& folder) : m_path(folder) {
   const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
   m_mounted = mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) == 0;
 }

@@ -12,6 +12,8 @@ namespace vdtest {
 class SmallVolume_t {
  public:
   explicit SmallVolume_t(std::size_t bytes);
+  // Mounted over an existing folder, whose contents it hides until it goes.
+  SmallVolume_t(std::size_t bytes, const std::filesystem::path& folder);
   ~SmallVolume_t();
   SmallVolume_t(const SmallVolume_t&) = delete;
   SmallVolume_t& operator=(const SmallVolume_t&) = delete;
