@@ -140,6 +140,8 @@ void ZipFile_t::Create() {
   progress.OnTotals(count, total);
 
   progress.OnStart();
+  // Outlives the archive handle, which the failure path below still closes.
+  impl::FdIo_t fdIo;
   zipFile zf = nullptr;
   try {
     std::unique_ptr<win::PendingFile_t> pendingFile;
@@ -149,7 +151,6 @@ void ZipFile_t::Create() {
       throw InvalidZipFileException_t(__FILE__, __LINE__, zipPath);
     }
     win::PendingFile_t& pending = *pendingFile;
-    impl::FdIo_t fdIo;
     fdIo.fd = pending.GetFd();
     zlib_filefunc64_def io = impl::MakeFdFileFunctions(&fdIo);
     // A write the system refused (a full disk) is said as such, not as a

@@ -1,11 +1,14 @@
 #include "xml/impl/XML_BoundedParser.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/internal/XMLReader.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
@@ -23,17 +26,53 @@ xc::MemoryManager* ParserMemory_t::getExceptionMemoryManager() {
   return xc::XMLPlatformUtils::fgMemoryManager->getExceptionMemoryManager();
 }
 
-void* ParserMemory_t::allocate(XMLSize_t size) {
-  // Every entity expansion makes a reader of its own, and nothing else the
-  // scanner makes has a reader's size (the library's objects carry their
-  // memory manager in a header before them).
-  static const XMLSize_t kReaderBlock =
-      sizeof(xc::XMLReader) + xc::XMLPlatformUtils::alignPointerForNewBlockAllocation(sizeof(xc::MemoryManager*));
-  if (size == kReaderBlock && m_parser != nullptr) m_parser->OnReaderOpened();
-  return xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+namespace {
+
+// The library's objects carry their memory manager in a header before them.
+XMLSize_t ObjectHeader() {
+  return xc::XMLPlatformUtils::alignPointerForNewBlockAllocation(sizeof(xc::MemoryManager*));
 }
 
-void ParserMemory_t::deallocate(void* p) { xc::XMLPlatformUtils::fgMemoryManager->deallocate(p); }
+// The identity (virtual table) of the library's memory stream objects.
+bool IsMemoryStream(const void* object) {
+  static const std::array<unsigned char, sizeof(void*)> kIdentity = [] {
+    const xc::BinMemInputStream probe(nullptr, 0, xc::BinMemInputStream::BufOpt_Reference);
+    std::array<unsigned char, sizeof(void*)> identity{};
+    std::memcpy(identity.data(), static_cast<const void*>(&probe), identity.size());
+    return identity;
+  }();
+  return std::memcmp(object, kIdentity.data(), kIdentity.size()) == 0;
+}
+
+}  // namespace
+
+void* ParserMemory_t::allocate(XMLSize_t size) {
+  // Every entity expansion makes a reader of its own, and nothing else the
+  // scanner makes has a reader's size.
+  static const XMLSize_t kReaderBlock = sizeof(xc::XMLReader) + ObjectHeader();
+  if (size == kReaderBlock && m_parser != nullptr && !m_parser->AcceptReader()) {
+    ReleaseOrphanedStream();
+    m_parser->RefuseExpansion();
+  }
+  void* block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+  m_last = block;
+  m_lastSize = size;
+  return block;
+}
+
+void ParserMemory_t::deallocate(void* p) {
+  if (p == m_last) m_last = nullptr;
+  xc::XMLPlatformUtils::fgMemoryManager->deallocate(p);
+}
+
+void ParserMemory_t::ReleaseOrphanedStream() {
+  static const XMLSize_t kStreamBlock = sizeof(xc::BinMemInputStream) + ObjectHeader();
+  if (m_last == nullptr || m_lastSize != kStreamBlock) return;
+  void* object = static_cast<char*>(m_last) + ObjectHeader();
+  if (!IsMemoryStream(object)) return;
+  // Deleting gives the block back through deallocate above.
+  delete static_cast<xc::BinMemInputStream*>(object);
+}
 
 BoundedParser_t::BoundedParser_t(ParserMemory_t& memory, DomErrorHandler_t& errors)
     : xc::DOMLSParserImpl(nullptr, &memory, nullptr), m_memory(memory), m_errors(errors) {
@@ -102,15 +141,18 @@ void BoundedParser_t::entityDecl(const xc::DTDEntityDecl& entityDecl, const bool
   xc::DOMLSParserImpl::entityDecl(entityDecl, isPEDecl, isIgnoring);
 }
 
-void BoundedParser_t::OnReaderOpened() {
-  if (!m_counting) return;
+bool BoundedParser_t::AcceptReader() {
+  if (!m_counting) return true;
   ++m_readers;
   // The library counts expansions in the document's content, not in its DTD;
   // this count covers both.
   const XMLSize_t allowed = m_longestEntity == 0
                                 ? kEntityExpansionLimit
                                 : std::min<XMLSize_t>(kEntityExpansionLimit, kMaxEntityExpansionChars / m_longestEntity);
-  if (m_readers <= allowed) return;
+  return m_readers <= allowed;
+}
+
+void BoundedParser_t::RefuseExpansion() {
   m_counting = false;  // the refusal itself must not come back here
   Refuse(L"The document's entity expansion exceeds " + std::to_wstring(kMaxEntityExpansionChars) +
          L" characters.");

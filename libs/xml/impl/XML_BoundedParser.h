@@ -34,7 +34,14 @@ class ParserMemory_t : public XERCES_CPP_NAMESPACE::MemoryManager {
   void SetParser(BoundedParser_t* parser) { m_parser = parser; }
 
  private:
+  // An internal entity's reader is made right after the stream over the
+  // entity's value, which the scanner holds in a local only: when the reader
+  // is refused, the stream is freed here or nobody would.
+  void ReleaseOrphanedStream();
+
   BoundedParser_t* m_parser = nullptr;
+  void* m_last = nullptr;
+  XMLSize_t m_lastSize = 0;
 };
 
 class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
@@ -50,8 +57,10 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   // Each expansion hands the scanner one entity's value; references inside
   // it are expansions of their own. So all expansions together produce at
   // most (readers x longest value) characters, and declarations precede
-  // uses, so the longest value is known in time.
-  void OnReaderOpened();
+  // uses, so the longest value is known in time. False when this reader
+  // passes the budget; RefuseExpansion then ends the parse.
+  bool AcceptReader();
+  [[noreturn]] void RefuseExpansion();
 
   void startDocument() override;
   void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
