@@ -48,6 +48,11 @@ DropDownList_t::DropDownList_t(wxPopupWindow* popup, wxWindow* owner, bool noDef
   PlaceScrollBar();
 }
 
+DropDownList_t::~DropDownList_t() {
+  m_hideTimer.Stop();
+  if (HasCapture()) ReleaseMouse();
+}
+
 bool DropDownList_t::IsListVisible() const { return m_popup->IsShown(); }
 
 void DropDownList_t::ShowList() {

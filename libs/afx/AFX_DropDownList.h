@@ -27,6 +27,8 @@ class DropDownList_t : public WheelSupportWindow_t, public DropDownListIntf_t {
   // A list is made on the heap for its box (wx owns it, with the pop-up
   // it lives in, which is a child of the box's top-level window).
   static DropDownList_t* Create(wxWindow* owner, bool noDefaultSelection);
+  // Lets go of the mouse when it goes while open.
+  ~DropDownList_t() override;
 
   DropDownListModel_t& GetModel() override { return m_model; }
   bool IsListVisible() const override;
