@@ -25,10 +25,7 @@ SplashWindow_t::SplashWindow_t(int imageId, const std::wstring& imageType, int d
   m_window = new wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(0, 0), size,
                          wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_NONE | wxFRAME_TOOL_WINDOW);
   m_window->SetClientSize(size);
-  m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-    wxPaintDC dc(m_window);
-    Paint(dc);
-  });
+  m_window->Bind(wxEVT_PAINT, &SplashWindow_t::OnPaint, this);
   const unsigned count = wxDisplay::GetCount();
   const wxRect area = display >= 0 && static_cast<unsigned>(display) < count
                           ? wxDisplay(static_cast<unsigned>(display)).GetClientArea()
@@ -41,7 +38,17 @@ SplashWindow_t::SplashWindow_t(int imageId, const std::wstring& imageType, int d
 }
 
 SplashWindow_t::~SplashWindow_t() {
-  if (m_window != nullptr) m_window->Destroy();
+  if (m_window == nullptr) return;
+  // The frame goes at the next idle time; no paint may reach this object
+  // before.
+  m_window->Unbind(wxEVT_PAINT, &SplashWindow_t::OnPaint, this);
+  m_window->Hide();
+  m_window->Destroy();
+}
+
+void SplashWindow_t::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(m_window);
+  Paint(dc);
 }
 
 void SplashWindow_t::Paint(wxDC& dc) {

@@ -9,6 +9,7 @@
 
 class wxDC;
 class wxFrame;
+class wxPaintEvent;
 
 namespace afx {
 
@@ -35,6 +36,8 @@ class SplashWindow_t {
   virtual void PaintOverlay(wxDC& /*dc*/) {}
 
  private:
+  void OnPaint(wxPaintEvent& event);
+
   wxBitmap m_picture;
   wxFrame* m_window = nullptr;
 };
