@@ -21,7 +21,7 @@ class wxIdleEvent;
 namespace win {
 class AppMetaData_t;
 }
-namespace tdb {
+namespace afx {
 class SplashWindow_t;
 }
 namespace map {
@@ -105,7 +105,7 @@ class Application_t {
   bool m_startupAborted = false;
   int m_showCommand = kSwShowNormal;
   win::ModuleHandle_t m_languageModule;
-  std::unique_ptr<tdb::SplashWindow_t> m_splash;
+  std::unique_ptr<afx::SplashWindow_t> m_splash;
   CommandLineInfo_t m_commandLine;
   Document_t m_document;
   MainFrame_t* m_frame = nullptr;  // owned by the window system
