@@ -2,6 +2,8 @@
 // The application's registry settings that start-up reads, and the check of
 // the saved toolbar layout.
 
+#include <string>
+
 #include "win/WIN_RegValue.h"
 
 namespace vd {
@@ -19,6 +21,10 @@ class Registry_t {
   win::RegValue_t<win::Rect_t>& FrameRect() { return m_frameRect; }
   // Show the mini map (default false).
   win::RegValue_t<bool>& ShowMiniMap() { return m_showMiniMap; }
+  // The File Open dialog's filter index, from 1 (default 1).
+  win::RegValue_t<short>& FileOpenFormat() { return m_fileOpenFormat; }
+  // The folder the file dialogs start in; empty leaves it to the dialog.
+  win::RegValue_t<std::wstring>& DefaultDirectory() { return m_defaultDirectory; }
 
  private:
   Registry_t(const win::RegKey_t& settingsKey, const win::RegBatch_t& batch);
@@ -26,6 +32,8 @@ class Registry_t {
   win::RegValue_t<bool> m_startMaximized;
   win::RegValue_t<win::Rect_t> m_frameRect;
   win::RegValue_t<bool> m_showMiniMap;
+  win::RegValue_t<short> m_fileOpenFormat;
+  win::RegValue_t<std::wstring> m_defaultDirectory;
 };
 
 // The saved toolbar layout is kept only when "ToolBars\Version" under the

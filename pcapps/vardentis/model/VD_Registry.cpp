@@ -8,7 +8,9 @@ Registry_t::Registry_t(const win::RegKey_t& settingsKey) : Registry_t(settingsKe
 Registry_t::Registry_t(const win::RegKey_t& settingsKey, const win::RegBatch_t& /*batch*/)
     : m_startMaximized(settingsKey, L"StartMaximized"),
       m_frameRect(settingsKey, L"FrameRect"),
-      m_showMiniMap(settingsKey, L"ShowMiniMap", false) {}
+      m_showMiniMap(settingsKey, L"ShowMiniMap", false),
+      m_fileOpenFormat(settingsKey, L"FileOpenFormat", short{1}),
+      m_defaultDirectory(settingsKey, L"Default Directory", std::wstring()) {}
 
 Registry_t& Registry_t::Instance() {
   static Registry_t registry(win::GetSettingsKey());
