@@ -46,6 +46,7 @@ class AppTest_t : public testing::Test {
   }
   void SetUp() override {
     Boxes().clear();
+    BoxAnswers().clear();
     win::SetMessageBoxFunction(&RecordBox);
     tdb::ProductDir_t::SetInstalledProducts({});
     m_build = vdres::kVardentisBuild;

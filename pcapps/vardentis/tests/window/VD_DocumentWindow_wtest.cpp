@@ -125,4 +125,20 @@ TEST_F(DocumentWindow, CtrlZAndCtrlYUndoAndRedoWhileTheirItemsFollowTheJournals)
   app.ExitInstance();
 }
 
+TEST_F(DocumentWindow, ClosingAModifiedDocumentAsksAndCancelKeepsTheProgramRunning) {
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  vdb::Database_t& database = app.GetDocument().GetDatabase();
+  database.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"Summit")), vdb::Waypoint_t(geo::Position_t(100, 200)));
+  database.EndTransaction();
+  vdapptest::BoxAnswers() = {win::kIdCancel, win::kIdNo};
+  EXPECT_FALSE(vd::GetMainFrame().Close());
+  ASSERT_EQ(vdapptest::Boxes().size(), 1u);
+  EXPECT_EQ(vdapptest::Boxes()[0].text, L"Save changes to Untitled?");
+  EXPECT_NE(app.GetMainWnd(), nullptr);
+  EXPECT_TRUE(vd::GetMainFrame().Close());
+  EXPECT_EQ(vdapptest::Boxes().size(), 2u);
+  app.ExitInstance();
+}
+
 }  // namespace
