@@ -28,6 +28,7 @@ namespace vd {
 namespace {
 
 Document_t* g_document = nullptr;
+unsigned g_documentSerial = 0;
 unsigned g_categoryFilter = kAllWaypointCategories;
 
 // Texts of the document beyond those the framework and the formats bring.
@@ -96,7 +97,10 @@ Document_t::Document_t(DocumentHostIntf_t& host)
 
 Document_t::Document_t(DocumentHostIntf_t& host, const vdb::Name_t& waypointNamePrefix,
                        unsigned maxWaypointNameLength)
-    : m_host(host), m_database(waypointNamePrefix, maxWaypointNameLength), m_undoJournal(m_database) {
+    : m_host(host),
+      m_serial(++g_documentSerial),
+      m_database(waypointNamePrefix, maxWaypointNameLength),
+      m_undoJournal(m_database) {
   glo::Assert(g_document == nullptr, "Document", __LINE__);
   g_document = this;
   m_undoJournal.SetOwner(this);

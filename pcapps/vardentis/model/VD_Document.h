@@ -46,6 +46,9 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   // there is none.
   static Document_t& GetDocument();
   static bool Exists();
+  // Tells documents apart over the run (each construction takes the next
+  // number), for objects that outlive one.
+  unsigned GetSerial() const { return m_serial; }
 
   vdb::Database_t& GetDatabase() { return m_database; }
   const vdb::Database_t& GetDatabase() const { return m_database; }
@@ -156,6 +159,7 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void Replay(jnl::Journal_t& from, jnl::Journal_t& recording, unsigned failureTextId);
 
   DocumentHostIntf_t& m_host;
+  unsigned m_serial;
   vdb::Database_t m_database;
   jnl::UndoJournal_t m_undoJournal;
   jnl::Journal_t m_redoJournal;
