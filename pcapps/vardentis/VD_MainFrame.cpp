@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "VD_AboutDialog.h"
 #include "VD_Application.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
@@ -106,10 +107,13 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   view->AppendSubMenu(m_productMenu, wxString(kProductMenu));
   view->AppendSubMenu(m_scaleMenu, wxString(kScaleMenu));
   view->AppendSubMenu(m_detailMenu, wxString(kDetailMenu));
+  auto* help = new wxMenu;
+  help->Append(ToWindowId(cmd::kAppAbout), "&About Vardentis...");
   auto* bar = new wxMenuBar;
   bar->Append(m_fileMenu, "&File");
   bar->Append(edit, "&Edit");
   bar->Append(view, "&View");
+  bar->Append(help, "&Help");
   SetMenuBar(bar);
   BuildRecentFileMenu();
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ToWindowId(cmd::kAppExit));
@@ -117,6 +121,7 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   BindCommand(cmd::kFileOpen, &MainFrame_t::OnFileOpen);
   BindCommand(cmd::kFileSave, &MainFrame_t::OnFileSave);
   BindCommand(cmd::kFileSaveAs, &MainFrame_t::OnFileSaveAs);
+  BindCommand(cmd::kAppAbout, &MainFrame_t::OnAppAbout);
   BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
   BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
   BindCommandState(cmd::kEditUndo, &MainFrame_t::CanUndo);
@@ -181,6 +186,11 @@ void MainFrame_t::OnRecentFile(std::size_t index) {
     files.Remove(index);
     BuildRecentFileMenu();
   }
+}
+
+void MainFrame_t::OnAppAbout() {
+  AboutDialog_t about(nullptr);
+  about.DoModal();
 }
 
 void MainFrame_t::OnEditUndo() {

@@ -98,6 +98,7 @@ class MainFrame_t : public wxFrame {
   void OnFileSave();
   void OnFileSaveAs();
   void OnRecentFile(std::size_t index);
+  void OnAppAbout();
   void OnEditUndo();
   void OnEditRedo();
   bool CanUndo() const;

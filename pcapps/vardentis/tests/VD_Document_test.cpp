@@ -23,13 +23,6 @@
 #include "vdb/VDB_DocStream.h"
 #include "win/WIN_MessageBox.h"
 
-namespace vdapptest {
-void FakeHost_t::UpdateFormView(bool mapsChanged) {
-  if (!hasFormView) throw glo::WindowDoesNotExist_t("MainFrame", __LINE__);
-  formViewUpdates.push_back(mapsChanged);
-}
-}  // namespace vdapptest
-
 namespace {
 
 namespace fs = std::filesystem;

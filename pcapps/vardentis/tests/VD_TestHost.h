@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "VD_DocumentHost.h"
+#include "glo/GLO_Exception.h"
 #include "vdb/VDB_DatabaseProducts.h"
 #include "win/WIN_MessageBox.h"
 
@@ -77,7 +78,10 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
   }
   void ShowConvertedNames(const std::vector<vd::RenamedWaypoint_t>& names) override { convertedNames.push_back(names); }
   void UpdateAllViews(int hint) override { viewUpdates.push_back(hint); }
-  void UpdateFormView(bool mapsChanged) override;
+  void UpdateFormView(bool mapsChanged) override {
+    if (!hasFormView) throw glo::WindowDoesNotExist_t("MainFrame", __LINE__);
+    formViewUpdates.push_back(mapsChanged);
+  }
   void OnTitleChanged() override { ++titleChanges; }
   void AddToRecentFileList(const std::wstring& path) override { recentFiles.push_back(path); }
   void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
