@@ -75,6 +75,16 @@ const Product_t& ProductDir_t::Find(ProductId_t id) const {
   throw ProductNotFound_t(__FILE__, __LINE__, id);
 }
 
+InstalledMapProducts_t::Availability_t InstalledMapProducts_t::Find(const vdb::Map_t& map) const {
+  if (map.productId == Product_t::GetEmpty().GetId()) return Availability_t::kMapMissing;
+  try {
+    ProductDir_t::Instance().Find(map.productId);
+    return Availability_t::kAvailable;
+  } catch (const ProductDir_t::ProductNotFound_t&) {
+    return Availability_t::kMapMissing;
+  }
+}
+
 void ProductDir_t::GetOutdatedProducts(std::vector<const Product_t*>& outdated) const { outdated.clear(); }
 
 Registry_t& Registry_t::Instance() {

@@ -12,6 +12,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
+#include "vdb/VDB_DatabaseProducts.h"
 
 namespace tdb {
 
@@ -100,6 +101,14 @@ class ProductDir_t {
 
  private:
   std::vector<Product_t> m_entries;
+};
+
+// The installed products as the document's map-set check asks about them.
+// The stand-in knows no product files or regions: a map is available when
+// the process-wide directory holds its product (other than "No Map").
+class InstalledMapProducts_t : public vdb::MapProductsIntf_t {
+ public:
+  Availability_t Find(const vdb::Map_t& map) const override;
 };
 
 // The product settings of the registry.
