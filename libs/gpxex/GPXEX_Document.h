@@ -1,0 +1,79 @@
+#pragma once
+// A GPX file held in memory: one document class per GPX version behind one
+// interface, so that callers never name a version. The binding trees stay
+// out of this header (they pull in the parser's headers).
+
+#include <cstdint>
+#include <memory>
+
+namespace xml {
+class IStream_t;
+}
+namespace gpx10 {
+class Gpx_t;
+}
+namespace gpx11 {
+class gpxType;
+}
+
+namespace gpxex {
+
+class DocumentIntf_t {
+ public:
+  virtual ~DocumentIntf_t() = default;
+  // True when no tree is held.
+  virtual bool IsEmpty() const = 0;
+  // Parses the stream against this version's schema alone and takes its tree.
+  // A root outside the version's namespace, or content the binding cannot
+  // take, raises gpxex::InvalidGpxFile_t; parse failures pass as
+  // xml::ParseException_t. The code page becomes the one the document
+  // declares, or stays when the declared encoding has none.
+  virtual void Read(xml::IStream_t& input) = 0;
+  // The code page link addresses are decoded in: 65001 unless Read set it.
+  virtual std::int32_t GetCodePage() const = 0;
+};
+
+class Document_t : public DocumentIntf_t {
+ public:
+  static constexpr std::int32_t kDefaultCodePage = 65001;
+
+  std::int32_t GetCodePage() const override { return m_codePage; }
+
+ protected:
+  std::int32_t m_codePage = kDefaultCodePage;
+};
+
+class Document10_t : public Document_t {
+ public:
+  // Takes the tree; a null tree makes an empty document.
+  explicit Document10_t(std::unique_ptr<gpx10::Gpx_t> tree);
+  ~Document10_t() override;
+
+  bool IsEmpty() const override { return !m_tree; }
+  void Read(xml::IStream_t& input) override;
+
+  // The held tree; null when empty.
+  const gpx10::Gpx_t* GetTree() const { return m_tree.get(); }
+
+ private:
+  std::unique_ptr<gpx10::Gpx_t> m_tree;
+};
+
+class Document11_t : public Document_t {
+ public:
+  // An empty document, to be filled for writing.
+  Document11_t();
+  // Takes the tree; a null tree makes an empty document.
+  explicit Document11_t(std::unique_ptr<gpx11::gpxType> tree);
+  ~Document11_t() override;
+
+  bool IsEmpty() const override { return !m_tree; }
+  void Read(xml::IStream_t& input) override;
+
+  const gpx11::gpxType* GetTree() const { return m_tree.get(); }
+
+ private:
+  std::unique_ptr<gpx11::gpxType> m_tree;
+};
+
+}  // namespace gpxex
