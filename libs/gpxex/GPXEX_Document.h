@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace vdb {
+class Database_t;
+}
 namespace xml {
 class IStream_t;
 }
@@ -69,6 +72,11 @@ class Document11_t : public Document_t {
 
   bool IsEmpty() const override { return !m_tree; }
   void Read(xml::IStream_t& input) override;
+  // Stores the tree's waypoints, then routes, then tracks, each in file
+  // order, in the database it is given: a caller that must not lose its
+  // data on a failure half-way passes a fresh database and takes it over on
+  // success. A document without tree is a failed check (glo::Assert_t).
+  void ToDatabase(vdb::Database_t& database) const;
 
   const gpx11::gpxType* GetTree() const { return m_tree.get(); }
 
