@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the GPX document factory as Open does: through a
 // file, validated against the carried schemas, repaired once when the parser
-// finds a character XML does not allow. Every refusal must be one of the
+// finds a character XML does not allow, then imported. Every refusal must be one of the
 // program's failures; a crash, a failed internal check or a leak is a
 // finding.
 
@@ -14,6 +14,8 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_DocumentFactory.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Name.h"
 
 namespace {
 
@@ -45,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const auto document = gpxex::CreateDocument(glo::FromUtf8(InputPath()));
     if (!document || document->IsEmpty() || document->GetCodePage() != 65001) std::abort();
+    // The import into a fresh database, as Open does.
+    if (const auto* doc11 = dynamic_cast<const gpxex::Document11_t*>(document.get())) {
+      vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+      doc11->ToDatabase(database);
+    }
   } catch (const glo::Assert_t&) {
     std::abort();
   } catch (const glo::Exception_t&) {

@@ -4,6 +4,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
+#include "gpxex/impl/GPXEX_Tree11.h"
 #include "xml/XML_Streams.h"
 
 namespace gpxex {
@@ -31,16 +32,21 @@ Document10_t::~Document10_t() = default;
 
 void Document10_t::Read(xml::IStream_t& input) {
   ReadGpxVersion(input, kGpx10Namespace, kGpx10Schema, m_codePage,
-                 [this](const XERCES_CPP_NAMESPACE::DOMElement& root) { m_tree = impl::BuildGpx10Tree(root); });
+                 [this](XERCES_CPP_NAMESPACE::DOMElement& root) { m_tree = impl::BuildGpx10Tree(root); });
 }
 
 Document11_t::Document11_t() = default;
-Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree) : m_tree(std::move(tree)) {}
+Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints)
+    : m_tree(std::move(tree)), m_trackPoints(std::move(trackPoints)) {}
 Document11_t::~Document11_t() = default;
 
 void Document11_t::Read(xml::IStream_t& input) {
   ReadGpxVersion(input, kGpx11Namespace, kGpx11Schema, m_codePage,
-                 [this](const XERCES_CPP_NAMESPACE::DOMElement& root) { m_tree = impl::BuildGpx11Tree(root); });
+                 [this](XERCES_CPP_NAMESPACE::DOMElement& root) {
+                   impl::Gpx11Content_t content = impl::BuildGpx11Content(root);
+                   m_tree = std::move(content.tree);
+                   m_trackPoints = std::move(content.trackPoints);
+                 });
 }
 
 }  // namespace gpxex

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+#include <vector>
+
 namespace vdb {
 class Database_t;
+class Track_t;
 }
 namespace xml {
 class IStream_t;
@@ -66,8 +69,9 @@ class Document11_t : public Document_t {
  public:
   // An empty document, to be filled for writing.
   Document11_t();
-  // Takes the tree; a null tree makes an empty document.
-  explicit Document11_t(std::unique_ptr<gpx11::gpxType> tree);
+  // Takes the tree and the points of its tracks (one entry per trk, whose
+  // segments the tree leaves out); a null tree makes an empty document.
+  Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints);
   ~Document11_t() override;
 
   bool IsEmpty() const override { return !m_tree; }
@@ -78,10 +82,12 @@ class Document11_t : public Document_t {
   // success. A document without tree is a failed check (glo::Assert_t).
   void ToDatabase(vdb::Database_t& database) const;
 
+  // The held tree (without track segments); null when empty.
   const gpx11::gpxType* GetTree() const { return m_tree.get(); }
 
  private:
   std::unique_ptr<gpx11::gpxType> m_tree;
+  std::vector<vdb::Track_t> m_trackPoints;
 };
 
 }  // namespace gpxex

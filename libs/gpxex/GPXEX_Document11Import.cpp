@@ -9,6 +9,7 @@
 #include "gpxex/GPXEX_Symbol.h"
 #include "gpxex/impl/GPXEX_Geocache.h"
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
+#include "gpxex/impl/GPXEX_Tree11.h"
 #include "vdb/VDB_Route.h"
 
 namespace gpxex {
@@ -113,11 +114,10 @@ class Gpx11Importer_t {
     m_database.InsertRoute(key, route);
   }
 
-  void ImportTrack(const gpx11::trkType& trk) {
-    vdb::Track_t track;
-    for (const gpx11::trksegType& segment : trk.trkseg())
-      for (const gpx11::wptType& trkpt : segment.trkpt()) track.AppendTrackpoint(MakeTrackpoint(trkpt));
-    if (track.GetPointCount() == 0) return;
+  // The points were read with the document; the tree keeps the rest.
+  void ImportTrack(const gpx11::trkType& trk, const vdb::Track_t& points) {
+    if (points.GetPointCount() == 0) return;
+    vdb::Track_t track = points;
     if (trk.desc().present()) track.comment = impl::ReadComment(*trk.desc());
     track.links = ReadLinks(trk.link());
     if (trk.extensions().present()) {
@@ -223,31 +223,6 @@ class Gpx11Importer_t {
     return vdb::RouteId_t(vdb::Name_t(glo::FromUtf8(*rte.name())));
   }
 
-  static vdb::Trackpoint_t MakeTrackpoint(const gpx11::wptType& trkpt) {
-    vdb::Trackpoint_t point(impl::ReadPosition(trkpt.lat(), trkpt.lon(), trkpt.ele()), impl::ReadTime(trkpt.time()));
-    if (!trkpt.extensions().present()) return point;
-    const auto& elements = trkpt.extensions()->any();
-    auto applyTemperatureAndDepth = [&point](const auto& extension) {
-      if (extension.Temperature().present()) point.temperature = static_cast<double>(*extension.Temperature());
-      if (extension.Depth().present()) point.depth = static_cast<double>(*extension.Depth());
-    };
-    if (const auto v2 =
-            FindExtension<gpxx2::TrackPointExtension_t>(elements, kGpxExtensionsV2Namespace, kTrackPointExtension)) {
-      applyTemperatureAndDepth(*v2);
-    } else if (const auto v3 = FindExtension<gpxx3::TrackPointExtension_t>(elements, kGpxExtensionsV3Namespace,
-                                                                           kTrackPointExtension)) {
-      applyTemperatureAndDepth(*v3);
-    } else if (const auto v1 = FindExtension<trkx1::TrackPointExtension_t>(
-                   elements, kTrackPointExtensionV1Namespace, kTrackPointExtension)) {
-      if (v1->atemp().present()) point.value6 = static_cast<double>(*v1->atemp());
-      if (v1->wtemp().present()) point.value5 = static_cast<double>(*v1->wtemp());
-      if (v1->depth().present()) point.depth = static_cast<double>(*v1->depth());
-      if (v1->hr().present()) point.byte7 = static_cast<std::uint8_t>(*v1->hr());
-      if (v1->cad().present()) point.byte8 = static_cast<std::uint8_t>(*v1->cad());
-    }
-    return point;
-  }
-
   vdb::Database_t& m_database;
   std::int32_t m_codePage;
 };
@@ -259,7 +234,8 @@ void Document11_t::ToDatabase(vdb::Database_t& database) const {
   Gpx11Importer_t importer(database, m_codePage);
   for (const gpx11::wptType& wpt : m_tree->wpt()) importer.ImportWaypoint(wpt);
   for (const gpx11::rteType& rte : m_tree->rte()) importer.ImportRoute(rte);
-  for (const gpx11::trkType& trk : m_tree->trk()) importer.ImportTrack(trk);
+  glo::Assert(m_trackPoints.size() == m_tree->trk().size(), __FILE__, __LINE__);
+  for (std::size_t i = 0; i < m_trackPoints.size(); ++i) importer.ImportTrack(m_tree->trk()[i], m_trackPoints[i]);
 }
 
 }  // namespace gpxex

@@ -10,6 +10,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
+#include "gpxex/impl/GPXEX_Tree11.h"
 #include "vdres/CustomResources_gpx.h"
 #include "win/WIN_TempFile.h"
 #include "xml/XML_Exception.h"
@@ -35,7 +36,10 @@ std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input) {
   const xml::DomElement_t root = reader.GetDocumentElement();
   const std::wstring ns = root.GetNamespaceURI().GetOrEmpty();
   if (ns == kGpx10Namespace) return std::make_unique<Document10_t>(impl::BuildGpx10Tree(*root.Get()));
-  if (ns == kGpx11Namespace) return std::make_unique<Document11_t>(impl::BuildGpx11Tree(*root.Get()));
+  if (ns == kGpx11Namespace) {
+    impl::Gpx11Content_t content = impl::BuildGpx11Content(*root.Get());
+    return std::make_unique<Document11_t>(std::move(content.tree), std::move(content.trackPoints));
+  }
   // Every caller goes on to read the document: a file of another kind is
   // refused here rather than handed over as nothing.
   throw InvalidGpxFile_t(__FILE__, __LINE__);

@@ -104,6 +104,20 @@ std::vector<std::uint8_t> WriteSubclass(const WaypointEntry_t& entry) {
   return bytes;
 }
 
+namespace {
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+  year -= month <= 2;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t yearOfEra = year - era * 400;
+  const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+}  // namespace
+
 glo::Time_t DateTimeToTime(const DateTimeFields_t& value) {
   const int seconds = static_cast<int>(std::trunc(value.seconds));
   glo::TimeSpan_t offset;
@@ -129,7 +143,12 @@ glo::Time_t DateTimeToTime(const DateTimeFields_t& value) {
     }
     offset = glo::GetUtcOffsetAt(local);
   }
-  return glo::Time_t(value.year, value.month, value.day, value.hours, value.minutes, seconds, offset);
+  // Plain calendar arithmetic: the C library's local-time calls would look
+  // at the time zone files once per value, and a track has many values.
+  const std::int64_t utc = DaysFromCivil(value.year, value.month, value.day) * 86400 +
+                           value.hours * 3600 + value.minutes * 60 + seconds -
+                           static_cast<std::int64_t>(std::llround(offset.GetSeconds()));
+  return glo::Time_t::FromSeconds(utc);
 }
 
 }  // namespace gpxex

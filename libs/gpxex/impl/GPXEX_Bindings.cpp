@@ -38,12 +38,4 @@ std::unique_ptr<gpx10::Gpx_t> BuildGpx10Tree(const XERCES_CPP_NAMESPACE::DOMElem
   }
 }
 
-std::unique_ptr<gpx11::gpxType> BuildGpx11Tree(const XERCES_CPP_NAMESPACE::DOMElement& root) {
-  try {
-    return std::make_unique<gpx11::gpxType>(root);
-  } catch (const xsd::cxx::exception&) {
-    throw InvalidGpxFile_t(__FILE__, __LINE__);
-  }
-}
-
 }  // namespace gpxex::impl

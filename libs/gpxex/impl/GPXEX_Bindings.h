@@ -24,10 +24,9 @@ bool IsElementNamed(const XERCES_CPP_NAMESPACE::DOMElement& element, const std::
                     const std::u16string& localName);
 std::u16string ToUtf16(const std::wstring& text);
 
-// The trees of a validated document's root. Content the binding cannot take
+// The tree of a validated GPX 1.0 root. Content the binding cannot take
 // raises gpxex::InvalidGpxFile_t with an empty message.
 std::unique_ptr<gpx10::Gpx_t> BuildGpx10Tree(const XERCES_CPP_NAMESPACE::DOMElement& root);
-std::unique_ptr<gpx11::gpxType> BuildGpx11Tree(const XERCES_CPP_NAMESPACE::DOMElement& root);
 
 inline DateTimeFields_t ToDateTimeFields(const xml_schema::date_time& value) {
   DateTimeFields_t fields;
