@@ -16,6 +16,7 @@
 #include "gpxex/GPXEX_DocumentFactory.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Name.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -37,6 +38,16 @@ const std::string& InputPath() {
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=30"; }
 extern "C" const char* __lsan_default_suppressions() { return "leak:xercesc_3_2::DTDScanner::scanChildren\n"; }
 
+// As the program's start-up does: texts come from the compiled-in table. The
+// settings the import reads (category names) live in a private folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char root[] = "/tmp/fuzz_gpx_settings_XXXXXX";
+  if (!mkdtemp(root)) std::abort();
+  setenv("KORVEX_USER_ROOT", root, 1);
+  win::SetResourceModule(nullptr);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   gpxex::RepairXmlCharacters(bytes);
@@ -52,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
       doc11->ToDatabase(database);
     }
-  } catch (const glo::Assert_t&) {
+  } catch (const glo::Assert_t& e) {
+    std::fprintf(stderr, "failed check %s line %u\n", e.GetSourceFile().c_str(), static_cast<unsigned>(e.GetLine()));
     std::abort();
   } catch (const glo::Exception_t&) {
   }
