@@ -4,13 +4,18 @@
 // out of this header (they pull in the parser's headers).
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <string>
 
 #include <vector>
 
 namespace vdb {
 class Database_t;
 class Track_t;
+}
+namespace thr {
+class CancelRequested_t;
 }
 namespace xml {
 class IStream_t;
@@ -74,7 +79,8 @@ class Document11_t : public Document_t {
   Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints);
   ~Document11_t() override;
 
-  bool IsEmpty() const override { return !m_tree; }
+  // Empty until Read, the factory or FromDatabase gives it content.
+  bool IsEmpty() const override { return !m_tree && m_text.empty(); }
   void Read(xml::IStream_t& input) override;
   // Stores the tree's waypoints, then routes, then tracks, each in file
   // order, in the database it is given: a caller that must not lose its
@@ -82,12 +88,25 @@ class Document11_t : public Document_t {
   // success. A document without tree is a failed check (glo::Assert_t).
   void ToDatabase(vdb::Database_t& database) const;
 
+  // Replaces the content by the database as GPX 1.1: the user waypoints
+  // (types 0 and 14), routes and tracks in table order, with the maker's
+  // and the geocache extensions. Held as the file's text (UTF-8, CR LF).
+  void FromDatabase(const vdb::Database_t& database);
+  // The same, stopping between records once cancellation is requested; the
+  // content is then complete but holds only the records written so far.
+  void FromDatabase(const vdb::Database_t& database, thr::CancelRequested_t& cancel);
+  // Writes the text FromDatabase made (a failed check without it).
+  void Write(std::ostream& out) const;
+
   // The held tree (without track segments); null when empty.
   const gpx11::gpxType* GetTree() const { return m_tree.get(); }
 
  private:
+  void FromDatabase(const vdb::Database_t& database, thr::CancelRequested_t* cancel);
+
   std::unique_ptr<gpx11::gpxType> m_tree;
   std::vector<vdb::Track_t> m_trackPoints;
+  std::string m_text;
 };
 
 }  // namespace gpxex

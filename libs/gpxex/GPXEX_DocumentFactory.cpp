@@ -11,6 +11,7 @@
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
+#include "gpxex/impl/GPXEX_XmlText.h"
 #include "vdres/CustomResources_gpx.h"
 #include "win/WIN_TempFile.h"
 #include "xml/XML_Exception.h"
@@ -46,29 +47,6 @@ std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input) {
 }
 
 namespace {
-
-bool IsXmlChar(std::uint32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Drops every well-formed sequence whose code point XML does not allow
 // (NUL and the encoded surrogates included). Malformed bytes are kept as
@@ -106,7 +84,7 @@ std::string FilterUtf8(const std::string& bytes) {
       ++i;
       continue;
     }
-    if (IsXmlChar(code)) out.append(bytes, i, length);
+    if (impl::IsXmlChar(code)) out.append(bytes, i, length);
     i += length;
   }
   return out;
@@ -213,7 +191,7 @@ glo::Optional_t<std::string> RepairXmlCharacters(const std::string& bytes) {
     if (i == valueBegin) out += "UTF-8";
     if (i >= valueBegin && i < valueEnd) continue;
     const auto code = static_cast<std::uint32_t>(text[i]);
-    if (IsXmlChar(code)) AppendUtf8(out, code);
+    if (impl::IsXmlChar(code)) impl::AppendUtf8(out, code);
   }
   return out;
 }

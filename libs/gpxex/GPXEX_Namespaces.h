@@ -18,6 +18,10 @@ inline constexpr wchar_t kWaypointExtensionV1Namespace[] =
 
 inline constexpr wchar_t kGeocacheNamespace[] = L"http://www.cachequest.example/cache/1/0";
 
+// The maker's web address and name, written into the metadata of every file.
+inline constexpr wchar_t kMakerWebAddress[] = L"http://www.korvex.example/";
+inline constexpr wchar_t kMakerName[] = L"Korvex";
+
 // Extension elements, looked up by namespace and local name.
 inline constexpr wchar_t kWaypointExtension[] = L"WaypointExtension";
 inline constexpr wchar_t kRouteExtension[] = L"RouteExtension";
@@ -33,5 +37,7 @@ inline constexpr int kGpxExtensionsV2Schema = 25102;
 inline constexpr int kGpxExtensionsV3Schema = 25103;
 inline constexpr int kTrackPointExtensionV1Schema = 25105;
 inline constexpr int kWaypointExtensionV1Schema = 25106;
+// The stylesheet that gives geocache elements their namespace as default.
+inline constexpr int kGeocacheStylesheet = 25107;
 
 }  // namespace gpxex
