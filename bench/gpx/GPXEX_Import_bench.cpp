@@ -1,6 +1,7 @@
 // Opening and importing a 60 MB GPX 1.1 file (CreateDocument, ToDatabase),
-// with the peak resident size of one import measured in a child process;
-// GDAL's ogr2ogr converting the same file to CSV is the peer.
+// and writing the imported database back (FromDatabase and Write through
+// WriteGpxFile), each with the peak resident size of one run measured in a
+// child process; GDAL's ogr2ogr converting the same file to CSV is the peer.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_DocumentFactory.h"
+#include "gpxex/GPXEX_WriteGpxFile.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Name.h"
 
@@ -47,10 +49,14 @@ std::int64_t FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-std::size_t ImportOnce() {
-  vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+void ImportInto(vdb::Database_t& database) {
   const auto document = gpxex::CreateDocument(glo::FromUtf8(BenchFile()));
   dynamic_cast<const gpxex::Document11_t&>(*document).ToDatabase(database);
+}
+
+std::size_t ImportOnce() {
+  vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+  ImportInto(database);
   return database.GetWaypoints().size() + database.GetTracks().size();
 }
 
@@ -111,9 +117,25 @@ void BM_PeerOgr2ogrToCsv(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * FileSize(path));
   state.counters["peak_MB"] = peak;
 }
+void BM_ExportGpx11(benchmark::State& state) {
+  const std::string out = BenchFile() + ".out.gpx";
+  double peak = -1;
+  {
+    vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+    ImportInto(database);
+    // The child's peak includes the imported database it starts with.
+    peak = PeakOfChild([&] { gpxex::WriteGpxFile(glo::FromUtf8(out), database, false); });
+    for (auto _ : state) gpxex::WriteGpxFile(glo::FromUtf8(out), database, false);
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(out));
+  state.counters["peak_MB"] = peak;
+  std::remove(out.c_str());
+}
+
 // The peer runs first, while this process is small: a spawned child starts
 // out counting its parent's resident pages.
 BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
