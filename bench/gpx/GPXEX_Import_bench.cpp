@@ -51,7 +51,7 @@ std::int64_t FileSize(const std::string& path) {
 
 void ImportInto(vdb::Database_t& database) {
   const auto document = gpxex::CreateDocument(glo::FromUtf8(BenchFile()));
-  dynamic_cast<const gpxex::Document11_t&>(*document).ToDatabase(database);
+  document->ToDatabase(database);
 }
 
 std::size_t ImportOnce() {

@@ -59,10 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto document = gpxex::CreateDocument(glo::FromUtf8(InputPath()));
     if (!document || document->IsEmpty() || document->GetCodePage() != 65001) std::abort();
     // The import into a fresh database, as Open does.
-    if (const auto* doc11 = dynamic_cast<const gpxex::Document11_t*>(document.get())) {
-      vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
-      doc11->ToDatabase(database);
-    }
+    vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+    document->ToDatabase(database);
   } catch (const glo::Assert_t& e) {
     std::fprintf(stderr, "failed check %s line %u\n", e.GetSourceFile().c_str(), static_cast<unsigned>(e.GetLine()));
     std::abort();

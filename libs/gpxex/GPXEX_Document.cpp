@@ -1,5 +1,9 @@
 #include "gpxex/GPXEX_Document.h"
 
+#include <ostream>
+
+#include "glo/GLO_Exception.h"
+
 #include "gpxex/GPXEX_DocumentFactory.h"
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
@@ -27,6 +31,12 @@ void ReadGpxVersion(xml::IStream_t& input, const wchar_t* ns, int schema, std::i
 
 }  // namespace
 
+void Document_t::Write(std::ostream& out) const {
+  glo::Assert(!m_text.empty(), __FILE__, __LINE__);
+  out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+}
+
+Document10_t::Document10_t() = default;
 Document10_t::Document10_t(std::unique_ptr<gpx10::Gpx_t> tree) : m_tree(std::move(tree)) {}
 Document10_t::~Document10_t() = default;
 

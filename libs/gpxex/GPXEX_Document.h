@@ -40,6 +40,16 @@ class DocumentIntf_t {
   // xml::ParseException_t. The code page becomes the one the document
   // declares, or stays when the declared encoding has none.
   virtual void Read(xml::IStream_t& input) = 0;
+  // Writes the text FromDatabase made (a failed check without it).
+  virtual void Write(std::ostream& out) const = 0;
+  // Replaces the content by the database's user waypoints (types 0 and 14),
+  // routes and tracks in table order, held as the file's text (UTF-8, CR LF).
+  virtual void FromDatabase(const vdb::Database_t& database) = 0;
+  // Stores the content's waypoints, then routes, then tracks, each in file
+  // order, in the database it is given: a caller that must not lose its
+  // data on a failure half-way passes a fresh database and takes it over on
+  // success. A document without tree is a failed check (glo::Assert_t).
+  virtual void ToDatabase(vdb::Database_t& database) const = 0;
   // The code page link addresses are decoded in: 65001 unless Read set it.
   virtual std::int32_t GetCodePage() const = 0;
 };
@@ -49,19 +59,28 @@ class Document_t : public DocumentIntf_t {
   static constexpr std::int32_t kDefaultCodePage = 65001;
 
   std::int32_t GetCodePage() const override { return m_codePage; }
+  void Write(std::ostream& out) const override;
 
  protected:
   std::int32_t m_codePage = kDefaultCodePage;
+  // What FromDatabase wrote.
+  std::string m_text;
 };
 
 class Document10_t : public Document_t {
  public:
+  // An empty document, to be filled for writing.
+  Document10_t();
   // Takes the tree; a null tree makes an empty document.
   explicit Document10_t(std::unique_ptr<gpx10::Gpx_t> tree);
   ~Document10_t() override;
 
-  bool IsEmpty() const override { return !m_tree; }
+  bool IsEmpty() const override { return !m_tree && m_text.empty(); }
   void Read(xml::IStream_t& input) override;
+  // GPX 1.0 has no extensions: only positions, elevations, times, names,
+  // comments, first links and symbols are written.
+  void FromDatabase(const vdb::Database_t& database) override;
+  void ToDatabase(vdb::Database_t& database) const override;
 
   // The held tree; null when empty.
   const gpx10::Gpx_t* GetTree() const { return m_tree.get(); }
@@ -82,22 +101,13 @@ class Document11_t : public Document_t {
   // Empty until Read, the factory or FromDatabase gives it content.
   bool IsEmpty() const override { return !m_tree && m_text.empty(); }
   void Read(xml::IStream_t& input) override;
-  // Stores the tree's waypoints, then routes, then tracks, each in file
-  // order, in the database it is given: a caller that must not lose its
-  // data on a failure half-way passes a fresh database and takes it over on
-  // success. A document without tree is a failed check (glo::Assert_t).
-  void ToDatabase(vdb::Database_t& database) const;
+  void ToDatabase(vdb::Database_t& database) const override;
 
-  // Replaces the content by the database as GPX 1.1: the user waypoints
-  // (types 0 and 14), routes and tracks in table order, with the maker's
-  // and the geocache extensions. Held as the file's text (UTF-8, CR LF).
-  void FromDatabase(const vdb::Database_t& database);
+  // With the maker's and the geocache extensions.
+  void FromDatabase(const vdb::Database_t& database) override;
   // The same, stopping between records once cancellation is requested; the
   // content is then complete but holds only the records written so far.
   void FromDatabase(const vdb::Database_t& database, thr::CancelRequested_t& cancel);
-  // Writes the text FromDatabase made (a failed check without it).
-  void Write(std::ostream& out) const;
-
   // The held tree (without track segments); null when empty.
   const gpx11::gpxType* GetTree() const { return m_tree.get(); }
 
@@ -106,7 +116,6 @@ class Document11_t : public Document_t {
 
   std::unique_ptr<gpx11::gpxType> m_tree;
   std::vector<vdb::Track_t> m_trackPoints;
-  std::string m_text;
 };
 
 }  // namespace gpxex

@@ -12,39 +12,24 @@
 #include "gpxex/GPXEX_Symbol.h"
 #include "gpxex/GPXEX_WaypointEntry.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
+#include "gpxex/impl/GPXEX_TextWriter.h"
 #include "gpxex/impl/GPXEX_XmlText.h"
 #include "thr/THR_CancelRequested.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_WaypointCategoryNames.h"
-#include "win/WIN_AppMetaData.h"
 
 namespace gpxex {
 
 namespace {
 
 using impl::AppendEscaped;
+using impl::kGpxEol;
 
-constexpr char kGpxEol[] = "\r\n";
-
-class Gpx11TextWriter_t {
+class Gpx11TextWriter_t : public impl::GpxTextWriter_t {
  public:
   explicit Gpx11TextWriter_t(const vdb::Database_t& database) : m_database(database) {}
 
-  std::string& Text() { return m_out; }
-
-  void Header() {
-    m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>";
-    m_out += kGpxEol;
-    const auto& meta = win::GetAppMetaData();
-    m_out += "<gpx xmlns=\"";
-    AppendEscaped(m_out, kGpx11Namespace, true);
-    m_out += "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"";
-    AppendEscaped(m_out, std::wstring(kGpx11Namespace) + L" " + kGpx11Namespace + L"/gpx.xsd", true);
-    m_out += "\" version=\"1.1\" creator=\"";
-    AppendEscaped(m_out, meta.GetProductName() + L" " + meta.GetVersionText(), true);
-    m_out += "\">";
-    m_out += kGpxEol;
-  }
+  void Header() { Root(kGpx11Namespace, "1.1"); }
 
   void Metadata() {
     Open(1, "metadata");
@@ -60,27 +45,12 @@ class Gpx11TextWriter_t {
     impl::AppendDateTime(m_out, glo::Time_t());
     m_out += "</time>";
     m_out += kGpxEol;
-    // A database without bounds (empty, or map-set entries only) is still a
-    // valid GPX file: bounds are optional.
-    const geo::Box_t bounds = m_database.GetBounds();
-    if (!bounds.IsEmpty()) {
-      Indent(2);
-      m_out += "<bounds minlat=\"";
-      impl::AppendDegrees(m_out, bounds.GetSouthWest().GetLatitude());
-      m_out += "\" minlon=\"";
-      impl::AppendDegrees(m_out, bounds.GetSouthWest().GetLongitude());
-      m_out += "\" maxlat=\"";
-      impl::AppendDegrees(m_out, bounds.GetNorthEast().GetLatitude());
-      m_out += "\" maxlon=\"";
-      impl::AppendDegrees(m_out, bounds.GetNorthEast().GetLongitude());
-      m_out += "\"/>";
-      m_out += kGpxEol;
-    }
+    Bounds(2, m_database);
     Close(1, "metadata");
   }
 
   void Waypoint(const vdb::WaypointId_t& key, const vdb::Waypoint_t& record) {
-    WaypointBody("wpt", 1, key, record);
+    WaypointBody(1, "wpt", key, record, false);
     Open(2, "extensions");
     WaypointExtension(3, record, false);
     if (record.geocache.IsSet()) Geocache(3, record.geocache.Get());
@@ -93,7 +63,7 @@ class Gpx11TextWriter_t {
     Open(1, "rte");
     Leaf(2, "name", key.GetName().GetText());
     if (!route.comment.empty()) Leaf(2, "desc", route.comment);
-    Links(2, route.links);
+    Links(2, route.links, false);
     Open(2, "extensions");
     ExtensionOpen(3, "RouteExtension", kGpxExtensionsV3Namespace);
     Leaf(4, "gpxx:IsAutoNamed", key.IsAutomaticName() ? L"true" : L"false");
@@ -109,7 +79,7 @@ class Gpx11TextWriter_t {
     Open(1, "trk");
     Leaf(2, "name", key.GetName().GetText());
     if (!track.comment.empty()) Leaf(2, "desc", track.comment);
-    Links(2, track.links);
+    Links(2, track.links, false);
     if (const auto color = ColorToName(static_cast<std::int32_t>(track.color)); color.IsSet()) {
       Open(2, "extensions");
       ExtensionOpen(3, "TrackExtension", kGpxExtensionsV3Namespace);
@@ -129,53 +99,7 @@ class Gpx11TextWriter_t {
     Close(1, "trk");
   }
 
-  void Footer() {
-    m_out += "</gpx>";
-    m_out += kGpxEol;
-  }
-
  private:
-  void Indent(int depth) { m_out.append(static_cast<std::size_t>(depth) * 2, ' '); }
-  void Open(int depth, const char* name) {
-    Indent(depth);
-    m_out += '<';
-    m_out += name;
-    m_out += '>';
-    m_out += kGpxEol;
-  }
-  void Close(int depth, const char* name) {
-    Indent(depth);
-    m_out += "</";
-    m_out += name;
-    m_out += '>';
-    m_out += kGpxEol;
-  }
-  void Leaf(int depth, const char* name, const std::wstring& text) {
-    Indent(depth);
-    m_out += '<';
-    m_out += name;
-    m_out += '>';
-    AppendEscaped(m_out, text);
-    m_out += "</";
-    m_out += name;
-    m_out += '>';
-    m_out += kGpxEol;
-  }
-  template <class Append_t>
-  void ValueLeaf(int depth, const char* name, Append_t append) {
-    Indent(depth);
-    m_out += '<';
-    m_out += name;
-    m_out += '>';
-    append();
-    m_out += "</";
-    m_out += name;
-    m_out += '>';
-    m_out += kGpxEol;
-  }
-  void DoubleLeaf(int depth, const char* name, double value) {
-    ValueLeaf(depth, name, [&] { impl::AppendDouble(m_out, value); });
-  }
   // An extension element declares its own prefix.
   void ExtensionOpen(int depth, const char* name, const wchar_t* ns, const char* prefix = "gpxx") {
     Indent(depth);
@@ -190,45 +114,6 @@ class Gpx11TextWriter_t {
     m_out += "\">";
     m_out += kGpxEol;
   }
-  void PositionOpen(int depth, const char* name, const geo::Position_t& position) {
-    Indent(depth);
-    m_out += '<';
-    m_out += name;
-    m_out += " lat=\"";
-    impl::AppendDegrees(m_out, position.GetLatitude());
-    m_out += "\" lon=\"";
-    impl::AppendDegrees(m_out, position.GetLongitude());
-    m_out += "\">";
-    m_out += kGpxEol;
-  }
-  void Links(int depth, const std::vector<std::wstring>& links) {
-    for (const std::wstring& link : links) {
-      const auto uri = MakeLinkUri(link);
-      if (!uri.IsSet()) continue;
-      Indent(depth);
-      m_out += "<link href=\"";
-      AppendEscaped(m_out, uri.Get(), true);
-      m_out += "\"/>";
-      m_out += kGpxEol;
-    }
-  }
-
-  // Everything of a wpt or rtept before its extensions.
-  void WaypointBody(const char* name, int depth, const vdb::WaypointId_t& key, const vdb::Waypoint_t& record) {
-    PositionOpen(depth, name, record.position);
-    const auto& altitude = record.position.GetAltitude();
-    if (altitude.IsSet()) ValueLeaf(depth + 1, "ele", [&] { impl::AppendDecimal(m_out, altitude.Get()); });
-    if (record.modifiedTime.IsSet())
-      ValueLeaf(depth + 1, "time", [&] { impl::AppendDateTime(m_out, record.modifiedTime.Get()); });
-    Leaf(depth + 1, "name", key.GetName().GetText());
-    if (!record.comment.empty()) {
-      Leaf(depth + 1, "cmt", record.comment);
-      Leaf(depth + 1, "desc", record.comment);
-    }
-    Links(depth + 1, record.links);
-    Leaf(depth + 1, "sym", SymbolToName(record.symbol));
-  }
-
   void WaypointExtension(int depth, const vdb::Waypoint_t& record, bool version1) {
     ExtensionOpen(depth, "WaypointExtension", version1 ? kWaypointExtensionV1Namespace : kGpxExtensionsV3Namespace);
     const int inner = depth + 1;
@@ -260,17 +145,10 @@ class Gpx11TextWriter_t {
       Close(inner, "gpxx:Address");
     }
     for (const vdb::ContactInfo_t& phone : record.phoneNumbers) {
-      Indent(inner);
-      m_out += "<gpxx:PhoneNumber";
-      if (phone.category.IsSet()) {
-        m_out += " Category=\"";
-        AppendEscaped(m_out, phone.category.Get(), true);
-        m_out += '"';
-      }
-      m_out += '>';
-      AppendEscaped(m_out, phone.number);
-      m_out += "</gpxx:PhoneNumber>";
-      m_out += kGpxEol;
+      if (phone.category.IsSet())
+        AttributeLeaf(inner, "gpxx:PhoneNumber", "Category", phone.category.Get(), phone.number);
+      else
+        Leaf(inner, "gpxx:PhoneNumber", phone.number);
     }
     if (version1) {
       if (record.samples.IsSet())
@@ -297,25 +175,9 @@ class Gpx11TextWriter_t {
     auto optional = [&](int at, const char* name, const vdb::GeocacheData_t::OptionalText_t& text) {
       if (text.IsSet()) Leaf(at, name, text.Get());
     };
-    auto withAttribute = [&](int at, const char* name, const char* attribute, const std::wstring& value,
-                             const std::wstring& text) {
-      Indent(at);
-      m_out += '<';
-      m_out += name;
-      m_out += ' ';
-      m_out += attribute;
-      m_out += "=\"";
-      AppendEscaped(m_out, value, true);
-      m_out += "\">";
-      AppendEscaped(m_out, text);
-      m_out += "</";
-      m_out += name;
-      m_out += '>';
-      m_out += kGpxEol;
-    };
     optional(inner, "groundspeak:name", data.name);
     optional(inner, "groundspeak:placed_by", data.placedBy);
-    for (const auto& [name, id] : data.owners) withAttribute(inner, "groundspeak:owner", "id", id, name);
+    for (const auto& [name, id] : data.owners) AttributeLeaf(inner, "groundspeak:owner", "id", id, name);
     optional(inner, "groundspeak:type", data.type);
     optional(inner, "groundspeak:container", data.container);
     optional(inner, "groundspeak:difficulty", data.difficulty);
@@ -323,9 +185,9 @@ class Gpx11TextWriter_t {
     optional(inner, "groundspeak:country", data.country);
     optional(inner, "groundspeak:state", data.state);
     for (const auto& [text, html] : data.shortDescriptions)
-      withAttribute(inner, "groundspeak:short_description", "html", html ? L"True" : L"False", text);
+      AttributeLeaf(inner, "groundspeak:short_description", "html", html ? L"True" : L"False", text);
     for (const auto& [text, html] : data.longDescriptions)
-      withAttribute(inner, "groundspeak:long_description", "html", html ? L"True" : L"False", text);
+      AttributeLeaf(inner, "groundspeak:long_description", "html", html ? L"True" : L"False", text);
     optional(inner, "groundspeak:encoded_hints", data.encodedHints);
     for (const auto& logs : data.logs) {
       Open(inner, "groundspeak:logs");
@@ -341,9 +203,9 @@ class Gpx11TextWriter_t {
         m_out += kGpxEol;
         optional(inner + 2, "groundspeak:date", log.date);
         optional(inner + 2, "groundspeak:type", log.type);
-        for (const auto& [name, id] : log.finders) withAttribute(inner + 2, "groundspeak:finder", "id", id, name);
+        for (const auto& [name, id] : log.finders) AttributeLeaf(inner + 2, "groundspeak:finder", "id", id, name);
         for (const auto& [text, encoded] : log.texts)
-          withAttribute(inner + 2, "groundspeak:text", "encoded", encoded, text);
+          AttributeLeaf(inner + 2, "groundspeak:text", "encoded", encoded, text);
         for (const geo::Position_t& position : log.waypoints) {
           // The decimal form of every other coordinate of the file: six
           // significant digits would move a position by up to some 50 m.
@@ -402,7 +264,7 @@ class Gpx11TextWriter_t {
 
   void RoutePoint(const vdb::Route_t& route, vdb::Route_t::const_via_iterator via) {
     const auto& [key, record] = StoredWaypoint(via->key, __LINE__);
-    WaypointBody("rtept", 2, key, record);
+    WaypointBody(2, "rtept", key, record, false);
     Open(3, "extensions");
     ExtensionOpen(4, "RoutePointExtension", kGpxExtensionsV3Namespace);
     ValueLeaf(5, "gpxx:Subclass", [&] { impl::AppendHex(m_out, WriteSubclass(WaypointEntry_t(key, record))); });
@@ -421,10 +283,7 @@ class Gpx11TextWriter_t {
   }
 
   void TrackPoint(const vdb::Trackpoint_t& point) {
-    PositionOpen(3, "trkpt", point.position);
-    const auto& altitude = point.position.GetAltitude();
-    if (altitude.IsSet()) ValueLeaf(4, "ele", [&] { impl::AppendDecimal(m_out, altitude.Get()); });
-    if (point.time.IsSet()) ValueLeaf(4, "time", [&] { impl::AppendDateTime(m_out, point.time.Get()); });
+    PointStart(3, "trkpt", point.position, point.time);
     if (point.temperature.IsSet() || point.depth.IsSet()) {
       Open(4, "extensions");
       ExtensionOpen(5, "TrackPointExtension", kGpxExtensionsV3Namespace);
@@ -438,7 +297,6 @@ class Gpx11TextWriter_t {
 
   const vdb::Database_t& m_database;
   std::vector<std::wstring> m_categoryNames;
-  std::string m_out;
 };
 
 }  // namespace
@@ -466,15 +324,10 @@ void Document11_t::FromDatabase(const vdb::Database_t& database, thr::CancelRequ
     if (cancelled()) break;
     writer.Track(key, track);
   }
-  writer.Footer();
-  m_text = std::move(writer.Text());
+  m_text = writer.Finish();
   m_tree.reset();
   m_trackPoints.clear();
 }
 
-void Document11_t::Write(std::ostream& out) const {
-  glo::Assert(!m_text.empty(), __FILE__, __LINE__);
-  out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
-}
 
 }  // namespace gpxex

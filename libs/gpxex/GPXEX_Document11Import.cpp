@@ -76,7 +76,7 @@ class Gpx11Importer_t {
     vdb::Route_t route;
     for (const gpx11::wptType& rtept : rte.rtept()) {
       const auto extension = FindRoutePointExtension(rtept);
-      AppendRoutePoint(route, ImportRoutePoint(rtept, extension.get()), {});
+      impl::AppendRoutePoint(m_database, route, ImportRoutePoint(rtept, extension.get()));
       if (!extension) continue;
       geo::Polyline_t shape;
       for (const gpxx3::AutoroutePoint_t& rpt : extension->rpt()) {
@@ -94,15 +94,13 @@ class Gpx11Importer_t {
         entry.key.type = vdb::WaypointType_t::kMapPoint;
         entry.record.displayMode = vdb::kDisplaySymbol;
         InsertOrMergeWaypoint(m_database, entry);
-        AppendRoutePoint(route, entry.key, shape);
+        impl::AppendRoutePoint(m_database, route, entry.key, shape);
         shape = geo::Polyline_t();
       }
     }
     if (route.points.empty()) return;
     if (rte.desc().present()) route.comment = impl::ReadComment(*rte.desc());
     route.links = ReadLinks(rte.link());
-    vdb::RouteId_t key = MakeRouteId(rte);
-    if (!key.IsAutomaticName() && m_database.HasRoute(key)) m_database.MakeDistinctRouteId(key);
     if (rte.extensions().present()) {
       const auto extension = FindExtension<gpxx3::RouteExtension_t>(
           rte.extensions()->any(), kGpxExtensionsV3Namespace, kRouteExtension);
@@ -111,7 +109,7 @@ class Gpx11Importer_t {
         if (color.IsSet()) route.color = static_cast<std::uint32_t>(color.Get());
       }
     }
-    m_database.InsertRoute(key, route);
+    impl::StoreRoute(m_database, MakeRouteId(rte), route);
   }
 
   // The points were read with the document; the tree keeps the rest.
@@ -188,25 +186,7 @@ class Gpx11Importer_t {
   vdb::WaypointId_t ImportRoutePoint(const gpx11::wptType& rtept, const gpxx3::RoutePointExtension_t* extension) {
     WaypointEntry_t entry = MakeWaypointEntry(rtept);
     if (extension && extension->Subclass().present()) ApplySubclass(SubclassBytes(*extension->Subclass()), entry);
-    entry.key.type = vdb::WaypointType_t::kMapPoint;
-    InsertOrMergeWaypoint(m_database, entry);
-    if (entry.key.type == vdb::WaypointType_t::kMapPoint) {
-      entry.record.displayMode = vdb::kDisplaySymbol;
-      m_database.UpdateWaypoint(entry.key, entry.record);
-    }
-    return entry.key;
-  }
-
-  // The leg from the route's last point runs through the shape (direct
-  // without one; none before the first point).
-  void AppendRoutePoint(vdb::Route_t& route, const vdb::WaypointId_t& key, const geo::Polyline_t& shape) {
-    vdb::Path_t leg;
-    if (!route.points.empty()) {
-      const vdb::WaypointId_t& from = route.points.back().key;
-      leg = shape.GetPoints().empty() ? vdb::Path_t(from, key, m_database)
-                                      : vdb::Path_t(from, key, m_database, shape);
-    }
-    route.AppendVia(vdb::RoutePoint_t(key), leg);
+    return impl::StoreRoutePoint(m_database, entry);
   }
 
   vdb::RouteId_t MakeRouteId(const gpx11::rteType& rte) const {

@@ -9,8 +9,10 @@
 #include "glo/GLO_String.h"
 #include "glo/GLO_StringConv.h"
 #include "glo/GLO_Time.h"
+#include "gpxex/GPXEX_WaypointEntry.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "vdb/VDB_Database.h"
+#include "vdb/VDB_Route.h"
 #include "vdb/VDB_Track.h"
 
 namespace gpxex::impl {
@@ -41,6 +43,20 @@ inline std::wstring ReadComment(const std::string& text) { return glo::ToWindows
 
 // The link text of an address, decoded in the document's code page.
 std::wstring ReadLink(const std::string& href, std::int32_t codePage);
+
+// Stores the entry of a route point as a map point (type 8): a waypoint of
+// the same name and record takes its place (InsertOrMergeWaypoint); one
+// that stays a map point is shown by its symbol only. The key it stands for.
+vdb::WaypointId_t StoreRoutePoint(vdb::Database_t& database, WaypointEntry_t& entry);
+
+// Appends a via point to the route; the leg from the route's last point runs
+// through the shape (direct without one, none before the first point).
+void AppendRoutePoint(vdb::Database_t& database, vdb::Route_t& route, const vdb::WaypointId_t& key,
+                      const geo::Polyline_t& shape = {});
+
+// Stores a route (not one without points); a name some route has already is
+// made free first, an automatic key is named by the database.
+void StoreRoute(vdb::Database_t& database, vdb::RouteId_t key, vdb::Route_t& route);
 
 // Stores a track under the name, or a new name from "Track" without one;
 // a name some track has already is made free first. A track without

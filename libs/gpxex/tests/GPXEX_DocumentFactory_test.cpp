@@ -272,7 +272,7 @@ TEST(Factory, ReadTakesOneVersionAndTheDeclaredCodePage) {
   xml::IStringStream_t stream10(Gpx10(""));
   EXPECT_THROW(document11.Read(stream10), xml::Exception_t);
   EXPECT_TRUE(document11.IsEmpty());
-  gpxex::Document10_t document10(nullptr);
+  gpxex::Document10_t document10;
   xml::IStringStream_t stream11(Gpx11(""));
   EXPECT_THROW(document10.Read(stream11), xml::Exception_t);
   xml::IStringStream_t stream10b(Gpx10("<wpt lat=\"1\" lon=\"2\"/>"));

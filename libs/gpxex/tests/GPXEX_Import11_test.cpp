@@ -335,7 +335,7 @@ TEST(Import11, AnImportFailingHalfWayRaisesAndTouchesOnlyTheDatabaseItWasGiven) 
       "><v3:Subclass>0000000000000000000021000000000000FF</v3:Subclass></v3:RoutePointExtension></extensions>"
       "</rtept></rte>")));
   auto fresh = gpxtest::NewDatabase();
-  EXPECT_THROW(dynamic_cast<const gpxex::Document11_t&>(*document).ToDatabase(*fresh), glo::Exception_t);
+  EXPECT_THROW(document->ToDatabase(*fresh), glo::Exception_t);
   EXPECT_TRUE(fresh->HasWaypoint(vdb::WaypointId_t(vdb::Name_t(L"New"))));
   EXPECT_EQ(kept->GetWaypoints().size(), 1u);
   EXPECT_TRUE(kept->HasWaypoint(entry.key));

@@ -25,14 +25,13 @@ inline std::unique_ptr<gpxex::DocumentIntf_t> OpenFile(const std::filesystem::pa
 
 inline std::unique_ptr<vdb::Database_t> ImportFile(const std::filesystem::path& path) {
   auto database = NewDatabase();
-  const auto document = OpenFile(path);
-  if (const auto* doc11 = dynamic_cast<const gpxex::Document11_t*>(document.get()))
-    doc11->ToDatabase(*database);
-  else
-    throw std::runtime_error("not a GPX 1.1 document");
+  OpenFile(path)->ToDatabase(*database);
   return database;
 }
 
+inline std::unique_ptr<vdb::Database_t> Import10(const std::string& body) {
+  return ImportFile(WriteTestFile(Gpx10(body)));
+}
 inline std::unique_ptr<vdb::Database_t> Import11(const std::string& body, const std::string& rootAttributes = "") {
   return ImportFile(WriteTestFile(Gpx11(body, rootAttributes)));
 }
