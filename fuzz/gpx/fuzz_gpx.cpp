@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the GPX document factory as Open does: through a
 // file, validated against the carried schemas, repaired once when the parser
-// finds a character XML does not allow, then imported. Every refusal must be one of the
+// finds a character XML does not allow, then imported; and as a LOC file. Every refusal must be one of the
 // program's failures; a crash, a failed internal check or a leak is a
 // finding.
 
@@ -14,6 +14,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_DocumentFactory.h"
+#include "loc/LOC_Document.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Name.h"
 #include "win/WIN_ResourceModule.h"
@@ -61,6 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The import into a fresh database, as Open does.
     vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
     document->ToDatabase(database);
+  } catch (const glo::Assert_t& e) {
+    std::fprintf(stderr, "failed check %s line %u\n", e.GetSourceFile().c_str(), static_cast<unsigned>(e.GetLine()));
+    std::abort();
+  } catch (const glo::Exception_t&) {
+  }
+  // The same bytes as a LOC file.
+  try {
+    loc::Document_t document(glo::FromUtf8(InputPath()));
+    vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+    document.AddToDatabase(database);
   } catch (const glo::Assert_t& e) {
     std::fprintf(stderr, "failed check %s line %u\n", e.GetSourceFile().c_str(), static_cast<unsigned>(e.GetLine()));
     std::abort();

@@ -267,7 +267,8 @@ class Gpx11TextWriter_t : public impl::GpxTextWriter_t {
     WaypointBody(2, "rtept", key, record, false);
     Open(3, "extensions");
     ExtensionOpen(4, "RoutePointExtension", kGpxExtensionsV3Namespace);
-    ValueLeaf(5, "gpxx:Subclass", [&] { impl::AppendHex(m_out, WriteSubclass(WaypointEntry_t(key, record))); });
+    const std::vector<std::uint8_t> subclass = WriteSubclass(WaypointEntry_t(key, record));
+    ValueLeaf(5, "gpxx:Subclass", [&] { impl::AppendHex(m_out, subclass); });
     // The shaping points after this via point, then the inner positions of
     // their legs; the via point's own leg is not written.
     for (auto point = std::next(via.base()); point != route.points.end() && point->key.IsAutoRoutePoint(); ++point) {
