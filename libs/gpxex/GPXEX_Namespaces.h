@@ -16,6 +16,9 @@ inline constexpr wchar_t kTrackPointExtensionV1Namespace[] =
 inline constexpr wchar_t kWaypointExtensionV1Namespace[] =
     L"http://www.korvex.example/xmlschemas/WaypointExtension/v1";
 
+// Fitness logs, turned into GPX 1.1 by a stylesheet.
+inline constexpr wchar_t kSwxNamespace[] = L"http://www.korvex.example/xmlschemas/StridewayDatabase/v2";
+
 inline constexpr wchar_t kGeocacheNamespace[] = L"http://www.cachequest.example/cache/1/0";
 
 // The maker's web address and name, written into the metadata of every file.
@@ -39,5 +42,7 @@ inline constexpr int kTrackPointExtensionV1Schema = 25105;
 inline constexpr int kWaypointExtensionV1Schema = 25106;
 // The stylesheet that gives geocache elements their namespace as default.
 inline constexpr int kGeocacheStylesheet = 25107;
+// The stylesheet that turns a fitness log into GPX 1.1.
+inline constexpr int kSwxStylesheet = 8448;
 
 }  // namespace gpxex
