@@ -226,14 +226,19 @@ Bytes NodNodeBytes(const NodNode& n) {
   } else {
     Put(out, 2, (static_cast<std::uint32_t>(n.dlon) & 0xFFF) | ((static_cast<std::uint32_t>(n.dlat) & 0xFFF) << 12), 3);
   }
-  for (std::size_t i = 0; i < n.links.size(); ++i) {
-    const NodLink& l = n.links[i];
+  return out + NodLinkBytes(n.links, n.extendedLinks);
+}
+
+Bytes NodLinkBytes(const std::vector<NodLink>& links, bool extended) {
+  Bytes out;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const NodLink& l = links[i];
     const std::uint8_t f = static_cast<std::uint8_t>((l.flags & 0x77) | (l.road ? 0x08 : 0) |
-                                                     (i + 1 == n.links.size() ? 0x80 : 0));
+                                                     (i + 1 == links.size() ? 0x80 : 0));
     Put(out, out.size(), f, 1);
     Put(out, out.size(), l.target & 0xFFFFFF, 3);
     if (l.road) Put(out, out.size(), *l.road & 0xFFFFFF, 3);
-    if (n.extendedLinks) Put(out, out.size(), l.flags2, 4);
+    if (extended) Put(out, out.size(), l.flags2, 4);
   }
   return out;
 }

@@ -109,6 +109,9 @@ struct NodNode {
   std::vector<NodLink> links;
 };
 Bytes NodNodeBytes(const NodNode& node);
+// The links alone: flag byte (bit 7 on the last), target, road tag, and the
+// second flag word when `extended`.
+Bytes NodLinkBytes(const std::vector<NodLink>& links, bool extended);
 
 // --- road shapes ----------------------------------------------------------------------------
 
