@@ -352,6 +352,8 @@ std::vector<PackedPlace> AddPackedNetwork(Map& map, const PackedNetwork& network
   nod.word123 = 2; // three-byte section 6 values
   nod.section5RecordSize = 2;
   nod.section6RecordSize = 3;
+  net.lastRecordSize = 3;
+  net.lastFlags = (net.lastFlags & ~3u) | 2;  // three-byte road references
 
   const int shift = 32 - network.codedShift;
   std::vector<PackedPlace> places(network.roads.size());
@@ -383,6 +385,7 @@ std::vector<PackedPlace> AddPackedNetwork(Map& map, const PackedNetwork& network
     if (bits.size() == 0) bits.Put(0, 8);  // a node-only road still has its data end
     net.packed += Backward(bits);
     position[r] = static_cast<std::uint32_t>(net.packed.size());
+    net.packed += road.record;
   }
 
   // Groups of consecutive roads, types in runs.
@@ -454,6 +457,9 @@ std::vector<PackedPlace> AddPackedNetwork(Map& map, const PackedNetwork& network
     nod.section5 += NodGroupBytes(g);
     cursor5 = static_cast<std::uint32_t>(nod.section5.size());
     Put(nod.section6, nod.section6.size(), v, 3);
+    std::uint32_t least = position[plan.roads.front()];
+    for (std::size_t r : plan.roads) least = std::min(least, position[r]);
+    Put(net.last, net.last.size(), least, 3);
     previousEnd = v;
     ++groupIndex;
   }

@@ -464,6 +464,22 @@ std::uint32_t SegmentLength(const std::vector<RoadPolyline>& lines) {
   return static_cast<std::uint32_t>(total / 256);
 }
 
+NodRoadData RoutingRecord(const NetworkRoad& road, std::uint32_t firstNode, const std::vector<bool>& candidates) {
+  NodRoadData d;
+  d.speed = road.speed;
+  d.roadClass = road.roadClass;
+  d.firstNode = firstNode;
+  d.candidates = candidates;
+  if (road.accessKind) {
+    d.access = true;
+    d.accessKind = road.accessKind;
+    d.table = road.accessTable;
+    d.block1 = road.accessBlock1;
+    d.block2 = road.accessBlock2;
+  }
+  return d;
+}
+
 }  // namespace
 
 std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network) {
@@ -517,11 +533,8 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   std::vector<std::uint32_t> pointers(network.roads.size());
   for (std::size_t r = 0; r < network.roads.size(); ++r) {
     if (!network.roads[r].routing) continue;
-    NodRoadData d;
-    d.firstNode = 0;
-    d.candidates = candidateBits[r];
     pointers[r] = section2;
-    section2 += static_cast<std::uint32_t>(NodRoadBytes(d).size());
+    section2 += static_cast<std::uint32_t>(NodRoadBytes(RoutingRecord(network.roads[r], 0, candidateBits[r])).size());
   }
   for (std::size_t r = 0; r < network.roads.size(); ++r) {
     const NetworkRoad& road = network.roads[r];
@@ -565,12 +578,8 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
       nod.section1 += ClassicNodeBytes(nodes[i], nod.word35, extraByte);
       placed[r].nodes.push_back(at[i] >> nod.byte33);
     }
-    NodRoadData d;
-    d.speed = road.speed;
-    d.roadClass = road.roadClass;
-    d.firstNode = placed[r].nodes.empty() ? 0 : placed[r].nodes.front();
-    d.candidates = candidateBits[r];
-    nod.section2 += NodRoadBytes(d);
+    nod.section2 += NodRoadBytes(RoutingRecord(road, placed[r].nodes.empty() ? 0 : placed[r].nodes.front(),
+                                               candidateBits[r]));
   }
 
   // The lines, subdivision by subdivision.

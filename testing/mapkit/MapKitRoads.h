@@ -264,6 +264,10 @@ struct NetworkRoad {
   // The candidates of the NOD bitmap: by default the marked points, with the
   // road's end point as the last one.
   std::optional<std::vector<bool>> candidates{};
+  // The NOD record's access part (written when accessKind is not 0).
+  std::uint8_t accessKind = 0;
+  Bytes accessTable{};
+  std::optional<Bytes> accessBlock1{}, accessBlock2{};
   // The nodes' speed byte for the road (two 3-bit values; default the
   // speed twice), and links carrying a second flag word with bit 27 set.
   std::optional<std::uint8_t> nodeSpeeds{};
