@@ -371,7 +371,7 @@ Bytes AccessKind3Bytes(const AccessKind3& t) {
   Append(body, std::uint32_t(t.indexBits - 3) | (std::uint32_t(c - 1) << 3) | (t.explicitCount ? 0x20 : 0) |
                    (std::uint32_t(t.carried & 0x7F) << 6),
          2);
-  const auto count = static_cast<std::uint32_t>(t.entries.size());
+  const auto count = t.count.value_or(static_cast<std::uint32_t>(t.entries.size()));
   if (t.explicitCount) {
     if (count < 0x80)
       Append(body, count << 1, 1);

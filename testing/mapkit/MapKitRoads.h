@@ -217,6 +217,7 @@ struct AccessKind3 {
   std::uint8_t carried = 0x7F;   // bit j: entries carry flag 1 << j
   std::vector<AccessEntry> entries{};
   std::optional<std::uint8_t> sizeByte{};  // written instead of the entry size
+  std::optional<std::uint32_t> count{};    // written instead of the entries' count
 };
 // With its total size first.
 Bytes AccessKind3Bytes(const AccessKind3& table);
