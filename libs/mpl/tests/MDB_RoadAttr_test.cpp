@@ -285,7 +285,9 @@ TEST_F(RoadAttributes, AccessTableOfKindThreeOutsideInput) {
     ASSERT_EQ(MDB_net_read_road(m_map.get(), &m_road, 0, nullptr, 0), MDB_OK);
     ASSERT_EQ(MDB_road_access_table(m_map.get(), &m_road, &pos, &kind, nullptr), MDB_OK);
     EXPECT_EQ(MDB_road_access_flags(m_map.get(), pos, kind, c.node, &flags), c.status);
-    if (c.status == MDB_OK) EXPECT_EQ(flags, c.flags);
+    if (c.status == MDB_OK) {
+      EXPECT_EQ(flags, c.flags);
+    }
   }
 }
 

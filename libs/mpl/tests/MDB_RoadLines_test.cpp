@@ -185,7 +185,9 @@ TEST_F(PackedRoadLines, GroupsThatBeginWithTheSameRoadGiveTheFirst) {
   for (const Case& c : cases) {
     std::uint32_t group = 0;
     EXPECT_EQ(MDB_road_node_group(m_map.get(), c.ref, &group), c.status) << c.ref;
-    if (c.status == MDB_OK) EXPECT_EQ(group, c.group) << c.ref;
+    if (c.status == MDB_OK) {
+      EXPECT_EQ(group, c.group) << c.ref;
+    }
   }
   m.net->lastRecordSize = 0;
   ASSERT_EQ(m_map.Open(m), MDB_OK);
