@@ -45,6 +45,7 @@ Bytes NameMaskBytes(const std::vector<NameMaskRun>& runs) {
 
 Bytes ExtraSingleList(std::uint8_t kind, std::uint32_t value, int width) {
   const std::uint32_t v = value - 1;
+  if (value == 0 || (v >> (5 + 8 * (width - 1))) != 0) throw std::invalid_argument("value out of the list's width");
   Bytes out;
   Append(out, (kind & 3u) | ((v & 0x1F) << 3), 1);
   if (width >= 2) Append(out, (v >> 5) & 0xFF, 1);

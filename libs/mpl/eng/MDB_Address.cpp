@@ -56,6 +56,7 @@ int AddrRunList(AddrCursor& c, std::uint32_t length, MDB_addr_run_type* run) {
   run->pos = static_cast<std::uint32_t>(c.at);
   run->remaining = static_cast<std::uint16_t>(length);
   run->counter = 0;
+  run->finished = 0;
   return c.Skip(length);
 }
 
@@ -77,6 +78,7 @@ int AddrPlacePart(AddrCursor& c, std::uint32_t form, MDB_addr_run_type* run) {
     if (int st = c.Value(run->width, &v)) return st;
     run->x = run->y = static_cast<std::int32_t>(v);
     run->counter = run->intervals;
+    run->finished = 0;
     return MDB_OK;
   }
   std::uint32_t length = 0;
@@ -126,11 +128,9 @@ int AddrExtraList(AddrCursor& c, std::uint32_t cities, bool packed, MDB_extra_li
     if (int st = c.Bytes(more, extra)) return st;
   value += 32u * more[0] + 8192u * more[1] + 1u;
   run.x = run.y = static_cast<std::int32_t>(value);
-  if (packed) {
-    run.finished = 1;  // the value holds for every interval
-  } else {
-    run.counter = run.intervals;
-  }
+  // In a packed block the value holds for every interval.
+  run.finished = packed ? 1 : 0;
+  run.counter = run.intervals;
   return MDB_OK;
 }
 
