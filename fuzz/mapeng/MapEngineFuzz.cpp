@@ -5,7 +5,8 @@
 // every level, point enumeration and reads by identifier, extended-object
 // fields, code tables and coded line and area streams, classic coordinate
 // streams, lines and areas (enumerated and by identifier), network-line
-// blocks, packed node groups, routing nodes, road shapes and compact points.
+// blocks, packed node groups, routing nodes, road shapes and compact points,
+// and the road records, road lines, routing attributes and address blocks.
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "MapEngineFuzz.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/tests/RoadExercise.h"
 
 namespace {
 
@@ -316,6 +318,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Objects(&ctx, data + 1, size - 1);
     Coded(&ctx, data + 1, size - 1);
     Lines(&ctx, data + 1, size - 1);
+    // Roads: the first references and some the input names.
+    for (std::int32_t ref : {0, 1, 2, 7, 50, -1}) mpltest::ExerciseRoad(&ctx, ref);
+    for (std::size_t i = 1; i + 1 < size && i < 9; i += 2) mpltest::ExerciseRoad(&ctx, data[i] | (data[i + 1] << 8));
     for (const MDB_file_hndl_type* f : {&ctx.tre.file, &ctx.rgn.file, &ctx.lbl.file})
       Streams(*f, data + 1, size - 1);
   }
