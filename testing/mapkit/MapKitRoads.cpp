@@ -625,7 +625,7 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   return placed;
 }
 
-Map GeneratedRoadMap(int roads, std::uint32_t seed) {
+Map GeneratedRoadMap(int roads, std::uint32_t seed, std::vector<PlacedRoad>* placed) {
   Map m = SmallMap();
   constexpr int kPerSubdivision = 100;
   const int subdivisions = std::max(1, (roads + kPerSubdivision - 1) / kPerSubdivision);
@@ -698,7 +698,8 @@ Map GeneratedRoadMap(int roads, std::uint32_t seed) {
     road.address = a;
     network.roads.push_back(road);
   }
-  AddClassicNetwork(m, network);
+  std::vector<PlacedRoad> where = AddClassicNetwork(m, network);
+  if (placed) *placed = std::move(where);
   m.net->addressOption = 1;
   m.net->addressGateBase = 15;  // 20-bit house numbers
   return m;

@@ -292,8 +292,9 @@ struct PlacedRoad {
 // for routed roads their NOD records and nodes; creates NET and NOD.
 std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network);
 
-// A generated map of `roads` routed roads with address blocks over a grid of
-// subdivisions, for benchmarks and fuzzing.
-Map GeneratedRoadMap(int roads, std::uint32_t seed = 1);
+// A generated map of `roads` routed roads with address blocks (four
+// intervals each) over a grid of subdivisions, for benchmarks and fuzzing;
+// `placed` (optional) takes where the roads went.
+Map GeneratedRoadMap(int roads, std::uint32_t seed = 1, std::vector<PlacedRoad>* placed = nullptr);
 
 }  // namespace mapkit
