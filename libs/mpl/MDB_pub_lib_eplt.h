@@ -1598,3 +1598,226 @@ int MDB_addr_mask_next(MDB_name_mask_list_type* list, MDB_byte_reader_type* read
 // or an interval without numbers. `second` selects the stream-2 form.
 int MDB_number_stream_next(MDB_work_area_tag_type* ctx, MDB_number_stream_type* stream,
                            MDB_byte_reader_type* reader, std::uint8_t second);
+
+// ---------------------------------------------------------------------------
+// Collation of the sort descriptor
+// ---------------------------------------------------------------------------
+
+// Fills the record from entry n of table 1 or 2; 3 when n is beyond it.
+int MDB_srt_read_descriptor_n(MDB_srt_info_type* srt, std::uint32_t n, int table);
+// -1, 0 or 1 over at most n sort elements and strengths 0 to `strength`.
+int MDB_srt_strncmp(const MDB_srt_info_type* srt, const char* a, const char* b, std::uint32_t n,
+                    std::uint32_t strength);
+std::uint32_t MDB_srt_strlen(const MDB_srt_info_type* srt, const char* s);
+std::uint32_t MDB_srt_element_count(const MDB_srt_info_type* srt, const char* s, std::uint32_t* chars);
+const char* MDB_srt_skip(const MDB_srt_info_type* srt, const char* s, std::uint32_t n);
+std::uint32_t MDB_srt_skip_bytes(const MDB_srt_info_type* srt, const char* s, std::uint32_t n);
+const char* MDB_srt_last_element(const MDB_srt_info_type* srt, const char* s, const char* end);
+const char* MDB_srt_next_element(const MDB_srt_info_type* srt, const char* s, std::uint32_t* chars);
+// The first place where `pattern` equals `s` at the primary strength; null
+// when none. `skipped` and `length` (optional) count sort elements.
+const char* MDB_srt_strstr(const MDB_srt_info_type* srt, const char* s, const char* pattern,
+                           std::uint32_t* skipped, std::uint32_t* length);
+std::uint8_t MDB_srt_fold_char(const MDB_srt_info_type* srt, std::uint8_t c);
+// 0 for a valid UTF-8 sequence (at most `left` bytes), 1 otherwise.
+int MDB_utf8_decode(const char* s, std::uint32_t left, std::uint32_t* code_point, std::uint32_t* count);
+
+// ---------------------------------------------------------------------------
+// Labels
+// ---------------------------------------------------------------------------
+
+inline constexpr std::uint32_t MDB_TXT_KEEP_BOTH = 0x000001;
+inline constexpr std::uint32_t MDB_TXT_SHORT = 0x000002;
+inline constexpr std::uint32_t MDB_TXT_SHIELD = 0x000004;
+inline constexpr std::uint32_t MDB_TXT_TYPE_NAME = 0x000008;
+inline constexpr std::uint32_t MDB_TXT_SECOND_NAME = 0x000010;
+inline constexpr std::uint32_t MDB_TXT_ROAD_CHOICE = 0x000020;
+inline constexpr std::uint32_t MDB_TXT_TYPE_NAME_8_9 = 0x000040;
+inline constexpr std::uint32_t MDB_TXT_SECOND_ONLY = 0x000080;
+inline constexpr std::uint32_t MDB_TXT_CONTOUR = 0x000100;
+inline constexpr std::uint32_t MDB_TXT_SPOT = 0x000200;
+inline constexpr std::uint32_t MDB_TXT_MIXED_CASE = 0x000800;
+inline constexpr std::uint32_t MDB_TXT_CONTOUR_B = 0x001000;
+inline constexpr std::uint32_t MDB_TXT_SPOT_B = 0x002000;
+inline constexpr std::uint32_t MDB_TXT_ROAD_DIRECTION = 0x008000;
+inline constexpr std::uint32_t MDB_TXT_USER_LANGUAGE = 0x010000;
+inline constexpr std::uint32_t MDB_TXT_KEEP_MARKERS = 0x020000;
+inline constexpr std::uint32_t MDB_TXT_SUFFIX = 0x040000;
+inline constexpr std::uint32_t MDB_TXT_SHIELD_HWY = 0x080000;
+inline constexpr std::uint32_t MDB_TXT_FOLD = 0x100000;
+inline constexpr std::uint32_t MDB_TXT_TAGGED = 0x200000;
+inline constexpr std::uint32_t MDB_TXT_NARROW = 0x800000;
+
+// An escape of label text: its descriptor and the bytes of attached data.
+struct MDB_lbl_escape_type {
+  std::uint8_t descriptor;
+  std::uint8_t length;
+};
+
+// Narrow text of a label reference (0 empty, 0xFFFFFFFF none, bit 31 an RGN
+// position) in the map's code page, at most `size` - 1 bytes. `next`
+// (optional) takes the file position where the following label starts.
+int MDB_lbl_read_text(MDB_work_area_tag_type* ctx, std::uint32_t ref, char* buffer, std::uint32_t size,
+                      std::uint32_t options, std::uint32_t* next);
+// The base-set character of a 6-bit code; 1 above 63.
+int MDB_lbl_6bit_char(std::uint32_t code, std::uint8_t* c);
+// Takes escapes out of decoded text (recording at most `capacity`; a third
+// one is status 2) and turns control bytes into spaces.
+int MDB_lbl_scan_escapes(char* text, std::uint8_t encoding, std::uint16_t code_page, std::uint32_t size,
+                         MDB_lbl_escape_type* escapes, std::uint32_t capacity, std::uint32_t* count);
+int MDB_lbl_expand_words(MDB_work_area_tag_type* ctx, char* buffer, std::uint32_t size);
+int MDB_lbl_read_tagged(MDB_work_area_tag_type* ctx, char* buffer, std::uint32_t size,
+                        std::uint32_t options, MDB_file_hndl_type file, std::uint32_t* pos);
+void MDB_lbl_apply_options(const MDB_srt_info_type* srt, char* buffer, std::uint32_t size,
+                           std::uint32_t options);
+
+// Records of the label text kinds that have no record of their own.
+struct MDB_highway_type {
+  std::int32_t number;  // 1-based; -1: do not read
+  std::int32_t label;
+  std::uint32_t first;  // first highway-data index
+  std::uint32_t count;  // highway-data entries
+};
+struct MDB_road_item_type {
+  std::uint32_t word;
+  std::int32_t road_ref;
+  std::int32_t label;
+  std::uint16_t type;
+  std::uint8_t subtype;
+};
+struct MDB_link_label_type {
+  std::int32_t link;
+  std::int32_t road_ref;
+  std::int32_t label;
+};
+
+// The display text of an object of kind 0 area, 1 highway, 2 line, 3 road
+// item, 4 point, 5 label reference, 6 postal code number, 7 routing link:
+// UTF-16 (at most size / 2 - 1 units) unless MDB_TXT_NARROW.
+int MDB_lbl_get_text(MDB_work_area_tag_type* ctx, void* object, std::uint32_t kind, void* buffer,
+                     std::uint32_t size, std::uint32_t options);
+
+struct MDB_lang_list_type {
+  std::int32_t pos;       // next entry, -1 none
+  std::uint32_t end;      // first byte after the list
+  std::int32_t own;       // the object's own label
+  std::uint8_t own_language;
+  std::uint8_t own_done;  // the own label was read
+  std::uint8_t last;      // the previous entry ended the list
+};
+struct MDB_lang_entry_type {
+  std::int32_t label;
+  std::uint8_t kind;
+  std::uint8_t language;
+  std::uint8_t flag;
+};
+int MDB_lbl_lang_list_open(MDB_work_area_tag_type* ctx, std::int32_t offset, std::int32_t own,
+                           MDB_lang_list_type* list);
+int MDB_lbl_lang_list_read(MDB_work_area_tag_type* ctx, MDB_lang_list_type* list,
+                           MDB_lang_entry_type* entries, std::uint32_t wanted, std::uint32_t* read);
+int MDB_lbl_lang_list_bounds(MDB_work_area_tag_type* ctx, std::int32_t offset, std::int32_t* start,
+                             std::uint32_t* end);
+// A language byte of 0xFF takes the extended point section's default and
+// then the list's header byte; 1 for a null pointer.
+int MDB_lbl_object_language(MDB_work_area_tag_type* ctx, std::uint8_t* language, std::int32_t start,
+                            std::uint32_t end);
+int MDB_lbl_select_language(MDB_work_area_tag_type* ctx, std::int32_t offset, std::int32_t own,
+                            std::int32_t* label, std::uint32_t* index);
+int MDB_lbl_postal_code_label(MDB_work_area_tag_type* ctx, std::uint32_t number, std::int32_t* label);
+int MDB_lbl_poi_label(MDB_work_area_tag_type* ctx, std::int32_t offset, std::int32_t* label);
+int MDB_net_link_label_ref(MDB_work_area_tag_type* ctx, std::int32_t link, std::int32_t* road_ref);
+int MDB_road_pick_label(MDB_work_area_tag_type* ctx, std::int32_t* road_ref, std::int32_t* label,
+                        std::uint32_t* index, std::uint8_t follow, std::uint8_t shield_first);
+bool MDB_road_name_is_plain(const MDB_work_area_tag_type* ctx, const char* text, std::uint32_t index,
+                            std::uint8_t class_nibble);
+bool MDB_road_append_direction(MDB_work_area_tag_type* ctx, const MDB_uline_type* line, char* text,
+                               std::uint32_t size, std::uint16_t code_page);
+
+// ---------------------------------------------------------------------------
+// Places, highways, map records, exit services, house numbers
+// ---------------------------------------------------------------------------
+
+enum : std::uint8_t { MDB_PLACE_CITY = 1, MDB_PLACE_REGION = 2, MDB_PLACE_COUNTRY = 3 };
+
+struct MDB_place_type {
+  std::uint32_t number;  // 1-based
+  std::uint8_t kind;
+  std::uint8_t group_bits;
+  std::uint8_t language;
+  std::uint8_t group_position;  // 0 none, 1 first, 2 inside, 3 last
+  std::int32_t label;           // -1: a city given by a point
+  std::int32_t reference;
+  std::uint32_t information;
+};
+
+int MDB_read_place(MDB_work_area_tag_type* ctx, MDB_place_type* place);
+int MDB_step_place(MDB_work_area_tag_type* ctx, MDB_place_type* place, std::uint8_t forward);
+int MDB_group_end(MDB_work_area_tag_type* ctx, MDB_place_type* place, std::uint8_t to_first);
+int MDB_place_in_language(MDB_work_area_tag_type* ctx, MDB_place_type* place, std::uint8_t language);
+int MDB_city_places(MDB_work_area_tag_type* ctx, std::uint32_t city, std::uint32_t* information,
+                    std::int32_t* city_label, std::int32_t* region_label, std::int32_t* country_label,
+                    std::uint8_t language);
+
+struct MDB_map_record_type {
+  std::uint32_t number;  // 1-based, in
+  std::uint8_t value2;
+  std::uint8_t code;
+  std::int32_t label1, label2;
+  std::int32_t values[6];
+  std::uint8_t byte25;
+  std::uint32_t value29, value32;
+  MDB_date_type dates[3];
+  std::uint8_t byte42;
+  std::uint32_t value43;
+};
+int MDB_read_map_record(MDB_work_area_tag_type* ctx, MDB_map_record_type* record);
+int MDB_read_highway(MDB_work_area_tag_type* ctx, MDB_highway_type* highway);
+
+// State of a city name search.
+struct MDB_city_search_type {
+  char name[151];
+  std::uint8_t prefix;    // prefix length
+  std::uint16_t length;   // of the name in sort elements
+  std::uint16_t mode;     // bits 0-1 direction, bit 2 last exact match, bits 3-5 wrap (8)
+  std::uint32_t position; // current city index (0-based)
+  std::uint32_t count;    // cities
+  std::uint8_t language;
+  std::uint16_t regions;  // regions of the restriction, 0xFFFF one region
+  MDB_point_type* point;  // receives each hit
+  std::uint32_t last;     // city compared last
+  std::int32_t country;   // wanted, -1 none
+  std::int32_t region;    // wanted, -1 none
+  std::uint32_t first_region;  // first region of a country restriction
+  std::uint32_t range_start, range_end;
+  std::uint32_t visited;  // cities walked, at most one lap
+  std::uint8_t walked;
+};
+int MDB_first_city(MDB_work_area_tag_type* ctx, const char* name, std::uint8_t language,
+                   std::int32_t country, std::int32_t region, MDB_city_search_type* state,
+                   std::uint32_t* count);
+int MDB_next_city(MDB_work_area_tag_type* ctx, MDB_city_search_type* state);
+
+struct MDB_ex_srvc_type {
+  std::uint32_t entry;  // 1-based, in
+  std::int32_t label;
+  std::uint8_t service_class;
+  std::uint8_t code;
+  std::uint8_t extra;
+};
+int MDB_count_exit_services(MDB_work_area_tag_type* ctx, std::uint32_t first, std::uint16_t* count);
+int MDB_read_exit_service(MDB_work_area_tag_type* ctx, MDB_ex_srvc_type* service);
+
+struct MDB_city_info_type {
+  std::uint32_t city;  // in
+  std::int32_t point;  // object identifier of the city's point, -1 none
+  std::int32_t label;
+  std::int32_t region;
+  std::int32_t country;
+};
+int MDB_get_city_info(MDB_work_area_tag_type* ctx, MDB_city_info_type* info, std::uint8_t all_languages);
+int MDB_city_region_country(MDB_work_area_tag_type* ctx, std::uint32_t city, std::uint16_t* region,
+                            std::uint16_t* country);
+
+// The text of a house number in its one-byte format, at most size - 1
+// bytes; the output's last byte is always 0.
+void MDB_format_house_number(char* buffer, std::uint32_t size, std::int32_t number, std::uint8_t format);
