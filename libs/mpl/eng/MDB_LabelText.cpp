@@ -490,7 +490,9 @@ int MDB_lbl_get_text(MDB_work_area_tag_type* ctx, void* object, std::uint32_t ki
   j.options = options;
 
   bool decoded = false;
-  if (j.status == MDB_OK && !((options & MDB_TXT_CONTOUR) && j.contour) && j.label != -1) {
+  // A label reference of -1 is read (it is status 3); other kinds without a
+  // label have no text.
+  if (j.status == MDB_OK && !((options & MDB_TXT_CONTOUR) && j.contour) && (j.label != -1 || kind == 5)) {
     const int st = MDB_lbl_read_text(ctx, static_cast<std::uint32_t>(j.label), work, workSize,
                                      options | (tagged ? 0 : MDB_TXT_NARROW), nullptr);
     if (st) {
