@@ -150,7 +150,8 @@ Bytes CountryRecord(std::uint32_t label, int group, std::optional<std::uint8_t> 
   Bytes out;
   Append(out, (label & 0x3FFFFF) | (std::uint32_t(group & 3) << 22), 3);
   if (language) Append(out, *language, 1);
-  if (reference) Append(out, *reference + 1, referenceBytes);
+  // The field is there whenever it has a width; 0 stands for none.
+  if (referenceBytes) Append(out, reference ? *reference + 1 : 0, referenceBytes);
   return out;
 }
 

@@ -66,6 +66,7 @@ Bytes ContractionEntry(const std::string& sequence, const std::vector<Bytes>& el
 
 // --- place tables and the other LBL records ------------------------------------------
 
+// The reference takes `referenceBytes` bytes (0: no field), stored plus 1.
 Bytes CountryRecord(std::uint32_t label, int group, std::optional<std::uint8_t> language,
                     std::optional<std::uint32_t> reference, int referenceBytes);
 Bytes RegionRecord(std::uint16_t country, std::uint32_t label, int group, std::optional<std::uint8_t> language);
