@@ -13,6 +13,7 @@
 #include "mapkit/MapKitNetwork.h"
 #include "mapkit/MapKitObjects.h"
 #include "mapkit/MapKitRoads.h"
+#include "mpl/tests/LabelsFixture.h"
 
 namespace {
 
@@ -248,6 +249,15 @@ mapkit::Map ClassicRoads() {
   return m;
 }
 
+// Labels in one encoding with dictionary words, tagged records and the
+// place and service tables; the sort ids of the seeds' sort file.
+mapkit::Map Labels(std::uint8_t encoding) {
+  mapkit::Map m = mpltest::RichLabels(encoding);
+  m.name = mapfuzz::kMapName;
+  m.lbl.sortId1 = m.lbl.sortId2 = 1;
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,6 +288,9 @@ int main(int argc, char** argv) {
       {"packed-roads-separate", Separate(Network(true), 0x00, nullptr)},
       {"classic-roads-separate", Separate(ClassicRoads(), 0x00, nullptr)},
       {"classic-roads-container", Packed(ClassicRoads(), 0x0E)},
+      {"labels-coded-separate", Separate(Labels(11), 0x00, nullptr)},
+      {"labels-sixbit-container", Packed(Labels(6), 0x02)},
+      {"labels-sorted-separate", Separate(Labels(9), 0x10, &sortFile)},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);
