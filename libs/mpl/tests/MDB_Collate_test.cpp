@@ -67,11 +67,14 @@ class Collation : public ::testing::Test {
  protected:
   void Open(const mapkit::Srt& srt, std::uint16_t id1, std::uint16_t id2, int expected = MDB_OK) {
     m_files.Put("SORT.SRT", mapkit::WriteSrt(srt));
+    if (MDB_file_is_open(m_srt.file)) MDB_file_close(&m_srt.file);
     m_srt = MDB_srt_info_type{};
     ASSERT_EQ(MDB_file_open(m_files.GetPlatform(), &m_srt.file, "SORT.SRT"), MDB_OK);
     ASSERT_EQ(MDB_srt_read_descriptor(&m_srt, id1, id2), expected);
   }
-  void TearDown() override { MDB_file_close(&m_srt.file); }
+  void TearDown() override {
+    if (MDB_file_is_open(m_srt.file)) MDB_file_close(&m_srt.file);
+  }
   int Compare(const char* a, const char* b, std::uint32_t n = 100, std::uint32_t strength = 4) {
     return MDB_srt_strncmp(&m_srt, a, b, n, strength);
   }
