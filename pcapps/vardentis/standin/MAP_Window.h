@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 
 namespace map {
 

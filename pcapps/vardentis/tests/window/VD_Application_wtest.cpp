@@ -24,6 +24,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "mpl/MPL_Exception.h"
+#include "prodkit/ProdKit.h"
 #include "standin/MAP_TileQueue.h"
 #include "standin/MAP_Window.h"
 #include "standin/WLX_InstallWebLinkFile.h"
@@ -116,6 +117,30 @@ wxImage Screenshot(Display* display, Window window) {
   return image;
 }
 
+// Registers these products (id, name) in a fresh private machine store; the
+// directory reads it at the next start.
+void InstallProducts(const std::vector<std::pair<std::uint32_t, std::string>>& products) {
+  win::RegKey_t root = win::RegKey_t::MakeRoot(nullptr, L"HKEY_LOCAL_MACHINE", false);
+  if (!products.empty()) {
+    const auto dir = vdtest::MakeTempDir("products");
+    for (const auto& [id, name] : products) {
+      prodkit::ProductFile file;
+      file.family.id = static_cast<std::uint16_t>(id >> 16);
+      file.product.key = id;
+      file.product.name = name;
+      file.product.version = 305;
+      file.product.folder = "/maps/topo";
+      const auto path = dir / (std::to_string(id) + ".prd");
+      prodkit::WriteProductFile(path, file);
+      prodkit::RegisterProduct(dir / "registry.sqlite", id, name, path);
+    }
+    std::shared_ptr<win::RegStore_t> store;
+    win::RegStore_t::Open((dir / "registry.sqlite").wstring(), true, store);
+    root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  }
+  tdb::ProductDir_t::ResetInstance(&root);
+}
+
 class Startup : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -126,7 +151,7 @@ class Startup : public testing::Test {
   void SetUp() override {
     g_boxes.clear();
     win::SetMessageBoxFunction(&RecordBox);
-    tdb::ProductDir_t::SetInstalledProducts({});
+    InstallProducts({});
     m_build = vdres::kVardentisBuild;
     m_build.buildType = "Internal";
     m_meta = std::make_unique<win::AppMetaData_t>(m_build);
@@ -286,7 +311,7 @@ TEST_F(Startup, SlaveAndDebugSwitches) {
 }
 
 TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
-  tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land", 305, L"/maps/topo")});
+  InstallProducts({{7, "Topo Land"}});
   tdb::Registry_t::Instance().SetMRUProduct(42);  // installed no more
   vd::Application_t& app = MakeApp();
   ASSERT_TRUE(app.InitInstance({}));
@@ -296,6 +321,23 @@ TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
   EXPECT_EQ(frame.GetToolBarView().GetProductList().GetCount(), 2u);
   EXPECT_EQ(frame.GetToolBarView().GetProductList().GetStringSelection(), "Topo Land");
   EXPECT_EQ(tdb::Registry_t::Instance().GetMRUProduct().Get(), 7u);
+  app.ExitInstance();
+}
+
+TEST_F(Startup, WithTwoProductsInstalledTheRememberedOneIsCurrentAndBothAreListed) {
+  InstallProducts({{0x10001, "Alpha Roads"}, {0x20001, "Beta Topo"}});
+  tdb::Registry_t::Instance().SetMRUProduct(0x20001);
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_EQ(app.GetCurrentProduct().GetName(), L"Beta Topo");
+  vd::MainFrame_t& frame = vd::GetMainFrame();
+  EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), 0x20001u);
+  const wxChoice& list = frame.GetToolBarView().GetProductList();
+  EXPECT_NE(list.FindString("Alpha Roads"), wxNOT_FOUND);
+  EXPECT_EQ(list.GetStringSelection(), "Beta Topo");
+  std::vector<std::string> menu;
+  for (const wxMenuItem* item : frame.GetProductMenu().GetMenuItems()) menu.push_back(item->GetItemLabelText().ToStdString());
+  EXPECT_EQ(menu, (std::vector<std::string>{"Alpha Roads", "Beta Topo", "No Map"}));
   app.ExitInstance();
 }
 
@@ -321,7 +363,7 @@ TEST_F(Startup, AProductThatCannotBeShownFallsBackToNoMapAndStartUpGoesOn) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land", 305, L"/maps/topo")});
+    InstallProducts({{7, "Topo Land"}});
     tdb::Registry_t::Instance().SetMRUProduct(7);
     map::Window_t::SetProductCheck([&c](const tdb::Product_t& p) {
       if (p.GetId() == 7u) c.fail();
