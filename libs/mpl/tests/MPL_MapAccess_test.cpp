@@ -189,7 +189,7 @@ struct Seen_t {
 };
 
 template <class Item_t>
-std::vector<Seen_t> Walk(const mpl::SearchRange_t<Item_t>& range) {
+std::vector<Seen_t> WalkRange(const mpl::SearchRange_t<Item_t>& range) {
   std::vector<Seen_t> seen;
   for (const Item_t& item : range) {
     Seen_t s{item.id, item.type, static_cast<std::uint32_t>(item.label), {}};
@@ -203,7 +203,7 @@ std::vector<Seen_t> Walk(const mpl::SearchRange_t<Item_t>& range) {
   return seen;
 }
 
-std::vector<Seen_t> Expected(const std::vector<mapkit::GeneratedObject>& list) {
+std::vector<Seen_t> ExpectedObjects(const std::vector<mapkit::GeneratedObject>& list) {
   std::vector<Seen_t> out;
   for (const auto& o : list) out.push_back({o.id, o.type, o.label, o.points});
   return out;
@@ -217,9 +217,9 @@ TEST(MapAccess, SearchRangesYieldExactlyTheObjectsPutIn) {
   // The engine chooses among the levels below the top one: here level 0.
   mpl::Criteria_t c;
   c.resolution = 24;
-  EXPECT_EQ(Walk(map.FindAreas(c)), Expected(generated.areas[0]));
-  EXPECT_EQ(Walk(map.FindLines(c)), Expected(generated.lines[0]));
-  EXPECT_EQ(Walk(map.FindPoints(c)), Expected(generated.points[0]));
+  EXPECT_EQ(WalkRange(map.FindAreas(c)), ExpectedObjects(generated.areas[0]));
+  EXPECT_EQ(WalkRange(map.FindLines(c)), ExpectedObjects(generated.lines[0]));
+  EXPECT_EQ(WalkRange(map.FindPoints(c)), ExpectedObjects(generated.points[0]));
   EXPECT_EQ(map.GetResolution(), 24);
   mpl::Criteria_t none;
   none.filter = mpl::FeatureTypeFilter_t(mpl::FeatureType_t(0x7F), mpl::FeatureTypeFilter_t::kInclude);
