@@ -15,7 +15,8 @@
 #include "VD_RecentFileList.h"
 #include "afx/AFX_LanguageDll.h"
 #include "glo/GLO_Optional.h"
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 #include "win/WIN_ResourceModule.h"
 
 class wxIdleEvent;
