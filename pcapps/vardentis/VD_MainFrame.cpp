@@ -96,6 +96,8 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   auto* edit = new wxMenu;
   edit->Append(ToWindowId(cmd::kEditUndo), "&Undo\tCtrl+Z");
   edit->Append(ToWindowId(cmd::kEditRedo), "R&edo\tCtrl+Y");
+  edit->AppendSeparator();
+  edit->Append(ToWindowId(cmd::kEditPaste), "&Paste\tCtrl+V");
   auto* view = new wxMenu;
   m_productMenu = new wxMenu;
   m_scaleMenu = new wxMenu;
@@ -124,6 +126,7 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   BindCommand(cmd::kAppAbout, &MainFrame_t::OnAppAbout);
   BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
   BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
+  BindCommand(cmd::kEditPaste, &MainFrame_t::OnEditPaste);
   BindCommandState(cmd::kEditUndo, &MainFrame_t::CanUndo);
   BindCommandState(cmd::kEditRedo, &MainFrame_t::CanRedo);
   Bind(
@@ -199,6 +202,10 @@ void MainFrame_t::OnEditUndo() {
 
 void MainFrame_t::OnEditRedo() {
   if (Document_t* document = LiveDocument()) document->OnEditRedo();
+}
+
+void MainFrame_t::OnEditPaste() {
+  if (Document_t* document = LiveDocument()) document->PasteFromClipboard();
 }
 
 bool MainFrame_t::CanUndo() const {

@@ -102,6 +102,7 @@ class MainFrame_t : public wxFrame {
   void OnAppAbout();
   void OnEditUndo();
   void OnEditRedo();
+  void OnEditPaste();
   bool CanUndo() const;
   bool CanRedo() const;
   void OnClose(wxCloseEvent& event);

@@ -6,10 +6,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
+#include "VD_ExchangeReaders.h"
+#include "VD_MergeDatabase.h"
 #include "VD_Registry.h"
 #include "VD_SaveTarget.h"
+#include "VD_Selection.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_StringConv.h"
@@ -21,6 +25,8 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
+#include "win/WIN_TempFile.h"
+#include "xml/XML_Exception.h"
 #include "xml/XML_IsXmlFile.h"
 
 namespace vd {
@@ -34,11 +40,11 @@ unsigned g_categoryFilter = kAllWaypointCategories;
 // Texts of the document beyond those the framework and the formats bring.
 enum : unsigned {
   kTextUntitled = 37300,
-  kTextImportNotAvailable = 37301,
   kTextExportNotAvailable = 37302,
   kTextUndoFailed = 37303,
   kTextRedoFailed = 37304,
   kTextOverlaysNotSaved = 37305,
+  kTextPasteFailed = 38100,
 };
 
 std::wstring DocText(unsigned id) { return win::ResourceString_t(id, "Document", __LINE__).Get(); }
@@ -67,6 +73,19 @@ bool CanOpenForReading(const std::wstring& path) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+// A well-framed entry whose records are damaged is, to the user, the same
+// as any other data this program cannot read.
+template <class Read>
+void ReadClipboardEntry(const Read& read) {
+  try {
+    read();
+  } catch (const vdb::BadStream_t&) {
+    throw vdb::BadClipboardData_t(__FILE__, __LINE__, "The entry's records are damaged.");
+  } catch (const doc::InvalidRecordTypeException_t&) {
+    throw vdb::BadClipboardData_t(__FILE__, __LINE__, "The entry's header is damaged.");
+  }
 }
 
 std::wstring FailureText(const std::exception& e) {
@@ -175,18 +194,121 @@ bool Document_t::OnOpenDocument(const std::wstring& path) {
   }
   if (vdb::IsVdbStream(path)) return OpenDatabaseFile(path);
   if (xml::IsXmlFile(path)) {
-    if (HasExtension(path, L".loc")) return ImportExchangeFile(L"LOC");
+    if (HasExtension(path, L".loc")) return ImportLoc(path);
     if (HasExtension(path, L".wlx")) return m_host.InstallWebLinkFile(path);
-    if (HasExtension(path, L".swx")) return ImportExchangeFile(L"SWX");
-    return ImportExchangeFile(L"GPX");
+    if (HasExtension(path, L".swx")) return ImportSwx(path);
+    return OpenForeignFile(path);
   }
   m_host.ShowMessage(DocFormat(8939, {path, AppName()}), win::kMbIconWarning);
   return false;
 }
 
-bool Document_t::ImportExchangeFile(const wchar_t* kind) {
-  m_host.ShowMessage(DocFormat(kTextImportNotAvailable, {kind}), win::kMbIconWarning);
-  return false;
+// ---- Import and paste ----
+
+bool Document_t::OpenForeignFile(const std::wstring& path) {
+  ExchangeReadersIntf_t& readers = m_host.GetExchangeReaders();
+  return ImportWith(path, false, [&](vdb::Database_t& fresh) { readers.ReadGpx(path, fresh); });
+}
+
+bool Document_t::ImportSwx(const std::wstring& path) {
+  ExchangeReadersIntf_t& readers = m_host.GetExchangeReaders();
+  return ImportWith(path, true, [&](vdb::Database_t& fresh) {
+    // Removed on every way out, a failed transform or read included.
+    const win::SmartTempFile_t gpx(L"tmp", 0);
+    readers.TransformSwx(path, gpx.GetPath());
+    readers.ReadGpx(gpx.GetPath(), fresh);
+  });
+}
+
+bool Document_t::ImportLoc(const std::wstring& path) {
+  ExchangeReadersIntf_t& readers = m_host.GetExchangeReaders();
+  return ImportWith(path, false, [&](vdb::Database_t& fresh) { readers.ReadLoc(path, fresh); });
+}
+
+bool Document_t::ImportWith(const std::wstring& path, bool needsData,
+                            const std::function<void(vdb::Database_t&)>& read) {
+  const Busy_t busy(m_host);
+  vdb::Database_t fresh(m_database.GetWaypointNamePrefix(), m_database.GetMaxWaypointNameLength());
+  try {
+    read(fresh);
+  } catch (const xml::OutOfMemory_t&) {
+    m_host.ShowMessage(DocText(9437), win::kMbOk);
+    return false;
+  } catch (const std::bad_alloc&) {
+    m_host.ShowMessage(DocText(9437), win::kMbOk);
+    return false;
+  } catch (const std::exception&) {
+    // Whatever stopped the reader (XML, the format's own checks, the
+    // stylesheet, the file system), the file is not imported and the
+    // document stays as it was.
+    m_host.ShowMessage(DocFormat(8940, {path}), win::kMbOk);
+    return false;
+  }
+  if (needsData && fresh.IsEmpty()) {
+    m_host.ShowMessage(DocFormat(9434, {path}), win::kMbOk);
+    return false;
+  }
+  DeleteContents();
+  {
+    const vdb::SuspendJournal_t nothingToUndo(m_database);
+    m_database.TakeContents(fresh);
+  }
+  m_database.EndTransaction();
+  m_undoJournal.DropAll();
+  m_redoJournal.DropAll();
+  SetModifiedFlag(false);
+  m_converted = true;
+  m_host.UpdateAllViews(0);
+  return true;
+}
+
+void Document_t::CreateActiveTrack() {
+  const vdb::TrackId_t key = m_database.NewTrackId(DocText(7576));
+  vdb::Track_t track;
+  m_database.InsertTrack(key, track);
+  Selection_t::Instance().SetActiveTrack(key);
+}
+
+void Document_t::PasteFromClipboard() {
+  const std::unique_ptr<vdb::ClipboardIntf_t> clipboard = m_host.OpenClipboard();
+  if (!clipboard) return;
+  const std::size_t recorded = m_undoJournal.GetSize();
+  m_keepRedo = true;
+  try {
+    PasteClipboardData(*clipboard);
+  } catch (const std::exception& e) {
+    // Damaged bytes from another program, or a merge that failed half-way:
+    // what was merged goes, and the program goes on.
+    m_keepRedo = false;
+    RollBackOpenTransaction();
+    const std::wstring detail = FailureText(e);
+    m_host.ShowMessage(DocText(kTextPasteFailed) + (detail.empty() ? L"" : L"\n\n" + detail), win::kMbIconError);
+    return;
+  }
+  m_keepRedo = false;
+  if (m_undoJournal.GetSize() != recorded) m_redoJournal.DropAll();
+}
+
+void Document_t::PasteClipboardData(vdb::ClipboardIntf_t& clipboard) {
+  vdb::Database_t pasted(m_database.GetWaypointNamePrefix(), m_database.GetMaxWaypointNameLength());
+  ReadClipboardEntry([&] { vdb::PasteDatabase(clipboard, pasted); });
+  if (pasted.GetTracks().empty() && vdb::ClipboardHasData(clipboard)) {
+    // Read once before anything changes: damaged or empty track data leaves
+    // no new track behind.
+    vdb::Track_t points;
+    bool offered = false;
+    ReadClipboardEntry([&] { offered = vdb::PasteTrack(clipboard, points); });
+    if (!offered || points.GetPointCount() == 0) return;
+    Selection_t& selection = Selection_t::Instance();
+    if (!selection.IsActiveTrackSet()) CreateActiveTrack();
+    // Ends the transaction: a new track and its points are one step.
+    selection.PasteTrackpoints(clipboard);
+    return;
+  }
+  MergeDatabase(
+      pasted, [this](const std::wstring& question, const std::wstring& caption) { return m_host.AskQuery(question, caption); },
+      GetAutoRouterLegs());
+  m_database.EndTransaction();
 }
 
 bool Document_t::OpenDatabaseFile(const std::wstring& path) {
@@ -500,6 +622,7 @@ void Document_t::RollBackOpenTransaction() {
 }
 
 void Document_t::OnTransactionStarted() {
+  if (m_keepRedo) return;
   const jnl::Journal_t* replaying = m_database.GetReplayingJournal();
   if (replaying != &m_undoJournal && replaying != &m_redoJournal) m_redoJournal.DropAll();
 }

@@ -8,6 +8,7 @@
 // emptying the journal (open, import, new) clears it, Undo leaves it, and a
 // save at the current version clears it until the next change.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "jnl/JNL_Journal.h"
 #include "jnl/JNL_JournalOwner.h"
 #include "jnl/JNL_UndoJournal.h"
+#include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Observer.h"
 
@@ -97,6 +99,27 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   // without asking to save changes and without becoming the document's file.
   bool OpenChosenFile(const std::wstring& path);
 
+  // ---- Import and paste ----
+  // Replace the content by the exchange file's (GPX of either version, a
+  // fitness log through its stylesheet, LOC): the file is read into a fresh
+  // database, which the document takes over only when the read succeeded.
+  // Afterwards the document is not modified, has no history and is
+  // converted (Save asks for a name). A refused file is reported (8940,
+  // 9437; 9434 for a fitness log without data) and changes nothing.
+  bool OpenForeignFile(const std::wstring& path);
+  bool ImportSwx(const std::wstring& path);
+  bool ImportLoc(const std::wstring& path);
+  // The Paste command: a "Database" entry merges into the document as one
+  // undoable step, asking before records are replaced; a "Track" entry
+  // alone (or beside a database without tracks) adds its points to the
+  // active track, or to a new one. Damaged clipboard data and a failure
+  // half-way are reported and leave the document and both histories as they
+  // were.
+  void PasteFromClipboard();
+  // Inserts an empty track named "Track" (made distinct) and makes it the
+  // active track; the transaction stays open.
+  void CreateActiveTrack();
+
   // ---- Save ----
   // Asks "Save changes to ...?" when modified; Yes saves. False when the
   // user cancels or the save fails.
@@ -153,9 +176,11 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void ExportDatabase(const std::wstring& path, const doc::Info_t& info);
   // The user's go-ahead when the format drops the document's KML overlays.
   bool ConfirmDroppedOverlays(const doc::Info_t& info);
-  // The imports of exchange files; their readers come with the exchange
-  // formats.
-  bool ImportExchangeFile(const wchar_t* kind);
+  // Reads the file into a fresh database and takes it over; a fitness log
+  // must bring data.
+  bool ImportWith(const std::wstring& path, bool needsData, const std::function<void(vdb::Database_t&)>& read);
+  // Merges the clipboard's database, or pastes its track points.
+  void PasteClipboardData(vdb::ClipboardIntf_t& clipboard);
   void Replay(jnl::Journal_t& from, jnl::Journal_t& recording, unsigned failureTextId);
 
   DocumentHostIntf_t& m_host;
@@ -164,6 +189,9 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   jnl::UndoJournal_t m_undoJournal;
   jnl::Journal_t m_redoJournal;
   bool m_converted = false;
+  // While a paste runs, the redo history waits: it goes only once the paste
+  // has succeeded and changed something.
+  bool m_keepRedo = false;
   bool m_modified = false;
   std::wstring m_path;
   std::wstring m_title;

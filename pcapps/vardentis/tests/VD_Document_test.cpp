@@ -110,15 +110,14 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
     std::string file;
     std::string bytes;  // empty: a document with waypoint "Trip"
     bool opened;
-    std::wstring message;  // empty: none
+    std::wstring reader;  // the exchange reader that took the file; empty: none
   };
   const std::string xml = "<?xml version=\"1.0\"?><gpx version=\"1.1\"><wpt lat=\"1\" lon=\"2\"/></gpx>";
   const Case_t cases[] = {
       {"document named like GPX", "trip.gpx", "", true, L""},
-      {"LOC by extension in capitals", "x.LOC", xml, false,
-       L"This version of Vardentis cannot import LOC files yet."},
-      {"SWX", "x.swx", xml, false, L"This version of Vardentis cannot import SWX files yet."},
-      {"other XML is GPX", "x.kml", xml, false, L"This version of Vardentis cannot import GPX files yet."},
+      {"LOC by extension in capitals", "x.LOC", xml, true, L"loc"},
+      {"SWX", "x.swx", xml, true, L"swx"},
+      {"other XML is GPX", "x.kml", xml, true, L"gpx"},
       {"neither", "notes.vdb", "just text\n", false, L""},
   };
   for (const Case_t& c : cases) {
@@ -126,6 +125,9 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
     TearDown();
     SetUp();
     StartWithHome();
+    const auto imports = [](const std::wstring&, vdb::Database_t& database) { AddWaypoint(database, L"Trip"); };
+    m_host.readers->gpx = imports;
+    m_host.readers->loc = imports;
     const fs::path path = m_dir / c.file;
     if (c.bytes.empty()) {
       WriteDocFile(path, {L"Trip"});
@@ -133,6 +135,7 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
       vdtest::WriteFileBytes(path, c.bytes);
     }
     EXPECT_EQ(m_document->OnOpenDocument(path.wstring()), c.opened);
+    EXPECT_EQ(m_host.readers->calls.empty() ? L"" : m_host.readers->calls[0].substr(0, 3), c.reader);
     if (c.opened) {
       EXPECT_TRUE(m_host.messages.empty());
       EXPECT_EQ(WaypointNames(Db()), std::vector<std::wstring>{L"Trip"});
@@ -141,10 +144,8 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
     // Refused: the document is as it was.
     EXPECT_EQ(WaypointNames(Db()), std::vector<std::wstring>{L"Home"});
     ASSERT_EQ(m_host.messages.size(), 1u);
-    const std::wstring expected =
-        c.message.empty() ? L"\"" + path.wstring() + L"\" is not a valid Vardentis file and could not be opened."
-                          : c.message;
-    EXPECT_EQ(m_host.messages[0].text, expected);
+    EXPECT_EQ(m_host.messages[0].text,
+              L"\"" + path.wstring() + L"\" is not a valid Vardentis file and could not be opened.");
     EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
   }
 }

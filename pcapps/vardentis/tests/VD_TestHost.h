@@ -1,16 +1,21 @@
 #pragma once
 // The document's host in tests: records what the document shows and asks,
 // answers questions and file dialogs from a script, and stands in for the
-// windows, the web-link installer and the installed products.
+// windows, the web-link installer, the installed products, the clipboard and
+// the readers of exchange files.
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VD_DocumentHost.h"
+#include "VD_ExchangeReaders.h"
 #include "glo/GLO_Exception.h"
+#include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_DatabaseProducts.h"
 #include "win/WIN_MessageBox.h"
 
@@ -23,6 +28,44 @@ class FakeProducts_t : public vdb::MapProductsIntf_t {
   Availability_t Find(const vdb::Map_t& map) const override {
     return installed.count(map.productId) != 0 ? Availability_t::kAvailable : Availability_t::kMapMissing;
   }
+};
+
+// Readers that run the test's functions, and record what they were asked;
+// a kind without a function reads nothing.
+class FakeReaders_t : public vd::ExchangeReadersIntf_t {
+ public:
+  using Read_t = std::function<void(const std::wstring& path, vdb::Database_t& database)>;
+  Read_t gpx;
+  Read_t loc;
+  std::function<void(const std::wstring& swxPath, const std::wstring& gpxPath)> swx;
+  // "gpx <path>", "loc <path>", "swx <path> <gpx path>" in order.
+  std::vector<std::wstring> calls;
+
+  void ReadGpx(const std::wstring& path, vdb::Database_t& database) override {
+    calls.push_back(L"gpx " + path);
+    if (gpx) gpx(path, database);
+  }
+  void ReadLoc(const std::wstring& path, vdb::Database_t& database) override {
+    calls.push_back(L"loc " + path);
+    if (loc) loc(path, database);
+  }
+  void TransformSwx(const std::wstring& swxPath, const std::wstring& gpxPath) override {
+    calls.push_back(L"swx " + swxPath + L" " + gpxPath);
+    if (swx) swx(swxPath, gpxPath);
+  }
+};
+
+// The test's clipboard as the document opens it.
+class OpenedClipboard_t : public vdb::ClipboardIntf_t {
+ public:
+  explicit OpenedClipboard_t(std::shared_ptr<vdb::MemoryClipboard_t> clipboard) : m_clipboard(std::move(clipboard)) {}
+  unsigned RegisterFormat(const std::wstring& name) override { return m_clipboard->RegisterFormat(name); }
+  bool IsFormatAvailable(unsigned format) const override { return m_clipboard->IsFormatAvailable(format); }
+  void SetData(unsigned format, win::ClipBlock_t block) override { m_clipboard->SetData(format, std::move(block)); }
+  glo::Optional_t<win::ClipBlock_t> GetData(unsigned format) override { return m_clipboard->GetData(format); }
+
+ private:
+  std::shared_ptr<vdb::MemoryClipboard_t> m_clipboard;
 };
 
 class FakeHost_t : public vd::DocumentHostIntf_t {
@@ -47,6 +90,16 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
   int busyDepth = 0;
   std::vector<std::wstring> webLinks;
   FakeProducts_t products;
+  // The query dialog's questions (question, caption) and its answers in
+  // turn; closed (2) once the script has run out.
+  std::vector<std::pair<std::wstring, std::wstring>> queries;
+  std::deque<int> queryAnswers;
+  // What a paste finds; with clipboardOpens false it cannot be opened.
+  std::shared_ptr<vdb::MemoryClipboard_t> clipboard = std::make_shared<vdb::MemoryClipboard_t>();
+  bool clipboardOpens = true;
+  // The fake readers, or the program's own with libraryReaders.
+  std::shared_ptr<FakeReaders_t> readers = std::make_shared<FakeReaders_t>();
+  bool libraryReaders = false;
 
   // Answers the next file dialog with this path and filter (from 1).
   void AnswerFile(const std::wstring& path, int filterIndex) {
@@ -67,6 +120,13 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
     if (answers.empty()) return win::kIdOk;
     const int answer = answers.front();
     answers.pop_front();
+    return answer;
+  }
+  int AskQuery(const std::wstring& question, const std::wstring& caption) override {
+    queries.emplace_back(question, caption);
+    if (queryAnswers.empty()) return 2;
+    const int answer = queryAnswers.front();
+    queryAnswers.pop_front();
     return answer;
   }
   bool ChooseFile(vd::FileChoice_t& choice) override {
@@ -90,6 +150,13 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
     return true;
   }
   const vdb::MapProductsIntf_t& GetMapProducts() override { return products; }
+  std::unique_ptr<vdb::ClipboardIntf_t> OpenClipboard() override {
+    if (!clipboardOpens) return nullptr;
+    return std::make_unique<OpenedClipboard_t>(clipboard);
+  }
+  vd::ExchangeReadersIntf_t& GetExchangeReaders() override {
+    return libraryReaders ? vd::GetExchangeReaders() : *readers;
+  }
 };
 
 }  // namespace vdapptest
