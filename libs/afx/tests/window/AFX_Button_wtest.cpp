@@ -25,7 +25,7 @@
 
 namespace {
 
-win::RegKey_t OwnerKey() {
+win::RegKey_t ButtonOwnerKey() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   return win::RegKey_t(win::GetCompanyKey(),
                        L"AfxButtonTests\\" + std::wstring(test->name(), test->name() + std::strlen(test->name())));
@@ -40,7 +40,7 @@ std::uint8_t StoredByte(const win::RegKey_t& key, const wchar_t* name) {
 }  // namespace
 
 TEST(CheckBox, StartsFromTheStoredStateAndStoresItsStateWhenItGoes) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = ButtonOwnerKey();
   const std::uint8_t two = 2;
   key.SetValue(L"ShowAll", win::kRegBinary, &two, 1);
   wxDialog dialog(nullptr, wxID_ANY, "Check");
@@ -63,8 +63,8 @@ TEST(CheckBox, StartsFromTheStoredStateAndStoresItsStateWhenItGoes) {
     again->SetValue(true);
   }  // the member goes first: the box is still there and its state is stored
   EXPECT_EQ(StoredByte(key, L"ShowAll"), 1);
-  afx::CheckBox_t fresh(OwnerKey(), L"Missing");
-  EXPECT_EQ(StoredByte(OwnerKey(), L"Missing"), 0);
+  afx::CheckBox_t fresh(ButtonOwnerKey(), L"Missing");
+  EXPECT_EQ(StoredByte(ButtonOwnerKey(), L"Missing"), 0);
 }
 
 TEST(QueryDialog, EachButtonEndsTheDialogWithItsIdAndEscapeCancels) {

@@ -31,13 +31,13 @@ class CityBox_t : public afx::DropDownEditCtrl_t {
   }
 };
 
-struct Fixture_t : afx::DropDownEditCtrlListener_t {
+struct DropDownFixture_t : afx::DropDownEditCtrlListener_t {
   wxDialog dialog{nullptr, wxID_ANY, "Find", wxPoint(50, 50), wxSize(400, 300)};
   wxTextCtrl* text = new wxTextCtrl(&dialog, 3001, "", wxPoint(20, 20), wxSize(200, -1));
   wxButton* other = new wxButton(&dialog, 3002, "Other", wxPoint(20, 200));
   CityBox_t box;
   int changes = 0, dialogKeys = 0;
-  Fixture_t() {
+  DropDownFixture_t() {
     box.Initialize(&dialog, 3001, this);
     dialog.Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
       ++dialogKeys;
@@ -79,7 +79,7 @@ struct Fixture_t : afx::DropDownEditCtrlListener_t {
 }  // namespace
 
 TEST(DropDownWindow, TheListOpensBelowTheBoxAsWideAndTheBoxKeepsTheFocus) {
-  Fixture_t f;
+  DropDownFixture_t f;
   f.TypeAndWait("Ber");
   EXPECT_EQ(f.box.searches, 1);
   ASSERT_TRUE(f.List().IsListVisible());
@@ -93,7 +93,7 @@ TEST(DropDownWindow, TheListOpensBelowTheBoxAsWideAndTheBoxKeepsTheFocus) {
 }
 
 TEST(DropDownWindow, AClickOnARowChoosesItAndTheListGoesAMomentLater) {
-  Fixture_t f;
+  DropDownFixture_t f;
   f.TypeAndWait("Ber");
   const int row = f.List().GetModel().rowHeight;
   f.changes = 0;
@@ -102,12 +102,12 @@ TEST(DropDownWindow, AClickOnARowChoosesItAndTheListGoesAMomentLater) {
   EXPECT_EQ(f.text->GetValue(), "Ber1");
   EXPECT_EQ(f.changes, 1);
   EXPECT_TRUE(f.List().IsListVisible());
-  Fixture_t::Pump(300);
+  DropDownFixture_t::Pump(300);
   EXPECT_FALSE(f.List().IsListVisible());
 }
 
 TEST(DropDownWindow, AClickOutsideClosesTheListWithTheChoice) {
-  Fixture_t f;
+  DropDownFixture_t f;
   f.TypeAndWait("Ber");
   f.MouseDown(wxPoint(-5, -5));
   EXPECT_FALSE(f.List().IsListVisible());
@@ -115,7 +115,7 @@ TEST(DropDownWindow, AClickOutsideClosesTheListWithTheChoice) {
 }
 
 TEST(DropDownWindow, EscapeAndEnterWithTheListOpenStayWithTheBox) {
-  Fixture_t f;
+  DropDownFixture_t f;
   f.TypeAndWait("Ber");
   EXPECT_FALSE(f.KeyReachesDialog(WXK_ESCAPE));
   EXPECT_FALSE(f.List().IsListVisible());

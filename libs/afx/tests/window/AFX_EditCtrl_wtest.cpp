@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Fixture_t {
+struct EditFixture_t {
   wxDialog dialog{nullptr, wxID_ANY, "Numbers"};
   wxTextCtrl* text = new wxTextCtrl(&dialog, 1001, "");
   wxTextCtrl* other = new wxTextCtrl(&dialog, 1002, "");
@@ -28,7 +28,7 @@ struct Fixture_t {
 }  // namespace
 
 TEST(EditCtrlWindow, KeepsTheValueInsideItsLimits) {
-  Fixture_t f;
+  EditFixture_t f;
   afx::EditCtrl_t edit(false, 0, 0.0, 100.0, false);
   edit.Initialize(&f.dialog, 1001);
   edit.SetValue(150);
@@ -51,7 +51,7 @@ TEST(EditCtrlWindow, KeepsTheValueInsideItsLimits) {
 }
 
 TEST(EditCtrlWindow, AnEmptyFieldStaysEmptyOnlyWhereThatIsAllowed) {
-  Fixture_t f;
+  EditFixture_t f;
   afx::EditCtrl_t allowed(false, 0, 0.0, 100.0, true);
   allowed.Initialize(&f.dialog, 1001);
   f.Type("");
@@ -69,7 +69,7 @@ TEST(EditCtrlWindow, AnEmptyFieldStaysEmptyOnlyWhereThatIsAllowed) {
 }
 
 TEST(EditCtrlWindow, FixedPointReadsWhatTheFieldShows) {
-  Fixture_t f;
+  EditFixture_t f;
   afx::EditCtrl_t edit(true, 2);
   edit.Initialize(&f.dialog, 1001);
   f.Type("1.005");
@@ -81,7 +81,7 @@ TEST(EditCtrlWindow, FixedPointReadsWhatTheFieldShows) {
 }
 
 TEST(EditCtrlWindow, TheNoSelectFormLeavesTheCaretAtTheStart) {
-  Fixture_t f;
+  EditFixture_t f;
   f.dialog.Show();
   afx::EditCtrlNoSelect_t edit;
   edit.Initialize(&f.dialog, 1001);

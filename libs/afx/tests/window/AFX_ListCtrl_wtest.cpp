@@ -16,7 +16,7 @@
 
 namespace {
 
-win::RegKey_t OwnerKey() {
+win::RegKey_t ListWindowOwnerKey() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   return win::RegKey_t(win::GetCompanyKey(),
                        L"AfxListWindowTests\\" + std::wstring(test->name(), test->name() + std::strlen(test->name())));
@@ -54,11 +54,11 @@ class ChooserList_t : public afx::ListCtrl_t<int> {
 
 // A dialog with a placeholder for the list (id 1234) and a context-menu
 // counter.
-struct Fixture_t {
+struct ListFixture_t {
   wxDialog dialog{nullptr, wxID_ANY, "Lists", wxDefaultPosition, wxSize(500, 300)};
   ChooserList_t list;
   int parentMenus = 0;
-  Fixture_t() {
+  ListFixture_t() {
     new wxPanel(&dialog, 1234, wxPoint(10, 10), wxSize(450, 250));
     dialog.Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
       if (e.GetEventObject() == &list) ++parentMenus;
@@ -111,10 +111,10 @@ TEST(ListCtrl, InitializeWithoutTheControlNamesItsId) {
 }
 
 TEST(ListCtrl, StoredPlacesOrderTheColumnsAndTheUsersOrderIsWrittenWhenTheHeaderGoes) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = ListWindowOwnerKey();
   const int positions[3] = {2, 0, 1};
   auto header = ThreeColumns(key, positions);
-  Fixture_t f;
+  ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect | afx::kListExHeaderDragDrop);
   EXPECT_EQ(f.list.GetParent(), &f.dialog);
   EXPECT_EQ(f.list.GetId(), 1234);
@@ -140,8 +140,8 @@ TEST(ListCtrl, StoredPlacesOrderTheColumnsAndTheUsersOrderIsWrittenWhenTheHeader
 
 TEST(ListCtrl, AFittedColumnIsFittedByTheFirstAutosizeOnly) {
   const int positions[3] = {0, 1, 2};
-  auto header = ThreeColumns(OwnerKey(), positions);
-  Fixture_t f;
+  auto header = ThreeColumns(ListWindowOwnerKey(), positions);
+  ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
   f.Fill({{L"Harbour", L"3 m", L"Moorings for visitors on the north quay"}, {L"Dock", L"", L"x"}});
   const int heading = f.list.MeasureHeadingWidth(2);
@@ -158,8 +158,8 @@ TEST(ListCtrl, AFittedColumnIsFittedByTheFirstAutosizeOnly) {
 
 TEST(ListCtrl, TheColumnChooserShowsTheColumnsAndTogglesTheChosenOne) {
   const int positions[3] = {0, 1, 2};
-  auto header = ThreeColumns(OwnerKey(), positions);
-  Fixture_t f;
+  auto header = ThreeColumns(ListWindowOwnerKey(), positions);
+  ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
   f.list.SetColumnMenu(true);
   f.Fill({{L"Harbour", L"1234567 m"}, {L"Dock", L"5 m"}});
@@ -186,8 +186,8 @@ TEST(ListCtrl, TheColumnChooserShowsTheColumnsAndTogglesTheChosenOne) {
 
 TEST(ListCtrl, ContextMenusOutsideTheChooserGoToTheParent) {
   const int positions[3] = {0, 1, 2};
-  auto header = ThreeColumns(OwnerKey(), positions);
-  Fixture_t f;
+  auto header = ThreeColumns(ListWindowOwnerKey(), positions);
+  ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
   f.Fill({{L"Harbour"}});
   wxDataViewEvent body(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &f.list, f.list.GetItemAt(0));
@@ -204,8 +204,8 @@ TEST(ListCtrl, ContextMenusOutsideTheChooserGoToTheParent) {
 
 TEST(ListCtrl, TheSelectedRowsAreCopiedWithEveryColumn) {
   const int positions[3] = {1, 2, 0};
-  auto header = ThreeColumns(OwnerKey(), positions);
-  Fixture_t f;
+  auto header = ThreeColumns(ListWindowOwnerKey(), positions);
+  ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
   f.Fill({{L"a1", L"b1", L"c1"}, {L"x", L"y", L"z"}, {L"a2", L"b2", L"c2"}});
   EXPECT_EQ(f.list.GetSelectionText(), L"");
@@ -232,7 +232,7 @@ struct Tracked_t {
 }  // namespace
 
 TEST(ListCtrl, EachRowKeepsItsKeyUntilTheRowOrTheWindowGoes) {
-  Fixture_t f;
+  ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, nullptr, 0);
   f.list.AppendListColumn(0, L"Id", afx::kColumnLeft, 60, 0);
   f.Fill({{L"a"}, {L"b"}, {L"c"}});
