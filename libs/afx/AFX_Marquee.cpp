@@ -46,6 +46,23 @@ wxRect BoundsOf(const PixelSpans_t& spans) {
 
 int ToPixel(float value) { return static_cast<int>(value); }
 
+// Draw of every figure: a shown figure is hidden, else it is shown with the
+// pixels made now (none: nothing shows).
+template <class MakePixels>
+int ToggleFigure(MarqueeOverlay_t& overlay, int figure, MakePixels make) {
+  if (overlay.IsShown(figure)) return overlay.Toggle(figure, {});
+  const PixelSpans_t pixels = make();
+  return pixels.empty() ? figure : overlay.Toggle(figure, pixels);
+}
+
+// The figure goes with its marquee; a destructor never throws.
+void EraseFigure(MarqueeHost_t& window, int figure) noexcept {
+  try {
+    window.GetOverlay().Remove(figure);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 std::vector<wxRect> GetMarqueeStrips(const wxRealPoint& anchor, const wxRealPoint& corner, int t) {
@@ -153,21 +170,17 @@ Marquee_t::Marquee_t(const wxRealPoint& start, MarqueeHost_t& window, int thickn
 }
 
 Marquee_t::~Marquee_t() {
+  EraseFigure(m_window, m_figure);
   try {
-    m_window.GetOverlay().Remove(m_figure);
     m_window.ReleaseMarqueeMouse();
   } catch (...) {
   }
 }
 
 void Marquee_t::Draw() {
-  MarqueeOverlay_t& overlay = m_window.GetOverlay();
-  if (overlay.IsShown(m_figure)) {
-    overlay.Toggle(m_figure, {});
-    return;
-  }
-  m_figure = overlay.Toggle(
-      m_figure, SpansOfRects(GetMarqueeStrips({anchorX, anchorY}, {cornerX, cornerY}, m_thickness)));
+  m_figure = ToggleFigure(m_window.GetOverlay(), m_figure, [this] {
+    return SpansOfRects(GetMarqueeStrips({anchorX, anchorY}, {cornerX, cornerY}, m_thickness));
+  });
 }
 
 wxRealPoint Marquee_t::ClampPoint(const wxRealPoint& point) const {
@@ -188,21 +201,12 @@ MarqueeLine_t::MarqueeLine_t(const wxRealPoint& start, MarqueeHost_t& window, in
       m_penWidth(penWidth),
       m_confine(confine) {}
 
-MarqueeLine_t::~MarqueeLine_t() {
-  try {
-    m_window.GetOverlay().Remove(m_figure);
-  } catch (...) {
-  }
-}
+MarqueeLine_t::~MarqueeLine_t() { EraseFigure(m_window, m_figure); }
 
 void MarqueeLine_t::Draw() {
-  MarqueeOverlay_t& overlay = m_window.GetOverlay();
-  if (overlay.IsShown(m_figure)) {
-    overlay.Toggle(m_figure, {});
-    return;
-  }
-  const std::vector<wxPoint> points{{ToPixel(startX), ToPixel(startY)}, {ToPixel(endX), ToPixel(endY)}};
-  m_figure = overlay.Toggle(m_figure, SpansOfPolyline(points, m_penWidth));
+  m_figure = ToggleFigure(m_window.GetOverlay(), m_figure, [this] {
+    return SpansOfPolyline({{ToPixel(startX), ToPixel(startY)}, {ToPixel(endX), ToPixel(endY)}}, m_penWidth);
+  });
 }
 
 void MarqueeLine_t::MoveEnd(const wxRealPoint& point) {
@@ -219,21 +223,10 @@ MarqueePolyline_t::MarqueePolyline_t(const wxRealPoint& start, MarqueeHost_t& wi
       m_penWidth(penWidth),
       m_confine(confine) {}
 
-MarqueePolyline_t::~MarqueePolyline_t() {
-  try {
-    m_window.GetOverlay().Remove(m_figure);
-  } catch (...) {
-  }
-}
+MarqueePolyline_t::~MarqueePolyline_t() { EraseFigure(m_window, m_figure); }
 
 void MarqueePolyline_t::Draw() {
-  MarqueeOverlay_t& overlay = m_window.GetOverlay();
-  if (overlay.IsShown(m_figure)) {
-    overlay.Toggle(m_figure, {});
-    return;
-  }
-  if (m_points.size() < 2) return;
-  m_figure = overlay.Toggle(m_figure, SpansOfPolyline(m_points, m_penWidth));
+  m_figure = ToggleFigure(m_window.GetOverlay(), m_figure, [this] { return SpansOfPolyline(m_points, m_penWidth); });
 }
 
 void MarqueePolyline_t::AddPoint(const wxRealPoint& point) {
