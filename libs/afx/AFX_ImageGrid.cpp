@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "afx/AFX_DropDownListModel.h"
 #include "glo/GLO_Exception.h"
 
 namespace afx {
@@ -282,17 +283,7 @@ std::vector<int> ImageGrid_t::EnsureVisible(const GridPosition_t& p) {
 }
 
 bool ImageGrid_t::Scroll(int code, int trackPosition) {
-  glo::Assert(code >= 0 && code <= 8, __FILE__, __LINE__);
-  int top = m_topRow;
-  switch (code) {
-    case 0: top -= 1; break;
-    case 1: top += 1; break;
-    case 2: top -= m_pageRows; break;
-    case 3: top += m_pageRows; break;
-    case 5: top = trackPosition; break;
-    default: break;
-  }
-  top = std::clamp(top, 0, std::max(m_totalRows - m_pageRows, 0));
+  const int top = ScrollTopRow(m_topRow, code, m_pageRows, trackPosition, m_totalRows - m_pageRows);
   const bool changed = top != m_topRow;
   m_topRow = top;
   return changed;
