@@ -19,7 +19,6 @@ namespace afx {
 namespace {
 
 constexpr unsigned kIdsConfirmOpen = 37200;
-constexpr unsigned kIdsCouldNotOpen = 4132;
 
 std::wstring LowerAscii(std::wstring text) {
   for (wchar_t& c : text) {
@@ -46,7 +45,7 @@ bool EndsWith(const std::wstring& text, const std::wstring& end) {
 }
 
 void ShowCouldNotOpen(const std::wstring& link) {
-  win::ShowMessageBox(win::ResourceString_t(kIdsCouldNotOpen, __FILE__, __LINE__).Format(link, __FILE__, __LINE__),
+  win::ShowMessageBox(win::ResourceString_t(kIdsLinkCouldNotOpen, __FILE__, __LINE__).Format(link, __FILE__, __LINE__),
                       win::kMbOkCancel);
 }
 

@@ -10,6 +10,9 @@
 
 namespace afx {
 
+// "The link, %1$@,  could not be opened."
+inline constexpr unsigned kIdsLinkCouldNotOpen = 4132;
+
 enum class LinkKind_t { kRefused, kUrl, kFile };
 
 // What the text is as a link.

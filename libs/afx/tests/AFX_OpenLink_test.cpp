@@ -16,12 +16,12 @@
 
 namespace {
 
-std::vector<std::wstring> g_boxes;
-int g_answer = 0;
+std::vector<std::wstring> g_linkBoxes;
+int g_linkAnswer = 0;
 
-int RecordBox(win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) {
-  g_boxes.push_back(text);
-  return g_answer;
+int RecordLinkBox(win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) {
+  g_linkBoxes.push_back(text);
+  return g_linkAnswer;
 }
 
 // A recording xdg-open first on PATH: it writes its arguments, one a line.
@@ -35,8 +35,8 @@ class Desktop_t {
     chmod(script.c_str(), 0755);
     m_path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", (m_folder.string() + ":" + m_path).c_str(), 1);
-    win::SetMessageBoxFunction(RecordBox);
-    g_boxes.clear();
+    win::SetMessageBoxFunction(RecordLinkBox);
+    g_linkBoxes.clear();
   }
   ~Desktop_t() {
     setenv("PATH", m_path.c_str(), 1);
@@ -70,13 +70,13 @@ TEST(OpenLink, RefusedLinksShowTheMessageAndStartNothing) {
   const std::wstring refused[] = {L"javascript:x", L"file:///etc/passwd", script.wstring(), launcher.wstring(),
                                   L"notes.txt", (desktop.Folder() / "missing.pdf").wstring(),
                                   desktop.Folder().wstring(), L""};
-  g_answer = win::kIdYes;
+  g_linkAnswer = win::kIdYes;
   for (const std::wstring& link : refused) {
-    g_boxes.clear();
+    g_linkBoxes.clear();
     EXPECT_EQ(afx::ClassifyLink(link), afx::LinkKind_t::kRefused) << glo::ToUtf8(link);
     EXPECT_FALSE(afx::OpenLink(link));
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0], L"The link, " + link + L",  could not be opened.");
+    ASSERT_EQ(g_linkBoxes.size(), 1u);
+    EXPECT_EQ(g_linkBoxes[0], L"The link, " + link + L",  could not be opened.");
   }
   EXPECT_FALSE(desktop.Started());
 }
@@ -87,12 +87,12 @@ TEST(OpenLink, NoStartsNothingYesStartsXdgOpenWithTheLinkAsOneArgument) {
   vdtest::WriteFileBytes(document, "%PDF");
   EXPECT_EQ(afx::ClassifyLink(document.wstring()), afx::LinkKind_t::kFile);
   EXPECT_EQ(afx::ClassifyLink(L"MAILTO:harbour@example.org"), afx::LinkKind_t::kUrl);
-  g_answer = win::kIdNo;
+  g_linkAnswer = win::kIdNo;
   EXPECT_FALSE(afx::OpenLink(L"https://example.org/a b"));
-  EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"Open the link https://example.org/a b?"}));
+  EXPECT_EQ(g_linkBoxes, (std::vector<std::wstring>{L"Open the link https://example.org/a b?"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(desktop.Started());
-  g_answer = win::kIdYes;
+  g_linkAnswer = win::kIdYes;
   EXPECT_TRUE(afx::OpenLink(L"https://example.org/a b"));
   EXPECT_EQ(desktop.Recorded(), "https://example.org/a b\n");
 }
