@@ -167,14 +167,7 @@ void DropDownList_t::OnSize(wxSizeEvent& event) {
 }
 
 void DropDownList_t::OnScroll(wxScrollEvent& event) {
-  int code = 8;
-  const wxEventType type = event.GetEventType();
-  if (type == wxEVT_SCROLL_LINEUP) code = 0;
-  if (type == wxEVT_SCROLL_LINEDOWN) code = 1;
-  if (type == wxEVT_SCROLL_PAGEUP) code = 2;
-  if (type == wxEVT_SCROLL_PAGEDOWN) code = 3;
-  if (type == wxEVT_SCROLL_THUMBTRACK) code = 5;
-  if (m_model.Scroll(code, event.GetPosition())) Refresh();
+  if (m_model.Scroll(ScrollCodeOf(event), event.GetPosition())) Refresh();
   m_bar->SetThumbPosition(m_model.GetTopRow());
 }
 
