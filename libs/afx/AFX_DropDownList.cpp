@@ -16,7 +16,6 @@ wxDEFINE_EVENT(EVT_DROPDOWN_LIST_DONE, wxCommandEvent);
 namespace {
 constexpr int kBorder = 1;
 constexpr int kTextInset = 2;
-constexpr int kHideDelayMs = 200;
 constexpr int kAnimationStepMs = 10;
 }  // namespace
 
@@ -95,7 +94,7 @@ void DropDownList_t::Click(int row) {
   ScrollTo(row, true);
   Send(kDropDownItemClicked);
   // The chosen row stays in sight a moment before the list goes.
-  m_hideTimer.StartOnce(kHideDelayMs);
+  m_hideTimer.StartOnce(kDropDownHideDelayMs);
 }
 
 bool DropDownList_t::CommitHover() {

@@ -6,6 +6,7 @@
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 
+#include "afx/AFX_Controls.h"
 #include "afx/AFX_DropDownEditCore.h"
 #include "afx/AFX_DropDownList.h"
 #include "afx/AFX_Image.h"
@@ -22,7 +23,6 @@ wxDEFINE_EVENT(EVT_IMAGE_CHANGED, wxCommandEvent);
 namespace {
 
 constexpr int kDropDownBorder = 1;
-constexpr int kHideDelayMs = 200;
 constexpr int kTitleInset = 5;
 constexpr int kImageInset = 3;
 
@@ -32,13 +32,6 @@ wxBitmap ImageOf(const gdi::ImageList_t* list, int image) {
   if (list == nullptr || image < 0 || static_cast<std::size_t>(image) >= list->GetCount()) return wxBitmap();
   return wxBitmap(ToWxImage(list->GetImage(static_cast<std::size_t>(image))));
 }
-
-class ViewerControlMissing_t : public win::Error_t {
- public:
-  ViewerControlMissing_t(const char* file, unsigned line, int id) : win::Error_t(file, line, 1421) {
-    SetMessage(L"Resource Id: " + std::to_wstring(id));
-  }
-};
 
 int SelectorKeyOf(int wxKey) {
   switch (wxKey) {
@@ -61,8 +54,7 @@ int SelectorKeyOf(int wxKey) {
 // ---------------------------------------------------------------- viewer
 
 void ImageViewer_t::CreateInPlaceOf(wxWindow* parent, int controlId, long style) {
-  wxWindow* item = parent != nullptr ? parent->FindWindow(controlId) : nullptr;
-  if (item == nullptr || item == parent) throw ViewerControlMissing_t(__FILE__, __LINE__, controlId);
+  wxWindow* item = InitControlMember(parent, controlId);
   Create(item->GetParent(), controlId, item->GetPosition(), item->GetSize(), style);
   MoveAfterInTabOrder(item);
   item->Destroy();
@@ -191,7 +183,7 @@ bool ImageSelectorDropDown_t::CommitHover() {
   if (!m_grid.TakeHover()) return false;
   m_grid.EnsureVisible(m_grid.GetCurrent());
   Send(kDropDownItemClicked);
-  m_hideTimer.StartOnce(kHideDelayMs);
+  m_hideTimer.StartOnce(kDropDownHideDelayMs);
   return true;
 }
 
