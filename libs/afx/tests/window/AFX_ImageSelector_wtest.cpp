@@ -95,3 +95,44 @@ TEST(ImageSelectorWindow, AClickOutsideOrAFocusLossTakesTheKeyboardPositionOnce)
   f.Pump();
   EXPECT_EQ(f.changes, 2);  // no change, no message
 }
+
+#include <wx/dcmemory.h>
+
+#include "afx/AFX_Image.h"
+#include "afx/AFX_Marquee.h"
+
+namespace {
+
+// A window's side of the rubber band: a 60 x 40 grey back buffer.
+struct BandWindow_t : afx::MarqueeHost_t {
+  afx::MarqueeOverlay_t overlay{[](const wxRect&) {}};
+  gdi::DibSection_t back{60, 40};
+  BandWindow_t() { back.Fill(0xFF404040u); }
+  afx::MarqueeOverlay_t& GetOverlay() override { return overlay; }
+  wxSize GetMarqueeClientSize() const override { return {60, 40}; }
+  wxImage Paint() {
+    wxBitmap target(60, 40, 24);
+    {
+      wxMemoryDC dc(target);
+      afx::DrawWithOverlay(dc, back, overlay);
+    }
+    return target.ConvertToImage();
+  }
+};
+
+}  // namespace
+
+TEST(MarqueeWindow, ThePaintShowsTheBackBufferWithTheFigureInverted) {
+  BandWindow_t window;
+  {
+    afx::Marquee_t marquee({10, 10}, window, 2, true);
+    marquee.Draw();
+    marquee.cornerX = 30;
+    marquee.cornerY = 20;
+    marquee.Draw();
+    const wxImage shown = window.Paint();
+    EXPECT_EQ(shown.GetRed(9, 9), 0xBF);   // on the frame: inverted
+    EXPECT_EQ(shown.GetRed(15, 15), 0x40);  // inside: the back buffer
+  }
+  EXPECT_EQ(window.Paint().GetRed(9, 9), 0x40);  // gone with the marquee
+}
