@@ -113,3 +113,54 @@ TEST(LinkBar, WideningStretchesTheGroupAndComboAndMovesTheButtons) {
   EXPECT_EQ(rect(4109).GetX(), browse.GetX() + 100);
   EXPECT_EQ(rect(4112), label);
 }
+
+#include <fstream>
+#include <sstream>
+
+#include "WIN_TestSupport.h"
+#include "afx/AFX_TextWindow.h"
+#include "support/TestEnv.h"
+#include "win/WIN_ResourceModule.h"
+
+namespace {
+
+std::string ReadLinkBarTemplate(unsigned id) {
+  std::ifstream in(std::string(VD_DIALOGS_DIR) + "/" + std::to_string(id) + ".xrc", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The rectangles of the controls, as the code builds them or a pack's
+// template does.
+template <class MakeWindow>
+std::vector<wxRect> ControlRects(MakeWindow make, const std::vector<int>& ids) {
+  std::unique_ptr<wxWindow> window(make());
+  std::vector<wxRect> rects;
+  for (int id : ids) {
+    wxWindow* control = window->FindWindow(id);
+    rects.push_back(control != nullptr ? control->GetRect() : wxRect());
+  }
+  return rects;
+}
+
+}  // namespace
+
+TEST(Templates, ThePacksTemplatesPlaceTheControlsAsTheCodeDoes) {
+  RegisterLinkBarIcons();
+  wxDialog host(nullptr, wxID_ANY, "Host");
+  const std::vector<int> barIds{4111, 4112, 4108, 4110, 4109}, textIds{4113, 1};
+  auto bar = [&host] { return new afx::LinkBarDialog_t(&host); };
+  auto text = [] { return new afx::TextWindow_t(glo::Optional_t<std::wstring>(), nullptr); };
+  const auto builtBar = ControlRects(bar, barIds);
+  const auto builtText = ControlRects(text, textIds);
+  const auto folder = vdtest::MakeTempDir("pack");
+  wintest::WriteZip(folder / "p.dll", {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\n"},
+                                       {"strings.txt", "4133\tLink %1$@ \u00f6ffnen\n4140\t<Neuer Link>\n"},
+                                       {"dialogs/4134.xrc", ReadLinkBarTemplate(4134)},
+                                       {"dialogs/4137.xrc", ReadLinkBarTemplate(4137)}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  EXPECT_EQ(ControlRects(bar, barIds), builtBar);
+  EXPECT_EQ(ControlRects(text, textIds), builtText);
+  win::SetResourceModule(nullptr);
+}
