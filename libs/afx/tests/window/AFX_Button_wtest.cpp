@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AFX_TemplateFiles.h"
 #include "AFX_WindowHarness.h"
 #include "WIN_TestSupport.h"
 #include "afx/AFX_Button.h"
@@ -200,17 +201,6 @@ TEST(WheelSupportWindow, AWheelTurnScrollsByLinesAndShiftLeavesItAlone) {
   EXPECT_EQ(window->scrolled, -2);
 }
 
-namespace {
-
-std::string ReadDialogTemplate(unsigned id) {
-  std::ifstream in(std::string(VD_DIALOGS_DIR) + "/" + std::to_string(id) + ".xrc", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 TEST(QueryDialog, TheTemplateOfALanguagePackPlacesTheControlsAsTheCodeDoes) {
   const int controls[] = {afx::GenericQueryDialog_t::kIdQuestion, 6, 4115, 7, 4116};
   std::vector<wxRect> built;
@@ -223,7 +213,7 @@ TEST(QueryDialog, TheTemplateOfALanguagePackPlacesTheControlsAsTheCodeDoes) {
   const auto folder = vdtest::MakeTempDir("pack");
   wintest::WriteZip(folder / "p.dll", {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\n"},
                                        {"strings.txt", "4000\tTag\n"},
-                                       {"dialogs/4140.xrc", ReadDialogTemplate(4140)}});
+                                       {"dialogs/4140.xrc", afxtest::ReadDialogTemplateFile(4140)}});
   ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
   {
     afx::GenericQueryDialog_t dialog(L"Replace?", L"Query");

@@ -117,6 +117,7 @@ TEST(LinkBar, WideningStretchesTheGroupAndComboAndMovesTheButtons) {
 #include <fstream>
 #include <sstream>
 
+#include "AFX_TemplateFiles.h"
 #include "WIN_TestSupport.h"
 #include "afx/AFX_TextWindow.h"
 #include "support/TestEnv.h"
@@ -124,12 +125,6 @@ TEST(LinkBar, WideningStretchesTheGroupAndComboAndMovesTheButtons) {
 
 namespace {
 
-std::string ReadLinkBarTemplate(unsigned id) {
-  std::ifstream in(std::string(VD_DIALOGS_DIR) + "/" + std::to_string(id) + ".xrc", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The rectangles of the controls, as the code builds them or a pack's
 // template does.
@@ -157,8 +152,8 @@ TEST(Templates, ThePacksTemplatesPlaceTheControlsAsTheCodeDoes) {
   const auto folder = vdtest::MakeTempDir("pack");
   wintest::WriteZip(folder / "p.dll", {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\n"},
                                        {"strings.txt", "4133\tLink %1$@ \u00f6ffnen\n4140\t<Neuer Link>\n"},
-                                       {"dialogs/4134.xrc", ReadLinkBarTemplate(4134)},
-                                       {"dialogs/4137.xrc", ReadLinkBarTemplate(4137)}});
+                                       {"dialogs/4134.xrc", afxtest::ReadDialogTemplateFile(4134)},
+                                       {"dialogs/4137.xrc", afxtest::ReadDialogTemplateFile(4137)}});
   ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
   EXPECT_EQ(ControlRects(bar, barIds), builtBar);
   EXPECT_EQ(ControlRects(text, textIds), builtText);
