@@ -10,6 +10,9 @@
 
 #include "glo/GLO_Exception.h"
 #include "win/WIN_ResourceModule.h"
+#include "xml/XML_Exception.h"
+#include "xml/XML_Parser.h"
+#include "xml/XML_Streams.h"
 
 namespace afx {
 
@@ -27,6 +30,14 @@ wxPanel* LoadPackTemplate(wxWindow* dialog, unsigned templateId) {
   const std::string name = std::to_string(templateId);
   const glo::Optional_t<std::string> xrc = win::FindDialogResource(module, name);
   if (!xrc.IsSet()) return nullptr;
+  // The toolkit's own XML reader builds and frees its tree by recursion; the
+  // bounded parser sees the template first (depth, attributes, no DOCTYPE).
+  try {
+    xml::IStringStream_t bounded(xrc.Get());
+    xml::Reader_t check(bounded, xml::SchemaList_t{}, xml::Doctype_t::kRefused);
+  } catch (const xml::Exception_t& e) {
+    throw glo::Exception_t(__FILE__, __LINE__, L"Resource Id: " + std::to_wstring(templateId) + L"\n" + e.GetMessage());
+  }
   wxMemoryInputStream in(xrc.Get().data(), xrc.Get().size());
   auto document = std::make_unique<wxXmlDocument>();
   if (!document->Load(in, "UTF-8")) {

@@ -8,14 +8,14 @@
 
 namespace {
 
-win::RegKey_t ListOwnerKey() {
+win::RegKey_t ListViewOwnerKey() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   return win::RegKey_t(win::GetCompanyKey(), L"AfxListTests\\" + std::wstring(test->name(), test->name() + std::strlen(test->name())));
 }
 
 // Name (minimum width 40), an unnamed marker column, Depth hidden, Notes.
 struct ChooserFixture_t {
-  afx::Header_t header{ListOwnerKey(), L"Header", 4};
+  afx::Header_t header{ListViewOwnerKey(), L"Header", 4};
   afxtest::FakeList_t list;
   ChooserFixture_t() {
     header.AddColumn(0, 0, L"Name", afx::kColumnLeft, 80, 40);

@@ -16,7 +16,7 @@
 
 namespace {
 
-win::RegKey_t ListWindowOwnerKey() {
+win::RegKey_t ListOwnerKey() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   return win::RegKey_t(win::GetCompanyKey(),
                        L"AfxListWindowTests\\" + std::wstring(test->name(), test->name() + std::strlen(test->name())));
@@ -111,7 +111,7 @@ TEST(ListCtrl, InitializeWithoutTheControlNamesItsId) {
 }
 
 TEST(ListCtrl, StoredPlacesOrderTheColumnsAndTheUsersOrderIsWrittenWhenTheHeaderGoes) {
-  const win::RegKey_t key = ListWindowOwnerKey();
+  const win::RegKey_t key = ListOwnerKey();
   const int positions[3] = {2, 0, 1};
   auto header = ThreeColumns(key, positions);
   ListFixture_t f;
@@ -140,7 +140,7 @@ TEST(ListCtrl, StoredPlacesOrderTheColumnsAndTheUsersOrderIsWrittenWhenTheHeader
 
 TEST(ListCtrl, AFittedColumnIsFittedByTheFirstAutosizeOnly) {
   const int positions[3] = {0, 1, 2};
-  auto header = ThreeColumns(ListWindowOwnerKey(), positions);
+  auto header = ThreeColumns(ListOwnerKey(), positions);
   ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
   f.Fill({{L"Harbour", L"3 m", L"Moorings for visitors on the north quay"}, {L"Dock", L"", L"x"}});
@@ -158,7 +158,7 @@ TEST(ListCtrl, AFittedColumnIsFittedByTheFirstAutosizeOnly) {
 
 TEST(ListCtrl, TheColumnChooserShowsTheColumnsAndTogglesTheChosenOne) {
   const int positions[3] = {0, 1, 2};
-  auto header = ThreeColumns(ListWindowOwnerKey(), positions);
+  auto header = ThreeColumns(ListOwnerKey(), positions);
   ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
   f.list.SetColumnMenu(true);
@@ -186,7 +186,7 @@ TEST(ListCtrl, TheColumnChooserShowsTheColumnsAndTogglesTheChosenOne) {
 
 TEST(ListCtrl, ContextMenusOutsideTheChooserGoToTheParent) {
   const int positions[3] = {0, 1, 2};
-  auto header = ThreeColumns(ListWindowOwnerKey(), positions);
+  auto header = ThreeColumns(ListOwnerKey(), positions);
   ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
   f.Fill({{L"Harbour"}});
@@ -204,7 +204,7 @@ TEST(ListCtrl, ContextMenusOutsideTheChooserGoToTheParent) {
 
 TEST(ListCtrl, TheSelectedRowsAreCopiedWithEveryColumn) {
   const int positions[3] = {1, 2, 0};
-  auto header = ThreeColumns(ListWindowOwnerKey(), positions);
+  auto header = ThreeColumns(ListOwnerKey(), positions);
   ListFixture_t f;
   f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
   f.Fill({{L"a1", L"b1", L"c1"}, {L"x", L"y", L"z"}, {L"a2", L"b2", L"c2"}});
