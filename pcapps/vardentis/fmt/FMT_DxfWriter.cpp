@@ -38,6 +38,20 @@ void DxfInsertHead(std::string& out, const std::string& block, const std::string
   DxfGroup(out, 50, "0");
 }
 
+// The drawing limits and extents; the extents get z when given.
+void DxfLimits(std::string& out, double x1, double y1, const double* z1, double x2, double y2, const double* z2) {
+  DxfGroup(out, 9, "$LIMMIN");
+  DxfXY(out, x1, y1);
+  DxfGroup(out, 9, "$LIMMAX");
+  DxfXY(out, x2, y2);
+  DxfGroup(out, 9, "$EXTMIN");
+  DxfXY(out, x1, y1);
+  if (z1) DxfRealGroup(out, 30, *z1);
+  DxfGroup(out, 9, "$EXTMAX");
+  DxfXY(out, x2, y2);
+  if (z2) DxfRealGroup(out, 30, *z2);
+}
+
 }  // namespace
 
 std::string DxfReal(double value) {
@@ -192,25 +206,11 @@ void WriteDxfInsert(std::string& out, const std::string& block, double x, double
 }
 
 void WriteDxfLimits(std::string& out, double x1, double y1, double x2, double y2) {
-  DxfGroup(out, 9, "$LIMMIN");
-  DxfXY(out, x1, y1);
-  DxfGroup(out, 9, "$LIMMAX");
-  DxfXY(out, x2, y2);
-  DxfGroup(out, 9, "$EXTMIN");
-  DxfXY(out, x1, y1);
-  DxfGroup(out, 9, "$EXTMAX");
-  DxfXY(out, x2, y2);
+  DxfLimits(out, x1, y1, nullptr, x2, y2, nullptr);
 }
 
 void WriteDxfLimits(std::string& out, double x1, double y1, double z1, double x2, double y2, double z2) {
-  DxfGroup(out, 9, "$LIMMIN");
-  DxfXY(out, x1, y1);
-  DxfGroup(out, 9, "$LIMMAX");
-  DxfXY(out, x2, y2);
-  DxfGroup(out, 9, "$EXTMIN");
-  DxfXYZ(out, x1, y1, z1);
-  DxfGroup(out, 9, "$EXTMAX");
-  DxfXYZ(out, x2, y2, z2);
+  DxfLimits(out, x1, y1, &z1, x2, y2, &z2);
 }
 
 void WriteDxfComment(std::string& out, const std::string& text) { DxfGroup(out, 999, text); }

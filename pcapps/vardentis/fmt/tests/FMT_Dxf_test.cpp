@@ -22,20 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> DxfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
-    lines.push_back(text.substr(start, at - start));
-    start = at + 2;
-  }
-  EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
-  return lines;
-}
+using fmttest::CrLfLines;
 
 // The (code, value) pairs of a DXF text.
 std::vector<std::pair<std::string, std::string>> Groups(const std::string& text) {
-  const auto lines = DxfLines(text);
+  const auto lines = CrLfLines(text);
   std::vector<std::pair<std::string, std::string>> groups;
   for (std::size_t i = 0; i + 1 < lines.size(); i += 2) groups.emplace_back(lines[i], lines[i + 1]);
   return groups;
@@ -65,35 +56,35 @@ std::vector<std::pair<std::string, std::string>> Entity(const std::string& text,
 TEST(DxfWriter, GroupsByteForByte) {
   std::string out;
   fmt::WriteDxfHeaderStart(out);
-  EXPECT_EQ(DxfLines(out), (std::vector<std::string>{"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1",
+  EXPECT_EQ(CrLfLines(out), (std::vector<std::string>{"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1",
                                                      "AC1009", "  9", "$LUNITS", "  70", "2"}));
   out.clear();
   fmt::WriteDxfLine(out, 0, 0, 0.6, 1.5, "WptAttribs");
-  EXPECT_EQ(DxfLines(out), (std::vector<std::string>{"  0", "LINE", "  8", "WptAttribs", "  10", "0.00000000", "  20",
+  EXPECT_EQ(CrLfLines(out), (std::vector<std::string>{"  0", "LINE", "  8", "WptAttribs", "  10", "0.00000000", "  20",
                                                      "0.00000000", "  11", "0.60000000", "  21", "1.50000000"}));
   out.clear();
   fmt::WriteDxfAttDef(out, "Name", 1, 2, "L", 0.5, true);
-  EXPECT_EQ(DxfLines(out)[6], "  1");
-  EXPECT_EQ(DxfLines(out)[7], "");
+  EXPECT_EQ(CrLfLines(out)[6], "  1");
+  EXPECT_EQ(CrLfLines(out)[7], "");
   out.clear();
   fmt::WriteDxfVertex(out, 1, 2, 3, "L");
-  auto lines = DxfLines(out);
+  auto lines = CrLfLines(out);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"  70", "32"}));
   out.clear();
   fmt::WriteDxfVertex(out, 1, 2, "L");
-  lines = DxfLines(out);
+  lines = CrLfLines(out);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "  70"), 0);
   out.clear();
   fmt::WriteDxfComment(out, "Text Height (drawing units): ", 2.5);
   EXPECT_EQ(out, "  999\r\nText Height (drawing units):  2.50000000\r\n");
   out.clear();
   fmt::WriteDxfInsert(out, "B", -0.5, 1, "L");
-  EXPECT_EQ(DxfLines(out), (std::vector<std::string>{"  0", "INSERT", "  8", "L", "  2", "B", "  41", "1", "  42", "1",
+  EXPECT_EQ(CrLfLines(out), (std::vector<std::string>{"  0", "INSERT", "  8", "L", "  2", "B", "  41", "1", "  42", "1",
                                                      "  43", "1", "  50", "0", "  10", "-0.50000000", "  20",
                                                      "1.00000000", "  66", "1"}));
   out.clear();
   fmt::WriteDxfAttrib(out, "Name", "two\r\nlines", 0, 0, "L", 1, true);
-  EXPECT_EQ(DxfLines(out)[7], "two  lines") << "a line break cannot start a group";
+  EXPECT_EQ(CrLfLines(out)[7], "two  lines") << "a line break cannot start a group";
 }
 
 class DxfExport : public ::testing::Test {

@@ -63,16 +63,7 @@ std::string Exported(const vdb::Database_t& db, const fmttest::MapSize_t& mapSiz
   return vdtest::ReadFileBytes(path.string() + ".txt");
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
-    lines.push_back(text.substr(start, at - start));
-    start = at + 2;
-  }
-  EXPECT_EQ(start, text.size()) << "the file ends with a line end";
-  return lines;
-}
+using fmttest::CrLfLines;
 
 std::vector<std::string> Columns(const std::string& line) {
   std::vector<std::string> columns;
@@ -132,7 +123,7 @@ TEST(TabFormatter, OneWaypoint) {
   vdb::Database_t db = NewDatabase();
   AddWaypoint(db, L"A", 566697074);
   const std::string text = Exported(db);
-  const std::vector<std::string> lines = SplitLines(text);
+  const std::vector<std::string> lines = CrLfLines(text);
   ASSERT_EQ(lines.size(), 7u) << text;
   EXPECT_EQ(lines[0].rfind("Grid\tLat/Lon hddd", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1], "Datum\tWGS 84");
@@ -163,7 +154,7 @@ TEST(TabFormatter, RoutesAndMaps) {
   db.InsertMap(vdb::Map_t(1, L"Big", 7, L"P", L"Area 1"));
   db.InsertMap(vdb::Map_t(2, L"Small", 7, L"P", L"Area 2"));
   db.InsertMap(vdb::Map_t(3, L"Half", 7, L"P", L"Area 3"));
-  const std::vector<std::string> lines = SplitLines(Exported(db, [](const vdb::Map_t& map) {
+  const std::vector<std::string> lines = CrLfLines(Exported(db, [](const vdb::Map_t& map) {
     return map.regionId == 1 ? 1500000u : map.regionId == 2 ? 511u : 512u;
   }));
   std::vector<std::vector<std::string>> routeLines, pointLines, mapLines;

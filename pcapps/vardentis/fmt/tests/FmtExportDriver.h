@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "fmt/FMT_Formatter.h"
 #include "vdb/VDB_Database.h"
@@ -39,6 +43,18 @@ inline void RunExport(fmt::Formatter_t& formatter, const vdb::Database_t& databa
     formatter.EndMaps();
   }
   formatter.Finish();
+}
+
+// The lines of an exported text, which must end every line in CR LF.
+inline std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, at - start));
+    start = at + 2;
+  }
+  EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
+  return lines;
 }
 
 }  // namespace fmttest
