@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Point(const std::string& lat, const std::string& extra = "") {
+std::string SwxPoint(const std::string& lat, const std::string& extra = "") {
   return "<Trackpoint><Time>2010-01-01T00:00:0" + lat.substr(0, 1) + "Z</Time><Position><LatitudeDegrees>" + lat +
          "</LatitudeDegrees><LongitudeDegrees>2</LongitudeDegrees></Position><AltitudeMeters>10</AltitudeMeters>" +
          extra + "</Trackpoint>";
@@ -32,7 +32,7 @@ std::string Activity(const std::string& id, const std::string& points) {
 }
 
 const std::string kCourse =
-    "<Course><Name>Loop</Name><Track>" + Point("5") + "</Track><CoursePoint><Name>Turn</Name>"
+    "<Course><Name>Loop</Name><Track>" + SwxPoint("5") + "</Track><CoursePoint><Name>Turn</Name>"
     "<Time>2010-01-01T00:00:05Z</Time><Position><LatitudeDegrees>5.5</LatitudeDegrees><LongitudeDegrees>2"
     "</LongitudeDegrees></Position><AltitudeMeters>7</AltitudeMeters><Notes>left here</Notes></CoursePoint></Course>";
 
@@ -46,7 +46,7 @@ std::string Transformed(const std::string& log) {
 
 TEST(Swx, LogsBecomeGpx11) {
   const std::string text = Transformed(Log(
-      Activity("Run 1", Point("1", kHeartOnly) + kPause + Point("2")) + Activity("Run 2", Point("3", kBoth)),
+      Activity("Run 1", SwxPoint("1", kHeartOnly) + kPause + SwxPoint("2")) + Activity("Run 2", SwxPoint("3", kBoth)),
       kCourse));
   EXPECT_NE(text.find("version=\"1.1\""), std::string::npos);
   EXPECT_NE(text.find("creator=\"SW2 to GPX11 XSLT stylesheet\""), std::string::npos);
@@ -83,10 +83,10 @@ TEST(Swx, LogsBecomeGpx11) {
 
 TEST(Swx, AMultiSportSessionIsOneTrackThroughAllItsSports) {
   const std::string session =
-      "<MultiSportSession><Id>Tri</Id><FirstSport><Activity><Lap><Track>" + Point("1") + "</Track></Lap></Activity>"
-      "</FirstSport><NextSport><Transition><Track>" + Point("2") + "</Track></Transition><Activity><Lap><Track>" +
-      Point("3") + "</Track></Lap></Activity></NextSport><NextSport><Transition><Track>" + Point("4") +
-      "</Track></Transition><Activity><Lap><Track>" + Point("5") + Point("6") + "</Track></Lap></Activity>"
+      "<MultiSportSession><Id>Tri</Id><FirstSport><Activity><Lap><Track>" + SwxPoint("1") + "</Track></Lap></Activity>"
+      "</FirstSport><NextSport><Transition><Track>" + SwxPoint("2") + "</Track></Transition><Activity><Lap><Track>" +
+      SwxPoint("3") + "</Track></Lap></Activity></NextSport><NextSport><Transition><Track>" + SwxPoint("4") +
+      "</Track></Transition><Activity><Lap><Track>" + SwxPoint("5") + SwxPoint("6") + "</Track></Lap></Activity>"
       "</NextSport></MultiSportSession>";
   const std::string text = Transformed(Log(session, ""));
   const auto db = gpxtest::ImportFile(gpxtest::WriteTestFile(text));
