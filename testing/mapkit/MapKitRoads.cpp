@@ -9,8 +9,6 @@ namespace mapkit {
 
 namespace {
 
-void Append(Bytes& out, std::uint64_t value, int width) { Put(out, out.size(), value, width); }
-
 std::uint32_t Mask(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
 
 }  // namespace
