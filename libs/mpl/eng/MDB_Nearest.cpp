@@ -33,7 +33,7 @@ std::int32_t Unscale(std::int64_t v, std::int32_t c) {
   return static_cast<std::int32_t>((v * (std::int64_t{1} << 31)) / c);
 }
 
-std::int32_t Plus(std::int32_t a, std::int64_t d) {
+std::int32_t AddWrapped(std::int32_t a, std::int64_t d) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(d));
 }
 
@@ -69,8 +69,8 @@ std::uint32_t MDB_nearest_on_segment(const scposn_type* a, const scposn_type* b,
     if (t >= ab) {
       *q = *b;
     } else if (t > 0) {
-      q->lat = Plus(a->lat, static_cast<std::int64_t>(t * abLat / ab));
-      q->lon = Plus(a->lon, Unscale(static_cast<std::int64_t>(t * abLon / ab), c));
+      q->lat = AddWrapped(a->lat, static_cast<std::int64_t>(t * abLat / ab));
+      q->lon = AddWrapped(a->lon, Unscale(static_cast<std::int64_t>(t * abLon / ab), c));
     }
   }
   return PointDistance(*p, *q, c);
@@ -97,8 +97,8 @@ void MDB_rect_clip_to_radius(MDB_rect_type* rect, const scposn_type* p, std::int
   around.south = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{p->lat} - r, -0x40000000));
   around.north = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{p->lat} + r, 0x40000000));
   const std::int32_t lonRadius = MDB_frac_div(r, c);
-  around.east = Plus(p->lon, lonRadius);
-  around.west = Plus(p->lon, -std::int64_t{lonRadius});
+  around.east = AddWrapped(p->lon, lonRadius);
+  around.west = AddWrapped(p->lon, -std::int64_t{lonRadius});
   MDB_rect_intersect(rect, rect, &around);
 }
 
