@@ -359,10 +359,9 @@ int MDB_nearest_lines(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_uli
   MDB_route_lines_type route{};
   int st = routeLines ? MDB_route_lines_first(ctx, line, static_cast<std::uint16_t>(mode), restriction->path, &route)
                       : MDB_first_line(ctx, line, mode, nullptr);
-  std::uint32_t found = 0, lastRead = kFar;
+  std::uint32_t found = 0;
   while (st == MDB_OK) {
     if (ctx->search.progress && !ctx->search.progress(0, 0, ctx->search.progress_data)) return MDB_STOPPED;
-    lastRead = line->poly.id;
     bool keep = true;
     if (restriction && restriction->mode == 1) keep = line->road_reference == restriction->road;
     if (restriction && restriction->mode == 2)
@@ -386,7 +385,9 @@ int MDB_nearest_lines(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_uli
   }
   if (st != MDB_ABSENT) return st;
   if (!found) return MDB_ABSENT;
-  if (lastRead != results[0].id && !routeLines) {
+  // The enumeration leaves the last line it read in the record, also one it
+  // passed over: the nearest line is read again.
+  if (!routeLines) {
     line->poly.id = results[0].id;
     if (int e = MDB_get_line(ctx, line, mode, nullptr)) return e;
   }
