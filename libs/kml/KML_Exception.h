@@ -20,6 +20,16 @@ class FileOpenError_t : public Exception_t {
       : Exception_t(sourceFile, line, message) {}
 };
 
+// A KML file that does not parse, does not follow the KML 2.2 schema or
+// cannot be bound; the detail carries the parser's text.
+class InvalidKmlFile_t : public Exception_t {
+ public:
+  InvalidKmlFile_t(const char* sourceFile, unsigned line, const std::string& detail = {})
+      : Exception_t(sourceFile, line) {
+    SetDetail(detail);
+  }
+};
+
 // Writing or completing a file failed; the file it was to replace is kept.
 class FileWriteError_t : public Exception_t {
  public:
