@@ -21,6 +21,8 @@ PACKAGES=(
   libpolyclipping-dev libgeographiclib-dev libproj-dev
   # windows
   libwxgtk3.2-dev
+  # the demo map product: coastlines and their reader (netcdf-bin for the tests)
+  gmt-gshhg-low libnetcdf-dev netcdf-bin
 )
 
 missing=()

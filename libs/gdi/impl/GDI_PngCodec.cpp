@@ -58,7 +58,7 @@ SourceFormat_t FormatOf(int colourType, int depth) {
   }
 }
 
-bool RunRead(PngRead_t& st, bool headerOnly) {
+bool RunPngRead(PngRead_t& st, bool headerOnly) {
   if (setjmp(png_jmpbuf(st.png))) return false;
   png_set_read_fn(st.png, &st, ReadFromMemory);
   png_set_chunk_malloc_max(st.png, kMaxChunkBytes);
@@ -73,6 +73,12 @@ bool RunRead(PngRead_t& st, bool headerOnly) {
     st.tooLarge = true;
     return false;
   }
+  // Deflate packs at most 1032 bytes into one; image data that would need
+  // more than the file holds cannot be there (a cut or forged file), and is
+  // refused before its rows are allocated.
+  const int channels = png_get_channels(st.png, st.info);
+  const unsigned long long rowBytes = (static_cast<unsigned long long>(w) * channels * depth + 7) / 8 + 1;
+  if (rowBytes * h > static_cast<unsigned long long>(st.size) * 1032 + 1032) return false;
   st.width = int(w);
   st.height = int(h);
   st.format = FormatOf(colourType, depth);
@@ -150,7 +156,7 @@ DecodeStatus_t DecodePng(const std::uint8_t* data, std::size_t size, RawImage_t&
   st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!st.png) return DecodeStatus_t::kTooLarge;
   st.info = png_create_info_struct(st.png);
-  bool ok = st.info != nullptr && RunRead(st, headerOnly);
+  bool ok = st.info != nullptr && RunPngRead(st, headerOnly);
   png_destroy_read_struct(&st.png, st.info ? &st.info : nullptr, nullptr);
   std::unique_ptr<std::uint32_t[]> pixels(st.pixels);
   delete[] st.rows;

@@ -142,7 +142,7 @@ struct Shape {
 
 // A coded shape block at the stream's position, passing at most `nodes`
 // routing nodes (0: no limit).
-int DecodeCoded(Shape& sh, BackBits& in, std::uint32_t nodes) {
+int ShapeDecodeCoded(Shape& sh, BackBits& in, std::uint32_t nodes) {
   MDB_work_area_tag_type* ctx = sh.ctx;
   if (int st = in.Align()) return st;
   std::uint32_t length = 0, flags = 0, width = 0, x = 0;
@@ -431,7 +431,7 @@ int MDB_decode_network_shape(MDB_work_area_tag_type* ctx, MDB_shape_state_type* 
   int st = MDB_OK;
   if (s->single_level) {
     if (!lowest) return MDB_ABSENT;
-    st = s->free_start ? DecodeFree(sh, in) : s->coded ? DecodeCoded(sh, in, 0) : DecodeNodes(sh, 0);
+    st = s->free_start ? DecodeFree(sh, in) : s->coded ? ShapeDecodeCoded(sh, in, 0) : DecodeNodes(sh, 0);
   } else {
     std::uint32_t levels = 0;
     std::uint32_t counts[256] = {};
@@ -456,7 +456,7 @@ int MDB_decode_network_shape(MDB_work_area_tag_type* ctx, MDB_shape_state_type* 
       }
       if (st) return st;
       const std::uint32_t nodes = t + 1 < levels ? counts[t] : 0;
-      st = s->coded ? DecodeCoded(sh, in, nodes) : DecodeNodes(sh, nodes);
+      st = s->coded ? ShapeDecodeCoded(sh, in, nodes) : DecodeNodes(sh, nodes);
     }
   }
   if (st) return st;
@@ -563,7 +563,7 @@ int MDB_road_nodes_step(MDB_work_area_tag_type* ctx, MDB_road_nodes_type* walk,
 
 namespace {
 
-std::uint32_t BitLength(std::uint32_t v) {
+std::uint32_t ShapeBitLength(std::uint32_t v) {
   std::uint32_t n = 0;
   for (; v; v >>= 1) ++n;
   return n;
@@ -588,10 +588,10 @@ int MDB_road_index_read(MDB_work_area_tag_type* ctx, MDB_file_hndl_type file, st
     entry->kind = static_cast<std::uint8_t>(v >> 22);
     return MDB_OK;
   }
-  const std::uint32_t refBits = net.packed_shift > 31 ? 0 : BitLength(net.packed_length >> net.packed_shift);
+  const std::uint32_t refBits = net.packed_shift > 31 ? 0 : ShapeBitLength(net.packed_length >> net.packed_shift);
   if (refBits == 0) return MDB_FAIL;  // no packed roads to refer to
-  const std::uint32_t postalBits = BitLength(ctx->lbl.postal.count);
-  const std::uint32_t cityBits = BitLength(ctx->lbl.city.count);
+  const std::uint32_t postalBits = ShapeBitLength(ctx->lbl.postal.count);
+  const std::uint32_t cityBits = ShapeBitLength(ctx->lbl.city.count);
   // The fields must lie inside the entry, or they would read its neighbour.
   if (2 + refBits + postalBits + cityBits > net.index_record_size) return MDB_FAIL;
   const std::uint64_t bit = std::uint64_t{n} * net.index_record_size;

@@ -17,6 +17,13 @@ namespace mpltest {
 
 using Pos = std::pair<std::int32_t, std::int32_t>;  // lat, lon
 
+// The points of a decoded line or area.
+inline std::vector<Pos> PointsOf(const MDB_poly_type& p) {
+  std::vector<Pos> out;
+  for (std::uint32_t i = 0; i < p.count; ++i) out.push_back({p.points[i].lat, p.points[i].lon});
+  return out;
+}
+
 inline mapkit::PackedNetwork Roads() {
   mapkit::PackedNetwork n;
   n.roadsPerGroup = 2;
@@ -50,7 +57,8 @@ inline std::vector<std::vector<Pos>> RoadPoints() {
           {{0x0FE000, 0x1F2000}, {0x0FE100, 0x1F2100}, {0x0FE200, 0x1F2300}}};
 }
 
-inline mapkit::Map NetworkMap(const mapkit::Bytes& extPoints2 = {}) {
+inline mapkit::Map NetworkMap(const mapkit::Bytes& extPoints2 = {},
+                              const mapkit::PackedNetwork& roads = Roads()) {
   mapkit::Map m = mapkit::SmallMap();
   m.tre.points.records.clear();
   m.tre.lines.records = {{0x05, 0}, {0x06, 0}};
@@ -59,7 +67,7 @@ inline mapkit::Map NetworkMap(const mapkit::Bytes& extPoints2 = {}) {
   m.tre.subdivisions = {Sub(0x100000, 0x200000, 0x80, true, 2), Sub(0x100000, 0x1F0000, 0x40, false),
                         Sub(0x100000, 0x210000, 0x20, true)};
   m.tre.subdivisions[1].networkLines = true;
-  const std::vector<mapkit::PackedPlace> places = mapkit::AddPackedNetwork(m, Roads(), 0);
+  const std::vector<mapkit::PackedPlace> places = mapkit::AddPackedNetwork(m, roads, 0);
   mapkit::ObjectData d2;
   d2.network = mapkit::NetworkSection(places);
   const mapkit::Bytes data2 = mapkit::SubdivisionData(d2);

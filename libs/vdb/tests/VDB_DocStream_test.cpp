@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -26,6 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 using vdbtest::Rte;
 using vdbtest::Trk;
 using vdbtest::Wpt;
+using vdbtest::PointNames;
 
 doc::Info_t InfoAt(std::uint16_t formatVersion, std::uint16_t dataVersion = 102) {
   doc::Info_t info = vdb::GetCurrentDocInfo();
@@ -65,7 +70,7 @@ Bytes Text(const std::string& s) {
   return b;
 }
 
-Bytes Header(const doc::Info_t& info) {
+Bytes StreamHeader(const doc::Info_t& info) {
   bin::stringstream out;
   doc::Info_t::Write(out, info);
   return out.GetData();
@@ -109,12 +114,6 @@ std::wstring Name(const vdb::Key_t& key) { return key.GetName().GetText(); }
 std::vector<std::wstring> WaypointNames(const vdb::Database_t& database) {
   std::vector<std::wstring> names;
   for (const auto& entry : database.GetWaypoints()) names.push_back(Name(entry.first));
-  return names;
-}
-
-std::vector<std::wstring> PointNames(const vdb::Route_t& route) {
-  std::vector<std::wstring> names;
-  for (const vdb::RoutePoint_t& point : route.points) names.push_back(Name(point.key));
   return names;
 }
 
@@ -270,7 +269,7 @@ TEST(DocStream, Format102RepairsTheNumbersOfRouteCalculationPoints) {
     const doc::Info_t info = InfoAt(c.version);
     Bytes body = KeyBody(c.version, c.classByte);
     Append(body, Body(info, [](vdb::DocContext_t& ctx) { vdb::Waypoint_t().Write(ctx); }));
-    Bytes bytes = Header(info);
+    Bytes bytes = StreamHeader(info);
     Append(bytes, Record('W', body));
     const vdb::Database_t back = ReadBack(bytes);
     ASSERT_EQ(back.GetWaypoints().size(), 1u) << c.version;
@@ -285,22 +284,22 @@ TEST(DocStream, Format102RepairsTheNumbersOfRouteCalculationPoints) {
 
 TEST(DocStream, AStreamWithoutKnownRecordsIsBad) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes unknownOnly = Header(info);
+  Bytes unknownOnly = StreamHeader(info);
   Append(unknownOnly, Record('Z', Bytes{1, 2, 3}));
   Append(unknownOnly, Record('K', Bytes{}));  // no overlays before format 120
-  for (const Bytes& bytes : {Header(info), unknownOnly}) {
+  for (const Bytes& bytes : {StreamHeader(info), unknownOnly}) {
     vdb::Database_t database = vdbtest::MakeDatabase();
     EXPECT_THROW(vdb::ReadDocumentBytes(bytes.data(), bytes.size(), database), vdb::BadStream_t);
   }
   // A header cut short is bad as well.
-  const Bytes header = Header(info);
+  const Bytes header = StreamHeader(info);
   vdb::Database_t database = vdbtest::MakeDatabase();
   EXPECT_THROW(vdb::ReadDocumentBytes(header.data(), header.size() - 1, database), vdb::BadStream_t);
 }
 
 TEST(DocStream, UnknownRecordsAreSkippedByTheirLength) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, Record('Z', Text("W and more")));
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   Append(bytes, LabelRecord(info));
@@ -311,7 +310,7 @@ TEST(DocStream, ADuplicateWaypointGetsANewNameAndItsRoutePointsFollow) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
   vdb::Waypoint_t first = vdbtest::WptValue(L"first");
   vdb::Waypoint_t second = vdbtest::WptValue(L"second");
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), first));
   Append(bytes, WaypointRecord(info, Wpt(L"B"), first));
   Append(bytes, WaypointRecord(info, Wpt(L"A"), second));
@@ -331,7 +330,7 @@ TEST(DocStream, ADuplicateWaypointGetsANewNameAndItsRoutePointsFollow) {
   EXPECT_TRUE(back.GetRoutesUsingWaypoint(Wpt(L"A")).empty());
 
   // The same full key three times is damage.
-  Bytes three = Header(info);
+  Bytes three = StreamHeader(info);
   for (int i = 0; i < 3; ++i) Append(three, WaypointRecord(info, Wpt(L"A"), first));
   Append(three, LabelRecord(info));
   vdb::Database_t database = vdbtest::MakeDatabase();
@@ -342,7 +341,7 @@ TEST(DocStream, TwoWaypointsOfOneNameAreToldApartByTheirFullKeys) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
   vdb::WaypointId_t other = Wpt(L"A");
   other.number1 = 3;
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"plain")));
   Append(bytes, WaypointRecord(info, other, vdbtest::WptValue(L"numbered")));
   Append(bytes, RouteRecord(info, Rte(L"R1"), vdbtest::RouteThrough({Wpt(L"A")})));
@@ -356,7 +355,7 @@ TEST(DocStream, TwoWaypointsOfOneNameAreToldApartByTheirFullKeys) {
 
 TEST(DocStream, AWaypointNeedingANameAfterRoutesWereRenamedIsBad) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"1")));
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"2")));
   Append(bytes, RouteRecord(info, Rte(L"R"), vdbtest::RouteThrough({Wpt(L"A")})));
@@ -365,7 +364,7 @@ TEST(DocStream, AWaypointNeedingANameAfterRoutesWereRenamedIsBad) {
   vdb::Database_t database = vdbtest::MakeDatabase();
   EXPECT_THROW(vdb::ReadDocumentBytes(bytes.data(), bytes.size(), database), vdb::BadStream_t);
   // Without a renaming before it, a late duplicate is renamed at the end.
-  Bytes late = Header(info);
+  Bytes late = StreamHeader(info);
   Append(late, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"1")));
   Append(late, RouteRecord(info, Rte(L"R"), vdbtest::RouteThrough({Wpt(L"A")})));
   Append(late, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"3")));
@@ -384,7 +383,7 @@ TEST(DocStream, RoutesAreCheckedAsTheyAreRead) {
              {"a missing waypoint", vdbtest::RouteThrough({Wpt(L"A"), Wpt(L"Nowhere")})},
              {"a generated first point", vdbtest::RouteThrough({generated, Wpt(L"A")})}};
   for (const Case& c : bad) {
-    Bytes bytes = Header(info);
+    Bytes bytes = StreamHeader(info);
     Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
     Append(bytes, WaypointRecord(info, generated, vdb::Waypoint_t()));
     Append(bytes, RouteRecord(info, Rte(L"R"), c.route));
@@ -393,7 +392,7 @@ TEST(DocStream, RoutesAreCheckedAsTheyAreRead) {
     EXPECT_THROW(vdb::ReadDocumentBytes(bytes.data(), bytes.size(), database), vdb::BadStream_t) << c.what;
   }
   // A taken route name: the next free name, automatic flag kept.
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   Append(bytes, RouteRecord(info, Rte(L"R"), vdbtest::RouteThrough({Wpt(L"A")})));
   Append(bytes, RouteRecord(info, vdb::RouteId_t(vdb::Name_t(L"R"), true), vdbtest::RouteThrough({Wpt(L"A")})));
@@ -412,7 +411,7 @@ TEST(DocStream, TheRoute0MarkMustBeSingleAndNameARoute) {
                     vdb::WriteRoute0Entry(vdb::Route0Entry_t(Rte(route), true), c);
                   }));
   };
-  Bytes base = Header(info);
+  Bytes base = StreamHeader(info);
   Append(base, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   Append(base, RouteRecord(info, Rte(L"R"), vdbtest::RouteThrough({Wpt(L"A")})));
 
@@ -511,7 +510,7 @@ TEST(DocStream, TheReaderFillsOnlyAFreshDatabase) {
 
 TEST(DocStream, OnlyTheMissingTailOfTheFinalMapSetNameReadsAsZeros) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   const std::size_t waypointEnd = bytes.size();
   Append(bytes, LabelRecord(info, vdb::VolumeLabel_t(L"Trip", true)));
@@ -529,7 +528,7 @@ TEST(DocStream, OnlyTheMissingTailOfTheFinalMapSetNameReadsAsZeros) {
     EXPECT_EQ(WaypointNames(back), (std::vector<std::wstring>{L"A"}));
   }
   // Any other record cut short is damage.
-  for (std::size_t cut = Header(info).size() + 5; cut < waypointEnd; ++cut) {
+  for (std::size_t cut = StreamHeader(info).size() + 5; cut < waypointEnd; ++cut) {
     vdb::Database_t database = vdbtest::MakeDatabase();
     EXPECT_THROW(vdb::ReadDocumentBytes(bytes.data(), cut, database), vdb::BadStream_t) << cut;
   }
@@ -537,7 +536,7 @@ TEST(DocStream, OnlyTheMissingTailOfTheFinalMapSetNameReadsAsZeros) {
 
 TEST(DocStream, TheEndOfTheRecords) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   // One to three stray bytes end the records quietly; a length without its
   // type byte is damage, and so is an unknown record running past the end.
@@ -562,23 +561,23 @@ TEST(DocStream, LengthsAndCountsAreBoundedByTheBytesLeft) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
   // A record claiming 4 GB, a track claiming 2^32 - 1 points, a route
   // claiming as many points, a map-set entry list without its end.
-  Bytes hugeRecord = Header(info);
+  Bytes hugeRecord = StreamHeader(info);
   Append(hugeRecord, Le(0xFFFFFFFF));
   hugeRecord.push_back('W');
   Append(hugeRecord, Bytes(16, 0));
-  Bytes hugeTrack = Header(info);
+  Bytes hugeTrack = StreamHeader(info);
   Bytes trackBody = Text("T");
   Append(trackBody, {1});
   Append(trackBody, Le(0));
   Append(trackBody, Le(0xFFFFFFFF));
   Append(trackBody, Bytes(12, 0));
   Append(hugeTrack, Record('T', trackBody));
-  Bytes hugeRoute = Header(info);
+  Bytes hugeRoute = StreamHeader(info);
   Bytes routeBody = Text("R");
   Append(routeBody, {0, 1});
   Append(routeBody, Le(0xFFFFFFFF));
   Append(hugeRoute, Record('R', routeBody));
-  Bytes overlayCount = Header(InfoAt(125));
+  Bytes overlayCount = StreamHeader(InfoAt(125));
   Bytes overlayBody = Text("K");
   Append(overlayBody, {0, 0});
   Append(overlayBody, Le(0));
@@ -671,6 +670,26 @@ TEST(DocStream, OpeningChecksMagicAndVersions) {
   EXPECT_THROW(vdb::OpenDocumentFile((folder / "missing.vdb").wstring(), fresh), win::FileError_t);
 }
 
+TEST(DocStream, SpecialFilesAreRefusedAtOnceNamingTheFile) {
+  // A FIFO would block the open forever; a folder once reported success as
+  // its error. Each is refused with access denied and its path.
+  const auto folder = vdtest::MakeTempDir("special");
+  const auto fifo = folder / "pipe.vdb";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::wstring& path : {fifo.wstring(), folder.wstring(), std::wstring(L"/dev/zero")}) {
+    SCOPED_TRACE(std::filesystem::path(path));
+    vdb::Database_t fresh = vdbtest::MakeDatabase();
+    try {
+      vdb::OpenDocumentFile(path, fresh);
+      ADD_FAILURE() << "opened";
+    } catch (const win::FileError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorAccessDenied);
+      EXPECT_NE(e.GetMessage().find(L"Path: " + path), std::wstring::npos) << e.GetMessage();
+    }
+    EXPECT_FALSE(vdb::IsVdbStream(path));
+  }
+}
+
 TEST(DocStream, VersionClasses) {
   struct Case {
     std::uint16_t format, data;
@@ -700,6 +719,63 @@ TEST(DocStream, SavingReplacesTheFileWhole) {
   // A folder that does not exist: the save fails and says so.
   EXPECT_THROW(vdb::SaveDocumentFile((folder / "no" / "doc.vdb").wstring(), database, vdb::GetCurrentDocInfo()),
                win::FileError_t);
+}
+
+TEST(DocStream, SavingThroughALinkUpdatesTheDocumentItNames) {
+  vdb::Database_t database = vdbtest::MakeDatabase();
+  database.InsertWaypoint(Wpt(L"A"), vdb::Waypoint_t());
+  const auto folder = vdtest::MakeTempDir("savelink");
+  std::filesystem::create_directory(folder / "real");
+  vdtest::WriteFileBytes(folder / "real" / "doc.vdb", "old contents");
+  std::filesystem::create_symlink("real/doc.vdb", folder / "link.vdb");
+  vdb::SaveDocumentFile((folder / "link.vdb").wstring(), database, vdb::GetCurrentDocInfo());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.vdb"));
+  const std::string saved = vdtest::ReadFileBytes(folder / "real" / "doc.vdb");
+  EXPECT_EQ(Bytes(saved.begin(), saved.end()), Written(database, vdb::GetCurrentDocInfo()));
+}
+
+TEST(DocStream, SavingOverAReadOnlyFileIsRefusedAndLeavesIt) {
+  vdb::Database_t database = vdbtest::MakeDatabase();
+  const auto folder = vdtest::MakeTempDir("savero");
+  vdtest::WriteFileBytes(folder / "doc.vdb", "old contents");
+  std::filesystem::permissions(folder / "doc.vdb", std::filesystem::perms::owner_read);
+  const std::wstring path = (folder / "doc.vdb").wstring();
+  try {
+    vdb::SaveDocumentFile(path, database, vdb::GetCurrentDocInfo());
+    FAIL();
+  } catch (const win::FileError_t& e) {
+    EXPECT_EQ(e.GetMessage(), L"Windows Error Code: 5\nAccess is denied.\r\nPath: " + path);
+  }
+  EXPECT_EQ(vdtest::ReadFileBytes(folder / "doc.vdb"), "old contents");
+  EXPECT_EQ(std::filesystem::status(folder / "doc.vdb").permissions(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+TEST(DocStream, AFileSizeLimitFailsTheSaveAndLeavesNoTemporaryFile) {
+  // The process ignores SIGXFSZ (as the program does from start-up), so the
+  // write past the limit fails instead of ending the program.
+  struct sigaction current {};
+  ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &current), 0);
+  ASSERT_EQ(current.sa_handler, SIG_IGN);
+  vdb::Database_t database = vdbtest::MakeDatabase();
+  for (int i = 0; i < 50; ++i) database.InsertWaypoint(Wpt(L"W" + std::to_wstring(i)), vdb::Waypoint_t());
+  const auto folder = vdtest::MakeTempDir("savelimit");
+  vdtest::WriteFileBytes(folder / "doc.vdb", "old contents");
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  unsigned code = 0;
+  try {
+    vdb::SaveDocumentFile((folder / "doc.vdb").wstring(), database, vdb::GetCurrentDocInfo());
+  } catch (const win::FileError_t& e) {
+    code = e.GetErrorCode();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(code, win::kErrorFileTooLarge);
+  EXPECT_EQ(vdtest::ReadFileBytes(folder / "doc.vdb"), "old contents");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST(DocStream, RecognisingADocumentByItsMagic) {
@@ -1112,6 +1188,7 @@ TEST(DocStream, TheClipboardVersionKeepsEveryField) {
   const vdb::Track_t& t1 = database.GetTracks().begin()->second;
   const vdb::Track_t& t2 = back.GetTracks().begin()->second;
   EXPECT_TRUE(t2 == t1);
+  EXPECT_EQ(t2.name, t1.name);
   EXPECT_EQ(t2.color, 17u);
   EXPECT_FALSE(t2.display);
   EXPECT_EQ(t2.links, t1.links);
