@@ -1,11 +1,8 @@
 #include "kml/KML_Document.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <sys/stat.h>
 
 #include "kml/KML_Exception.h"
 #include "kml/KML_Settings.h"
@@ -30,29 +27,6 @@ std::string AltitudeText(const geo::Position_t& position) {
   return impl::FixedNumber(altitude.Get());
 }
 
-// The file a save replaces: a link stands for its target. Only a missing
-// file or a regular file with write permission may be replaced (a file
-// without any write permission bit counts as read-only whoever we are).
-std::wstring ResolveViewTarget(const std::wstring& path) {
-  const std::string sys = win::ToSystemPath(path);
-  struct stat st;
-  if (lstat(sys.c_str(), &st) != 0) {
-    if (errno == ENOENT) return path;
-    throw FileOpenError_t(__FILE__, __LINE__, path);
-  }
-  std::string target = sys;
-  if (S_ISLNK(st.st_mode)) {
-    char* real = realpath(sys.c_str(), nullptr);
-    if (real == nullptr) throw FileOpenError_t(__FILE__, __LINE__, path);
-    target = real;
-    std::free(real);
-    if (stat(target.c_str(), &st) != 0) throw FileOpenError_t(__FILE__, __LINE__, path);
-  }
-  if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-    throw FileOpenError_t(__FILE__, __LINE__, path);
-  return win::FromSystemPath(target);
-}
-
 }  // namespace
 
 bool Folder_t::IsEmpty() const {
@@ -62,14 +36,13 @@ bool Folder_t::IsEmpty() const {
 
 Document_t::Document_t(const geo::Box_t& viewBox, const std::wstring& outputPath)
     : m_viewBox(viewBox), m_outputPath(outputPath), m_circleIcon(Settings_t().GetCircleIconAddress()) {
-  const std::wstring target = ResolveViewTarget(outputPath);
   try {
     m_bodyFile = std::make_unique<win::SmartTempFile_t>(L"tmp", 0);
   } catch (const glo::Exception_t&) {
     throw FileOpenError_t(__FILE__, __LINE__, outputPath);
   }
   m_body.open(win::ToSystemPath(m_bodyFile->GetPath()), std::ios::binary | std::ios::trunc);
-  m_output = std::make_unique<win::OutputFileStream_t>(target);
+  m_output = std::make_unique<win::OutputFileStream_t>(outputPath);
   if (!m_body || !*m_output) {
     m_output->setstate(std::ios::failbit);
     throw FileOpenError_t(__FILE__, __LINE__, outputPath);

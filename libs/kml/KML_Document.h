@@ -67,8 +67,9 @@ class Document_t {
  public:
   // Opens the body spool and a pending output beside the target, and writes
   // the head. The target is not touched until Finish succeeds; a target that
-  // is not a writable regular file (a link counts as its target) or a spool
-  // that cannot be made throws kml::FileOpenError_t.
+  // cannot be replaced (a folder, a read-only file; a link stands for the
+  // file it names) or a spool that cannot be made throws
+  // kml::FileOpenError_t.
   Document_t(const geo::Box_t& viewBox, const std::wstring& outputPath);
   // Without a successful Finish the target stays as it was. The spool is
   // removed in every case.

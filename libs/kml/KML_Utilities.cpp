@@ -32,14 +32,15 @@ std::wstring WithoutTrailingSeparator(std::wstring folder) {
   return folder;
 }
 
-// Refuses an archive beyond the limits once it has been measured, before
-// its first file is written.
+// Refuses an archive of too many entries, or one that unpacks to far more
+// than it holds, once it has been measured and before its first file is
+// written. (The extractor itself stops at the total size.)
 class KmzLimits_t : public zip::ProgressMonitorIntf_t {
  public:
   explicit KmzLimits_t(std::uint64_t archiveBytes) : m_archiveBytes(archiveBytes) {}
   void OnTotals(std::uint32_t fileCount, std::uint64_t totalBytes) override {
     const bool bomb = totalBytes > kKmzRatioFloor && totalBytes / std::max<std::uint64_t>(m_archiveBytes, 1) > kMaxKmzRatio;
-    if (fileCount > kMaxKmzEntries || totalBytes > kMaxKmzBytes || bomb)
+    if (fileCount > kMaxKmzEntries || bomb)
       throw Exception_t(__FILE__, __LINE__, L"The KMZ archive unpacks to too much.");
   }
   void OnBegin() override {}
@@ -80,6 +81,7 @@ std::wstring ExtractKmz(const std::wstring& path, const std::wstring& folderIn) 
   }
   KmzLimits_t limits(archiveBytes);
   archive.monitor = &limits;
+  archive.maxUnpackedBytes = kMaxKmzBytes;
   archive.Extract(folder);
   std::wstring kmlPath;
   for (win::FoundFile_t entry(folder + L"/*"); entry.IsFound(); entry.FindNext()) {
