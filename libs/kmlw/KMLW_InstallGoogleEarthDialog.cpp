@@ -5,6 +5,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "afx/AFX_DialogTemplate.h"
 #include "kml/KML_GoogleEarth.h"
 
 namespace kmlw {
@@ -21,18 +22,26 @@ InstallGoogleEarthDialog_t::InstallGoogleEarthDialog_t()
   });
 }
 
-// The template's layout, in dialog units.
+// A language pack's template when it has one, else the English layout, in
+// dialog units.
 void InstallGoogleEarthDialog_t::BuildControls() {
-  auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-  auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
-  SetClientSize(size(263, 67));
-  new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX), at(10, 11));
-  new wxStaticText(this, wxID_ANY, "This feature requires Google Earth to be installed.", at(41, 9), size(186, 8),
+  if (afx::LoadPackTemplate(this, kTemplateId) != nullptr) {
+    afx::GetDlgItem(this, kIdOk)->SetFocus();
+    afx::GetDlgItem(this, kIdCancel);
+    return;
+  }
+  auto at = [this](const afx::DlgRect_t& r) { return afx::DlgPos(*this, r); };
+  auto size = [this](const afx::DlgRect_t& r) { return afx::DlgSize(*this, r); };
+  SetClientSize(size({0, 0, 263, 67}));
+  new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX), at({10, 11, 0, 0}));
+  const afx::DlgRect_t first{41, 9, 186, 8}, second{41, 27, 222, 8};
+  new wxStaticText(this, wxID_ANY, "This feature requires Google Earth to be installed.", at(first), size(first),
                    wxST_NO_AUTORESIZE);
-  new wxStaticText(this, wxID_ANY, "Please visit the Google Earth website to download and install it.", at(41, 27),
-                   size(222, 8), wxST_NO_AUTORESIZE);
-  auto* visit = new wxButton(this, kIdOk, "Visit Google Earth website...", at(41, 45), size(103, 14));
-  new wxButton(this, kIdCancel, "Cancel", at(157, 45), size(80, 14));
+  new wxStaticText(this, wxID_ANY, "Please visit the Google Earth website to download and install it.", at(second),
+                   size(second), wxST_NO_AUTORESIZE);
+  const afx::DlgRect_t visitRect{41, 45, 103, 14}, cancelRect{157, 45, 80, 14};
+  auto* visit = new wxButton(this, kIdOk, "Visit Google Earth website...", at(visitRect), size(visitRect));
+  new wxButton(this, kIdCancel, "Cancel", at(cancelRect), size(cancelRect));
   visit->SetDefault();
   visit->SetFocus();
 }

@@ -2,13 +2,18 @@
 #include <wx/button.h>
 #include <wx/stattext.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
+#include "WIN_TestSupport.h"
 #include "kmlw/KMLW_InstallGoogleEarthDialog.h"
 #include "net/NET_OpenUrl.h"
+#include "support/TestEnv.h"
 #include "win/WIN_RegKey.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -72,6 +77,37 @@ TEST(InstallGoogleEarthDialog, CancelAndTheCloseBoxOpenNothing) {
     EXPECT_EQ(dialog.DoModal(), Dialog_t::kIdCancel);
     EXPECT_TRUE(opened.Get().empty());
   }
+}
+
+TEST(InstallGoogleEarthDialog, ALanguagePacksTemplatePlacesTheControlsAsTheCodeDoes) {
+  std::vector<wxRect> built;
+  wxSize builtSize;
+  {
+    Dialog_t dialog;
+    builtSize = dialog.GetClientSize();
+    for (int id : {Dialog_t::kIdOk, Dialog_t::kIdCancel}) built.push_back(dialog.FindWindow(id)->GetRect());
+  }
+  std::ifstream in(std::string(VD_DIALOGS_DIR) + "/11651.xrc", std::ios::binary);
+  std::stringstream xrc;
+  xrc << in.rdbuf();
+  std::string translated = xrc.str();
+  const std::string cancel = "<label>Cancel</label>";
+  translated.replace(translated.find(cancel), cancel.size(), "<label>Abbrechen</label>");
+  const auto folder = vdtest::MakeTempDir("pack");
+  wintest::WriteZip(folder / "p.dll", {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\n"},
+                                       {"strings.txt", "4000\tTag\n"},
+                                       {"dialogs/11651.xrc", translated}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  {
+    Dialog_t dialog;
+    EXPECT_EQ(dialog.GetClientSize(), builtSize);
+    EXPECT_EQ(dialog.FindWindow(Dialog_t::kIdOk)->GetRect(), built[0]);
+    EXPECT_EQ(dialog.FindWindow(Dialog_t::kIdCancel)->GetRect(), built[1]);
+    EXPECT_EQ(dialog.FindWindow(Dialog_t::kIdCancel)->GetLabel(), "Abbrechen");
+    vdwx::WhenModalDialogShows([](wxDialog& d) { vdwx::ClickButton(d, Dialog_t::kIdCancel); });
+    EXPECT_EQ(dialog.DoModal(), Dialog_t::kIdCancel);
+  }
+  win::SetResourceModule(nullptr);
 }
 
 }  // namespace
