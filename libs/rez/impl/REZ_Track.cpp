@@ -1,5 +1,7 @@
 #include "rez/impl/REZ_Track.h"
 
+#include <algorithm>
+
 #include "glo/GLO_Exception.h"
 #include "iok/IOK_Color110.h"
 #include "rez/impl/REZ_Fields.h"
@@ -24,8 +26,6 @@ Track_t::Track_t(const vdb::TrackId_t& key, const vdb::Track_t& track) {
   header.name = ToFileText(key.GetName().GetText());
   header.display = track.display ? 1 : 0;
   header.color = iok::Color110_t::FromColor(static_cast<std::int32_t>(track.color)).GetCode();
-  glo::NarrowToUShort(static_cast<std::int32_t>(std::min<std::size_t>(track.GetPointCount(), 0x10000)),
-                      header.pointCount, kTrackSource, 202);
   points.reserve(track.GetPointCount());
   for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.emplace_back(*it, points.empty());
 }
@@ -45,6 +45,8 @@ std::uint32_t Track_t::Read(impl::CheckedFile_t& file, std::uint32_t offset, con
 void Track_t::Write(impl::ByteWriter_t& out, const DescriptorTable_t& headerTable,
                     const DescriptorTable_t& pointTable) const {
   TrackHeader_t written = header;
+  glo::NarrowToUShort(static_cast<std::int32_t>(std::min<std::size_t>(points.size(), 0x10000)), written.pointCount,
+                      kTrackSource, 202);
   written.pointsOffset = out.Position() + static_cast<std::uint32_t>(GetRecordSize(headerTable));
   impl::WriteFields(written, kTrackFields, headerTable, out, kTrackSource, 228);
   for (const Trackpoint_t& point : points) point.Write(out, pointTable);

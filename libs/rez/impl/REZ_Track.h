@@ -28,8 +28,7 @@ class Track_t {
   using DatabaseTracks_t = std::vector<std::pair<vdb::TrackId_t, vdb::Track_t>>;
 
   Track_t() = default;
-  // Every point of every segment as one run, flagged on its first point. More
-  // than 65,535 points raise glo::OutOfRange_t.
+  // Every point of the track as one run, flagged on its first point.
   Track_t(const vdb::TrackId_t& key, const vdb::Track_t& track);
 
   // The header at offset, then its points where it says; the offset where
@@ -38,7 +37,8 @@ class Track_t {
   // table becomes 0.
   std::uint32_t Read(impl::CheckedFile_t& file, std::uint32_t offset, const DescriptorTable_t& headerTable,
                      const DescriptorTable_t& pointTable);
-  // The header (with the offset of the points that follow it) and the points.
+  // The header (with the count and offset of the points that follow it) and
+  // the points. More than 65,535 points raise glo::OutOfRange_t.
   void Write(impl::ByteWriter_t& out, const DescriptorTable_t& headerTable, const DescriptorTable_t& pointTable) const;
   // The name field of the header table; track points have no texts.
   void Widen(DescriptorTable_t& headerTable, DescriptorTable_t& pointTable) const;

@@ -100,6 +100,28 @@ inline Bytes_t WaypointFile(const rez::DescriptorTable_t& table, const std::vect
   return SealedFile(0, WaypointList(table, records));
 }
 
+// A route or track file of records the test made, laid out as the writer
+// lays them out (each header followed by its points).
+template <class Record>
+Bytes_t PointListFile(std::uint8_t kind, rez::DescriptorTable_t headerTable, rez::DescriptorTable_t pointTable,
+                      const std::vector<Record>& records) {
+  for (const Record& record : records) record.Widen(headerTable, pointTable);
+  rez::impl::ByteWriter_t out;
+  out.Raw(Bytes_t(15).data(), 15);  // offsets are absolute: the file header's place
+  out.U16(2);
+  out.U32(0);
+  out.U32(15 + 30);
+  out.U32(static_cast<std::uint32_t>(headerTable.size()));
+  out.U32(static_cast<std::uint32_t>(15 + 30 + 4 * headerTable.size()));
+  out.U32(static_cast<std::uint32_t>(pointTable.size()));
+  out.U32(static_cast<std::uint32_t>(15 + 30 + 4 * (headerTable.size() + pointTable.size())));
+  out.U32(static_cast<std::uint32_t>(records.size()));
+  rez::WriteDescriptorTable(out, headerTable);
+  rez::WriteDescriptorTable(out, pointTable);
+  for (const Record& record : records) record.Write(out, headerTable, pointTable);
+  return SealedFile(kind, Bytes_t(out.Bytes().begin() + 15, out.Bytes().end()));
+}
+
 // Progress that remembers every call.
 class RecordingProgress_t : public thr::Progress_t {
  public:
