@@ -19,6 +19,8 @@ PACKAGES=(
   libpolyclipping-dev libgeographiclib-dev libproj-dev
   # windows
   libwxgtk3.2-dev
+  # photo geotags (exiftool and the exiv2 command make and check the test photos)
+  libexiv2-dev exiv2 libimage-exiftool-perl
 )
 
 missing=()
