@@ -103,18 +103,16 @@ Image_t::Image_t(const std::wstring& path) : m_path(path), m_impl(std::make_uniq
 
   // Whatever the Exif library meets in a damaged photo becomes the one
   // failure the photo import expects, so one bad photo does not end it.
+  // (Exiv2's errors and the standard exceptions its values raise all derive
+  // from std::exception; the module's own failures pass unchanged.)
   try {
     m_impl->image->readMetadata();
     m_impl->exifData = m_impl->image->exifData();
-  } catch (const Exiv2::AnyError&) {
-    throw ExivError_t(__FILE__, __LINE__);
-  } catch (const std::exception&) {
-    throw ExivError_t(__FILE__, __LINE__);
-  }
-  if (m_impl->exifData.empty()) throw NoExifData_t("XIF_Image", 92);
-  try {
+    if (m_impl->exifData.empty()) throw NoExifData_t("XIF_Image", 92);
     ReadGeotag(*m_impl);
-  } catch (const Exiv2::AnyError&) {
+  } catch (const glo::Exception_t&) {
+    throw;
+  } catch (const std::exception&) {
     throw ExivError_t(__FILE__, __LINE__);
   }
 }
@@ -147,7 +145,8 @@ void Image_t::ReadGeotag(const Impl_t& impl) {
         const auto [numerator, denominator] = RationalAt(*altitude, 0);
         if (denominator != 0) {
           const std::int64_t metres = numerator / denominator;
-          position.SetAltitudeMetres(static_cast<double>(altitudeRef->toLong(0) == 1 ? -metres : metres));
+          const bool below = altitudeRef->count() >= 1 && altitudeRef->toLong(0) == 1;
+          position.SetAltitudeMetres(static_cast<double>(below ? -metres : metres));
         }
       }
       m_position = position;

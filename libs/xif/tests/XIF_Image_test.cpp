@@ -199,6 +199,24 @@ TEST(Image, FoundByItsExactNameOnly) {
   EXPECT_THROW(xif::Image_t((other.parent_path() / "b?.jpg").wstring()), xif::UnknownImage_t);
 }
 
+TEST(Image, AltitudeReferenceWithoutComponents) {
+  // No tool writes an empty tag: the count of the reference's directory
+  // entry (big-endian, as exiftool writes it: tag 5, type byte, count 1)
+  // is set to 0. Such a reference is not "1": the altitude stays positive.
+  const fs::path path = Photo("empty-reference.jpg", {Exiftool(With(kExamplePosition,
+                                                                      {"-GPSAltitude=250.1", "-GPSAltitudeRef#=1"}))});
+  std::string bytes = vdtest::ReadFileBytes(path);
+  const std::string entry("\x00\x05\x00\x01\x00\x00\x00\x01", 8);
+  const std::size_t at = bytes.find(entry);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 7] = 0;
+  vdtest::WriteFileBytes(path, bytes);
+  const xif::Image_t image(path.wstring());
+  ASSERT_TRUE(image.GetPosition().IsSet());
+  ASSERT_TRUE(image.GetPosition().Get().GetAltitude().IsSet());
+  EXPECT_EQ(image.GetPosition().Get().GetAltitude().Get(), 250.0);
+}
+
 TEST(ToDegrees, SumsThreeRationals) {
   Exiv2::URationalValue value;
   value.read("48/1 30/1 0/1");
