@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,14 +59,14 @@ bool ExiftoolDegrees(const fs::path& path, double& latitude, double& longitude) 
   std::string json;
   if (vdtest::RunProgram({"exiftool", "-n", "-json", "-GPSLatitude", "-GPSLongitude", path.string()}, &json) != 0)
     return false;
-  std::smatch lat;
-  std::smatch lon;
-  const std::regex latPattern("\"GPSLatitude\": (-?[0-9.eE+-]+)");
-  const std::regex lonPattern("\"GPSLongitude\": (-?[0-9.eE+-]+)");
-  if (!std::regex_search(json, lat, latPattern) || !std::regex_search(json, lon, lonPattern)) return false;
-  latitude = std::stod(lat[1]);
-  longitude = std::stod(lon[1]);
-  return true;
+  // The two numbers of exiftool's one-object JSON array.
+  const auto number = [&json](const std::string& name, double& value) {
+    const std::size_t at = json.find("\"" + name + "\": ");
+    if (at == std::string::npos) return false;
+    value = std::stod(json.substr(at + name.size() + 4));
+    return true;
+  };
+  return number("GPSLatitude", latitude) && number("GPSLongitude", longitude);
 }
 
 struct Expected_t {
