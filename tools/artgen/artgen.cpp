@@ -72,7 +72,7 @@ void DrawIcon(cairo_t* cr, double size) {
   cairo_restore(cr);
 }
 
-// The splash picture: a landscape of contour bands, a dotted track with
+// The splash and About picture (520 by 327): a landscape of contour bands, a dotted track with
 // waypoints, the icon and the program's name.
 void DrawSplash(cairo_t* cr, int w, int h) {
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
@@ -121,6 +121,11 @@ void DrawSplash(cairo_t* cr, int w, int h) {
   cairo_translate(cr, 28, 26);
   DrawIcon(cr, 72);
   cairo_restore(cr);
+
+  // A pale band where the About box writes the version in black.
+  cairo_rectangle(cr, 36, 232, 250, 30);
+  Rgb(cr, 255, 255, 255, 0.78);
+  cairo_fill(cr);
 
   Rgb(cr, 20, 52, 45);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -183,9 +188,10 @@ int main(int argc, char** argv) {
   ok = Write(icon, out + "/icon-103.png") && ok;
   cairo_surface_destroy(icon);
 
-  cairo_surface_t* splash = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 480, 300);
+  // The About box writes the version at (47, 240) over this picture.
+  cairo_surface_t* splash = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 520, 327);
   cr = cairo_create(splash);
-  DrawSplash(cr, 480, 300);
+  DrawSplash(cr, 520, 327);
   cairo_destroy(cr);
   ok = Write(splash, out + "/splash-111.png") && ok;
   cairo_surface_destroy(splash);
