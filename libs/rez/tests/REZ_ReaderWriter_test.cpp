@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fil/FIL_File.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "jnl/JNL_Journal.h"
@@ -8,6 +9,7 @@
 #include "rez/impl/REZ_Track.h"
 #include "win/WIN_Locale.h"
 #include "RezTestFiles.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -311,6 +313,22 @@ TEST_F(Merge, FailedFileIsRolledBackWholeAndEarlierFilesStay) {
 
   EXPECT_EQ(db->GetWaypoints().size(), 2u);
   EXPECT_TRUE(db->GetRoutes().empty());
+}
+
+TEST(Reader, FilesOnDisk) {
+  auto db = reztest::NewDatabase();
+  db->InsertWaypoint(Key(L"DISK"), At(100, 200));
+  const std::wstring path = (vdtest::MakeTempDir("rez") / "USERDATA.WPT").wstring();
+  {
+    fil::File_t file(path, 1, 0);
+    thr::Progress_t progress;
+    rez::FileWriter_t(*db).WriteWaypoints(file, progress);
+  }
+  auto read = reztest::NewDatabase();
+  fil::File_t file(path, 0, 0);
+  thr::Progress_t progress;
+  rez::FileReader_t(*read).Read(file, progress);
+  EXPECT_EQ(read->FindWaypoint(Key(L"DISK"))->position, geo::Position_t(100, 200));
 }
 
 TEST(Reader, ChangesJoinTheDocumentsUndoHistory) {
