@@ -17,6 +17,11 @@ function(vd_library name)
   target_link_libraries(vd_${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
 endfunction()
 
+# Every test program, for builds that need nothing else (the sanitizer pass).
+if(NOT TARGET vd_tests_all)
+  add_custom_target(vd_tests_all)
+endif()
+
 function(vd_test name)
   if(NOT VD_TESTS)
     return()
@@ -24,6 +29,10 @@ function(vd_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} vd::testmain GTest::gtest GTest::gmock)
+  # The test code itself needs no heavy optimisation (the libraries under test
+  # keep the build's level), and -O1 halves what its files cost to compile.
+  target_compile_options(test_${name} PRIVATE -O1)
+  add_dependencies(vd_tests_all test_${name})
   gtest_discover_tests(test_${name}
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST

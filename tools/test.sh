@@ -16,13 +16,22 @@ phase() {
   awk -v n="$name" -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN { printf "== phase %-20s %8.1f s wall %8.1f s CPU\n", n, w, u + s }'
 }
 
+# Configure steps talk a lot and say little.
+quiet() { "$@" >/dev/null; }
+
 phase install tools/install-deps.sh
+# The builds below compile in unity batches: no file-local name may stand in
+# two files of one target (see the script). Cheap, so it goes first.
+phase names python3 tools/check-unity-names.py
 
 JOBS=${VD_JOBS:-$(nproc)}
+# Every pass builds in unity batches; line tables (-g1) are all the debug
+# information the tests and the sanitizers' reports use.
+UNITY=(-DVD_UNITY=ON)
 run_suite() {
-  local tag=$1 dir=$2; shift 2
-  phase "$tag-configure" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  phase "$tag-build" cmake --build "$dir" -j "$JOBS"
+  local tag=$1 dir=$2 target=$3; shift 3
+  phase "$tag-configure" quiet cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" "$@"
+  phase "$tag-build" cmake --build "$dir" -j "$JOBS" --target "$target"
   # Window tests need a display: run the suite under a private X server.
   local wrap=()
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -31,21 +40,24 @@ run_suite() {
   phase "$tag-tests" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300
 }
 
-run_suite normal build
+# The normal pass builds everything (programs and benchmarks too, so that
+# they keep compiling); the sanitizer pass only what its tests run.
+run_suite normal build all \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # Line tables are enough for the sanitizers' reports, and -O1 keeps their
   # stacks readable; both make this pass much cheaper to compile.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite sanitize build-asan -DVD_SANITIZE=ON -DVD_BENCH=OFF \
+    run_suite sanitize build-asan vd_tests_all -DVD_SANITIZE=ON -DVD_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
 
 # Fuzz targets: built with clang and run briefly on their seed corpora (new
 # inputs go to a scratch folder, never into the tree).
 if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
-  CC=clang CXX=clang++ phase fuzz-configure cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ phase fuzz-configure quiet cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" \
     -DVD_FUZZ=ON -DVD_TESTS=OFF -DVD_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
   phase fuzz-build cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
   scratch=$(mktemp -d)
   fuzz_runs() {

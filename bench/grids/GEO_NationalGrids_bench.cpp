@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t kCount = 4096;
+constexpr std::size_t kNationalSamples = 4096;
 
 struct Case_t {
   geo::Grids_t grid;
@@ -33,7 +33,7 @@ std::vector<geo::RadianPosition_t> Positions(const Case_t& c) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> lat(c.south, c.north), lon(c.west, c.east);
   std::vector<geo::RadianPosition_t> v;
-  for (std::size_t i = 0; i < kCount; ++i) v.emplace_back(lat(random) / 57.29577951308238, lon(random) / 57.29577951308238);
+  for (std::size_t i = 0; i < kNationalSamples; ++i) v.emplace_back(lat(random) / 57.29577951308238, lon(random) / 57.29577951308238);
   return v;
 }
 
@@ -44,7 +44,7 @@ void BM_GridProject(benchmark::State& state) {
   std::size_t i = 0;
   std::uint32_t e = 0, n = 0;
   for (auto _ : state) {
-    grid.Project(positions[i++ % kCount], c.ellipsoid, e, n);
+    grid.Project(positions[i++ % kNationalSamples], c.ellipsoid, e, n);
     benchmark::DoNotOptimize(e);
     benchmark::DoNotOptimize(n);
   }
@@ -63,7 +63,7 @@ void BM_ProjProject(benchmark::State& state) {
   const auto positions = Positions(c);
   std::size_t i = 0;
   for (auto _ : state) {
-    const geo::RadianPosition_t& p = positions[i++ % kCount];
+    const geo::RadianPosition_t& p = positions[i++ % kNationalSamples];
     PJ_COORD out = proj_trans(pj, PJ_FWD, proj_coord(p.longitude * 57.29577951308238, p.latitude * 57.29577951308238, 0, 0));
     benchmark::DoNotOptimize(out);
   }
@@ -80,13 +80,13 @@ BENCHMARK(BM_ProjProject)->DenseRange(0, 3);
 void BM_MagneticVariation(benchmark::State& state) {
   std::mt19937 random(3);
   std::uniform_real_distribution<double> lat(-90, 90), lon(-180, 179.999);
-  std::vector<geo::Position_t> positions(kCount);
+  std::vector<geo::Position_t> positions(kNationalSamples);
   for (auto& p : positions) {
     p.SetLatitude(lat(random));
     p.SetLongitude(lon(random));
   }
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(geo::GetMagneticVariation(positions[i++ % kCount]));
+  for (auto _ : state) benchmark::DoNotOptimize(geo::GetMagneticVariation(positions[i++ % kNationalSamples]));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MagneticVariation);

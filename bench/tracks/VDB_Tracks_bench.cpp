@@ -13,10 +13,7 @@
 #include "vdb/VDB_Track.h"
 #include "vdb/VDB_TrackFilter.h"
 
-namespace benchwalk {
-constexpr int kPoints = 1000000;
-const std::vector<vdb::Trackpoint_t>& Walk();
-}  // namespace benchwalk
+#include "VDB_Walk.h"
 
 namespace {
 

@@ -3,13 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "vdb/VDB_Track.h"
+#include "VDB_Walk.h"
 
 namespace benchwalk {
 
-constexpr int kPoints = 1000000;
-
-// A winding walk at about 1.4 m/s, one point a second, with altitudes.
 const std::vector<vdb::Trackpoint_t>& Walk() {
   static const std::vector<vdb::Trackpoint_t> points = [] {
     std::vector<vdb::Trackpoint_t> v;

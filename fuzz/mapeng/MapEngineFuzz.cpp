@@ -179,6 +179,15 @@ void Coded(MDB_work_area_tag_type* ctx, const std::uint8_t* data, std::size_t si
     at = pos;
     MDB_point_detail_type detail;
     MDB_ext_read_extra(ctx, 18, 0x10B, 0, &at, &detail);
+    // The single-field readers, at the walked slots and at the raw position.
+    for (const std::int32_t slot : {fields.a, fields.e, static_cast<std::int32_t>(pos)}) {
+      std::uint8_t b[3];
+      std::uint32_t words[5];
+      MDB_ext_line_pair(ctx, slot, &b[0], &b[1]);
+      MDB_ext_area_triple(ctx, slot, &b[0], &b[1], &b[2]);
+      MDB_ext_flag_record(ctx, slot, words);
+      MDB_ext_point_value(ctx, slot, &words[0]);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "afx/AFX_Dialog.h"
+#include "win/WIN_MessageBox.h"
 
 namespace afx {
 
@@ -110,6 +111,10 @@ int GetComboDropDownWidth(wxComboBox* combo) {
   return widest + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, combo) +
          2 * std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X, combo));
 }
+
+int MessageBox(const std::wstring& text, unsigned flags) { return win::ShowMessageBox(text, flags); }
+
+int MessageBoxOkCancel(const std::wstring& text) { return MessageBox(text, win::kMbOkCancel); }
 
 std::wstring ApplyTypeExtension(const std::wstring& name, const std::wstring& filter, int filterIndex) {
   if (name.empty() || filterIndex < 1) return name;

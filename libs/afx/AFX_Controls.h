@@ -79,6 +79,12 @@ int GetComboDropDownWidth(wxComboBox* combo);
 // name unchanged when the type has no pattern with an extension.
 std::wstring ApplyTypeExtension(const std::wstring& name, const std::wstring& filter, int filterIndex);
 
+// Message boxes with the product name as caption, owned by the main window
+// (win::ShowMessageBox): the button pressed, 0 when no box could be shown.
+int MessageBox(const std::wstring& text, unsigned flags);
+// The same with OK and Cancel.
+int MessageBoxOkCancel(const std::wstring& text);
+
 // The file dialog; when the user picks another type, the name typed so far
 // takes that type's extension.
 class FileDialog_t : public wxFileDialog {

@@ -1,8 +1,12 @@
 #include "afx/AFX_ToolBar.h"
 
+#include <wx/artprov.h>
+#include <wx/image.h>
+
 #include "afx/AFX_Dialog.h"
 #include "afx/impl/AFX_WxLayoutWindow.h"
 #include "afx/AFX_Placement.h"
+#include "vdres/ToolBars.h"
 #include "win/WIN_ResourceString.h"
 
 namespace afx {
@@ -32,6 +36,53 @@ DialogToolBar_t::DialogToolBar_t(wxWindow* dialog, int placeholderId, long style
   Reposition();
 }
 
+namespace {
+
+// The picture of a button: the desktop theme's where the command is one the
+// theme draws, else an empty square of the button's size.
+wxBitmap DialogToolBarImage(unsigned command, const wxSize& size) {
+  static const struct {
+    unsigned command;
+    const char* art;
+  } kThemed[] = {{57635, wxART_CUT},    {57634, wxART_COPY},  {57637, wxART_PASTE},   {9190, wxART_DELETE},
+                 {57643, wxART_UNDO},   {57644, wxART_REDO},  {9241, wxART_CUT},     {9240, wxART_COPY},
+                 {9239, wxART_PASTE},   {9238, wxART_DELETE}, {9237, wxART_UNDO},    {9236, wxART_REDO},
+                 {9242, wxART_GO_UP},   {9243, wxART_GO_DOWN}};
+  for (const auto& themed : kThemed) {
+    if (themed.command != command) continue;
+    const wxBitmap art = wxArtProvider::GetBitmap(themed.art, wxART_TOOLBAR, size);
+    if (art.IsOk()) return art;
+  }
+  wxImage blank(size);
+  blank.InitAlpha();
+  for (int y = 0; y < size.GetHeight(); ++y)
+    for (int x = 0; x < size.GetWidth(); ++x) blank.SetAlpha(x, y, 0);
+  return wxBitmap(blank);
+}
+
+}  // namespace
+
+DialogToolBar_t* DialogToolBar_t::Create(wxWindow* dialog, unsigned resourceId, int placeholderId, long style) {
+  const vdres::ToolBarResource_t* resource = vdres::FindToolBar(resourceId);
+  glo::Assert(resource != nullptr, __FILE__, __LINE__);
+  auto* bar = new DialogToolBar_t(dialog, placeholderId, style);
+  const wxSize size(resource->buttonWidth, resource->buttonHeight);
+  bar->SetToolBitmapSize(size);
+  for (std::size_t i = 0; i < resource->count; ++i) {
+    const unsigned command = resource->commands[i];
+    if (command == 0) {
+      bar->AddSeparator();
+      continue;
+    }
+    const glo::Optional_t<std::wstring> tip = afx::GetToolTipText(command);
+    bar->AddTool(static_cast<int>(command), wxString(), DialogToolBarImage(command, size),
+                 tip.IsSet() ? wxString(tip.Get()) : wxString());
+  }
+  bar->Realize();
+  bar->Reposition();
+  return bar;
+}
+
 void DialogToolBar_t::Reposition() {
   wxWindow* dialog = GetParent();
   glo::Assert(dialog != nullptr, __FILE__, __LINE__);
@@ -50,6 +101,13 @@ ToolBarComboBox_t::ToolBarComboBox_t(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
     if (!HandleKey(key)) key.Skip();
   });
+}
+
+void ToolBarComboBox_t::ShowDropDown(bool show) {
+  if (show)
+    Popup();
+  else
+    Dismiss();
 }
 
 bool ToolBarComboBox_t::HandleKey(const wxKeyEvent& key) {

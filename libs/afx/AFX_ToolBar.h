@@ -32,7 +32,14 @@ class ToolBarNoClose_t : public wxAuiToolBar {
 // A tool bar on a dialog, in the place of a (hidden) placeholder control.
 class DialogToolBar_t : public wxToolBar {
  public:
+  // An empty bar on the placeholder.
   DialogToolBar_t(wxWindow* dialog, int placeholderId, long style = wxTB_HORIZONTAL | wxTB_FLAT);
+  // A bar holding the buttons of the tool-bar resource (its commands in
+  // order, separators where it has 0, each with the tool tip of its
+  // command's string), owned by the dialog. A resource id the program does
+  // not have is an internal error, as is a missing placeholder.
+  static DialogToolBar_t* Create(wxWindow* dialog, unsigned resourceId, int placeholderId,
+                                 long style = wxTB_HORIZONTAL | wxTB_FLAT);
   // Moves the bar onto the placeholder's rectangle.
   void Reposition();
   // Buttons as wide as they are high: the bitmap plus 7 pixels each way.
@@ -49,6 +56,8 @@ class ToolBarComboBox_t : public wxComboBox {
   ToolBarComboBox_t(wxWindow* parent, wxWindowID id);
   // Returns true when it consumed the key.
   bool HandleKey(const wxKeyEvent& key);
+  // Opens (true) or closes (false) the list.
+  void ShowDropDown(bool show);
 };
 
 // A child dialog (a panel) in the place of a placeholder control of its host;

@@ -1,4 +1,5 @@
 #include "gdi/GDI_Callout.h"
+#include "gdi/impl/GDI_Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +7,7 @@
 namespace gdi {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kDegreesPerRadian = 57.29577951308238;
 constexpr double kStep = 0.15;
 constexpr double kHalfWedge = 0.12;
 

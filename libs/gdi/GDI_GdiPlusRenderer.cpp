@@ -1,4 +1,5 @@
 #include "gdi/GDI_GdiPlusRenderer.h"
+#include "gdi/impl/GDI_Constants.h"
 
 #include <algorithm>
 #include <array>
@@ -29,10 +30,7 @@
 namespace gdi {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegreesPerRadian = 57.29577951308238;
 constexpr std::size_t kCacheSize = 15;
-constexpr double kDpi = 96.0;
 constexpr double kFlatness = 0.25;
 constexpr std::uint32_t kUnderlay = 0x40000000u;  // black at alpha 64
 constexpr std::uint32_t kHaloWhite = 0xFFFFFFFFu;

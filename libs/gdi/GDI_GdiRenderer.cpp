@@ -1,4 +1,5 @@
 #include "gdi/GDI_GdiRenderer.h"
+#include "gdi/impl/GDI_Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,8 @@ namespace gdi {
 namespace {
 
 constexpr const char* kSource = "GDI_GdiRenderer";
-constexpr int kDpi = 96;
 constexpr std::size_t kFontCacheSize = 15;
 constexpr std::uint32_t kWhite = 0x00FFFFFFu;
-constexpr double kPi = 3.14159265358979323846;
 
 [[noreturn]] void Unsupported(unsigned line) { throw glo::Assert_t(kSource, line); }
 

@@ -200,9 +200,11 @@ void Datum_t::Shift(RadianPosition_t& position, const Ellipsoid_t& source, const
   const double df = target.f - source.f;
   const double k = source.a * df + source.f * da;
   north += 2.0 * k * s * c;
-  // The ellipsoid term is subtracted and the translation does not enter the
-  // height change; only a datum that asks for it changes heights at all.
-  const double dh = m_shiftsHeight ? -(da + k * s * s) : 0.0;
+  // The height change of the same abridged Molodensky shift: the translation
+  // along the ellipsoid normal, less the change of the ellipsoid under the
+  // point. Only a datum that asks for it changes heights at all.
+  const double dh =
+      m_shiftsHeight ? c * cosLambda * tx + c * sinLambda * ty + s * tz - da + k * s * s : 0.0;
 
   const double e2 = 2.0 * source.f - source.f * source.f;
   const double w = 1.0 - e2 * s * s;

@@ -9,11 +9,11 @@
 namespace geo {
 namespace {
 
-void Show(unsigned resourceId) {
+void ShowLoranMessage(unsigned resourceId) {
   win::ShowMessageBox(win::ResourceString_t(resourceId, __FILE__, __LINE__).Get(), win::kMbOk);
 }
 
-bool Holds(const std::vector<LoranTDDialog_t::Item_t>& items, std::int32_t value) {
+bool HoldsItem(const std::vector<LoranTDDialog_t::Item_t>& items, std::int32_t value) {
   return std::any_of(items.begin(), items.end(), [&](const LoranTDDialog_t::Item_t& i) { return i.value == value; });
 }
 
@@ -70,7 +70,7 @@ const std::wstring& LoranTDDialog_t::GetText(Control_t edit) const {
 }
 
 void LoranTDDialog_t::SelectChain(LoranChainType_t chain) {
-  glo::Assert(m_state == kOpen && Holds(m_chains, chain), __FILE__, __LINE__);
+  glo::Assert(m_state == kOpen && HoldsItem(m_chains, chain), __FILE__, __LINE__);
   m_chain = chain;
   FillStations();
   LoranTD_t::ChooseStationsForChain(m_chain, m_first, m_second);
@@ -80,7 +80,7 @@ void LoranTDDialog_t::SelectChain(LoranChainType_t chain) {
 }
 
 void LoranTDDialog_t::SelectStation(Control_t combo, LoranStationType_t slot) {
-  glo::Assert(m_state == kOpen && (combo == kStation1 || combo == kStation2) && Holds(m_stations, slot), __FILE__,
+  glo::Assert(m_state == kOpen && (combo == kStation1 || combo == kStation2) && HoldsItem(m_stations, slot), __FILE__,
               __LINE__);
   LoranStationType_t& current = combo == kStation1 ? m_first : m_second;
   if (slot != current) {
@@ -102,14 +102,14 @@ bool LoranTDDialog_t::Ok() {
   const Control_t edits[2] = {kOffset1, kOffset2};
   for (int i = 0; i < 2; ++i) {
     if (!impl::ReadEditNumber(Offset(edits[i]), offsets[i]) || offsets[i] < -kMaxOffset || offsets[i] > kMaxOffset) {
-      Show(5388);
+      ShowLoranMessage(5388);
       m_focus = edits[i];
       return false;
     }
   }
   // Two equal stations would give one time difference twice: no position.
   if (m_first == m_second) {
-    Show(5414);
+    ShowLoranMessage(5414);
     m_focus = kStation2;
     return false;
   }

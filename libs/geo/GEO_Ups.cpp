@@ -11,9 +11,9 @@
 namespace geo {
 namespace {
 
-constexpr double kHalfPi = 1.570796326794895;
+constexpr double kUpsHalfPi = 1.570796326794895;
 constexpr double kRadiusDivisor = 12637640.0;
-constexpr double kFlattening = 0.003367003367003367;  // 1/297
+constexpr double kInternationalFlattening = 0.003367003367003367;  // 1/297
 
 bool InUtmArea(double latitudeDegrees) { return latitudeDegrees > -80.0 && latitudeDegrees < 84.0; }
 
@@ -21,7 +21,7 @@ bool InUtmArea(double latitudeDegrees) { return latitudeDegrees > -80.0 && latit
 
 void Ups_t::ProjectExact(double phi, double lambda, wchar_t& zone, double& easting, double& northing) {
   const bool north = phi >= 0.0;
-  const double c = north ? kHalfPi - phi : kHalfPi + phi;
+  const double c = north ? kUpsHalfPi - phi : kUpsHalfPi + phi;
   const double c2 = c * c;
   // Radius from the pole as an odd series in the colatitude.
   const double rho =
@@ -58,14 +58,14 @@ RadianPosition_t Ups_t::Unproject(wchar_t zone, double easting, double northing)
     lambda = std::atan(x / y);
     if (y < 0.0) lambda += kPi;
   } else if (x > 0.0) {
-    lambda = kHalfPi;
+    lambda = kUpsHalfPi;
   } else if (x < 0.0) {
-    lambda = -kHalfPi;
+    lambda = -kUpsHalfPi;
   }
   const double rho = std::sqrt(x * x + y * y);
-  double chi = kHalfPi - 2.0 * std::atan(rho / kRadiusDivisor);
+  double chi = kUpsHalfPi - 2.0 * std::atan(rho / kRadiusDivisor);
   if (south) chi = -chi;
-  const double e2 = 2.0 * kFlattening - kFlattening * kFlattening;
+  const double e2 = 2.0 * kInternationalFlattening - kInternationalFlattening * kInternationalFlattening;
   const double e4 = e2 * e2;
   const double e6 = e4 * e2;
   const double e8 = e4 * e4;

@@ -15,7 +15,7 @@ constexpr UserDatumDialog_t::Control_t kOrder[] = {UserDatumDialog_t::kDeltaX, U
                                                    UserDatumDialog_t::kDeltaZ, UserDatumDialog_t::kDeltaA,
                                                    UserDatumDialog_t::kDeltaF};
 
-void Show(unsigned resourceId) {
+void ShowDatumMessage(unsigned resourceId) {
   win::ShowMessageBox(win::ResourceString_t(resourceId, __FILE__, __LINE__).Get(), win::kMbOk);
 }
 
@@ -52,7 +52,7 @@ bool UserDatumDialog_t::Ok() {
   double values[5] = {};
   for (int i = 0; i < 5; ++i) {
     if (!impl::ReadEditNumber(m_texts[i], values[i])) {
-      Show(5413);
+      ShowDatumMessage(5413);
       m_focus = kOrder[i];
       return false;
     }
@@ -62,7 +62,7 @@ bool UserDatumDialog_t::Ok() {
   const Datum_t& wgs84 = GetWgs84Datum();
   const Datum_t datum(kDatumUser, wgs84.GetSemiMajorAxis() - da, wgs84.GetFlattening() - df / 10000.0, -dx, -dy, -dz);
   if (!IsValidUserDatum(datum)) {
-    Show(5415);
+    ShowDatumMessage(5415);
     m_focus = datum.GetSemiMajorAxis() > 0.0 ? kDeltaF : kDeltaA;
     return false;
   }

@@ -13,7 +13,7 @@
 namespace geo {
 namespace {
 
-void Show(unsigned resourceId) {
+void ShowGridMessage(unsigned resourceId) {
   win::ShowMessageBox(win::ResourceString_t(resourceId, __FILE__, __LINE__).Get(), win::kMbOk);
 }
 
@@ -72,7 +72,7 @@ bool UserGridDialog_t::Ok() {
     std::wstring rest;
     const double degrees = LatLon_t::ReadLetteredCoordinate(m_longitude, isLatitude, rest);
     if (isLatitude) {
-      Show(5384);
+      ShowGridMessage(5384);
       return false;
     }
     centralMeridian = degrees / kDegreesPerRadian;
@@ -84,17 +84,17 @@ bool UserGridDialog_t::Ok() {
   // exchange with "Not a number.".
   double scale = 0.0;
   if (!impl::ReadEditNumber(m_scale, scale)) {
-    Show(8008);
+    ShowGridMessage(8008);
     return false;
   }
   if (!(scale > 0.0)) {
-    Show(5382);
+    ShowGridMessage(5382);
     return false;
   }
   double easting = 0.0;
   double northing = 0.0;
   if (!impl::ReadEditNumber(m_easting, easting) || !impl::ReadEditNumber(m_northing, northing)) {
-    Show(8008);
+    ShowGridMessage(8008);
     return false;
   }
   // 4. Every field was read: the grid takes them all.

@@ -6,12 +6,12 @@
 
 namespace geow {
 
-using Model_t = geo::LoranTDDialog_t;
+using LoranModel_t = geo::LoranTDDialog_t;
 
 namespace {
 
 // The model's entries, already in the order of the sorted box.
-void Fill(afx::ComboBox_t<std::int32_t>& box, const Model_t& model, Model_t::Control_t id) {
+void Fill(afx::ComboBox_t<std::int32_t>& box, const LoranModel_t& model, LoranModel_t::Control_t id) {
   box.Clear();
   for (const auto& item : model.GetItems(id)) box.Add(wxString(item.text), item.value);
   box.SelectValue(model.GetSelection(id));
@@ -19,7 +19,7 @@ void Fill(afx::ComboBox_t<std::int32_t>& box, const Model_t& model, Model_t::Con
 
 }  // namespace
 
-LoranTDDialog_t::LoranTDDialog_t(Model_t& model, wxWindow* parent)
+LoranTDDialog_t::LoranTDDialog_t(LoranModel_t& model, wxWindow* parent)
     : impl::ModelDialog_t(kTemplateId, parent, "Loran TD Properties"), m_model(model) {
   SetClientSize(impl::DlgSize(*this, {0, 0, 184, 108}));
   impl::AddLabel(*this, "Chain Number", {14, 18, 47, 8});
@@ -29,47 +29,47 @@ LoranTDDialog_t::LoranTDDialog_t(Model_t& model, wxWindow* parent)
   impl::AddLabel(*this, "Offset 2", {96, 64, 26, 8});
   // Drop-down lists: the height of the template is that of the open list.
   const struct {
-    Model_t::Control_t id;
+    LoranModel_t::Control_t id;
     impl::DlgRect_t rect;
   } boxes[] = {
-      {Model_t::kChain, {65, 16, 52, 14}},
-      {Model_t::kStation1, {65, 39, 24, 14}},
-      {Model_t::kStation2, {65, 61, 24, 14}},
+      {LoranModel_t::kChain, {65, 16, 52, 14}},
+      {LoranModel_t::kStation1, {65, 39, 24, 14}},
+      {LoranModel_t::kStation2, {65, 61, 24, 14}},
   };
   for (const auto& box : boxes) {
     new wxChoice(this, box.id, impl::DlgPos(*this, box.rect), impl::DlgSize(*this, box.rect));
   }
-  impl::AddEdit(*this, Model_t::kOffset1, {127, 38, 33, 14});
-  impl::AddEdit(*this, Model_t::kOffset2, {127, 60, 33, 14});
+  impl::AddEdit(*this, LoranModel_t::kOffset1, {127, 38, 33, 14});
+  impl::AddEdit(*this, LoranModel_t::kOffset2, {127, 60, 33, 14});
   impl::AddOkCancel(*this, {34, 87, 50, 14}, {100, 87, 50, 14});
 
-  m_chain.Initialize(this, Model_t::kChain);
-  m_station1.Initialize(this, Model_t::kStation1);
-  m_station2.Initialize(this, Model_t::kStation2);
-  Fill(m_chain, m_model, Model_t::kChain);
+  m_chain.Initialize(this, LoranModel_t::kChain);
+  m_station1.Initialize(this, LoranModel_t::kStation1);
+  m_station2.Initialize(this, LoranModel_t::kStation2);
+  Fill(m_chain, m_model, LoranModel_t::kChain);
   ShowModel();
 
-  Bind(wxEVT_CHOICE, &LoranTDDialog_t::OnChoice, this, Model_t::kChain, Model_t::kStation2);
+  Bind(wxEVT_CHOICE, &LoranTDDialog_t::OnChoice, this, LoranModel_t::kChain, LoranModel_t::kStation2);
   Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-    m_model.SetText(static_cast<Model_t::Control_t>(event.GetId()), event.GetString().ToStdWstring());
+    m_model.SetText(static_cast<LoranModel_t::Control_t>(event.GetId()), event.GetString().ToStdWstring());
     Refresh();
-  }, Model_t::kOffset1, Model_t::kOffset2);
+  }, LoranModel_t::kOffset1, LoranModel_t::kOffset2);
 }
 
 void LoranTDDialog_t::ShowModel() {
-  Fill(m_station1, m_model, Model_t::kStation1);
-  Fill(m_station2, m_model, Model_t::kStation2);
-  m_chain.SelectValue(m_model.GetSelection(Model_t::kChain));
-  impl::ShowText(*this, Model_t::kOffset1, m_model.GetText(Model_t::kOffset1));
-  impl::ShowText(*this, Model_t::kOffset2, m_model.GetText(Model_t::kOffset2));
+  Fill(m_station1, m_model, LoranModel_t::kStation1);
+  Fill(m_station2, m_model, LoranModel_t::kStation2);
+  m_chain.SelectValue(m_model.GetSelection(LoranModel_t::kChain));
+  impl::ShowText(*this, LoranModel_t::kOffset1, m_model.GetText(LoranModel_t::kOffset1));
+  impl::ShowText(*this, LoranModel_t::kOffset2, m_model.GetText(LoranModel_t::kOffset2));
 }
 
 void LoranTDDialog_t::OnChoice(wxCommandEvent& event) {
-  const auto id = static_cast<Model_t::Control_t>(event.GetId());
-  afx::ComboBox_t<std::int32_t>& box = id == Model_t::kChain ? m_chain : id == Model_t::kStation1 ? m_station1 : m_station2;
+  const auto id = static_cast<LoranModel_t::Control_t>(event.GetId());
+  afx::ComboBox_t<std::int32_t>& box = id == LoranModel_t::kChain ? m_chain : id == LoranModel_t::kStation1 ? m_station1 : m_station2;
   const std::int32_t* value = box.GetSelectedValue();
   if (value == nullptr) return;  // nothing chosen: the model keeps its value
-  if (id == Model_t::kChain) {
+  if (id == LoranModel_t::kChain) {
     m_model.SelectChain(static_cast<geo::LoranChainType_t>(*value));
   } else {
     m_model.SelectStation(id, static_cast<geo::LoranStationType_t>(*value));

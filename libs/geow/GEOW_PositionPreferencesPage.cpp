@@ -10,15 +10,15 @@
 
 namespace geow {
 
-using Model_t = geo::PositionPreferencesPage_t;
+using PageModel_t = geo::PositionPreferencesPage_t;
 
 PositionPreferencesPage_t::PositionPreferencesPage_t(wxWindow* book, geo::Settings_t& settings)
-    : afx::PropertyPage_t(book, kTemplateId), m_model(std::make_unique<Model_t>(settings)) {
+    : afx::PropertyPage_t(book, kTemplateId), m_model(std::make_unique<PageModel_t>(settings)) {
   Build();
 }
 
 PositionPreferencesPage_t::PositionPreferencesPage_t(wxWindow* book)
-    : afx::PropertyPage_t(book, kTemplateId), m_model(std::make_unique<Model_t>()) {
+    : afx::PropertyPage_t(book, kTemplateId), m_model(std::make_unique<PageModel_t>()) {
   Build();
 }
 
@@ -31,51 +31,51 @@ void PositionPreferencesPage_t::Build() {
   // Drop-down lists: the height of the template is that of the open list.
   const impl::DlgRect_t grid{77, 20, 110, 14};
   const impl::DlgRect_t datum{77, 52, 110, 14};
-  new wxChoice(this, Model_t::kGridBox, impl::DlgPos(*this, grid), impl::DlgSize(*this, grid));
-  new wxChoice(this, Model_t::kDatumBox, impl::DlgPos(*this, datum), impl::DlgSize(*this, datum));
+  new wxChoice(this, PageModel_t::kGridBox, impl::DlgPos(*this, grid), impl::DlgSize(*this, grid));
+  new wxChoice(this, PageModel_t::kDatumBox, impl::DlgPos(*this, datum), impl::DlgSize(*this, datum));
   const impl::DlgRect_t gridButton{191, 19, 50, 14};
   const impl::DlgRect_t datumButton{191, 51, 50, 14};
-  new wxButton(this, Model_t::kGridProperties, "Properties...", impl::DlgPos(*this, gridButton),
+  new wxButton(this, PageModel_t::kGridProperties, "Properties...", impl::DlgPos(*this, gridButton),
                impl::DlgSize(*this, gridButton));
-  new wxButton(this, Model_t::kDatumProperties, "Properties...", impl::DlgPos(*this, datumButton),
+  new wxButton(this, PageModel_t::kDatumProperties, "Properties...", impl::DlgPos(*this, datumButton),
                impl::DlgSize(*this, datumButton));
-  m_gridBox.Initialize(this, Model_t::kGridBox);
-  m_datumBox.Initialize(this, Model_t::kDatumBox);
-  m_gridProperties.Initialize(this, Model_t::kGridProperties);
-  m_datumProperties.Initialize(this, Model_t::kDatumProperties);
+  m_gridBox.Initialize(this, PageModel_t::kGridBox);
+  m_datumBox.Initialize(this, PageModel_t::kDatumBox);
+  m_gridProperties.Initialize(this, PageModel_t::kGridProperties);
+  m_datumProperties.Initialize(this, PageModel_t::kDatumProperties);
 
   m_model->OnInitDialog();
-  for (const auto& item : m_model->GetItems(Model_t::kGridBox)) m_gridBox.Add(wxString(item.text), item.value);
-  for (const auto& item : m_model->GetItems(Model_t::kDatumBox)) m_datumBox.Add(wxString(item.text), item.value);
+  for (const auto& item : m_model->GetItems(PageModel_t::kGridBox)) m_gridBox.Add(wxString(item.text), item.value);
+  for (const auto& item : m_model->GetItems(PageModel_t::kDatumBox)) m_datumBox.Add(wxString(item.text), item.value);
   ShowModel();
 
   // The boxes hold the model's items in the model's order, so an index of
   // the box is an index of the model's list.
   Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
     if (event.GetSelection() < 0) return;
-    if (event.GetId() == Model_t::kGridBox) {
+    if (event.GetId() == PageModel_t::kGridBox) {
       m_model->SelectGrid(event.GetSelection());
     } else {
       m_model->SelectDatum(event.GetSelection());
     }
     ShowModel();
-  }, Model_t::kGridBox, Model_t::kDatumBox);
+  }, PageModel_t::kGridBox, PageModel_t::kDatumBox);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     m_model->OnGridProperties(*this);
     ShowModel();
-  }, Model_t::kGridProperties);
+  }, PageModel_t::kGridProperties);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     m_model->OnDatumProperties(*this);
     ShowModel();
-  }, Model_t::kDatumProperties);
+  }, PageModel_t::kDatumProperties);
 }
 
 void PositionPreferencesPage_t::ShowModel() {
-  m_gridBox->SetSelection(m_model->GetSelection(Model_t::kGridBox));
-  m_datumBox->SetSelection(m_model->GetSelection(Model_t::kDatumBox));
+  m_gridBox->SetSelection(m_model->GetSelection(PageModel_t::kGridBox));
+  m_datumBox->SetSelection(m_model->GetSelection(PageModel_t::kDatumBox));
   m_datumBox->Enable(m_model->IsDatumBoxEnabled());
-  m_gridProperties->Show(m_model->IsVisible(Model_t::kGridProperties));
-  m_datumProperties->Show(m_model->IsVisible(Model_t::kDatumProperties));
+  m_gridProperties->Show(m_model->IsVisible(PageModel_t::kGridProperties));
+  m_datumProperties->Show(m_model->IsVisible(PageModel_t::kDatumProperties));
   SetModified(m_model->IsModified());
 }
 

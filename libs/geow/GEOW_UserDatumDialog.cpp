@@ -4,23 +4,23 @@
 
 namespace geow {
 
-using Model_t = geo::UserDatumDialog_t;
+using DatumModel_t = geo::UserDatumDialog_t;
 
-UserDatumDialog_t::UserDatumDialog_t(Model_t& model, wxWindow* parent)
+UserDatumDialog_t::UserDatumDialog_t(DatumModel_t& model, wxWindow* parent)
     : impl::ModelDialog_t(kTemplateId, parent, "User Defined Datum Properties"), m_model(model) {
   SetClientSize(impl::DlgSize(*this, {0, 0, 186, 161}));
   impl::AddLabel(*this, "Note: All values are defined as WGS84 - Local", {12, 13, 161, 8}, wxALIGN_CENTRE_HORIZONTAL);
   const struct {
     const char* label;
-    Model_t::Control_t id;
+    DatumModel_t::Control_t id;
     int labelY, editY;
     bool unit;
   } rows[] = {
-      {"Delta X:", Model_t::kDeltaX, 33, 31, true},
-      {"Delta Y:", Model_t::kDeltaY, 54, 51, true},
-      {"Delta Z:", Model_t::kDeltaZ, 74, 72, true},
-      {"Delta Semimajor Axis:", Model_t::kDeltaA, 95, 93, true},
-      {"Delta Flatness:", Model_t::kDeltaF, 116, 113, false},
+      {"Delta X:", DatumModel_t::kDeltaX, 33, 31, true},
+      {"Delta Y:", DatumModel_t::kDeltaY, 54, 51, true},
+      {"Delta Z:", DatumModel_t::kDeltaZ, 74, 72, true},
+      {"Delta Semimajor Axis:", DatumModel_t::kDeltaA, 95, 93, true},
+      {"Delta Flatness:", DatumModel_t::kDeltaF, 116, 113, false},
   };
   for (const auto& row : rows) {
     impl::AddLabel(*this, row.label, {9, row.labelY, 73, 8}, wxALIGN_RIGHT);
@@ -30,9 +30,9 @@ UserDatumDialog_t::UserDatumDialog_t(Model_t& model, wxWindow* parent)
   }
   impl::AddOkCancel(*this, {35, 140, 50, 14}, {101, 140, 50, 14});
   Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-    m_model.SetText(static_cast<Model_t::Control_t>(event.GetId()), event.GetString().ToStdWstring());
+    m_model.SetText(static_cast<DatumModel_t::Control_t>(event.GetId()), event.GetString().ToStdWstring());
     Refresh();
-  }, Model_t::kDeltaX, Model_t::kDeltaF);
+  }, DatumModel_t::kDeltaX, DatumModel_t::kDeltaF);
 }
 
 bool UserDatumDialog_t::Accept() { return impl::AcceptOrFocus(*this, m_model); }

@@ -21,7 +21,7 @@ constexpr unsigned kIdsHoursMinutesShort = 4005;
 constexpr unsigned kIdsMinutesShort = 4006;
 constexpr unsigned kIdsSecondsShort = 4007;
 
-long long RoundHalfAway(double value) { return std::llround(value); }
+long long SpanRoundHalfAway(double value) { return std::llround(value); }
 
 std::wstring TwoDigits(long long value) {
   wchar_t text[24];
@@ -57,12 +57,12 @@ std::wstring FormatSpan(const TimeSpan_t& span, TimeSpan_t::DaysMode_t daysMode,
   }
   out += minutesText(split.minutes) + L":";
   if (secondsMode == TimeSpan_t::kWholeSeconds) {
-    out += TwoDigits(RoundHalfAway(split.seconds));
+    out += TwoDigits(SpanRoundHalfAway(split.seconds));
   } else {
     const double whole = std::floor(split.seconds);
     // Hundredths that round up to a whole second are written as 99, so the
     // field keeps its two digits.
-    const long long hundredths = std::min(99LL, RoundHalfAway((split.seconds - whole) * 100));
+    const long long hundredths = std::min(99LL, SpanRoundHalfAway((split.seconds - whole) * 100));
     out += TwoDigits(static_cast<long long>(whole));
     if (hundredths != 0) out += L"." + TwoDigits(hundredths);
   }

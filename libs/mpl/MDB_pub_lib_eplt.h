@@ -908,6 +908,25 @@ bool MDB_alt_type_accepted(std::uint16_t value);
 // smaller than the bytes the flag asks for.
 int MDB_ext_byte_record(MDB_work_area_tag_type* ctx, std::int32_t pos, std::uint32_t* flag,
                         std::uint32_t* value);
+// The packed values of a line's first field (a 2-byte field: (v >> 6) & 0x0F
+// and v & 0x3F). Status 1 for an absent field (position 0 or -1) or when the
+// extended-line section does not declare its first field 2 bytes wide.
+int MDB_ext_line_pair(MDB_work_area_tag_type* ctx, std::int32_t pos, std::uint8_t* high, std::uint8_t* low);
+// The packed values of an area's first field ((v >> 10) & 0x3F, v & 0x3F,
+// (v >> 6) & 0x0F of its first two bytes; a sized field holds them after its
+// size). Status 1 for an absent field or a 1-byte one.
+int MDB_ext_area_triple(MDB_work_area_tag_type* ctx, std::int32_t pos, std::uint8_t* first, std::uint8_t* second,
+                        std::uint8_t* third);
+// A sized flag record (-1: none, success with zeros): a variable-length size,
+// a 32-bit flag word f into out[0], then (f >> 1) & 3, (f >> 4) & 3 and
+// (f >> 7) & 3 bytes into out[1] to out[3] and, when f & 0xC00, (f >> 10) & 3
+// bytes into out[4], each little-endian. Status 1 when the size is smaller
+// than the bytes the flags ask for.
+int MDB_ext_flag_record(MDB_work_area_tag_type* ctx, std::int32_t pos, std::uint32_t out[5]);
+// A point's small value: ((word 5 >> 6) & 3) + 1 bytes of the extended-point
+// section, little-endian. Status 1 for an absent field or when bit 7 of that
+// word is set.
+int MDB_ext_point_value(MDB_work_area_tag_type* ctx, std::int32_t pos, std::uint32_t* value);
 
 // ---------------------------------------------------------------------------
 // Point objects

@@ -9,14 +9,14 @@ namespace mpl {
 
 namespace {
 
-struct OpenFile : impl::FilePosition {
+struct MemoryFile : impl::FilePosition {
   std::shared_ptr<const std::string> bytes;
   std::uint32_t pageSize = 4096;
   int* openCount = nullptr;
 };
 
-int Read(void* f, std::int64_t offset, void* buffer, std::uint32_t length) {
-  auto* file = static_cast<OpenFile*>(f);
+int MemoryRead(void* f, std::int64_t offset, void* buffer, std::uint32_t length) {
+  auto* file = static_cast<MemoryFile*>(f);
   const std::int64_t at = file->ReadStart(offset, length);
   if (at < 0) return 1;
   std::memcpy(buffer, file->bytes->data() + at, length);
@@ -24,22 +24,22 @@ int Read(void* f, std::int64_t offset, void* buffer, std::uint32_t length) {
   return 0;
 }
 
-std::uint32_t Window(void* f, const std::uint8_t** data, std::uint32_t* before) {
-  auto* file = static_cast<OpenFile*>(f);
+std::uint32_t MemoryWindow(void* f, const std::uint8_t** data, std::uint32_t* before) {
+  auto* file = static_cast<MemoryFile*>(f);
   std::int64_t pageStart = 0;
   const std::uint32_t n = file->Window(file->pageSize, &pageStart, before);
   *data = n ? reinterpret_cast<const std::uint8_t*>(file->bytes->data()) + file->pos : nullptr;
   return n;
 }
 
-void Close(void* f) {
-  auto* file = static_cast<OpenFile*>(f);
+void MemoryClose(void* f) {
+  auto* file = static_cast<MemoryFile*>(f);
   --*file->openCount;
   delete file;
 }
 
-const MDB_file_ops_type kOps{Read, impl::SeekFile<OpenFile>, impl::TellFile<OpenFile>, Window,
-                             Close};
+const MDB_file_ops_type kMemoryOps{MemoryRead, impl::SeekFile<MemoryFile>, impl::TellFile<MemoryFile>, MemoryWindow,
+                             MemoryClose};
 
 }  // namespace
 
@@ -57,13 +57,13 @@ int MemoryFiles_t::Open(void* self, MDB_file_hndl_type* slot, const char* name) 
   if (slot->ops) return 1;
   auto it = files->m_files.find(name);
   if (it == files->m_files.end()) return 1;
-  auto* file = new OpenFile;
+  auto* file = new MemoryFile;
   file->size = static_cast<std::int64_t>(it->second->size());
   file->bytes = it->second;
   file->pageSize = files->m_pageSize;
   file->openCount = &files->m_openCount;
   ++files->m_openCount;
-  slot->ops = &kOps;
+  slot->ops = &kMemoryOps;
   slot->file = file;
   return 0;
 }

@@ -41,6 +41,22 @@ bool Trackpoint_t::operator==(const Trackpoint_t& other) const {
          byte7 == other.byte7 && byte8 == other.byte8;
 }
 
+bool Trackpoint_t::IsSamePoint(const Trackpoint_t& other) const {
+  constexpr std::int64_t kSemicircleTolerance = 325;
+  const geo::OptionalDouble_t& altitude = position.GetAltitude();
+  const geo::OptionalDouble_t& otherAltitude = other.position.GetAltitude();
+  if (altitude.IsSet() != otherAltitude.IsSet()) return false;
+  if (altitude.IsSet() && !(std::fabs(altitude.Get() - otherAltitude.Get()) <= 1.0)) return false;
+  const std::int64_t dLat = std::int64_t{position.GetLatitude()} - other.position.GetLatitude();
+  // Longitudes wrap: the two sides of the 180-degree meridian are neighbours.
+  const auto dLon = static_cast<std::int32_t>(static_cast<std::uint32_t>(position.GetLongitude()) -
+                                              static_cast<std::uint32_t>(other.position.GetLongitude()));
+  if (dLat > kSemicircleTolerance || dLat < -kSemicircleTolerance) return false;
+  if (std::int64_t{dLon} > kSemicircleTolerance || std::int64_t{dLon} < -kSemicircleTolerance) return false;
+  return time == other.time && depth == other.depth && temperature == other.temperature && value5 == other.value5 &&
+         value6 == other.value6 && byte7 == other.byte7 && byte8 == other.byte8;
+}
+
 void Trackpoint_t::Write(DocContext_t& context) const {
   const std::uint16_t v = context.GetFormatVersion();
   geo::WritePosition(context.GetOutput(), context.GetDataVersion(), position);
@@ -277,10 +293,15 @@ Track_t& Track_t::operator=(Track_t&& other) noexcept {
 Track_t::~Track_t() = default;
 
 bool Track_t::operator==(const Track_t& other) const {
-  if (m_count != other.m_count || comment != other.comment || name != other.name) return false;
-  for (point_iterator a = BeginPoints(), b = other.BeginPoints(); a != EndPoints(); ++a, ++b)
-    if (!(*a == *b)) return false;
-  return true;
+  if (m_chunks.size() != other.m_chunks.size()) return false;
+  for (std::size_t i = 0; i < m_chunks.size(); ++i) {
+    const std::vector<Trackpoint_t>& mine = m_chunks[i].GetPoints();
+    const std::vector<Trackpoint_t>& theirs = other.m_chunks[i].GetPoints();
+    if (mine.size() != theirs.size()) return false;
+    for (std::size_t j = 0; j < mine.size(); ++j)
+      if (!mine[j].IsSamePoint(theirs[j])) return false;
+  }
+  return display == other.display && color == other.color && links == other.links;
 }
 
 void Track_t::Account(std::size_t begin, std::size_t end, int sign) {

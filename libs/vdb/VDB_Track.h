@@ -46,6 +46,10 @@ class Trackpoint_t {
         byte7(byte7), byte8(byte8) {}
 
   bool operator==(const Trackpoint_t& other) const;
+  // The same point as recorded again: altitudes both absent or within 1 m,
+  // latitude and longitude each within 325 semicircles (about 3 m), and the
+  // time and the other measurements absent on both or equal.
+  bool IsSamePoint(const Trackpoint_t& other) const;
 
   void Write(DocContext_t& context) const;
   void Read(DocContext_t& context);
@@ -192,7 +196,10 @@ class Track_t {
   Track_t& operator=(Track_t&& other) noexcept;
   ~Track_t();
 
-  // Equal points in order, equal names and comments.
+  // The same chunk layout with pairwise the same points (IsSamePoint), the
+  // same display flag and colour and the same links. Names and comments are
+  // not compared: a merge matches tracks by key, and a track fetched again
+  // from a device differs from the stored one by rounding at most.
   bool operator==(const Track_t& other) const;
   // A copy with an empty drawing polyline, for the undo journal: the
   // database rebuilds the polyline whenever it stores a track.

@@ -20,11 +20,11 @@ constexpr std::uint16_t kFormatVersionEte = 102;
 constexpr std::uint16_t kFormatVersionCategories = 106;
 constexpr std::uint16_t kFormatVersionCustomSymbols = 108;
 constexpr std::uint16_t kFormatVersionAllSymbols = 109;
-constexpr std::uint16_t kFormatVersionPhoneNumbers = 109;
+constexpr std::uint16_t kWaypointPhoneNumbersVersion = 109;
 constexpr std::uint16_t kFormatVersionImageModes = 110;
 constexpr std::uint16_t kFormatVersionManeuver = 110;
-constexpr std::uint16_t kFormatVersionGeocache = 111;
-constexpr std::uint16_t kFormatVersionThumbnail = 112;
+constexpr std::uint16_t kWaypointGeocacheVersion = 111;
+constexpr std::uint16_t kWaypointThumbnailVersion = 112;
 constexpr std::uint16_t kFormatVersionSamples = 119;
 
 // The first 140 symbols are all that the oldest format knew; up to format
@@ -36,7 +36,7 @@ constexpr std::int32_t kMergeDistance = 325;
 constexpr double kMergeTolerance = 0.0001;
 // The smallest phone-number entry: an empty text and an absent category.
 constexpr std::uint32_t kMinContactBytes = 2;
-constexpr std::uint32_t kMinLinkBytes = 1;
+constexpr std::uint32_t kWaypointMinLinkBytes = 1;
 
 std::int32_t StoredDisplayMode(std::int32_t mode, std::uint16_t version) {
   if (mode < 0 || mode > kLastDisplayMode) return kDisplaySymbolAndName;
@@ -226,7 +226,7 @@ void Waypoint_t::Write(DocContext_t& context) const {
     out << StoredEte(ete);
     WriteText(routeText, context);
   }
-  if (version >= kFormatVersionPhoneNumbers) {
+  if (version >= kWaypointPhoneNumbersVersion) {
     out << static_cast<std::uint32_t>(links.size());
     for (const std::wstring& link : links) WriteText(link, context);
   } else if (version >= kFormatVersionCategories) {
@@ -237,14 +237,14 @@ void Waypoint_t::Write(DocContext_t& context) const {
     WriteOptionalDouble(context, temperature);
     WriteOptionalTime(context, modifiedTime);
   }
-  if (version >= kFormatVersionPhoneNumbers) {
+  if (version >= kWaypointPhoneNumbersVersion) {
     out << static_cast<std::uint32_t>(phoneNumbers.size());
     for (const ContactInfo_t& entry : phoneNumbers) entry.Write(context);
     WriteText(country, context);
     WriteText(postalCode, context);
   }
   if (version >= kFormatVersionManeuver) WriteOptionalByte(context, maneuver);
-  if (version >= kFormatVersionGeocache) {
+  if (version >= kWaypointGeocacheVersion) {
     if (geocache.IsSet()) {
       out << std::uint8_t{1};
       geocache.Get().Write(context);
@@ -253,7 +253,7 @@ void Waypoint_t::Write(DocContext_t& context) const {
       if (context.GetDataVersion() < geo::kDataVersionWithoutPlaceholders) GeocacheData_t().Write(context);
     }
   }
-  if (version >= kFormatVersionThumbnail) thumbnail.Write(context);
+  if (version >= kWaypointThumbnailVersion) thumbnail.Write(context);
   if (version >= kFormatVersionSamples) {
     WriteOptionalInt32(context, samples);
     WriteOptionalTime(context, expiration);
@@ -294,8 +294,8 @@ void Waypoint_t::ReadIntoBlank(DocContext_t& context) {
     w.ete = ete;
     ReadText(w.routeText, context);
   }
-  if (version >= kFormatVersionPhoneNumbers) {
-    const std::uint32_t count = ReadCount(context, kMinLinkBytes);
+  if (version >= kWaypointPhoneNumbersVersion) {
+    const std::uint32_t count = ReadCount(context, kWaypointMinLinkBytes);
     for (std::uint32_t i = 0; i < count && in.good(); ++i) {
       std::wstring link;
       ReadText(link, context);
@@ -312,7 +312,7 @@ void Waypoint_t::ReadIntoBlank(DocContext_t& context) {
     if (!in.good()) return;
     ReadOptionalTime(context, w.modifiedTime);
   }
-  if (version >= kFormatVersionPhoneNumbers) {
+  if (version >= kWaypointPhoneNumbersVersion) {
     const std::uint32_t count = ReadCount(context, kMinContactBytes);
     for (std::uint32_t i = 0; i < count && in.good(); ++i) {
       ContactInfo_t entry;
@@ -323,7 +323,7 @@ void Waypoint_t::ReadIntoBlank(DocContext_t& context) {
     ReadText(w.postalCode, context);
   }
   if (version >= kFormatVersionManeuver) ReadOptionalByte(context, w.maneuver);
-  if (version >= kFormatVersionGeocache && in.good()) {
+  if (version >= kWaypointGeocacheVersion && in.good()) {
     std::uint8_t present = 0;
     in >> present;
     GeocacheData_t data;
@@ -331,7 +331,7 @@ void Waypoint_t::ReadIntoBlank(DocContext_t& context) {
       data.Read(context);
     if (in.good() && present != 0) w.geocache = std::move(data);
   }
-  if (version >= kFormatVersionThumbnail && in.good()) w.thumbnail.Read(context);
+  if (version >= kWaypointThumbnailVersion && in.good()) w.thumbnail.Read(context);
   if (version >= kFormatVersionSamples && in.good()) {
     ReadOptionalInt32(context, w.samples);
     ReadOptionalTime(context, w.expiration);

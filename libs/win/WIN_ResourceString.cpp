@@ -13,7 +13,7 @@ constexpr int kBufferStep = 256;
 // it only bounds the loop below.
 constexpr int kMaxBuffer = 16 * 1024 * 1024;
 
-std::wstring Load(unsigned id, const char* sourceFile, unsigned line) {
+std::wstring LoadStringResource(unsigned id, const char* sourceFile, unsigned line) {
   ModuleHandle_t module = GetResourceModule();
   wchar_t first[kFirstBuffer];
   int got = LoadString(module, id, first, kFirstBuffer);
@@ -40,7 +40,7 @@ struct ResourceString_t::Record_t {
 };
 
 ResourceString_t::ResourceString_t(unsigned id, const char* sourceFile, unsigned line)
-    : m_record(std::make_unique<Record_t>(Record_t{id, Load(id, sourceFile, line)})) {}
+    : m_record(std::make_unique<Record_t>(Record_t{id, LoadStringResource(id, sourceFile, line)})) {}
 
 ResourceString_t::~ResourceString_t() = default;
 ResourceString_t::ResourceString_t(ResourceString_t&&) noexcept = default;

@@ -16,7 +16,7 @@ namespace xc = XERCES_CPP_NAMESPACE;
 using xc::XMLUni;
 
 namespace {
-const XMLCh kLS[] = {u'L', u'S', 0};
+const XMLCh kWriterLS[] = {u'L', u'S', 0};
 const XMLCh kUtf8[] = {u'U', u'T', u'F', u'-', u'8', 0};
 
 // True when some element holds both text and elements. Pretty-printing such
@@ -64,7 +64,7 @@ struct Writer_t::Impl_t {
 };
 
 Writer_t::Writer_t() : m_impl(std::make_unique<Impl_t>()) {
-  xc::DOMImplementation* implementation = xc::DOMImplementationRegistry::getDOMImplementation(kLS);
+  xc::DOMImplementation* implementation = xc::DOMImplementationRegistry::getDOMImplementation(kWriterLS);
   if (!implementation) throw Exception_t(__FILE__, __LINE__, L"Dom LS API not supported");
   auto* ls = static_cast<xc::DOMImplementationLS*>(implementation);
   try {

@@ -21,10 +21,10 @@ namespace zip {
 
 namespace {
 
-constexpr std::uint32_t kBlockSize = 16384;
+constexpr std::uint32_t kWriteBlockSize = 16384;
 // General purpose flags: the entry is encrypted; its name is UTF-8.
-constexpr uLong kEncryptedFlag = 0x1;
-constexpr uLong kUtf8NameFlag = 0x800;
+constexpr uLong kWriteEncryptedFlag = 0x1;
+constexpr uLong kWriteUtf8NameFlag = 0x800;
 // Made by a Unix program (format version 2.0): tools then take the names as
 // they are (UTF-8) instead of translating them from a DOS code page, and the
 // files come out as ordinary files readable by everyone (mode 0644).
@@ -43,7 +43,7 @@ class Source_t {
   Source_t& operator=(const Source_t&) = delete;
   std::uint32_t Read(std::uint8_t* buffer) {
     for (;;) {
-      ssize_t n = read(m_fd, buffer, kBlockSize);
+      ssize_t n = read(m_fd, buffer, kWriteBlockSize);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw InvalidFileException_t(__FILE__, __LINE__, m_path);
       return static_cast<std::uint32_t>(n);
@@ -68,7 +68,7 @@ bool IsAscii(const std::string& s) {
   return true;
 }
 
-void Check(int rc) {
+void CheckWrite(int rc) {
   if (rc != ZIP_OK) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
 }
 
@@ -107,7 +107,7 @@ class Compressor_t {
  private:
   bool m_deflate;
   z_stream m_z{};
-  std::uint8_t m_out[kBlockSize];
+  std::uint8_t m_out[kWriteBlockSize];
 };
 
 }  // namespace
@@ -158,7 +158,7 @@ void ZipFile_t::Create() {
     zf = zipOpen2_64(glo::ToUtf8(zipPath).c_str(), APPEND_STATUS_CREATE, nullptr, &io);
     if (!zf) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
     const std::string pass = glo::ToUtf8(password);
-    std::vector<std::uint8_t> buffer(kBlockSize);
+    std::vector<std::uint8_t> buffer(kWriteBlockSize);
     for (const auto& entry : entries) {
       win::FoundFile_t found(entry.first);
       if (!found.IsFound()) throw Exception_t(__FILE__, __LINE__, entry.first);
@@ -170,35 +170,35 @@ void ZipFile_t::Create() {
       std::wstring name = win::SplitPath_t(entry.first).GetFullFileName();
       if (!entry.second.empty()) name = entry.second + L"/" + name;
       const std::string utf8 = glo::ToUtf8(name);
-      const uLong flags = IsAscii(utf8) ? 0 : kUtf8NameFlag;
+      const uLong flags = IsAscii(utf8) ? 0 : kWriteUtf8NameFlag;
       const int method = level != 0 ? Z_DEFLATED : 0;
       const int zip64 = found.GetSize() >= 0xFFFFFFFFu;
       Source_t source(entry.first);
       if (pass.empty()) {
-        Check(zipOpenNewFileInZip4_64(zf, utf8.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, 0,
+        CheckWrite(zipOpenNewFileInZip4_64(zf, utf8.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, 0,
                                       -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, flags,
                                       zip64));
         while (std::uint32_t n = source.Read(buffer.data())) {
-          Check(zipWriteInFileInZip(zf, buffer.data(), n));
+          CheckWrite(zipWriteInFileInZip(zf, buffer.data(), n));
           progress.OnBytes(n);
         }
-        Check(zipCloseFileInZip(zf));
+        CheckWrite(zipCloseFileInZip(zf));
       } else {
         // Encrypted entries are compressed and encrypted here and handed to
         // the zip layer as raw data (see ZIP_Crypt.h).
-        Check(zipOpenNewFileInZip4_64(zf, utf8.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, 1,
+        CheckWrite(zipOpenNewFileInZip4_64(zf, utf8.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, 1,
                                       -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix,
-                                      flags | kEncryptedFlag, zip64));
+                                      flags | kWriteEncryptedFlag, zip64));
         impl::ZipCrypto_t crypto(pass);
         std::uint8_t header[impl::ZipCrypto_t::kHeaderSize];
         crypto.MakeHeader(static_cast<std::uint32_t>(crc), header);
-        Check(zipWriteInFileInZip(zf, header, sizeof header));
+        CheckWrite(zipWriteInFileInZip(zf, header, sizeof header));
         Compressor_t compressor(method, level);
         uLong streamedCrc = crc32(0L, Z_NULL, 0);
         std::uint64_t size = 0;
         auto emit = [&](std::uint8_t* data, std::uint32_t n) {
           crypto.Encrypt(data, n);
-          Check(zipWriteInFileInZip(zf, data, n));
+          CheckWrite(zipWriteInFileInZip(zf, data, n));
         };
         while (std::uint32_t n = source.Read(buffer.data())) {
           streamedCrc = crc32(streamedCrc, buffer.data(), n);
@@ -209,13 +209,13 @@ void ZipFile_t::Create() {
         compressor.Feed(nullptr, 0, true, emit);
         // The header's check byte was made from the CRC of the first reading.
         if (streamedCrc != crc) throw Exception_t(__FILE__, __LINE__, entry.first);
-        Check(zipCloseFileInZipRaw64(zf, size, crc));
+        CheckWrite(zipCloseFileInZipRaw64(zf, size, crc));
       }
       progress.OnFileEnd();
     }
     zipFile done = zf;
     zf = nullptr;
-    Check(zipClose(done, nullptr));
+    CheckWrite(zipClose(done, nullptr));
     try {
       pending.Commit(overwrite);
     } catch (const win::FileError_t& e) {

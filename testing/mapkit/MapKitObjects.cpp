@@ -132,6 +132,30 @@ Bytes SizedAttribute(std::uint8_t flag, std::uint32_t value) {
   return FieldBytes(3, body);
 }
 
+Bytes LinePair(std::uint8_t high, std::uint8_t low) {
+  Bytes out;
+  Put(out, 0, (std::uint32_t{high} & 0x0F) << 6 | (low & 0x3Fu), 2);
+  return out;
+}
+
+Bytes AreaTriple(std::uint8_t first, std::uint8_t second, std::uint8_t third, int sizeCode) {
+  Bytes out;
+  Put(out, 0, (std::uint32_t{first} & 0x3F) << 10 | (std::uint32_t{third} & 0x0F) << 6 | (second & 0x3Fu), 2);
+  if (sizeCode == 2) out += Bytes(1, '\0');
+  return FieldBytes(sizeCode, out);
+}
+
+Bytes FlagRecord(std::uint32_t flags, const std::vector<std::uint32_t>& values, const Bytes& extra) {
+  const int widths[4] = {static_cast<int>((flags >> 1) & 3), static_cast<int>((flags >> 4) & 3),
+                         static_cast<int>((flags >> 7) & 3),
+                         (flags & 0xC00) ? static_cast<int>((flags >> 10) & 3) : 0};
+  Bytes body;
+  Put(body, 0, flags, 4);
+  for (std::size_t i = 0; i < 4; ++i)
+    if (widths[i] > 0) Put(body, body.size(), i < values.size() ? values[i] : 0, widths[i]);
+  return FieldBytes(3, body + extra);
+}
+
 Bytes InfoRecord(std::uint32_t flags, std::uint32_t label, const Bytes& more) {
   Bytes out;
   Put(out, 0, flags, 4);

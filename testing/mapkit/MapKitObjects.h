@@ -91,6 +91,18 @@ Bytes FieldBytes(int sizeCode, const Bytes& data);
 // value, little-endian.
 Bytes SizedAttribute(std::uint8_t flag, std::uint32_t value);
 
+// The packed first field of a line: 2 bytes, `high` (4 bits) at bit 6 and
+// `low` (6 bits) at bit 0.
+Bytes LinePair(std::uint8_t high, std::uint8_t low);
+// The packed first field of an area: `first` (6 bits) at bit 10, `third` (4
+// bits) at bit 6, `second` (6 bits) at bit 0, in the field's first 2 bytes;
+// a 3-byte field (size code 2) ends with a 0.
+Bytes AreaTriple(std::uint8_t first, std::uint8_t second, std::uint8_t third, int sizeCode = 1);
+// A flag record (written as a size-code-3 field): the 32-bit flag word, then
+// values[i] in the width the flags give it: bits 1-2, 4-5, 7-8 and, when
+// bits 10-11 are not both clear, bits 10-11. `extra` bytes end the record.
+Bytes FlagRecord(std::uint32_t flags, const std::vector<std::uint32_t>& values, const Bytes& extra = {});
+
 // An information record: flag word, label, further bytes.
 Bytes InfoRecord(std::uint32_t flags, std::uint32_t label, const Bytes& more = {});
 // The block around a record: size class 1 (0x80-0x9F), 2, 3 or 4 (0xE0 and a

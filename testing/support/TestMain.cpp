@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/TestChild.h"
 #include "win/WIN_Diagnostics.h"
 #include "win/WIN_ResourceModule.h"
 
@@ -10,6 +11,7 @@ void RemoveRunRoot();
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  vdtest::RegisterRequestedChildTest();
   vdtest::InitRunRoot();
   // As the program's start-up does: exceptions log and leave dumps (in the
   // run's private folders), faults are translated, texts come from the

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,4 +143,44 @@ TEST_F(LanguageDll, ThisProcessesEnvironmentNamesTheProgramFile) {
   const afx::LanguageEnvironment_t e = afx::GetLanguageEnvironment();
   EXPECT_FALSE(e.programPath.empty());
   EXPECT_EQ(e.programPath.front(), L'/');
+}
+
+TEST(LanguageEnvironment, LcAllOverLcMessagesOverLang) {
+  // Every variable set names another language, so only the right order of
+  // precedence gives the expected one; the variables are put back afterwards.
+  const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  const struct {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    unsigned expected;
+  } cases[] = {
+      {"de_DE.UTF-8", "fr_FR.UTF-8", "ja_JP.UTF-8", 0x0407},
+      {nullptr, "fr_FR.UTF-8", "ja_JP.UTF-8", 0x040C},
+      {"", "fr_FR.UTF-8", "ja_JP.UTF-8", 0x040C},
+      {nullptr, nullptr, "ja_JP.UTF-8", 0x0411},
+      {nullptr, "", "ja_JP.UTF-8", 0x0411},
+      {nullptr, nullptr, nullptr, 0x0409},
+  };
+  for (const auto& c : cases) {
+    const char* const values[] = {c.lcAll, c.lcMessages, c.lang};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (values[i])
+        setenv(names[i], values[i], 1);
+      else
+        unsetenv(names[i]);
+    }
+    EXPECT_EQ(afx::GetLanguageEnvironment().userUiLanguage, c.expected) << c.expected;
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (saved[i])
+      setenv(names[i], saved[i]->c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
 }

@@ -1,4 +1,5 @@
 #include "gdi/impl/GDI_GdiPlusObjects.h"
+#include "gdi/impl/GDI_Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 namespace gdi {
 namespace {
 
-constexpr double kDpi = 96.0;
 // Sizes come from settings and files; Pango keeps them as int in 1/1024 pixel.
 constexpr double kMaxEmPixels = 4096.0;
 constexpr const wchar_t* kFallbackFace = L"Verdana";

@@ -58,7 +58,7 @@ SourceFormat_t FormatOf(int colourType, int depth) {
   }
 }
 
-bool RunRead(PngRead_t& st, bool headerOnly) {
+bool RunPngRead(PngRead_t& st, bool headerOnly) {
   if (setjmp(png_jmpbuf(st.png))) return false;
   png_set_read_fn(st.png, &st, ReadFromMemory);
   png_set_chunk_malloc_max(st.png, kMaxChunkBytes);
@@ -150,7 +150,7 @@ DecodeStatus_t DecodePng(const std::uint8_t* data, std::size_t size, RawImage_t&
   st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!st.png) return DecodeStatus_t::kTooLarge;
   st.info = png_create_info_struct(st.png);
-  bool ok = st.info != nullptr && RunRead(st, headerOnly);
+  bool ok = st.info != nullptr && RunPngRead(st, headerOnly);
   png_destroy_read_struct(&st.png, st.info ? &st.info : nullptr, nullptr);
   std::unique_ptr<std::uint32_t[]> pixels(st.pixels);
   delete[] st.rows;

@@ -7,10 +7,10 @@
 namespace geo {
 namespace {
 
-constexpr double kOriginLatitude = 52.156160556;   // degrees
-constexpr double kOriginLongitude = 5.387638889;   // degrees
-constexpr double kFalseEasting = 155000.0;
-constexpr double kFalseNorthing = 463000.0;
+constexpr double kDutchOriginLatitude = 52.156160556;   // degrees
+constexpr double kDutchOriginLongitude = 5.387638889;   // degrees
+constexpr double kDutchFalseEasting = 155000.0;
+constexpr double kDutchFalseNorthing = 463000.0;
 
 struct Term_t {
   int p;
@@ -33,13 +33,13 @@ constexpr Term_t kLongitude[] = {{1, 0, 5261.3028966}, {1, 1, 105.9780241}, {1, 
                                  {5, 0, 0.0002574},    {3, 3, -0.0000973},  {5, 1, 0.0000293},  {1, 5, 0.0000291}};
 
 template <std::size_t N>
-double Sum(const Term_t (&terms)[N], double a, double b) {
+double DutchSum(const Term_t (&terms)[N], double a, double b) {
   double sum = 0.0;
   for (const Term_t& t : terms) sum += t.c * std::pow(a, t.p) * std::pow(b, t.q);
   return sum;
 }
 
-std::uint32_t Limit(double value, const char* sourceFile, unsigned line) {
+std::uint32_t DutchLimit(double value, const char* sourceFile, unsigned line) {
   if (!(value >= 0.0 && value < 10000000.0)) throw glo::OutOfRange_t(sourceFile, line);
   return Zoneless_t::RoundCoordinate(value, sourceFile, line);
 }
@@ -48,25 +48,25 @@ std::uint32_t Limit(double value, const char* sourceFile, unsigned line) {
 
 void Dutch_t::Project(const RadianPosition_t& position, const Ellipsoid_t&, std::uint32_t& easting,
                       std::uint32_t& northing) const {
-  const double a = 0.36 * (position.latitude * kDegreesPerRadian - kOriginLatitude);
-  const double b = 0.36 * (position.longitude * kDegreesPerRadian - kOriginLongitude);
-  const std::uint32_t re = Limit(kFalseEasting + Sum(kEasting, a, b), __FILE__, __LINE__);
-  const std::uint32_t rn = Limit(kFalseNorthing + Sum(kNorthing, a, b), __FILE__, __LINE__);
+  const double a = 0.36 * (position.latitude * kDegreesPerRadian - kDutchOriginLatitude);
+  const double b = 0.36 * (position.longitude * kDegreesPerRadian - kDutchOriginLongitude);
+  const std::uint32_t re = DutchLimit(kDutchFalseEasting + DutchSum(kEasting, a, b), __FILE__, __LINE__);
+  const std::uint32_t rn = DutchLimit(kDutchFalseNorthing + DutchSum(kNorthing, a, b), __FILE__, __LINE__);
   easting = re;
   northing = rn;
 }
 
 void Dutch_t::Unproject(RadianPosition_t& position, const Ellipsoid_t&, double easting, double northing) const {
-  const double a = (easting - kFalseEasting) / 100000.0;
-  const double b = (northing - kFalseNorthing) / 100000.0;
-  const double latitude = kOriginLatitude + Sum(kLatitude, a, b) / 3600.0;
-  const double longitude = kOriginLongitude + Sum(kLongitude, a, b) / 3600.0;
+  const double a = (easting - kDutchFalseEasting) / 100000.0;
+  const double b = (northing - kDutchFalseNorthing) / 100000.0;
+  const double latitude = kDutchOriginLatitude + DutchSum(kLatitude, a, b) / 3600.0;
+  const double longitude = kDutchOriginLongitude + DutchSum(kLongitude, a, b) / 3600.0;
   position = RadianPosition_t(latitude / kDegreesPerRadian, longitude / kDegreesPerRadian);
 }
 
 double Dutch_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
   const RadianPosition_t r = RadianPosition_t::FromPosition(position);
-  return Convergence(r.longitude - kOriginLongitude / kDegreesPerRadian, r.latitude, datum.GetEllipsoid());
+  return Convergence(r.longitude - kDutchOriginLongitude / kDegreesPerRadian, r.latitude, datum.GetEllipsoid());
 }
 
 }  // namespace geo

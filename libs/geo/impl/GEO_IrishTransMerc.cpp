@@ -11,12 +11,12 @@
 namespace geo {
 namespace {
 
-constexpr double kCentralMeridian = -8.0 / kDegreesPerRadian;
-constexpr double kScale = 1.000035;
-constexpr std::int64_t kFalseEasting = 200000;
+constexpr double kIrishCentralMeridian = -8.0 / kDegreesPerRadian;
+constexpr double kIrishScale = 1.000035;
+constexpr std::int64_t kIrishFalseEasting = 200000;
 // Fixed: the same whatever the datum passed in. (The published false
 // northing gives 5679822.876 here; stored texts rely on this value.)
-constexpr std::int64_t kNorthingOffset = 5679822;
+constexpr std::int64_t kIrishNorthingOffset = 5679822;
 
 }  // namespace
 
@@ -26,9 +26,9 @@ PositionText_t IrishTransMerc_t::Format(const Position_t& position, const Datum_
   const RadianPosition_t r = impl::PositionInDatum(position, datum);
   std::int32_t x = 0;
   std::int32_t y = 0;
-  impl::ProjectAbout(r, datum.GetEllipsoid(), kCentralMeridian, kScale, x, y);
-  const std::int64_t e = x + kFalseEasting;
-  const std::int64_t n = y - kNorthingOffset;
+  impl::ProjectAbout(r, datum.GetEllipsoid(), kIrishCentralMeridian, kIrishScale, x, y);
+  const std::int64_t e = x + kIrishFalseEasting;
+  const std::int64_t n = y - kIrishNorthingOffset;
   if (e < 0 || n < 0 || e / 100000 >= 5 || n / 100000 >= 5) throw glo::OutOfRange_t(__FILE__, __LINE__);
   const wchar_t second = impl::SquareLetter(static_cast<int>(n / 100000), static_cast<int>(e / 100000));
   std::wostringstream out;
@@ -63,13 +63,13 @@ Position_t IrishTransMerc_t::Parse(const PositionText_t& text, const Datum_t& da
   int r = 0;
   int c = 0;
   if (!impl::FindSquareLetter(zone[1], r, c)) impl::ThrowInvalidInput(5256, __FILE__, __LINE__);
-  return impl::PositionFromTm(c * 100000.0 + e - kFalseEasting, r * 100000.0 + n + kNorthingOffset, kCentralMeridian,
-                              kScale, text, datum, 5252);
+  return impl::PositionFromTm(c * 100000.0 + e - kIrishFalseEasting, r * 100000.0 + n + kIrishNorthingOffset, kIrishCentralMeridian,
+                              kIrishScale, text, datum, 5252);
 }
 
 double IrishTransMerc_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
   const RadianPosition_t r = RadianPosition_t::FromPosition(position);
-  return Convergence(r.longitude - kCentralMeridian, r.latitude, datum.GetEllipsoid());
+  return Convergence(r.longitude - kIrishCentralMeridian, r.latitude, datum.GetEllipsoid());
 }
 
 }  // namespace geo

@@ -75,7 +75,7 @@ double T(double phi, double e) {
 
 // The two-parallel limits: (-0.5, 0) is 0, -0.5 or less and 999999.5 or
 // more are outside (NaN too).
-std::uint32_t Limit(double value, const char* sourceFile, unsigned line) {
+std::uint32_t LambertLimit(double value, const char* sourceFile, unsigned line) {
   if (!(value > -0.5 && value < 999999.5)) throw glo::OutOfRange_t(sourceFile, line);
   return Zoneless_t::RoundCoordinate(value < 0.0 ? 0.0 : value, sourceFile, line);
 }
@@ -118,8 +118,8 @@ void TwoParallelLambertConicConformal_t::Project(const RadianPosition_t& positio
   const Cone_t c = MakeCone(ellipsoid);
   const double rho = c.aF * std::pow(T(position.latitude, c.e), c.n);
   const double theta = c.n * (position.longitude - m_centralMeridian);
-  const std::uint32_t re = Limit(m_falseEasting + rho * std::sin(theta), __FILE__, __LINE__);
-  const std::uint32_t rn = Limit(m_falseNorthing + c.rho0 - rho * std::cos(theta), __FILE__, __LINE__);
+  const std::uint32_t re = LambertLimit(m_falseEasting + rho * std::sin(theta), __FILE__, __LINE__);
+  const std::uint32_t rn = LambertLimit(m_falseNorthing + c.rho0 - rho * std::cos(theta), __FILE__, __LINE__);
   easting = re;
   northing = rn;
 }

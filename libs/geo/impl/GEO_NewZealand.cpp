@@ -10,11 +10,11 @@ namespace {
 
 using Complex_t = std::complex<double>;
 
-constexpr double kOriginLatitude = -41.0 / kDegreesPerRadian;
-constexpr double kOriginLongitude = 173.0 / kDegreesPerRadian;
-constexpr double kRadius = 6378388.0;
-constexpr double kFalseEasting = 2510000.0;
-constexpr double kFalseNorthing = 6023150.0;
+constexpr double kNzOriginLatitude = -41.0 / kDegreesPerRadian;
+constexpr double kNzOriginLongitude = 173.0 / kDegreesPerRadian;
+constexpr double kNzRadius = 6378388.0;
+constexpr double kNzFalseEasting = 2510000.0;
+constexpr double kNzFalseNorthing = 6023150.0;
 // Radians to units of 10^5 seconds of arc.
 constexpr double kLatitudeUnit = 2.062648062;
 
@@ -51,7 +51,7 @@ Complex_t Series(const Complex_t (&c)[N], Complex_t x) {
   return sum;
 }
 
-std::uint32_t Limit(double value, const char* sourceFile, unsigned line) {
+std::uint32_t NzLimit(double value, const char* sourceFile, unsigned line) {
   if (!(value >= 0.0 && value < 10000000.0)) throw glo::OutOfRange_t(sourceFile, line);
   return Zoneless_t::RoundCoordinate(value, sourceFile, line);
 }
@@ -60,18 +60,18 @@ std::uint32_t Limit(double value, const char* sourceFile, unsigned line) {
 
 void NewZealand_t::Project(const RadianPosition_t& position, const Ellipsoid_t&, std::uint32_t& easting,
                            std::uint32_t& northing) const {
-  const double d = (position.latitude - kOriginLatitude) * kLatitudeUnit;
+  const double d = (position.latitude - kNzOriginLatitude) * kLatitudeUnit;
   const double psi = Series(kA, d);
-  const Complex_t zeta(psi, position.longitude - kOriginLongitude);
+  const Complex_t zeta(psi, position.longitude - kNzOriginLongitude);
   const Complex_t z = Series(kB, zeta);
-  const std::uint32_t re = Limit(kFalseEasting + kRadius * z.imag(), __FILE__, __LINE__);
-  const std::uint32_t rn = Limit(kFalseNorthing + kRadius * z.real(), __FILE__, __LINE__);
+  const std::uint32_t re = NzLimit(kNzFalseEasting + kNzRadius * z.imag(), __FILE__, __LINE__);
+  const std::uint32_t rn = NzLimit(kNzFalseNorthing + kNzRadius * z.real(), __FILE__, __LINE__);
   easting = re;
   northing = rn;
 }
 
 void NewZealand_t::Unproject(RadianPosition_t& position, const Ellipsoid_t&, double easting, double northing) const {
-  const Complex_t z((northing - kFalseNorthing) / kRadius, (easting - kFalseEasting) / kRadius);
+  const Complex_t z((northing - kNzFalseNorthing) / kNzRadius, (easting - kNzFalseEasting) / kNzRadius);
   const Complex_t zeta0 = Series(kC, z);
   // One Newton step on z = sum Bn zeta^n.
   Complex_t numerator = z;
@@ -84,12 +84,12 @@ void NewZealand_t::Unproject(RadianPosition_t& position, const Ellipsoid_t&, dou
   }
   const Complex_t zeta = numerator / denominator;
   const double d = Series(kD, zeta.real());
-  position = RadianPosition_t(d / kLatitudeUnit + kOriginLatitude, kOriginLongitude + zeta.imag());
+  position = RadianPosition_t(d / kLatitudeUnit + kNzOriginLatitude, kNzOriginLongitude + zeta.imag());
 }
 
 double NewZealand_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
   const RadianPosition_t r = RadianPosition_t::FromPosition(position);
-  return UtmBase_t::Convergence(r.longitude - kOriginLongitude, r.latitude, datum.GetEllipsoid());
+  return UtmBase_t::Convergence(r.longitude - kNzOriginLongitude, r.latitude, datum.GetEllipsoid());
 }
 
 }  // namespace geo

@@ -14,7 +14,7 @@ namespace {
 
 // The odd zone (15 to 33) of a position in the datum: the whole degrees of
 // its longitude, plus one when even.
-int Zone(const RadianPosition_t& r) {
+int SaZone(const RadianPosition_t& r) {
   const double whole = std::trunc(impl::ZoneLongitudeDegrees(r));
   if (!(whole >= 14.0 && whole <= 33.0)) throw glo::OutOfRange_t(__FILE__, __LINE__);
   int zone = static_cast<int>(whole);
@@ -23,7 +23,7 @@ int Zone(const RadianPosition_t& r) {
   return zone;
 }
 
-double CentralMeridian(int zone) { return zone / kDegreesPerRadian; }
+double SaCentralMeridian(int zone) { return zone / kDegreesPerRadian; }
 
 }  // namespace
 
@@ -31,10 +31,10 @@ Grids_t SouthAfrican_t::GetId() const { return kGridSouthAfrican; }
 
 PositionText_t SouthAfrican_t::Format(const Position_t& position, const Datum_t& datum) const {
   const RadianPosition_t r = impl::PositionInDatum(position, datum);
-  const int zone = Zone(r);
+  const int zone = SaZone(r);
   std::int32_t x = 0;
   std::int32_t y = 0;
-  impl::ProjectAbout(r, datum.GetEllipsoid(), CentralMeridian(zone), 1.0, x, y);
+  impl::ProjectAbout(r, datum.GetEllipsoid(), SaCentralMeridian(zone), 1.0, x, y);
   if (y > 0) throw glo::OutOfRange_t(__FILE__, __LINE__);
   const std::int64_t westing = -std::int64_t{x};
   const std::int64_t southing = -std::int64_t{y};
@@ -69,13 +69,13 @@ Position_t SouthAfrican_t::Parse(const PositionText_t& text, const Datum_t& datu
   if (!impl::ReadNumber(word.substr(1), southing)) impl::ThrowInvalidInput(5251, __FILE__, __LINE__);
   if (!(southing >= 0.0)) impl::ThrowInvalidInput(5252, __FILE__, __LINE__);
   if (southing > 9999999.0) impl::ThrowInvalidInput(5368, __FILE__, __LINE__);
-  return impl::PositionFromTm(-westing, -southing, CentralMeridian(zone), 1.0, text, datum, 5252);
+  return impl::PositionFromTm(-westing, -southing, SaCentralMeridian(zone), 1.0, text, datum, 5252);
 }
 
 double SouthAfrican_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
-  const int zone = Zone(impl::PositionInDatum(position, datum));
+  const int zone = SaZone(impl::PositionInDatum(position, datum));
   const RadianPosition_t r = RadianPosition_t::FromPosition(position);
-  return Convergence(r.longitude - CentralMeridian(zone), r.latitude, datum.GetEllipsoid());
+  return Convergence(r.longitude - SaCentralMeridian(zone), r.latitude, datum.GetEllipsoid());
 }
 
 }  // namespace geo

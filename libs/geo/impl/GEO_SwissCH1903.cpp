@@ -9,10 +9,10 @@
 namespace geo {
 namespace {
 
-constexpr double kCentreLatitude = 46.95240556;  // degrees
-constexpr double kOriginLongitude = 7.43958333 / kDegreesPerRadian;
-constexpr double kFalseEasting = 600000.0;   // Y
-constexpr double kFalseNorthing = 200000.0;  // X
+constexpr double kSwissCentreLatitude = 46.95240556;  // degrees
+constexpr double kSwissOriginLongitude = 7.43958333 / kDegreesPerRadian;
+constexpr double kSwissFalseEasting = 600000.0;   // Y
+constexpr double kSwissFalseNorthing = 200000.0;  // X
 
 }  // namespace
 
@@ -20,7 +20,7 @@ using impl::kQuarterPi;
 
 void SwissCH1903_t::Project(const RadianPosition_t& position, const Ellipsoid_t& ellipsoid, std::uint32_t& easting,
                             std::uint32_t& northing) const {
-  const impl::ConformalSphere_t sphere(ellipsoid, kCentreLatitude, 1.0);
+  const impl::ConformalSphere_t sphere(ellipsoid, kSwissCentreLatitude, 1.0);
   const double e = impl::Eccentricity(ellipsoid);
   const double alpha = sphere.B;
   const double phi = position.latitude;
@@ -28,32 +28,32 @@ void SwissCH1903_t::Project(const RadianPosition_t& position, const Ellipsoid_t&
   const double s = alpha * std::log(std::tan(kQuarterPi + phi / 2.0)) - (alpha * e / 2.0) * std::log((1.0 + es) / (1.0 - es)) +
                    sphere.K;
   const double b = 2.0 * (std::atan(std::exp(s)) - kQuarterPi);
-  const double l = alpha * (position.longitude - kOriginLongitude);
+  const double l = alpha * (position.longitude - kSwissOriginLongitude);
   const double xs = std::sin(b) * std::sin(sphere.b0) + std::cos(b) * std::cos(sphere.b0) * std::cos(l);
   const double ys = std::cos(b) * std::sin(l);
   const double lBar = std::atan(ys / xs);
   const double bBar = std::atan((std::sin(b) * std::cos(sphere.b0) - std::cos(b) * std::sin(sphere.b0) * std::cos(l)) /
                                 std::sqrt(xs * xs + ys * ys));
-  const double y = sphere.radius * lBar + kFalseEasting;
-  const double x = sphere.radius / 2.0 * std::log((1.0 + std::sin(bBar)) / (1.0 - std::sin(bBar))) + kFalseNorthing;
+  const double y = sphere.radius * lBar + kSwissFalseEasting;
+  const double x = sphere.radius / 2.0 * std::log((1.0 + std::sin(bBar)) / (1.0 - std::sin(bBar))) + kSwissFalseNorthing;
   SetCoordinates(y, x, easting, northing, __FILE__, __LINE__);
 }
 
 void SwissCH1903_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid, double easting,
                               double northing) const {
-  const impl::ConformalSphere_t sphere(ellipsoid, kCentreLatitude, 1.0);
+  const impl::ConformalSphere_t sphere(ellipsoid, kSwissCentreLatitude, 1.0);
   const double e = impl::Eccentricity(ellipsoid);
   const double alpha = sphere.B;
-  const double t = std::tanh((northing - kFalseNorthing) / sphere.radius);
+  const double t = std::tanh((northing - kSwissFalseNorthing) / sphere.radius);
   const double bBar = std::atan(t / std::sqrt(1.0 - t * t));
-  const double lBar = (easting - kFalseEasting) / sphere.radius;
+  const double lBar = (easting - kSwissFalseEasting) / sphere.radius;
   const double xv = std::cos(sphere.b0) * std::cos(bBar) * std::cos(lBar) - std::sin(sphere.b0) * std::sin(bBar);
   const double yv = std::cos(bBar) * std::sin(lBar);
   const double l = std::atan(yv / xv);
   const double b = std::atan((std::cos(sphere.b0) * std::sin(bBar) + std::sin(sphere.b0) * std::cos(bBar) * std::cos(lBar)) /
                              std::sqrt(xv * xv + yv * yv));
   const double psi = (std::log(std::tan(kQuarterPi + b / 2.0)) - sphere.K) / alpha;
-  const double lambda = kOriginLongitude + l / alpha;
+  const double lambda = kSwissOriginLongitude + l / alpha;
   double phi = b;
   for (int i = 0; i < 10; ++i) {
     const double es = e * std::sin(phi);
@@ -67,8 +67,8 @@ void SwissCH1903_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ell
 
 double SwissCH1903_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
   const RadianPosition_t r = RadianPosition_t::FromPosition(position);
-  const impl::ConformalSphere_t sphere(datum.GetEllipsoid(), kCentreLatitude, 1.0);
-  const double l = sphere.B * (r.longitude - kOriginLongitude);
+  const impl::ConformalSphere_t sphere(datum.GetEllipsoid(), kSwissCentreLatitude, 1.0);
+  const double l = sphere.B * (r.longitude - kSwissOriginLongitude);
   return std::atan(std::sin(l) / (std::sin(r.latitude) * std::cos(l) +
                                   std::cos(r.latitude) * std::cos(sphere.b0) / std::sin(sphere.b0))) *
          kDegreesPerRadian;

@@ -13,16 +13,16 @@
 namespace geo {
 namespace {
 
-constexpr double kCentreLatitude = 4.0;  // degrees
-constexpr double kScale = 0.99984;
-constexpr double kOriginLongitude = 105.236442875 / kDegreesPerRadian;
-constexpr double kFalseEasting = 804671.299784;
-constexpr double kFalseEastingCos = 643737.0398272;  // 0.8 x false easting
-constexpr double kFalseEastingSin = 482802.7798704;  // 0.6 x false easting
+constexpr double kRsoCentreLatitude = 4.0;  // degrees
+constexpr double kRsoScale = 0.99984;
+constexpr double kRsoOriginLongitude = 105.236442875 / kDegreesPerRadian;
+constexpr double kRsoFalseEasting = 804671.299784;
+constexpr double kRsoFalseEastingCos = 643737.0398272;  // 0.8 x false easting
+constexpr double kRsoFalseEastingSin = 482802.7798704;  // 0.6 x false easting
 
 // Unrounded coordinates below 0 or of 999999.5 or more lie outside the
 // grid (NaN too); the others round into 0 to 999999.
-std::uint32_t Limit(double value, const char* sourceFile, unsigned line) {
+std::uint32_t RsoLimit(double value, const char* sourceFile, unsigned line) {
   if (!(value >= 0.0 && value < 999999.5)) throw glo::OutOfRange_t(sourceFile, line);
   return Zoneless_t::RoundCoordinate(value, sourceFile, line);
 }
@@ -31,15 +31,15 @@ std::uint32_t Limit(double value, const char* sourceFile, unsigned line) {
 
 void WestMalaysian_t::Project(const RadianPosition_t& position, const Ellipsoid_t& ellipsoid, std::wstring& letters,
                               std::uint32_t& easting, std::uint32_t& northing) const {
-  const impl::ConformalSphere_t sphere(ellipsoid, kCentreLatitude, kScale);
+  const impl::ConformalSphere_t sphere(ellipsoid, kRsoCentreLatitude, kRsoScale);
   const double e = impl::Eccentricity(ellipsoid);
   const double w = sphere.B * impl::SphereIsometricLatitude(position.latitude, e) + sphere.K;
-  const double l = sphere.B * (kOriginLongitude - position.longitude);
+  const double l = sphere.B * (kRsoOriginLongitude - position.longitude);
   const double u = sphere.radius * std::atan((0.8 * std::sinh(w) + 0.6 * std::sin(l)) / std::cos(l));
   const double q = (0.6 * std::sinh(w) - 0.8 * std::sin(l)) / std::cosh(w);
   const double v = 0.5 * sphere.radius * std::log((1.0 + q) / (1.0 - q));
-  const std::uint32_t re = Limit(0.8 * v - 0.6 * u + kFalseEasting, __FILE__, __LINE__);
-  const std::uint32_t rn = Limit(0.8 * u + 0.6 * v, __FILE__, __LINE__);
+  const std::uint32_t re = RsoLimit(0.8 * v - 0.6 * u + kRsoFalseEasting, __FILE__, __LINE__);
+  const std::uint32_t rn = RsoLimit(0.8 * u + 0.6 * v, __FILE__, __LINE__);
   std::wstring l2;
   l2 += impl::SquareLetter(static_cast<int>((rn / 500000) % 5), static_cast<int>((re / 500000) % 5));
   l2 += impl::SquareLetter(static_cast<int>((rn % 500000) / 100000), static_cast<int>((re % 500000) / 100000));
@@ -50,13 +50,13 @@ void WestMalaysian_t::Project(const RadianPosition_t& position, const Ellipsoid_
 
 void WestMalaysian_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid, double easting,
                                 double northing) const {
-  const impl::ConformalSphere_t sphere(ellipsoid, kCentreLatitude, kScale);
+  const impl::ConformalSphere_t sphere(ellipsoid, kRsoCentreLatitude, kRsoScale);
   const double e = impl::Eccentricity(ellipsoid);
   const double e2 = e * e;
-  const double v = (0.8 * easting + 0.6 * northing - kFalseEastingCos) / sphere.radius;
-  const double u = (0.8 * northing - 0.6 * easting + kFalseEastingSin) / sphere.radius;
+  const double v = (0.8 * easting + 0.6 * northing - kRsoFalseEastingCos) / sphere.radius;
+  const double u = (0.8 * northing - 0.6 * easting + kRsoFalseEastingSin) / sphere.radius;
   const double l = std::atan((-0.8 * std::sinh(v) + 0.6 * std::sin(u)) / std::cos(u));
-  const double lambda = kOriginLongitude - l / sphere.B;
+  const double lambda = kRsoOriginLongitude - l / sphere.B;
   const double q = (0.8 * std::sin(u) + 0.6 * std::sinh(v)) / std::cosh(v);
   const double psi = (0.5 * std::log((1.0 + q) / (1.0 - q)) - sphere.K) / sphere.B;
   double phi = psi;
@@ -111,9 +111,9 @@ Position_t WestMalaysian_t::Parse(const PositionText_t& text, const Datum_t& dat
 double WestMalaysian_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
   const RadianPosition_t r = RadianPosition_t::FromPosition(position);
   const Ellipsoid_t ellipsoid = datum.GetEllipsoid();
-  const impl::ConformalSphere_t sphere(ellipsoid, kCentreLatitude, kScale);
+  const impl::ConformalSphere_t sphere(ellipsoid, kRsoCentreLatitude, kRsoScale);
   const double w = sphere.B * impl::SphereIsometricLatitude(r.latitude, impl::Eccentricity(ellipsoid)) + sphere.K;
-  const double l = sphere.B * (kOriginLongitude - r.longitude);
+  const double l = sphere.B * (kRsoOriginLongitude - r.longitude);
   return (std::atan(-0.75 / (std::cosh(w) * std::cos(l)) - std::tanh(w) * std::tan(l)) - std::atan(-0.75)) *
          kDegreesPerRadian;
 }

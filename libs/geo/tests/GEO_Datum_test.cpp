@@ -27,6 +27,21 @@ std::string Molodensky(double a, double f, double da, double df, double dx, doub
          " +dx=" + Number(dx) + " +dy=" + Number(dy) + " +dz=" + Number(dz) + " +abridged";
 }
 
+// PROJ's abridged Molodensky between WGS 84 and the datum, both ways.
+struct MolodenskyPair_t {
+  static std::string From(const Datum_t& source, const Datum_t& target, double sign, const Datum_t& d) {
+    return Molodensky(source.GetSemiMajorAxis(), source.GetFlattening(),
+                      target.GetSemiMajorAxis() - source.GetSemiMajorAxis(),
+                      target.GetFlattening() - source.GetFlattening(), sign * d.GetDx(), sign * d.GetDy(),
+                      sign * d.GetDz());
+  }
+  explicit MolodenskyPair_t(const Datum_t& d)
+      : fromWgs84(From(geo::GetWgs84Datum(), d, 1.0, d)), toWgs84(From(d, geo::GetWgs84Datum(), -1.0, d)) {}
+  const geotest::ProjOracle_t& Way(bool fromWgs84Side) const { return fromWgs84Side ? fromWgs84 : toWgs84; }
+  geotest::ProjOracle_t fromWgs84;
+  geotest::ProjOracle_t toWgs84;
+};
+
 double LongitudeDifference(double a, double b) {
   double d = std::fmod(a - b, 360.0);
   if (d > 180.0) d -= 360.0;
@@ -44,23 +59,15 @@ const Datum_t& Row(geo::Datums_t id) {
 TEST(Datum, ShiftsAgreeWithAbridgedMolodenskyBothWays) {
   const geo::Datums_t datums[] = {geo::kDatumOsgb,   geo::kDatumPotsdam,     geo::kDatumCH1903,
                                   geo::kDatumTokyo,  geo::kDatumNad27Conus,  geo::kDatumEuropean1950};
-  const Datum_t& wgs84 = geo::GetWgs84Datum();
   for (geo::Datums_t id : datums) {
     const Datum_t& d = Row(id);
-    const double a = d.GetSemiMajorAxis();
-    const double f = d.GetFlattening();
-    const double a84 = wgs84.GetSemiMajorAxis();
-    const double f84 = wgs84.GetFlattening();
-    const geotest::ProjOracle_t fromWgs84(
-        Molodensky(a84, f84, a - a84, f - f84, d.GetDx(), d.GetDy(), d.GetDz()));
-    const geotest::ProjOracle_t toWgs84(
-        Molodensky(a, f, a84 - a, f84 - f, -d.GetDx(), -d.GetDy(), -d.GetDz()));
+    const MolodenskyPair_t proj(d);
     for (double lat = -85.0; lat <= 85.0; lat += 8.5) {
       for (double lon = -175.0; lon < 180.0; lon += 17.5) {
         for (bool forward : {true, false}) {
           RadianPosition_t p(lat / kDegreesPerRadian, lon / kDegreesPerRadian);
           forward ? d.FromWgs84(p) : d.ToWgs84(p);
-          const PJ_COORD ref = (forward ? fromWgs84 : toWgs84).Forward(lon, lat);
+          const PJ_COORD ref = proj.Way(forward).Forward(lon, lat);
           EXPECT_NEAR(p.latitude * kDegreesPerRadian, proj_todeg(ref.lp.phi), 1e-8)
               << d.GetName() << " " << lat << " " << lon << " " << forward;
           EXPECT_NEAR(LongitudeDifference(p.longitude * kDegreesPerRadian, proj_todeg(ref.lp.lam)), 0.0, 1e-8)
@@ -150,14 +157,35 @@ TEST(Datum, HeightsChangeOnlyWithTheHeightFlag) {
                      potsdam.GetDy(), potsdam.GetDz(), true);
   RadianPosition_t h(0.9, 0.2, 50.0);
   user.FromWgs84(h);
-  // -(da + K sin^2) with the WGS 84 ellipsoid as source.
-  const Datum_t& w = geo::GetWgs84Datum();
-  const double da = user.GetSemiMajorAxis() - w.GetSemiMajorAxis();
-  const double k = w.GetSemiMajorAxis() * (user.GetFlattening() - w.GetFlattening()) + w.GetFlattening() * da;
-  EXPECT_NEAR(h.height.Get(), 50.0 - (da + k * std::sin(0.9) * std::sin(0.9)), 1e-9);
+  // The height moves (by PROJ's abridged Molodensky, see below).
+  EXPECT_GT(std::fabs(h.height.Get() - 50.0), 1.0);
   RadianPosition_t without(0.9, 0.2);
   user.FromWgs84(without);
   EXPECT_FALSE(without.height.IsSet());
+}
+
+TEST(Datum, HeightsOfAUserDatumAgreeWithPROJsAbridgedMolodensky) {
+  // User datums that shift heights, built on the ellipsoids and translations
+  // of table rows; PROJ's three-parameter abridged Molodensky gives the
+  // expected heights (and positions) in both directions.
+  for (geo::Datums_t id : {geo::kDatumPotsdam, geo::kDatumTokyo, geo::kDatumNad27Conus}) {
+    const Datum_t& row = Row(id);
+    const Datum_t user(geo::kDatumUser, row.GetSemiMajorAxis(), row.GetFlattening(), row.GetDx(), row.GetDy(),
+                       row.GetDz(), true);
+    const MolodenskyPair_t proj(user);
+    for (double lat = -80.0; lat <= 80.0; lat += 20.0) {
+      for (double lon = -170.0; lon < 180.0; lon += 34.0) {
+        for (bool forward : {true, false}) {
+          RadianPosition_t p(lat / kDegreesPerRadian, lon / kDegreesPerRadian, 250.0);
+          forward ? user.FromWgs84(p) : user.ToWgs84(p);
+          const PJ_COORD ref = proj.Way(forward).Forward(lon, lat, 250.0);
+          ASSERT_TRUE(p.height.IsSet());
+          EXPECT_NEAR(p.height.Get(), ref.lpz.z, 1e-6) << row.GetName() << " " << lat << " " << lon << " " << forward;
+          EXPECT_NEAR(p.latitude * kDegreesPerRadian, proj_todeg(ref.lpz.phi), 1e-8);
+        }
+      }
+    }
+  }
 }
 
 TEST(Datum, RoundTripStaysWithinAFractionOfAMetre) {

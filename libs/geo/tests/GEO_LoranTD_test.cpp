@@ -17,7 +17,7 @@ constexpr auto kChain27 = static_cast<geo::LoranChainType_t>(27);
 constexpr auto kChain28 = static_cast<geo::LoranChainType_t>(28);
 constexpr auto kChain29 = static_cast<geo::LoranChainType_t>(29);
 
-geo::LoranTD_t Grid(geo::LoranChainType_t chain, geo::LoranStationType_t first, geo::LoranStationType_t second,
+geo::LoranTD_t LoranGrid(geo::LoranChainType_t chain, geo::LoranStationType_t first, geo::LoranStationType_t second,
                     double offset1 = 0, double offset2 = 0) {
   return geo::LoranTD_t(geo::LoranTDSettings_t{chain, first, second, offset1, offset2});
 }
@@ -88,15 +88,15 @@ TEST(LoranChains, ChoosingStationsForAnotherChain) {
 TEST(LoranTD, RefusesSettingsWithoutTwoStations) {
   EXPECT_NO_THROW(geo::LoranTD_t());
   EXPECT_EQ(geo::LoranTD_t().GetChain(), kChain22);
-  EXPECT_THROW(Grid(kChain28, geo::kLoranStationW, geo::kLoranStationY), glo::OutOfRange_t);
-  EXPECT_THROW(Grid(kChain27, geo::kLoranStationW, geo::kLoranStationW), glo::OutOfRange_t);
-  EXPECT_THROW(Grid(static_cast<geo::LoranChainType_t>(30), geo::kLoranStationW, geo::kLoranStationX),
+  EXPECT_THROW(LoranGrid(kChain28, geo::kLoranStationW, geo::kLoranStationY), glo::OutOfRange_t);
+  EXPECT_THROW(LoranGrid(kChain27, geo::kLoranStationW, geo::kLoranStationW), glo::OutOfRange_t);
+  EXPECT_THROW(LoranGrid(static_cast<geo::LoranChainType_t>(30), geo::kLoranStationW, geo::kLoranStationX),
                glo::OutOfRange_t);
-  EXPECT_THROW(Grid(kChain27, geo::kLoranStationW, geo::kLoranStationX, NAN), glo::OutOfRange_t);
+  EXPECT_THROW(LoranGrid(kChain27, geo::kLoranStationW, geo::kLoranStationX, NAN), glo::OutOfRange_t);
 }
 
 TEST(LoranTD, WritesGriStationsAndTenthsOfMicroseconds) {
-  const geo::LoranTD_t grid = Grid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
+  const geo::LoranTD_t grid = LoranGrid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
   EXPECT_EQ(grid.GetId(), geo::kGridLoranTD);
   EXPECT_EQ(grid.GetName(), L"Loran TD Grid");
   EXPECT_EQ(grid.GetConvergence(At(41, -74), geotest::Wgs84()), 0.0);
@@ -121,7 +121,7 @@ TEST(LoranTD, WritesGriStationsAndTenthsOfMicroseconds) {
 }
 
 TEST(LoranTD, ReadsOnlyItsOwnChainAndStations) {
-  const geo::LoranTD_t grid = Grid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
+  const geo::LoranTD_t grid = LoranGrid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
   struct Case_t {
     const wchar_t* text;
     unsigned message;
@@ -137,7 +137,7 @@ TEST(LoranTD, ReadsOnlyItsOwnChainAndStations) {
 }
 
 TEST(LoranTD, TimeDifferencesWithoutAPositionAreRefused) {
-  const geo::LoranTD_t grid = Grid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
+  const geo::LoranTD_t grid = LoranGrid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
   // No point lies 13797 microseconds nearer to W than to the master (the two
   // are far less apart), nor anywhere near these values.
   for (const wchar_t* text : {L"9960 W X 0 0", L"9960 W X 1e300 5", L"9960 W X 90000 90000"}) {
@@ -167,7 +167,7 @@ const Place_t kPlaces[] = {
 
 TEST(LoranTD, PositionToTimeDifferencesAndBack) {
   for (const Place_t& place : kPlaces) {
-    const geo::LoranTD_t grid = Grid(place.chain, place.first, place.second);
+    const geo::LoranTD_t grid = LoranGrid(place.chain, place.first, place.second);
     const geo::LoranTimeDifferences_t td = grid.ComputeTimeDifferences(Radians(place.latitude, place.longitude));
     geo::RadianPosition_t solved;
     ASSERT_TRUE(grid.SolvePosition(solved, td.td1, td.td2)) << place.chain << " " << place.latitude;
@@ -182,7 +182,7 @@ TEST(LoranTD, PositionToTimeDifferencesAndBack) {
 
 TEST(LoranTD, TextToPositionAndBack) {
   for (const Place_t& place : kPlaces) {
-    const geo::LoranTD_t grid = Grid(place.chain, place.first, place.second);
+    const geo::LoranTD_t grid = LoranGrid(place.chain, place.first, place.second);
     const geo::Position_t p = At(place.latitude, place.longitude);
     const geo::PositionText_t text = grid.Format(p, geotest::Wgs84());
     const geo::Position_t read = grid.Parse(text, geotest::Wgs84());
@@ -193,8 +193,8 @@ TEST(LoranTD, TextToPositionAndBack) {
 }
 
 TEST(LoranTD, OffsetsShiftTheTextNotThePosition) {
-  const geo::LoranTD_t plain = Grid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
-  const geo::LoranTD_t offset = Grid(kChain27, geo::kLoranStationW, geo::kLoranStationX, 10, -10);
+  const geo::LoranTD_t plain = LoranGrid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
+  const geo::LoranTD_t offset = LoranGrid(kChain27, geo::kLoranStationW, geo::kLoranStationX, 10, -10);
   const geo::RadianPosition_t r = Radians(41, -74);
   const geo::LoranTimeDifferences_t a = plain.ComputeTimeDifferences(r);
   const geo::LoranTimeDifferences_t b = offset.ComputeTimeDifferences(r);
@@ -206,7 +206,7 @@ TEST(LoranTD, OffsetsShiftTheTextNotThePosition) {
 }
 
 TEST(LoranTD, OnATransmitterTheSlopesStayFinite) {
-  const geo::LoranTD_t grid = Grid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
+  const geo::LoranTD_t grid = LoranGrid(kChain27, geo::kLoranStationW, geo::kLoranStationX);
   const geo::RadianPosition_t& master = geo::GetLoranMaster(kChain27);
   const geo::LoranTimeDifferences_t td = grid.ComputeTimeDifferences(master);
   for (double v : {td.td1, td.td2, td.a11, td.a12, td.a21, td.a22}) EXPECT_TRUE(std::isfinite(v));
@@ -236,7 +236,7 @@ void ReferenceTds(const geo::LoranTD_t& grid, double latitude, double longitude,
 
 TEST(LoranTD, AgreesWithGeodesicDistances) {
   for (const Place_t& place : kPlaces) {
-    const geo::LoranTD_t grid = Grid(place.chain, place.first, place.second, 3.5, -2.5);
+    const geo::LoranTD_t grid = LoranGrid(place.chain, place.first, place.second, 3.5, -2.5);
     const geo::LoranTimeDifferences_t td = grid.ComputeTimeDifferences(Radians(place.latitude, place.longitude));
     double td1 = 0, td2 = 0;
     ReferenceTds(grid, place.latitude, place.longitude, td1, td2);

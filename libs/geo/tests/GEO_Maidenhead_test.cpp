@@ -14,11 +14,11 @@ using geo::Position_t;
 using geotest::At;
 using geotest::Wgs84;
 
-const geo::Grid_t& Grid() { return *geo::GetGridRegistry().at(geo::kGridMaidenhead); }
+const geo::Grid_t& MaidenheadGrid() { return *geo::GetGridRegistry().at(geo::kGridMaidenhead); }
 
-std::wstring Text(double latitude, double longitude) { return Grid().Format(At(latitude, longitude), Wgs84()).text; }
+std::wstring Text(double latitude, double longitude) { return MaidenheadGrid().Format(At(latitude, longitude), Wgs84()).text; }
 
-unsigned ParseFailure(const std::wstring& text) { return geotest::ParseFailure(Grid(), text); }
+unsigned MaidenheadParseFailure(const std::wstring& text) { return geotest::ParseFailure(MaidenheadGrid(), text); }
 
 TEST(Maidenhead, Locators) {
   EXPECT_EQ(Text(-90.0, -180.0), L"AA00AA");
@@ -30,17 +30,17 @@ TEST(Maidenhead, Locators) {
 }
 
 TEST(Maidenhead, ReadsTheCentreOfTheSubsquare) {
-  const Position_t p = Grid().Parse(geo::PositionText_t(L"JO22DD"), Wgs84());
+  const Position_t p = MaidenheadGrid().Parse(geo::PositionText_t(L"JO22DD"), Wgs84());
   EXPECT_NEAR(p.GetLongitudeDegrees(), 4.291667, 1e-6);
   EXPECT_NEAR(p.GetLatitudeDegrees(), 52.145833, 1e-6);
   // Characters after the sixth are ignored.
-  EXPECT_EQ(Grid().Parse(geo::PositionText_t(L"JO22DD45"), Wgs84()), p);
+  EXPECT_EQ(MaidenheadGrid().Parse(geo::PositionText_t(L"JO22DD45"), Wgs84()), p);
 }
 
 TEST(Maidenhead, RoundTripLandsOnTheSubsquareCentre) {
   for (double lat = -89.3; lat < 90.0; lat += 7.77) {
     for (double lon = -179.4; lon < 180.0; lon += 13.13) {
-      const Position_t back = Grid().Parse(Grid().Format(At(lat, lon), Wgs84()), Wgs84());
+      const Position_t back = MaidenheadGrid().Parse(MaidenheadGrid().Format(At(lat, lon), Wgs84()), Wgs84());
       EXPECT_LE(std::fabs(back.GetLongitudeDegrees() - lon), 1.0 / 24.0 + 1e-7) << lat << " " << lon;
       EXPECT_LE(std::fabs(back.GetLatitudeDegrees() - lat), 1.0 / 48.0 + 1e-7) << lat << " " << lon;
     }
@@ -56,15 +56,15 @@ TEST(Maidenhead, EachFailureHasItsMessage) {
       {L"JS22NC", 5293}, {L"JOA2NC", 5294}, {L"JO2ANC", 5295}, {L"JO22nc", 5296}, {L"JO22YC", 5296},
       {L"JO22Nc", 5297}, {L"JO22NY", 5297},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseFailure(c.text), c.message) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(MaidenheadParseFailure(c.text), c.message) << c.text;
 }
 
 TEST(Maidenhead, NoZonesNoConvergenceNoLines) {
-  EXPECT_EQ(Grid().GetId(), geo::kGridMaidenhead);
-  EXPECT_EQ(Grid().GetConvergence(At(50.0, 10.0), Wgs84()), 0.0);
-  EXPECT_FALSE(Grid().HasGridLines());
+  EXPECT_EQ(MaidenheadGrid().GetId(), geo::kGridMaidenhead);
+  EXPECT_EQ(MaidenheadGrid().GetConvergence(At(50.0, 10.0), Wgs84()), 0.0);
+  EXPECT_FALSE(MaidenheadGrid().HasGridLines());
   try {
-    Grid().FormatLongitude(At(1, 1), Wgs84());
+    MaidenheadGrid().FormatLongitude(At(1, 1), Wgs84());
     FAIL();
   } catch (const glo::Assert_t& e) {
     EXPECT_EQ(e.GetSourceFile(), "GEO_Maidenhead");

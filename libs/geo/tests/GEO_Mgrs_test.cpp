@@ -28,18 +28,18 @@ const geo::Datum_t& Datum(int id) {
   throw std::runtime_error("no datum");
 }
 
-const geo::Grid_t& Grid() { return *geo::GetGridRegistry().at(geo::kGridMgrs); }
+const geo::Grid_t& MgrsGrid() { return *geo::GetGridRegistry().at(geo::kGridMgrs); }
 
-std::wstring Text(double latitude, double longitude, const geo::Datum_t& datum = Wgs84()) {
-  return Grid().Format(At(latitude, longitude), datum).text;
+std::wstring MgrsText(double latitude, double longitude, const geo::Datum_t& datum = Wgs84()) {
+  return MgrsGrid().Format(At(latitude, longitude), datum).text;
 }
 
 Position_t Read(const std::wstring& text, const geo::Datum_t& datum = Wgs84()) {
-  return Grid().Parse(geo::PositionText_t(text), datum);
+  return MgrsGrid().Parse(geo::PositionText_t(text), datum);
 }
 
-unsigned ParseFailure(const std::wstring& text) { return geotest::ParseFailure(Grid(), text); }
-std::wstring FailureText(const std::wstring& text) { return geotest::FailureText(Grid(), text); }
+unsigned MgrsParseFailure(const std::wstring& text) { return geotest::ParseFailure(MgrsGrid(), text); }
+std::wstring FailureText(const std::wstring& text) { return geotest::FailureText(MgrsGrid(), text); }
 
 TEST(Mgrs, LettersAgreeWithGeographicLibAwayFromSquareEdges) {
   std::mt19937 random(2024);
@@ -60,7 +60,7 @@ TEST(Mgrs, LettersAgreeWithGeographicLibAwayFromSquareEdges) {
     if (inSquareX < 2.0 || inSquareX > 99998.0 || inSquareY < 2.0 || inSquareY > 99998.0) continue;
     std::string reference;
     GeographicLib::MGRS::Forward(zone, northp, x, y, lat, 5, reference);
-    const std::wstring ours = Grid().Format(p, Wgs84()).text;
+    const std::wstring ours = MgrsGrid().Format(p, Wgs84()).text;
     // GeographicLib writes the zone with two digits; we write it plain.
     const std::size_t letters = reference.find_first_not_of("0123456789");
     ASSERT_EQ(std::to_wstring(zone), ours.substr(0, ours.find_first_not_of(L"0123456789"))) << reference;
@@ -73,17 +73,17 @@ TEST(Mgrs, LettersAgreeWithGeographicLibAwayFromSquareEdges) {
 }
 
 TEST(Mgrs, WritesTheReferenceWithoutBlanks) {
-  EXPECT_EQ(Text(0.0, 3.0), L"31NEA0000000000");
+  EXPECT_EQ(MgrsText(0.0, 3.0), L"31NEA0000000000");
   // Zones below 10 have one digit; the digits keep their leading zeros.
-  const std::wstring one = Text(0.5, -177.0);
+  const std::wstring one = MgrsText(0.5, -177.0);
   EXPECT_EQ(one.substr(0, 5), L"1NEA0");
   EXPECT_EQ(one.size(), 14u);
-  EXPECT_EQ(Text(48.8583, 2.2945).substr(0, 5), L"31UDQ");
+  EXPECT_EQ(MgrsText(48.8583, 2.2945).substr(0, 5), L"31UDQ");
   // The same text from the national grid.
   EXPECT_EQ(geo::GetGridRegistry().at(geo::kGridUsng)->Format(At(48.8583, 2.2945), Wgs84()).text,
-            Text(48.8583, 2.2945));
+            MgrsText(48.8583, 2.2945));
   EXPECT_EQ(geo::GetGridRegistry().at(geo::kGridUsng)->GetId(), geo::kGridUsng);
-  EXPECT_EQ(Grid().GetId(), geo::kGridMgrs);
+  EXPECT_EQ(MgrsGrid().GetId(), geo::kGridMgrs);
 }
 
 TEST(Mgrs, OldLetteringShiftsTheRowLetterByTen) {
@@ -102,8 +102,8 @@ TEST(Mgrs, OldLetteringShiftsTheRowLetterByTen) {
   int compared = 0;
   for (double lat = 30.05; lat < 48.0; lat += 0.37) {
     const double lon = -104.99 + lat / 10.0;
-    const std::wstring wgs = Text(lat, lon);
-    const std::wstring nad = Text(lat, lon, nad27);
+    const std::wstring wgs = MgrsText(lat, lon);
+    const std::wstring nad = MgrsText(lat, lon, nad27);
     const int wgsNorthing = std::stoi(wgs.substr(wgs.size() - 5));
     const int nadNorthing = std::stoi(nad.substr(nad.size() - 5));
     if (wgsNorthing < 1000 || wgsNorthing > 99000 || nadNorthing < 1000 || nadNorthing > 99000) continue;
@@ -150,7 +150,7 @@ TEST(Mgrs, DigitGroupsNameSmallerSquares) {
   EXPECT_EQ(Read(L"31NEA481234"), Read(L"31NEA4810023400"));
   // Blanks may stand between the parts, but not inside the digits.
   EXPECT_EQ(Read(L" 31 N E A 4812 "), Read(L"31NEA4812"));
-  EXPECT_EQ(ParseFailure(L"31NEA00000 00000"), 5275u);
+  EXPECT_EQ(MgrsParseFailure(L"31NEA00000 00000"), 5275u);
   // Text after the digits is not examined.
   EXPECT_EQ(Read(L"31NEA4812 whatever"), Read(L"31NEA4812"));
 }
@@ -167,15 +167,15 @@ TEST(Mgrs, LettersAreReadInEitherCase) {
 TEST(Mgrs, PolarReferencesRoundTrip) {
   for (const auto& [lat, lon] : {std::pair{85.0, 20.0}, {89.5, -120.0}, {84.0, 0.0}, {-80.0, 45.0},
                                  {-86.0, -170.0}, {-89.99, 10.0}}) {
-    const std::wstring text = Text(lat, lon);
+    const std::wstring text = MgrsText(lat, lon);
     EXPECT_TRUE(text[0] == L'A' || text[0] == L'B' || text[0] == L'Y' || text[0] == L'Z') << text;
     EXPECT_EQ(text.size(), 13u) << text;
     EXPECT_LT(Metres(Read(text), At(lat, lon)), 1.5) << text;
     // The zone number some write before the polar letters is read and ignored.
     EXPECT_EQ(Read(L"1" + text), Read(text)) << text;
   }
-  EXPECT_EQ(Text(90.0, 0.0), L"ZAH0000000000");
-  EXPECT_EQ(Text(-90.0, 0.0), L"BAN0000000000");
+  EXPECT_EQ(MgrsText(90.0, 0.0), L"ZAH0000000000");
+  EXPECT_EQ(MgrsText(-90.0, 0.0), L"BAN0000000000");
 }
 
 TEST(Mgrs, UtmReferencesRoundTrip) {
@@ -184,7 +184,7 @@ TEST(Mgrs, UtmReferencesRoundTrip) {
   std::uniform_real_distribution<double> longitude(-180.0, 180.0);
   for (int i = 0; i < 500; ++i) {
     const Position_t p = At(latitude(random), longitude(random));
-    const std::wstring text = Grid().Format(p, Wgs84()).text;
+    const std::wstring text = MgrsGrid().Format(p, Wgs84()).text;
     EXPECT_LT(Metres(Read(text), p), 1.5) << text;
   }
 }
@@ -199,16 +199,16 @@ TEST(Mgrs, EachFailureHasItsMessage) {
       {L"31NE", 5272},       {L"31NE1", 5273},       {L"31NEA123", 5275},    {L"31NEA12x4", 5277},
       {L"31NEA+1+1", 5277},   {L"1XZV9999999999", 5274},  // beyond the pole
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseFailure(c.text), c.message) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(MgrsParseFailure(c.text), c.message) << c.text;
   EXPECT_EQ(FailureText(L"31NIA00"), L"I is not a valid grid letter.");
   EXPECT_EQ(FailureText(L"ZDA0000"), L"D is not a valid column letter.");
 }
 
 TEST(Mgrs, ConvergenceOfUtmOrUps) {
-  EXPECT_DOUBLE_EQ(Grid().GetConvergence(At(48.0, 11.0), Wgs84()),
+  EXPECT_DOUBLE_EQ(MgrsGrid().GetConvergence(At(48.0, 11.0), Wgs84()),
                    geo::GetUtmGrid().GetConvergence(At(48.0, 11.0), Wgs84()));
-  EXPECT_NEAR(Grid().GetConvergence(At(86.0, 40.0), Wgs84()), 40.0, 1e-6);
-  EXPECT_THROW(Grid().FormatLatitude(At(1, 1), Wgs84()), glo::Assert_t);
+  EXPECT_NEAR(MgrsGrid().GetConvergence(At(86.0, 40.0), Wgs84()), 40.0, 1e-6);
+  EXPECT_THROW(MgrsGrid().FormatLatitude(At(1, 1), Wgs84()), glo::Assert_t);
 }
 
 TEST(Mgrs, GridLinesPerHundredKilometreSquare) {
@@ -216,7 +216,7 @@ TEST(Mgrs, GridLinesPerHundredKilometreSquare) {
                        geo::LongitudeFromDegrees(2.6), geo::LongitudeFromDegrees(2.2));
   // About 25 km between lines.
   const auto spacing = static_cast<std::uint32_t>(25000.0 / geo::kMetresPerSemicircle);
-  const geo::GridLines_t lines = Grid().GetGridLines(box, spacing, Wgs84());
+  const geo::GridLines_t lines = MgrsGrid().GetGridLines(box, spacing, Wgs84());
   ASSERT_FALSE(lines.empty());
   bool sawEasting = false;
   for (const geo::GridLine_t& l : lines) {
@@ -225,7 +225,7 @@ TEST(Mgrs, GridLinesPerHundredKilometreSquare) {
     if (l.label == L"31U DQ 50000") sawEasting = true;
   }
   EXPECT_TRUE(sawEasting);
-  EXPECT_THROW(Grid().GetGridLines(box, 0, Wgs84()), glo::OutOfRange_t);
+  EXPECT_THROW(MgrsGrid().GetGridLines(box, 0, Wgs84()), glo::OutOfRange_t);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 using geotest::At;
 using geotest::ParseFailure;
 
-const geo::Grid_t& Grid(geo::Grids_t id) { return *geo::GetGridRegistry().at(id); }
+const geo::Grid_t& NationalGrid(geo::Grids_t id) { return *geo::GetGridRegistry().at(id); }
 
 geo::Datum_t BuiltIn(int id) {
   bool found = false;
@@ -22,7 +22,7 @@ geo::Datum_t BuiltIn(int id) {
 
 // Text read and written back in the same datum.
 std::wstring RoundTrip(geo::Grids_t id, const std::wstring& text, const geo::Datum_t& datum) {
-  const geo::Grid_t& grid = Grid(id);
+  const geo::Grid_t& grid = NationalGrid(id);
   return grid.Format(grid.Parse(geo::PositionText_t(text), datum), datum).text;
 }
 
@@ -87,15 +87,15 @@ TEST(NationalGrids, ParseFailures) {
       {geo::kGridSwiss, L"600000 -1", 5252},
       {geo::kGridDutch, L"1e12 0", 5250},
   };
-  for (const Case_t& c : cases) EXPECT_EQ(ParseFailure(Grid(c.grid), c.text), c.message) << c.text;
-  EXPECT_EQ(geotest::FailureText(Grid(geo::kGridBritishNational), L"VV 0 0"),
+  for (const Case_t& c : cases) EXPECT_EQ(ParseFailure(NationalGrid(c.grid), c.text), c.message) << c.text;
+  EXPECT_EQ(geotest::FailureText(NationalGrid(geo::kGridBritishNational), L"VV 0 0"),
             L"The first zone letter must be H, J, N, O, S or T.");
-  EXPECT_EQ(geotest::FailureText(Grid(geo::kGridSouthAfrican), L"19 Z0 X0"), L"The easting must begin with a \"Y\".");
+  EXPECT_EQ(geotest::FailureText(NationalGrid(geo::kGridSouthAfrican), L"19 Z0 X0"), L"The easting must begin with a \"Y\".");
 }
 
 TEST(NationalGrids, LettersAndLimitsOfTheBritishGrid) {
   const geo::Datum_t osgb = BuiltIn(geo::kDatumOsgb);
-  const geo::Grid_t& grid = Grid(geo::kGridBritishNational);
+  const geo::Grid_t& grid = NationalGrid(geo::kGridBritishNational);
   // The squares of the text also name the 500 km square: 1000000 east is
   // beyond the grid, 999999 east and 1499999 north is in J.
   const geo::Datum_t airy(geo::kDatumWgs84, osgb.GetSemiMajorAxis(), osgb.GetFlattening(), 0, 0, 0);
@@ -108,8 +108,8 @@ TEST(NationalGrids, LettersAndLimitsOfTheBritishGrid) {
 }
 
 TEST(NationalGrids, ZonesFollowTheLongitude) {
-  const geo::Grid_t& gk = Grid(geo::kGridGaussKrueger);
-  const geo::Grid_t& lo = Grid(geo::kGridSouthAfrican);
+  const geo::Grid_t& gk = NationalGrid(geo::kGridGaussKrueger);
+  const geo::Grid_t& lo = NationalGrid(geo::kGridSouthAfrican);
   const geo::Datum_t& wgs = geotest::Wgs84();
   EXPECT_EQ(gk.Format(At(50, 7.49), wgs).text.substr(0, 2), L"2 ");
   EXPECT_EQ(gk.Format(At(50, 7.5), wgs).text.substr(0, 2), L"3 ");
@@ -121,8 +121,8 @@ TEST(NationalGrids, ZonesFollowTheLongitude) {
   EXPECT_EQ(lo.Format(At(-30, 20.0), wgs).text.substr(0, 3), L"21 ");
   EXPECT_THROW(lo.Format(At(0.01, 19), wgs), glo::OutOfRange_t);
   EXPECT_THROW(lo.Format(At(-30, 13.5), wgs), glo::OutOfRange_t);
-  EXPECT_THROW(Grid(geo::kGridIrishNational).Format(At(60, -8), BuiltIn(52)), glo::OutOfRange_t);
-  EXPECT_THROW(Grid(geo::kGridBritishNational).Format(At(40, -2), BuiltIn(geo::kDatumOsgb)), glo::OutOfRange_t);
+  EXPECT_THROW(NationalGrid(geo::kGridIrishNational).Format(At(60, -8), BuiltIn(52)), glo::OutOfRange_t);
+  EXPECT_THROW(NationalGrid(geo::kGridBritishNational).Format(At(40, -2), BuiltIn(geo::kDatumOsgb)), glo::OutOfRange_t);
 }
 
 // The projections of the zoneless grids at their origins.
@@ -147,7 +147,7 @@ TEST(NationalGrids, Origins) {
       {geo::kGridIndonesianEquatorial, 0, 110, wgs, 3900000, 900000},
   };
   for (const Origin_t& o : origins) {
-    const auto& grid = dynamic_cast<const geo::Zoneless_t&>(Grid(o.grid));
+    const auto& grid = dynamic_cast<const geo::Zoneless_t&>(NationalGrid(o.grid));
     const geo::RadianPosition_t at(o.lat / 57.29577951308238, o.lon / 57.29577951308238);
     std::uint32_t e = 0;
     std::uint32_t n = 0;
@@ -161,19 +161,19 @@ TEST(NationalGrids, Origins) {
   }
   // The Dutch inverse is exact at the origin.
   geo::RadianPosition_t dutch;
-  dynamic_cast<const geo::Zoneless_t&>(Grid(geo::kGridDutch)).Unproject(dutch, bessel, 155000, 463000);
+  dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridDutch)).Unproject(dutch, bessel, 155000, 463000);
   EXPECT_EQ(dutch.latitude, 52.156160556 / 57.29577951308238);
   EXPECT_EQ(dutch.longitude, 5.387638889 / 57.29577951308238);
   // The New Zealand inverse does not wrap its longitude.
   geo::RadianPosition_t nz;
-  dynamic_cast<const geo::Zoneless_t&>(Grid(geo::kGridNewZealand)).Unproject(nz, intl, 4510000, 6023150);
+  dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridNewZealand)).Unproject(nz, intl, 4510000, 6023150);
   EXPECT_GT(nz.longitude * 57.29577951308238, 180.0);
 }
 
 TEST(NationalGrids, LimitsOfTheUnroundedCoordinates) {
   const geo::Ellipsoid_t wgs{6378137.0, 1 / 298.257223563};
-  const auto& iceland = dynamic_cast<const geo::Zoneless_t&>(Grid(geo::kGridIcelandic));
-  const auto& india = dynamic_cast<const geo::Zoneless_t&>(Grid(geo::kGridIndiaZone0));
+  const auto& iceland = dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridIcelandic));
+  const auto& india = dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridIndiaZone0));
   const auto project = [&](const geo::Zoneless_t& g, double e, double n, std::uint32_t& pe, std::uint32_t& pn) {
     geo::RadianPosition_t at;
     g.Unproject(at, wgs, e, n);
@@ -208,22 +208,23 @@ TEST(NationalGrids, NonFiniteResultsAreRefusedNotCast) {
     EXPECT_EQ(n, 7u);
   }
   // Far outside the Dutch polynomials' area the numbers are absurd: refused.
-  EXPECT_THROW(Grid(geo::kGridDutch).Format(At(-60, 120), geotest::Wgs84()), glo::OutOfRange_t);
+  EXPECT_THROW(NationalGrid(geo::kGridDutch).Format(At(-60, 120), geotest::Wgs84()), glo::OutOfRange_t);
   EXPECT_THROW(geo::Zoneless_t::RoundCoordinate(4294967296.0, __FILE__, __LINE__), glo::OutOfRange_t);
   EXPECT_EQ(geo::Zoneless_t::RoundCoordinate(4294967294.6, __FILE__, __LINE__), 4294967295u);
 }
 
 TEST(NationalGrids, ConvergenceAndUnsupportedOperations) {
   const geo::Datum_t& wgs = geotest::Wgs84();
-  EXPECT_EQ(Grid(geo::kGridIndonesianEquatorial).GetConvergence(At(3, 120), wgs), 0.0);
-  EXPECT_NEAR(Grid(geo::kGridIndiaZone0).GetConvergence(At(30, 68), wgs), 0.0, 1e-6);
-  EXPECT_GT(Grid(geo::kGridIndiaZone0).GetConvergence(At(30, 70), wgs), 0.0);
-  EXPECT_LT(Grid(geo::kGridIndiaZone0).GetConvergence(At(30, 66), wgs), 0.0);
-  EXPECT_NEAR(Grid(geo::kGridDutch).GetConvergence(At(52, 5.387638889), wgs), 0.0, 1e-6);
-  EXPECT_GT(Grid(geo::kGridDutch).GetConvergence(At(52, 6.5), wgs), 0.5);
-  EXPECT_NEAR(Grid(geo::kGridBritishNational).GetConvergence(At(52, -2), wgs), 0.0, 1e-6);
-  EXPECT_NEAR(Grid(geo::kGridSwiss).GetConvergence(At(46.9, 7.43958333), wgs), 0.0, 1e-6);
-  EXPECT_NEAR(Grid(geo::kGridWestMalaysian).GetConvergence(At(4, 102), wgs), 0.0, 2.0);
+  EXPECT_EQ(NationalGrid(geo::kGridIndonesianEquatorial).GetConvergence(At(3, 120), wgs), 0.0);
+  EXPECT_NEAR(NationalGrid(geo::kGridIndiaZone0).GetConvergence(At(30, 68), wgs), 0.0, 1e-6);
+  EXPECT_GT(NationalGrid(geo::kGridIndiaZone0).GetConvergence(At(30, 70), wgs), 0.0);
+  EXPECT_LT(NationalGrid(geo::kGridIndiaZone0).GetConvergence(At(30, 66), wgs), 0.0);
+  EXPECT_NEAR(NationalGrid(geo::kGridDutch).GetConvergence(At(52, 5.387638889), wgs), 0.0, 1e-6);
+  EXPECT_GT(NationalGrid(geo::kGridDutch).GetConvergence(At(52, 6.5), wgs), 0.5);
+  EXPECT_NEAR(NationalGrid(geo::kGridBritishNational).GetConvergence(At(52, -2), wgs), 0.0, 1e-6);
+  EXPECT_NEAR(NationalGrid(geo::kGridSwiss).GetConvergence(At(46.9, 7.43958333), wgs), 0.0, 1e-6);
+  // The skew formula on WGS 84 (worked out apart from this code); PROJ's view is in GEO_NationalProj_test.
+  EXPECT_NEAR(NationalGrid(geo::kGridWestMalaysian).GetConvergence(At(4, 102), wgs), -0.122019737, 1e-6);
   for (const auto& [id, grid] : geo::GetGridRegistry()) {
     if (id == 15 || id == 16 || id == 17) continue;
     EXPECT_THROW(grid->FormatLatitude(At(1, 1), wgs), glo::Assert_t) << id;

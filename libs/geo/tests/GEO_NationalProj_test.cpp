@@ -346,3 +346,142 @@ TEST(NationalGridsAgainstProj, IrishSquaresAreAConstantNorthOfThePublishedGrid) 
 }
 
 }  // namespace
+
+namespace {
+
+// PROJ's meridian convergence of a projection at a point, in degrees.
+double ProjConvergence(const std::string& definition, double lat, double lon) {
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* projection = proj_create(context, definition.c_str());
+  if (projection == nullptr) {
+    proj_context_destroy(context);
+    throw std::runtime_error("PROJ refused " + definition);
+  }
+  const PJ_FACTORS factors = proj_factors(projection, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
+  proj_destroy(projection);
+  proj_context_destroy(context);
+  return proj_todeg(factors.meridian_convergence);
+}
+
+TEST(NationalGridsAgainstProj, ConvergenceAwayFromTheOriginMeridian) {
+  // Expected values worked out apart from this code, in double precision,
+  // from the grids' own formulas: the transverse Mercator series
+  // l sin(phi) (1 + l^2 c^2 / 3 + l^4 c^4 (2 - t^2) / 15) about the grid's
+  // origin meridian (the national transverse Mercator grids, and by their
+  // definition the New Zealand Map Grid and the Dutch grid), sin(phi0) times
+  // the longitude difference (the Lambert grids), the rotated-pole formula of
+  // the Swiss grid and the skew formula of the West Malaysian grid. Both are
+  // checked: ours against the expected value, the expected value against
+  // PROJ's meridian convergence of the published projection. The tolerance
+  // to PROJ is 2e-4 degrees except where the grid's formula is a stated
+  // approximation: the two-parallel Lambert grids use the origin latitude,
+  // not the cone constant (1.3e-4 degrees at Iceland's edge); the Dutch grid
+  // (an oblique stereographic projection) and the New Zealand Map Grid (a
+  // complex polynomial) take the transverse Mercator convergence about their
+  // origin meridians, within 0.015 and 0.2 degrees of their own projections.
+  const std::string british = "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy";
+  const std::string gk3 = "+proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel";
+  const std::string irian = "+proj=lcc +lat_1=-8 +lat_0=-8 +lon_0=150 +k_0=0.9997 +x_0=3000000 +y_0=1000000 +ellps=WGS84";
+  const std::string south = "+proj=lcc +lat_1=-8 +lat_0=-8 +lon_0=110 +k_0=0.9997 +x_0=550000 +y_0=400000 +ellps=WGS84";
+  const std::string irish =
+      "+proj=tmerc +lat_0=53.5 +lon_0=-8 +k=1.000035 +x_0=200000 +y_0=250000 +ellps=mod_airy";
+  const std::string nzmg = "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl";
+  const std::string swedish = "+proj=tmerc +lon_0=15.80827777777778 +k=1 +x_0=1500000 +ellps=bessel";
+  const std::string swiss =
+      "+proj=somerc +lat_0=46.95240555555556 +lon_0=7.439583333333333 +k_0=1 +x_0=600000 +y_0=200000 "
+      "+ellps=bessel";
+  const std::string taiwan = "+proj=tmerc +lon_0=121 +k=0.9999 +x_0=250000 +ellps=WGS84";
+  const std::string malaysian =
+      "+proj=omerc +lat_0=4 +lonc=102.25 +alpha=323.0257905 +gamma=323.1301023611 +k=0.99984 +x_0=804670.24 "
+      "+y_0=0 +no_uoff +a=6377304.063 +rf=300.8017";
+  const std::string dutch =
+      "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 "
+      "+ellps=bessel";
+  const std::string finnish = "+proj=tmerc +lon_0=27 +k=1 +x_0=3500000 +ellps=intl";
+  const std::string qng =
+      "+proj=tmerc +lat_0=24.45 +lon_0=51.21666666666667 +k=0.99999 +x_0=200000 +y_0=300000 +ellps=intl";
+  const std::string sa19 = "+proj=tmerc +lon_0=19 +k=1 +ellps=WGS84";
+  const std::string hungarian =
+      "+proj=lcc +lat_0=47.14439372 +lon_0=19.04857178 +lat_1=47.81900336 +lat_2=46.46970425 +x_0=650084.9 "
+      "+y_0=200029.8 +ellps=WGS84";
+  const std::string rt90 = "+proj=tmerc +lon_0=15.80628 +k=1.0000056 +x_0=1500064.2 +y_0=-667.7 +ellps=WGS84";
+  const std::string icelandic =
+      "+proj=lcc +lat_1=64.25 +lat_2=65.75 +lat_0=65 +lon_0=-19 +x_0=500000 +y_0=500000 +ellps=GRS80";
+  const std::string sweref = "+proj=tmerc +lon_0=15 +k=0.9996 +x_0=500000 +ellps=GRS80";
+  const std::string nztm = "+proj=tmerc +lon_0=173 +k=0.9996 +x_0=1600000 +y_0=10000000 +ellps=GRS80";
+  const std::string equatorial = "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=WGS84";
+  const auto india = [](double lat0, double lon0, double k0) {
+    std::ostringstream def;
+    def.precision(12);
+    def << "+proj=lcc +lat_1=" << lat0 << " +lat_0=" << lat0 << " +lon_0=" << lon0 << " +k_0=" << k0
+        << " +x_0=2743196.4 +y_0=914398.8 +ellps=WGS84";
+    return def.str();
+  };
+  const double k1 = 0.998786408;
+  const struct {
+    geo::Grids_t grid;
+    std::string definition;
+    Ellipsoid_t ellipsoid;
+    double lat, lon;
+    double expected;   // degrees
+    double toProj;     // degrees
+  } cases[] = {
+      {geo::kGridBritishNational, british, kAiry, 57.5, 1.5, 2.952929940, 2e-4},
+      {geo::kGridBritishNational, british, kAiry, 50.5, -5.5, -2.702045400, 2e-4},
+      {geo::kGridGaussKrueger, gk3, kBessel, 54.0, 10.3, 1.051784446, 2e-4},
+      {geo::kGridGaussKrueger, gk3, kBessel, 48.0, 7.8, -0.891832173, 2e-4},
+      {geo::kGridIndiaZone0, india(39.5, 68, 0.998461539), kWgs84, 42.5, 72.5, 2.862351991, 2e-4},
+      {geo::kGridIndiaZone0, india(39.5, 68, 0.998461539), kWgs84, 37.5, 64, -2.544312881, 2e-4},
+      {geo::kGridIndiaZoneIA, india(32.5, 68, k1), kWgs84, 35.5, 72.5, 2.417848238, 2e-4},
+      {geo::kGridIndiaZoneIB, india(32.5, 90, k1), kWgs84, 30.5, 86, -2.149198433, 2e-4},
+      {geo::kGridIndiaZoneIIA, india(26, 74, k1), kWgs84, 29, 78.5, 1.972670161, 2e-4},
+      {geo::kGridIndiaZoneIIB, india(26, 90, k1), kWgs84, 24, 86, -1.753484587, 2e-4},
+      {geo::kGridIndiaZoneIIIA, india(19, 80, k1), kWgs84, 22, 84.5, 1.465056695, 2e-4},
+      {geo::kGridIndiaZoneIIIB, india(19, 100, k1), kWgs84, 17, 96, -1.302272618, 2e-4},
+      {geo::kGridIndiaZoneIVA, india(12, 80, k1), kWgs84, 15, 84.5, 0.935602609, 2e-4},
+      {geo::kGridIndiaZoneIVB, india(12, 104, k1), kWgs84, 10, 100, -0.831646763, 2e-4},
+      {geo::kGridIndonesianEquatorial, equatorial, kWgs84, -5.0, 135.0, 0.0, 2e-4},
+      {geo::kGridIndonesianIrian, irian, kWgs84, -3.0, 135.0, 2.087596514, 2e-4},
+      {geo::kGridIndonesianIrian, irian, kWgs84, -10.0, 154.0, -0.556692404, 2e-4},
+      {geo::kGridIndonesianSouth, south, kWgs84, -5.0, 113.5, -0.487105853, 2e-4},
+      {geo::kGridIndonesianSouth, south, kWgs84, -10.0, 107.0, 0.417519303, 2e-4},
+      {geo::kGridIrishNational, irish, kAiryModified, 54.5, -5.8, 1.791350963, 2e-4},
+      {geo::kGridIrishNational, irish, kAiryModified, 51.8, -10.2, -1.729210114, 2e-4},
+      {geo::kGridNewZealand, nzmg, kInternational, -36.5, 177.5, -2.680263103, 0.2},
+      {geo::kGridNewZealand, nzmg, kInternational, -46.0, 167.5, 3.962237797, 0.2},
+      {geo::kGridSwedish, swedish, kBessel, 66.0, 22.0, 5.660058134, 2e-4},
+      {geo::kGridSwedish, swedish, kBessel, 56.0, 12.0, -3.158659128, 2e-4},
+      {geo::kGridSwiss, swiss, kBessel, 46.5, 10.2, 2.016954536, 2e-4},
+      {geo::kGridSwiss, swiss, kBessel, 47.6, 6.0, -1.052055725, 2e-4},
+      {geo::kGridTaiwan, taiwan, kWgs84, 25.0, 122.0, 0.422653513, 2e-4},
+      {geo::kGridTaiwan, taiwan, kWgs84, 22.0, 119.8, -0.449584425, 2e-4},
+      {geo::kGridWestMalaysian, malaysian, kEverestModified, 6.3, 100.2, -0.295150468, 2e-4},
+      {geo::kGridWestMalaysian, malaysian, kEverestModified, 1.5, 104.2, -0.012529798, 2e-4},
+      {geo::kGridDutch, dutch, kBessel, 53.3, 7.1, 1.373075427, 0.015},
+      {geo::kGridDutch, dutch, kBessel, 51.0, 3.5, -1.467181150, 0.015},
+      {geo::kGridFinnish, finnish, kInternational, 69.0, 30.5, 3.268053226, 2e-4},
+      {geo::kGridFinnish, finnish, kInternational, 60.5, 21.5, -4.790519836, 2e-4},
+      {geo::kGridQng, qng, kInternational, 26.0, 51.65, 0.189963755, 2e-4},
+      {geo::kGridQng, qng, kInternational, 24.6, 50.8, -0.173452859, 2e-4},
+      {geo::kGridSouthAfrican, sa19, kWgs84, -30.0, 19.9, -0.450027760, 2e-4},
+      {geo::kGridSouthAfrican, sa19, kWgs84, -33.0, 18.1, 0.490203490, 2e-4},
+      {geo::kGridHungarian, hungarian, kWgs84, 48.3, 22.6, 2.603445885, 2e-4},
+      {geo::kGridHungarian, hungarian, kWgs84, 46.0, 16.3, -2.014895824, 2e-4},
+      {geo::kGridRt90, rt90, kWgs84, 66.0, 22.0, 5.661886717, 2e-4},
+      {geo::kGridRt90, rt90, kWgs84, 56.0, 12.0, -3.157000606, 2e-4},
+      {geo::kGridIcelandic, icelandic, kGrs80, 63.5, -14.0, 4.531538935, 2e-4},
+      {geo::kGridIcelandic, icelandic, kGrs80, 66.4, -24.0, -4.531538935, 2e-4},
+      {geo::kGridSwedishSweref99, sweref, kGrs80, 66.0, 22.0, 6.400073907, 2e-4},
+      {geo::kGridSwedishSweref99, sweref, kGrs80, 56.0, 11.5, -2.902760039, 2e-4},
+      {geo::kGridNewZealandTM, nztm, kGrs80, -36.5, 177.5, -2.680263103, 2e-4},
+      {geo::kGridNewZealandTM, nztm, kGrs80, -46.0, 167.5, 3.962237797, 2e-4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.grid << " at " << c.lat << " " << c.lon);
+    const geo::Grid_t& grid = *geo::GetGridRegistry().at(c.grid);
+    EXPECT_NEAR(grid.GetConvergence(At(c.lat, c.lon), Unshifted(c.ellipsoid)), c.expected, 1e-6);
+    EXPECT_NEAR(c.expected, ProjConvergence(c.definition, c.lat, c.lon), c.toProj);
+  }
+}
+
+}  // namespace

@@ -33,6 +33,21 @@ TEST(Position, LongitudeInDegreesWrapsIntoOneTurn) {
   }
   Position_t huge;
   EXPECT_NO_THROW(huge.SetLongitude(1e300));
+  // Huge longitudes wrap by their exact remainder of 360 degrees (worked out
+  // in exact arithmetic): 1e20 is 80 degrees short of a whole number of turns.
+  const Case wrapped[] = {
+      {1e300, 0},
+      {-1e300, 0},
+      {1e20, -954437177},                   // -80 degrees
+      {-1e20, 954437177},                   // 80 degrees
+      {123456789012.75, 152113425},         // 12.75 degrees
+      {7000000000000045.0, -1849222030},    // -155 degrees
+  };
+  for (const Case& c : wrapped) {
+    Position_t p(0, 12345);
+    p.SetLongitude(c.degrees);
+    EXPECT_EQ(p.GetLongitude(), c.semicircles) << c.degrees;
+  }
 }
 
 TEST(Position, LatitudeInDegreesIsRangeCheckedWithoutWrapping) {

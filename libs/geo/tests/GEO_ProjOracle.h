@@ -26,6 +26,11 @@ class ProjOracle_t {
   PJ_COORD Forward(double longitudeDegrees, double latitudeDegrees) const {
     return proj_trans(m_pj, PJ_FWD, proj_coord(proj_torad(longitudeDegrees), proj_torad(latitudeDegrees), 0, 0));
   }
+  // The same with a height in metres, which comes out in PROJ_COORD.lpz.z.
+  PJ_COORD Forward(double longitudeDegrees, double latitudeDegrees, double height) const {
+    return proj_trans(m_pj, PJ_FWD,
+                      proj_coord(proj_torad(longitudeDegrees), proj_torad(latitudeDegrees), height, 0));
+  }
   // Inverse of a projection: metres in, radians out.
   PJ_COORD Inverse(double x, double y) const { return proj_trans(m_pj, PJ_INV, proj_coord(x, y, 0, 0)); }
 

@@ -18,11 +18,11 @@
 namespace {
 
 // The settings key of a registry store of its own, as a first start finds it.
-struct Store_t {
+struct SettingsRegistry_t {
   std::shared_ptr<win::RegStore_t> store;
   win::RegKey_t root;
   win::RegKey_t key;
-  Store_t() {
+  SettingsRegistry_t() {
     const auto path = vdtest::MakeTempDir("geosettings") / "registry.sqlite";
     EXPECT_EQ(win::RegStore_t::Open(path.wstring(), false, store), 0u);
     root = win::RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true);
@@ -46,13 +46,13 @@ struct Store_t {
   std::uint64_t Writes() const { return store->GetStatistics().valueWrites; }
 };
 
-struct Counter_t : geo::SettingsListener_t {
+struct SettingsCounter_t : geo::SettingsListener_t {
   int calls = 0;
   void OnSettingsChanged() override { ++calls; }
 };
 
 TEST(Settings, AnEmptyStoreGetsEveryDefault) {
-  const Store_t s;
+  const SettingsRegistry_t s;
   const geo::Settings_t settings(s.key);
   EXPECT_EQ(s.Int(L"DatumId"), 124);
   EXPECT_EQ(s.Int(L"GridId"), 16);
@@ -83,7 +83,7 @@ TEST(Settings, AnEmptyStoreGetsEveryDefault) {
 }
 
 TEST(Settings, StoredChoicesBecomeCurrent) {
-  const Store_t s;
+  const SettingsRegistry_t s;
   s.Put<std::int32_t>(s.key, L"DatumId", 127);
   s.Put<std::int32_t>(s.key, L"GridId", 31);
   {
@@ -99,7 +99,7 @@ TEST(Settings, StoredChoicesBecomeCurrent) {
 }
 
 TEST(Settings, ValuesOutOfRangeAreReset) {
-  const Store_t s;
+  const SettingsRegistry_t s;
   s.Put<std::int32_t>(s.key, L"DatumId", 130);
   s.Put<std::int32_t>(s.key, L"GridId", 39);
   s.Put<std::int32_t>(s.key, L"HeadingType", 5);
@@ -116,7 +116,7 @@ TEST(Settings, ValuesOutOfRangeAreReset) {
 }
 
 TEST(Settings, OlderNamesAreCarriedOverAndDeleted) {
-  const Store_t s;
+  const SettingsRegistry_t s;
   s.key.SetStringValue(L"Datum", L"Tokyo");
   s.key.SetStringValue(L"Grid", L"RT90");
   s.key.SetStringValue(L"Heading", L"User Magnetic Variation");
@@ -136,7 +136,7 @@ TEST(Settings, OlderNamesAreCarriedOverAndDeleted) {
 }
 
 TEST(Settings, AStationTheChainLacksIsRepairedAtLoad) {
-  const Store_t s;
+  const SettingsRegistry_t s;
   s.Put<std::int32_t>(s.Sub(L"Loran TD"), L"Chain", 28);  // W and X only; the stored Y is not there
   const geo::Settings_t settings(s.key);
   EXPECT_EQ(settings.GetLoranTD().GetFirstStation(), geo::kLoranStationW);
@@ -150,7 +150,7 @@ TEST(Settings, AStationTheChainLacksIsRepairedAtLoad) {
 }
 
 TEST(Settings, MeaninglessParametersAreResetAtLoad) {
-  const Store_t s;
+  const SettingsRegistry_t s;
   s.Put<double>(s.Sub(L"User Grid"), L"Scale", 0.0);
   s.Put<double>(s.Sub(L"User Datum"), L"SemiMajorAxis", -5.0);
   s.Put<double>(s.Sub(L"Loran TD"), L"Offset1", NAN);
@@ -166,9 +166,9 @@ TEST(Settings, MeaninglessParametersAreResetAtLoad) {
 }
 
 TEST(Settings, MagneticVariationIsStoredNormalised) {
-  const Store_t s;
+  const SettingsRegistry_t s;
   geo::Settings_t settings(s.key);
-  Counter_t counter;
+  SettingsCounter_t counter;
   settings.AddListener(&counter);
   settings.SetUserMagVar(190);
   EXPECT_EQ(s.Get<double>(s.key, L"UserMagVar"), -170.0);
@@ -185,7 +185,7 @@ TEST(Settings, MagneticVariationIsStoredNormalised) {
 }
 
 TEST(Settings, SettersStoreAndFollowTheCurrentChoice) {
-  const Store_t s;
+  const SettingsRegistry_t s;
   geo::Settings_t settings(s.key);
   settings.SetDatum(geo::kDatumUser);
   const geo::Datum_t mine(geo::kDatumUser, 6378388.0, 1 / 297.0, -87, -98, -121, true);

@@ -14,17 +14,17 @@ namespace {
 using geo::Position_t;
 using geo::Ups_t;
 
-constexpr double kDegreesPerRadian = 57.29577951308238;
+constexpr double kUpsDegreesPerRadian = 57.29577951308238;
 
 using geotest::At;
 using geotest::Wgs84;
 
-const Ups_t& Grid() {
+const Ups_t& UpsGrid() {
   static const Ups_t ups;
   return ups;
 }
 
-unsigned ParseFailure(const std::wstring& text) { return geotest::ParseFailure(Grid(), text); }
+unsigned UpsParseFailure(const std::wstring& text) { return geotest::ParseFailure(UpsGrid(), text); }
 
 TEST(Ups, FixedSeriesAgreeWithPolarStereographicOnInternational1924) {
   const geotest::ProjOracle_t north("+proj=ups +ellps=intl");
@@ -40,7 +40,7 @@ TEST(Ups, FixedSeriesAgreeWithPolarStereographicOnInternational1924) {
     wchar_t zone = 0;
     double easting = 0.0;
     double northing = 0.0;
-    Ups_t::ProjectExact(lat / kDegreesPerRadian, lon / kDegreesPerRadian, zone, easting, northing);
+    Ups_t::ProjectExact(lat / kUpsDegreesPerRadian, lon / kUpsDegreesPerRadian, zone, easting, northing);
     const geotest::ProjOracle_t& oracle = isNorth ? north : south;
     const PJ_COORD ref = oracle.Forward(lon, lat);
     EXPECT_NEAR(easting, ref.xy.x, 0.001) << lat << " " << lon;
@@ -59,33 +59,33 @@ TEST(Ups, FixedSeriesAgreeWithPolarStereographicOnInternational1924) {
 }
 
 TEST(Ups, PolesAndZones) {
-  EXPECT_EQ(Grid().Format(At(90.0, 0.0), Wgs84()).text, L"Z 2000000 2000000");
-  EXPECT_EQ(Grid().Format(At(-90.0, 0.0), Wgs84()).text, L"B 2000000 2000000");
-  const std::wstring west = Grid().Format(At(85.0, -90.0), Wgs84()).text;
+  EXPECT_EQ(UpsGrid().Format(At(90.0, 0.0), Wgs84()).text, L"Z 2000000 2000000");
+  EXPECT_EQ(UpsGrid().Format(At(-90.0, 0.0), Wgs84()).text, L"B 2000000 2000000");
+  const std::wstring west = UpsGrid().Format(At(85.0, -90.0), Wgs84()).text;
   EXPECT_EQ(west.substr(0, 2), L"Y ");
   EXPECT_EQ(west.substr(west.rfind(L' ') + 1), L"2000000");
-  EXPECT_EQ(Grid().Format(At(-85.0, -10.0), Wgs84()).text.substr(0, 2), L"A ");
-  EXPECT_EQ(Grid().Format(At(-85.0, 10.0), Wgs84()).text.substr(0, 2), L"B ");
-  EXPECT_EQ(Grid().Format(At(85.0, 10.0), Wgs84()).text.substr(0, 2), L"Z ");
+  EXPECT_EQ(UpsGrid().Format(At(-85.0, -10.0), Wgs84()).text.substr(0, 2), L"A ");
+  EXPECT_EQ(UpsGrid().Format(At(-85.0, 10.0), Wgs84()).text.substr(0, 2), L"B ");
+  EXPECT_EQ(UpsGrid().Format(At(85.0, 10.0), Wgs84()).text.substr(0, 2), L"Z ");
 }
 
 TEST(Ups, CoversOnlyThePolarAreas) {
-  EXPECT_NO_THROW(Grid().Format(At(84.0, 5.0), Wgs84()));
-  EXPECT_NO_THROW(Grid().Format(At(-80.0, 5.0), Wgs84()));
+  EXPECT_NO_THROW(UpsGrid().Format(At(84.0, 5.0), Wgs84()));
+  EXPECT_NO_THROW(UpsGrid().Format(At(-80.0, 5.0), Wgs84()));
   try {
-    Grid().Format(At(83.9999, 5.0), Wgs84());
+    UpsGrid().Format(At(83.9999, 5.0), Wgs84());
     FAIL();
   } catch (const glo::OutOfRange_t& e) {
     EXPECT_EQ(e.GetSourceFile(), "GEO_Ups");
     EXPECT_EQ(e.GetLine(), 236);
   }
-  EXPECT_THROW(Grid().Format(At(-79.9999, 5.0), Wgs84()), glo::OutOfRange_t);
+  EXPECT_THROW(UpsGrid().Format(At(-79.9999, 5.0), Wgs84()), glo::OutOfRange_t);
 }
 
 TEST(Ups, TextRoundTripWithinTheRounding) {
   for (const auto& [lat, lon] : {std::pair{86.5, 45.0}, {89.9, -170.0}, {-82.0, 120.0}, {-88.0, -33.0}}) {
-    const geo::PositionText_t text = Grid().Format(At(lat, lon), Wgs84());
-    EXPECT_LT(geotest::Metres(Grid().Parse(text, Wgs84()), At(lat, lon)), 1.0) << text.text;
+    const geo::PositionText_t text = UpsGrid().Format(At(lat, lon), Wgs84());
+    EXPECT_LT(geotest::Metres(UpsGrid().Parse(text, Wgs84()), At(lat, lon)), 1.0) << text.text;
   }
 }
 
@@ -101,14 +101,14 @@ TEST(Ups, EachFailureHasItsMessage) {
       // Beyond the square of the polar zones.
       {L"Z 4000001 2000000", 5250}, {L"Y 2000000 9e99", 5252},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseFailure(c.text), c.message) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(UpsParseFailure(c.text), c.message) << c.text;
 }
 
 TEST(Ups, ConvergenceIsTheLongitude) {
-  EXPECT_NEAR(Grid().GetConvergence(At(85.0, 30.0), Wgs84()), 30.0, 1e-6);
-  EXPECT_NEAR(Grid().GetConvergence(At(-85.0, 30.0), Wgs84()), -30.0, 1e-6);
+  EXPECT_NEAR(UpsGrid().GetConvergence(At(85.0, 30.0), Wgs84()), 30.0, 1e-6);
+  EXPECT_NEAR(UpsGrid().GetConvergence(At(-85.0, 30.0), Wgs84()), -30.0, 1e-6);
   try {
-    Grid().GetConvergence(At(50.0, 0.0), Wgs84());
+    UpsGrid().GetConvergence(At(50.0, 0.0), Wgs84());
     FAIL();
   } catch (const glo::OutOfRange_t& e) {
     EXPECT_EQ(e.GetLine(), 92);
@@ -116,16 +116,16 @@ TEST(Ups, ConvergenceIsTheLongitude) {
 }
 
 TEST(Ups, OffersNoGridLinesAndNoSingleAngles) {
-  EXPECT_FALSE(Grid().HasGridLines());
+  EXPECT_FALSE(UpsGrid().HasGridLines());
   try {
-    Grid().GetGridLines(geo::Box_t(), 100, Wgs84());
+    UpsGrid().GetGridLines(geo::Box_t(), 100, Wgs84());
     FAIL();
   } catch (const glo::Assert_t& e) {
     EXPECT_EQ(e.GetSourceFile(), "GEO_Grid");
     EXPECT_EQ(e.GetLine(), 123);
   }
-  EXPECT_THROW(Grid().FormatLatitude(At(85, 0), Wgs84()), glo::Assert_t);
-  EXPECT_THROW(Grid().FormatLongitude(At(85, 0), Wgs84()), glo::Assert_t);
+  EXPECT_THROW(UpsGrid().FormatLatitude(At(85, 0), Wgs84()), glo::Assert_t);
+  EXPECT_THROW(UpsGrid().FormatLongitude(At(85, 0), Wgs84()), glo::Assert_t);
 }
 
 }  // namespace

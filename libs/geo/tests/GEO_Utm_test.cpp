@@ -17,37 +17,37 @@ using geo::Position_t;
 using geo::RadianPosition_t;
 using geo::UtmGridBase_t;
 
-constexpr double kDegreesPerRadian = 57.29577951308238;
+constexpr double kUtmDegreesPerRadian = 57.29577951308238;
 
 using geotest::At;
 using geotest::Wgs84;
 
-RadianPosition_t Radians(double latitude, double longitude) {
-  return RadianPosition_t(latitude / kDegreesPerRadian, longitude / kDegreesPerRadian);
+RadianPosition_t UtmRadians(double latitude, double longitude) {
+  return RadianPosition_t(latitude / kUtmDegreesPerRadian, longitude / kUtmDegreesPerRadian);
 }
 
-std::wstring Text(double latitude, double longitude) {
+std::wstring UtmText(double latitude, double longitude) {
   return geo::GetUtmGrid().Format(At(latitude, longitude), Wgs84()).text;
 }
 
-unsigned ParseFailure(const std::wstring& text) { return geotest::ParseFailure(geo::GetUtmGrid(), text); }
+unsigned UtmParseFailure(const std::wstring& text) { return geotest::ParseFailure(geo::GetUtmGrid(), text); }
 
 TEST(Utm, BandsEndAt84NorthAnd80South) {
-  EXPECT_EQ(UtmGridBase_t::BandLetter(84.0 / kDegreesPerRadian), L'X');
-  EXPECT_EQ(UtmGridBase_t::BandLetter(72.0 / kDegreesPerRadian), L'X');
-  EXPECT_EQ(UtmGridBase_t::BandLetter(71.999 / kDegreesPerRadian), L'W');
-  EXPECT_EQ(UtmGridBase_t::BandLetter(-80.0 / kDegreesPerRadian), L'C');
+  EXPECT_EQ(UtmGridBase_t::BandLetter(84.0 / kUtmDegreesPerRadian), L'X');
+  EXPECT_EQ(UtmGridBase_t::BandLetter(72.0 / kUtmDegreesPerRadian), L'X');
+  EXPECT_EQ(UtmGridBase_t::BandLetter(71.999 / kUtmDegreesPerRadian), L'W');
+  EXPECT_EQ(UtmGridBase_t::BandLetter(-80.0 / kUtmDegreesPerRadian), L'C');
   EXPECT_EQ(UtmGridBase_t::BandLetter(0.0), L'N');
   EXPECT_EQ(UtmGridBase_t::BandLetter(-1e-9), L'M');
-  EXPECT_EQ(UtmGridBase_t::BandLetter(-8.0 / kDegreesPerRadian), L'M');
-  EXPECT_EQ(UtmGridBase_t::BandLetter(8.0 / kDegreesPerRadian), L'P');
-  EXPECT_THROW(UtmGridBase_t::BandLetter(84.0001 / kDegreesPerRadian), glo::OutOfRange_t);
-  EXPECT_THROW(UtmGridBase_t::BandLetter(-80.0001 / kDegreesPerRadian), glo::OutOfRange_t);
+  EXPECT_EQ(UtmGridBase_t::BandLetter(-8.0 / kUtmDegreesPerRadian), L'M');
+  EXPECT_EQ(UtmGridBase_t::BandLetter(8.0 / kUtmDegreesPerRadian), L'P');
+  EXPECT_THROW(UtmGridBase_t::BandLetter(84.0001 / kUtmDegreesPerRadian), glo::OutOfRange_t);
+  EXPECT_THROW(UtmGridBase_t::BandLetter(-80.0001 / kUtmDegreesPerRadian), glo::OutOfRange_t);
   // Positions stored at the limits (rounded to semicircles) are inside.
-  EXPECT_EQ(Text(84.0, 10.0).substr(0, 4), L"33 X");
-  EXPECT_EQ(Text(-80.0, 10.0).substr(0, 4), L"32 C");
-  EXPECT_THROW(Text(84.0001, 10.0), glo::OutOfRange_t);
-  EXPECT_THROW(Text(-80.0001, 10.0), glo::OutOfRange_t);
+  EXPECT_EQ(UtmText(84.0, 10.0).substr(0, 4), L"33 X");
+  EXPECT_EQ(UtmText(-80.0, 10.0).substr(0, 4), L"32 C");
+  EXPECT_THROW(UtmText(84.0001, 10.0), glo::OutOfRange_t);
+  EXPECT_THROW(UtmText(-80.0001, 10.0), glo::OutOfRange_t);
 }
 
 TEST(Utm, ZonesWithTheNorwayAndSvalbardExceptions) {
@@ -60,7 +60,7 @@ TEST(Utm, ZonesWithTheNorwayAndSvalbardExceptions) {
       {71.9, 8.999, 32}, {0.0, -180.0, 1},   {0.0, 179.999, 60}, {-45.0, -0.001, 30}, {-45.0, 0.0, 31},
   };
   for (const Case& c : cases) {
-    const RadianPosition_t r = Radians(c.lat, c.lon);
+    const RadianPosition_t r = UtmRadians(c.lat, c.lon);
     EXPECT_EQ(UtmGridBase_t::ZoneNumber(r.longitude, UtmGridBase_t::BandLetter(r.latitude)), c.zone)
         << c.lat << " " << c.lon;
   }
@@ -72,20 +72,20 @@ TEST(Utm, ZonesWithTheNorwayAndSvalbardExceptions) {
   } texts[] = {{60.0, 3.0001, L"32 V "}, {60.0, 2.9999, L"31 V "}, {75.0, 8.9999, L"31 X "},
                {75.0, 9.0001, L"33 X "}, {75.0, 33.0001, L"37 X "}, {0.0, -180.0, L"1 N "}};
   for (const TextCase& c : texts) {
-    const std::wstring text = Text(c.lat, c.lon);
+    const std::wstring text = UtmText(c.lat, c.lon);
     EXPECT_EQ(text.substr(0, std::wstring(c.prefix).size()), c.prefix) << c.lat << " " << c.lon;
   }
 }
 
 TEST(Utm, TheSouthernFalseNorthingFollowsTheSignOfTheNorthing) {
-  EXPECT_EQ(Text(0.0, 3.0), L"31 N 500000 0");
-  const std::wstring south = Text(-0.000001, 3.0);
+  EXPECT_EQ(UtmText(0.0, 3.0), L"31 N 500000 0");
+  const std::wstring south = UtmText(-0.000001, 3.0);
   EXPECT_EQ(south.substr(0, 12), L"31 M 500000 ");
   // 11 cm south of the equator: the northing rounds to the false northing
   // itself, and the text reads back to the equator.
   EXPECT_EQ(south.substr(12), L"10000000");
   EXPECT_NEAR(geo::GetUtmGrid().Parse(geo::PositionText_t(south), Wgs84()).GetLatitudeDegrees(), 0.0, 1e-7);
-  EXPECT_EQ(Text(-0.00001, 3.0), L"31 M 500000 9999999");
+  EXPECT_EQ(UtmText(-0.00001, 3.0), L"31 M 500000 9999999");
 }
 
 TEST(Utm, AgreesWithGeographicLibOnWgs84) {
@@ -115,9 +115,9 @@ TEST(Utm, AgreesWithGeographicLibOnWgs84) {
     double refLat = 0.0;
     double refLon = 0.0;
     GeographicLib::UTMUPS::Reverse(zone, northp, x, y, refLat, refLon);
-    EXPECT_NEAR(r.latitude * kDegreesPerRadian, refLat, 1.0 / 111000.0) << lat << " " << lon;
-    EXPECT_NEAR(r.longitude * kDegreesPerRadian * std::cos(refLat / kDegreesPerRadian),
-                refLon * std::cos(refLat / kDegreesPerRadian), 1.0 / 111000.0)
+    EXPECT_NEAR(r.latitude * kUtmDegreesPerRadian, refLat, 1.0 / 111000.0) << lat << " " << lon;
+    EXPECT_NEAR(r.longitude * kUtmDegreesPerRadian * std::cos(refLat / kUtmDegreesPerRadian),
+                refLon * std::cos(refLat / kUtmDegreesPerRadian), 1.0 / 111000.0)
         << lat << " " << lon;
   }
 }
@@ -139,7 +139,7 @@ TEST(Utm, AgreesWithProjTransverseMercatorOnOtherEllipsoids) {
       int zone = 0;
       std::int32_t easting = 0;
       std::int32_t northing = 0;
-      UtmGridBase_t::ToUtm(Radians(lat, lon), e, band, zone, easting, northing);
+      UtmGridBase_t::ToUtm(UtmRadians(lat, lon), e, band, zone, easting, northing);
       char definition[200];
       std::snprintf(definition, sizeof definition,
                     "+proj=tmerc +lat_0=0 +lon_0=%d +k=0.9996 +x_0=500000 +y_0=%d +a=%.17g +rf=%.17g",
@@ -163,7 +163,7 @@ TEST(Utm, TextRoundTrip) {
     const geo::PositionText_t text = geo::GetUtmGrid().Format(At(lat, lon), Wgs84());
     const Position_t back = geo::GetUtmGrid().Parse(text, Wgs84());
     EXPECT_NEAR(back.GetLatitudeDegrees(), lat, 1.0 / 111000.0) << text.text;
-    EXPECT_NEAR((back.GetLongitudeDegrees() - lon) * std::cos(lat / kDegreesPerRadian), 0.0, 1.0 / 111000.0)
+    EXPECT_NEAR((back.GetLongitudeDegrees() - lon) * std::cos(lat / kUtmDegreesPerRadian), 0.0, 1.0 / 111000.0)
         << text.text;
   }
 }
@@ -191,7 +191,7 @@ TEST(Utm, EachFailureHasItsMessage) {
       // Coordinates the series carry beyond a pole.
       {L"1 N 0 10000000", 5252}, {L"1 C 0 0", 5252},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseFailure(c.text), c.message) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(UtmParseFailure(c.text), c.message) << c.text;
 }
 
 TEST(Utm, GridLetters) {

@@ -14,7 +14,7 @@ using geo::Position_t;
 using geo::Segment_t;
 using geo::Vector_t;
 
-Position_t At(double latitude, double longitude, const geo::OptionalDouble_t& altitude = {}) {
+Position_t VecAt(double latitude, double longitude, const geo::OptionalDouble_t& altitude = {}) {
   return Position_t(geo::LatitudeFromDegrees(latitude), geo::LongitudeFromDegrees(longitude), altitude);
 }
 
@@ -33,11 +33,11 @@ std::vector<std::pair<Position_t, Position_t>> Pairs(double minimum, double maxi
       distance(minimum, maximum);
   std::vector<std::pair<Position_t, Position_t>> pairs;
   for (int i = 0; i < 2000; ++i) {
-    const Position_t start = At(latitude(random), longitude(random));
+    const Position_t start = VecAt(latitude(random), longitude(random));
     double lat2 = 0.0, lon2 = 0.0;
     GeographicLib::Geodesic::WGS84().Direct(start.GetLatitudeDegrees(), start.GetLongitudeDegrees(), azimuth(random),
                                             distance(random), lat2, lon2);
-    pairs.emplace_back(start, At(lat2, lon2));
+    pairs.emplace_back(start, VecAt(lat2, lon2));
   }
   return pairs;
 }
@@ -47,16 +47,16 @@ TEST(Vector, ReferenceDistancesAndBearings) {
     Position_t end;
     double distance, bearing;
   } cases[] = {
-      {At(0, 1), 111319.49, 90.0},
-      {At(1, 0), 110573.14, 0.0},
-      {At(0, -90), 10018754.17, 270.0},
-      {At(0, 0), 0.0, 0.0},
+      {VecAt(0, 1), 111319.49, 90.0},
+      {VecAt(1, 0), 110573.14, 0.0},
+      {VecAt(0, -90), 10018754.17, 270.0},
+      {VecAt(0, 0), 0.0, 0.0},
   };
   for (const Case& c : cases) {
-    const Vector_t v(Segment_t(At(0, 0), c.end));
+    const Vector_t v(Segment_t(VecAt(0, 0), c.end));
     EXPECT_NEAR(v.GetDistance(), c.distance, 0.005) << c.end.GetLongitudeDegrees();
     EXPECT_NEAR(v.GetBearing(), c.bearing, 1e-9) << c.end.GetLongitudeDegrees();
-    EXPECT_NEAR(geo::GreatCircleDistance(At(0, 0), c.end), c.distance, 0.005);
+    EXPECT_NEAR(geo::GreatCircleDistance(VecAt(0, 0), c.end), c.distance, 0.005);
   }
 }
 
@@ -71,15 +71,15 @@ TEST(Vector, UnitVectorFormsEqualThePositionForms) {
     Position_t a, b;
     double bearing;
   } cases[] = {
-      {At(0, 0), At(0, 1), 90.0},
-      {At(0, 0), At(1, 0), 0.0},
-      {At(0, 0), At(0, -90), 270.0},
-      {At(47.5, 8.25), At(47.5, 8.25), 0.0},
-      {At(90, 0), At(-90, 0), 0.0},
-      {At(0, 0), At(0, 180), 0.0},
-      {At(60, 10), At(60.0001, 10), 0.0},
-      {At(-33.9, 18.4), At(-33.9, 18.6), 90.0557745},
-      {At(-33.9, 18.4), At(-33.9, 18.7), 90.0836619},
+      {VecAt(0, 0), VecAt(0, 1), 90.0},
+      {VecAt(0, 0), VecAt(1, 0), 0.0},
+      {VecAt(0, 0), VecAt(0, -90), 270.0},
+      {VecAt(47.5, 8.25), VecAt(47.5, 8.25), 0.0},
+      {VecAt(90, 0), VecAt(-90, 0), 0.0},
+      {VecAt(0, 0), VecAt(0, 180), 0.0},
+      {VecAt(60, 10), VecAt(60.0001, 10), 0.0},
+      {VecAt(-33.9, 18.4), VecAt(-33.9, 18.6), 90.0557745},
+      {VecAt(-33.9, 18.4), VecAt(-33.9, 18.7), 90.0836619},
   };
   for (const auto& c : cases) {
     const geo::UnitVector_t a = geo::ToUnitVector(c.a), b = geo::ToUnitVector(c.b);
@@ -123,12 +123,12 @@ TEST(Vector, NoCorrectionBelowTheThreshold) {
 }
 
 TEST(Vector, EndPointRoundTrip) {
-  const Position_t origin = At(47.5, 8.25, 400.0);
+  const Position_t origin = VecAt(47.5, 8.25, 400.0);
   const Vector_t zero(origin, 0.0, 123.0);
-  EXPECT_EQ(zero.GetEndPoint(), At(47.5, 8.25));
+  EXPECT_EQ(zero.GetEndPoint(), VecAt(47.5, 8.25));
   EXPECT_FALSE(zero.GetEndPoint().GetAltitude().IsSet());
 
-  const Position_t end = At(40.0, 60.0);
+  const Position_t end = VecAt(40.0, 60.0);
   const Segment_t there(Vector_t(Segment_t(origin, end)));
   EXPECT_EQ(there.GetStart(), origin);
   EXPECT_LT(geo::GreatCircleDistance(there.GetEnd(), end), 50.0);
@@ -138,23 +138,23 @@ TEST(Vector, EndPointRoundTrip) {
 }
 
 TEST(Vector, GreatCircleLineStepsEvery18Kilometres) {
-  const geo::Polyline_t line = Segment_t(At(0, 0), At(0, 1, 5.0)).GreatCirclePolyline();
+  const geo::Polyline_t line = Segment_t(VecAt(0, 0), VecAt(0, 1, 5.0)).GreatCirclePolyline();
   const auto& p = line.GetPoints();
   ASSERT_EQ(p.size(), 8u);
-  EXPECT_EQ(p.front(), At(0, 0));
-  EXPECT_EQ(p.back(), At(0, 1, 5.0));
+  EXPECT_EQ(p.front(), VecAt(0, 0));
+  EXPECT_EQ(p.back(), VecAt(0, 1, 5.0));
   for (std::size_t i = 1; i + 1 < p.size(); ++i) {
     EXPECT_NEAR(geo::GreatCircleDistance(p[i - 1], p[i]), 18000.0, 0.01) << i;
     EXPECT_EQ(p[i].GetLatitude(), 0);
   }
   EXPECT_LT(geo::GreatCircleDistance(p[6], p[7]), 18000.0);
 
-  EXPECT_EQ(Segment_t(At(3, 4), At(3, 4)).GreatCirclePolyline().Size(), 1u);
-  EXPECT_EQ(Segment_t(At(0, 0), At(0, 179.95)).GreatCirclePolyline().Size(), 2u);  // near antipodal
+  EXPECT_EQ(Segment_t(VecAt(3, 4), VecAt(3, 4)).GreatCirclePolyline().Size(), 1u);
+  EXPECT_EQ(Segment_t(VecAt(0, 0), VecAt(0, 179.95)).GreatCirclePolyline().Size(), 2u);  // near antipodal
 }
 
 TEST(Vector, ArcRunsClockwiseFromTheStartBearing) {
-  const geo::Circle_t circle{At(10, 20), static_cast<std::uint32_t>(geo::LatitudeFromDegrees(1))};
+  const geo::Circle_t circle{VecAt(10, 20), static_cast<std::uint32_t>(geo::LatitudeFromDegrees(1))};
   const geo::Polyline_t arc(circle, 5, 0.0, 0.0);
   ASSERT_EQ(arc.Size(), 5u);
   const double bearings[] = {0.0, 90.0, 180.0, 270.0, 0.0};
@@ -166,35 +166,35 @@ TEST(Vector, ArcRunsClockwiseFromTheStartBearing) {
     EXPECT_FALSE(arc.GetPoints()[i].GetAltitude().IsSet());
   }
   EXPECT_THROW(geo::Polyline_t(circle, 1, 0.0, 90.0), glo::Assert_t);
-  EXPECT_TRUE(geo::Polyline_t(geo::Circle_t{At(0, 0), 0}, 5, 0.0, 90.0).IsEmpty());
+  EXPECT_TRUE(geo::Polyline_t(geo::Circle_t{VecAt(0, 0), 0}, 5, 0.0, 90.0).IsEmpty());
 }
 
 TEST(Vector, NearestPointOnLeg) {
-  const Segment_t leg(At(0, 0), At(0, 1));
+  const Segment_t leg(VecAt(0, 0), VecAt(0, 1));
   double crossTrack = 0.0;
   Position_t foot;
   geo::LegPlace_t where{};
 
-  geo::NearestPointOnLeg(leg, At(0, 0.5), crossTrack, foot, where);
+  geo::NearestPointOnLeg(leg, VecAt(0, 0.5), crossTrack, foot, where);
   EXPECT_NEAR(crossTrack, 0.0, 1e-6);
   EXPECT_EQ(where, geo::LegPlace_t::kOnLeg);
-  EXPECT_EQ(foot, At(0, 0.5));
+  EXPECT_EQ(foot, VecAt(0, 0.5));
 
-  geo::NearestPointOnLeg(leg, At(0.1, 0.5), crossTrack, foot, where);
+  geo::NearestPointOnLeg(leg, VecAt(0.1, 0.5), crossTrack, foot, where);
   EXPECT_GT(crossTrack, 0.0);  // north of an eastward leg is on its left
   EXPECT_NEAR(crossTrack, 0.1 / geo::kDegreesPerRadian * geo::kEarthRadius, 1.0);
   EXPECT_EQ(where, geo::LegPlace_t::kOnLeg);
 
-  geo::NearestPointOnLeg(leg, At(-0.1, 2), crossTrack, foot, where);
+  geo::NearestPointOnLeg(leg, VecAt(-0.1, 2), crossTrack, foot, where);
   EXPECT_LT(crossTrack, 0.0);
   EXPECT_EQ(where, geo::LegPlace_t::kBeyondEnd);
-  EXPECT_EQ(foot, At(0, 2));
+  EXPECT_EQ(foot, VecAt(0, 2));
 
-  geo::NearestPointOnLeg(leg, At(0, -1), crossTrack, foot, where);
+  geo::NearestPointOnLeg(leg, VecAt(0, -1), crossTrack, foot, where);
   EXPECT_EQ(where, geo::LegPlace_t::kBeforeStart);
 
   // A leg that is a single point: the foot lies on its meridian.
-  geo::NearestPointOnLeg(Segment_t(At(10, 30), At(10, 30)), At(20, 35), crossTrack, foot, where);
+  geo::NearestPointOnLeg(Segment_t(VecAt(10, 30), VecAt(10, 30)), VecAt(20, 35), crossTrack, foot, where);
   EXPECT_NEAR(foot.GetLongitudeDegrees(), 30.0, 1e-6);
 }
 

@@ -18,7 +18,7 @@ const UnitConverterIntf_t& Distance(mat::DistUnitsTypes_t u) { return Table().Ge
 const UnitConverterIntf_t& Speed(mat::DistUnitsTypes_t u) { return Table().GetSpeedConverter(u); }
 const UnitConverterIntf_t& Depth(mat::DepthUnits_t u) { return Table().GetDepthConverter(u); }
 const UnitConverterIntf_t& Elevation(mat::ElevationUnits_t u) { return Table().GetElevationConverter(u); }
-const UnitConverterIntf_t& Area(mat::AreaUnits_t u) { return Table().GetAreaConverter(u); }
+const UnitConverterIntf_t& AreaConverter(mat::AreaUnits_t u) { return Table().GetAreaConverter(u); }
 const UnitConverterIntf_t& Temperature(mat::TemperatureUnits_t u) { return Table().GetTemperatureConverter(u); }
 
 struct FormatCase_t {
@@ -56,11 +56,11 @@ TEST(UnitConverter, FormatsWithTheUnitNameOfTheSideTheThresholdPicks) {
       {Speed(mat::kMetricDistance), 0.5, true, {}, L"2 km/h"},
       {Speed(mat::kStatuteDistance), 0.44704, true, {}, L"1.0 mph"},
       {Speed(mat::kNauticalMetresDistance), 1852.0 / 3600, true, {}, L"1.0 kt"},
-      {Area(mat::kSquareMetresArea), 50000, true, {}, L"50000 sq m"},
-      {Area(mat::kSquareMetresArea), 2500000, true, {}, L"2.5 sq km"},
-      {Area(mat::kSquareFeetArea), 9290.304, true, {}, L"100000 sq ft"},
-      {Area(mat::kAcresArea), 10000, true, {}, L"2.5 ac"},
-      {Area(mat::kHectaresArea), 10000, true, {}, L"1.0 ha"},
+      {AreaConverter(mat::kSquareMetresArea), 50000, true, {}, L"50000 sq m"},
+      {AreaConverter(mat::kSquareMetresArea), 2500000, true, {}, L"2.5 sq km"},
+      {AreaConverter(mat::kSquareFeetArea), 9290.304, true, {}, L"100000 sq ft"},
+      {AreaConverter(mat::kAcresArea), 10000, true, {}, L"2.5 ac"},
+      {AreaConverter(mat::kHectaresArea), 10000, true, {}, L"1.0 ha"},
       // Not fixed: six significant digits, and the decimals asked for are ignored.
       {Distance(mat::kMetricDistance), 1234.5678, false, {}, L"1.23457 km"},
       {Distance(mat::kMetricDistance), 1234.5678, false, 1, L"1.23457 km"},
@@ -78,7 +78,7 @@ TEST(UnitConverter, ExchangeTextUsesTheAsciiIdentifiers) {
   EXPECT_EQ(Temperature(mat::kCelsius).FormatWithUnitId(-3, true, {}), "-3 C");
   EXPECT_EQ(Distance(mat::kMetricDistance).FormatWithUnitId(1234, true, {}), "1.2 km");
   EXPECT_EQ(Distance(mat::kMetricDistance).FormatWithUnitId(1234.5678, false, {}), "1.23457 km");
-  EXPECT_EQ(Area(mat::kSquareFeetArea).FormatWithUnitId(9.290304, true, {}), "100 sq ft");
+  EXPECT_EQ(AreaConverter(mat::kSquareFeetArea).FormatWithUnitId(9.290304, true, {}), "100 sq ft");
 }
 
 TEST(UnitConverter, UnitNamesAndIdentifiers) {
@@ -92,7 +92,7 @@ TEST(UnitConverter, UnitNamesAndIdentifiers) {
   const UnitConverterIntf_t& statute = Distance(mat::kStatuteDistance);
   EXPECT_EQ(statute.GetSmallUnitName(), L"ft");
   EXPECT_EQ(statute.GetLargeUnitName(), L"mi");
-  EXPECT_EQ(Area(mat::kSquareFeetArea).GetLargeUnitId(), "sq mi");
+  EXPECT_EQ(AreaConverter(mat::kSquareFeetArea).GetLargeUnitId(), "sq mi");
   EXPECT_EQ(Depth(mat::kFathomsDepth).GetSmallUnitName(), L"fa");
 }
 
@@ -104,7 +104,7 @@ TEST(UnitConverter, ThresholdsTakeTheLargeUnitFromTheThresholdOnButIsLargeOnlyAb
   EXPECT_FALSE(metric.IsLarge(-5000));
   EXPECT_EQ(metric.FormatWithUnit(-5000, true, {}), L"-5.0 km");
   EXPECT_EQ(Distance(mat::kStatuteDistance).GetThreshold(), 160.9344);
-  EXPECT_EQ(Area(mat::kSquareFeetArea).GetThreshold(), 92903.04000000001);
+  EXPECT_EQ(AreaConverter(mat::kSquareFeetArea).GetThreshold(), 92903.04000000001);
   EXPECT_EQ(Elevation(mat::kFeetElevation).GetThreshold(), std::numeric_limits<double>::max());
   EXPECT_EQ(metric.FormatWithUnit(std::nan(""), true, {}).substr(3), L" m");
 }
@@ -196,8 +196,8 @@ TEST(UnitConverter, FunctorsConvertBothWays) {
   const UnitConverterIntf_t& fathoms = Depth(mat::kFathomsDepth);
   EXPECT_EQ(fathoms.SmallToBase(1), 1.8288000000000002);
   EXPECT_EQ(Speed(mat::kStatuteDistance).LargeToBase(1), 0.44704);
-  EXPECT_EQ(Area(mat::kSquareFeetArea).LargeToBase(1), 2589988.110336);
-  EXPECT_EQ(Area(mat::kAcresArea).SmallToBase(1), 4046.8564224);
+  EXPECT_EQ(AreaConverter(mat::kSquareFeetArea).LargeToBase(1), 2589988.110336);
+  EXPECT_EQ(AreaConverter(mat::kAcresArea).SmallToBase(1), 4046.8564224);
   const UnitConverterIntf_t& fahrenheit = Temperature(mat::kFahrenheit);
   EXPECT_DOUBLE_EQ(fahrenheit.BaseToSmall(100), 212);
   EXPECT_DOUBLE_EQ(fahrenheit.BaseToLarge(-40), -40);

@@ -8,15 +8,14 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
+#include "support/TestChild.h"
 #include "support/TestEnv.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_RegKey.h"
@@ -402,9 +401,9 @@ TEST(Units, AListenerRemovedDuringANotificationIsNotCalled) {
 // The program's own settings come from the environment's locale. The
 // locale is read once per process, so each locale runs in a process of its
 // own; this is the far side, which writes what it found to a file.
-TEST(UnitsPeer, ProgramSettings) {
+VD_CHILD_TEST(UnitsPeer, ProgramSettings) {
   const char* out = std::getenv("VD_UNITS_PEER_OUT");
-  if (!out) GTEST_SKIP() << "started by Units.ProgramSettingsFollowTheEnvironmentLocale";
+  ASSERT_NE(out, nullptr);
   mat::Units_t& units = mat::GetUnitSettings();
   EXPECT_EQ(&units, &mat::GetUnitSettings());
   const win::RegKey_t& key = win::GetSettingsKey();
@@ -417,19 +416,10 @@ TEST(UnitsPeer, ProgramSettings) {
 
 std::string RunPeer(const std::string& locale) {
   const auto out = vdtest::MakeTempDir("units-peer") / "result.txt";
-  std::vector<std::string> vars{"LC_ALL=" + locale, "LANG=" + locale, "VD_UNITS_PEER_OUT=" + out.string()};
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG=", 5) != 0) env.push_back(*e);
-  for (std::string& v : vars) env.push_back(v.data());
-  env.push_back(nullptr);
-  std::string self = "/proc/self/exe", filter = "--gtest_filter=UnitsPeer.ProgramSettings";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, env.data()), 0);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  vdtest::ChildEnvironment env("UnitsPeer.ProgramSettings",
+                               {"LC_ALL=" + locale, "LANG=" + locale, "VD_UNITS_PEER_OUT=" + out.string()},
+                               {"LC_", "LANG="});
+  EXPECT_EQ(vdtest::RunChild(env), 0);
   return vdtest::ReadFileBytes(out);
 }
 

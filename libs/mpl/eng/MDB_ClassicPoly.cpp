@@ -51,10 +51,6 @@ std::int32_t Step(std::int32_t from, std::int32_t delta, std::uint32_t shift) {
                                    (static_cast<std::uint32_t>(delta) << shift));
 }
 
-std::int64_t DataPos(const MDB_work_area_tag_type* ctx, std::uint32_t pos) {
-  return std::int64_t{ctx->rgn.data_offset} + ctx->subdiv.rgn_offset + pos;
-}
-
 }  // namespace
 
 std::uint32_t MDB_decode_classic_poly(MDB_classic_decoder_type* state, MDB_poly_type* poly,

@@ -11,11 +11,6 @@ using namespace mdb::impl;
 
 namespace {
 
-std::int32_t Add(std::int32_t centre, std::int16_t delta, std::uint8_t bits) {
-  const std::uint32_t d = static_cast<std::uint32_t>(static_cast<std::int32_t>(delta)) << (32 - bits);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) + d);
-}
-
 // Areas too small to be worth drawing are left out (status 3) while the
 // context's switch is on. The size is the area's field-2 attribute, used only
 // when no multi-language label list (field 3) is present; the flag's bits 1-2
@@ -112,8 +107,8 @@ int MDB_read_ext_poly(MDB_work_area_tag_type* ctx, MDB_poly_type* poly, std::uin
     // Without a hook the geometry is always decoded; a hook asks for it by
     // answering 2.
     if (hook && hook(hookData, poly) != 2) return MDB_OK;
-    const scposn_type first{Add(sd.lat, S16(r + 4), sd.level_bits),
-                            Add(sd.lon, S16(r + 2), sd.level_bits)};
+    const scposn_type first{AddDelta(sd.lat, S16(r + 4), sd.level_bits),
+                            AddDelta(sd.lon, S16(r + 2), sd.level_bits)};
     if (int st = SetFirstPoint(poly, first)) return st;
     int st = MDB_OK;
     if (coded) {

@@ -130,4 +130,19 @@ int DecodePair(Next&& next, std::uint32_t* x, std::uint32_t* y, std::uint32_t* y
   return MDB_OK;
 }
 
+// The file offset of a byte of the current subdivision's object data.
+inline std::int64_t DataPos(const MDB_work_area_tag_type* ctx, std::uint32_t pos) {
+  return std::int64_t{ctx->rgn.data_offset} + ctx->subdiv.rgn_offset + pos;
+}
+
+// A coordinate of a subdivision's centre moved by a delta given in units of
+// the level (bits is the level's number of significant bits).
+inline std::int32_t AddDelta(std::int32_t centre, std::int16_t delta, std::uint8_t bits) {
+  const std::uint32_t d = static_cast<std::uint32_t>(static_cast<std::int32_t>(delta)) << (32 - bits);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) + d);
+}
+
+// The first offset past a section.
+inline std::uint32_t End(const MDB_section_cursor_type& c) { return c.start + c.length; }
+
 }  // namespace mdb::impl

@@ -15,12 +15,6 @@ using namespace mdb::impl;
 
 namespace {
 
-std::int64_t DataPos(const MDB_work_area_tag_type* ctx, std::uint32_t pos) {
-  return std::int64_t{ctx->rgn.data_offset} + ctx->subdiv.rgn_offset + pos;
-}
-
-std::uint32_t End(const MDB_section_cursor_type& c) { return c.start + c.length; }
-
 int LoadPrepared(MDB_work_area_tag_type* ctx, std::uint16_t sub, bool extended) {
   MDB_subdiv_type& sd = ctx->subdiv;
   if (sd.number != sub) {

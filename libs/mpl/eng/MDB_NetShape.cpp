@@ -563,7 +563,7 @@ int MDB_road_nodes_step(MDB_work_area_tag_type* ctx, MDB_road_nodes_type* walk,
 
 namespace {
 
-std::uint32_t BitLength(std::uint32_t v) {
+std::uint32_t ShapeBitLength(std::uint32_t v) {
   std::uint32_t n = 0;
   for (; v; v >>= 1) ++n;
   return n;
@@ -588,10 +588,10 @@ int MDB_road_index_read(MDB_work_area_tag_type* ctx, MDB_file_hndl_type file, st
     entry->kind = static_cast<std::uint8_t>(v >> 22);
     return MDB_OK;
   }
-  const std::uint32_t refBits = net.packed_shift > 31 ? 0 : BitLength(net.packed_length >> net.packed_shift);
+  const std::uint32_t refBits = net.packed_shift > 31 ? 0 : ShapeBitLength(net.packed_length >> net.packed_shift);
   if (refBits == 0) return MDB_FAIL;  // no packed roads to refer to
-  const std::uint32_t postalBits = BitLength(ctx->lbl.postal.count);
-  const std::uint32_t cityBits = BitLength(ctx->lbl.city.count);
+  const std::uint32_t postalBits = ShapeBitLength(ctx->lbl.postal.count);
+  const std::uint32_t cityBits = ShapeBitLength(ctx->lbl.city.count);
   // The fields must lie inside the entry, or they would read its neighbour.
   if (2 + refBits + postalBits + cityBits > net.index_record_size) return MDB_FAIL;
   const std::uint64_t bit = std::uint64_t{n} * net.index_record_size;

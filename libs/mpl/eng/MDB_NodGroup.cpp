@@ -56,7 +56,7 @@ void CheckBusy(std::uint8_t* valid, std::uint8_t* busy) {
 std::uint32_t N2Bits(std::uint32_t n2) { return n2 < 2 ? 1 : MDB_bit_length(n2); }
 
 // Reads n (0-32) bits of an LSB-first stream; 0 bits read 0.
-int Read(MDB_bitstream_type* s, std::uint32_t n, std::uint32_t* v) {
+int NodRead(MDB_bitstream_type* s, std::uint32_t n, std::uint32_t* v) {
   *v = 0;
   return n ? MDB_bitstream_read_bits(s, n, v) : MDB_OK;
 }
@@ -69,7 +69,7 @@ struct RoadReader {
   int Bits(std::uint32_t n, std::uint32_t* v) {
     if (used + n > limit) return MDB_FAIL;
     used += n;
-    return Read(&stream, n, v);
+    return NodRead(&stream, n, v);
   }
 };
 

@@ -29,11 +29,6 @@ using namespace mdb::impl;
 
 namespace {
 
-std::int32_t Add(std::int32_t centre, std::int16_t delta, std::uint8_t bits) {
-  const std::uint32_t d = static_cast<std::uint32_t>(static_cast<std::int32_t>(delta)) << (32 - bits);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(centre) + d);
-}
-
 // Signed value of the low `bits` bits.
 std::int32_t SignExtend(std::uint32_t v, std::uint32_t bits) {
   const std::uint32_t m = 1u << (bits - 1);
@@ -67,19 +62,13 @@ bool Accepts(const MDB_work_area_tag_type* ctx, std::uint16_t type, std::uint8_t
   return MDB_filter_accepts(ctx->search.active_filter, type, subtype) != 0;
 }
 
-std::int64_t DataPos(const MDB_work_area_tag_type* ctx, std::uint32_t pos) {
-  return std::int64_t{ctx->rgn.data_offset} + ctx->subdiv.rgn_offset + pos;
-}
-
-std::uint32_t End(const MDB_section_cursor_type& c) { return c.start + c.length; }
-
 // The first eight bytes of a classic or indexed record into the point.
 void FillClassic(const MDB_work_area_tag_type* ctx, const std::uint8_t* r, MDB_point_type* point) {
   point->type = r[0];
   point->subtype = 0;
   const std::uint32_t v = U24(r + 1);
-  point->lon = Add(ctx->subdiv.lon, S16(r + 4), ctx->subdiv.level_bits);
-  point->lat = Add(ctx->subdiv.lat, S16(r + 6), ctx->subdiv.level_bits);
+  point->lon = AddDelta(ctx->subdiv.lon, S16(r + 4), ctx->subdiv.level_bits);
+  point->lat = AddDelta(ctx->subdiv.lat, S16(r + 6), ctx->subdiv.level_bits);
   point->label = static_cast<std::int32_t>(v & 0x3FFFFF);
 }
 
@@ -340,8 +329,8 @@ int MDB_read_ext_point(MDB_work_area_tag_type* ctx, MDB_point_type* point,
 
     point->type = static_cast<std::uint16_t>(0x100 + r[0]);
     point->subtype = r[1] & 0x1F;
-    point->lon = Add(sd.lon, S16(r + 2), sd.level_bits);
-    point->lat = Add(sd.lat, S16(r + 4), sd.level_bits);
+    point->lon = AddDelta(sd.lon, S16(r + 2), sd.level_bits);
+    point->lat = AddDelta(sd.lat, S16(r + 4), sd.level_bits);
     point->label = label;
     if ((section.word4 & (1u << 5)) && (r[1] & 0x40) && point->fields.alt_type) {
       point->type = static_cast<std::uint16_t>(0x100 + (point->fields.alt_type & 0xFF));

@@ -22,7 +22,7 @@ std::uint32_t Span(const MDB_rect_type* r) {
 
 // Slot of subdivision n: the most detailed slot whose first number is set
 // and not above n. -1 when n is not a subdivision of the map.
-int SlotOf(const MDB_work_area_tag_type* ctx, std::uint16_t n) {
+int SubdivSlotOf(const MDB_work_area_tag_type* ctx, std::uint16_t n) {
   if (n == 0 || n > ctx->tre.subdiv_total) return -1;
   for (int slot = 0; slot < MDB_LEVELS; ++slot) {
     const std::uint16_t first = ctx->tre.first_subdiv[slot];
@@ -104,7 +104,7 @@ int MDB_load_subdivision(MDB_work_area_tag_type* ctx, std::uint16_t n, std::uint
   MDB_subdiv_type& s = ctx->subdiv;
   s.number = 0;
   s.ext_loaded = 0;
-  const int slot = SlotOf(ctx, n);
+  const int slot = SubdivSlotOf(ctx, n);
   if (slot < 0) return MDB_FAIL;
   s.slot = static_cast<std::uint8_t>(slot);
   s.level_bits = ctx->tre.level_bits[slot];

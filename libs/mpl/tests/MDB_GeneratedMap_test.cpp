@@ -9,14 +9,14 @@
 
 namespace {
 
-using Points = std::vector<std::pair<std::int32_t, std::int32_t>>;
+using Coords_t = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 struct Seen {
   std::uint32_t id;
   std::uint16_t type;
   std::uint32_t label;
   bool direction;
-  Points points;
+  Coords_t points;
   bool operator==(const Seen&) const = default;
 };
 
@@ -31,8 +31,8 @@ std::vector<Seen> Expected(const std::vector<mapkit::GeneratedObject>& list) {
   return out;
 }
 
-Points Of(const MDB_poly_type& p) {
-  Points out;
+Coords_t Of(const MDB_poly_type& p) {
+  Coords_t out;
   for (std::uint32_t i = 0; i < p.count; ++i) out.push_back({p.points[i].lat, p.points[i].lon});
   return out;
 }

@@ -10,13 +10,8 @@ namespace {
 
 using mapkit::Bytes;
 using mpltest::Pos;
+using mpltest::PointsOf;
 using mpltest::Sub;
-
-std::vector<Pos> PointsOf(const MDB_poly_type& p) {
-  std::vector<Pos> out;
-  for (std::uint32_t i = 0; i < p.count; ++i) out.push_back({p.points[i].lat, p.points[i].lon});
-  return out;
-}
 
 // Level 0 units are 0x100 map units around the centre of subdivision 2
 // (0x100000, 0x1F0000) and of subdivision 3 (0x100000, 0x210000).

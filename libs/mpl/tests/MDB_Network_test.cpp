@@ -10,12 +10,7 @@ namespace {
 
 using mapkit::Bytes;
 using mpltest::Pos;
-
-std::vector<Pos> PointsOf(const MDB_poly_type& p) {
-  std::vector<Pos> out;
-  for (std::uint32_t i = 0; i < p.count; ++i) out.push_back({p.points[i].lat, p.points[i].lon});
-  return out;
-}
+using mpltest::PointsOf;
 
 class Network : public ::testing::Test {
  protected:

@@ -97,7 +97,7 @@ mapkit::Map PointMap() {
   return m;
 }
 
-struct Expected {
+struct ExpectedPoint {
   std::uint32_t id;
   std::uint16_t type;
   std::uint8_t subtype;
@@ -106,14 +106,14 @@ struct Expected {
 };
 
 // Positions: centre + delta x 0x100 + precision correction x 0x40.
-const Expected kClassic[] = {
+const ExpectedPoint kClassic[] = {
     {0x20001, 0x2A, 0, 0x20, 0x1002C0, 0x1F0240},
     {0x20002, 0x2B, 0, 0x21, 0x0FFDC0, 0x1EFD00},
     {0x20003, 0x2C, 5, 0x30, 0x100000, 0x1F0480},
     {0x20004, 0x2D, 0, -1, 0x100380, 0x1F0000},
     {0x30001, 0x2E, 0, 0x40, 0x0FFFC0, 0x20FFC0},
 };
-const Expected kExtended[] = {
+const ExpectedPoint kExtended[] = {
     {0x28001, 0x12F, 3, 0x77, 0x0FFF40, 0x1F0240},
     {0x28002, 0x10B, 1, 0x55, 0x0FFFC0, 0x1EFFC0},
     // Compact points: on the first points of network line 1.
@@ -122,9 +122,9 @@ const Expected kExtended[] = {
     {0x28005, 0x10E, 0, 0x63, 0x100300, 0x1F0500},
     {0x28006, 0x10F, 12, 0, 0x100040, 0x1F0180},
 };
-const Expected kRestricted{0x38001, 0x139, 0, 0, 0x100040, 0x20FF80};
+const ExpectedPoint kRestricted{0x38001, 0x139, 0, 0, 0x100040, 0x20FF80};
 
-void ExpectPoint(const Expected& e, const MDB_point_type& p) {
+void ExpectPoint(const ExpectedPoint& e, const MDB_point_type& p) {
   EXPECT_EQ(p.id, e.id);
   EXPECT_EQ(p.type, e.type) << std::hex << e.id;
   EXPECT_EQ(p.subtype, e.subtype) << std::hex << e.id;

@@ -17,6 +17,13 @@ namespace mpltest {
 
 using Pos = std::pair<std::int32_t, std::int32_t>;  // lat, lon
 
+// The points of a decoded line or area.
+inline std::vector<Pos> PointsOf(const MDB_poly_type& p) {
+  std::vector<Pos> out;
+  for (std::uint32_t i = 0; i < p.count; ++i) out.push_back({p.points[i].lat, p.points[i].lon});
+  return out;
+}
+
 inline mapkit::PackedNetwork Roads() {
   mapkit::PackedNetwork n;
   n.roadsPerGroup = 2;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "thr/THR_CancelRequested.h"
@@ -131,6 +132,16 @@ TEST(CancelRequestedFunctor, PlainFlagWaitsOnTheHandlesOnly) {
   EXPECT_EQ(f.WaitAny({a.Get(), b.Get()}, 0), (R{R::kSignalled, 1}));
   EXPECT_EQ(f.Sleep(0), (R{R::kTimedOut, 0}));
   EXPECT_NO_THROW(thr::Delay(0, f));  // the flag does not shorten a delay
+}
+
+TEST(CancelRequestedFunctor, APlainFlagDoesNotShortenANonZeroDelay) {
+  // The plain flag is polled by the work between steps; a delay runs its full
+  // length even when the flag is already set.
+  thr::CancelRequestedFunctor_t f;
+  f.Signal();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(thr::Delay(80, f));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(75));
 }
 
 TEST(CancelRequestedFunctor, CloneOfAPlainFlagIsIndependent) {

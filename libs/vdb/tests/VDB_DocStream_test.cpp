@@ -26,6 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 using vdbtest::Rte;
 using vdbtest::Trk;
 using vdbtest::Wpt;
+using vdbtest::PointNames;
 
 doc::Info_t InfoAt(std::uint16_t formatVersion, std::uint16_t dataVersion = 102) {
   doc::Info_t info = vdb::GetCurrentDocInfo();
@@ -65,7 +66,7 @@ Bytes Text(const std::string& s) {
   return b;
 }
 
-Bytes Header(const doc::Info_t& info) {
+Bytes StreamHeader(const doc::Info_t& info) {
   bin::stringstream out;
   doc::Info_t::Write(out, info);
   return out.GetData();
@@ -109,12 +110,6 @@ std::wstring Name(const vdb::Key_t& key) { return key.GetName().GetText(); }
 std::vector<std::wstring> WaypointNames(const vdb::Database_t& database) {
   std::vector<std::wstring> names;
   for (const auto& entry : database.GetWaypoints()) names.push_back(Name(entry.first));
-  return names;
-}
-
-std::vector<std::wstring> PointNames(const vdb::Route_t& route) {
-  std::vector<std::wstring> names;
-  for (const vdb::RoutePoint_t& point : route.points) names.push_back(Name(point.key));
   return names;
 }
 
@@ -270,7 +265,7 @@ TEST(DocStream, Format102RepairsTheNumbersOfRouteCalculationPoints) {
     const doc::Info_t info = InfoAt(c.version);
     Bytes body = KeyBody(c.version, c.classByte);
     Append(body, Body(info, [](vdb::DocContext_t& ctx) { vdb::Waypoint_t().Write(ctx); }));
-    Bytes bytes = Header(info);
+    Bytes bytes = StreamHeader(info);
     Append(bytes, Record('W', body));
     const vdb::Database_t back = ReadBack(bytes);
     ASSERT_EQ(back.GetWaypoints().size(), 1u) << c.version;
@@ -285,22 +280,22 @@ TEST(DocStream, Format102RepairsTheNumbersOfRouteCalculationPoints) {
 
 TEST(DocStream, AStreamWithoutKnownRecordsIsBad) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes unknownOnly = Header(info);
+  Bytes unknownOnly = StreamHeader(info);
   Append(unknownOnly, Record('Z', Bytes{1, 2, 3}));
   Append(unknownOnly, Record('K', Bytes{}));  // no overlays before format 120
-  for (const Bytes& bytes : {Header(info), unknownOnly}) {
+  for (const Bytes& bytes : {StreamHeader(info), unknownOnly}) {
     vdb::Database_t database = vdbtest::MakeDatabase();
     EXPECT_THROW(vdb::ReadDocumentBytes(bytes.data(), bytes.size(), database), vdb::BadStream_t);
   }
   // A header cut short is bad as well.
-  const Bytes header = Header(info);
+  const Bytes header = StreamHeader(info);
   vdb::Database_t database = vdbtest::MakeDatabase();
   EXPECT_THROW(vdb::ReadDocumentBytes(header.data(), header.size() - 1, database), vdb::BadStream_t);
 }
 
 TEST(DocStream, UnknownRecordsAreSkippedByTheirLength) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, Record('Z', Text("W and more")));
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   Append(bytes, LabelRecord(info));
@@ -311,7 +306,7 @@ TEST(DocStream, ADuplicateWaypointGetsANewNameAndItsRoutePointsFollow) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
   vdb::Waypoint_t first = vdbtest::WptValue(L"first");
   vdb::Waypoint_t second = vdbtest::WptValue(L"second");
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), first));
   Append(bytes, WaypointRecord(info, Wpt(L"B"), first));
   Append(bytes, WaypointRecord(info, Wpt(L"A"), second));
@@ -331,7 +326,7 @@ TEST(DocStream, ADuplicateWaypointGetsANewNameAndItsRoutePointsFollow) {
   EXPECT_TRUE(back.GetRoutesUsingWaypoint(Wpt(L"A")).empty());
 
   // The same full key three times is damage.
-  Bytes three = Header(info);
+  Bytes three = StreamHeader(info);
   for (int i = 0; i < 3; ++i) Append(three, WaypointRecord(info, Wpt(L"A"), first));
   Append(three, LabelRecord(info));
   vdb::Database_t database = vdbtest::MakeDatabase();
@@ -342,7 +337,7 @@ TEST(DocStream, TwoWaypointsOfOneNameAreToldApartByTheirFullKeys) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
   vdb::WaypointId_t other = Wpt(L"A");
   other.number1 = 3;
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"plain")));
   Append(bytes, WaypointRecord(info, other, vdbtest::WptValue(L"numbered")));
   Append(bytes, RouteRecord(info, Rte(L"R1"), vdbtest::RouteThrough({Wpt(L"A")})));
@@ -356,7 +351,7 @@ TEST(DocStream, TwoWaypointsOfOneNameAreToldApartByTheirFullKeys) {
 
 TEST(DocStream, AWaypointNeedingANameAfterRoutesWereRenamedIsBad) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"1")));
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"2")));
   Append(bytes, RouteRecord(info, Rte(L"R"), vdbtest::RouteThrough({Wpt(L"A")})));
@@ -365,7 +360,7 @@ TEST(DocStream, AWaypointNeedingANameAfterRoutesWereRenamedIsBad) {
   vdb::Database_t database = vdbtest::MakeDatabase();
   EXPECT_THROW(vdb::ReadDocumentBytes(bytes.data(), bytes.size(), database), vdb::BadStream_t);
   // Without a renaming before it, a late duplicate is renamed at the end.
-  Bytes late = Header(info);
+  Bytes late = StreamHeader(info);
   Append(late, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"1")));
   Append(late, RouteRecord(info, Rte(L"R"), vdbtest::RouteThrough({Wpt(L"A")})));
   Append(late, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"3")));
@@ -384,7 +379,7 @@ TEST(DocStream, RoutesAreCheckedAsTheyAreRead) {
              {"a missing waypoint", vdbtest::RouteThrough({Wpt(L"A"), Wpt(L"Nowhere")})},
              {"a generated first point", vdbtest::RouteThrough({generated, Wpt(L"A")})}};
   for (const Case& c : bad) {
-    Bytes bytes = Header(info);
+    Bytes bytes = StreamHeader(info);
     Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
     Append(bytes, WaypointRecord(info, generated, vdb::Waypoint_t()));
     Append(bytes, RouteRecord(info, Rte(L"R"), c.route));
@@ -393,7 +388,7 @@ TEST(DocStream, RoutesAreCheckedAsTheyAreRead) {
     EXPECT_THROW(vdb::ReadDocumentBytes(bytes.data(), bytes.size(), database), vdb::BadStream_t) << c.what;
   }
   // A taken route name: the next free name, automatic flag kept.
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   Append(bytes, RouteRecord(info, Rte(L"R"), vdbtest::RouteThrough({Wpt(L"A")})));
   Append(bytes, RouteRecord(info, vdb::RouteId_t(vdb::Name_t(L"R"), true), vdbtest::RouteThrough({Wpt(L"A")})));
@@ -412,7 +407,7 @@ TEST(DocStream, TheRoute0MarkMustBeSingleAndNameARoute) {
                     vdb::WriteRoute0Entry(vdb::Route0Entry_t(Rte(route), true), c);
                   }));
   };
-  Bytes base = Header(info);
+  Bytes base = StreamHeader(info);
   Append(base, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   Append(base, RouteRecord(info, Rte(L"R"), vdbtest::RouteThrough({Wpt(L"A")})));
 
@@ -511,7 +506,7 @@ TEST(DocStream, TheReaderFillsOnlyAFreshDatabase) {
 
 TEST(DocStream, OnlyTheMissingTailOfTheFinalMapSetNameReadsAsZeros) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   const std::size_t waypointEnd = bytes.size();
   Append(bytes, LabelRecord(info, vdb::VolumeLabel_t(L"Trip", true)));
@@ -529,7 +524,7 @@ TEST(DocStream, OnlyTheMissingTailOfTheFinalMapSetNameReadsAsZeros) {
     EXPECT_EQ(WaypointNames(back), (std::vector<std::wstring>{L"A"}));
   }
   // Any other record cut short is damage.
-  for (std::size_t cut = Header(info).size() + 5; cut < waypointEnd; ++cut) {
+  for (std::size_t cut = StreamHeader(info).size() + 5; cut < waypointEnd; ++cut) {
     vdb::Database_t database = vdbtest::MakeDatabase();
     EXPECT_THROW(vdb::ReadDocumentBytes(bytes.data(), cut, database), vdb::BadStream_t) << cut;
   }
@@ -537,7 +532,7 @@ TEST(DocStream, OnlyTheMissingTailOfTheFinalMapSetNameReadsAsZeros) {
 
 TEST(DocStream, TheEndOfTheRecords) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
-  Bytes bytes = Header(info);
+  Bytes bytes = StreamHeader(info);
   Append(bytes, WaypointRecord(info, Wpt(L"A"), vdb::Waypoint_t()));
   // One to three stray bytes end the records quietly; a length without its
   // type byte is damage, and so is an unknown record running past the end.
@@ -562,23 +557,23 @@ TEST(DocStream, LengthsAndCountsAreBoundedByTheBytesLeft) {
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
   // A record claiming 4 GB, a track claiming 2^32 - 1 points, a route
   // claiming as many points, a map-set entry list without its end.
-  Bytes hugeRecord = Header(info);
+  Bytes hugeRecord = StreamHeader(info);
   Append(hugeRecord, Le(0xFFFFFFFF));
   hugeRecord.push_back('W');
   Append(hugeRecord, Bytes(16, 0));
-  Bytes hugeTrack = Header(info);
+  Bytes hugeTrack = StreamHeader(info);
   Bytes trackBody = Text("T");
   Append(trackBody, {1});
   Append(trackBody, Le(0));
   Append(trackBody, Le(0xFFFFFFFF));
   Append(trackBody, Bytes(12, 0));
   Append(hugeTrack, Record('T', trackBody));
-  Bytes hugeRoute = Header(info);
+  Bytes hugeRoute = StreamHeader(info);
   Bytes routeBody = Text("R");
   Append(routeBody, {0, 1});
   Append(routeBody, Le(0xFFFFFFFF));
   Append(hugeRoute, Record('R', routeBody));
-  Bytes overlayCount = Header(InfoAt(125));
+  Bytes overlayCount = StreamHeader(InfoAt(125));
   Bytes overlayBody = Text("K");
   Append(overlayBody, {0, 0});
   Append(overlayBody, Le(0));
@@ -1112,6 +1107,7 @@ TEST(DocStream, TheClipboardVersionKeepsEveryField) {
   const vdb::Track_t& t1 = database.GetTracks().begin()->second;
   const vdb::Track_t& t2 = back.GetTracks().begin()->second;
   EXPECT_TRUE(t2 == t1);
+  EXPECT_EQ(t2.name, t1.name);
   EXPECT_EQ(t2.color, 17u);
   EXPECT_FALSE(t2.display);
   EXPECT_EQ(t2.links, t1.links);

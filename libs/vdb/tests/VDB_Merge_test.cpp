@@ -12,23 +12,10 @@ namespace {
 using namespace vdbtest;
 using Strings = std::vector<std::wstring>;
 
-template <class Set>
-Strings Names(const Set& keys) {
-  Strings names;
-  for (const auto& key : keys) names.push_back(key.GetName().GetText());
-  return names;
-}
-
 template <class Table>
 Strings KeyNames(const Table& table) {
   Strings names;
   for (const auto& entry : table) names.push_back(entry.first.GetName().GetText());
-  return names;
-}
-
-Strings PointNames(const vdb::Route_t& route) {
-  Strings names;
-  for (const vdb::RoutePoint_t& point : route.points) names.push_back(point.key.GetName().GetText());
   return names;
 }
 

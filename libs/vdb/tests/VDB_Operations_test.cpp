@@ -203,6 +203,48 @@ TEST(TrackOperations, MergeTracksInsertsMissingAndReportsDiffering) {
   EXPECT_EQ(db.GetTracks().size(), 3u);
 }
 
+TEST(TrackOperations, MergeTracksAsksOnlyAboutTracksThatReallyDiffer) {
+  const auto track = [](std::int32_t nudge, std::uint32_t color, const wchar_t* link, const wchar_t* name) {
+    vdb::Track_t t;
+    t.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(nudge, 0)));
+    t.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(100000, 0)));
+    t.color = color;
+    if (link) t.links.push_back(link);
+    t.name = name;
+    return t;
+  };
+  const struct {
+    const wchar_t* key;
+    vdb::Track_t here, incoming;
+    bool asked;
+  } cases[] = {
+      {L"Rounded", track(0, 1, nullptr, L"A"), track(2, 1, nullptr, L"A"), false},
+      {L"Renamed", track(0, 1, nullptr, L"A"), track(0, 1, nullptr, L"B"), false},
+      {L"Recoloured", track(0, 1, nullptr, L"A"), track(0, 2, nullptr, L"A"), true},
+      {L"Linked", track(0, 1, nullptr, L"A"), track(0, 1, L"photo.jpg", L"A"), true},
+      {L"Moved", track(0, 1, nullptr, L"A"), track(400, 1, nullptr, L"A"), true},
+  };
+  vdb::Database_t db = MakeDatabase();
+  vdb::Database_t other = MakeDatabase();
+  for (const auto& c : cases) {
+    vdb::Track_t here = c.here;
+    vdb::Track_t incoming = c.incoming;
+    db.InsertTrack(Trk(c.key), here);
+    other.InsertTrack(Trk(c.key), incoming);
+  }
+  db.EndTransaction();
+  LogObserver_t observer;
+  db.GetBroadcaster().Attach(&observer);
+  const vdb::Database_t::TrackKeySet_t asked = db.MergeTracks(other);
+  db.GetBroadcaster().Detach(&observer);
+  for (const auto& c : cases) EXPECT_EQ(asked.count(Trk(c.key)), c.asked ? 1u : 0u) << c.key;
+  EXPECT_EQ(asked.size(), 3u);
+  // Tracks it already has stay as they are: nothing is inserted or updated.
+  EXPECT_EQ(db.GetTracks().size(), std::size(cases));
+  EXPECT_TRUE(observer.log.empty());
+  EXPECT_EQ(db.GetTracks().at(Trk(L"Recoloured")).color, 1u);
+}
+
 TEST(RouteComparison, EqualityAndEquivalence) {
   vdb::WaypointId_t generated = MapPoint(L"Turn");
   generated.subclass = {0x1F, 0, 0, 0, 0, 0, 0, 0};

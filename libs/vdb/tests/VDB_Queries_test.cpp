@@ -37,13 +37,6 @@ geo::Box_t Box(double north, double south, double east, double west) {
   return geo::Box_t(At(north, east), At(south, west));
 }
 
-template <class Set>
-std::vector<std::wstring> Names(const Set& keys) {
-  std::vector<std::wstring> names;
-  for (const auto& key : keys) names.push_back(key.GetName().GetText());
-  return names;
-}
-
 using Strings = std::vector<std::wstring>;
 
 // A database whose waypoints and direct-leg routes are given by position.

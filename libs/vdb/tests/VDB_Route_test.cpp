@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "bin/BIN_stringstream.h"
+#include "geo/GEO_Stream.h"
 #include "vdb/VDB_Exception.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Utilities.h"
@@ -24,7 +28,7 @@ vdb::Path_t Leg(std::int32_t from, std::int32_t to, vdb::Path_t::Direction_t dir
   return path;
 }
 
-std::vector<std::uint8_t> Written(const vdb::Path_t& path, std::uint16_t format) {
+std::vector<std::uint8_t> RouteWritten(const vdb::Path_t& path, std::uint16_t format) {
   bin::stringstream s;
   vdb::DocContext_t context(static_cast<bin::ostream&>(s), format, 102);
   path.Write(context);
@@ -79,7 +83,7 @@ TEST(Path, StreamFormByVersion) {
   path.linkId = 77;
   path.mapCode = 0x1234;
   for (std::uint16_t format : {107, 111, 112}) {
-    bin::stringstream s(Written(path, format));
+    bin::stringstream s(RouteWritten(path, format));
     vdb::DocContext_t context(static_cast<bin::istream&>(s), format, 102);
     vdb::Path_t back;
     back.Read(context);
@@ -95,9 +99,9 @@ TEST(Path, StreamFormByVersion) {
     EXPECT_EQ(back.subclassTail, format == 107 ? unset : path.subclassTail) << format;
   }
   // 8 bytes of tail from 108; the reserved empty polyline (u32 0) and empty box from 112.
-  EXPECT_EQ(Written(path, 111).size(), Written(path, 107).size() + 8);
-  const std::vector<std::uint8_t> at112 = Written(path, 112);
-  EXPECT_GT(at112.size(), Written(path, 111).size() + 4);
+  EXPECT_EQ(RouteWritten(path, 111).size(), RouteWritten(path, 107).size() + 8);
+  const std::vector<std::uint8_t> at112 = RouteWritten(path, 112);
+  EXPECT_GT(at112.size(), RouteWritten(path, 111).size() + 4);
   EXPECT_EQ(std::vector<std::uint8_t>(at112.end() - 5, at112.end() - 1), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
@@ -105,7 +109,7 @@ TEST(Path, BadTypeOrDirectionFailsTheRead) {
   for (auto [type, direction, good] : std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>>{
            {4, 0, false}, {3, 3, false}, {3, 2, true}}) {
     vdb::Path_t path;
-    std::vector<std::uint8_t> bytes = Written(path, 112);
+    std::vector<std::uint8_t> bytes = RouteWritten(path, 112);
     bytes[1] = static_cast<std::uint8_t>(type);       // after the empty name's zero byte
     bytes[1 + 14] = static_cast<std::uint8_t>(direction);  // type, link, map id, map code
     bin::stringstream s(bytes);
@@ -148,6 +152,105 @@ TEST(Route, BodyRoundTripRecomputesBounds) {
   route.RecalculateBounds();
   EXPECT_EQ(back.bounds, route.bounds);
   EXPECT_EQ(back.polyline.Size(), 6u);
+}
+
+// Bytes of a double as the stream holds it (little-endian IEEE 754).
+std::vector<std::uint8_t> DoubleBytes(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::vector<std::uint8_t> out;
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  return out;
+}
+
+template <class Record_t>
+std::vector<std::uint8_t> WrittenAt(const Record_t& record, std::uint16_t format) {
+  bin::stringstream s;
+  vdb::DocContext_t context(static_cast<bin::ostream&>(s), format, 102);
+  record.Write(context);
+  return s.GetData();
+}
+
+std::vector<std::uint8_t> Joined(std::initializer_list<std::vector<std::uint8_t>> parts) {
+  std::vector<std::uint8_t> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+TEST(Route, FieldsBeginAtTheirFormatVersions) {
+  // One via point, so the point's fields end at a known place: right after
+  // the route box and the point count.
+  vdb::Route_t route;
+  route.points = {vdb::RoutePoint_t(Wpt(L"A"), Leg(0, 100, vdb::Path_t::kForward))};
+  route.RecalculateBounds();
+  vdb::RoutePoint_t& point = route.points[0];
+  point.time1 = glo::Time_t::FromSeconds(1000);
+  point.span = glo::TimeSpan_t(12.5);
+  point.value1 = 3.25;
+  point.value2 = -1.5;
+  point.flag = true;
+  route.marked = true;
+  geo::Polyline_t shape;
+  shape.Append(geo::Position_t(10, 20));
+  shape.Append(geo::Position_t(30, 40));
+  route.shape = shape;
+  route.shapeBounds = geo::Box_t(shape);
+  route.routeId = 0x1122334455667788ull;
+
+  const auto pointEnd = [&](std::uint16_t format) {
+    const std::vector<std::uint8_t> body = WrittenAt(route, format);
+    const std::vector<std::uint8_t> alone = WrittenAt(point, format);
+    const auto at = std::search(body.begin(), body.end(), alone.begin(), alone.end());
+    EXPECT_NE(at, body.end());
+    return static_cast<std::size_t>(at - body.begin()) + alone.size();
+  };
+  const auto inserted = [](std::vector<std::uint8_t> bytes, std::size_t at, const std::vector<std::uint8_t>& more) {
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), more.begin(), more.end());
+    return bytes;
+  };
+  const std::vector<std::uint8_t> present{1};
+  std::vector<std::uint8_t> shapeBytes;
+  {
+    bin::stringstream s;
+    geo::WritePolyline(s, 102, shape);
+    geo::WriteBox(s, 102, route.shapeBounds);
+    shapeBytes = s.GetData();
+  }
+
+  // 113: the flag byte after the comment.
+  EXPECT_EQ(WrittenAt(route, 113), Joined({WrittenAt(route, 112), {1}}));
+  // 115: the route's shape and its box after the flag.
+  EXPECT_EQ(WrittenAt(route, 115), Joined({WrittenAt(route, 114), shapeBytes}));
+  // 117: the point's time span and first number after its second time.
+  EXPECT_EQ(WrittenAt(route, 117),
+            inserted(WrittenAt(route, 116), pointEnd(116),
+                     Joined({present, DoubleBytes(12.5), present, DoubleBytes(3.25)})));
+  // 118: the point's second number and flag after those; the route's 64-bit
+  // value, low half first, at the end.
+  EXPECT_EQ(WrittenAt(route, 118),
+            Joined({inserted(WrittenAt(route, 117), pointEnd(117),
+                             Joined({present, DoubleBytes(-1.5), present, {1}})),
+                    {1, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}}));
+
+  // Each version reads back what it holds and leaves the rest at its default.
+  for (std::uint16_t format : {112, 113, 114, 115, 116, 117, 118}) {
+    SCOPED_TRACE(format);
+    bin::stringstream in(WrittenAt(route, format));
+    vdb::DocContext_t context(static_cast<bin::istream&>(in), format, 102);
+    vdb::Route_t back;
+    back.Read(context);
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(in.Remaining(), 0);
+    const vdb::RoutePoint_t& p = back.points.at(0);
+    EXPECT_EQ(p.time1.Get().GetSeconds(), 1000.0);
+    EXPECT_EQ(back.marked, format >= 113);
+    EXPECT_EQ(back.shape.Size(), format >= 115 ? 2u : 0u);
+    EXPECT_EQ(p.span.IsSet() && p.span.Get().GetSeconds() == 12.5, format >= 117);
+    EXPECT_EQ(p.value1.IsSet() && p.value1.Get() == 3.25, format >= 117);
+    EXPECT_EQ(p.value2.IsSet() && p.value2.Get() == -1.5, format >= 118);
+    EXPECT_EQ(p.flag.IsSet() && p.flag.Get(), format >= 118);
+    EXPECT_EQ(back.routeId.IsSet() && back.routeId.Get() == 0x1122334455667788ull, format >= 118);
+  }
 }
 
 TEST(Path, LegsBetweenWaypointsOfTheDatabase) {

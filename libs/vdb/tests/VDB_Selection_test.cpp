@@ -20,13 +20,6 @@ class CountingSelection_t : public vdb::Selection_t {
   int changes = 0;
 };
 
-template <class List>
-std::vector<std::wstring> Names(const List& list) {
-  std::vector<std::wstring> names;
-  for (const auto& key : list) names.push_back(key.GetName().GetText());
-  return names;
-}
-
 using Names_t = std::vector<std::wstring>;
 
 vdb::Map_t MapOf(std::uint32_t region) { return vdb::Map_t(region, L"Map", 1, L"Product", L"Map text"); }

@@ -103,4 +103,26 @@ class LogObserver_t : public vdb::StdObserver_t {
 // for records, the waypoint comment, e.g. "WptUpdate A(x)".
 std::string Show(const jnl::Journal_t& journal);
 
+// The names of keys, in their order.
+template <class Keys>
+std::vector<std::wstring> Names(const Keys& keys) {
+  std::vector<std::wstring> names;
+  for (const auto& key : keys) names.push_back(key.GetName().GetText());
+  return names;
+}
+
+// The waypoint names of a route's points, in route order.
+inline std::vector<std::wstring> PointNames(const vdb::Route_t& route) {
+  std::vector<std::wstring> names;
+  for (const vdb::RoutePoint_t& point : route.points) names.push_back(point.key.GetName().GetText());
+  return names;
+}
+
+// Every point of a track, segment after segment.
+inline std::vector<vdb::Trackpoint_t> PointsOf(const vdb::Track_t& track) {
+  std::vector<vdb::Trackpoint_t> points;
+  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back(*it);
+  return points;
+}
+
 }  // namespace vdbtest

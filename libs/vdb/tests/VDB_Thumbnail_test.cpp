@@ -18,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::wstring MakePicture(const char* folder, const char* name, int width, int height) {
+std::wstring MakeThumbnailPicture(const char* folder, const char* name, int width, int height) {
   const auto path = vdtest::MakeTempDir(folder) / name;
   gdi::DibSection_t image(width, height);
   image.Fill(0xFF3366CC);
@@ -26,14 +26,14 @@ std::wstring MakePicture(const char* folder, const char* name, int width, int he
   return path.wstring();
 }
 
-Bytes Write(const vdb::Thumbnail_t& thumbnail, std::uint16_t version) {
+Bytes ThumbWrite(const vdb::Thumbnail_t& thumbnail, std::uint16_t version) {
   bin::stringstream stream;
   vdb::DocContext_t out(static_cast<bin::ostream&>(stream), version, 102);
   thumbnail.Write(out);
   return stream.GetData();
 }
 
-bool Read(const Bytes& bytes, std::uint16_t version, vdb::Thumbnail_t& target) {
+bool ThumbRead(const Bytes& bytes, std::uint16_t version, vdb::Thumbnail_t& target) {
   bin::stringstream stream(bytes);
   vdb::DocContext_t in(static_cast<bin::istream&>(stream), version, 102);
   target.Read(in);
@@ -45,7 +45,7 @@ TEST(Thumbnail, PicturesAreScaledToFit128) {
     int width, height, thumbWidth, thumbHeight;
   } cases[] = {{1000, 500, 128, 64}, {100, 60, 100, 60}, {300, 600, 64, 128}};
   for (const Case& c : cases) {
-    const vdb::Thumbnail_t thumbnail(MakePicture("thumb", "p.png", c.width, c.height));
+    const vdb::Thumbnail_t thumbnail(MakeThumbnailPicture("thumb", "p.png", c.width, c.height));
     ASSERT_TRUE(thumbnail.HasImage());
     EXPECT_EQ(thumbnail.GetImage().GetWidth(), c.thumbWidth) << c.width << "x" << c.height;
     EXPECT_EQ(thumbnail.GetImage().GetHeight(), c.thumbHeight) << c.width << "x" << c.height;
@@ -55,14 +55,14 @@ TEST(Thumbnail, PicturesAreScaledToFit128) {
 }
 
 TEST(Thumbnail, NoPictureCostsOneByteAndThePathComesWith114) {
-  EXPECT_EQ(Write(vdb::Thumbnail_t(), 112), Bytes{0});
-  EXPECT_THROW(Write(vdb::Thumbnail_t(), 111), glo::Assert_t);
+  EXPECT_EQ(ThumbWrite(vdb::Thumbnail_t(), 112), Bytes{0});
+  EXPECT_THROW(ThumbWrite(vdb::Thumbnail_t(), 111), glo::Assert_t);
 
-  const std::wstring path = MakePicture("thumb2", "photo.png", 40, 20);
+  const std::wstring path = MakeThumbnailPicture("thumb2", "photo.png", 40, 20);
   const vdb::Thumbnail_t thumbnail(path);
   for (std::uint16_t version : {112, 113, 114, 125}) {
     vdb::Thumbnail_t back;
-    ASSERT_TRUE(Read(Write(thumbnail, version), version, back)) << version;
+    ASSERT_TRUE(ThumbRead(ThumbWrite(thumbnail, version), version, back)) << version;
     ASSERT_TRUE(back.HasImage());
     EXPECT_EQ(back.GetImage().GetWidth(), 40);
     EXPECT_EQ(back.GetImage().GetPixel(3, 3), thumbnail.GetImage().GetPixel(3, 3));
@@ -73,21 +73,21 @@ TEST(Thumbnail, NoPictureCostsOneByteAndThePathComesWith114) {
 TEST(Thumbnail, APictureThatDoesNotDecodeIsNoPicture) {
   // Flag, a 4-byte length of 4 and four bytes that are no image.
   const Bytes bytes{1, 4, 0, 0, 0, 'a', 'b', 'c', 'd'};
-  vdb::Thumbnail_t back(MakePicture("thumb3", "p.png", 10, 10));
-  ASSERT_TRUE(Read(bytes, 113, back));
+  vdb::Thumbnail_t back(MakeThumbnailPicture("thumb3", "p.png", 10, 10));
+  ASSERT_TRUE(ThumbRead(bytes, 113, back));
   EXPECT_FALSE(back.HasImage());
 }
 
 TEST(Thumbnail, ALengthBeyondTheBytesLeftFailsAndKeepsTheTarget) {
   const Bytes bytes{1, 0xE8, 0x03, 0, 0, 'a', 'b'};  // 1000 bytes announced, 2 there
-  vdb::Thumbnail_t kept(MakePicture("thumb4", "p.png", 10, 10));
-  EXPECT_FALSE(Read(bytes, 113, kept));
+  vdb::Thumbnail_t kept(MakeThumbnailPicture("thumb4", "p.png", 10, 10));
+  EXPECT_FALSE(ThumbRead(bytes, 113, kept));
   EXPECT_TRUE(kept.HasImage());
 }
 
 TEST(Thumbnail, CopiesShareThePicture) {
   vdb::Waypoint_t first;
-  first.thumbnail = vdb::Thumbnail_t(MakePicture("thumb5", "p.png", 10, 10));
+  first.thumbnail = vdb::Thumbnail_t(MakeThumbnailPicture("thumb5", "p.png", 10, 10));
   auto copy = std::make_unique<vdb::Waypoint_t>(first);
   first = vdb::Waypoint_t();
   EXPECT_TRUE(copy->thumbnail.HasImage());
@@ -95,7 +95,7 @@ TEST(Thumbnail, CopiesShareThePicture) {
 }
 
 TEST(Thumbnail, TheFirstPictureLinkGivesTheThumbnail) {
-  const std::wstring picture = MakePicture("thumb6", "photo.PNG", 256, 128);
+  const std::wstring picture = MakeThumbnailPicture("thumb6", "photo.PNG", 256, 128);
   vdb::Waypoint_t w;
   const std::vector<std::wstring> links{L"http://example.com/a.jpg", picture};
   w.SetLinksAndThumbnail(links);
@@ -119,7 +119,7 @@ TEST(Thumbnail, ALinkedFileThatDoesNotDecodeGivesNoThumbnail) {
   const auto path = vdtest::MakeTempDir("thumb7") / "broken.jpg";
   std::ofstream(path) << "not a picture";
   vdb::Waypoint_t w;
-  w.thumbnail = vdb::Thumbnail_t(MakePicture("thumb8", "p.png", 10, 10));
+  w.thumbnail = vdb::Thumbnail_t(MakeThumbnailPicture("thumb8", "p.png", 10, 10));
   w.SetLinksAndThumbnail({path.wstring()});
   EXPECT_FALSE(w.thumbnail.HasImage());
   EXPECT_EQ(w.links.size(), 1u);

@@ -6,9 +6,12 @@
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Track.h"
 
+#include "VDB_TestSupport.h"
+
 namespace {
 
 using vdb::Track_t;
+using vdbtest::PointsOf;
 using vdb::Trackpoint_t;
 
 Track_t Line(int n) {
@@ -16,12 +19,6 @@ Track_t Line(int n) {
   for (int i = 0; i < n; ++i)
     track.AppendTrackpoint(Trackpoint_t(geo::Position_t(1000 * i, -700 * i, 10.0 + i), glo::Time_t::FromSeconds(i)));
   return track;
-}
-
-std::vector<Trackpoint_t> PointsOf(const Track_t& track) {
-  std::vector<Trackpoint_t> points;
-  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back(*it);
-  return points;
 }
 
 TEST(TrackCopies, ShareTheirPointsUntilOneChanges) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "bin/BIN_stringstream.h"
@@ -11,9 +13,12 @@
 #include "vdb/VDB_TrackFilter.h"
 #include "win/WIN_Event.h"
 
+#include "VDB_TestSupport.h"
+
 namespace {
 
 using vdb::Track_t;
+using vdbtest::PointsOf;
 using vdb::Trackpoint_t;
 
 // Point i of a line heading north-east, one point a second from t0.
@@ -27,12 +32,6 @@ Track_t LineTrack(int n, bool timed = true) {
   Track_t track;
   for (int i = 0; i < n; ++i) track.AppendTrackpoint(LinePoint(i, timed));
   return track;
-}
-
-std::vector<Trackpoint_t> PointsOf(const Track_t& track) {
-  std::vector<Trackpoint_t> points;
-  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back(*it);
-  return points;
 }
 
 std::vector<std::size_t> ChunkSizes(const Track_t& track) {
@@ -193,7 +192,7 @@ TEST(Track, CopyClonesTheFilter) {
 
 // ------------------------------------------------------------------ stream
 
-std::vector<std::uint8_t> Written(const Track_t& track, std::uint16_t format) {
+std::vector<std::uint8_t> TrackWritten(const Track_t& track, std::uint16_t format) {
   bin::stringstream s;
   vdb::DocContext_t context(static_cast<bin::ostream&>(s), format, 102);
   track.Write(context);
@@ -207,6 +206,87 @@ bool ReadInto(Track_t& track, std::vector<std::uint8_t> bytes, std::uint16_t for
   return s.good();
 }
 
+TEST(Track, EqualityAsAMergeComparesTracks) {
+  const auto base = [] {
+    Track_t track = LineTrack(150);
+    track.name = L"Morning";
+    track.color = 4;
+    track.links = {L"photo.jpg"};
+    return track;
+  };
+  // Changes to the 120th point of a copy: the point is in the second chunk.
+  const auto withPoint = [&](auto change) {
+    Track_t track = base();
+    std::vector<Trackpoint_t> points = PointsOf(track);
+    change(points[120]);
+    Track_t rebuilt;
+    for (const Trackpoint_t& p : points) rebuilt.AppendTrackpoint(p);
+    rebuilt.name = track.name;
+    rebuilt.color = track.color;
+    rebuilt.links = track.links;
+    return rebuilt;
+  };
+  const auto moved = [](std::int32_t dLat, std::int32_t dLon) {
+    return [=](Trackpoint_t& p) {
+      p.position = geo::Position_t(p.position.GetLatitude() + dLat, p.position.GetLongitude() + dLon,
+                                   p.position.GetAltitude());
+    };
+  };
+  const auto climbed = [](const glo::Optional_t<double>& altitude) {
+    return [=](Trackpoint_t& p) { p.position.SetAltitude(altitude); };
+  };
+  const struct {
+    const char* what;
+    Track_t other;
+    bool equal;
+  } cases[] = {
+      {"the same", base(), true},
+      {"one point 2 semicircles off", withPoint(moved(2, -2)), true},
+      {"one point 325 semicircles off", withPoint(moved(325, -325)), true},
+      {"one point 326 semicircles north", withPoint(moved(326, 0)), false},
+      {"one point 326 semicircles west", withPoint(moved(0, -326)), false},
+      {"an altitude on one side only", withPoint(climbed(12.0)), false},
+      {"a second later", withPoint([](Trackpoint_t& p) { p.time = glo::Time_t::FromSeconds(2'000'000); }), false},
+      {"a depth on one side only", withPoint([](Trackpoint_t& p) { p.depth = 3.5; }), false},
+      {"a byte on one side only", withPoint([](Trackpoint_t& p) { p.byte8 = std::uint8_t{1}; }), false},
+      {"another colour", [&] { Track_t t = base(); t.color = 5; return t; }(), false},
+      {"hidden", [&] { Track_t t = base(); t.display = false; return t; }(), false},
+      {"other links", [&] { Track_t t = base(); t.links = {L"other.jpg"}; return t; }(), false},
+      {"no links", [&] { Track_t t = base(); t.links.clear(); return t; }(), false},
+      {"another name", [&] { Track_t t = base(); t.name = L"Evening"; return t; }(), true},
+      {"one point fewer", [&] { Track_t t = LineTrack(149); t.color = 4; t.links = {L"photo.jpg"}; return t; }(),
+       false},
+  };
+  const Track_t reference = base();
+  for (const auto& c : cases) {
+    EXPECT_EQ(reference == c.other, c.equal) << c.what;
+    EXPECT_EQ(c.other == reference, c.equal) << c.what;
+  }
+}
+
+TEST(Track, SamePointToleratesAMetreOfAltitudeAndWrapsAtTheDateLine) {
+  const auto at = [](std::int32_t lat, std::int32_t lon, const glo::Optional_t<double>& altitude) {
+    return Trackpoint_t(geo::Position_t(lat, lon, altitude));
+  };
+  const std::int32_t west = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t east = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    Trackpoint_t a, b;
+    bool same;
+  } cases[] = {
+      {at(0, 0, 100.0), at(300, 0, 100.8), true},
+      {at(0, 0, 100.0), at(0, 0, 101.0), true},
+      {at(0, 0, 100.0), at(0, 0, 101.5), false},
+      {at(0, 0, {}), at(0, 0, 100.0), false},
+      {at(0, east, {}), at(0, west + 100, {}), true},
+      {at(0, east - 300, {}), at(0, west + 100, {}), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.a.IsSamePoint(c.b), c.same);
+    EXPECT_EQ(c.b.IsSamePoint(c.a), c.same);
+  }
+}
+
 TEST(TrackStream, RoundTripRebuildsChunks) {
   Track_t track = LineTrack(250);
   track.name = L"Morning ride";
@@ -217,7 +297,7 @@ TEST(TrackStream, RoundTripRebuildsChunks) {
                     std::uint8_t{7}, std::uint8_t{9});
   track.AppendTrackpoint(full);
   Track_t back;
-  ASSERT_TRUE(ReadInto(back, Written(track, 119), 119));
+  ASSERT_TRUE(ReadInto(back, TrackWritten(track, 119), 119));
   EXPECT_EQ(back, track);
   EXPECT_EQ(back.name, L"Morning ride");
   EXPECT_EQ(back.color, 5u);
@@ -255,9 +335,9 @@ TEST(TrackStream, OlderVersionsDropWhatTheyCannotHold) {
   Trackpoint_t warm(geo::Position_t(1, 1), {}, {}, 21.0, 5.0, {}, {}, {});
   track.AppendTrackpoint(warm);
   Track_t at105, at108, at111;
-  ASSERT_TRUE(ReadInto(at105, Written(track, 105), 105));
-  ASSERT_TRUE(ReadInto(at108, Written(track, 108), 108));
-  ASSERT_TRUE(ReadInto(at111, Written(track, 111), 111));
+  ASSERT_TRUE(ReadInto(at105, TrackWritten(track, 105), 105));
+  ASSERT_TRUE(ReadInto(at108, TrackWritten(track, 108), 108));
+  ASSERT_TRUE(ReadInto(at111, TrackWritten(track, 111), 111));
   EXPECT_EQ(at105.color, 0u);
   EXPECT_TRUE(at105.links.empty());
   EXPECT_FALSE(at105.GetLastTrackpoint().Get().temperature.IsSet());
@@ -271,7 +351,7 @@ TEST(TrackStream, OlderVersionsDropWhatTheyCannotHold) {
 TEST(TrackStream, BadColourOrShortStreamLeavesTheTrack) {
   Track_t target = LineTrack(2);
   target.name = L"Kept";
-  std::vector<std::uint8_t> bytes = Written(LineTrack(5), 119);
+  std::vector<std::uint8_t> bytes = TrackWritten(LineTrack(5), 119);
   std::vector<std::uint8_t> badColour = bytes;
   badColour[1] = 18;
   EXPECT_FALSE(ReadInto(target, badColour, 119));
@@ -284,7 +364,7 @@ TEST(TrackStream, BadColourOrShortStreamLeavesTheTrack) {
 TEST(TrackStream, ReadsTheBytesItWrites) {
   Track_t track;
   track.AppendTrackpoint(Trackpoint_t(geo::Position_t(1, 2)));
-  const std::vector<std::uint8_t> bytes = Written(track, 112);
+  const std::vector<std::uint8_t> bytes = TrackWritten(track, 112);
   const std::vector<std::uint8_t> expected = {
       1,          0, 0, 0, 0,  // display, colour
       1,          0, 0, 0,     // count
@@ -419,6 +499,78 @@ TEST(TrackFilter, AutomaticKeepsTurnsClimbsAndDrift) {
   }
 }
 
+// A walk built leg by leg: each leg goes `metres` on a course of 0 (north) or
+// 90 (east) degrees in one second, with the altitude given (none for NaN).
+class HandWalk_t {
+ public:
+  HandWalk_t& Leg(double course, double metres, double altitude = std::nan(""), bool timed = true) {
+    const double step = metres / geo::kMetresPerSemicircle;
+    if (course == 0.0) m_lat += step;
+    if (course == 90.0) m_lon += step;
+    Add(altitude, timed);
+    return *this;
+  }
+  HandWalk_t& Start(double altitude = std::nan(""), bool timed = true) {
+    Add(altitude, timed);
+    return *this;
+  }
+  const std::vector<Trackpoint_t>& Points() const { return m_points; }
+
+ private:
+  void Add(double altitude, bool timed) {
+    geo::OptionalDouble_t a;
+    if (!std::isnan(altitude)) a = altitude;
+    glo::Optional_t<glo::Time_t> time;
+    if (timed) time = glo::Time_t::FromSeconds(3'000'000 + static_cast<std::int64_t>(m_points.size()));
+    m_points.emplace_back(
+        geo::Position_t(static_cast<std::int32_t>(std::lround(m_lat)), static_cast<std::int32_t>(std::lround(m_lon)), a),
+        time);
+  }
+  double m_lat = 0.0;
+  double m_lon = 0.0;
+  std::vector<Trackpoint_t> m_points;
+};
+
+TEST(TrackFilter, AutomaticOnHandBuiltWalks) {
+  // Level 0: 25 m of drift make an anchor. The velocity starts at (0, 0), so
+  // at 5 m/s the drift after n legs is 2.5 + 5 (n - 1) m: the sixth leg
+  // (27.5 m) anchors point 6, and with nothing changing after it only the
+  // latest point follows.
+  HandWalk_t straight;
+  straight.Start();
+  for (int i = 0; i < 19; ++i) straight.Leg(0, 5.0);
+  // Ten legs north and ten east at 1.5 m/s: the drift stays below 25 m on
+  // each side (at most 14.25 and 20.1 m); the turn of 90 degrees anchors the
+  // corner, and its end one second later adds nothing.
+  HandWalk_t turn;
+  turn.Start();
+  for (int i = 0; i < 10; ++i) turn.Leg(0, 1.5);
+  for (int i = 0; i < 10; ++i) turn.Leg(90, 1.5);
+  // A metre north per point without times (so only the altitude rules
+  // count): points 0-5 at 0 m, then 1 m up per point to 10 m at point 15,
+  // then level. Every 3 m of climb anchors (points 8, 11, 14), and so does
+  // the point where the climb levels off (16: 2 m above the third point
+  // before, 1 m above the second, level with the previous one).
+  HandWalk_t climb;
+  climb.Start(0.0, false);
+  for (int i = 1; i < 20; ++i) climb.Leg(0, 1.0, std::clamp(i - 5.0, 0.0, 10.0), false);
+  const struct {
+    const char* what;
+    const std::vector<Trackpoint_t>& walk;
+    std::vector<std::size_t> kept;
+  } cases[] = {
+      {"straight line", straight.Points(), {0, 6, 19}},
+      {"one sharp turn", turn.Points(), {0, 10, 20}},
+      {"one climb", climb.Points(), {0, 8, 11, 14, 16, 19}},
+  };
+  for (const auto& c : cases) {
+    Track_t track;
+    track.SetFilter(vdb::AutoFilter_t(0));
+    for (const Trackpoint_t& p : c.walk) track.AddFilteredTrackpoint(p);
+    EXPECT_EQ(OrdinalsIn(c.walk, track), c.kept) << c.what;
+  }
+}
+
 TEST(TrackFilter, CloneContinuesOnItsOwnCopy) {
   for (int method = 0; method < 3; ++method) {
     Track_t track;
@@ -464,6 +616,47 @@ class CountingProgress_t : public thr::Progress_t {
   std::vector<unsigned> advances;
   std::function<void()> onAdvance;
 };
+
+TEST(TrackSimplify, HandBuiltWalksKeepTheirCornersAndRidges) {
+  // Legs of 20 m, far beyond the first pass's 10 m sideways and 1.5 m height.
+  // Ten legs north and ten east: only the corner leaves the line.
+  HandWalk_t turn;
+  turn.Start();
+  for (int i = 0; i < 10; ++i) turn.Leg(0, 20.0);
+  for (int i = 0; i < 10; ++i) turn.Leg(90, 20.0);
+  // Straight north, 3 m up per point to 30 m at point 10 and down again:
+  // only the ridge leaves the line of heights. Without times: the speed
+  // criterion keeps no point in the first pass, but the whole-semicircle
+  // rounding of the positions gives the legs speeds a few mm/s apart, and
+  // such a deviation can still choose where a kept stretch is split.
+  HandWalk_t ridge;
+  ridge.Start(0.0, false);
+  for (int i = 1; i <= 20; ++i) ridge.Leg(0, 20.0, 3.0 * (10 - std::abs(10 - i)), false);
+  // Straight north with a stop of ten seconds in the middle: the shape alone
+  // counts, so nothing but the ends is left.
+  HandWalk_t stop;
+  stop.Start();
+  for (int i = 0; i < 5; ++i) stop.Leg(0, 20.0);
+  for (int i = 0; i < 10; ++i) stop.Leg(0, 0.0);
+  for (int i = 0; i < 5; ++i) stop.Leg(0, 20.0);
+  const struct {
+    const char* what;
+    const std::vector<Trackpoint_t>& walk;
+    unsigned maxPoints;
+    std::vector<std::size_t> kept;
+  } cases[] = {
+      {"one sharp turn", turn.Points(), 3, {0, 10, 20}},
+      {"one sharp turn, room for more", turn.Points(), 10, {0, 10, 20}},
+      {"one ridge", ridge.Points(), 5, {0, 10, 20}},
+      {"a stop on a straight line", stop.Points(), 5, {0, 20}},
+  };
+  for (const auto& c : cases) {
+    Track_t track;
+    for (const Trackpoint_t& p : c.walk) track.AppendTrackpoint(p);
+    track.Simplify(track.BeginPoints(), track.IteratorAt(c.walk.size() - 1), c.maxPoints, nullptr, nullptr);
+    EXPECT_EQ(OrdinalsIn(c.walk, track), c.kept) << c.what;
+  }
+}
 
 TEST(TrackSimplify, MaxPointsTwoKeepsTheEnds) {
   Track_t track = Zigzag(250);

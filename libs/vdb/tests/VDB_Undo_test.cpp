@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 // The document's pair of journals: Undo replays the undo journal while the
 // redo journal records; Redo the other way round; the undo journal records
 // afterwards in both cases.
-class Document_t {
+class UndoDocument_t {
  public:
   vdb::Database_t db = MakeDatabase();
   jnl::Journal_t undo, redo;
 
-  Document_t() { db.SetJournal(&undo); }
-  ~Document_t() { db.SetJournal(nullptr); }
+  UndoDocument_t() { db.SetJournal(&undo); }
+  ~UndoDocument_t() { db.SetJournal(nullptr); }
 
   void Undo() {
     db.SetJournal(&redo);
@@ -48,7 +48,7 @@ class Document_t {
 };
 
 TEST(Undo, InsertThenUpdateUndoneAndRedone) {
-  Document_t doc;
+  UndoDocument_t doc;
   doc.db.InsertWaypoint(Wpt(L"A"), WptValue(L"x"));
   doc.db.UpdateWaypoint(Wpt(L"A"), WptValue(L"y"));
   doc.db.EndTransaction();
@@ -71,7 +71,7 @@ TEST(Undo, InsertThenUpdateUndoneAndRedone) {
 }
 
 TEST(Undo, KeyChangeGoesBackAndForth) {
-  Document_t doc;
+  UndoDocument_t doc;
   doc.db.InsertWaypoint(Wpt(L"A"), {});
   doc.db.EndTransaction();
   doc.db.ChangeWaypointKey(Wpt(L"A"), Wpt(L"B"));
@@ -95,7 +95,7 @@ TEST(Undo, KeyChangeGoesBackAndForth) {
 }
 
 TEST(Undo, UndoWithAnEmptyJournalChangesNothing) {
-  Document_t doc;
+  UndoDocument_t doc;
   LogObserver_t observer;
   doc.db.GetBroadcaster().Attach(&observer);
   doc.Undo();
@@ -104,7 +104,7 @@ TEST(Undo, UndoWithAnEmptyJournalChangesNothing) {
 }
 
 TEST(Undo, EraseAllWaypointsWithRoutesIsUndoable) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   db.InsertWaypoint(Wpt(L"Home"), WptValue(L"h"));
   db.InsertWaypoint(MapPoint(L"Pass"), WptValue(L"p"));
@@ -140,7 +140,7 @@ TEST(Undo, EraseAllWaypointsWithRoutesIsUndoable) {
 }
 
 TEST(Undo, EveryEraseAllIsUndoable) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   vdb::Track_t track;
   track.comment = L"t";
@@ -177,7 +177,7 @@ TEST(Undo, EveryEraseAllIsUndoable) {
 }
 
 TEST(Undo, ClearRecordsNothingAndEmptiesTheJournal) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   db.InsertWaypoint(Wpt(L"A"), {});
   vdb::Track_t track;
@@ -200,7 +200,7 @@ TEST(Undo, ClearRecordsNothingAndEmptiesTheJournal) {
 }
 
 TEST(Undo, SingleErasesRecordBeforeAnObserverCanFail) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   db.InsertWaypoint(Wpt(L"A"), WptValue(L"a"));
   vdb::Track_t track;
@@ -239,7 +239,7 @@ TEST(Undo, SingleErasesRecordBeforeAnObserverCanFail) {
 }
 
 TEST(Undo, UndoThatThrowsPartWayLeavesEverythingAsBefore) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   db.InsertWaypoint(Wpt(L"B"), WptValue(L"b1"));
   db.EndTransaction();
@@ -275,7 +275,7 @@ TEST(Undo, UndoThatThrowsPartWayLeavesEverythingAsBefore) {
 
 TEST(Undo, ReplayIntoASecondJournalAndMerge) {
   // A record dialog's journal over the document's: OK hands one transaction on.
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   {
     jnl::UndoJournal_t dialog(db);
@@ -291,7 +291,7 @@ TEST(Undo, ReplayIntoASecondJournalAndMerge) {
 }
 
 TEST(Undo, RoutesAndTheirMark) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   db.InsertWaypoint(Wpt(L"Home"), {});
   db.InsertWaypoint(Wpt(L"Lake"), {});
@@ -340,7 +340,7 @@ TEST(Undo, RoutesAndTheirMark) {
 }
 
 TEST(Undo, FailedRouteUpdateChangesNothing) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   db.InsertWaypoint(Wpt(L"A"), {});
   db.InsertWaypoint(Wpt(L"B"), {});
@@ -409,7 +409,7 @@ class OverlayFiles_t : public ::testing::Test {
 
 TEST_F(OverlayFiles_t, UndoKeepsTheFilesDiscardDeletesThem) {
   {
-    Document_t doc;
+    UndoDocument_t doc;
     doc.db.InsertKmlOverlay(Kovl(L"Alps"), OverlayOf({Relative(L"KmlOverlays/Alps/img/t1.png")}));
     doc.db.EndTransaction();
     doc.db.EraseKmlOverlay(Kovl(L"Alps"));
@@ -436,7 +436,7 @@ TEST_F(OverlayFiles_t, DiscardNeverDeletesOutsideTheOverlayFolder) {
       Relative(L"KmlOverlays/../../../" + outsideText),  // climbs out again
   });
   {
-    Document_t doc;
+    UndoDocument_t doc;
     doc.db.InsertKmlOverlay(Kovl(L"K"), hostile);
     doc.db.EraseKmlOverlay(Kovl(L"K"));
     doc.db.EndTransaction();
@@ -455,7 +455,7 @@ TEST_F(OverlayFiles_t, DiscardNeverDeletesOutsideTheOverlayFolder) {
 }
 
 TEST_F(OverlayFiles_t, ClearKeepsTheFilesOfClearedOverlays) {
-  Document_t doc;
+  UndoDocument_t doc;
   doc.db.InsertKmlOverlay(Kovl(L"Alps"), OverlayOf({Relative(L"KmlOverlays/Alps/img/t1.png")}));
   doc.db.EndTransaction();
   doc.db.Clear();
@@ -469,7 +469,7 @@ namespace {
 using namespace vdbtest;
 
 TEST(Undo, LetterCaseRekeyKeepsTheRouteLinks) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   db.InsertWaypoint(Wpt(L"Camp"), {});
   db.InsertWaypoint(Wpt(L"Lake"), {});
@@ -492,7 +492,7 @@ TEST(Undo, LetterCaseRekeyKeepsTheRouteLinks) {
 }
 
 TEST(Undo, FailedRouteRekeyChangesNothing) {
-  Document_t doc;
+  UndoDocument_t doc;
   vdb::Database_t& db = doc.db;
   db.InsertWaypoint(Wpt(L"A"), {});
   for (const wchar_t* name : {L"One", L"Two"}) db.InsertRouteAsIs(Rte(name), RouteThrough({Wpt(L"A")}));

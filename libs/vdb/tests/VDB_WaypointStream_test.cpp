@@ -39,7 +39,7 @@ vdb::Waypoint_t RoundTrip(const vdb::Waypoint_t& w, std::uint16_t version, std::
   return back;
 }
 
-void PutU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+void WptPutU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
   std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
@@ -89,7 +89,7 @@ TEST(WaypointStream, ValuesOutOfRangeFailTheReadAndKeepTheTarget) {
   };
   for (const Case& c : cases) {
     Bytes bytes = WriteBody(vdb::Waypoint_t(), 119);
-    PutU32(bytes, c.offset, c.stored);
+    WptPutU32(bytes, c.offset, c.stored);
     vdb::Waypoint_t target;
     target.comment = L"old";
     EXPECT_EQ(ReadBody(bytes, 119, target), c.readable) << c.offset << " " << c.stored;
@@ -203,7 +203,7 @@ TEST(WaypointStream, HugeCountsFailBeforeAnyAllocation) {
   // At 109 an empty waypoint ends with: ETE, route text, link count,
   // categories, temperature, time, phone count, country, postal code.
   const std::size_t linkCount = bytes.size() - (2 + 1 + 1 + 4 + 1 + 1) - 4;
-  PutU32(bytes, linkCount, 0xFFFFFFFF);
+  WptPutU32(bytes, linkCount, 0xFFFFFFFF);
   vdb::Waypoint_t target;
   EXPECT_FALSE(ReadBody(bytes, 109, target));
 }
@@ -342,7 +342,7 @@ TEST(WaypointIdStream, AllPartsRoundTrip) {
 TEST(WaypointIdStream, TypeAbove14FailsAndKeepsTheTarget) {
   vdb::WaypointId_t key(vdb::Name_t(L"A"));
   Bytes bytes = WriteKey(key, 109);
-  PutU32(bytes, 2, 15);  // after "A\0"
+  WptPutU32(bytes, 2, 15);  // after "A\0"
   vdb::WaypointId_t target(vdb::Name_t(L"old"));
   EXPECT_FALSE(ReadKey(bytes, 109, target));
   EXPECT_EQ(target.GetName().GetText(), L"old");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <thread>
 
@@ -123,6 +126,28 @@ TEST(Thread, PriorityIsAHint) {
   win::Thread_t t([&] { return release.Wait(win::INFINITE) ? 0u : 1u; });
   EXPECT_NO_THROW(t.SetPriority(win::THREAD_PRIORITY_TIME_CRITICAL));
   EXPECT_NO_THROW(t.SetPriority(win::THREAD_PRIORITY_NORMAL));
+  release.Set();
+  win::WaitForSingleObject(t.Get(), win::INFINITE);
+}
+
+TEST(Thread, ALoweredPriorityIsTheThreadsOwn) {
+  // Lowering is always allowed, so the thread's nice value can be read back;
+  // the test's own thread keeps its value.
+  const int before = ::getpriority(PRIO_PROCESS, 0);
+  win::Event_t release(true, false);
+  win::Thread_t t([&] { return release.Wait(win::INFINITE) ? 0u : 1u; });
+  const auto tid = static_cast<id_t>(t.GetId());
+  const struct {
+    int priority;
+    int nice;
+  } cases[] = {{-8, 16}, {-15, 19}};
+  for (const auto& c : cases) {
+    t.SetPriority(c.priority);
+    errno = 0;
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, tid), c.nice) << c.priority;
+    EXPECT_EQ(errno, 0);
+  }
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), before);
   release.Set();
   win::WaitForSingleObject(t.Get(), win::INFINITE);
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "glo/GLO_StringConv.h"
+#include "support/TestChild.h"
+#include "support/TestEnv.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Locale.h"
 
@@ -45,6 +50,39 @@ TEST(Locale, UserLocaleFollowsTheEnvironment) {
   EXPECT_EQ(win::GetUserLocale(), win::LcidFromPosixLocale(env("LC_COLLATE")));
   EXPECT_EQ(win::GetDateTimeLocale(), win::LcidFromPosixLocale(env("LC_TIME")));
   EXPECT_EQ(win::GetLocaleUserDefault(), 0x400u);
+}
+
+// The far side of the test below: the locales this process found.
+VD_CHILD_TEST(LocalePeer, Report) {
+  const char* out = std::getenv("VD_LOCALE_PEER_OUT");
+  ASSERT_NE(out, nullptr);
+  std::ofstream(out) << win::GetUserLocale() << " " << win::GetDateTimeLocale();
+}
+
+TEST(Locale, LcAllOverTheCategoryOverLang) {
+  // Each case names a different locale in every variable it sets, so only
+  // the right order of precedence gives the expected pair (collation locale,
+  // date and time locale). The locale is fixed on first use, so each case
+  // runs in a process of its own.
+  const struct {
+    std::vector<std::string> vars;
+    const char* expected;
+  } cases[] = {
+      {{"LC_ALL=de_DE.UTF-8", "LC_COLLATE=fr_FR.UTF-8", "LC_TIME=ja_JP.UTF-8", "LANG=en_GB.UTF-8"}, "1031 1031"},
+      {{"LC_COLLATE=fr_FR.UTF-8", "LC_TIME=ja_JP.UTF-8", "LANG=en_GB.UTF-8"}, "1036 1041"},
+      {{"LC_ALL=", "LC_COLLATE=fr_FR.UTF-8", "LANG=en_GB.UTF-8"}, "1036 2057"},
+      {{"LC_TIME=ja_JP.UTF-8", "LANG=en_GB.UTF-8"}, "2057 1041"},
+      {{"LANG=ru_RU.UTF-8"}, "1049 1049"},
+      {{}, "1033 1033"},
+  };
+  for (const auto& c : cases) {
+    const auto out = vdtest::MakeTempDir("locale-peer") / "locales.txt";
+    std::vector<std::string> vars = c.vars;
+    vars.push_back("VD_LOCALE_PEER_OUT=" + out.string());
+    vdtest::ChildEnvironment env("LocalePeer.Report", vars, {"LC_", "LANG=", "LANGUAGE="});
+    EXPECT_EQ(vdtest::RunChild(env), 0);
+    EXPECT_EQ(vdtest::ReadFileBytes(out), c.expected) << c.expected;
+  }
 }
 
 TEST(Locale, CodePages) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "glo/GLO_StringConv.h"
+#include "support/TestChild.h"
 #include "support/TestEnv.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_RegKey.h"
@@ -275,10 +274,10 @@ TEST(Registry, StoreFileIsPrivate) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// The far side of the two-process test: runs only when started by it.
-TEST(RegistryPeer, ReadAndWrite) {
+// The far side of the two-process test.
+VD_CHILD_TEST(RegistryPeer, ReadAndWrite) {
   const char* path = std::getenv("VD_REGISTRY_PEER_STORE");
-  if (!path) GTEST_SKIP() << "started by Registry.SecondProcessSeesCommittedValues";
+  ASSERT_NE(path, nullptr);
   std::shared_ptr<win::RegStore_t> store;
   ASSERT_EQ(win::RegStore_t::Open(glo::FromUtf8(path), false, store), 0u);
   auto root = win::RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true);
@@ -292,19 +291,8 @@ TEST(Registry, SecondProcessSeesCommittedValues) {
   win::RegKey_t key(s.root, L"Software\\Korvex\\Shared");
   key.SetStringValue(L"Question", L"42");
 
-  std::string storeVar = "VD_REGISTRY_PEER_STORE=" + glo::ToUtf8(s.path);
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  env.push_back(storeVar.data());
-  env.push_back(nullptr);
-  std::string self = "/proc/self/exe", filter = "--gtest_filter=RegistryPeer.ReadAndWrite";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, env.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  vdtest::ChildEnvironment env("RegistryPeer.ReadAndWrite", {"VD_REGISTRY_PEER_STORE=" + glo::ToUtf8(s.path)});
+  ASSERT_EQ(vdtest::RunChild(env), 0);
   // Our store stayed open all along and sees the other program's write.
   EXPECT_EQ(key.GetStringValue(L"Answer"), L"seen 42");
 }

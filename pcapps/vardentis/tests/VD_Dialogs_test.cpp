@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "VD_TestKeys.h"
+
 #include <cwchar>
 #include <filesystem>
 #include <map>
@@ -26,7 +28,8 @@
 
 namespace {
 
-vdb::WaypointId_t Wpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
+using vdapptest::Wpt;
+
 
 // Counts what the database tells it.
 struct Listener_t : vdb::StdObserver_t {

@@ -4,6 +4,8 @@
 #include "VD_Document.h"
 
 #include <gtest/gtest.h>
+
+#include "VD_TestKeys.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,10 +27,11 @@
 
 namespace {
 
+using vdapptest::Wpt;
+
 namespace fs = std::filesystem;
 using vdapptest::FakeHost_t;
 
-vdb::WaypointId_t Wpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
 
 vdb::Waypoint_t WptAt(std::int32_t lat, const std::wstring& comment = {}) {
   vdb::Waypoint_t waypoint{geo::Position_t(lat, 1000)};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "VD_TestKeys.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,19 +19,20 @@
 
 namespace {
 
+using vdapptest::Wpt;
+using vdapptest::Rte;
+using vdapptest::Trk;
+
 using vdapptest::FakeHost_t;
 using Events_t = std::vector<std::string>;
 
-vdb::TrackId_t Trk(const std::wstring& name) { return vdb::TrackId_t(vdb::Name_t(name)); }
-vdb::WaypointId_t Wpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
-vdb::RouteId_t Rte(const std::wstring& name) { return vdb::RouteId_t(vdb::Name_t(name)); }
 
 constexpr std::int32_t kStep = 100000;  // about 1 km of latitude
 
 vdb::Trackpoint_t PointAt(std::int32_t lat) { return vdb::Trackpoint_t(geo::Position_t(lat, 0)); }
 
 // A track of points at the latitudes given in steps.
-vdb::Track_t TrackAt(const std::vector<int>& steps) {
+vdb::Track_t TrackAtSteps(const std::vector<int>& steps) {
   vdb::Track_t track;
   for (int s : steps) track.AppendTrackpoint(PointAt(s * kStep));
   return track;
@@ -77,7 +80,7 @@ class SelectionTest : public testing::Test {
   }
   vdb::Database_t& Db() { return m_document->GetDatabase(); }
   void StoreTrack(const std::wstring& name, const std::vector<int>& steps) {
-    vdb::Track_t track = TrackAt(steps);
+    vdb::Track_t track = TrackAtSteps(steps);
     Db().InsertTrack(Trk(name), track);
     Db().EndTransaction();
   }
@@ -148,7 +151,7 @@ TEST_F(SelectionTest, TheActiveTrackFollowsTheDatabase) {
 
   // Undo puts the old key back: an update of the active track through the
   // database empties the run.
-  vdb::Track_t changed = TrackAt({7, 8});
+  vdb::Track_t changed = TrackAtSteps({7, 8});
   Db().UpdateTrack(Trk(L"Renamed"), changed);
   Db().EndTransaction();
   EXPECT_EQ(m_recorder.Take(), (Events_t{"Selection", "Selection", "Changed"}));
@@ -190,7 +193,7 @@ TEST_F(SelectionTest, RunsOfPointsAreSetClearedAndCutBack) {
   EXPECT_FALSE(Active().HasRange());
 
   // An iterator of another track is refused.
-  const vdb::Track_t other = TrackAt({1, 2});
+  const vdb::Track_t other = TrackAtSteps({1, 2});
   EXPECT_THROW(m_selection->SetSelectedTrackpointsBegin(other.BeginPoints()), glo::Assert_t);
   m_selection->EndActiveTrack();
   EXPECT_THROW(m_selection->ClearSelectedTrackpoints(), glo::Assert_t);
@@ -324,7 +327,7 @@ TEST_F(SelectionTest, PastedPointsJoinTheActiveTrackAtTheirNearerEnd) {
     m_selection->SelectTrack(Trk(L"T"));
     if (c.runBegin >= 0) m_selection->SetSelectedTrackpointsBegin(Active().GetTrack().IteratorAt(c.runBegin));
     vdb::MemoryClipboard_t clipboard;
-    vdb::CopyTrack(clipboard, TrackAt(c.pasted));
+    vdb::CopyTrack(clipboard, TrackAtSteps(c.pasted));
     const std::size_t undoBefore = m_document->GetUndoJournal().GetSize();
     m_selection->PasteTrackpoints(clipboard);
     EXPECT_EQ(StepsOf(*Db().FindTrack(Trk(L"T"))), c.result);
@@ -339,7 +342,7 @@ TEST_F(SelectionTest, PastedPointsJoinTheActiveTrackAtTheirNearerEnd) {
 
 TEST_F(SelectionTest, PastingWithoutAnActiveTrackOrPointsDoesNothing) {
   vdb::MemoryClipboard_t clipboard;
-  vdb::CopyTrack(clipboard, TrackAt({1, 2}));
+  vdb::CopyTrack(clipboard, TrackAtSteps({1, 2}));
   m_selection->PasteTrackpoints(clipboard);
   EXPECT_FALSE(m_document->CanUndo());
   StoreTrack(L"T", {1});

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AFX_WindowHarness.h"
+#include "support/TestChild.h"
 #include "afx/AFX_Clipboard.h"
 #include "win/WIN_Error.h"
 
@@ -35,10 +36,10 @@ gboolean QuitOnInput(gint, GIOCondition, gpointer loop) {
 
 // The other program: puts the payloads on the clipboard and serves them until
 // told to stop. Runs only when started by the test below.
-TEST(ClipboardPeer, Serve) {
+VD_CHILD_TEST(ClipboardPeer, Serve) {
   const char* readyFd = std::getenv("VD_CLIPBOARD_READY_FD");
   const char* quitFd = std::getenv("VD_CLIPBOARD_QUIT_FD");
-  if (readyFd == nullptr || quitFd == nullptr) GTEST_SKIP() << "started by Clipboard.ACustomFormatCrossesProcesses";
+  ASSERT_TRUE(readyFd != nullptr && quitFd != nullptr);
   {
     afx::OClipboard_t clipboard;
     win::OClipBinary_t waypoints(kPayload);
@@ -64,7 +65,8 @@ TEST(Clipboard, ACustomFormatCrossesProcessesAndADamagedCountIsRefused) {
   if (peer == 0) {
     setenv("VD_CLIPBOARD_READY_FD", std::to_string(ready[1]).c_str(), 1);
     setenv("VD_CLIPBOARD_QUIT_FD", std::to_string(quit[0]).c_str(), 1);
-    execl("/proc/self/exe", "peer", "--gtest_filter=ClipboardPeer.Serve", static_cast<char*>(nullptr));
+    setenv(vdtest::kChildVariable, "ClipboardPeer.Serve", 1);
+    execl("/proc/self/exe", "peer", static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(peer, 0);

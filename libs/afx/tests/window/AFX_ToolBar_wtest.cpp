@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
@@ -44,6 +50,75 @@ TEST(DialogToolBar, TheBarTakesThePlaceholdersPlace) {
   EXPECT_FALSE(dialog.FindWindow(1200)->IsShown());
   EXPECT_EQ(bar->GetRect(), wxRect(5, 6, 200, 28));
   EXPECT_THROW(afx::DialogToolBar_t(&dialog, 1299), glo::Exception_t);
+}
+
+TEST(DialogToolBar, CreatedFromAResourceWithItsButtonsAndTips) {
+  wxDialog dialog(nullptr, wxID_ANY, "Route");
+  new wxStaticText(&dialog, 8822, "", wxPoint(4, 8), wxSize(260, 30));
+  const struct {
+    unsigned resource;
+    std::vector<int> tools;  // wxID_SEPARATOR for a separator
+    wxSize buttons;
+  } cases[] = {
+      {8702, {57635, 57634, 57637, 9190, 57643, 57644}, wxSize(19, 19)},
+      {9267, {9241, 9240, 9239, 9238, 9237, 9236, wxID_SEPARATOR, 9245, 9246, 9247}, wxSize(19, 19)},
+      {8737, {9242, 9243}, wxSize(18, 19)},
+  };
+  for (const auto& c : cases) {
+    afx::DialogToolBar_t* bar = afx::DialogToolBar_t::Create(&dialog, c.resource, 8822);
+    EXPECT_FALSE(dialog.FindWindow(8822)->IsShown());
+    EXPECT_EQ(bar->GetRect(), wxRect(4, 8, 260, 30));
+    EXPECT_EQ(bar->GetToolBitmapSize(), c.buttons) << c.resource;
+    ASSERT_EQ(bar->GetToolsCount(), c.tools.size()) << c.resource;
+    for (std::size_t i = 0; i < c.tools.size(); ++i) {
+      const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+      if (c.tools[i] == wxID_SEPARATOR) {
+        EXPECT_TRUE(tool->IsSeparator()) << c.resource << " " << i;
+      } else {
+        EXPECT_EQ(tool->GetId(), c.tools[i]) << c.resource << " " << i;
+      }
+    }
+    bar->Destroy();
+  }
+}
+
+TEST(DialogToolBar, TipsAreTheTextAfterTheStatusLine) {
+  wxDialog dialog(nullptr, wxID_ANY, "Route");
+  new wxStaticText(&dialog, 8822, "", wxPoint(4, 8), wxSize(260, 30));
+  afx::DialogToolBar_t* bar = afx::DialogToolBar_t::Create(&dialog, 8702, 8822);
+  const std::pair<int, const char*> tips[] = {{57635, "Cut"},    {57634, "Copy"}, {57637, "Paste"},
+                                              {9190, "Delete"},  {57643, "Undo"}, {57644, "Redo"}};
+  for (const auto& [id, tip] : tips) EXPECT_EQ(bar->GetToolShortHelp(id), tip) << id;
+}
+
+TEST(DialogToolBar, AnUnknownResourceOrPlaceholderIsRefused) {
+  wxDialog dialog(nullptr, wxID_ANY, "Route");
+  new wxStaticText(&dialog, 8822, "", wxPoint(4, 8), wxSize(260, 30));
+  EXPECT_THROW(afx::DialogToolBar_t::Create(&dialog, 8703, 8822), glo::Assert_t);
+  EXPECT_THROW(afx::DialogToolBar_t::Create(&dialog, 8702, 8823), glo::Exception_t);
+  EXPECT_TRUE(dialog.FindWindow(8822)->IsShown());
+  EXPECT_EQ(dialog.GetChildren().size(), 1u);  // no bar was left behind
+}
+
+TEST(ToolBarComboBox, ShowDropDownOpensAndClosesTheList) {
+  wxDialog dialog(nullptr, wxID_ANY, "Find");
+  auto* combo = new afx::ToolBarComboBox_t(&dialog, 1300);
+  for (const char* item : {"Cities", "Lakes", "Peaks"}) combo->Append(item);
+  dialog.Show();
+  std::vector<std::string> events;
+  combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent&) { events.push_back("open"); });
+  combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [&](wxCommandEvent&) { events.push_back("closed"); });
+  const auto waitFor = [&](std::size_t count) {
+    for (int i = 0; i < 200 && events.size() < count; ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(10);
+    }
+  };
+  combo->ShowDropDown(true);
+  waitFor(1);
+  combo->ShowDropDown(false);
+  waitFor(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "closed"}));
 }
 
 TEST(ToolBarComboBox, EscapeIsAlwaysConsumed) {

@@ -1,0 +1,52 @@
+#pragma once
+// The far side of a two-process test: a test body that exists only in a child
+// run of the test program. Test discovery and ordinary runs never see it, so
+// it neither shows as a test of its own nor as a skipped one; the test that
+// needs it starts the program again with ChildEnvironment, and the child's
+// main registers and runs that one body (its assertions decide the child's
+// exit status).
+//
+//   VD_CHILD_TEST(RegistryPeer, ReadAndWrite) { ... }
+//   posix_spawn(..., "/proc/self/exe", ..., ChildArguments(), ChildEnvironment("RegistryPeer.ReadAndWrite", {...}))
+
+#include <string>
+#include <vector>
+
+namespace vdtest {
+
+// The environment variable that names the child body of a child run.
+inline constexpr const char* kChildVariable = "VD_TEST_CHILD";
+
+using ChildBody_t = void (*)();
+bool AddChildTest(const char* suite, const char* name, ChildBody_t body);
+
+// Called by the test main after InitGoogleTest: in a child run (the
+// environment names a child body), registers that body as the only test and
+// returns true; otherwise does nothing and returns false.
+bool RegisterRequestedChildTest();
+
+// This process's environment without the variables whose names begin with one
+// of `drop`, with `set` ("NAME=value") added and the child named; kept alive
+// by the returned object, whose Get() gives the null-terminated array.
+class ChildEnvironment {
+ public:
+  ChildEnvironment(const std::string& child, const std::vector<std::string>& set,
+                   const std::vector<std::string>& drop = {});
+  char** Get() { return m_pointers.data(); }
+
+ private:
+  std::vector<std::string> m_strings;
+  std::vector<char*> m_pointers;
+};
+
+// Runs this test program as the child the environment names and waits for it:
+// its exit status, -1 when it could not be started or did not exit.
+int RunChild(ChildEnvironment& environment);
+
+}  // namespace vdtest
+
+#define VD_CHILD_TEST(suite, name)                                                                     \
+  static void VdChildBody_##suite##_##name();                                                          \
+  [[maybe_unused]] static const bool kVdChildAdded_##suite##_##name =                                  \
+      ::vdtest::AddChildTest(#suite, #name, &VdChildBody_##suite##_##name);                            \
+  static void VdChildBody_##suite##_##name()
