@@ -38,6 +38,8 @@ class QuietHost_t : public vd::DocumentHostIntf_t, public vdb::MapProductsIntf_t
   const vdb::MapProductsIntf_t& GetMapProducts() override { return *this; }
   std::unique_ptr<vdb::ClipboardIntf_t> OpenClipboard() override { return nullptr; }
   vd::ExchangeReadersIntf_t& GetExchangeReaders() override { return vd::GetExchangeReaders(); }
+  void ShowGoogleEarthPrompt() override {}
+  geo::Box_t GetVisibleMapBox() override { return {}; }
   Availability_t Find(const vdb::Map_t&) const override { return Availability_t::kAvailable; }
 };
 

@@ -10,6 +10,7 @@
 #include "afx/AFX_GenericQueryDialog.h"
 #include "afx/AFX_WindowSystem.h"
 #include "glo/GLO_Exception.h"
+#include "kmlw/KMLW_InstallGoogleEarthDialog.h"
 #include "tdb/TDB_InstalledMapProducts.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_MessageBox.h"
@@ -114,5 +115,16 @@ std::unique_ptr<vdb::ClipboardIntf_t> DocumentWindowHost_t::OpenClipboard() {
 }
 
 ExchangeReadersIntf_t& DocumentWindowHost_t::GetExchangeReaders() { return vd::GetExchangeReaders(); }
+
+void DocumentWindowHost_t::ShowGoogleEarthPrompt() {
+  kmlw::InstallGoogleEarthDialog_t prompt;
+  prompt.DoModal();
+}
+
+geo::Box_t DocumentWindowHost_t::GetVisibleMapBox() {
+  Application_t* app = GetApplication();
+  if (app == nullptr || app->GetMainWnd() == nullptr) return {};
+  return app->GetMainWnd()->GetMapWindow().GetVisibleBox();
+}
 
 }  // namespace vd

@@ -22,6 +22,8 @@ class DocumentWindowHost_t : public DocumentHostIntf_t {
   const vdb::MapProductsIntf_t& GetMapProducts() override;
   std::unique_ptr<vdb::ClipboardIntf_t> OpenClipboard() override;
   ExchangeReadersIntf_t& GetExchangeReaders() override;
+  void ShowGoogleEarthPrompt() override;
+  geo::Box_t GetVisibleMapBox() override;
 };
 
 // A filter of the document ("A|*.a|B|*.b||") as the file dialog takes it

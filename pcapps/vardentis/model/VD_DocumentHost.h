@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "geo/GEO_Box.h"
+
 namespace vdb {
 class ClipboardIntf_t;
 class MapProductsIntf_t;
@@ -78,6 +80,11 @@ class DocumentHostIntf_t {
   virtual std::unique_ptr<vdb::ClipboardIntf_t> OpenClipboard() = 0;
   // The readers of exchange files (VD_ExchangeReaders.h).
   virtual ExchangeReadersIntf_t& GetExchangeReaders() = 0;
+
+  // The "Google Earth required" prompt, modal and owned by no window.
+  virtual void ShowGoogleEarthPrompt() = 0;
+  // The geographic box that the main frame's map window shows.
+  virtual geo::Box_t GetVisibleMapBox() = 0;
 };
 
 }  // namespace vd

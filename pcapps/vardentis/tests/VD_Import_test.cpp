@@ -17,6 +17,7 @@
 #include "VD_Document.h"
 #include "VD_Registry.h"
 #include "VD_TestHost.h"
+#include "VD_TestKeys.h"
 #include "gpxex/GPXEX_Exception.h"
 #include "loc/LOC_Document.h"
 #include "support/TestEnv.h"
@@ -30,8 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vdapptest::FakeHost_t;
-
-vdb::WaypointId_t ImportWpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
+using vdapptest::Wpt;
 
 std::vector<std::wstring> ImportedNames(const vdb::Database_t& database) {
   std::vector<std::wstring> names;
@@ -52,7 +52,7 @@ std::vector<std::string> TempFiles() {
 // A reader that stores a waypoint and a track of the given name.
 vdapptest::FakeReaders_t::Read_t Stores(const std::wstring& name) {
   return [name](const std::wstring&, vdb::Database_t& database) {
-    database.InsertWaypoint(ImportWpt(name), vdb::Waypoint_t(geo::Position_t(1000, 2000)));
+    database.InsertWaypoint(Wpt(name), vdb::Waypoint_t(geo::Position_t(1000, 2000)));
     vdb::Track_t track;
     track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(1000, 2000)));
     database.InsertTrack(vdb::TrackId_t(vdb::Name_t(name)), track);
@@ -76,11 +76,11 @@ class ImportTest : public testing::Test {
   // histories in use.
   void StartWithHistory() {
     vdb::Database_t home(vdb::Name_t(L""), 32);
-    home.InsertWaypoint(ImportWpt(L"Home"), vdb::Waypoint_t(geo::Position_t(5, 5)));
+    home.InsertWaypoint(Wpt(L"Home"), vdb::Waypoint_t(geo::Position_t(5, 5)));
     vdb::SaveDocumentFile((m_dir / "home.vdb").wstring(), home, vdb::GetCurrentDocInfo());
     ASSERT_TRUE(m_document->OpenDocumentFile((m_dir / "home.vdb").wstring()));
     for (const wchar_t* name : {L"Kept", L"Undone"}) {
-      Db().InsertWaypoint(ImportWpt(name), vdb::Waypoint_t(geo::Position_t(7, 7)));
+      Db().InsertWaypoint(Wpt(name), vdb::Waypoint_t(geo::Position_t(7, 7)));
       Db().EndTransaction();
     }
     m_document->OnEditUndo();
@@ -141,7 +141,7 @@ TEST_F(ImportTest, AnImportHoldsOnlyTheFilesRecordsWithoutHistoryAndAsksForAName
     ASSERT_TRUE(m_document->DoFileSave());
     EXPECT_EQ(m_host.dialogs.size(), 1u);
     EXPECT_EQ(m_document->GetPathName(), saved.wstring());
-    Db().InsertWaypoint(ImportWpt(L"Later"), vdb::Waypoint_t(geo::Position_t(9, 9)));
+    Db().InsertWaypoint(Wpt(L"Later"), vdb::Waypoint_t(geo::Position_t(9, 9)));
     Db().EndTransaction();
     ASSERT_TRUE(m_document->DoFileSave());
     EXPECT_EQ(m_host.dialogs.size(), 1u);
@@ -300,8 +300,8 @@ TEST_F(ImportTest, AVdtFileKeepsOnlyWhatItsVersionHoldsAndOpensConverted) {
   waypoint.categories = 0x5;
   waypoint.SetLinks({L"https://example.org/camp"});
   waypoint.phoneNumbers = {vdb::ContactInfo_t(L"555 0100", std::wstring(L"Office"))};
-  Db().InsertNewWaypoint(ImportWpt(L"Camp"), waypoint);
-  ASSERT_TRUE(Db().FindWaypoint(ImportWpt(L"Camp"))->modifiedTime.IsSet());
+  Db().InsertNewWaypoint(Wpt(L"Camp"), waypoint);
+  ASSERT_TRUE(Db().FindWaypoint(Wpt(L"Camp"))->modifiedTime.IsSet());
   Db().InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Alps")), vdb::KmlOverlayData_t());
   Db().EndTransaction();
 
@@ -325,7 +325,7 @@ TEST_F(ImportTest, AVdtFileKeepsOnlyWhatItsVersionHoldsAndOpensConverted) {
   ASSERT_TRUE(m_document->OpenDocumentFile(vdt.wstring()));
   ASSERT_EQ(m_host.messages.size(), 1u);  // the save question, no version message
   EXPECT_TRUE(Db().GetKmlOverlays().empty());
-  const vdb::Waypoint_t* read = Db().FindWaypoint(ImportWpt(L"Camp"));
+  const vdb::Waypoint_t* read = Db().FindWaypoint(Wpt(L"Camp"));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->comment, L"camp");
   EXPECT_EQ(read->position, waypoint.position);

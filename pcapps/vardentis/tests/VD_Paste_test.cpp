@@ -13,6 +13,7 @@
 #include "VD_MergeDatabase.h"
 #include "VD_Selection.h"
 #include "VD_TestHost.h"
+#include "VD_TestKeys.h"
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_DocInfo.h"
@@ -23,10 +24,9 @@
 namespace {
 
 using vdapptest::FakeHost_t;
-
-vdb::WaypointId_t PasteWpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
-vdb::RouteId_t PasteRte(const std::wstring& name) { return vdb::RouteId_t(vdb::Name_t(name)); }
-vdb::TrackId_t PasteTrk(const std::wstring& name) { return vdb::TrackId_t(vdb::Name_t(name)); }
+using vdapptest::Rte;
+using vdapptest::Trk;
+using vdapptest::Wpt;
 
 vdb::Waypoint_t PasteWptAt(std::int32_t lat) { return vdb::Waypoint_t(geo::Position_t(lat, 7000)); }
 
@@ -75,17 +75,17 @@ class PasteTest : public testing::Test {
   // The document holds waypoints W and X, route R through X and W, track T
   // and map North; an undone step waits for Redo.
   void StartWithRecords() {
-    Db().InsertWaypoint(PasteWpt(L"W"), PasteWptAt(100));
-    Db().InsertWaypoint(PasteWpt(L"X"), PasteWptAt(300000));
+    Db().InsertWaypoint(Wpt(L"W"), PasteWptAt(100));
+    Db().InsertWaypoint(Wpt(L"X"), PasteWptAt(300000));
     vdb::Route_t route;
-    route.points.emplace_back(PasteWpt(L"X"));
-    route.points.emplace_back(PasteWpt(L"W"));
-    Db().InsertRouteAsIs(PasteRte(L"R"), route);
+    route.points.emplace_back(Wpt(L"X"));
+    route.points.emplace_back(Wpt(L"W"));
+    Db().InsertRouteAsIs(Rte(L"R"), route);
     vdb::Track_t track = PasteTrackAt(0, 3);
-    Db().InsertTrack(PasteTrk(L"T"), track);
+    Db().InsertTrack(Trk(L"T"), track);
     Db().InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
     Db().EndTransaction();
-    Db().InsertWaypoint(PasteWpt(L"Undone"), PasteWptAt(5));
+    Db().InsertWaypoint(Wpt(L"Undone"), PasteWptAt(5));
     Db().EndTransaction();
     m_document->OnEditUndo();
   }
@@ -93,16 +93,16 @@ class PasteTest : public testing::Test {
   // Z new, route R through W and Y, track T longer, map South.
   vdb::Database_t CopiedClashes() {
     vdb::Database_t source(vdb::Name_t(L""), 32);
-    source.InsertWaypoint(PasteWpt(L"W"), PasteWptAt(900000));
-    source.InsertWaypoint(PasteWpt(L"X"), PasteWptAt(300000));
-    source.InsertWaypoint(PasteWpt(L"Y"), PasteWptAt(600000));
-    source.InsertWaypoint(PasteWpt(L"Z"), PasteWptAt(700000));
+    source.InsertWaypoint(Wpt(L"W"), PasteWptAt(900000));
+    source.InsertWaypoint(Wpt(L"X"), PasteWptAt(300000));
+    source.InsertWaypoint(Wpt(L"Y"), PasteWptAt(600000));
+    source.InsertWaypoint(Wpt(L"Z"), PasteWptAt(700000));
     vdb::Route_t route;
-    route.points.emplace_back(PasteWpt(L"W"));
-    route.points.emplace_back(PasteWpt(L"Y"));
-    source.InsertRouteAsIs(PasteRte(L"R"), route);
+    route.points.emplace_back(Wpt(L"W"));
+    route.points.emplace_back(Wpt(L"Y"));
+    source.InsertRouteAsIs(Rte(L"R"), route);
     vdb::Track_t track = PasteTrackAt(50000, 5);
-    source.InsertTrack(PasteTrk(L"T"), track);
+    source.InsertTrack(Trk(L"T"), track);
     source.InsertMap(vdb::Map_t(2, L"South", 7, L"Topo", L"M"));
     return source;
   }
@@ -150,11 +150,11 @@ TEST_F(PasteTest, ACopiedDatabaseMergesAsOneStepAskingUntilAnAnswerForAll) {
               L"The waypoint \"W\" already exists in the document.  Would you like to replace it?");
     EXPECT_EQ(m_host.queries[0].second, L"Replace Waypoint?");
     const std::vector<std::wstring> after = Contents(Db());
-    EXPECT_EQ(Db().FindWaypoint(PasteWpt(L"W"))->position.GetLatitude() == 900000, c.waypointW);
-    EXPECT_EQ(Db().FindRoute(PasteRte(L"R"))->points.front().key.GetName().GetText() == L"W", c.route);
-    EXPECT_EQ(Db().FindTrack(PasteTrk(L"T"))->GetPointCount() == 5, c.track);
+    EXPECT_EQ(Db().FindWaypoint(Wpt(L"W"))->position.GetLatitude() == 900000, c.waypointW);
+    EXPECT_EQ(Db().FindRoute(Rte(L"R"))->points.front().key.GetName().GetText() == L"W", c.route);
+    EXPECT_EQ(Db().FindTrack(Trk(L"T"))->GetPointCount() == 5, c.track);
     // Free records and maps came in without a question.
-    EXPECT_TRUE(Db().HasWaypoint(PasteWpt(L"Z")));
+    EXPECT_TRUE(Db().HasWaypoint(Wpt(L"Z")));
     EXPECT_EQ(Db().GetMaps().size(), 2u);
     EXPECT_TRUE(m_document->IsModified());
     EXPECT_FALSE(m_document->CanRedo());
@@ -174,7 +174,7 @@ TEST_F(PasteTest, ACopiedDatabaseMergesAsOneStepAskingUntilAnAnswerForAll) {
 TEST_F(PasteTest, AnIdenticalWaypointAsksNothing) {
   StartWithRecords();
   vdb::Database_t copied(vdb::Name_t(L""), 32);
-  copied.InsertWaypoint(PasteWpt(L"X"), PasteWptAt(300000));
+  copied.InsertWaypoint(Wpt(L"X"), PasteWptAt(300000));
   vdb::CopyDatabase(Clipboard(), copied);
   ExpectPasteChangesNothing();
   EXPECT_TRUE(m_document->CanRedo());
@@ -199,13 +199,13 @@ TEST_F(PasteTest, CopiedTrackPointsGoIntoTheActiveTrackOrANewOne) {
     SetUp();
     // "Track" is taken, so the new track's name is made distinct.
     vdb::Track_t existing = PasteTrackAt(0, 2);
-    Db().InsertTrack(PasteTrk(L"Track"), existing);
+    Db().InsertTrack(Trk(L"Track"), existing);
     Db().EndTransaction();
     vd::Selection_t& selection = vd::Selection_t::Instance();
-    if (c.activeTrack) selection.SetActiveTrack(PasteTrk(L"Track"));
+    if (c.activeTrack) selection.SetActiveTrack(Trk(L"Track"));
     if (c.databaseWithoutTrack) {
       vdb::Database_t copied(vdb::Name_t(L""), 32);
-      copied.InsertWaypoint(PasteWpt(L"Lone"), PasteWptAt(5));
+      copied.InsertWaypoint(Wpt(L"Lone"), PasteWptAt(5));
       vdb::CopyDatabase(Clipboard(), copied);
     }
     const vdb::Track_t points = PasteTrackAt(10000, 3);
@@ -227,9 +227,9 @@ TEST_F(PasteTest, CopiedTrackPointsGoIntoTheActiveTrackOrANewOne) {
       EXPECT_EQ(active.GetName().GetText().substr(0, 5), L"Track");
       ASSERT_NE(Db().FindTrack(active), nullptr);
       EXPECT_EQ(Db().FindTrack(active)->GetPointCount(), 3u);
-      EXPECT_EQ(Db().FindTrack(PasteTrk(L"Track"))->GetPointCount(), 2u);
+      EXPECT_EQ(Db().FindTrack(Trk(L"Track"))->GetPointCount(), 2u);
     }
-    EXPECT_FALSE(Db().HasWaypoint(PasteWpt(L"Lone")));
+    EXPECT_FALSE(Db().HasWaypoint(Wpt(L"Lone")));
     // One step: creating the track and pasting its points go together.
     m_document->OnEditUndo();
     EXPECT_EQ(m_document->GetUndoJournal().GetSize(), undo);
@@ -240,7 +240,7 @@ TEST_F(PasteTest, CopiedTrackPointsGoIntoTheActiveTrackOrANewOne) {
 TEST_F(PasteTest, ADatabaseHoldingATrackWinsOverCopiedTrackPoints) {
   vdb::Database_t copied(vdb::Name_t(L""), 32);
   vdb::Track_t track = PasteTrackAt(0, 4);
-  copied.InsertTrack(PasteTrk(L"Hike"), track);
+  copied.InsertTrack(Trk(L"Hike"), track);
   vdb::CopyDatabase(Clipboard(), copied);
   vdb::CopyTrack(Clipboard(), PasteTrackAt(0, 9));
   m_document->PasteFromClipboard();
@@ -282,7 +282,7 @@ TEST_F(PasteTest, DamagedClipboardDataIsReportedAndChangesNothing) {
     TearDown();
     SetUp();
     StartWithRecords();
-    vd::Selection_t::Instance().SetActiveTrack(PasteTrk(L"T"));
+    vd::Selection_t::Instance().SetActiveTrack(Trk(L"T"));
     const bool database = std::wstring(c.kind) == vdb::kClipboardKindDatabase;
     if (database) {
       vdb::CopyDatabase(Clipboard(), CopiedClashes());
@@ -324,10 +324,10 @@ TEST_F(PasteTest, AMergeFailingHalfWayIsWithdrawnAndTheProgramGoesOn) {
   EXPECT_EQ(m_host.messages[0].text, L"The clipboard's contents could not be pasted.\n\nThe list is full.");
   // The histories work as before: Redo brings back the undone waypoint.
   m_document->OnEditRedo();
-  EXPECT_TRUE(Db().HasWaypoint(PasteWpt(L"Undone")));
+  EXPECT_TRUE(Db().HasWaypoint(Wpt(L"Undone")));
   m_host.queryAnswers = {vd::kMergeYesToAll};
   m_document->PasteFromClipboard();
-  EXPECT_TRUE(Db().HasWaypoint(PasteWpt(L"Z")));
+  EXPECT_TRUE(Db().HasWaypoint(Wpt(L"Z")));
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
   // The fake readers, or the program's own with libraryReaders.
   std::shared_ptr<FakeReaders_t> readers = std::make_shared<FakeReaders_t>();
   bool libraryReaders = false;
+  int googleEarthPrompts = 0;
+  geo::Box_t visibleMapBox;
 
   // Answers the next file dialog with this path and filter (from 1).
   void AnswerFile(const std::wstring& path, int filterIndex) {
@@ -157,6 +159,8 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
   vd::ExchangeReadersIntf_t& GetExchangeReaders() override {
     return libraryReaders ? vd::GetExchangeReaders() : *readers;
   }
+  void ShowGoogleEarthPrompt() override { ++googleEarthPrompts; }
+  geo::Box_t GetVisibleMapBox() override { return visibleMapBox; }
 };
 
 }  // namespace vdapptest
