@@ -28,6 +28,7 @@ class QuietHost_t : public vd::DocumentHostIntf_t, public vdb::MapProductsIntf_t
   int ShowMessage(const std::wstring&, unsigned) override { return 1; }
   bool ChooseFile(vd::FileChoice_t&) override { return false; }
   int AskQuery(const std::wstring&, const std::wstring&) override { return 7; }
+  bool RunDxfExportDialog(vd::ExportDxfLogic_t&) override { return false; }
   void ShowConvertedNames(const std::vector<vd::RenamedWaypoint_t>&) override {}
   void UpdateAllViews(int) override {}
   void UpdateFormView(bool) override {}

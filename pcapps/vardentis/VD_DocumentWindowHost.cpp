@@ -4,6 +4,7 @@
 
 #include "VD_Application.h"
 #include "VD_ExchangeReaders.h"
+#include "VD_ExportDxfDialog.h"
 #include "VD_MainFrame.h"
 #include "VD_SystemClipboard.h"
 #include "afx/AFX_Controls.h"
@@ -61,6 +62,11 @@ bool DocumentWindowHost_t::ChooseFile(FileChoice_t& choice) {
 int DocumentWindowHost_t::AskQuery(const std::wstring& question, const std::wstring& caption) {
   afx::GenericQueryDialog_t dialog(question, caption, afx::GetLiveMainWindow());
   return dialog.DoModal();
+}
+
+bool DocumentWindowHost_t::RunDxfExportDialog(ExportDxfLogic_t& logic) {
+  ExportDxfDialog_t dialog(logic, afx::GetLiveMainWindow());
+  return dialog.DoModal() == wxID_OK;
 }
 
 void DocumentWindowHost_t::ShowConvertedNames(const std::vector<RenamedWaypoint_t>& names) {

@@ -12,6 +12,7 @@ class DocumentWindowHost_t : public DocumentHostIntf_t {
   int ShowMessage(const std::wstring& text, unsigned style) override;
   bool ChooseFile(FileChoice_t& choice) override;
   int AskQuery(const std::wstring& question, const std::wstring& caption) override;
+  bool RunDxfExportDialog(ExportDxfLogic_t& logic) override;
   void ShowConvertedNames(const std::vector<RenamedWaypoint_t>& names) override;
   void UpdateAllViews(int hint) override;
   void UpdateFormView(bool mapsChanged) override;

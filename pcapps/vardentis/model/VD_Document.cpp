@@ -10,11 +10,16 @@
 #include <string>
 
 #include "VD_ExchangeReaders.h"
+#include "VD_ExportDxfLogic.h"
 #include "VD_MergeDatabase.h"
 #include "VD_Registry.h"
 #include "VD_SaveTarget.h"
 #include "VD_Selection.h"
+#include "fmt/FMT_DxfFormatter.h"
+#include "fmt/FMT_TabFormatter.h"
+#include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
+#include "gpxex/GPXEX_WriteGpxFile.h"
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_StringConv.h"
 #include "kml/KML_Conversion.h"
@@ -43,11 +48,11 @@ unsigned g_categoryFilter = kAllWaypointCategories;
 // Texts of the document beyond those the framework and the formats bring.
 enum : unsigned {
   kTextUntitled = 37300,
-  kTextExportNotAvailable = 37302,
   kTextUndoFailed = 37303,
   kTextRedoFailed = 37304,
   kTextOverlaysNotSaved = 37305,
   kTextPasteFailed = 38100,
+  kTextNothingToDraw = 38103,
 };
 
 std::wstring DocText(unsigned id) { return win::ResourceString_t(id, "Document", __LINE__).Get(); }
@@ -565,16 +570,85 @@ bool Document_t::OnFileSaveAs(std::wstring& name) {
       ExportDatabase(WithDefaultExtension(path, L".vdt"), vdb::GetVdtDocInfo());
       return false;
     case SaveAsFormat_t::kText:
-    case SaveAsFormat_t::kDxf:
-    case SaveAsFormat_t::kGpx: {
-      // The formatters and the GPX writer come with the exchange formats.
-      const SaveAsFormat_t format = formats[static_cast<std::size_t>(index - 1)];
-      const wchar_t* kind = format == SaveAsFormat_t::kText ? L"Text" : format == SaveAsFormat_t::kDxf ? L"DXF" : L"GPX";
-      m_host.ShowMessage(DocFormat(kTextExportNotAvailable, {kind}), win::kMbIconWarning);
+      ExportText(path, win::SplitPath_t(path).GetExtension().empty());
       return false;
-    }
+    case SaveAsFormat_t::kDxf:
+      ExportDxf(path, win::SplitPath_t(path).GetExtension().empty());
+      return false;
+    case SaveAsFormat_t::kGpx:
+      ExportGpx(WithDefaultExtension(path, L".gpx"));
+      return false;
   }
   return false;
+}
+
+void Document_t::ExportWithFormatter(fmt::Formatter_t& formatter) {
+  const Busy_t busy(m_host);
+  const vdb::MapProductsIntf_t& products = m_host.GetMapProducts();
+  fmt::DriveFormatter(formatter, m_database, [&](const vdb::Map_t& map) { return products.GetMapSize(map); });
+}
+
+void Document_t::ExportFormatted(const std::wstring& fileName,
+                                 const std::function<std::unique_ptr<fmt::Formatter_t>()>& make) {
+  try {
+    const std::unique_ptr<fmt::Formatter_t> formatter = make();
+    ExportWithFormatter(*formatter);
+  } catch (const fmt::NoAccess_t& e) {
+    ShowAccessDenied(e.GetFileName());
+  } catch (const glo::OutOfRange_t&) {
+    m_host.ShowMessage(DocText(8929), win::kMbIconWarning);
+  } catch (const std::exception&) {
+    // A write that failed (a full disk): the formatter did not finish, so
+    // the target is as it was.
+    ShowAccessDenied(fileName);
+  }
+}
+
+void Document_t::ExportText(const std::wstring& path, bool appendExtension) {
+  const geo::Settings_t& settings = geo::GetSettings();
+  ExportFormatted(appendExtension ? path + L".txt" : path, [&]() -> std::unique_ptr<fmt::Formatter_t> {
+    return std::make_unique<fmt::TabFormatter_t>(path, appendExtension, settings);
+  });
+}
+
+void Document_t::ExportDxf(const std::wstring& path, bool appendExtension) {
+  const geo::Box_t box = m_database.GetBounds();
+  if (box.IsEmpty()) {
+    // Only records without positions (an empty track): nothing to draw.
+    m_host.ShowMessage(DocText(kTextNothingToDraw), win::kMbIconWarning);
+    return;
+  }
+  geo::GetSettings();  // the user's datum
+  DxfSettings_t settings = DxfSettings_t::Read();
+  ExportDxfLogic_t logic(box, geo::GetDefaultDatum(), settings,
+                         [this](const std::wstring& text) { m_host.ShowMessage(text, win::kMbIconWarning); });
+  if (!m_host.RunDxfExportDialog(logic)) return;
+  settings.Write();
+  const fmt::DxfOptions_t options = logic.MakeOptions();
+  ExportFormatted(appendExtension ? path + L".dxf" : path, [&]() -> std::unique_ptr<fmt::Formatter_t> {
+    if (settings.symbols) return std::make_unique<fmt::DxfFormatter_t>(path, appendExtension, options);
+    return std::make_unique<fmt::DxfLiteFormatter_t>(path, appendExtension, options);
+  });
+}
+
+void Document_t::ExportGpx(const std::wstring& path) {
+  // The writer replaces the target by a rename, which a read-only file
+  // would not stop.
+  if (!IsWritableTarget(path)) {
+    ShowAccessDenied(path);
+    return;
+  }
+  try {
+    const Busy_t busy(m_host);
+    gpxex::WriteGpxFile(path, m_database, false);
+  } catch (const xml::OutOfMemory_t&) {
+    m_host.ShowMessage(DocText(9437), win::kMbOk);
+  } catch (const std::bad_alloc&) {
+    m_host.ShowMessage(DocText(9437), win::kMbOk);
+  } catch (const std::exception&) {
+    // The file could not be written; the old one is as it was.
+    ShowAccessDenied(path);
+  }
 }
 
 void Document_t::ExportDatabase(const std::wstring& path, const doc::Info_t& info) {

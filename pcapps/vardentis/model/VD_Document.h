@@ -22,6 +22,10 @@
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Observer.h"
 
+namespace fmt {
+class Formatter_t;
+}
+
 namespace vd {
 
 // The formats of Save As, in the order of its filter list.
@@ -144,6 +148,17 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void ShowAccessDenied(const std::wstring& path);
   // ".vdb".
   static const std::wstring& GetDefaultExtension();
+  // The export driver: Start, WriteHeader, then each table that holds
+  // records (waypoints, routes with the database, tracks, maps with the size
+  // of their installed tile) in key order between its begin and end, then
+  // Finish, under the wait cursor. Failures pass on; a formatter that does
+  // not reach Finish leaves its target as it was.
+  void ExportWithFormatter(fmt::Formatter_t& formatter);
+  // Save As's text and DXF rows: makes the formatter and drives it, then
+  // reports a file that cannot be written (8928 with the formatter's file
+  // name), a position outside the UTM zone (8929) or any other failure
+  // (8928 with fileName). The document itself never changes.
+  void ExportFormatted(const std::wstring& fileName, const std::function<std::unique_ptr<fmt::Formatter_t>()>& make);
   // The Save As filter rows this document offers, by code.
   std::vector<SaveAsFormat_t> GetSaveAsFormats() const;
   std::wstring GetSaveAsFilter(const std::vector<SaveAsFormat_t>& formats) const;
@@ -181,6 +196,12 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void SetDefaultTitle();
   // Export rows 2 and 3 of Save As.
   void ExportDatabase(const std::wstring& path, const doc::Info_t& info);
+  // Rows 4 to 6: the name as chosen, and whether the format's extension is
+  // to be appended.
+  void ExportText(const std::wstring& path, bool appendExtension);
+  void ExportDxf(const std::wstring& path, bool appendExtension);
+  void ExportGpx(const std::wstring& path);
+
   // The user's go-ahead when the format drops the document's KML overlays.
   bool ConfirmDroppedOverlays(const doc::Info_t& info);
   // Reads the file into a fresh database and takes it over; a fitness log

@@ -19,6 +19,7 @@ class MapProductsIntf_t;
 namespace vd {
 
 class ExchangeReadersIntf_t;
+class ExportDxfLogic_t;
 
 // A file dialog's question and, once answered, the user's choice.
 struct FileChoice_t {
@@ -54,6 +55,9 @@ class DocumentHostIntf_t {
   // id of the button pressed (the MergeAnswer_t numbers), another id when it
   // was closed.
   virtual int AskQuery(const std::wstring& question, const std::wstring& caption) = 0;
+  // The DXF options dialog over its logic (VD_ExportDxfLogic.h): Init when
+  // it opens, the clicks as they come, OnOk until it accepts. True for OK.
+  virtual bool RunDxfExportDialog(ExportDxfLogic_t& logic) = 0;
   // Lists the waypoints renamed while a document was read.
   virtual void ShowConvertedNames(const std::vector<RenamedWaypoint_t>& names) = 0;
 

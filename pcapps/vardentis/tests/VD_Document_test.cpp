@@ -483,18 +483,6 @@ TEST_F(DocumentTest, SaveOfAReadOnlyFileAsksForAnotherName) {
   EXPECT_EQ(m_document->GetPathName(), (m_dir / "copy.vdb").wstring());
 }
 
-TEST_F(DocumentTest, FormatsThatComeLaterSayWhichAndWriteNothing) {
-  AddWaypoint(Db(), L"A");
-  const std::pair<int, const wchar_t*> rows[] = {{4, L"Text"}, {5, L"DXF"}, {6, L"GPX"}};
-  for (const auto& [filter, kind] : rows) {
-    m_host.AnswerFile((m_dir / "out").wstring(), filter);
-    EXPECT_FALSE(m_document->FileSaveAs());
-    EXPECT_EQ(m_host.messages.back().text, std::wstring(L"This version of Vardentis cannot save ") + kind +
-                                               L" files yet.");
-  }
-  EXPECT_TRUE(FolderEntries(m_dir).empty());
-}
-
 TEST_F(DocumentTest, KmlOverlaysThatAFormatCannotHoldAreAnnouncedAndTheUserMayStop) {
   AddWaypoint(Db(), L"A");
   Db().InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Alps")), vdb::KmlOverlayData_t());

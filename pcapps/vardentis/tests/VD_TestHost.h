@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "VD_DocumentHost.h"
 #include "VD_ExchangeReaders.h"
+#include "VD_ExportDxfLogic.h"
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_DatabaseProducts.h"
@@ -25,8 +27,14 @@ namespace vdapptest {
 class FakeProducts_t : public vdb::MapProductsIntf_t {
  public:
   std::set<std::uint32_t> installed;
+  // The installed tiles' sizes by region id.
+  std::map<std::uint32_t, std::uint32_t> tileSizes;
   Availability_t Find(const vdb::Map_t& map) const override {
     return installed.count(map.productId) != 0 ? Availability_t::kAvailable : Availability_t::kMapMissing;
+  }
+  std::uint32_t GetMapSize(const vdb::Map_t& map) const override {
+    const auto size = tileSizes.find(map.regionId);
+    return size == tileSizes.end() ? 0 : size->second;
   }
 };
 
@@ -100,6 +108,10 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
   // The fake readers, or the program's own with libraryReaders.
   std::shared_ptr<FakeReaders_t> readers = std::make_shared<FakeReaders_t>();
   bool libraryReaders = false;
+  // The DXF options dialog: the script's answer, or OK with the texts the
+  // dialog shows (after its initialisation) when there is none.
+  std::function<bool(vd::ExportDxfLogic_t&)> dxfDialog;
+  int dxfDialogs = 0;
   int googleEarthPrompts = 0;
   geo::Box_t visibleMapBox;
 
@@ -130,6 +142,19 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
     const int answer = queryAnswers.front();
     queryAnswers.pop_front();
     return answer;
+  }
+  bool RunDxfExportDialog(vd::ExportDxfLogic_t& logic) override {
+    ++dxfDialogs;
+    logic.Init();
+    if (dxfDialog) return dxfDialog(logic);
+    return !logic.OnOk(DxfScaleTexts(logic)).has_value();
+  }
+  // The texts of the four scale edits as the dialog shows them.
+  static std::map<int, std::wstring> DxfScaleTexts(const vd::ExportDxfLogic_t& logic) {
+    std::map<int, std::wstring> texts;
+    for (int id : {vd::kDxfXyScale, vd::kDxfProximityScale, vd::kDxfZScale, vd::kDxfTextHeight})
+      texts[id] = logic.GetControl(id).text;
+    return texts;
   }
   bool ChooseFile(vd::FileChoice_t& choice) override {
     dialogs.push_back(choice);
