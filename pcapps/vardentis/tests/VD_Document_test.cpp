@@ -31,6 +31,7 @@ using vdapptest::Wpt;
 
 namespace fs = std::filesystem;
 using vdapptest::FakeHost_t;
+using vdapptest::FolderEntries;
 
 
 vdb::Waypoint_t WptAt(std::int32_t lat, const std::wstring& comment = {}) {
@@ -72,13 +73,6 @@ std::uint16_t FormatVersionOf(const fs::path& path) {
 std::vector<std::wstring> WaypointNames(const vdb::Database_t& database) {
   std::vector<std::wstring> names;
   for (const auto& [key, waypoint] : database.GetWaypoints()) names.push_back(key.GetName().GetText());
-  return names;
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vdapptest::FakeHost_t;
+using vdapptest::FolderEntries;
 using vdapptest::Rte;
 using vdapptest::Trk;
 using vdapptest::Wpt;
@@ -81,13 +82,6 @@ class FailingTabFormatter_t : public fmt::TabFormatter_t {
  private:
   int m_waypoints = 0;
 };
-
-std::vector<std::string> ExportFolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class ExportTest : public testing::Test {
  protected:
@@ -216,7 +210,7 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsNamedWithItsExtensionAndStaysAsItWa
     EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconError});
     EXPECT_EQ(vdtest::ReadFileBytes(locked), "old");
   }
-  EXPECT_EQ(ExportFolderEntries(m_dir), (std::vector<std::string>{"locked.dxf", "locked.gpx", "locked.txt", "trip.vdb"}));
+  EXPECT_EQ(FolderEntries(m_dir), (std::vector<std::string>{"locked.dxf", "locked.gpx", "locked.txt", "trip.vdb"}));
 }
 
 TEST_F(ExportTest, DxfOkKeepsTheEightOptionsAndWritesTheChosenFormattersFile) {
@@ -334,7 +328,7 @@ TEST_F(ExportTest, FailuresWhileWritingAreReportedAndLeaveTheTargetAsItWas) {
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].text, c.message);
     EXPECT_EQ(vdtest::ReadFileBytes(target), "old text");
-    EXPECT_EQ(ExportFolderEntries(m_dir), (std::vector<std::string>{"out.txt", "trip.vdb"}));
+    EXPECT_EQ(FolderEntries(m_dir), (std::vector<std::string>{"out.txt", "trip.vdb"}));
     EXPECT_TRUE(m_document->IsModified());
     EXPECT_EQ(m_host.busyDepth, 0);
   }

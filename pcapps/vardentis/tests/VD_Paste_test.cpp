@@ -25,17 +25,11 @@ namespace {
 
 using vdapptest::FakeHost_t;
 using vdapptest::Rte;
+using vdapptest::TrackNorthFrom;
 using vdapptest::Trk;
 using vdapptest::Wpt;
 
 vdb::Waypoint_t PasteWptAt(std::int32_t lat) { return vdb::Waypoint_t(geo::Position_t(lat, 7000)); }
-
-// Points one step apart northwards from lat.
-vdb::Track_t PasteTrackAt(std::int32_t lat, int points) {
-  vdb::Track_t track;
-  for (int i = 0; i < points; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(lat + 1000 * i, 0)));
-  return track;
-}
 
 std::vector<std::wstring> Contents(const vdb::Database_t& database) {
   std::vector<std::wstring> names;
@@ -81,7 +75,7 @@ class PasteTest : public testing::Test {
     route.points.emplace_back(Wpt(L"X"));
     route.points.emplace_back(Wpt(L"W"));
     Db().InsertRouteAsIs(Rte(L"R"), route);
-    vdb::Track_t track = PasteTrackAt(0, 3);
+    vdb::Track_t track = TrackNorthFrom(0, 3);
     Db().InsertTrack(Trk(L"T"), track);
     Db().InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
     Db().EndTransaction();
@@ -101,7 +95,7 @@ class PasteTest : public testing::Test {
     route.points.emplace_back(Wpt(L"W"));
     route.points.emplace_back(Wpt(L"Y"));
     source.InsertRouteAsIs(Rte(L"R"), route);
-    vdb::Track_t track = PasteTrackAt(50000, 5);
+    vdb::Track_t track = TrackNorthFrom(50000, 5);
     source.InsertTrack(Trk(L"T"), track);
     source.InsertMap(vdb::Map_t(2, L"South", 7, L"Topo", L"M"));
     return source;
@@ -198,7 +192,7 @@ TEST_F(PasteTest, CopiedTrackPointsGoIntoTheActiveTrackOrANewOne) {
     TearDown();
     SetUp();
     // "Track" is taken, so the new track's name is made distinct.
-    vdb::Track_t existing = PasteTrackAt(0, 2);
+    vdb::Track_t existing = TrackNorthFrom(0, 2);
     Db().InsertTrack(Trk(L"Track"), existing);
     Db().EndTransaction();
     vd::Selection_t& selection = vd::Selection_t::Instance();
@@ -208,7 +202,7 @@ TEST_F(PasteTest, CopiedTrackPointsGoIntoTheActiveTrackOrANewOne) {
       copied.InsertWaypoint(Wpt(L"Lone"), PasteWptAt(5));
       vdb::CopyDatabase(Clipboard(), copied);
     }
-    const vdb::Track_t points = PasteTrackAt(10000, 3);
+    const vdb::Track_t points = TrackNorthFrom(10000, 3);
     if (c.onlyVersion == 0) {
       vdb::CopyTrack(Clipboard(), points);
     } else {
@@ -239,10 +233,10 @@ TEST_F(PasteTest, CopiedTrackPointsGoIntoTheActiveTrackOrANewOne) {
 
 TEST_F(PasteTest, ADatabaseHoldingATrackWinsOverCopiedTrackPoints) {
   vdb::Database_t copied(vdb::Name_t(L""), 32);
-  vdb::Track_t track = PasteTrackAt(0, 4);
+  vdb::Track_t track = TrackNorthFrom(0, 4);
   copied.InsertTrack(Trk(L"Hike"), track);
   vdb::CopyDatabase(Clipboard(), copied);
-  vdb::CopyTrack(Clipboard(), PasteTrackAt(0, 9));
+  vdb::CopyTrack(Clipboard(), TrackNorthFrom(0, 9));
   m_document->PasteFromClipboard();
   EXPECT_EQ(Contents(Db()), std::vector<std::wstring>{L"T Hike 4"});
   EXPECT_FALSE(vd::Selection_t::Instance().IsActiveTrackSet());
@@ -287,7 +281,7 @@ TEST_F(PasteTest, DamagedClipboardDataIsReportedAndChangesNothing) {
     if (database) {
       vdb::CopyDatabase(Clipboard(), CopiedClashes());
     } else {
-      vdb::CopyTrack(Clipboard(), PasteTrackAt(10000, 3));
+      vdb::CopyTrack(Clipboard(), TrackNorthFrom(10000, 3));
     }
     for (std::uint16_t version : {vdb::kFormatVersionClipboard, vdb::kFormatVersionCurrent, vdb::kFormatVersion2}) {
       const unsigned format = Clipboard().RegisterFormat(vdb::GetClipboardFormatName(version, c.kind));

@@ -4,7 +4,9 @@
 // windows, the web-link installer, the installed products, the clipboard and
 // the readers of exchange files.
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +24,14 @@
 #include "win/WIN_MessageBox.h"
 
 namespace vdapptest {
+
+// The names in a folder, sorted: what a save or export left behind.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Products installed by id; a map of any other product is missing.
 class FakeProducts_t : public vdb::MapProductsIntf_t {

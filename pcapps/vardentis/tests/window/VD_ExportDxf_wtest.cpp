@@ -2,33 +2,24 @@
 // server, and OK refused while a scale is out of range.
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
-#include <wx/utils.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "VD_ExportDxfDialog.h"
+#include "VD_Pump.h"
 #include "geo/GEO_Datum.h"
 
 namespace {
 
-// Lets the window system deliver what is pending, for at most a while.
-void PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-}
+using vdapptest::PumpUntil;
 
 // Clicks the middle of the control's left part, where its box or label is.
 void ClickOn(wxWindow& control) {

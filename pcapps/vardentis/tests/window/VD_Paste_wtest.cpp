@@ -4,15 +4,14 @@
 #include <glib-unix.h>
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
-#include <wx/utils.h>
 
-#include <chrono>
 #include <string>
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
+#include "VD_Pump.h"
 #include "VD_SystemClipboard.h"
 #include "support/TestChild.h"
 #include "vdb/VDB_Clipboard.h"
@@ -64,17 +63,10 @@ TEST_F(PasteWindow, ADatabaseCopiedByAnotherProgramPastesWithCtrlV) {
   if (peer.IsReady()) {
     frame.Raise();
     frame.GetMapWindow().SetFocus();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!frame.IsActive() && std::chrono::steady_clock::now() < end) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
+    vdapptest::PumpUntil([&] { return frame.IsActive(); });
     wxUIActionSimulator keys;
     keys.Char('v', wxMOD_CONTROL);
-    while (database.GetWaypoints().size() < 3 && std::chrono::steady_clock::now() < end + std::chrono::seconds(5)) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
+    vdapptest::PumpUntil([&] { return database.GetWaypoints().size() >= 3; });
   }
   ASSERT_TRUE(peer.IsReady());
   EXPECT_EQ(peer.Stop(), 0);
