@@ -12,6 +12,8 @@
 #include "mapkit/MapKitGenerate.h"
 #include "mapkit/MapKitNetwork.h"
 #include "mapkit/MapKitObjects.h"
+#include "mapkit/MapKitRoads.h"
+#include "mpl/tests/LabelsFixture.h"
 
 namespace {
 
@@ -170,9 +172,31 @@ mapkit::Map Coded() {
   return m;
 }
 
+// A packed road's NET record with names, an address block and extras.
+mapkit::Bytes PackedRoadRecord() {
+  mapkit::PackedRoadRecord r;
+  r.names = {{0x10, {}, true}, {0x20}};
+  mapkit::PackedAddress a;
+  a.postal = mapkit::PackedPlaceList{3, 34, 0x44, 1, {{0, 2, {1}}}};
+  mapkit::NumberStreamWriter w(false);
+  w.Header(0, 6, 0, 6, 8, 5);
+  w.BothSides(0x01, 0, 0, 4, 1, 4);
+  a.stream1 = w.bytes();
+  a.extraLists = {mapkit::ExtraSingleList(1, 3, 1)};
+  r.address = mapkit::PackedAddressBody(a);
+  mapkit::PackedExtras e;
+  e.nibbles = {1, 2};
+  e.extraValue = 5;
+  e.extCount = 1;
+  e.ext = mapkit::AccessKind1(1, 0x01);
+  r.extras = e;
+  return mapkit::PackedRoadRecordBytes(r);
+}
+
 // Lines and areas in two levels, and a packed road network with its network
-// lines and compact points in the first subdivision of level 0.
-mapkit::Map Network() {
+// lines and compact points in the first subdivision of level 0; with
+// `records` the roads have their NET records.
+mapkit::Map Network(bool records = false) {
   mapkit::GenerateOptions o;
   o.parents = 1;
   o.children = 2;
@@ -188,6 +212,7 @@ mapkit::Map Network() {
   b.lineType = 6;
   b.coded = false;
   b.nodes = {{0x0FF000, 0x1E7000}, {0x0FF800, 0x1E7800}};
+  if (records) a.record = b.record = PackedRoadRecord();
   roads.roads = {a, b};
   const auto places = mapkit::AddPackedNetwork(m, roads, 0);
   // Subdivision 2 (the first of level 0) gets the network lines.
@@ -213,6 +238,23 @@ mapkit::Map Network() {
     r.points = o2;
     m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
   }
+  return m;
+}
+
+// Routed classic roads with address blocks.
+mapkit::Map ClassicRoads() {
+  mapkit::Map m = mapkit::GeneratedRoadMap(6, 3);
+  m.name = mapfuzz::kMapName;
+  m.nod->flags = 0x4000;
+  return m;
+}
+
+// Labels in one encoding with dictionary words, tagged records and the
+// place and service tables; the sort ids of the seeds' sort file.
+mapkit::Map Labels(std::uint8_t encoding) {
+  mapkit::Map m = mpltest::RichLabels(encoding);
+  m.name = mapfuzz::kMapName;
+  m.lbl.sortId1 = m.lbl.sortId2 = 1;
   return m;
 }
 
@@ -243,6 +285,12 @@ int main(int argc, char** argv) {
       {"coded-separate", Separate(Coded(), 0x04, nullptr)},
       {"network-separate", Separate(Network(), 0x00, nullptr)},
       {"network-container", Packed(Network(), 0x08)},
+      {"packed-roads-separate", Separate(Network(true), 0x00, nullptr)},
+      {"classic-roads-separate", Separate(ClassicRoads(), 0x00, nullptr)},
+      {"classic-roads-container", Packed(ClassicRoads(), 0x0E)},
+      {"labels-coded-separate", Separate(Labels(11), 0x00, nullptr)},
+      {"labels-sixbit-container", Packed(Labels(6), 0x02)},
+      {"labels-sorted-separate", Separate(Labels(9), 0x10, &sortFile)},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);

@@ -5,7 +5,9 @@
 // every level, point enumeration and reads by identifier, extended-object
 // fields, code tables and coded line and area streams, classic coordinate
 // streams, lines and areas (enumerated and by identifier), network-line
-// blocks, packed node groups, routing nodes, road shapes and compact points.
+// blocks, packed node groups, routing nodes, road shapes and compact points,
+// the road records, road lines, routing attributes and address blocks, and
+// the labels, places, sort orders and house-number texts.
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +18,8 @@
 #include "MapEngineFuzz.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/tests/LabelExercise.h"
+#include "mpl/tests/RoadExercise.h"
 
 namespace {
 
@@ -325,6 +329,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Objects(&ctx, data + 1, size - 1);
     Coded(&ctx, data + 1, size - 1);
     Lines(&ctx, data + 1, size - 1);
+    // Roads: the first references and some the input names.
+    for (std::int32_t ref : {0, 1, 2, 7, 50, -1}) mpltest::ExerciseRoad(&ctx, ref);
+    for (std::size_t i = 1; i + 1 < size && i < 9; i += 2) mpltest::ExerciseRoad(&ctx, data[i] | (data[i + 1] << 8));
+    // Labels, places and the sort order; house-number texts of input bytes.
+    mpltest::ExerciseLabels(&ctx, 0, 12);
+    if (size > 6) mpltest::ExerciseLabels(&ctx, data[5] | (data[6] << 8), 2);
+    char number[8];
+    for (std::size_t i = 1; i + 4 < size && i < 40; i += 5)
+      MDB_format_house_number(number, 1 + data[i] % 8,
+                              static_cast<std::int32_t>(data[i + 1] | (data[i + 2] << 8) | (data[i + 3] << 24)),
+                              data[i + 4]);
     for (const MDB_file_hndl_type* f : {&ctx.tre.file, &ctx.rgn.file, &ctx.lbl.file})
       Streams(*f, data + 1, size - 1);
   }

@@ -1318,3 +1318,525 @@ int MDB_road_index_read(MDB_work_area_tag_type* ctx, MDB_file_hndl_type file, st
 int MDB_open_compact_points(MDB_work_area_tag_type* ctx, MDB_point_type* point,
                             MDB_point_detail_type* detail, std::uint32_t record_pos,
                             std::uint32_t index);
+
+// ---------------------------------------------------------------------------
+// Vector angles, integer roots and distances
+// ---------------------------------------------------------------------------
+
+// Direction of (x, y) from the x axis towards the y axis; 2^31 = 180
+// degrees. (0, 0) gives 0x40000000; the result is never 0x80000000 (exactly
+// -180 degrees comes back as 0x80000001).
+std::int32_t MDB_angle(std::int32_t x, std::int32_t y);
+// Arc tangent of a Q31 ratio in [0, 1), in map units of angle.
+std::int32_t MDB_atan_ratio(std::int32_t r);
+// Arc tangent of a small Q30 value, in map units of angle divided by 2.
+std::int32_t MDB_atan_kernel(std::int32_t a);
+// (a x b) >> 31 with a 64-bit product.
+std::int32_t MDB_mul_q31(std::int32_t a, std::int32_t b);
+// True when `value` is one of the n ascending values.
+bool MDB_sorted_contains(std::uint32_t value, const std::uint32_t* values, std::uint32_t n);
+// Largest r with r x r <= value.
+std::uint32_t MDB_isqrt64(std::uint64_t value);
+// sqrt(a x a - b x b), 0 when |b| >= |a|.
+std::uint32_t MDB_sqrt_diff_sq(std::int32_t a, std::int32_t b);
+// sqrt(dlat^2 + (|dlon| x c >> 31)^2); c is the Q31 cosine of the mean
+// latitude (0 counts as 1). Saturates at 0xFFFFFFFF.
+std::uint32_t MDB_distance(std::int32_t dlon, std::int32_t dlat, std::int32_t cosine);
+// Rectangle that holds every path of length `length` between the points.
+void MDB_road_box(const scposn_type* a, const scposn_type* b, std::int32_t length,
+                  MDB_rect_type* out);
+
+// ---------------------------------------------------------------------------
+// NET road records
+// ---------------------------------------------------------------------------
+
+struct MDB_road_name_type {
+  std::int32_t label_offset;  // 22-bit label offset, -1 no such name
+  std::int32_t label_extra;   // the name's extra 24-bit value, -1 none
+};
+
+// A road record read from NET; also the state of the walk over its
+// polylines. The caller sets `road_ref` before reading.
+struct MDB_ulnk_hdr_type {
+  std::int32_t road_ref;
+  MDB_road_name_type names[4];
+  std::uint32_t length;  // map units, 0 when not given
+  std::uint8_t ext_flag;
+  std::uint8_t flag08;
+  std::uint8_t has_address;
+  std::uint8_t side_order;
+  std::uint8_t has_link;
+  std::uint8_t top_level;
+  std::uint8_t class_byte;  // 0xF0 when the record has none
+  std::uint8_t reverse;
+  std::uint16_t level_seg_count;  // 0xFFFF for packed records
+  std::uint16_t cur_seg;
+  std::uint32_t seg_ref_pos;
+  std::uint32_t tail_pos;
+  MDB_rect_type box;
+  std::uint8_t label_nibble[4];
+  std::uint8_t label_bits[4];
+  std::uint8_t flag02;
+  // Packed records only.
+  std::uint8_t packed_ext_count;
+  std::uint32_t packed_ext_pos;
+  std::uint8_t packed_flag04;
+  std::uint16_t node_index;  // 0xFFFF unknown
+  std::int32_t node_group;   // -1 unknown
+  std::int32_t extra_value;  // -1 none
+  std::uint32_t packed_block_pos[2];
+};
+
+// True when the map's roads are read in the packed layout.
+bool MDB_net_is_packed(const MDB_work_area_tag_type* ctx);
+// Number of names of a read road record.
+std::uint32_t MDB_road_name_count(const MDB_ulnk_hdr_type* road);
+
+// Reads road `road->road_ref` at the current level. With a line record and a
+// non-zero option word the box is the box of the road's lowest-level
+// polylines, widened to the current level's grid; otherwise the whole world
+// (packed roads: the map's bounds). 0, 3 (road -1 or beyond the section), 1
+// (bad data), or a file status.
+int MDB_net_read_road(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, std::uint8_t reverse,
+                      MDB_uline_type* line, std::uint16_t option);
+int MDB_net_read_road_packed(MDB_ulnk_hdr_type* road, MDB_work_area_tag_type* ctx,
+                             std::uint8_t reverse);
+// The extras byte of a packed record and what it announces; no bit is read
+// at or beyond file position `end`.
+int MDB_net_read_road_extras(MDB_bitstream_type* stream, MDB_ulnk_hdr_type* road,
+                             std::uint32_t names, std::uint32_t end);
+// Position of the road's record in NOD section 2 and (optional) its link
+// byte. 3 without a routing link or NOD subfile; 1 for a bad link.
+int MDB_net_get_nod_link(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road,
+                         std::uint32_t* position, std::uint8_t* link_byte);
+
+// Label references of a road: with `match` -1 and index 0-3 name `index`
+// into labels[0]; index 4 or more all four names into labels[0..3] (-1 for
+// missing ones); with a match value the name whose extra value equals it.
+// `road_class` (optional) takes the road's small class value.
+int MDB_net_road_label(MDB_work_area_tag_type* ctx, std::int32_t road_ref, std::int32_t match,
+                       std::uint32_t index, std::int32_t* labels, std::uint8_t* road_class);
+int MDB_net_road_label_packed(MDB_work_area_tag_type* ctx, std::int32_t road_ref,
+                              std::int32_t match, std::uint32_t index, std::int32_t* labels,
+                              std::uint8_t* road_class);
+// The first polyline reference as a line identifier (subdivision << 16 |
+// line number), or -1 with 3.
+int MDB_net_first_polyline(MDB_work_area_tag_type* ctx, std::int32_t road_ref, std::int32_t* out);
+
+// ---------------------------------------------------------------------------
+// Polylines of a road
+// ---------------------------------------------------------------------------
+
+int MDB_road_line_refs(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, std::uint32_t* ids,
+                       std::uint32_t n);
+int MDB_first_road_line(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road,
+                        MDB_uline_type* line, std::uint32_t mode);
+int MDB_next_road_line(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road,
+                       MDB_uline_type* line, std::uint32_t mode);
+int MDB_road_line_at(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, std::uint32_t k,
+                     MDB_uline_type* line, std::uint32_t mode);
+int MDB_road_line_index(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, std::uint32_t id,
+                        std::uint32_t* index);
+// The routing-node group of a packed road, from the NET road-to-group index.
+int MDB_road_node_group(MDB_work_area_tag_type* ctx, std::int32_t road_ref, std::uint32_t* group);
+
+// ---------------------------------------------------------------------------
+// Routing attributes and routing nodes of a road
+// ---------------------------------------------------------------------------
+
+// A routing node of a classic map (NOD section 1, at section offset + (node
+// << NOD byte 33)).
+struct MDB_nod_classic_node_type {
+  std::uint32_t reference;
+  std::uint8_t flags;  // bit 5 links carry a second flag word, bit 6 links follow
+  scposn_type position;
+  std::uint8_t road_count;
+  std::uint32_t roads_pos;  // file position of the per-road entries
+  std::uint32_t links_pos;
+};
+
+// Reads a classic node and (up to `capacity`) its links; `count` takes the
+// number of links.
+int MDB_nod_read_classic_node(MDB_nod_info_type* nod, std::uint32_t reference,
+                              MDB_nod_classic_node_type* node, MDB_nod_link_type* links,
+                              std::uint32_t capacity, std::uint32_t* count);
+// The entry of road `road_ref` among the node's roads; 3 when the node does
+// not name it.
+int MDB_nod_node_road_entry(MDB_nod_info_type* nod, const MDB_nod_classic_node_type* node,
+                            std::int32_t road_ref, std::uint32_t* entry);
+// The two 3-bit speed values of road entry `road` of a classic node.
+int MDB_node_road_speeds(MDB_nod_info_type* nod, const MDB_nod_classic_node_type* node,
+                         std::uint32_t road, std::uint8_t* first, std::uint8_t* second);
+
+struct MDB_road_attr_type {
+  std::uint8_t road_class;
+  std::uint8_t speed;
+  std::uint8_t kind_code;
+  std::uint8_t k3, k4, k5, k6, k7, k8, k9, k10, k11;
+  std::uint32_t ext_flags;
+  std::uint8_t link_kind;
+  std::uint8_t both_ends;
+};
+
+int MDB_road_get_attributes(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road,
+                            std::uint8_t* road_class, std::uint8_t* speed,
+                            std::uint8_t* link_kind, std::uint8_t* both_ends,
+                            std::uint8_t* flag02);
+int MDB_road_first_line_type(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road,
+                             std::uint16_t* type);
+int MDB_road_get_link_record(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road,
+                             MDB_road_attr_type* attr);
+int MDB_road_get_dir_speeds(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road,
+                            std::uint8_t* first, std::uint8_t* second);
+
+// Walk over the node candidates of a road. Packed maps walk the road's
+// shape and report a node at every step.
+struct MDB_road_node_iter_type {
+  MDB_ulnk_hdr_type* road;
+  std::uint32_t first_node;
+  std::uint32_t current;  // MDB_NO_NODE before the first
+  std::uint16_t index;
+  std::uint16_t count;
+  std::uint8_t bitmap;
+  std::uint32_t bitmap_pos;
+  std::uint32_t bitmap_end;  // first byte past the bitmap
+  MDB_road_nodes_type packed;
+  std::uint8_t packed_open;
+};
+
+// out = the node reference, or MDB_NO_NODE when the candidate is no node.
+int MDB_road_nodes_first(MDB_work_area_tag_type* ctx, MDB_road_node_iter_type* iter,
+                         std::uint32_t* node);
+int MDB_road_nodes_next(MDB_work_area_tag_type* ctx, MDB_road_node_iter_type* iter,
+                        std::uint32_t* node);
+// Candidates stepped and nodes passed up to and including `node`; 3 when
+// the road does not reach it.
+int MDB_road_count_to_node(MDB_work_area_tag_type* ctx, std::uint32_t node,
+                           MDB_ulnk_hdr_type* road, std::uint16_t* candidates,
+                           std::uint16_t* nodes);
+
+struct MDB_road_node_pos_type {
+  std::int32_t road_ref;          // in
+  std::uint32_t node;             // in
+  std::int32_t word;              // set to -1
+  std::uint16_t polylines_passed;
+  std::int32_t lat, lon;          // out
+  std::uint16_t point_index;      // candidate's point within its polyline
+  std::uint16_t candidates;       // out
+  std::uint16_t nodes_passed;     // out
+  std::uint8_t speed;             // out
+  std::uint32_t distance;         // out, map units along the road
+};
+
+int MDB_road_node_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line,
+                           std::uint16_t option, MDB_road_node_pos_type* request);
+int MDB_road_access_table(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road,
+                          std::uint32_t* position, std::uint8_t* kind, std::uint8_t* flag);
+int MDB_road_access_flags(MDB_work_area_tag_type* ctx, std::uint32_t position, std::uint8_t kind,
+                          std::uint32_t node, std::uint8_t* flags);
+
+// ---------------------------------------------------------------------------
+// Road address blocks and house-number runs
+// ---------------------------------------------------------------------------
+
+// A run list of postal codes, cities or extra places: values of both sides
+// (-1 none) for the current interval.
+struct MDB_addr_run_type {
+  std::uint8_t finished;
+  std::int32_t x, y;
+  std::uint16_t counter;     // intervals left in the current run
+  std::uint32_t pos;         // file position of the next head
+  std::uint16_t remaining;   // bytes of the list not read yet
+  std::uint16_t width;       // bytes per value
+  std::uint8_t none_below;   // values below this read as none
+  std::uint16_t intervals;   // intervals left in the road
+};
+
+struct MDB_number_stream_type {
+  std::int32_t base_x, base_y;
+  std::int32_t start_x, start_y;
+  std::int32_t end_x, end_y;
+  std::int32_t last_x, last_y;
+  std::uint8_t width_b, width_a;
+  std::uint8_t style_x, style_y;  // 0 none, 1 even, 2 odd, 3 all
+  std::uint32_t bit_buffer;
+  std::uint32_t pos;
+  std::uint16_t remaining;
+  std::uint16_t skip;
+  std::uint8_t bits;
+  std::uint8_t form_x, form_y;
+  std::uint8_t end;
+  std::uint8_t mask_width;
+  std::uint8_t mask;
+  std::uint8_t started;     // header read
+  std::uint8_t last_range;  // the range just read ends its interval
+  std::uint16_t intervals;  // intervals left in the road
+};
+
+struct MDB_name_mask_list_type {
+  std::uint32_t pos;
+  std::uint16_t remaining;
+  std::uint32_t mask;
+  std::uint8_t counter;
+  std::uint16_t intervals;
+};
+
+struct MDB_extra_list_type {
+  std::uint8_t kind;
+  std::uint8_t shift;
+  MDB_addr_run_type run;
+};
+
+struct MDB_road_addr_type {
+  std::uint16_t node_count;
+  std::uint8_t extra_count;
+  MDB_addr_run_type postal, city;
+  MDB_number_stream_type stream1, stream2;
+  MDB_name_mask_list_type masks;
+  MDB_extra_list_type extras[7];
+  std::uint32_t block_size;
+  std::int32_t extra_value;
+  std::uint8_t has_stream2;
+};
+
+// Decodes the road's address block. `entry` gives the defaults of packed
+// roads; without it they are none. 3 when the road has no block.
+int MDB_road_read_address(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road,
+                          MDB_road_addr_type* addr, const MDB_road_index_entry_type* entry);
+// Size of the road's classic address block up to its numbers part.
+int MDB_road_address_size(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road,
+                          std::uint32_t* size);
+// The readers step one interval on; `reader` is a byte reader over the NET
+// file (any buffer; it is moved to the list's position).
+int MDB_addr_run_next(MDB_addr_run_type* run, MDB_byte_reader_type* reader);
+int MDB_addr_run_first_packed(MDB_addr_run_type* run, MDB_bitstream_type* stream,
+                              std::int32_t default_value);
+int MDB_addr_mask_next(MDB_name_mask_list_type* list, MDB_byte_reader_type* reader,
+                       std::uint32_t names);
+// One range of the stream (`last_range` tells whether it ends its interval),
+// or an interval without numbers. `second` selects the stream-2 form.
+int MDB_number_stream_next(MDB_work_area_tag_type* ctx, MDB_number_stream_type* stream,
+                           MDB_byte_reader_type* reader, std::uint8_t second);
+
+// ---------------------------------------------------------------------------
+// Collation of the sort descriptor
+// ---------------------------------------------------------------------------
+
+// Fills the record from entry n of table 1 or 2; 3 when n is beyond it.
+int MDB_srt_read_descriptor_n(MDB_srt_info_type* srt, std::uint32_t n, int table);
+// -1, 0 or 1 over at most n sort elements and strengths 0 to `strength`.
+int MDB_srt_strncmp(const MDB_srt_info_type* srt, const char* a, const char* b, std::uint32_t n,
+                    std::uint32_t strength);
+std::uint32_t MDB_srt_strlen(const MDB_srt_info_type* srt, const char* s);
+std::uint32_t MDB_srt_element_count(const MDB_srt_info_type* srt, const char* s, std::uint32_t* chars);
+const char* MDB_srt_skip(const MDB_srt_info_type* srt, const char* s, std::uint32_t n);
+std::uint32_t MDB_srt_skip_bytes(const MDB_srt_info_type* srt, const char* s, std::uint32_t n);
+const char* MDB_srt_last_element(const MDB_srt_info_type* srt, const char* s, const char* end);
+const char* MDB_srt_next_element(const MDB_srt_info_type* srt, const char* s, std::uint32_t* chars);
+// The first place where `pattern` equals `s` at the primary strength; null
+// when none. `skipped` and `length` (optional) count sort elements.
+const char* MDB_srt_strstr(const MDB_srt_info_type* srt, const char* s, const char* pattern,
+                           std::uint32_t* skipped, std::uint32_t* length);
+std::uint8_t MDB_srt_fold_char(const MDB_srt_info_type* srt, std::uint8_t c);
+// 0 for a valid UTF-8 sequence (at most `left` bytes), 1 otherwise.
+int MDB_utf8_decode(const char* s, std::uint32_t left, std::uint32_t* code_point, std::uint32_t* count);
+
+// ---------------------------------------------------------------------------
+// Labels
+// ---------------------------------------------------------------------------
+
+inline constexpr std::uint32_t MDB_TXT_KEEP_BOTH = 0x000001;
+inline constexpr std::uint32_t MDB_TXT_SHORT = 0x000002;
+inline constexpr std::uint32_t MDB_TXT_SHIELD = 0x000004;
+inline constexpr std::uint32_t MDB_TXT_TYPE_NAME = 0x000008;
+inline constexpr std::uint32_t MDB_TXT_SECOND_NAME = 0x000010;
+inline constexpr std::uint32_t MDB_TXT_ROAD_CHOICE = 0x000020;
+inline constexpr std::uint32_t MDB_TXT_TYPE_NAME_8_9 = 0x000040;
+inline constexpr std::uint32_t MDB_TXT_SECOND_ONLY = 0x000080;
+inline constexpr std::uint32_t MDB_TXT_CONTOUR = 0x000100;
+inline constexpr std::uint32_t MDB_TXT_SPOT = 0x000200;
+inline constexpr std::uint32_t MDB_TXT_MIXED_CASE = 0x000800;
+inline constexpr std::uint32_t MDB_TXT_CONTOUR_B = 0x001000;
+inline constexpr std::uint32_t MDB_TXT_SPOT_B = 0x002000;
+inline constexpr std::uint32_t MDB_TXT_ROAD_DIRECTION = 0x008000;
+inline constexpr std::uint32_t MDB_TXT_USER_LANGUAGE = 0x010000;
+inline constexpr std::uint32_t MDB_TXT_KEEP_MARKERS = 0x020000;
+inline constexpr std::uint32_t MDB_TXT_SUFFIX = 0x040000;
+inline constexpr std::uint32_t MDB_TXT_SHIELD_HWY = 0x080000;
+inline constexpr std::uint32_t MDB_TXT_FOLD = 0x100000;
+inline constexpr std::uint32_t MDB_TXT_TAGGED = 0x200000;
+inline constexpr std::uint32_t MDB_TXT_NARROW = 0x800000;
+
+// An escape of label text: its descriptor and the bytes of attached data.
+struct MDB_lbl_escape_type {
+  std::uint8_t descriptor;
+  std::uint8_t length;
+};
+
+// Narrow text of a label reference (0 empty, 0xFFFFFFFF none, bit 31 an RGN
+// position) in the map's code page, at most `size` - 1 bytes. `next`
+// (optional) takes the file position where the following label starts.
+int MDB_lbl_read_text(MDB_work_area_tag_type* ctx, std::uint32_t ref, char* buffer, std::uint32_t size,
+                      std::uint32_t options, std::uint32_t* next);
+// The base-set character of a 6-bit code; 1 above 63.
+int MDB_lbl_6bit_char(std::uint32_t code, std::uint8_t* c);
+// Takes escapes out of decoded text (recording at most `capacity`; a third
+// one is status 2) and turns control bytes into spaces.
+int MDB_lbl_scan_escapes(char* text, std::uint8_t encoding, std::uint16_t code_page, std::uint32_t size,
+                         MDB_lbl_escape_type* escapes, std::uint32_t capacity, std::uint32_t* count);
+int MDB_lbl_expand_words(MDB_work_area_tag_type* ctx, char* buffer, std::uint32_t size);
+int MDB_lbl_read_tagged(MDB_work_area_tag_type* ctx, char* buffer, std::uint32_t size,
+                        std::uint32_t options, MDB_file_hndl_type file, std::uint32_t* pos);
+void MDB_lbl_apply_options(const MDB_srt_info_type* srt, char* buffer, std::uint32_t size,
+                           std::uint32_t options);
+
+// Records of the label text kinds that have no record of their own.
+struct MDB_highway_type {
+  std::int32_t number;  // 1-based; -1: do not read
+  std::int32_t label;
+  std::uint32_t first;  // first highway-data index
+  std::uint32_t count;  // highway-data entries
+};
+struct MDB_road_item_type {
+  std::uint32_t word;
+  std::int32_t road_ref;
+  std::int32_t label;
+  std::uint16_t type;
+  std::uint8_t subtype;
+};
+struct MDB_link_label_type {
+  std::int32_t link;
+  std::int32_t road_ref;
+  std::int32_t label;
+};
+
+// The display text of an object of kind 0 area, 1 highway, 2 line, 3 road
+// item, 4 point, 5 label reference, 6 postal code number, 7 routing link:
+// UTF-16 (at most size / 2 - 1 units) unless MDB_TXT_NARROW.
+int MDB_lbl_get_text(MDB_work_area_tag_type* ctx, void* object, std::uint32_t kind, void* buffer,
+                     std::uint32_t size, std::uint32_t options);
+
+struct MDB_lang_list_type {
+  std::int32_t pos;       // next entry, -1 none
+  std::uint32_t end;      // first byte after the list
+  std::int32_t own;       // the object's own label
+  std::uint8_t own_language;
+  std::uint8_t own_done;  // the own label was read
+  std::uint8_t last;      // the previous entry ended the list
+};
+struct MDB_lang_entry_type {
+  std::int32_t label;
+  std::uint8_t kind;
+  std::uint8_t language;
+  std::uint8_t flag;
+};
+int MDB_lbl_lang_list_open(MDB_work_area_tag_type* ctx, std::int32_t offset, std::int32_t own,
+                           MDB_lang_list_type* list);
+int MDB_lbl_lang_list_read(MDB_work_area_tag_type* ctx, MDB_lang_list_type* list,
+                           MDB_lang_entry_type* entries, std::uint32_t wanted, std::uint32_t* read);
+int MDB_lbl_lang_list_bounds(MDB_work_area_tag_type* ctx, std::int32_t offset, std::int32_t* start,
+                             std::uint32_t* end);
+// A language byte of 0xFF takes the extended point section's default and
+// then the list's header byte; 1 for a null pointer.
+int MDB_lbl_object_language(MDB_work_area_tag_type* ctx, std::uint8_t* language, std::int32_t start,
+                            std::uint32_t end);
+int MDB_lbl_select_language(MDB_work_area_tag_type* ctx, std::int32_t offset, std::int32_t own,
+                            std::int32_t* label, std::uint32_t* index);
+int MDB_lbl_postal_code_label(MDB_work_area_tag_type* ctx, std::uint32_t number, std::int32_t* label);
+int MDB_lbl_poi_label(MDB_work_area_tag_type* ctx, std::int32_t offset, std::int32_t* label);
+int MDB_net_link_label_ref(MDB_work_area_tag_type* ctx, std::int32_t link, std::int32_t* road_ref);
+int MDB_road_pick_label(MDB_work_area_tag_type* ctx, std::int32_t* road_ref, std::int32_t* label,
+                        std::uint32_t* index, std::uint8_t follow, std::uint8_t shield_first);
+bool MDB_road_name_is_plain(const MDB_work_area_tag_type* ctx, const char* text, std::uint32_t index,
+                            std::uint8_t class_nibble);
+bool MDB_road_append_direction(MDB_work_area_tag_type* ctx, const MDB_uline_type* line, char* text,
+                               std::uint32_t size, std::uint16_t code_page);
+
+// ---------------------------------------------------------------------------
+// Places, highways, map records, exit services, house numbers
+// ---------------------------------------------------------------------------
+
+enum : std::uint8_t { MDB_PLACE_CITY = 1, MDB_PLACE_REGION = 2, MDB_PLACE_COUNTRY = 3 };
+
+struct MDB_place_type {
+  std::uint32_t number;  // 1-based
+  std::uint8_t kind;
+  std::uint8_t group_bits;
+  std::uint8_t language;
+  std::uint8_t group_position;  // 0 none, 1 first, 2 inside, 3 last
+  std::int32_t label;           // -1: a city given by a point
+  std::int32_t reference;
+  std::uint32_t information;
+};
+
+int MDB_read_place(MDB_work_area_tag_type* ctx, MDB_place_type* place);
+int MDB_step_place(MDB_work_area_tag_type* ctx, MDB_place_type* place, std::uint8_t forward);
+int MDB_group_end(MDB_work_area_tag_type* ctx, MDB_place_type* place, std::uint8_t to_first);
+int MDB_place_in_language(MDB_work_area_tag_type* ctx, MDB_place_type* place, std::uint8_t language);
+int MDB_city_places(MDB_work_area_tag_type* ctx, std::uint32_t city, std::uint32_t* information,
+                    std::int32_t* city_label, std::int32_t* region_label, std::int32_t* country_label,
+                    std::uint8_t language);
+
+struct MDB_map_record_type {
+  std::uint32_t number;  // 1-based, in
+  std::uint8_t value2;
+  std::uint8_t code;
+  std::int32_t label1, label2;
+  std::int32_t values[6];
+  std::uint8_t byte25;
+  std::uint32_t value29, value32;
+  MDB_date_type dates[3];
+  std::uint8_t byte42;
+  std::uint32_t value43;
+};
+int MDB_read_map_record(MDB_work_area_tag_type* ctx, MDB_map_record_type* record);
+int MDB_read_highway(MDB_work_area_tag_type* ctx, MDB_highway_type* highway);
+
+// State of a city name search.
+struct MDB_city_search_type {
+  char name[151];
+  std::uint8_t prefix;    // prefix length
+  std::uint16_t length;   // of the name in sort elements
+  std::uint16_t mode;     // bits 0-1 direction, bit 2 last exact match, bits 3-5 wrap (8)
+  std::uint32_t position; // current city index (0-based)
+  std::uint32_t count;    // cities
+  std::uint8_t language;
+  std::uint16_t regions;  // regions of the restriction, 0xFFFF one region
+  MDB_point_type* point;  // receives each hit
+  std::uint32_t last;     // city compared last
+  std::int32_t country;   // wanted, -1 none
+  std::int32_t region;    // wanted, -1 none
+  std::uint32_t first_region;  // first region of a country restriction
+  std::uint32_t range_start, range_end;
+  std::uint32_t visited;  // cities walked, at most one lap
+  std::uint8_t walked;
+};
+int MDB_first_city(MDB_work_area_tag_type* ctx, const char* name, std::uint8_t language,
+                   std::int32_t country, std::int32_t region, MDB_city_search_type* state,
+                   std::uint32_t* count);
+int MDB_next_city(MDB_work_area_tag_type* ctx, MDB_city_search_type* state);
+
+struct MDB_ex_srvc_type {
+  std::uint32_t entry;  // 1-based, in
+  std::int32_t label;
+  std::uint8_t service_class;
+  std::uint8_t code;
+  std::uint8_t extra;
+};
+int MDB_count_exit_services(MDB_work_area_tag_type* ctx, std::uint32_t first, std::uint16_t* count);
+int MDB_read_exit_service(MDB_work_area_tag_type* ctx, MDB_ex_srvc_type* service);
+
+struct MDB_city_info_type {
+  std::uint32_t city;  // in
+  std::int32_t point;  // object identifier of the city's point, -1 none
+  std::int32_t label;
+  std::int32_t region;
+  std::int32_t country;
+};
+int MDB_get_city_info(MDB_work_area_tag_type* ctx, MDB_city_info_type* info, std::uint8_t all_languages);
+int MDB_city_region_country(MDB_work_area_tag_type* ctx, std::uint32_t city, std::uint16_t* region,
+                            std::uint16_t* country);
+
+// The text of a house number in its one-byte format, at most size - 1
+// bytes; the output's last byte is always 0.
+void MDB_format_house_number(char* buffer, std::uint32_t size, std::int32_t number, std::uint8_t format);

@@ -20,7 +20,7 @@
 #include "glo/GLO_StringConv.h"
 #include "standin/MAP_TileQueue.h"
 #include "mpl/MPL_Exception.h"
-#include "standin/TDB_SplashWindow.h"
+#include "afx/AFX_SplashWindow.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_DebugServer.h"
@@ -312,7 +312,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
     Registry_t& settings = Registry_t::Instance();
     const int display = settings.FrameRect().IsSet() ? DisplayOf(settings.FrameRect().Get()) : -1;
     try {
-      m_splash = std::make_unique<tdb::SplashWindow_t>(m_environment.splashImage, L"PNG", display);
+      m_splash = std::make_unique<afx::SplashWindow_t>(m_environment.splashImage, L"PNG", display);
     } catch (const gdi::ImageLoadFailed_t&) {
       win::ShowMessageBox(FormatText(9438, {ProductName()}), win::kMbIconWarning);
       m_startupAborted = true;

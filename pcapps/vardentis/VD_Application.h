@@ -15,7 +15,8 @@
 #include "VD_RecentFileList.h"
 #include "afx/AFX_LanguageDll.h"
 #include "glo/GLO_Optional.h"
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 #include "win/WIN_ResourceModule.h"
 
 class wxIdleEvent;
@@ -23,7 +24,7 @@ class wxIdleEvent;
 namespace win {
 class AppMetaData_t;
 }
-namespace tdb {
+namespace afx {
 class SplashWindow_t;
 }
 namespace map {
@@ -109,7 +110,7 @@ class Application_t {
   bool m_startupAborted = false;
   int m_showCommand = kSwShowNormal;
   win::ModuleHandle_t m_languageModule;
-  std::unique_ptr<tdb::SplashWindow_t> m_splash;
+  std::unique_ptr<afx::SplashWindow_t> m_splash;
   CommandLineInfo_t m_commandLine;
   DocumentWindowHost_t m_documentHost;
   std::unique_ptr<Document_t> m_document;

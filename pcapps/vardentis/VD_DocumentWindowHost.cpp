@@ -7,7 +7,7 @@
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_WindowSystem.h"
 #include "glo/GLO_Exception.h"
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_InstalledMapProducts.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "standin/MAP_Window.h"
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 
 class wxChoice;
 class wxCloseEvent;

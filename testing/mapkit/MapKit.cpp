@@ -495,6 +495,26 @@ Bytes WriteSrt(const Srt& srt) {
       Put(d, 4, table[i].sortId2, 2);
       Put(d, 6, table[i].codePage, 2);
       Put(d, 8, table[i].flags, 4);
+      const SrtDescriptor& t = table[i];
+      std::uint32_t rel = 92;
+      auto place = [&](std::uint32_t field, const Bytes& data) {
+        Put(d, field, rel, 4);
+        d += data;
+        rel += static_cast<std::uint32_t>(data.size());
+      };
+      place(12, t.single);
+      Put(d, 20, t.singleRecordSize, 4);
+      place(28, t.expansions);
+      Put(d, 32, t.expansionCount, 4);
+      Put(d, 36, t.elementSize, 4);
+      place(44, t.contractions);
+      Put(d, 48, t.contractions.size(), 4);
+      Put(d, 52, t.firstPage, 4);
+      Put(d, 56, t.lastPage, 4);
+      place(60, t.pageTable);
+      Put(d, 68, 4, 4);
+      place(76, t.unicode);
+      Put(d, 84, t.unicodeRecordSize, 4);
       b.DataPosition(at + static_cast<std::uint32_t>(i) * srt.entrySize + 8, b.Append(d));
     }
   }

@@ -256,6 +256,20 @@ struct Mar {
 struct SrtDescriptor {
   std::uint16_t sortId1 = 0, sortId2 = 0, codePage = 0;
   std::uint32_t flags = 0;
+  // Tables written after the descriptor, at offsets relative to it: the
+  // single-byte records (for bytes 1, 2, ...), the expansion elements, the
+  // contraction entries, the Unicode page table (32-bit offsets into the
+  // Unicode records) and the Unicode records.
+  Bytes single{};
+  std::uint32_t singleRecordSize = 0;
+  Bytes expansions{};
+  std::uint32_t expansionCount = 0;
+  std::uint32_t elementSize = 0;
+  Bytes contractions{};
+  std::uint32_t firstPage = 0, lastPage = 0;
+  Bytes pageTable{};
+  Bytes unicode{};
+  std::uint32_t unicodeRecordSize = 0;
 };
 
 struct Srt {

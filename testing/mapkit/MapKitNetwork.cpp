@@ -226,14 +226,19 @@ Bytes NodNodeBytes(const NodNode& n) {
   } else {
     Put(out, 2, (static_cast<std::uint32_t>(n.dlon) & 0xFFF) | ((static_cast<std::uint32_t>(n.dlat) & 0xFFF) << 12), 3);
   }
-  for (std::size_t i = 0; i < n.links.size(); ++i) {
-    const NodLink& l = n.links[i];
+  return out + NodLinkBytes(n.links, n.extendedLinks);
+}
+
+Bytes NodLinkBytes(const std::vector<NodLink>& links, bool extended) {
+  Bytes out;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const NodLink& l = links[i];
     const std::uint8_t f = static_cast<std::uint8_t>((l.flags & 0x77) | (l.road ? 0x08 : 0) |
-                                                     (i + 1 == n.links.size() ? 0x80 : 0));
+                                                     (i + 1 == links.size() ? 0x80 : 0));
     Put(out, out.size(), f, 1);
     Put(out, out.size(), l.target & 0xFFFFFF, 3);
     if (l.road) Put(out, out.size(), *l.road & 0xFFFFFF, 3);
-    if (n.extendedLinks) Put(out, out.size(), l.flags2, 4);
+    if (extended) Put(out, out.size(), l.flags2, 4);
   }
   return out;
 }
@@ -347,6 +352,8 @@ std::vector<PackedPlace> AddPackedNetwork(Map& map, const PackedNetwork& network
   nod.word123 = 2; // three-byte section 6 values
   nod.section5RecordSize = 2;
   nod.section6RecordSize = 3;
+  net.lastRecordSize = 3;
+  net.lastFlags = (net.lastFlags & ~3u) | 2;  // three-byte road references
 
   const int shift = 32 - network.codedShift;
   std::vector<PackedPlace> places(network.roads.size());
@@ -378,6 +385,7 @@ std::vector<PackedPlace> AddPackedNetwork(Map& map, const PackedNetwork& network
     if (bits.size() == 0) bits.Put(0, 8);  // a node-only road still has its data end
     net.packed += Backward(bits);
     position[r] = static_cast<std::uint32_t>(net.packed.size());
+    net.packed += road.record;
   }
 
   // Groups of consecutive roads, types in runs.
@@ -449,6 +457,9 @@ std::vector<PackedPlace> AddPackedNetwork(Map& map, const PackedNetwork& network
     nod.section5 += NodGroupBytes(g);
     cursor5 = static_cast<std::uint32_t>(nod.section5.size());
     Put(nod.section6, nod.section6.size(), v, 3);
+    std::uint32_t least = position[plan.roads.front()];
+    for (std::size_t r : plan.roads) least = std::min(least, position[r]);
+    Put(net.last, net.last.size(), least, 3);
     previousEnd = v;
     ++groupIndex;
   }

@@ -109,6 +109,9 @@ struct NodNode {
   std::vector<NodLink> links;
 };
 Bytes NodNodeBytes(const NodNode& node);
+// The links alone: flag byte (bit 7 on the last), target, road tag, and the
+// second flag word when `extended`.
+Bytes NodLinkBytes(const std::vector<NodLink>& links, bool extended);
 
 // --- road shapes ----------------------------------------------------------------------------
 
@@ -140,6 +143,9 @@ struct PackedRoad {
   bool coded = true;
   // Multi-level roads: node counts per stored level (all but the last).
   std::optional<std::vector<std::uint32_t>> levelCounts;
+  // The road's NET record, written where its shape ends (the road's
+  // position); none: the next road's shape follows at once.
+  Bytes record{};
 };
 
 struct PackedNetwork {
@@ -152,8 +158,9 @@ struct PackedPlace {
   std::uint32_t group, road;
 };
 
-// Writes NOD sections 1, 5 and 6 and the NET packed road section into the
-// map (creating NET and NOD), the code table into the RGN code-table section
+// Writes NOD sections 1, 5 and 6, the NET packed road section and the NET
+// road-to-group index (its last section: per group the first road's position
+// value in three bytes) into the map (creating NET and NOD), the code table into the RGN code-table section
 // (as table `tableNumber`, which must be the next block there), and returns
 // where every road went.
 std::vector<PackedPlace> AddPackedNetwork(Map& map, const PackedNetwork& network,

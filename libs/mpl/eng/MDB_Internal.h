@@ -87,6 +87,25 @@ void FreeBlock(T*& block) {
   block = nullptr;
 }
 
+// The links of a routing node from file position `at` (inside NOD section
+// 1): per link a flag byte (bit 7 the last link, bit 2 continues along the
+// same road, bit 3 a road tag follows), the target node in three bytes
+// (0xFFFFFF none), the road tag in three bytes, and in the extended form a
+// 32-bit second flag word. More links than `capacity` is status 2.
+int ReadNodLinks(const MDB_nod_info_type* nod, std::uint64_t at, bool extended,
+                 MDB_nod_link_type* links, std::uint32_t capacity, std::uint32_t* count);
+
+// Lead bytes of the double-byte code pages of map texts.
+inline bool IsDoubleByteLead(std::uint16_t code_page, std::uint8_t b) {
+  if (code_page == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  if (code_page == 936 || code_page == 949 || code_page == 950) return b >= 0x81 && b <= 0xFE;
+  return false;
+}
+
+// Makes sure a packed road record knows its routing-node group and its
+// index in that group.
+int LocatePackedRoad(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road);
+
 // Variable-length number from a byte source: next(&byte) returns a status.
 template <typename Next>
 int DecodeVarnum(Next&& next, std::uint32_t* value) {

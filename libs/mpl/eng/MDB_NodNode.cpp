@@ -25,31 +25,18 @@
 
 using namespace mdb::impl;
 
-namespace {
-
-std::int32_t Sign(std::uint32_t v, std::uint32_t bits) {
-  const std::uint32_t m = 1u << (bits - 1);
-  v &= (1u << bits) - 1;
-  return static_cast<std::int32_t>((v ^ m) - m);
-}
-
-std::uint64_t Section1End(const MDB_nod_info_type* nod) {
-  return std::uint64_t{nod->section1_offset} + nod->section1_length;
-}
-
-int ReadLinks(MDB_nod_walker_type* w, bool extended) {
-  MDB_nod_info_type* nod = w->nod;
-  w->link_count = 0;
-  if (!(w->node.flags & 0x40)) return MDB_OK;
-  std::uint64_t at = w->node.links_pos;
-  const std::uint64_t end = Section1End(nod);
-  for (int i = 0;; ++i) {
-    if (i == MDB_NODE_LINKS) return MDB_NO_ROOM;
+int mdb::impl::ReadNodLinks(const MDB_nod_info_type* nod, std::uint64_t at, bool extended,
+                            MDB_nod_link_type* links, std::uint32_t capacity,
+                            std::uint32_t* count) {
+  *count = 0;
+  const std::uint64_t end = std::uint64_t{nod->section1_offset} + nod->section1_length;
+  for (std::uint32_t i = 0;; ++i) {
+    if (i == capacity) return MDB_NO_ROOM;
     std::uint8_t b[11] = {};
     if (at + 4 > end) return MDB_FAIL;
     if (int st = MDB_file_read(nod->file, static_cast<std::int64_t>(at), b, 4)) return st;
     at += 4;
-    MDB_nod_link_type& l = w->links[i];
+    MDB_nod_link_type& l = links[i];
     l.flags = b[0];
     const std::uint32_t target = U24(b + 1);
     l.target = target == 0xFFFFFF ? MDB_NO_NODE : target;
@@ -67,9 +54,30 @@ int ReadLinks(MDB_nod_walker_type* w, bool extended) {
       l.flags2 = U32(b + 7);
       at += 4;
     }
-    w->link_count = static_cast<std::uint8_t>(i + 1);
+    *count = i + 1;
     if (b[0] & 0x80) return MDB_OK;
   }
+}
+
+namespace {
+
+std::int32_t Sign(std::uint32_t v, std::uint32_t bits) {
+  const std::uint32_t m = 1u << (bits - 1);
+  v &= (1u << bits) - 1;
+  return static_cast<std::int32_t>((v ^ m) - m);
+}
+
+std::uint64_t Section1End(const MDB_nod_info_type* nod) {
+  return std::uint64_t{nod->section1_offset} + nod->section1_length;
+}
+
+int ReadLinks(MDB_nod_walker_type* w, bool extended) {
+  w->link_count = 0;
+  if (!(w->node.flags & 0x40)) return MDB_OK;
+  std::uint32_t count = 0;
+  const int st = ReadNodLinks(w->nod, w->node.links_pos, extended, w->links, MDB_NODE_LINKS, &count);
+  w->link_count = static_cast<std::uint8_t>(count);
+  return st;
 }
 
 }  // namespace

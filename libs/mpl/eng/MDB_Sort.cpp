@@ -1,6 +1,6 @@
 // The sort file of a map: finding the sort descriptor that the LBL header
-// names. The collation functions over the descriptor come with the name
-// searches; opening a map needs only the descriptor.
+// names, or one by its table entry. The collation over a descriptor is in
+// MDB_Collate.cpp.
 
 #include <algorithm>
 
@@ -89,6 +89,14 @@ int MDB_srt_read_descriptor(MDB_srt_info_type* srt, std::uint16_t sort_id1,
       if (st != MDB_ABSENT) return st;
     }
   return MDB_ABSENT;
+}
+
+int MDB_srt_read_descriptor_n(MDB_srt_info_type* srt, std::uint32_t n, int table) {
+  Table tables[2];
+  if (table != 1 && table != 2) return MDB_FAIL;
+  if (int st = ReadTables(srt, tables)) return st;
+  if (n >= tables[table - 1].entries) return MDB_ABSENT;
+  return TryEntry(srt, tables[table - 1], n, table, 0, 0, true);
 }
 
 int MDB_srt_open_file(MDB_work_area_tag_type* ctx, const char* file_name) {

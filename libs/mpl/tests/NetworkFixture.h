@@ -57,7 +57,8 @@ inline std::vector<std::vector<Pos>> RoadPoints() {
           {{0x0FE000, 0x1F2000}, {0x0FE100, 0x1F2100}, {0x0FE200, 0x1F2300}}};
 }
 
-inline mapkit::Map NetworkMap(const mapkit::Bytes& extPoints2 = {}) {
+inline mapkit::Map NetworkMap(const mapkit::Bytes& extPoints2 = {},
+                              const mapkit::PackedNetwork& roads = Roads()) {
   mapkit::Map m = mapkit::SmallMap();
   m.tre.points.records.clear();
   m.tre.lines.records = {{0x05, 0}, {0x06, 0}};
@@ -66,7 +67,7 @@ inline mapkit::Map NetworkMap(const mapkit::Bytes& extPoints2 = {}) {
   m.tre.subdivisions = {Sub(0x100000, 0x200000, 0x80, true, 2), Sub(0x100000, 0x1F0000, 0x40, false),
                         Sub(0x100000, 0x210000, 0x20, true)};
   m.tre.subdivisions[1].networkLines = true;
-  const std::vector<mapkit::PackedPlace> places = mapkit::AddPackedNetwork(m, Roads(), 0);
+  const std::vector<mapkit::PackedPlace> places = mapkit::AddPackedNetwork(m, roads, 0);
   mapkit::ObjectData d2;
   d2.network = mapkit::NetworkSection(places);
   const mapkit::Bytes data2 = mapkit::SubdivisionData(d2);

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "standin/MAP_Picking.h"
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 
 namespace map {
 

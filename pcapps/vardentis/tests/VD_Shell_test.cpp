@@ -9,7 +9,12 @@
 #include "VD_CommandIds.h"
 #include "VD_DocumentWindowHost.h"
 #include "VD_RecentFileList.h"
-#include "standin/TDB_Products.h"
+#include "prodkit/ProdKit.h"
+#include "support/TestEnv.h"
+#include "tdb/TDB_InstalledMapProducts.h"
+#include "tdb/TDB_ProductDir.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
 
 namespace {
 
@@ -50,13 +55,22 @@ TEST(RecentFiles, NewestFirstWithoutRepeatsUpToTheSize) {
 }
 
 TEST(InstalledMapProducts, AMapIsAvailableWhenItsProductIsInstalled) {
-  tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land")});
+  const auto dir = vdtest::MakeTempDir("products");
+  prodkit::ProductFile file;
+  file.product.key = 7;
+  file.product.name = "Topo Land";
+  prodkit::WriteProductFile(dir / "7.prd", file);
+  prodkit::RegisterProduct(dir / "registry.sqlite", 7, "Topo Land", dir / "7.prd");
+  std::shared_ptr<win::RegStore_t> store;
+  ASSERT_EQ(win::RegStore_t::Open((dir / "registry.sqlite").wstring(), true, store), 0u);
+  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  tdb::ProductDir_t::ResetInstance(&root);
   const tdb::InstalledMapProducts_t products;
   using A = vdb::MapProductsIntf_t::Availability_t;
   EXPECT_EQ(products.Find(vdb::Map_t(1, L"North", 7, L"Topo Land", L"M")), A::kAvailable);
   EXPECT_EQ(products.Find(vdb::Map_t(1, L"Reef", 9, L"Sea", L"M")), A::kMapMissing);
   EXPECT_EQ(products.Find(vdb::Map_t(1, L"Blank", 0, L"No Map", L"M")), A::kMapMissing);
-  tdb::ProductDir_t::SetInstalledProducts({});
+  tdb::ProductDir_t::ResetInstance();
 }
 
 TEST(ConvertedNames, TheMessageListsOldAndNewNamesUpToALimit) {

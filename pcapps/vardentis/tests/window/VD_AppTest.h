@@ -21,7 +21,10 @@
 #include "VD_TestBoxes.h"
 #include "afx/AFX_WindowSystem.h"
 #include "standin/MAP_Window.h"
-#include "standin/TDB_Products.h"
+#include "prodkit/ProdKit.h"
+#include "tdb/TDB_ProductDir.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
 #include "support/TestEnv.h"
 #include "vdres/CustomResources_app.h"
 #include "vdres/Strings.h"
@@ -38,6 +41,30 @@ inline int CountMainFrames() {
   return count;
 }
 
+// Registers these products (id, name) in a fresh private machine store; the
+// directory reads it at the next start.
+inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::string>>& products) {
+  win::RegKey_t root = win::RegKey_t::MakeRoot(nullptr, L"HKEY_LOCAL_MACHINE", false);
+  if (!products.empty()) {
+    const auto dir = vdtest::MakeTempDir("products");
+    for (const auto& [id, name] : products) {
+      prodkit::ProductFile file;
+      file.family.id = static_cast<std::uint16_t>(id >> 16);
+      file.product.key = id;
+      file.product.name = name;
+      file.product.version = 305;
+      file.product.folder = "/maps/topo";
+      const auto path = dir / (std::to_string(id) + ".prd");
+      prodkit::WriteProductFile(path, file);
+      prodkit::RegisterProduct(dir / "registry.sqlite", id, name, path);
+    }
+    std::shared_ptr<win::RegStore_t> store;
+    win::RegStore_t::Open((dir / "registry.sqlite").wstring(), true, store);
+    root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  }
+  tdb::ProductDir_t::ResetInstance(&root);
+}
+
 class AppTest_t : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -48,7 +75,7 @@ class AppTest_t : public testing::Test {
     Boxes().clear();
     BoxAnswers().clear();
     win::SetMessageBoxFunction(&RecordBox);
-    tdb::ProductDir_t::SetInstalledProducts({});
+    InstallProducts({});
     m_build = vdres::kVardentisBuild;
     m_build.buildType = "Internal";
     m_meta = std::make_unique<win::AppMetaData_t>(m_build);

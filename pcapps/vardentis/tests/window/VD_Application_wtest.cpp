@@ -25,6 +25,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "mpl/MPL_Exception.h"
+#include "prodkit/ProdKit.h"
 #include "standin/MAP_TileQueue.h"
 #include "standin/MAP_Window.h"
 #include "standin/WLX_InstallWebLinkFile.h"
@@ -237,7 +238,7 @@ TEST_F(Startup, SlaveAndDebugSwitches) {
 }
 
 TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
-  tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land", 305, L"/maps/topo")});
+  vdapptest::InstallProducts({{7, "Topo Land"}});
   tdb::Registry_t::Instance().SetMRUProduct(42);  // installed no more
   vd::Application_t& app = MakeApp();
   ASSERT_TRUE(app.InitInstance({}));
@@ -247,6 +248,23 @@ TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
   EXPECT_EQ(frame.GetToolBarView().GetProductList().GetCount(), 2u);
   EXPECT_EQ(frame.GetToolBarView().GetProductList().GetStringSelection(), "Topo Land");
   EXPECT_EQ(tdb::Registry_t::Instance().GetMRUProduct().Get(), 7u);
+  app.ExitInstance();
+}
+
+TEST_F(Startup, WithTwoProductsInstalledTheRememberedOneIsCurrentAndBothAreListed) {
+  vdapptest::InstallProducts({{0x10001, "Alpha Roads"}, {0x20001, "Beta Topo"}});
+  tdb::Registry_t::Instance().SetMRUProduct(0x20001);
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_EQ(app.GetCurrentProduct().GetName(), L"Beta Topo");
+  vd::MainFrame_t& frame = vd::GetMainFrame();
+  EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), 0x20001u);
+  const wxChoice& list = frame.GetToolBarView().GetProductList();
+  EXPECT_NE(list.FindString("Alpha Roads"), wxNOT_FOUND);
+  EXPECT_EQ(list.GetStringSelection(), "Beta Topo");
+  std::vector<std::string> menu;
+  for (const wxMenuItem* item : frame.GetProductMenu().GetMenuItems()) menu.push_back(item->GetItemLabelText().ToStdString());
+  EXPECT_EQ(menu, (std::vector<std::string>{"Alpha Roads", "Beta Topo", "No Map"}));
   app.ExitInstance();
 }
 
@@ -272,7 +290,7 @@ TEST_F(Startup, AProductThatCannotBeShownFallsBackToNoMapAndStartUpGoesOn) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land", 305, L"/maps/topo")});
+    vdapptest::InstallProducts({{7, "Topo Land"}});
     tdb::Registry_t::Instance().SetMRUProduct(7);
     map::Window_t::SetProductCheck([&c](const tdb::Product_t& p) {
       if (p.GetId() == 7u) c.fail();

@@ -1,0 +1,84 @@
+#pragma once
+// Maps whose label data holds labels written by mapkit in one encoding.
+
+#include <string>
+
+#include "mapkit/MapKitLabels.h"
+#include "mapkit/MapKitNetwork.h"
+#include "mpl/tests/MapFixture.h"
+
+namespace mpltest {
+
+using mapkit::Bytes;
+
+// The small map with the given label data and encoding; the RGN header
+// reaches its code-table section, whose table 0 is an 8-bit flat table.
+inline mapkit::Map LabelMap(std::uint8_t encoding, const mapkit::Bytes& labels, std::uint16_t codePage = 1252) {
+  mapkit::Map m = mapkit::SmallMap();
+  m.lbl.encoding = encoding;
+  m.lbl.labels = labels;
+  m.lbl.codePage = codePage;
+  m.rgn.common.headerLength = 125;
+  m.rgn.fifth = mapkit::CodeTableBlock(mapkit::FlatCodeTable(8));
+  return m;
+}
+
+// Narrow text of a label reference and the status.
+inline int ReadLabel(MDB_work_area_tag_type* ctx, std::uint32_t ref, std::string* text, std::uint32_t size = 152,
+                     std::uint32_t options = 0, std::uint32_t* next = nullptr) {
+  std::string buffer(size, '\x7F');
+  const int st = MDB_lbl_read_text(ctx, ref, buffer.data(), size, options, next);
+  *text = buffer.c_str();
+  return st;
+}
+
+// A map whose labels, in `encoding`, hold every marker, escapes, dictionary
+// words and tagged records, with place and service tables.
+inline mapkit::Map RichLabels(std::uint8_t encoding) {
+  const mapkit::Encoder flat(mapkit::FlatCodeTable(8));
+  auto encode = [&](const std::string& t) -> Bytes {
+    switch (encoding) {
+      case 6: return mapkit::SixBitLabel(t);
+      case 7: return mapkit::SevenBitLabel(t);
+      case 11: return mapkit::CodedLabel(t, flat);
+      default: return mapkit::EightBitLabel(t);
+    }
+  };
+  const bool eight = encoding >= 9;
+  mapkit::LabelData d;
+  const std::uint32_t word = d.Add(encode("STREET"));
+  d.Add(encode("\x01" "95\x1D" "ALT"));
+  d.Add(encode("HWY\x1E" "12\x1F" "BYPASS"));
+  d.Add(encode(eight ? "A\x07\x45" "B\x07\x05\x02" "C" : "ABC"));
+  d.Add(encode(eight ? "M\x80\x81" "X" : "MX") + mapkit::TaggedRecord({1, 2, 1}, 1, 0x04));
+  d.Add(encode(eight ? "\x82\x07\x82" : "Z"));
+  mapkit::Map m = mpltest::LabelMap(encoding, d.bytes(), encoding == 10 ? 932 : 1252);
+  mapkit::Lbl& lbl = m.lbl;
+  lbl.common.headerLength = 306;
+  if (encoding == 11)
+    lbl.sections[292] = {mapkit::WordDictionary({{0x80, 0x800000 | word}, {0x81, word}}, 3), 3, std::nullopt};
+  lbl.sections[278] = {mapkit::TokenTable({'H', 0xC00000 | word}), 3, 1 | (1u << 2)};
+  lbl.sections[31] = {mapkit::CountryRecord(2, 1, 4, 1u, 1) + mapkit::CountryRecord(3, 3, 1, std::nullopt, 1), 5, 3};
+  lbl.sections[45] = {mapkit::RegionRecord(1, 4, 0, 2) + mapkit::RegionRecord(2, 5, 0, 1), 6, 1};
+  mapkit::CityRecordSpec c;
+  c.label = 3;
+  c.place = 1;
+  c.extension = 2 | (1u << 14);
+  mapkit::CityRecordSpec c2 = c;
+  c2.extension = 5 | (3u << 14);
+  mapkit::CityRecordSpec c3 = c;
+  c3.place = 2;
+  c3.country = true;
+  c3.extension = 0;
+  lbl.sections[59] = {mapkit::CityRecord(c) + mapkit::CityRecord(c2) + mapkit::CityRecord(c3), 7, 1};
+  lbl.sections[114] = {mapkit::PostalCodeRecord(2) + mapkit::PostalCodeRecord(3), 3, std::nullopt};
+  lbl.sections[128] = {mapkit::HighwayRecord(2, 1) + mapkit::HighwayRecord(3, 2), 6, std::nullopt};
+  lbl.sections[156] = {Bytes(9, '\0'), 3, std::nullopt};
+  lbl.sections[142] = {mapkit::ExitServiceRecord(2, false, 1, 1, 1) + mapkit::ExitServiceRecord(3, true, 1, 1, 1), 5, 0};
+  mapkit::MapRecordSpec r;
+  r.label1 = 2;
+  lbl.sections[208] = {mapkit::MapRecord(r), 46, 0};
+  return m;
+}
+
+}  // namespace mpltest
