@@ -10,6 +10,7 @@
 #include "VD_MainFrame.h"
 #include "afx/AFX_ToolBar.h"
 #include "fil/FIL_FileError.h"
+#include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
 #include "map/MAP_DetailLevelNames.h"
 #include "mpl/MPL_Exception.h"
