@@ -37,7 +37,7 @@ void AppendDouble(std::string& out, double value) {
 
 void AppendDateTime(std::string& out, const glo::Time_t& time) {
   const std::tm fields = time.GetFields(glo::TimeSpan_t(0));
-  char text[32];
+  char text[80];  // room for any int in each field, so nothing is ever cut
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", fields.tm_year + 1900, fields.tm_mon + 1,
                 fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
   out += text;

@@ -178,7 +178,7 @@ TEST(Thumbnail, SixteenHugeStoredPicturesAreDroppedUndecodedAndTheStreamGoesOn) 
   bin::stringstream stream(bytes);
   vdb::DocContext_t in(static_cast<bin::istream&>(stream), 113, 102);
   for (int i = 0; i < 17; ++i) {
-    vdb::Thumbnail_t thumbnail(MakePicture("thumbhuge", "p.png", 2, 2));
+    vdb::Thumbnail_t thumbnail(MakeThumbnailPicture("thumbhuge", "p.png", 2, 2));
     thumbnail.Read(in);
     EXPECT_FALSE(thumbnail.HasImage()) << i;
     EXPECT_TRUE(stream.good()) << i;
@@ -193,7 +193,7 @@ TEST(Thumbnail, AStoredPictureLargerThanAThumbnailIsScaledToOne) {
   out << std::uint8_t{1};
   gdi::WriteImage(out, picture, gdi::ContainerFormat_t::kPng, true);
   vdb::Thumbnail_t back;
-  ASSERT_TRUE(Read(out.GetData(), 113, back));
+  ASSERT_TRUE(ThumbRead(out.GetData(), 113, back));
   ASSERT_TRUE(back.HasImage());
   EXPECT_EQ(back.GetImage().GetWidth(), 128);
   EXPECT_EQ(back.GetImage().GetHeight(), 64);
