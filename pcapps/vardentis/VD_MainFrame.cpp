@@ -127,6 +127,8 @@ void MainFrame_t::BuildMenus() {
   auto* edit = new wxMenu;
   edit->Append(ToWindowId(cmd::kEditUndo), "&Undo\tCtrl+Z");
   edit->Append(ToWindowId(cmd::kEditRedo), "R&edo\tCtrl+Y");
+  edit->AppendSeparator();
+  edit->Append(ToWindowId(cmd::kEditPaste), "&Paste\tCtrl+V");
   auto* view = new wxMenu;
   m_productMenu = new wxMenu;
   m_scaleMenu = new wxMenu;
@@ -159,6 +161,7 @@ void MainFrame_t::BuildMenus() {
   BindCommand(cmd::kViewInGoogleEarth, &MainFrame_t::OnViewInGoogleEarth);
   BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
   BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
+  BindCommand(cmd::kEditPaste, &MainFrame_t::OnEditPaste);
   BindCommandState(cmd::kEditUndo, &MainFrame_t::CanUndo);
   BindCommandState(cmd::kEditRedo, &MainFrame_t::CanRedo);
   Bind(
@@ -426,6 +429,10 @@ void MainFrame_t::OnEditUndo() {
 
 void MainFrame_t::OnEditRedo() {
   if (Document_t* document = LiveDocument()) document->OnEditRedo();
+}
+
+void MainFrame_t::OnEditPaste() {
+  if (Document_t* document = LiveDocument()) document->PasteFromClipboard();
 }
 
 bool MainFrame_t::CanUndo() const {

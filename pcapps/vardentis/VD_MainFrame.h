@@ -135,6 +135,7 @@ class MainFrame_t : public wxFrame {
   void OnViewInGoogleEarth();
   void OnEditUndo();
   void OnEditRedo();
+  void OnEditPaste();
   bool CanUndo() const;
   bool CanRedo() const;
   void OnClose(wxCloseEvent& event);
