@@ -2012,3 +2012,115 @@ int MDB_route_lines_first(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std
                           const MDB_route_path_type* path, MDB_route_lines_type* state);
 int MDB_route_lines_next(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint16_t option,
                          const MDB_route_path_type* path, MDB_route_lines_type* state);
+
+// ---------------------------------------------------------------------------
+// House-number search, intersections, the road index entry of a road
+// ---------------------------------------------------------------------------
+
+// The entry of a road (by its first name) in the NET road index; 3 when none
+// names it.
+int MDB_road_index_entry(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road,
+                         MDB_road_index_entry_type* entry);
+// The name of road-index entry n as the searches compare it.
+int MDB_road_index_name(MDB_work_area_tag_type* ctx, std::uint32_t n, std::uint32_t options, char* text,
+                        std::uint32_t size);
+
+struct MDB_hn_form_type {
+  std::uint8_t form;  // bits 0-4 kind, 5-7 variant
+  std::uint32_t value;
+};
+// The forms a typed house number can mean (at least one).
+std::uint32_t MDB_hn_parse(const char* text, MDB_hn_form_type* forms, std::uint32_t capacity);
+
+struct MDB_addr_filter_type {
+  std::int32_t id;
+  std::uint8_t kind;  // 1 city, 2 region, 3 country
+};
+
+struct MDB_addr_query_type {
+  const char* number;
+  std::int32_t street_label;  // -1 with a road list
+  const MDB_addr_filter_type* filters;
+  std::uint32_t filter_count;
+  std::int32_t postal;        // -1 any
+  const std::uint32_t* roads; // bits 0-23 road reference, 29-31 name index
+  std::uint32_t road_count;
+  std::uint8_t exact;
+};
+
+struct MDB_addr_match_type {
+  std::int32_t found;
+  std::int32_t label;
+  std::int32_t city;
+  std::uint16_t region, country;
+  std::int32_t extras[7];
+  std::int32_t postal;
+  std::int32_t lat, lon;
+  std::int32_t start, end;
+  std::int32_t road_ref;
+  std::uint32_t distance;
+  std::uint16_t interval;
+  std::uint8_t name_index;
+  std::uint8_t range2;
+  std::uint8_t side;
+  std::uint8_t style;
+  std::uint8_t form;
+  std::uint32_t score;  // 0x3FFFFFFF no match
+};
+
+struct MDB_addr_score_context_type {
+  const MDB_addr_query_type* query;
+  const MDB_hn_form_type* forms;
+  std::uint32_t form_count;
+  std::uint8_t exact_road;  // the current road's name is an exact match
+};
+std::uint32_t MDB_addr_score(MDB_addr_match_type* candidate, const MDB_addr_score_context_type* context);
+void MDB_addr_match_insert(std::uint32_t interval, std::uint32_t pass, MDB_addr_match_type* results,
+                           std::uint32_t capacity, const MDB_addr_match_type* candidate);
+void MDB_addr_city_pairs_add(MDB_work_area_tag_type* ctx, const MDB_addr_match_type* candidate, std::uint32_t* pairs,
+                             std::uint32_t* count, std::uint32_t size);
+int MDB_addr_find_number(MDB_work_area_tag_type* ctx, const MDB_addr_query_type* query, MDB_uline_type* line,
+                         std::uint16_t option, MDB_addr_match_type* results, std::uint32_t capacity,
+                         std::uint8_t two_stage, std::uint32_t* pairs, std::uint32_t pairs_size);
+
+struct MDB_isect_filter_type {
+  const MDB_addr_filter_type* filters;
+  std::uint32_t count;
+  std::int32_t labels[2];
+  std::uint8_t match;  // bit 0 first label, bit 1 second label
+  std::int32_t postal; // -1 none
+};
+
+struct MDB_isect_type {
+  std::int32_t road_refs[2];
+  std::int32_t labels[2];
+  std::uint16_t polylines[2];
+  std::uint16_t points[2];
+  std::int32_t lat, lon;
+  std::int32_t city;
+  std::uint16_t region, country;
+  std::int32_t postal;
+  std::uint8_t directions[2];
+  std::uint8_t score;
+  std::uint8_t spare;
+};
+
+void MDB_name_normalise_shield(MDB_work_area_tag_type* ctx, char* text, std::uint32_t size);
+std::uint8_t MDB_isect_score(const MDB_isect_filter_type* filter, const MDB_isect_type* isect);
+void MDB_isect_insert(std::uint32_t count, std::uint8_t score, MDB_isect_type* results, const MDB_isect_type* isect);
+void MDB_box_to_24bit(std::uint8_t* out, const MDB_rect_type* box);
+int MDB_road_filter_match(MDB_work_area_tag_type* ctx, std::int32_t city, const MDB_addr_filter_type* filter,
+                          std::uint8_t* match);
+// Whether the road's place runs (within 1024 intervals) hold a place the
+// filter entry accepts and, with a postal code, that code; without both a
+// road always matches.
+int MDB_addr_runs_match(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road, const MDB_addr_filter_type* filter,
+                        std::int32_t postal, std::uint8_t* match);
+bool MDB_roads_share_label(const MDB_ulnk_hdr_type* a, const MDB_ulnk_hdr_type* b, std::uint32_t name_a,
+                           std::uint32_t name_b);
+// The intersections of two street names (labels), best first; `results`
+// entries not filled are all 0xFF. 3 without a road index.
+int MDB_find_road_intersections(MDB_work_area_tag_type* ctx, const std::int32_t* names, MDB_uline_type* line,
+                                MDB_uline_type* other, std::uint16_t option, MDB_isect_type* results,
+                                std::uint32_t n, const MDB_isect_filter_type* filter, std::uint8_t skip_crossings,
+                                std::uint8_t two_stage);
