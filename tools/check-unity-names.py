@@ -63,9 +63,13 @@ def strip(text):
 
 def file_local_names(path):
     """Names defined at the top level of anonymous namespaces, or static at
-    namespace scope, in one file."""
+    namespace scope, in one file, and the macros it defines and leaves
+    defined (in a batch, a macro of one file reaches the files after it)."""
     text = strip(open(path, encoding="utf-8", errors="replace").read())
     names = set()
+    defined = re.findall(r"^\s*#\s*define\s+(\w+)", text, flags=re.M)
+    undefined = set(re.findall(r"^\s*#\s*undef\s+(\w+)", text, flags=re.M))
+    names.update("macro " + m for m in defined if m not in undefined)
     # A stack of scopes: "anon" for an anonymous namespace, "ns" for a named
     # one, "other" for everything else (bodies, classes, initialisers).
     stack = []

@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
+  # oracles of the exchange-format tests
+  gdal-bin gpsbabel
   # core library
   libicu-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libglib2.0-dev
   # XML
@@ -19,6 +21,10 @@ PACKAGES=(
   libpolyclipping-dev libgeographiclib-dev libproj-dev
   # windows
   libwxgtk3.2-dev
+  # photo geotags (exiftool and the exiv2 command make and check the test photos)
+  libexiv2-dev exiv2 libimage-exiftool-perl
+  # the demo map product: coastlines and their reader (netcdf-bin for the tests)
+  gmt-gshhg-low libnetcdf-dev netcdf-bin
 )
 
 missing=()

@@ -39,16 +39,22 @@ void File_t::Open(const std::wstring& name, int mode, int share) {
   Close();
   m_name = name;
 
-  int fd = open(win::ToSystemPath(name).c_str(), kFlags[mode] | O_CLOEXEC, 0666);
+  // Not blocking: a FIFO would wait here for a writer forever. Only regular
+  // files are files to us; a folder, a FIFO or a device node given as a
+  // document or picture is refused at once, as Windows refuses a folder.
+  int fd = open(win::ToSystemPath(name).c_str(), kFlags[mode] | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) {
-    win::SetLastErrorFromErrno(errno);
+    // A folder opened for writing, or a FIFO without a reader: refused as above.
+    win::SetLastErrorFromErrno(errno == EISDIR || errno == ENXIO ? EACCES : errno);
     throw FileNotFound_t("FIL_File", 356, name);
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    win::SetLastError(win::kErrorAccessDenied);
     throw FileNotFound_t("FIL_File", 356, name);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const bool writes = mode != 0;
   unsigned code = win::LockForSharing(fd, share == 0 || share == 2, share == 0 || share == 3, writes);
   if (code == win::kErrorSharingViolation) {

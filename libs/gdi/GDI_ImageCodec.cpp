@@ -55,11 +55,38 @@ std::unique_ptr<DibSection_t> DecodeOrNull(const std::uint8_t* data, std::size_t
   }
 }
 
+// A failure leaves its reason as the thread's last error: why the file could
+// not be read, or that it held no picture we can decode.
 std::unique_ptr<DibSection_t> LoadFileOrNull(const std::wstring& path, SourceFormat_t* format) {
   std::vector<std::uint8_t> bytes;
   unsigned code = 0;
-  if (!impl::ReadFileBytes(path, kMaxFileBytes, bytes, code)) return nullptr;
-  return DecodeOrNull(bytes.data(), bytes.size(), format);
+  if (!impl::ReadFileBytes(path, kMaxFileBytes, bytes, code)) {
+    win::SetLastError(code);
+    return nullptr;
+  }
+  auto image = DecodeOrNull(bytes.data(), bytes.size(), format);
+  if (!image) win::SetLastError(win::kErrorInvalidData);
+  return image;
+}
+
+// The failure of a file save: the path, with the system's reason.
+[[noreturn]] void ThrowSaveFailure(const char* sourceFile, unsigned line, const std::wstring& path, unsigned code) {
+  glo::FileError_t failure(sourceFile, line, path);
+  failure.AppendMessage(win::GetErrorDescription(code) + L"Path: " + path);
+  throw failure;
+}
+
+// The image itself when it fits the box, else a copy scaled down to fit it
+// (null when that cannot be made).
+std::unique_ptr<DibSection_t> ScaledToFit(std::unique_ptr<DibSection_t> image, int maxWidth, int maxHeight) {
+  int w = 0, h = 0;
+  FitToBox(image->GetWidth(), image->GetHeight(), maxWidth, maxHeight, w, h);
+  if (w == image->GetWidth() && h == image->GetHeight()) return image;
+  try {
+    return std::make_unique<DibSection_t>(ScaleImage(*image, w, h));
+  } catch (const glo::Exception_t&) {
+    return nullptr;
+  }
 }
 
 bool IsNearMagenta(std::uint32_t p) {
@@ -188,14 +215,7 @@ std::unique_ptr<DibSection_t> LoadImageFileScaled(const std::wstring& path, int 
                                                   int maxHeight) {
   auto image = LoadImageFileWithTransparency(path);
   if (!image) return nullptr;
-  int w = 0, h = 0;
-  FitToBox(image->GetWidth(), image->GetHeight(), maxWidth, maxHeight, w, h);
-  if (w == image->GetWidth() && h == image->GetHeight()) return image;
-  try {
-    return std::make_unique<DibSection_t>(ScaleImage(*image, w, h));
-  } catch (const glo::Exception_t&) {
-    return nullptr;
-  }
+  return ScaledToFit(std::move(image), maxWidth, maxHeight);
 }
 
 std::unique_ptr<DibSection_t> LoadHeaderlessJpeg(const std::wstring& path) {
@@ -229,17 +249,17 @@ void SaveImageFile(const DibSection_t& image, const std::wstring& path, Containe
   try {
     bytes = EncodeImage(image, format);
   } catch (const win::Error_t& e) {
-    throw glo::FileError_t(e.GetSourceFile().c_str(), e.GetLine(), path);
+    ThrowSaveFailure(e.GetSourceFile().c_str(), e.GetLine(), path, e.GetErrorCode());
   }
   unsigned code = 0;
-  if (!impl::WriteFileAtomically(path, bytes, code)) throw glo::FileError_t(__FILE__, __LINE__, path);
+  if (!impl::WriteFileAtomically(path, bytes, code)) ThrowSaveFailure(__FILE__, __LINE__, path, code);
 }
 
 Size_t GetImageFileSize(const std::wstring& path) {
   std::vector<std::uint8_t> bytes;
   unsigned code = 0;
   if (!impl::ReadFileBytes(path, kMaxFileBytes, bytes, code)) {
-    throw win::Error_t(__FILE__, __LINE__, code);
+    throw win::FileError_t(__FILE__, __LINE__, path, code);
   }
   impl::RawImage_t raw;
   const auto status = DecodeRaw(bytes.data(), bytes.size(), raw, true);
@@ -248,29 +268,53 @@ Size_t GetImageFileSize(const std::wstring& path) {
   return Size_t(float(raw.width), float(raw.height));
 }
 
-std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream) {
-  if (stream.fail()) return nullptr;
+namespace {
+
+// The length-prefixed bytes of an image (see ReadImage); false when the
+// stream failed.
+bool ReadImageBytes(bin::istream& stream, std::vector<std::uint8_t>& bytes) {
+  if (stream.fail()) return false;
   std::uint32_t length = 0;
   stream >> length;
-  if (stream.fail()) return nullptr;
+  if (stream.fail()) return false;
   const std::int64_t remaining = stream.Remaining();
   if ((remaining >= 0 && std::int64_t(length) > remaining) ||
       (remaining < 0 && std::size_t(length) > kMaxFileBytes)) {
     stream.setstate(bin::ios::failbit);
-    return nullptr;
+    return false;
   }
   // Read in steps, so a stream that cannot say what it holds and then runs
   // dry has never been given more memory than it delivered.
   constexpr std::uint32_t kStep = 1u << 20;
-  std::vector<std::uint8_t> bytes;
+  bytes.clear();
   while (bytes.size() < length) {
     const std::uint32_t n = std::min<std::uint32_t>(kStep, length - std::uint32_t(bytes.size()));
     const std::size_t at = bytes.size();
     bytes.resize(at + n);
     stream.Read(bytes.data() + at, n);
-    if (stream.fail()) return nullptr;
+    if (stream.fail()) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadImageBytes(stream, bytes)) return nullptr;
   return DecodeOrNull(bytes.data(), bytes.size());
+}
+
+std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream, int maxWidth, int maxHeight) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadImageBytes(stream, bytes)) return nullptr;
+  // The declared size decides before any pixel is allocated.
+  impl::RawImage_t header;
+  if (DecodeRaw(bytes.data(), bytes.size(), header, true) != impl::DecodeStatus_t::kOk) return nullptr;
+  if (static_cast<long long>(header.width) * header.height > kMaxBoxedSourcePixels) return nullptr;
+  auto image = DecodeOrNull(bytes.data(), bytes.size());
+  if (!image) return nullptr;
+  return ScaledToFit(std::move(image), maxWidth, maxHeight);
 }
 
 void WriteImage(bin::ostream& stream, const DibSection_t& image, ContainerFormat_t format,

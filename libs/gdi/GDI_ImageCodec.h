@@ -57,7 +57,9 @@ int ReadExifOrientation(const std::uint8_t* payload, std::size_t size);
 // magenta pixel becomes 0; other formats unchanged.
 void ApplyTransparencyRule(DibSection_t& image, SourceFormat_t format);
 
-// Loaders: any failure yields null.
+// Loaders: any failure yields null, and leaves the reason as the thread's
+// last error (win::GetLastError): the file's, or kErrorInvalidData for data
+// that holds no picture.
 std::unique_ptr<DibSection_t> LoadImageFile(const std::wstring& path);
 std::unique_ptr<DibSection_t> LoadImageFileWithTransparency(const std::wstring& path);
 // With transparency, scaled down to fit the box when larger, keeping its
@@ -73,11 +75,13 @@ std::unique_ptr<DibSection_t> LoadHeaderlessJpeg(const std::wstring& path);
 std::unique_ptr<DibSection_t> LoadResourceImage(int resourceId, const std::wstring& resourceType);
 
 // Encodes into the file through a temporary file in the same folder that is
-// renamed over it; failures raise glo::FileError_t with the path.
+// renamed over it; failures raise glo::FileError_t with the path, whose
+// message gives the system's reason and the path.
 void SaveImageFile(const DibSection_t& image, const std::wstring& path, ContainerFormat_t format);
 // Width and height as the image will load (EXIF rotations swap them), read
-// from the headers only. A file without picture gives (0, 0); unreadable or
-// undecodable headers raise win::Error_t.
+// from the headers only. A file without picture gives (0, 0); a file that
+// cannot be read raises win::FileError_t naming it, undecodable headers
+// win::Error_t.
 Size_t GetImageFileSize(const std::wstring& path);
 
 // Length-prefixed images in a binary stream: a 4-byte little-endian length,
@@ -89,6 +93,12 @@ Size_t GetImageFileSize(const std::wstring& path);
 // allocated, and bytes that run out fail it too. Bytes that are all there but
 // do not decode are consumed and give null with the stream intact.
 std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream);
+// The same for a picture that has a size of its own (a thumbnail): one larger
+// than the box is scaled down to fit it, and one of more than
+// kMaxBoxedSourcePixels is not decoded at all (null, the stream intact), so a
+// stored picture declaring a huge size costs no more than its bytes.
+constexpr long long kMaxBoxedSourcePixels = 1 << 20;
+std::unique_ptr<DibSection_t> ReadImage(bin::istream& stream, int maxWidth, int maxHeight);
 // Writes the encoded image, its length first when asked. An encoding failure
 // sets the stream's fail state and writes nothing.
 void WriteImage(bin::ostream& stream, const DibSection_t& image, ContainerFormat_t format,

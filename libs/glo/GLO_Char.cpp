@@ -176,4 +176,11 @@ bool IsWordBreak(wchar_t c, unsigned locale) {
   return c != L'\'' && (GetCharType(c, locale) & (kCharDigit | kCharAlpha)) == 0;
 }
 
+int HexDigitValue(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return c - L'0';
+  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+  return -1;
+}
+
 }  // namespace glo

@@ -48,6 +48,9 @@ bool IsSpace(wchar_t c, unsigned locale = win::kLocaleUserDefault);
 bool IsDigit(wchar_t c, unsigned locale = win::kLocaleUserDefault);
 bool IsAlphaNumeric(wchar_t c, unsigned locale = win::kLocaleUserDefault);
 // True unless c is a digit, a letter or the apostrophe.
+// The value of an ASCII hexadecimal digit, -1 for any other character.
+int HexDigitValue(wchar_t c);
+
 bool IsWordBreak(char c, unsigned locale = win::kLocaleUserDefault);
 bool IsWordBreak(wchar_t c, unsigned locale = win::kLocaleUserDefault);
 

@@ -128,6 +128,13 @@ TimeSpan_t GetLocalUtcOffset() {
   return TimeSpan_t(static_cast<double>(localBack - utcBack));
 }
 
+TimeSpan_t GetUtcOffsetAt(const Time_t& time) {
+  const std::time_t at = time.GetSeconds();
+  std::tm local{};
+  Assert(localtime_r(&at, &local) != nullptr, __FILE__, __LINE__);
+  return TimeSpan_t(static_cast<double>(local.tm_gmtoff));
+}
+
 TimeSpan_t GetUtcOffsetAt(const std::tm& localFields) {
   std::tm fields = localFields;
   fields.tm_isdst = -1;

@@ -63,6 +63,21 @@ TimeSpan_t GetLocalUtcOffset();
 // Seconds that local time is ahead of UTC at a local date and time,
 // daylight saving included.
 TimeSpan_t GetUtcOffsetAt(const std::tm& localFields);
+// Seconds that local time is ahead of UTC at that point in time, daylight
+// saving included.
+TimeSpan_t GetUtcOffsetAt(const Time_t& time);
+
+// The UTC offset times are shown and entered with: the computer's time zone
+// or an offset of the user's own. Implementations keep no state of their own
+// and do not fail.
+class UserUtcOffsetBase_t {
+ public:
+  virtual ~UserUtcOffsetBase_t() = default;
+  // The offset for a point in time.
+  virtual TimeSpan_t GetUtcOffset(const Time_t& time) const = 0;
+  // The offset for a local date and time (tm_year since 1900, tm_mon 0-11).
+  virtual TimeSpan_t GetUtcOffsetAtLocal(const std::tm& localFields) const = 0;
+};
 
 // A calendar date: the broken-down time of 12:00:00 on that day (month
 // 1-12); other fields 0. A month or day out of its range raises

@@ -1,17 +1,11 @@
 #include "glo/GLO_Uri.h"
 
+#include "glo/GLO_Char.h"
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_Locale.h"
 
 namespace glo {
 namespace {
-
-int HexValue(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  return -1;
-}
 
 bool IsKeptInUri(unsigned char b) {
   if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return true;
@@ -45,8 +39,8 @@ std::wstring UriToFilePath(const std::wstring& uri, unsigned codePage) {
   bool plain = false;
   for (std::size_t i = 0; i < uri.size(); ++i) {
     const wchar_t c = uri[i];
-    if (c == L'%' && i + 2 < uri.size() && HexValue(uri[i + 1]) >= 0 && HexValue(uri[i + 2]) >= 0) {
-      bytes += static_cast<char>(HexValue(uri[i + 1]) * 16 + HexValue(uri[i + 2]));
+    if (c == L'%' && i + 2 < uri.size() && HexDigitValue(uri[i + 1]) >= 0 && HexDigitValue(uri[i + 2]) >= 0) {
+      bytes += static_cast<char>(HexDigitValue(uri[i + 1]) * 16 + HexDigitValue(uri[i + 2]));
       i += 2;
       continue;
     }

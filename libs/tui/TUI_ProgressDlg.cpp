@@ -3,15 +3,11 @@
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
-#include <wx/mstream.h>
-#include <wx/panel.h>
 #include <wx/timer.h>
-#include <wx/xml/xml.h>
-#include <wx/xrc/xmlres.h>
 
+#include "afx/AFX_DialogTemplate.h"
 #include "err/ERR_NonFatalError.h"
 #include "win/WIN_MessageBox.h"
-#include "win/WIN_ResourceModule.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_StructuredException.h"
 
@@ -174,31 +170,10 @@ ProgressDlgBase_t::~ProgressDlgBase_t() {
   if (m_pulse) m_pulse->Stop();
 }
 
-// The template of the registered language pack (dialogs/NAME.xrc: a panel
-// whose object names are the control ids, sizes in dialog units), when it has
-// one. A pack is outside input: a template that does not parse or lacks a
-// control of the dialog is an error naming the missing id.
+// The template of the registered language pack, when it has one; it must
+// have every control of the dialog.
 bool ProgressDlgBase_t::LoadTemplate(unsigned templateId) {
-  win::ModuleHandle_t module;
-  try {
-    module = win::GetResourceModule();
-  } catch (const glo::Exception_t&) {
-    return false;  // nothing registered yet: the program's own layout
-  }
-  const std::string name = std::to_string(templateId);
-  const glo::Optional_t<std::string> xrc = win::FindDialogResource(module, name);
-  if (!xrc.IsSet()) return false;
-  wxMemoryInputStream in(xrc.Get().data(), xrc.Get().size());
-  auto document = std::make_unique<wxXmlDocument>();
-  if (!document->Load(in, "UTF-8")) {
-    throw glo::Exception_t(__FILE__, __LINE__, L"Resource Id: " + std::to_wstring(templateId));
-  }
-  wxXmlResource resources(wxXRC_NO_SUBCLASSING);
-  resources.InitAllHandlers();
-  resources.LoadDocument(document.release(), wxString::FromUTF8(name));
-  wxPanel* panel = resources.LoadPanel(this, wxString::FromUTF8(name));
-  if (panel == nullptr) throw glo::Exception_t(__FILE__, __LINE__, L"Resource Id: " + std::to_wstring(templateId));
-  SetClientSize(panel->GetSize());
+  if (afx::LoadPackTemplate(this, templateId) == nullptr) return false;
   m_bar = dynamic_cast<wxGauge*>(afx::GetDlgItem(this, kIdcProgressBar));
   m_indefiniteBar = dynamic_cast<wxGauge*>(afx::GetDlgItem(this, kIdcIndefiniteBar));
   for (int id : {kIdcText1, kIdcText2, kIdcText3}) afx::GetDlgItem(this, id);

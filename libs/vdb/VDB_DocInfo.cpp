@@ -1,9 +1,7 @@
 #include "vdb/VDB_DocInfo.h"
 
-#include <cstdio>
-
+#include "fil/FIL_File.h"
 #include "glo/GLO_Exception.h"
-#include "glo/GLO_StringConv.h"
 #include "vdb/VDB_DocErrors.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_ResourceString.h"
@@ -68,12 +66,15 @@ std::wstring GetNewerVersionMessage() {
 }
 
 bool IsVdbStream(const std::wstring& path) {
-  std::FILE* file = std::fopen(glo::ToUtf8(path).c_str(), "rb");
-  if (file == nullptr) return false;
+  // Through the file layer: a FIFO or device named like a document must not
+  // block or be read from.
   unsigned char bytes[4];
-  const bool whole = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
-  std::fclose(file);
-  if (!whole) return false;
+  try {
+    fil::File_t file(path, 0, 0);
+    if (file.Read(bytes, sizeof bytes) != sizeof bytes) return false;
+  } catch (const glo::Exception_t&) {
+    return false;
+  }
   const std::uint32_t magic = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
                               static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return magic == GetCurrentDocInfo().magic;

@@ -2,10 +2,7 @@
 // waypoints, routes, tracks, KML overlays (format 120 on), the route-0 mark,
 // the maps of the map set and the map-set name.
 
-#include <cerrno>
 #include <set>
-
-#include <unistd.h>
 
 #include "bin/BIN_record.h"
 #include "bin/BIN_stringstream.h"
@@ -122,15 +119,7 @@ std::vector<std::uint8_t> WriteDocumentBytes(const Database_t& database, const d
 DocWriteReport_t SaveDocumentFile(const std::wstring& path, const Database_t& database, const doc::Info_t& info) {
   DocWriteReport_t report;
   const std::vector<std::uint8_t> bytes = WriteDocumentBytes(database, info, nullptr, &report);
-  win::PendingFile_t file(path);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(file.GetFd(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw win::FileError_t(__FILE__, __LINE__, path, win::SetLastErrorFromErrno(n < 0 ? errno : ENOSPC));
-    done += static_cast<std::size_t>(n);
-  }
-  file.Commit(true);
+  win::SaveFileBytes(path, bytes.data(), bytes.size());
   return report;
 }
 

@@ -16,7 +16,10 @@ constexpr std::uint16_t kFormatVersionThumbnailPath = 114;
 Thumbnail_t::Thumbnail_t(const std::wstring& path) : m_path(path) {
   if (path.empty()) return;
   std::unique_ptr<gdi::DibSection_t> image = gdi::LoadImageFileScaled(path, kMaxSize, kMaxSize);
-  if (!image) throw win::Error_t(__FILE__, __LINE__, win::kErrorInvalidData);
+  if (!image) {
+    const unsigned code = win::GetLastError();
+    throw win::FileError_t(__FILE__, __LINE__, path, code != 0 ? code : win::kErrorInvalidData);
+  }
   m_image = std::move(image);
 }
 
@@ -46,8 +49,9 @@ void Thumbnail_t::Read(DocContext_t& context) {
   if (hasImage == 1) {
     if (context.GetFormatVersion() >= kFormatVersionThumbnailPath) ReadText(thumbnail.m_path, context);
     // A picture that does not decode costs the waypoint its thumbnail, not
-    // the whole document.
-    std::unique_ptr<gdi::DibSection_t> image = gdi::ReadImage(in);
+    // the whole document. Pictures are stored at thumbnail size; a larger
+    // one is scaled to it, and one declaring a huge size is dropped unread.
+    std::unique_ptr<gdi::DibSection_t> image = gdi::ReadImage(in, kMaxSize, kMaxSize);
     if (image) thumbnail.m_image = std::move(image);
   }
   if (in.good()) *this = std::move(thumbnail);

@@ -19,7 +19,8 @@ class Thumbnail_t {
   Thumbnail_t() = default;
   // Loads the file and scales a picture larger than 128 pixels on a side
   // down to fit, keeping its aspect ratio. An empty path gives an empty
-  // thumbnail; a file that cannot be loaded raises win::Error_t.
+  // thumbnail; a file that cannot be loaded raises win::FileError_t naming
+  // it (a folder, FIFO or device: access denied; no picture: invalid data).
   explicit Thumbnail_t(const std::wstring& path);
 
   bool HasImage() const { return m_image != nullptr && m_image->HasPixels(); }
@@ -31,7 +32,9 @@ class Thumbnail_t {
   // From format version 112: a byte 1 when there is a picture, then (from
   // 114) the path as text and the picture as a PNG with its u32 length.
   // Other versions are a failed check. A picture that does not decode reads
-  // as no picture; a length beyond the bytes left fails the stream.
+  // as no picture, as does one of more than gdi::kMaxBoxedSourcePixels; one
+  // larger than 128 pixels on a side is scaled to fit. A length beyond the
+  // bytes left fails the stream.
   void Write(DocContext_t& context) const;
   void Read(DocContext_t& context);
 

@@ -616,6 +616,17 @@ void Track_t::Splice(point_iterator where, Track_t& source) {
   Splice(where, source, source.BeginPoints(), source.EndPoints());
 }
 
+void Track_t::InsertTrackpoints(point_iterator where, const Track_t& source) {
+  Track_t copy(source, NoPolyline_t{});
+  Splice(where, copy);
+}
+
+void Track_t::Reverse() {
+  // Laid out again in full chunks, as a splice does; the statistics follow.
+  std::vector<Trackpoint_t> points = TakePoints();
+  for (auto it = points.rbegin(); it != points.rend(); ++it) AppendImpl(std::move(*it));
+}
+
 const TrackSummary_t& Track_t::GetSummary() const {
   if (m_summaryStale) {
     TrackSummary_t fresh;

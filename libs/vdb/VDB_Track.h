@@ -215,6 +215,10 @@ class Track_t {
   point_iterator EraseTrackpoints(point_iterator first, point_iterator last);
   void Splice(point_iterator where, Track_t& source, point_iterator first, point_iterator last);
   void Splice(point_iterator where, Track_t& source);
+  // Copies of all points of the source, before where.
+  void InsertTrackpoints(point_iterator where, const Track_t& source);
+  // The points in the opposite order; nothing else changes.
+  void Reverse();
   void ClearTrackpoints();
 
   point_iterator BeginPoints() const { return point_iterator(this, 0, 0); }

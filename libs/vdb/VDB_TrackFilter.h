@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "geo/GEO_Position.h"
@@ -17,7 +18,9 @@ namespace vdb {
 
 class TrackFilterIntf_t {
  public:
-  enum FilterMethod_t { kNone = 0, kTime = 1, kDistance = 2, kAutomatic = 3 };
+  // Stored as a 32-bit number; any stored number is a value of the type, so
+  // settings can be read and checked before they are trusted.
+  enum FilterMethod_t : std::int32_t { kNone = 0, kTime = 1, kDistance = 2, kAutomatic = 3, kMaximumPoints = 4 };
 
   virtual ~TrackFilterIntf_t() = default;
   // Appends the point; true when the previous point was erased.

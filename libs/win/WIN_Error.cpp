@@ -47,6 +47,7 @@ constexpr ErrorText_t kTexts[] = {
     {kErrorBusy, L"The requested resource is in use."},
     {kErrorAlreadyExists, L"Cannot create a file when that file already exists."},
     {kErrorFilenameExcedRange, L"The filename or extension is too long."},
+    {kErrorFileTooLarge, L"The file size exceeds the limit allowed and cannot be saved."},
     {kErrorMoreData, L"More data is available."},
     {kErrorWaitTimeout, L"The wait operation timed out."},
     {kErrorNoMoreItems, L"No more data is available."},
@@ -91,6 +92,7 @@ unsigned ErrnoToWin32(int err) {
     case ENOSPC:
     case EDQUOT: return kErrorDiskFull;
     case ENAMETOOLONG: return kErrorFilenameExcedRange;
+    case EFBIG: return kErrorFileTooLarge;
     case ENOTEMPTY: return kErrorDirNotEmpty;
     case EBUSY:
     case ETXTBSY: return kErrorBusy;

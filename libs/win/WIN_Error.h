@@ -40,6 +40,7 @@ enum : unsigned {
   kErrorBusy = 170,
   kErrorAlreadyExists = 183,
   kErrorFilenameExcedRange = 206,
+  kErrorFileTooLarge = 223,
   kErrorMoreData = 234,
   kErrorWaitTimeout = 258,
   kErrorNoMoreItems = 259,

@@ -84,17 +84,19 @@ bool DeleteFile(const std::wstring& path) {
 
 bool CopyFile(const std::wstring& from, const std::wstring& to, bool overwrite) {
   try {
-    int in = open(ToSystemPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on a FIFO; only a regular file is copied.
+    int in = open(ToSystemPath(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (in < 0) {
       SetLastErrorFromErrno(errno);
       return false;
     }
     struct stat st;
-    if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-      SetLastErrorFromErrno(S_ISDIR(st.st_mode) ? EISDIR : errno);
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+      SetLastError(kErrorAccessDenied);
       close(in);
       return false;
     }
+    fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
     if (!overwrite && FileExists(to)) {
       close(in);
       SetLastError(kErrorFileExists);

@@ -48,8 +48,46 @@ PendingFile_t::PendingFile_t(int folderFd, const std::string& name) : m_name(nam
   Create();
 }
 
+namespace {
+
+// Where a save of the path lands: through symbolic links to the file they
+// name, so the link stays a link and the document it points to is the one
+// updated. A dangling link gives the file it would name. 0 or an errno.
+int ResolveSaveTarget(std::string& sys) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(sys.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    char buffer[4096];
+    const ssize_t n = readlink(sys.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer)) return n < 0 ? errno : ENAMETOOLONG;
+    const std::string link(buffer, static_cast<std::size_t>(n));
+    const auto slash = sys.rfind('/');
+    sys = link[0] == '/' || slash == std::string::npos ? link : sys.substr(0, slash + 1) + link;
+  }
+  return ELOOP;
+}
+
+// A file marked read-only is not replaced, as Windows would not replace it;
+// renaming over it would otherwise succeed, the folder being writable. The
+// permission bits decide even for a user the system lets write anyway.
+// Nor is a folder. 0 or an errno.
+int CheckReplaceable(const std::string& sys) {
+  struct stat st;
+  if (stat(sys.c_str(), &st) != 0) return 0;  // nothing there yet
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return 0;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  if (faccessat(AT_FDCWD, sys.c_str(), W_OK, AT_EACCESS) != 0) return EACCES;
+  return 0;
+}
+
+}  // namespace
+
 PendingFile_t::PendingFile_t(const std::wstring& path) : m_targetPath(path) {
   std::string sys = ToSystemPath(path);
+  int err = ResolveSaveTarget(sys);
+  if (err == 0) err = CheckReplaceable(sys);
+  if (err != 0) throw FileError_t(__FILE__, __LINE__, path, SetLastErrorFromErrno(err == EISDIR ? EACCES : err));
   auto slash = sys.rfind('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : sys.substr(0, slash));
   m_name = slash == std::string::npos ? sys : sys.substr(slash + 1);
@@ -100,7 +138,7 @@ void PendingFile_t::Discard() noexcept {
   }
 }
 
-void PendingFile_t::Commit(bool overwrite) {
+void PendingFile_t::Commit(bool overwrite, bool durable) {
   glo::Assert(m_fd >= 0 && !m_tempName.empty(), __FILE__, __LINE__);
   int err = 0;
   if (overwrite && m_keepTargetMode) {
@@ -108,7 +146,7 @@ void PendingFile_t::Commit(bool overwrite) {
     if (fstatat(m_folderFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
       fchmod(m_fd, st.st_mode & 07777);
   }
-  if (fsync(m_fd) != 0) err = errno;
+  if (durable && fsync(m_fd) != 0) err = errno;
   if (close(m_fd) != 0 && err == 0) err = errno;
   m_fd = -1;
   if (err == 0) {
@@ -125,7 +163,19 @@ void PendingFile_t::Commit(bool overwrite) {
   }
   m_tempName.clear();
   // Make the rename itself durable.
-  fsync(m_folderFd);
+  if (durable) fsync(m_folderFd);
+}
+
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size) {
+  PendingFile_t file(path);
+  const char* bytes = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(file.GetFd(), bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw FileError_t(__FILE__, __LINE__, path, SetLastErrorFromErrno(n < 0 ? errno : ENOSPC));
+    done += static_cast<std::size_t>(n);
+  }
+  file.Commit(true);
 }
 
 int OutputFileStream_t::Buffer_t::sync() {

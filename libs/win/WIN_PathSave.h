@@ -20,8 +20,11 @@ class PendingFile_t {
   // object duplicates) and its name within that folder, so no symbolic link
   // in the folder's path can redirect the rename once the folder is open.
   PendingFile_t(int folderFd, const std::string& name);
-  // The target as a full path; its folder is opened without following a
-  // symbolic link in the last component. Failures throw win::FileError_t.
+  // The target as a full path. A symbolic link there is followed to the file
+  // it names, which is the one replaced (the link stays). An existing target
+  // that is read-only (no write permission bit, or not writable by us) or a
+  // folder is refused with kErrorAccessDenied before anything is written.
+  // Failures throw win::FileError_t naming the path given.
   explicit PendingFile_t(const std::wstring& path);
   ~PendingFile_t();
   PendingFile_t(const PendingFile_t&) = delete;
@@ -35,7 +38,9 @@ class PendingFile_t {
   // overwrite an existing target makes it fail with kErrorFileExists (80) or
   // kErrorAlreadyExists (183) and the target is left as it was. Failures
   // throw win::FileError_t naming the target; the temporary file is removed.
-  void Commit(bool overwrite);
+  // Unless durable is off, the file and the rename are flushed to disk
+  // first; a caller that writes many files syncs them once itself.
+  void Commit(bool overwrite, bool durable = true);
 
   // Removes the temporary file now (done by the destructor too).
   void Discard() noexcept;
@@ -54,6 +59,11 @@ class PendingFile_t {
   std::wstring m_targetPath;
   bool m_keepTargetMode = true;
 };
+
+// Saves the bytes as the whole file through a PendingFile_t: the old file
+// stays as it was unless all of them were written. Failures throw
+// win::FileError_t naming the path.
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size);
 
 // A narrow output stream that saves its file through a PendingFile_t: the
 // target is replaced only when the stream is committed in a good state.

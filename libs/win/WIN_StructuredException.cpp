@@ -130,6 +130,13 @@ void InstallProcessHandlers() {
   fpe.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&fpe.sa_mask);
   sigaction(SIGFPE, &fpe, nullptr);
+  // A file-size limit (ulimit -f) must fail the write that passes it, so the
+  // save reports it and removes its temporary file; the signal's default
+  // would end the program with the document unsaved.
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace

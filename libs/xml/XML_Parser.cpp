@@ -10,6 +10,7 @@
 
 #include "xml/XML_Exception.h"
 #include "xml/XML_Streams.h"
+#include "xml/impl/XML_BoundedParser.h"
 #include "xml/impl/XML_DomErrorHandler.h"
 #include "xml/impl/XML_LSResourceResolver.h"
 #include "xml/impl/XML_Text.h"
@@ -26,10 +27,11 @@ const XMLCh kEmpty[] = {0};
 }  // namespace
 
 struct LSParser_t::Impl_t {
+  impl::ParserMemory_t memory;
   DomErrorHandler_t errorHandler;
   LSResourceResolver_t resolver;
   xc::SecurityManager securityManager;
-  xc::DOMLSParser* parser = nullptr;
+  impl::BoundedParser_t* parser = nullptr;
 
   ~Impl_t() {
     if (parser) parser->release();
@@ -41,10 +43,9 @@ LSParser_t::LSParser_t() : m_impl(std::make_unique<Impl_t>()) {
   try {
     xc::DOMImplementation* implementation = xc::DOMImplementationRegistry::getDOMImplementation(kLS);
     if (!implementation) throw Exception_t(__FILE__, __LINE__, L"Dom LS API not supported");
-    m_impl->parser = static_cast<xc::DOMImplementationLS*>(implementation)
-                         ->createLSParser(xc::DOMImplementationLS::MODE_SYNCHRONOUS, nullptr,
-                                          xc::XMLPlatformUtils::fgMemoryManager, nullptr);
-    glo::Assert(m_impl->parser != nullptr, __FILE__, __LINE__);
+    // The library's synchronous parser, with the bounds of BoundedParser_t.
+    m_impl->parser = new (xc::XMLPlatformUtils::fgMemoryManager)
+        impl::BoundedParser_t(m_impl->memory, m_impl->errorHandler);
     xc::DOMConfiguration* config = m_impl->Config();
     config->setParameter(XMLUni::fgDOMErrorHandler,
                          static_cast<xc::DOMErrorHandler*>(&m_impl->errorHandler));
@@ -69,6 +70,11 @@ LSParser_t::~LSParser_t() = default;
 void LSParser_t::SetNamespaces(bool on) {
   impl::CallDom(__FILE__, __LINE__,
                 [&] { m_impl->Config()->setParameter(XMLUni::fgDOMNamespaces, on); });
+}
+
+void LSParser_t::SetDoctypeAllowed(bool allowed) {
+  impl::CallDom(__FILE__, __LINE__,
+                [&] { m_impl->Config()->setParameter(XMLUni::fgDOMDisallowDoctype, !allowed); });
 }
 
 void LSParser_t::SetValidation(int mode) {
@@ -130,6 +136,10 @@ xc::DOMDocument* LSParser_t::Parse(xc::DOMLSInput* input) {
   glo::Assert(input != nullptr, __FILE__, __LINE__);
   xc::DOMDocument* document = nullptr;
   m_impl->errorHandler.Reset();
+  struct BudgetEnd_t {
+    impl::BoundedParser_t* parser;
+    ~BudgetEnd_t() { parser->EndDocumentBudget(); }
+  } budgetEnd{m_impl->parser};
   try {
     document = m_impl->parser->parse(input);
   } catch (const xc::DOMLSException& e) {
@@ -155,12 +165,13 @@ SchemaList_t ToSchemaList(const SchemaMap_t& registry) {
   return list;
 }
 
-Reader_t::Reader_t(IStream_t& input, const SchemaMap_t& registry)
-    : Reader_t(input, ToSchemaList(registry)) {}
+Reader_t::Reader_t(IStream_t& input, const SchemaMap_t& registry, Doctype_t doctype)
+    : Reader_t(input, ToSchemaList(registry), doctype) {}
 
-Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars) {
+Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype) {
   m_parser.ResetDocumentPool();
   m_parser.SetNamespaces(true);
+  m_parser.SetDoctypeAllowed(doctype == Doctype_t::kAllowed);
   if (!grammars.empty())
     m_parser.LoadGrammars(grammars);
   else

@@ -1,7 +1,8 @@
 #pragma once
 // The hardened document parser: namespace-aware, validating against the
 // schemas of the registry, answering every external resource with empty
-// input, with entity expansion capped, stopping at the first error.
+// input, stopping at the first error, and refusing documents that would make
+// it do work out of proportion to their size (the bounds below).
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,21 @@ using SchemaList_t = std::vector<std::pair<std::wstring, std::int32_t>>;
 // At most this many entity references are expanded in one document; a
 // document that needs more is refused as malformed.
 constexpr std::size_t kEntityExpansionLimit = 1000;
+// Entity references may produce at most this many characters in a document,
+// in text, attribute values and DTD defaults together: the expansion count
+// above is lowered to what the longest entity value declared leaves room for.
+constexpr std::size_t kMaxEntityExpansionChars = std::size_t(1) << 20;
+// Deeper nesting, more attributes (namespace declarations included) on one
+// element and larger DTD content models are refused as malformed. No format
+// the program reads comes near them.
+constexpr std::size_t kMaxElementDepth = 512;
+constexpr std::size_t kMaxAttributes = 256;
+constexpr std::size_t kMaxContentModelParticles = 1024;
+
+// Whether a document may carry a document type declaration. Readers of
+// formats that have none refuse one, and with it every entity and content
+// model a document could declare.
+enum class Doctype_t { kAllowed, kRefused };
 
 class LSParser_t {
  public:
@@ -34,6 +50,8 @@ class LSParser_t {
   virtual ~LSParser_t();
 
   void SetNamespaces(bool on);
+  // A document with a DOCTYPE is refused with a fatal error when off.
+  void SetDoctypeAllowed(bool allowed);
   // 0: no validation; 1: validate; 2: validate only when the document names a
   // grammar itself.
   void SetValidation(int mode);
@@ -57,8 +75,8 @@ class LSParser_t {
 // resolver answers empty). The DOM lives as long as the reader.
 class Reader_t {
  public:
-  Reader_t(IStream_t& input, const SchemaMap_t& registry);
-  Reader_t(IStream_t& input, const SchemaList_t& grammars);
+  Reader_t(IStream_t& input, const SchemaMap_t& registry, Doctype_t doctype = Doctype_t::kAllowed);
+  Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype = Doctype_t::kAllowed);
   virtual ~Reader_t();
 
   DomElement_t GetDocumentElement() const { return m_document.GetDocumentElement(); }

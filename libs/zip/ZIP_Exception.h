@@ -45,6 +45,9 @@ VD_ZIP_FILE_EXCEPTION(InvalidOutputDirectoryException_t);
 VD_ZIP_FILE_EXCEPTION(NotEnoughSpaceException_t);
 // A folder for an entry could not be made.
 VD_ZIP_FILE_EXCEPTION(CreateDirectoryException_t);
+// The archive unpacks (by its headers, or as it inflates) to more than the
+// job's limit; the path is the archive's.
+VD_ZIP_FILE_EXCEPTION(TooLargeException_t);
 
 #undef VD_ZIP_FILE_EXCEPTION
 

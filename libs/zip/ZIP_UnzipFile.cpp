@@ -1,6 +1,7 @@
 #include "zip/ZIP_UnzipFile.h"
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 #include <zlib.h>
 
 #include "glo/GLO_StringConv.h"
+#include "thr/THR_CancelRequested.h"
+#include "thr/THR_Progress.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_Path.h"
@@ -130,18 +133,18 @@ std::wstring DecodeName(const std::string& raw, uLong flag) {
 class Archive_t {
  public:
   explicit Archive_t(const std::wstring& path) {
-    m_fd = open(win::ToSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) throw InvalidZipFileException_t(__FILE__, __LINE__, path);
-    zlib_filefunc64_def io = impl::MakeFdFileFunctions(&m_fd);
+    m_io.fd = open(win::ToSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_io.fd < 0) throw InvalidZipFileException_t(__FILE__, __LINE__, path);
+    zlib_filefunc64_def io = impl::MakeFdFileFunctions(&m_io);
     m_uf = unzOpen2_64(win::ToSystemPath(path).c_str(), &io);
     if (!m_uf) {
-      close(m_fd);
+      close(m_io.fd);
       throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
     }
   }
   ~Archive_t() {
     unzClose(m_uf);
-    close(m_fd);
+    close(m_io.fd);
   }
   Archive_t(const Archive_t&) = delete;
   Archive_t& operator=(const Archive_t&) = delete;
@@ -168,6 +171,15 @@ class Archive_t {
       if (rc == UNZ_END_OF_LIST_OF_FILE) break;
       Check(rc);
     }
+  }
+
+  // Where the current entry's compressed data starts in the archive (its
+  // local header read and checked).
+  ZPOS64_T CurrentDataStart() {
+    Check(unzOpenCurrentFile3(m_uf, nullptr, nullptr, 1, nullptr));
+    const ZPOS64_T start = unzGetCurrentFileZStreamPos64(m_uf);
+    Check(unzCloseCurrentFile(m_uf));
+    return start;
   }
 
   // Reads the current entry through, handing each block (in buffer) to take.
@@ -230,7 +242,7 @@ class Archive_t {
     if (!inflater.Done() || crc != info.crc) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
   }
 
-  int m_fd = -1;
+  impl::FdIo_t m_io;
   unzFile m_uf = nullptr;
 };
 
@@ -270,6 +282,18 @@ Folder_t OpenFolders(const Folder_t& output, const std::wstring& outputPath, con
   return current;
 }
 
+// Entries whose compressed data overlap are damage: one block shared by many
+// entries would be inflated once for each. Checked before anything inflates.
+void CheckDataRanges(std::vector<std::pair<ZPOS64_T, ZPOS64_T>>& ranges) {
+  std::sort(ranges.begin(), ranges.end());
+  for (std::size_t i = 1; i < ranges.size(); ++i)
+    if (ranges[i].first < ranges[i - 1].second) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
+}
+
+void PollCancel(thr::CancelRequested_t* cancel) {
+  if (cancel != nullptr && cancel->IsRequested()) throw thr::Task_t::TaskAborted_t(__FILE__, __LINE__);
+}
+
 void SetTimes(int folderFd, const std::string& name, int fd, std::uint32_t dosTime) {
   const struct timespec t = {static_cast<time_t>(impl::UnixTimeOfDosTime(dosTime)), 0};
   const struct timespec times[2] = {t, t};
@@ -292,9 +316,24 @@ void UnzipFile_t::Extract(const std::wstring& outputFolderIn) {
   const std::string pass = glo::ToUtf8(password);
   std::vector<std::uint8_t> buffer(kBlockSize);
 
-  // Measure: every entry is decompressed and every name checked before any
-  // byte is written.
+  // Look: what the headers declare, and where each entry's data lies.
   Archive_t archive(zipPath);
+  std::uint64_t declared = 0;
+  std::vector<std::pair<ZPOS64_T, ZPOS64_T>> ranges;
+  archive.ForEach([&](const unz_file_info64& info, const std::string&) {
+    PollCancel(cancel);
+    declared += std::min<std::uint64_t>(info.uncompressed_size, maxUnpackedBytes + 1);
+    if (declared > maxUnpackedBytes) throw TooLargeException_t(__FILE__, __LINE__, zipPath);
+    if (info.compressed_size == 0) return;
+    const ZPOS64_T start = archive.CurrentDataStart();
+    if (info.compressed_size > std::numeric_limits<ZPOS64_T>::max() - start)
+      throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
+    ranges.emplace_back(start, start + info.compressed_size);
+  });
+  CheckDataRanges(ranges);
+
+  // Measure: every entry is decompressed and every name checked before any
+  // byte is written; inflating stops at the first block past the limit.
   std::vector<Entry_t> entries;
   std::uint64_t total = 0;
   archive.ForEach([&](const unz_file_info64& info, const std::string& raw) {
@@ -304,7 +343,13 @@ void UnzipFile_t::Extract(const std::wstring& outputFolderIn) {
       throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
     e.headerSize = info.uncompressed_size;
     e.dosTime = static_cast<std::uint32_t>(info.dosDate);
-    if (!e.isFolder) archive.ReadCurrent(info, pass, buffer, [&](std::uint32_t n) { e.size += n; });
+    if (!e.isFolder) {
+      archive.ReadCurrent(info, pass, buffer, [&](std::uint32_t n) {
+        e.size += n;
+        if (total + e.size > maxUnpackedBytes) throw TooLargeException_t(__FILE__, __LINE__, zipPath);
+        PollCancel(cancel);
+      });
+    }
     total += e.size;
     entries.push_back(std::move(e));
   });
@@ -333,6 +378,7 @@ void UnzipFile_t::Extract(const std::wstring& outputFolderIn) {
           win::PendingFile_t file(folder.Get(), last);
           std::uint64_t written = 0;
           archive.ReadCurrent(info, pass, buffer, [&](std::uint32_t n) {
+            PollCancel(cancel);
             // Never more than the measuring pass found.
             written += n;
             if (written > e.size) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
@@ -346,11 +392,16 @@ void UnzipFile_t::Extract(const std::wstring& outputFolderIn) {
             progress.OnBytes(n);
           });
           SetTimes(-1, {}, file.GetFd(), e.dosTime);
-          file.Commit(true);
+          // Made durable with all the others at the end: a sync per file
+          // made thousands of small entries take minutes.
+          file.Commit(true, false);
         }
       }
       progress.OnFileEnd();
+      PollCancel(cancel);
     });
+    if (syncfs(output.Get()) != 0)
+      throw win::FileError_t(__FILE__, __LINE__, outputFolderIn, win::SetLastErrorFromErrno(errno));
     // Folder entries get their times last: writing into a folder changes them.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
       if (!it->isFolder || it->components.empty()) continue;

@@ -68,10 +68,6 @@ bool IsAscii(const std::string& s) {
   return true;
 }
 
-void CheckWrite(int rc) {
-  if (rc != ZIP_OK) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
-}
-
 // Raw deflate (or nothing, for stored entries) of a stream fed in blocks.
 class Compressor_t {
  public:
@@ -144,6 +140,8 @@ void ZipFile_t::Create() {
   progress.OnTotals(count, total);
 
   progress.OnStart();
+  // Outlives the archive handle, which the failure path below still closes.
+  impl::FdIo_t fdIo;
   zipFile zf = nullptr;
   try {
     std::unique_ptr<win::PendingFile_t> pendingFile;
@@ -153,10 +151,18 @@ void ZipFile_t::Create() {
       throw InvalidZipFileException_t(__FILE__, __LINE__, zipPath);
     }
     win::PendingFile_t& pending = *pendingFile;
-    int fd = pending.GetFd();
-    zlib_filefunc64_def io = impl::MakeFdFileFunctions(&fd);
+    fdIo.fd = pending.GetFd();
+    zlib_filefunc64_def io = impl::MakeFdFileFunctions(&fdIo);
+    // A write the system refused (a full disk) is said as such, not as a
+    // damaged archive.
+    auto CheckWrite = [&](int rc) {
+      if (rc == ZIP_OK) return;
+      if (fdIo.writeError != 0)
+        throw win::FileError_t(__FILE__, __LINE__, zipPath, win::SetLastErrorFromErrno(fdIo.writeError));
+      throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
+    };
     zf = zipOpen2_64(glo::ToUtf8(zipPath).c_str(), APPEND_STATUS_CREATE, nullptr, &io);
-    if (!zf) throw InvalidZipFileFormatException_t(__FILE__, __LINE__);
+    if (!zf) CheckWrite(ZIP_ERRNO);
     const std::string pass = glo::ToUtf8(password);
     std::vector<std::uint8_t> buffer(kWriteBlockSize);
     for (const auto& entry : entries) {

@@ -20,7 +20,7 @@
 #include "glo/GLO_StringConv.h"
 #include "standin/MAP_TileQueue.h"
 #include "mpl/MPL_Exception.h"
-#include "standin/TDB_SplashWindow.h"
+#include "afx/AFX_SplashWindow.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_DebugServer.h"
@@ -81,41 +81,6 @@ int DisplayOf(const win::Rect_t& r) {
     }
   }
   return best;
-}
-
-// The recent-file list of the framework's profile: "File1" to "File10" under
-// HKEY_CURRENT_USER\Software\KORVEX\<product>\Recent File List.
-win::RegKey_t RecentFileKey() {
-  return win::RegKey_t(win::GetCurrentUserKey(), L"Software\\KORVEX\\" + ProductName() + L"\\Recent File List");
-}
-
-std::vector<std::wstring> LoadRecentFiles(unsigned count) {
-  std::vector<std::wstring> files;
-  const win::RegKey_t key = RecentFileKey();
-  for (unsigned i = 1; i <= count; ++i) {
-    const std::wstring name = L"File" + std::to_wstring(i);
-    if (!key.HasValue(name)) continue;
-    try {
-      std::wstring file = key.GetStringValue(name);
-      if (!file.empty()) files.push_back(std::move(file));
-    } catch (const win::RegException_t&) {
-      // a damaged entry is dropped from the list
-    }
-  }
-  return files;
-}
-
-void SaveRecentFiles(const std::vector<std::wstring>& files, unsigned count) {
-  const win::RegKey_t key = RecentFileKey();
-  win::RegBatch_t batch(key);
-  for (unsigned i = 1; i <= count; ++i) {
-    const std::wstring name = L"File" + std::to_wstring(i);
-    if (i <= files.size()) {
-      key.SetStringValue(name, files[i - 1]);
-    } else if (key.HasValue(name)) {
-      key.DeleteValue(name);
-    }
-  }
 }
 
 // Stream files: the C runtime's limit is the process's descriptor limit here.
@@ -261,7 +226,7 @@ void HandleLoopFailure(std::exception_ptr failure, const std::function<std::wstr
 Application_t::Application_t() : Application_t(Environment_t{}) {}
 
 Application_t::Application_t(const Environment_t& environment)
-    : m_environment(environment), m_currentProduct(tdb::Product_t::GetEmpty()) {
+    : m_environment(environment), m_currentProduct(tdb::Product_t::GetEmpty()), m_recentFiles(kRecentFileCount) {
   Application_t* none = nullptr;
   // One application object per process; a second one is a program fault.
   glo::Assert(g_application.compare_exchange_strong(none, this), "Application", __LINE__);
@@ -339,7 +304,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
 
   Step("SetRegistryKey");
   Step("LoadStdProfileSettings");
-  m_recentFiles = LoadRecentFiles(kRecentFileCount);
+  m_recentFiles.Load(GetRecentFileKey());
   m_profileLoaded = true;
 
   Step("SplashWindow");
@@ -347,7 +312,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
     Registry_t& settings = Registry_t::Instance();
     const int display = settings.FrameRect().IsSet() ? DisplayOf(settings.FrameRect().Get()) : -1;
     try {
-      m_splash = std::make_unique<tdb::SplashWindow_t>(m_environment.splashImage, L"PNG", display);
+      m_splash = std::make_unique<afx::SplashWindow_t>(m_environment.splashImage, L"PNG", display);
     } catch (const gdi::ImageLoadFailed_t&) {
       win::ShowMessageBox(FormatText(9438, {ProductName()}), win::kMbIconWarning);
       m_startupAborted = true;
@@ -383,7 +348,10 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   }
 
   Step("ProcessShellCommand");
-  if (!ProcessShellCommand()) return false;
+  if (!ProcessShellCommand()) {
+    m_failed = true;  // the refusal has been shown
+    return false;
+  }
 
   if (m_commandLine.IsSlave()) {
     Step("SlaveMode");
@@ -447,8 +415,14 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   return true;
 }
 
+Document_t& Application_t::GetDocument() {
+  glo::Assert(m_document != nullptr, "Application", __LINE__);
+  return *m_document;
+}
+
 bool Application_t::ProcessShellCommand() {
-  auto* frame = new MainFrame_t(m_document, Meta().GetClassNameGuid());
+  if (!m_document) m_document = std::make_unique<Document_t>(m_documentHost);
+  auto* frame = new MainFrame_t(*m_document, Meta().GetClassNameGuid());
   m_frame = frame;
   // The frame is deleted at the window system's leisure and may outlive this
   // object; the handler then finds the application gone and does nothing.
@@ -464,9 +438,10 @@ bool Application_t::ProcessShellCommand() {
     e.Skip();
   });
   if (m_commandLine.GetShellCommand() == ShellCommandLine_t::kFileOpen) {
-    m_document.OnOpenDocument(m_commandLine.GetFileName());
+    // A file that cannot be opened has been reported; start-up ends.
+    if (!m_document->OpenDocumentFile(m_commandLine.GetFileName())) return false;
   } else {
-    m_document.OnNewDocument();
+    m_document->OnNewDocument();
   }
   frame->UpdateTitle();
   if (m_showCommand == kSwShowMaximized) frame->Maximize();
@@ -560,7 +535,7 @@ int Application_t::ExitInstance() {
   if (m_profileLoaded) {
     Step("SaveStdProfileSettings");
     try {
-      SaveRecentFiles(m_recentFiles, kRecentFileCount);
+      m_recentFiles.Save(GetRecentFileKey());
     } catch (const win::RegException_t& e) {
       err::FatalDialog_t{e};
     }

@@ -11,9 +11,12 @@
 
 #include "VD_CommandLineInfo.h"
 #include "VD_Document.h"
+#include "VD_DocumentWindowHost.h"
+#include "VD_RecentFileList.h"
 #include "afx/AFX_LanguageDll.h"
 #include "glo/GLO_Optional.h"
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 #include "win/WIN_ResourceModule.h"
 
 class wxIdleEvent;
@@ -21,7 +24,7 @@ class wxIdleEvent;
 namespace win {
 class AppMetaData_t;
 }
-namespace tdb {
+namespace afx {
 class SplashWindow_t;
 }
 namespace map {
@@ -80,7 +83,9 @@ class Application_t {
   void SetShowCommand(int showCommand) { m_showCommand = showCommand; }
   const CommandLineInfo_t& GetCommandLineInfo() const { return m_commandLine; }
   const tdb::Product_t& GetCurrentProduct() const { return m_currentProduct; }
-  Document_t& GetDocument() { return m_document; }
+  // The document; glo::Assert_t before the shell command made it.
+  Document_t& GetDocument();
+  RecentFileList_t& GetRecentFiles() { return m_recentFiles; }
   // The main frame, or null when there is none (yet or any more).
   MainFrame_t* GetMainWnd() const { return m_frame; }
 
@@ -105,15 +110,16 @@ class Application_t {
   bool m_startupAborted = false;
   int m_showCommand = kSwShowNormal;
   win::ModuleHandle_t m_languageModule;
-  std::unique_ptr<tdb::SplashWindow_t> m_splash;
+  std::unique_ptr<afx::SplashWindow_t> m_splash;
   CommandLineInfo_t m_commandLine;
-  Document_t m_document;
+  DocumentWindowHost_t m_documentHost;
+  std::unique_ptr<Document_t> m_document;
   MainFrame_t* m_frame = nullptr;  // owned by the window system
   // Handed to window handlers as a weak reference, so that a frame deleted
   // after this object sees it gone.
   std::shared_ptr<Application_t*> m_self = std::make_shared<Application_t*>(this);
   tdb::Product_t m_currentProduct;
-  std::vector<std::wstring> m_recentFiles;
+  RecentFileList_t m_recentFiles;
   StepListener_t m_stepListener;
   bool m_idleBound = false;
   long m_idleCount = 0;

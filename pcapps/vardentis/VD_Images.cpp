@@ -1,38 +1,12 @@
 #include "VD_Images.h"
 
-#include <cstdlib>
-#include <cstring>
-
+#include "afx/AFX_Image.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
 
 namespace vd {
 
-wxImage ToWxImage(const gdi::DibSection_t& dib) {
-  const int w = dib.GetWidth();
-  const int h = dib.GetHeight();
-  if (!dib.HasPixels() || w <= 0 || h <= 0) return {};
-  // wxImage takes malloc'ed buffers.
-  auto* rgb = static_cast<unsigned char*>(std::malloc(std::size_t(w) * std::size_t(h) * 3));
-  auto* alpha = static_cast<unsigned char*>(std::malloc(std::size_t(w) * std::size_t(h)));
-  if (rgb == nullptr || alpha == nullptr) {
-    std::free(rgb);
-    std::free(alpha);
-    return {};
-  }
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* row = dib.GetRow(y);
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = row[x];
-      const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
-      rgb[i * 3] = static_cast<unsigned char>(p >> 16);
-      rgb[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
-      rgb[i * 3 + 2] = static_cast<unsigned char>(p);
-      alpha[i] = static_cast<unsigned char>(p >> 24);
-    }
-  }
-  return wxImage(w, h, rgb, alpha);
-}
+wxImage ToWxImage(const gdi::DibSection_t& dib) { return afx::ToWxImage(dib); }
 
 wxImage LoadResourceWxImage(int id, const std::wstring& type) { return ToWxImage(*gdi::LoadResourceImage(id, type)); }
 

@@ -7,10 +7,16 @@
 
 #include <algorithm>
 
+#include "VD_AboutDialog.h"
+#include "VD_Application.h"
+#include "VD_CommandIds.h"
 #include "VD_Document.h"
+#include "VD_FileOpen.h"
+#include "VD_RecentFileList.h"
 #include "VD_Images.h"
 #include "glo/GLO_NoCase.h"
 #include "win/WIN_AppMetaData.h"
+#include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {
@@ -19,6 +25,8 @@ namespace {
 constexpr int kDetailCount = 7;
 constexpr int kFirstDetailString = 6156;
 constexpr int kMediumDetail = 3;  // index of "Medium", detail 0
+// New, Open, Save, Save As and a separator come first.
+constexpr std::size_t kFirstRecentFilePosition = 5;
 }  // namespace
 
 std::vector<std::wstring> GetDetailNames() {
@@ -78,8 +86,16 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   icon.CopyFromBitmap(wxBitmap(LoadResourceWxImage(103, L"ICON")));
   SetIcon(icon);
 
-  auto* file = new wxMenu;
-  file->Append(wxID_EXIT, "E&xit");
+  m_fileMenu = new wxMenu;
+  m_fileMenu->Append(ToWindowId(cmd::kFileNew), "&New\tCtrl+N");
+  m_fileMenu->Append(ToWindowId(cmd::kFileOpen), "&Open...\tCtrl+O");
+  m_fileMenu->Append(ToWindowId(cmd::kFileSave), "&Save\tCtrl+S");
+  m_fileMenu->Append(ToWindowId(cmd::kFileSaveAs), "Save &As...");
+  m_fileMenu->AppendSeparator();
+  m_fileMenu->Append(ToWindowId(cmd::kAppExit), "E&xit");
+  auto* edit = new wxMenu;
+  edit->Append(ToWindowId(cmd::kEditUndo), "&Undo\tCtrl+Z");
+  edit->Append(ToWindowId(cmd::kEditRedo), "R&edo\tCtrl+Y");
   auto* view = new wxMenu;
   m_productMenu = new wxMenu;
   m_scaleMenu = new wxMenu;
@@ -91,11 +107,37 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   view->AppendSubMenu(m_productMenu, wxString(kProductMenu));
   view->AppendSubMenu(m_scaleMenu, wxString(kScaleMenu));
   view->AppendSubMenu(m_detailMenu, wxString(kDetailMenu));
+  view->AppendSeparator();
+  view->Append(ToWindowId(cmd::kViewInGoogleEarth), "View in &Google Earth...",
+               wxString(win::ResourceString_t(cmd::kViewInGoogleEarth, __FILE__, __LINE__).Get()));
+  auto* help = new wxMenu;
+  help->Append(ToWindowId(cmd::kAppAbout), "&About Vardentis...");
   auto* bar = new wxMenuBar;
-  bar->Append(file, "&File");
+  bar->Append(m_fileMenu, "&File");
+  bar->Append(edit, "&Edit");
   bar->Append(view, "&View");
+  bar->Append(help, "&Help");
   SetMenuBar(bar);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+  BuildRecentFileMenu();
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ToWindowId(cmd::kAppExit));
+  BindCommand(cmd::kFileNew, &MainFrame_t::OnFileNew);
+  BindCommand(cmd::kFileOpen, &MainFrame_t::OnFileOpen);
+  BindCommand(cmd::kFileSave, &MainFrame_t::OnFileSave);
+  BindCommand(cmd::kFileSaveAs, &MainFrame_t::OnFileSaveAs);
+  BindCommand(cmd::kAppAbout, &MainFrame_t::OnAppAbout);
+  BindCommand(cmd::kViewInGoogleEarth, &MainFrame_t::OnViewInGoogleEarth);
+  BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
+  BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
+  BindCommandState(cmd::kEditUndo, &MainFrame_t::CanUndo);
+  BindCommandState(cmd::kEditRedo, &MainFrame_t::CanRedo);
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent& e) {
+        OnRecentFile(FromWindowId(e.GetId()) - cmd::kFileMru1);
+      },
+      ToWindowId(cmd::kFileMru1), ToWindowId(cmd::kFileMru1 + cmd::kRecentFileSlots - 1));
+  Bind(wxEVT_CLOSE_WINDOW, &MainFrame_t::OnClose, this);
+  Bind(wxEVT_DROP_FILES, &MainFrame_t::OnDropFiles, this);
 
   m_toolBarView = std::make_unique<ToolBarView_t>(*this);
   m_mapView = new MapView_t(this);
@@ -107,6 +149,108 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
 }
 
 MainFrame_t::~MainFrame_t() = default;
+
+Document_t* MainFrame_t::LiveDocument() const {
+  return Document_t::Exists() && &Document_t::GetDocument() == &m_document ? &m_document : nullptr;
+}
+
+void MainFrame_t::BindCommand(unsigned command, void (MainFrame_t::*handler)()) {
+  Bind(wxEVT_MENU, [this, handler](wxCommandEvent&) { (this->*handler)(); }, ToWindowId(command));
+}
+
+void MainFrame_t::BindCommandState(unsigned command, bool (MainFrame_t::*enabled)() const) {
+  Bind(wxEVT_UPDATE_UI, [this, enabled](wxUpdateUIEvent& e) { e.Enable((this->*enabled)()); }, ToWindowId(command));
+}
+
+void MainFrame_t::OnFileNew() {
+  if (Document_t* document = LiveDocument()) document->FileNew();
+}
+
+void MainFrame_t::OnFileOpen() {
+  if (Document_t* document = LiveDocument()) RunFileOpen(*document);
+}
+
+void MainFrame_t::OnFileSave() {
+  if (Document_t* document = LiveDocument()) document->DoFileSave();
+}
+
+void MainFrame_t::OnFileSaveAs() {
+  if (Document_t* document = LiveDocument()) document->FileSaveAs();
+}
+
+void MainFrame_t::OnRecentFile(std::size_t index) {
+  Application_t* app = GetApplication();
+  Document_t* document = LiveDocument();
+  if (app == nullptr || document == nullptr) return;
+  RecentFileList_t& files = app->GetRecentFiles();
+  if (index >= files.GetFiles().size()) return;
+  const std::wstring path = files.GetFiles()[index];
+  // A file that is gone leaves the list; a refused question keeps it.
+  if (!document->OpenDocumentFile(path) && !win::FileExists(path)) {
+    files.Remove(index);
+    BuildRecentFileMenu();
+  }
+}
+
+void MainFrame_t::OnAppAbout() {
+  AboutDialog_t about(nullptr);
+  about.DoModal();
+}
+
+void MainFrame_t::OnViewInGoogleEarth() {
+  if (Document_t* document = LiveDocument()) document->OnViewInGoogleEarth();
+}
+
+void MainFrame_t::OnEditUndo() {
+  if (Document_t* document = LiveDocument()) document->OnEditUndo();
+}
+
+void MainFrame_t::OnEditRedo() {
+  if (Document_t* document = LiveDocument()) document->OnEditRedo();
+}
+
+bool MainFrame_t::CanUndo() const {
+  const Document_t* document = LiveDocument();
+  return document != nullptr && document->CanUndo();
+}
+
+bool MainFrame_t::CanRedo() const {
+  const Document_t* document = LiveDocument();
+  return document != nullptr && document->CanRedo();
+}
+
+void MainFrame_t::OnClose(wxCloseEvent& event) {
+  Document_t* document = LiveDocument();
+  if (event.CanVeto() && document != nullptr && !document->SaveModified()) {
+    event.Veto();
+    return;
+  }
+  event.Skip();
+}
+
+void MainFrame_t::OnDropFiles(wxDropFilesEvent& event) {
+  Document_t* document = LiveDocument();
+  if (document == nullptr || event.GetNumberOfFiles() < 1) return;
+  Raise();
+  document->OpenChosenFile(event.GetFiles()[0].ToStdWstring());
+}
+
+void MainFrame_t::BuildRecentFileMenu() {
+  // Everything between the separator after Save As and Exit is rebuilt.
+  const wxMenuItem* exit = m_fileMenu->FindItem(ToWindowId(cmd::kAppExit));
+  while (m_fileMenu->FindItemByPosition(kFirstRecentFilePosition) != exit) {
+    m_fileMenu->Destroy(m_fileMenu->FindItemByPosition(kFirstRecentFilePosition));
+  }
+  Application_t* app = GetApplication();
+  if (app == nullptr) return;
+  const auto& files = app->GetRecentFiles().GetFiles();
+  const std::size_t count = std::min<std::size_t>(files.size(), cmd::kRecentFileSlots);
+  for (std::size_t i = 0; i < count; ++i) {
+    m_fileMenu->Insert(kFirstRecentFilePosition + i, ToWindowId(cmd::kFileMru1 + static_cast<unsigned>(i)),
+                       wxString(GetRecentFileMenuText(i, files[i])));
+  }
+  if (count > 0) m_fileMenu->InsertSeparator(kFirstRecentFilePosition + count);
+}
 
 MapView_t& MainFrame_t::GetMapView() {
   if (m_mapView == nullptr) throw glo::WindowDoesNotExist_t("MainFrame", 419);

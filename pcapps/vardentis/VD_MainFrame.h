@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "standin/MAP_Window.h"
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 
 class wxChoice;
+class wxCloseEvent;
+class wxDropFilesEvent;
 class wxMenu;
 
 namespace vd {
@@ -76,6 +79,9 @@ class MainFrame_t : public wxFrame {
   void DockToolBars();
   void RecalcLayout();
 
+  // The recent-file entries of the File menu, after Save As.
+  void BuildRecentFileMenu();
+  wxMenu& GetFileMenu() { return *m_fileMenu; }
   wxMenu& GetProductMenu() { return *m_productMenu; }
   wxMenu& GetScaleMenu() { return *m_scaleMenu; }
   wxMenu& GetDetailMenu() { return *m_detailMenu; }
@@ -83,7 +89,27 @@ class MainFrame_t : public wxFrame {
   const std::map<int, tdb::ProductId_t>& GetProductCommands() const { return m_productCommands; }
 
  private:
+  // The document while it lives; frames may outlast the application.
+  Document_t* LiveDocument() const;
+  // Binds a menu command by its number.
+  void BindCommand(unsigned command, void (MainFrame_t::*handler)());
+  void BindCommandState(unsigned command, bool (MainFrame_t::*enabled)() const);
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnRecentFile(std::size_t index);
+  void OnAppAbout();
+  void OnViewInGoogleEarth();
+  void OnEditUndo();
+  void OnEditRedo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  void OnClose(wxCloseEvent& event);
+  void OnDropFiles(wxDropFilesEvent& event);
+
   Document_t& m_document;
+  wxMenu* m_fileMenu = nullptr;
   MapView_t* m_mapView = nullptr;
   std::unique_ptr<ToolBarView_t> m_toolBarView;
   wxMenu* m_productMenu = nullptr;

@@ -6,6 +6,9 @@
 #include "fil/FIL_File.h"
 #include "fil/FIL_FileError.h"
 #include "support/TestEnv.h"
+#include "win/WIN_Error.h"
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -84,6 +87,28 @@ TEST(File, OpenFailures) {
     } catch (const glo::Assert_t& e) {
       EXPECT_EQ(e.GetSourceFile(), "FIL_File");
       EXPECT_EQ(e.GetLine(), c.line);
+    }
+  }
+}
+
+TEST(File, OnlyRegularFilesOpen) {
+  // A FIFO without a writer would block the open forever; a folder or device
+  // is no file. Each is refused at once with access denied, naming the path.
+  const fs::path dir = vdtest::MakeTempDir("special");
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::wstring paths[] = {fifo.wstring(), dir.wstring(), L"/dev/null"};
+  for (const std::wstring& path : paths) {
+    for (int mode : {0, 3}) {
+      SCOPED_TRACE(testing::Message() << fs::path(path) << " mode " << mode);
+      win::SetLastError(0);
+      try {
+        fil::File_t f(path, mode, 0);
+        ADD_FAILURE() << "opened";
+      } catch (const fil::FileNotFound_t& e) {
+        EXPECT_EQ(e.GetMessage(), path);
+        EXPECT_EQ(win::GetLastError(), win::kErrorAccessDenied);
+      }
     }
   }
 }

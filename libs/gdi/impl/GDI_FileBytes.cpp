@@ -1,9 +1,6 @@
 // Whole image files in and out, through the project's file and save layers.
 
-#include <cerrno>
 #include <string>
-
-#include <unistd.h>
 
 #include "fil/FIL_File.h"
 #include "fil/FIL_FileError.h"
@@ -37,20 +34,7 @@ bool ReadFileBytes(const std::wstring& path, std::size_t maxBytes, std::vector<s
 bool WriteFileAtomically(const std::wstring& path, const std::vector<std::uint8_t>& bytes,
                          unsigned& errorCode) {
   try {
-    win::PendingFile_t pending(path);
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      const ssize_t n = ::write(pending.GetFd(), data, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        errorCode = win::SetLastErrorFromErrno(errno);
-        return false;  // the pending file removes its temporary file
-      }
-      data += n;
-      left -= std::size_t(n);
-    }
-    pending.Commit(true);
+    win::SaveFileBytes(path, bytes.data(), bytes.size());
     return true;
   } catch (const win::Error_t& e) {
     errorCode = e.GetErrorCode();

@@ -7,6 +7,7 @@
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "gdi/impl/GDI_Codecs.h"
 
@@ -30,13 +31,32 @@ struct JpegRead_t {
   bool cmyk = false;
   bool gray = false;
   bool tooLarge = false;
+  bool cutShort = false;
 };
 
 JpegRead_t* StateOf(j_common_ptr cinfo) { return static_cast<JpegRead_t*>(cinfo->client_data); }
 
 void OnError(j_common_ptr cinfo) { std::longjmp(StateOf(cinfo)->jump, 1); }
 void OnMessage(j_common_ptr) {}
-void OnEmit(j_common_ptr, int) {}
+// The decoder's warning that the data ended before the image did; it would go
+// on with grey for the rest, as if the picture were whole.
+void OnEmit(j_common_ptr cinfo, int level) {
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) StateOf(cinfo)->cutShort = true;
+}
+
+// Every 8x8 block of every component costs at least one bit of Huffman-coded
+// data (no code is shorter), whatever the scans; so a file too short for the
+// blocks it declares is damaged, and is refused before the decoder allocates
+// for them (a progressive image holds all its coefficients at once).
+bool PlausibleForItsSize(const jpeg_decompress_struct& cinfo, std::size_t size) {
+  if (cinfo.arith_code) return true;
+  unsigned long long blocks = 0;
+  for (int i = 0; i < cinfo.num_components; ++i) {
+    const jpeg_component_info& c = cinfo.comp_info[i];
+    blocks += static_cast<unsigned long long>(c.width_in_blocks) * c.height_in_blocks;
+  }
+  return blocks <= static_cast<unsigned long long>(size) * 8;
+}
 
 void OnProgress(j_common_ptr cinfo) {
   if (cinfo->is_decompressor) {
@@ -69,6 +89,7 @@ bool RunRead(JpegRead_t& st, const std::uint8_t* data, std::size_t size, bool he
     st.tooLarge = true;
     return false;
   }
+  if (!PlausibleForItsSize(st.cinfo, size)) return false;
   st.width = int(st.cinfo.image_width);
   st.height = int(st.cinfo.image_height);
   st.orientation = OrientationFromMarkers(&st.cinfo);
@@ -93,6 +114,7 @@ bool RunRead(JpegRead_t& st, const std::uint8_t* data, std::size_t size, bool he
                                                               std::size_t(st.width));
     if (jpeg_read_scanlines(&st.cinfo, &row, 1) != 1) return false;
   }
+  if (st.cutShort) return false;
   if (st.cmyk) {
     // Adobe writes CMYK inverted (as most CMYK JPEGs are); others store ink.
     const bool inverted = st.cinfo.saw_Adobe_marker;

@@ -73,6 +73,12 @@ bool RunPngRead(PngRead_t& st, bool headerOnly) {
     st.tooLarge = true;
     return false;
   }
+  // Deflate packs at most 1032 bytes into one; image data that would need
+  // more than the file holds cannot be there (a cut or forged file), and is
+  // refused before its rows are allocated.
+  const int channels = png_get_channels(st.png, st.info);
+  const unsigned long long rowBytes = (static_cast<unsigned long long>(w) * channels * depth + 7) / 8 + 1;
+  if (rowBytes * h > static_cast<unsigned long long>(st.size) * 1032 + 1032) return false;
   st.width = int(w);
   st.height = int(h);
   st.format = FormatOf(colourType, depth);

@@ -96,7 +96,7 @@ VD_CHILD_TEST(FontFallbackPeer, Draw) {
   ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr);
   const auto draw = [](RenderIntf_t& r, const wchar_t* face) {
     r.SetFont(FontSpec_t{face, 12});
-    r.SetSolidBrush(Color_t(kInk));
+    r.SetSolidBrush(Color_t(kTextInk));
     r.DrawText(Point_t(2, 2), L"Same", false);
   };
   const auto pixels = [](const DibSection_t& d) {
@@ -109,7 +109,7 @@ VD_CHILD_TEST(FontFallbackPeer, Draw) {
     SCOPED_TRACE(plus ? "anti-aliased text" : "plain text");
     std::vector<std::vector<std::uint32_t>> drawn;
     for (const wchar_t* face : {L"Verdana", L"No Such Face At All", L"DejaVu Sans"}) {
-      DibSection_t image = Filled(80, 24, kPaper);
+      DibSection_t image = Filled(80, 24, kTextPaper);
       {
         std::unique_ptr<RenderIntf_t> r;
         if (plus)

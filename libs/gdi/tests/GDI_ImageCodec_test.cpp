@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "GDI_ImageFixtures.h"
 #include "bin/BIN_stringstream.h"
 #include "gdi/GDI_Exception.h"
@@ -356,6 +358,121 @@ TEST(ImageCodec, ImageFileConstructorNeedsAPicture) {
   const DibSection_t loaded(WritePath("c.png", EncodeImage(picture, ContainerFormat_t::kPng)));
   EXPECT_TRUE(SamePixels(loaded, picture));
   EXPECT_THROW(DibSection_t(WritePath("bad.png", {1, 2})), RenderFailed_t);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageCodec, SpecialFilesFailAtOnceNamingTheFile) {
+  // A FIFO would block the read forever; a folder or device holds no picture.
+  const auto dir = vdtest::MakeTempDir("special");
+  const auto fifo = dir / "pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::wstring& path : {fifo.wstring(), dir.wstring(), std::wstring(L"/dev/zero")}) {
+    SCOPED_TRACE(std::filesystem::path(path));
+    win::SetLastError(0);
+    EXPECT_FALSE(LoadImageFile(path));
+    EXPECT_EQ(win::GetLastError(), win::kErrorAccessDenied);
+    try {
+      GetImageFileSize(path);
+      ADD_FAILURE() << "read";
+    } catch (const win::FileError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorAccessDenied);
+      EXPECT_NE(e.GetMessage().find(L"Path: " + path), std::wstring::npos);
+    }
+  }
+}
+
+TEST(ImageCodec, AFailedSaveSaysWhyAndWhere) {
+  const std::wstring path = (vdtest::MakeTempDir("nosave") / "no" / "p.png").wstring();
+  try {
+    SaveImageFile(DibSection_t(2, 2), path, ContainerFormat_t::kPng);
+    FAIL();
+  } catch (const glo::FileError_t& e) {
+    EXPECT_EQ(e.GetFileName(), path);
+    EXPECT_EQ(e.GetMessage(),
+              L"Windows Error Code: 2\nThe system cannot find the file specified.\r\nPath: " + path);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageCodec, LargeFixturePngIsARealPicture) {
+  const Bytes png = gditest::LargeGreyPng(300, 200);
+  const auto decoded = DecodeImage(png.data(), png.size());
+  ASSERT_TRUE(decoded.image);
+  EXPECT_EQ(decoded.image->GetWidth(), 300);
+  EXPECT_EQ(decoded.image->GetPixel(299, 199), 0xFF808080u);
+}
+
+TEST(ImageCodec, FilesTooShortForTheirPictureAreDamagedBeforeDecoding) {
+  // Every 8x8 block costs a JPEG at least a bit, and deflate packs at most
+  // 1032 bytes into one: these files cannot hold what they declare. The
+  // refusal comes from the headers, before any pixel or coefficient buffer.
+  struct Case_t {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"progressive JPEG declaring 8000 x 8000",
+       gditest::WithJpegFrameSize(gditest::MakeJpeg(Varied(16, 16), true), 8000, 8000)},
+      {"baseline JPEG declaring 8000 x 8000",
+       gditest::WithJpegFrameSize(gditest::MakeJpeg(Varied(16, 16)), 8000, 8000)},
+      {"PNG declaring 8000 x 8000", gditest::PngHeaderOnly(8000, 8000)},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.bytes.size(), 2000u);
+    const std::wstring path = WritePath("short", c.bytes);
+    try {
+      GetImageFileSize(path);
+      ADD_FAILURE() << "size read";
+    } catch (const win::Error_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorInvalidData);
+    }
+    EXPECT_FALSE(LoadImageFile(path));
+  }
+}
+
+TEST(ImageCodec, ACutJpegIsDamagedNotGreyFilled) {
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    const Bytes whole = gditest::MakeJpeg(Varied(64, 64), progressive);
+    ASSERT_TRUE(DecodeImage(whole.data(), whole.size()).image);
+    const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 6 / 10));
+    try {
+      DecodeImage(cut.data(), cut.size());
+      ADD_FAILURE() << "decoded";
+    } catch (const win::Error_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorInvalidData);
+    }
+  }
+}
+
+TEST(ImageCodec, BoxedPicturesFromStreams) {
+  // A stored picture larger than its box is scaled to fit; one declaring a
+  // huge size is skipped without decoding and the stream goes on.
+  bin::stringstream stream;
+  WriteImage(stream, Varied(600, 300), ContainerFormat_t::kPng, true);
+  const Bytes huge = gditest::LargeGreyPng(8192, 8192);
+  stream << std::uint32_t(huge.size());
+  stream.Write(huge.data(), std::uint32_t(huge.size()));
+  WriteImage(stream, Varied(20, 10), ContainerFormat_t::kPng, true);
+  stream << std::uint8_t{42};
+  auto scaled = ReadImage(stream, 128, 128);
+  ASSERT_TRUE(scaled);
+  EXPECT_EQ(scaled->GetWidth(), 128);
+  EXPECT_EQ(scaled->GetHeight(), 64);
+  EXPECT_FALSE(ReadImage(stream, 128, 128));
+  EXPECT_TRUE(stream.good());
+  auto small = ReadImage(stream, 128, 128);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->GetWidth(), 20);
+  std::uint8_t last = 0;
+  stream >> last;
+  EXPECT_EQ(last, 42);
 }
 
 }  // namespace

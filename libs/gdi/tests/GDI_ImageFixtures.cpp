@@ -1,5 +1,6 @@
 #include "GDI_ImageFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,7 +50,7 @@ Bytes BmpHeaders(int width, int height, int bpp, std::uint32_t compression, std:
 
 }  // namespace
 
-Bytes MakeJpeg(const gdi::DibSection_t& image) {
+Bytes MakeJpeg(const gdi::DibSection_t& image, bool progressive) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = jpeg_std_error(&err);
@@ -67,6 +68,7 @@ Bytes MakeJpeg(const gdi::DibSection_t& image) {
     cinfo.comp_info[i].h_samp_factor = 1;
     cinfo.comp_info[i].v_samp_factor = 1;
   }
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(std::size_t(image.GetWidth()) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -129,6 +131,77 @@ Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
   Be32(b, 0);
   b.insert(b.end(), idat.begin(), idat.end());
   Be32(b, std::uint32_t(crc32(0, idat.data(), uInt(idat.size()))));
+  return b;
+}
+
+Bytes WithJpegFrameSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
+  for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      jpeg[i + 5] = std::uint8_t(height >> 8), jpeg[i + 6] = std::uint8_t(height);
+      jpeg[i + 7] = std::uint8_t(width >> 8), jpeg[i + 8] = std::uint8_t(width);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+namespace {
+
+// Appends a PNG chunk with its length and CRC.
+void PngChunk(Bytes& b, const char* type, const Bytes& data) {
+  Bytes chunk(type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  Be32(b, std::uint32_t(data.size()));
+  b.insert(b.end(), chunk.begin(), chunk.end());
+  Be32(b, std::uint32_t(crc32(0, chunk.data(), uInt(chunk.size()))));
+}
+
+// Raw deflate of `rows` copies of the row, fully flushed (no final block).
+Bytes FlushedRows(const Bytes& row, std::uint32_t rows) {
+  Bytes in;
+  for (std::uint32_t i = 0; i < rows; ++i) in.insert(in.end(), row.begin(), row.end());
+  Bytes out(in.size() + 1024);
+  z_stream z{};
+  deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  z.next_in = in.data();
+  z.avail_in = uInt(in.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FULL_FLUSH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
+}  // namespace
+
+Bytes LargeGreyPng(std::uint32_t width, std::uint32_t height) {
+  Bytes b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes ihdr;
+  Be32(ihdr, width);
+  Be32(ihdr, height);
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  PngChunk(b, "IHDR", ihdr);
+  Bytes row(1 + std::size_t(width) * 3, 0x80);
+  row[0] = 0;  // no filter
+  // Blocks of about a mebibyte of rows, each compressed afresh, so one block
+  // made once stands for all of them.
+  const std::uint32_t perBlock = std::max<std::uint32_t>(1, std::uint32_t((1u << 20) / row.size()));
+  const Bytes block = FlushedRows(row, perBlock);
+  const uLong rowAdler = adler32(1, row.data(), uInt(row.size()));
+  Bytes idat{0x78, 0x01};
+  uLong adler = 1;
+  for (std::uint32_t done = 0; done < height;) {
+    const std::uint32_t n = std::min(perBlock, height - done);
+    const Bytes part = n == perBlock ? block : FlushedRows(row, n);
+    idat.insert(idat.end(), part.begin(), part.end());
+    for (std::uint32_t i = 0; i < n; ++i) adler = adler32_combine(adler, rowAdler, z_off_t(row.size()));
+    done += n;
+  }
+  idat.insert(idat.end(), {0x03, 0x00});  // the last block, empty
+  Be32(idat, std::uint32_t(adler));
+  PngChunk(b, "IDAT", idat);
+  PngChunk(b, "IEND", {});
   return b;
 }
 

@@ -12,8 +12,14 @@ namespace gditest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A baseline JPEG of the image (alpha dropped), 4:4:4, quality 95.
-Bytes MakeJpeg(const gdi::DibSection_t& image);
+// A baseline (or progressive) JPEG of the image (alpha dropped), 4:4:4,
+// quality 95.
+Bytes MakeJpeg(const gdi::DibSection_t& image, bool progressive = false);
+// The JPEG with the size in its frame header replaced.
+Bytes WithJpegFrameSize(Bytes jpeg, std::uint16_t width, std::uint16_t height);
+// A real PNG of width x height opaque grey pixels, built without holding the
+// pixels: its compressed rows repeat block by block.
+Bytes LargeGreyPng(std::uint32_t width, std::uint32_t height);
 // The same file with an APP1 "Exif" segment holding IFD0's orientation tag,
 // little- or big-endian.
 Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool bigEndian = false);

@@ -142,7 +142,7 @@ struct Shape {
 
 // A coded shape block at the stream's position, passing at most `nodes`
 // routing nodes (0: no limit).
-int DecodeCoded(Shape& sh, BackBits& in, std::uint32_t nodes) {
+int ShapeDecodeCoded(Shape& sh, BackBits& in, std::uint32_t nodes) {
   MDB_work_area_tag_type* ctx = sh.ctx;
   if (int st = in.Align()) return st;
   std::uint32_t length = 0, flags = 0, width = 0, x = 0;
@@ -431,7 +431,7 @@ int MDB_decode_network_shape(MDB_work_area_tag_type* ctx, MDB_shape_state_type* 
   int st = MDB_OK;
   if (s->single_level) {
     if (!lowest) return MDB_ABSENT;
-    st = s->free_start ? DecodeFree(sh, in) : s->coded ? DecodeCoded(sh, in, 0) : DecodeNodes(sh, 0);
+    st = s->free_start ? DecodeFree(sh, in) : s->coded ? ShapeDecodeCoded(sh, in, 0) : DecodeNodes(sh, 0);
   } else {
     std::uint32_t levels = 0;
     std::uint32_t counts[256] = {};
@@ -456,7 +456,7 @@ int MDB_decode_network_shape(MDB_work_area_tag_type* ctx, MDB_shape_state_type* 
       }
       if (st) return st;
       const std::uint32_t nodes = t + 1 < levels ? counts[t] : 0;
-      st = s->coded ? DecodeCoded(sh, in, nodes) : DecodeNodes(sh, nodes);
+      st = s->coded ? ShapeDecodeCoded(sh, in, nodes) : DecodeNodes(sh, nodes);
     }
   }
   if (st) return st;

@@ -10,7 +10,7 @@ namespace {
 
 using Pos = std::pair<std::int32_t, std::int32_t>;
 
-std::vector<Pos> LinePoints(const MDB_uline_type& line) {
+std::vector<Pos> PathPointsOf(const MDB_uline_type& line) {
   std::vector<Pos> out;
   for (std::uint32_t i = 0; i < line.poly.count; ++i) out.push_back({line.poly.points[i].lat, line.poly.points[i].lon});
   return out;
@@ -157,7 +157,7 @@ TEST_F(RoadPosition, AClassicRoadTraversedBackwardsIsCutAtBothEnds) {
   std::vector<std::vector<Pos>> lines;
   int st = MDB_route_lines_first(m_map.get(), &m_line, 0x7FFF, &path, &state);
   for (int i = 0; st == MDB_OK && i < 10; ++i) {
-    lines.push_back(LinePoints(m_line));
+    lines.push_back(PathPointsOf(m_line));
     st = MDB_route_lines_next(m_map.get(), &m_line, 0x7FFF, &path, &state);
   }
   EXPECT_EQ(st, MDB_ABSENT);
@@ -169,7 +169,7 @@ TEST_F(RoadPosition, AClassicRoadTraversedBackwardsIsCutAtBothEnds) {
   // A start on a polyline point is not repeated.
   path.start = {0x101400, 0x202800};
   ASSERT_EQ(MDB_route_lines_first(m_map.get(), &m_line, 0x7FFF, &path, &state), MDB_OK);
-  EXPECT_EQ(LinePoints(m_line), (std::vector<Pos>{{0x101400, 0x202800}, {0x101000, 0x202000}}));
+  EXPECT_EQ(PathPointsOf(m_line), (std::vector<Pos>{{0x101400, 0x202800}, {0x101000, 0x202000}}));
 }
 
 TEST_F(RoadPosition, ABoxThatExcludesTheMiddleKeepsTheFirstAndLastPolylines) {
@@ -210,7 +210,7 @@ TEST(PackedRoutePath, WithoutARoadOneStraightLine) {
   MDB_route_lines_type state{};
   MDB_uline_type line{};
   ASSERT_EQ(MDB_route_lines_first(map.get(), &line, 0x7FFF, &path, &state), MDB_OK);
-  EXPECT_EQ(LinePoints(line), (std::vector<Pos>{{0x100000, 0x200000}, {0x100400, 0x200800}}));
+  EXPECT_EQ(PathPointsOf(line), (std::vector<Pos>{{0x100000, 0x200000}, {0x100400, 0x200800}}));
   EXPECT_EQ(line.poly.bounds.north, 0x100400);
   EXPECT_EQ(MDB_route_lines_next(map.get(), &line, 0x7FFF, &path, &state), MDB_ABSENT);
   MDB_poly_clear(&line.poly);
@@ -234,7 +234,7 @@ TEST(PackedRoutePath, IndexesBeyondTheRoadAreRefused) {
   MDB_uline_type line{};
   ASSERT_EQ(MDB_route_lines_first(map.get(), &line, 0x7FFF, &path, &state), MDB_OK);
   // The routing node inside keeps its mark, as the network line gives it.
-  EXPECT_EQ(LinePoints(line), (std::vector<Pos>{{0x100100, 0x1F0200}, {0x100300, 0x1F0500}, {0x100401, 0x1F0800},
+  EXPECT_EQ(PathPointsOf(line), (std::vector<Pos>{{0x100100, 0x1F0200}, {0x100300, 0x1F0500}, {0x100401, 0x1F0800},
                                              {0x100200, 0x1F0C00}}));
   ix.end_point = 9;
   EXPECT_EQ(MDB_route_lines_first(map.get(), &line, 0x7FFF, &path, &state), MDB_FAIL);

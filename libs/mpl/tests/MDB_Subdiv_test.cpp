@@ -35,7 +35,7 @@ mapkit::Map WalkMap() {
   return m;
 }
 
-constexpr auto kNone = MDB_rect_type{static_cast<std::int32_t>(0xBFFFFFFFu), 0x7FFFFFFF,
+constexpr auto kSubdivNone = MDB_rect_type{static_cast<std::int32_t>(0xBFFFFFFFu), 0x7FFFFFFF,
                                      static_cast<std::int32_t>(0xBFFFFFFFu), 0x7FFFFFFF};
 constexpr auto kWorld = MDB_rect_type{0x40000000, 0x7FFFFFFF, -0x40000000,
                                       static_cast<std::int32_t>(0x80000000u)};
@@ -64,16 +64,16 @@ TEST(MDB_Walk, VisitsExactlyTheSelectedSubdivisionsInChainOrder) {
     std::uint32_t categories;
     std::vector<int> expected;
   } cases[] = {
-      {"everything", kWorld, kNone, 0, {3, 4, 5, 6}},
+      {"everything", kWorld, kSubdivNone, 0, {3, 4, 5, 6}},
       {"area of 1: 6 lies there but its parent 2 does not",
-       {0x110000, 0x110000, 0xF0000, 0xF0000}, kNone, 0, {3, 4}},
-      {"a part of 4 only", {0x100800, 0x102800, 0x0FF800, 0x101800}, kNone, 0, {4}},
-      {"area of 2 only", {0x110000, 0x210000, 0xF0000, 0x1F0000}, kNone, 0, {5}},
+       {0x110000, 0x110000, 0xF0000, 0xF0000}, kSubdivNone, 0, {3, 4}},
+      {"a part of 4 only", {0x100800, 0x102800, 0x0FF800, 0x101800}, kSubdivNone, 0, {4}},
+      {"area of 2 only", {0x110000, 0x210000, 0xF0000, 0x1F0000}, kSubdivNone, 0, {5}},
       {"3 wholly inside the exclusion", kWorld, {0x110000, 0x0FF800, 0xF0000, 0xFC000}, 0,
        {4, 5, 6}},
-      {"category 1", kWorld, kNone, 1, {3, 5}},
-      {"categories 2 and 4", kWorld, kNone, 6, {4, 6}},
-      {"nothing there", {0x300000, 0x300000, 0x2F0000, 0x2F0000}, kNone, 0, {}},
+      {"category 1", kWorld, kSubdivNone, 1, {3, 5}},
+      {"categories 2 and 4", kWorld, kSubdivNone, 6, {4, 6}},
+      {"nothing there", {0x300000, 0x300000, 0x2F0000, 0x2F0000}, kSubdivNone, 0, {}},
   };
   mpltest::OpenMap map;
   ASSERT_EQ(map.Open(WalkMap()), MDB_OK);

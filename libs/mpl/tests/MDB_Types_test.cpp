@@ -181,12 +181,14 @@ TEST(MDB_CategoryMask, FromTheCategoryItemsOfTheCachedTypes) {
     return MDB_category_mask(map.get(), MDB_KIND_POINT, &f);
   };
   EXPECT_EQ((1u << 1) | (1u << 3), mask({{0x2C, ~0u}}));
-  EXPECT_EQ((1u << 1) | (1u << 3), mask({{0x2C, 0}})) << "a mask of 0 counts as all";
+  // An entry without subtypes is never kept: the filter stays empty and
+  // restricts nothing.
+  EXPECT_EQ(0u, mask({{0x2C, 0}}));
   mpl::FeatureTypeFilter_t none;
   none.SetInclude();
   none.Add(0x2C, 0);
-  EXPECT_FALSE(MDB_filter_can_match(map.get(), MDB_KIND_POINT, &none, 16))
-      << "but such an entry lets no object through";
+  EXPECT_TRUE(none.IsEmpty());
+  EXPECT_TRUE(MDB_filter_can_match(map.get(), MDB_KIND_POINT, &none, 16));
   EXPECT_EQ(1u << 1, mask({{0x2C, 1u << 2}}));
   EXPECT_EQ(1u << 1, mask({{0x04, ~0u}, {0x2C, 1u << 2}}));
   EXPECT_EQ((1u << 1) | (1u << 3), mask({{0x2C, ~0u}, {0x77, ~0u}})) << "a type not on the level";

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -666,6 +670,26 @@ TEST(DocStream, OpeningChecksMagicAndVersions) {
   EXPECT_THROW(vdb::OpenDocumentFile((folder / "missing.vdb").wstring(), fresh), win::FileError_t);
 }
 
+TEST(DocStream, SpecialFilesAreRefusedAtOnceNamingTheFile) {
+  // A FIFO would block the open forever; a folder once reported success as
+  // its error. Each is refused with access denied and its path.
+  const auto folder = vdtest::MakeTempDir("special");
+  const auto fifo = folder / "pipe.vdb";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::wstring& path : {fifo.wstring(), folder.wstring(), std::wstring(L"/dev/zero")}) {
+    SCOPED_TRACE(std::filesystem::path(path));
+    vdb::Database_t fresh = vdbtest::MakeDatabase();
+    try {
+      vdb::OpenDocumentFile(path, fresh);
+      ADD_FAILURE() << "opened";
+    } catch (const win::FileError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorAccessDenied);
+      EXPECT_NE(e.GetMessage().find(L"Path: " + path), std::wstring::npos) << e.GetMessage();
+    }
+    EXPECT_FALSE(vdb::IsVdbStream(path));
+  }
+}
+
 TEST(DocStream, VersionClasses) {
   struct Case {
     std::uint16_t format, data;
@@ -695,6 +719,63 @@ TEST(DocStream, SavingReplacesTheFileWhole) {
   // A folder that does not exist: the save fails and says so.
   EXPECT_THROW(vdb::SaveDocumentFile((folder / "no" / "doc.vdb").wstring(), database, vdb::GetCurrentDocInfo()),
                win::FileError_t);
+}
+
+TEST(DocStream, SavingThroughALinkUpdatesTheDocumentItNames) {
+  vdb::Database_t database = vdbtest::MakeDatabase();
+  database.InsertWaypoint(Wpt(L"A"), vdb::Waypoint_t());
+  const auto folder = vdtest::MakeTempDir("savelink");
+  std::filesystem::create_directory(folder / "real");
+  vdtest::WriteFileBytes(folder / "real" / "doc.vdb", "old contents");
+  std::filesystem::create_symlink("real/doc.vdb", folder / "link.vdb");
+  vdb::SaveDocumentFile((folder / "link.vdb").wstring(), database, vdb::GetCurrentDocInfo());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.vdb"));
+  const std::string saved = vdtest::ReadFileBytes(folder / "real" / "doc.vdb");
+  EXPECT_EQ(Bytes(saved.begin(), saved.end()), Written(database, vdb::GetCurrentDocInfo()));
+}
+
+TEST(DocStream, SavingOverAReadOnlyFileIsRefusedAndLeavesIt) {
+  vdb::Database_t database = vdbtest::MakeDatabase();
+  const auto folder = vdtest::MakeTempDir("savero");
+  vdtest::WriteFileBytes(folder / "doc.vdb", "old contents");
+  std::filesystem::permissions(folder / "doc.vdb", std::filesystem::perms::owner_read);
+  const std::wstring path = (folder / "doc.vdb").wstring();
+  try {
+    vdb::SaveDocumentFile(path, database, vdb::GetCurrentDocInfo());
+    FAIL();
+  } catch (const win::FileError_t& e) {
+    EXPECT_EQ(e.GetMessage(), L"Windows Error Code: 5\nAccess is denied.\r\nPath: " + path);
+  }
+  EXPECT_EQ(vdtest::ReadFileBytes(folder / "doc.vdb"), "old contents");
+  EXPECT_EQ(std::filesystem::status(folder / "doc.vdb").permissions(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+TEST(DocStream, AFileSizeLimitFailsTheSaveAndLeavesNoTemporaryFile) {
+  // The process ignores SIGXFSZ (as the program does from start-up), so the
+  // write past the limit fails instead of ending the program.
+  struct sigaction current {};
+  ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &current), 0);
+  ASSERT_EQ(current.sa_handler, SIG_IGN);
+  vdb::Database_t database = vdbtest::MakeDatabase();
+  for (int i = 0; i < 50; ++i) database.InsertWaypoint(Wpt(L"W" + std::to_wstring(i)), vdb::Waypoint_t());
+  const auto folder = vdtest::MakeTempDir("savelimit");
+  vdtest::WriteFileBytes(folder / "doc.vdb", "old contents");
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  unsigned code = 0;
+  try {
+    vdb::SaveDocumentFile((folder / "doc.vdb").wstring(), database, vdb::GetCurrentDocInfo());
+  } catch (const win::FileError_t& e) {
+    code = e.GetErrorCode();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(code, win::kErrorFileTooLarge);
+  EXPECT_EQ(vdtest::ReadFileBytes(folder / "doc.vdb"), "old contents");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST(DocStream, RecognisingADocumentByItsMagic) {

@@ -13,6 +13,11 @@
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
 #include "vdb/VDB_Waypoint.h"
+#include "win/WIN_Error.h"
+
+#include <sys/stat.h>
+
+#include "GDI_ImageFixtures.h"
 
 namespace {
 
@@ -123,6 +128,75 @@ TEST(Thumbnail, ALinkedFileThatDoesNotDecodeGivesNoThumbnail) {
   w.SetLinksAndThumbnail({path.wstring()});
   EXPECT_FALSE(w.thumbnail.HasImage());
   EXPECT_EQ(w.links.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Thumbnail, ALinkToSomethingThatIsNoPictureFailsNamingIt) {
+  const auto dir = vdtest::MakeTempDir("thumbspecial");
+  const auto fifo = dir / "pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  vdtest::WriteFileBytes(dir / "text.png", "no picture");
+  struct Case_t {
+    std::wstring path;
+    unsigned code;
+  } cases[] = {{fifo.wstring(), win::kErrorAccessDenied},
+               {dir.wstring(), win::kErrorAccessDenied},
+               {(dir / "text.png").wstring(), win::kErrorInvalidData},
+               {(dir / "missing.png").wstring(), win::kErrorFileNotFound}};
+  for (const Case_t& c : cases) {
+    try {
+      vdb::Thumbnail_t thumbnail(c.path);
+      ADD_FAILURE() << std::filesystem::path(c.path);
+    } catch (const win::FileError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), c.code) << std::filesystem::path(c.path);
+      EXPECT_EQ(e.GetPath(), c.path);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Thumbnail, SixteenHugeStoredPicturesAreDroppedUndecodedAndTheStreamGoesOn) {
+  // As a clipboard entry of sixteen waypoints could carry them: each picture
+  // declares 8192 x 8192 and would decode to 256 MB; each is dropped from
+  // its header, and what follows it is read.
+  // A real PNG of 8192 x 8192 grey pixels (256 MB decoded), a megabyte stored.
+  const Bytes png = gditest::LargeGreyPng(8192, 8192);
+  ASSERT_LT(png.size(), 2u << 20);
+  Bytes bytes;
+  for (int i = 0; i < 16; ++i) {
+    bytes.push_back(1);
+    for (int s = 0; s < 32; s += 8) bytes.push_back(std::uint8_t(png.size() >> s));
+    bytes.insert(bytes.end(), png.begin(), png.end());
+  }
+  bytes.push_back(0);  // a seventeenth waypoint without picture
+  bin::stringstream stream(bytes);
+  vdb::DocContext_t in(static_cast<bin::istream&>(stream), 113, 102);
+  for (int i = 0; i < 17; ++i) {
+    vdb::Thumbnail_t thumbnail(MakeThumbnailPicture("thumbhuge", "p.png", 2, 2));
+    thumbnail.Read(in);
+    EXPECT_FALSE(thumbnail.HasImage()) << i;
+    EXPECT_TRUE(stream.good()) << i;
+  }
+  EXPECT_EQ(stream.Remaining(), 0);
+}
+
+TEST(Thumbnail, AStoredPictureLargerThanAThumbnailIsScaledToOne) {
+  gdi::DibSection_t picture(600, 300);
+  picture.Fill(0xFF3366CC);
+  bin::stringstream out;
+  out << std::uint8_t{1};
+  gdi::WriteImage(out, picture, gdi::ContainerFormat_t::kPng, true);
+  vdb::Thumbnail_t back;
+  ASSERT_TRUE(ThumbRead(out.GetData(), 113, back));
+  ASSERT_TRUE(back.HasImage());
+  EXPECT_EQ(back.GetImage().GetWidth(), 128);
+  EXPECT_EQ(back.GetImage().GetHeight(), 64);
 }
 
 }  // namespace

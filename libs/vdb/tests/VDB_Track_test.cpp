@@ -75,6 +75,38 @@ TEST(Track, IteratesEveryPointOnce) {
   for (std::size_t i = 0; i <= 150; ++i) EXPECT_EQ(track.OrdinalOf(track.IteratorAt(i)), i);
 }
 
+TEST(Track, ReverseOverSeveralChunksVisitsEachPointOnceBackwards) {
+  const Track_t original = LineTrack(250);
+  Track_t track = original;
+  track.name = L"Out and back";
+  track.Reverse();
+  const std::vector<Trackpoint_t> points = PointsOf(track);
+  ASSERT_EQ(points.size(), 250u);
+  for (int i = 0; i < 250; ++i) EXPECT_EQ(points[i], LinePoint(249 - i)) << i;
+  EXPECT_EQ(track.GetSummary().count, 250u);
+  EXPECT_NEAR(track.GetSummary().length, original.GetSummary().length, 1e-6);
+  EXPECT_EQ(track.name, L"Out and back");
+  track.Reverse();
+  track.name = original.name;
+  EXPECT_EQ(track, original);
+  EXPECT_EQ(ChunkSizes(track), ChunkSizes(original));
+}
+
+TEST(Track, InsertTrackpointsCopiesTheSourceBeforeThePlace) {
+  Track_t track = LineTrack(3);
+  Track_t source;
+  for (int i = 10; i < 12; ++i) source.AppendTrackpoint(LinePoint(i));
+  track.InsertTrackpoints(track.IteratorAt(1), source);
+  const std::vector<Trackpoint_t> points = PointsOf(track);
+  ASSERT_EQ(points.size(), 5u);
+  EXPECT_EQ(points[1], LinePoint(10));
+  EXPECT_EQ(points[2], LinePoint(11));
+  EXPECT_EQ(points[3], LinePoint(1));
+  EXPECT_EQ(source.GetPointCount(), 2u);
+  track.InsertTrackpoints(track.EndPoints(), source);
+  EXPECT_EQ(PointsOf(track).back(), LinePoint(11));
+}
+
 TEST(Track, AreaOfASquareKilometreAtTheEquator) {
   const std::int32_t side = static_cast<std::int32_t>(std::lround(1000.0 / geo::kMetresPerSemicircle));
   Track_t track;

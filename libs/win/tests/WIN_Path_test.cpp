@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
 #include "win/WIN_BytesProcessed.h"
@@ -108,6 +110,56 @@ TEST(PendingFile, TargetUntouchedUntilCommit) {
   ASSERT_EQ(write(p.GetFd(), "new", 3), 3);
   p.Commit(true);
   EXPECT_EQ(vdtest::ReadFileBytes(dir / "t"), "new");
+}
+
+TEST(PendingFile, SavesThroughALinkToItsTarget) {
+  // The link stays a link and the file it names is the one replaced; a link
+  // to a link, a relative link and a dangling link are followed too.
+  auto dir = vdtest::MakeTempDir("pendinglink");
+  fs::create_directory(dir / "real");
+  vdtest::WriteFileBytes(dir / "real" / "doc", "old");
+  fs::create_symlink(dir / "real" / "doc", dir / "absolute");
+  fs::create_symlink("real/doc", dir / "relative");
+  fs::create_symlink("relative", dir / "chain");
+  fs::create_symlink("real/new", dir / "dangling");
+  const char* contents[] = {"one", "two", "three"};
+  const char* links[] = {"absolute", "relative", "chain"};
+  for (int i = 0; i < 3; ++i) {
+    win::PendingFile_t p(W(dir / links[i]));
+    ASSERT_EQ(write(p.GetFd(), contents[i], std::strlen(contents[i])), ssize_t(std::strlen(contents[i])));
+    p.Commit(true);
+    EXPECT_TRUE(fs::is_symlink(dir / links[i])) << links[i];
+    EXPECT_EQ(vdtest::ReadFileBytes(dir / "real" / "doc"), contents[i]) << links[i];
+  }
+  win::PendingFile_t p(W(dir / "dangling"));
+  p.Commit(true);
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "real" / "new"));
+  // A loop of links is refused.
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  EXPECT_THROW(win::PendingFile_t(W(dir / "loop1")), win::FileError_t);
+}
+
+TEST(PendingFile, ReadOnlyFilesAndFoldersAreNotReplaced) {
+  auto dir = vdtest::MakeTempDir("pendingro");
+  vdtest::WriteFileBytes(dir / "ro", "old");
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directory(dir / "folder");
+  fs::create_symlink("ro", dir / "link-to-ro");
+  for (const char* name : {"ro", "folder", "link-to-ro"}) {
+    try {
+      win::PendingFile_t p(W(dir / name));
+      ADD_FAILURE() << name;
+    } catch (const win::FileError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorAccessDenied) << name;
+      EXPECT_EQ(e.GetPath(), W(dir / name));
+    }
+  }
+  EXPECT_EQ(vdtest::ReadFileBytes(dir / "ro"), "old");
+  EXPECT_FALSE(win::CopyFile(W(dir / "folder"), W(dir / "copy"), true));
+  EXPECT_EQ(win::GetLastError(), win::kErrorAccessDenied);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 TEST(Folders, CreateFolderMakesEachLevelOnce) {

@@ -17,6 +17,11 @@ class DomErrorHandler_t : public XERCES_CPP_NAMESPACE::DOMErrorHandler {
   // replacing any earlier text; the parse stops.
   bool handleError(const XERCES_CPP_NAMESPACE::DOMError& error) override;
 
+  // Records a fatal error found outside the parser (a bound of the bounded
+  // parser) in the same form; line and column are written with the URI.
+  void SetFatalError(const std::wstring& uri, unsigned long long line, unsigned long long column,
+                     const std::wstring& message);
+
   bool HadError() const { return m_hadError; }
   const std::wstring& GetErrorText() const { return m_text; }
   void Reset() {
@@ -25,6 +30,9 @@ class DomErrorHandler_t : public XERCES_CPP_NAMESPACE::DOMErrorHandler {
   }
 
  private:
+  void Set(bool fatal, const std::wstring& uri, unsigned long long line, unsigned long long column,
+           const std::wstring& message);
+
   bool m_hadError = false;
   std::wstring m_text;
 };

@@ -7,8 +7,13 @@
 
 namespace zip::impl {
 
-// The functions read and write the descriptor (which stays the caller's; each
-// open works on a duplicate).
-zlib_filefunc64_def MakeFdFileFunctions(int* fd);
+struct FdIo_t {
+  int fd = -1;  // stays the caller's; each open works on a duplicate
+  int writeError = 0;  // the errno of the last write that failed
+};
+
+// The functions read and write io's descriptor, and note a failed write in
+// it, so the caller can say why the zip layer gave up (a full disk).
+zlib_filefunc64_def MakeFdFileFunctions(FdIo_t* io);
 
 }  // namespace zip::impl

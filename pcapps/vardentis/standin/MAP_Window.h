@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "standin/TDB_Products.h"
+#include "standin/MAP_Picking.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 
 namespace map {
 
-class Window_t : public wxPanel {
+class Window_t : public wxPanel, public PickIntf_t {
  public:
   explicit Window_t(wxWindow* parent);
 
@@ -31,6 +33,12 @@ class Window_t : public wxPanel {
   // each product before it is shown and may throw what the real one would.
   using ProductCheck_t = std::function<void(const tdb::Product_t&)>;
   static void SetProductCheck(ProductCheck_t check);
+
+  // The blank window shows the whole world, latitude down its height and
+  // longitude across its width, so a click covers its share of that.
+  geo::Circle_t GetSearchArea(const ScreenPoint_t& point, int tolerance) const override;
+  // The area it shows: the whole world.
+  geo::Box_t GetVisibleBox() const;
 
   // The idle hook: nothing rests under the cursor to highlight yet.
   bool OnIdle() { return false; }

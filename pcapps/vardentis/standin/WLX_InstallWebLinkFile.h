@@ -1,11 +1,11 @@
 #pragma once
 // Installing a web-link file given on the command line.
 //
-// Stand-in until the web-link subsystem lands: a file is accepted when it is
-// a well-formed XML document; its version is the text of its first
-// "version" element. It is copied into the folder "Web Link Extensions" of
-// the per-user data folder. The replace questions are not asked yet: an
-// installed file of that name is replaced.
+// Stand-in until the web-link subsystem lands: a file is accepted as
+// WLX_WebLinkFile.h reads it. It is copied into the folder "Web Link
+// Extensions" of the per-user data folder, through a temporary file renamed
+// over it. The replace questions are not asked yet: an installed file of
+// that name is replaced.
 
 #include <string>
 

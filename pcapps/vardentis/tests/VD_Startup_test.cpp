@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,8 +13,11 @@
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "standin/MAP_TileQueue.h"
-#include "standin/TDB_Products.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 #include "standin/WLX_InstallWebLinkFile.h"
+#include "standin/WLX_WebLinkFile.h"
+#include "support/TestVolume.h"
 #include "support/TestEnv.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
@@ -213,6 +218,50 @@ TEST_F(WebLink, AFileThatIsNotXmlOrIsMissingIsRefused) {
                                    L" could not be installed. It is not a valid Korvex Web Link Extension file.");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(wlx::GetWebLinksFolder()) / name));
   }
+}
+
+TEST_F(WebLink, HostileFilesAreRefusedWithoutHarm) {
+  // Nested 140,000 deep within the size cap (the old reader overflowed its
+  // stack), a DOCTYPE with entities, a FIFO (would block), a folder, and a
+  // file over the size cap.
+  const auto folder = vdtest::MakeTempDir("wlxhostile");
+  std::string deep;
+  for (int i = 0; i < 140000; ++i) deep += "<a>";
+  for (int i = 0; i < 140000; ++i) deep += "</a>";
+  ASSERT_LT(deep.size(), wlx::kMaxWebLinkBytes);
+  vdtest::WriteFileBytes(folder / "deep.wlx", deep);
+  vdtest::WriteFileBytes(folder / "doctype.wlx",
+                         "<!DOCTYPE w [<!ENTITY e \"x\">]><weblink><version>&e;</version></weblink>");
+  vdtest::WriteFileBytes(folder / "big.wlx", "<w>" + std::string(wlx::kMaxWebLinkBytes, ' ') + "</w>");
+  ASSERT_EQ(mkfifo((folder / "fifo.wlx").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "dir.wlx");
+  for (const char* name : {"deep.wlx", "doctype.wlx", "big.wlx", "fifo.wlx", "dir.wlx"}) {
+    SCOPED_TRACE(name);
+    g_boxes.clear();
+    EXPECT_FALSE(wlx::InstallWebLinkFile((folder / name).wstring(), false));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, L"The file " + std::filesystem::path(name).wstring() +
+                                   L" could not be installed. It is not a valid Korvex Web Link Extension file.");
+  }
+}
+
+TEST_F(WebLink, ReinstallingOnAFullDiskKeepsTheInstalledFile) {
+  const std::filesystem::path links(wlx::GetWebLinksFolder());
+  vdtest::SmallVolume_t volume(64 * 1024, links);
+  VDTEST_REQUIRE_VOLUME(volume);
+  const auto folder = vdtest::MakeTempDir("wlxfull");
+  const std::string small = "<weblink><version>1</version></weblink>";
+  vdtest::WriteFileBytes(folder / "maps.wlx", small);
+  ASSERT_TRUE(wlx::InstallWebLinkFile((folder / "maps.wlx").wstring(), false));
+  // A newer version, larger than the volume.
+  vdtest::WriteFileBytes(folder / "maps.wlx",
+                         "<weblink><version>2</version><!--" + std::string(200 * 1024, 'x') + "--></weblink>");
+  g_boxes.clear();
+  EXPECT_FALSE(wlx::InstallWebLinkFile((folder / "maps.wlx").wstring(), false));
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].style, win::kMbIconWarning);
+  EXPECT_EQ(vdtest::ReadFileBytes(links / "maps.wlx"), small);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(links), {}), 1);
 }
 
 }  // namespace

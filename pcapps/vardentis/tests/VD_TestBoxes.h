@@ -1,6 +1,8 @@
 #pragma once
-// Message boxes of the tests: recorded, answered with OK, never shown.
+// Message boxes of the tests: recorded, never shown, answered from a script
+// and with OK once it has run out.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,17 @@ inline std::vector<Box_t>& Boxes() {
   return boxes;
 }
 
+inline std::deque<int>& BoxAnswers() {
+  static std::deque<int> answers;
+  return answers;
+}
+
 inline int RecordBox(void*, const std::wstring& text, const std::wstring&, unsigned style) {
   Boxes().push_back({text, style});
-  return win::kIdOk;
+  if (BoxAnswers().empty()) return win::kIdOk;
+  const int answer = BoxAnswers().front();
+  BoxAnswers().pop_front();
+  return answer;
 }
 
 }  // namespace vdapptest

@@ -1,6 +1,5 @@
 #include "AFX_WindowHarness.h"
 
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -107,52 +106,53 @@ pid_t StartXServer() {
   return pid;
 }
 
-class WxEnvironment_t : public ::testing::Environment {
- public:
-  void SetUp() override {
-    // Every test program gets its own X server, also when a display is set
-    // (tests in parallel must not share a clipboard or focus, and no window
-    // shows on the developer's screen); the given display only serves when
-    // Xvfb is missing.
-    // Test programs started by a test (peers) share their parent's server.
-    const char* inherited = std::getenv("VD_WINDOW_TEST_DISPLAY");
-    if (inherited != nullptr && *inherited != 0) {
-      setenv("DISPLAY", inherited, 1);
-    } else {
-      m_server = StartXServer();
-      if (m_server > 0) setenv("VD_WINDOW_TEST_DISPLAY", std::getenv("DISPLAY"), 1);
-    }
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(m_server > 0 || (display != nullptr && *display != 0)) << "no X server for the window tests";
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    wxApp::SetInstance(new App_t);
-    static int argc = 1;
-    static char name[] = "window-tests";
-    static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-    // wx's log messages go to stderr, never to a modal box nobody answers.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    afx::InitWindowSystem();
-  }
-  void TearDown() override {
-    afx::ShutdownWindowSystem();
-    wxEntryCleanup();
-    if (m_server > 0) {
-      kill(m_server, SIGTERM);
-      waitpid(m_server, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t m_server = -1;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment_t);
+pid_t g_server = -1;
 
 }  // namespace
+
+bool StartWindowSystem(std::string& error) {
+  // Every test program gets its own X server, also when a display is set
+  // (tests in parallel must not share a clipboard or focus, and no window
+  // shows on the developer's screen); the given display only serves when
+  // Xvfb is missing.
+  // Test programs started by a test (peers) share their parent's server.
+  const char* inherited = std::getenv("VD_WINDOW_TEST_DISPLAY");
+  if (inherited != nullptr && *inherited != 0) {
+    setenv("DISPLAY", inherited, 1);
+  } else {
+    g_server = StartXServer();
+    if (g_server > 0) setenv("VD_WINDOW_TEST_DISPLAY", std::getenv("DISPLAY"), 1);
+  }
+  const char* display = std::getenv("DISPLAY");
+  if (g_server <= 0 && (display == nullptr || *display == 0)) {
+    error = "no X server for the window tests";
+    return false;
+  }
+  setenv("GDK_BACKEND", "x11", 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+  wxApp::SetInstance(new App_t);
+  static int argc = 1;
+  static char name[] = "window-tests";
+  static char* argv[] = {name, nullptr};
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    error = "wxWidgets did not start";
+    return false;
+  }
+  // wx's log messages go to stderr, never to a modal box nobody answers.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  afx::InitWindowSystem();
+  return true;
+}
+
+void StopWindowSystem() {
+  afx::ShutdownWindowSystem();
+  wxEntryCleanup();
+  if (g_server > 0) {
+    kill(g_server, SIGTERM);
+    waitpid(g_server, nullptr, 0);
+    g_server = -1;
+  }
+}
 
 void WhenModalDialogShows(std::function<void(wxDialog&)> action) {
   {

@@ -3,10 +3,18 @@
 // user interface thread), on a private X server when there is no display.
 
 #include <functional>
+#include <string>
 
 class wxDialog;
 
 namespace vdwx {
+
+// Starts wx on the calling thread (it becomes the user interface thread),
+// on a private X server unless the program was started by a window test,
+// whose server it shares. False, with the reason, when it cannot. Test
+// programs get this from their GoogleTest environment; benchmarks call it.
+bool StartWindowSystem(std::string& error);
+void StopWindowSystem();
 
 // Runs a nested main loop until Quit; Quit may be called on any thread and
 // before Run.

@@ -85,3 +85,21 @@ TEST(ProgressTemplates, ATemplateWithoutABarIsRefusedNamingTheControl) {
     EXPECT_EQ(e.GetMessage(), L"Resource Id: 5891");
   }
 }
+
+TEST(ProgressTemplates, HostileTemplatesAreRefusedBeforeTheToolkitReadsThem) {
+  // The toolkit's reader frees its tree by recursion: a template nested
+  // 100,000 deep overflowed the stack. A DOCTYPE has no place in a template.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  const std::string templates[] = {deep, "<!DOCTYPE r [<!ENTITY e \"x\">]><resource>&e;</resource>"};
+  for (const std::string& xrc : templates) {
+    PackScope_t pack({{"dialogs/5884.xrc", xrc}});
+    try {
+      Dialog_t dialog(tui::kIddProgress);
+      ADD_FAILURE() << "the template was accepted";
+    } catch (const glo::Exception_t& e) {
+      EXPECT_EQ(e.GetMessage().rfind(L"Resource Id: 5884\nFatal Error: ", 0), 0u) << e.GetMessage();
+    }
+  }
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
+#include "VD_AppTest.h"
 #include "VD_Application.h"
 #include "VD_TestBoxes.h"
 #include "VD_MainFrame.h"
@@ -24,6 +25,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "mpl/MPL_Exception.h"
+#include "prodkit/ProdKit.h"
 #include "standin/MAP_TileQueue.h"
 #include "standin/MAP_Window.h"
 #include "standin/WLX_InstallWebLinkFile.h"
@@ -69,14 +71,6 @@ std::vector<std::string> Until(const std::vector<std::string>& steps, const std:
   return head;
 }
 
-int CountMainFrames() {
-  int count = 0;
-  for (wxWindow* w : wxTopLevelWindows) {
-    if (dynamic_cast<vd::MainFrame_t*>(w) != nullptr && !w->IsBeingDeleted()) ++count;
-  }
-  return count;
-}
-
 // The top-level X window with this title, mapped and viewable; 0 when none.
 Window FindViewableWindow(Display* display, const std::string& title) {
   Window root, parent;
@@ -116,62 +110,19 @@ wxImage Screenshot(Display* display, Window window) {
   return image;
 }
 
-class Startup : public testing::Test {
+class Startup : public vdapptest::AppTest_t {
  protected:
   static void SetUpTestSuite() {
+    AppTest_t::SetUpTestSuite();
     win::RegisterCustomResources(kBrokenEntries, 1);
-    vdres::RegisterCustomResources_app();
-    wxImage::AddHandler(new wxPNGHandler);
   }
-  void SetUp() override {
-    g_boxes.clear();
-    win::SetMessageBoxFunction(&RecordBox);
-    tdb::ProductDir_t::SetInstalledProducts({});
-    m_build = vdres::kVardentisBuild;
-    m_build.buildType = "Internal";
-    m_meta = std::make_unique<win::AppMetaData_t>(m_build);
-    m_environment.metaData = m_meta.get();
-    // No pack beside this program: the compiled-in English serves.
-    m_languageFolder = vdtest::MakeTempDir("lang");
-    m_environment.language = afx::LanguageEnvironment_t{(m_languageFolder / "vardentis").wstring(), 0x0409, 0x0409};
-  }
-  void TearDown() override {
-    if (m_app) {
-      if (vd::MainFrame_t* frame = m_app->GetMainWnd()) frame->Destroy();
-      m_app.reset();
-    }
-    // Deferred deletions of frames and the splash window.
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    win::SetMessageBoxFunction(&afx::ShowWxMessageBox);
-    map::Window_t::SetProductCheck({});
-  }
-
-  vd::Application_t& MakeApp() {
-    m_app = std::make_unique<vd::Application_t>(m_environment);
-    m_app->SetStepListener([this](std::string_view step) {
-      m_steps.emplace_back(step);
-      if (m_checks.count(std::string(step)) != 0) m_checks[std::string(step)]();
-    });
-    return *m_app;
-  }
-  void Check(const std::string& step, std::function<void()> check) { m_checks[step] = std::move(check); }
-  std::vector<std::string> TakeSteps() { return std::exchange(m_steps, {}); }
-
-  vdres::BuildInfo_t m_build{};
-  std::unique_ptr<win::AppMetaData_t> m_meta;
-  vd::Application_t::Environment_t m_environment;
-  std::filesystem::path m_languageFolder;
-  std::unique_ptr<vd::Application_t> m_app;
-  std::vector<std::string> m_steps;
-  std::map<std::string, std::function<void()>> m_checks;
 };
 
 TEST_F(Startup, StartsInOrderShowsTheMainWindowAndShutsDownInOrder) {
   vd::Application_t& app = MakeApp();
   const std::wstring className = m_meta->GetClassNameGuid();
-  Check("SplashWindow", [] { EXPECT_EQ(CountMainFrames(), 0); });
-  Check("ProcessShellCommand", [] { EXPECT_EQ(CountMainFrames(), 0); });
+  Check("SplashWindow", [] { EXPECT_EQ(vdapptest::CountMainFrames(), 0); });
+  Check("ProcessShellCommand", [] { EXPECT_EQ(vdapptest::CountMainFrames(), 0); });
   Check("StartTileQueue", [] { EXPECT_FALSE(map::TileQueueManager_t::IsStarted()); });
   Check("MapWindow", [] { EXPECT_TRUE(map::TileQueueManager_t::IsStarted()); });
   Check("ShutdownTileQueue", [] { EXPECT_TRUE(map::TileQueueManager_t::IsStarted()); });
@@ -190,8 +141,9 @@ TEST_F(Startup, StartsInOrderShowsTheMainWindowAndShutsDownInOrder) {
   EXPECT_EQ(frame.GetProductMenu().GetMenuItemCount(), 1u);
   EXPECT_EQ(frame.GetScaleMenu().GetMenuItemCount(), map::Window_t::GetScaleNames().size());
   EXPECT_EQ(frame.GetDetailMenu().GetMenuItemCount(), 7u);
-  EXPECT_NE(frame.GetMenuBar()->GetMenu(1)->FindItem(wxString(vd::MainFrame_t::kProductMenu)), wxNOT_FOUND);
-  EXPECT_NE(frame.GetMenuBar()->GetMenu(1)->FindItem(wxString(vd::MainFrame_t::kScaleMenu)), wxNOT_FOUND);
+  wxMenu* viewMenu = frame.GetMenuBar()->GetMenu(frame.GetMenuBar()->FindMenu("View"));
+  EXPECT_NE(viewMenu->FindItem(wxString(vd::MainFrame_t::kProductMenu)), wxNOT_FOUND);
+  EXPECT_NE(viewMenu->FindItem(wxString(vd::MainFrame_t::kScaleMenu)), wxNOT_FOUND);
   EXPECT_FALSE(app.OnIdle(0));
 
   // Once the X server shows the window: a screenshot, then the user closes it.
@@ -253,7 +205,7 @@ TEST_F(Startup, AWebLinkFileIsInstalledAndNoWindowIsMade) {
   EXPECT_FALSE(app.InitInstance({(folder / "a.wlx").wstring(), (folder / "b.wlx").wstring()}));
   EXPECT_EQ(TakeSteps().back(), "InstallWebLinkFile");
   EXPECT_EQ(app.GetMainWnd(), nullptr);
-  EXPECT_EQ(CountMainFrames(), 0);
+  EXPECT_EQ(vdapptest::CountMainFrames(), 0);
   EXPECT_FALSE(app.HasFailed());
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0].text,
@@ -286,7 +238,7 @@ TEST_F(Startup, SlaveAndDebugSwitches) {
 }
 
 TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
-  tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land", 305, L"/maps/topo")});
+  vdapptest::InstallProducts({{7, "Topo Land"}});
   tdb::Registry_t::Instance().SetMRUProduct(42);  // installed no more
   vd::Application_t& app = MakeApp();
   ASSERT_TRUE(app.InitInstance({}));
@@ -296,6 +248,23 @@ TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
   EXPECT_EQ(frame.GetToolBarView().GetProductList().GetCount(), 2u);
   EXPECT_EQ(frame.GetToolBarView().GetProductList().GetStringSelection(), "Topo Land");
   EXPECT_EQ(tdb::Registry_t::Instance().GetMRUProduct().Get(), 7u);
+  app.ExitInstance();
+}
+
+TEST_F(Startup, WithTwoProductsInstalledTheRememberedOneIsCurrentAndBothAreListed) {
+  vdapptest::InstallProducts({{0x10001, "Alpha Roads"}, {0x20001, "Beta Topo"}});
+  tdb::Registry_t::Instance().SetMRUProduct(0x20001);
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_EQ(app.GetCurrentProduct().GetName(), L"Beta Topo");
+  vd::MainFrame_t& frame = vd::GetMainFrame();
+  EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), 0x20001u);
+  const wxChoice& list = frame.GetToolBarView().GetProductList();
+  EXPECT_NE(list.FindString("Alpha Roads"), wxNOT_FOUND);
+  EXPECT_EQ(list.GetStringSelection(), "Beta Topo");
+  std::vector<std::string> menu;
+  for (const wxMenuItem* item : frame.GetProductMenu().GetMenuItems()) menu.push_back(item->GetItemLabelText().ToStdString());
+  EXPECT_EQ(menu, (std::vector<std::string>{"Alpha Roads", "Beta Topo", "No Map"}));
   app.ExitInstance();
 }
 
@@ -321,7 +290,7 @@ TEST_F(Startup, AProductThatCannotBeShownFallsBackToNoMapAndStartUpGoesOn) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    tdb::ProductDir_t::SetInstalledProducts({tdb::Product_t(7, L"Topo Land", 305, L"/maps/topo")});
+    vdapptest::InstallProducts({{7, "Topo Land"}});
     tdb::Registry_t::Instance().SetMRUProduct(7);
     map::Window_t::SetProductCheck([&c](const tdb::Product_t& p) {
       if (p.GetId() == 7u) c.fail();
@@ -381,7 +350,7 @@ TEST_F(Startup, LanguagePackFailuresStopBeforeAnythingElse) {
     EXPECT_EQ(g_boxes[0].text, c.text);
     EXPECT_EQ(g_boxes[0].style, win::kMbIconError);
     EXPECT_TRUE(app.HasFailed());
-    EXPECT_EQ(CountMainFrames(), 0);
+    EXPECT_EQ(vdapptest::CountMainFrames(), 0);
     app.ExitInstance();
     TakeSteps();
     m_app.reset();
@@ -404,12 +373,12 @@ TEST_F(Startup, AnUndecodableSplashPictureEndsStartUpAndExitSkipsTheTileShutdown
   EXPECT_FALSE(vd::IsWindowClassRegistered(m_meta->GetClassNameGuid()));
 }
 
-TEST_F(Startup, AMissingDocumentEndsStartUpWithTheFileMessageAndClosesTheFrame) {
+TEST_F(Startup, AMissingDocumentIsRefusedByTheDocumentAndEndsStartUpAndClosesTheFrame) {
   vd::Application_t& app = MakeApp();
   const std::wstring missing = (vdtest::MakeTempDir("doc") / "trip.vdb").wstring();
   EXPECT_FALSE(app.InitInstance({missing}));
   ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].text, L"Vardentis cannot find the following file:\n\n" + missing + L"\n\nVardentis will now exit.");
+  EXPECT_EQ(g_boxes[0].text, L"Failed to open document.\n\n" + missing);
   EXPECT_EQ(app.GetMainWnd(), nullptr);
   EXPECT_TRUE(app.HasFailed());
   app.ExitInstance();

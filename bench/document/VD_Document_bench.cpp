@@ -1,0 +1,133 @@
+// Open and Save of the large document through vd::Document_t, against
+// vdb::OpenDocumentFile and vdb::SaveDocumentFile alone: the document adds
+// its checks, the map-set check and the emptied histories, and is expected
+// to stay within 1.2 times the functions' time (the read database is the
+// document's own, never a copy).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "VDB_BenchDocument.h"
+#include "VD_Document.h"
+#include "vdb/VDB_DatabaseProducts.h"
+#include "vdb/VDB_DocStream.h"
+#include "win/WIN_ResourceModule.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers nothing and shows nothing; every map is available.
+class QuietHost_t : public vd::DocumentHostIntf_t, public vdb::MapProductsIntf_t {
+ public:
+  int ShowMessage(const std::wstring&, unsigned) override { return 1; }
+  bool ChooseFile(vd::FileChoice_t&) override { return false; }
+  void ShowConvertedNames(const std::vector<vd::RenamedWaypoint_t>&) override {}
+  void UpdateAllViews(int) override {}
+  void UpdateFormView(bool) override {}
+  void OnTitleChanged() override {}
+  void AddToRecentFileList(const std::wstring&) override {}
+  void SetBusy(bool) override {}
+  bool InstallWebLinkFile(const std::wstring&) override { return false; }
+  const vdb::MapProductsIntf_t& GetMapProducts() override { return *this; }
+  Availability_t Find(const vdb::Map_t&) const override { return Availability_t::kAvailable; }
+};
+
+// A private folder for the run's files, removed at exit.
+class Folder_t {
+ public:
+  Folder_t() : m_path(fs::temp_directory_path() / ("vd-bench-document-" + std::to_string(::getpid()))) {
+    fs::create_directories(m_path);
+  }
+  ~Folder_t() {
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+  }
+  const fs::path& Get() const { return m_path; }
+
+ private:
+  fs::path m_path;
+};
+
+const fs::path& Folder() {
+  static const Folder_t folder;
+  return folder.Get();
+}
+
+const std::wstring& DocumentPath() {
+  static const std::wstring path = [] {
+    const std::wstring p = (Folder() / "large.vdb").wstring();
+    vdb::SaveDocumentFile(p, vdbbench::MakeDocument(vdbbench::kAll), vdb::GetCurrentDocInfo());
+    return p;
+  }();
+  return path;
+}
+
+vd::Document_t& Document() {
+  static QuietHost_t host;
+  // The document's texts come from the compiled-in table.
+  static const bool texts = (win::SetResourceModule(nullptr), true);
+  static vd::Document_t document(host, vdb::Name_t(L""), 32);
+  (void)texts;
+  return document;
+}
+
+void SetBytes(benchmark::State& state, const std::wstring& path) {
+  const auto size = static_cast<std::int64_t>(fs::file_size(path));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
+}
+
+void BM_OpenFile(benchmark::State& state) {
+  const std::wstring& path = DocumentPath();
+  for (auto _ : state) {
+    auto database = std::make_unique<vdb::Database_t>(vdb::Name_t(L""), 32);
+    vdb::OpenDocumentFile(path, *database);
+    benchmark::DoNotOptimize(database->GetWaypoints().size());
+    state.PauseTiming();
+    database.reset();
+    state.ResumeTiming();
+  }
+  SetBytes(state, path);
+}
+BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenDocument(benchmark::State& state) {
+  const std::wstring& path = DocumentPath();
+  vd::Document_t& document = Document();
+  for (auto _ : state) {
+    document.OpenDatabaseFile(path);
+    benchmark::DoNotOptimize(document.GetDatabase().GetWaypoints().size());
+    // Emptying the tables belongs to neither side.
+    state.PauseTiming();
+    document.DeleteContents();
+    state.ResumeTiming();
+  }
+  SetBytes(state, path);
+}
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveFile(benchmark::State& state) {
+  const vdb::Database_t database = vdbbench::MakeDocument(vdbbench::kAll);
+  const std::wstring path = (Folder() / "saved-file.vdb").wstring();
+  for (auto _ : state) vdb::SaveDocumentFile(path, database, vdb::GetCurrentDocInfo());
+  SetBytes(state, path);
+}
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveDocument(benchmark::State& state) {
+  vd::Document_t& document = Document();
+  document.OpenDatabaseFile(DocumentPath());
+  const std::wstring path = (Folder() / "saved-document.vdb").wstring();
+  for (auto _ : state) {
+    if (!document.OnSaveDocument(path)) state.SkipWithError("the save failed");
+  }
+  SetBytes(state, path);
+  document.DeleteContents();
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Opening and importing a 60 MB GPX 1.1 file (CreateDocument, ToDatabase),
+// and writing the imported database back (FromDatabase and Write through
+// WriteGpxFile), each with the peak resident size of one run measured in a
+// child process; GDAL's ogr2ogr converting the same file to CSV is the peer.
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GpxBenchFile.h"
+#include "glo/GLO_StringConv.h"
+#include "gpxex/GPXEX_Document.h"
+#include "gpxex/GPXEX_DocumentFactory.h"
+#include "gpxex/GPXEX_WriteGpxFile.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Name.h"
+
+extern char** environ;
+
+namespace {
+
+// The generated file, removed when the program ends.
+struct BenchFile_t {
+  BenchFile_t() {
+    const char* tmp = std::getenv("TMPDIR");
+    path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vd-bench-gpx-" + std::to_string(getpid()) + ".gpx";
+    if (!gpxbench::WriteBenchGpx(path)) std::abort();
+  }
+  ~BenchFile_t() { std::remove(path.c_str()); }
+  std::string path;
+};
+
+const std::string& BenchFile() {
+  static const BenchFile_t file;
+  return file.path;
+}
+
+std::int64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+void ImportInto(vdb::Database_t& database) {
+  const auto document = gpxex::CreateDocument(glo::FromUtf8(BenchFile()));
+  document->ToDatabase(database);
+}
+
+std::size_t ImportOnce() {
+  vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+  ImportInto(database);
+  return database.GetWaypoints().size() + database.GetTracks().size();
+}
+
+// Peak resident size in MB of a child running fn once, or -1.
+template <class Fn_t>
+double PeakOfChild(Fn_t fn) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    fn();
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss / 1024.0;
+}
+
+// Runs a program to completion; its peak resident size in MB, or -1.
+double RunPeer(const std::vector<std::string>& args) {
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0x1 /* O_WRONLY */, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss / 1024.0;
+}
+
+void BM_ImportGpx11(benchmark::State& state) {
+  const std::string& path = BenchFile();
+  // The child is forked before this process has grown, so its peak is its own.
+  const double peak = PeakOfChild([] { ImportOnce(); });
+  for (auto _ : state) benchmark::DoNotOptimize(ImportOnce());
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["peak_MB"] = peak;
+}
+
+void BM_PeerOgr2ogrToCsv(benchmark::State& state) {
+  const std::string& path = BenchFile();
+  // One CSV file per layer in a folder of its own.
+  const std::string out = path + "-csv";
+  double peak = -1;
+  for (auto _ : state) {
+    std::filesystem::remove_all(out);
+    peak = RunPeer({"ogr2ogr", "-f", "CSV", out, path, "-lco", "GEOMETRY=AS_XY"});
+    if (peak < 0) state.SkipWithError("ogr2ogr failed or is missing");
+  }
+  std::filesystem::remove_all(out);
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["peak_MB"] = peak;
+}
+void BM_ExportGpx11(benchmark::State& state) {
+  const std::string out = BenchFile() + ".out.gpx";
+  double peak = -1;
+  {
+    vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+    ImportInto(database);
+    // The child's peak includes the imported database it starts with.
+    peak = PeakOfChild([&] { gpxex::WriteGpxFile(glo::FromUtf8(out), database, false); });
+    for (auto _ : state) gpxex::WriteGpxFile(glo::FromUtf8(out), database, false);
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(out));
+  state.counters["peak_MB"] = peak;
+  std::remove(out.c_str());
+}
+
+// The peer runs first, while this process is small: a spawned child starts
+// out counting its parent's resident pages.
+BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace

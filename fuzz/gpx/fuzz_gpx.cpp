@@ -1,0 +1,81 @@
+// Feeds arbitrary bytes to the GPX document factory as Open does: through a
+// file, validated against the carried schemas, repaired once when the parser
+// finds a character XML does not allow, then imported; and as a LOC file. Every refusal must be one of the
+// program's failures; a crash, a failed internal check or a leak is a
+// finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
+#include "gpxex/GPXEX_DocumentFactory.h"
+#include "loc/LOC_Document.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Name.h"
+#include "win/WIN_ResourceModule.h"
+
+namespace {
+
+const std::string& InputPath() {
+  static const std::string path = [] {
+    char name[] = "/tmp/fuzz_gpx_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) std::abort();
+    close(fd);
+    return std::string(name);
+  }();
+  return path;
+}
+
+}  // namespace
+
+// As in the XML parser's target: Xerces-C 3.2.4 leaks the nodes of a DTD
+// content model it gives up on part-way.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=30"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:xercesc_3_2::DTDScanner::scanChildren\n"; }
+
+// As the program's start-up does: texts come from the compiled-in table. The
+// settings the import reads (category names) live in a private folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char root[] = "/tmp/fuzz_gpx_settings_XXXXXX";
+  if (!mkdtemp(root)) std::abort();
+  setenv("KORVEX_USER_ROOT", root, 1);
+  win::SetResourceModule(nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  gpxex::RepairXmlCharacters(bytes);
+  FILE* file = std::fopen(InputPath().c_str(), "wb");
+  if (!file) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+  try {
+    const auto document = gpxex::CreateDocument(glo::FromUtf8(InputPath()));
+    if (!document || document->IsEmpty() || document->GetCodePage() != 65001) std::abort();
+    // The import into a fresh database, as Open does.
+    vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+    document->ToDatabase(database);
+  } catch (const glo::Assert_t& e) {
+    std::fprintf(stderr, "failed check %s line %u\n", e.GetSourceFile().c_str(), static_cast<unsigned>(e.GetLine()));
+    std::abort();
+  } catch (const glo::Exception_t&) {
+  }
+  // The same bytes as a LOC file.
+  try {
+    loc::Document_t document(glo::FromUtf8(InputPath()));
+    vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+    document.AddToDatabase(database);
+  } catch (const glo::Assert_t& e) {
+    std::fprintf(stderr, "failed check %s line %u\n", e.GetSourceFile().c_str(), static_cast<unsigned>(e.GetLine()));
+    std::abort();
+  } catch (const glo::Exception_t&) {
+  }
+  return 0;
+}

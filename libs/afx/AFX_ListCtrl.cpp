@@ -1,0 +1,373 @@
+#include "afx/AFX_ListCtrl.h"
+
+#include <wx/dcclient.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+
+#include "afx/AFX_Header.h"
+#include "win/WIN_Error.h"
+
+namespace afx {
+
+namespace {
+
+// Room that GTK's header buttons and cells take around their texts.
+constexpr int kHeadingPadding = 20;
+constexpr int kCellPadding = 12;
+constexpr int kImageGap = 4;
+// The width a hidden column is made with (and keeps while hidden).
+constexpr int kHiddenColumnWidth = 80;
+// Contents are measured over the rows with the longest texts: measuring a
+// hundred thousand texts would freeze the list for seconds, and the widest
+// text is all but always among the longest.
+constexpr std::size_t kMeasuredRows = 1000;
+
+class ControlNotFound_t : public win::Error_t {
+ public:
+  ControlNotFound_t(const char* sourceFile, unsigned line, int controlId)
+      : win::Error_t(sourceFile, line, kErrorControlIdNotFound) {
+    SetMessage(L"Control ID: " + std::to_wstring(controlId));
+  }
+
+ private:
+  static constexpr unsigned kErrorControlIdNotFound = 1421;
+};
+
+wxAlignment ColumnAlignment(int format) {
+  switch (format & 3) {
+    case kColumnRight: return wxALIGN_RIGHT;
+    case kColumnCenter: return wxALIGN_CENTER;
+    default: return wxALIGN_LEFT;
+  }
+}
+
+}  // namespace
+
+namespace impl {
+
+// The rows of the list as the control asks for them.
+class ListModel_t : public wxDataViewVirtualListModel {
+ public:
+  explicit ListModel_t(ListCtrlBase_t* list, unsigned rows) : wxDataViewVirtualListModel(rows), m_list(list) {}
+  void Detach() { m_list = nullptr; }
+
+  unsigned GetColumnCount() const override {
+    return m_list == nullptr ? 0 : static_cast<unsigned>(m_list->m_columns.size());
+  }
+  wxString GetColumnType(unsigned column) const override { return column == 0 ? "wxDataViewIconText" : "string"; }
+  void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override {
+    const bool known = m_list != nullptr && row < static_cast<unsigned>(m_list->GetItemCount());
+    const wxString text = known ? wxString(m_list->GetItemText(static_cast<int>(row), static_cast<int>(column)))
+                                : wxString();
+    if (column != 0) {
+      value = text;
+      return;
+    }
+    wxBitmapBundle image;
+    if (known) {
+      const wxImageList* images = m_list->m_imageLists[kImageListSmall];
+      const int index = m_list->GetItemImage(static_cast<int>(row));
+      if (images != nullptr && index >= 0 && index < images->GetImageCount()) image = images->GetBitmap(index);
+    }
+    value << wxDataViewIconText(text, image);
+  }
+  bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+
+ private:
+  ListCtrlBase_t* m_list;
+};
+
+}  // namespace impl
+
+ListCtrlBase_t::ListCtrlBase_t() = default;
+
+ListCtrlBase_t::ListCtrlBase_t(wxWindow* parent, int id, const wxPoint& position, const wxSize& size) {
+  CreateList(parent, id, position, size);
+}
+
+ListCtrlBase_t::~ListCtrlBase_t() {
+  if (m_model == nullptr) return;
+  // The rows and this object's handlers go before the control does (which
+  // still sends events while it goes): nothing may reach them after.
+  m_model->Detach();
+  Unbind(wxEVT_DATAVIEW_COLUMN_HEADER_RIGHT_CLICK, &ListCtrlBase_t::OnHeaderRightClick, this);
+  Unbind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &ListCtrlBase_t::OnBodyContextMenu, this);
+  Unbind(wxEVT_SET_FOCUS, &ListCtrlBase_t::OnSetFocusEvent, this);
+  Unbind(wxEVT_KILL_FOCUS, &ListCtrlBase_t::OnKillFocusEvent, this);
+  Unbind(wxEVT_DESTROY, &ListCtrlBase_t::OnDestroyEvent, this);
+}
+
+void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size) {
+  Create(parent, id, position, size, wxDV_MULTIPLE);
+  m_model = new impl::ListModel_t(this, static_cast<unsigned>(GetItemCount()));
+  AssociateModel(m_model);
+  m_model->DecRef();  // the control keeps it
+  Bind(wxEVT_DATAVIEW_COLUMN_HEADER_RIGHT_CLICK, &ListCtrlBase_t::OnHeaderRightClick, this);
+  Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &ListCtrlBase_t::OnBodyContextMenu, this);
+  Bind(wxEVT_SET_FOCUS, &ListCtrlBase_t::OnSetFocusEvent, this);
+  Bind(wxEVT_KILL_FOCUS, &ListCtrlBase_t::OnKillFocusEvent, this);
+  Bind(wxEVT_DESTROY, &ListCtrlBase_t::OnDestroyEvent, this);
+}
+
+void ListCtrlBase_t::OnSetFocusEvent(wxFocusEvent& event) {
+  event.Skip();
+  OnFocusGained();
+}
+
+void ListCtrlBase_t::OnKillFocusEvent(wxFocusEvent& event) {
+  event.Skip();
+  OnFocusLost();
+}
+
+void ListCtrlBase_t::OnDestroyEvent(wxWindowDestroyEvent& event) {
+  event.Skip();
+  if (event.GetEventObject() == this) OnDestroying();
+}
+
+void ListCtrlBase_t::Initialize(wxWindow* dialog, int controlId, Header_t* header, long extendedStyle) {
+  if (m_model == nullptr) {
+    wxWindow* item = dialog != nullptr ? dialog->FindWindow(controlId) : nullptr;
+    if (item == nullptr || item == dialog) throw ControlNotFound_t(__FILE__, __LINE__, controlId);
+    CreateList(item->GetParent(), controlId, item->GetPosition(), item->GetSize());
+    MoveAfterInTabOrder(item);
+    item->Destroy();
+  }
+  m_extendedStyle = extendedStyle;
+  if (header != nullptr) BindHeader(header);
+}
+
+wxImageList* ListCtrlBase_t::SetImageList(wxImageList* list, int which) {
+  glo::Assert(which >= kImageListNormal && which <= kImageListState, __FILE__, __LINE__);
+  wxImageList* previous = m_imageLists[which];
+  m_imageLists[which] = list;
+  if (which == kImageListSmall && m_model != nullptr && GetItemCount() > 0) Refresh();
+  return previous;
+}
+
+int ListCtrlBase_t::GetItemIndex(const wxDataViewItem& item) const {
+  if (!item.IsOk() || m_model == nullptr) return -1;
+  const unsigned row = m_model->GetRow(item);
+  return row < static_cast<unsigned>(GetItemCount()) ? static_cast<int>(row) : -1;
+}
+
+wxDataViewItem ListCtrlBase_t::GetItemAt(int item) const {
+  CheckItem(item, __FILE__, __LINE__);
+  glo::Assert(m_model != nullptr, __FILE__, __LINE__);
+  return m_model->GetItem(static_cast<unsigned>(item));
+}
+
+void ListCtrlBase_t::SelectAllItems() { SelectAll(); }
+void ListCtrlBase_t::DeselectAllItems() { UnselectAll(); }
+
+int ListCtrlBase_t::GetFocusedItem() const { return GetItemIndex(GetCurrentItem()); }
+void ListCtrlBase_t::SetFocusedItem(int item) { SetCurrentItem(GetItemAt(item)); }
+void ListCtrlBase_t::EnsureItemVisible(int item) { EnsureVisible(GetItemAt(item)); }
+
+wxDataViewColumn* ListCtrlBase_t::Column(int column) const {
+  glo::Assert(column >= 0 && column < static_cast<int>(m_columns.size()) &&
+                  m_columns[static_cast<std::size_t>(column)] != nullptr,
+              __FILE__, __LINE__);
+  return m_columns[static_cast<std::size_t>(column)];
+}
+
+int ListCtrlBase_t::GetListColumnCount() const { return static_cast<int>(GetColumnCount()); }
+
+void ListCtrlBase_t::AppendListColumn(int index, const std::wstring& heading, int format, int width,
+                                      int minimumWidth) {
+  glo::Assert(m_model != nullptr && index >= 0, __FILE__, __LINE__);
+  if (static_cast<std::size_t>(index) >= m_columns.size()) {
+    m_columns.resize(static_cast<std::size_t>(index) + 1, nullptr);
+    m_widths.resize(m_columns.size(), 0);
+  }
+  glo::Assert(m_columns[static_cast<std::size_t>(index)] == nullptr, __FILE__, __LINE__);
+  wxDataViewRenderer* renderer = nullptr;
+  if (index == 0) {
+    renderer = new wxDataViewIconTextRenderer();
+  } else {
+    auto* text = new wxDataViewTextRenderer();
+    text->EnableEllipsize(wxELLIPSIZE_END);
+    renderer = text;
+  }
+  int flags = wxDATAVIEW_COL_RESIZABLE;
+  if ((m_extendedStyle & kListExHeaderDragDrop) != 0) flags |= wxDATAVIEW_COL_REORDERABLE;
+  // Columns are made with a width of their own: one column sized by GTK
+  // switches off its fixed row height for good, and it then measures every
+  // row of a long list before it paints.
+  const int initial = width == kWidthFitHeading ? MeasureText(heading) + kHeadingPadding
+                                                : width > 0 ? width : kHiddenColumnWidth;
+  auto* column = new wxDataViewColumn(wxString(heading), renderer, static_cast<unsigned>(index), initial,
+                                      ColumnAlignment(format), flags);
+  if (minimumWidth > 0) column->SetMinWidth(minimumWidth);
+  m_columns[static_cast<std::size_t>(index)] = column;
+  wxDataViewCtrl::AppendColumn(column);
+  SetColumnWidth(index, width);
+}
+
+std::vector<int> ListCtrlBase_t::GetColumnOrder() const {
+  const int n = GetListColumnCount();
+  std::vector<int> order(static_cast<std::size_t>(n), -1);
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    if (m_columns[i] == nullptr) continue;
+    const int place = GetColumnPosition(m_columns[i]);
+    glo::Assert(place >= 0 && place < n && order[static_cast<std::size_t>(place)] == -1, __FILE__, __LINE__);
+    order[static_cast<std::size_t>(place)] = static_cast<int>(i);
+  }
+  return order;
+}
+
+int ListCtrlBase_t::GetColumnWidth(int column) const {
+  wxDataViewColumn* c = Column(column);
+  if (c->IsHidden()) return 0;
+  const int shown = c->GetWidth();
+  return shown > 0 ? shown : m_widths[static_cast<std::size_t>(column)];
+}
+
+void ListCtrlBase_t::SetColumnWidth(int column, int width) {
+  wxDataViewColumn* c = Column(column);
+  if (width == kWidthFitHeading) width = MeasureHeadingWidth(column);
+  if (width == kWidthFitContents) width = MeasureContentsWidth(column);
+  if (width <= 0) {
+    c->SetHidden(true);
+    m_widths[static_cast<std::size_t>(column)] = 0;
+    return;
+  }
+  c->SetWidth(width);
+  c->SetHidden(false);
+  m_widths[static_cast<std::size_t>(column)] = width;
+}
+
+int ListCtrlBase_t::MeasureText(const std::wstring& text) const {
+  wxClientDC dc(const_cast<ListCtrlBase_t*>(this));
+  dc.SetFont(GetFont());
+  return dc.GetTextExtent(wxString(text)).GetWidth();
+}
+
+int ListCtrlBase_t::MeasureHeadingWidth(int column) const {
+  return MeasureText(Column(column)->GetTitle().ToStdWstring()) + kHeadingPadding;
+}
+
+int ListCtrlBase_t::MeasureContentsWidth(int column) const {
+  const int rows = GetItemCount();
+  if (rows == 0) return 0;
+  std::vector<int> measured(static_cast<std::size_t>(rows));
+  for (int i = 0; i < rows; ++i) measured[static_cast<std::size_t>(i)] = i;
+  if (measured.size() > kMeasuredRows) {
+    auto longer = [this, column](int a, int b) { return GetItemText(a, column).size() > GetItemText(b, column).size(); };
+    std::nth_element(measured.begin(), measured.begin() + kMeasuredRows, measured.end(), longer);
+    measured.resize(kMeasuredRows);
+  }
+  wxClientDC dc(const_cast<ListCtrlBase_t*>(this));
+  dc.SetFont(GetFont());
+  int widest = 0;
+  for (int row : measured) widest = std::max(widest, dc.GetTextExtent(wxString(GetItemText(row, column))).GetWidth());
+  int imageWidth = 0;
+  const wxImageList* images = m_imageLists[kImageListSmall];
+  if (column == 0 && images != nullptr && images->GetImageCount() > 0) {
+    imageWidth = images->GetSize().GetWidth() + kImageGap;
+  }
+  return widest + imageWidth + kCellPadding;
+}
+
+std::vector<int> ListCtrlBase_t::GetSelectedItems() const {
+  std::vector<int> rows;
+  if (m_model == nullptr) return rows;
+  wxDataViewItemArray items;
+  GetSelections(items);
+  rows.reserve(items.size());
+  for (const wxDataViewItem& item : items) {
+    const int row = GetItemIndex(item);
+    if (row >= 0) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void ListCtrlBase_t::SetItemSelected(int item, bool selected) {
+  if (selected) {
+    Select(GetItemAt(item));
+  } else {
+    Unselect(GetItemAt(item));
+  }
+}
+
+void ListCtrlBase_t::SetRedraw(bool on) {
+  if (on == !m_frozen) return;
+  m_frozen = !on;
+  if (on) {
+    Thaw();
+  } else {
+    Freeze();
+  }
+}
+
+void ListCtrlBase_t::OnItemsInserted(int first, int count) {
+  if (m_model == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    // Appending is what fills a list; GTK handles it without a search.
+    if (first + i == GetItemCount() - count + i) {
+      m_model->RowAppended();
+    } else {
+      m_model->RowInserted(static_cast<unsigned>(first + i));
+    }
+  }
+}
+
+void ListCtrlBase_t::OnItemDeleted(int item) {
+  if (m_model != nullptr) m_model->RowDeleted(static_cast<unsigned>(item));
+}
+
+void ListCtrlBase_t::OnItemsCleared() {
+  if (m_model != nullptr) m_model->Reset(0);
+}
+
+void ListCtrlBase_t::OnItemChanged(int) {
+  // The control asks the rows for their texts whenever it paints, so a
+  // changed row needs a repaint only. Telling GTK of every change costs far
+  // more than filling the row (several texts a row, a list filled at once):
+  // one repaint serves all changes made before the loop runs again.
+  if (m_model == nullptr || m_repaintPending) return;
+  m_repaintPending = true;
+  CallAfter([this] {
+    m_repaintPending = false;
+    Refresh();
+  });
+}
+
+int ListCtrlBase_t::TrackColumnMenu(wxMenu& menu, const wxPoint& point) {
+  return GetPopupMenuSelectionFromUser(menu, point);
+}
+
+void ListCtrlBase_t::OnHeaderRightClick(wxDataViewEvent& event) {
+  const wxPoint screen = wxGetMousePosition();
+  wxDataViewColumn* clicked = event.GetDataViewColumn();
+  const bool onColumn = clicked != nullptr && std::find(m_columns.begin(), m_columns.end(), clicked) != m_columns.end();
+  if (!HasColumnMenu() || !onColumn) {
+    PostContextMenuToParent(screen);
+    return;
+  }
+  wxMenu menu;
+  for (const ColumnMenuEntry_t& entry : GetColumnMenuEntries()) {
+    menu.AppendCheckItem(entry.id, wxString(entry.text));
+    menu.Check(entry.id, entry.checked);
+    menu.Enable(entry.id, !entry.greyed);
+  }
+  const int chosen = TrackColumnMenu(menu, ScreenToClient(screen));
+  if (chosen != wxID_NONE) OnColumnMenuChoice(chosen);
+}
+
+void ListCtrlBase_t::OnBodyContextMenu(wxDataViewEvent& event) {
+  const wxPoint at = event.GetPosition();
+  PostContextMenuToParent(at == wxDefaultPosition ? wxGetMousePosition() : ClientToScreen(at));
+}
+
+void ListCtrlBase_t::PostContextMenuToParent(const wxPoint& screenPoint) {
+  wxWindow* parent = GetParent();
+  if (parent == nullptr) return;
+  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), screenPoint);
+  menu.SetEventObject(this);
+  wxPostEvent(parent->GetEventHandler(), menu);
+}
+
+}  // namespace afx

@@ -1,0 +1,145 @@
+#pragma once
+// Report lists: a wxDataViewCtrl (GTK reorders its columns by drag and drop)
+// over the rows of afx::ListViewBase_t, with the column layout of an
+// afx::Header_t, the column chooser on the headings, and hooks for derived
+// lists. ListCtrl_t<T> keeps one T per row.
+//
+// A list object is a window. It is made in place of a dialog item by
+// Initialize (the item, a placeholder of the dialog's layout, goes) or
+// directly with a parent. As a member of its dialog's class it is destroyed
+// before the dialog window, which is what a window member needs.
+
+#include <wx/dataview.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/AFX_ListView.h"
+#include "glo/GLO_Exception.h"
+
+class wxImageList;
+class wxMenu;
+
+namespace afx {
+
+// List-view extended styles that the lists pass to Initialize.
+enum : long { kListExHeaderDragDrop = 0x10, kListExFullRowSelect = 0x20 };
+// Kinds of image list.
+enum : int { kImageListNormal = 0, kImageListSmall = 1, kImageListState = 2 };
+
+namespace impl {
+class ListModel_t;
+}
+
+class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
+ public:
+  // No window yet: Initialize makes it.
+  ListCtrlBase_t();
+  ListCtrlBase_t(wxWindow* parent, int id, const wxPoint& position = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize);
+  ~ListCtrlBase_t() override;
+
+  // Makes the list in place of the dialog's item with the id (unless the
+  // list already has its window), takes the extended styles (replacing
+  // the previous ones) and applies the header's layout; the header is not
+  // owned and must outlive the list. A dialog without the item throws
+  // win::Error_t "Control ID: <id>".
+  void Initialize(wxWindow* dialog, int controlId, Header_t* header, long extendedStyle);
+  long GetExtendedStyle() const { return m_extendedStyle; }
+
+  // The image list of the kind; the small one gives column 0 its images.
+  // Returns the previous one. Not owned.
+  wxImageList* SetImageList(wxImageList* list, int which);
+
+  // The row of an item of the control, and the control's item of a row.
+  int GetItemIndex(const wxDataViewItem& item) const;
+  wxDataViewItem GetItemAt(int item) const;
+  void SelectAllItems();
+  void DeselectAllItems();
+  // The focused row, -1 without one.
+  int GetFocusedItem() const;
+  void SetFocusedItem(int item);
+  void EnsureItemVisible(int item);
+
+  // ListViewBase_t
+  int GetListColumnCount() const override;
+  void AppendListColumn(int index, const std::wstring& heading, int format, int width, int minimumWidth) override;
+  std::vector<int> GetColumnOrder() const override;
+  int GetColumnWidth(int column) const override;
+  void SetColumnWidth(int column, int width) override;
+  int MeasureHeadingWidth(int column) const override;
+  int MeasureContentsWidth(int column) const override;
+  std::vector<int> GetSelectedItems() const override;
+  void SetItemSelected(int item, bool selected) override;
+  void SetRedraw(bool on) override;
+
+ protected:
+  // Hooks of derived lists: before the window goes, after the focus left,
+  // after it came.
+  virtual void OnDestroying() {}
+  virtual void OnFocusLost() {}
+  virtual void OnFocusGained() {}
+  // Shows the column chooser at the point (client coordinates) and returns
+  // the chosen id, wxID_NONE when none was chosen.
+  virtual int TrackColumnMenu(wxMenu& menu, const wxPoint& point);
+
+  void OnItemsInserted(int first, int count) override;
+  void OnItemDeleted(int item) override;
+  void OnItemsCleared() override;
+  void OnItemChanged(int item) override;
+
+ private:
+  friend class impl::ListModel_t;
+  void CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size);
+  wxDataViewColumn* Column(int column) const;
+  int MeasureText(const std::wstring& text) const;
+  void OnHeaderRightClick(wxDataViewEvent& event);
+  void OnBodyContextMenu(wxDataViewEvent& event);
+  void OnSetFocusEvent(wxFocusEvent& event);
+  void OnKillFocusEvent(wxFocusEvent& event);
+  void OnDestroyEvent(wxWindowDestroyEvent& event);
+  // Passes a context menu on to the parent, as the list does not show one.
+  void PostContextMenuToParent(const wxPoint& screenPoint);
+
+  impl::ListModel_t* m_model = nullptr;  // the control holds a reference
+  std::vector<wxDataViewColumn*> m_columns;  // by column index
+  std::vector<int> m_widths;                 // last width set, by column index
+  long m_extendedStyle = 0;
+  wxImageList* m_imageLists[3] = {nullptr, nullptr, nullptr};
+  bool m_frozen = false;
+  bool m_repaintPending = false;
+};
+
+template <class T>
+class ListCtrl_t : public ListCtrlBase_t {
+ public:
+  using ListCtrlBase_t::ListCtrlBase_t;
+
+  // Inserts a row before index (index = count appends) keeping a copy of
+  // the key; an index above the count throws glo::OutOfRange_t.
+  int InsertItem(int index, const std::wstring& text, const T& key) { return InsertItem(index, text, -1, key); }
+  int InsertItem(int index, const std::wstring& text, int image, const T& key) {
+    const int at = ListViewBase_t::InsertItem(index, text, image);
+    SetItemData(at, std::make_unique<Key_t>(key));
+    return at;
+  }
+  // A row without a key is a failed check.
+  const T& GetItemKey(int item) const {
+    const auto* data = dynamic_cast<const Key_t*>(GetItemData(item));
+    glo::Assert(data != nullptr, __FILE__, __LINE__);
+    return data->key;
+  }
+  void SetItemKey(int item, const T& key) { SetItemData(item, std::make_unique<Key_t>(key)); }
+
+ protected:
+  void OnDestroying() override { DeleteAllItems(); }
+
+ private:
+  struct Key_t : ItemData_t {
+    explicit Key_t(const T& k) : key(k) {}
+    T key;
+  };
+};
+
+}  // namespace afx

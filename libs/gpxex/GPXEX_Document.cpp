@@ -1,0 +1,62 @@
+#include "gpxex/GPXEX_Document.h"
+
+#include <ostream>
+
+#include "glo/GLO_Exception.h"
+
+#include "gpxex/GPXEX_DocumentFactory.h"
+#include "gpxex/GPXEX_Exception.h"
+#include "gpxex/GPXEX_Namespaces.h"
+#include "gpxex/impl/GPXEX_Bindings.h"
+#include "gpxex/impl/GPXEX_Tree11.h"
+#include "xml/XML_Streams.h"
+
+namespace gpxex {
+
+namespace {
+
+// Parses against one version's schema; the root must be in its namespace.
+// The reader (and its DOM) is handed to `build` and released after it.
+template <class Build_t>
+void ReadGpxVersion(xml::IStream_t& input, const wchar_t* ns, int schema, std::int32_t& codePage, Build_t build) {
+  MakeSchemaSet();  // makes the carried schemas loadable
+  xml::Reader_t reader(input, xml::SchemaList_t{{ns, schema}});
+  const xml::DomElement_t root = reader.GetDocumentElement();
+  if (root.GetNamespaceURI().GetOrEmpty() != ns) throw InvalidGpxFile_t(__FILE__, __LINE__);
+  build(*root.Get());
+  // An encoding without a code page of its own keeps the one the document had.
+  const glo::Optional_t<std::int32_t> declared = reader.GetDeclaredCodePage();
+  if (declared.IsSet()) codePage = declared.Get();
+}
+
+}  // namespace
+
+void Document_t::Write(std::ostream& out) const {
+  glo::Assert(!m_text.empty(), __FILE__, __LINE__);
+  out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+}
+
+Document10_t::Document10_t() = default;
+Document10_t::Document10_t(std::unique_ptr<gpx10::Gpx_t> tree) : m_tree(std::move(tree)) {}
+Document10_t::~Document10_t() = default;
+
+void Document10_t::Read(xml::IStream_t& input) {
+  ReadGpxVersion(input, kGpx10Namespace, kGpx10Schema, m_codePage,
+                 [this](XERCES_CPP_NAMESPACE::DOMElement& root) { m_tree = impl::BuildGpx10Tree(root); });
+}
+
+Document11_t::Document11_t() = default;
+Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints)
+    : m_tree(std::move(tree)), m_trackPoints(std::move(trackPoints)) {}
+Document11_t::~Document11_t() = default;
+
+void Document11_t::Read(xml::IStream_t& input) {
+  ReadGpxVersion(input, kGpx11Namespace, kGpx11Schema, m_codePage,
+                 [this](XERCES_CPP_NAMESPACE::DOMElement& root) {
+                   impl::Gpx11Content_t content = impl::BuildGpx11Content(root);
+                   m_tree = std::move(content.tree);
+                   m_trackPoints = std::move(content.trackPoints);
+                 });
+}
+
+}  // namespace gpxex

@@ -1,0 +1,221 @@
+// Reading the tree of a GPX 1.1 document into a database: waypoints, then
+// routes with their shaping points, then tracks, with the maker's and the
+// geocache extensions.
+
+#include "gpxex/GPXEX_Document.h"
+
+#include "gpxex/GPXEX_Merge.h"
+#include "gpxex/GPXEX_Namespaces.h"
+#include "gpxex/GPXEX_Symbol.h"
+#include "gpxex/impl/GPXEX_Geocache.h"
+#include "gpxex/impl/GPXEX_ReadHelpers.h"
+#include "gpxex/impl/GPXEX_Tree11.h"
+#include "vdb/VDB_Route.h"
+
+namespace gpxex {
+
+namespace {
+
+std::vector<std::uint8_t> SubclassBytes(const xml_schema::hex_binary& value) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(value.data());
+  return std::vector<std::uint8_t>(data, data + value.size());
+}
+
+// One WaypointExtension of any generation onto the record; values the
+// element has replace those of an earlier one, categories add up.
+template <class Extension_t>
+void ApplyWaypointExtension(const Extension_t& extension, vdb::Waypoint_t& record) {
+  if (extension.Proximity().present()) record.proximity = static_cast<double>(*extension.Proximity());
+  if (extension.Temperature().present()) record.temperature = static_cast<double>(*extension.Temperature());
+  if (extension.Depth().present()) record.depth = static_cast<double>(*extension.Depth());
+  record.displayMode = vdb::kDisplaySymbolAndName;
+  if (extension.DisplayMode().present()) {
+    const auto mode = DisplayModeFromText(glo::FromUtf8(*extension.DisplayMode()));
+    if (mode.IsSet()) record.displayMode = mode.Get();
+  }
+  if (extension.Categories().present()) {
+    std::vector<std::wstring> texts;
+    for (const auto& category : extension.Categories()->Category()) texts.push_back(glo::FromUtf8(category));
+    AddCategories(texts, record.categories);
+  }
+  if constexpr (requires { extension.Address(); }) {
+    if (extension.Address().present()) {
+      const auto& address = *extension.Address();
+      std::wstring street;
+      bool firstLine = true;
+      for (const auto& line : address.StreetAddress()) {
+        if (!firstLine) street += L'\n';
+        street += glo::FromUtf8(line);
+        firstLine = false;
+      }
+      record.streetAddress = street;
+      if (address.City().present()) record.city = glo::FromUtf8(*address.City());
+      if (address.State().present()) record.state = glo::FromUtf8(*address.State());
+      if (address.Country().present()) record.country = glo::FromUtf8(*address.Country());
+      if (address.PostalCode().present()) record.postalCode = glo::FromUtf8(*address.PostalCode());
+    }
+    record.phoneNumbers.clear();
+    for (const auto& phone : extension.PhoneNumber()) {
+      glo::Optional_t<std::wstring> category;
+      if (phone.Category().present()) category = glo::FromUtf8(*phone.Category());
+      record.phoneNumbers.emplace_back(glo::FromUtf8(phone), category);
+    }
+  }
+}
+
+class Gpx11Importer_t {
+ public:
+  Gpx11Importer_t(vdb::Database_t& database, std::int32_t codePage) : m_database(database), m_codePage(codePage) {}
+
+  void ImportWaypoint(const gpx11::wptType& wpt) {
+    WaypointEntry_t entry = MakeWaypointEntry(wpt);
+    InsertOrMergeWaypoint(m_database, entry);
+  }
+
+  void ImportRoute(const gpx11::rteType& rte) {
+    vdb::Route_t route;
+    for (const gpx11::wptType& rtept : rte.rtept()) {
+      const auto extension = FindRoutePointExtension(rtept);
+      impl::AppendRoutePoint(m_database, route, ImportRoutePoint(rtept, extension.get()));
+      if (!extension) continue;
+      geo::Polyline_t shape;
+      for (const gpxx3::AutoroutePoint_t& rpt : extension->rpt()) {
+        geo::Position_t position;
+        position.SetLatitude(static_cast<double>(rpt.lat()));
+        position.SetLongitude(static_cast<double>(rpt.lon()));
+        if (!rpt.Subclass().present()) {
+          shape.Append(position);
+          continue;
+        }
+        WaypointEntry_t entry;
+        m_database.AssignNewWaypointName(entry.key);
+        entry.record.position = position;
+        ApplySubclass(SubclassBytes(*rpt.Subclass()), entry);
+        entry.key.type = vdb::WaypointType_t::kMapPoint;
+        entry.record.displayMode = vdb::kDisplaySymbol;
+        InsertOrMergeWaypoint(m_database, entry);
+        impl::AppendRoutePoint(m_database, route, entry.key, shape);
+        shape = geo::Polyline_t();
+      }
+    }
+    if (route.points.empty()) return;
+    if (rte.desc().present()) route.comment = impl::ReadComment(*rte.desc());
+    route.links = ReadLinks(rte.link());
+    if (rte.extensions().present()) {
+      const auto extension = FindExtension<gpxx3::RouteExtension_t>(
+          rte.extensions()->any(), kGpxExtensionsV3Namespace, kRouteExtension);
+      if (extension && extension->DisplayColor().present()) {
+        const auto color = ColorFromName(glo::FromUtf8(*extension->DisplayColor()));
+        if (color.IsSet()) route.color = static_cast<std::uint32_t>(color.Get());
+      }
+    }
+    impl::StoreRoute(m_database, MakeRouteId(rte), route);
+  }
+
+  // The points were read with the document; the tree keeps the rest.
+  void ImportTrack(const gpx11::trkType& trk, const vdb::Track_t& points) {
+    if (points.GetPointCount() == 0) return;
+    vdb::Track_t track = points;
+    if (trk.desc().present()) track.comment = impl::ReadComment(*trk.desc());
+    track.links = ReadLinks(trk.link());
+    if (trk.extensions().present()) {
+      const auto extension = FindExtension<gpxx3::TrackExtension_t>(trk.extensions()->any(),
+                                                                      kGpxExtensionsV3Namespace, kTrackExtension);
+      if (extension && extension->DisplayColor().present()) {
+        const auto color = ColorFromName(glo::FromUtf8(*extension->DisplayColor()));
+        if (color.IsSet()) track.color = static_cast<std::uint32_t>(color.Get());
+      }
+    }
+    glo::Optional_t<std::wstring> name;
+    if (trk.name().present()) name = glo::FromUtf8(*trk.name());
+    impl::StoreTrack(m_database, name, track);
+  }
+
+ private:
+  template <class Links_t>
+  std::vector<std::wstring> ReadLinks(const Links_t& links) const {
+    std::vector<std::wstring> out;
+    for (const auto& link : links) out.push_back(impl::ReadLink(link.href(), m_codePage));
+    return out;
+  }
+
+  WaypointEntry_t MakeWaypointEntry(const gpx11::wptType& wpt) {
+    WaypointEntry_t entry;
+    if (wpt.name().present())
+      entry.key.SetName(vdb::Name_t(glo::FromUtf8(*wpt.name())));
+    else
+      m_database.AssignNewWaypointName(entry.key);
+    entry.record.position = impl::ReadPosition(wpt.lat(), wpt.lon(), wpt.ele());
+    if (wpt.cmt().present())
+      entry.record.SetComment(impl::ReadComment(*wpt.cmt()));
+    else if (wpt.desc().present())
+      entry.record.SetComment(impl::ReadComment(*wpt.desc()));
+    if (wpt.sym().present()) entry.record.symbol = SymbolFromName(glo::FromUtf8(*wpt.sym()));
+    entry.record.modifiedTime = impl::ReadTime(wpt.time());
+    entry.record.SetLinks(ReadLinks(wpt.link()));
+    if (wpt.extensions().present()) ReadWaypointExtensions(wpt.extensions()->any(), entry.record);
+    return entry;
+  }
+
+  static void ReadWaypointExtensions(const gpx11::extensionsType::any_sequence& elements, vdb::Waypoint_t& record) {
+    if (const auto cache = FindExtension<gpxgc10::cache>(elements, kGeocacheNamespace, kCache))
+      ReadGeocache(record, *cache);
+    if (const auto v2 =
+            FindExtension<gpxx2::WaypointExtension_t>(elements, kGpxExtensionsV2Namespace, kWaypointExtension)) {
+      ApplyWaypointExtension(*v2, record);
+    } else if (const auto v3 = FindExtension<gpxx3::WaypointExtension_t>(elements, kGpxExtensionsV3Namespace,
+                                                                         kWaypointExtension)) {
+      ApplyWaypointExtension(*v3, record);
+    }
+    if (const auto v1 =
+            FindExtension<wptx1::WaypointExtension_t>(elements, kWaypointExtensionV1Namespace, kWaypointExtension)) {
+      ApplyWaypointExtension(*v1, record);
+      if (v1->Samples().present()) record.samples = static_cast<std::int32_t>(*v1->Samples());
+      // An expiration the program cannot hold is dropped like any other
+      // time out of range, rather than ending the import.
+      if (v1->Expiration().present()) record.expiration = impl::ReadTime(v1->Expiration());
+    }
+  }
+
+  std::unique_ptr<gpxx3::RoutePointExtension_t> FindRoutePointExtension(const gpx11::wptType& rtept) const {
+    if (!rtept.extensions().present()) return nullptr;
+    return FindExtension<gpxx3::RoutePointExtension_t>(rtept.extensions()->any(), kGpxExtensionsV3Namespace,
+                                                        kRoutePointExtension);
+  }
+
+  vdb::WaypointId_t ImportRoutePoint(const gpx11::wptType& rtept, const gpxx3::RoutePointExtension_t* extension) {
+    WaypointEntry_t entry = MakeWaypointEntry(rtept);
+    if (extension && extension->Subclass().present()) ApplySubclass(SubclassBytes(*extension->Subclass()), entry);
+    return impl::StoreRoutePoint(m_database, entry);
+  }
+
+  vdb::RouteId_t MakeRouteId(const gpx11::rteType& rte) const {
+    bool autoNamed = false;
+    if (rte.extensions().present()) {
+      const auto& elements = rte.extensions()->any();
+      if (const auto v2 = FindExtension<gpxx2::RouteExtension_t>(elements, kGpxExtensionsV2Namespace, kRouteExtension))
+        autoNamed = v2->IsAutoNamed();
+      else if (const auto v3 =
+                   FindExtension<gpxx3::RouteExtension_t>(elements, kGpxExtensionsV3Namespace, kRouteExtension))
+        autoNamed = v3->IsAutoNamed().present() && *v3->IsAutoNamed();
+    }
+    if (!rte.name().present() || autoNamed) return vdb::RouteId_t();
+    return vdb::RouteId_t(vdb::Name_t(glo::FromUtf8(*rte.name())));
+  }
+
+  vdb::Database_t& m_database;
+  std::int32_t m_codePage;
+};
+
+}  // namespace
+
+void Document11_t::ToDatabase(vdb::Database_t& database) const {
+  glo::Assert(m_tree != nullptr, __FILE__, __LINE__);
+  Gpx11Importer_t importer(database, m_codePage);
+  for (const gpx11::wptType& wpt : m_tree->wpt()) importer.ImportWaypoint(wpt);
+  for (const gpx11::rteType& rte : m_tree->rte()) importer.ImportRoute(rte);
+  glo::Assert(m_trackPoints.size() == m_tree->trk().size(), __FILE__, __LINE__);
+  for (std::size_t i = 0; i < m_trackPoints.size(); ++i) importer.ImportTrack(m_tree->trk()[i], m_trackPoints[i]);
+}
+
+}  // namespace gpxex

@@ -1,0 +1,39 @@
+#pragma once
+// Opening a GPX file: the schemas it is validated against, the version told
+// by the root's namespace, and the one-time repair of a file holding
+// characters XML does not allow.
+
+#include <memory>
+#include <string>
+
+#include "gpxex/GPXEX_Document.h"
+#include "xml/XML_Parser.h"
+
+namespace gpxex {
+
+// Both GPX versions and the maker's extension schemas, keyed by namespace.
+xml::SchemaList_t MakeSchemaSet();
+
+// Parses (validating against MakeSchemaSet) and returns the document of the
+// root's version. A root in neither GPX namespace, or a tree the binding
+// cannot take, raises gpxex::InvalidGpxFile_t; parse failures pass as
+// xml::ParseException_t.
+std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input);
+
+// The document of the GPX file at path, with code page 65001 whatever the
+// file's encoding; never null. A parse failure raises
+// gpxex::InvalidGpxFile_t with the parser's text (naming file, line and
+// column), except one about an invalid character: then a copy of the file
+// without the characters XML does not allow is parsed once more, and its
+// failure is the one reported. Only UTF-8 and single-byte encodings are
+// repaired (the latter rewritten as UTF-8); any other encoding is refused
+// with the first failure. The copy is a temporary file removed on every way
+// out. Failures to read the file or write the copy pass unchanged.
+std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path);
+
+// The repair on bytes: the text without the characters XML 1.0 does not
+// allow, as UTF-8 with its declaration saying so. Empty when the encoding
+// can be neither read as UTF-8 nor transcoded from a single-byte code page.
+glo::Optional_t<std::string> RepairXmlCharacters(const std::string& bytes);
+
+}  // namespace gpxex

@@ -1,0 +1,31 @@
+#pragma once
+// The content of a GPX 1.1 document as the document keeps it: the binding
+// tree without the track points, which are read into track records while
+// the parsed document is walked, so that a large file never holds its
+// track points twice.
+
+#include <memory>
+#include <vector>
+
+#include "gpxex/impl/GPXEX_Bindings.h"
+#include "vdb/VDB_Track.h"
+
+namespace gpxex::impl {
+
+struct Gpx11Content_t {
+  std::unique_ptr<gpx11::gpxType> tree;
+  // The points of tree->trk()[i], whose trkseg elements are left out.
+  std::vector<vdb::Track_t> trackPoints;
+};
+
+// Reads the validated root; its track segments are taken out of the parsed
+// document on the way. Content the binding cannot take raises
+// gpxex::InvalidGpxFile_t with an empty message.
+Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root);
+
+// A trkpt: position, time (left out when out of range) and the values of the
+// first track-point extension present of GpxExtensions v2, v3 and
+// TrackPointExtension v1, in that order of precedence.
+vdb::Trackpoint_t MakeTrackpoint(const gpx11::wptType& trkpt);
+
+}  // namespace gpxex::impl

@@ -1,0 +1,177 @@
+#pragma once
+// An open map tile of a product, its engine work area, the found objects and
+// the search ranges over one map.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geo/GEO_Box.h"
+#include "geo/GEO_Position.h"
+#include "glo/GLO_Optional.h"
+#include "glo/GLO_SearchIter.h"
+#include "glo/GLO_SmartPtr.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_EnginePlatform.h"
+#include "mpl/MPL_FeatureTypeFilter.h"
+#include "mpl/MPL_MapsDatabase.h"
+
+namespace mpl {
+
+// One engine map context, shared by a map and its copies; the last release
+// closes every subfile the context still has open.
+class MapWorkArea_t : public glo::RefCounter_t {
+ public:
+  MapWorkArea_t();
+  ~MapWorkArea_t() noexcept(false) override;
+  MapWorkArea_t(const MapWorkArea_t&) = delete;
+  MapWorkArea_t& operator=(const MapWorkArea_t&) = delete;
+  MDB_work_area_tag_type& GetContext() { return m_ctx; }
+
+ private:
+  MDB_work_area_tag_type m_ctx;
+};
+
+// What a search looks for: the resolution (bits per coordinate), the search
+// area and the filter of the searched kind.
+struct Criteria_t {
+  std::uint8_t resolution = 24;
+  geo::Box_t searchArea;  // empty: the whole world
+  FeatureTypeFilter_t filter;
+};
+
+struct Area_t {
+  std::uint16_t type = 0;
+  std::uint8_t subtype = 0;
+  std::uint32_t id = 0;
+  std::uint32_t label = 0;
+  MDB_rect_type bounds{};
+  std::vector<geo::Position_t> polygon;
+};
+
+struct Line_t : Area_t {
+  bool direction = false;
+};
+
+struct Point_t {
+  std::uint16_t type = 0;
+  std::uint8_t subtype = 0;
+  std::uint32_t id = 0;
+  std::int32_t label = 0;
+  geo::Position_t position;
+};
+
+class Map_t;
+
+namespace impl {
+// The engine's scratch records of a running search; a copy starts afresh.
+struct PolySearchState_t {
+  PolySearchState_t() = default;
+  PolySearchState_t(const PolySearchState_t&) {}
+  PolySearchState_t& operator=(const PolySearchState_t&) { return *this; }
+  ~PolySearchState_t() { MDB_poly_clear(&line.poly); }
+  MDB_uline_type line{};
+};
+struct PointSearchState_t {
+  MDB_point_type point{};
+};
+template <class Item_t>
+struct MapSearchFirst_t {
+  using State_t = std::conditional_t<std::is_same_v<Item_t, Point_t>, PointSearchState_t, PolySearchState_t>;
+  bool operator()(Map_t& map, const Criteria_t& criteria, State_t& state, Item_t& item) const;
+};
+template <class Item_t>
+struct MapSearchNext_t {
+  using State_t = typename MapSearchFirst_t<Item_t>::State_t;
+  bool operator()(Map_t& map, State_t& state, Item_t& item) const;
+};
+}  // namespace impl
+
+template <class Item_t>
+using MapSearchIter_t = glo::SearchIter_t<Map_t, Item_t, Criteria_t, impl::MapSearchFirst_t<Item_t>,
+                                          impl::MapSearchNext_t<Item_t>>;
+
+template <class Item_t>
+struct SearchRange_t {
+  MapSearchIter_t<Item_t> first, last;
+  MapSearchIter_t<Item_t> begin() const { return first; }
+  MapSearchIter_t<Item_t> end() const { return last; }
+};
+
+class Map_t {
+ public:
+  // Closed: no work area, nothing of the engine touched.
+  Map_t();
+  // Opens at once (MdbException_t when the engine cannot).
+  Map_t(std::uint32_t productKey, const MapsDatabase_t& database, const std::wstring& mapName,
+        const std::wstring& sortFileName = {});
+  // Copies share the work area and the engine handle: the last one closes.
+  Map_t(const Map_t& other);
+  Map_t& operator=(const Map_t& other);
+  ~Map_t();
+
+  // Opens the map in a new work area, with the sort table of that name (none
+  // when empty) or sharing the settings of an open sort descriptor (its file
+  // stays with its owner). The database and family go into the engine handle.
+  void Open(std::uint32_t productKey, const MapsDatabase_t& database, const std::wstring& mapName,
+            const std::wstring& sortFileName = {});
+  void Open(std::uint32_t productKey, const MapsDatabase_t& database, const std::wstring& mapName,
+            const MDB_srt_info_type& sortDescriptor);
+  // Releases the work area, forgets the map information.
+  void Close();
+  bool IsOpen() const { return m_open; }
+
+  // Getters of a closed map are failed checks.
+  std::wstring GetName() const;
+  std::uint32_t GetMapId() const;
+  std::uint32_t GetProductKey() const { return m_productKey; }
+  geo::Box_t GetBounds() const;
+  MapsDatabase_t GetMapsDatabase() const;
+  std::uint16_t GetCodePage() const;  // 1252 when the map names none
+  std::uint8_t GetFirstLevel() const;
+  std::uint8_t GetCoarsestResolution() const;
+  const MDB_map_info_type& GetMapInfo();
+  std::uint8_t GetResolution() const;
+  geo::Box_t GetSearchArea() const;
+  glo::Optional_t<geo::Box_t> GetExclusionBox() const;
+  const FeatureTypeFilter_t& GetAreaFilter() const;
+  const FeatureTypeFilter_t& GetLineFilter() const;
+  const FeatureTypeFilter_t& GetPointFilter() const;
+  bool HasElevationData() const;
+  glo::SmartPtr_t<MDB_user_hndl_type_struct> GetEngineHandle() const;
+  MDB_work_area_tag_type* GetMdbContext() const;
+
+  // Setters of a closed map do nothing.
+  void SetResolution(std::uint8_t bits);
+  // Also clears the exclusion box.
+  void SetSearchArea(const geo::Box_t& area);
+  void SetExclusionBox(const glo::Optional_t<geo::Box_t>& box);
+  void SetAreaFilter(const FeatureTypeFilter_t& filter);
+  void SetLineFilter(const FeatureTypeFilter_t& filter);
+  void SetPointFilter(const FeatureTypeFilter_t& filter);
+  void LoadElevationLevel(std::uint8_t bits);
+
+  // The objects meeting the criterion (which becomes the map's resolution,
+  // search area and filter of the kind).
+  SearchRange_t<Area_t> FindAreas(const Criteria_t& criteria);
+  SearchRange_t<Line_t> FindLines(const Criteria_t& criteria);
+  SearchRange_t<Point_t> FindPoints(const Criteria_t& criteria);
+
+ private:
+  MDB_work_area_tag_type& Ctx() const;
+  void OpenIn(std::uint32_t productKey, const MapsDatabase_t& database, const std::wstring& mapName,
+              const std::wstring& sortFileName, const MDB_srt_info_type* sharedSort);
+
+  std::uint32_t m_productKey = 0;
+  glo::SmartPtr_t<MapWorkArea_t> m_workArea;
+  glo::SmartPtr_t<MDB_user_hndl_type_struct> m_handle;
+  bool m_open = false;
+  glo::Optional_t<MDB_map_info_type> m_info;
+};
+
+// The engine rectangle of a box (the whole world for an empty one) and back.
+MDB_rect_type ToEngineRect(const geo::Box_t& box);
+geo::Box_t FromEngineRect(const MDB_rect_type& rect);
+
+}  // namespace mpl

@@ -1,0 +1,161 @@
+#include "xml/impl/XML_BoundedParser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/internal/XMLReader.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/util/BinMemInputStream.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+#include <xercesc/validators/common/ContentSpecNode.hpp>
+
+#include "xml/XML_Parser.h"
+#include "xml/impl/XML_Text.h"
+
+namespace xml::impl {
+
+namespace xc = XERCES_CPP_NAMESPACE;
+
+xc::MemoryManager* ParserMemory_t::getExceptionMemoryManager() {
+  return xc::XMLPlatformUtils::fgMemoryManager->getExceptionMemoryManager();
+}
+
+namespace {
+
+// The library's objects carry their memory manager in a header before them.
+XMLSize_t ObjectHeader() {
+  return xc::XMLPlatformUtils::alignPointerForNewBlockAllocation(sizeof(xc::MemoryManager*));
+}
+
+// The identity (virtual table) of the library's memory stream objects.
+bool IsMemoryStream(const void* object) {
+  static const std::array<unsigned char, sizeof(void*)> kIdentity = [] {
+    const xc::BinMemInputStream probe(nullptr, 0, xc::BinMemInputStream::BufOpt_Reference);
+    std::array<unsigned char, sizeof(void*)> identity{};
+    std::memcpy(identity.data(), static_cast<const void*>(&probe), identity.size());
+    return identity;
+  }();
+  return std::memcmp(object, kIdentity.data(), kIdentity.size()) == 0;
+}
+
+}  // namespace
+
+void* ParserMemory_t::allocate(XMLSize_t size) {
+  // Every entity expansion makes a reader of its own, and nothing else the
+  // scanner makes has a reader's size.
+  static const XMLSize_t kReaderBlock = sizeof(xc::XMLReader) + ObjectHeader();
+  if (size == kReaderBlock && m_parser != nullptr && !m_parser->AcceptReader()) {
+    ReleaseOrphanedStream();
+    m_parser->RefuseExpansion();
+  }
+  void* block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+  m_last = block;
+  m_lastSize = size;
+  return block;
+}
+
+void ParserMemory_t::deallocate(void* p) {
+  if (p == m_last) m_last = nullptr;
+  xc::XMLPlatformUtils::fgMemoryManager->deallocate(p);
+}
+
+void ParserMemory_t::ReleaseOrphanedStream() {
+  static const XMLSize_t kStreamBlock = sizeof(xc::BinMemInputStream) + ObjectHeader();
+  if (m_last == nullptr || m_lastSize != kStreamBlock) return;
+  void* object = static_cast<char*>(m_last) + ObjectHeader();
+  if (!IsMemoryStream(object)) return;
+  // Deleting gives the block back through deallocate above.
+  delete static_cast<xc::BinMemInputStream*>(object);
+}
+
+BoundedParser_t::BoundedParser_t(ParserMemory_t& memory, DomErrorHandler_t& errors)
+    : xc::DOMLSParserImpl(nullptr, &memory, nullptr), m_memory(memory), m_errors(errors) {
+  m_memory.SetParser(this);
+}
+
+BoundedParser_t::~BoundedParser_t() { m_memory.SetParser(nullptr); }
+
+void BoundedParser_t::Refuse(const std::wstring& message) {
+  std::wstring uri;
+  XMLFileLoc line = 0, column = 0;
+  if (const xc::Locator* locator = getScanner()->getLocator()) {
+    uri = FromXmlCh(locator->getSystemId());
+    line = locator->getLineNumber();
+    column = locator->getColumnNumber();
+  }
+  m_errors.SetFatalError(uri, line, column, message);
+  // The code the scanner stops on after a fatal error; it ends the parse
+  // quietly, the text above says why.
+  throw xc::XMLErrs::ExpectedCommentOrCDATA;
+}
+
+void BoundedParser_t::startDocument() {
+  m_depth = 0;
+  m_longestEntity = 0;
+  m_readers = 0;
+  m_counting = true;
+  xc::DOMLSParserImpl::startDocument();
+}
+
+void BoundedParser_t::startElement(const xc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                                   const XMLCh* const elemPrefix, const xc::RefVectorOf<xc::XMLAttr>& attrList,
+                                   const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) {
+  if (attrCount > kMaxAttributes)
+    Refuse(L"An element has more than " + std::to_wstring(kMaxAttributes) + L" attributes.");
+  if (m_depth + 1 > kMaxElementDepth)
+    Refuse(L"Elements are nested more than " + std::to_wstring(kMaxElementDepth) + L" deep.");
+  if (!isEmpty) ++m_depth;
+  xc::DOMLSParserImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+}
+
+void BoundedParser_t::endElement(const xc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                                 const XMLCh* const elemPrefix) {
+  if (m_depth > 0) --m_depth;
+  xc::DOMLSParserImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
+}
+
+void BoundedParser_t::elementDecl(const xc::DTDElementDecl& decl, const bool isIgnoring) {
+  // Counted without recursion: the model may be a chain as long as the DTD.
+  std::vector<const xc::ContentSpecNode*> pending;
+  if (const xc::ContentSpecNode* spec = decl.getContentSpec()) pending.push_back(spec);
+  std::size_t particles = 0;
+  while (!pending.empty()) {
+    const xc::ContentSpecNode* node = pending.back();
+    pending.pop_back();
+    if (++particles > kMaxContentModelParticles)
+      Refuse(L"A content model has more than " + std::to_wstring(kMaxContentModelParticles) + L" particles.");
+    if (node->getFirst()) pending.push_back(node->getFirst());
+    if (node->getSecond()) pending.push_back(node->getSecond());
+  }
+  xc::DOMLSParserImpl::elementDecl(decl, isIgnoring);
+}
+
+void BoundedParser_t::entityDecl(const xc::DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnoring) {
+  m_longestEntity = std::max<XMLSize_t>(m_longestEntity, entityDecl.getValueLen());
+  xc::DOMLSParserImpl::entityDecl(entityDecl, isPEDecl, isIgnoring);
+}
+
+bool BoundedParser_t::AcceptReader() {
+  if (!m_counting) return true;
+  ++m_readers;
+  // The library counts expansions in the document's content, not in its DTD;
+  // this count covers both.
+  const XMLSize_t allowed = m_longestEntity == 0
+                                ? kEntityExpansionLimit
+                                : std::min<XMLSize_t>(kEntityExpansionLimit, kMaxEntityExpansionChars / m_longestEntity);
+  return m_readers <= allowed;
+}
+
+void BoundedParser_t::RefuseExpansion() {
+  m_counting = false;  // the refusal itself must not come back here
+  Refuse(L"The document's entity expansion exceeds " + std::to_wstring(kMaxEntityExpansionChars) +
+         L" characters.");
+}
+
+}  // namespace xml::impl

@@ -1,0 +1,88 @@
+#pragma once
+// The parser behind xml::LSParser_t: the library's DOM load-and-save parser
+// with bounds on what a hostile document can make it do. Each bound refuses
+// the document before the work it would cost is done:
+// - elements nested deeper than kMaxElementDepth (the scanner's namespace
+//   lookups grow with depth, and every tree walk recurses);
+// - an element with more than kMaxAttributes attributes or namespace
+//   declarations (the DOM checks each new attribute against all before it);
+// - a DTD content model of more than kMaxContentModelParticles particles (the
+//   validator builds its automaton recursively);
+// - entity references producing more than kMaxEntityExpansionChars
+//   characters in all (see OnReaderOpened).
+// A refusal ends the parse through the scanner's own first-failure path and
+// leaves a fatal error text in the same form as the parser's own errors.
+
+#include <string>
+
+#include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/parsers/DOMLSParserImpl.hpp>
+
+#include "xml/impl/XML_DomErrorHandler.h"
+
+namespace xml::impl {
+
+class BoundedParser_t;
+
+// The memory of one parser: the library's own, with each entity reader the
+// scanner opens reported to the parser before it is made.
+class ParserMemory_t : public XERCES_CPP_NAMESPACE::MemoryManager {
+ public:
+  XERCES_CPP_NAMESPACE::MemoryManager* getExceptionMemoryManager() override;
+  void* allocate(XMLSize_t size) override;
+  void deallocate(void* p) override;
+  void SetParser(BoundedParser_t* parser) { m_parser = parser; }
+
+ private:
+  // An internal entity's reader is made right after the stream over the
+  // entity's value, which the scanner holds in a local only: when the reader
+  // is refused, the stream is freed here or nobody would.
+  void ReleaseOrphanedStream();
+
+  BoundedParser_t* m_parser = nullptr;
+  void* m_last = nullptr;
+  XMLSize_t m_lastSize = 0;
+};
+
+class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
+ public:
+  // The parser allocates from memory, which must outlive it.
+  BoundedParser_t(ParserMemory_t& memory, DomErrorHandler_t& errors);
+  ~BoundedParser_t() override;
+
+  // Between startDocument and this, entity readers count against the budget.
+  void EndDocumentBudget() { m_counting = false; }
+  // The scanner is about to open a reader: an entity is being expanded
+  // (anywhere: text, attribute values, DTD defaults, parameter entities).
+  // Each expansion hands the scanner one entity's value; references inside
+  // it are expansions of their own. So all expansions together produce at
+  // most (readers x longest value) characters, and declarations precede
+  // uses, so the longest value is known in time. False when this reader
+  // passes the budget; RefuseExpansion then ends the parse.
+  bool AcceptReader();
+  [[noreturn]] void RefuseExpansion();
+
+  void startDocument() override;
+  void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
+                    const XMLCh* const elemPrefix,
+                    const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
+                    const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
+  void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
+                  const bool isRoot, const XMLCh* const elemPrefix) override;
+  void elementDecl(const XERCES_CPP_NAMESPACE::DTDElementDecl& decl, const bool isIgnoring) override;
+  void entityDecl(const XERCES_CPP_NAMESPACE::DTDEntityDecl& entityDecl, const bool isPEDecl,
+                  const bool isIgnoring) override;
+
+ private:
+  // Records the refusal (as a fatal error at the scanner's position) and
+  // unwinds the scanner.
+  [[noreturn]] void Refuse(const std::wstring& message);
+  ParserMemory_t& m_memory;
+  DomErrorHandler_t& m_errors;
+  bool m_counting = false;
+  XMLSize_t m_depth = 0;
+  XMLSize_t m_longestEntity = 0;
+  XMLSize_t m_readers = 0;
+};
+
+}  // namespace xml::impl

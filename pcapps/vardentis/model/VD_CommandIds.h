@@ -1,0 +1,49 @@
+#pragma once
+// Command ids of the menus, accelerators and tool bars. The program names
+// commands by their numbers (the ones its menus, strings and settings use);
+// the window system takes command ids below 0x7FFF only, so the numbers from
+// 0x7FFF up go through one table to ids of their own. The run-time menu
+// blocks count down from 0x6FFF; the table's ids stay below them.
+
+namespace vd {
+
+namespace cmd {
+// File
+inline constexpr unsigned kFileNew = 57600;
+inline constexpr unsigned kFileOpen = 57601;
+inline constexpr unsigned kFileSave = 57603;
+inline constexpr unsigned kFileSaveAs = 57604;
+inline constexpr unsigned kFilePrintSetup = 57606;
+inline constexpr unsigned kFilePrint = 57607;
+inline constexpr unsigned kFilePrintDirect = 57608;
+inline constexpr unsigned kFilePrintPreview = 57609;
+// The recent-file entries: kFileMru1 to kFileMru1 + 15.
+inline constexpr unsigned kFileMru1 = 57616;
+inline constexpr unsigned kRecentFileSlots = 16;
+// Edit
+inline constexpr unsigned kEditCut = 57635;
+inline constexpr unsigned kEditCopy = 57634;
+inline constexpr unsigned kEditPaste = 57637;
+inline constexpr unsigned kEditUndo = 57643;
+inline constexpr unsigned kEditRedo = 57644;
+// View
+inline constexpr unsigned kViewInGoogleEarth = 32907;
+// Application
+inline constexpr unsigned kAppAbout = 57664;
+inline constexpr unsigned kAppExit = 57665;
+inline constexpr unsigned kHelpIndex = 57666;
+inline constexpr unsigned kHelpFinder = 57668;
+inline constexpr unsigned kHelp = 57670;
+}  // namespace cmd
+
+// The window-system id of a command: numbers below 0x7FFF stand as they are;
+// the others come from the table (an unknown one is glo::Assert_t).
+int ToWindowId(unsigned command);
+// The command of a window-system id; ids of the table map back, others stand
+// as they are.
+unsigned FromWindowId(int id);
+
+// The table's ids lie in [kFirstMappedId, kFirstMappedId + count).
+inline constexpr int kFirstMappedId = 0x6000;
+
+}  // namespace vd

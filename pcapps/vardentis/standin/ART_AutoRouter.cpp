@@ -1,0 +1,27 @@
+#include "standin/ART_AutoRouter.h"
+
+#include <algorithm>
+
+namespace art {
+
+RouteSettings_t& RouteSettings_t::Instance() {
+  static RouteSettings_t settings;
+  return settings;
+}
+
+AutoRouter_t::AutoRouter_t(vdb::Route_t& route, const vdb::Database_t& database, bool noCalculation)
+    : m_route(route), m_database(database), m_noCalculation(noCalculation) {}
+
+void AutoRouter_t::RouteAllLegs() {
+  // Without a product that routes, a calculation gives the direct legs too.
+  (void)m_noCalculation;
+  auto& points = m_route.points;
+  points.erase(std::remove_if(points.begin(), points.end(),
+                              [](const vdb::RoutePoint_t& p) { return p.key.IsAutoRoutePoint(); }),
+               points.end());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    points[i].path = i + 1 < points.size() ? vdb::Path_t(points[i].key, points[i + 1].key, m_database) : vdb::Path_t();
+  }
+}
+
+}  // namespace art

@@ -1,0 +1,119 @@
+#pragma once
+// Window tests of the program: the application object started in this
+// process under the test's X server, with message boxes recorded and
+// answered with OK.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "VD_Application.h"
+#include "VD_MainFrame.h"
+#include "VD_TestBoxes.h"
+#include "afx/AFX_WindowSystem.h"
+#include "standin/MAP_Window.h"
+#include "prodkit/ProdKit.h"
+#include "tdb/TDB_ProductDir.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
+#include "support/TestEnv.h"
+#include "vdres/CustomResources_app.h"
+#include "vdres/Strings.h"
+#include "win/WIN_AppMetaData.h"
+#include "win/WIN_MessageBox.h"
+
+namespace vdapptest {
+
+inline int CountMainFrames() {
+  int count = 0;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (dynamic_cast<vd::MainFrame_t*>(w) != nullptr && !w->IsBeingDeleted()) ++count;
+  }
+  return count;
+}
+
+// Registers these products (id, name) in a fresh private machine store; the
+// directory reads it at the next start.
+inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::string>>& products) {
+  win::RegKey_t root = win::RegKey_t::MakeRoot(nullptr, L"HKEY_LOCAL_MACHINE", false);
+  if (!products.empty()) {
+    const auto dir = vdtest::MakeTempDir("products");
+    for (const auto& [id, name] : products) {
+      prodkit::ProductFile file;
+      file.family.id = static_cast<std::uint16_t>(id >> 16);
+      file.product.key = id;
+      file.product.name = name;
+      file.product.version = 305;
+      file.product.folder = "/maps/topo";
+      const auto path = dir / (std::to_string(id) + ".prd");
+      prodkit::WriteProductFile(path, file);
+      prodkit::RegisterProduct(dir / "registry.sqlite", id, name, path);
+    }
+    std::shared_ptr<win::RegStore_t> store;
+    win::RegStore_t::Open((dir / "registry.sqlite").wstring(), true, store);
+    root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  }
+  tdb::ProductDir_t::ResetInstance(&root);
+}
+
+class AppTest_t : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    vdres::RegisterCustomResources_app();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  }
+  void SetUp() override {
+    Boxes().clear();
+    BoxAnswers().clear();
+    win::SetMessageBoxFunction(&RecordBox);
+    InstallProducts({});
+    m_build = vdres::kVardentisBuild;
+    m_build.buildType = "Internal";
+    m_meta = std::make_unique<win::AppMetaData_t>(m_build);
+    m_environment.metaData = m_meta.get();
+    // No pack beside this program: the compiled-in English serves.
+    m_languageFolder = vdtest::MakeTempDir("lang");
+    m_environment.language = afx::LanguageEnvironment_t{(m_languageFolder / "vardentis").wstring(), 0x0409, 0x0409};
+  }
+  void TearDown() override {
+    if (m_app) {
+      if (vd::MainFrame_t* frame = m_app->GetMainWnd()) frame->Destroy();
+      m_app.reset();
+    }
+    // Deferred deletions of frames and the splash window.
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    win::SetMessageBoxFunction(&afx::ShowWxMessageBox);
+    map::Window_t::SetProductCheck({});
+  }
+
+  vd::Application_t& MakeApp() {
+    m_app = std::make_unique<vd::Application_t>(m_environment);
+    m_app->SetStepListener([this](std::string_view step) {
+      m_steps.emplace_back(step);
+      if (m_checks.count(std::string(step)) != 0) m_checks[std::string(step)]();
+    });
+    return *m_app;
+  }
+  void Check(const std::string& step, std::function<void()> check) { m_checks[step] = std::move(check); }
+  std::vector<std::string> TakeSteps() { return std::exchange(m_steps, {}); }
+
+  vdres::BuildInfo_t m_build{};
+  std::unique_ptr<win::AppMetaData_t> m_meta;
+  vd::Application_t::Environment_t m_environment;
+  std::filesystem::path m_languageFolder;
+  std::unique_ptr<vd::Application_t> m_app;
+  std::vector<std::string> m_steps;
+  std::map<std::string, std::function<void()>> m_checks;
+};
+
+}  // namespace vdapptest

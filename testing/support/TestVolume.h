@@ -1,0 +1,33 @@
+#pragma once
+// A small volume of its own for tests of full disks: a memory file system of
+// the given size mounted on a fresh folder, unmounted when the object goes.
+// Mounting needs the rights CI has; where they are missing the volume is not
+// mounted and the test skips.
+
+#include <cstddef>
+#include <filesystem>
+
+namespace vdtest {
+
+class SmallVolume_t {
+ public:
+  explicit SmallVolume_t(std::size_t bytes);
+  // Mounted over an existing folder, whose contents it hides until it goes.
+  SmallVolume_t(std::size_t bytes, const std::filesystem::path& folder);
+  ~SmallVolume_t();
+  SmallVolume_t(const SmallVolume_t&) = delete;
+  SmallVolume_t& operator=(const SmallVolume_t&) = delete;
+
+  bool IsMounted() const { return m_mounted; }
+  const std::filesystem::path& GetPath() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+  bool m_mounted = false;
+};
+
+}  // namespace vdtest
+
+// Skips the test when no small volume can be mounted here.
+#define VDTEST_REQUIRE_VOLUME(volume) \
+  if (!(volume).IsMounted()) GTEST_SKIP() << "no rights to mount a small volume"
