@@ -12,14 +12,14 @@ using mapkit::Bytes;
 using mapkit::test::Dump;
 using mapkit::test::Hex;
 
-#define EXPECT_BYTES(expected, actual) EXPECT_EQ(Dump(Hex(expected)), Dump(actual))
+#define EXPECT_STREET_BYTES(expected, actual) EXPECT_EQ(Dump(Hex(expected)), Dump(actual))
 
 TEST(MapKitStreets, IndexEntriesSortedByTheirKeysBytes) {
   const std::vector<mapkit::IndexedName> names = mapkit::SortedNames(
       {{"OAK", 1, 0}, {"\xC4" "LM", 2, 1}, {"ELM", 3, 2}, {"OAK", 0x3FFFFF, 3}, {"ELM", 4, 0}});
   ASSERT_EQ(names.size(), 5u);
   // Bytes compare unsigned (0xC4 after O); equal keys keep their order.
-  EXPECT_BYTES("03 00 80  04 00 00  01 00 00  FF FF FF  02 00 40", mapkit::RoadIndexBytes(names));
+  EXPECT_STREET_BYTES("03 00 80  04 00 00  01 00 00  FF FF FF  02 00 40", mapkit::RoadIndexBytes(names));
   EXPECT_THROW(mapkit::RoadIndexBytes({{"X", 0x400000, 0}}), std::invalid_argument);
   EXPECT_THROW(mapkit::RoadIndexBytes({{"X", 1, 4}}), std::invalid_argument);
 }
@@ -29,9 +29,9 @@ TEST(MapKitStreets, BitPackedEntries) {
   // + 2 << 5 + 1 << 7 = 0xD5; then 4 bits of padding, the next entry at bit
   // 12: name 0, road 2, no postal, city 0.
   mapkit::IndexedName a{"A", 5, 1, 2, 1}, b{"B", 2, 0, 0, 0};
-  EXPECT_BYTES("D5 80 00", mapkit::BitRoadIndexBytes({a, b}, 3, 2, 1, 12));
+  EXPECT_STREET_BYTES("D5 80 00", mapkit::BitRoadIndexBytes({a, b}, 3, 2, 1, 12));
   // Without postal and city fields.
-  EXPECT_BYTES("15", mapkit::BitRoadIndexBytes({a}, 3, 0, 0, 5));
+  EXPECT_STREET_BYTES("15", mapkit::BitRoadIndexBytes({a}, 3, 0, 0, 5));
   EXPECT_THROW(mapkit::BitRoadIndexBytes({a}, 3, 2, 1, 7), std::invalid_argument);
 }
 
@@ -53,13 +53,13 @@ TEST(MapKitStreets, StreetsWriteTheirNamesPlacesAndIndex) {
   road.levels = {{{1, {{0x100000, 0x200000}, {0x100100, 0x200000}}, {}}}};
   const mapkit::PlacedStreets placed = mapkit::AddStreets(m, {{{"B", "A"}, road}, {{"A"}, road}}, places);
   // Labels in order of first use: places first, then the road names.
-  EXPECT_BYTES("00 43 00 52 00 54 00 50 00 42 00 41 00", m.lbl.labels);
+  EXPECT_STREET_BYTES("00 43 00 52 00 54 00 50 00 42 00 41 00", m.lbl.labels);
   EXPECT_EQ(placed.labels.at("A"), 11u);
   EXPECT_EQ(m.lbl.encoding, 9);
-  EXPECT_BYTES("01 00 00", m.lbl.sections.at(31).data);
-  EXPECT_BYTES("01 00 03 00 00", m.lbl.sections.at(45).data);
-  EXPECT_BYTES("05 00 00 01 00", m.lbl.sections.at(59).data);
-  EXPECT_BYTES("07 00 00", m.lbl.sections.at(114).data);
+  EXPECT_STREET_BYTES("01 00 00", m.lbl.sections.at(31).data);
+  EXPECT_STREET_BYTES("01 00 03 00 00", m.lbl.sections.at(45).data);
+  EXPECT_STREET_BYTES("05 00 00 01 00", m.lbl.sections.at(59).data);
+  EXPECT_STREET_BYTES("07 00 00", m.lbl.sections.at(114).data);
   ASSERT_EQ(placed.roads.size(), 2u);
   // Index: A of road 0 (its second name), A of road 1, B of road 0.
   Bytes index;
