@@ -14,6 +14,7 @@
 #include "mapkit/MapKitObjects.h"
 #include "mapkit/MapKitRoads.h"
 #include "mpl/tests/LabelsFixture.h"
+#include "mpl/tests/StreetsFixture.h"
 
 namespace {
 
@@ -258,6 +259,14 @@ mapkit::Map Labels(std::uint8_t encoding) {
   return m;
 }
 
+// Named streets with address blocks, places and the sorted road index.
+mapkit::Map Streets() {
+  mapkit::PlacedStreets placed;
+  mapkit::Map m = mpltest::TownMap(&placed);
+  m.name = mapfuzz::kMapName;
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +300,8 @@ int main(int argc, char** argv) {
       {"labels-coded-separate", Separate(Labels(11), 0x00, nullptr)},
       {"labels-sixbit-container", Packed(Labels(6), 0x02)},
       {"labels-sorted-separate", Separate(Labels(9), 0x10, &sortFile)},
+      {"streets-separate", Separate(Streets(), 0x00, nullptr)},
+      {"streets-container", Packed(Streets(), 0x0A)},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);

@@ -20,6 +20,7 @@
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/tests/LabelExercise.h"
 #include "mpl/tests/RoadExercise.h"
+#include "mpl/tests/StreetExercise.h"
 
 namespace {
 
@@ -335,6 +336,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Labels, places and the sort order; house-number texts of input bytes.
     mpltest::ExerciseLabels(&ctx, 0, 12);
     if (size > 6) mpltest::ExerciseLabels(&ctx, data[5] | (data[6] << 8), 2);
+    // Searches around roads: at the map's corner and a position of input
+    // bytes, on the first roads and street labels of input bytes.
+    for (std::int32_t ref : {0, 1, 7}) mpltest::ExerciseNearby(&ctx, centre, ref);
+    if (size > 12) {
+      const scposn_type at{static_cast<std::int32_t>(static_cast<std::uint32_t>(ctx.bounds.south) + (data[7] << 12u)),
+                           static_cast<std::int32_t>(static_cast<std::uint32_t>(ctx.bounds.west) + (data[8] << 12u))};
+      mpltest::ExerciseNearby(&ctx, at, data[9] | (data[10] << 8));
+      mpltest::ExerciseStreets(&ctx, data[11], data[12], data[1]);
+    }
+    mpltest::ExerciseStreets(&ctx, 1, 9, 0);
     char number[8];
     for (std::size_t i = 1; i + 4 < size && i < 40; i += 5)
       MDB_format_house_number(number, 1 + data[i] % 8,
