@@ -2012,3 +2012,12 @@ int MDB_route_lines_first(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std
                           const MDB_route_path_type* path, MDB_route_lines_type* state);
 int MDB_route_lines_next(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint16_t option,
                          const MDB_route_path_type* path, MDB_route_lines_type* state);
+
+// Marine, traffic, draw-type and further label-subfile records.
+#include "mpl/MDB_pub_tide.h"
+#include "mpl/MDB_pub_trf.h"
+#include "mpl/MDB_pub_typ.h"
+#include "mpl/MDB_pub_light.h"
+#include "mpl/MDB_pub_longtext.h"
+#include "mpl/MDB_pub_linked.h"
+#include "mpl/MDB_pub_jpn.h"
