@@ -6,7 +6,8 @@
 // or a companion part runs to the next record without bit 23; finding it is
 // bounded by the table. Companion offsets wider than 4 bytes, child ranges
 // outside the child table and companion parts outside their section are bad
-// data (1).
+// data (1). A sorted list's entries are as wide as the bit length of the
+// parent's child count.
 
 #include <algorithm>
 #include <cstring>
@@ -205,7 +206,10 @@ int JpnFindChild(MDB_work_area_tag_type* ctx, int level, const char* name, MDB_j
   s->companion = parent.companion;
   s->companion_size = parent.companion_size;
   if (parent.last < parent.first) return MDB_ABSENT;
-  s->bits = static_cast<std::uint8_t>(MDB_bit_length(parent.last - parent.first));
+  // Entries hold 1 to the child count: their width is the count's bit length
+  // (the bits of last - first would leave no room for the last child when the
+  // count is a power of two).
+  s->bits = static_cast<std::uint8_t>(MDB_bit_length(parent.last - parent.first + 1));
   if (JpnStopped(ctx)) return MDB_STOPPED;
   JpnCompareCall call{ctx, s, name, JpnCompareLength(ctx, s, name), level, MDB_OK};
   const std::int32_t lo = s->sorted ? 0 : static_cast<std::int32_t>(parent.first);
