@@ -123,9 +123,8 @@ Bytes LongTextRecord(const std::vector<LongTextPart>& parts, int countWidth, con
   for (const LongTextPart& p : parts) {
     Bytes body;
     const std::uint32_t encoding = p.coded ? (p.encoding & 7u) : 0;
-    Append(body, p.low | (encoding << 10) | (static_cast<std::uint32_t>((p.lengthWidth - 1) & 3) << 13) |
-                     (p.table ? 0x8000u : 0),
-           2);
+    const std::uint32_t widthBits = encoding ? static_cast<std::uint32_t>((p.lengthWidth - 1) & 3) << 13 : 0;
+    Append(body, p.low | (encoding << 10) | widthBits | (p.table ? 0x8000u : 0), 2);
     if (encoding) Append(body, p.text.size(), p.lengthWidth);
     if (p.table) Append(body, *p.table, 1);
     if (p.coded && encoder) {
