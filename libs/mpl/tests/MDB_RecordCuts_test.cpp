@@ -1,0 +1,94 @@
+// Bounds and termination of the tide, light, long-text, linked-record,
+// Japanese-table, traffic and draw-type readers: their tables and files cut
+// at every byte give a status, never a crash, a hang or a read outside the
+// files.
+
+#include <gtest/gtest.h>
+
+#include "mpl/tests/RecordExercise.h"
+#include "mpl/tests/RecordsFixture.h"
+
+namespace {
+
+using mapkit::Bytes;
+
+void ExerciseEveryCut(const mapkit::Map& whole, Bytes& (*part)(mapkit::Map&)) {
+  mapkit::Map probe = whole;
+  const std::size_t size = part(probe).size();
+  for (std::size_t length = 0; length < size; ++length) {
+    mapkit::Map m = whole;
+    part(m).resize(length);
+    mpltest::OpenMap map;
+    if (map.Open(m) != MDB_OK) continue;
+    mpltest::ExerciseRecords(map.get(), static_cast<std::uint32_t>(length));
+  }
+}
+
+TEST(RecordCuts, WholeMap) {
+  mpltest::OpenMap map;
+  ASSERT_EQ(map.Open(mpltest::RichRecords()), MDB_OK);
+  // The fixture is sound: the readers find what it holds.
+  MDB_tide_ref_info_type info{};
+  ASSERT_EQ(MDB_tide_read_header(map.get(), &info), MDB_OK);
+  MDB_jpn_prefecture_type p{};
+  ASSERT_EQ(MDB_jpn_read_prefecture(map.get(), 3, &p), MDB_OK);
+  char text[16];
+  MDB_long_text_type s{};
+  s.buffer = text;
+  s.size = sizeof text;
+  ASSERT_EQ(MDB_lbl_long_text_open(map.get(), &s), MDB_OK);
+  for (std::uint32_t seed : {0u, 1u, 0xFFFFFFFFu}) mpltest::ExerciseRecords(map.get(), seed);
+}
+
+TEST(RecordCuts, LabelSubfileTables) {
+  const mapkit::Map m = mpltest::RichRecords();
+  for (std::uint32_t section : {196u, 87u, 222u, 236u, 250u, 264u, 346u, 360u, 306u}) {
+    static std::uint32_t s;
+    s = section;
+    ExerciseEveryCut(m, [](mapkit::Map& x) -> Bytes& { return x.lbl.sections[s].data; });
+  }
+  ExerciseEveryCut(m, [](mapkit::Map& x) -> Bytes& { return x.lbl.labels; });
+}
+
+TEST(RecordCuts, RegionData) {
+  ExerciseEveryCut(mpltest::RichRecords(), [](mapkit::Map& x) -> Bytes& { return x.rgn.data; });
+  ExerciseEveryCut(mpltest::RichRecords(), [](mapkit::Map& x) -> Bytes& { return x.rgn.fifth; });
+}
+
+TEST(RecordCuts, TrafficFiles) {
+  mapkit::Trf t;
+  t.coordinateWidth = 20;
+  t.dataEnd = 0x10000;
+  t.extraLimit = 0x100;
+  mapkit::TrfCountry c;
+  c.references = {1, 2, 3};
+  c.counts = {1, 1, 1};
+  t.countries = {c, c, c};
+  t.second = Bytes(12, 'x');
+  t.secondRecordSize = 4;
+  const Bytes file = mapkit::WriteTrf(t);
+  for (std::size_t length = 0; length <= file.size(); ++length) mpltest::ExerciseTraffic(file.substr(0, length));
+}
+
+TEST(RecordCuts, DrawTypeFiles) {
+  mapkit::TypImage a;
+  a.width = a.height = 8;
+  a.flags = 3;
+  a.day.mode = 1;
+  a.day.palette = {1, 2, 3};
+  a.day.bitmap = Bytes(16, '\x1B');
+  a.night.mode = 2;
+  a.night.palette = {4, 5};
+  a.night.bitmap = Bytes(8, '\x55');
+  mapkit::TypImage b;
+  b.width = 3;
+  b.height = 2;
+  b.day.mode = 3;
+  b.day.pixels = {1, 2, 3, 4, 5, 6};
+  const Bytes one = mapkit::TypTypeRecord({mapkit::TypImageRecord(a), mapkit::TypImageRecord(b)});
+  const Bytes two = mapkit::TypTypeRecord({mapkit::TypImageRecord(b)});
+  const Bytes file = Bytes(4, 'T') + mapkit::TypIndex({{1, 0}, {5, static_cast<std::uint32_t>(one.size())}}) + one + two;
+  for (std::size_t length = 0; length <= file.size(); ++length) mpltest::ExerciseDrawTypes(file.substr(0, length), 2);
+}
+
+}  // namespace
