@@ -12,16 +12,10 @@ namespace {
 
 using mapkit::Bytes;
 
-void ExerciseEveryCut(const mapkit::Map& whole, Bytes& (*part)(mapkit::Map&)) {
-  mapkit::Map probe = whole;
-  const std::size_t size = part(probe).size();
-  for (std::size_t length = 0; length < size; ++length) {
-    mapkit::Map m = whole;
-    part(m).resize(length);
-    mpltest::OpenMap map;
-    if (map.Open(m) != MDB_OK) continue;
-    mpltest::ExerciseRecords(map.get(), static_cast<std::uint32_t>(length));
-  }
+void CutAndExerciseRecords(const mapkit::Map& whole, Bytes& (*part)(mapkit::Map&)) {
+  mpltest::ForEveryCut(whole, part, [](MDB_work_area_tag_type* ctx, std::size_t length) {
+    mpltest::ExerciseRecords(ctx, static_cast<std::uint32_t>(length));
+  });
 }
 
 TEST(RecordCuts, WholeMap) {
@@ -45,14 +39,14 @@ TEST(RecordCuts, LabelSubfileTables) {
   for (std::uint32_t section : {196u, 87u, 222u, 236u, 250u, 264u, 346u, 360u, 306u}) {
     static std::uint32_t s;
     s = section;
-    ExerciseEveryCut(m, [](mapkit::Map& x) -> Bytes& { return x.lbl.sections[s].data; });
+    CutAndExerciseRecords(m, [](mapkit::Map& x) -> Bytes& { return x.lbl.sections[s].data; });
   }
-  ExerciseEveryCut(m, [](mapkit::Map& x) -> Bytes& { return x.lbl.labels; });
+  CutAndExerciseRecords(m, [](mapkit::Map& x) -> Bytes& { return x.lbl.labels; });
 }
 
 TEST(RecordCuts, RegionData) {
-  ExerciseEveryCut(mpltest::RichRecords(), [](mapkit::Map& x) -> Bytes& { return x.rgn.data; });
-  ExerciseEveryCut(mpltest::RichRecords(), [](mapkit::Map& x) -> Bytes& { return x.rgn.fifth; });
+  CutAndExerciseRecords(mpltest::RichRecords(), [](mapkit::Map& x) -> Bytes& { return x.rgn.data; });
+  CutAndExerciseRecords(mpltest::RichRecords(), [](mapkit::Map& x) -> Bytes& { return x.rgn.fifth; });
 }
 
 TEST(RecordCuts, TrafficFiles) {
