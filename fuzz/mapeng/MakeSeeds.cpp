@@ -261,43 +261,6 @@ mapkit::Map Labels(std::uint8_t encoding) {
 
 }  // namespace
 
-// A traffic file of three countries and a second section.
-mapkit::Bytes Traffic() {
-  mapkit::Trf t;
-  t.coordinateWidth = 20;
-  t.dataEnd = 0x10000;
-  t.extraLimit = 0x100;
-  mapkit::TrfCountry c;
-  c.references = {1, 2, 3};
-  c.counts = {1, 1, 1};
-  t.countries = {c, c, c};
-  t.second = mapkit::Bytes(12, 'x');
-  t.secondRecordSize = 4;
-  return mapkit::WriteTrf(t);
-}
-
-// A draw-type file as the fuzzer reads it: 4 bytes, an index of two types,
-// then their records (palette and night images, colours per pixel).
-mapkit::Bytes DrawTypes() {
-  mapkit::TypImage a;
-  a.width = a.height = 8;
-  a.flags = 3;
-  a.day.mode = 1;
-  a.day.palette = {1, 2, 3};
-  a.day.bitmap = mapkit::Bytes(16, '\x1B');
-  a.night.mode = 2;
-  a.night.palette = {4, 5};
-  a.night.bitmap = mapkit::Bytes(8, '\x55');
-  mapkit::TypImage b;
-  b.width = 3;
-  b.height = 2;
-  b.day.mode = 3;
-  b.day.pixels = {1, 2, 3, 4, 5, 6};
-  const mapkit::Bytes one = mapkit::TypTypeRecord({mapkit::TypImageRecord(a), mapkit::TypImageRecord(b)});
-  const mapkit::Bytes two = mapkit::TypTypeRecord({mapkit::TypImageRecord(b)});
-  return mapkit::Bytes(4, 'T') + mapkit::TypIndex({{1, 0}, {5, static_cast<std::uint32_t>(one.size())}}) + one + two;
-}
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -333,8 +296,8 @@ int main(int argc, char** argv) {
       {"labels-sorted-separate", Separate(Labels(9), 0x10, &sortFile)},
       {"records-separate", Separate(records, 0x00, nullptr)},
       {"records-container", Packed(records, 0x04)},
-      {"traffic", std::string(1, '\x01') + Traffic()},
-      {"drawtypes", std::string(1, '\x05') + DrawTypes()},
+      {"traffic", std::string(1, '\x01') + mpltest::SampleTraffic()},
+      {"drawtypes", std::string(1, '\x05') + mpltest::SampleDrawTypes()},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);

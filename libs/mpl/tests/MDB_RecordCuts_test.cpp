@@ -50,38 +50,12 @@ TEST(RecordCuts, RegionData) {
 }
 
 TEST(RecordCuts, TrafficFiles) {
-  mapkit::Trf t;
-  t.coordinateWidth = 20;
-  t.dataEnd = 0x10000;
-  t.extraLimit = 0x100;
-  mapkit::TrfCountry c;
-  c.references = {1, 2, 3};
-  c.counts = {1, 1, 1};
-  t.countries = {c, c, c};
-  t.second = Bytes(12, 'x');
-  t.secondRecordSize = 4;
-  const Bytes file = mapkit::WriteTrf(t);
+  const Bytes file = mpltest::SampleTraffic();
   for (std::size_t length = 0; length <= file.size(); ++length) mpltest::ExerciseTraffic(file.substr(0, length));
 }
 
 TEST(RecordCuts, DrawTypeFiles) {
-  mapkit::TypImage a;
-  a.width = a.height = 8;
-  a.flags = 3;
-  a.day.mode = 1;
-  a.day.palette = {1, 2, 3};
-  a.day.bitmap = Bytes(16, '\x1B');
-  a.night.mode = 2;
-  a.night.palette = {4, 5};
-  a.night.bitmap = Bytes(8, '\x55');
-  mapkit::TypImage b;
-  b.width = 3;
-  b.height = 2;
-  b.day.mode = 3;
-  b.day.pixels = {1, 2, 3, 4, 5, 6};
-  const Bytes one = mapkit::TypTypeRecord({mapkit::TypImageRecord(a), mapkit::TypImageRecord(b)});
-  const Bytes two = mapkit::TypTypeRecord({mapkit::TypImageRecord(b)});
-  const Bytes file = Bytes(4, 'T') + mapkit::TypIndex({{1, 0}, {5, static_cast<std::uint32_t>(one.size())}}) + one + two;
+  const Bytes file = mpltest::SampleDrawTypes();
   for (std::size_t length = 0; length <= file.size(); ++length) mpltest::ExerciseDrawTypes(file.substr(0, length), 2);
 }
 

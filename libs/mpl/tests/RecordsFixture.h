@@ -109,4 +109,41 @@ inline mapkit::Map RichRecords() {
   return m;
 }
 
+// A traffic file of three countries and a second section.
+inline mapkit::Bytes SampleTraffic() {
+  mapkit::Trf t;
+  t.coordinateWidth = 20;
+  t.dataEnd = 0x10000;
+  t.extraLimit = 0x100;
+  mapkit::TrfCountry c;
+  c.references = {1, 2, 3};
+  c.counts = {1, 1, 1};
+  t.countries = {c, c, c};
+  t.second = mapkit::Bytes(12, 'x');
+  t.secondRecordSize = 4;
+  return mapkit::WriteTrf(t);
+}
+
+// A draw-type file as ExerciseDrawTypes reads it: 4 bytes, an index of two types,
+// then their records (palette and night images, colours per pixel).
+inline mapkit::Bytes SampleDrawTypes() {
+  mapkit::TypImage a;
+  a.width = a.height = 8;
+  a.flags = 3;
+  a.day.mode = 1;
+  a.day.palette = {1, 2, 3};
+  a.day.bitmap = mapkit::Bytes(16, '\x1B');
+  a.night.mode = 2;
+  a.night.palette = {4, 5};
+  a.night.bitmap = mapkit::Bytes(8, '\x55');
+  mapkit::TypImage b;
+  b.width = 3;
+  b.height = 2;
+  b.day.mode = 3;
+  b.day.pixels = {1, 2, 3, 4, 5, 6};
+  const mapkit::Bytes one = mapkit::TypTypeRecord({mapkit::TypImageRecord(a), mapkit::TypImageRecord(b)});
+  const mapkit::Bytes two = mapkit::TypTypeRecord({mapkit::TypImageRecord(b)});
+  return mapkit::Bytes(4, 'T') + mapkit::TypIndex({{1, 0}, {5, static_cast<std::uint32_t>(one.size())}}) + one + two;
+}
+
 }  // namespace mpltest
