@@ -36,7 +36,11 @@ Bytes TrfCountryRecord(const TrfCountry& c, std::uint8_t width, std::uint32_t da
   bits.Put(c.codeA | (std::uint32_t{c.codeB & 0x3Fu} << 8) | (std::uint32_t{c.codeC & 0x0Fu} << 14) |
                (std::uint32_t{(c.countD - 1u) & 0x1Fu} << 18),
            24);
-  for (std::uint32_t e : c.edges) bits.Put(e, width);
+  // A width above 32 (a damaged header) writes the value and zeros above it.
+  for (std::uint32_t e : c.edges) {
+    bits.Put(e, std::min<int>(width, 32));
+    if (width > 32) bits.Put(0, width - 32);
+  }
   Bytes out = bits.bytes();
   for (int i = 0; i < 3; ++i) {
     Append(out, c.references[i], SizedWidth(dataEnd));

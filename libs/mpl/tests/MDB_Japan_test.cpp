@@ -133,6 +133,13 @@ TEST_F(JapaneseTables, DamagedTables) {
     MDB_jpn_prefecture_type p{};
     EXPECT_EQ(MDB_jpn_read_prefecture(m_ctx.get(), 2, &p), c.status) << c.what;
   }
+  // A shared start that names its own record is followed once: the field is
+  // taken as the first city, not followed again.
+  Build(0, 1u << 3, 2);
+  MDB_jpn_prefecture_type p{};
+  ASSERT_EQ(MDB_jpn_read_prefecture(m_ctx.get(), 2, &p), MDB_OK);
+  EXPECT_EQ(p.first_city, 2u);
+  EXPECT_EQ(p.last_city, 40u);
 }
 
 TEST_F(JapaneseTables, FindAndStep) {
