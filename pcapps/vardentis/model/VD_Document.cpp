@@ -13,8 +13,13 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_StringConv.h"
+#include "gpxex/GPXEX_Document.h"
+#include "gpxex/GPXEX_DocumentFactory.h"
+#include "gpxex/GPXEX_Swx.h"
+#include "gpxex/GPXEX_WriteGpxFile.h"
 #include "kml/KML_Conversion.h"
 #include "kml/KML_GoogleEarth.h"
+#include "loc/LOC_Document.h"
 #include "vdb/VDB_DatabaseProducts.h"
 #include "vdb/VDB_DocStream.h"
 #include "vdb/VDB_WaypointPreferences.h"
@@ -24,6 +29,7 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
+#include "win/WIN_TempFile.h"
 #include "xml/XML_IsXmlFile.h"
 
 namespace vd {
@@ -178,18 +184,55 @@ bool Document_t::OnOpenDocument(const std::wstring& path) {
   }
   if (vdb::IsVdbStream(path)) return OpenDatabaseFile(path);
   if (xml::IsXmlFile(path)) {
-    if (HasExtension(path, L".loc")) return ImportExchangeFile(L"LOC");
+    if (HasExtension(path, L".loc")) return ImportExchangeFile(path, L"LOC");
     if (HasExtension(path, L".wlx")) return m_host.InstallWebLinkFile(path);
-    if (HasExtension(path, L".swx")) return ImportExchangeFile(L"SWX");
-    return ImportExchangeFile(L"GPX");
+    if (HasExtension(path, L".swx")) return ImportExchangeFile(path, L"SWX");
+    return ImportExchangeFile(path, L"GPX");
   }
   m_host.ShowMessage(DocFormat(8939, {path, AppName()}), win::kMbIconWarning);
   return false;
 }
 
-bool Document_t::ImportExchangeFile(const wchar_t* kind) {
-  m_host.ShowMessage(DocFormat(kTextImportNotAvailable, {kind}), win::kMbIconWarning);
-  return false;
+bool Document_t::ImportExchangeFile(const std::wstring& path, const wchar_t* kind) {
+  const Busy_t busy(m_host);
+  // The file is read into a database of its own: one that fails half-way
+  // leaves the open document as it was.
+  vdb::Database_t imported(m_database.GetWaypointNamePrefix(), m_database.GetMaxWaypointNameLength());
+  try {
+    if (std::wstring(kind) == L"LOC") {
+      loc::Document_t(path).AddToDatabase(imported);
+    } else if (std::wstring(kind) == L"SWX") {
+      const win::SmartTempFile_t gpx(L"tmp", 0);
+      gpxex::TransformSwxToGpx(path, gpx.GetPath());
+      gpxex::CreateDocument(gpx.GetPath())->ToDatabase(imported);
+    } else {
+      gpxex::CreateDocument(path)->ToDatabase(imported);
+    }
+  } catch (const std::bad_alloc&) {
+    m_host.ShowMessage(DocText(9437), win::kMbOk);
+    return false;
+  } catch (const std::exception&) {
+    m_host.ShowMessage(DocFormat(8940, {path}), win::kMbOk);
+    return false;
+  }
+  DeleteContents();
+  {
+    const vdb::SuspendJournal_t noUndo(m_database);
+    for (const auto& [key, waypoint] : imported.GetWaypoints()) m_database.InsertWaypoint(key, waypoint);
+    for (const auto& [key, route] : imported.GetRoutes()) m_database.InsertRouteAsIs(key, route);
+    for (const auto& [key, track] : imported.GetTracks()) {
+      vdb::Track_t copy = track;
+      m_database.InsertTrack(key, copy);
+    }
+  }
+  m_database.EndTransaction();
+  m_undoJournal.DropAll();
+  m_redoJournal.DropAll();
+  SetModifiedFlag(false);
+  // The document has no file of its own yet: Save asks for a name instead
+  // of writing a database over the exchange file.
+  m_converted = true;
+  return true;
 }
 
 bool Document_t::OpenDatabaseFile(const std::wstring& path) {
@@ -442,12 +485,22 @@ bool Document_t::OnFileSaveAs(std::wstring& name) {
     case SaveAsFormat_t::kVdt:
       ExportDatabase(WithDefaultExtension(path, L".vdt"), vdb::GetVdtDocInfo());
       return false;
-    case SaveAsFormat_t::kText:
-    case SaveAsFormat_t::kDxf:
     case SaveAsFormat_t::kGpx: {
-      // The formatters and the GPX writer come with the exchange formats.
+      const std::wstring target = WithDefaultExtension(path, L".gpx");
+      try {
+        const Busy_t busy(m_host);
+        gpxex::WriteGpxFile(target, m_database, false);
+      } catch (const std::exception&) {
+        ShowAccessDenied(target);
+      }
+      return false;
+    }
+    case SaveAsFormat_t::kText:
+    case SaveAsFormat_t::kDxf: {
+      // The formatters' driver and the DXF options dialog come with the
+      // document's export commands.
       const SaveAsFormat_t format = formats[static_cast<std::size_t>(index - 1)];
-      const wchar_t* kind = format == SaveAsFormat_t::kText ? L"Text" : format == SaveAsFormat_t::kDxf ? L"DXF" : L"GPX";
+      const wchar_t* kind = format == SaveAsFormat_t::kText ? L"Text" : L"DXF";
       m_host.ShowMessage(DocFormat(kTextExportNotAvailable, {kind}), win::kMbIconWarning);
       return false;
     }

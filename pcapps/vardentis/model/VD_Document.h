@@ -160,9 +160,10 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void ExportDatabase(const std::wstring& path, const doc::Info_t& info);
   // The user's go-ahead when the format drops the document's KML overlays.
   bool ConfirmDroppedOverlays(const doc::Info_t& info);
-  // The imports of exchange files; their readers come with the exchange
-  // formats.
-  bool ImportExchangeFile(const wchar_t* kind);
+  // Imports a GPX, LOC or SWX file (kind) as the document's content: all of
+  // it or, after a failure (8940), nothing. The content cannot be undone
+  // and has no file of its own.
+  bool ImportExchangeFile(const std::wstring& path, const wchar_t* kind);
   void Replay(jnl::Journal_t& from, jnl::Journal_t& recording, unsigned failureTextId);
 
   DocumentHostIntf_t& m_host;
