@@ -15,6 +15,7 @@
 #include "mapkit/MapKitRoads.h"
 #include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/StreetsFixture.h"
+#include "mpl/tests/RecordsFixture.h"
 
 namespace {
 
@@ -281,6 +282,8 @@ int main(int argc, char** argv) {
   mapkit::Srt srt;
   srt.table1 = {{1, 1, 1252}};
   const mapkit::Bytes sortFile = mapkit::WriteSrt(srt);
+  mapkit::Map records = mpltest::RichRecords();
+  records.name = mapfuzz::kMapName;
   const struct {
     const char* name;
     std::string bytes;
@@ -302,6 +305,10 @@ int main(int argc, char** argv) {
       {"labels-sorted-separate", Separate(Labels(9), 0x10, &sortFile)},
       {"streets-separate", Separate(Streets(), 0x00, nullptr)},
       {"streets-container", Packed(Streets(), 0x0A)},
+      {"records-separate", Separate(records, 0x00, nullptr)},
+      {"records-container", Packed(records, 0x04)},
+      {"traffic", std::string(1, '\x01') + mpltest::SampleTraffic()},
+      {"drawtypes", std::string(1, '\x05') + mpltest::SampleDrawTypes()},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);
