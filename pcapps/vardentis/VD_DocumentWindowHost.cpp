@@ -3,11 +3,11 @@
 #include <wx/utils.h>
 
 #include "VD_Application.h"
+#include "VD_InstalledMapProducts.h"
 #include "VD_MainFrame.h"
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_WindowSystem.h"
 #include "glo/GLO_Exception.h"
-#include "tdb/TDB_InstalledMapProducts.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
@@ -92,7 +92,7 @@ void DocumentWindowHost_t::SetBusy(bool busy) {
 bool DocumentWindowHost_t::InstallWebLinkFile(const std::wstring& path) { return wlx::InstallWebLinkFile(path, true); }
 
 const vdb::MapProductsIntf_t& DocumentWindowHost_t::GetMapProducts() {
-  static const tdb::InstalledMapProducts_t products;
+  static const InstalledMapProducts_t products;
   return products;
 }
 
