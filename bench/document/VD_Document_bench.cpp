@@ -34,6 +34,8 @@ class QuietHost_t : public vd::DocumentHostIntf_t, public vdb::MapProductsIntf_t
   void SetBusy(bool) override {}
   bool InstallWebLinkFile(const std::wstring&) override { return false; }
   const vdb::MapProductsIntf_t& GetMapProducts() override { return *this; }
+  void ShowGoogleEarthPrompt() override {}
+  geo::Box_t GetVisibleMapBox() override { return geo::Box_t(); }
   Availability_t Find(const vdb::Map_t&) const override { return Availability_t::kAvailable; }
 };
 

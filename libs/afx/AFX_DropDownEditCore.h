@@ -40,6 +40,8 @@ class DropDownListIntf_t {
 // was clicked, 675 the list was closed by a click outside.
 inline constexpr unsigned WM_DROPDOWN_LIST_DONE = 0x800D;
 enum : int { kDropDownItemClicked = 513, kDropDownClosedOutside = 675 };
+// A chosen row or cell stays in sight this long before its drop-down goes.
+inline constexpr int kDropDownHideDelayMs = 200;
 
 class DropDownEditCore_t {
  public:

@@ -16,7 +16,6 @@ wxDEFINE_EVENT(EVT_DROPDOWN_LIST_DONE, wxCommandEvent);
 namespace {
 constexpr int kBorder = 1;
 constexpr int kTextInset = 2;
-constexpr int kHideDelayMs = 200;
 constexpr int kAnimationStepMs = 10;
 }  // namespace
 
@@ -95,7 +94,7 @@ void DropDownList_t::Click(int row) {
   ScrollTo(row, true);
   Send(kDropDownItemClicked);
   // The chosen row stays in sight a moment before the list goes.
-  m_hideTimer.StartOnce(kHideDelayMs);
+  m_hideTimer.StartOnce(kDropDownHideDelayMs);
 }
 
 bool DropDownList_t::CommitHover() {
@@ -167,14 +166,7 @@ void DropDownList_t::OnSize(wxSizeEvent& event) {
 }
 
 void DropDownList_t::OnScroll(wxScrollEvent& event) {
-  int code = 8;
-  const wxEventType type = event.GetEventType();
-  if (type == wxEVT_SCROLL_LINEUP) code = 0;
-  if (type == wxEVT_SCROLL_LINEDOWN) code = 1;
-  if (type == wxEVT_SCROLL_PAGEUP) code = 2;
-  if (type == wxEVT_SCROLL_PAGEDOWN) code = 3;
-  if (type == wxEVT_SCROLL_THUMBTRACK) code = 5;
-  if (m_model.Scroll(code, event.GetPosition())) Refresh();
+  if (m_model.Scroll(ScrollCodeOf(event), event.GetPosition())) Refresh();
   m_bar->SetThumbPosition(m_model.GetTopRow());
 }
 

@@ -90,20 +90,23 @@ bool DropDownListModel_t::TakeHover() {
 }
 
 bool DropDownListModel_t::Scroll(int code, int trackPosition) {
-  glo::Assert(code >= 0 && code <= 8, __FILE__, __LINE__);
-  int top = m_topRow;
-  switch (code) {
-    case 0: top -= 1; break;            // line up
-    case 1: top += 1; break;            // line down
-    case 2: top -= m_pageRows; break;   // page up
-    case 3: top += m_pageRows; break;   // page down
-    case 5: top = trackPosition; break; // thumb track
-    default: break;                     // position, top, bottom, end: kept
-  }
-  top = std::clamp(top, 0, std::max(GetCount() - m_pageRows, 0));
+  const int top = ScrollTopRow(m_topRow, code, m_pageRows, trackPosition, GetCount() - m_pageRows);
   const bool changed = top != m_topRow;
   m_topRow = top;
   return changed;
+}
+
+int ScrollTopRow(int top, int code, int pageRows, int trackPosition, int lastTop) {
+  glo::Assert(code >= 0 && code <= 8, __FILE__, __LINE__);
+  switch (code) {
+    case 0: top -= 1; break;            // line up
+    case 1: top += 1; break;            // line down
+    case 2: top -= pageRows; break;     // page up
+    case 3: top += pageRows; break;     // page down
+    case 5: top = trackPosition; break; // thumb track
+    default: break;                     // position, top, bottom, end: kept
+  }
+  return std::clamp(top, 0, std::max(lastTop, 0));
 }
 
 }  // namespace afx

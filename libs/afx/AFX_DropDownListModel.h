@@ -16,6 +16,10 @@ enum : int {
   kVkEnd = 0x23, kVkHome = 0x24, kVkUp = 0x26, kVkDown = 0x28,
 };
 
+// The top row after a vertical scroll bar's code (SB_LINEUP 0 ...
+// SB_ENDSCROLL 8; another is a failed check), kept in 0..lastTop.
+int ScrollTopRow(int top, int code, int pageRows, int trackPosition, int lastTop);
+
 struct DropDownItem_t {
   std::wstring text;     // what the box shows while it has the focus (what was typed)
   std::wstring display;  // what the list shows, and the box without the focus

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+
+#include "afx/AFX_Marquee.h"
 #include "gdi/GDI_DibSection.h"
 
 namespace afx {
@@ -30,6 +34,13 @@ wxImage ToWxImage(const gdi::DibSection_t& dib) {
     }
   }
   return wxImage(w, h, rgb, alpha);
+}
+
+void DrawWithOverlay(wxDC& dc, const gdi::DibSection_t& back, const MarqueeOverlay_t& overlay) {
+  if (!back.HasPixels()) return;
+  gdi::DibSection_t composed(back.GetWidth(), back.GetHeight());
+  overlay.Compose(back, composed);
+  dc.DrawBitmap(wxBitmap(ToWxImage(composed)), 0, 0, false);
 }
 
 }  // namespace afx

@@ -3,6 +3,8 @@
 
 #include <wx/image.h>
 
+class wxDC;
+
 namespace gdi {
 class DibSection_t;
 }
@@ -12,5 +14,10 @@ namespace afx {
 // Straight-alpha BGRA pixels as a wxImage with its alpha; an empty image
 // for an empty section or when memory runs out.
 wxImage ToWxImage(const gdi::DibSection_t& dib);
+
+class MarqueeOverlay_t;
+// A window's paint with rubber bands: its back buffer at (0, 0) with every
+// shown figure of the overlay inverted over it.
+void DrawWithOverlay(wxDC& dc, const gdi::DibSection_t& back, const MarqueeOverlay_t& overlay);
 
 }  // namespace afx

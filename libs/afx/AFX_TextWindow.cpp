@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "afx/AFX_DialogTemplate.h"
+#include "afx/AFX_OpenLink.h"
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_ResourceString.h"
@@ -14,8 +15,6 @@
 namespace afx {
 
 namespace {
-
-constexpr unsigned kIdsCouldNotOpen = 4132;
 
 // The bytes of a regular file, at most `limit`; nothing when it cannot be
 // read (missing, a folder, no permission).
@@ -78,7 +77,7 @@ std::wstring TextWindow_t::ReadFileText() const {
   const glo::Optional_t<std::string> bytes = ReadTextFileBytes(m_filePath.Get(), kMaxFileBytes);
   if (!bytes.IsSet()) {
     // Missing or unreadable alike: the user learns which file it was.
-    return win::ResourceString_t(kIdsCouldNotOpen, __FILE__, __LINE__).Format(m_filePath.Get(), __FILE__, __LINE__);
+    return win::ResourceString_t(kIdsLinkCouldNotOpen, __FILE__, __LINE__).Format(m_filePath.Get(), __FILE__, __LINE__);
   }
   const std::string& data = bytes.Get();
   std::wstring text;

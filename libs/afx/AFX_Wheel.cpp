@@ -34,6 +34,19 @@ WheelScroll_t ComputeWheelScroll(const WheelRequest_t& r) {
   return scroll;
 }
 
+int ScrollCodeOf(const wxScrollEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (type == wxEVT_SCROLL_LINEUP) return 0;
+  if (type == wxEVT_SCROLL_LINEDOWN) return 1;
+  if (type == wxEVT_SCROLL_PAGEUP) return 2;
+  if (type == wxEVT_SCROLL_PAGEDOWN) return 3;
+  if (type == wxEVT_SCROLL_THUMBRELEASE) return 4;
+  if (type == wxEVT_SCROLL_THUMBTRACK) return 5;
+  if (type == wxEVT_SCROLL_TOP) return 6;
+  if (type == wxEVT_SCROLL_BOTTOM) return 7;
+  return 8;
+}
+
 int GetWheelScrollLines() {
   static const int lines = 3;
   return lines;

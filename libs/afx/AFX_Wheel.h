@@ -30,6 +30,9 @@ struct WheelScroll_t {
 // disabled bar does not move.
 WheelScroll_t ComputeWheelScroll(const WheelRequest_t& request);
 
+// The code (SB_LINEUP 0 ... SB_ENDSCROLL 8) of a scroll bar's event.
+int ScrollCodeOf(const wxScrollEvent& event);
+
 // Lines a notch: read once for the run (3; the desktop offers no setting),
 // so a later change of a setting is not picked up.
 int GetWheelScrollLines();

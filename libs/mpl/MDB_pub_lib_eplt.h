@@ -1840,3 +1840,175 @@ int MDB_city_region_country(MDB_work_area_tag_type* ctx, std::uint32_t city, std
 // The text of a house number in its one-byte format, at most size - 1
 // bytes; the output's last byte is always 0.
 void MDB_format_house_number(char* buffer, std::uint32_t size, std::int32_t number, std::uint8_t format);
+
+// ---------------------------------------------------------------------------
+// Nearest-point geometry, areas at a position, nearest lines and junctions
+// ---------------------------------------------------------------------------
+
+struct MDB_nearest_line_type {
+  std::uint32_t id;
+  std::int32_t road_ref;
+  std::uint32_t label;
+  scposn_type start, end;     // the nearest segment
+  std::uint16_t segment;      // index of its first point
+  std::uint16_t type;
+  std::uint8_t subtype;
+  std::uint8_t side;
+  std::uint8_t direction;     // direction code, 10 for a line without direction
+  std::uint8_t end_code;      // 0 first point, 2 last point, 1 between
+  std::uint32_t distance;     // 0xFFFFFFFF none
+  scposn_type point;          // the nearest point
+};
+
+// The nearest point Q of segment AB to P, and its distance.
+std::uint32_t MDB_nearest_on_segment(const scposn_type* a, const scposn_type* b, const scposn_type* p,
+                                     scposn_type* q, std::int32_t cosine);
+void MDB_rect_clip_to_radius(MDB_rect_type* rect, const scposn_type* p, std::int32_t cosine, std::int32_t radius);
+// 1 when a nearest segment was found (the result filled), else 0. The
+// result's identifying words, type and subtype are the caller's; `directed`
+// asks for the direction code of the segment.
+int MDB_nearest_on_polyline(const scposn_type* p, std::int32_t cosine, const MDB_rect_type* filter,
+                            const scposn_type* points, std::uint32_t count, std::uint8_t directed,
+                            MDB_nearest_line_type* result);
+// 1 when P lies inside the closed polygon (longitudes across 180 degrees
+// when east < west).
+int MDB_point_in_polygon(const scposn_type* points, std::uint32_t count, std::int32_t north, std::int32_t east,
+                         std::int32_t south, std::int32_t west, const scposn_type* p);
+std::uint8_t MDB_direction_code(const scposn_type* a, const scposn_type* b);
+void MDB_rect_intersect(MDB_rect_type* out, const MDB_rect_type* a, const MDB_rect_type* b);
+// 1 when P lies on the left of A->B or on it (exact products).
+std::uint8_t MDB_point_side(const scposn_type* p, const scposn_type* a, const scposn_type* b);
+// The crossing point of two segments rounded to the 24-bit grid; segments
+// sharing an end point (bit 0 ignored) cross there.
+bool MDB_segment_intersect(const scposn_type* seg1, const scposn_type* seg2, scposn_type* point);
+
+int MDB_first_area_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,
+                      MDB_point_detail_type* detail);
+int MDB_next_area_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,
+                     MDB_point_detail_type* detail);
+int MDB_areas_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,
+                 std::uint32_t* ids, MDB_point_detail_type* details, std::uint32_t n);
+int MDB_area_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,
+                MDB_point_detail_type* detail);
+int MDB_background_area_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area,
+                           std::uint32_t mode, MDB_point_detail_type* detail);
+
+// Road restriction of the nearest-line search: mode 0 the route path lines
+// of `road`, 1 lines of `road`, 2 lines of roads that pass `test`.
+struct MDB_road_restriction_type {
+  std::uint8_t mode;
+  std::int32_t road;
+  bool (*test)(void* data, MDB_work_area_tag_type* ctx, std::int32_t road_ref);
+  void* data;
+  const struct MDB_route_path_type* path;
+};
+int MDB_nearest_lines(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_uline_type* line, std::uint32_t mode,
+                      MDB_nearest_line_type* results, std::uint32_t n, const MDB_road_restriction_type* restriction);
+
+struct MDB_junction_type {
+  scposn_type point;
+  std::uint32_t distance;
+  std::uint32_t id;
+  std::int32_t road_ref;
+  std::uint32_t label;
+  scposn_type before, after;  // 0xBFFFFFFF none
+  std::uint8_t directed;      // 1 or 10
+  std::uint8_t direction;
+  std::uint16_t vertex;
+  std::uint16_t type;
+};
+int MDB_find_junctions(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_uline_type* line,
+                       MDB_uline_type* other, std::uint32_t mode, MDB_junction_type* results, std::uint32_t n,
+                       std::uint32_t kind);
+int MDB_nearest_junctions(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_uline_type* line,
+                          MDB_uline_type* other, std::uint32_t mode, MDB_junction_type* results, std::uint32_t n,
+                          std::uint32_t kind);
+// The nearest point on a road's polylines; the result's id is the number of
+// the polyline within the road.
+int MDB_nearest_point_on_road(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_ulnk_hdr_type* road,
+                              std::uint32_t mode, MDB_nearest_line_type* result);
+// Distance along the road to its point nearest to P and the road's length.
+int MDB_road_locate_point(MDB_work_area_tag_type* ctx, std::int32_t road_ref, const scposn_type* p,
+                          MDB_uline_type* line, std::uint16_t option, std::uint32_t* distance,
+                          std::uint32_t* length);
+
+// ---------------------------------------------------------------------------
+// Address at a road position
+// ---------------------------------------------------------------------------
+
+struct MDB_addr_request_type {
+  std::int32_t road_ref;
+  std::uint32_t distance;   // interval mode: into the interval
+  scposn_type point;        // point mode
+  std::uint16_t interval;
+  std::uint8_t name_index;
+  std::uint8_t extra_list;  // 0 none, 1-7
+  std::uint8_t range2;      // stream-2 range number, 0 none
+  std::uint16_t polyline;   // point mode
+  std::uint16_t point_index;
+};
+
+struct MDB_nrst_adr_side_type {
+  std::int32_t number;
+  std::int32_t postal;
+  std::int32_t city;
+  std::int32_t label;
+  std::uint8_t form;
+  std::uint8_t name_index;
+};
+
+struct MDB_nrst_adr_type {
+  std::uint32_t interval_distance;
+  std::int32_t lat, lon;
+  std::int32_t heading;
+  std::uint16_t interval;
+  MDB_nrst_adr_side_type side[2];
+  std::uint32_t distance;
+  std::int32_t before_lat, before_lon;
+  std::uint32_t words[2];
+};
+
+void MDB_nrst_adr_clear(MDB_nrst_adr_type* out);
+std::int32_t MDB_hn_interpolate(std::int32_t end, std::uint32_t distance, std::uint32_t length, std::int32_t start,
+                                std::uint8_t style);
+int MDB_addr_at_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint16_t option,
+                         std::uint8_t mode, MDB_addr_request_type* request, MDB_nrst_adr_type* out);
+int MDB_addr_at_nearest(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint16_t option,
+                        const MDB_nearest_line_type* nearest, MDB_nrst_adr_type* out);
+
+// ---------------------------------------------------------------------------
+// Route path lines
+// ---------------------------------------------------------------------------
+
+struct MDB_route_indexes_type {
+  std::uint16_t start_polyline, end_polyline, start_point, end_point;
+};
+
+struct MDB_route_path_type {
+  std::uint16_t kind;  // 1 a path within one packed road
+  std::uint16_t road_count;
+  scposn_type start, end;
+  std::int32_t road_ref;                       // packed: -1 a straight connection
+  const MDB_route_indexes_type* indexes;       // packed
+  const std::uint32_t* roads;                  // classic: bits 0-21 road, bit 22 backwards
+};
+
+struct MDB_route_lines_type {
+  std::uint8_t restart;
+  std::uint16_t road;           // index in the path
+  std::uint16_t ref, refs;      // references of the current road done / in all
+  std::uint32_t batch[4];
+  std::uint16_t batch_at, batch_count;
+  std::uint32_t distance;
+  scposn_type last;
+  MDB_ulnk_hdr_type road_record;
+  std::uint8_t fallback_level;
+  std::uint32_t start_distance, end_distance;
+  std::uint8_t first_done, road_done, skip_outside;
+  std::uint16_t packed_line;
+};
+
+int MDB_route_lines_first(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint16_t option,
+                          const MDB_route_path_type* path, MDB_route_lines_type* state);
+int MDB_route_lines_next(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint16_t option,
+                         const MDB_route_path_type* path, MDB_route_lines_type* state);

@@ -51,7 +51,8 @@ class MapsDatabaseImpl_t : public MapsDatabaseIntf_t {
   };
 
   // Opens every map of a database of several once to learn its bounds and
-  // levels; a database of one map answers without opening it.
+  // levels; a database of one map answers without opening it. The maps it
+  // opens hold handles to this database, which must itself be held by one.
   std::wstring FindMapAt(std::uint32_t productKey, const geo::Position_t& position,
                          std::uint8_t resolution) const override;
   // Only the media of image files have a prompt.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <string_view>
 
 #include "glo/GLO_Exception.h"
@@ -303,6 +304,20 @@ unsigned GetAsciiCodePage() {
   return codePage;
 }
 
+namespace {
+
+// The Windows picture of a date or time style. Opening an ICU formatter
+// costs far more than the formatting that asks for the picture (exports
+// format every track point's time), so pictures are kept per thread.
+const std::wstring& DateTimePicture(const std::string& icuName, UDateFormatStyle time, UDateFormatStyle date) {
+  thread_local std::map<std::tuple<std::string, int, int>, std::wstring> known;
+  const auto key = std::make_tuple(icuName, static_cast<int>(time), static_cast<int>(date));
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  return known.emplace(key, IcuPatternToPicture(IcuPattern(icuName, time, date))).first->second;
+}
+
+}  // namespace
+
 std::wstring GetLocaleInfoWide(unsigned locale, unsigned item) {
   if (locale == kLocaleNeutral || locale == kLocaleUserDefault || locale == kLocaleSystemDefault)
     locale = GetUserLocale();
@@ -321,11 +336,11 @@ std::wstring GetLocaleInfoWide(unsigned locale, unsigned item) {
     }
     case kLocaleSDecimal: return NumberSymbol(icu, UNUM_DECIMAL_SEPARATOR_SYMBOL);
     case kLocaleSThousand: return NumberSymbol(icu, UNUM_GROUPING_SEPARATOR_SYMBOL);
-    case kLocaleSShortDate: return IcuPatternToPicture(IcuPattern(icu, UDAT_NONE, UDAT_SHORT));
-    case kLocaleSLongDate: return IcuPatternToPicture(IcuPattern(icu, UDAT_NONE, UDAT_FULL));
-    case kLocaleSTimeFormat: return IcuPatternToPicture(IcuPattern(icu, UDAT_MEDIUM, UDAT_NONE));
-    case kLocaleSDate: return PictureSeparator(IcuPatternToPicture(IcuPattern(icu, UDAT_NONE, UDAT_SHORT)));
-    case kLocaleSTime: return PictureSeparator(IcuPatternToPicture(IcuPattern(icu, UDAT_MEDIUM, UDAT_NONE)));
+    case kLocaleSShortDate: return DateTimePicture(icu, UDAT_NONE, UDAT_SHORT);
+    case kLocaleSLongDate: return DateTimePicture(icu, UDAT_NONE, UDAT_FULL);
+    case kLocaleSTimeFormat: return DateTimePicture(icu, UDAT_MEDIUM, UDAT_NONE);
+    case kLocaleSDate: return PictureSeparator(DateTimePicture(icu, UDAT_NONE, UDAT_SHORT));
+    case kLocaleSTime: return PictureSeparator(DateTimePicture(icu, UDAT_MEDIUM, UDAT_NONE));
     case kLocaleSIso639LangName: return Widen(Language(icu));
     case kLocaleSIso3166CtryName: return Widen(Country(icu));
     case kLocaleSEngLanguage: return DisplayName(uloc_getDisplayLanguage, icu);

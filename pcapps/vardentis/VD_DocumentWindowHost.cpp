@@ -8,6 +8,7 @@
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_WindowSystem.h"
 #include "glo/GLO_Exception.h"
+#include "kmlw/KMLW_InstallGoogleEarthDialog.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
@@ -94,6 +95,17 @@ bool DocumentWindowHost_t::InstallWebLinkFile(const std::wstring& path) { return
 const vdb::MapProductsIntf_t& DocumentWindowHost_t::GetMapProducts() {
   static const InstalledMapProducts_t products;
   return products;
+}
+
+void DocumentWindowHost_t::ShowGoogleEarthPrompt() {
+  kmlw::InstallGoogleEarthDialog_t prompt;
+  prompt.DoModal();
+}
+
+geo::Box_t DocumentWindowHost_t::GetVisibleMapBox() {
+  Application_t* app = GetApplication();
+  if (app == nullptr || app->GetMainWnd() == nullptr) return {};
+  return app->GetMainWnd()->GetMapWindow().GetVisibleBox();
 }
 
 }  // namespace vd

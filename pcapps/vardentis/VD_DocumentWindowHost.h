@@ -19,6 +19,8 @@ class DocumentWindowHost_t : public DocumentHostIntf_t {
   void SetBusy(bool busy) override;
   bool InstallWebLinkFile(const std::wstring& path) override;
   const vdb::MapProductsIntf_t& GetMapProducts() override;
+  void ShowGoogleEarthPrompt() override;
+  geo::Box_t GetVisibleMapBox() override;
 };
 
 // A filter of the document ("A|*.a|B|*.b||") as the file dialog takes it

@@ -107,6 +107,9 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   view->AppendSubMenu(m_productMenu, wxString(kProductMenu));
   view->AppendSubMenu(m_scaleMenu, wxString(kScaleMenu));
   view->AppendSubMenu(m_detailMenu, wxString(kDetailMenu));
+  view->AppendSeparator();
+  view->Append(ToWindowId(cmd::kViewInGoogleEarth), "View in &Google Earth...",
+               wxString(win::ResourceString_t(cmd::kViewInGoogleEarth, __FILE__, __LINE__).Get()));
   auto* help = new wxMenu;
   help->Append(ToWindowId(cmd::kAppAbout), "&About Vardentis...");
   auto* bar = new wxMenuBar;
@@ -122,6 +125,7 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   BindCommand(cmd::kFileSave, &MainFrame_t::OnFileSave);
   BindCommand(cmd::kFileSaveAs, &MainFrame_t::OnFileSaveAs);
   BindCommand(cmd::kAppAbout, &MainFrame_t::OnAppAbout);
+  BindCommand(cmd::kViewInGoogleEarth, &MainFrame_t::OnViewInGoogleEarth);
   BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
   BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
   BindCommandState(cmd::kEditUndo, &MainFrame_t::CanUndo);
@@ -191,6 +195,10 @@ void MainFrame_t::OnRecentFile(std::size_t index) {
 void MainFrame_t::OnAppAbout() {
   AboutDialog_t about(nullptr);
   about.DoModal();
+}
+
+void MainFrame_t::OnViewInGoogleEarth() {
+  if (Document_t* document = LiveDocument()) document->OnViewInGoogleEarth();
 }
 
 void MainFrame_t::OnEditUndo() {

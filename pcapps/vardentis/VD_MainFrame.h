@@ -100,6 +100,7 @@ class MainFrame_t : public wxFrame {
   void OnFileSaveAs();
   void OnRecentFile(std::size_t index);
   void OnAppAbout();
+  void OnViewInGoogleEarth();
   void OnEditUndo();
   void OnEditRedo();
   bool CanUndo() const;

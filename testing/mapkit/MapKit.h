@@ -32,6 +32,8 @@ using Bytes = std::string;
 
 // Little-endian writing into a byte string that grows with zeros.
 void Put(Bytes& bytes, std::size_t at, std::uint64_t value, int width);
+// Put at the end.
+inline void Append(Bytes& bytes, std::uint64_t value, int width) { Put(bytes, bytes.size(), value, width); }
 std::uint64_t Get(const Bytes& bytes, std::size_t at, int width);
 
 struct Date {

@@ -6,8 +6,6 @@ namespace mapkit {
 
 namespace {
 
-void Append(Bytes& out, std::uint64_t value, int width) { Put(out, out.size(), value, width); }
-
 // The 6-bit code of a byte: set 0, 1 or 2 and the code; false when no set
 // holds it.
 bool SixBitCode(std::uint8_t c, int* set, int* code) {

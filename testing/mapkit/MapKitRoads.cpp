@@ -9,8 +9,6 @@ namespace mapkit {
 
 namespace {
 
-void RoadAppend(Bytes& out, std::uint64_t value, int width) { Put(out, out.size(), value, width); }
-
 std::uint32_t Mask(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
 
 }  // namespace
@@ -23,12 +21,12 @@ Bytes RunListBytes(const std::vector<RunEntry>& runs, int width) {
     if (r.count < 1 || r.count > 1024) throw std::invalid_argument("run of 1-1024 intervals");
     const std::uint32_t c = r.count - 1;
     if (r.kind == 7 || c >= 32) {
-      RoadAppend(out, 0xE0 | (c & 0x1F), 1);
-      RoadAppend(out, (std::uint32_t{r.kind} << 5) | (c >> 5), 1);
+      Append(out, 0xE0 | (c & 0x1F), 1);
+      Append(out, (std::uint32_t{r.kind} << 5) | (c >> 5), 1);
     } else {
-      RoadAppend(out, (std::uint32_t{r.kind} << 5) | c, 1);
+      Append(out, (std::uint32_t{r.kind} << 5) | c, 1);
     }
-    for (std::uint32_t v : r.values) RoadAppend(out, v, width);
+    for (std::uint32_t v : r.values) Append(out, v, width);
   }
   return out;
 }
@@ -37,8 +35,8 @@ Bytes NameMaskBytes(const std::vector<NameMaskRun>& runs) {
   Bytes out;
   for (const NameMaskRun& r : runs) {
     if (r.count < 1 || r.count > 64) throw std::invalid_argument("name-mask run of 1-64 intervals");
-    RoadAppend(out, (r.count - 1) | (r.mask ? std::uint32_t(r.maskBytes) << 6 : 0u), 1);
-    if (r.mask) RoadAppend(out, *r.mask, r.maskBytes);
+    Append(out, (r.count - 1) | (r.mask ? std::uint32_t(r.maskBytes) << 6 : 0u), 1);
+    if (r.mask) Append(out, *r.mask, r.maskBytes);
   }
   return out;
 }
@@ -47,9 +45,9 @@ Bytes ExtraSingleList(std::uint8_t kind, std::uint32_t value, int width) {
   const std::uint32_t v = value - 1;
   if (value == 0 || (v >> (5 + 8 * (width - 1))) != 0) throw std::invalid_argument("value out of the list's width");
   Bytes out;
-  RoadAppend(out, (kind & 3u) | ((v & 0x1F) << 3), 1);
-  if (width >= 2) RoadAppend(out, (v >> 5) & 0xFF, 1);
-  if (width >= 3) RoadAppend(out, v >> 13, 1);
+  Append(out, (kind & 3u) | ((v & 0x1F) << 3), 1);
+  if (width >= 2) Append(out, (v >> 5) & 0xFF, 1);
+  if (width >= 3) Append(out, v >> 13, 1);
   return out;
 }
 
@@ -57,11 +55,11 @@ Bytes ExtraRunList(std::uint8_t kind, std::uint8_t u, const Bytes& runs) {
   const auto n = static_cast<std::uint32_t>(runs.size()) - 1;
   Bytes out;
   if (u & 2) {
-    RoadAppend(out, (kind & 3u) | ((u & 7u) << 2) | ((n & 7) << 5), 1);
-    RoadAppend(out, n >> 3, 1);
+    Append(out, (kind & 3u) | ((u & 7u) << 2) | ((n & 7) << 5), 1);
+    Append(out, n >> 3, 1);
   } else {
     if (n > 15) throw std::invalid_argument("a short extra list holds 16 bytes at most");
-    RoadAppend(out, (kind & 3u) | 4u | (n << 4), 1);
+    Append(out, (kind & 3u) | 4u | (n << 4), 1);
   }
   return out + runs;
 }
@@ -172,7 +170,7 @@ Bytes ClassicAddressHead(const ClassicAddress& a) {
   if (a.nodeCount < 1 || a.nodeCount > 1024) throw std::invalid_argument("1-1024 intervals");
   const int numbersForm = a.stream1 ? a.stream1LengthBytes - 1 : 3;
   Bytes out;
-  RoadAppend(out, (a.nodeCount - 1u) | (std::uint32_t(a.postal.form) << 10) | (std::uint32_t(a.city.form) << 12) |
+  Append(out, (a.nodeCount - 1u) | (std::uint32_t(a.postal.form) << 10) | (std::uint32_t(a.city.form) << 12) |
                   (std::uint32_t(numbersForm) << 14),
          2);
   const PlacePart* parts[2] = {&a.postal, &a.city};
@@ -180,15 +178,15 @@ Bytes ClassicAddressHead(const ClassicAddress& a) {
   for (int i = 0; i < 2; ++i) {
     const PlacePart& p = *parts[i];
     if (p.form == 2) {
-      RoadAppend(out, p.single, widths[i]);
+      Append(out, p.single, widths[i]);
     } else if (p.form < 2) {
       const Bytes runs = RunListBytes(p.runs, widths[i]);
-      RoadAppend(out, runs.size(), p.form + 1);
+      Append(out, runs.size(), p.form + 1);
       out += runs;
     }
   }
   if (a.stream1) {
-    RoadAppend(out, a.stream1->size(), a.stream1LengthBytes);
+    Append(out, a.stream1->size(), a.stream1LengthBytes);
     out += *a.stream1;
   }
   return out;
@@ -199,21 +197,21 @@ Bytes ClassicAddressTail(const ClassicAddress& a) {
   for (const Bytes& list : a.extraLists) out += list;
   if (a.secondBlock) {
     Bytes block;
-    RoadAppend(block, a.stream2 ? (1 | (a.wideStream2Length ? 2 : 0)) : 0, 1);
+    Append(block, a.stream2 ? (1 | (a.wideStream2Length ? 2 : 0)) : 0, 1);
     if (a.stream2) {
-      RoadAppend(block, a.stream2->size(), a.wideStream2Length ? 2 : 1);
+      Append(block, a.stream2->size(), a.wideStream2Length ? 2 : 1);
       block += *a.stream2;
     }
     out += Varnum(static_cast<std::uint32_t>(block.size())) + block;
   }
   if (a.nameMasks) out += Varnum(static_cast<std::uint32_t>(a.nameMasks->size())) + *a.nameMasks;
-  if (a.extraValue) RoadAppend(out, *a.extraValue, 3);
+  if (a.extraValue) Append(out, *a.extraValue, 3);
   return out;
 }
 
 Bytes PackedAddressBody(const PackedAddress& a) {
   Bytes out;
-  RoadAppend(out, (a.postal ? 1 : 0) | (a.city ? 2 : 0) | (a.stream1 ? 4 : 0) | (a.stream2 ? 8 : 0) |
+  Append(out, (a.postal ? 1 : 0) | (a.city ? 2 : 0) | (a.stream1 ? 4 : 0) | (a.stream2 ? 8 : 0) |
                   (a.extraLists.size() << 4),
          1);
   for (const auto* list : {&a.postal, &a.city}) {
@@ -258,47 +256,47 @@ RoadBytes ClassicRoadBytes(const ClassicRoad& road) {
     }
     if (ext & 1) {
       auto nib = [&](std::size_t i) -> std::uint32_t { return i < road.nibbles.size() ? road.nibbles[i] & 15 : 0; };
-      RoadAppend(prefix, nib(0) | (nib(1) << 4), 1);
-      if (n >= 3) RoadAppend(prefix, nib(2) | (nib(3) << 4), 1);
+      Append(prefix, nib(0) | (nib(1) << 4), 1);
+      if (n >= 3) Append(prefix, nib(2) | (nib(3) << 4), 1);
     }
-    RoadAppend(prefix, ext, 1);
+    Append(prefix, ext, 1);
   }
-  if (road.classByte) RoadAppend(prefix, *road.classByte, 1);
+  if (road.classByte) Append(prefix, *road.classByte, 1);
 
   Bytes rec;
   for (std::size_t i = 0; i < road.names.size(); ++i) {
     const RoadName& name = road.names[i];
     const bool last = i + 1 == road.names.size() && road.lastBit;
-    RoadAppend(rec, (name.label & 0x3FFFFF) | (name.extra ? 0x400000 : 0) | (last ? 0x800000 : 0), 3);
-    if (name.extra) RoadAppend(rec, *name.extra, 3);
+    Append(rec, (name.label & 0x3FFFFF) | (name.extra ? 0x400000 : 0) | (last ? 0x800000 : 0), 3);
+    if (name.extra) Append(rec, *name.extra, 3);
   }
   const std::uint8_t flags = static_cast<std::uint8_t>(
       (road.flagBits & 0x2A) | (road.wideCounts ? 1 : 0) | (road.classByte ? 0 : 4) |
       (road.address ? 0x10 : 0) | (road.link ? 0x40 : 0) | (road.extension ? 0x80 : 0));
-  RoadAppend(rec, flags, 1);
-  RoadAppend(rec, road.length, 3);
+  Append(rec, flags, 1);
+  Append(rec, road.length, 3);
   const std::size_t levels = std::max<std::size_t>(road.levels.size(), 1);
   for (std::size_t i = 0; i < levels; ++i) {
     const std::uint32_t count = i < road.levels.size() ? static_cast<std::uint32_t>(road.levels[i].size()) : 0;
     const bool last = i + 1 == levels;
     if (road.wideCounts)
-      RoadAppend(rec, count | (last ? 0x8000 : 0), 2);
+      Append(rec, count | (last ? 0x8000 : 0), 2);
     else
-      RoadAppend(rec, count | (last ? 0x80 : 0), 1);
+      Append(rec, count | (last ? 0x80 : 0), 1);
   }
   for (const auto& level : road.levels)
     for (const PolylineRef& r : level) {
-      RoadAppend(rec, r.line, 1);
-      RoadAppend(rec, r.subdivision, 2);
+      Append(rec, r.line, 1);
+      Append(rec, r.subdivision, 2);
     }
   if (road.address) rec += ClassicAddressHead(*road.address);
   if (road.link) {
     const ClassicAddress* a = road.address ? &*road.address : nullptr;
     const std::uint32_t extras = a ? static_cast<std::uint32_t>(a->extraLists.size()) : 0;
-    RoadAppend(rec, std::uint32_t(road.link->width - 1) | (std::uint32_t(road.link->kind & 7) << 2) | (extras << 5) |
+    Append(rec, std::uint32_t(road.link->width - 1) | (std::uint32_t(road.link->kind & 7) << 2) | (extras << 5) |
                     (a && a->secondBlock ? 0x80 : 0),
            1);
-    RoadAppend(rec, road.link->pointer, road.link->width);
+    Append(rec, road.link->pointer, road.link->width);
   } else if (road.address && (!road.address->extraLists.empty() || road.address->secondBlock)) {
     throw std::invalid_argument("extra lists and a second block need a routing link");
   }
@@ -318,17 +316,17 @@ std::uint32_t AddClassicRoad(Net& net, const ClassicRoad& road) {
 
 Bytes PackedRoadRecordBytes(const PackedRoadRecord& r) {
   Bytes out;
-  RoadAppend(out, (r.names.empty() ? 0 : 1) | (r.address ? 2 : 0) | (r.flag04 ? 4 : 0) | (r.extFlag ? 8 : 0) |
+  Append(out, (r.names.empty() ? 0 : 1) | (r.address ? 2 : 0) | (r.flag04 ? 4 : 0) | (r.extFlag ? 8 : 0) |
                   (r.sideOrder ? 0x10 : 0) | (r.extras ? 0x20 : 0),
          1);
   for (std::size_t i = 0; i < r.names.size(); ++i)
-    RoadAppend(out, (r.names[i].label & 0x3FFFFF) | (r.names[i].bit22 ? 0x400000 : 0) |
+    Append(out, (r.names[i].label & 0x3FFFFF) | (r.names[i].bit22 ? 0x400000 : 0) |
                     (i + 1 == r.names.size() ? 0x800000 : 0),
            3);
   if (r.address) out += Varnum(static_cast<std::uint32_t>(r.address->size())) + *r.address;
   if (r.extras) {
     const PackedExtras& e = *r.extras;
-    RoadAppend(out, (e.nibbles.empty() ? 0 : 1) | (e.bitsWidth & 6) | (e.extraValue ? 8 : 0) | (e.block1 ? 0x10 : 0) |
+    Append(out, (e.nibbles.empty() ? 0 : 1) | (e.bitsWidth & 6) | (e.extraValue ? 8 : 0) | (e.block1 ? 0x10 : 0) |
                     (e.block2 ? 0x20 : 0) | ((e.extCount & 3u) << 6),
            1);
     if (!e.nibbles.empty()) {
@@ -341,7 +339,7 @@ Bytes PackedRoadRecordBytes(const PackedRoadRecord& r) {
       for (std::uint8_t v : e.bits) b.Put(v, e.bitsWidth);
       out += b.bytes();
     }
-    if (e.extraValue) RoadAppend(out, *e.extraValue, 3);
+    if (e.extraValue) Append(out, *e.extraValue, 3);
     for (const auto* block : {&e.block1, &e.block2})
       if (*block) out += Varnum(static_cast<std::uint32_t>((*block)->size())) + **block;
     out += e.ext;
@@ -353,7 +351,7 @@ Bytes PackedRoadRecordBytes(const PackedRoadRecord& r) {
 
 Bytes AccessKind1(std::uint8_t node, std::uint8_t flags) {
   Bytes out;
-  RoadAppend(out, (node & 15u) | ((flags & 0x01) ? 0x10 : 0) | ((flags & 0x08) ? 0x20 : 0) |
+  Append(out, (node & 15u) | ((flags & 0x01) ? 0x10 : 0) | ((flags & 0x08) ? 0x20 : 0) |
                   ((flags & 0x10) ? 0x40 : 0) | ((flags & 0x20) ? 0x80 : 0),
          1);
   return out;
@@ -361,25 +359,25 @@ Bytes AccessKind1(std::uint8_t node, std::uint8_t flags) {
 
 Bytes AccessKind2(std::uint8_t node, std::uint8_t flags) {
   Bytes out;
-  RoadAppend(out, node, 1);
-  RoadAppend(out, flags & 0x7F, 1);
+  Append(out, node, 1);
+  Append(out, flags & 0x7F, 1);
   return out;
 }
 
 Bytes AccessKind3Bytes(const AccessKind3& t) {
   const int c = t.entrySize <= 3 ? t.entrySize : 4;
   Bytes body;
-  RoadAppend(body, std::uint32_t(t.indexBits - 3) | (std::uint32_t(c - 1) << 3) | (t.explicitCount ? 0x20 : 0) |
+  Append(body, std::uint32_t(t.indexBits - 3) | (std::uint32_t(c - 1) << 3) | (t.explicitCount ? 0x20 : 0) |
                    (std::uint32_t(t.carried & 0x7F) << 6),
          2);
   const auto count = t.count.value_or(static_cast<std::uint32_t>(t.entries.size()));
   if (t.explicitCount) {
     if (count < 0x80)
-      RoadAppend(body, count << 1, 1);
+      Append(body, count << 1, 1);
     else
-      RoadAppend(body, (count << 1) | 1, 2);
+      Append(body, (count << 1) | 1, 2);
   }
-  if (c == 4) RoadAppend(body, t.sizeByte.value_or(static_cast<std::uint8_t>(t.entrySize)), 1);
+  if (c == 4) Append(body, t.sizeByte.value_or(static_cast<std::uint8_t>(t.entrySize)), 1);
   for (const AccessEntry& e : t.entries) {
     std::uint64_t v = e.node & Mask(t.indexBits);
     int at = t.indexBits;
@@ -388,23 +386,23 @@ Bytes AccessKind3Bytes(const AccessKind3& t) {
         if (e.flags & (1u << j)) v |= std::uint64_t{1} << at;
         ++at;
       }
-    RoadAppend(body, v, t.entrySize);
+    Append(body, v, t.entrySize);
   }
   return Varnum(static_cast<std::uint32_t>(body.size())) + body;
 }
 
 Bytes NodRoadBytes(const NodRoadData& r) {
   Bytes out;
-  RoadAppend(out, (r.firstNode ? 1 : 0) | ((r.speed & 7u) << 1) | ((r.roadClass & 7u) << 4) | (r.access ? 0x80 : 0), 1);
+  Append(out, (r.firstNode ? 1 : 0) | ((r.speed & 7u) << 1) | ((r.roadClass & 7u) << 4) | (r.access ? 0x80 : 0), 1);
   if (r.firstNode) {
-    RoadAppend(out, *r.firstNode, 3);
-    RoadAppend(out, r.candidates.size(), 2);
+    Append(out, *r.firstNode, 3);
+    Append(out, r.candidates.size(), 2);
     LsbBits bitmap;
     for (bool b : r.candidates) bitmap.Put(b, 1);
     out += bitmap.bytes();
   }
   if (r.access) {
-    RoadAppend(out, (r.block1 ? 1 : 0) | (r.block2 ? 2 : 0) | ((r.accessKind & 3u) << 2), 1);
+    Append(out, (r.block1 ? 1 : 0) | (r.block2 ? 2 : 0) | ((r.accessKind & 3u) << 2), 1);
     for (const auto* block : {&r.block1, &r.block2})
       if (*block) out += Varnum(static_cast<std::uint32_t>((*block)->size())) + **block;
     out += r.table;
@@ -414,15 +412,15 @@ Bytes NodRoadBytes(const NodRoadData& r) {
 
 Bytes ClassicNodeBytes(const ClassicNode& node, std::uint16_t entrySize, bool extraByte) {
   Bytes out;
-  RoadAppend(out, (node.flags & 0x1Fu) | (node.extendedLinks ? 0x20 : 0) | (node.links.empty() ? 0 : 0x40), 1);
-  RoadAppend(out, static_cast<std::uint32_t>(node.lon) >> 8, 3);
-  RoadAppend(out, static_cast<std::uint32_t>(node.lat) >> 8, 3);
-  RoadAppend(out, node.roads.size(), 1);
+  Append(out, (node.flags & 0x1Fu) | (node.extendedLinks ? 0x20 : 0) | (node.links.empty() ? 0 : 0x40), 1);
+  Append(out, static_cast<std::uint32_t>(node.lon) >> 8, 3);
+  Append(out, static_cast<std::uint32_t>(node.lat) >> 8, 3);
+  Append(out, node.roads.size(), 1);
   out.resize(out.size() + (extraByte ? 6 : 5), '\0');
   for (const auto& [speeds, road] : node.roads) {
     Bytes entry;
-    RoadAppend(entry, speeds, 1);
-    if (entrySize >= 4) RoadAppend(entry, road & 0xFFFFFF, 3);
+    Append(entry, speeds, 1);
+    if (entrySize >= 4) Append(entry, road & 0xFFFFFF, 3);
     entry.resize(entrySize, '\0');
     out += entry;
   }

@@ -1,5 +1,6 @@
 // Draws the program's own pictures: the application icon (resource 103), the
-// splash picture (resource 111) and the link cursor (resource 7714). They are
+// splash picture (resource 111), the link cursor (resource 7714) and the
+// link bar's open-link icons (resources 4135 and 4136, disabled). They are
 // plain vector drawings made here, so the program carries no picture taken
 // from anywhere else. Run it after changing a drawing and commit the files:
 //
@@ -163,6 +164,38 @@ void DrawHand(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// The open-link icon at 16 x 16: a page with an arrow leaving it to the top
+// right; grey when disabled.
+void DrawOpenLink(cairo_t* cr, bool enabled) {
+  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // The page, open where the arrow leaves.
+  cairo_move_to(cr, 8.5, 3.5);
+  cairo_line_to(cr, 3.5, 3.5);
+  cairo_line_to(cr, 3.5, 12.5);
+  cairo_line_to(cr, 12.5, 12.5);
+  cairo_line_to(cr, 12.5, 7.5);
+  if (enabled) {
+    Rgb(cr, 60, 60, 60);
+  } else {
+    Rgb(cr, 150, 150, 150);
+  }
+  cairo_stroke(cr);
+  // The arrow.
+  cairo_move_to(cr, 7, 9);
+  cairo_line_to(cr, 13.5, 2.5);
+  cairo_move_to(cr, 9.5, 2.5);
+  cairo_line_to(cr, 13.5, 2.5);
+  cairo_line_to(cr, 13.5, 6.5);
+  if (enabled) {
+    Rgb(cr, 30, 110, 200);
+  } else {
+    Rgb(cr, 170, 170, 170);
+  }
+  cairo_stroke(cr);
+}
+
 bool Write(cairo_surface_t* surface, const std::string& path) {
   if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -202,5 +235,14 @@ int main(int argc, char** argv) {
   cairo_destroy(cr);
   ok = Write(hand, out + "/cursor-7714.png") && ok;
   cairo_surface_destroy(hand);
+
+  for (const bool enabled : {true, false}) {
+    cairo_surface_t* link = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cr = cairo_create(link);
+    DrawOpenLink(cr, enabled);
+    cairo_destroy(cr);
+    ok = Write(link, out + (enabled ? "/icon-4135.png" : "/icon-4136.png")) && ok;
+    cairo_surface_destroy(link);
+  }
   return ok ? 0 : 1;
 }

@@ -1,21 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "AFX_FixedOffset.h"
 #include "afx/AFX_DateTimeCtrl.h"
 
-namespace {
-
-// A fixed offset of the user's.
-class FixedOffset_t : public glo::UserUtcOffsetBase_t {
- public:
-  explicit FixedOffset_t(double hours) : m_offset(hours * 3600) {}
-  glo::TimeSpan_t GetUtcOffset(const glo::Time_t&) const override { return m_offset; }
-  glo::TimeSpan_t GetUtcOffsetAtLocal(const std::tm&) const override { return m_offset; }
-
- private:
-  glo::TimeSpan_t m_offset;
-};
-
-}  // namespace
+using afxtest::FixedOffset_t;
 
 TEST(DateTimeCtrl, ShowsTheUsersOffsetAndReadsBackUtc) {
   FixedOffset_t plusTwo(2);

@@ -13,7 +13,7 @@ namespace {
 using Bytes_t = std::vector<std::uint8_t>;
 
 // A fresh owner key for each test.
-win::RegKey_t OwnerKey() {
+win::RegKey_t HeaderOwnerKey() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   return win::RegKey_t(win::GetCompanyKey(), L"AfxHeaderTests\\" + std::wstring(test->name(), test->name() + std::strlen(test->name())));
 }
@@ -55,7 +55,7 @@ std::vector<std::wstring> Headings(const afxtest::FakeList_t& list) {
 }  // namespace
 
 TEST(Header, AFirstRunWritesEachColumnsFourValues) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = HeaderOwnerKey();
   auto header = ThreeColumns(key);
   EXPECT_EQ(win::RegKey_t(key, L"Header").GetSubKeyCount(), 3u);
   EXPECT_EQ(Raw(key, L"0", L"Format", 4), Le(0));
@@ -69,7 +69,7 @@ TEST(Header, AFirstRunWritesEachColumnsFourValues) {
 }
 
 TEST(Header, AnotherColumnCountResetsEveryColumnToItsDefaults) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = HeaderOwnerKey();
   ThreeColumns(key).reset();
   SetRaw(key, L"0", L"Width", Le(200));
   SetRaw(key, L"1", L"Position", Le(0));
@@ -87,7 +87,7 @@ TEST(Header, AnotherColumnCountResetsEveryColumnToItsDefaults) {
 }
 
 TEST(Header, StoredValuesThatNoLayoutLeavesAreResetAtOnce) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = HeaderOwnerKey();
   ThreeColumns(key).reset();
   SetRaw(key, L"0", L"Autosize", {2});
   SetRaw(key, L"2", L"Autosize", {7});
@@ -103,14 +103,14 @@ TEST(Header, StoredValuesThatNoLayoutLeavesAreResetAtOnce) {
 }
 
 TEST(Header, ColumnsAreAddedInIndexOrder) {
-  afx::Header_t header(OwnerKey(), L"Header", 3);
+  afx::Header_t header(HeaderOwnerKey(), L"Header", 3);
   EXPECT_THROW(header.AddColumn(1, 0, L"Name", afx::kColumnLeft, 80), glo::Assert_t);
   header.AddColumn(0, 0, L"Name", afx::kColumnLeft, 80);
   EXPECT_THROW(header.AddColumn(0, 1, L"Again", afx::kColumnLeft, 80), glo::Assert_t);
 }
 
 TEST(Header, StoredPositionsAreTheDisplayOrder) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = HeaderOwnerKey();
   int positions[3] = {2, 0, 1};
   auto header = ThreeColumns(key, positions);
   afxtest::FakeList_t list;
@@ -128,7 +128,7 @@ TEST(Header, PlacesThatAreNotOneOfEachGiveTheDefaultOrderWrittenBack) {
     int stored[3];
   } cases[] = {{{3, 0, 1}}, {{0, 0, 1}}, {{-1, 1, 2}}, {{2, 2, 2}}};
   for (const auto& c : cases) {
-    const win::RegKey_t key = OwnerKey();
+    const win::RegKey_t key = HeaderOwnerKey();
     ThreeColumns(key).reset();
     for (int i = 0; i < 3; ++i) SetRaw(key, std::to_wstring(i), L"Position", Le(c.stored[i]));
     auto header = ThreeColumns(key);
@@ -140,7 +140,7 @@ TEST(Header, PlacesThatAreNotOneOfEachGiveTheDefaultOrderWrittenBack) {
 }
 
 TEST(Header, TheLayoutReadBackReachesTheRegistryWhenTheHeaderGoes) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = HeaderOwnerKey();
   auto header = ThreeColumns(key);
   afxtest::FakeList_t list;
   list.BindHeader(header.get());
@@ -166,7 +166,7 @@ TEST(Header, TheLayoutReadBackReachesTheRegistryWhenTheHeaderGoes) {
 }
 
 TEST(Header, AFittedColumnIsFittedByTheFirstAutosizeOnly) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = HeaderOwnerKey();
   auto header = ThreeColumns(key);
   afxtest::FakeList_t list;
   list.BindHeader(header.get());

@@ -4,6 +4,7 @@
 // points. Products are formed in 64 bits (128 where a sum of squares can
 // pass 2^64) and right shifts of signed values are arithmetic.
 
+#include <algorithm>
 #include <limits>
 
 #include "mpl/eng/MDB_Internal.h"
@@ -43,6 +44,11 @@ unsigned __int128 Square(std::int64_t v) {
 }
 
 }  // namespace
+
+std::uint32_t mdb::impl::Hypot(std::int64_t dx, std::int64_t dy) {
+  const std::uint64_t root = MDB_isqrt64(SaturatedSum(Square(dx), Square(dy)));
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(root, 0xFFFFFFFFu));
+}
 
 std::int32_t MDB_atan_kernel(std::int32_t a) {
   const std::int64_t c = (std::int64_t{a} * a) >> 30;

@@ -95,6 +95,13 @@ void FreeBlock(T*& block) {
 int ReadNodLinks(const MDB_nod_info_type* nod, std::uint64_t at, bool extended,
                  MDB_nod_link_type* links, std::uint32_t capacity, std::uint32_t* count);
 
+// sqrt(dx^2 + dy^2) of 64-bit differences, saturating at 0xFFFFFFFF.
+std::uint32_t Hypot(std::int64_t dx, std::int64_t dy);
+// Longitude difference b - a across 180 degrees (the shorter way).
+inline std::int32_t LonDelta(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a));
+}
+
 // Lead bytes of the double-byte code pages of map texts.
 inline bool IsDoubleByteLead(std::uint16_t code_page, std::uint8_t b) {
   if (code_page == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

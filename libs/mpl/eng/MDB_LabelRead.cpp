@@ -209,7 +209,7 @@ int DecodeEightBit(LabelSource& src, TextOut& out, bool doubleByte, std::uint16_
 // --- prefix-coded text ------------------------------------------------------------------
 
 // Coded text with code table `table` at the source's position.
-int DecodeCoded(MDB_work_area_tag_type* ctx, std::uint32_t table, LabelSource& src, TextOut& out,
+int DecodeCodedLabel(MDB_work_area_tag_type* ctx, std::uint32_t table, LabelSource& src, TextOut& out,
                 std::uint64_t* next) {
   std::uint8_t data[kCodedSource];
   const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(kCodedSource, src.end - src.pos));
@@ -244,7 +244,7 @@ int DecodeWord(MDB_work_area_tag_type* ctx, std::uint32_t ref, bool coded, std::
   LabelSource src{};
   if (int st = LocateLabel(ctx, ref, &src)) return st == MDB_ABSENT ? MDB_FAIL : st;
   std::uint64_t next = 0;
-  if (coded) return DecodeCoded(ctx, table, src, out, &next);
+  if (coded) return DecodeCodedLabel(ctx, table, src, out, &next);
   MDB_lbl_escape_type escapes[kMaxEscapes];
   std::uint32_t count = 0;
   return DecodeEightBit(src, out, false, 0, false, 0, escapes, &count, &next);
@@ -440,7 +440,7 @@ int MDB_lbl_read_tagged(MDB_work_area_tag_type* ctx, char* buffer, std::uint32_t
     if (!noData) {
       LabelSource src{file, data, recordEnd};
       if (data < recordEnd)
-        if (int st = DecodeCoded(ctx, table, src, list, &next)) return st;
+        if (int st = DecodeCodedLabel(ctx, table, src, list, &next)) return st;
     }
   } else {
     LabelSource src{file, data, noData ? dataEnd : recordEnd};
@@ -599,7 +599,7 @@ int MDB_lbl_read_text(MDB_work_area_tag_type* ctx, std::uint32_t ref, char* buff
       break;
     case 11:
     case 12:
-      st = DecodeCoded(ctx, 0, src, out, &after);
+      st = DecodeCodedLabel(ctx, 0, src, out, &after);
       if (st == MDB_OK && lbl.word_dict.length) st = MDB_lbl_expand_words(ctx, buffer, size);
       if (st == MDB_OK)
         st = MDB_lbl_scan_escapes(buffer, lbl.encoding, lbl.code_page, size, escapes, kMaxEscapes, &escapeCount);

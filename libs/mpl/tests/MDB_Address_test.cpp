@@ -80,7 +80,7 @@ class Addresses : public ::testing::Test {
   std::uint8_t m_buffer[16] = {};
 };
 
-constexpr Pair kNone{-1, -1};
+constexpr Pair kNoPlace{-1, -1};
 
 TEST_F(Addresses, PostalCodeForTheWholeRoad) {
   mapkit::ClassicAddress a;
@@ -89,8 +89,8 @@ TEST_F(Addresses, PostalCodeForTheWholeRoad) {
   a.postal.single = 7;
   ASSERT_EQ(Open(a), MDB_OK);
   EXPECT_EQ(m_addr.node_count, 3);
-  EXPECT_EQ(Runs(m_addr.postal, 4), (std::vector<Pair>{{7, 7}, {7, 7}, {7, 7}, kNone}));
-  EXPECT_EQ(Runs(m_addr.city, 2), (std::vector<Pair>{kNone, kNone}));
+  EXPECT_EQ(Runs(m_addr.postal, 4), (std::vector<Pair>{{7, 7}, {7, 7}, {7, 7}, kNoPlace}));
+  EXPECT_EQ(Runs(m_addr.city, 2), (std::vector<Pair>{kNoPlace, kNoPlace}));
   EXPECT_TRUE(m_addr.stream1.end);
   EXPECT_EQ(m_addr.block_size, 2u + 1u);
 }
@@ -105,15 +105,15 @@ TEST_F(Addresses, RunListsWithLongRunsAndEveryKind) {
   ASSERT_EQ(Open(a), MDB_OK);
   std::vector<Pair> city(40, {5, 5});
   city.insert(city.end(), 3, {5, 9});
-  city.insert(city.end(), 2, kNone);
+  city.insert(city.end(), 2, kNoPlace);
   EXPECT_EQ(Runs(m_addr.city, 45), city);
   EXPECT_EQ(Runs(m_addr.postal, 8),
-            (std::vector<Pair>{{2, 1}, {2, -1}, kNone, kNone, {4, 4}, kNone, {8, -1}, kNone}));
+            (std::vector<Pair>{{2, 1}, {2, -1}, kNoPlace, kNoPlace, {4, 4}, kNoPlace, {8, -1}, kNoPlace}));
   // A run longer than the road's intervals stops with them.
   a.nodeCount = 3;
   a.city.runs = {{0, 40, {5}}};
   ASSERT_EQ(Open(a), MDB_OK);
-  EXPECT_EQ(Runs(m_addr.city, 4), (std::vector<Pair>{{5, 5}, {5, 5}, {5, 5}, kNone}));
+  EXPECT_EQ(Runs(m_addr.city, 4), (std::vector<Pair>{{5, 5}, {5, 5}, {5, 5}, kNoPlace}));
 }
 
 TEST_F(Addresses, RunListsReadOnlyTheirOwnBytes) {
@@ -125,7 +125,7 @@ TEST_F(Addresses, RunListsReadOnlyTheirOwnBytes) {
   a.postal.runs = {{0, 1, {}}};  // a head without its value
   ASSERT_EQ(Open(a), MDB_OK);
   EXPECT_EQ(MDB_addr_run_next(&m_addr.postal, &m_reader), MDB_FAIL);
-  EXPECT_EQ(Runs(m_addr.city, 2), (std::vector<Pair>{{5, 5}, kNone}));
+  EXPECT_EQ(Runs(m_addr.city, 2), (std::vector<Pair>{{5, 5}, kNoPlace}));
 }
 
 TEST_F(Addresses, FirstStreamWithALongFirstNumber) {
@@ -267,12 +267,12 @@ TEST_F(Addresses, NameMasksExtraListsAndTheExtraValue) {
   EXPECT_EQ(m_addr.extras[0].kind, 2);
   EXPECT_EQ(m_addr.extras[0].shift, 3);
   EXPECT_EQ(Runs(m_addr.extras[0].run, 6),
-            (std::vector<Pair>{{20, 20}, {20, 20}, {20, 20}, {20, 20}, {20, 20}, kNone}));
+            (std::vector<Pair>{{20, 20}, {20, 20}, {20, 20}, {20, 20}, {20, 20}, kNoPlace}));
   // Values below 4 are none in the first run list, 0 in the second.
   EXPECT_EQ(m_addr.extras[1].shift, 2);
-  EXPECT_EQ(Runs(m_addr.extras[1].run, 4), (std::vector<Pair>{kNone, {9, 9}, {9, 9}, kNone}));
+  EXPECT_EQ(Runs(m_addr.extras[1].run, 4), (std::vector<Pair>{kNoPlace, {9, 9}, {9, 9}, kNoPlace}));
   EXPECT_EQ(m_addr.extras[2].shift, 0);
-  EXPECT_EQ(Runs(m_addr.extras[2].run, 3), (std::vector<Pair>{kNone, {6, 6}, kNone}));
+  EXPECT_EQ(Runs(m_addr.extras[2].run, 3), (std::vector<Pair>{kNoPlace, {6, 6}, kNoPlace}));
   // The routing link follows the block up to its numbers.
   std::uint32_t size = 0, pos = 0;
   EXPECT_EQ(MDB_road_address_size(m_map.get(), &m_road, &size), MDB_OK);
@@ -344,7 +344,7 @@ TEST_F(PackedAddresses, FirstRunsTakeTheDefaultsOfTheRoadIndexEntry) {
   a.stream1 = w.bytes();
   const MDB_road_index_entry_type entry{0, 0, 77, 55};
   ASSERT_EQ(OpenPacked(a, &entry), MDB_OK);
-  EXPECT_EQ(Runs(m_addr.postal, 4), (std::vector<Pair>{{77, 77}, {77, 77}, {3, 77}, kNone}));
+  EXPECT_EQ(Runs(m_addr.postal, 4), (std::vector<Pair>{{77, 77}, {77, 77}, {3, 77}, kNoPlace}));
   // Kind 3: an explicit side X of one byte (the LBL has no cities).
   EXPECT_EQ(Runs(m_addr.city, 2), (std::vector<Pair>{{0x03, 55}, {0x03, 55}}));
   // A single extra value holds for every interval.
@@ -352,7 +352,7 @@ TEST_F(PackedAddresses, FirstRunsTakeTheDefaultsOfTheRoadIndexEntry) {
   EXPECT_EQ(Ranges(&m_addr.stream1, 1)[0], (Range{8, 10, 9, 11, 1}));
   // Without the entry the defaults are none.
   ASSERT_EQ(OpenPacked(a, nullptr), MDB_OK);
-  EXPECT_EQ(Runs(m_addr.postal, 1)[0], kNone);
+  EXPECT_EQ(Runs(m_addr.postal, 1)[0], kNoPlace);
 }
 
 TEST_F(PackedAddresses, BadBlocks) {

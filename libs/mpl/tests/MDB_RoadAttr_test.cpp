@@ -15,7 +15,7 @@ using mapkit::Bytes;
 
 enum RoadId { kA, kCandidates035, kBothEnds, kOneEnd, kUnrouted, kAccess3, kAccess1, kAccess2, kK8, kCount };
 
-mapkit::ClassicNetwork RoadNetwork() {
+mapkit::ClassicNetwork AttributeNetwork() {
   mapkit::ClassicNetwork n;
   n.roads.resize(kCount);
   n.roads[kA] = mpltest::RoadA();
@@ -53,7 +53,7 @@ class RoadAttributes : public ::testing::Test {
  protected:
   void Open(std::uint32_t netFlags = 0, std::uint32_t nodFlags = 0, bool withNod = true) {
     mapkit::Map m = mpltest::ThreeLevelMap();
-    m_placed = mapkit::AddClassicNetwork(m, RoadNetwork());
+    m_placed = mapkit::AddClassicNetwork(m, AttributeNetwork());
     m.net->flags = netFlags;
     m.nod->flags = nodFlags;
     if (!withNod) m.nod.reset();

@@ -10,7 +10,7 @@ namespace {
 
 using mapkit::Bytes;
 
-constexpr std::int32_t kRoadsNone = -1;
+constexpr std::int32_t kNoName = -1;
 
 class RoadRecords : public ::testing::Test {
  protected:
@@ -56,7 +56,7 @@ TEST_F(RoadRecords, NameListEndsAfterTheFourthNameWhateverItsLastBit) {
   ASSERT_EQ(Read(built, ref, 0), MDB_OK);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(m_road.names[i].label_offset, 0x101 + i);
-    EXPECT_EQ(m_road.names[i].label_extra, kRoadsNone);
+    EXPECT_EQ(m_road.names[i].label_extra, kNoName);
   }
   // The flag byte, length and counts follow the fourth entry.
   EXPECT_EQ(m_road.length, 0xABC00u);
@@ -71,8 +71,8 @@ TEST_F(RoadRecords, AnExtraValueMovesTheNextNameSixBytesOn) {
   EXPECT_EQ(m_road.names[0].label_offset, 0x11);
   EXPECT_EQ(m_road.names[0].label_extra, 0x123456);
   EXPECT_EQ(m_road.names[1].label_offset, 0x22);
-  EXPECT_EQ(m_road.names[1].label_extra, kRoadsNone);
-  EXPECT_EQ(m_road.names[2].label_offset, kRoadsNone);
+  EXPECT_EQ(m_road.names[1].label_extra, kNoName);
+  EXPECT_EQ(m_road.names[2].label_offset, kNoName);
   EXPECT_EQ(MDB_road_name_count(&m_road), 2u);
   // The label reader skips the extra value too, and finds a name by it.
   std::int32_t label = 0;
@@ -81,7 +81,7 @@ TEST_F(RoadRecords, AnExtraValueMovesTheNextNameSixBytesOn) {
   EXPECT_EQ(MDB_net_road_label(m_map.get(), ref, 0x123456, 0, &label, nullptr), MDB_OK);
   EXPECT_EQ(label, 0x11);
   EXPECT_EQ(MDB_net_road_label(m_map.get(), ref, 0x123457, 0, &label, nullptr), MDB_ABSENT);
-  EXPECT_EQ(label, kRoadsNone);
+  EXPECT_EQ(label, kNoName);
 }
 
 TEST_F(RoadRecords, WithoutAClassByteNoPrefixIsRead) {
@@ -229,13 +229,13 @@ TEST_F(RoadRecords, LabelsByIndexAndAll) {
   ASSERT_EQ(m_map.Open(m), MDB_OK);
   std::int32_t labels[4] = {9, 9, 9, 9};
   EXPECT_EQ(MDB_net_road_label(m_map.get(), ref, -1, 2, labels, nullptr), MDB_ABSENT);
-  EXPECT_EQ(labels[0], kRoadsNone);
+  EXPECT_EQ(labels[0], kNoName);
   EXPECT_EQ(MDB_net_road_label(m_map.get(), ref, -1, 4, labels, nullptr), MDB_OK);
-  const std::int32_t all[4] = {0x10, 0x20, kRoadsNone, kRoadsNone};
+  const std::int32_t all[4] = {0x10, 0x20, kNoName, kNoName};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(labels[i], all[i]) << i;
   labels[0] = 9;
   EXPECT_EQ(MDB_net_road_label(m_map.get(), -1, -1, 0, labels, nullptr), MDB_ABSENT);
-  EXPECT_EQ(labels[0], kRoadsNone);
+  EXPECT_EQ(labels[0], kNoName);
   EXPECT_EQ(MDB_net_road_label(m_map.get(), 5000, -1, 0, labels, nullptr), MDB_ABSENT);
 }
 
@@ -271,13 +271,13 @@ TEST_F(RoadRecords, FirstPolylineReference) {
   EXPECT_EQ(MDB_net_first_polyline(m_map.get(), ref, &id), MDB_OK);
   EXPECT_EQ(id, (3 << 16) | 7);
   EXPECT_EQ(MDB_net_first_polyline(m_map.get(), -1, &id), MDB_ABSENT);
-  EXPECT_EQ(id, kRoadsNone);
+  EXPECT_EQ(id, kNoName);
   // A road without references has no first one.
   mapkit::ClassicRoad empty = Named({{0x10}});
   empty.levels.clear();
   ASSERT_EQ(m_map.Open(OneRoad(empty, &ref, {}, Bytes(8, '\x01'))), MDB_OK);
   EXPECT_EQ(MDB_net_first_polyline(m_map.get(), ref, &id), MDB_ABSENT);
-  EXPECT_EQ(id, kRoadsNone);
+  EXPECT_EQ(id, kNoName);
 }
 
 TEST_F(RoadRecords, LinkIntoNodSectionTwo) {
@@ -330,7 +330,7 @@ class PackedRoads : public RoadRecords {
 TEST_F(PackedRoads, WithoutNamesTheRoadHasOneNameOfOffsetZero) {
   ASSERT_EQ(Read(PackedMap({}), 3, 0), MDB_OK);
   EXPECT_EQ(m_road.names[0].label_offset, 0);
-  EXPECT_EQ(m_road.names[1].label_offset, kRoadsNone);
+  EXPECT_EQ(m_road.names[1].label_offset, kNoName);
   EXPECT_EQ(m_road.class_byte, 0xF0);
   EXPECT_EQ(m_road.level_seg_count, 0xFFFF);
   EXPECT_EQ(m_road.has_link, 1);
@@ -398,7 +398,7 @@ TEST_F(PackedRoads, FlagsAddressAndExtras) {
   std::int32_t labels[4];
   EXPECT_EQ(MDB_net_road_label(m_map.get(), 3, -1, 4, labels, &class_value), MDB_OK);
   EXPECT_EQ(labels[1], 0x200);
-  EXPECT_EQ(labels[2], kRoadsNone);
+  EXPECT_EQ(labels[2], kNoName);
   EXPECT_EQ(class_value, 8);
   EXPECT_EQ(MDB_net_road_label(m_map.get(), 3, -1, 2, labels, nullptr), MDB_ABSENT);
   EXPECT_EQ(MDB_net_road_label(m_map.get(), 3, 0x200, 0, labels, nullptr), MDB_ABSENT);

@@ -9,18 +9,28 @@
 
 namespace wintest {
 
-void WriteZip(const std::filesystem::path& path, const ZipEntries_t& entries, bool stored) {
+void WriteZipEntries(const std::filesystem::path& path, const std::vector<ZipEntry_t>& entries, bool stored) {
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (!zip) throw std::runtime_error("cannot create zip");
-  for (const auto& [name, bytes] : entries) {
+  for (const ZipEntry_t& entry : entries) {
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
-                              stored ? 0 : Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
-        zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
+    info.external_fa = static_cast<uLong>(entry.unixMode) << 16;
+    // "Made by" Unix (3), so that readers take the mode from the high bits.
+    if (zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, entry.unixMode ? (3u << 8) | 20u : 0u, 0,
+                                0) != ZIP_OK ||
+        zipWriteInFileInZip(zip, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size())) != ZIP_OK ||
         zipCloseFileInZip(zip) != ZIP_OK)
       throw std::runtime_error("cannot write zip entry");
   }
   if (zipClose(zip, nullptr) != ZIP_OK) throw std::runtime_error("cannot close zip");
+}
+
+void WriteZip(const std::filesystem::path& path, const ZipEntries_t& entries, bool stored) {
+  std::vector<ZipEntry_t> plain;
+  for (const auto& [name, bytes] : entries) plain.push_back({name, bytes});
+  WriteZipEntries(path, plain, stored);
 }
 
 std::string ProgramVersionText() {

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures made by code for the win tests: zip files and language packs,
 // build metadata.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,6 +15,15 @@ using ZipEntries_t = std::vector<std::pair<std::string, std::string>>;  // name,
 
 // Entries are deflated, or stored as they are when stored is set.
 void WriteZip(const std::filesystem::path& path, const ZipEntries_t& entries, bool stored = false);
+
+// The same with the Unix file mode each entry declares (0: none; 0120777
+// marks a symbolic link whose target is the entry's bytes).
+struct ZipEntry_t {
+  std::string name;
+  std::string bytes;
+  std::uint32_t unixMode = 0;
+};
+void WriteZipEntries(const std::filesystem::path& path, const std::vector<ZipEntry_t>& entries, bool stored = false);
 
 // "major.minor.build.revision" of this build.
 std::string ProgramVersionText();

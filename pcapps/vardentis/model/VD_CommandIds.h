@@ -26,6 +26,8 @@ inline constexpr unsigned kEditCopy = 57634;
 inline constexpr unsigned kEditPaste = 57637;
 inline constexpr unsigned kEditUndo = 57643;
 inline constexpr unsigned kEditRedo = 57644;
+// View
+inline constexpr unsigned kViewInGoogleEarth = 32907;
 // Application
 inline constexpr unsigned kAppAbout = 57664;
 inline constexpr unsigned kAppExit = 57665;

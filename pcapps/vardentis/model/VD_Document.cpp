@@ -13,11 +13,14 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_StringConv.h"
+#include "kml/KML_Conversion.h"
+#include "kml/KML_GoogleEarth.h"
 #include "vdb/VDB_DatabaseProducts.h"
 #include "vdb/VDB_DocStream.h"
 #include "vdb/VDB_WaypointPreferences.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Error.h"
+#include "win/WIN_Folders.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
@@ -515,6 +518,19 @@ void Document_t::OnTransactionComplete(unsigned changeFlags) {
 
 void Document_t::OnJournalChanged(jnl::Journal_t& journal) {
   if (&journal == &m_undoJournal) SetModifiedFlag(!m_undoJournal.IsEmpty());
+}
+
+void Document_t::OnViewInGoogleEarth() {
+  const kml::GoogleEarth_t& googleEarth = kml::GoogleEarth_t::GetInstance();
+  if (!googleEarth.IsInstalled()) {
+    m_host.ShowGoogleEarthPrompt();
+    return;
+  }
+  const Busy_t busy(m_host);
+  const std::wstring path = win::GetAppTempFolder() + L"temp.kml";
+  // A file that could not be written has been reported; whatever stands
+  // at the path is not what the user asked to see.
+  if (kml::WriteViewFile(m_database, m_host.GetVisibleMapBox(), path)) googleEarth.OpenFile(path);
 }
 
 }  // namespace vd

@@ -136,6 +136,13 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   const jnl::Journal_t& GetUndoJournal() const { return m_undoJournal; }
   const jnl::Journal_t& GetRedoJournal() const { return m_redoJournal; }
 
+  // ---- Google Earth ----
+  // "View in Google Earth" (32907): without Google Earth its prompt; else
+  // the user data as "temp.kml" in the program's temporary folder, with the
+  // map window's area as the view, opened in Google Earth once the file is
+  // complete.
+  void OnViewInGoogleEarth();
+
   // ---- Notifications ----
   void OnTransactionStarted() override;
   void OnTransactionComplete(unsigned changeFlags) override;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "geo/GEO_Box.h"
+
 namespace vdb {
 class MapProductsIntf_t;
 }
@@ -65,6 +67,11 @@ class DocumentHostIntf_t {
   virtual bool InstallWebLinkFile(const std::wstring& path) = 0;
   // The installed map products a document's map set is checked against.
   virtual const vdb::MapProductsIntf_t& GetMapProducts() = 0;
+
+  // The "Google Earth required" prompt, modal and owned by no window.
+  virtual void ShowGoogleEarthPrompt() = 0;
+  // The geographic box that the main frame's map window shows.
+  virtual geo::Box_t GetVisibleMapBox() = 0;
 };
 
 }  // namespace vd

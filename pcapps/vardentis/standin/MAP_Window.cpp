@@ -55,4 +55,6 @@ const std::vector<std::wstring>& Window_t::GetScaleNames() {
   return names;
 }
 
+geo::Box_t Window_t::GetVisibleBox() const { return geo::Box_t::AllLongitudes(geo::kMaxLatitude, geo::kMinLatitude); }
+
 }  // namespace map

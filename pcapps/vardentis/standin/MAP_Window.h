@@ -37,6 +37,8 @@ class Window_t : public wxPanel, public PickIntf_t {
   // The blank window shows the whole world, latitude down its height and
   // longitude across its width, so a click covers its share of that.
   geo::Circle_t GetSearchArea(const ScreenPoint_t& point, int tolerance) const override;
+  // The area it shows: the whole world.
+  geo::Box_t GetVisibleBox() const;
 
   // The idle hook: nothing rests under the cursor to highlight yet.
   bool OnIdle() { return false; }

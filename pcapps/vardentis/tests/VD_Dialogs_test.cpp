@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "VD_TestKeys.h"
+
 #include <cwchar>
 #include <filesystem>
 #include <map>
@@ -26,7 +28,8 @@
 
 namespace {
 
-vdb::WaypointId_t DlgWpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
+using vdapptest::Wpt;
+
 
 // Counts what the database tells it.
 struct Listener_t : vdb::StdObserver_t {
@@ -41,7 +44,7 @@ class DialogJournalTest : public testing::Test {
   void SetUp() override { m_document = std::make_unique<vd::Document_t>(m_host, vdb::Name_t(L""), 32); }
   vdb::Database_t& Db() { return m_document->GetDatabase(); }
   void Add(const std::wstring& name) {
-    Db().InsertWaypoint(DlgWpt(name), vdb::Waypoint_t(geo::Position_t(100, 100)));
+    Db().InsertWaypoint(Wpt(name), vdb::Waypoint_t(geo::Position_t(100, 100)));
     Db().EndTransaction();
   }
   std::size_t Count() const { return m_document->GetDatabase().GetWaypoints().size(); }

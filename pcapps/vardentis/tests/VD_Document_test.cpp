@@ -4,6 +4,8 @@
 #include "VD_Document.h"
 
 #include <gtest/gtest.h>
+
+#include "VD_TestKeys.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,19 +27,20 @@
 
 namespace {
 
+using vdapptest::Wpt;
+
 namespace fs = std::filesystem;
 using vdapptest::FakeHost_t;
 
-vdb::WaypointId_t DocWpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
 
-vdb::Waypoint_t DocWptAt(std::int32_t lat, const std::wstring& comment = {}) {
+vdb::Waypoint_t WptAt(std::int32_t lat, const std::wstring& comment = {}) {
   vdb::Waypoint_t waypoint{geo::Position_t(lat, 1000)};
   waypoint.comment = comment;
   return waypoint;
 }
 
 void AddWaypoint(vdb::Database_t& database, const std::wstring& name, std::int32_t lat = 100) {
-  database.InsertWaypoint(DocWpt(name), DocWptAt(lat));
+  database.InsertWaypoint(Wpt(name), WptAt(lat));
   database.EndTransaction();
 }
 
@@ -53,7 +56,7 @@ fs::path WriteDocFile(const fs::path& path, const std::vector<std::wstring>& way
                       const doc::Info_t& info = vdb::GetCurrentDocInfo()) {
   vdb::Database_t database(vdb::Name_t(L""), 32);
   std::int32_t lat = 100;
-  for (const std::wstring& name : waypoints) database.InsertWaypoint(DocWpt(name), DocWptAt(lat += 1000));
+  for (const std::wstring& name : waypoints) database.InsertWaypoint(Wpt(name), WptAt(lat += 1000));
   const auto bytes = vdb::WriteDocumentBytes(database, info);
   vdtest::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
   return path;
@@ -345,8 +348,8 @@ TEST_F(DocumentTest, ARolledBackOperationLeavesNoTrace) {
   m_document->OnEditUndo();
   AddWaypoint(Db(), L"Keep");
   // An operation fails half-way: two changes, no end of transaction.
-  Db().InsertWaypoint(DocWpt(L"X"), DocWptAt(5));
-  Db().InsertWaypoint(DocWpt(L"Y"), DocWptAt(6));
+  Db().InsertWaypoint(Wpt(L"X"), WptAt(5));
+  Db().InsertWaypoint(Wpt(L"Y"), WptAt(6));
   m_document->RollBackOpenTransaction();
   EXPECT_EQ(WaypointNames(Db()), std::vector<std::wstring>{L"Keep"});
   EXPECT_FALSE(m_document->CanRedo());
@@ -372,7 +375,7 @@ TEST_F(DocumentTest, AFailedUndoIsReported) {
   EXPECT_EQ(m_host.viewUpdates, std::vector<int>{1});
   // Recording goes on into the undo journal.
   AddWaypoint(Db(), L"B");
-  EXPECT_TRUE(Db().HasWaypoint(DocWpt(L"B")));
+  EXPECT_TRUE(Db().HasWaypoint(Wpt(L"B")));
 }
 
 TEST_F(DocumentTest, OnlyAMapSetNameChangeUpdatesNoView) {

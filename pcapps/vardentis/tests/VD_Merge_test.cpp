@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "VD_TestKeys.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,15 +22,16 @@
 
 namespace {
 
+using vdapptest::Wpt;
+using vdapptest::Rte;
+using vdapptest::Trk;
+
 using vdapptest::FakeHost_t;
 
-vdb::WaypointId_t Wpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
-vdb::RouteId_t Rte(const std::wstring& name) { return vdb::RouteId_t(vdb::Name_t(name)); }
-vdb::TrackId_t Trk(const std::wstring& name) { return vdb::TrackId_t(vdb::Name_t(name)); }
 
-vdb::Waypoint_t WptAt(std::int32_t lat) { return vdb::Waypoint_t(geo::Position_t(lat, 5000)); }
+vdb::Waypoint_t WaypointAt(std::int32_t lat) { return vdb::Waypoint_t(geo::Position_t(lat, 5000)); }
 
-vdb::Track_t TrackAt(std::int32_t lat, int points) {
+vdb::Track_t TrackOfPoints(std::int32_t lat, int points) {
   vdb::Track_t track;
   for (int i = 0; i < points; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(lat + 1000 * i, 0)));
   return track;
@@ -80,20 +83,20 @@ class MergeTest : public testing::Test {
   // Document and source both hold waypoint W, route R and track T, each
   // different on the two sides.
   vdb::Database_t MakeClashes() {
-    Db().InsertWaypoint(Wpt(L"W"), WptAt(100));
-    Db().InsertWaypoint(Wpt(L"X"), WptAt(300000));
+    Db().InsertWaypoint(Wpt(L"W"), WaypointAt(100));
+    Db().InsertWaypoint(Wpt(L"X"), WaypointAt(300000));
     vdb::Route_t route = RouteThrough({L"X", L"W"});
     Db().InsertRouteAsIs(Rte(L"R"), route);
-    vdb::Track_t track = TrackAt(0, 3);
+    vdb::Track_t track = TrackOfPoints(0, 3);
     Db().InsertTrack(Trk(L"T"), track);
     Db().EndTransaction();
     vdb::Database_t source(vdb::Name_t(L""), 32);
-    source.InsertWaypoint(Wpt(L"W"), WptAt(900000));
-    source.InsertWaypoint(Wpt(L"X"), WptAt(300000));
-    source.InsertWaypoint(Wpt(L"Y"), WptAt(600000));
+    source.InsertWaypoint(Wpt(L"W"), WaypointAt(900000));
+    source.InsertWaypoint(Wpt(L"X"), WaypointAt(300000));
+    source.InsertWaypoint(Wpt(L"Y"), WaypointAt(600000));
     vdb::Route_t other = RouteThrough({L"W", L"Y"});
     source.InsertRouteAsIs(Rte(L"R"), other);
-    vdb::Track_t longer = TrackAt(50000, 5);
+    vdb::Track_t longer = TrackOfPoints(50000, 5);
     source.InsertTrack(Trk(L"T"), longer);
     return source;
   }
@@ -108,21 +111,21 @@ class MergeTest : public testing::Test {
 };
 
 TEST_F(MergeTest, AnEqualWaypointAsksNothingAndChangesNothing) {
-  Db().InsertWaypoint(Wpt(L"Summit"), WptAt(100));
+  Db().InsertWaypoint(Wpt(L"Summit"), WaypointAt(100));
   Db().EndTransaction();
   const std::size_t undo = m_document->GetUndoJournal().GetSize();
   vdb::Database_t source(vdb::Name_t(L""), 32);
-  source.InsertWaypoint(Wpt(L"Summit"), WptAt(100));
+  source.InsertWaypoint(Wpt(L"Summit"), WaypointAt(100));
   Merge(source);
   EXPECT_TRUE(m_questions.asked.empty());
   EXPECT_EQ(m_document->GetUndoJournal().GetSize(), undo);
 }
 
 TEST_F(MergeTest, ClashesAskWithTheirKindsTexts) {
-  Db().InsertWaypoint(Wpt(L"Summit"), WptAt(100));
+  Db().InsertWaypoint(Wpt(L"Summit"), WaypointAt(100));
   Db().EndTransaction();
   vdb::Database_t source = MakeClashes();
-  source.InsertWaypoint(Wpt(L"Summit"), WptAt(700));
+  source.InsertWaypoint(Wpt(L"Summit"), WaypointAt(700));
   Merge(source);
   ASSERT_EQ(m_questions.asked.size(), 4u);
   EXPECT_EQ(m_questions.asked[0].first,
@@ -164,16 +167,16 @@ TEST_F(MergeTest, AnswersHoldForOneRecordOrForTheRestOfTheMerge) {
 }
 
 TEST_F(MergeTest, RoutesThroughAClashingWaypointAreWorkedOutAgainAndACancelLeavesThemDirect) {
-  Db().InsertWaypoint(Wpt(L"W"), WptAt(100));
+  Db().InsertWaypoint(Wpt(L"W"), WaypointAt(100));
   for (const wchar_t* name : {L"A", L"B", L"C"}) {
-    Db().InsertWaypoint(Wpt(name), WptAt(name[0] * 1000));
+    Db().InsertWaypoint(Wpt(name), WaypointAt(name[0] * 1000));
     vdb::Route_t route = RouteThrough({name, L"W"});
     route.points.front().path.type = vdb::Path_t::kRoad;
     Db().InsertRouteAsIs(Rte(std::wstring(L"Via ") + name), route);
   }
   Db().EndTransaction();
   vdb::Database_t source(vdb::Name_t(L""), 32);
-  source.InsertWaypoint(Wpt(L"W"), WptAt(900000));
+  source.InsertWaypoint(Wpt(L"W"), WaypointAt(900000));
   m_questions.answers = {7};  // the document's waypoint is kept
   m_router.cancelCalculation = true;
   Merge(source);
@@ -192,16 +195,16 @@ TEST_F(MergeTest, RoutesThroughAClashingWaypointAreWorkedOutAgainAndACancelLeave
 
 TEST_F(MergeTest, TracksAndMapsComeInAndOneUndoTakesTheWholeMergeBack) {
   Db().InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
-  vdb::Track_t kept = TrackAt(0, 2);
+  vdb::Track_t kept = TrackOfPoints(0, 2);
   Db().InsertTrack(Trk(L"T"), kept);
   Db().EndTransaction();
   vdb::Database_t source(vdb::Name_t(L""), 32);
   source.InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
   source.InsertMap(vdb::Map_t(2, L"South", 7, L"Topo", L"M"));
-  vdb::Track_t replacing = TrackAt(9000, 4), added = TrackAt(0, 7);
+  vdb::Track_t replacing = TrackOfPoints(9000, 4), added = TrackOfPoints(0, 7);
   source.InsertTrack(Trk(L"T"), replacing);
   source.InsertTrack(Trk(L"New"), added);
-  source.InsertWaypoint(Wpt(L"P"), WptAt(5));
+  source.InsertWaypoint(Wpt(L"P"), WaypointAt(5));
   m_questions.answers = {6};
   Merge(source);
   ASSERT_EQ(m_questions.asked.size(), 1u);  // the track; maps are never asked about
@@ -217,12 +220,12 @@ TEST_F(MergeTest, TracksAndMapsComeInAndOneUndoTakesTheWholeMergeBack) {
 }
 
 TEST_F(MergeTest, TheStandInRouterGivesDirectLegsBetweenViaPoints) {
-  for (const wchar_t* name : {L"A", L"B"}) Db().InsertWaypoint(Wpt(name), WptAt(name[0] * 10000));
+  for (const wchar_t* name : {L"A", L"B"}) Db().InsertWaypoint(Wpt(name), WaypointAt(name[0] * 10000));
   // A point an earlier calculation put between the via points.
   vdb::WaypointId_t generated = Wpt(L"Turn");
   generated.type = 10;
   generated.subclass = {0x21, 0, 0, 0, 0, 0, 0, 0};
-  Db().InsertWaypoint(generated, WptAt(660000));
+  Db().InsertWaypoint(generated, WaypointAt(660000));
   vdb::Route_t route;
   route.points.emplace_back(Wpt(L"A"));
   route.points.emplace_back(generated);
@@ -253,22 +256,22 @@ std::vector<std::wstring> Names(const vd::WaypointKeys_t& keys) {
 }
 
 TEST_F(MergeTest, AVectorIsItsCountThenEachKeyAndWaypoint) {
-  Db().InsertWaypoint(Wpt(L"Hut"), WptAt(4200));
+  Db().InsertWaypoint(Wpt(L"Hut"), WaypointAt(4200));
   const doc::Info_t& info = vdb::GetCurrentDocInfo();
   bin::stringstream out;
   vdb::DocContext_t context(static_cast<bin::ostream&>(out), info);
   vd::WriteWaypointVector(context, {Wpt(L"Hut")});
   const std::string written(out.GetData().begin(), out.GetData().end());
-  EXPECT_EQ(written, std::string("\x01\x00\x00\x00", 4) + WaypointBytes(Wpt(L"Hut"), WptAt(4200), info));
+  EXPECT_EQ(written, std::string("\x01\x00\x00\x00", 4) + WaypointBytes(Wpt(L"Hut"), WaypointAt(4200), info));
   EXPECT_THROW(vd::WriteWaypointVector(context, {Wpt(L"Missing")}), glo::Assert_t);
 }
 
 TEST_F(MergeTest, AKeyNamedTwiceComesBackTwiceAndTheDocumentsWaypointStays) {
   vdb::Database_t other(vdb::Name_t(L""), 32);
-  other.InsertWaypoint(Wpt(L"Hut"), WptAt(4200));
-  other.InsertWaypoint(Wpt(L"Lake"), WptAt(7000));
+  other.InsertWaypoint(Wpt(L"Hut"), WaypointAt(4200));
+  other.InsertWaypoint(Wpt(L"Lake"), WaypointAt(7000));
   const std::string stream = vd::WriteWaypointVectorStream(other, {Wpt(L"Hut"), Wpt(L"Lake"), Wpt(L"Hut")}, 109);
-  Db().InsertWaypoint(Wpt(L"Lake"), WptAt(1));
+  Db().InsertWaypoint(Wpt(L"Lake"), WaypointAt(1));
   Db().EndTransaction();
   const vd::WaypointKeys_t keys = vd::ReadWaypointVectorStream(stream, Db());
   EXPECT_EQ(Names(keys), (std::vector<std::wstring>{L"Hut", L"Lake", L"Hut"}));
@@ -278,7 +281,7 @@ TEST_F(MergeTest, AKeyNamedTwiceComesBackTwiceAndTheDocumentsWaypointStays) {
 }
 
 TEST_F(MergeTest, TheNewestWaypointEntryOnTheClipboardIsRead) {
-  Db().InsertWaypoint(Wpt(L"Hut"), WptAt(4200));
+  Db().InsertWaypoint(Wpt(L"Hut"), WaypointAt(4200));
   vdb::MemoryClipboard_t clipboard;
   vd::CopyWaypointsToClipboard(clipboard, {Wpt(L"Hut")});
   EXPECT_EQ(clipboard.GetFormatNames(),
@@ -286,8 +289,8 @@ TEST_F(MergeTest, TheNewestWaypointEntryOnTheClipboardIsRead) {
 
   // Entries that say which version was read.
   vdb::Database_t versions(vdb::Name_t(L""), 32);
-  versions.InsertWaypoint(Wpt(L"From109"), WptAt(1));
-  versions.InsertWaypoint(Wpt(L"From108"), WptAt(2));
+  versions.InsertWaypoint(Wpt(L"From109"), WaypointAt(1));
+  versions.InsertWaypoint(Wpt(L"From108"), WaypointAt(2));
   auto writer = [&](bool with109, bool with108) {
     vdb::MemoryClipboard_t board;
     vdb::CopyWaypoints(board, [&](std::uint16_t version) {
@@ -316,8 +319,8 @@ TEST_F(MergeTest, TheNewestWaypointEntryOnTheClipboardIsRead) {
 
 TEST_F(MergeTest, BadWaypointListsAreRefusedAndInsertNothing) {
   vdb::Database_t other(vdb::Name_t(L""), 32);
-  other.InsertWaypoint(Wpt(L"Hut"), WptAt(4200));
-  other.InsertWaypoint(Wpt(L"Lake"), WptAt(7000));
+  other.InsertWaypoint(Wpt(L"Hut"), WaypointAt(4200));
+  other.InsertWaypoint(Wpt(L"Lake"), WaypointAt(7000));
   const std::string good = vd::WriteWaypointVectorStream(other, {Wpt(L"Hut"), Wpt(L"Lake")}, 109);
   const std::string none = vd::WriteWaypointVectorStream(other, {}, 109);
   const std::size_t countAt = none.size() - 4;

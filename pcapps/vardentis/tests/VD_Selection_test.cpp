@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "VD_TestKeys.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,19 +19,20 @@
 
 namespace {
 
+using vdapptest::Wpt;
+using vdapptest::Rte;
+using vdapptest::Trk;
+
 using vdapptest::FakeHost_t;
 using Events_t = std::vector<std::string>;
 
-vdb::TrackId_t SelTrk(const std::wstring& name) { return vdb::TrackId_t(vdb::Name_t(name)); }
-vdb::WaypointId_t SelWpt(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
-vdb::RouteId_t SelRte(const std::wstring& name) { return vdb::RouteId_t(vdb::Name_t(name)); }
 
 constexpr std::int32_t kStep = 100000;  // about 1 km of latitude
 
 vdb::Trackpoint_t PointAt(std::int32_t lat) { return vdb::Trackpoint_t(geo::Position_t(lat, 0)); }
 
 // A track of points at the latitudes given in steps.
-vdb::Track_t SelTrackAt(const std::vector<int>& steps) {
+vdb::Track_t TrackAtSteps(const std::vector<int>& steps) {
   vdb::Track_t track;
   for (int s : steps) track.AppendTrackpoint(PointAt(s * kStep));
   return track;
@@ -77,8 +80,8 @@ class SelectionTest : public testing::Test {
   }
   vdb::Database_t& Db() { return m_document->GetDatabase(); }
   void StoreTrack(const std::wstring& name, const std::vector<int>& steps) {
-    vdb::Track_t track = SelTrackAt(steps);
-    Db().InsertTrack(SelTrk(name), track);
+    vdb::Track_t track = TrackAtSteps(steps);
+    Db().InsertTrack(Trk(name), track);
     Db().EndTransaction();
   }
   vd::Selection_t::ActiveTrack_t& Active() { return m_selection->GetActiveTrackData(); }
@@ -92,7 +95,7 @@ class SelectionTest : public testing::Test {
 TEST_F(SelectionTest, TheOnlySelectedTrackIsActiveAndASecondOneLeavesNone) {
   StoreTrack(L"A", {1, 2, 3});
   StoreTrack(L"B", {4, 5});
-  m_selection->SelectTrack(SelTrk(L"A"));
+  m_selection->SelectTrack(Trk(L"A"));
   EXPECT_EQ(m_recorder.Take(),
             (Events_t{"Selection", "Reset", "Selection", "Selection", "Selection", "Changed", "Selection"}));
   ASSERT_TRUE(m_selection->IsActiveTrackSet());
@@ -100,18 +103,18 @@ TEST_F(SelectionTest, TheOnlySelectedTrackIsActiveAndASecondOneLeavesNone) {
   EXPECT_EQ(StepsOf(Active().GetTrack()), (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(Active().HasRange());
 
-  m_selection->SelectTrack(SelTrk(L"A"));  // selected already: nothing
+  m_selection->SelectTrack(Trk(L"A"));  // selected already: nothing
   EXPECT_TRUE(m_recorder.Take().empty());
-  m_selection->SelectTrack(SelTrk(L"B"));
+  m_selection->SelectTrack(Trk(L"B"));
   EXPECT_EQ(m_recorder.Take(), (Events_t{"Reset", "Selection"}));
   EXPECT_FALSE(m_selection->IsActiveTrackSet());
-  m_selection->DeselectTrack(SelTrk(L"B"));
+  m_selection->DeselectTrack(Trk(L"B"));
   EXPECT_FALSE(m_selection->IsActiveTrackSet());
   EXPECT_EQ(m_selection->GetTracks().GetCount(), 1u);
 }
 
 TEST_F(SelectionTest, ATrackTheDatabaseLacksBecomesActiveAndItsCommitIsOneUndoStep) {
-  m_selection->SetActiveTrack(SelTrk(L"Drawn"));
+  m_selection->SetActiveTrack(Trk(L"Drawn"));
   ASSERT_TRUE(m_selection->IsActiveTrackSet());
   EXPECT_EQ(Active().GetTrack().GetPointCount(), 0u);
   EXPECT_TRUE(m_selection->GetTracks().IsEmpty());
@@ -122,24 +125,24 @@ TEST_F(SelectionTest, ATrackTheDatabaseLacksBecomesActiveAndItsCommitIsOneUndoSt
   const std::size_t undoBefore = m_document->GetUndoJournal().GetSize();
   m_recorder.Take();
   m_selection->CommitActiveTrack();
-  ASSERT_NE(Db().FindTrack(SelTrk(L"Drawn")), nullptr);
-  EXPECT_TRUE(m_selection->IsTrackSelected(SelTrk(L"Drawn")));
+  ASSERT_NE(Db().FindTrack(Trk(L"Drawn")), nullptr);
+  EXPECT_TRUE(m_selection->IsTrackSelected(Trk(L"Drawn")));
   EXPECT_EQ(Active().GetRangeBegin(), 1u);
   EXPECT_EQ(Active().GetRangeEnd(), 2u);
   EXPECT_EQ(m_recorder.Take().back(), "Changed");
   EXPECT_GT(m_document->GetUndoJournal().GetSize(), undoBefore);
   m_document->OnEditUndo();
-  EXPECT_EQ(Db().FindTrack(SelTrk(L"Drawn")), nullptr);
+  EXPECT_EQ(Db().FindTrack(Trk(L"Drawn")), nullptr);
 }
 
 TEST_F(SelectionTest, TheActiveTrackFollowsTheDatabase) {
   StoreTrack(L"A", {1, 2, 3});
-  m_selection->SelectTrack(SelTrk(L"A"));
+  m_selection->SelectTrack(Trk(L"A"));
   m_selection->SetSelectedTrackpointsBegin(Active().GetTrack().BeginPoints());
   m_recorder.Take();
 
   // A new key: still active, same run, nobody told.
-  Db().ChangeTrackKey(SelTrk(L"A"), SelTrk(L"Renamed"));
+  Db().ChangeTrackKey(Trk(L"A"), Trk(L"Renamed"));
   Db().EndTransaction();
   EXPECT_TRUE(m_recorder.Take().empty());
   ASSERT_TRUE(m_selection->IsActiveTrackSet());
@@ -148,14 +151,14 @@ TEST_F(SelectionTest, TheActiveTrackFollowsTheDatabase) {
 
   // Undo puts the old key back: an update of the active track through the
   // database empties the run.
-  vdb::Track_t changed = SelTrackAt({7, 8});
-  Db().UpdateTrack(SelTrk(L"Renamed"), changed);
+  vdb::Track_t changed = TrackAtSteps({7, 8});
+  Db().UpdateTrack(Trk(L"Renamed"), changed);
   Db().EndTransaction();
   EXPECT_EQ(m_recorder.Take(), (Events_t{"Selection", "Selection", "Changed"}));
   EXPECT_EQ(StepsOf(Active().GetTrack()), (std::vector<int>{7, 8}));
   EXPECT_FALSE(Active().HasRange());
 
-  Db().EraseTrack(SelTrk(L"Renamed"));
+  Db().EraseTrack(Trk(L"Renamed"));
   Db().EndTransaction();
   EXPECT_EQ(m_recorder.Take(), (Events_t{"Reset", "Selection"}));
   EXPECT_FALSE(m_selection->IsActiveTrackSet());
@@ -163,7 +166,7 @@ TEST_F(SelectionTest, TheActiveTrackFollowsTheDatabase) {
 
 TEST_F(SelectionTest, RunsOfPointsAreSetClearedAndCutBack) {
   StoreTrack(L"A", {1, 2, 3, 4});
-  m_selection->SelectTrack(SelTrk(L"A"));
+  m_selection->SelectTrack(Trk(L"A"));
   m_recorder.Take();
   m_selection->ClearSelectedTrackpoints();
   EXPECT_TRUE(m_recorder.Take().empty());
@@ -190,7 +193,7 @@ TEST_F(SelectionTest, RunsOfPointsAreSetClearedAndCutBack) {
   EXPECT_FALSE(Active().HasRange());
 
   // An iterator of another track is refused.
-  const vdb::Track_t other = SelTrackAt({1, 2});
+  const vdb::Track_t other = TrackAtSteps({1, 2});
   EXPECT_THROW(m_selection->SetSelectedTrackpointsBegin(other.BeginPoints()), glo::Assert_t);
   m_selection->EndActiveTrack();
   EXPECT_THROW(m_selection->ClearSelectedTrackpoints(), glo::Assert_t);
@@ -201,7 +204,7 @@ TEST_F(SelectionTest, TheSubselectionShowsTheRunThroughItsLastPoint) {
   vd::Selection_t& selection = vd::Selection_t::Instance();
   const vd::Subselection_t& sub = vd::Subselection_t::Instance();
   EXPECT_FALSE(sub.HasSubselection());
-  selection.SelectTrack(SelTrk(L"A"));
+  selection.SelectTrack(Trk(L"A"));
   EXPECT_FALSE(sub.HasSubselection());
   const vdb::Track_t& copy = selection.GetActiveTrackData().GetTrack();
   selection.SetSelectedTrackpointsBegin(copy.IteratorAt(1));
@@ -219,14 +222,14 @@ TEST_F(SelectionTest, AListenerMayAddOrRemoveListenersWhileItIsTold) {
     m_selection->RemoveSelectionListener(&removed);
     m_selection->AddSelectionListener(&added);
   };
-  m_selection->SelectWaypoint(SelWpt(L"P"));
+  m_selection->SelectWaypoint(Wpt(L"P"));
   EXPECT_EQ(m_recorder.Take(), Events_t{"Selection"});
   // Whether the removed one had its turn before depends on the order;
   // after the removal it hears nothing, and the new one starts next time.
   EXPECT_TRUE(added.Take().empty());
   removed.Take();
   m_recorder.onSelectionChanged = nullptr;
-  m_selection->SelectWaypoint(SelWpt(L"Q"));
+  m_selection->SelectWaypoint(Wpt(L"Q"));
   EXPECT_EQ(added.Take(), Events_t{"Selection"});
   EXPECT_TRUE(removed.Take().empty());
   m_selection->RemoveSelectionListener(&added);
@@ -242,18 +245,18 @@ TEST_F(SelectionTest, TheItemNounFollowsTheKindsSelected) {
       {"nothing", [](vd::Selection_t&) {}, L"Item"},
       {"a waypoint and a route",
        [](vd::Selection_t& s) {
-         s.SelectWaypoint(SelWpt(L"P"));
-         s.SelectRoute(SelRte(L"R"));
+         s.SelectWaypoint(Wpt(L"P"));
+         s.SelectRoute(Rte(L"R"));
        },
        L"Items"},
       {"two waypoints and an overlay",
        [](vd::Selection_t& s) {
-         s.SelectWaypoint(SelWpt(L"P"));
-         s.SelectWaypoint(SelWpt(L"Q"));
+         s.SelectWaypoint(Wpt(L"P"));
+         s.SelectWaypoint(Wpt(L"Q"));
          s.SelectKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"K")));
        },
        L"Waypoints"},
-      {"one route", [](vd::Selection_t& s) { s.SelectRoute(SelRte(L"R")); }, L"Route"},
+      {"one route", [](vd::Selection_t& s) { s.SelectRoute(Rte(L"R")); }, L"Route"},
       {"one map", [](vd::Selection_t& s) { s.SelectMap(vdb::Map_t(1, L"M", 7, L"P", L"M")); }, L"Map"},
       {"an overlay alone", [](vd::Selection_t& s) { s.SelectKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"K"))); },
        L"Items"},
@@ -268,37 +271,37 @@ TEST_F(SelectionTest, TheItemNounFollowsTheKindsSelected) {
 
 TEST_F(SelectionTest, CopyingARouteBringsItsWaypointsOnce) {
   for (const wchar_t* name : {L"A", L"B", L"C", L"Lone"}) {
-    Db().InsertWaypoint(SelWpt(name), vdb::Waypoint_t(geo::Position_t(1000, 1000)));
+    Db().InsertWaypoint(Wpt(name), vdb::Waypoint_t(geo::Position_t(1000, 1000)));
   }
   vdb::Route_t route;
-  for (const wchar_t* name : {L"A", L"B", L"C", L"A"}) route.points.emplace_back(SelWpt(name));
-  Db().InsertRouteAsIs(SelRte(L"Loop"), route);
+  for (const wchar_t* name : {L"A", L"B", L"C", L"A"}) route.points.emplace_back(Wpt(name));
+  Db().InsertRouteAsIs(Rte(L"Loop"), route);
   Db().InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
   Db().EndTransaction();
-  m_selection->SelectRoute(SelRte(L"Loop"));
-  m_selection->SelectWaypoint(SelWpt(L"B"));
+  m_selection->SelectRoute(Rte(L"Loop"));
+  m_selection->SelectWaypoint(Wpt(L"B"));
   m_selection->SelectMap(*Db().GetMaps().begin());
 
   vdb::Database_t target(vdb::Name_t(L""), 32);
   m_selection->CopyToDatabase(target, false);
   EXPECT_EQ(target.GetWaypoints().size(), 3u);
-  EXPECT_FALSE(target.HasWaypoint(SelWpt(L"Lone")));
-  EXPECT_TRUE(target.HasRoute(SelRte(L"Loop")));
+  EXPECT_FALSE(target.HasWaypoint(Wpt(L"Lone")));
+  EXPECT_TRUE(target.HasRoute(Rte(L"Loop")));
   EXPECT_EQ(target.GetMaps().size(), 1u);
   EXPECT_THROW(m_selection->CopyToDatabase(Db(), false), glo::Assert_t);
 }
 
 TEST_F(SelectionTest, CopyingLeavesTheActiveTrackOutOnlyWhileItHasARun) {
   StoreTrack(L"A", {1, 2, 3});
-  m_selection->SelectTrack(SelTrk(L"A"));
+  m_selection->SelectTrack(Trk(L"A"));
   vdb::Database_t target(vdb::Name_t(L""), 32);
   m_selection->CopyToDatabase(target, true);
-  EXPECT_TRUE(target.HasTrack(SelTrk(L"A")));
+  EXPECT_TRUE(target.HasTrack(Trk(L"A")));
   m_selection->SetSelectedTrackpointsBegin(Active().GetTrack().BeginPoints());
   m_selection->CopyToDatabase(target, true);
-  EXPECT_FALSE(target.HasTrack(SelTrk(L"A")));
+  EXPECT_FALSE(target.HasTrack(Trk(L"A")));
   m_selection->CopyToDatabase(target, false);
-  EXPECT_TRUE(target.HasTrack(SelTrk(L"A")));
+  EXPECT_TRUE(target.HasTrack(Trk(L"A")));
 }
 
 TEST_F(SelectionTest, PastedPointsJoinTheActiveTrackAtTheirNearerEnd) {
@@ -321,29 +324,29 @@ TEST_F(SelectionTest, PastedPointsJoinTheActiveTrackAtTheirNearerEnd) {
     TearDown();
     SetUp();
     StoreTrack(L"T", c.track);
-    m_selection->SelectTrack(SelTrk(L"T"));
+    m_selection->SelectTrack(Trk(L"T"));
     if (c.runBegin >= 0) m_selection->SetSelectedTrackpointsBegin(Active().GetTrack().IteratorAt(c.runBegin));
     vdb::MemoryClipboard_t clipboard;
-    vdb::CopyTrack(clipboard, SelTrackAt(c.pasted));
+    vdb::CopyTrack(clipboard, TrackAtSteps(c.pasted));
     const std::size_t undoBefore = m_document->GetUndoJournal().GetSize();
     m_selection->PasteTrackpoints(clipboard);
-    EXPECT_EQ(StepsOf(*Db().FindTrack(SelTrk(L"T"))), c.result);
+    EXPECT_EQ(StepsOf(*Db().FindTrack(Trk(L"T"))), c.result);
     EXPECT_EQ(StepsOf(Active().GetTrack()), c.result);
     EXPECT_FALSE(Active().HasRange());
     // One undo step takes the paste back.
     EXPECT_GT(m_document->GetUndoJournal().GetSize(), undoBefore);
     m_document->OnEditUndo();
-    EXPECT_EQ(StepsOf(*Db().FindTrack(SelTrk(L"T"))), c.track);
+    EXPECT_EQ(StepsOf(*Db().FindTrack(Trk(L"T"))), c.track);
   }
 }
 
 TEST_F(SelectionTest, PastingWithoutAnActiveTrackOrPointsDoesNothing) {
   vdb::MemoryClipboard_t clipboard;
-  vdb::CopyTrack(clipboard, SelTrackAt({1, 2}));
+  vdb::CopyTrack(clipboard, TrackAtSteps({1, 2}));
   m_selection->PasteTrackpoints(clipboard);
   EXPECT_FALSE(m_document->CanUndo());
   StoreTrack(L"T", {1});
-  m_selection->SelectTrack(SelTrk(L"T"));
+  m_selection->SelectTrack(Trk(L"T"));
   const std::size_t undoBefore = m_document->GetUndoJournal().GetSize();
   vdb::MemoryClipboard_t empty;
   m_selection->PasteTrackpoints(empty);
@@ -354,13 +357,13 @@ TEST_F(SelectionTest, PastingWithoutAnActiveTrackOrPointsDoesNothing) {
 
 TEST_F(SelectionTest, ActivationRequestsSelectOrActivate) {
   StoreTrack(L"T", {1});
-  m_selection->SelectRoute(SelRte(L"Old"));
-  m_selection->ActivateRoute(SelRte(L"New"));
+  m_selection->SelectRoute(Rte(L"Old"));
+  m_selection->ActivateRoute(Rte(L"New"));
   EXPECT_EQ(m_selection->GetRoutes().GetCount(), 1u);
-  EXPECT_TRUE(m_selection->IsRouteSelected(SelRte(L"New")));
-  m_selection->ActivateWaypointGroup(SelWpt(L"P"));
-  EXPECT_TRUE(m_selection->IsWaypointSelected(SelWpt(L"P")));
-  m_selection->ActivateTrack(SelTrk(L"T"));
+  EXPECT_TRUE(m_selection->IsRouteSelected(Rte(L"New")));
+  m_selection->ActivateWaypointGroup(Wpt(L"P"));
+  EXPECT_TRUE(m_selection->IsWaypointSelected(Wpt(L"P")));
+  m_selection->ActivateTrack(Trk(L"T"));
   EXPECT_TRUE(m_selection->IsActiveTrackSet());
   EXPECT_THROW(m_selection->ActivateKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"K"))), glo::Assert_t);
 }

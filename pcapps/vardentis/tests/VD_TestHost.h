@@ -47,6 +47,8 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
   int busyDepth = 0;
   std::vector<std::wstring> webLinks;
   FakeProducts_t products;
+  int googleEarthPrompts = 0;
+  geo::Box_t visibleMapBox;
 
   // Answers the next file dialog with this path and filter (from 1).
   void AnswerFile(const std::wstring& path, int filterIndex) {
@@ -90,6 +92,8 @@ class FakeHost_t : public vd::DocumentHostIntf_t {
     return true;
   }
   const vdb::MapProductsIntf_t& GetMapProducts() override { return products; }
+  void ShowGoogleEarthPrompt() override { ++googleEarthPrompts; }
+  geo::Box_t GetVisibleMapBox() override { return visibleMapBox; }
 };
 
 }  // namespace vdapptest

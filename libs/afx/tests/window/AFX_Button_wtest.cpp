@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AFX_TemplateFiles.h"
 #include "AFX_WindowHarness.h"
 #include "WIN_TestSupport.h"
 #include "afx/AFX_Button.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-win::RegKey_t OwnerKey() {
+win::RegKey_t ButtonOwnerKey() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   return win::RegKey_t(win::GetCompanyKey(),
                        L"AfxButtonTests\\" + std::wstring(test->name(), test->name() + std::strlen(test->name())));
@@ -40,7 +41,7 @@ std::uint8_t StoredByte(const win::RegKey_t& key, const wchar_t* name) {
 }  // namespace
 
 TEST(CheckBox, StartsFromTheStoredStateAndStoresItsStateWhenItGoes) {
-  const win::RegKey_t key = OwnerKey();
+  const win::RegKey_t key = ButtonOwnerKey();
   const std::uint8_t two = 2;
   key.SetValue(L"ShowAll", win::kRegBinary, &two, 1);
   wxDialog dialog(nullptr, wxID_ANY, "Check");
@@ -63,8 +64,8 @@ TEST(CheckBox, StartsFromTheStoredStateAndStoresItsStateWhenItGoes) {
     again->SetValue(true);
   }  // the member goes first: the box is still there and its state is stored
   EXPECT_EQ(StoredByte(key, L"ShowAll"), 1);
-  afx::CheckBox_t fresh(OwnerKey(), L"Missing");
-  EXPECT_EQ(StoredByte(OwnerKey(), L"Missing"), 0);
+  afx::CheckBox_t fresh(ButtonOwnerKey(), L"Missing");
+  EXPECT_EQ(StoredByte(ButtonOwnerKey(), L"Missing"), 0);
 }
 
 TEST(QueryDialog, EachButtonEndsTheDialogWithItsIdAndEscapeCancels) {
@@ -200,17 +201,6 @@ TEST(WheelSupportWindow, AWheelTurnScrollsByLinesAndShiftLeavesItAlone) {
   EXPECT_EQ(window->scrolled, -2);
 }
 
-namespace {
-
-std::string ReadDialogTemplate(unsigned id) {
-  std::ifstream in(std::string(VD_DIALOGS_DIR) + "/" + std::to_string(id) + ".xrc", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 TEST(QueryDialog, TheTemplateOfALanguagePackPlacesTheControlsAsTheCodeDoes) {
   const int controls[] = {afx::GenericQueryDialog_t::kIdQuestion, 6, 4115, 7, 4116};
   std::vector<wxRect> built;
@@ -223,7 +213,7 @@ TEST(QueryDialog, TheTemplateOfALanguagePackPlacesTheControlsAsTheCodeDoes) {
   const auto folder = vdtest::MakeTempDir("pack");
   wintest::WriteZip(folder / "p.dll", {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\n"},
                                        {"strings.txt", "4000\tTag\n"},
-                                       {"dialogs/4140.xrc", ReadDialogTemplate(4140)}});
+                                       {"dialogs/4140.xrc", afxtest::ReadDialogTemplateFile(4140)}});
   ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
   {
     afx::GenericQueryDialog_t dialog(L"Replace?", L"Query");

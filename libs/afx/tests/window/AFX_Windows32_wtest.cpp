@@ -20,6 +20,7 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
 #include "support/TestEnv.h"
+#include "glo/GLO_StringConv.h"
 #include "win/WIN_CustomResource.h"
 
 namespace {
@@ -147,4 +148,32 @@ TEST(ListEditingComboWindow, EditsTheListAndPostsEachChange) {
   EXPECT_TRUE(combo.HasText());
   for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
   EXPECT_EQ(posts, 3);
+}
+
+#include <wx/datectrl.h>
+
+#include "../AFX_FixedOffset.h"
+#include "afx/AFX_DateTimeCtrl.h"
+
+
+TEST(DateTimeWindow, ShowsTheTimeWithTheUsersOffsetAndReadsItBack) {
+  const struct {
+    double hours;
+    bool utcSuffix;
+  } cases[] = {{2, false}, {0, true}};
+  for (const auto& c : cases) {
+    wxDialog dialog(nullptr, wxID_ANY, "Tides");
+    auto* date = new wxDatePickerCtrl(&dialog, 3101);
+    auto* time = new wxTextCtrl(&dialog, 3102, "");
+    afxtest::FixedOffset_t offset(c.hours);
+    afx::DateTimeCtrl_t control(&offset);
+    const glo::Time_t set(2010, 7, 1, 10, 0, 0);
+    control.Initialize(&dialog, 3101, 3102, false, glo::Time_t(2000, 1, 1, 0, 0, 0), glo::Time_t(2030, 1, 1, 0, 0, 0),
+                       set);
+    EXPECT_EQ(date->GetValue().GetDay(), 1);
+    const std::wstring shown = time->GetValue().ToStdWstring();
+    EXPECT_EQ(shown.find(c.hours == 2 ? L"12" : L"10") != std::wstring::npos, true) << glo::ToUtf8(shown);
+    EXPECT_EQ(shown.size() > 4 && shown.compare(shown.size() - 4, 4, L" UTC") == 0, c.utcSuffix) << glo::ToUtf8(shown);
+    EXPECT_EQ(control.GetTime(), set);
+  }
 }

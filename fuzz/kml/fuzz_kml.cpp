@@ -1,0 +1,75 @@
+// Feeds arbitrary bytes to the custom-map reader as the device transfer does:
+// a KML file is moved into the KML 2.2 namespace, parsed against the carried
+// schemas and turned into overlay records; bytes that start like a zip
+// archive are imported as a KMZ. Every refusal must be one of the program's
+// failures; a crash, a failed internal check or a leak is a finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
+#include "kml/KML_Utilities.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Name.h"
+#include "win/WIN_ResourceModule.h"
+
+namespace {
+
+std::string& FuzzRoot() {
+  static std::string root;
+  return root;
+}
+
+void WriteFuzzInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+}
+
+}  // namespace
+
+// As in the XML parser's target: Xerces-C 3.2.4 leaks the nodes of a DTD
+// content model it gives up on part-way.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=30"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:xercesc_3_2::DTDScanner::scanChildren\n"; }
+
+// Texts from the compiled-in table; the settings, the overlay image folder
+// and the temporary copies live in a private folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char root[] = "/tmp/fuzz_kml_XXXXXX";
+  if (!mkdtemp(root)) std::abort();
+  FuzzRoot() = root;
+  for (const char* variable : {"KORVEX_USER_ROOT", "XDG_DATA_HOME", "TMPDIR", "HOME"}) setenv(variable, root, 1);
+  win::SetResourceModule(nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string kmlPath = FuzzRoot() + "/input.kml";
+  WriteFuzzInput(kmlPath, data, size);
+  try {
+    const auto document = kml::ReadKmlFile(glo::FromUtf8(kmlPath), glo::FromUtf8(FuzzRoot() + "/"));
+    if (document) {
+      std::vector<vdb::KmlGroundOverlay_t> records;
+      document->GetGroundOverlayRecords(records, glo::FromUtf8(kmlPath), L"KmlOverlays");
+      document->GetGroundOverlays();
+    }
+  } catch (const glo::Exception_t&) {
+    // Refused, as outside input may be.
+  }
+  if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
+    const std::string kmzPath = FuzzRoot() + "/input.kmz";
+    WriteFuzzInput(kmzPath, data, size);
+    vdb::Database_t database(vdb::Name_t(L""), 32);
+    kml::ImportKmzFile(glo::FromUtf8(kmzPath), L"KmlOverlays", database, glo::FromUtf8(FuzzRoot() + "/extracted/input/"),
+                       [](const std::wstring&) {});
+  }
+  return 0;
+}

@@ -1,0 +1,87 @@
+#include "fmt/FMT_Values.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "fnd/FND_CountryNames.h"
+#include "geo/GEO_Settings.h"
+#include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
+#include "win/WIN_Locale.h"
+#include "win/WIN_RegSettings.h"
+
+namespace fmt {
+
+std::string FormatPosition(const geo::Position_t& position) {
+  try {
+    return glo::ToNarrowString(geo::GetDefaultGrid().Format(position, geo::GetDefaultDatum()).text,
+                               win::GetAsciiCodePage());
+  } catch (const glo::OutOfRange_t&) {
+    return {};
+  }
+}
+
+std::string RemoveDegreeSigns(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) != 0xB0) out += c;
+  return out;
+}
+
+std::string CountryToName(const std::wstring& code) {
+  const auto& table = fnd::GetCountryNameTable();
+  const auto it = table.find(code);
+  return it != table.end() ? it->second : glo::ToNarrowString(code, win::GetAsciiCodePage());
+}
+
+std::wstring JoinStrings(const std::vector<std::wstring>& items, const std::wstring& separator) {
+  std::wstring out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += separator;
+    out += items[i];
+  }
+  return out;
+}
+
+std::string ToFieldText(const std::wstring& text) {
+  std::wstring flat = text;
+  for (wchar_t& c : flat)
+    if (c == L'\t' || c == L'\r' || c == L'\n') c = L' ';
+  return glo::ToNarrowString(flat, win::GetAnsiCodePage());
+}
+
+std::unique_ptr<win::DateTimeFormat_t> MakeDateTimeFormat(const glo::Time_t& time, unsigned locale) {
+  win::TimeSettings_t& settings = win::GetTimeSettings();
+  if (settings.UseLocalTime().Get()) return std::make_unique<win::DateTimeFormat_t>(time, glo::Optional_t<glo::TimeSpan_t>(), locale);
+  return std::make_unique<win::DateTimeFormat_t>(time, settings.UserUtcOffset().Get(), locale);
+}
+
+std::string DateText(const win::DateTimeFormat_t& format) { return format.GetDateNarrow(); }
+
+std::string UtcOffsetText(double hours) {
+  if (hours == 0) return {};
+  char text[32];
+  const auto result =
+      std::to_chars(text, text + sizeof text, hours, std::chars_format::general, std::abs(hours) < 10 ? 3 : 4);
+  return (hours > 0 ? "+" : "") + std::string(text, result.ptr);
+}
+
+std::string ZoneSuffix(const win::DateTimeFormat_t& format) {
+  if (!format.GetUtcOffset().IsSet()) return {};
+  return "(UTC" + UtcOffsetText(format.GetUtcOffset().Get().GetSeconds() / 3600.0) + ")";
+}
+
+std::string TimeAndZoneText(const win::DateTimeFormat_t& format) {
+  return format.GetTimeNarrow(win::kTimeStyleUser) + " " + ZoneSuffix(format);
+}
+
+std::string DateTimeText(const win::DateTimeFormat_t& format) {
+  return DateText(format) + " " + TimeAndZoneText(format);
+}
+
+std::string TimeSpanText(const glo::TimeSpan_t& span) {
+  return span.FormatNarrow(glo::TimeSpan_t::kDaysAsWords, glo::TimeSpan_t::kWholeSeconds, false);
+}
+
+}  // namespace fmt

@@ -1,0 +1,68 @@
+// The export names and value texts.
+
+#include <gtest/gtest.h>
+
+#include "fmt/FMT_Names.h"
+#include "fmt/FMT_Values.h"
+#include "fnd/FND_CountryNames.h"
+#include "glo/GLO_Exception.h"
+#include "win/WIN_RegSettings.h"
+
+namespace {
+
+TEST(Names, ColoursTypesDisplayModesAndSymbols) {
+  const std::pair<std::int32_t, const char*> colours[] = {
+      {0, "Unknown"}, {8, "Light Gray"}, {16, "White"}, {17, "Transparent"}};
+  for (const auto& [code, name] : colours) EXPECT_EQ(fmt::ColorToName(code), name);
+  EXPECT_THROW(fmt::ColorToName(18), glo::OutOfRange_t);
+  const std::pair<std::int32_t, const char*> types[] = {
+      {0, "User Waypoint"}, {3, "NDB"}, {13, "POI"}, {14, "User Waypoint"}};
+  for (const auto& [code, name] : types) EXPECT_EQ(fmt::WaypointTypeToName(code), name);
+  EXPECT_THROW(fmt::WaypointTypeToName(15), glo::OutOfRange_t);
+  EXPECT_EQ(fmt::DisplayModeToName(2), "Symbol & Description");
+  EXPECT_THROW(fmt::DisplayModeToName(5), glo::OutOfRange_t);
+  EXPECT_EQ(fmt::SymbolToName(159), "Weedbed");
+  EXPECT_EQ(fmt::SymbolToName(132), "Contact, Kung Fu");
+  EXPECT_EQ(fmt::SymbolToName(141), "Flag, Blue");
+  EXPECT_EQ(fmt::SymbolNames().size(), 313u);
+  EXPECT_THROW(fmt::SymbolToName(249), glo::OutOfRange_t);
+}
+
+TEST(Values, OffsetsDurationsDegreeSignsAndCountries) {
+  const std::pair<double, const char*> offsets[] = {
+      {-6, "-6"}, {5.5, "+5.5"}, {5.75, "+5.75"}, {10, "+10"}, {-12.75, "-12.75"}, {0, ""}};
+  for (const auto& [hours, text] : offsets) EXPECT_EQ(fmt::UtcOffsetText(hours), text) << hours;
+  EXPECT_EQ(fmt::TimeSpanText(glo::TimeSpan_t(86400 + 2 * 3600 + 3 * 60 + 4)), "1 day 2:03:04");
+  EXPECT_EQ(fmt::TimeSpanText(glo::TimeSpan_t(95)), "0:01:35");
+  EXPECT_EQ(fmt::RemoveDegreeSigns("N47\xB0" "30.000' W122\xB0" "15.000'"), "N4730.000' W12215.000'");
+  EXPECT_EQ(fmt::CountryToName(L"XY"), "XY");
+  fnd::GetCountryNameTable()[L"NO"] = "Norway";
+  EXPECT_EQ(fmt::CountryToName(L"NO"), "Norway");
+  EXPECT_EQ(fmt::CountryToName(L"no"), "no");
+  fnd::GetCountryNameTable().clear();
+  EXPECT_EQ(fmt::JoinStrings({L"a", L"b", L"c"}, L","), L"a,b,c");
+  EXPECT_EQ(fmt::ToFieldText(L"a\tb\r\nc"), "a b  c");
+}
+
+TEST(Values, DateTimeTextsFollowTheTimeSettings) {
+  win::TimeSettings_t& settings = win::GetTimeSettings();
+  const bool local = settings.UseLocalTime().Get();
+  const glo::TimeSpan_t offset = settings.UserUtcOffset().Get();
+  const glo::Time_t time(2010, 6, 1, 12, 0, 0);
+  settings.UseLocalTime().Set(true);
+  const std::string localText = fmt::DateTimeText(*fmt::MakeDateTimeFormat(time, 1033));
+  settings.UseLocalTime().Set(false);
+  settings.UserUtcOffset().Set(glo::TimeSpan_t(-6 * 3600));
+  const std::string minusSix = fmt::DateTimeText(*fmt::MakeDateTimeFormat(time, 1033));
+  settings.UserUtcOffset().Set(glo::TimeSpan_t(0));
+  const std::string utc = fmt::DateTimeText(*fmt::MakeDateTimeFormat(time, 1033));
+  settings.UseLocalTime().Set(local);
+  settings.UserUtcOffset().Set(offset);
+  ASSERT_FALSE(localText.empty());
+  EXPECT_EQ(localText.back(), ' ');
+  EXPECT_EQ(minusSix.substr(minusSix.size() - 8), " (UTC-6)") << minusSix;
+  EXPECT_NE(minusSix.find("6/1/2010"), std::string::npos) << minusSix;
+  EXPECT_EQ(utc.substr(utc.size() - 6), " (UTC)") << utc;
+}
+
+}  // namespace

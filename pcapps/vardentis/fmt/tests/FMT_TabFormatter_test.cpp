@@ -1,0 +1,237 @@
+// The tab-separated text export: call order, file handling and the bytes.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FmtExportDriver.h"
+#include "fmt/FMT_TabFormatter.h"
+#include "fmt/FMT_Values.h"
+#include "geo/GEO_Settings.h"
+#include "glo/GLO_StringConv.h"
+#include "support/TestEnv.h"
+#include "support/TestProcess.h"
+#include "vdb/VDB_Route.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the calls it gets.
+class RecordingFormatter_t : public fmt::Formatter_t {
+ public:
+  void Start() override { calls.push_back("Start"); }
+  void WriteHeader() override { calls.push_back("WriteHeader"); }
+  void StartWaypoints() override { calls.push_back("StartWaypoints"); }
+  void WriteWaypoint(const vdb::WaypointId_t& key, const vdb::Waypoint_t&) override {
+    calls.push_back("WriteWaypoint " + glo::ToUtf8(key.GetName().GetText()));
+  }
+  void EndWaypoints() override { calls.push_back("EndWaypoints"); }
+  void StartRoutes() override { calls.push_back("StartRoutes"); }
+  void WriteRoute(const vdb::Database_t&, const vdb::RouteId_t&, const vdb::Route_t&) override {
+    calls.push_back("WriteRoute");
+  }
+  void EndRoutes() override { calls.push_back("EndRoutes"); }
+  void StartTracks() override { calls.push_back("StartTracks"); }
+  void WriteTrack(const vdb::TrackId_t&, const vdb::Track_t&) override { calls.push_back("WriteTrack"); }
+  void EndTracks() override { calls.push_back("EndTracks"); }
+  void StartMaps() override { calls.push_back("StartMaps"); }
+  void WriteMap(const std::wstring&, const std::wstring&, std::uint32_t) override { calls.push_back("WriteMap"); }
+  void EndMaps() override { calls.push_back("EndMaps"); }
+  void Finish() override { calls.push_back("Finish"); }
+  std::vector<std::string> calls;
+};
+
+vdb::Database_t NewDatabase() { return vdb::Database_t(vdb::Name_t(L"WPT"), 32); }
+
+void AddWaypoint(vdb::Database_t& db, const std::wstring& name, std::int32_t latitude) {
+  db.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(name)), vdb::Waypoint_t(geo::Position_t(latitude, 1000)));
+}
+
+// The exported file's bytes.
+std::string Exported(const vdb::Database_t& db, const fmttest::MapSize_t& mapSize = [](const vdb::Map_t&) {
+  return 0u;
+}) {
+  const fs::path path = vdtest::MakeTempDir("tab") / "out";
+  fmt::TabFormatter_t formatter(glo::FromUtf8(path.string()), true, geo::GetSettings());
+  fmttest::RunExport(formatter, db, mapSize);
+  return vdtest::ReadFileBytes(path.string() + ".txt");
+}
+
+using fmttest::CrLfLines;
+
+std::vector<std::string> Columns(const std::string& line) {
+  std::vector<std::string> columns;
+  std::size_t start = 0;
+  for (std::size_t at = line.find('\t'); at != std::string::npos; at = line.find('\t', start)) {
+    columns.push_back(line.substr(start, at - start));
+    start = at + 1;
+  }
+  columns.push_back(line.substr(start));
+  return columns;
+}
+
+TEST(TabFormatter, TheDriverCallsOnlyTheSectionsThatHaveRecords) {
+  vdb::Database_t db = NewDatabase();
+  AddWaypoint(db, L"A", 0);
+  AddWaypoint(db, L"B", 100);
+  RecordingFormatter_t recorder;
+  fmttest::RunExport(recorder, db);
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"Start", "WriteHeader", "StartWaypoints", "WriteWaypoint A",
+                                                      "WriteWaypoint B", "EndWaypoints", "Finish"}));
+}
+
+TEST(TabFormatter, FileNamesAndTargetsThatCannotBeWritten) {
+  const fs::path dir = vdtest::MakeTempDir("names");
+  const std::wstring base = glo::FromUtf8((dir / "export").string());
+  EXPECT_EQ(fmt::TabFormatter_t(base, true, geo::GetSettings()).GetFileName(), base + L".txt");
+  EXPECT_EQ(fmt::TabFormatter_t(base + L".", false, geo::GetSettings()).GetFileName(), base + L".");
+  EXPECT_EQ(fmt::TabFormatter_t(base + L".csv", false, geo::GetSettings()).GetFileName(), base + L".csv");
+
+  // A read-only file of that name is not replaced.
+  vdtest::WriteFileBytes(dir / "export.txt", "old");
+  chmod((dir / "export.txt").c_str(), 0444);
+  try {
+    fmt::TabFormatter_t formatter(base, true, geo::GetSettings());
+    ADD_FAILURE() << "opened";
+  } catch (const fmt::NoAccess_t& e) {
+    EXPECT_EQ(e.GetFileName(), base + L".txt");
+  }
+  EXPECT_EQ(vdtest::ReadFileBytes(dir / "export.txt"), "old");
+  EXPECT_THROW(fmt::TabFormatter_t(glo::FromUtf8((dir / "no" / "x").string()), true, geo::GetSettings()),
+               fmt::NoAccess_t);
+
+  // An export that ends early (an exception, no Finish) leaves the old file
+  // and no temporary file.
+  vdtest::WriteFileBytes(dir / "keep.txt", "keep");
+  {
+    fmt::TabFormatter_t formatter(glo::FromUtf8((dir / "keep").string()), true, geo::GetSettings());
+    formatter.WriteHeader();
+  }
+  EXPECT_EQ(vdtest::ReadFileBytes(dir / "keep.txt"), "keep");
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u);
+}
+
+TEST(TabFormatter, OneWaypoint) {
+  vdb::Database_t db = NewDatabase();
+  AddWaypoint(db, L"A", 566697074);
+  const std::string text = Exported(db);
+  const std::vector<std::string> lines = CrLfLines(text);
+  ASSERT_EQ(lines.size(), 7u) << text;
+  EXPECT_EQ(lines[0].rfind("Grid\tLat/Lon hddd", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "Datum\tWGS 84");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3],
+            "Header\tName\tDescription\tType\tPosition\tAltitude\tDepth\tProximity\tTemperature\tDisplay Mode\tColor\t"
+            "Symbol\tFacility\tCity\tState\tCountry\tDate Modified\tLink\tCategories");
+  EXPECT_EQ(lines[4], "");
+  const std::string position = fmt::FormatPosition(geo::Position_t(566697074, 1000));
+  EXPECT_EQ(lines[5], "Waypoint\tA\t\tUser Waypoint\t" + position +
+                          "\t\t\t\t\tSymbol & Name\tUnknown\tFlag, Blue\t\t\t\t\t\t\t");
+  EXPECT_EQ(Columns(lines[5]).size(), 19u);
+  EXPECT_EQ(lines[6], "");
+}
+
+TEST(TabFormatter, RoutesAndMaps) {
+  vdb::Database_t db = NewDatabase();
+  AddWaypoint(db, L"A", 0);
+  AddWaypoint(db, L"B", 1000000);
+  AddWaypoint(db, L"C", 2000000);
+  vdb::Route_t route;
+  const vdb::WaypointId_t a{vdb::Name_t(L"A")}, b{vdb::Name_t(L"B")}, c{vdb::Name_t(L"C")};
+  route.AppendVia(vdb::RoutePoint_t(a), {});
+  route.AppendVia(vdb::RoutePoint_t(b), vdb::Path_t(a, b, db));
+  route.AppendVia(vdb::RoutePoint_t(c), vdb::Path_t(b, c, db));
+  vdb::RouteId_t key(vdb::Name_t(L"R"));
+  db.InsertRoute(key, route);
+  db.InsertMap(vdb::Map_t(1, L"Big", 7, L"P", L"Area 1"));
+  db.InsertMap(vdb::Map_t(2, L"Small", 7, L"P", L"Area 2"));
+  db.InsertMap(vdb::Map_t(3, L"Half", 7, L"P", L"Area 3"));
+  const std::vector<std::string> lines = CrLfLines(Exported(db, [](const vdb::Map_t& map) {
+    return map.regionId == 1 ? 1500000u : map.regionId == 2 ? 511u : 512u;
+  }));
+  std::vector<std::vector<std::string>> routeLines, pointLines, mapLines;
+  for (const std::string& line : lines) {
+    const auto columns = Columns(line);
+    if (columns[0] == "Route") routeLines.push_back(columns);
+    if (columns[0] == "Route Waypoint") pointLines.push_back(columns);
+    if (columns[0] == "Map") mapLines.push_back(columns);
+  }
+  ASSERT_EQ(routeLines.size(), 1u);
+  EXPECT_EQ(routeLines[0][4], "3 waypoints");
+  ASSERT_EQ(pointLines.size(), 3u);
+  EXPECT_EQ(pointLines[0].size(), 3u);
+  EXPECT_EQ(pointLines[1].size(), 5u);
+  EXPECT_EQ(pointLines[2].size(), 5u);
+  ASSERT_EQ(mapLines.size(), 3u);
+  EXPECT_EQ(mapLines[0], (std::vector<std::string>{"Map", "Big", "Area 1", "1465 KB"}));
+  EXPECT_EQ(mapLines[1][3], "0 KB");
+  EXPECT_EQ(mapLines[2][3], "1 KB");
+}
+
+TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
+  if (!vdtest::HasProgram("python3")) GTEST_SKIP() << "python3 missing";
+  vdb::Database_t db = NewDatabase();
+  vdb::Waypoint_t record(geo::Position_t(1000, 1000, 12.5));
+  record.comment = L"two\tcolumns\r\nand a line";
+  record.city = L"tab\there";
+  record.depth = 3;
+  record.proximity = 50;
+  record.temperature = 20;
+  record.modifiedTime = glo::Time_t(2010, 6, 1, 12, 0, 0);
+  record.links = {L"a\tb"};
+  db.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"Name\twith tab")), record);
+  AddWaypoint(db, L"Other", 2000);
+  vdb::Route_t route;
+  const vdb::WaypointId_t a{vdb::Name_t(L"Name\twith tab")}, b{vdb::Name_t(L"Other")};
+  route.AppendVia(vdb::RoutePoint_t(a), {});
+  route.AppendVia(vdb::RoutePoint_t(b), vdb::Path_t(a, b, db));
+  vdb::RouteId_t key(vdb::Name_t(L"Route\nname"));
+  db.InsertRoute(key, route);
+  vdb::Track_t track;
+  for (int i = 0; i < 3; ++i) {
+    vdb::Trackpoint_t point(geo::Position_t(i * 1000, 0, 5.0), glo::Time_t::FromSeconds(1300000000 + i * 10));
+    point.depth = 1;
+    point.temperature = 15;
+    track.AppendTrackpoint(point);
+  }
+  track.links = {L"t.html"};
+  db.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"Track\tname")), track);
+  const fs::path path = vdtest::MakeTempDir("csv") / "out";
+  {
+    fmt::TabFormatter_t formatter(glo::FromUtf8(path.string()), true, geo::GetSettings());
+    fmttest::RunExport(formatter, db);
+  }
+  const std::string script =
+      "import csv, sys\n"
+      "header = {}\n"
+      "kinds = {'Waypoint': ('Name', 'Description'), 'Route': ('Name', 'Length'),\n"
+      "         'Route Waypoint': ('Waypoint Name', 'Distance'), 'Track': ('Name', 'Start Time'),\n"
+      "         'Trackpoint': ('Position', 'Time')}\n"
+      "widths = {}\n"
+      "bad = 0\n"
+      "with open(sys.argv[1], newline='', encoding='latin-1') as f:\n"
+      "    rows = list(csv.reader(f, delimiter='\\t', quoting=csv.QUOTE_NONE))\n"
+      "for row in rows:\n"
+      "    if not row or row == ['']: continue\n"
+      "    if row[0] == 'Header':\n"
+      "        for kind, first in kinds.items():\n"
+      "            if tuple(row[1:3]) == first: widths[kind] = len(row)\n"
+      "        continue\n"
+      "    if row[0] in kinds and len(row) > widths.get(row[0], 0): bad += 1; print(row)\n"
+      "print(len(rows))\n"
+      "sys.exit(1 if bad else 0)\n";
+  const fs::path scriptPath = path.parent_path() / "check.py";
+  vdtest::WriteFileBytes(scriptPath, script);
+  const auto result = vdtest::RunProgram({"python3", scriptPath.string(), path.string() + ".txt"});
+  EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+}
+
+}  // namespace
