@@ -5,6 +5,7 @@
 #include "VD_Application.h"
 #include "VD_ExchangeReaders.h"
 #include "VD_ExportDxfDialog.h"
+#include "VD_InstalledMapProducts.h"
 #include "VD_MainFrame.h"
 #include "VD_SystemClipboard.h"
 #include "afx/AFX_Controls.h"
@@ -12,7 +13,6 @@
 #include "afx/AFX_WindowSystem.h"
 #include "glo/GLO_Exception.h"
 #include "kmlw/KMLW_InstallGoogleEarthDialog.h"
-#include "tdb/TDB_InstalledMapProducts.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
@@ -107,7 +107,7 @@ void DocumentWindowHost_t::SetBusy(bool busy) {
 bool DocumentWindowHost_t::InstallWebLinkFile(const std::wstring& path) { return wlx::InstallWebLinkFile(path, true); }
 
 const vdb::MapProductsIntf_t& DocumentWindowHost_t::GetMapProducts() {
-  static const tdb::InstalledMapProducts_t products;
+  static const InstalledMapProducts_t products;
   return products;
 }
 

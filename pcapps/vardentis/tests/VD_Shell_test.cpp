@@ -8,10 +8,10 @@
 
 #include "VD_CommandIds.h"
 #include "VD_DocumentWindowHost.h"
+#include "VD_InstalledMapProducts.h"
 #include "VD_RecentFileList.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
-#include "tdb/TDB_InstalledMapProducts.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
@@ -77,7 +77,7 @@ TEST(InstalledMapProducts, AMapIsAvailableWhenItsProductIsInstalledAndItsTileGiv
   ASSERT_EQ(win::RegStore_t::Open((dir / "registry.sqlite").wstring(), true, store), 0u);
   const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
   tdb::ProductDir_t::ResetInstance(&root);
-  const tdb::InstalledMapProducts_t products;
+  const vd::InstalledMapProducts_t products;
   using A = vdb::MapProductsIntf_t::Availability_t;
   EXPECT_EQ(products.Find(vdb::Map_t(1, L"North", 7, L"Topo Land", L"M")), A::kAvailable);
   EXPECT_EQ(products.Find(vdb::Map_t(1, L"Reef", 9, L"Sea", L"M")), A::kMapMissing);

@@ -1,9 +1,12 @@
 #pragma once
 // The installed products as the document's map-set check asks about them.
+// It joins the product directory with the document's model, so it lives in
+// the program: the product library sits below the map library, which the
+// document's model uses.
 
 #include "vdb/VDB_DatabaseProducts.h"
 
-namespace tdb {
+namespace vd {
 
 // A map is available when the process-wide directory holds its product
 // (other than "No Map").
@@ -14,4 +17,4 @@ class InstalledMapProducts_t : public vdb::MapProductsIntf_t {
   std::uint32_t GetMapSize(const vdb::Map_t& map) const override;
 };
 
-}  // namespace tdb
+}  // namespace vd
