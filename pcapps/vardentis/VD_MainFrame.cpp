@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "VD_AboutDialog.h"
 #include "VD_Application.h"
+#include "VD_ApplicationCommands.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FileOpen.h"
@@ -25,8 +25,9 @@ namespace {
 constexpr int kDetailCount = 7;
 constexpr int kFirstDetailString = 6156;
 constexpr int kMediumDetail = 3;  // index of "Medium", detail 0
-// New, Open, Save, Save As and a separator come first.
-constexpr std::size_t kFirstRecentFilePosition = 5;
+// New, Open, Save, Save As, a separator, Print Setup and a separator come
+// first.
+constexpr std::size_t kFirstRecentFilePosition = 7;
 }  // namespace
 
 std::vector<std::wstring> GetDetailNames() {
@@ -39,6 +40,7 @@ std::vector<std::wstring> GetDetailNames() {
 
 MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_mapWindow = new map::Window_t(this);
+  m_miniMapWindow = new MiniMapWindow_t(this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_mapWindow, 1, wxEXPAND);
   SetSizer(sizer);
@@ -92,11 +94,23 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   m_fileMenu->Append(ToWindowId(cmd::kFileSave), "&Save\tCtrl+S");
   m_fileMenu->Append(ToWindowId(cmd::kFileSaveAs), "Save &As...");
   m_fileMenu->AppendSeparator();
+  m_fileMenu->Append(ToWindowId(cmd::kFilePrintSetup), "Print Set&up...");
+  m_fileMenu->AppendSeparator();
   m_fileMenu->Append(ToWindowId(cmd::kAppExit), "E&xit");
   auto* edit = new wxMenu;
   edit->Append(ToWindowId(cmd::kEditUndo), "&Undo\tCtrl+Z");
   edit->Append(ToWindowId(cmd::kEditRedo), "R&edo\tCtrl+Y");
+  edit->AppendSeparator();
+  edit->Append(ToWindowId(cmd::kPreferences), "Pre&ferences...\tCtrl+Shift+P");
   auto* view = new wxMenu;
+  view->Append(ToWindowId(cmd::kGoToPosition), "Go &To Position...\tCtrl+T");
+  view->AppendSeparator();
+  view->AppendCheckItem(ToWindowId(cmd::kBasicMapOnly), "Basic Map Onl&y\tCtrl+G");
+  view->Append(ToWindowId(cmd::kShowCrosshair), "Show Cross&hair\tCtrl+H");
+  view->AppendSeparator();
+  view->Append(ToWindowId(cmd::kShowStatusBar), "Show &Status Bar");
+  view->Append(ToWindowId(cmd::kShowUserDataTabs), "Show &User Data Tabs");
+  view->AppendSeparator();
   m_productMenu = new wxMenu;
   m_scaleMenu = new wxMenu;
   m_detailMenu = new wxMenu;
@@ -110,12 +124,26 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   view->AppendSeparator();
   view->Append(ToWindowId(cmd::kViewInGoogleEarth), "View in &Google Earth...",
                wxString(win::ResourceString_t(cmd::kViewInGoogleEarth, __FILE__, __LINE__).Get()));
+  auto* transfer = new wxMenu;
+  transfer->Append(ToWindowId(cmd::kSendToDevice), "&Send To Device...");
+  transfer->Append(ToWindowId(cmd::kReceiveFromDevice), "&Receive From Device...");
+  auto* utilities = new wxMenu;
+  utilities->Append(ToWindowId(cmd::kEraseStorageCard), "&Erase Korvex Storage Card...");
+  utilities->Append(ToWindowId(cmd::kRenameGps), "Re&name GPS...");
+  utilities->Append(ToWindowId(cmd::kGetUnitId), "Get Unit &ID...");
+  utilities->Append(ToWindowId(cmd::kSetPcClock), "Set &PC Clock...");
+  utilities->AppendSeparator();
+  utilities->Append(ToWindowId(cmd::kCelestialInformation), "&Celestial Information...\tCtrl+L");
   auto* help = new wxMenu;
+  help->Append(ToWindowId(cmd::kHelp), "&Vardentis Help");
+  help->AppendSeparator();
   help->Append(ToWindowId(cmd::kAppAbout), "&About Vardentis...");
   auto* bar = new wxMenuBar;
   bar->Append(m_fileMenu, "&File");
   bar->Append(edit, "&Edit");
   bar->Append(view, "&View");
+  bar->Append(transfer, "&Transfer");
+  bar->Append(utilities, "&Utilities");
   bar->Append(help, "&Help");
   SetMenuBar(bar);
   BuildRecentFileMenu();
@@ -124,7 +152,6 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   BindCommand(cmd::kFileOpen, &MainFrame_t::OnFileOpen);
   BindCommand(cmd::kFileSave, &MainFrame_t::OnFileSave);
   BindCommand(cmd::kFileSaveAs, &MainFrame_t::OnFileSaveAs);
-  BindCommand(cmd::kAppAbout, &MainFrame_t::OnAppAbout);
   BindCommand(cmd::kViewInGoogleEarth, &MainFrame_t::OnViewInGoogleEarth);
   BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
   BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
@@ -145,10 +172,17 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   sizer->Add(m_mapView, 1, wxEXPAND);
   SetSizer(sizer);
   CreateStatusBar();
+  m_formView = std::make_unique<FormView_t>(m_mapView->GetMapWindow());
+  m_commands = std::make_unique<ApplicationCommands_t>(*this);
   UpdateTitle();
 }
 
 MainFrame_t::~MainFrame_t() = default;
+
+FormView_t& MainFrame_t::GetFormView() {
+  if (m_formView == nullptr) throw glo::WindowDoesNotExist_t("MainFrame", __LINE__);
+  return *m_formView;
+}
 
 Document_t* MainFrame_t::LiveDocument() const {
   return Document_t::Exists() && &Document_t::GetDocument() == &m_document ? &m_document : nullptr;
@@ -190,11 +224,6 @@ void MainFrame_t::OnRecentFile(std::size_t index) {
     files.Remove(index);
     BuildRecentFileMenu();
   }
-}
-
-void MainFrame_t::OnAppAbout() {
-  AboutDialog_t about(nullptr);
-  about.DoModal();
 }
 
 void MainFrame_t::OnViewInGoogleEarth() {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "standin/MAP_Window.h"
+#include "standin/VD_FormView.h"
+#include "standin/VD_MiniMapWindow.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 
@@ -22,16 +24,19 @@ class wxMenu;
 
 namespace vd {
 
+class ApplicationCommands_t;
 class Document_t;
 
-// The map view pane: holds the map window.
+// The map view pane: holds the map window and the mini map.
 class MapView_t : public wxPanel {
  public:
   explicit MapView_t(wxWindow* parent);
   map::Window_t& GetMapWindow() { return *m_mapWindow; }
+  MiniMapWindow_t& GetMiniMapWindow() { return *m_miniMapWindow; }
 
  private:
   map::Window_t* m_mapWindow;
+  MiniMapWindow_t* m_miniMapWindow;
 };
 
 // The view toolbar's lists: product, map scale and map detail.
@@ -69,6 +74,10 @@ class MainFrame_t : public wxFrame {
 
   MapView_t& GetMapView();
   map::Window_t& GetMapWindow() { return GetMapView().GetMapWindow(); }
+  MiniMapWindow_t& GetMiniMapWindow() { return GetMapView().GetMiniMapWindow(); }
+  FormView_t& GetFormView();
+  // The application's own commands on this frame's menus.
+  ApplicationCommands_t& GetApplicationCommands() { return *m_commands; }
   ToolBarView_t& GetToolBarView() { return *m_toolBarView; }
 
   // "<document title> - <product name>".
@@ -99,7 +108,6 @@ class MainFrame_t : public wxFrame {
   void OnFileSave();
   void OnFileSaveAs();
   void OnRecentFile(std::size_t index);
-  void OnAppAbout();
   void OnViewInGoogleEarth();
   void OnEditUndo();
   void OnEditRedo();
@@ -117,6 +125,8 @@ class MainFrame_t : public wxFrame {
   wxMenu* m_detailMenu = nullptr;
   std::map<int, tdb::ProductId_t> m_productCommands;
   int m_firstScaleId = 0;
+  std::unique_ptr<FormView_t> m_formView;
+  std::unique_ptr<ApplicationCommands_t> m_commands;
 };
 
 // The detail names, "Lowest" (-3) to "Highest" (3).

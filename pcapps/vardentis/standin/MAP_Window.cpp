@@ -34,6 +34,11 @@ void Window_t::SetProduct(const tdb::Product_t& product, const std::wstring& /*m
   Refresh();
 }
 
+void Window_t::CenterOn(const geo::Position_t& position) {
+  m_center = position;
+  Refresh();
+}
+
 geo::Circle_t Window_t::GetSearchArea(const ScreenPoint_t& point, int tolerance) const {
   const wxSize size = GetClientSize();
   const double width = std::max(size.GetWidth(), 1), height = std::max(size.GetHeight(), 1);
