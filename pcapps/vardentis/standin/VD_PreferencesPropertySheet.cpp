@@ -31,13 +31,11 @@ PreferencesPropertySheet_t::PreferencesPropertySheet_t(wxWindow* parent, Display
 void PreferencesPropertySheet_t::AddApplyButton() {
   // The standard button row is the sizer's last item.
   wxSizer* sizer = GetSizer();
-  auto* buttons = dynamic_cast<wxStdDialogButtonSizer*>(sizer->GetItem(sizer->GetItemCount() - 1)->GetSizer());
+  wxSizer* buttons = sizer->GetItem(sizer->GetItemCount() - 1)->GetSizer();
   auto* apply = new wxButton(this, wxID_APPLY, "&Apply");
   apply->Enable(false);
-  if (buttons != nullptr) {
-    buttons->AddButton(apply);
-    buttons->Realize();
-  }
+  // After OK and Cancel, which the row already holds.
+  if (buttons != nullptr) buttons->Add(apply, 0, wxLEFT, 6);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_display->OnOK(); }, wxID_APPLY);
 }
 
