@@ -45,24 +45,9 @@ void PumpUntil(const std::function<bool()>& done) {
   }
 }
 
-template <class T>
-T& ControlOf(wxWindow& window, int id) {
-  auto* control = dynamic_cast<T*>(window.FindWindow(id));
-  if (control == nullptr) throw std::runtime_error("no control " + std::to_string(id));
-  return *control;
-}
-
+using vdwx::FindControl;
 // The user picks an entry of one of the page's lists.
-void Pick(wxWindow& sheet, int id, const wxString& text) {
-  auto& choice = ControlOf<wxChoice>(sheet, id);
-  const int index = choice.FindString(text, true);
-  ASSERT_NE(index, wxNOT_FOUND) << text;
-  choice.SetSelection(index);
-  wxCommandEvent event(wxEVT_CHOICE, id);
-  event.SetEventObject(&choice);
-  event.SetInt(index);
-  choice.GetEventHandler()->ProcessEvent(event);
-}
+void Pick(wxWindow& sheet, int id, const wxString& text) { vdwx::ChooseListItem(sheet, id, text); }
 
 std::uint64_t UserStoreWrites() {
   return win::GetCurrentUserKey().GetHandle()->GetStore()->GetStatistics().valueWrites;
@@ -262,7 +247,7 @@ TEST_F(DisplayPageWindow, OkWithoutTouchingThePageWritesNoSetting) {
     wxBookCtrlBase& book = preferences->GetBook();
     EXPECT_EQ(book.GetPageCount(), 1u);
     EXPECT_EQ(book.GetPageText(0), "Display");
-    EXPECT_FALSE(ControlOf<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+    EXPECT_FALSE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
     vdwx::ClickButton(sheet, wxID_CANCEL);
   });
   // Once read, the settings are cached; a second sheet is built from them.
@@ -292,7 +277,7 @@ TEST_F(DisplayPageWindow, SymbolSizesSpotSoundingsAndTheMiniMapReachTheirSetting
 
   win::GetSettingsKey().DeleteKeyTree(L"DisplayFeature");
   RunPreferences(frame, [&](wxDialog& sheet) {
-    EXPECT_EQ(ControlOf<wxChoice>(sheet, Page_t::kSpotSoundings).GetStringSelection(), "On");
+    EXPECT_EQ(FindControl<wxChoice>(sheet, Page_t::kSpotSoundings).GetStringSelection(), "On");
     Pick(sheet, Page_t::kSpotSoundings, "Off");
     vdwx::ClickButton(sheet, wxID_OK);
   });
@@ -306,10 +291,10 @@ TEST_F(DisplayPageWindow, SymbolSizesSpotSoundingsAndTheMiniMapReachTheirSetting
   const int updates = miniMap.GetUpdateCount();
   RunPreferences(frame, [&](wxDialog& sheet) {
     Pick(sheet, Page_t::kMiniMapSize, "Large");
-    EXPECT_TRUE(ControlOf<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+    EXPECT_TRUE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
     vdwx::ClickButton(sheet, wxID_APPLY);
     EXPECT_EQ(miniMap.GetUpdateCount(), updates + 1);
-    EXPECT_FALSE(ControlOf<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+    EXPECT_FALSE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
     vdwx::ClickButton(sheet, wxID_OK);
   });
   EXPECT_EQ(miniMap.GetUpdateCount(), updates + 1);
@@ -342,7 +327,7 @@ TEST_F(DisplayPageWindow, EnterOnTheFontButtonOpensTheFontDialogAndNotTheSheetsO
   bool stillOpen = false;
   wxUIActionSimulator keys;
   const int result = RunSheetWithChooser([&chosen](LOGFONTW&) { return ++chosen, false; }, [&](wxDialog& sheet) {
-    wxWindow& button = ControlOf<wxWindow>(sheet, Page_t::kChangeMapFont);
+    wxWindow& button = FindControl<wxWindow>(sheet, Page_t::kChangeMapFont);
     sheet.Raise();
     PumpUntil([&] { return sheet.IsActive(); });
     button.SetFocus();
@@ -352,7 +337,7 @@ TEST_F(DisplayPageWindow, EnterOnTheFontButtonOpensTheFontDialogAndNotTheSheetsO
     PumpUntil([&] { return chosen > 0; });
     stillOpen = sheet.IsModal() && sheet.IsShown();
     // Cancelled on an untouched page: Apply stays off.
-    EXPECT_FALSE(ControlOf<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+    EXPECT_FALSE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
     vdwx::ClickButton(sheet, wxID_CANCEL);
   });
   EXPECT_EQ(chosen, 1);
@@ -371,11 +356,11 @@ TEST_F(DisplayPageWindow, ACancelledFontDialogLeavesTheModifiedMarkAsItWasAndACh
         Pick(sheet, Page_t::kServices, "Auto");
         Pick(sheet, Page_t::kServices, "Off");
         vdwx::ClickButton(sheet, Page_t::kChangeMapFont);
-        EXPECT_TRUE(ControlOf<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+        EXPECT_TRUE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
         vdwx::ClickButton(sheet, wxID_APPLY);
         choose = true;
         vdwx::ClickButton(sheet, Page_t::kChangeMapFont);
-        EXPECT_TRUE(ControlOf<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+        EXPECT_TRUE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
         vdwx::ClickButton(sheet, wxID_OK);
       });
   EXPECT_EQ(result, wxID_OK);
