@@ -131,12 +131,12 @@ void ApplicationCommands_t::OnStatusBar() {
 void ApplicationCommands_t::OnUserDataTabs() {
   FormView_t& formView = m_frame.GetFormView();
   if (Registry_t::Instance().ShowingFormView().Get()) {
-    formView.HideUserDataTabs();
+    formView.HideListPane();
   } else {
-    formView.ShowUserDataTabs();
+    formView.ShowListPane();
   }
   // What the frame does on its private message 0x8010.
-  m_frame.RecalcLayout();
+  m_frame.LayOutListPane();
 }
 
 void ApplicationCommands_t::OnSendToDevice() {

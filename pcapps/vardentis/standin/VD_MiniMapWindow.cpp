@@ -1,5 +1,7 @@
 #include "standin/VD_MiniMapWindow.h"
 
+#include <wx/settings.h>
+
 #include <algorithm>
 
 #include "VD_Registry.h"
@@ -16,14 +18,23 @@ int ComputeMiniMapSide(int areaWidth, int areaHeight, bool large) {
   return side < kSmallestMiniMap ? 0 : side;
 }
 
-MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView) : wxWindow(mapView, wxID_ANY) { Hide(); }
+MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView) : wxPanel(mapView, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE) {
+  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE));
+  Show(Registry_t::Instance().ShowMiniMap().Get());
+}
+
+void MiniMapWindow_t::Update() { Place(); }
 
 void MiniMapWindow_t::UpdateSize() {
-  ++m_updates;
-  const wxSize area = GetParent()->GetClientSize();
-  const int side = ComputeMiniMapSide(area.GetWidth(), area.GetHeight(), Registry_t::Instance().LargeMiniMap().Get());
+  ++m_sizeUpdates;
+  Place();
+}
+
+void MiniMapWindow_t::Place() {
+  const wxSize view = GetParent()->GetClientSize();
+  const int side = ComputeMiniMapSide(view.GetWidth(), view.GetHeight(), Registry_t::Instance().LargeMiniMap().Get());
   if (side == 0) return;
-  SetSize(area.GetWidth() - side, 0, side, side);
+  SetSize(view.GetWidth() - side, 0, side, side);
 }
 
 }  // namespace vd

@@ -1,29 +1,34 @@
 #pragma once
-// The mini map in the map view's corner, as far as its size goes.
+// The mini map of the map view, as far as the frame needs it.
 //
-// Stand-in until the map view's mini map lands (subsystem 11): a blank
-// square child of the map view that keeps the size the settings give it;
-// it is not shown, since it has no map to draw.
+// Stand-in until the map view's own mini map lands (subsystem 11), which
+// keeps this name: a small framed pane in the map view's corner, shown while
+// "ShowMiniMap" holds; it draws no map.
 
-#include <wx/window.h>
+#include <wx/panel.h>
 
 namespace vd {
 
 // The mini map's side: the smaller side of the map area divided by 4
-// ("LargeMiniMap") or 5; 0 (leave it) when the area is empty or the side
-// would be under 71 pixels.
+// ("LargeMiniMap") or 5; 0 (leave it as it is) when the area is empty or
+// the side would be under 71 pixels.
 int ComputeMiniMapSide(int areaWidth, int areaHeight, bool large);
 
-class MiniMapWindow_t : public wxWindow {
+class MiniMapWindow_t : public wxPanel {
  public:
   explicit MiniMapWindow_t(wxWindow* mapView);
-  // Recomputes the side from the map view's client area and "LargeMiniMap"
-  // and moves the square into the view's top right corner.
+  // Brings the pane in line with the map window: its size and its place in
+  // the top right corner.
+  void Update();
+  // Recomputes the size after "LargeMiniMap" changed (the same as Update,
+  // counted for the tests of who asks for it).
   void UpdateSize();
-  int GetUpdateCount() const { return m_updates; }
+  int GetUpdateCount() const { return m_sizeUpdates; }
 
  private:
-  int m_updates = 0;
+  void Place();
+
+  int m_sizeUpdates = 0;
 };
 
 }  // namespace vd
