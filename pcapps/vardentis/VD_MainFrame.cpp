@@ -171,6 +171,9 @@ void MainFrame_t::BuildMenus() {
   help->Append(ToWindowId(cmd::kHelp), "&Vardentis Help");
   help->AppendSeparator();
   help->Append(ToWindowId(cmd::kAppAbout), "&About Vardentis...");
+  // The software-update entry follows the About command.
+  help->AppendSeparator();
+  help->Append(ToWindowId(cmd::kCheckForUpdates), wxString(FrameText(9817)), wxString(FrameText(9818)));
   auto* bar = new wxMenuBar;
   bar->Append(m_fileMenu, "&File");
   bar->Append(edit, "&Edit");

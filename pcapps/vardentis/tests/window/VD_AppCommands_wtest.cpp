@@ -100,6 +100,7 @@ TEST_F(AppCommandsWindow, TheMenusHoldTheEntriesWithTheirAccelerators) {
       {vd::cmd::kReceiveFromDevice, "&Receive From Device..."},
       {vd::cmd::kCelestialInformation, "&Celestial Information...\tCtrl+L"},
       {vd::cmd::kAppAbout, "&About Vardentis..."},
+      {vd::cmd::kCheckForUpdates, "&Check for Software Updates..."},
   };
   for (const Entry_t& e : entries) {
     SCOPED_TRACE(e.command);
