@@ -14,6 +14,7 @@
 #include "mapkit/MapKitObjects.h"
 #include "mapkit/MapKitRoads.h"
 #include "mpl/tests/LabelsFixture.h"
+#include "mpl/tests/PointInfoFixture.h"
 #include "mpl/tests/StreetsFixture.h"
 
 namespace {
@@ -267,6 +268,12 @@ mapkit::Map Streets() {
   return m;
 }
 
+// Points with information in every stored form.
+mapkit::Map NamedAs(mapkit::Map m) {
+  m.name = mapfuzz::kMapName;
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,6 +309,8 @@ int main(int argc, char** argv) {
       {"labels-sorted-separate", Separate(Labels(9), 0x10, &sortFile)},
       {"streets-separate", Separate(Streets(), 0x00, nullptr)},
       {"streets-container", Packed(Streets(), 0x0A)},
+      {"point-info-separate", Separate(NamedAs(mpltest::RichPointMap()), 0x00, nullptr)},
+      {"road-points-separate", Separate(NamedAs(mpltest::RoadPointMap()), 0x00, nullptr)},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);
