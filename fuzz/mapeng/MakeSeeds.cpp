@@ -16,6 +16,7 @@
 #include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/PointInfoFixture.h"
 #include "mpl/tests/StreetsFixture.h"
+#include "mpl/tests/RecordsFixture.h"
 
 namespace {
 
@@ -288,6 +289,8 @@ int main(int argc, char** argv) {
   mapkit::Srt srt;
   srt.table1 = {{1, 1, 1252}};
   const mapkit::Bytes sortFile = mapkit::WriteSrt(srt);
+  mapkit::Map records = mpltest::RichRecords();
+  records.name = mapfuzz::kMapName;
   const struct {
     const char* name;
     std::string bytes;
@@ -311,6 +314,10 @@ int main(int argc, char** argv) {
       {"streets-container", Packed(Streets(), 0x0A)},
       {"point-info-separate", Separate(NamedAs(mpltest::RichPointMap()), 0x00, nullptr)},
       {"road-points-separate", Separate(NamedAs(mpltest::RoadPointMap()), 0x00, nullptr)},
+      {"records-separate", Separate(records, 0x00, nullptr)},
+      {"records-container", Packed(records, 0x04)},
+      {"traffic", std::string(1, '\x01') + mpltest::SampleTraffic()},
+      {"drawtypes", std::string(1, '\x05') + mpltest::SampleDrawTypes()},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);

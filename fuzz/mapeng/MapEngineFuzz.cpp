@@ -7,7 +7,10 @@
 // streams, lines and areas (enumerated and by identifier), network-line
 // blocks, packed node groups, routing nodes, road shapes and compact points,
 // the road records, road lines, routing attributes and address blocks, and
-// the labels, places, sort orders and house-number texts.
+// the labels, places, sort orders and house-number texts, the tide and
+// current stations, lights, long texts, linked records and Japanese tables;
+// and the input itself (less its first byte) as a traffic file and as a
+// draw-type file.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +22,7 @@
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/tests/LabelExercise.h"
+#include "mpl/tests/RecordExercise.h"
 #include "mpl/tests/RoadExercise.h"
 #include "mpl/tests/PointExercise.h"
 #include "mpl/tests/StreetExercise.h"
@@ -356,7 +360,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               data[i + 4]);
     for (const MDB_file_hndl_type* f : {&ctx.tre.file, &ctx.rgn.file, &ctx.lbl.file})
       Streams(*f, data + 1, size - 1);
+    mpltest::ExerciseRecords(&ctx, size > 2 ? data[1] | (std::uint32_t{data[2]} << 8) : 0);
   }
+  const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  mpltest::ExerciseTraffic(rest);
+  mpltest::ExerciseDrawTypes(rest, (mode >> 1) & 3);
   MDB_close_map(&ctx);
   MDB_close_map(&ctx);
   return 0;
