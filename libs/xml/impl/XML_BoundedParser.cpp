@@ -12,6 +12,8 @@
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
@@ -129,8 +131,13 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
   m_attributes.clear();
   for (XMLSize_t i = 0; i < attrCount; ++i) {
     const xc::XMLAttr* attribute = attrList.elementAt(i);
-    m_attributes.push_back({getScanner()->getURIText(attribute->getURIId()), attribute->getName(),
-                            attribute->getQName(), attribute->getValue()});
+    // The tree puts a default namespace declaration ("xmlns") into the
+    // namespace of declarations, where the scanner leaves it in none.
+    const unsigned int attributeUri = xc::XMLString::equals(attribute->getName(), xc::XMLUni::fgXMLNSString)
+                                          ? getScanner()->getXMLNSNamespaceId()
+                                          : attribute->getURIId();
+    m_attributes.push_back({getScanner()->getURIText(attributeUri), attribute->getName(), attribute->getQName(),
+                            attribute->getValue()});
   }
   m_stream->StartElement(uri, localName, reinterpret_cast<const XMLCh*>(m_qualifiedName.c_str()),
                          m_attributes.data(), m_attributes.size());

@@ -120,7 +120,7 @@ class Taker_t : public xml::ElementStreamIntf_t {
 const char kDoctype[] =
     "<!DOCTYPE r [\n"
     "<!ELEMENT r ANY><!ELEMENT take ANY><!ELEMENT b ANY><!ELEMENT c (#PCDATA)>\n"
-    "<!ATTLIST take id CDATA #IMPLIED fixed CDATA \"dflt\" xmlns:p CDATA #IMPLIED>\n"
+    "<!ATTLIST take id CDATA #IMPLIED fixed CDATA \"dflt\" xmlns:p CDATA #IMPLIED xmlns CDATA #IMPLIED>\n"
     "<!ATTLIST b p:x CDATA #IMPLIED>\n"
     "<!ENTITY five \"5\">\n"
     "<!ENTITY inner \"<take id='in-entity'>hidden</take>\">\n"
@@ -136,6 +136,7 @@ TEST(ElementStream, TakenElementsReachTheTakerAsTheTreeWouldHoldThem) {
       {"an empty element and a default attribute", "<r><take/><take id=\"x\"/></r>"},
       {"nested elements, a prefix and its declaration",
        "<r><take xmlns:p=\"urn:p\"><b p:x=\"v\">in</b><b/>tail</take></r>"},
+      {"a default namespace declared on a taken element", "<r><take xmlns=\"urn:d\"/></r>"},
       {"character references, predefined entities and CDATA",
        "<r><take>&#65;&lt;&amp;<![CDATA[<raw>]]>z</take></r>"},
       {"comments and processing instructions are passed over",
