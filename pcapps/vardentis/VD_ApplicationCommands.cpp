@@ -10,7 +10,6 @@
 #include "VD_Application.h"
 #include "VD_HelpBook.h"
 #include "VD_MainFrame.h"
-#include "afx/AFX_GenericQueryDialog.h"
 #include "afx/AFX_WindowSystem.h"
 #include "standin/VD_CommandDialogs.h"
 #include "standin/VD_PreferencesPropertySheet.h"
@@ -185,11 +184,6 @@ void ApplicationCommands_t::UpdatePrinting(wxUpdateUIEvent& event) {
 
 int ApplicationCommands_t::ShowMessage(const std::wstring& text, unsigned style) {
   return win::ShowMessageBox(text, style);
-}
-
-int ApplicationCommands_t::AskMergeQuestion(const std::wstring& message, const std::wstring& caption) {
-  afx::GenericQueryDialog_t dialog(message, caption, afx::GetLiveMainWindow());
-  return dialog.DoModal();
 }
 
 geo::Position_t ApplicationCommands_t::GetMapCenter() { return m_frame.GetMapWindow().GetCenter(); }

@@ -27,7 +27,6 @@ class ApplicationCommands_t : public AppCommandHostIntf_t {
   wxHtmlHelpController* GetHelpController() const { return m_help.get(); }
 
   int ShowMessage(const std::wstring& text, unsigned style) override;
-  int AskMergeQuestion(const std::wstring& message, const std::wstring& caption) override;
   geo::Position_t GetMapCenter() override;
   void CenterMapOn(const geo::Position_t& position) override;
   const tdb::Product_t& GetMapProduct() override;

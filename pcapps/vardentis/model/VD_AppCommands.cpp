@@ -100,8 +100,8 @@ void ReceiveFromDevice(Document_t& document, AppCommandHostIntf_t& host, Transfe
   try {
     MergeDatabase(
         *result.received,
-        [&host](const std::wstring& message, const std::wstring& caption) {
-          return host.AskMergeQuestion(message, caption);
+        [&document](const std::wstring& message, const std::wstring& caption) {
+          return document.GetHost().AskQuery(message, caption);
         },
         GetAutoRouterLegs());
     document.ValidateMapSelection();

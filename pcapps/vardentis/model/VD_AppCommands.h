@@ -41,8 +41,6 @@ class AppCommandHostIntf_t {
 
   // A message box with the program's caption (win/WIN_MessageBox.h numbers).
   virtual int ShowMessage(const std::wstring& text, unsigned style) = 0;
-  // The replace question of a merge: the button pressed (MergeAnswer_t).
-  virtual int AskMergeQuestion(const std::wstring& message, const std::wstring& caption) = 0;
 
   // The map window: the position at the centre of its view, centring it on
   // a position, and its current product.
@@ -110,8 +108,8 @@ std::set<int> GetSendableKinds(const vdb::Database_t& database);
 void SendToDevice(Document_t& document, AppCommandHostIntf_t& host);
 // Receive From Device into the document: the prompt first when the document
 // holds data and the setting asks for it; after OK the received data merge
-// as one undoable step and the map set is checked against the installed
-// products. A failed transfer or merge is reported and leaves the document
+// as one undoable step, asking through the document's host before records
+// are replaced, and the map set is checked against the installed products. A failed transfer or merge is reported and leaves the document
 // as it was.
 void ReceiveFromDevice(Document_t& document, AppCommandHostIntf_t& host, TransferSettings_t& settings);
 

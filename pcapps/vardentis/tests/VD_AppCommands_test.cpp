@@ -36,10 +36,6 @@ class FakeCommandHost_t : public vd::AppCommandHostIntf_t {
  public:
   std::vector<std::wstring> messages;
   std::vector<std::string> calls;
-  // Answers of the merge questions in turn (a closed dialog, 2, after them);
-  // throwing instead stands for a merge that fails half-way.
-  std::deque<int> mergeAnswers;
-  bool mergeQuestionFails = false;
   geo::Position_t center{100, 200};
   glo::Optional_t<geo::Position_t> goToAnswer;
   std::vector<geo::Position_t> goToStarts;
@@ -59,13 +55,6 @@ class FakeCommandHost_t : public vd::AppCommandHostIntf_t {
   int ShowMessage(const std::wstring& text, unsigned) override {
     messages.push_back(text);
     return win::kIdOk;
-  }
-  int AskMergeQuestion(const std::wstring&, const std::wstring&) override {
-    if (mergeQuestionFails) throw std::runtime_error("the disk is full");
-    if (mergeAnswers.empty()) return 2;
-    const int answer = mergeAnswers.front();
-    mergeAnswers.pop_front();
-    return answer;
   }
   geo::Position_t GetMapCenter() override { return center; }
   void CenterMapOn(const geo::Position_t& position) override { centeredOn.push_back(position); }
@@ -192,6 +181,16 @@ TEST(MapSwitches, CrosshairFlipsTheSettingAndWritesItAtOnce) {
   EXPECT_FALSE(vd::Registry_t(key).ShowCrossHair().Get());
 }
 
+// The document's host whose replace question can fail, standing for a merge
+// that fails half-way.
+struct FailingQuestionHost_t : FakeHost_t {
+  bool questionFails = false;
+  int AskQuery(const std::wstring& question, const std::wstring& caption) override {
+    if (questionFails) throw std::runtime_error("the disk is full");
+    return FakeHost_t::AskQuery(question, caption);
+  }
+};
+
 class TransferTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -214,7 +213,7 @@ class TransferTest : public testing::Test {
     };
   }
 
-  FakeHost_t m_host;
+  FailingQuestionHost_t m_host;
   FakeCommandHost_t m_commands;
   std::unique_ptr<vd::Document_t> m_document;
   std::unique_ptr<vd::Registry_t> m_settings;
@@ -372,7 +371,7 @@ TEST_F(TransferTest, AFailedTransferOrMergeIsReportedAndLeavesNothingBehind) {
     data->InsertWaypoint(Wpt(L"Alpha"), PlainWaypointAt(5));
     data->InsertWaypoint(Wpt(L"Zulu"), PlainWaypointAt(900000));
     WillReceive(c.receivesData ? std::move(data) : nullptr, c.succeeded);
-    m_commands.mergeQuestionFails = c.questionFails;
+    m_host.questionFails = c.questionFails;
     m_commands.messages.clear();
     Receive();
     ASSERT_EQ(m_commands.messages.size(), 1u);
@@ -388,7 +387,7 @@ TEST_F(TransferTest, AFailedTransferOrMergeIsReportedAndLeavesNothingBehind) {
   auto data = NewDatabase();
   data->InsertWaypoint(Wpt(L"Alpha"), PlainWaypointAt(5));
   WillReceive(std::move(data));
-  m_commands.mergeQuestionFails = false;
+  m_host.questionFails = false;
   m_commands.messages.clear();
   Receive();
   EXPECT_TRUE(m_commands.messages.empty());
