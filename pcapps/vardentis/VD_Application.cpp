@@ -18,8 +18,10 @@
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "map/MAP_SharedResources.h"
 #include "standin/MAP_TileQueue.h"
 #include "mpl/MPL_Exception.h"
+#include "vdb/VDB_WaypointImages.h"
 #include "afx/AFX_SplashWindow.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_AppMetaData.h"
@@ -248,8 +250,10 @@ void Application_t::Step(std::string_view name) {
 }
 
 bool Application_t::InitInstance(const std::vector<std::wstring>& params) {
-  // Drawing needs no start here: the renderers start on first use.
+  // Drawing needs no start here: the renderers start on first use. The
+  // user-data images are the program's to release at exit.
   Step("StartDrawing");
+  map::SetSharedResourceRelease(map::kReleaseWaypointImages, [] { vdb::WaypointImages_t::ClearAll(); });
   Step("LoadLanguageDll");
   const bool loaded = m_environment.language.IsSet()
                           ? afx::LoadLanguageDll(&m_languageModule, m_environment.language.Get())

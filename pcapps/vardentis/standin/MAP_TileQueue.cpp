@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "vdb/VDB_WaypointImages.h"
 #include "win/WIN_StructuredException.h"
 
 namespace map {
@@ -86,8 +85,6 @@ std::size_t TileQueueManager_t::GetWorkerCount() const {
   std::lock_guard<std::mutex> hold(g_instanceLock);
   return m_impl != nullptr ? m_impl->workers.size() : 0;
 }
-
-void ReleaseSharedResources() { vdb::WaypointImages_t::ClearAll(); }
 
 SlaveModeManager_t& SlaveModeManager_t::Instance() {
   static SlaveModeManager_t manager;

@@ -1,6 +1,5 @@
 #pragma once
-// The tile engine's front end and the map library's shared resources, as far
-// as start-up and shutdown need them.
+// The tile engine's front end, as far as start-up and shutdown need it.
 //
 // Stand-in: the tile queue runs its workers (one per processor) but has no
 // jobs to give them yet; the tile engine replaces this file and keeps these
@@ -31,10 +30,6 @@ class TileQueueManager_t {
   struct Impl_t;
   Impl_t* m_impl = nullptr;
 };
-
-// At exit: clears the per-thread waypoint symbol images and the other
-// map-library singletons.
-void ReleaseSharedResources();
 
 // Accepts view data from sibling programs while its slave flag is set.
 class SlaveModeManager_t {
