@@ -92,8 +92,17 @@ std::int32_t StoredDisplayServices(const win::RegKey_t& settingsKey) {
   return v < 0 || v > 2 ? 0 : v;
 }
 
+// A group that the switches empty is dropped: an empty filter would let
+// every type through and draw what the user switched off.
 void MergeIntoEach(std::vector<mpl::FeatureTypeFilter_t>& filters, const mpl::FeatureTypeFilter_t& other) {
-  for (mpl::FeatureTypeFilter_t& f : filters) f.Merge(other);
+  std::vector<mpl::FeatureTypeFilter_t> kept;
+  kept.reserve(filters.size());
+  for (mpl::FeatureTypeFilter_t& f : filters) {
+    const bool hadTypes = !f.IsEmpty();
+    f.Merge(other);
+    if (!hadTypes || !f.IsEmpty()) kept.push_back(std::move(f));
+  }
+  filters.swap(kept);
 }
 
 }  // namespace
