@@ -184,6 +184,34 @@ TEST(DisplaySettings, AChangeOfServicesRebuildsTheFeatureFiltersBeforeListenersH
   settings.RemoveListener(&listener);
 }
 
+// When it hears of a change, the middle one of three removes itself and
+// its two neighbours.
+struct LeavingListener_t : CountingListener_t {
+  map::DisplaySettings_t* owner = nullptr;
+  LeavingListener_t* neighbours = nullptr;  // the array of three, when leaving
+  void OnDisplaySettingsChanged() override {
+    CountingListener_t::OnDisplaySettingsChanged();
+    if (neighbours == nullptr) return;
+    for (int i = 0; i < 3; ++i) owner->RemoveListener(&neighbours[i]);
+  }
+};
+
+TEST(DisplaySettings, AListenerMayLeaveAndSendOthersAwayWhileItIsTold) {
+  const SettingsStore_t s;
+  map::DisplaySettings_t settings(s.key);
+  // Told in the order of their addresses: [0] before the middle one, [2] after.
+  LeavingListener_t three[3];
+  three[1].owner = &settings;
+  three[1].neighbours = three;
+  for (LeavingListener_t& l : three) settings.AddListener(&l);
+  settings.SetDisplaySectors(false);
+  EXPECT_EQ(three[0].settings, 1);
+  EXPECT_EQ(three[1].settings, 1);
+  EXPECT_EQ(three[2].settings, 0);
+  settings.SetDisplaySectors(true);
+  EXPECT_EQ(three[0].settings + three[1].settings + three[2].settings, 2);
+}
+
 TEST(DisplaySettings, UserMapModeTurnsDetailMapsOffWithoutStoringAnything) {
   const SettingsStore_t s;
   map::DisplaySettings_t settings(s.key);
