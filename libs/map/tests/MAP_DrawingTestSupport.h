@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "agg/AGG_Renderer.h"
+#include "gdi/pc/GDI_LogFont.h"
+#include "map/MAP_MapFont.h"
+#include "support/TestEnv.h"
+#include "win/WIN_RegStore.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
 #include "tdb/TDB_ProductDir.h"
@@ -51,6 +55,29 @@ class CountingRenderer_t : public agg::Renderer_t {
 struct Products_t {
   tdb::ProductDir_t dir{std::vector<tdb::Product_t>{tdb::Product_t(1, L"One"), tdb::Product_t(2, L"Two")}};
   tdb::ProductSelection_t selection{dir};
+};
+
+// A map font (DejaVu Sans, height -13 at first) under a settings key of its
+// own.
+struct MapFontStore_t {
+  std::shared_ptr<win::RegStore_t> store;
+  win::RegKey_t key;
+  std::unique_ptr<map::MapFont_t> mapFont;
+  MapFontStore_t() {
+    const auto path = vdtest::MakeTempDir("mapfont") / "registry.sqlite";
+    win::RegStore_t::Open(path.wstring(), false, store);
+    key = win::RegKey_t(win::RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true),
+                        L"Software\\Korvex\\Vardentis\\Settings");
+    mapFont = std::make_unique<map::MapFont_t>(key);
+    mapFont->Set(Font(-13));
+  }
+  static LOGFONTW Font(int height) {
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = gdi::kFontWeightNormal;
+    gdi::SetFaceName(font, L"DejaVu Sans");
+    return font;
+  }
 };
 
 }  // namespace maptest

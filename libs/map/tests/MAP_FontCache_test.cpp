@@ -7,33 +7,12 @@
 #include "glo/GLO_Exception.h"
 #include "map/MAP_FontCache.h"
 #include "map/MAP_MapFont.h"
-#include "support/TestEnv.h"
-#include "win/WIN_RegStore.h"
 #include "MAP_DrawingTestSupport.h"
 
 namespace {
 
-// A map font of height -13 under a settings key of its own.
-struct FontFixture : ::testing::Test {
-  std::shared_ptr<win::RegStore_t> store;
-  win::RegKey_t key;
-  std::unique_ptr<map::MapFont_t> mapFont;
+struct FontFixture : ::testing::Test, maptest::MapFontStore_t {
   maptest::Products_t products;
-  FontFixture() {
-    const auto path = vdtest::MakeTempDir("fontcache") / "registry.sqlite";
-    EXPECT_EQ(win::RegStore_t::Open(path.wstring(), false, store), 0u);
-    key = win::RegKey_t(win::RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true),
-                        L"Software\\Korvex\\Vardentis\\Settings");
-    mapFont = std::make_unique<map::MapFont_t>(key);
-    mapFont->Set(Font(-13));
-  }
-  static LOGFONTW Font(int height) {
-    LOGFONTW font{};
-    font.lfHeight = height;
-    font.lfWeight = gdi::kFontWeightNormal;
-    gdi::SetFaceName(font, L"DejaVu Sans");
-    return font;
-  }
 };
 
 TEST_F(FontFixture, KindsAndSizeCodes) {
