@@ -50,7 +50,7 @@ class BrushCache_t : public tdb::ProductSelectionListener_t, public ScaleListene
 
  private:
   tdb::ProductSelection_t& m_selection;
-  ScaleIntf_t& m_scale;
+  [[maybe_unused]] ScaleIntf_t& m_scale;  // kept for the renderer, not listened to
   std::map<std::int32_t, std::unique_ptr<gdi::BrushDescriptor_t>> m_idBrushes;
   TypeBrushes_t m_typeBrushes;
 };

@@ -33,6 +33,8 @@ constexpr std::uint32_t kPointText = 2;
 constexpr std::uint32_t kPointTextSubtype1 = 18;
 
 constexpr wchar_t kElevationSeparator = L'\x1F';
+// 90 degrees in semicircles.
+constexpr std::int32_t kLabelMaxLatitude = 0x40000000;
 
 // Feet as a number written in the user's elevation or depth unit; nothing
 // when the text is not a number.
@@ -299,6 +301,12 @@ void Label_t::Read(bin::istream& stream) {
   stream >> kindByte >> id >> latitude >> longitude >> sizeByte >> fontByte >> priority;
   bin::ReadWideString(stream, text);
   stream >> a >> r >> g >> b >> classByte >> angle >> xOffset >> hAlign >> vAlign;
+  if (!stream.good()) return;
+  // A latitude beyond a pole is no place: the record is damaged.
+  if (latitude > kLabelMaxLatitude || latitude < -kLabelMaxLatitude) {
+    stream.setstate(bin::ios::failbit);
+    return;
+  }
   kind = kindByte;
   position = geo::Position_t(latitude, longitude);
   sizeCode = sizeByte;

@@ -100,10 +100,16 @@ TEST(LabelBlock, DamagedBlocksFailTheStream) {
   std::vector<std::uint8_t> unterminated = {1, 0, 0, 0, 1};
   unterminated.resize(4 + 19, 0);
   unterminated.insert(unterminated.end(), 20, std::uint8_t('a'));
+  // One whole record whose latitude lies beyond the north pole.
+  std::vector<std::uint8_t> beyondPole = {1, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0x41};
+  beyondPole.resize(4 + 35, 0);
   const struct {
     const std::uint8_t* data;
     std::size_t size;
-  } cases[] = {{hugeCount, sizeof hugeCount}, {unterminated.data(), unterminated.size()}, {hugeCount, 2}};
+  } cases[] = {{hugeCount, sizeof hugeCount},
+               {unterminated.data(), unterminated.size()},
+               {hugeCount, 2},
+               {beyondPole.data(), beyondPole.size()}};
   for (const auto& c : cases) {
     bin::imemstream in(c.data, c.size);
     std::vector<map::Label_t> labels(1);
