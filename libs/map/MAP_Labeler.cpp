@@ -173,8 +173,12 @@ void Labeler_t::OfferLineLabel(LabelMapIntf_t& map, const LabelLine_t& line, con
     if (font.priority) priority = *font.priority;
     if ((style->labelColour >> 24) != 0xFF) colour.Set(gdi::Color_t(style->labelColour, true));
   }
-  AddLabel(Label_t(sizeCode, colour, id, category, projector.ScreenToMap(middle), {segment.x0, segment.y0},
-                   {segment.x1, segment.y1}, priority, text, map.GetLocale()));
+  Label_t label(sizeCode, colour, id, category, projector.ScreenToMap(middle), {segment.x0, segment.y0},
+                {segment.x1, segment.y1}, priority, text, map.GetLocale());
+  // A depth record's text is already in the user's unit: a depth contour's
+  // pending format would convert it a second time.
+  if (!depthText.empty() && label.kind == Label_t::kTextKind) label.textFormat = Label_t::kFinal;
+  AddLabel(label);
 }
 
 }  // namespace map

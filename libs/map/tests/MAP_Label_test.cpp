@@ -11,6 +11,7 @@
 #include "map/MAP_CosProjector.h"
 #include "map/MAP_Label.h"
 #include "map/MAP_Labeler.h"
+#include "map/MAP_MapColourTables.h"
 #include "mat/MAT_Units.h"
 #include "thr/THR_Stack.h"
 
@@ -314,6 +315,73 @@ TEST_F(PointLabels, MinimumPriorityDropsLowCategories) {
   labeler.SetMinimumLabelPriority(1);
   labeler.AddPointLabel(map, point, {});
   EXPECT_EQ(labeler.labels.size(), 1u);
+}
+
+TEST_F(PointLabels, SummitsGainTheirElevation) {
+  const UnitsScope_t units(mat::kMetresElevation, mat::kMetresDepth);
+  map.texts[5] = L"PEAK";
+  map::LabelPoint_t point;
+  point.type = 0x64;  // category 30
+  point.labelId = 5;
+  struct FullTextMap_t : FakeLabelMap_t {
+    std::wstring GetLabelText(std::uint32_t id, std::uint32_t options) override {
+      return options == 1 ? L"PEAK\x1F" L"1234" : FakeLabelMap_t::GetLabelText(id, options);
+    }
+  } full;
+  full.texts = map.texts;
+  const map::Label_t label(0, {}, point, {}, full, point.position, 10);
+  EXPECT_EQ(label.text.substr(0, 10), L"PEAK, 376 ");
+  EXPECT_EQ(label.colour.GetValue(), map::GetMapColour(19).GetValue());
+  // Without an elevation after the mark the name stays as it is.
+  EXPECT_EQ(map::Label_t(0, {}, point, {}, map, point.position, 10).text, L"PEAK");
+}
+
+TEST_F(PointLabels, LightDetailsAddTheirHeight) {
+  const UnitsScope_t units(mat::kMetresElevation, mat::kMetresDepth);
+  map::LabelPoint_t point = Sounding(260, 3, 45);
+  point.detail.kind = 9;
+  map.texts[5] = L"LIGHT";
+  map::Label_t named(0, {}, point, map::IconChoice_t{nullptr, 0}, map, point.position, 10);
+  EXPECT_EQ(named.text, L"LIGHT - 4.5");
+  EXPECT_EQ(named.textFormat, map::Label_t::kMixedCase);
+  EXPECT_EQ(named.horizontalAlignment, 1);
+  map.texts.clear();
+  const map::Label_t bare(0, {}, point, map::IconChoice_t{nullptr, 3}, map, point.position, 10);
+  EXPECT_EQ(bare.text, L"4.5");
+  EXPECT_EQ(bare.textFormat, map::Label_t::kFinal);
+  EXPECT_EQ(bare.horizontalAlignment, 2);
+}
+
+TEST(LineLabels, DepthRecordsAndCustomFonts) {
+  const UnitsScope_t units(mat::kMetresElevation, mat::kMetresDepth);
+  FakeLabelMap_t map;
+  map.texts[8] = L"CANAL";
+  CollectingLabeler_t labeler;
+  const map::CosProjector_t projector(1000.0, geo::Position_t(0, 0), gdi::Rect_t(0, 0, 200, 200), 0.0);
+  const gdi::PointBuffer_t polyline{{10, 50}, {150, 50}};
+  // A depth contour of 120 decimetres: its text is final, not converted again.
+  map::LabelLine_t contour{0x23, 0, 0, map::LabelDepthRecord_t{3u << 1, 120}};
+  labeler.AddLineLabel(map, contour, projector, polyline, nullptr, true);
+  ASSERT_EQ(labeler.labels.size(), 1u);
+  EXPECT_EQ(labeler.labels[0].GetText().substr(0, 2), L"12");
+  EXPECT_EQ(labeler.labels[0].id, 0u);
+  // Neither an id nor a depth record: nothing.
+  labeler.AddLineLabel(map, map::LabelLine_t{0x23, 0, 0, {}}, projector, polyline, nullptr, true);
+  EXPECT_EQ(labeler.labels.size(), 1u);
+  // Off the screen: nothing.
+  labeler.AddLineLabel(map, map::LabelLine_t{1, 0, 8, {}}, projector, {{-50, -50}, {-10, -60}}, nullptr, true);
+  EXPECT_EQ(labeler.labels.size(), 1u);
+  map::CustomLabelStyle_t style;
+  style.hasLabelInfo = true;
+  style.flags = 3u << 1;
+  labeler.AddCustomLineLabel(map, map::LabelLine_t{1, 0, 8, {}}, style, projector, polyline, nullptr, true);
+  ASSERT_EQ(labeler.labels.size(), 2u);
+  EXPECT_EQ(labeler.labels[1].GetText(), L"Canal");
+  EXPECT_EQ(labeler.labels[1].priority, 41u);  // 40 and the level-text bonus
+  EXPECT_EQ(labeler.labels[1].sizeCode, 3);
+  style.flags = 1u << 1;
+  labeler.AddCustomLineLabel(map, map::LabelLine_t{1, 0, 8, {}}, style, projector, polyline, nullptr, true);
+  EXPECT_EQ(labeler.labels.size(), 2u);
 }
 
 TEST(AreaLabels, CategoriesThatAreNeverLabelled) {
