@@ -23,7 +23,7 @@ struct ScaleAt_t {
   }
 };
 
-struct PenFixture : ::testing::Test {
+struct DrawingCaches : ::testing::Test {
   maptest::Products_t products;
 };
 
@@ -35,7 +35,7 @@ TEST(PenWidthFactor, FollowsTheScaleBetweenItsLimits) {
   for (const auto& c : cases) EXPECT_NEAR(map::PenCache_t::WidthFactor(c.scale), c.factor, 2e-3) << c.scale;
 }
 
-TEST_F(PenFixture, TableWidthsColoursAndStyles) {
+TEST_F(DrawingCaches, TableWidthsColoursAndStyles) {
   // The scale collection snaps to its zoom steps, so the tests set the
   // factor through the notification the scale sends.
   ScaleAt_t at(826);
@@ -62,7 +62,7 @@ TEST_F(PenFixture, TableWidthsColoursAndStyles) {
   EXPECT_EQ(&pens.GetPen(4), &pens.GetPen(4));
 }
 
-TEST_F(PenFixture, ScalableWidthsAndTheirRebuild) {
+TEST_F(DrawingCaches, ScalableWidthsAndTheirRebuild) {
   ScaleAt_t at(826);
   map::PenCache_t pens(products.selection, at.scale);
   map::ProjectorView_t view;
@@ -84,7 +84,7 @@ TEST_F(PenFixture, ScalableWidthsAndTheirRebuild) {
   EXPECT_EQ(&pens.GetPen(1), fixed);
 }
 
-TEST_F(PenFixture, ImagePensRecolourTheirLine) {
+TEST_F(DrawingCaches, ImagePensRecolourTheirLine) {
   ScaleAt_t at(826);
   map::PenCache_t pens(products.selection, at.scale);
   const struct {
@@ -106,7 +106,7 @@ TEST_F(PenFixture, ImagePensRecolourTheirLine) {
   }
 }
 
-TEST_F(PenFixture, UnknownIdsAndTypePens) {
+TEST_F(DrawingCaches, UnknownIdsAndTypePens) {
   ScaleAt_t at(826);
   map::PenCache_t pens(products.selection, at.scale);
   EXPECT_THROW(pens.GetPen(93), glo::Assert_t);
@@ -122,7 +122,7 @@ TEST_F(PenFixture, UnknownIdsAndTypePens) {
   EXPECT_EQ(&pens.GetPen(3), kept);
 }
 
-TEST_F(PenFixture, TheScaleTellsTheCache) {
+TEST_F(DrawingCaches, TheScaleTellsTheCache) {
   ScaleAt_t at(826);
   map::PenCache_t pens(products.selection, at.scale);
   const float before = pens.GetWidthFactor();
@@ -130,7 +130,7 @@ TEST_F(PenFixture, TheScaleTellsTheCache) {
   EXPECT_LT(pens.GetWidthFactor(), before);
 }
 
-TEST_F(PenFixture, BrushTable) {
+TEST_F(DrawingCaches, BrushTable) {
   ScaleAt_t at(826);
   map::BrushCache_t brushes(products.selection, at.scale);
   EXPECT_EQ(brushes.GetBrush(0).GetColour().GetValue(), 0u);
@@ -155,7 +155,7 @@ TEST_F(PenFixture, BrushTable) {
   EXPECT_EQ(&brushes.GetBrush(2), &brushes.GetBrush(2));
 }
 
-TEST_F(PenFixture, AProductChangeEmptiesTheTypeBrushesOnly) {
+TEST_F(DrawingCaches, AProductChangeEmptiesTheTypeBrushesOnly) {
   ScaleAt_t at(826);
   map::BrushCache_t brushes(products.selection, at.scale);
   const gdi::BrushDescriptor_t* kept = &brushes.GetBrush(7);
