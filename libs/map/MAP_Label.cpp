@@ -35,6 +35,8 @@ constexpr std::uint32_t kPointTextSubtype1 = 18;
 constexpr wchar_t kElevationSeparator = L'\x1F';
 // 90 degrees in semicircles.
 constexpr std::int32_t kLabelMaxLatitude = 0x40000000;
+// Font kinds 0 to 15 of the table and 16, the base font by size code.
+constexpr std::uint8_t kLabelLastFontKind = 16;
 
 // Feet as a number written in the user's elevation or depth unit; nothing
 // when the text is not a number.
@@ -302,8 +304,10 @@ void Label_t::Read(bin::istream& stream) {
   bin::ReadWideString(stream, text);
   stream >> a >> r >> g >> b >> classByte >> angle >> xOffset >> hAlign >> vAlign;
   if (!stream.good()) return;
-  // A latitude beyond a pole is no place: the record is damaged.
-  if (latitude > kLabelMaxLatitude || latitude < -kLabelMaxLatitude) {
+  // A latitude beyond a pole, a font the cache has no entry for or an angle
+  // that is no number: the record is damaged.
+  if (latitude > kLabelMaxLatitude || latitude < -kLabelMaxLatitude || fontByte > kLabelLastFontKind ||
+      !std::isfinite(angle)) {
     stream.setstate(bin::ios::failbit);
     return;
   }

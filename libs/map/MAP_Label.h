@@ -66,8 +66,8 @@ class Label_t {
   // Stores the final text in the stream's text code page.
   void Write(bin::ostream& stream);
   // Fills the record from the stream; a stream that runs out (a text without
-  // its zero byte too) or a latitude beyond a pole leaves the stream failed
-  // and the record unusable.
+  // its zero byte too), a latitude beyond a pole, a font kind above 16 or an
+  // angle that is not finite leaves the stream failed and the record unusable.
   void Read(bin::istream& stream);
   void Push(thr::Stack_t& stack);
   // Too few bytes on the stack raise the stack's exception.

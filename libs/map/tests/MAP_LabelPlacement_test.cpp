@@ -100,16 +100,26 @@ TEST(LabelBlock, DamagedBlocksFailTheStream) {
   std::vector<std::uint8_t> unterminated = {1, 0, 0, 0, 1};
   unterminated.resize(4 + 19, 0);
   unterminated.insert(unterminated.end(), 20, std::uint8_t('a'));
-  // One whole record whose latitude lies beyond the north pole.
+  // Whole records whose latitude lies beyond the north pole, whose font kind
+  // is 17, whose angle is not a number.
   std::vector<std::uint8_t> beyondPole = {1, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0x41};
   beyondPole.resize(4 + 35, 0);
+  std::vector<std::uint8_t> unknownFont(4 + 35, 0);
+  unknownFont[0] = 1;
+  unknownFont[4 + 14] = 17;
+  std::vector<std::uint8_t> noAngle(4 + 35, 0);
+  noAngle[0] = 1;
+  const std::uint8_t nan[] = {0x00, 0x00, 0xC0, 0x7F};
+  std::memcpy(&noAngle[4 + 25], nan, 4);
   const struct {
     const std::uint8_t* data;
     std::size_t size;
   } cases[] = {{hugeCount, sizeof hugeCount},
                {unterminated.data(), unterminated.size()},
                {hugeCount, 2},
-               {beyondPole.data(), beyondPole.size()}};
+               {beyondPole.data(), beyondPole.size()},
+               {unknownFont.data(), unknownFont.size()},
+               {noAngle.data(), noAngle.size()}};
   for (const auto& c : cases) {
     bin::imemstream in(c.data, c.size);
     std::vector<map::Label_t> labels(1);
