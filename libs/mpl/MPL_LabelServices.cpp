@@ -114,6 +114,8 @@ std::uint8_t MPL_MdbGetLanguage() {
 
 void MPL_MdbSetLanguage(int code) { g_language = code < 0 ? -1 : code & 0x3F; }
 
+std::uint8_t MDB_get_language(unsigned lcid) { return LanguageOfLocale(lcid); }
+
 namespace {
 
 template <typename Test>

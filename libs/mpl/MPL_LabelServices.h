@@ -30,6 +30,9 @@ std::uint16_t MPL_GetTypeLabel(MDB_work_area_tag_type* ctx, std::uint32_t kind, 
 std::uint8_t MPL_MdbGetLanguage();
 // Sets the code for the whole process; -1 goes back to the user's locale.
 void MPL_MdbSetLanguage(int code);
+// The 6-bit language code of a Windows locale id (0 for a language the
+// maps have no code for).
+std::uint8_t MDB_get_language(unsigned lcid);
 
 // A narrow character of a code page: a letter or digit; its capital.
 bool MDB_is_alnum(std::uint32_t c, std::uint16_t code_page);

@@ -60,6 +60,9 @@ struct Point_t {
   std::uint32_t id = 0;
   std::int32_t label = 0;
   geo::Position_t position;
+  // Where the optional fields of an extended point lie in the map (its
+  // extended symbol among them); all absent for a classic point.
+  MDB_ext_fields_type fields{4, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1};
 };
 
 class Map_t;
