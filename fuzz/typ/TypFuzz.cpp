@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "mpl/MPL_CustomDrawTypes.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/tests/TypExercise.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -63,6 +65,19 @@ void AccessLayer(const mpl::CustomDrawTypes_t& types) {
 }
 
 }  // namespace
+
+// As the program's start-up does: the label language comes from the
+// compiled-in string table.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  win::SetResourceModule(nullptr);
+  // Made before the handler is registered, so it is still there when it runs.
+  TypPath();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove(TypPath(), ignored);
+  });
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   {
