@@ -27,16 +27,6 @@ bool FoundOrThrow(int code, unsigned line) {
   throw MdbException_t(__FILE__, line, code);
 }
 
-MDB_point_type EnginePointOf(const Point_t& point) {
-  MDB_point_type p{};
-  p.type = point.type;
-  p.subtype = point.subtype;
-  p.id = point.id;
-  p.label = point.label;
-  p.fields = point.fields;
-  return p;
-}
-
 // The TYP file of the family's installed product: the product's own, else
 // the one its family record names.
 glo::Optional_t<std::wstring> TypeFileOfFamily(std::uint16_t family) {
@@ -123,7 +113,7 @@ bool CustomDrawTypes_t::GetPointTypeOf(const Point_t& point, MDB_typ_cpnt_info_t
 bool CustomDrawTypes_t::GetSymbolImage(const Point_t& point, const Map_t& map, std::uint8_t width,
                                        std::uint8_t height, MDB_typ_image_info_type& out) const {
   if (!IsLoaded()) return false;
-  const MDB_point_type p = EnginePointOf(point);
+  const MDB_point_type p = ToEnginePoint(point);
   std::int32_t index = -1;
   // A point whose symbol cannot be read has none: only the index counts.
   MDB_get_symbol_index(map.GetMdbContext(), &p, &index);

@@ -17,6 +17,7 @@
 #include "mpl/MPL_CustomDrawTypes.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
+#include "mpl/tests/MapFixture.h"
 #include "mpl/tests/TypFixture.h"
 #include "mpl/tests/ProductsFixture.h"
 #include "prodkit/ProdKit.h"
@@ -267,17 +268,9 @@ TEST_F(CustomDrawTypes, OpeningAFileThatFailsTheCheckNamesItsPath) {
 // 1 only, and 0x105/0 with symbol 9, which the file does not have.
 mapkit::Map SymbolMap() {
   mapkit::Map m = mapkit::SmallMap();
-  m.tre.points.records.clear();
-  m.tre.levels = {{0, 24, 1}};
   mapkit::ObjectData d;
   d.points = mapkit::Bytes();
-  m.rgn.data = mapkit::SubdivisionData(d);
-  mapkit::Subdivision s;
-  s.halfWidth = s.halfHeight = 0x10;
-  s.lastInChain = true;
-  s.kinds = mapkit::Kinds(d);
-  m.tre.subdivisions = {s};
-  m.tre.endWord = static_cast<std::uint32_t>(m.rgn.data.size());
+  mpltest::PutOneSubdivision(m, d);
   m.rgn.common.headerLength = 125;
   mapkit::DeclareFields(m.rgn.extPoints, {{1, 3}, {8, 1}}, true);
   mapkit::ExtPoint a{0x02, 9, 1, 1};
