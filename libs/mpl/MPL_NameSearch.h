@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "glo/GLO_SearchIter.h"
+
 #include "mpl/MDB_pub_lib_eplt.h"
 
 namespace mpl {
@@ -112,5 +114,40 @@ struct FoundMdbJpnPlace_t {
 struct FoundMdbJpnPrefecture_t : FoundMdbJpnPlace_t {};
 struct FoundMdbJpnCity_t : FoundMdbJpnPlace_t {};
 struct FoundMdbJpnHousingArea_t : FoundMdbJpnPlace_t {};
+
+// --- the city search ----------------------------------------------------------------
+
+// The state of a running city search; a copy goes on by itself.
+struct MdbCitySearch_t {
+  MDB_city_search_type engine{};
+  MDB_point_type point{};
+  std::uint32_t flags = 0;
+  std::string criterion;  // the criterion's name, for kMatchingNamesOnly
+
+  MdbCitySearch_t() = default;
+  MdbCitySearch_t(const MdbCitySearch_t& other) { *this = other; }
+  MdbCitySearch_t& operator=(const MdbCitySearch_t& other);
+  // The name searched for, up to its terminating zero.
+  std::string GetName() const;
+};
+
+namespace impl {
+struct CitySearchFirst_t {
+  using State_t = MdbCitySearch_t;
+  bool operator()(Map_t& map, const MdbCityCriteria_t& criteria, State_t& state, FoundMdbCity_t& item) const;
+};
+struct CitySearchNext_t {
+  bool operator()(Map_t& map, MdbCitySearch_t& state, FoundMdbCity_t& item) const;
+};
+}  // namespace impl
+
+using MdbCitySearchIter_t =
+    glo::SearchIter_t<Map_t, FoundMdbCity_t, MdbCityCriteria_t, impl::CitySearchFirst_t, impl::CitySearchNext_t>;
+
+// The cities of the map whose names begin with the criterion's, in the
+// map's city order. With kMatchingNamesOnly the search also ends at a city
+// whose name does not match the criterion's under the map's sort table.
+// Engine failures raise MdbException_t.
+glo::SearchRange_t<MdbCitySearchIter_t> FindCities(Map_t& map, const MdbCityCriteria_t& criteria);
 
 }  // namespace mpl

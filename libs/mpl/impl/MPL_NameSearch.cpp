@@ -1,9 +1,11 @@
 #include "mpl/MPL_NameSearch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "glo/GLO_Char.h"
 #include "glo/GLO_StringConv.h"
+#include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
 
 namespace mpl {
@@ -54,5 +56,60 @@ std::wstring FoundMdbCity_t::GetName(const Map_t& map, std::uint32_t flags) cons
 std::wstring FoundMdbJpnPlace_t::GetName(const Map_t& map) const { return LabelOrEmpty(map, second, 2048); }
 
 std::wstring FoundMdbJpnPlace_t::GetSecondName(const Map_t& map) const { return LabelOrEmpty(map, third, 0); }
+
+MdbCitySearch_t& MdbCitySearch_t::operator=(const MdbCitySearch_t& other) {
+  engine = other.engine;
+  point = other.point;
+  flags = other.flags;
+  criterion = other.criterion;
+  // The engine writes each hit through this pointer: a copy's own record.
+  engine.point = &point;
+  return *this;
+}
+
+std::string MdbCitySearch_t::GetName() const {
+  return std::string(engine.name, strnlen(engine.name, sizeof engine.name));
+}
+
+namespace {
+
+// The hit the engine stands on as a found city; false (no more cities) for
+// a name that does not match when only matching names are wanted.
+bool CityHit(Map_t& map, int code, MdbCitySearch_t& state, FoundMdbCity_t& item) {
+  ThrowOnMdbError(code, __FILE__, __LINE__, 1, map.GetMapId());
+  if (code != MDB_OK) return false;
+  FoundMdbCity_t found{state.engine.position + 1};
+  if ((state.flags & MdbCityCriteria_t::kMatchingNamesOnly) == MdbCityCriteria_t::kMatchingNamesOnly) {
+    const std::string name = NarrowName(found.GetName(map, 0), map.GetCodePage());
+    if (!SortedPrefixMatch_t{&map.GetMdbContext()->srt}(state.criterion, name)) return false;
+  }
+  item = found;
+  return true;
+}
+
+}  // namespace
+
+namespace impl {
+
+bool CitySearchFirst_t::operator()(Map_t& map, const MdbCityCriteria_t& criteria, State_t& state,
+                                   FoundMdbCity_t& item) const {
+  state = MdbCitySearch_t{};
+  state.flags = criteria.GetFlags();
+  state.criterion = criteria.GetName();
+  std::uint32_t count = 0;
+  const int code =
+      MDB_first_city(map.GetMdbContext(), criteria.GetName().c_str(), 0, -1, -1, &state.engine, &count);
+  return CityHit(map, code, state, item);
+}
+
+bool CitySearchNext_t::operator()(Map_t& map, MdbCitySearch_t& state, FoundMdbCity_t& item) const {
+  return CityHit(map, MDB_next_city(map.GetMdbContext(), &state.engine), state, item);
+}
+
+}  // namespace impl
+
+glo::SearchRange_t<MdbCitySearchIter_t> FindCities(Map_t& map, const MdbCityCriteria_t& criteria) {
+  return {MdbCitySearchIter_t(map, criteria), MdbCitySearchIter_t()};
+}
 
 }  // namespace mpl

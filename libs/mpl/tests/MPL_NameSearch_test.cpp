@@ -10,6 +10,7 @@
 #include "mapkit/MapKitObjects.h"
 #include "mapsdb/MemoryMapsDatabase.h"
 #include "mat/MAT_UnitConverterTable.h"
+#include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_NameSearch.h"
 #include "mpl/tests/LabelsFixture.h"
@@ -142,6 +143,74 @@ TEST(MapLabels, PointLabelsNamesAndTheHeightInALabel) {
   EXPECT_NEAR(height.Get(), Feet(1234), 1e-9);
   EXPECT_FALSE(map.GetPointElevation(points[1], L"").IsSet());
   EXPECT_EQ(map.GetLabelName(1), L"MAIN STREET");
+}
+
+
+// Cities AACHEN, BERLIN, BERLINO, BIELEFELD and BONN in one country of two
+// regions (BONN in the second).
+class CitySearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mapkit::LabelData d;
+    auto label = [&](const char* text) { return d.Add(mapkit::EightBitLabel(text)); };
+    const std::uint32_t germany = label("GERMANY"), bayern = label("BAYERN"), hessen = label("HESSEN");
+    const char* names[] = {"AACHEN", "BERLIN", "BERLINO", "BIELEFELD", "BONN"};
+    std::vector<std::uint32_t> cities;
+    for (const char* name : names) cities.push_back(label(name));
+    mapkit::Map m = mpltest::LabelMap(9, d.bytes());
+    m.lbl.common.headerLength = 236;
+    m.lbl.sections[31] = {mapkit::CountryRecord(germany, 0, 4, std::nullopt, 1), 5, 3};
+    m.lbl.sections[45] = {mapkit::RegionRecord(1, bayern, 0, 2) + mapkit::RegionRecord(1, hessen, 0, 2), 6, 1};
+    mapkit::Bytes records;
+    for (std::size_t i = 0; i < cities.size(); ++i) {
+      mapkit::CityRecordSpec c;
+      c.label = cities[i];
+      c.place = i == 4 ? 2 : 1;
+      records += mapkit::CityRecord(c);
+    }
+    m.lbl.sections[59] = {records, 5, std::nullopt};
+    m_db = new mapsdb::MemoryMapsDatabase_t;
+    m_db->PutMap(m);
+    m_map.Open(0x00400001, mpl::MapsDatabase_t(m_db), L"12345678");
+  }
+  std::vector<std::wstring> Names(mpl::MdbCitySearchIter_t it) {
+    std::vector<std::wstring> names;
+    for (; it != mpl::MdbCitySearchIter_t() && names.size() < 10; ++it) names.push_back(it->GetName(m_map));
+    return names;
+  }
+
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> m_db;
+  mpl::Map_t m_map;
+};
+
+TEST_F(CitySearch, CitiesWhoseNamesBeginWithTheCriterion) {
+  using Names_t = std::vector<std::wstring>;
+  for (std::uint32_t flags : {0u, mpl::MdbCityCriteria_t::kMatchingNamesOnly}) {
+    const mpl::MdbCityCriteria_t criteria(L"ber", 1033, 1252, flags);
+    const auto found = mpl::FindCities(m_map, criteria);
+    EXPECT_EQ(Names(found.begin()), (Names_t{L"Berlin", L"Berlino"})) << flags;
+    EXPECT_EQ(mpl::FindCities(m_map, mpl::MdbCityCriteria_t(L"b", 1033, 1252, flags)).begin()->GetName(m_map),
+              L"Berlin");
+    EXPECT_TRUE(mpl::FindCities(m_map, mpl::MdbCityCriteria_t(L"X", 1033, 1252, flags)).IsEmpty());
+  }
+  // A copy goes on by itself.
+  mpl::MdbCitySearchIter_t it = mpl::FindCities(m_map, mpl::MdbCityCriteria_t(L"B", 1033, 1252, 0)).begin();
+  ++it;
+  mpl::MdbCitySearchIter_t copy = it;
+  ++it;
+  EXPECT_EQ(copy->GetName(m_map), L"Berlino");
+  EXPECT_EQ(it->GetName(m_map), L"Bielefeld");
+  EXPECT_EQ(Names(copy), (Names_t{L"Berlino", L"Bielefeld", L"Bonn"}));
+  EXPECT_EQ(Names(it), (Names_t{L"Bielefeld", L"Bonn"}));
+  // The found record names the city (in mixed case unless asked otherwise);
+  // its information has its region.
+  EXPECT_EQ(copy->GetName(m_map, 0), L"BERLINO");
+  EXPECT_EQ(copy->city, 3u);
+  const mpl::CityInfo_t bonn = m_map.GetCityInfo(5);
+  EXPECT_EQ(m_map.GetLabelText(static_cast<std::uint32_t>(bonn.label), 0), L"BONN");
+  EXPECT_EQ(bonn.region, 2);
+  EXPECT_EQ(m_map.GetCityInfo(1).region, 1);
+  EXPECT_THROW(m_map.GetCityInfo(9), mpl::MdbException_t);
 }
 
 }  // namespace
