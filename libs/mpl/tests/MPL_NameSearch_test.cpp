@@ -112,7 +112,9 @@ TEST(PointElevation, FromTheRecordOrTheLabel) {
       return std::wstring(c.fullLabel);
     });
     ASSERT_EQ(metres.IsSet(), c.metres.IsSet()) << c.what;
-    if (c.metres.IsSet()) EXPECT_NEAR(metres.Get(), c.metres.Get(), 1e-9) << c.what;
+    if (c.metres.IsSet()) {
+      EXPECT_NEAR(metres.Get(), c.metres.Get(), 1e-9) << c.what;
+    }
     // The full text is read only for the types that carry a number in it.
     EXPECT_EQ(asked, c.type >= 0x64 && c.type <= 0x66 && *c.label ? 1 : 0) << c.what;
   }
