@@ -9,6 +9,7 @@
 #include "glo/GLO_NoCase.h"
 #include "map/MAP_FeatureFilterLists.h"
 #include "map/MAP_FeatureTypeSets.h"
+#include "mpl/MPL_CustomDrawTypes.h"
 #include "win/WIN_RegValue.h"
 
 namespace map {
@@ -131,6 +132,43 @@ void SetFeatureDisplayFlag(int group, const glo::Optional_t<int>& category, int 
   SetFeatureDisplayFlag(win::GetSettingsKey(), group, category, item, value);
 }
 
+namespace {
+
+std::vector<DisplayCategoryItem_t> ToDisplayItems(const mpl::ItemList_t& items) {
+  std::vector<DisplayCategoryItem_t> out;
+  out.reserve(items.size());
+  for (const auto& [id, name] : items) out.push_back({static_cast<int>(id), name});
+  return out;
+}
+
+}  // namespace
+
+SearchParametersCategoryTree_t::SearchParametersCategoryTree_t(
+    std::shared_ptr<const mpl::SearchParameters_t> parameters)
+    : m_parameters(std::move(parameters)) {
+  glo::Assert(m_parameters != nullptr, __FILE__, __LINE__);
+}
+
+void SearchParametersCategoryTree_t::ListCategoriesForDisplay(std::vector<DisplayCategoryItem_t>& fixed,
+                                                              std::vector<DisplayCategoryItem_t>& sorted) const {
+  mpl::ItemList_t f, s;
+  m_parameters->ListCategoriesForDisplay(f, s);
+  fixed = ToDisplayItems(f);
+  sorted = ToDisplayItems(s);
+}
+
+void SearchParametersCategoryTree_t::ListSubcategoriesForDisplay(int category, std::vector<DisplayCategoryItem_t>& fixed,
+                                                                 std::vector<DisplayCategoryItem_t>& sorted) const {
+  mpl::ItemList_t f, s;
+  m_parameters->ListSubcategoriesForDisplay(static_cast<mpl::Items_t>(category), f, s);
+  fixed = ToDisplayItems(f);
+  sorted = ToDisplayItems(s);
+}
+
+void SearchParametersCategoryTree_t::AddToDisplayFilter(int category, int item, mpl::FeatureTypeFilter_t& filter) const {
+  m_parameters->GetItem(static_cast<mpl::Items_t>(category), static_cast<mpl::Items_t>(item)).AddToDisplayFilter(filter);
+}
+
 void SetDisplayCategoryTree(std::shared_ptr<const DisplayCategoryTree_t> tree) {
   std::lock_guard<std::mutex> hold(CategoryTreeLock());
   InstalledCategoryTree() = std::move(tree);
@@ -213,7 +251,11 @@ void BuildFeatureFilters(const DisplayFeatureSettings_t& settings, const tdb::Pr
     return;
   }
   const tdb::Product_t& p = product.GetProduct();
-  if (const CustomDrawOrderSource_t source = InstalledDrawOrderSource().load()) source(p.GetFamilyId(), firstLevel);
+  if (const CustomDrawOrderSource_t source = InstalledDrawOrderSource().load()) {
+    source(p.GetFamilyId(), firstLevel);
+  } else {
+    mpl::GetCustomDrawTypes(p.GetFamilyId())->GetDrawOrder(true, firstLevel);
+  }
   // Lists A and B are those of the marine map kinds, E and F of the others.
   const bool marine = p.GetMapKind() <= 1;
   if (firstLevel.empty()) firstLevel = marine ? GetFeatureFilterListA() : GetFeatureFilterListE();

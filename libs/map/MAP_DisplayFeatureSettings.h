@@ -20,6 +20,7 @@
 
 #include "glo/GLO_Optional.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
+#include "mpl/MPL_SearchParameters.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "win/WIN_RegKey.h"
 
@@ -55,9 +56,11 @@ struct DisplayCategoryItem_t {
 };
 
 // The part of the map access layer's search item tree that the switches
-// walk. The search item tree installs itself with SetDisplayCategoryTree
-// when it lands; until then none is installed and the walks find only the
-// two top-level items, without sub-items or types.
+// walk. The program's tree (mpl::MdbSearchParameters_t, whose contents the
+// search item tree issue still has to give) is installed with
+// SetDisplayCategoryTree through SearchParametersCategoryTree_t; until then
+// none is installed and the walks find only the two top-level items,
+// without sub-items or types.
 class DisplayCategoryTree_t {
  public:
   virtual ~DisplayCategoryTree_t() = default;
@@ -69,6 +72,20 @@ class DisplayCategoryTree_t {
                                            std::vector<DisplayCategoryItem_t>& sorted) const = 0;
   // Adds the feature types of an item (its display filter) to filter.
   virtual void AddToDisplayFilter(int category, int item, mpl::FeatureTypeFilter_t& filter) const = 0;
+};
+
+// A tree of search parameters, as the switches walk it.
+class SearchParametersCategoryTree_t : public DisplayCategoryTree_t {
+ public:
+  explicit SearchParametersCategoryTree_t(std::shared_ptr<const mpl::SearchParameters_t> parameters);
+  void ListCategoriesForDisplay(std::vector<DisplayCategoryItem_t>& fixed,
+                                std::vector<DisplayCategoryItem_t>& sorted) const override;
+  void ListSubcategoriesForDisplay(int category, std::vector<DisplayCategoryItem_t>& fixed,
+                                   std::vector<DisplayCategoryItem_t>& sorted) const override;
+  void AddToDisplayFilter(int category, int item, mpl::FeatureTypeFilter_t& filter) const override;
+
+ private:
+  std::shared_ptr<const mpl::SearchParameters_t> m_parameters;
 };
 
 // The tree later rebuilds of the process-wide settings walk; null removes it.
@@ -116,10 +133,10 @@ void BuildFeatureFilters(const DisplayFeatureSettings_t& settings, const tdb::Pr
                          std::vector<mpl::FeatureTypeFilter_t>& secondLevel, mpl::FeatureTypeFilter_t& feature,
                          std::int32_t mode);
 
-// The draw-order groups of a product family's custom draw types, appended to
-// filters (nothing when the family has none loaded). The custom draw types
-// of the map access layer install it when they land; until then no family
-// has custom draw types.
+// Where BuildFeatureFilters takes a family's draw-order groups from, appended
+// to filters: null (the default) is the calling thread's custom draw types of
+// the family, which give nothing when the family has none loaded. Tests give
+// families draw orders of their own.
 using CustomDrawOrderSource_t = void (*)(std::uint16_t family, std::vector<mpl::FeatureTypeFilter_t>& filters);
 void SetCustomDrawOrderSource(CustomDrawOrderSource_t source);
 

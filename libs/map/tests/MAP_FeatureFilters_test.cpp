@@ -251,4 +251,53 @@ TEST(FeatureFilters, WithoutACategoryTreeOnlyTheTwoTopLevelSwitchesExist) {
   EXPECT_EQ(s.key.SubKeyExists(L"DisplayFeature\\2"), false);
 }
 
+// The same shape as a tree of search parameters: 235 and 250 leaves, 236
+// and 226 with leaves below them.
+class SmallSearchParameters_t : public mpl::SearchParameters_t {
+ public:
+  SmallSearchParameters_t()
+      : m_marine(Id(236), 2, 0, true, false),
+        m_marinePoints(Id(226), 2, 0, true, false),
+        m_survey(Id(235), 2, 0, true, false, {{129, 255}}),
+        m_zeta(Id(250), 2, 0, true, true, {{61, 255}}),
+        m_buoys(Id(401), 1, 0, true, false, {{71, 255}}),
+        m_lights(Id(402), 1, 0, true, true, {{28, 255}}),
+        m_depth(Id(326), 2, 0, true, false, {{62, 255}}),
+        m_photo(Id(379), 2, 0, true, false, {{63, 255}}) {
+    m_marine.Add(m_buoys);
+    m_marine.Add(m_lights);
+    m_marinePoints.Add(m_depth);
+    m_marinePoints.Add(m_photo);
+    for (mpl::ItemComponent_t* c : std::vector<mpl::ItemComponent_t*>{&m_marine, &m_marinePoints, &m_survey, &m_zeta}) {
+      GetRoot().Add(*c);
+    }
+  }
+
+ private:
+  static mpl::Items_t Id(int id) { return static_cast<mpl::Items_t>(id); }
+  mpl::ItemComposite_t m_marine, m_marinePoints;
+  mpl::ItemLeaf_t m_survey, m_zeta, m_buoys, m_lights, m_depth, m_photo;
+};
+
+TEST(FeatureFilters, TheSwitchesWalkATreeOfSearchParameters) {
+  const SettingsStore_t s;
+  const Products_t products;
+  map::DisplaySettings_t settings(
+      s.key, std::make_shared<map::SearchParametersCategoryTree_t>(std::make_shared<SmallSearchParameters_t>()));
+  EXPECT_EQ(s.Stored(win::RegKey_t(s.key, L"DisplayFeature\\1\\236"), L"402", 1), (Bytes_t{1}));
+  EXPECT_EQ(s.Stored(win::RegKey_t(s.key, L"DisplayFeature\\2\\226"), L"379", 1), (Bytes_t{1}));
+  EXPECT_EQ(s.Stored(win::RegKey_t(s.key, L"DisplayFeature\\2\\250"), L"250", 1), (Bytes_t{1}));
+  EXPECT_FALSE(s.key.SubKeyExists(L"DisplayFeature\\2\\236"));
+
+  settings.GetFeatureSettings().SetFlag(1, 236, 401, false);
+  settings.GetFeatureSettings().SetFlag(2, {}, 250, false);
+  settings.GetFeatureSettings().SetFlag(2, 226, 379, false);
+  settings.UpdateFeatureSettings();
+  const Filters_t f = Build(settings, products, kLand, 0);
+  for (const Filter_t& group : f.second) EXPECT_FALSE(group.Accepts(71, 0));
+  EXPECT_FALSE(f.feature.Accepts(61, 3));
+  EXPECT_FALSE(f.feature.Accepts(63, 0));
+  EXPECT_TRUE(f.feature.Accepts(62, 0));
+}
+
 }  // namespace
