@@ -1,6 +1,8 @@
 #include "map/MAP_Canvas.h"
 
 #include "glo/GLO_Exception.h"
+#include "map/MAP_ProjectorIntf.h"
+#include "map/MAP_Scale.h"
 
 namespace map {
 
@@ -8,7 +10,27 @@ Canvas_t::Canvas_t() {
   for (int i = 0; i < 3; ++i) m_layers[std::size_t(i)] = std::make_unique<CanvasLayer_t>(this, i);
 }
 
-Canvas_t::~Canvas_t() = default;
+Canvas_t::Canvas_t(Scale_t& scale, gdi::LayerFactoryIntf_t& factory) : Canvas_t() {
+  m_scale = &scale;
+  m_factory = &factory;
+  scale.AddListener(this);
+}
+
+Canvas_t::~Canvas_t() {
+  if (m_scale == nullptr) return;
+  try {
+    m_scale->RemoveListener(this);
+  } catch (...) {
+    // The scale goes on without this canvas either way.
+  }
+}
+
+void Canvas_t::OnScreenBoxChanged() {
+  m_sizeStale = true;
+  InvalidateAll();
+}
+
+void Canvas_t::OnScaleChanged(const ProjectorView_t& /*view*/) { InvalidateAll(); }
 
 CanvasLayer_t& Canvas_t::GetLayer(int index) {
   glo::Assert(index >= 0 && index < 3 && m_layers[std::size_t(index)], __FILE__, __LINE__);
@@ -21,7 +43,13 @@ void Canvas_t::Resize(gdi::LayerFactoryIntf_t& factory, const gdi::Size_t& size)
   for (auto& layer : m_layers) layer->Resize(factory, size);
 }
 
-void Canvas_t::BeginDraw(gdi::RenderIntf_t& /*target*/) { m_stage = 0; }
+void Canvas_t::BeginDraw(gdi::RenderIntf_t& /*target*/) {
+  m_stage = 0;
+  if (m_scale == nullptr || !m_sizeStale) return;
+  const gdi::Rect_t& screen = m_scale->Projector().GetScreenRect();
+  Resize(*m_factory, {screen.width, screen.height});
+  m_sizeStale = false;
+}
 
 void Canvas_t::EndBaseLayer() { GetLayer(0).SetNeedsRedraw(false); }
 

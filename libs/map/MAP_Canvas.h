@@ -18,6 +18,7 @@
 
 #include "gdi/GDI_Types.h"
 #include "map/MAP_CanvasLayer.h"
+#include "map/MAP_ScaleIntf.h"
 
 namespace gdi {
 class LayerFactoryIntf_t;
@@ -25,10 +26,17 @@ class LayerFactoryIntf_t;
 
 namespace map {
 
-class Canvas_t {
+class Scale_t;
+
+class Canvas_t : public ScaleListener_t {
  public:
+  // Layers without a scale: they keep the size given to Resize.
   Canvas_t();
-  virtual ~Canvas_t();
+  // Over a display's scale, until destroyed: a change of its screen box
+  // gives the layers its size (made by factory) at the next BeginDraw, and
+  // any change of the view redraws all layers.
+  Canvas_t(Scale_t& scale, gdi::LayerFactoryIntf_t& factory);
+  ~Canvas_t() override;
   Canvas_t(const Canvas_t&) = delete;
   Canvas_t& operator=(const Canvas_t&) = delete;
 
@@ -67,8 +75,14 @@ class Canvas_t {
   // 0, 1 or 2 while drawing that layer, 3 after Blit.
   int GetStage() const { return m_stage; }
 
+  void OnScreenBoxChanged() override;
+  void OnScaleChanged(const ProjectorView_t& view) override;
+
  private:
   std::array<std::unique_ptr<CanvasLayer_t>, 3> m_layers;
+  Scale_t* m_scale = nullptr;
+  gdi::LayerFactoryIntf_t* m_factory = nullptr;
+  bool m_sizeStale = true;
   int m_stage = 3;
   const CanvasLayer_t* m_lastBlitted = nullptr;
 };

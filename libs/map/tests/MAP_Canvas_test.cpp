@@ -8,6 +8,7 @@
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Canvas.h"
 #include "map/MAP_CanvasLayer.h"
+#include "map/MAP_Scale.h"
 #include "map/MAP_TileCanvas.h"
 #include "MAP_DrawingTestSupport.h"
 
@@ -289,6 +290,45 @@ TEST(Canvas, PrintingMarksEveryLayerAndRedrawsWithinTheRectangle) {
     EXPECT_EQ(canvas.GetLayer(i).GetDrawingRect(), gdi::Rect_t(0, 0, 4, 1));
   }
   EXPECT_EQ(canvas.repaints, 1);
+}
+
+// A canvas over a scale, counting repaint requests.
+struct ScaledCanvas_t : map::Canvas_t {
+  int repaints = 0;
+  ScaledCanvas_t(map::Scale_t& scale, gdi::LayerFactoryIntf_t& factory) : map::Canvas_t(scale, factory) {}
+  void RequestRepaint() override { ++repaints; }
+};
+
+TEST(Canvas, TheLayersTakeTheScreenBoxOfTheScaleAtTheNextDrawing) {
+  map::Scale_t scale(0, 10);
+  scale.SetScreenRect(gdi::Rect_t(0, 0, 6, 2));
+  RecordingLayerFactory_t factory;
+  CanvasScreen_t screen;
+  {
+    ScaledCanvas_t canvas(scale, factory);
+    canvas.BeginDraw(screen.layer.GetRenderer());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(canvas.GetLayer(i).GetSize(), gdi::Size_t(6, 2));
+    canvas.EndBaseLayer();
+
+    scale.SetScreenRect(gdi::Rect_t(0, 0, 8, 3));
+    EXPECT_EQ(canvas.GetLayer(0).GetSize(), gdi::Size_t(6, 2));  // not before the drawing
+    EXPECT_TRUE(canvas.GetLayer(0).NeedsRedraw());
+    EXPECT_EQ(canvas.repaints, 1);
+    canvas.BeginDraw(screen.layer.GetRenderer());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(canvas.GetLayer(i).GetSize(), gdi::Size_t(8, 3));
+    canvas.EndBaseLayer();
+    const std::size_t made = factory.made.size();
+    canvas.BeginDraw(screen.layer.GetRenderer());
+    EXPECT_EQ(factory.made.size(), made);  // an unchanged box makes no layers
+
+    canvas.EndBaseLayer();
+    scale.ZoomOut();
+    EXPECT_TRUE(canvas.GetLayer(0).NeedsRedraw());
+    EXPECT_EQ(canvas.repaints, 2);
+  }
+  // The canvas left the scale with its end.
+  scale.SetScreenRect(gdi::Rect_t(0, 0, 9, 9));
+  scale.ZoomIn();
 }
 
 }  // namespace
