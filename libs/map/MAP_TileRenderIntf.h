@@ -90,6 +90,15 @@ class TileRenderServicesIntf_t {
   virtual ElevationGrid_t BuildElevationGrid(const TileDescriptor_t& descriptor, Scale_t& scale,
                                              const ElevationGridParameters_t& parameters,
                                              thr::CancelRequested_t& cancel) = 0;
+  // The product the map factory has open (0 for none).
+  virtual std::uint32_t GetCurrentProduct() const = 0;
+  // Drops this thread's open maps of the product and closes the basemap
+  // when it is the product's.
+  virtual void DropProduct(std::uint32_t product) = 0;
+  // Ends a job: this thread's map cache lets its maps go.
+  virtual void ResetMapCache() = 0;
+  // The display settings a job is drawn with.
+  virtual TileDrawSettings_t GetDrawSettings() const { return {}; }
 };
 
 // The grid parameters for the display settings.

@@ -69,12 +69,18 @@ class FakeTileRenderServices : public map::TileRenderServicesIntf_t {
     lastParameters = parameters;
     return grid;
   }
+  std::uint32_t GetCurrentProduct() const override { return currentProduct; }
+  void DropProduct(std::uint32_t product) override { dropped.push_back(product); }
+  void ResetMapCache() override { ++resets; }
 
   std::uint8_t resolution = 24;
   std::int32_t minPriority = 0;
   std::exception_ptr failure;
   map::ElevationGrid_t grid;
+  std::uint32_t currentProduct = 0;
   // Recorded.
+  std::vector<std::uint32_t> dropped;
+  int resets = 0;
   int renderers = 0;
   map::TileDescriptor_t lastJob;
   bool separateLineLayer = false;
