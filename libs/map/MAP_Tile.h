@@ -56,7 +56,9 @@ class Tile_t : public glo::RefCounter_t {
   // The image to draw: the composed one (rebuilt when dirty), else the area
   // layer's.
   const gdi::DibSection_t& GetImage();
-  void SetDirty() { m_dirty = true; }
+  // Overlays under the tile changed: the composed image is built again.
+  // A cached tile is shared as constant; the flag is the cache's to set.
+  void SetDirty() const { m_dirty = true; }
   bool IsDirty() const { return m_dirty; }
 
   TileLabelBlock_t& GetLabeler() const;
@@ -97,7 +99,7 @@ class Tile_t : public glo::RefCounter_t {
   std::uint32_t m_gridRows = 0;
   gdi::LayerFactoryIntf_t* m_imageFactory;
   std::unique_ptr<gdi::LayerIntf_t> m_composed;
-  bool m_dirty = true;
+  mutable bool m_dirty = true;
 };
 
 using TilePtr_t = glo::SmartPtr_t<Tile_t>;

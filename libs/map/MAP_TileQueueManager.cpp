@@ -264,8 +264,10 @@ void TileQueueManagerImpl_t::OnElevationDone(Tile_t* tile) {
   if (m_delivery) m_delivery->DeliverTile(hold);
 }
 
-void TileQueueManagerImpl_t::OnTileFailed(const TileDescriptor_t& descriptor) {
+void TileQueueManagerImpl_t::OnTileFailed(const TileDescriptor_t& failed) {
   if (m_shuttingDown) return;
+  // A copy: the caller's descriptor may live in what dispatching changes.
+  const TileDescriptor_t descriptor = failed;
   FinishJob(descriptor);
   Dispatch();
   if (m_delivery) m_delivery->OnTileJobFailed(descriptor);
@@ -345,6 +347,7 @@ TileQueueManager_t::~TileQueueManager_t() {
 
 void TileQueueManager_t::Start() {
   m_impl = std::make_unique<TileQueueManagerImpl_t>();
+  m_impl->SetDelivery(m_delivery);
   const unsigned count = TileWorkerCount();
   for (unsigned i = 0; i < count; ++i) {
     thr::Stack_t arguments;
@@ -405,6 +408,7 @@ void TileQueueManager_t::SetProduct(const tdb::Product_t& product) {
   if (m_impl) m_impl->SetProduct(product.GetId(), product.GetRecord().productType);
 }
 void TileQueueManager_t::SetDelivery(TileDeliveryIntf_t* delivery) {
+  m_delivery = delivery;
   if (m_impl) m_impl->SetDelivery(delivery);
 }
 void TileQueueManager_t::SetJobCost(std::function<std::uint32_t(const geo::Box_t&)> cost) {

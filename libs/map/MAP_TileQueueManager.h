@@ -32,6 +32,16 @@ class TileDeliveryIntf_t {
   virtual void OnTileJobFailed(const TileDescriptor_t& descriptor) = 0;
 };
 
+// What the tile factory asks of the tile queue.
+class TileJobQueueIntf_t {
+ public:
+  virtual ~TileJobQueueIntf_t() = default;
+  virtual void AddRenderJob(const TileRenderJob_t& job, std::int32_t priority) = 0;
+  virtual void RequestElevation(const TileDescriptor_t& descriptor) = 0;
+  virtual void CancelJob(const TileDescriptor_t& descriptor) = 0;
+  virtual void ClearJobs() = 0;
+};
+
 // Placeholders of the 3-D scene's jobs: nothing produces them until the
 // 3-D scene exists; the queue keeps their dispatch rules.
 struct LabelsJob_t {
@@ -146,7 +156,7 @@ class TileQueueManagerImpl_t : public TileQueueManagerImplIntf_t, public thr::Ob
 
 // The front end the program sees. Every operation does nothing once the
 // queue has been shut down (until the next Instance starts a new one).
-class TileQueueManager_t {
+class TileQueueManager_t : public TileJobQueueIntf_t {
  public:
   // The process-wide front end; the first call (and the first after a
   // Shutdown) creates the queue and starts the workers.
@@ -158,12 +168,13 @@ class TileQueueManager_t {
   // keeps its own maps and caches). Tests set their own; 0 restores it.
   static void SetWorkerCountForNewQueues(unsigned count);
 
-  void AddRenderJob(const TileRenderJob_t& job, std::int32_t priority);
+  void AddRenderJob(const TileRenderJob_t& job, std::int32_t priority) override;
   void AddElevationJob(const TilePtr_t& tile);
-  void RequestElevation(const TileDescriptor_t& descriptor);
-  void ClearJobs();
-  void CancelJob(const TileDescriptor_t& descriptor);
+  void RequestElevation(const TileDescriptor_t& descriptor) override;
+  void ClearJobs() override;
+  void CancelJob(const TileDescriptor_t& descriptor) override;
   void SetProduct(const tdb::Product_t& product);
+  // Kept for every queue started from now on.
   void SetDelivery(TileDeliveryIntf_t* delivery);
   void SetJobCost(std::function<std::uint32_t(const geo::Box_t&)> cost);
 
@@ -181,12 +192,13 @@ class TileQueueManager_t {
 
  private:
   TileQueueManager_t() = default;
-  ~TileQueueManager_t();
+  ~TileQueueManager_t() override;
   static TileQueueManager_t& Manager();
   void Start();
 
   std::unique_ptr<TileQueueManagerImpl_t> m_impl;
   std::vector<win::Handle_t> m_threads;
+  TileDeliveryIntf_t* m_delivery = nullptr;
 };
 
 // The worker thread's entry function; the stack holds the queue's reference.

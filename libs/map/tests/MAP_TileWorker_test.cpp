@@ -255,6 +255,8 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
     // Every worker has ended: its services went with it.
     EXPECT_EQ(g_livingServices.load(), 0);
   }
+  map::TileQueueManager_t::Instance().SetDelivery(nullptr);
+  map::TileQueueManager_t::Instance().Shutdown();
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
   for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
