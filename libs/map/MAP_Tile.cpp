@@ -236,7 +236,9 @@ void Tile_t::Save(const std::wstring& folder) const {
   win::EnsureParentFolder(path);
   bin::stringstream bytes;
   Write(bytes);
-  win::SaveFileBytes(path, bytes.GetData().data(), bytes.GetData().size());
+  // A tile file is a cache whose reader checks every byte: one torn by a
+  // crash is drawn again, so it is not worth a flush to disk per tile.
+  win::SaveFileBytes(path, bytes.GetData().data(), bytes.GetData().size(), false);
 }
 
 bool Tile_t::Load(const std::wstring& path, const TileDescriptor_t& requested) {
