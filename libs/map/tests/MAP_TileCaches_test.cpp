@@ -104,6 +104,13 @@ TEST(TileCaches, TheDiskCacheDeletesEvictedFilesButClearKeepsThem) {
   memory.Insert(tiles[2], map::ConstTilePtr_t(new map::Tile_t(tiles[2], nullptr)));
   EXPECT_EQ(memory.Find(tiles[1]), memory.End());
   EXPECT_NE(disk.Find(tiles[1]), disk.End());
+  // The same tile with another box and size is the same disk entry.
+  const map::TileDescriptor_t resized(7, geo::Box_t(5, 0, 5, 0), tiles[2].GetColumn(), tiles[2].GetRow(), 20, true,
+                                      10, 10, 1, 2);
+  ASSERT_TRUE(resized == tiles[2]);
+  disk.Insert(resized, map::CachedTile_t(map::MakeTileFileName(wideFolder, tiles[2])));
+  EXPECT_EQ(disk.Size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(map::MakeTileFileName(wideFolder, tiles[1])));
   disk.Clear();
   EXPECT_TRUE(std::filesystem::exists(map::MakeTileFileName(wideFolder, tiles[1])));
   EXPECT_TRUE(std::filesystem::exists(map::MakeTileFileName(wideFolder, tiles[2])));

@@ -5,7 +5,10 @@
 #include "map/MAP_TileEngineProxies.h"
 #include "map/tests/MAP_TileTestSupport.h"
 #include "geo/GEO_StackForm.h"
+#include "thr/THR_LocalPort.h"
 #include "thr/THR_Stack.h"
+#include "thr/THR_Thread.h"
+#include "win/WIN_TickTimer.h"
 
 namespace {
 
@@ -178,6 +181,54 @@ TEST(TileEngineProxies, SceneJobsCarryTheirBox) {
   stack.PushValue(FakeObject(3));
   ref.Dispatch(map::kWorkerBuildVdbRenderInfo, stack);
   EXPECT_EQ(worker.box, box);
+}
+
+// A worker object on this thread, reached through a proxy and its port.
+class PortedWorker : public RecordingWorker, public thr::Object_t {
+ public:
+  PortedWorker() { thr::GetLocalPort().Register(new map::TileWorkerRef_t(this, this)); }
+  ~PortedWorker() noexcept override = default;
+  void GetReference(thr::Stack_t& stack) override { PushReference(stack); }
+};
+
+TEST(TileEngineProxies, CallsTravelThroughThePortInTheirOrder) {
+  glo::SmartPtr_t<PortedWorker> worker(new PortedWorker);
+  {
+    map::TileWorkerProxy_t proxy;
+    thr::Stack_t reference;
+    worker->GetReference(reference);
+    proxy.Attach(reference);
+    map::TileRenderJob_t job;
+    job.descriptor = maptest::MakeTileDescriptor(5, 6);
+    mpl::FeatureTypeFilter_t filter;
+    filter.AddType(0x20);
+    job.lineGroups = {filter, mpl::FeatureTypeFilter_t()};
+    proxy.RenderTile(job);
+    proxy.RenderLabels(FakeObject(1), FakeObject(2), {{1, 2, 3}, {}, {4}}, FakeObject(3));
+    proxy.SetProduct(42);
+    // Attach, three calls; then the detach of the proxy's end.
+    const std::uint32_t deadline = win::GetTickCount() + 5000;
+    while (worker->product == 0 && static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+      thr::WaitUntil(win::GetTickCount() + 20);
+    }
+    EXPECT_EQ(worker->GetAttachCount(), 1u);
+  }
+  ASSERT_EQ(worker->calls, 1);
+  EXPECT_TRUE(worker->lastJob.descriptor == maptest::MakeTileDescriptor(5, 6));
+  ASSERT_EQ(worker->lastJob.lineGroups.size(), 2u);
+  EXPECT_TRUE(worker->lastJob.lineGroups[0] == [] {
+    mpl::FeatureTypeFilter_t f;
+    f.AddType(0x20);
+    return f;
+  }());
+  EXPECT_EQ(worker->labels, (map::LabelSpecs_t{{1, 2, 3}, {}, {4}}));
+  EXPECT_EQ(worker->product, 42u);
+  // The proxy's end detached the worker.
+  const std::uint32_t deadline = win::GetTickCount() + 5000;
+  while (worker->GetAttachCount() != 0 && static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+    thr::WaitUntil(win::GetTickCount() + 20);
+  }
+  EXPECT_EQ(worker->GetAttachCount(), 0u);
 }
 
 }  // namespace
