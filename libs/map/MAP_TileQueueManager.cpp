@@ -359,20 +359,22 @@ void TileQueueManager_t::Start() {
 void TileQueueManager_t::Shutdown() {
   if (!m_impl) return;
   TileQueueManagerImpl_t& impl = *m_impl;
+  auto allEnded = [this] {
+    return std::all_of(m_threads.begin(), m_threads.end(),
+                       [](const win::Handle_t& h) { return win::WaitForSingleObject(h.Get(), 0) == win::WAIT_OBJECT_0; });
+  };
+  // Workers still starting register first (a worker that failed to start
+  // has ended and is not waited for).
   const std::uint32_t deadline = win::GetTickCount() + kShutdownWaitMs;
-  while (impl.GetEntries().size() < m_threads.size() &&
+  while (impl.GetEntries().size() < m_threads.size() && !allEnded() &&
          static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
-    thr::WaitUntil(deadline);
+    thr::WaitUntil(win::GetTickCount() + 50);
   }
   impl.ClearJobs();
   impl.BeginShutdown();
   impl.ReleaseWorkers();
   // The workers end once their proxies are gone; their last calls (the
   // queue proxy's detach) are served meanwhile.
-  auto allEnded = [this] {
-    return std::all_of(m_threads.begin(), m_threads.end(),
-                       [](const win::Handle_t& h) { return win::WaitForSingleObject(h.Get(), 0) == win::WAIT_OBJECT_0; });
-  };
   const std::uint32_t endDeadline = win::GetTickCount() + kShutdownWaitMs;
   bool ended = false;
   while (!(ended = allEnded() && impl.GetAttachCount() == 0) &&
