@@ -103,7 +103,6 @@ class CountingRequester : public map::TileRequester_t {
 
 void UseWorkers(unsigned workers) {
   map::SetTileRenderServicesMaker([] { return std::make_unique<LoadServices>(); });
-  map::TileQueueManager_t::Instance().Shutdown();
   map::TileQueueManager_t::SetWorkerCountForNewQueues(workers);
   map::TileQueueManager_t::Instance();
 }
@@ -146,6 +145,7 @@ void BM_TilesCold(benchmark::State& state) {
     RunTiles(factory, level, 0, kTilesPerRun);
   }
   state.SetItemsProcessed(state.iterations() * kTilesPerRun);
+  map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TilesCold)
     ->ArgsProduct({{1, std::max(1, int(std::thread::hardware_concurrency()))}, {0, 1, 2}})
@@ -169,6 +169,7 @@ void BM_TilesWarm(benchmark::State& state) {
     RunTiles(factory, level, 0, kTilesPerRun);
   }
   state.SetItemsProcessed(state.iterations() * kTilesPerRun);
+  map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TilesWarm)
     ->ArgsProduct({{1, std::max(1, int(std::thread::hardware_concurrency()))}, {0, 1, 2}})
@@ -197,6 +198,7 @@ void BM_TileCacheMemoryCeiling(benchmark::State& state) {
     state.counters["growth_percent"] = (last - first) / first * 100.0;
   }
   state.SetItemsProcessed(state.iterations() * 2000);
+  map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TileCacheMemoryCeiling)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

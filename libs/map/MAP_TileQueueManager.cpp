@@ -339,9 +339,12 @@ bool TileQueueManager_t::IsStarted() { return Manager().IsRunning(); }
 void TileQueueManager_t::SetWorkerCountForNewQueues(unsigned count) { g_workerCountForNewQueues = count; }
 
 TileQueueManager_t::~TileQueueManager_t() {
-  try {
-    Shutdown();
-  } catch (...) {
+  // At process exit, when nobody called Shutdown: the thread ports may be
+  // gone already, so no worker can be waited for. The queue refuses all
+  // work and is left to the workers, which end with the process.
+  if (m_impl) {
+    m_impl->BeginShutdown();
+    (void)m_impl.release();
   }
 }
 

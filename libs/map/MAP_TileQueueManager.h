@@ -182,7 +182,8 @@ class TileQueueManager_t : public TileJobQueueIntf_t {
   // register, empties the queues, releases the workers and waits within the
   // same bound for their threads to end; a queue whose workers do not all
   // end is left to them, refusing all work, instead of being destroyed
-  // under them.
+  // under them. The program calls it before exit; the front end's own
+  // destruction at exit only leaves the queue to the ending process.
   void Shutdown();
 
   bool IsRunning() const { return m_impl != nullptr; }
