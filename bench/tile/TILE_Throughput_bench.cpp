@@ -26,6 +26,7 @@
 
 #include "gdi/GDI_BrushDescriptor.h"
 #include "gdi/GDI_PenDescriptor.h"
+#include "map/MAP_CanvasIntf.h"
 #include "map/MAP_TileCaches.h"
 #include "map/MAP_TileFactory.h"
 #include "map/MAP_TileFiles.h"
@@ -53,7 +54,7 @@ class LoadRenderer : public map::TileMapRendererIntf_t {
   LoadRenderer(map::TileRenderTarget_t& target, int shapes) : m_target(target), m_shapes(shapes) {}
   std::int32_t GetMinLabelPriority(double) const override { return 0; }
   std::uint8_t Render(bool, bool) override {
-    gdi::RenderIntf_t& r = m_target.areaLayer.GetRenderer();
+    gdi::RenderIntf_t& r = m_target.areaCanvas.GetRenderer();
     r.SetBrush(gdi::BrushDescriptor_t(0xFF80A060u));
     r.SetPen(gdi::PenDescriptor_t(0xFF203040u, 2.0f));
     unsigned seed = 12345;

@@ -84,26 +84,46 @@ Tile_t::Tile_t(const TileDescriptor_t& descriptor, gdi::LayerFactoryIntf_t* imag
 
 Tile_t::~Tile_t() noexcept(false) = default;
 
+namespace {
+
+std::unique_ptr<TileCanvas_t> MakeTileCanvas(const gdi::Size_t& size) {
+  return std::make_unique<TileCanvas_t>(std::make_unique<gdi::Layer_t>(size, 1));
+}
+
+// The bitmap layer under a tile canvas; another kind of layer cannot be
+// stored in or read from a tile file.
+gdi::Layer_t& TileBitmapLayer(TileCanvas_t& canvas, unsigned line) {
+  auto* layer = dynamic_cast<gdi::Layer_t*>(&canvas.GetLayer());
+  if (!layer) throw glo::Assert_t("libs/MAP/pc/impl/MAP_Tile", line);
+  return *layer;
+}
+
+}  // namespace
+
 void Tile_t::CreateLayers(const gdi::Size_t& size, bool secondLayer) {
-  m_areaLayer = std::make_unique<gdi::Layer_t>(size, 1);
-  if (secondLayer) m_lineLayer = std::make_unique<gdi::Layer_t>(size, 1);
-  m_labeler = std::make_unique<TileLabelBlock_t>();
-  const gdi::Rect_t clip(0.0f, 0.0f, size.width, size.height);
-  m_areaLayer->GetRenderer().SetClipRect(clip);
-  if (m_lineLayer) m_lineLayer->GetRenderer().SetClipRect(clip);
+  m_areaCanvas = MakeTileCanvas(size);
+  if (secondLayer) m_lineCanvas = MakeTileCanvas(size);
+  const gdi::Rect_t rect(0.0f, 0.0f, size.width, size.height);
+  m_labeler = std::make_unique<SimpleLabeler_t>(rect, m_descriptor.GetBox());
+  m_areaCanvas->SetDrawingRect(rect);
+  if (m_lineCanvas) m_lineCanvas->SetDrawingRect(rect);
 }
 
-gdi::Layer_t& Tile_t::GetAreaLayer() const {
-  if (!m_areaLayer) throw glo::Assert_t("MAP_Tile", __LINE__);
-  return *m_areaLayer;
+TileCanvas_t& Tile_t::GetAreaCanvas() const {
+  if (!m_areaCanvas) throw glo::Assert_t("MAP_Tile", __LINE__);
+  return *m_areaCanvas;
 }
 
-gdi::Layer_t& Tile_t::GetLineLayer() const {
-  if (!m_lineLayer) throw glo::Assert_t("MAP_Tile", __LINE__);
-  return *m_lineLayer;
+TileCanvas_t& Tile_t::GetLineCanvas() const {
+  if (!m_lineCanvas) throw glo::Assert_t("MAP_Tile", __LINE__);
+  return *m_lineCanvas;
 }
 
-TileLabelBlock_t& Tile_t::GetLabeler() const {
+gdi::Layer_t& Tile_t::GetAreaLayer() const { return TileBitmapLayer(GetAreaCanvas(), 473); }
+
+gdi::Layer_t& Tile_t::GetLineLayer() const { return TileBitmapLayer(GetLineCanvas(), 456); }
+
+SimpleLabeler_t& Tile_t::GetLabeler() const {
   if (!m_labeler) throw glo::Assert_t("libs/MAP/pc/impl/MAP_Tile", 268);
   return *m_labeler;
 }
@@ -111,13 +131,16 @@ TileLabelBlock_t& Tile_t::GetLabeler() const {
 void Tile_t::Render(TileRenderServicesIntf_t& services, const TileRenderJob_t& job,
                     const TileDrawSettings_t& settings, thr::CancelRequested_t& cancel, bool secondLayer) {
   CreateLayers(gdi::Size_t(m_descriptor.GetWidth(), m_descriptor.GetHeight()), secondLayer);
-  gdi::Layer_t& area = GetAreaLayer();
-  gdi::Layer_t& line = m_lineLayer ? *m_lineLayer : area;
+  TileCanvas_t& area = GetAreaCanvas();
+  TileCanvas_t& line = m_lineCanvas ? *m_lineCanvas : area;
+  const gdi::Rect_t clip(0.0f, 0.0f, m_descriptor.GetWidth(), m_descriptor.GetHeight());
+  area.GetRenderer().SetClipRect(clip);
+  line.GetRenderer().SetClipRect(clip);
   std::unique_ptr<Scale_t> scale = MakeTileScale(m_descriptor);
   TileRenderTarget_t target{area, line, *m_labeler, *scale};
   std::unique_ptr<TileMapRendererIntf_t> renderer = services.CreateRenderer(job, target, settings, cancel);
   if (!renderer) throw glo::Assert_t("MAP_Tile", __LINE__);
-  m_labeler->SetMinLabelPriority(renderer->GetMinLabelPriority(scale->GetScale()));
+  m_labeler->SetMinimumLabelPriority(renderer->GetMinLabelPriority(scale->GetScale()));
   m_resolution = renderer->Render(m_descriptor.IsDetailed(), settings.demShading);
 }
 
@@ -137,17 +160,17 @@ void Tile_t::SetElevationGrid(std::uint32_t columns, std::uint32_t rows, std::ve
 }
 
 void Tile_t::Compose() {
-  if (!m_lineLayer) return;
-  if (!m_areaLayer || !m_imageFactory) throw glo::Assert_t("MAP_Tile", __LINE__);
-  m_composed = m_imageFactory->CreateLayer(m_lineLayer->GetSize());
+  if (!m_lineCanvas) return;
+  if (!m_areaCanvas || !m_imageFactory) throw glo::Assert_t("MAP_Tile", __LINE__);
+  m_composed = m_imageFactory->CreateLayer(m_lineCanvas->GetSize());
   gdi::RenderIntf_t& r = m_composed->GetRenderer();
-  r.DrawImage(gdi::Point_t(0.0f, 0.0f), m_areaLayer->GetDibSection());
-  r.DrawImage(gdi::Point_t(0.0f, 0.0f), m_lineLayer->GetDibSection());
+  r.DrawImage(gdi::Point_t(0.0f, 0.0f), std::as_const(GetAreaLayer()).GetDibSection());
+  r.DrawImage(gdi::Point_t(0.0f, 0.0f), std::as_const(GetLineLayer()).GetDibSection());
   m_dirty = false;
 }
 
 const gdi::DibSection_t& Tile_t::GetImage() {
-  if (!m_lineLayer) return GetAreaLayer().GetDibSection();
+  if (!m_lineCanvas) return std::as_const(GetAreaLayer()).GetDibSection();
   // Ground overlays join the composed image once the overlay manager lands
   // (map-renderer issue 82); until then it is area and line layer.
   if (m_dirty || !m_composed) Compose();
@@ -159,10 +182,10 @@ void Tile_t::Write(bin::ostream& stream) const {
   m_descriptor.Write(stream);
   stream << m_resolution;
   if (m_resolution == 0) return;
-  stream << bool(m_lineLayer);
-  if (m_lineLayer) WriteTilePixels(stream, std::as_const(*m_lineLayer).GetDibSection());
-  if (!m_areaLayer) throw glo::Assert_t("libs/MAP/pc/impl/MAP_Tile", 405);
-  WriteTilePixels(stream, std::as_const(*m_areaLayer).GetDibSection());
+  stream << bool(m_lineCanvas);
+  if (m_lineCanvas) WriteTilePixels(stream, std::as_const(TileBitmapLayer(*m_lineCanvas, 394)).GetDibSection());
+  if (!m_areaCanvas) throw glo::Assert_t("libs/MAP/pc/impl/MAP_Tile", 405);
+  WriteTilePixels(stream, std::as_const(TileBitmapLayer(*m_areaCanvas, 405)).GetDibSection());
   GetLabeler().WriteLabels(stream);
   const bool grid = HasElevationGrid();
   stream << grid;
@@ -173,8 +196,8 @@ void Tile_t::Write(bin::ostream& stream) const {
 
 void Tile_t::Reset() {
   m_resolution = 0;
-  m_lineLayer.reset();
-  m_areaLayer.reset();
+  m_lineCanvas.reset();
+  m_areaCanvas.reset();
   m_labeler.reset();
   m_composed.reset();
   m_grid.clear();
@@ -210,11 +233,13 @@ void Tile_t::Read(bin::istream& stream, const TileDescriptor_t& requested) {
   m_descriptor = read;
   m_resolution = resolution;
   CreateLayers(gdi::Size_t(read.GetWidth(), read.GetHeight()), line);
-  if (line) ReadTilePixels(stream, m_lineLayer->GetDibSection());
+  if (line) ReadTilePixels(stream, GetLineLayer().GetDibSection());
   if (stream.fail()) return failed();
-  ReadTilePixels(stream, m_areaLayer->GetDibSection());
+  ReadTilePixels(stream, GetAreaLayer().GetDibSection());
   if (stream.fail()) return failed();
-  m_labeler->ReadLabels(stream);
+  std::vector<Label_t> labels;
+  if (!ReadLabelBlock(stream, labels)) return failed();
+  for (const Label_t& label : labels) m_labeler->AddLabel(label);
   bool grid = false;
   stream >> grid;
   if (stream.fail()) return failed();

@@ -1,8 +1,8 @@
 #pragma once
 // One map tile: a 512 x 512-pixel (or smaller, at the grid's edges) piece of
 // the map at one level, rendered once on a tile worker and then shared by
-// the tile caches and the displays. It holds an area layer, in shared-cache
-// mode a separate line layer, its labels and an optional elevation grid, and
+// the tile caches and the displays. It holds an area canvas, in shared-cache
+// mode a separate line canvas, its labels and an optional elevation grid, and
 // it writes and reads itself as a tile file.
 
 #include <cstdint>
@@ -11,8 +11,9 @@
 
 #include "gdi/GDI_Layer.h"
 #include "glo/GLO_SmartPtr.h"
+#include "map/MAP_SimpleLabeler.h"
+#include "map/MAP_TileCanvas.h"
 #include "map/MAP_TileDescriptor.h"
-#include "map/MAP_TileLabelBlock.h"
 #include "map/MAP_TileRenderIntf.h"
 
 namespace bin {
@@ -35,10 +36,14 @@ class Tile_t : public glo::RefCounter_t {
   const TileDescriptor_t& GetDescriptor() const { return m_descriptor; }
   std::uint8_t GetResolution() const { return m_resolution; }
 
-  // New area layer (and line layer when asked), new labels, for the size.
+  // New area canvas (and line canvas when asked) over bitmap layers of the
+  // size, a new labeler for the tile's box, drawing rectangles set.
   void CreateLayers(const gdi::Size_t& size, bool secondLayer);
-  bool HasLineLayer() const { return m_lineLayer != nullptr; }
-  // glo::Assert_t when the tile has no such layer.
+  bool HasLineLayer() const { return m_lineCanvas != nullptr; }
+  // glo::Assert_t when the tile has no such canvas.
+  TileCanvas_t& GetAreaCanvas() const;
+  TileCanvas_t& GetLineCanvas() const;
+  // The bitmap layers under the canvases (glo::Assert_t without one).
   gdi::Layer_t& GetAreaLayer() const;
   gdi::Layer_t& GetLineLayer() const;
 
@@ -61,7 +66,7 @@ class Tile_t : public glo::RefCounter_t {
   void SetDirty() const { m_dirty = true; }
   bool IsDirty() const { return m_dirty; }
 
-  TileLabelBlock_t& GetLabeler() const;
+  SimpleLabeler_t& GetLabeler() const;
 
   bool HasElevationGrid() const { return m_gridColumns != 0 && m_gridRows != 0; }
   std::uint32_t GetGridColumns() const { return m_gridColumns; }
@@ -91,9 +96,9 @@ class Tile_t : public glo::RefCounter_t {
 
   TileDescriptor_t m_descriptor;
   std::uint8_t m_resolution = 0;
-  std::unique_ptr<gdi::Layer_t> m_lineLayer;
-  std::unique_ptr<gdi::Layer_t> m_areaLayer;
-  std::unique_ptr<TileLabelBlock_t> m_labeler;
+  std::unique_ptr<TileCanvas_t> m_lineCanvas;
+  std::unique_ptr<TileCanvas_t> m_areaCanvas;
+  std::unique_ptr<SimpleLabeler_t> m_labeler;
   std::vector<float> m_grid;
   std::uint32_t m_gridColumns = 0;
   std::uint32_t m_gridRows = 0;

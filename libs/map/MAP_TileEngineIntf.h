@@ -8,6 +8,7 @@
 
 #include "geo/GEO_Box.h"
 #include "glo/GLO_SmartPtr.h"
+#include "map/MAP_Label.h"
 #include "map/MAP_TileRenderIntf.h"
 
 namespace thr {
@@ -23,9 +24,8 @@ class Tile_t;
 // its pointer along; the 3-D scene gives it a type.
 class SceneObject_t;
 
-// The label specifications of a 3-D label job: label records as the labels
-// block of a tile file lays them out.
-using LabelSpecs_t = std::vector<std::vector<std::uint8_t>>;
+// The label specifications of a 3-D label job.
+using LabelSpecs_t = std::vector<Label_t>;
 
 class TileWorkerIntf_t : public glo::RefCounter_t {
  public:

@@ -37,10 +37,11 @@ std::vector<mpl::FeatureTypeFilter_t> PopFilterVector(thr::Stack_t& stack) {
   return filters;
 }
 
+// Each label in its stack form, from the last to the first, then the count.
 void PushLabelSpecs(thr::Stack_t& stack, const LabelSpecs_t& labels) {
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-    if (!it->empty()) stack.Push(it->data(), it->size());
-    stack.PushValue(static_cast<std::uint32_t>(it->size()));
+    Label_t label = *it;  // pushing applies a pending text format
+    label.Push(stack);
   }
   stack.PushValue(static_cast<std::uint32_t>(labels.size()));
 }
@@ -49,12 +50,7 @@ LabelSpecs_t PopLabelSpecs(thr::Stack_t& stack) {
   const auto count = stack.PopValue<std::uint32_t>(__FILE__, __LINE__);
   thr::Verify(count <= stack.GetSize(), __FILE__, __LINE__);
   LabelSpecs_t labels(count);
-  for (auto& label : labels) {
-    const auto size = stack.PopValue<std::uint32_t>(__FILE__, __LINE__);
-    thr::Verify(size <= stack.GetSize(), __FILE__, __LINE__);
-    label.resize(size);
-    if (size != 0) stack.Pop(label.data(), size, __FILE__, __LINE__);
-  }
+  for (auto& label : labels) label.Pop(stack);
   return labels;
 }
 

@@ -22,8 +22,9 @@ class CancelRequested_t;
 
 namespace map {
 
+class CanvasIntf_t;
 class Scale_t;
-class TileLabelBlock_t;
+class SimpleLabeler_t;
 
 // The element the tile factory queues.
 struct TileRenderJob_t {
@@ -59,9 +60,9 @@ struct ElevationGrid_t {
 
 // Where a renderer draws a tile.
 struct TileRenderTarget_t {
-  gdi::LayerIntf_t& areaLayer;
-  gdi::LayerIntf_t& lineLayer;  // the area layer when the tile has one layer
-  TileLabelBlock_t& labeler;
+  CanvasIntf_t& areaCanvas;
+  CanvasIntf_t& lineCanvas;  // the area canvas when the tile has one layer
+  SimpleLabeler_t& labeler;
   Scale_t& scale;
 };
 

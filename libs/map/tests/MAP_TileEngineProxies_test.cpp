@@ -204,7 +204,8 @@ TEST(TileEngineProxies, CallsTravelThroughThePortInTheirOrder) {
     filter.AddType(0x20);
     job.lineGroups = {filter, mpl::FeatureTypeFilter_t()};
     proxy.RenderTile(job);
-    proxy.RenderLabels(FakeObject(1), FakeObject(2), {{1, 2, 3}, {}, {4}}, FakeObject(3));
+    proxy.RenderLabels(FakeObject(1), FakeObject(2), {maptest::MakeTileLabel(L"One"), maptest::MakeTileLabel(L"")},
+                       FakeObject(3));
     proxy.SetProduct(42);
     // Attach, three calls; then the detach of the proxy's end.
     const std::uint32_t deadline = win::GetTickCount() + 5000;
@@ -221,7 +222,10 @@ TEST(TileEngineProxies, CallsTravelThroughThePortInTheirOrder) {
     f.AddType(0x20);
     return f;
   }());
-  EXPECT_EQ(worker->labels, (map::LabelSpecs_t{{1, 2, 3}, {}, {4}}));
+  ASSERT_EQ(worker->labels.size(), 2u);
+  EXPECT_EQ(worker->labels[0].text, L"One");
+  EXPECT_EQ(worker->labels[1].text, L"");
+  EXPECT_EQ(worker->labels[0].xOffset, 6);
   EXPECT_EQ(worker->product, 42u);
   // The proxy's end detached the worker.
   const std::uint32_t deadline = win::GetTickCount() + 5000;

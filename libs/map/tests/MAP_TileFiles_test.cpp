@@ -144,7 +144,9 @@ TEST(TileFile, TilesReadBackWithTheirLayersLabelsAndGrid) {
       if (second) {
         EXPECT_EQ(back->GetLineLayer().GetDibSection().GetPixel(1, 0), 0xFF405061u);
       }
-      EXPECT_EQ(back->GetLabeler().GetRecords(), tile->GetLabeler().GetRecords());
+      ASSERT_EQ(back->GetLabeler().GetRankedLabels().size(), 1u);
+      EXPECT_EQ(back->GetLabeler().GetRankedLabels()[0].text, L"Ab");
+      EXPECT_EQ(back->GetLabeler().GetRankedLabels()[0].position, maptest::MakeTileLabel(L"").position);
       EXPECT_EQ(back->HasElevationGrid(), grid);
       EXPECT_EQ(back->GetElevationGrid(), tile->GetElevationGrid());
       EXPECT_EQ(back->GetGridColumns(), tile->GetGridColumns());

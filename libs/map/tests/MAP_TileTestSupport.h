@@ -8,6 +8,7 @@
 
 #include "geo/GEO_Box.h"
 #include "map/MAP_Tile.h"
+#include "map/MAP_Label.h"
 #include "map/MAP_TileDescriptor.h"
 #include "map/MAP_TileRenderIntf.h"
 #include "thr/THR_CancelRequested.h"
@@ -20,14 +21,28 @@ inline map::TileDescriptor_t MakeTileDescriptor(std::int32_t column = 3, std::in
                                width, height, 1, 2);
 }
 
-// A label record as the labels block holds it: kind, id, latitude,
+// A label inside the cell of MakeTileDescriptor, and the bytes of its record
+// in the labels block as the layout table gives them: kind, id, latitude,
 // longitude, size code, font kind, priority, text and its zero, colour
 // (a, r, g, b), class, angle, x offset and the two alignments.
+inline map::Label_t MakeTileLabel(const wchar_t* text) {
+  map::Label_t label;
+  label.id = 9;
+  label.position = geo::Position_t(0x0F8000, -0x0F8000);
+  label.sizeCode = 3;
+  label.fontKind = 4;
+  label.priority = 5;
+  label.text = text;
+  label.colour = gdi::Color_t(0xFF010203u);
+  label.labelClass = map::Label_t::kPointLabel;
+  label.xOffset = 6;
+  return label;
+}
 inline std::vector<std::uint8_t> MakeLabelRecord(const char* text) {
-  std::vector<std::uint8_t> r = {1, 9, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 4, 5, 0, 0, 0};
+  std::vector<std::uint8_t> r = {1, 9, 0, 0, 0, 0x00, 0x80, 0x0F, 0x00, 0x00, 0x80, 0xF0, 0xFF, 3, 4, 5, 0, 0, 0};
   for (const char* c = text; *c; ++c) r.push_back(std::uint8_t(*c));
   r.push_back(0);
-  const std::uint8_t tail[15] = {255, 1, 2, 3, 4, 0, 0, 0, 0, 6, 0, 0, 0, 2, 0};
+  const std::uint8_t tail[15] = {255, 1, 2, 3, 2, 0, 0, 0, 0, 6, 0, 0, 0, 2, 0};
   r.insert(r.end(), tail, tail + 15);
   return r;
 }
@@ -60,7 +75,7 @@ class FakeTileRenderServices : public map::TileRenderServicesIntf_t {
                                                              thr::CancelRequested_t&) override {
     ++renderers;
     lastJob = job.descriptor;
-    separateLineLayer = &target.lineLayer != &target.areaLayer;
+    separateLineLayer = &target.lineCanvas != &target.areaCanvas;
     return std::make_unique<Renderer>(*this);
   }
   map::ElevationGrid_t BuildElevationGrid(const map::TileDescriptor_t&, map::Scale_t&,
@@ -110,7 +125,7 @@ inline map::TilePtr_t MakePaintedTile(const map::TileDescriptor_t& d, bool secon
   };
   paint(tile->GetAreaLayer().GetDibSection(), 0x80102030u);
   if (secondLayer) paint(tile->GetLineLayer().GetDibSection(), 0xFF405060u);
-  tile->GetLabeler().AddRecord(MakeLabelRecord("Ab"));
+  tile->GetLabeler().AddLabel(MakeTileLabel(L"Ab"));
   if (grid) tile->SetElevationGrid(2, 3, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f});
   return tile;
 }

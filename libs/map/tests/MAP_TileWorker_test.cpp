@@ -95,7 +95,7 @@ TEST_F(TileWorker, ATileFileIsReadInsteadOfRendered) {
   worker->RenderTile(Job());
   EXPECT_EQ(services.renderers, 0);
   ASSERT_EQ(queue.rendered.size(), 1u);
-  EXPECT_EQ(queue.rendered[0]->GetLabeler().GetCount(), 1u);
+  EXPECT_EQ(queue.rendered[0]->GetLabeler().GetRankedLabels().size(), 1u);
   EXPECT_EQ(services.resets, 1);
 }
 

@@ -23,7 +23,7 @@ TEST(Tile, RenderingTakesTheRenderersPriorityAndResolution) {
     services.resolution = 22;
     map::Tile_t tile(d, nullptr);
     maptest::RenderWith(tile, services, second);
-    EXPECT_EQ(tile.GetLabeler().GetMinLabelPriority(), 17);
+    EXPECT_EQ(tile.GetLabeler().GetMinimumLabelPriority(), 17);
     EXPECT_EQ(tile.GetResolution(), 22);
     EXPECT_TRUE(services.drewDetail);
     EXPECT_FALSE(services.shadedRelief);
