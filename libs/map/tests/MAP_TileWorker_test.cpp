@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "map/MAP_TileFactory.h"
 #include "map/MAP_TileFiles.h"
 #include "map/MAP_TileQueueManager.h"
 #include "map/MAP_TileWorker.h"
@@ -262,6 +263,44 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
   for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
     std::filesystem::remove(entry.path());
   }
+}
+
+class ReadyCounter : public map::TileRequester_t {
+ public:
+  void OnTileReady(const map::ConstTilePtr_t& tile) override { ready.push_back(tile); }
+  void OnTileFailed(const map::TileDescriptor_t&) override { ++failed; }
+  std::vector<map::ConstTilePtr_t> ready;
+  int failed = 0;
+};
+
+TEST(TileWorkerThreads, RequestedTilesComeBackThroughTheFactoryAndLandInItsFolder) {
+  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(3);
+  map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
+  const std::wstring folder = map::GetTileCacheFolder();
+  {
+    map::TileFactory_t factory(folder, queue, 16, 16);
+    ReadyCounter requester;
+    for (std::int32_t i = 0; i < 5; ++i) {
+      const map::TileDescriptor_t d(998, geo::Box_t(1000, 0, (i + 1) * 1000, i * 1000), i, 0, 20, true, 8, 8, 0, 0);
+      factory.RequestTile(d, {}, {}, mpl::FeatureTypeFilter_t(), &requester, nullptr, i);
+    }
+    const std::uint32_t deadline = win::GetTickCount() + 10000;
+    while (requester.ready.size() < 5 && static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+      thr::WaitUntil(win::GetTickCount() + 20);
+    }
+    ASSERT_EQ(requester.ready.size(), 5u);
+    for (const auto& tile : requester.ready) {
+      EXPECT_EQ(tile->GetResolution(), 20);
+      EXPECT_TRUE(std::filesystem::exists(map::MakeTileFileName(folder, tile->GetDescriptor())));
+      EXPECT_TRUE(factory.GetCachedTile(tile->GetDescriptor()));
+    }
+    factory.Flush();
+  }
+  queue.Shutdown();
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
+  EXPECT_EQ(g_livingServices.load(), 0);
 }
 
 }  // namespace
