@@ -26,7 +26,7 @@ using maptest::ScreenProjector;
 constexpr double kIconScale = 826.0;
 // Here 100 m cover about half a pixel: no vertex markers, and arrows come
 // every 192 pixels.
-constexpr double kFarScale = 20000.0;
+constexpr double kRouteScale = 20000.0;
 constexpr std::uint32_t kBlue = 0xFF3875D7;
 
 // Waypoint labels in DejaVu Sans, so that they measure alike everywhere.
@@ -225,7 +225,7 @@ TEST(VdbRoutes, PensByStateActivityAndColour) {
       {1, false, vdb::Color_t::kTransparent, {{0xFFFFFFFF, 11}, {0xFF000000, 1}}},
       {0, false, vdb::Color_t::kTransparent, {{0x96000000, 1}}},
   };
-  const auto p = ScreenProjector(kFarScale);
+  const auto p = ScreenProjector(kRouteScale);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " active " << c.active << " colour " << c.colour);
     RecordingRenderer_t r;
@@ -265,13 +265,13 @@ TEST(VdbRoutes, SelectedRoutesGetVertexMarkersWhereAHundredMetresShow) {
 }
 
 TEST(VdbTracks, AllSegmentsAreOneLineAndAnActiveTrackHasItsHalo) {
-  const auto p = ScreenProjector(kFarScale);
+  const auto p = ScreenProjector(kRouteScale);
   vdb::Track_t track;
   track.color = vdb::Color_t::kRed;
   // 150 points, 4 pixels apart, over more than one stored chunk.
   for (int i = 0; i < 150; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(At(p, 20.0f + (i % 75) * 4.0f, 50.0f + (i / 75) * 100.0f)));
   ASSERT_GT(track.GetChunks().size(), 1u);
-  const float w = 100.0f / float(kFarScale * 40075016.68557844 / 4294967296.0) + 4.0f;
+  const float w = 100.0f / float(kRouteScale * 40075016.68557844 / 4294967296.0) + 4.0f;
   for (const bool active : {false, true}) {
     RecordingRenderer_t r;
     RecordingCanvas_t canvas(r);
@@ -293,7 +293,7 @@ TEST(VdbTracks, AllSegmentsAreOneLineAndAnActiveTrackHasItsHalo) {
 
 TEST(VdbOverlays, OnlyASelectedOverlayWithABoxIsOutlinedAndNamed) {
   UseTestMapFont();
-  const auto p = ScreenProjector(kFarScale);
+  const auto p = ScreenProjector(kRouteScale);
   vdb::KmlOverlayData_t overlay;
   overlay.jnxMetadata = vdb::KmlOverlayData_t::JnxMetadata_t{};
   vdb::KmlOverlayData_t::JnxMetadata_t metadata;
@@ -336,7 +336,7 @@ TEST(VdbOverlays, OnlyASelectedOverlayWithABoxIsOutlinedAndNamed) {
 }
 
 TEST(VdbSubSelection, PointMarkerAndStretchesOfRoutesAndTracks) {
-  const auto p = ScreenProjector(kFarScale);
+  const auto p = ScreenProjector(kRouteScale);
   {
     RecordingRenderer_t r;
     RecordingCanvas_t canvas(r);
@@ -348,7 +348,7 @@ TEST(VdbSubSelection, PointMarkerAndStretchesOfRoutesAndTracks) {
     EXPECT_EQ(images[0].rect.width, 41);
     EXPECT_EQ(images[0].rect.height, 42);
   }
-  const float g = 100.0f / float(kFarScale * 40075016.68557844 / 4294967296.0);
+  const float g = 100.0f / float(kRouteScale * 40075016.68557844 / 4294967296.0);
   const float w = g + 4.0f;
   {
     // The legs from the first via point up to the last one of the range.
@@ -385,7 +385,7 @@ TEST(VdbSubSelection, PointMarkerAndStretchesOfRoutesAndTracks) {
 }
 
 TEST(VdbMapTiles, OutlinesAndFillsOfChosenMapsAndCoverage) {
-  const auto p = ScreenProjector(kFarScale);
+  const auto p = ScreenProjector(kRouteScale);
   const mat::Polygon_t square(mat::RectF_t{100, 100, 50, 50});
   const map::MapLinePoint_t corners[] = {{0, 0}, {0, 1000000}, {-1000000, 1000000}, {-1000000, 0}};
   map::MapLineView_t record;
