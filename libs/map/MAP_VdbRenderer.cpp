@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Exception.h"
+#include "gdi/GDI_ImageCodec.h"
 #include "gdi/GDI_RenderIntf.h"
 #include "glo/GLO_Exception.h"
 #include "map/MAP_UserDataPolyline.h"
@@ -29,6 +31,32 @@ constexpr std::uint8_t kRouteLineAlpha = 0x96;
 // their labels.
 constexpr double kWaypointLabelScaleLimit = 10000.0;
 constexpr double kIconScaleReference = 826.0;
+
+// The symbol pictures of the thread's waypoint image list, scaled to the
+// whole-pixel sizes they are drawn at: a scaled picture is then copied, not
+// resampled for every waypoint (ten thousand waypoints in view otherwise
+// spend most of their drawing in the image filter). Only pictures of that
+// list are kept, which live as long as their thread; the cache is emptied
+// when it grows past its bound.
+struct ScaledSymbolKey_t {
+  const gdi::DibSection_t* picture;
+  const std::uint32_t* pixels;
+  int width;
+  int height;
+  auto operator<=>(const ScaledSymbolKey_t&) const = default;
+};
+
+const gdi::DibSection_t& ScaledSymbolPicture(const gdi::DibSection_t& picture, int width, int height) {
+  constexpr std::size_t kMaxScaledSymbols = 1024;
+  thread_local std::map<ScaledSymbolKey_t, gdi::DibSection_t> scaled;
+  const ScaledSymbolKey_t key{&picture, picture.GetPixels(), width, height};
+  auto it = scaled.find(key);
+  if (it == scaled.end()) {
+    if (scaled.size() >= kMaxScaledSymbols) scaled.clear();
+    it = scaled.emplace(key, gdi::ScaleImage(picture, width, height)).first;
+  }
+  return it->second;
+}
 
 gdi::Color_t OpaqueRecordColor(std::int32_t code) {
   const vdb::Color_t::Rgb_t rgb = vdb::Color_t::GetRgb(code);
@@ -82,7 +110,7 @@ void VdbRenderer_t::DrawWaypoint(const vdb::Waypoint_t& waypoint, bool selected,
     renderer.SetSolidBrush(gdi::Color_t(kSelectionBlue, kActiveDiscAlpha));
     renderer.FillCircle(point, int(radius));
   }
-  const gdi::Point_t halfExtents = DrawIcon(*image, point, selected, factor);
+  const gdi::Point_t halfExtents = DrawIcon(*image, point, selected, factor, !drawsThumbnail);
   if (waypoint.proximity.IsSet()) DrawProximityCircle(renderer, waypoint.position, waypoint.proximity.Get(), m_projector);
 
   if (!selected) {
@@ -97,20 +125,30 @@ void VdbRenderer_t::DrawWaypoint(const vdb::Waypoint_t& waypoint, bool selected,
 }
 
 gdi::Point_t VdbRenderer_t::DrawIcon(const gdi::DibSection_t& image, const gdi::Point_t& point, bool selected,
-                                     float factor) {
+                                     float factor, bool symbol) {
   // A picture without pixels (a symbol or thumbnail that could not be
   // decoded) is as invalid as one the renderer refuses.
   if (!image.HasPixels() || image.GetWidth() <= 0 || image.GetHeight() <= 0) return {0.0f, 0.0f};
   gdi::RenderIntf_t& renderer = m_canvas.GetRenderer();
-  const float w = factor * standin::IconSizeScale(float(image.GetWidth()));
-  const float h = factor * standin::IconSizeScale(float(image.GetHeight()));
+  float w = factor * standin::IconSizeScale(float(image.GetWidth()));
+  float h = factor * standin::IconSizeScale(float(image.GetHeight()));
+  const gdi::DibSection_t* picture = &image;
+  if (symbol) {
+    // Symbols are drawn at whole-pixel sizes from the scaled-picture cache.
+    const int wholeWidth = std::max(1, int(std::lround(w)));
+    const int wholeHeight = std::max(1, int(std::lround(h)));
+    if (wholeWidth != image.GetWidth() || wholeHeight != image.GetHeight())
+      picture = &ScaledSymbolPicture(image, wholeWidth, wholeHeight);
+    w = float(wholeWidth);
+    h = float(wholeHeight);
+  }
   const gdi::Rect_t rect(point.x - w / 2.0f, point.y - h / 2.0f, w, h);
   try {
     if (selected) {
       renderer.SetSolidBrush(kIconShadow);
       renderer.FillRoundRect(gdi::Rect_t(rect.x - 3.0f, rect.y - 3.0f, w + 6.0f, h + 6.0f), 3, false);
     }
-    renderer.DrawImage(rect, image);
+    renderer.DrawImage(rect, *picture);
   } catch (const gdi::InvalidImage_t&) {
     return {0.0f, 0.0f};
   }

@@ -67,8 +67,10 @@ class VdbRenderer_t {
 
  private:
   // Returns the half extents the label is placed from: (w/2, -h/2), or
-  // (0, 0) when the image cannot be drawn.
-  gdi::Point_t DrawIcon(const gdi::DibSection_t& image, const gdi::Point_t& point, bool selected, float factor);
+  // (0, 0) when the image cannot be drawn. A symbol picture is drawn at its
+  // size rounded to whole pixels.
+  gdi::Point_t DrawIcon(const gdi::DibSection_t& image, const gdi::Point_t& point, bool selected, float factor,
+                        bool symbol);
   void DrawLabel(const std::wstring& text, const gdi::Point_t& point, const gdi::Point_t& halfExtents,
                  bool selected);
   void DrawSelectedRegion(const gdi::PointBufferList_t& rings, bool highlighted);

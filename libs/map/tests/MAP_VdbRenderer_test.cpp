@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +118,34 @@ TEST(VdbWaypoints, IconsAndLabelsByModeSelectionAndScale) {
     EXPECT_NEAR(texts[0].point.y, 150 - 12 * f - e, 1e-3);
     EXPECT_NEAR(box.rect.x, texts[0].point.x - 2, 1e-3);
     EXPECT_NEAR(box.rect.y, texts[0].point.y, 1e-3);
+  }
+}
+
+TEST(VdbWaypoints, SymbolsAreDrawnAtWholePixelSizes) {
+  // At 1000 semicircles a pixel the factor is about 0.9455: 22.69 pixels
+  // become 23, drawn the same each time from the scaled picture.
+  UseTestMapFont();
+  const auto p = ScreenProjector(1000.0);
+  vdb::Waypoint_t waypoint(At(p, 200, 150));
+  waypoint.displayMode = vdb::kDisplaySymbol;
+  waypoint.symbol = 18;
+  std::vector<std::uint32_t> first;
+  for (int round = 0; round < 2; ++round) {
+    RecordingRenderer_t r;
+    RecordingCanvas_t canvas(r);
+    map::VdbRenderer_t renderer(p, canvas);
+    renderer.DrawWaypoint(waypoint, false, false, L"Name");
+    const auto icons = r.Of("DrawImageRect");
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].rect.width, 23.0f);
+    EXPECT_EQ(icons[0].rect.height, 23.0f);
+    EXPECT_NEAR(std::fabs(icons[0].rect.width - 24 * renderer.GetIconScaleFactor(0.75f)), 0.3f, 0.05f);
+    EXPECT_EQ(icons[0].rect.x, 200 - 11.5f);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 138; y < 162; ++y)
+      for (int x = 188; x < 212; ++x) pixels.push_back(r.PixelAt(x, y));
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t c) { return (c >> 24) == 0xFF; }), 50);
+    if (round == 0) first = pixels; else EXPECT_EQ(pixels, first);
   }
 }
 
