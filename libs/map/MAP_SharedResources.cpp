@@ -25,11 +25,12 @@ SharedReleaseSteps_t& SharedReleaseSteps() {
 
 }  // namespace
 
-void SetSharedResourceRelease(SharedResource_t step, std::function<void()> release) {
+std::function<void()> SetSharedResourceRelease(SharedResource_t step, std::function<void()> release) {
   glo::Assert(step >= 0 && step < kSharedResourceCount, __FILE__, __LINE__);
   SharedReleaseSteps_t& all = SharedReleaseSteps();
   std::lock_guard<std::mutex> hold(all.lock);
-  all.steps[static_cast<std::size_t>(step)] = std::move(release);
+  std::swap(all.steps[static_cast<std::size_t>(step)], release);
+  return release;
 }
 
 void ReleaseSharedResources() {

@@ -22,8 +22,9 @@ enum SharedResource_t : int {
   kSharedResourceCount
 };
 
-// Replaces the step's release (an empty function empties the step).
-void SetSharedResourceRelease(SharedResource_t step, std::function<void()> release);
+// Replaces the step's release (an empty function empties the step) and
+// gives back the one it had.
+std::function<void()> SetSharedResourceRelease(SharedResource_t step, std::function<void()> release);
 
 // Runs the steps in the order above, once per call. A failure of any step
 // but the last is swallowed, so the others still run; the last one's

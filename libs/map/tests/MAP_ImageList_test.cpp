@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "map/MAP_ImageList.h"
 #include "map/MAP_ImageListCache.h"
@@ -309,7 +311,19 @@ TEST(ImageListCache, TheExitsReleaseEmptiesTheProcessWideCache) {
   map::ImageListCache_t& cache = map::ImageListCache_t::Instance();
   map::ImageList_t& before = cache.GetThreadImageList();
   before.GetComposedIcon(Light(1, 0, 1));
+  // Only the cache's own step runs: the other resources of this process stay.
+  std::vector<std::function<void()>> had;
+  for (int s = 0; s < map::kSharedResourceCount; ++s) {
+    if (s != map::kReleaseImageListCache) {
+      had.push_back(map::SetSharedResourceRelease(static_cast<map::SharedResource_t>(s), nullptr));
+    }
+  }
   map::ReleaseSharedResources();
+  for (int s = 0, i = 0; s < map::kSharedResourceCount; ++s) {
+    if (s != map::kReleaseImageListCache) {
+      map::SetSharedResourceRelease(static_cast<map::SharedResource_t>(s), had[std::size_t(i++)]);
+    }
+  }
   EXPECT_EQ(cache.GetThreadImageList().GetCount(), std::size_t(kFirstComposed));
 }
 

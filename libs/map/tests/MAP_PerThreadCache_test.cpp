@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -8,6 +9,9 @@
 
 #include "map/MAP_PerThreadCache.h"
 #include "map/MAP_SharedResources.h"
+#include "map/MAP_VdbImages.h"
+#include "map/MAP_WaypointFont.h"
+#include "glo/GLO_Exception.h"
 
 namespace {
 
@@ -108,6 +112,11 @@ TEST(PerThreadCache, ACacheThatGoesBeforeItsThreadsIsNoHarmToThem) {
 }
 
 TEST(SharedResources, StepsRunInTheirOrderAndOnlyTheLastOnesFailureReachesTheCaller) {
+  // The steps this process had, back at the end.
+  std::vector<std::function<void()>> had;
+  for (int s = 0; s < map::kSharedResourceCount; ++s) {
+    had.push_back(map::SetSharedResourceRelease(static_cast<map::SharedResource_t>(s), nullptr));
+  }
   std::string order;
   const auto step = [&](char c) { return [&order, c] { order += c; }; };
   map::SetSharedResourceRelease(map::kReleaseOverlayCache, step('7'));
@@ -129,9 +138,34 @@ TEST(SharedResources, StepsRunInTheirOrderAndOnlyTheLastOnesFailureReachesTheCal
   EXPECT_THROW(map::ReleaseSharedResources(), std::runtime_error);
   EXPECT_EQ(order, "1256" "7");
   for (int s = 0; s < map::kSharedResourceCount; ++s) {
-    map::SetSharedResourceRelease(static_cast<map::SharedResource_t>(s), nullptr);
+    map::SetSharedResourceRelease(static_cast<map::SharedResource_t>(s), had[std::size_t(s)]);
   }
+}
+
+// The release is for good, so it runs in a child process of its own.
+int ReleaseUserDataIconsAndWaypointFont() {
+  map::VdbImages_t& icons = map::VdbImages_t::Instance();
+  map::WaypointFont_t& font = map::WaypointFont_t::Instance();
+  icons.GetArrow();
+  font.GetFont();
   map::ReleaseSharedResources();
+  int failures = 0;
+  try {
+    icons.GetArrow();
+  } catch (const glo::Assert_t&) {
+    failures |= 1;
+  }
+  try {
+    font.GetFont();
+  } catch (const glo::Assert_t&) {
+    failures |= 2;
+  }
+  return failures == 3 ? 0 : 1;
+}
+
+TEST(SharedResources, TheUserDataIconsAndTheWaypointFontAreReleasedInTheirTurn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ReleaseUserDataIconsAndWaypointFont()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
