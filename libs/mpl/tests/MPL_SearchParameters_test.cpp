@@ -152,7 +152,7 @@ TEST(SearchItems, FiltersIndexTypesAndTheItemsOfATypes) {
 
 // The engine's category tree.
 
-constexpr auto Id = [](std::uint32_t id) { return static_cast<Items_t>(id); };
+constexpr auto ItemId = [](std::uint32_t id) { return static_cast<Items_t>(id); };
 
 TEST(EngineCategories, OnlyWaypointsCitiesAndTheCategoriesAbove205CanBeChosen) {
   const mpl::MdbSearchParameters_t tree(true);
@@ -164,9 +164,9 @@ TEST(EngineCategories, OnlyWaypointsCitiesAndTheCategoriesAbove205CanBeChosen) {
   for (const Case c : {Case{200, 0, false}, {203, 0, false}, {204, 0, false}, {205, 0, false},
                        {201, 0, true}, {202, 7, true}, {206, 0, true}, {223, 305, true}, {223, 259, true},
                        {223, 280, false}, {229, 229, true}, {226, 326, true}, {235, 376, true}, {300, 0, false}}) {
-    EXPECT_EQ(tree.Contains(Id(c.category), Id(c.subcategory), all), c.contained) << c.category << "/" << c.subcategory;
+    EXPECT_EQ(tree.Contains(ItemId(c.category), ItemId(c.subcategory), all), c.contained) << c.category << "/" << c.subcategory;
   }
-  EXPECT_FALSE(mpl::MdbSearchParameters_t().Contains(mpl::kWaypointsItem, Id(0), all));
+  EXPECT_FALSE(mpl::MdbSearchParameters_t().Contains(mpl::kWaypointsItem, ItemId(0), all));
 }
 
 TEST(EngineCategories, NamesOfTheFirstItemOfAType) {
@@ -202,9 +202,9 @@ TEST(EngineCategories, ListsForTheFindDialogsAndTheDisplaySettings) {
   EXPECT_EQ(fixed, (mpl::ItemList_t{{mpl::kWaypointsItem, L"Waypoints"}, {mpl::kAllPointTypesItem, L"All Points of Interest"}}));
   std::set<Items_t> found;
   for (const auto& [id, name] : sorted) found.insert(id);
-  EXPECT_TRUE(found.count(Id(223)) && found.count(Id(226)) && found.count(Id(235)));
-  EXPECT_FALSE(found.count(Id(236)));  // marine charts: display settings only
-  EXPECT_FALSE(found.count(Id(202)));  // cities are not listed
+  EXPECT_TRUE(found.count(ItemId(223)) && found.count(ItemId(226)) && found.count(ItemId(235)));
+  EXPECT_FALSE(found.count(ItemId(236)));  // marine charts: display settings only
+  EXPECT_FALSE(found.count(ItemId(202)));  // cities are not listed
 
   tree.RemoveWaypointsCategory();
   tree.AddWaypointsCategory();
@@ -215,22 +215,22 @@ TEST(EngineCategories, ListsForTheFindDialogsAndTheDisplaySettings) {
   EXPECT_EQ(fixed, (mpl::ItemList_t{{mpl::kAllPointTypesItem, L"All Points of Interest"}}));  // waypoints: find only
   found.clear();
   for (const auto& [id, name] : sorted) found.insert(id);
-  EXPECT_TRUE(found.count(Id(236)) && found.count(Id(235)) && found.count(Id(226)));
+  EXPECT_TRUE(found.count(ItemId(236)) && found.count(ItemId(235)) && found.count(ItemId(226)));
   tree.RemoveWaypointsCategory();
-  EXPECT_FALSE(tree.Contains(mpl::kWaypointsItem, Id(0), Rejecting()));
+  EXPECT_FALSE(tree.Contains(mpl::kWaypointsItem, ItemId(0), Rejecting()));
 
   fixed.clear();
   sorted.clear();
-  tree.ListSubcategoriesForDisplay(Id(226), fixed, sorted);
-  EXPECT_EQ(sorted, (mpl::ItemList_t{{Id(326), L"Depth"}, {Id(379), L"Photo Point"}}));
+  tree.ListSubcategoriesForDisplay(ItemId(226), fixed, sorted);
+  EXPECT_EQ(sorted, (mpl::ItemList_t{{ItemId(326), L"Depth"}, {ItemId(379), L"Photo Point"}}));
   fixed.clear();
   sorted.clear();
-  tree.ListSubcategoriesForFind(Id(226), fixed, sorted);
-  EXPECT_EQ(sorted, (mpl::ItemList_t{{Id(326), L"Depth"}}));
+  tree.ListSubcategoriesForFind(ItemId(226), fixed, sorted);
+  EXPECT_EQ(sorted, (mpl::ItemList_t{{ItemId(326), L"Depth"}}));
 
   // Community's "All Subcategories" shares the category's id and holds every leaf.
   mpl::FeatureTypeFilter_t community(mpl::FeatureTypeFilter_t::kInclude);
-  tree.GetItem(Id(229), Id(229)).AddToFindFilter(community);
+  tree.GetItem(ItemId(229), ItemId(229)).AddToFindFilter(community);
   for (const auto& [type, subtype] : std::vector<std::pair<std::uint16_t, std::uint8_t>>{
            {0x30, 6}, {0x2C, 3}, {0x64, 4}, {0x2F, 21}, {0x30, 9}})
     EXPECT_TRUE(community.Accepts(type, subtype)) << std::hex << type << "/" << int{subtype};
@@ -242,10 +242,10 @@ TEST(EngineCategories, SearchItemsOfTheTypesOfAMap) {
   EXPECT_TRUE(mpl::GetSearchItemsForTypes({mpl::FeatureType_t(0x2A0)}).empty());
   using Ids = std::set<Items_t>;
   EXPECT_EQ(mpl::GetSearchItemsForTypes({mpl::FeatureType_t(0x2A, 2)}),
-            (Ids{Id(206), Id(223), Id(259), Id(305)}));
+            (Ids{ItemId(206), ItemId(223), ItemId(259), ItemId(305)}));
   const Ids ids = mpl::GetSearchItemsForTypes({mpl::FeatureType_t(0x2A, 2), mpl::FeatureType_t(0x2F, 6)});
-  EXPECT_TRUE(ids.count(Id(227)) && ids.count(Id(305)) && ids.count(Id(206)));
-  EXPECT_FALSE(ids.count(Id(304)));
+  EXPECT_TRUE(ids.count(ItemId(227)) && ids.count(ItemId(305)) && ids.count(ItemId(206)));
+  EXPECT_FALSE(ids.count(ItemId(304)));
 }
 
 }  // namespace
