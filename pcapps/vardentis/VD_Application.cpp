@@ -18,9 +18,11 @@
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "map/MAP_DisplayFeatureSettings.h"
 #include "map/MAP_SharedResources.h"
 #include "standin/MAP_TileQueue.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_SearchParameters.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "afx/AFX_SplashWindow.h"
 #include "standin/WLX_InstallWebLinkFile.h"
@@ -262,6 +264,10 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& params) {
     m_failed = true;
     return false;
   }
+  // The display's feature switches walk the map's category tree, whose
+  // names come from the language module.
+  map::SetDisplayCategoryTree(
+      std::make_shared<map::SearchParametersCategoryTree_t>(std::make_shared<mpl::MdbSearchParameters_t>()));
 
   bool result = false;
   try {

@@ -300,4 +300,18 @@ TEST(FeatureFilters, TheSwitchesWalkATreeOfSearchParameters) {
   EXPECT_TRUE(f.feature.Accepts(62, 0));
 }
 
+TEST(FeatureFilters, TheMapsOwnCategoryTreeWritesItsSwitchesAndBuilds) {
+  const SettingsStore_t s;
+  const Products_t products;
+  map::DisplaySettings_t settings(
+      s.key, std::make_shared<map::SearchParametersCategoryTree_t>(std::make_shared<mpl::MdbSearchParameters_t>()));
+  EXPECT_EQ(s.Stored(win::RegKey_t(s.key, L"DisplayFeature\\2\\226"), L"326", 1), (Bytes_t{1}));
+  EXPECT_EQ(s.Stored(win::RegKey_t(s.key, L"DisplayFeature\\2\\226"), L"379", 1), (Bytes_t{1}));
+  settings.GetFeatureSettings().SetFlag(2, 226, 326, false);
+  settings.UpdateFeatureSettings();
+  EXPECT_FALSE(settings.GetFeatureSettings().GetGroup2Filter().IsEmpty());
+  const Filters_t f = Build(settings, products, kMarine, 0);
+  EXPECT_FALSE(f.first.empty());
+}
+
 }  // namespace
