@@ -1,0 +1,112 @@
+#pragma once
+// Map engine: elevation tiles of the DEM subfile — the near-lossless
+// predictive decoder of raster tiles, rows and sample values, and the
+// elevation at a position.
+//
+// Elevations leave these functions in 1/256 metre (0x80000000 unknown);
+// decoded values are signed 16-bit numbers in the DEM's unit, -32768 no data
+// and -32767 void.
+
+#include "mpl/MDB_pub_lib_eplt.h"
+
+inline constexpr std::int32_t MDB_DEM_NO_DATA = -32768;
+inline constexpr std::int32_t MDB_DEM_VOID = -32767;
+inline constexpr std::int32_t MDB_ELEV_UNKNOWN = static_cast<std::int32_t>(0x80000000u);
+inline constexpr std::int32_t MDB_ELEV_VOID = static_cast<std::int32_t>(0x80000001u);
+
+// Bytes of the decoder state at the start of the caller's buffer; the two
+// row buffers follow it.
+inline constexpr std::uint32_t MDB_DEM_STATE_BYTES = 576;
+inline constexpr std::uint32_t MDB_DEM_BLOCK_BYTES = 508;
+
+// The decoder state. Contexts: [0] regular samples, [1] and [2] run
+// interruption samples of type 0 and 1 (whose b holds Nn).
+struct MDB_dem_decoder_type {
+  std::uint8_t input[MDB_DEM_BLOCK_BYTES];
+  std::uint16_t in_pos;       // next byte of the block
+  std::uint16_t in_len;       // bytes of the block; in_pos == in_len: used up
+  std::uint32_t bits;         // bit buffer, the next bit in bit 31
+  std::uint32_t data_offset;  // file position of the tile's coded data
+  std::uint32_t consumed;     // bytes of coded data read into blocks
+  std::uint32_t range;
+  std::int32_t a[3];
+  std::int32_t b[3];
+  std::uint16_t near_bound, maxval, width, height;
+  std::uint16_t rows;         // index of the last decoded row, 0xFFFF none
+  std::uint16_t rg;           // run length unit
+  std::uint8_t n[3];
+  std::uint8_t bit_count;
+  std::uint8_t bpp, qbpp;
+  std::uint8_t limit;         // escape limit of regular samples
+  std::uint8_t run_index;
+  std::uint8_t j;             // J of the run index
+  std::uint8_t ri_adjust;     // J + 1 of the interrupted run
+};
+static_assert(sizeof(MDB_dem_decoder_type) <= MDB_DEM_STATE_BYTES, "decoder state");
+
+// Where a position falls: the tile and the column and row inside it (16.16).
+struct MDB_dem_place_type {
+  std::uint32_t tile;
+  std::uint32_t column, row;
+};
+
+// Raster coordinates of a position: the tile's column and row and the
+// in-tile column and row (16.16).
+struct MDB_dem_raster_type {
+  std::uint32_t tile_column, tile_row;
+  std::uint32_t column, row;
+};
+
+// 0 main set, 1 alternative (3 when the DEM has none); other sets are 1.
+int MDB_dem_select_set(MDB_work_area_tag_type* ctx, std::uint8_t set);
+// Bytes the decoder of a level needs; 0 without data.
+std::uint32_t MDB_dem_buffer_size(const MDB_work_area_tag_type* ctx, std::uint8_t level);
+int MDB_dem_begin(MDB_work_area_tag_type* ctx, std::uint8_t level, void* buffer, std::uint32_t size,
+                  std::uint32_t* used);
+// Reads at most `length` bytes at `*position`, never past the file's end;
+// the position moves past them. 3 when none can be read.
+int MDB_dem_read_data(void* buffer, std::uint32_t length, std::uint32_t* position, MDB_work_area_tag_type* ctx);
+int MDB_dem_read_tile_header(MDB_work_area_tag_type* ctx, std::uint32_t tile, MDB_dem_decoder_type* decoder,
+                             std::uint8_t* flat);
+int MDB_dem_tile_size(const MDB_work_area_tag_type* ctx, std::uint32_t tile, std::uint16_t* width,
+                      std::uint16_t* height, std::uint8_t* last_column, std::uint8_t* last_row);
+// The requested row of a tile into the current-row buffer, the row above
+// it into the previous-row buffer.
+int MDB_dem_load_row(MDB_work_area_tag_type* ctx, std::uint32_t tile, std::uint32_t row);
+// Code to value of the current tile.
+void MDB_dem_sample_value(const MDB_work_area_tag_type* ctx, std::int32_t* value);
+void MDB_dem_cache_value(const MDB_work_area_tag_type* ctx, std::int32_t* value);
+// A value of the DEM's unit in 1/256 metre; no data and void are unknown.
+std::int32_t MDB_dem_value_to_elevation(const MDB_work_area_tag_type* ctx, std::int32_t value);
+
+// The decoder.
+void MDB_dem_init_coder(MDB_dem_decoder_type* decoder);
+void MDB_dem_run_reset(MDB_dem_decoder_type* decoder);
+void MDB_dem_input_reset(MDB_dem_decoder_type* decoder);
+int MDB_dem_start_tile(MDB_work_area_tag_type* ctx, MDB_dem_decoder_type* decoder);
+int MDB_dem_decode_run(std::uint32_t remaining, MDB_work_area_tag_type* ctx, MDB_dem_decoder_type* decoder,
+                       std::uint32_t* length, std::uint8_t* to_end);
+int MDB_dem_decode_regular(MDB_work_area_tag_type* ctx, MDB_dem_decoder_type* decoder, std::int32_t ra,
+                           std::int32_t rb, std::int32_t rc, std::uint16_t* sample);
+int MDB_dem_decode_interruption(MDB_work_area_tag_type* ctx, MDB_dem_decoder_type* decoder, std::int32_t ra,
+                                std::int32_t rb, std::uint16_t* sample);
+int MDB_dem_decode_row(MDB_work_area_tag_type* ctx, MDB_dem_decoder_type* decoder);
+int MDB_dem_decode_to_row(MDB_work_area_tag_type* ctx, std::uint32_t row);
+
+// Elevation at a position.
+int MDB_dem_locate(const MDB_work_area_tag_type* ctx, const scposn_type* position, std::uint8_t with_fractions,
+                   MDB_dem_place_type* place);
+void MDB_dem_position_to_sample(const MDB_work_area_tag_type* ctx, const scposn_type* position,
+                                std::uint8_t with_fractions, MDB_dem_raster_type* raster);
+int MDB_dem_sample_to_position(const MDB_work_area_tag_type* ctx, std::uint32_t tile, std::uint32_t column,
+                               std::uint32_t row, scposn_type* position);
+int MDB_dem_read_samples(MDB_work_area_tag_type* ctx, const MDB_dem_place_type* place, std::uint8_t with_fractions,
+                         std::int32_t* elevation);
+int MDB_dem_elevation_at(MDB_work_area_tag_type* ctx, const scposn_type* position, std::uint8_t with_fractions,
+                         std::int32_t* elevation);
+// Corners c[0] (x0, y0), c[1] (x1, y0), c[2] (x0, y1), c[3] (x1, y1);
+// fractions in 1/65536.
+std::int32_t MDB_dem_interpolate(std::uint32_t fx, std::uint32_t fy, const std::int32_t corners[4]);
+std::int32_t MDB_dem_interpolate_fast(std::uint32_t fx, std::uint32_t fy, const std::int32_t corners[4]);
+// True when a level goes once round the earth (its columns wrap).
+bool MDB_dem_level_wraps(const MDB_dem_level_type* level);
