@@ -69,11 +69,7 @@ void MDB_dem_reset(MDB_work_area_tag_type* ctx) {
   dem.active = dem.main;
   dem.active_set = 0;
   dem.current_level = MDB_LEVELS;
-  dem.current_tile = 0x80000000u;
-  dem.current_row = 0xFFFF;
-  dem.base = 0;
-  dem.tile_flags_byte = 0;
-  dem.flat = 0;
+  ForgetDemTile(dem);
   dem.decoder = nullptr;
 }
 

@@ -157,12 +157,7 @@ int MDB_dem_select_set(MDB_work_area_tag_type* ctx, std::uint8_t set) {
   if (set == 1 && !dem.has_alternative) return MDB_ABSENT;
   dem.active = set ? dem.alternative : dem.main;
   dem.active_set = set;
-  dem.current_tile = 0x80000000u;
-  dem.current_row = 0xFFFF;
-  dem.flat = 0;
-  dem.tile_flags_byte = 0;
-  dem.base = 0;
-  dem.tile_table_copy = nullptr;
+  ForgetDemTile(dem);
   if (MDB_dem_decoder_type* d = DemDecoder(ctx)) d->rows = 0xFFFF;
   return MDB_OK;
 }
@@ -189,12 +184,7 @@ int MDB_dem_begin(MDB_work_area_tag_type* ctx, std::uint8_t level, void* buffer,
   dem.prev_row = reinterpret_cast<std::uint16_t*>(bytes + MDB_DEM_STATE_BYTES);
   dem.cur_row = dem.prev_row + rowSamples;
   dem.current_level = level;
-  dem.current_tile = 0x80000000u;
-  dem.current_row = 0xFFFF;
-  dem.flat = 0;
-  dem.tile_flags_byte = 0;
-  dem.base = 0;
-  dem.tile_table_copy = nullptr;
+  ForgetDemTile(dem);
   d->near_bound = dem.active[level].near_bound;
   d->rows = 0xFFFF;
   std::uint32_t total = need;
