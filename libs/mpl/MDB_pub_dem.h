@@ -110,3 +110,81 @@ std::int32_t MDB_dem_interpolate(std::uint32_t fx, std::uint32_t fy, const std::
 std::int32_t MDB_dem_interpolate_fast(std::uint32_t fx, std::uint32_t fy, const std::int32_t corners[4]);
 // True when a level goes once round the earth (its columns wrap).
 bool MDB_dem_level_wraps(const MDB_dem_level_type* level);
+
+// ---------------------------------------------------------------------------
+// Ordered index over caller-supplied nodes
+// ---------------------------------------------------------------------------
+
+inline constexpr int MDB_INDEX_OK = 9;
+inline constexpr int MDB_INDEX_ABSENT = 5;
+
+// The links a node carries for the index; a node is an item whose first
+// member is its links.
+struct MDB_index_node_type {
+  MDB_index_node_type* left;
+  MDB_index_node_type* right;
+  std::int32_t height;
+};
+
+using MDB_index_compare_fn = int (*)(const MDB_index_node_type* a, const MDB_index_node_type* b);
+using MDB_index_accessor_fn = MDB_index_node_type* (*)(void* item);
+
+struct MDB_index_type {
+  MDB_index_node_type* root;
+  std::uint32_t count;
+  MDB_index_compare_fn compare;
+  MDB_index_accessor_fn node_of;
+  void* owner;
+};
+
+// 9 when the compare function, accessor and owner are set, else 1.
+int MDB_index_init(MDB_index_type* index, MDB_index_compare_fn compare, MDB_index_accessor_fn node_of, void* owner);
+// 9 with the node equal to `key`, else 5.
+int MDB_index_find(const MDB_index_type* index, const MDB_index_node_type* key, MDB_index_node_type** found);
+// 9 with the in-order successor of `node`, else 5.
+int MDB_index_next(const MDB_index_type* index, const MDB_index_node_type* node, MDB_index_node_type** next);
+// 9, or 1 when an equal node is present.
+int MDB_index_insert(MDB_index_type* index, MDB_index_node_type* node);
+// 9, or 5 when the node is not in the index.
+int MDB_index_remove(MDB_index_type* index, MDB_index_node_type* node);
+
+// ---------------------------------------------------------------------------
+// Cache of decoded elevation tiles
+// ---------------------------------------------------------------------------
+
+// Bytes of tile data one entry may hold: a tile of 65535 x 65535 samples
+// would ask for 8 GiB.
+inline constexpr std::uint64_t MDB_DEM_CACHE_MAX_ENTRY = std::uint64_t{1} << 26;
+
+struct MDB_dem_cache_entry_type {
+  MDB_index_node_type links;
+  std::uint8_t flags;  // bit 0 referenced, bit 1 last tile row, bit 2 last tile column
+  std::uint8_t level;
+  std::uint16_t width, height;
+  std::uint32_t tile;
+  std::uint32_t map_id;  // 0: empty
+  void* data;            // int16 values (elevation) or bytes (alternative), rows from the north
+};
+
+struct MDB_dem_cache_type {
+  MDB_dem_cache_entry_type* block;
+  MDB_dem_cache_entry_type* first;
+  MDB_dem_cache_entry_type* last_hit;
+  std::uint32_t hand;
+  std::uint32_t n;
+  MDB_index_type index;
+};
+
+int MDB_dem_cache_compare(const MDB_index_node_type* a, const MDB_index_node_type* b);
+int MDB_dem_cache_init(MDB_dem_cache_type* cache, std::uint32_t n);
+int MDB_dem_cache_free(MDB_dem_cache_type* cache);
+int MDB_dem_cache_get(MDB_dem_cache_type* cache, MDB_work_area_tag_type* ctx, std::uint32_t tile,
+                      MDB_dem_cache_entry_type** entry);
+int MDB_dem_cache_get_alt(MDB_dem_cache_type* cache, MDB_work_area_tag_type* ctx, std::uint32_t tile,
+                          MDB_dem_cache_entry_type** entry);
+int MDB_dem_cache_elevation(MDB_dem_cache_type* cache, MDB_work_area_tag_type* ctx, const MDB_dem_place_type* place,
+                            std::int32_t* elevation, std::uint8_t with_fractions);
+int MDB_dem_cache_alt_value(MDB_dem_cache_type* cache, MDB_work_area_tag_type* ctx, const MDB_dem_place_type* place,
+                            std::int32_t* value, std::uint8_t with_fractions);
+int MDB_dem_cache_elevation_at(MDB_dem_cache_type* cache, MDB_work_area_tag_type* ctx, const scposn_type* position,
+                               std::int32_t* elevation, std::uint8_t with_fractions);
