@@ -64,4 +64,26 @@ class DemContext {
   std::vector<std::uint8_t> m_buffer;
 };
 
+// Two by two tiles of NEAR 1 with flags bytes, a flat tile, and the same
+// grid as an alternative set.
+inline mapkit::Map SampleDemMap() {
+  mapkit::DemLevel l = DemGrid(6, 5, 2, 2, 3, 2, 1);
+  l.tileFlags = 1 | 4 | 16;
+  std::vector<mapkit::DemTileSpec> tiles;
+  const int widths[] = {6, 3, 6, 3}, heights[] = {5, 5, 2, 2};
+  for (int t = 0; t < 4; ++t) {
+    std::vector<std::uint16_t> codes;
+    for (int i = 0; i < widths[t] * heights[t]; ++i) codes.push_back(static_cast<std::uint16_t>((i * 37 + t) % 300));
+    tiles.push_back({static_cast<std::int16_t>(t * 10), static_cast<std::uint16_t>(t == 2 ? 0 : 299),
+                     static_cast<std::uint8_t>(t), codes});
+  }
+  mapkit::SetDemTiles(l, tiles);
+  mapkit::DemLevel alt = l;
+  alt.set = 1;
+  mapkit::Map m = DemMap(l);
+  m.dem->flags2 = 1;
+  m.dem->levels.push_back(alt);
+  return m;
+}
+
 }  // namespace mpltest
