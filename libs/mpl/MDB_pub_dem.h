@@ -188,3 +188,46 @@ int MDB_dem_cache_alt_value(MDB_dem_cache_type* cache, MDB_work_area_tag_type* c
                             std::int32_t* value, std::uint8_t with_fractions);
 int MDB_dem_cache_elevation_at(MDB_dem_cache_type* cache, MDB_work_area_tag_type* ctx, const scposn_type* position,
                                std::int32_t* elevation, std::uint8_t with_fractions);
+
+// The four elevations around a place through the cache: (row, column),
+// (row, column + 1), (row + 1, column), (row + 1, column + 1), in 1/256
+// metre (0x80000000 no data, 0x80000001 void).
+int MDB_dem_cache_block(MDB_dem_cache_type* cache, MDB_work_area_tag_type* ctx, const MDB_dem_place_type* place,
+                        std::int32_t corners[4]);
+
+// ---------------------------------------------------------------------------
+// Elevation grid over a rectangle
+// ---------------------------------------------------------------------------
+
+// A map over a rectangle: the map after `after` (0 the first) whose current
+// DEM level is begun; 3 when there is no further map.
+using MDB_dem_map_fn = int (*)(std::uint32_t after, const MDB_rect_type* rect, MDB_work_area_tag_type** ctx,
+                               void* user_data);
+// Receives `count` output values (whole rows of triples).
+using MDB_dem_chunk_fn = int (*)(const std::int32_t* chunk, std::uint32_t count, void* user_data);
+
+// Maps asked for one position before the search gives up: a callback that
+// never answers 3 cannot keep the grid running.
+inline constexpr std::uint32_t MDB_DEM_GRID_MAX_MAPS = 64;
+
+struct MDB_dem_grid_request_type {
+  std::uint8_t output;  // bit 0 values, bit 1 differences; 0 both
+  std::uint8_t mode;    // 0 automatic, 1 nearest once a step spans more than a sample, 2 nearest
+  std::int32_t* chunk;
+  std::uint32_t chunk_capacity;  // bytes
+  std::int32_t* window;
+  std::uint32_t window_capacity;  // 32-bit values, at least 16
+  std::uint32_t columns, rows;
+  scposn_type north_west, south_east;
+  MDB_dem_chunk_fn chunk_fn;
+  MDB_dem_map_fn map_fn;
+  void* user_data;
+  MDB_dem_cache_type* cache;
+  MDB_dem_cache_type* alt_cache;
+  std::uint8_t alternative;
+};
+
+// For each grid point, rows from the north: the horizontal difference, the
+// vertical difference and the elevation (with alternative values the first
+// is the nearest sample's alternative byte).
+int MDB_dem_fill_grid(const MDB_dem_grid_request_type* request);

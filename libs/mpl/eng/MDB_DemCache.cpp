@@ -275,3 +275,11 @@ int MDB_dem_cache_elevation_at(MDB_dem_cache_type* c, MDB_work_area_tag_type* ct
   if (int st = MDB_dem_locate(ctx, position, withFractions, &place)) return st;
   return MDB_dem_cache_elevation(c, ctx, &place, elevation, withFractions);
 }
+
+int MDB_dem_cache_block(MDB_dem_cache_type* c, MDB_work_area_tag_type* ctx, const MDB_dem_place_type* place,
+                        std::int32_t corners[4]) {
+  auto read = [ctx](const MDB_dem_cache_entry_type* e, std::uint32_t x, std::uint32_t y) {
+    return CacheToElevation(ctx, static_cast<const std::int16_t*>(e->data)[std::size_t{y} * e->width + x]);
+  };
+  return CacheBlock(c, ctx, place, false, corners, read);
+}
