@@ -231,3 +231,95 @@ struct MDB_dem_grid_request_type {
 // vertical difference and the elevation (with alternative values the first
 // is the nearest sample's alternative byte).
 int MDB_dem_fill_grid(const MDB_dem_grid_request_type* request);
+
+// ---------------------------------------------------------------------------
+// Lengths and positions along a polyline
+// ---------------------------------------------------------------------------
+
+// One segment of a polyline: where it starts along the line and its length,
+// in map units.
+struct MDB_line_length_type {
+  std::uint32_t start;
+  std::uint32_t length;
+};
+
+// Cumulative lengths of the segments (straight lines in map units, the
+// longitude difference taken the short way round); `lengths` may be null.
+// 1 with fewer than 2 points or a line longer than 2^32 - 1 map units.
+int MDB_line_lengths(const scposn_type* points, std::uint32_t count, MDB_line_length_type* lengths,
+                     std::uint64_t* total);
+// The position `distance` (1/32768 map unit) along the line; `segment`
+// starts the search and is left at the segment found. A distance beyond the
+// end gives the last point.
+void MDB_line_position_at(const scposn_type* points, std::uint32_t count, std::uint64_t distance,
+                          const MDB_line_length_type* lengths, std::uint32_t* segment, scposn_type* position);
+
+// ---------------------------------------------------------------------------
+// Elevation profile along a line
+// ---------------------------------------------------------------------------
+
+// The map around a position after `after` (0 the first); 3 when there is
+// no further map.
+using MDB_profile_map_fn = int (*)(std::uint32_t after, const MDB_rect_type* rect, MDB_work_area_tag_type** ctx,
+                                   void* user_data);
+// The map of a map id.
+using MDB_profile_open_fn = int (*)(std::uint32_t map_id, MDB_work_area_tag_type** ctx, void* user_data);
+// The map that stands behind every other (the base map), for the fallback
+// estimator.
+using MDB_profile_fallback_map_fn = int (*)(MDB_work_area_tag_type** ctx, void* user_data);
+struct MDB_profile_result_type;
+using MDB_profile_progress_fn = void (*)(std::uint32_t phase, const MDB_profile_result_type* result,
+                                         void* user_data);
+
+// Maps asked around one position before the search gives up.
+inline constexpr std::uint32_t MDB_PROFILE_MAX_MAPS = 64;
+// Bytes per sample of the work area for its records (four corners of 24
+// bytes), beyond the room of the neighbour table.
+inline constexpr std::uint32_t MDB_PROFILE_SAMPLE_BYTES = 96;
+inline constexpr std::uint32_t MDB_PROFILE_TABLE_MIN_BYTES = 2220;
+
+struct MDB_profile_request_type {
+  std::uint8_t mode;  // level choice, 0 to 4
+  std::uint32_t work_size;
+  void* work;
+  MDB_profile_map_fn map_fn;
+  void* map_data;
+  MDB_profile_open_fn open_fn;
+  void* open_data;
+  MDB_profile_fallback_map_fn fallback_map_fn;
+  void* fallback_map_data;
+  MDB_profile_progress_fn progress_fn;
+  void* progress_data;
+};
+
+struct MDB_profile_result_type {
+  std::uint32_t wanted;
+  std::uint32_t used;
+  std::uint64_t length;  // map units
+  std::uint64_t step;    // 1/32768 map unit
+  MDB_line_length_type* lengths;  // one per segment, or null: the work area holds them
+  std::int32_t* elevations;       // `wanted` values, 1/256 metre
+};
+
+// One sample, or one corner of a sample's 2 x 2 block.
+struct MDB_profile_record_type {
+  std::uint8_t flags;   // bit 0 interpolate, bit 1 located, bit 2 corner of a block; bits 4-7 the level
+  std::uint8_t corner;  // 0 to 3 in a block
+  std::uint16_t sample;
+  std::uint32_t tile;
+  std::uint32_t column, row;  // 16.16; the first corner keeps the fractions
+  std::int32_t elevation;
+  std::uint32_t map_id;
+};
+static_assert(sizeof(MDB_profile_record_type) * 4 == MDB_PROFILE_SAMPLE_BYTES, "profile record");
+
+// The level of a map for samples `spacing` (1/32768 map unit) apart; it
+// becomes the map's current DEM level.
+void MDB_profile_select_level(MDB_work_area_tag_type* ctx, std::uint8_t mode, std::uint64_t spacing,
+                              std::uint8_t* level, std::uint8_t* interpolate, std::uint8_t* no_data);
+// Estimates a sample no elevation data covers; 3 when it cannot.
+int MDB_profile_fallback(const MDB_profile_request_type* request, std::uint32_t sample, const scposn_type* position,
+                         std::int32_t* elevation);
+// Elevations at `result->wanted` evenly spaced points along the line.
+int MDB_calc_profile(const MDB_profile_request_type* request, const scposn_type* points, std::uint32_t count,
+                     MDB_profile_result_type* result);
