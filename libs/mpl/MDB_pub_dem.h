@@ -280,6 +280,9 @@ inline constexpr std::uint32_t MDB_PROFILE_TABLE_MIN_BYTES = 2220;
 
 struct MDB_profile_request_type {
   std::uint8_t mode;  // level choice, 0 to 4
+  // Contour lines and areas: the fallback estimator's lines, and the areas
+  // that bound a map's elevation data. Empty filters take the defaults.
+  mpl::FeatureTypeFilter_t line_filter, area_filter;
   std::uint32_t work_size;
   void* work;
   MDB_profile_map_fn map_fn;
@@ -317,6 +320,9 @@ static_assert(sizeof(MDB_profile_record_type) * 4 == MDB_PROFILE_SAMPLE_BYTES, "
 // becomes the map's current DEM level.
 void MDB_profile_select_level(MDB_work_area_tag_type* ctx, std::uint8_t mode, std::uint64_t spacing,
                               std::uint8_t* level, std::uint8_t* interpolate, std::uint8_t* no_data);
+// The default filters of contour lines and of the areas bounding elevation
+// data.
+void MDB_profile_default_filters(mpl::FeatureTypeFilter_t* lines, mpl::FeatureTypeFilter_t* areas);
 // Estimates a sample no elevation data covers; 3 when it cannot.
 int MDB_profile_fallback(const MDB_profile_request_type* request, std::uint32_t sample, const scposn_type* position,
                          std::int32_t* elevation);

@@ -48,6 +48,10 @@ struct ProfileState {
   std::uint8_t* rest;
   std::uint32_t restSize;
   MDB_work_area_tag_type* map;  // the map of the last located sample
+  mpl::FeatureTypeFilter_t lineFilter, areaFilter;
+  MDB_poly_type area;     // the area that covered the last tested position
+  std::uint32_t areaMap;  // its map, 0 none
+  ~ProfileState() { MDB_poly_clear(&area); }
 };
 
 bool ProfileHasData(const MDB_dem_level_type& l) {
@@ -55,23 +59,48 @@ bool ProfileHasData(const MDB_dem_level_type& l) {
          l.tile_height;
 }
 
-bool ProfileCovers(const MDB_work_area_tag_type* ctx, const scposn_type& p) {
+bool ProfileInBounds(const MDB_work_area_tag_type* ctx, const scposn_type& p) {
   std::uint8_t inside = 0;
   MDB_point_in_rect(&ctx->bounds, &p, &inside);
   return inside != 0;
 }
 
-// The level and place of a position in one map (nearest sample or with
-// fractions); the map's current level is left as it was.
-bool ProfileLocateIn(const ProfileState& s, MDB_work_area_tag_type* ctx, const scposn_type& p, bool nearest,
-                     std::uint8_t* level, std::uint8_t* interpolate, MDB_dem_place_type* place) {
-  if (!IsOpen(ctx->dem.file) || !ctx->dem.active) return false;
-  const std::uint8_t old = ctx->dem.current_level;
-  std::uint8_t noData = 1;
-  MDB_profile_select_level(ctx, s.r->mode, s.res->step, level, interpolate, &noData);
-  const bool found = !noData && MDB_dem_locate(ctx, &p, nearest ? 0 : *interpolate, place) == MDB_OK;
-  ctx->dem.current_level = old;
-  return found;
+// Whether a map's elevation data at a level covers a position: where the
+// level's tiles carry flags bytes and the map says areas bound its data,
+// inside an area of the area filter (the last one found is tried first);
+// otherwise inside the map's bounds.
+int ProfileCovers(ProfileState& s, MDB_work_area_tag_type* ctx, const MDB_dem_level_type& l, const scposn_type& p,
+                  bool* covered) {
+  *covered = false;
+  if (!ProfileInBounds(ctx, p)) return MDB_OK;
+  if (!(l.tile_flags & 16) || (ctx->tre.flags & 3) != 1) {
+    *covered = true;
+    return MDB_OK;
+  }
+  if (s.areaMap == ctx->map_id && s.area.count >= 3 &&
+      MDB_point_in_polygon(s.area.points, s.area.count, s.area.bounds.north, s.area.bounds.east,
+                           s.area.bounds.south, s.area.bounds.west, &p)) {
+    *covered = true;
+    return MDB_OK;
+  }
+  // The map's own search is borrowed and put back.
+  MDB_search_state_type& search = ctx->search;
+  const MDB_rect_type rect = search.rect, exclusion = search.exclusion;
+  const std::uint8_t level = search.current_level;
+  const MDB_enum_state_type state = search.area_state;
+  std::swap(search.area_filter, s.areaFilter);
+  search.current_level = ctx->tre.lowest_level;
+  const MDB_rect_type at{p.lat, p.lon, p.lat, p.lon};
+  MDB_set_search_box(ctx, &at);
+  const int st = MDB_first_area_at(ctx, &p, &s.area, 0x7FFF, nullptr);
+  std::swap(search.area_filter, s.areaFilter);
+  search.rect = rect;
+  search.exclusion = exclusion;
+  search.current_level = level;
+  search.area_state = state;
+  s.areaMap = st == MDB_OK ? ctx->map_id : 0;
+  *covered = st == MDB_OK;
+  return st == MDB_ABSENT ? MDB_OK : st;
 }
 
 struct ProfileFound {
@@ -81,9 +110,42 @@ struct ProfileFound {
   MDB_dem_place_type place{};
 };
 
+// Whether a map covers a position and, with its level chosen for the
+// spacing, the place there (nearest sample or with fractions); the map's
+// current level is left as it was.
+int ProfileLocateIn(ProfileState& s, MDB_work_area_tag_type* ctx, const scposn_type& p, bool nearest,
+                    ProfileFound* f, bool* covered) {
+  *covered = false;
+  if (!IsOpen(ctx->dem.file) || !ctx->dem.active) {
+    *covered = ProfileInBounds(ctx, p);
+    return MDB_OK;
+  }
+  const std::uint8_t old = ctx->dem.current_level;
+  std::uint8_t noData = 1, level = 0, interpolate = 0;
+  MDB_profile_select_level(ctx, s.r->mode, s.res->step, &level, &interpolate, &noData);
+  ctx->dem.current_level = old;
+  if (noData) {
+    *covered = ProfileInBounds(ctx, p);
+    return MDB_OK;
+  }
+  if (int st = ProfileCovers(s, ctx, ctx->dem.main[level], p, covered)) return st;
+  if (!*covered) return MDB_OK;
+  ctx->dem.current_level = level;
+  MDB_dem_place_type place{};
+  const bool found = MDB_dem_locate(ctx, &p, nearest ? 0 : interpolate, &place) == MDB_OK;
+  ctx->dem.current_level = old;
+  if (found) {
+    f->map = ctx;
+    f->level = level;
+    f->interpolate = interpolate;
+    f->place = place;
+  }
+  return MDB_OK;
+}
+
 // Asks the map callback for the maps around a position (at most
 // MDB_PROFILE_MAX_MAPS of them, `skip` passed over).
-int ProfileSearchMaps(const ProfileState& s, const scposn_type& p, const MDB_work_area_tag_type* skip, bool nearest,
+int ProfileSearchMaps(ProfileState& s, const scposn_type& p, const MDB_work_area_tag_type* skip, bool nearest,
                       ProfileFound* f) {
   const MDB_rect_type rect{p.lat, p.lon, p.lat, p.lon};
   std::uint32_t after = 0;
@@ -93,12 +155,11 @@ int ProfileSearchMaps(const ProfileState& s, const scposn_type& p, const MDB_wor
     if (st == MDB_ABSENT || (st == MDB_OK && !ctx)) break;
     if (st) return st;
     after = ctx->map_id;
-    if ((skip && ctx->map_id == skip->map_id) || !ProfileCovers(ctx, p)) continue;
-    if (ProfileLocateIn(s, ctx, p, nearest, &f->level, &f->interpolate, &f->place)) {
-      f->map = ctx;
-      return MDB_OK;
-    }
-    if (!f->around) f->around = ctx;
+    if (skip && ctx->map_id == skip->map_id) continue;
+    bool covered = false;
+    if (int located = ProfileLocateIn(s, ctx, p, nearest, f, &covered)) return located;
+    if (f->map) return MDB_OK;
+    if (covered && !f->around) f->around = ctx;
   }
   return MDB_OK;
 }
@@ -225,11 +286,12 @@ int ProfileMakeRecords(ProfileState& s, MDB_work_area_tag_type* ctx, std::uint32
 // The map that covers a sample and its records; a sample no DEM holds is
 // left to the fallback estimator with the map around it.
 int ProfileWalkSample(ProfileState& s, std::uint32_t sample, const scposn_type& p) {
-  std::uint8_t level = 0, interpolate = 0;
-  MDB_dem_place_type place{};
-  if (s.map && ProfileCovers(s.map, p) && ProfileLocateIn(s, s.map, p, false, &level, &interpolate, &place))
-    return ProfileMakeRecords(s, s.map, sample, level, interpolate, place);
   ProfileFound f;
+  bool covered = false;
+  if (s.map) {
+    if (int st = ProfileLocateIn(s, s.map, p, false, &f, &covered)) return st;
+    if (f.map) return ProfileMakeRecords(s, f.map, sample, f.level, f.interpolate, f.place);
+  }
   if (int st = ProfileSearchMaps(s, p, nullptr, false, &f)) return st;
   if (f.map) {
     s.map = f.map;
@@ -409,6 +471,17 @@ void MDB_profile_select_level(MDB_work_area_tag_type* ctx, std::uint8_t mode, st
   ctx->dem.current_level = *level;
 }
 
+void MDB_profile_default_filters(mpl::FeatureTypeFilter_t* lines, mpl::FeatureTypeFilter_t* areas) {
+  *lines = mpl::FeatureTypeFilter_t(mpl::FeatureTypeFilter_t::kInclude);
+  for (std::uint16_t type : {32, 33, 34, 35, 36, 37}) lines->AddType(type);
+  lines->Add(67, 126);
+  lines->Add(65, 34);
+  *areas = mpl::FeatureTypeFilter_t(mpl::FeatureTypeFilter_t::kInclude);
+  areas->AddType(98);
+  areas->AddType(99);
+  areas->Add(259, 14);
+}
+
 // No estimator from contour lines is built: the sample stays unknown.
 int MDB_profile_fallback(const MDB_profile_request_type*, std::uint32_t, const scposn_type*, std::int32_t*) {
   return MDB_ABSENT;
@@ -449,6 +522,9 @@ int MDB_calc_profile(const MDB_profile_request_type* r, const scposn_type* point
   ProfileState s{};
   s.r = r;
   s.res = res;
+  MDB_profile_default_filters(&s.lineFilter, &s.areaFilter);
+  if (!r->line_filter.IsEmpty()) s.lineFilter = r->line_filter;
+  if (!r->area_filter.IsEmpty()) s.areaFilter = r->area_filter;
   s.records = reinterpret_cast<MDB_profile_record_type*>(work + offset);
   s.table = reinterpret_cast<ProfileNeighbour*>(work + offset + recordBytes);
   s.tableSize = static_cast<std::uint32_t>(tableBytes / sizeof(ProfileNeighbour));

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitObjects.h"
 #include "mpl/tests/DemFixture.h"
 
 namespace {
@@ -239,6 +241,102 @@ TEST(DemProfileLevel, TheLevelAndInterpolationBySpacingAndMode) {
   std::uint8_t level = 9, interpolate = 9, noData = 0;
   MDB_profile_select_level(plain.get(), 0, fine, &level, &interpolate, &noData);
   EXPECT_EQ(noData, 1);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::int32_t kCentreLat = 0x100000, kCentreLon = 0x200000;
+
+// Flat elevation data of `metres` over 4 x 4 samples `step` apart from
+// (north, west), the map's bounds around it.
+mapkit::Map FlatDemMap(std::uint32_t mapId, std::int32_t north, std::int32_t west, std::int32_t step,
+                       std::int16_t metres) {
+  mapkit::DemLevel l = mpltest::DemGrid(4, 4, 1, 1, 4, 4);
+  l.north = north;
+  l.west = west;
+  l.latStep = l.lonStep = step;
+  l.tileFlags = 1 | 4 | 8 | 16;  // two-byte offsets, bases and ranges, flags bytes
+  mapkit::SetDemTiles(l, {{metres, 0, 0, {}}});
+  mapkit::Map m = mpltest::DemMap(l);
+  m.tre.mapId = mapId;
+  m.tre.north = north;
+  m.tre.west = west;
+  m.tre.south = north - 3 * step;
+  m.tre.east = west + 3 * step;
+  return m;
+}
+
+// Map 1: 500 m from 0x1800 north-west of the centre to the centre, its
+// data bounded by an area of type 98 of 0x1000 round the centre when its
+// flags say so; map 2: 300 m over a wider square.
+mapkit::Map AreaBoundedMap(std::uint32_t treFlags) {
+  mapkit::Map m = FlatDemMap(1, kCentreLat + 0x1800, kCentreLon - 0x1800, 0x800, 500);
+  m.tre.flags = treFlags;
+  m.tre.levels = {{1, 22, 1}, {0, 24, 1}};
+  m.tre.subdivisions = {mpltest::Sub(kCentreLat, kCentreLon, 0x400, true, 2),
+                        mpltest::Sub(kCentreLat, kCentreLon, 0x1000, true)};
+  m.tre.lines.records = {};
+  m.tre.areas.records = {{0x62, 0}};
+  mapkit::ClassicPoly p;
+  p.type = 0x62;
+  p.dlon = -16;
+  p.dlat = -16;
+  p.deltas = {{32, 0}, {0, 32}, {-32, 0}};
+  mapkit::ObjectData d;
+  d.areas = mapkit::ClassicPolyRecord(p);
+  m.rgn.data = mapkit::SubdivisionData(d);
+  m.tre.subdivisions[1].kinds = mapkit::Kinds(d);
+  m.tre.endWord = static_cast<std::uint32_t>(m.rgn.data.size());
+  return m;
+}
+
+class DemProfileAreas : public DemProfile {
+ protected:
+  void SetUp() override {}
+  void Load(std::uint32_t treFlags) {
+    m_maps.clear();
+    m_maps.push_back(std::make_unique<mpltest::DemContext>());
+    ASSERT_EQ(m_maps.back()->Open(AreaBoundedMap(treFlags)), MDB_OK);
+    m_maps.push_back(std::make_unique<mpltest::DemContext>());
+    ASSERT_EQ(m_maps.back()->Open(FlatDemMap(2, kCentreLat + 0x2000, kCentreLon - 0x2000, 0x1000, 300)), MDB_OK);
+  }
+};
+
+TEST_F(DemProfileAreas, AreasBoundTheDataWhereTheMapSaysSo) {
+  // Inside the area, then inside map 1's data but outside its area.
+  const std::vector<scposn_type> line{{kCentreLat + 0x800, kCentreLon - 0x800},
+                                      {kCentreLat + 0x1400, kCentreLon - 0x1400}};
+  struct Case {
+    std::uint32_t treFlags;
+    std::int16_t outside;
+  };
+  const Case cases[] = {{1, 300}, {0, 500}, {3, 500}};
+  for (const Case& c : cases) {
+    Load(c.treFlags);
+    ASSERT_EQ(Profile(line, 2), MDB_OK) << c.treFlags;
+    EXPECT_EQ(m_out, (std::vector<std::int32_t>{Metres(500), Metres(c.outside)})) << c.treFlags;
+  }
+  // A filter of the caller's without the area's type: nothing of map 1
+  // covers.
+  Load(1);
+  m_work.assign(1 << 20, 0);
+  m_out.assign(2, 0);
+  MDB_profile_request_type r{};
+  r.area_filter = mpl::FeatureTypeFilter_t(mpl::FeatureTypeFilter_t::kInclude);
+  r.area_filter.AddType(99);
+  r.work = m_work.data();
+  r.work_size = static_cast<std::uint32_t>(m_work.size());
+  r.map_fn = Maps;
+  r.map_data = this;
+  r.open_fn = Open;
+  r.open_data = this;
+  MDB_profile_result_type res{};
+  res.wanted = 2;
+  res.elevations = m_out.data();
+  ASSERT_EQ(MDB_calc_profile(&r, line.data(), 2, &res), MDB_OK);
+  EXPECT_EQ(m_out, (std::vector<std::int32_t>{Metres(300), Metres(300)}));
 }
 
 }  // namespace
