@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t U = MDB_ELEV_UNKNOWN;
 
 // One tile of 6 x 5 samples, code 10 x + y; (2, 1) is void (code 99) and
 // (4, 3) has no data (code 100).
@@ -141,10 +140,10 @@ TEST_F(DemGrid, DifferencesWithUnknownAndVoidNeighbours) {
   // (1, 1): its right neighbour (2, 1) is void, which counts as 0.
   EXPECT_EQ(Value(5, 1, 1, 0), -11 * 256);
   // (3, 3): its right neighbour (4, 3) has no data: the difference is unknown.
-  EXPECT_EQ(Value(5, 3, 3, 0), U);
+  EXPECT_EQ(Value(5, 3, 3, 0), MDB_ELEV_UNKNOWN);
   EXPECT_EQ(Value(5, 3, 3, 1), 256);
   EXPECT_EQ(Value(5, 1, 2, 2), MDB_ELEV_VOID);
-  EXPECT_EQ(Value(5, 3, 4, 2), U);
+  EXPECT_EQ(Value(5, 3, 4, 2), MDB_ELEV_UNKNOWN);
 }
 
 TEST_F(DemGrid, NearestSamplesForLargeSteps) {
@@ -163,7 +162,7 @@ TEST_F(DemGrid, AMapCallbackThatNeverEnds) {
   m_endless = true;
   // Outside the level: every point asks at most the bounded number of maps.
   ASSERT_EQ(Fill(2, 1, -20, -20, 1, 0), MDB_OK);
-  EXPECT_EQ(Value(2, 0, 0, 2), U);
+  EXPECT_EQ(Value(2, 0, 0, 2), MDB_ELEV_UNKNOWN);
   EXPECT_LE(m_asked, static_cast<int>(3 * MDB_DEM_GRID_MAX_MAPS));
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::int32_t U = MDB_ELEV_UNKNOWN;
 constexpr std::int32_t kStep = 0x1000;
 constexpr std::int32_t kWest = 0x100000, kNorth = 0x200000;
 
@@ -178,13 +177,13 @@ TEST_F(DemProfile, BlocksAcrossTilesAndMaps) {
 
 TEST_F(DemProfile, SamplesNothingCoversStayUnknown) {
   ASSERT_EQ(Profile({At(10, 1), At(20, 1)}, 3), MDB_OK);
-  EXPECT_EQ(m_out, (std::vector<std::int32_t>{Metres(101), U, U}));
+  EXPECT_EQ(m_out, (std::vector<std::int32_t>{Metres(101), MDB_ELEV_UNKNOWN, MDB_ELEV_UNKNOWN}));
   EXPECT_EQ(m_fallbacks, 2);
   // A map callback that never answers 3 is cut off.
   m_endless = true;
   m_asked = 0;
   ASSERT_EQ(Profile({At(30, 1), At(40, 1)}, 2), MDB_OK);
-  EXPECT_EQ(m_out, (std::vector<std::int32_t>{U, U}));
+  EXPECT_EQ(m_out, (std::vector<std::int32_t>{MDB_ELEV_UNKNOWN, MDB_ELEV_UNKNOWN}));
   EXPECT_LE(m_asked, static_cast<int>(2 * MDB_PROFILE_MAX_MAPS));
 }
 
