@@ -10,6 +10,58 @@
 
 namespace mpltest {
 
+// A small grid over the level (and a little past it) through the caches,
+// and a profile across it, with the map as the only map.
+inline void ExerciseDemGridAndProfile(MDB_work_area_tag_type* ctx, MDB_dem_cache_type* cache,
+                                      MDB_dem_cache_type* alt, const MDB_dem_level_type& l, std::uint32_t seed) {
+  auto onlyMap = [](std::uint32_t after, const MDB_rect_type*, MDB_work_area_tag_type** out, void* user) {
+    if (after) return int{MDB_ABSENT};
+    *out = static_cast<MDB_work_area_tag_type*>(user);
+    return int{MDB_OK};
+  };
+  auto chunk = [](const std::int32_t*, std::uint32_t, void*) { return int{MDB_OK}; };
+  std::vector<std::int32_t> out(8 * 3 * 3), window(16);
+  MDB_dem_grid_request_type g{};
+  g.mode = static_cast<std::uint8_t>(seed % 3);
+  g.chunk = out.data();
+  g.chunk_capacity = static_cast<std::uint32_t>(out.size() * 4);
+  g.window = window.data();
+  g.window_capacity = 16;
+  g.columns = g.rows = 8;
+  g.north_west = {l.north, l.west};
+  g.south_east = {static_cast<std::int32_t>(std::int64_t{l.south} - (seed % 7) * std::int64_t{l.lat_step}), l.east};
+  g.chunk_fn = chunk;
+  g.map_fn = onlyMap;
+  g.user_data = ctx;
+  g.cache = cache;
+  g.alt_cache = alt;
+  g.alternative = seed & 1;
+  MDB_dem_fill_grid(&g);
+
+  auto open = [](std::uint32_t, MDB_work_area_tag_type** o, void* user) {
+    *o = static_cast<MDB_work_area_tag_type*>(user);
+    return int{MDB_OK};
+  };
+  const MDB_rect_type saved = ctx->bounds;
+  ctx->bounds = MDB_rect_type{l.north, l.east, l.south, l.west};
+  std::vector<std::uint8_t> work(64 * 1024 + (seed & 0xFFFF));
+  std::vector<std::int32_t> elevations(20);
+  MDB_profile_request_type r{};
+  r.mode = static_cast<std::uint8_t>(seed % 5);
+  r.work = work.data();
+  r.work_size = static_cast<std::uint32_t>(work.size());
+  r.map_fn = onlyMap;
+  r.map_data = ctx;
+  r.open_fn = open;
+  r.open_data = ctx;
+  const scposn_type line[3] = {{l.north, l.west}, {l.south, l.east}, {l.north, l.east}};
+  MDB_profile_result_type res{};
+  res.wanted = static_cast<std::uint32_t>(elevations.size());
+  res.elevations = elevations.data();
+  MDB_calc_profile(&r, line, 3, &res);
+  ctx->bounds = saved;
+}
+
 inline void ExerciseDem(MDB_work_area_tag_type* ctx, std::uint32_t seed) {
   for (std::uint8_t level = 0; level < MDB_LEVELS; ++level) {
     const std::uint32_t size = MDB_dem_buffer_size(ctx, level);
@@ -54,6 +106,7 @@ inline void ExerciseDem(MDB_work_area_tag_type* ctx, std::uint32_t seed) {
             MDB_dem_cache_elevation(&cache, ctx, &place, &e, k & 1);
             MDB_dem_cache_alt_value(&alt, ctx, &place, &e, (k >> 1) & 1);
           }
+      ExerciseDemGridAndProfile(ctx, &cache, &alt, l, seed);
       MDB_dem_cache_free(&cache);
       MDB_dem_cache_free(&alt);
     }

@@ -82,10 +82,9 @@ class DemProfile : public ::testing::Test {
     return MDB_ABSENT;
   }
 
-  int Profile(const std::vector<scposn_type>& line, std::uint32_t wanted, std::uint32_t workSize = 1 << 20,
-              std::uint8_t mode = 0) {
+  // A request over this fixture's maps with a fresh work area.
+  MDB_profile_request_type Request(std::uint32_t workSize, std::uint8_t mode = 0) {
     m_work.assign(workSize, 0);
-    m_out.assign(wanted, 0);
     MDB_profile_request_type r{};
     r.mode = mode;
     r.work = m_work.data();
@@ -96,10 +95,18 @@ class DemProfile : public ::testing::Test {
     r.open_data = this;
     r.fallback_map_fn = Fallback;
     r.fallback_map_data = this;
+    return r;
+  }
+  int Profile(const std::vector<scposn_type>& line, std::uint32_t wanted, const MDB_profile_request_type& r) {
+    m_out.assign(wanted, 0);
     m_result = MDB_profile_result_type{};
     m_result.wanted = wanted;
     m_result.elevations = m_out.data();
     return MDB_calc_profile(&r, line.data(), static_cast<std::uint32_t>(line.size()), &m_result);
+  }
+  int Profile(const std::vector<scposn_type>& line, std::uint32_t wanted, std::uint32_t workSize = 1 << 20,
+              std::uint8_t mode = 0) {
+    return Profile(line, wanted, Request(workSize, mode));
   }
 
   std::vector<std::unique_ptr<mpltest::DemContext>> m_maps;
@@ -320,21 +327,10 @@ TEST_F(DemProfileAreas, AreasBoundTheDataWhereTheMapSaysSo) {
   // A filter of the caller's without the area's type: nothing of map 1
   // covers.
   Load(1);
-  m_work.assign(1 << 20, 0);
-  m_out.assign(2, 0);
-  MDB_profile_request_type r{};
+  MDB_profile_request_type r = Request(1 << 20);
   r.area_filter = mpl::FeatureTypeFilter_t(mpl::FeatureTypeFilter_t::kInclude);
   r.area_filter.AddType(99);
-  r.work = m_work.data();
-  r.work_size = static_cast<std::uint32_t>(m_work.size());
-  r.map_fn = Maps;
-  r.map_data = this;
-  r.open_fn = Open;
-  r.open_data = this;
-  MDB_profile_result_type res{};
-  res.wanted = 2;
-  res.elevations = m_out.data();
-  ASSERT_EQ(MDB_calc_profile(&r, line.data(), 2, &res), MDB_OK);
+  ASSERT_EQ(Profile(line, 2, r), MDB_OK);
   EXPECT_EQ(m_out, (std::vector<std::int32_t>{Metres(300), Metres(300)}));
 }
 
