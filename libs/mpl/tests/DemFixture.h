@@ -68,7 +68,7 @@ class DemContext {
 // grid as an alternative set.
 inline mapkit::Map SampleDemMap() {
   mapkit::DemLevel l = DemGrid(6, 5, 2, 2, 3, 2, 1);
-  l.tileFlags = 1 | 4 | 16;
+  l.tileFlags = 1 | 4 | 8 | 16;  // two-byte offsets, bases and ranges (up to 299), flags bytes
   std::vector<mapkit::DemTileSpec> tiles;
   const int widths[] = {6, 3, 6, 3}, heights[] = {5, 5, 2, 2};
   for (int t = 0; t < 4; ++t) {

@@ -167,3 +167,73 @@ TEST_F(DemGrid, AMapCallbackThatNeverEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// With alternative values asked for and present, the first value of each
+// point is the alternative byte of its nearest sample; without the flag it
+// stays the horizontal difference.
+struct GridAltSink {
+  mpltest::DemContext* ctx;
+  std::vector<std::int32_t> out;
+};
+
+TEST(DemGridAlternative, TheFirstValueIsTheNearestAlternativeByte) {
+  mpltest::DemContext ctx;
+  ASSERT_EQ(ctx.Open(mpltest::SampleDemMap()), MDB_OK);
+  // Elevation and alternative entries live in caches of their own.
+  MDB_dem_cache_type cache{}, alt{}, check{}, checkAlt{};
+  for (MDB_dem_cache_type* c : {&cache, &alt, &check, &checkAlt}) ASSERT_EQ(MDB_dem_cache_init(c, 4), MDB_OK);
+  const MDB_dem_level_type& l = ctx->dem.main[0];
+  const std::int32_t dlat = 5 * l.lat_step / 2, dlon = 5 * l.lon_step / 2;  // 2.5 samples
+  std::vector<std::int32_t> chunk(3 * 3 * 3), window(16);
+  GridAltSink sink{&ctx, {}};
+  MDB_dem_grid_request_type r{};
+  r.chunk = chunk.data();
+  r.chunk_capacity = static_cast<std::uint32_t>(chunk.size() * 4);
+  r.window = window.data();
+  r.window_capacity = 16;
+  r.columns = r.rows = 3;
+  r.north_west = {l.north - l.lat_step / 4, l.west + l.lon_step / 4};
+  r.south_east = {r.north_west.lat - 3 * dlat, r.north_west.lon + 3 * dlon};
+  r.chunk_fn = [](const std::int32_t* c, std::uint32_t n, void* user) {
+    auto& out = static_cast<GridAltSink*>(user)->out;
+    out.insert(out.end(), c, c + n);
+    return int{MDB_OK};
+  };
+  r.map_fn = [](std::uint32_t after, const MDB_rect_type*, MDB_work_area_tag_type** m, void* user) {
+    if (after) return int{MDB_ABSENT};
+    *m = static_cast<GridAltSink*>(user)->ctx->get();
+    return int{MDB_OK};
+  };
+  r.user_data = &sink;
+  r.cache = &cache;
+  r.alt_cache = &alt;
+  for (std::uint8_t flag : {0, 1}) {
+    sink.out.clear();
+    r.alternative = flag;
+    ASSERT_EQ(MDB_dem_fill_grid(&r), MDB_OK);
+    ASSERT_EQ(sink.out.size(), 27u);
+    for (std::int32_t row = 0; row < 3; ++row)
+      for (std::int32_t col = 0; col < 3; ++col) {
+        const scposn_type p{r.north_west.lat - row * dlat, r.north_west.lon + col * dlon};
+        MDB_dem_place_type nearest{}, exact{};
+        ASSERT_EQ(MDB_dem_locate(ctx.get(), &p, 0, &nearest), MDB_OK);
+        ASSERT_EQ(MDB_dem_locate(ctx.get(), &p, 1, &exact), MDB_OK);
+        std::int32_t expected = 0;
+        if (flag) {
+          ASSERT_EQ(MDB_dem_cache_alt_value(&checkAlt, ctx.get(), &nearest, &expected, 0), MDB_OK);
+        } else {
+          std::int32_t c[4];
+          ASSERT_EQ(MDB_dem_cache_block(&check, ctx.get(), &exact, c), MDB_OK);
+          const bool unknown = c[0] == MDB_ELEV_UNKNOWN || c[1] == MDB_ELEV_UNKNOWN;
+          expected = unknown ? MDB_ELEV_UNKNOWN
+                             : (c[1] == MDB_ELEV_VOID ? 0 : c[1]) - (c[0] == MDB_ELEV_VOID ? 0 : c[0]);
+        }
+        EXPECT_EQ(sink.out[(row * 3 + col) * 3], expected) << int(flag) << " " << row << " " << col;
+      }
+  }
+  for (MDB_dem_cache_type* c : {&cache, &alt, &check, &checkAlt}) MDB_dem_cache_free(c);
+}
+
+}  // namespace
