@@ -13,6 +13,7 @@
 
 #include "VDB_BenchDocument.h"
 #include "VD_Document.h"
+#include "VD_ExchangeReaders.h"
 #include "vdb/VDB_DatabaseProducts.h"
 #include "vdb/VDB_DocStream.h"
 #include "win/WIN_ResourceModule.h"
@@ -26,6 +27,8 @@ class QuietHost_t : public vd::DocumentHostIntf_t, public vdb::MapProductsIntf_t
  public:
   int ShowMessage(const std::wstring&, unsigned) override { return 1; }
   bool ChooseFile(vd::FileChoice_t&) override { return false; }
+  int AskQuery(const std::wstring&, const std::wstring&) override { return 7; }
+  bool RunDxfExportDialog(vd::ExportDxfLogic_t&) override { return false; }
   void ShowConvertedNames(const std::vector<vd::RenamedWaypoint_t>&) override {}
   void UpdateAllViews(int) override {}
   void UpdateFormView(bool) override {}
@@ -34,8 +37,10 @@ class QuietHost_t : public vd::DocumentHostIntf_t, public vdb::MapProductsIntf_t
   void SetBusy(bool) override {}
   bool InstallWebLinkFile(const std::wstring&) override { return false; }
   const vdb::MapProductsIntf_t& GetMapProducts() override { return *this; }
+  std::unique_ptr<vdb::ClipboardIntf_t> OpenClipboard() override { return nullptr; }
+  vd::ExchangeReadersIntf_t& GetExchangeReaders() override { return vd::GetExchangeReaders(); }
   void ShowGoogleEarthPrompt() override {}
-  geo::Box_t GetVisibleMapBox() override { return geo::Box_t(); }
+  geo::Box_t GetVisibleMapBox() override { return {}; }
   Availability_t Find(const vdb::Map_t&) const override { return Availability_t::kAvailable; }
 };
 

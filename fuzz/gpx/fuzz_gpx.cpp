@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -42,9 +43,14 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:xercesc_3_2:
 // As the program's start-up does: texts come from the compiled-in table. The
 // settings the import reads (category names) live in a private folder.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char root[] = "/tmp/fuzz_gpx_settings_XXXXXX";
+  static char root[] = "/tmp/fuzz_gpx_settings_XXXXXX";
   if (!mkdtemp(root)) std::abort();
   setenv("KORVEX_USER_ROOT", root, 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    std::remove(InputPath().c_str());
+  });
   win::SetResourceModule(nullptr);
   return 0;
 }

@@ -379,11 +379,11 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
 
   Step("ToolBarsAndMenus");
   const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();
-  frame.GetToolBarView().FillProductList(products, mapWindow.GetProductSelection());
-  frame.GetToolBarView().FillScaleList(mapWindow.GetZoomLevel());
+  frame.GetToolBarView().FillProductBox(products, mapWindow.GetProductSelection());
+  frame.GetToolBarView().FillScaleBox(mapWindow.GetZoomLevel());
   frame.RecalcLayout();
   frame.BuildProductMenu(products);
-  frame.GetToolBarView().FillDetailList();
+  frame.GetToolBarView().FillDetailBox();
   frame.RecalcLayout();
   frame.BuildScaleMenu();
   frame.BuildDetailMenu();

@@ -1,11 +1,13 @@
 #include "VD_MainFrame.h"
 
-#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/menu.h>
-#include <wx/sizer.h>
-#include <wx/toolbar.h>
+#include <wx/statusbr.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 #include "VD_AboutDialog.h"
 #include "VD_Application.h"
@@ -13,7 +15,12 @@
 #include "VD_Document.h"
 #include "VD_FileOpen.h"
 #include "VD_RecentFileList.h"
+#include "VD_FrameLayout.h"
 #include "VD_Images.h"
+#include "VD_Registry.h"
+#include "afx/AFX_Dialog.h"
+#include "vdres/ToolBars.h"
+#include "win/WIN_RegKey.h"
 #include "glo/GLO_NoCase.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Path.h"
@@ -37,55 +44,79 @@ std::vector<std::wstring> GetDetailNames() {
   return names;
 }
 
-MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
-  m_mapWindow = new map::Window_t(this);
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_mapWindow, 1, wxEXPAND);
-  SetSizer(sizer);
+// ---- SplitterWnd_t ----
+
+SplitterWnd_t::SplitterWnd_t(wxWindow* parent) : afx::LimitedSplitterWnd_t(parent, wxID_ANY) {
+  Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [](wxSplitterEvent& e) {
+    e.Skip();
+    // A drag of the bar opens a collapsed list pane; the width is the drag's.
+    if (!Registry_t::Instance().ShowingFormView().Get()) {
+      try {
+        GetMainFrame().GetFormView().ShowListPane();
+      } catch (const glo::WindowDoesNotExist_t&) {
+        // no form view yet
+      }
+    }
+  });
 }
 
-ToolBarView_t::ToolBarView_t(wxFrame& frame) {
-  wxToolBar* bar = frame.CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
-  m_products = new wxChoice(bar, wxID_ANY, wxDefaultPosition, wxSize(200, -1));
-  m_scales = new wxChoice(bar, wxID_ANY, wxDefaultPosition, wxSize(100, -1));
-  m_details = new wxChoice(bar, wxID_ANY, wxDefaultPosition, wxSize(100, -1));
-  bar->AddControl(m_products);
-  bar->AddSeparator();
-  bar->AddControl(m_scales);
-  bar->AddControl(m_details);
-  bar->Realize();
+// ---- MainFrame_t ----
+
+namespace {
+
+// The union of the displays.
+win::Rect_t VirtualScreen() {
+  wxRect all;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) all.Union(wxDisplay(i).GetGeometry());
+  return win::Rect_t{all.GetLeft(), all.GetTop(), all.GetLeft() + all.GetWidth(), all.GetTop() + all.GetHeight()};
 }
 
-void ToolBarView_t::FillProductList(const tdb::ProductDir_t& directory, const tdb::Product_t& current) {
-  m_products->Clear();
-  m_productIds.clear();
-  for (const tdb::Product_t& p : directory.GetEntries()) {
-    m_products->Append(wxString(p.GetName()));
-    m_productIds.push_back(p.GetId());
-    if (p.GetId() == current.GetId()) m_products->SetSelection(static_cast<int>(m_productIds.size() - 1));
-  }
-}
+// The show/hide commands of View, Show Toolbars, by tool bar.
+const std::pair<unsigned, unsigned> kToolBarCommands[] = {{32818, 144}, {32819, 8702}, {32820, 201}, {32821, 141},
+                                                         {32822, 212},  {32823, 140},  {32824, 226}};
+// The title strings of the tool bars.
+const std::pair<unsigned, unsigned> kToolBarTitles[] = {{141, 9054}, {201, 9168}, {140, 9055}, {144, 9052},
+                                                       {8702, 9053}, {212, 9173}, {226, 9408}};
 
-void ToolBarView_t::FillScaleList(int zoomLevel) {
-  m_scales->Clear();
-  for (const std::wstring& name : map::Window_t::GetScaleNames()) m_scales->Append(wxString(name));
-  if (zoomLevel >= 0 && zoomLevel < static_cast<int>(m_scales->GetCount())) m_scales->SetSelection(zoomLevel);
-}
+std::wstring FrameText(unsigned id) { return win::ResourceString_t(id, "MainFrame", __LINE__).Get(); }
 
-void ToolBarView_t::FillDetailList() {
-  m_details->Clear();
-  for (const std::wstring& name : GetDetailNames()) m_details->Append(wxString(name));
-  m_details->SetSelection(kMediumDetail);
-}
+win::RegKey_t DockStateKey() { return win::RegKey_t(win::GetSettingsKey(), L"ToolBars\\DockState"); }
+constexpr const wchar_t* kLayoutValue = L"Layout";
 
-MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
+}  // namespace
+
+MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className, bool createClient)
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(1000, 700), wxDEFAULT_FRAME_STYLE,
               wxString(className)),
       m_document(document) {
+  Registry_t& settings = Registry_t::Instance();
+  if (settings.FrameRect().IsSet() && IsPlacementOnScreen(settings.FrameRect().Get(), VirtualScreen())) {
+    const win::Rect_t r = settings.FrameRect().Get();
+    SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
   wxIcon icon;
   icon.CopyFromBitmap(wxBitmap(LoadResourceWxImage(103, L"ICON")));
   SetIcon(icon);
+  BuildMenus();
+  m_dock.SetManagedWindow(this);
+  CreateStatusPanes();
+  CreateToolBars();
+  if (createClient) CreateClient();
+  m_dock.Update();
+  Bind(wxEVT_ACTIVATE, &MainFrame_t::OnActivate, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    OnSizeOrMove();
+  });
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+    e.Skip();
+    OnSizeOrMove();
+  });
+  Bind(wxEVT_IDLE, &MainFrame_t::OnIdleUpdate, this);
+  UpdateTitle();
+}
 
+void MainFrame_t::BuildMenus() {
   m_fileMenu = new wxMenu;
   m_fileMenu->Append(ToWindowId(cmd::kFileNew), "&New\tCtrl+N");
   m_fileMenu->Append(ToWindowId(cmd::kFileOpen), "&Open...\tCtrl+O");
@@ -96,6 +127,8 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   auto* edit = new wxMenu;
   edit->Append(ToWindowId(cmd::kEditUndo), "&Undo\tCtrl+Z");
   edit->Append(ToWindowId(cmd::kEditRedo), "R&edo\tCtrl+Y");
+  edit->AppendSeparator();
+  edit->Append(ToWindowId(cmd::kEditPaste), "&Paste\tCtrl+V");
   auto* view = new wxMenu;
   m_productMenu = new wxMenu;
   m_scaleMenu = new wxMenu;
@@ -128,6 +161,7 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
   BindCommand(cmd::kViewInGoogleEarth, &MainFrame_t::OnViewInGoogleEarth);
   BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
   BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
+  BindCommand(cmd::kEditPaste, &MainFrame_t::OnEditPaste);
   BindCommandState(cmd::kEditUndo, &MainFrame_t::CanUndo);
   BindCommandState(cmd::kEditRedo, &MainFrame_t::CanRedo);
   Bind(
@@ -138,17 +172,205 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className)
       ToWindowId(cmd::kFileMru1), ToWindowId(cmd::kFileMru1 + cmd::kRecentFileSlots - 1));
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame_t::OnClose, this);
   Bind(wxEVT_DROP_FILES, &MainFrame_t::OnDropFiles, this);
-
-  m_toolBarView = std::make_unique<ToolBarView_t>(*this);
-  m_mapView = new MapView_t(this);
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_mapView, 1, wxEXPAND);
-  SetSizer(sizer);
-  CreateStatusBar();
-  UpdateTitle();
 }
 
-MainFrame_t::~MainFrame_t() = default;
+void MainFrame_t::CreateStatusPanes() {
+  wxStatusBar* bar = CreateStatusBar(static_cast<int>(std::size(kStatusPanes)));
+  // Each pane as wide as its indicator text: the selection summary's
+  // "0 Items Selected", then room for the datum, the position and the tool.
+  const std::wstring indicators[] = {FrameText(9195), std::wstring(27, L' '), std::wstring(45, L' ')};
+  wxClientDC dc(bar);
+  dc.SetFont(bar->GetFont());
+  int widths[std::size(kStatusPanes)];
+  for (std::size_t i = 0; i < std::size(indicators); ++i) widths[i] = dc.GetTextExtent(wxString(indicators[i])).GetWidth();
+  widths[std::size(kStatusPanes) - 1] = -1;  // the tool's text stretches
+  bar->SetStatusWidths(static_cast<int>(std::size(kStatusPanes)), widths);
+}
+
+int MainFrame_t::GetStatusPane(unsigned indicatorId) const {
+  for (std::size_t i = 0; i < std::size(kStatusPanes); ++i) {
+    if (kStatusPanes[i] == indicatorId) return static_cast<int>(i);
+  }
+  throw glo::Exception_t(__FILE__, __LINE__, L"Status pane " + std::to_wstring(indicatorId));
+}
+
+void MainFrame_t::CreateToolBars() {
+  for (unsigned id : kToolBarIds) {
+    wxAuiToolBar* bar = nullptr;
+    if (id == ToolBarView_t::kResourceId) {
+      m_toolBarView = new ToolBarView_t(this);
+      m_toolBarView->CreateBoxes(tdb::ProductDir_t::Instance());
+      bar = m_toolBarView;
+    } else {
+      bar = new afx::ToolBarNoClose_t(this, static_cast<int>(id));
+      bar->SetToolBitmapSize(wxSize(19, 19));
+      const vdres::ToolBarResource_t* resource = vdres::FindToolBar(id);
+      glo::Assert(resource != nullptr, "MainFrame", __LINE__);
+      std::size_t button = 0;
+      for (std::size_t i = 0; i < resource->count; ++i) {
+        const unsigned command = resource->commands[i];
+        if (command == 0) {
+          bar->AddSeparator();
+          continue;
+        }
+        const auto tip = afx::GetToolTipText(command);
+        bar->AddTool(ToWindowId(command), wxString(), GetToolBarButtonImage(id, button++),
+                     tip.IsSet() ? wxString(tip.Get()) : wxString());
+      }
+      bar->Realize();
+    }
+    unsigned title = 0;
+    for (const auto& [bar, text] : kToolBarTitles) {
+      if (bar == id) title = text;
+    }
+    wxAuiPaneInfo pane = afx::ToolBarNoClose_t::MakePaneInfo(GetToolBarPaneName(id)).Caption(wxString(FrameText(title)));
+    // The View tool bar docks at the top only.
+    if (id == ToolBarView_t::kResourceId) pane.TopDockable(true).BottomDockable(false).LeftDockable(false).RightDockable(false);
+    m_dock.AddPane(bar, pane);
+    m_toolBars[id] = bar;
+  }
+}
+
+void MainFrame_t::CreateClient() {
+  m_splitter = new SplitterWnd_t(this);
+  m_formView = new FormView_t(m_splitter);
+  m_mapView = new MapView_t(m_splitter);
+  Registry_t& settings = Registry_t::Instance();
+  const int clientWidth = GetClientSize().GetWidth();
+  const bool showing = settings.ShowingFormView().Get();
+  glo::Optional_t<int> splitSize;
+  if (settings.SplitSize().IsSet()) splitSize = settings.SplitSize().Get();
+  int width = GetInitialListWidth(showing, splitSize, clientWidth);
+  // The window system keeps a pane at least as wide as the button.
+  if (!showing) width = m_formView->GetButtonWidth();
+  m_splitter->SetMinimumPaneSize(1);
+  m_splitter->SplitVertically(m_formView, m_mapView, std::max(width, 1));
+  m_dock.AddPane(m_splitter, wxAuiPaneInfo().Name("Client").CenterPane());
+}
+
+MainFrame_t::~MainFrame_t() {
+  // wx sends the destroy event from the base destructor, after these members
+  // are gone, so the placement is stored here.
+  StorePlacement();
+  m_dock.UnInit();
+}
+
+FormView_t& MainFrame_t::GetFormView() {
+  if (m_formView == nullptr) throw glo::WindowDoesNotExist_t("MainFrame", 413);
+  return *m_formView;
+}
+
+wxString MainFrame_t::GetToolBarPaneName(unsigned id) { return wxString::Format("ToolBar%u", id); }
+
+wxAuiToolBar& MainFrame_t::GetToolBar(unsigned id) {
+  for (const auto& [command, bar] : kToolBarCommands) {
+    if (command == id) id = bar;
+  }
+  const auto found = m_toolBars.find(id);
+  if (found == m_toolBars.end()) throw glo::Exception_t(__FILE__, __LINE__, L"Tool bar " + std::to_wstring(id));
+  return *found->second;
+}
+
+void MainFrame_t::DockToolBars() {
+  // View, Transfer and Tools shown on the top row; the others right of them,
+  // hidden.
+  const unsigned order[] = {141, 201, 140, 226, 212, 144, 8702};
+  int position = 0;
+  for (unsigned id : order) {
+    wxAuiPaneInfo& pane = m_dock.GetPane(m_toolBars.at(id));
+    pane.Top().Row(0).Position(position++).Show(id == 141 || id == 201 || id == 140);
+  }
+  m_dock.Update();
+
+  // Reading makes no key: a layout that was reset stays so until it is saved.
+  if (!win::GetSettingsKey().SubKeyExists(L"ToolBars\\DockState")) return;
+  const win::RegKey_t key = DockStateKey();
+  if (!key.HasValue(kLayoutValue)) return;
+  wxString layout;
+  try {
+    layout = wxString(key.GetStringValue(kLayoutValue));
+  } catch (const win::RegException_t&) {
+    return;  // a value of another type: the default stands
+  }
+  if (!layout.StartsWith("layout2|")) return;
+  std::vector<wxAuiPaneInfo> panes;
+  bool known = true;
+  for (const wxString& part : wxSplit(layout, '|', '\\')) {
+    if (!part.StartsWith("name=")) continue;
+    wxAuiPaneInfo info;
+    m_dock.LoadPaneInfo(part, info);
+    if (!m_dock.GetPane(info.name).IsOk()) known = false;
+    panes.push_back(info);
+  }
+  if (known) m_dock.LoadPerspective(layout, false);
+  // Whether or not the layout was taken, the bars it shows are shown.
+  for (const wxAuiPaneInfo& info : panes) {
+    wxAuiPaneInfo& pane = m_dock.GetPane(info.name);
+    if (pane.IsOk() && !info.IsFloating() && info.IsShown()) pane.Show();
+  }
+  m_dock.Update();
+}
+
+void MainFrame_t::SaveToolBarLayout() { DockStateKey().SetStringValue(kLayoutValue, m_dock.SavePerspective().ToStdWstring()); }
+
+int MainFrame_t::GetListPaneWidth() const { return m_splitter != nullptr ? m_splitter->GetSashPosition() : 0; }
+
+void MainFrame_t::LayOutListPane() {
+  if (m_splitter == nullptr || m_formView == nullptr) return;
+  Registry_t& settings = Registry_t::Instance();
+  int width = 0;
+  if (settings.ShowingFormView().Get()) {
+    glo::Optional_t<int> splitSize;
+    if (settings.SplitSize().IsSet()) splitSize = settings.SplitSize().Get();
+    width = GetShownListWidth(splitSize, m_splitter->GetClientSize().GetWidth());
+  } else {
+    const int button = m_formView->GetButtonWidth();
+    const int current = GetListPaneWidth();
+    // The width the pane had is kept for the next time it opens. A pane of
+    // the button's width is already collapsed (the splitter cannot make it
+    // narrower), so its width is not one to remember.
+    if (current > button) settings.SplitSize().Set(current);
+    width = button;
+  }
+  m_splitter->SetSashPosition(std::max(width, 1));
+}
+
+void MainFrame_t::OnFirstActivation() {
+  if (!m_firstActivation || m_formView == nullptr) return;
+  m_firstActivation = false;
+  m_splitter->SetLimits(GetListPaneMinimum(m_formView->GetButtonWidth(), m_formView->GetSheet().GetWidestTab()),
+                        std::numeric_limits<int>::max());
+  if (!Registry_t::Instance().ShowingFormView().Get()) {
+    m_formView->HideListPane();
+    m_splitter->SetSashPosition(std::max(m_formView->GetButtonWidth(), 1));
+  }
+}
+
+void MainFrame_t::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  if (event.GetActive()) OnFirstActivation();
+  if (m_mapView != nullptr) m_mapView->GetMapWindow().OnAppActivate(event.GetActive());
+}
+
+void MainFrame_t::OnSizeOrMove() {
+  m_startMaximized = IsMaximized();
+  if (!IsMaximized() && !IsIconized()) m_frameRect = afx::ToRect(GetRect());
+}
+
+void MainFrame_t::StorePlacement() noexcept {
+  try {
+    Registry_t& settings = Registry_t::Instance();
+    if (m_startMaximized.IsSet()) settings.StartMaximized().Set(m_startMaximized.Get());
+    if (m_frameRect.IsSet()) settings.FrameRect().Set(m_frameRect.Get());
+  } catch (...) {
+    // the frame goes in any case
+  }
+}
+
+void MainFrame_t::OnIdleUpdate(wxIdleEvent& event) {
+  event.Skip();
+  if (m_mapView != nullptr && m_toolBarView != nullptr) m_toolBarView->UpdateBoxes(m_mapView->GetMapWindow());
+}
 
 Document_t* MainFrame_t::LiveDocument() const {
   return Document_t::Exists() && &Document_t::GetDocument() == &m_document ? &m_document : nullptr;
@@ -209,6 +431,10 @@ void MainFrame_t::OnEditRedo() {
   if (Document_t* document = LiveDocument()) document->OnEditRedo();
 }
 
+void MainFrame_t::OnEditPaste() {
+  if (Document_t* document = LiveDocument()) document->PasteFromClipboard();
+}
+
 bool MainFrame_t::CanUndo() const {
   const Document_t* document = LiveDocument();
   return document != nullptr && document->CanUndo();
@@ -220,6 +446,9 @@ bool MainFrame_t::CanRedo() const {
 }
 
 void MainFrame_t::OnClose(wxCloseEvent& event) {
+  Registry_t& settings = Registry_t::Instance();
+  if (m_splitter != nullptr && settings.ShowingFormView().Get()) settings.SplitSize().Set(GetListPaneWidth());
+  SaveToolBarLayout();
   Document_t* document = LiveDocument();
   if (event.CanVeto() && document != nullptr && !document->SaveModified()) {
     event.Veto();
@@ -281,9 +510,10 @@ void MainFrame_t::BuildProductMenu(const tdb::ProductDir_t& directory) {
 
 void MainFrame_t::BuildScaleMenu() {
   while (m_scaleMenu->GetMenuItemCount() > 0) m_scaleMenu->Destroy(m_scaleMenu->FindItemByPosition(0));
-  const auto& names = map::Window_t::GetScaleNames();
+  const std::vector<std::wstring> names = map::Window_t::GetScaleNames();
+  // Zoom level z shows the table's name of index count - 1 - z.
   for (std::size_t level = 0; level < names.size(); ++level) {
-    m_scaleMenu->AppendRadioItem(m_firstScaleId + static_cast<int>(level), wxString(names[level]));
+    m_scaleMenu->AppendRadioItem(m_firstScaleId + static_cast<int>(level), wxString(names[names.size() - 1 - level]));
   }
   const int zoom = GetMapWindow().GetZoomLevel();
   if (wxMenuItem* item = m_scaleMenu->FindItem(m_firstScaleId + zoom)) item->Check();
@@ -297,10 +527,6 @@ void MainFrame_t::BuildDetailMenu() {
   m_detailMenu->FindItem(first + kMediumDetail)->Check();
 }
 
-void MainFrame_t::DockToolBars() {
-  // One fixed toolbar for now; there is no saved dock state to restore.
-}
-
-void MainFrame_t::RecalcLayout() { Layout(); }
+void MainFrame_t::RecalcLayout() { m_dock.Update(); }
 
 }  // namespace vd

@@ -1,6 +1,7 @@
 // Draws the program's own pictures: the application icon (resource 103), the
 // splash picture (resource 111), the link cursor (resource 7714) and the
-// link bar's open-link icons (resources 4135 and 4136, disabled). They are
+// link bar's open-link icons (resources 4135 and 4136, disabled), the tool
+// bars' button strips and the list pane's show/hide icons. They are
 // plain vector drawings made here, so the program carries no picture taken
 // from anywhere else. Run it after changing a drawing and commit the files:
 //
@@ -11,13 +12,37 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
 void Rgb(cairo_t* cr, int r, int g, int b, double a = 1.0) { cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a); }
+
+void Segment(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+}
+
+// Outlines a closed path through the points, for a fill or stroke after.
+void Polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
+  bool first = true;
+  for (const auto& [x, y] : points) {
+    if (first) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+    first = false;
+  }
+  cairo_close_path(cr);
+}
+
+void FillBox(cairo_t* cr, int r, int g, int b, double x, double y, double w, double h) {
+  Rgb(cr, r, g, b);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+}
 
 // A rounded square tile with a compass needle over three contour lines: the
 // icon at 64 x 64 (the window system scales it down for title bars).
@@ -55,16 +80,10 @@ void DrawIcon(cairo_t* cr, double size) {
   cairo_save(cr);
   cairo_translate(cr, 32, 32);
   cairo_rotate(cr, kPi / 7);
-  cairo_move_to(cr, 0, -25);
-  cairo_line_to(cr, 7, 0);
-  cairo_line_to(cr, -7, 0);
-  cairo_close_path(cr);
+  Polygon(cr, {{0, -25}, {7, 0}, {-7, 0}});
   Rgb(cr, 214, 58, 44);
   cairo_fill(cr);
-  cairo_move_to(cr, 0, 25);
-  cairo_line_to(cr, 7, 0);
-  cairo_line_to(cr, -7, 0);
-  cairo_close_path(cr);
+  Polygon(cr, {{0, 25}, {7, 0}, {-7, 0}});
   Rgb(cr, 245, 243, 235);
   cairo_fill(cr);
   cairo_arc(cr, 0, 0, 3.2, 0, 2 * kPi);
@@ -85,8 +104,7 @@ void DrawSplash(cairo_t* cr, int w, int h) {
 
   for (int i = 0; i < 7; ++i) {
     const double base = h * 0.42 + i * h * 0.085;
-    cairo_move_to(cr, 0, h);
-    cairo_line_to(cr, 0, base);
+    Segment(cr, 0, h, 0, base);
     for (int x = 0; x <= w; x += 8) {
       const double y = base + 14 * std::sin(x / 57.0 + i * 0.9) + 9 * std::sin(x / 23.0 + i * 2.1);
       cairo_line_to(cr, x, y);
@@ -183,8 +201,7 @@ void DrawOpenLink(cairo_t* cr, bool enabled) {
   }
   cairo_stroke(cr);
   // The arrow.
-  cairo_move_to(cr, 7, 9);
-  cairo_line_to(cr, 13.5, 2.5);
+  Segment(cr, 7, 9, 13.5, 2.5);
   cairo_move_to(cr, 9.5, 2.5);
   cairo_line_to(cr, 13.5, 2.5);
   cairo_line_to(cr, 13.5, 6.5);
@@ -202,6 +219,332 @@ bool Write(cairo_surface_t* surface, const std::string& path) {
     return false;
   }
   return true;
+}
+
+
+// ---- Tool-bar buttons: 19 by 19 pictures, one strip per tool bar ----
+
+void Ink(cairo_t* cr) { Rgb(cr, 40, 44, 52); }
+void Accent(cairo_t* cr) { Rgb(cr, 214, 58, 44); }
+void Fresh(cairo_t* cr) { Rgb(cr, 46, 125, 90); }
+
+void Magnifier(cairo_t* cr) {
+  cairo_set_line_width(cr, 1.8);
+  Ink(cr);
+  cairo_arc(cr, 8, 8, 5, 0, 2 * kPi);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 2.6);
+  Segment(cr, 11.8, 11.8, 17, 17);
+  cairo_stroke(cr);
+}
+void PlusMinus(cairo_t* cr, bool plus) {
+  cairo_set_line_width(cr, 1.6);
+  Segment(cr, 5.5, 8, 10.5, 8);
+  if (plus) {
+    Segment(cr, 8, 5.5, 8, 10.5);
+  }
+  cairo_stroke(cr);
+}
+void Page(cairo_t* cr, double x, double y) {
+  Polygon(cr, {{x, y}, {x + 7, y}, {x + 10, y + 3}, {x + 10, y + 13}, {x, y + 13}});
+  Rgb(cr, 255, 255, 255);
+  cairo_fill_preserve(cr);
+  Ink(cr);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+void Arrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_set_line_width(cr, 2);
+  Segment(cr, x0, y0, x1, y1);
+  cairo_stroke(cr);
+  const double a = std::atan2(y1 - y0, x1 - x0);
+  Polygon(cr, {{x1 + 1.5 * std::cos(a), y1 + 1.5 * std::sin(a)},
+               {x1 - 4 * std::cos(a) + 3.5 * std::sin(a), y1 - 4 * std::sin(a) - 3.5 * std::cos(a)},
+               {x1 - 4 * std::cos(a) - 3.5 * std::sin(a), y1 - 4 * std::sin(a) + 3.5 * std::cos(a)}});
+  cairo_fill(cr);
+}
+void Device(cairo_t* cr) {
+  cairo_rectangle(cr, 11.5, 2.5, 6, 13);
+  Rgb(cr, 220, 226, 232);
+  cairo_fill_preserve(cr);
+  Ink(cr);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, 12.5, 4, 4, 5);
+  Fresh(cr);
+  cairo_fill(cr);
+}
+void Dots(cairo_t* cr, const double (*p)[2], int n, bool joined) {
+  if (joined) {
+    cairo_set_line_width(cr, 1.6);
+    cairo_move_to(cr, p[0][0], p[0][1]);
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, p[i][0], p[i][1]);
+    cairo_stroke(cr);
+  }
+  for (int i = 0; i < n; ++i) {
+    cairo_arc(cr, p[i][0], p[i][1], 1.8, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+void DashedTrack(cairo_t* cr, double x0, double x1) {
+  const double dash[] = {2, 2};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_line_width(cr, 1.6);
+  Accent(cr);
+  cairo_move_to(cr, x0, 15);
+  cairo_curve_to(cr, (x0 + x1) / 2, 4, (x0 + x1) / 2, 18, x1, 6);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// The picture of a tool-bar command.
+void DrawButton(cairo_t* cr, unsigned command) {
+  switch (command) {
+    case 9183:  // Zoom In
+    case 9184:  // Zoom Out
+      Magnifier(cr);
+      PlusMinus(cr, command == 9183);
+      break;
+    case 32897:  // Receive From Device
+    case 32896:  // Send To Device
+      Device(cr);
+      Accent(cr);
+      if (command == 32897) Arrow(cr, 10, 9, 2, 9); else Arrow(cr, 2, 9, 10, 9);
+      break;
+    case 124: {  // Map (pointer)
+      Ink(cr);
+      Polygon(cr, {{5, 2}, {5, 16}, {8.5, 12.5}, {11, 17.5}, {13, 16.5}, {10.5, 11.5}, {15, 11.5}});
+      cairo_fill(cr);
+      break;
+    }
+    case 9186:  // Zoom tool
+      Magnifier(cr);
+      break;
+    case 9198:  // Hand
+      cairo_save(cr);
+      cairo_scale(cr, 19.0 / 28, 19.0 / 28);
+      DrawHand(cr);
+      cairo_restore(cr);
+      break;
+    case 8712:  // Waypoint
+      Ink(cr);
+      cairo_set_line_width(cr, 1.5);
+      Segment(cr, 5, 17, 5, 2);
+      cairo_stroke(cr);
+      Accent(cr);
+      Polygon(cr, {{5.5, 2.5}, {15, 5.5}, {5.5, 9}});
+      cairo_fill(cr);
+      break;
+    case 8709: {  // Route
+      const double p[][2] = {{3, 15}, {8, 6}, {12, 12}, {16, 3}};
+      Fresh(cr);
+      Dots(cr, p, 4, true);
+      break;
+    }
+    case 8707: {  // Selection
+      const double dash[] = {2, 2};
+      cairo_set_dash(cr, dash, 2, 0);
+      Ink(cr);
+      cairo_set_line_width(cr, 1);
+      cairo_rectangle(cr, 2.5, 3.5, 14, 12);
+      cairo_stroke(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      break;
+    }
+    case 8713:  // Distance and bearing
+      Ink(cr);
+      cairo_set_line_width(cr, 1.2);
+      Segment(cr, 3, 16, 16, 3);
+      cairo_stroke(cr);
+      for (int i = 1; i < 6; ++i) {
+        const double x = 3 + i * 2.2, y = 16 - i * 2.2;
+        Segment(cr, x, y, x + 1.8, y + 1.8);
+      }
+      cairo_stroke(cr);
+      break;
+    case 57600:  // New
+      Page(cr, 4.5, 2.5);
+      break;
+    case 57601:  // Open
+      Rgb(cr, 230, 190, 90);
+      Polygon(cr, {{2, 5}, {7, 5}, {8.5, 7}, {16, 7}, {16, 15}, {2, 15}});
+      cairo_fill_preserve(cr);
+      Ink(cr);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+      break;
+    case 57603:  // Save
+      FillBox(cr, 60, 90, 150, 2.5, 2.5, 14, 14);
+      FillBox(cr, 255, 255, 255, 5, 3, 9, 5);
+      FillBox(cr, 200, 205, 215, 6, 11, 7, 5);
+      break;
+    case 57608:  // Print
+      Page(cr, 5, 1.5);
+      FillBox(cr, 150, 155, 165, 2, 8, 15, 7);
+      FillBox(cr, 255, 255, 255, 5, 13, 9, 4);
+      break;
+    case 57635:  // Cut
+      Ink(cr);
+      cairo_set_line_width(cr, 1.4);
+      Segment(cr, 6, 2, 12, 12);
+      Segment(cr, 13, 2, 7, 12);
+      cairo_stroke(cr);
+      cairo_arc(cr, 5.5, 14.5, 2.5, 0, 2 * kPi);
+      cairo_stroke(cr);
+      cairo_arc(cr, 13.5, 14.5, 2.5, 0, 2 * kPi);
+      cairo_stroke(cr);
+      break;
+    case 57634:  // Copy
+      Page(cr, 2.5, 1.5);
+      Page(cr, 7.5, 4.5);
+      break;
+    case 57637:  // Paste
+      FillBox(cr, 200, 160, 90, 2.5, 3.5, 11, 14);
+      Ink(cr);
+      cairo_rectangle(cr, 5.5, 2, 5, 3);
+      cairo_fill(cr);
+      Page(cr, 8, 7.5);
+      break;
+    case 9190:  // Delete
+      Accent(cr);
+      cairo_set_line_width(cr, 2.6);
+      Segment(cr, 4, 4, 15, 15);
+      Segment(cr, 15, 4, 4, 15);
+      cairo_stroke(cr);
+      break;
+    case 57643:  // Undo
+    case 57644:  // Redo
+      cairo_save(cr);
+      if (command == 57644) {
+        cairo_translate(cr, 19, 0);
+        cairo_scale(cr, -1, 1);
+      }
+      Fresh(cr);
+      cairo_set_line_width(cr, 2);
+      cairo_arc(cr, 10, 11, 5.5, kPi, 2.2 * kPi);
+      cairo_stroke(cr);
+      Polygon(cr, {{1.5, 8}, {8.5, 9}, {4, 14}});
+      cairo_fill(cr);
+      cairo_restore(cr);
+      break;
+    case 9197:  // Find Places
+      Magnifier(cr);
+      Accent(cr);
+      cairo_arc(cr, 8, 7, 2, 0, 2 * kPi);
+      cairo_fill(cr);
+      break;
+    case 32869:  // Find Nearest Places
+      Ink(cr);
+      cairo_set_line_width(cr, 1);
+      for (double r : {2.5, 5.5, 8.0}) {
+        cairo_arc(cr, 9.5, 9.5, r, 0, 2 * kPi);
+        cairo_stroke(cr);
+      }
+      Accent(cr);
+      cairo_arc(cr, 9.5, 9.5, 1.5, 0, 2 * kPi);
+      cairo_fill(cr);
+      break;
+    case 32870:  // Recently Found Places
+      Ink(cr);
+      cairo_set_line_width(cr, 1.4);
+      cairo_arc(cr, 9.5, 9.5, 7, 0, 2 * kPi);
+      cairo_stroke(cr);
+      cairo_move_to(cr, 9.5, 4.5);
+      cairo_line_to(cr, 9.5, 9.5);
+      cairo_line_to(cr, 13, 11.5);
+      cairo_stroke(cr);
+      break;
+    case 9386:  // Track Draw
+      DashedTrack(cr, 2, 11);
+      Ink(cr);
+      cairo_set_line_width(cr, 2.2);
+      Segment(cr, 11, 8, 17, 2);
+      cairo_stroke(cr);
+      break;
+    case 9387:  // Track Erase
+      DashedTrack(cr, 2, 17);
+      Rgb(cr, 235, 150, 170);
+      cairo_rectangle(cr, 9, 8, 7, 6);
+      cairo_fill_preserve(cr);
+      Ink(cr);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+      break;
+    case 9388: {  // Track Point Select
+      const double p[][2] = {{2, 14}, {6, 9}, {10, 11}, {14, 5}, {17, 8}};
+      Accent(cr);
+      Dots(cr, p, 5, true);
+      Ink(cr);
+      cairo_set_line_width(cr, 1.2);
+      cairo_arc(cr, 10, 11, 3.5, 0, 2 * kPi);
+      cairo_stroke(cr);
+      break;
+    }
+    case 9389: {  // Track Join
+      const double a[][2] = {{2, 14}, {6, 10}, {9, 10}};
+      const double b[][2] = {{10, 10}, {13, 8}, {17, 4}};
+      Accent(cr);
+      Dots(cr, a, 3, true);
+      Fresh(cr);
+      Dots(cr, b, 3, true);
+      break;
+    }
+    case 9390: {  // Track Divide
+      const double a[][2] = {{2, 14}, {5, 11}, {7, 10}};
+      const double b[][2] = {{12, 9}, {14, 7}, {17, 4}};
+      Accent(cr);
+      Dots(cr, a, 3, true);
+      Dots(cr, b, 3, true);
+      Ink(cr);
+      cairo_set_line_width(cr, 1.2);
+      Segment(cr, 9.5, 3, 9.5, 17);
+      cairo_stroke(cr);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// A strip of the buttons of one tool bar, separators left out.
+bool WriteToolBar(const std::string& path, const std::vector<unsigned>& commands) {
+  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 19 * int(commands.size()), 19);
+  cairo_t* cr = cairo_create(strip);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    cairo_save(cr);
+    cairo_translate(cr, 19.0 * double(i), 0);
+    cairo_rectangle(cr, 0, 0, 19, 19);
+    cairo_clip(cr);
+    DrawButton(cr, commands[i]);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  const bool ok = Write(strip, path);
+  cairo_surface_destroy(strip);
+  return ok;
+}
+
+// The list pane's show and hide buttons (16 by 16): a chevron to the right
+// (show, 199) or to the left (hide, 198).
+bool WriteChevron(const std::string& path, bool right) {
+  cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  cairo_t* cr = cairo_create(icon);
+  if (!right) {
+    cairo_translate(cr, 16, 0);
+    cairo_scale(cr, -1, 1);
+  }
+  Ink(cr);
+  cairo_set_line_width(cr, 2);
+  for (double x : {4.0, 9.0}) {
+    cairo_move_to(cr, x, 3);
+    cairo_line_to(cr, x + 4, 8);
+    cairo_line_to(cr, x, 13);
+  }
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  const bool ok = Write(icon, path);
+  cairo_surface_destroy(icon);
+  return ok;
 }
 
 }  // namespace
@@ -244,5 +587,19 @@ int main(int argc, char** argv) {
     ok = Write(link, out + (enabled ? "/icon-4135.png" : "/icon-4136.png")) && ok;
     cairo_surface_destroy(link);
   }
+
+  // The main window's tool bars, by resource id, with their buttons in order.
+  const std::pair<int, std::vector<unsigned>> bars[] = {
+      {141, {9183, 9184}},
+      {201, {32897, 32896}},
+      {140, {124, 9186, 9198, 8712, 8709, 8707, 8713}},
+      {144, {57600, 57601, 57603, 57608}},
+      {8702, {57635, 57634, 57637, 9190, 57643, 57644}},
+      {212, {9197, 32869, 32870}},
+      {226, {9386, 9387, 9388, 9389, 9390}},
+  };
+  for (const auto& [id, commands] : bars) ok = WriteToolBar(out + "/toolbar-" + std::to_string(id) + ".png", commands) && ok;
+  ok = WriteChevron(out + "/icon-198.png", false) && ok;
+  ok = WriteChevron(out + "/icon-199.png", true) && ok;
   return ok ? 0 : 1;
 }

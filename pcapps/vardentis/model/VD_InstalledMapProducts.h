@@ -13,6 +13,8 @@ namespace vd {
 class InstalledMapProducts_t : public vdb::MapProductsIntf_t {
  public:
   Availability_t Find(const vdb::Map_t& map) const override;
+  // The size of the product's leaf region of the map's region id.
+  std::uint32_t GetMapSize(const vdb::Map_t& map) const override;
 };
 
 }  // namespace vd

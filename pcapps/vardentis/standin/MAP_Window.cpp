@@ -2,14 +2,16 @@
 
 #include <wx/settings.h>
 
+#include "map/MAP_DistanceZoomScaleTable.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace map {
 
 namespace {
-// The level the map opens at: "120 mi", a region at a glance.
-constexpr int kDefaultZoomLevel = 23;
+// The map opens a few steps below the widest scale: a region at a glance.
+constexpr int kStepsBelowWidest = 4;
 
 Window_t::ProductCheck_t& ProductCheck() {
   static Window_t::ProductCheck_t check;
@@ -22,15 +24,28 @@ void Window_t::SetProductCheck(ProductCheck_t check) { ProductCheck() = std::mov
 Window_t::Window_t(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
       m_product(tdb::Product_t::GetEmpty()),
-      m_zoomLevel(kDefaultZoomLevel) {
+      m_zoomLevel(std::max(0, static_cast<int>(GetScaleNames().size()) - 1 - kStepsBelowWidest)) {
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
 }
 
-void Window_t::SetProduct(const tdb::Product_t& product, const std::wstring& /*mediaPrompt*/,
-                          const std::wstring& /*text*/) {
+void Window_t::SelectProduct(const tdb::Product_t& product, const std::wstring& mediaPrompt,
+                             const std::wstring& text) {
+  if (product.GetId() == m_product.GetId()) return;
+  m_views[m_product.GetId()] = m_zoomLevel;
+  ApplyProduct(product, mediaPrompt, text);
+}
+
+void Window_t::ApplyProduct(const tdb::Product_t& product, const std::wstring& /*mediaPrompt*/,
+                            const std::wstring& /*text*/) {
   if (ProductCheck()) ProductCheck()(product);
   m_product = product;
+  if (const auto view = m_views.find(product.GetId()); view != m_views.end()) m_zoomLevel = view->second;
   tdb::Registry_t::Instance().SetMRUProduct(product.GetId());
+  Refresh();
+}
+
+void Window_t::SetZoomLevel(int level) {
+  m_zoomLevel = level;
   Refresh();
 }
 
@@ -47,11 +62,10 @@ geo::Circle_t Window_t::GetSearchArea(const ScreenPoint_t& point, int tolerance)
                        static_cast<std::uint32_t>(std::min(radius, 4294967295.0))};
 }
 
-const std::vector<std::wstring>& Window_t::GetScaleNames() {
-  static const std::vector<std::wstring> names{
-      L"20 ft",  L"30 ft",  L"50 ft",  L"80 ft",  L"120 ft", L"200 ft", L"300 ft", L"500 ft", L"800 ft", L"0.2 mi",
-      L"0.3 mi", L"0.5 mi", L"0.8 mi", L"1.2 mi", L"2 mi",   L"3 mi",   L"5 mi",   L"8 mi",   L"12 mi",  L"20 mi",
-      L"30 mi",  L"50 mi",  L"80 mi",  L"120 mi", L"200 mi", L"300 mi", L"500 mi", L"800 mi"};
+std::vector<std::wstring> Window_t::GetScaleNames() {
+  const DistanceZoomScaleTable_t& table = DistanceZoomScaleTable_t::GetCurrent();
+  std::vector<std::wstring> names;
+  for (std::size_t i = 0; i < table.GetStepCount(); ++i) names.push_back(table.GetStepLabel(i));
   return names;
 }
 

@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,29 @@ class Window_t : public wxPanel, public PickIntf_t {
  public:
   explicit Window_t(wxWindow* parent);
 
-  // Shows a product: records it as the most recently used product.
-  void SetProduct(const tdb::Product_t& product, const std::wstring& mediaPrompt, const std::wstring& text);
+  // Product selection: nothing when the product is current; otherwise the
+  // view of the current product is remembered and the product applied.
+  void SelectProduct(const tdb::Product_t& product, const std::wstring& mediaPrompt, const std::wstring& text);
+  // Product application: shows the product (the product check may refuse
+  // it), restores the view remembered for it and records it as the most
+  // recently used product.
+  void ApplyProduct(const tdb::Product_t& product, const std::wstring& mediaPrompt, const std::wstring& text);
+  void SetProduct(const tdb::Product_t& product, const std::wstring& mediaPrompt, const std::wstring& text) {
+    ApplyProduct(product, mediaPrompt, text);
+  }
   const tdb::Product_t& GetProductSelection() const { return m_product; }
 
+  // The zoom level: the number of scales minus the scale's index in the
+  // distance-zoom table minus one. Setting it redraws.
   int GetZoomLevel() const { return m_zoomLevel; }
-  // The names of the zoom levels, level 0 first.
-  static const std::vector<std::wstring>& GetScaleNames();
+  void SetZoomLevel(int level);
+  // The scale names of the current distance units, in the table's order
+  // (index 0 the most detailed, zoom level count - 1).
+  static std::vector<std::wstring> GetScaleNames();
+
+  // The activation notice: whether the program is the active one.
+  void OnAppActivate(bool active) { m_appActive = active; }
+  bool IsAppActive() const { return m_appActive; }
 
   // The real window fails to show a product whose maps or language are
   // missing; this blank one can only be told to, by tests. The check sees
@@ -46,6 +63,9 @@ class Window_t : public wxPanel, public PickIntf_t {
  private:
   tdb::Product_t m_product;
   int m_zoomLevel;
+  bool m_appActive = false;
+  // The zoom level each product was left at.
+  std::map<tdb::ProductId_t, int> m_views;
 };
 
 }  // namespace map

@@ -31,6 +31,7 @@ using vdapptest::Wpt;
 
 namespace fs = std::filesystem;
 using vdapptest::FakeHost_t;
+using vdapptest::FolderEntries;
 
 
 vdb::Waypoint_t WptAt(std::int32_t lat, const std::wstring& comment = {}) {
@@ -75,13 +76,6 @@ std::vector<std::wstring> WaypointNames(const vdb::Database_t& database) {
   return names;
 }
 
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class DocumentTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -113,22 +107,33 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
     std::string file;
     std::string bytes;  // empty: a document with waypoint "Trip"
     bool opened;
-    std::wstring message;  // empty: none
+    std::vector<std::wstring> waypoints;  // afterwards
+    std::wstring message;                 // empty: the refusal of a database file
   };
+  // No GPX namespace: well-formed, but no GPX file.
   const std::string xml = "<?xml version=\"1.0\"?><gpx version=\"1.1\"><wpt lat=\"1\" lon=\"2\"/></gpx>";
+  const std::string gpx =
+      "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"t\">"
+      "<wpt lat=\"1\" lon=\"2\"><name>Walk</name></wpt></gpx>";
+  const std::string loc = "<?xml version=\"1.0\"?><loc version=\"1.0\" src=\"t\"><waypoint><name id=\"GC1\">One"
+                          "</name><coord lat=\"1\" lon=\"2\"/></waypoint></loc>";
   const Case_t cases[] = {
-      {"document named like GPX", "trip.gpx", "", true, L""},
-      {"LOC by extension in capitals", "x.LOC", xml, false,
-       L"This version of Vardentis cannot import LOC files yet."},
-      {"SWX", "x.swx", xml, false, L"This version of Vardentis cannot import SWX files yet."},
-      {"other XML is GPX", "x.kml", xml, false, L"This version of Vardentis cannot import GPX files yet."},
-      {"neither", "notes.vdb", "just text\n", false, L""},
+      {"document named like GPX", "trip.gpx", "", true, {L"Trip"}, L""},
+      {"LOC by extension in capitals", "x.LOC", loc, true, {L"GC1"}, L""},
+      {"GPX named LOC is no LOC", "y.loc", gpx, false, {L"Home"}, L"*"},
+      {"GPX by content", "x.kml", gpx, true, {L"Walk"}, L""},
+      {"other XML is tried as GPX", "z.kml", xml, false, {L"Home"}, L"*"},
+      // Any XML gives a GPX through the stylesheet; without a fitness log in
+      // it, one with no data, which is refused.
+      {"SWX", "x.swx", xml, false, {L"Home"}, L"no data"},
+      {"neither", "notes.vdb", "just text\n", false, {L"Home"}, L""},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
     StartWithHome();
+    m_host.libraryReaders = true;
     const fs::path path = m_dir / c.file;
     if (c.bytes.empty()) {
       WriteDocFile(path, {L"Trip"});
@@ -136,20 +141,39 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
       vdtest::WriteFileBytes(path, c.bytes);
     }
     EXPECT_EQ(m_document->OnOpenDocument(path.wstring()), c.opened);
+    EXPECT_EQ(WaypointNames(Db()), c.waypoints);
     if (c.opened) {
       EXPECT_TRUE(m_host.messages.empty());
-      EXPECT_EQ(WaypointNames(Db()), std::vector<std::wstring>{L"Trip"});
       continue;
     }
     // Refused: the document is as it was.
-    EXPECT_EQ(WaypointNames(Db()), std::vector<std::wstring>{L"Home"});
     ASSERT_EQ(m_host.messages.size(), 1u);
-    const std::wstring expected =
-        c.message.empty() ? L"\"" + path.wstring() + L"\" is not a valid Vardentis file and could not be opened."
-                          : c.message;
-    EXPECT_EQ(m_host.messages[0].text, expected);
-    EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
+    if (c.message == L"no data") {
+      EXPECT_EQ(m_host.messages[0].text, L"No data for import found in " + path.wstring() + L".");
+    } else if (c.message == L"*") {
+      EXPECT_EQ(m_host.messages[0].text, L"\"" + path.wstring() + L"\" could not be imported.\n");
+      EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbOk});
+    } else {
+      EXPECT_EQ(m_host.messages[0].text,
+                L"\"" + path.wstring() + L"\" is not a valid Vardentis file and could not be opened.");
+      EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
+    }
   }
+}
+
+TEST_F(DocumentTest, AnImportedFileCannotBeUndoneAndIsNotTheDocumentsFile) {
+  StartWithHome();
+  m_host.libraryReaders = true;
+  const fs::path path = m_dir / "walk.gpx";
+  vdtest::WriteFileBytes(path, "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
+                               "version=\"1.1\" creator=\"t\"><wpt lat=\"1\" lon=\"2\"><name>Walk</name></wpt>"
+                               "<trk><name>T</name><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>");
+  ASSERT_TRUE(m_document->OpenDocumentFile(path.wstring()));
+  EXPECT_EQ(WaypointNames(Db()), std::vector<std::wstring>{L"Walk"});
+  EXPECT_EQ(Db().GetTracks().size(), 1u);
+  EXPECT_FALSE(m_document->CanUndo());
+  EXPECT_FALSE(m_document->IsModified());
+  EXPECT_TRUE(m_document->GetPathName().empty()) << "saving must not write a database over the GPX file";
 }
 
 TEST_F(DocumentTest, AWebLinkFileIsInstalledAndTheDocumentKeepsItsFileAndContent) {
@@ -482,16 +506,17 @@ TEST_F(DocumentTest, SaveOfAReadOnlyFileAsksForAnotherName) {
   EXPECT_EQ(m_document->GetPathName(), (m_dir / "copy.vdb").wstring());
 }
 
-TEST_F(DocumentTest, FormatsThatComeLaterSayWhichAndWriteNothing) {
+TEST_F(DocumentTest, SaveAsGpxWritesTheDocumentAsGpxAndKeepsItsFile) {
   AddWaypoint(Db(), L"A");
-  const std::pair<int, const wchar_t*> rows[] = {{4, L"Text"}, {5, L"DXF"}, {6, L"GPX"}};
-  for (const auto& [filter, kind] : rows) {
-    m_host.AnswerFile((m_dir / "out").wstring(), filter);
-    EXPECT_FALSE(m_document->FileSaveAs());
-    EXPECT_EQ(m_host.messages.back().text, std::wstring(L"This version of Vardentis cannot save ") + kind +
-                                               L" files yet.");
-  }
-  EXPECT_TRUE(FolderEntries(m_dir).empty());
+  m_host.AnswerFile((m_dir / "out").wstring(), 6);
+  EXPECT_FALSE(m_document->FileSaveAs());
+  const std::string text = vdtest::ReadFileBytes(m_dir / "out.gpx");
+  EXPECT_NE(text.find("<name>A</name>"), std::string::npos);
+  EXPECT_TRUE(m_document->GetPathName().empty());
+  // A target that cannot be written: "Access to ... was denied."
+  m_host.AnswerFile((m_dir / "no" / "such.gpx").wstring(), 6);
+  EXPECT_FALSE(m_document->FileSaveAs());
+  EXPECT_EQ(m_host.messages.back().text, L"Access to " + (m_dir / "no" / "such.gpx").wstring() + L" was denied.");
 }
 
 TEST_F(DocumentTest, KmlOverlaysThatAFormatCannotHoldAreAnnouncedAndTheUserMayStop) {

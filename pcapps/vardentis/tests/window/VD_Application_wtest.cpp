@@ -137,7 +137,7 @@ TEST_F(Startup, StartsInOrderShowsTheMainWindowAndShutsDownInOrder) {
   EXPECT_EQ(win::GetMainWindow(), &frame);
   EXPECT_TRUE(vd::IsWindowClassRegistered(className));
   EXPECT_EQ(app.GetCurrentProduct().GetName(), L"No Map");
-  EXPECT_EQ(frame.GetToolBarView().GetProductList().GetStringSelection(), "No Map");
+  EXPECT_FALSE(frame.GetToolBarView().HasProductBox());
   EXPECT_EQ(frame.GetProductMenu().GetMenuItemCount(), 1u);
   EXPECT_EQ(frame.GetScaleMenu().GetMenuItemCount(), map::Window_t::GetScaleNames().size());
   EXPECT_EQ(frame.GetDetailMenu().GetMenuItemCount(), 7u);
@@ -245,8 +245,8 @@ TEST_F(Startup, TheRememberedProductOrTheOnlyInstalledOneBecomesCurrent) {
   EXPECT_EQ(app.GetCurrentProduct().GetName(), L"Topo Land");
   vd::MainFrame_t& frame = vd::GetMainFrame();
   EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), 7u);
-  EXPECT_EQ(frame.GetToolBarView().GetProductList().GetCount(), 2u);
-  EXPECT_EQ(frame.GetToolBarView().GetProductList().GetStringSelection(), "Topo Land");
+  // One product besides "No Map": nothing to choose from on the tool bar.
+  EXPECT_FALSE(frame.GetToolBarView().HasProductBox());
   EXPECT_EQ(tdb::Registry_t::Instance().GetMRUProduct().Get(), 7u);
   app.ExitInstance();
 }
