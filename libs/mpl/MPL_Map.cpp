@@ -169,6 +169,24 @@ std::uint16_t Map_t::GetCodePage() const {
   return cp != 0 ? cp : 1252;
 }
 
+std::wstring Map_t::GetLabelText(std::uint32_t label, std::uint32_t flags) const {
+  char16_t text[256] = {};
+  std::int32_t reference = static_cast<std::int32_t>(label);
+  // Kind 5: a label reference.
+  if (MDB_lbl_get_text(&Ctx(), &reference, 5, text, sizeof text, flags) != MDB_OK) return {};
+  std::wstring wide;
+  for (std::size_t i = 0; i < std::size(text) && text[i] != 0; ++i) {
+    const char32_t unit = text[i];
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < std::size(text) && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      wide += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      wide += static_cast<wchar_t>(unit);
+    }
+  }
+  return wide;
+}
+
 std::uint8_t Map_t::GetFirstLevel() const {
   const MDB_work_area_tag_type& ctx = Ctx();
   for (int level = ctx.tre.lowest_level; level <= ctx.tre.highest_level && level < MDB_LEVELS; ++level)

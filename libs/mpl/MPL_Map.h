@@ -140,6 +140,9 @@ class Map_t {
   const FeatureTypeFilter_t& GetPointFilter() const;
   bool HasElevationData() const;
   glo::SmartPtr_t<MDB_user_hndl_type_struct> GetEngineHandle() const;
+  // The text of a label reference with the engine's text options
+  // (MDB_TXT_*); empty when the label has none.
+  std::wstring GetLabelText(std::uint32_t label, std::uint32_t flags) const;
   MDB_work_area_tag_type* GetMdbContext() const;
 
   // Setters of a closed map do nothing.
