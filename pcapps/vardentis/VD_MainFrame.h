@@ -30,6 +30,7 @@ class wxMenu;
 
 namespace vd {
 
+class ApplicationCommands_t;
 class Document_t;
 
 // The splitter of the frame: dragging its bar while the list pane is
@@ -64,6 +65,8 @@ class MainFrame_t : public wxFrame {
   map::Window_t& GetMapWindow() { return GetMapView().GetMapWindow(); }
   MiniMapWindow_t& GetMiniMapWindow() { return GetMapView().GetMiniMapWindow(); }
   SplitterWnd_t& GetSplitter() { return *m_splitter; }
+  // The application's own commands on this frame's menus.
+  ApplicationCommands_t& GetApplicationCommands() { return *m_commands; }
 
   // ---- Tool bars ----
   ToolBarView_t& GetToolBarView() { return *m_toolBarView; }
@@ -131,7 +134,6 @@ class MainFrame_t : public wxFrame {
   void OnFileSave();
   void OnFileSaveAs();
   void OnRecentFile(std::size_t index);
-  void OnAppAbout();
   void OnViewInGoogleEarth();
   void OnEditUndo();
   void OnEditRedo();
@@ -161,6 +163,7 @@ class MainFrame_t : public wxFrame {
   wxMenu* m_detailMenu = nullptr;
   std::map<int, tdb::ProductId_t> m_productCommands;
   int m_firstScaleId = 0;
+  std::unique_ptr<ApplicationCommands_t> m_commands;
 };
 
 // The detail names, "Lowest" (-3) to "Highest" (3).

@@ -110,7 +110,9 @@ TEST(ExportDxfLogic, ZonesAreThoseThatHoldEveryTestPointAtMostTheMiddleThree) {
     for (std::size_t i = 0; i < 3; ++i) {
       const auto& button = run.Control(vd::kDxfZoneButtons[i]);
       EXPECT_EQ(button.visible, buttons && i < c.zones.size());
-      if (button.visible) EXPECT_EQ(button.text, std::to_wstring(c.zones[i]));
+      if (button.visible) {
+        EXPECT_EQ(button.text, std::to_wstring(c.zones[i]));
+      }
     }
     EXPECT_EQ(run.logic->GetChosenZone(), c.zones[0]);
     const fmt::DxfOptions_t options = run.logic->MakeOptions();

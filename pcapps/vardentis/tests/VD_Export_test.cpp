@@ -166,7 +166,9 @@ TEST_F(ExportTest, TheDriverCallsOnlyTheSectionsThatHaveRecordsInKeyOrder) {
     RecordingFormatter_t formatter;
     m_document->ExportWithFormatter(formatter);
     EXPECT_EQ(formatter.calls, c.calls);
-    if (!Db().GetRoutes().empty()) EXPECT_EQ(formatter.routeDatabase, &Db());
+    if (!Db().GetRoutes().empty()) {
+      EXPECT_EQ(formatter.routeDatabase, &Db());
+    }
     EXPECT_EQ(m_host.busyDepth, 0);
   }
 }

@@ -23,7 +23,7 @@
 #include "fil/FIL_FileError.h"
 #include "map/MAP_DetailLevelNames.h"
 #include "mpl/MPL_Exception.h"
-#include "standin/MAP_DisplaySettings.h"
+#include "map/MAP_DisplaySettings.h"
 #include "win/WIN_RegKey.h"
 
 namespace {
