@@ -11,9 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "MapFixture.h"
+#include "AreaMapFixture.h"
 #include "MplInstalledProducts.h"
-#include "mapkit/MapKitNetwork.h"
 #include "mpl/MPL_Exception.h"
 
 namespace {
@@ -23,51 +22,14 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kTopo = 0x00070001;
 constexpr std::int32_t kCentreLat = 0x11000000, kCentreLon = 0x0B000000;
 
-struct Definition_t {
-  std::string label;
-  std::int16_t dlon, dlat;  // first point, in units of the 20-bit level
-  std::vector<std::pair<int, int>> deltas;
-};
+using Definition_t = mpltest::AreaShape_t;
 
 // A basemap of one 20-bit subdivision around the centre holding definition
 // areas (type 0x4A) with these labels.
 std::string Basemap(const std::vector<Definition_t>& definitions) {
-  mapkit::Map m = mapkit::SmallMap();
-  m.name = "00000001";
-  m.tre.mapId = 1;
-  m.tre.north = 0x13000000;
-  m.tre.south = 0x0F000000;
-  m.tre.east = 0x0D000000;
-  m.tre.west = 0x09000000;
-  m.tre.levels = {{1, 18, 1}, {0, 20, 1}};
-  m.tre.points.records.clear();
-  m.tre.lines.records.clear();
-  m.tre.areas.records = {{0x4A, 0}, {0x4A, 1}};
-  m.tre.subdivisions = {mpltest::Sub(kCentreLat, kCentreLon, 0x800, true, 2),
-                        mpltest::Sub(kCentreLat, kCentreLon, 0x2000, true)};
-  std::string labels(1, '\0');
-  mapkit::Bytes areas;
-  for (const Definition_t& d : definitions) {
-    mapkit::ClassicPoly p;
-    p.type = 0x4A;
-    p.label = static_cast<std::uint32_t>(labels.size());
-    p.dlon = d.dlon;
-    p.dlat = d.dlat;
-    p.deltas = d.deltas;
-    areas += mapkit::ClassicPolyRecord(p);
-    labels += d.label + '\0';
-  }
-  mapkit::ObjectData data;
-  data.areas = areas;
-  const mapkit::Bytes bytes = mapkit::SubdivisionData(data);
-  m.tre.subdivisions[1].kinds = mapkit::Kinds(data);
-  m.tre.subdivisions[0].rgnOffset = m.tre.subdivisions[1].rgnOffset = 0;
-  m.tre.endWord = static_cast<std::uint32_t>(bytes.size());
-  m.rgn.data = bytes;
-  m.lbl.labels = labels;
-  m.lbl.encoding = 9;
-  m.lbl.codePage = 1252;
-  return mapkit::MapImage(m.name, mapkit::WriteSubfiles(m));
+  mpltest::AreaMap_t basemap;
+  basemap.areas = definitions;
+  return mpltest::AreaMapImage(basemap);
 }
 
 // Map 2 west of the centre (lon 0x0A000000-0x0AC00000), map 3 east of it
