@@ -45,7 +45,8 @@ void MapCachingBase_t::Remove(MapReference_t& reference) {
 
 void MapCachingBase_t::Reset(std::uint32_t productKey) {
   m_set.Clear();
-  m_parked.remove_if([productKey](const std::unique_ptr<MapReference_t>& r) { return r->GetProductKey() == productKey; });
+  m_parked.remove_if(
+      [productKey](const std::unique_ptr<MapReference_t>& r) { return r->GetProductKey() == productKey; });
 }
 
 void MapCachingBase_t::Clear() {
@@ -121,7 +122,8 @@ void MapCaching_t::CloseOldest() {
 
 void MapCaching_t::Remove(MapReference_t& reference) {
   const std::uint32_t mapId = reference.GetMapId();
-  const auto it = std::find_if(m_open.begin(), m_open.end(), [mapId](MapReference_t* r) { return r->GetMapId() == mapId; });
+  const auto it =
+      std::find_if(m_open.begin(), m_open.end(), [mapId](MapReference_t* r) { return r->GetMapId() == mapId; });
   if (it != m_open.end()) m_open.erase(it);
   MapCachingBase_t::Remove(reference);
 }

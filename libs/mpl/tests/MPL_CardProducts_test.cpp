@@ -13,6 +13,9 @@
 #include "mpl/MPL_CardProductCache.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
+#include "mpl/MPL_MapCaching.h"
+#include "mpl/MPL_MapFactory.h"
+#include "mpl/MPL_MapReference.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "tdb/TDB_ProductImageFiles.h"
 #include "tdb/TDB_Region.h"
@@ -320,6 +323,44 @@ TEST_F(CardCache, ACardProductsMapsOpenThroughTheOpeningFunctions) {
   } catch (const tdb::RegionDir_t::RegionNotFound_t& e) {
     EXPECT_EQ(e.GetId(), 4321u);
   }
+}
+
+// A card product's map index and its maps' background areas come from the
+// cache, not from its basemap and maps.
+TEST_F(CardCache, ACardProductsAreasComeFromTheCache) {
+  WriteImages();
+  mapkit::CardFile card = Card(0x002C0002, 2, Dir());
+  card.definitionAreas = {{1234, Square(0x4A, 1000, 500)}, {77, Square(0x4A, 5000, 500)}};
+  std::vector<mapkit::CardArea> at20{Square(0x4B, 1100, 10), Square(0x4B, 1200, 10)}, at18{Square(0x4B, 1300, 10)};
+  at20[1].first = 0x11111112;  // each area its own key
+  card.backgroundAreas = {{1234, {{20, at20}, {18, at18}}}};
+  Put("2.card", mapkit::CardFileBytes(card));
+  Cache();
+  prodkit::ProductFile product = Product(0x002C0002, 2, Dir() / "card.img", "00000001");
+  product.product.card = true;
+  Install({product});
+
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(0x002C0002);
+  factory.OpenBaseMap(geo::Position_t(0, 0), 20, L"");
+  EXPECT_EQ(factory.GetMapIndex().GetSize(), 2u);
+  mpl::MapsInView_t maps;
+  factory.FindMapsInBox(geo::Box_t(1200, 1200, 1200, 1200), maps);
+  ASSERT_EQ(maps.size(), 1u);
+  ExpectArea(maps.at(1234), card.definitionAreas[0].second);
+
+  mpl::MapCaching_t cache(factory, 40);
+  mpl::MapReference_t& ref =
+      **cache.Insert(std::make_unique<mpl::MapReference_t>(cache, Find(0x002C0002), 1234, maps.at(1234), 20), false)
+            .first;
+  EXPECT_EQ(ref.GetHeaderMapId(), 1234u);
+  const geo::Box_t all(2000, 0, 2000, 0);
+  EXPECT_EQ(ref.QueryAreas(all).size(), 2u);
+  ref.SetResolution(19);  // the 18-bit level
+  ASSERT_EQ(ref.QueryAreas(all).size(), 1u);
+  ExpectArea(*ref.QueryAreas(all)[0].second, at18[0]);
+  ref.SetResolution(23);  // the 22-bit level: none cached
+  EXPECT_FALSE(ref.HasAreas());
 }
 
 }  // namespace
