@@ -14,7 +14,6 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +24,7 @@
 #include "VD_CommandIds.h"
 #include "VD_DisplayPreferences.h"
 #include "VD_DisplaySettings.h"
+#include "VD_Pump.h"
 #include "VD_MapFontDialog.h"
 #include "VD_Registry.h"
 #include "map/MAP_DisplayFeatureSettings.h"
@@ -37,13 +37,7 @@ namespace {
 
 using Page_t = vd::DisplayPreferences_t;
 
-void PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-}
+using vdapptest::PumpUntil;
 
 using vdwx::FindControl;
 // The user picks an entry of one of the page's lists.
