@@ -183,58 +183,54 @@ class MapFactoryImpl_t {
   SpatialAreaIndex_t index;
 };
 
-namespace {
-
-// The implementations shared per thread. Never destroyed: handles held in
-// static objects may let go of theirs after every static has gone.
-struct FactoryRegistry_t {
-  std::mutex lock;
-  std::map<std::thread::id, MapFactoryImpl_t*> byThread;
-};
-
-FactoryRegistry_t& FactoryRegistry() {
-  static FactoryRegistry_t* registry = new FactoryRegistry_t;
+MapFactoryRegistry_t& MapFactoryRegistry_t::Instance() {
+  static MapFactoryRegistry_t* registry = new MapFactoryRegistry_t;
   return *registry;
 }
 
-MapFactoryImpl_t* SharedFactoryOfThisThread() {
-  FactoryRegistry_t& registry = FactoryRegistry();
-  std::lock_guard<std::mutex> hold(registry.lock);
-  MapFactoryImpl_t*& impl = registry.byThread[std::this_thread::get_id()];
+MapFactoryImpl_t* MapFactoryRegistry_t::GetForCurrentThread() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  MapFactoryImpl_t*& impl = m_byThread[std::this_thread::get_id()];
   if (impl == nullptr) impl = new MapFactoryImpl_t;
   return impl;
 }
 
-// The last handle is gone: a registered implementation leaves the registry
-// (looked up by address, since the handle may go on another thread).
-void FreeFactory(MapFactoryImpl_t* impl) {
-  FactoryRegistry_t& registry = FactoryRegistry();
+MapFactory_t MapFactoryRegistry_t::CreatePrivate() { return MapFactory_t(new MapFactoryImpl_t); }
+
+void MapFactoryRegistry_t::Free(MapFactoryImpl_t* impl) {
   {
-    std::lock_guard<std::mutex> hold(registry.lock);
-    for (auto it = registry.byThread.begin(); it != registry.byThread.end(); ++it)
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (auto it = m_byThread.begin(); it != m_byThread.end(); ++it)
       if (it->second == impl) {
-        registry.byThread.erase(it);
+        m_byThread.erase(it);
         break;
       }
   }
   delete impl;
 }
 
+std::size_t MapFactoryRegistry_t::GetCount() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_byThread.size();
+}
+
+namespace {
+
 void AttachFactory(MapFactoryImpl_t* impl) { ++impl->references; }
 
 void ReleaseFactory(MapFactoryImpl_t* impl) {
-  if (impl != nullptr && --impl->references == 0) FreeFactory(impl);
+  if (impl != nullptr && --impl->references == 0) MapFactoryRegistry_t::Instance().Free(impl);
 }
 
 }  // namespace
 
 // --- the handle ------------------------------------------------------------------
 
-MapFactory_t::MapFactory_t() : m_impl(SharedFactoryOfThisThread()) { AttachFactory(m_impl); }
+MapFactory_t::MapFactory_t() : m_impl(MapFactoryRegistry_t::Instance().GetForCurrentThread()) { AttachFactory(m_impl); }
 
 MapFactory_t::MapFactory_t(MapFactoryImpl_t* impl) : m_impl(impl) { AttachFactory(m_impl); }
 
-MapFactory_t MapFactory_t::CreatePrivate() { return MapFactory_t(new MapFactoryImpl_t); }
+MapFactory_t MapFactory_t::CreatePrivate() { return MapFactoryRegistry_t::CreatePrivate(); }
 
 MapFactory_t::MapFactory_t(const MapFactory_t& other) : m_impl(other.m_impl) { AttachFactory(m_impl); }
 

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Position.h"
@@ -99,8 +101,32 @@ class MapFactory_t {
   const SpatialAreaIndex_t& GetMapIndex() const;
 
  private:
+  friend class MapFactoryRegistry_t;
   explicit MapFactory_t(MapFactoryImpl_t* impl);
   MapFactoryImpl_t* m_impl;
+};
+
+// The implementations that the handles of each thread share, by thread.
+// Never destroyed: handles held in static objects may let go of theirs after
+// every static has gone.
+class MapFactoryRegistry_t {
+ public:
+  static MapFactoryRegistry_t& Instance();
+  // The calling thread's implementation, made and registered when it has none.
+  MapFactoryImpl_t* GetForCurrentThread();
+  // A handle over an implementation of its own, registered nowhere.
+  static MapFactory_t CreatePrivate();
+  // The implementation's last handle went: a registered one leaves the
+  // registry (looked up by address, since the handle may go on another
+  // thread); then it is destroyed.
+  void Free(MapFactoryImpl_t* impl);
+  // The threads that have a shared implementation.
+  std::size_t GetCount();
+
+ private:
+  MapFactoryRegistry_t() = default;
+  std::mutex m_lock;
+  std::map<std::thread::id, MapFactoryImpl_t*> m_byThread;
 };
 
 }  // namespace mpl

@@ -248,6 +248,7 @@ TEST_F(MapCaches, ParkedReferencesComeBackOrGo) {
 TEST(MapCacheRegistry, EachThreadHasItsOwnCacheUntilItEnds) {
   mpl::MapCacheRegistry_t& registry = mpl::MapCacheRegistry_t::Instance();
   const std::size_t before = registry.GetCount();
+  const std::size_t factories = mpl::MapFactoryRegistry_t::Instance().GetCount();
   mpl::MapCaching_t* first = nullptr;
   std::thread([&] {
     first = &registry.GetForCurrentThread();
@@ -260,6 +261,7 @@ TEST(MapCacheRegistry, EachThreadHasItsOwnCacheUntilItEnds) {
   }).join();
   // Gone with its thread, and with it the thread's factory.
   EXPECT_EQ(registry.GetCount(), before);
+  EXPECT_EQ(mpl::MapFactoryRegistry_t::Instance().GetCount(), factories);
   std::thread([&] {
     mpl::MapCaching_t& second = registry.GetForCurrentThread();
     EXPECT_EQ(second.GetMapFactory().GetProduct(), 0u);

@@ -165,8 +165,11 @@ TEST_F(Factory, OpeningByLeafTakesTheFirstMapOrTheOneOfTheMapId) {
 
 TEST_F(Factory, ProductsComeAndGoAndEachThreadSharesOneFactory) {
   InstallTopo({kMap2, kMap3});
+  mpl::MapFactoryRegistry_t& registry = mpl::MapFactoryRegistry_t::Instance();
+  const std::size_t threads = registry.GetCount();
   {
     mpl::MapFactory_t factory;
+    EXPECT_EQ(registry.GetCount(), threads + 1);
     factory.SetProduct(kTopo);
     factory.OpenBaseMap(At(kCentreLat, kCentreLon), 20, L"");
     factory.SetViewBox(geo::Box_t(0x11800000, 0x10800000, 0x0B800000, 0x0A800000));
@@ -182,6 +185,7 @@ TEST_F(Factory, ProductsComeAndGoAndEachThreadSharesOneFactory) {
     // A private factory does not disturb it, nor does another thread's.
     mpl::MapFactory_t own = mpl::MapFactory_t::CreatePrivate();
     own.SetProduct(0x00070002);
+    EXPECT_EQ(registry.GetCount(), threads + 1);  // registered nowhere
     std::thread([] { EXPECT_EQ(mpl::MapFactory_t().GetProduct(), 0u); }).join();
     EXPECT_EQ(second.GetProduct(), kTopo);
     // Without a sort table the descriptor stays empty.
@@ -193,7 +197,9 @@ TEST_F(Factory, ProductsComeAndGoAndEachThreadSharesOneFactory) {
     EXPECT_TRUE(factory.GetMapIndex().IsEmpty());
     factory.SetProduct(kTopo);
   }
-  // The thread's last handle went: a new one starts without a product.
+  // The thread's last handle went, and its factory with it: a new one
+  // starts without a product.
+  EXPECT_EQ(registry.GetCount(), threads);
   EXPECT_EQ(mpl::MapFactory_t().GetProduct(), 0u);
 }
 
