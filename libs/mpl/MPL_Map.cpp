@@ -38,6 +38,8 @@ void CopyPoint(const MDB_point_type& p, Point_t& out) {
   out.id = p.id;
   out.label = p.label;
   out.position = geo::Position_t(std::clamp(p.lat, -(1 << 30), 1 << 30), p.lon);
+  out.fields = p.fields;
+  out.info = p.info;
 }
 
 // Engine codes 3 and 4 end a search; others are failures of the map.
