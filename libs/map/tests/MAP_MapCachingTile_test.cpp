@@ -9,9 +9,9 @@
 
 namespace {
 
-class TileCaches : public CachingProducts {};
+class TileMapCaches : public CachingProducts {};
 
-TEST_F(TileCaches, ParkedReferencesStayOpenAndAtMostFiveAreKept) {
+TEST_F(TileMapCaches, ParkedReferencesStayOpenAndAtMostFiveAreKept) {
   map::MapCachingTile_t cache(Factory());
   for (std::uint32_t id = 1; id <= 8; ++id) Add(cache, id, false);
   // Insert ignores the load flag: every reference stays as it came, open.
