@@ -253,7 +253,7 @@ TEST(DemProfileLevel, TheLevelAndInterpolationBySpacingAndMode) {
 
 namespace {
 
-constexpr std::int32_t kCentreLat = 0x100000, kCentreLon = 0x200000;
+constexpr std::int32_t kProfileCentreLat = 0x100000, kProfileCentreLon = 0x200000;
 
 // Flat elevation data of `metres` over 4 x 4 samples `step` apart from
 // (north, west), the map's bounds around it.
@@ -278,11 +278,11 @@ mapkit::Map FlatDemMap(std::uint32_t mapId, std::int32_t north, std::int32_t wes
 // data bounded by an area of type 98 of 0x1000 round the centre when its
 // flags say so; map 2: 300 m over a wider square.
 mapkit::Map AreaBoundedMap(std::uint32_t treFlags) {
-  mapkit::Map m = FlatDemMap(1, kCentreLat + 0x1800, kCentreLon - 0x1800, 0x800, 500);
+  mapkit::Map m = FlatDemMap(1, kProfileCentreLat + 0x1800, kProfileCentreLon - 0x1800, 0x800, 500);
   m.tre.flags = treFlags;
   m.tre.levels = {{1, 22, 1}, {0, 24, 1}};
-  m.tre.subdivisions = {mpltest::Sub(kCentreLat, kCentreLon, 0x400, true, 2),
-                        mpltest::Sub(kCentreLat, kCentreLon, 0x1000, true)};
+  m.tre.subdivisions = {mpltest::Sub(kProfileCentreLat, kProfileCentreLon, 0x400, true, 2),
+                        mpltest::Sub(kProfileCentreLat, kProfileCentreLon, 0x1000, true)};
   m.tre.lines.records = {};
   m.tre.areas.records = {{0x62, 0}};
   mapkit::ClassicPoly p;
@@ -306,14 +306,14 @@ class DemProfileAreas : public DemProfile {
     m_maps.push_back(std::make_unique<mpltest::DemContext>());
     ASSERT_EQ(m_maps.back()->Open(AreaBoundedMap(treFlags)), MDB_OK);
     m_maps.push_back(std::make_unique<mpltest::DemContext>());
-    ASSERT_EQ(m_maps.back()->Open(FlatDemMap(2, kCentreLat + 0x2000, kCentreLon - 0x2000, 0x1000, 300)), MDB_OK);
+    ASSERT_EQ(m_maps.back()->Open(FlatDemMap(2, kProfileCentreLat + 0x2000, kProfileCentreLon - 0x2000, 0x1000, 300)), MDB_OK);
   }
 };
 
 TEST_F(DemProfileAreas, AreasBoundTheDataWhereTheMapSaysSo) {
   // Inside the area, then inside map 1's data but outside its area.
-  const std::vector<scposn_type> line{{kCentreLat + 0x800, kCentreLon - 0x800},
-                                      {kCentreLat + 0x1400, kCentreLon - 0x1400}};
+  const std::vector<scposn_type> line{{kProfileCentreLat + 0x800, kProfileCentreLon - 0x800},
+                                      {kProfileCentreLat + 0x1400, kProfileCentreLon - 0x1400}};
   struct Case {
     std::uint32_t treFlags;
     std::int16_t outside;
