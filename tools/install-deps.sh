@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
+  # the elevation benchmark's peer decoder
+  libcharls-dev
   # oracles of the exchange-format tests
   gdal-bin gpsbabel
   # core library

@@ -16,6 +16,7 @@
 #include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/PointInfoFixture.h"
 #include "mpl/tests/StreetsFixture.h"
+#include "mpl/tests/DemFixture.h"
 #include "mpl/tests/RecordsFixture.h"
 
 namespace {
@@ -290,6 +291,8 @@ int main(int argc, char** argv) {
   srt.table1 = {{1, 1, 1252}};
   const mapkit::Bytes sortFile = mapkit::WriteSrt(srt);
   mapkit::Map records = mpltest::RichRecords();
+  mapkit::Map dem = mpltest::SampleDemMap();
+  dem.name = mapfuzz::kMapName;
   records.name = mapfuzz::kMapName;
   const struct {
     const char* name;
@@ -316,6 +319,8 @@ int main(int argc, char** argv) {
       {"road-points-separate", Separate(NamedAs(mpltest::RoadPointMap()), 0x00, nullptr)},
       {"records-separate", Separate(records, 0x00, nullptr)},
       {"records-container", Packed(records, 0x04)},
+      {"dem-separate", Separate(dem, 0x00, nullptr)},
+      {"dem-container", Packed(dem, 0x02)},
       {"traffic", std::string(1, '\x01') + mpltest::SampleTraffic()},
       {"drawtypes", std::string(1, '\x05') + mpltest::SampleDrawTypes()},
   };

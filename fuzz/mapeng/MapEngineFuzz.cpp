@@ -10,7 +10,7 @@
 // the labels, places, sort orders and house-number texts, the tide and
 // current stations, lights, long texts, linked records and Japanese tables;
 // and the input itself (less its first byte) as a traffic file and as a
-// draw-type file.
+// draw-type file; and the elevation tiles, rows, positions and caches.
 
 #include <algorithm>
 #include <cstddef>
@@ -22,6 +22,7 @@
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/tests/LabelExercise.h"
+#include "mpl/tests/DemExercise.h"
 #include "mpl/tests/RecordExercise.h"
 #include "mpl/tests/RoadExercise.h"
 #include "mpl/tests/PointExercise.h"
@@ -361,6 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const MDB_file_hndl_type* f : {&ctx.tre.file, &ctx.rgn.file, &ctx.lbl.file})
       Streams(*f, data + 1, size - 1);
     mpltest::ExerciseRecords(&ctx, size > 2 ? data[1] | (std::uint32_t{data[2]} << 8) : 0);
+    mpltest::ExerciseDem(&ctx, size > 4 ? data[3] | (std::uint32_t{data[4]} << 8) : 0);
   }
   const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
   mpltest::ExerciseTraffic(rest);

@@ -40,6 +40,13 @@ class PointerSet_t : public NonCopyable_t {
     impl::DeleteOwned(p);
     return next;
   }
+  // Takes the object at it out of the set without deleting it: the caller
+  // owns it from now on.
+  std::unique_ptr<T> Release(iterator it) {
+    T* p = *it;
+    m_items.erase(it);
+    return std::unique_ptr<T>(p);
+  }
   // Finds the held object that compares equal to probe (not owned).
   iterator Find(T* probe) { return m_items.find(probe); }
   const_iterator Find(T* probe) const { return m_items.find(probe); }

@@ -2327,3 +2327,4 @@ int MDB_make_object_ref(std::uint8_t kind, MDB_object_ref_type* out, const void*
 #include "mpl/MDB_pub_longtext.h"
 #include "mpl/MDB_pub_linked.h"
 #include "mpl/MDB_pub_jpn.h"
+#include "mpl/MDB_pub_dem.h"

@@ -5,8 +5,10 @@
 // Family record form (integers little-endian, strings zero-terminated UTF-8):
 // u16 family id, string name, u32 search-index kind (0 image file, 1
 // folder), then eight strings for the optional paths, empty = absent: search
-// index, traffic file, type (draw-type) file, lane-assist file, JCV file and
-// three kept as read. The lane-assist path is kept only when its file exists.
+// index, traffic file, type (draw-type) file, lane-assist file, JCV file, the
+// family's map index file ("Midx", which product and region hold each map id)
+// and two kept as read. The lane-assist path is kept only when its file
+// exists.
 
 #include <array>
 #include <cstdint>
@@ -22,7 +24,15 @@ using FamilyId_t = std::uint16_t;
 
 class Family_t {
  public:
-  enum Path_t { kSearchIndex = 0, kTraffic = 1, kTypeFile = 2, kLaneAssist = 3, kJcv = 4, kPathCount = 8 };
+  enum Path_t {
+    kSearchIndex = 0,
+    kTraffic = 1,
+    kTypeFile = 2,
+    kLaneAssist = 3,
+    kJcv = 4,
+    kMapIndex = 5,
+    kPathCount = 8
+  };
   enum SearchIndexKind_t : std::uint32_t { kIndexImageFile = 0, kIndexFolder = 1 };
 
   Family_t() = default;
@@ -39,6 +49,7 @@ class Family_t {
   const glo::Optional_t<std::wstring>& GetTypeFilePath() const { return m_paths[kTypeFile]; }
   const glo::Optional_t<std::wstring>& GetLaneAssistPath() const { return m_paths[kLaneAssist]; }
   const glo::Optional_t<std::wstring>& GetJcvPath() const { return m_paths[kJcv]; }
+  const glo::Optional_t<std::wstring>& GetMapIndexPath() const { return m_paths[kMapIndex]; }
 
   // False (and the family as it was) when the stream ends early.
   bool Read(bin::istream& s);

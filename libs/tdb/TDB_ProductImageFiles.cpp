@@ -1,5 +1,6 @@
 #include "tdb/TDB_ProductImageFiles.h"
 
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -28,10 +29,15 @@ bool MapIdOfImageName(const std::string& name, const std::string& suffix, std::u
   return true;
 }
 
+std::atomic<ProductImageFiles_t::CardMapsSource_t> g_cardMapsSource{nullptr};
+
 std::set<std::uint32_t> ListProductMaps(const Product_t& product) {
   std::set<std::uint32_t> maps;
   const std::uint32_t kind = product.GetStorageKind();
   if (kind > ProductRecord_t::kBundles) {
+    const ProductImageFiles_t::CardMapsSource_t source = g_cardMapsSource.load();
+    if (source != nullptr && source(product, maps)) return maps;
+    maps.clear();
     for (const LeafRegion_t* leaf : product.GetRegionDir().GetLeafRegions()) maps.insert(leaf->GetMapId());
     return maps;
   }
@@ -50,6 +56,8 @@ std::set<std::uint32_t> ListProductMaps(const Product_t& product) {
 }
 
 }  // namespace
+
+void ProductImageFiles_t::SetCardMapsSource(CardMapsSource_t source) { g_cardMapsSource.store(source); }
 
 ProductImageFiles_t& ProductImageFiles_t::Instance() {
   static ProductImageFiles_t files;

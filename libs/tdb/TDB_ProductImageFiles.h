@@ -3,8 +3,10 @@
 // from its folder on first use:
 //   kind 0: files "<folder>/<8-digit map id>.img" (extension in any case)
 //   kind 1: bundle folders "<folder><8-digit map id>"
-//   card kinds: the maps of the product's leaf regions (the card itself is
-//               not read here).
+//   card kinds: the maps the card product cache names for the product (the
+//               map library, above this one, sets that source), else the
+//               maps of the product's leaf regions (the card itself is not
+//               read here).
 
 #include <cstdint>
 #include <map>
@@ -20,6 +22,10 @@ namespace tdb {
 
 class ProductImageFiles_t {
  public:
+  // Fills the maps of a card product; false when it does not know it.
+  using CardMapsSource_t = bool (*)(const Product_t& product, std::set<std::uint32_t>& maps);
+  static void SetCardMapsSource(CardMapsSource_t source);
+
   static ProductImageFiles_t& Instance();
 
   bool HasMapImage(const Product_t& product, std::uint32_t mapId);

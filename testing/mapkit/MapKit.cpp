@@ -435,7 +435,16 @@ Subfile WriteDem(const Dem& dem) {
     records.resize(std::max(records.size(), at + std::max<std::size_t>(dem.recordSize, 60)), '\0');
     records.replace(at, r.size(), r);
   }
-  if (!records.empty()) b.Position(33, b.Append(records));
+  if (records.empty()) return b.Finish();
+  const std::uint32_t recordsAt = b.Append(records);
+  b.Position(33, recordsAt);
+  for (std::size_t i = 0; i < dem.levels.size(); ++i) {
+    const DemLevel& l = dem.levels[i];
+    if (l.table.empty()) continue;
+    const auto at = static_cast<std::uint32_t>(recordsAt + i * dem.recordSize);
+    b.DataPosition(at + 32, b.Append(l.table));
+    b.DataPosition(at + 36, b.Append(l.data));
+  }
   return b.Finish();
 }
 

@@ -225,6 +225,9 @@ struct DemLevel {
   std::uint32_t tileTable = 0, dataBase = 0;
   std::int32_t west = 0, north = 0, latStep = 0x1000, lonStep = 0x1000;
   std::int16_t lowest = 0, highest = 0;
+  // When not empty: the tile table and the coded data, laid out after the
+  // level records; tileTable and dataBase then point at them.
+  Bytes table{}, data{};
 };
 
 struct Dem {

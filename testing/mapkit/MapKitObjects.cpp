@@ -11,7 +11,8 @@ void BitWriter<MsbFirst>::Put(std::uint32_t value, int bits) {
     if (m_bits % 8 == 0) m_bytes += '\0';
     const int bit = MsbFirst ? bits - 1 - i : i;
     const int at = MsbFirst ? 7 - static_cast<int>(m_bits % 8) : static_cast<int>(m_bits % 8);
-    if ((value >> bit) & 1) m_bytes.back() = static_cast<char>(m_bytes.back() | (1 << at));
+    // Unary codes put more than 32 zero bits at once.
+    if (bit < 32 && ((value >> bit) & 1)) m_bytes.back() = static_cast<char>(m_bytes.back() | (1 << at));
   }
 }
 template class BitWriter<false>;

@@ -170,6 +170,15 @@ TEST(PointerContainers, SetOrdersByObjectAndDeletesDuplicates) {
     EXPECT_EQ(keys, (std::vector<int>{2, 5}));
     set.Erase(set.begin());
     EXPECT_EQ(live, 1);
+    {
+      // A released object leaves the set alive and is the caller's to delete.
+      std::unique_ptr<Item_t> out = set.Release(set.begin());
+      EXPECT_TRUE(set.IsEmpty());
+      EXPECT_EQ(live, 1);
+      EXPECT_EQ(out->key, 5);
+    }
+    EXPECT_EQ(live, 0);
+    set.Insert(new Item_t(7, live));
     try {
       set.Insert(nullptr);
       ADD_FAILURE();

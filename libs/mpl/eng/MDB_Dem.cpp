@@ -29,7 +29,8 @@ int ReadLevel(MDB_work_area_tag_type* ctx, MDB_dem_level_type* table, std::int64
   const std::int32_t latStep = S32(r + 47), lonStep = S32(r + 51);
   // Sizes are kept in 16 and 32 bits; steps must be positive and the edges
   // within the poles.
-  if (width > 0xFFFF || height > 0xFFFF || lastHeight > 0xFFFF || lastWidth > 0xFFFF ||
+  // A tile of no width or height would divide every position by 0.
+  if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF || lastHeight > 0xFFFF || lastWidth > 0xFFFF ||
       columns > 0xFFFFFFFFu || rows > 0xFFFFFFFFu || latStep <= 0 || lonStep <= 0 ||
       north > kPole || north < -kPole)
     return MDB_FAIL;
@@ -68,11 +69,7 @@ void MDB_dem_reset(MDB_work_area_tag_type* ctx) {
   dem.active = dem.main;
   dem.active_set = 0;
   dem.current_level = MDB_LEVELS;
-  dem.current_tile = 0x80000000u;
-  dem.current_row = 0xFFFF;
-  dem.base = 0;
-  dem.tile_flags_byte = 0;
-  dem.flat = 0;
+  ForgetDemTile(dem);
   dem.decoder = nullptr;
 }
 

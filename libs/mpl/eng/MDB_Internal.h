@@ -189,4 +189,14 @@ int ReadStreetTexts(MDB_work_area_tag_type* ctx, std::int32_t label, char* short
 int FindRoadIndexRange(MDB_work_area_tag_type* ctx, const char* shortText, const char* fullText, bool twoStage,
                        bool normalise, std::int32_t first, std::int32_t last, std::int32_t* at, std::int32_t* count);
 
+// No tile, row or tile-table copy of the DEM is current any more.
+inline void ForgetDemTile(MDB_dem_info_type& dem) {
+  dem.current_tile = 0x80000000u;
+  dem.current_row = 0xFFFF;
+  dem.base = 0;
+  dem.tile_flags_byte = 0;
+  dem.flat = 0;
+  dem.tile_table_copy = nullptr;
+}
+
 }  // namespace mdb::impl

@@ -327,9 +327,9 @@ int MDB_jpn_find_prefecture(MDB_work_area_tag_type* ctx, const char* name, MDB_j
   for (std::uint32_t n = 1; n <= t.count; ++n) {
     if (JpnStopped(ctx)) return MDB_STOPPED;
     JpnRaw raw{};
-    const int st = JpnReadRaw(ctx, JpnTablesOf(ctx, kJpnPrefecture), n, &raw);
-    if (st == MDB_ABSENT) continue;
-    if (st) return st;
+    // A table whose records cannot be read (no labels) ends the search at
+    // once: walking a damaged count of them would take billions of turns.
+    if (int st = JpnReadRaw(ctx, JpnTablesOf(ctx, kJpnPrefecture), n, &raw)) return st;
     const auto label = static_cast<std::int32_t>(raw.label & 0x3FFFFF);
     if (int d = JpnDecode(ctx, useSecond ? raw.second : label, s->text, s->size)) return d;
     if (MDB_srt_strncmp(&ctx->srt, name, s->text, length, 0) != 0) continue;

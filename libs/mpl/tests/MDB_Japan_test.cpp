@@ -133,6 +133,18 @@ TEST_F(JapaneseTables, DamagedTables) {
     MDB_jpn_prefecture_type p{};
     EXPECT_EQ(MDB_jpn_read_prefecture(m_ctx.get(), 2, &p), c.status) << c.what;
   }
+  // A table without labels ends a search at its first record.
+  Build(0, 1 | (1u << 3), 1);
+  int turns = 0;
+  m_ctx->search.progress = [](std::uint32_t, std::uint32_t, void* user) {
+    ++*static_cast<int*>(user);
+    return true;
+  };
+  m_ctx->search.progress_data = &turns;
+  MDB_jpn_search_type s = Search();
+  EXPECT_EQ(MDB_jpn_find_prefecture(m_ctx.get(), "AICHI", &s, 1), MDB_ABSENT);
+  EXPECT_EQ(turns, 1);
+  m_ctx->search.progress = nullptr;
   // A shared start that names its own record is followed once: the field is
   // taken as the first city, not followed again.
   Build(0, 1u << 3, 2);

@@ -73,14 +73,14 @@ TEST(FileMedia, OnRemovableMediaTheUserIsAskedUntilTheFileIsThereOrCancels) {
   std::vector<std::wstring> drives;
   // Cancel: the medium is unavailable, naming the drive.
   try {
-    mpl::FileMedia_t media(path, true, L"Insert \" Topo\" into %s",
-                           std::make_unique<CallbackPrompter_t>([&](const std::wstring& message,
-                                                                    const std::wstring& drive) {
-                             EXPECT_EQ(message, L"Insert \" Topo\" into %s");
-                             drives.push_back(drive);
-                             return win::kIdCancel;
-                           }),
-                           NoCancel(), OnDrive(win::kDriveRemovable));
+    mpl::FileMedia_t media(
+        path, true, L"Insert \" Topo\" into %s",
+        std::make_unique<CallbackPrompter_t>([&](const std::wstring& message, const std::wstring& drive) {
+          EXPECT_EQ(message, L"Insert \" Topo\" into %s");
+          drives.push_back(drive);
+          return win::kIdCancel;
+        }),
+        NoCancel(), OnDrive(win::kDriveRemovable));
     FAIL();
   } catch (const fil::MediaUnavailable_t& e) {
     EXPECT_EQ(e.GetMessage(), L"Drive: /media/u/CARD/");
@@ -144,8 +144,8 @@ TEST(FileMedia, ACancelRequestEndsTheOperationAndAFunctorIsRequired) {
   char buffer[8];
   EXPECT_THROW(media.Read(buffer, 8), glo::Terminate_t);
   EXPECT_THROW(media.Seek(3), glo::Terminate_t);
-  EXPECT_THROW(mpl::FileMedia_t((dir / "a.img").wstring(), true, L"", nullptr,
-                                glo::AutoPtr_t<thr::CancelRequested_t>(), OnDrive(win::kDriveFixed)),
+  EXPECT_THROW(mpl::FileMedia_t((dir / "a.img").wstring(), true, L"", nullptr, glo::AutoPtr_t<thr::CancelRequested_t>(),
+                                OnDrive(win::kDriveFixed)),
                glo::Assert_t);
 }
 
@@ -183,7 +183,8 @@ TEST(CardMedia, PositionsUpToTheSizeAndNothingBeyond) {
     EXPECT_FALSE(media.IsSlow());
     EXPECT_EQ(media.GetName(), path);
     std::string all(size + 10, '\0');
-    EXPECT_EQ(media.Read(all.data(), static_cast<std::uint32_t>(all.size())), size);  // an image shorter than a sector too
+    EXPECT_EQ(media.Read(all.data(), static_cast<std::uint32_t>(all.size())),
+              size);  // an image shorter than a sector too
     EXPECT_EQ(all.substr(0, size), bytes);
     media.Seek(static_cast<std::uint32_t>(size));
     EXPECT_EQ(media.Read(all.data(), 4), 0u);

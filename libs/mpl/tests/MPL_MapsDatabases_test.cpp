@@ -23,7 +23,7 @@
 #include "mpl/MPL_MapsDatabaseCard.h"
 #include "mpl/MPL_MapsDatabaseImage.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
-#include "mpl/tests/ProductsFixture.h"
+#include "MplInstalledProducts.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
@@ -47,8 +47,7 @@ std::string ImageOf(const std::vector<std::string>& names) {
 }
 
 glo::SmartPtr_t<dsk::Disk_t> DiskOf(const std::string& bytes, const std::wstring& name = L"test.img") {
-  return new dsk::Disk_t(new dsk::MemoryMedia_t(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), true),
-                         64);
+  return new dsk::Disk_t(new dsk::MemoryMedia_t(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), true), 64);
 }
 
 std::string ReadAllOf(const glo::SmartPtr_t<fil::FileIntf_t>& file) {
@@ -69,10 +68,11 @@ std::wstring MapFailureText(Action_t action) {
 
 // A fresh writable image to copy into.
 struct TargetImage_t {
-  glo::SmartPtr_t<dsk::Disk_t> disk{
-      new dsk::Disk_t(new dsk::MemoryMedia_t(L"target.img", 1u << 20), dsk::Disk_t::kUpdate, dsk::Geometry_t{1, 63, 32})};
+  glo::SmartPtr_t<dsk::Disk_t> disk{new dsk::Disk_t(new dsk::MemoryMedia_t(L"target.img", 1u << 20),
+                                                    dsk::Disk_t::kUpdate, dsk::Geometry_t{1, 63, 32})};
   dsk::DirectoryImpl_t& Directory() {
-    if (disk->GetPartitionCount() == 0) disk->CreatePartition(L"MAPS", dsk::PartitionParams_t(disk->GetFreeBlocks()), true);
+    if (disk->GetPartitionCount() == 0)
+      disk->CreatePartition(L"MAPS", dsk::PartitionParams_t(disk->GetFreeBlocks()), true);
     return disk->GetPartition(0).GetDirectory();
   }
   std::string Read(const std::wstring& name) {
@@ -231,44 +231,10 @@ TEST(BundleDatabase, AFolderWithoutMapsFailsOnlyWhenAskedAndAMissingOneAtOnce) {
   }
 }
 
-// Products installed in a private machine store for the opening functions.
-class InstalledProducts : public ::testing::Test {
- protected:
-  void SetUp() override { m_dir = vdtest::MakeTempDir("installed"); }
-  void TearDown() override { tdb::ProductDir_t::ResetInstance(); }
-
-  const fs::path& Dir() const { return m_dir; }
-  // Registers the products; the directory is built anew from them.
-  void Install(const std::vector<prodkit::ProductFile>& files) { mpltest::InstallProducts(m_dir, files); }
-  static prodkit::ProductFile Product(std::uint32_t key, std::uint32_t kind, const fs::path& folder,
-                                      const std::string& basemap = {}) {
-    prodkit::ProductFile file;
-    file.family.id = static_cast<std::uint16_t>(key >> 16);
-    file.product.key = key;
-    file.product.name = "Topo " + std::to_string(key);
-    file.product.storageKind = kind;
-    file.product.folder = folder.string();
-    file.product.basemap = basemap;
-    file.product.diskLabel = "Topo Disk";
-    return file;
-  }
-  const tdb::Product_t& Find(std::uint32_t key) { return tdb::ProductDir_t::Instance().Find(key); }
-
- private:
-  fs::path m_dir;
-};
-
-std::string SmallMapImage(const std::string& name, std::uint32_t mapId) {
-  mapkit::Map map = mapkit::SmallMap();
-  map.name = name;
-  map.tre.mapId = mapId;
-  return mapkit::MapImage(name, mapkit::WriteSubfiles(map));
-}
-
 TEST_F(InstalledProducts, AnImageFileProductOpensItsImageWithTheInsertDiskPrompt) {
   const fs::path maps = Dir() / "maps";
   fs::create_directories(maps);
-  vdtest::WriteFileBytes(maps / "00001234.img", SmallMapImage("00001234", 1234));
+  vdtest::WriteFileBytes(maps / "00001234.img", mpltest::SmallMapImage("00001234", 1234));
   Install({Product(0x00070001, 0, maps), Product(0x00070002, 0, maps.string() + "/")});
   for (std::uint32_t key : {0x00070001u, 0x00070002u}) {
     const mpl::MapsDatabase_t db = mpl::OpenMapsDatabase(key, L"00001234", L" Then wait.");
@@ -289,16 +255,16 @@ TEST_F(InstalledProducts, FailuresNameTheImageProductAndPath) {
   const fs::path maps = Dir() / "maps";
   fs::create_directories(maps);
   vdtest::WriteFileBytes(maps / "basemap.img", std::string(4096, 'x'));
-  Install({Product(0x00070001, 0, maps, (maps / "basemap.img").string()),
-           Product(0x00070003, 1, Dir() / "bundles")});
+  Install({Product(0x00070001, 0, maps, (maps / "basemap.img").string()), Product(0x00070003, 1, Dir() / "bundles")});
   EXPECT_EQ(MapFailureText([] { mpl::OpenMapsDatabase(99, L"00001234", L""); }),
             L"Product 99 not found.\nImage: 00001234\n");
   EXPECT_EQ(MapFailureText([] { mpl::OpenMapsDatabase(0x00070001, L"00009999", L""); }),
             L"File not found looking for image 00009999\nProduct id: 458753\nPath: " + maps.wstring() + L"\n");
   EXPECT_EQ(MapFailureText([&] { mpl::OpenBasemapDatabase(Find(0x00070001), L""); }),
             L"DSK File error when opening  " + (maps / "basemap.img").wstring() + L"\nProduct id: 458753\n");
-  EXPECT_EQ(MapFailureText([] { mpl::OpenMapsDatabase(0x00070003, L"00001234", L""); })
-                .rfind(L"File not found looking for image 00001234\nProduct id: 458755\n", 0),
+  EXPECT_EQ(MapFailureText([] {
+              mpl::OpenMapsDatabase(0x00070003, L"00001234", L"");
+            }).rfind(L"File not found looking for image 00001234\nProduct id: 458755\n", 0),
             0u);
   try {
     mpl::OpenBundleDatabase((Dir() / "none").wstring());
@@ -314,10 +280,10 @@ TEST_F(InstalledProducts, FailuresNameTheImageProductAndPath) {
   EXPECT_THROW(mpl::OpenMapsDatabase(unknownKind, L"00001234", L""), glo::Assert_t);
   EXPECT_THROW(mpl::OpenBasemapDatabase(unknownKind, L""), glo::Assert_t);
   record.storageKind = 2;
-  EXPECT_THROW(mpl::OpenMapsDatabaseWithPrompter(tdb::Product_t(record), L"00001234", L"", nullptr,
-                                                 glo::AutoPtr_t<thr::CancelRequested_t>(
-                                                     new thr::CancelRequestedFunctor_t())),
-               glo::Assert_t);
+  EXPECT_THROW(
+      mpl::OpenMapsDatabaseWithPrompter(tdb::Product_t(record), L"00001234", L"", nullptr,
+                                        glo::AutoPtr_t<thr::CancelRequested_t>(new thr::CancelRequestedFunctor_t())),
+      glo::Assert_t);
 }
 
 TEST_F(InstalledProducts, BundleFoldersJoinFolderAndNameWithOneSeparator) {
@@ -326,8 +292,8 @@ TEST_F(InstalledProducts, BundleFoldersJoinFolderAndNameWithOneSeparator) {
   vdtest::WriteFileBytes(bundles / "00001234" / "00001234.TRE", "t");
   fs::create_directories(Dir() / "basemap");
   vdtest::WriteFileBytes(Dir() / "basemap" / "00000001.TRE", "t");
-  Install({Product(0x00070001, 1, bundles, (Dir() / "basemap").string()),
-           Product(0x00070002, 1, bundles.string() + "/")});
+  Install(
+      {Product(0x00070001, 1, bundles, (Dir() / "basemap").string()), Product(0x00070002, 1, bundles.string() + "/")});
   for (std::uint32_t key : {0x00070001u, 0x00070002u}) {
     const mpl::MapsDatabase_t db = mpl::OpenMapsDatabase(key, L"00001234", L"");
     EXPECT_EQ(db.GetName(), (bundles / "00001234").wstring() + L"/");
@@ -335,8 +301,9 @@ TEST_F(InstalledProducts, BundleFoldersJoinFolderAndNameWithOneSeparator) {
   }
   const mpl::MapsDatabase_t basemap = mpl::OpenBasemapDatabase(Find(0x00070001), L"");
   EXPECT_EQ(basemap.GetMapNames(), (Names{L"00000001"}));
-  const mpl::MapsDatabase_t withPrompter = mpl::OpenMapsDatabaseWithPrompter(
-      Find(0x00070001), L"00001234", L"", nullptr, glo::AutoPtr_t<thr::CancelRequested_t>(new thr::CancelRequestedFunctor_t()));
+  const mpl::MapsDatabase_t withPrompter =
+      mpl::OpenMapsDatabaseWithPrompter(Find(0x00070001), L"00001234", L"", nullptr,
+                                        glo::AutoPtr_t<thr::CancelRequested_t>(new thr::CancelRequestedFunctor_t()));
   EXPECT_EQ(withPrompter.GetMapNames(), (Names{L"00001234"}));
 }
 

@@ -1,7 +1,8 @@
 #include "mpl/MPL_FileMedia.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "dsk/DSK_Exception.h"
 #include "dsk/pc/DSK_MediaPrompter.h"

@@ -6,11 +6,14 @@
 #include "fil/FIL_CachedReadFile.h"
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
+#include "mpl/MPL_CardProductCache.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_FileMedia.h"
 #include "mpl/MPL_MapsDatabaseBundle.h"
+#include "mpl/MPL_MapsDatabaseCard.h"
 #include "mpl/MPL_MapsDatabaseImage.h"
 #include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Region.h"
 #include "win/WIN_ResourceString.h"
 
 namespace mpl {
@@ -27,8 +30,8 @@ std::wstring ProductIdLine(const tdb::Product_t& product) {
 MapException_t ImageNotFound(const char* sourceFile, unsigned line, const tdb::Product_t& product,
                              const std::wstring& imageName) {
   return MapException_t(sourceFile, line,
-                        L"File not found looking for image " + imageName + L"\n" + ProductIdLine(product) +
-                            L"Path: " + product.GetFolder() + L"\n");
+                        L"File not found looking for image " + imageName + L"\n" + ProductIdLine(product) + L"Path: " +
+                            product.GetFolder() + L"\n");
 }
 
 std::wstring BundleFolderOf(const tdb::Product_t& product, const std::wstring& imageName) {
@@ -57,7 +60,8 @@ std::wstring JoinMapPath(const std::wstring& folder, const std::wstring& name) {
 MapsDatabase_t OpenImageDatabase(const std::wstring& path, const std::wstring& promptText,
                                  std::unique_ptr<dsk::MediaPrompterIntf_t> prompter,
                                  glo::AutoPtr_t<thr::CancelRequested_t> cancel) {
-  const glo::SmartPtr_t<dsk::Media_t> media(new FileMedia_t(path, true, promptText, std::move(prompter), std::move(cancel)));
+  const glo::SmartPtr_t<dsk::Media_t> media(
+      new FileMedia_t(path, true, promptText, std::move(prompter), std::move(cancel)));
   const glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(media, kImageCacheBlocks));
   return Wrap(new MapsDatabaseImage_t(disk));
 }
@@ -85,7 +89,8 @@ MapsDatabase_t OpenMapsDatabase(const tdb::Product_t& product, const std::wstrin
       return OpenImageDatabase(ImagePathOf(product, imageName), prompt, std::make_unique<dsk::MediaPrompter_t>(),
                                glo::AutoPtr_t<thr::CancelRequested_t>(new thr::CancelRequestedFunctor_t()));
     }
-    if (kind == tdb::ProductRecord_t::kBundles) return Wrap(new MapsDatabaseBundle_t(BundleFolderOf(product, imageName)));
+    if (kind == tdb::ProductRecord_t::kBundles)
+      return Wrap(new MapsDatabaseBundle_t(BundleFolderOf(product, imageName)));
     return OpenCardDatabase(product.GetKey(), imageName, thr::CancelRequestedFunctor_t());
   } catch (const fil::FileNotFound_t&) {
     throw ImageNotFound(__FILE__, __LINE__, product, imageName);
@@ -126,7 +131,8 @@ MapsDatabase_t OpenBasemapDatabase(const tdb::Product_t& product, const std::wst
         return Wrap(new MapsDatabaseBundle_t(basemap));
     }
   } catch (const dsk::BadStream_t&) {
-    throw MapException_t(__FILE__, __LINE__, L"DSK File error when opening  " + basemap + L"\n" + ProductIdLine(product));
+    throw MapException_t(__FILE__, __LINE__,
+                         L"DSK File error when opening  " + basemap + L"\n" + ProductIdLine(product));
   } catch (const fil::MediaUnavailable_t&) {
     throw MapException_t(__FILE__, __LINE__, L"File error when opening " + basemap + L"\n" + ProductIdLine(product));
   }
@@ -145,7 +151,8 @@ MapsDatabase_t OpenSearchIndexDatabase(const tdb::Family_t& family, const thr::C
   } catch (const dsk::BadStream_t&) {
     throw MapException_t(__FILE__, __LINE__, L"DSK Error finding MDR image file.\n" + SearchIndexTail(family, path));
   } catch (const fil::FileNotFound_t&) {
-    throw fil::MediaUnavailable_t(__FILE__, __LINE__, L"Error finding MDR image file.\n" + SearchIndexTail(family, path));
+    throw fil::MediaUnavailable_t(__FILE__, __LINE__,
+                                  L"Error finding MDR image file.\n" + SearchIndexTail(family, path));
   } catch (const fil::MediaUnavailable_t&) {
     throw fil::MediaUnavailable_t(__FILE__, __LINE__,
                                   L"Error opening map directory image.\n" + SearchIndexTail(family, path));
@@ -161,14 +168,23 @@ MapsDatabase_t OpenBundleDatabase(const std::wstring& folder) {
   throw fil::MediaUnavailable_t(__FILE__, __LINE__, L"Error opening map bundle from directory: " + folder + L".\n");
 }
 
-// Stand-in until the card product cache (issue 69) hands each thread its
-// containers over a card image: a card product's image is unavailable.
-MapsDatabase_t OpenCardDatabase(std::uint32_t productKey, const std::wstring&, const thr::CancelRequested_t&) {
-  throw fil::MediaUnavailable_t(__FILE__, __LINE__, tdb::ProductDir_t::Instance().Find(productKey).GetFolder());
+MapsDatabase_t OpenCardDatabase(std::uint32_t productKey, const std::wstring& imageName,
+                                const thr::CancelRequested_t& cancel) {
+  // The image name is the map id in decimal; its leading digits count, as
+  // the C run-time reads a number. A number beyond 32 bits names no map.
+  std::uint64_t mapId = 0;
+  for (std::size_t i = 0; i < imageName.size() && imageName[i] >= L'0' && imageName[i] <= L'9'; ++i) {
+    mapId = mapId * 10 + static_cast<std::uint64_t>(imageName[i] - L'0');
+    if (mapId > 0xFFFFFFFFull) throw tdb::RegionDir_t::RegionNotFound_t(__FILE__, __LINE__, 0xFFFFFFFFu);
+  }
+  const CardProductCache_t& cache = CardProductCache_t::Instance();
+  const glo::SmartPtr_t<dsk::Disk_t> disk = cache.GetMapsDisk(productKey, cancel);
+  return Wrap(new MapsDatabaseCard_t(disk, cache.GetMapName(productKey, static_cast<std::uint32_t>(mapId))));
 }
 
-MapsDatabase_t OpenCardBasemapDatabase(std::uint32_t productKey, const std::wstring&, const thr::CancelRequested_t&) {
-  throw fil::MediaUnavailable_t(__FILE__, __LINE__, tdb::ProductDir_t::Instance().Find(productKey).GetFolder());
+MapsDatabase_t OpenCardBasemapDatabase(std::uint32_t productKey, const std::wstring& basemapName,
+                                       const thr::CancelRequested_t& cancel) {
+  return Wrap(new MapsDatabaseCard_t(CardProductCache_t::Instance().GetBasemapDisk(productKey, cancel), basemapName));
 }
 
 glo::SmartPtr_t<fil::FileIntf_t> OpenFamilyJcvFile(std::uint16_t familyId) {
