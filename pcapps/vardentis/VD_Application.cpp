@@ -382,7 +382,6 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   frame.GetToolBarView().FillProductBox(products, mapWindow.GetProductSelection());
   frame.GetToolBarView().FillScaleBox(mapWindow.GetZoomLevel());
   frame.RecalcLayout();
-  frame.BuildProductMenu(products);
   frame.GetToolBarView().FillDetailBox();
   frame.RecalcLayout();
   frame.BuildScaleMenu();

@@ -26,8 +26,14 @@ inline constexpr unsigned kEditCopy = 57634;
 inline constexpr unsigned kEditPaste = 57637;
 inline constexpr unsigned kEditUndo = 57643;
 inline constexpr unsigned kEditRedo = 57644;
+inline constexpr unsigned kEditDelete = 9190;
+inline constexpr unsigned kEditSelectAll = 9196;
+inline constexpr unsigned kEditProperties = 9200;
 // View
 inline constexpr unsigned kViewInGoogleEarth = 32907;
+// Utilities
+inline constexpr unsigned kRenameUnit = 9244;
+inline constexpr unsigned kEraseCard = 32886;
 // Application
 inline constexpr unsigned kAppAbout = 57664;
 inline constexpr unsigned kAppExit = 57665;

@@ -555,6 +555,20 @@ void Document_t::RollBackOpenTransaction() {
   m_host.UpdateAllViews(1);
 }
 
+void Document_t::PasteFromClipboard(vdb::ClipboardIntf_t& clipboard, const MergeQuestion_t& ask) {
+  const vdb::WaypointPreferences_t& preferences = vdb::WaypointPreferences_t::Instance();
+  vdb::Database_t pasted(vdb::Name_t(preferences.namePrefix.Get()), preferences.nameLength.Get());
+  try {
+    // Read in full before the document is touched.
+    if (!vdb::PasteDatabase(clipboard, pasted)) return;
+    MergeDatabase(pasted, ask, GetAutoRouterLegs());
+    m_database.EndTransaction();
+  } catch (const glo::Exception_t& e) {
+    RollBackOpenTransaction();
+    m_host.ShowMessage(e.GetMessage(), win::kMbIconError);
+  }
+}
+
 void Document_t::OnTransactionStarted() {
   const jnl::Journal_t* replaying = m_database.GetReplayingJournal();
   if (replaying != &m_undoJournal && replaying != &m_redoJournal) m_redoJournal.DropAll();

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "VD_DocumentHost.h"
+#include "VD_MergeDatabase.h"
 #include "doc/DOC_Info.h"
 #include "jnl/JNL_Journal.h"
 #include "jnl/JNL_JournalOwner.h"
 #include "jnl/JNL_UndoJournal.h"
+#include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Observer.h"
 
@@ -135,6 +137,13 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void RollBackOpenTransaction();
   const jnl::Journal_t& GetUndoJournal() const { return m_undoJournal; }
   const jnl::Journal_t& GetRedoJournal() const { return m_redoJournal; }
+
+  // ---- Paste ----
+  // Merges the clipboard's "Database" entry into the document as one
+  // undoable step, asking before each record it would replace. Bad
+  // clipboard data or a merge that fails half-way leaves the document as it
+  // was and is reported. Nothing happens when no entry is offered.
+  void PasteFromClipboard(vdb::ClipboardIntf_t& clipboard, const MergeQuestion_t& ask);
 
   // ---- Google Earth ----
   // "View in Google Earth" (32907): without Google Earth its prompt; else

@@ -7,6 +7,8 @@
 // names.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace map {
 
@@ -37,14 +39,19 @@ class TileQueueManager_t {
 void ReleaseSharedResources();
 
 // Accepts view data from sibling programs while its slave flag is set.
+// Stand-in until the map display's slave mode: a record is kept, not shown.
 class SlaveModeManager_t {
  public:
   static SlaveModeManager_t& Instance();
   void SetSlave(bool slave) { m_slave = slave; }
   bool IsSlave() const { return m_slave; }
+  // Takes a view record while in slave mode; true when it did.
+  bool ApplyViewData(const std::vector<std::uint8_t>& record);
+  const std::vector<std::uint8_t>& GetLastViewData() const { return m_lastViewData; }
 
  private:
   bool m_slave = false;
+  std::vector<std::uint8_t> m_lastViewData;
 };
 
 }  // namespace map

@@ -1,0 +1,30 @@
+#pragma once
+// A document host for benchmarks: answers nothing and shows nothing; every
+// map is available.
+
+#include <string>
+#include <vector>
+
+#include "VD_DocumentHost.h"
+#include "vdb/VDB_DatabaseProducts.h"
+
+namespace vdbench {
+
+class QuietHost_t : public vd::DocumentHostIntf_t, public vdb::MapProductsIntf_t {
+ public:
+  int ShowMessage(const std::wstring&, unsigned) override { return 1; }
+  bool ChooseFile(vd::FileChoice_t&) override { return false; }
+  void ShowConvertedNames(const std::vector<vd::RenamedWaypoint_t>&) override {}
+  void UpdateAllViews(int) override {}
+  void UpdateFormView(bool) override {}
+  void OnTitleChanged() override {}
+  void AddToRecentFileList(const std::wstring&) override {}
+  void SetBusy(bool) override {}
+  bool InstallWebLinkFile(const std::wstring&) override { return false; }
+  const vdb::MapProductsIntf_t& GetMapProducts() override { return *this; }
+  void ShowGoogleEarthPrompt() override {}
+  geo::Box_t GetVisibleMapBox() override { return geo::Box_t(); }
+  Availability_t Find(const vdb::Map_t&) const override { return Availability_t::kAvailable; }
+};
+
+}  // namespace vdbench
