@@ -21,6 +21,8 @@ PACKAGES=(
   libpolyclipping-dev libgeographiclib-dev libproj-dev
   # windows
   libwxgtk3.2-dev
+  # online services (HTTP and HTTPS; openssl for the tests' TLS server)
+  libcurl4-openssl-dev openssl
   # photo geotags (exiftool and the exiv2 command make and check the test photos)
   libexiv2-dev exiv2 libimage-exiftool-perl
   # the demo map product: coastlines and their reader (netcdf-bin for the tests)

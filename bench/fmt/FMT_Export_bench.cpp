@@ -64,21 +64,6 @@ std::int64_t SizeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-void Drive(fmt::Formatter_t& formatter, const vdb::Database_t& db) {
-  formatter.Start();
-  formatter.WriteHeader();
-  formatter.StartWaypoints();
-  for (const auto& [key, waypoint] : db.GetWaypoints()) formatter.WriteWaypoint(key, waypoint);
-  formatter.EndWaypoints();
-  formatter.StartRoutes();
-  for (const auto& [key, route] : db.GetRoutes()) formatter.WriteRoute(db, key, route);
-  formatter.EndRoutes();
-  formatter.StartTracks();
-  for (const auto& [key, track] : db.GetTracks()) formatter.WriteTrack(key, track);
-  formatter.EndTracks();
-  formatter.Finish();
-}
-
 template <class Make_t>
 void RunExport(benchmark::State& state, const std::string& extension, Make_t make) {
   win::SetResourceModule(nullptr);
@@ -86,7 +71,7 @@ void RunExport(benchmark::State& state, const std::string& extension, Make_t mak
   const std::string path = OutputBase() + extension;
   for (auto _ : state) {
     auto formatter = make(glo::FromUtf8(OutputBase()));
-    Drive(*formatter, db);
+    fmt::DriveFormatter(*formatter, db, [](const vdb::Map_t&) { return 0u; });
   }
   state.SetBytesProcessed(state.iterations() * SizeOf(path));
   std::remove(path.c_str());

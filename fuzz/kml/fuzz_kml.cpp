@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the custom-map reader as the device transfer does:
 // a KML file is moved into the KML 2.2 namespace, parsed against the carried
-// schemas and turned into overlay records; bytes that start like a zip
-// archive are imported as a KMZ. Every refusal must be one of the program's
+// schemas and turned into overlay records (network links skipped); bytes
+// that start like a zip archive are imported as a KMZ. Every refusal must be one of the program's
 // failures; a crash, a failed internal check or a leak is a finding.
 
 #include <cstddef>
@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzRoot() = root;
   for (const char* variable : {"KORVEX_USER_ROOT", "XDG_DATA_HOME", "TMPDIR", "HOME"}) setenv(variable, root, 1);
   win::SetResourceModule(nullptr);
+  // Network links are followed as far as the limits allow: none, so the
+  // fuzzer never reaches the network.
+  kml::NetworkLinkLimits_t limits;
+  limits.maxLinks = 0;
+  kml::SetNetworkLinkLimits(limits);
   return 0;
 }
 

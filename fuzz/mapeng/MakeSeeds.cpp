@@ -14,6 +14,8 @@
 #include "mapkit/MapKitObjects.h"
 #include "mapkit/MapKitRoads.h"
 #include "mpl/tests/LabelsFixture.h"
+#include "mpl/tests/StreetsFixture.h"
+#include "mpl/tests/RecordsFixture.h"
 
 namespace {
 
@@ -258,6 +260,14 @@ mapkit::Map Labels(std::uint8_t encoding) {
   return m;
 }
 
+// Named streets with address blocks, places and the sorted road index.
+mapkit::Map Streets() {
+  mapkit::PlacedStreets placed;
+  mapkit::Map m = mpltest::TownMap(&placed);
+  m.name = mapfuzz::kMapName;
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +282,8 @@ int main(int argc, char** argv) {
   mapkit::Srt srt;
   srt.table1 = {{1, 1, 1252}};
   const mapkit::Bytes sortFile = mapkit::WriteSrt(srt);
+  mapkit::Map records = mpltest::RichRecords();
+  records.name = mapfuzz::kMapName;
   const struct {
     const char* name;
     std::string bytes;
@@ -291,6 +303,12 @@ int main(int argc, char** argv) {
       {"labels-coded-separate", Separate(Labels(11), 0x00, nullptr)},
       {"labels-sixbit-container", Packed(Labels(6), 0x02)},
       {"labels-sorted-separate", Separate(Labels(9), 0x10, &sortFile)},
+      {"streets-separate", Separate(Streets(), 0x00, nullptr)},
+      {"streets-container", Packed(Streets(), 0x0A)},
+      {"records-separate", Separate(records, 0x00, nullptr)},
+      {"records-container", Packed(records, 0x04)},
+      {"traffic", std::string(1, '\x01') + mpltest::SampleTraffic()},
+      {"drawtypes", std::string(1, '\x05') + mpltest::SampleDrawTypes()},
   };
   for (const auto& s : seeds) {
     std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);

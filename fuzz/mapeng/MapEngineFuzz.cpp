@@ -7,7 +7,10 @@
 // streams, lines and areas (enumerated and by identifier), network-line
 // blocks, packed node groups, routing nodes, road shapes and compact points,
 // the road records, road lines, routing attributes and address blocks, and
-// the labels, places, sort orders and house-number texts.
+// the labels, places, sort orders and house-number texts, the tide and
+// current stations, lights, long texts, linked records and Japanese tables;
+// and the input itself (less its first byte) as a traffic file and as a
+// draw-type file.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,7 +22,9 @@
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/tests/LabelExercise.h"
+#include "mpl/tests/RecordExercise.h"
 #include "mpl/tests/RoadExercise.h"
+#include "mpl/tests/StreetExercise.h"
 
 namespace {
 
@@ -335,6 +340,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Labels, places and the sort order; house-number texts of input bytes.
     mpltest::ExerciseLabels(&ctx, 0, 12);
     if (size > 6) mpltest::ExerciseLabels(&ctx, data[5] | (data[6] << 8), 2);
+    // Searches around roads: at the map's corner and a position of input
+    // bytes, on the first roads and street labels of input bytes.
+    for (std::int32_t ref : {0, 1, 7}) mpltest::ExerciseNearby(&ctx, centre, ref);
+    if (size > 12) {
+      const scposn_type at{static_cast<std::int32_t>(static_cast<std::uint32_t>(ctx.bounds.south) + (data[7] << 12u)),
+                           static_cast<std::int32_t>(static_cast<std::uint32_t>(ctx.bounds.west) + (data[8] << 12u))};
+      mpltest::ExerciseNearby(&ctx, at, data[9] | (data[10] << 8));
+      mpltest::ExerciseStreets(&ctx, data[11], data[12], data[1]);
+    }
+    mpltest::ExerciseStreets(&ctx, 1, 9, 0);
     char number[8];
     for (std::size_t i = 1; i + 4 < size && i < 40; i += 5)
       MDB_format_house_number(number, 1 + data[i] % 8,
@@ -342,7 +357,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               data[i + 4]);
     for (const MDB_file_hndl_type* f : {&ctx.tre.file, &ctx.rgn.file, &ctx.lbl.file})
       Streams(*f, data + 1, size - 1);
+    mpltest::ExerciseRecords(&ctx, size > 2 ? data[1] | (std::uint32_t{data[2]} << 8) : 0);
   }
+  const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  mpltest::ExerciseTraffic(rest);
+  mpltest::ExerciseDrawTypes(rest, (mode >> 1) & 3);
   MDB_close_map(&ctx);
   MDB_close_map(&ctx);
   return 0;

@@ -6,6 +6,8 @@
 //   otherwise the rest is a sequence of subfiles, each
 //           [extension index: kExtensions[byte % 8]] [u16 length] [bytes]
 //   (a last subfile shorter than its length keeps what there is).
+// The same bytes after the first are also read as a traffic file and as a
+// draw-type file (4 bytes, an index of (byte 0 >> 1) & 3 types, the data).
 
 #include <cstdint>
 

@@ -188,6 +188,7 @@ class Disk_t : public glo::RefCounter_t {
   bool IsReadOnly() const { return m_readOnly; }
   const Geometry_t& GetGeometry() const { return m_geometry; }
   std::wstring GetMediaName() const { return m_media->GetName(); }
+  Media_t& GetMedia() const { return *m_media; }
 
   // Reads length bytes at the byte offset of the image; BadStream_t when the
   // medium has fewer.

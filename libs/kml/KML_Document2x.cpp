@@ -1,9 +1,19 @@
 #include "kml/KML_Document2x.h"
 
+#include <cwctype>
+#include <set>
+
+#include "glo/GLO_StringConv.h"
+#include "kml/KML_Exception.h"
+#include "kml/KML_Schemas.h"
 #include "kml/impl/KML_Bindings.h"
 #include "kml/impl/KML_Paths.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
+#include "xml/XML_Dom.h"
+#include "xml/XML_PlatformGuard.h"
+#include "xml/XML_Streams.h"
+#include "xml/XML_Writer.h"
 
 namespace kml {
 
@@ -62,7 +72,92 @@ vdb::KmlGroundOverlay_t::DegreesBox_t BoxRecord(const kml22::LatLonBoxType& box)
   return record;
 }
 
+std::string ToBinding(const std::wstring& text) { return glo::ToUtf8(text); }
+
+std::wstring LowerCaseName(std::wstring name) {
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+  return name;
+}
+
+kml22::LinkType IconElement(const vdb::KmlGroundOverlay_t::Icon_t& icon, const std::wstring& href) {
+  using RefreshMode_t = vdb::KmlGroundOverlay_t::Icon_t::RefreshMode_t;
+  kml22::LinkType link;
+  link.href(ToBinding(href));
+  kml22::refreshModeEnumType::value mode = kml22::refreshModeEnumType::onChange;
+  if (icon.refreshMode.IsSet() && icon.refreshMode.Get() == RefreshMode_t::kOnInterval)
+    mode = kml22::refreshModeEnumType::onInterval;
+  if (icon.refreshMode.IsSet() && icon.refreshMode.Get() == RefreshMode_t::kOnExpire)
+    mode = kml22::refreshModeEnumType::onExpire;
+  link.refreshMode(mode);
+  if (icon.viewRefreshTime.IsSet()) link.refreshInterval(icon.viewRefreshTime.Get());
+  if (icon.viewBoundScale.IsSet()) link.viewBoundScale(icon.viewBoundScale.Get());
+  if (icon.viewFormat.IsSet()) link.viewFormat(ToBinding(icon.viewFormat.Get()));
+  if (icon.httpQuery.IsSet()) link.httpQuery(ToBinding(icon.httpQuery.Get()));
+  return link;
+}
+
+std::shared_ptr<const kml22::GroundOverlayType> ToGroundOverlay(const vdb::KmlGroundOverlay_t& record,
+                                                                const glo::Optional_t<std::wstring>& imageName) {
+  using Mode_t = vdb::KmlGroundOverlay_t::AltitudeMode_t;
+  auto overlay = std::make_shared<kml22::GroundOverlayType>();
+  if (record.name.IsSet()) overlay->name(ToBinding(record.name.Get()));
+  overlay->visibility(record.visibility);
+  if (record.open.IsSet()) overlay->open(record.open.Get());
+  if (record.address.IsSet()) overlay->address(ToBinding(record.address.Get()));
+  if (record.phoneNumber.IsSet()) overlay->phoneNumber(ToBinding(record.phoneNumber.Get()));
+  if (record.snippet.IsSet()) overlay->Snippet(kml22::SnippetType(ToBinding(record.snippet.Get())));
+  if (record.description.IsSet()) overlay->description(ToBinding(record.description.Get()));
+  if (record.drawOrder.IsSet()) overlay->drawOrder(record.drawOrder.Get());
+  if (record.icon.IsSet()) {
+    // The image's own path says why it cannot be located.
+    if (!imageName.IsSet()) record.GetImagePath();
+    overlay->Icon(IconElement(record.icon.Get(), L"files/" + imageName.Get()));
+  }
+  if (record.altitude.IsSet()) overlay->altitude(record.altitude.Get());
+  if (record.altitudeMode.IsSet()) {
+    const Mode_t mode = record.altitudeMode.Get();
+    // A value that no KML mode has (kept from an old document) is left out.
+    if (mode == Mode_t::kClampToGround)
+      overlay->altitudeModeGroup(kml22::altitudeModeEnumType(kml22::altitudeModeEnumType::clampToGround));
+    if (mode == Mode_t::kRelativeToGround)
+      overlay->altitudeModeGroup(kml22::altitudeModeEnumType(kml22::altitudeModeEnumType::relativeToGround));
+    if (mode == Mode_t::kAbsolute)
+      overlay->altitudeModeGroup(kml22::altitudeModeEnumType(kml22::altitudeModeEnumType::absolute));
+  }
+  if (record.latLonBox.IsSet()) {
+    const vdb::KmlGroundOverlay_t::DegreesBox_t& box = record.latLonBox.Get();
+    kml22::LatLonBoxType element;
+    if (box.north.IsSet()) element.north(box.north.Get());
+    if (box.south.IsSet()) element.south(box.south.Get());
+    if (box.east.IsSet()) element.east(box.east.Get());
+    if (box.west.IsSet()) element.west(box.west.Get());
+    if (box.rotation.IsSet()) element.rotation(box.rotation.Get());
+    overlay->LatLonBox(element);
+  }
+  return overlay;
+}
+
 }  // namespace
+
+std::vector<glo::Optional_t<std::wstring>> GetArchiveImageNames(const vdb::KmlOverlayData_t& overlay) {
+  std::vector<glo::Optional_t<std::wstring>> names;
+  std::set<std::wstring> taken;
+  for (const auto& [index, record] : overlay.groundOverlays) {
+    std::wstring path;
+    try {
+      path = record.GetImagePath();
+    } catch (const vdb::InvalidOverlay_t&) {
+      names.emplace_back();
+      continue;
+    }
+    const win::SplitPath_t split(impl::SafePathComponent(win::SplitPath_t(path).GetFullFileName()));
+    std::wstring name = split.GetFullFileName();
+    for (unsigned n = 2; !taken.insert(LowerCaseName(name)).second; ++n)
+      name = split.GetFileName() + L"-" + std::to_wstring(n) + split.GetExtension();
+    names.emplace_back(name);
+  }
+  return names;
+}
 
 Document2x_t::Document2x_t() : m_name(UntitledName()) {}
 
@@ -112,5 +207,32 @@ void Document2x_t::GetGroundOverlayRecords(std::vector<vdb::KmlGroundOverlay_t>&
 }
 
 GroundOverlayList_t Document2x_t::GetGroundOverlays() const { return m_groundOverlays; }
+
+void Document2x_t::SetOverlayData(const vdb::KmlOverlayData_t& overlay) {
+  const std::vector<glo::Optional_t<std::wstring>> names = GetArchiveImageNames(overlay);
+  GroundOverlayList_t converted;
+  std::size_t i = 0;
+  for (const auto& [index, record] : overlay.groundOverlays) converted.push_back(ToGroundOverlay(record, names[i++]));
+  m_groundOverlays = std::move(converted);
+}
+
+void Document2x_t::Write(const std::wstring& path) const {
+  if (m_groundOverlays.empty())
+    throw Exception_t(__FILE__, __LINE__, L"A KML document without ground overlays cannot be written: " + path);
+  const xml::PlatformGuard_t started;
+  try {
+    kml22::DocumentType document;
+    for (const auto& overlay : m_groundOverlays) document.AbstractFeatureGroup().push_back(*overlay);
+    xml_schema::namespace_infomap namespaces;
+    namespaces[""].name = ToBinding(kKml22Namespace);
+    namespaces[""].schema = "http://schemas.opengis.net/kml/2.2.0/ogckml22.xsd";
+    const auto dom = kml22::Document(document, namespaces);
+    xml::OFileStream_t output(path);
+    xml::Writer_t().Write(output, xml::DomDocument_t(dom.get()));
+  } catch (const xsd::cxx::exception& e) {
+    throw Exception_t(__FILE__, __LINE__, L"The KML document could not be written: " + path + L"\n" +
+                                              glo::FromUtf8(e.what()));
+  }
+}
 
 }  // namespace kml

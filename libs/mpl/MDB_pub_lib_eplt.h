@@ -2012,3 +2012,318 @@ int MDB_route_lines_first(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std
                           const MDB_route_path_type* path, MDB_route_lines_type* state);
 int MDB_route_lines_next(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint16_t option,
                          const MDB_route_path_type* path, MDB_route_lines_type* state);
+
+// ---------------------------------------------------------------------------
+// House-number search, intersections, the road index entry of a road
+// ---------------------------------------------------------------------------
+
+// The entry of a road (by its first name) in the NET road index; 3 when none
+// names it.
+int MDB_road_index_entry(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road,
+                         MDB_road_index_entry_type* entry);
+// The name of road-index entry n as the searches compare it.
+int MDB_road_index_name(MDB_work_area_tag_type* ctx, std::uint32_t n, std::uint32_t options, char* text,
+                        std::uint32_t size);
+
+struct MDB_hn_form_type {
+  std::uint8_t form;  // bits 0-4 kind, 5-7 variant
+  std::uint32_t value;
+};
+// The forms a typed house number can mean (at least one).
+std::uint32_t MDB_hn_parse(const char* text, MDB_hn_form_type* forms, std::uint32_t capacity);
+
+struct MDB_addr_filter_type {
+  std::int32_t id;
+  std::uint8_t kind;  // 1 city, 2 region, 3 country
+};
+
+struct MDB_addr_query_type {
+  const char* number;
+  std::int32_t street_label;  // -1 with a road list
+  const MDB_addr_filter_type* filters;
+  std::uint32_t filter_count;
+  std::int32_t postal;        // -1 any
+  const std::uint32_t* roads; // bits 0-23 road reference, 29-31 name index
+  std::uint32_t road_count;
+  std::uint8_t exact;
+};
+
+struct MDB_addr_match_type {
+  std::int32_t found;
+  std::int32_t label;
+  std::int32_t city;
+  std::uint16_t region, country;
+  std::int32_t extras[7];
+  std::int32_t postal;
+  std::int32_t lat, lon;
+  std::int32_t start, end;
+  std::int32_t road_ref;
+  std::uint32_t distance;
+  std::uint16_t interval;
+  std::uint8_t name_index;
+  std::uint8_t range2;
+  std::uint8_t side;
+  std::uint8_t style;
+  std::uint8_t form;
+  std::uint32_t score;  // 0x3FFFFFFF no match
+};
+
+struct MDB_addr_score_context_type {
+  const MDB_addr_query_type* query;
+  const MDB_hn_form_type* forms;
+  std::uint32_t form_count;
+  std::uint8_t exact_road;  // the current road's name is an exact match
+};
+std::uint32_t MDB_addr_score(MDB_addr_match_type* candidate, const MDB_addr_score_context_type* context);
+void MDB_addr_match_insert(std::uint32_t interval, std::uint32_t pass, MDB_addr_match_type* results,
+                           std::uint32_t capacity, const MDB_addr_match_type* candidate);
+void MDB_addr_city_pairs_add(MDB_work_area_tag_type* ctx, const MDB_addr_match_type* candidate, std::uint32_t* pairs,
+                             std::uint32_t* count, std::uint32_t size);
+int MDB_addr_find_number(MDB_work_area_tag_type* ctx, const MDB_addr_query_type* query, MDB_uline_type* line,
+                         std::uint16_t option, MDB_addr_match_type* results, std::uint32_t capacity,
+                         std::uint8_t two_stage, std::uint32_t* pairs, std::uint32_t pairs_size);
+
+struct MDB_isect_filter_type {
+  const MDB_addr_filter_type* filters;
+  std::uint32_t count;
+  std::int32_t labels[2];
+  std::uint8_t match;  // bit 0 first label, bit 1 second label
+  std::int32_t postal; // -1 none
+};
+
+struct MDB_isect_type {
+  std::int32_t road_refs[2];
+  std::int32_t labels[2];
+  std::uint16_t polylines[2];
+  std::uint16_t points[2];
+  std::int32_t lat, lon;
+  std::int32_t city;
+  std::uint16_t region, country;
+  std::int32_t postal;
+  std::uint8_t directions[2];
+  std::uint8_t score;
+  std::uint8_t spare;
+};
+
+void MDB_name_normalise_shield(MDB_work_area_tag_type* ctx, char* text, std::uint32_t size);
+std::uint8_t MDB_isect_score(const MDB_isect_filter_type* filter, const MDB_isect_type* isect);
+void MDB_isect_insert(std::uint32_t count, std::uint8_t score, MDB_isect_type* results, const MDB_isect_type* isect);
+void MDB_box_to_24bit(std::uint8_t* out, const MDB_rect_type* box);
+int MDB_road_filter_match(MDB_work_area_tag_type* ctx, std::int32_t city, const MDB_addr_filter_type* filter,
+                          std::uint8_t* match);
+// Whether the road's place runs (within 1024 intervals) hold a place the
+// filter entry accepts and, with a postal code, that code; without both a
+// road always matches.
+int MDB_addr_runs_match(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road, const MDB_addr_filter_type* filter,
+                        std::int32_t postal, std::uint8_t* match);
+bool MDB_roads_share_label(const MDB_ulnk_hdr_type* a, const MDB_ulnk_hdr_type* b, std::uint32_t name_a,
+                           std::uint32_t name_b);
+// The intersections of two street names (labels), best first; `results`
+// entries not filled are all 0xFF. 3 without a road index.
+int MDB_find_road_intersections(MDB_work_area_tag_type* ctx, const std::int32_t* names, MDB_uline_type* line,
+                                MDB_uline_type* other, std::uint16_t option, MDB_isect_type* results,
+                                std::uint32_t n, const MDB_isect_filter_type* filter, std::uint8_t skip_crossings,
+                                std::uint8_t two_stage);
+
+// ---------------------------------------------------------------------------
+// Point information
+// ---------------------------------------------------------------------------
+
+// What a point carries beyond its name. Texts are UTF-16 in their byte
+// buffers unless narrow (or, for the address, tagged) output is asked.
+struct MDB_upinfo_type {
+  std::int32_t info;
+  std::int32_t label;
+  std::int32_t city;    // -1 none
+  std::int32_t postal;  // -1 none
+  std::int32_t street;  // label reference, -1 none
+  char address[152];    // number, street, unit
+  char number[104];     // LBL form: house number, then the phone; RGN forms: the phone
+  char phone[151];      // RGN forms: the phone formatted by its template
+  std::uint8_t lengths[3];  // number part, address (LBL) or unit (RGN), street part
+  std::uint8_t category;
+  std::uint8_t exit_flag;
+  std::int32_t exit_label;
+  std::int32_t highway;
+  std::int32_t exit_services;
+  std::uint16_t block_length;
+  std::uint32_t block_pos;
+  std::uint32_t block_flags;
+  std::int32_t block_tail;
+  std::int32_t extra[2];
+  std::int32_t extras_value;       // flag 0x40
+  std::uint8_t extras_small[2];    // flags 0x0C, 0x30
+  std::uint8_t extras_flags;
+  std::uint8_t extras_byte;
+  std::uint32_t extras_pos[2];
+  std::uint8_t second_byte;
+  std::uint8_t second_flag;
+  std::uint32_t second_pos;
+  std::int32_t further_label;
+  std::int32_t trailing;
+};
+
+// The category of a point type: 0 for 0x29-0x32, 1 for 0x20-0x27, 2 for
+// 0x16-0x1B, 3 for 0x1D, 4 for 0x12, 5 for the others.
+std::uint8_t MDB_point_category(std::uint16_t type);
+int MDB_get_upinfo(MDB_work_area_tag_type* ctx, MDB_upinfo_type* info, const MDB_point_type* point,
+                   std::uint32_t options);
+int MDB_get_upinfo_default(MDB_work_area_tag_type* ctx, MDB_upinfo_type* info, const MDB_point_type* point);
+int MDB_get_upinfo_value(MDB_work_area_tag_type* ctx, const MDB_point_type* point, std::int32_t* value);
+// A number text of the properties record at `pos` (LBL form, not read at
+// or past `end`) or of the bit stream (RGN forms), at most size - 1
+// characters; 1 when the packed digits run past the buffer or `end`.
+int MDB_read_number_text(MDB_work_area_tag_type* ctx, MDB_file_hndl_type file, std::uint32_t* pos, std::uint32_t end,
+                         char* text, std::uint32_t size);
+int MDB_read_number_bits(MDB_work_area_tag_type* ctx, MDB_bitstream_type* stream, char* text, std::uint32_t size);
+// Cuts the number text at its unit code and writes "prefix" and the unit
+// number into `unit`; 2 when that does not fit.
+int MDB_split_unit(char* text, char* unit, std::uint32_t size);
+// The phone of the number text formatted by the template the stream names,
+// into `out` (UTF-16 of at most size / 2 - 1 units).
+int MDB_format_phone(MDB_work_area_tag_type* ctx, MDB_bitstream_type* stream, const char* number, char* out,
+                     std::uint32_t size);
+
+// The own record of a point on a road.
+struct MDB_road_poi_type {
+  std::uint32_t header;
+  std::int32_t label;      // -1 when the record follows the label text
+  std::uint32_t low_bits;  // the 2 bits after the label
+  std::int32_t word;       // -1 none
+  std::uint8_t flag;       // numbers of the interval's second stream
+  std::uint8_t side;
+  std::uint8_t name;       // which of the road's names is the street
+  std::int8_t number_kind; // 0-3 an offset of 4, 8, 12, 16 bits; 4 a label
+  std::uint32_t number;    // the offset or the label
+  std::int32_t extra_label;  // -1 none
+  char phone[104];
+};
+int MDB_read_road_poi(MDB_work_area_tag_type* ctx, const MDB_point_type* point, MDB_road_poi_type* poi,
+                      MDB_bitstream_type* stream);
+int MDB_get_upinfo_road(MDB_work_area_tag_type* ctx, MDB_upinfo_type* info, const MDB_point_type* point,
+                        std::uint32_t options);
+
+// ---------------------------------------------------------------------------
+// Nearest points with criteria
+// ---------------------------------------------------------------------------
+
+struct MDB_nearest_point_type {
+  std::uint32_t id;  // 0 empty
+  std::uint32_t distance;
+  std::int32_t lat, lon;
+  std::uint32_t unused;
+  std::int32_t extra;  // the matched category word, or -1
+};
+
+struct MDB_route_point_type {
+  std::int32_t lat, lon;
+  std::uint32_t along;  // distance from the route's start
+};
+struct MDB_excluded_segment_type {
+  scposn_type start, end;
+  std::uint8_t flags;  // bit 0: ignore
+};
+
+struct MDB_quota_group_type {
+  std::uint32_t type_count;
+  const std::uint16_t* types;
+  const std::uint32_t* subtype_masks;  // none: all subtypes
+  std::uint32_t slots;
+  std::uint32_t first_slot;
+  std::uint8_t active;
+};
+struct MDB_quota_list_type {
+  MDB_quota_group_type* groups;
+  std::uint32_t count;
+  std::uint32_t flags;  // bit 4: skip points nearer than the bounds when they are equal
+  std::uint32_t bounds[2];
+};
+
+// A name to find in the points' labels.
+struct MDB_name_match_type {
+  const char* name;  // none: every label
+  char* buffer;      // decoded labels
+  std::uint16_t size;
+  std::uint8_t normalise;
+};
+
+// The criteria of a query; `kind` (0-9) selects the fields that count.
+struct MDB_point_criteria_type {
+  std::uint8_t kind;
+  std::uint8_t require_info;
+  std::int32_t direction;      // kind 0: from north, 2^32 to the circle
+  std::uint32_t tolerance;
+  const char* highway;         // kind 0: the exit's highway name, or none
+  char* text;
+  std::uint16_t text_size;
+  std::uint32_t category_mask; // kind 1; -1 any
+  MDB_name_match_type name;
+  const std::uint32_t* categories;  // ascending
+  std::uint32_t category_count;
+  const std::uint8_t* languages;
+  std::uint8_t language_count;
+  std::uint8_t language_check;
+  const MDB_route_point_type* route;
+  std::uint32_t route_count;
+  const MDB_excluded_segment_type* excluded;
+  std::uint32_t excluded_count;
+  std::uint32_t limit;
+  MDB_quota_list_type* quotas;
+};
+
+int MDB_nearest_points(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_point_type* point,
+                       MDB_nearest_point_type* results, std::uint32_t n, const MDB_point_criteria_type* criteria);
+std::uint32_t MDB_route_distance(std::uint32_t count, const scposn_type* p, const MDB_route_point_type* route,
+                                 std::int32_t cosine, std::uint32_t limit, std::uint8_t* accepted,
+                                 const MDB_excluded_segment_type* excluded, std::uint32_t excluded_count);
+int MDB_label_has_name(MDB_work_area_tag_type* ctx, const MDB_point_type* point, const MDB_name_match_type* match,
+                       std::uint8_t* language);
+bool MDB_label_language_ok(std::uint8_t language, const std::uint8_t* languages, std::uint8_t count);
+void MDB_normalise_label(const MDB_srt_info_type* srt, char* text, std::uint16_t code_page);
+void MDB_fold_label(MDB_work_area_tag_type* ctx, char* text);
+
+// ---------------------------------------------------------------------------
+// Object references
+// ---------------------------------------------------------------------------
+
+// A stored key: object word, attribute word, kind, three bytes, two 16-bit
+// words (kind 1: a byte, a 16-bit word, a 32-bit word; kind 44: three bytes
+// and a 32-bit word), little-endian.
+struct MDB_object_ref_type {
+  std::uint8_t bytes[16];
+};
+
+// The hit of the kinds other than 31 and 33.
+struct MDB_ref_hit_type {
+  std::uint32_t words[4];
+  std::uint8_t flags[4];
+  std::uint16_t index;
+  std::uint32_t position;
+  std::uint8_t bytes[2];
+  std::uint8_t level;
+  const MDB_work_area_tag_type* ctx;  // kinds 15 and 30: the current level of maps without roads
+};
+
+// The route point of kinds 31 and 33.
+struct MDB_route_key_type {
+  std::uint32_t map_id;
+  std::uint32_t road;
+  std::uint32_t length;
+  std::int32_t node;  // -1 none
+  std::uint32_t road_offset;
+  std::uint8_t maneuver;
+  std::uint8_t flags[7];
+  std::uint8_t suppress;  // the sixth and seventh flags are left out
+  std::uint32_t road_class;
+};
+
+int MDB_make_object_ref(std::uint8_t kind, MDB_object_ref_type* out, const void* hit);
+
+// Marine, traffic, draw-type and further label-subfile records.
+#include "mpl/MDB_pub_tide.h"
+#include "mpl/MDB_pub_trf.h"
+#include "mpl/MDB_pub_typ.h"
+#include "mpl/MDB_pub_light.h"
+#include "mpl/MDB_pub_longtext.h"
+#include "mpl/MDB_pub_linked.h"
+#include "mpl/MDB_pub_jpn.h"

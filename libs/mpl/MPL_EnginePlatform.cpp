@@ -133,6 +133,20 @@ int MDB_file_open_in_directory(MDB_user_hndl_type_struct* handle, MDB_file_hndl_
   }
 }
 
+int MDB_file_open_path(void*, MDB_file_hndl_type* slot, const char* path) {
+  if (slot == nullptr || slot->ops != nullptr || path == nullptr) return 1;
+  return GuardedFileCall(
+      [&] {
+        // Local paths are UTF-8, like every file name of the program.
+        const std::wstring wide =
+            glo::ToWideString(path, std::char_traits<char>::length(path), glo::kCodePageUtf8);
+        const glo::SmartPtr_t<fil::FileIntf_t> file(new fil::CachedReadFile_t(wide));
+        mpl::AdoptEngineFile(slot, file);
+        return 0;
+      },
+      1);
+}
+
 bool MDB_db_uses_combined_file(const MDB_user_hndl_type_struct* handle) {
   return handle != nullptr && !handle->database.IsNull() && handle->database.UsesCombinedFile();
 }

@@ -38,6 +38,8 @@ class MapsDatabaseIntf_t : public glo::RefCounter_t {
   virtual bool HasFiles() const = 0;
   // The maps keep their subfiles in combined ".KMP" files.
   virtual bool UsesCombinedFile() const = 0;
+  // The text shown when the database's medium must be inserted.
+  virtual void SetPromptText(const std::wstring& text) const = 0;
 };
 
 class MapsDatabaseImpl_t : public MapsDatabaseIntf_t {
@@ -53,7 +55,8 @@ class MapsDatabaseImpl_t : public MapsDatabaseIntf_t {
   // opens hold handles to this database, which must itself be held by one.
   std::wstring FindMapAt(std::uint32_t productKey, const geo::Position_t& position,
                          std::uint8_t resolution) const override;
-  virtual void SetPromptText(const std::wstring&) {}
+  // Only the media of image files have a prompt.
+  void SetPromptText(const std::wstring&) const override {}
 
   // The choice among the extents (each checked against the position).
   static const MapExtent_t& ChooseMap(const std::vector<MapExtent_t>& extents, const geo::Position_t& position,

@@ -48,6 +48,31 @@ void Database_t::Clear() {
   if (jnl::Journal_t* journal = GetJournal()) journal->DropAll();
 }
 
+void Database_t::TakeContents(Database_t& source) {
+  glo::Assert(&source != this && IsEmpty() && m_route0.empty() && !IsRecording(), __FILE__, __LINE__);
+  const std::pair<bool, unsigned> tables[] = {
+      {!source.m_waypoints.empty(), kWaypointsChanged}, {!source.m_routes.empty(), kRoutesChanged},
+      {!source.m_tracks.empty(), kTracksChanged},       {!source.m_route0.empty(), kRoute0Changed},
+      {!source.m_maps.empty(), kMapsChanged},           {!source.m_kmlOverlays.empty(), kKmlOverlaysChanged},
+      {true, kVolumeLabelChanged}};
+  for (const auto& [changed, flag] : tables) {
+    if (changed) SetFlag(flag);
+  }
+  m_waypoints.swap(source.m_waypoints);
+  m_routes.swap(source.m_routes);
+  m_tracks.swap(source.m_tracks);
+  m_kmlOverlays.swap(source.m_kmlOverlays);
+  m_route0.swap(source.m_route0);
+  m_maps.swap(source.m_maps);
+  m_volumeLabel.swap(source.m_volumeLabel);
+  m_routeIndex.swap(source.m_routeIndex);
+  m_waypointNameCounter = source.m_waypointNameCounter;
+  // Source now holds this database's empty tables; its search index is out
+  // of date.
+  source.SetFlag(kWaypointsChanged);
+  source.m_changeFlags = 0;
+}
+
 void Database_t::BeginChange() {
   m_broadcaster.NotifyTransactionStarted();
   jnl::Journal_t* journal = GetJournal();

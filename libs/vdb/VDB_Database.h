@@ -84,6 +84,13 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // (with Discard), so nothing cleared can be undone. For a document that
   // is being replaced.
   void Clear();
+  // Moves every record of source into this database, which must be empty
+  // and record nothing (glo::Assert_t otherwise), without per-record
+  // notifications, as the document reader fills one: the change flags are
+  // set for the caller's EndTransaction. The name counter comes along;
+  // source is left empty. For an import read into a fresh database and
+  // taken over only once it succeeded.
+  void TakeContents(Database_t& source);
 
   // ---- Change protocol ----
   Broadcaster_t& GetBroadcaster() { return m_broadcaster; }

@@ -25,6 +25,9 @@ class MapProductsIntf_t {
   };
   virtual ~MapProductsIntf_t() = default;
   virtual Availability_t Find(const Map_t& map) const = 0;
+  // The size in bytes of the installed map tile the map refers to; 0 when
+  // its product, region or tile is not installed.
+  virtual std::uint32_t GetMapSize(const Map_t& /*map*/) const { return 0; }
 };
 
 // Walks the map set in order: a map whose product or image is missing goes

@@ -206,6 +206,18 @@ unsigned GetDriveTypeOfPath(const std::wstring& path, const SystemRoots_t& roots
   return m ? DriveTypeOf(*m, roots) : kDriveUnknown;
 }
 
+DriveOfPath_t GetDriveOfPath(const std::wstring& path, const SystemRoots_t& roots) {
+  const auto mounts = ReadMounts(roots);
+  const Mount_t* m = MountOfPath(mounts, glo::ToUtf8(path));
+  DriveOfPath_t drive;
+  if (m == nullptr) return drive;
+  drive.type = DriveTypeOf(*m, roots);
+  if (drive.type == kDriveUnknown) return drive;
+  const std::wstring mountPoint = glo::FromUtf8(m->mountPoint);
+  drive.mountPoint = mountPoint == L"/" ? mountPoint : mountPoint + L"/";
+  return drive;
+}
+
 std::wstring GetUsbDeviceIdOfDrive(const std::wstring& mountPoint, const SystemRoots_t& roots) {
   const auto mounts = ReadMounts(roots);
   const Mount_t* m = MountOfPath(mounts, glo::ToUtf8(mountPoint));

@@ -51,6 +51,15 @@ DriveMap_t GetRemovableDrives(const SystemRoots_t& roots = {});
 // mount point containing it); kDriveUnknown when it is none of the kinds.
 unsigned GetDriveTypeOfPath(const std::wstring& path, const SystemRoots_t& roots = {});
 
+// The drive that holds the path: its mount point ("/media/user/CARD/") and
+// its type. A path on no drive (relative, or on a pseudo file system) gives
+// an empty mount point and kDriveUnknown.
+struct DriveOfPath_t {
+  std::wstring mountPoint;
+  unsigned type = kDriveUnknown;
+};
+DriveOfPath_t GetDriveOfPath(const std::wstring& path, const SystemRoots_t& roots = {});
+
 // The USB device that holds a removable drive's disk, as
 // "USB\VID_xxxx&PID_xxxx\<serial>"; none throws glo::Exception_t
 // (WIN_UsbUtilities line 104, empty message).

@@ -31,7 +31,15 @@ void SetMessageBoxFunction(MessageBoxFunction_t function) { g_messageBox.store(f
 
 int ShowMessageBox(const std::wstring& text, unsigned style) {
   try {
-    return g_messageBox.load()(GetMainWindow(), text, GetAppMetaData().GetProductName(), style);
+    return ShowMessageBox(GetMainWindow(), text, GetAppMetaData().GetProductName(), style);
+  } catch (...) {
+    return 0;  // reports nothing itself
+  }
+}
+
+int ShowMessageBox(WindowHandle_t owner, const std::wstring& text, const std::wstring& caption, unsigned style) {
+  try {
+    return g_messageBox.load()(owner, text, caption, style);
   } catch (...) {
     return 0;  // reports nothing itself
   }

@@ -25,6 +25,8 @@ enum : unsigned {
   kMbIconQuestion = 0x20,
   kMbIconWarning = 0x30,
   kMbIconInformation = 0x40,
+  kMbTaskModal = 0x2000,
+  kMbTopmost = 0x40000,
 };
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
@@ -39,5 +41,8 @@ void SetMessageBoxFunction(MessageBoxFunction_t function);
 // Shows text with the product name as caption, owned by the main window
 // (none while none is registered); answers the pressed button, 0 on failure.
 int ShowMessageBox(const std::wstring& text, unsigned style);
+// Shows text with the given caption and owner (null: none); answers the
+// pressed button, 0 on failure.
+int ShowMessageBox(WindowHandle_t owner, const std::wstring& text, const std::wstring& caption, unsigned style);
 
 }  // namespace win

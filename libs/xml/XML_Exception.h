@@ -25,6 +25,14 @@ class ParseException_t : public Exception_t {
       : Exception_t(sourceFile, line, message, detail) {}
 };
 
+// The parser ran out of memory: the document is too large for this process
+// rather than damaged, which callers tell the user apart.
+class OutOfMemory_t : public Exception_t {
+ public:
+  OutOfMemory_t(const char* sourceFile, unsigned line, const std::wstring& message = {})
+      : Exception_t(sourceFile, line, message) {}
+};
+
 // A SAX-level failure (while loading schemas).
 class SaxException_t : public Exception_t {
  public:

@@ -149,7 +149,7 @@ xc::DOMDocument* LSParser_t::Parse(xc::DOMLSInput* input) {
   } catch (const xc::XMLException& e) {
     impl::ThrowXmlException(e, __FILE__, __LINE__);
   } catch (const xc::OutOfMemoryException&) {
-    throw Exception_t(__FILE__, __LINE__, L"Exception message is: Out of memory");
+    throw OutOfMemory_t(__FILE__, __LINE__, L"Exception message is: Out of memory");
   }
   if (m_impl->errorHandler.HadError())
     throw ParseException_t(__FILE__, __LINE__, m_impl->errorHandler.GetErrorText());

@@ -3,12 +3,16 @@
 #include <wx/utils.h>
 
 #include "VD_Application.h"
+#include "VD_ExchangeReaders.h"
+#include "VD_ExportDxfDialog.h"
+#include "VD_InstalledMapProducts.h"
 #include "VD_MainFrame.h"
+#include "VD_SystemClipboard.h"
 #include "afx/AFX_Controls.h"
+#include "afx/AFX_GenericQueryDialog.h"
 #include "afx/AFX_WindowSystem.h"
 #include "glo/GLO_Exception.h"
 #include "kmlw/KMLW_InstallGoogleEarthDialog.h"
-#include "tdb/TDB_InstalledMapProducts.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
@@ -55,6 +59,16 @@ bool DocumentWindowHost_t::ChooseFile(FileChoice_t& choice) {
   return true;
 }
 
+int DocumentWindowHost_t::AskQuery(const std::wstring& question, const std::wstring& caption) {
+  afx::GenericQueryDialog_t dialog(question, caption, afx::GetLiveMainWindow());
+  return dialog.DoModal();
+}
+
+bool DocumentWindowHost_t::RunDxfExportDialog(ExportDxfLogic_t& logic) {
+  ExportDxfDialog_t dialog(logic, afx::GetLiveMainWindow());
+  return dialog.DoModal() == wxID_OK;
+}
+
 void DocumentWindowHost_t::ShowConvertedNames(const std::vector<RenamedWaypoint_t>& names) {
   win::ShowMessageBox(FormatConvertedNames(names, 30), win::kMbOk);
 }
@@ -93,9 +107,20 @@ void DocumentWindowHost_t::SetBusy(bool busy) {
 bool DocumentWindowHost_t::InstallWebLinkFile(const std::wstring& path) { return wlx::InstallWebLinkFile(path, true); }
 
 const vdb::MapProductsIntf_t& DocumentWindowHost_t::GetMapProducts() {
-  static const tdb::InstalledMapProducts_t products;
+  static const InstalledMapProducts_t products;
   return products;
 }
+
+std::unique_ptr<vdb::ClipboardIntf_t> DocumentWindowHost_t::OpenClipboard() {
+  try {
+    return std::make_unique<SystemClipboard_t>(SystemClipboard_t::Mode_t::kRead);
+  } catch (const glo::Assert_t&) {
+    // Another program holds it: nothing is pasted.
+    return nullptr;
+  }
+}
+
+ExchangeReadersIntf_t& DocumentWindowHost_t::GetExchangeReaders() { return vd::GetExchangeReaders(); }
 
 void DocumentWindowHost_t::ShowGoogleEarthPrompt() {
   kmlw::InstallGoogleEarthDialog_t prompt;

@@ -11,6 +11,8 @@ class DocumentWindowHost_t : public DocumentHostIntf_t {
  public:
   int ShowMessage(const std::wstring& text, unsigned style) override;
   bool ChooseFile(FileChoice_t& choice) override;
+  int AskQuery(const std::wstring& question, const std::wstring& caption) override;
+  bool RunDxfExportDialog(ExportDxfLogic_t& logic) override;
   void ShowConvertedNames(const std::vector<RenamedWaypoint_t>& names) override;
   void UpdateAllViews(int hint) override;
   void UpdateFormView(bool mapsChanged) override;
@@ -19,6 +21,8 @@ class DocumentWindowHost_t : public DocumentHostIntf_t {
   void SetBusy(bool busy) override;
   bool InstallWebLinkFile(const std::wstring& path) override;
   const vdb::MapProductsIntf_t& GetMapProducts() override;
+  std::unique_ptr<vdb::ClipboardIntf_t> OpenClipboard() override;
+  ExchangeReadersIntf_t& GetExchangeReaders() override;
   void ShowGoogleEarthPrompt() override;
   geo::Box_t GetVisibleMapBox() override;
 };

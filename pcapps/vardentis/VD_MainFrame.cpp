@@ -126,7 +126,7 @@ void MainFrame_t::BuildMenus() {
   edit->AppendSeparator();
   edit->Append(ToWindowId(cmd::kEditCut), "Cu&t");
   edit->Append(ToWindowId(cmd::kEditCopy), "&Copy");
-  edit->Append(ToWindowId(cmd::kEditPaste), "&Paste");
+  edit->Append(ToWindowId(cmd::kEditPaste), "&Paste\tCtrl+V");
   edit->Append(ToWindowId(cmd::kEditDelete), "&Delete");
   edit->AppendSeparator();
   edit->Append(ToWindowId(cmd::kEditSelectAll), "Select &All");
@@ -169,6 +169,7 @@ void MainFrame_t::BuildMenus() {
   BindCommand(cmd::kViewInGoogleEarth, &MainFrame_t::OnViewInGoogleEarth);
   BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
   BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
+  BindCommand(cmd::kEditPaste, &MainFrame_t::OnEditPaste);
   BindCommandState(cmd::kEditUndo, &MainFrame_t::CanUndo);
   BindCommandState(cmd::kEditRedo, &MainFrame_t::CanRedo);
   Bind(
@@ -447,6 +448,10 @@ void MainFrame_t::OnEditUndo() {
 
 void MainFrame_t::OnEditRedo() {
   if (Document_t* document = LiveDocument()) document->OnEditRedo();
+}
+
+void MainFrame_t::OnEditPaste() {
+  if (Document_t* document = LiveDocument()) document->PasteFromClipboard();
 }
 
 bool MainFrame_t::CanUndo() const {

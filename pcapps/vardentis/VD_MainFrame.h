@@ -205,6 +205,7 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   void OnViewInGoogleEarth();
   void OnEditUndo();
   void OnEditRedo();
+  void OnEditPaste();
   bool CanUndo() const;
   bool CanRedo() const;
   void OnClose(wxCloseEvent& event);

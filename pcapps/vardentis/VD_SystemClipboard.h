@@ -1,34 +1,38 @@
 #pragma once
-// The system clipboard as the database's clipboard functions use it. Reads
-// open the clipboard for each block; a copy first opens and empties it
-// (OpenForWriting), sets its entries and publishes them when it is closed,
-// also when the copy fails half-way (what was set by then is published).
+// The database's clipboard over the window system's: formats registered by
+// name, blocks copied in and out. Opened for reading or for writing for the
+// object's life; a writer empties the clipboard when it opens and publishes
+// what was set when it goes.
 
 #include <memory>
-#include <string>
 
-#include "afx/AFX_Clipboard.h"
 #include "vdb/VDB_Clipboard.h"
+
+namespace afx {
+class IClipboard_t;
+class OClipboard_t;
+}  // namespace afx
 
 namespace vd {
 
 class SystemClipboard_t : public vdb::ClipboardIntf_t {
  public:
-  SystemClipboard_t();
+  enum class Mode_t { kRead, kWrite };
+  // Failing to open is glo::Assert_t (the toolkit's rule).
+  explicit SystemClipboard_t(Mode_t mode);
   ~SystemClipboard_t() override;
   SystemClipboard_t(const SystemClipboard_t&) = delete;
   SystemClipboard_t& operator=(const SystemClipboard_t&) = delete;
 
-  void OpenForWriting();
-  void Close();
-
   unsigned RegisterFormat(const std::wstring& name) override;
   bool IsFormatAvailable(unsigned format) const override;
-  // Only between OpenForWriting and Close (glo::Assert_t otherwise).
+  // Writing only (glo::Assert_t on a reader).
   void SetData(unsigned format, win::ClipBlock_t block) override;
+  // Reading only: a writer offers nothing.
   glo::Optional_t<win::ClipBlock_t> GetData(unsigned format) override;
 
  private:
+  std::unique_ptr<afx::IClipboard_t> m_reader;
   std::unique_ptr<afx::OClipboard_t> m_writer;
 };
 

@@ -11,7 +11,6 @@
 #include "VD_Selection.h"
 #include "VD_SystemClipboard.h"
 #include "afx/AFX_Clipboard.h"
-#include "afx/AFX_GenericQueryDialog.h"
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_WaypointPreferences.h"
 #include "win/WIN_ResourceString.h"
@@ -88,7 +87,7 @@ void UserDataPage_t::BindCommands() {
   state(cmd::kEditCut, selected);
   state(cmd::kEditCopy, selected);
   state(cmd::kEditPaste, [](wxUpdateUIEvent& e) {
-    SystemClipboard_t clipboard;
+    SystemClipboard_t clipboard(SystemClipboard_t::Mode_t::kRead);
     e.Enable(vdb::ClipboardHasDatabase(clipboard));
   });
   state(kSelectAll, [this](wxUpdateUIEvent& e) { e.Enable(CanSelectAll()); });
@@ -100,8 +99,7 @@ void UserDataPage_t::BindCommands() {
 bool UserDataPage_t::CopySelection() {
   const Selection_t& selection = Selection_t::Instance();
   if (selection.IsEmpty()) return false;
-  SystemClipboard_t clipboard;
-  clipboard.OpenForWriting();
+  SystemClipboard_t clipboard(SystemClipboard_t::Mode_t::kWrite);
   const vdb::WaypointPreferences_t& preferences = vdb::WaypointPreferences_t::Instance();
   vdb::Database_t copy(vdb::Name_t(preferences.namePrefix.Get()), preferences.nameLength.Get());
   selection.CopyToDatabase(copy, false);
@@ -110,8 +108,7 @@ bool UserDataPage_t::CopySelection() {
   vdb::CopyDatabase(clipboard, copy);
   clipboard.SetData(afx::kCfUnicodeText, win::OWClipText_t(text).TakeBlock());
   AddClipboardFormats(clipboard);
-  clipboard.Close();
-  return true;
+  return true;  // the clipboard publishes the entries as it closes
 }
 
 void UserDataPage_t::OnCut() {
@@ -120,12 +117,7 @@ void UserDataPage_t::OnCut() {
 }
 
 void UserDataPage_t::OnPaste() {
-  if (!Document_t::Exists()) return;
-  SystemClipboard_t clipboard;
-  Document_t::GetDocument().PasteFromClipboard(clipboard, [](const std::wstring& message, const std::wstring& caption) {
-    afx::GenericQueryDialog_t question(message, caption, GetApplication() ? GetApplication()->GetMainWnd() : nullptr);
-    return question.DoModal();
-  });
+  if (Document_t::Exists()) Document_t::GetDocument().PasteFromClipboard();
 }
 
 void UserDataPage_t::ShowContextMenu(const wxPoint& screenPoint) {

@@ -335,7 +335,10 @@ Subfile WriteLbl(const Lbl& lbl) {
   b.Field(170, lbl.codePage, 2);
   b.Field(172, lbl.sortId1, 2);
   b.Field(174, lbl.sortId2, 2);
+  b.Field(95, lbl.pointPropsShift, 1);
+  b.Field(96, lbl.pointPropsFlags, 4);
   b.Section(lbl.labels, 21, 25);
+  b.Section(lbl.pointProps, 87, 91);
   for (const auto& [at, s] : lbl.sections) b.Section(s.data, at, at + 4);
   return b.Finish();
 }

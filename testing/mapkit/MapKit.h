@@ -165,6 +165,10 @@ struct Lbl {
   std::map<std::uint32_t, LblSection> sections;
   std::uint16_t codePage = 0;
   std::uint16_t sortId1 = 0, sortId2 = 0;
+  // Point properties (descriptor at 87: offset, length, shift byte, flags).
+  Bytes pointProps;
+  std::uint8_t pointPropsShift = 0;
+  std::uint32_t pointPropsFlags = 0;
 };
 
 // --- NET, NOD ------------------------------------------------------------------

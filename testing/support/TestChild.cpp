@@ -1,8 +1,10 @@
 #include "support/TestChild.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,14 @@ extern char** environ;
 namespace vdtest {
 
 namespace {
+
+constexpr const char* kPeerReadyVariable = "VD_TEST_PEER_READY_FD";
+constexpr const char* kPeerStopVariable = "VD_TEST_PEER_STOP_FD";
+
+int PeerDescriptor(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value == nullptr ? -1 : std::atoi(value);
+}
 
 struct ChildEntry_t {
   std::string suite, name;
@@ -85,5 +95,55 @@ int RunChild(ChildEnvironment& environment) {
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
+
+PeerChild_t::PeerChild_t(const std::string& child) {
+  int ready[2];
+  int stop[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return;
+  if (pipe2(stop, O_CLOEXEC) != 0) {
+    close(ready[0]);
+    close(ready[1]);
+    return;
+  }
+  // The child's ends stay open across exec; the test's ends do not.
+  fcntl(ready[1], F_SETFD, 0);
+  fcntl(stop[0], F_SETFD, 0);
+  ChildEnvironment environment(child, {std::string(kPeerReadyVariable) + "=" + std::to_string(ready[1]),
+                                       std::string(kPeerStopVariable) + "=" + std::to_string(stop[0])});
+  std::string self = "/proc/self/exe";
+  char* argv[] = {self.data(), nullptr};
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environment.Get()) == 0;
+  close(ready[1]);
+  close(stop[0]);
+  m_stop = stop[1];
+  if (spawned) {
+    m_pid = pid;
+    char word = 0;
+    m_ready = read(ready[0], &word, 1) == 1;
+  }
+  close(ready[0]);
+}
+
+PeerChild_t::~PeerChild_t() { Stop(); }
+
+int PeerChild_t::Stop() {
+  if (m_stop >= 0) close(m_stop);
+  m_stop = -1;
+  if (m_pid < 0) return -1;
+  int status = 0;
+  const bool exited = waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status);
+  m_pid = -1;
+  return exited ? WEXITSTATUS(status) : -1;
+}
+
+void SignalPeerReady() {
+  const int fd = PeerDescriptor(kPeerReadyVariable);
+  ASSERT_GE(fd, 0) << "not started as a peer";
+  ASSERT_EQ(write(fd, "r", 1), 1);
+  close(fd);
+}
+
+int GetPeerStopDescriptor() { return PeerDescriptor(kPeerStopVariable); }
 
 }  // namespace vdtest

@@ -43,6 +43,35 @@ class ChildEnvironment {
 // its exit status, -1 when it could not be started or did not exit.
 int RunChild(ChildEnvironment& environment);
 
+// A child that runs beside the test (another program holding the clipboard,
+// say): started with two pipes, it tells when it is ready and runs until it
+// is told to stop. The test waits for the ready word at construction.
+class PeerChild_t {
+ public:
+  explicit PeerChild_t(const std::string& child);
+  // Stops the child when the test did not.
+  ~PeerChild_t();
+  PeerChild_t(const PeerChild_t&) = delete;
+  PeerChild_t& operator=(const PeerChild_t&) = delete;
+  // True when the child said it was ready (false: it ended first or never
+  // started).
+  bool IsReady() const { return m_ready; }
+  // Tells the child to stop and waits for it: its exit status, -1 when it
+  // did not exit.
+  int Stop();
+
+ private:
+  int m_pid = -1;
+  int m_stop = -1;
+  bool m_ready = false;
+};
+
+// In the child: tells the test it is ready.
+void SignalPeerReady();
+// In the child: the descriptor that turns readable (input or end) when the
+// test tells it to stop.
+int GetPeerStopDescriptor();
+
 }  // namespace vdtest
 
 #define VD_CHILD_TEST(suite, name)                                                                     \

@@ -176,8 +176,11 @@ TEST(OverlayImport, OlderKmlVersionsAreReadLikeKml22) {
                                "http://earth.google.com/kml/2.2", "http://www.opengis.net/kml/2.2", ""}) {
     SCOPED_TRACE(ns);
     Import_t import;
+    // A file's own schema hint names the namespace it had before the move.
     const std::string text = "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<?pi x?>\n<kml" +
-                             (ns.empty() ? std::string() : " xmlns=\"" + ns + "\"") + ">" + body + "</kml>";
+                             (ns.empty() ? std::string() : " xmlns=\"" + ns + "\"") +
+                             " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"" + ns +
+                             " http://schemas.example.org/kml.xsd\">" + body + "</kml>";
     const std::vector<Overlay_t> overlays = import.RunText("old", text);
     ASSERT_EQ(overlays.size(), 1u);
     EXPECT_EQ(overlays[0].name.Get(), L"g");

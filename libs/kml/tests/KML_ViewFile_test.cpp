@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "KmlOverlayFixtures.h"
 #include "KmlTestSupport.h"
 #include "glo/GLO_StringConv.h"
 #include "glo/GLO_Time.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kmltest::At;
+using kmltest::Count;
 using kmltest::WaypointAt;
 using vdbtest::MapPoint;
 using vdbtest::Rte;
@@ -75,12 +77,6 @@ std::string WriteView(const vdb::Database_t& db, const geo::Box_t& box = ViewBox
 }
 
 std::string Golden(const std::string& name) { return vdtest::ReadFileBytes(fs::path(KML_TEST_DATA_DIR) / name); }
-
-std::size_t Count(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
 
 // The body lines of the file between the point style and the view.
 std::vector<std::string> Lines(const std::string& text) {

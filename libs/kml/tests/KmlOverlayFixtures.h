@@ -27,6 +27,14 @@ inline std::string GroundOverlay(const std::string& name, const std::string& hre
          "</LatLonBox></GroundOverlay>";
 }
 
+// A network link to the address.
+inline std::string NetworkLink(const std::string& href) {
+  return "<NetworkLink><Link><href>" + href + "</href></Link></NetworkLink>";
+}
+
+// A KMZ archive's bytes: doc.kml and the given images below "files/".
+inline std::string KmzBytes(const std::string& docKml, const std::vector<std::pair<std::string, std::string>>& images);
+
 inline std::filesystem::path WriteText(const std::filesystem::path& path, const std::string& text) {
   vdtest::WriteFileBytes(path, text);
   return path;
@@ -35,6 +43,20 @@ inline std::filesystem::path WriteText(const std::filesystem::path& path, const 
 inline std::filesystem::path WriteKmz(const std::filesystem::path& path, const std::vector<wintest::ZipEntry_t>& entries) {
   wintest::WriteZipEntries(path, entries);
   return path;
+}
+
+inline std::string KmzBytes(const std::string& docKml, const std::vector<std::pair<std::string, std::string>>& images) {
+  const std::filesystem::path path = vdtest::MakeTempDir("kmzbytes") / "a.kmz";
+  std::vector<wintest::ZipEntry_t> entries = {{"doc.kml", docKml}};
+  for (const auto& [name, bytes] : images) entries.push_back({"files/" + name, bytes});
+  wintest::WriteZipEntries(path, entries);
+  return vdtest::ReadFileBytes(path);
+}
+
+inline std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
 }
 
 // A tiny stand-in picture.

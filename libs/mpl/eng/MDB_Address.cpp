@@ -506,7 +506,17 @@ int MDB_road_read_address(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* 
   for (MDB_extra_list_type& e : addr->extras) AddrRunNone(&e.run);
   addr->masks.mask = 15;
   if (!road->has_address || !IsOpen(ctx->net.file)) return MDB_ABSENT;
-  if (MDB_net_is_packed(ctx)) return ReadPackedAddress(ctx, road, addr, entry);
+  if (MDB_net_is_packed(ctx)) {
+    // The packed defaults come from the road's index entry; a road the
+    // index does not name has none.
+    MDB_road_index_entry_type found{0, 0, -1, -1};
+    if (!entry) {
+      const int st = MDB_road_index_entry(ctx, road, &found);
+      if (st != MDB_OK && st != MDB_ABSENT) return st;
+      entry = &found;
+    }
+    return ReadPackedAddress(ctx, road, addr, entry);
+  }
   const int st = ReadClassicAddress(ctx, road, addr, true);
   addr->masks.intervals = addr->node_count;
   return st;

@@ -13,7 +13,6 @@ using namespace mdb::impl;
 
 namespace {
 
-constexpr std::uint32_t kMostIntervals = 1024;
 
 std::uint32_t AtSegment(const scposn_type& a, const scposn_type& b, std::int32_t c) {
   return Hypot((std::int64_t{LonDelta(a.lon, b.lon)} * c) >> 31, std::int64_t{b.lat} - a.lat);
@@ -25,11 +24,6 @@ std::int32_t HeadingOf(const scposn_type& a, const scposn_type& b, std::int32_t 
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(MDB_angle(static_cast<std::int32_t>(-dlon),
                                                                           static_cast<std::int32_t>(dlat))) -
                                    0x40000000u);
-}
-
-scposn_type Unmarked(scposn_type p) {
-  p.lat &= ~1;
-  return p;
 }
 
 // The walk's findings.
@@ -47,7 +41,7 @@ struct Position {
 // Heading of segment i of the polyline, or of the next one with a length.
 std::int32_t HeadingFrom(const MDB_poly_type& poly, std::uint32_t i, std::int32_t c) {
   for (std::uint32_t k = i; k + 1 < poly.count; ++k) {
-    const scposn_type a = Unmarked(poly.points[k]), b = Unmarked(poly.points[k + 1]);
+    const scposn_type a = WithoutNodeMark(poly.points[k]), b = WithoutNodeMark(poly.points[k + 1]);
     if (a.lat != b.lat || a.lon != b.lon) return HeadingOf(a, b, c);
   }
   return 0;
@@ -72,11 +66,11 @@ int WalkRoad(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, MDB_uline_typ
       return v == 0 ? 1 : v;
     }();
     for (std::uint32_t i = 0; i < poly.count; ++i) {
-      const scposn_type p = Unmarked(poly.points[i]);
+      const scposn_type p = WithoutNodeMark(poly.points[i]);
       const bool flagged = (poly.points[i].lat & 1) != 0;
       if (any && i > 0) {
-        const std::uint32_t seg = AtSegment(Unmarked(poly.points[i - 1]), p, c);
-        const scposn_type a = Unmarked(poly.points[i - 1]);
+        const std::uint32_t seg = AtSegment(WithoutNodeMark(poly.points[i - 1]), p, c);
+        const scposn_type a = WithoutNodeMark(poly.points[i - 1]);
         if (!pos->found && !pointMode && interval == req.interval && inInterval + seg >= req.distance) {
           // The target lies on this segment.
           const std::uint64_t part = req.distance - inInterval;
@@ -113,7 +107,7 @@ int WalkRoad(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, MDB_uline_typ
           pos->intervalLength = inInterval;
           pos->intervalClosed = true;
         }
-        if (++interval > kMostIntervals) return MDB_OK;
+        if (++interval > kMostAddressIntervals) return MDB_OK;
         inInterval = 0;
       }
       if (pos->found && pos->intervalClosed) return MDB_OK;
@@ -224,7 +218,7 @@ int MDB_addr_at_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std:
   const std::uint32_t names = MDB_road_name_count(&road);
   MDB_extra_list_type* extra =
       req->extra_list >= 1 && req->extra_list <= a.extra_count ? &a.extras[req->extra_list - 1] : nullptr;
-  const std::uint32_t target = std::min<std::uint32_t>(pos.interval, kMostIntervals - 1);
+  const std::uint32_t target = std::min<std::uint32_t>(pos.interval, kMostAddressIntervals - 1);
   for (std::uint32_t i = 0; i <= target; ++i) {
     MDB_addr_run_next(&a.postal, &reader);
     MDB_addr_run_next(&a.city, &reader);

@@ -171,4 +171,22 @@ inline std::int32_t AddDelta(std::int32_t centre, std::int16_t delta, std::uint8
 // The first offset past a section.
 inline std::uint32_t End(const MDB_section_cursor_type& c) { return c.start + c.length; }
 
+// The road-index searches for street names: the short (0x800006) and full
+// (0x800000) texts of a label, and the range of index entries [first, last]
+// equal to them. Without `twoStage` only the whole short text is compared;
+// with it the short forms over the longer length and then the full forms,
+// both sides' full texts shield-normalised with `normalise`.
+constexpr std::uint32_t kStreetText = 152;
+// The address walks stop after this many intervals of a road.
+constexpr std::uint32_t kMostAddressIntervals = 1024;
+
+// A point with the node-candidate mark (bit 0 of the latitude) cleared.
+inline scposn_type WithoutNodeMark(scposn_type p) {
+  p.lat &= ~1;
+  return p;
+}
+int ReadStreetTexts(MDB_work_area_tag_type* ctx, std::int32_t label, char* shortText, char* fullText);
+int FindRoadIndexRange(MDB_work_area_tag_type* ctx, const char* shortText, const char* fullText, bool twoStage,
+                       bool normalise, std::int32_t first, std::int32_t last, std::int32_t* at, std::int32_t* count);
+
 }  // namespace mdb::impl

@@ -13,18 +13,8 @@ namespace {
 using mapkit::Bytes;
 
 void ExerciseEveryCut(const mapkit::Map& whole, mapkit::Bytes& (*part)(mapkit::Map&), const mapkit::Bytes* sort) {
-  mapkit::Map probe = whole;
-  const std::size_t size = part(probe).size();
-  for (std::size_t length = 0; length < size; ++length) {
-    mapkit::Map m = whole;
-    part(m).resize(length);
-    mpltest::OpenMap map;
-    map.Put(m, mpltest::Storage::kSeparate);
-    if (sort) map.files().Put("SORT.SRT", *sort);
-    if (MDB_open_map(map.get(), m.name.c_str(), sort ? "SORT" : nullptr, map.files().GetPlatform()) != MDB_OK)
-      continue;
-    mpltest::ExerciseLabels(map.get(), 0, 24);
-  }
+  mpltest::ForEveryCut(
+      whole, part, [](MDB_work_area_tag_type* ctx, std::size_t) { mpltest::ExerciseLabels(ctx, 0, 24); }, sort);
 }
 
 TEST(LabelCuts, LabelDataInEveryEncoding) {

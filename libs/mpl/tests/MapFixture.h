@@ -57,4 +57,24 @@ class OpenMap {
   MDB_work_area_tag_type m_ctx;
 };
 
+// Opens the map with `part` cut to every shorter length (and the sort file
+// "SORT.SRT" when given) and runs `exercise(ctx, length)` on each map that
+// opens.
+template <typename Exercise>
+void ForEveryCut(const mapkit::Map& whole, mapkit::Bytes& (*part)(mapkit::Map&), Exercise exercise,
+                 const mapkit::Bytes* sort = nullptr) {
+  mapkit::Map probe = whole;
+  const std::size_t size = part(probe).size();
+  for (std::size_t length = 0; length < size; ++length) {
+    mapkit::Map m = whole;
+    part(m).resize(length);
+    OpenMap map;
+    map.Put(m, Storage::kSeparate);
+    if (sort) map.files().Put("SORT.SRT", *sort);
+    if (MDB_open_map(map.get(), m.name.c_str(), sort ? "SORT" : nullptr, map.files().GetPlatform()) != MDB_OK)
+      continue;
+    exercise(map.get(), length);
+  }
+}
+
 }  // namespace mpltest

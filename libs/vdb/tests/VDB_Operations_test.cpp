@@ -9,6 +9,7 @@
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_DatabaseProducts.h"
 #include "vdb/VDB_Exception.h"
+#include "vdb/VDB_Filter.h"
 
 namespace {
 
@@ -279,6 +280,54 @@ class Products_t : public vdb::MapProductsIntf_t {
     return it == byProduct.end() ? Availability_t::kAvailable : it->second;
   }
 };
+
+TEST(TableOperations, TakeContentsMovesEveryTableInOneTransaction) {
+  vdb::Database_t source = MakeDatabase();
+  source.InsertWaypoint(Wpt(L"Home"), WptValue(L"h"));
+  source.InsertWaypoint(Wpt(L"Lake"), WptValue(L"l"));
+  vdb::RouteId_t route = Rte(L"Walk");
+  vdb::Route_t path = RouteThrough({Wpt(L"Home"), Wpt(L"Lake")});
+  source.InsertRoute(route, path);
+  vdb::Track_t track;
+  track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(10, 20)));
+  source.InsertTrack(Trk(L"Run"), track);
+  source.InsertMap(MapNamed(3, L"North"));
+  vdb::WaypointId_t numbered;
+  source.AssignNewWaypointName(numbered);
+  source.InsertWaypoint(numbered, WptValue(L"n"));
+
+  vdb::Database_t target = MakeDatabase();
+  LogObserver_t observer;
+  target.GetBroadcaster().Attach(&observer);
+  const vdb::Filter_t all;
+  const geo::Box_t world(0x3FFFFFFF, -0x3FFFFFFF, 0x7FFFFFFF, -0x7FFFFFFF);
+  EXPECT_TRUE(target.FindWaypointsInBox(world, all).empty());  // indexes the empty tables
+  target.TakeContents(source);
+  target.EndTransaction();
+  EXPECT_EQ(observer.log, (std::vector<std::string>{"Complete " + std::to_string(0x01 | 0x02 | 0x04 | 0x10 | 0x20)}));
+  std::vector<std::wstring> names;
+  for (const auto& [key, waypoint] : target.GetWaypoints()) names.push_back(key.GetName().GetText());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"001", L"Home", L"Lake"}));
+  EXPECT_EQ(target.GetRoutesUsingWaypoint(Wpt(L"Lake")).size(), 1u);
+  EXPECT_EQ(target.GetTracks().size(), 1u);
+  EXPECT_EQ(target.GetVolumeLabel().text, L"North");
+  EXPECT_TRUE(source.IsEmpty());
+  EXPECT_TRUE(source.GetRouteIndex().empty());
+  // Queries see the new tables, and names go on from the source's counter.
+  EXPECT_EQ(target.FindWaypointsInBox(world, all).size(), 3u);
+  vdb::WaypointId_t next;
+  target.AssignNewWaypointName(next);
+  EXPECT_EQ(next.GetName().GetText(), L"002");
+
+  // Only into an empty database that records nothing.
+  EXPECT_THROW(target.TakeContents(source), glo::Assert_t);
+  jnl::Journal_t journal;
+  vdb::Database_t recording = MakeDatabase();
+  recording.SetJournal(&journal);
+  EXPECT_THROW(recording.TakeContents(target), glo::Assert_t);
+  recording.SetJournal(nullptr);
+  target.GetBroadcaster().Detach(&observer);
+}
 
 TEST(MapProducts, CheckListsMissingMapsAndProducts) {
   using A = vdb::MapProductsIntf_t::Availability_t;

@@ -102,6 +102,27 @@ TEST_F(FakeMachine, UsbSpeedAndDeviceOfADrive) {
   EXPECT_EQ(win::GetDriveTypeOfPath(L"/run/x", roots), win::kDriveUnknown);
 }
 
+TEST_F(FakeMachine, TheDriveOfAPathIsItsMountPointAndKind) {
+  struct Case_t {
+    const wchar_t* path;
+    const wchar_t* mountPoint;
+    unsigned type;
+  };
+  const Case_t cases[] = {
+      {L"/media/u/CARD/Maps/00001234.img", L"/media/u/CARD/", win::kDriveRemovable},
+      {L"/media/u/CARDS/x.img", L"/", win::kDriveFixed},
+      {L"/media/cdrom/x", L"/media/cdrom/", win::kDriveCdrom},
+      {L"/home/user/x", L"/", win::kDriveFixed},
+      {L"/run/x", L"", win::kDriveUnknown},
+      {L"relative/x.img", L"", win::kDriveUnknown},
+  };
+  for (const Case_t& c : cases) {
+    const win::DriveOfPath_t drive = win::GetDriveOfPath(c.path, roots);
+    EXPECT_EQ(drive.mountPoint, c.mountPoint) << c.path;
+    EXPECT_EQ(drive.type, c.type) << c.path;
+  }
+}
+
 TEST(Drives, ThisMachineAnswersWithoutFailing) {
   ASSERT_TRUE(win::SetResourceModule(nullptr));
   for (unsigned type : {win::kDriveRemovable, win::kDriveFixed, win::kDriveRemote, win::kDriveCdrom})

@@ -7,12 +7,14 @@
 // EndTracks], [StartMaps, WriteMap..., EndMaps], Finish.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "glo/GLO_Exception.h"
 
 namespace vdb {
 class Database_t;
+class Map_t;
 class Route_t;
 class RouteId_t;
 class Track_t;
@@ -47,6 +49,13 @@ class Formatter_t {
   // Finish leaves the target as it was.
   virtual void Finish() {}
 };
+
+// The driver's order over a database, one section per table that holds
+// records, each in key order; mapSize gives the size in bytes of a map-set
+// entry's installed tile. Failures pass on, so Finish is reached only after
+// every record was written.
+using MapSize_t = std::function<std::uint32_t(const vdb::Map_t& map)>;
+void DriveFormatter(Formatter_t& formatter, const vdb::Database_t& database, const MapSize_t& mapSize);
 
 // The output file cannot be written (a bad name, a read-only file or folder);
 // raised by the formatters' constructors, with the name including any

@@ -6,20 +6,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
+#include "VD_ExchangeReaders.h"
+#include "VD_ExportDxfLogic.h"
+#include "VD_MergeDatabase.h"
 #include "VD_Registry.h"
 #include "VD_SaveTarget.h"
+#include "VD_Selection.h"
+#include "fmt/FMT_DxfFormatter.h"
+#include "fmt/FMT_TabFormatter.h"
+#include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_StringConv.h"
-#include "gpxex/GPXEX_Document.h"
-#include "gpxex/GPXEX_DocumentFactory.h"
-#include "gpxex/GPXEX_Swx.h"
 #include "gpxex/GPXEX_WriteGpxFile.h"
 #include "kml/KML_Conversion.h"
 #include "kml/KML_GoogleEarth.h"
-#include "loc/LOC_Document.h"
 #include "vdb/VDB_DatabaseProducts.h"
 #include "vdb/VDB_DocStream.h"
 #include "vdb/VDB_WaypointPreferences.h"
@@ -30,6 +34,7 @@
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_TempFile.h"
+#include "xml/XML_Exception.h"
 #include "xml/XML_IsXmlFile.h"
 
 namespace vd {
@@ -43,11 +48,11 @@ unsigned g_categoryFilter = kAllWaypointCategories;
 // Texts of the document beyond those the framework and the formats bring.
 enum : unsigned {
   kTextUntitled = 37300,
-  kTextImportNotAvailable = 37301,
-  kTextExportNotAvailable = 37302,
   kTextUndoFailed = 37303,
   kTextRedoFailed = 37304,
   kTextOverlaysNotSaved = 37305,
+  kTextPasteFailed = 38100,
+  kTextNothingToDraw = 38103,
 };
 
 std::wstring DocText(unsigned id) { return win::ResourceString_t(id, "Document", __LINE__).Get(); }
@@ -76,6 +81,19 @@ bool CanOpenForReading(const std::wstring& path) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+// A well-framed entry whose records are damaged is, to the user, the same
+// as any other data this program cannot read.
+template <class Read>
+void ReadClipboardEntry(const Read& read) {
+  try {
+    read();
+  } catch (const vdb::BadStream_t&) {
+    throw vdb::BadClipboardData_t(__FILE__, __LINE__, "The entry's records are damaged.");
+  } catch (const doc::InvalidRecordTypeException_t&) {
+    throw vdb::BadClipboardData_t(__FILE__, __LINE__, "The entry's header is damaged.");
+  }
 }
 
 std::wstring FailureText(const std::exception& e) {
@@ -184,55 +202,121 @@ bool Document_t::OnOpenDocument(const std::wstring& path) {
   }
   if (vdb::IsVdbStream(path)) return OpenDatabaseFile(path);
   if (xml::IsXmlFile(path)) {
-    if (HasExtension(path, L".loc")) return ImportExchangeFile(path, L"LOC");
+    if (HasExtension(path, L".loc")) return ImportLoc(path);
     if (HasExtension(path, L".wlx")) return m_host.InstallWebLinkFile(path);
-    if (HasExtension(path, L".swx")) return ImportExchangeFile(path, L"SWX");
-    return ImportExchangeFile(path, L"GPX");
+    if (HasExtension(path, L".swx")) return ImportSwx(path);
+    return OpenForeignFile(path);
   }
   m_host.ShowMessage(DocFormat(8939, {path, AppName()}), win::kMbIconWarning);
   return false;
 }
 
-bool Document_t::ImportExchangeFile(const std::wstring& path, const wchar_t* kind) {
+// ---- Import and paste ----
+
+bool Document_t::OpenForeignFile(const std::wstring& path) {
+  ExchangeReadersIntf_t& readers = m_host.GetExchangeReaders();
+  return ImportWith(path, false, [&](vdb::Database_t& fresh) { readers.ReadGpx(path, fresh); });
+}
+
+bool Document_t::ImportSwx(const std::wstring& path) {
+  ExchangeReadersIntf_t& readers = m_host.GetExchangeReaders();
+  return ImportWith(path, true, [&](vdb::Database_t& fresh) {
+    // Removed on every way out, a failed transform or read included.
+    const win::SmartTempFile_t gpx(L"tmp", 0);
+    readers.TransformSwx(path, gpx.GetPath());
+    readers.ReadGpx(gpx.GetPath(), fresh);
+  });
+}
+
+bool Document_t::ImportLoc(const std::wstring& path) {
+  ExchangeReadersIntf_t& readers = m_host.GetExchangeReaders();
+  return ImportWith(path, false, [&](vdb::Database_t& fresh) { readers.ReadLoc(path, fresh); });
+}
+
+bool Document_t::ImportWith(const std::wstring& path, bool needsData,
+                            const std::function<void(vdb::Database_t&)>& read) {
   const Busy_t busy(m_host);
-  // The file is read into a database of its own: one that fails half-way
-  // leaves the open document as it was.
-  vdb::Database_t imported(m_database.GetWaypointNamePrefix(), m_database.GetMaxWaypointNameLength());
+  vdb::Database_t fresh(m_database.GetWaypointNamePrefix(), m_database.GetMaxWaypointNameLength());
   try {
-    if (std::wstring(kind) == L"LOC") {
-      loc::Document_t(path).AddToDatabase(imported);
-    } else if (std::wstring(kind) == L"SWX") {
-      const win::SmartTempFile_t gpx(L"tmp", 0);
-      gpxex::TransformSwxToGpx(path, gpx.GetPath());
-      gpxex::CreateDocument(gpx.GetPath())->ToDatabase(imported);
-    } else {
-      gpxex::CreateDocument(path)->ToDatabase(imported);
-    }
+    read(fresh);
+  } catch (const xml::OutOfMemory_t&) {
+    m_host.ShowMessage(DocText(9437), win::kMbOk);
+    return false;
   } catch (const std::bad_alloc&) {
     m_host.ShowMessage(DocText(9437), win::kMbOk);
     return false;
   } catch (const std::exception&) {
+    // Whatever stopped the reader (XML, the format's own checks, the
+    // stylesheet, the file system), the file is not imported and the
+    // document stays as it was.
     m_host.ShowMessage(DocFormat(8940, {path}), win::kMbOk);
+    return false;
+  }
+  if (needsData && fresh.IsEmpty()) {
+    m_host.ShowMessage(DocFormat(9434, {path}), win::kMbOk);
     return false;
   }
   DeleteContents();
   {
-    const vdb::SuspendJournal_t noUndo(m_database);
-    for (const auto& [key, waypoint] : imported.GetWaypoints()) m_database.InsertWaypoint(key, waypoint);
-    for (const auto& [key, route] : imported.GetRoutes()) m_database.InsertRouteAsIs(key, route);
-    for (const auto& [key, track] : imported.GetTracks()) {
-      vdb::Track_t copy = track;
-      m_database.InsertTrack(key, copy);
-    }
+    const vdb::SuspendJournal_t nothingToUndo(m_database);
+    m_database.TakeContents(fresh);
   }
   m_database.EndTransaction();
   m_undoJournal.DropAll();
   m_redoJournal.DropAll();
   SetModifiedFlag(false);
-  // The document has no file of its own yet: Save asks for a name instead
-  // of writing a database over the exchange file.
   m_converted = true;
+  m_host.UpdateAllViews(0);
   return true;
+}
+
+void Document_t::CreateActiveTrack() {
+  const vdb::TrackId_t key = m_database.NewTrackId(DocText(7576));
+  vdb::Track_t track;
+  m_database.InsertTrack(key, track);
+  Selection_t::Instance().SetActiveTrack(key);
+}
+
+void Document_t::PasteFromClipboard() {
+  const std::unique_ptr<vdb::ClipboardIntf_t> clipboard = m_host.OpenClipboard();
+  if (!clipboard) return;
+  const std::size_t recorded = m_undoJournal.GetSize();
+  m_keepRedo = true;
+  try {
+    PasteClipboardData(*clipboard);
+  } catch (const std::exception& e) {
+    // Damaged bytes from another program, or a merge that failed half-way:
+    // what was merged goes, and the program goes on.
+    m_keepRedo = false;
+    RollBackOpenTransaction();
+    const std::wstring detail = FailureText(e);
+    m_host.ShowMessage(DocText(kTextPasteFailed) + (detail.empty() ? L"" : L"\n\n" + detail), win::kMbIconError);
+    return;
+  }
+  m_keepRedo = false;
+  if (m_undoJournal.GetSize() != recorded) m_redoJournal.DropAll();
+}
+
+void Document_t::PasteClipboardData(vdb::ClipboardIntf_t& clipboard) {
+  vdb::Database_t pasted(m_database.GetWaypointNamePrefix(), m_database.GetMaxWaypointNameLength());
+  ReadClipboardEntry([&] { vdb::PasteDatabase(clipboard, pasted); });
+  if (pasted.GetTracks().empty() && vdb::ClipboardHasData(clipboard)) {
+    // Read once before anything changes: damaged or empty track data leaves
+    // no new track behind.
+    vdb::Track_t points;
+    bool offered = false;
+    ReadClipboardEntry([&] { offered = vdb::PasteTrack(clipboard, points); });
+    if (!offered || points.GetPointCount() == 0) return;
+    Selection_t& selection = Selection_t::Instance();
+    if (!selection.IsActiveTrackSet()) CreateActiveTrack();
+    // Ends the transaction: a new track and its points are one step.
+    selection.PasteTrackpoints(clipboard);
+    return;
+  }
+  MergeDatabase(
+      pasted, [this](const std::wstring& question, const std::wstring& caption) { return m_host.AskQuery(question, caption); },
+      GetAutoRouterLegs());
+  m_database.EndTransaction();
 }
 
 bool Document_t::OpenDatabaseFile(const std::wstring& path) {
@@ -485,27 +569,86 @@ bool Document_t::OnFileSaveAs(std::wstring& name) {
     case SaveAsFormat_t::kVdt:
       ExportDatabase(WithDefaultExtension(path, L".vdt"), vdb::GetVdtDocInfo());
       return false;
-    case SaveAsFormat_t::kGpx: {
-      const std::wstring target = WithDefaultExtension(path, L".gpx");
-      try {
-        const Busy_t busy(m_host);
-        gpxex::WriteGpxFile(target, m_database, false);
-      } catch (const std::exception&) {
-        ShowAccessDenied(target);
-      }
-      return false;
-    }
     case SaveAsFormat_t::kText:
-    case SaveAsFormat_t::kDxf: {
-      // The formatters' driver and the DXF options dialog come with the
-      // document's export commands.
-      const SaveAsFormat_t format = formats[static_cast<std::size_t>(index - 1)];
-      const wchar_t* kind = format == SaveAsFormat_t::kText ? L"Text" : L"DXF";
-      m_host.ShowMessage(DocFormat(kTextExportNotAvailable, {kind}), win::kMbIconWarning);
+      ExportText(path, win::SplitPath_t(path).GetExtension().empty());
       return false;
-    }
+    case SaveAsFormat_t::kDxf:
+      ExportDxf(path, win::SplitPath_t(path).GetExtension().empty());
+      return false;
+    case SaveAsFormat_t::kGpx:
+      ExportGpx(WithDefaultExtension(path, L".gpx"));
+      return false;
   }
   return false;
+}
+
+void Document_t::ExportWithFormatter(fmt::Formatter_t& formatter) {
+  const Busy_t busy(m_host);
+  const vdb::MapProductsIntf_t& products = m_host.GetMapProducts();
+  fmt::DriveFormatter(formatter, m_database, [&](const vdb::Map_t& map) { return products.GetMapSize(map); });
+}
+
+void Document_t::ExportFormatted(const std::wstring& fileName,
+                                 const std::function<std::unique_ptr<fmt::Formatter_t>()>& make) {
+  try {
+    const std::unique_ptr<fmt::Formatter_t> formatter = make();
+    ExportWithFormatter(*formatter);
+  } catch (const fmt::NoAccess_t& e) {
+    ShowAccessDenied(e.GetFileName());
+  } catch (const glo::OutOfRange_t&) {
+    m_host.ShowMessage(DocText(8929), win::kMbIconWarning);
+  } catch (const std::exception&) {
+    // A write that failed (a full disk): the formatter did not finish, so
+    // the target is as it was.
+    ShowAccessDenied(fileName);
+  }
+}
+
+void Document_t::ExportText(const std::wstring& path, bool appendExtension) {
+  const geo::Settings_t& settings = geo::GetSettings();
+  ExportFormatted(appendExtension ? path + L".txt" : path, [&]() -> std::unique_ptr<fmt::Formatter_t> {
+    return std::make_unique<fmt::TabFormatter_t>(path, appendExtension, settings);
+  });
+}
+
+void Document_t::ExportDxf(const std::wstring& path, bool appendExtension) {
+  const geo::Box_t box = m_database.GetBounds();
+  if (box.IsEmpty()) {
+    // Only records without positions (an empty track): nothing to draw.
+    m_host.ShowMessage(DocText(kTextNothingToDraw), win::kMbIconWarning);
+    return;
+  }
+  geo::GetSettings();  // the user's datum
+  DxfSettings_t settings = DxfSettings_t::Read();
+  ExportDxfLogic_t logic(box, geo::GetDefaultDatum(), settings,
+                         [this](const std::wstring& text) { m_host.ShowMessage(text, win::kMbIconWarning); });
+  if (!m_host.RunDxfExportDialog(logic)) return;
+  settings.Write();
+  const fmt::DxfOptions_t options = logic.MakeOptions();
+  ExportFormatted(appendExtension ? path + L".dxf" : path, [&]() -> std::unique_ptr<fmt::Formatter_t> {
+    if (settings.symbols) return std::make_unique<fmt::DxfFormatter_t>(path, appendExtension, options);
+    return std::make_unique<fmt::DxfLiteFormatter_t>(path, appendExtension, options);
+  });
+}
+
+void Document_t::ExportGpx(const std::wstring& path) {
+  // The writer replaces the target by a rename, which a read-only file
+  // would not stop.
+  if (!IsWritableTarget(path)) {
+    ShowAccessDenied(path);
+    return;
+  }
+  try {
+    const Busy_t busy(m_host);
+    gpxex::WriteGpxFile(path, m_database, false);
+  } catch (const xml::OutOfMemory_t&) {
+    m_host.ShowMessage(DocText(9437), win::kMbOk);
+  } catch (const std::bad_alloc&) {
+    m_host.ShowMessage(DocText(9437), win::kMbOk);
+  } catch (const std::exception&) {
+    // The file could not be written; the old one is as it was.
+    ShowAccessDenied(path);
+  }
 }
 
 void Document_t::ExportDatabase(const std::wstring& path, const doc::Info_t& info) {
@@ -555,21 +698,8 @@ void Document_t::RollBackOpenTransaction() {
   m_host.UpdateAllViews(1);
 }
 
-void Document_t::PasteFromClipboard(vdb::ClipboardIntf_t& clipboard, const MergeQuestion_t& ask) {
-  const vdb::WaypointPreferences_t& preferences = vdb::WaypointPreferences_t::Instance();
-  vdb::Database_t pasted(vdb::Name_t(preferences.namePrefix.Get()), preferences.nameLength.Get());
-  try {
-    // Read in full before the document is touched.
-    if (!vdb::PasteDatabase(clipboard, pasted)) return;
-    MergeDatabase(pasted, ask, GetAutoRouterLegs());
-    m_database.EndTransaction();
-  } catch (const glo::Exception_t& e) {
-    RollBackOpenTransaction();
-    m_host.ShowMessage(e.GetMessage(), win::kMbIconError);
-  }
-}
-
 void Document_t::OnTransactionStarted() {
+  if (m_keepRedo) return;
   const jnl::Journal_t* replaying = m_database.GetReplayingJournal();
   if (replaying != &m_undoJournal && replaying != &m_redoJournal) m_redoJournal.DropAll();
 }

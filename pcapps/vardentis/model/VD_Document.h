@@ -8,19 +8,22 @@
 // emptying the journal (open, import, new) clears it, Undo leaves it, and a
 // save at the current version clears it until the next change.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "VD_DocumentHost.h"
-#include "VD_MergeDatabase.h"
 #include "doc/DOC_Info.h"
 #include "jnl/JNL_Journal.h"
 #include "jnl/JNL_JournalOwner.h"
 #include "jnl/JNL_UndoJournal.h"
-#include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Observer.h"
+
+namespace fmt {
+class Formatter_t;
+}
 
 namespace vd {
 
@@ -99,6 +102,27 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   // without asking to save changes and without becoming the document's file.
   bool OpenChosenFile(const std::wstring& path);
 
+  // ---- Import and paste ----
+  // Replace the content by the exchange file's (GPX of either version, a
+  // fitness log through its stylesheet, LOC): the file is read into a fresh
+  // database, which the document takes over only when the read succeeded.
+  // Afterwards the document is not modified, has no history and is
+  // converted (Save asks for a name). A refused file is reported (8940,
+  // 9437; 9434 for a fitness log without data) and changes nothing.
+  bool OpenForeignFile(const std::wstring& path);
+  bool ImportSwx(const std::wstring& path);
+  bool ImportLoc(const std::wstring& path);
+  // The Paste command: a "Database" entry merges into the document as one
+  // undoable step, asking before records are replaced; a "Track" entry
+  // alone (or beside a database without tracks) adds its points to the
+  // active track, or to a new one. Damaged clipboard data and a failure
+  // half-way are reported and leave the document and both histories as they
+  // were.
+  void PasteFromClipboard();
+  // Inserts an empty track named "Track" (made distinct) and makes it the
+  // active track; the transaction stays open.
+  void CreateActiveTrack();
+
   // ---- Save ----
   // Asks "Save changes to ...?" when modified; Yes saves. False when the
   // user cancels or the save fails.
@@ -123,6 +147,17 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void ShowAccessDenied(const std::wstring& path);
   // ".vdb".
   static const std::wstring& GetDefaultExtension();
+  // The export driver: Start, WriteHeader, then each table that holds
+  // records (waypoints, routes with the database, tracks, maps with the size
+  // of their installed tile) in key order between its begin and end, then
+  // Finish, under the wait cursor. Failures pass on; a formatter that does
+  // not reach Finish leaves its target as it was.
+  void ExportWithFormatter(fmt::Formatter_t& formatter);
+  // Save As's text and DXF rows: makes the formatter and drives it, then
+  // reports a file that cannot be written (8928 with the formatter's file
+  // name), a position outside the UTM zone (8929) or any other failure
+  // (8928 with fileName). The document itself never changes.
+  void ExportFormatted(const std::wstring& fileName, const std::function<std::unique_ptr<fmt::Formatter_t>()>& make);
   // The Save As filter rows this document offers, by code.
   std::vector<SaveAsFormat_t> GetSaveAsFormats() const;
   std::wstring GetSaveAsFilter(const std::vector<SaveAsFormat_t>& formats) const;
@@ -137,13 +172,6 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void RollBackOpenTransaction();
   const jnl::Journal_t& GetUndoJournal() const { return m_undoJournal; }
   const jnl::Journal_t& GetRedoJournal() const { return m_redoJournal; }
-
-  // ---- Paste ----
-  // Merges the clipboard's "Database" entry into the document as one
-  // undoable step, asking before each record it would replace. Bad
-  // clipboard data or a merge that fails half-way leaves the document as it
-  // was and is reported. Nothing happens when no entry is offered.
-  void PasteFromClipboard(vdb::ClipboardIntf_t& clipboard, const MergeQuestion_t& ask);
 
   // ---- Google Earth ----
   // "View in Google Earth" (32907): without Google Earth its prompt; else
@@ -167,12 +195,19 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   void SetDefaultTitle();
   // Export rows 2 and 3 of Save As.
   void ExportDatabase(const std::wstring& path, const doc::Info_t& info);
+  // Rows 4 to 6: the name as chosen, and whether the format's extension is
+  // to be appended.
+  void ExportText(const std::wstring& path, bool appendExtension);
+  void ExportDxf(const std::wstring& path, bool appendExtension);
+  void ExportGpx(const std::wstring& path);
+
   // The user's go-ahead when the format drops the document's KML overlays.
   bool ConfirmDroppedOverlays(const doc::Info_t& info);
-  // Imports a GPX, LOC or SWX file (kind) as the document's content: all of
-  // it or, after a failure (8940), nothing. The content cannot be undone
-  // and has no file of its own.
-  bool ImportExchangeFile(const std::wstring& path, const wchar_t* kind);
+  // Reads the file into a fresh database and takes it over; a fitness log
+  // must bring data.
+  bool ImportWith(const std::wstring& path, bool needsData, const std::function<void(vdb::Database_t&)>& read);
+  // Merges the clipboard's database, or pastes its track points.
+  void PasteClipboardData(vdb::ClipboardIntf_t& clipboard);
   void Replay(jnl::Journal_t& from, jnl::Journal_t& recording, unsigned failureTextId);
 
   DocumentHostIntf_t& m_host;
@@ -181,6 +216,9 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   jnl::UndoJournal_t m_undoJournal;
   jnl::Journal_t m_redoJournal;
   bool m_converted = false;
+  // While a paste runs, the redo history waits: it goes only once the paste
+  // has succeeded and changed something.
+  bool m_keepRedo = false;
   bool m_modified = false;
   std::wstring m_path;
   std::wstring m_title;

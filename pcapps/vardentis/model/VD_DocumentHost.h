@@ -4,6 +4,7 @@
 // recent-file list) and the services it hands files to. The program answers
 // with its windows; tests answer from a script, without a display.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,10 +12,14 @@
 #include "geo/GEO_Box.h"
 
 namespace vdb {
+class ClipboardIntf_t;
 class MapProductsIntf_t;
-}
+}  // namespace vdb
 
 namespace vd {
+
+class ExchangeReadersIntf_t;
+class ExportDxfLogic_t;
 
 // A file dialog's question and, once answered, the user's choice.
 struct FileChoice_t {
@@ -46,6 +51,13 @@ class DocumentHostIntf_t {
   virtual int ShowMessage(const std::wstring& text, unsigned style) = 0;
   // A modal file dialog; false when the user cancels.
   virtual bool ChooseFile(FileChoice_t& choice) = 0;
+  // The question of the query dialog (Yes, Yes to All, No, No to All): the
+  // id of the button pressed (the MergeAnswer_t numbers), another id when it
+  // was closed.
+  virtual int AskQuery(const std::wstring& question, const std::wstring& caption) = 0;
+  // The DXF options dialog over its logic (VD_ExportDxfLogic.h): Init when
+  // it opens, the clicks as they come, OnOk until it accepts. True for OK.
+  virtual bool RunDxfExportDialog(ExportDxfLogic_t& logic) = 0;
   // Lists the waypoints renamed while a document was read.
   virtual void ShowConvertedNames(const std::vector<RenamedWaypoint_t>& names) = 0;
 
@@ -67,6 +79,11 @@ class DocumentHostIntf_t {
   virtual bool InstallWebLinkFile(const std::wstring& path) = 0;
   // The installed map products a document's map set is checked against.
   virtual const vdb::MapProductsIntf_t& GetMapProducts() = 0;
+  // The clipboard opened for reading until the object goes; null when it
+  // cannot be opened.
+  virtual std::unique_ptr<vdb::ClipboardIntf_t> OpenClipboard() = 0;
+  // The readers of exchange files (VD_ExchangeReaders.h).
+  virtual ExchangeReadersIntf_t& GetExchangeReaders() = 0;
 
   // The "Google Earth required" prompt, modal and owned by no window.
   virtual void ShowGoogleEarthPrompt() = 0;

@@ -31,6 +31,7 @@ using vdapptest::Wpt;
 
 namespace fs = std::filesystem;
 using vdapptest::FakeHost_t;
+using vdapptest::FolderEntries;
 
 
 vdb::Waypoint_t WptAt(std::int32_t lat, const std::wstring& comment = {}) {
@@ -72,13 +73,6 @@ std::uint16_t FormatVersionOf(const fs::path& path) {
 std::vector<std::wstring> WaypointNames(const vdb::Database_t& database) {
   std::vector<std::wstring> names;
   for (const auto& [key, waypoint] : database.GetWaypoints()) names.push_back(key.GetName().GetText());
-  return names;
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -130,8 +124,8 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
       {"GPX by content", "x.kml", gpx, true, {L"Walk"}, L""},
       {"other XML is tried as GPX", "z.kml", xml, false, {L"Home"}, L"*"},
       // Any XML gives a GPX through the stylesheet; without a fitness log in
-      // it, an empty one.
-      {"SWX", "x.swx", xml, true, {}, L""},
+      // it, one with no data, which is refused.
+      {"SWX", "x.swx", xml, false, {L"Home"}, L"no data"},
       {"neither", "notes.vdb", "just text\n", false, {L"Home"}, L""},
   };
   for (const Case_t& c : cases) {
@@ -139,6 +133,7 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
     TearDown();
     SetUp();
     StartWithHome();
+    m_host.libraryReaders = true;
     const fs::path path = m_dir / c.file;
     if (c.bytes.empty()) {
       WriteDocFile(path, {L"Trip"});
@@ -153,7 +148,9 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
     }
     // Refused: the document is as it was.
     ASSERT_EQ(m_host.messages.size(), 1u);
-    if (c.message == L"*") {
+    if (c.message == L"no data") {
+      EXPECT_EQ(m_host.messages[0].text, L"No data for import found in " + path.wstring() + L".");
+    } else if (c.message == L"*") {
       EXPECT_EQ(m_host.messages[0].text, L"\"" + path.wstring() + L"\" could not be imported.\n");
       EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbOk});
     } else {
@@ -166,6 +163,7 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
 
 TEST_F(DocumentTest, AnImportedFileCannotBeUndoneAndIsNotTheDocumentsFile) {
   StartWithHome();
+  m_host.libraryReaders = true;
   const fs::path path = m_dir / "walk.gpx";
   vdtest::WriteFileBytes(path, "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
                                "version=\"1.1\" creator=\"t\"><wpt lat=\"1\" lon=\"2\"><name>Walk</name></wpt>"
@@ -506,18 +504,6 @@ TEST_F(DocumentTest, SaveOfAReadOnlyFileAsksForAnotherName) {
   ASSERT_EQ(m_host.dialogs.size(), 1u);
   EXPECT_EQ(m_host.dialogs[0].fileName, path.wstring());
   EXPECT_EQ(m_document->GetPathName(), (m_dir / "copy.vdb").wstring());
-}
-
-TEST_F(DocumentTest, FormatsThatComeLaterSayWhichAndWriteNothing) {
-  AddWaypoint(Db(), L"A");
-  const std::pair<int, const wchar_t*> rows[] = {{4, L"Text"}, {5, L"DXF"}};
-  for (const auto& [filter, kind] : rows) {
-    m_host.AnswerFile((m_dir / "out").wstring(), filter);
-    EXPECT_FALSE(m_document->FileSaveAs());
-    EXPECT_EQ(m_host.messages.back().text, std::wstring(L"This version of Vardentis cannot save ") + kind +
-                                               L" files yet.");
-  }
-  EXPECT_TRUE(FolderEntries(m_dir).empty());
 }
 
 TEST_F(DocumentTest, SaveAsGpxWritesTheDocumentAsGpxAndKeepsItsFile) {

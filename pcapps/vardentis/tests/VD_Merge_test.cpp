@@ -25,17 +25,12 @@ namespace {
 using vdapptest::Wpt;
 using vdapptest::Rte;
 using vdapptest::Trk;
+using vdapptest::TrackNorthFrom;
 
 using vdapptest::FakeHost_t;
 
 
 vdb::Waypoint_t WaypointAt(std::int32_t lat) { return vdb::Waypoint_t(geo::Position_t(lat, 5000)); }
-
-vdb::Track_t TrackOfPoints(std::int32_t lat, int points) {
-  vdb::Track_t track;
-  for (int i = 0; i < points; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(lat + 1000 * i, 0)));
-  return track;
-}
 
 vdb::Route_t RouteThrough(const std::vector<std::wstring>& names) {
   vdb::Route_t route;
@@ -87,7 +82,7 @@ class MergeTest : public testing::Test {
     Db().InsertWaypoint(Wpt(L"X"), WaypointAt(300000));
     vdb::Route_t route = RouteThrough({L"X", L"W"});
     Db().InsertRouteAsIs(Rte(L"R"), route);
-    vdb::Track_t track = TrackOfPoints(0, 3);
+    vdb::Track_t track = TrackNorthFrom(0, 3);
     Db().InsertTrack(Trk(L"T"), track);
     Db().EndTransaction();
     vdb::Database_t source(vdb::Name_t(L""), 32);
@@ -96,7 +91,7 @@ class MergeTest : public testing::Test {
     source.InsertWaypoint(Wpt(L"Y"), WaypointAt(600000));
     vdb::Route_t other = RouteThrough({L"W", L"Y"});
     source.InsertRouteAsIs(Rte(L"R"), other);
-    vdb::Track_t longer = TrackOfPoints(50000, 5);
+    vdb::Track_t longer = TrackNorthFrom(50000, 5);
     source.InsertTrack(Trk(L"T"), longer);
     return source;
   }
@@ -195,13 +190,13 @@ TEST_F(MergeTest, RoutesThroughAClashingWaypointAreWorkedOutAgainAndACancelLeave
 
 TEST_F(MergeTest, TracksAndMapsComeInAndOneUndoTakesTheWholeMergeBack) {
   Db().InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
-  vdb::Track_t kept = TrackOfPoints(0, 2);
+  vdb::Track_t kept = TrackNorthFrom(0, 2);
   Db().InsertTrack(Trk(L"T"), kept);
   Db().EndTransaction();
   vdb::Database_t source(vdb::Name_t(L""), 32);
   source.InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
   source.InsertMap(vdb::Map_t(2, L"South", 7, L"Topo", L"M"));
-  vdb::Track_t replacing = TrackOfPoints(9000, 4), added = TrackOfPoints(0, 7);
+  vdb::Track_t replacing = TrackNorthFrom(9000, 4), added = TrackNorthFrom(0, 7);
   source.InsertTrack(Trk(L"T"), replacing);
   source.InsertTrack(Trk(L"New"), added);
   source.InsertWaypoint(Wpt(L"P"), WaypointAt(5));

@@ -8,10 +8,10 @@
 
 #include "VD_CommandIds.h"
 #include "VD_DocumentWindowHost.h"
+#include "VD_InstalledMapProducts.h"
 #include "VD_RecentFileList.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
-#include "tdb/TDB_InstalledMapProducts.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
@@ -54,22 +54,41 @@ TEST(RecentFiles, NewestFirstWithoutRepeatsUpToTheSize) {
   EXPECT_EQ(vd::GetRecentFileMenuText(9, L"/maps/Salt & Pepper.vdb"), L"&10 /maps/Salt && Pepper.vdb");
 }
 
-TEST(InstalledMapProducts, AMapIsAvailableWhenItsProductIsInstalled) {
+TEST(InstalledMapProducts, AMapIsAvailableWhenItsProductIsInstalledAndItsTileGivesItsSize) {
   const auto dir = vdtest::MakeTempDir("products");
   prodkit::ProductFile file;
   file.product.key = 7;
   file.product.name = "Topo Land";
+  prodkit::Region tile;
+  tile.id = 1;
+  tile.name = "North";
+  tile.productId = 7;
+  tile.subfiles = {{"TRE", 1000}, {"RGN", 500000}};
+  prodkit::Region area;
+  area.leaf = false;
+  area.id = 2;
+  area.name = "Land";
+  area.productId = 7;
+  area.children = {1};
+  file.regions = {tile, area};
   prodkit::WriteProductFile(dir / "7.prd", file);
   prodkit::RegisterProduct(dir / "registry.sqlite", 7, "Topo Land", dir / "7.prd");
   std::shared_ptr<win::RegStore_t> store;
   ASSERT_EQ(win::RegStore_t::Open((dir / "registry.sqlite").wstring(), true, store), 0u);
   const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
   tdb::ProductDir_t::ResetInstance(&root);
-  const tdb::InstalledMapProducts_t products;
+  const vd::InstalledMapProducts_t products;
   using A = vdb::MapProductsIntf_t::Availability_t;
   EXPECT_EQ(products.Find(vdb::Map_t(1, L"North", 7, L"Topo Land", L"M")), A::kAvailable);
   EXPECT_EQ(products.Find(vdb::Map_t(1, L"Reef", 9, L"Sea", L"M")), A::kMapMissing);
   EXPECT_EQ(products.Find(vdb::Map_t(1, L"Blank", 0, L"No Map", L"M")), A::kMapMissing);
+  // The size of the installed tile; nothing for a region that is no tile, a
+  // region or product that is not installed.
+  EXPECT_EQ(products.GetMapSize(vdb::Map_t(1, L"North", 7, L"Topo Land", L"M")), 501000u);
+  EXPECT_EQ(products.GetMapSize(vdb::Map_t(2, L"Land", 7, L"Topo Land", L"M")), 0u);
+  EXPECT_EQ(products.GetMapSize(vdb::Map_t(3, L"South", 7, L"Topo Land", L"M")), 0u);
+  EXPECT_EQ(products.GetMapSize(vdb::Map_t(1, L"Reef", 9, L"Sea", L"M")), 0u);
+  EXPECT_EQ(products.GetMapSize(vdb::Map_t(1, L"Blank", 0, L"No Map", L"M")), 0u);
   tdb::ProductDir_t::ResetInstance();
 }
 

@@ -1,6 +1,6 @@
 // The main frame's texts without a window: the selection summary, the width
 // a status pane takes, menu prompts, the storage-card drivers; the list
-// pages' command texts; pasting a database from the clipboard.
+// pages' command texts.
 
 #include "VD_StatusTexts.h"
 
@@ -208,50 +208,6 @@ TEST_F(ShellTexts, PropertiesIsForOneItemOrUserWaypointsOnly) {
   EXPECT_TRUE(vd::GetDeleteCommand(*m_selection).enabled);
   EXPECT_EQ(vd::GetDeleteCommand(*m_selection).text, L"Delete Route");
   EXPECT_EQ(vd::GetShowOnMapCommand(*m_selection).text, L"Show Selected Route On Map");
-}
-
-TEST_F(ShellTexts, APastedDatabaseMergesAsOneStepAndBadDataChangesNothing) {
-  vdb::MemoryClipboard_t clipboard;
-  auto never = [](const std::wstring&, const std::wstring&) -> int {
-    ADD_FAILURE() << "asked";
-    return vd::kMergeNo;
-  };
-  // Nothing offered: nothing happens, no undo step.
-  m_document->PasteFromClipboard(clipboard, never);
-  EXPECT_FALSE(m_document->CanUndo());
-
-  vdb::Database_t copied(vdb::Name_t(L""), 32);
-  copied.InsertWaypoint(Wpt(L"Pasted"), vdb::Waypoint_t(geo::Position_t(5, 5)));
-  copied.InsertWaypoint(Wpt(L"Also"), vdb::Waypoint_t(geo::Position_t(6, 6)));
-  copied.EndTransaction();
-  vdb::CopyDatabase(clipboard, copied);
-  m_document->PasteFromClipboard(clipboard, never);
-  EXPECT_EQ(Db().GetWaypoints().size(), 2u);
-  m_document->OnEditUndo();
-  EXPECT_TRUE(Db().GetWaypoints().empty());
-
-  // A held waypoint with other content asks; "No to All" keeps it.
-  AddWaypoint(Wpt(L"Pasted"), 99999);
-  Db().EndTransaction();
-  std::vector<std::wstring> asked;
-  m_document->PasteFromClipboard(clipboard, [&](const std::wstring& message, const std::wstring&) {
-    asked.push_back(message);
-    return vd::kMergeNoToAll;
-  });
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(Db().FindWaypoint(Wpt(L"Pasted"))->position.GetLatitude(), 99999);
-  EXPECT_NE(Db().FindWaypoint(Wpt(L"Also")), nullptr);
-
-  // Damaged bytes under the format's name: reported, nothing changes.
-  const std::size_t before = Db().GetWaypoints().size();
-  vdb::MemoryClipboard_t damaged;
-  for (std::uint16_t version : {125, 109, 108}) {
-    damaged.SetData(vdb::GetDatabaseFormat(damaged, version), win::ClipBlock_t{4, 0, 0, 0, 'j', 'u', 'n', 'k'});
-  }
-  m_host.messages.clear();
-  m_document->PasteFromClipboard(damaged, never);
-  EXPECT_EQ(Db().GetWaypoints().size(), before);
-  EXPECT_EQ(m_host.messages.size(), 1u);
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
-#include <fcntl.h>
 #include <glib-unix.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -37,9 +33,6 @@ gboolean QuitOnInput(gint, GIOCondition, gpointer loop) {
 // The other program: puts the payloads on the clipboard and serves them until
 // told to stop. Runs only when started by the test below.
 VD_CHILD_TEST(ClipboardPeer, Serve) {
-  const char* readyFd = std::getenv("VD_CLIPBOARD_READY_FD");
-  const char* quitFd = std::getenv("VD_CLIPBOARD_QUIT_FD");
-  ASSERT_TRUE(readyFd != nullptr && quitFd != nullptr);
   {
     afx::OClipboard_t clipboard;
     win::OClipBinary_t waypoints(kPayload);
@@ -48,34 +41,15 @@ VD_CHILD_TEST(ClipboardPeer, Serve) {
     clipboard.SetData(afx::RegisterClipboardFormat(kDamagedFormat), damaged);
   }
   vdwx::MainLoop_t loop;
-  g_unix_fd_add(std::atoi(quitFd), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &QuitOnInput, &loop);
-  ASSERT_EQ(write(std::atoi(readyFd), "r", 1), 1);
-  close(std::atoi(readyFd));
+  g_unix_fd_add(vdtest::GetPeerStopDescriptor(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                &QuitOnInput, &loop);
+  vdtest::SignalPeerReady();
   loop.Run();
 }
 
 TEST(Clipboard, ACustomFormatCrossesProcessesAndADamagedCountIsRefused) {
-  int ready[2];
-  int quit[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(quit), 0);
-  fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-  fcntl(quit[1], F_SETFD, FD_CLOEXEC);
-  const pid_t peer = fork();
-  if (peer == 0) {
-    setenv("VD_CLIPBOARD_READY_FD", std::to_string(ready[1]).c_str(), 1);
-    setenv("VD_CLIPBOARD_QUIT_FD", std::to_string(quit[0]).c_str(), 1);
-    setenv(vdtest::kChildVariable, "ClipboardPeer.Serve", 1);
-    execl("/proc/self/exe", "peer", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(peer, 0);
-  close(ready[1]);
-  close(quit[0]);
-  char c = 0;
-  const bool started = read(ready[0], &c, 1) == 1;
-  close(ready[0]);
-  if (started) {
+  vdtest::PeerChild_t peer("ClipboardPeer.Serve");
+  if (peer.IsReady()) {
     afx::IClipboard_t clipboard;
     EXPECT_TRUE(afx::IsClipboardFormatAvailable(afx::RegisterClipboardFormat(kWaypointsFormat)));
     win::IClipBinary_t waypoints(clipboard.GetData(afx::RegisterClipboardFormat(kWaypointsFormat)));
@@ -88,11 +62,8 @@ TEST(Clipboard, ACustomFormatCrossesProcessesAndADamagedCountIsRefused) {
     EXPECT_FALSE(clipboard.GetData(afx::RegisterClipboardFormat(L"Korvex Test Absent")).IsSet());
     EXPECT_FALSE(clipboard.IsAvailable());
   }
-  close(quit[1]);  // the peer stops serving
-  int status = -1;
-  ASSERT_EQ(waitpid(peer, &status, 0), peer);
-  EXPECT_TRUE(started);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(peer.IsReady());
+  EXPECT_EQ(peer.Stop(), 0);
 }
 
 TEST(Clipboard, WideTextKeepsItsUtf16BlockThroughTheClipboard) {

@@ -54,7 +54,7 @@ void AddWaypoint(vdb::Database_t& db, const std::wstring& name, std::int32_t lat
 }
 
 // The exported file's bytes.
-std::string Exported(const vdb::Database_t& db, const fmttest::MapSize_t& mapSize = [](const vdb::Map_t&) {
+std::string Exported(const vdb::Database_t& db, const fmt::MapSize_t& mapSize = [](const vdb::Map_t&) {
   return 0u;
 }) {
   const fs::path path = vdtest::MakeTempDir("tab") / "out";

@@ -1,6 +1,6 @@
 #pragma once
-// The export driver of Save As, in its order of calls, for the tests of the
-// formatters: the document's own driver belongs to the application.
+// The export driver of Save As for the tests of the formatters, and the
+// line splitting of their texts.
 
 #include <cstdint>
 #include <functional>
@@ -14,35 +14,10 @@
 
 namespace fmttest {
 
-// The size of each map-set entry's installed tile.
-using MapSize_t = std::function<std::uint32_t(const vdb::Map_t&)>;
-
+// The export driver's order, as the document runs it; maps are not installed.
 inline void RunExport(fmt::Formatter_t& formatter, const vdb::Database_t& database,
-                      const MapSize_t& mapSize = [](const vdb::Map_t&) { return 0u; }) {
-  formatter.Start();
-  formatter.WriteHeader();
-  if (!database.GetWaypoints().empty()) {
-    formatter.StartWaypoints();
-    for (const auto& [key, waypoint] : database.GetWaypoints()) formatter.WriteWaypoint(key, waypoint);
-    formatter.EndWaypoints();
-  }
-  if (!database.GetRoutes().empty()) {
-    formatter.StartRoutes();
-    for (const auto& [key, route] : database.GetRoutes()) formatter.WriteRoute(database, key, route);
-    formatter.EndRoutes();
-  }
-  if (!database.GetTracks().empty()) {
-    formatter.StartTracks();
-    for (const auto& [key, track] : database.GetTracks()) formatter.WriteTrack(key, track);
-    formatter.EndTracks();
-  }
-  if (!database.GetMaps().empty()) {
-    formatter.StartMaps();
-    for (const vdb::Map_t& map : database.GetMaps())
-      formatter.WriteMap(map.GetName().GetText(), map.mapText, mapSize(map));
-    formatter.EndMaps();
-  }
-  formatter.Finish();
+                      const fmt::MapSize_t& mapSize = [](const vdb::Map_t&) { return 0u; }) {
+  fmt::DriveFormatter(formatter, database, mapSize);
 }
 
 // The lines of an exported text, which must end every line in CR LF.

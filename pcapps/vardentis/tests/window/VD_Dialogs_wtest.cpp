@@ -20,6 +20,7 @@
 #include "VD_ColorImageList.h"
 #include "VD_ColorStrip.h"
 #include "VD_DatabaseDialog.h"
+#include "VD_Pump.h"
 #include "jnl/JNL_UndoJournal.h"
 #include "vdb/VDB_Color.h"
 #include "vdres/CustomResources_app.h"
@@ -27,15 +28,7 @@
 
 namespace {
 
-// Lets the window system deliver what is pending until done, for at most
-// a few seconds.
-void Pump(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-}
+void Pump(const std::function<bool()>& done) { vdapptest::PumpUntil(done); }
 
 void Settle() {
   for (int i = 0; i < 20; ++i) {

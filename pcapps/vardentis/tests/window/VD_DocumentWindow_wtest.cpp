@@ -13,6 +13,7 @@
 #include "VD_AppTest.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
+#include "VD_Pump.h"
 #include "VD_RecentFileList.h"
 #include "vdb/VDB_DocStream.h"
 #include "win/WIN_RegKey.h"
@@ -36,14 +37,7 @@ class DocumentWindow : public vdapptest::AppTest_t {
     vdb::SaveDocumentFile(path.wstring(), database, vdb::GetCurrentDocInfo());
     return path;
   }
-  // Lets the window system deliver what is pending, for at most a while.
-  static void Pump(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-  }
+  static void Pump(const std::function<bool()>& done) { vdapptest::PumpUntil(done); }
 
   fs::path m_dir;
 };

@@ -77,8 +77,7 @@ class FrameCommands : public vdapptest::FrameTest_t {
   }
   // Puts only text on the clipboard.
   static void PutText(const std::wstring& text) {
-    vd::SystemClipboard_t clipboard;
-    clipboard.OpenForWriting();
+    vd::SystemClipboard_t clipboard(vd::SystemClipboard_t::Mode_t::kWrite);
     clipboard.SetData(afx::kCfUnicodeText, win::OWClipText_t(text).TakeBlock());
   }
   static std::wstring ClipboardText() {
@@ -354,8 +353,7 @@ TEST_F(FrameCommands, EditCommandsFollowTheSelectionWhicheverViewIsActive) {
 
   // Only the "Database" format enables Paste.
   {
-    vd::SystemClipboard_t clipboard;
-    clipboard.OpenForWriting();
+    vd::SystemClipboard_t clipboard(vd::SystemClipboard_t::Mode_t::kWrite);
     vdb::Track_t track;
     vdb::CopyTrack(clipboard, track);
   }
@@ -376,7 +374,7 @@ TEST_F(FrameCommands, EditCommandsFollowTheSelectionWhicheverViewIsActive) {
   // Copy from the Edit menu, with the map view active, reaches the page.
   RunCommand(frame, copy);
   {
-    vd::SystemClipboard_t clipboard;
+    vd::SystemClipboard_t clipboard(vd::SystemClipboard_t::Mode_t::kRead);
     for (std::uint16_t version : {125, 109, 108}) {
       EXPECT_TRUE(clipboard.IsFormatAvailable(vdb::GetDatabaseFormat(clipboard, version))) << version;
     }

@@ -1,0 +1,66 @@
+#pragma once
+// An image file on a local, removable or optical drive as the medium of an
+// image container. When the file cannot be reached on removable media the
+// user is asked to insert the disk, and the operation is tried again.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dsk/DSK_Media.h"
+#include "dsk/DSK_MediaResolver.h"
+#include "glo/GLO_AutoPtr.h"
+#include "thr/THR_CancelRequested.h"
+#include "win/WIN_File.h"
+
+namespace mpl {
+
+class FileMedia_t : public dsk::Media_t {
+ public:
+  // Opens the file: read-only it must exist (fil::FileNotFound_t with the
+  // path once the resolver gives up); otherwise it is opened for update or
+  // created, with no other open allowed (win::Error_t on failure). Takes the
+  // prompter and the cancel functor over; a missing functor is a failed
+  // check. A cancel request raises glo::Terminate_t after the operation.
+  FileMedia_t(const std::wstring& path, bool readOnly, const std::wstring& promptText,
+              std::unique_ptr<dsk::MediaPrompterIntf_t> prompter, glo::AutoPtr_t<thr::CancelRequested_t> cancel,
+              dsk::MediaResolver_t::System_t system = dsk::MediaResolver_t::System_t::Default());
+  // The same with the insert-disk message box and a copy of the functor.
+  FileMedia_t(const std::wstring& path, bool readOnly, const std::wstring& promptText,
+              const thr::CancelRequested_t& cancel);
+  ~FileMedia_t() override;
+
+  // glo::OutOfRange_t for a file of 4 GiB or more.
+  std::uint32_t GetSize() override;
+  // Read-only media: a failed check. A full disk raises dsk::DiskFull_t,
+  // other failures win::Error_t.
+  void Write(const void* bytes, std::uint32_t length) override;
+  // Fewer bytes at the end of the file, 0 there.
+  std::uint32_t Read(void* buffer, std::uint32_t length) override;
+  void Seek(std::uint32_t position) override;
+  std::wstring GetName() override { return m_path; }
+  bool IsReadOnly() override { return m_readOnly; }
+  bool IsSlow() override { return false; }
+
+  const std::wstring& GetPromptText() const { return m_resolver.GetPromptText(); }
+  // The next prompt shows this text.
+  void SetPromptText(const std::wstring& text) { m_resolver.SetPromptText(text); }
+  // Bytes moved by the last read or write.
+  std::uint32_t GetTransferred() const { return m_transferred; }
+
+ private:
+  void Open();
+  void CheckCancel(unsigned line);
+  // After a failed operation: true to try again; false when the resolver
+  // gives up (the caller raises fil::FileNotFound_t).
+  bool Retry() { return m_resolver.TryAgain(m_path); }
+
+  std::wstring m_path;
+  std::unique_ptr<win::File_t> m_file;
+  glo::AutoPtr_t<thr::CancelRequested_t> m_cancel;
+  dsk::MediaResolver_t m_resolver;
+  bool m_readOnly;
+  std::uint32_t m_transferred = 0;
+};
+
+}  // namespace mpl
