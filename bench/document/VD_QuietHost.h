@@ -8,6 +8,7 @@
 
 #include "VD_DocumentHost.h"
 #include "VD_ExchangeReaders.h"
+#include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_DatabaseProducts.h"
 
 namespace vdbench {
