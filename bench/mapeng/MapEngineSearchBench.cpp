@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "mapkit/MapKitGenerate.h"
+#include "mapkit/MapKitLabels.h"
+#include "mapkit/MapKitPointInfo.h"
 #include "mapkit/MapKitStreets.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
@@ -61,8 +63,8 @@ struct OpenedMap {
 // three areas (containing ones first) around positions spread over the map.
 void BM_AreasAt(benchmark::State& state) {
   mapkit::GenerateOptions o;
-  o.parents = 10;
-  o.children = 10;
+  o.parents = 25;
+  o.children = 4;  // children stay inside their parents
   o.pointsPerSubdivision = 0;
   o.linesPerSubdivision = 0;
   o.areasPerSubdivision = 50;
@@ -168,5 +170,91 @@ void BM_FindHouseNumber(benchmark::State& state) {
   state.SetLabel("target 5 M intervals/s");
 }
 BENCHMARK(BM_FindHouseNumber)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// 400 subdivisions of level 0 with 250 points each (100,000 points; four
+// children a parent keep them inside their parents), every point with an
+// information reference to one of 64 properties records (label, further
+// label, one-byte trailing value; half of them named CAFE).
+struct PointsMap {
+  mapkit::Map map;
+  std::vector<scposn_type> queries;
+  PointsMap() {
+    mapkit::GenerateOptions o;
+    o.parents = 100;
+    o.children = 4;
+    o.pointsPerSubdivision = 250;
+    o.linesPerSubdivision = 0;
+    o.areasPerSubdivision = 0;
+    o.infoReferences = 64;
+    mapkit::GeneratedMap g = mapkit::Generate(o);
+    mapkit::LabelData labels;
+    mapkit::Bytes props;
+    for (std::uint32_t i = 0; i < 64; ++i) {
+      const std::uint32_t name = labels.Add(mapkit::EightBitLabel((i % 2 ? "BAR " : "CAFE ") + std::to_string(i)));
+      mapkit::PointProperties p;
+      p.label = name;
+      p.further = name;
+      p.trailing = i;
+      mapkit::Bytes r = mapkit::PointPropertiesRecord(p);
+      r.resize(8, '\0');
+      props += r;
+    }
+    map = g.map;
+    map.lbl.labels = labels.bytes();
+    map.lbl.encoding = 9;
+    map.lbl.codePage = 1252;
+    map.lbl.pointProps = props;
+    map.lbl.pointPropsShift = 3;
+    map.lbl.pointPropsFlags = 0x2000 | 0x80000;
+    for (std::size_t i = 0; i < g.points[0].size(); i += 997)
+      queries.push_back({g.points[0][i].points[0].first, g.points[0][i].points[0].second});
+  }
+};
+
+void NearestPoints(benchmark::State& state, const MDB_point_criteria_type* criteria) {
+  const PointsMap pm;
+  OpenedMap m(pm.map);
+  if (!m.ok) {
+    state.SkipWithError("the map does not open");
+    return;
+  }
+  MDB_nearest_point_type results[10];
+  MDB_point_type point{};
+  std::int64_t found = 0;
+  for (auto _ : state)
+    for (const scposn_type& q : pm.queries) {
+      // The points within about 600 m, as the map layer asks for them.
+      const MDB_rect_type near{q.lat + 0x10000, q.lon + 0x10000, q.lat - 0x10000, q.lon - 0x10000};
+      MDB_set_search_box(&m.ctx, &near);
+      m.ctx.search.current_level = m.ctx.tre.lowest_level;
+      if (MDB_nearest_points(&m.ctx, &q, &point, results, 10, criteria) != MDB_OK) {
+        state.SkipWithError("the query failed");
+        return;
+      }
+      found += results[9].id != 0;
+    }
+  benchmark::DoNotOptimize(found);
+  state.counters["queries/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(pm.queries.size()), benchmark::Counter::kIsRate);
+}
+
+void BM_NearestPoints(benchmark::State& state) {
+  NearestPoints(state, nullptr);
+  state.SetLabel("target 5,000 queries/s");
+}
+BENCHMARK(BM_NearestPoints)->Unit(benchmark::kMillisecond);
+
+void BM_NearestPointsByName(benchmark::State& state) {
+  char buffer[64];
+  MDB_point_criteria_type c{};
+  c.kind = 2;
+  c.name = {"CAFE", buffer, sizeof buffer, 0};
+  NearestPoints(state, &c);
+}
+BENCHMARK(BM_NearestPointsByName)->Unit(benchmark::kMillisecond);
 
 }  // namespace

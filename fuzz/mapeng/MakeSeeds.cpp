@@ -14,6 +14,7 @@
 #include "mapkit/MapKitObjects.h"
 #include "mapkit/MapKitRoads.h"
 #include "mpl/tests/LabelsFixture.h"
+#include "mpl/tests/PointInfoFixture.h"
 #include "mpl/tests/StreetsFixture.h"
 #include "mpl/tests/RecordsFixture.h"
 
@@ -268,6 +269,12 @@ mapkit::Map Streets() {
   return m;
 }
 
+// Points with information in every stored form.
+mapkit::Map NamedAs(mapkit::Map m) {
+  m.name = mapfuzz::kMapName;
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,6 +312,8 @@ int main(int argc, char** argv) {
       {"labels-sorted-separate", Separate(Labels(9), 0x10, &sortFile)},
       {"streets-separate", Separate(Streets(), 0x00, nullptr)},
       {"streets-container", Packed(Streets(), 0x0A)},
+      {"point-info-separate", Separate(NamedAs(mpltest::RichPointMap()), 0x00, nullptr)},
+      {"road-points-separate", Separate(NamedAs(mpltest::RoadPointMap()), 0x00, nullptr)},
       {"records-separate", Separate(records, 0x00, nullptr)},
       {"records-container", Packed(records, 0x04)},
       {"traffic", std::string(1, '\x01') + mpltest::SampleTraffic()},

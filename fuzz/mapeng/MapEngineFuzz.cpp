@@ -24,6 +24,7 @@
 #include "mpl/tests/LabelExercise.h"
 #include "mpl/tests/RecordExercise.h"
 #include "mpl/tests/RoadExercise.h"
+#include "mpl/tests/PointExercise.h"
 #include "mpl/tests/StreetExercise.h"
 
 namespace {
@@ -350,6 +351,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       mpltest::ExerciseStreets(&ctx, data[11], data[12], data[1]);
     }
     mpltest::ExerciseStreets(&ctx, 1, 9, 0);
+    // Point information and the nearest points.
+    mpltest::ExercisePoints(&ctx, centre);
     char number[8];
     for (std::size_t i = 1; i + 4 < size && i < 40; i += 5)
       MDB_format_house_number(number, 1 + data[i] % 8,

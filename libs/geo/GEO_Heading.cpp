@@ -1,13 +1,14 @@
 #include "geo/GEO_Heading.h"
 
 #include <cmath>
-#include <locale>
-#include <sstream>
+#include <map>
+#include <string>
 
 #include "geo/GEO_AutoMagHeading.h"
 #include "geo/GEO_TrueHeading.h"
 #include "geo/GEO_UserMagHeading.h"
 #include "geo/impl/GEO_DeclinationTable.h"
+#include "glo/GLO_Number.h"
 #include "win/WIN_ResourceString.h"
 
 namespace geo {
@@ -16,13 +17,10 @@ namespace {
 // 359.5 up to 360.5 would round to 360: it is written as 0.
 double Shown(double heading) { return (heading >= 359.5 && heading < 360.5) ? 0.0 : heading; }
 
-template <class Stream>
-void SetPrecision(Stream& out, int precision) {
-  out.imbue(std::locale::classic());
-  if (precision >= 0) {
-    out.setf(std::ios::fixed, std::ios::floatfield);
-    out.precision(precision);
-  }
+// The heading's number in the classic locale: fixed with the precision, or
+// six significant digits for a negative one.
+std::string HeadingNumber(double heading, int precision) {
+  return glo::NumberText(Shown(heading), precision >= 0, precision);
 }
 
 const std::wstring& Resource(unsigned id) {
@@ -38,17 +36,14 @@ const std::wstring& Resource(unsigned id) {
 }  // namespace
 
 void Heading_t::FormatValue(std::wstring& text, const Vector_t& vector, int precision) const {
-  std::wostringstream out;
-  SetPrecision(out, precision);
-  out << Shown(GetHeading(vector)) << Resource(5391);
-  text = out.str();
+  const std::string number = HeadingNumber(GetHeading(vector), precision);
+  text.assign(number.begin(), number.end());
+  text += Resource(5391);
 }
 
 void Heading_t::FormatValueNarrow(std::string& text, const Vector_t& vector, int precision) const {
-  std::ostringstream out;
-  SetPrecision(out, precision);
-  out << Shown(GetHeading(vector)) << '\xB0';
-  text = out.str();
+  text = HeadingNumber(GetHeading(vector), precision);
+  text += '\xB0';
 }
 
 void Heading_t::Format(std::wstring& text, const Vector_t& vector, int precision) const {

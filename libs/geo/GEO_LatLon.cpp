@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 
 #include "geo/impl/GEO_GridSupport.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_Number.h"
 #include "win/WIN_ResourceString.h"
 
 namespace geo {
@@ -17,19 +15,25 @@ const std::wstring kHemisphereLetters = L"NSEW";
 const wchar_t* const kBlanks = L" \t";
 const wchar_t* const kTrimmed = L" \r\n\t";
 
-std::wostringstream MakeStream() {
-  std::wostringstream out;
-  out.imbue(std::locale::classic());
-  return out;
-}
-
 // Hemisphere letter of a signed angle; 0 takes the negative letter.
 wchar_t Letter(double degrees, wchar_t positive, wchar_t negative) { return degrees > 0.0 ? positive : negative; }
 
+// Fixed notation in the classic locale, with zeros in front up to the width
+// (as a stream with fill '0' and that width writes it).
+void AppendFixed(std::string& out, double value, int decimals, std::size_t width = 0) {
+  const std::string text = glo::NumberText(value, true, decimals);
+  if (text.size() < width) out.append(width - text.size(), '0');
+  out += text;
+}
+
+// The letters and numbers are ASCII: the text is made narrow (no heap for
+// most) and widened once; exports write two for every point.
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
 std::wstring WriteDegrees(wchar_t letter, double magnitude) {
-  std::wostringstream out = MakeStream();
-  out << letter << std::fixed << std::setprecision(5) << magnitude;
-  return out.str();
+  std::string out(1, static_cast<char>(letter));
+  AppendFixed(out, magnitude, 5);
+  return Widen(out);
 }
 
 std::wstring WriteDegMins(wchar_t letter, double magnitude) {
@@ -38,10 +42,11 @@ std::wstring WriteDegMins(wchar_t letter, double magnitude) {
   const double v = magnitude + (1.0 / 1000.0) / 60.0 / 2.0;
   const double degrees = std::floor(v);
   const double minutes = std::floor((v - degrees) * 60.0 * 1000.0) / 1000.0;
-  std::wostringstream out = MakeStream();
-  out << letter << std::fixed << std::setprecision(0) << degrees << L' ' << std::setfill(L'0') << std::setw(6)
-      << std::setprecision(3) << minutes;
-  return out.str();
+  std::string out(1, static_cast<char>(letter));
+  AppendFixed(out, degrees, 0);
+  out += ' ';
+  AppendFixed(out, minutes, 3, 6);
+  return Widen(out);
 }
 
 std::wstring WriteDMS(wchar_t letter, double magnitude) {
@@ -50,10 +55,13 @@ std::wstring WriteDMS(wchar_t letter, double magnitude) {
   const double m = (v - degrees) * 60.0;
   const double minutes = std::floor(m);
   const double seconds = std::floor((m - minutes) * 60.0 * 10.0) / 10.0;
-  std::wostringstream out = MakeStream();
-  out << letter << std::fixed << std::setprecision(0) << degrees << L' ' << std::setfill(L'0') << std::setw(2)
-      << minutes << L' ' << std::setw(4) << std::setprecision(1) << seconds;
-  return out.str();
+  std::string out(1, static_cast<char>(letter));
+  AppendFixed(out, degrees, 0);
+  out += ' ';
+  AppendFixed(out, minutes, 0, 2);
+  out += ' ';
+  AppendFixed(out, seconds, 1, 4);
+  return Widen(out);
 }
 
 std::wstring Trim(const std::wstring& text, const wchar_t* chars) {

@@ -1,5 +1,6 @@
 #pragma once
-// Reading a number the user typed.
+// Reading a number the user typed, and writing numbers as texts that do not
+// depend on the user's locale.
 
 #include <string>
 
@@ -12,5 +13,11 @@ namespace glo {
 // Nothing numeric at the start, or a value beyond the range of a double,
 // throws glo::BadNumberFormat_t carrying the text.
 double ParseNumber(const std::wstring& text);
+
+// The text a stream in the classic locale writes for the value: with fixed,
+// fixed notation with `precision` decimals ("%.*f"), else `precision`
+// significant digits ("%.*g"); a negative precision is the stream's six.
+// Exports write one for every value of millions, so no stream is made.
+std::string NumberText(double value, bool fixed, int precision);
 
 }  // namespace glo

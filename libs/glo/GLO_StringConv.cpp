@@ -193,17 +193,19 @@ std::string ToNarrowString(const std::wstring& wide, unsigned codePage) {
       out.reserve(n);
       for (std::size_t i = 0; i < n; ++i) AppendUtf8(out, static_cast<char32_t>(wide[i]));
       return out;
+    // One byte per character: written in place (exports convert every value).
     case kCodePageWindows1252:
-      out.reserve(n);
+      out.resize(n);
       for (std::size_t i = 0; i < n; ++i) {
         int b = Encode1252(static_cast<char32_t>(wide[i]));
-        out += b < 0 ? '?' : static_cast<char>(b);
+        out[i] = b < 0 ? '?' : static_cast<char>(b);
       }
       return out;
     case kCodePageUsAscii:
+      out.resize(n);
       for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<char32_t>(wide[i]);
-        out += c < 0x80 ? static_cast<char>(c) : '?';
+        out[i] = c < 0x80 ? static_cast<char>(c) : '?';
       }
       return out;
     case kCodePageUtf16LE:

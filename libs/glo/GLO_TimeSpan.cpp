@@ -1,8 +1,8 @@
 #include "glo/GLO_TimeSpan.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <functional>
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
@@ -23,19 +23,24 @@ constexpr unsigned kIdsSecondsShort = 4007;
 
 long long SpanRoundHalfAway(double value) { return std::llround(value); }
 
-std::wstring TwoDigits(long long value) {
-  wchar_t text[24];
-  std::swprintf(text, 24, L"%02lld", value);
-  return text;
+// As "%lld", or "%02lld" with two digits at least.
+template <class Char_t>
+void AppendInteger(std::basic_string<Char_t>& out, long long value, bool twoDigits = false) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  if (twoDigits && result.ptr - text < 2) out += Char_t('0');
+  out.append(text, result.ptr);
 }
 
-// The text of Format; dayWord gives the word after the day count.
-std::wstring FormatSpan(const TimeSpan_t& span, TimeSpan_t::DaysMode_t daysMode,
-                        TimeSpan_t::SecondsMode_t secondsMode, bool omitZeroHours,
-                        const std::function<std::wstring(bool single)>& dayWord) {
-  std::wstring out;
+// The text of Format; dayWord gives the word after the day count. Exports
+// write a span for every track point, in narrow text made directly.
+template <class Char_t>
+std::basic_string<Char_t> FormatSpan(const TimeSpan_t& span, TimeSpan_t::DaysMode_t daysMode,
+                                     TimeSpan_t::SecondsMode_t secondsMode, bool omitZeroHours,
+                                     std::basic_string<Char_t> (*dayWord)(bool single)) {
+  std::basic_string<Char_t> out;
   if (span.GetSeconds() < 0) {
-    out = L"-";
+    out = Char_t('-');
     out += FormatSpan(-span, daysMode, secondsMode, omitZeroHours, dayWord);
     return out;
   }
@@ -43,28 +48,39 @@ std::wstring FormatSpan(const TimeSpan_t& span, TimeSpan_t::DaysMode_t daysMode,
   long long days = split.days;
   long long hours = split.hours;
   if (daysMode == TimeSpan_t::kDaysAsWords) {
-    if (days > 0) out += std::to_wstring(days) + L" " + dayWord(days == 1) + L" ";
+    if (days > 0) {
+      AppendInteger(out, days);
+      out += Char_t(' ');
+      out += dayWord(days == 1);
+      out += Char_t(' ');
+    }
   } else {
     if (daysMode == TimeSpan_t::kDaysInHours) hours += days * 24;
     days = 0;
   }
   const bool withHours = !(omitZeroHours && days + hours == 0);
-  if (withHours) out += std::to_wstring(hours) + L":";
-  auto minutesText = [&](long long minutes) { return withHours ? TwoDigits(minutes) : std::to_wstring(minutes); };
+  if (withHours) {
+    AppendInteger(out, hours);
+    out += Char_t(':');
+  }
   if (secondsMode == TimeSpan_t::kRoundToMinutes) {
-    out += minutesText(static_cast<long long>(split.minutes + split.seconds / 60 + 0.5));
+    AppendInteger(out, static_cast<long long>(split.minutes + split.seconds / 60 + 0.5), withHours);
     return out;
   }
-  out += minutesText(split.minutes) + L":";
+  AppendInteger(out, split.minutes, withHours);
+  out += Char_t(':');
   if (secondsMode == TimeSpan_t::kWholeSeconds) {
-    out += TwoDigits(SpanRoundHalfAway(split.seconds));
+    AppendInteger(out, SpanRoundHalfAway(split.seconds), true);
   } else {
     const double whole = std::floor(split.seconds);
     // Hundredths that round up to a whole second are written as 99, so the
     // field keeps its two digits.
     const long long hundredths = std::min(99LL, SpanRoundHalfAway((split.seconds - whole) * 100));
-    out += TwoDigits(static_cast<long long>(whole));
-    if (hundredths != 0) out += L"." + TwoDigits(hundredths);
+    AppendInteger(out, static_cast<long long>(whole), true);
+    if (hundredths != 0) {
+      out += Char_t('.');
+      AppendInteger(out, hundredths, true);
+    }
   }
   return out;
 }
@@ -90,15 +106,15 @@ SplitTimeSpan_t TimeSpan_t::Split() const {
 }
 
 std::wstring TimeSpan_t::Format(DaysMode_t daysMode, SecondsMode_t secondsMode, bool omitZeroHours) const {
-  return FormatSpan(*this, daysMode, secondsMode, omitZeroHours, [](bool single) {
+  return FormatSpan<wchar_t>(*this, daysMode, secondsMode, omitZeroHours, [](bool single) {
     return win::ResourceString_t(single ? kIdsDay : kIdsDays, __FILE__, __LINE__).Get();
   });
 }
 
 std::string TimeSpan_t::FormatNarrow(DaysMode_t daysMode, SecondsMode_t secondsMode, bool omitZeroHours) const {
-  return ToNarrowString(FormatSpan(*this, daysMode, secondsMode, omitZeroHours,
-                                   [](bool single) { return std::wstring(single ? L"day" : L"days"); }),
-                        kCodePageUsAscii);
+  // ASCII throughout.
+  return FormatSpan<char>(*this, daysMode, secondsMode, omitZeroHours,
+                          [](bool single) { return std::string(single ? "day" : "days"); });
 }
 
 std::wstring TimeSpan_t::FormatDuration(bool longForm) const {

@@ -8,6 +8,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
+#include "gpxex/impl/GPXEX_TrackPointStream.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
 #include "xml/XML_Streams.h"
 
@@ -18,9 +19,10 @@ namespace {
 // Parses against one version's schema; the root must be in its namespace.
 // The reader (and its DOM) is handed to `build` and released after it.
 template <class Build_t>
-void ReadGpxVersion(xml::IStream_t& input, const wchar_t* ns, int schema, std::int32_t& codePage, Build_t build) {
+void ReadGpxVersion(xml::IStream_t& input, const wchar_t* ns, int schema, std::int32_t& codePage, Build_t build,
+                    xml::ElementStreamIntf_t* stream = nullptr) {
   MakeSchemaSet();  // makes the carried schemas loadable
-  xml::Reader_t reader(input, xml::SchemaList_t{{ns, schema}});
+  xml::Reader_t reader(input, xml::SchemaList_t{{ns, schema}}, xml::Doctype_t::kAllowed, stream);
   const xml::DomElement_t root = reader.GetDocumentElement();
   if (root.GetNamespaceURI().GetOrEmpty() != ns) throw InvalidGpxFile_t(__FILE__, __LINE__);
   build(*root.Get());
@@ -51,12 +53,15 @@ Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb
 Document11_t::~Document11_t() = default;
 
 void Document11_t::Read(xml::IStream_t& input) {
-  ReadGpxVersion(input, kGpx11Namespace, kGpx11Schema, m_codePage,
-                 [this](XERCES_CPP_NAMESPACE::DOMElement& root) {
-                   impl::Gpx11Content_t content = impl::BuildGpx11Content(root);
-                   m_tree = std::move(content.tree);
-                   m_trackPoints = std::move(content.trackPoints);
-                 });
+  impl::TrackPointStream_t trackPoints;
+  ReadGpxVersion(
+      input, kGpx11Namespace, kGpx11Schema, m_codePage,
+      [this, &trackPoints](XERCES_CPP_NAMESPACE::DOMElement& root) {
+        impl::Gpx11Content_t content = impl::BuildGpx11Content(root, &trackPoints);
+        m_tree = std::move(content.tree);
+        m_trackPoints = std::move(content.trackPoints);
+      },
+      &trackPoints);
 }
 
 }  // namespace gpxex

@@ -10,6 +10,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
+#include "gpxex/impl/GPXEX_TrackPointStream.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
 #include "gpxex/impl/GPXEX_XmlText.h"
 #include "vdres/CustomResources_gpx.h"
@@ -33,12 +34,13 @@ xml::SchemaList_t MakeSchemaSet() {
 }
 
 std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input) {
-  xml::Reader_t reader(input, MakeSchemaSet());
+  impl::TrackPointStream_t trackPoints;
+  xml::Reader_t reader(input, MakeSchemaSet(), xml::Doctype_t::kAllowed, &trackPoints);
   const xml::DomElement_t root = reader.GetDocumentElement();
   const std::wstring ns = root.GetNamespaceURI().GetOrEmpty();
   if (ns == kGpx10Namespace) return std::make_unique<Document10_t>(impl::BuildGpx10Tree(*root.Get()));
   if (ns == kGpx11Namespace) {
-    impl::Gpx11Content_t content = impl::BuildGpx11Content(*root.Get());
+    impl::Gpx11Content_t content = impl::BuildGpx11Content(*root.Get(), &trackPoints);
     return std::make_unique<Document11_t>(std::move(content.tree), std::move(content.trackPoints));
   }
   // Every caller goes on to read the document: a file of another kind is

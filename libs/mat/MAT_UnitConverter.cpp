@@ -1,11 +1,11 @@
 #include "mat/MAT_UnitConverter.h"
 
 #include <cmath>
-#include <iomanip>
 #include <locale>
 #include <sstream>
 
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_Number.h"
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_Locale.h"
 
@@ -17,13 +17,15 @@ constexpr unsigned kNotANumber = 8008;
 constexpr unsigned kExtraCharacters = 8009;
 
 // The classic locale: number texts go into exchange files as well, so the
-// decimal point must not follow the user's locale.
+// decimal point must not follow the user's locale. Without fixed, the
+// decimals are ignored (six significant digits).
+std::string NarrowNumberText(double value, bool fixed, int decimals) {
+  return glo::NumberText(value, fixed, fixed ? decimals : 6);
+}
+
 std::wstring NumberText(double value, bool fixed, int decimals) {
-  std::wostringstream out;
-  out.imbue(std::locale::classic());
-  if (fixed) out << std::fixed << std::setprecision(decimals);
-  out << value;
-  return out.str();
+  const std::string text = NarrowNumberText(value, fixed, decimals);
+  return std::wstring(text.begin(), text.end());
 }
 
 // One double, white space before it allowed, nothing after it.
@@ -70,6 +72,24 @@ bool UnitConverter_t::ShowsLarge(double base) const { return m_threshold <= std:
 std::wstring UnitConverter_t::FormatWithUnit(double base, bool fixed, glo::Optional_t<int> decimals) const {
   if (ShowsLarge(base)) return FormatInLargeUnit(base, fixed, decimals) + L" " + GetLargeUnitName();
   return FormatInSmallUnit(base, fixed, decimals) + L" " + GetSmallUnitName();
+}
+
+std::string UnitConverterIntf_t::FormatWithUnitNarrow(double base, bool fixed, glo::Optional_t<int> decimals,
+                                                      unsigned codePage) const {
+  return glo::ToNarrowString(FormatWithUnit(base, fixed, decimals), codePage);
+}
+
+std::string UnitConverter_t::FormatWithUnitNarrow(double base, bool fixed, glo::Optional_t<int> decimals,
+                                                  unsigned codePage) const {
+  if (codePage != glo::kCodePageWindows1252 && codePage != glo::kCodePageUsAscii && codePage != glo::kCodePageUtf8)
+    return UnitConverterIntf_t::FormatWithUnitNarrow(base, fixed, decimals, codePage);
+  const bool large = ShowsLarge(base);
+  const double value = large ? BaseToLarge(base) : BaseToSmall(base);
+  const int places = decimals.IsSet() ? decimals.Get() : large ? GetDefaultDecimals(value) : 0;
+  std::string text = NarrowNumberText(value, fixed, places);
+  text += ' ';
+  text += glo::ToNarrowString(large ? m_largeName : m_smallName, codePage);
+  return text;
 }
 
 std::wstring UnitConverter_t::FormatLargeValue(double value, bool fixed, glo::Optional_t<int> decimals) const {

@@ -28,6 +28,9 @@ class UnitConverterIntf_t {
   virtual std::wstring FormatInSmallUnit(double base, bool fixed, glo::Optional_t<int> decimals) const = 0;
   // Number, blank, unit name; the large unit from the threshold on.
   virtual std::wstring FormatWithUnit(double base, bool fixed, glo::Optional_t<int> decimals) const = 0;
+  // The same text in a code page (characters it lacks as "?").
+  virtual std::string FormatWithUnitNarrow(double base, bool fixed, glo::Optional_t<int> decimals,
+                                           unsigned codePage) const;
   // The number text of a value already in the large or the small unit.
   virtual std::wstring FormatLargeValue(double value, bool fixed, glo::Optional_t<int> decimals) const = 0;
   virtual std::wstring FormatSmallValue(double value, bool fixed, glo::Optional_t<int> decimals) const = 0;
@@ -71,6 +74,10 @@ class UnitConverter_t : public UnitConverterIntf_t {
   std::wstring FormatInLargeUnit(double base, bool fixed, glo::Optional_t<int> decimals) const override;
   std::wstring FormatInSmallUnit(double base, bool fixed, glo::Optional_t<int> decimals) const override;
   std::wstring FormatWithUnit(double base, bool fixed, glo::Optional_t<int> decimals) const override;
+  // Exports write a measure for every point: the number is made narrow
+  // directly in the code pages whose digits, point and minus are ASCII.
+  std::string FormatWithUnitNarrow(double base, bool fixed, glo::Optional_t<int> decimals,
+                                   unsigned codePage) const override;
   std::wstring FormatLargeValue(double value, bool fixed, glo::Optional_t<int> decimals) const override;
   std::wstring FormatSmallValue(double value, bool fixed, glo::Optional_t<int> decimals) const override;
   std::wstring GetLargeUnitName() const override { return m_largeName; }

@@ -105,10 +105,16 @@ std::vector<Token_t> Tokenize(const std::wstring& picture, const wchar_t* letter
   return tokens;
 }
 
-std::wstring Number(unsigned value, std::size_t minDigits) {
-  std::wstring s = std::to_wstring(value);
-  if (s.size() < minDigits) s.insert(0, minDigits - s.size(), L'0');
-  return s;
+// Appends the decimal digits, with zeros in front up to minDigits.
+void AppendNumber(std::wstring& out, unsigned value, std::size_t minDigits) {
+  wchar_t digits[16];
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (std::size_t i = n; i < minDigits; ++i) out += L'0';
+  while (n > 0) out += digits[--n];
 }
 
 bool IsLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -135,32 +141,42 @@ unsigned DayOfWeek(unsigned y, unsigned m, unsigned d) {
   return (y + y / 4 - y / 100 + y / 400 + kOffsets[m - 1] + d) % 7;
 }
 
-std::wstring FormatDatePicture(const std::wstring& picture, const SystemTime_t& st, const Names_t& names) {
-  std::vector<Token_t> tokens = Tokenize(picture, L"dMyg");
-  // Month names take their form in a date (genitive in some languages) when a
-  // day number is part of the picture, and stand alone otherwise.
+// A date picture, split once: exports format a date for every point.
+struct DatePicture_t {
+  std::vector<Token_t> tokens;
+  // Month names take their form in a date (genitive in some languages) when
+  // a day number is part of the picture, and stand alone otherwise.
   bool withDay = false;
-  for (const auto& t : tokens) withDay |= t.letter == L'd' && t.count <= 2;
+};
+
+DatePicture_t SplitDatePicture(const std::wstring& picture) {
+  DatePicture_t split;
+  split.tokens = Tokenize(picture, L"dMyg");
+  for (const auto& t : split.tokens) split.withDay |= t.letter == L'd' && t.count <= 2;
+  return split;
+}
+
+std::wstring FormatDatePicture(const DatePicture_t& picture, const SystemTime_t& st, const Names_t& names) {
   std::wstring out;
-  for (const auto& t : tokens) {
+  for (const auto& t : picture.tokens) {
     switch (t.letter) {
       case 0: out += t.text; break;
       case L'd':
-        if (t.count <= 2) out += Number(st.day, t.count);
+        if (t.count <= 2) AppendNumber(out, st.day, t.count);
         else {
           unsigned dow = DayOfWeek(st.year, st.month, st.day);
           out += t.count == 3 ? names.shortWeekdays[dow] : names.weekdays[dow];
         }
         break;
       case L'M':
-        if (t.count <= 2) out += Number(st.month, t.count);
-        else if (t.count == 3) out += withDay ? names.shortMonths[st.month - 1] : names.standaloneShortMonths[st.month - 1];
-        else out += withDay ? names.months[st.month - 1] : names.standaloneMonths[st.month - 1];
+        if (t.count <= 2) AppendNumber(out, st.month, t.count);
+        else if (t.count == 3) out += picture.withDay ? names.shortMonths[st.month - 1] : names.standaloneShortMonths[st.month - 1];
+        else out += picture.withDay ? names.months[st.month - 1] : names.standaloneMonths[st.month - 1];
         break;
       case L'y':
-        if (t.count == 1) out += Number(st.year % 100, 1);
-        else if (t.count == 2) out += Number(st.year % 100, 2);
-        else out += Number(st.year, 4);
+        if (t.count == 1) AppendNumber(out, st.year % 100, 1);
+        else if (t.count == 2) AppendNumber(out, st.year % 100, 2);
+        else AppendNumber(out, st.year, 4);
         break;
       case L'g': out += names.era; break;
     }
@@ -168,7 +184,8 @@ std::wstring FormatDatePicture(const std::wstring& picture, const SystemTime_t& 
   return out;
 }
 
-std::wstring FormatTimePicture(const std::wstring& picture, const SystemTime_t& st, const Names_t& names, int style) {
+// A time picture split once and shaped for a style.
+std::vector<Token_t> SplitTimePicture(const std::wstring& picture, int style) {
   std::vector<Token_t> tokens = Tokenize(picture, L"hHmst");
   auto isBlank = [](const Token_t& t) { return t.letter == 0 && t.text.find_first_not_of(L" \u00a0\u202f") == std::wstring::npos; };
   if (style == kTimeStyleNoSeconds) {
@@ -201,20 +218,54 @@ std::wstring FormatTimePicture(const std::wstring& picture, const SystemTime_t& 
       }
     }
   }
+  return tokens;
+}
+
+std::wstring FormatTimePicture(const std::vector<Token_t>& tokens, const SystemTime_t& st, const Names_t& names) {
   std::wstring out;
   const std::wstring& marker = st.hour < 12 ? names.am : names.pm;
   for (const auto& t : tokens) {
     std::size_t digits = t.count >= 2 ? 2 : 1;
     switch (t.letter) {
       case 0: out += t.text; break;
-      case L'h': out += Number(st.hour % 12 == 0 ? 12u : st.hour % 12u, digits); break;
-      case L'H': out += Number(st.hour, digits); break;
-      case L'm': out += Number(st.minute, digits); break;
-      case L's': out += Number(st.second, digits); break;
+      case L'h': AppendNumber(out, st.hour % 12 == 0 ? 12u : st.hour % 12u, digits); break;
+      case L'H': AppendNumber(out, st.hour, digits); break;
+      case L'm': AppendNumber(out, st.minute, digits); break;
+      case L's': AppendNumber(out, st.second, digits); break;
       case L't': out += t.count == 1 ? marker.substr(0, 1) : marker; break;
     }
   }
   return out;
+}
+
+// What formatting in a locale needs, found once per thread: the locale's
+// names, its code page and its pictures already split.
+struct LocaleFormats_t {
+  const Names_t* names = nullptr;
+  unsigned ansiCodePage = 0;
+  DatePicture_t shortDate;
+  std::vector<Token_t> times[3];  // by style
+};
+
+const LocaleFormats_t& FormatsOf(unsigned locale) {
+  thread_local std::map<unsigned, std::unique_ptr<LocaleFormats_t>> known;
+  thread_local const LocaleFormats_t* last = nullptr;
+  thread_local unsigned lastLocale = 0;
+  if (last != nullptr && lastLocale == locale) return *last;
+  auto found = known.find(locale);
+  if (found == known.end()) {
+    auto formats = std::make_unique<LocaleFormats_t>();
+    formats->names = &NamesOf(GetIcuLocaleName(locale));
+    formats->ansiCodePage = GetAnsiCodePageOf(locale);
+    formats->shortDate = SplitDatePicture(GetLocaleInfoWide(locale, kLocaleSShortDate));
+    const std::wstring time = GetLocaleInfoWide(locale, kLocaleSTimeFormat);
+    for (int style : {kTimeStyleUser, kTimeStyleNoSeconds, kTimeStyle24Hour})
+      formats->times[style] = SplitTimePicture(time, style);
+    found = known.emplace(locale, std::move(formats)).first;
+  }
+  last = found->second.get();
+  lastLocale = locale;
+  return *last;
 }
 
 // Windows never writes the narrow no-break space ICU puts before AM/PM.
@@ -235,21 +286,29 @@ int Deliver(const std::basic_string<Char>& text, Char* buffer, int size) {
 
 std::wstring DateText(unsigned locale, const SystemTime_t& st, const wchar_t* format) {
   if (!IsValidDate(st)) throw Error_t(__FILE__, __LINE__, kErrorInvalidParameter);
-  const Names_t& names = NamesOf(GetIcuLocaleName(locale));
-  std::wstring picture = format ? std::wstring(format) : GetLocaleInfoWide(locale, kLocaleSShortDate);
-  return Plain(FormatDatePicture(picture, st, names));
+  const LocaleFormats_t& formats = FormatsOf(locale);
+  if (format) return Plain(FormatDatePicture(SplitDatePicture(format), st, *formats.names));
+  return Plain(FormatDatePicture(formats.shortDate, st, *formats.names));
 }
 
 std::wstring TimeText(unsigned locale, const SystemTime_t& st, int style) {
   glo::Assert(style == kTimeStyleUser || style == kTimeStyleNoSeconds || style == kTimeStyle24Hour, __FILE__,
               __LINE__);
   if (!IsValidTime(st)) throw Error_t(__FILE__, __LINE__, kErrorInvalidParameter);
-  const Names_t& names = NamesOf(GetIcuLocaleName(locale));
-  return Plain(FormatTimePicture(GetLocaleInfoWide(locale, kLocaleSTimeFormat), st, names, style));
+  const LocaleFormats_t& formats = FormatsOf(locale);
+  return Plain(FormatTimePicture(formats.times[style], st, *formats.names));
 }
 
 std::string Narrow(unsigned locale, const std::wstring& text) {
-  return glo::ToNarrowString(text, GetAnsiCodePageOf(locale));
+  return glo::ToNarrowString(text, FormatsOf(locale).ansiCodePage);
+}
+
+// The text as the two calls (size, then text) deliver it: up to its first
+// zero.
+template <typename Char>
+std::basic_string<Char> UpToZero(std::basic_string<Char> text) {
+  text.resize(std::char_traits<Char>::length(text.c_str()));
+  return text;
 }
 
 }  // namespace
@@ -273,27 +332,21 @@ int GetFormattedTime(unsigned locale, const SystemTime_t& st, char* buffer, int 
 }
 
 std::wstring FormatDate(unsigned locale, const SystemTime_t& st, const wchar_t* format) {
-  std::vector<wchar_t> buffer(static_cast<std::size_t>(GetFormattedDate(locale, st, nullptr, 0, format)));
-  GetFormattedDate(locale, st, buffer.data(), static_cast<int>(buffer.size()), format);
-  return buffer.data();
+  return UpToZero(DateText(locale, st, format));
 }
 
 std::string FormatDateNarrow(unsigned locale, const SystemTime_t& st, const char* format) {
-  std::vector<char> buffer(static_cast<std::size_t>(GetFormattedDate(locale, st, static_cast<char*>(nullptr), 0, format)));
-  GetFormattedDate(locale, st, buffer.data(), static_cast<int>(buffer.size()), format);
-  return buffer.data();
+  std::wstring wideFormat;
+  if (format) wideFormat = glo::ToWideString(std::string(format), GetAnsiCodePageOf(locale));
+  return UpToZero(Narrow(locale, DateText(locale, st, format ? wideFormat.c_str() : nullptr)));
 }
 
 std::wstring FormatTime(unsigned locale, const SystemTime_t& st, int style) {
-  std::vector<wchar_t> buffer(static_cast<std::size_t>(GetFormattedTime(locale, st, static_cast<wchar_t*>(nullptr), 0, style)));
-  GetFormattedTime(locale, st, buffer.data(), static_cast<int>(buffer.size()), style);
-  return buffer.data();
+  return UpToZero(TimeText(locale, st, style));
 }
 
 std::string FormatTimeNarrow(unsigned locale, const SystemTime_t& st, int style) {
-  std::vector<char> buffer(static_cast<std::size_t>(GetFormattedTime(locale, st, static_cast<char*>(nullptr), 0, style)));
-  GetFormattedTime(locale, st, buffer.data(), static_cast<int>(buffer.size()), style);
-  return buffer.data();
+  return UpToZero(Narrow(locale, TimeText(locale, st, style)));
 }
 
 SystemTime_t TmToSystemTime(const std::tm& tm) {

@@ -132,6 +132,8 @@ void LSParser_t::ResetDocumentPool() {
   impl::CallDom(__FILE__, __LINE__, [&] { m_impl->parser->resetDocumentPool(); });
 }
 
+void LSParser_t::SetElementStream(ElementStreamIntf_t* stream) { m_impl->parser->SetElementStream(stream); }
+
 xc::DOMDocument* LSParser_t::Parse(xc::DOMLSInput* input) {
   glo::Assert(input != nullptr, __FILE__, __LINE__);
   xc::DOMDocument* document = nullptr;
@@ -168,8 +170,9 @@ SchemaList_t ToSchemaList(const SchemaMap_t& registry) {
 Reader_t::Reader_t(IStream_t& input, const SchemaMap_t& registry, Doctype_t doctype)
     : Reader_t(input, ToSchemaList(registry), doctype) {}
 
-Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype) {
+Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype, ElementStreamIntf_t* stream) {
   m_parser.ResetDocumentPool();
+  m_parser.SetElementStream(stream);
   m_parser.SetNamespaces(true);
   m_parser.SetDoctypeAllowed(doctype == Doctype_t::kAllowed);
   if (!grammars.empty())

@@ -18,6 +18,7 @@
 
 namespace xml {
 
+class ElementStreamIntf_t;
 class IStream_t;
 
 // (namespace URI, XSD resource id) pairs: the schemas a document is validated against.
@@ -59,6 +60,9 @@ class LSParser_t {
   // grammar cache is emptied first).
   void LoadGrammars(const SchemaList_t& grammars);
   void ResetDocumentPool();
+  // The stream that takes chosen elements out of the trees of later parses;
+  // null for none. It must outlive those parses.
+  void SetElementStream(ElementStreamIntf_t* stream);
   // The parsed document, owned by the parser. Any error of the document (also
   // one that cannot be opened or read) raises xml::ParseException_t with the
   // error handler's text.
@@ -72,11 +76,13 @@ class LSParser_t {
 
 // Parses one document. With a registry the document is validated against its
 // schemas; without, only against a grammar it names itself (whose content the
-// resolver answers empty). The DOM lives as long as the reader.
+// resolver answers empty). The DOM lives as long as the reader. A stream, when
+// given, takes the elements it chooses out of the DOM as they are read.
 class Reader_t {
  public:
   Reader_t(IStream_t& input, const SchemaMap_t& registry, Doctype_t doctype = Doctype_t::kAllowed);
-  Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype = Doctype_t::kAllowed);
+  Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype = Doctype_t::kAllowed,
+           ElementStreamIntf_t* stream = nullptr);
   virtual ~Reader_t();
 
   DomElement_t GetDocumentElement() const { return m_document.GetDocumentElement(); }

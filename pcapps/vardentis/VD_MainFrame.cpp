@@ -9,8 +9,8 @@
 #include <iterator>
 #include <limits>
 
-#include "VD_AboutDialog.h"
 #include "VD_Application.h"
+#include "VD_ApplicationCommands.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FileOpen.h"
@@ -30,8 +30,9 @@
 namespace vd {
 
 namespace {
-// New, Open, Save, Save As and a separator come first.
-constexpr std::size_t kFirstRecentFilePosition = 5;
+// New, Open, Save, Save As, a separator, Print Setup and a separator come
+// first.
+constexpr std::size_t kFirstRecentFilePosition = 7;
 }  // namespace
 
 // ---- SplitterWnd_t ----
@@ -109,6 +110,7 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className, bo
     OnSizeOrMove();
   });
   Bind(wxEVT_IDLE, &MainFrame_t::OnIdleUpdate, this);
+  m_commands = std::make_unique<ApplicationCommands_t>(*this);
   UpdateTitle();
 }
 
@@ -118,6 +120,8 @@ void MainFrame_t::BuildMenus() {
   m_fileMenu->Append(ToWindowId(cmd::kFileOpen), "&Open...\tCtrl+O");
   m_fileMenu->Append(ToWindowId(cmd::kFileSave), "&Save\tCtrl+S");
   m_fileMenu->Append(ToWindowId(cmd::kFileSaveAs), "Save &As...");
+  m_fileMenu->AppendSeparator();
+  m_fileMenu->Append(ToWindowId(cmd::kFilePrintSetup), "Print Set&up...");
   m_fileMenu->AppendSeparator();
   m_fileMenu->Append(ToWindowId(cmd::kAppExit), "E&xit");
   auto* edit = new wxMenu;
@@ -131,7 +135,17 @@ void MainFrame_t::BuildMenus() {
   edit->AppendSeparator();
   edit->Append(ToWindowId(cmd::kEditSelectAll), "Select &All");
   edit->Append(ToWindowId(cmd::kEditProperties), "Pr&operties...");
+  edit->AppendSeparator();
+  edit->Append(ToWindowId(cmd::kPreferences), "Pre&ferences...\tCtrl+Shift+P");
   auto* view = new wxMenu;
+  view->Append(ToWindowId(cmd::kGoToPosition), "Go &To Position...\tCtrl+T");
+  view->AppendSeparator();
+  view->AppendCheckItem(ToWindowId(cmd::kBasicMapOnly), "Basic Map Onl&y\tCtrl+G");
+  view->Append(ToWindowId(cmd::kShowCrosshair), "Show Cross&hair\tCtrl+H");
+  view->AppendSeparator();
+  view->Append(ToWindowId(cmd::kShowStatusBar), "Show &Status Bar");
+  view->Append(ToWindowId(cmd::kShowUserDataTabs), "Show &User Data Tabs");
+  view->AppendSeparator();
   m_productMenu = new wxMenu;
   m_scaleMenu = new wxMenu;
   m_detailMenu = new wxMenu;
@@ -148,14 +162,28 @@ void MainFrame_t::BuildMenus() {
   view->AppendSeparator();
   view->Append(ToWindowId(cmd::kViewInGoogleEarth), "View in &Google Earth...",
                wxString(win::ResourceString_t(cmd::kViewInGoogleEarth, __FILE__, __LINE__).Get()));
+  auto* transfer = new wxMenu;
+  transfer->Append(ToWindowId(cmd::kSendToDevice), "&Send To Device...");
+  transfer->Append(ToWindowId(cmd::kReceiveFromDevice), "&Receive From Device...");
   auto* utilities = new wxMenu;
-  utilities->Append(ToWindowId(cmd::kRenameUnit), "Re&name GPS...");
+  utilities->Append(ToWindowId(cmd::kEraseStorageCard), "&Erase Korvex Storage Card...");
+  utilities->Append(ToWindowId(cmd::kRenameGps), "Re&name GPS...");
+  utilities->Append(ToWindowId(cmd::kGetUnitId), "Get Unit &ID...");
+  utilities->Append(ToWindowId(cmd::kSetPcClock), "Set &PC Clock...");
+  utilities->AppendSeparator();
+  utilities->Append(ToWindowId(cmd::kCelestialInformation), "&Celestial Information...\tCtrl+L");
   auto* help = new wxMenu;
+  help->Append(ToWindowId(cmd::kHelp), "&Vardentis Help");
+  help->AppendSeparator();
   help->Append(ToWindowId(cmd::kAppAbout), "&About Vardentis...");
+  // The software-update entry follows the About command.
+  help->AppendSeparator();
+  help->Append(ToWindowId(cmd::kCheckForUpdates), wxString(FrameText(9817)), wxString(FrameText(9818)));
   auto* bar = new wxMenuBar;
   bar->Append(m_fileMenu, "&File");
   bar->Append(edit, "&Edit");
   bar->Append(view, "&View");
+  bar->Append(transfer, "&Transfer");
   bar->Append(utilities, "&Utilities");
   bar->Append(help, "&Help");
   SetMenuBar(bar);
@@ -165,7 +193,6 @@ void MainFrame_t::BuildMenus() {
   BindCommand(cmd::kFileOpen, &MainFrame_t::OnFileOpen);
   BindCommand(cmd::kFileSave, &MainFrame_t::OnFileSave);
   BindCommand(cmd::kFileSaveAs, &MainFrame_t::OnFileSaveAs);
-  BindCommand(cmd::kAppAbout, &MainFrame_t::OnAppAbout);
   BindCommand(cmd::kViewInGoogleEarth, &MainFrame_t::OnViewInGoogleEarth);
   BindCommand(cmd::kEditUndo, &MainFrame_t::OnEditUndo);
   BindCommand(cmd::kEditRedo, &MainFrame_t::OnEditRedo);
@@ -431,11 +458,6 @@ void MainFrame_t::OnRecentFile(std::size_t index) {
     files.Remove(index);
     BuildRecentFileMenu();
   }
-}
-
-void MainFrame_t::OnAppAbout() {
-  AboutDialog_t about(nullptr);
-  about.DoModal();
 }
 
 void MainFrame_t::OnViewInGoogleEarth() {

@@ -33,6 +33,7 @@ class wxMenuEvent;
 
 namespace vd {
 
+class ApplicationCommands_t;
 class Document_t;
 
 // The splitter of the frame: dragging its bar while the list pane is
@@ -84,6 +85,8 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   map::Window_t& GetMapWindow() { return GetMapView().GetMapWindow(); }
   MiniMapWindow_t& GetMiniMapWindow() { return GetMapView().GetMiniMapWindow(); }
   SplitterWnd_t& GetSplitter() { return *m_splitter; }
+  // The application's own commands on this frame's menus.
+  ApplicationCommands_t& GetApplicationCommands() { return *m_commands; }
 
   // ---- Tool bars ----
   ToolBarView_t& GetToolBarView() { return *m_toolBarView; }
@@ -201,7 +204,6 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   void OnFileSave();
   void OnFileSaveAs();
   void OnRecentFile(std::size_t index);
-  void OnAppAbout();
   void OnViewInGoogleEarth();
   void OnEditUndo();
   void OnEditRedo();
@@ -252,6 +254,7 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   int m_openMenus = 0;
   bool m_showingPrompt = false;
   bool m_listeningToUnits = false;
+  std::unique_ptr<ApplicationCommands_t> m_commands;
 };
 
 }  // namespace vd

@@ -22,7 +22,7 @@
 #include "glo/GLO_Exception.h"
 #include "map/MAP_DetailLevelNames.h"
 #include "mat/MAT_UnitConverter.h"
-#include "standin/MAP_DisplaySettings.h"
+#include "map/MAP_DisplaySettings.h"
 #include "standin/MAP_TileQueue.h"
 #include "win/WIN_ResourceString.h"
 
@@ -240,13 +240,13 @@ void MainFrame_t::RebuildMenus() {
 
 void MainFrame_t::UpdateEraseCardItem() {
   glo::Assert(GetMenuBar() != nullptr, "MainFrame", __LINE__);
-  const int eraseId = ToWindowId(cmd::kEraseCard);
+  const int eraseId = ToWindowId(cmd::kEraseStorageCard);
   wxMenu* holder = nullptr;
   if (GetMenuBar()->FindItem(eraseId, &holder) != nullptr && holder != nullptr) holder->Destroy(eraseId);
   if (!IsDataCardDriverInstalled(m_driversFolder)) return;
-  wxMenu& utilities = FindSubMenu(ToWindowId(cmd::kRenameUnit));
+  wxMenu& utilities = FindSubMenu(ToWindowId(cmd::kRenameGps));
   std::size_t position = 0;
-  utilities.FindChildItem(ToWindowId(cmd::kRenameUnit), &position);
+  utilities.FindChildItem(ToWindowId(cmd::kRenameGps), &position);
   utilities.Insert(position, eraseId, wxString(CommandsText(9160)));
 }
 

@@ -14,7 +14,7 @@
 #include "glo/GLO_Exception.h"
 #include "map/MAP_DetailLevelNames.h"
 #include "mpl/MPL_Exception.h"
-#include "standin/MAP_DisplaySettings.h"
+#include "map/MAP_DisplaySettings.h"
 #include "standin/MAP_Window.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"

@@ -70,6 +70,10 @@ GeneratedMap Generate(const GenerateOptions& o) {
       PointRecord r;
       r.type = static_cast<std::uint8_t>(0x20 + (k & 1));
       r.label = rnd.Next() & 0x3FFFFF;
+      if (o.infoReferences) {
+        r.infoReference = true;
+        r.label %= o.infoReferences;
+      }
       r.dlon = static_cast<std::int16_t>(rnd.In(-span, span));
       r.dlat = static_cast<std::int16_t>(rnd.In(-span, span));
       points += ClassicPoint(r);

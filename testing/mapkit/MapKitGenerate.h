@@ -37,6 +37,9 @@ struct GenerateOptions {
   int areasPerSubdivision = 2;
   int pointsPerLine = 5;
   std::uint32_t seed = 1;
+  // When not 0, points carry information references below this number (in
+  // their label field) instead of labels.
+  std::uint32_t infoReferences = 0;
 };
 
 GeneratedMap Generate(const GenerateOptions& options);

@@ -14,4 +14,8 @@ std::filesystem::path MakeTempDir(const std::string& hint = "t");
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// A short fingerprint of bytes (FNV-1a, 16 hexadecimal digits): tests that
+// keep the output of a large run compare it, not the output.
+std::string Digest(const std::string& bytes);
+
 }  // namespace vdtest

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "GEO_GridTestSupport.h"
 #include "geo/GEO_Datum.h"
@@ -40,6 +46,50 @@ TEST(LatLon, EachStyleWritesItsForm) {
     EXPECT_EQ(geo::GetLatLonDegMinsGrid().Format(p, Wgs84()).text, c.degMins) << c.lat;
     EXPECT_EQ(geo::GetLatLonDMSGrid().Format(p, Wgs84()).text, c.dms) << c.lat;
   }
+}
+
+// The three styles as a stream with fill '0' wrote them, before exports
+// asked for millions of them.
+std::wstring StreamStyleText(int style, wchar_t letter, double magnitude) {
+  std::wostringstream out;
+  out.imbue(std::locale::classic());
+  out << letter << std::fixed;
+  if (style == 0) {
+    out << std::setprecision(5) << magnitude;
+  } else if (style == 1) {
+    const double v = magnitude + (1.0 / 1000.0) / 60.0 / 2.0;
+    const double degrees = std::floor(v);
+    out << std::setprecision(0) << degrees << L' ' << std::setfill(L'0') << std::setw(6) << std::setprecision(3)
+        << std::floor((v - degrees) * 60.0 * 1000.0) / 1000.0;
+  } else {
+    const double v = magnitude + (1.0 / 10.0) / 60.0 / 60.0 / 2.0;
+    const double degrees = std::floor(v);
+    const double m = (v - degrees) * 60.0;
+    const double minutes = std::floor(m);
+    out << std::setprecision(0) << degrees << L' ' << std::setfill(L'0') << std::setw(2) << minutes << L' '
+        << std::setw(4) << std::setprecision(1) << std::floor((m - minutes) * 60.0 * 10.0) / 10.0;
+  }
+  return out.str();
+}
+
+TEST(LatLon, TextsAreThoseOfTheStreamForm) {
+  const geo::LatLon_t* styles[] = {&geo::GetLatLonDegreesGrid(), &geo::GetLatLonDegMinsGrid(),
+                                   &geo::GetLatLonDMSGrid()};
+  std::vector<double> angles = {0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 1e-12, 59.99999, 0.999999999, 45.25};
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    angles.push_back((static_cast<double>(state % 3600000001ull) / 10000000.0) - 180.0);
+  }
+  for (double angle : angles)
+    for (int style = 0; style < 3; ++style) {
+      ASSERT_EQ(styles[style]->FormatLatitudeDegrees(angle),
+                StreamStyleText(style, angle > 0 ? L'N' : L'S', std::fabs(angle)))
+          << angle;
+      ASSERT_EQ(styles[style]->FormatLongitudeDegrees(angle),
+                StreamStyleText(style, angle > 0 ? L'E' : L'W', std::fabs(angle)))
+          << angle;
+    }
 }
 
 TEST(LatLon, LatitudeAndLongitudeAlone) {

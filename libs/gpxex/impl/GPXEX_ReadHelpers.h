@@ -28,14 +28,17 @@ geo::Position_t ReadPosition(double latitude, double longitude, const OptionalEl
 }
 
 // A time outside the program's range is left out.
-template <class OptionalTime_t>
-glo::Optional_t<glo::Time_t> ReadTime(const OptionalTime_t& time) {
-  if (!time.present()) return {};
+inline glo::Optional_t<glo::Time_t> ReadTime(const DateTimeFields_t& fields) {
   try {
-    return DateTimeToTime(ToDateTimeFields(*time));
+    return DateTimeToTime(fields);
   } catch (const glo::OutOfRange_t&) {
     return {};
   }
+}
+template <class OptionalTime_t>
+glo::Optional_t<glo::Time_t> ReadTime(const OptionalTime_t& time) {
+  if (!time.present()) return {};
+  return ReadTime(ToDateTimeFields(*time));
 }
 
 // A comment of the file: bare line feeds become CR LF.

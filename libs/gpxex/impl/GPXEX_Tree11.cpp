@@ -5,6 +5,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
+#include "gpxex/impl/GPXEX_TrackPointStream.h"
 
 namespace gpxex::impl {
 
@@ -50,18 +51,23 @@ std::vector<XERCES_CPP_NAMESPACE::DOMElement*> Gpx11Children(const XERCES_CPP_NA
 
 }  // namespace
 
-Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root) {
-  const std::u16string ns = ToUtf16(kGpx11Namespace);
-  const std::u16string trkName = u"trk", segmentName = u"trkseg", pointName = u"trkpt";
+Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t* stream) {
   Gpx11Content_t content;
+  if (stream && stream->Failed()) throw InvalidGpxFile_t(__FILE__, __LINE__);
   try {
-    for (auto* trk : Gpx11Children(root, ns, trkName)) {
-      vdb::Track_t track;
-      for (auto* segment : Gpx11Children(*trk, ns, segmentName)) {
-        for (auto* trkpt : Gpx11Children(*segment, ns, pointName)) track.AppendTrackpoint(MakeTrackpoint(gpx11::wptType(*trkpt)));
-        trk->removeChild(segment)->release();
+    if (stream) {
+      content.trackPoints = stream->TakeTracks();
+    } else {
+      const std::u16string ns = ToUtf16(kGpx11Namespace);
+      for (auto* trk : Gpx11Children(root, ns, u"trk")) {
+        vdb::Track_t track;
+        for (auto* segment : Gpx11Children(*trk, ns, u"trkseg")) {
+          for (auto* trkpt : Gpx11Children(*segment, ns, u"trkpt"))
+            track.AppendTrackpoint(MakeTrackpoint(gpx11::wptType(*trkpt)));
+          trk->removeChild(segment)->release();
+        }
+        content.trackPoints.push_back(std::move(track));
       }
-      content.trackPoints.push_back(std::move(track));
     }
     content.tree = std::make_unique<gpx11::gpxType>(root);
   } catch (const xsd::cxx::exception&) {

@@ -18,10 +18,13 @@ struct Gpx11Content_t {
   std::vector<vdb::Track_t> trackPoints;
 };
 
-// Reads the validated root; its track segments are taken out of the parsed
-// document on the way. Content the binding cannot take raises
-// gpxex::InvalidGpxFile_t with an empty message.
-Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root);
+class TrackPointStream_t;
+
+// Reads the validated root. The track points are those the stream took
+// while the document was parsed; without a stream they are read from the
+// segments in the tree, which are taken out on the way. Content the binding
+// cannot take raises gpxex::InvalidGpxFile_t with an empty message.
+Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t* stream = nullptr);
 
 // A trkpt: position, time (left out when out of range) and the values of the
 // first track-point extension present of GpxExtensions v2, v3 and

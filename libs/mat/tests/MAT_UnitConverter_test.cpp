@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
 #include "mat/MAT_UnitConverterTable.h"
 
 namespace {
@@ -70,6 +71,33 @@ TEST(UnitConverter, FormatsWithTheUnitNameOfTheSideTheThresholdPicks) {
   };
   for (const FormatCase_t& c : cases)
     EXPECT_EQ(c.converter.FormatWithUnit(c.base, c.fixed, c.decimals), c.text) << c.base;
+}
+
+TEST(UnitConverter, NarrowTextsAreTheWideOnesInTheCodePage) {
+  std::vector<const UnitConverterIntf_t*> converters;
+  for (auto u : {mat::kStatuteDistance, mat::kMetricDistance, mat::kNauticalFeetDistance, mat::kNauticalMetresDistance}) {
+    converters.push_back(&Distance(u));
+    converters.push_back(&Speed(u));
+  }
+  for (auto u : {mat::kFeetDepth, mat::kMetresDepth, mat::kFathomsDepth}) converters.push_back(&Depth(u));
+  for (auto u : {mat::kFeetElevation, mat::kMetresElevation}) converters.push_back(&Elevation(u));
+  for (auto u : {mat::kSquareFeetArea, mat::kSquareMetresArea, mat::kAcresArea, mat::kHectaresArea})
+    converters.push_back(&AreaConverter(u));
+  for (auto u : {mat::kCelsius, mat::kFahrenheit}) converters.push_back(&Temperature(u));
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.0, 999.0, 1000.0, 1609.344, 1852.0, 99960.0, -1500.0, 1e-9,
+                                1e9, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity()};
+  for (int i = 0; i < 300; ++i) values.push_back(std::pow(1.07, i) - 2.0);
+  const glo::Optional_t<int> decimalChoices[] = {{}, 0, 1, 3};
+  for (const UnitConverterIntf_t* converter : converters)
+    for (double value : values)
+      for (bool fixed : {true, false})
+        for (const auto& decimals : decimalChoices)
+          for (unsigned codePage : {1252u, 20127u, 65001u, 1251u}) {
+            ASSERT_EQ(converter->FormatWithUnitNarrow(value, fixed, decimals, codePage),
+                      glo::ToNarrowString(converter->FormatWithUnit(value, fixed, decimals), codePage))
+                << value << " in " << glo::ToUtf8(converter->GetSmallUnitName()) << " " << codePage;
+          }
 }
 
 TEST(UnitConverter, ExchangeTextUsesTheAsciiIdentifiers) {

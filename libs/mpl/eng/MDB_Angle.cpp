@@ -5,6 +5,7 @@
 // pass 2^64) and right shifts of signed values are arithmetic.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "mpl/eng/MDB_Internal.h"
@@ -117,18 +118,12 @@ bool MDB_sorted_contains(std::uint32_t value, const std::uint32_t* values, std::
 }
 
 std::uint32_t MDB_isqrt64(std::uint64_t value) {
-  std::uint64_t root = 0;
-  std::uint64_t bit = std::uint64_t{1} << 62;
-  while (bit > value) bit >>= 2;
-  while (bit) {
-    if (value >= root + bit) {
-      value -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
-    bit >>= 2;
-  }
+  // The floating-point root is within one of the integer root; the two
+  // corrections make it exact (products in 128 bits never overflow).
+  std::uint64_t root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(value)));
+  if (root > 0xFFFFFFFFu) root = 0xFFFFFFFFu;
+  while (static_cast<unsigned __int128>(root) * root > value) --root;
+  while (static_cast<unsigned __int128>(root + 1) * (root + 1) <= value) ++root;
   return static_cast<std::uint32_t>(root);
 }
 

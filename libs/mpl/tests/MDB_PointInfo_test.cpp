@@ -6,6 +6,7 @@
 
 #include "mpl/tests/NetworkFixture.h"
 #include "mapkit/MapKitRoads.h"
+#include "mpl/MPL_LabelServices.h"
 #include "mapkit/tests/GoldenBytes.h"
 #include "mpl/tests/PointInfoFixture.h"
 
@@ -314,6 +315,34 @@ TEST_F(RgnInfo, AnAddressThatDoesNotFitIsTwo) {
   EXPECT_EQ(info.lengths[1], 4);
 }
 
+TEST_F(RgnInfo, LanguageListsReplaceTheAddressAndTheStreet) {
+  const std::uint32_t french = m_labels.Add("RUE DU PORT"), english = m_labels.Add("HARBOUR ST");
+  auto entry = [](std::uint32_t label, std::uint32_t language, bool more) {
+    return label | (language << 22) | (more ? 1u << 28 : 0u);
+  };
+  auto record = [&](int entries) {
+    mapkit::RgnInfo r;
+    r.labelSkip = 0;
+    r.number = "9";
+    mapkit::LsbBits bits = mapkit::RgnInfoBits(r);
+    bits.Put(0, 1);  // no trailing value
+    bits.Put(0, 1);  // no address list
+    bits.Put(1, 1);  // a street list
+    for (int i = 0; i < entries; ++i)
+      bits.Put(entry(i % 2 ? english : french, i % 2 ? 4 : 1, i + 1 < entries), 29);
+    return mapkit::RgnInfoRecord(bits.bytes(), false, true);
+  };
+  MPL_MdbSetLanguage(4);
+  // A list of 33 entries runs past the cap of 32.
+  Open({record(2), record(33)}, 0x100000 | 0x200000);
+  MDB_upinfo_type info{};
+  ASSERT_EQ(Get(0, &info), MDB_OK);
+  EXPECT_EQ(info.street, static_cast<std::int32_t>(english));
+  EXPECT_EQ(std::string(info.address), "9 HARBOUR ST");
+  EXPECT_EQ(Get(1, &info), MDB_FAIL);
+  MPL_MdbSetLanguage(-1);
+}
+
 TEST(SplitUnit, PrefixesAndDigitsAboveSeven) {
   struct Case {
     const char* in;
@@ -340,7 +369,7 @@ TEST(SplitUnit, PrefixesAndDigitsAboveSeven) {
 // (MAIN STREET) numbers 100-110 on side X and 101-111 on side Y.
 struct RoadPoiMap {
   mapkit::Map map;
-  RoadPoiMap(const mapkit::RoadPoi& poi, std::uint8_t high, std::uint8_t type = 0) {
+  RoadPoiMap(const mapkit::RoadPoi& poi, std::uint8_t high, bool falling = false) {
     mapkit::PackedNetwork net = mpltest::Roads();
     mapkit::PackedRoadRecord r;
     r.names = {{1}, {6}};  // MAIN STREET, STREET
@@ -348,16 +377,21 @@ struct RoadPoiMap {
     a.postal = mapkit::PackedPlaceList{3, 2, 7, 1};
     a.city = mapkit::PackedPlaceList{3, 2, 2, 1};
     mapkit::NumberStreamWriter w(false);
-    w.Header(0, 6, 0, 6, 100, 7);
-    w.BothSides(0x01, 0, 0, 11, 1, 11);
-    w.BothSides(0x01, 0, 0, 11, 0, 11);
+    if (falling) {
+      // Lengths as signed values: 110 down to 102 on side X, 111 to 103 on Y.
+      w.Header(0, 6, 2, 6, 110, 7);
+      w.BothSides(0x01, 0, 0, -10, 1, -10);
+    } else {
+      w.Header(0, 6, 0, 6, 100, 7);
+      w.BothSides(0x01, 0, 0, 11, 1, 11);
+      w.BothSides(0x01, 0, 0, 11, 0, 11);
+    }
     a.stream1 = w.bytes();
     r.address = mapkit::PackedAddressBody(a);
     r.sideOrder = true;
     net.roads[0].record = mapkit::PackedRoadRecordBytes(r);
     for (std::size_t i = 1; i < net.roads.size(); ++i) net.roads[i].record = mapkit::PackedRoadRecordBytes({});
     mapkit::CompactPoint p;
-    p.type = type;
     p.label = 1;
     p.rest = mapkit::RoadPoiBits(poi).bytes();
     map = mpltest::NetworkMap(mapkit::CompactPointsRecord(1, {p}, high), net);
@@ -399,6 +433,19 @@ TEST(RoadPoi, TheHouseNumberIsTheRunStartPlusTheOffset) {
     EXPECT_EQ(info.street, c.poi.name ? 6 : 1);
     EXPECT_EQ(info.city, c.city);
     EXPECT_EQ(info.postal, c.postal);
+  }
+}
+
+TEST(RoadPoi, AFallingRunCountsDown) {
+  for (std::uint8_t high : {0x00, 0x04}) {
+    RoadPoiMap m({false, {}, {}, 4, 4, {}, {}}, high, true);
+    mpltest::OpenMap map;
+    ASSERT_EQ(map.Open(m.map), MDB_OK);
+    MDB_point_type p{};
+    ASSERT_EQ(FirstPoint(map, &p), MDB_OK);
+    MDB_upinfo_type info{};
+    ASSERT_EQ(MDB_get_upinfo(map.get(), &info, &p, kNarrow), MDB_OK);
+    EXPECT_EQ(std::string(info.address), high ? "107 MAIN STREET" : "106 MAIN STREET");
   }
 }
 

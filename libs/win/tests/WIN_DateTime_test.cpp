@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_DateTime.h"
+#include "support/TestEnv.h"
 #include "win/WIN_Error.h"
 
 namespace {
@@ -191,6 +195,33 @@ TEST(DateTime, MomentsPreparedForFormatting) {
   EXPECT_EQ(local.GetDate(), L"1/2/2010");
   EXPECT_EQ(local.GetTimeNarrow(win::kTimeStyle24Hour), "2:30:00");
   EXPECT_FALSE(local.GetUtcOffset().IsSet());
+}
+
+
+// The texts of every style, picture and narrow form over a year of dates and
+// a day of times are those the formatting made when it read each locale's
+// pictures and names anew for every text (their digests were taken then).
+TEST(DateTime, TextsOfEveryLocaleKeepTheirBytes) {
+  const struct Case_t {
+    unsigned locale;
+    const char* digest;
+  } cases[] = {
+      {1033, "ac9eaf65c7f069a9"}, {2057, "4fb56c84a30a54dd"}, {1031, "8dab453f9e99a58b"}, {1036, "66df81285d1dbfd5"}, {3082, "e5df07ea07cbc22c"}, {1041, "70ae08215a25ceb3"},
+      {1049, "0bb0da01abaf0eb1"}, {1025, "f38788944eb2c7a3"}, {2052, "2fa7a7ff92c15609"}, {1054, "62ba203fdc71ead2"}, {1043, "a5e7b0bae38b83fd"}, {1029, "392fe0981574ddf5"},
+  };
+  for (const auto& c : cases) {
+    std::string texts;
+    for (int day = 0; day < 400; day += 7) {
+      const std::tm fields = win::GmTime(1262304000 + day * 86400 + day * 3671);
+      const win::SystemTime_t st = win::TmToSystemTime(fields);
+      texts += win::FormatDateNarrow(c.locale, st, nullptr) + "|" + glo::ToUtf8(win::FormatDate(c.locale, st, nullptr)) +
+               "|" + win::FormatDateNarrow(c.locale, st, "dddd, MMMM d, yyyy gg") + "|" +
+               glo::ToUtf8(win::FormatDate(c.locale, st, L"ddd dd MMM yy 'x''y'")) + "\n";
+      for (int style : {win::kTimeStyleUser, win::kTimeStyleNoSeconds, win::kTimeStyle24Hour})
+        texts += win::FormatTimeNarrow(c.locale, st, style) + "|" + glo::ToUtf8(win::FormatTime(c.locale, st, style)) + "\n";
+    }
+    EXPECT_EQ(vdtest::Digest(texts), c.digest) << c.locale << "\n" << texts.substr(0, 400);
+  }
 }
 
 }  // namespace

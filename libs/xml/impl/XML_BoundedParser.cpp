@@ -5,11 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/internal/XMLReader.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
@@ -100,7 +104,45 @@ void BoundedParser_t::startDocument() {
   m_longestEntity = 0;
   m_readers = 0;
   m_counting = true;
+  m_streamDepth = 0;
+  m_streamEntityDepth = 0;
+  m_treeEntityDepth = 0;
   xc::DOMLSParserImpl::startDocument();
+}
+
+bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                                  const XMLCh* const elemPrefix, const xc::RefVectorOf<xc::XMLAttr>& attrList,
+                                  const XMLSize_t attrCount, const bool isEmpty) {
+  const XMLCh* const uri = getScanner()->getURIText(urlId);
+  const XMLCh* const localName = elemDecl.getBaseName();
+  if (!Streaming()) {
+    if (m_stream == nullptr || m_treeEntityDepth > 0) return false;
+    if (!m_stream->TakesElement(uri, localName, m_depth) || m_depth == 0) return false;
+  }
+  if (!isEmpty) ++m_streamDepth;
+  if (m_streamEntityDepth > 0) return true;
+  // The names as the tree would spell them.
+  m_qualifiedName.clear();
+  if (elemPrefix != nullptr && *elemPrefix != 0) {
+    m_qualifiedName = reinterpret_cast<const char16_t*>(elemPrefix);
+    m_qualifiedName += u':';
+  }
+  m_qualifiedName += reinterpret_cast<const char16_t*>(localName);
+  m_attributes.clear();
+  for (XMLSize_t i = 0; i < attrCount; ++i) {
+    const xc::XMLAttr* attribute = attrList.elementAt(i);
+    // The tree puts a default namespace declaration ("xmlns") into the
+    // namespace of declarations, where the scanner leaves it in none.
+    const unsigned int attributeUri = xc::XMLString::equals(attribute->getName(), xc::XMLUni::fgXMLNSString)
+                                          ? getScanner()->getXMLNSNamespaceId()
+                                          : attribute->getURIId();
+    m_attributes.push_back({getScanner()->getURIText(attributeUri), attribute->getName(), attribute->getQName(),
+                            attribute->getValue()});
+  }
+  m_stream->StartElement(uri, localName, reinterpret_cast<const XMLCh*>(m_qualifiedName.c_str()),
+                         m_attributes.data(), m_attributes.size());
+  if (isEmpty) m_stream->EndElement();
+  return true;
 }
 
 void BoundedParser_t::startElement(const xc::XMLElementDecl& elemDecl, const unsigned int urlId,
@@ -110,14 +152,58 @@ void BoundedParser_t::startElement(const xc::XMLElementDecl& elemDecl, const uns
     Refuse(L"An element has more than " + std::to_wstring(kMaxAttributes) + L" attributes.");
   if (m_depth + 1 > kMaxElementDepth)
     Refuse(L"Elements are nested more than " + std::to_wstring(kMaxElementDepth) + L" deep.");
+  const bool taken = StreamStart(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty);
   if (!isEmpty) ++m_depth;
-  xc::DOMLSParserImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+  if (!taken) xc::DOMLSParserImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
 }
 
 void BoundedParser_t::endElement(const xc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
                                  const XMLCh* const elemPrefix) {
   if (m_depth > 0) --m_depth;
+  if (Streaming()) {
+    --m_streamDepth;
+    if (m_streamEntityDepth == 0) m_stream->EndElement();
+    return;
+  }
   xc::DOMLSParserImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
+}
+
+void BoundedParser_t::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) {
+  if (!Streaming()) return xc::DOMLSParserImpl::docCharacters(chars, length, cdataSection);
+  if (m_streamEntityDepth == 0) m_stream->Characters(chars, length);
+}
+
+void BoundedParser_t::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length,
+                                          const bool cdataSection) {
+  if (!Streaming()) return xc::DOMLSParserImpl::ignorableWhitespace(chars, length, cdataSection);
+  if (m_streamEntityDepth == 0 && getIncludeIgnorableWhitespace()) m_stream->Characters(chars, length);
+}
+
+// Comments and processing instructions inside a taken element are nobody's:
+// readers of elements and text pass over them in a tree too.
+void BoundedParser_t::docComment(const XMLCh* const comment) {
+  if (!Streaming()) xc::DOMLSParserImpl::docComment(comment);
+}
+
+void BoundedParser_t::docPI(const XMLCh* const target, const XMLCh* const data) {
+  if (!Streaming()) xc::DOMLSParserImpl::docPI(target, data);
+}
+
+void BoundedParser_t::startEntityReference(const xc::XMLEntityDecl& entDecl) {
+  if (!Streaming()) {
+    if (getCreateEntityReferenceNodes()) ++m_treeEntityDepth;
+    return xc::DOMLSParserImpl::startEntityReference(entDecl);
+  }
+  if (!getCreateEntityReferenceNodes()) return;
+  if (m_streamEntityDepth++ == 0) m_stream->EntityReference();
+}
+
+void BoundedParser_t::endEntityReference(const xc::XMLEntityDecl& entDecl) {
+  if (!Streaming()) {
+    if (getCreateEntityReferenceNodes() && m_treeEntityDepth > 0) --m_treeEntityDepth;
+    return xc::DOMLSParserImpl::endEntityReference(entDecl);
+  }
+  if (getCreateEntityReferenceNodes() && m_streamEntityDepth > 0) --m_streamEntityDepth;
 }
 
 void BoundedParser_t::elementDecl(const xc::DTDElementDecl& decl, const bool isIgnoring) {

@@ -12,12 +12,17 @@
 //   characters in all (see OnReaderOpened).
 // A refusal ends the parse through the scanner's own first-failure path and
 // leaves a fatal error text in the same form as the parser's own errors.
+//
+// With an element stream, the elements it takes bypass the tree: their
+// events go to the stream after the same bounds, and never to the tree.
 
 #include <string>
+#include <vector>
 
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/parsers/DOMLSParserImpl.hpp>
 
+#include "xml/XML_ElementStream.h"
 #include "xml/impl/XML_DomErrorHandler.h"
 
 namespace xml::impl {
@@ -52,6 +57,8 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
 
   // Between startDocument and this, entity readers count against the budget.
   void EndDocumentBudget() { m_counting = false; }
+  // Null for none; it must outlive the parses it serves.
+  void SetElementStream(ElementStreamIntf_t* stream) { m_stream = stream; }
   // The scanner is about to open a reader: an entity is being expanded
   // (anywhere: text, attribute values, DTD defaults, parameter entities).
   // Each expansion hands the scanner one entity's value; references inside
@@ -69,6 +76,12 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
                     const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
   void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
                   const bool isRoot, const XMLCh* const elemPrefix) override;
+  void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
+  void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
+  void docComment(const XMLCh* const comment) override;
+  void docPI(const XMLCh* const target, const XMLCh* const data) override;
+  void startEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) override;
+  void endEntityReference(const XERCES_CPP_NAMESPACE::XMLEntityDecl& entDecl) override;
   void elementDecl(const XERCES_CPP_NAMESPACE::DTDElementDecl& decl, const bool isIgnoring) override;
   void entityDecl(const XERCES_CPP_NAMESPACE::DTDEntityDecl& entityDecl, const bool isPEDecl,
                   const bool isIgnoring) override;
@@ -77,12 +90,28 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   // Records the refusal (as a fatal error at the scanner's position) and
   // unwinds the scanner.
   [[noreturn]] void Refuse(const std::wstring& message);
+  // Hands a start tag to the stream; true when the stream has it.
+  bool StreamStart(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, unsigned int urlId,
+                   const XMLCh* elemPrefix, const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
+                   XMLSize_t attrCount, bool isEmpty);
+  bool Streaming() const { return m_streamDepth > 0; }
   ParserMemory_t& m_memory;
   DomErrorHandler_t& m_errors;
   bool m_counting = false;
   XMLSize_t m_depth = 0;
   XMLSize_t m_longestEntity = 0;
   XMLSize_t m_readers = 0;
+
+  ElementStreamIntf_t* m_stream = nullptr;
+  // Open elements of the taken one (0: none taken).
+  XMLSize_t m_streamDepth = 0;
+  // Open entity references whose replacement the tree keeps in a node of
+  // its own: inside the taken element (content not delivered), and outside
+  // it (no element there is offered).
+  XMLSize_t m_streamEntityDepth = 0;
+  XMLSize_t m_treeEntityDepth = 0;
+  std::u16string m_qualifiedName;
+  std::vector<StreamedAttribute_t> m_attributes;
 };
 
 }  // namespace xml::impl

@@ -68,7 +68,7 @@ void TabFormatter_t::Lines(const char* text) {
 std::string TabFormatter_t::Measure(const mat::UnitConverterIntf_t& converter, double value, int decimals) const {
   glo::Optional_t<int> places;
   if (decimals >= 0) places = decimals;
-  return glo::ToNarrowString(converter.FormatWithUnit(value, true, places), win::GetAnsiCodePage());
+  return converter.FormatWithUnitNarrow(value, true, places, win::GetAnsiCodePage());
 }
 
 std::string TabFormatter_t::CourseText(const geo::Position_t& from, const geo::Position_t& to) const {
@@ -128,7 +128,9 @@ void TabFormatter_t::WriteRoute(const vdb::Database_t& database, const vdb::Rout
                                 const vdb::Route_t& route) {
   EndLine();
   double distance = 0, leg = 0;
-  std::string course = "0";
+  // Course of a leg without a direction.
+  const std::string noCourse(1, '0');
+  std::string course = noCourse;
   for (std::size_t i = 0; i < route.points.size(); ++i) {
     const vdb::RoutePoint_t& point = route.points[i];
     const auto stored = database.GetWaypoints().find(point.key);
@@ -159,7 +161,7 @@ void TabFormatter_t::WriteRoute(const vdb::Database_t& database, const vdb::Rout
       course.clear();
       m_settings->GetCurrentHeading().FormatNarrow(course, direct.Get(), 0);
     } else {
-      course = "0";
+      course = noCourse;
     }
     leg = point.path.GetLength();
     distance += leg;

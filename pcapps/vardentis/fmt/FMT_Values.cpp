@@ -57,7 +57,28 @@ std::unique_ptr<win::DateTimeFormat_t> MakeDateTimeFormat(const glo::Time_t& tim
   return std::make_unique<win::DateTimeFormat_t>(time, settings.UserUtcOffset().Get(), locale);
 }
 
-std::string DateText(const win::DateTimeFormat_t& format) { return format.GetDateNarrow(); }
+std::string DateText(const win::DateTimeFormat_t& format) {
+  // The points of a track share their date, and the text is the locale's
+  // picture filled with that date alone: the last one is kept.
+  struct LastDate_t {
+    bool set = false;
+    unsigned locale = 0;
+    win::SystemTime_t date;
+    std::string text;
+  };
+  thread_local LastDate_t last;
+  win::SystemTime_t date;
+  date.year = format.GetSystemTime().year;
+  date.month = format.GetSystemTime().month;
+  date.day = format.GetSystemTime().day;
+  if (!last.set || last.locale != format.GetLocale() || !(last.date == date)) {
+    last.text = format.GetDateNarrow();
+    last.set = true;
+    last.locale = format.GetLocale();
+    last.date = date;
+  }
+  return last.text;
+}
 
 std::string UtcOffsetText(double hours) {
   if (hours == 0) return {};

@@ -31,15 +31,28 @@ inline constexpr unsigned kEditSelectAll = 9196;
 inline constexpr unsigned kEditProperties = 9200;
 // View
 inline constexpr unsigned kViewInGoogleEarth = 32907;
-// Utilities
-inline constexpr unsigned kRenameUnit = 9244;
-inline constexpr unsigned kEraseCard = 32886;
 // Application
 inline constexpr unsigned kAppAbout = 57664;
 inline constexpr unsigned kAppExit = 57665;
 inline constexpr unsigned kHelpIndex = 57666;
 inline constexpr unsigned kHelpFinder = 57668;
 inline constexpr unsigned kHelp = 57670;
+// The application's own commands
+inline constexpr unsigned kGoToPosition = 8706;
+inline constexpr unsigned kPreferences = 9189;
+inline constexpr unsigned kBasicMapOnly = 9199;
+inline constexpr unsigned kSetPcClock = 9211;
+inline constexpr unsigned kShowCrosshair = 9233;
+inline constexpr unsigned kRenameGps = 9244;
+inline constexpr unsigned kCheckForUpdates = 9818;
+inline constexpr unsigned kGetUnitId = 32838;
+inline constexpr unsigned kEraseStorageCard = 32886;
+inline constexpr unsigned kShowStatusBar = 32891;
+inline constexpr unsigned kSendToDevice = 32896;
+inline constexpr unsigned kReceiveFromDevice = 32897;
+inline constexpr unsigned kCelestialInformation = 32901;
+inline constexpr unsigned kShowUserDataTabs = 32902;
+inline constexpr unsigned kProjectionAngle = 32912;
 }  // namespace cmd
 
 // The window-system id of a command: numbers below 0x7FFF stand as they are;

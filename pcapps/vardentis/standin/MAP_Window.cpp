@@ -44,6 +44,11 @@ void Window_t::ApplyProduct(const tdb::Product_t& product, const std::wstring& /
   Refresh();
 }
 
+void Window_t::CenterOn(const geo::Position_t& position) {
+  m_center = position;
+  Refresh();
+}
+
 void Window_t::SetZoomLevel(int level) {
   m_zoomLevel = level;
   Refresh();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "standin/MAP_Picking.h"
+#include "standin/VD_UserModeMapCache.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 
@@ -60,12 +61,21 @@ class Window_t : public wxPanel, public PickIntf_t {
   // The idle hook: nothing rests under the cursor to highlight yet.
   bool OnIdle() { return false; }
 
+  // The position the view is centred on, and centring it on another; the
+  // blank window only remembers it.
+  const geo::Position_t& GetCenter() const { return m_center; }
+  void CenterOn(const geo::Position_t& position);
+  // The maps the user picked himself, shown instead of the library's choice.
+  const vd::UserModeMapCache_t& GetUserModeMapCache() const { return m_userModeMapCache; }
+
  private:
   tdb::Product_t m_product;
   int m_zoomLevel;
   bool m_appActive = false;
   // The zoom level each product was left at.
   std::map<tdb::ProductId_t, int> m_views;
+  geo::Position_t m_center;
+  vd::UserModeMapCache_t m_userModeMapCache;
 };
 
 }  // namespace map

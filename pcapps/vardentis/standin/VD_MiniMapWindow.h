@@ -9,12 +9,26 @@
 
 namespace vd {
 
+// The mini map's side: the smaller side of the map area divided by 4
+// ("LargeMiniMap") or 5; 0 (leave it as it is) when the area is empty or
+// the side would be under 71 pixels.
+int ComputeMiniMapSide(int areaWidth, int areaHeight, bool large);
+
 class MiniMapWindow_t : public wxPanel {
  public:
   explicit MiniMapWindow_t(wxWindow* mapView);
-  // Brings the pane in line with the map window: its size (a quarter of
-  // the map view with "LargeMiniMap", else a fifth) and its place.
+  // Brings the pane in line with the map window: its size and its place in
+  // the top right corner.
   void Update();
+  // Recomputes the size after "LargeMiniMap" changed (the same as Update,
+  // counted for the tests of who asks for it).
+  void UpdateSize();
+  int GetUpdateCount() const { return m_sizeUpdates; }
+
+ private:
+  void Place();
+
+  int m_sizeUpdates = 0;
 };
 
 }  // namespace vd

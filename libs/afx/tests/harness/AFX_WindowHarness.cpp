@@ -10,6 +10,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 
 #include <cstdlib>
 #include <memory>
@@ -171,6 +172,19 @@ void ClickButton(wxDialog& dialog, int id) {
   } else {
     dialog.GetEventHandler()->ProcessEvent(click);
   }
+}
+
+void ChooseListItem(wxWindow& window, int id, const wxString& text) {
+  auto& choice = FindControl<wxChoice>(window, id);
+  if (!choice.IsEnabled()) throw std::runtime_error("list " + std::to_string(id) + " is disabled");
+  const int index = choice.FindString(text, true);
+  if (index == wxNOT_FOUND) throw std::runtime_error("no entry " + text.ToStdString());
+  choice.SetSelection(index);
+  wxCommandEvent event(wxEVT_CHOICE, id);
+  event.SetEventObject(&choice);
+  event.SetInt(index);
+  event.SetString(text);
+  choice.GetEventHandler()->ProcessEvent(event);
 }
 
 }  // namespace vdwx

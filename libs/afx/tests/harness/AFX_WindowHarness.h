@@ -3,9 +3,13 @@
 // user interface thread), on a private X server when there is no display.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
+#include <wx/window.h>
+
 class wxDialog;
+class wxString;
 
 namespace vdwx {
 
@@ -36,5 +40,18 @@ void WhenModalDialogShows(std::function<void(wxDialog&)> action);
 
 // Sends a button click to the dialog's button with the id.
 void ClickButton(wxDialog& dialog, int id);
+
+// The control of that id and type below the window; std::runtime_error when
+// there is none.
+template <class T>
+T& FindControl(wxWindow& window, int id) {
+  auto* control = dynamic_cast<T*>(window.FindWindow(id));
+  if (control == nullptr) throw std::runtime_error("no control " + std::to_string(id));
+  return *control;
+}
+
+// The user picks the entry of that text in a drop-down list (a wxChoice),
+// which must be enabled: it is selected and the list tells its handlers.
+void ChooseListItem(wxWindow& window, int id, const wxString& text);
 
 }  // namespace vdwx

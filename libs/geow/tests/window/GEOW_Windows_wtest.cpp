@@ -37,24 +37,11 @@ std::vector<std::wstring>& Boxes() { return geotest::MessageBoxes_t::Texts(); }
 
 template <class T>
 T& Control(wxWindow& dialog, int id) {
-  auto* control = dynamic_cast<T*>(dialog.FindWindow(id));
-  if (control == nullptr) throw std::runtime_error("no control " + std::to_string(id));
-  return *control;
+  return vdwx::FindControl<T>(dialog, id);
 }
 
 // The user picks an entry of a drop-down list.
-void Choose(wxWindow& dialog, int id, const wxString& text) {
-  auto& choice = Control<wxChoice>(dialog, id);
-  ASSERT_TRUE(choice.IsEnabled()) << id;
-  const int index = choice.FindString(text, true);
-  ASSERT_NE(index, wxNOT_FOUND) << text;
-  choice.SetSelection(index);
-  wxCommandEvent event(wxEVT_CHOICE, id);
-  event.SetEventObject(&choice);
-  event.SetInt(index);
-  event.SetString(text);
-  choice.GetEventHandler()->ProcessEvent(event);
-}
+void Choose(wxWindow& dialog, int id, const wxString& text) { vdwx::ChooseListItem(dialog, id, text); }
 
 // The user replaces the text of an edit (a change notification follows).
 void Type(wxWindow& dialog, int id, const wxString& text) { Control<wxTextCtrl>(dialog, id).SetValue(text); }

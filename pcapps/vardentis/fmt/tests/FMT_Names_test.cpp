@@ -65,4 +65,22 @@ TEST(Values, DateTimeTextsFollowTheTimeSettings) {
   EXPECT_EQ(utc.substr(utc.size() - 6), " (UTC)") << utc;
 }
 
+TEST(Values, DatesInTurnOfLocalesAndDaysAreEachTheirOwn) {
+  // The date of the last text is kept: a change of locale or of day alone
+  // must give the new text.
+  const glo::TimeSpan_t utc(0);
+  const struct Case_t {
+    glo::Time_t time;
+    unsigned locale;
+    const char* date;
+  } cases[] = {
+      {glo::Time_t(2010, 6, 1, 12, 0, 0), 1033, "6/1/2010"},  {glo::Time_t(2010, 6, 1, 13, 0, 0), 1031, "01.06.2010"},
+      {glo::Time_t(2010, 6, 1, 14, 0, 0), 1033, "6/1/2010"},  {glo::Time_t(2010, 6, 2, 0, 0, 0), 1033, "6/2/2010"},
+      {glo::Time_t(2010, 7, 2, 0, 0, 0), 1033, "7/2/2010"},   {glo::Time_t(2011, 7, 2, 0, 0, 0), 1033, "7/2/2011"},
+      {glo::Time_t(2011, 7, 2, 0, 0, 0), 1031, "02.07.2011"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fmt::DateText(win::DateTimeFormat_t(c.time, utc, c.locale)), c.date) << c.locale;
+}
+
 }  // namespace

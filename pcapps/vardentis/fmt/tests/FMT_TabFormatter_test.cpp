@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -16,7 +20,9 @@
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
+#include "mat/MAT_Units.h"
 #include "vdb/VDB_Route.h"
+#include "win/WIN_RegSettings.h"
 
 namespace {
 
@@ -232,6 +238,128 @@ TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
   vdtest::WriteFileBytes(scriptPath, script);
   const auto result = vdtest::RunProgram({"python3", scriptPath.string(), path.string() + ".txt"});
   EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+}
+
+// Waypoints, routes and tracks with every kind of value the export writes:
+// both hemispheres, values present and absent, times in a row, equal,
+// missing and days apart.
+vdb::Database_t VariedDatabase() {
+  vdb::Database_t db = NewDatabase();
+  std::uint32_t state = 2463534242u;
+  auto next = [&state](std::uint32_t n) {
+    state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+    return state % n;
+  };
+  auto semicircles = [&next](double degrees) { return static_cast<std::int32_t>(degrees * 11930464.7111); };
+  std::vector<vdb::WaypointId_t> keys;
+  for (int i = 0; i < 40; ++i) {
+    geo::Position_t position(semicircles(next(17800) / 100.0 - 89.0), semicircles(next(35800) / 100.0 - 179.0));
+    if (next(3) != 0) position.SetAltitudeMetres(next(900000) / 100.0 - 400.0);
+    vdb::Waypoint_t waypoint(position);
+    waypoint.comment = L"Comment " + std::to_wstring(i);
+    const double depths[] = {0.0, 12.34, 1000.5, 0.05};
+    if (next(2) == 0) waypoint.depth = depths[next(4)];
+    const double proximities[] = {0.4, 999.5, 1000.0, 12345.6, 160.9344, 1852.0};
+    if (next(2) == 0) waypoint.proximity = proximities[next(6)];
+    const double temperatures[] = {-40.0, 0.0, 21.55, 100.0, -0.4};
+    if (next(2) == 0) waypoint.temperature = temperatures[next(5)];
+    if (next(3) != 0) waypoint.modifiedTime = glo::Time_t::FromSeconds(631152000 + next(1200000000));
+    keys.emplace_back(vdb::Name_t(L"W" + std::to_wstring(i)));
+    db.InsertWaypoint(keys.back(), waypoint);
+  }
+  for (int r = 0; r < 3; ++r) {
+    vdb::Route_t route;
+    for (int p = 0; p < 4 + r; ++p) {
+      const vdb::WaypointId_t& key = keys[static_cast<std::size_t>(r * 7 + p * 3) % keys.size()];
+      route.AppendVia(vdb::RoutePoint_t(key), route.points.empty() ? vdb::Path_t()
+                                                                   : vdb::Path_t(route.points.back().key, key, db));
+    }
+    vdb::RouteId_t key(vdb::Name_t(L"Route " + std::to_wstring(r)));
+    db.InsertRoute(key, route);
+  }
+  for (int t = 0; t < 3; ++t) {
+    vdb::Track_t track;
+    double latitude = t * 40.0 - 41.0, longitude = t * 90.0 - 120.5;
+    std::uint32_t seconds = 1300000000u + static_cast<std::uint32_t>(t) * 5000000u;
+    for (int p = 0; p < 150; ++p) {
+      latitude += (next(2001) - 1000.0) / 20000.0;
+      longitude += (next(2001) - 1000.0) / 10000.0;
+      geo::Position_t position(semicircles(latitude), semicircles(longitude));
+      if (next(4) != 0) position.SetAltitudeMetres(next(300000) / 100.0 - 20.0);
+      const std::uint32_t steps[] = {0, 1, 7, 59, 61, 3599, 3601, 90000, 200000};
+      seconds += steps[next(9)];
+      vdb::Trackpoint_t point(position);
+      if (next(8) != 0) point.time = glo::Time_t::FromSeconds(seconds);
+      if (next(4) == 0) point.depth = next(5000) / 10.0;
+      if (next(4) == 0) point.temperature = next(800) / 10.0 - 30.0;
+      track.AppendTrackpoint(point);
+    }
+    db.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"Track " + std::to_wstring(t))), track);
+  }
+  return db;
+}
+
+// Every unit system, several grids, headings and time settings: the bytes
+// are those the export wrote when each value went through wide streams and
+// the locale's pictures were read for every text (their digests were taken
+// then). The date and time locale is the process's.
+TEST(TabFormatter, ExportsKeepTheirBytesUnderEverySetting) {
+  const struct Case_t {
+    mat::DistUnitsTypes_t distance;
+    mat::ElevationUnits_t elevation;
+    mat::DepthUnits_t depth;
+    mat::TemperatureUnits_t temperature;
+    geo::Grids_t grid;
+    geo::Headings_t heading;
+    bool localTime;
+    double offsetHours;
+    const char* digest;
+  } cases[] = {
+      {mat::kStatuteDistance, mat::kFeetElevation, mat::kFeetDepth, mat::kFahrenheit, geo::kGridLatLonDegMins,
+       geo::kHeadingTrue, false, 0.0, "60ad283be752df14"},
+      {mat::kMetricDistance, mat::kMetresElevation, mat::kMetresDepth, mat::kCelsius, geo::kGridLatLonDegrees,
+       geo::kHeadingAutoMag, false, 5.5, "015ff221c7b5800d"},
+      {mat::kNauticalFeetDistance, mat::kFeetElevation, mat::kFathomsDepth, mat::kCelsius, geo::kGridLatLonDMS,
+       geo::kHeadingUserMag, false, -6.0, "bddbb9ce5b5152d1"},
+      {mat::kNauticalMetresDistance, mat::kMetresElevation, mat::kFeetDepth, mat::kFahrenheit, geo::kGridUtm,
+       geo::kHeadingTrue, true, 0.0, "806dd1cda4a30926"},
+      {mat::kMetricDistance, mat::kFeetElevation, mat::kMetresDepth, mat::kCelsius, geo::kGridMgrs,
+       geo::kHeadingCardinal, false, 12.75, "94f313337057ec07"},
+      {mat::kStatuteDistance, mat::kMetresElevation, mat::kFathomsDepth, mat::kFahrenheit, geo::kGridBritishNational,
+       geo::kHeadingGrid, true, 0.0, "c906e8174fd37056"},
+  };
+  // Local time in a zone of its own, with daylight saving.
+  const char* oldZone = std::getenv("TZ");
+  const std::string savedZone = oldZone ? oldZone : "";
+  setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  tzset();
+  const vdb::Database_t db = VariedDatabase();
+  mat::Units_t& units = mat::GetUnitSettings();
+  geo::Settings_t& settings = geo::GetSettings();
+  win::TimeSettings_t& time = win::GetTimeSettings();
+  for (const auto& c : cases) {
+    units.SetDistanceUnitsType(c.distance);
+    units.SetElevationUnits(c.elevation);
+    units.SetDepthUnits(c.depth);
+    units.SetTemperatureUnits(c.temperature);
+    settings.SetGrid(c.grid);
+    settings.SetHeadingType(c.heading);
+    settings.SetUserMagVar(-7.5);
+    time.UseLocalTime().Set(c.localTime);
+    time.UserUtcOffset().Set(glo::TimeSpan_t(c.offsetHours * 3600));
+    const std::string text = Exported(db);
+    EXPECT_EQ(vdtest::Digest(text), c.digest) << c.grid << " " << c.distance << "\n" << text.substr(0, 1500);
+  }
+  units.SetDistanceUnitsType(mat::kStatuteDistance);
+  units.SetElevationUnits(mat::kFeetElevation);
+  units.SetDepthUnits(mat::kFeetDepth);
+  units.SetTemperatureUnits(mat::kFahrenheit);
+  settings.SetGrid(geo::kGridLatLonDegMins);
+  settings.SetHeadingType(geo::kHeadingAutoMag);
+  time.UseLocalTime().Set(true);
+  time.UserUtcOffset().Set(glo::TimeSpan_t(0));
+  if (oldZone) setenv("TZ", savedZone.c_str(), 1); else unsetenv("TZ");
+  tzset();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@
 #include "geo/GEO_Settings.h"
 #include "map/MAP_DetailLevelNames.h"
 #include "mat/MAT_Units.h"
-#include "standin/MAP_DisplaySettings.h"
+#include "map/MAP_DisplaySettings.h"
 #include "standin/MAP_TileQueue.h"
 #include "vdb/VDB_Clipboard.h"
 
@@ -258,7 +258,7 @@ TEST_F(FrameCommands, AnOpenMenuWidensPaneZeroForItsPrompts) {
   EXPECT_EQ(highlight(frame.GetScaleRange().first), L"Select a Map Scale");
   EXPECT_EQ(highlight(frame.GetDetailRange().first), L"Select a Map Detail Setting");
   EXPECT_EQ(highlight(vd::ToWindowId(vd::cmd::kFileNew)), L"Create a new document");
-  EXPECT_EQ(highlight(vd::ToWindowId(vd::cmd::kRenameUnit)), L"");  // no string
+  EXPECT_EQ(highlight(vd::ToWindowId(vd::cmd::kRenameGps)), L"");  // no string
   // The idle update leaves the prompt alone while the menu is open.
   highlight(vd::ToWindowId(vd::cmd::kFileNew));
   SettleFrame();
@@ -300,8 +300,8 @@ TEST_F(FrameCommands, TheStorageCardItemNeedsTheProgrammersDrivers) {
   fs::create_directories(folder);
   vd::MainFrame_t& frame = Start();
   frame.SetDriversFolder(folder.wstring() + L"/");
-  wxMenu& utilities = frame.FindSubMenu(vd::ToWindowId(vd::cmd::kRenameUnit));
-  const int erase = vd::ToWindowId(vd::cmd::kEraseCard);
+  wxMenu& utilities = frame.FindSubMenu(vd::ToWindowId(vd::cmd::kRenameGps));
+  const int erase = vd::ToWindowId(vd::cmd::kEraseStorageCard);
 
   std::ofstream(folder / "krvx1200.sys") << "x";
   frame.RebuildMenus();
@@ -313,7 +313,7 @@ TEST_F(FrameCommands, TheStorageCardItemNeedsTheProgrammersDrivers) {
   std::size_t erasePosition = 0;
   std::size_t renamePosition = 0;
   ASSERT_NE(utilities.FindChildItem(erase, &erasePosition), nullptr);
-  utilities.FindChildItem(vd::ToWindowId(vd::cmd::kRenameUnit), &renamePosition);
+  utilities.FindChildItem(vd::ToWindowId(vd::cmd::kRenameGps), &renamePosition);
   EXPECT_EQ(erasePosition + 1, renamePosition);
   EXPECT_EQ(utilities.FindItem(erase)->GetItemLabel(), "&Erase Korvex Storage Card...");
   Stop();

@@ -23,7 +23,7 @@
 #include "fil/FIL_FileError.h"
 #include "map/MAP_DetailLevelNames.h"
 #include "mpl/MPL_Exception.h"
-#include "standin/MAP_DisplaySettings.h"
+#include "map/MAP_DisplaySettings.h"
 #include "win/WIN_RegKey.h"
 
 namespace {
@@ -335,7 +335,9 @@ TEST_F(MainFrame, ChoosingAProductHandlesEachOutcome) {
       ASSERT_EQ(vdapptest::Boxes().size(), 1u);
       EXPECT_EQ(vdapptest::Boxes()[0].text, c.message);
     }
-    if (c.shown == 0) EXPECT_EQ(products.GetStringSelection(), "No Map");
+    if (c.shown == 0) {
+      EXPECT_EQ(products.GetStringSelection(), "No Map");
+    }
   }
   map::Window_t::SetProductCheck({});
   Stop();

@@ -1,0 +1,168 @@
+// Track points read while the file is parsed make the same database, and
+// the same refusals, as track points read from the finished tree: a
+// generated file of every form a point can take, and files the binding or
+// the schema refuses, go through both.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GpxexImport.h"
+#include "GpxexTestFiles.h"
+#include "glo/GLO_Exception.h"
+#include "gpxex/GPXEX_Exception.h"
+#include "gpxex/impl/GPXEX_Tree11.h"
+#include "vdb/VDB_DocInfo.h"
+#include "vdb/VDB_DocStream.h"
+#include "xml/XML_Exception.h"
+#include "xml/XML_Parser.h"
+#include "xml/XML_Streams.h"
+
+namespace {
+
+// What an import gives: the database's document bytes, or the failure.
+std::string Outcome(const std::function<void(vdb::Database_t&)>& import) {
+  auto database = gpxtest::NewDatabase();
+  try {
+    import(*database);
+  } catch (const gpxex::InvalidGpxFile_t& e) {
+    return "refused: " + glo::ToUtf8(e.GetMessage());
+  } catch (const glo::Exception_t& e) {
+    return "failed: " + std::string(typeid(e).name()) + " " + glo::ToUtf8(e.GetMessage());
+  }
+  const std::vector<std::uint8_t> bytes = vdb::WriteDocumentBytes(*database, vdb::GetCurrentDocInfo());
+  std::string summary = std::to_string(database->GetWaypoints().size()) + " waypoints, " +
+                        std::to_string(database->GetRoutes().size()) + " routes, ";
+  std::size_t points = 0;
+  for (const auto& [key, track] : database->GetTracks()) points += track.GetPointCount();
+  summary += std::to_string(database->GetTracks().size()) + " tracks of " + std::to_string(points) + " points; ";
+  return summary + std::string(bytes.begin(), bytes.end());
+}
+
+// The whole tree first, its segments read afterwards (as imports were made
+// before track points were streamed); parse failures refused as Open does.
+void ImportThroughTree(const std::filesystem::path& path, vdb::Database_t& database) {
+  std::unique_ptr<gpxex::Document11_t> document;
+  try {
+    xml::IFileStream_t stream(glo::FromUtf8(path.string()));
+    xml::Reader_t reader(stream, gpxex::MakeSchemaSet());
+    gpxex::impl::Gpx11Content_t content = gpxex::impl::BuildGpx11Content(*reader.GetDocumentElement().Get());
+    document = std::make_unique<gpxex::Document11_t>(std::move(content.tree), std::move(content.trackPoints));
+  } catch (const xml::ParseException_t& e) {
+    throw gpxex::InvalidGpxFile_t(__FILE__, __LINE__, e.GetMessage());
+  }
+  document->ToDatabase(database);
+}
+
+void ExpectSameImport(const std::string& bytes) {
+  const std::filesystem::path path = gpxtest::WriteTestFile(bytes);
+  const std::string streamed = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
+  const std::string throughTree = Outcome([&](vdb::Database_t& db) { ImportThroughTree(path, db); });
+  EXPECT_EQ(streamed.substr(0, streamed.find(';')), throughTree.substr(0, throughTree.find(';')));
+  EXPECT_TRUE(streamed == throughTree);
+}
+
+// GPX files cannot declare entities (the parser refuses an internal subset
+// when it validates against the carried schemas), so the only references
+// are character references and the predefined entities.
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+const std::string kRoot = gpxtest::kGpx11Open + " xmlns:g=\"http://www.topografix.com/GPX/1/1\" xmlns:x=\"" +
+                          gpxtest::kV3 + "\" xmlns:t=\"" + gpxtest::kTpxV1 + "\" xmlns:o=\"urn:other\">";
+
+// Every form of the parts of a point, picked in turn by a fixed sequence.
+std::string GeneratedFile(int tracks, int pointsPerTrack) {
+  const std::vector<std::string> latitudes = {
+      "45.123456789012345", "-0.0", "+12.5", "007.250", "89.99999999999999999999999999999999999999999999",
+      " 33.75 ", "-90", "1", "-45.000000000000001"};
+  const std::vector<std::string> longitudes = {"-110.5", "179.999999999999", "0", "-180", "+0.5", "12.345678901234567890"};
+  const std::vector<std::string> elevations = {
+      "", "<ele>1000.25</ele>", "<ele>-12</ele>", "<ele>+7.5</ele>", "<ele>1.</ele>", "<ele>.5</ele>",
+      "<ele>0007</ele>", "<ele>123456789012345678901234567890.123456789012345</ele>", "<ele> 4.5 </ele>",
+      "<ele><![CDATA[12.5]]></ele>", "<ele>1&#53;</ele>", "<ele>1<!-- c -->2</ele>", "<ele>1<?pi x?>3</ele>",
+      "<g:ele>66.5</g:ele>", "<ele>1e</ele>"};
+  const std::vector<std::string> times = {
+      "", "<time>2009-08-11T13:46:40Z</time>", "<time>2009-08-11T13:46:40.125Z</time>",
+      "<time>2009-08-11T13:46:40+05:30</time>", "<time>2009-08-11T13:46:40-03:30</time>",
+      "<time>2009-08-11T13:46:40</time>", "<time>2009-08-11T13:46:40.5</time>", "<time>1960-01-01T00:00:00Z</time>",
+      "<time>12009-01-01T00:00:00Z</time>", "<time>2009-08-11T24:00:00Z</time>", "<time> 2010-01-02T03:04:05Z </time>",
+      "<time>2010-01-02T03:04:0&#53;Z</time>", "<time>2107-01-01T00:00:00Z</time>"};
+  const std::vector<std::string> others = {
+      "", "<name>P</name><sym>Flag</sym>", "<fix>3d</fix><sat>7</sat><hdop>1.5</hdop>",
+      "<extensions><t:TrackPointExtension><t:atemp>21.5</t:atemp><t:hr>130</t:hr><t:cad>88</t:cad>"
+      "</t:TrackPointExtension></extensions>",
+      "<extensions><x:TrackPointExtension><x:Temperature>4</x:Temperature><x:Depth>10.5</x:Depth>"
+      "</x:TrackPointExtension><t:TrackPointExtension><t:hr>99</t:hr></t:TrackPointExtension></extensions>",
+      "<extensions><o:anything a=\"1\">text<o:inner/></o:anything></extensions>",
+      "<link href=\"http://example.com/a%20b?x=1&amp;y=&lt;2&gt;\"><text>L</text></link>", "<magvar>12.5</magvar><geoidheight>-3</geoidheight>"};
+  const std::vector<std::string> attributeExtras = {"", " xmlns:y=\"urn:y\"", " xmlns=\"http://www.topografix.com/GPX/1/1\""};
+
+  std::uint32_t state = 12345;
+  auto next = [&state](std::size_t n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<std::size_t>((state >> 16) % n);
+  };
+  std::string text = kDeclaration + kRoot;
+  text += "<wpt lat=\"1\" lon=\"2\"><name>W</name></wpt><rte><name>R</name><rtept lat=\"1\" lon=\"2\"/></rte>";
+  for (int t = 0; t < tracks; ++t) {
+    text += "<trk>";
+    if (t % 3 != 2) text += "<name>T" + std::to_string(t % 4) + "</name>";
+    if (t % 5 == 4) {
+      text += "</trk>";
+      continue;
+    }
+    text += "<extensions><x:TrackExtension><x:DisplayColor>Red</x:DisplayColor></x:TrackExtension></extensions>";
+    for (int s = 0; s < 3; ++s) {
+      text += s == 2 ? "<g:trkseg>" : "<trkseg>";
+      for (int p = 0; p < pointsPerTrack / 3; ++p) {
+        const bool prefixed = next(7) == 0;
+        text += std::string(prefixed ? "<g:trkpt" : "<trkpt") + attributeExtras[next(attributeExtras.size())] +
+                " lat=\"" + latitudes[next(latitudes.size())] + "\" lon=\"" + longitudes[next(longitudes.size())] + "\">";
+        std::string ele = elevations[next(elevations.size())];
+        if (ele == "<ele>1e</ele>") ele = "<ele>" + std::to_string(next(100000)) + "." + std::to_string(next(100)) + "</ele>";
+        text += ele + times[next(times.size())] + others[next(others.size())];
+        text += prefixed ? "</g:trkpt>" : "</trkpt>";
+      }
+      if (s == 0) text += "<extensions><o:segment/></extensions>";
+      text += s == 2 ? "</g:trkseg>" : "</trkseg>";
+    }
+    text += "</trk>";
+  }
+  return text + "</gpx>\n";
+}
+
+TEST(TrackPointStream, AVariedFileMakesTheSameDatabaseAsTheTree) {
+  const std::string bytes = GeneratedFile(12, 300);
+  // The file holds what it was made for.
+  const std::string outcome = Outcome([&](vdb::Database_t& db) {
+    gpxtest::OpenFile(gpxtest::WriteTestFile(bytes))->ToDatabase(db);
+  });
+  EXPECT_EQ(outcome.substr(0, outcome.find(';')), "2 waypoints, 1 routes, 10 tracks of 3000 points");
+  ExpectSameImport(bytes);
+}
+
+TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
+  std::string points;
+  for (int i = 0; i < 2000; ++i) points += "<trkpt lat=\"1\" lon=\"2\"><ele>" + std::to_string(i) + "</ele></trkpt>\n";
+  const struct Case_t {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a schema error inside a point", "<trk><trkseg>" + points + "<trkpt lat=\"95\" lon=\"2\"/></trkseg></trk>"},
+      {"a point without longitude", "<trk><trkseg>" + points + "<trkpt lat=\"5\"/></trkseg></trk>"},
+      {"an element a point cannot hold", "<trk><trkseg><trkpt lat=\"5\" lon=\"2\"><rtept/></trkpt></trkseg></trk>"},
+      {"a schema error after the points", "<trk><trkseg>" + points + "</trkseg></trk><trk><bad/></trk>"},
+      {"a malformed point", "<trk><trkseg>" + points + "<trkpt lat=\"1\" lon=\"2\"><ele>3</trkpt></trkseg></trk>"},
+      {"a cut file", "<trk><trkseg>" + points},
+      {"points before waypoints", "<trk><trkseg>" + points + "</trkseg></trk><wpt lat=\"1\" lon=\"1\"/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectSameImport(kDeclaration + kRoot + c.body + "</gpx>");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "standin/VD_CommandDialogs.h"
+
+#include "win/WIN_AppMetaData.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
+
+namespace vd::standin {
+
+namespace {
+constexpr unsigned kTextNotAvailable = 38300;
+}
+
+std::wstring CommandName(const std::wstring& menuText) {
+  std::wstring name = menuText.substr(0, menuText.find(L'\t'));
+  std::wstring plain;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    // "&&" is a shown ampersand; a single one marks the mnemonic.
+    if (name[i] == L'&' && i + 1 < name.size() && name[i + 1] == L'&') {
+      plain += L'&';
+      ++i;
+    } else if (name[i] != L'&') {
+      plain += name[i];
+    }
+  }
+  if (plain.size() >= 3 && plain.compare(plain.size() - 3, 3, L"...") == 0) plain.resize(plain.size() - 3);
+  return plain;
+}
+
+void ShowNotAvailable(const std::wstring& menuText) {
+  win::ShowMessageBox(win::ResourceString_t(kTextNotAvailable, __FILE__, __LINE__)
+                          .FormatArgs({CommandName(menuText), win::GetAppMetaData().GetProductName()}, __FILE__,
+                                      __LINE__),
+                      win::kMbOk);
+}
+
+bool RunGoToDialog(geo::Position_t&) {
+  ShowNotAvailable(L"Go &To Position...");
+  return false;
+}
+
+void RunCelestialInfoDialog(const geo::Position_t&, const glo::Time_t&) {
+  ShowNotAvailable(L"&Celestial Information...");
+}
+
+void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projection Angle"); }
+
+void RunDeviceUtility(unsigned command, int) {
+  switch (command) {
+    case cmd::kRenameGps:
+      ShowNotAvailable(L"Re&name GPS...");
+      break;
+    case cmd::kGetUnitId:
+      ShowNotAvailable(L"Get Unit &ID...");
+      break;
+    default:
+      ShowNotAvailable(L"Set &PC Clock...");
+      break;
+  }
+}
+
+void RunEraseCardDialog() { ShowNotAvailable(L"&Erase Korvex Storage Card..."); }
+
+void RunSendDialog(vdb::Database_t&, const std::set<int>&) { ShowNotAvailable(L"&Send To Device..."); }
+
+int RunTransferMethodPrompt() { return win::kIdOk; }
+
+ReceiveResult_t RunReceiveDialog() {
+  ShowNotAvailable(L"&Receive From Device...");
+  ReceiveResult_t result;
+  result.button = win::kIdCancel;
+  return result;
+}
+
+AppCommandHostIntf_t::UpdateCheck_t CheckForUpdates() {
+  ShowNotAvailable(L"&Check for Software Updates...");
+  return AppCommandHostIntf_t::kUpdateFailed;
+}
+
+void RunProductSlideShow() {}
+
+}  // namespace vd::standin

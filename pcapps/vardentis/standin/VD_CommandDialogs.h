@@ -1,0 +1,39 @@
+#pragma once
+// The dialogs of subsystems not built yet that the application's commands
+// open: Go To Position and the projection angle (map view, subsystem 11),
+// the device utilities, the transfer dialog and its prompt and the storage
+// card eraser (device transfers, subsystem 17), the sun and moon (subsystem
+// 25), the software-update check (subsystem 26) and the installed products'
+// slide show (product directory).
+//
+// Stand-ins until those subsystems land, each of which replaces its own:
+// a command whose dialog is missing says so with message 38300, naming the
+// command by its menu text; nothing is changed.
+
+#include <set>
+#include <string>
+
+#include "VD_AppCommands.h"
+
+namespace vd::standin {
+
+// 38300: "<command>" is not available in this version of <program>. The
+// menu text loses its mnemonic, its accelerator and a trailing "...".
+void ShowNotAvailable(const std::wstring& menuText);
+std::wstring CommandName(const std::wstring& menuText);
+
+bool RunGoToDialog(geo::Position_t& position);
+void RunCelestialInfoDialog(const geo::Position_t& position, const glo::Time_t& time);
+void RunProjectionAngleDialog(const tdb::Product_t& product);
+void RunDeviceUtility(unsigned command, int capabilityKind);
+void RunEraseCardDialog();
+void RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds);
+// The prompt has nothing to offer before the transfer dialog exists: it
+// lets the command go on to that dialog's message.
+int RunTransferMethodPrompt();
+ReceiveResult_t RunReceiveDialog();
+AppCommandHostIntf_t::UpdateCheck_t CheckForUpdates();
+// About ends with the About box.
+void RunProductSlideShow();
+
+}  // namespace vd::standin

@@ -1,0 +1,401 @@
+// The application's own commands in the running program: menu entries and
+// their states, the switches, the Preferences sheet with the Display page,
+// the help window, and the messages of commands whose dialogs come later.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "AFX_WindowHarness.h"
+#include "VD_AppTest.h"
+#include "VD_ApplicationCommands.h"
+#include "VD_CommandIds.h"
+#include "VD_DisplayPreferences.h"
+#include "VD_DisplaySettings.h"
+#include "VD_MapFontDialog.h"
+#include "VD_Pump.h"
+#include "VD_Registry.h"
+#include "map/MAP_DisplayFeatureSettings.h"
+#include "map/MAP_DisplaySettings.h"
+#include "map/MAP_MapFont.h"
+#include "standin/VD_PreferencesPropertySheet.h"
+#include "win/WIN_RegKey.h"
+
+namespace {
+
+using Page_t = vd::DisplayPreferences_t;
+
+using vdapptest::PumpUntil;
+
+using vdwx::FindControl;
+// The user picks an entry of one of the page's lists.
+void Pick(wxWindow& sheet, int id, const wxString& text) { vdwx::ChooseListItem(sheet, id, text); }
+
+std::uint64_t UserStoreWrites() {
+  return win::GetCurrentUserKey().GetHandle()->GetStore()->GetStatistics().valueWrites;
+}
+
+class AppCommandsWindow : public vdapptest::AppTest_t {
+ protected:
+  vd::MainFrame_t& Start() {
+    vd::Application_t& app = MakeApp();
+    EXPECT_TRUE(app.InitInstance({}));
+    return vd::GetMainFrame();
+  }
+  void TearDown() override {
+    if (m_app) m_app->ExitInstance();
+    vdapptest::AppTest_t::TearDown();
+  }
+  static void Command(vd::MainFrame_t& frame, unsigned command) {
+    wxCommandEvent event(wxEVT_MENU, vd::ToWindowId(command));
+    frame.ProcessWindowEvent(event);
+  }
+  // The entry as the menu shows it after the states have been updated.
+  static wxMenuItem& Entry(vd::MainFrame_t& frame, unsigned command) {
+    frame.UpdateWindowUI();
+    wxMenuItem* item = frame.GetMenuBar()->FindItem(vd::ToWindowId(command));
+    if (item == nullptr) throw std::runtime_error("no menu entry " + std::to_string(command));
+    return *item;
+  }
+  static std::wstring LastBox() {
+    return vdapptest::Boxes().empty() ? std::wstring() : vdapptest::Boxes().back().text;
+  }
+};
+
+TEST_F(AppCommandsWindow, TheMenusHoldTheEntriesWithTheirAccelerators) {
+  vd::MainFrame_t& frame = Start();
+  // The storage-card entry is there only with the programmer's drivers.
+  const std::filesystem::path drivers = vdtest::MakeTempDir("drivers");
+  for (const char* name : {"krvx1200.sys", "krvx0200.sys"}) std::ofstream(drivers / name) << "x";
+  frame.SetDriversFolder(drivers.wstring() + L"/");
+  frame.RebuildMenus();
+  struct Entry_t {
+    unsigned command;
+    const char* label;
+  };
+  const Entry_t entries[] = {
+      {vd::cmd::kGoToPosition, "Go &To Position...\tCtrl+T"},
+      {vd::cmd::kPreferences, "Pre&ferences...\tCtrl+Shift+P"},
+      {vd::cmd::kFilePrintSetup, "Print Set&up..."},
+      {vd::cmd::kHelp, "&Vardentis Help"},
+      {vd::cmd::kRenameGps, "Re&name GPS..."},
+      {vd::cmd::kGetUnitId, "Get Unit &ID..."},
+      {vd::cmd::kEraseStorageCard, "&Erase Korvex Storage Card..."},
+      {vd::cmd::kSetPcClock, "Set &PC Clock..."},
+      {vd::cmd::kBasicMapOnly, "Basic Map Onl&y\tCtrl+G"},
+      {vd::cmd::kSendToDevice, "&Send To Device..."},
+      {vd::cmd::kReceiveFromDevice, "&Receive From Device..."},
+      {vd::cmd::kCelestialInformation, "&Celestial Information...\tCtrl+L"},
+      {vd::cmd::kAppAbout, "&About Vardentis..."},
+      {vd::cmd::kCheckForUpdates, "&Check for Software Updates..."},
+  };
+  for (const Entry_t& e : entries) {
+    SCOPED_TRACE(e.command);
+    wxMenuItem* item = frame.GetMenuBar()->FindItem(vd::ToWindowId(e.command));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabel(), e.label);
+  }
+  EXPECT_NE(frame.GetMenuBar()->FindMenu("&Transfer"), wxNOT_FOUND);
+  EXPECT_NE(frame.GetMenuBar()->FindMenu("&Utilities"), wxNOT_FOUND);
+}
+
+TEST_F(AppCommandsWindow, EntryTextsAndStatesFollowTheSettings) {
+  vd::MainFrame_t& frame = Start();
+  vd::Registry_t& settings = vd::Registry_t::Instance();
+  map::DisplaySettings_t& display = map::DisplaySettings_t::Instance();
+
+  settings.ShowCrossHair().Set(false);
+  EXPECT_EQ(Entry(frame, vd::cmd::kShowCrosshair).GetItemLabel(), "Show Cross&hair\tCtrl+H");
+  Command(frame, vd::cmd::kShowCrosshair);
+  EXPECT_TRUE(settings.ShowCrossHair().Get());
+  EXPECT_TRUE(vd::Registry_t(win::GetSettingsKey()).ShowCrossHair().Get());  // written at once
+  EXPECT_EQ(Entry(frame, vd::cmd::kShowCrosshair).GetItemLabel(), "Hide Cross&hair\tCtrl+H");
+  Command(frame, vd::cmd::kShowCrosshair);
+  EXPECT_FALSE(settings.ShowCrossHair().Get());
+
+  ASSERT_TRUE(frame.GetStatusBar()->IsShown());
+  EXPECT_EQ(Entry(frame, vd::cmd::kShowStatusBar).GetItemLabel(), "Hide &Status Bar");
+  Command(frame, vd::cmd::kShowStatusBar);
+  EXPECT_FALSE(frame.GetStatusBar()->IsShown());
+  EXPECT_EQ(Entry(frame, vd::cmd::kShowStatusBar).GetItemLabel(), "Show &Status Bar");
+  Command(frame, vd::cmd::kShowStatusBar);
+  EXPECT_TRUE(frame.GetStatusBar()->IsShown());
+
+  settings.ShowingFormView().Set(true);
+  EXPECT_EQ(Entry(frame, vd::cmd::kShowUserDataTabs).GetItemLabel(), "Hide &User Data Tabs");
+  Command(frame, vd::cmd::kShowUserDataTabs);
+  EXPECT_FALSE(settings.ShowingFormView().Get());
+  EXPECT_EQ(Entry(frame, vd::cmd::kShowUserDataTabs).GetItemLabel(), "Show &User Data Tabs");
+  Command(frame, vd::cmd::kShowUserDataTabs);
+  EXPECT_TRUE(settings.ShowingFormView().Get());
+
+  display.SetUserMapMode(false);
+  display.SetDrawDetailedMaps(true);
+  EXPECT_TRUE(Entry(frame, vd::cmd::kBasicMapOnly).IsEnabled());
+  EXPECT_FALSE(Entry(frame, vd::cmd::kBasicMapOnly).IsChecked());
+  Command(frame, vd::cmd::kBasicMapOnly);
+  EXPECT_FALSE(display.GetDrawDetailedMaps());
+  EXPECT_TRUE(Entry(frame, vd::cmd::kBasicMapOnly).IsChecked());
+  Command(frame, vd::cmd::kBasicMapOnly);
+  EXPECT_TRUE(display.GetDrawDetailedMaps());
+  EXPECT_FALSE(Entry(frame, vd::cmd::kBasicMapOnly).IsChecked());
+
+  // A product that disables printing disables Print Setup.
+  EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
+  tdb::ProductRecord_t record;
+  record.key = 0x00050001;
+  record.name = L"No Print";
+  record.printDisabled = true;
+  frame.GetMapWindow().SetProduct(tdb::Product_t(record), {}, {});
+  EXPECT_FALSE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
+  frame.GetMapWindow().SetProduct(tdb::Product_t::GetEmpty(), {}, {});
+  EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
+}
+
+TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLaterSaySo) {
+  vd::MainFrame_t& frame = Start();
+  Command(frame, vd::cmd::kSendToDevice);
+  EXPECT_EQ(LastBox(), L"To transfer data to your device, select maps or create waypoints, routes or tracks.");
+  struct Case_t {
+    unsigned command;
+    const wchar_t* name;
+  };
+  const Case_t cases[] = {
+      {vd::cmd::kReceiveFromDevice, L"Receive From Device"},
+      {vd::cmd::kGoToPosition, L"Go To Position"},
+      {vd::cmd::kCelestialInformation, L"Celestial Information"},
+      {vd::cmd::kProjectionAngle, L"Projection Angle"},
+      {vd::cmd::kRenameGps, L"Rename GPS"},
+      {vd::cmd::kGetUnitId, L"Get Unit ID"},
+      {vd::cmd::kSetPcClock, L"Set PC Clock"},
+      {vd::cmd::kEraseStorageCard, L"Erase Korvex Storage Card"},
+      {vd::cmd::kCheckForUpdates, L"Check for Software Updates"},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.command);
+    vdapptest::Boxes().clear();
+    Command(frame, c.command);
+    ASSERT_EQ(vdapptest::Boxes().size(), 1u);
+    EXPECT_EQ(LastBox(), L"\"" + std::wstring(c.name) + L"\" is not available in this version of Vardentis.");
+  }
+  EXPECT_TRUE(vd::Document_t::GetDocument().GetDatabase().IsEmpty());
+}
+
+TEST_F(AppCommandsWindow, AboutShowsTheAboutBox) {
+  vd::MainFrame_t& frame = Start();
+  int shown = 0;
+  vdwx::WhenModalDialogShows([&shown](wxDialog& dialog) {
+    ++shown;
+    vdwx::ClickButton(dialog, wxID_OK);
+  });
+  Command(frame, vd::cmd::kAppAbout);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(vdapptest::Boxes().empty());
+}
+
+TEST_F(AppCommandsWindow, HelpShowsTheBookAndItsIndex) {
+  vd::MainFrame_t& frame = Start();
+  Command(frame, vd::cmd::kHelp);
+  wxHtmlHelpController* help = frame.GetApplicationCommands().GetHelpController();
+  ASSERT_NE(help, nullptr);
+  wxHtmlHelpFrame* window = help->GetFrame();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsShown());
+  EXPECT_EQ(help->GetHelpWindow()->GetData()->GetBookRecArray().size(), 1u);
+  EXPECT_EQ(help->GetHelpWindow()->GetData()->GetBookRecArray()[0].GetTitle(), "Vardentis Help");
+  PumpUntil([&] { return help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle() == "Welcome to Vardentis"; });
+  EXPECT_EQ(help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle(), "Welcome to Vardentis");
+  // The index lists the book's keywords.
+  Command(frame, vd::cmd::kHelpIndex);
+  EXPECT_GE(help->GetHelpWindow()->GetData()->GetIndexArray().size(), 10u);
+  EXPECT_TRUE(vdapptest::Boxes().empty());
+  window->Close(true);
+}
+
+class DisplayPageWindow : public AppCommandsWindow {
+ protected:
+  // Runs Edit, Preferences; the action plays the user on the sheet.
+  void RunPreferences(vd::MainFrame_t& frame, std::function<void(wxDialog&)> action) {
+    bool ran = false;
+    vdwx::WhenModalDialogShows([&](wxDialog& sheet) {
+      ran = true;
+      action(sheet);
+    });
+    Command(frame, vd::cmd::kPreferences);
+    EXPECT_TRUE(ran);
+  }
+};
+
+TEST_F(DisplayPageWindow, OkWithoutTouchingThePageWritesNoSetting) {
+  vd::MainFrame_t& frame = Start();
+  RunPreferences(frame, [](wxDialog& sheet) {
+    EXPECT_EQ(sheet.GetTitle(), "Preferences");
+    auto* preferences = dynamic_cast<afx::PropertySheet_t*>(&sheet);
+    ASSERT_NE(preferences, nullptr);
+    wxBookCtrlBase& book = preferences->GetBook();
+    EXPECT_EQ(book.GetPageCount(), 1u);
+    EXPECT_EQ(book.GetPageText(0), "Display");
+    EXPECT_FALSE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+    vdwx::ClickButton(sheet, wxID_CANCEL);
+  });
+  // Once read, the settings are cached; a second sheet is built from them.
+  const std::uint64_t writes = UserStoreWrites();
+  RunPreferences(frame, [](wxDialog& sheet) { vdwx::ClickButton(sheet, wxID_OK); });
+  EXPECT_EQ(UserStoreWrites(), writes);
+}
+
+TEST_F(DisplayPageWindow, SymbolSizesSpotSoundingsAndTheMiniMapReachTheirSettings) {
+  vd::MainFrame_t& frame = Start();
+  struct Case_t {
+    const char* symbols;
+    int stored;
+  };
+  const Case_t cases[] = {{"Very Small", -1}, {"Very Large", 3}, {"Normal", 1}};
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.symbols);
+    RunPreferences(frame, [&](wxDialog& sheet) {
+      Pick(sheet, Page_t::kSymbolSize, c.symbols);
+      vdwx::ClickButton(sheet, wxID_OK);
+    });
+    EXPECT_EQ(map::DisplaySettings_t::Instance().GetIconSize(), c.stored);
+    std::int32_t bytes = 0;
+    win::GetSettingsKey().GetValue(L"IconSize", win::kRegBinary, &bytes, 4);
+    EXPECT_EQ(bytes, c.stored);
+  }
+
+  win::GetSettingsKey().DeleteKeyTree(L"DisplayFeature");
+  RunPreferences(frame, [&](wxDialog& sheet) {
+    EXPECT_EQ(FindControl<wxChoice>(sheet, Page_t::kSpotSoundings).GetStringSelection(), "On");
+    Pick(sheet, Page_t::kSpotSoundings, "Off");
+    vdwx::ClickButton(sheet, wxID_OK);
+  });
+  std::uint8_t spot = 1;
+  win::RegKey_t(win::GetSettingsKey(), L"DisplayFeature\\2\\226").GetValue(L"326", win::kRegBinary, &spot, 1);
+  EXPECT_EQ(spot, 0);
+
+  // A new size resizes the mini map once, at Apply; the same size never.
+  vd::MiniMapWindow_t& miniMap = frame.GetMiniMapWindow();
+  vd::Registry_t::Instance().LargeMiniMap().Set(false);
+  const int updates = miniMap.GetUpdateCount();
+  RunPreferences(frame, [&](wxDialog& sheet) {
+    Pick(sheet, Page_t::kMiniMapSize, "Large");
+    EXPECT_TRUE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+    vdwx::ClickButton(sheet, wxID_APPLY);
+    EXPECT_EQ(miniMap.GetUpdateCount(), updates + 1);
+    EXPECT_FALSE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+    vdwx::ClickButton(sheet, wxID_OK);
+  });
+  EXPECT_EQ(miniMap.GetUpdateCount(), updates + 1);
+  EXPECT_TRUE(vd::Registry_t::Instance().LargeMiniMap().Get());
+  RunPreferences(frame, [&](wxDialog& sheet) {
+    Pick(sheet, Page_t::kMiniMapSize, "Small");
+    Pick(sheet, Page_t::kMiniMapSize, "Large");
+    vdwx::ClickButton(sheet, wxID_OK);
+  });
+  EXPECT_EQ(miniMap.GetUpdateCount(), updates + 1);
+  const wxSize area = frame.GetMapView().GetClientSize();
+  EXPECT_EQ(miniMap.GetSize().GetWidth(), vd::ComputeMiniMapSide(area.GetWidth(), area.GetHeight(), true));
+}
+
+// The sheet over the program's settings with a font chooser that only
+// counts; the action plays the user.
+int RunSheetWithChooser(const std::function<bool(LOGFONTW&)>& chooser, std::function<void(wxDialog&)> action) {
+  vd::PreferencesPropertySheet_t sheet(
+      nullptr,
+      vd::DisplayPreferences_t::Sources_t{map::DisplaySettings_t::Instance(), vd::DisplaySettings_t::Instance(),
+                                          vd::Registry_t::Instance(), map::MapFont_t::Instance(),
+                                          win::GetSettingsKey(), [] {}},
+      chooser);
+  vdwx::WhenModalDialogShows(std::move(action));
+  return sheet.DoModal();
+}
+
+TEST_F(DisplayPageWindow, EnterOnTheFontButtonOpensTheFontDialogAndNotTheSheetsOk) {
+  int chosen = 0;
+  bool stillOpen = false;
+  wxUIActionSimulator keys;
+  const int result = RunSheetWithChooser([&chosen](LOGFONTW&) { return ++chosen, false; }, [&](wxDialog& sheet) {
+    wxWindow& button = FindControl<wxWindow>(sheet, Page_t::kChangeMapFont);
+    sheet.Raise();
+    PumpUntil([&] { return sheet.IsActive(); });
+    button.SetFocus();
+    PumpUntil([&] { return wxWindow::FindFocus() == &button; });
+    ASSERT_EQ(wxWindow::FindFocus(), &button);
+    keys.Char(WXK_RETURN);
+    PumpUntil([&] { return chosen > 0; });
+    stillOpen = sheet.IsModal() && sheet.IsShown();
+    // Cancelled on an untouched page: Apply stays off.
+    EXPECT_FALSE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+    vdwx::ClickButton(sheet, wxID_CANCEL);
+  });
+  EXPECT_EQ(chosen, 1);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(result, wxID_CANCEL);
+}
+
+TEST_F(DisplayPageWindow, ACancelledFontDialogLeavesTheModifiedMarkAsItWasAndAChosenFontIsApplied) {
+  bool choose = false;
+  const int result = RunSheetWithChooser(
+      [&choose](LOGFONTW& font) {
+        if (choose) gdi::SetFaceName(font, L"DejaVu Serif");
+        return choose;
+      },
+      [&](wxDialog& sheet) {
+        Pick(sheet, Page_t::kServices, "Auto");
+        Pick(sheet, Page_t::kServices, "Off");
+        vdwx::ClickButton(sheet, Page_t::kChangeMapFont);
+        EXPECT_TRUE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+        vdwx::ClickButton(sheet, wxID_APPLY);
+        choose = true;
+        vdwx::ClickButton(sheet, Page_t::kChangeMapFont);
+        EXPECT_TRUE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
+        vdwx::ClickButton(sheet, wxID_OK);
+      });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(map::DisplaySettings_t::Instance().GetDisplayServices(), map::DisplaySettings_t::kDisplayOff);
+  EXPECT_EQ(gdi::GetFaceName(map::MapFont_t::Instance().Get()), L"DejaVu Serif");
+  map::DisplaySettings_t::Instance().SetDisplayServices(map::DisplaySettings_t::kDisplayAuto);
+}
+
+TEST(MapFontConversion, TheToolkitsFontCarriesFaceHeightWeightAndSlantBothWays) {
+  LOGFONTW font = gdi::GetDefaultFont();
+  gdi::SetFaceName(font, L"DejaVu Sans");
+  font.lfHeight = -16;
+  font.lfWeight = 700;
+  font.lfItalic = 1;
+  font.lfUnderline = 1;
+  const wxFont wx = vd::ToWxFont(font);
+  EXPECT_EQ(wx.GetFaceName(), "DejaVu Sans");
+  EXPECT_DOUBLE_EQ(wx.GetFractionalPointSize(), 12.0);
+  EXPECT_EQ(wx.GetNumericWeight(), 700);
+  EXPECT_EQ(wx.GetStyle(), wxFONTSTYLE_ITALIC);
+
+  LOGFONTW base = gdi::GetDefaultFont();
+  base.lfUnderline = 1;
+  const LOGFONTW back = vd::FromWxFont(wx, base);
+  EXPECT_EQ(back.lfHeight, -16);
+  EXPECT_EQ(back.lfWeight, 700);
+  EXPECT_EQ(back.lfItalic, 1);
+  EXPECT_EQ(back.lfUnderline, 1);  // kept from the base: the dialog offers no effects
+  EXPECT_EQ(gdi::GetFaceName(back), L"DejaVu Sans");
+  // The default font survives the round trip.
+  EXPECT_TRUE(map::SameFont(vd::FromWxFont(vd::ToWxFont(gdi::GetDefaultFont()), gdi::GetDefaultFont()),
+                            gdi::GetDefaultFont()));
+}
+
+}  // namespace
