@@ -14,7 +14,6 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
