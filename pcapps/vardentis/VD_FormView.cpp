@@ -205,6 +205,11 @@ void FormView_t::ToggleListPane() {
   }
 }
 
+void FormView_t::OnUpdate() {
+  ++m_updates;
+  if (wxWindow* page = m_sheet->IsCreated() ? m_sheet->GetBook().GetCurrentPage() : nullptr) page->Refresh();
+}
+
 void FormView_t::Activate(bool active) {
   m_active = active;
   const int index = m_sheet->GetBook().GetSelection();

@@ -78,6 +78,10 @@ class FormView_t : public wxPanel {
   int GetMinimumWidth() const;
   // Passes the activation to the sheet's active page.
   void Activate(bool active);
+  // Settings the lists show may have changed: the active page is drawn
+  // again.
+  void OnUpdate();
+  int GetUpdateCount() const { return m_updates; }
 
   PropertySheet_t& GetSheet() { return *m_sheet; }
   ShowHideButton_t& GetButton() { return *m_button; }
@@ -90,6 +94,7 @@ class FormView_t : public wxPanel {
   PropertySheet_t* m_sheet;
   ShowHideButton_t* m_button;
   bool m_active = false;
+  int m_updates = 0;
 };
 
 }  // namespace vd

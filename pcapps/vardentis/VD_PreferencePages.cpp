@@ -281,10 +281,18 @@ void UnitsPreferencesPage_t::OnOK() {
 
 // ---- Waypoint (template 8726) ----
 
+namespace {
+
+vdb::Database_t* OpenDocumentDatabase() {
+  return Document_t::Exists() ? &Document_t::GetDocument().GetDatabase() : nullptr;
+}
+
+}  // namespace
+
 WaypointPreferencesPage_t::WaypointPreferencesPage_t(wxWindow* book)
     : WaypointPreferencesPage_t(book,
                                 std::make_unique<WaypointPreferences_t>(vdb::WaypointPreferences_t::Instance(),
-                                                                        GetApplication()->GetDocument().GetDatabase(),
+                                                                        OpenDocumentDatabase(),
                                                                         vdb::WaypointImages_t::ForCurrentThread()),
                                 vdb::WaypointImages_t::ForCurrentThread()) {}
 

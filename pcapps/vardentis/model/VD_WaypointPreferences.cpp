@@ -24,7 +24,7 @@ bool WaypointLengthValue(const std::wstring& text, unsigned& value) {
 
 }  // namespace
 
-WaypointPreferences_t::WaypointPreferences_t(vdb::WaypointPreferences_t& settings, vdb::Database_t& database,
+WaypointPreferences_t::WaypointPreferences_t(vdb::WaypointPreferences_t& settings, vdb::Database_t* database,
                                              const vdb::WaypointImages_t& images)
     : m_settings(settings),
       m_database(database),
@@ -116,8 +116,10 @@ void WaypointPreferences_t::OnOK() {
   m_settings.choices.Set(m_mapFeature ? vdb::WaypointPreferences_t::kApplyToAll
                                       : vdb::WaypointPreferences_t::kKeepFeatureNameAndSymbol);
   m_settings.nameLength.Set(n);
-  m_database.SetWaypointNamePrefix(vdb::Name_t(m_prefix));
-  m_database.SetMaxWaypointNameLength(n);
+  if (m_database != nullptr) {
+    m_database->SetWaypointNamePrefix(vdb::Name_t(m_prefix));
+    m_database->SetMaxWaypointNameLength(n);
+  }
   m_dirty = false;
 }
 

@@ -27,7 +27,8 @@ class WaypointPreferences_t {
   // How a name-length text reads.
   enum class LengthKind_t { kNotANumber, kTooSmall, kValid };
 
-  WaypointPreferences_t(vdb::WaypointPreferences_t& settings, vdb::Database_t& database,
+  // The database is the open document's (null: no document to update).
+  WaypointPreferences_t(vdb::WaypointPreferences_t& settings, vdb::Database_t* database,
                         const vdb::WaypointImages_t& images);
   WaypointPreferences_t(const WaypointPreferences_t&) = delete;
   WaypointPreferences_t& operator=(const WaypointPreferences_t&) = delete;
@@ -65,7 +66,7 @@ class WaypointPreferences_t {
   void UpdateExample();
 
   vdb::WaypointPreferences_t& m_settings;
-  vdb::Database_t& m_database;
+  vdb::Database_t* m_database;
   const vdb::WaypointImages_t& m_images;
   std::wstring m_prefix;
   int m_imageIndex;

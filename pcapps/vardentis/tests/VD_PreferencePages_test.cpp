@@ -364,7 +364,7 @@ class WaypointPageTest : public PreferencePagesTest {
     m_settings = std::make_unique<vdb::WaypointPreferences_t>(m_key);
   }
   std::unique_ptr<vd::WaypointPreferences_t> MakePage() {
-    auto page = std::make_unique<vd::WaypointPreferences_t>(*m_settings, m_database,
+    auto page = std::make_unique<vd::WaypointPreferences_t>(*m_settings, &m_database,
                                                             vdb::WaypointImages_t::ForCurrentThread());
     page->OnInitDialog();
     return page;

@@ -27,12 +27,12 @@
 #include "VD_DisplayPreferences.h"
 #include "VD_DisplaySettings.h"
 #include "VD_MapFontDialog.h"
+#include "VD_PreferencesPropertySheet.h"
 #include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "map/MAP_DisplayFeatureSettings.h"
 #include "map/MAP_DisplaySettings.h"
 #include "map/MAP_MapFont.h"
-#include "standin/VD_PreferencesPropertySheet.h"
 #include "win/WIN_RegKey.h"
 
 namespace {
@@ -247,7 +247,7 @@ TEST_F(DisplayPageWindow, OkWithoutTouchingThePageWritesNoSetting) {
     auto* preferences = dynamic_cast<afx::PropertySheet_t*>(&sheet);
     ASSERT_NE(preferences, nullptr);
     wxBookCtrlBase& book = preferences->GetBook();
-    EXPECT_EQ(book.GetPageCount(), 1u);
+    ASSERT_GE(book.GetPageCount(), 1u);
     EXPECT_EQ(book.GetPageText(0), "Display");
     EXPECT_FALSE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
     vdwx::ClickButton(sheet, wxID_CANCEL);

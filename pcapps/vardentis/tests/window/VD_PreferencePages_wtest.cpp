@@ -211,7 +211,7 @@ TEST_F(PreferencePagesWindow, WaypointShowsTheExampleAndRefusesATooShortLength) 
   vdb::Database_t database(vdb::Name_t(L"WAYPOINT"), 6);
   vdb::WaypointImages_t& images = vdb::WaypointImages_t::ForCurrentThread();
   Add(new vd::WaypointPreferencesPage_t(
-          Book(), std::make_unique<vd::WaypointPreferences_t>(settings, database, images), images),
+          Book(), std::make_unique<vd::WaypointPreferences_t>(settings, &database, images), images),
       "Waypoint");
   EXPECT_EQ(Control<wxStaticText>(8831).GetLabel(), "WAY001");
   EXPECT_EQ(Control<wxChoice>(8759).GetStringSelection(), "Symbol & Name");
