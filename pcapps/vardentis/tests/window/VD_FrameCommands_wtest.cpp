@@ -19,6 +19,7 @@
 
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
+#include "VD_ClipboardText.h"
 #include "VD_FrameTest.h"
 #include "VD_PopupMenu.h"
 #include "VD_Selection.h"
@@ -80,18 +81,7 @@ class FrameCommands : public vdapptest::FrameTest_t {
     vd::SystemClipboard_t clipboard(vd::SystemClipboard_t::Mode_t::kWrite);
     clipboard.SetData(afx::kCfUnicodeText, win::OWClipText_t(text).TakeBlock());
   }
-  static std::wstring ClipboardText() {
-    afx::IClipboard_t clipboard;
-    const auto block = clipboard.GetData(afx::kCfUnicodeText);
-    if (!block.IsSet()) return {};
-    std::wstring text;
-    for (std::size_t i = 0; i + 1 < block.Get().size(); i += 2) {
-      const wchar_t unit = static_cast<wchar_t>(block.Get()[i] | (block.Get()[i + 1] << 8));
-      if (unit == 0) break;
-      text.push_back(unit);
-    }
-    return text;
-  }
+  static std::wstring ClipboardText() { return vdapptest::ClipboardText(); }
 };
 
 TEST_F(FrameCommands, ProductIdsFollowTheDirectoryAndItemsTheirTexts) {
