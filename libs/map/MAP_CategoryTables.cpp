@@ -117,6 +117,41 @@ const CategoryTable_t& GetPointCategoryTable() {
   return table;
 }
 
+const CategoryTable_t& GetLineCategoryTable() {
+  static const CategoryTable_t table = [] {
+    CategoryTable_t t;
+    AddCategoryRows(t, 0, {{0, 0}, {64, 0}});
+    for (std::uint8_t n = 1; n <= 7; ++n)
+      AddCategoryRows(t, n, {{n, 0}, {72, std::uint8_t(n - 1)}});
+    AddCategoryRows(t, 8, {{8, 0}, {9, 0}, {72, 7}, {72, 8}});
+    for (std::uint8_t n = 9; n <= 11; ++n) AddCategoryRows(t, n, {{std::uint16_t(n + 1), 0}, {72, n}});
+    AddCategoryTypes(t, 12, 13, 19);
+    AddCategoryRows(t, 13, {{20, 0}, {76, 0}});
+    AddCategoryRows(t, 14, {{21, 0}, {74, 3}});
+    AddCategoryRows(t, 15, {{22, 0}, {72, 12}});
+    AddCategoryRows(t, 16, {{24, 0}, {74, 0}});
+    AddCategoryRows(t, 17, {{25, 0}, {75, 1}});
+    AddCategoryRows(t, 18, {{26, 0}, {27, 0}, {72, 13}, {76, 1}});
+    AddCategoryRows(t, 19, {{28, 0}, {29, 0}, {30, 0}, {75, 2}, {75, 3}, {75, 4}});
+    AddCategoryRows(t, 20, {{31, 0}, {74, 1}});
+    for (std::uint8_t n = 0; n <= 5; ++n) AddCategoryRows(t, 21u + n, {{std::uint16_t(32 + n), 0}, {73, n}});
+    AddCategoryRows(t, 27, {{38, 0}, {74, 2}});
+    AddCategoryRows(t, 28, {{39, 0}, {76, 2}});
+    AddCategoryRows(t, 29, {{40, 0}, {41, 0}, {76, 3}, {76, 4}});
+    AddCategoryRows(t, 30, {{76, 5}});
+    AddCategoryRows(t, 31, {{43, 0}, {74, 5}});
+    AddCategoryRows(t, 32, {{65, 0}});
+    AddCategoryRows(t, 33, {{67, 0}});
+    AddCategoryRows(t, 34, {{68, 0}});
+    AddCategoryRows(t, 35, {{69, 0}});
+    AddCategoryRows(t, 36, {{70, 0}});
+    AddCategoryRows(t, 37, {{71, 0}});
+    AddCategoryTypes(t, 38, 78, 109);
+    return t;
+  }();
+  return table;
+}
+
 std::uint32_t LookupCategory(const CategoryTable_t& table, std::uint16_t type, std::uint8_t subtype) {
   return LookupWithDefault(table, type, subtype, 39);
 }

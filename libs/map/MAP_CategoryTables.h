@@ -13,6 +13,7 @@ using CategoryTable_t = std::map<std::uint32_t, std::uint32_t>;
 
 const CategoryTable_t& GetAreaCategoryTable();   // 103 keys
 const CategoryTable_t& GetPointCategoryTable();  // 112 keys
+const CategoryTable_t& GetLineCategoryTable();   // 116 keys
 
 // The category of (type, subtype), else of (type, 0), else 39. Serves every
 // table of this form (areas, lines).

@@ -92,6 +92,11 @@ std::wstring EngineName(const char* name) {
 
 MDB_user_hndl_type_struct::MDB_user_hndl_type_struct() : platform{PlatformOpen, PlatformInContainer, this} {}
 
+MDB_user_hndl_type_struct* MDB_handle_of_platform(const MDB_platform_type* platform) {
+  if (!platform || platform->open != PlatformOpen) return nullptr;
+  return static_cast<MDB_user_hndl_type_struct*>(platform->user_data);
+}
+
 namespace mpl {
 
 void AdoptEngineFile(MDB_file_hndl_type* slot, const glo::SmartPtr_t<fil::FileIntf_t>& file) {

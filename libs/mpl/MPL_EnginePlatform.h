@@ -38,6 +38,9 @@ int MDB_file_open_db(MDB_user_hndl_type_struct* handle, MDB_file_hndl_type* slot
 // (an unavailable medium is an ordinary failure here).
 int MDB_file_open_in_directory(MDB_user_hndl_type_struct* handle, MDB_file_hndl_type* slot, const char* name);
 bool MDB_db_uses_combined_file(const MDB_user_hndl_type_struct* handle);
+// The user handle whose platform record the engine was given; null for a
+// platform of another kind (files from memory in tests and tools).
+MDB_user_hndl_type_struct* MDB_handle_of_platform(const MDB_platform_type* platform);
 
 namespace mpl {
 // Places the file into the empty slot as an engine file; the slot owns it.

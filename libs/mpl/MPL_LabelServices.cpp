@@ -5,6 +5,7 @@
 
 #include "glo/GLO_Char.h"
 #include "glo/GLO_StringConv.h"
+#include "mpl/MPL_LabelUtils.h"
 #include "mpl/MPL_MixedCase.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_ResourceString.h"
@@ -90,19 +91,7 @@ void MPL_SetTypeLabelProvider(MPL_TypeLabelProvider provider) { g_typeLabels = p
 std::uint16_t MPL_GetTypeLabel(MDB_work_area_tag_type* ctx, std::uint32_t kind, std::uint16_t type,
                                std::uint8_t subtype, char* buffer, std::uint32_t size) {
   if (MPL_TypeLabelProvider p = g_typeLabels.load()) return p(ctx, kind, type, subtype, buffer, size);
-  static const std::string kUnknown = [] {
-    try {
-      return glo::ToUtf8(win::ResourceString_t(6334, __FILE__, __LINE__).Get());
-    } catch (...) {
-      return std::string("Unknown");
-    }
-  }();
-  if (size > 0) {
-    const std::size_t n = std::min<std::size_t>(kUnknown.size(), size - 1);
-    std::memcpy(buffer, kUnknown.data(), n);
-    buffer[n] = '\0';
-  }
-  return 65001;
+  return MDB_get_type_name(ctx, kind, type, subtype, buffer, size);
 }
 
 std::uint8_t MPL_MdbGetLanguage() {
@@ -113,6 +102,8 @@ std::uint8_t MPL_MdbGetLanguage() {
 }
 
 void MPL_MdbSetLanguage(int code) { g_language = code < 0 ? -1 : code & 0x3F; }
+
+std::uint8_t MDB_get_language(unsigned lcid) { return LanguageOfLocale(lcid); }
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the map engine's label text needs of the map layer and the search
 // layer: the shield and exit prefixes (string resources), the names of
-// feature types (a provider that the map layer installs), the user's label
+// feature types (the map layer's tables, or a provider a test installs), the user's label
 // language, character classes and case in a code page, conversion of label
 // text to UTF-16, and mixed case. Plain functions, as the engine calls them.
 
@@ -17,7 +17,8 @@ const char* MPL_GetShieldPrefix(std::uint32_t code, bool space);
 
 // Writes the name of a feature type (kind 0 area, 2 line, 4 point) into
 // the buffer, at most size bytes with its terminator, and returns the text's
-// code page. Without an installed provider the name is "Unknown", in UTF-8.
+// code page. Without an installed provider (tests install one) the map
+// layer's MDB_get_type_name names it.
 using MPL_TypeLabelProvider = std::uint16_t (*)(MDB_work_area_tag_type* ctx, std::uint32_t kind,
                                                 std::uint16_t type, std::uint8_t subtype, char* buffer,
                                                 std::uint32_t size);
@@ -30,6 +31,9 @@ std::uint16_t MPL_GetTypeLabel(MDB_work_area_tag_type* ctx, std::uint32_t kind, 
 std::uint8_t MPL_MdbGetLanguage();
 // Sets the code for the whole process; -1 goes back to the user's locale.
 void MPL_MdbSetLanguage(int code);
+// The 6-bit language code of a Windows locale id (0 for a language the
+// maps have no code for).
+std::uint8_t MDB_get_language(unsigned lcid);
 
 // A narrow character of a code page: a letter or digit; its capital.
 bool MDB_is_alnum(std::uint32_t c, std::uint16_t code_page);

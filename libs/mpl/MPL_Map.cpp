@@ -38,6 +38,8 @@ void CopyPoint(const MDB_point_type& p, Point_t& out) {
   out.id = p.id;
   out.label = p.label;
   out.position = geo::Position_t(std::clamp(p.lat, -(1 << 30), 1 << 30), p.lon);
+  out.fields = p.fields;
+  out.info = p.info;
 }
 
 // Engine codes 3 and 4 end a search; others are failures of the map.
@@ -167,6 +169,24 @@ MapsDatabase_t Map_t::GetMapsDatabase() const {
 std::uint16_t Map_t::GetCodePage() const {
   const std::uint16_t cp = Ctx().lbl.code_page;
   return cp != 0 ? cp : 1252;
+}
+
+std::wstring Map_t::GetLabelText(std::uint32_t label, std::uint32_t flags) const {
+  char16_t text[256] = {};
+  std::int32_t reference = static_cast<std::int32_t>(label);
+  // Kind 5: a label reference.
+  if (MDB_lbl_get_text(&Ctx(), &reference, 5, text, sizeof text, flags) != MDB_OK) return {};
+  std::wstring wide;
+  for (std::size_t i = 0; i < std::size(text) && text[i] != 0; ++i) {
+    const char32_t unit = text[i];
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < std::size(text) && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      wide += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      wide += static_cast<wchar_t>(unit);
+    }
+  }
+  return wide;
 }
 
 std::uint8_t Map_t::GetFirstLevel() const {

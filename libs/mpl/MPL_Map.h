@@ -3,6 +3,7 @@
 // the search ranges over one map.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,41 @@ struct Point_t {
   std::uint32_t id = 0;
   std::int32_t label = 0;
   geo::Position_t position;
+  // Where the optional fields of an extended point lie in the map (its
+  // extended symbol among them); all absent for a classic point.
+  MDB_ext_fields_type fields{4, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1};
+  // The information index of a classic point (its label when it has no
+  // label of its own), -1 none.
+  std::int32_t info = -1;
+  // Depth and height of a marine point: the record's kind first (3 a
+  // height or depth, 2 a depth), the unit codes of its value, and the kind
+  // of value the second unit code belongs to. All 0: none.
+  struct Marine_t {
+    std::uint8_t kind = 0;
+    std::uint8_t unit = 0;
+    std::uint8_t valueKind = 0;
+    std::uint8_t secondUnit = 0;
+    std::int32_t value = 0;
+  } marine;
+};
+
+// The engine's record of a found point, for the engine's readers of it.
+MDB_point_type ToEnginePoint(const Point_t& point);
+
+// The elevation of a point in metres, when it has one: a marine height by
+// its unit code; a spot height's label (0x63) read as feet; for manmade,
+// water and land features (0x64-0x66) the number after the 0x1F in the
+// label's full text (`fullLabel`, asked for only for these types); an
+// isolated danger's (0x104, subtypes 8 and 12) value of kind 5 by its second
+// unit code. Data the rules cannot read (an unknown unit code, a label that
+// is no number) gives none.
+glo::Optional_t<double> PointElevationOf(const Point_t& point, const std::wstring& label,
+                                         const std::function<std::wstring()>& fullLabel);
+
+// A city of the map: its label and region, -1 when it has none.
+struct CityInfo_t {
+  std::int32_t label = -1;
+  std::int32_t region = -1;
 };
 
 class Map_t;
@@ -140,6 +176,9 @@ class Map_t {
   const FeatureTypeFilter_t& GetPointFilter() const;
   bool HasElevationData() const;
   glo::SmartPtr_t<MDB_user_hndl_type_struct> GetEngineHandle() const;
+  // The text of a label reference with the engine's text options
+  // (MDB_TXT_*); empty when the label has none.
+  std::wstring GetLabelText(std::uint32_t label, std::uint32_t flags) const;
   MDB_work_area_tag_type* GetMdbContext() const;
 
   // Setters of a closed map do nothing.
@@ -157,6 +196,15 @@ class Map_t {
   SearchRange_t<Area_t> FindAreas(const Criteria_t& criteria);
   SearchRange_t<Line_t> FindLines(const Criteria_t& criteria);
   SearchRange_t<Point_t> FindPoints(const Criteria_t& criteria);
+
+  // The short form of a label, or its full text when the short form is empty.
+  std::wstring GetLabelName(std::uint32_t label) const;
+  // The label text of a found point with the engine's text options.
+  std::wstring GetPointLabel(const Point_t& point, std::uint32_t flags) const;
+  // Engine failures raise MdbException_t.
+  CityInfo_t GetCityInfo(std::uint32_t city) const;
+  // PointElevationOf with the point's label read in full from this map.
+  glo::Optional_t<double> GetPointElevation(const Point_t& point, const std::wstring& label) const;
 
  private:
   MDB_work_area_tag_type& Ctx() const;

@@ -51,7 +51,7 @@ Instances_t& GetInstances() {
 
 namespace {
 // Symbol names are strings kFirstSymbolNameString + code.
-constexpr unsigned kFirstSymbolNameString = 12000;
+constexpr unsigned kFirstSymbolNameString = 12400;
 constexpr unsigned kCustomGroupString = 12312;
 
 struct GroupRow_t {

@@ -73,4 +73,6 @@ std::uint16_t GetResourceLanguageId() {
   return language;
 }
 
+unsigned GetResourceCodePage() { return GetAnsiCodePageOf(GetResourceLanguageId()); }
+
 }  // namespace win

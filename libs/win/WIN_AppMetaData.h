@@ -54,5 +54,8 @@ const AppMetaData_t& GetAppMetaData();
 // The language of the registered resource module: the pack's translation, or
 // 0x0409 (English, United States) for the program's own table. Computed once.
 std::uint16_t GetResourceLanguageId();
+// The ANSI code page of that language: the code page in which texts of the
+// resource module are handed to narrow-text consumers.
+unsigned GetResourceCodePage();
 
 }  // namespace win

@@ -66,12 +66,7 @@ Bytes WriteTrf(const Trf& trf) {
   }
   const std::uint32_t start = std::max<std::uint32_t>(trf.headerLength, 73);
   Bytes out(start, '\0');
-  Put(out, 0, trf.headerLength, 2);
-  out.replace(2, 10, trf.type.substr(0, 10));
-  Put(out, 12, trf.format, 2);
-  Put(out, 14, trf.date.year, 2);
-  const std::uint8_t d[] = {trf.date.month, trf.date.day, trf.date.hour, trf.date.minute, trf.date.second};
-  for (int i = 0; i < 5; ++i) Put(out, 16 + i, d[i], 1);
+  PutCommonHeader(out, trf.headerLength, trf.type, trf.format, trf.date);
   Put(out, 21, trf.coordinateWidth, 1);
   Put(out, 22, trf.byte22, 1);
   Put(out, 23, trf.dataBase, 4);
@@ -90,6 +85,17 @@ Bytes WriteTrf(const Trf& trf) {
   Put(out, 69, trf.word69, 4);
   for (const Field& f : trf.fields) Put(out, f.offset, f.value, f.width);
   return out + countries + trf.second;
+}
+
+void PutCommonHeader(Bytes& out, std::uint16_t headerLength, const std::string& type, std::uint16_t format,
+                     const Date& date) {
+  Put(out, 0, headerLength, 2);
+  if (out.size() < 12) out.resize(12, '\0');
+  out.replace(2, 10, type.substr(0, 10));
+  Put(out, 12, format, 2);
+  Put(out, 14, date.year, 2);
+  const std::uint8_t d[] = {date.month, date.day, date.hour, date.minute, date.second};
+  for (int i = 0; i < 5; ++i) Put(out, 16 + i, d[i], 1);
 }
 
 Bytes TypImageRecord(const TypImage& image) {

@@ -50,6 +50,11 @@ Bytes WriteTrf(const Trf& trf);
 // One country record as the header's widths make it.
 Bytes TrfCountryRecord(const TrfCountry& c, std::uint8_t width, std::uint32_t dataEnd, std::uint32_t extraLimit);
 
+// The common header of a stand-alone file: length, ten-character type,
+// format word and the 7-byte date, at the start of `out`.
+void PutCommonHeader(Bytes& out, std::uint16_t headerLength, const std::string& type, std::uint16_t format,
+                     const Date& date);
+
 // --- draw-type images -------------------------------------------------------------
 
 struct TypImagePart {

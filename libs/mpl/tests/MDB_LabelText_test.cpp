@@ -34,6 +34,7 @@ class LabelText : public ::testing::Test {
     m_long = d.Add(mapkit::EightBitLabel("ABCDEFGHIJKLMNOP"));
     m_accent = d.Add(mapkit::EightBitLabel("CAF\xC9"));
     m_tagged = d.Add(mapkit::EightBitLabel("PLAIN") + mapkit::TaggedRecord({1}, 0, 0));
+    m_empty = d.Add(mapkit::EightBitLabel(""));
     m_map = mpltest::LabelMap(9, d.bytes());
     m_map.lbl.common.headerLength = 292;
     m_map.lbl.sections[114] = {mapkit::PostalCodeRecord(m_main) + mapkit::PostalCodeRecord(m_rue), 3, std::nullopt};
@@ -94,7 +95,8 @@ class LabelText : public ::testing::Test {
 
   mapkit::Map m_map;
   mpltest::OpenMap m_open;
-  std::uint32_t m_exit = 0, m_i95 = 0, m_main = 0, m_rue = 0, m_long = 0, m_accent = 0, m_tagged = 0;
+  std::uint32_t m_exit = 0, m_i95 = 0, m_main = 0, m_rue = 0, m_long = 0, m_accent = 0, m_tagged = 0,
+                m_empty = 0;
   std::int32_t m_shieldRoad = 0, m_fourRoad = 0, m_loopRoad = 0;
 };
 
@@ -152,8 +154,9 @@ TEST_F(LabelText, ContourLinesWithoutIdentifierReadNoText) {
   std::u16string text = u"?";
   ASSERT_EQ(Text(&line, 2, &text), MDB_OK);
   EXPECT_EQ(text, u"");
+  // Contour lines are named by the empty text.
   ASSERT_EQ(Text(&line, 2, &text, MDB_TXT_TYPE_NAME), MDB_OK);
-  EXPECT_EQ(text, u"Unknown");
+  EXPECT_EQ(text, u"");
   // An installed provider names the type.
   MPL_SetTypeLabelProvider([](MDB_work_area_tag_type*, std::uint32_t kind, std::uint16_t type, std::uint8_t,
                               char* buffer, std::uint32_t size) -> std::uint16_t {
@@ -163,6 +166,27 @@ TEST_F(LabelText, ContourLinesWithoutIdentifierReadNoText) {
   ASSERT_EQ(Text(&line, 2, &text, MDB_TXT_TYPE_NAME), MDB_OK);
   MPL_SetTypeLabelProvider(nullptr);
   EXPECT_EQ(text, u"T2/33");
+}
+
+TEST_F(LabelText, UnnamedObjectsAreNamedByTheirType) {
+  struct Case {
+    std::uint16_t type;
+    std::uint8_t subtype;
+    std::u16string text;
+  };
+  // Areas below the extended types are named without their subtype.
+  const Case cases[] = {{0x3C, 0, u"Lake"}, {0x3C, 7, u"Lake"}, {0x81, 5, u"Bridge"}, {0x4A, 0, u"Unknown Area"}};
+  for (const Case& c : cases) {
+    MDB_poly_type area{};
+    area.type = c.type;
+    area.subtype = c.subtype;
+    area.label = m_empty;
+    std::u16string text;
+    ASSERT_EQ(Text(&area, 0, &text, MDB_TXT_TYPE_NAME), MDB_OK);
+    EXPECT_EQ(text, c.text) << c.type;
+    ASSERT_EQ(Text(&area, 0, &text), MDB_OK);
+    EXPECT_EQ(text, u"");
+  }
 }
 
 TEST_F(LabelText, RoadNamesInTheUsersLanguage) {

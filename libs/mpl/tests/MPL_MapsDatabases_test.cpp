@@ -23,6 +23,7 @@
 #include "mpl/MPL_MapsDatabaseCard.h"
 #include "mpl/MPL_MapsDatabaseImage.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
+#include "mpl/tests/ProductsFixture.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
@@ -238,18 +239,7 @@ class InstalledProducts : public ::testing::Test {
 
   const fs::path& Dir() const { return m_dir; }
   // Registers the products; the directory is built anew from them.
-  void Install(const std::vector<prodkit::ProductFile>& files) {
-    const fs::path store = m_dir / "machine.sqlite";
-    for (const prodkit::ProductFile& file : files) {
-      const fs::path path = m_dir / (std::to_string(file.product.key) + ".prd");
-      prodkit::WriteProductFile(path, file);
-      prodkit::RegisterProduct(store, file.product.key, file.product.name, path);
-    }
-    std::shared_ptr<win::RegStore_t> regStore;
-    ASSERT_EQ(win::RegStore_t::Open(store.wstring(), true, regStore), 0u);
-    const win::RegKey_t root = win::RegKey_t::MakeRoot(regStore, L"HKEY_LOCAL_MACHINE", false);
-    tdb::ProductDir_t::ResetInstance(&root);
-  }
+  void Install(const std::vector<prodkit::ProductFile>& files) { mpltest::InstallProducts(m_dir, files); }
   static prodkit::ProductFile Product(std::uint32_t key, std::uint32_t kind, const fs::path& folder,
                                       const std::string& basemap = {}) {
     prodkit::ProductFile file;

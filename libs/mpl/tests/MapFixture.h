@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitObjects.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
 
@@ -20,6 +21,17 @@ inline mapkit::Subdivision Sub(std::int32_t lat, std::int32_t lon, std::uint16_t
   s.lastInChain = last;
   s.firstChild = firstChild;
   return s;
+}
+
+// Makes the map one level (24 bits) of one subdivision that holds `data`.
+inline void PutOneSubdivision(mapkit::Map& m, const mapkit::ObjectData& data) {
+  m.tre.points.records.clear();
+  m.tre.levels = {{0, 24, 1}};
+  m.rgn.data = mapkit::SubdivisionData(data);
+  mapkit::Subdivision s = Sub(0, 0, 0x10, true);
+  s.kinds = mapkit::Kinds(data);
+  m.tre.subdivisions = {s};
+  m.tre.endWord = static_cast<std::uint32_t>(m.rgn.data.size());
 }
 
 enum class Storage { kSeparate, kContainer };

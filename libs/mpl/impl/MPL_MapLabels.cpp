@@ -1,0 +1,98 @@
+// Label texts of map objects and cities, and the elevation that a point's
+// record or label gives.
+
+#include <iterator>
+
+#include "mat/MAT_UnitConverterTable.h"
+#include "mpl/MPL_Exception.h"
+#include "mpl/MPL_Map.h"
+
+namespace mpl {
+
+namespace {
+
+// UTF-16 from the engine, surrogate pairs joined.
+std::wstring WideOfEngineText(const char16_t* text, std::size_t units) {
+  std::wstring wide;
+  for (std::size_t i = 0; i < units && text[i] != 0; ++i) {
+    const char32_t unit = text[i];
+    const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < units && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+    if (pair) {
+      wide += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      wide += static_cast<wchar_t>(unit);
+    }
+  }
+  return wide;
+}
+
+// A label read as a number of feet, in metres.
+double SpotHeightOf(const std::wstring& text) {
+  return mat::GetUnitConverterTable().GetElevationConverter(mat::kFeetElevation).ParseSmall(text);
+}
+
+}  // namespace
+
+MDB_point_type ToEnginePoint(const Point_t& point) {
+  MDB_point_type p{};
+  p.type = point.type;
+  p.subtype = point.subtype;
+  p.id = point.id;
+  p.label = point.label;
+  p.lat = point.position.GetLatitude();
+  p.lon = point.position.GetLongitude();
+  p.fields = point.fields;
+  p.info = point.info;
+  return p;
+}
+
+glo::Optional_t<double> PointElevationOf(const Point_t& point, const std::wstring& label,
+                                         const std::function<std::wstring()>& fullLabel) {
+  const Point_t::Marine_t& m = point.marine;
+  // Unit codes and labels come from map data: what cannot be read is no
+  // elevation, never a failure of the caller.
+  try {
+    if (m.kind == 3) return MdbUnitsToMeters(m.value, m.unit);
+    if (label.empty()) return {};
+    if (point.type == 0x63) return SpotHeightOf(label);
+    if (point.type >= 0x64 && point.type <= 0x66) {
+      const std::wstring full = fullLabel ? fullLabel() : label;
+      const std::size_t mark = full.find(L'\x1F');
+      if (mark == std::wstring::npos) return {};
+      return SpotHeightOf(full.substr(mark + 1));
+    }
+    if (point.type == 0x104 && m.valueKind == 5 && (point.subtype == 8 || point.subtype == 12))
+      return MdbUnitsToMeters(m.value, m.secondUnit);
+  } catch (const glo::Exception_t&) {
+  }
+  return {};
+}
+
+std::wstring Map_t::GetLabelName(std::uint32_t label) const {
+  std::wstring text = GetLabelText(label, MDB_TXT_SHORT);
+  if (text.empty()) text = GetLabelText(label, 0);
+  return text;
+}
+
+std::wstring Map_t::GetPointLabel(const Point_t& point, std::uint32_t flags) const {
+  MDB_point_type p = ToEnginePoint(point);
+  char16_t text[256] = {};
+  const int code = MDB_lbl_get_text(GetMdbContext(), &p, 4, text, sizeof text, flags);
+  ThrowOnMdbError(code, __FILE__, __LINE__, 1, GetMapId());
+  return code == MDB_OK ? WideOfEngineText(text, std::size(text)) : std::wstring();
+}
+
+CityInfo_t Map_t::GetCityInfo(std::uint32_t city) const {
+  MDB_city_info_type info{};
+  info.city = city;
+  ThrowOnMdbError(MDB_get_city_info(GetMdbContext(), &info, 0), __FILE__, __LINE__, 0, GetMapId());
+  // Region 0 is none.
+  return {info.label, info.region == 0 ? -1 : info.region};
+}
+
+glo::Optional_t<double> Map_t::GetPointElevation(const Point_t& point, const std::wstring& label) const {
+  return PointElevationOf(point, label, [&] { return GetPointLabel(point, MDB_TXT_KEEP_BOTH); });
+}
+
+}  // namespace mpl
