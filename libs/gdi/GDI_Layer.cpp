@@ -40,6 +40,11 @@ const DibSection_t& Layer_t::GetDibSection() const {
   return m_dib;
 }
 
+DibSection_t& Layer_t::GetDibSection() {
+  if (m_renderer) m_renderer->Flush();
+  return m_dib;
+}
+
 const DibSection_t& GetLayerImage(const LayerIntf_t& layer, const char* sourceFile, unsigned line) {
   const auto* concrete = dynamic_cast<const Layer_t*>(&layer);
   glo::Assert(concrete != nullptr, sourceFile, line);

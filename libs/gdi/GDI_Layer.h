@@ -23,6 +23,9 @@ class Layer_t : public LayerIntf_t {
   Size_t GetSize() const override { return m_size; }
   // The layer's image, with everything drawn so far.
   const DibSection_t& GetDibSection() const;
+  // The same for code that fills the pixels itself (a tile read from its
+  // file); the renderer's pending drawing is flushed first.
+  DibSection_t& GetDibSection();
 
  private:
   DibSection_t m_dib;  // width and height truncated towards zero

@@ -166,7 +166,7 @@ void PendingFile_t::Commit(bool overwrite, bool durable) {
   if (durable) fsync(m_folderFd);
 }
 
-void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size) {
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size, bool durable) {
   PendingFile_t file(path);
   const char* bytes = static_cast<const char*>(data);
   for (std::size_t done = 0; done < size;) {
@@ -175,7 +175,7 @@ void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size)
     if (n <= 0) throw FileError_t(__FILE__, __LINE__, path, SetLastErrorFromErrno(n < 0 ? errno : ENOSPC));
     done += static_cast<std::size_t>(n);
   }
-  file.Commit(true);
+  file.Commit(true, durable);
 }
 
 int OutputFileStream_t::Buffer_t::sync() {

@@ -62,8 +62,9 @@ class PendingFile_t {
 
 // Saves the bytes as the whole file through a PendingFile_t: the old file
 // stays as it was unless all of them were written. Failures throw
-// win::FileError_t naming the path.
-void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size);
+// win::FileError_t naming the path. Without durable the file and the rename
+// are not flushed to disk first (for caches that check what they read).
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size, bool durable = true);
 
 // A narrow output stream that saves its file through a PendingFile_t: the
 // target is replaced only when the stream is committed in a good state.

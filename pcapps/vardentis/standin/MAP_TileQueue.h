@@ -1,38 +1,16 @@
 #pragma once
-// The tile engine's front end and the map library's shared resources, as far
-// as start-up and shutdown need them.
+// The map library's shared resources, as far as start-up and shutdown need
+// them; the tile queue itself is the tile engine's (map/MAP_TileQueueManager.h).
 //
-// Stand-in: the tile queue runs its workers (one per processor) but has no
-// jobs to give them yet; the tile engine replaces this file and keeps these
-// names.
+// Stand-in: the map library's release routine and the slave mode, until the
+// map window's issue brings them; these names stay.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "map/MAP_TileQueueManager.h"
+
 namespace map {
-
-class TileQueueManager_t {
- public:
-  // The process-wide front end; the first call after construction or after
-  // Shutdown starts the workers.
-  static TileQueueManager_t& Instance();
-
-  // Stops the workers, empties the queues and deletes the implementation.
-  void Shutdown();
-
-  bool IsRunning() const;
-  std::size_t GetWorkerCount() const;
-
-  // Whether workers run, without starting them (for checks at exit).
-  static bool IsStarted();
-
- private:
-  TileQueueManager_t() = default;
-  static TileQueueManager_t& Manager();
-  struct Impl_t;
-  Impl_t* m_impl = nullptr;
-};
 
 // At exit: clears the per-thread waypoint symbol images and the other
 // map-library singletons.

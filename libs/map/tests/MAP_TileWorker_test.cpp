@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "map/MAP_TileFactory.h"
+#include "map/MAP_TileFiles.h"
+#include "map/MAP_TileQueueManager.h"
+#include "map/MAP_TileWorker.h"
+#include "map/tests/MAP_TileTestSupport.h"
+#include "support/TestEnv.h"
+#include "thr/THR_Thread.h"
+#include "win/WIN_TickTimer.h"
+
+namespace {
+
+// The queue's side of a worker: counts every answer.
+class AnswerRecorder : public map::TileQueueManagerImplIntf_t {
+ public:
+  void RegisterWorker(const map::TileWorkerPtr_t&) override {}
+  void OnTileRendered(map::Tile_t* tile) override {
+    ++answers;
+    rendered.push_back(map::TilePtr_t(tile));
+  }
+  void OnTileFailed(const map::TileDescriptor_t& d) override {
+    ++answers;
+    failed.push_back(d);
+  }
+  void OnElevationDone(map::Tile_t* tile) override {
+    ++answers;
+    rendered.push_back(map::TilePtr_t(tile));
+    tile->Release();
+  }
+  void OnLabelsDone(map::SceneObject_t*) override { ++answers; }
+  void OnLabelsFailed() override { ++answers; }
+  void OnVdbRenderInfoDone(map::SceneObject_t*, map::SceneObject_t*, map::SceneObject_t*,
+                           map::SceneObject_t*) override {
+    ++answers;
+  }
+  void OnSelectedVdbRenderInfoDone(map::SceneObject_t*, map::SceneObject_t*, map::SceneObject_t*,
+                                   map::SceneObject_t*) override {
+    ++answers;
+  }
+  void OnVdbRenderInfoFailed() override { ++answers; }
+
+  int answers = 0;
+  std::vector<map::TilePtr_t> rendered;
+  std::vector<map::TileDescriptor_t> failed;
+};
+
+// Services the test keeps a view of after the worker owns them.
+class SharedFakeServices : public map::TileRenderServicesIntf_t {
+ public:
+  explicit SharedFakeServices(maptest::FakeTileRenderServices& inner) : m_inner(inner) {}
+  std::unique_ptr<map::TileMapRendererIntf_t> CreateRenderer(const map::TileRenderJob_t& job,
+                                                             map::TileRenderTarget_t& target,
+                                                             const map::TileDrawSettings_t& settings,
+                                                             thr::CancelRequested_t& cancel) override {
+    return m_inner.CreateRenderer(job, target, settings, cancel);
+  }
+  map::ElevationGrid_t BuildElevationGrid(const map::TileDescriptor_t& d, map::Scale_t& scale,
+                                          const map::ElevationGridParameters_t& p,
+                                          thr::CancelRequested_t& cancel) override {
+    return m_inner.BuildElevationGrid(d, scale, p, cancel);
+  }
+  std::uint32_t GetCurrentProduct() const override { return m_inner.GetCurrentProduct(); }
+  void DropProduct(std::uint32_t product) override { m_inner.DropProduct(product); }
+  void ResetMapCache() override { m_inner.ResetMapCache(); }
+
+ private:
+  maptest::FakeTileRenderServices& m_inner;
+};
+
+class TileWorker : public ::testing::Test {
+ protected:
+  TileWorker() : folder(vdtest::MakeTempDir("worker").wstring() + L"/") {}
+  glo::SmartPtr_t<map::TileWorker_t> MakeWorker(const std::wstring& in) {
+    return glo::SmartPtr_t<map::TileWorker_t>(
+        new map::TileWorker_t(&queue, std::make_unique<SharedFakeServices>(services), false, in));
+  }
+  map::TileRenderJob_t Job() {
+    map::TileRenderJob_t job;
+    job.descriptor = maptest::MakeTileDescriptor(3, -2, 4.0f, 3.0f);
+    return job;
+  }
+  std::wstring folder;
+  AnswerRecorder queue;
+  maptest::FakeTileRenderServices services;
+};
+
+TEST_F(TileWorker, ATileFileIsReadInsteadOfRendered) {
+  maptest::MakePaintedTile(Job().descriptor, false)->Save(folder);
+  auto worker = MakeWorker(folder);
+  worker->RenderTile(Job());
+  EXPECT_EQ(services.renderers, 0);
+  ASSERT_EQ(queue.rendered.size(), 1u);
+  EXPECT_EQ(queue.rendered[0]->GetLabeler().GetRankedLabels().size(), 1u);
+  EXPECT_EQ(services.resets, 1);
+}
+
+TEST_F(TileWorker, BadTileFilesAreRenderedAndSavedAgain) {
+  const map::TileRenderJob_t job = Job();
+  const std::wstring path = map::MakeTileFileName(folder, job.descriptor);
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a file of another tile",
+       [&] {
+         // Another tile's file copied under this tile's name.
+         maptest::MakePaintedTile(maptest::MakeTileDescriptor(4, -2, 4.0f, 3.0f), false)->Save(folder);
+         std::filesystem::copy_file(map::MakeTileFileName(folder, maptest::MakeTileDescriptor(4, -2)), path,
+                                    std::filesystem::copy_options::overwrite_existing);
+       }},
+      {"a truncated file",
+       [&] {
+         maptest::MakePaintedTile(job.descriptor, false)->Save(folder);
+         std::filesystem::resize_file(path, 60);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.plant();
+    services.renderers = 0;
+    queue.rendered.clear();
+    auto worker = MakeWorker(folder);
+    worker->RenderTile(job);
+    EXPECT_EQ(services.renderers, 1) << c.what;
+    ASSERT_EQ(queue.rendered.size(), 1u) << c.what;
+    // The file now holds this tile.
+    map::Tile_t back(nullptr);
+    EXPECT_TRUE(back.Load(path, job.descriptor)) << c.what;
+  }
+  EXPECT_EQ(queue.answers, 2);
+}
+
+TEST_F(TileWorker, AFailedSaveStillAnswersRendered) {
+  // The folder is a file: nothing can be saved below it.
+  const std::wstring blocked = folder + L"blocked";
+  vdtest::WriteFileBytes(blocked, "x");
+  auto worker = MakeWorker(blocked + L"/");
+  worker->RenderTile(Job());
+  EXPECT_EQ(queue.rendered.size(), 1u);
+  EXPECT_EQ(queue.answers, 1);
+}
+
+TEST_F(TileWorker, AnInterruptedRenderAnswersFailedAndSavesNothing) {
+  services.failure = std::make_exception_ptr(glo::Exception_t("MAP_Renderer", 1, L"aborted"));
+  auto worker = MakeWorker(folder);
+  worker->RenderTile(Job());
+  EXPECT_EQ(queue.answers, 1);
+  ASSERT_EQ(queue.failed.size(), 1u);
+  EXPECT_TRUE(queue.failed[0] == Job().descriptor);
+  EXPECT_FALSE(std::filesystem::exists(map::MakeTileFileName(folder, Job().descriptor)));
+  EXPECT_EQ(services.resets, 1);
+}
+
+TEST_F(TileWorker, StaleProductsArePurgedBeforeTheNextJob) {
+  services.currentProduct = 7;
+  auto worker = MakeWorker(folder);
+  worker->SetProduct(8);
+  worker->SetProduct(9);
+  worker->SetProduct(7);  // the open product: nothing stale
+  EXPECT_TRUE(services.dropped.empty());
+  worker->RenderTile(Job());
+  EXPECT_EQ(services.dropped, (std::vector<std::uint32_t>{7, 7}));
+  EXPECT_TRUE(worker->GetStaleProducts().empty());
+}
+
+TEST_F(TileWorker, ElevationJobsAnswerOnceAndReturnTheirReference) {
+  auto worker = MakeWorker(folder);
+  services.grid = {1, 1, {5.0f}};
+  map::TilePtr_t tile = maptest::MakePaintedTile(Job().descriptor, false);
+  tile->AddRef();
+  worker->AddElevation(tile.Get());
+  EXPECT_EQ(queue.answers, 1);
+  EXPECT_TRUE(tile->HasElevationGrid());
+  queue.rendered.clear();
+  EXPECT_EQ(tile->GetRefCount(), 1);
+  // A failed grid releases the reference itself.
+  services.grid = {2, 2, {1.0f}};  // malformed: the grid is refused
+  tile->AddRef();
+  worker->AddElevation(tile.Get());
+  EXPECT_EQ(queue.failed.size(), 1u);
+  EXPECT_EQ(tile->GetRefCount(), 1);
+  // 3-D jobs answer as failed.
+  worker->RenderLabels(nullptr, nullptr, {}, nullptr);
+  worker->BuildVdbRenderInfo(nullptr, nullptr, geo::Box_t(), nullptr);
+  EXPECT_EQ(queue.answers, 4);
+}
+
+// Services for worker threads: each render takes a little while and polls
+// its cancel functor, as the map renderers do.
+std::atomic<int> g_livingServices{0};
+class SlowServices : public maptest::FakeTileRenderServices {
+ public:
+  SlowServices() { ++g_livingServices; }
+  ~SlowServices() override { --g_livingServices; }
+};
+class SlowRenderer : public map::TileMapRendererIntf_t {
+ public:
+  explicit SlowRenderer(thr::CancelRequested_t& cancel) : m_cancel(cancel) {}
+  std::int32_t GetMinLabelPriority(double) const override { return 0; }
+  std::uint8_t Render(bool, bool) override {
+    for (int i = 0; i < 20; ++i) {
+      if (m_cancel.IsRequested()) throw glo::Exception_t("MAP_Renderer", 1, L"aborted");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 20;
+  }
+
+ private:
+  thr::CancelRequested_t& m_cancel;
+};
+class SlowRenderServices : public SlowServices {
+ public:
+  std::unique_ptr<map::TileMapRendererIntf_t> CreateRenderer(const map::TileRenderJob_t&, map::TileRenderTarget_t&,
+                                                             const map::TileDrawSettings_t&,
+                                                             thr::CancelRequested_t& cancel) override {
+    return std::make_unique<SlowRenderer>(cancel);
+  }
+};
+
+class CountingDelivery : public map::TileDeliveryIntf_t {
+ public:
+  void DeliverTile(const map::TilePtr_t&) override { ++delivered; }
+  void OnTileJobFailed(const map::TileDescriptor_t&) override { ++failed; }
+  int delivered = 0, failed = 0;
+};
+
+TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
+  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(4);
+  for (int round = 0; round < 2; ++round) {
+    map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
+    CountingDelivery delivery;
+    queue.SetDelivery(&delivery);
+    EXPECT_EQ(queue.GetWorkerCount(), 4u);
+    for (int i = 0; i < 40; ++i) {
+      map::TileRenderJob_t job;
+      job.descriptor = maptest::MakeTileDescriptor(i, round, 8.0f, 8.0f);
+      job.descriptor = map::TileDescriptor_t(999, job.descriptor.GetBox(), i, round, 20, false, 8, 8, 0, round);
+      queue.AddRenderJob(job, i);
+    }
+    // Round 0 waits for some tiles; round 1 stops the workers mid-job.
+    const std::uint32_t deadline = win::GetTickCount() + 10000;
+    while (round == 0 && delivery.delivered < 8 && static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+      thr::WaitUntil(win::GetTickCount() + 20);
+    }
+    if (round == 0) {
+      EXPECT_GE(delivery.delivered, 8);
+    }
+    queue.Shutdown();
+    EXPECT_FALSE(map::TileQueueManager_t::IsStarted());
+    // Every worker has ended: its services went with it.
+    EXPECT_EQ(g_livingServices.load(), 0);
+  }
+  map::TileQueueManager_t::Instance().SetDelivery(nullptr);
+  map::TileQueueManager_t::Instance().Shutdown();
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
+  for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
+    std::filesystem::remove(entry.path());
+  }
+}
+
+class ReadyCounter : public map::TileRequester_t {
+ public:
+  void OnTileReady(const map::ConstTilePtr_t& tile) override { ready.push_back(tile); }
+  void OnTileFailed(const map::TileDescriptor_t&) override { ++failed; }
+  std::vector<map::ConstTilePtr_t> ready;
+  int failed = 0;
+};
+
+TEST(TileWorkerThreads, RequestedTilesComeBackThroughTheFactoryAndLandInItsFolder) {
+  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(3);
+  map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
+  const std::wstring folder = map::GetTileCacheFolder();
+  {
+    map::TileFactory_t factory(folder, queue, 16, 16);
+    ReadyCounter requester;
+    for (std::int32_t i = 0; i < 5; ++i) {
+      const map::TileDescriptor_t d(998, geo::Box_t(1000, 0, (i + 1) * 1000, i * 1000), i, 0, 20, true, 8, 8, 0, 0);
+      factory.RequestTile(d, {}, {}, mpl::FeatureTypeFilter_t(), &requester, nullptr, i);
+    }
+    const std::uint32_t deadline = win::GetTickCount() + 10000;
+    while (requester.ready.size() < 5 && static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+      thr::WaitUntil(win::GetTickCount() + 20);
+    }
+    ASSERT_EQ(requester.ready.size(), 5u);
+    for (const auto& tile : requester.ready) {
+      EXPECT_EQ(tile->GetResolution(), 20);
+      EXPECT_TRUE(std::filesystem::exists(map::MakeTileFileName(folder, tile->GetDescriptor())));
+      EXPECT_TRUE(factory.GetCachedTile(tile->GetDescriptor()));
+    }
+    factory.Flush();
+  }
+  queue.Shutdown();
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
+  EXPECT_EQ(g_livingServices.load(), 0);
+}
+
+}  // namespace
