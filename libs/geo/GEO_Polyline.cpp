@@ -1,6 +1,8 @@
 #include "geo/GEO_Polyline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
@@ -43,6 +45,18 @@ void FilteredPolyline_t::Append(const Position_t& point) {
   }
   const Position_t& a = points[points.size() - 2];
   Position_t& b = points.back();
+  // The arc between two points is never longer than R times the straight
+  // distance of their latitudes and longitudes in radians (the east-west
+  // metric shrinks with the cosine of the latitude), and the chord never
+  // longer than the arc: most points of a dense line are merged by this
+  // bound alone, without the trigonometry of the exact chord.
+  const double dLat = double(b.GetLatitude()) - double(a.GetLatitude());
+  const double dLon = double(std::int32_t(std::uint32_t(b.GetLongitude()) - std::uint32_t(a.GetLongitude())));
+  constexpr double kRadiansPerSemicircle = 3.14159265358979323846 / 2147483648.0;
+  if (std::hypot(dLat, dLon) * kRadiansPerSemicircle * kEarthRadius < m_minimumDistance * (1.0 - 1e-9)) {
+    b = point;
+    return;
+  }
   if (m_lastKept != a) {
     m_lastKept = a;
     const UnitVector_t v = ToUnitVector(a);

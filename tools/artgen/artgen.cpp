@@ -1,7 +1,8 @@
 // Draws the program's own pictures: the application icon (resource 103), the
 // splash picture (resource 111), the link cursor (resource 7714) and the
 // link bar's open-link icons (resources 4135 and 4136, disabled), the tool
-// bars' button strips and the list pane's show/hide icons. They are
+// bars' button strips and the list pane's show/hide icons, and the map's user-data icons
+// (resources 26546 to 26552, in user-data/). They are
 // plain vector drawings made here, so the program carries no picture taken
 // from anywhere else. Run it after changing a drawing and commit the files:
 //
@@ -549,6 +550,90 @@ bool WriteChevron(const std::string& path, bool right) {
 
 }  // namespace
 
+// ---- User-data icons of the map (resources 26546 to 26552) ----
+
+// The direction arrow of selected routes and tracks: pointing up (towards -y),
+// a white-edged dark head over a short shaft, readable on any line colour.
+void DrawUserDataArrow(cairo_t* cr) {
+  Polygon(cr, {{8, 1}, {14.5, 9}, {10, 9}, {10, 15}, {6, 15}, {6, 9}, {1.5, 9}});
+  Rgb(cr, 255, 255, 255);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke_preserve(cr);
+  Rgb(cr, 30, 30, 30);
+  cairo_fill(cr);
+}
+
+// Route: three flags' worth of legs, a line bending through two dots.
+void DrawUserDataRoute(cairo_t* cr) {
+  cairo_set_line_width(cr, 2);
+  Rgb(cr, 200, 40, 160);
+  cairo_move_to(cr, 2.5, 13.5);
+  cairo_line_to(cr, 7.5, 5.5);
+  cairo_line_to(cr, 13.5, 9.5);
+  cairo_stroke(cr);
+  for (const auto& [x, y] : {std::pair{2.5, 13.5}, std::pair{7.5, 5.5}, std::pair{13.5, 9.5}}) {
+    cairo_arc(cr, x, y, 2, 0, 2 * kPi);
+    Rgb(cr, 40, 44, 52);
+    cairo_fill(cr);
+  }
+}
+
+// Track: a wavy trail of small dots.
+void DrawUserDataTrack(cairo_t* cr) {
+  Rgb(cr, 30, 110, 200);
+  for (int i = 0; i < 7; ++i) {
+    const double x = 2 + i * 2.0;
+    const double y = 8 + 4 * std::sin(i * 0.9);
+    cairo_arc(cr, x, y, 1.3, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+
+// Overlay: a picture sheet with a hill, slightly tilted by its shadow.
+void DrawUserDataOverlay(cairo_t* cr) {
+  FillBox(cr, 120, 120, 120, 3, 3, 15, 13);
+  FillBox(cr, 240, 240, 230, 1, 1, 15, 13);
+  Polygon(cr, {{2, 13}, {7, 6}, {10, 10}, {12, 8}, {15, 13}});
+  Fresh(cr);
+  cairo_fill(cr);
+  cairo_arc(cr, 12.5, 4.5, 1.5, 0, 2 * kPi);
+  Rgb(cr, 230, 170, 30);
+  cairo_fill(cr);
+}
+
+// Raster overlay: a two by two grid of tiles in map colours.
+void DrawUserDataRasterOverlay(cairo_t* cr) {
+  FillBox(cr, 60, 60, 60, 1, 1, 17, 17);
+  FillBox(cr, 190, 220, 170, 2, 2, 7, 7);
+  FillBox(cr, 170, 200, 235, 10, 2, 7, 7);
+  FillBox(cr, 235, 225, 190, 2, 10, 7, 7);
+  FillBox(cr, 190, 220, 170, 10, 10, 7, 7);
+}
+
+// The marker of one chosen track or route point: an orange dot with a dark
+// rim and a light centre, 41 x 42 as the map draws it unscaled.
+void DrawUserDataPointMarker(cairo_t* cr) {
+  cairo_arc(cr, 20.5, 21, 17, 0, 2 * kPi);
+  Rgb(cr, 255, 144, 0, 0.9);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 2.5);
+  Rgb(cr, 120, 60, 0);
+  cairo_stroke(cr);
+  cairo_arc(cr, 20.5, 21, 4, 0, 2 * kPi);
+  Rgb(cr, 255, 235, 200);
+  cairo_fill(cr);
+}
+
+bool WriteUserDataIcon(const std::string& path, int w, int h, void (*draw)(cairo_t*)) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  draw(cr);
+  cairo_destroy(cr);
+  const bool ok = Write(surface, path);
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen <output folder>\n");
@@ -601,5 +686,13 @@ int main(int argc, char** argv) {
   for (const auto& [id, commands] : bars) ok = WriteToolBar(out + "/toolbar-" + std::to_string(id) + ".png", commands) && ok;
   ok = WriteChevron(out + "/icon-198.png", false) && ok;
   ok = WriteChevron(out + "/icon-199.png", true) && ok;
+
+  const std::string user = out + "/user-data";
+  ok = WriteUserDataIcon(user + "/26546.png", 16, 16, DrawUserDataArrow) && ok;
+  ok = WriteUserDataIcon(user + "/26549.png", 16, 16, DrawUserDataRoute) && ok;
+  ok = WriteUserDataIcon(user + "/26550.png", 16, 16, DrawUserDataTrack) && ok;
+  ok = WriteUserDataIcon(user + "/26551.png", 19, 17, DrawUserDataOverlay) && ok;
+  ok = WriteUserDataIcon(user + "/26552.png", 19, 19, DrawUserDataRasterOverlay) && ok;
+  ok = WriteUserDataIcon(user + "/26547.png", 41, 42, DrawUserDataPointMarker) && ok;
   return ok ? 0 : 1;
 }

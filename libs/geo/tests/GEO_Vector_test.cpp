@@ -231,4 +231,29 @@ TEST(FilteredPolyline, KeepsPointsAtLeastTheMinimumApart) {
   EXPECT_EQ(line.GetPoints()[3], point(25));
 }
 
+TEST(FilteredPolyline, MergesByTrueDistanceAcrossTheSeamAndAtThePoles) {
+  // Each pair is closer than 10 m on the ground although its latitudes or
+  // longitudes differ widely, or farther although they look close.
+  const std::int32_t nearPole = geo::kMaxLatitude - std::int32_t(2.0 / geo::kMetresPerSemicircle);
+  const std::int32_t tenMetres = std::int32_t(std::lround(10.5 / geo::kMetresPerSemicircle));
+  struct Case_t {
+    Position_t a, b;
+    bool merged;
+  } const cases[] = {
+      {Position_t(0, 2147483647 - 20), Position_t(0, -2147483647 + 20), true},  // across the seam
+      {Position_t(nearPole, 0), Position_t(nearPole, std::int32_t(1) << 30), true},  // about 3 m at the pole
+      {Position_t(nearPole, 0), Position_t(nearPole, -2147483647), true},  // across the pole, about 4 m
+      {Position_t(0, 0), Position_t(0, tenMetres), false},
+      {Position_t(0, 0), Position_t(tenMetres, 0), false},
+      {Position_t(0, 0), Position_t(0, tenMetres - 300), true},
+  };
+  for (const auto& c : cases) {
+    geo::FilteredPolyline_t line(10.0);
+    line.Append(c.a);
+    line.Append(c.b);
+    line.Append(Position_t(c.b.GetLatitude(), c.b.GetLongitude()));
+    EXPECT_EQ(line.Size(), c.merged ? 2u : 3u) << c.a.GetLatitude() << "," << c.b.GetLongitude();
+  }
+}
+
 }  // namespace

@@ -1,0 +1,42 @@
+#include "map/MAP_WaypointFont.h"
+
+#include "glo/GLO_Exception.h"
+
+namespace map {
+
+WaypointFont_t::WaypointFont_t(MapFont_t& mapFont) : m_mapFont(&mapFont) {
+  m_mapFont->AddListener(this);
+  OnFontChanged();
+}
+
+WaypointFont_t::~WaypointFont_t() { Release(); }
+
+WaypointFont_t& WaypointFont_t::Instance() {
+  static WaypointFont_t font(MapFont_t::Instance());
+  return font;
+}
+
+WaypointFont_t::Snapshot_t WaypointFont_t::GetFont() const {
+  Snapshot_t font = m_font.load();
+  glo::Assert(font != nullptr, __FILE__, __LINE__);
+  return font;
+}
+
+void WaypointFont_t::OnFontChanged() {
+  // Called under the map font's lock, so the description read here is whole.
+  if (m_mapFont == nullptr) return;
+  m_font.store(std::make_shared<const LOGFONTW>(m_mapFont->Get()));
+}
+
+void WaypointFont_t::Release() noexcept {
+  try {
+    // Unregistered first: a change told after the store below would bring
+    // a description back.
+    if (m_mapFont != nullptr) m_mapFont->RemoveListener(this);
+    m_mapFont = nullptr;
+    m_font.store(nullptr);
+  } catch (...) {
+  }
+}
+
+}  // namespace map
