@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,15 @@ namespace {
 struct PanningProjector_t : map::CosProjector_t {
   PanningProjector_t() : map::CosProjector_t(1000.0, geo::Position_t(0, 0), gdi::Rect_t(0, 0, 600, 400), 0.0) {}
   gdi::Point_t pan;
+  // While wrapped, longitudes west of the seam lie one world
+  // further east (300 pixels, inside the screen).
+  bool wrapped = false;
+  std::int32_t seam = 50000;
+  bool IsWrapped() const override { return wrapped; }
+  std::int32_t GetSeamLongitude() const override { return seam; }
   gdi::Point_t MapToScreen(const geo::Position_t& p) const override {
-    return {float(p.GetLongitude()) / 1000.0f + pan.x, float(p.GetLatitude()) / 1000.0f + pan.y};
+    const float world = wrapped && p.GetLongitude() < seam ? 300.0f : 0.0f;
+    return {float(p.GetLongitude()) / 1000.0f + pan.x + world, float(p.GetLatitude()) / 1000.0f + pan.y};
   }
 };
 
@@ -155,6 +163,28 @@ TEST_F(TileLabelerFixture, PanningMovesPlacedLabelsWithoutPlacingThemAgain) {
   Drawn();
   EXPECT_EQ(renderer.anchors, before);
   EXPECT_EQ(renderer.measured, measured);
+}
+
+TEST_F(TileLabelerFixture, LabelsOfATileAcrossTheSeamFollowTheirOwnSide) {
+  Deliver(LabelledTile(GridTile(0, 0), {PointLabel(1, 5, L"W", 20, 20), PointLabel(2, 5, L"E", 70, 60)}));
+  labeler.RebuildGrid();
+  auto anchors = [this] {
+    Drawn();
+    std::map<std::wstring, gdi::Point_t> at;
+    for (std::size_t i = 0; i < renderer.drawn.size(); ++i) at[renderer.drawn[i]] = renderer.anchors[i];
+    return at;
+  };
+  const auto before = anchors();
+  ASSERT_EQ(before.size(), 2u);
+  projector.wrapped = true;
+  labeler.MoveLabels();
+  auto wrapped = anchors();
+  EXPECT_FLOAT_EQ(wrapped[L"W"].x, before.at(L"W").x + 300.0f);
+  EXPECT_FLOAT_EQ(wrapped[L"E"].x, before.at(L"E").x);
+  // Back from the seam every label returns to its place.
+  projector.wrapped = false;
+  labeler.MoveLabels();
+  EXPECT_EQ(anchors(), before);
 }
 
 TEST_F(TileLabelerFixture, OnlyARotationToAnotherWholeDegreePlacesAgain) {
