@@ -8,6 +8,7 @@
 
 #include "glo/GLO_SearchIter.h"
 
+#include "mpl/MDB_pub_jpn.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 
 namespace mpl {
@@ -67,12 +68,20 @@ class MdbCityCriteria_t : public NameCriteria_t {
   std::uint32_t m_flags;
 };
 
+// Flags of the Japanese searches (the prefecture criterion's flags, the
+// second parameter of the city and housing-area criteria): bit 0 searches
+// the names in the map's sorted order, bit 3 lets the search go on past the
+// last place from the first one until it is back where it began.
+enum JpnSearchFlags_t : std::uint32_t { kJpnSortedNames = 1, kJpnWrapAround = 8 };
+
 class MdbJpnPrefectureCriteria_t : public MdbCityCriteria_t {
  public:
   using MdbCityCriteria_t::MdbCityCriteria_t;
 };
 
-// The two parameters belong to the engine's search.
+// The first parameter is the number of the place the search looks in (the
+// prefecture of a city search, the city of a housing-area search); the
+// second holds the search flags.
 class MdbJpnCityCriteria_t : public NameCriteria_t {
  public:
   MdbJpnCityCriteria_t(const std::wstring& name, unsigned locale, unsigned codePage, std::uint32_t first,
@@ -149,5 +158,66 @@ using MdbCitySearchIter_t =
 // whose name does not match the criterion's under the map's sort table.
 // Engine failures raise MdbException_t.
 glo::SearchRange_t<MdbCitySearchIter_t> FindCities(Map_t& map, const MdbCityCriteria_t& criteria);
+
+// --- the Japanese searches ---------------------------------------------------------
+
+// The state of a running prefecture, city or housing-area search; a copy
+// goes on by itself.
+struct MdbJpnSearch_t {
+  static constexpr std::size_t kNameSize = 151;
+  MDB_jpn_search_type engine{};
+  char name[kNameSize] = {};
+  std::uint32_t flags = 0;
+  std::uint32_t start = 0;  // the first place found, where a wrapping search ends
+
+  MdbJpnSearch_t() { Reset(); }
+  MdbJpnSearch_t(const MdbJpnSearch_t& other) { *this = other; }
+  MdbJpnSearch_t& operator=(const MdbJpnSearch_t& other);
+  // Empty, with the name buffer in place.
+  void Reset();
+  // The name of the place the search stands on, up to its terminating zero.
+  std::string GetName() const;
+};
+struct MdbJpnPrefectureSearch_t : MdbJpnSearch_t {};
+struct MdbJpnCitySearch_t : MdbJpnSearch_t {};
+struct MdbJpnHousingAreaSearch_t : MdbJpnSearch_t {};
+
+namespace impl {
+// Prefectures (0), cities of a prefecture (1), housing areas of a city (2).
+template <int Level, class Criteria, class State, class Found>
+struct JpnSearchFirst_t {
+  using State_t = State;
+  bool operator()(Map_t& map, const Criteria& criteria, State_t& state, Found& item) const;
+};
+template <int Level, class State, class Found>
+struct JpnSearchNext_t {
+  bool operator()(Map_t& map, State& state, Found& item) const;
+};
+}  // namespace impl
+
+using MdbJpnPrefectureSearchIter_t =
+    glo::SearchIter_t<Map_t, FoundMdbJpnPrefecture_t, MdbJpnPrefectureCriteria_t,
+                      impl::JpnSearchFirst_t<0, MdbJpnPrefectureCriteria_t, MdbJpnPrefectureSearch_t, FoundMdbJpnPrefecture_t>,
+                      impl::JpnSearchNext_t<0, MdbJpnPrefectureSearch_t, FoundMdbJpnPrefecture_t>>;
+using MdbJpnCitySearchIter_t =
+    glo::SearchIter_t<Map_t, FoundMdbJpnCity_t, MdbJpnCityCriteria_t,
+                      impl::JpnSearchFirst_t<1, MdbJpnCityCriteria_t, MdbJpnCitySearch_t, FoundMdbJpnCity_t>,
+                      impl::JpnSearchNext_t<1, MdbJpnCitySearch_t, FoundMdbJpnCity_t>>;
+using MdbJpnHousingAreaSearchIter_t = glo::SearchIter_t<
+    Map_t, FoundMdbJpnHousingArea_t, MdbJpnHousingAreaCriteria_t,
+    impl::JpnSearchFirst_t<2, MdbJpnHousingAreaCriteria_t, MdbJpnHousingAreaSearch_t, FoundMdbJpnHousingArea_t>,
+    impl::JpnSearchNext_t<2, MdbJpnHousingAreaSearch_t, FoundMdbJpnHousingArea_t>>;
+
+// The places from the first whose name begins with the criterion's, then
+// the following ones of the same list (all prefectures, the cities of one
+// prefecture, the housing areas of one city) to its end, or with
+// kJpnWrapAround round to the one before the first. A found record holds the
+// place's number, its label and its second label (its reading). Engine
+// failures raise MdbException_t.
+glo::SearchRange_t<MdbJpnPrefectureSearchIter_t> FindJpnPrefectures(Map_t& map,
+                                                                   const MdbJpnPrefectureCriteria_t& criteria);
+glo::SearchRange_t<MdbJpnCitySearchIter_t> FindJpnCities(Map_t& map, const MdbJpnCityCriteria_t& criteria);
+glo::SearchRange_t<MdbJpnHousingAreaSearchIter_t> FindJpnHousingAreas(Map_t& map,
+                                                                      const MdbJpnHousingAreaCriteria_t& criteria);
 
 }  // namespace mpl

@@ -135,6 +135,7 @@ class ItemComposite_t : public ItemComponent_t {
 
   // The child of that id, or null.
   const ItemComponent_t* GetChild(Items_t id) const;
+  void Remove(Items_t id) { m_children.erase(id); }
   const std::map<Items_t, ItemComponent_t*>& GetChildren() const { return m_children; }
   // The child's position in the listing order: the offered fixed-order
   // children by id, then the offered sorted children that the functor
@@ -172,6 +173,11 @@ class SearchParameters_t {
   const ItemComponent_t& GetItem(Items_t category, Items_t subcategory) const;
   std::set<Items_t> CollectIds(std::uint16_t type, std::uint32_t subtypeMask) const;
 
+  // The "Waypoints" category (201) of the find dialogs, which the document's
+  // own waypoints answer rather than the maps.
+  void AddWaypointsCategory();
+  void RemoveWaypointsCategory();
+
  protected:
   ItemComposite_t& GetRoot() { return m_root; }
   const ItemComposite_t& GetRoot() const { return m_root; }
@@ -180,5 +186,36 @@ class SearchParameters_t {
   const ItemComponent_t& Category(Items_t category, unsigned line) const;
   ItemComposite_t m_root;
 };
+
+// The categories of the map engine's point objects, built from the feature
+// types of the engine's maps. Category 206 ("All Points of Interest") stands
+// for every point type from 1 to 315: its leaf lists none, and its users
+// (the display feature settings, the find dialogs) supply that range.
+class MdbSearchParameters_t : public SearchParameters_t {
+ public:
+  enum : std::uint32_t {
+    kCitiesItem = 202,
+    kMarineItem = 226,
+    kPublicLandSurveyItem = 235,
+    kMarineFeaturesItem = 236,
+    kDepthItem = 326,
+    kPhotoPointItem = 379,
+  };
+
+  explicit MdbSearchParameters_t(bool withWaypoints = false);
+
+  // Only "Waypoints", "Cities" and the categories above 205 can be chosen.
+  bool Contains(Items_t category, Items_t subcategory, const ItemFilterFunctorIntf_t& accept) const override;
+  // The names of the first item (root children in id order; within a
+  // composite its leaves) with an entry of the type and every subtype or this
+  // one: category and subcategory, or the leaf category's name and an empty
+  // subcategory. Nothing matching leaves both as they were.
+  void GetCategoryNames(std::uint16_t type, std::uint8_t subtype, std::wstring& category,
+                        std::wstring& subcategory) const;
+};
+
+// The ids of the items that any of the types falls in, and 206 when there is
+// at least one.
+std::set<Items_t> GetSearchItemsForTypes(const std::vector<FeatureType_t>& types);
 
 }  // namespace mpl

@@ -217,6 +217,20 @@ const ItemComponent_t& SearchParameters_t::GetItem(Items_t category, Items_t sub
   return *child;
 }
 
+namespace {
+// Shared by every tree that offers it; never changed after it is built.
+ItemLeaf_t& WaypointsCategoryItem() {
+  static ItemLeaf_t item(kWaypointsItem, 0, 6666, true, false, {});
+  return item;
+}
+}  // namespace
+
+void SearchParameters_t::AddWaypointsCategory() {
+  if (!m_root.GetChild(kWaypointsItem)) m_root.Add(WaypointsCategoryItem());
+}
+
+void SearchParameters_t::RemoveWaypointsCategory() { m_root.Remove(kWaypointsItem); }
+
 std::set<Items_t> SearchParameters_t::CollectIds(std::uint16_t type, std::uint32_t subtypeMask) const {
   std::set<Items_t> ids;
   m_root.CollectIds(type, subtypeMask, ids);

@@ -15,6 +15,7 @@
 #include "mpl/MPL_NameSearch.h"
 #include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/MapFixture.h"
+#include "mpl/tests/RecordsFixture.h"
 
 namespace {
 
@@ -213,6 +214,99 @@ TEST_F(CitySearch, CitiesWhoseNamesBeginWithTheCriterion) {
   EXPECT_EQ(bonn.region, 2);
   EXPECT_EQ(m_map.GetCityInfo(1).region, 1);
   EXPECT_THROW(m_map.GetCityInfo(9), mpl::MdbException_t);
+}
+
+// Prefectures AICHI (cities NAGOYA, OKAZAKI, TOYOTA), CHIBA (CHIBA-SHI,
+// FUNABASHI) and GIFU (GIFU-SHI); NAGOYA has the housing areas MEIEKI and
+// SAKAE. Every place has a reading, its name with "-R", by which the
+// unsorted searches go.
+class JapaneseSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mapkit::LabelData d;
+    auto label = [&](const std::string& t) { return d.Add(mapkit::EightBitLabel(t)); };
+    auto place = [&](const std::string& name, std::uint32_t child) {
+      return mapkit::JpnRecord{label(name), false, label(name + "-R"), child, 0};
+    };
+    const std::vector<mapkit::JpnRecord> prefectures = {place("AICHI", 1), place("CHIBA", 4), place("GIFU", 6)};
+    const std::vector<mapkit::JpnRecord> cities = {place("NAGOYA", 1),    place("OKAZAKI", 3), place("TOYOTA", 4),
+                                                   place("CHIBA-SHI", 4), place("FUNABASHI", 4), place("GIFU-SHI", 4)};
+    mapkit::Bytes areas;
+    for (const char* name : {"MEIEKI", "SAKAE", "KOMAKI", "YANAGASE"})
+      areas += mapkit::HousingAreaRecord({label(name), label(std::string(name) + "-R"), 0x100000, 0x200000}, 12);
+    mapkit::Map m = mpltest::RecordsMap(d.bytes());
+    const int width = 3 + 3 + 1 + 1;
+    m.lbl.sections[236] = {mapkit::JpnTable(prefectures, 1, 1, width), static_cast<std::uint16_t>(width), 1u << 3};
+    m.lbl.sections[250] = {mapkit::JpnTable(cities, 1, 1, width), static_cast<std::uint16_t>(width), 1u << 3};
+    m.lbl.sections[264] = {areas, 12, 0};
+    m_db = new mapsdb::MemoryMapsDatabase_t;
+    m_db->PutMap(m);
+    m_map.Open(0x00400001, mpl::MapsDatabase_t(m_db), L"12345678");
+  }
+
+  template <class Iter>
+  std::vector<std::wstring> Names(Iter it) {
+    std::vector<std::wstring> names;
+    for (; it != Iter() && names.size() < 10; ++it) names.push_back(it->GetName(m_map));
+    return names;
+  }
+
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> m_db;
+  mpl::Map_t m_map;
+};
+
+TEST_F(JapaneseSearch, PlacesFromTheFirstMatchToTheEndOfTheirList) {
+  using Names_t = std::vector<std::wstring>;
+  constexpr std::uint32_t wrap = mpl::kJpnWrapAround;
+  struct Case {
+    const wchar_t* name;
+    std::uint32_t flags;
+    Names_t found;
+  };
+  for (const Case& c : {Case{L"ch", 0, {L"Chiba", L"Gifu"}}, Case{L"ch", wrap, {L"Chiba", L"Gifu", L"Aichi"}},
+                        Case{L"a", wrap, {L"Aichi", L"Chiba", L"Gifu"}}, Case{L"x", wrap, {}},
+                        // Sorted: by the names themselves, not their readings.
+                        Case{L"GIFU", mpl::kJpnSortedNames, {L"Gifu"}}})
+    EXPECT_EQ(Names(mpl::FindJpnPrefectures(m_map, mpl::MdbJpnPrefectureCriteria_t(c.name, 1033, 1252, c.flags)).begin()),
+              c.found)
+        << c.name << " " << c.flags;
+
+  struct ChildCase {
+    std::uint32_t parent;
+    const wchar_t* name;
+    std::uint32_t flags;
+    Names_t found;
+  };
+  for (const ChildCase& c : {ChildCase{1, L"ok", 0, {L"Okazaki", L"Toyota"}},
+                             ChildCase{1, L"ok", wrap, {L"Okazaki", L"Toyota", L"Nagoya"}},
+                             ChildCase{2, L"fu", wrap, {L"Funabashi", L"Chiba-Shi"}},
+                             ChildCase{3, L"g", 0, {L"Gifu-Shi"}},
+                             ChildCase{1, L"chiba", 0, {}},  // a city of another prefecture
+                             ChildCase{9, L"a", 0, {}}})
+    EXPECT_EQ(Names(mpl::FindJpnCities(m_map, mpl::MdbJpnCityCriteria_t(c.name, 1033, 1252, c.parent, c.flags)).begin()),
+              c.found)
+        << c.parent << " " << c.name << " " << c.flags;
+
+  EXPECT_EQ(Names(mpl::FindJpnHousingAreas(m_map, mpl::MdbJpnHousingAreaCriteria_t(L"me", 1033, 1252, 1, 0)).begin()),
+            (Names_t{L"Meieki", L"Sakae"}));
+  EXPECT_TRUE(mpl::FindJpnHousingAreas(m_map, mpl::MdbJpnHousingAreaCriteria_t(L"me", 1033, 1252, 3, 0)).IsEmpty());
+}
+
+TEST_F(JapaneseSearch, FoundRecordsAndCopiedSearches) {
+  auto it = mpl::FindJpnHousingAreas(m_map, mpl::MdbJpnHousingAreaCriteria_t(L"SAKAE", 1033, 1252, 1, 0)).begin();
+  ASSERT_NE(it, mpl::MdbJpnHousingAreaSearchIter_t());
+  EXPECT_EQ(it->first, 2u);
+  EXPECT_EQ(it->GetName(m_map), L"Sakae");
+  EXPECT_EQ(it->GetSecondName(m_map), L"SAKAE-R");
+
+  auto city = mpl::FindJpnCities(m_map, mpl::MdbJpnCityCriteria_t(L"N", 1033, 1252, 1, 0)).begin();
+  auto copy = city;
+  ++city;
+  EXPECT_EQ(copy->first, 1u);
+  EXPECT_EQ(copy->GetSecondName(m_map), L"NAGOYA-R");
+  EXPECT_EQ(city->first, 2u);
+  EXPECT_EQ(Names(copy), (std::vector<std::wstring>{L"Nagoya", L"Okazaki", L"Toyota"}));
+  EXPECT_EQ(Names(city), (std::vector<std::wstring>{L"Okazaki", L"Toyota"}));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "glo/GLO_Exception.h"
@@ -146,6 +148,104 @@ TEST(SearchItems, FiltersIndexTypesAndTheItemsOfATypes) {
   EXPECT_THROW(tree.m_all.GetCategories().front().GetSubtype(), glo::Assert_t);
   mpl::ItemLeaf_t leaf(static_cast<Items_t>(401), 2, 0, true, true, {});
   EXPECT_THROW(leaf.Add(extended), glo::Assert_t);
+}
+
+// The engine's category tree.
+
+constexpr auto ItemId = [](std::uint32_t id) { return static_cast<Items_t>(id); };
+
+TEST(EngineCategories, OnlyWaypointsCitiesAndTheCategoriesAbove205CanBeChosen) {
+  const mpl::MdbSearchParameters_t tree(true);
+  const Rejecting all;
+  struct Case {
+    std::uint32_t category, subcategory;
+    bool contained;
+  };
+  for (const Case c : {Case{200, 0, false}, {203, 0, false}, {204, 0, false}, {205, 0, false},
+                       {201, 0, true}, {202, 7, true}, {206, 0, true}, {223, 305, true}, {223, 259, true},
+                       {223, 280, false}, {229, 229, true}, {226, 326, true}, {235, 376, true}, {300, 0, false}}) {
+    EXPECT_EQ(tree.Contains(ItemId(c.category), ItemId(c.subcategory), all), c.contained) << c.category << "/" << c.subcategory;
+  }
+  EXPECT_FALSE(mpl::MdbSearchParameters_t().Contains(mpl::kWaypointsItem, ItemId(0), all));
+}
+
+TEST(EngineCategories, NamesOfTheFirstItemOfAType) {
+  const mpl::MdbSearchParameters_t tree;
+  struct Case {
+    std::uint16_t type;
+    std::uint8_t subtype;
+    const wchar_t *category, *subcategory;
+  };
+  // Within a category the leaves go by id, so "All Subcategories" (259) of
+  // Food & Drink comes before "Asian" (305); composites below a category are
+  // passed over.
+  for (const Case c : {Case{0x2A, 2, L"Food & Drink", L"All Subcategories"},
+                       {0x2F, 0x1D, L"Bank/ATM", L""},
+                       {0x2F, 13, L"Auto Services", L"Auto Club"},
+                       {0x64, 8, L"Geographic Places", L"Man Made"},
+                       {0x103, 2, L"Marine", L"Depth"},
+                       {0x62, 40, L"Marine", L"Depth"},
+                       {0x30, 9, L"Community", L"Police Station"},
+                       {0x04, 0, L"Cities", L""},
+                       {0x103, 3, L"kept", L"kept"}}) {
+    std::wstring category = L"kept", subcategory = L"kept";
+    tree.GetCategoryNames(c.type, c.subtype, category, subcategory);
+    EXPECT_EQ(category, c.category) << std::hex << c.type << "/" << int{c.subtype};
+    EXPECT_EQ(subcategory, c.subcategory) << std::hex << c.type << "/" << int{c.subtype};
+  }
+}
+
+TEST(EngineCategories, ListsForTheFindDialogsAndTheDisplaySettings) {
+  mpl::MdbSearchParameters_t tree(true);
+  mpl::ItemList_t fixed, sorted;
+  tree.ListCategoriesForFind(fixed, sorted);
+  EXPECT_EQ(fixed, (mpl::ItemList_t{{mpl::kWaypointsItem, L"Waypoints"}, {mpl::kAllPointTypesItem, L"All Points of Interest"}}));
+  std::set<Items_t> found;
+  for (const auto& [id, name] : sorted) found.insert(id);
+  EXPECT_TRUE(found.count(ItemId(223)) && found.count(ItemId(226)) && found.count(ItemId(235)));
+  EXPECT_FALSE(found.count(ItemId(236)));  // marine charts: display settings only
+  EXPECT_FALSE(found.count(ItemId(202)));  // cities are not listed
+
+  tree.RemoveWaypointsCategory();
+  tree.AddWaypointsCategory();
+  tree.AddWaypointsCategory();
+  fixed.clear();
+  sorted.clear();
+  tree.ListCategoriesForDisplay(fixed, sorted);
+  EXPECT_EQ(fixed, (mpl::ItemList_t{{mpl::kAllPointTypesItem, L"All Points of Interest"}}));  // waypoints: find only
+  found.clear();
+  for (const auto& [id, name] : sorted) found.insert(id);
+  EXPECT_TRUE(found.count(ItemId(236)) && found.count(ItemId(235)) && found.count(ItemId(226)));
+  tree.RemoveWaypointsCategory();
+  EXPECT_FALSE(tree.Contains(mpl::kWaypointsItem, ItemId(0), Rejecting()));
+
+  fixed.clear();
+  sorted.clear();
+  tree.ListSubcategoriesForDisplay(ItemId(226), fixed, sorted);
+  EXPECT_EQ(sorted, (mpl::ItemList_t{{ItemId(326), L"Depth"}, {ItemId(379), L"Photo Point"}}));
+  fixed.clear();
+  sorted.clear();
+  tree.ListSubcategoriesForFind(ItemId(226), fixed, sorted);
+  EXPECT_EQ(sorted, (mpl::ItemList_t{{ItemId(326), L"Depth"}}));
+
+  // Community's "All Subcategories" shares the category's id and holds every leaf.
+  mpl::FeatureTypeFilter_t community(mpl::FeatureTypeFilter_t::kInclude);
+  tree.GetItem(ItemId(229), ItemId(229)).AddToFindFilter(community);
+  for (const auto& [type, subtype] : std::vector<std::pair<std::uint16_t, std::uint8_t>>{
+           {0x30, 6}, {0x2C, 3}, {0x64, 4}, {0x2F, 21}, {0x30, 9}})
+    EXPECT_TRUE(community.Accepts(type, subtype)) << std::hex << type << "/" << int{subtype};
+  EXPECT_FALSE(community.Accepts(0x2A, 1));
+}
+
+TEST(EngineCategories, SearchItemsOfTheTypesOfAMap) {
+  EXPECT_TRUE(mpl::GetSearchItemsForTypes({}).empty());
+  EXPECT_TRUE(mpl::GetSearchItemsForTypes({mpl::FeatureType_t(0x2A0)}).empty());
+  using Ids = std::set<Items_t>;
+  EXPECT_EQ(mpl::GetSearchItemsForTypes({mpl::FeatureType_t(0x2A, 2)}),
+            (Ids{ItemId(206), ItemId(223), ItemId(259), ItemId(305)}));
+  const Ids ids = mpl::GetSearchItemsForTypes({mpl::FeatureType_t(0x2A, 2), mpl::FeatureType_t(0x2F, 6)});
+  EXPECT_TRUE(ids.count(ItemId(227)) && ids.count(ItemId(305)) && ids.count(ItemId(206)));
+  EXPECT_FALSE(ids.count(ItemId(304)));
 }
 
 }  // namespace
