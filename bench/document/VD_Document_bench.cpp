@@ -13,7 +13,7 @@
 
 #include "VDB_BenchDocument.h"
 #include "VD_Document.h"
-#include "VD_ExchangeReaders.h"
+#include "VD_QuietHost.h"
 #include "vdb/VDB_DatabaseProducts.h"
 #include "vdb/VDB_DocStream.h"
 #include "win/WIN_ResourceModule.h"
@@ -21,28 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers nothing and shows nothing; every map is available.
-class QuietHost_t : public vd::DocumentHostIntf_t, public vdb::MapProductsIntf_t {
- public:
-  int ShowMessage(const std::wstring&, unsigned) override { return 1; }
-  bool ChooseFile(vd::FileChoice_t&) override { return false; }
-  int AskQuery(const std::wstring&, const std::wstring&) override { return 7; }
-  bool RunDxfExportDialog(vd::ExportDxfLogic_t&) override { return false; }
-  void ShowConvertedNames(const std::vector<vd::RenamedWaypoint_t>&) override {}
-  void UpdateAllViews(int) override {}
-  void UpdateFormView(bool) override {}
-  void OnTitleChanged() override {}
-  void AddToRecentFileList(const std::wstring&) override {}
-  void SetBusy(bool) override {}
-  bool InstallWebLinkFile(const std::wstring&) override { return false; }
-  const vdb::MapProductsIntf_t& GetMapProducts() override { return *this; }
-  std::unique_ptr<vdb::ClipboardIntf_t> OpenClipboard() override { return nullptr; }
-  vd::ExchangeReadersIntf_t& GetExchangeReaders() override { return vd::GetExchangeReaders(); }
-  void ShowGoogleEarthPrompt() override {}
-  geo::Box_t GetVisibleMapBox() override { return {}; }
-  Availability_t Find(const vdb::Map_t&) const override { return Availability_t::kAvailable; }
-};
 
 // A private folder for the run's files, removed at exit.
 class Folder_t {
@@ -75,7 +53,7 @@ const std::wstring& DocumentPath() {
 }
 
 vd::Document_t& Document() {
-  static QuietHost_t host;
+  static vdbench::QuietHost_t host;
   // The document's texts come from the compiled-in table.
   static const bool texts = (win::SetResourceModule(nullptr), true);
   static vd::Document_t document(host, vdb::Name_t(L""), 32);

@@ -24,9 +24,16 @@ PropertyPage_t::PropertyPage_t(wxWindow* parent, unsigned templateId)
 }
 
 void PropertyPage_t::SetModified(bool modified) {
+  m_modified = modified;
   wxWindow* sheet = wxGetTopLevelParent(this);
   if (sheet == nullptr) return;
-  if (wxWindow* apply = sheet->FindWindow(wxID_APPLY)) apply->Enable(modified);
+  wxWindow* apply = sheet->FindWindow(wxID_APPLY);
+  if (apply == nullptr) return;
+  if (auto* pages = dynamic_cast<PropertySheet_t*>(sheet)) {
+    apply->Enable(pages->HasModifiedPage());
+  } else {
+    apply->Enable(modified);
+  }
 }
 
 class ResizablePropertyPage_t::Window_t : public impl::WxLayoutWindow_t {
@@ -74,8 +81,17 @@ PropertySheet_t::PropertySheet_t(wxWindow* parent, const wxString& title, int st
       m_startPage(startPage) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_book, 1, wxEXPAND | wxALL, 4);
-  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 4);
+  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxAPPLY), 0, wxEXPAND | wxALL, 4);
   SetSizer(sizer);
+  if (wxWindow* apply = FindWindow(wxID_APPLY)) apply->Enable(false);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (ApplyPages()) EndModal(wxID_OK);
+  }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyPages(); }, wxID_APPLY);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+    CancelAllPages();
+    event.Skip();
+  }, wxID_CANCEL);
   m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PropertySheet_t::OnChanging, this);
   m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertySheet_t::OnChanged, this);
   // Pages post to their parent, the book; the sheet serves the book's events.
@@ -137,6 +153,26 @@ void PropertySheet_t::LayoutPage(int index) {
 
 void PropertySheet_t::OkActivePage() {
   if (PropertyPage_t* page = Page(GetActiveIndex())) page->OnOK();
+}
+
+bool PropertySheet_t::HasModifiedPage() const {
+  for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i) {
+    if (PropertyPage_t* page = Page(i); page && page->IsModified()) return true;
+  }
+  return false;
+}
+
+bool PropertySheet_t::ApplyPages() {
+  const int active = GetActiveIndex();
+  if (PropertyPage_t* page = Page(active); page && !page->OnKillActive()) return false;
+  for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i) {
+    if (PropertyPage_t* page = Page(i); page && page->IsModified()) page->OnOK();
+  }
+  // The active page was left by its exchange; it stays the one shown.
+  if (PropertyPage_t* page = Page(active)) page->OnSetActive();
+  if (wxWindow* apply = FindWindow(wxID_APPLY)) apply->Enable(HasModifiedPage());
+  OnPagesApplied();
+  return true;
 }
 
 void PropertySheet_t::CancelAllPages() {

@@ -29,11 +29,14 @@ class PropertyPage_t : public wxPanel {
   virtual void OnOK() {}
   virtual void OnCancel() {}
   // Tells the sheet whether the page holds changes not yet applied: the
-  // sheet's Apply button (wxID_APPLY), when it has one, is enabled with it.
+  // sheet's Apply button (wxID_APPLY), when it has one, is enabled while any
+  // of its pages is modified.
   void SetModified(bool modified = true);
+  bool IsModified() const { return m_modified; }
 
  private:
   unsigned m_templateId;
+  bool m_modified = false;
 };
 
 class ResizablePropertyPage_t : public PropertyPage_t, public ResizableWndBase_t {
@@ -54,7 +57,11 @@ class ResizablePropertyPage_t : public PropertyPage_t, public ResizableWndBase_t
   std::unique_ptr<Window_t> m_layoutWindow;
 };
 
-// A modal sheet of pages that opens on the chosen page.
+// A modal sheet of pages that opens on the chosen page, with OK, Cancel and
+// Apply. OK and Apply first run the active page's exchange (OnKillActive;
+// a refusal keeps the sheet open on that page), then OnOK of every page
+// marked modified, so a change on a page left earlier is applied too; OK
+// then closes the sheet. Cancel calls OnCancel of every page.
 class PropertySheet_t : public wxDialog {
  public:
   PropertySheet_t(wxWindow* parent, const wxString& title, int startPage = 0);
@@ -69,11 +76,24 @@ class PropertySheet_t : public wxDialog {
   // OnOK of the active page; OnCancel of every page in index order.
   void OkActivePage();
   void CancelAllPages();
+  // What OK and Apply do before OK closes: false when the active page
+  // refused its values (nothing was applied).
+  bool ApplyPages();
+  // Whether any page is marked modified.
+  bool HasModifiedPage() const;
+  // The page shown first by DoModal.
+  void SetStartPage(int index) { m_startPage = index; }
+  int GetStartPage() const { return m_startPage; }
+
   // The index of the page with the template id, or -1.
   int FindPage(unsigned templateId) const;
   // Shows the standard buttons of the mask (kSheetOk | kSheetCancel | ...),
   // centred, and hides the others.
   void ArrangeButtons(unsigned mask);
+
+ protected:
+  // After OK or Apply applied the pages (OK: before the sheet closes).
+  virtual void OnPagesApplied() {}
 
  private:
   void OnChanging(wxBookCtrlEvent& event);

@@ -14,13 +14,14 @@ constexpr double kDymoDegrees = 3.14159265358979323846 / 180.0;
 }  // namespace
 
 PlacedLabel_t::PlacedLabel_t(const Label_t& label, const gdi::Point_t& anchor)
-    : m_label(std::make_unique<Label_t>(label)), m_anchor(anchor) {}
+    : m_label(std::make_unique<Label_t>(label)), m_anchor(anchor), m_origin(anchor) {}
 
 PlacedLabel_t::PlacedLabel_t(const PlacedLabel_t& other)
     : m_label(std::make_unique<Label_t>(*other.m_label)),
       m_layoutPending(other.m_layoutPending),
       m_box(other.m_box),
       m_anchor(other.m_anchor),
+      m_origin(other.m_origin),
       m_textAngle(other.m_textAngle) {}
 
 PlacedLabel_t& PlacedLabel_t::operator=(const PlacedLabel_t& other) {
@@ -29,6 +30,7 @@ PlacedLabel_t& PlacedLabel_t::operator=(const PlacedLabel_t& other) {
     m_layoutPending = other.m_layoutPending;
     m_box = other.m_box;
     m_anchor = other.m_anchor;
+    m_origin = other.m_origin;
     m_textAngle = other.m_textAngle;
   }
   return *this;
@@ -72,6 +74,16 @@ void PlacedLabel_t::Layout(LabelRendererIntf_t& renderer, double rotation) {
     m_textAngle = 0.0f;
   }
   m_layoutPending = false;
+}
+
+void PlacedLabel_t::Translate(const gdi::Point_t& offset) {
+  m_anchor = gdi::Point_t(m_anchor.x + offset.x, m_anchor.y + offset.y);
+  m_origin = gdi::Point_t(m_origin.x + offset.x, m_origin.y + offset.y);
+  if (!m_box.IsEmpty()) m_box.Translate(offset);
+}
+
+void PlacedLabel_t::MoveOriginTo(const gdi::Point_t& origin) {
+  Translate(gdi::Point_t(origin.x - m_origin.x, origin.y - m_origin.y));
 }
 
 bool Dymo_t::Cell_t::CanPlace(const PlacedLabel_t& candidate, std::vector<const PlacedLabel_t*>& evictions) const {

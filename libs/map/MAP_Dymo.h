@@ -31,6 +31,10 @@ class PlacedLabel_t {
   // line labels so they never read upside down on a map turned by the
   // rotation. Only the first call does anything.
   void Layout(LabelRendererIntf_t& renderer, double rotation);
+  // Moves the label on screen with its box, keeping its layout: by an
+  // offset, or so that the point it was projected to becomes the given one.
+  void Translate(const gdi::Point_t& offset);
+  void MoveOriginTo(const gdi::Point_t& origin);
 
   Label_t& GetLabel() { return *m_label; }
   const Label_t& GetLabel() const { return *m_label; }
@@ -43,6 +47,8 @@ class PlacedLabel_t {
   bool m_layoutPending = true;
   GenericScreenBox_t m_box;
   gdi::Point_t m_anchor;
+  // The projected position the layout started from.
+  gdi::Point_t m_origin;
   float m_textAngle = 0.0f;
 };
 

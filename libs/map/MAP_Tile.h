@@ -67,6 +67,8 @@ class Tile_t : public glo::RefCounter_t {
   bool IsDirty() const { return m_dirty; }
 
   SimpleLabeler_t& GetLabeler() const;
+  // A tile that was never drawn or read has no labels.
+  bool HasLabeler() const { return m_labeler != nullptr; }
 
   bool HasElevationGrid() const { return m_gridColumns != 0 && m_gridRows != 0; }
   std::uint32_t GetGridColumns() const { return m_gridColumns; }

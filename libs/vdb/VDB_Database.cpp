@@ -7,6 +7,11 @@
 
 namespace vdb {
 
+void Database_t::SetMaxWaypointNameLength(unsigned length) {
+  if (length < 3) throw glo::Assert_t("VDB_Database", __LINE__);
+  m_maxWaypointNameLength = length;
+}
+
 Database_t::Database_t(const Name_t& waypointNamePrefix, unsigned maxWaypointNameLength)
     : m_volumeLabel(1), m_waypointNamePrefix(waypointNamePrefix), m_maxWaypointNameLength(maxWaypointNameLength) {
   if (maxWaypointNameLength < 3) throw glo::Assert_t("VDB_Database", 166);

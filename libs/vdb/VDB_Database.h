@@ -307,6 +307,11 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
 
   const Name_t& GetWaypointNamePrefix() const { return m_waypointNamePrefix; }
   unsigned GetMaxWaypointNameLength() const { return m_maxWaypointNameLength; }
+  // The defaults of names made for new waypoints (the waypoint preferences
+  // change them while a document is open). A length below 3 leaves no room
+  // for a number and is a failed check, changing nothing.
+  void SetWaypointNamePrefix(const Name_t& prefix) { m_waypointNamePrefix = prefix; }
+  void SetMaxWaypointNameLength(unsigned length);
   std::uint32_t GetWaypointNameCounter() const { return m_waypointNameCounter; }
 
  private:

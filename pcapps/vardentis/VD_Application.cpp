@@ -26,6 +26,7 @@
 #include "vdb/VDB_WaypointImages.h"
 #include "afx/AFX_SplashWindow.h"
 #include "standin/WLX_InstallWebLinkFile.h"
+#include "tdb/TDB_ProductDir.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_DebugServer.h"
 #include "win/WIN_Error.h"
@@ -99,6 +100,19 @@ void RaiseOpenFileLimit(rlim_t wanted) {
 }  // namespace
 
 Application_t* GetApplication() { return g_application.load(); }
+
+bool Application_t::SupportsRouting() {
+  if (!m_supportsRouting) {
+    m_supportsRouting = false;
+    for (const tdb::Product_t& product : tdb::ProductDir_t::Instance()) {
+      if (product.SupportsRouting()) {
+        m_supportsRouting = true;
+        break;
+      }
+    }
+  }
+  return *m_supportsRouting;
+}
 
 MainFrame_t& GetMainFrame() {
   Application_t* app = GetApplication();
@@ -392,7 +406,6 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   frame.GetToolBarView().FillProductBox(products, mapWindow.GetProductSelection());
   frame.GetToolBarView().FillScaleBox(mapWindow.GetZoomLevel());
   frame.RecalcLayout();
-  frame.BuildProductMenu(products);
   frame.GetToolBarView().FillDetailBox();
   frame.RecalcLayout();
   frame.BuildScaleMenu();

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,13 @@ class Application_t {
   RecentFileList_t& GetRecentFiles() { return m_recentFiles; }
   // The main frame, or null when there is none (yet or any more).
   MainFrame_t* GetMainWnd() const { return m_frame; }
+  // Whether an installed map product supports routing: asked of the product
+  // directory once, the answer kept for the run.
+  bool SupportsRouting();
+  // Counts the OK and Apply presses of the Preferences sheet; the list pages
+  // rebuild their lists when it differs from the value they last saw.
+  int GetPreferencesGeneration() const { return m_preferencesGeneration; }
+  void IncrementPreferencesGeneration() { ++m_preferencesGeneration; }
 
   // Each start-up and shutdown step, by name, as it is taken; the debug log
   // gets them too while it is on.
@@ -125,6 +133,8 @@ class Application_t {
   long m_idleCount = 0;
   bool m_profileLoaded = false;
   bool m_failed = false;
+  std::optional<bool> m_supportsRouting;
+  int m_preferencesGeneration = 0;
 };
 
 // The application object of the process, or null.

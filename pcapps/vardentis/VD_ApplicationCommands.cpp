@@ -10,9 +10,9 @@
 #include "VD_Application.h"
 #include "VD_HelpBook.h"
 #include "VD_MainFrame.h"
+#include "VD_PreferencesPropertySheet.h"
 #include "afx/AFX_WindowSystem.h"
 #include "standin/VD_CommandDialogs.h"
-#include "standin/VD_PreferencesPropertySheet.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 

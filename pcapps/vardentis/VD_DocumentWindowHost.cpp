@@ -8,6 +8,7 @@
 #include "VD_InstalledMapProducts.h"
 #include "VD_MainFrame.h"
 #include "VD_SystemClipboard.h"
+#include "VD_WayPtIdsConvertedDlg.h"
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_GenericQueryDialog.h"
 #include "afx/AFX_WindowSystem.h"
@@ -70,7 +71,8 @@ bool DocumentWindowHost_t::RunDxfExportDialog(ExportDxfLogic_t& logic) {
 }
 
 void DocumentWindowHost_t::ShowConvertedNames(const std::vector<RenamedWaypoint_t>& names) {
-  win::ShowMessageBox(FormatConvertedNames(names, 30), win::kMbOk);
+  WayPtIdsConvertedDlg_t dialog(names, afx::GetLiveMainWindow());
+  dialog.DoModal();
 }
 
 void DocumentWindowHost_t::UpdateAllViews(int /*hint*/) {

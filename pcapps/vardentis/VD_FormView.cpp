@@ -10,6 +10,8 @@
 #include "VD_Images.h"
 #include "VD_MainFrame.h"
 #include "VD_Registry.h"
+#include "VD_UserDataPage.h"
+#include "standin/VD_ListPages.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
 #include "win/WIN_ResourceString.h"
@@ -71,7 +73,7 @@ void PropertySheet_t::CreateSheet(wxWindow* host, int top) {
   }
   wxBookCtrlBase& book = GetBook();
   for (ListPage_t kind : {ListPage_t::kMaps, ListPage_t::kWaypoints, ListPage_t::kRoutes, ListPage_t::kTracks}) {
-    auto* page = new PropertyPage_t(&book, 0);
+    auto* page = new EmptyListPage_t(&book);
     m_pages[static_cast<std::size_t>(kind)] = page;
     AddPage(page, wxString(GetTabLabel(kind, 0)));
   }
@@ -102,6 +104,10 @@ void PropertySheet_t::UpdateTabLabels() {
 
 void PropertySheet_t::OnTransactionComplete(unsigned /*changeFlags*/) {
   if (m_attached) UpdateTabLabels();
+}
+
+UserDataPage_t* PropertySheet_t::GetActivePage() const {
+  return dynamic_cast<UserDataPage_t*>(const_cast<PropertySheet_t*>(this)->GetBook().GetCurrentPage());
 }
 
 int PropertySheet_t::GetWidestTab() const {
@@ -197,6 +203,11 @@ void FormView_t::ToggleListPane() {
   } catch (const glo::WindowDoesNotExist_t&) {
     // no frame to lay out
   }
+}
+
+void FormView_t::OnUpdate() {
+  ++m_updates;
+  if (wxWindow* page = m_sheet->IsCreated() ? m_sheet->GetBook().GetCurrentPage() : nullptr) page->Refresh();
 }
 
 void FormView_t::Activate(bool active) {

@@ -25,6 +25,8 @@ class PropertyPage_t : public afx::ResizablePropertyPage_t {
   bool OnKillActive() override;
 };
 
+class UserDataPage_t;
+
 // The tab labels: the word, and "(count)" after it when the count is not 0.
 enum class ListPage_t { kMaps, kWaypoints, kRoutes, kTracks };
 std::wstring GetTabLabel(ListPage_t page, std::size_t count);
@@ -41,12 +43,14 @@ class PropertySheet_t : public afx::ModelessPropertySheet_t, public vdb::StdObse
   void OnTransactionComplete(unsigned changeFlags) override;
   // The index of the page in the tabs (Maps 0, Waypoints 1, Routes 2, Tracks 3).
   static int IndexOf(ListPage_t page) { return static_cast<int>(page); }
-  PropertyPage_t& GetPage(ListPage_t page) const { return *m_pages[static_cast<std::size_t>(page)]; }
+  UserDataPage_t& GetPage(ListPage_t page) const { return *m_pages[static_cast<std::size_t>(page)]; }
+  // The page whose tab is chosen, or null.
+  UserDataPage_t* GetActivePage() const;
   // The width of the widest tab.
   int GetWidestTab() const;
 
  private:
-  std::array<PropertyPage_t*, 4> m_pages{};
+  std::array<UserDataPage_t*, 4> m_pages{};
   bool m_attached = false;
 };
 
@@ -74,6 +78,10 @@ class FormView_t : public wxPanel {
   int GetMinimumWidth() const;
   // Passes the activation to the sheet's active page.
   void Activate(bool active);
+  // Settings the lists show may have changed: the active page is drawn
+  // again.
+  void OnUpdate();
+  int GetUpdateCount() const { return m_updates; }
 
   PropertySheet_t& GetSheet() { return *m_sheet; }
   ShowHideButton_t& GetButton() { return *m_button; }
@@ -86,6 +94,7 @@ class FormView_t : public wxPanel {
   PropertySheet_t* m_sheet;
   ShowHideButton_t* m_button;
   bool m_active = false;
+  int m_updates = 0;
 };
 
 }  // namespace vd

@@ -23,27 +23,17 @@
 #include "win/WIN_RegKey.h"
 #include "glo/GLO_NoCase.h"
 #include "win/WIN_AppMetaData.h"
+#include "win/WIN_Folders.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {
 
 namespace {
-constexpr int kDetailCount = 7;
-constexpr int kFirstDetailString = 6156;
-constexpr int kMediumDetail = 3;  // index of "Medium", detail 0
 // New, Open, Save, Save As, a separator, Print Setup and a separator come
 // first.
 constexpr std::size_t kFirstRecentFilePosition = 7;
 }  // namespace
-
-std::vector<std::wstring> GetDetailNames() {
-  std::vector<std::wstring> names;
-  for (int i = 0; i < kDetailCount; ++i) {
-    names.push_back(win::ResourceString_t(kFirstDetailString + i, __FILE__, __LINE__).Get());
-  }
-  return names;
-}
 
 // ---- SplitterWnd_t ----
 
@@ -98,10 +88,16 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className, bo
   wxIcon icon;
   icon.CopyFromBitmap(wxBitmap(LoadResourceWxImage(103, L"ICON")));
   SetIcon(icon);
+  m_driversFolder = win::GetDriversFolder();
   BuildMenus();
   m_dock.SetManagedWindow(this);
   CreateStatusPanes();
   CreateToolBars();
+  BuildProductMenu(tdb::ProductDir_t::Instance());
+  RebuildMenus();
+  BindFrameCommands();
+  mat::GetUnitSettings().AddListener(this);
+  m_listeningToUnits = true;
   if (createClient) CreateClient();
   m_dock.Update();
   Bind(wxEVT_ACTIVATE, &MainFrame_t::OnActivate, this);
@@ -132,7 +128,13 @@ void MainFrame_t::BuildMenus() {
   edit->Append(ToWindowId(cmd::kEditUndo), "&Undo\tCtrl+Z");
   edit->Append(ToWindowId(cmd::kEditRedo), "R&edo\tCtrl+Y");
   edit->AppendSeparator();
+  edit->Append(ToWindowId(cmd::kEditCut), "Cu&t");
+  edit->Append(ToWindowId(cmd::kEditCopy), "&Copy");
   edit->Append(ToWindowId(cmd::kEditPaste), "&Paste\tCtrl+V");
+  edit->Append(ToWindowId(cmd::kEditDelete), "&Delete");
+  edit->AppendSeparator();
+  edit->Append(ToWindowId(cmd::kEditSelectAll), "Select &All");
+  edit->Append(ToWindowId(cmd::kEditProperties), "Pr&operties...");
   edit->AppendSeparator();
   edit->Append(ToWindowId(cmd::kPreferences), "Pre&ferences...\tCtrl+Shift+P");
   auto* view = new wxMenu;
@@ -148,12 +150,15 @@ void MainFrame_t::BuildMenus() {
   m_scaleMenu = new wxMenu;
   m_detailMenu = new wxMenu;
   // The placeholders until the submenus are built.
-  m_productMenu->Append(2622, "First Product");
-  m_scaleMenu->Append(2623, "First Map Scale");
-  m_detailMenu->Append(wxID_ANY, "First Map Detail");
+  m_productMenu->Append(m_productRange.first, "First Product");
+  m_scaleMenu->Append(m_scaleRange.first, "First Map Scale");
+  m_detailRange = {ToWindowId(32900), ToWindowId(32900)};
+  m_detailMenu->Append(m_detailRange.first, "First Map Detail");
   view->AppendSubMenu(m_productMenu, wxString(kProductMenu));
   view->AppendSubMenu(m_scaleMenu, wxString(kScaleMenu));
   view->AppendSubMenu(m_detailMenu, wxString(kDetailMenu));
+  view->AppendSeparator();
+  view->AppendSubMenu(MakeToolBarsMenu(), "Show Tool&bars");
   view->AppendSeparator();
   view->Append(ToWindowId(cmd::kViewInGoogleEarth), "View in &Google Earth...",
                wxString(win::ResourceString_t(cmd::kViewInGoogleEarth, __FILE__, __LINE__).Get()));
@@ -215,6 +220,9 @@ void MainFrame_t::CreateStatusPanes() {
   for (std::size_t i = 0; i < std::size(indicators); ++i) widths[i] = dc.GetTextExtent(wxString(indicators[i])).GetWidth();
   widths[std::size(kStatusPanes) - 1] = -1;  // the tool's text stretches
   bar->SetStatusWidths(static_cast<int>(std::size(kStatusPanes)), widths);
+  m_promptPaneWidth = widths[0];
+  // Menu prompts are the frame's own (pane 0, widened).
+  SetStatusBarPane(-1);
 }
 
 int MainFrame_t::GetStatusPane(unsigned indicatorId) const {
@@ -282,6 +290,13 @@ MainFrame_t::~MainFrame_t() {
   // wx sends the destroy event from the base destructor, after these members
   // are gone, so the placement is stored here.
   StorePlacement();
+  if (m_listeningToUnits) {
+    try {
+      mat::GetUnitSettings().RemoveListener(this);
+    } catch (...) {
+      // the frame goes in any case
+    }
+  }
   m_dock.UnInit();
 }
 
@@ -400,6 +415,7 @@ void MainFrame_t::StorePlacement() noexcept {
 void MainFrame_t::OnIdleUpdate(wxIdleEvent& event) {
   event.Skip();
   if (m_mapView != nullptr && m_toolBarView != nullptr) m_toolBarView->UpdateBoxes(m_mapView->GetMapWindow());
+  UpdateStatusPanes();
 }
 
 Document_t* MainFrame_t::LiveDocument() const {
@@ -513,43 +529,6 @@ MapView_t& MainFrame_t::GetMapView() {
 
 void MainFrame_t::UpdateTitle() {
   SetTitle(wxString(m_document.GetTitle() + L" - " + win::GetAppMetaData().GetProductName()));
-}
-
-void MainFrame_t::BuildProductMenu(const tdb::ProductDir_t& directory) {
-  std::vector<const tdb::Product_t*> products;
-  for (const tdb::Product_t& p : directory.GetEntries()) products.push_back(&p);
-  const glo::NoCaseLess_t less;
-  std::stable_sort(products.begin(), products.end(),
-                   [&](const tdb::Product_t* a, const tdb::Product_t* b) { return less(a->GetName(), b->GetName()); });
-  while (m_productMenu->GetMenuItemCount() > 0) m_productMenu->Destroy(m_productMenu->FindItemByPosition(0));
-  m_productCommands.clear();
-  int id = kLastMenuId - static_cast<int>(products.size()) + 1;
-  for (const tdb::Product_t* p : products) {
-    m_productMenu->AppendRadioItem(id, wxString(p->GetName()));
-    m_productCommands[id] = p->GetId();
-    ++id;
-  }
-  // The gap id below the products belongs to no item.
-  m_firstScaleId = kLastMenuId - static_cast<int>(products.size()) - static_cast<int>(map::Window_t::GetScaleNames().size());
-}
-
-void MainFrame_t::BuildScaleMenu() {
-  while (m_scaleMenu->GetMenuItemCount() > 0) m_scaleMenu->Destroy(m_scaleMenu->FindItemByPosition(0));
-  const std::vector<std::wstring> names = map::Window_t::GetScaleNames();
-  // Zoom level z shows the table's name of index count - 1 - z.
-  for (std::size_t level = 0; level < names.size(); ++level) {
-    m_scaleMenu->AppendRadioItem(m_firstScaleId + static_cast<int>(level), wxString(names[names.size() - 1 - level]));
-  }
-  const int zoom = GetMapWindow().GetZoomLevel();
-  if (wxMenuItem* item = m_scaleMenu->FindItem(m_firstScaleId + zoom)) item->Check();
-}
-
-void MainFrame_t::BuildDetailMenu() {
-  while (m_detailMenu->GetMenuItemCount() > 0) m_detailMenu->Destroy(m_detailMenu->FindItemByPosition(0));
-  const auto names = GetDetailNames();
-  const int first = m_firstScaleId - kDetailCount;
-  for (int i = 0; i < kDetailCount; ++i) m_detailMenu->AppendRadioItem(first + i, wxString(names[i]));
-  m_detailMenu->FindItem(first + kMediumDetail)->Check();
 }
 
 void MainFrame_t::RecalcLayout() { m_dock.Update(); }

@@ -8,6 +8,7 @@
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "afx/AFX_PropertySheet.h"
 #include "afx/AFX_ToolBar.h"
 #include "glo/GLO_Optional.h"
+#include "mat/MAT_Units.h"
 #include "standin/MAP_Window.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
@@ -27,6 +29,7 @@
 class wxCloseEvent;
 class wxDropFilesEvent;
 class wxMenu;
+class wxMenuEvent;
 
 namespace vd {
 
@@ -40,15 +43,30 @@ class SplitterWnd_t : public afx::LimitedSplitterWnd_t {
   explicit SplitterWnd_t(wxWindow* parent);
 };
 
-class MainFrame_t : public wxFrame {
+// A block of command ids, first to last.
+struct CommandRange_t {
+  int first = 0;
+  int last = 0;
+  bool Contains(int id) const { return id >= first && id <= last; }
+};
+
+class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
  public:
   // Menu texts of the three submenus of View.
   static constexpr const wchar_t* kProductMenu = L"Switch to &Product";
   static constexpr const wchar_t* kScaleMenu = L"Change Map Sca&le";
   static constexpr const wchar_t* kDetailMenu = L"Map Detail";
   // Command ids of the built items are taken downwards from here (the
-  // window system takes command ids below 0x7FFF only).
+  // window system takes command ids below 0x7FFF only): products, a gap,
+  // scales, details. The placeholders the blocks start from are 2622
+  // (products), 2623 (scales) and 32900 (details).
   static constexpr int kLastMenuId = 0x6FFF;
+  // The lowest id the blocks may reach, well above the table of mapped ids.
+  static constexpr int kLowestMenuId = 0x6100;
+  // The show/hide commands of the tool bars, File to Track Edit, and
+  // "Show &All Toolbars" and "&Hide All Toolbars".
+  static constexpr unsigned kToolBarToggles[] = {32818, 32819, 32820, 32821, 32822, 32823, 32824};
+  enum : unsigned { kShowAllToolBars = 9207, kHideAllToolBars = 9208 };
   // The status panes by indicator id, left to right.
   static constexpr unsigned kStatusPanes[] = {9195, 9194, 9193, 9192};
   // The tool bars' resource ids, in the order they are made.
@@ -58,6 +76,8 @@ class MainFrame_t : public wxFrame {
   // (tests) the splitter and its views are left out.
   MainFrame_t(Document_t& document, const std::wstring& className, bool createClient = true);
   ~MainFrame_t() override;
+  MainFrame_t(const MainFrame_t&) = delete;
+  MainFrame_t& operator=(const MainFrame_t&) = delete;
 
   // ---- The panes; glo::WindowDoesNotExist_t before the splitter's views exist ----
   FormView_t& GetFormView();
@@ -82,6 +102,13 @@ class MainFrame_t : public wxFrame {
   void DockToolBars();
   // Writes the current layout to ToolBars\DockState.
   void SaveToolBarLayout();
+  bool IsToolBarShown(unsigned id);
+  void ShowToolBar(unsigned id, bool show);
+  // The ToolBars menu: the seven toggles, a separator, show all, hide all.
+  static wxMenu* MakeToolBarsMenu();
+  // The ToolBars menu as the context menu of a tool bar or of a list on
+  // one; the point is in the source's client coordinates.
+  void ShowToolBarsMenu(wxWindow& source, const wxPoint& point);
 
   // ---- The list pane ----
   // Lays the splitter out for the pane's state ("ShowingFormView"): the
@@ -96,6 +123,18 @@ class MainFrame_t : public wxFrame {
   // ---- Status bar ----
   // The pane of an indicator id; glo::Exception_t for an id without a pane.
   int GetStatusPane(unsigned indicatorId) const;
+  // Sets a pane's text, ending a menu prompt first; a fixed pane grows for
+  // a wider text and shrinks for one more than 8 pixels narrower (plus a
+  // margin of 10). An unchanged text changes nothing. glo::Exception_t for
+  // an id without a pane.
+  using wxFrame::SetStatusText;
+  void SetStatusText(unsigned indicatorId, const std::wstring& text);
+  // The idle update of the selection summary (9195) and the datum (9194);
+  // not while a menu prompt is shown.
+  void UpdateStatusPanes();
+  bool IsShowingMenuPrompt() const { return m_showingPrompt; }
+  // The width pane 0 was made with, which it takes again after a prompt.
+  int GetPromptPaneWidth() const { return m_promptPaneWidth; }
 
   // ---- Placement ----
   // The rectangle and state to remember; written to the registry only when
@@ -105,10 +144,34 @@ class MainFrame_t : public wxFrame {
 
   // "<document title> - <product name>".
   void UpdateTitle();
+  // The three submenus of View: products (once, while the frame is made),
+  // then scales and details, rebuilt whenever a menu opens.
   void BuildProductMenu(const tdb::ProductDir_t& directory);
   void BuildScaleMenu();
   void BuildDetailMenu();
+  // The storage-card item, then the scale and detail submenus.
+  void RebuildMenus();
+  // "&Erase Korvex Storage Card..." (32886) before "Re&name GPS..." (9244)
+  // while the programmer's drivers are installed.
+  void UpdateEraseCardItem();
+  void SetDriversFolder(const std::wstring& folder) { m_driversFolder = folder; }
+  // The submenu holding the item of a window id; glo::Exception_t when none.
+  wxMenu& FindSubMenu(int windowId);
+  const CommandRange_t& GetProductRange() const { return m_productRange; }
+  const CommandRange_t& GetScaleRange() const { return m_scaleRange; }
+  const CommandRange_t& GetDetailRange() const { return m_detailRange; }
   void RecalcLayout();
+
+  // A view record from a sibling program: passed to the slave mode, unless
+  // the frame is minimised. True when it was applied.
+  bool OnViewData(const std::vector<std::uint8_t>& record);
+  static bool PassViewData(bool minimised, const std::vector<std::uint8_t>& record);
+  // The distance unit names the scales: the scale list and submenu again.
+  void OnUnitsChanged() override;
+
+  // The view that has the focus: the active list page while the focus is in
+  // the list pane, else the map window; null without a client area.
+  wxWindow* GetActiveView();
 
   // The recent-file entries of the File menu, after Save As.
   void BuildRecentFileMenu();
@@ -118,6 +181,13 @@ class MainFrame_t : public wxFrame {
   wxMenu& GetDetailMenu() { return *m_detailMenu; }
   // The product of a product menu command.
   const std::map<int, tdb::ProductId_t>& GetProductCommands() const { return m_productCommands; }
+
+ protected:
+  // Commands and their updates go to the active view first, then the
+  // frame, then the application, then the other views; the command blocks
+  // of the submenus are the frame's own.
+  bool TryBefore(wxEvent& event) override;
+  bool TryAfter(wxEvent& event) override;
 
  private:
   // The document while it lives; frames may outlast the application.
@@ -146,6 +216,17 @@ class MainFrame_t : public wxFrame {
   void OnSizeOrMove();
   void StorePlacement() noexcept;
   void OnIdleUpdate(wxIdleEvent& event);
+  void BindFrameCommands();
+  bool IsRoutable(const wxEvent& event) const;
+  std::vector<wxWindow*> GetViews();
+  void OnBlockCommand(int id);
+  void OnBlockUpdate(wxUpdateUIEvent& event);
+  void OnProductCommand(int id);
+  void OnMenuOpen(wxMenuEvent& event);
+  void OnMenuClose(wxMenuEvent& event);
+  void OnMenuHighlight(wxMenuEvent& event);
+  void WidenPromptPane();
+  void RestorePromptPane();
 
   Document_t& m_document;
   wxAuiManager m_dock;
@@ -162,11 +243,18 @@ class MainFrame_t : public wxFrame {
   wxMenu* m_scaleMenu = nullptr;
   wxMenu* m_detailMenu = nullptr;
   std::map<int, tdb::ProductId_t> m_productCommands;
-  int m_firstScaleId = 0;
+  CommandRange_t m_productRange{2622, 2622};
+  CommandRange_t m_scaleRange{2623, 2623};
+  CommandRange_t m_detailRange;
+  std::wstring m_driversFolder;
+  // Pane 0's width as made, the widths before a prompt widened it,
+  // how many menus are open and whether pane 0 shows a prompt.
+  int m_promptPaneWidth = 0;
+  std::vector<int> m_widthsBeforePrompt;
+  int m_openMenus = 0;
+  bool m_showingPrompt = false;
+  bool m_listeningToUnits = false;
   std::unique_ptr<ApplicationCommands_t> m_commands;
 };
-
-// The detail names, "Lowest" (-3) to "Highest" (3).
-std::vector<std::wstring> GetDetailNames();
 
 }  // namespace vd

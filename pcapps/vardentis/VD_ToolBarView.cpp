@@ -186,29 +186,48 @@ void ToolBarView_t::SelectProduct(tdb::ProductId_t id) {
   if (m_products != nullptr) SelectData(*m_products, static_cast<int>(id));
 }
 
+SwitchOutcome_t SwitchMapProduct(map::Window_t& window, const tdb::Product_t& product, bool applyFallback) {
+  const std::wstring prompt =
+      win::ResourceString_t(10519, "ToolBarView", __LINE__).Format(product.GetName(), "ToolBarView", __LINE__);
+  try {
+    window.SelectProduct(product, prompt, prompt + ViewBarText(6166));
+  } catch (const fil::MediaUnavailable_t&) {
+    return SwitchOutcome_t::kCancelled;
+  } catch (const glo::LocaleDoesNotExist_t&) {
+    win::ShowMessageBox(ViewBarText(8941), win::kMbOk);
+    if (applyFallback) {
+      window.ApplyProduct(tdb::Product_t::GetEmpty(), {}, {});
+    } else {
+      window.SelectProduct(tdb::Product_t::GetEmpty(), {}, {});
+    }
+    try {
+      GetMainFrame().GetToolBarView().SelectProduct(tdb::Product_t::GetEmpty().GetId());
+    } catch (const glo::WindowDoesNotExist_t&) {
+      // no frame: no list to follow
+    }
+    return SwitchOutcome_t::kFellBack;
+  }
+  return SwitchOutcome_t::kSwitched;
+}
+
 void ToolBarView_t::OnProductChosen() {
   map::Window_t* window = MapWindowOfFrame();
   if (m_products == nullptr || window == nullptr || m_products->GetSelection() == wxNOT_FOUND) return;
   const tdb::ProductId_t id = static_cast<tdb::ProductId_t>(GetItemData(*m_products, m_products->GetSelection()));
   const tdb::Product_t& product = tdb::ProductDir_t::Instance().Find(id);
-  const std::wstring prompt =
-      win::ResourceString_t(10519, "ToolBarView", __LINE__).Format(product.GetName(), "ToolBarView", __LINE__);
+  SwitchOutcome_t outcome = SwitchOutcome_t::kCancelled;
   try {
-    window->SelectProduct(product, prompt, prompt + ViewBarText(6166));
-  } catch (const fil::MediaUnavailable_t&) {
-    return;  // the user cancelled the disk prompt; the focus stays here
+    // The view of a product that failed is not remembered.
+    outcome = SwitchMapProduct(*window, product, true);
   } catch (const mpl::Exception_t&) {  // a damaged map set or a failing map engine
     win::ShowMessageBox(win::ResourceString_t(5797, "ToolBarView", __LINE__)
                             .Format(product.GetName(), "ToolBarView", __LINE__),
                         win::kMbIconWarning);
     SelectProduct(window->GetProductSelection().GetId());
     return;
-  } catch (const glo::LocaleDoesNotExist_t&) {
-    win::ShowMessageBox(ViewBarText(8941), win::kMbOk);
-    window->ApplyProduct(tdb::Product_t::GetEmpty(), {}, {});
-    SelectProduct(tdb::Product_t::GetEmpty().GetId());
   }
-  window->SetFocus();
+  // A cancelled disk prompt leaves the focus on the list.
+  if (outcome != SwitchOutcome_t::kCancelled) window->SetFocus();
 }
 
 void ToolBarView_t::OnScaleChosen() {

@@ -70,4 +70,11 @@ class ToolBarView_t : public afx::ToolBarNoClose_t {
   bool m_detailsOpen = false;
 };
 
+// Switches the map window to the product, as the product list and the
+// product submenu do: a cancelled disk prompt changes nothing; a missing
+// language says so (8941) and falls back to "No Map" (applied directly, or
+// selected), in the list too. The map layer's failures pass on.
+enum class SwitchOutcome_t { kSwitched, kCancelled, kFellBack };
+SwitchOutcome_t SwitchMapProduct(map::Window_t& window, const tdb::Product_t& product, bool applyFallback);
+
 }  // namespace vd

@@ -13,19 +13,7 @@
 
 namespace {
 
-class JobQueueRecorder : public map::TileJobQueueIntf_t {
- public:
-  void AddRenderJob(const map::TileRenderJob_t& job, std::int32_t priority) override {
-    added.push_back(job.descriptor);
-    priorities.push_back(priority);
-  }
-  void RequestElevation(const map::TileDescriptor_t& d) override { elevation.push_back(d); }
-  void CancelJob(const map::TileDescriptor_t& d) override { cancelled.push_back(d); }
-  void ClearJobs() override { ++clears; }
-  std::vector<map::TileDescriptor_t> added, elevation, cancelled;
-  std::vector<std::int32_t> priorities;
-  int clears = 0;
-};
+using maptest::JobQueueRecorder;
 
 class Requester : public map::TileRequester_t, public map::TileFactoryListener_t {
  public:

@@ -10,6 +10,7 @@
 #include "map/MAP_Tile.h"
 #include "map/MAP_Label.h"
 #include "map/MAP_TileDescriptor.h"
+#include "map/MAP_TileQueueManager.h"
 #include "map/MAP_TileRenderIntf.h"
 #include "thr/THR_CancelRequested.h"
 
@@ -129,5 +130,20 @@ inline map::TilePtr_t MakePaintedTile(const map::TileDescriptor_t& d, bool secon
   if (grid) tile->SetElevationGrid(2, 3, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f});
   return tile;
 }
+
+// Records the jobs a tile factory queues.
+class JobQueueRecorder : public map::TileJobQueueIntf_t {
+ public:
+  void AddRenderJob(const map::TileRenderJob_t& job, std::int32_t priority) override {
+    added.push_back(job.descriptor);
+    priorities.push_back(priority);
+  }
+  void RequestElevation(const map::TileDescriptor_t& d) override { elevation.push_back(d); }
+  void CancelJob(const map::TileDescriptor_t& d) override { cancelled.push_back(d); }
+  void ClearJobs() override { ++clears; }
+  std::vector<map::TileDescriptor_t> added, elevation, cancelled;
+  std::vector<std::int32_t> priorities;
+  int clears = 0;
+};
 
 }  // namespace maptest

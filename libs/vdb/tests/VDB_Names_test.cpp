@@ -250,6 +250,21 @@ TEST(NewWaypointName, GivenMaximumLastsOneCall) {
   EXPECT_EQ(db.GetWaypointNameCounter(), 2u);
 }
 
+TEST(NewWaypointName, FollowsAChangedPrefixAndLength) {
+  vdb::Database_t db(Name_t(L"WAYPOINT"), 32);
+  db.SetWaypointNamePrefix(Name_t(L"CAMPGROUND"));
+  db.SetMaxWaypointNameLength(6);
+  vdb::WaypointId_t key;
+  db.AssignNewWaypointName(key);
+  EXPECT_EQ(key.GetName().GetText(), L"CAM001");
+  // Too short for a number: refused, the length stays.
+  EXPECT_THROW(db.SetMaxWaypointNameLength(2), glo::Assert_t);
+  EXPECT_EQ(db.GetMaxWaypointNameLength(), 6u);
+  db.SetMaxWaypointNameLength(3);
+  db.AssignNewWaypointName(key);
+  EXPECT_EQ(key.GetName().GetText(), L"002");
+}
+
 TEST(AutomaticRouteName, FromTheEndPoints) {
   vdb::Database_t db = MakeDatabase();
   for (const wchar_t* name : {L"Home", L"Lake", L"Inn"}) db.InsertWaypoint(Wpt(name), {});

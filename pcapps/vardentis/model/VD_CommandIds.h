@@ -26,6 +26,9 @@ inline constexpr unsigned kEditCopy = 57634;
 inline constexpr unsigned kEditPaste = 57637;
 inline constexpr unsigned kEditUndo = 57643;
 inline constexpr unsigned kEditRedo = 57644;
+inline constexpr unsigned kEditDelete = 9190;
+inline constexpr unsigned kEditSelectAll = 9196;
+inline constexpr unsigned kEditProperties = 9200;
 // View
 inline constexpr unsigned kViewInGoogleEarth = 32907;
 // Application

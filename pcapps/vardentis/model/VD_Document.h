@@ -18,7 +18,6 @@
 #include "jnl/JNL_Journal.h"
 #include "jnl/JNL_JournalOwner.h"
 #include "jnl/JNL_UndoJournal.h"
-#include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Observer.h"
 

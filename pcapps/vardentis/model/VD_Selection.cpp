@@ -58,6 +58,11 @@ void SelectionObserver_t::OnTrackUpdated(const vdb::TrackId_t& key, const vdb::T
   m_selection.OnActiveTrackUpdated(key, track);
 }
 
+void SelectionObserver_t::OnTransactionComplete(unsigned changeFlags) {
+  vdb::SelectionObserver_t::OnTransactionComplete(changeFlags);
+  m_selection.MarkSummaryStale();
+}
+
 // ---- ActiveTrack_t ----
 
 namespace {
@@ -112,6 +117,7 @@ void Selection_t::TellListeners(Call call) {
 }
 
 void Selection_t::OnSelectionChanged() {
+  m_summaryStale = true;
   if (m_quiet > 0) return;
   TellListeners([](SelectionListener_t& l) { l.OnSelectionChanged(); });
 }
@@ -312,6 +318,20 @@ double Selection_t::GetSelectedTracksDistance() const {
     if (const vdb::Track_t* track = database.FindTrack(key)) distance += track->GetSummary().length;
   }
   return distance;
+}
+
+const Selection_t::Summary_t& Selection_t::GetSummary() const {
+  if (!m_summaryStale) return m_summary;
+  Summary_t summary;
+  summary.maps = GetMaps().size();
+  for (const vdb::WaypointId_t& key : GetWaypoints()) summary.userWaypoints += key.IsUserWaypoint() ? 1 : 0;
+  summary.routes = GetRoutes().GetCount();
+  summary.tracks = GetTracks().GetCount();
+  if (summary.routes > 0) summary.routesLength = GetSelectedRoutesLength();
+  if (summary.tracks > 0) summary.tracksDistance = GetSelectedTracksDistance();
+  m_summary = summary;
+  m_summaryStale = false;
+  return m_summary;
 }
 
 double Selection_t::GetSelectedRoutesLength() const {

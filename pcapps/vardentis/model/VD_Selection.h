@@ -54,6 +54,8 @@ class SelectionObserver_t : public vdb::SelectionObserver_t {
   SelectionObserver_t& operator=(const SelectionObserver_t&) = delete;
 
   void OnTrackUpdated(const vdb::TrackId_t& key, const vdb::Track_t& track) override;
+  // Records may have changed under the selection's summary.
+  void OnTransactionComplete(unsigned changeFlags) override;
   vdb::Database_t& GetDatabase() const { return m_database; }
 
  private:
@@ -157,6 +159,20 @@ class Selection_t : public vdb::Selection_t, public vdb::ActiveData_t {
   // Metres: the selected tracks' and routes' lengths in the document.
   double GetSelectedTracksDistance() const;
   double GetSelectedRoutesLength() const;
+  // What the status bar counts: the selected maps, user waypoints (key
+  // types 0 and 14), routes with their total length and tracks with their
+  // total distance. Counted again only after the selection or the document's
+  // records changed: the status bar asks at every idle.
+  struct Summary_t {
+    std::size_t maps = 0;
+    std::size_t userWaypoints = 0;
+    std::size_t routes = 0;
+    std::size_t tracks = 0;
+    double routesLength = 0.0;
+    double tracksDistance = 0.0;
+  };
+  const Summary_t& GetSummary() const;
+  void MarkSummaryStale() { m_summaryStale = true; }
 
   // ---- Clipboard ----
   // Copies what is selected into the target (emptied first; not the
@@ -185,6 +201,8 @@ class Selection_t : public vdb::Selection_t, public vdb::ActiveData_t {
   // selection's own business then.
   int m_quiet = 0;
   unsigned m_documentSerial;
+  mutable Summary_t m_summary;
+  mutable bool m_summaryStale = true;
 };
 
 // Shows the active track's selected run to the map display.

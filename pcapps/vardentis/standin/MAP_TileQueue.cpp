@@ -7,4 +7,10 @@ SlaveModeManager_t& SlaveModeManager_t::Instance() {
   return manager;
 }
 
+bool SlaveModeManager_t::ApplyViewData(const std::vector<std::uint8_t>& record) {
+  if (!m_slave) return false;
+  m_lastViewData = record;
+  return true;
+}
+
 }  // namespace map

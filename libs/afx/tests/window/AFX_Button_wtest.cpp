@@ -70,14 +70,18 @@ TEST(CheckBox, StartsFromTheStoredStateAndStoresItsStateWhenItGoes) {
 
 TEST(QueryDialog, EachButtonEndsTheDialogWithItsIdAndEscapeCancels) {
   const struct {
-    int button;  // 0: Escape
+    int button;  // 0: Escape, -1: the window's close box
     int result;
-  } cases[] = {{6, 6}, {4115, 4115}, {7, 7}, {4116, 4116}, {0, 2}};
+  } cases[] = {{6, 6}, {4115, 4115}, {7, 7}, {4116, 4116}, {0, 2}, {-1, 2}};
   for (const auto& c : cases) {
     afx::GenericQueryDialog_t dialog(L"Delete the waypoint \"Harbour\"?", L"Delete");
     vdwx::WhenModalDialogShows([c](wxDialog& d) {
       EXPECT_EQ(d.GetTitle(), "Delete");
       EXPECT_EQ(d.FindWindow(afx::GenericQueryDialog_t::kIdQuestion)->GetLabel(), "Delete the waypoint \"Harbour\"?");
+      if (c.button == -1) {
+        d.Close();
+        return;
+      }
       if (c.button != 0) {
         vdwx::ClickButton(d, c.button);
         return;

@@ -87,3 +87,58 @@ TEST(ModelessPropertySheet, TheSheetStretchesWithItsHost) {
   sheet->Layout({client.GetWidth() + 50, client.GetHeight() + 30});
   EXPECT_EQ(sheet->GetRect(), wxRect(before.GetX(), before.GetY(), before.GetWidth() + 50, before.GetHeight() + 30));
 }
+
+namespace {
+
+// A page that counts its OnOK calls and refuses to be left while told to.
+class CheckedPage_t : public afx::PropertyPage_t {
+ public:
+  CheckedPage_t(wxWindow* book, unsigned templateId) : afx::PropertyPage_t(book, templateId) {}
+  bool OnKillActive() override { return !refuse; }
+  void OnOK() override {
+    ++oks;
+    SetModified(false);
+  }
+  bool refuse = false;
+  int oks = 0;
+};
+
+}  // namespace
+
+TEST(PropertySheet, OkAppliesEveryModifiedPageAfterTheActivePagesCheck) {
+  afx::PropertySheet_t sheet(nullptr, "Preferences", 0);
+  auto* a = new CheckedPage_t(&sheet.GetBook(), 110);
+  auto* b = new CheckedPage_t(&sheet.GetBook(), 120);
+  auto* c = new CheckedPage_t(&sheet.GetBook(), 130);
+  sheet.AddPage(a, "Units");
+  sheet.AddPage(b, "Display");
+  sheet.AddPage(c, "Time");
+  int result = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    wxWindow* apply = d.FindWindow(wxID_APPLY);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_FALSE(apply->IsEnabled());
+    a->SetModified();
+    sheet.GetBook().SetSelection(1);
+    b->SetModified();
+    EXPECT_TRUE(apply->IsEnabled());
+    // The active page refuses: nothing is applied and the sheet stays.
+    b->refuse = true;
+    vdwx::ClickButton(d, wxID_OK);
+    EXPECT_EQ(a->oks + b->oks, 0);
+    EXPECT_TRUE(d.IsModal());
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    b->refuse = false;
+    vdwx::ClickButton(d, wxID_APPLY);
+    EXPECT_EQ(a->oks, 1);
+    EXPECT_EQ(b->oks, 1);
+    EXPECT_EQ(c->oks, 0);  // not modified
+    EXPECT_FALSE(apply->IsEnabled());
+    c->SetModified();
+    vdwx::ClickButton(d, wxID_OK);
+  });
+  result = sheet.DoModal();
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(a->oks, 1);
+  EXPECT_EQ(c->oks, 1);
+}

@@ -14,6 +14,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -24,13 +26,13 @@
 #include "VD_CommandIds.h"
 #include "VD_DisplayPreferences.h"
 #include "VD_DisplaySettings.h"
-#include "VD_Pump.h"
 #include "VD_MapFontDialog.h"
+#include "VD_PreferencesPropertySheet.h"
+#include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "map/MAP_DisplayFeatureSettings.h"
 #include "map/MAP_DisplaySettings.h"
 #include "map/MAP_MapFont.h"
-#include "standin/VD_PreferencesPropertySheet.h"
 #include "win/WIN_RegKey.h"
 
 namespace {
@@ -76,6 +78,11 @@ class AppCommandsWindow : public vdapptest::AppTest_t {
 
 TEST_F(AppCommandsWindow, TheMenusHoldTheEntriesWithTheirAccelerators) {
   vd::MainFrame_t& frame = Start();
+  // The storage-card entry is there only with the programmer's drivers.
+  const std::filesystem::path drivers = vdtest::MakeTempDir("drivers");
+  for (const char* name : {"krvx1200.sys", "krvx0200.sys"}) std::ofstream(drivers / name) << "x";
+  frame.SetDriversFolder(drivers.wstring() + L"/");
+  frame.RebuildMenus();
   struct Entry_t {
     unsigned command;
     const char* label;
@@ -240,7 +247,7 @@ TEST_F(DisplayPageWindow, OkWithoutTouchingThePageWritesNoSetting) {
     auto* preferences = dynamic_cast<afx::PropertySheet_t*>(&sheet);
     ASSERT_NE(preferences, nullptr);
     wxBookCtrlBase& book = preferences->GetBook();
-    EXPECT_EQ(book.GetPageCount(), 1u);
+    ASSERT_GE(book.GetPageCount(), 1u);
     EXPECT_EQ(book.GetPageText(0), "Display");
     EXPECT_FALSE(FindControl<wxWindow>(sheet, wxID_APPLY).IsEnabled());
     vdwx::ClickButton(sheet, wxID_CANCEL);

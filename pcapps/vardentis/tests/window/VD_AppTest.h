@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,7 +44,9 @@ inline int CountMainFrames() {
 
 // Registers these products (id, name) in a fresh private machine store; the
 // directory reads it at the next start.
-inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::string>>& products) {
+// routing: the ids of the products that support routing.
+inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::string>>& products,
+                            const std::set<std::uint32_t>& routing = {}) {
   win::RegKey_t root = win::RegKey_t::MakeRoot(nullptr, L"HKEY_LOCAL_MACHINE", false);
   if (!products.empty()) {
     const auto dir = vdtest::MakeTempDir("products");
@@ -54,6 +57,7 @@ inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::stri
       file.product.name = name;
       file.product.version = 305;
       file.product.folder = "/maps/topo";
+      file.product.routingCapable = routing.count(id) != 0;
       const auto path = dir / (std::to_string(id) + ".prd");
       prodkit::WriteProductFile(path, file);
       prodkit::RegisterProduct(dir / "registry.sqlite", id, name, path);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "VD_AppTest.h"
+#include "VD_FrameTest.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameLayout.h"
@@ -28,45 +28,9 @@
 
 namespace {
 
-void SettleFrame() {
-  for (int i = 0; i < 10; ++i) {
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessIdle();
-  }
-}
+using vdapptest::SettleFrame;
 
-class MainFrame : public vdapptest::AppTest_t {
- protected:
-  void SetUp() override {
-    AppTest_t::SetUp();
-    // A first run: no placement, no pane width, no layout.
-    vd::Registry_t& settings = vd::Registry_t::Instance();
-    settings.FrameRect().ResetToDefault();
-    settings.StartMaximized().ResetToDefault();
-    settings.SplitSize().ResetToDefault();
-    settings.ShowingFormView().Set(true);
-    settings.ActivePage().Set(0);
-    win::GetSettingsKey().DeleteKeyTree(L"ToolBars\\DockState");
-  }
-  vd::MainFrame_t& Start() {
-    vd::Application_t& app = MakeApp();
-    EXPECT_TRUE(app.InitInstance({}));
-    vd::MainFrame_t& frame = vd::GetMainFrame();
-    frame.OnFirstActivation();
-    SettleFrame();
-    return frame;
-  }
-  // Closes the frame as the user would and ends the application.
-  void Stop() {
-    vd::GetMainFrame().Close();
-    m_app->ExitInstance();
-    m_app.reset();
-    SettleFrame();
-  }
-  static bool Shown(vd::MainFrame_t& frame, unsigned id) {
-    return frame.GetDockManager().GetPane(&frame.GetToolBar(id)).IsShown();
-  }
-};
+class MainFrame : public vdapptest::FrameTest_t {};
 
 TEST_F(MainFrame, FirstRunShowsThreeToolBarsOnOneRowAndAListPaneOfAThird) {
   vd::MainFrame_t& frame = Start();
@@ -97,7 +61,7 @@ TEST_F(MainFrame, FirstRunShowsThreeToolBarsOnOneRowAndAListPaneOfAThird) {
   ASSERT_EQ(status->GetFieldsCount(), 4);
   wxClientDC dc(status);
   dc.SetFont(status->GetFont());
-  EXPECT_EQ(status->GetStatusWidth(0), dc.GetTextExtent("0 Items Selected").GetWidth());
+  EXPECT_EQ(frame.GetPromptPaneWidth(), dc.GetTextExtent("0 Items Selected").GetWidth());
   EXPECT_EQ(status->GetStatusWidth(3), -1);
   EXPECT_EQ(frame.GetStatusPane(9193), 2);
   EXPECT_THROW(frame.GetStatusPane(9999), glo::Exception_t);
@@ -371,7 +335,9 @@ TEST_F(MainFrame, ChoosingAProductHandlesEachOutcome) {
       ASSERT_EQ(vdapptest::Boxes().size(), 1u);
       EXPECT_EQ(vdapptest::Boxes()[0].text, c.message);
     }
-    if (c.shown == 0) EXPECT_EQ(products.GetStringSelection(), "No Map");
+    if (c.shown == 0) {
+      EXPECT_EQ(products.GetStringSelection(), "No Map");
+    }
   }
   map::Window_t::SetProductCheck({});
   Stop();

@@ -1,0 +1,46 @@
+#pragma once
+// The common base of the list pages (maps, waypoints, routes, tracks): the
+// edit commands Cut, Copy, Paste, Delete, Properties and Select All with
+// their texts and states, which follow the application selection, the
+// common part of the pages' context menu, and a drop target that takes
+// nothing (a page is not where dropped files go).
+
+#include <wx/menu.h>
+
+#include <string>
+
+#include "VD_FormView.h"
+#include "vdb/VDB_Clipboard.h"
+
+namespace vd {
+
+class UserDataPage_t : public PropertyPage_t {
+ public:
+  UserDataPage_t(wxWindow* parent, unsigned templateId);
+
+  // Appends the page's selected rows as text, after "\r\n" when the text is
+  // not empty and there are rows.
+  virtual void GetSelectionText(std::wstring& text) = 0;
+  virtual void SelectAll() = 0;
+  virtual bool CanSelectAll() const = 0;
+  // The page's own items at the top of the context menu, and their
+  // commands (true when the page took the command).
+  virtual void AddContextMenuItems(wxMenu& menu);
+  virtual bool OnContextMenuCommand(unsigned command);
+  // Further clipboard formats after a copy (the clipboard is open).
+  virtual void AddClipboardFormats(vdb::ClipboardIntf_t& clipboard);
+
+  // Puts the selection on the clipboard: the "Database" entries, the rows
+  // as text and the page's formats. False, touching nothing, when nothing
+  // is selected.
+  bool CopySelection();
+  // The context menu at a point in screen coordinates.
+  void ShowContextMenu(const wxPoint& screenPoint);
+
+ private:
+  void BindCommands();
+  void OnCut();
+  void OnPaste();
+};
+
+}  // namespace vd

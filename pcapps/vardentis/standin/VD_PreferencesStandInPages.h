@@ -1,0 +1,19 @@
+#pragma once
+// The Preferences sheet's pages of subsystems not built yet: "Find" (6204,
+// finding places), "Web Links" (10841, online services) and "Routing"
+// (11103, automatic routing).
+//
+// Stand-in: each page has its template number and caption and shows
+// nothing; the pages of those subsystems replace it in
+// VD_PreferencesPropertySheet.cpp.
+
+#include "afx/AFX_PropertySheet.h"
+
+namespace vd {
+
+class EmptyPreferencesPage_t : public afx::PropertyPage_t {
+ public:
+  EmptyPreferencesPage_t(wxWindow* book, unsigned templateId) : afx::PropertyPage_t(book, templateId) {}
+};
+
+}  // namespace vd

@@ -1,0 +1,53 @@
+#pragma once
+// The main frame started as at a first run, for the frame's window tests.
+
+#include <wx/app.h>
+
+#include "VD_AppTest.h"
+#include "VD_Registry.h"
+#include "win/WIN_RegKey.h"
+
+namespace vdapptest {
+
+// Lets the window system and the idle handlers run.
+inline void SettleFrame() {
+  for (int i = 0; i < 10; ++i) {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
+  }
+}
+
+class FrameTest_t : public AppTest_t {
+ protected:
+  void SetUp() override {
+    AppTest_t::SetUp();
+    // A first run: no placement, no pane width, no layout.
+    vd::Registry_t& settings = vd::Registry_t::Instance();
+    settings.FrameRect().ResetToDefault();
+    settings.StartMaximized().ResetToDefault();
+    settings.SplitSize().ResetToDefault();
+    settings.ShowingFormView().Set(true);
+    settings.ActivePage().Set(0);
+    win::GetSettingsKey().DeleteKeyTree(L"ToolBars\\DockState");
+  }
+  vd::MainFrame_t& Start() {
+    vd::Application_t& app = MakeApp();
+    EXPECT_TRUE(app.InitInstance({}));
+    vd::MainFrame_t& frame = vd::GetMainFrame();
+    frame.OnFirstActivation();
+    SettleFrame();
+    return frame;
+  }
+  // Closes the frame as the user would and ends the application.
+  void Stop() {
+    vd::GetMainFrame().Close();
+    m_app->ExitInstance();
+    m_app.reset();
+    SettleFrame();
+  }
+  static bool Shown(vd::MainFrame_t& frame, unsigned id) {
+    return frame.GetDockManager().GetPane(&frame.GetToolBar(id)).IsShown();
+  }
+};
+
+}  // namespace vdapptest
