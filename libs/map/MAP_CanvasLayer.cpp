@@ -64,12 +64,20 @@ void CanvasLayer_t::CopyFrom(const CanvasLayer_t& other) {
 }
 
 void CanvasLayer_t::DrawOnto(gdi::RenderIntf_t& renderer, const gdi::Point_t& at) const {
+  DrawRectOnto(renderer, at, m_layerRect);
+}
+
+void CanvasLayer_t::DrawPartOnto(gdi::RenderIntf_t& renderer, const gdi::Rect_t& part) const {
+  DrawRectOnto(renderer, {part.x, part.y}, part);
+}
+
+void CanvasLayer_t::DrawRectOnto(gdi::RenderIntf_t& renderer, const gdi::Point_t& at, const gdi::Rect_t& part) const {
   glo::Assert(m_layer != nullptr, __FILE__, __LINE__);
   m_layer->GetRenderer().Flush();
   const bool blending = renderer.GetBlending();
   renderer.SetBlending(true);
   try {
-    renderer.DrawLayerPart(at, m_layerRect, *m_layer);
+    renderer.DrawLayerPart(at, part, *m_layer);
   } catch (...) {
     renderer.SetBlending(blending);
     throw;

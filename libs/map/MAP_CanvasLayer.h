@@ -47,6 +47,8 @@ class CanvasLayer_t : public CanvasIntf_t {
   // when drawing fails. Without a bitmap: glo::Assert_t.
   void DrawOnto(gdi::RenderIntf_t& renderer, const gdi::Point_t& at) const;
   void DrawOnto(gdi::RenderIntf_t& renderer) const { DrawOnto(renderer, {0.0f, 0.0f}); }
+  // The part (in layer pixels) at its own place on the renderer, the same way.
+  void DrawPartOnto(gdi::RenderIntf_t& renderer, const gdi::Rect_t& part) const;
   void Resize(gdi::LayerFactoryIntf_t& factory, const gdi::Size_t& size);
   int GetIndex() const { return m_index; }
 
@@ -55,6 +57,7 @@ class CanvasLayer_t : public CanvasIntf_t {
   gdi::Size_t GetBitmapSize() const;
 
  private:
+  void DrawRectOnto(gdi::RenderIntf_t& renderer, const gdi::Point_t& at, const gdi::Rect_t& part) const;
   Canvas_t* m_canvas;
   int m_index;
   std::unique_ptr<gdi::LayerIntf_t> m_layer;

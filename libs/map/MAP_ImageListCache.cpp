@@ -2,12 +2,19 @@
 
 #include "map/MAP_ImageList.h"
 #include "map/MAP_RoadShieldImages.h"
+#include "map/MAP_SharedResources.h"
 #include "map/MAP_TopmarkCache.h"
 
 namespace map {
 
 ImageListCache_t& ImageListCache_t::Instance() {
   static ImageListCache_t instance;
+  // The exit's release empties the process-wide cache in its turn.
+  static const bool releasedAtExit = [] {
+    SetSharedResourceRelease(kReleaseImageListCache, [] { Instance().Clear(); });
+    return true;
+  }();
+  static_cast<void>(releasedAtExit);
   return instance;
 }
 
@@ -15,31 +22,20 @@ ImageListCache_t::ImageListCache_t() = default;
 
 ImageListCache_t::~ImageListCache_t() = default;
 
-template <class T>
-T& ImageListCache_t::ForThread(Registry_t<T>& registry) {
-  std::lock_guard<std::mutex> hold(registry.lock);
-  std::unique_ptr<T>& slot = registry.byThread[std::this_thread::get_id()];
-  if (!slot) slot = std::make_unique<T>();
-  return *slot;
-}
+ImageList_t& ImageListCache_t::GetThreadImageList() { return m_iconLists.FindOrCreate(); }
 
-ImageList_t& ImageListCache_t::GetThreadImageList() { return ForThread(m_iconLists); }
+RoadShieldImages_t& ImageListCache_t::GetThreadRoadShieldImages() { return m_shieldLists.FindOrCreate(); }
 
-RoadShieldImages_t& ImageListCache_t::GetThreadRoadShieldImages() { return ForThread(m_shieldLists); }
-
-TopmarkCache_t& ImageListCache_t::GetThreadTopmarkCache() { return ForThread(m_topmarkCaches); }
+TopmarkCache_t& ImageListCache_t::GetThreadTopmarkCache() { return m_topmarkCaches.FindOrCreate(); }
 
 void ImageListCache_t::Clear() {
-  {
-    std::lock_guard<std::mutex> hold(m_iconLists.lock);
-    m_iconLists.byThread.clear();
+  try {
+    m_iconLists.Clear();
+    m_shieldLists.Clear();
+    m_topmarkCaches.Clear();
+  } catch (...) {
+    // At exit nothing is left to do about a failure here.
   }
-  {
-    std::lock_guard<std::mutex> hold(m_shieldLists.lock);
-    m_shieldLists.byThread.clear();
-  }
-  std::lock_guard<std::mutex> hold(m_topmarkCaches.lock);
-  m_topmarkCaches.byThread.clear();
 }
 
 }  // namespace map

@@ -1,12 +1,9 @@
 #pragma once
 // The map icon lists, road-shield lists and topmark caches of the threads
 // that draw maps. None of them is locked, so every thread gets its own of
-// each on its first request; the cache keeps them until it is emptied.
+// each on its first request; a thread's own go when the thread ends.
 
-#include <map>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include "map/MAP_PerThreadCache.h"
 
 namespace map {
 
@@ -27,22 +24,15 @@ class ImageListCache_t {
   ImageList_t& GetThreadImageList();
   RoadShieldImages_t& GetThreadRoadShieldImages();
   TopmarkCache_t& GetThreadTopmarkCache();
-  // Deletes every thread's containers (at the end of the program, when no
-  // thread draws any more).
+  // Forgets every thread's containers, icon lists first; a thread that still
+  // draws keeps its own until it ends, its next request makes new ones.
+  // Failures are swallowed (this runs at exit).
   void Clear();
 
  private:
-  template <class T>
-  struct Registry_t {
-    std::mutex lock;
-    std::map<std::thread::id, std::unique_ptr<T>> byThread;
-  };
-  template <class T>
-  static T& ForThread(Registry_t<T>& registry);
-
-  Registry_t<ImageList_t> m_iconLists;
-  Registry_t<RoadShieldImages_t> m_shieldLists;
-  Registry_t<TopmarkCache_t> m_topmarkCaches;
+  PerThreadCache_t<ImageList_t> m_iconLists;
+  PerThreadCache_t<RoadShieldImages_t> m_shieldLists;
+  PerThreadCache_t<TopmarkCache_t> m_topmarkCaches;
 };
 
 }  // namespace map

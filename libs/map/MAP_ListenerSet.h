@@ -1,11 +1,15 @@
 #pragma once
 // The listeners of one of the map library's shared settings: registered from
 // any thread, told in the order of their addresses under the set's lock.
-// Telling holds the lock, so a listener must not add or remove listeners
-// while it is told.
+//
+// Telling walks a copy of the set and skips a listener that was removed
+// meanwhile, so a listener that adds or removes listeners while it is told
+// (its own thread holds the recursive lock) neither breaks the walk nor is
+// called after it left.
 
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 
@@ -29,7 +33,10 @@ class ListenerSet_t {
   // its failure on after the lock is released.
   void Tell(void (Listener::*notification)()) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    for (Listener* listener : m_listeners) (listener->*notification)();
+    const std::vector<Listener*> snapshot(m_listeners.begin(), m_listeners.end());
+    for (Listener* listener : snapshot) {
+      if (m_listeners.count(listener) != 0) (listener->*notification)();
+    }
   }
 
  private:

@@ -73,7 +73,17 @@ bool SameFont(const LOGFONTW& a, const LOGFONTW& b) {
   return std::equal(std::begin(x), std::end(x), std::begin(y));
 }
 
-MapFont_t::MapFont_t(const win::RegKey_t& settingsKey) : m_font(settingsKey, L"MapFont", gdi::GetDefaultFont()) {}
+MapFont_t::MapFont_t(const win::RegKey_t& settingsKey)
+    : m_font(settingsKey, L"MapFont", gdi::GetDefaultFont()), m_current(std::make_shared<const LOGFONTW>(m_font.Get())) {}
+
+LOGFONTW MapFont_t::Get() const {
+  std::shared_ptr<const LOGFONTW> current;
+  {
+    std::lock_guard<std::mutex> hold(m_currentLock);
+    current = m_current;
+  }
+  return *current;
+}
 
 MapFont_t& MapFont_t::Instance() {
   static MapFont_t font(win::GetSettingsKey());
@@ -81,12 +91,19 @@ MapFont_t& MapFont_t::Instance() {
 }
 
 void MapFont_t::Set(const LOGFONTW& font) {
-  if (SameFont(font, Get())) return;
-  m_font.Set(font);
+  {
+    std::lock_guard<std::mutex> setting(m_setLock);
+    if (SameFont(font, Get())) return;
+    // The registry first: a failed write leaves readers the old font.
+    m_font.Set(font);
+    auto copy = std::make_shared<const LOGFONTW>(font);
+    std::lock_guard<std::mutex> hold(m_currentLock);
+    m_current = std::move(copy);
+  }
   m_listeners.Tell(&FontListener_t::OnFontChanged);
 }
 
-void MapFont_t::AddListener(FontListener_t* listener) { m_listeners.Add(listener, "libs/map/MAP_MapFont", __LINE__); }
+void MapFont_t::AddListener(FontListener_t* listener) { m_listeners.Add(listener, __FILE__, __LINE__); }
 
 void MapFont_t::RemoveListener(FontListener_t* listener) { m_listeners.Remove(listener); }
 

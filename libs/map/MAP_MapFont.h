@@ -3,6 +3,12 @@
 // and the registry keeps as the value "MapFont" (92 raw bytes), read by the
 // label renderers on every thread and changed on the user interface thread.
 // Whoever draws labels listens for its changes.
+//
+// Readers on tile workers take a copy of an immutable font that Set swaps
+// under a lock, so a reader never sees half of a new font.
+
+#include <memory>
+#include <mutex>
 
 #include "gdi/pc/GDI_LogFont.h"
 #include "map/MAP_ListenerSet.h"
@@ -43,7 +49,7 @@ class MapFont_t {
   // use (from the user interface thread).
   static MapFont_t& Instance();
 
-  const LOGFONTW& Get() const { return m_font.Get(); }
+  LOGFONTW Get() const;
   std::int32_t GetHeight() const { return Get().lfHeight; }
   // A font equal in all 92 bytes changes nothing; another becomes current,
   // is written at once and every listener is told, under the lock.
@@ -54,7 +60,11 @@ class MapFont_t {
   void RemoveListener(FontListener_t* listener);
 
  private:
+  // Written only under m_setLock, by Set.
   win::RegValue_t<LOGFONTW> m_font;
+  std::mutex m_setLock;
+  mutable std::mutex m_currentLock;
+  std::shared_ptr<const LOGFONTW> m_current;
   ListenerSet_t<FontListener_t> m_listeners;
 };
 

@@ -4,6 +4,7 @@
 
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_Exception.h"
+#include "map/MAP_SharedResources.h"
 #include "vdres/CustomResources_userdataicons.h"
 
 namespace map {
@@ -22,6 +23,11 @@ VdbImages_t::VdbImages_t() {
 
 VdbImages_t& VdbImages_t::Instance() {
   static VdbImages_t images;
+  static const bool releasedAtExit = [] {
+    SetSharedResourceRelease(kReleaseUserDataIcons, [] { Instance().Release(); });
+    return true;
+  }();
+  static_cast<void>(releasedAtExit);
   return images;
 }
 

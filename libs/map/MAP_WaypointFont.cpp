@@ -1,6 +1,7 @@
 #include "map/MAP_WaypointFont.h"
 
 #include "glo/GLO_Exception.h"
+#include "map/MAP_SharedResources.h"
 
 namespace map {
 
@@ -13,6 +14,11 @@ WaypointFont_t::~WaypointFont_t() { Release(); }
 
 WaypointFont_t& WaypointFont_t::Instance() {
   static WaypointFont_t font(MapFont_t::Instance());
+  static const bool releasedAtExit = [] {
+    SetSharedResourceRelease(kReleaseWaypointFont, [] { Instance().Release(); });
+    return true;
+  }();
+  static_cast<void>(releasedAtExit);
   return font;
 }
 

@@ -18,8 +18,12 @@
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "map/MAP_DisplayFeatureSettings.h"
+#include "map/MAP_SharedResources.h"
 #include "standin/MAP_TileQueue.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_SearchParameters.h"
+#include "vdb/VDB_WaypointImages.h"
 #include "afx/AFX_SplashWindow.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "tdb/TDB_ProductDir.h"
@@ -262,8 +266,10 @@ void Application_t::Step(std::string_view name) {
 }
 
 bool Application_t::InitInstance(const std::vector<std::wstring>& params) {
-  // Drawing needs no start here: the renderers start on first use.
+  // Drawing needs no start here: the renderers start on first use. The
+  // user-data images are the program's to release at exit.
   Step("StartDrawing");
+  map::SetSharedResourceRelease(map::kReleaseWaypointImages, [] { vdb::WaypointImages_t::ClearAll(); });
   Step("LoadLanguageDll");
   const bool loaded = m_environment.language.IsSet()
                           ? afx::LoadLanguageDll(&m_languageModule, m_environment.language.Get())
@@ -272,6 +278,10 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& params) {
     m_failed = true;
     return false;
   }
+  // The display's feature switches walk the map's category tree, whose
+  // names come from the language module.
+  map::SetDisplayCategoryTree(
+      std::make_shared<map::SearchParametersCategoryTree_t>(std::make_shared<mpl::MdbSearchParameters_t>()));
 
   bool result = false;
   try {

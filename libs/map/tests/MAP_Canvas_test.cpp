@@ -8,6 +8,7 @@
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Canvas.h"
 #include "map/MAP_CanvasLayer.h"
+#include "map/MAP_Scale.h"
 #include "map/MAP_TileCanvas.h"
 #include "MAP_DrawingTestSupport.h"
 
@@ -175,6 +176,159 @@ TEST(TileCanvas, WithoutLayerTheAccessorsFail) {
   EXPECT_THROW(static_cast<const map::TileCanvas_t&>(canvas).GetRenderer(), glo::Assert_t);
   EXPECT_THROW(canvas.GetSize(), glo::Assert_t);
   EXPECT_THROW(canvas.GetLayer(), glo::Assert_t);
+}
+
+// A canvas of 4 x 1 pixels whose repaint requests are counted.
+struct CountingCanvas_t : map::Canvas_t {
+  int repaints = 0;
+  RecordingLayerFactory_t factory;
+  CountingCanvas_t() { Resize(factory, {4, 1}); }
+  void RequestRepaint() override { ++repaints; }
+  void Paint(int layer, int x, std::uint32_t colour) { LayerPixels(GetLayer(layer)).SetPixel(x, 0, colour); }
+};
+
+constexpr std::uint32_t kCanvasRed = 0xFFFF0000u;
+constexpr std::uint32_t kCanvasGreen = 0xFF00FF00u;
+constexpr std::uint32_t kCanvasBlue = 0xFF0000FFu;
+constexpr std::uint32_t kCanvasWhite = 0xFFFFFFFFu;
+
+// A screen of 4 x 1 white pixels.
+struct CanvasScreen_t {
+  gdi::Layer_t layer{gdi::Size_t(4, 1), 1};
+  CanvasScreen_t() { LayerImage().Fill(kCanvasWhite); }
+  gdi::DibSection_t& LayerImage() {
+    return const_cast<gdi::DibSection_t&>(gdi::GetLayerImage(layer, __FILE__, __LINE__));
+  }
+  std::uint32_t At(int x) {
+    layer.GetRenderer().Flush();
+    return LayerImage().GetPixel(x, 0);
+  }
+};
+
+TEST(Canvas, AWholePassShowsTheOverlayLayerBuiltOnCopiesOfTheLayersBelow) {
+  CountingCanvas_t canvas;
+  CanvasScreen_t screen;
+  canvas.BeginDraw(screen.layer.GetRenderer());
+  EXPECT_EQ(canvas.GetStage(), 0);
+  for (int x = 0; x < 4; ++x) canvas.Paint(0, x, kCanvasRed);
+  canvas.EndBaseLayer();
+  canvas.BeginUserLayer(screen.layer.GetRenderer());
+  EXPECT_EQ(canvas.GetStage(), 1);
+  canvas.Paint(1, 1, kCanvasGreen);
+  canvas.EndUserLayer();
+  canvas.BeginOverlayLayer(screen.layer.GetRenderer());
+  EXPECT_EQ(canvas.GetStage(), 2);
+  canvas.Paint(2, 2, kCanvasBlue);
+  canvas.Blit(screen.layer.GetRenderer());
+  EXPECT_EQ(canvas.GetStage(), 3);
+  EXPECT_EQ(screen.At(0), kCanvasRed);
+  EXPECT_EQ(screen.At(1), kCanvasGreen);
+  EXPECT_EQ(screen.At(2), kCanvasBlue);
+  EXPECT_FALSE(canvas.GetLayer(0).NeedsRedraw());
+  EXPECT_FALSE(canvas.IsUserLayerDirty());
+  EXPECT_EQ(canvas.repaints, 0);
+
+  canvas.InvalidateUserLayer();
+  EXPECT_TRUE(canvas.IsUserLayerDirty());
+  EXPECT_FALSE(canvas.GetLayer(0).NeedsRedraw());
+  canvas.InvalidateAll();
+  EXPECT_TRUE(canvas.GetLayer(0).NeedsRedraw());
+  EXPECT_EQ(canvas.repaints, 2);
+}
+
+TEST(Canvas, ADrawingCutShortInTheUserLayerShowsThatLayerAsFarAsItGot) {
+  CountingCanvas_t canvas;
+  CanvasScreen_t screen;
+  canvas.BeginDraw(screen.layer.GetRenderer());
+  for (int x = 0; x < 4; ++x) canvas.Paint(0, x, kCanvasRed);
+  canvas.EndBaseLayer();
+  canvas.BeginUserLayer(screen.layer.GetRenderer());
+  canvas.Paint(1, 0, kCanvasGreen);
+  // Aborted here: the display blits what there is.
+  canvas.Blit(screen.layer.GetRenderer());
+  EXPECT_EQ(screen.At(0), kCanvasGreen);
+  EXPECT_EQ(screen.At(3), kCanvasRed);
+  // The next pass redraws the user layer, not the map below it.
+  EXPECT_TRUE(canvas.IsUserLayerDirty());
+  EXPECT_FALSE(canvas.GetLayer(0).NeedsRedraw());
+}
+
+TEST(Canvas, BlitRectRepairsFromTheLastLayerShownAndBeforeAnyDoesNothing) {
+  CountingCanvas_t canvas;
+  CanvasScreen_t screen;
+  canvas.BlitRect(screen.layer.GetRenderer(), gdi::Rect_t(0, 0, 4, 1));
+  EXPECT_EQ(screen.At(0), kCanvasWhite);
+
+  canvas.BeginDraw(screen.layer.GetRenderer());
+  for (int x = 0; x < 4; ++x) canvas.Paint(0, x, kCanvasRed);
+  canvas.Blit(screen.layer.GetRenderer());
+  screen.LayerImage().Fill(kCanvasWhite);
+  canvas.BlitRect(screen.layer.GetRenderer(), gdi::Rect_t(1, 0, 2, 1));
+  EXPECT_EQ(screen.At(0), kCanvasWhite);
+  EXPECT_EQ(screen.At(1), kCanvasRed);
+  EXPECT_EQ(screen.At(2), kCanvasRed);
+  EXPECT_EQ(screen.At(3), kCanvasWhite);
+  // The clip ends with the repair.
+  screen.layer.GetRenderer().SetSolidBrush(kCanvasBlue);
+  screen.layer.GetRenderer().FillRectangle({0, 0, 4, 1});
+  EXPECT_EQ(screen.At(0), kCanvasBlue);
+}
+
+TEST(Canvas, PrintingMarksEveryLayerAndRedrawsWithinTheRectangle) {
+  CountingCanvas_t canvas;
+  for (int i = 0; i < 3; ++i) canvas.GetLayer(i).SetNeedsRedraw(false);
+  canvas.BeginPrinting(gdi::Rect_t(1, 0, 2, 1));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(canvas.GetLayer(i).IsPrinting());
+    EXPECT_EQ(canvas.GetLayer(i).GetDrawingRect(), gdi::Rect_t(1, 0, 2, 1));
+  }
+  EXPECT_TRUE(canvas.GetLayer(0).NeedsRedraw());
+  EXPECT_EQ(canvas.repaints, 1);
+  canvas.EndPrinting();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(canvas.GetLayer(i).IsPrinting());
+    EXPECT_EQ(canvas.GetLayer(i).GetDrawingRect(), gdi::Rect_t(0, 0, 4, 1));
+  }
+  EXPECT_EQ(canvas.repaints, 1);
+}
+
+// A canvas over a scale, counting repaint requests.
+struct ScaledCanvas_t : map::Canvas_t {
+  int repaints = 0;
+  ScaledCanvas_t(map::Scale_t& scale, gdi::LayerFactoryIntf_t& factory) : map::Canvas_t(scale, factory) {}
+  void RequestRepaint() override { ++repaints; }
+};
+
+TEST(Canvas, TheLayersTakeTheScreenBoxOfTheScaleAtTheNextDrawing) {
+  map::Scale_t scale(0, 10);
+  scale.SetScreenRect(gdi::Rect_t(0, 0, 6, 2));
+  RecordingLayerFactory_t factory;
+  CanvasScreen_t screen;
+  {
+    ScaledCanvas_t canvas(scale, factory);
+    canvas.BeginDraw(screen.layer.GetRenderer());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(canvas.GetLayer(i).GetSize(), gdi::Size_t(6, 2));
+    canvas.EndBaseLayer();
+
+    scale.SetScreenRect(gdi::Rect_t(0, 0, 8, 3));
+    EXPECT_EQ(canvas.GetLayer(0).GetSize(), gdi::Size_t(6, 2));  // not before the drawing
+    EXPECT_TRUE(canvas.GetLayer(0).NeedsRedraw());
+    EXPECT_EQ(canvas.repaints, 1);
+    canvas.BeginDraw(screen.layer.GetRenderer());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(canvas.GetLayer(i).GetSize(), gdi::Size_t(8, 3));
+    canvas.EndBaseLayer();
+    const std::size_t made = factory.made.size();
+    canvas.BeginDraw(screen.layer.GetRenderer());
+    EXPECT_EQ(factory.made.size(), made);  // an unchanged box makes no layers
+
+    canvas.EndBaseLayer();
+    scale.ZoomOut();
+    EXPECT_TRUE(canvas.GetLayer(0).NeedsRedraw());
+    EXPECT_EQ(canvas.repaints, 2);
+  }
+  // The canvas left the scale with its end.
+  scale.SetScreenRect(gdi::Rect_t(0, 0, 9, 9));
+  scale.ZoomIn();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -10,34 +12,12 @@
 #include "map/MAP_DisplayFeatureSettings.h"
 #include "map/MAP_DisplaySettings.h"
 #include "map/MAP_MapFont.h"
-#include "support/TestEnv.h"
-#include "win/WIN_RegStore.h"
+#include "MAP_SettingsTestSupport.h"
 
 namespace {
 
-using Bytes_t = std::vector<std::uint8_t>;
-
-// A settings key in a store of its own, whose writes can be counted.
-struct SettingsStore_t {
-  std::shared_ptr<win::RegStore_t> store;
-  win::RegKey_t key;
-  SettingsStore_t() {
-    const auto path = vdtest::MakeTempDir("mapsettings") / "registry.sqlite";
-    EXPECT_EQ(win::RegStore_t::Open(path.wstring(), false, store), 0u);
-    key = win::RegKey_t(win::RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true),
-                        L"Software\\Korvex\\Vardentis\\Settings");
-  }
-  std::uint64_t Writes() const { return store->GetStatistics().valueWrites; }
-  Bytes_t Stored(const win::RegKey_t& at, const std::wstring& name, std::uint32_t size) const {
-    Bytes_t bytes(size);
-    at.GetValue(name, win::kRegBinary, bytes.data(), size);
-    return bytes;
-  }
-  Bytes_t Stored(const std::wstring& name, std::uint32_t size) const { return Stored(key, name, size); }
-  void Store(const std::wstring& name, const Bytes_t& bytes) const {
-    key.SetValue(name, win::kRegBinary, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  }
-};
+using maptest::Bytes_t;
+using maptest::SettingsStore_t;
 
 struct CountingListener_t : map::DisplaySettingsListener_t {
   int detail = 0;
@@ -53,8 +33,21 @@ TEST(DisplaySettings, AFirstStartWritesEveryValueWithItsDefault) {
   EXPECT_EQ(s.Stored(L"DisplaySectors", 1), (Bytes_t{1}));
   EXPECT_EQ(s.Stored(L"DrawDetailedMaps", 1), (Bytes_t{1}));
   EXPECT_EQ(s.Stored(L"Detail", 4), (Bytes_t{0, 0, 0, 0}));
+  EXPECT_EQ(s.Stored(L"RenderingQuality", 4), (Bytes_t{0, 0, 0, 0}));
+  EXPECT_EQ(s.Stored(L"LabelQuantity", 4), (Bytes_t{0, 0, 0, 0}));
   EXPECT_EQ(s.Stored(L"IconSize", 4), (Bytes_t{1, 0, 0, 0}));
+  EXPECT_EQ(s.Stored(L"ElevationExaggeration", 4), (Bytes_t{100, 0, 0, 0}));
+  EXPECT_EQ(s.Stored(L"NavaidType", 4), (Bytes_t{0, 0, 0, 0}));
+  EXPECT_EQ(s.Stored(L"SafetyContourDepth", 8), (Bytes_t{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+  EXPECT_EQ(s.Stored(L"DemShading", 1), (Bytes_t{1}));
+  // Stored reads only REG_BINARY values of exactly the size given.
+  // The two switches of the top-level items of groups 0 and 1.
+  EXPECT_EQ(s.Stored(win::RegKey_t(s.key, L"DisplayFeature\\0\\235"), L"235", 1), (Bytes_t{1}));
+  EXPECT_EQ(s.Stored(win::RegKey_t(s.key, L"DisplayFeature\\1\\236"), L"236", 1), (Bytes_t{1}));
   EXPECT_EQ(settings.GetIconSize(), map::DisplaySettings_t::kIconNormal);
+  EXPECT_EQ(settings.GetElevationExaggeration(), 100);
+  EXPECT_EQ(settings.GetSafetyContourDepth(), 1.0);
+  EXPECT_TRUE(settings.GetDemShading());
   EXPECT_TRUE(settings.WantsDetailedMaps());
 }
 
@@ -78,6 +71,20 @@ TEST(DisplaySettings, StoredValuesOutsideTheirRangesAreReplacedByTheDefaults) {
       {L"IconSize", {4, 0, 0, 0}, {1, 0, 0, 0}},
       {L"IconSize", {0xFE, 0xFF, 0xFF, 0xFF}, {1, 0, 0, 0}},
       {L"IconSize", {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {L"RenderingQuality", {2, 0, 0, 0}, {0, 0, 0, 0}},
+      {L"RenderingQuality", {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {L"LabelQuantity", {0xFE, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0}},
+      {L"LabelQuantity", {1, 0, 0, 0}, {1, 0, 0, 0}},
+      {L"ElevationExaggeration", {201, 0, 0, 0}, {100, 0, 0, 0}},
+      {L"ElevationExaggeration", {200, 0, 0, 0}, {200, 0, 0, 0}},
+      {L"ElevationExaggeration", {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {L"ElevationExaggeration", {0xFF, 0xFF, 0xFF, 0xFF}, {100, 0, 0, 0}},
+      {L"NavaidType", {2, 0, 0, 0}, {0, 0, 0, 0}},
+      {L"NavaidType", {1, 0, 0, 0}, {1, 0, 0, 0}},
+      {L"DemShading", {2}, {1}},
+      {L"DemShading", {0}, {0}},
+      // Never checked.
+      {L"SafetyContourDepth", {0, 0, 0, 0, 0, 0, 0xF0, 0xBF}, {0, 0, 0, 0, 0, 0, 0xF0, 0xBF}},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(std::wstring(c.name) + L" " + std::to_wstring(c.stored[0]));
@@ -139,6 +146,70 @@ TEST(DisplaySettings, SettersStoreAndNotifyOnlyAChange) {
   settings.SetDetail(-3);
   EXPECT_EQ(listener.detail, 0);
   EXPECT_THROW(settings.AddListener(nullptr), glo::Assert_t);
+}
+
+TEST(DisplaySettings, IconScaleFollowsTheSymbolSize) {
+  const SettingsStore_t s;
+  map::DisplaySettings_t settings(s.key);
+  const std::pair<map::DisplaySettings_t::IconSize_t, float> cases[] = {
+      {map::DisplaySettings_t::kIconVerySmall, 8.0f}, {map::DisplaySettings_t::kIconSmall, 12.0f},
+      {map::DisplaySettings_t::kIconNormal, 16.0f},   {map::DisplaySettings_t::kIconLarge, 20.0f},
+      {map::DisplaySettings_t::kIconVeryLarge, 24.0f}};
+  for (const auto& [size, scaled] : cases) {
+    settings.SetIconSize(size);
+    EXPECT_EQ(settings.GetIconScale(16.0f), scaled) << size;
+  }
+}
+
+// Looks at the service types in the group-2 filter when it is told.
+struct ServiceFilterListener_t : map::DisplaySettingsListener_t {
+  const map::DisplaySettings_t* settings = nullptr;
+  std::vector<bool> servicesExcluded;
+  void OnDetailChanged() override {}
+  void OnDisplaySettingsChanged() override {
+    servicesExcluded.push_back(!settings->GetFeatureSettings().GetGroup2Filter().Accepts(41, 0));
+  }
+};
+
+TEST(DisplaySettings, AChangeOfServicesRebuildsTheFeatureFiltersBeforeListenersHearOfIt) {
+  const SettingsStore_t s;
+  map::DisplaySettings_t settings(s.key);
+  ServiceFilterListener_t listener;
+  listener.settings = &settings;
+  settings.AddListener(&listener);
+  settings.SetDisplayServices(map::DisplaySettings_t::kDisplayOff);
+  settings.SetDisplayServices(map::DisplaySettings_t::kDisplayOn);
+  settings.SetDisplayServices(map::DisplaySettings_t::kDisplayOff);
+  EXPECT_EQ(listener.servicesExcluded, (std::vector<bool>{true, false, true}));
+  settings.RemoveListener(&listener);
+}
+
+// When it hears of a change, the middle one of three removes itself and
+// its two neighbours.
+struct LeavingListener_t : CountingListener_t {
+  map::DisplaySettings_t* owner = nullptr;
+  LeavingListener_t* neighbours = nullptr;  // the array of three, when leaving
+  void OnDisplaySettingsChanged() override {
+    CountingListener_t::OnDisplaySettingsChanged();
+    if (neighbours == nullptr) return;
+    for (int i = 0; i < 3; ++i) owner->RemoveListener(&neighbours[i]);
+  }
+};
+
+TEST(DisplaySettings, AListenerMayLeaveAndSendOthersAwayWhileItIsTold) {
+  const SettingsStore_t s;
+  map::DisplaySettings_t settings(s.key);
+  // Told in the order of their addresses: [0] before the middle one, [2] after.
+  LeavingListener_t three[3];
+  three[1].owner = &settings;
+  three[1].neighbours = three;
+  for (LeavingListener_t& l : three) settings.AddListener(&l);
+  settings.SetDisplaySectors(false);
+  EXPECT_EQ(three[0].settings, 1);
+  EXPECT_EQ(three[1].settings, 1);
+  EXPECT_EQ(three[2].settings, 0);
+  settings.SetDisplaySectors(true);
+  EXPECT_EQ(three[0].settings + three[1].settings + three[2].settings, 2);
 }
 
 TEST(DisplaySettings, UserMapModeTurnsDetailMapsOffWithoutStoringAnything) {
@@ -209,6 +280,30 @@ TEST(MapFont, AnEqualFontNeitherWritesNorNotifiesAnotherFaceDoesBoth) {
   font.Set(Font(L"DejaVu Sans", -12));
   EXPECT_EQ(listener.changes, 1);
   EXPECT_THROW(font.AddListener(nullptr), glo::Assert_t);
+}
+
+TEST(MapFont, ReadersOnOtherThreadsSeeOneWholeFontOrTheOther) {
+  const SettingsStore_t s;
+  map::MapFont_t font(s.key);
+  const LOGFONTW a = Font(L"DejaVu Sans", -12);
+  LOGFONTW b = Font(L"DejaVu Serif Condensed", -20);
+  b.lfWeight = 400;
+  font.Set(a);
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.emplace_back([&] {
+      while (!done) {
+        const LOGFONTW f = font.Get();
+        if (!map::SameFont(f, a) && !map::SameFont(f, b)) ++torn;
+      }
+    });
+  }
+  for (int i = 0; i < 300; ++i) font.Set(i % 2 == 0 ? b : a);
+  done = true;
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(torn.load(), 0);
 }
 
 TEST(MapFont, AStoredFaceWithoutItsEndIsCutInsideTheField) {

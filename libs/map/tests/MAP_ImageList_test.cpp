@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "map/MAP_ImageList.h"
 #include "map/MAP_ImageListCache.h"
+#include "map/MAP_SharedResources.h"
 #include "map/MAP_MapColourTables.h"
 #include "map/MAP_PointIconFacts.h"
 #include "map/MAP_RoadShieldImages.h"
@@ -284,14 +287,44 @@ TEST(ImageListCache, OneOfEachKindPerThread) {
   EXPECT_EQ(&cache.GetThreadImageList(), &mine);
   EXPECT_EQ(&cache.GetThreadRoadShieldImages(), &cache.GetThreadRoadShieldImages());
   EXPECT_EQ(&cache.GetThreadTopmarkCache(), &cache.GetThreadTopmarkCache());
-  map::ImageList_t* theirs = nullptr;
-  std::thread([&] { theirs = &cache.GetThreadImageList(); }).join();
-  EXPECT_NE(theirs, &mine);
-  // A composed icon grows the calling thread's list only.
+  // A composed icon grows the calling thread's list only. Another thread's
+  // list goes with its thread, so it is looked at there.
   mine.GetComposedIcon(Light(1, 0, 1));
   EXPECT_EQ(mine.GetCount(), std::size_t(kFirstComposed + 1));
-  EXPECT_EQ(theirs->GetCount(), std::size_t(kFirstComposed));
+  bool theirsIsAnother = false;
+  std::size_t theirCount = 0;
+  std::thread([&] {
+    map::ImageList_t& theirs = cache.GetThreadImageList();
+    theirsIsAnother = &theirs != &mine;
+    theirCount = theirs.GetCount();
+  }).join();
+  EXPECT_TRUE(theirsIsAnother);
+  EXPECT_EQ(theirCount, std::size_t(kFirstComposed));
+  // Cleared, the cache makes a new list, and the old one stays this
+  // thread's until it ends.
   cache.Clear();
+  EXPECT_NE(&cache.GetThreadImageList(), &mine);
+  EXPECT_EQ(mine.GetCount(), std::size_t(kFirstComposed + 1));
+}
+
+TEST(ImageListCache, TheExitsReleaseEmptiesTheProcessWideCache) {
+  map::ImageListCache_t& cache = map::ImageListCache_t::Instance();
+  map::ImageList_t& before = cache.GetThreadImageList();
+  before.GetComposedIcon(Light(1, 0, 1));
+  // Only the cache's own step runs: the other resources of this process stay.
+  std::vector<std::function<void()>> had;
+  for (int s = 0; s < map::kSharedResourceCount; ++s) {
+    if (s != map::kReleaseImageListCache) {
+      had.push_back(map::SetSharedResourceRelease(static_cast<map::SharedResource_t>(s), nullptr));
+    }
+  }
+  map::ReleaseSharedResources();
+  for (int s = 0, i = 0; s < map::kSharedResourceCount; ++s) {
+    if (s != map::kReleaseImageListCache) {
+      map::SetSharedResourceRelease(static_cast<map::SharedResource_t>(s), had[std::size_t(i++)]);
+    }
+  }
+  EXPECT_EQ(cache.GetThreadImageList().GetCount(), std::size_t(kFirstComposed));
 }
 
 }  // namespace

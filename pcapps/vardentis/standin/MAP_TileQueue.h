@@ -1,9 +1,10 @@
 #pragma once
 // The map library's shared resources, as far as start-up and shutdown need
-// them; the tile queue itself is the tile engine's (map/MAP_TileQueueManager.h).
+// them; the tile queue itself is the tile engine's (map/MAP_TileQueueManager.h)
+// and the release at exit the map library's (map/MAP_SharedResources.h).
 //
-// Stand-in: the map library's release routine and the slave mode, until the
-// map window's issue brings them; these names stay.
+// Stand-in: the slave mode, until the map window's issue brings it; these
+// names stay.
 
 #include <cstdint>
 #include <vector>
@@ -11,10 +12,6 @@
 #include "map/MAP_TileQueueManager.h"
 
 namespace map {
-
-// At exit: clears the per-thread waypoint symbol images and the other
-// map-library singletons.
-void ReleaseSharedResources();
 
 // Accepts view data from sibling programs while its slave flag is set.
 // Stand-in until the map display's slave mode: a record is kept, not shown.

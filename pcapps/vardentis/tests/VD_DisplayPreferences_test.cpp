@@ -120,7 +120,9 @@ TEST_F(DisplayPageTest, TheSymbolSizeStoredIsTheIndexMinusOne) {
 }
 
 TEST_F(DisplayPageTest, SpotSoundingsOffWritesFalseBelowDisplayFeatureCreatingTheKeys) {
-  ASSERT_FALSE(m_key.SubKeyExists(L"DisplayFeature"));
+  // The display settings' first start writes only the top-level switches of
+  // groups 0 and 1; the spot soundings' key is not there yet.
+  ASSERT_FALSE(m_key.SubKeyExists(L"DisplayFeature\\2\\226"));
   auto page = MakePage();
   EXPECT_EQ(page->GetSelection(Page_t::kSpotSoundings), 0);  // absent reads as on
   page->OnSelectionChange(Page_t::kSpotSoundings, 1);
