@@ -23,9 +23,6 @@ double CurrentDetailTerm() { return DisplaySettings_t::Instance().GetDetail() * 
 // the last bit and so move the rounded-up resolution by one.
 double SetScaleOf(const ProjectorIntf_t& projector) { return projector.GetView().scale; }
 
-constexpr double kEquatorMetres = 40075016.68557844;
-constexpr double kUnitsAroundTheWorld = 4294967296.0;
-
 }  // namespace
 
 std::uint8_t ComputeDrawResolution(double scale, double detailTerm) {
@@ -55,10 +52,20 @@ float GetScaleSizeFactor(double scale, double base, double largest, double small
 }
 
 float GetMagnification(double scale) {
-  const double perMetre = scale == 0.0 ? 0.0 : 1.0 / (scale * kEquatorMetres / kUnitsAroundTheWorld);
+  const double perMetre = scale == 0.0 ? 0.0 : 1.0 / (scale * kMetresPerMapUnit);
   const float v = static_cast<float>(perMetre * 100.0);
   if (!(v > 0.0f)) return 1.0f;
   return std::min(v, 5.0f);
+}
+
+float ScaleByIconSize(float length) {
+  switch (DisplaySettings_t::Instance().GetIconSize()) {
+    case DisplaySettings_t::kIconVerySmall: return length * 0.5f;
+    case DisplaySettings_t::kIconSmall: return length * 0.75f;
+    case DisplaySettings_t::kIconLarge: return length * 1.25f;
+    case DisplaySettings_t::kIconVeryLarge: return length * 1.5f;
+    default: return length;
+  }
 }
 
 double CrossProduct(const DoublePoint_t& a, const DoublePoint_t& b, const DoublePoint_t& c) {

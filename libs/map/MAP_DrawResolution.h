@@ -28,6 +28,13 @@ float GetScaleSizeFactor(double scale, double base, double largest, double small
 // one that is negative or not a number), where no such length exists.
 float GetMagnification(double scale);
 
+// Metres along the equator per map unit.
+inline constexpr double kMetresPerMapUnit = 40075016.68557844 / 4294967296.0;
+
+// A symbol's length under the "IconSize" setting: 0.5, 0.75, 1, 1.25 or 1.5
+// times its own.
+float ScaleByIconSize(float length);
+
 // (b - a) x (c - a).
 double CrossProduct(const DoublePoint_t& a, const DoublePoint_t& b, const DoublePoint_t& c);
 // Whether segments a-b and c-d meet. Segments on one line meet only where

@@ -6,8 +6,8 @@
 
 #include "gdi/GDI_DibSection.h"
 #include "glo/GLO_Exception.h"
+#include "map/MAP_DrawResolution.h"
 #include "map/MAP_VdbImages.h"
-#include "map/standin/MAP_DisplayScaleStandin.h"
 #include "vdb/VDB_Color.h"
 
 namespace map {
@@ -145,7 +145,7 @@ void DrawDirectionArrows(gdi::RenderIntf_t& renderer, const gdi::PointBufferList
   if (firstLine == lines.end()) return;
   const gdi::DibSection_t& arrow = VdbImages_t::Instance().GetArrow();
   const double h = arrow.GetHeight();
-  const int resolution = standin::DrawResolution(projector.GetScale());
+  const int resolution = GetDrawResolutionForScale(projector.GetScale());
   const double spacing = std::max(2, resolution - 5) * h;
   if (!(h > 0.0)) return;
 
@@ -188,7 +188,7 @@ void DrawUserDataPolyline(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& pr
                           const geo::Polyline_t& polyline, const geo::Box_t& clipBox, int style, bool halo,
                           std::int32_t colorCode, bool markers, float extraWidth, bool arrows) {
   if (polyline.IsEmpty()) return;
-  const float g = standin::UserDataLineWidth(projector.GetScale());
+  const float g = GetMagnification(projector.GetScale());
   const bool big = g > 2.0f;
   const float w = g + extraWidth;
   const float half = w * 0.5f + 1.0f;
@@ -235,7 +235,7 @@ void DrawProximityCircle(gdi::RenderIntf_t& renderer, const geo::Position_t& cen
   // A radius beyond half the equator (or no number) would overflow the whole
   // semicircles of the circle and mean nothing on the map.
   if (!(radius > 0.0) || !(radius <= kHalfEquatorMetres)) return;
-  const double semicircles = std::round(radius / standin::kMetresPerSemicircle);
+  const double semicircles = std::round(radius / kMetresPerMapUnit);
   if (semicircles < 1.0) return;
   const geo::Circle_t circle{centre, static_cast<std::uint32_t>(semicircles)};
   const geo::Polyline_t outline(circle, 90, 0.0, 0.0);

@@ -9,11 +9,11 @@
 #include "gdi/GDI_ImageCodec.h"
 #include "gdi/GDI_RenderIntf.h"
 #include "glo/GLO_Exception.h"
+#include "map/MAP_DrawResolution.h"
 #include "map/MAP_UserDataPolyline.h"
 #include "map/MAP_VdbImages.h"
 #include "map/MAP_WaypointFont.h"
 #include "map/impl/MAP_PolygonBridge.h"
-#include "map/standin/MAP_DisplayScaleStandin.h"
 #include "vdb/VDB_Color.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "vdb/VDB_WaypointType.h"
@@ -76,11 +76,11 @@ VdbRenderer_t::VdbRenderer_t(const ProjectorIntf_t& projector, CanvasIntf_t& can
     : m_projector(projector), m_canvas(canvas) {}
 
 double VdbRenderer_t::GetThinningTolerance() const {
-  return m_projector.GetScale() * 3.0 * standin::kMetresPerSemicircle;
+  return m_projector.GetScale() * 3.0 * kMetresPerMapUnit;
 }
 
 float VdbRenderer_t::GetIconScaleFactor(float minimum) const {
-  return standin::IconScaleFactor(m_projector.GetScale(), 1.0, 1.0, minimum, kIconScaleReference);
+  return GetScaleSizeFactor(m_projector.GetScale(), 1.0, 1.0, minimum, kIconScaleReference);
 }
 
 void VdbRenderer_t::DrawWaypoint(const vdb::Waypoint_t& waypoint, bool selected, bool active,
@@ -130,8 +130,8 @@ gdi::Point_t VdbRenderer_t::DrawIcon(const gdi::DibSection_t& image, const gdi::
   // decoded) is as invalid as one the renderer refuses.
   if (!image.HasPixels() || image.GetWidth() <= 0 || image.GetHeight() <= 0) return {0.0f, 0.0f};
   gdi::RenderIntf_t& renderer = m_canvas.GetRenderer();
-  float w = factor * standin::IconSizeScale(float(image.GetWidth()));
-  float h = factor * standin::IconSizeScale(float(image.GetHeight()));
+  float w = factor * ScaleByIconSize(float(image.GetWidth()));
+  float h = factor * ScaleByIconSize(float(image.GetHeight()));
   const gdi::DibSection_t* picture = &image;
   if (symbol) {
     // Symbols are drawn at whole-pixel sizes from the scaled-picture cache.
