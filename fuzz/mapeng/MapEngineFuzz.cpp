@@ -27,6 +27,7 @@
 #include "mpl/tests/RoadExercise.h"
 #include "mpl/tests/PointExercise.h"
 #include "mpl/tests/StreetExercise.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -280,6 +281,13 @@ void Lines(MDB_work_area_tag_type* ctx, const std::uint8_t* data, std::size_t si
 }
 
 }  // namespace
+
+// As the program's start-up does: generated labels name feature types from
+// the compiled-in string table.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  win::SetResourceModule(nullptr);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
