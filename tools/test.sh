@@ -52,6 +52,30 @@ if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
 
+# The thread checker over the tests that share objects between threads (the
+# fixed tables' first use, the fonts readers copy while the user interface
+# thread changes them, the tile engine's workers). It builds only the two test
+# programs that hold them. VD_SKIP_TSAN=1 skips it locally.
+TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*'
+if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
+  phase threads-configure quiet cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+  phase threads-build cmake --build build-tsan -j "$JOBS" --target test_map test_mpl
+  tsan_runs() {
+    local wrap=()
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+      wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+    fi
+    local t
+    for t in map mpl; do
+      TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-suppressions.txt" \
+        "${wrap[@]}" "build-tsan/libs/$t/test_$t" --gtest_filter="$TSAN_FILTER" --gtest_brief=1 || return 1
+    done
+  }
+  phase threads-tests tsan_runs
+fi
+
 # Fuzz targets: built with clang and run briefly on their seed corpora (new
 # inputs go to a scratch folder, never into the tree).
 if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then

@@ -23,7 +23,11 @@ WaypointFont_t& WaypointFont_t::Instance() {
 }
 
 WaypointFont_t::Snapshot_t WaypointFont_t::GetFont() const {
-  Snapshot_t font = m_font.load();
+  Snapshot_t font;
+  {
+    std::lock_guard<std::mutex> lock(m_fontLock);
+    font = m_font;
+  }
   glo::Assert(font != nullptr, __FILE__, __LINE__);
   return font;
 }
@@ -31,7 +35,9 @@ WaypointFont_t::Snapshot_t WaypointFont_t::GetFont() const {
 void WaypointFont_t::OnFontChanged() {
   // Called under the map font's lock, so the description read here is whole.
   if (m_mapFont == nullptr) return;
-  m_font.store(std::make_shared<const LOGFONTW>(m_mapFont->Get()));
+  Snapshot_t font = std::make_shared<const LOGFONTW>(m_mapFont->Get());
+  std::lock_guard<std::mutex> lock(m_fontLock);
+  m_font.swap(font);
 }
 
 void WaypointFont_t::Release() noexcept {
@@ -40,7 +46,9 @@ void WaypointFont_t::Release() noexcept {
     // a description back.
     if (m_mapFont != nullptr) m_mapFont->RemoveListener(this);
     m_mapFont = nullptr;
-    m_font.store(nullptr);
+    Snapshot_t old;
+    std::lock_guard<std::mutex> lock(m_fontLock);
+    m_font.swap(old);
   } catch (...) {
   }
 }

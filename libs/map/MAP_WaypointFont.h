@@ -4,8 +4,8 @@
 // changes it. A reader gets a snapshot that stays valid for as long as it
 // holds it, however often the font changes meanwhile.
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "gdi/pc/GDI_LogFont.h"
 #include "map/MAP_MapFont.h"
@@ -37,7 +37,10 @@ class WaypointFont_t : public FontListener_t {
 
  private:
   MapFont_t* m_mapFont;
-  std::atomic<Snapshot_t> m_font;
+  // A lock rather than an atomic shared pointer: readers take it once a
+  // drawing, and the race checker can follow it.
+  mutable std::mutex m_fontLock;
+  Snapshot_t m_font;
 };
 
 }  // namespace map

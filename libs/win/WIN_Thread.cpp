@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -22,11 +23,14 @@ struct Start_t {
   Event_t started{true, false};
   Event_t resume{true, false};
   Event_t ended{true, false};
-  std::uint32_t id = 0;
+  // Written by the new thread before it signals `started`; atomic because the
+  // event is a kernel object, an ordering the compiler and the race checker
+  // cannot see.
+  std::atomic<std::uint32_t> id{0};
 };
 
 void Run(std::shared_ptr<Start_t> s) {
-  s->id = GetCurrentThreadId();
+  s->id.store(GetCurrentThreadId(), std::memory_order_release);
   s->started.Set();
   s->resume.Wait(INFINITE);
   try {
@@ -56,7 +60,7 @@ Thread_t::Thread_t(std::function<unsigned()> routine, bool suspended) {
     throw Error_t(__FILE__, __LINE__);
   }
   s->started.Wait(INFINITE);
-  m_id = s->id;
+  m_id = s->id.load(std::memory_order_acquire);
   Duplicate(s->ended);
   m_resume.Duplicate(s->resume);
 }
