@@ -52,24 +52,29 @@ TEST(Dem3d, VerticesLoseTheNoDataValueAndAreExaggerated) {
 }
 
 TEST(Dem3d, ElevationGridsOfVertexArrays) {
-  // Two rows of two vertices, z = 10, 20, 30, 40.
+  // Four vertices, z = 10, 20, 30, 40.
   const std::vector<float> v = {0, 0, 10, 1, 0, 20, 0, 1, 30, 1, 1, 40};
   struct Case {
-    std::uint32_t rows, floats, columns;
+    std::uint32_t lastRow, floats, columns;
     std::vector<float> values;
   };
   const Case cases[] = {
-      {1, 12, 6, {10, 20, 30, 40, 0, 0, 0, 0, 0, 0, 0, 0}},  // 12 floats, 2 rows: 6 columns, the tail 0
-      {3, 12, 3, {10, 20, 30, 40, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {1, 7, 3, {10, 20, 0, 0, 0, 0}},  // a float count that is no multiple of the rows
-      {0, 3, 3, {10, 0, 0}},
-      {5, 4, 0, {}},
+      {1, 12, 2, {10, 20, 30, 40}},
+      {3, 12, 1, {10, 20, 30, 40}},
+      {0, 12, 4, {10, 20, 30, 40}},
+      {2, 12, 2, {10, 20, 30, 40, 0, 0}},  // a vertex count that is no multiple of the rows: the tail is 0
+      {1, 11, 2, {10, 20, 30, 0}},         // nor a float count; the part of a vertex is no vertex
+      {1, 7, 1, {10, 20}},
+      {0, 3, 1, {10}},
+      {5, 4, 0, {}},  // more rows than vertices
       {UINT32_MAX, 12, 0, {}},
+      {0, 2, 0, {}},
   };
   for (const Case& c : cases) {
-    const mpl::ElevationGrid_t grid = mpl::ElevationGridOfVertices(v.data(), c.rows, c.floats);
-    EXPECT_EQ(grid.columns, c.columns) << c.rows << "/" << c.floats;
-    EXPECT_EQ(grid.values, c.values) << c.rows << "/" << c.floats;
+    const mpl::ElevationGrid_t grid = mpl::ElevationGridOfVertices(v.data(), c.lastRow, c.floats);
+    EXPECT_EQ(grid.columns, c.columns) << c.lastRow << "/" << c.floats;
+    EXPECT_EQ(grid.rows, c.values.empty() ? 0u : c.lastRow + 1) << c.lastRow << "/" << c.floats;
+    EXPECT_EQ(grid.values, c.values) << c.lastRow << "/" << c.floats;
   }
 }
 
