@@ -107,6 +107,33 @@ TEST_F(Navaids, OrderByReferenceThenFirstSectorColour) {
   EXPECT_EQ(order, (std::vector<std::pair<std::uint32_t, int>>{{5, 1}, {5, 2}, {0x80000000u, 1}, {0xFFFFFFFFu, 1}}));
 }
 
+TEST(NavaidLists, AListWithoutEndIsCutWhereTheEngineStops) {
+  // 400 sector items, none marked last, and a flash list announcing 255
+  // entries over a stream of 600 items.
+  std::vector<mapkit::SectorItem> items;
+  for (int i = 0; i < 400; ++i) items.push_back({static_cast<std::uint16_t>(i * 9), 0});
+  const std::vector<std::pair<std::uint16_t, std::uint8_t>> flashes(600, {1, 0});
+  mapkit::Map m = mpltest::RecordsMap();
+  const auto base = static_cast<std::uint32_t>(m.rgn.data.size());
+  const Bytes sectors = mapkit::SectorList(items);
+  m.rgn.data += sectors + mapkit::FlashItems(flashes);
+  mpltest::OpenMap ctx;
+  ASSERT_EQ(ctx.Open(m), MDB_OK);
+  const std::uint32_t at = ctx->rgn.data_offset + base;
+  const auto reader = [](const MDB_aux_info_type& aux) {
+    return [aux](MDB_work_area_tag_type*, std::uint32_t, MDB_aux_info_type& out) {
+      out = aux;
+      return MDB_OK;
+    };
+  };
+  const mpl::Navaid_t sectored(ctx.get(), 1, reader({7, 1, 20, at, 0, 0, 0}));
+  ASSERT_EQ(sectored.GetLights().size(), 1u);
+  EXPECT_EQ(sectored.GetLights()[0].sectors.size(), 255u);
+  const mpl::Navaid_t flashing(ctx.get(), 1, reader({8, 0, 0, 0, 0, 0x1FF, at + static_cast<std::uint32_t>(sectors.size())}));
+  ASSERT_EQ(flashing.GetLights().size(), 1u);
+  EXPECT_EQ(flashing.GetLights()[0].flashes.size(), 255u);
+}
+
 TEST(Clearances, UnitFlagsAndRawValues) {
   struct Case {
     std::uint32_t flags, raw[4];
