@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "glo/GLO_Exception.h"
+#include "mapkit/MapKitGenerate.h"
 #include "mapkit/MapKitMarine.h"
+#include "mapsdb/MemoryMapsDatabase.h"
 #include "mpl/MPL_Clearance.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_Map.h"
 #include "mpl/MPL_Navaid.h"
 #include "mpl/tests/RecordsFixture.h"
 
@@ -154,6 +158,45 @@ TEST(Clearances, UnitFlagsAndRawValues) {
     const double got[4] = {clearance.vertical, clearance.maxVertical, clearance.horizontal, clearance.open};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.metres[i], 1e-9) << std::hex << c.flags << " value " << i;
   }
+}
+
+TEST(Clearances, ReadFromTheRecordAnObjectNames) {
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> db = new mapsdb::MemoryMapsDatabase_t;
+  db->PutMap(mapkit::SmallMap());
+  mpl::Map_t map(1, mpl::MapsDatabase_t(db), L"12345678");
+  std::vector<std::uint32_t> asked;
+  const mpl::ClearanceReader_t read = [&](MDB_work_area_tag_type* ctx, std::uint32_t index,
+                                          mpl::ClearanceRecord_t& r) -> int {
+    EXPECT_EQ(ctx, map.GetMdbContext());
+    asked.push_back(index);
+    if (index == 9) return 5;
+    r = {0x0009, 100, 100, 0, 0xFFFFFFFFu};
+    return MDB_OK;
+  };
+  mpl::Clearance_t c(0, 0, 0, 0, 0);
+  mpl::Point_t point;
+  mpl::Line_t line;
+  EXPECT_EQ(point.clearance, -1);
+  EXPECT_EQ(line.clearance, -1);
+  // Without a record nothing is read.
+  EXPECT_THROW(map.GetClearance(point, c, read), mpl::MdbException_t);
+  EXPECT_THROW(map.GetClearance(line, c, read), mpl::MdbException_t);
+  EXPECT_TRUE(asked.empty());
+  point.clearance = 4;
+  map.GetClearance(point, c, read);
+  EXPECT_NEAR(c.vertical, 3.048, 1e-9);
+  EXPECT_NEAR(c.maxVertical, 30.48, 1e-9);
+  EXPECT_NEAR(c.open, 4294967295.0 * 0.3048, 1e-3);
+  line.clearance = 9;
+  try {
+    map.GetClearance(line, c, read);
+    FAIL() << "the failed read was lost";
+  } catch (const mpl::MdbException_t& e) {
+    EXPECT_EQ(e.GetCode(), 5);
+  }
+  EXPECT_EQ(asked, (std::vector<std::uint32_t>{4, 9}));
+  map.Close();
+  EXPECT_THROW(map.GetClearance(point, c, read), glo::Assert_t);
 }
 
 }  // namespace
