@@ -14,6 +14,7 @@
 #include "glo/GLO_SearchIter.h"
 #include "glo/GLO_SmartPtr.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_Clearance.h"
 #include "mpl/MPL_EnginePlatform.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_MapsDatabase.h"
@@ -49,6 +50,9 @@ struct Area_t {
   std::uint32_t label = 0;
   MDB_rect_type bounds{};
   std::vector<geo::Position_t> polygon;
+  // The marine clearance record of the feature, -1 none. The engine's
+  // readers know no layout of it and leave it -1.
+  std::int32_t clearance = -1;
 };
 
 struct Line_t : Area_t {
@@ -77,6 +81,8 @@ struct Point_t {
     std::uint8_t secondUnit = 0;
     std::int32_t value = 0;
   } marine;
+  // As for areas and lines.
+  std::int32_t clearance = -1;
 };
 
 // The engine's record of a found point, for the engine's readers of it.
@@ -205,6 +211,13 @@ class Map_t {
   CityInfo_t GetCityInfo(std::uint32_t city) const;
   // PointElevationOf with the point's label read in full from this map.
   glo::Optional_t<double> GetPointElevation(const Point_t& point, const std::wstring& label) const;
+  // The clearances of a found object from the record its clearance index
+  // names, read by `read` (the map format gives the record no layout the
+  // engine could read). A closed map is a failed check; an object without
+  // a record (-1) raises MdbException_t with status 1, a failed read with
+  // the reader's status.
+  void GetClearance(const Point_t& point, Clearance_t& clearance, const ClearanceReader_t& read) const;
+  void GetClearance(const Area_t& areaOrLine, Clearance_t& clearance, const ClearanceReader_t& read) const;
 
  private:
   MDB_work_area_tag_type& Ctx() const;

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "glo/GLO_Exception.h"
+#include "mapkit/MapKitGenerate.h"
 #include "mapkit/MapKitMarine.h"
+#include "mapsdb/MemoryMapsDatabase.h"
 #include "mpl/MPL_Clearance.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_Map.h"
 #include "mpl/MPL_Navaid.h"
 #include "mpl/tests/RecordsFixture.h"
 
@@ -107,6 +111,33 @@ TEST_F(Navaids, OrderByReferenceThenFirstSectorColour) {
   EXPECT_EQ(order, (std::vector<std::pair<std::uint32_t, int>>{{5, 1}, {5, 2}, {0x80000000u, 1}, {0xFFFFFFFFu, 1}}));
 }
 
+TEST(NavaidLists, AListWithoutEndIsCutWhereTheEngineStops) {
+  // 400 sector items, none marked last, and a flash list announcing 255
+  // entries over a stream of 600 items.
+  std::vector<mapkit::SectorItem> items;
+  for (int i = 0; i < 400; ++i) items.push_back({static_cast<std::uint16_t>(i * 9), 0});
+  const std::vector<std::pair<std::uint16_t, std::uint8_t>> flashes(600, {1, 0});
+  mapkit::Map m = mpltest::RecordsMap();
+  const auto base = static_cast<std::uint32_t>(m.rgn.data.size());
+  const Bytes sectors = mapkit::SectorList(items);
+  m.rgn.data += sectors + mapkit::FlashItems(flashes);
+  mpltest::OpenMap ctx;
+  ASSERT_EQ(ctx.Open(m), MDB_OK);
+  const std::uint32_t at = ctx->rgn.data_offset + base;
+  const auto reader = [](const MDB_aux_info_type& aux) {
+    return [aux](MDB_work_area_tag_type*, std::uint32_t, MDB_aux_info_type& out) {
+      out = aux;
+      return MDB_OK;
+    };
+  };
+  const mpl::Navaid_t sectored(ctx.get(), 1, reader({7, 1, 20, at, 0, 0, 0}));
+  ASSERT_EQ(sectored.GetLights().size(), 1u);
+  EXPECT_EQ(sectored.GetLights()[0].sectors.size(), 255u);
+  const mpl::Navaid_t flashing(ctx.get(), 1, reader({8, 0, 0, 0, 0, 0x1FF, at + static_cast<std::uint32_t>(sectors.size())}));
+  ASSERT_EQ(flashing.GetLights().size(), 1u);
+  EXPECT_EQ(flashing.GetLights()[0].flashes.size(), 255u);
+}
+
 TEST(Clearances, UnitFlagsAndRawValues) {
   struct Case {
     std::uint32_t flags, raw[4];
@@ -127,6 +158,45 @@ TEST(Clearances, UnitFlagsAndRawValues) {
     const double got[4] = {clearance.vertical, clearance.maxVertical, clearance.horizontal, clearance.open};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.metres[i], 1e-9) << std::hex << c.flags << " value " << i;
   }
+}
+
+TEST(Clearances, ReadFromTheRecordAnObjectNames) {
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> db = new mapsdb::MemoryMapsDatabase_t;
+  db->PutMap(mapkit::SmallMap());
+  mpl::Map_t map(1, mpl::MapsDatabase_t(db), L"12345678");
+  std::vector<std::uint32_t> asked;
+  const mpl::ClearanceReader_t read = [&](MDB_work_area_tag_type* ctx, std::uint32_t index,
+                                          mpl::ClearanceRecord_t& r) -> int {
+    EXPECT_EQ(ctx, map.GetMdbContext());
+    asked.push_back(index);
+    if (index == 9) return 5;
+    r = {0x0009, 100, 100, 0, 0xFFFFFFFFu};
+    return MDB_OK;
+  };
+  mpl::Clearance_t c(0, 0, 0, 0, 0);
+  mpl::Point_t point;
+  mpl::Line_t line;
+  EXPECT_EQ(point.clearance, -1);
+  EXPECT_EQ(line.clearance, -1);
+  // Without a record nothing is read.
+  EXPECT_THROW(map.GetClearance(point, c, read), mpl::MdbException_t);
+  EXPECT_THROW(map.GetClearance(line, c, read), mpl::MdbException_t);
+  EXPECT_TRUE(asked.empty());
+  point.clearance = 4;
+  map.GetClearance(point, c, read);
+  EXPECT_NEAR(c.vertical, 3.048, 1e-9);
+  EXPECT_NEAR(c.maxVertical, 30.48, 1e-9);
+  EXPECT_NEAR(c.open, 4294967295.0 * 0.3048, 1e-3);
+  line.clearance = 9;
+  try {
+    map.GetClearance(line, c, read);
+    FAIL() << "the failed read was lost";
+  } catch (const mpl::MdbException_t& e) {
+    EXPECT_EQ(e.GetCode(), 5);
+  }
+  EXPECT_EQ(asked, (std::vector<std::uint32_t>{4, 9}));
+  map.Close();
+  EXPECT_THROW(map.GetClearance(point, c, read), glo::Assert_t);
 }
 
 }  // namespace
