@@ -2,6 +2,8 @@
 
 #include <cwctype>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "glo/GLO_StringConv.h"
 #include "kml/KML_Exception.h"
@@ -14,6 +16,10 @@
 #include "xml/XML_PlatformGuard.h"
 #include "xml/XML_Streams.h"
 #include "xml/XML_Writer.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
 
 namespace kml {
 
@@ -137,6 +143,25 @@ std::shared_ptr<const kml22::GroundOverlayType> ToGroundOverlay(const vdb::KmlGr
   return overlay;
 }
 
+// The binding writes booleans as "true" and "false"; KML's own documents and
+// the devices' readers use 1 and 0, which the schema's boolean also allows.
+void WriteBooleansAsDigits(XERCES_CPP_NAMESPACE::DOMDocument& dom) {
+  const std::wstring_view wide(kKml22Namespace);
+  const std::u16string namespaceUri(wide.begin(), wide.end());  // ASCII
+  const auto* ns = reinterpret_cast<const XMLCh*>(namespaceUri.c_str());
+  for (const char16_t* tag : {u"visibility", u"open"}) {
+    const XERCES_CPP_NAMESPACE::DOMNodeList* found =
+        dom.getElementsByTagNameNS(ns, reinterpret_cast<const XMLCh*>(tag));
+    for (XMLSize_t i = 0; found != nullptr && i < found->getLength(); ++i) {
+      XERCES_CPP_NAMESPACE::DOMNode* element = found->item(i);
+      const auto* content = reinterpret_cast<const char16_t*>(element->getTextContent());
+      const std::u16string_view text = content != nullptr ? content : u"";
+      const bool set = text == u"true" || text == u"1";
+      element->setTextContent(reinterpret_cast<const XMLCh*>(set ? u"1" : u"0"));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<glo::Optional_t<std::wstring>> GetArchiveImageNames(const vdb::KmlOverlayData_t& overlay) {
@@ -227,6 +252,7 @@ void Document2x_t::Write(const std::wstring& path) const {
     namespaces[""].name = ToBinding(kKml22Namespace);
     namespaces[""].schema = "http://schemas.opengis.net/kml/2.2.0/ogckml22.xsd";
     const auto dom = kml22::Document(document, namespaces);
+    WriteBooleansAsDigits(*dom);
     xml::OFileStream_t output(path);
     xml::Writer_t().Write(output, xml::DomDocument_t(dom.get()));
   } catch (const xsd::cxx::exception& e) {

@@ -19,6 +19,9 @@ class SmallVolume_t {
   SmallVolume_t& operator=(const SmallVolume_t&) = delete;
 
   bool IsMounted() const { return m_mounted; }
+  // Remounts the volume read-only, which holds for root too (folder
+  // permissions do not); false when that fails.
+  bool MakeReadOnly();
   const std::filesystem::path& GetPath() const { return m_path; }
 
  private:

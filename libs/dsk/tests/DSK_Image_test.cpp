@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "dsk/DSK_Disk.h"
 #include "dsk/DSK_File.h"
@@ -311,6 +314,85 @@ TEST(Image, FileFailures) {
   dsk::ExtractFile(copy, (dirName / "out").wstring());
   EXPECT_EQ(vdtest::ReadFileBytes(dirName / "out"), source);
   EXPECT_THROW(dsk::ExtractFile(copy, (dirName / "no" / "such" / "folder").wstring()), fil::FileError_t);
+}
+
+// A medium whose writes or reads can be made to fail, as a card pulled out
+// or a failing drive does.
+class FailingMedia_t : public dsk::MemoryMedia_t {
+ public:
+  using MemoryMedia_t::MemoryMedia_t;
+  void Write(const void* bytes, std::uint32_t length) override {
+    if (failWrites) throw fil::FileError_t(__FILE__, __LINE__, GetName(), L"The medium refused the write.");
+    MemoryMedia_t::Write(bytes, length);
+  }
+  std::uint32_t Read(void* buffer, std::uint32_t length) override {
+    return failReads ? 0 : MemoryMedia_t::Read(buffer, length);
+  }
+  bool failWrites = false;
+  bool failReads = false;
+};
+
+TEST(Image, CloseReportsAWriteFailureAndTheDestructorOnlyTries) {
+  glo::SmartPtr_t<FailingMedia_t> medium(new FailingMedia_t(L"card", 1 << 20));
+  glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(medium.Get(), dsk::Disk_t::kUpdate, dsk::Geometry_t{16, 63, 2}));
+  dsk::Partition_t& p = disk->CreatePartition(L"DATA", dsk::PartitionParams_t(disk->GetFreeBlocks()), true);
+  {
+    dsk::File_t file(L"KEPT", p.GetDirectory(), dsk::File_t::kWrite, *disk);
+    file.Open();
+    file.Write("kept", 4);
+    file.Close();
+  }
+  medium->failWrites = true;
+  EXPECT_THROW(disk->Close(), fil::FileError_t);
+  // Once the medium works again, a second Close completes the image.
+  medium->failWrites = false;
+  disk->Close();
+  const std::vector<std::uint8_t>& written = medium->GetBytes();
+  glo::SmartPtr_t<dsk::Disk_t> again(
+      new dsk::Disk_t(Medium(std::string(written.begin(), written.end())), dsk::Disk_t::kReadOnly));
+  dsk::File_t kept(L"KEPT", again->GetPartition(0).GetDirectory(), dsk::File_t::kRead, *again);
+  kept.Open();
+  EXPECT_EQ(ReadAll(kept), "kept");
+
+  // A change left unwritten when the disk goes: the destructor's own Close
+  // fails and says nothing.
+  {
+    dsk::File_t file(L"LOST", p.GetDirectory(), dsk::File_t::kWrite, *disk);
+    file.Open();
+    file.Write("lost", 4);
+    file.Close();
+  }
+  medium->failWrites = true;
+  EXPECT_NO_THROW(disk = nullptr);
+}
+
+TEST(Image, AFailedExtractionLeavesTheOldTargetAsItWas) {
+  glo::SmartPtr_t<FailingMedia_t> medium(new FailingMedia_t(L"card", 1 << 20));
+  glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(medium.Get(), dsk::Disk_t::kUpdate, dsk::Geometry_t{16, 63, 2}));
+  dsk::Partition_t& p = disk->CreatePartition(L"DATA", dsk::PartitionParams_t(disk->GetFreeBlocks()), true);
+  const std::string content(5000, 'n');
+  {
+    dsk::File_t file(L"NEW", p.GetDirectory(), dsk::File_t::kWrite, *disk);
+    file.Open();
+    file.Write(content.data(), static_cast<std::uint32_t>(content.size()));
+    file.Close();
+  }
+  disk->Close();
+  const auto folder = vdtest::MakeTempDir("extract");
+  const auto target = folder / "target";
+  vdtest::WriteFileBytes(target, "old bytes");
+  dsk::File_t source(L"NEW", p.GetDirectory(), dsk::File_t::kRead, *disk);
+  source.Open();
+  medium->failReads = true;
+  EXPECT_THROW(dsk::ExtractFile(source, target.wstring()), glo::Exception_t);
+  EXPECT_EQ(vdtest::ReadFileBytes(target), "old bytes");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"target"}) << "no temporary file stays behind";
+  // A whole extraction replaces it.
+  medium->failReads = false;
+  dsk::ExtractFile(source, target.wstring());
+  EXPECT_EQ(vdtest::ReadFileBytes(target), content);
 }
 
 // Opens the image and reads every file of every partition.

@@ -9,10 +9,12 @@
 #include <clocale>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GpxexImport.h"
 #include "GpxexOracles.h"
 #include "glo/GLO_Exception.h"
+#include "support/TestVolume.h"
 #include "gpxex/GPXEX_WriteGpxFile.h"
 #include "thr/THR_CancelRequested.h"
 #include "vdb/VDB_Route.h"
@@ -282,6 +284,32 @@ TEST(Export11, CancelAndWriteFailuresKeepTheOldFile) {
   fs::create_directory(dir / "folder.gpx");
   EXPECT_THROW(gpxex::WriteGpxFile(glo::FromUtf8((dir / "folder.gpx").string()), *db, false), glo::Exception_t);
   EXPECT_TRUE(fs::is_directory(dir / "folder.gpx"));
+}
+
+TEST(Export11, AFullOrReadOnlyVolumeRaisesAndKeepsTheOldFileByteForByte) {
+  // Far more text than the volume holds.
+  auto db = gpxtest::NewDatabase();
+  for (int i = 0; i < 2000; ++i) db->InsertWaypoint(Key(L"W" + std::to_wstring(i)), Record(i * 1000, -i * 1000));
+  const char oldBytes[] = "old\r\n\0content\xFF";
+  const std::string old(oldBytes, sizeof oldBytes - 1);
+  struct Case_t {
+    const char* name;
+    bool readOnly;
+  };
+  const Case_t cases[] = {{"a full tiny file system", false}, {"a read-only folder", true}};
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdtest::SmallVolume_t volume(64 * 1024);
+    VDTEST_REQUIRE_VOLUME(volume);
+    const fs::path target = volume.GetPath() / "old.gpx";
+    vdtest::WriteFileBytes(target, old);
+    if (c.readOnly) ASSERT_TRUE(volume.MakeReadOnly());
+    EXPECT_THROW(gpxex::WriteGpxFile(glo::FromUtf8(target.string()), *db, false), glo::Exception_t);
+    EXPECT_EQ(vdtest::ReadFileBytes(target), old);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(volume.GetPath())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"old.gpx"});
+  }
 }
 
 // A database with every value GPX carries.

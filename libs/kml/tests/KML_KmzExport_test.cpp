@@ -74,6 +74,7 @@ TEST(KmzExport, DocKmlFirstThenOneImagePerGroundOverlayInOrder) {
   Overlay_t second = WithImage(folder / "a.png", kmltest::Picture("a"));
   second.name = L"Second";
   second.visibility = false;
+  second.open = true;
   second.icon.Get().refreshMode = Overlay_t::Icon_t::RefreshMode_t::kOnExpire;
   second.icon.Get().viewRefreshTime = 30.5f;
   second.altitudeMode = Overlay_t::AltitudeMode_t::kRelativeToGround;
@@ -93,12 +94,17 @@ TEST(KmzExport, DocKmlFirstThenOneImagePerGroundOverlayInOrder) {
   // Values: the description once, visibility always, onChange without a mode.
   EXPECT_EQ(kmltest::Count(doc, "<description>"), 1u);
   EXPECT_EQ(kmltest::Count(doc, "<visibility>"), 2u);
-  EXPECT_NE(doc.find("<visibility>false</visibility>"), std::string::npos);
+  // A visibility never set is 1; booleans are written as digits.
+  EXPECT_NE(doc.find("<GroundOverlay><name>First</name><visibility>1</visibility><description>"), std::string::npos)
+      << doc;
+  EXPECT_EQ(kmltest::Count(doc, "true<"), 0u);
+  EXPECT_EQ(kmltest::Count(doc, "false<"), 0u);
   EXPECT_NE(doc.find("<Icon><href>files/b.png</href><refreshMode>onChange</refreshMode></Icon>"), std::string::npos)
       << doc;
   EXPECT_NE(doc.find("<refreshMode>onExpire</refreshMode><refreshInterval>30.5</refreshInterval>"), std::string::npos);
   // One GroundOverlay per record, in the schema's order of elements.
-  EXPECT_NE(doc.find("<GroundOverlay><name>Second</name><visibility>false</visibility><Icon>"), std::string::npos);
+  EXPECT_NE(doc.find("<GroundOverlay><name>Second</name><visibility>0</visibility><open>1</open><Icon>"),
+            std::string::npos);
   EXPECT_NE(doc.find("<altitudeMode>relativeToGround</altitudeMode>"), std::string::npos);
   // The schema's own validator agrees.
   const fs::path docFile = archive.parent_path() / "doc.kml";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "fil/FIL_File.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
@@ -68,8 +70,27 @@ TEST(Writer, TextFieldsAreAsWideAsTheirLongestText) {
   EXPECT_EQ(WaypointFieldWidth(file, 20), 12);
   // Bytes of the user's code page, not characters.
   EXPECT_EQ(WaypointFieldWidth(file, 21), glo::ToNarrowString(commented.comment, win::GetAnsiCodePage()).size());
+  // The run for a multi-byte user says which code page it expects, so a
+  // locale the conversion does not know cannot quietly skip the case below.
+  if (const char* expected = std::getenv("VD_TEST_ANSI_CODE_PAGE")) {
+    ASSERT_EQ(win::GetAnsiCodePage(), static_cast<unsigned>(std::atoi(expected)));
+  }
   if (win::GetAnsiCodePage() == 932) {
     EXPECT_EQ(WaypointFieldWidth(file, 21), 9);
+    // Texts of double-byte characters only: twice as many bytes as
+    // characters, and they read back whole.
+    auto japanese = reztest::NewDatabase();
+    vdb::Waypoint_t named = At(2, 2);
+    named.comment = L"\u65e5\u672c\u8a9e";
+    japanese->InsertWaypoint(Key(L"\u540d\u524d\u3067\u3059"), named);
+    const Bytes_t wide = reztest::WriteFile(*japanese, &rez::FileWriter_t::WriteWaypoints);
+    EXPECT_EQ(WaypointFieldWidth(wide, 20), 8);
+    EXPECT_EQ(WaypointFieldWidth(wide, 21), 6);
+    auto back = reztest::NewDatabase();
+    reztest::ReadFile(*back, wide);
+    const vdb::Waypoint_t* read = back->FindWaypoint(Key(L"\u540d\u524d\u3067\u3059"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->comment, named.comment);
   }
   // Record size: 24 fixed bytes and both texts.
   const std::uint32_t footer = reztest::U32At(file, 2);

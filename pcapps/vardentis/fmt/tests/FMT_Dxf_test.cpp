@@ -215,6 +215,36 @@ TEST_F(DxfExport, EntitiesOfTheFullFormatter) {
   EXPECT_EQ(CountGroup(text, "  0", "VERTEX"), 3u);     // one of the route, two of the track
 }
 
+TEST_F(DxfExport, APhotoWaypointIsAUserWaypointAndColourSeventeenIsTransparent) {
+  vdb::WaypointId_t photo = Key(L"Photo");
+  photo.type = 14;
+  vdb::Waypoint_t record(geo::Position_t(geo::LatitudeFromDegrees(40.2), geo::LongitudeFromDegrees(-93.5)));
+  record.color = 17;
+  db.InsertWaypoint(photo, record);
+  const std::string text = Export<fmt::DxfFormatter_t>();
+  // The whole file is written, the photo waypoint among the others.
+  EXPECT_EQ(text.substr(text.size() - 10), "  0\r\nEOF\r\n");
+  EXPECT_EQ(CountGroup(text, "  8", "Waypoints"), 3u);
+  // The photo waypoint's attributes, tag to value.
+  const auto groups = Groups(text);
+  std::map<std::string, std::string> attributes;
+  bool inPhoto = false;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i] != std::make_pair(std::string("  0"), std::string("ATTRIB"))) continue;
+    std::string tag, value;
+    for (std::size_t k = i + 1; k < groups.size() && groups[k].first != "  0"; ++k) {
+      if (groups[k].first == "  1") value = groups[k].second;
+      if (groups[k].first == "  2") tag = groups[k].second;
+    }
+    if (tag == "Name") inPhoto = value == "Photo";
+    if (inPhoto) attributes[tag] = value;
+  }
+  EXPECT_EQ(attributes["Type"], "User Waypoint");
+  EXPECT_EQ(attributes["Color"], "Transparent");
+  // The reduced formatter writes its point.
+  EXPECT_EQ(CountGroup(Export<fmt::DxfLiteFormatter_t>(), "  8", "Waypoints"), 3u);
+}
+
 TEST_F(DxfExport, TheLiteFormatterWritesPointsAndPolylinesOnly) {
   const std::string full = Export<fmt::DxfFormatter_t>();
   const std::string lite = Export<fmt::DxfLiteFormatter_t>();

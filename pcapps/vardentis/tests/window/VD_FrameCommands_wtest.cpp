@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#ifdef VD_DEMO_DIR
+#include "DemoProduct.h"
+#endif
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_ClipboardText.h"
@@ -116,6 +119,26 @@ TEST_F(FrameCommands, ProductIdsFollowTheDirectoryAndItemsTheirTexts) {
   EXPECT_FALSE(gap.checked);
   EXPECT_THROW(RunCommand(frame, frame.GetProductRange().first), glo::Exception_t);
   Stop();
+}
+
+TEST_F(FrameCommands, TheDemoProductIsCurrentAtStartAndTheProductListShowsItsName) {
+#ifndef VD_DEMO_DIR
+  GTEST_SKIP() << "the demo product is not generated in this build";
+#else
+  const auto store = vdtest::MakeTempDir("machine") / "registry.sqlite";
+  prodkit::RegisterProduct(store, demomap::kProductKey, demomap::kProductName,
+                           std::filesystem::path(VD_DEMO_DIR) / "product.prd");
+  std::shared_ptr<win::RegStore_t> opened;
+  ASSERT_EQ(win::RegStore_t::Open(store.wstring(), true, opened), 0u);
+  win::RegKey_t root = win::RegKey_t::MakeRoot(opened, L"HKEY_LOCAL_MACHINE", false);
+  tdb::ProductDir_t::ResetInstance(&root);
+  vd::MainFrame_t& frame = Start();
+  EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), demomap::kProductKey);
+  EXPECT_EQ(Labels(frame.GetProductMenu()), (std::vector<std::wstring>{L"No Map", L"World Coastlines (Demo)"}));
+  for (const auto& [commandId, product] : frame.GetProductCommands())
+    EXPECT_EQ(AskState(frame, commandId).checked, product == demomap::kProductKey) << product;
+  Stop();
+#endif
 }
 
 TEST_F(FrameCommands, ScalesStartAtZoomLevelZeroAndDetailsAtLowest) {

@@ -9,6 +9,8 @@
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "VD_FrameTest.h"
+#include "VD_Pump.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameLayout.h"
@@ -294,6 +297,49 @@ TEST_F(MainFrame, OneProductGivesNoProductListAndTwoASortedOne) {
   Stop();
 }
 
+// The toolkit keeps a list's drop-down to itself: its heights come from GTK,
+// which the program has loaded. A drop-down given less height than its items
+// need scrolls.
+struct DropDownHeights_t {
+  int given = -1;
+  int needed = -1;
+};
+DropDownHeights_t DropDownHeights(wxComboBox& box) {
+  using Object_t = void*;
+  auto* accessible = reinterpret_cast<Object_t (*)(Object_t)>(dlsym(RTLD_DEFAULT, "gtk_combo_box_get_popup_accessible"));
+  auto* widgetOf = reinterpret_cast<Object_t (*)(Object_t)>(dlsym(RTLD_DEFAULT, "gtk_accessible_get_widget"));
+  auto* toplevel = reinterpret_cast<Object_t (*)(Object_t)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+  auto* allocated = reinterpret_cast<int (*)(Object_t)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+  auto* preferred = reinterpret_cast<void (*)(Object_t, int*, int*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+  DropDownHeights_t heights;
+  if (accessible == nullptr || widgetOf == nullptr || toplevel == nullptr || allocated == nullptr || preferred == nullptr)
+    return heights;
+  const Object_t list = widgetOf(accessible(box.GetHandle()));
+  if (list == nullptr) return heights;
+  int least = 0;
+  preferred(list, &least, &heights.needed);
+  heights.given = allocated(toplevel(list));
+  return heights;
+}
+
+TEST_F(MainFrame, TheScaleListDropsDownWithAllItsNamesAndNoScrollBar) {
+  vd::MainFrame_t& frame = Start();
+  wxComboBox& scales = frame.GetToolBarView().GetScaleList();
+  // Every name of the distance unit's table (at least 22), on a screen of
+  // 1024 rows.
+  const std::size_t names = map::Window_t::GetScaleNames().size();
+  EXPECT_GE(names, 22u);
+  EXPECT_EQ(scales.GetCount(), names);
+  scales.Popup();
+  vdapptest::PumpUntil([&] { return DropDownHeights(scales).given > 1; });
+  const DropDownHeights_t heights = DropDownHeights(scales);
+  scales.Dismiss();
+  SettleFrame();
+  EXPECT_GT(heights.needed, 0) << "no drop-down found";
+  EXPECT_GE(heights.given, heights.needed);
+  Stop();
+}
+
 TEST_F(MainFrame, ChoosingAProductHandlesEachOutcome) {
   vdapptest::InstallProducts({{0x10001, "Alpha Roads"}, {0x20001, "Beta Topo"}});
   tdb::Registry_t::Instance().SetMRUProduct(0x10001);
@@ -310,16 +356,20 @@ TEST_F(MainFrame, ChoosingAProductHandlesEachOutcome) {
     std::function<void()> fail;
     std::wstring message;
     tdb::ProductId_t shown;
+    bool focusesMap;  // else the focus stays on the list
   };
   const Case_t cases[] = {
-      {"cancelled medium", [] { throw fil::MediaUnavailable_t(__FILE__, __LINE__, L"Beta"); }, L"", 0x10001},
+      {"cancelled medium", [] { throw fil::MediaUnavailable_t(__FILE__, __LINE__, L"Beta"); }, L"", 0x10001, false},
       {"damaged files", [] { throw mpl::MapException_t(__FILE__, __LINE__); },
        L"There is a problem with your \nBeta Topo installation.\n\nPlease re-install the product and try again.",
-       0x10001},
+       0x10001, false},
       {"missing language", [] { throw glo::LocaleDoesNotExist_t(__FILE__, __LINE__, L"fi-FI"); },
-       L"The language needed by the selected map product is not installed.  Vardentis will now switch to No Map.", 0},
-      {"success", [] {}, L"", 0x20001},
+       L"The language needed by the selected map product is not installed.  Vardentis will now switch to No Map.", 0,
+       true},
+      {"success", [] {}, L"", 0x20001, true},
   };
+  frame.Raise();
+  vdapptest::PumpUntil([&] { return frame.IsActive(); });
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.name);
     vdapptest::Boxes().clear();
@@ -327,7 +377,13 @@ TEST_F(MainFrame, ChoosingAProductHandlesEachOutcome) {
     map::Window_t::SetProductCheck([&c](const tdb::Product_t& p) {
       if (p.GetId() == 0x20001) c.fail();
     });
+    products.SetFocus();
+    vdapptest::PumpUntil([&] { return wxWindow::FindFocus() == &products; });
+    ASSERT_EQ(wxWindow::FindFocus(), &products);
     choose("Beta Topo");
+    wxWindow* const expectedFocus = c.focusesMap ? static_cast<wxWindow*>(&frame.GetMapWindow()) : &products;
+    vdapptest::PumpUntil([&] { return wxWindow::FindFocus() == expectedFocus; });
+    EXPECT_EQ(wxWindow::FindFocus(), expectedFocus);
     EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), c.shown);
     if (c.message.empty()) {
       EXPECT_TRUE(vdapptest::Boxes().empty());
