@@ -138,8 +138,11 @@ void DemShader_t::ShadeBlock(const SlopeBlock_t& block) {
 
 void DemShader_t::ShadeRect(const gdi::Rect_t& rect, const geo::Box_t& area, std::uint8_t resolution,
                             const DemMapChooser_t& chooser, const mat::Polygon_t* clip) {
+  // A rectangle thinner than a whole pixel (its size truncated, as its
+  // origin is) has no pixel of its own to shade.
   constexpr float kTiny = 1.1920929e-7f;  // 2^-23
-  if (rect.width <= kTiny || rect.height <= kTiny) return;
+  const float width = std::trunc(rect.width), height = std::trunc(rect.height);
+  if (!(width > kTiny) || !(height > kTiny)) return;
   if (m_bitmap.HasPixels()) m_bitmap.Fill(0);
   if (clip) {
     m_clip = *clip;
