@@ -118,3 +118,31 @@ TEST(FeatureRecords, IconAndLabelRecordsFromTheMapRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KeptLabels_t : map::Labeler_t {
+  std::vector<map::Label_t> labels;
+  void Clear() override { labels.clear(); }
+  void AddLabel(const map::Label_t& label) override { labels.push_back(label); }
+  void DrawLabels(std::uint32_t) override {}
+};
+
+TEST(FeatureRecords, DrawnFeaturesReachTheLabelerWithTheirMapTexts) {
+  SmallMap_t small;
+  maptest::RenderRig_t rig;
+  KeptLabels_t labeler;
+  map::LabelerOffers_t offers(labeler);
+  map::MdbSources_t sources = rig.Sources();
+  sources.records = nullptr;  // the access layer's own reads
+  map::MdbRenderer_t renderer(rig.products.selection, rig.scale, rig.area.canvas, rig.line.canvas, offers, sources);
+  const auto town = maptest::TypeOfCategory(map::GetAreaCategoryTable(), 1);
+  mpl::Area_t area = rig.Square(town.first, town.second);
+  area.label = 1;
+  renderer.DrawArea(area, small.map, false, nullptr);
+  ASSERT_EQ(labeler.labels.size(), 1u);
+  EXPECT_EQ(labeler.labels[0].text, L"MAIN STREET");
+  EXPECT_EQ(labeler.labels[0].id, 1u);
+}
+
+}  // namespace
