@@ -328,7 +328,7 @@ bool MarineMdbRenderer_t::DrawLine(const mpl::Line_t& line, const mpl::Map_t& ma
     r.DrawPolyline(polyline);
     if (ownStyle)
       m_drawing->DrawTicks(polyline, record.tickSide, 4.0f);
-    else if (!record.linked && category == 13)
+    else if (category == 13)
       m_drawing->DrawTicks(polyline, 3, 3.0f);
     if (label && secondaryMode)
       m_drawing->Labels().OfferLine(source, labelLine, m_drawing->Projector(), polyline, clip, m_drawing->Detailed());
