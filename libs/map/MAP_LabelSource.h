@@ -1,10 +1,9 @@
 #pragma once
-// What the label builders read of a map and its features.
-//
-// Least form until the access layer's records and label access reach the
-// renderers: the builders read these fields and ask these questions only,
-// so the renderers fill them from mpl's map, point, line and area records
-// (and the custom draw types) when those land.
+// What the label builders read of a map and its features. The builders
+// read these fields and ask these questions only; the feature renderers
+// fill the records from the map's point, line and area records and answer
+// the questions over the open map (MakeLabelPoint and MapLabelSource_t,
+// MAP_FeatureRecords.h).
 
 #include <cstdint>
 #include <optional>

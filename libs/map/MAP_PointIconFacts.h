@@ -1,10 +1,8 @@
 #pragma once
-// What the icon of one map point depends on, read from the map and the
-// point's records by whoever draws it.
-//
-// Least form until the access layer's point, detail and navaid records reach
-// the renderers: the icon tables and the icon composer read these fields
-// only, so the renderers fill them from those records when they land.
+// What the icon of one map point depends on. The icon tables and the icon
+// composer read these fields only; the feature renderers fill them from the
+// map's point record and the point's detail and navaid records
+// (MakePointIconFacts, MAP_FeatureRecords.h).
 
 #include <cstdint>
 #include <optional>
