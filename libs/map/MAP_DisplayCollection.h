@@ -35,6 +35,8 @@ class ProductDir_t;
 
 namespace map {
 
+class MapCache_t;
+
 // What the collection asks of its map factory.
 class CollectionMapsIntf_t {
  public:
@@ -72,6 +74,28 @@ class CollectionMapCacheIntf_t {
   virtual void Reset() = 0;
   // Nothing in view, or nothing loaded and nothing pending.
   virtual bool IsEmpty() const = 0;
+  // The display map cache itself, which the displays and their screen map
+  // caches are built over; null when there is none behind this one.
+  virtual MapCache_t* GetDisplayMapCache() const = 0;
+};
+
+// The display map cache (Cache_t: MapCache_t, made over the collection's
+// map factory with kind 1) as the collection uses it. A template so that
+// the collection's header does not pull the map cache's in.
+template <class Cache_t>
+class CollectionMapCache_t : public CollectionMapCacheIntf_t {
+ public:
+  explicit CollectionMapCache_t(std::unique_ptr<Cache_t> cache) : m_cache(std::move(cache)) {}
+  void SetPendingUpdate(const tdb::Product_t& product, std::uint8_t level) override {
+    m_cache->SetPendingUpdate(product, level);
+  }
+  void Clear() override { m_cache->Clear(); }
+  void Reset() override { m_cache->Reset(); }
+  bool IsEmpty() const override { return m_cache->IsEmpty(); }
+  MapCache_t* GetDisplayMapCache() const override { return m_cache.get(); }
+
+ private:
+  std::unique_ptr<Cache_t> m_cache;
 };
 
 // The collection's map factory and cache over the map access layer.
@@ -137,6 +161,8 @@ class DisplayCollection_t : public ScaleListener_t,
   const tdb::Product_t& GetProduct() const { return m_selection.GetProduct(); }
   tdb::ProductSelection_t& GetProductSelection() { return m_selection; }
   CollectionMapCacheIntf_t* GetMapCache() const { return m_mapCache.get(); }
+  // What the displays are built over; null in a copy.
+  MapCache_t* GetDisplayMapCache() const { return m_mapCache ? m_mapCache->GetDisplayMapCache() : nullptr; }
 
   // Shows the product in the displays of the mask (0: all), inside one
   // batch of the scale collection, which ends also when opening fails. The

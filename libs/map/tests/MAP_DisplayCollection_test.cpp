@@ -78,7 +78,9 @@ struct FakeCollectionCache_t : map::CollectionMapCacheIntf_t {
     Clear();
   }
   bool IsEmpty() const override { return !loaded && !pendingProduct.IsSet(); }
+  map::MapCache_t* GetDisplayMapCache() const override { return nullptr; }
 };
+
 
 // A display of the collection: a scale of 400 x 300 pixels and a kind.
 struct CollectionProbeDisplay_t : map::DisplayIntf_t {
@@ -339,6 +341,7 @@ TEST(DisplayCollection, ACopyOpensNothingAndItsSelectionFollowsTheFactory) {
   rig.Show(5);
   map::DisplayCollection_t copy(rig.collection);
   EXPECT_EQ(copy.GetMapCache(), nullptr);
+  EXPECT_EQ(copy.GetDisplayMapCache(), nullptr);
   EXPECT_THROW(copy.GetProduct(), tdb::NoProductSelected_t);
   EXPECT_EQ(copy.GetDisplayMask(), 0);
   CollectionProbeDisplay_t display;
