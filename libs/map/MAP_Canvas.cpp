@@ -55,6 +55,9 @@ void Canvas_t::EndBaseLayer() { GetLayer(0).SetNeedsRedraw(false); }
 
 void Canvas_t::BeginUserLayer(gdi::RenderIntf_t& /*target*/) {
   m_stage = 1;
+  // Unfinished until EndUserLayer: a drawing cut short here must draw the
+  // layer again at the next pass, also when only the map below was new.
+  GetLayer(1).SetNeedsRedraw();
   GetLayer(1).CopyFrom(GetLayer(0));
 }
 
