@@ -17,7 +17,7 @@ using maptest::DetailSpec_t;
 using maptest::FlatElevation_t;
 
 // Map 1 over columns 1 and 2 with 100 m over its western three quarters;
-// map 2 over column 2 with 200 m; the basemap 50 m everywhere.
+// map 2 over column 2 with 120 m; the basemap 50 m everywhere.
 const geo::Position_t kBothFirstHasData(0x11000000, 0x0A500000);
 const geo::Position_t kBothFirstHasNone(0x11000000, 0x0A700000);
 const geo::Position_t kOnlyFirst(0x11000000, 0x0A100000);
@@ -31,7 +31,7 @@ class Elevations : public maptest::MapCacheProducts {
     first.east = Column(2, 2).east;
     first.elevation = FlatElevation_t{100, 0x12000000, 0x0A000000, 0x80000, 0x18000};
     DetailSpec_t second = Column(2, 2);
-    second.elevation = FlatElevation_t{200, 0x12000000, 0x0A400000, 0x80000, 0x10000};
+    second.elevation = FlatElevation_t{120, 0x12000000, 0x0A400000, 0x80000, 0x10000};
     ProductOptions_t options;
     options.hasElevation = hasElevation;
     options.basemapElevation = FlatElevation_t{50, 0x13000000, 0x09000000, 0x100000, 0x100000};
@@ -53,7 +53,7 @@ TEST_F(Elevations, DetailMapsByAscendingIdThenTheBasemap) {
     glo::Optional_t<double> expected;
   };
   const Case_t cases[] = {{kBothFirstHasData, Metres(100)},
-                          {kBothFirstHasNone, Metres(200)},
+                          {kBothFirstHasNone, Metres(120)},
                           {kOnlyFirst, Metres(100)},
                           {kNoDetailMap, Metres(50)},
                           {kNowhere, {}}};
@@ -99,7 +99,7 @@ TEST_F(Elevations, TheCachedFormNeverOpensAMap) {
   // A held map whose file is closed is passed over, and stays closed.
   mpl::MapReference_t* first = *cache.FindReference(1);
   cache.GetMapCaching().UnloadMap(*first);
-  EXPECT_EQ(map::GetCachedElevationAt(kBothFirstHasData, Topo(), cache), Metres(200));
+  EXPECT_EQ(map::GetCachedElevationAt(kBothFirstHasData, Topo(), cache), Metres(120));
   EXPECT_FALSE(first->IsLoaded());
   // The other form opens it again.
   EXPECT_EQ(map::GetElevationAt(kBothFirstHasData, Topo(), cache), Metres(100));

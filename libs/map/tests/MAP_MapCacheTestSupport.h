@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ namespace maptest {
 inline constexpr std::int32_t kBaseLat = 0x11000000, kBaseLon = 0x0B000000;
 
 struct FlatElevation_t {
-  std::int16_t metres = 0;
+  std::int16_t metres = 0;  // below 128: the tile record keeps one byte
   // The samples' rectangle: 64 x 64 samples from the north-west corner.
   std::int32_t north = 0, west = 0;
   std::int32_t latStep = 0x10000, lonStep = 0x10000;
@@ -175,10 +176,11 @@ class MapCacheProducts : public InstalledProducts {
     d.north = 0x12000000;
     return d;
   }
-  // The view box over columns first to last.
+  // The view box over columns first to last, clear of the neighbours (the
+  // factory widens boxes by a unit of the basemap's first level).
   static geo::Box_t ColumnsBox(std::uint32_t first, std::uint32_t last) {
-    const std::int32_t west = 0x0A000000 + static_cast<std::int32_t>(first - 1) * 0x400000 + 0x1000;
-    const std::int32_t east = 0x0A000000 + static_cast<std::int32_t>(last) * 0x400000 - 0x1000;
+    const std::int32_t west = 0x0A000000 + static_cast<std::int32_t>(first - 1) * 0x400000 + 0x20000;
+    const std::int32_t east = 0x0A000000 + static_cast<std::int32_t>(last) * 0x400000 - 0x20000;
     return geo::Box_t(0x11800000, 0x10800000, east, west);
   }
 
@@ -223,3 +225,13 @@ class CountdownCancel_t : public thr::CancelRequestedFunctor_t {
 };
 
 }  // namespace maptest
+
+namespace glo {
+// Shows optional elevations in test failures.
+inline void PrintTo(const Optional_t<double>& value, std::ostream* out) {
+  if (value.IsSet())
+    *out << value.Get();
+  else
+    *out << "(empty)";
+}
+}  // namespace glo

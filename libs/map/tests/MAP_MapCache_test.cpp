@@ -134,10 +134,12 @@ TEST_F(MapCaches, PendingUpdatesCoalesceAndRunForTheFirstReader) {
   RecordingListener_t listener;
   cache.AddListener(&listener);
   View(1, 2);
-  EXPECT_FALSE(cache.IsEmpty());
-  EXPECT_TRUE(cache.GetReferences().empty());
+  // Maps wanted but none held and none pending: empty.
+  EXPECT_TRUE(cache.IsEmpty());
   cache.SetPendingUpdate(Topo(), 18);
   cache.SetPendingUpdate(Topo(), 20);
+  EXPECT_FALSE(cache.IsEmpty());
+  EXPECT_TRUE(cache.GetReferences().empty());
   EXPECT_TRUE(listener.events.empty());
   EXPECT_TRUE(cache.HasMap(2));
   EXPECT_FALSE(cache.HasPendingUpdate());

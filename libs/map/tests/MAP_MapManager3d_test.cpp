@@ -21,7 +21,7 @@ class MapManagers3d : public maptest::MapCacheProducts {
     std::vector<DetailSpec_t> details;
     for (std::uint32_t k = 1; k <= 3; ++k) {
       DetailSpec_t d = Column(k, k);
-      if (k != 2) d.elevation = FlatElevation_t{static_cast<std::int16_t>(k * 100), d.north, d.west};
+      if (k != 2) d.elevation = FlatElevation_t{static_cast<std::int16_t>(k * 30), d.north, d.west};
       details.push_back(d);
     }
     InstallMaps(details);
