@@ -177,6 +177,8 @@ struct MDB_dem_cache_type {
 
 int MDB_dem_cache_compare(const MDB_index_node_type* a, const MDB_index_node_type* b);
 int MDB_dem_cache_init(MDB_dem_cache_type* cache, std::uint32_t n);
+// Frees the tiles and the slots; 1 for a record that counts slots without
+// having them (it is cleared).
 int MDB_dem_cache_free(MDB_dem_cache_type* cache);
 int MDB_dem_cache_get(MDB_dem_cache_type* cache, MDB_work_area_tag_type* ctx, std::uint32_t tile,
                       MDB_dem_cache_entry_type** entry);

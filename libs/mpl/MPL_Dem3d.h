@@ -1,53 +1,19 @@
 #pragma once
-// The parts of the 3-D elevation work area that do not need the engine's
-// elevation data: the configuration record the engine is given, the
-// post-processing of the vertices it computes, and the elevation grid of a
-// tile's vertex array.
+// The 3-D elevation work area: a grid of elevations around a position for
+// the 3-D map view, computed by the engine from the maps a next-map callback
+// hands over. Made for one computation: construct (set-up), Compute,
+// GetTiles, GetElevationGrid, destroy.
 
 #include <cstdint>
 #include <vector>
 
+#include "geo/GEO_Box.h"
+#include "geo/GEO_Position.h"
+#include "mpl/MDB_pub_3d.h"
+#include "mpl/MPL_Dem3dConfig.h"
+#include "mpl/MPL_DemTileCache.h"
+
 namespace mpl {
-
-// What the 3-D map view asks for: count, grid size n (n x n vertices),
-// detail, mode (0, 1 or 2) and the vertical exaggeration e.
-struct Dem3dSettings_t {
-  std::uint32_t count = 0;
-  std::uint16_t gridSize = 0;
-  std::uint8_t detail = 0;
-  std::uint8_t mode = 0;
-  double exaggeration = 0.0;
-};
-
-// The configuration record, its fields in the engine's order (pointers at
-// their own width).
-struct Dem3dConfig_t {
-  std::uint32_t count;
-  std::uint16_t vertexCount;  // n x n
-  std::uint8_t detail;
-  std::uint8_t state;  // 2 once filled
-  std::int32_t lat, lon;
-  std::uint32_t inverseScale;  // the integer part of 1 / s2
-  std::uint8_t kind;           // 2
-  std::uint8_t mode;           // 0, 1 or 2
-  void (*postProcess)(float* vertices, std::uint32_t count, void* config);
-  void* postProcessContext;  // the record itself
-  std::uint8_t flag1, flag0;
-  std::uint32_t marker;  // 0x80000000
-  double scale;          // s1
-  double exaggeration;   // e
-};
-
-// Fills the record for a position (map units), the two scale values and the
-// settings. The record must stay where it is: it is its own callback context.
-void FillDem3dConfig(Dem3dConfig_t& config, std::int32_t lat, std::int32_t lon, double s1, double s2,
-                     const Dem3dSettings_t& settings);
-
-// The configuration's vertex callback: over `count` (x, y, z) vertices, a z
-// equal to the no-data value (-1070000 / the record's inverse scale, as a
-// float) becomes 0 and any other z becomes z + z * e, in floats. A missing
-// array or record is a failed check.
-void Dem3dPostProcessVertices(float* vertices, std::uint32_t count, void* config);
 
 // Elevations of a tile, row by row.
 struct ElevationGrid_t {
@@ -55,9 +21,56 @@ struct ElevationGrid_t {
   std::uint32_t columns = 0, rows = 0;
 };
 
-// The grid of a vertex array of `floats` floats in `rows` + 1 rows: columns
-// = floats / (rows + 1), each position the z of its vertex (every third float
-// from the third on), 0 where the array has no vertex for it.
-ElevationGrid_t ElevationGridOfVertices(const float* vertices, std::uint32_t rows, std::uint32_t floats);
+// The grid of a vertex array of `floats` floats whose last row has the index
+// `lastRow`: rows = lastRow + 1, columns = the whole vertices (floats / 3)
+// per row, rounded up, each position the z of its vertex (every third float
+// from the third on), 0 where the array has no vertex for it. More rows than
+// vertices give no grid.
+ElevationGrid_t ElevationGridOfVertices(const float* vertices, std::uint32_t lastRow, std::uint32_t floats);
+
+// Gives the engine the next map over a rectangle: (map id of the map handed
+// over last, 0 at first; rectangle; out engine context; callback context) ->
+// 0 a map, 3 no further map, other values fail the computation.
+using Dem3dNextMap_t = MDB_dem_map_fn;
+
+using Dem3dTile_t = MDB_3d_tile_type;
+
+class Dem3d_t {
+ public:
+  // Fills the configuration from (position, s1, s2, settings), makes the two
+  // caches and sets up the work area over the box (SetUp). A work size of 0
+  // raises Exception_t; engine failures raise MdbException_t.
+  Dem3d_t(const geo::Box_t& box, const geo::Position_t& position, double s1, double s2,
+          const Dem3dSettings_t& settings, Dem3dNextMap_t nextMap, void* context);
+  // Releases the work area, frees the block and releases both caches,
+  // swallowing failures.
+  virtual ~Dem3d_t();
+  Dem3d_t(const Dem3d_t&) = delete;
+  Dem3d_t& operator=(const Dem3d_t&) = delete;
+
+  // Initialises the engine map context, creates the work area and writes the
+  // box and the position into its head.
+  void SetUp(const geo::Box_t& box, const geo::Position_t& position, Dem3dNextMap_t nextMap, void* context);
+  // Runs the engine's computation; a failure raises MdbException_t.
+  void Compute();
+  // The computed tile records (emptied first) and their count; the records
+  // are copied before an engine failure raises MdbException_t.
+  void GetTiles(std::vector<Dem3dTile_t>& tiles, std::uint32_t& count);
+  // The elevations of a tile, row by row; a failure raises MdbException_t.
+  void GetElevationGrid(const Dem3dTile_t& tile, ElevationGrid_t& grid);
+  // The engine's release of the work area; a failure raises MdbException_t.
+  void Release();
+
+  const Dem3dConfig_t& GetConfig() const { return m_config; }
+
+ private:
+  void FreeWorkArea();
+
+  MDB_work_area_tag_type m_ctx;
+  Dem3dConfig_t m_config;
+  DemTileCache_t m_cache;
+  DemTileCache_t m_altCache;
+  void* m_work = nullptr;
+};
 
 }  // namespace mpl

@@ -194,6 +194,12 @@ int MDB_dem_cache_compare(const MDB_index_node_type* a, const MDB_index_node_typ
 }
 
 int MDB_dem_cache_free(MDB_dem_cache_type* c) {
+  // A record that counts slots it has no block for is damaged: nothing in it
+  // can be freed safely. It is dropped and the failure answered.
+  if (c->n != 0 && (!c->block || !c->first)) {
+    *c = MDB_dem_cache_type{};
+    return MDB_FAIL;
+  }
   if (c->first)
     for (std::uint32_t i = 0; i < c->n; ++i) MDB_free(&c->first[i].data);
   void* block = c->block;
