@@ -61,27 +61,43 @@ glo::Optional_t<double> ElevationFromMaps(const geo::Position_t& position, const
 
 }  // namespace
 
+bool ElevationReaders_t::Begin(MDB_work_area_tag_type* ctx) {
+  for (const std::unique_ptr<Lent_t>& lent : m_lent)
+    if (lent->ctx == ctx) return true;
+  std::uint8_t level = 0;
+  if (!ChooseElevationLevel(ctx, level)) return false;
+  auto lent = std::make_unique<Lent_t>();
+  lent->ctx = ctx;
+  lent->saved = ctx->dem;
+  lent->buffer.resize(MDB_dem_buffer_size(ctx, level));
+  std::uint32_t used = 0;
+  const int status =
+      MDB_dem_begin(ctx, level, lent->buffer.data(), static_cast<std::uint32_t>(lent->buffer.size()), &used);
+  if (status != MDB_OK) {
+    ctx->dem = lent->saved;
+    if (status == MDB_ABSENT) return false;
+    throw mpl::MdbException_t(__FILE__, __LINE__, status);
+  }
+  m_lent.push_back(std::move(lent));
+  return true;
+}
+
+void ElevationReaders_t::RestoreAll() {
+  // Last lent first, so that each context ends as it began.
+  while (!m_lent.empty()) {
+    m_lent.back()->ctx->dem = m_lent.back()->saved;
+    m_lent.pop_back();
+  }
+}
+
 glo::Optional_t<double> GetMapElevationAt(const mpl::Map_t& map, const geo::Position_t& position) {
   if (!map.IsOpen() || !map.HasElevationData()) return {};
   MDB_work_area_tag_type* ctx = map.GetMdbContext();
-  std::uint8_t level = 0;
-  if (!ChooseElevationLevel(ctx, level)) return {};
-  // The query decodes through a buffer of its own; the map's elevation
-  // state (and any decoder it points to) comes back afterwards.
-  const MDB_dem_info_type saved = ctx->dem;
-  struct Restore_t {
-    MDB_work_area_tag_type* ctx;
-    const MDB_dem_info_type& saved;
-    ~Restore_t() { ctx->dem = saved; }
-  } restore{ctx, saved};
-  std::vector<std::uint8_t> buffer(MDB_dem_buffer_size(ctx, level));
-  std::uint32_t used = 0;
-  int status = MDB_dem_begin(ctx, level, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &used);
+  ElevationReaders_t readers;
+  if (!readers.Begin(ctx)) return {};
   std::int32_t elevation = MDB_ELEV_UNKNOWN;
-  if (status == MDB_OK) {
-    const scposn_type at{position.GetLatitude(), position.GetLongitude()};
-    status = MDB_dem_elevation_at(ctx, &at, 1, &elevation);
-  }
+  const scposn_type at{position.GetLatitude(), position.GetLongitude()};
+  const int status = MDB_dem_elevation_at(ctx, &at, 1, &elevation);
   if (status == MDB_ABSENT) return {};
   if (status != MDB_OK) throw mpl::MdbException_t(__FILE__, __LINE__, status);
   if (elevation == MDB_ELEV_UNKNOWN || elevation == MDB_ELEV_VOID) return {};

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <map>
 
+#include "geo/GEO_Box.h"
+#include "geo/GEO_Position.h"
+#include "map/MAP_ElevationAt.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_Dem3d.h"
 
 namespace mpl {
 class MapReference_t;
@@ -28,6 +32,13 @@ class MapManager3d_t {
   MapManager3d_t(const MapManager3d_t&) = delete;
   MapManager3d_t& operator=(const MapManager3d_t&) = delete;
 
+  // Fills the grid (emptied first) from the elevation model over the box
+  // around the centre. The shared basemap must be open (a failed check
+  // otherwise), and the model must have one tile; engine failures leave the
+  // grid as far as it was filled.
+  void BuildGrid(const geo::Box_t& box, const geo::Position_t& centre, double scale, double tolerance,
+                 const mpl::Dem3dSettings_t& settings, mpl::ElevationGrid_t& grid);
+
   // The engine asks for the map after the previous one (0: the first) that
   // overlaps the rectangle; `manager` is the manager.
   static int NextMap(std::uint32_t previousMapId, const MDB_rect_type* rect, MDB_work_area_tag_type** context,
@@ -41,6 +52,8 @@ class MapManager3d_t {
 
   MapCache_t* m_mapCache;
   std::map<std::uint32_t, mpl::MapReference_t*> m_elevationMaps;
+  // Decoders lent to the maps handed to the model.
+  ElevationReaders_t m_readers;
 };
 
 }  // namespace map

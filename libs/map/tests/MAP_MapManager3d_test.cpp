@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "MAP_MapCacheTestSupport.h"
 #include "mpl/MPL_MapReference.h"
 
@@ -21,7 +24,7 @@ class MapManagers3d : public maptest::MapCacheProducts {
     std::vector<DetailSpec_t> details;
     for (std::uint32_t k = 1; k <= 3; ++k) {
       DetailSpec_t d = Column(k, k);
-      if (k != 2) d.elevation = FlatElevation_t{static_cast<std::int16_t>(k * 30), d.north, d.west};
+      if (k != 2) d.elevation = FlatElevation_t{static_cast<std::int16_t>(k * 30), d.north, d.west, 0x80000, 0x10000};
       details.push_back(d);
     }
     InstallMaps(details);
@@ -86,6 +89,43 @@ TEST_F(MapManagers3d, WithoutElevationMapsOnlyTheBasemapIsGiven) {
   EXPECT_EQ(Ask(manager, 0, kOverAll), (Answer_t{0, Basemap()}));
   EXPECT_EQ(Ask(manager, Factory().GetBaseMap().GetMapId(), kOverAll), (Answer_t{3, nullptr}));
   EXPECT_EQ(Ask(manager, 0, kBeyondBasemap), (Answer_t{3, nullptr}));
+}
+
+TEST_F(MapManagers3d, TheGridHoldsTheHeightsOfTheElevationMaps) {
+  map::MapCache_t cache(Factory(), 0);
+  Load(cache, 1, 3);
+  map::MapManager3d_t manager(cache);
+  const mpl::Dem3dSettings_t settings{1, 5, 0, 0, 0.0};
+  struct Case_t {
+    geo::Box_t box;
+    std::vector<float> heights;  // the values the grid holds
+  };
+  // Column 1 lies at 30 m; column 2 has no elevation and the basemap none.
+  const Case_t cases[] = {{geo::Box_t(0x11800000, 0x10800000, 0x0A380000, 0x0A080000), {30.0f}},
+                          {geo::Box_t(0x11800000, 0x10800000, 0x0A780000, 0x0A080000), {0.0f, 30.0f}}};
+  for (const Case_t& c : cases) {
+    mpl::ElevationGrid_t grid;
+    grid.values = {7.0f};
+    const geo::Position_t centre((c.box.GetNorth() + c.box.GetSouth()) / 2, (c.box.GetEast() + c.box.GetWest()) / 2);
+    manager.BuildGrid(c.box, centre, 1.0, 1.0, settings, grid);
+    EXPECT_EQ(grid.rows, 5u);
+    EXPECT_EQ(grid.columns, 5u);
+    ASSERT_EQ(grid.values.size(), 25u);
+    std::set<float> found(grid.values.begin(), grid.values.end());
+    EXPECT_EQ(found, std::set<float>(c.heights.begin(), c.heights.end()));
+  }
+}
+
+TEST_F(MapManagers3d, AClosedBasemapIsAFailedCheck) {
+  map::MapCache_t cache(mpl::MapFactory_t::CreatePrivate(), 0);
+  map::MapManager3d_t manager(cache);
+  mpl::ElevationGrid_t grid;
+  try {
+    manager.BuildGrid(ColumnsBox(1, 1), geo::Position_t(0x11000000, 0x0A200000), 1.0, 1.0, {1, 5, 0, 0, 0.0}, grid);
+    ADD_FAILURE();
+  } catch (const glo::Assert_t& e) {
+    EXPECT_EQ(e.GetLine(), 152);
+  }
 }
 
 TEST_F(MapManagers3d, MissingArgumentsAreFailedChecks) {
