@@ -94,9 +94,10 @@ void MapCache_t::Update(const tdb::Product_t& product, std::uint8_t resolution, 
   // References a cancelled rebuild left outside the set go the same way
   // when they are not wanted any more.
   std::vector<mpl::MapReference_t*> outside;
-  for (auto it = caching.Begin(); it != caching.End(); ++it)
-    if (wanted.count((*it)->GetMapId()) == 0 && std::find(m_references.begin(), m_references.end(), *it) == m_references.end())
-      outside.push_back(*it);
+  for (auto it = caching.Begin(); it != caching.End(); ++it) {
+    const bool inSet = std::find(m_references.begin(), m_references.end(), *it) != m_references.end();
+    if (!inSet && wanted.count((*it)->GetMapId()) == 0) outside.push_back(*it);
+  }
   for (mpl::MapReference_t* reference : outside) {
     TellListeners([reference](MapCacheListener_t& l) { l.OnMapRemoved(reference); });
     caching.Remove(*reference);

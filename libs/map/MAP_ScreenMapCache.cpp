@@ -131,7 +131,8 @@ void ScreenMapCache_t::OnResolutionChanged(const tdb::Product_t& product, std::u
     if (product.IsInZoomRange(corners)) {
       float clamped[4];
       product.ClampToZoomRange(corners, clamped);
-      zoomRange.Set(mat::Polygon_t(mat::RectF_t{clamped[0], clamped[1], clamped[2] - clamped[0], clamped[3] - clamped[1]}));
+      zoomRange.Set(
+          mat::Polygon_t(mat::RectF_t{clamped[0], clamped[1], clamped[2] - clamped[0], clamped[3] - clamped[1]}));
     }
   }
   const tdb::ProductRecord_t& record = product.GetRecord();
@@ -140,7 +141,8 @@ void ScreenMapCache_t::OnResolutionChanged(const tdb::Product_t& product, std::u
     if (record.keepBasemapVisible) continue;
     if (record.layered && screenMap->map->GetCoarsestResolution() > resolution) continue;
     if (IsTransparentMap(*screenMap->map)) continue;
-    m_uncovered = m_uncovered - (zoomRange.IsSet() ? (screenMap->screenRegion & zoomRange.Get()) : screenMap->screenRegion);
+    const mat::Polygon_t& covered = screenMap->screenRegion;
+    m_uncovered = m_uncovered - (zoomRange.IsSet() ? (covered & zoomRange.Get()) : covered);
   }
   if (!record.layered) return;
   // The last map in order takes its whole region; each earlier one gets

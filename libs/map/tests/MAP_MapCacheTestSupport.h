@@ -65,7 +65,8 @@ inline std::string PlainMapImage(const std::string& name, std::uint32_t mapId, s
   m.tre.points.records.clear();
   m.tre.lines.records.clear();
   m.tre.areas.records = {{0x4A, 0}, {0x4A, 1}};
-  m.tre.subdivisions = {mpltest::Sub(kBaseLat, kBaseLon, 0x800, true, 2), mpltest::Sub(kBaseLat, kBaseLon, 0x2000, true)};
+  m.tre.subdivisions = {mpltest::Sub(kBaseLat, kBaseLon, 0x800, true, 2),
+                        mpltest::Sub(kBaseLat, kBaseLon, 0x2000, true)};
   std::string labels(1, '\0');
   mapkit::Bytes areas;
   for (const mpltest::AreaShape_t& s : definitions) {

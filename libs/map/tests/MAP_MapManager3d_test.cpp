@@ -137,7 +137,9 @@ TEST_F(MapManagers3d, MissingArgumentsAreFailedChecks) {
     MDB_work_area_tag_type** context;
     void* manager;
     int line;
-  } cases[] = {{nullptr, &context, &manager, 44}, {&kOverAll, nullptr, &manager, 45}, {&kOverAll, &context, nullptr, 46}};
+  } cases[] = {{nullptr, &context, &manager, 44},
+               {&kOverAll, nullptr, &manager, 45},
+               {&kOverAll, &context, nullptr, 46}};
   for (const auto& c : cases) {
     try {
       map::MapManager3d_t::NextMap(0, c.rect, c.context, c.manager);
