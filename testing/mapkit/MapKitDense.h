@@ -12,6 +12,8 @@
 // reaches one map width beyond the grid on every side, so a view can show
 // the basemap beside the detail maps.
 //
+// Every map has an empty highest level above the two described here (the
+// engine never searches a map's highest level).
 // Basemap (levels of 18 and 20 bits, one subdivision each): the product's
 // background area (0x4B), one definition area (0x4A) per detail map
 // labelled with its map id in decimal, lakes and woods, highways with

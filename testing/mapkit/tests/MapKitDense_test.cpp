@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <map>
+#include <vector>
 #include <memory>
 
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapFactory.h"
@@ -62,6 +66,12 @@ TEST(MapKitDense, EveryCellHoldsATilesWorthOfObjects) {
     withElevation += m.elevation ? 1 : 0;
   }
   EXPECT_EQ(withElevation, 1);
+  // Twice as dense still fits a subdivision; a single map is its own centre.
+  const mapkit::DenseProduct dense = mapkit::GenerateDense({3, 2.0, 1, 1});
+  ASSERT_EQ(dense.details.size(), 1u);
+  EXPECT_GE(dense.details[0].cells.at(0).lines, 1160u);
+  EXPECT_EQ(dense.details[0].cells.at(0).points, 300u);
+  EXPECT_TRUE(dense.details[0].elevation);
   EXPECT_THROW(mapkit::GenerateDense({1, 0.0, 2, 2}), std::invalid_argument);
   EXPECT_THROW(mapkit::GenerateDense({1, 1.0, 0, 2}), std::invalid_argument);
 }
@@ -184,6 +194,40 @@ TEST_F(DenseInstalled, RoadsCarryShieldCodesAndPointsLabels) {
   int labelled = 0;
   for (const mpl::Point_t& pt : map.FindPoints(c)) labelled += map.GetLabelText(static_cast<std::uint32_t>(pt.label), 0).empty() ? 0 : 1;
   EXPECT_EQ(labelled, static_cast<int>(p.details.front().level0.points));
+}
+
+TEST_F(DenseInstalled, TheElevationMapHoldsAHill) {
+  const mapkit::DenseProduct& p = DenseOnce();
+  const auto it = std::find_if(p.details.begin(), p.details.end(), [](const mapkit::DenseMap& m) { return m.elevation; });
+  ASSERT_NE(it, p.details.end());
+  const mapkit::DenseBox& b = it->box;
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseProductKey);
+  factory.OpenBaseMap(geo::Position_t(b.south, b.east), 20, L"");
+  mpl::Map_t map;
+  const std::int32_t midLat = b.south + (b.north - b.south) / 2, midLon = b.west + (b.east - b.west) / 2;
+  factory.OpenMapAt(map, geo::Position_t(midLat, midLon), L"", 24);
+  ASSERT_TRUE(map.HasElevationData());
+  MDB_work_area_tag_type* ctx = map.GetMdbContext();
+  std::vector<std::uint8_t> buffer(MDB_dem_buffer_size(ctx, 0) + 0x10000);
+  std::uint32_t used = 0;
+  ASSERT_EQ(MDB_dem_begin(ctx, 0, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &used), MDB_OK);
+  // From the top down the slope towards the north-west corner.
+  std::int32_t previous = INT32_MAX, top = 0;
+  for (int step = 0; step <= 4; ++step) {
+    const std::int32_t span = (b.north - b.south) / 2 - 0x400;
+    const scposn_type at{midLat + span * step / 4, midLon - span * step / 4};
+    std::int32_t e = 0;
+    ASSERT_EQ(MDB_dem_elevation_at(ctx, &at, 0, &e), MDB_OK) << step;
+    EXPECT_LT(e, previous) << step;
+    // About 1450 m at the top and 60 m at the foot, in the engine's unit.
+    if (step == 0) top = e;
+    if (step == 4) {
+      EXPECT_GT(e, 0);
+      EXPECT_GT(top, 15 * e);
+    }
+    previous = e;
+  }
 }
 
 TEST_F(DenseInstalled, TheMarineChartHasLightsWithSectorsAndNavaids) {
