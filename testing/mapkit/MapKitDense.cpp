@@ -1,0 +1,724 @@
+#include "mapkit/MapKitDense.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+
+#include "mapkit/MapKitDem.h"
+#include "mapkit/MapKitImage.h"
+#include "mapkit/MapKitLabels.h"
+#include "mapkit/MapKitMarine.h"
+#include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitObjects.h"
+#include "prodkit/ProdKit.h"
+
+namespace mapkit {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+struct DenseRandom {
+  std::uint32_t state;
+  std::uint32_t Next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  int In(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint32_t>(hi - lo + 1)); }
+  double Unit() { return static_cast<double>(Next() & 0xFFFFFF) / 16777216.0; }
+};
+
+// An object in map units, before the level's rounding.
+struct DenseObject {
+  std::uint8_t type = 0;
+  std::optional<std::uint8_t> subtype;
+  std::uint32_t label = 0;
+  std::vector<std::pair<std::int32_t, std::int32_t>> points;  // (lat, lon)
+};
+
+struct DenseCell {
+  DenseBox box{};
+  std::vector<DenseObject> areas, lines, points;
+  std::size_t extPoints = 0;  // extended points of the subdivision (marine only)
+};
+
+// Labels of one map, each text stored once.
+class DenseLabels {
+ public:
+  std::uint32_t Get(const std::string& text) {
+    const auto it = m_refs.find(text);
+    if (it != m_refs.end()) return it->second;
+    const std::uint32_t ref = m_data.Add(EightBitLabel(text));
+    m_refs.emplace(text, ref);
+    return ref;
+  }
+  const Bytes& bytes() const { return m_data.bytes(); }
+
+ private:
+  LabelData m_data;
+  std::map<std::string, std::uint32_t> m_refs;
+};
+
+const char* const kNames[] = {"Elm",    "Oak",    "Maple",  "Cedar",  "Birch",   "Willow", "Aspen",  "Linden",
+                              "Hazel",  "Alder",  "Rowan",  "Juniper", "Laurel", "Spruce", "Poplar", "Chestnut",
+                              "Walnut", "Hawthorn", "Holly", "Larch"};
+const char* const kStreetKinds[] = {"St", "Ave", "Rd", "Ln", "Way", "Dr", "Ct", "Pl"};
+const char* const kPlaceKinds[] = {"Cafe", "Inn", "Market", "Garage", "Museum", "Park", "School", "Clinic", "Bank", "Hall"};
+
+// Area types of many categories; 0x4A and 0x4B have roles of their own.
+const std::uint8_t kAreaTypes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+                                   0x0E, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1E, 0x28, 0x29, 0x32,
+                                   0x3B, 0x3C, 0x3D, 0x40, 0x41, 0x45, 0x46, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51,
+                                   0x52, 0x53};
+struct DensePointKind {
+  std::uint8_t type, firstSubtype, lastSubtype;
+};
+const DensePointKind kPointKinds[] = {{0x2A, 0, 0x0B}, {0x2B, 1, 4},    {0x2C, 1, 0x0B}, {0x2D, 1, 0x0B},
+                                      {0x2E, 1, 0x0A}, {0x2F, 1, 0x10}, {0x30, 1, 6},    {0x64, 1, 0x12},
+                                      {0x65, 1, 0x13}, {0x66, 1, 0x18}, {0x0B, 0, 0},    {0x0D, 0, 0}};
+
+std::int32_t Clamp(std::int64_t v, std::int32_t lo, std::int32_t hi) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, lo, hi));
+}
+
+// A polygon of 4-7 corners around a random centre of the cell, `radius`
+// units of `unit` map units at most.
+DenseBox Inset(const DenseBox& b, std::int32_t by) { return {b.north - by, b.east - by, b.south + by, b.west + by}; }
+
+DenseObject RandomArea(DenseRandom& rnd, const DenseBox& cell, std::int32_t unit, int minRadius, int maxRadius) {
+  // One unit inside the cell, so no object of a cell reaches its neighbours.
+  const DenseBox box = Inset(cell, unit);
+  DenseObject a;
+  const std::int32_t lat = box.south + static_cast<std::int32_t>(rnd.Unit() * (box.north - box.south));
+  const std::int32_t lon = box.west + static_cast<std::int32_t>(rnd.Unit() * (box.east - box.west));
+  const int corners = rnd.In(4, 7);
+  const double start = rnd.Unit() * kTwoPi;
+  for (int k = 0; k < corners; ++k) {
+    const double angle = start + kTwoPi * k / corners;
+    const double r = rnd.In(minRadius, maxRadius) * static_cast<double>(unit);
+    a.points.push_back({Clamp(lat + std::llround(r * std::sin(angle)), box.south, box.north),
+                        Clamp(lon + std::llround(r * std::cos(angle)), box.west, box.east)});
+  }
+  return a;
+}
+
+// A walk of 2-8 points from a random start inside the cell.
+DenseObject RandomLine(DenseRandom& rnd, const DenseBox& cell, std::int32_t unit, int step) {
+  const DenseBox box = Inset(cell, unit);
+  DenseObject l;
+  std::int64_t lat = box.south + static_cast<std::int64_t>(rnd.Unit() * (box.north - box.south));
+  std::int64_t lon = box.west + static_cast<std::int64_t>(rnd.Unit() * (box.east - box.west));
+  const int n = rnd.In(2, 8);
+  double heading = rnd.Unit() * kTwoPi;
+  for (int k = 0; k < n; ++k) {
+    l.points.push_back({Clamp(lat, box.south, box.north), Clamp(lon, box.west, box.east)});
+    heading += (rnd.Unit() - 0.5) * 1.2;
+    const double len = rnd.In(step / 2, step) * static_cast<double>(unit);
+    lat += std::llround(len * std::sin(heading));
+    lon += std::llround(len * std::cos(heading));
+  }
+  return l;
+}
+
+std::string Name(DenseRandom& rnd, const char* const* kinds, int kindCount) {
+  return std::string(kNames[rnd.In(0, 19)]) + " " + kinds[rnd.In(0, kindCount - 1)];
+}
+
+// Fills one cell of a detail map with about `scale` times the tile's
+// numbers of objects; `unit` is the level's unit in map units.
+void FillDetailCell(DenseCell& cell, DenseRandom& rnd, DenseLabels& labels, double scale) {
+  const std::int32_t unit = 256;
+  const int areas = std::max(1, static_cast<int>(std::lround(300 * scale)));
+  const int lines = static_cast<int>(std::lround(600 * scale));
+  const int points = static_cast<int>(std::lround(150 * scale));
+  const DenseBox& b = cell.box;
+  DenseObject background;
+  background.type = 0x4B;
+  background.points = {{b.south, b.west}, {b.north, b.west}, {b.north, b.east}, {b.south, b.east}};
+  cell.areas.push_back(background);
+  for (int i = 1; i < areas; ++i) {
+    DenseObject a = RandomArea(rnd, b, unit, 3, 24);
+    a.type = kAreaTypes[rnd.In(0, static_cast<int>(sizeof kAreaTypes) - 1)];
+    if (rnd.In(0, 3) == 0) a.label = labels.Get(Name(rnd, kPlaceKinds, 10));
+    cell.areas.push_back(a);
+  }
+  for (int i = 0; i < lines; ++i) {
+    const int pick = rnd.In(0, 99);
+    DenseObject l;
+    if (pick < 55) {
+      const std::uint8_t type = static_cast<std::uint8_t>(rnd.In(1, 7));
+      l = RandomLine(rnd, b, unit, 40);
+      l.type = type;
+      // Highways carry a shield code (1-3) and their number; the rest a street name.
+      if (type <= 3)
+        l.label = labels.Get(std::string(1, static_cast<char>(type)) + std::to_string(rnd.In(1, 99)));
+      else
+        l.label = labels.Get(Name(rnd, kStreetKinds, 8));
+    } else if (pick < 85) {
+      // Contours: minor, intermediate and major in 3 : 2 : 1.
+      const int c = rnd.In(0, 5);
+      l = RandomLine(rnd, b, unit, 30);
+      l.type = static_cast<std::uint8_t>(c < 3 ? 0x20 : c < 5 ? 0x21 : 0x22);
+      l.label = labels.Get(std::to_string((c < 3 ? 20 : c < 5 ? 100 : 500) * rnd.In(1, 12)));
+    } else if (pick < 90) {
+      l = RandomLine(rnd, b, unit, 40);
+      l.type = 0x16;  // trail
+    } else if (pick < 95) {
+      l = RandomLine(rnd, b, unit, 50);
+      l.type = rnd.In(0, 1) ? 0x1F : 0x18;  // river, stream
+      l.label = labels.Get(std::string(kNames[rnd.In(0, 19)]) + " River");
+    } else {
+      l = RandomLine(rnd, b, unit, 60);
+      l.type = 0x14;  // railway
+    }
+    cell.lines.push_back(l);
+  }
+  for (int i = 0; i < points; ++i) {
+    const DensePointKind& k = kPointKinds[rnd.In(0, static_cast<int>(sizeof kPointKinds / sizeof kPointKinds[0]) - 1)];
+    DenseObject p;
+    p.type = k.type;
+    p.subtype = static_cast<std::uint8_t>(rnd.In(k.firstSubtype, k.lastSubtype));
+    const DenseBox in = Inset(b, unit);
+    p.points = {{in.south + static_cast<std::int32_t>(rnd.Unit() * (in.north - in.south)),
+                 in.west + static_cast<std::int32_t>(rnd.Unit() * (in.east - in.west))}};
+    p.label = labels.Get(Name(rnd, kPlaceKinds, 10));
+    cell.points.push_back(p);
+  }
+}
+
+// Every `n`-th object of the cells, for the upper level.
+DenseCell Thinned(const std::vector<DenseCell>& cells, const DenseBox& box, std::size_t n) {
+  DenseCell out;
+  out.box = box;
+  for (const DenseCell& c : cells) {
+    for (std::size_t i = 0; i < c.areas.size(); i += n) out.areas.push_back(c.areas[i]);
+    for (std::size_t i = 0; i < c.lines.size(); i += n) out.lines.push_back(c.lines[i]);
+    for (std::size_t i = 0; i < c.points.size(); i += n) out.points.push_back(c.points[i]);
+  }
+  return out;
+}
+
+struct DenseGrid {
+  int bits;
+  std::int64_t Unit() const { return std::int64_t(1) << (32 - bits); }
+  std::int64_t Q(std::int32_t v) const {
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(v) / static_cast<double>(Unit()) + 0.5));
+  }
+};
+
+// The classic record of a line or area at the level, repeats dropped; empty
+// when too few points are left.
+Bytes DensePolyRecord(const DenseObject& o, bool area, const DenseGrid& g, std::int64_t cLat, std::int64_t cLon) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> q;  // (lon, lat) in level units
+  for (const auto& [lat, lon] : o.points) {
+    const std::pair<std::int64_t, std::int64_t> p{g.Q(lon), g.Q(lat)};
+    if (q.empty() || q.back() != p) q.push_back(p);
+  }
+  if (area && q.size() > 1 && q.front() == q.back()) q.pop_back();
+  if (q.size() < (area ? 3u : 2u)) return {};
+  ClassicPoly p;
+  p.type = o.type;
+  p.label = o.label;
+  p.dlon = static_cast<std::int16_t>(q[0].first - cLon);
+  p.dlat = static_cast<std::int16_t>(q[0].second - cLat);
+  for (std::size_t i = 1; i < q.size(); ++i)
+    p.deltas.push_back({static_cast<int>(q[i].first - q[i - 1].first), static_cast<int>(q[i].second - q[i - 1].second)});
+  return ClassicPolyRecord(p);
+}
+
+struct DenseBuilt {
+  Bytes data;
+  Subdivision sub;
+  DenseCounts counts;
+};
+
+DenseBuilt BuildDenseSubdivision(const DenseCell& cell, int bits) {
+  const DenseGrid g{bits};
+  const std::int64_t unit = g.Unit();
+  const std::int64_t cLat = g.Q(static_cast<std::int32_t>((std::int64_t(cell.box.north) + cell.box.south) / 2));
+  const std::int64_t cLon = g.Q(static_cast<std::int32_t>((std::int64_t(cell.box.east) + cell.box.west) / 2));
+  DenseBuilt built;
+  built.sub.lat = static_cast<std::int32_t>(cLat * unit);
+  built.sub.lon = static_cast<std::int32_t>(cLon * unit);
+  const std::int64_t halfW = (std::int64_t(cell.box.east) - cell.box.west) / 2 / unit + 2;
+  const std::int64_t halfH = (std::int64_t(cell.box.north) - cell.box.south) / 2 / unit + 2;
+  if (halfW > 0x7FFF || halfH > 0x7FFF) throw std::logic_error("mapkit: a subdivision too wide for its level");
+  built.sub.halfWidth = static_cast<std::uint16_t>(halfW);
+  built.sub.halfHeight = static_cast<std::uint16_t>(halfH);
+  Bytes areas, lines, points;
+  for (const DenseObject& a : cell.areas) {
+    const Bytes r = DensePolyRecord(a, true, g, cLat, cLon);
+    if (r.empty()) continue;
+    areas += r;
+    ++built.counts.areas;
+  }
+  for (const DenseObject& l : cell.lines) {
+    const Bytes r = DensePolyRecord(l, false, g, cLat, cLon);
+    if (r.empty()) continue;
+    lines += r;
+    ++built.counts.lines;
+  }
+  for (const DenseObject& p : cell.points) {
+    PointRecord r;
+    r.type = p.type;
+    r.label = p.label;
+    r.subtype = p.subtype;
+    r.dlon = static_cast<std::int16_t>(g.Q(p.points[0].second) - cLon);
+    r.dlat = static_cast<std::int16_t>(g.Q(p.points[0].first) - cLat);
+    points += ClassicPoint(r);
+    ++built.counts.points;
+  }
+  built.counts.points += cell.extPoints;
+  ObjectData d;
+  if (!points.empty()) d.points = points;
+  if (!lines.empty()) d.lines = lines;
+  if (!areas.empty()) d.areas = areas;
+  built.data = SubdivisionData(d);
+  built.sub.kinds = Kinds(d);
+  if (built.data.size() > 0xFFFF) throw std::invalid_argument("mapkit: a dense subdivision passes 64 KiB; lower the density");
+  return built;
+}
+
+std::string MapName(std::uint32_t id) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08u", id);
+  return name;
+}
+
+DenseBox Union(const std::vector<DenseCell>& cells) {
+  DenseBox b{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  for (const DenseCell& c : cells) {
+    b.north = std::max(b.north, c.box.north);
+    b.east = std::max(b.east, c.box.east);
+    b.south = std::min(b.south, c.box.south);
+    b.west = std::min(b.west, c.box.west);
+  }
+  return b;
+}
+
+void AddOverview(Overview& o, std::uint8_t type, std::uint8_t level, std::uint8_t subtype = 0) {
+  for (const OverviewRecord& r : o.records)
+    if (r.type == type && r.level == level && r.subtype == subtype) return;
+  o.records.push_back({type, level, subtype});
+}
+
+// A map of two levels: the upper one subdivision over all, the lower one
+// subdivision per cell, all children of the upper one.
+DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upper, const std::vector<DenseCell>& lower,
+                       DenseLabels& labels, const Bytes& extPoints = {}, const Bytes& trailing = {}) {
+  DenseMap out;
+  out.id = id;
+  Map& m = out.map;
+  m.name = MapName(id);
+  out.fileName = m.name + ".img";
+  out.box = Union(lower);
+  const auto n = static_cast<std::uint16_t>(lower.size());
+  // The highest level is never searched: it stays empty, as in maps made
+  // by other tools.
+  m.tre.levels = {{2, static_cast<std::uint8_t>(bits[0] - 2), 1},
+                  {1, static_cast<std::uint8_t>(bits[0]), 1},
+                  {0, static_cast<std::uint8_t>(bits[1]), n}};
+  m.tre.mapId = id;
+  m.tre.north = out.box.north;
+  m.tre.east = out.box.east;
+  m.tre.south = out.box.south;
+  m.tre.west = out.box.west;
+  m.tre.areas.records.clear();
+  m.tre.lines.records.clear();
+  m.tre.points.records.clear();
+  Bytes data;
+  std::vector<Subdivision> subs;
+  DenseCell empty;
+  empty.box = upper.box;
+  DenseBuilt overview = BuildDenseSubdivision(empty, bits[0] - 2);
+  overview.sub.rgnOffset = 0;
+  overview.sub.lastInChain = true;
+  overview.sub.firstChild = 2;
+  subs.push_back(overview.sub);
+  DenseBuilt top = BuildDenseSubdivision(upper, bits[0]);
+  top.sub.rgnOffset = 0;
+  top.sub.lastInChain = true;
+  top.sub.firstChild = 3;
+  data += top.data;
+  subs.push_back(top.sub);
+  out.level1 = top.counts;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    DenseBuilt b = BuildDenseSubdivision(lower[i], bits[1]);
+    b.sub.rgnOffset = static_cast<std::uint32_t>(data.size());
+    b.sub.lastInChain = i + 1 == lower.size();
+    data += b.data;
+    subs.push_back(b.sub);
+    out.cells.push_back(b.counts);
+    out.level0.areas += b.counts.areas;
+    out.level0.lines += b.counts.lines;
+    out.level0.points += b.counts.points;
+  }
+  for (std::uint8_t level : {1, 0}) {
+    const std::vector<DenseCell> one{upper};
+    for (const DenseCell& c : level == 1 ? one : lower) {
+      for (const DenseObject& a : c.areas) AddOverview(m.tre.areas, a.type, level);
+      for (const DenseObject& l : c.lines) AddOverview(m.tre.lines, l.type, level);
+      for (const DenseObject& p : c.points) AddOverview(m.tre.points, p.type, level, p.subtype.value_or(0));
+    }
+  }
+  // Readers look types up by binary search: the overviews go in type order.
+  for (Overview* o : {&m.tre.areas, &m.tre.lines, &m.tre.points})
+    std::sort(o->records.begin(), o->records.end(), [](const OverviewRecord& a, const OverviewRecord& b) {
+      return std::tie(a.type, a.subtype, a.level) < std::tie(b.type, b.subtype, b.level);
+    });
+  m.tre.subdivisions = subs;
+  m.tre.endWord = static_cast<std::uint32_t>(data.size());
+  m.rgn.data = data + trailing;
+  if (!extPoints.empty()) {
+    // The extended points all belong to the last subdivision: record 1
+    // opens it, record 2 closes it.
+    m.rgn.common.headerLength = 125;
+    m.rgn.extPoints.data = extPoints;
+    m.tre.extFlags = 0x4;
+    m.tre.extRecordSize = 4;
+    ExtRecord start, end;
+    end.points = static_cast<std::uint32_t>(extPoints.size());
+    const std::size_t before = lower.size() - 1;  // lower subdivisions without extended points
+    for (std::size_t i = 0; i < before; ++i) m.tre.extRecords.push_back(ExtRecordBytes(start, m.tre.extFlags));
+    m.tre.extRecords.push_back(ExtRecordBytes(start, m.tre.extFlags));
+    m.tre.extRecords.push_back(ExtRecordBytes(end, m.tre.extFlags));
+  }
+  m.lbl.labels = labels.bytes();
+  m.lbl.encoding = 9;
+  m.lbl.codePage = 1252;
+  return out;
+}
+
+void Finish(DenseMap& map, std::vector<std::pair<std::string, std::uint32_t>>* subfileSizes) {
+  const std::vector<Subfile> subfiles = WriteSubfiles(map.map);
+  for (const Subfile& s : subfiles) subfileSizes->push_back({map.map.name + s.ext, static_cast<std::uint32_t>(s.bytes.size())});
+  map.image = MapImage(map.map.name, subfiles);
+}
+
+// One hill over the map: its height falls off from the centre, so every
+// direction has a slope.
+Dem HillDem(const DenseBox& box, int cellsAcross) {
+  DemLevel l;
+  l.level = 0;
+  l.tileWidth = l.tileHeight = 64;
+  l.lastColWidthMinus1 = l.lastRowHeightMinus1 = 63;
+  l.columnsMinus1 = l.rowsMinus1 = static_cast<std::uint32_t>(cellsAcross - 1);
+  l.west = box.west;
+  l.north = box.north;
+  l.latStep = l.lonStep = kDenseCell / 64;
+  l.tileFlags = 1 | 4 | 8;  // two-byte offsets, bases and ranges
+  l.lowest = 0;
+  l.highest = 1500;
+  const double half = cellsAcross * 32.0;  // samples from the centre to the edge
+  std::vector<DemTileSpec> tiles;
+  for (int row = 0; row < cellsAcross; ++row) {
+    for (int col = 0; col < cellsAcross; ++col) {
+      std::vector<int> heights;
+      for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+          const double dx = (col * 64 + x - half) / half, dy = (row * 64 + y - half) / half;
+          heights.push_back(static_cast<int>(std::lround(1400.0 * std::exp(-2.5 * (dx * dx + dy * dy))) + 50));
+        }
+      }
+      const int lo = *std::min_element(heights.begin(), heights.end());
+      const int hi = *std::max_element(heights.begin(), heights.end());
+      DemTileSpec t;
+      t.base = static_cast<std::int16_t>(lo);
+      t.range = static_cast<std::uint16_t>(std::max(1, hi - lo));
+      for (int h : heights) t.codes.push_back(static_cast<std::uint16_t>(h - lo));
+      tiles.push_back(t);
+    }
+  }
+  SetDemTiles(l, tiles);
+  Dem dem;
+  dem.levels = {l};
+  return dem;
+}
+
+prodkit::Region DenseRegion(const DenseMap& map, std::uint32_t productKey, std::uint16_t number,
+                            const std::vector<std::pair<std::string, std::uint32_t>>& subfiles, const std::string& name) {
+  prodkit::Region r;
+  r.id = map.id;
+  r.name = name;
+  r.productId = productKey;
+  r.mapNumber = number;
+  r.box = prodkit::Box{map.box.north, map.box.east, map.box.south, map.box.west};
+  for (const auto& [file, size] : subfiles) r.subfiles.push_back({file, size});
+  return r;
+}
+
+prodkit::ProductFile DenseProductFile(std::uint32_t key, const std::string& name, const DenseBox& box) {
+  prodkit::ProductFile f;
+  f.family.id = static_cast<std::uint16_t>(key >> 16);
+  f.family.name = "Dense";
+  prodkit::Product& p = f.product;
+  p.key = key;
+  p.name = name;
+  p.version = 100;
+  p.folder = ".";
+  p.basemap = "basemap.img";
+  p.diskLabel = "Dense";
+  p.hasBasemap = p.hasDetailMaps = true;
+  p.minimumDetailLevel = 22;
+  p.box = prodkit::Box{box.north, box.east, box.south, box.west};
+  p.codePage = 1252;
+  return f;
+}
+
+}  // namespace
+
+DenseProduct GenerateDense(const DenseOptions& o) {
+  if (o.mapsAcross < 1 || o.mapsAcross > 8 || o.cellsAcross < 1 || o.cellsAcross > 8 || !(o.density > 0) || o.density > 4)
+    throw std::invalid_argument("mapkit: dense options out of range");
+  DenseProduct out;
+  out.options = o;
+  DenseRandom rnd{o.seed * 2654435761u + 17u};
+  const std::int32_t mapSize = kDenseCell * o.cellsAcross;
+  const int detailBits[2] = {22, 24};
+
+  // Detail maps, row by row.
+  std::vector<std::pair<std::string, std::uint32_t>> noSizes;
+  prodkit::ProductFile product;
+  const int centre = (o.mapsAcross / 2) * o.mapsAcross + (o.mapsAcross - 1) / 2;
+  for (int row = 0; row < o.mapsAcross; ++row) {
+    for (int col = 0; col < o.mapsAcross; ++col) {
+      const int index = row * o.mapsAcross + col;
+      DenseLabels labels;
+      std::vector<DenseCell> cells;
+      for (int r = 0; r < o.cellsAcross; ++r) {
+        for (int c = 0; c < o.cellsAcross; ++c) {
+          DenseCell cell;
+          cell.box.north = kDenseNorth - (row * o.cellsAcross + r) * kDenseCell;
+          cell.box.south = cell.box.north - kDenseCell;
+          cell.box.west = kDenseWest + (col * o.cellsAcross + c) * kDenseCell;
+          cell.box.east = cell.box.west + kDenseCell;
+          FillDetailCell(cell, rnd, labels, o.density);
+          cells.push_back(std::move(cell));
+        }
+      }
+      const DenseCell upper = Thinned(cells, Union(cells), 8);
+      DenseMap map = BuildDenseMap(kDenseFirstDetailId + static_cast<std::uint32_t>(index), detailBits, upper, cells, labels);
+      if (index == centre) {
+        map.map.dem = HillDem(map.box, o.cellsAcross);
+        map.elevation = true;
+      }
+      std::vector<std::pair<std::string, std::uint32_t>> sizes;
+      Finish(map, &sizes);
+      product.regions.push_back(DenseRegion(map, kDenseProductKey, static_cast<std::uint16_t>(index), sizes,
+                                            "Dense " + std::to_string(row) + "-" + std::to_string(col)));
+      out.details.push_back(std::move(map));
+    }
+  }
+
+  // The basemap: one map width of margin around the grid.
+  const DenseBox grid{kDenseNorth, kDenseWest + mapSize * o.mapsAcross, kDenseNorth - mapSize * o.mapsAcross, kDenseWest};
+  out.box = {grid.north + mapSize, grid.east + mapSize, grid.south - mapSize, grid.west - mapSize};
+  {
+    DenseLabels labels;
+    DenseCell all;
+    all.box = out.box;
+    DenseObject background;
+    background.type = 0x4B;
+    const DenseBox& b = out.box;
+    background.points = {{b.south, b.west}, {b.north, b.west}, {b.north, b.east}, {b.south, b.east}};
+    all.areas.push_back(background);
+    for (const DenseMap& d : out.details) {
+      DenseObject def;
+      def.type = 0x4A;
+      def.label = labels.Get(std::to_string(d.id));
+      def.points = {{d.box.south, d.box.west}, {d.box.north, d.box.west}, {d.box.north, d.box.east}, {d.box.south, d.box.east}};
+      all.areas.push_back(def);
+    }
+    {
+      // The chart lies over the north-west detail map; only the marine
+      // product lists it, so the other one's index leaves it out.
+      const DenseBox& d = out.details.front().box;
+      DenseObject def;
+      def.type = 0x4A;
+      def.label = labels.Get(std::to_string(kDenseMarineId));
+      def.points = {{d.south, d.west}, {d.north, d.west}, {d.north, d.east}, {d.south, d.east}};
+      all.areas.push_back(def);
+    }
+    DenseCell upper = all;
+    const std::int32_t unit = 4096;  // 20 bits
+    const int across = (o.mapsAcross + 2) * o.cellsAcross;
+    const int count = across * across;
+    for (int i = 0; i < count * 4; ++i) {
+      DenseObject a = RandomArea(rnd, b, unit, 2, 8);
+      a.type = rnd.In(0, 1) ? 0x3C : 0x50;  // lake, wood
+      all.areas.push_back(a);
+    }
+    for (int i = 0; i < count * 6; ++i) {
+      DenseObject l = RandomLine(rnd, b, unit, 12);
+      if (rnd.In(0, 2) == 0) {
+        l.type = 0x1F;
+        l.label = labels.Get(std::string(kNames[rnd.In(0, 19)]) + " River");
+      } else {
+        l.type = static_cast<std::uint8_t>(rnd.In(1, 2));
+        l.label = labels.Get(std::string(1, static_cast<char>(l.type)) + std::to_string(rnd.In(1, 99)));
+      }
+      all.lines.push_back(l);
+      if (i % 4 == 0) upper.lines.push_back(l);
+    }
+    for (int i = 0; i < count * 2; ++i) {
+      DenseObject p;
+      p.type = static_cast<std::uint8_t>(rnd.In(0x08, 0x0D));
+      p.subtype = 0;
+      p.points = {{b.south + static_cast<std::int32_t>(rnd.Unit() * (b.north - b.south)),
+                   b.west + static_cast<std::int32_t>(rnd.Unit() * (b.east - b.west))}};
+      p.label = labels.Get(std::string(kNames[rnd.In(0, 19)]) + "ton");
+      all.points.push_back(p);
+    }
+    const int baseBits[2] = {18, 20};
+    out.basemap = BuildDenseMap(kDenseBasemapId, baseBits, upper, {all}, labels);
+    out.basemap.fileName = "basemap.img";
+    Finish(out.basemap, &noSizes);
+  }
+
+  // The marine chart over the grid's north-west map.
+  {
+    DenseLabels labels;
+    std::vector<DenseCell> cells;
+    Bytes extPoints, sectorLists;
+    const int lights = std::max(2, static_cast<int>(std::lround(12 * o.density)));
+    for (int r = 0; r < o.cellsAcross; ++r) {
+      for (int c = 0; c < o.cellsAcross; ++c) {
+        DenseCell cell;
+        cell.box.north = kDenseNorth - r * kDenseCell;
+        cell.box.south = cell.box.north - kDenseCell;
+        cell.box.west = kDenseWest + c * kDenseCell;
+        cell.box.east = cell.box.west + kDenseCell;
+        const DenseBox& b = cell.box;
+        DenseObject background, sea;
+        background.type = 0x4B;
+        background.points = {{b.south, b.west}, {b.north, b.west}, {b.north, b.east}, {b.south, b.east}};
+        sea = background;
+        sea.type = 0x28;
+        cell.areas = {background, sea};
+        for (int i = 0; i < 20; ++i) {
+          DenseObject island = RandomArea(rnd, b, 256, 4, 20);
+          island.type = 0x53;
+          cell.areas.push_back(island);
+          DenseObject shore = island;
+          shore.type = 0x15;
+          shore.points.push_back(shore.points.front());
+          cell.lines.push_back(shore);
+        }
+        for (int i = 0; i < 60; ++i) {
+          DenseObject depth = RandomLine(rnd, b, 256, 40);
+          depth.type = static_cast<std::uint8_t>(0x20 + i % 3);
+          depth.label = labels.Get(std::to_string(5 * (i % 3 + 1) * rnd.In(1, 6)));
+          cell.lines.push_back(depth);
+        }
+        cells.push_back(std::move(cell));
+      }
+    }
+    // Extended points go to the last cell's subdivision (24 bits, unit 256).
+    DenseCell& last = cells.back();
+    const std::int64_t cLat = DenseGrid{24}.Q(static_cast<std::int32_t>((std::int64_t(last.box.north) + last.box.south) / 2));
+    const std::int64_t cLon = DenseGrid{24}.Q(static_cast<std::int32_t>((std::int64_t(last.box.east) + last.box.west) / 2));
+    auto place = [&](ExtPoint& e, DenseLight& light) {
+      const int dlon = rnd.In(-120, 120), dlat = rnd.In(-120, 120);
+      e.dlon = static_cast<std::int16_t>(dlon);
+      e.dlat = static_cast<std::int16_t>(dlat);
+      light.lat = static_cast<std::int32_t>((cLat + dlat) * 256);
+      light.lon = static_cast<std::int32_t>((cLon + dlon) * 256);
+    };
+    std::vector<std::size_t> listAt;
+    for (int i = 0; i < lights * 2; ++i) {
+      const bool navaid = i % 2 == 1;
+      DenseLight light;
+      light.navaid = navaid;
+      ExtPoint e;
+      e.type = navaid ? 0x02 : 0x01;
+      e.subtype = static_cast<std::uint8_t>(navaid ? 1 + i % 5 : 1);
+      place(e, light);
+      char name[32];
+      std::snprintf(name, sizeof name, navaid ? "Buoy %d" : "Fl(%d) R", i);
+      light.label = labels.Get(name);
+      e.label = light.label;
+      // Every fourth navaid has no light; every third light point has no
+      // sector list (one sector round the circle).
+      if (navaid && i % 8 == 7) {
+        light.kind = 0;
+      } else if (!navaid && i % 6 == 4) {
+        light.sectorCount = 1;
+      } else {
+        const int start = rnd.In(0, 1200);
+        const std::vector<SectorItem> items{{static_cast<std::uint16_t>(start), 1, 8},
+                                            {static_cast<std::uint16_t>(start + 900), 2, 10},
+                                            {static_cast<std::uint16_t>(start + 1500), 0},
+                                            {static_cast<std::uint16_t>(start + 2100), 3, 12, true}};
+        listAt.push_back(out.lights.size());
+        light.sectors = static_cast<std::uint32_t>(sectorLists.size());
+        light.sectorCount = 3;
+        sectorLists += SectorList(items);
+      }
+      extPoints += ExtPointRecord(e);
+      out.lights.push_back(light);
+    }
+    {
+      DenseLight wedge;
+      ExtPoint e;
+      e.type = 0x07;
+      e.subtype = 13;
+      place(e, wedge);
+      e.label = labels.Get("Leading line");
+      extPoints += ExtPointRecord(e);
+    }
+    last.extPoints = out.lights.size() + 1;
+    DenseCell upper = Thinned(cells, Union(cells), 8);
+    const int marineBits[2] = {22, 24};
+    // Sector lists lie after the object data: offsets become offsets into
+    // the RGN data once its size is known.
+    DenseMap probe = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, extPoints);
+    const std::uint32_t base = probe.map.tre.endWord;
+    for (std::size_t i : listAt) out.lights[i].sectors += base;
+    out.marine = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, extPoints, sectorLists);
+    std::vector<std::pair<std::string, std::uint32_t>> sizes;
+    Finish(out.marine, &sizes);
+    prodkit::ProductFile marine = DenseProductFile(kDenseMarineProductKey, "Dense Marine Chart", out.box);
+    marine.product.marine = true;
+    marine.regions.push_back(DenseRegion(out.marine, kDenseMarineProductKey, 0, sizes, "Dense chart"));
+    out.marineProductFile = prodkit::ProductFileBytes(marine);
+  }
+
+  prodkit::ProductFile dense = DenseProductFile(kDenseProductKey, "Dense Test Map", out.box);
+  dense.product.hasElevation = true;
+  dense.regions = product.regions;
+  out.productFile = prodkit::ProductFileBytes(dense);
+  return out;
+}
+
+std::pair<std::filesystem::path, std::filesystem::path> WriteDense(const DenseProduct& p, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  auto write = [&folder](const std::string& name, const std::string& bytes) {
+    const std::filesystem::path target = folder / name;
+    const std::filesystem::path temp = target.string() + ".part";
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (!out.flush()) throw std::runtime_error("mapkit: cannot write " + temp.string());
+    }
+    std::filesystem::rename(temp, target);
+  };
+  write(p.basemap.fileName, p.basemap.image);
+  for (const DenseMap& m : p.details) write(m.fileName, m.image);
+  write(p.marine.fileName, p.marine.image);
+  write("dense.prd", p.productFile);
+  write("marine.prd", p.marineProductFile);
+  return {folder / "dense.prd", folder / "marine.prd"};
+}
+
+void InstallDense(const DenseProduct& p, const std::filesystem::path& folder, const std::filesystem::path& machineStore) {
+  const auto [dense, marine] = WriteDense(p, folder);
+  prodkit::RegisterProduct(machineStore, kDenseProductKey, "Dense Test Map", dense);
+  prodkit::RegisterProduct(machineStore, kDenseMarineProductKey, "Dense Marine Chart", marine);
+}
+
+}  // namespace mapkit

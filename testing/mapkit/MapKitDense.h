@@ -1,0 +1,117 @@
+#pragma once
+// mapkit: a dense generated map product for the renderers' tests and
+// benchmarks and for browsing: a basemap, a grid of detail maps full of
+// areas, roads, contours and points, one detail map with elevation data,
+// and a marine chart of its own product. The same seed and density always
+// give the same bytes.
+//
+// Geography (map units, 2^31 = 180 degrees): a cell is 0x10000 units
+// square, one 512 x 512 tile at 128 units per pixel; a detail map is
+// `cellsAcross` x `cellsAcross` cells, the grid `mapsAcross` x `mapsAcross`
+// maps from (kDenseNorth, kDenseWest) east- and southward. The basemap
+// reaches one map width beyond the grid on every side, so a view can show
+// the basemap beside the detail maps.
+//
+// Every map has an empty highest level above the two described here (the
+// engine never searches a map's highest level).
+// Basemap (levels of 18 and 20 bits, one subdivision each): the product's
+// background area (0x4B), one definition area (0x4A) per detail map
+// labelled with its map id in decimal, lakes and woods, highways with
+// shield labels, rivers and city points.
+// Detail maps (levels of 22 and 24 bits; one subdivision over the map in
+// the upper level, one per cell below): in every cell of the lower level
+// its background area and about 300 x density areas of many categories,
+// 600 x density lines (roads of seven classes with street names and shield
+// codes, trails, rivers, railways and contours of the three classes, their
+// labels the height in feet) and 150 x density labelled points of several
+// categories; the upper level holds an eighth of that. The detail map
+// nearest the grid's centre also has an elevation subfile over its level of
+// 24 bits: one hill, so relief shading has slopes to darken.
+// Marine chart (levels of 22 and 24 bits, its own product of map kind 0
+// with the same basemap): water and land areas, depth contours, and
+// extended points: lights (type 0x101) with colour sectors, buoys (0x102)
+// linked to navaid records, and one direction wedge point (0x107 subtype
+// 13). The map engine has no reader of a light's auxiliary record, so the
+// chart lists the records beside the map (`DenseLight`): readers of the
+// chart look a light up by its label there.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mapkit/MapKit.h"
+
+namespace mapkit {
+
+constexpr std::int32_t kDenseNorth = 0x1C000000, kDenseWest = 0x02000000;
+constexpr std::int32_t kDenseCell = 0x10000;
+constexpr std::uint32_t kDenseBasemapId = 81000000;
+constexpr std::uint32_t kDenseFirstDetailId = 81000001;  // row by row from the north-west
+constexpr std::uint32_t kDenseMarineId = 81000900;
+constexpr std::uint32_t kDenseProductKey = (0x51u << 16) | 1u;
+constexpr std::uint32_t kDenseMarineProductKey = (0x51u << 16) | 2u;
+
+struct DenseOptions {
+  std::uint32_t seed = 1;
+  double density = 1.0;  // 1: about 300 areas, 600 lines and 150 points per cell
+  int mapsAcross = 2;
+  int cellsAcross = 2;
+};
+
+struct DenseBox {
+  std::int32_t north, east, south, west;
+};
+
+// What a cell or a map holds, counted as written.
+struct DenseCounts {
+  std::size_t areas = 0, lines = 0, points = 0;
+};
+
+// A light of the marine chart with the fields of its auxiliary record:
+// kind 7 a light with sectors; the sector list as an offset into the RGN
+// object data (the RGN file position is the data's start plus it).
+struct DenseLight {
+  std::uint32_t label = 0;  // the point's label reference: the key
+  std::int32_t lat = 0, lon = 0;
+  bool navaid = false;      // a buoy linked to a navaid record rather than a light point
+  std::uint8_t kind = 7, colour = 1, range = 10;
+  std::uint32_t sectors = 0;  // 0: none (one sector round the circle)
+  std::size_t sectorCount = 0;  // sectors with a colour
+};
+
+struct DenseMap {
+  std::uint32_t id = 0;
+  std::string fileName;  // "<8-digit id>.img"
+  DenseBox box{};
+  Map map;
+  std::string image;  // the container's bytes
+  DenseCounts level0, level1;
+  std::vector<DenseCounts> cells;  // level 0, row by row
+  bool elevation = false;
+};
+
+struct DenseProduct {
+  DenseOptions options;
+  DenseBox box{};  // the basemap's coverage
+  DenseMap basemap;
+  std::vector<DenseMap> details;  // row by row
+  DenseMap marine;
+  std::vector<DenseLight> lights;
+  std::string productFile, marineProductFile;
+};
+
+DenseProduct GenerateDense(const DenseOptions& options);
+
+// Writes "basemap.img", the detail maps, the chart, "dense.prd" and
+// "marine.prd" into the folder (created when missing); the paths of the two
+// product files are returned.
+std::pair<std::filesystem::path, std::filesystem::path> WriteDense(const DenseProduct& product,
+                                                                   const std::filesystem::path& folder);
+
+// Writes the product and registers both products in the machine store
+// file (created when missing) under their keys.
+void InstallDense(const DenseProduct& product, const std::filesystem::path& folder,
+                  const std::filesystem::path& machineStore);
+
+}  // namespace mapkit
