@@ -271,15 +271,23 @@ void Assembler_t::OnTilesChanged(const std::vector<TileDescriptor_t>& removed,
                                  const std::vector<TileDescriptor_t>& added) {
   if (!m_active) return;
   const geo::Box_t box = m_tileManager->GetLastBox();
-  if (box.IsEmpty()) return;
+  const bool assembled = !box.IsEmpty() && Reassemble(box);
+  // The labelers follow the tile set also when the image stays as it was,
+  // so no label set outlives its tile's place in the view.
+  m_basicLabeler->OnTilesChanged(removed, added);
+  if (m_detailedLabeler) m_detailedLabeler->OnTilesChanged(removed, added);
+  if (assembled) ReportProgress();
+}
+
+bool Assembler_t::Reassemble(const geo::Box_t& box) {
   const ProjectorIntf_t& scaleProjector = ScaleProjector();
   const double w = double(box.Width()) / scaleProjector.GetLongitudeScale();
   const double h = double(box.Height()) / scaleProjector.GetScale();
   // A degenerate or an impossibly large image leaves the picture as it was.
-  if (!AssemblerImageSizeUsable(w, h)) return;
+  if (!AssemblerImageSizeUsable(w, h)) return false;
   if (m_basicLayer && !AssemblerImageSizeUsable(std::max(w, double(m_basicLayer->GetSize().width)),
                                                 std::max(h, double(m_basicLayer->GetSize().height))))
-    return;
+    return false;
   const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
 
   const double reference = m_projector.GetReferenceLatitude();
@@ -316,9 +324,7 @@ void Assembler_t::OnTilesChanged(const std::vector<TileDescriptor_t>& removed,
   m_viewBox = box;
   for (const auto& [d, tile] : m_tileManager->GetHeld())
     if (tile) PaintTile(*tile);
-  m_basicLabeler->OnTilesChanged(removed, added);
-  if (m_detailedLabeler) m_detailedLabeler->OnTilesChanged(removed, added);
-  ReportProgress();
+  return true;
 }
 
 void Assembler_t::OnTileReady(const ConstTilePtr_t& tile) {

@@ -93,6 +93,9 @@ class Assembler_t : public TileFactoryListener_t,
   gdi::Color_t FillColour() const;
   void ClearLayers(const gdi::Color_t& colour);
   bool PaintTile(const Tile_t& tile);
+  // Builds the image of the box from the held tiles; false (the image left
+  // as it was) when its size is degenerate or beyond the image cap.
+  bool Reassemble(const geo::Box_t& box);
   // A layer of at least w x h: the old one when it is large enough, else a
   // new one that is also at least as large as the old.
   std::unique_ptr<gdi::LayerIntf_t> GrowLayer(std::unique_ptr<gdi::LayerIntf_t> layer, float w, float h);

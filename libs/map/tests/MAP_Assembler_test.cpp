@@ -55,6 +55,11 @@ class AssemblyDisplayRecorder : public gdi::GdiPlusRenderer_t {
     layerAt.push_back(dest);
     if (std::fabs(dest.x) < 1e6f) gdi::GdiPlusRenderer_t::DrawLayerPart(dest, source, layer);
   }
+  std::vector<float> rotations;
+  void Rotate(float degrees) override {
+    rotations.push_back(degrees);
+    gdi::GdiPlusRenderer_t::Rotate(degrees);
+  }
   void SetSolidPen(const gdi::Color_t& colour, float width) override {
     pen = colour.GetValue();
     gdi::GdiPlusRenderer_t::SetSolidPen(colour, width);
@@ -100,6 +105,7 @@ struct AssemblerFixture : ::testing::Test {
   std::uint32_t Paint(int x = 200, int y = 150) {
     display.Clear(gdi::Color_t(kScreenBlue));
     display.layerAt.clear();
+    display.rotations.clear();
     display.frameAlpha.clear();
     display.frames.clear();
     assembler->Draw(display);
@@ -245,6 +251,38 @@ TEST_F(AssemblerFixture, AViewAcrossTheDateLineDrawsTheImageTwiceOneWorldApart) 
   assembler->OnScaleChanged(scale.Projector().GetView());
   Paint();
   EXPECT_EQ(display.layerAt.size(), 1u);
+}
+
+TEST_F(AssemblerFixture, ATurnedViewDrawsTheImageTurnedAboutItsCorner) {
+  const struct {
+    double rotation;
+    std::vector<float> turns;
+  } cases[] = {{30.0, {30.0f}}, {0.4, {}}};
+  for (const auto& c : cases) {
+    map::Scale_t turned{1, 0, false};
+    turned.Projector().SetReferenceLatitude(0.0);
+    turned.Projector().SetScale(16.0);
+    turned.Projector().SetCenter(geo::Position_t(0, 0));
+    turned.SetScreenRect(gdi::Rect_t(0, 0, 400, 300));
+    turned.Projector().SetRotation(c.rotation);
+    // The assembler goes before the scale it listens to.
+    struct Drop {
+      std::unique_ptr<map::Assembler_t>& assembler;
+      ~Drop() { assembler.reset(); }
+    } drop{assembler};
+    selection.Clear();
+    assembler = std::make_unique<map::Assembler_t>(progress, selection, view, turned, factory, layers, labels, 0);
+    Start(kWideProduct);
+    Deliver(kTileRed);
+    EXPECT_EQ(Paint(), kTileRed) << c.rotation;
+    EXPECT_EQ(display.rotations, c.turns) << c.rotation;
+    ASSERT_EQ(display.layerAt.size(), 1u) << c.rotation;
+    if (!c.turns.empty()) {
+      // Turned about the image's north-west corner, moved there first.
+      EXPECT_FLOAT_EQ(display.layerAt[0].x, 0.0f);
+      EXPECT_FLOAT_EQ(display.layerAt[0].y, 0.0f);
+    }
+  }
 }
 
 TEST_F(AssemblerFixture, ClearingTheViewReportsNothingToAssemble) {
