@@ -39,6 +39,7 @@ struct ManagerView_t : map::TileViewIntf_t {
   bool wantDetail = true;
   bool mediumGone = false;
   int productsGiven = 0;
+  geo::Position_t centre{0, 0};
   const tdb::Product_t* GetProduct() const override { return hasProduct ? &product : nullptr; }
   map::BasemapState_t GetBasemapState() const override { return {basemapOpen, geo::Box_t()}; }
   std::uint8_t GetBasemapFirstLevel() const override { return 10; }
@@ -50,7 +51,7 @@ struct ManagerView_t : map::TileViewIntf_t {
   }
   std::int32_t GetDetail() const override { return 0; }
   std::uint32_t GetScaleLevel() const override { return 5; }
-  geo::Position_t GetViewCentre() const override { return geo::Position_t(0, 0); }
+  geo::Position_t GetViewCentre() const override { return centre; }
   void FillFilters(std::int32_t, std::vector<mpl::FeatureTypeFilter_t>&, std::vector<mpl::FeatureTypeFilter_t>&,
                    mpl::FeatureTypeFilter_t&) override {}
   void SetQueueProduct(const tdb::Product_t&) override { ++productsGiven; }
@@ -113,6 +114,20 @@ TEST_F(TileManagerFixture, RequestsDetailedTilesFirstNearestFirstWithPrioritiesD
     EXPECT_EQ(e.changes, 1);
     EXPECT_EQ(e.complete, 0);
   }
+}
+
+TEST_F(TileManagerFixture, TilesNearerTheViewCentreAreAskedForFirst) {
+  view.wantDetail = false;
+  // A centre in the north-east cell: that cell is nearest, the south-west
+  // one farthest.
+  view.centre = geo::Position_t(6000, 7000);
+  manager.OnProductChanged();
+  ASSERT_EQ(queue.added.size(), 4u);
+  std::vector<double> distances;
+  for (map::TileDescriptor_t d : queue.added) distances.push_back(d.DistanceTo(view.centre));
+  EXPECT_TRUE(std::is_sorted(distances.begin(), distances.end()));
+  EXPECT_LT(distances.front(), distances.back());
+  EXPECT_EQ(queue.priorities, (std::vector<std::int32_t>{4, 3, 2, 1}));
 }
 
 TEST_F(TileManagerFixture, AnUnchangedViewDoesNothingUnlessForced) {

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dio/pc/DIO_UiLoopThread.h"
+#include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_GdiPlusRenderer.h"
+#include "map/MAP_Assembler.h"
+#include "map/MAP_Scale.h"
+#include "map/MAP_SimpleLabeler.h"
+#include "map/MAP_TileCanvas.h"
+#include "map/MAP_TileFactory.h"
+#include "map/MAP_TileFiles.h"
+#include "map/MAP_TileQueueManager.h"
+#include "map/MAP_TileWorker.h"
+#include "map/tests/MAP_AssemblerTestSupport.h"
+#include "tdb/TDB_ProductDir.h"
+
+namespace {
+
+// The fixture's areas: a box, its colour and its name.
+struct EndToEndArea {
+  geo::Box_t box;
+  std::uint32_t colour;
+  const wchar_t* name;
+};
+
+// Made before the workers start, read-only afterwards.
+std::vector<EndToEndArea> g_endToEndAreas;
+
+// On a 400 x 300 screen centred on 0, 0 at s semicircles a pixel (reference
+// latitude 0): Fenmoor over the pixels x 30 to 120, y 20 to 90; Tarnwick
+// over x 250 to 340, y 190 to 260.
+void MakeEndToEndAreas(double s) {
+  auto box = [s](double left, double top, double right, double bottom) {
+    return geo::Box_t(std::int32_t((150 - top) * s), std::int32_t((150 - bottom) * s), std::int32_t((right - 200) * s),
+                      std::int32_t((left - 200) * s));
+  };
+  g_endToEndAreas = {{box(30, 20, 120, 90), 0xFF00A000u, L"Fenmoor"},
+                     {box(250, 190, 340, 260), 0xFF2040C0u, L"Tarnwick"}};
+}
+
+// The map side of a tile job for the fixture: fills each area's box in its
+// colour and labels it with its name at its centre, as the map renderer
+// does for the areas it reads.
+class AreaBoxRenderer : public map::TileMapRendererIntf_t {
+ public:
+  explicit AreaBoxRenderer(map::TileRenderTarget_t& target) : m_target(target) {}
+  std::int32_t GetMinLabelPriority(double) const override { return 0; }
+  std::uint8_t Render(bool, bool) override {
+    // The product's reference latitude, as the map side sets it.
+    m_target.scale.SetReferenceLatitude(0.0);
+    const map::ProjectorIntf_t& projector = m_target.scale.Projector();
+    gdi::RenderIntf_t& r = m_target.areaCanvas.GetRenderer();
+    for (const EndToEndArea& area : g_endToEndAreas) {
+      const gdi::Point_t nw = projector.MapToScreen(geo::Position_t(area.box.GetNorth(), area.box.GetWest()));
+      const gdi::Point_t se = projector.MapToScreen(geo::Position_t(area.box.GetSouth(), area.box.GetEast()));
+      r.SetSolidBrush(gdi::Color_t(area.colour));
+      r.FillRectangle(gdi::Rect_t(nw.x, nw.y, se.x - nw.x, se.y - nw.y));
+      map::Label_t label;
+      label.id = area.colour;
+      label.priority = 10;
+      label.text = area.name;
+      label.position = area.box.GetCenter();
+      label.labelClass = map::Label_t::kPointLabel;
+      m_target.labeler.AddLabel(label);
+    }
+    return 24;
+  }
+
+ private:
+  map::TileRenderTarget_t& m_target;
+};
+
+class AreaBoxServices : public maptest::FakeTileRenderServices {
+ public:
+  std::unique_ptr<map::TileMapRendererIntf_t> CreateRenderer(const map::TileRenderJob_t&,
+                                                             map::TileRenderTarget_t& target,
+                                                             const map::TileDrawSettings_t&,
+                                                             thr::CancelRequested_t&) override {
+    return std::make_unique<AreaBoxRenderer>(target);
+  }
+};
+
+constexpr unsigned kEndToEndLevel = 12;
+
+tdb::Product_t EndToEndProduct() {
+  tdb::ProductRecord_t record;
+  record.key = 0x00060001;
+  record.box = geo::Box_t(1 << 29, -(1 << 29), 1 << 29, -(1 << 29));
+  record.zoomRange = tdb::ZoomRange_t{0, 1000};
+  record.referenceLatitude = 0.0;
+  return tdb::Product_t(record);
+}
+
+// Everything of one map view, made and used on the user interface thread.
+struct EndToEndView {
+  map::TileFactory_t factory{map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 64, 64};
+  tdb::ProductDir_t directory{{EndToEndProduct()}};
+  tdb::ProductSelection_t selection{directory};
+  map::Scale_t scale{0, 0, false};
+  maptest::SelectionView view{selection};
+  maptest::ProgressRecorder progress;
+  maptest::CairoLayers layers;
+  maptest::LabelRecorder labels;
+  std::unique_ptr<map::Assembler_t> assembler;
+  gdi::DibSection_t screen{400, 300};
+  gdi::GdiPlusRenderer_t display{screen};
+
+  EndToEndView() {
+    // Tiles are drawn at the zoom step of the view.
+    scale.Projector().SetReferenceLatitude(0.0);
+    scale.SetZoomLevel(kEndToEndLevel);
+    scale.Projector().SetCenter(geo::Position_t(0, 0));
+    scale.SetScreenRect(gdi::Rect_t(0, 0, 400, 300));
+    view.level = scale.GetZoomLevel();
+    assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
+  }
+  std::uint32_t Pixel(int x, int y) const { return screen.GetPixels()[y * 400 + x]; }
+};
+
+TEST(AssemblerEndToEnd, AProductIsAssembledThroughTheTileQueueAndItsWorkers) {
+  map::SetTileRenderServicesMaker([] { return std::make_unique<AreaBoxServices>(); });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
+  {
+    map::Scale_t step(0, kEndToEndLevel, false);
+    MakeEndToEndAreas(step.GetScale());
+  }
+  dio::UiLoopThread_t ui;
+  std::unique_ptr<EndToEndView> v;
+  ui.Run([&] {
+    v = std::make_unique<EndToEndView>();
+    v->selection.Select(0x00060001);
+    v->assembler->Draw(v->display);
+  });
+  // The workers' tiles reach the view through the loop.
+  bool complete = false;
+  for (int i = 0; i < 500 && !complete; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ui.Run([&] { complete = !v->progress.reports.empty() && std::get<2>(v->progress.Last()) == 100; });
+  }
+  ui.Run([&] {
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(v->assembler->GetTileManager().GetHeld().size(), 4u);
+    EXPECT_EQ(v->progress.Last(), maptest::ProgressRecorder::Report_t(0, 24, 100));
+    v->display.Clear(gdi::Color_t(0xFF000000u));
+    v->assembler->Draw(v->display);
+    v->display.Flush();
+    EXPECT_EQ(v->Pixel(75, 55), 0xFF00A000u);
+    EXPECT_EQ(v->Pixel(295, 225), 0xFF2040C0u);
+    EXPECT_EQ(v->Pixel(200, 150), map::Assembler_t::kCoveredFill);
+    EXPECT_EQ(v->Pixel(380, 20), map::Assembler_t::kCoveredFill);
+
+    // Each area's label comes from the tiles: placed once across the four
+    // tiles, though every tile carries it.
+    v->assembler->UpdateLabelerModes();
+    v->assembler->GetBasicLabeler().DrawLabels(0);
+    std::vector<std::wstring> drawn = v->labels.drawn;
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::wstring>{L"Fenmoor", L"Tarnwick"}));
+
+    v->factory.Flush();
+    v.reset();
+    map::TileQueueManager_t::Instance().Shutdown();
+  });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
+}
+
+}  // namespace
