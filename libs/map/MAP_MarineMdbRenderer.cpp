@@ -288,28 +288,17 @@ bool MarineMdbRenderer_t::DrawLine(const mpl::Line_t& line, const mpl::Map_t& ma
     pen = &StyledPen(record.secondColourCode, record.secondPatternCode);
   } else {
     std::int32_t id;
-    switch (category) {
-      case 21:
-        id = 5;
-        if (hasIntermediateContours || hasMajorContours) label = false;
-        break;
-      case 22:
-        id = hasMinorContours ? 18 : 5;
-        if (!hasMinorContours) label = false;
-        break;
-      case 23:
-        id = hasMinorContours ? 22 : hasIntermediateContours ? 18 : 5;
-        break;
-      default: {
-        const bool special = IsSpecialProduct(m_drawing->Records().GetProductCode(map));
-        const MarineLinePens_t pens = MarineLinePens(category, line.subtype, record.StyleWord(), special);
-        id = pens.pen;
-        if (!pens.label) label = false;
-        if (pens.casing != 0 && first && (!pens.fineOnly || m_drawing->Pens().IsFineScale())) {
-          id = pens.casing;
-          result = true;
-        }
-        break;
+    const impl::ContourClasses_t contours{hasMinorContours, hasIntermediateContours, hasMajorContours};
+    if (const std::optional<std::int32_t> contour = impl::ContourPen(category, contours, label)) {
+      id = *contour;
+    } else {
+      const bool special = IsSpecialProduct(m_drawing->Records().GetProductCode(map));
+      const MarineLinePens_t pens = MarineLinePens(category, line.subtype, record.StyleWord(), special);
+      id = pens.pen;
+      if (!pens.label) label = false;
+      if (pens.casing != 0 && first && (!pens.fineOnly || m_drawing->Pens().IsFineScale())) {
+        id = pens.casing;
+        result = true;
       }
     }
     pen = &m_drawing->Pens().GetPen(id);

@@ -167,26 +167,15 @@ bool MdbRenderer_t::DrawLine(const mpl::Line_t& line, const mpl::Map_t& map, con
     pen = styled.get();
   } else {
     std::int32_t id;
-    switch (category) {
-      case 21:
-        id = 5;
-        if (hasIntermediateContours || hasMajorContours) label = false;
-        break;
-      case 22:
-        id = hasMinorContours ? 18 : 5;
-        if (!hasMinorContours) label = false;
-        break;
-      case 23:
-        id = hasMinorContours ? 22 : hasIntermediateContours ? 18 : 5;
-        break;
-      default: {
-        const LinePens_t pens = LandLinePens(category, line.subtype, record.StyleWord());
-        id = pens.pen;
-        if (pens.casing != 0 && first && (!pens.fineOnly || m_drawing->Pens().IsFineScale())) {
-          id = pens.casing;
-          result = true;
-        }
-        break;
+    const impl::ContourClasses_t contours{hasMinorContours, hasIntermediateContours, hasMajorContours};
+    if (const std::optional<std::int32_t> contour = impl::ContourPen(category, contours, label)) {
+      id = *contour;
+    } else {
+      const LinePens_t pens = LandLinePens(category, line.subtype, record.StyleWord());
+      id = pens.pen;
+      if (pens.casing != 0 && first && (!pens.fineOnly || m_drawing->Pens().IsFineScale())) {
+        id = pens.casing;
+        result = true;
       }
     }
     pen = &m_drawing->Pens().GetPen(id);

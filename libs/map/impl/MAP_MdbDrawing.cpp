@@ -371,4 +371,19 @@ OwnedPen_t MdbDrawing_t::StyledPen(std::uint8_t colourCode, std::uint8_t pattern
   return pen;
 }
 
+std::optional<std::int32_t> ContourPen(std::uint32_t category, const ContourClasses_t& classes, bool& label) {
+  switch (category) {
+    case 21:
+      if (classes.intermediate || classes.major) label = false;
+      return 5;
+    case 22:
+      if (!classes.minor) label = false;
+      return classes.minor ? 18 : 5;
+    case 23:
+      return classes.minor ? 22 : classes.intermediate ? 18 : 5;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace map::impl

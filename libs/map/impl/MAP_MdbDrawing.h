@@ -31,6 +31,16 @@ namespace map::impl {
 // A pen or brush of one call, freed after drawing.
 using OwnedPen_t = std::unique_ptr<gdi::PenDescriptor_t>;
 
+// The contour classes a map holds, which decide the pens of its contours.
+struct ContourClasses_t {
+  bool minor = false, intermediate = false, major = false;
+};
+
+// The pen of a contour line (line categories 21 to 23), or nullopt for any
+// other category. A coarser class is drawn unlabelled where the map also
+// holds a finer one, so `label` may be cleared.
+std::optional<std::int32_t> ContourPen(std::uint32_t category, const ContourClasses_t& classes, bool& label);
+
 class MdbDrawing_t {
  public:
   MdbDrawing_t(tdb::ProductSelection_t& selection, Scale_t& scale, CanvasIntf_t& areaCanvas, CanvasIntf_t& lineCanvas,
