@@ -1,7 +1,8 @@
 // A display collection and a display over real detail maps: the collection
 // made from a map factory selects the product and its display map cache
 // loads the maps in view; a display with a map cache keeps a screen map
-// cache that follows it.
+// cache that follows it; relief shading takes the maps of a screen map
+// cache.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,12 @@
 
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Canvas.h"
+#include "map/MAP_CosProjector.h"
+#include "map/MAP_DemShader.h"
 #include "map/MAP_Display.h"
 #include "map/MAP_DisplayCollection.h"
 #include "map/MAP_ScreenMapCache.h"
+#include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapReference.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "MAP_MapCacheTestSupport.h"
@@ -133,6 +137,70 @@ TEST_F(DisplayMaps, ADisplayWithAMapCacheHasAScreenMapCacheThatFollowsItUntilThe
   display.reset();
   LoadColumns(cache, 1, 2);
   EXPECT_EQ(HeldMapIds(cache), (std::vector<std::uint32_t>{1, 2}));
+}
+
+// Columns 1 and 2 carry elevation over their whole area, column 3 none.
+class ShadedScreenMaps : public maptest::MapCacheProducts {
+ protected:
+  void SetUp() override {
+    MapCacheProducts::SetUp();
+    std::vector<maptest::DetailSpec_t> details;
+    for (std::uint32_t k = 1; k <= 3; ++k) {
+      maptest::DetailSpec_t d = Column(k, k);
+      if (k < 3) d.elevation = maptest::FlatElevation_t{10, d.north, d.west};
+      details.push_back(d);
+    }
+    maptest::ProductOptions_t options;
+    options.hasElevation = true;
+    InstallMaps(details, options);
+  }
+};
+
+// Asks the shader's chooser, for a tile inside each column, every map it
+// offers.
+struct ChooserProbe_t : map::SlopeGridReaderIntf_t {
+  std::vector<std::vector<std::uint32_t>> offered;  // per column
+  void ReadSlopeGrid(std::uint32_t, std::uint32_t, const geo::Box_t&, const map::DemMapChooser_t& chooser,
+                     const map::SlopeBlockSink_t&) override {
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      const std::int32_t west = 0x0A000000 + (k - 1) * 0x400000 + 0x100000;
+      const geo::Box_t tile(0x11400000, 0x11000000, west + 0x100000, west);
+      std::vector<std::uint32_t> ids;
+      for (bool first = true;; first = false) {
+        const mpl::Map_t* map = chooser(tile, first);
+        if (map == nullptr || ids.size() > 3) break;
+        ids.push_back(map->GetMapId());
+      }
+      offered.push_back(ids);
+    }
+  }
+};
+
+TEST_F(ShadedScreenMaps, TheShaderTakesTheScreenMapCachesMapsInItsOrderAndChoosesThoseWithElevation) {
+  map::MapCache_t cache(Factory(), 1);
+  map::CosProjector_t projector(0x10000, geo::Position_t(0x11000000, 0x0A600000), gdi::Rect_t(0, 0, 200, 100), 0.0);
+  map::ScreenMapCache_t screen(&cache, &projector, 0);
+  map::ScreenShadedMaps_t shaded(&screen);
+  EXPECT_TRUE(shaded.GetMapsOnScreen().empty());
+
+  // Asked for through a pending update, which reading runs.
+  Factory().SetViewBox(ColumnsBox(1, 3));
+  cache.SetPendingUpdate(Topo(), 20);
+  std::vector<std::uint32_t> ids;
+  for (const mpl::Map_t* map : shaded.GetMapsOnScreen()) ids.push_back(map->GetMapId());
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2, 3}));
+  std::vector<std::uint32_t> order;
+  for (auto it = screen.Begin(); it != screen.End(); ++it) order.push_back((*it)->map->GetMapId());
+  EXPECT_EQ(ids, order);
+
+  ChooserProbe_t reader;
+  map::DemShader_t shader(&shaded, nullptr, 0, &reader);
+  shader.Resize(gdi::Size_t{200.0f, 100.0f}, 1.0);
+  shader.ShadeAllMaps(projector);
+  EXPECT_EQ(reader.offered, (std::vector<std::vector<std::uint32_t>>{{1}, {2}, {}}));
+
+  cache.Clear();
+  EXPECT_TRUE(shaded.GetMapsOnScreen().empty());
 }
 
 }  // namespace
