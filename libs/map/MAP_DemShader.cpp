@@ -9,7 +9,9 @@
 
 #include "glo/GLO_Exception.h"
 #include "map/MAP_ProjectorIntf.h"
+#include "map/MAP_ScreenMapCache.h"
 #include "mpl/MPL_Map.h"
+#include "mpl/MPL_MapReference.h"
 
 namespace map {
 
@@ -47,6 +49,14 @@ mat::Polygon_t RectPolygon(const gdi::Rect_t& rect) {
 }
 
 }  // namespace
+
+std::vector<const mpl::Map_t*> ScreenShadedMaps_t::GetMapsOnScreen() {
+  std::vector<const mpl::Map_t*> maps;
+  if (m_screenMaps == nullptr) return maps;
+  const auto end = m_screenMaps->End();
+  for (auto it = m_screenMaps->Begin(); it != end; ++it) maps.push_back(&(*it)->map->GetMap());
+  return maps;
+}
 
 DemShader_t::DemShader_t(ShadedMapsIntf_t* screenMaps, const mpl::Map_t* map, int stepKind,
                          SlopeGridReaderIntf_t* reader)

@@ -59,6 +59,20 @@ class ShadedMapsIntf_t {
   virtual std::vector<const mpl::Map_t*> GetMapsOnScreen() = 0;
 };
 
+class ScreenMapCache_t;
+
+// The maps of a screen map cache, held or parked, in its order (a pending
+// update of its map cache runs first). The shader skips closed maps.
+class ScreenShadedMaps_t : public ShadedMapsIntf_t {
+ public:
+  // Not owned.
+  explicit ScreenShadedMaps_t(ScreenMapCache_t* screenMaps) : m_screenMaps(screenMaps) {}
+  std::vector<const mpl::Map_t*> GetMapsOnScreen() override;
+
+ private:
+  ScreenMapCache_t* m_screenMaps;
+};
+
 class DemShader_t {
  public:
   // Step kind 0 follows the scale; 1 to 4 fix the steps at 1 x 1, 2 x 1,

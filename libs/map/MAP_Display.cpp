@@ -3,6 +3,7 @@
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Canvas.h"
 #include "map/MAP_RedrawAbort.h"
+#include "map/MAP_ScreenMapCache.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_ProductSelection.h"
@@ -19,7 +20,11 @@ Display_t::Display_t(tdb::ProductSelection_t* productSelection, mpl::MapFactory_
       m_sharedRenderer(sharedRenderer),
       m_mapLayerOption(mapLayerOption),
       m_kind(kind),
-      m_repaint([this] { return GetTimer(); }, [this] { GetCanvas().InvalidateAll(); }) {}
+      m_repaint([this] { return GetTimer(); }, [this] { GetCanvas().InvalidateAll(); }) {
+  // The scale's projector lives as long as the scale, so the screen map
+  // cache may keep it.
+  if (m_mapCache != nullptr) m_screenMapCache = std::make_unique<ScreenMapCache_t>(m_mapCache, &m_scale.Projector(), 0);
+}
 
 Display_t::~Display_t() {
   try {
@@ -27,6 +32,10 @@ Display_t::~Display_t() {
   } catch (...) {
     // The display goes all the same.
   }
+  // The layers may still read the screen map cache while they go; it goes
+  // after them, off the map cache's listeners (its destructor throws
+  // nothing).
+  m_screenMapCache.reset();
 }
 
 void Display_t::FindNearest(const NearestQuery_t& query, NearestResults_t& results) {

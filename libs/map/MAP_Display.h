@@ -12,6 +12,7 @@
 // own.
 
 #include <cstdint>
+#include <memory>
 
 #include "map/MAP_DisplayIntf.h"
 #include "map/MAP_DisplayList.h"
@@ -33,6 +34,7 @@ namespace map {
 
 class Canvas_t;
 class MapCache_t;
+class ScreenMapCache_t;
 
 class Display_t : public DisplayIntf_t,
                   public AssemblerListener_t,
@@ -41,12 +43,14 @@ class Display_t : public DisplayIntf_t,
                   public win::TimerEventIntf_t {
  public:
   // None of the pointers is owned; the map cache may be null (the map layer
-  // then opens no detail maps of its own). The projector kind is the
+  // then opens no detail maps of its own). With a map cache the display
+  // keeps a screen map cache over it and the scale's projector. The projector kind is the
   // scale's (0 unturned, 1 turnable; else glo::Assert_t); the map layer
   // option goes to the map tile layer; kind is what GetKind answers.
   Display_t(tdb::ProductSelection_t* productSelection, mpl::MapFactory_t* mapFactory, MapCache_t* mapCache,
             gdi::RenderIntf_t* sharedRenderer, int projectorKind, std::int32_t mapLayerOption, std::int32_t kind);
-  // Deletes the layers (group 2 first), swallowing their failures.
+  // Deletes the layers (group 2 first) and the screen map cache, swallowing
+  // their failures.
   ~Display_t() override;
   Display_t(const Display_t&) = delete;
   Display_t& operator=(const Display_t&) = delete;
@@ -110,6 +114,8 @@ class Display_t : public DisplayIntf_t,
   tdb::ProductSelection_t* GetProductSelection() const { return m_productSelection; }
   mpl::MapFactory_t* GetMapFactory() const { return m_mapFactory; }
   MapCache_t* GetMapCache() const { return m_mapCache; }
+  // Null without a map cache.
+  ScreenMapCache_t* GetScreenMapCache() const { return m_screenMapCache.get(); }
   gdi::RenderIntf_t* GetSharedRenderer() const { return m_sharedRenderer; }
   std::int32_t GetMapLayerOption() const { return m_mapLayerOption; }
 
@@ -120,6 +126,7 @@ class Display_t : public DisplayIntf_t,
   MapCache_t* m_mapCache;
   gdi::RenderIntf_t* m_sharedRenderer;
   std::int32_t m_mapLayerOption;
+  std::unique_ptr<ScreenMapCache_t> m_screenMapCache;
   DisplayList_t m_displayList;
   std::int32_t m_kind;
   DisplayRepaint_t m_repaint;

@@ -2,6 +2,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "map/MAP_DrawResolution.h"
+#include "map/MAP_MapCache.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_MapStateSaver.h"
@@ -65,6 +66,12 @@ DisplayCollection_t::DisplayCollection_t(std::shared_ptr<CollectionMapsIntf_t> m
   m_scales.AddListener(this);
   Settings().AddListener(this);
 }
+
+DisplayCollection_t::DisplayCollection_t(const mpl::MapFactory_t& factory, const tdb::ProductDir_t* directory,
+                                         DisplaySettings_t* settings)
+    : DisplayCollection_t(MakeCollectionMaps(factory),
+                          std::make_unique<CollectionMapCache_t<MapCache_t>>(std::make_unique<MapCache_t>(factory, 1)),
+                          directory, settings) {}
 
 DisplayCollection_t::DisplayCollection_t(const DisplayCollection_t& other)
     : ScaleListener_t(),

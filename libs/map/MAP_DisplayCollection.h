@@ -112,6 +112,10 @@ class DisplayCollection_t : public ScaleListener_t,
   // process-wide ones).
   DisplayCollection_t(std::shared_ptr<CollectionMapsIntf_t> maps, std::unique_ptr<CollectionMapCacheIntf_t> cache,
                       const tdb::ProductDir_t* directory = nullptr, DisplaySettings_t* settings = nullptr);
+  // Over the factory handle (copied) and a display map cache of its own
+  // made over it (kind 1: at most 40 open maps); the window's collection.
+  explicit DisplayCollection_t(const mpl::MapFactory_t& factory, const tdb::ProductDir_t* directory = nullptr,
+                               DisplaySettings_t* settings = nullptr);
   // Shares the other's map factory only: no map cache, no product selected,
   // no displays, no listeners, a scale collection of its own.
   DisplayCollection_t(const DisplayCollection_t& other);

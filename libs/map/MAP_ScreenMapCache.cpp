@@ -121,6 +121,19 @@ mat::Polygon_t ScreenMapCache_t::ProjectCoverage(mpl::MapReference_t& reference,
 void ScreenMapCache_t::OnResolutionChanged(const tdb::Product_t& product, std::uint8_t resolution) {
   Reorder();
   const gdi::Rect_t& rect = m_projector->GetScreenRect();
+  const tdb::ProductRecord_t& record = product.GetRecord();
+  if (!(rect.width > 0 && rect.height > 0)) {
+    // A display whose window is not active has no screen: nothing of any
+    // map shows. Projecting onto it makes the clipper fail, which would end
+    // the shared map cache's update for the other displays too.
+    m_uncovered = mat::Polygon_t();
+    for (ScreenMap_t* screenMap : m_maps) {
+      screenMap->screenRegion = mat::Polygon_t();
+      screenMap->clipRegion.Reset();
+      if (record.layered) screenMap->visible = false;
+    }
+    return;
+  }
   const mat::Polygon_t screen(ToRectF(rect));
   m_uncovered = screen;
   const mat::Polygon_t extended(mat::RectF_t{rect.x - kScreenMargin, rect.y - kScreenMargin,
@@ -135,7 +148,6 @@ void ScreenMapCache_t::OnResolutionChanged(const tdb::Product_t& product, std::u
           mat::Polygon_t(mat::RectF_t{clamped[0], clamped[1], clamped[2] - clamped[0], clamped[3] - clamped[1]}));
     }
   }
-  const tdb::ProductRecord_t& record = product.GetRecord();
   for (ScreenMap_t* screenMap : m_maps) {
     screenMap->screenRegion = ProjectCoverage(*screenMap->map, screen, extended);
     if (record.keepBasemapVisible) continue;
