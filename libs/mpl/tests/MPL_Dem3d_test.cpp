@@ -321,24 +321,30 @@ TEST(DemTileCaches, InitReleaseAndDestruction) {
 TEST_F(Dem3dWorkArea, InitialisingACacheAgainFreesItsSlotsAndTiles) {
   // Slot blocks this large are mapped one by one and unmapped when freed (a
   // fixed threshold keeps the allocator from raising it), so the mapped
-  // bytes show whether the first block went.
+  // bytes show whether the first block went. The address sanitizer's heap
+  // keeps no such count; its leak check covers the same ground there.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kHeapCounts = false;
+#else
+  constexpr bool kHeapCounts = true;
+#endif
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const std::size_t before = mallinfo2().hblkhd;
   mpl::DemTileCache_t cache(4096);
   const std::size_t one = mallinfo2().hblkhd - before;
-  ASSERT_GE(one, 4096 * sizeof(MDB_dem_cache_entry_type));
+  if (kHeapCounts) ASSERT_GE(one, 4096 * sizeof(MDB_dem_cache_entry_type));
   MDB_dem_cache_entry_type* entry = nullptr;
   ASSERT_EQ(MDB_dem_cache_get(cache.GetRecord(), m_map.get(), 0, &entry), MDB_OK);
   ASSERT_NE(entry->data, nullptr);
   cache.Init(4096);
-  EXPECT_EQ(mallinfo2().hblkhd - before, one);
+  if (kHeapCounts) EXPECT_EQ(mallinfo2().hblkhd - before, one);
   EXPECT_EQ(cache.GetRecord()->index.count, 0u);
   for (std::uint32_t i = 0; i < 4096; ++i) {
     EXPECT_EQ(cache.GetRecord()->first[i].map_id, 0u);
     EXPECT_EQ(cache.GetRecord()->first[i].data, nullptr);
   }
   cache.Release();
-  EXPECT_EQ(mallinfo2().hblkhd, before);
+  if (kHeapCounts) EXPECT_EQ(mallinfo2().hblkhd, before);
 }
 
 }  // namespace
