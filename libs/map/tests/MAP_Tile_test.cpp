@@ -90,6 +90,25 @@ TEST(Tile, TwoLayersAreComposedAreaFirstThenLines) {
   EXPECT_EQ(factory.made, 2);
 }
 
+TEST(Tile, GroundOverlaysLieBetweenTheAreasAndTheLines) {
+  BitmapLayerFactory factory;
+  const map::TileDescriptor_t d = maptest::MakeTileDescriptor(1, 1, 2, 1);
+  map::TilePtr_t tile = maptest::MakePaintedTile(d, true, false, &factory);
+  tile->GetAreaLayer().GetDibSection().Fill(0xFF0000FFu);
+  gdi::DibSection_t& lines = tile->GetLineLayer().GetDibSection();
+  lines.Fill(0x00000000u);
+  lines.SetPixel(1, 0, 0xFF00FF00u);
+  tile->Compose();  // as the worker leaves it: no overlays yet
+  maptest::ScopedGroundOverlay overlay(d.GetBox(), 0xFFFF0000u);
+  tile->SetDirty();
+  const gdi::DibSection_t& image = tile->GetImage();
+  EXPECT_EQ(image.GetPixel(0, 0), 0xFFFF0000u);  // the overlay covers the area
+  EXPECT_EQ(image.GetPixel(1, 0), 0xFF00FF00u);  // the line covers the overlay
+  // A tile of one layer is drawn as its area layer, without overlays.
+  map::TilePtr_t single = maptest::MakePaintedTile(d, false, false, &factory);
+  EXPECT_EQ(&single->GetImage(), &single->GetAreaLayer().GetDibSection());
+}
+
 TEST(Tile, MissingPartsAreFailedChecks) {
   map::Tile_t tile(nullptr);
   EXPECT_THROW(tile.GetLabeler(), glo::Assert_t);
