@@ -6,12 +6,19 @@
 #include <thread>
 
 #include "map/MAP_TileFactory.h"
+#include "mapkit/MapKitDense.h"
 #include "map/MAP_TileFiles.h"
 #include "map/MAP_TileQueueManager.h"
 #include "map/MAP_TileWorker.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
+#include "tdb/TDB_Product.h"
+#include "tdb/TDB_ProductDir.h"
 #include "thr/THR_Thread.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
+#include "win/WIN_System.h"
 #include "win/WIN_TickTimer.h"
 
 namespace {
@@ -260,6 +267,70 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
   map::TileQueueManager_t::Instance().Shutdown();
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
+  for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
+    std::filesystem::remove(entry.path());
+  }
+}
+
+TEST(TileWorkerThreads, AQueueStartsOneWorkerPerProcessorAtMostSixteen) {
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
+  EXPECT_EQ(queue.GetWorkerCount(), std::min(win::GetProcessorCount(), 16u));
+  queue.Shutdown();
+  EXPECT_EQ(queue.GetWorkerCount(), 0u);
+}
+
+// The program's queue prices a detailed job by the detail maps its box
+// meets, as the map factory of the thread that started the queue knows them.
+TEST(TileWorkerThreads, TheQueuePricesDetailedJobsByTheDetailMapsTheyMeet) {
+  const std::filesystem::path dir = vdtest::MakeTempDir("pricing");
+  const mapkit::DenseProduct dense = mapkit::GenerateDense({1, 0.02, 2, 1});
+  mapkit::InstallDense(dense, dir / "maps", dir / "machine.sqlite");
+  std::shared_ptr<win::RegStore_t> store;
+  ASSERT_EQ(win::RegStore_t::Open((dir / "machine.sqlite").wstring(), true, store), 0u);
+  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  tdb::ProductDir_t::ResetInstance(&root);
+  mpl::MapFactory_t maps;
+  maps.SetProduct(mapkit::kDenseProductKey);
+  const mapkit::DenseBox& first = dense.details.front().box;
+  maps.OpenBaseMap(geo::Position_t(first.south, first.east), 20, L"");
+  ASSERT_TRUE(maps.GetBaseMap().IsOpen());
+
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(3);
+  map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
+  const std::uint32_t deadline = win::GetTickCount() + 10000;
+  while (queue.GetImpl()->GetEntries().size() < 3 && static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+    thr::WaitUntil(win::GetTickCount() + 20);
+  }
+  ASSERT_EQ(queue.GetImpl()->GetEntries().size(), 3u);
+  tdb::ProductRecord_t record;
+  record.key = mapkit::kDenseProductKey;
+  record.productType = 1;
+  queue.SetProduct(tdb::Product_t(record));
+  // Well inside the first detail map, and across all four; the answers are
+  // not served before the sums are read.
+  const std::int32_t margin = 0x6000;
+  const geo::Box_t inside(first.north - margin, first.south + margin, first.east - margin, first.west + margin);
+  const geo::Box_t across(dense.details.front().box.north - margin, dense.details.back().box.south + margin,
+                          dense.details.back().box.east - margin, dense.details.front().box.west + margin);
+  std::uint32_t expected = 0;
+  const struct {
+    geo::Box_t box;
+    bool detailed;
+    std::uint32_t cost;
+  } cases[] = {{inside, true, 8}, {across, true, 32}, {across, false, 0}};
+  std::int32_t column = 0;
+  for (const auto& c : cases) {
+    map::TileRenderJob_t job;
+    job.descriptor = map::TileDescriptor_t(mapkit::kDenseProductKey, c.box, column++, 0, 20, c.detailed, 8, 8, 0, 0);
+    queue.AddRenderJob(job, 1);
+    expected += c.cost;
+    EXPECT_EQ(queue.GetImpl()->GetInFlightCost(), expected) << c.cost;
+  }
+  queue.Shutdown();
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  maps.SetProduct(0);
+  tdb::ProductDir_t::ResetInstance();
   for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
     std::filesystem::remove(entry.path());
   }
