@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "dio/pc/DIO_UiLoopThread.h"
 #include "map/MAP_TileFactory.h"
 #include "mapkit/MapKitDense.h"
 #include "map/MAP_TileFiles.h"
@@ -265,6 +266,49 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
   }
   map::TileQueueManager_t::Instance().SetDelivery(nullptr);
   map::TileQueueManager_t::Instance().Shutdown();
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
+  for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
+    std::filesystem::remove(entry.path());
+  }
+}
+
+// The program's way: the queue lives on the interface loop's thread, whose
+// loop brings the workers' answers; it is shut down there while workers are
+// in the middle of their jobs.
+TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs) {
+  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(4);
+  CountingDelivery delivery;
+  map::TileQueueManager_t* queue = nullptr;
+  {
+    dio::UiLoopThread_t ui;
+    ui.Run([&] {
+      queue = &map::TileQueueManager_t::Instance();
+      queue->SetDelivery(&delivery);
+      for (std::int32_t i = 0; i < 200; ++i) {
+        map::TileRenderJob_t job;
+        job.descriptor = map::TileDescriptor_t(997, geo::Box_t(1000, 0, (i + 1) * 1000, i * 1000), i, 0, 20, false,
+                                               8, 8, 0, 0);
+        queue->AddRenderJob(job, i);
+      }
+    });
+    int delivered = 0;
+    for (int i = 0; i < 500 && delivered < 4; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ui.Run([&] { delivered = delivery.delivered; });
+    }
+    EXPECT_GE(delivered, 4);
+    ui.Run([&] {
+      EXPECT_LT(delivery.delivered + delivery.failed, 200);  // work is left
+      queue->Shutdown();
+      EXPECT_FALSE(map::TileQueueManager_t::IsStarted());
+      EXPECT_EQ(queue->GetWorkerCount(), 0u);
+      queue->SetDelivery(nullptr);
+    });
+  }
+  // Every worker has ended: its services went with it.
+  EXPECT_EQ(g_livingServices.load(), 0);
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
   for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
