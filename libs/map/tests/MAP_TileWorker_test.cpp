@@ -7,11 +7,13 @@
 
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "map/MAP_TileFactory.h"
-#include "mapkit/MapKitDense.h"
 #include "map/MAP_TileFiles.h"
 #include "map/MAP_TileQueueManager.h"
+#include "map/MAP_TileRenderServices.h"
 #include "map/MAP_TileWorker.h"
+#include "map/tests/MAP_DenseRenderSupport.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "mapkit/MapKitDense.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_Product.h"
@@ -232,9 +234,13 @@ class SlowRenderServices : public SlowServices {
 
 class CountingDelivery : public map::TileDeliveryIntf_t {
  public:
-  void DeliverTile(const map::TilePtr_t&) override { ++delivered; }
+  void DeliverTile(const map::TilePtr_t& tile) override {
+    ++delivered;
+    resolutions.push_back(tile->GetResolution());
+  }
   void OnTileJobFailed(const map::TileDescriptor_t&) override { ++failed; }
   int delivered = 0, failed = 0;
+  std::vector<std::uint8_t> resolutions;
 };
 
 TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
@@ -273,44 +279,115 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
   }
 }
 
-// The program's way: the queue lives on the interface loop's thread, whose
-// loop brings the workers' answers; it is shut down there while workers are
-// in the middle of their jobs.
-TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs) {
-  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(4);
-  CountingDelivery delivery;
-  map::TileQueueManager_t* queue = nullptr;
-  {
-    dio::UiLoopThread_t ui;
-    ui.Run([&] {
-      queue = &map::TileQueueManager_t::Instance();
-      queue->SetDelivery(&delivery);
-      for (std::int32_t i = 0; i < 200; ++i) {
-        map::TileRenderJob_t job;
-        job.descriptor = map::TileDescriptor_t(997, geo::Box_t(1000, 0, (i + 1) * 1000, i * 1000), i, 0, 20, false,
-                                               8, 8, 0, 0);
-        queue->AddRenderJob(job, i);
-      }
-    });
-    int delivered = 0;
-    for (int i = 0; i < 500 && delivered < 4; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ui.Run([&] { delivered = delivery.delivered; });
-    }
-    EXPECT_GE(delivered, 4);
-    ui.Run([&] {
-      EXPECT_LT(delivery.delivered + delivery.failed, 200);  // work is left
-      queue->Shutdown();
-      EXPECT_FALSE(map::TileQueueManager_t::IsStarted());
-      EXPECT_EQ(queue->GetWorkerCount(), 0u);
-      queue->SetDelivery(nullptr);
-    });
+// The map renderers' services of a worker, counted while they live.
+class CountedMapServices : public map::TileRenderServicesIntf_t {
+ public:
+  CountedMapServices() { ++g_livingServices; }
+  ~CountedMapServices() override { --g_livingServices; }
+  std::unique_ptr<map::TileMapRendererIntf_t> CreateRenderer(const map::TileRenderJob_t& job,
+                                                             map::TileRenderTarget_t& target,
+                                                             const map::TileDrawSettings_t& settings,
+                                                             thr::CancelRequested_t& cancel) override {
+    return m_inner.CreateRenderer(job, target, settings, cancel);
   }
-  // Every worker has ended: its services went with it.
-  EXPECT_EQ(g_livingServices.load(), 0);
+  map::ElevationGrid_t BuildElevationGrid(const map::TileDescriptor_t& d, map::Scale_t& scale,
+                                          const map::ElevationGridParameters_t& p,
+                                          thr::CancelRequested_t& cancel) override {
+    return m_inner.BuildElevationGrid(d, scale, p, cancel);
+  }
+  std::uint32_t GetCurrentProduct() const override { return m_inner.GetCurrentProduct(); }
+  void DropProduct(std::uint32_t product) override { m_inner.DropProduct(product); }
+  void ResetMapCache() override { m_inner.ResetMapCache(); }
+  map::TileDrawSettings_t GetDrawSettings() const override { return m_inner.GetDrawSettings(); }
+
+ private:
+  map::MapTileRenderServices_t m_inner;  // over the worker thread's map cache
+};
+
+// The cells of the generated product's detail maps at 128 units a pixel,
+// with the filters the display settings choose for it.
+std::vector<map::TileRenderJob_t> GeneratedProductJobs() {
+  maptest::UseDenseProducts();
+  tdb::ProductSelection_t selection;
+  selection.Select(mapkit::kDenseProductKey);
+  map::TileRenderJob_t job;
+  std::int32_t displayMode = 0;
+  map::DisplaySettings_t::Instance().SelectFeatureFilters(selection, job.areaGroups, job.lineGroups, job.pointFilter,
+                                                           displayMode);
+  map::Scale_t step(0, 0, false);
+  step.SetScale(maptest::kDenseScale);
+  std::vector<map::TileRenderJob_t> jobs;
+  for (std::int32_t row = 0; row < 4; ++row) {
+    for (std::int32_t column = 0; column < 4; ++column) {
+      const std::int32_t north = mapkit::kDenseNorth - row * mapkit::kDenseCell;
+      const std::int32_t west = mapkit::kDenseWest + column * mapkit::kDenseCell;
+      job.descriptor = map::TileDescriptor_t(mapkit::kDenseProductKey,
+                                             geo::Box_t(north, north - mapkit::kDenseCell, west + mapkit::kDenseCell, west),
+                                             column, -row, step.GetZoomLevel(), true, 512, 512, 0, 0);
+      jobs.push_back(job);
+    }
+  }
+  return jobs;
+}
+
+std::vector<map::TileRenderJob_t> SlowJobs() {
+  std::vector<map::TileRenderJob_t> jobs(200);
+  for (std::int32_t i = 0; i < 200; ++i) {
+    jobs[i].descriptor = map::TileDescriptor_t(997, geo::Box_t(1000, 0, (i + 1) * 1000, i * 1000), i, 0, 20, false, 8,
+                                               8, 0, 0);
+  }
+  return jobs;
+}
+
+// The program's way: the queue lives on the interface loop's thread, whose
+// loop brings the workers' answers; it is shut down there while four
+// workers are in the middle of their jobs, drawing the generated product
+// with the map renderers or a test load.
+TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs) {
+  const struct {
+    const char* what;
+    map::TileRenderServicesMaker_t maker;
+    std::function<std::vector<map::TileRenderJob_t>()> jobs;
+    int waitFor;
+  } cases[] = {
+      {"the generated product", [] { return std::make_unique<CountedMapServices>(); }, GeneratedProductJobs, 2},
+      {"a test load", [] { return std::make_unique<SlowRenderServices>(); }, SlowJobs, 4},
+  };
+  for (const auto& c : cases) {
+    map::SetTileRenderServicesMaker(c.maker);
+    map::TileQueueManager_t::SetWorkerCountForNewQueues(4);
+    const std::vector<map::TileRenderJob_t> jobs = c.jobs();
+    CountingDelivery delivery;
+    map::TileQueueManager_t* queue = nullptr;
+    {
+      dio::UiLoopThread_t ui;
+      ui.Run([&] {
+        queue = &map::TileQueueManager_t::Instance();
+        queue->SetDelivery(&delivery);
+        std::int32_t priority = std::int32_t(jobs.size());
+        for (const map::TileRenderJob_t& job : jobs) queue->AddRenderJob(job, priority--);
+      });
+      int delivered = 0;
+      for (int i = 0; i < 3000 && delivered < c.waitFor; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ui.Run([&] { delivered = delivery.delivered; });
+      }
+      EXPECT_GE(delivered, c.waitFor) << c.what;
+      ui.Run([&] {
+        EXPECT_LT(delivery.delivered + delivery.failed, int(jobs.size())) << c.what;  // work is left
+        for (std::uint8_t resolution : delivery.resolutions) EXPECT_NE(resolution, 0) << c.what;  // drawn
+        queue->Shutdown();
+        EXPECT_FALSE(map::TileQueueManager_t::IsStarted()) << c.what;
+        EXPECT_EQ(queue->GetWorkerCount(), 0u) << c.what;
+        queue->SetDelivery(nullptr);
+      });
+    }
+    // Every worker has ended: its services went with it.
+    EXPECT_EQ(g_livingServices.load(), 0) << c.what;
+  }
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
+  tdb::ProductDir_t::ResetInstance();
   for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
     std::filesystem::remove(entry.path());
   }
