@@ -281,7 +281,10 @@ struct QueuelessMapLayer_t : map::MapDisplayLayer_t {
 class NearestMaps : public maptest::MapCacheProducts {
  protected:
   void Install(const maptest::ProductOptions_t& options) {
-    InstallMaps({Column(1, 1), Column(2, 2), Column(3, 3), Column(4, 4)}, options);
+    Install(options, {Column(1, 1), Column(2, 2), Column(3, 3), Column(4, 4)});
+  }
+  void Install(const maptest::ProductOptions_t& options, const std::vector<maptest::DetailSpec_t>& details) {
+    InstallMaps(details, options);
     // Over the directory the installation built.
     selection = std::make_unique<tdb::ProductSelection_t>();
     selection->Select(kTopo);
@@ -377,6 +380,26 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase_t{"outside the detail zoom range: the basemap alone", NarrowZoomOptions(), kColumn1,
                       {{kNearestBase, true, false, true}}},
         NearestCase_t{"inside the detail zoom range", NarrowZoomOptions(), kColumn2, {{2, true, true, true}}}));
+
+TEST_F(NearestMaps, OfLayeredMapsOnlyThoseThatShowAtThePointAreSearched) {
+  maptest::ProductOptions_t layered;
+  layered.layered = true;
+  // Map 1 over columns 1 and 2 under map 2 over column 2; map 3 over
+  // column 3 wholly hidden by map 4 on top of it.
+  maptest::DetailSpec_t wide = Column(1, 1);
+  wide.east = Column(2, 2).east;
+  Install(layered, {wide, Column(2, 2), Column(3, 3), Column(4, 3)});
+  struct Case_t {
+    const char* what;
+    std::int32_t lon;
+    std::vector<SearchEntry_t> expected;
+  } cases[] = {
+      {"the part of map 1 that map 2 leaves", kColumn1, {{1, true, true, true}}},
+      {"map 2 over map 1", kColumn2, {{2, true, true, true}}},
+      {"map 4 over the hidden map 3", 0x0AA00000, {{4, true, true, true}}},
+  };
+  for (const Case_t& c : cases) EXPECT_EQ(Entries(At(0x11000000, c.lon)), c.expected) << c.what;
+}
 
 TEST_F(NearestMaps, TheQueryIsAnEightPixelCircleAtTheDrawResolutionAndAnEmptyCacheSearchesTheBasemapAlone) {
   Install({});
