@@ -40,7 +40,7 @@ struct MapRendererSetup_t {
   const std::vector<mpl::FeatureTypeFilter_t>& areaGroups;
   const std::vector<mpl::FeatureTypeFilter_t>& lineGroups;
   const mpl::FeatureTypeFilter_t& pointFilter;
-  const DisplaySettings_t& settings;
+  DisplaySettings_t& settings;
   std::int32_t displayMode;
   thr::CancelRequested_t& cancel;
 };
