@@ -13,13 +13,6 @@ MapRendererMaker_t& CurrentMapRendererMaker() {
   return maker;
 }
 
-// Without a registered renderer there is no map to draw.
-class BlankMapRenderer_t : public MapRendererIntf_t {
- public:
-  std::int32_t GetMinLabelPriority(double /*scale*/) const override { return 0; }
-  std::uint8_t Render(bool /*drawDetailMaps*/, bool /*shadeRelief*/) override { return 0; }
-};
-
 }  // namespace
 
 void SetMapRendererMaker(MapRendererMaker_t maker) {
@@ -35,7 +28,11 @@ std::unique_ptr<MapRendererIntf_t> MakeMapRenderer(const MapRendererSetup_t& set
   }
   std::unique_ptr<MapRendererIntf_t> renderer;
   if (maker) renderer = maker(setup);
-  if (!renderer) renderer = std::make_unique<BlankMapRenderer_t>();
+  // A picture drawn once for the whole view: screen mode 0.
+  if (!renderer)
+    renderer = CreateMapRenderer(&setup.screenCanvas, &setup.drawingCanvas, &setup.labeler, &setup.mapCache,
+                                 &setup.productSelection, &setup.scale, &setup.areaGroups, &setup.lineGroups,
+                                 &setup.pointFilter, &setup.settings, &setup.displayMode, 0, &setup.cancel);
   return renderer;
 }
 

@@ -2,8 +2,8 @@
 // Where the display layers that draw a whole view at once (printing, the
 // maps the user picked) get their map renderer: the renderer of the
 // selected product's kind over a screen canvas, a drawing canvas, a labeler
-// and a map cache. The renderers themselves register the maker; until one
-// is registered the layers get a renderer that draws nothing.
+// and a map cache. Tests put a maker of their own in front of the
+// renderer factory.
 
 #include <cstdint>
 #include <functional>
@@ -47,8 +47,8 @@ struct MapRendererSetup_t {
 
 using MapRendererMaker_t = std::function<std::unique_ptr<MapRendererIntf_t>(const MapRendererSetup_t&)>;
 
-// Replaces the maker for the renderers made from now on; an empty one
-// brings back the renderer that draws nothing.
+// Replaces the maker for the renderers made from now on; an empty one (or
+// a maker that gives none) leaves it to CreateMapRenderer.
 void SetMapRendererMaker(MapRendererMaker_t maker);
 // Never null.
 std::unique_ptr<MapRendererIntf_t> MakeMapRenderer(const MapRendererSetup_t& setup);
