@@ -11,7 +11,10 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_Exception.h"
+#include "gdi/GDI_Layer.h"
+#include "map/MAP_Canvas.h"
 #include "map/MAP_Clipping.h"
+#include "map/MAP_Display.h"
 #include "map/MAP_DisplaySettings.h"
 #include "map/MAP_LayerFactory.h"
 #include "map/MAP_MapFont.h"
@@ -588,6 +591,85 @@ TEST(ScreenDisplayLayer, TheTitleIsReadOnceAndDrawnTopRight) {
   EXPECT_EQ(title->point, gdi::Point_t(kScreenWidth - 18 - size.width, 5));
   EXPECT_EQ(rig.Text(L"Changed"), nullptr);
   EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(int(title->point.x) - 1, 8)));
+}
+
+// A display without a window whose canvas layers come from the layer
+// factory's anti-aliased renderer, as a window's display has them.
+struct ScreenTestDisplay_t : map::Display_t {
+  bool focus = false;
+  std::unique_ptr<map::Canvas_t> canvas;
+  explicit ScreenTestDisplay_t(tdb::ProductSelection_t* selection)
+      : map::Display_t(selection, nullptr, nullptr, &map::LayerFactory_t::Instance().CreateRenderer(1), 0, 0, 0) {}
+  map::Canvas_t& GetCanvas() override { return *canvas; }
+  const map::Canvas_t& GetCanvas() const override { return *canvas; }
+  void CreateCanvas() override {
+    canvas = std::make_unique<map::Canvas_t>(GetScale(), *GetSharedRenderer());
+  }
+  win::CallbackTimerIntf_t* GetTimer() override { return nullptr; }
+  bool HasFocus() const override { return focus; }
+};
+
+// The map under the screen layer: an opaque grey.
+struct ScreenTestBackground_t : map::DisplayLayerIntf_t {
+  map::CanvasIntf_t& canvas;
+  explicit ScreenTestBackground_t(map::CanvasIntf_t& c) : canvas(c) {}
+  void FindNearest(const map::NearestQuery_t&, map::NearestResults_t&) override {}
+  std::int32_t GetLayerOrder() const override { return 0; }
+  std::int32_t GetCanvasGroup() const override { return 0; }
+  void Draw() override { canvas.GetRenderer().Clear(kScreenGrey); }
+};
+
+TEST(ScreenDisplayLayer, InADisplayItDrawsIntoTheTopCanvasLayerWithWhatTheDisplayReports) {
+  ScreenSettingsGuard_t guard;
+  tdb::Copyright_t copyright;
+  copyright.entries = {AttributionText(L"basic only", tdb::Copyright_t::kScreenBasic),
+                       AttributionText(L"drawn with detail maps", tdb::Copyright_t::kScreenDetail)};
+  tdb::ProductDir_t dir(std::vector<tdb::Product_t>{ScreenProduct(copyright)});
+  tdb::ProductSelection_t selection(dir);
+  selection.Select(kScreenProduct);
+  ScreenTestDisplay_t display(&selection);
+  display.focus = true;
+  display.Initialize(gdi::Rect_t(0, 0, kScreenWidth, kScreenHeight));
+  display.GetDisplayList().AddLayer(std::make_unique<ScreenTestBackground_t>(display.GetCanvas().GetLayer(0)));
+  display.GetDisplayList().AddLayer(std::make_unique<map::ScreenDisplayLayer_t>(
+      &selection, &display.GetScale(), &display, &display, &display.GetCanvas().GetLayer(2), true, true, false, 1));
+
+  gdi::Layer_t screen(gdi::Size_t(kScreenWidth, kScreenHeight), 1);
+  auto image = [&]() -> const gdi::DibSection_t& {
+    screen.GetRenderer().Flush();
+    return gdi::GetLayerImage(screen, __FILE__, __LINE__);
+  };
+  // The right end of the white at the bottom left, in the lowest text's box
+  // above the focus frame.
+  auto whiteEnd = [&]() {
+    int end = -1;
+    for (int x = 0; x < 200; ++x)
+      if (IsWhitish(image().GetPixel(x, int(kScreenHeight) - 6))) end = x;
+    return end;
+  };
+  std::vector<int> widths;
+  for (const auto& text : {L"basic only", L"drawn with detail maps"}) {
+    gdi::Layer_t probe(gdi::Size_t(1, 1), 1);
+    probe.GetRenderer().SetFont(map::GetScreenFontSpec(map::MapFont_t::Instance().Get()));
+    widths.push_back(int(probe.GetRenderer().MeasureText(text).width));
+  }
+  ASSERT_GT(widths[1], widths[0] + 8);
+
+  display.Draw(screen.GetRenderer());
+  const auto bar = gdi::LoadResourceImage(map::kScaleBarImageId, L"PNG");
+  EXPECT_TRUE(PictureAt(image(), *bar, int(kScreenWidth) - 122, int(kScreenHeight) - 26));
+  // No basemap is open, so there is no status; the focus frame is there.
+  EXPECT_TRUE(BoundsOf(image(), IsYellowish).Empty());
+  EXPECT_NE(image().GetPixel(1, 150), kScreenGrey);
+  EXPECT_EQ(image().GetPixel(6, 150), kScreenGrey);
+  EXPECT_NEAR(whiteEnd(), 5 + widths[0], 4);
+
+  // Once the display has drawn detail maps, the detail text replaces the
+  // basic one.
+  display.ReportDrawnDetail(1, 22);
+  display.GetCanvas().InvalidateAll();
+  display.Draw(screen.GetRenderer());
+  EXPECT_NEAR(whiteEnd(), 5 + widths[1], 4);
 }
 
 }  // namespace
