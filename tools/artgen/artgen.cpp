@@ -624,6 +624,36 @@ void DrawUserDataPointMarker(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// ---- The map's scale bar (resource 26545, in map-screen/) ----
+
+// A ruler of 100 pixels between the centres of its end ticks (columns 1 and
+// 101), half dark and half light with a tick in the middle, on a white halo
+// so that it reads on any map: 102 x 8, drawn unscaled under the scale text.
+void DrawScaleBarPicture(cairo_t* cr) {
+  Rgb(cr, 255, 255, 255, 0.85);
+  cairo_rectangle(cr, 0, 3, 102, 5);
+  cairo_rectangle(cr, 0, 0, 3, 3);
+  cairo_rectangle(cr, 100, 0, 2, 3);
+  cairo_rectangle(cr, 50, 1, 3, 2);
+  cairo_fill(cr);
+  FillBox(cr, 40, 44, 52, 1, 4, 50, 3);
+  FillBox(cr, 205, 208, 212, 51, 4, 50, 3);
+  FillBox(cr, 40, 44, 52, 1, 7, 101, 1);
+  FillBox(cr, 40, 44, 52, 1, 0, 1, 8);
+  FillBox(cr, 40, 44, 52, 101, 0, 1, 8);
+  FillBox(cr, 40, 44, 52, 51, 2, 1, 6);
+}
+
+bool WriteScaleBarPicture(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 102, 8);
+  cairo_t* cr = cairo_create(surface);
+  DrawScaleBarPicture(cr);
+  cairo_destroy(cr);
+  const bool ok = Write(surface, path);
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
 bool WriteUserDataIcon(const std::string& path, int w, int h, void (*draw)(cairo_t*)) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
@@ -694,5 +724,6 @@ int main(int argc, char** argv) {
   ok = WriteUserDataIcon(user + "/26551.png", 19, 17, DrawUserDataOverlay) && ok;
   ok = WriteUserDataIcon(user + "/26552.png", 19, 19, DrawUserDataRasterOverlay) && ok;
   ok = WriteUserDataIcon(user + "/26547.png", 41, 42, DrawUserDataPointMarker) && ok;
+  ok = WriteScaleBarPicture(out + "/map-screen/26545.png") && ok;
   return ok ? 0 : 1;
 }
