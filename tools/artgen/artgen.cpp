@@ -654,6 +654,29 @@ bool WriteScaleBarPicture(const std::string& path) {
   return ok;
 }
 
+// ---- The map window's crosshair (resource 26544) ----
+
+// A red ring with four ticks pointing in at the centre, 66 x 66, drawn
+// unscaled in the middle of the view; a pale halo keeps it visible on dark
+// maps.
+void DrawCrosshair(cairo_t* cr) {
+  const double c = 33.0;
+  for (const bool halo : {true, false}) {
+    if (halo)
+      Rgb(cr, 255, 255, 255, 0.7);
+    else
+      Rgb(cr, 220, 20, 20);
+    cairo_set_line_width(cr, halo ? 5.0 : 2.5);
+    cairo_arc(cr, c, c, 20.0, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const auto& [dx, dy] : {std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}}) {
+      Segment(cr, c + dx * 30.0, c + dy * 30.0, c + dx * 10.0, c + dy * 10.0);
+      cairo_stroke(cr);
+    }
+  }
+}
+
 bool WriteUserDataIcon(const std::string& path, int w, int h, void (*draw)(cairo_t*)) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
@@ -725,5 +748,6 @@ int main(int argc, char** argv) {
   ok = WriteUserDataIcon(user + "/26552.png", 19, 19, DrawUserDataRasterOverlay) && ok;
   ok = WriteUserDataIcon(user + "/26547.png", 41, 42, DrawUserDataPointMarker) && ok;
   ok = WriteScaleBarPicture(out + "/map-screen/26545.png") && ok;
+  ok = WriteUserDataIcon(user + "/26544.png", 66, 66, DrawCrosshair) && ok;
   return ok ? 0 : 1;
 }
