@@ -681,9 +681,12 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     for (std::size_t i : listAt) out.lights[i].sectors += base;
     out.marine = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, extPoints, sectorLists);
     std::vector<std::pair<std::string, std::uint32_t>> sizes;
+    // The map information then says the chart is an overlay.
+    if (o.marineOverlay) out.marine.map.tre.flags |= 2;
     Finish(out.marine, &sizes);
     prodkit::ProductFile marine = DenseProductFile(kDenseMarineProductKey, "Dense Marine Chart", out.box);
     marine.product.marine = true;
+    marine.product.cardCoverage = o.marineCardFlag;
     marine.regions.push_back(DenseRegion(out.marine, kDenseMarineProductKey, 0, sizes, "Dense chart"));
     out.marineProductFile = prodkit::ProductFileBytes(marine);
   }

@@ -57,6 +57,10 @@ struct DenseOptions {
   double density = 1.0;  // 1: about 300 areas, 600 lines and 150 points per cell
   int mapsAcross = 2;
   int cellsAcross = 2;
+  // The chart drawn over other maps (an overlay map).
+  bool marineOverlay = false;
+  // The chart product says it has a card-installation coverage list.
+  bool marineCardFlag = false;
 };
 
 struct DenseBox {

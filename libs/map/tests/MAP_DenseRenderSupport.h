@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -38,15 +40,21 @@ inline const mapkit::DenseProduct& DenseProductOnce() {
 }
 
 // Installs the dense products into a machine store of the test program's
-// own, once, and makes the product directory read it.
-inline void UseDenseProducts() {
-  static const std::filesystem::path dir = [] {
+// own, once for each kind of chart, and makes the product directory read it.
+inline void UseDenseProducts(bool marineOverlay = false, bool marineCardFlag = false) {
+  static std::map<std::pair<bool, bool>, std::filesystem::path> installed;
+  auto found = installed.find({marineOverlay, marineCardFlag});
+  if (found == installed.end()) {
+    mapkit::DenseOptions options;
+    options.marineOverlay = marineOverlay;
+    options.marineCardFlag = marineCardFlag;
     const std::filesystem::path d = vdtest::MakeTempDir("denserender");
-    mapkit::InstallDense(DenseProductOnce(), d / "maps", d / "machine.sqlite");
-    return d;
-  }();
+    mapkit::InstallDense(marineOverlay || marineCardFlag ? mapkit::GenerateDense(options) : DenseProductOnce(),
+                         d / "maps", d / "machine.sqlite");
+    found = installed.emplace(std::make_pair(marineOverlay, marineCardFlag), d).first;
+  }
   std::shared_ptr<win::RegStore_t> store;
-  ASSERT_EQ(win::RegStore_t::Open((dir / "machine.sqlite").wstring(), true, store), 0u);
+  ASSERT_EQ(win::RegStore_t::Open((found->second / "machine.sqlite").wstring(), true, store), 0u);
   const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
   tdb::ProductDir_t::ResetInstance(&root);
 }

@@ -16,6 +16,7 @@
 #include "geo/GEO_Box.h"
 #include "map/MAP_MapCache.h"
 #include "mapkit/MapKitDem.h"
+#include "mapkit/MapKitNetwork.h"
 #include "mpl/tests/AreaMapFixture.h"
 #include "mpl/tests/MplInstalledProducts.h"
 #include "thr/THR_CancelRequested.h"
@@ -38,13 +39,16 @@ struct DetailSpec_t {
   std::int32_t north = 0, south = 0, east = 0, west = 0;
   bool transparent = false;
   std::optional<FlatElevation_t> elevation;
+  // Lines relative to the basemap's centre in units of 0x1000.
+  std::vector<mapkit::ClassicPoly> lines;
 };
 
 // A map of two levels (18 and 20 bits) with no objects; DEM on level 0.
 inline std::string PlainMapImage(const std::string& name, std::uint32_t mapId, std::int32_t north, std::int32_t south,
                                  std::int32_t east, std::int32_t west, bool transparent,
                                  const std::optional<FlatElevation_t>& elevation,
-                                 const std::vector<mpltest::AreaShape_t>& definitions = {}) {
+                                 const std::vector<mpltest::AreaShape_t>& definitions = {},
+                                 const std::vector<mapkit::ClassicPoly>& lines = {}) {
   mpltest::AreaMap_t a;
   a.name = name;
   a.mapId = mapId;
@@ -81,6 +85,14 @@ inline std::string PlainMapImage(const std::string& name, std::uint32_t mapId, s
   }
   mapkit::ObjectData data;
   data.areas = areas;
+  if (!lines.empty()) {
+    mapkit::Bytes records;
+    for (const mapkit::ClassicPoly& line : lines) {
+      records += mapkit::ClassicPolyRecord(line);
+      m.tre.lines.records.push_back({line.type, 0});
+    }
+    data.lines = records;
+  }
   const mapkit::Bytes bytes = mapkit::SubdivisionData(data);
   m.tre.subdivisions[1].kinds = mapkit::Kinds(data);
   m.tre.subdivisions[0].rgnOffset = m.tre.subdivisions[1].rgnOffset = 0;
@@ -142,7 +154,8 @@ class MapCacheProducts : public InstalledProducts {
       definitions.push_back(DefinitionOf(d));
       const std::wstring name = mpl::ImageNameOf(d.id);
       vdtest::WriteFileBytes(ImagePath(d.id), PlainMapImage(std::string(name.begin(), name.end()), d.id, d.north,
-                                                            d.south, d.east, d.west, d.transparent, d.elevation));
+                                                            d.south, d.east, d.west, d.transparent, d.elevation,
+                                                            {}, d.lines));
     }
     vdtest::WriteFileBytes(m_maps / "basemap.img",
                            PlainMapImage("00000999", kBasemapId, 0x13000000, 0x0F000000, 0x0D000000, 0x09000000, false,

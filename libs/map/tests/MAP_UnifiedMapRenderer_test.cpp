@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MAP_DenseRenderSupport.h"
+#include "MAP_MapCacheTestSupport.h"
 #include "map/MAP_MarineMapRenderer.h"
 #include "map/MAP_ProjectorIntf.h"
 #include "map/MAP_RedrawAbort.h"
@@ -333,6 +334,35 @@ TEST_F(DenseRenderer, ASymbolAcrossTheTileEdgeIsDrawn) {
     EXPECT_GT(inked, 0) << at.x << "," << at.y;
   }
   EXPECT_GT(across, 0);
+}
+
+// A detail map of a road of one point and one of two.
+class OnePointLine : public maptest::MapCacheProducts {};
+
+TEST_F(OnePointLine, ALineOfOnePointNeverReachesTheFeatureRenderer) {
+  maptest::DetailSpec_t detail = Column(1, 1);
+  mapkit::ClassicPoly single;
+  single.type = 0x06;
+  single.dlon = static_cast<std::int16_t>((0x0A200000 - maptest::kBaseLon) / 0x1000);
+  mapkit::ClassicPoly pair = single;
+  pair.dlat = 2;
+  pair.deltas = {{1, 1}};
+  detail.lines = {single, pair};
+  InstallMaps({detail});
+  const geo::Position_t centre(maptest::kBaseLat, 0x0A200000);
+  DenseTileRig_t rig(kTopo, centre);
+  Recorder_t recorder;
+  rig.Make({{}, {}, nullptr, &recorder})->Render(true, false);
+  ASSERT_EQ(rig.cache.GetReferences().size(), 1u);
+  // The map holds both; only the road of two points was handed on.
+  mpl::Map_t& map = (*rig.cache.GetReferences().begin())->GetMap();
+  std::vector<std::size_t> held;
+  for (const mpl::Line_t& line : map.FindLines(mpl::Criteria_t{}))
+    if (line.type == 0x06) held.push_back(line.polygon.size());
+  std::sort(held.begin(), held.end());
+  ASSERT_EQ(held, (std::vector<std::size_t>{1, 2}));
+  ASSERT_FALSE(recorder.points.empty());
+  for (std::size_t n : recorder.points) EXPECT_EQ(n, 2u);
 }
 
 }  // namespace
