@@ -1,12 +1,17 @@
 // Tiles per second through the tile engine: the factory queues a job per
-// tile, the workers render it (or read its file) and the factory takes it
-// back into its caches.
+// tile, the workers read the tile's file or draw it, and the factory takes
+// it back into its caches.
 //
-// The map renderer of the generated product arrives with the map-renderer
-// issue (82); until then each job draws a stand-in load of filled areas and
-// lines into the tile's 512 x 512 layer, growing with the zoom level as a
-// map's detail does. Cold runs start with no tile files, warm runs with
-// every tile's file present and an empty memory cache.
+// The throughput runs draw the generated dense product (testing/mapkit) with
+// the map renderers, each worker over its thread's map cache, at three zoom
+// levels of about 32, 64 and 128 map units a pixel: 64 tiles a run, nearest
+// the middle of the detail maps (at 128 the 16 tiles of the detail maps and
+// 48 of the basemap around them). Cold runs start with no tile files, warm
+// runs with every tile's file present and an empty memory cache.
+//
+// The memory run needs 2,000 distinct tiles, more than the product has at
+// one level: its workers draw a stand-in load of filled areas and lines into
+// each 512 x 512 layer.
 //
 // Counters: items_per_second (tiles/s); for the memory run the resident
 // memory after the first 64 tiles, after 128 and after 2,000 with the memory
@@ -15,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,11 +34,19 @@
 #include "gdi/GDI_BrushDescriptor.h"
 #include "gdi/GDI_PenDescriptor.h"
 #include "map/MAP_CanvasIntf.h"
+#include "map/MAP_DisplaySettings.h"
+#include "map/MAP_Scale.h"
 #include "map/MAP_TileCaches.h"
 #include "map/MAP_TileFactory.h"
 #include "map/MAP_TileFiles.h"
 #include "map/MAP_TileWorker.h"
+#include "mapkit/MapKitDense.h"
+#include "tdb/TDB_Product.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_ProductSelection.h"
 #include "thr/THR_Thread.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
 #include "win/WIN_ResourceModule.h"
 #include "win/WIN_TickTimer.h"
 
@@ -103,8 +117,13 @@ class CountingRequester : public map::TileRequester_t {
   std::size_t done = 0;
 };
 
-void UseWorkers(unsigned workers) {
-  map::SetTileRenderServicesMaker([] { return std::make_unique<LoadServices>(); });
+// Workers drawing the stand-in load, or (without a maker) the map renderers.
+void UseWorkers(unsigned workers, bool load) {
+  if (load) {
+    map::SetTileRenderServicesMaker([] { return std::make_unique<LoadServices>(); });
+  } else {
+    map::SetTileRenderServicesMaker({});
+  }
   map::TileQueueManager_t::SetWorkerCountForNewQueues(workers);
   map::TileQueueManager_t::Instance();
 }
@@ -131,22 +150,94 @@ void RunTiles(map::TileFactory_t& factory, std::uint32_t level, std::int32_t fir
   while (requester.done < wanted) thr::WaitUntil(win::GetTickCount() + 50);
 }
 
-constexpr std::int32_t kTilesPerRun = 64;
-constexpr std::uint32_t kLevels[] = {8, 16, 24};
+// ---- the generated product, drawn by the map renderers
+
+// The product at its default size: two by two detail maps of two by two
+// cells, in a basemap one map wider on every side (8 x 8 cells of 512 x 512
+// pixels at 128 units a pixel). Installed once in a machine store of the
+// run's own.
+const mapkit::DenseProduct& GeneratedProduct() {
+  static const mapkit::DenseProduct product = mapkit::GenerateDense({});
+  return product;
+}
+
+void UseDenseProduct() {
+  static const std::filesystem::path dir = [] {
+    const std::filesystem::path d = std::filesystem::path(getenv("XDG_DATA_HOME")) / "dense";
+    mapkit::InstallDense(GeneratedProduct(), d / "maps", d / "machine.sqlite");
+    return d;
+  }();
+  std::shared_ptr<win::RegStore_t> store;
+  if (win::RegStore_t::Open((dir / "machine.sqlite").wstring(), true, store) != 0) std::abort();
+  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  tdb::ProductDir_t::ResetInstance(&root);
+}
+
+// The tiles of the generated product at about the given map units a pixel,
+// at most 64, nearest the middle of its detail maps first, as detailed tiles
+// of display mode 0; and the filters the display settings choose for it.
+struct DenseRun_t {
+  std::vector<map::TileDescriptor_t> tiles;
+  std::vector<mpl::FeatureTypeFilter_t> areaGroups, lineGroups;
+  mpl::FeatureTypeFilter_t pointFilter;
+};
+
+DenseRun_t DenseTiles(double unitsPerPixel) {
+  UseDenseProduct();
+  DenseRun_t run;
+  tdb::ProductSelection_t selection;
+  selection.Select(mapkit::kDenseProductKey);
+  std::int32_t displayMode = 0;
+  map::DisplaySettings_t::Instance().SelectFeatureFilters(selection, run.areaGroups, run.lineGroups, run.pointFilter,
+                                                           displayMode);
+  const tdb::Product_t& product = selection.GetProduct();
+  map::Scale_t scale(0, 0, false);
+  scale.SetScale(unitsPerPixel);
+  const mapkit::DenseBox& b = GeneratedProduct().box;
+  const geo::Box_t box(b.north, b.south, b.east, b.west);
+  std::vector<map::TileDescriptor_t> all;
+  geo::Box_t covered;
+  map::ComputeViewTiles(box, scale.GetScale(), scale.GetZoomLevel(), 0, product, map::BasemapState_t{true, box}, all,
+                        covered);
+  const mapkit::DenseBox& first = GeneratedProduct().details.front().box;
+  const mapkit::DenseBox& last = GeneratedProduct().details.back().box;
+  const geo::Position_t middle((first.north + last.south) / 2, (first.west + last.east) / 2);
+  std::vector<std::pair<double, map::TileDescriptor_t>> byDistance;
+  for (map::TileDescriptor_t& d : all) {
+    const map::TileDescriptor_t detailed(d.GetProduct(), d.GetBox(), d.GetColumn(), d.GetRow(), d.GetLevel(), true,
+                                         d.GetWidth(), d.GetHeight(), d.GetDetail(), 0);
+    byDistance.emplace_back(d.DistanceTo(middle), detailed);
+  }
+  std::stable_sort(byDistance.begin(), byDistance.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < byDistance.size() && i < 64; ++i) run.tiles.push_back(byDistance[i].second);
+  return run;
+}
+
+// Requests the run's tiles and serves the answers until all came.
+void RunDenseTiles(map::TileFactory_t& factory, const DenseRun_t& run) {
+  CountingRequester requester;
+  for (const map::TileDescriptor_t& d : run.tiles) {
+    factory.RequestTile(d, run.areaGroups, run.lineGroups, run.pointFilter, &requester, nullptr, 0);
+  }
+  while (requester.done < run.tiles.size()) thr::WaitUntil(win::GetTickCount() + 50);
+}
+
+constexpr double kUnitsPerPixel[] = {32.0, 64.0, 128.0};
 
 void BM_TilesCold(benchmark::State& state) {
   const unsigned workers = unsigned(state.range(0));
-  const std::uint32_t level = kLevels[state.range(1)];
-  g_shapesPerTile = 40 * int(state.range(1) + 1);
-  UseWorkers(workers);
+  const DenseRun_t run = DenseTiles(kUnitsPerPixel[state.range(1)]);
+  UseWorkers(workers, false);
   for (auto _ : state) {
     state.PauseTiming();
     RemoveTileFiles();
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 512, 4096);
     state.ResumeTiming();
-    RunTiles(factory, level, 0, kTilesPerRun);
+    RunDenseTiles(factory, run);
   }
-  state.SetItemsProcessed(state.iterations() * kTilesPerRun);
+  state.SetItemsProcessed(state.iterations() * std::int64_t(run.tiles.size()));
+  state.counters["tiles"] = double(run.tiles.size());
   map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TilesCold)
@@ -156,21 +247,21 @@ BENCHMARK(BM_TilesCold)
 
 void BM_TilesWarm(benchmark::State& state) {
   const unsigned workers = unsigned(state.range(0));
-  const std::uint32_t level = kLevels[state.range(1)];
-  g_shapesPerTile = 40 * int(state.range(1) + 1);
-  UseWorkers(workers);
+  const DenseRun_t run = DenseTiles(kUnitsPerPixel[state.range(1)]);
+  UseWorkers(workers, false);
   RemoveTileFiles();
   {
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 512, 4096);
-    RunTiles(factory, level, 0, kTilesPerRun);
+    RunDenseTiles(factory, run);
   }
   for (auto _ : state) {
     state.PauseTiming();
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 512, 4096);
     state.ResumeTiming();
-    RunTiles(factory, level, 0, kTilesPerRun);
+    RunDenseTiles(factory, run);
   }
-  state.SetItemsProcessed(state.iterations() * kTilesPerRun);
+  state.SetItemsProcessed(state.iterations() * std::int64_t(run.tiles.size()));
+  state.counters["tiles"] = double(run.tiles.size());
   map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TilesWarm)
@@ -185,20 +276,22 @@ double ResidentMegabytes() {
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+constexpr std::uint32_t kMemoryLevel = 16;
+
 void BM_TileCacheMemoryCeiling(benchmark::State& state) {
   g_shapesPerTile = 10;
-  UseWorkers(std::max(1u, std::thread::hardware_concurrency()));
+  UseWorkers(std::max(1u, std::thread::hardware_concurrency()), true);
   for (auto _ : state) {
     RemoveTileFiles();
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 64, 64);
-    RunTiles(factory, kLevels[1], 0, 64);
+    RunTiles(factory, kMemoryLevel, 0, 64);
     const double first = ResidentMegabytes();
     // After the first turnover of the cache the allocator's slack (freed
     // tiles each worker's arena keeps for reuse) is in; growth from there on
     // would be tiles held beyond the capacity.
-    RunTiles(factory, kLevels[1], 64, 128);
+    RunTiles(factory, kMemoryLevel, 64, 128);
     const double turned = ResidentMegabytes();
-    for (std::int32_t i = 128; i < 2000; i += 64) RunTiles(factory, kLevels[1], i, std::min(i + 64, 2000));
+    for (std::int32_t i = 128; i < 2000; i += 64) RunTiles(factory, kMemoryLevel, i, std::min(i + 64, 2000));
     const double last = ResidentMegabytes();
     state.counters["rss_after_64_MB"] = first;
     state.counters["rss_after_128_MB"] = turned;

@@ -205,13 +205,11 @@ struct DenseEndToEndView {
   gdi::DibSection_t screen{400, 300};
   gdi::GdiPlusRenderer_t display{screen};
 
-  DenseEndToEndView() {
+  explicit DenseEndToEndView(const geo::Position_t& centre) {
     selection.Select(mapkit::kDenseProductKey);
     scale.Projector().SetReferenceLatitude(selection.GetProduct().GetReferenceLatitude(nullptr));
     scale.SetScale(maptest::kDenseScale);
-    // Where four cells of the detail maps meet.
-    scale.Projector().SetCenter(
-        geo::Position_t(mapkit::kDenseNorth - 2 * mapkit::kDenseCell, mapkit::kDenseWest + 2 * mapkit::kDenseCell));
+    scale.Projector().SetCenter(centre);
     scale.SetScreenRect(gdi::Rect_t(0, 0, 400, 300));
     view.level = scale.GetZoomLevel();
     assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
@@ -246,53 +244,76 @@ TEST(AssemblerEndToEnd, TheGeneratedProductIsAssembledFromTilesTheMapRenderersDr
   maptest::UseDenseProducts();
   map::SetTileRenderServicesMaker({});
   map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
+  const mapkit::DenseBox& product = maptest::DenseProductOnce().box;
+  const struct {
+    const char* what;
+    geo::Position_t centre;
+    bool westBeyondTheProduct;
+  } cases[] = {
+      {"where four cells meet",
+       geo::Position_t(mapkit::kDenseNorth - 2 * mapkit::kDenseCell, mapkit::kDenseWest + 2 * mapkit::kDenseCell), false},
+      {"on the product's west edge", geo::Position_t(mapkit::kDenseNorth - 2 * mapkit::kDenseCell, product.west), true},
+  };
   dio::UiLoopThread_t ui;
-  std::unique_ptr<DenseEndToEndView> v;
-  ui.Run([&] {
-    v = std::make_unique<DenseEndToEndView>();
-    v->assembler->Draw(v->display);
-  });
-  bool complete = false;
-  for (int i = 0; i < 1500 && !complete; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ui.Run([&] { complete = !v->progress.reports.empty() && std::get<2>(v->progress.Last()) == 100; });
-  }
-  ui.Run([&] {
-    ASSERT_TRUE(complete);
-    const map::HeldTiles_t& held = v->assembler->GetTileManager().GetHeld();
-    // A screen of 400 x 300 pixels meets at most four tiles of 512.
-    ASSERT_FALSE(held.empty());
-    EXPECT_LE(held.size(), 4u);
-    v->display.Clear(gdi::Color_t(0xFF000000u));
-    v->assembler->Draw(v->display);
-    v->display.Flush();
-    // Each tile's colours stand where the tile lies on the screen.
-    const map::ProjectorIntf_t& projector = v->scale.Projector();
-    std::set<std::wstring> tileTexts;
-    for (const auto& [d, tile] : held) {
-      EXPECT_TRUE(d.IsDetailed());
-      EXPECT_NE(tile->GetResolution(), 0);
-      for (map::Label_t l : tile->GetLabeler().GetRankedLabels()) tileTexts.insert(l.GetText());
-      const gdi::Point_t nw = projector.MapToScreen(geo::Position_t(d.GetBox().GetNorth(), d.GetBox().GetWest()));
-      const gdi::DibSection_t& image = tile->GetAreaLayer().GetDibSection();
-      int px = 0, py = 0;
-      ASSERT_TRUE(FindUniformPatch(image, int(-nw.x) + 1, int(-nw.y) + 1, int(400 - nw.x) - 1, int(300 - nw.y) - 1,
-                                   px, py))
-          << d.GetColumn() << " " << d.GetRow();
-      const int sx = int(std::lround(nw.x + px)), sy = int(std::lround(nw.y + py));
-      ASSERT_TRUE(sx >= 0 && sx < 400 && sy >= 0 && sy < 300);
-      EXPECT_EQ(v->Pixel(sx, sy), image.GetPixel(px, py)) << d.GetColumn() << " " << d.GetRow();
+  for (const auto& c : cases) {
+    std::unique_ptr<DenseEndToEndView> v;
+    ui.Run([&] {
+      v = std::make_unique<DenseEndToEndView>(c.centre);
+      v->assembler->Draw(v->display);
+    });
+    bool complete = false;
+    for (int i = 0; i < 1500 && !complete; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ui.Run([&] { complete = !v->progress.reports.empty() && std::get<2>(v->progress.Last()) == 100; });
     }
-    // The labels placed are the tiles' own.
-    v->assembler->UpdateLabelerModes();
-    v->assembler->GetBasicLabeler().DrawLabels(0);
-    ASSERT_FALSE(v->labels.drawn.empty());
-    for (const std::wstring& text : v->labels.drawn) EXPECT_EQ(tileTexts.count(text), 1u) << std::string(text.begin(), text.end());
-
-    v->factory.Flush();
-    v.reset();
-    map::TileQueueManager_t::Instance().Shutdown();
-  });
+    ui.Run([&] {
+      ASSERT_TRUE(complete) << c.what;
+      const map::HeldTiles_t& held = v->assembler->GetTileManager().GetHeld();
+      // A screen of 400 x 300 pixels meets at most four tiles of 512.
+      ASSERT_FALSE(held.empty()) << c.what;
+      EXPECT_LE(held.size(), 4u) << c.what;
+      v->display.Clear(gdi::Color_t(0xFF000000u));
+      v->assembler->Draw(v->display);
+      v->display.Flush();
+      // Each tile's colours stand where the tile lies on the screen.
+      const map::ProjectorIntf_t& projector = v->scale.Projector();
+      std::set<std::wstring> tileTexts;
+      int probed = 0;
+      for (const auto& [d, tile] : held) {
+        EXPECT_TRUE(d.IsDetailed()) << c.what;
+        EXPECT_NE(tile->GetResolution(), 0) << c.what;
+        for (map::Label_t l : tile->GetLabeler().GetRankedLabels()) tileTexts.insert(l.GetText());
+        const gdi::Point_t nw = projector.MapToScreen(geo::Position_t(d.GetBox().GetNorth(), d.GetBox().GetWest()));
+        const gdi::DibSection_t& image = tile->GetAreaLayer().GetDibSection();
+        int px = 0, py = 0;
+        if (!FindUniformPatch(image, int(-nw.x) + 1, int(-nw.y) + 1, int(400 - nw.x) - 1, int(300 - nw.y) - 1, px,
+                              py)) {
+          continue;  // nothing of the product on screen in this tile
+        }
+        const int sx = int(std::lround(nw.x + px)), sy = int(std::lround(nw.y + py));
+        ASSERT_TRUE(sx >= 0 && sx < 400 && sy >= 0 && sy < 300) << c.what;
+        EXPECT_EQ(v->Pixel(sx, sy), image.GetPixel(px, py)) << c.what << " " << d.GetColumn() << " " << d.GetRow();
+        ++probed;
+      }
+      EXPECT_GE(probed, 1) << c.what;
+      if (c.westBeyondTheProduct) {
+        // Beyond the product's coverage the picture is clear: the display's
+        // own black shows through.
+        EXPECT_EQ(v->Pixel(100, 150), 0xFF000000u) << c.what;
+        EXPECT_NE(v->Pixel(300, 150), 0xFF000000u) << c.what;
+      }
+      // The labels placed are the tiles' own.
+      v->assembler->UpdateLabelerModes();
+      v->assembler->GetBasicLabeler().DrawLabels(0);
+      ASSERT_FALSE(v->labels.drawn.empty()) << c.what;
+      for (const std::wstring& text : v->labels.drawn) {
+        EXPECT_EQ(tileTexts.count(text), 1u) << c.what << " " << std::string(text.begin(), text.end());
+      }
+      v->factory.Flush();
+      v.reset();
+      map::TileQueueManager_t::Instance().Shutdown();
+    });
+  }
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   tdb::ProductDir_t::ResetInstance();
 }

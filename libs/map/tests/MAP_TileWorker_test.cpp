@@ -394,11 +394,13 @@ TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs)
 }
 
 TEST(TileWorkerThreads, AQueueStartsOneWorkerPerProcessorAtMostSixteen) {
+  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
   EXPECT_EQ(queue.GetWorkerCount(), std::min(win::GetProcessorCount(), 16u));
   queue.Shutdown();
   EXPECT_EQ(queue.GetWorkerCount(), 0u);
+  map::SetTileRenderServicesMaker({});
 }
 
 // The program's queue prices a detailed job by the detail maps its box
@@ -417,6 +419,8 @@ TEST(TileWorkerThreads, TheQueuePricesDetailedJobsByTheDetailMapsTheyMeet) {
   maps.OpenBaseMap(geo::Position_t(first.south, first.east), 20, L"");
   ASSERT_TRUE(maps.GetBaseMap().IsOpen());
 
+  // The workers draw a test load: only the prices matter here.
+  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
   map::TileQueueManager_t::SetWorkerCountForNewQueues(3);
   map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
   const std::uint32_t deadline = win::GetTickCount() + 10000;
@@ -450,6 +454,7 @@ TEST(TileWorkerThreads, TheQueuePricesDetailedJobsByTheDetailMapsTheyMeet) {
   }
   queue.Shutdown();
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
   maps.SetProduct(0);
   tdb::ProductDir_t::ResetInstance();
   for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
