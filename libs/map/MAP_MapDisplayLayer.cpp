@@ -1,6 +1,5 @@
 #include "map/MAP_MapDisplayLayer.h"
 
-#include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Assembler.h"
 #include "map/MAP_BackgroundRenderer.h"
@@ -106,6 +105,9 @@ bool MapDisplayLayer_t::ProductCoversBox(const geo::Box_t& box) const {
   if ((product.GetId() & 0xFFFFu) == 0) return false;
   if (box.GetNorth() == kMapLayerNorthPole || box.GetSouth() == kMapLayerSouthPole) return false;
   const mpl::Map_t& basemap = m_mapFactory.GetBaseMap();
+  // Bounds taken from a basemap that is not open are unknown: the printout
+  // keeps its background rather than failing.
+  if (product.GetRecord().boundsFromBasemap && !basemap.IsOpen()) return false;
   geo::Box_t basemapBounds;
   if (basemap.IsOpen()) basemapBounds = basemap.GetBounds();
   const geo::Box_t bounds = product.GetBounds(basemap.IsOpen() ? &basemapBounds : nullptr);

@@ -137,10 +137,11 @@ map::Label_t LayerLabel(const geo::Position_t& at) {
   return label;
 }
 
-tdb::Product_t PrintedProduct(std::uint32_t key, const geo::Box_t& box) {
+tdb::Product_t PrintedProduct(std::uint32_t key, const geo::Box_t& box, bool boundsFromBasemap = false) {
   tdb::ProductRecord_t record;
   record.key = key;
   record.box = box;
+  record.boundsFromBasemap = boundsFromBasemap;
   record.referenceLatitude = 0.0;
   return tdb::Product_t(record);
 }
@@ -183,6 +184,7 @@ TEST(MapDisplayLayer, PrintingDrawsTheWholeViewOnceWithItsLabelsAndAsksForNoTile
     geo::Box_t bounds;
     geo::Position_t centre;
     bool background;
+    bool boundsFromBasemap = false;
   } cases[] = {
       {"a real product whose bounds hold the box", 0x00070001, wide, geo::Position_t(0, 0), false},
       {"the empty product's number", 0x00070000, wide, geo::Position_t(0, 0), true},
@@ -192,6 +194,7 @@ TEST(MapDisplayLayer, PrintingDrawsTheWholeViewOnceWithItsLabelsAndAsksForNoTile
        geo::Position_t(kPole - 0x2000, 0), true},
       {"a box that reaches the south pole", 0x00070001, geo::Box_t(0, -kPole, 1 << 29, -(1 << 29)),
        geo::Position_t(-(kPole - 0x2000), 0), true},
+      {"bounds from a basemap that is not open", 0x00070001, wide, geo::Position_t(0, 0), true, true},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,7 +202,7 @@ TEST(MapDisplayLayer, PrintingDrawsTheWholeViewOnceWithItsLabelsAndAsksForNoTile
     drawing.fill = gdi::Rect_t(50, 25, 100, 50);
     drawing.label = LayerLabel(c.centre);
     DirectRendererScope_t scope(drawing);
-    PrintRig_t rig(PrintedProduct(c.key, c.bounds), c.centre);
+    PrintRig_t rig(PrintedProduct(c.key, c.bounds, c.boundsFromBasemap), c.centre);
     if (c.centre.GetLatitude() != 0) {
       const geo::Box_t box = rig.scale.Projector().GetVisibleBox();
       ASSERT_TRUE(box.GetNorth() == kPole || box.GetSouth() == -kPole);
