@@ -345,6 +345,34 @@ TEST_F(PropertiesDisplay, AddressesAndPagesLessFeatures) {
   EXPECT_EQ(m_display->dialogs, 1);
 }
 
+TEST_F(PropertiesDisplay, APointOfInterestShowsItsAddressAndCategory) {
+  class AddressMap_t : public PropertyMap_t {
+   public:
+    mpl::CityInfo_t GetCityInfo(std::uint32_t) override { return {7, 8}; }
+    std::wstring PostalCode(std::uint32_t) override { return L"40210"; }
+  } map;
+  map.labels = {{7, L"Ardmore"}, {8, L"Westshire"}};
+  map::PropertyPoint_t point;
+  point.type = 0x2F;
+  point.subtype = 13;
+  map::ExtendedPointInfo_t record;
+  record.kind = 0;
+  record.city = 3;
+  record.postalCode = 9;
+  record.street = L"1 QUAY ST";
+  record.secondText = L"Open late";
+  std::wstring text, category, subcategory;
+  m_display->inspect = [&](afx::NoRegDialog_t& d) {
+    text = vdwx::FindControl<wxTextCtrl>(d, map::kIdPointText).GetValue().ToStdWstring();
+    category = Label(d, map::kIdPointCategory);
+    subcategory = Label(d, map::kIdPointSubcategory);
+  };
+  m_display->DisplayPoint(L"Harbour Garage", point, record, map);
+  EXPECT_EQ(text, L"Harbour Garage\r\n1 Quay St\r\nArdmore, Westshire 40210\r\nOpen late");
+  EXPECT_EQ(category, L"Auto Services");
+  EXPECT_EQ(subcategory, L"Auto Club");
+}
+
 // Message boxes answer OK at once; their texts are kept.
 std::vector<std::wstring>& BoxTexts() {
   static std::vector<std::wstring> texts;
