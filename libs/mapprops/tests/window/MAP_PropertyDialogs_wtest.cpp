@@ -63,6 +63,12 @@ class ListedTexts_t : public map::EmptyPropertyTexts_t {
   void AddLight(map::PropertyList_t& list, const map::MarineRecord_t&, map::PropertyMapIntf_t&) override {
     list.insert(list.end(), rows.begin(), rows.end());
   }
+  void AddChartProperties(map::PropertyList_t& list, const map::ChartInfo_t&, map::PropertyMapIntf_t&) override {
+    list.insert(list.end(), rows.begin(), rows.end());
+  }
+  std::vector<std::wstring> GetFacilityServiceTexts(std::uint32_t facility) override {
+    return {L"Fuel " + std::to_wstring(facility), L"Water"};
+  }
 };
 
 // Tide stations whose validity the test sets.
@@ -343,6 +349,70 @@ TEST_F(PropertiesDisplay, AddressesAndPagesLessFeatures) {
   m_display->DisplayPlainPoint(L"Rock", {}, 1, 0, L"");
   m_display->DisplayOtherMarineAttributes(L"Zone", {}, {15, 0}, m_map);
   EXPECT_EQ(m_display->dialogs, 1);
+}
+
+TEST_F(PropertiesDisplay, APointOfInterestShowsItsAddressAndCategory) {
+  class AddressMap_t : public PropertyMap_t {
+   public:
+    mpl::CityInfo_t GetCityInfo(std::uint32_t) override { return {7, 8}; }
+    std::wstring PostalCode(std::uint32_t) override { return L"40210"; }
+  } map;
+  map.labels = {{7, L"Ardmore"}, {8, L"Westshire"}};
+  map::PropertyPoint_t point;
+  point.type = 0x2F;
+  point.subtype = 13;
+  map::ExtendedPointInfo_t record;
+  record.kind = 0;
+  record.city = 3;
+  record.postalCode = 9;
+  record.street = L"1 QUAY ST";
+  record.secondText = L"Open late";
+  std::wstring text, category, subcategory;
+  m_display->inspect = [&](afx::NoRegDialog_t& d) {
+    text = vdwx::FindControl<wxTextCtrl>(d, map::kIdPointText).GetValue().ToStdWstring();
+    category = Label(d, map::kIdPointCategory);
+    subcategory = Label(d, map::kIdPointSubcategory);
+  };
+  m_display->DisplayPoint(L"Harbour Garage", point, record, map);
+  EXPECT_EQ(text, L"Harbour Garage\r\n1 Quay St\r\nArdmore, Westshire 40210\r\nOpen late");
+  EXPECT_EQ(category, L"Auto Services");
+  EXPECT_EQ(subcategory, L"Auto Club");
+}
+
+TEST_F(PropertiesDisplay, AMarineFacilityListsItsServices) {
+  std::wstring name;
+  std::vector<std::wstring> services;
+  m_display->inspect = [&](afx::NoRegDialog_t& d) {
+    name = Label(d, map::kIdFacilityName);
+    services = Items(d, map::kIdFacilityList);
+  };
+  m_display->DisplayFacility(L"Marina", {}, {10, 42});
+  EXPECT_EQ(name, L"Marina");
+  EXPECT_EQ(services, (std::vector<std::wstring>{L"Fuel 42", L"Water"}));
+}
+
+TEST_F(PropertiesDisplay, AChartShowsItsPropertiesAndNotes) {
+  m_texts->rows = {{L"Chart Number", L"1234"}, {L"Scale", L"1:50000"}};
+  m_map.chart.notes = 8;
+  m_map.texts[8] = {{"Soundings in metres", 0}};
+  map::PropertyList_t rows;
+  std::wstring notes, heading0, heading1;
+  int widthSum = 0, listWidth = 0;
+  m_display->inspect = [&](afx::NoRegDialog_t& d) {
+    auto& chart = dynamic_cast<map::MarineChartPropertiesDialog_t&>(d);
+    rows = Rows(chart.GetList());
+    notes = chart.GetNotes().GetValue().ToStdWstring();
+    heading0 = chart.GetList().GetColumn(0)->GetTitle().ToStdWstring();
+    heading1 = chart.GetList().GetColumn(1)->GetTitle().ToStdWstring();
+    widthSum = chart.GetList().GetColumnWidth(0) + chart.GetList().GetColumnWidth(1);
+    listWidth = chart.GetList().GetClientSize().GetWidth();
+  };
+  m_display->DisplayChart(L"ignored", {}, {11, 3}, m_map);
+  EXPECT_EQ(rows, m_texts->rows);
+  EXPECT_EQ(notes, L"Soundings in metres");
+  EXPECT_EQ(heading0, L"Name");
+  EXPECT_EQ(heading1, L"Value");
+  EXPECT_EQ(widthSum, listWidth);
 }
 
 // Message boxes answer OK at once; their texts are kept.
