@@ -19,6 +19,9 @@
 #include "VD_Images.h"
 #include "VD_Registry.h"
 #include "afx/AFX_Dialog.h"
+#include "glo/GLO_StringConv.h"
+#include "map/pc/MAP_SiblingSockets.h"
+#include "win/WIN_DebugServer.h"
 #include "vdres/ToolBars.h"
 #include "win/WIN_RegKey.h"
 #include "glo/GLO_NoCase.h"
@@ -112,6 +115,23 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className, bo
   Bind(wxEVT_IDLE, &MainFrame_t::OnIdleUpdate, this);
   m_commands = std::make_unique<ApplicationCommands_t>(*this);
   UpdateTitle();
+  OpenSiblingSockets();
+}
+
+void MainFrame_t::OpenSiblingSockets() {
+  // Sibling programs find this window by its socket, as they found a
+  // window by its title; slave mode sends through it.
+  try {
+    m_siblings = std::make_unique<map::SiblingSockets_t>(
+        map::SiblingSockets_t::GetRuntimeFolder(),
+        map::SiblingSockets_t::MakeName(glo::ToUtf8(win::GetAppMetaData().GetProductName())),
+        [this](const map::CopyData_t& message) { OnViewData(message); });
+  } catch (const glo::Exception_t& e) {
+    // The program works without; only the exchange of views is lost.
+    win::GetDebugServer() << L"No socket for sibling programs: " << e.GetMessage() << L"\n";
+    return;
+  }
+  map::SlaveModeManager_t::Instance().SetTransport(m_siblings.get());
 }
 
 void MainFrame_t::BuildMenus() {
@@ -287,6 +307,9 @@ void MainFrame_t::CreateClient() {
 }
 
 MainFrame_t::~MainFrame_t() {
+  map::SlaveModeManager_t& slave = map::SlaveModeManager_t::Instance();
+  if (m_siblings != nullptr && slave.GetTransport() == m_siblings.get()) slave.SetTransport(nullptr);
+  m_siblings.reset();
   // wx sends the destroy event from the base destructor, after these members
   // are gone, so the placement is stored here.
   StorePlacement();

@@ -20,11 +20,16 @@
 #include "afx/AFX_PropertySheet.h"
 #include "afx/AFX_ToolBar.h"
 #include "glo/GLO_Optional.h"
+#include "map/MAP_SlaveModeManager.h"
 #include "mat/MAT_Units.h"
 #include "standin/MAP_Window.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 #include "win/WIN_RegValue.h"
+
+namespace map {
+class SiblingSockets_t;
+}
 
 class wxCloseEvent;
 class wxDropFilesEvent;
@@ -162,10 +167,16 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   const CommandRange_t& GetDetailRange() const { return m_detailRange; }
   void RecalcLayout();
 
-  // A view record from a sibling program: passed to the slave mode, unless
-  // the frame is minimised. True when it was applied.
-  bool OnViewData(const std::vector<std::uint8_t>& record);
-  static bool PassViewData(bool minimised, const std::vector<std::uint8_t>& record);
+  // A message from a sibling program (its socket is read on this thread):
+  // passed to the slave mode with the map's current view, unless the frame
+  // is minimised. True when it was a view and was applied.
+  bool OnViewData(const map::CopyData_t& message);
+  static bool PassViewData(bool minimised, const map::CopyData_t& message, const map::ProjectorView_t& current);
+  // The map window's view: its centre and the scale of its zoom level.
+  map::ProjectorView_t GetMapViewState();
+  // This window's socket among the sibling programs; null when it could not
+  // be opened (the program then runs without the exchange).
+  map::SiblingSockets_t* GetSiblingSockets() const { return m_siblings.get(); }
   // The distance unit names the scales: the scale list and submenu again.
   void OnUnitsChanged() override;
 
@@ -190,6 +201,7 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   bool TryAfter(wxEvent& event) override;
 
  private:
+  void OpenSiblingSockets();
   // The document while it lives; frames may outlast the application.
   Document_t* LiveDocument() const;
   void BuildMenus();
@@ -254,6 +266,7 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   int m_openMenus = 0;
   bool m_showingPrompt = false;
   bool m_listeningToUnits = false;
+  std::unique_ptr<map::SiblingSockets_t> m_siblings;
   std::unique_ptr<ApplicationCommands_t> m_commands;
 };
 

@@ -23,7 +23,8 @@
 #include "map/MAP_DetailLevelNames.h"
 #include "mat/MAT_UnitConverter.h"
 #include "map/MAP_DisplaySettings.h"
-#include "standin/MAP_TileQueue.h"
+#include "map/MAP_DistanceZoomScaleTable.h"
+#include "map/MAP_SlaveModeManager.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {
@@ -406,12 +407,25 @@ void MainFrame_t::OnUnitsChanged() {
   if (m_productRange.first != 2622) BuildScaleMenu();
 }
 
-bool MainFrame_t::OnViewData(const std::vector<std::uint8_t>& record) {
-  return m_mapView != nullptr && PassViewData(IsIconized(), record);
+bool MainFrame_t::OnViewData(const map::CopyData_t& message) {
+  if (m_mapView == nullptr || IsBeingDeleted()) return false;
+  return PassViewData(IsIconized(), message, GetMapViewState());
 }
 
-bool MainFrame_t::PassViewData(bool minimised, const std::vector<std::uint8_t>& record) {
-  return !minimised && map::SlaveModeManager_t::Instance().ApplyViewData(record);
+bool MainFrame_t::PassViewData(bool minimised, const map::CopyData_t& message, const map::ProjectorView_t& current) {
+  return !minimised && map::SlaveModeManager_t::Instance().OnCopyData(message, current);
+}
+
+map::ProjectorView_t MainFrame_t::GetMapViewState() {
+  const map::Window_t& window = GetMapWindow();
+  const map::DistanceZoomScaleTable_t& table = map::DistanceZoomScaleTable_t::GetCurrent();
+  // Zoom level 0 is the table's coarsest step, its last.
+  const int steps = static_cast<int>(table.GetStepCount());
+  const int step = std::clamp(steps - 1 - window.GetZoomLevel(), 0, steps - 1);
+  map::ProjectorView_t view;
+  view.scale = table.GetScaleValue(static_cast<std::size_t>(step));
+  view.centre = window.GetCenter();
+  return view;
 }
 
 }  // namespace vd

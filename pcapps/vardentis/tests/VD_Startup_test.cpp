@@ -12,7 +12,7 @@
 #include "err/ERR_RecordingReporter.h"
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
-#include "standin/MAP_TileQueue.h"
+#include "map/MAP_TileQueueManager.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 #include "standin/WLX_InstallWebLinkFile.h"

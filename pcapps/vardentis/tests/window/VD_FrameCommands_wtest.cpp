@@ -4,6 +4,7 @@
 // view data, and the list pages' edit commands and context menu reached
 // through the frame's routing.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,8 @@
 #include "map/MAP_DetailLevelNames.h"
 #include "mat/MAT_Units.h"
 #include "map/MAP_DisplaySettings.h"
-#include "standin/MAP_TileQueue.h"
+#include "map/MAP_SlaveModeManager.h"
+#include "map/pc/MAP_SiblingSockets.h"
 #include "vdb/VDB_Clipboard.h"
 
 namespace {
@@ -333,17 +336,88 @@ TEST_F(FrameCommands, TheStorageCardItemNeedsTheProgrammersDrivers) {
   fs::remove_all(folder);
 }
 
+// Records the views slave mode hands on.
+class SlaveViews_t : public map::SlaveModeManagerListener_t {
+ public:
+  SlaveViews_t() { map::SlaveModeManager_t::Instance().AddListener(this); }
+  ~SlaveViews_t() override { map::SlaveModeManager_t::Instance().RemoveListener(this); }
+  void OnSlaveModeChanged(const map::ProjectorView_t& view) override { views.push_back(view); }
+  std::vector<map::ProjectorView_t> views;
+};
+
+// A view at 50 N 7 E, one millionth of a degree per pixel.
+map::CopyData_t ViewMessage(std::uint32_t code) {
+  map::ProjectorView_t view;
+  view.centre.SetLatitude(50.0);
+  view.centre.SetLongitude(7.0);
+  view.scale = 11.930464711111112;
+  map::CopyData_t message = map::SlaveModeManager_t::MakeViewMessage(view);
+  message.code = code;
+  return message;
+}
+
 TEST_F(FrameCommands, ViewDataIsNotAppliedWhileTheFrameIsMinimised) {
   vd::MainFrame_t& frame = Start();
   map::SlaveModeManager_t& slave = map::SlaveModeManager_t::Instance();
+  SlaveViews_t views;
   slave.SetSlave(true);
-  EXPECT_TRUE(frame.OnViewData({1, 2, 3}));
+  EXPECT_TRUE(frame.OnViewData(ViewMessage(0)));
+  ASSERT_EQ(views.views.size(), 1u);
+  EXPECT_EQ(views.views[0].centre.GetLatitude(), geo::LatitudeFromDegrees(50.0));
+  EXPECT_DOUBLE_EQ(views.views[0].scale, 11.930464711111112);
+  // One step out from the map window's scale.
+  EXPECT_TRUE(frame.OnViewData(ViewMessage(33)));
+  ASSERT_EQ(views.views.size(), 2u);
+  EXPECT_DOUBLE_EQ(views.views[1].scale, 2 * frame.GetMapViewState().scale);
+  EXPECT_EQ(frame.GetMapViewState().centre, frame.GetMapWindow().GetCenter());
   // (Without a window manager the test's frame cannot be minimised.)
-  EXPECT_FALSE(vd::MainFrame_t::PassViewData(true, {4}));
-  EXPECT_EQ(slave.GetLastViewData(), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(vd::MainFrame_t::PassViewData(true, ViewMessage(0), frame.GetMapViewState()));
+  EXPECT_FALSE(frame.OnViewData(ViewMessage(35)));
+  EXPECT_EQ(views.views.size(), 2u);
   slave.SetSlave(false);
-  EXPECT_FALSE(frame.OnViewData({5}));
+  EXPECT_FALSE(frame.OnViewData(ViewMessage(0)));
+  EXPECT_EQ(views.views.size(), 2u);
   Stop();
+}
+
+TEST_F(FrameCommands, ASiblingsViewReachesTheFrameThroughItsSocket) {
+  vd::MainFrame_t& frame = Start();
+  map::SlaveModeManager_t& slave = map::SlaveModeManager_t::Instance();
+  ASSERT_NE(frame.GetSiblingSockets(), nullptr);
+  EXPECT_EQ(slave.GetTransport(), frame.GetSiblingSockets());
+  const std::string address = frame.GetSiblingSockets()->GetOwnAddress();
+  EXPECT_EQ(address.rfind("Vardentis.", 0), 0u) << address;
+
+  SlaveViews_t views;
+  slave.SetSlave(true);
+  {
+    // A sibling, read from a loop of its own (which outlives it).
+    std::unique_ptr<GMainContext, void (*)(GMainContext*)> owner(g_main_context_new(), g_main_context_unref);
+    GMainContext* loop = owner.get();
+    std::vector<map::CopyData_t> heard;
+    map::SiblingSockets_t sibling(map::SiblingSockets_t::GetRuntimeFolder(), "Fellstow.test.0",
+                                  [&](const map::CopyData_t& m) { heard.push_back(m); }, loop);
+    ASSERT_TRUE(sibling.Send(address, ViewMessage(0), 2000));
+    SettleFrame();
+    EXPECT_EQ(views.views.size(), 1u) << "read by the user interface thread's loop";
+
+    // Our own view goes to the sibling, found beside the frame.
+    map::ProjectorView_t moved;
+    moved.centre.SetLatitude(-33.0);
+    moved.scale = 500.0;
+    slave.OnScaleChanged(moved);
+    for (int i = 0; i < 8; ++i) g_main_context_iteration(loop, FALSE);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].code, 0u);
+    EXPECT_EQ(heard[0].data, map::SlaveModeManager_t::MakeViewMessage(moved).data);
+  }
+  slave.SetSlave(false);
+  const std::string path = frame.GetSiblingSockets()->GetPath();
+  EXPECT_TRUE(std::filesystem::is_socket(path));
+  Stop();
+  SettleFrame();
+  EXPECT_EQ(slave.GetTransport(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(FrameCommands, EditCommandsFollowTheSelectionWhicheverViewIsActive) {
