@@ -391,7 +391,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
 
   Step("MapWindow");
   MainFrame_t& frame = GetMainFrame();
-  map::Window_t& mapWindow = frame.GetMapWindow();
+  vd::MapWindow_t& mapWindow = frame.GetMapWindow();
 
   Step("SetMainWindow");
   win::SetMainWindow(&frame);
@@ -475,13 +475,13 @@ bool Application_t::ProcessShellCommand() {
 }
 
 void Application_t::ShowProduct() {
-  map::Window_t& mapWindow = GetMainFrame().GetMapWindow();
+  vd::MapWindow_t& mapWindow = GetMainFrame().GetMapWindow();
   const std::wstring prompt = FormatText(10519, {m_currentProduct.GetName()}) + LoadText(6166);
   try {
-    mapWindow.SetProduct(m_currentProduct, prompt, {});
+    mapWindow.ApplyProduct(m_currentProduct, prompt, {});
   } catch (const fil::MediaUnavailable_t&) {
     m_currentProduct = tdb::Product_t::GetEmpty();
-    mapWindow.SetProduct(m_currentProduct, {}, {});
+    mapWindow.ApplyProduct(m_currentProduct, {}, {});
   } catch (const mpl::MdbException_t&) {
     ShowProductProblem(mapWindow);
   } catch (const mpl::MapException_t&) {
@@ -491,15 +491,15 @@ void Application_t::ShowProduct() {
     m_splash.reset();
     win::ShowMessageBox(LoadText(8941), win::kMbOk);
     m_currentProduct = tdb::Product_t::GetEmpty();
-    mapWindow.SetProduct(m_currentProduct, {}, {});
+    mapWindow.ApplyProduct(m_currentProduct, {}, {});
   }
   GetMainFrame().UpdateTitle();
 }
 
-void Application_t::ShowProductProblem(map::Window_t& mapWindow) {
+void Application_t::ShowProductProblem(vd::MapWindow_t& mapWindow) {
   win::ShowMessageBox(FormatText(5797, {m_currentProduct.GetName()}), win::kMbIconWarning);
   m_currentProduct = tdb::Product_t::GetEmpty();
-  mapWindow.SetProduct(m_currentProduct, {}, {});
+  mapWindow.ApplyProduct(m_currentProduct, {}, {});
 }
 
 int Application_t::Run() {
@@ -532,7 +532,7 @@ void Application_t::OnIdleEvent(wxIdleEvent& event) {
 bool Application_t::OnIdle(long /*count*/) {
   // The window system updates command states by itself.
   try {
-    return GetMainFrame().GetMapView().GetMapWindow().OnIdle();
+    return GetMainFrame().GetMapView().GetMapWindow().OnIdle() != 0;
   } catch (const glo::WindowDoesNotExist_t&) {
     return false;
   }

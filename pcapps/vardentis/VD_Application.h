@@ -28,8 +28,8 @@ class AppMetaData_t;
 namespace afx {
 class SplashWindow_t;
 }
-namespace map {
-class Window_t;
+namespace vd {
+class MapWindow_t;
 }
 
 namespace vd {
@@ -108,7 +108,7 @@ class Application_t {
   void ShowProduct();
   // Map files of the current product that cannot be read: says so and
   // falls back to the empty product.
-  void ShowProductProblem(map::Window_t& mapWindow);
+  void ShowProductProblem(vd::MapWindow_t& mapWindow);
   void Step(std::string_view name);
   const win::AppMetaData_t& Meta() const;
   void OnIdleEvent(wxIdleEvent& event);

@@ -22,7 +22,7 @@
 #include "glo/GLO_Optional.h"
 #include "map/MAP_SlaveModeManager.h"
 #include "mat/MAT_Units.h"
-#include "standin/MAP_Window.h"
+#include "VD_MapWindow.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 #include "win/WIN_RegValue.h"
@@ -87,7 +87,7 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   // ---- The panes; glo::WindowDoesNotExist_t before the splitter's views exist ----
   FormView_t& GetFormView();
   MapView_t& GetMapView();
-  map::Window_t& GetMapWindow() { return GetMapView().GetMapWindow(); }
+  vd::MapWindow_t& GetMapWindow() { return GetMapView().GetMapWindow(); }
   MiniMapWindow_t& GetMiniMapWindow() { return GetMapView().GetMiniMapWindow(); }
   SplitterWnd_t& GetSplitter() { return *m_splitter; }
   // The application's own commands on this frame's menus.

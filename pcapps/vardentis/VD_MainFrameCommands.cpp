@@ -212,7 +212,7 @@ void MainFrame_t::BuildScaleMenu() {
   glo::Assert(m_productRange.first != 2622, "MainFrame", __LINE__);
   wxMenu& menu = *m_scaleMenu;
   ClearMenu(menu);
-  const std::vector<std::wstring> names = map::Window_t::GetScaleNames();
+  const std::vector<std::wstring> names = vd::MapWindow_t::GetScaleNames();
   const int count = static_cast<int>(names.size());
   glo::Assert(count > 0 && count <= kMaxScaleItems, "MainFrame", __LINE__);
   m_scaleRange.last = m_productRange.first - 1;
@@ -255,7 +255,7 @@ void MainFrame_t::OnBlockCommand(int id) {
   if (m_productRange.Contains(id)) {
     OnProductCommand(id);
   } else if (m_scaleRange.Contains(id)) {
-    map::Window_t& window = GetMapWindow();
+    vd::MapWindow_t& window = GetMapWindow();
     const int level = id - m_scaleRange.first;
     if (level != window.GetZoomLevel()) window.SetZoomLevel(level);
   } else if (m_detailRange.Contains(id)) {

@@ -4,7 +4,7 @@
 
 #include <wx/panel.h>
 
-#include "standin/MAP_Window.h"
+#include "VD_MapWindow.h"
 #include "standin/VD_MiniMapWindow.h"
 
 namespace vd {
@@ -12,11 +12,11 @@ namespace vd {
 class MapView_t : public wxPanel {
  public:
   explicit MapView_t(wxWindow* parent);
-  map::Window_t& GetMapWindow() { return *m_mapWindow; }
+  vd::MapWindow_t& GetMapWindow() { return *m_mapWindow; }
   MiniMapWindow_t& GetMiniMapWindow() { return *m_miniMap; }
 
  private:
-  map::Window_t* m_mapWindow;
+  vd::MapWindow_t* m_mapWindow;
   MiniMapWindow_t* m_miniMap;
 };
 

@@ -19,7 +19,7 @@
 #include "geo/GEO_Heading.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "spo/SPO_SerialPorts.h"
-#include "standin/MAP_Window.h"
+#include "VD_MapWindow.h"
 #include "vdb/VDB_WaypointType.h"
 #include "win/WIN_MessageBox.h"
 

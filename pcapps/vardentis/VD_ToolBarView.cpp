@@ -15,7 +15,7 @@
 #include "map/MAP_DetailLevelNames.h"
 #include "mpl/MPL_Exception.h"
 #include "map/MAP_DisplaySettings.h"
-#include "standin/MAP_Window.h"
+#include "VD_MapWindow.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
@@ -41,7 +41,7 @@ std::size_t RealProductCount(const tdb::ProductDir_t& directory) {
   return count;
 }
 
-map::Window_t* MapWindowOfFrame() {
+vd::MapWindow_t* MapWindowOfFrame() {
   try {
     return &GetMainFrame().GetMapWindow();
   } catch (const glo::WindowDoesNotExist_t&) {
@@ -167,7 +167,7 @@ void ToolBarView_t::FillProductBox(const tdb::ProductDir_t& directory, const tdb
 void ToolBarView_t::FillScaleBox(int zoomLevel) {
   if (m_scales == nullptr) return;
   m_scales->Clear();
-  const std::vector<std::wstring> names = map::Window_t::GetScaleNames();
+  const std::vector<std::wstring> names = vd::MapWindow_t::GetScaleNames();
   const int count = static_cast<int>(names.size());
   // Zoom level runs opposite to the table's index.
   for (int level = 0; level < count; ++level) AddItem(*m_scales, wxString(names[count - 1 - level]), level);
@@ -186,11 +186,11 @@ void ToolBarView_t::SelectProduct(tdb::ProductId_t id) {
   if (m_products != nullptr) SelectData(*m_products, static_cast<int>(id));
 }
 
-SwitchOutcome_t SwitchMapProduct(map::Window_t& window, const tdb::Product_t& product, bool applyFallback) {
+SwitchOutcome_t SwitchMapProduct(vd::MapWindow_t& window, const tdb::Product_t& product, bool applyFallback) {
   const std::wstring prompt =
       win::ResourceString_t(10519, "ToolBarView", __LINE__).Format(product.GetName(), "ToolBarView", __LINE__);
   try {
-    window.SelectProduct(product, prompt, prompt + ViewBarText(6166));
+    window.SetProduct(product, prompt, prompt + ViewBarText(6166));
   } catch (const fil::MediaUnavailable_t&) {
     return SwitchOutcome_t::kCancelled;
   } catch (const glo::LocaleDoesNotExist_t&) {
@@ -198,7 +198,7 @@ SwitchOutcome_t SwitchMapProduct(map::Window_t& window, const tdb::Product_t& pr
     if (applyFallback) {
       window.ApplyProduct(tdb::Product_t::GetEmpty(), {}, {});
     } else {
-      window.SelectProduct(tdb::Product_t::GetEmpty(), {}, {});
+      window.SetProduct(tdb::Product_t::GetEmpty(), {}, {});
     }
     try {
       GetMainFrame().GetToolBarView().SelectProduct(tdb::Product_t::GetEmpty().GetId());
@@ -211,7 +211,7 @@ SwitchOutcome_t SwitchMapProduct(map::Window_t& window, const tdb::Product_t& pr
 }
 
 void ToolBarView_t::OnProductChosen() {
-  map::Window_t* window = MapWindowOfFrame();
+  vd::MapWindow_t* window = MapWindowOfFrame();
   if (m_products == nullptr || window == nullptr || m_products->GetSelection() == wxNOT_FOUND) return;
   const tdb::ProductId_t id = static_cast<tdb::ProductId_t>(GetItemData(*m_products, m_products->GetSelection()));
   const tdb::Product_t& product = tdb::ProductDir_t::Instance().Find(id);
@@ -231,7 +231,7 @@ void ToolBarView_t::OnProductChosen() {
 }
 
 void ToolBarView_t::OnScaleChosen() {
-  map::Window_t* window = MapWindowOfFrame();
+  vd::MapWindow_t* window = MapWindowOfFrame();
   if (m_scales == nullptr || window == nullptr || m_scales->GetSelection() == wxNOT_FOUND) return;
   const int level = GetItemData(*m_scales, m_scales->GetSelection());
   if (level != window->GetZoomLevel()) window->SetZoomLevel(level);
@@ -239,7 +239,7 @@ void ToolBarView_t::OnScaleChosen() {
 }
 
 void ToolBarView_t::OnDetailChosen() {
-  map::Window_t* window = MapWindowOfFrame();
+  vd::MapWindow_t* window = MapWindowOfFrame();
   if (m_details == nullptr || m_details->GetSelection() == wxNOT_FOUND) return;
   const int detail = GetItemData(*m_details, m_details->GetSelection());
   glo::Assert(detail >= -3 && detail <= 3, "ToolBarView", __LINE__);
@@ -247,7 +247,7 @@ void ToolBarView_t::OnDetailChosen() {
   if (window != nullptr) window->SetFocus();
 }
 
-void ToolBarView_t::UpdateBoxes(const map::Window_t& window) {
+void ToolBarView_t::UpdateBoxes(const vd::MapWindow_t& window) {
   auto follow = [this](wxComboBox* box, bool open, int data) {
     if (box == nullptr || open || box->GetSelection() == wxNOT_FOUND) return;
     if (GetItemData(*box, box->GetSelection()) != data) SelectData(*box, data);

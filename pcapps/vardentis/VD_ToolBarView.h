@@ -12,8 +12,8 @@
 #include "afx/AFX_ToolBar.h"
 #include "tdb/TDB_ProductDir.h"
 
-namespace map {
-class Window_t;
+namespace vd {
+class MapWindow_t;
 }
 
 namespace vd {
@@ -37,7 +37,7 @@ class ToolBarView_t : public afx::ToolBarNoClose_t {
   void SelectProduct(tdb::ProductId_t id);
   // The idle update: each list with a selection shows the map window's
   // state again, unless its list is open.
-  void UpdateBoxes(const map::Window_t& window);
+  void UpdateBoxes(const vd::MapWindow_t& window);
 
   bool HasProductBox() const { return m_products != nullptr; }
   // glo::Assert_t for an absent list.
@@ -75,6 +75,6 @@ class ToolBarView_t : public afx::ToolBarNoClose_t {
 // language says so (8941) and falls back to "No Map" (applied directly, or
 // selected), in the list too. The map layer's failures pass on.
 enum class SwitchOutcome_t { kSwitched, kCancelled, kFellBack };
-SwitchOutcome_t SwitchMapProduct(map::Window_t& window, const tdb::Product_t& product, bool applyFallback);
+SwitchOutcome_t SwitchMapProduct(vd::MapWindow_t& window, const tdb::Product_t& product, bool applyFallback);
 
 }  // namespace vd

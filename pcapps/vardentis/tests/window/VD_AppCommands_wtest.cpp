@@ -156,12 +156,11 @@ TEST_F(AppCommandsWindow, EntryTextsAndStatesFollowTheSettings) {
 
   // A product that disables printing disables Print Setup.
   EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
-  tdb::ProductRecord_t record;
-  record.key = 0x00050001;
-  record.name = L"No Print";
-  record.printDisabled = true;
-  frame.GetMapWindow().SetProduct(tdb::Product_t(record), {}, {});
+  // The map window shows installed products only.
+  vdapptest::InstallProducts({{0x00050001, "No Print"}}, {}, {0x00050001});
+  frame.GetMapWindow().SetProduct(tdb::ProductDir_t::Instance().Find(0x00050001), {}, {});
   EXPECT_FALSE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
+  vdapptest::InstallProducts({});
   frame.GetMapWindow().SetProduct(tdb::Product_t::GetEmpty(), {}, {});
   EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
 }

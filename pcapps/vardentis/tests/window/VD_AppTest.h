@@ -21,7 +21,7 @@
 #include "VD_MainFrame.h"
 #include "VD_TestBoxes.h"
 #include "afx/AFX_WindowSystem.h"
-#include "standin/MAP_Window.h"
+#include "VD_MapWindow.h"
 #include "prodkit/ProdKit.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_RegKey.h"
@@ -45,8 +45,10 @@ inline int CountMainFrames() {
 // Registers these products (id, name) in a fresh private machine store; the
 // directory reads it at the next start.
 // routing: the ids of the products that support routing.
+// printDisabled: the ids of the products that may not be printed.
 inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::string>>& products,
-                            const std::set<std::uint32_t>& routing = {}) {
+                            const std::set<std::uint32_t>& routing = {},
+                            const std::set<std::uint32_t>& printDisabled = {}) {
   win::RegKey_t root = win::RegKey_t::MakeRoot(nullptr, L"HKEY_LOCAL_MACHINE", false);
   if (!products.empty()) {
     const auto dir = vdtest::MakeTempDir("products");
@@ -58,6 +60,7 @@ inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::stri
       file.product.version = 305;
       file.product.folder = "/maps/topo";
       file.product.routingCapable = routing.count(id) != 0;
+      file.product.printDisabled = printDisabled.count(id) != 0;
       const auto path = dir / (std::to_string(id) + ".prd");
       prodkit::WriteProductFile(path, file);
       prodkit::RegisterProduct(dir / "registry.sqlite", id, name, path);
@@ -97,7 +100,7 @@ class AppTest_t : public testing::Test {
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
     win::SetMessageBoxFunction(&afx::ShowWxMessageBox);
-    map::Window_t::SetProductCheck({});
+    vd::MapWindow_t::SetProductCheck({});
   }
 
   vd::Application_t& MakeApp() {

@@ -28,7 +28,7 @@
 #include "prodkit/ProdKit.h"
 #include "map/MAP_SlaveModeManager.h"
 #include "map/MAP_TileQueueManager.h"
-#include "standin/MAP_Window.h"
+#include "VD_MapWindow.h"
 #include "standin/WLX_InstallWebLinkFile.h"
 #include "support/TestEnv.h"
 #include "vdres/CustomResources_app.h"
@@ -140,7 +140,7 @@ TEST_F(Startup, StartsInOrderShowsTheMainWindowAndShutsDownInOrder) {
   EXPECT_EQ(app.GetCurrentProduct().GetName(), L"No Map");
   EXPECT_FALSE(frame.GetToolBarView().HasProductBox());
   EXPECT_EQ(frame.GetProductMenu().GetMenuItemCount(), 1u);
-  EXPECT_EQ(frame.GetScaleMenu().GetMenuItemCount(), map::Window_t::GetScaleNames().size());
+  EXPECT_EQ(frame.GetScaleMenu().GetMenuItemCount(), vd::MapWindow_t::GetScaleNames().size());
   EXPECT_EQ(frame.GetDetailMenu().GetMenuItemCount(), 7u);
   wxMenu* viewMenu = frame.GetMenuBar()->GetMenu(frame.GetMenuBar()->FindMenu("View"));
   EXPECT_NE(viewMenu->FindItem(wxString(vd::MainFrame_t::kProductMenu)), wxNOT_FOUND);
@@ -293,7 +293,7 @@ TEST_F(Startup, AProductThatCannotBeShownFallsBackToNoMapAndStartUpGoesOn) {
     SetUp();
     vdapptest::InstallProducts({{7, "Topo Land"}});
     tdb::Registry_t::Instance().SetMRUProduct(7);
-    map::Window_t::SetProductCheck([&c](const tdb::Product_t& p) {
+    vd::MapWindow_t::SetProductCheck([&c](const tdb::Product_t& p) {
       if (p.GetId() == 7u) c.fail();
     });
     vd::Application_t& app = MakeApp();

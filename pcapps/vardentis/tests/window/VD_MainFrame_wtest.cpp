@@ -272,7 +272,7 @@ TEST_F(MainFrame, OneProductGivesNoProductListAndTwoASortedOne) {
 
   // Scales: every name, zoom level 0 first (the table's last name).
   wxComboBox& scales = bar.GetScaleList();
-  const std::vector<std::wstring> names = map::Window_t::GetScaleNames();
+  const std::vector<std::wstring> names = vd::MapWindow_t::GetScaleNames();
   ASSERT_EQ(scales.GetCount(), names.size());
   EXPECT_EQ(vd::ToolBarView_t::GetItemData(scales, 0), 0);
   EXPECT_EQ(scales.GetString(0).ToStdWstring(), names.back());
@@ -327,7 +327,7 @@ TEST_F(MainFrame, TheScaleListDropsDownWithAllItsNamesAndNoScrollBar) {
   wxComboBox& scales = frame.GetToolBarView().GetScaleList();
   // Every name of the distance unit's table (at least 22), on a screen of
   // 1024 rows.
-  const std::size_t names = map::Window_t::GetScaleNames().size();
+  const std::size_t names = vd::MapWindow_t::GetScaleNames().size();
   EXPECT_GE(names, 22u);
   EXPECT_EQ(scales.GetCount(), names);
   scales.Popup();
@@ -374,7 +374,7 @@ TEST_F(MainFrame, ChoosingAProductHandlesEachOutcome) {
     SCOPED_TRACE(c.name);
     vdapptest::Boxes().clear();
     frame.GetMapWindow().ApplyProduct(tdb::ProductDir_t::Instance().Find(0x10001), {}, {});
-    map::Window_t::SetProductCheck([&c](const tdb::Product_t& p) {
+    vd::MapWindow_t::SetProductCheck([&c](const tdb::Product_t& p) {
       if (p.GetId() == 0x20001) c.fail();
     });
     products.SetFocus();
@@ -395,7 +395,7 @@ TEST_F(MainFrame, ChoosingAProductHandlesEachOutcome) {
       EXPECT_EQ(products.GetStringSelection(), "No Map");
     }
   }
-  map::Window_t::SetProductCheck({});
+  vd::MapWindow_t::SetProductCheck({});
   Stop();
 }
 
