@@ -417,15 +417,8 @@ bool MainFrame_t::PassViewData(bool minimised, const map::CopyData_t& message, c
 }
 
 map::ProjectorView_t MainFrame_t::GetMapViewState() {
-  const map::Window_t& window = GetMapWindow();
-  const map::DistanceZoomScaleTable_t& table = map::DistanceZoomScaleTable_t::GetCurrent();
-  // Zoom level 0 is the table's coarsest step, its last.
-  const int steps = static_cast<int>(table.GetStepCount());
-  const int step = std::clamp(steps - 1 - window.GetZoomLevel(), 0, steps - 1);
-  map::ProjectorView_t view;
-  view.scale = table.GetScaleValue(static_cast<std::size_t>(step));
-  view.centre = window.GetCenter();
-  return view;
+  // The window's own projector holds the view the user sees, angle included.
+  return GetMapWindow().GetProjector().GetView();
 }
 
 }  // namespace vd
