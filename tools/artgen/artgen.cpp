@@ -625,6 +625,59 @@ void DrawUserDataPointMarker(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// ---- The map's scale bar (resource 26545, in map-screen/) ----
+
+// A ruler of 100 pixels between the centres of its end ticks (columns 1 and
+// 101), half dark and half light with a tick in the middle, on a white halo
+// so that it reads on any map: 102 x 8, drawn unscaled under the scale text.
+void DrawScaleBarPicture(cairo_t* cr) {
+  Rgb(cr, 255, 255, 255, 0.85);
+  cairo_rectangle(cr, 0, 3, 102, 5);
+  cairo_rectangle(cr, 0, 0, 3, 3);
+  cairo_rectangle(cr, 100, 0, 2, 3);
+  cairo_rectangle(cr, 50, 1, 3, 2);
+  cairo_fill(cr);
+  FillBox(cr, 40, 44, 52, 1, 4, 50, 3);
+  FillBox(cr, 205, 208, 212, 51, 4, 50, 3);
+  FillBox(cr, 40, 44, 52, 1, 7, 101, 1);
+  FillBox(cr, 40, 44, 52, 1, 0, 1, 8);
+  FillBox(cr, 40, 44, 52, 101, 0, 1, 8);
+  FillBox(cr, 40, 44, 52, 51, 2, 1, 6);
+}
+
+bool WriteScaleBarPicture(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 102, 8);
+  cairo_t* cr = cairo_create(surface);
+  DrawScaleBarPicture(cr);
+  cairo_destroy(cr);
+  const bool ok = Write(surface, path);
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+// ---- The map window's crosshair (resource 26544) ----
+
+// A red ring with four ticks pointing in at the centre, 66 x 66, drawn
+// unscaled in the middle of the view; a pale halo keeps it visible on dark
+// maps.
+void DrawCrosshair(cairo_t* cr) {
+  const double c = 33.0;
+  for (const bool halo : {true, false}) {
+    if (halo)
+      Rgb(cr, 255, 255, 255, 0.7);
+    else
+      Rgb(cr, 220, 20, 20);
+    cairo_set_line_width(cr, halo ? 5.0 : 2.5);
+    cairo_arc(cr, c, c, 20.0, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const auto& [dx, dy] : {std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}}) {
+      Segment(cr, c + dx * 30.0, c + dy * 30.0, c + dx * 10.0, c + dy * 10.0);
+      cairo_stroke(cr);
+    }
+  }
+}
+
 bool WriteUserDataIcon(const std::string& path, int w, int h, void (*draw)(cairo_t*)) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
@@ -780,6 +833,8 @@ int main(int argc, char** argv) {
   ok = WriteUserDataIcon(user + "/26551.png", 19, 17, DrawUserDataOverlay) && ok;
   ok = WriteUserDataIcon(user + "/26552.png", 19, 19, DrawUserDataRasterOverlay) && ok;
   ok = WriteUserDataIcon(user + "/26547.png", 41, 42, DrawUserDataPointMarker) && ok;
+  ok = WriteScaleBarPicture(out + "/map-screen/26545.png") && ok;
+  ok = WriteUserDataIcon(user + "/26544.png", 66, 66, DrawCrosshair) && ok;
   ok = WriteMapCursors(out + "/map-cursors") && ok;
   return ok ? 0 : 1;
 }
