@@ -16,6 +16,7 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
 #include "map/MAP_DrawResolution.h"
+#include "map/MAP_LayerFactory.h"
 #include "mapw/MAP_InputPeek.h"
 #include "mapw/MAP_Tool.h"
 #include "mapw/MAP_VirtualKeys.h"
@@ -28,14 +29,8 @@ namespace map {
 
 namespace {
 
-// The canvas layers of a window's display: cairo images of the client's
-// size.
-class WindowLayerFactory_t : public gdi::LayerFactoryIntf_t {
- public:
-  std::unique_ptr<gdi::LayerIntf_t> CreateLayer(const gdi::Size_t& size) override {
-    return std::make_unique<gdi::Layer_t>(size, 0);
-  }
-};
+// The layer factory's shared anti-aliased renderer.
+constexpr int kSharedRendererKind = 1;
 
 // Accelerator table 4407: the navigation and zoom keys.
 wxAcceleratorTable MakeMapWindowAccelerators() {
@@ -85,9 +80,9 @@ bool IsShowableView(const tdb::Registry_t::ProductViewData_t& view) {
 
 AfxDisplay_t::AfxDisplay_t(Window_t& window, tdb::ProductSelection_t* selection, mpl::MapFactory_t* factory,
                            MapCache_t* cache)
-    : Display_t(selection, factory, cache, nullptr, Scale_t::kUnturned, 0, 0),
-      m_window(window),
-      m_layerFactory(std::make_unique<WindowLayerFactory_t>()) {}
+    : Display_t(selection, factory, cache, &LayerFactory_t::Instance().CreateRenderer(kSharedRendererKind),
+                Scale_t::kUnturned, 0, 0),
+      m_window(window) {}
 
 AfxDisplay_t::~AfxDisplay_t() {
   // The layers draw into the canvas: they go first.
@@ -108,9 +103,15 @@ const Canvas_t& AfxDisplay_t::GetCanvas() const {
   return *m_canvas;
 }
 
-void AfxDisplay_t::CreateCanvas() { m_canvas = std::make_unique<ScreenCanvas_t>(m_window, *m_layerFactory); }
+// The canvas layers come from the process-wide anti-aliased renderer, as
+// every display's off-screen layers do.
+void AfxDisplay_t::CreateCanvas() {
+  m_canvas = std::make_unique<ScreenCanvas_t>(m_window, LayerFactory_t::Instance().CreateRenderer(kSharedRendererKind));
+}
 
-void AfxDisplay_t::CreateMapDisplayLayer() { m_window.CreateMapLayers(*this); }
+void AfxDisplay_t::CreateMapDisplayLayer() {
+  if (!m_window.CreateMapLayers(*this)) Display_t::CreateMapDisplayLayer();
+}
 
 win::CallbackTimerIntf_t* AfxDisplay_t::GetTimer() { return &m_window; }
 
@@ -177,8 +178,10 @@ void Window_t::CreateDisplay() {
                                              m_collection->GetDisplayMapCache());
 }
 
-void Window_t::CreateMapLayers(AfxDisplay_t& display) {
-  if (m_layerMaker) m_layerMaker(display);
+bool Window_t::CreateMapLayers(AfxDisplay_t& display) {
+  if (!m_layerMaker) return false;
+  m_layerMaker(display);
+  return true;
 }
 
 void Window_t::BindEvents() {

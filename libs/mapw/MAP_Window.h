@@ -82,7 +82,6 @@ class AfxDisplay_t : public Display_t {
 
  private:
   Window_t& m_window;
-  std::unique_ptr<gdi::LayerFactoryIntf_t> m_layerFactory;
   std::unique_ptr<ScreenCanvas_t> m_canvas;
 };
 
@@ -118,8 +117,9 @@ class Window_t : public wxWindow,
     kZoomOutCommand = 4444,
   };
   static constexpr int kTimerId = 1;
-  // Makes the display layers that draw the map into the new display (the
-  // application's layer set); none when empty.
+  // Makes the display layers that draw the map into the new display in
+  // place of the library's map and label layers (a window that draws
+  // something else, or a test); empty: the library's layers.
   using LayerMaker_t = std::function<void(AfxDisplay_t&)>;
 
   // The window over a map factory (the display collection is made from
@@ -240,8 +240,9 @@ class Window_t : public wxWindow,
 
  protected:
   // The layer maker's layers (the window is made before a derived
-  // window's part exists, so the layers come from the maker).
-  void CreateMapLayers(AfxDisplay_t& display);
+  // window's part exists, so the layers come from the maker); false when
+  // there is no maker.
+  bool CreateMapLayers(AfxDisplay_t& display);
   void CreateDisplay();
   virtual void PrepareDraw() {
     if (m_active && m_tool != nullptr) EraseToolOverlay();

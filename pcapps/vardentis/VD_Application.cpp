@@ -392,6 +392,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   Step("MapWindow");
   MainFrame_t& frame = GetMainFrame();
   vd::MapWindow_t& mapWindow = frame.GetMapWindow();
+  mapWindow.ShowMapLayers();
 
   Step("SetMainWindow");
   win::SetMainWindow(&frame);

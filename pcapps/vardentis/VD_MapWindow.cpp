@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "map/MAP_Canvas.h"
 #include "map/MAP_DistanceZoomScaleTable.h"
+#include "map/MAP_ScreenDisplayLayer.h"
 #include "mpl/MPL_MapFactory.h"
 
 namespace vd {
@@ -20,13 +22,28 @@ MapWindow_t::ProductCheck_t& ProductCheck() {
 
 void MapWindow_t::SetProductCheck(ProductCheck_t check) { ProductCheck() = std::move(check); }
 
-MapWindow_t::MapWindow_t(wxWindow* parent) : map::Window_t(parent, mpl::MapFactory_t(), true) {
+// The map layers make the process-wide tile factory, which starts the tile
+// queue: they come later, from ShowMapLayers.
+MapWindow_t::MapWindow_t(wxWindow* parent)
+    : map::Window_t(parent, mpl::MapFactory_t(), true, wxID_ANY, [](map::AfxDisplay_t&) {}) {
+  // Over the map: the scale bar, the attributions and the focus frame.
+  map::AfxDisplay_t& display = GetDisplay();
+  display.GetDisplayList().AddLayer(std::make_unique<map::ScreenDisplayLayer_t>(
+      &GetDisplayCollection().GetProductSelection(), &display.GetScale(), &display, &display,
+      &display.GetCanvas().GetLayer(2), true, true, false, 1));
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
   SetTool(m_hand.get());
 }
 
 MapWindow_t::~MapWindow_t() { SetTool(nullptr); }
+
+void MapWindow_t::ShowMapLayers() {
+  if (m_mapLayersShown) return;
+  m_mapLayersShown = true;
+  GetDisplay().map::Display_t::CreateMapDisplayLayer();
+  Refresh(true);
+}
 
 const tdb::Product_t& MapWindow_t::GetProductSelection() const {
   map::DisplayCollection_t& collection = const_cast<MapWindow_t*>(this)->GetDisplayCollection();

@@ -21,6 +21,10 @@ class MapWindow_t : public map::Window_t, public map::PickIntf_t {
   explicit MapWindow_t(wxWindow* parent);
   ~MapWindow_t() override;
 
+  // Adds the library's map and label layers once the tile queue runs (the
+  // start-up's step after it); later calls do nothing.
+  void ShowMapLayers();
+
   // The selected product, or the empty product when none is.
   const tdb::Product_t& GetProductSelection() const;
   // The product check sees each product before it is shown and may throw
@@ -52,6 +56,7 @@ class MapWindow_t : public map::Window_t, public map::PickIntf_t {
  private:
   std::unique_ptr<map::Hand_t> m_hand;
   bool m_appActive = false;
+  bool m_mapLayersShown = false;
   vd::UserModeMapCache_t m_userModeMapCache;
 };
 

@@ -660,6 +660,34 @@ TEST_F(MapWindow, TheTimerTicksItsReceiverStopsAfterAOneShotAndDropsOtherIds) {
   m_window->SetReceiver(&m_window->GetDisplay());
 }
 
+// ---- The library's layers ----
+
+TEST_F(MapWindow, WithoutALayerMakerTheWindowDrawsTheProductWithTheLibrarysMapLayers) {
+  DestroyWindow();
+  err::RecordingReporter_t reporter;
+  m_frame = new wxFrame(nullptr, wxID_ANY, "map");
+  m_window = new map::Window_t(m_frame, Factory(), true);
+  m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+    ++m_paints;
+    e.Skip();
+  });
+  m_frame->Show();
+  m_frame->SetClientSize(kClientWidth, kClientHeight);
+  m_window->SetSize(0, 0, kClientWidth, kClientHeight);
+  Settle();
+  m_window->SetProduct(Topo(), L"", L"");
+  m_window->SetZoomLevel(10);
+  Paint();
+  const gdi::DibSection_t* screen = m_window->GetScreenImage();
+  ASSERT_NE(screen, nullptr);
+  bool drawn = false;
+  for (int y = 0; y < screen->GetHeight() && !drawn; ++y) {
+    for (int x = 0; x < screen->GetWidth() && !drawn; ++x) drawn = screen->GetRow(y)[x] != kPaper;
+  }
+  EXPECT_TRUE(drawn);
+  EXPECT_TRUE(reporter.GetReports().empty());
+}
+
 // ---- Faults ----
 
 TEST_F(MapWindow, AFailingDisplayIsReportedAsNonFatalAndTheWindowGoesOn) {
