@@ -2,6 +2,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Canvas.h"
+#include "map/MAP_MapDisplayLayer.h"
 #include "map/MAP_RedrawAbort.h"
 #include "map/MAP_ScreenMapCache.h"
 #include "mpl/MPL_Map.h"
@@ -51,6 +52,17 @@ void Display_t::Initialize(const gdi::Rect_t& viewRect) {
   CreateMapDisplayLayer();
   if (win::CallbackTimerIntf_t* timer = GetTimer()) timer->SetReceiver(this);
   SetViewRect(viewRect);
+}
+
+void Display_t::CreateMapDisplayLayer() {
+  if (m_productSelection == nullptr || m_mapFactory == nullptr || m_sharedRenderer == nullptr) return;
+  CanvasIntf_t& canvas = GetCanvas().GetLayer(0);
+  auto mapLayer = std::make_unique<MapDisplayLayer_t>(*m_productSelection, m_scale, *this, *m_mapFactory, m_mapCache,
+                                                      m_screenMapCache.get(), canvas, *m_sharedRenderer,
+                                                      m_mapLayerOption);
+  auto labelLayer = std::make_unique<LabelDisplayLayer_t>(canvas, *mapLayer);
+  m_displayList.AddLayer(std::move(mapLayer));
+  m_displayList.AddLayer(std::move(labelLayer));
 }
 
 void Display_t::SetViewRect(const gdi::Rect_t& viewRect) { m_scale.SetScreenRect(viewRect); }

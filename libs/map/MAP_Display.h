@@ -68,8 +68,11 @@ class Display_t : public DisplayIntf_t,
   virtual Canvas_t& GetCanvas() = 0;
   virtual const Canvas_t& GetCanvas() const = 0;
   virtual void CreateCanvas() = 0;
-  // Adds the layers that draw the map itself (group 0); none here.
-  virtual void CreateMapDisplayLayer() {}
+  // Adds the layers that draw the map itself (group 0): the map display
+  // layer over canvas layer 0, the tile renderer (the shared renderer) and
+  // the map layer option as display mode, then its label layer. A display
+  // without a map factory or shared renderer draws no map.
+  virtual void CreateMapDisplayLayer();
   // The timer that drives repaints; null when there is none.
   virtual win::CallbackTimerIntf_t* GetTimer() = 0;
 

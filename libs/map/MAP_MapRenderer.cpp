@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+#include "glo/GLO_Exception.h"
+#include "map/MAP_MarineMapRenderer.h"
+#include "map/MAP_UnifiedMapRenderer.h"
+#include "tdb/TDB_Product.h"
+#include "tdb/TDB_ProductSelection.h"
+
 namespace map {
 
 MapRendererKind_t SelectMapRendererKind(std::uint32_t mapKind) {
@@ -31,6 +37,25 @@ int GetPointMargin(std::int32_t iconSize) {
   if (iconSize == 0) return 11;
   if (iconSize == 2) return 17;
   return 14;
+}
+
+std::unique_ptr<MapRendererIntf_t> CreateMapRenderer(CanvasIntf_t* areaCanvas, CanvasIntf_t* lineCanvas,
+                                                     Labeler_t* labeler, MapCache_t* mapCache,
+                                                     tdb::ProductSelection_t* selection, Scale_t* scale,
+                                                     const std::vector<mpl::FeatureTypeFilter_t>* areaGroups,
+                                                     const std::vector<mpl::FeatureTypeFilter_t>* lineGroups,
+                                                     const mpl::FeatureTypeFilter_t* pointFilter,
+                                                     DisplaySettings_t* settings, const std::int32_t* displayMode,
+                                                     std::uint8_t screenMode, thr::CancelRequested_t* cancel,
+                                                     const MapRendererSources_t& sources) {
+  if (!selection || !displayMode) throw glo::Assert_t(__FILE__, __LINE__);
+  if (SelectMapRendererKind(selection->GetProduct().GetMapKind()) == MapRendererKind_t::kMarine) {
+    return std::make_unique<MarineMapRenderer_t>(areaCanvas, lineCanvas, labeler, mapCache, selection, scale,
+                                                 areaGroups, lineGroups, pointFilter, settings, screenMode, cancel,
+                                                 *displayMode != 1, sources);
+  }
+  return std::make_unique<UnifiedMapRenderer_t>(areaCanvas, lineCanvas, labeler, mapCache, selection, scale, areaGroups,
+                                                lineGroups, pointFilter, settings, screenMode, cancel, sources);
 }
 
 }  // namespace map

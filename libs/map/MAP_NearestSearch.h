@@ -13,10 +13,6 @@ namespace map {
 
 class ProjectorIntf_t;
 
-// A nearest result (waypoint, route, track, overlay, map feature, address,
-// intersection), released through its reference-counted base.
-class NearestResultIntf_t : public virtual glo::RefCounter_t {};
-
 struct Leg_t {
   geo::Position_t from;
   geo::Position_t to;

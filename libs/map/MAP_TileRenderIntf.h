@@ -3,10 +3,9 @@
 // display settings a tile reads, and the map side that turns a job into a
 // renderer and an elevation grid.
 //
-// The map renderers, the map factory and the map cache arrive with the
-// map-renderer issue (82); until then the tile engine sees them only through
-// TileRenderServicesIntf_t, which that issue implements over the renderer
-// factory. Tests give a double of it.
+// The tile engine sees the map renderers, the map factory and the map cache
+// only through TileRenderServicesIntf_t, which MapTileRenderServices_t
+// implements over the renderer factory. Tests give a double of it.
 
 #include <cstdint>
 #include <memory>

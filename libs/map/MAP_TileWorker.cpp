@@ -7,6 +7,7 @@
 #include "map/MAP_Tile.h"
 #include "map/MAP_TileEngineProxies.h"
 #include "map/MAP_TileFiles.h"
+#include "map/MAP_TileRenderServices.h"
 #include "thr/THR_LocalPort.h"
 
 namespace map {
@@ -18,28 +19,6 @@ TileRenderServicesMaker_t& ServicesMaker() {
   static TileRenderServicesMaker_t maker;
   return maker;
 }
-
-// Without a map renderer a worker has no maps: it draws nothing.
-class BlankTileRenderServices_t : public TileRenderServicesIntf_t {
-  class Renderer_t : public TileMapRendererIntf_t {
-   public:
-    std::int32_t GetMinLabelPriority(double) const override { return 0; }
-    std::uint8_t Render(bool, bool) override { return 0; }
-  };
-
- public:
-  std::unique_ptr<TileMapRendererIntf_t> CreateRenderer(const TileRenderJob_t&, TileRenderTarget_t&,
-                                                        const TileDrawSettings_t&, thr::CancelRequested_t&) override {
-    return std::make_unique<Renderer_t>();
-  }
-  ElevationGrid_t BuildElevationGrid(const TileDescriptor_t&, Scale_t&, const ElevationGridParameters_t&,
-                                     thr::CancelRequested_t&) override {
-    return {};
-  }
-  std::uint32_t GetCurrentProduct() const override { return 0; }
-  void DropProduct(std::uint32_t) override {}
-  void ResetMapCache() override {}
-};
 
 bool TileFileExists(const std::wstring& path) {
   std::error_code error;
@@ -72,7 +51,7 @@ std::unique_ptr<TileRenderServicesIntf_t> MakeTileRenderServices() {
   }
   std::unique_ptr<TileRenderServicesIntf_t> services;
   if (maker) services = maker();
-  if (!services) services = std::make_unique<BlankTileRenderServices_t>();
+  if (!services) services = std::make_unique<MapTileRenderServices_t>();
   return services;
 }
 

@@ -15,9 +15,9 @@
 
 namespace map {
 
-// Makes the map side of one worker, on the worker's thread. The map
-// renderer installs its maker at start-up (map-renderer issue 82); without
-// one a worker draws nothing, and its tiles say so (resolution 0).
+// Makes the map side of one worker, on the worker's thread: the installed
+// maker's (tests give their doubles so), else the map renderers' over the
+// thread's map cache.
 using TileRenderServicesMaker_t = std::function<std::unique_ptr<TileRenderServicesIntf_t>()>;
 void SetTileRenderServicesMaker(TileRenderServicesMaker_t maker);
 std::unique_ptr<TileRenderServicesIntf_t> MakeTileRenderServices();

@@ -120,6 +120,11 @@ struct ProductOptions_t {
   bool hasElevation = false;
   std::optional<std::pair<std::int32_t, std::int32_t>> zoomRange;
   std::optional<FlatElevation_t> basemapElevation;
+  // What the basemap shows (and is searched for) under detail maps.
+  bool basemapAreas = true, basemapLines = true, basemapPoints = true;
+  // The coverage is the open basemap's bounds.
+  bool boundsFromBasemap = false;
+  std::optional<double> referenceLatitude;
 };
 
 class MapCacheProducts : public InstalledProducts {
@@ -147,6 +152,11 @@ class MapCacheProducts : public InstalledProducts {
     topo.product.keepBasemapVisible = options.keepBasemapVisible;
     topo.product.hasElevation = options.hasElevation;
     topo.product.zoomRange = options.zoomRange;
+    topo.product.basemapAreas = options.basemapAreas;
+    topo.product.basemapLines = options.basemapLines;
+    topo.product.basemapPoints = options.basemapPoints;
+    topo.product.boundsFromBasemap = options.boundsFromBasemap;
+    topo.product.referenceLatitude = options.referenceLatitude;
     for (const DetailSpec_t& d : details) {
       prodkit::Region r;
       r.id = d.id;

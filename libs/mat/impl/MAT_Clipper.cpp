@@ -68,6 +68,9 @@ std::vector<Contour_t> Clip(const std::vector<Contour_t>& subject, const std::ve
   const ClipperLib::ClipType clipType = ToClipType(op);
   const ClipperLib::Paths subjectPaths = ToPaths(subject, gridScale);
   const ClipperLib::Paths clipPaths = ToPaths(clip, gridScale);
+  // With no edge at all the clipper reports a failure; every operation of
+  // two empty regions is empty.
+  if (subjectPaths.empty() && clipPaths.empty()) return {};
 
   ClipperLib::PolyTree tree;
   try {

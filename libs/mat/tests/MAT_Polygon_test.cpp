@@ -163,6 +163,17 @@ TEST(Polygon, NonFiniteCoordinatesAreRefusedByTheClip) {
   EXPECT_THROW(bad | Square(0, 0, 1, 1), glo::OutOfRange_t);
 }
 
+TEST(Polygon, OperationsOfTwoEmptyRegionsAreEmpty) {
+  const Polygon_t empty;
+  const Polygon_t emptied = Square(0, 0, 1, 1) - Square(0, 0, 1, 1);
+  for (const Polygon_t& a : {empty, emptied}) {
+    EXPECT_TRUE((a - empty).IsEmpty());
+    EXPECT_TRUE((a & empty).IsEmpty());
+    EXPECT_TRUE((a | emptied).IsEmpty());
+  }
+  EXPECT_FALSE((Square(0, 0, 1, 1) - empty).IsEmpty());
+}
+
 // A region whose contours the test lays down itself.
 class Raw_t : public RegionBase_t {
  public:
