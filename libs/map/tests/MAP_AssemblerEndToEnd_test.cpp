@@ -94,6 +94,17 @@ class AreaBoxServices : public maptest::FakeTileRenderServices {
 
 constexpr unsigned kEndToEndLevel = 12;
 
+// Serves the loop until the assembly reports 100 percent, at most the given
+// number of 20-millisecond rounds.
+bool WaitForFullAssembly(dio::UiLoopThread_t& ui, const maptest::ProgressRecorder& progress, int rounds) {
+  bool complete = false;
+  for (int i = 0; i < rounds && !complete; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ui.Run([&] { complete = !progress.reports.empty() && std::get<2>(progress.Last()) == 100; });
+  }
+  return complete;
+}
+
 tdb::Product_t EndToEndProduct() {
   tdb::ProductRecord_t record;
   record.key = 0x00060001;
@@ -144,11 +155,7 @@ TEST(AssemblerEndToEnd, AProductIsAssembledThroughTheTileQueueAndItsWorkers) {
     v->assembler->Draw(v->display);
   });
   // The workers' tiles reach the view through the loop.
-  bool complete = false;
-  for (int i = 0; i < 500 && !complete; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ui.Run([&] { complete = !v->progress.reports.empty() && std::get<2>(v->progress.Last()) == 100; });
-  }
+  const bool complete = WaitForFullAssembly(ui, v->progress, 500);
   ui.Run([&] {
     ASSERT_TRUE(complete);
     EXPECT_EQ(v->assembler->GetTileManager().GetHeld().size(), 4u);
@@ -261,11 +268,7 @@ TEST(AssemblerEndToEnd, TheGeneratedProductIsAssembledFromTilesTheMapRenderersDr
       v = std::make_unique<DenseEndToEndView>(c.centre);
       v->assembler->Draw(v->display);
     });
-    bool complete = false;
-    for (int i = 0; i < 1500 && !complete; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      ui.Run([&] { complete = !v->progress.reports.empty() && std::get<2>(v->progress.Last()) == 100; });
-    }
+    const bool complete = WaitForFullAssembly(ui, v->progress, 1500);
     ui.Run([&] {
       ASSERT_TRUE(complete) << c.what;
       const map::HeldTiles_t& held = v->assembler->GetTileManager().GetHeld();
