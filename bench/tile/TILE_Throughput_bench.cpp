@@ -9,8 +9,9 @@
 // every tile's file present and an empty memory cache.
 //
 // Counters: items_per_second (tiles/s); for the memory run the resident
-// memory after the first 64 tiles and after 2,000 with the memory cache held
-// at 64 tiles.
+// memory after the first 64 tiles, after 128 and after 2,000 with the memory
+// cache held at 64 tiles, and the growth from the first and the second
+// level.
 
 #include <benchmark/benchmark.h>
 
@@ -192,11 +193,18 @@ void BM_TileCacheMemoryCeiling(benchmark::State& state) {
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 64, 64);
     RunTiles(factory, kLevels[1], 0, 64);
     const double first = ResidentMegabytes();
-    for (std::int32_t i = 64; i < 2000; i += 64) RunTiles(factory, kLevels[1], i, std::min(i + 64, 2000));
+    // After the first turnover of the cache the allocator's slack (freed
+    // tiles each worker's arena keeps for reuse) is in; growth from there on
+    // would be tiles held beyond the capacity.
+    RunTiles(factory, kLevels[1], 64, 128);
+    const double turned = ResidentMegabytes();
+    for (std::int32_t i = 128; i < 2000; i += 64) RunTiles(factory, kLevels[1], i, std::min(i + 64, 2000));
     const double last = ResidentMegabytes();
     state.counters["rss_after_64_MB"] = first;
+    state.counters["rss_after_128_MB"] = turned;
     state.counters["rss_after_2000_MB"] = last;
     state.counters["growth_percent"] = (last - first) / first * 100.0;
+    state.counters["growth_after_128_percent"] = (last - turned) / turned * 100.0;
   }
   state.SetItemsProcessed(state.iterations() * 2000);
   map::TileQueueManager_t::Instance().Shutdown();

@@ -8,6 +8,7 @@
 #include "bin/BIN_ostream.h"
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
+#include "map/MAP_OverlayManager.h"
 #include "map/MAP_Scale.h"
 #include "map/MAP_TileFiles.h"
 #include "win/WIN_Folders.h"
@@ -171,9 +172,18 @@ void Tile_t::Compose() {
 
 const gdi::DibSection_t& Tile_t::GetImage() {
   if (!m_lineCanvas) return std::as_const(GetAreaLayer()).GetDibSection();
-  // Ground overlays join the composed image once the overlay manager lands
-  // (map-renderer issue 82); until then it is area and line layer.
-  if (m_dirty || !m_composed) Compose();
+  if (m_dirty || !m_composed) {
+    if (!m_areaCanvas || !m_imageFactory) throw glo::Assert_t("MAP_Tile", __LINE__);
+    // Ground overlays lie between the areas and the lines, so roads and
+    // labels stay readable over a photograph.
+    const gdi::Size_t size = m_lineCanvas->GetSize();
+    m_composed = m_imageFactory->CreateLayer(size);
+    gdi::RenderIntf_t& r = m_composed->GetRenderer();
+    r.DrawImage(gdi::Point_t(0.0f, 0.0f), std::as_const(GetAreaLayer()).GetDibSection());
+    OverlayManager_t::Instance().Render(m_descriptor.GetBox(), size.width, size.height, r);
+    r.DrawImage(gdi::Point_t(0.0f, 0.0f), std::as_const(GetLineLayer()).GetDibSection());
+    m_dirty = false;
+  }
   if (!m_composed) throw glo::Assert_t("MAP_Tile", __LINE__);
   return gdi::GetLayerImage(*m_composed, "MAP_Tile", __LINE__);
 }

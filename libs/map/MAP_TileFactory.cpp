@@ -49,6 +49,7 @@ TileFactory_t::TileFactory_t(const std::wstring& folder, TileJobQueueIntf_t& que
       m_memoryCache(std::max<std::size_t>(memoryCapacity, 1), &m_tileIndex) {
   DisplaySettings_t::Instance().AddListener(this);
   MapFont_t::Instance().AddListener(this);
+  OverlayManager_t::Instance().AddListener(this);
   mat::GetUnitSettings().AddListener(this);
   m_listening = true;
   ScanFolder();
@@ -69,6 +70,7 @@ void TileFactory_t::StopListening() {
   m_listening = false;
   DisplaySettings_t::Instance().RemoveListener(this);
   MapFont_t::Instance().RemoveListener(this);
+  OverlayManager_t::Instance().RemoveListener(this);
   mat::GetUnitSettings().RemoveListener(this);
   if (auto* front = dynamic_cast<TileQueueManager_t*>(&m_queue)) front->SetDelivery(nullptr);
 }
@@ -146,6 +148,8 @@ void TileFactory_t::StoreTile(const TilePtr_t& tile) {
 void TileFactory_t::DeliverTile(const TilePtr_t& tile) {
   if (!tile) return;
   StoreTile(tile);
+  // A tile drawn before an overlay arrived composes it in at its next use.
+  if (OverlayManager_t::Instance().HasOverlaysIn(tile->GetDescriptor().GetBox())) tile->SetDirty();
   std::set<TileRequester_t*> requesters;
   auto found = m_pending.find(tile->GetDescriptor());
   if (found != m_pending.end()) {

@@ -14,6 +14,7 @@
 
 #include "map/MAP_DisplaySettings.h"
 #include "map/MAP_MapFont.h"
+#include "map/MAP_OverlayManager.h"
 #include "map/MAP_TileCaches.h"
 #include "map/MAP_TileQueueManager.h"
 #include "mat/MAT_Units.h"
@@ -44,6 +45,7 @@ class TileFactoryListener_t {
 
 class TileFactory_t : public DisplaySettingsListener_t,
                       public FontListener_t,
+                      public OverlayManager_t::Listener_t,
                       public mat::UnitsListener_t,
                       public TileDeliveryIntf_t {
  public:
@@ -60,7 +62,7 @@ class TileFactory_t : public DisplaySettingsListener_t,
   // A factory over a folder and a job queue with the given capacities;
   // scans the folder (names that do not parse are deleted, the rest is
   // trimmed to the disk capacity) and listens to the settings that shape
-  // tiles.
+  // tiles and to the overlay manager.
   TileFactory_t(const std::wstring& folder, TileJobQueueIntf_t& queue, std::size_t memoryCapacity,
                 std::size_t diskCapacity);
   ~TileFactory_t() override;
@@ -81,6 +83,8 @@ class TileFactory_t : public DisplaySettingsListener_t,
   void Flush();
   // Marks the cached tiles under the box for drawing again.
   void OnOverlayChanged(const geo::Box_t& area);
+  void OnOverlayAdded(const geo::Box_t& area) override { OnOverlayChanged(area); }
+  void OnOverlayRemoved(const geo::Box_t& area) override { OnOverlayChanged(area); }
   // Stops listening and empties the caches; the tile files stay.
   void Shutdown();
 

@@ -33,7 +33,9 @@ TileManager_t::TileManager_t(TileManagerListener_t& listener, TileViewIntf_t& vi
       m_projector(projector),
       m_factory(factory),
       m_tileRenderer(tileRenderer),
-      m_displayMode(displayMode) {}
+      m_displayMode(displayMode) {
+  OverlayManager_t::Instance().AddListener(this);
+}
 
 TileManager_t::~TileManager_t() {
   try {
@@ -41,6 +43,7 @@ TileManager_t::~TileManager_t() {
   } catch (...) {
     // Nothing can be done about a factory that fails while the view goes.
   }
+  OverlayManager_t::Instance().RemoveListener(this);
 }
 
 bool TileManager_t::ComputeInZoomRange() const {

@@ -14,6 +14,7 @@
 #include "map/MAP_Tile.h"
 #include "map/MAP_TileDescriptor.h"
 #include "map/MAP_TileFactory.h"
+#include "map/MAP_OverlayManager.h"
 #include "map/MAP_TileLabeler.h"
 
 namespace gdi {
@@ -66,9 +67,10 @@ class TileViewIntf_t {
   virtual void SetQueueProduct(const tdb::Product_t& product) = 0;
 };
 
-class TileManager_t : public TileRequester_t {
+class TileManager_t : public TileRequester_t, public OverlayManager_t::Listener_t {
  public:
   // Nothing is owned; the factory is the process-wide one in the program.
+  // The manager listens to the overlay manager for as long as it lives.
   TileManager_t(TileManagerListener_t& listener, TileViewIntf_t& view, const ProjectorIntf_t& projector,
                 TileFactory_t& factory, gdi::LayerFactoryIntf_t* tileRenderer, std::int32_t displayMode);
   ~TileManager_t() override;
@@ -85,6 +87,8 @@ class TileManager_t : public TileRequester_t {
   void OnTilesFlushed();
   void MarkAllStale();
   void OnOverlayChanged(const geo::Box_t& area);
+  void OnOverlayAdded(const geo::Box_t& area) override { OnOverlayChanged(area); }
+  void OnOverlayRemoved(const geo::Box_t& area) override { OnOverlayChanged(area); }
   void CancelAll();
 
   std::uint32_t GetPercentComplete() const;

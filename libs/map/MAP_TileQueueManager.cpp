@@ -6,6 +6,7 @@
 #include "map/MAP_TileCaches.h"
 #include "map/MAP_TileEngineProxies.h"
 #include "map/MAP_TileWorker.h"
+#include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_Product.h"
 #include "thr/THR_LocalPort.h"
 #include "thr/THR_Thread.h"
@@ -351,6 +352,10 @@ TileQueueManager_t::~TileQueueManager_t() {
 void TileQueueManager_t::Start() {
   m_impl = std::make_unique<TileQueueManagerImpl_t>();
   m_impl->SetDelivery(m_delivery);
+  // Detailed jobs are priced by the detail maps they meet, as the map
+  // factory of this (the user interface) thread knows them for the product
+  // on view.
+  m_impl->SetJobCost([factory = mpl::MapFactory_t()](const geo::Box_t& box) { return factory.GetTileJobCost(box); });
   const unsigned count = TileWorkerCount();
   for (unsigned i = 0; i < count; ++i) {
     thr::Stack_t arguments;

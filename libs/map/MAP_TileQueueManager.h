@@ -176,6 +176,8 @@ class TileQueueManager_t : public TileJobQueueIntf_t {
   void SetProduct(const tdb::Product_t& product);
   // Kept for every queue started from now on.
   void SetDelivery(TileDeliveryIntf_t* delivery);
+  // In place of the pricing by the map factory of the thread that started
+  // the queue, for the running queue.
   void SetJobCost(std::function<std::uint32_t(const geo::Box_t&)> cost);
 
   // Waits (serving calls) at most 20 seconds for the started workers to

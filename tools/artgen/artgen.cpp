@@ -2,7 +2,8 @@
 // splash picture (resource 111), the link cursor (resource 7714) and the
 // link bar's open-link icons (resources 4135 and 4136, disabled), the tool
 // bars' button strips and the list pane's show/hide icons, and the map's user-data icons
-// (resources 26546 to 26552, in user-data/). They are
+// (resources 26546 to 26552, in user-data/) and the map tools' cursors
+// (resources 26000 to 26003, in map-cursors/). They are
 // plain vector drawings made here, so the program carries no picture taken
 // from anywhere else. Run it after changing a drawing and commit the files:
 //
@@ -624,6 +625,59 @@ void DrawUserDataPointMarker(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// ---- The map's scale bar (resource 26545, in map-screen/) ----
+
+// A ruler of 100 pixels between the centres of its end ticks (columns 1 and
+// 101), half dark and half light with a tick in the middle, on a white halo
+// so that it reads on any map: 102 x 8, drawn unscaled under the scale text.
+void DrawScaleBarPicture(cairo_t* cr) {
+  Rgb(cr, 255, 255, 255, 0.85);
+  cairo_rectangle(cr, 0, 3, 102, 5);
+  cairo_rectangle(cr, 0, 0, 3, 3);
+  cairo_rectangle(cr, 100, 0, 2, 3);
+  cairo_rectangle(cr, 50, 1, 3, 2);
+  cairo_fill(cr);
+  FillBox(cr, 40, 44, 52, 1, 4, 50, 3);
+  FillBox(cr, 205, 208, 212, 51, 4, 50, 3);
+  FillBox(cr, 40, 44, 52, 1, 7, 101, 1);
+  FillBox(cr, 40, 44, 52, 1, 0, 1, 8);
+  FillBox(cr, 40, 44, 52, 101, 0, 1, 8);
+  FillBox(cr, 40, 44, 52, 51, 2, 1, 6);
+}
+
+bool WriteScaleBarPicture(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 102, 8);
+  cairo_t* cr = cairo_create(surface);
+  DrawScaleBarPicture(cr);
+  cairo_destroy(cr);
+  const bool ok = Write(surface, path);
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+// ---- The map window's crosshair (resource 26544) ----
+
+// A red ring with four ticks pointing in at the centre, 66 x 66, drawn
+// unscaled in the middle of the view; a pale halo keeps it visible on dark
+// maps.
+void DrawCrosshair(cairo_t* cr) {
+  const double c = 33.0;
+  for (const bool halo : {true, false}) {
+    if (halo)
+      Rgb(cr, 255, 255, 255, 0.7);
+    else
+      Rgb(cr, 220, 20, 20);
+    cairo_set_line_width(cr, halo ? 5.0 : 2.5);
+    cairo_arc(cr, c, c, 20.0, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const auto& [dx, dy] : {std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}}) {
+      Segment(cr, c + dx * 30.0, c + dy * 30.0, c + dx * 10.0, c + dy * 10.0);
+      cairo_stroke(cr);
+    }
+  }
+}
+
 bool WriteUserDataIcon(const std::string& path, int w, int h, void (*draw)(cairo_t*)) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
@@ -631,6 +685,91 @@ bool WriteUserDataIcon(const std::string& path, int w, int h, void (*draw)(cairo
   cairo_destroy(cr);
   const bool ok = Write(surface, path);
   cairo_surface_destroy(surface);
+  return ok;
+}
+
+// ---- The map tools' cursors (resources 26000 to 26003, in map-cursors/) ----
+// 32 x 32 pictures; the hot spots are set where the cursors are loaded:
+// zoom (8, 8) at the lens centre, both hands (15, 16) at the palm, map
+// selection (1, 1) at the arrow's tip.
+
+void MapCursorOutline(cairo_t* cr) {
+  Rgb(cr, 255, 255, 255);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+}
+
+void DrawZoomCursor(cairo_t* cr) {
+  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // The handle, from the lens down to the right.
+  cairo_set_line_width(cr, 4);
+  Rgb(cr, 0, 0, 0);
+  Segment(cr, 13, 13, 21, 21);
+  cairo_set_line_width(cr, 1.5);
+  cairo_arc(cr, 8, 8, 6.5, 0, 2 * kPi);
+  MapCursorOutline(cr);
+  Segment(cr, 5, 8, 11, 8);
+  Segment(cr, 8, 5, 8, 11);
+}
+
+// A hand seen from its back, fingers spread (open) or curled (closed).
+void DrawMapHandCursor(cairo_t* cr, bool closed) {
+  cairo_set_line_width(cr, 1.2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  const double top = closed ? 10 : 4;
+  cairo_move_to(cr, 8, 15);
+  for (int f = 0; f < 4; ++f) {
+    const double x = 9 + f * 4;
+    const double tip = top + (f == 0 || f == 3 ? 2 : 0);
+    cairo_line_to(cr, x, tip + 2);
+    cairo_curve_to(cr, x, tip - 1, x + 3, tip - 1, x + 3, tip + 2);
+  }
+  cairo_line_to(cr, 25, 16);
+  // The thumb.
+  cairo_curve_to(cr, 27, 14, 29, 15, 28, 18);
+  cairo_line_to(cr, 23, 26);
+  cairo_curve_to(cr, 21, 28, 12, 28, 10, 25);
+  cairo_line_to(cr, 7, 19);
+  cairo_close_path(cr);
+  MapCursorOutline(cr);
+}
+
+void DrawClosedHandCursor(cairo_t* cr) { DrawMapHandCursor(cr, true); }
+void DrawOpenHandCursor(cairo_t* cr) { DrawMapHandCursor(cr, false); }
+
+void DrawMapSelectionCursor(cairo_t* cr) {
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  Polygon(cr, {{1, 1}, {1, 17}, {5, 13}, {8, 20}, {10.5, 19}, {7.5, 12}, {13, 12}});
+  MapCursorOutline(cr);
+  // The map sign: a folded sheet.
+  Polygon(cr, {{14, 17}, {18, 15}, {22, 17}, {26, 15}, {26, 25}, {22, 27}, {18, 25}, {14, 27}});
+  Rgb(cr, 236, 222, 170);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+  Segment(cr, 18, 15, 18, 25);
+  Segment(cr, 22, 17, 22, 27);
+}
+
+bool WriteMapCursors(const std::string& folder) {
+  const std::pair<int, void (*)(cairo_t*)> cursors[] = {
+      {26000, DrawZoomCursor},
+      {26001, DrawClosedHandCursor},
+      {26002, DrawOpenHandCursor},
+      {26003, DrawMapSelectionCursor},
+  };
+  bool ok = true;
+  for (const auto& [id, draw] : cursors) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+    cairo_t* cr = cairo_create(surface);
+    draw(cr);
+    cairo_destroy(cr);
+    ok = Write(surface, folder + "/cursor-" + std::to_string(id) + ".png") && ok;
+    cairo_surface_destroy(surface);
+  }
   return ok;
 }
 
@@ -694,5 +833,8 @@ int main(int argc, char** argv) {
   ok = WriteUserDataIcon(user + "/26551.png", 19, 17, DrawUserDataOverlay) && ok;
   ok = WriteUserDataIcon(user + "/26552.png", 19, 19, DrawUserDataRasterOverlay) && ok;
   ok = WriteUserDataIcon(user + "/26547.png", 41, 42, DrawUserDataPointMarker) && ok;
+  ok = WriteScaleBarPicture(out + "/map-screen/26545.png") && ok;
+  ok = WriteUserDataIcon(user + "/26544.png", 66, 66, DrawCrosshair) && ok;
+  ok = WriteMapCursors(out + "/map-cursors") && ok;
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "map/MAP_Assembler.h"
+#include "map/MAP_DisplaySettings.h"
 #include "map/MAP_Scale.h"
 #include "map/MAP_SimpleLabeler.h"
 #include "map/MAP_TileCanvas.h"
@@ -21,6 +23,7 @@
 #include "map/MAP_TileQueueManager.h"
 #include "map/MAP_TileWorker.h"
 #include "map/tests/MAP_AssemblerTestSupport.h"
+#include "map/tests/MAP_DenseRenderSupport.h"
 #include "tdb/TDB_ProductDir.h"
 
 namespace {
@@ -172,6 +175,126 @@ TEST(AssemblerEndToEnd, AProductIsAssembledThroughTheTileQueueAndItsWorkers) {
   });
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
+}
+
+// The generated product (testing/mapkit) drawn by the map renderers on the
+// real workers: the view needs detail, and the product has no zoom range,
+// so every tile is a detailed one.
+struct DenseView : maptest::SelectionView {
+  DenseView(const tdb::ProductSelection_t& s, const map::Scale_t& sc) : SelectionView(s), scale(sc) {
+    wantDetail = true;
+  }
+  const map::Scale_t& scale;
+  geo::Position_t GetViewCentre() const override { return scale.Projector().GetView().centre; }
+  void FillFilters(std::int32_t displayMode, std::vector<mpl::FeatureTypeFilter_t>& areaGroups,
+                   std::vector<mpl::FeatureTypeFilter_t>& lineGroups, mpl::FeatureTypeFilter_t& pointFilter) override {
+    map::DisplaySettings_t::Instance().SelectFeatureFilters(selection, areaGroups, lineGroups, pointFilter,
+                                                             displayMode);
+  }
+};
+
+struct DenseEndToEndView {
+  map::TileFactory_t factory{map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 64, 64};
+  tdb::ProductSelection_t selection;
+  map::Scale_t scale{0, 0, false};
+  DenseView view{selection, scale};
+  maptest::ProgressRecorder progress;
+  maptest::CairoLayers layers;
+  maptest::LabelRecorder labels;
+  std::unique_ptr<map::Assembler_t> assembler;
+  gdi::DibSection_t screen{400, 300};
+  gdi::GdiPlusRenderer_t display{screen};
+
+  DenseEndToEndView() {
+    selection.Select(mapkit::kDenseProductKey);
+    scale.Projector().SetReferenceLatitude(selection.GetProduct().GetReferenceLatitude(nullptr));
+    scale.SetScale(maptest::kDenseScale);
+    // Where four cells of the detail maps meet.
+    scale.Projector().SetCenter(
+        geo::Position_t(mapkit::kDenseNorth - 2 * mapkit::kDenseCell, mapkit::kDenseWest + 2 * mapkit::kDenseCell));
+    scale.SetScreenRect(gdi::Rect_t(0, 0, 400, 300));
+    view.level = scale.GetZoomLevel();
+    assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
+  }
+  std::uint32_t Pixel(int x, int y) const { return screen.GetPixels()[y * 400 + x]; }
+};
+
+// A pixel of the tile in the middle of a 5 x 5 patch of one opaque colour,
+// nearest the tile's middle, within the part of the tile the screen shows.
+bool FindUniformPatch(const gdi::DibSection_t& image, int left, int top, int right, int bottom, int& px, int& py) {
+  const int cx = image.GetWidth() / 2, cy = image.GetHeight() / 2;
+  long best = -1;
+  for (int y = std::max(top, 2); y < std::min(bottom, image.GetHeight() - 2); ++y) {
+    for (int x = std::max(left, 2); x < std::min(right, image.GetWidth() - 2); ++x) {
+      const std::uint32_t c = image.GetPixel(x, y);
+      if ((c >> 24) != 0xFF) continue;
+      bool uniform = true;
+      for (int dy = -2; dy <= 2 && uniform; ++dy)
+        for (int dx = -2; dx <= 2 && uniform; ++dx) uniform = image.GetPixel(x + dx, y + dy) == c;
+      const long d = long(x - cx) * (x - cx) + long(y - cy) * (y - cy);
+      if (uniform && (best < 0 || d < best)) {
+        best = d;
+        px = x;
+        py = y;
+      }
+    }
+  }
+  return best >= 0;
+}
+
+TEST(AssemblerEndToEnd, TheGeneratedProductIsAssembledFromTilesTheMapRenderersDraw) {
+  maptest::UseDenseProducts();
+  map::SetTileRenderServicesMaker({});
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
+  dio::UiLoopThread_t ui;
+  std::unique_ptr<DenseEndToEndView> v;
+  ui.Run([&] {
+    v = std::make_unique<DenseEndToEndView>();
+    v->assembler->Draw(v->display);
+  });
+  bool complete = false;
+  for (int i = 0; i < 1500 && !complete; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ui.Run([&] { complete = !v->progress.reports.empty() && std::get<2>(v->progress.Last()) == 100; });
+  }
+  ui.Run([&] {
+    ASSERT_TRUE(complete);
+    const map::HeldTiles_t& held = v->assembler->GetTileManager().GetHeld();
+    // A screen of 400 x 300 pixels meets at most four tiles of 512.
+    ASSERT_FALSE(held.empty());
+    EXPECT_LE(held.size(), 4u);
+    v->display.Clear(gdi::Color_t(0xFF000000u));
+    v->assembler->Draw(v->display);
+    v->display.Flush();
+    // Each tile's colours stand where the tile lies on the screen.
+    const map::ProjectorIntf_t& projector = v->scale.Projector();
+    std::set<std::wstring> tileTexts;
+    for (const auto& [d, tile] : held) {
+      EXPECT_TRUE(d.IsDetailed());
+      EXPECT_NE(tile->GetResolution(), 0);
+      for (map::Label_t l : tile->GetLabeler().GetRankedLabels()) tileTexts.insert(l.GetText());
+      const gdi::Point_t nw = projector.MapToScreen(geo::Position_t(d.GetBox().GetNorth(), d.GetBox().GetWest()));
+      const gdi::DibSection_t& image = tile->GetAreaLayer().GetDibSection();
+      int px = 0, py = 0;
+      ASSERT_TRUE(FindUniformPatch(image, int(-nw.x) + 1, int(-nw.y) + 1, int(400 - nw.x) - 1, int(300 - nw.y) - 1,
+                                   px, py))
+          << d.GetColumn() << " " << d.GetRow();
+      const int sx = int(std::lround(nw.x + px)), sy = int(std::lround(nw.y + py));
+      ASSERT_TRUE(sx >= 0 && sx < 400 && sy >= 0 && sy < 300);
+      EXPECT_EQ(v->Pixel(sx, sy), image.GetPixel(px, py)) << d.GetColumn() << " " << d.GetRow();
+    }
+    // The labels placed are the tiles' own.
+    v->assembler->UpdateLabelerModes();
+    v->assembler->GetBasicLabeler().DrawLabels(0);
+    ASSERT_FALSE(v->labels.drawn.empty());
+    for (const std::wstring& text : v->labels.drawn) EXPECT_EQ(tileTexts.count(text), 1u) << std::string(text.begin(), text.end());
+
+    v->factory.Flush();
+    v.reset();
+    map::TileQueueManager_t::Instance().Shutdown();
+  });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  tdb::ProductDir_t::ResetInstance();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "map/MAP_DisplaySettings.h"
+#include "map/MAP_MapFont.h"
 #include "map/MAP_TileFactory.h"
 #include "map/MAP_TileFiles.h"
 #include "map/tests/MAP_TileTestSupport.h"
@@ -113,8 +114,14 @@ TEST_F(TileFactory, ChangesOfLookEmptyBothCachesAndTheFolder) {
   const auto unitsBefore = units.GetDistanceUnitsType();
   map::DisplaySettings_t& display = map::DisplaySettings_t::Instance();
   const std::int32_t detailBefore = display.GetDetail();
+  map::MapFont_t& font = map::MapFont_t::Instance();
+  const LOGFONTW fontBefore = font.Get();
   const std::function<void()> changes[] = {
-      [&] { factory.OnFontChanged(); },
+      [&] {
+        LOGFONTW larger = fontBefore;
+        larger.lfHeight += larger.lfHeight < 0 ? -1 : 1;
+        font.Set(larger);
+      },
       [&] { display.SetDetail(detailBefore == 0 ? 1 : 0); },
       [&] { units.SetDistanceUnitsType(unitsBefore == mat::kMetricDistance ? mat::kStatuteDistance : mat::kMetricDistance); },
   };
@@ -132,6 +139,7 @@ TEST_F(TileFactory, ChangesOfLookEmptyBothCachesAndTheFolder) {
   }
   display.SetDetail(detailBefore);
   units.SetDistanceUnitsType(unitsBefore);
+  font.Set(fontBefore);
   factory.RemoveListener(&listener);
   EXPECT_THROW(factory.AddListener(nullptr), glo::Assert_t);
 }
@@ -176,6 +184,27 @@ TEST_F(TileFactory, OverlayChangesMarkTheTilesUnderThem) {
   factory.OnOverlayChanged(geo::Box_t(0x100000, 0x100000 - 0x10, 0x10, 0));
   EXPECT_TRUE(tiles[0]->IsDirty());
   EXPECT_FALSE(tiles[1]->IsDirty());
+
+  // The factory hears the overlay manager itself.
+  tiles[1]->GetImage();
+  {
+    maptest::ScopedGroundOverlay overlay(geo::Box_t(0x200000, 0x200000 - 0x10, 0x10, 0), 0xFF00FF00u);
+    EXPECT_TRUE(tiles[1]->IsDirty());
+    // A tile the worker composed without the overlay under it is composed
+    // again when it arrives.
+    const map::TileDescriptor_t d(7, geo::Box_t(0x200000, 0x200000 - 0x1000, 0x1000, 0), 3, 0, 20, true, 4, 3, 1, 2);
+    map::TilePtr_t late = maptest::MakePaintedTile(d, true, false, &layers);
+    late->Compose();
+    ASSERT_FALSE(late->IsDirty());
+    factory.DeliverTile(late);
+    EXPECT_TRUE(late->IsDirty());
+  }
+  // A tile away from every overlay arrives as the worker composed it.
+  const map::TileDescriptor_t away(7, geo::Box_t(0x300000, 0x300000 - 0x1000, 0x1000, 0), 4, 0, 20, true, 4, 3, 1, 2);
+  map::TilePtr_t clean = maptest::MakePaintedTile(away, true, false, &layers);
+  clean->Compose();
+  factory.DeliverTile(clean);
+  EXPECT_FALSE(clean->IsDirty());
 }
 
 // ---- the tile grid of a view

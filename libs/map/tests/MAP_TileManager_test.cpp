@@ -252,6 +252,15 @@ TEST_F(TileManagerFixture, AnOverlayChangeMarksOnlyTheTilesUnderIt) {
   EXPECT_TRUE(manager.GetHeld().at(target)->IsDirty());
   manager.MarkAllStale();
   EXPECT_EQ(events.stale.size(), 4u);
+
+  // The manager hears the overlay manager itself, on arrival and removal.
+  events.stale.clear();
+  {
+    maptest::ScopedGroundOverlay overlay(area, 0xFF00FF00u);
+    EXPECT_EQ(events.stale, std::vector<map::TileDescriptor_t>{target});
+    events.stale.clear();
+  }
+  EXPECT_EQ(events.stale, std::vector<map::TileDescriptor_t>{target});
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "gdi/GDI_ImageCodec.h"
 #include "geo/GEO_Box.h"
 #include "map/MAP_Tile.h"
 #include "map/MAP_Label.h"
+#include "map/MAP_OverlayManager.h"
 #include "map/MAP_TileDescriptor.h"
 #include "map/MAP_TileQueueManager.h"
 #include "map/MAP_TileRenderIntf.h"
+#include "support/TestEnv.h"
 #include "thr/THR_CancelRequested.h"
 
 namespace maptest {
@@ -144,6 +149,25 @@ class JobQueueRecorder : public map::TileJobQueueIntf_t {
   std::vector<map::TileDescriptor_t> added, elevation, cancelled;
   std::vector<std::int32_t> priorities;
   int clears = 0;
+};
+
+// A ground overlay of one colour over the box, drawn at every scale, in the
+// process-wide overlay manager for as long as it lives; its listeners hear
+// of it coming and going.
+class ScopedGroundOverlay {
+ public:
+  ScopedGroundOverlay(const geo::Box_t& box, std::uint32_t colour) {
+    static const std::filesystem::path dir = vdtest::MakeTempDir("tileoverlays");
+    gdi::DibSection_t image(4, 4);
+    image.Fill(colour);
+    const std::filesystem::path path = dir / ("overlay" + std::to_string(colour) + ".png");
+    const std::vector<std::uint8_t> png = gdi::EncodeImage(image, gdi::ContainerFormat_t::kPng);
+    vdtest::WriteFileBytes(path, std::string(png.begin(), png.end()));
+    map::OverlayManager_t::Instance().Add(1, map::GroundOverlayPtr_t(new map::GroundOverlay_t(path.wstring(), box, 0, true)));
+  }
+  ~ScopedGroundOverlay() { map::OverlayManager_t::Instance().Clear(); }
+  ScopedGroundOverlay(const ScopedGroundOverlay&) = delete;
+  ScopedGroundOverlay& operator=(const ScopedGroundOverlay&) = delete;
 };
 
 }  // namespace maptest

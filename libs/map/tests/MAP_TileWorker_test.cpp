@@ -5,13 +5,23 @@
 #include <filesystem>
 #include <thread>
 
+#include "dio/pc/DIO_UiLoopThread.h"
 #include "map/MAP_TileFactory.h"
 #include "map/MAP_TileFiles.h"
 #include "map/MAP_TileQueueManager.h"
+#include "map/MAP_TileRenderServices.h"
 #include "map/MAP_TileWorker.h"
+#include "map/tests/MAP_DenseRenderSupport.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "mapkit/MapKitDense.h"
+#include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
+#include "tdb/TDB_Product.h"
+#include "tdb/TDB_ProductDir.h"
 #include "thr/THR_Thread.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
+#include "win/WIN_System.h"
 #include "win/WIN_TickTimer.h"
 
 namespace {
@@ -224,9 +234,13 @@ class SlowRenderServices : public SlowServices {
 
 class CountingDelivery : public map::TileDeliveryIntf_t {
  public:
-  void DeliverTile(const map::TilePtr_t&) override { ++delivered; }
+  void DeliverTile(const map::TilePtr_t& tile) override {
+    ++delivered;
+    resolutions.push_back(tile->GetResolution());
+  }
   void OnTileJobFailed(const map::TileDescriptor_t&) override { ++failed; }
   int delivered = 0, failed = 0;
+  std::vector<std::uint8_t> resolutions;
 };
 
 TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
@@ -260,6 +274,184 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
   map::TileQueueManager_t::Instance().Shutdown();
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
+  for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
+    std::filesystem::remove(entry.path());
+  }
+}
+
+// The map renderers' services of a worker, counted while they live.
+class CountedMapServices : public map::TileRenderServicesIntf_t {
+ public:
+  CountedMapServices() { ++g_livingServices; }
+  ~CountedMapServices() override { --g_livingServices; }
+  std::unique_ptr<map::TileMapRendererIntf_t> CreateRenderer(const map::TileRenderJob_t& job,
+                                                             map::TileRenderTarget_t& target,
+                                                             const map::TileDrawSettings_t& settings,
+                                                             thr::CancelRequested_t& cancel) override {
+    return m_inner.CreateRenderer(job, target, settings, cancel);
+  }
+  map::ElevationGrid_t BuildElevationGrid(const map::TileDescriptor_t& d, map::Scale_t& scale,
+                                          const map::ElevationGridParameters_t& p,
+                                          thr::CancelRequested_t& cancel) override {
+    return m_inner.BuildElevationGrid(d, scale, p, cancel);
+  }
+  std::uint32_t GetCurrentProduct() const override { return m_inner.GetCurrentProduct(); }
+  void DropProduct(std::uint32_t product) override { m_inner.DropProduct(product); }
+  void ResetMapCache() override { m_inner.ResetMapCache(); }
+  map::TileDrawSettings_t GetDrawSettings() const override { return m_inner.GetDrawSettings(); }
+
+ private:
+  map::MapTileRenderServices_t m_inner;  // over the worker thread's map cache
+};
+
+// The cells of the generated product's detail maps at 128 units a pixel,
+// with the filters the display settings choose for it.
+std::vector<map::TileRenderJob_t> GeneratedProductJobs() {
+  maptest::UseDenseProducts();
+  tdb::ProductSelection_t selection;
+  selection.Select(mapkit::kDenseProductKey);
+  map::TileRenderJob_t job;
+  std::int32_t displayMode = 0;
+  map::DisplaySettings_t::Instance().SelectFeatureFilters(selection, job.areaGroups, job.lineGroups, job.pointFilter,
+                                                           displayMode);
+  map::Scale_t step(0, 0, false);
+  step.SetScale(maptest::kDenseScale);
+  std::vector<map::TileRenderJob_t> jobs;
+  for (std::int32_t row = 0; row < 4; ++row) {
+    for (std::int32_t column = 0; column < 4; ++column) {
+      const std::int32_t north = mapkit::kDenseNorth - row * mapkit::kDenseCell;
+      const std::int32_t west = mapkit::kDenseWest + column * mapkit::kDenseCell;
+      job.descriptor = map::TileDescriptor_t(mapkit::kDenseProductKey,
+                                             geo::Box_t(north, north - mapkit::kDenseCell, west + mapkit::kDenseCell, west),
+                                             column, -row, step.GetZoomLevel(), true, 512, 512, 0, 0);
+      jobs.push_back(job);
+    }
+  }
+  return jobs;
+}
+
+std::vector<map::TileRenderJob_t> SlowJobs() {
+  std::vector<map::TileRenderJob_t> jobs(200);
+  for (std::int32_t i = 0; i < 200; ++i) {
+    jobs[i].descriptor = map::TileDescriptor_t(997, geo::Box_t(1000, 0, (i + 1) * 1000, i * 1000), i, 0, 20, false, 8,
+                                               8, 0, 0);
+  }
+  return jobs;
+}
+
+// The program's way: the queue lives on the interface loop's thread, whose
+// loop brings the workers' answers; it is shut down there while four
+// workers are in the middle of their jobs, drawing the generated product
+// with the map renderers or a test load.
+TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs) {
+  const struct {
+    const char* what;
+    map::TileRenderServicesMaker_t maker;
+    std::function<std::vector<map::TileRenderJob_t>()> jobs;
+    int waitFor;
+  } cases[] = {
+      {"the generated product", [] { return std::make_unique<CountedMapServices>(); }, GeneratedProductJobs, 2},
+      {"a test load", [] { return std::make_unique<SlowRenderServices>(); }, SlowJobs, 4},
+  };
+  for (const auto& c : cases) {
+    map::SetTileRenderServicesMaker(c.maker);
+    map::TileQueueManager_t::SetWorkerCountForNewQueues(4);
+    const std::vector<map::TileRenderJob_t> jobs = c.jobs();
+    CountingDelivery delivery;
+    map::TileQueueManager_t* queue = nullptr;
+    {
+      dio::UiLoopThread_t ui;
+      ui.Run([&] {
+        queue = &map::TileQueueManager_t::Instance();
+        queue->SetDelivery(&delivery);
+        std::int32_t priority = std::int32_t(jobs.size());
+        for (const map::TileRenderJob_t& job : jobs) queue->AddRenderJob(job, priority--);
+      });
+      int delivered = 0;
+      for (int i = 0; i < 3000 && delivered < c.waitFor; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ui.Run([&] { delivered = delivery.delivered; });
+      }
+      EXPECT_GE(delivered, c.waitFor) << c.what;
+      ui.Run([&] {
+        EXPECT_LT(delivery.delivered + delivery.failed, int(jobs.size())) << c.what;  // work is left
+        for (std::uint8_t resolution : delivery.resolutions) EXPECT_NE(resolution, 0) << c.what;  // drawn
+        queue->Shutdown();
+        EXPECT_FALSE(map::TileQueueManager_t::IsStarted()) << c.what;
+        EXPECT_EQ(queue->GetWorkerCount(), 0u) << c.what;
+        queue->SetDelivery(nullptr);
+      });
+    }
+    // Every worker has ended: its services went with it.
+    EXPECT_EQ(g_livingServices.load(), 0) << c.what;
+  }
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
+  tdb::ProductDir_t::ResetInstance();
+  for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
+    std::filesystem::remove(entry.path());
+  }
+}
+
+TEST(TileWorkerThreads, AQueueStartsOneWorkerPerProcessorAtMostSixteen) {
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
+  EXPECT_EQ(queue.GetWorkerCount(), std::min(win::GetProcessorCount(), 16u));
+  queue.Shutdown();
+  EXPECT_EQ(queue.GetWorkerCount(), 0u);
+}
+
+// The program's queue prices a detailed job by the detail maps its box
+// meets, as the map factory of the thread that started the queue knows them.
+TEST(TileWorkerThreads, TheQueuePricesDetailedJobsByTheDetailMapsTheyMeet) {
+  const std::filesystem::path dir = vdtest::MakeTempDir("pricing");
+  const mapkit::DenseProduct dense = mapkit::GenerateDense({1, 0.02, 2, 1});
+  mapkit::InstallDense(dense, dir / "maps", dir / "machine.sqlite");
+  std::shared_ptr<win::RegStore_t> store;
+  ASSERT_EQ(win::RegStore_t::Open((dir / "machine.sqlite").wstring(), true, store), 0u);
+  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  tdb::ProductDir_t::ResetInstance(&root);
+  mpl::MapFactory_t maps;
+  maps.SetProduct(mapkit::kDenseProductKey);
+  const mapkit::DenseBox& first = dense.details.front().box;
+  maps.OpenBaseMap(geo::Position_t(first.south, first.east), 20, L"");
+  ASSERT_TRUE(maps.GetBaseMap().IsOpen());
+
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(3);
+  map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
+  const std::uint32_t deadline = win::GetTickCount() + 10000;
+  while (queue.GetImpl()->GetEntries().size() < 3 && static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+    thr::WaitUntil(win::GetTickCount() + 20);
+  }
+  ASSERT_EQ(queue.GetImpl()->GetEntries().size(), 3u);
+  tdb::ProductRecord_t record;
+  record.key = mapkit::kDenseProductKey;
+  record.productType = 1;
+  queue.SetProduct(tdb::Product_t(record));
+  // Well inside the first detail map, and across all four; the answers are
+  // not served before the sums are read.
+  const std::int32_t margin = 0x6000;
+  const geo::Box_t inside(first.north - margin, first.south + margin, first.east - margin, first.west + margin);
+  const geo::Box_t across(dense.details.front().box.north - margin, dense.details.back().box.south + margin,
+                          dense.details.back().box.east - margin, dense.details.front().box.west + margin);
+  std::uint32_t expected = 0;
+  const struct {
+    geo::Box_t box;
+    bool detailed;
+    std::uint32_t cost;
+  } cases[] = {{inside, true, 8}, {across, true, 32}, {across, false, 0}};
+  std::int32_t column = 0;
+  for (const auto& c : cases) {
+    map::TileRenderJob_t job;
+    job.descriptor = map::TileDescriptor_t(mapkit::kDenseProductKey, c.box, column++, 0, 20, c.detailed, 8, 8, 0, 0);
+    queue.AddRenderJob(job, 1);
+    expected += c.cost;
+    EXPECT_EQ(queue.GetImpl()->GetInFlightCost(), expected) << c.cost;
+  }
+  queue.Shutdown();
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  maps.SetProduct(0);
+  tdb::ProductDir_t::ResetInstance();
   for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
     std::filesystem::remove(entry.path());
   }

@@ -2,6 +2,8 @@
 
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Tile.h"
+#include "map/MAP_TileRenderServices.h"
+#include "map/tests/MAP_DenseRenderSupport.h"
 #include "map/tests/MAP_TileTestSupport.h"
 
 namespace {
@@ -31,6 +33,48 @@ TEST(Tile, RenderingTakesTheRenderersPriorityAndResolution) {
     EXPECT_EQ(services.separateLineLayer, second);
     EXPECT_EQ(tile.GetAreaLayer().GetSize(), gdi::Size_t(64, 32));
   }
+}
+
+// A tile of the generated product drawn by the map renderers: the labeler
+// keeps the labels the land renderer thins to at the tile's scale, and the
+// tile takes the resolution the renderer drew at.
+TEST(Tile, ATileOfTheGeneratedProductTakesItsRenderersLabelPriorityAndResolution) {
+  maptest::UseDenseProducts();
+  const struct {
+    double scale;
+    std::int32_t minPriority;
+  } cases[] = {{maptest::kDenseScale, 1}, {20000.0, 15}};
+  for (const auto& c : cases) {
+    map::Scale_t step(0, 0, false);
+    step.SetScale(c.scale);
+    const geo::Position_t centre = maptest::DenseCellCentre(1, 1);
+    const std::int32_t half = std::int32_t(step.GetScale() * 256.0);
+    const map::TileDescriptor_t d(mapkit::kDenseProductKey,
+                                  geo::Box_t(centre.GetLatitude() + half, centre.GetLatitude() - half,
+                                             centre.GetLongitude() + half, centre.GetLongitude() - half),
+                                  0, 0, step.GetZoomLevel(), true, 512, 512, 0, 0);
+    map::MapCache_t cache(mpl::MapFactory_t::CreatePrivate(), 0);
+    map::MapTileRenderServices_t services(cache);
+    map::TileRenderJob_t job;
+    job.descriptor = d;
+    tdb::ProductSelection_t selection;
+    selection.Select(mapkit::kDenseProductKey);
+    std::int32_t displayMode = 0;
+    map::DisplaySettings_t::Instance().SelectFeatureFilters(selection, job.areaGroups, job.lineGroups,
+                                                             job.pointFilter, displayMode);
+    thr::CancelRequestedFunctor_t cancel;
+    map::Tile_t tile(d, nullptr);
+    tile.Render(services, job, services.GetDrawSettings(), cancel, false);
+    EXPECT_EQ(map::GetUnifiedMinLabelPriority(step.GetScale()), c.minPriority) << c.scale;
+    EXPECT_EQ(tile.GetLabeler().GetMinimumLabelPriority(), c.minPriority) << c.scale;
+    // The same view drawn by a renderer of its own reaches the same maps.
+    maptest::DenseTileRig_t rig(mapkit::kDenseProductKey, d.GetCenter(), true, step.GetScale());
+    const std::uint8_t resolution = rig.Make()->Render(true, false);
+    EXPECT_NE(resolution, 0) << c.scale;
+    EXPECT_EQ(tile.GetResolution(), resolution) << c.scale;
+    EXPECT_FALSE(tile.GetLabeler().GetRankedLabels().empty()) << c.scale;
+  }
+  tdb::ProductDir_t::ResetInstance();
 }
 
 TEST(Tile, ARendererFailureLeavesTheTileUndrawn) {
@@ -88,6 +132,25 @@ TEST(Tile, TwoLayersAreComposedAreaFirstThenLines) {
   tile->SetDirty();
   tile->GetImage();
   EXPECT_EQ(factory.made, 2);
+}
+
+TEST(Tile, GroundOverlaysLieBetweenTheAreasAndTheLines) {
+  BitmapLayerFactory factory;
+  const map::TileDescriptor_t d = maptest::MakeTileDescriptor(1, 1, 2, 1);
+  map::TilePtr_t tile = maptest::MakePaintedTile(d, true, false, &factory);
+  tile->GetAreaLayer().GetDibSection().Fill(0xFF0000FFu);
+  gdi::DibSection_t& lines = tile->GetLineLayer().GetDibSection();
+  lines.Fill(0x00000000u);
+  lines.SetPixel(1, 0, 0xFF00FF00u);
+  tile->Compose();  // as the worker leaves it: no overlays yet
+  maptest::ScopedGroundOverlay overlay(d.GetBox(), 0xFFFF0000u);
+  tile->SetDirty();
+  const gdi::DibSection_t& image = tile->GetImage();
+  EXPECT_EQ(image.GetPixel(0, 0), 0xFFFF0000u);  // the overlay covers the area
+  EXPECT_EQ(image.GetPixel(1, 0), 0xFF00FF00u);  // the line covers the overlay
+  // A tile of one layer is drawn as its area layer, without overlays.
+  map::TilePtr_t single = maptest::MakePaintedTile(d, false, false, &factory);
+  EXPECT_EQ(&single->GetImage(), &single->GetAreaLayer().GetDibSection());
 }
 
 TEST(Tile, MissingPartsAreFailedChecks) {

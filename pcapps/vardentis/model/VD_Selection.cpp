@@ -406,22 +406,30 @@ Subselection_t& Subselection_t::Instance() {
   return subselection;
 }
 
-bool Subselection_t::HasSubselection() const {
+bool Subselection_t::HasTrackPointRange() const {
   Selection_t& selection = Selection_t::Instance();
   return selection.IsActiveTrackSet() && selection.GetActiveTrackData().HasRange();
 }
 
 const vdb::Key_t& Subselection_t::GetTrackKey() const { return Selection_t::Instance().GetActiveTrackData().GetKey(); }
 
-vdb::Track_t::point_iterator Subselection_t::GetBegin() const {
+vdb::Track_t::point_iterator Subselection_t::GetTrackPointsBegin() const {
   const Selection_t::ActiveTrack_t& active = Selection_t::Instance().GetActiveTrackData();
   return active.GetTrack().IteratorAt(active.GetRangeBegin());
 }
 
-vdb::Track_t::point_iterator Subselection_t::GetEnd() const {
+vdb::Track_t::point_iterator Subselection_t::GetTrackPointsEnd() const {
   const Selection_t::ActiveTrack_t& active = Selection_t::Instance().GetActiveTrackData();
   vdb::Track_t::point_iterator end = active.GetTrack().IteratorAt(active.GetRangeEnd());
   return ++end;
+}
+
+vdb::Route_t::const_via_iterator Subselection_t::GetRouteRangeBegin() const {
+  throw glo::Assert_t(__FILE__, __LINE__);
+}
+
+vdb::Route_t::const_via_iterator Subselection_t::GetRouteRangeEnd() const {
+  throw glo::Assert_t(__FILE__, __LINE__);
 }
 
 }  // namespace vd

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "map/MAP_SubselectionIntf.h"
 #include "standin/MAP_Picking.h"
 #include "vdb/VDB_ActiveData.h"
 #include "vdb/VDB_Clipboard.h"
@@ -205,15 +206,20 @@ class Selection_t : public vdb::Selection_t, public vdb::ActiveData_t {
   mutable bool m_summaryStale = true;
 };
 
-// Shows the active track's selected run to the map display.
+// Shows the active track's selected run to the map display. The
+// application picks no stretch of a route's via points.
 class Subselection_t : public map::SubselectionIntf_t {
  public:
   static Subselection_t& Instance();
-  bool HasSubselection() const override;
+  bool HasTrackPointRange() const override;
   const vdb::Key_t& GetTrackKey() const override;
-  vdb::Track_t::point_iterator GetBegin() const override;
+  vdb::Track_t::point_iterator GetTrackPointsBegin() const override;
   // One past the run's end (the end stays the end).
-  vdb::Track_t::point_iterator GetEnd() const override;
+  vdb::Track_t::point_iterator GetTrackPointsEnd() const override;
+  bool HasRouteRange() const override { return false; }
+  // glo::Assert_t: there is no route range.
+  vdb::Route_t::const_via_iterator GetRouteRangeBegin() const override;
+  vdb::Route_t::const_via_iterator GetRouteRangeEnd() const override;
 };
 
 }  // namespace vd

@@ -203,16 +203,20 @@ TEST_F(SelectionTest, TheSubselectionShowsTheRunThroughItsLastPoint) {
   StoreTrack(L"A", {1, 2, 3});
   vd::Selection_t& selection = vd::Selection_t::Instance();
   const vd::Subselection_t& sub = vd::Subselection_t::Instance();
-  EXPECT_FALSE(sub.HasSubselection());
+  EXPECT_FALSE(sub.HasTrackPointRange());
   selection.SelectTrack(Trk(L"A"));
-  EXPECT_FALSE(sub.HasSubselection());
+  EXPECT_FALSE(sub.HasTrackPointRange());
   const vdb::Track_t& copy = selection.GetActiveTrackData().GetTrack();
   selection.SetSelectedTrackpointsBegin(copy.IteratorAt(1));
   selection.SetSelectedTrackpointsEnd(copy.IteratorAt(2));
-  EXPECT_TRUE(sub.HasSubselection());
+  EXPECT_TRUE(sub.HasTrackPointRange());
   EXPECT_EQ(sub.GetTrackKey().GetName().GetText(), L"A");
-  EXPECT_EQ(sub.GetBegin(), copy.IteratorAt(1));
-  EXPECT_EQ(sub.GetEnd(), copy.EndPoints());
+  EXPECT_EQ(sub.GetTrackPointsBegin(), copy.IteratorAt(1));
+  EXPECT_EQ(sub.GetTrackPointsEnd(), copy.EndPoints());
+  // The application picks no via points of a route.
+  EXPECT_FALSE(sub.HasRouteRange());
+  EXPECT_THROW(sub.GetRouteRangeBegin(), glo::Assert_t);
+  EXPECT_THROW(sub.GetRouteRangeEnd(), glo::Assert_t);
 }
 
 TEST_F(SelectionTest, AListenerMayAddOrRemoveListenersWhileItIsTold) {

@@ -1,0 +1,20 @@
+#pragma once
+// The cursors of the map tools, drawn by tools/artgen and compiled into the
+// program: 26000 zoom (a magnifier with a plus, hot spot 8, 8), 26001 the
+// closed, grabbing hand and 26002 the open hand (both hot spot 15, 16),
+// 26003 map selection (an arrow with a small map sign, hot spot 1, 1).
+
+#include <wx/cursor.h>
+
+namespace map {
+
+inline constexpr unsigned kZoomCursor = 26000;
+inline constexpr unsigned kClosedHandCursor = 26001;
+inline constexpr unsigned kOpenHandCursor = 26002;
+inline constexpr unsigned kMapSelectionCursor = 26003;
+
+// The cursor of that resource with its hot spot; an invalid cursor when
+// the program lacks the resource (the tool made with it then refuses it).
+wxCursor LoadToolCursor(unsigned id);
+
+}  // namespace map

@@ -1,0 +1,288 @@
+#pragma once
+// The window in which a map is shown and worked on. It owns one map display
+// and the display collection the display draws from, keeps the tools that
+// may work in it, and passes every mouse and keyboard event to the one
+// current tool. It paints by letting its display draw, scrolls and zooms
+// through the scale of its display collection, prints the visible map,
+// remembers the view of each map product, and offers its timer to the
+// display.
+//
+// On this toolkit:
+// - the display's repaint timer is a wxTimer of id 1 on the window, with
+//   the one-shot rule kept here (the timer itself always repeats);
+// - the navigation and zoom keys are an accelerator table of commands 4433
+//   to 4444 (the table of resource 4407); other keys reach the tool as
+//   Windows virtual-key codes;
+// - the tool overlays (rubber bands) live in an overlay that the paint
+//   draws over the display's picture; RedrawRect asks for a paint of the
+//   rectangle, which shows the display's cached picture there;
+// - a rubber band holds the mouse (capture); a lost capture ends it;
+// - printing draws onto a cairo context, whose clip extents are the page;
+// - a redraw that takes long looks at the input waiting on the X
+//   connection without taking it (see MAP_InputPeek).
+
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "afx/AFX_IdleListener.h"
+#include "afx/AFX_Marquee.h"
+#include "geo/GEO_Box.h"
+#include "glo/GLO_Exception.h"
+#include "map/MAP_Display.h"
+#include "map/MAP_DisplayCollection.h"
+#include "map/MAP_ScreenCanvas.h"
+#include "mpl/MPL_MapFactory.h"
+#include "win/WIN_CallbackTimer.h"
+
+typedef struct _cairo cairo_t;
+
+namespace gdi {
+class Layer_t;
+}
+
+namespace tdb {
+class Product_t;
+}
+
+namespace map {
+
+class Tool_t;
+class Window_t;
+
+// Printing could not make or read its picture.
+class UnknownPrintException_t : public glo::Exception_t {
+ public:
+  UnknownPrintException_t(const char* sourceFile, unsigned line) : glo::Exception_t(sourceFile, line) {}
+};
+
+// The printable width and height of the page of a cairo context, in device
+// units: its clip extents when nothing was clipped yet.
+std::pair<float, float> GetPrintableSize(cairo_t* page);
+
+// The display of a map window: its canvas is the window's screen canvas,
+// its timer the window's timer, and its map layers are what the window
+// makes for it.
+class AfxDisplay_t : public Display_t {
+ public:
+  AfxDisplay_t(Window_t& window, tdb::ProductSelection_t* selection, mpl::MapFactory_t* factory, MapCache_t* cache);
+  ~AfxDisplay_t() override;
+
+  Canvas_t& GetCanvas() override;
+  const Canvas_t& GetCanvas() const override;
+  void CreateCanvas() override;
+  void CreateMapDisplayLayer() override;
+  win::CallbackTimerIntf_t* GetTimer() override;
+  bool HasFocus() const override;
+
+ private:
+  Window_t& m_window;
+  std::unique_ptr<gdi::LayerFactoryIntf_t> m_layerFactory;
+  std::unique_ptr<ScreenCanvas_t> m_canvas;
+};
+
+class Window_t : public wxWindow,
+                 public afx::IdleListener_t,
+                 public win::CallbackTimerIntf_t,
+                 public CanvasWindowIntf_t,
+                 public afx::MarqueeHost_t {
+ public:
+  // Scroll-bar codes of the scroll handlers (the Windows SB_ values).
+  enum ScrollCode_t : int {
+    kLineUp = 0,  // also left
+    kLineDown = 1,
+    kPageUp = 2,
+    kPageDown = 3,
+    kThumbPosition = 4,
+    kThumbTrack = 5,
+    kEndScroll = 8,
+  };
+  // Commands of the accelerator table 4407.
+  enum Command_t : int {
+    kScrollUp = 4433,
+    kScrollRight = 4434,
+    kScrollDown = 4435,
+    kScrollLeft = 4436,
+    kPageDownCommand = 4437,
+    kPageLeftCommand = 4438,
+    kPageRightCommand = 4439,
+    kPageUpCommand = 4440,
+    kZoomInMaxCommand = 4441,
+    kZoomToProductCommand = 4442,
+    kZoomInCommand = 4443,
+    kZoomOutCommand = 4444,
+  };
+  static constexpr int kTimerId = 1;
+  // Makes the display layers that draw the map into the new display (the
+  // application's layer set); none when empty.
+  using LayerMaker_t = std::function<void(AfxDisplay_t&)>;
+
+  // The window over a map factory (the display collection is made from
+  // it), with or without scroll bars.
+  Window_t(wxWindow* parent, const mpl::MapFactory_t& factory, bool scrollBars, wxWindowID id = wxID_ANY,
+           LayerMaker_t layers = {});
+  // A window that shows the maps of another: its collection shares the
+  // other's map factory; no scroll bars.
+  Window_t(wxWindow* parent, Window_t& other, wxWindowID id = wxID_ANY, LayerMaker_t layers = {});
+  ~Window_t() override;
+  Window_t(const Window_t&) = delete;
+  Window_t& operator=(const Window_t&) = delete;
+
+  // Tools are not owned; they must outlive the window's use of them.
+  void AddTool(Tool_t* tool) { m_tools.push_back(tool); }
+  // Nothing when the tool is current; refused while the current tool has
+  // a button down; null leaves no tool current.
+  void SetTool(Tool_t* tool);
+  Tool_t* GetTool() const { return m_tool; }
+
+  AfxDisplay_t& GetDisplay();
+  Display_t* GetDisplay() const override { return m_display.get(); }
+  ProjectorIntf_t& GetProjector() const;
+  ScaleIntf_t& GetScale() { return m_collection->GetScale(); }
+  const ScaleIntf_t& GetScale() const { return m_collection->GetScale(); }
+  DisplayCollection_t& GetDisplayCollection() { return *m_collection; }
+  // tdb::NoProductSelected_t when none is selected.
+  const tdb::Product_t& GetProduct() const { return m_collection->GetProduct(); }
+  MapCache_t* GetMapCache() const { return m_collection->GetDisplayMapCache(); }
+  void AddScaleListener(ScaleListener_t* listener) { m_collection->GetScale().AddListener(listener); }
+  void RemoveScaleListener(ScaleListener_t* listener) { m_collection->GetScale().RemoveListener(listener); }
+
+  unsigned GetZoomLevel() const { return GetScale().GetZoomLevel(); }
+  void SetZoomLevel(unsigned level);
+  void RaiseZoomLevelTo(unsigned level);
+  void ZoomToBox(const geo::Box_t& box);
+  // A paint of the rectangle, which shows the display's cached picture
+  // there with the overlays over it.
+  void RedrawRect(const gdi::Rect_t& rect);
+  bool IsPanning() const { return TracksPanning() && m_panning; }
+  bool IsActive() const { return m_active; }
+
+  // Activation as the owner forwards it.
+  void OnActivate(bool active);
+  virtual void ActivateDisplay();
+  virtual void DeactivateDisplay();
+  virtual void PanBy(float dx, float dy);
+  virtual void SetCenter(const geo::Position_t& position);
+  virtual void CenterAt(const gdi::Point_t& point);
+  virtual bool UsesDetailMaps() const;
+  // Nothing for the current product's id; otherwise the current view is
+  // saved for the current product and the product applied.
+  virtual void SetProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text);
+  // The product at its saved view, or at the collection's default view when
+  // none was saved (or the saved one cannot be shown); then recorded as the
+  // most recently used product.
+  virtual void ApplyProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text);
+  virtual void ZoomIn();
+  virtual void ZoomOut();
+  virtual void ZoomInMax();
+  virtual void ZoomToProduct();
+  // Prints what the window shows, scaled to fit the page and framed.
+  virtual void PrintMap(cairo_t* page);
+  virtual int GetLineStepX() const;
+  virtual int GetLineStepY() const;
+  virtual int GetPageStepX() const;
+  virtual int GetPageStepY() const;
+  virtual bool Pan(int dx, int dy);
+  virtual bool TracksPanning() const { return true; }
+  virtual void OnHorzThumbTrack(int /*position*/) {}
+  virtual void OnVertThumbTrack(int /*position*/) {}
+
+  // The handlers the toolkit's events end in; tests call them directly.
+  void HandleLButtonDown(std::uint32_t flags, const gdi::Point_t& point);
+  void HandleLButtonUp(std::uint32_t flags, const gdi::Point_t& point);
+  void HandleRButtonDown(std::uint32_t flags, const gdi::Point_t& point);
+  void HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point);
+  void HandleMouseMove(std::uint32_t flags, const gdi::Point_t& point);
+  void HandleMouseLeave();
+  // True when the wheel zoomed (else the event goes to default handling).
+  bool HandleMouseWheel(std::uint32_t flags, int delta, bool vertical, const gdi::Point_t& clientPoint);
+  void HandleHScroll(int code, int position);
+  void HandleVScroll(int code, int position);
+  void HandleCommand(int command);
+  void HandleKeyDown(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags);
+  void HandleKeyUp(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags);
+  void HandleTimer(int id);
+  void OnCancelCommand();
+  // The range of a scroll bar over a client extent: -ceil(extent / 2) to
+  // floor(extent / 2).
+  static std::pair<int, int> GetScrollBarRange(int extent);
+
+  // The timer offered to the display.
+  void SetReceiver(win::TimerEventIntf_t* receiver) override { m_timerReceiver = receiver; }
+  void StartTimer(std::uint32_t milliseconds) override;
+  void RestartTimer(std::uint32_t milliseconds) override;
+  void StopTimer() override;
+  bool IsTimerRunning() const { return m_timerId != 0; }
+  bool IsTimerOneShot() const { return m_oneShot; }
+
+  int OnIdle() override { return 0; }
+
+  // What the screen canvas asks of its window.
+  void InvalidateClientArea() override { Refresh(true); }
+  bool ToolAbortsRedrawOnClick() const override;
+  glo::Optional_t<std::uint32_t> PeekMouse(RedrawWatchIntf_t::MouseMessage_t message) const override;
+  glo::Optional_t<std::uint32_t> PeekKeyDown() const override;
+  bool IsKeyHeld(std::uint32_t virtualKey) const override;
+
+  // What the rubber bands ask of their window.
+  afx::MarqueeOverlay_t& GetOverlay() override { return m_overlay; }
+  wxSize GetMarqueeClientSize() const override { return GetClientSize(); }
+  void CaptureMarqueeMouse() override;
+  void ReleaseMarqueeMouse() override;
+
+  // The picture the last paint put on the screen (map and overlays).
+  const gdi::DibSection_t* GetScreenImage() const;
+
+ protected:
+  // The layer maker's layers (the window is made before a derived
+  // window's part exists, so the layers come from the maker).
+  void CreateMapLayers(AfxDisplay_t& display);
+  void CreateDisplay();
+  virtual void PrepareDraw() {
+    if (m_active && m_tool != nullptr) EraseToolOverlay();
+  }
+  // Draws the display into the picture of the client's size (a layer of
+  // the anti-aliased kind: the canvas is put on it with blending); a
+  // failure of the drawing is reported and the window goes on.
+  virtual void Draw(gdi::Layer_t& picture);
+  void OnResize();
+
+ private:
+  friend class AfxDisplay_t;
+  Window_t(wxWindow* parent, wxWindowID id, bool scrollBars, std::unique_ptr<DisplayCollection_t> collection,
+           const mpl::MapFactory_t& factory, LayerMaker_t layers);
+  void SetUp();
+  void BindEvents();
+  void EraseToolOverlay();
+  void OnPaintEvent();
+  void HandleScroll(bool horizontal, int code, int position);
+  void SaveCurrentView();
+  std::uint32_t MouseFlagsOf(const class wxMouseEvent& event) const;
+
+  std::unique_ptr<DisplayCollection_t> m_collection;
+  std::unique_ptr<AfxDisplay_t> m_display;
+  mpl::MapFactory_t m_factory;
+  LayerMaker_t m_layerMaker;
+  bool m_active = true;
+  Tool_t* m_tool = nullptr;
+  std::vector<Tool_t*> m_tools;
+  float m_lastHorzThumb = 0;
+  float m_lastVertThumb = 0;
+  bool m_leaveTrackingArmed = false;
+  bool m_panning = false;
+  bool m_scrollBars;
+  int m_timerId = 0;
+  std::uint32_t m_timerInterval = 100;
+  win::TimerEventIntf_t* m_timerReceiver = nullptr;
+  bool m_oneShot = false;
+  wxTimer m_timer;
+  afx::MarqueeOverlay_t m_overlay;
+  std::unique_ptr<gdi::Layer_t> m_screen;
+};
+
+}  // namespace map
