@@ -7,6 +7,7 @@
 #include "map/MAP_Canvas.h"
 #include "map/MAP_DistanceZoomScaleTable.h"
 #include "map/MAP_ScreenDisplayLayer.h"
+#include "mapprops/MAP_AfxPropertiesDisplay.h"
 #include "mpl/MPL_MapFactory.h"
 
 namespace vd {
@@ -31,6 +32,8 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   display.GetDisplayList().AddLayer(std::make_unique<map::ScreenDisplayLayer_t>(
       &GetDisplayCollection().GetProductSelection(), &display.GetScale(), &display, &display,
       &display.GetCanvas().GetLayer(2), true, true, false, 1));
+  // A feature's properties open in the program's own dialogs.
+  map::InstallAfxPropertiesDisplay();
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
   SetTool(m_hand.get());

@@ -1,5 +1,6 @@
 // The main map window's ties to the rest of the program: the views it
-// exchanges with sibling programs in slave mode.
+// exchanges with sibling programs in slave mode and the display of a
+// feature's properties.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include "VD_FrameTest.h"
 #include "VD_MapWindow.h"
 #include "geo/GEO_Position.h"
+#include "mapprops/MAP_AfxPropertiesDisplay.h"
 #include "map/MAP_DistanceZoomScaleTable.h"
+#include "map/MAP_FeatureProperties.h"
 #include "map/MAP_SlaveModeManager.h"
 
 namespace {
@@ -126,6 +129,14 @@ TEST_F(MapWindowLinks, TheWindowsScaleChangeGoesToTheSiblingOnce) {
   window.SetZoomLevel(window.GetZoomLevel() > 0 ? window.GetZoomLevel() - 1 : window.GetZoomLevel() + 1);
   EXPECT_EQ(transport.sent.size(), 1u);
   Stop();
+}
+
+TEST_F(MapWindowLinks, TheMainWindowMakesTheProgramsDisplayShowFeatureProperties) {
+  map::GetPropertiesDisplayProvider() = nullptr;
+  Start();
+  EXPECT_NE(dynamic_cast<map::AfxPropertiesDisplay_t*>(map::GetPropertiesDisplayProvider().Get()), nullptr);
+  Stop();
+  map::GetPropertiesDisplayProvider() = nullptr;
 }
 
 }  // namespace
