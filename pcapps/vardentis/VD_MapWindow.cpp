@@ -7,6 +7,7 @@
 #include "map/MAP_Canvas.h"
 #include "map/MAP_DistanceZoomScaleTable.h"
 #include "map/MAP_ScreenDisplayLayer.h"
+#include "mapprops/MAP_AfxPropertiesDisplay.h"
 #include "mpl/MPL_MapFactory.h"
 
 namespace vd {
@@ -31,12 +32,26 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   display.GetDisplayList().AddLayer(std::make_unique<map::ScreenDisplayLayer_t>(
       &GetDisplayCollection().GetProductSelection(), &display.GetScale(), &display, &display,
       &display.GetCanvas().GetLayer(2), true, true, false, 1));
+  // A feature's properties open in the program's own dialogs.
+  map::InstallAfxPropertiesDisplay();
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
   SetTool(m_hand.get());
+  m_slaveLink = std::make_unique<SlaveLink_t>(*this, GetScale());
 }
 
-MapWindow_t::~MapWindow_t() { SetTool(nullptr); }
+MapWindow_t::~MapWindow_t() {
+  m_slaveLink.reset();
+  SetTool(nullptr);
+}
+
+MapWindow_t::SlaveLink_t::SlaveLink_t(MapWindow_t& window, map::ScaleIntf_t& scale)
+    : map::SlaveModeScaleLink_t(map::SlaveModeManager_t::Instance(), scale), m_window(window) {}
+
+void MapWindow_t::SlaveLink_t::OnSlaveModeChanged(const map::ProjectorView_t& view) {
+  map::SlaveModeScaleLink_t::OnSlaveModeChanged(view);
+  m_window.Refresh(true);
+}
 
 void MapWindow_t::ShowMapLayers() {
   if (m_mapLayersShown) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapw/MAP_Hand.h"
+#include "map/MAP_SlaveModeScaleLink.h"
 #include "mapw/MAP_Window.h"
 #include "standin/MAP_Picking.h"
 #include "standin/VD_UserModeMapCache.h"
@@ -54,7 +55,20 @@ class MapWindow_t : public map::Window_t, public map::PickIntf_t {
   const vd::UserModeMapCache_t& GetUserModeMapCache() const { return m_userModeMapCache; }
 
  private:
+  // Follows the sibling programs' views and tells them ours; a view that
+  // arrives is painted at once.
+  class SlaveLink_t : public map::SlaveModeScaleLink_t {
+   public:
+    SlaveLink_t(MapWindow_t& window, map::ScaleIntf_t& scale);
+    void OnSlaveModeChanged(const map::ProjectorView_t& view) override;
+
+   private:
+    MapWindow_t& m_window;
+  };
+
   std::unique_ptr<map::Hand_t> m_hand;
+  // Last member: it goes first, while the scale it listens to still exists.
+  std::unique_ptr<SlaveLink_t> m_slaveLink;
   bool m_appActive = false;
   bool m_mapLayersShown = false;
   vd::UserModeMapCache_t m_userModeMapCache;

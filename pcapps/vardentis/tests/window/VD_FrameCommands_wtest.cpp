@@ -369,10 +369,11 @@ TEST_F(FrameCommands, ViewDataIsNotAppliedWhileTheFrameIsMinimised) {
   ASSERT_EQ(views.views.size(), 1u);
   EXPECT_EQ(views.views[0].centre.GetLatitude(), geo::LatitudeFromDegrees(50.0));
   EXPECT_DOUBLE_EQ(views.views[0].scale, 11.930464711111112);
-  // One step out from the map window's scale.
+  // One step out from the map window's scale (which the view moves).
+  const double before = frame.GetMapViewState().scale;
   EXPECT_TRUE(frame.OnViewData(ViewMessage(33)));
   ASSERT_EQ(views.views.size(), 2u);
-  EXPECT_DOUBLE_EQ(views.views[1].scale, 2 * frame.GetMapViewState().scale);
+  EXPECT_DOUBLE_EQ(views.views[1].scale, 2 * before);
   EXPECT_EQ(frame.GetMapViewState().centre, frame.GetMapWindow().GetCenter());
   // (Without a window manager the test's frame cannot be minimised.)
   EXPECT_FALSE(vd::MainFrame_t::PassViewData(true, ViewMessage(0), frame.GetMapViewState()));
