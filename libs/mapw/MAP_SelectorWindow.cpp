@@ -70,9 +70,8 @@ void UniteRect(gdi::Rect_t& into, bool& any, float left, float top, float right,
 SelectorWindow_t::SelectorWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory, vdb::Database_t& database,
                                    const VdbRenderDatasetIntf_t& dataset, const char* cursorName, bool scrollBars,
                                    wxWindowID id)
-    : Window_t(parent, factory, scrollBars, id, [this](AfxDisplay_t& display) { CreateSelectorLayers(display); }),
-      m_database(database),
-      m_dataset(dataset) {
+    : SelectorSources_t(database, dataset),
+      Window_t(parent, factory, scrollBars, id, [this](AfxDisplay_t& display) { CreateSelectorLayers(display); }) {
   auto tool = std::make_unique<MapTool_t>(*this, cursorName);
   AddTool(tool.get());
   m_mapTool = tool.release();
@@ -90,8 +89,8 @@ SelectorWindow_t::~SelectorWindow_t() {
 
 void SelectorWindow_t::CreateSelectorLayers(AfxDisplay_t& display) {
   // The base builds the layers from its constructor, before the members
-  // here are set; the references are bound first, so reading them is
-  // sound, but only through the members, never through virtual calls.
+  // here are set; the sources base is built before it, so reading its
+  // references is sound, but never through virtual calls.
   MapCache_t* cache = GetDisplayCollection().GetDisplayMapCache();
   glo::Assert(cache != nullptr, __FILE__, __LINE__);
   ScreenMapCache_t* screenMaps = display.GetScreenMapCache();

@@ -20,16 +20,28 @@ namespace map {
 
 class MapTool_t;
 
+// What the selector window's layers draw from. A base ahead of the window,
+// so that the references are bound before the window's constructor asks
+// for the layers.
+struct SelectorSources_t {
+  SelectorSources_t(vdb::Database_t& database, const VdbRenderDatasetIntf_t& dataset)
+      : m_database(database), m_dataset(dataset) {}
+  vdb::Database_t& m_database;
+  const VdbRenderDatasetIntf_t& m_dataset;
+};
+
 // The map window in which the user picks the tiles (regions) of a product
 // for the document's map set. Regions are map ids of tiles.
-class SelectorWindow_t : public Window_t, public vdb::StdObserver_t, public MapBoundaryDisplayLayer_t::Client_t {
+class SelectorWindow_t : private SelectorSources_t,
+                         public Window_t, public vdb::StdObserver_t, public MapBoundaryDisplayLayer_t::Client_t {
  public:
   using RegionSet_t = std::set<std::uint32_t>;
 
   // The base window builds its display (and so its layers) while it is
   // constructed, before any derived window could answer a virtual call;
   // the database and the user-data source are therefore handed in here
-  // and outlive the window. A null cursor name keeps the tool's own cursor.
+  // (kept by the sources base, bound before the window is built) and
+  // outlive the window. A null cursor name keeps the tool's own cursor.
   SelectorWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory, vdb::Database_t& database,
                    const VdbRenderDatasetIntf_t& dataset, const char* cursorName, bool scrollBars,
                    wxWindowID id = wxID_ANY);
@@ -75,8 +87,6 @@ class SelectorWindow_t : public Window_t, public vdb::StdObserver_t, public MapB
   // moved since the index was asked.
   const mpl::Area_t* AreaInView(std::uint32_t regionId) const;
 
-  vdb::Database_t& m_database;
-  const VdbRenderDatasetIntf_t& m_dataset;
   MapTool_t* m_mapTool = nullptr;
   unsigned m_outlineDraws = 0;
   unsigned m_outlineErases = 0;
