@@ -22,6 +22,7 @@
 #include "err/ERR_RecordingReporter.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
+#include "map/MAP_TileQueueManager.h"
 #include "map/MAP_Canvas.h"
 #include "map/MAP_RedrawAbort.h"
 #include "mapw/MAP_Hand.h"
@@ -260,6 +261,12 @@ TEST_F(MapWindow, AHandDragMovesTheCentreAgainstTheDragAndThePictureFollows) {
   map::Hand_t hand(*m_window);
   m_window->AddTool(&hand);
   m_window->SetTool(&hand);
+  // The hand goes before the window: a paint during tear-down must not
+  // reach it, also when an assertion ends the test early.
+  struct DropTool_t {
+    map::Window_t& window;
+    ~DropTool_t() { window.SetTool(nullptr); }
+  } dropTool{*m_window};
   m_window->SetZoomLevel(12);
   Paint();
   const std::optional<wxPoint> before = FindMark();
@@ -686,6 +693,10 @@ TEST_F(MapWindow, WithoutALayerMakerTheWindowDrawsTheProductWithTheLibrarysMapLa
   }
   EXPECT_TRUE(drawn);
   EXPECT_TRUE(reporter.GetReports().empty());
+  // The library's layers started the process-wide tile queue; the program
+  // shuts it down before exit, and so does this test.
+  DestroyWindow();
+  map::TileQueueManager_t::Instance().Shutdown();
 }
 
 // ---- Faults ----
