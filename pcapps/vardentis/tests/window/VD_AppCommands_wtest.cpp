@@ -156,12 +156,12 @@ TEST_F(AppCommandsWindow, EntryTextsAndStatesFollowTheSettings) {
 
   // A product that disables printing disables Print Setup.
   EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
-  // The map window shows installed products only.
+  // The map window shows installed products only; it lets go of its
+  // product before the directory that holds it is replaced.
+  frame.GetMapWindow().SetProduct(tdb::Product_t::GetEmpty(), {}, {});
   vdapptest::InstallProducts({{0x00050001, "No Print"}}, {}, {0x00050001});
   frame.GetMapWindow().SetProduct(tdb::ProductDir_t::Instance().Find(0x00050001), {}, {});
   EXPECT_FALSE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
-  // The window lets go of the product before the directory that holds it
-  // is replaced.
   frame.GetMapWindow().SetProduct(tdb::Product_t::GetEmpty(), {}, {});
   vdapptest::InstallProducts({});
   EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
