@@ -156,14 +156,16 @@ TEST_F(AppCommandsWindow, EntryTextsAndStatesFollowTheSettings) {
 
   // A product that disables printing disables Print Setup.
   EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
-  // The map window shows installed products only; it lets go of its
-  // product before the directory that holds it is replaced.
-  frame.GetMapWindow().SetProduct(tdb::Product_t::GetEmpty(), {}, {});
+  // The map window shows installed products only; its selection lets go of
+  // the product before the directory that holds it is replaced.
+  tdb::ProductSelection_t& selection = frame.GetMapWindow().GetDisplayCollection().GetProductSelection();
+  selection.Clear();
   vdapptest::InstallProducts({{0x00050001, "No Print"}}, {}, {0x00050001});
   frame.GetMapWindow().SetProduct(tdb::ProductDir_t::Instance().Find(0x00050001), {}, {});
   EXPECT_FALSE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
-  frame.GetMapWindow().SetProduct(tdb::Product_t::GetEmpty(), {}, {});
+  selection.Clear();
   vdapptest::InstallProducts({});
+  frame.GetMapWindow().SetProduct(tdb::Product_t::GetEmpty(), {}, {});
   EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
 }
 
