@@ -13,6 +13,7 @@
 #include "map/MAP_Scale.h"
 #include "map/MAP_SlaveModeManager.h"
 #include "map/MAP_SlaveModeScaleLink.h"
+#include "win/WIN_ResourceModule.h"
 
 // The unit settings that choose the zoom steps live in a private folder.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   });
+  // The zoom steps are named from the compiled-in string table.
+  win::SetResourceModule(nullptr);
   return 0;
 }
 
