@@ -332,20 +332,24 @@ void Window_t::OnActivate(bool active) {
 }
 
 void Window_t::HandleLButtonDown(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   SetFocus();
   if (m_tool != nullptr) m_tool->OnLButtonDown(flags, point);
 }
 
 void Window_t::HandleLButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   m_panning = false;
   if (m_tool != nullptr) m_tool->OnLButtonUp(flags, point);
 }
 
 void Window_t::HandleRButtonDown(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   if (m_tool != nullptr) m_tool->OnRButtonDown(flags, point);
 }
 
 void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   if (m_tool == nullptr) return;
   // The window's own menu on the right release comes with its features;
   // until then a tool that does not take the release only forgets it.
@@ -357,6 +361,7 @@ void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
 }
 
 void Window_t::HandleMouseMove(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   if (!m_active) return;
   bool firstAfterEntering = false;
   if (!m_leaveTrackingArmed) {
@@ -382,6 +387,7 @@ void Window_t::HandleMouseLeave() {
 }
 
 bool Window_t::HandleMouseWheel(std::uint32_t flags, int delta, bool vertical, const gdi::Point_t& clientPoint) {
+  NoteInput();
   // Horizontal wheels and the smooth-scroll events without a step come
   // here too: only a vertical notch zooms.
   if (!vertical || delta == 0) return false;
@@ -396,10 +402,12 @@ bool Window_t::HandleMouseWheel(std::uint32_t flags, int delta, bool vertical, c
 }
 
 void Window_t::HandleKeyDown(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags) {
+  NoteInput();
   if (m_tool != nullptr) m_tool->OnKeyDown(virtualKey, repeatCount, flags);
 }
 
 void Window_t::HandleKeyUp(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags) {
+  NoteInput();
   if (m_tool != nullptr) m_tool->OnKeyUp(virtualKey, repeatCount, flags);
 }
 
