@@ -81,15 +81,107 @@ class CullingOutlineRen_t : public renderer_outline_aa<BaseRen_t> {
   void line3(line_parameters& lp, int sx, int sy, int ex, int ey) {
     if (Reaches(lp.x1, lp.y1, lp.x2, lp.y2)) Base_t::line3(lp, sx, sy, ex, ey);
   }
+  // Caps and round joins as the outline renderer draws them, row by row
+  // over the disc, but a pixel on the wrong side of the cap's (or outside
+  // the join's) bounding line gets cover 0 before its distance to the centre
+  // is taken rather than after; the covers are the same.
   template <class Cmp>
   void semidot(Cmp cmp, int xc1, int yc1, int xc2, int yc2) {
-    if (Reaches(xc1, yc1, xc1, yc1)) Base_t::semidot(cmp, xc1, yc1, xc2, yc2);
+    if (!Reaches(xc1, yc1, xc1, yc1)) return;
+    if (cmp == &cmp_dist_start) {
+      Disc(xc1, yc1, [&](int x1, int y1, int x2) {
+        SemidotRow([](int d) { return cmp_dist_start(d); }, xc1, yc1, xc2, yc2, x1, y1, x2);
+      });
+    } else if (cmp == &cmp_dist_end) {
+      Disc(xc1, yc1, [&](int x1, int y1, int x2) {
+        SemidotRow([](int d) { return cmp_dist_end(d); }, xc1, yc1, xc2, yc2, x1, y1, x2);
+      });
+    } else {
+      Base_t::semidot(cmp, xc1, yc1, xc2, yc2);
+    }
   }
   void pie(int xc, int yc, int x1, int y1, int x2, int y2) {
-    if (Reaches(xc, yc, xc, yc)) Base_t::pie(xc, yc, x1, y1, x2, y2);
+    if (!Reaches(xc, yc, xc, yc)) return;
+    Disc(xc, yc, [&](int xh1, int yh1, int xh2) { PieRow(xc, yc, x1, y1, x2, y2, xh1, yh1, xh2); });
   }
 
  private:
+  using Covers_t = cover_type[line_interpolator_aa_base<Base_t>::max_half_width * 2 + 4];
+
+  // The rows of the disc of the line's radius round (xc, yc), in the order
+  // and with the extents the outline renderer uses.
+  template <class Row>
+  void Disc(int xc, int yc, Row&& row) {
+    int r = ((subpixel_width() + line_subpixel_mask) >> line_subpixel_shift);
+    if (r < 1) r = 1;
+    ellipse_bresenham_interpolator ei(r, r);
+    int dx = 0, dy = -r, dy0 = dy, dx0 = dx;
+    const int x = xc >> line_subpixel_shift, y = yc >> line_subpixel_shift;
+    do {
+      dx += ei.dx();
+      dy += ei.dy();
+      if (dy != dy0) {
+        row(x - dx0, y + dy0, x + dx0);
+        row(x - dx0, y - dy0, x + dx0);
+      }
+      dx0 = dx;
+      dy0 = dy;
+      ++ei;
+    } while (dy < 0);
+    row(x - dx0, y + dy0, x + dx0);
+  }
+
+  template <class Cmp>
+  void SemidotRow(Cmp cmp, int xc1, int yc1, int xc2, int yc2, int x1, int y1, int x2) {
+    Covers_t covers;
+    cover_type* p1 = covers;
+    int x = x1 << line_subpixel_shift;
+    int y = y1 << line_subpixel_shift;
+    const int w = subpixel_width();
+    distance_interpolator0 di(xc1, yc1, xc2, yc2, x, y);
+    x += line_subpixel_scale / 2;
+    y += line_subpixel_scale / 2;
+    const int x0 = x1;
+    int dx = x - xc1;
+    const int dy = y - yc1;
+    do {
+      *p1 = 0;
+      if (cmp(di.dist())) {
+        const int d = int(fast_sqrt(unsigned(dx * dx + dy * dy)));
+        if (d <= w) *p1 = cover_type(cover(d));
+      }
+      ++p1;
+      dx += line_subpixel_scale;
+      di.inc_x();
+    } while (++x1 <= x2);
+    blend_solid_hspan(x0, y1, unsigned(p1 - covers), covers);
+  }
+
+  void PieRow(int xc, int yc, int xp1, int yp1, int xp2, int yp2, int xh1, int yh1, int xh2) {
+    Covers_t covers;
+    cover_type* p1 = covers;
+    int x = xh1 << line_subpixel_shift;
+    int y = yh1 << line_subpixel_shift;
+    const int w = subpixel_width();
+    distance_interpolator00 di(xc, yc, xp1, yp1, xp2, yp2, x, y);
+    x += line_subpixel_scale / 2;
+    y += line_subpixel_scale / 2;
+    const int xh0 = xh1;
+    int dx = x - xc;
+    const int dy = y - yc;
+    do {
+      *p1 = 0;
+      if (di.dist1() <= 0 && di.dist2() > 0) {
+        const int d = int(fast_sqrt(unsigned(dx * dx + dy * dy)));
+        if (d <= w) *p1 = cover_type(cover(d));
+      }
+      ++p1;
+      dx += line_subpixel_scale;
+      di.inc_x();
+    } while (++xh1 <= xh2);
+    blend_solid_hspan(xh0, yh1, unsigned(p1 - covers), covers);
+  }
+
   // A piece's pixels lie within its box (in 1/256 pixel) grown by the line's
   // half width plus the steps the line interpolators take beyond a
   // segment's ends (at most that half width again); the reach counted here

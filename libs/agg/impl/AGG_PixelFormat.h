@@ -78,11 +78,20 @@ class PixelFormat_t {
     for (unsigned i = 0; i < len; ++i) Blend(x, y + int(i), c, Masked(x, y + int(i), cover), false);
   }
   // The outline renderer and the scanline fills draw through these two; a
-  // row (or column) is walked by pointer rather than pixel by pixel.
+  // row (or column) is walked by pointer rather than pixel by pixel, and an
+  // opaque colour at full cover is one store.
   void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const int8u* covers) {
     if (c.a == 0) return;
     int8u* p = m_rb->row_ptr(y) + std::ptrdiff_t(x) * 4;
     if (!m_mask) {
+      if (c.a == 255) {
+        const int8u px[4] = {c.b, c.g, c.r, 255};
+        for (unsigned i = 0; i < len; ++i, p += 4) {
+          if (covers[i] == 255) std::memcpy(p, px, 4);
+          else BlendAt(p, c, covers[i], false);
+        }
+        return;
+      }
       for (unsigned i = 0; i < len; ++i, p += 4) BlendAt(p, c, covers[i], false);
       return;
     }
@@ -94,6 +103,14 @@ class PixelFormat_t {
     const std::ptrdiff_t stride = m_rb->stride();
     int8u* p = m_rb->row_ptr(y) + std::ptrdiff_t(x) * 4;
     if (!m_mask) {
+      if (c.a == 255) {
+        const int8u px[4] = {c.b, c.g, c.r, 255};
+        for (unsigned i = 0; i < len; ++i, p += stride) {
+          if (covers[i] == 255) std::memcpy(p, px, 4);
+          else BlendAt(p, c, covers[i], false);
+        }
+        return;
+      }
       for (unsigned i = 0; i < len; ++i, p += stride) BlendAt(p, c, covers[i], false);
       return;
     }
