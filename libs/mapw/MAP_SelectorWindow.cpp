@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -67,11 +68,9 @@ void UniteRect(gdi::Rect_t& into, bool& any, float left, float top, float right,
 
 }  // namespace
 
-SelectorWindow_t::SelectorWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory, vdb::Database_t& database,
-                                   const VdbRenderDatasetIntf_t& dataset, const char* cursorName, bool scrollBars,
-                                   wxWindowID id)
-    : SelectorSources_t(database, dataset),
-      Window_t(parent, factory, scrollBars, id, [this](AfxDisplay_t& display) { CreateSelectorLayers(display); }) {
+SelectorWindow_t::SelectorWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory, const char* cursorName,
+                                   bool scrollBars, wxWindowID id, LayerMaker_t layers)
+    : Window_t(parent, factory, scrollBars, id, std::move(layers)) {
   auto tool = std::make_unique<MapTool_t>(*this, cursorName);
   AddTool(tool.get());
   m_mapTool = tool.release();
@@ -87,10 +86,9 @@ SelectorWindow_t::~SelectorWindow_t() {
   m_mapTool = nullptr;
 }
 
-void SelectorWindow_t::CreateSelectorLayers(AfxDisplay_t& display) {
-  // The base builds the layers from its constructor, before the members
-  // here are set; the sources base is built before it, so reading its
-  // references is sound, but never through virtual calls.
+void SelectorWindow_t::CreateRenderers() {
+  Window_t::CreateRenderers();
+  AfxDisplay_t& display = GetDisplay();
   MapCache_t* cache = GetDisplayCollection().GetDisplayMapCache();
   glo::Assert(cache != nullptr, __FILE__, __LINE__);
   ScreenMapCache_t* screenMaps = display.GetScreenMapCache();
@@ -101,9 +99,9 @@ void SelectorWindow_t::CreateSelectorLayers(AfxDisplay_t& display) {
   DisplayList_t& layers = display.GetDisplayList();
   layers.AddLayer(std::make_unique<MapBoundaryDisplayLayer_t>(selection, projector, *cache, *screenMaps, *this,
                                                               canvas.GetLayer(0)));
-  layers.AddLayer(std::make_unique<SelectedMapDisplayLayer_t>(m_database, selection, projector, *cache, *screenMaps,
+  layers.AddLayer(std::make_unique<SelectedMapDisplayLayer_t>(GetDatabase(), selection, projector, *cache, *screenMaps,
                                                               canvas.GetLayer(1), 1));
-  layers.AddLayer(std::make_unique<VdbDisplayLayer_t>(m_dataset, projector, canvas.GetLayer(1)));
+  layers.AddLayer(std::make_unique<VdbDisplayLayer_t>(GetRenderDataset(), projector, canvas.GetLayer(1)));
   layers.AddLayer(std::make_unique<ScreenDisplayLayer_t>(&selection, &display.GetScale(), &display, &display,
                                                          &canvas.GetLayer(2), true, true, false, 1));
 }
@@ -124,7 +122,8 @@ void SelectorWindow_t::OnTransactionComplete(unsigned changeFlags) {
 
 void SelectorWindow_t::SetProduct(const tdb::Product_t& product, const std::wstring& location,
                                   const std::wstring& text) {
-  if (product.GetId() != GetProduct().GetId()) m_mapTool->ClearHighlight();
+  // No product yet counts as another product.
+  if (!HasProductSelected() || product.GetId() != GetProduct().GetId()) m_mapTool->ClearHighlight();
   Window_t::SetProduct(product, location, text);
 }
 
@@ -133,7 +132,14 @@ bool SelectorWindow_t::BasemapOpen() const {
   return cache != nullptr && cache->GetMapFactory().GetBaseMap().IsOpen();
 }
 
-bool SelectorWindow_t::TileSelectionOff() const { return GetProduct().GetRecord().selectorFlag; }
+bool SelectorWindow_t::HasProductSelected() const {
+  return const_cast<SelectorWindow_t*>(this)->GetDisplayCollection().GetProductSelection().HasProduct();
+}
+
+// Without a product there are no tiles to pick either.
+bool SelectorWindow_t::TileSelectionOff() const {
+  return !HasProductSelected() || GetProduct().GetRecord().selectorFlag;
+}
 
 ScreenMapCache_t& SelectorWindow_t::ScreenMaps(unsigned line) const {
   glo::Assert(GetDisplay() != nullptr, __FILE__, line);
@@ -188,17 +194,27 @@ glo::Optional_t<std::uint32_t> SelectorWindow_t::RegionAt(float x, float y) {
   if (candidates.empty()) return {};
   if (candidates.size() == 1) return glo::Optional_t<std::uint32_t>(*candidates.begin());
   const geo::Position_t at = GetProjector().ScreenToMap(gdi::Point_t{x, y});
+  std::vector<BorderCandidate_t> outlined;
+  for (std::uint32_t id : candidates) {
+    // The view moved since the index was asked: the tile cannot be judged.
+    if (const mpl::Area_t* area = AreaInView(id)) outlined.push_back(BorderCandidate_t{id, &area->polygon});
+  }
+  return NearestBorder(outlined, at);
+}
+
+glo::Optional_t<std::uint32_t> SelectorWindow_t::NearestBorder(const std::vector<BorderCandidate_t>& candidates,
+                                                               const geo::Position_t& at) {
   glo::Optional_t<std::uint32_t> best;
   double bestDistance = 0.0;
-  for (std::uint32_t id : candidates) {
-    const mpl::Area_t* area = AreaInView(id);
-    // The view moved since the index was asked: the tile cannot be judged.
-    if (area == nullptr) continue;
-    const std::vector<geo::Position_t>& ring = area->polygon;
+  for (const BorderCandidate_t& candidate : candidates) {
+    if (candidate.ring == nullptr) continue;
+    const std::vector<geo::Position_t>& ring = *candidate.ring;
     for (std::size_t i = 0; i < ring.size(); ++i) {
       const geo::Position_t& a = ring[i];
       const geo::Position_t& b = ring[(i + 1) % ring.size()];
       if (best.IsSet()) {
+        // An edge whose box, widened by the best distance so far, misses
+        // the position cannot come closer.
         const double widened = std::round(bestDistance / kMetresPerUnit);
         const double north = std::max(a.GetLatitude(), b.GetLatitude()) + widened;
         const double south = std::min(a.GetLatitude(), b.GetLatitude()) - widened;
@@ -215,7 +231,7 @@ glo::Optional_t<std::uint32_t> SelectorWindow_t::RegionAt(float x, float y) {
       geo::NearestPointOnLeg(geo::Segment_t(a, b), at, across, foot, where);
       if (where != geo::LegPlace_t::kOnLeg) continue;
       if (!best.IsSet() || std::fabs(across) < bestDistance) {
-        best = glo::Optional_t<std::uint32_t>(id);
+        best = glo::Optional_t<std::uint32_t>(candidate.id);
         bestDistance = std::fabs(across);
       }
     }

@@ -4,7 +4,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 #include "map/MAP_MapBoundaryDisplayLayer.h"
 #include "map/MAP_VdbRenderDatasetIntf.h"
@@ -20,35 +22,22 @@ namespace map {
 
 class MapTool_t;
 
-// What the selector window's layers draw from. A base ahead of the window,
-// so that the references are bound before the window's constructor asks
-// for the layers.
-struct SelectorSources_t {
-  SelectorSources_t(vdb::Database_t& database, const VdbRenderDatasetIntf_t& dataset)
-      : m_database(database), m_dataset(dataset) {}
-  vdb::Database_t& m_database;
-  const VdbRenderDatasetIntf_t& m_dataset;
-};
-
 // The map window in which the user picks the tiles (regions) of a product
 // for the document's map set. Regions are map ids of tiles.
-class SelectorWindow_t : private SelectorSources_t,
-                         public Window_t, public vdb::StdObserver_t, public MapBoundaryDisplayLayer_t::Client_t {
+class SelectorWindow_t : public Window_t, public vdb::StdObserver_t, public MapBoundaryDisplayLayer_t::Client_t {
  public:
   using RegionSet_t = std::set<std::uint32_t>;
 
-  // The base window builds its display (and so its layers) while it is
-  // constructed, before any derived window could answer a virtual call;
-  // the database and the user-data source are therefore handed in here
-  // (kept by the sources base, bound before the window is built) and
-  // outlive the window. A null cursor name keeps the tool's own cursor.
-  SelectorWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory, vdb::Database_t& database,
-                   const VdbRenderDatasetIntf_t& dataset, const char* cursorName, bool scrollBars,
-                   wxWindowID id = wxID_ANY);
+  // A null cursor name keeps the tool's own cursor. The layer maker, when
+  // given, stands in for the library's map layers (see Window_t).
+  SelectorWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory, const char* cursorName, bool scrollBars,
+                   wxWindowID id = wxID_ANY, LayerMaker_t layers = {});
   ~SelectorWindow_t() override;
 
-  virtual vdb::Database_t& GetDatabase() { return m_database; }
-  virtual const VdbRenderDatasetIntf_t& GetRenderDataset() { return m_dataset; }
+  // Where tiles are selected into, what the user-data layer draws, and the
+  // status text of one tile: the deriving window's.
+  virtual vdb::Database_t& GetDatabase() = 0;
+  virtual const VdbRenderDatasetIntf_t& GetRenderDataset() = 0;
   virtual std::wstring GetRegionText(std::uint32_t regionId) = 0;
 
   MapTool_t& GetMapTool() { return *m_mapTool; }
@@ -73,14 +62,31 @@ class SelectorWindow_t : private SelectorSources_t,
   void EraseRegionOutlines(const RegionSet_t& regionIds);
   vdb::Map_t MakeMapEntry(std::uint32_t regionId);
 
+  // A tile under a click and its outline, a closed ring of positions (the
+  // last point joins the first).
+  struct BorderCandidate_t {
+    std::uint32_t id;
+    const std::vector<geo::Position_t>* ring;
+  };
+  // The candidate whose border passes closest to the position. A border
+  // edge counts only where the position's nearest point on it lies within
+  // the edge; none counting gives none. Ties keep the earlier candidate.
+  static glo::Optional_t<std::uint32_t> NearestBorder(const std::vector<BorderCandidate_t>& candidates,
+                                                      const geo::Position_t& position);
+
   // How many times outlines were drawn and how often a part of the window
   // was redrawn to erase them; read by the window tests.
   unsigned GetOutlineDrawCount() const { return m_outlineDraws; }
   unsigned GetOutlineEraseCount() const { return m_outlineErases; }
 
+ protected:
+  // The base window's layers, then the tile outlines, the selected tiles,
+  // the user's data and the screen decorations.
+  void CreateRenderers() override;
+
  private:
-  void CreateSelectorLayers(AfxDisplay_t& display);
   bool BasemapOpen() const;
+  bool HasProductSelected() const;
   bool TileSelectionOff() const;
   ScreenMapCache_t& ScreenMaps(unsigned line) const;
   // The region's entry of the factory's maps in view; null when the view

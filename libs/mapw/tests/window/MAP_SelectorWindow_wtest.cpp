@@ -95,13 +95,23 @@ struct Document_t : map::VdbRenderDatasetIntf_t {
 
 class Selector_t : public map::SelectorWindow_t {
  public:
-  using SelectorWindow_t::SelectorWindow_t;
+  // Without map layers the window draws only the tiles' outlines and the
+  // user's data, as the program's window does until its tile queue runs.
+  Selector_t(wxWindow* parent, const mpl::MapFactory_t& factory, Document_t& doc, bool mapLayers)
+      : SelectorWindow_t(parent, factory, nullptr, false, wxID_ANY,
+                         mapLayers ? LayerMaker_t() : LayerMaker_t([](map::AfxDisplay_t&) {})),
+        m_doc(doc) {}
+  vdb::Database_t& GetDatabase() override { return m_doc.db; }
+  const map::VdbRenderDatasetIntf_t& GetRenderDataset() override { return m_doc; }
   std::wstring GetRegionText(std::uint32_t regionId) override { return L"Tile " + std::to_wstring(regionId); }
   void OnTransactionComplete(unsigned changeFlags) override {
     ++transactions;
     SelectorWindow_t::OnTransactionComplete(changeFlags);
   }
   int transactions = 0;
+
+ private:
+  Document_t& m_doc;
 };
 
 using Set_t = std::set<std::uint32_t>;
@@ -134,7 +144,8 @@ class SelectorWindow : public maptest::MapCacheProducts {
     Install({topo, flagged});
     tdb::Registry_t::Instance().SaveView(kTopo, geo::Position_t(), 0.0, 0.0);
     m_frame = new wxFrame(nullptr, wxID_ANY, "selector");
-    m_window = new Selector_t(m_frame, Factory(), m_doc.db, m_doc, nullptr, false);
+    m_window = new Selector_t(m_frame, Factory(), m_doc, MapLayers());
+    m_window->CreateLayers();
     m_doc.db.GetBroadcaster().Attach(m_window);
     m_frame->Show();
     m_frame->SetClientSize(kWindowWidth, kWindowHeight);
@@ -154,6 +165,7 @@ class SelectorWindow : public maptest::MapCacheProducts {
     for (int i = 0; i < 5; ++i) wxYield();
     MapCacheProducts::TearDown();
   }
+  virtual bool MapLayers() { return true; }
   virtual std::vector<maptest::DetailSpec_t> Details() {
     std::vector<maptest::DetailSpec_t> details;
     for (std::uint32_t k = 1; k <= 4; ++k) details.push_back(Column(k, k));
@@ -392,6 +404,17 @@ TEST_F(SelectorWindow, TileBoundariesShowOnlyWhileTheWindowsOwnMapToolIsCurrent)
   EXPECT_TRUE(m_window->ShowBoundaries());
 }
 
+TEST_F(SelectorWindow, AWindowWithoutAProductYetShowsNoBoundariesAndTakesItsFirstProduct) {
+  auto* fresh = new Selector_t(m_frame, mpl::MapFactory_t::CreatePrivate(), m_doc, true);
+  fresh->CreateLayers();
+  fresh->SetTool(&fresh->GetMapTool());
+  EXPECT_FALSE(fresh->ShowBoundaries());
+  EXPECT_NO_THROW(fresh->SetProduct(Topo(), L"", L""));
+  EXPECT_TRUE(fresh->ShowBoundaries());
+  fresh->SetTool(nullptr);
+  fresh->Destroy();
+}
+
 TEST_F(SelectorWindow, APointOutsideTheWindowFindsNoTile) {
   const gdi::Point_t inside = Middle(2);
   const gdi::Point_t outside[] = {{-3, inside.y}, {float(kWindowWidth) + 3, inside.y}, {inside.x, -3},
@@ -462,6 +485,29 @@ TEST_F(SelectorWindow, ADraggedSelectionIsMarkedOnTheMapAndOneUndoTakesItAllBack
   EXPECT_TRUE(m_doc.MapSet().empty());
   EXPECT_EQ(m_window->transactions, transactions + 1);
   EXPECT_TRUE(m_window->GetDisplay().GetCanvas().IsUserLayerDirty());
+  // The marks go from the screen with the selection.
+  Paint();
+  EXPECT_EQ(pixels(), before);
+}
+
+TEST_F(SelectorWindow, ABandWhollyOutsideTheMapSelectsNothingAndLeavesNoBand) {
+  // The north pole in the middle: the window's top half lies above the map.
+  m_window->SetZoomLevel(3);
+  m_window->GetScale().SetCenter(geo::Position_t(geo::kMaxLatitude, 0x0A000000));
+  Paint();
+  const mat::RectF_t world = Projector().GetWorldRegion()->GetBounds();
+  ASSERT_GT(world.y, 40.0f);
+  const gdi::Point_t from{world.x + 10, 5}, to{world.x + world.width - 10, world.y - 5};
+  ASSERT_GT(to.x - from.x, 40.0f);
+  Mouse(wxEVT_MOTION, from, false);
+  Mouse(wxEVT_LEFT_DOWN, from, true);
+  Mouse(wxEVT_MOTION, to, true);
+  EXPECT_TRUE(Tool().GetHighlight().empty());
+  Mouse(wxEVT_LEFT_UP, to, false);
+  EXPECT_FALSE(Tool().HasBand());
+  EXPECT_TRUE(m_doc.MapSet().empty());
+  EXPECT_TRUE(m_doc.undo.IsEmpty());
+  EXPECT_EQ(m_window->transactions, 0);
 }
 
 TEST_F(SelectorWindow, AZeroSizedBandFindsTheTileUnderIt) {
@@ -469,6 +515,36 @@ TEST_F(SelectorWindow, AZeroSizedBandFindsTheTileUnderIt) {
   const gdi::Point_t p = Middle(2);
   EXPECT_EQ(m_window->RegionsInRect(p.x, p.y, 0, 0), Set_t{2});
   EXPECT_EQ(m_window->RegionsInRect(p.x, p.y, 0, 20), Set_t{2});
+}
+
+// The window with no map picture under the user's data: what the canvas
+// leaves clear shows the paper.
+class SelectorWindowWithoutMapLayers : public SelectorWindow {
+ protected:
+  bool MapLayers() override { return false; }
+};
+
+TEST_F(SelectorWindowWithoutMapLayers, AfterUndoTheMarksLeaveTheScreenPicture) {
+  const gdi::Point_t points[] = {Middle(1, 40), Middle(2, 40), West()};
+  const auto pixels = [&] {
+    std::vector<std::uint32_t> out;
+    const gdi::DibSection_t* screen = m_window->GetScreenImage();
+    for (const gdi::Point_t& p : points) out.push_back(screen->GetRow(int(p.y))[int(p.x)]);
+    return out;
+  };
+  m_window->InvalidateMapLayer();
+  Paint();
+  const std::vector<std::uint32_t> before = pixels();
+  Drag(Middle(1), Middle(2, 30));
+  ASSERT_EQ(m_doc.MapSet(), (Set_t{1, 2}));
+  Paint();
+  const std::vector<std::uint32_t> selected = pixels();
+  EXPECT_NE(selected[0], before[0]);
+  EXPECT_NE(selected[1], before[1]);
+  m_doc.Undo();
+  ASSERT_TRUE(m_doc.MapSet().empty());
+  Paint();
+  EXPECT_EQ(pixels(), before);
 }
 
 // Tile 1 wide; tile 2 narrower and lower, over the east end of tile 1 and
@@ -515,6 +591,43 @@ TEST_F(OverlappingTiles, WhereTilesOverlapTheTileWithTheNearestBorderIsTheOne) {
       ASSERT_TRUE(found.IsSet());
       EXPECT_EQ(found.Get(), c.expected);
     }
+  }
+}
+
+// The distance rule alone, over outlines that are not rectangles. Units
+// of 0x10000 map units (about 600 m) near the equator.
+TEST(SelectorWindowNearestBorder, OnlyBordersWhoseNearestPointLiesWithinAnEdgeCount) {
+  using Ring_t = std::vector<geo::Position_t>;
+  const auto at = [](double lat, double lon) {
+    return geo::Position_t(std::int32_t(lat * 0x10000), std::int32_t(lon * 0x10000));
+  };
+  const Ring_t square = {at(0, 0), at(10, 0), at(10, 10), at(0, 10)};
+  const Ring_t overEastEnd = {at(2, 7), at(8, 7), at(8, 20), at(2, 20)};
+  // Its first edge runs 0.1 east of (5, 5) but ends north of it; the
+  // others' nearest points to (5, 5) lie beyond their ends too.
+  const Ring_t wedge = {at(6, 5.1), at(9, 5.1), at(9, 9)};
+  struct Case_t {
+    const char* what;
+    std::vector<std::pair<std::uint32_t, const Ring_t*>> candidates;
+    geo::Position_t point;
+    glo::Optional_t<std::uint32_t> expected;
+  };
+  const Case_t cases[] = {
+      {"the other tile's west border is nearer", {{1, &square}, {2, &overEastEnd}}, at(5, 8), 2u},
+      {"the square's east border is nearer", {{1, &square}, {2, &overEastEnd}}, at(5, 9.5), 1u},
+      {"a border passing close beyond an edge's end does not count", {{1, &square}, {2, &wedge}}, at(5, 5), 1u},
+      {"the same with the wedge first", {{2, &wedge}, {1, &square}}, at(5, 5), 1u},
+      {"no border counts: nothing", {{2, &wedge}}, at(5, 5), {}},
+      {"a tie keeps the earlier tile", {{3, &square}, {7, &square}}, at(4, 5), 3u},
+      {"no tile", {}, at(5, 5), {}},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<map::SelectorWindow_t::BorderCandidate_t> candidates;
+    for (const auto& [id, ring] : c.candidates) candidates.push_back({id, ring});
+    const glo::Optional_t<std::uint32_t> found = map::SelectorWindow_t::NearestBorder(candidates, c.point);
+    ASSERT_EQ(found.IsSet(), c.expected.IsSet());
+    if (found.IsSet()) EXPECT_EQ(found.Get(), c.expected.Get());
   }
 }
 
