@@ -18,6 +18,7 @@
 #include "map/MAP_Canvas.h"
 #include "map/MAP_ScreenMapCache.h"
 #include "map/MAP_SubselectionIntf.h"
+#include "map/MAP_TileQueueManager.h"
 #include "mapw/MAP_MapSelectionTool.h"
 #include "mapw/MAP_SelectorWindow.h"
 #include "tdb/TDB_Registry.h"
@@ -163,6 +164,9 @@ class SelectorWindow : public maptest::MapCacheProducts {
     m_frame = nullptr;
     m_window = nullptr;
     for (int i = 0; i < 5; ++i) wxYield();
+    // The library's map layers started the process-wide tile queue; the
+    // program shuts it down before exit, and so does each test.
+    if (map::TileQueueManager_t::IsStarted()) map::TileQueueManager_t::Instance().Shutdown();
     MapCacheProducts::TearDown();
   }
   virtual bool MapLayers() { return true; }
