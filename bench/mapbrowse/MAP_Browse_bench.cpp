@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -594,12 +595,15 @@ BENCHMARK(BM_ScriptedBrowse)
 
 }  // namespace
 
-// The tile queue and its workers end before the process does.
+// The tile queue and its workers end before the process does, and the
+// run's folder (the product and the tile files) goes with it.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   g_browser.reset();
   benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(g_runFolder, ignored);
   return 0;
 }
