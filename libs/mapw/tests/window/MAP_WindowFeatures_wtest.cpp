@@ -25,6 +25,7 @@
 
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
+#include "geo/GEO_Region.h"
 #include "map/MAP_Canvas.h"
 #include "map/MAP_DrawResolution.h"
 #include "map/MAP_FeatureProperties.h"
@@ -821,6 +822,14 @@ TEST_F(WindowMenus, FoundItemsAreMarkedAndClearedTogetherWithTheHighlight) {
   m_window->ShowMapPoint(item, Factory().GetBaseMap(), point);
   EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), L"");
   EXPECT_EQ(m_window->GetFoundResultMarker().GetPosition(), at);
+
+  // A region: zoomed to its bounds, labelled at their centre.
+  geo::Region_t county(geo::Box_t(0x11200000, 0x10E00000, 0x0A700000, 0x0A100000));
+  m_window->ShowRegion(FoundText_t(L"County"), county);
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), L"County");
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetPosition(), geo::Position_t(0x11000000, 0x0A400000));
+  EXPECT_LE(Projector().GetVisibleBox().GetSouth(), 0x10E00000);
+  EXPECT_GE(Projector().GetVisibleBox().GetNorth(), 0x11200000);
 }
 
 TEST_F(WindowMenus, TheMarkerIsDrawnOverTheMapOnlyWhereTheViewShowsIt) {
