@@ -360,12 +360,12 @@ void Window_t::HandleRButtonDown(std::uint32_t flags, const gdi::Point_t& point)
 void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
   NoteInput();
   if (m_tool == nullptr) return;
-  // The window's own menu on the right release comes with its features;
-  // until then a tool that does not take the release only forgets it.
+  // A tool that takes the release itself gets it instead of the context
+  // menu.
   if (m_tool->HandlesRightButtonUp()) {
     m_tool->OnRButtonUp(flags, point);
   } else {
-    m_tool->CancelRButton();
+    OnRButtonUp(flags, point);
   }
 }
 
@@ -388,6 +388,9 @@ void Window_t::HandleMouseMove(std::uint32_t flags, const gdi::Point_t& point) {
 
 void Window_t::HandleMouseLeave() {
   m_leaveTrackingArmed = false;
+  // While the context menu is open the pointer is over the menu, but the
+  // tool stays at the click.
+  if (m_fixedCursorPoint.IsSet()) return;
   if (m_tool != nullptr) m_tool->OnMouseLeave();
   if (m_panning) {
     m_panning = false;
@@ -483,10 +486,12 @@ void Window_t::OnPaintEvent() {
   m_screen->GetDibSection().Fill(kPaper);
   PrepareDraw();
   Draw(*m_screen);
+  DrawFoundMarker(m_screen->GetRenderer());
   afx::DrawWithOverlay(dc, m_screen->GetDibSection(), m_overlay);
   if (m_active && m_tool != nullptr) {
-    const wxPoint cursor = ScreenToClient(wxGetMousePosition());
-    m_tool->DrawOverlay(PointOf(cursor));
+    const gdi::Point_t at =
+        m_fixedCursorPoint.IsSet() ? m_fixedCursorPoint.Get() : PointOf(ScreenToClient(wxGetMousePosition()));
+    m_tool->DrawOverlay(at);
   }
 }
 
@@ -662,6 +667,7 @@ void Window_t::SaveCurrentView() {
 
 void Window_t::SetProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text) {
   if (m_collection->GetProductSelection().HasProduct() && product.GetId() == GetProduct().GetId()) return;
+  ClearFound();
   SaveCurrentView();
   ApplyProduct(product, location, text);
 }
