@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "gdi/GDI_Exception.h"
 #include "gdi/GDI_ImageCodec.h"
@@ -11,18 +14,85 @@
 namespace gdi {
 namespace {
 
-std::unique_ptr<std::uint32_t[]> AllocatePixels(int width, int height) {
+// Tiles, their layers and screen pictures come and go by the thousand, a
+// megabyte each, made on one thread and let go on another. Given back to
+// malloc, a buffer returns to the arena of the thread that made it, so each
+// tile worker's arena grows to its own peak and the process keeps the sum of
+// those peaks for good (a fifth more than the tiles alive). Buffers of this
+// size wait in one free list shared by all threads instead, which holds no
+// more than the peak of the sum.
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address checker every buffer goes back to the heap, so a use
+// after release is still caught.
+constexpr std::size_t kPooledMinBytes = ~std::size_t(0);
+#else
+constexpr std::size_t kPooledMinBytes = std::size_t(256) << 10;
+#endif
+constexpr std::size_t kPooledMaxBytes = std::size_t(64) << 20;
+
+class PixelPool_t {
+ public:
+  std::uint32_t* Take(std::size_t elements) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (std::size_t i = 0; i < m_free.size(); ++i) {
+      if (m_free[i].first == elements) {
+        std::uint32_t* pixels = m_free[i].second;
+        m_free[i] = m_free.back();
+        m_free.pop_back();
+        m_freeBytes -= elements * 4;
+        return pixels;
+      }
+    }
+    return nullptr;
+  }
+  bool Give(std::uint32_t* pixels, std::size_t elements) noexcept {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_freeBytes + elements * 4 > kPooledMaxBytes || m_free.size() == m_free.capacity()) return false;
+    m_free.emplace_back(elements, pixels);
+    m_freeBytes += elements * 4;
+    return true;
+  }
+  static PixelPool_t& Instance() {
+    // Never destroyed: images may be let go during static destruction.
+    static PixelPool_t* const pool = new PixelPool_t;
+    return *pool;
+  }
+
+ private:
+  PixelPool_t() { m_free.reserve(kPooledMaxBytes / kPooledMinBytes); }
+  std::mutex m_mutex;
+  std::vector<std::pair<std::size_t, std::uint32_t*>> m_free;
+  std::size_t m_freeBytes = 0;
+};
+
+using Pixels_t = std::unique_ptr<std::uint32_t[], PixelBufferDeleter_t>;
+
+Pixels_t AllocatePixels(int width, int height) {
   std::size_t bytes = 0;
   if (!CheckedImageBytes(width, height, bytes)) {
     throw ResourcesUnavailable_t(__FILE__, __LINE__, width, height);
   }
-  // Value-initialised: a new image is transparent black, never stale memory.
-  std::unique_ptr<std::uint32_t[]> pixels(new (std::nothrow) std::uint32_t[bytes / 4 + 1]());
+  const std::size_t elements = bytes / 4 + 1;
+  if (bytes >= kPooledMinBytes) {
+    if (std::uint32_t* reused = PixelPool_t::Instance().Take(elements)) {
+      // A new image is transparent black, never stale memory.
+      std::memset(reused, 0, elements * 4);
+      return Pixels_t(reused, PixelBufferDeleter_t{elements});
+    }
+  }
+  Pixels_t pixels(new (std::nothrow) std::uint32_t[elements](),
+                  PixelBufferDeleter_t{bytes >= kPooledMinBytes ? elements : 0});
   if (!pixels) throw ResourcesUnavailable_t(__FILE__, __LINE__, width, height);
   return pixels;
 }
 
 }  // namespace
+
+void PixelBufferDeleter_t::operator()(std::uint32_t* pixels) const noexcept {
+  if (pixels == nullptr) return;
+  if (elements != 0 && PixelPool_t::Instance().Give(pixels, elements)) return;
+  delete[] pixels;
+}
 
 bool CheckedImageBytes(long long width, long long height, std::size_t& bytes) {
   bytes = 0;
@@ -86,7 +156,7 @@ DibSection_t DibSection_t::Adopt(int width, int height, std::unique_ptr<std::uin
   DibSection_t dib;
   dib.m_width = width;
   dib.m_height = height;
-  dib.m_pixels = std::move(pixels);
+  dib.m_pixels = Pixels_t(pixels.release(), PixelBufferDeleter_t{});
   return dib;
 }
 

@@ -20,6 +20,13 @@ inline constexpr std::size_t kMaxImageBytes = std::size_t(256) << 20;
 // is negative or the product overflows or exceeds kMaxImageBytes.
 bool CheckedImageBytes(long long width, long long height, std::size_t& bytes);
 
+// Gives a pixel buffer back: large ones to a free list shared by all threads
+// (see the source), others and adopted ones (no element count) to the heap.
+struct PixelBufferDeleter_t {
+  std::size_t elements = 0;
+  void operator()(std::uint32_t* pixels) const noexcept;
+};
+
 // Shared by reference count (glo::SmartPtr_t) where several holders need one
 // image; also used as a plain value.
 class DibSection_t : public glo::RefCounter_t {
@@ -65,7 +72,7 @@ class DibSection_t : public glo::RefCounter_t {
  private:
   int m_width = 0;
   int m_height = 0;
-  std::unique_ptr<std::uint32_t[]> m_pixels;
+  std::unique_ptr<std::uint32_t[], PixelBufferDeleter_t> m_pixels;
 };
 
 // Alpha becomes 255 minus alpha; the colour bytes stay.

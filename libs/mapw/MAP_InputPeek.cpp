@@ -36,7 +36,7 @@ struct PeekedDeviceEvent_t {
   double event_y;
 };
 
-enum class PeekKind_t { kLeftDown, kLeftUp, kRightDown, kKeyDown };
+enum class PeekKind_t { kLeftDown, kLeftUp, kRightDown, kKeyDown, kAnyInput };
 
 struct PeekScan_t {
   PeekKind_t kind;
@@ -65,12 +65,38 @@ bool IsWantedButton(PeekKind_t kind, bool press, unsigned button) {
     case PeekKind_t::kLeftUp: return !press && button == 1;
     case PeekKind_t::kRightDown: return press && button == 3;
     case PeekKind_t::kKeyDown: return false;
+    case PeekKind_t::kAnyInput: return true;
   }
   return false;
 }
 
+// Pointer and key events of any window of the program, core or XInput 2.
+bool IsInputEvent(const XEvent& event, int xiOpcode) {
+  switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case KeyPress:
+    case KeyRelease: return true;
+    default: break;
+  }
+  if (event.type != GenericEvent || event.xcookie.extension != xiOpcode) return false;
+  switch (event.xcookie.evtype) {
+    case XI_ButtonPress:
+    case XI_ButtonRelease:
+    case XI_Motion:
+    case XI_KeyPress:
+    case XI_KeyRelease: return true;
+    default: return false;
+  }
+}
+
 void LookAt(Display* display, const XEvent& event, PeekScan_t& scan) {
   if (scan.found) return;
+  if (scan.kind == PeekKind_t::kAnyInput) {
+    scan.found = IsInputEvent(event, scan.xiOpcode);
+    return;
+  }
   const auto inside = [&scan](double x, double y) { return scan.screenArea.Contains(int(x), int(y)); };
   if (event.type == ButtonPress || event.type == ButtonRelease) {
     const XButtonEvent& b = event.xbutton;
@@ -146,5 +172,7 @@ glo::Optional_t<std::uint32_t> PeekWaitingMouse(const wxWindow& window, RedrawWa
 }
 
 glo::Optional_t<std::uint32_t> PeekWaitingKeyDown(const wxWindow& window) { return Scan(window, PeekKind_t::kKeyDown); }
+
+bool IsInputWaiting(const wxWindow& window) { return Scan(window, PeekKind_t::kAnyInput).IsSet(); }
 
 }  // namespace map

@@ -26,5 +26,8 @@ glo::Optional_t<std::uint32_t> PeekWaitingMouse(const wxWindow& window, RedrawWa
 // The virtual key of the first waiting key press (the caller checks the
 // focus).
 glo::Optional_t<std::uint32_t> PeekWaitingKeyDown(const wxWindow& window);
+// Whether any pointer or key event waits for the program, whichever of its
+// windows it is for.
+bool IsInputWaiting(const wxWindow& window);
 
 }  // namespace map

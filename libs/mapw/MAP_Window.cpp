@@ -337,6 +337,7 @@ void Window_t::OnActivate(bool active) {
 }
 
 void Window_t::HandleLButtonDown(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   SetFocus();
   gdi::Point_t at = point;
   BeforeToolInput(at);
@@ -344,6 +345,7 @@ void Window_t::HandleLButtonDown(std::uint32_t flags, const gdi::Point_t& point)
 }
 
 void Window_t::HandleLButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   m_panning = false;
   gdi::Point_t at = point;
   BeforeToolInput(at);
@@ -351,12 +353,14 @@ void Window_t::HandleLButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
 }
 
 void Window_t::HandleRButtonDown(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   gdi::Point_t at = point;
   BeforeToolInput(at);
   if (m_tool != nullptr) m_tool->OnRButtonDown(flags, at);
 }
 
 void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   if (m_tool == nullptr) return;
   // The window's own menu on the right release comes with its features;
   // until then a tool that does not take the release only forgets it.
@@ -368,6 +372,7 @@ void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
 }
 
 void Window_t::HandleMouseMove(std::uint32_t flags, const gdi::Point_t& point) {
+  NoteInput();
   if (!m_active) return;
   if (!m_popupList.IsEmpty() && (m_popupList.HasMovedAway(point) || m_panning)) HidePopups();
   bool firstAfterEntering = false;
@@ -402,6 +407,7 @@ void Window_t::HandleMouseLeave() {
 }
 
 bool Window_t::HandleMouseWheel(std::uint32_t flags, int delta, bool vertical, const gdi::Point_t& clientPoint) {
+  NoteInput();
   // Horizontal wheels and the smooth-scroll events without a step come
   // here too: only a vertical notch zooms.
   if (!vertical || delta == 0) return false;
@@ -416,10 +422,12 @@ bool Window_t::HandleMouseWheel(std::uint32_t flags, int delta, bool vertical, c
 }
 
 void Window_t::HandleKeyDown(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags) {
+  NoteInput();
   if (m_tool != nullptr) m_tool->OnKeyDown(virtualKey, repeatCount, flags);
 }
 
 void Window_t::HandleKeyUp(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags) {
+  NoteInput();
   if (m_tool != nullptr) m_tool->OnKeyUp(virtualKey, repeatCount, flags);
 }
 

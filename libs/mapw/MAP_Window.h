@@ -37,7 +37,9 @@
 #include "map/MAP_Display.h"
 #include "map/MAP_DisplayCollection.h"
 #include "map/MAP_ImageListener.h"
+#include "map/MAP_NearestFeatureResults.h"
 #include "map/MAP_ScreenCanvas.h"
+#include "mapw/MAP_FoundResultMarker.h"
 #include "mapw/MAP_PopupWindowList.h"
 #include "mpl/MPL_MapFactory.h"
 #include "win/WIN_CallbackTimer.h"
@@ -50,6 +52,7 @@ class Layer_t;
 
 namespace tdb {
 class Product_t;
+struct ProductRecord_t;
 }
 
 namespace map {
@@ -319,6 +322,50 @@ class Window_t : public wxWindow,
   wxTimer m_timer;
   afx::MarqueeOverlay_t m_overlay;
   std::unique_ptr<gdi::Layer_t> m_screen;
+
+  // ---- Map features under the pointer, menus and found items ----
+ public:
+  // The map features within 8 pixels of the point, from the maps the window
+  // shows there.
+  NearestFeatureResults_t FindNearestAt(const gdi::Point_t& point);
+  // The maps a nearest search around the area's centre looks in, each with
+  // the object classes searched in it; finished with the area and the
+  // projector's draw resolution.
+  virtual void GetSearchMaps(NearestMapQuery_t& out, const geo::Circle_t& area);
+  // The features at the point as the window keeps them; empty when
+  // checkInput is set and input waits once the search is done.
+  virtual std::vector<NrstFeature_t> FindFeaturesAt(const gdi::Point_t& point, bool checkInput);
+  // True when no input waits for the window and, for a time above 0, none
+  // came for that many milliseconds. It never waits: while the time has not
+  // passed, it answers false and wakes idle processing once it will have.
+  bool WaitForStillness(std::uint32_t milliseconds);
+  // Whether the nearest search takes areas, lines or points from the map:
+  // not from the basemap under detail maps unless the product keeps them.
+  bool UsesBasemapAreas(const mpl::Map_t& map) const;
+  bool UsesBasemapLines(const mpl::Map_t& map) const;
+  bool UsesBasemapPoints(const mpl::Map_t& map) const;
+  // Null puts back the query that finds nothing.
+  void SetNearestFeatureQuery(std::shared_ptr<NearestFeatureQueryIntf_t> query);
+  const FoundResultMarker_t& GetFoundResultMarker() const { return m_foundMarker; }
+  FoundResultMarker_t& GetFoundResultMarker() { return m_foundMarker; }
+
+ protected:
+  // The display's feature filter at a draw resolution. The display does not
+  // hide types from the search by resolution yet: it lets all through.
+  virtual mpl::FeatureTypeFilter_t GetDisplayFeatureFilter(std::uint8_t resolution) const;
+  // Milliseconds of a clock that only goes forward, on which input is
+  // stamped.
+  virtual std::uint64_t GetInputClock() const;
+  // Every input event the window handles stamps the time.
+  void NoteInput() { m_lastInputTime = GetInputClock(); }
+
+ private:
+  bool UsesBasemapClass(const mpl::Map_t& map, bool tdb::ProductRecord_t::*keep) const;
+
+  std::shared_ptr<NearestFeatureQueryIntf_t> m_nearestQuery = std::make_shared<EmptyNearestFeatureQuery_t>();
+  FoundResultMarker_t m_foundMarker;
+  std::uint64_t m_lastInputTime = 0;
+  std::unique_ptr<wxTimer> m_stillnessWake;
 };
 
 }  // namespace map

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "gdi/GDI_BrushDescriptor.h"
@@ -138,6 +139,28 @@ TEST(DibSection, NewImagesAreTransparentBlackAndCopiesAreDeep) {
   EXPECT_EQ(b.GetPixel(2, 1), 0xFF000000u);
   EXPECT_THROW(DibSection_t().Fill(0), glo::Assert_t);
   EXPECT_THROW(a.GetPixel(3, 0), glo::Assert_t);
+}
+
+// Tile-sized buffers are handed on between images: a new image must still
+// start transparent black, also when it is made on another thread, and an
+// adopted buffer of another size must never be handed on as one of its own.
+TEST(DibSection, LargeImagesStartTransparentBlackWhenTheirMemoryIsReused) {
+  for (int round = 0; round < 3; ++round) {
+    {
+      DibSection_t used(512, 512);
+      used.Fill(0xFFFFFFFFu);
+      DibSection_t adopted = DibSection_t::Adopt(512, 512, std::unique_ptr<std::uint32_t[]>(new std::uint32_t[512 * 512]));
+      adopted.Fill(0xFFFFFFFFu);
+    }
+    std::uint32_t seen = 0;
+    std::thread([&] {
+      DibSection_t fresh(512, 512);
+      for (int i = 0; i < fresh.GetPixelCount(); ++i) seen |= fresh.GetPixels()[i];
+    }).join();
+    DibSection_t here(512, 512);
+    for (int i = 0; i < here.GetPixelCount(); ++i) seen |= here.GetPixels()[i];
+    EXPECT_EQ(seen, 0u) << "round " << round;
+  }
 }
 
 TEST(DibSection, CopyRectCopiesBlocksAndRefusesOnesThatLeaveAnImage) {
