@@ -18,6 +18,8 @@ namespace {
 
 // Features closer to the pointer than this many pixels are under it.
 constexpr int kBasePickTolerance = 8;
+// How long the pointer rests, without any input, before popups show.
+constexpr std::uint32_t kHoverRestMilliseconds = 100;
 
 // Whether the pointer's first and third buttons trade places, as a
 // left-handed setup has them.
@@ -85,6 +87,33 @@ void Window_t::OnImagesChanged() {
   HidePopups();
 }
 
-int Window_t::OnIdle() { return 0; }
+int Window_t::OnIdle() {
+  try {
+    if (!m_active || IsPanning()) return 0;
+    if (m_tool != nullptr && !m_tool->ShowsHoverPopups()) return 0;
+    const wxPoint screen = wxGetMousePosition();
+    if (wxFindWindowAtPoint(screen) != this) return 0;
+    const wxPoint client = ScreenToClient(screen);
+    const wxSize size = GetClientSize();
+    if (client.x < 0 || client.y < 0 || client.x >= size.GetWidth() || client.y >= size.GetHeight()) return 0;
+    // Not still yet: the window wakes idle processing again once it is.
+    if (!WaitForStillness(kHoverRestMilliseconds)) return 0;
+    const gdi::Point_t point(float(client.x), float(client.y));
+    const std::vector<NrstFeature_t> features = FindFeaturesAt(point, true);
+    if (features.empty()) return 0;
+    if (m_popupList.Update(point, features, GetProjector(), *m_popupHost)) {
+      if (m_tool != nullptr) {
+        const std::uint32_t buttons =
+            (m_tool->IsLButtonDown() ? kMouseKeyLeft : 0u) | (m_tool->IsRButtonDown() ? kMouseKeyRight : 0u);
+        m_tool->OnMouseMove(buttons, m_popupList.GetAnchor().Get());
+      }
+      m_popupList.Show(features, *m_popupHost);
+    }
+    if (WaitForStillness(0)) OnHoverShown();
+  } catch (const glo::OutOfRange_t&) {
+    // A feature beyond what the maps hold shows no popup.
+  }
+  return 0;
+}
 
 }  // namespace map
