@@ -109,9 +109,9 @@ void AfxDisplay_t::CreateCanvas() {
   m_canvas = std::make_unique<ScreenCanvas_t>(m_window, LayerFactory_t::Instance().CreateRenderer(kSharedRendererKind));
 }
 
-void AfxDisplay_t::CreateMapDisplayLayer() {
-  if (!m_window.CreateMapLayers(*this)) Display_t::CreateMapDisplayLayer();
-}
+// The display is initialised while its window is still being built; the
+// window makes the layers later (Window_t::CreateLayers).
+void AfxDisplay_t::CreateMapDisplayLayer() {}
 
 win::CallbackTimerIntf_t* AfxDisplay_t::GetTimer() { return &m_window; }
 
@@ -178,10 +178,19 @@ void Window_t::CreateDisplay() {
                                              m_collection->GetDisplayMapCache());
 }
 
-bool Window_t::CreateMapLayers(AfxDisplay_t& display) {
-  if (!m_layerMaker) return false;
-  m_layerMaker(display);
-  return true;
+void Window_t::CreateLayers() {
+  if (m_layersMade) return;
+  m_layersMade = true;
+  CreateRenderers();
+}
+
+void Window_t::CreateRenderers() {
+  AfxDisplay_t& display = GetDisplay();
+  if (m_layerMaker) {
+    m_layerMaker(display);
+  } else {
+    display.Display_t::CreateMapDisplayLayer();
+  }
 }
 
 void Window_t::BindEvents() {
@@ -469,8 +478,12 @@ void Window_t::OnPaintEvent() {
       m_screen->GetDibSection().GetHeight() != client.GetHeight()) {
     m_screen = std::make_unique<gdi::Layer_t>(gdi::Size_t(float(client.GetWidth()), float(client.GetHeight())),
                                               kPictureKind);
-    m_screen->GetDibSection().Fill(kPaper);
   }
+  // Each paint starts from paper: the display's picture is laid over it
+  // with blending, so whatever the canvas leaves clear (no map layer, no
+  // product) would otherwise show the last paint, such as marks of tiles
+  // no longer selected.
+  m_screen->GetDibSection().Fill(kPaper);
   PrepareDraw();
   Draw(*m_screen);
   DrawFoundMarker(m_screen->GetRenderer());
@@ -484,6 +497,7 @@ void Window_t::OnPaintEvent() {
 
 void Window_t::Draw(gdi::Layer_t& picture) {
   try {
+    CreateLayers();
     GetDisplay().Draw(picture.GetRenderer());
   } catch (const glo::Exception_t& e) {
     // A damaged map must not end the program from inside a paint: the

@@ -143,6 +143,12 @@ class Window_t : public wxWindow,
   Window_t(const Window_t&) = delete;
   Window_t& operator=(const Window_t&) = delete;
 
+  // Makes the display's layers (CreateRenderers) unless they are made
+  // already. They are never made by the constructor, where a derived
+  // window's part does not exist yet: the owner calls this once the window
+  // is built, and the first paint or print does when the owner did not.
+  void CreateLayers();
+
   // Tools are not owned; they must outlive the window's use of them.
   void AddTool(Tool_t* tool) { m_tools.push_back(tool); }
   // Nothing when the tool is current; refused while the current tool has
@@ -249,10 +255,10 @@ class Window_t : public wxWindow,
   const gdi::DibSection_t* GetScreenImage() const;
 
  protected:
-  // The layer maker's layers (the window is made before a derived
-  // window's part exists, so the layers come from the maker); false when
-  // there is no maker.
-  bool CreateMapLayers(AfxDisplay_t& display);
+  // The display's layers: the layer maker's, or the library's map and
+  // label layers when there is none. A derived window calls the base and
+  // adds its own.
+  virtual void CreateRenderers();
   void CreateDisplay();
   virtual void PrepareDraw() {
     if (m_active && m_tool != nullptr) EraseToolOverlay();
@@ -279,6 +285,7 @@ class Window_t : public wxWindow,
   std::unique_ptr<AfxDisplay_t> m_display;
   mpl::MapFactory_t m_factory;
   LayerMaker_t m_layerMaker;
+  bool m_layersMade = false;
   bool m_active = true;
   Tool_t* m_tool = nullptr;
   std::vector<Tool_t*> m_tools;
