@@ -24,6 +24,10 @@
 #include "vdb/VDB_TrackId.h"
 #include "vdb/VDB_WaypointId.h"
 
+namespace gdi {
+class ImageList_t;
+}
+
 namespace vdb {
 class Database_t;
 class FilterIntf_t;
@@ -58,6 +62,12 @@ struct NrstFeature_t {
   std::wstring label;
   // Set for kind 7 only.
   glo::Optional_t<Outline_t> outline;
+  // What a hover label shows after the label, and the feature's icon: an
+  // index into a list that is not owned and must outlive the record's use
+  // (none: no icon).
+  std::wstring secondText;
+  const gdi::ImageList_t* imageList = nullptr;
+  std::int32_t imageIndex = 0;
 };
 
 // One item a nearest search found. Held by counted references once it has

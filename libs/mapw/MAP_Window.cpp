@@ -141,6 +141,7 @@ Window_t::Window_t(wxWindow* parent, wxWindowID id, bool scrollBars, std::unique
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetAcceleratorTable(MakeMapWindowAccelerators());
   BindEvents();
+  BindHoverEvents();
   SetUp();
 }
 
@@ -325,7 +326,10 @@ const gdi::DibSection_t* Window_t::GetScreenImage() const {
 void Window_t::SetTool(Tool_t* tool) {
   if (tool == m_tool) return;
   if (m_tool != nullptr && (m_tool->IsLButtonDown() || m_tool->IsRButtonDown())) return;
-  if (m_tool != nullptr) m_tool->Deactivate();
+  if (m_tool != nullptr) {
+    HidePopups();
+    m_tool->Deactivate();
+  }
   m_tool = tool;
   if (m_tool != nullptr) m_tool->Activate();
 }
@@ -336,6 +340,7 @@ void Window_t::OnActivate(bool active) {
   if (active) {
     m_tool->Resume();
   } else {
+    HidePopups();
     m_tool->Suspend();
   }
 }
@@ -343,18 +348,24 @@ void Window_t::OnActivate(bool active) {
 void Window_t::HandleLButtonDown(std::uint32_t flags, const gdi::Point_t& point) {
   NoteInput();
   SetFocus();
-  if (m_tool != nullptr) m_tool->OnLButtonDown(flags, point);
+  gdi::Point_t at = point;
+  BeforeToolInput(at);
+  if (m_tool != nullptr) m_tool->OnLButtonDown(flags, at);
 }
 
 void Window_t::HandleLButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
   NoteInput();
   m_panning = false;
-  if (m_tool != nullptr) m_tool->OnLButtonUp(flags, point);
+  gdi::Point_t at = point;
+  BeforeToolInput(at);
+  if (m_tool != nullptr) m_tool->OnLButtonUp(flags, at);
 }
 
 void Window_t::HandleRButtonDown(std::uint32_t flags, const gdi::Point_t& point) {
   NoteInput();
-  if (m_tool != nullptr) m_tool->OnRButtonDown(flags, point);
+  gdi::Point_t at = point;
+  BeforeToolInput(at);
+  if (m_tool != nullptr) m_tool->OnRButtonDown(flags, at);
 }
 
 void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
@@ -372,6 +383,7 @@ void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
 void Window_t::HandleMouseMove(std::uint32_t flags, const gdi::Point_t& point) {
   NoteInput();
   if (!m_active) return;
+  if (!m_popupList.IsEmpty() && (m_popupList.HasMovedAway(point) || m_panning)) HidePopups();
   bool firstAfterEntering = false;
   if (!m_leaveTrackingArmed) {
     m_leaveTrackingArmed = true;
@@ -379,15 +391,23 @@ void Window_t::HandleMouseMove(std::uint32_t flags, const gdi::Point_t& point) {
   }
   if (m_tool == nullptr) return;
   m_panning = (flags & kMouseKeyLeft) != 0 && m_tool->IsLButtonDown();
+  // While popups are shown the tool works at the feature they describe.
+  gdi::Point_t at = point;
+  if ((flags & (kMouseKeyLeft | kMouseKeyRight)) != 0) {
+    BeforeToolInput(at);
+  } else if (const gdi::Point_t* anchor = GetPopupAnchor()) {
+    at = *anchor;
+  }
   if (firstAfterEntering) {
-    m_tool->OnMouseEnter(flags, point);
+    m_tool->OnMouseEnter(flags, at);
   } else {
-    m_tool->OnMouseMove(flags, point);
+    m_tool->OnMouseMove(flags, at);
   }
 }
 
 void Window_t::HandleMouseLeave() {
   m_leaveTrackingArmed = false;
+  HidePopups();
   // While the context menu is open the pointer is over the menu, but the
   // tool stays at the click.
   if (m_fixedCursorPoint.IsSet()) return;
@@ -487,6 +507,7 @@ void Window_t::OnPaintEvent() {
   PrepareDraw();
   Draw(*m_screen);
   DrawFoundMarker(m_screen->GetRenderer());
+  DrawPopups(m_screen->GetDibSection());
   afx::DrawWithOverlay(dc, m_screen->GetDibSection(), m_overlay);
   if (m_active && m_tool != nullptr) {
     const gdi::Point_t at =

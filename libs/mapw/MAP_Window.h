@@ -37,11 +37,13 @@
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Display.h"
 #include "map/MAP_DisplayCollection.h"
+#include "map/MAP_ImageListener.h"
 #include "map/MAP_NearestFeatureResults.h"
 #include "map/MAP_ScreenCanvas.h"
 #include "map/MAP_SelectedFeatureIntf.h"
 #include "mapw/MAP_FoundResultMarker.h"
 #include "mapw/MAP_MenuPresenter.h"
+#include "mapw/MAP_PopupWindowList.h"
 #include "mpl/MPL_MapFactory.h"
 #include "win/WIN_CallbackTimer.h"
 
@@ -94,6 +96,7 @@ class AfxDisplay_t : public Display_t {
 };
 
 class Window_t : public wxWindow,
+                 public ImageListener_t,
                  public afx::IdleListener_t,
                  public win::CallbackTimerIntf_t,
                  public CanvasWindowIntf_t,
@@ -236,7 +239,39 @@ class Window_t : public wxWindow,
   bool IsTimerRunning() const { return m_timerId != 0; }
   bool IsTimerOneShot() const { return m_oneShot; }
 
-  int OnIdle() override { return 0; }
+  // ---- Hover popups ----
+  // Labels of the features under a pointer that rested 100 ms, drawn over
+  // the map in the paint. They go when the pointer moves away from them,
+  // starts a drag or leaves, when the window goes inactive, before the
+  // tool changes and when the symbol images change.
+  int OnIdle() override;
+  void OnImagesChanged() override;
+  // Pixels around the feature that still count as on it.
+  virtual int GetPickTolerance(const NrstFeature_t& feature) const;
+  // Whether popups over more than three features add the hint that the
+  // context menu lists them all.
+  virtual bool OffersMoreHint() const { return false; }
+  // After popups were shown, when no input waits.
+  virtual void OnHoverShown() {}
+  // Takes the popups away, painting the map under them again.
+  void HidePopups();
+  const PopupWindowList_t& GetPopupList() const { return m_popupList; }
+  // Null when no popups are shown.
+  const gdi::Point_t* GetPopupAnchor() const;
+  const std::wstring& GetPopupText() const { return m_popupList.GetText(); }
+
+ protected:
+  // Input with a button goes to the tool at the spot the popups describe,
+  // and the popups go.
+  void BeforeToolInput(gdi::Point_t& point);
+
+ private:
+  void BindHoverEvents();
+  void DrawPopups(gdi::DibSection_t& picture);
+  PopupWindowList_t m_popupList;
+  std::unique_ptr<PopupHostIntf_t> m_popupHost;
+
+ public:
 
   // What the screen canvas asks of its window.
   void InvalidateClientArea() override { Refresh(true); }
