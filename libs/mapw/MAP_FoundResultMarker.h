@@ -26,8 +26,9 @@ class FoundResultMarker_t : public ResultItemIntf_t {
   void Clear();
   // True while no window is set.
   bool IsClear() const { return m_window == nullptr; }
-  // The pin at the position and the label above it, when the position lies
-  // in the window's view; nothing otherwise.
+  // The pin at the position and the label beside it (the hover popups'
+  // label and pins), when the position lies in the window's view; nothing
+  // otherwise.
   void Draw(gdi::RenderIntf_t& renderer) const override;
 
   Window_t* GetWindow() const { return m_window; }

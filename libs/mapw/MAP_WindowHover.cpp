@@ -83,8 +83,10 @@ void Window_t::DrawPopups(gdi::DibSection_t& picture) {
 }
 
 void Window_t::OnImagesChanged() {
-  // The labels and pins point into the icon lists that were replaced.
+  // The labels and pins, and the found-item marker, point into the icon
+  // lists that were replaced.
   HidePopups();
+  ClearFound();
 }
 
 int Window_t::OnIdle() {

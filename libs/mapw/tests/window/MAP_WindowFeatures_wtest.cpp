@@ -832,6 +832,17 @@ TEST_F(WindowMenus, FoundItemsAreMarkedAndClearedTogetherWithTheHighlight) {
   EXPECT_GE(Projector().GetVisibleBox().GetNorth(), 0x11200000);
 }
 
+TEST_F(WindowMenus, NewSymbolImagesClearTheFoundItems) {
+  const FoundText_t item(L"Camp");
+  mpl::Area_t lake;
+  lake.bounds = {0x11100000, 0x0A500000, 0x10F00000, 0x0A300000};
+  m_window->ShowMapArea(item, lake);
+  m_window->ShowWaypointSymbol(item, geo::Position_t(0x11000000, 0x0A400000), 18);
+  m_window->OnImagesChanged();
+  EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+  EXPECT_EQ(m_window->GetHighlightFeature().kind, map::NrstFeature_t::kEmpty);
+}
+
 TEST_F(WindowMenus, TheMarkerIsDrawnOverTheMapOnlyWhereTheViewShowsIt) {
   const auto paint = [this]() {
     m_window->Refresh(false);
