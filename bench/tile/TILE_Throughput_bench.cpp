@@ -280,7 +280,9 @@ constexpr std::uint32_t kMemoryLevel = 16;
 
 void BM_TileCacheMemoryCeiling(benchmark::State& state) {
   g_shapesPerTile = 10;
-  UseWorkers(std::max(1u, std::thread::hardware_concurrency()), true);
+  // Each busy worker holds the tile it draws on top of the cache's: the
+  // growth over the first level is shown with one worker and with all.
+  UseWorkers(unsigned(state.range(0)), true);
   for (auto _ : state) {
     RemoveTileFiles();
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 64, 64);
@@ -302,6 +304,11 @@ void BM_TileCacheMemoryCeiling(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2000);
   map::TileQueueManager_t::Instance().Shutdown();
 }
-BENCHMARK(BM_TileCacheMemoryCeiling)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TileCacheMemoryCeiling)
+    ->Arg(1)
+    ->Arg(std::max(1, int(std::thread::hardware_concurrency())))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

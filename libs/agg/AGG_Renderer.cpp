@@ -53,11 +53,154 @@ const rgba8 kUnderlay(0, 0, 0, 64);  // black at alpha 64 under shaded shapes
 
 using PixFmt_t = impl::PixelFormat_t;
 using BaseRen_t = renderer_base<PixFmt_t>;
-using OutlineRen_t = renderer_outline_aa<BaseRen_t>;
-using OutlineRas_t = rasterizer_outline_aa<OutlineRen_t>;
 using Transformed_t = conv_transform<path_storage>;
 using Mask_t = std::vector<std::uint8_t>;
 
+// The outline renderer told to leave out the pieces of a stroke that cannot
+// reach the canvas: segments, caps and round joins whose pixels all lie
+// beyond it. Map lines searched with a margin run far off the tile, and the
+// outline renderer would otherwise step along every pixel of them only for
+// the base renderer to drop each one. The rasteriser still sees every
+// vertex, so its joins, caps and the covers of every piece that is drawn
+// stay as they were; what is left out would have been clipped away.
+class CullingOutlineRen_t : public renderer_outline_aa<BaseRen_t> {
+ public:
+  using Base_t = renderer_outline_aa<BaseRen_t>;
+  CullingOutlineRen_t(BaseRen_t& ren, line_profile_aa& profile, int width, int height)
+      : Base_t(ren, profile), m_width(width), m_height(height) {}
+
+  void line0(line_parameters& lp) {
+    if (Reaches(lp.x1, lp.y1, lp.x2, lp.y2)) Base_t::line0(lp);
+  }
+  void line1(line_parameters& lp, int sx, int sy) {
+    if (Reaches(lp.x1, lp.y1, lp.x2, lp.y2)) Base_t::line1(lp, sx, sy);
+  }
+  void line2(line_parameters& lp, int ex, int ey) {
+    if (Reaches(lp.x1, lp.y1, lp.x2, lp.y2)) Base_t::line2(lp, ex, ey);
+  }
+  void line3(line_parameters& lp, int sx, int sy, int ex, int ey) {
+    if (Reaches(lp.x1, lp.y1, lp.x2, lp.y2)) Base_t::line3(lp, sx, sy, ex, ey);
+  }
+  // Caps and round joins as the outline renderer draws them, row by row
+  // over the disc, but a pixel on the wrong side of the cap's (or outside
+  // the join's) bounding line gets cover 0 before its distance to the centre
+  // is taken rather than after; the covers are the same.
+  template <class Cmp>
+  void semidot(Cmp cmp, int xc1, int yc1, int xc2, int yc2) {
+    if (!Reaches(xc1, yc1, xc1, yc1)) return;
+    if (cmp == &cmp_dist_start) {
+      Disc(xc1, yc1, [&](int x1, int y1, int x2) {
+        SemidotRow([](int d) { return cmp_dist_start(d); }, xc1, yc1, xc2, yc2, x1, y1, x2);
+      });
+    } else if (cmp == &cmp_dist_end) {
+      Disc(xc1, yc1, [&](int x1, int y1, int x2) {
+        SemidotRow([](int d) { return cmp_dist_end(d); }, xc1, yc1, xc2, yc2, x1, y1, x2);
+      });
+    } else {
+      Base_t::semidot(cmp, xc1, yc1, xc2, yc2);
+    }
+  }
+  void pie(int xc, int yc, int x1, int y1, int x2, int y2) {
+    if (!Reaches(xc, yc, xc, yc)) return;
+    Disc(xc, yc, [&](int xh1, int yh1, int xh2) { PieRow(xc, yc, x1, y1, x2, y2, xh1, yh1, xh2); });
+  }
+
+ private:
+  using Covers_t = cover_type[line_interpolator_aa_base<Base_t>::max_half_width * 2 + 4];
+
+  // The rows of the disc of the line's radius round (xc, yc), in the order
+  // and with the extents the outline renderer uses.
+  template <class Row>
+  void Disc(int xc, int yc, Row&& row) {
+    int r = ((subpixel_width() + line_subpixel_mask) >> line_subpixel_shift);
+    if (r < 1) r = 1;
+    ellipse_bresenham_interpolator ei(r, r);
+    int dx = 0, dy = -r, dy0 = dy, dx0 = dx;
+    const int x = xc >> line_subpixel_shift, y = yc >> line_subpixel_shift;
+    do {
+      dx += ei.dx();
+      dy += ei.dy();
+      if (dy != dy0) {
+        row(x - dx0, y + dy0, x + dx0);
+        row(x - dx0, y - dy0, x + dx0);
+      }
+      dx0 = dx;
+      dy0 = dy;
+      ++ei;
+    } while (dy < 0);
+    row(x - dx0, y + dy0, x + dx0);
+  }
+
+  template <class Cmp>
+  void SemidotRow(Cmp cmp, int xc1, int yc1, int xc2, int yc2, int x1, int y1, int x2) {
+    Covers_t covers;
+    cover_type* p1 = covers;
+    int x = x1 << line_subpixel_shift;
+    int y = y1 << line_subpixel_shift;
+    const int w = subpixel_width();
+    distance_interpolator0 di(xc1, yc1, xc2, yc2, x, y);
+    x += line_subpixel_scale / 2;
+    y += line_subpixel_scale / 2;
+    const int x0 = x1;
+    int dx = x - xc1;
+    const int dy = y - yc1;
+    do {
+      *p1 = 0;
+      if (cmp(di.dist())) {
+        const int d = int(fast_sqrt(unsigned(dx * dx + dy * dy)));
+        if (d <= w) *p1 = cover_type(cover(d));
+      }
+      ++p1;
+      dx += line_subpixel_scale;
+      di.inc_x();
+    } while (++x1 <= x2);
+    blend_solid_hspan(x0, y1, unsigned(p1 - covers), covers);
+  }
+
+  void PieRow(int xc, int yc, int xp1, int yp1, int xp2, int yp2, int xh1, int yh1, int xh2) {
+    Covers_t covers;
+    cover_type* p1 = covers;
+    int x = xh1 << line_subpixel_shift;
+    int y = yh1 << line_subpixel_shift;
+    const int w = subpixel_width();
+    distance_interpolator00 di(xc, yc, xp1, yp1, xp2, yp2, x, y);
+    x += line_subpixel_scale / 2;
+    y += line_subpixel_scale / 2;
+    const int xh0 = xh1;
+    int dx = x - xc;
+    const int dy = y - yc;
+    do {
+      *p1 = 0;
+      if (di.dist1() <= 0 && di.dist2() > 0) {
+        const int d = int(fast_sqrt(unsigned(dx * dx + dy * dy)));
+        if (d <= w) *p1 = cover_type(cover(d));
+      }
+      ++p1;
+      dx += line_subpixel_scale;
+      di.inc_x();
+    } while (++xh1 <= xh2);
+    blend_solid_hspan(xh0, yh1, unsigned(p1 - covers), covers);
+  }
+
+  // A piece's pixels lie within its box (in 1/256 pixel) grown by the line's
+  // half width plus the steps the line interpolators take beyond a
+  // segment's ends (at most that half width again); the reach counted here
+  // is twice that and a few pixels more.
+  bool Reaches(int x1, int y1, int x2, int y2) const {
+    const long long reach =
+        (((long long)subpixel_width() + line_subpixel_mask) >> line_subpixel_shift) * 2 + 4;
+    const long long lo = -reach * line_subpixel_scale;
+    const long long right = (m_width + reach) * line_subpixel_scale;
+    const long long bottom = (m_height + reach) * line_subpixel_scale;
+    return std::max(x1, x2) >= lo && std::max(y1, y2) >= lo && std::min(x1, x2) <= right &&
+           std::min(y1, y2) <= bottom;
+  }
+
+  long long m_width, m_height;
+};
+
+using OutlineRen_t = CullingOutlineRen_t;
+using OutlineRas_t = rasterizer_outline_aa<OutlineRen_t>;
 rgba8 ToAgg(const gdi::Color_t& c) { return rgba8(c.GetR(), c.GetG(), c.GetB(), c.GetA()); }
 
 bool Finite(const gdi::Point_t& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -196,7 +339,9 @@ struct Renderer_t::Impl {
   BaseRen_t base{pixfmt};
   rasterizer_scanline_aa<> ras;
   line_profile_aa profile;
-  OutlineRen_t outline{base, profile};
+  static constexpr std::size_t kKeptProfiles = 16;
+  std::vector<std::pair<double, std::unique_ptr<line_profile_aa>>> profiles;
+  OutlineRen_t outline{base, profile, W, H};
   OutlineRas_t outlineRas{outline};
   scanline_u8 sl;
   span_allocator<rgba8> spans;
@@ -266,10 +411,25 @@ struct Renderer_t::Impl {
     if (path.total_vertices() > 0 && is_vertex(path.last_vertex(&x, &y))) path.close_polygon();
   }
 
+  // Building a line profile costs about as much as stroking a short line,
+  // and map lines switch between a few widths (casing, core) all the time,
+  // so the profiles of recent widths are kept.
   void SetWidth(float width) {
     if (width == penWidth) return;
     penWidth = width;
-    profile.width(std::isfinite(width) && width > 0 ? width : 0.0);
+    const double w = std::isfinite(width) && width > 0 ? width : 0.0;
+    for (const auto& [known, made] : profiles) {
+      if (known == w) {
+        outline.profile(*made);
+        return;
+      }
+    }
+    if (profiles.size() >= kKeptProfiles) profiles.erase(profiles.begin());
+    auto made = std::make_unique<line_profile_aa>();
+    made->gamma(gamma_none());
+    made->width(w);
+    outline.profile(*made);
+    profiles.emplace_back(w, std::move(made));
   }
 
   template <class VS>

@@ -18,6 +18,7 @@
 #include "map/MAP_DisplayIntf.h"
 #include "map/MAP_NearestFeatures.h"
 #include "map/MAP_NearestMapSearch.h"
+#include "map/MAP_PropertyRecords.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_Map.h"
 
@@ -29,7 +30,7 @@ struct NearestFeatureResult_t {
   std::uint8_t subtype = 0;
   std::wstring label;
   glo::Optional_t<geo::Position_t> position;
-  // The map that holds a map point or a tide station.
+  // The map that holds the feature; its properties are read from it.
   glo::Optional_t<mpl::Map_t> map;
   // The map point symbol of a point (0: none).
   std::uint32_t symbol = 0;
@@ -37,6 +38,13 @@ struct NearestFeatureResult_t {
   bool hasAddress = false;
   // Areas: the outline, when the query read it.
   glo::Optional_t<NrstFeature_t::Outline_t> outline;
+  // What the feature's properties are shown from: the record of a point,
+  // of a line or area, and the street addresses of an addressed line or
+  // the two streets of an intersection.
+  PropertyPoint_t point;
+  PropertyFeature_t feature;
+  AddressRecord_t address;
+  AddressRecord_t secondAddress;
 };
 
 class NearestFeatureResults_t : public NearestResults_t {

@@ -17,7 +17,7 @@ namespace map {
 
 class Window_t;
 
-class FoundResultMarker_t {
+class FoundResultMarker_t : public ResultItemIntf_t {
  public:
   // Both clear the marker first; the window is not owned.
   void Set(Window_t* window, const std::wstring& text, const geo::Position_t& position, std::int32_t flag);
@@ -26,6 +26,9 @@ class FoundResultMarker_t {
   void Clear();
   // True while no window is set.
   bool IsClear() const { return m_window == nullptr; }
+  // The pin at the position and the label above it, when the position lies
+  // in the window's view; nothing otherwise.
+  void Draw(gdi::RenderIntf_t& renderer) const override;
 
   Window_t* GetWindow() const { return m_window; }
   const std::wstring& GetText() const { return m_text; }

@@ -109,9 +109,9 @@ void AfxDisplay_t::CreateCanvas() {
   m_canvas = std::make_unique<ScreenCanvas_t>(m_window, LayerFactory_t::Instance().CreateRenderer(kSharedRendererKind));
 }
 
-void AfxDisplay_t::CreateMapDisplayLayer() {
-  if (!m_window.CreateMapLayers(*this)) Display_t::CreateMapDisplayLayer();
-}
+// The display is initialised while its window is still being built; the
+// window makes the layers later (Window_t::CreateLayers).
+void AfxDisplay_t::CreateMapDisplayLayer() {}
 
 win::CallbackTimerIntf_t* AfxDisplay_t::GetTimer() { return &m_window; }
 
@@ -179,10 +179,19 @@ void Window_t::CreateDisplay() {
                                              m_collection->GetDisplayMapCache());
 }
 
-bool Window_t::CreateMapLayers(AfxDisplay_t& display) {
-  if (!m_layerMaker) return false;
-  m_layerMaker(display);
-  return true;
+void Window_t::CreateLayers() {
+  if (m_layersMade) return;
+  m_layersMade = true;
+  CreateRenderers();
+}
+
+void Window_t::CreateRenderers() {
+  AfxDisplay_t& display = GetDisplay();
+  if (m_layerMaker) {
+    m_layerMaker(display);
+  } else {
+    display.Display_t::CreateMapDisplayLayer();
+  }
 }
 
 void Window_t::BindEvents() {
@@ -362,12 +371,12 @@ void Window_t::HandleRButtonDown(std::uint32_t flags, const gdi::Point_t& point)
 void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
   NoteInput();
   if (m_tool == nullptr) return;
-  // The window's own menu on the right release comes with its features;
-  // until then a tool that does not take the release only forgets it.
+  // A tool that takes the release itself gets it instead of the context
+  // menu.
   if (m_tool->HandlesRightButtonUp()) {
     m_tool->OnRButtonUp(flags, point);
   } else {
-    m_tool->CancelRButton();
+    OnRButtonUp(flags, point);
   }
 }
 
@@ -399,6 +408,9 @@ void Window_t::HandleMouseMove(std::uint32_t flags, const gdi::Point_t& point) {
 void Window_t::HandleMouseLeave() {
   m_leaveTrackingArmed = false;
   HidePopups();
+  // While the context menu is open the pointer is over the menu, but the
+  // tool stays at the click.
+  if (m_fixedCursorPoint.IsSet()) return;
   if (m_tool != nullptr) m_tool->OnMouseLeave();
   if (m_panning) {
     m_panning = false;
@@ -486,20 +498,27 @@ void Window_t::OnPaintEvent() {
       m_screen->GetDibSection().GetHeight() != client.GetHeight()) {
     m_screen = std::make_unique<gdi::Layer_t>(gdi::Size_t(float(client.GetWidth()), float(client.GetHeight())),
                                               kPictureKind);
-    m_screen->GetDibSection().Fill(kPaper);
   }
+  // Each paint starts from paper: the display's picture is laid over it
+  // with blending, so whatever the canvas leaves clear (no map layer, no
+  // product) would otherwise show the last paint, such as marks of tiles
+  // no longer selected.
+  m_screen->GetDibSection().Fill(kPaper);
   PrepareDraw();
   Draw(*m_screen);
+  DrawFoundMarker(m_screen->GetRenderer());
   DrawPopups(m_screen->GetDibSection());
   afx::DrawWithOverlay(dc, m_screen->GetDibSection(), m_overlay);
   if (m_active && m_tool != nullptr) {
-    const wxPoint cursor = ScreenToClient(wxGetMousePosition());
-    m_tool->DrawOverlay(PointOf(cursor));
+    const gdi::Point_t at =
+        m_fixedCursorPoint.IsSet() ? m_fixedCursorPoint.Get() : PointOf(ScreenToClient(wxGetMousePosition()));
+    m_tool->DrawOverlay(at);
   }
 }
 
 void Window_t::Draw(gdi::Layer_t& picture) {
   try {
+    CreateLayers();
     GetDisplay().Draw(picture.GetRenderer());
   } catch (const glo::Exception_t& e) {
     // A damaged map must not end the program from inside a paint: the
@@ -669,6 +688,7 @@ void Window_t::SaveCurrentView() {
 
 void Window_t::SetProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text) {
   if (m_collection->GetProductSelection().HasProduct() && product.GetId() == GetProduct().GetId()) return;
+  ClearFound();
   SaveCurrentView();
   ApplyProduct(product, location, text);
 }

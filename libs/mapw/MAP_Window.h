@@ -32,6 +32,7 @@
 
 #include "afx/AFX_IdleListener.h"
 #include "afx/AFX_Marquee.h"
+#include "fnd/FND_ResultRenderIntf.h"
 #include "geo/GEO_Box.h"
 #include "glo/GLO_Exception.h"
 #include "map/MAP_Display.h"
@@ -39,7 +40,9 @@
 #include "map/MAP_ImageListener.h"
 #include "map/MAP_NearestFeatureResults.h"
 #include "map/MAP_ScreenCanvas.h"
+#include "map/MAP_SelectedFeatureIntf.h"
 #include "mapw/MAP_FoundResultMarker.h"
+#include "mapw/MAP_MenuPresenter.h"
 #include "mapw/MAP_PopupWindowList.h"
 #include "mpl/MPL_MapFactory.h"
 #include "win/WIN_CallbackTimer.h"
@@ -47,7 +50,9 @@
 typedef struct _cairo cairo_t;
 
 namespace gdi {
+class ImageList_t;
 class Layer_t;
+class RenderIntf_t;
 }
 
 namespace tdb {
@@ -95,7 +100,9 @@ class Window_t : public wxWindow,
                  public afx::IdleListener_t,
                  public win::CallbackTimerIntf_t,
                  public CanvasWindowIntf_t,
-                 public afx::MarqueeHost_t {
+                 public afx::MarqueeHost_t,
+                 public SelectedFeatureIntf_t,
+                 public fnd::ResultRenderIntf_t {
  public:
   // Scroll-bar codes of the scroll handlers (the Windows SB_ values).
   enum ScrollCode_t : int {
@@ -138,6 +145,12 @@ class Window_t : public wxWindow,
   ~Window_t() override;
   Window_t(const Window_t&) = delete;
   Window_t& operator=(const Window_t&) = delete;
+
+  // Makes the display's layers (CreateRenderers) unless they are made
+  // already. They are never made by the constructor, where a derived
+  // window's part does not exist yet: the owner calls this once the window
+  // is built, and the first paint or print does when the owner did not.
+  void CreateLayers();
 
   // Tools are not owned; they must outlive the window's use of them.
   void AddTool(Tool_t* tool) { m_tools.push_back(tool); }
@@ -277,10 +290,10 @@ class Window_t : public wxWindow,
   const gdi::DibSection_t* GetScreenImage() const;
 
  protected:
-  // The layer maker's layers (the window is made before a derived
-  // window's part exists, so the layers come from the maker); false when
-  // there is no maker.
-  bool CreateMapLayers(AfxDisplay_t& display);
+  // The display's layers: the layer maker's, or the library's map and
+  // label layers when there is none. A derived window calls the base and
+  // adds its own.
+  virtual void CreateRenderers();
   void CreateDisplay();
   virtual void PrepareDraw() {
     if (m_active && m_tool != nullptr) EraseToolOverlay();
@@ -307,6 +320,7 @@ class Window_t : public wxWindow,
   std::unique_ptr<AfxDisplay_t> m_display;
   mpl::MapFactory_t m_factory;
   LayerMaker_t m_layerMaker;
+  bool m_layersMade = false;
   bool m_active = true;
   Tool_t* m_tool = nullptr;
   std::vector<Tool_t*> m_tools;
@@ -349,7 +363,79 @@ class Window_t : public wxWindow,
   const FoundResultMarker_t& GetFoundResultMarker() const { return m_foundMarker; }
   FoundResultMarker_t& GetFoundResultMarker() { return m_foundMarker; }
 
+  // Commands of the context menu.
+  enum FeatureCommand_t : int {
+    kShowOnMapCommand = 4430,
+    kFeaturePropertiesCommand = 4431,
+    kPredictTidesCommand = 4432,
+  };
+  // With several features at the point the user chooses one from a menu
+  // (false when he cancels it); the chosen one, or the only one, is marked
+  // and becomes the current feature. True also when nothing is there.
+  virtual bool PickFeatureAt(const gdi::Point_t& point);
+  // One entry per result in category order, the n-th entry of the menu
+  // with command n.
+  void BuildPickMenu(const NearestFeatureResults_t& results, PopupMenu_t& menu) const;
+  // Marks the result at the index (counted over all categories) and makes
+  // it the current feature; the index is reduced by the sizes of the
+  // categories passed. False when the index lies beyond the results.
+  bool SelectResult(const NearestFeatureResults_t& results, std::size_t& index, const gdi::Point_t& point);
+  // The right button's release: the context menu of the feature there.
+  virtual void OnRButtonUp(std::uint32_t flags, const gdi::Point_t& point);
+  // Derived windows add their entries first, then call this.
+  virtual void BuildContextMenu(PopupMenu_t& menu, const gdi::Point_t& point);
+  // The chosen command (0 when the menu was cancelled); true when the
+  // found items are to be cleared.
+  virtual bool OnContextCommand(std::uint32_t flags, const gdi::Point_t& point, int command);
+  virtual glo::Optional_t<std::wstring> GetShowOnMapMenuText() const;
+  virtual glo::Optional_t<std::wstring> GetPropertiesMenuText() const;
+  // Centres the current feature and zooms to the level its kind is best
+  // seen at.
+  void ZoomToFeature();
+  // The level a feature class is best seen at: 1 to 4 give 15, 5 and 6 give
+  // 17, 7 to 9 give 19, any other 23.
+  static unsigned GetZoomLevelOfFeatureClass(int featureClass);
+  // "<category> - "<label>"" where the type has a search category, else
+  // "Map Feature - "<label>"".
+  static std::wstring FormatFeatureText(std::uint16_t type, std::uint8_t subtype, const std::wstring& label);
+  // Null puts back the toolkit's popup menu.
+  void SetMenuPresenter(std::shared_ptr<MenuPresenterIntf_t> presenter);
+
+  const NrstFeature_t& GetCurrentFeature() const { return m_currentFeature; }
+  const NrstFeature_t& GetHighlightFeature() const { return m_highlightFeature; }
+  const glo::Optional_t<gdi::Point_t>& GetFixedCursorPoint() const { return m_fixedCursorPoint; }
+  // Both repaint.
+  void SetCurrentFeature(const NrstFeature_t& feature);
+  void SetHighlightFeature(const NrstFeature_t& feature);
+
+  // What the selected-feature layer draws.
+  const NrstFeature_t& GetHoverFeature() const override { return m_currentFeature; }
+  const NrstFeature_t& GetSelectedFeature() const override { return m_highlightFeature; }
+  const ResultItemIntf_t& GetResultItem() const override { return m_foundMarker; }
+  bool ShowCrosshair() const override { return false; }
+
+  // Found items of the find dialogs.
+  void ShowWaypointSymbol(const fnd::ResultIntf_t& item, const geo::Position_t& position,
+                          std::int32_t symbol) override;
+  void ShowMapArea(const fnd::ResultIntf_t& item, const mpl::Area_t& area) override;
+  void ShowMapPoint(const fnd::ResultIntf_t& item, const mpl::Map_t& map, const mpl::Point_t& point) override;
+  void ShowSymbol(const fnd::ResultIntf_t& item, const geo::Position_t& position, std::uint32_t symbol,
+                  const std::wstring& text) override;
+  void ShowRegion(const fnd::ResultIntf_t& item, geo::Region_t& region) override;
+  void ShowText(const fnd::ResultIntf_t& item, const geo::Position_t& position, const std::wstring& text) override;
+  void ClearFound() override;
+
  protected:
+  // The feature class of a type in the display's class table. The table is
+  // not built yet: every type is of class 0.
+  virtual int GetFeatureClass(std::uint16_t type, std::uint8_t subtype) const;
+  // The images of the map point symbols and a map point's symbol. The map's
+  // symbol table is not read yet: no images, and every point has symbol 0.
+  virtual const gdi::ImageList_t* GetMapPointSymbolImages() const { return nullptr; }
+  virtual std::uint32_t GetMapPointSymbol(const mpl::Map_t& map, const mpl::Point_t& point) const;
+  // Draws the found-item marker over the picture, as the tool overlays are.
+  void DrawFoundMarker(gdi::RenderIntf_t& renderer) const { m_foundMarker.Draw(renderer); }
+
   // The display's feature filter at a draw resolution. The display does not
   // hide types from the search by resolution yet: it lets all through.
   virtual mpl::FeatureTypeFilter_t GetDisplayFeatureFilter(std::uint8_t resolution) const;
@@ -366,6 +452,15 @@ class Window_t : public wxWindow,
   FoundResultMarker_t m_foundMarker;
   std::uint64_t m_lastInputTime = 0;
   std::unique_ptr<wxTimer> m_stillnessWake;
+  bool CurrentFeatureHasProperties() const;
+  void ShowCurrentFeatureProperties();
+
+  std::shared_ptr<MenuPresenterIntf_t> m_menuPresenter = std::make_shared<WxMenuPresenter_t>();
+  NrstFeature_t m_currentFeature;
+  // The result the current feature was made from: its map and records.
+  glo::Optional_t<NearestFeatureResult_t> m_currentResult;
+  NrstFeature_t m_highlightFeature;
+  glo::Optional_t<gdi::Point_t> m_fixedCursorPoint;
 };
 
 }  // namespace map

@@ -1,6 +1,6 @@
 // The map window's work with the map features under the pointer: the
-// nearest search at a point, the maps it looks in, and the test for a
-// pointer at rest.
+// nearest search at a point, the maps it looks in, the test for a pointer
+// at rest, the choice and context menus, and the found items it marks.
 
 #include <wx/app.h>
 #include <wx/timer.h>
@@ -8,8 +8,12 @@
 #include <chrono>
 #include <utility>
 
+#include "afx/AFX_WindowUtils.h"
+#include "geo/GEO_Region.h"
 #include "map/MAP_Display.h"
 #include "map/MAP_DrawResolution.h"
+#include "map/MAP_FeatureProperties.h"
+#include "map/MAP_PropertyRecords.h"
 #include "map/MAP_ScreenMapCache.h"
 #include "mapw/MAP_InputPeek.h"
 #include "mapw/MAP_Window.h"
@@ -17,6 +21,10 @@
 #include "mpl/MPL_MapReference.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductSelection.h"
+#include "utl/UTL_Saver.h"
+#include "vdb/VDB_WaypointImages.h"
+#include "win/WIN_ResourceString.h"
+#include "mpl/MPL_SearchParameters.h"
 
 namespace map {
 
@@ -25,6 +33,46 @@ namespace {
 // The source the window's internal errors name, with the lines they carry.
 constexpr const char* kWindowFeaturesSource = "libs/map/pc/impl/MAP_Window";
 constexpr unsigned kNoScreenMapCacheLine = 2596;
+constexpr unsigned kNoPositionToZoomToLine = 1714;
+constexpr unsigned kPointWithoutMapLine = 1406;
+constexpr unsigned kNoPropertiesLine = 1760;
+
+// Menu texts.
+constexpr unsigned kMapFeatureText = 6147;     // Map Feature - "%1$@"
+constexpr unsigned kIntersectionText = 6148;   // Intersection - "%1$@"
+constexpr unsigned kAddressText = 6149;        // Address - "%1$@"
+constexpr unsigned kPropertiesText = 6150;     // Feature Properties...
+constexpr unsigned kShowOnMapText = 6151;      // Show On Map
+constexpr unsigned kTideStationText = 9927;    // Tide Station - "%1$@"
+constexpr unsigned kCategoryFeatureText = 9930;  // %1$@ - "%2$@"
+constexpr unsigned kPredictTidesText = 9931;   // Predict Tides...
+
+// The feature type of tide stations.
+constexpr std::uint16_t kTideStationType = 29;
+
+// A result of the window's own search, shown as a found item.
+class NearestItem_t : public fnd::ResultIntf_t {
+ public:
+  explicit NearestItem_t(const std::wstring& label) : m_label(label) {}
+  std::wstring GetText() const override { return m_label; }
+
+ private:
+  std::wstring m_label;
+};
+
+std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
+
+std::wstring TextOf(unsigned id, const std::wstring& label) {
+  return win::ResourceString_t(id, __FILE__, __LINE__).Format(label, __FILE__, __LINE__);
+}
+
+// The integer midpoint of each coordinate pair.
+geo::Position_t MidpointOf(std::int32_t north, std::int32_t south, std::int32_t east, std::int32_t west) {
+  const auto mid = [](std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(a) + b) / 2);
+  };
+  return geo::Position_t(mid(north, south), mid(east, west));
+}
 
 // Pixels around the point within which features count as under it.
 constexpr std::uint32_t kNearestTolerance = 8;
@@ -149,6 +197,300 @@ void Window_t::SetNearestFeatureQuery(std::shared_ptr<NearestFeatureQueryIntf_t>
 
 mpl::FeatureTypeFilter_t Window_t::GetDisplayFeatureFilter(std::uint8_t /*resolution*/) const {
   return mpl::FeatureTypeFilter_t();
+}
+
+// ---- Choosing among the features at a point ----
+
+bool Window_t::PickFeatureAt(const gdi::Point_t& point) {
+  const NearestFeatureResults_t results = FindNearestAt(point);
+  std::size_t index = 0;
+  if (results.GetCount() > 1) {
+    PopupMenu_t menu;
+    BuildPickMenu(results, menu);
+    const int command = m_menuPresenter->Track(menu, *this, point);
+    if (command <= 0) return false;
+    index = static_cast<std::size_t>(command - 1);
+  }
+  SelectResult(results, index, point);
+  return true;
+}
+
+void Window_t::BuildPickMenu(const NearestFeatureResults_t& results, PopupMenu_t& menu) const {
+  for (int c = 0; c < NearestFeatureResults_t::kCategoryCount; ++c) {
+    const auto category = static_cast<NearestFeatureResults_t::Category_t>(c);
+    for (std::size_t i = 0; i < results.GetSize(category); ++i) {
+      const NearestFeatureResult_t& result = results.Get(category, i);
+      std::wstring text;
+      switch (category) {
+        case NearestFeatureResults_t::kMapPoints:
+        case NearestFeatureResults_t::kAreas:
+          text = FormatFeatureText(result.type, result.subtype, result.label);
+          if (text.empty()) text = TextOf(kMapFeatureText, result.label);
+          break;
+        case NearestFeatureResults_t::kTideStations: text = TextOf(kTideStationText, result.label); break;
+        case NearestFeatureResults_t::kIntersection: text = TextOf(kIntersectionText, result.label); break;
+        case NearestFeatureResults_t::kLines:
+          text = TextOf(result.hasAddress ? kAddressText : kMapFeatureText, result.label);
+          break;
+        default: break;
+      }
+      menu.Append(static_cast<int>(menu.GetItemCount() + 1), afx::EscapeMenuText(text));
+    }
+  }
+}
+
+std::wstring Window_t::FormatFeatureText(std::uint16_t type, std::uint8_t subtype, const std::wstring& label) {
+  static const mpl::MdbSearchParameters_t parameters;
+  std::wstring category, subcategory;
+  parameters.GetCategoryNames(type, subtype, category, subcategory);
+  if (category.empty()) return TextOf(kMapFeatureText, label);
+  return win::ResourceString_t(kCategoryFeatureText, __FILE__, __LINE__).FormatArgs({category, label}, __FILE__,
+                                                                                   __LINE__);
+}
+
+bool Window_t::SelectResult(const NearestFeatureResults_t& results, std::size_t& index, const gdi::Point_t& point) {
+  for (int c = 0; c < NearestFeatureResults_t::kCategoryCount; ++c) {
+    const auto category = static_cast<NearestFeatureResults_t::Category_t>(c);
+    const std::size_t size = results.GetSize(category);
+    if (index >= size) {
+      index -= size;
+      continue;
+    }
+    const NearestFeatureResult_t& result = results.Get(category, index);
+    const NearestItem_t item(result.label);
+    const geo::Position_t position =
+        result.position.IsSet() ? result.position.Get() : GetProjector().ScreenToMap(point);
+    NrstFeature_t feature = ToNrstFeature(category, result);
+    switch (category) {
+      case NearestFeatureResults_t::kMapPoints:
+      case NearestFeatureResults_t::kTideStations:
+        glo::Assert(result.map.IsSet(), kWindowFeaturesSource, kPointWithoutMapLine);
+        ShowSymbol(item, position, result.symbol, result.label);
+        break;
+      case NearestFeatureResults_t::kIntersection:
+      case NearestFeatureResults_t::kLines: ShowText(item, position, result.label); break;
+      case NearestFeatureResults_t::kAreas: {
+        const geo::Position_t under = GetProjector().ScreenToMap(point);
+        ShowText(item, under, result.label);
+        break;
+      }
+      default: break;
+    }
+    m_currentResult = result;
+    SetCurrentFeature(feature);
+    return true;
+  }
+  return false;
+}
+
+// ---- The context menu ----
+
+void Window_t::OnRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
+  if (m_tool == nullptr) return;
+  m_panning = false;
+  const gdi::Rect_t& screen = GetProjector().GetScreenRect();
+  if (!IsInside(screen, point) || m_tool->IsLButtonDown()) {
+    m_tool->CancelRButton();
+    return;
+  }
+  SetCurrentFeature(NrstFeature_t());
+  m_currentResult.Reset();
+  m_fixedCursorPoint.Reset();
+  // Whatever ends the handler, the window is left without a current
+  // feature and with the tool overlay following the pointer again.
+  const utl::Saver_t<NrstFeature_t> currentSaver(m_currentFeature);
+  const utl::Saver_t<glo::Optional_t<NearestFeatureResult_t>> resultSaver(m_currentResult);
+  const utl::Saver_t<glo::Optional_t<gdi::Point_t>> cursorSaver(m_fixedCursorPoint);
+  m_fixedCursorPoint = point;
+
+  if (!PickFeatureAt(point)) {
+    m_tool->CancelRButton();
+    ClearFound();
+    Refresh(true);
+    return;
+  }
+  PopupMenu_t menu;
+  BuildContextMenu(menu, point);
+  // An empty menu shows nothing and counts as cancelled.
+  const int command = menu.GetItemCount() == 0 ? 0 : m_menuPresenter->Track(menu, *this, point);
+  if (OnContextCommand(flags, point, command)) ClearFound();
+  Refresh(true);
+}
+
+void Window_t::BuildContextMenu(PopupMenu_t& menu, const gdi::Point_t& /*point*/) {
+  const glo::Optional_t<std::wstring> showOnMap = GetShowOnMapMenuText();
+  const glo::Optional_t<std::wstring> properties = GetPropertiesMenuText();
+  if (menu.GetItemCount() > 0 && (showOnMap.IsSet() || properties.IsSet())) menu.AppendSeparator();
+  if (showOnMap.IsSet()) menu.Append(kShowOnMapCommand, showOnMap.Get());
+  if (m_currentFeature.kind == NrstFeature_t::kPoint && m_currentFeature.type == kTideStationType) {
+    menu.Append(kPredictTidesCommand, Text(kPredictTidesText));
+  } else if (properties.IsSet()) {
+    menu.Append(kFeaturePropertiesCommand, properties.Get());
+  }
+}
+
+bool Window_t::OnContextCommand(std::uint32_t /*flags*/, const gdi::Point_t& /*point*/, int command) {
+  switch (command) {
+    case kShowOnMapCommand:
+      if (m_tool != nullptr) m_tool->CancelRButton();
+      ZoomToFeature();
+      break;
+    case kFeaturePropertiesCommand:
+    case kPredictTidesCommand: ShowCurrentFeatureProperties(); break;
+    default:
+      if (m_tool != nullptr) m_tool->CancelRButton();
+      break;
+  }
+  return true;
+}
+
+glo::Optional_t<std::wstring> Window_t::GetShowOnMapMenuText() const {
+  if (m_currentFeature.kind == NrstFeature_t::kPoint && m_currentFeature.position.IsSet()) return Text(kShowOnMapText);
+  return {};
+}
+
+glo::Optional_t<std::wstring> Window_t::GetPropertiesMenuText() const {
+  if (CurrentFeatureHasProperties()) return Text(kPropertiesText);
+  return {};
+}
+
+// Addresses and intersections always have their streets to show; the
+// other kinds ask their map.
+bool Window_t::CurrentFeatureHasProperties() const {
+  if (!m_currentResult.IsSet()) return false;
+  const NearestFeatureResult_t& result = m_currentResult.Get();
+  switch (m_currentFeature.kind) {
+    case NrstFeature_t::kIntersection:
+    case NrstFeature_t::kAddressLine: return true;
+    case NrstFeature_t::kPoint:
+    case NrstFeature_t::kLine:
+    case NrstFeature_t::kArea: break;
+    default: return false;
+  }
+  if (!result.map.IsSet()) return false;
+  mpl::Map_t map = result.map.Get();
+  MapPropertyReads_t reads(map);
+  switch (m_currentFeature.kind) {
+    case NrstFeature_t::kPoint: return HasPointProperties(result.point, reads);
+    case NrstFeature_t::kLine: return HasLineProperties(result.feature, reads);
+    default: return HasAreaProperties(result.feature, reads);
+  }
+}
+
+void Window_t::ShowCurrentFeatureProperties() {
+  glo::Assert(m_currentResult.IsSet(), kWindowFeaturesSource, kNoPropertiesLine);
+  const NearestFeatureResult_t& result = m_currentResult.Get();
+  const std::wstring& name = m_currentFeature.label;
+  if (m_currentFeature.kind == NrstFeature_t::kIntersection) {
+    ShowStreetProperties(name, result.address, result.secondAddress);
+    return;
+  }
+  glo::Assert(result.map.IsSet(), kWindowFeaturesSource, kNoPropertiesLine);
+  mpl::Map_t map = result.map.Get();
+  MapPropertyReads_t reads(map);
+  const geo::Position_t position = m_currentFeature.position.IsSet() ? m_currentFeature.position.Get()
+                                                                     : geo::Position_t();
+  switch (m_currentFeature.kind) {
+    case NrstFeature_t::kPoint: ShowPointProperties(name, result.point, reads); break;
+    case NrstFeature_t::kAddressLine: ShowAddressProperties(name, result.address, reads, result.secondAddress); break;
+    case NrstFeature_t::kLine: ShowLineProperties(name, result.feature, reads, position); break;
+    case NrstFeature_t::kArea: ShowAreaProperties(name, result.feature, reads, position); break;
+    default: glo::Assert(false, kWindowFeaturesSource, kNoPropertiesLine);
+  }
+}
+
+unsigned Window_t::GetZoomLevelOfFeatureClass(int featureClass) {
+  if (featureClass >= 1 && featureClass <= 4) return 15;
+  if (featureClass == 5 || featureClass == 6) return 17;
+  if (featureClass >= 7 && featureClass <= 9) return 19;
+  return 23;
+}
+
+int Window_t::GetFeatureClass(std::uint16_t /*type*/, std::uint8_t /*subtype*/) const { return 0; }
+
+std::uint32_t Window_t::GetMapPointSymbol(const mpl::Map_t& /*map*/, const mpl::Point_t& /*point*/) const { return 0; }
+
+void Window_t::ZoomToFeature() {
+  glo::Assert(m_currentFeature.position.IsSet(), kWindowFeaturesSource, kNoPositionToZoomToLine);
+  SetCenter(m_currentFeature.position.Get());
+  GetScale().SetZoomLevel(GetZoomLevelOfFeatureClass(GetFeatureClass(m_currentFeature.type, m_currentFeature.subtype)));
+}
+
+void Window_t::SetMenuPresenter(std::shared_ptr<MenuPresenterIntf_t> presenter) {
+  m_menuPresenter = presenter != nullptr ? std::move(presenter) : std::make_shared<WxMenuPresenter_t>();
+}
+
+void Window_t::SetCurrentFeature(const NrstFeature_t& feature) {
+  m_currentFeature = feature;
+  Refresh(true);
+}
+
+void Window_t::SetHighlightFeature(const NrstFeature_t& feature) {
+  m_highlightFeature = feature;
+  Refresh(true);
+}
+
+// ---- Found items ----
+
+void Window_t::ShowWaypointSymbol(const fnd::ResultIntf_t& item, const geo::Position_t& position,
+                                  std::int32_t symbol) {
+  const vdb::WaypointImages_t& images = vdb::WaypointImages_t::ForCurrentThread();
+  m_foundMarker.SetWithIcon(this, item.GetText(), position, &images, images.GetImageIndex(symbol), 0);
+  Refresh(true);
+}
+
+void Window_t::ShowMapArea(const fnd::ResultIntf_t& item, const mpl::Area_t& area) {
+  const geo::Box_t box(area.bounds.north, area.bounds.south, area.bounds.east, area.bounds.west);
+  ZoomToBox(box);
+  const geo::Position_t centre = MidpointOf(area.bounds.north, area.bounds.south, area.bounds.east, area.bounds.west);
+  m_foundMarker.Set(this, item.GetText(), centre, 0);
+  NrstFeature_t highlight;
+  highlight.kind = NrstFeature_t::kArea;
+  highlight.type = area.type;
+  highlight.subtype = area.subtype;
+  highlight.position = centre;
+  highlight.label = item.GetText();
+  if (!area.polygon.empty()) {
+    NrstFeature_t::Outline_t outline;
+    for (const geo::Position_t& p : area.polygon) outline.points.push_back({p.GetLatitude(), p.GetLongitude()});
+    outline.northEast = {area.bounds.north, area.bounds.east};
+    outline.southWest = {area.bounds.south, area.bounds.west};
+    highlight.outline = outline;
+  }
+  SetHighlightFeature(highlight);
+}
+
+void Window_t::ShowMapPoint(const fnd::ResultIntf_t& item, const mpl::Map_t& map, const mpl::Point_t& point) {
+  ShowSymbol(item, point.position, GetMapPointSymbol(map, point), std::wstring());
+}
+
+void Window_t::ShowSymbol(const fnd::ResultIntf_t& item, const geo::Position_t& position, std::uint32_t symbol,
+                          const std::wstring& text) {
+  if (symbol == 0) {
+    ShowText(item, position, text);
+    return;
+  }
+  m_foundMarker.SetWithIcon(this, text, position, GetMapPointSymbolImages(), static_cast<std::int32_t>(symbol), 0);
+  Refresh(true);
+}
+
+void Window_t::ShowRegion(const fnd::ResultIntf_t& item, geo::Region_t& region) {
+  const geo::Box_t bounds = region.GetBounds();
+  ZoomToBox(bounds);
+  if (bounds.IsEmpty()) return;
+  ShowText(item, MidpointOf(bounds.GetNorth(), bounds.GetSouth(), bounds.GetEast(), bounds.GetWest()),
+           item.GetText());
+}
+
+void Window_t::ShowText(const fnd::ResultIntf_t& /*item*/, const geo::Position_t& position, const std::wstring& text) {
+  m_foundMarker.Set(this, text, position, 0);
+  Refresh(true);
+}
+
+void Window_t::ClearFound() {
+  m_highlightFeature = NrstFeature_t();
+  m_foundMarker.Clear();
+  Refresh(true);
 }
 
 }  // namespace map

@@ -4,6 +4,7 @@ namespace vd {
 
 MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_mapWindow = new vd::MapWindow_t(this);
+  m_mapWindow->CreateLayers();
   m_miniMap = new MiniMapWindow_t(this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();

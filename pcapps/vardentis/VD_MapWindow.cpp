@@ -4,11 +4,20 @@
 #include <cmath>
 #include <utility>
 
+#include "VD_CommandIds.h"
+#include "VD_Document.h"
+#include "VD_VdbRenderDataset.h"
 #include "map/MAP_Canvas.h"
 #include "map/MAP_DistanceZoomScaleTable.h"
-#include "map/MAP_ScreenDisplayLayer.h"
 #include "mapprops/MAP_AfxPropertiesDisplay.h"
+#include "mapw/MAP_MapSelectionTool.h"
 #include "mpl/MPL_MapFactory.h"
+#include "tdb/TDB_Product.h"
+#include "tdb/TDB_ProductSelection.h"
+#include "tdb/TDB_Region.h"
+#include "vdb/VDB_Broadcaster.h"
+#include "vdb/VDB_Database.h"
+#include "win/WIN_ResourceString.h"
 
 namespace vd {
 
@@ -26,23 +35,75 @@ void MapWindow_t::SetProductCheck(ProductCheck_t check) { ProductCheck() = std::
 // The map layers make the process-wide tile factory, which starts the tile
 // queue: they come later, from ShowMapLayers.
 MapWindow_t::MapWindow_t(wxWindow* parent)
-    : map::Window_t(parent, mpl::MapFactory_t(), true, wxID_ANY, [](map::AfxDisplay_t&) {}) {
-  // Over the map: the scale bar, the attributions and the focus frame.
-  map::AfxDisplay_t& display = GetDisplay();
-  display.GetDisplayList().AddLayer(std::make_unique<map::ScreenDisplayLayer_t>(
-      &GetDisplayCollection().GetProductSelection(), &display.GetScale(), &display, &display,
-      &display.GetCanvas().GetLayer(2), true, true, false, 1));
+    : map::SelectorWindow_t(parent, mpl::MapFactory_t(), nullptr, true, wxID_ANY, [](map::AfxDisplay_t&) {}) {
   // A feature's properties open in the program's own dialogs.
   map::InstallAfxPropertiesDisplay();
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
   SetTool(m_hand.get());
   m_slaveLink = std::make_unique<SlaveLink_t>(*this, GetScale());
+  if (Document_t::Exists()) {
+    Document_t& document = Document_t::GetDocument();
+    document.GetDatabase().GetBroadcaster().Attach(this);
+    m_observing = true;
+    m_documentSerial = document.GetSerial();
+  }
+  BindToolCommands();
 }
 
 MapWindow_t::~MapWindow_t() {
+  try {
+    if (HasDocument()) Document_t::GetDocument().GetDatabase().GetBroadcaster().Detach(this);
+  } catch (...) {
+    // The window goes in any case.
+  }
   m_slaveLink.reset();
   SetTool(nullptr);
+}
+
+void MapWindow_t::BindToolCommands() {
+  const int mapTool = ToWindowId(kMapToolCommand);
+  const int hand = ToWindowId(kHandToolCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetTool(&GetMapTool()); }, mapTool);
+  Bind(wxEVT_UPDATE_UI,
+       [this](wxUpdateUIEvent& e) {
+         e.Enable(HasProduct());
+         e.Check(GetTool() == &GetMapTool());
+       },
+       mapTool);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetTool(m_hand.get()); }, hand);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(GetTool() == m_hand.get()); }, hand);
+}
+
+bool MapWindow_t::HasDocument() const {
+  return m_observing && Document_t::Exists() && Document_t::GetDocument().GetSerial() == m_documentSerial;
+}
+
+void MapWindow_t::Draw(gdi::Layer_t& picture) {
+  if (HasDocument()) map::SelectorWindow_t::Draw(picture);
+}
+
+vdb::Database_t& MapWindow_t::GetDatabase() { return Document_t::GetDocument().GetDatabase(); }
+
+const map::VdbRenderDatasetIntf_t& MapWindow_t::GetRenderDataset() { return VdbRenderDataset_t::Instance(); }
+
+bool MapWindow_t::HasProduct() const {
+  return const_cast<MapWindow_t*>(this)->GetDisplayCollection().GetProductSelection().HasProduct();
+}
+
+std::wstring MapWindow_t::GetRegionText(std::uint32_t regionId) {
+  const map::MapCache_t* cache = GetMapCache();
+  if (!HasProduct() || cache == nullptr || !cache->GetMapFactory().GetBaseMap().IsOpen()) return L"";
+  const tdb::RegionDir_t& regions = GetProduct().GetRegionDir();
+  const tdb::Region_t* region = regions.FindRegion(regionId);
+  if (region == nullptr) return L"";
+  std::wstring text = region->GetName();
+  if (region->GetParentId().IsSet()) {
+    if (const tdb::Region_t* parent = regions.FindRegion(region->GetParentId().Get())) {
+      text += win::ResourceString_t(9050, __FILE__, __LINE__).Get() + parent->GetName();
+    }
+  }
+  return text;
 }
 
 MapWindow_t::SlaveLink_t::SlaveLink_t(MapWindow_t& window, map::ScaleIntf_t& scale)

@@ -1,7 +1,7 @@
 #pragma once
-// The main frame's map window: the map library's window with the hand tool
-// current (until the application's own tools arrive) and what the shell
-// asks of it before the selector window and the map features exist.
+// The main frame's map window: a selector window over the open document,
+// with the hand tool current until the user picks another, and what the
+// shell asks of it before the map features exist.
 
 #include <functional>
 #include <memory>
@@ -10,20 +10,36 @@
 
 #include "mapw/MAP_Hand.h"
 #include "map/MAP_SlaveModeScaleLink.h"
-#include "mapw/MAP_Window.h"
+#include "mapw/MAP_SelectorWindow.h"
 #include "standin/MAP_Picking.h"
 #include "standin/VD_UserModeMapCache.h"
 #include "tdb/TDB_ProductDir.h"
 
 namespace vd {
 
-class MapWindow_t : public map::Window_t, public map::PickIntf_t {
+class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
  public:
+  // The commands that make a tool current.
+  static constexpr unsigned kMapToolCommand = 124;
+  static constexpr unsigned kHandToolCommand = 9198;
+
+  // Observes the document that exists when it is made.
   explicit MapWindow_t(wxWindow* parent);
   ~MapWindow_t() override;
 
+  // The open document's database and what its user data is drawn from;
+  // glo::Assert_t (source "Document") while there is no document.
+  vdb::Database_t& GetDatabase() override;
+  const map::VdbRenderDatasetIntf_t& GetRenderDataset() override;
+  // The tile's name and the name of the region that holds it; empty when
+  // the basemap is closed or the region directory does not know the tile.
+  std::wstring GetRegionText(std::uint32_t regionId) override;
+  // A product is shown (the map tool has tiles to pick).
+  bool HasProduct() const;
+
   // Adds the library's map and label layers once the tile queue runs (the
-  // start-up's step after it); later calls do nothing.
+  // start-up's step after it); later calls do nothing. The window's other
+  // layers come with CreateLayers, which its owner calls once it is made.
   void ShowMapLayers();
 
   // The selected product, or the empty product when none is.
@@ -66,7 +82,17 @@ class MapWindow_t : public map::Window_t, public map::PickIntf_t {
     MapWindow_t& m_window;
   };
 
+  void BindToolCommands();
+  // The document the window was made over still exists.
+  bool HasDocument() const;
+  // Draws nothing once the document is gone (the program is closing): the
+  // user-data layers read it.
+  void Draw(gdi::Layer_t& picture) override;
+
   std::unique_ptr<map::Hand_t> m_hand;
+  // The document observed; detached from only while it still exists.
+  bool m_observing = false;
+  unsigned m_documentSerial = 0;
   // Last member: it goes first, while the scale it listens to still exists.
   std::unique_ptr<SlaveLink_t> m_slaveLink;
   bool m_appActive = false;

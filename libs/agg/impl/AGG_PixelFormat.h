@@ -58,20 +58,65 @@ class PixelFormat_t {
     for (unsigned i = 0; i < len; ++i) Put(x, y + int(i), c);
   }
   void blend_hline(int x, int y, unsigned len, const color_type& c, int8u cover) {
-    if (c.a == 0) return;
-    for (unsigned i = 0; i < len; ++i) Blend(x + int(i), y, c, Masked(x + int(i), y, cover), false);
+    if (c.a == 0 || len == 0) return;
+    int8u* p = m_rb->row_ptr(y) + std::ptrdiff_t(x) * 4;
+    if (!m_mask) {
+      if (cover == 255 && c.a == 255) {
+        // Opaque: every pixel becomes the colour.
+        const int8u px[4] = {c.b, c.g, c.r, 255};
+        for (unsigned i = 0; i < len; ++i) std::memcpy(p + std::size_t(i) * 4, px, 4);
+        return;
+      }
+      for (unsigned i = 0; i < len; ++i, p += 4) BlendAt(p, c, cover, false);
+      return;
+    }
+    const std::uint8_t* m = MaskAt(x, y);
+    for (unsigned i = 0; i < len; ++i, p += 4) BlendAt(p, c, MaskCover(m[i], cover), false);
   }
   void blend_vline(int x, int y, unsigned len, const color_type& c, int8u cover) {
     if (c.a == 0) return;
     for (unsigned i = 0; i < len; ++i) Blend(x, y + int(i), c, Masked(x, y + int(i), cover), false);
   }
+  // The outline renderer and the scanline fills draw through these two; a
+  // row (or column) is walked by pointer rather than pixel by pixel, and an
+  // opaque colour at full cover is one store.
   void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const int8u* covers) {
     if (c.a == 0) return;
-    for (unsigned i = 0; i < len; ++i) Blend(x + int(i), y, c, Masked(x + int(i), y, covers[i]), false);
+    int8u* p = m_rb->row_ptr(y) + std::ptrdiff_t(x) * 4;
+    if (!m_mask) {
+      if (c.a == 255) {
+        const int8u px[4] = {c.b, c.g, c.r, 255};
+        for (unsigned i = 0; i < len; ++i, p += 4) {
+          if (covers[i] == 255) std::memcpy(p, px, 4);
+          else BlendAt(p, c, covers[i], false);
+        }
+        return;
+      }
+      for (unsigned i = 0; i < len; ++i, p += 4) BlendAt(p, c, covers[i], false);
+      return;
+    }
+    const std::uint8_t* m = MaskAt(x, y);
+    for (unsigned i = 0; i < len; ++i, p += 4) BlendAt(p, c, MaskCover(m[i], covers[i]), false);
   }
   void blend_solid_vspan(int x, int y, unsigned len, const color_type& c, const int8u* covers) {
     if (c.a == 0) return;
-    for (unsigned i = 0; i < len; ++i) Blend(x, y + int(i), c, Masked(x, y + int(i), covers[i]), false);
+    const std::ptrdiff_t stride = m_rb->stride();
+    int8u* p = m_rb->row_ptr(y) + std::ptrdiff_t(x) * 4;
+    if (!m_mask) {
+      if (c.a == 255) {
+        const int8u px[4] = {c.b, c.g, c.r, 255};
+        for (unsigned i = 0; i < len; ++i, p += stride) {
+          if (covers[i] == 255) std::memcpy(p, px, 4);
+          else BlendAt(p, c, covers[i], false);
+        }
+        return;
+      }
+      for (unsigned i = 0; i < len; ++i, p += stride) BlendAt(p, c, covers[i], false);
+      return;
+    }
+    const std::uint8_t* m = MaskAt(x, y);
+    const std::size_t w = width();
+    for (unsigned i = 0; i < len; ++i, p += stride, m += w) BlendAt(p, c, MaskCover(*m, covers[i]), false);
   }
   void copy_color_hspan(int x, int y, unsigned len, const color_type* colors) {
     for (unsigned i = 0; i < len; ++i) Blend(x + int(i), y, colors[i], Masked(x + int(i), y, 255), true);
@@ -94,10 +139,14 @@ class PixelFormat_t {
 
   // The pixel rule itself (public for the unscaled image copy).
   void Blend(int x, int y, const color_type& c, unsigned cover, bool span) {
+    BlendAt(m_rb->row_ptr(y) + std::ptrdiff_t(x) * 4, c, cover, span);
+  }
+
+  // Inlined into every span loop: as a call it costs as much as the rule.
+  [[gnu::always_inline]] static inline void BlendAt(int8u* p, const color_type& c, unsigned cover, bool span) {
     if (cover == 0) return;
     const unsigned alpha = cover == 255 ? c.a : (unsigned(c.a) * (cover + 1)) >> 8;
     if (alpha == 0) return;
-    int8u* p = m_rb->row_ptr(y) + x * 4;
     if (alpha == 255 || (span && p[3] == 0)) {
       p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = int8u(alpha);
       return;
@@ -110,10 +159,12 @@ class PixelFormat_t {
     p[3] = int8u(alpha + d - ((d * alpha + 255) >> 8));
   }
 
+  static unsigned MaskCover(unsigned m, unsigned cover) { return (m * cover + 255) >> 8; }
+  const std::uint8_t* MaskAt(int x, int y) const { return m_mask + std::size_t(y) * width() + unsigned(x); }
+
   unsigned Masked(int x, int y, unsigned cover) const {
     if (!m_mask) return cover;
-    const unsigned m = m_mask[std::size_t(y) * width() + unsigned(x)];
-    return (m * cover + 255) >> 8;
+    return MaskCover(*MaskAt(x, y), cover);
   }
 
  private:

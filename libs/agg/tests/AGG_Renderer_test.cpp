@@ -565,6 +565,50 @@ TEST(Renderer, LineClippingKeepsFarAwayCoordinatesDrawable) {
   EXPECT_EQ(canvas.GetPixel(10, 7), 0u);
 }
 
+// Strokes running far beyond a small canvas: what it shows is exactly that
+// part of the same strokes on a canvas holding all of them (drawn there
+// moved by a whole number of pixels). Pieces of a stroke just outside the
+// small canvas still reach into it with their width, caps and joins.
+TEST(Renderer, StrokesLookTheSameWhereverTheCanvasCutsThem) {
+  constexpr int kSmall = 40, kBig = 400, kShift = 180;
+  const PointBufferList_t lines{
+      {Point_t(-150, -60), Point_t(-6, 20), Point_t(-12, 45.5f), Point_t(20.25f, 46.5f), Point_t(47, 30),
+       Point_t(70, 80), Point_t(45.5f, 52), Point_t(10, 200), Point_t(-170, 150)},
+      {Point_t(-8, -30), Point_t(-8, 70)},
+      {Point_t(44.5f, -120), Point_t(43, 10.5f), Point_t(47.75f, 11), Point_t(210, 12)},
+      {Point_t(-20, -9), Point_t(60, -9.5f)},
+      {Point_t(41.5f, 41), Point_t(41.25f, 42.5f)}};
+  const PointBuffer_t ring{Point_t(-30, 5), Point_t(30, -7), Point_t(160, 20), Point_t(35, 43),
+                           Point_t(-90, 100)};
+  auto draw = [&](agg::Renderer_t& r, float width) {
+    r.SetSolidPen(Color_t(0xC0208040u), width);
+    r.DrawPolylines(lines);
+    r.SetSolidPen(kBlue, width / 2);
+    r.DrawPolygon(ring);
+  };
+  for (float width : {1.0f, 2.5f, 6.0f, 15.0f, 31.0f}) {
+    DibSection_t small(kSmall, kSmall), big(kBig, kBig);
+    {
+      agg::Renderer_t r(small);
+      draw(r, width);
+    }
+    {
+      agg::Renderer_t r(big);
+      r.Translate(kShift, kShift);
+      draw(r, width);
+    }
+    int differ = 0, inked = 0;
+    for (int y = 0; y < kSmall; ++y) {
+      for (int x = 0; x < kSmall; ++x) {
+        differ += small.GetPixel(x, y) != big.GetPixel(x + kShift, y + kShift);
+        inked += small.GetPixel(x, y) != 0;
+      }
+    }
+    EXPECT_EQ(differ, 0) << "width " << width << Alphas(small);
+    EXPECT_GT(inked, 0) << "width " << width;
+  }
+}
+
 TEST(Renderer, ClearFillsTheWholeCanvasWhateverTheClip) {
   DibSection_t canvas(6, 6);
   agg::Renderer_t r(canvas);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "map/MAP_BrushCache.h"
 #include "map/MAP_PenCache.h"
 #include "map/MAP_Scale.h"
+#include "map/impl/MAP_MapPictures.h"
+#include "gdi/GDI_Exception.h"
 #include "MAP_DrawingTestSupport.h"
 
 namespace {
@@ -165,6 +169,21 @@ TEST_F(DrawingCaches, AProductChangeEmptiesTheTypeBrushesOnly) {
   products.selection.Select(2);
   EXPECT_EQ(brushes.FindTypeBrush(key), brushes.TypeBrushesEnd());
   EXPECT_EQ(&brushes.GetBrush(7), kept);
+}
+
+// Pictures are decoded once per process; the caches recolour what they get,
+// so each load must be a copy of its own.
+TEST(MapPictures, EachLoadIsAFreshCopyAndAMissingOneFailsEveryTime) {
+  const std::unique_ptr<gdi::DibSection_t> first = map::impl::LoadMapPicture(26010);
+  ASSERT_GT(first->GetPixelCount(), 0);
+  const std::vector<std::uint32_t> pixels(first->GetPixels(), first->GetPixels() + first->GetPixelCount());
+  first->Fill(0xFF123456u);
+  const std::unique_ptr<gdi::DibSection_t> second = map::impl::LoadMapPicture(26010);
+  ASSERT_EQ(second->GetPixelCount(), first->GetPixelCount());
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), second->GetPixels()));
+  EXPECT_NE(second->GetPixels(), first->GetPixels());
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_THROW(map::impl::LoadMapPicture(25999), gdi::ImageLoadFailed_t) << attempt;
 }
 
 }  // namespace

@@ -1,26 +1,38 @@
-// The map window's search for the map features under the pointer, over an
+// The map window's work with the map features under the pointer, over an
 // installed product made by mapkit, with a nearest query that answers with
-// fixed results: which maps are searched with which filter, how results
-// become the window's feature records, and when the pointer counts as at
-// rest.
+// fixed results and a chooser that answers the menus as the test says:
+// which maps are searched with which filter, how results become the
+// window's feature records, when the pointer counts as at rest, the choice
+// and context menus and their commands, and the found items.
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
+#include "geo/GEO_Region.h"
 #include "map/MAP_Canvas.h"
 #include "map/MAP_DrawResolution.h"
+#include "map/MAP_FeatureProperties.h"
+#include "mapw/MAP_Tool.h"
 #include "mapw/MAP_Window.h"
+#include "mpl/MPL_Map.h"
+#include "mpl/MPL_SearchParameters.h"
 #include "tdb/TDB_Registry.h"
 #include "MAP_MapCacheTestSupport.h"
 
@@ -62,9 +74,17 @@ class ProbeWindow_t : public map::Window_t {
   using map::Window_t::NoteInput;
   std::uint64_t GetInputClock() const override { return clock; }
   mpl::FeatureTypeFilter_t GetDisplayFeatureFilter(std::uint8_t) const override { return displayFilter; }
+  int GetFeatureClass(std::uint16_t, std::uint8_t) const override { return featureClass; }
+  // A derived window's own entries come first.
+  void BuildContextMenu(map::PopupMenu_t& menu, const gdi::Point_t& point) override {
+    for (const std::wstring& entry : ownEntries) menu.Append(int(menu.GetItemCount()) + 100, entry);
+    map::Window_t::BuildContextMenu(menu, point);
+  }
 
   std::uint64_t clock = 1000000;
   mpl::FeatureTypeFilter_t displayFilter;
+  int featureClass = 0;
+  std::vector<std::wstring> ownEntries;
 };
 
 struct MapEntry_t {
@@ -347,3 +367,542 @@ TEST_F(WindowFeatures, StillnessCountsFromTheLastInputTheWindowHandled) {
 }
 
 }  // namespace
+
+// ---- Menus ----
+
+namespace {
+
+// Answers the menus in turn (0: cancelled once the answers run out) and
+// keeps what they offered and what the window held while they were open.
+struct ScriptedChooser_t : map::MenuPresenterIntf_t {
+  std::vector<int> answers;
+  std::vector<std::vector<map::PopupMenu_t::Item_t>> menus;
+  std::vector<map::NrstFeature_t> currentWhileOpen;
+  std::vector<glo::Optional_t<gdi::Point_t>> fixedPointWhileOpen;
+  map::Window_t* window = nullptr;
+  int Track(const map::PopupMenu_t& menu, wxWindow&, const gdi::Point_t&) override {
+    menus.push_back(menu.GetItems());
+    currentWhileOpen.push_back(window->GetCurrentFeature());
+    fixedPointWhileOpen.push_back(window->GetFixedCursorPoint());
+    if (answers.empty()) return 0;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+};
+
+struct MenuTool_t : map::Tool_t {
+  int rightCancels = 0;
+  explicit MenuTool_t(wxWindow& w) : map::Tool_t(wxCursor(wxCURSOR_ARROW), false, &w) {}
+  void CancelRButton() override {
+    ++rightCancels;
+    map::Tool_t::CancelRButton();
+  }
+  bool IsOperationPending() const override { return false; }
+};
+
+// Records the provider operations the properties command reaches.
+class ProviderProbe_t : public map::PropertiesDisplayProviderIntf_t {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::wstring> names;
+  bool fail = false;
+  void DisplayAddress(const std::wstring& n, const map::AddressRecord_t&, const map::AddressRecord_t&,
+                      map::PropertyMapIntf_t&) override {
+    Note("Address", n);
+  }
+  void DisplayPoint(const std::wstring& n, const map::PropertyPoint_t&, const map::ExtendedPointInfo_t&,
+                    map::PropertyMapIntf_t&) override {
+    Note("Point", n);
+  }
+  void DisplayExit(const std::wstring& n, const geo::Position_t&, const map::ExtendedPointInfo_t&,
+                   map::PropertyMapIntf_t&) override {
+    Note("Exit", n);
+  }
+  void DisplayRouteAttributes(const std::wstring& n, const geo::Position_t&, const map::MarineRecord_t&) override {
+    Note("RouteAttributes", n);
+  }
+  void DisplayDepth(const std::wstring& n, const geo::Position_t&, const map::MarineRecord_t&) override {
+    Note("Depth", n);
+  }
+  void DisplayObstruction(const std::wstring& n, const geo::Position_t&, bool, std::uint16_t, std::uint8_t,
+                          const map::MarineRecord_t&) override {
+    Note("Obstruction", n);
+  }
+  void DisplayServices(const std::wstring& n, const geo::Position_t&, const map::ExtendedPointInfo_t&,
+                       map::PropertyMapIntf_t&) override {
+    Note("Services", n);
+  }
+  void DisplayLight(const std::wstring& n, const geo::Position_t&, const map::MarineRecord_t&,
+                    map::PropertyMapIntf_t&) override {
+    Note("Light", n);
+  }
+  void DisplayBuoy(const std::wstring& n, const geo::Position_t&, const map::MarineRecord_t&,
+                   map::PropertyMapIntf_t&) override {
+    Note("Buoy", n);
+  }
+  void DisplayTideStation(const std::wstring& n, const geo::Position_t&, std::int32_t,
+                          map::PropertyMapIntf_t&) override {
+    Note("TideStation", n);
+  }
+  void DisplayFacility(const std::wstring& n, const geo::Position_t&, const map::MarineRecord_t&) override {
+    Note("Facility", n);
+  }
+  void DisplayTideStationNotes(const std::wstring& n, std::int32_t, std::uint32_t, map::PropertyMapIntf_t&,
+                               const glo::Optional_t<std::wstring>&) override {
+    Note("TideStationNotes", n);
+  }
+  void DisplayParagraph(const std::wstring& n, const geo::Position_t&, const map::MarineRecord_t&,
+                        map::PropertyMapIntf_t&) override {
+    Note("Paragraph", n);
+  }
+  void DisplayChart(const std::wstring& n, const geo::Position_t&, const map::MarineRecord_t&,
+                    map::PropertyMapIntf_t&) override {
+    Note("Chart", n);
+  }
+  void DisplayOtherMarineAttributes(const std::wstring& n, const geo::Position_t&, const map::MarineRecord_t&,
+                                    map::PropertyMapIntf_t&) override {
+    Note("OtherMarineAttributes", n);
+  }
+  void DisplayNavaid(const std::wstring& n, const map::PropertyPoint_t&, map::PropertyMapIntf_t&) override {
+    Note("Navaid", n);
+  }
+  void DisplayPlainPoint(const std::wstring& n, const geo::Position_t&, std::uint16_t, std::uint8_t,
+                         const std::wstring&) override {
+    Note("PlainPoint", n);
+  }
+  void DisplayStreet(const std::wstring& n, const map::AddressRecord_t&, const map::AddressRecord_t&) override {
+    Note("Street", n);
+  }
+  void DisplayClearance(const std::wstring& n, const mpl::Clearance_t&, const geo::Position_t&) override {
+    Note("Clearance", n);
+  }
+  void DisplayError(const glo::Exception_t&) override { calls.push_back("Error"); }
+
+ private:
+  void Note(const char* call, const std::wstring& name) {
+    if (fail) throw glo::Exception_t(__FILE__, __LINE__, L"the page failed");
+    calls.push_back(call);
+    names.push_back(name);
+  }
+};
+
+struct FoundText_t : fnd::ResultIntf_t {
+  std::wstring text;
+  explicit FoundText_t(std::wstring t) : text(std::move(t)) {}
+  std::wstring GetText() const override { return text; }
+};
+
+class WindowMenus : public WindowFeatures {
+ protected:
+  void SetUp() override {
+    WindowFeatures::SetUp();
+    Open();
+    m_chooser = std::make_shared<ScriptedChooser_t>();
+    m_chooser->window = m_window;
+    m_window->SetMenuPresenter(m_chooser);
+    m_tool = std::make_unique<MenuTool_t>(*m_window);
+    m_window->SetTool(m_tool.get());
+    m_provider = new ProviderProbe_t;
+    map::GetPropertiesDisplayProvider() = m_provider;
+  }
+  void TearDown() override {
+    map::GetPropertiesDisplayProvider() = nullptr;
+    if (m_window != nullptr) m_window->SetTool(nullptr);
+    WindowFeatures::TearDown();
+  }
+  // A point of the basemap with a light record: it has properties to show.
+  map::NearestFeatureResult_t MapPoint(const wchar_t* label, std::uint16_t type = 0x2A00) {
+    map::NearestFeatureResult_t r = Result(label, type);
+    r.map = Factory().GetBaseMap();
+    r.point.type = type;
+    r.point.position = r.position.Get();
+    r.point.marine.kind = 7;
+    return r;
+  }
+  void RightClick(const gdi::Point_t& point) { m_window->HandleRButtonUp(0, point); }
+  // The texts of the last menu shown; "-" for a separator.
+  std::vector<std::wstring> LastMenuTexts() const {
+    std::vector<std::wstring> texts;
+    if (m_chooser->menus.empty()) return texts;
+    for (const map::PopupMenu_t::Item_t& item : m_chooser->menus.back()) texts.push_back(item.separator ? L"-" : item.text);
+    return texts;
+  }
+  std::vector<int> LastMenuCommands() const {
+    std::vector<int> commands;
+    if (m_chooser->menus.empty()) return commands;
+    for (const map::PopupMenu_t::Item_t& item : m_chooser->menus.back()) commands.push_back(item.command);
+    return commands;
+  }
+  void ExpectWindowLeftClean() {
+    EXPECT_EQ(m_window->GetCurrentFeature().kind, map::NrstFeature_t::kEmpty);
+    EXPECT_FALSE(m_window->GetFixedCursorPoint().IsSet());
+  }
+  void MarkSomething() {
+    m_window->ShowText(FoundText_t(L"earlier"), Projector().GetCenter(), L"earlier");
+    ASSERT_FALSE(m_window->GetFoundResultMarker().IsClear());
+  }
+
+  std::shared_ptr<ScriptedChooser_t> m_chooser;
+  std::unique_ptr<MenuTool_t> m_tool;
+  glo::SmartPtr_t<ProviderProbe_t> m_provider;
+  const gdi::Point_t m_at{120.0f, 90.0f};
+};
+
+}  // namespace
+
+TEST_F(WindowMenus, SeveralFeaturesAreOfferedInCategoryOrderWithTheirMenuTexts) {
+  using R = map::NearestFeatureResults_t;
+  m_query->results.Add(R::kAreas, Result(L"Green", 0x7FFF));
+  m_query->results.Add(R::kLines, Result(L"Trail", 0x16));
+  m_query->results.Add(R::kLines, Result(L"Main Street", 0x06, true));
+  m_query->results.Add(R::kIntersection, Result(L"Main & Oak"));
+  m_query->results.Add(R::kTideStations, MapPoint(L"Harbour", 29));
+  m_query->results.Add(R::kMapPoints, MapPoint(L"Joe's & Co", 0x7FFF));
+
+  EXPECT_FALSE(m_window->PickFeatureAt(m_at));
+
+  ASSERT_EQ(m_chooser->menus.size(), 1u);
+  EXPECT_EQ(LastMenuTexts(), (std::vector<std::wstring>{
+                                 L"Map Feature - \"Joe's && Co\"",
+                                 L"Tide Station - \"Harbour\"",
+                                 L"Intersection - \"Main && Oak\"",
+                                 L"Map Feature - \"Trail\"",
+                                 L"Address - \"Main Street\"",
+                                 L"Map Feature - \"Green\"",
+                             }));
+  EXPECT_EQ(LastMenuCommands(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(WindowMenus, ATypeWithASearchCategoryIsNamedByIt) {
+  std::wstring category, subcategory;
+  const mpl::MdbSearchParameters_t parameters;
+  // The first classic point type the search items name.
+  std::uint16_t named = 0;
+  for (std::uint16_t type = 1; type < 0x80 && named == 0; ++type) {
+    parameters.GetCategoryNames(type, 0, category, subcategory);
+    if (!category.empty()) named = type;
+  }
+  ASSERT_NE(named, 0);
+  EXPECT_EQ(map::Window_t::FormatFeatureText(named, 0, L"A & B"), category + L" - \"A & B\"");
+  EXPECT_EQ(map::Window_t::FormatFeatureText(0x7FFF, 0, L"A & B"), L"Map Feature - \"A & B\"");
+}
+
+TEST_F(WindowMenus, TheChosenFeatureIsMarkedAndIsTheCurrentOneWhileTheContextMenuIsOpen) {
+  using R = map::NearestFeatureResults_t;
+  m_query->results.Add(R::kMapPoints, MapPoint(L"Inn"));
+  m_query->results.Add(R::kIntersection, Result(L"Main & Oak"));
+  m_query->results.Add(R::kLines, Result(L"Trail", 0x16));
+  struct Case_t {
+    int choice;
+    std::int32_t kind;
+    const wchar_t* label;
+  } cases[] = {{1, 3, L"Inn"}, {2, 4, L"Main & Oak"}, {3, 6, L"Trail"}};
+  // An entry of its own keeps the context menu from being empty.
+  m_window->ownEntries = {L"Add Waypoint"};
+  for (const Case_t& c : cases) {
+    m_chooser->menus.clear();
+    m_chooser->currentWhileOpen.clear();
+    m_chooser->fixedPointWhileOpen.clear();
+    m_chooser->answers = {c.choice, 0};
+    RightClick(m_at);
+    ASSERT_EQ(m_chooser->menus.size(), 2u) << c.label;
+    EXPECT_EQ(m_chooser->currentWhileOpen[1].kind, c.kind) << c.label;
+    EXPECT_EQ(m_chooser->currentWhileOpen[1].label, c.label);
+    // The tool's overlay stays at the click while the menus are open.
+    ASSERT_TRUE(m_chooser->fixedPointWhileOpen[1].IsSet());
+    EXPECT_EQ(m_chooser->fixedPointWhileOpen[1].Get(), m_at);
+    ExpectWindowLeftClean();
+  }
+}
+
+TEST_F(WindowMenus, SelectingCountsTheIndexThroughTheCategories) {
+  using R = map::NearestFeatureResults_t;
+  m_query->results.Add(R::kMapPoints, MapPoint(L"Inn"));
+  m_query->results.Add(R::kMapPoints, MapPoint(L"Museum"));
+  m_query->results.Add(R::kLines, Result(L"Trail", 0x16));
+  m_query->results.Add(R::kAreas, Result(L"Green", 0x17));
+  struct Case_t {
+    std::size_t index;
+    bool found;
+    std::size_t left;
+    std::wstring marked;
+  } cases[] = {{1, true, 1, L"Museum"}, {2, true, 0, L"Trail"}, {3, true, 0, L"Green"}, {6, false, 2, L""}};
+  for (const Case_t& c : cases) {
+    m_window->ClearFound();
+    std::size_t index = c.index;
+    EXPECT_EQ(m_window->SelectResult(m_query->results, index, m_at), c.found) << c.index;
+    EXPECT_EQ(index, c.left) << c.index;
+    EXPECT_EQ(m_window->GetFoundResultMarker().IsClear(), !c.found) << c.index;
+    if (c.found) EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), c.marked) << c.index;
+  }
+  // An area is marked under the click, wherever its label lies.
+  std::size_t area = 3;
+  m_window->SelectResult(m_query->results, area, m_at);
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetPosition(), Projector().ScreenToMap(m_at));
+  // A map point without its map is an internal error.
+  map::NearestFeatureResults_t orphan;
+  orphan.Add(R::kMapPoints, Result(L"Nowhere"));
+  std::size_t first = 0;
+  EXPECT_THROW(m_window->SelectResult(orphan, first, m_at), glo::Assert_t);
+}
+
+TEST_F(WindowMenus, CancellingTheChoiceShowsNoContextMenu) {
+  using R = map::NearestFeatureResults_t;
+  m_query->results.Add(R::kMapPoints, MapPoint(L"Inn"));
+  m_query->results.Add(R::kMapPoints, MapPoint(L"Museum"));
+  MarkSomething();
+  m_chooser->answers = {0};
+  RightClick(m_at);
+  EXPECT_EQ(m_chooser->menus.size(), 1u);
+  EXPECT_EQ(m_tool->rightCancels, 1);
+  EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+  ExpectWindowLeftClean();
+}
+
+TEST_F(WindowMenus, NoMenuWithTheLeftButtonHeldOrOutsideTheMap) {
+  m_query->results.Add(map::NearestFeatureResults_t::kMapPoints, MapPoint(L"Inn"));
+  RightClick(gdi::Point_t(float(kFeatureClientWidth) + 5, 10));
+  m_tool->OnLButtonDown(1, m_at);
+  RightClick(m_at);
+  m_tool->OnLButtonUp(0, m_at);
+  EXPECT_TRUE(m_chooser->menus.empty());
+  EXPECT_TRUE(m_query->maps.empty());
+  EXPECT_EQ(m_tool->rightCancels, 2);
+}
+
+TEST_F(WindowMenus, OnEmptyMapNothingIsShownTheRightButtonIsCancelledAndFoundItemsCleared) {
+  MarkSomething();
+  RightClick(m_at);
+  EXPECT_TRUE(m_chooser->menus.empty());
+  EXPECT_EQ(m_tool->rightCancels, 1);
+  EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+  ExpectWindowLeftClean();
+}
+
+TEST_F(WindowMenus, ThePointMenuOffersShowOnMapAndItsPropertiesOrTidesForATideStation) {
+  using R = map::NearestFeatureResults_t;
+  map::NearestFeatureResult_t plain = Result(L"Crossing", 0x16);
+  plain.map = Factory().GetBaseMap();
+  map::NearestFeatureResult_t noPosition = MapPoint(L"Somewhere");
+  noPosition.position.Reset();
+  struct Case_t {
+    const char* what;
+    R::Category_t category;
+    map::NearestFeatureResult_t result;
+    std::vector<std::wstring> texts;
+    std::vector<int> commands;
+  } cases[] = {
+      {"a point with a light", R::kMapPoints, MapPoint(L"Inn"), {L"Show On Map", L"Feature Properties..."}, {4430, 4431}},
+      {"a tide station", R::kTideStations, MapPoint(L"Harbour", 29), {L"Show On Map", L"Predict Tides..."}, {4430, 4432}},
+      {"a point without position", R::kMapPoints, noPosition, {L"Feature Properties..."}, {4431}},
+      {"a line without records", R::kLines, plain, {}, {}},
+  };
+  for (const Case_t& c : cases) {
+    m_chooser->menus.clear();
+    m_query->results = R();
+    m_query->results.Add(c.category, c.result);
+    RightClick(m_at);
+    EXPECT_EQ(LastMenuTexts(), c.texts) << c.what;
+    EXPECT_EQ(LastMenuCommands(), c.commands) << c.what;
+  }
+}
+
+TEST_F(WindowMenus, ADerivedWindowsEntriesComeFirstWithASeparatorOnlyBeforeEntriesOfTheBase) {
+  using R = map::NearestFeatureResults_t;
+  m_window->ownEntries = {L"Add Waypoint"};
+  m_query->results.Add(R::kMapPoints, MapPoint(L"Inn"));
+  RightClick(m_at);
+  EXPECT_EQ(LastMenuTexts(), (std::vector<std::wstring>{L"Add Waypoint", L"-", L"Show On Map", L"Feature Properties..."}));
+
+  m_query->results = R();
+  RightClick(m_at);
+  EXPECT_EQ(LastMenuTexts(), (std::vector<std::wstring>{L"Add Waypoint"}));
+}
+
+TEST_F(WindowMenus, ThePropertiesCommandsReachTheInstalledProviderAndClearTheFoundItems) {
+  using R = map::NearestFeatureResults_t;
+  struct Case_t {
+    R::Category_t category;
+    const wchar_t* label;
+    std::uint16_t type;
+    int command;
+  } cases[] = {{R::kMapPoints, L"Inn", 0x2A00, 4431}, {R::kTideStations, L"Harbour", 29, 4432}};
+  for (const Case_t& c : cases) {
+    m_provider->calls.clear();
+    m_provider->names.clear();
+    m_query->results = R();
+    m_query->results.Add(c.category, MapPoint(c.label, c.type));
+    m_chooser->answers = {c.command};
+    RightClick(m_at);
+    EXPECT_EQ(m_provider->calls, std::vector<std::string>{"Light"}) << c.command;
+    EXPECT_EQ(m_provider->names, std::vector<std::wstring>{c.label});
+    EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+    ExpectWindowLeftClean();
+  }
+  // Intersections show their streets without asking a map.
+  m_provider->calls.clear();
+  m_query->results = R();
+  m_query->results.Add(R::kIntersection, Result(L"Main & Oak"));
+  m_chooser->answers = {4431};
+  RightClick(m_at);
+  EXPECT_EQ(m_provider->calls, std::vector<std::string>{"Street"});
+}
+
+TEST_F(WindowMenus, CancellingTheContextMenuCancelsTheRightButtonAndClearsTheFoundItems) {
+  m_query->results.Add(map::NearestFeatureResults_t::kMapPoints, MapPoint(L"Inn"));
+  m_chooser->answers = {0};
+  RightClick(m_at);
+  EXPECT_EQ(m_chooser->menus.size(), 1u);
+  EXPECT_EQ(m_tool->rightCancels, 1);
+  EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+  EXPECT_TRUE(m_provider->calls.empty());
+  ExpectWindowLeftClean();
+}
+
+TEST_F(WindowMenus, AFailingCommandStillLeavesNoCurrentFeatureAndNoFixedPoint) {
+  m_query->results.Add(map::NearestFeatureResults_t::kMapPoints, MapPoint(L"Inn"));
+  m_provider->fail = true;
+  m_chooser->answers = {4431};
+  EXPECT_THROW(RightClick(m_at), glo::Exception_t);
+  ExpectWindowLeftClean();
+}
+
+TEST_F(WindowMenus, ShowOnMapCentresThePointAtTheLevelOfItsFeatureClass) {
+  struct Case_t {
+    int featureClass;
+    unsigned level;
+  } cases[] = {{0, 23}, {1, 15}, {4, 15}, {5, 17}, {6, 17}, {7, 19}, {9, 19}, {10, 23}};
+  for (const Case_t& c : cases) EXPECT_EQ(map::Window_t::GetZoomLevelOfFeatureClass(c.featureClass), c.level) << c.featureClass;
+
+  const geo::Position_t there = Projector().ScreenToMap(gdi::Point_t(300, 200));
+  map::NearestFeatureResult_t inn = MapPoint(L"Inn");
+  inn.position = there;
+  m_query->results.Add(map::NearestFeatureResults_t::kMapPoints, inn);
+  m_window->featureClass = 5;
+  m_chooser->answers = {4430};
+  RightClick(m_at);
+  EXPECT_EQ(m_window->GetScale().GetZoomLevel(), 17u);
+  EXPECT_EQ(Projector().GetCenter(), there);
+  EXPECT_GE(m_tool->rightCancels, 1);
+  // Without a current feature there is nothing to zoom to.
+  EXPECT_THROW(m_window->ZoomToFeature(), glo::Assert_t);
+}
+
+// ---- Found items ----
+
+TEST_F(WindowMenus, FoundItemsAreMarkedAndClearedTogetherWithTheHighlight) {
+  const FoundText_t item(L"Lake Ruth");
+  mpl::Area_t lake;
+  lake.type = 0x3C;
+  lake.bounds = {0x11100000, 0x0A500000, 0x10F00000, 0x0A300000};  // north, east, south, west
+  m_window->ShowMapArea(item, lake);
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), L"Lake Ruth");
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetPosition(), geo::Position_t(0x11000000, 0x0A400000));
+  EXPECT_EQ(m_window->GetHighlightFeature().kind, map::NrstFeature_t::kArea);
+  EXPECT_EQ(m_window->GetHighlightFeature().type, 0x3C);
+  // The view holds the area.
+  const geo::Box_t view = Projector().GetVisibleBox();
+  EXPECT_LE(view.GetSouth(), 0x10F00000);
+  EXPECT_GE(view.GetNorth(), 0x11100000);
+
+  m_window->ClearFound();
+  EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+  EXPECT_EQ(m_window->GetHighlightFeature().kind, map::NrstFeature_t::kEmpty);
+
+  const geo::Position_t at(0x11000000, 0x0A400000);
+  m_window->ShowSymbol(item, at, 0, L"by text");
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), L"by text");
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetImageList(), nullptr);
+  m_window->ShowWaypointSymbol(item, at, 18);
+  EXPECT_NE(m_window->GetFoundResultMarker().GetImageList(), nullptr);
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), L"Lake Ruth");
+  mpl::Point_t point;
+  point.position = at;
+  m_window->ShowMapPoint(item, Factory().GetBaseMap(), point);
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), L"");
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetPosition(), at);
+
+  // A region: zoomed to its bounds, labelled at their centre.
+  geo::Region_t county(geo::Box_t(0x11200000, 0x10E00000, 0x0A700000, 0x0A100000));
+  m_window->ShowRegion(FoundText_t(L"County"), county);
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), L"County");
+  EXPECT_EQ(m_window->GetFoundResultMarker().GetPosition(), geo::Position_t(0x11000000, 0x0A400000));
+  EXPECT_LE(Projector().GetVisibleBox().GetSouth(), 0x10E00000);
+  EXPECT_GE(Projector().GetVisibleBox().GetNorth(), 0x11200000);
+}
+
+TEST_F(WindowMenus, TheMarkerIsDrawnOverTheMapOnlyWhereTheViewShowsIt) {
+  const auto paint = [this]() {
+    m_window->Refresh(false);
+    m_window->Update();
+    for (int i = 0; i < 20; ++i) wxYield();
+    const gdi::DibSection_t* screen = m_window->GetScreenImage();
+    int inked = 0;
+    if (screen != nullptr) {
+      for (int y = 0; y < screen->GetHeight(); ++y)
+        for (int x = 0; x < screen->GetWidth(); ++x) inked += screen->GetRow(y)[x] != 0xFFFFFFFFu;
+    }
+    return inked;
+  };
+  EXPECT_EQ(paint(), 0);
+  const FoundText_t item(L"Here");
+  m_window->ShowText(item, Projector().GetCenter(), L"Here");
+  EXPECT_GT(paint(), 0);
+  // Far outside the view.
+  m_window->ShowText(item, geo::Position_t(-0x20000000, -0x40000000), L"Far");
+  EXPECT_EQ(paint(), 0);
+}
+
+// ---- The toolkit's menu ----
+
+TEST_F(WindowFeatures, TheProgramsContextMenuOpensAtTheClickAndEscapeDismissesIt) {
+  void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  using Key_t = int (*)(Display*, unsigned, Bool, unsigned long);
+  Key_t key = xtest != nullptr ? reinterpret_cast<Key_t>(dlsym(xtest, "XTestFakeKeyEvent")) : nullptr;
+  if (key == nullptr) {
+    if (xtest != nullptr) dlclose(xtest);
+    GTEST_SKIP() << "no XTEST on this X server";
+  }
+  Open();
+  map::NearestFeatureResult_t inn = Result(L"Inn & Bar");
+  inn.map = Factory().GetBaseMap();
+  inn.point.marine.kind = 7;
+  m_query->results.Add(map::NearestFeatureResults_t::kMapPoints, inn);
+  MenuTool_t tool(*m_window);
+  m_window->SetTool(&tool);
+  m_frame->Raise();
+  for (int i = 0; i < 20; ++i) {
+    wxYield();
+    wxMilliSleep(2);
+  }
+  std::vector<wxString> shown;
+  m_window->Bind(wxEVT_MENU_OPEN, [&shown](wxMenuEvent& e) {
+    if (e.GetMenu() != nullptr)
+      for (const wxMenuItem* item : e.GetMenu()->GetMenuItems()) shown.push_back(item->GetItemLabel());
+    e.Skip();
+  });
+  // Escape from the test's own connection until the menu is gone.
+  std::atomic<bool> closed{false};
+  std::thread escaper([&closed, key] {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+    for (int i = 0; i < 50 && !closed; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      key(display, escape, True, 0);
+      key(display, escape, False, 0);
+      XSync(display, False);
+    }
+    XCloseDisplay(display);
+  });
+  m_window->HandleRButtonUp(0, gdi::Point_t(100, 80));
+  closed = true;
+  escaper.join();
+  dlclose(xtest);
+  m_window->SetTool(nullptr);
+
+  EXPECT_EQ(shown, (std::vector<wxString>{"Show On Map", "Feature Properties..."}));
+  EXPECT_EQ(m_window->GetCurrentFeature().kind, map::NrstFeature_t::kEmpty);
+  EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+}

@@ -140,6 +140,7 @@ class MapWindow : public maptest::MapCacheProducts {
       m_layer = layer.get();
       display.GetDisplayList().AddLayer(std::move(layer));
     });
+    m_window->CreateLayers();
     m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
       ++m_paints;
       e.Skip();
@@ -665,6 +666,61 @@ TEST_F(MapWindow, TheTimerTicksItsReceiverStopsAfterAOneShotAndDropsOtherIds) {
   EXPECT_TRUE(m_window->IsTimerRunning());
   m_window->StopTimer();
   m_window->SetReceiver(&m_window->GetDisplay());
+}
+
+// ---- Layers made after construction ----
+
+// A derived window that makes its mark layer from a member of its own.
+class MarkWindow_t : public map::Window_t {
+ public:
+  MarkWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory)
+      : map::Window_t(parent, factory, true), m_mark(maptest::kBaseLat, maptest::kBaseLon) {}
+  int made = 0;
+  MarkLayer_t* layer = nullptr;
+
+ protected:
+  void CreateRenderers() override {
+    ++made;
+    auto mark = std::make_unique<MarkLayer_t>(GetDisplay(), m_mark);
+    layer = mark.get();
+    GetDisplay().GetDisplayList().AddLayer(std::move(mark));
+  }
+
+ private:
+  geo::Position_t m_mark;
+};
+
+TEST_F(MapWindow, ADerivedWindowsLayersAreMadeOnceAfterItIsBuiltByItsOwnerOrTheFirstPaint) {
+  DestroyWindow();
+  for (const bool ownerMakes : {true, false}) {
+    SCOPED_TRACE(ownerMakes ? "the owner makes them" : "the first paint makes them");
+    m_frame = new wxFrame(nullptr, wxID_ANY, "map");
+    auto* window = new MarkWindow_t(m_frame, Factory());
+    m_window = window;
+    EXPECT_EQ(window->made, 0);
+    if (ownerMakes) {
+      window->CreateLayers();
+      window->CreateLayers();
+      EXPECT_EQ(window->made, 1);
+    }
+    m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+      ++m_paints;
+      e.Skip();
+    });
+    m_frame->Show();
+    m_frame->SetClientSize(kClientWidth, kClientHeight);
+    m_window->SetSize(0, 0, kClientWidth, kClientHeight);
+    Settle();
+    m_window->SetProduct(Topo(), L"", L"");
+    m_window->GetScale().SetCenter(geo::Position_t(maptest::kBaseLat, maptest::kBaseLon));
+    Paint();
+    Paint();
+    EXPECT_EQ(window->made, 1);
+    ASSERT_NE(window->layer, nullptr);
+    EXPECT_GT(window->layer->draws, 0);
+    EXPECT_TRUE(FindMark().has_value());
+    DestroyWindow();
+  }
 }
 
 // ---- The library's layers ----

@@ -1,0 +1,203 @@
+#include "mapw/MAP_MapSelectionTool.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <iterator>
+
+#include "glo/GLO_Exception.h"
+#include "mapw/MAP_SelectorWindow.h"
+#include "mapw/MAP_ToolCursors.h"
+
+namespace map {
+
+namespace {
+
+constexpr int kSelectionBandThickness = 2;
+constexpr float kSelectionClickPixels = 10.0f;
+
+// Named cursors come from the toolkit's stock; the program knows no other
+// system cursor than the arrow.
+wxCursor SelectionCursor(const char* cursorName) {
+  if (cursorName == nullptr) return LoadToolCursor(kMapSelectionCursor);
+  return wxCursor(wxCURSOR_ARROW);
+}
+
+bool IsDrag(const gdi::Rect_t& r) { return r.width > kSelectionClickPixels || r.height > kSelectionClickPixels; }
+
+}  // namespace
+
+MapTool_t::MapTool_t(SelectorWindow_t& window, const char* cursorName)
+    : Tool_t(SelectionCursor(cursorName), false, &window), m_window(window) {}
+
+MapTool_t::~MapTool_t() = default;
+
+void MapTool_t::Activate() {
+  Tool_t::Activate();
+  // The window outlines the tiles only while this tool is current.
+  m_window.InvalidateMapLayer();
+}
+
+void MapTool_t::Deactivate() {
+  Tool_t::Deactivate();
+  m_window.InvalidateMapLayer();
+  ClearHighlight();
+}
+
+gdi::Rect_t MapTool_t::VisibleDragRect() const {
+  const std::array<float, 4> m = m_band->GetRect();
+  glo::AutoPtr_t<mat::Polygon_t> area = m_window.GetProjector().GetWorldRegion();
+  glo::Assert(area.Get() != nullptr, __FILE__, __LINE__);
+  if ((m[2] <= FLT_EPSILON || m[3] <= FLT_EPSILON) && area->Contains(mat::PointF_t{m[0], m[1]})) {
+    return gdi::Rect_t(m[0], m[1], m[2], m[3]);
+  }
+  mat::Polygon_t inside = *area & mat::Polygon_t(mat::RectF_t{m[0], m[1], m[2], m[3]});
+  const mat::RectF_t& b = inside.GetBounds();
+  return gdi::Rect_t(b.x, b.y, b.width, b.height);
+}
+
+void MapTool_t::MoveCorner(const gdi::Point_t& point) {
+  const wxRealPoint corner = m_band->ClampPoint(wxRealPoint(point.x, point.y));
+  m_band->cornerX = float(corner.x);
+  m_band->cornerY = float(corner.y);
+}
+
+void MapTool_t::OnLButtonDown(std::uint32_t flags, const gdi::Point_t& point) {
+  if (!IsActive()) return;
+  Tool_t::OnLButtonDown(flags, point);
+  ClearHighlight();
+  m_band.reset();
+  m_band = std::make_unique<afx::Marquee_t>(wxRealPoint(point.x, point.y), m_window, kSelectionBandThickness, true);
+}
+
+void MapTool_t::OnMouseEnter(std::uint32_t flags, const gdi::Point_t& point) {
+  Tool_t::OnMouseEnter(flags, point);
+  UpdateHighlight(point);
+}
+
+void MapTool_t::OnMouseMove(std::uint32_t flags, const gdi::Point_t& point) {
+  Tool_t::OnMouseMove(flags, point);
+  UpdateHighlight(point);
+}
+
+void MapTool_t::OnMouseLeave() {
+  Tool_t::OnMouseLeave();
+  ClearHighlight();
+}
+
+void MapTool_t::EraseOverlay() {
+  if (IsLButtonDown() && m_band != nullptr) m_band->Draw();
+  ClearHighlight();
+}
+
+void MapTool_t::DrawOverlay(const gdi::Point_t& point) {
+  if (IsLButtonDown() && m_band != nullptr) {
+    MoveCorner(point);
+    m_band->Draw();
+  }
+  UpdateHighlight(point);
+}
+
+void MapTool_t::UpdateHighlight(const gdi::Point_t& point) {
+  if (m_window.IsMapLayerStale()) return;
+  gdi::Rect_t r;
+  if (IsLButtonDown() && m_band != nullptr) {
+    m_band->Draw();
+    MoveCorner(point);
+    m_band->Draw();
+    r = VisibleDragRect();
+  }
+  // The band is hidden while outlines change so that they never cover it.
+  const bool band = m_band != nullptr;
+  if (band) m_band->Draw();
+  if (IsDrag(r)) {
+    RegionSet_t touched;
+    for (std::uint32_t id : m_window.RegionsInRect(r.x, r.y, r.width, r.height)) {
+      if (m_window.IsSelectableRegion(id)) touched.insert(id);
+    }
+    const bool fewer = !std::includes(touched.begin(), touched.end(), m_highlight.begin(), m_highlight.end());
+    if (fewer) {
+      ClearHighlight();
+      AddHighlight(touched);
+    } else {
+      RegionSet_t added;
+      std::set_difference(touched.begin(), touched.end(), m_highlight.begin(), m_highlight.end(),
+                          std::inserter(added, added.end()));
+      AddHighlight(added);
+    }
+  } else {
+    const glo::Optional_t<std::uint32_t> id = m_window.RegionAt(point.x, point.y);
+    if (id.IsSet() && m_window.IsSelectableRegion(id.Get())) {
+      if (!(m_highlight.size() == 1 && *m_highlight.begin() == id.Get())) ClearHighlight();
+      AddHighlight(RegionSet_t{id.Get()});
+    } else {
+      ClearHighlight();
+    }
+  }
+  if (band) {
+    MoveCorner(point);
+    m_band->Draw();
+  }
+}
+
+void MapTool_t::AddHighlight(const RegionSet_t& regionIds) {
+  m_highlight.insert(regionIds.begin(), regionIds.end());
+  if (m_highlight.size() == 1) {
+    m_statusText = m_window.GetRegionText(*m_highlight.begin());
+  } else {
+    m_statusText.clear();
+  }
+  m_window.DrawRegionOutlines(regionIds);
+}
+
+void MapTool_t::ClearHighlight() {
+  m_window.EraseRegionOutlines(m_highlight);
+  m_statusText.clear();
+  m_highlight.clear();
+}
+
+void MapTool_t::OnLButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
+  if (!IsActive() || m_band == nullptr) {
+    Tool_t::OnLButtonUp(flags, point);
+    return;
+  }
+  try {
+    const gdi::Rect_t r = VisibleDragRect();
+    if (!(r.x == 0 && r.y == 0 && r.width == 0 && r.height == 0)) {
+      if (IsDrag(r)) {
+        const RegionSet_t chosen = m_highlight;
+        if ((flags & kMouseKeyControl) != 0) {
+          m_window.DeselectRegions(chosen);
+        } else {
+          m_window.SelectRegions(chosen);
+        }
+        UpdateHighlight(point);
+      } else if (m_window.IsMapLayerStale()) {
+        UpdateHighlight(point);
+      } else {
+        const glo::Optional_t<std::uint32_t> id = m_window.RegionAt(point.x, point.y);
+        if (id.IsSet() && m_window.IsSelectableRegion(id.Get())) {
+          if (m_window.IsRegionSelected(id.Get())) {
+            m_window.DeselectRegions(RegionSet_t{id.Get()});
+          } else {
+            m_window.SelectRegions(RegionSet_t{id.Get()});
+          }
+        }
+        UpdateHighlight(point);
+      }
+    }
+  } catch (...) {
+    m_band.reset();
+    Tool_t::OnLButtonUp(flags, point);
+    throw;
+  }
+  m_band.reset();
+  Tool_t::OnLButtonUp(flags, point);
+}
+
+void MapTool_t::OnMouseCaptureLost() {
+  m_band.reset();
+  Tool_t::OnMouseCaptureLost();
+}
+
+}  // namespace map

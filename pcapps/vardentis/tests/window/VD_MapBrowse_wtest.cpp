@@ -1,0 +1,273 @@
+// The program browsing a real map: started with the generated dense product
+// installed, its main window's map is drawn by the tile workers until the
+// view is complete; the wheel zooms the land under the pointer and the hand
+// tool drags it along. Everything goes through the window's event handlers
+// and the toolkit's event loop, as it does for the user.
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "VD_FrameTest.h"
+#include "VD_MapWindow.h"
+#include "gdi/GDI_DibSection.h"
+#include "map/MAP_DisplayRepaint.h"
+#include "mapkit/MapKitDense.h"
+#include "support/TestEnv.h"
+#include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
+
+namespace {
+
+// The first view of a product is drawn by workers that render every tile:
+// on a loaded machine that takes a while, so the wait is long but bounded.
+constexpr auto kViewWait = std::chrono::seconds(90);
+
+// The dense product at its default size, written and registered once per
+// test program.
+const std::filesystem::path& DenseStore() {
+  static const std::filesystem::path folder = [] {
+    const std::filesystem::path d = vdtest::MakeTempDir("densebrowse");
+    mapkit::InstallDense(mapkit::GenerateDense({}), d / "maps", d / "machine.sqlite");
+    return d;
+  }();
+  return folder;
+}
+
+// The middle of the grid of detail maps: land all round at the scales the
+// test uses.
+geo::Position_t DenseMiddle() {
+  const mapkit::DenseOptions options;
+  const std::int32_t half = options.mapsAcross * options.cellsAcross * mapkit::kDenseCell / 2;
+  return geo::Position_t(mapkit::kDenseNorth - half, mapkit::kDenseWest + half);
+}
+
+// A picture of the window's map, row by row.
+struct Picture_t {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// Counts the paints of the window and the views its display completes.
+class PaintCounter_t : public map::MapListener_t {
+ public:
+  explicit PaintCounter_t(vd::MapWindow_t& window) : m_window(window) {
+    // Bound after the window's own handler, so it runs first and passes
+    // the paint on.
+    m_window.Bind(wxEVT_PAINT, &PaintCounter_t::OnPaint, this);
+    m_window.GetDisplay().AddMapListener(this);
+  }
+  ~PaintCounter_t() override {
+    m_window.GetDisplay().RemoveMapListener(this);
+    m_window.Unbind(wxEVT_PAINT, &PaintCounter_t::OnPaint, this);
+  }
+  void OnMapComplete() override { ++completions; }
+  int paints = 0;
+  int completions = 0;
+
+ private:
+  void OnPaint(wxPaintEvent& e) {
+    ++paints;
+    e.Skip();
+  }
+  vd::MapWindow_t& m_window;
+};
+
+class MapBrowse : public vdapptest::FrameTest_t {
+ protected:
+  void SetUp() override {
+    FrameTest_t::SetUp();
+    std::shared_ptr<win::RegStore_t> store;
+    ASSERT_EQ(win::RegStore_t::Open((DenseStore() / "machine.sqlite").wstring(), true, store), 0u);
+    const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+    tdb::ProductDir_t::ResetInstance(&root);
+    // The land product is the one last shown, at a remembered view over its
+    // detail maps: the program starts there.
+    tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
+    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, DenseMiddle(), 128.0, 0.0);
+  }
+
+  // Runs the event loop until the condition holds, for at most the wait.
+  static bool PumpFor(const std::function<bool()>& done, std::chrono::steady_clock::duration wait = kViewWait) {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+    return true;
+  }
+
+  // Waits until the display has completed a view since the counts were
+  // taken (-1: a view completed before counting began counts too) and the
+  // window has painted it; false when the wait ran out.
+  bool WaitForCompleteView(vd::MapWindow_t& window, PaintCounter_t& counter, int completionsBefore) {
+    if (!PumpFor([&] { return counter.completions > completionsBefore && window.GetDisplay().IsComplete(); }))
+      return false;
+    const int paints = counter.paints;
+    window.Refresh(false);
+    return PumpFor([&] { return counter.paints > paints && window.GetDisplay().IsComplete(); });
+  }
+
+  static Picture_t TakePicture(vd::MapWindow_t& window) {
+    Picture_t picture;
+    const gdi::DibSection_t* screen = window.GetScreenImage();
+    if (screen == nullptr) return picture;
+    picture.width = screen->GetWidth();
+    picture.height = screen->GetHeight();
+    for (int y = 0; y < picture.height; ++y) {
+      const std::uint32_t* row = screen->GetRow(y);
+      picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
+    }
+    return picture;
+  }
+
+  // The window as the X server shows it, written as a PNG file.
+  static std::filesystem::path TakeScreenshot(vd::MapWindow_t& window, wxImage& image) {
+    const wxRect rect = window.GetScreenRect();
+    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight(), 24);
+    {
+      wxScreenDC screen;
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
+    }
+    image = bitmap.ConvertToImage();
+    const std::filesystem::path path = vdtest::MakeTempDir("screenshot") / "map-window.png";
+    image.SaveFile(wxString(path.string()), wxBITMAP_TYPE_PNG);
+    return path;
+  }
+
+  static void Mouse(vd::MapWindow_t& window, wxEventType type, int x, int y, bool left) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(x, y));
+    e.SetLeftDown(left);
+    e.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(e);
+  }
+
+  static std::size_t Colours(const Picture_t& picture) {
+    return std::set<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()).size();
+  }
+};
+
+// The share of the pixels of the block (left, top, size square) of one
+// picture that another shows moved by (dx, dy).
+double Matching(const Picture_t& before, const Picture_t& after, int left, int top, int size, int dx, int dy) {
+  std::size_t same = 0;
+  for (int y = top; y < top + size; ++y) {
+    for (int x = left; x < left + size; ++x) same += before.At(x, y) == after.At(x + dx, y + dy) ? 1 : 0;
+  }
+  return double(same) / double(size * size);
+}
+
+TEST_F(MapBrowse, TheInstalledProductsMapCompletesZoomsUnderTheWheelAndFollowsTheHand) {
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  ASSERT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseProductKey);
+  // Leaves the window before the frame goes, also when a check ends the
+  // test early.
+  auto counting = std::make_unique<PaintCounter_t>(window);
+  PaintCounter_t& counter = *counting;
+
+  // The first view: the workers' tiles make a map of many colours, where
+  // before them only the background and its grid were drawn.
+  ASSERT_TRUE(WaitForCompleteView(window, counter, -1)) << counter.completions << " views completed";
+  const Picture_t first = TakePicture(window);
+  ASSERT_GT(first.width, 300);
+  ASSERT_GT(first.height, 300);
+  EXPECT_GT(Colours(first), 10u);
+
+  wxImage shot;
+  const std::filesystem::path shotPath = TakeScreenshot(window, shot);
+  RecordProperty("screenshot", shotPath.string());
+  ASSERT_TRUE(std::filesystem::exists(shotPath));
+  ASSERT_TRUE(shot.IsOk());
+  EXPECT_EQ(shot.GetWidth(), first.width);
+  EXPECT_EQ(shot.GetHeight(), first.height);
+  // What the X server shows is the map the window painted.
+  {
+    std::size_t same = 0, looked = 0;
+    for (int y = 20; y < first.height - 20; y += 7) {
+      for (int x = 20; x < first.width - 20; x += 7) {
+        const std::uint32_t p = first.At(x, y);
+        const unsigned char* rgb = shot.GetData() + (std::size_t(y) * std::size_t(shot.GetWidth()) + std::size_t(x)) * 3;
+        same += rgb[0] == ((p >> 16) & 0xFF) && rgb[1] == ((p >> 8) & 0xFF) && rgb[2] == (p & 0xFF) ? 1 : 0;
+        ++looked;
+      }
+    }
+    EXPECT_GT(double(same) / double(looked), 0.9) << same << " of " << looked;
+  }
+
+  // Zoom: a notch forward over land keeps the map under the pointer and,
+  // once the finer view is complete, shows the land larger.
+  const wxPoint pointer(first.width / 2 - 37, first.height / 2 + 23);
+  const geo::Position_t under = window.GetProjector().ScreenToMap(gdi::Point_t(float(pointer.x), float(pointer.y)));
+  const double scaleBefore = window.GetScale().GetScale();
+  {
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetPosition(pointer);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+    wheel.SetEventObject(&window);
+    const int completions = counter.completions;
+    window.GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_LT(window.GetScale().GetScale(), scaleBefore);
+    ASSERT_TRUE(WaitForCompleteView(window, counter, completions)) << counter.completions << " views completed";
+  }
+  const gdi::Point_t underNow = window.GetProjector().MapToScreen(under);
+  EXPECT_NEAR(underNow.x, pointer.x, 1.5);
+  EXPECT_NEAR(underNow.y, pointer.y, 1.5);
+  const Picture_t zoomed = TakePicture(window);
+  ASSERT_EQ(zoomed.width, first.width);
+  ASSERT_EQ(zoomed.height, first.height);
+  EXPECT_GT(Colours(zoomed), 10u);
+  const int block = 160;
+  EXPECT_LT(Matching(first, zoomed, pointer.x - block / 2, pointer.y - block / 2, block, 0, 0), 0.5)
+      << "the land round the pointer looks as before the zoom";
+
+  // Pan: a drag with the hand tool moves the land by the drag; the tiles
+  // sit on a grid of map units, so the shift may round by a pixel.
+  const int dx = 64, dy = -40;
+  const int fromX = first.width / 2, fromY = first.height / 2;
+  {
+    const int completions = counter.completions;
+    Mouse(window, wxEVT_MOTION, fromX, fromY, false);
+    Mouse(window, wxEVT_LEFT_DOWN, fromX, fromY, true);
+    Mouse(window, wxEVT_MOTION, fromX + dx / 2, fromY + dy / 2, true);
+    EXPECT_TRUE(window.IsPanning());
+    Mouse(window, wxEVT_MOTION, fromX + dx, fromY + dy, true);
+    Mouse(window, wxEVT_LEFT_UP, fromX + dx, fromY + dy, false);
+    EXPECT_FALSE(window.IsPanning());
+    ASSERT_TRUE(WaitForCompleteView(window, counter, completions)) << counter.completions << " views completed";
+  }
+  const Picture_t panned = TakePicture(window);
+  ASSERT_EQ(panned.width, zoomed.width);
+  const int left = zoomed.width / 2 - block / 2, top = zoomed.height / 2 - block / 2;
+  double best = 0;
+  for (int ey = -1; ey <= 1; ++ey) {
+    for (int ex = -1; ex <= 1; ++ex) best = std::max(best, Matching(zoomed, panned, left, top, block, dx + ex, dy + ey));
+  }
+  EXPECT_GT(best, 0.9) << "the land did not move with the drag";
+  EXPECT_LT(Matching(zoomed, panned, left, top, block, 0, 0), 0.5) << "the land stayed where it was";
+
+  counting.reset();
+  Stop();
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The main map window as the place where the user picks map tiles: the Map
+// tool chosen through its command selects tiles into the open document,
+// and Undo takes them back.
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "VD_CommandIds.h"
+#include "VD_Document.h"
+#include "VD_FrameTest.h"
+#include "VD_MapWindow.h"
+#include "geo/GEO_Box.h"
+#include "map/MAP_Canvas.h"
+#include "mapw/MAP_MapSelectionTool.h"
+#include "MAP_MapCacheTestSupport.h"
+
+namespace {
+
+constexpr std::uint32_t kProduct = 0x00090001;
+constexpr unsigned kToolsBar = 140;
+
+void SendCommandFrom(wxWindow& origin, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(&origin);
+  origin.GetEventHandler()->ProcessEvent(event);
+}
+
+struct ToolCommandState_t {
+  bool enabled = true;
+  bool checked = false;
+};
+
+ToolCommandState_t AskToolCommandState(wxFrame& frame, int id) {
+  wxUpdateUIEvent event(id);
+  event.SetEventObject(frame.GetMenuBar());
+  frame.GetEventHandler()->ProcessEvent(event);
+  ToolCommandState_t state;
+  if (event.GetSetEnabled()) state.enabled = event.GetEnabled();
+  if (event.GetSetChecked()) state.checked = event.GetChecked();
+  return state;
+}
+
+// Three tiles side by side, 0x400000 wide from 0x0A000000 eastwards, in a
+// product with a basemap that knows them.
+class MapToolCommand : public vdapptest::FrameTest_t {
+ protected:
+  void SetUp() override {
+    FrameTest_t::SetUp();
+    const std::filesystem::path dir = vdtest::MakeTempDir("maptool");
+    const std::filesystem::path maps = dir / "maps";
+    std::filesystem::create_directories(maps);
+    prodkit::ProductFile topo;
+    topo.family.id = static_cast<std::uint16_t>(kProduct >> 16);
+    topo.product.key = kProduct;
+    topo.product.name = "Tile Topo";
+    topo.product.folder = maps.string();
+    topo.product.basemap = (maps / "basemap.img").string();
+    topo.product.diskLabel = "Topo Disk";
+    topo.product.hasBasemap = true;
+    topo.product.hasDetailMaps = true;
+    std::vector<mpltest::AreaShape_t> definitions;
+    for (std::uint32_t k = 1; k <= 3; ++k) {
+      maptest::DetailSpec_t d;
+      d.id = k;
+      d.west = 0x0A000000 + static_cast<std::int32_t>(k - 1) * 0x400000;
+      d.east = d.west + 0x400000;
+      d.south = 0x10000000;
+      d.north = 0x12000000;
+      definitions.push_back(maptest::DefinitionOf(d));
+      const std::wstring name = mpl::ImageNameOf(k);
+      const std::string file(name.begin(), name.end());
+      vdtest::WriteFileBytes(maps / (file + ".img"),
+                             maptest::PlainMapImage(file, k, d.north, d.south, d.east, d.west, false, {}));
+      prodkit::Region region;
+      region.id = k;
+      region.name = "Tile " + std::to_string(k);
+      region.productId = kProduct;
+      topo.regions.push_back(region);
+    }
+    vdtest::WriteFileBytes(maps / "basemap.img", maptest::PlainMapImage("00000999", 999, 0x13000000, 0x0F000000,
+                                                                        0x0D000000, 0x09000000, false, {},
+                                                                        definitions));
+    mpltest::InstallProducts(dir, {topo});
+  }
+  // Paints now and waits until the map and the user data are drawn.
+  static void Paint(vd::MapWindow_t& window) {
+    window.Refresh(false);
+    const map::Canvas_t& canvas = window.GetDisplay().GetCanvas();
+    for (int i = 0; i < 400 && (window.IsMapLayerStale() || canvas.IsUserLayerDirty()); ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+    ASSERT_FALSE(window.IsMapLayerStale());
+  }
+  static void Mouse(vd::MapWindow_t& window, wxEventType type, const gdi::Point_t& p, bool left) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(int(p.x), int(p.y)));
+    e.SetLeftDown(left);
+    e.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(e);
+  }
+  static std::set<std::uint32_t> MapSet() {
+    std::set<std::uint32_t> ids;
+    for (const vdb::Map_t& m : vd::Document_t::GetDocument().GetDatabase().GetMaps()) ids.insert(m.regionId);
+    return ids;
+  }
+};
+
+TEST_F(MapToolCommand, TheMapToolChosenByItsCommandSelectsTilesIntoTheDocumentAndUndoTakesThemBack) {
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  const int mapTool = vd::ToWindowId(vd::MapWindow_t::kMapToolCommand);
+  // An earlier test may have left another product remembered.
+  if (window.GetProductSelection().GetId() != kProduct) {
+    window.SetProduct(tdb::ProductDir_t::Instance().Find(kProduct), L"", L"");
+  }
+  ASSERT_EQ(window.GetProductSelection().GetId(), kProduct);
+  ASSERT_NE(frame.GetToolBar(kToolsBar).FindTool(mapTool), nullptr);
+  // The hand tool is current until the user picks another.
+  EXPECT_NE(window.GetTool(), &window.GetMapTool());
+  EXPECT_TRUE(AskToolCommandState(frame, mapTool).enabled);
+  EXPECT_FALSE(AskToolCommandState(frame, mapTool).checked);
+
+  frame.SetClientSize(900, 600);
+  vdapptest::SettleFrame();
+  window.ZoomToBox(geo::Box_t(0x11400000, 0x10C00000, 0x0B200000, 0x09E00000));
+  Paint(window);
+  // The button of the Tools bar, through the frame's routing.
+  SendCommandFrom(frame.GetToolBar(kToolsBar), mapTool);
+  ASSERT_EQ(window.GetTool(), &window.GetMapTool());
+  EXPECT_TRUE(AskToolCommandState(frame, mapTool).checked);
+  Paint(window);
+
+  const map::ProjectorIntf_t& projector = window.GetProjector();
+  const auto middle = [&](std::uint32_t k, float dy) {
+    gdi::Point_t p = projector.MapToScreen(geo::Position_t(0x11000000, 0x0A000000 + std::int32_t(k - 1) * 0x400000 + 0x200000));
+    p.y += dy;
+    return p;
+  };
+  const gdi::Point_t from = middle(1, 0), to = middle(3, 30);
+  ASSERT_GT(from.x, 0);
+  ASSERT_LT(to.x, float(window.GetClientSize().GetWidth()));
+  Mouse(window, wxEVT_MOTION, from, false);
+  Mouse(window, wxEVT_LEFT_DOWN, from, true);
+  Mouse(window, wxEVT_MOTION, middle(2, 15), true);
+  Mouse(window, wxEVT_MOTION, to, true);
+  Mouse(window, wxEVT_LEFT_UP, to, false);
+  EXPECT_EQ(MapSet(), (std::set<std::uint32_t>{1, 2, 3}));
+  EXPECT_FALSE(window.GetMapTool().HasBand());
+
+  SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kEditUndo));
+  EXPECT_TRUE(MapSet().empty());
+  Stop();
+}
+
+}  // namespace
