@@ -83,8 +83,8 @@ void Window_t::DrawPopups(gdi::DibSection_t& picture) {
 }
 
 void Window_t::OnImagesChanged() {
-  // The labels and pins, and the found-item marker, point into the icon
-  // lists that were replaced.
+  // The labels, pins and the found item's marker point into the icon lists
+  // that were replaced; the finder shows its item again with new ones.
   HidePopups();
   ClearFound();
 }

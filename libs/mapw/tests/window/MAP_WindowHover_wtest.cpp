@@ -285,6 +285,22 @@ TEST_F(MapWindowHover, LeavingChangingToolDeactivatingOrNewSymbolImagesTakeThePo
   m_window->SetTool(m_tool.get());
 }
 
+TEST_F(MapWindowHover, NewSymbolImagesAlsoForgetTheFoundItem) {
+  struct Found_t : fnd::ResultIntf_t {
+    std::wstring GetText() const override { return L"Harbour"; }
+  } found;
+  m_window->ShowText(found, m_window->GetProjector().GetCenter(), L"Harbour");
+  map::NrstFeature_t highlight = HoverFeature(L"Basin");
+  highlight.kind = map::NrstFeature_t::kArea;
+  m_window->SetHighlightFeature(highlight);
+  ASSERT_FALSE(m_window->GetFoundResultMarker().IsClear());
+  RestAt(150, 120);
+  m_window->OnImagesChanged();
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+  EXPECT_EQ(m_window->GetHighlightFeature().kind, map::NrstFeature_t::kEmpty);
+}
+
 TEST_F(MapWindowHover, ThePaintDrawsThePopupsOverTheMapAndHidingPaintsTheMapBack) {
   m_window->moreHint = true;
   m_window->features = {HoverFeature(L"A"), HoverFeature(L"B"), HoverFeature(L"C"), HoverFeature(L"D")};
