@@ -35,24 +35,11 @@
 #include "mpl/MPL_SearchParameters.h"
 #include "tdb/TDB_Registry.h"
 #include "MAP_MapCacheTestSupport.h"
+#include "MAP_WindowTestSupport.h"
 
 namespace {
 
 constexpr int kFeatureClientWidth = 400, kFeatureClientHeight = 300;
-
-// Paints the paper: the window needs a layer to draw.
-struct PaperLayer_t : map::DisplayLayerIntf_t {
-  map::AfxDisplay_t& display;
-  explicit PaperLayer_t(map::AfxDisplay_t& d) : display(d) {}
-  void FindNearest(const map::NearestQuery_t&, map::NearestResults_t&) override {}
-  std::int32_t GetLayerOrder() const override { return 0; }
-  std::int32_t GetCanvasGroup() const override { return 0; }
-  void Draw() override {
-    auto& image = const_cast<gdi::DibSection_t&>(
-        gdi::GetLayerImage(*display.GetCanvas().GetLayer(0).GetLayer(), __FILE__, __LINE__));
-    image.Fill(0xFFFFFFFFu);
-  }
-};
 
 // Answers every search with the same results and keeps what it was asked.
 struct FixedQuery_t : map::NearestFeatureQueryIntf_t {
@@ -125,7 +112,7 @@ class WindowFeatures : public maptest::MapCacheProducts {
     InstallMaps(details, options);
     m_frame = new wxFrame(nullptr, wxID_ANY, "features");
     m_window = new ProbeWindow_t(m_frame, Factory(), false, wxID_ANY, [](map::AfxDisplay_t& display) {
-      display.GetDisplayList().AddLayer(std::make_unique<PaperLayer_t>(display));
+      display.GetDisplayList().AddLayer(std::make_unique<mapwtest::SolidLayer_t>(display, 0xFFFFFFFFu));
     });
     m_frame->Show();
     m_frame->SetClientSize(kFeatureClientWidth, kFeatureClientHeight);

@@ -23,26 +23,13 @@
 #include "mapw/MAP_Window.h"
 #include "tdb/TDB_Registry.h"
 #include "MAP_MapCacheTestSupport.h"
+#include "MAP_WindowTestSupport.h"
 
 namespace {
 
 constexpr std::uint32_t kHoverPaper = 0xFF406080u;
 constexpr std::uint32_t kHoverWhite = 0xFFFFFFFFu;
 constexpr int kHoverWidth = 400, kHoverHeight = 300;
-
-// Paints the map in one colour, so the white labels stand out.
-struct HoverPaperLayer_t : map::DisplayLayerIntf_t {
-  map::AfxDisplay_t& display;
-  explicit HoverPaperLayer_t(map::AfxDisplay_t& d) : display(d) {}
-  void FindNearest(const map::NearestQuery_t&, map::NearestResults_t&) override {}
-  std::int32_t GetLayerOrder() const override { return 0; }
-  std::int32_t GetCanvasGroup() const override { return 0; }
-  void Draw() override {
-    auto& image = const_cast<gdi::DibSection_t&>(
-        gdi::GetLayerImage(*display.GetCanvas().GetLayer(0).GetLayer(), __FILE__, __LINE__));
-    image.Fill(kHoverPaper);
-  }
-};
 
 // A window whose features under the pointer are the test's.
 class HoverWindow_t : public map::Window_t {
@@ -94,7 +81,7 @@ class MapWindowHover : public maptest::MapCacheProducts {
     tdb::Registry_t::Instance().SaveView(kTopo, geo::Position_t(), 0.0, 0.0);
     m_frame = new wxFrame(nullptr, wxID_ANY, "hover");
     m_window = new HoverWindow_t(m_frame, Factory(), false, wxID_ANY, [](map::AfxDisplay_t& display) {
-      display.GetDisplayList().AddLayer(std::make_unique<HoverPaperLayer_t>(display));
+      display.GetDisplayList().AddLayer(std::make_unique<mapwtest::SolidLayer_t>(display, kHoverPaper));
     });
     m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
       ++m_paints;

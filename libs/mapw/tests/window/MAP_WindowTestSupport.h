@@ -1,0 +1,29 @@
+#pragma once
+// What the map window tests share.
+
+#include <cstdint>
+
+#include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_Layer.h"
+#include "map/MAP_Canvas.h"
+#include "mapw/MAP_Window.h"
+
+namespace mapwtest {
+
+// Paints the whole map in one colour: the window needs a layer to draw, and
+// the tests look for what is drawn over it.
+struct SolidLayer_t : map::DisplayLayerIntf_t {
+  map::AfxDisplay_t& display;
+  std::uint32_t colour;
+  SolidLayer_t(map::AfxDisplay_t& d, std::uint32_t c) : display(d), colour(c) {}
+  void FindNearest(const map::NearestQuery_t&, map::NearestResults_t&) override {}
+  std::int32_t GetLayerOrder() const override { return 0; }
+  std::int32_t GetCanvasGroup() const override { return 0; }
+  void Draw() override {
+    auto& image = const_cast<gdi::DibSection_t&>(
+        gdi::GetLayerImage(*display.GetCanvas().GetLayer(0).GetLayer(), __FILE__, __LINE__));
+    image.Fill(colour);
+  }
+};
+
+}  // namespace mapwtest
