@@ -181,6 +181,13 @@ class SelectorWindow : public maptest::MapCacheProducts {
       wxMilliSleep(2);
     }
   }
+  // The last paint's pixels at the points.
+  std::vector<std::uint32_t> ScreenPixels(const std::vector<gdi::Point_t>& points) const {
+    std::vector<std::uint32_t> out;
+    const gdi::DibSection_t* screen = m_window->GetScreenImage();
+    for (const gdi::Point_t& p : points) out.push_back(screen->GetRow(int(p.y))[int(p.x)]);
+    return out;
+  }
   // Draws the window now, so that the map layer is up to date.
   void Paint() {
     m_window->Refresh(false);
@@ -467,13 +474,8 @@ TEST_F(SelectorWindow, ATileNotAmongTheMapsInViewIsPassedOver) {
 }
 
 TEST_F(SelectorWindow, ADraggedSelectionIsMarkedOnTheMapAndOneUndoTakesItAllBack) {
-  const gdi::Point_t points[] = {Middle(1, 40), Middle(2, 40), Middle(3, 40), Middle(kUnlisted, 40), West()};
-  const auto pixels = [&] {
-    std::vector<std::uint32_t> out;
-    const gdi::DibSection_t* screen = m_window->GetScreenImage();
-    for (const gdi::Point_t& p : points) out.push_back(screen->GetRow(int(p.y))[int(p.x)]);
-    return out;
-  };
+  const std::vector<gdi::Point_t> points = {Middle(1, 40), Middle(2, 40), Middle(3, 40), Middle(kUnlisted, 40), West()};
+  const auto pixels = [&] { return ScreenPixels(points); };
   m_window->InvalidateMapLayer();
   Paint();
   const std::vector<std::uint32_t> before = pixels();
@@ -529,13 +531,8 @@ class SelectorWindowWithoutMapLayers : public SelectorWindow {
 };
 
 TEST_F(SelectorWindowWithoutMapLayers, AfterUndoTheMarksLeaveTheScreenPicture) {
-  const gdi::Point_t points[] = {Middle(1, 40), Middle(2, 40), West()};
-  const auto pixels = [&] {
-    std::vector<std::uint32_t> out;
-    const gdi::DibSection_t* screen = m_window->GetScreenImage();
-    for (const gdi::Point_t& p : points) out.push_back(screen->GetRow(int(p.y))[int(p.x)]);
-    return out;
-  };
+  const std::vector<gdi::Point_t> points = {Middle(1, 40), Middle(2, 40), West()};
+  const auto pixels = [&] { return ScreenPixels(points); };
   m_window->InvalidateMapLayer();
   Paint();
   const std::vector<std::uint32_t> before = pixels();
