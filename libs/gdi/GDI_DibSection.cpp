@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "gdi/GDI_Exception.h"
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_Exception.h"
@@ -19,8 +21,9 @@ namespace {
 // malloc, a buffer returns to the arena of the thread that made it, so each
 // tile worker's arena grows to its own peak and the process keeps the sum of
 // those peaks for good (a fifth more than the tiles alive). Buffers of this
-// size wait in one free list shared by all threads instead, which holds no
-// more than the peak of the sum.
+// size are mapped pages of their own instead and wait in one free list shared
+// by all threads; when a burst of drawing is over the spare ones are unmapped,
+// which gives their memory back to the system at once (a heap would keep it).
 #if defined(__SANITIZE_ADDRESS__)
 // Under the address checker every buffer goes back to the heap, so a use
 // after release is still caught.
@@ -52,6 +55,22 @@ class PixelPool_t {
     m_freeBytes += elements * 4;
     return true;
   }
+  void ReleaseAll() noexcept {
+    // Only when nothing is being drawn, so holding the lock costs nobody.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& buffer : m_free) Unmap(buffer.second, buffer.first);
+    m_free.clear();
+    m_freeBytes = 0;
+  }
+  std::size_t SpareBytes() noexcept {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_freeBytes;
+  }
+  static std::uint32_t* Map(std::size_t elements) noexcept {
+    void* pages = mmap(nullptr, elements * 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(pages);
+  }
+  static void Unmap(std::uint32_t* pixels, std::size_t elements) noexcept { munmap(pixels, elements * 4); }
   static PixelPool_t& Instance() {
     // Never destroyed: images may be let go during static destruction.
     static PixelPool_t* const pool = new PixelPool_t;
@@ -80,7 +99,8 @@ Pixels_t AllocatePixels(int width, int height) {
       return Pixels_t(reused, PixelBufferDeleter_t{elements});
     }
   }
-  Pixels_t pixels(new (std::nothrow) std::uint32_t[elements](),
+  // Fresh pages read as zero.
+  Pixels_t pixels(bytes >= kPooledMinBytes ? PixelPool_t::Map(elements) : new (std::nothrow) std::uint32_t[elements](),
                   PixelBufferDeleter_t{bytes >= kPooledMinBytes ? elements : 0});
   if (!pixels) throw ResourcesUnavailable_t(__FILE__, __LINE__, width, height);
   return pixels;
@@ -90,9 +110,16 @@ Pixels_t AllocatePixels(int width, int height) {
 
 void PixelBufferDeleter_t::operator()(std::uint32_t* pixels) const noexcept {
   if (pixels == nullptr) return;
-  if (elements != 0 && PixelPool_t::Instance().Give(pixels, elements)) return;
-  delete[] pixels;
+  if (elements == 0) {
+    delete[] pixels;
+  } else if (!PixelPool_t::Instance().Give(pixels, elements)) {
+    PixelPool_t::Unmap(pixels, elements);
+  }
 }
+
+void ReleaseSparePixelBuffers() noexcept { PixelPool_t::Instance().ReleaseAll(); }
+
+std::size_t GetSparePixelBufferBytes() noexcept { return PixelPool_t::Instance().SpareBytes(); }
 
 bool CheckedImageBytes(long long width, long long height, std::size_t& bytes) {
   bytes = 0;

@@ -20,12 +20,19 @@ inline constexpr std::size_t kMaxImageBytes = std::size_t(256) << 20;
 // is negative or the product overflows or exceeds kMaxImageBytes.
 bool CheckedImageBytes(long long width, long long height, std::size_t& bytes);
 
-// Gives a pixel buffer back: large ones to a free list shared by all threads
-// (see the source), others and adopted ones (no element count) to the heap.
+// Gives a pixel buffer back: large ones (mapped pages of their own) to a free
+// list shared by all threads (see the source), others and adopted ones (no
+// element count) to the heap.
 struct PixelBufferDeleter_t {
   std::size_t elements = 0;
   void operator()(std::uint32_t* pixels) const noexcept;
 };
+
+// Unmaps the large pixel buffers waiting for reuse, when a burst of drawing is
+// over and the memory is better back with the system.
+void ReleaseSparePixelBuffers() noexcept;
+// What those buffers hold (0 under the address checker, which pools nothing).
+std::size_t GetSparePixelBufferBytes() noexcept;
 
 // Shared by reference count (glo::SmartPtr_t) where several holders need one
 // image; also used as a plain value.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gdi/GDI_DibSection.h"
 #include "glo/GLO_Exception.h"
 #include "map/MAP_TileCaches.h"
 #include "map/MAP_TileEngineProxies.h"
@@ -250,6 +251,7 @@ void TileQueueManagerImpl_t::OnTileRendered(Tile_t* tile) {
   FinishJob(tile->GetDescriptor());
   Dispatch();
   if (m_delivery) m_delivery->DeliverTile(hold);
+  ReleaseMemoryWhenIdle();
 }
 
 void TileQueueManagerImpl_t::OnElevationDone(Tile_t* tile) {
@@ -272,6 +274,18 @@ void TileQueueManagerImpl_t::OnTileFailed(const TileDescriptor_t& failed) {
   FinishJob(descriptor);
   Dispatch();
   if (m_delivery) m_delivery->OnTileJobFailed(descriptor);
+  ReleaseMemoryWhenIdle();
+}
+
+void TileQueueManagerImpl_t::ReleaseMemoryWhenIdle() const {
+  // The tiles in flight are held on top of the caches' capacity, so after a
+  // burst the pixel buffers they used wait spare; once the last job is done
+  // nothing more is drawn for a while and they go back to the system.
+  if (!m_renderJobs.empty() || !m_elevationJobs.empty() || !m_labelsJobs.empty() || !m_vdbJobs.empty()) return;
+  for (const WorkerEntry_t& entry : m_workers) {
+    if (entry.busy) return;
+  }
+  gdi::ReleaseSparePixelBuffers();
 }
 
 void TileQueueManagerImpl_t::FinishSceneJobs(bool vdb) {

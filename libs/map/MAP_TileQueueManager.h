@@ -137,6 +137,7 @@ class TileQueueManagerImpl_t : public TileQueueManagerImplIntf_t, public thr::Ob
   bool Charge(WorkerEntry_t& entry, const TileDescriptor_t& descriptor);
   bool IsBeingRendered(const TileDescriptor_t& descriptor) const;
   void FinishJob(const TileDescriptor_t& descriptor);
+  void ReleaseMemoryWhenIdle() const;
   void Interrupt(WorkerEntry_t& entry);
   void FinishSceneJobs(bool vdb);
   static void ResetEntry(WorkerEntry_t& entry);

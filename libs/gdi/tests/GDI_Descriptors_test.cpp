@@ -163,6 +163,25 @@ TEST(DibSection, LargeImagesStartTransparentBlackWhenTheirMemoryIsReused) {
   }
 }
 
+TEST(DibSection, ReleasingSpareBuffersLeavesLiveImagesAlone) {
+  DibSection_t live(512, 512);
+  live.Fill(0xFF123456u);
+  { DibSection_t gone(512, 512); }
+  if (GetSparePixelBufferBytes() == 0) GTEST_SKIP() << "large buffers are not pooled in this build";
+  ReleaseSparePixelBuffers();
+  EXPECT_EQ(GetSparePixelBufferBytes(), 0u);
+  EXPECT_EQ(live.GetPixel(0, 0), 0xFF123456u);
+  EXPECT_EQ(live.GetPixel(511, 511), 0xFF123456u);
+  DibSection_t fresh(512, 512);
+  std::uint32_t seen = 0;
+  for (int i = 0; i < fresh.GetPixelCount(); ++i) seen |= fresh.GetPixels()[i];
+  EXPECT_EQ(seen, 0u);
+  // A live image let go after the release is pooled again.
+  live = DibSection_t();
+  EXPECT_GE(GetSparePixelBufferBytes(), std::size_t(512 * 512 * 4));
+  ReleaseSparePixelBuffers();
+}
+
 TEST(DibSection, CopyRectCopiesBlocksAndRefusesOnesThatLeaveAnImage) {
   DibSection_t src(4, 4), dst(4, 4);
   for (int y = 0; y < 4; ++y)

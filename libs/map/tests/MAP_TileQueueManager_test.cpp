@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "gdi/GDI_DibSection.h"
 #include "glo/GLO_Exception.h"
 #include "map/MAP_TileQueueManager.h"
 #include "map/tests/MAP_TileTestSupport.h"
@@ -212,6 +213,30 @@ TEST_F(TileQueue, RenderedTilesAreDeliveredAndTheWorkerFreed) {
   EXPECT_EQ(delivery.delivered[0].Get(), tile);
   EXPECT_EQ(tile->GetRefCount(), 1);  // the queue kept none
   EXPECT_EQ(worker->jobs.size(), 2u);
+}
+
+// The buffers of tiles let go wait for the next tile while work is left, and
+// go back to the system once the last job has answered, rendered or failed.
+TEST_F(TileQueue, SparePixelBuffersGoBackOnlyWhenTheLastJobHasAnswered) {
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "failed" : "rendered");
+    auto worker = AddWorker();
+    queue.AddRenderJob(Job(1), 0);
+    queue.AddRenderJob(Job(2), 0);
+    { gdi::DibSection_t gone(512, 512); }
+    if (gdi::GetSparePixelBufferBytes() == 0) GTEST_SKIP() << "large buffers are not pooled in this build";
+    auto answer = [&](std::int32_t column) {
+      if (fail) {
+        queue.OnTileFailed(Job(column).descriptor);
+      } else {
+        queue.OnTileRendered(new map::Tile_t(Job(column).descriptor, nullptr));
+      }
+    };
+    answer(1);  // job 2 goes to the worker
+    EXPECT_GT(gdi::GetSparePixelBufferBytes(), 0u);
+    answer(2);
+    EXPECT_EQ(gdi::GetSparePixelBufferBytes(), 0u);
+  }
 }
 
 TEST_F(TileQueue, ElevationJobsCarryAReferenceThatComesBack) {
