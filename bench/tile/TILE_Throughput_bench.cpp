@@ -288,9 +288,10 @@ void BM_TileCacheMemoryCeiling(benchmark::State& state) {
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 64, 64);
     RunTiles(factory, kMemoryLevel, 0, 64);
     const double first = ResidentMegabytes();
-    // After the first turnover of the cache the allocator's slack (freed
-    // tiles each worker's arena keeps for reuse) is in; growth from there on
-    // would be tiles held beyond the capacity.
+    // Both levels are taken when the queue has run dry, so the buffers of
+    // the tiles that were in flight on top of the cache are given back;
+    // growth from the second level on would be tiles held beyond the
+    // capacity.
     RunTiles(factory, kMemoryLevel, 64, 128);
     const double turned = ResidentMegabytes();
     for (std::int32_t i = 128; i < 2000; i += 64) RunTiles(factory, kMemoryLevel, i, std::min(i + 64, 2000));
