@@ -1,6 +1,7 @@
 #pragma once
-// What the assembler's tests share: a progress recorder, a label recorder,
-// a view over a product selection and solid-coloured tiles.
+// What the assembler's and map layers' tests share: a progress recorder, a
+// label recorder, a display without a window, a view over a product
+// selection and solid-coloured tiles.
 
 #include <cstdint>
 #include <memory>
@@ -9,7 +10,10 @@
 #include <vector>
 
 #include "gdi/GDI_Layer.h"
+#include "glo/GLO_Exception.h"
 #include "map/MAP_AssemblerListener.h"
+#include "map/MAP_Canvas.h"
+#include "map/MAP_Display.h"
 #include "map/MAP_LabelRenderer.h"
 #include "map/MAP_Tile.h"
 #include "map/MAP_TileManager.h"
@@ -46,6 +50,28 @@ struct CairoLayers : gdi::LayerFactoryIntf_t {
     ++made;
     return std::make_unique<gdi::Layer_t>(size, 0);
   }
+};
+
+// The program's display without a window: its canvas layers are cairo
+// layers; its map layers are the ones the display makes, over the map
+// factory and the display map cache or the tiles' renderer given.
+struct CairoDisplay : map::Display_t {
+  CairoLayers layers;
+  std::unique_ptr<map::Canvas_t> canvas;
+  CairoDisplay(tdb::ProductSelection_t* selection, mpl::MapFactory_t* mapFactory, map::MapCache_t* cache,
+               gdi::RenderIntf_t* tiles)
+      : map::Display_t(selection, mapFactory, cache, tiles, 0, 0, 0) {}
+  map::Canvas_t& GetCanvas() override {
+    glo::Assert(canvas != nullptr, __FILE__, __LINE__);
+    return *canvas;
+  }
+  const map::Canvas_t& GetCanvas() const override {
+    glo::Assert(canvas != nullptr, __FILE__, __LINE__);
+    return *canvas;
+  }
+  void CreateCanvas() override { canvas = std::make_unique<map::Canvas_t>(GetScale(), layers); }
+  win::CallbackTimerIntf_t* GetTimer() override { return nullptr; }
+  bool HasFocus() const override { return false; }
 };
 
 // The map display layer's side of the tile manager, over a selection:

@@ -242,25 +242,6 @@ TEST(MapDisplayLayer, TheLabelLayerNeedsAMapLayer) {
   EXPECT_THROW(map::LabelDisplayLayer_t(canvas, other), glo::Assert_t);
 }
 
-// A display without a window over the collection's map factory and cache.
-struct LayerDisplay_t : map::Display_t {
-  maptest::CairoLayers factory;
-  std::unique_ptr<map::Canvas_t> canvas;
-  LayerDisplay_t(tdb::ProductSelection_t* selection, mpl::MapFactory_t* mapFactory, map::MapCache_t* cache)
-      : map::Display_t(selection, mapFactory, cache, nullptr, 0, 0, 0) {}
-  map::Canvas_t& GetCanvas() override {
-    glo::Assert(canvas != nullptr, __FILE__, __LINE__);
-    return *canvas;
-  }
-  const map::Canvas_t& GetCanvas() const override {
-    glo::Assert(canvas != nullptr, __FILE__, __LINE__);
-    return *canvas;
-  }
-  void CreateCanvas() override { canvas = std::make_unique<map::Canvas_t>(GetScale(), factory); }
-  win::CallbackTimerIntf_t* GetTimer() override { return nullptr; }
-  bool HasFocus() const override { return false; }
-};
-
 struct SearchEntry_t {
   std::uint32_t mapId;
   bool areas, lines, points;
@@ -460,7 +441,7 @@ TEST(UserModeDisplayLayer, DrawsTheChosenMapsWithTheirLabelsAndReportsWhatItDrew
   products.selection.Select(1);
   mpl::MapFactory_t mapFactory = mpl::MapFactory_t::CreatePrivate();
   map::MapCache_t cache(mapFactory, 1);
-  LayerDisplay_t display(&products.selection, &mapFactory, &cache);
+  maptest::CairoDisplay display(&products.selection, &mapFactory, &cache, nullptr);
   display.CreateCanvas();
   display.SetViewRect(gdi::Rect_t(0, 0, 200, 100));
   display.GetScale().Projector().SetView(map::ProjectorView_t{256.0, geo::Position_t(0, 0), 0.0});

@@ -143,32 +143,12 @@ TEST_F(DenseMapLayer, PrintingRendersTheViewOnceWithTheRendersLabelsAndAsksForNo
   EXPECT_GT(differing, 100u);
 }
 
-// The program's display without a window: its map layers are the ones the
-// display makes, over the shared tile factory, tile queue and settings.
-struct DenseDisplay_t : map::Display_t {
-  maptest::CairoLayers layers;
-  std::unique_ptr<map::Canvas_t> canvas;
-  DenseDisplay_t(tdb::ProductSelection_t* selection, mpl::MapFactory_t* mapFactory, gdi::RenderIntf_t* tiles)
-      : map::Display_t(selection, mapFactory, nullptr, tiles, 0, 0, 0) {}
-  map::Canvas_t& GetCanvas() override {
-    glo::Assert(canvas != nullptr, __FILE__, __LINE__);
-    return *canvas;
-  }
-  const map::Canvas_t& GetCanvas() const override {
-    glo::Assert(canvas != nullptr, __FILE__, __LINE__);
-    return *canvas;
-  }
-  void CreateCanvas() override { canvas = std::make_unique<map::Canvas_t>(GetScale(), layers); }
-  win::CallbackTimerIntf_t* GetTimer() override { return nullptr; }
-  bool HasFocus() const override { return false; }
-};
-
 struct DenseView_t {
   gdi::DibSection_t tileTarget{1, 1};
   gdi::GdiPlusRenderer_t tileRenderer{tileTarget};
   mpl::MapFactory_t mapFactory = mpl::MapFactory_t::CreatePrivate();
   tdb::ProductSelection_t selection;
-  DenseDisplay_t display{&selection, &mapFactory, &tileRenderer};
+  maptest::CairoDisplay display{&selection, &mapFactory, nullptr, &tileRenderer};
   gdi::Layer_t screen{gdi::Size_t(400, 300), 0};
 
   DenseView_t() {

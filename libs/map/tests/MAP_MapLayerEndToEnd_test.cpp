@@ -80,26 +80,6 @@ class GatedServices_t : public maptest::FakeTileRenderServices {
   }
 };
 
-// The program's display without a window: its map layers are the ones the
-// display makes, over the shared tile factory and display settings.
-struct EndToEndDisplay_t : map::Display_t {
-  maptest::CairoLayers layers;
-  std::unique_ptr<map::Canvas_t> canvas;
-  EndToEndDisplay_t(tdb::ProductSelection_t* selection, mpl::MapFactory_t* mapFactory, gdi::RenderIntf_t* tiles)
-      : map::Display_t(selection, mapFactory, nullptr, tiles, 0, 0, 0) {}
-  map::Canvas_t& GetCanvas() override {
-    glo::Assert(canvas != nullptr, __FILE__, __LINE__);
-    return *canvas;
-  }
-  const map::Canvas_t& GetCanvas() const override {
-    glo::Assert(canvas != nullptr, __FILE__, __LINE__);
-    return *canvas;
-  }
-  void CreateCanvas() override { canvas = std::make_unique<map::Canvas_t>(GetScale(), layers); }
-  win::CallbackTimerIntf_t* GetTimer() override { return nullptr; }
-  bool HasFocus() const override { return false; }
-};
-
 // Everything of the view, made and used on the user interface thread: a
 // 400 x 300 screen whose centre lies 40 pixels inside a tile from its
 // north-west corner, so that this tile comes first and holds the label.
@@ -107,11 +87,11 @@ struct EndToEndRig_t {
   gdi::DibSection_t tileTarget{1, 1};
   gdi::GdiPlusRenderer_t tileRenderer{tileTarget};
   tdb::ProductSelection_t selection;
-  EndToEndDisplay_t display;
+  maptest::CairoDisplay display;
   gdi::Layer_t screen{gdi::Size_t(400, 300), 0};
 
   explicit EndToEndRig_t(mpl::MapFactory_t& mapFactory, std::uint32_t product)
-      : display(&selection, &mapFactory, &tileRenderer) {
+      : display(&selection, &mapFactory, nullptr, &tileRenderer) {
     display.GetScale().Projector().SetReferenceLatitude(0.0);
     display.GetScale().SetView(map::ProjectorView_t{64.0, geo::Position_t(maptest::kBaseLat, maptest::kBaseLon), 0.0});
     const double s = display.GetScale().GetScale();
