@@ -25,6 +25,7 @@
 #include "map/MAP_TileFactory.h"
 #include "map/MAP_UserModeDisplayLayer.h"
 #include "map/tests/MAP_AssemblerTestSupport.h"
+#include "mat/MAT_Units.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
@@ -300,6 +301,13 @@ class NearestMaps : public maptest::MapCacheProducts {
     return entries;
   }
 
+  // The zoom levels below are those of the statute scale table, whatever
+  // units the tests before these left behind.
+  struct StatuteUnits_t {
+    mat::DistUnitsTypes_t before = mat::GetUnitSettings().GetDistanceUnitsType();
+    StatuteUnits_t() { mat::GetUnitSettings().SetDistanceUnitsType(mat::kStatuteDistance); }
+    ~StatuteUnits_t() { mat::GetUnitSettings().SetDistanceUnitsType(before); }
+  } units;
   maptest::SettingsStore_t store;
   map::DisplaySettings_t settings{store.key};
   std::unique_ptr<tdb::ProductSelection_t> selection;

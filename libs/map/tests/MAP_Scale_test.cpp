@@ -15,12 +15,19 @@ const gdi::Rect_t kScaleScreen(0, 0, 800, 600);
 
 class Scale : public ::testing::Test {
  protected:
-  void SetUp() override { mat::GetUnitSettings().SetDistanceUnitsType(mat::kMetricDistance); }
-  void TearDown() override { mat::GetUnitSettings().SetDistanceUnitsType(mat::kMetricDistance); }
+  // The units are the process's: the tests after these find them as they were.
+  void SetUp() override {
+    m_units = mat::GetUnitSettings().GetDistanceUnitsType();
+    mat::GetUnitSettings().SetDistanceUnitsType(mat::kMetricDistance);
+  }
+  void TearDown() override { mat::GetUnitSettings().SetDistanceUnitsType(m_units); }
 
   const map::DistanceZoomScaleTable_t& Metric() const {
     return map::DistanceZoomScaleTable_t::Get(mat::kMetricDistance);
   }
+
+ private:
+  mat::DistUnitsTypes_t m_units = mat::kMetricDistance;
 };
 
 TEST_F(Scale, StartsAtTheGivenLevelAroundTheOrigin) {
