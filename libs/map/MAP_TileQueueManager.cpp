@@ -265,6 +265,7 @@ void TileQueueManagerImpl_t::OnElevationDone(Tile_t* tile) {
   FinishJob(tile->GetDescriptor());
   Dispatch();
   if (m_delivery) m_delivery->DeliverTile(hold);
+  ReleaseMemoryWhenIdle();
 }
 
 void TileQueueManagerImpl_t::OnTileFailed(const TileDescriptor_t& failed) {

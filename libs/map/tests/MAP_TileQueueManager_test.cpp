@@ -216,26 +216,28 @@ TEST_F(TileQueue, RenderedTilesAreDeliveredAndTheWorkerFreed) {
 }
 
 // The buffers of tiles let go wait for the next tile while work is left, and
-// go back to the system once the last job has answered, rendered or failed.
+// go back to the system once the last job has answered, whatever its kind.
 TEST_F(TileQueue, SparePixelBuffersGoBackOnlyWhenTheLastJobHasAnswered) {
-  for (const bool fail : {false, true}) {
-    SCOPED_TRACE(fail ? "failed" : "rendered");
-    auto worker = AddWorker();
+  for (const char* last : {"rendered", "failed", "elevation"}) {
+    SCOPED_TRACE(last);
+    const std::string kind = last;
+    AddWorker();
     queue.AddRenderJob(Job(1), 0);
-    queue.AddRenderJob(Job(2), 0);
+    map::TilePtr_t elevated(new map::Tile_t(Job(2).descriptor, nullptr));
+    if (kind == "elevation") {
+      queue.AddElevationJob(elevated);
+    } else {
+      queue.AddRenderJob(Job(2), 0);
+    }
     { gdi::DibSection_t gone(512, 512); }
     if (gdi::GetSparePixelBufferBytes() == 0) GTEST_SKIP() << "large buffers are not pooled in this build";
-    auto answer = [&](std::int32_t column) {
-      if (fail) {
-        queue.OnTileFailed(Job(column).descriptor);
-      } else {
-        queue.OnTileRendered(new map::Tile_t(Job(column).descriptor, nullptr));
-      }
-    };
-    answer(1);  // job 2 goes to the worker
-    EXPECT_GT(gdi::GetSparePixelBufferBytes(), 0u);
-    answer(2);
+    queue.OnTileRendered(new map::Tile_t(Job(1).descriptor, nullptr));
+    EXPECT_GT(gdi::GetSparePixelBufferBytes(), 0u) << "a job is still out";
+    if (kind == "rendered") queue.OnTileRendered(new map::Tile_t(Job(2).descriptor, nullptr));
+    if (kind == "failed") queue.OnTileFailed(Job(2).descriptor);
+    if (kind == "elevation") queue.OnElevationDone(elevated.Get());
     EXPECT_EQ(gdi::GetSparePixelBufferBytes(), 0u);
+    delivery.delivered.clear();
   }
 }
 
