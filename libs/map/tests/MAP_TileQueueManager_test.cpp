@@ -218,6 +218,8 @@ TEST_F(TileQueue, RenderedTilesAreDeliveredAndTheWorkerFreed) {
 // The buffers of tiles let go wait for the next tile while work is left, and
 // go back to the system once the last job has answered, whatever its kind.
 TEST_F(TileQueue, SparePixelBuffersGoBackOnlyWhenTheLastJobHasAnswered) {
+  { gdi::DibSection_t gone(512, 512); }
+  if (gdi::GetSparePixelBufferBytes() == 0) GTEST_SKIP() << "large buffers are not pooled in this build";
   for (const char* last : {"rendered", "failed", "elevation"}) {
     SCOPED_TRACE(last);
     const std::string kind = last;
@@ -230,7 +232,6 @@ TEST_F(TileQueue, SparePixelBuffersGoBackOnlyWhenTheLastJobHasAnswered) {
       queue.AddRenderJob(Job(2), 0);
     }
     { gdi::DibSection_t gone(512, 512); }
-    if (gdi::GetSparePixelBufferBytes() == 0) GTEST_SKIP() << "large buffers are not pooled in this build";
     queue.OnTileRendered(new map::Tile_t(Job(1).descriptor, nullptr));
     EXPECT_GT(gdi::GetSparePixelBufferBytes(), 0u) << "a job is still out";
     if (kind == "rendered") queue.OnTileRendered(new map::Tile_t(Job(2).descriptor, nullptr));
