@@ -1,6 +1,8 @@
 // Fill and stroke throughput of the cairo renderer on a 512 x 512 map tile,
 // in polygons per second, beside the same work done with cairo directly (the
 // cost of our layer: state, caches, the 1-pixel outline of filled polygons).
+// Also what giving the spare tile-sized pixel buffers back to the system
+// costs the thread that does it when a burst of tiles is over.
 
 #include <benchmark/benchmark.h>
 
@@ -125,11 +127,33 @@ void CairoStroke(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// 64 spare tile layers (the tile cache's capacity in the memory benchmark),
+// each drawn on, then released; the time is the release alone.
+void ReleaseSpareBuffers(benchmark::State& state) {
+  const int buffers = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      std::vector<gdi::DibSection_t> images;
+      images.reserve(std::size_t(buffers));
+      for (int i = 0; i < buffers; ++i) {
+        images.emplace_back(kTile, kTile);
+        images.back().Fill(0xFF336699u);
+      }
+    }
+    state.ResumeTiming();
+    gdi::ReleaseSparePixelBuffers();
+  }
+  state.SetItemsProcessed(state.iterations() * buffers);
+}
+
 BENCHMARK(Fill)->Name("GdiPlusRenderer/FillPolygon");
 BENCHMARK(Stroke)->Name("GdiPlusRenderer/DrawPolygon")->ArgNames({"width", "dashed"})
     ->Args({1, 0})->Args({3, 0})->Args({3, 1});
 BENCHMARK(Flush)->Name("GdiPlusRenderer/Flush512");
 BENCHMARK(CairoFill)->Name("cairo/fill");
 BENCHMARK(CairoStroke)->Name("cairo/stroke")->ArgName("width")->Arg(1)->Arg(3);
+BENCHMARK(ReleaseSpareBuffers)->Name("DibSection/ReleaseSpareBuffers")->ArgName("buffers")->Arg(8)->Arg(64)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
