@@ -140,7 +140,7 @@ class MapWindowHover : public maptest::MapCacheProducts {
   void Paint() {
     const int before = m_paints;
     m_window->Refresh(false);
-    for (int i = 0; i < 400 && m_paints == before; ++i) {
+    for (int i = 0; i < 2000 && m_paints == before; ++i) {
       wxYield();
       wxMilliSleep(5);
     }

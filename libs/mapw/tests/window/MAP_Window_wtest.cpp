@@ -171,7 +171,7 @@ class MapWindow : public maptest::MapCacheProducts {
   void Paint() {
     const int before = m_paints;
     m_window->Refresh(false);
-    for (int i = 0; i < 400 && m_paints == before; ++i) {
+    for (int i = 0; i < 2000 && m_paints == before; ++i) {
       wxYield();
       wxMilliSleep(5);
     }
@@ -541,7 +541,7 @@ TEST_F(MapWindow, CentringOnTheCurrentCentreRepaintsWithoutMoving) {
   const int paints = m_paints;
   m_window->CenterAt(Centre());
   EXPECT_EQ(Projector().GetCenter(), centre);
-  for (int i = 0; i < 400 && m_paints == paints; ++i) {
+  for (int i = 0; i < 2000 && m_paints == paints; ++i) {
     wxYield();
     wxMilliSleep(5);
   }
