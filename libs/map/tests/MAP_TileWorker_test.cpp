@@ -60,10 +60,11 @@ class AnswerRecorder : public map::TileQueueManagerImplIntf_t {
   std::vector<map::TileDescriptor_t> failed;
 };
 
-// Services the test keeps a view of after the worker owns them.
-class SharedFakeServices : public map::TileRenderServicesIntf_t {
+// Services that hand every call on to ones the test keeps a view of after
+// the worker owns these.
+class ForwardingServices : public map::TileRenderServicesIntf_t {
  public:
-  explicit SharedFakeServices(maptest::FakeTileRenderServices& inner) : m_inner(inner) {}
+  explicit ForwardingServices(map::TileRenderServicesIntf_t& inner) : m_inner(inner) {}
   std::unique_ptr<map::TileMapRendererIntf_t> CreateRenderer(const map::TileRenderJob_t& job,
                                                              map::TileRenderTarget_t& target,
                                                              const map::TileDrawSettings_t& settings,
@@ -78,9 +79,10 @@ class SharedFakeServices : public map::TileRenderServicesIntf_t {
   std::uint32_t GetCurrentProduct() const override { return m_inner.GetCurrentProduct(); }
   void DropProduct(std::uint32_t product) override { m_inner.DropProduct(product); }
   void ResetMapCache() override { m_inner.ResetMapCache(); }
+  map::TileDrawSettings_t GetDrawSettings() const override { return m_inner.GetDrawSettings(); }
 
  private:
-  maptest::FakeTileRenderServices& m_inner;
+  map::TileRenderServicesIntf_t& m_inner;
 };
 
 class TileWorker : public ::testing::Test {
@@ -88,7 +90,7 @@ class TileWorker : public ::testing::Test {
   TileWorker() : folder(vdtest::MakeTempDir("worker").wstring() + L"/") {}
   glo::SmartPtr_t<map::TileWorker_t> MakeWorker(const std::wstring& in) {
     return glo::SmartPtr_t<map::TileWorker_t>(
-        new map::TileWorker_t(&queue, std::make_unique<SharedFakeServices>(services), false, in));
+        new map::TileWorker_t(&queue, std::make_unique<ForwardingServices>(services), false, in));
   }
   map::TileRenderJob_t Job() {
     map::TileRenderJob_t job;
@@ -280,28 +282,14 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
 }
 
 // The map renderers' services of a worker, counted while they live.
-class CountedMapServices : public map::TileRenderServicesIntf_t {
+class CountedMapServices : public ForwardingServices {
  public:
-  CountedMapServices() { ++g_livingServices; }
+  // The member is only bound here, used once constructed.
+  CountedMapServices() : ForwardingServices(m_own) { ++g_livingServices; }
   ~CountedMapServices() override { --g_livingServices; }
-  std::unique_ptr<map::TileMapRendererIntf_t> CreateRenderer(const map::TileRenderJob_t& job,
-                                                             map::TileRenderTarget_t& target,
-                                                             const map::TileDrawSettings_t& settings,
-                                                             thr::CancelRequested_t& cancel) override {
-    return m_inner.CreateRenderer(job, target, settings, cancel);
-  }
-  map::ElevationGrid_t BuildElevationGrid(const map::TileDescriptor_t& d, map::Scale_t& scale,
-                                          const map::ElevationGridParameters_t& p,
-                                          thr::CancelRequested_t& cancel) override {
-    return m_inner.BuildElevationGrid(d, scale, p, cancel);
-  }
-  std::uint32_t GetCurrentProduct() const override { return m_inner.GetCurrentProduct(); }
-  void DropProduct(std::uint32_t product) override { m_inner.DropProduct(product); }
-  void ResetMapCache() override { m_inner.ResetMapCache(); }
-  map::TileDrawSettings_t GetDrawSettings() const override { return m_inner.GetDrawSettings(); }
 
  private:
-  map::MapTileRenderServices_t m_inner;  // over the worker thread's map cache
+  map::MapTileRenderServices_t m_own;  // over the worker thread's map cache
 };
 
 // The cells of the generated product's detail maps at 128 units a pixel,
