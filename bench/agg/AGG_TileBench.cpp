@@ -1,6 +1,8 @@
 // Tiles per second: a 512 x 512 map tile of 2000 anti-aliased polylines and
 // 200 labels, drawn by the anti-aliased renderer and by the cairo renderer
-// in the same run, on the same scene.
+// in the same run, on the same scene. And tiles per second placed unscaled
+// on a screen picture, as the map window composes its view, opaque and with
+// a transparent border round the land.
 
 #include <benchmark/benchmark.h>
 
@@ -87,5 +89,31 @@ void BM_CairoRendererTile(benchmark::State& state) {
   state.counters["tiles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CairoRendererTile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 12 tiles onto a 1920 x 1080 picture, the opaque case a full tile of land,
+// the other a tile whose outer 64 pixels are clear.
+void BM_AggPlaceTiles(benchmark::State& state) {
+  gdi::DibSection_t tile(kTile, kTile);
+  tile.Fill(0xFF6A8F4Cu);
+  if (state.range(0) == 1) {
+    for (int y = 0; y < kTile; ++y) {
+      for (int x = 0; x < kTile; ++x) {
+        if (x < 64 || y < 64 || x >= kTile - 64 || y >= kTile - 64) tile.SetPixel(x, y, 0u);
+      }
+    }
+  }
+  gdi::DibSection_t screen(1920, 1080);
+  agg::Renderer_t r(screen);
+  for (auto _ : state) {
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        r.DrawBitmap(gdi::Point_t(float(column * kTile - 100), float(row * kTile - 40)), tile);
+      }
+    }
+    benchmark::DoNotOptimize(screen.GetPixels());
+  }
+  state.SetItemsProcessed(state.iterations() * 12);
+}
+BENCHMARK(BM_AggPlaceTiles)->ArgName("clearBorder")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -617,10 +618,24 @@ struct Renderer_t::Impl {
     const long long x0 = std::max<long long>(0, x), y0 = std::max<long long>(0, y);
     const long long x1 = std::min<long long>(W, (long long)x + image.GetWidth());
     const long long y1 = std::min<long long>(H, (long long)y + image.GetHeight());
+    if (x0 >= x1) return;
+    const std::size_t count = std::size_t(x1 - x0);
     for (long long v = y0; v < y1; ++v) {
-      const std::uint8_t* row = image.GetFirstRow() + std::ptrdiff_t(v - y) * image.GetStride();
-      for (long long u = x0; u < x1; ++u) {
-        pixfmt.Blend(int(u), int(v), ReadPixel(row + (u - x) * 4), 255, true);
+      const std::uint8_t* from = image.GetFirstRow() + std::ptrdiff_t(v - y) * image.GetStride() + (x0 - x) * 4;
+      std::uint8_t* to = pixfmt.row_ptr(int(v)) + x0 * 4;
+      // Tiles are mostly opaque: a run of opaque pixels replaces what lies
+      // below in one copy, the same bytes the pixel rule would write.
+      std::size_t i = 0;
+      while (i < count) {
+        std::size_t run = i;
+        while (run < count && from[run * 4 + 3] == 255) ++run;
+        if (run > i) {
+          std::memmove(to + i * 4, from + i * 4, (run - i) * 4);
+          i = run;
+          continue;
+        }
+        PixFmt_t::BlendAt(to + i * 4, ReadPixel(from + i * 4), 255, true);
+        ++i;
       }
     }
   }

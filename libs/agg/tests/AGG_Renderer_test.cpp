@@ -372,6 +372,32 @@ TEST(Renderer, ImagesOnTransparentPixelsKeepTheirColoursAndScaledOnesFade) {
   EXPECT_LT(canvas.GetPixel(10, 10) >> 24, 0x80u);
 }
 
+// An image drawn at its own size: opaque pixels replace the canvas, clear
+// ones leave it, others blend, also in runs cut by the canvas's edge.
+TEST(Renderer, ImagesAtTheirOwnSizeReplaceBlendOrLeaveEachPixel) {
+  constexpr std::uint32_t kGrey = 0xFF808080u, kOpaqueRed = 0xFFFF0000u, kHalfBlue = 0x800000FFu;
+  DibSection_t image(6, 1);
+  const std::uint32_t row[6] = {kOpaqueRed, kOpaqueRed, 0u, kHalfBlue, kOpaqueRed, kOpaqueRed};
+  for (int x = 0; x < 6; ++x) image.SetPixel(x, 0, row[x]);
+  struct Case_t {
+    const char* what;
+    std::uint32_t background;
+    std::uint32_t halfBlueBecomes;
+  };
+  for (const Case_t& c : {Case_t{"on grey", kGrey, 0xFF4040BFu}, Case_t{"on nothing", 0u, kHalfBlue}}) {
+    SCOPED_TRACE(c.what);
+    DibSection_t canvas(5, 1);
+    canvas.Fill(c.background);
+    agg::Renderer_t r(canvas);
+    r.DrawImage(Point_t(-1, 0), image);  // the first pixel lies off the canvas
+    EXPECT_EQ(canvas.GetPixel(0, 0), kOpaqueRed);
+    EXPECT_EQ(canvas.GetPixel(1, 0), c.background);
+    EXPECT_EQ(canvas.GetPixel(2, 0), c.halfBlueBecomes);
+    EXPECT_EQ(canvas.GetPixel(3, 0), kOpaqueRed);
+    EXPECT_EQ(canvas.GetPixel(4, 0), kOpaqueRed);
+  }
+}
+
 // The first pixel that is opaque black, scanning the whole image: the box
 // of all such pixels.
 Rect_t InkBox(const DibSection_t& d, std::uint32_t ink) {
