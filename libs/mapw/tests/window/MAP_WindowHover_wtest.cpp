@@ -140,11 +140,7 @@ class MapWindowHover : public maptest::MapCacheProducts {
   void Paint() {
     const int before = m_paints;
     m_window->Refresh(false);
-    for (int i = 0; i < 2000 && m_paints == before; ++i) {
-      wxYield();
-      wxMilliSleep(5);
-    }
-    ASSERT_GT(m_paints, before);
+    ASSERT_TRUE(mapwtest::WaitForPaintAfter(m_paints, before));
   }
 
   wxFrame* m_frame = nullptr;

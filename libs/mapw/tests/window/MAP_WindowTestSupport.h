@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include <wx/app.h>
+#include <wx/utils.h>
+
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
 #include "map/MAP_Canvas.h"
@@ -25,5 +28,16 @@ struct SolidLayer_t : map::DisplayLayerIntf_t {
     image.Fill(colour);
   }
 };
+
+// Serves the toolkit until the count of paints has moved past `before`:
+// whether it did within about ten seconds (a loaded machine with many test
+// programs on one X server can take seconds).
+inline bool WaitForPaintAfter(const int& paints, int before) {
+  for (int i = 0; i < 2000 && paints == before; ++i) {
+    wxYield();
+    wxMilliSleep(5);
+  }
+  return paints > before;
+}
 
 }  // namespace mapwtest

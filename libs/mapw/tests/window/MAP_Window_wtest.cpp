@@ -31,6 +31,7 @@
 #include "tdb/TDB_Registry.h"
 #include "win/WIN_RegKey.h"
 #include "MAP_MapCacheTestSupport.h"
+#include "MAP_WindowTestSupport.h"
 
 namespace {
 
@@ -171,11 +172,7 @@ class MapWindow : public maptest::MapCacheProducts {
   void Paint() {
     const int before = m_paints;
     m_window->Refresh(false);
-    for (int i = 0; i < 2000 && m_paints == before; ++i) {
-      wxYield();
-      wxMilliSleep(5);
-    }
-    ASSERT_GT(m_paints, before);
+    ASSERT_TRUE(mapwtest::WaitForPaintAfter(m_paints, before));
   }
   // Where the red mark is on the screen picture (its centre).
   std::optional<wxPoint> FindMark() const {
@@ -541,11 +538,7 @@ TEST_F(MapWindow, CentringOnTheCurrentCentreRepaintsWithoutMoving) {
   const int paints = m_paints;
   m_window->CenterAt(Centre());
   EXPECT_EQ(Projector().GetCenter(), centre);
-  for (int i = 0; i < 2000 && m_paints == paints; ++i) {
-    wxYield();
-    wxMilliSleep(5);
-  }
-  EXPECT_GT(m_paints, paints);
+  EXPECT_TRUE(mapwtest::WaitForPaintAfter(m_paints, paints));
 }
 
 // ---- View memory ----
