@@ -56,7 +56,8 @@ class PixelPool_t {
     return true;
   }
   void ReleaseAll() noexcept {
-    // Only when nothing is being drawn, so holding the lock costs nobody.
+    // Called when a burst of drawing is over: a thread that wants a buffer
+    // meanwhile waits for a few unmaps.
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& buffer : m_free) Unmap(buffer.second, buffer.first);
     m_free.clear();
@@ -92,7 +93,8 @@ Pixels_t AllocatePixels(int width, int height) {
     throw ResourcesUnavailable_t(__FILE__, __LINE__, width, height);
   }
   const std::size_t elements = bytes / 4 + 1;
-  if (bytes >= kPooledMinBytes) {
+  const bool pooled = bytes >= kPooledMinBytes;
+  if (pooled) {
     if (std::uint32_t* reused = PixelPool_t::Instance().Take(elements)) {
       // A new image is transparent black, never stale memory.
       std::memset(reused, 0, elements * 4);
@@ -100,8 +102,8 @@ Pixels_t AllocatePixels(int width, int height) {
     }
   }
   // Fresh pages read as zero.
-  Pixels_t pixels(bytes >= kPooledMinBytes ? PixelPool_t::Map(elements) : new (std::nothrow) std::uint32_t[elements](),
-                  PixelBufferDeleter_t{bytes >= kPooledMinBytes ? elements : 0});
+  Pixels_t pixels(pooled ? PixelPool_t::Map(elements) : new (std::nothrow) std::uint32_t[elements](),
+                  PixelBufferDeleter_t{pooled ? elements : 0});
   if (!pixels) throw ResourcesUnavailable_t(__FILE__, __LINE__, width, height);
   return pixels;
 }
