@@ -40,7 +40,8 @@ int CacheEvict(MDB_dem_cache_type* c, MDB_dem_cache_entry_type** out) {
       c->hand = (c->hand + 1) % c->n;
       continue;
     }
-    if (e->map_id) {
+    // A slot in use holds samples; its map id may be 0 (a damaged map's).
+    if (e->data) {
       if (MDB_index_remove(&c->index, &e->links) != MDB_INDEX_OK) return MDB_FAIL;
       CacheDropData(e);
     }
