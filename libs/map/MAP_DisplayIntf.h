@@ -11,29 +11,11 @@
 
 #include "gdi/GDI_Types.h"
 #include "map/MAP_DisplayRepaint.h"
+#include "map/MAP_NearestSearchIntf.h"
 
 namespace map {
 
 class ScaleIntf_t;
-
-// Where the nearest search looks: a point of the display's view.
-struct NearestQuery_t {
-  gdi::Point_t point;
-};
-
-// What the search found. The layers add what lies near the query; the
-// nearest-feature search derives the result set it fills.
-class NearestResults_t {
- public:
-  virtual ~NearestResults_t() = default;
-};
-
-class NearestSearchIntf_t {
- public:
-  virtual ~NearestSearchIntf_t() = default;
-  // Adds the items near the query to the results.
-  virtual void FindNearest(const NearestQuery_t& query, NearestResults_t& results) = 0;
-};
 
 // One layer of a display: drawn into the canvas layer of its group (0 the
 // map, 1 user data, 2 selections and screen furniture), in the ascending

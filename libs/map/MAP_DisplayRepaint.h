@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "map/MAP_AssemblerListener.h"
 #include "map/MAP_ListenerSet.h"
 #include "win/WIN_CallbackTimer.h"
 
@@ -23,15 +24,6 @@ class MapListener_t {
  public:
   virtual ~MapListener_t() = default;
   virtual void OnMapComplete() = 0;
-};
-
-// Hears the tile assembler's progress: the detail flag and resolution over
-// the tiles assembled so far and the share of the needed tiles that is
-// ready (100 also when none is needed).
-class AssemblerListener_t {
- public:
-  virtual ~AssemblerListener_t() = default;
-  virtual void OnAssemblyProgress(std::uint8_t detail, std::uint8_t resolution, std::int32_t percent) = 0;
 };
 
 class DisplayRepaint_t {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "geo/GEO_Box.h"
+#include "map/MAP_MapRendererIntf.h"
 #include "map/MAP_MdbRenderer.h"
-#include "map/MAP_TileRenderIntf.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 
 namespace mpl {
@@ -36,9 +36,6 @@ class DisplaySettings_t;
 class Labeler_t;
 class MapCache_t;
 class Scale_t;
-
-// A renderer draws one view once: Render, then it is deleted.
-using MapRendererIntf_t = TileMapRendererIntf_t;
 
 enum class MapRendererKind_t { kMarine, kUnified };
 

@@ -15,9 +15,9 @@
 
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
-#include "map/MAP_DisplayIntf.h"
 #include "map/MAP_NearestFeatures.h"
 #include "map/MAP_NearestMapSearch.h"
+#include "map/MAP_NearestSearchIntf.h"
 #include "map/MAP_PropertyRecords.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_Map.h"

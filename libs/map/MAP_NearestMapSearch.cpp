@@ -1,6 +1,6 @@
 #include "map/MAP_NearestMapSearch.h"
 
-#include "map/MAP_DisplayIntf.h"
+#include "map/MAP_NearestSearchIntf.h"
 
 namespace map {
 

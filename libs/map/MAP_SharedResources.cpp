@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_TileFactory.h"
 
 namespace map {
 
@@ -13,9 +12,6 @@ namespace {
 struct SharedReleaseSteps_t {
   std::mutex lock;
   std::array<std::function<void()>, kSharedResourceCount> steps;
-  // The tile factory is this library's own; it unregisters from the map
-  // font and the settings and drops its caches (nothing without one).
-  SharedReleaseSteps_t() { steps[kReleaseTileFactory] = [] { TileFactory_t::ShutdownInstance(); }; }
 };
 
 SharedReleaseSteps_t& SharedReleaseSteps() {

@@ -1,11 +1,10 @@
 #pragma once
 // The release of the map library's shared drawing resources when the
 // program exits, before the process-wide objects are destroyed. The steps
-// run in a fixed order. The first, the tile factory's shutdown, is the
-// library's own; the others are filled by the parts of the program that own
-// their resource (the image caches, the user-data images, the waypoint font,
-// the layer factory, the overlay manager), and a step nobody filled does
-// nothing.
+// run in a fixed order. Each is filled by the part that owns its resource
+// (the tile factory when its first instance is made, the image caches, the
+// user-data images, the waypoint font, the layer factory, the overlay
+// manager), and a step nobody filled does nothing.
 
 #include <functional>
 

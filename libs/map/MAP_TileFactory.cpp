@@ -6,6 +6,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "map/MAP_CosProjector.h"
+#include "map/MAP_SharedResources.h"
 #include "map/MAP_TileFiles.h"
 #include "mpl/MPL_Map.h"
 #include "tdb/TDB_Product.h"
@@ -54,7 +55,12 @@ TileFactory_t::TileFactory_t(const std::wstring& folder, TileJobQueueIntf_t& que
   m_listening = true;
   ScanFolder();
   if (auto* front = dynamic_cast<TileQueueManager_t*>(&m_queue)) front->SetDelivery(this);
-  if (!g_tileFactory) g_tileFactory = this;
+  if (!g_tileFactory) {
+    g_tileFactory = this;
+    // The first factory is the process's: at exit it unregisters from the
+    // map font and the settings and drops its caches before they go.
+    SetSharedResourceRelease(kReleaseTileFactory, [] { ShutdownInstance(); });
+  }
 }
 
 TileFactory_t::~TileFactory_t() {

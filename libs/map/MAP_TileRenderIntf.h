@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gdi/GDI_RenderIntf.h"
+#include "map/MAP_MapRendererIntf.h"
 #include "map/MAP_TileDescriptor.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 
@@ -65,15 +66,8 @@ struct TileRenderTarget_t {
   Scale_t& scale;
 };
 
-class TileMapRendererIntf_t {
- public:
-  virtual ~TileMapRendererIntf_t() = default;
-  // The least priority of the labels worth collecting at the scale.
-  virtual std::int32_t GetMinLabelPriority(double scale) const = 0;
-  // Draws; returns the finest map resolution drawn (0: nothing drawn).
-  // Raises the render abort when the cancel functor reports true.
-  virtual std::uint8_t Render(bool drawDetailMaps, bool shadeRelief) = 0;
-};
+// The map renderers draw a tile through their own interface.
+using TileMapRendererIntf_t = MapRendererIntf_t;
 
 class TileRenderServicesIntf_t {
  public:

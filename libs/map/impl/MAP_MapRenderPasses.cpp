@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "gdi/GDI_RenderIntf.h"
 #include "glo/GLO_Exception.h"
 #include "map/MAP_CanvasIntf.h"
 #include "map/MAP_DisplaySettings.h"
