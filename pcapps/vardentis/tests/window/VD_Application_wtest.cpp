@@ -386,7 +386,7 @@ TEST_F(Startup, AMissingDocumentIsRefusedByTheDocumentAndEndsStartUpAndClosesThe
   EXPECT_FALSE(vd::IsWindowClassRegistered(m_meta->GetClassNameGuid()));
 }
 
-TEST_F(Startup, AnUnofficialReleaseBuildIsAFailedCheck) {
+TEST_F(Startup, AnUnofficialReleaseBuildRefusesToStartAndSaysWhatToSet) {
   m_build.buildType = "Release";
   m_build.buildAccount = "someone";
   m_meta = std::make_unique<win::AppMetaData_t>(m_build);
@@ -398,8 +398,15 @@ TEST_F(Startup, AnUnofficialReleaseBuildIsAFailedCheck) {
   const auto reports = err::GetFallbackDialog().GetReports();
   ASSERT_EQ(reports.size(), before + 1);
   EXPECT_EQ(reports.back().sourceFile, "Application");
+  // Why, and what to set: the box of a bare failed check said neither.
+  const std::wstring& message = reports.back().message;
+  EXPECT_NE(message.find(L"\"someone\""), std::wstring::npos) << message;
+  EXPECT_NE(message.find(L"official build account \"" + m_meta->GetOfficialBuildAccount() + L"\""), std::wstring::npos)
+      << message;
+  EXPECT_NE(message.find(L"-DVD_BUILD_TYPE=Internal"), std::wstring::npos) << message;
   ASSERT_EQ(g_boxes.size(), 1u);  // the error dialog
   EXPECT_EQ(g_boxes[0].style, win::kMbIconError);
+  EXPECT_NE(g_boxes[0].text.find(L"-DVD_BUILD_TYPE=Internal"), std::wstring::npos) << g_boxes[0].text;
   app.ExitInstance();
 }
 

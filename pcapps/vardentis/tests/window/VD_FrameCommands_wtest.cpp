@@ -40,6 +40,7 @@
 #include "map/link/pc/MAP_SiblingSockets.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mat/MAT_Units.h"
+#include "support/TestEnv.h"
 #include "vdb/VDB_Clipboard.h"
 
 namespace {
@@ -130,7 +131,7 @@ TEST_F(FrameCommands, TheDemoProductIsCurrentAtStartAndTheProductListShowsItsNam
 #else
   const auto store = vdtest::MakeTempDir("machine") / "registry.sqlite";
   prodkit::RegisterProduct(store, demomap::kProductKey, demomap::kProductName,
-                           std::filesystem::path(VD_DEMO_DIR) / "product.prd");
+                           vdtest::BinaryPath(VD_DEMO_DIR) / "product.prd");
   std::shared_ptr<win::RegStore_t> opened;
   ASSERT_EQ(win::RegStore_t::Open(store.wstring(), true, opened), 0u);
   win::RegKey_t root = win::RegKey_t::MakeRoot(opened, L"HKEY_LOCAL_MACHINE", false);
