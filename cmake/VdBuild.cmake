@@ -38,7 +38,13 @@ function(vd_test name)
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} vd::testmain GTest::gtest GTest::gmock)
   # The test code itself needs no heavy optimisation (the libraries under test
   # keep the build's level), and -O1 halves what its files cost to compile.
-  target_compile_options(test_${name} PRIVATE -O1)
+  # Under the sanitizers even -O1 doubles the cost of test code, and the
+  # checks see no more for it: there it is not optimised at all.
+  if(VD_SANITIZE)
+    target_compile_options(test_${name} PRIVATE -O0)
+  else()
+    target_compile_options(test_${name} PRIVATE -O1)
+  endif()
   add_dependencies(vd_tests_all test_${name})
   vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" ALONE ${A_ALONE} LABELS ${A_LABELS})
 endfunction()

@@ -96,9 +96,17 @@ void ApplyEntrySelection() {
   const char* shard = std::getenv("VD_TEST_SHARD");
   if ((select == nullptr || *select == 0) && (shard == nullptr || *shard == 0)) return;
   const std::string entryFilter = select != nullptr && *select != 0 ? select : "*";
+  const std::string shardText = shard != nullptr ? shard : "";
   // Children of this run (see TestChild) pick their own test.
   unsetenv("VD_TEST_SELECT");
   unsetenv("VD_TEST_SHARD");
+  // Without shards one of the two filters is mostly all there is, and the
+  // run's log shows it as it stands rather than as a list of names.
+  const std::string userFilter = GTEST_FLAG_GET(filter);
+  if (shardText.empty() && (userFilter == "*" || entryFilter == "*")) {
+    if (userFilter == "*") GTEST_FLAG_SET(filter, entryFilter);
+    return;
+  }
   std::vector<SuiteTests_t> suites;
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
   for (int i = 0; i < unit.total_test_suite_count(); ++i) {
@@ -108,8 +116,7 @@ void ApplyEntrySelection() {
       entry.names.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(j)->name());
     suites.push_back(std::move(entry));
   }
-  const std::vector<std::string> chosen =
-      SelectTests(suites, GTEST_FLAG_GET(filter), entryFilter, shard != nullptr ? shard : "");
+  const std::vector<std::string> chosen = SelectTests(suites, userFilter, entryFilter, shardText);
   std::string filter;
   for (const std::string& name : chosen) filter += (filter.empty() ? "" : ":") + name;
   // No test at all: a name no test has, so that the run makes none.
