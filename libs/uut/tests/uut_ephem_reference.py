@@ -2,7 +2,7 @@
 """Reference values of the sun and moon tests, computed with PyEphem.
 
 Times are seconds since 1989-12-31 00:00 UTC (fractions kept), angles
-degrees. One section a run: sun, sunriseset, moon, moonriseset, phases,
+degrees. One section a run: sun, sunriseset, sunwest, moon, moonriseset, phases,
 elongation. Every line is a tag and numbers separated by blanks; a missing
 event is written as "-".
 """
@@ -68,9 +68,14 @@ def sun():
         print("sun %g %g %d %.6f %.6f" % (lat, lon, s, deg(b.az), deg(b.alt)))
 
 
-def sunriseset():
-    for lat, lon in PLACES:
-        for day in range(FIRST_DAY, LAST_DAY, 9):
+# Far west of Greenwich, where the equation of time and the longitude add up
+# to most of a day.
+WEST = [(35.0, -170.0), (0.0, -150.0), (-35.0, -120.0), (50.0, -179.0)]
+
+
+def sunriseset(places=PLACES, days=range(FIRST_DAY, LAST_DAY, 9)):
+    for lat, lon in places:
+        for day in days:
             # The events around the local noon nearest 12:00 UTC of the day.
             noon = day * 86400 + 43200 - lon / 360.0 * 86400
             o = observer(lat, lon, noon)
@@ -80,6 +85,15 @@ def sunriseset():
             sett = event(o.next_setting, b, o.date)
             b.compute(o)
             print("sunrs %g %g %d %s %s %.4f" % (lat, lon, day, rise, sett, deg(b.alt)))
+
+
+def sunwest():
+    # Around every September equinox.
+    days = []
+    for year in range(1990, 2038):
+        first = int(float(ephem.Date("%d/09/14" % year)) - EPOCH + 0.5)
+        days.extend(range(first, first + 18))
+    sunriseset(WEST, days)
 
 
 def geocentric_az_el(o, body):
@@ -146,7 +160,7 @@ def elongation():
         print("elong %d %.6f %.6f" % (s, deg(lm), deg(ls)))
 
 
-SECTIONS = {"sun": sun, "sunriseset": sunriseset, "moon": moon, "moonriseset": moonriseset,
+SECTIONS = {"sun": sun, "sunriseset": sunriseset, "sunwest": sunwest, "moon": moon, "moonriseset": moonriseset,
             "phases": phases, "elongation": elongation}
 
 if __name__ == "__main__":
