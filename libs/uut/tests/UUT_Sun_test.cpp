@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "UUT_Reference.h"
@@ -104,16 +106,22 @@ TEST(UutSun, FarWestAroundTheSeptemberEquinoxStaysInTheDay) {
   // Right ascension minus mean longitude passes a turn for about two days
   // around the September equinox; unnormalised it pushed a sunset far west
   // of Greenwich past 86399.
+  // The sun is taken a day or more from these events, so they are held to
+  // 5 minutes.
   const auto days = SunDays("sunwest");
+  double worst = 0;
   for (const SunDay& d : days) {
     std::int32_t rise = 0, set = 0;
     utl_sun_rise_set(uuttest::Place(d.lat, d.lon), d.day * 86400, &rise, &set);
     ASSERT_FALSE(d.polar);
     EXPECT_TRUE(rise >= 0 && rise <= 86399) << d.lat << " " << d.lon << " day " << d.day << ": " << rise;
     EXPECT_TRUE(set >= 0 && set <= 86399) << d.lat << " " << d.lon << " day " << d.day << ": " << set;
-    EXPECT_LE(std::fabs(EventError(rise, d.rise)), 300) << d.lat << " " << d.lon << " day " << d.day;
-    EXPECT_LE(std::fabs(EventError(set, d.set)), 300) << d.lat << " " << d.lon << " day " << d.day;
+    const double er = EventError(rise, d.rise), es = EventError(set, d.set);
+    worst = std::max({worst, std::fabs(er), std::fabs(es)});
+    EXPECT_LE(std::fabs(er), 300) << d.lat << " " << d.lon << " day " << d.day;
+    EXPECT_LE(std::fabs(es), 300) << d.lat << " " << d.lon << " day " << d.day;
   }
+  RecordProperty("worst_s", std::to_string(worst));
 }
 
 TEST(UutSun, PolarDayAndNightAtBothSolstices) {
