@@ -181,7 +181,9 @@ TEST(SerialFaults, FramesAndBytesFromTheHost) {
       ASSERT_TRUE(frame);
       EXPECT_EQ(frame->id, c.firstReply);
     }
-    if (c.kind == FaultKind::DelayFrame) EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(190));
+    if (c.kind == FaultKind::DelayFrame) {
+      EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(190));
+    }
   }
 }
 

@@ -27,7 +27,9 @@ TEST(SerialReceiver, AnswersTheProductRequestPerProfile) {
     ASSERT_TRUE(product && product->good) << c.profile.name;
     ASSERT_EQ(product->id, 255u);
     EXPECT_EQ(U16At(product->data, 0), c.product);
-    if (c.profile.name == "old") EXPECT_EQ(U16At(product->data, 2), 250u);
+    if (c.profile.name == "old") {
+      EXPECT_EQ(U16At(product->data, 2), 250u);
+    }
     auto list = rig.client->Next(1200);
     EXPECT_EQ(list.has_value(), c.list) << c.profile.name;
     if (list) {
@@ -201,7 +203,9 @@ TEST(SerialReceiver, SendsAStoreAndKeepsWhatTheHostSends) {
       EXPECT_EQ(frame->data, Le16(7));
       break;
     }
-    if (frame->id == 27) EXPECT_EQ(frame->data, Le16(2));
+    if (frame->id == 27) {
+      EXPECT_EQ(frame->data, Le16(2));
+    }
   }
   EXPECT_EQ(ids, (std::vector<unsigned>{27, 35, 35, 12}));
   EXPECT_EQ(names, (std::vector<std::string>{"HOME", "CAMP"}));
@@ -250,10 +254,14 @@ TEST(SerialReceiver, AnswersItsCommands) {
     ASSERT_TRUE(answer) << c.answer;
     if (answer->id == 123) {
       EXPECT_EQ(U16At(answer->data, 4), c.answer);
-      if (!c.expected.empty()) EXPECT_EQ(answer->data.substr(6), c.expected);
+      if (!c.expected.empty()) {
+        EXPECT_EQ(answer->data.substr(6), c.expected);
+      }
     } else {
       EXPECT_EQ(answer->id, c.answer);
-      if (!c.expected.empty()) EXPECT_EQ(answer->data, c.expected);
+      if (!c.expected.empty()) {
+        EXPECT_EQ(answer->data, c.expected);
+      }
     }
   }
 }

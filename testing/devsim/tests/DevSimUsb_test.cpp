@@ -22,7 +22,9 @@ struct UsbRig {
     // after a whole number of bus packets.
     for (std::size_t at = 0; at < bytes.size(); at += kUsbBulkRead)
       ASSERT_TRUE(device.BulkWrite(bytes.substr(at, kUsbBulkRead), 1000).ok());
-    if (bytes.size() % 64 == 0) ASSERT_TRUE(device.BulkWrite({}, 1000).ok());
+    if (bytes.size() % 64 == 0) {
+      ASSERT_TRUE(device.BulkWrite({}, 1000).ok());
+    }
   }
   Bytes Interrupt(int timeoutMs = 1000) {
     Bytes out;
