@@ -19,7 +19,8 @@ void LogUsb(Log& log, Dir dir, const Bytes& bytes, const std::string& text = {})
   entry.dir = dir;
   entry.layer = "usb";
   auto packet = DecodeUsbPacket(bytes);
-  if (bytes.size() >= kUsbHeader) {
+  // Even a packet too short for its header shows the id it started with.
+  if (bytes.size() >= 6) {
     Reader reader(bytes, 4);
     entry.id = reader.U16();
   }

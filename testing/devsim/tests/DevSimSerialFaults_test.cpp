@@ -152,6 +152,11 @@ TEST(SerialFaults, TheUnitsConduct) {
     ASSERT_TRUE(product);
     EXPECT_EQ(product->id, 255u);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(290));
+    auto ack = rig.Bytes(Dir::ToHost, kAck);
+    auto late = rig.Bytes(Dir::ToHost, 255);
+    ASSERT_FALSE(ack.empty());
+    ASSERT_FALSE(late.empty());
+    EXPECT_GE(late[0].micros - ack[0].micros, 290000);
   }
 }
 

@@ -44,6 +44,13 @@ struct UsbRig {
     }
     return packet;
   }
+  // The bytes logged for the last bulk packet with this id.
+  Bytes LoggedBulk(int id) const {
+    auto sent = log.Select([&](const LogEntry& e) {
+      return e.layer == "usb" && e.dir == Dir::ToHost && e.id == id && e.text.rfind("bulk", 0) == 0;
+    });
+    return sent.empty() ? Bytes() : sent.back().data;
+  }
   // The interrupt's announcement, then the packet.
   Bytes BulkPacketAfterInterrupt() {
     Interrupt();
@@ -180,12 +187,15 @@ TEST(UsbDevice, ScriptedFaults) {
          rig.Interrupt();
          Bytes packet = rig.BulkPacket();
          EXPECT_EQ(*UsbDataSize(packet), packet.size() - kUsbHeader + 3);
+         EXPECT_EQ(rig.LoggedBulk(255), packet);
        }},
       {{Dir::ToHost, 255, 1, FaultKind::UsbShortPacket},
        [](UsbRig& rig) {
          rig.Write(kUsbLayerApplication, 254);
          rig.Interrupt();
-         EXPECT_EQ(rig.BulkPacket().size(), 11u);
+         Bytes packet = rig.BulkPacket();
+         EXPECT_EQ(packet.size(), 11u);
+         EXPECT_EQ(rig.LoggedBulk(255), packet);
        }},
       {{Dir::ToHost, 2, 1, FaultKind::UsbDataOnAnnounce},
        [](UsbRig& rig) {
