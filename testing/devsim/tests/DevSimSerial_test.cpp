@@ -390,3 +390,42 @@ TEST(SerialReceiver, StopsWithinASecondWhateverItIsDoing) {
   rig.device.Stop();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
 }
+
+TEST(SerialReceiver, SendsALargePacketInSegmentsTheHostAccepts) {
+  std::string big;
+  for (int i = 0; i < 600; ++i) big.push_back(static_cast<char>(i));
+  struct Case {
+    bool rejectFirst;
+    std::vector<std::size_t> sizes;
+  } cases[] = {{false, {249, 254, 97}}, {true, {249}}};
+  for (const auto& c : cases) {
+    SerialRig rig(NewerUnitProfile());
+    rig.receiver.OnPacket(200, [&big](Receiver& r, const Packet&) { r.Send(700, big); });
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.client->Exchange(200));
+    auto open = rig.client->Next(2000);
+    ASSERT_TRUE(open);
+    ASSERT_EQ(open->id, 123u);
+    EXPECT_EQ(U32At(open->data, 0), 600u);
+    EXPECT_EQ(U16At(open->data, 4), 700u);
+    std::vector<std::size_t> sizes{open->data.size() - 6};
+    std::string got = open->data.substr(6);
+    ASSERT_TRUE(rig.client->Exchange(c.rejectFirst ? 126 : 125, Le16(123) + Le16(700) + std::string(1, '\0')));
+    for (unsigned seq = 0; !c.rejectFirst; ++seq) {
+      auto next = rig.client->Next(2000);
+      ASSERT_TRUE(next);
+      ASSERT_EQ(next->id, 124u);
+      EXPECT_EQ(ByteAt(next->data, 0), seq);
+      sizes.push_back(next->data.size() - 1);
+      got += next->data.substr(1);
+      ASSERT_TRUE(rig.client->Exchange(125, Le16(124) + Le16(700) + std::string(1, static_cast<char>(seq))));
+      if (got.size() == big.size()) break;
+    }
+    EXPECT_EQ(sizes, c.sizes);
+    if (!c.rejectFirst) {
+      EXPECT_EQ(got, big);
+    }
+    // Nothing follows: a rejected packet's remaining segments are dropped.
+    EXPECT_FALSE(rig.client->Next(400));
+  }
+}
