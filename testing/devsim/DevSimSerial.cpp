@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -412,7 +413,10 @@ void SerialDevice::ReadHost(Clock::time_point now) {
     auto first = nextInSlot_;
     auto last = first + byteTime * (n - 1);
     nextInSlot_ = last + byteTime;
-    inIdle_ = static_cast<std::size_t>(n) < budget;
+    // The line falls idle when nothing more waits; the next byte then starts
+    // a new schedule at the time it is seen.
+    int waiting = 0;
+    inIdle_ = static_cast<std::size_t>(n) < budget || ::ioctl(master_, FIONREAD, &waiting) != 0 || waiting == 0;
     entry.micros = std::max<std::int64_t>(LogMicros(first), 1);
     entry.endMicros = LogMicros(last);
   }
