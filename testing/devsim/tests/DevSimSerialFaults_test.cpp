@@ -285,3 +285,29 @@ TEST(SerialPacing, BytesCrossAtTheLineRateBothWays) {
   EXPECT_NEAR(span, 1.0, 0.1);
   EXPECT_GE(took, std::chrono::milliseconds(900));
 }
+
+TEST(SerialPacing, AQuietLineStartsANewSchedule) {
+  SerialRig rig(ClassicUnitProfile(), SerialOptions{9600});
+  ASSERT_TRUE(rig.Start());
+  rig.client->Write(HostFrame(10, Le16(58)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  rig.client->Write(HostFrame(10, Le16(58)));
+  auto received = [&] {
+    std::size_t total = 0;
+    for (const auto& e : rig.log.Of("bytes", Dir::FromHost)) total += e.data.size();
+    return total;
+  };
+  const std::size_t frame = HostFrame(10, Le16(58)).size();
+  ASSERT_TRUE(WaitFor([&] { return received() == 2 * frame; }, 2000));
+  auto bytes = rig.log.Of("bytes", Dir::FromHost);
+  std::size_t seen = 0;
+  std::int64_t firstEnd = 0, secondStart = 0;
+  for (const auto& e : bytes) {
+    if (seen < frame) firstEnd = e.endMicros;
+    if (seen == frame) secondStart = e.micros;
+    seen += e.data.size();
+  }
+  // 10 bits a byte at 9600 baud: a frame of 8 bytes takes about 8 ms.
+  EXPECT_NEAR((firstEnd - bytes.front().micros) / 1e3, (frame - 1) * 10000.0 / 9600, 0.5);
+  EXPECT_GE(secondStart - firstEnd, 250000);
+}
