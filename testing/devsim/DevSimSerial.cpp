@@ -339,6 +339,12 @@ void SerialDevice::StartNext(Clock::time_point now) {
 }
 
 void SerialDevice::CheckResend(Clock::time_point now) {
+  if (awaitingReply_ && now >= replyDeadline_) {
+    log_.Note("no reply to the segment: the rest of the packet is dropped", Dir::ToHost, awaitingReply_->packetId);
+    int group = awaitingReply_->group;
+    awaitingReply_.reset();
+    std::erase_if(queue_, [group](const OutFrame& f) { return f.group == group; });
+  }
   if (!outstanding_ || now < outstanding_->deadline) return;
   if (outstanding_->sends >= receiver_.profile().maxSends) {
     log_.Note("no acknowledgement after " + std::to_string(outstanding_->sends) + " sends: given up", Dir::ToHost,
@@ -484,7 +490,13 @@ void SerialDevice::HandleFrame(const DecodedFrame& frame, bool faultsChecked) {
         log_.Note("unit now at " + std::to_string(pendingRate_) + " baud");
         pendingRate_ = 0;
       }
-      if (done.awaitsReply) awaitingReply_ = std::move(done);
+      if (done.awaitsReply) {
+        // A host that never answers the segment does not stop the unit for
+        // good: after as long as a frame's sends take, the rest is dropped.
+        replyDeadline_ = Clock::now() + std::chrono::milliseconds(receiver_.profile().resendMs) *
+                                            std::max(receiver_.profile().maxSends, 1);
+        awaitingReply_ = std::move(done);
+      }
       return;
     }
     if (++outstanding_->naks > receiver_.profile().maxNakResends) {
@@ -650,6 +662,7 @@ void SerialDevice::HandleBaudRequest(const Bytes& data) {
 SerialDevice::Clock::time_point SerialDevice::NextWake(Clock::time_point now) const {
   auto wake = now + kLongestSleep;
   if (outstanding_) wake = std::min(wake, outstanding_->deadline);
+  if (awaitingReply_) wake = std::min(wake, replyDeadline_);
   for (const auto& held : heldFrames_) wake = std::min(wake, held.due);
   for (const auto& held : heldBytes_) wake = std::min(wake, held.due);
   int timer = receiver_.NextDueMs();

@@ -144,6 +144,7 @@ class SerialDevice : public PacketSink {
     Bytes data;
   } segmentIn_;
   std::optional<OutFrame> awaitingReply_;
+  Clock::time_point replyDeadline_{};
 };
 
 }  // namespace devsim

@@ -429,3 +429,22 @@ TEST(SerialReceiver, SendsALargePacketInSegmentsTheHostAccepts) {
     EXPECT_FALSE(rig.client->Next(400));
   }
 }
+
+TEST(SerialReceiver, ASegmentWithoutReplyDoesNotStopTheUnit) {
+  Profile profile = NewerUnitProfile();
+  profile.resendMs = 100;
+  profile.maxSends = 2;
+  SerialRig rig(profile);
+  rig.receiver.OnPacket(200, [](Receiver& r, const Packet&) { r.Send(700, std::string(600, 'a')); });
+  ASSERT_TRUE(rig.Start());
+  ASSERT_TRUE(rig.client->Exchange(200));
+  auto open = rig.client->Next(2000);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->id, 123u);
+  // No 125: after a while the unit answers other requests again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(rig.client->Exchange(254));
+  auto product = rig.client->Next(2000);
+  ASSERT_TRUE(product);
+  EXPECT_EQ(product->id, 255u);
+}
