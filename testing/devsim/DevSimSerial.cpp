@@ -144,6 +144,7 @@ void SerialDevice::SendRaw(const Bytes& bytes) {
 
 void SerialDevice::SendPacket(const Packet& packet) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (disconnected_) return;
   if (packet.id < 256 && packet.data.size() < 256) {
     OutFrame frame;
     frame.id = static_cast<std::uint8_t>(packet.id);
