@@ -30,7 +30,7 @@ import zlib
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-SLICES = 16
+SLICES = 32
 INCLUDE = re.compile(r'^#include "(?P<path>[^"]+)"', re.M)
 
 

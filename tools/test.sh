@@ -130,17 +130,26 @@ if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
   phase fuzz-build cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
   scratch=$(mktemp -d)
-  fuzz_runs() {
-  while IFS=: read -r target corpus; do
-    [ -n "$target" ] || continue
+  # Each target runs for a fixed time on one core: as many run at once as
+  # the build had jobs, and a failed one's log ends the phase.
+  fuzz_one() {
+    local target=$1 corpus=$2
     mkdir -p "$scratch/$target"
-    seeds=()
+    local seeds=()
     [ -d "$corpus" ] && seeds=("$corpus")
     echo "fuzzing $target for ${VD_FUZZ_SECONDS:-15} s"
     "$(find build-fuzz -name "$target" -type f -perm -u+x | head -1)" \
       -max_total_time="${VD_FUZZ_SECONDS:-15}" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
-      >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; exit 1; }
-  done < build-fuzz/fuzz-targets.txt
+      >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"; }
+  }
+  fuzz_runs() {
+    while IFS=: read -r target corpus; do
+      [ -n "$target" ] || continue
+      while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+      fuzz_one "$target" "$corpus" &
+    done < build-fuzz/fuzz-targets.txt
+    wait
+    ! compgen -G "$scratch/*.failed" >/dev/null
   }
   phase fuzz-runs fuzz_runs
   rm -rf "$scratch"
