@@ -68,7 +68,7 @@ void ReadLineRecords(MDB_work_area_tag_type* ctx, const MDB_poly_type& poly, Lin
   }
   std::uint32_t flag = 0, value = 0;
   if (poly.fields.kind == 2 && poly.fields.b != -1 && poly.fields.b != 0 &&
-      MDB_ext_byte_record(ctx, poly.fields.b, &flag, &value) == MDB_OK) {
+      MDB_ext_byte_record(ctx, poly.fields.b, &flag, &value) == MDB_OK && (flag & 7) != 0) {
     line.detailKind = static_cast<std::uint8_t>(flag & 7);
     line.detailIndex = static_cast<std::int32_t>(value);
   }
