@@ -48,7 +48,8 @@ struct MDB_light_cursor_type {
 };
 // A cursor over the lights of a record MDB_read_aux_info filled.
 MDB_light_cursor_type MDB_light_cursor(const MDB_aux_info_type* aux);
-// The next light as a record of kind 7 for the flash and sector lists; 3
+// The next light as a record for the flash and sector lists: kind 7, or 8
+// (a flash pattern only) when it has neither colour nor sector list; 3
 // when every light has been read, a file status when its record cannot be.
 int MDB_read_light(MDB_work_area_tag_type* ctx, MDB_light_cursor_type* cursor, MDB_aux_info_type* light);
 

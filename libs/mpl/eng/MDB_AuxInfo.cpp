@@ -80,8 +80,9 @@ int MDB_read_light(MDB_work_area_tag_type* ctx, MDB_light_cursor_type* cursor, M
   if (cursor->read >= cursor->total || cursor->read >= MDB_AUX_MOST_LIGHTS) return MDB_ABSENT;
   std::uint8_t b[MDB_AUX_LIGHT_SIZE];
   if (int st = AuxReadInside(ctx, cursor->position, b, sizeof b)) return st;
-  light->kind = 7;
   AuxUnpackLight(b, light);
+  // Without a colour or a sector list the light is its flash pattern only.
+  light->kind = light->colour == 0 && light->sectors == 0 ? 8 : 7;
   cursor->position += MDB_AUX_LIGHT_SIZE;
   ++cursor->read;
   return MDB_OK;
