@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -390,6 +391,10 @@ DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upp
     m.rgn.extLines.data = ext.lines;
     m.rgn.extPoints.data = ext.points;
     if (ext.marineFields) {
+      // Searches with a filter pass over a map that lists none of their
+      // types; the records' area and line types are listed.
+      m.tre.extAreas = {{0x01, 0, 5}};
+      m.tre.extLines = {{0x0D, 0, 0}};
       DeclareFields(m.rgn.extAreas, {{0, 1}, {1, 3}}, false);
       DeclareFields(m.rgn.extLines, {{1, 3}, {3, 3}}, false);
       DeclareFields(m.rgn.extPoints, {{1, 3}}, false);
@@ -658,8 +663,20 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         blob += record;
         return at;
       };
+      // The lights keep clear of the records' features (below) by more
+      // than their sectors reach, so pictures show those alone.
+      const auto clear = [](int dlat, int dlon) {
+        const bool navaid = std::abs(dlat - 40) <= 85 && std::abs(dlon - 60) <= 85;
+        const bool lines = dlat <= -35 && dlon <= 5;
+        const bool area = dlat <= -45 && dlon >= -5;
+        return !navaid && !lines && !area;
+      };
       auto place = [&](ExtPoint& e, DenseLight& light) {
-        const int dlon = rnd.In(-120, 120), dlat = rnd.In(-120, 120);
+        int dlon = rnd.In(-120, 120), dlat = rnd.In(-120, 120);
+        for (int tries = 0; tries < 1000 && !clear(dlat, dlon); ++tries) {
+          dlon = rnd.In(-120, 120);
+          dlat = rnd.In(-120, 120);
+        }
         e.dlon = static_cast<std::int16_t>(dlon);
         e.dlat = static_cast<std::int16_t>(dlat);
         light.lat = lat(dlat);
@@ -723,8 +740,8 @@ DenseProduct GenerateDense(const DenseOptions& o) {
       r = DenseMarineRecords{};
       {
         // The navaid of three sectors and its clearance record.
-        r.navaidLat = lat(30);
-        r.navaidLon = lon(70);
+        r.navaidLat = lat(40);
+        r.navaidLon = lon(60);
         r.navaidPattern = 2;
         r.navaidColour = 6;
         r.navaidTopmark = 3;
@@ -744,8 +761,8 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         ExtPoint e;
         e.type = 0x02;
         e.subtype = 1;
-        e.dlat = 30;
-        e.dlon = 70;
+        e.dlat = 40;
+        e.dlon = 60;
         r.navaidLabel = labels.Get("Fairway Buoy");
         e.label = r.navaidLabel;
         ObjectLinks links;
@@ -761,8 +778,8 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         ExtPoint e;
         e.type = 0x01;
         e.subtype = 1;
-        e.dlat = -100;
-        e.dlon = 100;
+        e.dlat = 100;
+        e.dlon = -100;
         r.badReferenceLabel = labels.Get("Fl G (damaged)");
         e.label = r.badReferenceLabel;
         ObjectLinks links;
@@ -774,7 +791,7 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         aux.lights = {{2, 20, 0}};
         aux.lightCount = 9;
         links.values[1] = put(AuxRecordBytes(aux));
-        e.dlon = 60;
+        e.dlon = -60;
         r.tooManyLightsLabel = labels.Get("Fl R (nine)");
         e.label = r.tooManyLightsLabel;
         e.fields = ObjectLinksField(links);
@@ -784,13 +801,14 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         // The coloured area.
         r.areaColour = 3;
         r.areaBox[0] = lat(-70);
-        r.areaBox[1] = lon(-50);
+        r.areaBox[1] = lon(80);
         r.areaBox[2] = lat(-110);
-        r.areaBox[3] = lon(-110);
+        r.areaBox[3] = lon(20);
         ExtPoly a;
-        a.type = 0x30;
+        a.type = 0x01;  // type 0x81 subtype 5, the marine areas drawn last
+        a.subtype = 5;
         a.dlat = -110;
-        a.dlon = -110;
+        a.dlon = 20;
         a.geometry = ClassicStream({{60, 0}, {0, 40}, {-60, 0}}, nullptr);
         a.fields = AreaTriple(5, r.areaColour, 0) + ObjectLinksField({});
         ext.areas += ExtPolyRecord(a);
@@ -815,11 +833,11 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         depth.flags = r.depthFlags;
         depth.value = r.depthValue;
         r.depthRecord = put(AuxRecordBytes(depth));
-        const int lineLats[3] = {60, 85, 110};
+        const int lineLats[3] = {-60, -85, -110};
         for (int k = 0; k < 3; ++k) {
           r.lineLat[k] = lat(lineLats[k]);
           ExtPoly l;
-          l.type = 0x30;
+          l.type = 0x0D;  // type 0x4D
           l.dlat = static_cast<std::int16_t>(lineLats[k]);
           l.dlon = -110;
           l.geometry = ClassicStream({{90, 0}}, nullptr);

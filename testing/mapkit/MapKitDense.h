@@ -90,11 +90,11 @@ struct DenseLight {
 // The features of the chart's last cell written to show the marine records,
 // at fixed places (positions in map units, (lat, lon)).
 struct DenseMarineRecords {
-  // An extended area (type 0xB0) of fill kind 5 and colour code `areaColour`,
+  // An extended area (type 0x81 subtype 5) of fill kind 5 and colour code `areaColour`,
   // the rectangle `areaBox` (north, east, south, west).
   std::int32_t areaBox[4] = {};
   std::uint8_t areaColour = 0;
-  // Extended lines (type 0x70) from west to east at latitude lineLat[i]
+  // Extended lines (type 0x4D) from west to east at latitude lineLat[i]
   // between lineWest and lineEast: 0 a line of style kind 4 with ticks on
   // both sides and its own codes, linked to a record whose colour and
   // pattern codes are `linkedColour` and `linkedPattern`; 1 the same style

@@ -304,7 +304,7 @@ TEST_F(DenseInstalled, TheChartsMarineRecordsReadAsWritten) {
 
   int areas = 0;
   for (const mpl::Area_t& a : chart.FindAreas(c)) {
-    if (a.type != 0xB0) {
+    if (a.type != 0x81) {
       EXPECT_EQ(a.fillKind, 0) << a.type;
       EXPECT_EQ(a.linkedRecord, -1) << a.type;
       continue;
@@ -322,7 +322,7 @@ TEST_F(DenseInstalled, TheChartsMarineRecordsReadAsWritten) {
 
   std::map<std::int32_t, mpl::Line_t> lines;
   for (const mpl::Line_t& l : chart.FindLines(c)) {
-    if (l.type == 0x70) lines[l.polygon.at(0).GetLatitude()] = l;
+    if (l.type == 0x4D) lines[l.polygon.at(0).GetLatitude()] = l;
   }
   ASSERT_EQ(lines.size(), 3u);
   const mpl::Line_t& linked = lines.at(r.lineLat[0]);
