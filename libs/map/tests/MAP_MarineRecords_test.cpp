@@ -1,8 +1,10 @@
-// The marine records of the dense chart drawn by the program's renderers:
-// the records the map engine reads (an area's colour code, a line's linked
-// record and style, a navaid's light sectors) reach the pixels, through one
-// tile of the renderer and through a display whose tiles the tile queue's
-// workers render. Damaged records leave their points without sectors.
+// The marine records of the dense chart as the map reads them for its
+// renderers and its feature properties, and drawn by the program's
+// renderers: the records the map engine reads (an area's colour code, a
+// line's linked record and style, a navaid's light sectors) reach the
+// pixels, through one tile of the renderer and through a display whose
+// tiles the tile queue's workers render. Damaged records leave their points
+// without sectors.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -20,10 +23,12 @@
 #include "MAP_DenseViewSupport.h"
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "map/features/MAP_FeatureRecords.h"
+#include "map/features/MAP_PropertyRecords.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/render/MAP_MapColourTables.h"
 #include "map/render/MAP_MapRenderer.h"
 #include "map/tiles/MAP_TileQueueManager.h"
+#include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapFactory.h"
 
@@ -234,6 +239,40 @@ TEST_F(MarineRecords, TheFeatureRecordsAreTheMapsOwn) {
     ++navaids;
   }
   EXPECT_EQ(std::vector<int>({areas, linked, own, depths, navaids}), std::vector<int>({1, 1, 1, 1, 1}));
+}
+
+TEST_F(MarineRecords, ThePropertyReadsAreTheMapsOwn) {
+  const mapkit::DenseProduct& dense = maptest::DenseProductOnce();
+  const mapkit::DenseMarineRecords& r = dense.records;
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseMarineProductKey);
+  factory.OpenBaseMap(ViewCentre(), 20, L"");
+  mpl::Map_t chart;
+  factory.OpenMapAt(chart, ViewCentre(), L"", 24);
+  std::map<std::int32_t, mpl::Point_t> points;
+  mpl::Criteria_t c;
+  for (const mpl::Point_t& p : chart.FindPoints(c)) points[p.label] = p;
+  map::MapPropertyReads_t reads(chart);
+
+  const map::PropertyPoint_t buoy = map::MakePropertyPoint(points.at(std::int32_t(r.navaidLabel)));
+  EXPECT_TRUE(buoy.HasLinkedRecord());
+  EXPECT_EQ(buoy.linkedRecord, std::int32_t(r.navaidRecord));
+  EXPECT_EQ(buoy.marine.kind, 0);
+  const mpl::Clearance_t clearance = reads.GetClearance(buoy.clearance);
+  const mpl::Clearance_t expected(r.clearanceFlags, r.clearance[0], r.clearance[1], r.clearance[2], r.clearance[3]);
+  EXPECT_DOUBLE_EQ(clearance.vertical, expected.vertical);
+  EXPECT_DOUBLE_EQ(clearance.open, expected.open);
+
+  // A light's detail record is its marine record; it has no clearance.
+  const mapkit::DenseLight* light = nullptr;
+  for (const mapkit::DenseLight& l : dense.lights)
+    if (!l.navaid) light = &l;
+  ASSERT_NE(light, nullptr);
+  const map::PropertyPoint_t lit = map::MakePropertyPoint(points.at(std::int32_t(light->label)));
+  EXPECT_EQ(lit.marine.kind, 7);
+  EXPECT_EQ(lit.marine.index, light->aux);
+  EXPECT_FALSE(lit.HasLinkedRecord());
+  EXPECT_THROW(reads.GetClearance(lit.clearance), mpl::MdbException_t);
 }
 
 TEST_F(MarineRecords, OneTileOfTheRendererDrawsTheRecordsOfTheMap) {
