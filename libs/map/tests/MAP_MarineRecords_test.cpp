@@ -181,17 +181,22 @@ class MarineRecords : public ::testing::Test {
     // pixels at the tile's scale.
     return geo::Position_t(r.navaidLat - 50 * 256 + 64, r.navaidLon - 60 * 256);
   }
+  // The chart, opened through a factory of the fixture's own.
+  mpl::Map_t& OpenChart() {
+    m_factory.SetProduct(mapkit::kDenseMarineProductKey);
+    m_factory.OpenBaseMap(ViewCentre(), 20, L"");
+    m_factory.OpenMapAt(m_chart, ViewCentre(), L"", 24);
+    return m_chart;
+  }
   bool m_sectors = map::DisplaySettings_t::Instance().GetDisplaySectors();
+  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
+  mpl::Map_t m_chart;
 };
 
 TEST_F(MarineRecords, TheFeatureRecordsAreTheMapsOwn) {
   const mapkit::DenseProduct& dense = maptest::DenseProductOnce();
   const mapkit::DenseMarineRecords& r = dense.records;
-  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
-  factory.SetProduct(mapkit::kDenseMarineProductKey);
-  factory.OpenBaseMap(ViewCentre(), 20, L"");
-  mpl::Map_t chart;
-  factory.OpenMapAt(chart, ViewCentre(), L"", 24);
+  mpl::Map_t& chart = OpenChart();
   ASSERT_EQ(chart.GetMapId(), mapkit::kDenseMarineId);
   const map::FeatureRecordsIntf_t& records = map::MapFeatureRecords_t::Instance();
   EXPECT_EQ(records.GetProductCode(chart), 0);
@@ -244,11 +249,7 @@ TEST_F(MarineRecords, TheFeatureRecordsAreTheMapsOwn) {
 TEST_F(MarineRecords, ThePropertyReadsAreTheMapsOwn) {
   const mapkit::DenseProduct& dense = maptest::DenseProductOnce();
   const mapkit::DenseMarineRecords& r = dense.records;
-  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
-  factory.SetProduct(mapkit::kDenseMarineProductKey);
-  factory.OpenBaseMap(ViewCentre(), 20, L"");
-  mpl::Map_t chart;
-  factory.OpenMapAt(chart, ViewCentre(), L"", 24);
+  mpl::Map_t& chart = OpenChart();
   std::map<std::int32_t, mpl::Point_t> points;
   mpl::Criteria_t c;
   for (const mpl::Point_t& p : chart.FindPoints(c)) points[p.label] = p;
