@@ -101,7 +101,9 @@ void UserDataPolyline_t::Build(const MapMesh_t* terrain, const Scale_t& scale, c
     AddLineVertex(a);
     AddPointVertex(a);
   }
-  glo::Optional_t<ScreenPoint_t> lastKept;
+  // The first position is the first kept one, so the second is thinned
+  // against it like every later one.
+  glo::Optional_t<ScreenPoint_t> lastKept = Project(projector, a);
   for (std::size_t k = 1; k < points.size(); ++k) {
     const Point3_t& b = points[k];
     Subdivide(terrain, scale, a, b);
