@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "map/geometry/MAP_LineWidth.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "ogl/OGL_Billboard.h"
+#include "ogl/OGL_Exceptions.h"
 #include "ogl/impl/OGL_Color.h"
 #include "ogl/impl/OGL_Track.h"
 #include "ogl/impl/OGL_UserDataPolyline.h"
@@ -264,6 +266,11 @@ TEST(DirectionMarkers, TheSpacingFollowsTheDrawResolutionAndNeverFallsBelowTwoAr
   // So far out that the draw resolution is 0: two arrow heights.
   const ogl::ScalePtr_t far = ogltest::TopDownCamera(0, 0, std::ldexp(1.0, 40));
   EXPECT_EQ(ogl::DirectionMarkerSpacing(*far), 2 * 16.0);
+  // Close in: five fewer than the draw resolution, in arrow heights.
+  const ogl::ScalePtr_t close = ogltest::TopDownCamera(0, 0, 4.0);
+  const int resolution = map::GetDrawResolutionForScale(4.0);
+  ASSERT_GT(resolution, 7);
+  EXPECT_EQ(ogl::DirectionMarkerSpacing(*close), (resolution - 5) * 16.0);
 }
 
 }  // namespace
