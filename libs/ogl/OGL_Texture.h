@@ -42,6 +42,9 @@ class Texture_t {
 class TextureCaps_t {
  public:
   // The process's answer, probed with the current context on first use.
+  // Label jobs round their pictures on tile workers, which have no
+  // context: the host asks once on its drawing thread before it queues
+  // them (a probe without a context answers "not required").
   static const TextureCaps_t& Get();
   // Probes again on the next Get (another context, or a test's GL table).
   static void Forget();
