@@ -5,9 +5,8 @@
 
 #include "geo/GEO_Box.h"
 #include "glo/GLO_Optional.h"
-#include "map/geometry/MAP_LineWidth.h"
-#include "map/render/MAP_VdbImages.h"
 #include "map/style/MAP_DrawResolution.h"
+#include "map/render/MAP_VdbImages.h"
 #include "ogl/OGL_Billboard.h"
 #include "ogl/OGL_Exceptions.h"
 #include "ogl/OGL_Gl.h"

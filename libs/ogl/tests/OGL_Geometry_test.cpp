@@ -7,7 +7,7 @@
 
 #include <GL/glu.h>
 
-#include "map/geometry/MAP_LineWidth.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "ogl/OGL_Point3.h"
 #include "ogl/OGL_Scale.h"
 #include "ogl/OGL_VertexArray.h"
@@ -101,6 +101,7 @@ TEST(LineWidth, HundredMetresInPixelsBetweenOneAndFive) {
   EXPECT_EQ(map::LineWidthFromZoom(0.0), 1.0);
   EXPECT_DOUBLE_EQ(map::LineWidthFromZoom(100.0 / (2.0 * m)), 2.0);
   EXPECT_EQ(map::LineWidthFromZoom(1.0), 5.0);
+  EXPECT_EQ(map::LineWidthFromZoom(-3.0), 1.0);
   EXPECT_GT(map::LineWidthFromZoom(1e12), 0.0);
   EXPECT_LT(map::LineWidthFromZoom(1e12), 1e-6);
   EXPECT_EQ(map::LineWidthFromZoom(std::numeric_limits<double>::infinity()), 1.0);

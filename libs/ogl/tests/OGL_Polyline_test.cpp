@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "map/geometry/MAP_LineWidth.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "ogl/OGL_Billboard.h"
 #include "ogl/OGL_Exceptions.h"
