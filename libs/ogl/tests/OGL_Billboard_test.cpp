@@ -77,15 +77,15 @@ TEST(Billboard, ALabelOf40By17InA64By32PictureKeepsItsContentSize) {
 
 TEST(Billboard, TheSizeFactorIsTheDepthOverTheTargetDistanceAndOneWithoutADistance) {
   const ogl::ScalePtr_t camera = ogltest::TopDownCamera();
-  ogl::ElevationMarker_t far(ogltest::kScaleBase, *camera, gdi::DibSection_t(2, 2), 2, false, true, {5, 5, 0}, {});
-  ogl::ElevationMarker_t near(ogltest::kScaleBase, *camera, gdi::DibSection_t(2, 2), 2, false, true, {5, 5, 600}, {});
+  const gdi::DibSection_t image(2, 2);
+  ogl::ElevationMarker_t far(ogltest::kScaleBase, *camera, image, 2, false, true, {5, 5, 0}, {});
+  ogl::ElevationMarker_t near(ogltest::kScaleBase, *camera, image, 2, false, true, {5, 5, 600}, {});
   EXPECT_FLOAT_EQ(far.GetSizeFactor(), 1.0f);
   EXPECT_FLOAT_EQ(near.GetSizeFactor(), 0.4f);
   // A camera standing on its target.
   ogl::PerspectiveProjector_t::Setup_t setup;
   setup.latitudeScale = setup.longitudeScale = ogltest::kUnitsPerSemicircle;
   ogl::Scale_t onTarget(ogltest::kScaleBase, std::make_unique<ogl::PerspectiveProjector_t>(setup));
-  const gdi::DibSection_t image(2, 2);
   ogl::ElevationMarker_t marker(ogltest::kScaleBase, onTarget, image, 2, false, true, {5, 5, 5}, {});
   EXPECT_EQ(marker.GetSizeFactor(), 1.0f);
 }
@@ -184,7 +184,8 @@ TEST_F(LabelPictures, KindEightDrawsNothing) {
 TEST(Billboard, DrawingSwitchesDepthTestingOffForTheQuadOnlyAndFacesTheCamera) {
   GlRecorder_t gl(false);
   const ogl::ScalePtr_t camera = ogltest::TopDownCamera();
-  ogl::ElevationMarker_t marker(ogltest::kScaleBase, *camera, gdi::DibSection_t(8, 8), 2, false, true, {1, 2, 3}, {});
+  const gdi::DibSection_t image(8, 8);
+  ogl::ElevationMarker_t marker(ogltest::kScaleBase, *camera, image, 2, false, true, {1, 2, 3}, {});
   marker.Draw();
   const std::vector<std::string> names = gl.Names();
   const auto at = [&](const std::string& name, double arg) {
