@@ -10,6 +10,7 @@
 #include "ogl/OGL_Billboard.h"
 #include "ogl/OGL_Exceptions.h"
 #include "ogl/impl/OGL_Color.h"
+#include "ogl/impl/OGL_Route.h"
 #include "ogl/impl/OGL_Track.h"
 #include "ogl/impl/OGL_UserDataPolyline.h"
 #include "OGL_TestSupport.h"
@@ -62,6 +63,18 @@ TEST_F(Draping, ASegmentUnder40PixelsGetsNoVertexBetweenAndLongerOnesFollowTheTe
   EXPECT_EQ(inside.GetLine().GetVertex(2), (Point3_t{0, 0, 0}));
   EXPECT_EQ(inside.GetLine().GetVertex(3), (Point3_t{40, 0, 5}));
   EXPECT_EQ(inside.GetLine().strips.size(), 1u);
+}
+
+TEST_F(Draping, VerticesBetweenTakeTheHeightOfATiltedTerrain) {
+  // Rising one scene unit per 65,536 semicircles (a pixel) east of -50.
+  const geo::Position_t ne = At(50, 50), sw = At(-50, -50);
+  const ogl::MapMesh_t tilted(geo::Box_t(ne.GetLatitude(), sw.GetLatitude(), ne.GetLongitude(), sw.GetLongitude()),
+                              0.0, ogltest::kUnitsPerSemicircle);
+  polyline.Generate(&tilted, *camera, Line({{-40, 0}, {40, 0}}));
+  ASSERT_EQ(polyline.GetLine().GetVertexCount(), 4u);
+  EXPECT_NEAR(polyline.GetLine().GetVertex(1).z, 10.0, 1e-3);
+  EXPECT_NEAR(polyline.GetLine().GetVertex(2).z, 50.0, 1e-3);
+  EXPECT_EQ(polyline.GetLine().GetVertex(3).z, 5.0);  // the ends keep the camera's source
 }
 
 TEST_F(Draping, AStretchOffTheTerrainBreaksTheStripAndTheLineResumesInANewOne) {
@@ -233,6 +246,30 @@ TEST_F(DrawingRules, TheActiveOverlayIsOrangeOutlinedInBlack) {
   EXPECT_EQ(gl.Count("GetFloatv"), 2u);  // the line, then the overlay
   source.active.Reset();
   EXPECT_THROW(track->BuildActiveOverlay(nullptr, *camera), glo::Assert_t);
+}
+
+TEST_F(DrawingRules, ASelectedRouteDrawsItsSecondLineThenItselfThenItsOrangeLegs) {
+  auto source = ogl::PolylineSource_t::ForRoute(vdb::RouteId_t(vdb::Name_t(L"R")), true, 12,
+                                                Line({{0, 0}, {30, 0}}), Line({{0, 5}, {30, 5}}));
+  source.active = Line({{0, 0}, {15, 0}});
+  ogl::Route_t route(source, kBase);
+  route.Generate(*camera, nullptr);
+  route.BuildActiveLeg(nullptr, *camera);
+  ASSERT_EQ(route.GetLegs().size(), 1u);
+  GlRecorder_t gl(false);
+  route.Draw();
+  EXPECT_EQ(gl.Count("GetFloatv"), 3u);  // second line, route, leg
+  const auto widths = gl.Of("LineWidth");
+  // The second line: colour 1, 0.5 wider than the width, unselected.
+  EXPECT_FLOAT_EQ(float(widths[0].args[0]), 5.5f);
+  EXPECT_EQ(gl.Of("Color4ub")[0].args, Rgba((ogl::GetLineColor(1) & 0x00FFFFFFu) | 0x96000000u));
+  // The route: outlined, then its colour at L = min(3 + 5, 6).
+  EXPECT_EQ(widths[1].args[0], 10.0);
+  EXPECT_EQ(widths[2].args[0], 6.0);
+  bool orange = false;
+  for (const auto& c : gl.Of("Color4ub")) orange |= c.args == std::vector<double>{255, 144, 0, 225};
+  EXPECT_TRUE(orange);
+  EXPECT_EQ(route.GetMarkers().Size(), 0u);  // 30 pixels: shorter than a quarter spacing
 }
 
 TEST(DirectionMarkers, AQuarterSpacingInThenOnePerFullSpacing) {

@@ -22,8 +22,8 @@ class CountingCancel_t : public thr::CancelRequested_t {
   std::function<void()> onQuery;
 
   void Reset() override {}
-  glo::AutoPtr_t<thr::CancelRequested_t> CloneConst() const override { return {}; }
-  glo::AutoPtr_t<thr::CancelRequested_t> Clone() const override { return {}; }
+  glo::AutoPtr_t<thr::CancelRequested_t> CloneConst() const override { return glo::AutoPtr_t<thr::CancelRequested_t>(); }
+  glo::AutoPtr_t<thr::CancelRequested_t> Clone() const override { return glo::AutoPtr_t<thr::CancelRequested_t>(); }
   void Signal() override { m_cancelFrom = 1; }
   thr::WaitResult_t WaitAny(const std::vector<win::HANDLE>&, unsigned) override { return {}; }
   thr::WaitResult_t Sleep(unsigned) override { return {}; }
