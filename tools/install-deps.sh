@@ -25,6 +25,8 @@ PACKAGES=(
   libpolyclipping-dev libgeographiclib-dev libproj-dev
   # windows
   libwxgtk3.2-dev
+  # the 3-D scene (OpenGL and GLU; OSMesa draws the tests off screen)
+  libgl-dev libglu1-mesa-dev libosmesa6-dev
   # online services (HTTP and HTTPS; openssl for the tests' TLS server)
   libcurl4-openssl-dev openssl
   # photo geotags (exiftool and the exiv2 command make and check the test photos)
