@@ -12,14 +12,15 @@ using namespace mdb::mdr;
 namespace {
 
 // The section 44 index of a city or region record (flag `present`): with
-// exactly one record the index is 1 and nothing is stored.
+// exactly one record the index is 1 and nothing is stored; without records
+// nothing is stored either.
 int ReadSection44(const MDB_mdr_ctx* ctx, Cursor& c, bool present, std::uint32_t* index) {
   const std::uint32_t count = Count(ctx, 44);
   if (count == 1) {
     *index = 1;
     return MDB_OK;
   }
-  if (!present) return MDB_OK;
+  if (!present || count == 0) return MDB_OK;
   return c.Read(Bytes(count), index);
 }
 
