@@ -13,7 +13,6 @@ namespace {
 using mpltest::OpenDirectory;
 using mpltest::RichFamily;
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 MDB_mdr_city_type ExpectedCity(const mapkit::Mdr& m, std::uint32_t n) {
   const mapkit::MdrCity& c = m.cities[n - 1];
@@ -24,7 +23,7 @@ MDB_mdr_city_type ExpectedCity(const mapkit::Mdr& m, std::uint32_t n) {
   e.index_flag = (f & 0x200) && c.indexFlag;
   e.label = c.label;
   e.place = (f & 4) ? c.place : 0;
-  e.string = (f & 8) ? c.string : kNone;
+  e.string = (f & 8) ? c.string : mpltest::kNoString;
   e.count_link = (f & 0x100) ? c.link : 0;
   e.offset_link = !(f & 0x100) && (f & 0x800) ? c.link : 0;
   e.reference = (f & 0x400) ? c.reference : 0;
@@ -83,7 +82,7 @@ TEST(MdrCities, EveryRecordOverFlagCombinations) {
       EXPECT_EQ(MDB_mdr_read_city(dir.get(), &city, count + 1), MDB_FAIL);
       EXPECT_EQ(MDB_mdr_read_city(dir.get(), &city, 0), MDB_FAIL);
       EXPECT_EQ(city.map, 0u);
-      EXPECT_EQ(city.string, kNone);
+      EXPECT_EQ(city.string, mpltest::kNoString);
     }
   }
 }
@@ -244,12 +243,12 @@ TEST(MdrPlaces, PostalCodesOverFlags) {
       ASSERT_EQ(MDB_mdr_read_postal_code(dir.get(), &code, n), MDB_OK) << f;
       const std::uint32_t indexBits = 8 * ((f & 3) + 1);
       EXPECT_EQ(code.map, m.postalCodes[n - 1].map);
-      EXPECT_EQ(code.index, m.postalCodes[n - 1].index & (indexBits >= 32 ? kNone : (1u << indexBits) - 1));
-      EXPECT_EQ(code.string, (f & 4) ? m.postalCodes[n - 1].string : kNone);
+      EXPECT_EQ(code.index, m.postalCodes[n - 1].index & (indexBits >= 32 ? mpltest::kNoString : (1u << indexBits) - 1));
+      EXPECT_EQ(code.string, (f & 4) ? m.postalCodes[n - 1].string : mpltest::kNoString);
     }
     MDB_mdr_postal_code_type code{};
     EXPECT_EQ(MDB_mdr_read_postal_code(dir.get(), &code, 3), MDB_FAIL);
-    EXPECT_EQ(code.string, kNone);
+    EXPECT_EQ(code.string, mpltest::kNoString);
   }
 }
 
@@ -350,7 +349,7 @@ TEST(MdrPlaces, RecordsOutsideTheirSectionOrTheFileFail) {
   MDB_mdr_postal_code_type code{};
   EXPECT_EQ(MDB_mdr_read_postal_code(dir.get(), &code, 2), MDB_OK);
   EXPECT_EQ(MDB_mdr_read_postal_code(dir.get(), &code, 3), MDB_FAIL);
-  EXPECT_EQ(code.string, kNone);
+  EXPECT_EQ(code.string, mpltest::kNoString);
 }
 
 TEST(MdrPlaces, FieldWidthsAboveFourBytesFail) {

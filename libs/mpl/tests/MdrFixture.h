@@ -12,6 +12,8 @@ namespace mpltest {
 
 inline constexpr const char* kDirectoryName = "FAMILY01";
 inline constexpr const char* kSortName = "FAMSORT";
+// The string offset of an item without a directory string.
+inline constexpr std::uint32_t kNoString = 0xFFFFFFFFu;
 
 // A directory context over its own in-memory files, closed on destruction.
 class OpenDirectory {
