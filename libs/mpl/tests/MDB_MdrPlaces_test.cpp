@@ -366,4 +366,49 @@ TEST(MdrPlaces, FieldWidthsAboveFourBytesFail) {
   EXPECT_EQ(MDB_mdr_read_country(dir.get(), &country, 1), MDB_FAIL);
 }
 
+TEST(MdrPlaces, PlaceReferencesResolveThroughTheLookups) {
+  mapkit::Mdr m = RichFamily();
+  m.featureFlags |= 0x10;  // top-bit references are city records
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  const std::uint32_t holland = m.regionLookups[0].last, nl = m.countryLookups[0].last;
+  const std::uint32_t de = m.countryLookups[1].last;
+  struct Case {
+    std::uint32_t map, reference;
+    int mode, status;
+    std::uint32_t own, city, region;
+  } cases[] = {
+      {1, 0, 0, MDB_OK, 0, 0, 0},                      // no place
+      {1, 1, 0, MDB_OK, 0, holland, nl},               // city 1 of map 1, in region 1
+      {2, 0x4002, 0, MDB_OK, 0, 0, de},                // region 2 of map 2
+      {1, 5, 0, MDB_ABSENT, 0, 0, 0},                  // no such city in map 1
+      {3, 0x4009, 0, MDB_ABSENT, 0, 0, 0},
+      {0, 0x800001, 0, MDB_OK, m.cities[0].string, 0, nl},  // city record 1: region 1 of map 1
+      {0, 1, 1, MDB_OK, m.cities[0].string, 0, nl},
+      {0, 2, 1, MDB_ABSENT, m.cities[1].string, 0, 0},  // city 2 of map 2 is not listed
+      {0, 4, 1, MDB_OK, m.cities[3].string, 0, 0},      // no place value
+      {0, 5, 1, MDB_FAIL, 0, 0, 0},
+      {0, 1, 2, MDB_FAIL, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t own = 9, city = 9, region = 9;
+    EXPECT_EQ(MDB_mdr_get_name_ref(dir.get(), c.map, c.reference, &own, &city, &region, c.mode), c.status)
+        << c.map << " " << c.reference << " " << c.mode;
+    if (c.status != MDB_OK) continue;
+    EXPECT_EQ(own, c.own) << c.reference;
+    EXPECT_EQ(city, c.city) << c.reference;
+    EXPECT_EQ(region, c.region) << c.reference;
+  }
+  // Without the lookups the names would come from the map itself.
+  mapkit::Mdr bare = m;
+  bare.regionLookups.clear();
+  bare.countryLookups.clear();
+  bare.featureFlags &= ~0x10u;
+  OpenDirectory d2;
+  ASSERT_EQ(d2.Open(bare), MDB_OK);
+  std::uint32_t own = 0, city = 0, region = 0;
+  EXPECT_EQ(MDB_mdr_get_name_ref(d2.get(), 1, 1, &own, &city, &region, 0), MDB_FAIL);
+  EXPECT_EQ(MDB_mdr_get_name_ref(d2.get(), 1, 0x800001, &own, &city, &region, 0), MDB_FAIL);
+}
+
 }  // namespace

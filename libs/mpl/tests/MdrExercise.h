@@ -73,7 +73,11 @@ inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
   });
   ForRecords(ctx, 11, [&](std::uint32_t n) {
     MDB_mdr_feature_type f{};
-    MDB_mdr_read_feature(ctx, &f, n, false);
+    std::uint32_t own = 0, city = 0, region = 0;
+    if (MDB_mdr_read_feature(ctx, &f, n, false) == MDB_OK)
+      MDB_mdr_get_name_ref(ctx, f.map, f.place, &own, &city, &region, 0);
+    MDB_mdr_get_name_ref(ctx, 1, n | 0x800000, &own, &city, &region, 0);
+    MDB_mdr_get_name_ref(ctx, n, n, &own, &city, &region, 1);
     name(&n, 0);
   });
   ForRecords(ctx, 34, [&](std::uint32_t n) {
