@@ -100,6 +100,10 @@ TEST(MdrHeader, EveryLengthKeepsWhatItReaches) {
       EXPECT_EQ(dir->sections[s.section].count, kept ? DescribedCount(rich, s.section) : 0u)
           << "section " << s.section;
     }
+    // Section 17 keeps its length and extra value (it has no records).
+    EXPECT_EQ(dir->sections[17].length, h >= 258 ? 9u : 0u);
+    EXPECT_EQ(dir->sections[17].extra[0], h >= 258 ? 17u : 0u);
+    EXPECT_EQ(dir->sections[15].length, h >= 232 ? rich.strings.bytes().size() : 0u);
     EXPECT_EQ(dir->value616, h >= 620 ? 616u : 0u);
     EXPECT_EQ(dir->value620, h >= 624 && h != 700 ? 620u : 0u);
     EXPECT_EQ(dir->value640, h >= 644 && h != 700 ? 640u : 0u);
