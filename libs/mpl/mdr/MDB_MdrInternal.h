@@ -22,10 +22,14 @@ inline std::uint8_t Bytes(std::uint64_t n) {
 inline std::uint32_t Count(const MDB_mdr_ctx* ctx, int section) { return ctx->sections[section].count; }
 inline std::uint32_t Flags(const MDB_mdr_ctx* ctx, int section) { return ctx->sections[section].flags; }
 
-// Reads little-endian fields of 0 to 4 bytes from a position on, never past
-// `end` (the end of the section, itself inside the subfile).
+// Reads little-endian fields of 0 to 4 bytes from a position on, through
+// the engine's byte reader, never past `end` (the end of the section, itself
+// inside the subfile).
 class Cursor {
  public:
+  Cursor() = default;
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
   // Positions at record n (1-based) of a section of byte-sized records; 1
   // when n is outside 1..count or the record lies outside its section.
   int Open(const MDB_mdr_ctx* ctx, int section, std::uint32_t n);
@@ -38,10 +42,9 @@ class Cursor {
   std::uint64_t Position() const { return m_pos; }
 
  private:
-  MDB_file_hndl_type m_file{};
-  std::uint64_t m_pos = 0, m_end = 0;
+  MDB_byte_reader_type m_reader{};
   std::uint8_t m_buffer[8] = {};
-  std::uint32_t m_have = 0, m_at = 0;  // buffered bytes and the next of them
+  std::uint64_t m_pos = 0, m_end = 0;
 };
 
 // The end of a section inside the subfile (offset + length), or 0 when the

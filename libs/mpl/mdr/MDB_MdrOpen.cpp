@@ -162,16 +162,15 @@ std::uint16_t DirectoryCodePage(const MDB_mdr_ctx* ctx) {
 }
 
 int Cursor::OpenAt(const MDB_mdr_ctx* ctx, int section, std::uint64_t offset) {
-  m_file = ctx->file;
-  m_have = m_at = 0;
   const MDB_mdr_section_type& s = ctx->sections[section];
   const std::uint64_t end = SectionEnd(ctx, section);
   m_pos = std::uint64_t{s.offset} + offset;
+  m_end = 0;
+  if (!MDB_file_is_open(ctx->file) || end == 0 || m_pos > end || m_pos > 0xFFFFFFFFu) return MDB_FAIL;
+  if (int st = MDB_byte_reader_open(&m_reader, ctx->file, static_cast<std::uint32_t>(m_pos), m_buffer,
+                                    sizeof m_buffer))
+    return st;
   m_end = end;
-  if (!MDB_file_is_open(ctx->file) || end == 0 || m_pos > end) {
-    m_end = 0;
-    return MDB_FAIL;
-  }
   return MDB_OK;
 }
 
@@ -187,34 +186,19 @@ int Cursor::Open(const MDB_mdr_ctx* ctx, int section, std::uint32_t n) {
 int Cursor::Read(std::uint32_t width, std::uint32_t* value) {
   *value = 0;
   if (width > 4 || m_pos + width > m_end) return MDB_FAIL;
-  std::uint32_t v = 0;
-  for (std::uint32_t i = 0; i < width; ++i) {
-    if (m_at >= m_have) {
-      const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(sizeof m_buffer, m_end - m_pos));
-      if (int st = MDB_file_read(m_file, static_cast<std::int64_t>(m_pos), m_buffer, take)) {
-        m_have = m_at = 0;
-        return st;
-      }
-      m_have = take;
-      m_at = 0;
-    }
-    v |= std::uint32_t{m_buffer[m_at++]} << (8 * i);
-    ++m_pos;
-  }
-  *value = v;
+  std::uint8_t b[4] = {};
+  if (width)
+    if (int st = MDB_byte_reader_read(&m_reader, b, static_cast<std::uint16_t>(width))) return st;
+  m_pos += width;
+  *value = std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+           (std::uint32_t{b[3]} << 24);
   return MDB_OK;
 }
 
 int Cursor::Skip(std::uint32_t bytes) {
   if (m_pos + bytes > m_end) return MDB_FAIL;
-  const std::uint32_t buffered = m_have - m_at;
-  if (bytes <= buffered) {
-    m_at += bytes;
-  } else {
-    m_have = m_at = 0;
-  }
   m_pos += bytes;
-  return MDB_OK;
+  return MDB_byte_reader_seek(&m_reader, static_cast<std::int64_t>(m_pos));
 }
 
 }  // namespace mdb::mdr
