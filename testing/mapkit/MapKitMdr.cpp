@@ -359,6 +359,12 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   auto field = [&](std::uint32_t at, std::uint64_t value, int width) {
     if (at < H || at < 21) Put(out, at, value, width);
   };
+  // Zeros over a field that starts inside the header, so that the header
+  // reaches the field's end.
+  auto reserve = [&](std::uint32_t at, int width) {
+    if (at < H)
+      for (int i = 0; i < width; ++i) Put(out, at + i, 0, 1);
+  };
   field(0, H, 2);
   for (std::size_t i = 0; i < 10; ++i) field(2 + static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(d.common.type[i]), 1);
   field(12, d.common.format, 2);
@@ -372,12 +378,14 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   field(23, d.sortId, 2);
   field(25, d.sortVersion, 2);
   field(27, 0, 2);
-  for (const Slot& slot : Slots()) field(slot.at, 0, SlotSize(slot.kind));
+  for (const Slot& slot : Slots()) reserve(slot.at, SlotSize(slot.kind));
   field(616, d.value616, 4);
   field(620, d.value620, 4);
   field(640, d.value640, 4);
   for (int t = 0; t < 3; ++t)
     for (int i = 0; i < 3; ++i) field(668 + 12 * t + 4 * i, d.triples[t][i], 4);
+  reserve(660, 8);
+  reserve(704, 4);
   if (out.size() < H) out.resize(H, '\0');
 
   for (const Slot& slot : Slots()) {

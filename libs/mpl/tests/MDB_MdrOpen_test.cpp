@@ -100,6 +100,12 @@ TEST(MdrHeader, EveryLengthKeepsWhatItReaches) {
       EXPECT_EQ(dir->sections[s.section].count, kept ? DescribedCount(rich, s.section) : 0u)
           << "section " << s.section;
     }
+    // The map table follows the header: no header field reaches into it.
+    std::uint32_t id = 0;
+    if (h >= 43) {
+      EXPECT_EQ(MDB_mdr_get_map_id(dir.get(), 1, &id), MDB_OK);
+      EXPECT_EQ(id, 100u);
+    }
     // Section 17 keeps its length and extra value (it has no records).
     EXPECT_EQ(dir->sections[17].length, h >= 258 ? 9u : 0u);
     EXPECT_EQ(dir->sections[17].extra[0], h >= 258 ? 17u : 0u);
