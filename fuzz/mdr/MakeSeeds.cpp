@@ -9,7 +9,6 @@
 
 #include "MdrFuzz.h"
 #include "mapkit/MapKitMdr.h"
-#include "mapkit/MapKitNetwork.h"
 #include "mpl/tests/MdrFixture.h"
 
 namespace {
@@ -23,29 +22,6 @@ std::string Input(const mapkit::Mdr& m, bool sort, std::uint8_t page = 0) {
     out += s;
   }
   return out + mapkit::WriteMdr(m);
-}
-
-mapkit::Mdr Compressed() {
-  mapkit::Mdr m = mpltest::RichFamily();
-  m.strings = mapkit::MdrStrings(mapkit::FlatCodeTable(8));
-  for (auto& c : m.cities) c.string = m.strings.Add("CITY");
-  m.streets[0].string = m.strings.Add("MAIN\x1E" "ST");
-  return m;
-}
-
-mapkit::Mdr Lists() {
-  mapkit::Mdr m;
-  m.maps = {100};
-  for (std::uint32_t i = 1; i <= 12; ++i) m.streets.push_back({1, 0x800000 | i});
-  m.byRegion.flags = 0x1000;
-  for (std::uint32_t i = 1; i <= 12; ++i) m.byRegion.shorts.push_back({13 - i});
-  m.regionFlags = 2;
-  m.regions = {{1, 0, 1}, {1, 0, 10}};
-  m.cityFlags = 0x800 | 0x10 | 0x400 | 0x1000;
-  m.cities = {{1, 1, false, 0x800001, 0, 0, 0, 1, 0x80}, {1, 2, false, 0x800002, 0, 0, 3, 2, 0x80}};
-  m.byCity.flags = 0x20000 | 0x40000;
-  m.byCity.packed = mapkit::PackedEntries({1, 2, 3, 4, 5, 6}, 4) + mapkit::PackedEntries({1, 2}, 2);
-  return m;
 }
 
 }  // namespace
@@ -63,8 +39,8 @@ int main(int argc, char** argv) {
   const mapkit::Mdr rich = mpltest::RichFamily();
   write("rich", Input(rich, false));
   write("rich-sort-small-pages", Input(rich, true, 3));
-  write("compressed", Input(Compressed(), false));
-  write("street-lists", Input(Lists(), false, 2));
+  write("compressed", Input(mpltest::CompressedFamily(), false));
+  write("street-lists", Input(mpltest::PackedListFamily({1, 2, 3, 4, 5, 6}, {1, 2}), false, 2));
   for (std::uint16_t h : {28, 50, 620, 700}) {
     mapkit::Mdr m = rich;
     m.common.headerLength = h;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "mapkit/MapKitNetwork.h"
 #include "mpl/tests/MdrExercise.h"
 #include "mpl/tests/MdrFixture.h"
 
@@ -12,15 +11,8 @@ namespace {
 
 using mpltest::OpenDirectory;
 
-mapkit::Mdr CompressedFamily() {
-  mapkit::Mdr m = mpltest::RichFamily();
-  m.strings = mapkit::MdrStrings(mapkit::FlatCodeTable(8));
-  for (auto& c : m.cities) c.string = m.strings.Add("CITY");
-  return m;
-}
-
 TEST(MdrCuts, EveryShorterFileReadsWithinBounds) {
-  for (mapkit::Mdr m : {mpltest::RichFamily(), CompressedFamily()}) {
+  for (mapkit::Mdr m : {mpltest::RichFamily(), mpltest::CompressedFamily(), mpltest::PackedListFamily({1, 2, 3}, {4})}) {
     // Without the blocks that lie at the end of the file, the cut files open.
     m.common.headerLength = 704;
     m.survey.reset();

@@ -376,27 +376,6 @@ TEST(MdrFeatures, ChainsThatCycleOrLeaveTheTableFail) {
   }
 }
 
-// A family whose section 20 holds packed street lists: cities 1 and 2 of
-// region 1 (streets 1 to 9 of section 21), city 3 a copy of city 2.
-mapkit::Mdr PackedLists(const std::vector<std::uint32_t>& first, const std::vector<std::uint32_t>& second) {
-  mapkit::Mdr m;
-  m.maps = {100};
-  for (std::uint32_t i = 1; i <= 12; ++i) m.streets.push_back({1, 0x800000 | i});
-  m.byRegion.flags = 0x1000;
-  for (std::uint32_t i = 1; i <= 12; ++i) m.byRegion.shorts.push_back({13 - i});
-  m.regionFlags = 2;
-  m.regions = {{1, 0, 1}, {1, 0, 10}};
-  m.mapRegions = {{1, 1, 1, 0}};
-  m.cityFlags = 0x800 | 0x10 | 0x400 | 0x1000;
-  const mapkit::Bytes a = mapkit::PackedEntries(first, 4), b = mapkit::PackedEntries(second, 4);
-  m.cities = {{1, 1, false, 0x800001, 0, 0, 0, 1, 0x80},
-              {1, 2, false, 0x800002, 0, 0, static_cast<std::uint32_t>(a.size()), 1, 0x80},
-              {1, 3, false, 0x000003, 0, 0, 2, 1, 0x00}};
-  m.byCity.flags = 0x20000 | 0x40000;
-  m.byCity.packed = a + b;
-  return m;
-}
-
 TEST(MdrStreetLists, ThreeBytesOfFourBitEntries) {
   struct Case {
     std::vector<std::uint32_t> entries;
@@ -408,7 +387,7 @@ TEST(MdrStreetLists, ThreeBytesOfFourBitEntries) {
       {{0, 0, 0, 0, 0, 7}, 6},
   };
   for (const Case& c : cases) {
-    const mapkit::Mdr m = PackedLists(c.entries, {5, 4});
+    const mapkit::Mdr m = mpltest::PackedListFamily(c.entries, {5, 4});
     OpenDirectory dir;
     ASSERT_EQ(dir.Open(m), MDB_OK);
     MDB_mdr_street_list_type list{};
@@ -437,7 +416,7 @@ TEST(MdrStreetLists, ThreeBytesOfFourBitEntries) {
 }
 
 TEST(MdrStreetLists, CopiesUseTheirPrincipalAndTheLastListRunsToTheEnd) {
-  const mapkit::Mdr m = PackedLists({1, 2, 3, 4, 5, 6}, {5, 4, 0, 0});
+  const mapkit::Mdr m = mpltest::PackedListFamily({1, 2, 3, 4, 5, 6}, {5, 4, 0, 0});
   OpenDirectory dir;
   ASSERT_EQ(dir.Open(m), MDB_OK);
   MDB_mdr_street_list_type list{};
@@ -459,7 +438,7 @@ TEST(MdrStreetLists, CopiesUseTheirPrincipalAndTheLastListRunsToTheEnd) {
 }
 
 TEST(MdrStreetLists, ListsNeedTheirFlagsAndStayInsideSection20) {
-  const mapkit::Mdr good = PackedLists({1, 2, 3, 4, 5, 6}, {5, 4});
+  const mapkit::Mdr good = mpltest::PackedListFamily({1, 2, 3, 4, 5, 6}, {5, 4});
   struct Case {
     const char* what;
     mapkit::Mdr m;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitNetwork.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
 
@@ -123,6 +124,37 @@ inline mapkit::Mdr RichFamily() {
   m.headerString = "FAMILY OF THREE";
   m.subTables = "SUBTABLES";
   m.subTableExtra = 17;
+  return m;
+}
+
+// The rich family with its strings compressed through an 8-bit code table.
+inline mapkit::Mdr CompressedFamily() {
+  mapkit::Mdr m = RichFamily();
+  m.strings = mapkit::MdrStrings(mapkit::FlatCodeTable(8));
+  for (auto& c : m.cities) c.string = m.strings.Add("CITY");
+  m.streets[0].string = m.strings.Add("MAIN\x1E" "ST");
+  return m;
+}
+
+// A family whose section 20 holds packed street lists of 4-bit entries:
+// cities 1 and 2 of region 1 (streets 1 to 9 of section 21, which name
+// streets 12 down to 1), city 3 a copy of city 2.
+inline mapkit::Mdr PackedListFamily(const std::vector<std::uint32_t>& first, const std::vector<std::uint32_t>& second) {
+  mapkit::Mdr m;
+  m.maps = {100};
+  for (std::uint32_t i = 1; i <= 12; ++i) m.streets.push_back({1, 0x800000 | i});
+  m.byRegion.flags = 0x1000;
+  for (std::uint32_t i = 1; i <= 12; ++i) m.byRegion.shorts.push_back({13 - i});
+  m.regionFlags = 2;
+  m.regions = {{1, 0, 1}, {1, 0, 10}};
+  m.mapRegions = {{1, 1, 1, 0}};
+  m.cityFlags = 0x800 | 0x10 | 0x400 | 0x1000;
+  const mapkit::Bytes a = mapkit::PackedEntries(first, 4), b = mapkit::PackedEntries(second, 4);
+  m.cities = {{1, 1, false, 0x800001, 0, 0, 0, 1, 0x80},
+              {1, 2, false, 0x800002, 0, 0, static_cast<std::uint32_t>(a.size()), 1, 0x80},
+              {1, 3, false, 0x000003, 0, 0, 2, 1, 0x00}};
+  m.byCity.flags = 0x20000 | 0x40000;
+  m.byCity.packed = a + b;
   return m;
 }
 
