@@ -1,7 +1,11 @@
-// Opening and importing a 60 MB GPX 1.1 file (CreateDocument, ToDatabase),
-// and writing the imported database back (FromDatabase and Write through
-// WriteGpxFile), each with the peak resident size of one run measured in a
-// child process; GDAL's ogr2ogr converting the same file to CSV is the peer.
+// Opening and importing a 61 MB GPX 1.1 file: File Open of the program's
+// document (every step from the file's first bytes to the imported content,
+// the test whether it is XML included), and the factory alone
+// (CreateDocument, ToDatabase); and writing the imported database back
+// (FromDatabase and Write through WriteGpxFile). Each with the peak resident
+// size of one run measured in a child process; GDAL's ogr2ogr converting the
+// same file to CSV is the peer, and File Open is to stay within 3 s and
+// 400 MB and be faster than it.
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +21,15 @@
 #include <vector>
 
 #include "GpxBenchFile.h"
+#include "VD_Document.h"
+#include "VD_QuietHost.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_DocumentFactory.h"
 #include "gpxex/GPXEX_WriteGpxFile.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Name.h"
+#include "win/WIN_ResourceModule.h"
 
 extern char** environ;
 
@@ -94,14 +101,30 @@ double RunPeer(const std::vector<std::string>& args) {
   return usage.ru_maxrss / 1024.0;
 }
 
-void BM_ImportGpx11(benchmark::State& state) {
-  const std::string& path = BenchFile();
+// Times readOnce over the bench file, with the peak of one run in a child.
+template <class Fn_t>
+void MeasureReading(benchmark::State& state, Fn_t readOnce) {
   // The child is forked before this process has grown, so its peak is its own.
-  const double peak = PeakOfChild([] { ImportOnce(); });
-  for (auto _ : state) benchmark::DoNotOptimize(ImportOnce());
-  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  const double peak = PeakOfChild(readOnce);
+  for (auto _ : state) benchmark::DoNotOptimize(readOnce());
+  state.SetBytesProcessed(state.iterations() * FileSize(BenchFile()));
   state.counters["peak_MB"] = peak;
 }
+
+void BM_ImportGpx11(benchmark::State& state) { MeasureReading(state, ImportOnce); }
+
+// File Open of the program's document with a host that shows nothing.
+std::size_t OpenOnce() {
+  static vdbench::QuietHost_t host;
+  // The document's texts come from the compiled-in table.
+  static const bool texts = (win::SetResourceModule(nullptr), true);
+  (void)texts;
+  vd::Document_t document(host, vdb::Name_t(L"WPT"), 32);
+  if (!document.OnOpenDocument(glo::FromUtf8(BenchFile()))) std::abort();
+  return document.GetDatabase().GetWaypoints().size() + document.GetDatabase().GetTracks().size();
+}
+
+void BM_FileOpen(benchmark::State& state) { MeasureReading(state, OpenOnce); }
 
 void BM_PeerOgr2ogrToCsv(benchmark::State& state) {
   const std::string& path = BenchFile();
@@ -135,6 +158,7 @@ void BM_ExportGpx11(benchmark::State& state) {
 // The peer runs first, while this process is small: a spawned child starts
 // out counting its parent's resident pages.
 BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FileOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
