@@ -183,6 +183,19 @@ TEST(TabFormatter, RoutesAndMaps) {
   EXPECT_EQ(mapLines[2][3], "1 KB");
 }
 
+// Exports the database and runs a Python script on the written file (its
+// path is the script's argument).
+vdtest::ProgramResult_t ReadExportWithPython(const vdb::Database_t& db, const std::string& script) {
+  const fs::path path = vdtest::MakeTempDir("csv") / "out";
+  {
+    fmt::TabFormatter_t formatter(glo::FromUtf8(path.string()), true, geo::GetSettings());
+    fmttest::RunExport(formatter, db);
+  }
+  const fs::path scriptPath = path.parent_path() / "read.py";
+  vdtest::WriteFileBytes(scriptPath, script);
+  return vdtest::RunProgram({"python3", scriptPath.string(), path.string() + ".txt"});
+}
+
 TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
   if (!vdtest::HasProgram("python3")) GTEST_SKIP() << "python3 missing";
   vdb::Database_t db = NewDatabase();
@@ -211,11 +224,6 @@ TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
   }
   track.links = {L"t.html"};
   db.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"Track\tname")), track);
-  const fs::path path = vdtest::MakeTempDir("csv") / "out";
-  {
-    fmt::TabFormatter_t formatter(glo::FromUtf8(path.string()), true, geo::GetSettings());
-    fmttest::RunExport(formatter, db);
-  }
   const std::string script =
       "import csv, sys\n"
       "header = {}\n"
@@ -235,9 +243,7 @@ TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
       "    if row[0] in kinds and len(row) > widths.get(row[0], 0): bad += 1; print(row)\n"
       "print(len(rows))\n"
       "sys.exit(1 if bad else 0)\n";
-  const fs::path scriptPath = path.parent_path() / "check.py";
-  vdtest::WriteFileBytes(scriptPath, script);
-  const auto result = vdtest::RunProgram({"python3", scriptPath.string(), path.string() + ".txt"});
+  const auto result = ReadExportWithPython(db, script);
   EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
 }
 
@@ -253,20 +259,13 @@ TEST(TabFormatter, TextsInAnyScriptSurviveTheExport) {
   record.city = glo::FromUtf8("S\xC3\xA3o Paulo");
   record.temperature = 20;
   db.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(name)), record);
-  const fs::path path = vdtest::MakeTempDir("utf8") / "out";
-  {
-    fmt::TabFormatter_t formatter(glo::FromUtf8(path.string()), true, geo::GetSettings());
-    fmttest::RunExport(formatter, db);
-  }
   const std::string script =
       "import csv, sys\n"
       "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
       "    for row in csv.reader(f, delimiter='\\t', quoting=csv.QUOTE_NONE):\n"
       "        if row and row[0] == 'Waypoint':\n"
       "            sys.stdout.buffer.write('\\n'.join([row[1], row[2], row[13], row[8]]).encode('utf-8'))\n";
-  const fs::path scriptPath = path.parent_path() / "read.py";
-  vdtest::WriteFileBytes(scriptPath, script);
-  const auto result = vdtest::RunProgram({"python3", scriptPath.string(), path.string() + ".txt"});
+  const auto result = ReadExportWithPython(db, script);
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   const std::string temperature = glo::ToUtf8(mat::GetUnitSettings().GetTemperatureConverter().FormatWithUnit(20, true, {}));
   EXPECT_EQ(result.output, glo::ToUtf8(name) + "\n" + glo::ToUtf8(record.comment) + "\n" + glo::ToUtf8(record.city) +
