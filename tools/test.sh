@@ -23,6 +23,11 @@ phase install tools/install-deps.sh
 # The builds below compile in unity batches: no file-local name may stand in
 # two files of one target (see the script). Cheap, so it goes first.
 phase names python3 tools/check-unity-names.py
+# No include may run up the declared order of libraries and folders
+# (libs/layers.txt and the layers.txt of a library); the check's own test
+# plants such includes in small trees.
+layers() { python3 tools/check-layers.py && python3 tools/tests/check_layers_test.py; }
+phase layers layers
 
 JOBS=${VD_JOBS:-$(nproc)}
 # Every pass builds in unity batches; line tables (-g1) are all the debug

@@ -7,13 +7,13 @@
 #include <random>
 #include <vector>
 
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_Dymo.h"
-#include "map/MAP_ImageList.h"
-#include "map/MAP_LabelRenderer.h"
-#include "map/MAP_MapColourTables.h"
-#include "map/MAP_PointIconFacts.h"
-#include "map/MAP_ScaleIntf.h"
+#include "map/features/MAP_PointIconFacts.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/geometry/MAP_ScaleIntf.h"
+#include "map/render/MAP_Dymo.h"
+#include "map/render/MAP_ImageList.h"
+#include "map/render/MAP_LabelRenderer.h"
+#include "map/render/MAP_MapColourTables.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "map/MAP_AngledProjector.h"
-#include "map/MAP_CosProjector.h"
+#include "map/geometry/MAP_AngledProjector.h"
+#include "map/geometry/MAP_CosProjector.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "agg/AGG_Renderer.h"
 #include "gdi/GDI_DibSection.h"
-#include "map/MAP_CanvasIntf.h"
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_VdbRenderer.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/render/MAP_CanvasIntf.h"
+#include "map/render/MAP_VdbRenderer.h"
 #include "vdb/VDB_Track.h"
 #include "vdb/VDB_Waypoint.h"
 

@@ -8,8 +8,8 @@
 
 #include "bin/BIN_memstream.h"
 #include "bin/BIN_stringstream.h"
-#include "map/MAP_Label.h"
-#include "map/MAP_SimpleLabeler.h"
+#include "map/render/MAP_Label.h"
+#include "map/render/MAP_SimpleLabeler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   bin::imemstream in(data, size);

@@ -10,9 +10,9 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "map/MAP_Scale.h"
-#include "map/MAP_SlaveModeManager.h"
-#include "map/MAP_SlaveModeScaleLink.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/link/MAP_SlaveModeManager.h"
+#include "map/link/MAP_SlaveModeScaleLink.h"
 #include "win/WIN_ResourceModule.h"
 
 // The unit settings that choose the zoom steps live in a private folder.

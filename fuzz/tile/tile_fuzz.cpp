@@ -7,7 +7,7 @@
 
 #include "bin/BIN_memstream.h"
 #include "gdi/GDI_Layer.h"
-#include "map/MAP_Tile.h"
+#include "map/tiles/MAP_Tile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_WindowSystem.h"
-#include "map/MAP_FeatureProperties.h"
+#include "map/features/MAP_FeatureProperties.h"
 #include "mapprops/MAP_FeaturePropertyDialogs.h"
 #include "mpl/MPL_MixedCase.h"
 #include "mpl/MPL_SearchParameters.h"

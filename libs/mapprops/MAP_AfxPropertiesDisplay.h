@@ -5,8 +5,8 @@
 
 #include <wx/dialog.h>
 
-#include "map/MAP_PropertiesDisplay.h"
-#include "map/MAP_PropertyTexts.h"
+#include "map/features/MAP_PropertiesDisplay.h"
+#include "map/features/MAP_PropertyTexts.h"
 
 namespace afx {
 class NoRegDialog_t;

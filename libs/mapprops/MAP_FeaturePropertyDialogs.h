@@ -15,8 +15,8 @@
 #include "afx/AFX_ListCtrl.h"
 #include "afx/AFX_SizeGrip.h"
 #include "glo/GLO_Optional.h"
-#include "map/MAP_PropertyRecords.h"
-#include "map/MAP_PropertyTexts.h"
+#include "map/features/MAP_PropertyRecords.h"
+#include "map/features/MAP_PropertyTexts.h"
 
 class wxListBox;
 class wxStaticText;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "afx/AFX_Dialog.h"
-#include "map/MAP_TextEntities.h"
+#include "map/features/MAP_TextEntities.h"
 
 namespace map {
 

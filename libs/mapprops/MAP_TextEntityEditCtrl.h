@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "map/MAP_PropertyRecords.h"
+#include "map/features/MAP_PropertyRecords.h"
 
 namespace map {
 

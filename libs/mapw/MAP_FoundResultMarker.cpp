@@ -4,7 +4,7 @@
 
 #include "gdi/GDI_ImageList.h"
 #include "gdi/GDI_RenderIntf.h"
-#include "map/MAP_ProjectorIntf.h"
+#include "map/geometry/MAP_ProjectorIntf.h"
 #include "mapw/MAP_PipWindow.h"
 #include "mapw/MAP_PopupWindow.h"
 #include "mapw/MAP_Window.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "geo/GEO_Position.h"
-#include "map/MAP_SelectedFeatureIntf.h"
+#include "map/features/MAP_SelectedFeatureIntf.h"
 
 namespace gdi {
 class ImageList_t;

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "glo/GLO_Optional.h"
-#include "map/MAP_RedrawAbort.h"
+#include "map/maps/MAP_RedrawAbort.h"
 
 class wxWindow;
 

@@ -9,7 +9,7 @@
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "gdi/GDI_ImageList.h"
 #include "gdi/GDI_RenderIntf.h"
-#include "map/MAP_MapFont.h"
+#include "map/style/MAP_MapFont.h"
 
 namespace map {
 

@@ -4,8 +4,8 @@
 
 #include "gdi/GDI_RenderIntf.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_ProjectorIntf.h"
+#include "map/geometry/MAP_ProjectorIntf.h"
+#include "map/style/MAP_DisplaySettings.h"
 #include "mapw/MAP_PipWindow.h"
 #include "win/WIN_ResourceString.h"
 

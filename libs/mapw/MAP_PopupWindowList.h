@@ -17,7 +17,7 @@
 
 #include "gdi/GDI_Types.h"
 #include "glo/GLO_Optional.h"
-#include "map/MAP_NearestFeatures.h"
+#include "map/features/MAP_NearestFeatures.h"
 #include "mapw/MAP_PopupWindow.h"
 
 namespace gdi {

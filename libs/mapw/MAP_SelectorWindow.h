@@ -8,8 +8,8 @@
 
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
-#include "map/MAP_MapBoundaryDisplayLayer.h"
-#include "map/MAP_VdbRenderDatasetIntf.h"
+#include "map/display/MAP_MapBoundaryDisplayLayer.h"
+#include "map/display/MAP_VdbRenderDatasetIntf.h"
 #include "mapw/MAP_Window.h"
 #include "vdb/VDB_Map.h"
 #include "vdb/VDB_Observer.h"

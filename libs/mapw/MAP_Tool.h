@@ -4,7 +4,7 @@
 
 #include <wx/cursor.h>
 
-#include "map/MAP_ProjectorIntf.h"
+#include "map/geometry/MAP_ProjectorIntf.h"
 #include "mapw/MAP_ToolIntf.h"
 
 namespace map {

@@ -10,21 +10,21 @@
 
 #include "afx/AFX_WindowUtils.h"
 #include "geo/GEO_Region.h"
-#include "map/MAP_Display.h"
-#include "map/MAP_DrawResolution.h"
-#include "map/MAP_FeatureProperties.h"
-#include "map/MAP_PropertyRecords.h"
-#include "map/MAP_ScreenMapCache.h"
+#include "map/display/MAP_Display.h"
+#include "map/features/MAP_FeatureProperties.h"
+#include "map/features/MAP_PropertyRecords.h"
+#include "map/maps/MAP_ScreenMapCache.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "mapw/MAP_InputPeek.h"
 #include "mapw/MAP_Window.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapReference.h"
+#include "mpl/MPL_SearchParameters.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "utl/UTL_Saver.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "win/WIN_ResourceString.h"
-#include "mpl/MPL_SearchParameters.h"
 
 namespace map {
 

@@ -159,6 +159,10 @@ int MDB_typ_read_header(MDB_typ_info_type* typ);
 // (MDB_file_open_in_directory) and reads the header; 1 for a missing file or
 // a bad header, which leave the context reset.
 struct MDB_user_hndl_type_struct;
+// handle->directory + name as a paged read file into the empty slot; 0 or 1
+// (an unavailable medium is an ordinary failure here). The access layer
+// provides it with the rest of the engine's file callbacks.
+int MDB_file_open_in_directory(MDB_user_hndl_type_struct* handle, MDB_file_hndl_type* slot, const char* name);
 int MDB_typ_open(MDB_typ_info_type* typ, const char* name, MDB_user_hndl_type_struct* handle);
 // Closes the file and clears every field.
 void MDB_typ_reset(MDB_typ_info_type* typ);

@@ -34,9 +34,6 @@ struct MDB_user_hndl_type_struct : public glo::RefCounter_t {
 // The database's file of that name into the empty slot: 0, or 1 for a null
 // or occupied slot, an unknown name or a failed open.
 int MDB_file_open_db(MDB_user_hndl_type_struct* handle, MDB_file_hndl_type* slot, const char* name);
-// handle->directory + name as a paged read file into the empty slot; 0 or 1
-// (an unavailable medium is an ordinary failure here).
-int MDB_file_open_in_directory(MDB_user_hndl_type_struct* handle, MDB_file_hndl_type* slot, const char* name);
 bool MDB_db_uses_combined_file(const MDB_user_hndl_type_struct* handle);
 // The user handle whose platform record the engine was given; null for a
 // platform of another kind (files from memory in tests and tools).

@@ -20,11 +20,11 @@
 #include "VD_UserDataPage.h"
 #include "afx/AFX_WindowUtils.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DetailLevelNames.h"
+#include "map/geometry/MAP_DetailLevelNames.h"
+#include "map/geometry/MAP_DistanceZoomScaleTable.h"
+#include "map/link/MAP_SlaveModeManager.h"
+#include "map/style/MAP_DisplaySettings.h"
 #include "mat/MAT_UnitConverter.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_DistanceZoomScaleTable.h"
-#include "map/MAP_SlaveModeManager.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "map/link/MAP_SlaveModeScaleLink.h"
 #include "mapw/MAP_Hand.h"
-#include "map/MAP_SlaveModeScaleLink.h"
 #include "mapw/MAP_SelectorWindow.h"
 #include "standin/MAP_Picking.h"
 #include "standin/VD_UserModeMapCache.h"

@@ -4,7 +4,7 @@
 // selected run and the active items. Every answer is read again at each
 // paint, so the dataset follows a document that is opened or emptied.
 
-#include "map/MAP_VdbRenderDatasetIntf.h"
+#include "map/display/MAP_VdbRenderDatasetIntf.h"
 
 namespace vd {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_AngledConverter.h"
+#include "map/geometry/MAP_AngledConverter.h"
 
 namespace {
 

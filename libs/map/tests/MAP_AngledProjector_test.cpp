@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_AngledProjector.h"
-#include "map/MAP_CosProjector.h"
-#include "map/impl/MAP_PolygonBridge.h"
+#include "map/geometry/MAP_AngledProjector.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/geometry/impl/MAP_PolygonBridge.h"
 
 namespace {
 

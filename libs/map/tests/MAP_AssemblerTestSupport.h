@@ -11,13 +11,13 @@
 
 #include "gdi/GDI_Layer.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_AssemblerListener.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_Display.h"
-#include "map/MAP_LabelRenderer.h"
-#include "map/MAP_Tile.h"
-#include "map/MAP_TileManager.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/display/MAP_Display.h"
+#include "map/render/MAP_LabelRenderer.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_AssemblerListener.h"
+#include "map/tiles/MAP_Tile.h"
+#include "map/tiles/MAP_TileManager.h"
 #include "tdb/TDB_ProductSelection.h"
 
 namespace maptest {

@@ -6,9 +6,9 @@
 
 #include "agg/AGG_Renderer.h"
 #include "gdi/GDI_DibSection.h"
-#include "map/MAP_BackgroundRenderer.h"
-#include "map/MAP_CanvasIntf.h"
-#include "map/MAP_CosProjector.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/render/MAP_BackgroundRenderer.h"
+#include "map/render/MAP_CanvasIntf.h"
 
 namespace {
 

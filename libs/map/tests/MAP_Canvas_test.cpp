@@ -4,13 +4,13 @@
 #include <cstring>
 #include <memory>
 
+#include "MAP_DrawingTestSupport.h"
 #include "gdi/GDI_Layer.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_CanvasLayer.h"
-#include "map/MAP_Scale.h"
-#include "map/MAP_TileCanvas.h"
-#include "MAP_DrawingTestSupport.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/display/MAP_CanvasLayer.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/tiles/MAP_TileCanvas.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "map/MAP_Clipping.h"
-#include "map/MAP_PointBuffers.h"
+#include "map/geometry/MAP_Clipping.h"
+#include "map/geometry/MAP_PointBuffers.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "geo/GEO_Heading.h"
-#include "map/MAP_AngledProjector.h"
-#include "map/MAP_CompassWidget.h"
 #include "MAP_UserDataTestSupport.h"
+#include "geo/GEO_Heading.h"
+#include "map/display/MAP_CompassWidget.h"
+#include "map/geometry/MAP_AngledProjector.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "geo/tests/GEO_ProjOracle.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_CosProjector.h"
+#include "map/geometry/MAP_CosProjector.h"
 
 namespace {
 

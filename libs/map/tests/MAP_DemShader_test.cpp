@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DemShader.h"
+#include "map/render/MAP_DemShader.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "gdi/GDI_Layer.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_MapCache.h"
-#include "map/MAP_MapRenderer.h"
-#include "map/MAP_Scale.h"
-#include "map/MAP_SimpleLabeler.h"
-#include "map/MAP_TileCanvas.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/maps/MAP_MapCache.h"
+#include "map/render/MAP_MapRenderer.h"
+#include "map/render/MAP_SimpleLabeler.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/tiles/MAP_TileCanvas.h"
 #include "mapkit/MapKitDense.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"

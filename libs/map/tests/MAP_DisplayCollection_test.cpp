@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "MAP_SettingsTestSupport.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DisplayCollection.h"
-#include "map/MAP_DrawResolution.h"
-#include "map/MAP_Scale.h"
+#include "map/display/MAP_DisplayCollection.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "tdb/TDB_Exception.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductDir.h"
-#include "MAP_SettingsTestSupport.h"
 
 namespace {
 

@@ -11,18 +11,18 @@
 #include <set>
 #include <vector>
 
+#include "MAP_MapCacheTestSupport.h"
+#include "MAP_SettingsTestSupport.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_DemShader.h"
-#include "map/MAP_Display.h"
-#include "map/MAP_DisplayCollection.h"
-#include "map/MAP_ScreenMapCache.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/display/MAP_Display.h"
+#include "map/display/MAP_DisplayCollection.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/maps/MAP_ScreenMapCache.h"
+#include "map/render/MAP_DemShader.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapReference.h"
 #include "tdb/TDB_ProductSelection.h"
-#include "MAP_MapCacheTestSupport.h"
-#include "MAP_SettingsTestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DisplayRepaint.h"
+#include "map/display/MAP_DisplayRepaint.h"
 
 namespace {
 

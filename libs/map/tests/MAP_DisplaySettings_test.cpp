@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "map/MAP_DisplayFeatureSettings.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_MapFont.h"
 #include "MAP_SettingsTestSupport.h"
+#include "map/style/MAP_DisplayFeatureSettings.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_MapFont.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "MAP_DrawingTestSupport.h"
 #include "gdi/GDI_Layer.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_Display.h"
-#include "map/MAP_DisplayList.h"
-#include "map/MAP_RedrawAbort.h"
-#include "map/MAP_ScreenCanvas.h"
-#include "MAP_DrawingTestSupport.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/display/MAP_Display.h"
+#include "map/display/MAP_DisplayList.h"
+#include "map/display/MAP_ScreenCanvas.h"
+#include "map/maps/MAP_RedrawAbort.h"
 
 namespace {
 

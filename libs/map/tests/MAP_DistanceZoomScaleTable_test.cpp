@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DistanceZoomScaleTable.h"
+#include "map/geometry/MAP_DistanceZoomScaleTable.h"
 #include "mat/MAT_Units.h"
 
 namespace {

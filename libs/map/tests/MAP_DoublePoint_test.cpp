@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DetailLevelNames.h"
-#include "map/MAP_DoublePoint.h"
+#include "map/geometry/MAP_DetailLevelNames.h"
+#include "map/geometry/MAP_DoublePoint.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_DrawResolution.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_DrawResolution.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "agg/AGG_Renderer.h"
-#include "gdi/pc/GDI_LogFont.h"
-#include "map/MAP_MapFont.h"
-#include "support/TestEnv.h"
-#include "win/WIN_RegStore.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
+#include "gdi/pc/GDI_LogFont.h"
+#include "map/style/MAP_MapFont.h"
+#include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductSelection.h"
+#include "win/WIN_RegStore.h"
 
 namespace maptest {
 

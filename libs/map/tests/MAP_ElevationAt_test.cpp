@@ -1,7 +1,7 @@
 // Elevation at a position: detail maps by ascending id, then the basemap;
 // the product's elevation flag; the cached form that never opens a map.
 
-#include "map/MAP_ElevationAt.h"
+#include "map/features/MAP_ElevationAt.h"
 
 #include <gtest/gtest.h>
 

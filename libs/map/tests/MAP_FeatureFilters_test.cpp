@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "MAP_SettingsTestSupport.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_FeatureFilterLists.h"
-#include "map/MAP_FeatureTypeSets.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_FeatureFilterLists.h"
+#include "map/style/MAP_FeatureTypeSets.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductSelection.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "fil/FIL_FileError.h"
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_FeatureProperties.h"
-#include "map/MAP_NearestSearch.h"
-#include "map/MAP_PropertyTexts.h"
-#include "map/MAP_TextEntities.h"
+#include "map/features/MAP_FeatureProperties.h"
+#include "map/features/MAP_NearestSearch.h"
+#include "map/features/MAP_PropertyTexts.h"
+#include "map/features/MAP_TextEntities.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/style/MAP_DisplaySettings.h"
 #include "mpl/MPL_Exception.h"
 
 namespace {

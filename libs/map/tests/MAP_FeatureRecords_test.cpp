@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MAP_FeatureRenderTestSupport.h"
-#include "map/MAP_FeatureRecords.h"
-#include "map/MAP_MapColourTables.h"
+#include "map/features/MAP_FeatureRecords.h"
+#include "map/render/MAP_MapColourTables.h"
 #include "mapkit/MapKit.h"
 #include "mapsdb/MemoryMapsDatabase.h"
 #include "mpl/MPL_Exception.h"

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "map/MAP_CategoryTables.h"
-#include "map/MAP_FeatureFilterLists.h"
-#include "map/MAP_FeatureTypeSets.h"
+#include "map/style/MAP_CategoryTables.h"
+#include "map/style/MAP_FeatureFilterLists.h"
+#include "map/style/MAP_FeatureTypeSets.h"
 
 namespace {
 

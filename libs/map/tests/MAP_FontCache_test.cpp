@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "MAP_DrawingTestSupport.h"
 #include "gdi/pc/GDI_LogFont.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_FontCache.h"
-#include "map/MAP_MapFont.h"
-#include "MAP_DrawingTestSupport.h"
+#include "map/render/MAP_FontCache.h"
+#include "map/style/MAP_MapFont.h"
 
 namespace {
 

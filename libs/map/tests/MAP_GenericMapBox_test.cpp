@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_GenericMapBox.h"
+#include "map/geometry/MAP_GenericMapBox.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_GenericScreenBox.h"
+#include "map/geometry/MAP_GenericScreenBox.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <thread>
 #include <vector>
 
-#include "map/MAP_ImageList.h"
-#include "map/MAP_ImageListCache.h"
-#include "map/MAP_SharedResources.h"
-#include "map/MAP_MapColourTables.h"
-#include "map/MAP_PointIconFacts.h"
-#include "map/MAP_RoadShieldImages.h"
-#include "map/MAP_TopmarkCache.h"
+#include "map/features/MAP_PointIconFacts.h"
+#include "map/render/MAP_ImageList.h"
+#include "map/render/MAP_ImageListCache.h"
+#include "map/render/MAP_MapColourTables.h"
+#include "map/render/MAP_RoadShieldImages.h"
+#include "map/render/MAP_TopmarkCache.h"
+#include "map/style/MAP_SharedResources.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "MAP_DrawingTestSupport.h"
 #include "bin/BIN_memstream.h"
 #include "bin/BIN_stringstream.h"
 #include "gdi/GDI_Layer.h"
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_Dymo.h"
-#include "map/MAP_LabelRenderer.h"
-#include "map/MAP_Scale.h"
-#include "map/MAP_SimpleLabeler.h"
-#include "map/MAP_TileCanvas.h"
-#include "MAP_DrawingTestSupport.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/render/MAP_Dymo.h"
+#include "map/render/MAP_LabelRenderer.h"
+#include "map/render/MAP_SimpleLabeler.h"
+#include "map/tiles/MAP_TileCanvas.h"
 
 namespace {
 

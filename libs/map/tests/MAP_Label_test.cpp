@@ -7,11 +7,11 @@
 
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_CategoryTables.h"
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_Label.h"
-#include "map/MAP_Labeler.h"
-#include "map/MAP_MapColourTables.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/render/MAP_Label.h"
+#include "map/render/MAP_Labeler.h"
+#include "map/render/MAP_MapColourTables.h"
+#include "map/style/MAP_CategoryTables.h"
 #include "mat/MAT_Units.h"
 #include "thr/THR_Stack.h"
 

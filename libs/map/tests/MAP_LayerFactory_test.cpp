@@ -8,12 +8,12 @@
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "gdi/pc/GDI_LogFont.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_DisplayFeatureSettings.h"
-#include "map/MAP_DrawResolution.h"
-#include "map/MAP_LayerFactory.h"
-#include "map/MAP_ServicePointFilter.h"
-#include "map/MAP_SharedResources.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/render/MAP_LayerFactory.h"
+#include "map/style/MAP_DisplayFeatureSettings.h"
+#include "map/style/MAP_DrawResolution.h"
+#include "map/style/MAP_ServicePointFilter.h"
+#include "map/style/MAP_SharedResources.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "geo/GEO_Box.h"
-#include "map/MAP_MapCache.h"
+#include "map/maps/MAP_MapCache.h"
 #include "mapkit/MapKitDem.h"
 #include "mapkit/MapKitNetwork.h"
 #include "mpl/tests/AreaMapFixture.h"

@@ -2,7 +2,7 @@
 // reviving, listeners, pending updates, cancellation and unreadable maps,
 // and the map caches of the threads.
 
-#include "map/MAP_MapCache.h"
+#include "map/maps/MAP_MapCache.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "fil/FIL_FileError.h"
-#include "map/MAP_MapCachingTile.h"
-#include "map/MAP_RedrawAbort.h"
 #include "MAP_MapCacheTestSupport.h"
+#include "fil/FIL_FileError.h"
+#include "map/maps/MAP_MapCachingTile.h"
+#include "map/maps/MAP_RedrawAbort.h"
 #include "mpl/MPL_MapReference.h"
 
 namespace {

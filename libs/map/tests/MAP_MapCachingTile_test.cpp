@@ -1,7 +1,7 @@
 // The tile renderers' map cache: references stay open when parked, at most
 // five of them are kept, and a revived one is ready at once.
 
-#include "map/MAP_MapCachingTile.h"
+#include "map/maps/MAP_MapCachingTile.h"
 
 #include <gtest/gtest.h>
 

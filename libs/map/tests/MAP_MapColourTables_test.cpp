@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_ColorReplacementTable.h"
-#include "map/MAP_ImageList.h"
-#include "map/MAP_MapColourTables.h"
-#include "map/MAP_PointIconFacts.h"
+#include "map/features/MAP_PointIconFacts.h"
+#include "map/render/MAP_ImageList.h"
+#include "map/render/MAP_MapColourTables.h"
+#include "map/style/MAP_ColorReplacementTable.h"
 
 namespace {
 

@@ -11,24 +11,24 @@
 #include <thread>
 #include <vector>
 
+#include "MAP_DenseRenderSupport.h"
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "gdi/GDI_Layer.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Assembler.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_CanvasIntf.h"
-#include "map/MAP_Display.h"
-#include "map/MAP_Labeler.h"
-#include "map/MAP_MapDisplayLayer.h"
-#include "map/MAP_MapRenderer.h"
-#include "map/MAP_MapRendererMaker.h"
-#include "map/MAP_TileFactory.h"
-#include "map/MAP_TileQueueManager.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/display/MAP_Display.h"
+#include "map/display/MAP_MapDisplayLayer.h"
+#include "map/render/MAP_CanvasIntf.h"
+#include "map/render/MAP_Labeler.h"
+#include "map/render/MAP_MapRenderer.h"
+#include "map/render/MAP_MapRendererMaker.h"
 #include "map/tests/MAP_AssemblerTestSupport.h"
+#include "map/tiles/MAP_Assembler.h"
+#include "map/tiles/MAP_TileFactory.h"
+#include "map/tiles/MAP_TileQueueManager.h"
 #include "mpl/MPL_MapFactory.h"
-#include "MAP_DenseRenderSupport.h"
 
 namespace {
 

@@ -11,22 +11,22 @@
 #include <memory>
 #include <thread>
 
+#include "MAP_MapCacheTestSupport.h"
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "gdi/GDI_Layer.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Assembler.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_Display.h"
-#include "map/MAP_MapDisplayLayer.h"
-#include "map/MAP_SimpleLabeler.h"
-#include "map/MAP_TileFactory.h"
-#include "map/MAP_TileQueueManager.h"
-#include "map/MAP_TileWorker.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/display/MAP_Display.h"
+#include "map/display/MAP_MapDisplayLayer.h"
+#include "map/render/MAP_SimpleLabeler.h"
 #include "map/tests/MAP_AssemblerTestSupport.h"
+#include "map/tiles/MAP_Assembler.h"
+#include "map/tiles/MAP_TileFactory.h"
+#include "map/tiles/MAP_TileQueueManager.h"
+#include "map/tiles/MAP_TileWorker.h"
 #include "tdb/TDB_ProductSelection.h"
-#include "MAP_MapCacheTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The 3-D map manager's map callback: the loaded elevation maps in
 // ascending id order, each once, then the basemap, then no further map.
 
-#include "map/MAP_MapManager3d.h"
+#include "map/tiles/MAP_MapManager3d.h"
 
 #include <gtest/gtest.h>
 

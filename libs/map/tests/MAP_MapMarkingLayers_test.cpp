@@ -10,11 +10,11 @@
 #include <set>
 #include <vector>
 
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_MapBoundaryDisplayLayer.h"
-#include "map/MAP_SelectedMapDisplayLayer.h"
 #include "MAP_MapCacheTestSupport.h"
 #include "MAP_UserDataTestSupport.h"
+#include "map/display/MAP_MapBoundaryDisplayLayer.h"
+#include "map/display/MAP_SelectedMapDisplayLayer.h"
+#include "map/geometry/MAP_CosProjector.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "vdb/VDB_Database.h"
 

@@ -1,7 +1,7 @@
 // The renderers' shared rules: which renderer a product gets, the label
 // priority by scale and the search margins.
 
-#include "map/MAP_MapRenderer.h"
+#include "map/render/MAP_MapRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // margins, overlay charts after the others, the sectors of lights and
 // navaids, and the coverage outlines of a chart card.
 
-#include "map/MAP_MarineMapRenderer.h"
+#include "map/render/MAP_MarineMapRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "MAP_DenseRenderSupport.h"
-#include "map/MAP_FeatureRecords.h"
-#include "map/MAP_ProjectorIntf.h"
+#include "map/features/MAP_FeatureRecords.h"
+#include "map/geometry/MAP_ProjectorIntf.h"
 #include "mapkit/MapKitCard.h"
 #include "mpl/MPL_CardProductCache.h"
 #include "mpl/MPL_Map.h"

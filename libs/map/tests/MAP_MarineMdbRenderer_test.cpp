@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "MAP_FeatureRenderTestSupport.h"
-#include "map/MAP_BrushCache.h"
-#include "map/MAP_MapColourTables.h"
-#include "map/MAP_MarineMdbRenderer.h"
-#include "map/MAP_TopmarkCache.h"
+#include "map/render/MAP_BrushCache.h"
+#include "map/render/MAP_MapColourTables.h"
+#include "map/render/MAP_MarineMdbRenderer.h"
+#include "map/render/MAP_TopmarkCache.h"
 #include "mat/MAT_Polygon.h"
 
 namespace {

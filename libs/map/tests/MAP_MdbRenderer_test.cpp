@@ -4,10 +4,10 @@
 
 #include "MAP_FeatureRenderTestSupport.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_BrushCache.h"
-#include "map/MAP_MapColourTables.h"
-#include "map/MAP_MdbRenderer.h"
-#include "map/MAP_PenCache.h"
+#include "map/render/MAP_BrushCache.h"
+#include "map/render/MAP_MapColourTables.h"
+#include "map/render/MAP_MdbRenderer.h"
+#include "map/render/MAP_PenCache.h"
 #include "mat/MAT_Polygon.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // visibility rule by scale, the shared image cache and its eviction, bad
 // images, the listeners' failures and rendering from several threads.
 
-#include "map/MAP_OverlayManager.h"
+#include "map/render/MAP_OverlayManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "glo/GLO_Exception.h"
-#include "map/MAP_BrushCache.h"
-#include "map/MAP_PenCache.h"
-#include "map/MAP_Scale.h"
-#include "map/impl/MAP_MapPictures.h"
-#include "gdi/GDI_Exception.h"
 #include "MAP_DrawingTestSupport.h"
+#include "gdi/GDI_Exception.h"
+#include "glo/GLO_Exception.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/render/MAP_BrushCache.h"
+#include "map/render/MAP_PenCache.h"
+#include "map/render/impl/MAP_MapPictures.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "map/MAP_PerThreadCache.h"
-#include "map/MAP_SharedResources.h"
-#include "map/MAP_VdbImages.h"
-#include "map/MAP_WaypointFont.h"
 #include "glo/GLO_Exception.h"
+#include "map/maps/MAP_PerThreadCache.h"
+#include "map/render/MAP_VdbImages.h"
+#include "map/style/MAP_SharedResources.h"
+#include "map/style/MAP_WaypointFont.h"
 
 namespace {
 

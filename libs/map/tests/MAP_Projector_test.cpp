@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_AngledProjector.h"
-#include "map/MAP_CosProjector.h"
+#include "map/geometry/MAP_AngledProjector.h"
+#include "map/geometry/MAP_CosProjector.h"
 
 namespace {
 

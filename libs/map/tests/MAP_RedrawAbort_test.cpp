@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "map/MAP_RedrawAbort.h"
+#include "map/maps/MAP_RedrawAbort.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Scale.h"
-#include "map/MAP_ScaleCollection.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/geometry/MAP_ScaleCollection.h"
 #include "map/tests/MAP_ScaleTestSupport.h"
 #include "mat/MAT_Units.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "map/MAP_ScaleIntf.h"
+#include "map/geometry/MAP_ScaleIntf.h"
 
 namespace maptest {
 

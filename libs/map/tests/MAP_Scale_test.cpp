@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_AngledProjector.h"
-#include "map/MAP_Scale.h"
+#include "map/geometry/MAP_AngledProjector.h"
+#include "map/geometry/MAP_Scale.h"
 #include "map/tests/MAP_ScaleTestSupport.h"
 #include "mat/MAT_Units.h"
 

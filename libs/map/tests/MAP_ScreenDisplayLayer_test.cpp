@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "MAP_UserDataTestSupport.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
-#include "glo/GLO_Exception.h"
 #include "gdi/GDI_Layer.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_Clipping.h"
-#include "map/MAP_Display.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_LayerFactory.h"
-#include "map/MAP_MapFont.h"
-#include "map/MAP_Scale.h"
-#include "map/MAP_ScreenDisplayLayer.h"
-#include "map/MAP_ScreenRenderer.h"
+#include "glo/GLO_Exception.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/display/MAP_Display.h"
+#include "map/display/MAP_ScreenDisplayLayer.h"
+#include "map/geometry/MAP_Clipping.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/render/MAP_LayerFactory.h"
+#include "map/render/MAP_ScreenRenderer.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_MapFont.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductSelection.h"
-#include "MAP_UserDataTestSupport.h"
 
 namespace {
 

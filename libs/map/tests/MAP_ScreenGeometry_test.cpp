@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "map/MAP_ScreenGeometry.h"
+#include "map/geometry/MAP_ScreenGeometry.h"
 
 namespace {
 

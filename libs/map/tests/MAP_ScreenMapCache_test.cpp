@@ -2,14 +2,14 @@
 // uncovered region where the basemap shows, and which maps of a layered
 // product are drawn where.
 
-#include "map/MAP_ScreenMapCache.h"
+#include "map/maps/MAP_ScreenMapCache.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "map/MAP_CosProjector.h"
 #include "MAP_MapCacheTestSupport.h"
+#include "map/geometry/MAP_CosProjector.h"
 #include "mpl/MPL_MapReference.h"
 
 namespace {

@@ -1,17 +1,17 @@
 // The selected-feature layer and its renderer: which map features are
 // highlighted, how an area looks, the found item and the crosshair.
 
-#include "map/MAP_SelectedFeatureDisplayLayer.h"
+#include "map/display/MAP_SelectedFeatureDisplayLayer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "MAP_UserDataTestSupport.h"
 #include "gdi/GDI_DibSection.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_SelectedFeatureRenderer.h"
-#include "MAP_UserDataTestSupport.h"
+#include "map/render/MAP_SelectedFeatureRenderer.h"
 
 namespace {
 

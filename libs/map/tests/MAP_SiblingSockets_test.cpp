@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "map/MAP_Scale.h"
-#include "map/MAP_SlaveModeManager.h"
-#include "map/MAP_SlaveModeScaleLink.h"
-#include "map/pc/MAP_SiblingSockets.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/link/MAP_SlaveModeManager.h"
+#include "map/link/MAP_SlaveModeScaleLink.h"
+#include "map/link/pc/MAP_SiblingSockets.h"
 #include "mat/MAT_Units.h"
 #include "support/TestEnv.h"
 #include "win/WIN_Error.h"

@@ -12,9 +12,9 @@
 
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Scale.h"
-#include "map/MAP_SlaveModeManager.h"
-#include "map/MAP_SlaveModeScaleLink.h"
+#include "map/geometry/MAP_Scale.h"
+#include "map/link/MAP_SlaveModeManager.h"
+#include "map/link/MAP_SlaveModeScaleLink.h"
 #include "mat/MAT_Units.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "map/MAP_TileCaches.h"
-#include "map/MAP_TileFiles.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_TileCaches.h"
+#include "map/tiles/MAP_TileFiles.h"
 #include "support/TestEnv.h"
 
 namespace {

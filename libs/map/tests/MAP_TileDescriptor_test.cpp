@@ -4,8 +4,8 @@
 #include <set>
 
 #include "bin/BIN_stringstream.h"
-#include "map/MAP_TileDescriptor.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_TileDescriptor.h"
 #include "thr/THR_Stack.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "map/MAP_TileEngineProxies.h"
-#include "map/tests/MAP_TileTestSupport.h"
 #include "geo/GEO_StackForm.h"
+#include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_TileEngineProxies.h"
 #include "thr/THR_LocalPort.h"
 #include "thr/THR_Stack.h"
 #include "thr/THR_Thread.h"

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_MapFont.h"
-#include "map/MAP_TileFactory.h"
-#include "map/MAP_TileFiles.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_MapFont.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_TileFactory.h"
+#include "map/tiles/MAP_TileFiles.h"
 #include "mat/MAT_Units.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_Product.h"

@@ -5,9 +5,9 @@
 
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Tile.h"
-#include "map/MAP_TileFiles.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_Tile.h"
+#include "map/tiles/MAP_TileFiles.h"
 #include "support/TestEnv.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "glo/GLO_Exception.h"
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_LabelRenderer.h"
-#include "map/MAP_SimpleLabeler.h"
-#include "map/MAP_TileLabeler.h"
 #include "MAP_TileTestSupport.h"
+#include "glo/GLO_Exception.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/render/MAP_LabelRenderer.h"
+#include "map/render/MAP_SimpleLabeler.h"
+#include "map/tiles/MAP_TileLabeler.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "fil/FIL_FileError.h"
-#include "map/MAP_CosProjector.h"
-#include "map/MAP_TileFactory.h"
-#include "map/MAP_TileManager.h"
+#include "map/geometry/MAP_CosProjector.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_TileFactory.h"
+#include "map/tiles/MAP_TileManager.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_Product.h"
 

@@ -5,8 +5,8 @@
 
 #include "gdi/GDI_DibSection.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_TileQueueManager.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_TileQueueManager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // priority from the renderer, gets its elevation grid, and the worker's maps
 // of a product go when it is dropped.
 
-#include "map/MAP_TileRenderServices.h"
+#include "map/tiles/MAP_TileRenderServices.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <cmath>
 
 #include "MAP_DenseRenderSupport.h"
-#include "map/MAP_Labeler.h"
-#include "map/MAP_SimpleLabeler.h"
-#include "map/MAP_Tile.h"
+#include "map/render/MAP_Labeler.h"
+#include "map/render/MAP_SimpleLabeler.h"
+#include "map/tiles/MAP_Tile.h"
 #include "mpl/MPL_Map.h"
 
 namespace {

@@ -10,12 +10,12 @@
 
 #include "gdi/GDI_ImageCodec.h"
 #include "geo/GEO_Box.h"
-#include "map/MAP_Tile.h"
-#include "map/MAP_Label.h"
-#include "map/MAP_OverlayManager.h"
-#include "map/MAP_TileDescriptor.h"
-#include "map/MAP_TileQueueManager.h"
-#include "map/MAP_TileRenderIntf.h"
+#include "map/render/MAP_Label.h"
+#include "map/render/MAP_OverlayManager.h"
+#include "map/tiles/MAP_Tile.h"
+#include "map/tiles/MAP_TileDescriptor.h"
+#include "map/tiles/MAP_TileQueueManager.h"
+#include "map/tiles/MAP_TileRenderIntf.h"
 #include "support/TestEnv.h"
 #include "thr/THR_CancelRequested.h"
 

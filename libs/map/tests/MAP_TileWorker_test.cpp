@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "dio/pc/DIO_UiLoopThread.h"
-#include "map/MAP_TileFactory.h"
-#include "map/MAP_TileFiles.h"
-#include "map/MAP_TileQueueManager.h"
-#include "map/MAP_TileRenderServices.h"
-#include "map/MAP_TileWorker.h"
 #include "map/tests/MAP_DenseRenderSupport.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_TileFactory.h"
+#include "map/tiles/MAP_TileFiles.h"
+#include "map/tiles/MAP_TileQueueManager.h"
+#include "map/tiles/MAP_TileRenderServices.h"
+#include "map/tiles/MAP_TileWorker.h"
 #include "mapkit/MapKitDense.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"

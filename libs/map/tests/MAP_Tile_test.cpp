@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_Tile.h"
-#include "map/MAP_TileRenderServices.h"
 #include "map/tests/MAP_DenseRenderSupport.h"
 #include "map/tests/MAP_TileTestSupport.h"
+#include "map/tiles/MAP_Tile.h"
+#include "map/tiles/MAP_TileRenderServices.h"
 
 namespace {
 

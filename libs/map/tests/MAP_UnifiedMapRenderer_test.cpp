@@ -14,10 +14,10 @@
 
 #include "MAP_DenseRenderSupport.h"
 #include "MAP_MapCacheTestSupport.h"
-#include "map/MAP_MarineMapRenderer.h"
-#include "map/MAP_ProjectorIntf.h"
-#include "map/MAP_RedrawAbort.h"
-#include "map/MAP_UnifiedMapRenderer.h"
+#include "map/geometry/MAP_ProjectorIntf.h"
+#include "map/maps/MAP_RedrawAbort.h"
+#include "map/render/MAP_MarineMapRenderer.h"
+#include "map/render/MAP_UnifiedMapRenderer.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapReference.h"
 

@@ -4,10 +4,10 @@
 #include <limits>
 #include <numbers>
 
-#include "glo/GLO_Exception.h"
-#include "map/MAP_UserDataPolyline.h"
-#include "map/MAP_VdbImages.h"
 #include "MAP_UserDataTestSupport.h"
+#include "glo/GLO_Exception.h"
+#include "map/render/MAP_UserDataPolyline.h"
+#include "map/render/MAP_VdbImages.h"
 #include "vdb/VDB_Color.h"
 
 namespace {

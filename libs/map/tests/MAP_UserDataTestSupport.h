@@ -13,8 +13,8 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Exception.h"
 #include "geo/GEO_Position.h"
-#include "map/MAP_CanvasIntf.h"
-#include "map/MAP_CosProjector.h"
+#include "map/geometry/MAP_CosProjector.h"
+#include "map/render/MAP_CanvasIntf.h"
 
 namespace maptest {
 

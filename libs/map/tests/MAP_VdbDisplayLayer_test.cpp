@@ -2,7 +2,7 @@
 // in which order and with which flags, and what it answers to a nearest
 // search.
 
-#include "map/MAP_VdbDisplayLayer.h"
+#include "map/display/MAP_VdbDisplayLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "MAP_UserDataTestSupport.h"
 #include "gdi/pc/GDI_LogFont.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_MapFont.h"
-#include "map/MAP_SubselectionIntf.h"
-#include "map/MAP_UserDataPolyline.h"
-#include "MAP_UserDataTestSupport.h"
+#include "map/display/MAP_SubselectionIntf.h"
+#include "map/render/MAP_UserDataPolyline.h"
+#include "map/style/MAP_MapFont.h"
 #include "vdb/VDB_ActiveData.h"
 #include "vdb/VDB_Color.h"
 #include "vdb/VDB_Database.h"

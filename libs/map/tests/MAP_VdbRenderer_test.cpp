@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "MAP_UserDataTestSupport.h"
 #include "gdi/pc/GDI_LogFont.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_MapFont.h"
-#include "map/MAP_UserDataPolyline.h"
-#include "map/MAP_VdbRenderer.h"
-#include "MAP_UserDataTestSupport.h"
+#include "map/render/MAP_UserDataPolyline.h"
+#include "map/render/MAP_VdbRenderer.h"
+#include "map/style/MAP_MapFont.h"
 #include "vdb/VDB_Color.h"
 #include "vdb/VDB_WaypointType.h"
 

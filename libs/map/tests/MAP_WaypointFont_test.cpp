@@ -3,10 +3,10 @@
 #include <atomic>
 #include <thread>
 
-#include "glo/GLO_Exception.h"
-#include "map/MAP_VdbImages.h"
-#include "map/MAP_WaypointFont.h"
 #include "MAP_DrawingTestSupport.h"
+#include "glo/GLO_Exception.h"
+#include "map/render/MAP_VdbImages.h"
+#include "map/style/MAP_WaypointFont.h"
 
 namespace {
 

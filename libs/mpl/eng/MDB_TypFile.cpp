@@ -10,7 +10,6 @@
 #include <type_traits>
 
 #include "mpl/MDB_pub_typ.h"
-#include "mpl/MPL_EnginePlatform.h"
 #include "mpl/eng/MDB_Internal.h"
 
 using namespace mdb::impl;

@@ -17,7 +17,7 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_Time.h"
-#include "map/MAP_DisplaySettings.h"
+#include "map/style/MAP_DisplaySettings.h"
 #include "tdb/TDB_Product.h"
 #include "vdb/VDB_Database.h"
 

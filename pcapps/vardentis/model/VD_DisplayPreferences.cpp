@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "glo/GLO_Exception.h"
-#include "map/MAP_DisplayFeatureSettings.h"
+#include "map/style/MAP_DisplayFeatureSettings.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {

@@ -19,8 +19,8 @@
 #include "VD_DisplaySettings.h"
 #include "VD_Registry.h"
 #include "gdi/pc/GDI_LogFont.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_MapFont.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_MapFont.h"
 
 namespace vd {
 

@@ -5,8 +5,8 @@
 // object stores it, hands it out and tells its listeners when it changes, so
 // that the map window draws its overlays again.
 
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_ListenerSet.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_ListenerSet.h"
 #include "win/WIN_RegValue.h"
 
 namespace vd {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "map/MAP_SubselectionIntf.h"
+#include "map/display/MAP_SubselectionIntf.h"
 #include "standin/MAP_Picking.h"
 #include "vdb/VDB_ActiveData.h"
 #include "vdb/VDB_Clipboard.h"

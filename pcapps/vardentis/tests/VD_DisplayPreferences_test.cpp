@@ -11,9 +11,9 @@
 #include "VD_DisplayPreferences.h"
 #include "VD_DisplaySettings.h"
 #include "VD_Registry.h"
-#include "map/MAP_DisplayFeatureSettings.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_MapFont.h"
+#include "map/style/MAP_DisplayFeatureSettings.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_MapFont.h"
 #include "support/TestEnv.h"
 #include "win/WIN_RegStore.h"
 

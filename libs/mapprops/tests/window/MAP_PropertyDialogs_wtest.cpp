@@ -13,7 +13,7 @@
 
 #include "AFX_WindowHarness.h"
 #include "WIN_TestSupport.h"
-#include "map/MAP_FeatureProperties.h"
+#include "map/features/MAP_FeatureProperties.h"
 #include "mapprops/MAP_AfxPropertiesDisplay.h"
 #include "mapprops/MAP_FeaturePropertyDialogs.h"
 #include "mapprops/MAP_TextEntityEditCtrl.h"

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "jnl/JNL_Journal.h"
+#include "MAP_MapCacheTestSupport.h"
 #include "gdi/GDI_DibSection.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_ScreenMapCache.h"
-#include "map/MAP_SubselectionIntf.h"
-#include "map/MAP_TileQueueManager.h"
+#include "jnl/JNL_Journal.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/display/MAP_SubselectionIntf.h"
+#include "map/maps/MAP_ScreenMapCache.h"
+#include "map/tiles/MAP_TileQueueManager.h"
 #include "mapw/MAP_MapSelectionTool.h"
 #include "mapw/MAP_SelectorWindow.h"
 #include "tdb/TDB_Registry.h"
@@ -27,7 +28,6 @@
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Filter.h"
 #include "vdb/VDB_Selection.h"
-#include "MAP_MapCacheTestSupport.h"
 
 namespace {
 

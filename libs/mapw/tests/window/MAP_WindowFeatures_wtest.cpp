@@ -23,19 +23,19 @@
 #include <thread>
 #include <vector>
 
+#include "MAP_MapCacheTestSupport.h"
+#include "MAP_WindowTestSupport.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
 #include "geo/GEO_Region.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_DrawResolution.h"
-#include "map/MAP_FeatureProperties.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/features/MAP_FeatureProperties.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "mapw/MAP_Tool.h"
 #include "mapw/MAP_Window.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_SearchParameters.h"
 #include "tdb/TDB_Registry.h"
-#include "MAP_MapCacheTestSupport.h"
-#include "MAP_WindowTestSupport.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "MAP_MapCacheTestSupport.h"
+#include "MAP_WindowTestSupport.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
 #include "glo/GLO_Exception.h"
-#include "map/MAP_TileQueueManager.h"
+#include "map/tiles/MAP_TileQueueManager.h"
 #include "mapw/MAP_Tool.h"
 #include "mapw/MAP_Window.h"
 #include "tdb/TDB_Registry.h"
-#include "MAP_MapCacheTestSupport.h"
-#include "MAP_WindowTestSupport.h"
 
 namespace {
 

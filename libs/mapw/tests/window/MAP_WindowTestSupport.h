@@ -8,7 +8,7 @@
 
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
-#include "map/MAP_Canvas.h"
+#include "map/display/MAP_Canvas.h"
 #include "mapw/MAP_Window.h"
 
 namespace mapwtest {

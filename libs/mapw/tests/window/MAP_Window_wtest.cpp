@@ -19,19 +19,19 @@
 #include <memory>
 #include <optional>
 
+#include "MAP_MapCacheTestSupport.h"
+#include "MAP_WindowTestSupport.h"
 #include "err/ERR_RecordingReporter.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
-#include "map/MAP_TileQueueManager.h"
-#include "map/MAP_Canvas.h"
-#include "map/MAP_RedrawAbort.h"
+#include "map/display/MAP_Canvas.h"
+#include "map/maps/MAP_RedrawAbort.h"
+#include "map/tiles/MAP_TileQueueManager.h"
 #include "mapw/MAP_Hand.h"
 #include "mapw/MAP_Window.h"
 #include "mapw/MAP_Zoomer.h"
 #include "tdb/TDB_Registry.h"
 #include "win/WIN_RegKey.h"
-#include "MAP_MapCacheTestSupport.h"
-#include "MAP_WindowTestSupport.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "VD_PreferencesPropertySheet.h"
 #include "VD_Pump.h"
 #include "VD_Registry.h"
-#include "map/MAP_DisplayFeatureSettings.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_MapFont.h"
+#include "map/style/MAP_DisplayFeatureSettings.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "map/style/MAP_MapFont.h"
 #include "win/WIN_RegKey.h"
 
 namespace {

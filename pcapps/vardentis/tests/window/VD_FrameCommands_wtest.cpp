@@ -22,9 +22,9 @@
 #ifdef VD_DEMO_DIR
 #include "DemoProduct.h"
 #endif
+#include "VD_ClipboardText.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
-#include "VD_ClipboardText.h"
 #include "VD_FrameTest.h"
 #include "VD_PopupMenu.h"
 #include "VD_Selection.h"
@@ -35,11 +35,11 @@
 #include "geo/GEO_DatumNames.h"
 #include "geo/GEO_GridNames.h"
 #include "geo/GEO_Settings.h"
-#include "map/MAP_DetailLevelNames.h"
+#include "map/geometry/MAP_DetailLevelNames.h"
+#include "map/link/MAP_SlaveModeManager.h"
+#include "map/link/pc/MAP_SiblingSockets.h"
+#include "map/style/MAP_DisplaySettings.h"
 #include "mat/MAT_Units.h"
-#include "map/MAP_DisplaySettings.h"
-#include "map/MAP_SlaveModeManager.h"
-#include "map/pc/MAP_SiblingSockets.h"
 #include "vdb/VDB_Clipboard.h"
 
 namespace {

@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "VD_FrameTest.h"
-#include "VD_Pump.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameLayout.h"
+#include "VD_FrameTest.h"
+#include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "fil/FIL_FileError.h"
-#include "map/MAP_DetailLevelNames.h"
+#include "map/geometry/MAP_DetailLevelNames.h"
+#include "map/style/MAP_DisplaySettings.h"
 #include "mpl/MPL_Exception.h"
-#include "map/MAP_DisplaySettings.h"
 #include "win/WIN_RegKey.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "VD_FrameTest.h"
 #include "VD_MapWindow.h"
 #include "gdi/GDI_DibSection.h"
-#include "map/MAP_DisplayRepaint.h"
+#include "map/display/MAP_DisplayRepaint.h"
 #include "mapkit/MapKitDense.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "MAP_MapCacheTestSupport.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
 #include "VD_MapWindow.h"
 #include "geo/GEO_Box.h"
-#include "map/MAP_Canvas.h"
+#include "map/display/MAP_Canvas.h"
 #include "mapw/MAP_MapSelectionTool.h"
-#include "MAP_MapCacheTestSupport.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "VD_FrameTest.h"
 #include "VD_MapWindow.h"
 #include "geo/GEO_Position.h"
+#include "map/features/MAP_FeatureProperties.h"
+#include "map/geometry/MAP_DistanceZoomScaleTable.h"
+#include "map/link/MAP_SlaveModeManager.h"
 #include "mapprops/MAP_AfxPropertiesDisplay.h"
-#include "map/MAP_DistanceZoomScaleTable.h"
-#include "map/MAP_FeatureProperties.h"
-#include "map/MAP_SlaveModeManager.h"
 
 namespace {
 

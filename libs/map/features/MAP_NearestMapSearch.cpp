@@ -1,0 +1,12 @@
+#include "map/features/MAP_NearestMapSearch.h"
+
+#include "map/features/MAP_NearestSearchIntf.h"
+
+namespace map {
+
+void FindNearestMapFeatures(const NearestMapQuery_t& /*query*/, const gdi::Point_t& /*point*/,
+                            NearestResults_t& /*results*/, const mpl::FeatureTypeFilter_t& /*areaFilter*/,
+                            const mpl::FeatureTypeFilter_t& /*lineFilter*/,
+                            const mpl::FeatureTypeFilter_t& /*pointFilter*/) {}
+
+}  // namespace map

@@ -1,0 +1,63 @@
+#include "map/features/MAP_PropertyRecords.h"
+
+#include <utility>
+
+#include "mpl/MPL_Exception.h"
+
+namespace map {
+
+MapPropertyReads_t::MapPropertyReads_t(mpl::Map_t& map, mpl::ClearanceReader_t clearances)
+    : m_map(map), m_clearances(std::move(clearances)) {}
+
+std::wstring MapPropertyReads_t::GetLabelText(std::uint32_t label, std::uint32_t flags) {
+  return m_map.GetLabelText(label, flags);
+}
+
+std::wstring MapPropertyReads_t::GetLabelName(std::uint32_t label) { return m_map.GetLabelName(label); }
+
+mpl::CityInfo_t MapPropertyReads_t::GetCityInfo(std::uint32_t city) { return m_map.GetCityInfo(city); }
+
+std::wstring MapPropertyReads_t::PostalCode(std::uint32_t) { return {}; }
+
+bool MapPropertyReads_t::GetInfoFlagBit13() { return false; }
+
+std::uint16_t MapPropertyReads_t::GetCodePage() { return m_map.GetCodePage(); }
+
+ExtendedPointInfo_t MapPropertyReads_t::GetExtendedPointInfo(const PropertyPoint_t&, std::uint32_t) { return {}; }
+
+std::int32_t MapPropertyReads_t::GetHighwayLabel(std::uint32_t) { return -1; }
+
+std::vector<ExitFacility_t> MapPropertyReads_t::GetExitFacilities(std::uint32_t) { return {}; }
+
+ChartInfo_t MapPropertyReads_t::GetChartInfo(std::uint32_t) { return {}; }
+
+std::vector<TextEntity_t> MapPropertyReads_t::GetTextEntities(std::uint32_t) { return {}; }
+
+mpl::Clearance_t MapPropertyReads_t::GetClearance(std::int32_t clearance) {
+  mpl::Clearance_t result(0, 0, 0, 0, 0);
+  if (!m_clearances) throw mpl::MdbException_t(__FILE__, __LINE__, 1, L"No clearance reader");
+  mpl::Point_t point;
+  point.clearance = clearance;
+  m_map.GetClearance(point, result, m_clearances);
+  return result;
+}
+
+PropertyPoint_t MakePropertyPoint(const mpl::Point_t& point) {
+  PropertyPoint_t result;
+  result.type = point.type;
+  result.subtype = point.subtype;
+  result.position = point.position;
+  if (point.marine.kind == 2 || point.marine.kind == 3) result.marine.kind = point.marine.kind;
+  result.clearance = point.clearance;
+  return result;
+}
+
+PropertyFeature_t MakePropertyFeature(const mpl::Area_t& areaOrLine) {
+  PropertyFeature_t result;
+  result.type = areaOrLine.type;
+  result.subtype = areaOrLine.subtype;
+  result.clearance = areaOrLine.clearance;
+  return result;
+}
+
+}  // namespace map

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""The layering check against small trees: a clean one passes, and each
+planted include that runs up the declared order fails with its file named."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-layers.py")
+
+TREE = {
+    "libs/layers.txt": "glo\ngeo  # positions\nmap\nmapw\nwindows: mapw\n",
+    "libs/glo/GLO_Value.h": "#pragma once\n#include <string>\n",
+    "libs/geo/GEO_Box.h": '#pragma once\n#include "glo/GLO_Value.h"\n',
+    "libs/map/layers.txt": "geometry: geometry/\ndisplay: display/ MAP_Root.*\n",
+    "libs/map/geometry/MAP_Scale.h": '#pragma once\n#include "geo/GEO_Box.h"\n',
+    "libs/map/geometry/impl/MAP_Quad.h": '#pragma once\n#include "map/geometry/MAP_Scale.h"\n',
+    "libs/map/display/MAP_Display.h": '#pragma once\n#include "map/geometry/impl/MAP_Quad.h"\n',
+    "libs/map/display/MAP_Display.cpp": '#include "map/display/MAP_Display.h"\n',
+    "libs/map/MAP_Root.h": '#pragma once\n#include "map/display/MAP_Display.h"\n',
+    "libs/map/tests/MAP_Scale_test.cpp": '#include "map/display/MAP_Display.h"\n#include <wx/wx.h>\n',
+    "libs/mapw/MAP_Window.h": '#pragma once\n#include <wx/window.h>\n#include "map/display/MAP_Display.h"\n',
+    "pcapps/prog/layers.txt": "model: model/\napp: *\nwindows: app\n",
+    "pcapps/prog/model/VD_Doc.h": '#pragma once\n#include "map/MAP_Root.h"\n',
+    "pcapps/prog/VD_Frame.cpp": '#include <wx/frame.h>\n#include "model/VD_Doc.h"\n#include "VD_Frame.h"\n',
+    "pcapps/prog/VD_Frame.h": "#pragma once\n",
+}
+
+# What is planted into the clean tree, and a text the failure must show.
+PLANTED = [
+    ("a geometry file includes a display header",
+     {"libs/map/geometry/MAP_Scale.cpp": '#include "map/display/MAP_Display.h"\n'},
+     "libs/map/geometry/MAP_Scale.cpp:1"),
+    ("an impl header under geometry includes a root file of the display layer",
+     {"libs/map/geometry/impl/MAP_Quad.h": '#pragma once\n#include "map/MAP_Root.h"\n'},
+     "layer 'display' stands above 'geometry'"),
+    ("a model library includes wxWidgets",
+     {"libs/geo/GEO_Box.h": '#pragma once\n#include <wx/string.h>\n'},
+     "'geo' is not a window library"),
+    ("a library includes one above it",
+     {"libs/glo/GLO_Value.h": '#pragma once\n#include "geo/GEO_Box.h"\n'},
+     "'geo' stands above 'glo'"),
+    ("a model library includes a window library",
+     {"libs/map/display/MAP_Display.cpp": '#include "mapw/MAP_Window.h"\n'},
+     "may not include 'mapw'"),
+    ("the program's model includes its windows",
+     {"pcapps/prog/model/VD_Doc.cpp": '#include "VD_Frame.h"\n'},
+     "pcapps/prog/model/VD_Doc.cpp:1"),
+    ("the program's model includes wxWidgets",
+     {"pcapps/prog/model/VD_Doc.cpp": "#include <wx/event.h>\n"},
+     "layer 'model' shows no windows"),
+    ("a source file in no layer",
+     {"libs/map/MAP_Stray.cpp": "int x;\n"},
+     "MAP_Stray.cpp: in no layer"),
+    ("a library without a level",
+     {"libs/zzz/ZZZ_A.h": "#pragma once\n"},
+     "library 'zzz' has no level"),
+    ("a known exception the tree no longer has",
+     {"libs/map/layers.txt": "geometry: geometry/\ndisplay: display/ MAP_Root.*\n"
+                             "known: geometry/MAP_Scale.h -> map/display/MAP_Display.h  # gone\n"},
+     "is no longer in the tree"),
+]
+
+
+def write(root, files):
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+
+def run(root):
+    p = subprocess.run([sys.executable, SCRIPT, "--root", root], capture_output=True, text=True)
+    return p.returncode, p.stdout + p.stderr
+
+
+class CheckLayers(unittest.TestCase):
+    def test_the_clean_tree_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, TREE)
+            code, out = run(root)
+            self.assertEqual(code, 0, out)
+
+    def test_each_planted_include_fails_and_names_itself(self):
+        for what, files, shows in PLANTED:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                write(root, TREE)
+                write(root, files)
+                code, out = run(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn(shows, out)
+
+    def test_a_known_exception_lets_its_include_pass(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, TREE)
+            write(root, {
+                "libs/map/geometry/MAP_Scale.cpp": '#include "map/display/MAP_Display.h"\n',
+                "libs/map/layers.txt": "geometry: geometry/\ndisplay: display/ MAP_Root.*\n"
+                                       "known: geometry/MAP_Scale.cpp -> map/display/MAP_Display.h  # why\n",
+            })
+            code, out = run(root)
+            self.assertEqual(code, 0, out)
+
+
+if __name__ == "__main__":
+    unittest.main()
