@@ -71,6 +71,37 @@ int Luminance(std::uint32_t pixel) {
   return (299 * int((pixel >> 16) & 0xFF) + 587 * int((pixel >> 8) & 0xFF) + 114 * int(pixel & 0xFF)) / 1000;
 }
 
+// Rows of a part of the picture that hold pixels darker than kInk, in bands
+// of rows in a row: each band's first and last row and its darkest pixel.
+constexpr int kInk = 80;
+struct Band_t {
+  int top, bottom, darkest;
+};
+std::vector<Band_t> DarkBands(const Picture_t& picture, int left, int right, int top, int bottom) {
+  std::vector<Band_t> bands;
+  for (int y = top; y < bottom; ++y) {
+    int darkest = 255;
+    for (int x = left; x < right; ++x) darkest = std::min(darkest, Luminance(picture.At(x, y)));
+    if (darkest >= kInk) continue;
+    if (!bands.empty() && bands.back().bottom == y - 1) {
+      bands.back().bottom = y;
+      bands.back().darkest = std::min(bands.back().darkest, darkest);
+    } else {
+      bands.push_back({y, y, darkest});
+    }
+  }
+  return bands;
+}
+
+// The lightest colour's luminance among the pixels of the rectangle: the box
+// a text is written on.
+int Lightest(const Picture_t& picture, int left, int right, int top, int bottom) {
+  int lightest = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x < right; ++x) lightest = std::max(lightest, Luminance(picture.At(x, y)));
+  return lightest;
+}
+
 class DemoMap : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
@@ -97,9 +128,9 @@ class DemoMap : public vdapptest::FrameTest_t {
 
 // Zoomed onto the Ligurian coast, the detail map's intermediate shoreline is
 // drawn where the data has it: sea on one side of it and land on the other,
-// at the middle of every longer piece of it in view. And nothing dark is
-// smeared over the land or the sea away from the lines.
-TEST_F(DemoMap, ZoomedOntoACoastTheDetailMapsDrawTheirCoastline) {
+// along every longer piece of it in view. Nothing dark is smeared over the
+// land or the sea away from the lines, and the screen texts can be read.
+TEST_F(DemoMap, ZoomedOntoACoastTheDetailMapsDrawTheirCoastlineAndTheTextsCanBeRead) {
 #ifndef VD_DEMO_DIR
   GTEST_SKIP() << "the demo product is not generated in this build";
 #else
@@ -181,6 +212,24 @@ TEST_F(DemoMap, ZoomedOntoACoastTheDetailMapsDrawTheirCoastline) {
     }
   }
   EXPECT_EQ(stray, 0u) << "dark pixels away from every line";
+
+  // The screen texts: dark letters on their light boxes, wholly inside the
+  // pane (the focus frame takes its outer 4 pixels). The attributions at the
+  // bottom left, two lines over the sea ...
+  const int splitX = picture.width * 3 / 4, inside = picture.height - 4;
+  const std::vector<Band_t> attributions = DarkBands(picture, 5, splitX, picture.height - 40, inside);
+  ASSERT_FALSE(attributions.empty()) << "no dark attribution text";
+  for (const Band_t& line : attributions) {
+    EXPECT_LT(line.darkest, 60) << line.top;
+    EXPECT_GT(Lightest(picture, 5, splitX, line.top, line.bottom), 220) << line.top;
+  }
+  EXPECT_TRUE(DarkBands(picture, 5, splitX, inside, picture.height).empty()) << "a line is cut by the pane's edge";
+  // ... and the scale bar's label above the bar at the bottom right: the
+  // upper of two bands, the bar the lower.
+  const std::vector<Band_t> scale = DarkBands(picture, splitX, picture.width - 5, picture.height - 60, inside);
+  ASSERT_GE(scale.size(), 2u) << "no dark label above the scale bar";
+  EXPECT_LT(scale.front().darkest, 60);
+  EXPECT_GT(Lightest(picture, splitX, picture.width - 5, scale.front().top, scale.front().bottom), 220);
   counting.reset();
   Stop();
 #endif
