@@ -5,7 +5,8 @@
 // (FromDatabase and Write through WriteGpxFile). Each with the peak resident
 // size of one run measured in a child process; GDAL's ogr2ogr converting the
 // same file to CSV is the peer, and File Open is to stay within 3 s and
-// 400 MB and be faster than it.
+// 400 MB and be faster than it. A GPX file with one description of the
+// longest length the XML reader takes, and one far longer, which it refuses.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Name.h"
 #include "win/WIN_ResourceModule.h"
+#include "xml/XML_Parser.h"
 
 extern char** environ;
 
@@ -155,11 +159,58 @@ void BM_ExportGpx11(benchmark::State& state) {
   std::remove(out.c_str());
 }
 
+// A GPX file of one waypoint whose description has the given length: the
+// longest one the reader takes, or one far past it, which it refuses.
+std::string WriteLongDescription(std::size_t length) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vd-bench-desc-" + std::to_string(getpid()) + "-" +
+                           std::to_string(length) + ".gpx";
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
+                     "version=\"1.1\" creator=\"bench\"><wpt lat=\"1\" lon=\"2\"><desc>";
+  const std::string words = "A long description of the place, line after line.\n";
+  while (text.size() + words.size() < length) text += words;
+  text += "</desc></wpt></gpx>\n";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0) std::abort();
+  return path;
+}
+
+// Imports the file; false when it is refused.
+bool ImportFile(const std::string& path) {
+  vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+  try {
+    gpxex::CreateDocument(glo::FromUtf8(path))->ToDatabase(database);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// A text value of the longest length is read at the rate of the rest of a
+// file (compare the bytes per second with BM_ImportGpx11's); one of 100 MB
+// is refused as soon as it passes the bound, in little time and memory.
+void BM_ImportLongestDescription(benchmark::State& state) {
+  const std::size_t length = state.range(0) == 0 ? xml::kMaxValueChars - 1000 : std::size_t(100) << 20;
+  const std::string path = WriteLongDescription(length);
+  const bool expected = state.range(0) == 0;
+  const double peak = PeakOfChild([&] {
+    if (ImportFile(path) != expected) std::abort();
+  });
+  for (auto _ : state) {
+    if (ImportFile(path) != expected) state.SkipWithError("the file was not read as expected");
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["peak_MB"] = peak;
+  std::remove(path.c_str());
+}
+
 // The peer runs first, while this process is small: a spawned child starts
 // out counting its parent's resident pages.
 BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FileOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// 0: a description of the longest length taken; 1: one of 100 MB, refused.
+BENCHMARK(BM_ImportLongestDescription)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
