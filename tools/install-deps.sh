@@ -12,6 +12,8 @@ PACKAGES=(
   libcharls-dev
   # oracles of the exchange-format tests
   gdal-bin gpsbabel
+  # the sun and moon tests' oracle and the celestial benchmark's peer
+  python3-ephem libnova-dev
   # core library
   libicu-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libglib2.0-dev
   # XML
@@ -23,6 +25,8 @@ PACKAGES=(
   libpolyclipping-dev libgeographiclib-dev libproj-dev
   # windows
   libwxgtk3.2-dev
+  # the 3-D scene (OpenGL and GLU; OSMesa draws the tests off screen)
+  libgl-dev libglu1-mesa-dev libosmesa6-dev
   # online services (HTTP and HTTPS; openssl for the tests' TLS server)
   libcurl4-openssl-dev openssl
   # photo geotags (exiftool and the exiv2 command make and check the test photos)

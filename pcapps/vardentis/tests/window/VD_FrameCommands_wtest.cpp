@@ -26,6 +26,7 @@
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
+#include "VD_MapViewTest.h"
 #include "VD_PopupMenu.h"
 #include "VD_Selection.h"
 #include "VD_StatusTexts.h"
@@ -128,13 +129,7 @@ TEST_F(FrameCommands, TheDemoProductIsCurrentAtStartAndTheProductListShowsItsNam
 #ifndef VD_DEMO_DIR
   GTEST_SKIP() << "the demo product is not generated in this build";
 #else
-  const auto store = vdtest::MakeTempDir("machine") / "registry.sqlite";
-  prodkit::RegisterProduct(store, demomap::kProductKey, demomap::kProductName,
-                           std::filesystem::path(VD_DEMO_DIR) / "product.prd");
-  std::shared_ptr<win::RegStore_t> opened;
-  ASSERT_EQ(win::RegStore_t::Open(store.wstring(), true, opened), 0u);
-  win::RegKey_t root = win::RegKey_t::MakeRoot(opened, L"HKEY_LOCAL_MACHINE", false);
-  tdb::ProductDir_t::ResetInstance(&root);
+  vdapptest::RegisterDemoProduct();
   vd::MainFrame_t& frame = Start();
   EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), demomap::kProductKey);
   EXPECT_EQ(Labels(frame.GetProductMenu()), (std::vector<std::wstring>{L"No Map", L"World Coastlines (Demo)"}));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "VD_FrameTest.h"
+#include "VD_MapViewTest.h"
 #include "VD_MapWindow.h"
 #include "gdi/GDI_DibSection.h"
 #include "map/display/MAP_DisplayRepaint.h"
@@ -36,9 +37,11 @@
 
 namespace {
 
-// The first view of a product is drawn by workers that render every tile:
-// on a loaded machine that takes a while, so the wait is long but bounded.
-constexpr auto kViewWait = std::chrono::seconds(90);
+using vdapptest::PaintCounter_t;
+using vdapptest::Picture_t;
+using vdapptest::TakePicture;
+using vdapptest::TakeScreenshot;
+using vdapptest::WaitForCompleteView;
 
 const mapkit::DenseProduct& Dense() {
   static const mapkit::DenseProduct product = mapkit::GenerateDense({});
@@ -64,38 +67,6 @@ geo::Position_t DenseMiddle() {
   return geo::Position_t(mapkit::kDenseNorth - half, mapkit::kDenseWest + half);
 }
 
-// A picture of the window's map, row by row.
-struct Picture_t {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-};
-
-// Counts the paints of the window and the views its display completes.
-class PaintCounter_t : public map::MapListener_t {
- public:
-  explicit PaintCounter_t(vd::MapWindow_t& window) : m_window(window) {
-    // Bound after the window's own handler, so it runs first and passes
-    // the paint on.
-    m_window.Bind(wxEVT_PAINT, &PaintCounter_t::OnPaint, this);
-    m_window.GetDisplay().AddMapListener(this);
-  }
-  ~PaintCounter_t() override {
-    m_window.GetDisplay().RemoveMapListener(this);
-    m_window.Unbind(wxEVT_PAINT, &PaintCounter_t::OnPaint, this);
-  }
-  void OnMapComplete() override { ++completions; }
-  int paints = 0;
-  int completions = 0;
-
- private:
-  void OnPaint(wxPaintEvent& e) {
-    ++paints;
-    e.Skip();
-  }
-  vd::MapWindow_t& m_window;
-};
-
 class MapBrowse : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
@@ -108,56 +79,6 @@ class MapBrowse : public vdapptest::FrameTest_t {
     // detail maps: the program starts there.
     tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
     tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, DenseMiddle(), 128.0, 0.0);
-  }
-
-  // Runs the event loop until the condition holds, for at most the wait.
-  static bool PumpFor(const std::function<bool()>& done, std::chrono::steady_clock::duration wait = kViewWait) {
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-    return true;
-  }
-
-  // Waits until the display has completed a view since the counts were
-  // taken (-1: a view completed before counting began counts too) and the
-  // window has painted it; false when the wait ran out.
-  bool WaitForCompleteView(vd::MapWindow_t& window, PaintCounter_t& counter, int completionsBefore) {
-    if (!PumpFor([&] { return counter.completions > completionsBefore && window.GetDisplay().IsComplete(); }))
-      return false;
-    const int paints = counter.paints;
-    window.Refresh(false);
-    return PumpFor([&] { return counter.paints > paints && window.GetDisplay().IsComplete(); });
-  }
-
-  static Picture_t TakePicture(vd::MapWindow_t& window) {
-    Picture_t picture;
-    const gdi::DibSection_t* screen = window.GetScreenImage();
-    if (screen == nullptr) return picture;
-    picture.width = screen->GetWidth();
-    picture.height = screen->GetHeight();
-    for (int y = 0; y < picture.height; ++y) {
-      const std::uint32_t* row = screen->GetRow(y);
-      picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
-    }
-    return picture;
-  }
-
-  // The window as the X server shows it, written as a PNG file.
-  static std::filesystem::path TakeScreenshot(vd::MapWindow_t& window, wxImage& image) {
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight(), 24);
-    {
-      wxScreenDC screen;
-      wxMemoryDC memory(bitmap);
-      memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    }
-    image = bitmap.ConvertToImage();
-    const std::filesystem::path path = vdtest::MakeTempDir("screenshot") / "map-window.png";
-    image.SaveFile(wxString(path.string()), wxBITMAP_TYPE_PNG);
-    return path;
   }
 
   static void Mouse(vd::MapWindow_t& window, wxEventType type, int x, int y, bool left) {
