@@ -17,7 +17,8 @@ namespace iostest {
 
 class MemoryPort_t : public spo::SerialPortIntf_t {
  public:
-  std::uint32_t Read(std::uint32_t /*timeout*/, thr::CancelRequested_t& cancel) override {
+  std::uint32_t Read(std::uint32_t timeout, thr::CancelRequested_t& cancel) override {
+    readTimeouts.push_back(timeout);
     if (cancel.IsRequested()) throw glo::Terminate_t(__FILE__, __LINE__);
     if (chunks.empty()) {
       ++timeouts;
@@ -55,6 +56,7 @@ class MemoryPort_t : public spo::SerialPortIntf_t {
   std::vector<std::uint32_t> rates;
   std::uint32_t rate = 9600;
   int timeouts = 0;
+  std::vector<std::uint32_t> readTimeouts;
   std::function<void(MemoryPort_t&, const std::string&)> onWrite;
   std::function<void(MemoryPort_t&)> onSilence;
 
