@@ -245,6 +245,31 @@ void AcceptRatesFailChecks(LinkRig_t& rig) {
   };
 }
 
+TEST(SerialLinkMemory, RatePacketsAndARequestNobodyAnswers) {
+  ios::BaudRqst_t request(57600);
+  const iol::Frame_t frame = request.Write();
+  EXPECT_EQ(frame.GetPacketId(), 48);
+  EXPECT_EQ(frame.GetData(), Le32(57600));
+  ios::BaudAcpt_t accept;
+  EXPECT_THROW(accept.Read(iol::Frame_t(49, {1, 2, 3})), iol::BadFrame_t);
+  EXPECT_THROW(accept.Read(iol::Frame_t(48, Le32(1))), glo::Assert_t);
+  accept.Read(iol::Frame_t(49, Le32(38400)));
+  EXPECT_EQ(accept.GetRate(), 38400u);
+
+  // A device that acknowledges the request but never accepts: no change.
+  LinkRig_t rig;
+  rig.link->SetDefaultTimeout(20);
+  rig.link->ChangeBaudRate(57600);
+  EXPECT_TRUE(rig.port->rates.empty());
+  EXPECT_TRUE(rig.delays.empty());
+  EXPECT_EQ(rig.IdsFromHost(), (std::vector<std::uint16_t>{48}));
+  // Sent without acknowledgement: nothing is read.
+  const int reads = static_cast<int>(rig.port->readTimeouts.size());
+  rig.link->SendWithoutAck(ios::BaudRqst_t(9600));
+  EXPECT_EQ(static_cast<int>(rig.port->readTimeouts.size()), reads);
+  EXPECT_EQ(rig.fromHost.back().GetPacketId(), 48);
+}
+
 std::uint32_t g_fakeTicks = 0;
 std::uint32_t JumpingTicks() { return g_fakeTicks += 6000; }
 
