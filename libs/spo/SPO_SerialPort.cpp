@@ -242,8 +242,8 @@ void SerialPort_t::Write(const void* bytes, std::uint32_t count, std::uint32_t t
     if (ready < 0 && errno != EINTR) ThrowErrno(errno, __FILE__, __LINE__);
     if (ready > 0 && !(wait.revents & POLLOUT)) ThrowErrno(EIO, __FILE__, __LINE__);
   }
-  // Let the bytes leave the driver, for at most the rest of the time-out
-  // and never longer than twice their time on the line and a second.
+  // Let the bytes leave the driver, for at most the time-out and never
+  // longer than twice their time on the line and a second.
   const std::uint32_t rate = std::max<std::uint32_t>(GetBaudRate(), 1);
   const std::uint64_t lineMs = static_cast<std::uint64_t>(count) * 10 * 1000 / rate;
   const std::uint64_t drainMs = std::min<std::uint64_t>(2 * lineMs + 1000, timeout == kInfinite ? ~0ull : timeout);

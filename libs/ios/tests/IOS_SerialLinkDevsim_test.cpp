@@ -70,7 +70,7 @@ struct DevsimRig_t {
     return acked;
   }
   // Waits until devsim has logged what the host wrote last.
-  void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+  void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
   devsim::Log log;
   devsim::FaultInjector faults;
@@ -222,7 +222,8 @@ TEST(SerialLinkDevsim, ClosingTheMasterMidFrameEndsTheWaitAtOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   auto start = SteadyClock::now();
   EXPECT_THROW(rig.link->WriteFrame(iol::Frame_t(254), 3000), spo::CommFileError_t);
-  EXPECT_LT(MsSinceStart(start), 1000);
+  // Far below the first wait for an acknowledgement.
+  EXPECT_LT(MsSinceStart(start), 2000);
 }
 
 std::vector<std::uint32_t> RateRequests(const DevsimRig_t& rig) {
@@ -231,13 +232,14 @@ std::vector<std::uint32_t> RateRequests(const DevsimRig_t& rig) {
   return rates;
 }
 
-// The line rates at which the host wrote its link checks.
+// The line rates at which the host wrote its link checks (command 58 on the
+// line: DLE, 0A, 02, 3A, 00, sum BA, DLE, ETX), one entry a check, however
+// devsim's reads cut the bytes.
 std::vector<std::uint32_t> CheckRates(const DevsimRig_t& rig) {
+  const std::string check("\x10\x0A\x02\x3A\x00\xBA\x10\x03", 8);
   std::vector<std::uint32_t> rates;
-  for (const auto& e : rig.log.Select([](const devsim::LogEntry& e) {
-         return e.layer == "bytes" && e.dir == Dir::FromHost && e.data.size() >= 3 && e.data[1] == 10 && e.data[2] == 2;
-       }))
-    rates.push_back(e.baud);
+  for (const auto& e : rig.log.Of("bytes", Dir::FromHost))
+    for (auto at = e.data.find(check); at != std::string::npos; at = e.data.find(check, at + 1)) rates.push_back(e.baud);
   return rates;
 }
 

@@ -141,6 +141,9 @@ TEST(SerialPort, AClosedMasterEndsReadsAndWritesAtOnce) {
   spo::SerialPort_t port;
   port.Open(rig.path, 9600);
   port.Write(kProductRequest.data(), static_cast<std::uint32_t>(kProductRequest.size()), 2000, rig.cancel);
+  for (auto until = Clock::now() + std::chrono::seconds(3); !rig.device.Disconnected() && Clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(rig.device.Disconnected());
   auto start = Clock::now();
   EXPECT_THROW(port.Read(5000, rig.cancel), spo::CommFileError_t);
   EXPECT_LT(MsSince(start), 1000);
