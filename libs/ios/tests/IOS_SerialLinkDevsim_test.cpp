@@ -147,6 +147,29 @@ TEST(SerialLinkDevsim, ANakOrADamagedReplyMakesItResend) {
   }
 }
 
+TEST(SerialLinkDevsim, AFrameArrivingDuringTheAckWaitIsDropped) {
+  DevsimRig_t rig;
+  // devsim holds the host's frame a while; what it sends meanwhile reaches
+  // a host that waits for its acknowledgement.
+  rig.faults.Add({Dir::FromHost, 254, 1, FaultKind::DelayFrame, 400});
+  ASSERT_TRUE(rig.Start());
+  std::thread device([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    rig.receiver.Send(77, "zz");
+  });
+  rig.link->WriteFrame(iol::Frame_t(254), 2000);
+  device.join();
+  // Neither acknowledged nor kept: devsim has to send it again.
+  EXPECT_TRUE(rig.AcksFromHost().empty());
+  iol::Frame_t frame;
+  rig.link->ReadFrame(frame, 3000);
+  EXPECT_EQ(frame.GetPacketId(), 77);
+  rig.Settle();
+  const auto sent = rig.log.Select([](const devsim::LogEntry& e) { return e.layer == "frame" && e.dir == Dir::ToHost && e.id == 77; });
+  EXPECT_EQ(sent.size(), 2u);
+  EXPECT_EQ(rig.AcksFromHost(), (std::vector<std::string>{Wire16(77)}));
+}
+
 TEST(SerialLinkDevsim, ANakStormEndsWithTheLinksError) {
   DevsimRig_t rig;
   rig.faults.Add({Dir::FromHost, -1, 0, FaultKind::NakAll});
