@@ -1,5 +1,7 @@
 #include "map/geometry/MAP_DistanceZoomScaleTable.h"
 
+#include "map/geometry/MAP_ScaleIntf.h"
+
 #include <cmath>
 
 #include "geo/GEO_Position.h"
@@ -85,6 +87,15 @@ std::wstring DistanceZoomScaleTable_t::FormatDistance(double metres, const mat::
 
 std::wstring DistanceZoomScaleTable_t::GetLabel(std::size_t i, double pixels) const {
   return FormatDistance(pixels * m_steps.at(i) * m_metresPerLargeUnit, mat::GetUnitSettings().GetDistanceConverter());
+}
+
+std::wstring DistanceZoomScaleTable_t::FormatPixelDistance(double scaleValue, double pixels) const {
+  return FormatDistance(pixels * scaleValue * m_largeUnitsPerMapUnit * m_metresPerLargeUnit,
+                        mat::GetUnitSettings().GetDistanceConverter());
+}
+
+std::wstring FormatPixelDistance(const ScaleIntf_t& scale, double pixels) {
+  return DistanceZoomScaleTable_t::GetCurrent().FormatPixelDistance(scale.GetScale(), pixels);
 }
 
 }  // namespace map
