@@ -10,8 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
   # the elevation benchmark's peer decoder
   libcharls-dev
-  # oracles of the exchange-format tests
-  gdal-bin gpsbabel
+  # oracles of the exchange-format tests, and pdfinfo for the map's printout
+  gdal-bin gpsbabel poppler-utils
   # core library
   libicu-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libglib2.0-dev
   # XML

@@ -216,7 +216,9 @@ vdb::Database_t& MapWindow_t::GetDatabase() { return Document_t::GetDocument().G
 const map::VdbRenderDatasetIntf_t& MapWindow_t::GetRenderDataset() { return VdbRenderDataset_t::Instance(); }
 
 bool MapWindow_t::HasProduct() const {
-  return const_cast<MapWindow_t*>(this)->GetDisplayCollection().GetProductSelection().HasProduct();
+  map::DisplayCollection_t& collection = const_cast<MapWindow_t*>(this)->GetDisplayCollection();
+  // "No Map" is a product without maps.
+  return collection.GetProductSelection().HasProduct() && !collection.GetProduct().IsEmpty();
 }
 
 std::wstring MapWindow_t::GetRegionText(std::uint32_t regionId) {

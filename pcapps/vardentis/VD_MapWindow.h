@@ -64,7 +64,8 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   // The tile's name and the name of the region that holds it; empty when
   // the basemap is closed or the region directory does not know the tile.
   std::wstring GetRegionText(std::uint32_t regionId) override;
-  // A product is shown (the map tool has tiles to pick).
+  // A product other than "No Map" is shown (the map tool has tiles to
+  // pick).
   bool HasProduct() const;
 
   // Adds the library's map and label layers once the tile queue runs (the
