@@ -187,6 +187,8 @@ bool MapWindow_t::OffersMoreHint() const {
   return selection.GetCount() != 1;
 }
 
+bool MapWindow_t::ShowCrosshair() const { return Registry_t::Instance().ShowCrossHair().Get(); }
+
 std::wstring MapWindow_t::FormatScrollDistance(bool horizontal, int position) const {
   const wchar_t* direction = horizontal ? (position < 0 ? L"W %1$@" : L"E %1$@") : (position < 0 ? L"N %1$@" : L"S %1$@");
   const std::wstring distance = map::FormatPixelDistance(GetScale(), std::abs(double(position)));

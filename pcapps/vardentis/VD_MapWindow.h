@@ -106,6 +106,8 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   // menu lists them: not with the zoom tool, nor while exactly one item is
   // selected.
   bool OffersMoreHint() const override;
+  // The centre crosshair is drawn while "ShowCrossHair" holds.
+  bool ShowCrosshair() const override;
   // The distance a dragged thumb has scrolled, into status pane 9193.
   void OnHorzThumbTrack(int position) override;
   void OnVertThumbTrack(int position) override;

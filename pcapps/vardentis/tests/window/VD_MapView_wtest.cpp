@@ -490,4 +490,16 @@ TEST_F(MapViewWindow, ThePopupsHintNeedsAToolOtherThanZoomAndNotExactlyOneItemSe
   Stop();
 }
 
+TEST_F(MapViewWindow, TheCrosshairFollowsTheViewMenusSwitch) {
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  vd::Registry_t::Instance().ShowCrossHair().Set(false);
+  EXPECT_FALSE(window.ShowCrosshair());
+  SendCommandFrom(frame, Id(vd::cmd::kShowCrosshair));
+  EXPECT_TRUE(window.ShowCrosshair());
+  SendCommandFrom(frame, Id(vd::cmd::kShowCrosshair));
+  EXPECT_FALSE(window.ShowCrosshair());
+  Stop();
+}
+
 }  // namespace
