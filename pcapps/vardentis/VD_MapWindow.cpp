@@ -66,6 +66,11 @@ constexpr unsigned kToolCommands[] = {
     MapWindow_t::kWaypointToolCommand, MapWindow_t::kRouteToolCommand,    MapWindow_t::kSelectionToolCommand,
     MapWindow_t::kDistanceToolCommand, 9386, 9387, 9388, 9389, 9390};
 
+// The context-menu commands of the window and its tools, as ranges.
+constexpr std::pair<unsigned, unsigned> kToolMenuCommandRanges[] = {
+    {4430, 4432}, {9212, 9228}, {9398, 9398}, {9400, 9405}, {9407, 9407}, {9409, 9409},
+    {10850, 10899}, {32850, 32850}, {32862, 32862}, {32863, 32863}};
+
 }  // namespace
 
 // The map layers make the process-wide tile factory, which starts the tile
@@ -156,6 +161,14 @@ void MapWindow_t::BindToolCommands() {
   }
   // Esc gives up what the current tool is doing.
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCancelCommand(); }, ToWindowId(kCancelToolCommand));
+  // The commands of the context menus: the current tool decides whether
+  // each is enabled and checked.
+  const auto delegate = [this](wxUpdateUIEvent& e) {
+    if (map::Tool_t* tool = GetTool()) tool->OnUpdateCmdUI(e);
+  };
+  for (const auto& [first, last] : kToolMenuCommandRanges) {
+    Bind(wxEVT_UPDATE_UI, delegate, ToWindowId(first), ToWindowId(last));
+  }
 }
 
 void MapWindow_t::BindZoomCommands() {

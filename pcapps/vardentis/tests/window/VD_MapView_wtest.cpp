@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/dcgraph.h>
+#include <wx/dnd.h>
 #include <wx/graphics.h>
 #include <wx/print.h>
 #include <wx/statusbr.h>
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,12 @@ class CountingTool_t : public map::Tool_t {
     map::Tool_t::Deactivate();
   }
   void Cancel() override { ++cancels; }
+  void OnUpdateCmdUI(wxUpdateUIEvent& command) override {
+    ++updates;
+    command.Enable(false);
+    command.Check(true);
+  }
+  int updates = 0;
   bool IsOperationPending() const override { return false; }
   int activations = 0, deactivations = 0, cancels = 0;
 };
@@ -77,6 +85,13 @@ class MapViewWindow : public vdapptest::FrameTest_t {
   }
   static std::wstring PaneText(vd::MainFrame_t& frame, unsigned pane) {
     return frame.GetStatusBar()->GetStatusText(frame.GetStatusPane(pane)).ToStdWstring();
+  }
+  // Starts the program with the counting tool current in its map window.
+  vd::MainFrame_t& StartWith(CountingTool_t& tool) {
+    vd::MainFrame_t& frame = Start();
+    frame.GetMapWindow().AddTool(&tool);
+    frame.GetMapWindow().SetTool(&tool);
+    return frame;
   }
   // Paints until the canvas has drawn all it was asked to.
   static void Paint(vd::MapWindow_t& window) {
@@ -119,7 +134,7 @@ TEST_F(MapViewWindow, ClosingWritesTheCurrentToolsCodeAndTheNextWindowRestoresIt
   vd::MainFrame_t& first = Start();
   EXPECT_EQ(first.GetMapWindow().GetTool(), &first.GetMapWindow().GetZoomTool());
   SendCommandFrom(first, Id(vd::MapWindow_t::kMapToolCommand));
-  ASSERT_EQ(first.GetMapWindow().GetTool(), &first.GetMapWindow().GetMapTool());
+  EXPECT_EQ(first.GetMapWindow().GetTool(), &first.GetMapWindow().GetMapTool());
   Stop();
   EXPECT_EQ(vd::Registry_t::Instance().CurrentTool().Get(), 6);
 
@@ -136,10 +151,8 @@ TEST_F(MapViewWindow, ClosingWritesTheCurrentToolsCodeAndTheNextWindowRestoresIt
 
 TEST_F(MapViewWindow, ToolCommandsSwitchOnlyToAnotherToolAndNotWhileAButtonIsHeld) {
   CountingTool_t counting;  // outlives the frame, whose window lists it
-  vd::MainFrame_t& frame = Start();
+  vd::MainFrame_t& frame = StartWith(counting);
   vd::MapWindow_t& window = frame.GetMapWindow();
-  window.AddTool(&counting);
-  window.SetTool(&counting);
   ASSERT_EQ(counting.activations, 1);
   // The current tool chosen again is neither deactivated nor activated.
   window.SetTool(&counting);
@@ -456,10 +469,8 @@ TEST_F(MapViewWindow, APrintToAPdfFileHasExactlyOnePage) {
 
 TEST_F(MapViewWindow, TheInitialUpdateClearsTheSelectionAndCancelsTheTool) {
   CountingTool_t counting;
-  vd::MainFrame_t& frame = Start();
+  vd::MainFrame_t& frame = StartWith(counting);
   vd::MapWindow_t& window = frame.GetMapWindow();
-  window.AddTool(&counting);
-  window.SetTool(&counting);
   vd::Selection_t::Instance().SelectWaypoint(Waypoint(L"Camp"));
   ASSERT_EQ(vd::Selection_t::Instance().GetCount(), 1u);
   frame.GetMapView().OnInitialUpdate();
@@ -487,6 +498,36 @@ TEST_F(MapViewWindow, ThePopupsHintNeedsAToolOtherThanZoomAndNotExactlyOneItemSe
   EXPECT_FALSE(window.OffersMoreHint());
   selection.Clear();
   EXPECT_TRUE(window.OffersMoreHint());
+  Stop();
+}
+
+TEST_F(MapViewWindow, TheCurrentToolAnswersTheContextMenuCommandsUpdates) {
+  CountingTool_t counting;
+  vd::MainFrame_t& frame = StartWith(counting);
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  const unsigned commands[] = {4430, 4432, 9212, 9228, 9398, 9400, 9405, 9407, 9409, 10850, 10899, 32850, 32862, 32863};
+  for (const unsigned command : commands) {
+    const vdapptest::CommandState_t state = AskCommandState(frame, Id(command));
+    EXPECT_FALSE(state.enabled) << command;
+    EXPECT_TRUE(state.checked) << command;
+  }
+  EXPECT_EQ(counting.updates, int(std::size(commands)));
+  // Neighbours of the ranges are not the tool's.
+  for (const unsigned command : {9229u, 9399u, 9406u, 9408u}) AskCommandState(frame, Id(command));
+  EXPECT_EQ(counting.updates, int(std::size(commands)));
+  window.SetTool(&window.GetZoomTool());
+  Stop();
+}
+
+TEST_F(MapViewWindow, NothingDraggedOverTheMapIsTaken) {
+  vd::MainFrame_t& frame = Start();
+  wxDropTarget* target = frame.GetMapWindow().GetDropTarget();
+  ASSERT_NE(target, nullptr);
+  for (const wxDragResult offered : {wxDragCopy, wxDragMove, wxDragLink}) {
+    EXPECT_EQ(target->OnDragOver(10, 10, offered), wxDragNone);
+    EXPECT_EQ(target->OnData(10, 10, offered), wxDragNone);
+  }
+  EXPECT_FALSE(target->OnDrop(10, 10));
   Stop();
 }
 
