@@ -36,6 +36,7 @@
 #include "VD_Selection.h"
 #include "map/geometry/MAP_DistanceZoomScaleTable.h"
 #include "map/render/MAP_LayerFactory.h"
+#include "mapw/MAP_MapSelectionTool.h"
 #include "mapw/MAP_Tool.h"
 #include "support/TestEnv.h"
 #include "vdb/VDB_Waypoint.h"
