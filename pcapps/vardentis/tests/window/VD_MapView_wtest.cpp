@@ -262,8 +262,12 @@ TEST_F(MapViewWindow, ZoomCommandsAreEnabledWhileTheScaleCanGoThatWay) {
 TEST_F(MapViewWindow, ADraggedThumbWritesItsDirectionAndGroundDistanceIntoPane9193) {
   vd::MainFrame_t& frame = Start();
   vd::MapWindow_t& window = frame.GetMapWindow();
-  const auto distance = [&](int pixels) { return map::FormatPixelDistance(window.GetScale(), pixels); };
-  ASSERT_FALSE(distance(40).empty());
+  // The window's scale stands at a step of the scale table: the distance is
+  // that step's label for as many pixels.
+  const map::DistanceZoomScaleTable_t& table = map::DistanceZoomScaleTable_t::GetCurrent();
+  const std::size_t step = table.GetNearestStep(window.GetScale().GetScale());
+  const auto distance = [&](int pixels) { return table.GetLabel(step, pixels); };
+  EXPECT_EQ(map::FormatPixelDistance(window.GetScale(), 40), distance(40));
   EXPECT_NE(distance(40), distance(0));
   struct Step_t {
     bool horizontal;
