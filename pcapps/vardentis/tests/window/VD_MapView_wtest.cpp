@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/image.h>
 #include <wx/cmndata.h>
 #include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
 #include <wx/dnd.h>
 #include <wx/graphics.h>
 #include <wx/print.h>
@@ -469,6 +472,45 @@ TEST_F(MapViewWindow, APrintToAPdfFileHasExactlyOnePage) {
   const std::size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
+  Stop();
+}
+
+TEST_F(MapViewWindow, ThePreviewsPageShowsTheFramedMapAndItsWindowOpens) {
+  vd::MainFrame_t& frame = Start();
+  frame.SetClientSize(800, 600);
+  vdapptest::SettleFrame();
+  // The preview draws its page into a memory picture, as here.
+  wxBitmap page(300, 400, 24);
+  {
+    wxMemoryDC dc(page);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    std::unique_ptr<wxPrintout> printout = frame.GetMapView().MakePrintout();
+    printout->SetDC(&dc);
+    printout->SetPageSizePixels(300, 400);
+    EXPECT_TRUE(printout->OnPrintPage(1));
+    EXPECT_FALSE(printout->OnPrintPage(2));
+    printout->SetDC(nullptr);
+  }
+  // The map's frame is black on the white page.
+  const wxImage image = page.ConvertToImage();
+  int black = 0;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      if (image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0) ++black;
+    }
+  }
+  EXPECT_GT(black, 300);
+
+  SendCommandFrom(frame, Id(vd::cmd::kFilePrintPreview));
+  vdapptest::SettleFrame();
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* found = dynamic_cast<wxPreviewFrame*>(window); found != nullptr && !found->IsBeingDeleted()) preview = found;
+  }
+  ASSERT_NE(preview, nullptr);
+  preview->Close(true);
+  vdapptest::SettleFrame();
   Stop();
 }
 
