@@ -12,6 +12,8 @@ PACKAGES=(
   libcharls-dev
   # oracles of the exchange-format tests, and pdfinfo for the map's printout
   gdal-bin gpsbabel poppler-utils
+  # the sun and moon tests' oracle and the celestial benchmark's peer
+  python3-ephem libnova-dev
   # core library
   libicu-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libglib2.0-dev
   # XML

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "mpl/MDB_pub_calc.h"
 #include "mpl/eng/MDB_Internal.h"
 
 namespace {
@@ -159,4 +160,9 @@ void MDB_point_box(const scposn_type* p, std::int32_t r, std::int32_t c, MDB_rec
                                         static_cast<std::uint32_t>(lonRadius));
   out->west = static_cast<std::int32_t>(static_cast<std::uint32_t>(p->lon) -
                                         static_cast<std::uint32_t>(lonRadius));
+}
+
+std::int32_t MDB_fix_sin_reduced(std::int32_t angle) {
+  if (angle >= 0x20000000 || angle < -0x20000000) return MDB_sin(angle);
+  return static_cast<std::int32_t>(SineKernel(angle));
 }

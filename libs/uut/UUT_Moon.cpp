@@ -1,0 +1,208 @@
+// The lunar theory of Meeus' Astronomical Formulae for Calculators (epoch
+// 1900 January 0.5), kept to its 30 largest longitude and latitude terms,
+// and rise and set found by iterating on the hour angle at the horizon.
+
+#include "uut/UUT_Moon.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+
+#include "uut/UUT_Angle.h"
+
+namespace {
+
+
+// coefficient (degrees) x sin(d D + m M + mp M' + f F), times E^|m|.
+struct MoonTerm {
+  double coefficient;
+  int d, m, mp, f;
+};
+
+constexpr MoonTerm kLongitudeTerms[30] = {
+    {6.288750, 0, 0, 1, 0},   {1.274018, 2, 0, -1, 0},  {0.658309, 2, 0, 0, 0},   {0.213616, 0, 0, 2, 0},
+    {-0.185596, 0, 1, 0, 0},  {-0.114336, 0, 0, 0, 2},  {0.058793, 2, 0, -2, 0},  {0.057212, 2, -1, -1, 0},
+    {0.053320, 2, 0, 1, 0},   {0.045874, 2, -1, 0, 0},  {0.041024, 0, -1, 1, 0},  {-0.034718, 1, 0, 0, 0},
+    {-0.030465, 0, 1, 1, 0},  {0.015326, 2, 0, 0, -2},  {-0.012528, 0, 0, 1, 2},  {-0.010980, 0, 0, -1, 2},
+    {0.010674, 4, 0, -1, 0},  {0.010034, 0, 0, 3, 0},   {0.008548, 4, 0, -2, 0},  {-0.007910, 2, 1, -1, 0},
+    {-0.006783, 2, 1, 0, 0},  {0.005162, -1, 0, 1, 0},  {0.005000, 1, 1, 0, 0},   {0.003862, 4, 0, 0, 0},
+    {0.004049, 2, -1, 1, 0},  {0.003996, 2, 0, 2, 0},   {0.003665, 2, 0, -3, 0},  {0.002695, 0, -1, 2, 0},
+    {0.002602, -2, 0, 1, -2}, {0.002396, 2, -1, -2, 0},
+};
+
+constexpr MoonTerm kLatitudeTerms[30] = {
+    {5.128189, 0, 0, 0, 1},   {0.280606, 0, 0, 1, 1},   {0.277693, 0, 0, 1, -1},  {0.173238, 2, 0, 0, -1},
+    {0.055413, 2, 0, -1, 1},  {0.046272, 2, 0, -1, -1}, {0.032573, 2, 0, 0, 1},   {0.017198, 0, 0, 2, 1},
+    {0.009267, 2, 0, 1, -1},  {0.008823, 0, 0, 2, -1},  {0.008247, 2, -1, 0, -1}, {0.004323, 2, 0, -2, -1},
+    {0.004200, 2, 0, 1, 1},   {0.003372, -2, -1, 0, 1}, {0.002472, 2, -1, -1, 1}, {0.002222, 2, -1, 0, 1},
+    {0.002072, 2, -1, -1, -1}, {0.001877, 0, -1, 1, 1}, {0.001828, 4, 0, -1, -1}, {-0.001803, 0, 1, 0, 1},
+    {-0.001750, 0, 0, 0, 3},  {0.001570, 0, -1, 1, -1}, {-0.001487, 1, 0, 0, 1},  {-0.001481, 0, 1, 1, 1},
+    {0.001417, 0, -1, -1, 1}, {0.001350, 0, -1, 0, 1},  {0.001330, -1, 0, 0, 1},  {0.001106, 0, 0, 3, 1},
+    {0.001020, 4, 0, 0, -1},  {0.000833, 4, 0, -1, 1},
+};
+
+double Frac(double x) { return x - std::floor(x); }
+
+double SinDeg(double x) { return std::sin(x * utl_rad_per_deg); }
+
+double SumTerms(const MoonTerm (&terms)[30], double dd, double m, double mp, double f, double e) {
+  double sum = 0;
+  for (const MoonTerm& t : terms) {
+    double v = t.coefficient * SinDeg(t.d * dd + t.m * m + t.mp * mp + t.f * f);
+    if (t.m == 1 || t.m == -1) v *= e;
+    if (t.m == 2 || t.m == -2) v *= e * e;
+    sum += v;
+  }
+  return sum;
+}
+
+struct Obliquity {
+  double sinEps, cosEps;
+};
+
+Obliquity ObliquityAt(double d) {
+  const double e = d * -6.981317007977311e-9;
+  return {e * 0.9174841046333313 + 0.39777249097824097, 0.9174841046333313 - e * 0.39777249097824097};
+}
+
+void MoonEquatorial(double d, double* ra, double* dec) {
+  double lon = 0, lat = 0;
+  utl_moon_position(d, &lon, &lat);
+  utl_ecl_to_equ(d, lon, lat, ra, dec);
+}
+
+// A time of the scale, or utl_moon_no_event when it lies outside.
+bool InScale(std::int64_t t) { return t >= 0 && t < std::int64_t{utl_moon_no_event}; }
+
+utl_time_type EventAt(std::int64_t time, const utl_position_rad_type& position, std::uint8_t kind) {
+  if (!InScale(time)) return utl_moon_no_event;
+  return utl_moon_event(static_cast<utl_time_type>(time), position, kind);
+}
+
+// The event of one kind within [a, a + 86400); unsigned comparisons, so that
+// a missing event counts as later than any time.
+utl_time_type EventInWindow(utl_time_type a, const utl_position_rad_type& position, std::uint8_t kind) {
+  const std::int64_t start = a;
+  const std::int64_t c = start + utl_day_seconds;
+  const auto inside = [&](utl_time_type r) { return r >= start && r < c ? r : utl_moon_no_event; };
+  utl_time_type r = EventAt(start + 43200, position, kind);
+  if (r == utl_moon_no_event) return r;
+  if (r < start) {
+    r = EventAt(c, position, kind);
+    if (r < start) return inside(EventAt(start + 129600, position, kind));
+    return inside(r);
+  }
+  if (r >= c) {
+    r = EventAt(start, position, kind);
+    if (r >= c) r = EventAt(start - 43200, position, kind);
+  }
+  return inside(r);
+}
+
+}  // namespace
+
+void utl_moon_position(double d, double* longitude, double* latitude) {
+  const double c = d + 36525.0;  // days since 1900 January 0.5
+  const double t = c / 36525.0;
+  const double t2 = t * t;
+  double lp = 270.434164 + 360.0 * Frac(c / 27.32158213) + t2 * (-0.001133 + 0.0000019 * t);
+  double m = 358.475833 + 360.0 * Frac(c / 365.2596407) + t2 * (-0.000150 - 0.0000033 * t);
+  double mp = 296.104608 + 360.0 * Frac(c / 27.55455094) + t2 * (0.009192 + 0.0000144 * t);
+  double dd = 350.737486 + 360.0 * Frac(c / 29.53058868) + t2 * (-0.001436 + 0.0000019 * t);
+  double f = 11.250889 + 360.0 * Frac(c / 27.21222039) + t2 * (-0.003211 - 0.0000003 * t);
+  const double omega = 259.183275 - 360.0 * Frac(c / 6798.363307) + t2 * (0.002078 + 0.0000022 * t);
+
+  const double sinA = SinDeg(51.2 + 20.2 * t);
+  const double sinB = SinDeg(346.56 + 132.87 * t - 0.0091731 * t2);
+  const double sinOmega = SinDeg(omega);
+  const double omega1 = omega + 275.05 - 2.30 * t;
+  lp += 0.000233 * sinA + 0.003964 * sinB + 0.001964 * sinOmega;
+  m += -0.001778 * sinA;
+  mp += 0.000817 * sinA + 0.003964 * sinB + 0.002541 * sinOmega;
+  dd += 0.002011 * sinA + 0.003964 * sinB + 0.001964 * sinOmega;
+  f += 0.003964 * sinB - 0.024691 * sinOmega - 0.004328 * SinDeg(omega1);
+  const double e = 1.0 - 0.002495 * t - 0.00000752 * t2;
+
+  double lon = (lp + SumTerms(kLongitudeTerms, dd, m, mp, f, e)) * utl_rad_per_deg;
+  utl_norm_2pi(&lon);
+  *longitude = lon;
+  const double b = SumTerms(kLatitudeTerms, dd, m, mp, f, e);
+  *latitude = b * (1.0 - 0.0004664 * std::cos(omega * utl_rad_per_deg) - 0.0000754 * std::cos(omega1 * utl_rad_per_deg)) * utl_rad_per_deg;
+}
+
+void utl_ecl_to_equ(double d, double longitude, double latitude, double* ra, double* dec) {
+  const Obliquity o = ObliquityAt(d);
+  double a = std::atan2(std::sin(longitude) * o.cosEps - std::tan(latitude) * o.sinEps, std::cos(longitude));
+  if (a < 0) a += utl_two_pi;
+  *ra = a;
+  *dec = std::asin(o.cosEps * std::sin(latitude) + o.sinEps * std::cos(latitude) * std::sin(longitude));
+}
+
+double utl_sidereal_0h(const utl_position_rad_type& position, utl_time_type time) {
+  const double x = utl_j2000_days(time / utl_day_seconds * utl_day_seconds);
+  double s = (24110.54841 + 8640184.812866 * x / 36525.0) * 7.272205216643033e-05 + position.lon;
+  utl_norm_2pi(&s);
+  return s;
+}
+
+double utl_sidereal(const utl_position_rad_type& position, utl_time_type time) {
+  double s = utl_sidereal_0h(position, time) + (time % utl_day_seconds) * 7.292115855300798e-05;
+  utl_norm_2pi(&s);
+  return s;
+}
+
+void utl_moon_az_el(const utl_position_type& position, utl_time_type time, float* azimuth, float* elevation) {
+  utl_position_rad_type p{};
+  utl_cnv_table[utl_cnv_kind_position](&p, &position, utl_cnv_kind_position, 1);
+  double ra = 0, dec = 0;
+  MoonEquatorial(utl_j2000_days(time), &ra, &dec);
+  const double h = utl_sidereal(p, time) - ra;
+  *azimuth = static_cast<float>(
+      utl_atan2(std::sin(h), std::sin(p.lat) * std::cos(h) - std::tan(dec) * std::cos(p.lat)) + std::numbers::pi);
+  *elevation = static_cast<float>(
+      std::asin(std::sin(dec) * std::sin(p.lat) + std::cos(dec) * std::cos(p.lat) * std::cos(h)));
+}
+
+utl_time_type utl_moon_event(utl_time_type time, const utl_position_rad_type& position, std::uint8_t kind) {
+  const double k = std::tan(position.lat);
+  std::int64_t current = time;
+  for (int n = 0;; ++n) {
+    if (!InScale(current)) return utl_moon_no_event;
+    const auto now = static_cast<utl_time_type>(current);
+    const double theta = utl_sidereal(position, now);
+    const double theta0 = utl_sidereal_0h(position, now);
+    double ra = 0, dec = 0;
+    MoonEquatorial(utl_j2000_days(now), &ra, &dec);
+    const double b = std::tan(dec) * k;
+    if (!(std::fabs(b) <= 1.0)) return utl_moon_no_event;
+    const double h0 = std::acos(-b);
+    double g = kind == 0 ? ra - h0 : ra + h0;
+    if (!utl_norm_2pi(&g)) return utl_moon_no_event;
+
+    std::int64_t t = std::int64_t{now / utl_day_seconds} * utl_day_seconds;
+    if (theta >= theta0 && theta0 > g) t -= utl_day_seconds;
+    if (theta < theta0 && theta0 < g) t += utl_day_seconds;
+    if (theta < 1 && g > utl_two_pi - 1 && theta + (utl_two_pi - g) < 1) t -= utl_day_seconds;
+    if (theta > utl_two_pi - 1 && g < 1 && g + (utl_two_pi - theta) < 1) t += utl_day_seconds;
+    double x = g - theta0;
+    if (!utl_norm_2pi(&x)) return utl_moon_no_event;
+    t += static_cast<std::int64_t>(std::trunc(x * 13713.440934225393));  // sidereal radians to seconds
+
+    const std::int64_t tolerance = n < 4 ? 120 : 600;
+    if (n >= 9) return utl_moon_no_event;
+    if (std::llabs(t - current) <= tolerance) {
+      t = t - (t + 30) % 60 + 30;  // to the nearest minute
+      return InScale(t) ? static_cast<utl_time_type>(t) : utl_moon_no_event;
+    }
+    current = t;
+  }
+}
+
+void utl_moon_rise_set(const utl_position_type& position, utl_time_type start, utl_time_type* rise,
+                       utl_time_type* set) {
+  utl_position_rad_type p{};
+  utl_cnv_table[utl_cnv_kind_position](&p, &position, utl_cnv_kind_position, 1);
+  *rise = EventInWindow(start, p, 0);
+  *set = EventInWindow(start, p, 1);
+}

@@ -1,0 +1,104 @@
+// The low-precision formulas for the Sun of the Astronomical Almanac,
+// evaluated in single precision.
+
+#include "uut/UUT_Sun.h"
+
+#include <cmath>
+
+#include "uut/UUT_Angle.h"
+
+namespace {
+
+constexpr float kTwoPiFlt = 6.2831855f;
+
+struct SolarPosition {
+  float meanLongitude;  // L
+  float sinEps, cosEps;
+  float sinLambda, cosLambda;
+  float rightAscension;  // in (-pi, pi]
+  float sinDec;
+};
+
+SolarPosition SunAt(float d) {
+  SolarPosition s{};
+  const float g = utl_norm_pi_flt(d * 0.017201971262693405f - 0.04314453899860382f);
+  s.meanLongitude = utl_norm_pi_flt(d * 0.017202792689204216f - 1.3882348537445068f);
+  const float lambda = s.meanLongitude + std::sin(g) * (0.033423054963350296f + 0.0006981316837482154f * std::cos(g));
+  const float e = d * -6.981316857945785e-09f;
+  s.sinEps = 0.39777249097824097f + e * 0.9174841046333313f;
+  s.cosEps = 0.9174841046333313f - e * 0.39777249097824097f;
+  s.sinLambda = std::sin(lambda);
+  s.cosLambda = std::cos(lambda);
+  s.rightAscension = utl_atan2_flt(s.cosEps * s.sinLambda, s.cosLambda);
+  s.sinDec = s.sinEps * s.sinLambda;
+  return s;
+}
+
+utl_position_rad_type Radians(const utl_position_type& position) {
+  utl_position_rad_type r{};
+  utl_cnv_table[utl_cnv_kind_position](&r, &position, utl_cnv_kind_position, 1);
+  return r;
+}
+
+std::int32_t WrapIntoDay(std::int32_t s) {
+  if (s < 0) s += 86400;
+  if (s > 86399) s -= 86400;
+  return s;
+}
+
+}  // namespace
+
+void utl_sun_az_el(const utl_position_type& position, utl_time_type time, float* azimuth, float* elevation) {
+  *azimuth = 1e25f;
+  *elevation = 1e25f;
+  const utl_position_rad_type r = Radians(position);
+  const double phi = r.lat;
+  const float c = static_cast<float>(r.lon) / kTwoPiFlt;
+  const std::uint32_t n = time / utl_day_seconds;
+  const std::uint32_t ofDay = time % utl_day_seconds;
+  const float d = static_cast<float>(n) - 3653.5f;
+  const float t = d / 36525.0f;
+  const float theta = 24110.5f + 8640185.0f * t + 86400.0f * c + static_cast<float>(ofDay) * 1.0027378797531128f;
+  // The sun where it is at the instant: the day's 00:00 shifted by the
+  // longitude can lie more than a day away, a degree of right ascension.
+  const SolarPosition s = SunAt(d + static_cast<float>(ofDay) / 86400.0f);
+  const double dec = std::asin(s.sinDec);
+  const float h = theta - s.rightAscension * 13750.987083139771f;
+  const float hourAngle = static_cast<float>(static_cast<std::int32_t>(std::trunc(h)) % 86400) / 86400.0f * kTwoPiFlt;
+  *azimuth = static_cast<float>(
+      utl_atan2(std::sin(hourAngle), std::sin(phi) * std::cos(hourAngle) - std::cos(phi) * std::tan(dec)) +
+      3.141592653589793);
+  *elevation = static_cast<float>(
+      utl_norm_half_pi(std::asin(s.sinDec * std::sin(phi) + std::cos(dec) * std::cos(phi) * std::cos(hourAngle))));
+}
+
+void utl_sun_rise_set(const utl_position_type& position, utl_time_type time, std::int32_t* sunrise,
+                      std::int32_t* sunset) {
+  const utl_position_rad_type r = Radians(position);
+  const float phi = static_cast<float>(r.lat);
+  const float lon = static_cast<float>(r.lon);
+  const std::uint32_t n = time / utl_day_seconds;
+  const float d = static_cast<float>(n) + (lon / kTwoPiFlt - 3653.5f);
+  const SolarPosition s = SunAt(d);
+  const float cosDec = std::sqrt(1.0f - s.sinDec * s.sinDec);
+  const float p = std::cos(phi) * cosDec;
+  const float q = std::sin(phi) * s.sinDec;
+  const float c = p - q;  // cos(phi + dec)
+  const float b = p + q;  // cos(phi - dec)
+  const float threshold = 3.91963976653642e-06f;
+  if (!(c > threshold && b > threshold)) {
+    *sunrise = utl_sun_no_event;
+    *sunset = utl_sun_no_event;
+    return;
+  }
+  const float halfArc = (1.0f - std::atan(std::sqrt(c / b)) / 1.5707963705062866f) * 43200.0f;
+  // Plus the time the sun needs to climb 51' at the horizon.
+  const float arc = halfArc + 204.0f / std::sqrt(b * c);
+  // The equation of time, taken into (-pi, pi]: right ascension and mean
+  // longitude are each normalised, so their difference jumps by a turn when
+  // only one of them has passed pi (near the September equinox).
+  const float eot = utl_norm_pi_flt(s.rightAscension - s.meanLongitude);
+  const float shift = (eot - lon) * 13750.9873046875f;
+  *sunrise = WrapIntoDay(static_cast<std::int32_t>(std::trunc(43200.0f - arc + shift)));
+  *sunset = WrapIntoDay(static_cast<std::int32_t>(std::trunc(43200.0f + arc + shift)));
+}

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Reference values of the sun and moon tests, computed with PyEphem.
+
+Times are seconds since 1989-12-31 00:00 UTC (fractions kept), angles
+degrees. One section a run: sun, sunriseset, sunwest, moon, moonriseset, phases,
+elongation. Every line is a tag and numbers separated by blanks; a missing
+event is written as "-".
+"""
+import math
+import sys
+
+import ephem
+
+EPOCH = float(ephem.Date("1989/12/31 00:00:00"))
+FIRST_DAY = 1  # 1990-01-01
+LAST_DAY = 17533  # 2037-12-31
+
+# (latitude, longitude): the equator, +-35, +-50, 60 N and +-80 degrees.
+PLACES = [(0.0, 10.0), (35.0, 139.7), (-35.0, 18.5), (50.0, 8.7), (-50.0, -20.0),
+          (60.0, 25.0), (80.0, 15.0), (-80.0, 0.0)]
+
+
+def seconds(d):
+    return (float(d) - EPOCH) * 86400.0
+
+
+def edate(s):
+    return ephem.Date(EPOCH + s / 86400.0)
+
+
+def observer(lat, lon, s):
+    o = ephem.Observer()
+    o.lat = str(lat)
+    o.lon = str(lon)
+    o.elevation = 0
+    o.pressure = 0
+    o.date = edate(s)
+    return o
+
+
+def deg(a):
+    return math.degrees(float(a))
+
+
+def event(fn, body, start):
+    try:
+        return "%.1f" % seconds(fn(body, start=start, use_center=True))
+    except (ephem.AlwaysUpError, ephem.NeverUpError):
+        return "-"
+
+
+def time_of_day(day):
+    # A spread of times of day that is the same on every run.
+    return (day * 7919) % 86400
+
+
+def instants(step):
+    """Every place on days step apart, each at its own time of day."""
+    for lat, lon in PLACES:
+        for day in range(FIRST_DAY, LAST_DAY, step):
+            s = day * 86400 + time_of_day(day)
+            yield lat, lon, s, observer(lat, lon, s)
+
+
+def sun():
+    for lat, lon, s, o in instants(31):
+        b = ephem.Sun(o)
+        print("sun %g %g %d %.6f %.6f" % (lat, lon, s, deg(b.az), deg(b.alt)))
+
+
+# Far west of Greenwich, where the equation of time and the longitude add up
+# to most of a day.
+WEST = [(35.0, -170.0), (0.0, -150.0), (-35.0, -120.0), (50.0, -179.0)]
+
+
+def sunriseset(places=PLACES, days=range(FIRST_DAY, LAST_DAY, 9)):
+    for lat, lon in places:
+        for day in days:
+            # The events around the local noon nearest 12:00 UTC of the day.
+            noon = day * 86400 + 43200 - lon / 360.0 * 86400
+            o = observer(lat, lon, noon)
+            o.horizon = "-0:51"
+            b = ephem.Sun()
+            rise = event(o.previous_rising, b, o.date)
+            sett = event(o.next_setting, b, o.date)
+            b.compute(o)
+            print("sunrs %g %g %d %s %s %.4f" % (lat, lon, day, rise, sett, deg(b.alt)))
+
+
+def sunwest():
+    # Around every September equinox.
+    days = []
+    for year in range(1990, 2038):
+        first = int(float(ephem.Date("%d/09/14" % year)) - EPOCH + 0.5)
+        days.extend(range(first, first + 18))
+    sunriseset(WEST, days)
+
+
+def geocentric_az_el(o, body):
+    # Azimuth and elevation of the geocentric direction, from the apparent
+    # sidereal time: what a routine without parallax should give.
+    h = float(o.sidereal_time()) - float(body.g_ra)
+    lat = float(o.lat)
+    dec = float(body.g_dec)
+    el = math.asin(math.sin(dec) * math.sin(lat) + math.cos(dec) * math.cos(lat) * math.cos(h))
+    az = math.atan2(math.sin(h), math.sin(lat) * math.cos(h) - math.tan(dec) * math.cos(lat)) + math.pi
+    return math.degrees(az), math.degrees(el)
+
+
+def moon():
+    for lat, lon, s, o in instants(29):
+        m = ephem.Moon(o)
+        az, el = geocentric_az_el(o, m)
+        print("moon %g %g %d %.6f %.6f %.6f %.6f" % (lat, lon, s, deg(m.g_ra), deg(m.g_dec), az, el))
+
+
+def moonriseset():
+    for lat, lon in PLACES:
+        if abs(lat) > 50:
+            continue
+        for day in range(FIRST_DAY, LAST_DAY, 19):
+            start = day * 86400
+            o = observer(lat, lon, start + 43200)
+            m = ephem.Moon(o)
+            # The geocentric horizon: the topocentric one lowered by the
+            # horizontal parallax.
+            o.horizon = -math.asin(6378.137 / (m.earth_distance * 149597870.7))
+            b = ephem.Moon()
+            # The first two of each kind from an hour before the window.
+            events = []
+            for fn in (o.next_rising, o.next_setting):
+                after = edate(start - 3600)
+                for _ in range(2):
+                    e = event(fn, b, after)
+                    events.append(e)
+                    if e == "-":
+                        after = edate(seconds(after) + 86400)
+                    else:
+                        after = edate(float(e) + 60)
+            print("moonrs %g %g %d %s" % (lat, lon, start, " ".join(events)))
+
+
+def phases():
+    end = ephem.Date("2038/02/01")
+    for tag, following in (("new", ephem.next_new_moon), ("full", ephem.next_full_moon)):
+        d = following("1989/12/01")
+        while d <= end:
+            print("%s %.1f" % (tag, seconds(d)))
+            d = following(d)
+
+
+def elongation():
+    for day in range(FIRST_DAY, LAST_DAY, 3):
+        s = day * 86400 + time_of_day(day)
+        o = observer(0, 0, s)
+        m = ephem.Moon(o)
+        b = ephem.Sun(o)
+        lm = ephem.Ecliptic(ephem.Equatorial(m.g_ra, m.g_dec, epoch=o.date), epoch=o.date).lon
+        ls = ephem.Ecliptic(ephem.Equatorial(b.g_ra, b.g_dec, epoch=o.date), epoch=o.date).lon
+        print("elong %d %.6f %.6f" % (s, deg(lm), deg(ls)))
+
+
+SECTIONS = {"sun": sun, "sunriseset": sunriseset, "sunwest": sunwest, "moon": moon, "moonriseset": moonriseset,
+            "phases": phases, "elongation": elongation}
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in SECTIONS:
+        sys.exit("usage: uut_ephem_reference.py " + "|".join(SECTIONS))
+    SECTIONS[sys.argv[1]]()

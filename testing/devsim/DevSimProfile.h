@@ -1,0 +1,77 @@
+#pragma once
+// What a simulated receiver is: plain data, one value for every behaviour
+// that the link protocol leaves to the device.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devsim/DevSimPackets.h"
+
+namespace devsim {
+
+struct Profile {
+  std::string name;
+  // Product data (255).
+  std::uint16_t productId = 0;
+  std::int16_t softwareVersion = 0;
+  std::vector<std::string> descriptions;
+  // The capability list (253); sendsList false: the unit sends none.
+  bool sendsList = true;
+  std::vector<Capability> capabilities;
+
+  std::uint32_t unitId = 0;
+  std::string unitName;
+  TimeData time;
+  RegionInfo regionInfo;
+  std::vector<InventoryEntry> inventory;
+  Bytes initFixData = Bytes("\xFF\xFF\xFF\xFF", 4);
+  std::uint32_t disconnectTimeout = 0;
+
+  // Serial line.
+  std::uint32_t lineRate = 9600;       // the rate the unit starts at
+  std::uint32_t acceptedRate = 0;      // answer to a rate request; 0: the rate asked for
+  bool dropOnRateMismatch = false;     // bytes written at another rate are lost
+  int resendMs = 1000;                 // silence before the unit sends again
+  int maxSends = 3;                    // sends of one frame because of silence
+  int maxNakResends = 16;              // resends of one frame after NAKs
+
+  // Map-region upload.
+  std::uint16_t regionStatus = 0;     // the 74 sent after the start
+  int regionReadyDelayMs = 50;        // how long the unit prepares a region
+  std::int64_t regionStopAfter = -1;  // send a 74 mid-data once this many bytes came
+  std::uint16_t regionStopStatus = 5;
+
+  // File transfers (89): the 91 value; 0 means the number of data packets.
+  std::uint32_t fileLimit = 0;
+  std::uint16_t missingFileCode = 2;
+
+  // USB.
+  bool usb = false;
+  std::uint32_t usbInterfaceVersion = 1;
+  std::uint16_t usbPacketSize = 64;     // the bulk pipe's transfer unit
+  std::uint32_t usbLargestPacket = 1024;  // the size reply, header included
+  // The largest data a packet from the host may announce; more is refused
+  // before anything is kept.
+  std::uint32_t largestHostPacket = 65536;
+
+  bool Has(const std::string& capability) const;
+};
+
+// An old unit without a capability list (product 13, version 2.50).
+Profile OldUnitProfile();
+// A unit that lists D103, D201 and D300.
+Profile ClassicUnitProfile();
+// A newer unit: D110, D202, D210, D312, A601, A900, T001, A001.
+Profile NewerUnitProfile();
+// A unit on USB.
+Profile UsbUnitProfile();
+// "old", "classic", "newer", "usb".
+std::optional<Profile> ProfileByName(const std::string& name);
+std::vector<std::string> ProfileNames();
+
+std::vector<Capability> Capabilities(const std::string& list);  // "L001 A010 ..."
+
+}  // namespace devsim
