@@ -1,6 +1,7 @@
 #include "VD_MapWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -97,6 +98,7 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   BindToolCommands();
   BindZoomCommands();
   SetAccelerators();
+  WatchForeignKeys();
   SetDropTarget(new RefusingDropTarget_t);
   win::RegValue_t<int>& saved = Registry_t::Instance().CurrentTool();
   RestoreCurrentTool(saved.IsSet() ? glo::Optional_t<int>(saved.Get()) : glo::Optional_t<int>());
@@ -115,6 +117,32 @@ MapWindow_t::~MapWindow_t() {
   }
   m_slaveLink.reset();
   SetTool(nullptr);
+  if (m_keyFrame != nullptr) m_keyFrame->Unbind(wxEVT_CHAR_HOOK, &MapWindow_t::OnFrameKey, this);
+}
+
+void MapWindow_t::WatchForeignKeys() {
+  m_keyFrame = wxGetTopLevelParent(this);
+  if (m_keyFrame != nullptr) m_keyFrame->Bind(wxEVT_CHAR_HOOK, &MapWindow_t::OnFrameKey, this);
+}
+
+// Comes first for every key pressed in the frame; the menu's accelerator,
+// if the key is one, is handled while this key is.
+void MapWindow_t::OnFrameKey(wxKeyEvent& event) {
+  event.Skip();
+  if (event.GetModifiers() != wxMOD_NONE || wxWindow::FindFocus() == this) return;
+  const int key = event.GetKeyCode();
+  if (key <= 0 || key >= 128) return;
+  m_foreignKey = std::toupper(key);
+  CallAfter([this] { m_foreignKey = 0; });
+}
+
+bool MapWindow_t::IsFromForeignKey(unsigned command) {
+  if (m_foreignKey == 0) return false;
+  for (const ToolKey_t& key : kToolKeys) {
+    if (key.command == command && key.key == m_foreignKey) return true;
+  }
+  const bool zoomKey = m_foreignKey == '+' || m_foreignKey == '-' || m_foreignKey == '=';
+  return zoomKey && (command == kZoomInCommand || command == kZoomOutCommand);
 }
 
 map::Tool_t* MapWindow_t::GetToolOfCommand(unsigned command) {
@@ -151,6 +179,7 @@ void MapWindow_t::BindToolCommands() {
     const int id = ToWindowId(command);
     Bind(wxEVT_MENU,
          [this, command](wxCommandEvent&) {
+           if (IsFromForeignKey(command)) return;
            if (map::Tool_t* tool = GetToolOfCommand(command)) SetTool(tool);
          },
          id);
@@ -176,7 +205,11 @@ void MapWindow_t::BindToolCommands() {
 
 void MapWindow_t::BindZoomCommands() {
   const auto bind = [this](unsigned command, void (MapWindow_t::*zoom)(), bool (map::ScaleIntf_t::*can)() const) {
-    Bind(wxEVT_MENU, [this, zoom](wxCommandEvent&) { (this->*zoom)(); }, ToWindowId(command));
+    Bind(wxEVT_MENU,
+         [this, command, zoom](wxCommandEvent&) {
+           if (!IsFromForeignKey(command)) (this->*zoom)();
+         },
+         ToWindowId(command));
     Bind(wxEVT_UPDATE_UI, [this, can](wxUpdateUIEvent& e) { e.Enable(can == nullptr || (GetScale().*can)()); },
          ToWindowId(command));
   };

@@ -141,6 +141,13 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   };
 
   void BindToolCommands();
+  // The menu shows the tool letters and the zoom keys, and the toolkit then
+  // takes them as the frame's accelerators. They are the map's keys only:
+  // a plain key pressed elsewhere in the frame marks itself here, and the
+  // command it brings is dropped.
+  void WatchForeignKeys();
+  bool IsFromForeignKey(unsigned command);
+  void OnFrameKey(wxKeyEvent& event);
   void BindZoomCommands();
   void SetAccelerators();
   // The document the window was made over still exists.
@@ -158,6 +165,10 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   std::unique_ptr<SlaveLink_t> m_slaveLink;
   bool m_appActive = false;
   bool m_mapLayersShown = false;
+  // The frame whose keys are watched, and the plain key (upper case) being
+  // handled there while the map does not have the focus; 0: none.
+  wxWindow* m_keyFrame = nullptr;
+  int m_foreignKey = 0;
   vd::UserModeMapCache_t m_userModeMapCache;
 };
 

@@ -237,6 +237,30 @@ TEST_F(MapViewWindow, TheLettersSelectToolsAndEscCancelsWhileTheMapHasTheFocus) 
   Stop();
 }
 
+TEST_F(MapViewWindow, TheLettersAndZoomKeysDoNothingWhileAnotherPartOfTheFrameHasTheFocus) {
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  frame.Raise();
+  frame.GetFormView().SetFocus();
+  vdapptest::PumpUntil([&] { return frame.IsActive() && wxWindow::FindFocus() != nullptr; });
+  ASSERT_NE(wxWindow::FindFocus(), &window);
+  const unsigned level = window.GetZoomLevel();
+  wxUIActionSimulator keys;
+  for (const char key : {'h', 'm', '-'}) {
+    keys.Char(key);
+    for (int i = 0; i < 20; ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+    EXPECT_EQ(window.GetTool(), &window.GetZoomTool()) << key;
+  }
+  EXPECT_EQ(window.GetZoomLevel(), level);
+  // The menu itself still chooses them.
+  SendCommandFrom(*frame.GetMenuBar(), Id(vd::MapWindow_t::kHandToolCommand));
+  EXPECT_EQ(window.GetTool(), &window.GetHandTool());
+  Stop();
+}
+
 TEST_F(MapViewWindow, ZoomCommandsAreEnabledWhileTheScaleCanGoThatWay) {
   vd::MainFrame_t& frame = Start();
   map::ScaleIntf_t& scale = frame.GetMapWindow().GetScale();
