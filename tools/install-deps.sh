@@ -10,8 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
   # the elevation benchmark's peer decoder
   libcharls-dev
-  # oracles of the exchange-format tests
-  gdal-bin gpsbabel
+  # oracles of the exchange-format tests, and pdfinfo for the map's printout
+  gdal-bin gpsbabel poppler-utils
   # the sun and moon tests' oracle and the celestial benchmark's peer
   python3-ephem libnova-dev
   # core library

@@ -48,28 +48,9 @@ namespace {
 using vdapptest::SettleFrame;
 
 // The state an update gives an id, asked as the menus ask: of the frame.
-struct ItemState_t {
-  bool enabled = true;
-  bool checked = false;
-  std::wstring text;
-};
-
-ItemState_t AskState(wxFrame& window, int id) {
-  wxUpdateUIEvent event(id);
-  event.SetEventObject(window.GetMenuBar());
-  window.GetEventHandler()->ProcessEvent(event);
-  ItemState_t state;
-  if (event.GetSetEnabled()) state.enabled = event.GetEnabled();
-  if (event.GetSetChecked()) state.checked = event.GetChecked();
-  if (event.GetSetText()) state.text = event.GetText().ToStdWstring();
-  return state;
-}
-
-void RunCommand(wxWindow& window, int id) {
-  wxCommandEvent event(wxEVT_MENU, id);
-  event.SetEventObject(&window);
-  window.GetEventHandler()->ProcessEvent(event);
-}
+using ItemState_t = vdapptest::CommandState_t;
+constexpr auto AskState = &vdapptest::AskCommandState;
+constexpr auto RunCommand = &vdapptest::SendCommandFrom;
 
 std::vector<std::wstring> Labels(wxMenu& menu) {
   std::vector<std::wstring> labels;

@@ -174,6 +174,9 @@ TEST_F(MapBrowse, TheInstalledProductsMapCompletesZoomsUnderTheWheelAndFollowsTh
   // sit on a grid of map units, so the shift may round by a pixel.
   const int dx = 64, dy = -40;
   const int fromX = first.width / 2, fromY = first.height / 2;
+  // The program starts with the zoom tool; the user picks the hand first.
+  window.SetTool(&window.GetHandTool());
+  ASSERT_EQ(window.GetTool(), &window.GetHandTool());
   {
     const int completions = counter.completions;
     Mouse(window, wxEVT_MOTION, fromX, fromY, false);
