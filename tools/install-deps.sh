@@ -10,8 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
   # the elevation benchmark's peer decoder
   libcharls-dev
-  # oracles of the exchange-format tests
-  gdal-bin gpsbabel
+  # oracles of the exchange-format tests, and pdfinfo for the map's printout
+  gdal-bin gpsbabel poppler-utils
   # the sun and moon tests' oracle and the celestial benchmark's peer
   python3-ephem libnova-dev
   # core library
@@ -25,6 +25,8 @@ PACKAGES=(
   libpolyclipping-dev libgeographiclib-dev libproj-dev
   # windows
   libwxgtk3.2-dev
+  # the 3-D scene (OpenGL and GLU; OSMesa draws the tests off screen)
+  libgl-dev libglu1-mesa-dev libosmesa6-dev
   # online services (HTTP and HTTPS; openssl for the tests' TLS server)
   libcurl4-openssl-dev openssl
   # photo geotags (exiftool and the exiv2 command make and check the test photos)

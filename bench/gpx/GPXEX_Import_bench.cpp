@@ -1,7 +1,12 @@
-// Opening and importing a 60 MB GPX 1.1 file (CreateDocument, ToDatabase),
-// and writing the imported database back (FromDatabase and Write through
-// WriteGpxFile), each with the peak resident size of one run measured in a
-// child process; GDAL's ogr2ogr converting the same file to CSV is the peer.
+// Opening and importing a 61 MB GPX 1.1 file: File Open of the program's
+// document (every step from the file's first bytes to the imported content,
+// the test whether it is XML included), and the factory alone
+// (CreateDocument, ToDatabase); and writing the imported database back
+// (FromDatabase and Write through WriteGpxFile). Each with the peak resident
+// size of one run measured in a child process; GDAL's ogr2ogr converting the
+// same file to CSV is the peer, and File Open is to stay within 3 s and
+// 400 MB and be faster than it. A GPX file with one description of the
+// longest length the XML reader takes, and one far longer, which it refuses.
 
 #include <benchmark/benchmark.h>
 
@@ -11,18 +16,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GpxBenchFile.h"
+#include "VD_Document.h"
+#include "VD_QuietHost.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_DocumentFactory.h"
 #include "gpxex/GPXEX_WriteGpxFile.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Name.h"
+#include "win/WIN_ResourceModule.h"
+#include "xml/XML_Parser.h"
 
 extern char** environ;
 
@@ -94,14 +105,30 @@ double RunPeer(const std::vector<std::string>& args) {
   return usage.ru_maxrss / 1024.0;
 }
 
-void BM_ImportGpx11(benchmark::State& state) {
-  const std::string& path = BenchFile();
+// Times readOnce over the bench file, with the peak of one run in a child.
+template <class Fn_t>
+void MeasureReading(benchmark::State& state, Fn_t readOnce) {
   // The child is forked before this process has grown, so its peak is its own.
-  const double peak = PeakOfChild([] { ImportOnce(); });
-  for (auto _ : state) benchmark::DoNotOptimize(ImportOnce());
-  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  const double peak = PeakOfChild(readOnce);
+  for (auto _ : state) benchmark::DoNotOptimize(readOnce());
+  state.SetBytesProcessed(state.iterations() * FileSize(BenchFile()));
   state.counters["peak_MB"] = peak;
 }
+
+void BM_ImportGpx11(benchmark::State& state) { MeasureReading(state, ImportOnce); }
+
+// File Open of the program's document with a host that shows nothing.
+std::size_t OpenOnce() {
+  static vdbench::QuietHost_t host;
+  // The document's texts come from the compiled-in table.
+  static const bool texts = (win::SetResourceModule(nullptr), true);
+  (void)texts;
+  vd::Document_t document(host, vdb::Name_t(L"WPT"), 32);
+  if (!document.OnOpenDocument(glo::FromUtf8(BenchFile()))) std::abort();
+  return document.GetDatabase().GetWaypoints().size() + document.GetDatabase().GetTracks().size();
+}
+
+void BM_FileOpen(benchmark::State& state) { MeasureReading(state, OpenOnce); }
 
 void BM_PeerOgr2ogrToCsv(benchmark::State& state) {
   const std::string& path = BenchFile();
@@ -132,10 +159,58 @@ void BM_ExportGpx11(benchmark::State& state) {
   std::remove(out.c_str());
 }
 
+// A GPX file of one waypoint whose description has the given length: the
+// longest one the reader takes, or one far past it, which it refuses.
+std::string WriteLongDescription(std::size_t length) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vd-bench-desc-" + std::to_string(getpid()) + "-" +
+                           std::to_string(length) + ".gpx";
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
+                     "version=\"1.1\" creator=\"bench\"><wpt lat=\"1\" lon=\"2\"><desc>";
+  const std::string words = "A long description of the place, line after line.\n";
+  while (text.size() + words.size() < length) text += words;
+  text += "</desc></wpt></gpx>\n";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0) std::abort();
+  return path;
+}
+
+// Imports the file; false when it is refused.
+bool ImportFile(const std::string& path) {
+  vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+  try {
+    gpxex::CreateDocument(glo::FromUtf8(path))->ToDatabase(database);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// A text value of the longest length is read at the rate of the rest of a
+// file (compare the bytes per second with BM_ImportGpx11's); one of 100 MB
+// is refused as soon as it passes the bound, in little time and memory.
+void BM_ImportLongestDescription(benchmark::State& state) {
+  const std::size_t length = state.range(0) == 0 ? xml::kMaxValueChars - 1000 : std::size_t(100) << 20;
+  const std::string path = WriteLongDescription(length);
+  const bool expected = state.range(0) == 0;
+  const double peak = PeakOfChild([&] {
+    if (ImportFile(path) != expected) std::abort();
+  });
+  for (auto _ : state) {
+    if (ImportFile(path) != expected) state.SkipWithError("the file was not read as expected");
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["peak_MB"] = peak;
+  std::remove(path.c_str());
+}
+
 // The peer runs first, while this process is small: a spawned child starts
 // out counting its parent's resident pages.
 BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FileOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// 0: a description of the longest length taken; 1: one of 100 MB, refused.
+BENCHMARK(BM_ImportLongestDescription)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// A large GPX 1.1 file made the same way on every run: 5,000 waypoints with
+// A large GPX 1.1 file made the same way on every run: 10,000 waypoints with
 // the maker's extensions (every tenth a geocache), 200 routes of 10 points
-// with shaping points, and 10 tracks of 55,000 points with elevation and
-// time; about 60 MB.
+// with shaping points, and 12 tracks of 50,000 points (600,000 in all) with
+// elevation and time; about 61 MB.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +12,7 @@ namespace gpxbench {
 
 inline std::string Coordinate(double degrees) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.15f", degrees);
+  std::snprintf(text, sizeof text, "%.6f", degrees);
   return text;
 }
 
@@ -42,7 +42,7 @@ inline bool WriteBenchGpx(const std::string& path) {
     std::fwrite(text.data(), 1, text.size(), out);
     text.clear();
   };
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     text += "<wpt lat=\"" + Coordinate(40.0 + i * 0.0007) + "\" lon=\"" + Coordinate(-120.0 + i * 0.0011) +
             "\"><ele>" + std::to_string(100 + i % 900) + ".5</ele><time>" + IsoTime(1200000000 + i * 60) +
             "</time><name>WPT" + std::to_string(i) + "</name><cmt>Comment " + std::to_string(i) +
@@ -74,12 +74,12 @@ inline bool WriteBenchGpx(const std::string& path) {
     text += "</rte>\n";
   }
   flush();
-  for (int t = 0; t < 10; ++t) {
+  for (int t = 0; t < 12; ++t) {
     text += "<trk><name>Track " + std::to_string(t) + "</name><trkseg>\n";
-    for (int p = 0; p < 55000; ++p) {
+    for (int p = 0; p < 50000; ++p) {
       text += "<trkpt lat=\"" + Coordinate(45.0 + t * 0.1 + p * 1e-5) + "\" lon=\"" +
               Coordinate(-110.0 + t * 0.1 + p * 1.3e-5) + "\"><ele>" + std::to_string(1000 + p % 700) +
-              ".25</ele><time>" + IsoTime(1250000000 + t * 100000 + p) + "</time></trkpt>\n";
+              "</ele><time>" + IsoTime(1250000000 + t * 100000 + p) + "</time></trkpt>\n";
       if (text.size() > (1u << 20)) flush();
     }
     text += "</trkseg></trk>\n";

@@ -213,13 +213,25 @@ void Lines(MDB_work_area_tag_type* ctx, const std::uint8_t* data, std::size_t si
   MDB_poly_type area{};
   for (std::uint8_t level = 0; level < 3; ++level) {
     ctx->search.current_level = level;
+    // With the records every found object names, as the access layer reads them.
     int st = MDB_first_line(ctx, &line, 0x7FFF, nullptr);
-    for (int i = 0; st == MDB_OK && i < 64; ++i) st = MDB_next_line(ctx, &line, 0x7FFF, nullptr);
+    for (int i = 0; st == MDB_OK && i < 64; ++i) {
+      mpltest::ExerciseObjectRecords(ctx, line.poly.fields, nullptr);
+      st = MDB_next_line(ctx, &line, 0x7FFF, nullptr);
+    }
     st = MDB_first_area(ctx, &area, 0x7FFF, nullptr);
-    for (int i = 0; st == MDB_OK && i < 64; ++i) st = MDB_next_area(ctx, &area, 0x7FFF, nullptr);
+    for (int i = 0; st == MDB_OK && i < 64; ++i) {
+      std::uint8_t b[3];
+      MDB_ext_area_triple(ctx, area.fields.a, &b[0], &b[1], &b[2]);
+      mpltest::ExerciseObjectRecords(ctx, area.fields, nullptr);
+      st = MDB_next_area(ctx, &area, 0x7FFF, nullptr);
+    }
     MDB_point_type p{};
     st = MDB_first_point(ctx, &p, nullptr);
-    for (int i = 0; st == MDB_OK && i < 64; ++i) st = MDB_next_point(ctx, &p, nullptr);
+    for (int i = 0; st == MDB_OK && i < 64; ++i) {
+      mpltest::ExerciseObjectRecords(ctx, p.fields, &p);
+      st = MDB_next_point(ctx, &p, nullptr);
+    }
   }
   ctx->search.current_level = 0;
   for (std::uint32_t sub = 1; sub <= ctx->tre.subdiv_total && sub <= 8; ++sub)

@@ -63,6 +63,14 @@ std::uint32_t Blend(std::uint32_t dest, std::uint32_t rgb, unsigned cover) {
   return ch(16) | ch(8) | ch(0);
 }
 
+// The same as the anti-aliased renderer lays an opaque colour with that
+// coverage over its layer: the alpha byte grows with the coverage too, so
+// text on a transparent or translucent layer shows where it is drawn.
+std::uint32_t BlendOpaque(std::uint32_t dest, std::uint32_t rgb, unsigned cover) {
+  const unsigned alpha = dest >> 24;
+  return ((255 * cover + alpha * (255 - cover) + 127) / 255) << 24 | Blend(dest, rgb, cover);
+}
+
 }  // namespace
 
 struct GdiRenderer_t::Impl {
@@ -165,7 +173,10 @@ struct GdiRenderer_t::Impl {
       std::uint32_t* out = target.GetRow(v);
       for (int u = cx0; u < cx1; ++u) {
         const unsigned cover = row[u - cx0];
-        if (cover) out[u] = Blend(out[u], rgb, cover);
+        // As the anti-aliased renderer's text engine outside key mode, the
+        // text is part of a layer drawn over others; else it is the
+        // platform's text output, which leaves alpha 0.
+        if (cover) out[u] = embedded && !keyMode ? BlendOpaque(out[u], rgb, cover) : Blend(out[u], rgb, cover);
       }
     }
     cairo_surface_destroy(mask);

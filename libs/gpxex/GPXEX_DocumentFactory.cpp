@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "fil/FIL_File.h"
@@ -14,7 +15,6 @@
 #include "gpxex/impl/GPXEX_Tree11.h"
 #include "gpxex/impl/GPXEX_XmlText.h"
 #include "vdres/CustomResources_gpx.h"
-#include "win/WIN_TempFile.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Streams.h"
 
@@ -215,18 +215,18 @@ std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path) {
     bytes.resize(file.GetSize());
     if (file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size()) throw *firstFailure;
   }
-  const glo::Optional_t<std::string> repaired = RepairXmlCharacters(bytes);
-  if (!repaired.IsSet()) throw InvalidGpxFile_t(__FILE__, __LINE__, firstFailure->GetMessage());
+  glo::Optional_t<std::string> repaired = RepairXmlCharacters(bytes);
+  // A file the repair leaves as it was (the parser also calls a value its
+  // type refuses an invalid character) would only fail again the same way.
+  if (!repaired.IsSet() || repaired.Get() == bytes)
+    throw InvalidGpxFile_t(__FILE__, __LINE__, firstFailure->GetMessage());
   bytes.clear();
   bytes.shrink_to_fit();
 
-  win::SmartTempFile_t copy(L"gpxex", 0);
-  {
-    fil::File_t file(copy.GetPath(), 1, 0);
-    file.Write(repaired.Get().data(), static_cast<std::uint32_t>(repaired.Get().size()));
-  }
+  // The repaired text is parsed from memory under the file's own name, so a
+  // failure names the user's file, at the line the file has it on.
   try {
-    xml::IFileStream_t stream(copy.GetPath());
+    xml::IStringStream_t stream(std::move(repaired.Get()), path, {});
     return ParseDocument(stream);
   } catch (const xml::ParseException_t& e) {
     throw InvalidGpxFile_t(__FILE__, __LINE__, e.GetMessage());

@@ -25,10 +25,11 @@ std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input);
 // gpxex::InvalidGpxFile_t with the parser's text (naming file, line and
 // column), except one about an invalid character: then a copy of the file
 // without the characters XML does not allow is parsed once more, and its
-// failure is the one reported. Only UTF-8 and single-byte encodings are
-// repaired (the latter rewritten as UTF-8); any other encoding is refused
-// with the first failure. The copy is a temporary file removed on every way
-// out. Failures to read the file or write the copy pass unchanged.
+// failure is the one reported, naming the file and the line the file has
+// it on. Only UTF-8 and single-byte encodings are repaired (the latter
+// rewritten as UTF-8); any other encoding, and a file the repair does not
+// change, is refused with the first failure. The copy is held in memory.
+// Failures to read the file pass unchanged.
 std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path);
 
 // The repair on bytes: the text without the characters XML 1.0 does not

@@ -99,8 +99,11 @@ void Document_t::WritePlacemarks(const Folder_t& folder) {
              << " Longitude : " << DegreesText(position.GetLongitude()) << "</description>";
     }
     WritePlacemarkStyle(placemark.icon);
-    m_body << "<Point><coordinates>" << DegreesText(position.GetLongitude()) << ", "
-           << DegreesText(position.GetLatitude()) << ", " << AltitudeText(position) << "</coordinates></Point>"
+    // The values of one tuple are separated by commas alone: readers that
+    // split on them keep a blank with the next value, and some then read
+    // the latitude as 0.
+    m_body << "<Point><coordinates>" << DegreesText(position.GetLongitude()) << ','
+           << DegreesText(position.GetLatitude()) << ',' << AltitudeText(position) << "</coordinates></Point>"
            << "</Placemark>" << kLineEnd;
   }
 }

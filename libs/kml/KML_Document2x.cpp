@@ -46,8 +46,12 @@ vdb::KmlGroundOverlay_t::Icon_t IconRecord(const kml22::LinkType& link) {
       case kml22::refreshModeEnumType::onExpire: icon.refreshMode = RefreshMode_t::kOnExpire; break;
     }
   }
-  // The interval is the one that writing the record gives back.
-  if (link.refreshInterval().present()) icon.viewRefreshTime = static_cast<float>(link.refreshInterval().get());
+  // The interval is the one that writing the record gives back; a file
+  // that gives only the view's interval keeps that one.
+  if (link.refreshInterval().present())
+    icon.viewRefreshTime = static_cast<float>(link.refreshInterval().get());
+  else if (link.viewRefreshTime().present())
+    icon.viewRefreshTime = static_cast<float>(link.viewRefreshTime().get());
   if (link.viewBoundScale().present()) icon.viewBoundScale = static_cast<float>(link.viewBoundScale().get());
   icon.viewFormat = OptionalText(link.viewFormat());
   icon.httpQuery = OptionalText(link.httpQuery());

@@ -69,8 +69,8 @@ void UniteRect(gdi::Rect_t& into, bool& any, float left, float top, float right,
 }  // namespace
 
 SelectorWindow_t::SelectorWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory, const char* cursorName,
-                                   bool scrollBars, wxWindowID id, LayerMaker_t layers)
-    : Window_t(parent, factory, scrollBars, id, std::move(layers)) {
+                                   bool scrollBars, wxWindowID id, LayerMaker_t layers, DisplayMaker_t display)
+    : Window_t(parent, factory, scrollBars, id, std::move(layers), std::move(display)) {
   auto tool = std::make_unique<MapTool_t>(*this, cursorName);
   AddTool(tool.get());
   m_mapTool = tool.release();

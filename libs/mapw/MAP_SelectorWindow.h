@@ -31,7 +31,7 @@ class SelectorWindow_t : public Window_t, public vdb::StdObserver_t, public MapB
   // A null cursor name keeps the tool's own cursor. The layer maker, when
   // given, stands in for the library's map layers (see Window_t).
   SelectorWindow_t(wxWindow* parent, const mpl::MapFactory_t& factory, const char* cursorName, bool scrollBars,
-                   wxWindowID id = wxID_ANY, LayerMaker_t layers = {});
+                   wxWindowID id = wxID_ANY, LayerMaker_t layers = {}, DisplayMaker_t display = {});
   ~SelectorWindow_t() override;
 
   // Where tiles are selected into, what the user-data layer draws, and the

@@ -32,9 +32,11 @@ namespace {
 // The layer factory's shared anti-aliased renderer.
 constexpr int kSharedRendererKind = 1;
 
+}  // namespace
+
 // Accelerator table 4407: the navigation and zoom keys.
-wxAcceleratorTable MakeMapWindowAccelerators() {
-  const wxAcceleratorEntry entries[] = {
+std::vector<wxAcceleratorEntry> Window_t::GetAcceleratorEntries() {
+  return {
       {wxACCEL_CTRL, WXK_NUMPAD_ADD, Window_t::kZoomInMaxCommand},
       {wxACCEL_CTRL, '+', Window_t::kZoomInMaxCommand},
       {wxACCEL_CTRL, '=', Window_t::kZoomInMaxCommand},
@@ -56,7 +58,13 @@ wxAcceleratorTable MakeMapWindowAccelerators() {
       {wxACCEL_CTRL, WXK_UP, Window_t::kPageUpCommand},
       {wxACCEL_NORMAL, WXK_PAGEUP, Window_t::kPageUpCommand},
   };
-  return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
+}
+
+namespace {
+
+wxAcceleratorTable MakeMapWindowAccelerators() {
+  const std::vector<wxAcceleratorEntry> entries = Window_t::GetAcceleratorEntries();
+  return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }
 
 // The anti-aliased renderer: the canvas is put on the picture with blending.
@@ -106,7 +114,11 @@ const Canvas_t& AfxDisplay_t::GetCanvas() const {
 // The canvas layers come from the process-wide anti-aliased renderer, as
 // every display's off-screen layers do.
 void AfxDisplay_t::CreateCanvas() {
-  m_canvas = std::make_unique<ScreenCanvas_t>(m_window, LayerFactory_t::Instance().CreateRenderer(kSharedRendererKind));
+  SetCanvas(std::make_unique<ScreenCanvas_t>(m_window, LayerFactory_t::Instance().CreateRenderer(kSharedRendererKind)));
+}
+
+void AfxDisplay_t::SetCanvas(std::unique_ptr<ScreenCanvas_t> canvas) {
+  if (canvas.get() != m_canvas.get()) m_canvas = std::move(canvas);
 }
 
 // The display is initialised while its window is still being built; the
@@ -120,20 +132,22 @@ bool AfxDisplay_t::HasFocus() const { return wxWindow::FindFocus() == &m_window;
 // ---- Construction ----
 
 Window_t::Window_t(wxWindow* parent, const mpl::MapFactory_t& factory, bool scrollBars, wxWindowID id,
-                   LayerMaker_t layers)
-    : Window_t(parent, id, scrollBars, std::make_unique<DisplayCollection_t>(factory), factory, std::move(layers)) {}
+                   LayerMaker_t layers, DisplayMaker_t display)
+    : Window_t(parent, id, scrollBars, std::make_unique<DisplayCollection_t>(factory), factory, std::move(layers),
+               std::move(display)) {}
 
 Window_t::Window_t(wxWindow* parent, Window_t& other, wxWindowID id, LayerMaker_t layers)
     : Window_t(parent, id, false, std::make_unique<DisplayCollection_t>(*other.m_collection), other.m_factory,
                std::move(layers)) {}
 
 Window_t::Window_t(wxWindow* parent, wxWindowID id, bool scrollBars, std::unique_ptr<DisplayCollection_t> collection,
-                   const mpl::MapFactory_t& factory, LayerMaker_t layers)
+                   const mpl::MapFactory_t& factory, LayerMaker_t layers, DisplayMaker_t display)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
                wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | (scrollBars ? (wxHSCROLL | wxVSCROLL) : 0)),
       m_collection(std::move(collection)),
       m_factory(factory),
       m_layerMaker(std::move(layers)),
+      m_displayMaker(std::move(display)),
       m_scrollBars(scrollBars),
       m_timer(this, kTimerId),
       m_overlay([this](const wxRect& rect) { RefreshRect(rect, false); }) {
@@ -175,6 +189,11 @@ Window_t::~Window_t() {
 }
 
 void Window_t::CreateDisplay() {
+  if (m_displayMaker) {
+    m_display = m_displayMaker(*this, &m_collection->GetProductSelection(), &m_factory,
+                               m_collection->GetDisplayMapCache());
+    return;
+  }
   m_display = std::make_unique<AfxDisplay_t>(*this, &m_collection->GetProductSelection(), &m_factory,
                                              m_collection->GetDisplayMapCache());
 }

@@ -21,6 +21,7 @@
 // - a redraw that takes long looks at the input waiting on the X
 //   connection without taking it (see MAP_InputPeek).
 
+#include <wx/accel.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -90,6 +91,12 @@ class AfxDisplay_t : public Display_t {
   win::CallbackTimerIntf_t* GetTimer() override;
   bool HasFocus() const override;
 
+ protected:
+  Window_t& GetWindow() const { return m_window; }
+  // Puts the canvas in place of the one held, which goes after the new one
+  // exists.
+  void SetCanvas(std::unique_ptr<ScreenCanvas_t> canvas);
+
  private:
   Window_t& m_window;
   std::unique_ptr<ScreenCanvas_t> m_canvas;
@@ -134,11 +141,16 @@ class Window_t : public wxWindow,
   // place of the library's map and label layers (a window that draws
   // something else, or a test); empty: the library's layers.
   using LayerMaker_t = std::function<void(AfxDisplay_t&)>;
+  // Makes the window's display (a window whose display makes a canvas of
+  // its own); empty: the library's display. It runs while the window is
+  // being built, so it may use only this base of the window.
+  using DisplayMaker_t = std::function<std::unique_ptr<AfxDisplay_t>(Window_t&, tdb::ProductSelection_t*,
+                                                                     mpl::MapFactory_t*, MapCache_t*)>;
 
   // The window over a map factory (the display collection is made from
   // it), with or without scroll bars.
   Window_t(wxWindow* parent, const mpl::MapFactory_t& factory, bool scrollBars, wxWindowID id = wxID_ANY,
-           LayerMaker_t layers = {});
+           LayerMaker_t layers = {}, DisplayMaker_t display = {});
   // A window that shows the maps of another: its collection shares the
   // other's map factory; no scroll bars.
   Window_t(wxWindow* parent, Window_t& other, wxWindowID id = wxID_ANY, LayerMaker_t layers = {});
@@ -230,6 +242,9 @@ class Window_t : public wxWindow,
   // The range of a scroll bar over a client extent: -ceil(extent / 2) to
   // floor(extent / 2).
   static std::pair<int, int> GetScrollBarRange(int extent);
+  // The keys of accelerator table 4407 with their commands; a derived
+  // window that sets a table of its own puts them after its keys.
+  static std::vector<wxAcceleratorEntry> GetAcceleratorEntries();
 
   // The timer offered to the display.
   void SetReceiver(win::TimerEventIntf_t* receiver) override { m_timerReceiver = receiver; }
@@ -307,7 +322,7 @@ class Window_t : public wxWindow,
  private:
   friend class AfxDisplay_t;
   Window_t(wxWindow* parent, wxWindowID id, bool scrollBars, std::unique_ptr<DisplayCollection_t> collection,
-           const mpl::MapFactory_t& factory, LayerMaker_t layers);
+           const mpl::MapFactory_t& factory, LayerMaker_t layers, DisplayMaker_t display = {});
   void SetUp();
   void BindEvents();
   void EraseToolOverlay();
@@ -320,6 +335,7 @@ class Window_t : public wxWindow,
   std::unique_ptr<AfxDisplay_t> m_display;
   mpl::MapFactory_t m_factory;
   LayerMaker_t m_layerMaker;
+  DisplayMaker_t m_displayMaker;
   bool m_layersMade = false;
   bool m_active = true;
   Tool_t* m_tool = nullptr;

@@ -3,9 +3,6 @@
 // and their unit flags.
 
 #include <cstdint>
-#include <functional>
-
-struct MDB_work_area_tag_type;
 
 namespace mpl {
 
@@ -21,17 +18,5 @@ struct Clearance_t {
   double horizontal;
   double open;
 };
-
-// The clearance record of a marine feature as stored: the unit-flag word,
-// then the vertical, maximum vertical, horizontal and open raw values.
-struct ClearanceRecord_t {
-  std::uint32_t unitFlags = 0;
-  std::uint32_t vertical = 0, maxVertical = 0, horizontal = 0, open = 0;
-};
-
-// Reads the clearance record of an index from a map's engine context;
-// answers the engine status (0 read).
-using ClearanceReader_t = std::function<int(MDB_work_area_tag_type* ctx, std::uint32_t index,
-                                            ClearanceRecord_t& record)>;
 
 }  // namespace mpl

@@ -5,6 +5,7 @@
 
 #include "glo/GLO_StringConv.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/impl/MPL_ObjectRecords.h"
 #include "win/WIN_Locale.h"
 
 namespace mpl {
@@ -203,7 +204,7 @@ std::uint8_t Map_t::GetCoarsestResolution() const {
   throw glo::Assert_t(__FILE__, __LINE__);
 }
 
-const MDB_map_info_type& Map_t::GetMapInfo() {
+const MDB_map_info_type& Map_t::GetMapInfo() const {
   MDB_work_area_tag_type& ctx = Ctx();
   if (!m_info.IsSet()) {
     MDB_map_info_type info{};
@@ -294,6 +295,7 @@ bool MapSearchFirst_t<Area_t>::operator()(Map_t& map, const Criteria_t& c, State
   if (!SearchGoesOn(MDB_first_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, nullptr), map, __LINE__))
     return false;
   CopyPoly(s.line.poly, item);
+  impl::ReadAreaRecords(map.GetMdbContext(), s.line.poly, item);
   return true;
 }
 template <>
@@ -301,6 +303,7 @@ bool MapSearchNext_t<Area_t>::operator()(Map_t& map, State_t& s, Area_t& item) c
   if (!SearchGoesOn(MDB_next_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, nullptr), map, __LINE__))
     return false;
   CopyPoly(s.line.poly, item);
+  impl::ReadAreaRecords(map.GetMdbContext(), s.line.poly, item);
   return true;
 }
 template <>
@@ -309,6 +312,7 @@ bool MapSearchFirst_t<Line_t>::operator()(Map_t& map, const Criteria_t& c, State
   if (!SearchGoesOn(MDB_first_line(map.GetMdbContext(), &s.line, kFullGeometry, nullptr), map, __LINE__))
     return false;
   CopyPoly(s.line.poly, item);
+  impl::ReadLineRecords(map.GetMdbContext(), s.line.poly, item);
   item.direction = s.line.direction != 0;
   return true;
 }
@@ -317,6 +321,7 @@ bool MapSearchNext_t<Line_t>::operator()(Map_t& map, State_t& s, Line_t& item) c
   if (!SearchGoesOn(MDB_next_line(map.GetMdbContext(), &s.line, kFullGeometry, nullptr), map, __LINE__))
     return false;
   CopyPoly(s.line.poly, item);
+  impl::ReadLineRecords(map.GetMdbContext(), s.line.poly, item);
   item.direction = s.line.direction != 0;
   return true;
 }
@@ -325,12 +330,14 @@ bool MapSearchFirst_t<Point_t>::operator()(Map_t& map, const Criteria_t& c, Stat
   ApplyCriteria(map, c, &Map_t::SetPointFilter);
   if (!SearchGoesOn(MDB_first_point(map.GetMdbContext(), &s.point, nullptr), map, __LINE__)) return false;
   CopyPoint(s.point, item);
+  impl::ReadPointRecords(map.GetMdbContext(), s.point, item);
   return true;
 }
 template <>
 bool MapSearchNext_t<Point_t>::operator()(Map_t& map, State_t& s, Point_t& item) const {
   if (!SearchGoesOn(MDB_next_point(map.GetMdbContext(), &s.point, nullptr), map, __LINE__)) return false;
   CopyPoint(s.point, item);
+  impl::ReadPointRecords(map.GetMdbContext(), s.point, item);
   return true;
 }
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geo/GEO_Box.h"
@@ -14,6 +16,7 @@
 #include "glo/GLO_SearchIter.h"
 #include "glo/GLO_SmartPtr.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Clearance.h"
 #include "mpl/MPL_EnginePlatform.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
@@ -43,6 +46,12 @@ struct Criteria_t {
   FeatureTypeFilter_t filter;
 };
 
+// Marine objects name their further records in a flag record (extended
+// field 1): its flag word and up to four values. The access layer reads
+// value 1 as the linked record and value 3 as the clearance record of every
+// kind; the others as the kinds below say. References are RGN file
+// positions; an absent value is -1.
+
 struct Area_t {
   std::uint16_t type = 0;
   std::uint8_t subtype = 0;
@@ -50,13 +59,32 @@ struct Area_t {
   std::uint32_t label = 0;
   MDB_rect_type bounds{};
   std::vector<geo::Position_t> polygon;
-  // The marine clearance record of the feature, -1 none. The engine's
-  // readers know no layout of it and leave it -1.
+  // From an extended area's first field: 5 filled with the map colour of
+  // the colour code.
+  std::uint8_t fillKind = 0;
+  std::uint8_t colourCode = 0;
+  // The linked auxiliary record (its colour code is the area's marine
+  // colour class), -1 none.
+  std::int32_t linkedRecord = -1;
+  // The clearance record, -1 none.
   std::int32_t clearance = -1;
 };
 
 struct Line_t : Area_t {
   bool direction = false;
+  // The detail record (extended field 3): its kind (2 a depth) and
+  // position, -1 none.
+  std::uint8_t detailKind = 0;
+  std::int32_t detailIndex = -1;
+  // Flag-word bits 16-19 and 20-21: 4 the line's own colour code, pattern
+  // code and tick side (0 none, 1 right, 2 left, 3 both) in value 2; 6 a
+  // second colour code and pattern code in value 4. Each value holds the
+  // colour code in its low byte, the pattern code in the next.
+  std::uint8_t styleKind = 0;
+  std::uint8_t patternCode = 0;
+  std::uint8_t tickSide = 0;
+  std::uint8_t secondColourCode = 0;
+  std::uint8_t secondPatternCode = 0;
 };
 
 struct Point_t {
@@ -73,7 +101,8 @@ struct Point_t {
   std::int32_t info = -1;
   // Depth and height of a marine point: the record's kind first (3 a
   // height or depth, 2 a depth), the unit codes of its value, and the kind
-  // of value the second unit code belongs to. All 0: none.
+  // of value the second unit code belongs to. All 0: none. Taken from the
+  // detail record.
   struct Marine_t {
     std::uint8_t kind = 0;
     std::uint8_t unit = 0;
@@ -83,6 +112,20 @@ struct Point_t {
   } marine;
   // As for areas and lines.
   std::int32_t clearance = -1;
+  // Flag-word bits 16-23 (4 with a linked record: a navaid point); the
+  // linked record (the navaid record) in value 1.
+  std::uint8_t recordKind = 0;
+  std::int32_t linkedRecord = -1;
+  // The detail record (value 2) and what it holds; a reference that does
+  // not read leaves the record zero (kind 0, none).
+  std::uint32_t detailReference = 0xFFFFFFFFu;
+  MDB_aux_info_type detail{};
+  // Value 4: the marine symbol code.
+  std::optional<std::uint32_t> symbolCode;
+  // The engine's extended value (MDB_get_point_ext_value), -1 none.
+  std::int32_t extendedValue = -1;
+
+  bool HasLinkedRecord() const { return recordKind == 4 && linkedRecord != -1; }
 };
 
 // The engine's record of a found point, for the engine's readers of it.
@@ -173,7 +216,7 @@ class Map_t {
   std::uint16_t GetCodePage() const;  // 1252 when the map names none
   std::uint8_t GetFirstLevel() const;
   std::uint8_t GetCoarsestResolution() const;
-  const MDB_map_info_type& GetMapInfo();
+  const MDB_map_info_type& GetMapInfo() const;
   std::uint8_t GetResolution() const;
   geo::Box_t GetSearchArea() const;
   glo::Optional_t<geo::Box_t> GetExclusionBox() const;
@@ -212,12 +255,27 @@ class Map_t {
   // PointElevationOf with the point's label read in full from this map.
   glo::Optional_t<double> GetPointElevation(const Point_t& point, const std::wstring& label) const;
   // The clearances of a found object from the record its clearance index
-  // names, read by `read` (the map format gives the record no layout the
-  // engine could read). A closed map is a failed check; an object without
-  // a record (-1) raises MdbException_t with status 1, a failed read with
-  // the reader's status.
-  void GetClearance(const Point_t& point, Clearance_t& clearance, const ClearanceReader_t& read) const;
-  void GetClearance(const Area_t& areaOrLine, Clearance_t& clearance, const ClearanceReader_t& read) const;
+  // names. A closed map is a failed check; an object without a record (-1)
+  // or a record the engine cannot read raises MdbException_t with the
+  // engine's status.
+  void GetClearance(const Point_t& point, Clearance_t& clearance) const;
+  void GetClearance(const Area_t& areaOrLine, Clearance_t& clearance) const;
+  Clearance_t GetClearance(std::int32_t clearanceIndex) const;
+  // The 16-bit product code of the map's information (the second flag
+  // word of its TRE header); the renderers treat 29 and 31 as special
+  // marine forms.
+  std::uint16_t GetProductId() const;
+  // A line's depth record: detail kind 2 with a position.
+  bool HasDepthRecord(const Line_t& line) const { return line.detailKind == 2 && line.detailIndex != -1; }
+  // Its flag word (bits 1 and 2 the unit code) and value; a closed map is a
+  // failed check, engine failures raise MdbException_t.
+  std::pair<std::uint16_t, std::uint32_t> GetDepthRecord(const Line_t& line) const;
+  // The colour class of an area through its linked record, if it has one
+  // that reads.
+  std::optional<std::int32_t> GetAreaColourClass(const Area_t& area) const;
+  // The colour and pattern codes of a line's linked record, if it has one
+  // that reads.
+  std::optional<std::pair<std::uint8_t, std::uint8_t>> GetLinkedLineCodes(const Line_t& line) const;
 
  private:
   MDB_work_area_tag_type& Ctx() const;
@@ -228,7 +286,7 @@ class Map_t {
   glo::SmartPtr_t<MapWorkArea_t> m_workArea;
   glo::SmartPtr_t<MDB_user_hndl_type_struct> m_handle;
   bool m_open = false;
-  glo::Optional_t<MDB_map_info_type> m_info;
+  mutable glo::Optional_t<MDB_map_info_type> m_info;
 };
 
 // The engine rectangle of a box (the whole world for an empty one) and back.

@@ -1,11 +1,10 @@
 #pragma once
 // A navigation aid of a marine map as plain data: its auxiliary record and
-// its light, with the light's flash pattern and sectors, read once when it
+// its lights, with each light's flash pattern and sectors, read once when it
 // is built. The marine renderer draws the sectors; the feature properties
 // describe the light.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "mpl/MDB_pub_light.h"
@@ -13,6 +12,7 @@
 namespace mpl {
 
 class Map_t;
+struct Point_t;
 
 struct NavaidLight_t {
   std::vector<MDB_light_flash_type> flashes;
@@ -21,20 +21,15 @@ struct NavaidLight_t {
   std::vector<MDB_light_sctr_type> sectors;
 };
 
-// Reads the auxiliary record that a point's reference names; answers the
-// engine status. The map engine has no reader of its own for it, so the
-// caller supplies one (tests fill the record).
-using AuxInfoReader_t = std::function<int(MDB_work_area_tag_type* ctx, std::uint32_t reference,
-                                          MDB_aux_info_type& aux)>;
-
+// Reads a navaid's auxiliary record and its lights (0 to 7), each with its
+// flash pattern and sectors. Any engine failure raises MdbException_t and
+// nothing is built.
 class Navaid_t {
  public:
-  // Reads the auxiliary record and the light it describes (records of kind
-  // 7, a light with sectors, and 8, a flash pattern only, are one light
-  // each; other kinds have none). Any engine failure raises MdbException_t
-  // and nothing is built.
-  Navaid_t(MDB_work_area_tag_type* ctx, std::uint32_t auxReference, const AuxInfoReader_t& readAux);
-  Navaid_t(const Map_t& map, std::uint32_t auxReference, const AuxInfoReader_t& readAux);
+  Navaid_t(MDB_work_area_tag_type* ctx, std::uint32_t auxReference);
+  // The record a point's linked record names (a navaid point), else its
+  // detail record.
+  Navaid_t(const Map_t& map, const Point_t& point);
 
   std::uint32_t GetAuxReference() const { return m_auxReference; }
   const MDB_aux_info_type& GetAuxInfo() const { return m_aux; }

@@ -9,7 +9,10 @@ namespace xml {
 bool IsXmlFile(const std::wstring& path) {
   try {
     IFileStream_t input(path);
-    Reader_t reader(input, SchemaList_t{});
+    // No tree: File Open asks this of every file before its importer reads
+    // it, and the tree of a large file would cost many times its size only
+    // to be dropped.
+    CheckDocument(input, SchemaList_t{});
     return true;
   } catch (const Exception_t&) {
     return false;

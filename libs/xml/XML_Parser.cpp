@@ -134,7 +134,7 @@ void LSParser_t::ResetDocumentPool() {
 
 void LSParser_t::SetElementStream(ElementStreamIntf_t* stream) { m_impl->parser->SetElementStream(stream); }
 
-xc::DOMDocument* LSParser_t::Parse(xc::DOMLSInput* input) {
+xc::DOMDocument* LSParser_t::Run(xc::DOMLSInput* input) {
   glo::Assert(input != nullptr, __FILE__, __LINE__);
   xc::DOMDocument* document = nullptr;
   m_impl->errorHandler.Reset();
@@ -156,8 +156,23 @@ xc::DOMDocument* LSParser_t::Parse(xc::DOMLSInput* input) {
   if (m_impl->errorHandler.HadError())
     throw ParseException_t(__FILE__, __LINE__, m_impl->errorHandler.GetErrorText());
   glo::Assert(document != nullptr, __FILE__, __LINE__);
+  return document;
+}
+
+xc::DOMDocument* LSParser_t::Parse(xc::DOMLSInput* input) {
+  m_impl->parser->SetBuildsTree(true);
+  xc::DOMDocument* document = Run(input);
   glo::Assert(document->getDocumentElement() != nullptr, __FILE__, __LINE__);
   return document;
+}
+
+void LSParser_t::Check(xc::DOMLSInput* input) {
+  struct TreeBack_t {
+    impl::BoundedParser_t* parser;
+    ~TreeBack_t() { parser->SetBuildsTree(true); }
+  } treeBack{m_impl->parser};
+  m_impl->parser->SetBuildsTree(false);
+  Run(input);
 }
 
 // ---------------------------------------------------------------------------
@@ -170,16 +185,30 @@ SchemaList_t ToSchemaList(const SchemaMap_t& registry) {
 Reader_t::Reader_t(IStream_t& input, const SchemaMap_t& registry, Doctype_t doctype)
     : Reader_t(input, ToSchemaList(registry), doctype) {}
 
-Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype, ElementStreamIntf_t* stream) {
-  m_parser.ResetDocumentPool();
-  m_parser.SetElementStream(stream);
-  m_parser.SetNamespaces(true);
-  m_parser.SetDoctypeAllowed(doctype == Doctype_t::kAllowed);
+namespace {
+
+void Prepare(LSParser_t& parser, const SchemaList_t& grammars, Doctype_t doctype, ElementStreamIntf_t* stream) {
+  parser.ResetDocumentPool();
+  parser.SetElementStream(stream);
+  parser.SetNamespaces(true);
+  parser.SetDoctypeAllowed(doctype == Doctype_t::kAllowed);
   if (!grammars.empty())
-    m_parser.LoadGrammars(grammars);
+    parser.LoadGrammars(grammars);
   else
-    m_parser.SetValidation(2);
+    parser.SetValidation(2);
+}
+
+}  // namespace
+
+Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype, ElementStreamIntf_t* stream) {
+  Prepare(m_parser, grammars, doctype, stream);
   m_document = DomDocument_t(m_parser.Parse(input.GetInput()));
+}
+
+void CheckDocument(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype) {
+  LSParser_t parser;
+  Prepare(parser, grammars, doctype, nullptr);
+  parser.Check(input.GetInput());
 }
 
 Reader_t::~Reader_t() = default;

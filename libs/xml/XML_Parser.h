@@ -37,6 +37,11 @@ constexpr std::size_t kMaxEntityExpansionChars = std::size_t(1) << 20;
 constexpr std::size_t kMaxElementDepth = 512;
 constexpr std::size_t kMaxAttributes = 256;
 constexpr std::size_t kMaxContentModelParticles = 1024;
+// One text (the characters between two pieces of markup) or one attribute
+// value may hold at most this many characters. Every document the program
+// reads stays far below it; a longer value is refused before the parser has
+// spent memory many times its size on it.
+constexpr std::size_t kMaxValueChars = std::size_t(1) << 23;
 
 // Whether a document may carry a document type declaration. Readers of
 // formats that have none refuse one, and with it every entity and content
@@ -67,8 +72,14 @@ class LSParser_t {
   // one that cannot be opened or read) raises xml::ParseException_t with the
   // error handler's text.
   XERCES_CPP_NAMESPACE::DOMDocument* Parse(XERCES_CPP_NAMESPACE::DOMLSInput* input);
+  // Parses with the same checks, bounds and errors as Parse but builds no
+  // tree: the document streams through, in memory that does not grow with
+  // its size.
+  void Check(XERCES_CPP_NAMESPACE::DOMLSInput* input);
 
  private:
+  XERCES_CPP_NAMESPACE::DOMDocument* Run(XERCES_CPP_NAMESPACE::DOMLSInput* input);
+
   PlatformGuard_t m_guard;
   struct Impl_t;
   std::unique_ptr<Impl_t> m_impl;
@@ -95,6 +106,10 @@ class Reader_t {
   LSParser_t m_parser;
   DomDocument_t m_document;
 };
+
+// Parses the document as Reader_t does, with the same failures, and keeps
+// nothing of it: memory does not grow with the document's size.
+void CheckDocument(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype = Doctype_t::kAllowed);
 
 // The schema list of a registry, in its namespace order.
 SchemaList_t ToSchemaList(const SchemaMap_t& registry);

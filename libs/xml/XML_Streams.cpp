@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <xercesc/dom/DOMLSInput.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -115,9 +116,18 @@ IFileStream_t::~IFileStream_t() { delete m_input; }
 // ---------------------------------------------------------------------------
 IStringStream_t::IStringStream_t(const std::string& bytes, const SchemaMap_t& registry)
     : IStream_t(registry), m_bytes(bytes) {
+  MakeInput(kStringStreamId);
+}
+
+IStringStream_t::IStringStream_t(std::string bytes, const std::wstring& systemId, const SchemaMap_t& registry)
+    : IStream_t(registry), m_bytes(std::move(bytes)) {
+  MakeInput(impl::XStr_t(systemId));
+}
+
+void IStringStream_t::MakeInput(const XMLCh* systemId) {
   try {
     auto* source = new xc::MemBufInputSource(reinterpret_cast<const XMLByte*>(m_bytes.data()),
-                                             m_bytes.size(), kStringStreamId, false);
+                                             m_bytes.size(), systemId, false);
     m_input = new xc::Wrapper4InputSource(source, true);
   } catch (const xc::XMLException& e) {
     impl::ThrowXmlException(e, __FILE__, __LINE__);

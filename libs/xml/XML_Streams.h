@@ -56,10 +56,15 @@ class IFileStream_t : public IStream_t {
 class IStringStream_t : public IStream_t {
  public:
   explicit IStringStream_t(const std::string& bytes, const SchemaMap_t& registry = {});
+  // The text taken over, under another system id: the name that failures
+  // give, such as the path of the file the text was made from.
+  IStringStream_t(std::string bytes, const std::wstring& systemId, const SchemaMap_t& registry);
   ~IStringStream_t() override;
   XERCES_CPP_NAMESPACE::DOMLSInput* GetInput() override { return m_input; }
 
  private:
+  void MakeInput(const XMLCh* systemId);
+
   std::string m_bytes;
   XERCES_CPP_NAMESPACE::DOMLSInput* m_input = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <wx/app.h>
+#include <wx/cmndata.h>
 #include <wx/display.h>
 
 #include <atomic>
@@ -244,6 +245,11 @@ void HandleLoopFailure(std::exception_ptr failure, const std::function<std::wstr
 }
 
 Application_t::Application_t() : Application_t(Environment_t{}) {}
+
+wxPageSetupDialogData& Application_t::GetPageSetupData() {
+  if (!m_pageSetup) m_pageSetup = std::make_unique<wxPageSetupDialogData>();
+  return *m_pageSetup;
+}
 
 Application_t::Application_t(const Environment_t& environment)
     : m_environment(environment), m_currentProduct(tdb::Product_t::GetEmpty()), m_recentFiles(kRecentFileCount) {

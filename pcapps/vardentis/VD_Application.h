@@ -21,6 +21,7 @@
 #include "win/WIN_ResourceModule.h"
 
 class wxIdleEvent;
+class wxPageSetupDialogData;
 
 namespace win {
 class AppMetaData_t;
@@ -96,6 +97,10 @@ class Application_t {
   // rebuild their lists when it differs from the value they last saw.
   int GetPreferencesGeneration() const { return m_preferencesGeneration; }
   void IncrementPreferencesGeneration() { ++m_preferencesGeneration; }
+  // The printer, paper and margins chosen in Print Setup, for the run: the
+  // dialog starts from them and the printing commands print with them.
+  // The window system's defaults until the user chooses.
+  wxPageSetupDialogData& GetPageSetupData();
 
   // Each start-up and shutdown step, by name, as it is taken; the debug log
   // gets them too while it is on.
@@ -135,6 +140,7 @@ class Application_t {
   bool m_failed = false;
   std::optional<bool> m_supportsRouting;
   int m_preferencesGeneration = 0;
+  std::unique_ptr<wxPageSetupDialogData> m_pageSetup;
 };
 
 // The application object of the process, or null.

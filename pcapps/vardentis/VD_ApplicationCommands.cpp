@@ -12,6 +12,7 @@
 #include "VD_MainFrame.h"
 #include "VD_PreferencesPropertySheet.h"
 #include "afx/AFX_WindowSystem.h"
+#include "glo/GLO_Exception.h"
 #include "standin/VD_CommandDialogs.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
@@ -79,8 +80,13 @@ void ApplicationCommands_t::OnPreferences() {
 }
 
 void ApplicationCommands_t::OnPrintSetup() {
-  wxPageSetupDialog dialog(&m_frame);
-  dialog.ShowModal();
+  // The choice is the application's, where printing reads it; a dialog
+  // without it would start from the defaults and drop what the user chose.
+  Application_t* app = GetApplication();
+  glo::Assert(app != nullptr, __FILE__, __LINE__);
+  wxPageSetupDialogData& kept = app->GetPageSetupData();
+  wxPageSetupDialog dialog(&m_frame, &kept);
+  if (dialog.ShowModal() == wxID_OK) kept = dialog.GetPageSetupDialogData();
 }
 
 wxHtmlHelpController* ApplicationCommands_t::Help() {

@@ -79,6 +79,11 @@ void DocumentWindowHost_t::UpdateAllViews(int /*hint*/) {
   Application_t* app = GetApplication();
   if (app == nullptr || app->GetMainWnd() == nullptr) return;
   app->GetMainWnd()->Refresh();
+  try {
+    app->GetMainWnd()->GetMapView().OnUpdate();
+  } catch (const glo::WindowDoesNotExist_t&) {
+    // no map pane yet
+  }
 }
 
 void DocumentWindowHost_t::UpdateFormView(bool /*mapsChanged*/) {

@@ -33,9 +33,25 @@
 namespace vd {
 
 namespace {
-// New, Open, Save, Save As, a separator, Print Setup and a separator come
-// first.
-constexpr std::size_t kFirstRecentFilePosition = 7;
+// New, Open, Save, Save As, a separator, Print, Print Preview, Print Setup
+// and a separator come first.
+constexpr std::size_t kFirstRecentFilePosition = 9;
+
+// The map window's tool commands with their menu texts, in the order of the
+// Tools menu; they are check items, and buttons that stay pressed on the
+// tool bars.
+const std::pair<unsigned, const char*> kToolMenu[] = {
+    {124, "&Map\tm"},           {9186, "&Zoom\tz"},         {9198, "&Hand\th"},
+    {8712, "&Waypoint\tw"},     {8709, "&Route\tr"},        {8707, "&Selection\ts"},
+    {8713, "&Distance/Bearing\td"}, {9386, "Track Draw\tt"}, {9387, "Track Erase\te"},
+    {9388, "Track Point Select\tp"}, {9389, "Track Join\tj"}, {9390, "Track Divide\tc"}};
+// The zoom commands below them.
+const std::pair<unsigned, const char*> kZoomMenu[] = {
+    {9183, "Zoom &In\t+"}, {9184, "Zoom &Out\t-"}, {9187, "Zoom In &Max\tCtrl++"}, {9188, "Zoom Out &Region\tCtrl+-"}};
+
+bool IsToolCommand(unsigned command) {
+  return std::any_of(std::begin(kToolMenu), std::end(kToolMenu), [&](const auto& item) { return item.first == command; });
+}
 }  // namespace
 
 // ---- SplitterWnd_t ----
@@ -141,6 +157,8 @@ void MainFrame_t::BuildMenus() {
   m_fileMenu->Append(ToWindowId(cmd::kFileSave), "&Save\tCtrl+S");
   m_fileMenu->Append(ToWindowId(cmd::kFileSaveAs), "Save &As...");
   m_fileMenu->AppendSeparator();
+  m_fileMenu->Append(ToWindowId(cmd::kFilePrint), "&Print...\tCtrl+P");
+  m_fileMenu->Append(ToWindowId(cmd::kFilePrintPreview), "Print Pre&view");
   m_fileMenu->Append(ToWindowId(cmd::kFilePrintSetup), "Print Set&up...");
   m_fileMenu->AppendSeparator();
   m_fileMenu->Append(ToWindowId(cmd::kAppExit), "E&xit");
@@ -165,6 +183,7 @@ void MainFrame_t::BuildMenus() {
   view->AppendSeparator();
   view->Append(ToWindowId(cmd::kShowStatusBar), "Show &Status Bar");
   view->Append(ToWindowId(cmd::kShowUserDataTabs), "Show &User Data Tabs");
+  view->Append(ToWindowId(cmd::kShowMiniMap), "Hide &MiniMap\tCtrl+Shift+M");
   view->AppendSeparator();
   m_productMenu = new wxMenu;
   m_scaleMenu = new wxMenu;
@@ -182,6 +201,10 @@ void MainFrame_t::BuildMenus() {
   view->AppendSeparator();
   view->Append(ToWindowId(cmd::kViewInGoogleEarth), "View in &Google Earth...",
                wxString(win::ResourceString_t(cmd::kViewInGoogleEarth, __FILE__, __LINE__).Get()));
+  auto* tools = new wxMenu;
+  for (const auto& [command, text] : kToolMenu) tools->AppendCheckItem(ToWindowId(command), text);
+  tools->AppendSeparator();
+  for (const auto& [command, text] : kZoomMenu) tools->Append(ToWindowId(command), text);
   auto* transfer = new wxMenu;
   transfer->Append(ToWindowId(cmd::kSendToDevice), "&Send To Device...");
   transfer->Append(ToWindowId(cmd::kReceiveFromDevice), "&Receive From Device...");
@@ -203,6 +226,7 @@ void MainFrame_t::BuildMenus() {
   bar->Append(m_fileMenu, "&File");
   bar->Append(edit, "&Edit");
   bar->Append(view, "&View");
+  bar->Append(tools, "T&ools");
   bar->Append(transfer, "&Transfer");
   bar->Append(utilities, "&Utilities");
   bar->Append(help, "&Help");
@@ -273,7 +297,7 @@ void MainFrame_t::CreateToolBars() {
         }
         const auto tip = afx::GetToolTipText(command);
         bar->AddTool(ToWindowId(command), wxString(), GetToolBarButtonImage(id, button++),
-                     tip.IsSet() ? wxString(tip.Get()) : wxString());
+                     tip.IsSet() ? wxString(tip.Get()) : wxString(), IsToolCommand(command) ? wxITEM_CHECK : wxITEM_NORMAL);
       }
       bar->Realize();
     }
@@ -303,6 +327,7 @@ void MainFrame_t::CreateClient() {
   if (!showing) width = m_formView->GetButtonWidth();
   m_splitter->SetMinimumPaneSize(1);
   m_splitter->SplitVertically(m_formView, m_mapView, std::max(width, 1));
+  m_mapView->OnInitialUpdate();
   m_dock.AddPane(m_splitter, wxAuiPaneInfo().Name("Client").CenterPane());
 }
 
@@ -454,11 +479,17 @@ void MainFrame_t::BindCommandState(unsigned command, bool (MainFrame_t::*enabled
 }
 
 void MainFrame_t::OnFileNew() {
-  if (Document_t* document = LiveDocument()) document->FileNew();
+  if (Document_t* document = LiveDocument()) {
+    document->FileNew();
+    if (m_mapView != nullptr) m_mapView->OnInitialUpdate();
+  }
 }
 
 void MainFrame_t::OnFileOpen() {
-  if (Document_t* document = LiveDocument()) RunFileOpen(*document);
+  if (Document_t* document = LiveDocument()) {
+    RunFileOpen(*document);
+    if (m_mapView != nullptr) m_mapView->OnInitialUpdate();
+  }
 }
 
 void MainFrame_t::OnFileSave() {
@@ -481,6 +512,7 @@ void MainFrame_t::OnRecentFile(std::size_t index) {
     files.Remove(index);
     BuildRecentFileMenu();
   }
+  if (m_mapView != nullptr) m_mapView->OnInitialUpdate();
 }
 
 void MainFrame_t::OnViewInGoogleEarth() {

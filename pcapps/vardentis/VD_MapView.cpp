@@ -1,6 +1,51 @@
 #include "VD_MapView.h"
 
+#include <wx/dc.h>
+#include <wx/frame.h>
+#include <wx/print.h>
+
+#include "VD_CommandIds.h"
+#include "VD_Document.h"
+#include "VD_Registry.h"
+#include "VD_Selection.h"
+#include "glo/GLO_Exception.h"
+#include "map/display/MAP_Canvas.h"
+#include "win/WIN_DebugServer.h"
+#include "win/WIN_ResourceString.h"
+
 namespace vd {
+
+namespace {
+
+// One page: the map scaled onto the page's cairo context.
+class MapPrintout_t : public wxPrintout {
+ public:
+  explicit MapPrintout_t(MapWindow_t& window) : wxPrintout("Vardentis"), m_window(window) {}
+
+  void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override {
+    *minPage = *maxPage = *pageFrom = *pageTo = 1;
+  }
+  bool HasPage(int page) override { return page == 1; }
+  bool OnPrintPage(int page) override {
+    if (page != 1) return false;
+    wxDC* dc = GetDC();
+    if (dc == nullptr) return false;
+    auto* context = static_cast<cairo_t*>(dc->GetHandle());
+    if (context == nullptr) return false;
+    try {
+      m_window.PrintMap(context);
+    } catch (const glo::Exception_t& e) {
+      win::GetDebugServer() << L"Printing the map failed: " << e.GetMessage() << L"\n";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  MapWindow_t& m_window;
+};
+
+}  // namespace
 
 MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_mapWindow = new vd::MapWindow_t(this);
@@ -12,6 +57,84 @@ MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     m_miniMap->Update();
     m_miniMap->Raise();
   });
+  // The children cover the view.
+  Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    m_mapWindow->SetFocus();
+  });
+  BindCommands();
+}
+
+void MapView_t::BindCommands() {
+  const int miniMap = ToWindowId(kShowMiniMapCommand);
+  m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleMiniMap(); }, miniMap);
+  m_mapWindow->Bind(wxEVT_UPDATE_UI,
+                    [](wxUpdateUIEvent& e) {
+                      e.Enable(true);
+                      e.SetText(wxString(GetMiniMapMenuText(Registry_t::Instance().ShowMiniMap().Get())));
+                    },
+                    miniMap);
+  m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(true, wxPrintData()); }, ToWindowId(cmd::kFilePrint));
+  m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(false, wxPrintData()); }, ToWindowId(cmd::kFilePrintDirect));
+  m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPreview(); }, ToWindowId(cmd::kFilePrintPreview));
+}
+
+void MapView_t::OnInitialUpdate() {
+  if (Document_t::Exists()) Selection_t::Instance().Clear();
+  if (map::Tool_t* tool = m_mapWindow->GetTool()) tool->Cancel();
+  OnUpdate();
+}
+
+void MapView_t::OnUpdate() {
+  m_mapWindow->GetDisplay().GetCanvas().InvalidateUserLayer();
+  m_mapWindow->Refresh(true);
+  m_miniMap->Refresh(true);
+}
+
+std::wstring MapView_t::GetMiniMapMenuText(bool shown) {
+  return win::ResourceString_t(shown ? kHideMiniMapText : kShowMiniMapText, "MapView", __LINE__).Get();
+}
+
+void MapView_t::ToggleMiniMap() {
+  win::RegValue_t<bool>& shown = Registry_t::Instance().ShowMiniMap();
+  if (shown.Get()) {
+    m_miniMap->Hide();
+    Refresh(true);
+    shown.Set(false);
+  } else {
+    m_miniMap->Show();
+    m_miniMap->Update();
+    m_miniMap->Refresh(true);
+    shown.Set(true);
+  }
+}
+
+std::unique_ptr<wxPrintout> MapView_t::MakePrintout() { return std::make_unique<MapPrintout_t>(*m_mapWindow); }
+
+void MapView_t::Print(bool prompt, const wxPrintData& printData) {
+  wxPrintDialogData data(printData);
+  data.SetMinPage(1);
+  data.SetMaxPage(1);
+  data.SetFromPage(1);
+  data.SetToPage(1);
+  wxPrinter printer(&data);
+  std::unique_ptr<wxPrintout> printout = MakePrintout();
+  if (!printer.Print(this, printout.get(), prompt) && wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+    win::GetDebugServer() << L"The map was not printed.\n";
+  }
+}
+
+void MapView_t::PrintPreview() {
+  // The preview owns its printouts: one to show, one to print from it.
+  auto* preview = new wxPrintPreview(MakePrintout().release(), MakePrintout().release());
+  if (!preview->IsOk()) {
+    delete preview;
+    return;
+  }
+  auto* frame = new wxPreviewFrame(preview, wxGetTopLevelParent(this), "Print Preview");
+  frame->Initialize();
+  frame->Show();
 }
 
 }  // namespace vd

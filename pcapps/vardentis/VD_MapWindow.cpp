@@ -1,10 +1,21 @@
 #include "VD_MapWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include <wx/dnd.h>
+
+#include "VD_Application.h"
 #include "VD_CommandIds.h"
+#include "VD_MainFrame.h"
+#include "VD_MapDisplay.h"
+#include "VD_Registry.h"
+#include "VD_Selection.h"
 #include "VD_Document.h"
 #include "VD_VdbRenderDataset.h"
 #include "map/display/MAP_Canvas.h"
@@ -23,6 +34,10 @@ namespace vd {
 
 namespace {
 
+// The status pane of the position under the pointer and the scroll
+// distances.
+constexpr unsigned kScrollDistancePane = 9193;
+
 MapWindow_t::ProductCheck_t& ProductCheck() {
   static MapWindow_t::ProductCheck_t check;
   return check;
@@ -32,15 +47,47 @@ MapWindow_t::ProductCheck_t& ProductCheck() {
 
 void MapWindow_t::SetProductCheck(ProductCheck_t check) { ProductCheck() = std::move(check); }
 
+namespace {
+
+// Files and data dragged over the map are not taken: the window offers no
+// drop of its own.
+class RefusingDropTarget_t : public wxDropTarget {
+ public:
+  RefusingDropTarget_t() : wxDropTarget(new wxFileDataObject) {}
+  wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override { return wxDragNone; }
+  bool OnDrop(wxCoord, wxCoord) override { return false; }
+  wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override { return wxDragNone; }
+};
+
+std::unique_ptr<map::AfxDisplay_t> MakeMapDisplay(map::Window_t& window, tdb::ProductSelection_t* selection,
+                                                  mpl::MapFactory_t* factory, map::MapCache_t* cache) {
+  return std::make_unique<MapDisplay_t>(window, selection, factory, cache);
+}
+
+// The select commands of the tools, in the order of the Tools menu.
+constexpr unsigned kToolCommands[] = {
+    MapWindow_t::kMapToolCommand,      MapWindow_t::kZoomToolCommand,     MapWindow_t::kHandToolCommand,
+    MapWindow_t::kWaypointToolCommand, MapWindow_t::kRouteToolCommand,    MapWindow_t::kSelectionToolCommand,
+    MapWindow_t::kDistanceToolCommand, 9386, 9387, 9388, 9389, 9390};
+
+// The context-menu commands of the window and its tools, as ranges.
+constexpr std::pair<unsigned, unsigned> kToolMenuCommandRanges[] = {
+    {4430, 4432}, {9212, 9228}, {9398, 9398}, {9400, 9405}, {9407, 9407}, {9409, 9409},
+    {10850, 10899}, {32850, 32850}, {32862, 32862}, {32863, 32863}};
+
+}  // namespace
+
 // The map layers make the process-wide tile factory, which starts the tile
 // queue: they come later, from ShowMapLayers.
 MapWindow_t::MapWindow_t(wxWindow* parent)
-    : map::SelectorWindow_t(parent, mpl::MapFactory_t(), nullptr, true, wxID_ANY, [](map::AfxDisplay_t&) {}) {
+    : map::SelectorWindow_t(parent, mpl::MapFactory_t(), nullptr, true, wxID_ANY, [](map::AfxDisplay_t&) {},
+                            &MakeMapDisplay) {
   // A feature's properties open in the program's own dialogs.
   map::InstallAfxPropertiesDisplay();
+  m_zoom = std::make_unique<map::Zoomer_t>(*this);
+  AddTool(m_zoom.get());
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
-  SetTool(m_hand.get());
   m_slaveLink = std::make_unique<SlaveLink_t>(*this, GetScale());
   if (Document_t::Exists()) {
     Document_t& document = Document_t::GetDocument();
@@ -49,6 +96,12 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
     m_documentSerial = document.GetSerial();
   }
   BindToolCommands();
+  BindZoomCommands();
+  SetAccelerators();
+  WatchForeignKeys();
+  SetDropTarget(new RefusingDropTarget_t);
+  win::RegValue_t<int>& saved = Registry_t::Instance().CurrentTool();
+  RestoreCurrentTool(saved.IsSet() ? glo::Optional_t<int>(saved.Get()) : glo::Optional_t<int>());
 }
 
 MapWindow_t::~MapWindow_t() {
@@ -57,22 +110,148 @@ MapWindow_t::~MapWindow_t() {
   } catch (...) {
     // The window goes in any case.
   }
+  try {
+    SaveCurrentTool();
+  } catch (...) {
+    // The next run starts with the zoom tool.
+  }
   m_slaveLink.reset();
   SetTool(nullptr);
+  if (m_keyFrame != nullptr) m_keyFrame->Unbind(wxEVT_CHAR_HOOK, &MapWindow_t::OnFrameKey, this);
+}
+
+void MapWindow_t::WatchForeignKeys() {
+  m_keyFrame = wxGetTopLevelParent(this);
+  if (m_keyFrame != nullptr) m_keyFrame->Bind(wxEVT_CHAR_HOOK, &MapWindow_t::OnFrameKey, this);
+}
+
+// Comes first for every key pressed in the frame; the menu's accelerator,
+// if the key is one, is handled while this key is.
+void MapWindow_t::OnFrameKey(wxKeyEvent& event) {
+  event.Skip();
+  if (event.GetModifiers() != wxMOD_NONE || wxWindow::FindFocus() == this) return;
+  const int key = event.GetKeyCode();
+  if (key <= 0 || key >= 128) return;
+  m_foreignKey = std::toupper(key);
+  CallAfter([this] { m_foreignKey = 0; });
+}
+
+bool MapWindow_t::IsFromForeignKey(unsigned command) {
+  if (m_foreignKey == 0) return false;
+  for (const ToolKey_t& key : kToolKeys) {
+    if (key.command == command && key.key == m_foreignKey) return true;
+  }
+  const bool zoomKey = m_foreignKey == '+' || m_foreignKey == '-' || m_foreignKey == '=';
+  return zoomKey && (command == kZoomInCommand || command == kZoomOutCommand);
+}
+
+map::Tool_t* MapWindow_t::GetToolOfCommand(unsigned command) {
+  switch (command) {
+    case kMapToolCommand: return &GetMapTool();
+    case kZoomToolCommand: return m_zoom.get();
+    case kHandToolCommand: return m_hand.get();
+    default: return nullptr;
+  }
+}
+
+int MapWindow_t::GetToolCode(const map::Tool_t* tool) {
+  if (tool == nullptr) return 0;
+  if (tool == m_zoom.get()) return kZoomToolCode;
+  if (tool == m_hand.get()) return kHandToolCode;
+  if (tool == &GetMapTool()) return kMapToolCode;
+  return 0;
+}
+
+void MapWindow_t::RestoreCurrentTool(const glo::Optional_t<int>& code) {
+  unsigned command = kZoomToolCommand;
+  if (code.IsSet() && code.Get() == kHandToolCode) command = kHandToolCommand;
+  if (code.IsSet() && code.Get() == kMapToolCode) command = kMapToolCommand;
+  SetTool(GetToolOfCommand(command));
+}
+
+void MapWindow_t::SaveCurrentTool() {
+  const int code = GetToolCode(GetTool());
+  if (code != 0) Registry_t::Instance().CurrentTool().Set(code);
 }
 
 void MapWindow_t::BindToolCommands() {
-  const int mapTool = ToWindowId(kMapToolCommand);
-  const int hand = ToWindowId(kHandToolCommand);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetTool(&GetMapTool()); }, mapTool);
-  Bind(wxEVT_UPDATE_UI,
-       [this](wxUpdateUIEvent& e) {
-         e.Enable(HasProduct());
-         e.Check(GetTool() == &GetMapTool());
-       },
-       mapTool);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetTool(m_hand.get()); }, hand);
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(GetTool() == m_hand.get()); }, hand);
+  for (const unsigned command : kToolCommands) {
+    const int id = ToWindowId(command);
+    Bind(wxEVT_MENU,
+         [this, command](wxCommandEvent&) {
+           if (IsFromForeignKey(command)) return;
+           if (map::Tool_t* tool = GetToolOfCommand(command)) SetTool(tool);
+         },
+         id);
+    Bind(wxEVT_UPDATE_UI,
+         [this, command](wxUpdateUIEvent& e) {
+           map::Tool_t* tool = GetToolOfCommand(command);
+           e.Enable(tool != nullptr && (command != kMapToolCommand || HasProduct()));
+           e.Check(tool != nullptr && GetTool() == tool);
+         },
+         id);
+  }
+  // Esc gives up what the current tool is doing.
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCancelCommand(); }, ToWindowId(kCancelToolCommand));
+  // The commands of the context menus: the current tool decides whether
+  // each is enabled and checked.
+  const auto delegate = [this](wxUpdateUIEvent& e) {
+    if (map::Tool_t* tool = GetTool()) tool->OnUpdateCmdUI(e);
+  };
+  for (const auto& [first, last] : kToolMenuCommandRanges) {
+    Bind(wxEVT_UPDATE_UI, delegate, ToWindowId(first), ToWindowId(last));
+  }
+}
+
+void MapWindow_t::BindZoomCommands() {
+  const auto bind = [this](unsigned command, void (MapWindow_t::*zoom)(), bool (map::ScaleIntf_t::*can)() const) {
+    Bind(wxEVT_MENU,
+         [this, command, zoom](wxCommandEvent&) {
+           if (!IsFromForeignKey(command)) (this->*zoom)();
+         },
+         ToWindowId(command));
+    Bind(wxEVT_UPDATE_UI, [this, can](wxUpdateUIEvent& e) { e.Enable(can == nullptr || (GetScale().*can)()); },
+         ToWindowId(command));
+  };
+  bind(kZoomInCommand, &MapWindow_t::ZoomIn, &map::ScaleIntf_t::CanZoomIn);
+  bind(kZoomOutCommand, &MapWindow_t::ZoomOut, &map::ScaleIntf_t::CanZoomOut);
+  bind(kZoomInMaxCommand, &MapWindow_t::ZoomInMax, &map::ScaleIntf_t::CanZoomIn);
+  bind(kZoomOutRegionCommand, &MapWindow_t::ZoomToProduct, nullptr);
+}
+
+// The tool letters come ahead of the base's navigation and zoom keys; Esc
+// cancels the current tool's work.
+void MapWindow_t::SetAccelerators() {
+  std::vector<wxAcceleratorEntry> entries;
+  for (const ToolKey_t& key : kToolKeys) entries.emplace_back(wxACCEL_NORMAL, int(key.key), ToWindowId(key.command));
+  entries.emplace_back(wxACCEL_NORMAL, WXK_ESCAPE, ToWindowId(kCancelToolCommand));
+  for (const wxAcceleratorEntry& entry : map::Window_t::GetAcceleratorEntries()) entries.push_back(entry);
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+bool MapWindow_t::OffersMoreHint() const {
+  if (GetTool() == m_zoom.get()) return false;
+  if (!Document_t::Exists()) return true;
+  const Selection_t& selection = Selection_t::Instance();
+  return selection.GetCount() != 1;
+}
+
+bool MapWindow_t::ShowCrosshair() const { return Registry_t::Instance().ShowCrossHair().Get(); }
+
+std::wstring MapWindow_t::FormatScrollDistance(bool horizontal, int position) const {
+  const wchar_t* direction = horizontal ? (position < 0 ? L"W %1$@" : L"E %1$@") : (position < 0 ? L"N %1$@" : L"S %1$@");
+  const std::wstring distance = map::FormatPixelDistance(GetScale(), std::abs(double(position)));
+  std::wstring text = direction;
+  text.replace(text.find(L"%1$@"), 4, distance);
+  return text;
+}
+
+void MapWindow_t::OnHorzThumbTrack(int position) {
+  GetMainFrame().SetStatusText(kScrollDistancePane, FormatScrollDistance(true, position));
+}
+
+void MapWindow_t::OnVertThumbTrack(int position) {
+  GetMainFrame().SetStatusText(kScrollDistancePane, FormatScrollDistance(false, position));
 }
 
 bool MapWindow_t::HasDocument() const {
@@ -88,7 +267,9 @@ vdb::Database_t& MapWindow_t::GetDatabase() { return Document_t::GetDocument().G
 const map::VdbRenderDatasetIntf_t& MapWindow_t::GetRenderDataset() { return VdbRenderDataset_t::Instance(); }
 
 bool MapWindow_t::HasProduct() const {
-  return const_cast<MapWindow_t*>(this)->GetDisplayCollection().GetProductSelection().HasProduct();
+  map::DisplayCollection_t& collection = const_cast<MapWindow_t*>(this)->GetDisplayCollection();
+  // "No Map" is a product without maps.
+  return collection.GetProductSelection().HasProduct() && !collection.GetProduct().IsEmpty();
 }
 
 std::wstring MapWindow_t::GetRegionText(std::uint32_t regionId) {

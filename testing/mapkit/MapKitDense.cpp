@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -309,8 +310,16 @@ void AddOverview(Overview& o, std::uint8_t type, std::uint8_t level, std::uint8_
 
 // A map of two levels: the upper one subdivision over all, the lower one
 // subdivision per cell, all children of the upper one.
+// Extended objects of a map's last subdivision, and whether they carry the
+// fields of marine records: areas their packed first field and a flag
+// record, lines a flag record and a detail record, points a flag record.
+struct DenseExtended {
+  Bytes areas, lines, points;
+  bool marineFields = false;
+};
+
 DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upper, const std::vector<DenseCell>& lower,
-                       DenseLabels& labels, const Bytes& extPoints = {}, const Bytes& trailing = {}) {
+                       DenseLabels& labels, const DenseExtended& ext = {}, const Bytes& trailing = {}) {
   DenseMap out;
   out.id = id;
   Map& m = out.map;
@@ -374,16 +383,30 @@ DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upp
   m.tre.subdivisions = subs;
   m.tre.endWord = static_cast<std::uint32_t>(data.size());
   m.rgn.data = data + trailing;
-  if (!extPoints.empty()) {
-    // The extended points all belong to the last subdivision: record 1
+  if (!ext.points.empty() || !ext.lines.empty() || !ext.areas.empty()) {
+    // The extended objects all belong to the last subdivision: record 1
     // opens it, record 2 closes it.
     m.rgn.common.headerLength = 125;
-    m.rgn.extPoints.data = extPoints;
-    m.tre.extFlags = 0x4;
-    m.tre.extRecordSize = 4;
+    m.rgn.extAreas.data = ext.areas;
+    m.rgn.extLines.data = ext.lines;
+    m.rgn.extPoints.data = ext.points;
+    if (ext.marineFields) {
+      // Searches with a filter pass over a map that lists none of their
+      // types; the records' area and line types are listed.
+      m.tre.extAreas = {{0x01, 0, 5}};
+      m.tre.extLines = {{0x0D, 0, 0}};
+      DeclareFields(m.rgn.extAreas, {{0, 1}, {1, 3}}, false);
+      DeclareFields(m.rgn.extLines, {{1, 3}, {3, 3}}, false);
+      DeclareFields(m.rgn.extPoints, {{1, 3}}, false);
+    }
+    m.tre.extFlags = (ext.areas.empty() ? 0u : 1u) | (ext.lines.empty() ? 0u : 2u) | (ext.points.empty() ? 0u : 4u);
+    m.tre.extRecordSize = static_cast<std::uint16_t>(
+        4 * ((m.tre.extFlags & 1) + ((m.tre.extFlags >> 1) & 1) + ((m.tre.extFlags >> 2) & 1)));
     ExtRecord start, end;
-    end.points = static_cast<std::uint32_t>(extPoints.size());
-    const std::size_t before = lower.size() - 1;  // lower subdivisions without extended points
+    end.areas = static_cast<std::uint32_t>(ext.areas.size());
+    end.lines = static_cast<std::uint32_t>(ext.lines.size());
+    end.points = static_cast<std::uint32_t>(ext.points.size());
+    const std::size_t before = lower.size() - 1;  // lower subdivisions without extended objects
     for (std::size_t i = 0; i < before; ++i) m.tre.extRecords.push_back(ExtRecordBytes(start, m.tre.extFlags));
     m.tre.extRecords.push_back(ExtRecordBytes(start, m.tre.extFlags));
     m.tre.extRecords.push_back(ExtRecordBytes(end, m.tre.extFlags));
@@ -618,68 +641,229 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         cells.push_back(std::move(cell));
       }
     }
-    // Extended points go to the last cell's subdivision (24 bits, unit 256).
+    // Extended objects go to the last cell's subdivision (24 bits, unit
+    // 256); what they name lies in the RGN data after the object data, so
+    // they are written twice: once to learn where that data begins.
     DenseCell& last = cells.back();
     const std::int64_t cLat = DenseGrid{24}.Q(static_cast<std::int32_t>((std::int64_t(last.box.north) + last.box.south) / 2));
     const std::int64_t cLon = DenseGrid{24}.Q(static_cast<std::int32_t>((std::int64_t(last.box.east) + last.box.west) / 2));
-    auto place = [&](ExtPoint& e, DenseLight& light) {
-      const int dlon = rnd.In(-120, 120), dlat = rnd.In(-120, 120);
-      e.dlon = static_cast<std::int16_t>(dlon);
-      e.dlat = static_cast<std::int16_t>(dlat);
-      light.lat = static_cast<std::int32_t>((cLat + dlat) * 256);
-      light.lon = static_cast<std::int32_t>((cLon + dlon) * 256);
-    };
-    std::vector<std::size_t> listAt;
-    for (int i = 0; i < lights * 2; ++i) {
-      const bool navaid = i % 2 == 1;
-      DenseLight light;
-      light.navaid = navaid;
-      ExtPoint e;
-      e.type = navaid ? 0x02 : 0x01;
-      e.subtype = static_cast<std::uint8_t>(navaid ? 1 + i % 5 : 1);
-      place(e, light);
-      char name[32];
-      std::snprintf(name, sizeof name, navaid ? "Buoy %d" : "Fl(%d) R", i);
-      light.label = labels.Get(name);
-      e.label = light.label;
-      // Every fourth navaid has no light; every third light point has no
-      // sector list (one sector round the circle).
-      if (navaid && i % 8 == 7) {
-        light.kind = 0;
-      } else if (!navaid && i % 6 == 4) {
-        light.sectorCount = 1;
-      } else {
-        const int start = rnd.In(0, 1200);
-        const std::vector<SectorItem> items{{static_cast<std::uint16_t>(start), 1, 8},
-                                            {static_cast<std::uint16_t>(start + 900), 2, 10},
-                                            {static_cast<std::uint16_t>(start + 1500), 0},
-                                            {static_cast<std::uint16_t>(start + 2100), 3, 12, true}};
-        listAt.push_back(out.lights.size());
-        light.sectors = static_cast<std::uint32_t>(sectorLists.size());
-        light.sectorCount = 3;
-        sectorLists += SectorList(items);
+    const auto lat = [&](int dlat) { return static_cast<std::int32_t>((cLat + dlat) * 256); };
+    const auto lon = [&](int dlon) { return static_cast<std::int32_t>((cLon + dlon) * 256); };
+    const DenseRandom before = rnd;
+    DenseExtended ext;
+    Bytes blob;
+    const auto writeExtended = [&](std::uint32_t base) {
+      rnd = before;
+      ext = DenseExtended{};
+      ext.marineFields = true;
+      blob.clear();
+      out.lights.clear();
+      const auto put = [&](const Bytes& record) {
+        const auto at = base + static_cast<std::uint32_t>(blob.size());
+        blob += record;
+        return at;
+      };
+      // The lights keep clear of the records' features (below) by more
+      // than their sectors reach, so pictures show those alone.
+      const auto clear = [](int dlat, int dlon) {
+        const bool navaid = std::abs(dlat - 40) <= 85 && std::abs(dlon - 60) <= 85;
+        const bool lines = dlat <= -35 && dlon <= 5;
+        const bool area = dlat <= -45 && dlon >= -5;
+        return !navaid && !lines && !area;
+      };
+      auto place = [&](ExtPoint& e, DenseLight& light) {
+        int dlon = rnd.In(-120, 120), dlat = rnd.In(-120, 120);
+        for (int tries = 0; tries < 1000 && !clear(dlat, dlon); ++tries) {
+          dlon = rnd.In(-120, 120);
+          dlat = rnd.In(-120, 120);
+        }
+        e.dlon = static_cast<std::int16_t>(dlon);
+        e.dlat = static_cast<std::int16_t>(dlat);
+        light.lat = lat(dlat);
+        light.lon = lon(dlon);
+      };
+      for (int i = 0; i < lights * 2; ++i) {
+        const bool navaid = i % 2 == 1;
+        DenseLight light;
+        light.navaid = navaid;
+        ExtPoint e;
+        e.type = navaid ? 0x02 : 0x01;
+        e.subtype = static_cast<std::uint8_t>(navaid ? 1 + i % 5 : 1);
+        place(e, light);
+        char name[32];
+        std::snprintf(name, sizeof name, navaid ? "Buoy %d" : "Fl(%d) R", i);
+        light.label = labels.Get(name);
+        e.label = light.label;
+        // Every fourth navaid has no light; every third light point has no
+        // sector list (one sector round the circle).
+        AuxRecord aux;
+        aux.kind = navaid ? 8 : 7;
+        if (navaid && i % 8 == 7) {
+          light.kind = 0;
+        } else {
+          if (!navaid && i % 6 == 4) {
+            light.sectorCount = 1;
+          } else {
+            const int start = rnd.In(0, 1200);
+            const std::vector<SectorItem> items{{static_cast<std::uint16_t>(start), 1, 8},
+                                                {static_cast<std::uint16_t>(start + 900), 2, 10},
+                                                {static_cast<std::uint16_t>(start + 1500), 0},
+                                                {static_cast<std::uint16_t>(start + 2100), 3, 12, true}};
+            light.sectors = put(SectorList(items));
+            light.sectorCount = 3;
+          }
+          aux.lights.push_back({light.colour, light.range, light.sectors});
+        }
+        light.aux = put(AuxRecordBytes(aux));
+        ObjectLinks links;
+        if (navaid) {
+          links.highFlags = 4;
+          links.values[0] = light.aux;
+        } else {
+          links.values[1] = light.aux;
+        }
+        e.fields = ObjectLinksField(links);
+        ext.points += ExtPointRecord(e);
+        out.lights.push_back(light);
       }
-      extPoints += ExtPointRecord(e);
-      out.lights.push_back(light);
-    }
-    {
-      DenseLight wedge;
-      ExtPoint e;
-      e.type = 0x07;
-      e.subtype = 13;
-      place(e, wedge);
-      e.label = labels.Get("Leading line");
-      extPoints += ExtPointRecord(e);
-    }
-    last.extPoints = out.lights.size() + 1;
+      {
+        DenseLight wedge;
+        ExtPoint e;
+        e.type = 0x07;
+        e.subtype = 13;
+        place(e, wedge);
+        e.label = labels.Get("Leading line");
+        e.fields = ObjectLinksField({});
+        ext.points += ExtPointRecord(e);
+      }
+      DenseMarineRecords& r = out.records;
+      r = DenseMarineRecords{};
+      {
+        // The navaid of three sectors and its clearance record.
+        r.navaidLat = lat(40);
+        r.navaidLon = lon(60);
+        r.navaidPattern = 2;
+        r.navaidColour = 6;
+        r.navaidTopmark = 3;
+        const std::uint32_t sectors =
+            put(SectorList({{100, 1, 25}, {1200, 2, 25}, {2400, 4, 25, true}}));
+        AuxRecord aux;
+        aux.kind = 8;
+        aux.pattern = r.navaidPattern;
+        aux.colourCode = r.navaidColour;
+        aux.topmark = r.navaidTopmark;
+        aux.lights = {{1, 25, sectors}};
+        r.navaidRecord = put(AuxRecordBytes(aux));
+        r.clearanceFlags = 0x0009;
+        const std::array<std::uint32_t, 4> raw{120, 150, 300, 0};
+        for (int k = 0; k < 4; ++k) r.clearance[k] = raw[k];
+        r.clearanceRecord = put(ClearanceRecordBytes(r.clearanceFlags, raw));
+        ExtPoint e;
+        e.type = 0x02;
+        e.subtype = 1;
+        e.dlat = 40;
+        e.dlon = 60;
+        r.navaidLabel = labels.Get("Fairway Buoy");
+        e.label = r.navaidLabel;
+        ObjectLinks links;
+        links.highFlags = 4;
+        links.values[0] = r.navaidRecord;
+        links.values[2] = r.clearanceRecord;
+        e.fields = ObjectLinksField(links);
+        ext.points += ExtPointRecord(e);
+      }
+      {
+        // Two lights whose records cannot be read: a reference past the
+        // subfile, and a record announcing 9 lights.
+        ExtPoint e;
+        e.type = 0x01;
+        e.subtype = 1;
+        e.dlat = 100;
+        e.dlon = -100;
+        r.badReferenceLabel = labels.Get("Fl G (damaged)");
+        e.label = r.badReferenceLabel;
+        ObjectLinks links;
+        links.values[1] = 0xFFFFF0u;
+        e.fields = ObjectLinksField(links);
+        ext.points += ExtPointRecord(e);
+        AuxRecord aux;
+        aux.kind = 7;
+        aux.lights = {{2, 20, 0}};
+        aux.lightCount = 9;
+        links.values[1] = put(AuxRecordBytes(aux));
+        e.dlon = -60;
+        r.tooManyLightsLabel = labels.Get("Fl R (nine)");
+        e.label = r.tooManyLightsLabel;
+        e.fields = ObjectLinksField(links);
+        ext.points += ExtPointRecord(e);
+      }
+      {
+        // The coloured area.
+        r.areaColour = 3;
+        r.areaBox[0] = lat(-70);
+        r.areaBox[1] = lon(80);
+        r.areaBox[2] = lat(-110);
+        r.areaBox[3] = lon(20);
+        ExtPoly a;
+        a.type = 0x01;  // type 0x81 subtype 5, the marine areas drawn last
+        a.subtype = 5;
+        a.dlat = -110;
+        a.dlon = 20;
+        a.geometry = ClassicStream({{60, 0}, {0, 40}, {-60, 0}}, nullptr);
+        a.fields = AreaTriple(5, r.areaColour, 0) + ObjectLinksField({});
+        ext.areas += ExtPolyRecord(a);
+      }
+      {
+        // The styled lines.
+        r.lineWest = lon(-110);
+        r.lineEast = lon(-20);
+        r.lineColour = 4;
+        r.linePattern = 0;
+        r.linkedColour = 9;
+        r.linkedPattern = 0;
+        AuxRecord linked;
+        linked.kind = 6;
+        linked.colourCode = r.linkedColour;
+        linked.pattern = r.linkedPattern;
+        r.linkedRecord = put(AuxRecordBytes(linked));
+        AuxRecord depth;
+        depth.kind = 2;
+        r.depthFlags = 2 << 1;  // metres
+        r.depthValue = 25;
+        depth.flags = r.depthFlags;
+        depth.value = r.depthValue;
+        r.depthRecord = put(AuxRecordBytes(depth));
+        const int lineLats[3] = {-60, -85, -110};
+        for (int k = 0; k < 3; ++k) {
+          r.lineLat[k] = lat(lineLats[k]);
+          ExtPoly l;
+          l.type = 0x0D;  // type 0x4D
+          l.dlat = static_cast<std::int16_t>(lineLats[k]);
+          l.dlon = -110;
+          l.geometry = ClassicStream({{90, 0}}, nullptr);
+          ObjectLinks links;
+          links.highFlags = k < 2 ? 4u | (3u << 4) : 0u;
+          if (k == 0) links.values[0] = r.linkedRecord;
+          if (k < 2) links.values[1] = r.lineColour | (std::uint32_t{r.linePattern} << 8);
+          // Field 3: the detail record's kind in bits 0-2, 4 value bytes.
+          const Bytes detail = k == 2 ? SizedAttribute(2 | (3 << 3), r.depthRecord) : SizedAttribute(0, 0);
+          l.fields = ObjectLinksField(links) + detail;
+          ext.lines += ExtPolyRecord(l);
+        }
+      }
+    };
+    last.extPoints = 2 * static_cast<std::size_t>(lights) + 4;
     DenseCell upper = Thinned(cells, Union(cells), 8);
     const int marineBits[2] = {22, 24};
-    // Sector lists lie after the object data: offsets become offsets into
-    // the RGN data once its size is known.
-    DenseMap probe = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, extPoints);
-    const std::uint32_t base = probe.map.tre.endWord;
-    for (std::size_t i : listAt) out.lights[i].sectors += base;
-    out.marine = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, extPoints, sectorLists);
+    writeExtended(0);
+    DenseMap probe = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, ext);
+    const Bytes probeRgn = WriteSubfiles(probe.map).at(1).bytes;
+    const std::uint32_t dataStart = static_cast<std::uint32_t>(static_cast<std::uint8_t>(probeRgn[21])) |
+                                    (static_cast<std::uint32_t>(static_cast<std::uint8_t>(probeRgn[22])) << 8) |
+                                    (static_cast<std::uint32_t>(static_cast<std::uint8_t>(probeRgn[23])) << 16) |
+                                    (static_cast<std::uint32_t>(static_cast<std::uint8_t>(probeRgn[24])) << 24);
+    writeExtended(dataStart + probe.map.tre.endWord);
+    out.marine = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, ext, blob);
     std::vector<std::pair<std::string, std::uint32_t>> sizes;
     // The map information then says the chart is an overlay.
     if (o.marineOverlay) out.marine.map.tre.flags |= 2;

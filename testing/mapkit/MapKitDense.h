@@ -28,12 +28,14 @@
 // nearest the grid's centre also has an elevation subfile over its level of
 // 24 bits: one hill, so relief shading has slopes to darken.
 // Marine chart (levels of 22 and 24 bits, its own product of map kind 0
-// with the same basemap): water and land areas, depth contours, and
-// extended points: lights (type 0x101) with colour sectors, buoys (0x102)
-// linked to navaid records, and one direction wedge point (0x107 subtype
-// 13). The map engine has no reader of a light's auxiliary record, so the
-// chart lists the records beside the map (`DenseLight`): readers of the
-// chart look a light up by its label there.
+// with the same basemap): water and land areas, depth contours, and in its
+// last cell extended points: lights (type 0x101) whose detail record is a
+// light with colour sectors, buoys (0x102) linked to navaid records, and one
+// direction wedge point (0x107 subtype 13); and at fixed places there
+// (`DenseMarineRecords`) a coloured area, three styled lines and a navaid
+// with three sectors. Each names its records in its extended fields; the
+// records lie in the RGN data after the object data. `DenseLight` lists
+// what each light was written with.
 
 #include <cstdint>
 #include <filesystem>
@@ -72,16 +74,49 @@ struct DenseCounts {
   std::size_t areas = 0, lines = 0, points = 0;
 };
 
-// A light of the marine chart with the fields of its auxiliary record:
-// kind 7 a light with sectors; the sector list as an offset into the RGN
-// object data (the RGN file position is the data's start plus it).
+// A light of the marine chart as written: the position of its auxiliary
+// record (a light's detail record, or a buoy's navaid record) and its one
+// light with sectors. Positions are RGN file positions.
 struct DenseLight {
   std::uint32_t label = 0;  // the point's label reference: the key
   std::int32_t lat = 0, lon = 0;
   bool navaid = false;      // a buoy linked to a navaid record rather than a light point
-  std::uint8_t kind = 7, colour = 1, range = 10;
+  std::uint32_t aux = 0;    // the record the point names
+  std::uint8_t kind = 7, colour = 1, range = 10;  // kind 0: a navaid without a light
   std::uint32_t sectors = 0;  // 0: none (one sector round the circle)
   std::size_t sectorCount = 0;  // sectors with a colour
+};
+
+// The features of the chart's last cell written to show the marine records,
+// at fixed places (positions in map units, (lat, lon)).
+struct DenseMarineRecords {
+  // An extended area (type 0x81 subtype 5) of fill kind 5 and colour code `areaColour`,
+  // the rectangle `areaBox` (north, east, south, west).
+  std::int32_t areaBox[4] = {};
+  std::uint8_t areaColour = 0;
+  // Extended lines (type 0x4D) from west to east at latitude lineLat[i]
+  // between lineWest and lineEast: 0 a line of style kind 4 with ticks on
+  // both sides and its own codes, linked to a record whose colour and
+  // pattern codes are `linkedColour` and `linkedPattern`; 1 the same style
+  // without the link; 2 a depth contour with a depth record (kind 2, unit
+  // flags `depthFlags`, value `depthValue`).
+  std::int32_t lineLat[3] = {}, lineWest = 0, lineEast = 0;
+  std::uint8_t lineColour = 0, linePattern = 0, linkedColour = 0, linkedPattern = 0;
+  std::uint32_t linkedRecord = 0, depthRecord = 0;
+  std::uint16_t depthFlags = 0;
+  std::int32_t depthValue = 0;
+  // A navaid (type 0x102 subtype 1, record kind 4) whose navaid record (kind
+  // 8, pattern, colour and topmark codes) has one light of three sectors:
+  // 100-1200 red, 1200-2400 green, 2400-100 blue, range 25; and a clearance
+  // record.
+  std::int32_t navaidLat = 0, navaidLon = 0;
+  std::uint32_t navaidLabel = 0, navaidRecord = 0, clearanceRecord = 0;
+  std::uint8_t navaidPattern = 0, navaidColour = 0, navaidTopmark = 0;
+  std::uint16_t clearanceFlags = 0;
+  std::uint32_t clearance[4] = {};
+  // A light point (0x101) whose detail reference is damaged (past the
+  // subfile), and one whose record says it has 9 lights.
+  std::uint32_t badReferenceLabel = 0, tooManyLightsLabel = 0;
 };
 
 struct DenseMap {
@@ -102,6 +137,7 @@ struct DenseProduct {
   std::vector<DenseMap> details;  // row by row
   DenseMap marine;
   std::vector<DenseLight> lights;
+  DenseMarineRecords records;
   std::string productFile, marineProductFile;
 };
 

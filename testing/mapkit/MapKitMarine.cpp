@@ -1,5 +1,7 @@
 #include "mapkit/MapKitMarine.h"
 
+#include "mapkit/MapKitObjects.h"
+
 namespace mapkit {
 
 Bytes TideHeaderBytes(const TideHeader& h) {
@@ -144,6 +146,43 @@ Bytes SectorList(const std::vector<SectorItem>& items) {
     if (s.colour) Append(out, s.range, 1);
   }
   return out;
+}
+
+Bytes AuxRecordBytes(const AuxRecord& r) {
+  Bytes out;
+  Append(out, r.kind, 1);
+  Append(out, r.lightCount ? *r.lightCount : r.lights.size(), 1);
+  for (std::uint8_t b : {r.pattern, r.colourCode, r.topmark, r.flag, r.shape, r.unit}) Append(out, b, 1);
+  Append(out, r.flags, 2);
+  Append(out, r.valueKind, 1);
+  Append(out, r.secondUnit, 1);
+  Append(out, static_cast<std::uint32_t>(r.value), 4);
+  for (const AuxLight& l : r.lights) {
+    Append(out, l.colour, 1);
+    Append(out, l.range, 1);
+    Append(out, l.sectors, 4);
+    Append(out, l.flashCount, 1);
+    Append(out, l.flash, 4);
+  }
+  return out;
+}
+
+Bytes ClearanceRecordBytes(std::uint16_t unitFlags, const std::array<std::uint32_t, 4>& raw) {
+  Bytes out;
+  Append(out, unitFlags, 2);
+  for (std::uint32_t v : raw) Append(out, v, 4);
+  return out;
+}
+
+Bytes ObjectLinksField(const ObjectLinks& links) {
+  std::uint32_t flags = links.highFlags << 16;
+  std::vector<std::uint32_t> values;
+  const int shifts[4] = {1, 4, 7, 10};
+  for (int i = 0; i < 4; ++i) {
+    values.push_back(links.values[i].value_or(0));
+    if (links.values[i]) flags |= 3u << shifts[i];
+  }
+  return FlagRecord(flags, values);
 }
 
 }  // namespace mapkit

@@ -93,4 +93,40 @@ struct SectorItem {
 };
 Bytes SectorList(const std::vector<SectorItem>& items);
 
+// --- auxiliary, light and clearance records ------------------------------------------
+
+// One light record: colour, range, the RGN file positions of its sector and
+// flash lists (0 none) and the flash entry count.
+struct AuxLight {
+  std::uint8_t colour = 0, range = 0;
+  std::uint32_t sectors = 0;
+  std::uint8_t flashCount = 0;
+  std::uint32_t flash = 0;
+};
+// An auxiliary record: a 16-byte head, then its light records. The light
+// count byte is the number of lights unless `lightCount` says otherwise (a
+// damaged record).
+struct AuxRecord {
+  std::uint8_t kind = 0;
+  std::uint8_t pattern = 0, colourCode = 0, topmark = 0, flag = 0, shape = 0, unit = 0;
+  std::uint16_t flags = 0;
+  std::uint8_t valueKind = 0, secondUnit = 0;
+  std::int32_t value = 0;
+  std::vector<AuxLight> lights{};
+  std::optional<std::uint8_t> lightCount{};
+};
+Bytes AuxRecordBytes(const AuxRecord& r);
+// A clearance record: the 16-bit unit flags and four 32-bit raw values.
+Bytes ClearanceRecordBytes(std::uint16_t unitFlags, const std::array<std::uint32_t, 4>& raw);
+
+// The flag record (extended field 1) that names an object's records: the
+// flag word's bits 16 and up, and values 1 to 4 (linked record, detail
+// record or line codes, clearance record, symbol code or second line
+// codes), each given three bytes when present.
+struct ObjectLinks {
+  std::uint32_t highFlags = 0;
+  std::array<std::optional<std::uint32_t>, 4> values{};
+};
+Bytes ObjectLinksField(const ObjectLinks& links);
+
 }  // namespace mapkit

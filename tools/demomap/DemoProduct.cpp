@@ -199,6 +199,11 @@ DemoMap_t BuildMap(const MapSpec_t& spec, const std::string& fileName) {
   m.rgn.data = data;
   m.lbl.labels = spec.labels;
   out.labelBytes = spec.labels;
+  // Plain bytes in the code page: the definition areas' labels are the
+  // detail maps' ids, which the engine reads to find the maps in a view (in
+  // the default six-bit packing the digits read as other letters, and no
+  // detail map was ever found).
+  m.lbl.encoding = 9;
   m.lbl.codePage = 1252;
   const std::vector<mapkit::Subfile> subfiles = mapkit::WriteSubfiles(m);
   for (const mapkit::Subfile& s : subfiles) out.subfiles.push_back({m.name + s.ext, static_cast<std::uint32_t>(s.bytes.size())});

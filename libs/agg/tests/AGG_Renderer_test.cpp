@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "agg/AGG_Renderer.h"
@@ -439,6 +441,34 @@ TEST(Renderer, TextAtZeroAndNinetyDegreesLandsInItsBox) {
   EXPECT_LE(up.Bottom(), 110);
   EXPECT_GT(up.height, size.width / 2);
   EXPECT_LT(up.width, size.height + 1);
+}
+
+// Outside key mode the text is part of the layer it is drawn on: over a
+// transparent layer and over a translucent box, its pixels turn as opaque
+// as the coverage, so the layer laid over a picture shows dark letters, not
+// the picture (or a brightened box) through them.
+TEST(Renderer, TextOnALayerIsDarkWhereverTheLayerIsDrawn) {
+  constexpr std::uint32_t kSea = 0xFF97AED6u;
+  DibSection_t canvas(160, 40);
+  canvas.Fill(kSea);
+  agg::Renderer_t target(canvas);
+  const std::unique_ptr<gdi::LayerIntf_t> layer = target.CreateLayer(gdi::Size_t(160, 40));
+  gdi::RenderIntf_t& r = layer->GetRenderer();
+  r.Clear(gdi::Color_t(0u));
+  r.SetFont(gdi::FontSpec_t{L"DejaVu Sans", 10.0f});
+  r.SetSolidBrush(gdi::Color_t(0x80FFFFFFu));  // a translucent white box under the first word
+  r.FillRectangle(Rect_t(0, 0, 80, 40));
+  r.SetSolidBrush(kBlack);
+  r.DrawText(Point_t(4, 10), L"MMMM MMMM", false);
+  target.DrawLayer(*layer, Point_t(0, 0));
+  auto luminance = [](std::uint32_t p) { return (299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000; };
+  for (const auto& [left, right] : {std::pair<int, int>{0, 80}, std::pair<int, int>{80, 160}}) {
+    SCOPED_TRACE(left);
+    std::uint32_t darkest = 255;
+    for (int y = 0; y < 40; ++y)
+      for (int x = left; x < right; ++x) darkest = std::min<std::uint32_t>(darkest, luminance(canvas.GetPixel(x, y)));
+    EXPECT_LT(darkest, 40u);
+  }
 }
 
 TEST(Renderer, HaloStaysUnderTheGlyphs) {

@@ -192,11 +192,13 @@ TEST(Factory, ARepairedSingleByteFileOpensWithItsCharacters) {
 
 TEST(Factory, ARepairThatFailsAgainIsRefusedWithTheSecondMessage) {
   // The reference survives the repair (it is no character of the text) and
-  // fails the second parse, which names the repaired copy.
+  // fails the second parse, which names the user's file, not a copy.
   const std::size_t copies = RepairCopiesLeft();
-  const std::wstring message = RefusalOf(WriteTestFile(Gpx11("<wpt lat=\"1\" lon=\"2\"><name>&#1;</name></wpt>")));
-  EXPECT_NE(message.find(L"gpx"), std::wstring::npos);
-  EXPECT_NE(message.find(L".tmp"), std::wstring::npos) << glo::ToUtf8(message);
+  const auto referenced = WriteTestFile(Gpx11("<wpt lat=\"1\" lon=\"2\"><name>&#1;</name></wpt>"));
+  const std::wstring message = RefusalOf(referenced);
+  EXPECT_NE(message.find(L"File Path: " + glo::FromUtf8(referenced.string()) + L", line: "), std::wstring::npos)
+      << glo::ToUtf8(message);
+  EXPECT_EQ(message.find(L".tmp"), std::wstring::npos) << glo::ToUtf8(message);
   EXPECT_EQ(RepairCopiesLeft(), copies);
 
   // A file the repair cannot read keeps the first failure, naming itself.
@@ -206,6 +208,29 @@ TEST(Factory, ARepairThatFailsAgainIsRefusedWithTheSecondMessage) {
   const std::wstring first = RefusalOf(path);
   EXPECT_NE(first.find(glo::FromUtf8(path.string())), std::wstring::npos) << glo::ToUtf8(first);
   EXPECT_EQ(RepairCopiesLeft(), copies);
+}
+
+// A value its type refuses: the parser calls it an invalid character too.
+// The refusal names the user's file with the line and column of the value,
+// after a repair or without one (the value is on the fourth line).
+TEST(Factory, AValueTheSchemaRefusesIsNamedInTheUsersFile) {
+  struct Case_t {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"nothing to repair", Gpx11("\n<wpt lat=\"1\" lon=\"2\">\n<ele>1e1</ele></wpt>")},
+      {"a control character repaired first",
+       Gpx11(std::string("\n<wpt lat=\"1\" lon=\"2\"><name>A\x01</name>\n<ele>1e1</ele></wpt>"))},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = WriteTestFile(c.bytes);
+    const std::size_t copies = RepairCopiesLeft();
+    const std::wstring message = RefusalOf(path);
+    EXPECT_NE(message.find(L"File Path: " + glo::FromUtf8(path.string()) + L", line: 4, char: 15\n"), std::wstring::npos)
+        << glo::ToUtf8(message);
+    EXPECT_EQ(RepairCopiesLeft(), copies);
+  }
 }
 
 TEST(Factory, ExternalEntitiesReadNothingAndConnectNowhere) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "GpxexImport.h"
 #include "geo/GEO_Position.h"
@@ -148,6 +150,34 @@ TEST(Import11, RouteKeysAndColours) {
   ASSERT_EQ(db->GetTracks().size(), 2u);
   EXPECT_EQ(db->FindTrack(vdb::TrackId_t(vdb::Name_t(L"Plain")))->color, 0u);
   EXPECT_EQ(db->FindTrack(vdb::TrackId_t(vdb::Name_t(L"Blue")))->color, 13u);
+}
+
+// The older extension's flag decides before the newer one's, and a name a
+// route already has is made distinct, not merged.
+TEST(Import11, RouteNamesFromTheOlderExtensionAndRepeatedNames) {
+  const auto db = Import11(
+      "<rte><name>Both</name><extensions><v3:RouteExtension" + kV3Decl + "><v3:IsAutoNamed>false</v3:IsAutoNamed>"
+      "</v3:RouteExtension><v2:RouteExtension" + kV2Decl + "><v2:IsAutoNamed>true</v2:IsAutoNamed>"
+      "</v2:RouteExtension></extensions><rtept lat=\"1\" lon=\"1\"/></rte>"
+      "<rte><name>R</name><rtept lat=\"2\" lon=\"2\"/></rte>"
+      "<rte><name>R</name><rtept lat=\"3\" lon=\"3\"/><rtept lat=\"4\" lon=\"4\"/></rte>");
+  ASSERT_EQ(db->GetRoutes().size(), 3u);
+  std::vector<std::size_t> namedR;
+  int automatic = 0;
+  for (const auto& [key, route] : db->GetRoutes()) {
+    if (key.IsAutomaticName()) {
+      ++automatic;
+      EXPECT_NE(key.GetName().GetText(), L"Both");
+      EXPECT_EQ(route.points.size(), 1u);
+    } else {
+      EXPECT_EQ(key.GetName().GetText().substr(0, 1), L"R");
+      namedR.push_back(route.points.size());
+    }
+  }
+  EXPECT_EQ(automatic, 1);
+  std::sort(namedR.begin(), namedR.end());
+  EXPECT_EQ(namedR, (std::vector<std::size_t>{1, 2}));
+  EXPECT_NE(db->FindRoute(vdb::RouteId_t(vdb::Name_t(L"R"))), nullptr);
 }
 
 TEST(Import11, ExtensionPrecedenceOfWaypoints) {

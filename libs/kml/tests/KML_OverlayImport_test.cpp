@@ -161,6 +161,12 @@ TEST(OverlayImport, DefaultsAltitudeModesAndPartialBoxes) {
          EXPECT_FALSE(o.icon.Get().refreshMode.IsSet());
          EXPECT_FALSE(o.icon.Get().viewRefreshTime.IsSet());
        }},
+      // Without refreshInterval, the view's interval is the one kept.
+      {"<GroundOverlay><Icon><href>a.png</href><viewRefreshTime>7.5</viewRefreshTime></Icon></GroundOverlay>",
+       [](const Overlay_t& o) { EXPECT_EQ(o.icon.Get().viewRefreshTime.Get(), 7.5f); }},
+      {"<GroundOverlay><Icon><href>a.png</href><refreshInterval>4</refreshInterval><viewRefreshTime>7.5</viewRefreshTime>"
+       "</Icon></GroundOverlay>",
+       [](const Overlay_t& o) { EXPECT_EQ(o.icon.Get().viewRefreshTime.Get(), 4.0f); }},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.body);
@@ -320,6 +326,24 @@ TEST(OverlayKmz, TheLastTopLevelKmlIsReadAndImagesBesideItStay) {
   EXPECT_FALSE(overlays[0].relativeImagePath);
   EXPECT_EQ(overlays[0].GetImagePath(), (import.extractionRoot / "two" / "files" / "b.png").wstring());
   EXPECT_EQ(vdtest::ReadFileBytes(overlays[0].GetImagePath()), kmltest::Picture("b"));
+}
+
+// The name is checked before the archive is unpacked: the images of the
+// overlay that has it are never written over.
+TEST(OverlayKmz, AnArchiveNamedLikeAnExistingOverlayLeavesItsImagesAsTheyWere) {
+  Import_t import;
+  const auto archive = [](const fs::path& path, const std::string& picture) {
+    return kmltest::WriteKmz(path, {{"doc.kml", Kml22(NamedDocument("Lake", GroundOverlay(picture, "files/a.png")))},
+                                    {"files/a.png", kmltest::Picture(picture)}});
+  };
+  ASSERT_TRUE(import.Run(archive(Folder() / "lake.kmz", "first")));
+  const fs::path image = import.extractionRoot / "lake" / "files" / "a.png";
+  ASSERT_EQ(vdtest::ReadFileBytes(image), kmltest::Picture("first"));
+  const fs::path again = archive(Folder() / "lake.kmz", "second");
+  EXPECT_FALSE(import.Run(again));
+  EXPECT_EQ(import.messages, std::vector<std::wstring>{NotImported(again)});
+  EXPECT_EQ(vdtest::ReadFileBytes(image), kmltest::Picture("first"));
+  EXPECT_EQ(import.Overlays(L"lake").at(0).name.Get(), L"first");
 }
 
 TEST(OverlayKmz, AnArchiveWithoutKmlIsReadUnderItsOwnNameAndFails) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -186,11 +187,11 @@ TEST(ViewPlacemarks, NamesDescriptionsAndAltitudes) {
   ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(lines[4],
             "<Placemark><description>Latitude: 47.5000000000 Longitude : -122.2500000000</description>"
-            "<styleUrl>#point</styleUrl><Point><coordinates>-122.2500000000, 47.5000000000, 0</coordinates></Point>"
+            "<styleUrl>#point</styleUrl><Point><coordinates>-122.2500000000,47.5000000000,0</coordinates></Point>"
             "</Placemark>\r");
   EXPECT_EQ(lines[5],
             "<Placemark><name><![CDATA[Top]]></name><description><![CDATA[Summit]]></description>"
-            "<styleUrl>#point</styleUrl><Point><coordinates>-122.2500000000, 47.5000000000, 123.4000000000"
+            "<styleUrl>#point</styleUrl><Point><coordinates>-122.2500000000,47.5000000000,123.4000000000"
             "</coordinates></Point></Placemark>\r");
 }
 
@@ -337,6 +338,41 @@ TEST(ViewText, GdalReadsTheFoldersAsLayersWithTheirPlacemarks) {
                                                  {"Points", 3},
                                                  {"Paths (#2)", 1}}))
       << result.output;
+}
+
+// Both of GDAL's KML readers (the second when the first is skipped) find
+// every point where it was written: one reader takes a blank after a comma
+// as the end of the tuple.
+TEST(ViewText, GdalReadsEveryPositionWhereItWasWrittenWithEitherReader) {
+  if (!vdtest::HasProgram("ogrinfo") || !vdtest::HasProgram("env")) GTEST_SKIP() << "ogrinfo is not installed";
+  vdb::Database_t db = vdbtest::MakeDatabase();
+  db.InsertWaypoint(Wpt(L"Col"), WaypointAt(At(45, 7, 1200)));
+  vdb::Track_t track;
+  track.AppendTrackpoint(PointAt(45, 7));
+  track.AppendTrackpoint(PointAt(45.5, 7.25));
+  db.InsertTrack(Trk(L"Climb"), track);
+  const fs::path path = ViewPath();
+  vdtest::WriteFileBytes(path, WriteView(db));
+  for (const char* skip : {"", "LIBKML"}) {
+    SCOPED_TRACE(std::string("GDAL_SKIP=") + skip);
+    const vdtest::ProgramResult_t result =
+        vdtest::RunProgram({"env", std::string("GDAL_SKIP=") + skip, "ogrinfo", "-ro", "-al", path.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    std::vector<std::string> geometries;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t at = line.find_first_not_of(' ');
+      if (at != std::string::npos && (line.compare(at, 5, "POINT") == 0 || line.find("LINESTRING", at) == at ||
+                                        line.find("MULTILINESTRING", at) == at))
+        geometries.push_back(line.substr(at));
+    }
+    // The waypoint, the track's two points, and its line.
+    ASSERT_EQ(geometries.size(), 4u) << result.output;
+    EXPECT_EQ(geometries[0], "POINT Z (7 45 1200)");
+    EXPECT_THAT(geometries[1], ::testing::MatchesRegex("POINT (Z )?\\(7 45( 0)?\\)"));
+    EXPECT_THAT(geometries[2], ::testing::MatchesRegex("POINT (Z )?\\(7.25 45.5( 0)?\\)"));
+    EXPECT_THAT(geometries[3], ::testing::MatchesRegex("(MULTI)?LINESTRING (Z )?\\(+7 45( 0)?,7.25 45.5( 0)?\\)+"));
+  }
 }
 
 TEST(ViewFailures, AFailedWriteKeepsTheOldFileReportsOnceAndLeavesNothing) {

@@ -20,8 +20,11 @@ namespace {
 // drawing rectangle's top-left corner.
 constexpr float kPrintCompassSize = 144.0f;
 constexpr float kPrintCompassOffset = 18.0f;
-// Attributions start this far from the left edge.
+// Attributions start this far from the left edge, and on the screen end
+// this far above the bottom edge: clear of the focus frame drawn over the
+// pane's edges, so that no line is cut.
 constexpr float kAttributionLeft = 5.0f;
+constexpr float kScreenAttributionBottom = 5.0f;
 // Between printed attribution texts and the pictures above them.
 constexpr float kPrintAttributionGap = 1.92f;
 
@@ -97,7 +100,8 @@ void ScreenDisplayLayer_t::DrawAttributions() {
   if (!printing || m_attributionTextsWhenPrinting) {
     for (const tdb::Copyright_t::Entry_t& entry : copyright.entries) {
       if (entry.isImage || (entry.show & show) == 0) continue;
-      m_renderer->DrawAttributionText(entry.text, gdi::Point_t(area.x + kAttributionLeft, area.Bottom()), stacked);
+      const float bottom = printing ? area.Bottom() : area.Bottom() - kScreenAttributionBottom;
+      m_renderer->DrawAttributionText(entry.text, gdi::Point_t(area.x + kAttributionLeft, bottom), stacked);
     }
   }
   if (printing && stacked > 0.0f) stacked += kPrintAttributionGap;

@@ -1,5 +1,6 @@
 #include "map/features/MAP_FeatureRecords.h"
 
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
 
@@ -10,20 +11,63 @@ const MapFeatureRecords_t& MapFeatureRecords_t::Instance() {
   return records;
 }
 
-AreaRecord_t MapFeatureRecords_t::ReadArea(const mpl::Map_t& /*map*/, const mpl::Area_t& /*area*/) const { return {}; }
-
-LineRecord_t MapFeatureRecords_t::ReadLine(const mpl::Map_t& /*map*/, const mpl::Line_t& /*line*/) const { return {}; }
-
-PointRecord_t MapFeatureRecords_t::ReadPoint(const mpl::Map_t& /*map*/, const mpl::Point_t& point) const {
-  PointRecord_t record;
-  // The marine depth, height and colour records are the detail records the
-  // access layer decodes; kind 5 keeps its colour code in the unit byte.
-  record.detail.kind = point.marine.kind;
-  if (point.marine.kind == 5) record.detail.colourCode = point.marine.unit;
+AreaRecord_t MapFeatureRecords_t::ReadArea(const mpl::Map_t& map, const mpl::Area_t& area) const {
+  AreaRecord_t record;
+  record.fillKind = area.fillKind;
+  record.colourCode = area.colourCode;
+  record.colourClass = map.GetAreaColourClass(area);
   return record;
 }
 
-std::uint16_t MapFeatureRecords_t::GetProductCode(const mpl::Map_t& /*map*/) const { return 0; }
+LineRecord_t MapFeatureRecords_t::ReadLine(const mpl::Map_t& map, const mpl::Line_t& line) const {
+  LineRecord_t record;
+  record.styleKind = line.styleKind;
+  record.colourCode = line.colourCode;
+  record.patternCode = line.patternCode;
+  record.tickSide = line.tickSide;
+  record.secondColourCode = line.secondColourCode;
+  record.secondPatternCode = line.secondPatternCode;
+  if (const auto codes = map.GetLinkedLineCodes(line)) record.linked = LineRecord_t::Linked_t{codes->first, codes->second};
+  if (map.HasDepthRecord(line)) {
+    // A depth record that does not read leaves the line without a depth
+    // label; the line itself still draws.
+    try {
+      const auto [flags, value] = map.GetDepthRecord(line);
+      record.depth = LabelDepthRecord_t{flags, value};
+    } catch (const mpl::MdbException_t&) {
+    }
+  }
+  return record;
+}
+
+PointRecord_t MapFeatureRecords_t::ReadPoint(const mpl::Map_t& map, const mpl::Point_t& point) const {
+  PointRecord_t record;
+  record.recordKind = point.recordKind;
+  record.linkedRecord = point.linkedRecord;
+  const MDB_aux_info_type& d = point.detail;
+  record.detail.kind = d.kind;
+  record.detail.flag = d.flag;
+  record.detail.shape = d.shape;
+  record.detail.flags = d.flags;
+  record.detail.patternCode = d.pattern;
+  record.detail.colourCode = d.colour_code;
+  record.detail.bearing = d.value;
+  if (point.HasLinkedRecord()) {
+    // Only the navaid record's codes are wanted here, not its lights. One
+    // that does not read is no navaid: the point draws by its category.
+    MDB_aux_info_type navaid{};
+    if (MDB_read_aux_info(map.GetMdbContext(), std::uint32_t(point.linkedRecord), &navaid) == MDB_OK) {
+      PointRecord_t::Navaid_t codes{navaid.pattern, navaid.colour_code, std::nullopt};
+      if (navaid.topmark != 0) codes.topmark = navaid.topmark;
+      record.navaid = codes;
+    }
+  }
+  record.symbolCode = point.symbolCode;
+  record.extendedValue = point.extendedValue;
+  return record;
+}
+
+std::uint16_t MapFeatureRecords_t::GetProductCode(const mpl::Map_t& map) const { return map.GetProductId(); }
 
 PointIconFacts_t MakePointIconFacts(const mpl::Map_t& map, const mpl::Point_t& point, const PointRecord_t& record,
                                     std::uint16_t productCode) {

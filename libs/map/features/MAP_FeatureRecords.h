@@ -3,14 +3,13 @@
 // and the label and icon records they build from both.
 //
 // The access layer's search records carry type, subtype, label, bounds and
-// geometry; the marine reads of a feature (an area's fill kind, colour code
-// and colour class, a line's style and linked record, a point's record kind,
-// detail record and navaid codes) come from the map engine's linked and
-// detail records, which the engine does not decode yet. The renderers ask a
-// FeatureRecordsIntf_t for them: MapFeatureRecords_t answers what the access
-// layer has (a point's marine detail record) and "none" for the rest, so a
-// map without those records draws with its categories; tests and a later
-// engine give the rest.
+// geometry, and the marine fields an object's extended fields give: an
+// area's fill kind and colour code, a line's style, codes and detail
+// record, a point's record kind, linked record and detail record. The
+// renderers ask a FeatureRecordsIntf_t for what they draw from;
+// MapFeatureRecords_t answers from the map, reading the linked and depth
+// records the search records name. A map without such fields draws with
+// its categories.
 
 #include <cstdint>
 #include <optional>
@@ -97,7 +96,7 @@ class FeatureRecordsIntf_t {
   virtual std::uint16_t GetProductCode(const mpl::Map_t& map) const = 0;
 };
 
-// The reads the access layer offers today.
+// The records as the map holds them.
 class MapFeatureRecords_t : public FeatureRecordsIntf_t {
  public:
   static const MapFeatureRecords_t& Instance();

@@ -1,13 +1,10 @@
 #include "map/features/MAP_PropertyRecords.h"
 
-#include <utility>
-
 #include "mpl/MPL_Exception.h"
 
 namespace map {
 
-MapPropertyReads_t::MapPropertyReads_t(mpl::Map_t& map, mpl::ClearanceReader_t clearances)
-    : m_map(map), m_clearances(std::move(clearances)) {}
+MapPropertyReads_t::MapPropertyReads_t(mpl::Map_t& map) : m_map(map) {}
 
 std::wstring MapPropertyReads_t::GetLabelText(std::uint32_t label, std::uint32_t flags) {
   return m_map.GetLabelText(label, flags);
@@ -33,21 +30,16 @@ ChartInfo_t MapPropertyReads_t::GetChartInfo(std::uint32_t) { return {}; }
 
 std::vector<TextEntity_t> MapPropertyReads_t::GetTextEntities(std::uint32_t) { return {}; }
 
-mpl::Clearance_t MapPropertyReads_t::GetClearance(std::int32_t clearance) {
-  mpl::Clearance_t result(0, 0, 0, 0, 0);
-  if (!m_clearances) throw mpl::MdbException_t(__FILE__, __LINE__, 1, L"No clearance reader");
-  mpl::Point_t point;
-  point.clearance = clearance;
-  m_map.GetClearance(point, result, m_clearances);
-  return result;
-}
+mpl::Clearance_t MapPropertyReads_t::GetClearance(std::int32_t clearance) { return m_map.GetClearance(clearance); }
 
 PropertyPoint_t MakePropertyPoint(const mpl::Point_t& point) {
   PropertyPoint_t result;
   result.type = point.type;
   result.subtype = point.subtype;
   result.position = point.position;
-  if (point.marine.kind == 2 || point.marine.kind == 3) result.marine.kind = point.marine.kind;
+  if (point.detail.kind != 0) result.marine = MarineRecord_t{point.detail.kind, point.detailReference};
+  result.recordKind = point.recordKind;
+  result.linkedRecord = point.linkedRecord;
   result.clearance = point.clearance;
   return result;
 }

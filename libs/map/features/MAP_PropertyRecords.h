@@ -1,16 +1,14 @@
 #pragma once
 // What the feature-property code reads of a map feature and of its map.
 //
-// The access layer's search records carry type, subtype, position and the
-// clearance index; a feature's marine attribute record, a point's extended
-// record, its linked navigation-aid record and its tide station, and the
-// map's postal codes, highways, exit facilities, charts and text entities
-// come from engine records the access layer does not read yet. The property
-// code therefore works on the records below and asks a PropertyMapIntf_t
-// for the map's reads: MapPropertyReads_t answers what mpl::Map_t offers
-// (labels, cities, code page, clearances) and "none" for the rest, so such
-// a feature simply has no properties; tests and a later access layer give
-// the rest.
+// The access layer's search records carry type, subtype, position, the
+// clearance index and a point's detail and linked records; postal codes,
+// highways, exit facilities, charts and text entities, and a point's
+// extended information record come from engine records the access layer
+// does not read yet. The property code therefore works on the records
+// below and asks a PropertyMapIntf_t for the map's reads:
+// MapPropertyReads_t answers what mpl::Map_t offers (labels, cities, code
+// page, clearances) and "none" for the rest.
 
 #include <cstdint>
 #include <string>
@@ -121,12 +119,12 @@ class PropertyMapIntf_t {
 };
 
 // The reads over an open mpl::Map_t (which must outlive it). The access
-// layer reads no postal codes, extended records, highways, exits, charts
-// or text entities yet: those answer none (an extended record of kind 0xFF,
-// which shows nothing), and clearances come through the reader given.
+// layer reads no postal codes, extended information records, highways,
+// exits, charts or text entities yet: those answer none (an extended
+// record of kind 0xFF, which shows nothing). Clearances are the map's.
 class MapPropertyReads_t : public PropertyMapIntf_t {
  public:
-  MapPropertyReads_t(mpl::Map_t& map, mpl::ClearanceReader_t clearances = {});
+  explicit MapPropertyReads_t(mpl::Map_t& map);
   std::wstring GetLabelText(std::uint32_t label, std::uint32_t flags) override;
   std::wstring GetLabelName(std::uint32_t label) override;
   mpl::CityInfo_t GetCityInfo(std::uint32_t city) override;
@@ -138,16 +136,17 @@ class MapPropertyReads_t : public PropertyMapIntf_t {
   std::vector<ExitFacility_t> GetExitFacilities(std::uint32_t facilities) override;
   ChartInfo_t GetChartInfo(std::uint32_t chart) override;
   std::vector<TextEntity_t> GetTextEntities(std::uint32_t textId) override;
+  // Engine failures (no record, a record that does not read) raise
+  // mpl::MdbException_t.
   mpl::Clearance_t GetClearance(std::int32_t clearance) override;
 
  private:
   mpl::Map_t& m_map;
-  mpl::ClearanceReader_t m_clearances;
 };
 
 // The property records of the access layer's search records: type,
-// subtype, position, clearance index and a point's depth or height record
-// (marine kinds 2 and 3).
+// subtype, position, clearance index, a point's detail record as its marine
+// record (its kind and position) and its linked record.
 PropertyPoint_t MakePropertyPoint(const mpl::Point_t& point);
 PropertyFeature_t MakePropertyFeature(const mpl::Area_t& areaOrLine);
 

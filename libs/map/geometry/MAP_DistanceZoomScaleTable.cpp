@@ -1,5 +1,7 @@
 #include "map/geometry/MAP_DistanceZoomScaleTable.h"
 
+#include "map/geometry/MAP_ScaleIntf.h"
+
 #include <cmath>
 
 #include "geo/GEO_Position.h"
@@ -85,6 +87,22 @@ std::wstring DistanceZoomScaleTable_t::FormatDistance(double metres, const mat::
 
 std::wstring DistanceZoomScaleTable_t::GetLabel(std::size_t i, double pixels) const {
   return FormatDistance(pixels * m_steps.at(i) * m_metresPerLargeUnit, mat::GetUnitSettings().GetDistanceConverter());
+}
+
+std::wstring DistanceZoomScaleTable_t::FormatPixelDistance(double scaleValue, double pixels) const {
+  // At a step (where a window's scale stands) the step's own distance, so
+  // that the round trip through semicircles cannot move a distance across
+  // the unit limit (999.99... m for 1 km).
+  if (!m_steps.empty()) {
+    const std::size_t step = GetNearestStep(scaleValue);
+    if (std::fabs(GetScaleValue(step) - scaleValue) <= 1e-9 * std::fabs(scaleValue)) return GetLabel(step, pixels);
+  }
+  return FormatDistance(pixels * scaleValue * m_largeUnitsPerMapUnit * m_metresPerLargeUnit,
+                        mat::GetUnitSettings().GetDistanceConverter());
+}
+
+std::wstring FormatPixelDistance(const ScaleIntf_t& scale, double pixels) {
+  return DistanceZoomScaleTable_t::GetCurrent().FormatPixelDistance(scale.GetScale(), pixels);
 }
 
 }  // namespace map

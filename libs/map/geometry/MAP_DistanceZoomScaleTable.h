@@ -13,6 +13,8 @@
 
 namespace map {
 
+class ScaleIntf_t;
+
 class DistanceZoomScaleTable_t {
  public:
   // The table of a distance unit type; a type outside 0 to 3 throws
@@ -38,6 +40,9 @@ class DistanceZoomScaleTable_t {
   // pixels, written with the current distance units.
   std::wstring GetLabel(std::size_t i, double pixels) const;
   std::wstring GetStepLabel(std::size_t i) const { return GetLabel(i, 100.0); }
+  // The ground distance that many pixels cover at a scale in semicircles of
+  // latitude per pixel, written with the current distance units.
+  std::wstring FormatPixelDistance(double scaleValue, double pixels) const;
 
  private:
   DistanceZoomScaleTable_t(std::vector<double> steps, double metresPerLargeUnit, double smallUnitLimit);
@@ -47,5 +52,9 @@ class DistanceZoomScaleTable_t {
   double m_smallUnitLimit;  // metres
   double m_metresPerLargeUnit;
 };
+
+// The ground distance that many pixels cover at the scale's current view,
+// in the current distance units.
+std::wstring FormatPixelDistance(const ScaleIntf_t& scale, double pixels);
 
 }  // namespace map

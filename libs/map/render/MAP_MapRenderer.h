@@ -78,17 +78,10 @@ class RenderObserverIntf_t {
 
 class SlopeGridReaderIntf_t;
 
-// The auxiliary record of a point's light, if it has one. The map engine
-// has no reader of these records, so the program draws no light sectors
-// until one is given.
-using LightRecordReader_t =
-    std::function<std::optional<MDB_aux_info_type>(const mpl::Map_t& map, const mpl::Point_t& point)>;
-
 // What a renderer reads besides the maps; each empty one is the program's
 // own (the relief from the maps' elevation data).
 struct MapRendererSources_t {
   MdbSources_t features;
-  LightRecordReader_t lights;
   SlopeGridReaderIntf_t* slopes = nullptr;
   RenderObserverIntf_t* observer = nullptr;
 };

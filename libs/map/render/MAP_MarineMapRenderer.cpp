@@ -67,7 +67,7 @@ class MarineMapRenderer_t::Drawer_t : public impl::PassDrawerIntf_t {
 
  private:
   void DrawSectors(const mpl::Point_t& point, const mpl::Map_t& map, bool navaid) {
-    for (const MDB_light_sctr_type& sector : impl::ReadLightSectors(m_sources.lights, map, point)) {
+    for (const MDB_light_sctr_type& sector : impl::ReadLightSectors(map, point)) {
       m_passes.CheckCancel();
       if (sector.colour == 0) continue;
       if (navaid)

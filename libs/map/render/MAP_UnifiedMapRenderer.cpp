@@ -32,7 +32,7 @@ class UnifiedMapRenderer_t::Drawer_t : public impl::PassDrawerIntf_t {
   void DrawPoint(const mpl::Point_t& point, mpl::Map_t& map) override {
     m_features.DrawPoint(point, map);
     if (!m_sectors || impl::RecordsOf(m_sources).ReadPoint(map, point).detail.kind != 7) return;
-    for (const MDB_light_sctr_type& sector : impl::ReadLightSectors(m_sources.lights, map, point)) {
+    for (const MDB_light_sctr_type& sector : impl::ReadLightSectors(map, point)) {
       m_passes.CheckCancel();
       if (sector.colour == 0) continue;
       m_features.DrawLightSector(point, LightSector_t{sector.start, sector.end, sector.colour, sector.range});

@@ -27,6 +27,9 @@ float GetScaleSizeFactor(double scale, double base, double largest, double small
 // Pixels per 100 metres at the equator, at most 5; 1 for a scale of 0 (or
 // one that is negative or not a number), where no such length exists.
 float GetMagnification(double scale);
+// The same rule as the base width of user-data lines at a zoom value (map
+// units per pixel), which the 3-D scene asks for under this name.
+inline double LineWidthFromZoom(double zoom) { return GetMagnification(zoom); }
 
 // Metres along the equator per map unit.
 inline constexpr double kMetresPerMapUnit = 40075016.68557844 / 4294967296.0;

@@ -60,6 +60,25 @@ TEST(DistanceZoomScaleTable, StepLabelsOfEachUnitSystem) {
   mat::GetUnitSettings().SetDistanceUnitsType(mat::kMetricDistance);
 }
 
+TEST(DistanceZoomScaleTable, APixelDistanceAtAStepsScaleIsThatStepsLabelForAsManyPixels) {
+  for (const mat::DistUnitsTypes_t type : {mat::kMetricDistance, mat::kStatuteDistance, mat::kNauticalMetresDistance}) {
+    mat::GetUnitSettings().SetDistanceUnitsType(type);
+    const map::DistanceZoomScaleTable_t& table = map::DistanceZoomScaleTable_t::GetCurrent();
+    for (std::size_t i = 0; i < table.GetStepCount(); ++i) {
+      for (const double pixels : {0.0, 1.0, 40.0, 100.0, 640.0}) {
+        EXPECT_EQ(table.FormatPixelDistance(table.GetScaleValue(i), pixels), table.GetLabel(i, pixels))
+            << type << " step " << i << " " << pixels << " px";
+      }
+    }
+  }
+  mat::GetUnitSettings().SetDistanceUnitsType(mat::kMetricDistance);
+  // The metric step of 100 m a hundred pixels: 40 pixels are 40 m.
+  const map::DistanceZoomScaleTable_t& metric = map::DistanceZoomScaleTable_t::GetCurrent();
+  EXPECT_EQ(metric.FormatPixelDistance(metric.GetScaleValue(4), 40), L"40 m");
+  // Between steps the distance is worked out from the scale itself.
+  EXPECT_EQ(metric.FormatPixelDistance(metric.GetScaleValue(4) * 1.5, 40), L"60 m");
+}
+
 TEST(DistanceZoomScaleTable, StepsInSemicirclesPerPixel) {
   // Labels are written in the current units.
   mat::GetUnitSettings().SetDistanceUnitsType(mat::kMetricDistance);

@@ -54,8 +54,11 @@ TEST(FeatureRecords, IconAndLabelRecordsFromTheMapRecords) {
   point.subtype = 3;
   point.label = -1;
   point.info = 9;
+  // What the access layer reads of the point's detail record: the record
+  // and its depth, height or colour.
+  point.detail.kind = 5;
+  point.detail.colour_code = 4;
   point.marine = {5, 4, 0, 0, 0};
-  // What the access layer reads itself: the marine detail record.
   const map::PointRecord_t read = map::MapFeatureRecords_t::Instance().ReadPoint(small.map, point);
   EXPECT_EQ(read.detail.kind, 5);
   EXPECT_EQ(read.detail.colourCode, 4);

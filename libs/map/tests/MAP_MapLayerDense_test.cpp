@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MAP_DenseRenderSupport.h"
+#include "MAP_DenseViewSupport.h"
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
@@ -143,68 +144,39 @@ TEST_F(DenseMapLayer, PrintingRendersTheViewOnceWithTheRendersLabelsAndAsksForNo
   EXPECT_GT(differing, 100u);
 }
 
-struct DenseView_t {
-  gdi::DibSection_t tileTarget{1, 1};
-  gdi::GdiPlusRenderer_t tileRenderer{tileTarget};
-  mpl::MapFactory_t mapFactory = mpl::MapFactory_t::CreatePrivate();
-  tdb::ProductSelection_t selection;
-  maptest::CairoDisplay display{&selection, &mapFactory, nullptr, &tileRenderer};
-  gdi::Layer_t screen{gdi::Size_t(400, 300), 0};
+// The colours of a view's picture, and the labels its tiles placed.
+std::set<std::uint32_t> PaintedColours(maptest::DenseView_t& view) {
+  const gdi::DibSection_t& image = view.Paint();
+  return std::set<std::uint32_t>(image.GetPixels(), image.GetPixels() + image.GetPixelCount());
+}
 
-  DenseView_t() {
-    const geo::Position_t centre = maptest::DenseCellCentre(1, 1);
-    mapFactory.SetProduct(mapkit::kDenseProductKey);
-    mapFactory.OpenBaseMap(centre, 20, L"");
-    selection.Select(mapkit::kDenseProductKey);
-    display.GetScale().Projector().SetReferenceLatitude(selection.GetProduct().GetReferenceLatitude(nullptr));
-    display.GetScale().SetView(map::ProjectorView_t{maptest::kDenseScale, centre, 0.0});
-    display.Initialize(gdi::Rect_t(0, 0, 400, 300));
-  }
-  map::Assembler_t& Assembler() {
-    return dynamic_cast<map::MapDisplayLayer_t&>(display.GetDisplayList().GetLayer(0, 0)).GetAssembler();
-  }
-  std::set<std::uint32_t> Paint() {
-    display.GetCanvas().InvalidateAll();
-    screen.GetRenderer().Clear(gdi::Color_t(0xFF000000u));
-    display.Draw(screen.GetRenderer());
-    screen.GetRenderer().Flush();
-    const gdi::DibSection_t& image = screen.GetDibSection();
-    return std::set<std::uint32_t>(image.GetPixels(), image.GetPixels() + image.GetPixelCount());
-  }
-  std::size_t PlacedLabels() {
-    std::size_t placed = 0;
-    for (const auto& [descriptor, labels] : Assembler().GetBasicLabeler().GetTiles())
-      placed += labels->GetPlaced().GetLabels().size();
-    return placed;
-  }
-};
+std::size_t PlacedLabels(maptest::DenseView_t& view) {
+  std::size_t placed = 0;
+  for (const auto& [descriptor, labels] : view.Assembler().GetBasicLabeler().GetTiles())
+    placed += labels->GetPlaced().GetLabels().size();
+  return placed;
+}
 
 TEST_F(DenseMapLayer, ADisplayShowsBackgroundAndGridUntilTheWorkersTilesArriveAndThenTheirLabels) {
   map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
   dio::UiLoopThread_t ui;
-  std::unique_ptr<DenseView_t> view;
+  std::unique_ptr<maptest::DenseView_t> view;
   ui.Run([&] {
-    view = std::make_unique<DenseView_t>();
+    view = std::make_unique<maptest::DenseView_t>(mapkit::kDenseProductKey, maptest::DenseCellCentre(1, 1), 400, 300);
     // Before any tile: the background's fill and the grid's pen alone.
-    const std::set<std::uint32_t> first = view->Paint();
+    const std::set<std::uint32_t> first = PaintedColours(*view);
     for (std::uint32_t colour : first) EXPECT_TRUE(colour == 0xFFEBEBEBu || colour == 0xFFC0C0C0u) << colour;
     EXPECT_FALSE(view->Assembler().GetTileManager().GetPending().empty());
-    EXPECT_EQ(view->PlacedLabels(), 0u);
+    EXPECT_EQ(PlacedLabels(*view), 0u);
     EXPECT_FALSE(view->display.IsComplete());
   });
-  bool complete = false;
-  for (int i = 0; i < 1500 && !complete; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ui.Run([&] { complete = view->Assembler().GetPercentComplete() == 100; });
-  }
+  const bool complete = maptest::WaitForTiles(ui, *view);
   ui.Run([&] {
     ASSERT_TRUE(complete);
     EXPECT_TRUE(view->display.IsComplete());
-    EXPECT_GT(view->Paint().size(), 10u);
-    EXPECT_GT(view->PlacedLabels(), 0u);
-    map::TileFactory_t::Instance().Flush();
-    view.reset();
-    map::TileQueueManager_t::Instance().Shutdown();
+    EXPECT_GT(PaintedColours(*view).size(), 10u);
+    EXPECT_GT(PlacedLabels(*view), 0u);
+    maptest::EndTileQueue(view);
   });
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "MAP_DenseRenderSupport.h"
-#include "map/features/MAP_FeatureRecords.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "mapkit/MapKitCard.h"
 #include "mpl/MPL_CardProductCache.h"
@@ -47,24 +46,6 @@ struct MarineRecorder_t : map::RenderObserverIntf_t {
   }
 };
 
-// Lights (type 0x101) have a light detail record, buoys (0x102) a linked
-// navaid record; everything else reads as the access layer reads it.
-struct ChartRecords_t : map::FeatureRecordsIntf_t {
-  const map::FeatureRecordsIntf_t& base = map::MapFeatureRecords_t::Instance();
-  map::AreaRecord_t ReadArea(const mpl::Map_t& m, const mpl::Area_t& a) const override { return base.ReadArea(m, a); }
-  map::LineRecord_t ReadLine(const mpl::Map_t& m, const mpl::Line_t& l) const override { return base.ReadLine(m, l); }
-  map::PointRecord_t ReadPoint(const mpl::Map_t& m, const mpl::Point_t& p) const override {
-    map::PointRecord_t r = base.ReadPoint(m, p);
-    if (p.type == 0x101) r.detail.kind = 7;
-    if (p.type == 0x102) {
-      r.recordKind = 4;
-      r.linkedRecord = p.label;
-    }
-    return r;
-  }
-  std::uint16_t GetProductCode(const mpl::Map_t& m) const override { return base.GetProductCode(m); }
-};
-
 class MarineRenderer : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -85,7 +66,7 @@ TEST_F(MarineRenderer, LinesAndPointsAreSearchedAFixedMarginBeyondTheAreas) {
   for (const double scale : {64.0, 128.0, 1024.0}) {  // the chart covers the view at 64
     DenseTileRig_t rig(mapkit::kDenseMarineProductKey, ChartCell(0, 0), true, scale);
     MarineRecorder_t recorder;
-    rig.Make({{}, {}, nullptr, &recorder})->Render(true, false);
+    rig.Make({{}, nullptr, &recorder})->Render(true, false);
     const map::ProjectorIntf_t& projector = rig.scale.Projector();
     const std::int32_t ten = projector.PixelsToSemicircles(10), ninety = projector.PixelsToSemicircles(90),
                        hundred = projector.PixelsToSemicircles(100);
@@ -121,7 +102,7 @@ TEST_F(MarineRenderer, AnOverlayChartIsDrawnAfterTheOthersAndDoesNotCount) {
     maptest::UseDenseProducts(c.overlay);
     DenseTileRig_t rig(mapkit::kDenseMarineProductKey, ChartCell(0, 0));
     MarineRecorder_t recorder;
-    EXPECT_EQ(rig.Make({{}, {}, nullptr, &recorder})->Render(true, false), c.result) << c.overlay;
+    EXPECT_EQ(rig.Make({{}, nullptr, &recorder})->Render(true, false), c.result) << c.overlay;
     // The chart's areas and lines, then the points.
     const auto isChart = [](const Seen_t& s) { return s.map == mapkit::kDenseMarineId; };
     const auto firstPoint = std::find_if(recorder.seen.begin(), recorder.seen.end(),
@@ -139,16 +120,7 @@ TEST_F(MarineRenderer, LightsDrawTheirSectorsUnderTheSymbolAndNavaidsWithoutALig
   const mapkit::DenseProduct& dense = maptest::DenseProductOnce();
   std::map<std::int32_t, const mapkit::DenseLight*> lights;
   for (const mapkit::DenseLight& l : dense.lights) lights[std::int32_t(l.label)] = &l;
-  ChartRecords_t records;
   map::MapRendererSources_t sources;
-  sources.features.records = &records;
-  sources.lights = [&](const mpl::Map_t& map, const mpl::Point_t& point) -> std::optional<MDB_aux_info_type> {
-    const auto it = lights.find(point.label);
-    if (it == lights.end()) return std::nullopt;
-    const mapkit::DenseLight& l = *it->second;
-    return MDB_aux_info_type{l.kind, l.colour, l.range, l.sectors ? map.GetMdbContext()->rgn.data_offset + l.sectors : 0,
-                             0, 0, 0};
-  };
   std::map<std::int32_t, int> sectors;
   std::map<std::int32_t, bool> drawn;
   const mapkit::DenseBox& chart = dense.marine.box;
@@ -174,7 +146,7 @@ TEST_F(MarineRenderer, LightsDrawTheirSectorsUnderTheSymbolAndNavaidsWithoutALig
   for (const auto& [label, done] : drawn) {
     const mapkit::DenseLight& l = *lights.at(label);
     if (l.kind == 0) {
-      ++withoutLight;
+      ++withoutLight;  // a navaid record without lights
       EXPECT_EQ(sectors[label], 0) << label;
       continue;
     }
@@ -233,7 +205,7 @@ TEST_F(MarineCard, AProductWithoutACardEntryDrawsNoCoverage) {
   UseCards();
   DenseTileRig_t rig(mapkit::kDenseMarineProductKey, ChartCell(0, 0));
   MarineRecorder_t recorder;
-  EXPECT_EQ(rig.Make({{}, {}, nullptr, &recorder})->Render(true, false), 24);
+  EXPECT_EQ(rig.Make({{}, nullptr, &recorder})->Render(true, false), 24);
   EXPECT_EQ(recorder.Count('C'), 0u);
 }
 
@@ -249,7 +221,7 @@ TEST_F(MarineCard, OnlyCoverageOutlinesCrossingTheViewAreDrawn) {
   });
   DenseTileRig_t rig(mapkit::kDenseMarineProductKey, centre);
   MarineRecorder_t recorder;
-  rig.Make({{}, {}, nullptr, &recorder})->Render(true, false);
+  rig.Make({{}, nullptr, &recorder})->Render(true, false);
   EXPECT_EQ(recorder.Count('C'), 1u);
 }
 

@@ -393,14 +393,15 @@ TEST(ScreenDisplayLayer, AttributionTextsStackUpwardFromTheLeftOnWhiteBoxes) {
   const DrawCall_t* beta = rig.Text(L"Beta Survey Data");
   ASSERT_NE(alpha, nullptr);
   ASSERT_NE(beta, nullptr);
-  EXPECT_EQ(alpha->point, gdi::Point_t(5, kScreenHeight - a.height));
-  EXPECT_EQ(beta->point, gdi::Point_t(5, kScreenHeight - a.height - b.height));
+  EXPECT_EQ(alpha->point, gdi::Point_t(5, kScreenHeight - 5 - a.height));
+  EXPECT_EQ(beta->point, gdi::Point_t(5, kScreenHeight - 5 - a.height - b.height));
   EXPECT_EQ(alpha->colour, 0xFF000000u);
-  // Left of the letters lies the box; the first text's right end too.
-  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(4, int(kScreenHeight - a.height) + 3)));
-  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(4, int(kScreenHeight - a.height - b.height) + 3)));
-  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(int(5 + a.width), int(kScreenHeight - a.height) + 3)));
-  EXPECT_EQ(rig.renderer.PixelAt(int(5 + b.width) + 6, int(kScreenHeight - a.height - b.height) + 3), kScreenGrey);
+  // Left of the letters lies the box; the first text's right end too. The
+  // lowest ends 5 pixels above the bottom, clear of the focus frame.
+  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(4, int(kScreenHeight - 5 - a.height) + 3)));
+  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(4, int(kScreenHeight - 5 - a.height - b.height) + 3)));
+  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(int(5 + a.width), int(kScreenHeight - 5 - a.height) + 3)));
+  EXPECT_EQ(rig.renderer.PixelAt(int(5 + b.width) + 6, int(kScreenHeight - 5 - a.height - b.height) + 3), kScreenGrey);
 }
 
 TEST(ScreenDisplayLayer, ShowFlagsChooseScreenOrPrintAndBasicOrDetail) {
@@ -439,7 +440,7 @@ TEST(ScreenDisplayLayer, ShowFlagsChooseScreenOrPrintAndBasicOrDetail) {
     EXPECT_EQ(shown[0], c.shown);
     const gdi::Size_t size = rig.Measure(c.shown);
     const gdi::Point_t expected = c.printing ? gdi::Point_t(print.x + 5, print.Bottom() - size.height)
-                                             : gdi::Point_t(5, kScreenHeight - size.height);
+                                             : gdi::Point_t(5, kScreenHeight - 5 - size.height);
     EXPECT_EQ(rig.Text(c.shown)->point, expected);
   }
 }

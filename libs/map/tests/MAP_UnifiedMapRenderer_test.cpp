@@ -109,7 +109,7 @@ TEST_F(DenseRenderer, AClosedBasemapDrawsNothingAndLeavesTheMapCacheAlone) {
   for (const std::uint32_t product : {mapkit::kDenseProductKey, mapkit::kDenseMarineProductKey}) {
     DenseTileRig_t rig(product, DenseCellCentre(1, 1), false);
     Recorder_t recorder;
-    EXPECT_EQ(rig.Make({{}, {}, nullptr, &recorder})->Render(true, true), 0) << product;
+    EXPECT_EQ(rig.Make({{}, nullptr, &recorder})->Render(true, true), 0) << product;
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_TRUE(rig.cache.GetReferences().empty());
     EXPECT_FALSE(rig.cache.HasPendingUpdate());
@@ -134,7 +134,7 @@ TEST_F(DenseRenderer, TheBasemapIsDrawnOnlyWhereDetailMapsLeaveTheViewUncovered)
   for (const Case_t& c : cases) {
     DenseTileRig_t rig(mapkit::kDenseProductKey, c.centre);
     Recorder_t recorder;
-    EXPECT_EQ(rig.Make({{}, {}, nullptr, &recorder})->Render(true, false), c.result) << c.name;
+    EXPECT_EQ(rig.Make({{}, nullptr, &recorder})->Render(true, false), c.result) << c.name;
     const std::set<std::uint32_t> searched = recorder.MapsWith('S');
     EXPECT_EQ(searched.count(mapkit::kDenseBasemapId) != 0, c.basemap) << c.name;
     // Without a detail map taking part no detail point is searched or drawn.
@@ -156,7 +156,7 @@ TEST_F(DenseRenderer, TheBasemapIsDrawnOnlyWhereDetailMapsLeaveTheViewUncovered)
 TEST_F(DenseRenderer, LinesWantingASecondPassAreDrawnAgainAtTheEndOfTheirGroup) {
   DenseTileRig_t rig(mapkit::kDenseProductKey, DenseCellCentre(1, 1));
   Recorder_t recorder;
-  rig.Make({{}, {}, nullptr, &recorder})->Render(true, false);
+  rig.Make({{}, nullptr, &recorder})->Render(true, false);
   std::size_t seconds = 0;
   // Per map: the group under way, its lines wanting a second pass, and
   // whether its second pass began.
@@ -223,7 +223,7 @@ TEST_F(DenseRenderer, MapsAndTheLineClipAreAsBeforeAfterRenderingAndAfterAnAbort
     recorder.onEvent = [&](const Recorder_t::Event_t& e) {
       if (e.kind == c.kind && (e.map == mapkit::kDenseBasemapId) == c.basemap && ++seen == 3) rig.cancel.Signal();
     };
-    auto renderer = rig.Make({{}, {}, nullptr, &recorder});
+    auto renderer = rig.Make({{}, nullptr, &recorder});
     if (c.kind) {
       EXPECT_THROW(renderer->Render(true, false), map::RenderAborted_t) << c.name;
     } else {
@@ -255,7 +255,7 @@ TEST_F(DenseRenderer, DetailAreasCoverTheBasemapsAndBasemapLinesStayOutsideThem)
     if (!afterBasemap && e.kind == 'S' && e.map != mapkit::kDenseBasemapId)
       afterBasemap = LayerOf(rig.line).GetDibSection();
   };
-  rig.Make({{}, {}, nullptr, &recorder})->Render(true, false);
+  rig.Make({{}, nullptr, &recorder})->Render(true, false);
   ASSERT_TRUE(afterBasemap);
   const int middle = int(rig.scale.Projector().MapToScreen(edge).x);
   ASSERT_GT(middle, 100);
@@ -315,7 +315,7 @@ TEST_F(DenseRenderer, ASymbolAcrossTheTileEdgeIsDrawn) {
   rig.areaGroups.clear();
   rig.lineGroups.clear();
   Recorder_t recorder;
-  rig.Make({{}, {}, nullptr, &recorder})->Render(true, false);
+  rig.Make({{}, nullptr, &recorder})->Render(true, false);
   const map::ProjectorIntf_t& projector = rig.scale.Projector();
   int across = 0;
   for (const Recorder_t::Event_t& e : recorder.events) {
@@ -352,7 +352,7 @@ TEST_F(OnePointLine, ALineOfOnePointNeverReachesTheFeatureRenderer) {
   const geo::Position_t centre(maptest::kBaseLat, 0x0A200000);
   DenseTileRig_t rig(kTopo, centre);
   Recorder_t recorder;
-  rig.Make({{}, {}, nullptr, &recorder})->Render(true, false);
+  rig.Make({{}, nullptr, &recorder})->Render(true, false);
   ASSERT_EQ(rig.cache.GetReferences().size(), 1u);
   // The map holds both; only the road of two points was handed on.
   mpl::Map_t& map = (*rig.cache.GetReferences().begin())->GetMap();

@@ -4,6 +4,7 @@
 
 #include "gdi/GDI_DibSection.h"
 #include "glo/GLO_Exception.h"
+#include "map/tiles/MAP_SceneJobRunner.h"
 #include "map/tiles/MAP_TileCaches.h"
 #include "map/tiles/MAP_TileEngineProxies.h"
 #include "map/tiles/MAP_TileWorker.h"
@@ -296,9 +297,20 @@ void TileQueueManagerImpl_t::FinishSceneJobs(bool vdb) {
   }
 }
 
+void TileQueueManagerImpl_t::DiscardVdbSets(SceneObject_t* first, SceneObject_t* second, SceneObject_t* third,
+                                            SceneObject_t* fourth) {
+  if (SceneJobRunnerIntf_t* runner = GetSceneJobRunner()) runner->DiscardVdbSets({first, second, third, fourth});
+}
+
 void TileQueueManagerImpl_t::OnLabelsDone(SceneObject_t* labelSet) {
-  if (m_shuttingDown) return;
-  if (m_sceneReceiver) m_sceneReceiver->OnLabels(labelSet);
+  SceneJobRunnerIntf_t* runner = GetSceneJobRunner();
+  // A result nobody takes goes back to the scene library that made it.
+  if (m_shuttingDown || !m_sceneReceiver) {
+    if (runner && labelSet) runner->DiscardLabels(labelSet);
+    if (m_shuttingDown) return;
+  } else {
+    m_sceneReceiver->OnLabels(labelSet);
+  }
   FinishSceneJobs(false);
   Dispatch();
 }
@@ -311,8 +323,10 @@ void TileQueueManagerImpl_t::OnLabelsFailed() {
 
 void TileQueueManagerImpl_t::OnVdbRenderInfoDone(SceneObject_t* first, SceneObject_t* second, SceneObject_t* third,
                                                  SceneObject_t* fourth) {
-  if (m_shuttingDown) return;
-  if (m_sceneReceiver) {
+  if (m_shuttingDown || !m_sceneReceiver) {
+    DiscardVdbSets(first, second, third, fourth);
+    if (m_shuttingDown) return;
+  } else {
     if (!first || !second || !third || !fourth) throw glo::Assert_t(kQueueImplSource, __LINE__);
     m_sceneReceiver->OnVdbRenderInfo(false, first, second, third, fourth);
   }
@@ -322,8 +336,10 @@ void TileQueueManagerImpl_t::OnVdbRenderInfoDone(SceneObject_t* first, SceneObje
 
 void TileQueueManagerImpl_t::OnSelectedVdbRenderInfoDone(SceneObject_t* first, SceneObject_t* second,
                                                          SceneObject_t* third, SceneObject_t* fourth) {
-  if (m_shuttingDown) return;
-  if (m_sceneReceiver) {
+  if (m_shuttingDown || !m_sceneReceiver) {
+    DiscardVdbSets(first, second, third, fourth);
+    if (m_shuttingDown) return;
+  } else {
     if (!first || !second || !third || !fourth) throw glo::Assert_t(kQueueImplSource, __LINE__);
     m_sceneReceiver->OnVdbRenderInfo(true, first, second, third, fourth);
   }

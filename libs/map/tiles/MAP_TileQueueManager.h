@@ -57,7 +57,8 @@ struct VdbJob_t {
   geo::Box_t box;
   bool selected = false;
 };
-// Receivers of finished 3-D jobs; the queue deletes nothing it hands them.
+// Receivers of finished 3-D jobs, which own what they are handed; results
+// with no receiver go back to the scene job runner to be destroyed.
 class SceneJobReceiverIntf_t {
  public:
   virtual ~SceneJobReceiverIntf_t() = default;
@@ -140,6 +141,8 @@ class TileQueueManagerImpl_t : public TileQueueManagerImplIntf_t, public thr::Ob
   void ReleaseMemoryWhenIdle() const;
   void Interrupt(WorkerEntry_t& entry);
   void FinishSceneJobs(bool vdb);
+  static void DiscardVdbSets(SceneObject_t* first, SceneObject_t* second, SceneObject_t* third,
+                             SceneObject_t* fourth);
   static void ResetEntry(WorkerEntry_t& entry);
 
   std::vector<WorkerEntry_t> m_workers;

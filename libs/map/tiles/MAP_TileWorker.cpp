@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "glo/GLO_Exception.h"
+#include "map/tiles/MAP_SceneJobRunner.h"
 #include "map/tiles/MAP_Tile.h"
 #include "map/tiles/MAP_TileEngineProxies.h"
 #include "map/tiles/MAP_TileFiles.h"
@@ -144,16 +145,46 @@ void TileWorker_t::AddElevation(Tile_t* tile) {
   m_queue->OnElevationDone(tile);
 }
 
-void TileWorker_t::RenderLabels(SceneObject_t*, SceneObject_t*, const LabelSpecs_t&, SceneObject_t*) {
-  m_queue->OnLabelsFailed();
+void TileWorker_t::RenderLabels(SceneObject_t* fontCache, SceneObject_t* mesh, const LabelSpecs_t& labels,
+                                SceneObject_t* scale) {
+  SceneJobRunnerIntf_t* runner = GetSceneJobRunner();
+  SceneObject_t* labelSet = nullptr;
+  try {
+    if (!runner) throw glo::Assert_t("libs/MAP/impl/MAP_TileWorker", __LINE__);
+    labelSet = runner->RunLabels(fontCache, mesh, labels, scale, GetCancelRequested());
+  } catch (...) {
+    m_queue->OnLabelsFailed();
+    return;
+  }
+  m_queue->OnLabelsDone(labelSet);
 }
 
-void TileWorker_t::BuildVdbRenderInfo(SceneObject_t*, SceneObject_t*, const geo::Box_t&, SceneObject_t*) {
-  m_queue->OnVdbRenderInfoFailed();
+void TileWorker_t::RunVdbJob(SceneObject_t* info, SceneObject_t* mesh, const geo::Box_t& box, SceneObject_t* scale,
+                             bool selected) {
+  SceneJobRunnerIntf_t* runner = GetSceneJobRunner();
+  SceneVdbSets_t sets;
+  try {
+    if (!runner) throw glo::Assert_t("libs/MAP/impl/MAP_TileWorker", __LINE__);
+    sets = runner->RunVdb(info, mesh, box, scale, GetCancelRequested());
+  } catch (...) {
+    m_queue->OnVdbRenderInfoFailed();
+    return;
+  }
+  if (selected) {
+    m_queue->OnSelectedVdbRenderInfoDone(sets.first, sets.tracks, sets.routes, sets.fourth);
+  } else {
+    m_queue->OnVdbRenderInfoDone(sets.first, sets.tracks, sets.routes, sets.fourth);
+  }
 }
 
-void TileWorker_t::BuildSelectedVdbRenderInfo(SceneObject_t*, SceneObject_t*, const geo::Box_t&, SceneObject_t*) {
-  m_queue->OnVdbRenderInfoFailed();
+void TileWorker_t::BuildVdbRenderInfo(SceneObject_t* info, SceneObject_t* mesh, const geo::Box_t& box,
+                                      SceneObject_t* scale) {
+  RunVdbJob(info, mesh, box, scale, false);
+}
+
+void TileWorker_t::BuildSelectedVdbRenderInfo(SceneObject_t* info, SceneObject_t* mesh, const geo::Box_t& box,
+                                              SceneObject_t* scale) {
+  RunVdbJob(info, mesh, box, scale, true);
 }
 
 }  // namespace map

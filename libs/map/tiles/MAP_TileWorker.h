@@ -36,8 +36,8 @@ class TileWorker_t : public TileWorkerIntf_t, public thr::Object_t {
   void Attach(thr::Stack_t& stack) override;
   void RenderTile(const TileRenderJob_t& job) override;
   void AddElevation(Tile_t* tile) override;
-  // The 3-D scene's jobs have no task to run until the 3-D scene exists:
-  // they answer as failed, so the queue frees the worker.
+  // The 3-D scene's jobs run through the registered scene job runner;
+  // without one, or when it fails, they answer as failed.
   void RenderLabels(SceneObject_t* fontCache, SceneObject_t* mesh, const LabelSpecs_t& labels,
                     SceneObject_t* scale) override;
   void BuildVdbRenderInfo(SceneObject_t* info, SceneObject_t* mesh, const geo::Box_t& box,
@@ -52,6 +52,8 @@ class TileWorker_t : public TileWorkerIntf_t, public thr::Object_t {
 
  private:
   void PurgeStaleProducts();
+  void RunVdbJob(SceneObject_t* info, SceneObject_t* mesh, const geo::Box_t& box, SceneObject_t* scale,
+                 bool selected);
 
   TileQueueManagerImplIntf_t* m_queue;
   std::unique_ptr<TileRenderServicesIntf_t> m_services;

@@ -1,20 +1,12 @@
 #include "mpl/MPL_Clearance.h"
 
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
 
 namespace mpl {
 
 namespace {
-
-// The record an index names, through the caller's reader.
-Clearance_t ReadClearance(MDB_work_area_tag_type* ctx, std::int32_t index, const ClearanceReader_t& read) {
-  if (index == -1) throw MdbException_t(__FILE__, __LINE__, MDB_FAIL);
-  ClearanceRecord_t r;
-  if (const int status = read(ctx, static_cast<std::uint32_t>(index), r))
-    throw MdbException_t(__FILE__, __LINE__, status);
-  return Clearance_t(r.unitFlags, r.vertical, r.maxVertical, r.horizontal, r.open);
-}
 
 double ClearanceMetres(std::uint32_t flags, unsigned tenthsBit, std::uint32_t raw) {
   const bool tenths = (flags >> tenthsBit) & 1;
@@ -32,12 +24,20 @@ Clearance_t::Clearance_t(std::uint32_t unitFlags, std::uint32_t verticalRaw, std
       horizontal(ClearanceMetres(unitFlags, 8, horizontalRaw)),
       open(ClearanceMetres(unitFlags, 12, openRaw)) {}
 
-void Map_t::GetClearance(const Point_t& point, Clearance_t& clearance, const ClearanceReader_t& read) const {
-  clearance = ReadClearance(GetMdbContext(), point.clearance, read);
+Clearance_t Map_t::GetClearance(std::int32_t clearanceIndex) const {
+  MDB_work_area_tag_type* ctx = GetMdbContext();
+  std::uint32_t r[5];
+  if (const int status = MDB_read_clearance(ctx, static_cast<std::uint32_t>(clearanceIndex), r))
+    throw MdbException_t(__FILE__, __LINE__, status);
+  return Clearance_t(r[0], r[1], r[2], r[3], r[4]);
 }
 
-void Map_t::GetClearance(const Area_t& areaOrLine, Clearance_t& clearance, const ClearanceReader_t& read) const {
-  clearance = ReadClearance(GetMdbContext(), areaOrLine.clearance, read);
+void Map_t::GetClearance(const Point_t& point, Clearance_t& clearance) const {
+  clearance = GetClearance(point.clearance);
+}
+
+void Map_t::GetClearance(const Area_t& areaOrLine, Clearance_t& clearance) const {
+  clearance = GetClearance(areaOrLine.clearance);
 }
 
 }  // namespace mpl

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mapkit/MapKitObjects.h"
+#include "mpl/MDB_pub_light.h"
 #include "mpl/tests/MapFixture.h"
 
 namespace {
@@ -184,6 +185,35 @@ TEST_F(ExtValues, PointValueTakesItsWidthFromTheFourthSizeCode) {
   std::uint32_t value = 9;
   EXPECT_EQ(MDB_ext_point_value(m_map.get(), -1, &value), MDB_FAIL);
   EXPECT_EQ(value, 0u);
+}
+
+TEST_F(ExtValues, APointsExtendedValueIsItsFourthFieldUnlessItIsRoadLinked) {
+  const std::int32_t at = Open(Bytes("\x34\x56\x78\x9A", 4), {}, {}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}});
+  struct Case {
+    const char* what;
+    std::uint16_t type;
+    std::uint32_t compact;
+    std::int32_t field;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"a point with the field", 0x101, 0, at, 0x5634},
+      {"no field", 0x101, 0, -1, -1},
+      {"road-linked 0x10B", 0x10B, 1, at, -1},
+      {"road-linked 0x139", 0x139, 0x10000, at, -1},
+      {"0x10B without a road", 0x10B, 0x20000, at, 0x5634},  // bits above 16 name no road
+      {"0x138 is not road-linked", 0x138, 1, at, 0x5634},
+  };
+  for (const Case& c : cases) {
+    MDB_point_type p{};
+    p.type = c.type;
+    p.compact_value = c.compact;
+    MDB_ext_fields_reset(&p.fields, 4);
+    p.fields.b = c.field;
+    std::int32_t value = 7;
+    EXPECT_EQ(MDB_get_point_ext_value(m_map.get(), &p, &value), MDB_OK) << c.what;
+    EXPECT_EQ(value, c.expected) << c.what;
+  }
 }
 
 TEST_F(ExtValues, FieldsWalkedFromAnObjectAreReadAtTheirSlots) {

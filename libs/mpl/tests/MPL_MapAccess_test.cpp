@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "fil/FIL_FileError.h"
 #include "mapkit/MapKitGenerate.h"
@@ -225,6 +226,42 @@ TEST(MapAccess, SearchRangesYieldExactlyTheObjectsPutIn) {
   none.filter = mpl::FeatureTypeFilter_t(mpl::FeatureType_t(0x7F), mpl::FeatureTypeFilter_t::kInclude);
   const auto range = map.FindAreas(none);
   EXPECT_TRUE(range.begin() == range.end());
+}
+
+// Classic objects have no extended fields: their search records carry no
+// marine records; the product code is the map information's.
+TEST(MapAccess, ClassicObjectsHaveNoRecordsAndTheMapItsProductCode) {
+  struct Case {
+    std::uint32_t flags2;
+    std::uint16_t code;
+  };
+  for (const Case& c : {Case{0, 0}, Case{29u << 16, 29}, Case{(31u << 16) | 0xFF00u, 31}}) {
+    mapkit::GeneratedMap generated = mapkit::Generate({});
+    generated.map.tre.flags2 = c.flags2;
+    glo::SmartPtr_t<MemoryMapsDatabase_t> db = Database();
+    db->PutMap(generated.map);
+    mpl::Map_t map(1, mpl::MapsDatabase_t(db), L"12345678");
+    EXPECT_EQ(map.GetProductId(), c.code) << std::hex << c.flags2;
+    mpl::Criteria_t all;
+    for (const mpl::Area_t& a : map.FindAreas(all)) {
+      EXPECT_EQ(a.fillKind, 0);
+      EXPECT_EQ(a.linkedRecord, -1);
+      EXPECT_EQ(a.clearance, -1);
+      EXPECT_EQ(map.GetAreaColourClass(a), std::nullopt);
+    }
+    for (const mpl::Line_t& l : map.FindLines(all)) {
+      EXPECT_EQ(l.styleKind, 0);
+      EXPECT_FALSE(map.HasDepthRecord(l));
+      EXPECT_EQ(map.GetLinkedLineCodes(l), std::nullopt);
+    }
+    for (const mpl::Point_t& p : map.FindPoints(all)) {
+      EXPECT_FALSE(p.HasLinkedRecord());
+      EXPECT_EQ(p.detailReference, 0xFFFFFFFFu);
+      EXPECT_EQ(p.detail.kind, 0);
+      EXPECT_EQ(p.extendedValue, -1);
+      EXPECT_FALSE(p.symbolCode.has_value());
+    }
+  }
 }
 
 TEST(MapAccess, SearchAreaExclusionBoxAndTheStateSaver) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace mpltest {
@@ -56,6 +57,40 @@ inline void ExerciseTides(MDB_work_area_tag_type* ctx, std::uint32_t seed) {
   MDB_tide_fill_table(table, 511);
 }
 
+// An auxiliary record at a reference, every light of it with its sectors
+// and flashes, and a clearance record there.
+inline void ExerciseAuxRecord(MDB_work_area_tag_type* ctx, std::uint32_t reference) {
+  MDB_aux_info_type aux{};
+  std::uint32_t clearance[5];
+  MDB_read_clearance(ctx, reference, clearance);
+  if (MDB_read_aux_info(ctx, reference, &aux) != MDB_OK) return;
+  MDB_light_cursor_type cursor = MDB_light_cursor(&aux);
+  MDB_aux_info_type light{};
+  for (int n = 0; n < 16 && MDB_read_light(ctx, &cursor, &light) == MDB_OK; ++n) {
+    MDB_light_sctr_sws_type s{};
+    MDB_light_sctr_type r{};
+    int st = MDB_first_light_sector(ctx, &light, &s, &r);
+    for (int i = 0; st == MDB_OK && i < 300; ++i) st = MDB_next_light_sector(ctx, &s, &r);
+    MDB_light_flash_sws_type f{};
+    MDB_light_flash_type fr{};
+    st = MDB_first_light_flash(ctx, &light, &f, &fr);
+    for (int i = 0; st == MDB_OK && i < 300; ++i) st = MDB_next_light_flash(ctx, &f, &fr);
+  }
+}
+
+// The records a found object names: its flag record's values as auxiliary
+// and clearance references, a point's extended value.
+inline void ExerciseObjectRecords(MDB_work_area_tag_type* ctx, const MDB_ext_fields_type& fields,
+                                  const MDB_point_type* point) {
+  std::uint32_t words[5];
+  if (MDB_ext_flag_record(ctx, fields.e, words) == MDB_OK)
+    for (int i = 1; i < 5; ++i) ExerciseAuxRecord(ctx, words[i]);
+  std::uint32_t flag = 0, value = 0;
+  if (MDB_ext_byte_record(ctx, fields.b, &flag, &value) == MDB_OK) ExerciseAuxRecord(ctx, value);
+  std::int32_t extended = 0;
+  if (point) MDB_get_point_ext_value(ctx, point, &extended);
+}
+
 inline void ExerciseLights(MDB_work_area_tag_type* ctx, std::uint32_t seed) {
   const std::uint32_t start = ctx->rgn.data_offset;
   const std::uint32_t end = start + std::min<std::uint32_t>(ctx->rgn.data_length, 64);
@@ -71,6 +106,8 @@ inline void ExerciseLights(MDB_work_area_tag_type* ctx, std::uint32_t seed) {
       st = MDB_first_light_flash(ctx, &aux, &f, &fr);
       for (int i = 0; st == MDB_OK && i < 300; ++i) st = MDB_next_light_flash(ctx, &f, &fr);
     }
+  for (std::uint32_t pos = start; pos < end; ++pos) ExerciseAuxRecord(ctx, pos);
+  ExerciseAuxRecord(ctx, seed);
 }
 
 inline void ExerciseLongTexts(MDB_work_area_tag_type* ctx) {

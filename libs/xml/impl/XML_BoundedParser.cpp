@@ -58,6 +58,11 @@ void* ParserMemory_t::allocate(XMLSize_t size) {
     ReleaseOrphanedStream();
     m_parser->RefuseExpansion();
   }
+  // A buffer doubles when full, and the tree's text takes a quarter more
+  // than its length: every value inside the bound fits in blocks below this
+  // (in UTF-16 units, two bytes each), the scanner's doubled buffer included.
+  static constexpr XMLSize_t kLargestBlock = 8 * kMaxValueChars;
+  if (size > kLargestBlock && m_parser != nullptr && m_parser->Counting()) m_parser->RefuseValue();
   void* block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
   m_last = block;
   m_lastSize = size;
@@ -101,6 +106,7 @@ void BoundedParser_t::Refuse(const std::wstring& message) {
 
 void BoundedParser_t::startDocument() {
   m_depth = 0;
+  m_textLength = 0;
   m_longestEntity = 0;
   m_readers = 0;
   m_counting = true;
@@ -152,6 +158,14 @@ void BoundedParser_t::startElement(const xc::XMLElementDecl& elemDecl, const uns
     Refuse(L"An element has more than " + std::to_wstring(kMaxAttributes) + L" attributes.");
   if (m_depth + 1 > kMaxElementDepth)
     Refuse(L"Elements are nested more than " + std::to_wstring(kMaxElementDepth) + L" deep.");
+  for (XMLSize_t i = 0; i < attrCount; ++i) {
+    if (xc::XMLString::stringLen(attrList.elementAt(i)->getValue()) > kMaxValueChars) RefuseValue();
+  }
+  m_textLength = 0;
+  if (!m_buildsTree) {
+    if (!isEmpty) ++m_depth;
+    return;
+  }
   const bool taken = StreamStart(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty);
   if (!isEmpty) ++m_depth;
   if (!taken) xc::DOMLSParserImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
@@ -160,6 +174,8 @@ void BoundedParser_t::startElement(const xc::XMLElementDecl& elemDecl, const uns
 void BoundedParser_t::endElement(const xc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
                                  const XMLCh* const elemPrefix) {
   if (m_depth > 0) --m_depth;
+  m_textLength = 0;
+  if (!m_buildsTree) return;
   if (Streaming()) {
     --m_streamDepth;
     if (m_streamEntityDepth == 0) m_stream->EndElement();
@@ -168,13 +184,22 @@ void BoundedParser_t::endElement(const xc::XMLElementDecl& elemDecl, const unsig
   xc::DOMLSParserImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
 }
 
+void BoundedParser_t::CountText(XMLSize_t length) {
+  m_textLength += length;
+  if (m_textLength > kMaxValueChars) RefuseValue();
+}
+
 void BoundedParser_t::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) {
+  CountText(length);
+  if (!m_buildsTree) return;
   if (!Streaming()) return xc::DOMLSParserImpl::docCharacters(chars, length, cdataSection);
   if (m_streamEntityDepth == 0) m_stream->Characters(chars, length);
 }
 
 void BoundedParser_t::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length,
                                           const bool cdataSection) {
+  CountText(length);
+  if (!m_buildsTree) return;
   if (!Streaming()) return xc::DOMLSParserImpl::ignorableWhitespace(chars, length, cdataSection);
   if (m_streamEntityDepth == 0 && getIncludeIgnorableWhitespace()) m_stream->Characters(chars, length);
 }
@@ -182,14 +207,17 @@ void BoundedParser_t::ignorableWhitespace(const XMLCh* const chars, const XMLSiz
 // Comments and processing instructions inside a taken element are nobody's:
 // readers of elements and text pass over them in a tree too.
 void BoundedParser_t::docComment(const XMLCh* const comment) {
-  if (!Streaming()) xc::DOMLSParserImpl::docComment(comment);
+  m_textLength = 0;
+  if (m_buildsTree && !Streaming()) xc::DOMLSParserImpl::docComment(comment);
 }
 
 void BoundedParser_t::docPI(const XMLCh* const target, const XMLCh* const data) {
-  if (!Streaming()) xc::DOMLSParserImpl::docPI(target, data);
+  m_textLength = 0;
+  if (m_buildsTree && !Streaming()) xc::DOMLSParserImpl::docPI(target, data);
 }
 
 void BoundedParser_t::startEntityReference(const xc::XMLEntityDecl& entDecl) {
+  if (!m_buildsTree) return;
   if (!Streaming()) {
     if (getCreateEntityReferenceNodes()) ++m_treeEntityDepth;
     return xc::DOMLSParserImpl::startEntityReference(entDecl);
@@ -199,6 +227,7 @@ void BoundedParser_t::startEntityReference(const xc::XMLEntityDecl& entDecl) {
 }
 
 void BoundedParser_t::endEntityReference(const xc::XMLEntityDecl& entDecl) {
+  if (!m_buildsTree) return;
   if (!Streaming()) {
     if (getCreateEntityReferenceNodes() && m_treeEntityDepth > 0) --m_treeEntityDepth;
     return xc::DOMLSParserImpl::endEntityReference(entDecl);
@@ -236,6 +265,11 @@ bool BoundedParser_t::AcceptReader() {
                                 ? kEntityExpansionLimit
                                 : std::min<XMLSize_t>(kEntityExpansionLimit, kMaxEntityExpansionChars / m_longestEntity);
   return m_readers <= allowed;
+}
+
+void BoundedParser_t::RefuseValue() {
+  m_counting = false;  // freeing and making the error's text allocate too
+  Refuse(L"A text or attribute value is longer than " + std::to_wstring(kMaxValueChars) + L" characters.");
 }
 
 void BoundedParser_t::RefuseExpansion() {

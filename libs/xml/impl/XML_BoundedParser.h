@@ -9,7 +9,9 @@
 // - a DTD content model of more than kMaxContentModelParticles particles (the
 //   validator builds its automaton recursively);
 // - entity references producing more than kMaxEntityExpansionChars
-//   characters in all (see OnReaderOpened).
+//   characters in all (see OnReaderOpened);
+// - a text or an attribute value of more than kMaxValueChars characters
+//   (see ParserMemory_t for the scanner's own buffers).
 // A refusal ends the parse through the scanner's own first-failure path and
 // leaves a fatal error text in the same form as the parser's own errors.
 //
@@ -30,7 +32,11 @@ namespace xml::impl {
 class BoundedParser_t;
 
 // The memory of one parser: the library's own, with each entity reader the
-// scanner opens reported to the parser before it is made.
+// scanner opens reported to the parser before it is made. While a document
+// is read, no single block may grow past what the longest value allowed
+// needs: the scanner gathers a whole attribute value (and a CDATA section)
+// in a buffer that doubles before the parser sees any of it, so a value far
+// past the bound is refused here, as it grows.
 class ParserMemory_t : public XERCES_CPP_NAMESPACE::MemoryManager {
  public:
   XERCES_CPP_NAMESPACE::MemoryManager* getExceptionMemoryManager() override;
@@ -68,6 +74,13 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   // passes the budget; RefuseExpansion then ends the parse.
   bool AcceptReader();
   [[noreturn]] void RefuseExpansion();
+  // True while a document is read (between startDocument and the end of
+  // its budget).
+  bool Counting() const { return m_counting; }
+  [[noreturn]] void RefuseValue();
+  // Off: the document's content goes through every check and bound, and
+  // into no tree.
+  void SetBuildsTree(bool builds) { m_buildsTree = builds; }
 
   void startDocument() override;
   void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
@@ -95,9 +108,13 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
                    const XMLCh* elemPrefix, const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
                    XMLSize_t attrCount, bool isEmpty);
   bool Streaming() const { return m_streamDepth > 0; }
+  // Characters of the text being read, since the last markup.
+  void CountText(XMLSize_t length);
   ParserMemory_t& m_memory;
   DomErrorHandler_t& m_errors;
   bool m_counting = false;
+  bool m_buildsTree = true;
+  XMLSize_t m_textLength = 0;
   XMLSize_t m_depth = 0;
   XMLSize_t m_longestEntity = 0;
   XMLSize_t m_readers = 0;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/TestEnv.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
@@ -64,6 +65,23 @@ std::wstring Refusal(const std::string& bytes, xml::Doctype_t doctype = xml::Doc
   return {};
 }
 
+// The same through the check that builds no tree.
+std::wstring CheckRefusal(const std::string& bytes) {
+  xml::IStringStream_t stream(bytes);
+  try {
+    xml::CheckDocument(stream, xml::SchemaList_t{});
+  } catch (const xml::ParseException_t& e) {
+    return e.GetMessage();
+  }
+  return {};
+}
+
+const std::size_t kValue = xml::kMaxValueChars;
+
+std::string Text(std::size_t length) { return "<a>" + std::string(length, 'x') + "</a>"; }
+std::string Attribute(std::size_t length) { return "<a b=\"" + std::string(length, 'x') + "\"/>"; }
+std::string CData(std::size_t length) { return "<a><![CDATA[" + std::string(length, 'x') + "]]></a>"; }
+
 TEST(Hostile, DocumentsBeyondTheBoundsAreRefusedAtTheFirstExcess) {
   const std::size_t mib = std::size_t(1) << 20;
   struct Case_t {
@@ -89,6 +107,15 @@ TEST(Hostile, DocumentsBeyondTheBoundsAreRefusedAtTheFirstExcess) {
       {"200,000 namespace declarations", WithAttributes("xmlns:p", 200000),
        L"An element has more than 256 attributes."},
       {"257 attributes", WithAttributes("a", 257), L"An element has more than 256 attributes."},
+      {"a text one character too long", Text(kValue + 1), L"A text or attribute value is longer than 8388608 characters."},
+      {"a text of three times the bound", Text(3 * kValue), L"A text or attribute value is longer than"},
+      {"a text one too long in an element deep down", "<r><s>" + Text(kValue + 1) + "</s></r>",
+       L"A text or attribute value is longer than"},
+      {"a text one too long after an entity", WithEntity(4, "]><a>&e;" + std::string(kValue - 3, 'x') + "</a>"),
+       L"A text or attribute value is longer than"},
+      {"an attribute value one character too long", Attribute(kValue + 1), L"A text or attribute value is longer than"},
+      {"an attribute value of three times the bound", Attribute(3 * kValue), L"A text or attribute value is longer than"},
+      {"a CDATA section of three times the bound", CData(3 * kValue), L"A text or attribute value is longer than"},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,10 +141,53 @@ TEST(Hostile, DocumentsJustInsideTheBoundsRead) {
       {"small entity used 100 times in a DTD default",
        WithEntity(8, "<!ATTLIST a b CDATA \"" + Repeat("&e;", 100) + "\">]><a/>")},
       {"content model of 500 alternatives", ContentModel(500)},
+      {"a text of the longest length", Text(kValue)},
+      {"an attribute value of the longest length", Attribute(kValue)},
+      {"a CDATA section of the longest length", CData(kValue)},
+      {"two texts of the longest length, a comment between them",
+       "<a>" + std::string(kValue, 'x') + "<!--c-->" + std::string(kValue, 'y') + "</a>"},
+      {"texts of the longest length in two elements in a row", "<r>" + Text(kValue) + Text(kValue) + "</r>"},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Refusal(c.bytes), L"");
+  }
+}
+
+TEST(Hostile, TheCheckWithoutATreeAnswersAsTheReader) {
+  const std::string cases[] = {
+      Nested(513),
+      Nested(512),
+      WithAttributes("a", 257),
+      WithEntity(64 * 1024, "]><a>" + Repeat("&e;", 17) + "</a>"),
+      LaughsInDefault(),
+      ContentModel(50000),
+      Text(kValue + 1),
+      Attribute(3 * kValue),
+      "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><b/></a>",  // invalid by its own DTD
+      "<!DOCTYPE a [<!ELEMENT a ANY><!ELEMENT b EMPTY>]><a><b/>text</a>",
+      "<a><b>&amp;</b><c d=\"1\"/><!-- c --><?pi x?></a>",
+      "<a><b></a>",
+      "<p:a xmlns:q=\"urn:q\"/>",  // an undeclared prefix
+      "",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes.substr(0, 60));
+    EXPECT_EQ(CheckRefusal(bytes), Refusal(bytes));
+  }
+}
+
+TEST(Hostile, ARefusedValueIsNamedByItsFileAndLine) {
+  const auto dir = vdtest::MakeTempDir("hostile");
+  const auto path = dir / "long.xml";
+  vdtest::WriteFileBytes(path, "<?xml version=\"1.0\"?>\n<r>\n<a>" + std::string(kValue + 1, 'x') + "</a></r>\n");
+  xml::IFileStream_t stream(path.wstring());
+  try {
+    xml::Reader_t reader(stream, xml::SchemaList_t{});
+    FAIL() << "read";
+  } catch (const xml::ParseException_t& e) {
+    EXPECT_THAT(e.GetMessage(), StartsWith(L"Fatal Error: \nFile Path: " + path.wstring() + L", line: 3, char: "));
+    EXPECT_THAT(e.GetMessage(), HasSubstr(L"\nMessage: A text or attribute value is longer than 8388608 characters."));
   }
 }
 

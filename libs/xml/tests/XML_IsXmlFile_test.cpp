@@ -9,6 +9,13 @@
 
 namespace {
 
+std::string NestedElements(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += "<a>";
+  for (int i = 0; i < depth; ++i) s += "</a>";
+  return s;
+}
+
 TEST(IsXmlFile, WellFormedDocumentsOnly) {
   struct Case_t {
     const char* name;
@@ -27,6 +34,10 @@ TEST(IsXmlFile, WellFormedDocumentsOnly) {
       {"document magic", std::string("VdRc\x01\x00\x00\x00", 8), false},
       {"empty", "", false},
       {"text", "just some words\n", false},
+      {"invalid by its own document type", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><b/></a>", false},
+      {"valid by its own document type", "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY>]><a><b/><b/></a>", true},
+      {"nested past the parser's bound", NestedElements(600), false},
+      {"an undeclared prefix", "<p:a/>", false},
   };
   const auto dir = vdtest::MakeTempDir("isxml");
   for (const Case_t& c : cases) {

@@ -29,6 +29,20 @@ const char kTabMapHeader[] = "\nHeader\tName\tArea\tSize\n";
 // for every user.
 constexpr unsigned kTabWaypointTimeLocale = 1033;
 
+// The file is read by people and their programs in the user's locale,
+// whose charset here is UTF-8: every name and text keeps its characters.
+constexpr unsigned kTabCodePage = glo::kCodePageUtf8;
+
+// Narrow text of another code page (a course's degree sign, a locale's
+// date and time words) in the file's.
+std::string InTabCodePage(const std::string& text, unsigned codePage) {
+  return glo::ToNarrowString(glo::ToWideString(text, codePage), kTabCodePage);
+}
+
+std::string TabDateTimeText(const glo::Time_t& time, unsigned locale) {
+  return InTabCodePage(DateTimeText(*MakeDateTimeFormat(time, locale)), win::GetAnsiCodePageOf(locale));
+}
+
 std::string FirstLinkText(const std::vector<std::wstring>& links) {
   return links.empty() ? std::string() : ToFieldText(links.front());
 }
@@ -68,21 +82,22 @@ void TabFormatter_t::Lines(const char* text) {
 std::string TabFormatter_t::Measure(const mat::UnitConverterIntf_t& converter, double value, int decimals) const {
   glo::Optional_t<int> places;
   if (decimals >= 0) places = decimals;
-  return converter.FormatWithUnitNarrow(value, true, places, win::GetAnsiCodePage());
+  return converter.FormatWithUnitNarrow(value, true, places, kTabCodePage);
 }
 
-std::string TabFormatter_t::CourseText(const geo::Position_t& from, const geo::Position_t& to) const {
+std::string TabFormatter_t::CourseText(const geo::Vector_t& vector) const {
   std::string text;
-  m_settings->GetCurrentHeading().FormatNarrow(text, geo::Vector_t(geo::Segment_t(from, to)), 0);
-  return text;
+  // The heading writes its degree sign in code page 1252.
+  m_settings->GetCurrentHeading().FormatNarrow(text, vector, 0);
+  return InTabCodePage(text, glo::kCodePageWindows1252);
 }
 
 void TabFormatter_t::WriteHeader() {
   Field(0, "Grid");
-  Field(1, glo::ToNarrowString(geo::GetDefaultGrid().GetName(), win::GetAnsiCodePage()));
+  Field(1, glo::ToNarrowString(geo::GetDefaultGrid().GetName(), kTabCodePage));
   EndLine();
   Field(0, "Datum");
-  Field(1, glo::ToNarrowString(geo::GetDefaultDatum().GetName(), win::GetAnsiCodePage()));
+  Field(1, glo::ToNarrowString(geo::GetDefaultDatum().GetName(), kTabCodePage));
   EndLine();
 }
 
@@ -111,7 +126,7 @@ void TabFormatter_t::WriteWaypoint(const vdb::WaypointId_t& key, const vdb::Wayp
   Field(14, ToFieldText(waypoint.state));
   Field(15, ToFieldText(glo::FromUtf8(CountryToName(key.regionCode))));
   if (waypoint.modifiedTime.IsSet())
-    Field(16, DateTimeText(*MakeDateTimeFormat(waypoint.modifiedTime.Get(), kTabWaypointTimeLocale)));
+    Field(16, TabDateTimeText(waypoint.modifiedTime.Get(), kTabWaypointTimeLocale));
   Field(17, FirstLinkText(waypoint.links));
   Field(18, ToFieldText(JoinStrings(waypoint.GetCategoryNames(), L",")));
   EndLine();
@@ -141,7 +156,7 @@ void TabFormatter_t::WriteRoute(const vdb::Database_t& database, const vdb::Rout
       Field(0, "Route");
       Field(1, ToFieldText(key.GetName().GetText()));
       Field(2, Measure(m_distance, route.GetLength()));
-      Field(3, CourseText(stored->second.position, last->second.position));
+      Field(3, CourseText(geo::Vector_t(geo::Segment_t(stored->second.position, last->second.position))));
       Field(4, std::to_string(route.points.size()) + " waypoints");
       Field(5, FirstLinkText(route.links));
       EndLine();
@@ -158,8 +173,7 @@ void TabFormatter_t::WriteRoute(const vdb::Database_t& database, const vdb::Rout
     EndLine();
     const auto direct = point.path.GetDirectVector();
     if (direct.IsSet()) {
-      course.clear();
-      m_settings->GetCurrentHeading().FormatNarrow(course, direct.Get(), 0);
+      course = CourseText(direct.Get());
     } else {
       course = noCourse;
     }
@@ -185,7 +199,7 @@ void TabFormatter_t::WriteTrack(const vdb::TrackId_t& key, const vdb::Track_t& t
       Field(0, "Track");
       Field(1, ToFieldText(key.GetName().GetText()));
       const auto start = track.GetStartTime();
-      if (start.IsSet()) Field(2, DateTimeText(*MakeDateTimeFormat(start.Get(), locale)));
+      if (start.IsSet()) Field(2, TabDateTimeText(start.Get(), locale));
       Field(3, TimeSpanText(summary.GetDuration().IsSet() ? summary.GetDuration().Get() : glo::TimeSpan_t()));
       Field(4, Measure(m_distance, summary.length));
       const auto speed = summary.GetAverageSpeed();
@@ -198,7 +212,7 @@ void TabFormatter_t::WriteTrack(const vdb::TrackId_t& key, const vdb::Track_t& t
     }
     Field(0, "Trackpoint");
     Field(1, FormatPosition(point.position));
-    if (point.time.IsSet()) Field(2, DateTimeText(*MakeDateTimeFormat(point.time.Get(), locale)));
+    if (point.time.IsSet()) Field(2, TabDateTimeText(point.time.Get(), locale));
     if (point.position.GetAltitude().IsSet()) Field(3, Measure(m_elevation, point.position.GetAltitude().Get()));
     if (point.depth.IsSet()) Field(4, Measure(m_depth, point.depth.Get(), 1));
     if (point.temperature.IsSet()) Field(5, Measure(m_temperature, point.temperature.Get()));
@@ -212,9 +226,7 @@ void TabFormatter_t::WriteTrack(const vdb::TrackId_t& key, const vdb::Track_t& t
           Field(8, Measure(m_speed, leg.GetDistance() / span.GetSeconds()));
         }
       }
-      std::string course;
-      m_settings->GetCurrentHeading().FormatNarrow(course, leg, 0);
-      Field(9, course);
+      Field(9, CourseText(leg));
     }
     EndLine();
     previous = point;

@@ -3,6 +3,7 @@
 // the kind of record, each group after a "Header" line naming the columns.
 // Values are texts in the user's units; texts lose their tabs and line
 // breaks (made blanks), so a line always has the columns its header names.
+// The file is UTF-8.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 namespace geo {
 class Settings_t;
 class Position_t;
+class Vector_t;
 }  // namespace geo
 namespace mat {
 class UnitConverterIntf_t;
@@ -50,7 +52,7 @@ class TabFormatter_t : public Formatter_t {
   // Lines of text; "\n" in them becomes CR LF.
   void Lines(const char* text);
   std::string Measure(const mat::UnitConverterIntf_t& converter, double value, int decimals = -1) const;
-  std::string CourseText(const geo::Position_t& from, const geo::Position_t& to) const;
+  std::string CourseText(const geo::Vector_t& vector) const;
 
   const geo::Settings_t* m_settings;
   const mat::UnitConverterIntf_t& m_depth;

@@ -48,7 +48,7 @@ std::string ToFieldText(const std::wstring& text) {
   std::wstring flat = text;
   for (wchar_t& c : flat)
     if (c == L'\t' || c == L'\r' || c == L'\n') c = L' ';
-  return glo::ToNarrowString(flat, win::GetAnsiCodePage());
+  return glo::ToNarrowString(flat, glo::kCodePageUtf8);
 }
 
 std::unique_ptr<win::DateTimeFormat_t> MakeDateTimeFormat(const glo::Time_t& time, unsigned locale) {

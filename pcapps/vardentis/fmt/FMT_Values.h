@@ -25,8 +25,9 @@ std::string RemoveDegreeSigns(const std::string& text);
 // The country's English name, or the code itself (ASCII code page).
 std::string CountryToName(const std::wstring& code);
 std::wstring JoinStrings(const std::vector<std::wstring>& items, const std::wstring& separator);
-// A wide text in the ANSI code page, with tabs, carriage returns and line
-// feeds made blanks, so no text can shift a column or start a line.
+// A wide text in UTF-8 (the charset of the user's locale here, so that no
+// name is lost), with tabs, carriage returns and line feeds made blanks, so
+// no text can shift a column or start a line.
 std::string ToFieldText(const std::wstring& text);
 
 // The time prepared for the user's time settings: local time without offset

@@ -31,6 +31,7 @@ inline constexpr unsigned kEditSelectAll = 9196;
 inline constexpr unsigned kEditProperties = 9200;
 // View
 inline constexpr unsigned kViewInGoogleEarth = 32907;
+inline constexpr unsigned kShowMiniMap = 32910;
 // Application
 inline constexpr unsigned kAppAbout = 57664;
 inline constexpr unsigned kAppExit = 57665;

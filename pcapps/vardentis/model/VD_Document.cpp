@@ -245,11 +245,12 @@ bool Document_t::ImportWith(const std::wstring& path, bool needsData,
   } catch (const std::bad_alloc&) {
     m_host.ShowMessage(DocText(9437), win::kMbOk);
     return false;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // Whatever stopped the reader (XML, the format's own checks, the
     // stylesheet, the file system), the file is not imported and the
-    // document stays as it was.
-    m_host.ShowMessage(DocFormat(8940, {path}), win::kMbOk);
+    // document stays as it was. The reader's own text (for a parse: the
+    // file, line and column) follows the message's last line.
+    m_host.ShowMessage(DocFormat(8940, {path}) + FailureText(e), win::kMbOk);
     return false;
   }
   if (needsData && fresh.IsEmpty()) {

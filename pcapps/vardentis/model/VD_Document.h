@@ -107,8 +107,9 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   // fitness log through its stylesheet, LOC): the file is read into a fresh
   // database, which the document takes over only when the read succeeded.
   // Afterwards the document is not modified, has no history and is
-  // converted (Save asks for a name). A refused file is reported (8940,
-  // 9437; 9434 for a fitness log without data) and changes nothing.
+  // converted (Save asks for a name). A refused file is reported (8940
+  // followed by the reader's text, 9437; 9434 for a fitness log without
+  // data) and changes nothing.
   bool OpenForeignFile(const std::wstring& path);
   bool ImportSwx(const std::wstring& path);
   bool ImportLoc(const std::wstring& path);

@@ -102,6 +102,10 @@ void Selection_t::AddSelectionListener(SelectionListener_t* listener) {
   if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) m_listeners.push_back(listener);
 }
 
+bool Selection_t::HasSelectionListener(const SelectionListener_t* listener) const {
+  return std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end();
+}
+
 void Selection_t::RemoveSelectionListener(SelectionListener_t* listener) {
   m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
 }

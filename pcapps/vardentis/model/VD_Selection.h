@@ -104,6 +104,7 @@ class Selection_t : public vdb::Selection_t, public vdb::ActiveData_t {
   // removed is not called any more. ----
   void AddSelectionListener(SelectionListener_t* listener);
   void RemoveSelectionListener(SelectionListener_t* listener);
+  bool HasSelectionListener(const SelectionListener_t* listener) const;
 
   // ---- The selection's own rules for tracks ----
   // The only selected track becomes the active track; a second one leaves

@@ -9,6 +9,20 @@ RouteSettings_t& RouteSettings_t::Instance() {
   return settings;
 }
 
+AvoidancesRenderCache_t& AvoidancesRenderCache_t::Instance() {
+  static AvoidancesRenderCache_t cache;
+  return cache;
+}
+
+void AvoidancesRenderCache_t::AddListener(AvoidancesRenderCacheListener_t* listener) {
+  glo::Assert(listener != nullptr, "ART_AvoidancesRenderCache", __LINE__);
+  if (!HasListener(listener)) m_listeners.push_back(listener);
+}
+
+void AvoidancesRenderCache_t::RemoveListener(AvoidancesRenderCacheListener_t* listener) {
+  m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
 AutoRouter_t::AutoRouter_t(vdb::Route_t& route, const vdb::Database_t& database, bool noCalculation)
     : m_route(route), m_database(database), m_noCalculation(noCalculation) {}
 

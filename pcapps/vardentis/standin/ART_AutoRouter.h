@@ -4,7 +4,12 @@
 // Stand-in until the auto-routing subsystem (20) lands, which keeps these
 // names: no installed product can route yet, so every leg a router works out
 // is direct, with or without the option that forbids calculation. The route
-// preferences are the defaults until the routing settings are kept.
+// preferences are the defaults until the routing settings are kept. The
+// avoidances render cache holds no avoidances: nothing routes, so there are
+// none to draw, and its listeners hear nothing.
+
+#include <algorithm>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_Database.h"
@@ -27,6 +32,37 @@ class RouteSettings_t {
 
  private:
   vdb::RoutePreferences_t m_preferences;
+};
+
+// The two questions the route builders ask the program that hosts them.
+class ProjectSpecificIntf_t {
+ public:
+  virtual ~ProjectSpecificIntf_t() = default;
+  virtual bool IsProjectSpecificRouting() const = 0;
+  // Fills value; what the input stands for is the router's.
+  virtual void GetProjectSpecificValue(int input, int& value) const = 0;
+};
+
+// Hears that the avoidances to draw changed.
+class AvoidancesRenderCacheListener_t {
+ public:
+  virtual ~AvoidancesRenderCacheListener_t() = default;
+  virtual void OnAvoidancesChanged() = 0;
+};
+
+// The avoidances prepared for drawing, process-wide.
+class AvoidancesRenderCache_t {
+ public:
+  static AvoidancesRenderCache_t& Instance();
+  // A null listener is glo::Assert_t; one added twice is kept once.
+  void AddListener(AvoidancesRenderCacheListener_t* listener);
+  void RemoveListener(AvoidancesRenderCacheListener_t* listener);
+  bool HasListener(const AvoidancesRenderCacheListener_t* listener) const {
+    return std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end();
+  }
+
+ private:
+  std::vector<AvoidancesRenderCacheListener_t*> m_listeners;
 };
 
 // Works on one route over the database whose waypoints it uses.

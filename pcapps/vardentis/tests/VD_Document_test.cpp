@@ -151,7 +151,10 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
     if (c.message == L"no data") {
       EXPECT_EQ(m_host.messages[0].text, L"No data for import found in " + path.wstring() + L".");
     } else if (c.message == L"*") {
-      EXPECT_EQ(m_host.messages[0].text, L"\"" + path.wstring() + L"\" could not be imported.\n");
+      // The reader's text names the file where it stopped.
+      const std::wstring refusal = L"\"" + path.wstring() + L"\" could not be imported.\nError: \nFile Path: " +
+                                   path.wstring() + L", line: 1, char: ";
+      EXPECT_EQ(m_host.messages[0].text.substr(0, refusal.size()), refusal);
       EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbOk});
     } else {
       EXPECT_EQ(m_host.messages[0].text,

@@ -18,6 +18,7 @@
 #include "VD_Registry.h"
 #include "VD_TestHost.h"
 #include "VD_TestKeys.h"
+#include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Exception.h"
 #include "loc/LOC_Document.h"
 #include "support/TestEnv.h"
@@ -153,17 +154,18 @@ TEST_F(ImportTest, ARefusedFileIsReportedAndTheDocumentStaysAsItWas) {
     const char* name;
     const char* file;
     std::function<void()> fail;
-    std::wstring message;  // empty: 8940 with the path
+    std::wstring message;  // 8940 with the path and this, the failure's own text
+    bool refused = true;   // false: the message above is the whole text
   };
   const std::wstring outOfMemory = L"Out of memory.";
   const Case_t cases[] = {
-      {"XML failure", "a.gpx", [] { throw xml::ParseException_t(__FILE__, __LINE__, L"line: 3"); }, L""},
+      {"XML failure", "a.gpx", [] { throw xml::ParseException_t(__FILE__, __LINE__, L"line: 3"); }, L"line: 3"},
       {"not GPX", "b.gpx", [] { throw gpxex::InvalidGpxFile_t(__FILE__, __LINE__); }, L""},
       {"not LOC", "c.loc", [] { throw loc::InvalidLocFile_t(__FILE__, __LINE__); }, L""},
-      {"transform", "d.swx", [] { throw glo::XsltException_t(L"no", __FILE__, __LINE__); }, L""},
-      {"a failure the readers do not name", "e.gpx", [] { throw vdb::InvalidRoute_t(vdb::RouteId_t(vdb::Name_t(L"R")), __FILE__, __LINE__); }, L""},
-      {"parser out of memory", "f.gpx", [] { throw xml::OutOfMemory_t(__FILE__, __LINE__); }, outOfMemory},
-      {"no memory for the records", "g.loc", [] { throw std::bad_alloc(); }, outOfMemory},
+      {"transform", "d.swx", [] { throw glo::XsltException_t(L"no", __FILE__, __LINE__); }, L"no"},
+      {"a failure the readers do not name", "e.gpx", [] { throw vdb::InvalidRoute_t(vdb::RouteId_t(vdb::Name_t(L"R")), __FILE__, __LINE__); }, L"Route: R is invalid"},
+      {"parser out of memory", "f.gpx", [] { throw xml::OutOfMemory_t(__FILE__, __LINE__); }, outOfMemory, false},
+      {"no memory for the records", "g.loc", [] { throw std::bad_alloc(); }, outOfMemory, false},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +184,7 @@ TEST_F(ImportTest, ARefusedFileIsReportedAndTheDocumentStaysAsItWas) {
     EXPECT_FALSE(m_document->OnOpenDocument(path.wstring()));
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].text,
-              c.message.empty() ? L"\"" + path.wstring() + L"\" could not be imported.\n" : c.message);
+              c.refused ? L"\"" + path.wstring() + L"\" could not be imported.\n" + c.message : c.message);
     EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbOk});
     ExpectHistoryKept();
   }
@@ -233,8 +235,10 @@ TEST_F(ImportTest, AFitnessLogPassesThroughATemporaryFileThatIsAlwaysRemoved) {
       continue;
     }
     ASSERT_EQ(m_host.messages.size(), 1u);
-    EXPECT_EQ(m_host.messages[0].text, c.anyData ? L"\"" + log.wstring() + L"\" could not be imported.\n"
-                                                  : L"No data for import found in " + log.wstring() + L".");
+    // The stylesheet's failure says what stopped it; the reader's here says nothing.
+    EXPECT_EQ(m_host.messages[0].text, c.anyData ? L"\"" + log.wstring() + L"\" could not be imported.\n" +
+                                                       (c.transformFails ? L"stopped" : L"")
+                                                 : L"No data for import found in " + log.wstring() + L".");
     ExpectHistoryKept();
   }
 }
@@ -246,6 +250,7 @@ TEST_F(ImportTest, TheProgramsReadersImportGpxLocAndFitnessLogs) {
     const char* file;
     std::string text;
     std::vector<std::wstring> names;  // empty: refused with 8940
+    std::wstring where = L"";         // of a refusal: after the file's path in the parser's text
   };
   const Case_t cases[] = {
       {"walk.gpx",
@@ -271,7 +276,13 @@ TEST_F(ImportTest, TheProgramsReadersImportGpxLocAndFitnessLogs) {
       {"broken.gpx",
        "<?xml version=\"1.0\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"t\">"
        "<wpt lon=\"2\"/></gpx>\n",
-       {}},
+       {}, L", line: 2, char: "},
+      // The parser calls the refused value an invalid character, which
+      // sends the file through the repair: the text still names this file.
+      {"refused value.gpx",
+       "<?xml version=\"1.0\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"t\">\n"
+       "<wpt lat=\"1\" lon=\"2\">\n<ele>1e1</ele></wpt></gpx>\n",
+       {}, L", line: 4, char: 15\n"},
   };
   const std::vector<std::string> before = TempFiles();
   for (const Case_t& c : cases) {
@@ -286,7 +297,10 @@ TEST_F(ImportTest, TheProgramsReadersImportGpxLocAndFitnessLogs) {
       EXPECT_TRUE(m_host.messages.empty());
     } else {
       ASSERT_EQ(m_host.messages.size(), 1u);
-      EXPECT_EQ(m_host.messages[0].text, L"\"" + path.wstring() + L"\" could not be imported.\n");
+      const std::wstring refusal = L"\"" + path.wstring() + L"\" could not be imported.\n";
+      EXPECT_EQ(m_host.messages[0].text.substr(0, refusal.size()), refusal);
+      EXPECT_NE(m_host.messages[0].text.find(L"\nFile Path: " + path.wstring() + c.where), std::wstring::npos)
+          << glo::ToUtf8(m_host.messages[0].text);
     }
   }
   EXPECT_EQ(TempFiles(), before);

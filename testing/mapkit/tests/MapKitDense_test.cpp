@@ -10,10 +10,13 @@
 #include <map>
 #include <vector>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "mpl/MDB_pub_dem.h"
 #include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Map.h"
+#include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_Navaid.h"
 #include "support/TestEnv.h"
@@ -252,17 +255,16 @@ TEST_F(DenseInstalled, TheMarineChartHasLightsWithSectorsAndNavaids) {
     if (pt.type == 0x107 && pt.subtype == 13) ++wedges;
     if (pt.type != 0x101 && pt.type != 0x102) continue;
     const auto it = byLabel.find(static_cast<std::uint32_t>(pt.label));
-    ASSERT_NE(it, byLabel.end()) << pt.label;
+    if (it == byLabel.end()) continue;  // the records' own points (below)
     const mapkit::DenseLight& l = *it->second;
     EXPECT_EQ(pt.position.GetLatitude(), l.lat);
     EXPECT_EQ(pt.position.GetLongitude(), l.lon);
     (l.navaid ? navaids : lights) += 1;
-    // The auxiliary record the chart lists beside it, read as a navaid.
-    const mpl::AuxInfoReader_t reader = [&l](MDB_work_area_tag_type* ctx, std::uint32_t, MDB_aux_info_type& aux) {
-      aux = MDB_aux_info_type{l.kind, l.colour, l.range, l.sectors ? ctx->rgn.data_offset + l.sectors : 0, 0, 0, 0};
-      return MDB_OK;
-    };
-    const mpl::Navaid_t navaid(chart, l.label, reader);
+    // A light names its record as its detail record, a buoy as its
+    // linked navaid record.
+    EXPECT_EQ(pt.HasLinkedRecord(), l.navaid) << pt.label;
+    EXPECT_EQ(l.navaid ? std::uint32_t(pt.linkedRecord) : pt.detailReference, l.aux) << pt.label;
+    const mpl::Navaid_t navaid(chart, pt);
     if (l.kind == 0) {
       EXPECT_TRUE(navaid.GetLights().empty());
       ++navaidsWithoutLight;
@@ -283,6 +285,105 @@ TEST_F(DenseInstalled, TheMarineChartHasLightsWithSectorsAndNavaids) {
   const Found f = Enumerate(chart, 24, BoxOf(b));
   EXPECT_GT(f.areas.at(0x28), 0);
   EXPECT_GT(f.lines.at(0x15), 0);
+}
+
+// The chart's coloured area, styled lines and navaid, read through the
+// access layer: exactly what was written.
+TEST_F(DenseInstalled, TheChartsMarineRecordsReadAsWritten) {
+  const mapkit::DenseProduct& p = DenseOnce();
+  const mapkit::DenseMarineRecords& r = p.records;
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseMarineProductKey);
+  const mapkit::DenseBox& b = p.marine.box;
+  factory.OpenBaseMap(geo::Position_t(b.south, b.east), 20, L"");
+  mpl::Map_t chart;
+  factory.OpenMapAt(chart, geo::Position_t(b.south + 0x100, b.east - 0x100), L"", 24);
+  ASSERT_TRUE(chart.IsOpen());
+  mpl::Criteria_t c;
+  c.searchArea = BoxOf(b);
+
+  int areas = 0;
+  for (const mpl::Area_t& a : chart.FindAreas(c)) {
+    if (a.type != 0x81) {
+      EXPECT_EQ(a.fillKind, 0) << a.type;
+      EXPECT_EQ(a.linkedRecord, -1) << a.type;
+      continue;
+    }
+    ++areas;
+    EXPECT_EQ(a.fillKind, 5);
+    EXPECT_EQ(a.colourCode, r.areaColour);
+    EXPECT_EQ(a.linkedRecord, -1);
+    EXPECT_EQ(a.bounds.north, r.areaBox[0]);
+    EXPECT_EQ(a.bounds.east, r.areaBox[1]);
+    EXPECT_EQ(a.bounds.south, r.areaBox[2]);
+    EXPECT_EQ(a.bounds.west, r.areaBox[3]);
+  }
+  EXPECT_EQ(areas, 1);
+
+  std::map<std::int32_t, mpl::Line_t> lines;
+  for (const mpl::Line_t& l : chart.FindLines(c)) {
+    if (l.type == 0x4D) lines[l.polygon.at(0).GetLatitude()] = l;
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  const mpl::Line_t& linked = lines.at(r.lineLat[0]);
+  const mpl::Line_t& own = lines.at(r.lineLat[1]);
+  const mpl::Line_t& depth = lines.at(r.lineLat[2]);
+  for (const mpl::Line_t* l : {&linked, &own}) {
+    EXPECT_EQ(l->styleKind, 4);
+    EXPECT_EQ(l->tickSide, 3);
+    EXPECT_EQ(l->colourCode, r.lineColour);
+    EXPECT_EQ(l->patternCode, r.linePattern);
+    EXPECT_FALSE(chart.HasDepthRecord(*l));
+  }
+  EXPECT_EQ(linked.linkedRecord, std::int32_t(r.linkedRecord));
+  EXPECT_EQ(own.linkedRecord, -1);
+  EXPECT_EQ(chart.GetLinkedLineCodes(linked), std::make_optional(std::make_pair(r.linkedColour, r.linkedPattern)));
+  EXPECT_EQ(chart.GetLinkedLineCodes(own), std::nullopt);
+  EXPECT_EQ(depth.styleKind, 0);
+  EXPECT_EQ(depth.detailKind, 2);
+  EXPECT_EQ(depth.detailIndex, std::int32_t(r.depthRecord));
+  ASSERT_TRUE(chart.HasDepthRecord(depth));
+  EXPECT_EQ(chart.GetDepthRecord(depth), std::make_pair(r.depthFlags, std::uint32_t(r.depthValue)));
+
+  std::map<std::int32_t, mpl::Point_t> points;
+  for (const mpl::Point_t& pt : chart.FindPoints(c)) points[pt.label] = pt;
+  const mpl::Point_t& buoy = points.at(std::int32_t(r.navaidLabel));
+  EXPECT_EQ(buoy.type, 0x102);
+  EXPECT_EQ(buoy.position, geo::Position_t(r.navaidLat, r.navaidLon));
+  EXPECT_TRUE(buoy.HasLinkedRecord());
+  EXPECT_EQ(buoy.linkedRecord, std::int32_t(r.navaidRecord));
+  const mpl::Navaid_t navaid(chart, buoy);
+  EXPECT_EQ(navaid.GetAuxReference(), r.navaidRecord);
+  EXPECT_EQ(navaid.GetPrimaryAttribute(), 8);
+  EXPECT_EQ(navaid.GetAuxInfo().pattern, r.navaidPattern);
+  EXPECT_EQ(navaid.GetAuxInfo().colour_code, r.navaidColour);
+  EXPECT_EQ(navaid.GetAuxInfo().topmark, r.navaidTopmark);
+  ASSERT_EQ(navaid.GetLights().size(), 1u);
+  std::vector<std::vector<int>> sectors;
+  for (const MDB_light_sctr_type& s : navaid.GetLights()[0].sectors) sectors.push_back({s.start, s.end, s.colour, s.range});
+  EXPECT_EQ(sectors, (std::vector<std::vector<int>>{{100, 1200, 1, 25}, {1200, 2400, 2, 25}, {2400, 100, 4, 25}}));
+  EXPECT_EQ(navaid.GetFirstSectorColour(), 1);
+  mpl::Clearance_t clearance(0, 0, 0, 0, 0);
+  chart.GetClearance(buoy, clearance);
+  const mpl::Clearance_t expected(r.clearanceFlags, r.clearance[0], r.clearance[1], r.clearance[2], r.clearance[3]);
+  EXPECT_DOUBLE_EQ(clearance.vertical, expected.vertical);
+  EXPECT_DOUBLE_EQ(clearance.maxVertical, expected.maxVertical);
+  EXPECT_DOUBLE_EQ(clearance.horizontal, expected.horizontal);
+  EXPECT_DOUBLE_EQ(clearance.open, expected.open);
+
+  // The damaged records: the point is found, its record is none, and a
+  // navaid of it fails with the engine's status.
+  for (const std::uint32_t label : {r.badReferenceLabel, r.tooManyLightsLabel}) {
+    const mpl::Point_t& bad = points.at(std::int32_t(label));
+    EXPECT_EQ(bad.detail.kind, 0) << label;
+    EXPECT_NE(bad.detailReference, 0xFFFFFFFFu) << label;
+    try {
+      const mpl::Navaid_t none(chart, bad);
+      ADD_FAILURE() << "a navaid of a damaged record was built";
+    } catch (const mpl::MdbException_t& e) {
+      EXPECT_EQ(e.GetCode(), MDB_FAIL) << label;
+    }
+  }
 }
 
 }  // namespace

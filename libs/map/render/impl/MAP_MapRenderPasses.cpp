@@ -17,6 +17,7 @@
 #include "map/style/MAP_DisplaySettings.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "map/style/MAP_FeatureTypeSets.h"
+#include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapReference.h"
 #include "mpl/MPL_MapStateSaver.h"
@@ -73,17 +74,15 @@ const FeatureRecordsIntf_t& RecordsOf(const MapRendererSources_t& sources) {
   return sources.features.records ? *sources.features.records : MapFeatureRecords_t::Instance();
 }
 
-std::vector<MDB_light_sctr_type> ReadLightSectors(const LightRecordReader_t& reader, const mpl::Map_t& map,
-                                                  const mpl::Point_t& point) {
-  if (!reader) return {};
-  const std::optional<MDB_aux_info_type> aux = reader(map, point);
-  if (!aux) return {};
-  const mpl::Navaid_t light(map, 0, [&aux](MDB_work_area_tag_type*, std::uint32_t, MDB_aux_info_type& out) {
-    out = *aux;
-    return int(MDB_OK);
-  });
-  if (light.GetLights().empty()) return {};
-  return light.GetLights().front().sectors;
+std::vector<MDB_light_sctr_type> ReadLightSectors(const mpl::Map_t& map, const mpl::Point_t& point) {
+  if (!point.HasLinkedRecord() && point.detail.kind != 7) return {};
+  try {
+    const mpl::Navaid_t light(map, point);
+    if (light.GetLights().empty()) return {};
+    return light.GetLights().front().sectors;
+  } catch (const mpl::MdbException_t&) {
+    return {};
+  }
 }
 
 MapRenderPasses_t::MapRenderPasses_t(const MapRenderContext_t& context, const PassRules_t& rules)

@@ -106,9 +106,10 @@ std::unique_ptr<LabelOffersIntf_t> MakeLabelOffers(Labeler_t* labeler);
 // The records the sources give, else the access layer's.
 const FeatureRecordsIntf_t& RecordsOf(const MapRendererSources_t& sources);
 
-// The sectors of a point's light (none without a light record).
-std::vector<MDB_light_sctr_type> ReadLightSectors(const LightRecordReader_t& reader, const mpl::Map_t& map,
-                                                  const mpl::Point_t& point);
+// The sectors of the first light of a point's light record (its linked
+// navaid record, else its detail record); none without one, and none when
+// the record does not read: the point then draws without sectors.
+std::vector<MDB_light_sctr_type> ReadLightSectors(const mpl::Map_t& map, const mpl::Point_t& point);
 
 class MapRenderPasses_t {
  public:

@@ -215,6 +215,59 @@ TEST_F(DxfExport, EntitiesOfTheFullFormatter) {
   EXPECT_EQ(CountGroup(text, "  0", "VERTEX"), 3u);     // one of the route, two of the track
 }
 
+// The texts of the "Visible" ATTRIBs of waypoints (of layer WptAttribs).
+std::vector<std::string> VisibleWaypointTexts(const std::string& text) {
+  const auto groups = Groups(text);
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i] != std::make_pair(std::string("  0"), std::string("ATTRIB"))) continue;
+    std::string tag, value, layer;
+    for (std::size_t k = i + 1; k < groups.size() && groups[k].first != "  0"; ++k) {
+      if (groups[k].first == "  1") value = groups[k].second;
+      if (groups[k].first == "  2") tag = groups[k].second;
+      if (groups[k].first == "  8") layer = groups[k].second;
+    }
+    if (tag == "Visible" && layer == "WptAttribs") texts.push_back(value);
+  }
+  return texts;
+}
+
+TEST(DxfWaypoints, OnlyTheNameAndTheCommentModesShowALabel) {
+  const struct Case_t {
+    std::uint8_t mode;
+    std::vector<std::string> visible;
+  } cases[] = {{0, {}}, {1, {"Hut"}}, {2, {"Open in summer"}}, {3, {}}, {4, {}}};
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    vdb::Database_t db{vdb::Name_t(L"WPT"), 32};
+    vdb::Waypoint_t hut(geo::Position_t(geo::LatitudeFromDegrees(46), geo::LongitudeFromDegrees(8)));
+    hut.comment = L"Open in summer";
+    hut.displayMode = c.mode;
+    db.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"Hut")), hut);
+    fmt::DxfOptions_t options;
+    options.extents = db.GetBounds();
+    const fs::path path = vdtest::MakeTempDir("dxf") / "modes";
+    {
+      fmt::DxfFormatter_t formatter(glo::FromUtf8(path.string()), true, options);
+      fmttest::RunExport(formatter, db);
+    }
+    EXPECT_EQ(VisibleWaypointTexts(vdtest::ReadFileBytes(path.string() + ".dxf")), c.visible);
+  }
+}
+
+TEST_F(DxfExport, ALegOfNoTimeHasNeitherTimeNorSpeed) {
+  vdb::Track_t track;
+  const glo::Time_t at = glo::Time_t::FromSeconds(1300000000);
+  track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(geo::LatitudeFromDegrees(40), geo::LongitudeFromDegrees(-93)), at));
+  track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(geo::LatitudeFromDegrees(40.2), geo::LongitudeFromDegrees(-93)), at));
+  db.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"Same time")), track);
+  const std::string text = Export<fmt::DxfFormatter_t>();
+  // The ATTDEFs alone: neither track has a leg with a time.
+  EXPECT_EQ(CountGroup(text, "  2", "LegTime"), 1u);
+  EXPECT_EQ(CountGroup(text, "  2", "LegSpeed"), 1u);
+  EXPECT_EQ(CountGroup(text, "  2", "LegLength"), 4u);  // both tracks' second points have a length
+}
+
 TEST_F(DxfExport, APhotoWaypointIsAUserWaypointAndColourSeventeenIsTransparent) {
   vdb::WaypointId_t photo = Key(L"Photo");
   photo.type = 14;

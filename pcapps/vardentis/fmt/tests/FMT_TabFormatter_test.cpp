@@ -20,6 +20,7 @@
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
+#include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
 #include "vdb/VDB_Route.h"
 #include "win/WIN_RegSettings.h"
@@ -182,6 +183,19 @@ TEST(TabFormatter, RoutesAndMaps) {
   EXPECT_EQ(mapLines[2][3], "1 KB");
 }
 
+// Exports the database and runs a Python script on the written file (its
+// path is the script's argument).
+vdtest::ProgramResult_t ReadExportWithPython(const vdb::Database_t& db, const std::string& script) {
+  const fs::path path = vdtest::MakeTempDir("csv") / "out";
+  {
+    fmt::TabFormatter_t formatter(glo::FromUtf8(path.string()), true, geo::GetSettings());
+    fmttest::RunExport(formatter, db);
+  }
+  const fs::path scriptPath = path.parent_path() / "read.py";
+  vdtest::WriteFileBytes(scriptPath, script);
+  return vdtest::RunProgram({"python3", scriptPath.string(), path.string() + ".txt"});
+}
+
 TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
   if (!vdtest::HasProgram("python3")) GTEST_SKIP() << "python3 missing";
   vdb::Database_t db = NewDatabase();
@@ -210,11 +224,6 @@ TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
   }
   track.links = {L"t.html"};
   db.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"Track\tname")), track);
-  const fs::path path = vdtest::MakeTempDir("csv") / "out";
-  {
-    fmt::TabFormatter_t formatter(glo::FromUtf8(path.string()), true, geo::GetSettings());
-    fmttest::RunExport(formatter, db);
-  }
   const std::string script =
       "import csv, sys\n"
       "header = {}\n"
@@ -223,7 +232,7 @@ TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
       "         'Trackpoint': ('Position', 'Time')}\n"
       "widths = {}\n"
       "bad = 0\n"
-      "with open(sys.argv[1], newline='', encoding='latin-1') as f:\n"
+      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
       "    rows = list(csv.reader(f, delimiter='\\t', quoting=csv.QUOTE_NONE))\n"
       "for row in rows:\n"
       "    if not row or row == ['']: continue\n"
@@ -234,10 +243,33 @@ TEST(TabFormatter, AnotherReaderFindsNoLineWiderThanItsHeader) {
       "    if row[0] in kinds and len(row) > widths.get(row[0], 0): bad += 1; print(row)\n"
       "print(len(rows))\n"
       "sys.exit(1 if bad else 0)\n";
-  const fs::path scriptPath = path.parent_path() / "check.py";
-  vdtest::WriteFileBytes(scriptPath, script);
-  const auto result = vdtest::RunProgram({"python3", scriptPath.string(), path.string() + ".txt"});
+  const auto result = ReadExportWithPython(db, script);
   EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+}
+
+// Names, comments and addresses in any script come back from another
+// reader as they were; so do the degree signs of units and courses.
+TEST(TabFormatter, TextsInAnyScriptSurviveTheExport) {
+  if (!vdtest::HasProgram("python3")) GTEST_SKIP() << "python3 missing";
+  const std::wstring name = glo::FromUtf8("\xCE\x91\xCE\xBA\xCF\x81\xCF\x8C\xCF\x80\xCE\xBF\xCE\xBB\xCE\xB7 "
+                                          "\xE5\x8C\x97\xE4\xBA\xAC");  // "Akropoli" in Greek, "Beijing"
+  vdb::Database_t db = NewDatabase();
+  vdb::Waypoint_t record(geo::Position_t(1000, 1000));
+  record.comment = glo::FromUtf8("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0");  // Moscow in Cyrillic
+  record.city = glo::FromUtf8("S\xC3\xA3o Paulo");
+  record.temperature = 20;
+  db.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(name)), record);
+  const std::string script =
+      "import csv, sys\n"
+      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+      "    for row in csv.reader(f, delimiter='\\t', quoting=csv.QUOTE_NONE):\n"
+      "        if row and row[0] == 'Waypoint':\n"
+      "            sys.stdout.buffer.write('\\n'.join([row[1], row[2], row[13], row[8]]).encode('utf-8'))\n";
+  const auto result = ReadExportWithPython(db, script);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  const std::string temperature = glo::ToUtf8(mat::GetUnitSettings().GetTemperatureConverter().FormatWithUnit(20, true, {}));
+  EXPECT_EQ(result.output, glo::ToUtf8(name) + "\n" + glo::ToUtf8(record.comment) + "\n" + glo::ToUtf8(record.city) +
+                               "\n" + temperature);
 }
 
 // Waypoints, routes and tracks with every kind of value the export writes:
@@ -316,17 +348,17 @@ TEST(TabFormatter, ExportsKeepTheirBytesUnderEverySetting) {
     const char* digest;
   } cases[] = {
       {mat::kStatuteDistance, mat::kFeetElevation, mat::kFeetDepth, mat::kFahrenheit, geo::kGridLatLonDegMins,
-       geo::kHeadingTrue, false, 0.0, "60ad283be752df14"},
+       geo::kHeadingTrue, false, 0.0, "b0316b7e86c4598c"},
       {mat::kMetricDistance, mat::kMetresElevation, mat::kMetresDepth, mat::kCelsius, geo::kGridLatLonDegrees,
-       geo::kHeadingAutoMag, false, 5.5, "015ff221c7b5800d"},
+       geo::kHeadingAutoMag, false, 5.5, "adade4e0149767ed"},
       {mat::kNauticalFeetDistance, mat::kFeetElevation, mat::kFathomsDepth, mat::kCelsius, geo::kGridLatLonDMS,
-       geo::kHeadingUserMag, false, -6.0, "bddbb9ce5b5152d1"},
+       geo::kHeadingUserMag, false, -6.0, "293e19aaf2dc703b"},
       {mat::kNauticalMetresDistance, mat::kMetresElevation, mat::kFeetDepth, mat::kFahrenheit, geo::kGridUtm,
-       geo::kHeadingTrue, true, 0.0, "806dd1cda4a30926"},
+       geo::kHeadingTrue, true, 0.0, "51aa5b854c8e4f5e"},
       {mat::kMetricDistance, mat::kFeetElevation, mat::kMetresDepth, mat::kCelsius, geo::kGridMgrs,
-       geo::kHeadingCardinal, false, 12.75, "94f313337057ec07"},
+       geo::kHeadingCardinal, false, 12.75, "234f7e89a9aa6f39"},
       {mat::kStatuteDistance, mat::kMetresElevation, mat::kFathomsDepth, mat::kFahrenheit, geo::kGridBritishNational,
-       geo::kHeadingGrid, true, 0.0, "c906e8174fd37056"},
+       geo::kHeadingGrid, true, 0.0, "b68785818adbb7e0"},
   };
   // Local time in a zone of its own, with daylight saving.
   const char* oldZone = std::getenv("TZ");

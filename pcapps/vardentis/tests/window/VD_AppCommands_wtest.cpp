@@ -9,6 +9,8 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/printdlg.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -22,6 +24,7 @@
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
+#include "VD_Application.h"
 #include "VD_ApplicationCommands.h"
 #include "VD_CommandIds.h"
 #include "VD_DisplayPreferences.h"
@@ -167,6 +170,54 @@ TEST_F(AppCommandsWindow, EntryTextsAndStatesFollowTheSettings) {
   vdapptest::InstallProducts({});
   frame.GetMapWindow().SetProduct(tdb::Product_t::GetEmpty(), {}, {});
   EXPECT_TRUE(Entry(frame, vd::cmd::kFilePrintSetup).IsEnabled());
+}
+
+// The user of the page set-up dialog, which is not shown: notes the
+// orientation it starts from, turns the page and sets the margins, then
+// presses the button given.
+class PageSetupUser_t : public wxModalDialogHook {
+ public:
+  explicit PageSetupUser_t(int button) : m_button(button) { Register(); }
+  ~PageSetupUser_t() override { Unregister(); }
+  int Enter(wxDialog* dialog) override {
+    auto* setup = dynamic_cast<wxPageSetupDialogBase*>(dialog);
+    if (setup == nullptr) return wxID_NONE;
+    wxPageSetupDialogData& data = setup->GetPageSetupDialogData();
+    startedFrom.push_back(data.GetPrintData().GetOrientation());
+    data.GetPrintData().SetOrientation(data.GetPrintData().GetOrientation() == wxLANDSCAPE ? wxPORTRAIT : wxLANDSCAPE);
+    data.SetMarginTopLeft(wxPoint(31, 32));
+    return m_button;
+  }
+  void Exit(wxDialog*) override {}
+  std::vector<wxPrintOrientation> startedFrom;
+
+ private:
+  int m_button;
+};
+
+TEST_F(AppCommandsWindow, PrintSetupKeepsTheUsersChoiceForPrinting) {
+  vd::MainFrame_t& frame = Start();
+  wxPageSetupDialogData& kept = m_app->GetPageSetupData();
+  const wxPrintOrientation first = kept.GetPrintData().GetOrientation();
+  const wxPrintOrientation turned = first == wxLANDSCAPE ? wxPORTRAIT : wxLANDSCAPE;
+  {
+    PageSetupUser_t user(wxID_OK);
+    Command(frame, vd::cmd::kFilePrintSetup);
+    Command(frame, vd::cmd::kFilePrintSetup);
+    // The second time the dialog starts from the first choice.
+    EXPECT_EQ(user.startedFrom, (std::vector<wxPrintOrientation>{first, turned}));
+  }
+  EXPECT_EQ(kept.GetPrintData().GetOrientation(), first);  // turned twice
+  EXPECT_EQ(kept.GetMarginTopLeft(), wxPoint(31, 32));
+  {
+    // Cancel keeps what was chosen before.
+    kept.SetMarginTopLeft(wxPoint(5, 6));
+    PageSetupUser_t user(wxID_CANCEL);
+    Command(frame, vd::cmd::kFilePrintSetup);
+    EXPECT_EQ(user.startedFrom.size(), 1u);
+  }
+  EXPECT_EQ(kept.GetPrintData().GetOrientation(), first);
+  EXPECT_EQ(kept.GetMarginTopLeft(), wxPoint(5, 6));
 }
 
 TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLaterSaySo) {

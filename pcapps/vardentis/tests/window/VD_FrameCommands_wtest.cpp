@@ -26,6 +26,7 @@
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
+#include "VD_MapViewTest.h"
 #include "VD_PopupMenu.h"
 #include "VD_Selection.h"
 #include "VD_StatusTexts.h"
@@ -48,28 +49,9 @@ namespace {
 using vdapptest::SettleFrame;
 
 // The state an update gives an id, asked as the menus ask: of the frame.
-struct ItemState_t {
-  bool enabled = true;
-  bool checked = false;
-  std::wstring text;
-};
-
-ItemState_t AskState(wxFrame& window, int id) {
-  wxUpdateUIEvent event(id);
-  event.SetEventObject(window.GetMenuBar());
-  window.GetEventHandler()->ProcessEvent(event);
-  ItemState_t state;
-  if (event.GetSetEnabled()) state.enabled = event.GetEnabled();
-  if (event.GetSetChecked()) state.checked = event.GetChecked();
-  if (event.GetSetText()) state.text = event.GetText().ToStdWstring();
-  return state;
-}
-
-void RunCommand(wxWindow& window, int id) {
-  wxCommandEvent event(wxEVT_MENU, id);
-  event.SetEventObject(&window);
-  window.GetEventHandler()->ProcessEvent(event);
-}
+using ItemState_t = vdapptest::CommandState_t;
+constexpr auto AskState = &vdapptest::AskCommandState;
+constexpr auto RunCommand = &vdapptest::SendCommandFrom;
 
 std::vector<std::wstring> Labels(wxMenu& menu) {
   std::vector<std::wstring> labels;
@@ -129,6 +111,7 @@ TEST_F(FrameCommands, TheDemoProductIsCurrentAtStartAndTheProductListShowsItsNam
 #ifndef VD_DEMO_DIR
   GTEST_SKIP() << "the demo product is not generated in this build";
 #else
+<<<<<<< HEAD
   const auto store = vdtest::MakeTempDir("machine") / "registry.sqlite";
   prodkit::RegisterProduct(store, demomap::kProductKey, demomap::kProductName,
                            vdtest::BinaryPath(VD_DEMO_DIR) / "product.prd");
@@ -136,6 +119,9 @@ TEST_F(FrameCommands, TheDemoProductIsCurrentAtStartAndTheProductListShowsItsNam
   ASSERT_EQ(win::RegStore_t::Open(store.wstring(), true, opened), 0u);
   win::RegKey_t root = win::RegKey_t::MakeRoot(opened, L"HKEY_LOCAL_MACHINE", false);
   tdb::ProductDir_t::ResetInstance(&root);
+=======
+  vdapptest::RegisterDemoProduct();
+>>>>>>> main
   vd::MainFrame_t& frame = Start();
   EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), demomap::kProductKey);
   EXPECT_EQ(Labels(frame.GetProductMenu()), (std::vector<std::wstring>{L"No Map", L"World Coastlines (Demo)"}));

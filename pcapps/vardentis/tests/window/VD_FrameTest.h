@@ -2,12 +2,41 @@
 // The main frame started as at a first run, for the frame's window tests.
 
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <string>
 
 #include "VD_AppTest.h"
 #include "VD_Registry.h"
 #include "win/WIN_RegKey.h"
 
 namespace vdapptest {
+
+// A command as a menu, tool bar or window sends it from origin.
+inline void SendCommandFrom(wxWindow& origin, int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(&origin);
+  origin.GetEventHandler()->ProcessEvent(event);
+}
+
+// What the frame's update query answers for a command of the menu bar.
+struct CommandState_t {
+  bool enabled = true;
+  bool checked = false;
+  std::wstring text;
+};
+
+inline CommandState_t AskCommandState(wxFrame& frame, int id) {
+  wxUpdateUIEvent event(id);
+  event.SetEventObject(frame.GetMenuBar());
+  frame.GetEventHandler()->ProcessEvent(event);
+  CommandState_t state;
+  if (event.GetSetEnabled()) state.enabled = event.GetEnabled();
+  if (event.GetSetChecked()) state.checked = event.GetChecked();
+  if (event.GetSetText()) state.text = event.GetText().ToStdWstring();
+  return state;
+}
 
 // Lets the window system and the idle handlers run.
 inline void SettleFrame() {
@@ -28,6 +57,8 @@ class FrameTest_t : public AppTest_t {
     settings.SplitSize().ResetToDefault();
     settings.ShowingFormView().Set(true);
     settings.ActivePage().Set(0);
+    settings.CurrentTool().ResetToDefault();
+    settings.ShowMiniMap().ResetToDefault();
     win::GetSettingsKey().DeleteKeyTree(L"ToolBars\\DockState");
   }
   vd::MainFrame_t& Start() {

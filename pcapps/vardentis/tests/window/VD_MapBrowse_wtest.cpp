@@ -1,7 +1,7 @@
 // The program browsing a real map: started with the generated dense product
 // installed, its main window's map is drawn by the tile workers until the
 // view is complete; the wheel zooms the land under the pointer and the hand
-// tool drags it along. Everything goes through the window's event handlers
+// tool drags it along; the marine chart shows what its records say. Everything goes through the window's event handlers
 // and the toolkit's event loop, as it does for the user.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,9 +22,12 @@
 #include <vector>
 
 #include "VD_FrameTest.h"
+#include "VD_MapViewTest.h"
 #include "VD_MapWindow.h"
 #include "gdi/GDI_DibSection.h"
 #include "map/display/MAP_DisplayRepaint.h"
+#include "map/render/MAP_MapColourTables.h"
+#include "map/style/MAP_DisplaySettings.h"
 #include "mapkit/MapKitDense.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
@@ -33,16 +37,23 @@
 
 namespace {
 
-// The first view of a product is drawn by workers that render every tile:
-// on a loaded machine that takes a while, so the wait is long but bounded.
-constexpr auto kViewWait = std::chrono::seconds(90);
+using vdapptest::PaintCounter_t;
+using vdapptest::Picture_t;
+using vdapptest::TakePicture;
+using vdapptest::TakeScreenshot;
+using vdapptest::WaitForCompleteView;
+
+const mapkit::DenseProduct& Dense() {
+  static const mapkit::DenseProduct product = mapkit::GenerateDense({});
+  return product;
+}
 
 // The dense product at its default size, written and registered once per
 // test program.
 const std::filesystem::path& DenseStore() {
   static const std::filesystem::path folder = [] {
     const std::filesystem::path d = vdtest::MakeTempDir("densebrowse");
-    mapkit::InstallDense(mapkit::GenerateDense({}), d / "maps", d / "machine.sqlite");
+    mapkit::InstallDense(Dense(), d / "maps", d / "machine.sqlite");
     return d;
   }();
   return folder;
@@ -56,38 +67,6 @@ geo::Position_t DenseMiddle() {
   return geo::Position_t(mapkit::kDenseNorth - half, mapkit::kDenseWest + half);
 }
 
-// A picture of the window's map, row by row.
-struct Picture_t {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-};
-
-// Counts the paints of the window and the views its display completes.
-class PaintCounter_t : public map::MapListener_t {
- public:
-  explicit PaintCounter_t(vd::MapWindow_t& window) : m_window(window) {
-    // Bound after the window's own handler, so it runs first and passes
-    // the paint on.
-    m_window.Bind(wxEVT_PAINT, &PaintCounter_t::OnPaint, this);
-    m_window.GetDisplay().AddMapListener(this);
-  }
-  ~PaintCounter_t() override {
-    m_window.GetDisplay().RemoveMapListener(this);
-    m_window.Unbind(wxEVT_PAINT, &PaintCounter_t::OnPaint, this);
-  }
-  void OnMapComplete() override { ++completions; }
-  int paints = 0;
-  int completions = 0;
-
- private:
-  void OnPaint(wxPaintEvent& e) {
-    ++paints;
-    e.Skip();
-  }
-  vd::MapWindow_t& m_window;
-};
-
 class MapBrowse : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
@@ -100,56 +79,6 @@ class MapBrowse : public vdapptest::FrameTest_t {
     // detail maps: the program starts there.
     tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
     tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, DenseMiddle(), 128.0, 0.0);
-  }
-
-  // Runs the event loop until the condition holds, for at most the wait.
-  static bool PumpFor(const std::function<bool()>& done, std::chrono::steady_clock::duration wait = kViewWait) {
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-    return true;
-  }
-
-  // Waits until the display has completed a view since the counts were
-  // taken (-1: a view completed before counting began counts too) and the
-  // window has painted it; false when the wait ran out.
-  bool WaitForCompleteView(vd::MapWindow_t& window, PaintCounter_t& counter, int completionsBefore) {
-    if (!PumpFor([&] { return counter.completions > completionsBefore && window.GetDisplay().IsComplete(); }))
-      return false;
-    const int paints = counter.paints;
-    window.Refresh(false);
-    return PumpFor([&] { return counter.paints > paints && window.GetDisplay().IsComplete(); });
-  }
-
-  static Picture_t TakePicture(vd::MapWindow_t& window) {
-    Picture_t picture;
-    const gdi::DibSection_t* screen = window.GetScreenImage();
-    if (screen == nullptr) return picture;
-    picture.width = screen->GetWidth();
-    picture.height = screen->GetHeight();
-    for (int y = 0; y < picture.height; ++y) {
-      const std::uint32_t* row = screen->GetRow(y);
-      picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
-    }
-    return picture;
-  }
-
-  // The window as the X server shows it, written as a PNG file.
-  static std::filesystem::path TakeScreenshot(vd::MapWindow_t& window, wxImage& image) {
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight(), 24);
-    {
-      wxScreenDC screen;
-      wxMemoryDC memory(bitmap);
-      memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    }
-    image = bitmap.ConvertToImage();
-    const std::filesystem::path path = vdtest::MakeTempDir("screenshot") / "map-window.png";
-    image.SaveFile(wxString(path.string()), wxBITMAP_TYPE_PNG);
-    return path;
   }
 
   static void Mouse(vd::MapWindow_t& window, wxEventType type, int x, int y, bool left) {
@@ -245,6 +174,9 @@ TEST_F(MapBrowse, TheInstalledProductsMapCompletesZoomsUnderTheWheelAndFollowsTh
   // sit on a grid of map units, so the shift may round by a pixel.
   const int dx = 64, dy = -40;
   const int fromX = first.width / 2, fromY = first.height / 2;
+  // The program starts with the zoom tool; the user picks the hand first.
+  window.SetTool(&window.GetHandTool());
+  ASSERT_EQ(window.GetTool(), &window.GetHandTool());
   {
     const int completions = counter.completions;
     Mouse(window, wxEVT_MOTION, fromX, fromY, false);
@@ -268,6 +200,66 @@ TEST_F(MapBrowse, TheInstalledProductsMapCompletesZoomsUnderTheWheelAndFollowsTh
 
   counting.reset();
   Stop();
+}
+
+// The marine chart drawn from the records in its map: the navaid's light
+// sectors in their colours at their bearings (opposite them, seen from the
+// sea), and the coloured area in the map colour of its code.
+TEST_F(MapBrowse, TheMarineChartShowsTheLightSectorsAndColoursOfItsRecords) {
+  const mapkit::DenseMarineRecords& r = Dense().records;
+  const geo::Position_t navaid(r.navaidLat, r.navaidLon);
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey,
+                                       geo::Position_t(r.navaidLat - 50 * 256, r.navaidLon - 60 * 256), 128.0, 0.0);
+  map::DisplaySettings_t& settings = map::DisplaySettings_t::Instance();
+  const bool sectors = settings.GetDisplaySectors();
+  settings.SetDisplaySectors(true);
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  ASSERT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
+  auto counting = std::make_unique<PaintCounter_t>(window);
+  ASSERT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
+  const Picture_t picture = TakePicture(window);
+  const auto at = [&](double x, double y) -> std::uint32_t {
+    const int ix = int(std::lround(x)), iy = int(std::lround(y));
+    if (ix < 0 || iy < 0 || ix >= picture.width || iy >= picture.height) return 0;
+    return picture.At(ix, iy);
+  };
+  // A sector pixel: its colour's own channel well above the other two.
+  const auto sectorNear = [&](double x, double y, int channel) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const std::uint32_t p = at(x + dx, y + dy);
+        const int c[3] = {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+        const int others = std::max(c[(channel + 1) % 3], c[(channel + 2) % 3]);
+        if (c[channel] > 90 && c[channel] > 2 * others) return true;
+      }
+    return false;
+  };
+  const gdi::Point_t centre = window.GetProjector().MapToScreen(navaid);
+  struct Bearing_t {
+    double degrees;
+    int channel;  // 0 red, 1 green, 2 blue
+  };
+  for (const Bearing_t& b : {Bearing_t{30, 0}, Bearing_t{65, 0}, Bearing_t{100, 0}, Bearing_t{150, 1},
+                             Bearing_t{180, 1}, Bearing_t{220, 1}, Bearing_t{270, 2}, Bearing_t{320, 2},
+                             Bearing_t{355, 2}}) {
+    const double a = (b.degrees + 180.0) * 3.14159265358979 / 180.0;
+    const double x = centre.x + 100 * std::sin(a), y = centre.y - 100 * std::cos(a);
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_EQ(sectorNear(x, y, channel), channel == b.channel) << "bearing " << b.degrees << " colour " << channel;
+  }
+  const gdi::Point_t ne = window.GetProjector().MapToScreen(geo::Position_t(r.areaBox[0], r.areaBox[1]));
+  const gdi::Point_t sw = window.GetProjector().MapToScreen(geo::Position_t(r.areaBox[2], r.areaBox[3]));
+  const std::uint32_t areaRgb = map::GetMapColour(r.areaColour).GetValue() & 0xFFFFFFu;
+  int inside = 0, coloured = 0;
+  for (float y = ne.y + 6; y < sw.y - 6; y += 7)
+    for (float x = sw.x + 6; x < ne.x - 6; x += 7, ++inside) coloured += (at(x, y) & 0xFFFFFFu) == areaRgb ? 1 : 0;
+  EXPECT_GT(inside, 30);
+  EXPECT_GT(coloured, inside * 2 / 3) << "the area's colour";
+  counting.reset();
+  Stop();
+  settings.SetDisplaySectors(sectors);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The main map window as the place where the user picks map tiles: the Map
 // tool chosen through its command selects tiles into the open document,
-// and Undo takes them back.
+// and Undo takes them back; chosen from the Tools menu it is checked there
+// and on the Tools bar, and it is current again at the next start.
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
 #include "VD_MapWindow.h"
+#include "VD_Registry.h"
 #include "geo/GEO_Box.h"
 #include "map/display/MAP_Canvas.h"
 #include "mapw/MAP_MapSelectionTool.h"
@@ -27,26 +30,8 @@ namespace {
 constexpr std::uint32_t kProduct = 0x00090001;
 constexpr unsigned kToolsBar = 140;
 
-void SendCommandFrom(wxWindow& origin, int id) {
-  wxCommandEvent event(wxEVT_MENU, id);
-  event.SetEventObject(&origin);
-  origin.GetEventHandler()->ProcessEvent(event);
-}
-
-struct ToolCommandState_t {
-  bool enabled = true;
-  bool checked = false;
-};
-
-ToolCommandState_t AskToolCommandState(wxFrame& frame, int id) {
-  wxUpdateUIEvent event(id);
-  event.SetEventObject(frame.GetMenuBar());
-  frame.GetEventHandler()->ProcessEvent(event);
-  ToolCommandState_t state;
-  if (event.GetSetEnabled()) state.enabled = event.GetEnabled();
-  if (event.GetSetChecked()) state.checked = event.GetChecked();
-  return state;
-}
+using vdapptest::AskCommandState;
+using vdapptest::SendCommandFrom;
 
 // Three tiles side by side, 0x400000 wide from 0x0A000000 eastwards, in a
 // product with a basemap that knows them.
@@ -124,10 +109,10 @@ TEST_F(MapToolCommand, TheMapToolChosenByItsCommandSelectsTilesIntoTheDocumentAn
   }
   ASSERT_EQ(window.GetProductSelection().GetId(), kProduct);
   ASSERT_NE(frame.GetToolBar(kToolsBar).FindTool(mapTool), nullptr);
-  // The hand tool is current until the user picks another.
-  EXPECT_NE(window.GetTool(), &window.GetMapTool());
-  EXPECT_TRUE(AskToolCommandState(frame, mapTool).enabled);
-  EXPECT_FALSE(AskToolCommandState(frame, mapTool).checked);
+  // The zoom tool is current until the user picks another.
+  EXPECT_EQ(window.GetTool(), &window.GetZoomTool());
+  EXPECT_TRUE(AskCommandState(frame, mapTool).enabled);
+  EXPECT_FALSE(AskCommandState(frame, mapTool).checked);
 
   frame.SetClientSize(900, 600);
   vdapptest::SettleFrame();
@@ -136,7 +121,7 @@ TEST_F(MapToolCommand, TheMapToolChosenByItsCommandSelectsTilesIntoTheDocumentAn
   // The button of the Tools bar, through the frame's routing.
   SendCommandFrom(frame.GetToolBar(kToolsBar), mapTool);
   ASSERT_EQ(window.GetTool(), &window.GetMapTool());
-  EXPECT_TRUE(AskToolCommandState(frame, mapTool).checked);
+  EXPECT_TRUE(AskCommandState(frame, mapTool).checked);
   Paint(window);
 
   const map::ProjectorIntf_t& projector = window.GetProjector();
@@ -158,6 +143,44 @@ TEST_F(MapToolCommand, TheMapToolChosenByItsCommandSelectsTilesIntoTheDocumentAn
 
   SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kEditUndo));
   EXPECT_TRUE(MapSet().empty());
+  Stop();
+}
+
+TEST_F(MapToolCommand, ToolsMapChecksTheItemPressesTheButtonAndTheNextStartHasTheMapTool) {
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  if (window.GetProductSelection().GetId() != kProduct) {
+    window.SetProduct(tdb::ProductDir_t::Instance().Find(kProduct), L"", L"");
+  }
+  // A first run starts with the zoom tool.
+  EXPECT_EQ(window.GetTool(), &window.GetZoomTool());
+  const int mapTool = vd::ToWindowId(vd::MapWindow_t::kMapToolCommand);
+  wxMenuBar& menus = *frame.GetMenuBar();
+  const int toolsMenu = menus.FindMenu("Tools");
+  ASSERT_NE(toolsMenu, wxNOT_FOUND);
+  const wxMenuItem* item = menus.GetMenu(static_cast<std::size_t>(toolsMenu))->FindChildItem(mapTool);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemLabel().ToStdString(), "&Map\tm");
+  EXPECT_FALSE(item->IsChecked());
+
+  // Tools, Map, as the menu sends it.
+  SendCommandFrom(menus, mapTool);
+  vdapptest::SettleFrame();
+  frame.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  ASSERT_EQ(window.GetTool(), &window.GetMapTool());
+  EXPECT_TRUE(item->IsChecked());
+  EXPECT_TRUE(frame.GetToolBar(kToolsBar).GetToolToggled(mapTool));
+  const int zoomTool = vd::ToWindowId(vd::MapWindow_t::kZoomToolCommand);
+  EXPECT_FALSE(frame.GetToolBar(kToolsBar).GetToolToggled(zoomTool));
+  Stop();
+  EXPECT_EQ(vd::Registry_t::Instance().CurrentTool().Get(), vd::MapWindow_t::kMapToolCode);
+
+  // Started again over the same user store.
+  vd::MainFrame_t& again = Start();
+  EXPECT_EQ(again.GetMapWindow().GetTool(), &again.GetMapWindow().GetMapTool());
+  again.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  vdapptest::SettleFrame();
+  EXPECT_TRUE(again.GetToolBar(kToolsBar).GetToolToggled(mapTool));
   Stop();
 }
 

@@ -14,8 +14,8 @@ class VdbRenderDataset_t : public map::VdbRenderDatasetIntf_t {
 
   // glo::Assert_t (source "Document") while there is no document.
   const vdb::Database_t& GetDatabase() const override;
-  // Route-calculation points are never shown; the lists' category filter
-  // does not reach the map yet.
+  // Route-calculation points are never shown, and user waypoints only as
+  // the lists' category filter lets them through.
   const vdb::FilterIntf_t& GetFilter() const override;
   const vdb::SelectionIntf_t& GetSelection() const override;
   const map::SubselectionIntf_t& GetSubselection() const override;

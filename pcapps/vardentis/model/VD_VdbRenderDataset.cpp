@@ -2,15 +2,21 @@
 
 #include "VD_Document.h"
 #include "VD_Selection.h"
+#include "VD_WaypointCategoryFilter.h"
 #include "vdb/VDB_Filter.h"
 
 namespace vd {
 
 namespace {
 
+// The map shows what the Waypoints list shows under its category filter,
+// and never the turn points route calculation adds to the database.
 class WaypointFilter_t : public vdb::Filter_t {
  public:
-  bool AcceptWaypoint(const vdb::WaypointId_t& key) const override { return !key.IsAutoRoutePoint(); }
+  bool AcceptWaypoint(const vdb::WaypointId_t& key) const override {
+    if (key.IsAutoRoutePoint()) return false;
+    return WaypointCategoryFilter_t::GetCurrent().Accepts(key, Document_t::GetDocument().GetDatabase());
+  }
 };
 
 }  // namespace

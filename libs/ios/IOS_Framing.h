@@ -1,0 +1,93 @@
+#pragma once
+// The byte level of the serial link: a frame on the line is DLE, id, size,
+// data, checksum, DLE, ETX, with every 0x10 of id, size, data and checksum
+// sent twice.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "iol/IOL_Frame.h"
+#include "spo/SPO_SerialPort.h"
+#include "thr/THR_CancelRequested.h"
+
+namespace ios {
+
+constexpr std::uint8_t kDle = 0x10;
+constexpr std::uint8_t kEtx = 0x03;
+
+// A frame that fits the serial format: id below 256, data below 256 bytes.
+class LowLevelFrame_t : public iol::Frame_t {
+ public:
+  // glo::Assert_t when the frame does not fit.
+  explicit LowLevelFrame_t(const iol::Frame_t& frame);
+  // The id is taken modulo 256.
+  LowLevelFrame_t(std::uint16_t packetId, iol::FrameStream_t& stream);
+  static bool Fits(const iol::Frame_t& frame);
+};
+
+// The unstuffed bytes of one received frame: id, size, data, checksum.
+class RcvBlock_t {
+ public:
+  static constexpr std::size_t kLargest = 258;
+
+  RcvBlock_t() { m_bytes.reserve(kLargest); }
+  void Clear() {
+    m_bytes.clear();
+    m_validated = false;
+  }
+  // false once the block would grow past the largest frame.
+  bool Append(std::uint8_t byte);
+  bool IsEmpty() const { return m_bytes.empty(); }
+  std::uint8_t GetFirstByte() const { return m_bytes.empty() ? 0 : m_bytes[0]; }
+  // BadRcvBlock_t for a wrong length or checksum.
+  void Check();
+  // Checks, then the frame: id from the first byte, data without size and sum.
+  iol::Frame_t GetFrame();
+
+ private:
+  bool m_validated = false;
+  std::vector<std::uint8_t> m_bytes;
+};
+
+class Transmitter_t {
+ public:
+  Transmitter_t(spo::SerialPortIntf_t& port, thr::CancelRequested_t& cancel) : m_port(port), m_cancel(cancel) {
+    m_buffer.reserve(512);
+  }
+  void Send(const LowLevelFrame_t& frame, std::uint32_t writeTimeout);
+  // The line bytes of a frame, as Send writes them.
+  const std::string& Encode(const iol::Frame_t& frame);
+
+ private:
+  void AddByte(std::uint8_t byte);
+
+  spo::SerialPortIntf_t& m_port;
+  thr::CancelRequested_t& m_cancel;
+  std::uint8_t m_sum = 0;
+  std::string m_buffer;
+};
+
+class Receiver_t {
+ public:
+  explicit Receiver_t(spo::SerialPortIntf_t& port) : m_port(port) {}
+
+  // The oldest decoded frame, reading the port until one is complete.
+  iol::Frame_t GetFrame(std::uint32_t timeout, thr::CancelRequested_t& cancel);
+  // Runs the decoder over bytes read. A block that fails its check raises
+  // BadRcvBlock_t and the rest of the bytes are dropped.
+  void Feed(const std::uint8_t* bytes, std::uint32_t count);
+  std::size_t GetQueued() const { return m_queue.size(); }
+
+ private:
+  enum State_t : std::uint8_t { kIdle = 0, kAfterDle = 1, kInFrame = 2, kAfterInnerDle = 3 };
+  void Append(std::uint8_t byte);
+
+  spo::SerialPortIntf_t& m_port;
+  State_t m_state = kIdle;
+  RcvBlock_t m_block;
+  std::deque<iol::Frame_t> m_queue;
+};
+
+}  // namespace ios

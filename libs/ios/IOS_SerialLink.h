@@ -1,0 +1,122 @@
+#pragma once
+// The link to a receiver on a serial port: every data frame acknowledged and
+// sent again on a negative acknowledgement or silence, frames too large for
+// one serial frame sent as numbered segments when the device takes them,
+// and the change to a faster baud rate.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "iol/IOL_Link.h"
+#include "iol/IOL_Packet.h"
+#include "ios/IOS_Framing.h"
+#include "spo/SPO_SerialPort.h"
+#include "win/WIN_TickTimer.h"
+
+namespace ios {
+
+// Rate request (48) and rate accept (49): one 32-bit rate.
+class BaudRqst_t : public iol::Packet_t {
+ public:
+  static constexpr std::uint16_t kId = 48;
+  explicit BaudRqst_t(std::uint32_t rate = 0) : iol::Packet_t(kId), m_rate(rate) {}
+  void Read(const iol::Frame_t& frame) override;
+  iol::Frame_t Write() const override;
+  std::uint32_t GetRate() const { return m_rate; }
+
+ private:
+  std::uint32_t m_rate;
+};
+
+class BaudAcpt_t : public iol::Packet_t {
+ public:
+  static constexpr std::uint16_t kId = 49;
+  explicit BaudAcpt_t(std::uint32_t rate = 0) : iol::Packet_t(kId), m_rate(rate) {}
+  void Read(const iol::Frame_t& frame) override;
+  iol::Frame_t Write() const override;
+  std::uint32_t GetRate() const { return m_rate; }
+
+ private:
+  std::uint32_t m_rate;
+};
+
+class SerialLink_t : public iol::Link_t {
+ public:
+  static constexpr std::uint16_t kAck = 6;
+  static constexpr std::uint16_t kNak = 21;
+  static constexpr std::uint16_t kCommand = 10;
+  static constexpr std::uint16_t kUnacknowledged = 69;
+  static constexpr std::uint16_t kSegmentOpen = 123;
+  static constexpr std::uint16_t kSegmentNext = 124;
+  static constexpr std::uint16_t kSegmentAccepted = 125;
+  static constexpr std::uint16_t kSegmentRejected = 126;
+  static constexpr std::uint32_t kWriteTimeout = 2000;
+  // Resends of one frame after NAKs and damaged replies before the link
+  // gives up on a line that garbles everything.
+  static constexpr int kMaxResends = 10;
+  // The largest frame taken in segments from the device.
+  static constexpr std::uint32_t kLargestSegmented = 1u << 20;
+
+  // The waits of the rate change, replaceable so tests need not sit them out.
+  struct Timing_t {
+    std::function<void(unsigned milliseconds, thr::CancelRequested_t& cancel)> delay = &thr::Delay;
+    win::TickTimer_t::TickSource_t ticks = &win::GetTickCount;
+  };
+
+  // Opens the port at the rate, 8N1 without flow control.
+  SerialLink_t(thr::CancelRequested_t& cancel, const std::wstring& portName, std::uint32_t baudRate);
+  // Over a port of the caller's (bytes in memory).
+  SerialLink_t(thr::CancelRequested_t& cancel, std::unique_ptr<spo::SerialPortIntf_t> port,
+               const std::wstring& portName);
+  ~SerialLink_t() override;
+
+  void ReadFrame(iol::Frame_t& frame, std::uint32_t timeout) override;
+  void WriteFrame(const iol::Frame_t& frame, std::uint32_t timeout) override;
+  std::uint32_t GetMaxPacketSize() override { return 255; }
+
+  // Negotiates and verifies a faster rate; returns whether or not it
+  // changed, never leaving a rate that failed its check.
+  void ChangeBaudRate(std::uint32_t requested);
+  // Waits for the bytes at the old rate to leave, then sets the rate.
+  void SetBaudRate(std::uint32_t rate);
+  // One check of the line: command 58, acknowledged within 300 ms.
+  void SendLinkCheck();
+
+  void SendWithoutAck(const iol::Packet_t& packet);
+  void SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t timeout,
+                         std::optional<std::uint16_t> abortId = std::nullopt);
+  void SetSegmentedFrames(bool on) { m_segmentedFrames = on; }
+  bool GetSegmentedFrames() const { return m_segmentedFrames; }
+
+  std::uint32_t GetBaudRate() { return m_port->GetBaudRate(); }
+  const std::wstring& GetPortName() const { return m_portName; }
+  void SetTiming(Timing_t timing) { m_timing = std::move(timing); }
+
+  // The standard rate nearest the value, or 9600 when it is more than 2.5 %
+  // off.
+  static std::uint32_t NearestStandardRate(std::uint32_t value);
+
+ private:
+  void Transmit(const iol::Frame_t& frame);
+  iol::Frame_t ReceiveLowLevel(std::uint32_t timeout);
+  void ReceiveSegmentReply(std::uint16_t kind, std::uint16_t id, std::uint8_t sequence, std::uint32_t timeout);
+  void SendSegmentReply(bool accepted, std::uint16_t kind, std::uint16_t id, std::uint8_t sequence,
+                        std::uint32_t timeout);
+  void WriteSegmented(const iol::Frame_t& frame, std::uint32_t timeout);
+  void ReadSegmented(const iol::Frame_t& opening, iol::Frame_t& frame, std::uint32_t timeout);
+  std::uint32_t FallBack(std::uint32_t failed);
+
+  std::unique_ptr<spo::SerialPortIntf_t> m_port;
+  Transmitter_t m_transmitter;
+  Receiver_t m_receiver;
+  bool m_segmentedFrames = false;
+  std::set<std::uint32_t> m_standardRates;
+  std::wstring m_portName;
+  Timing_t m_timing;
+};
+
+}  // namespace ios

@@ -1,0 +1,276 @@
+#pragma once
+// Map engine: the directory index subfile of a map product family (type
+// "KORVEX MDR") and its companion sort file — opening, the header with its
+// section descriptors and derived widths, the map table, the string pool,
+// the name reader, and the readers of place, street and feature records.
+//
+// Directory record numbers and map numbers are 1-based; a section number is
+// the position of its descriptor in the header. The index is outside input:
+// every offset, count and length read from it is checked against its section
+// and the size of the subfile before it is used, and every walk over records
+// is bounded by a section's record count.
+
+#include <cstdint>
+
+#include "mpl/MDB_pub_lib_eplt.h"
+
+inline constexpr int MDB_MDR_SECTIONS = 46;  // sections 1 to 46
+
+// One section descriptor as kept: offset and length in bytes from the start
+// of the subfile, record size (bits for the bit-packed sections), flags, the
+// record count, and the extra values of the shapes that carry them.
+struct MDB_mdr_section_type {
+  std::uint32_t offset;
+  std::uint32_t length;
+  std::uint32_t record_size;
+  std::uint32_t flags;
+  std::uint32_t count;
+  std::uint32_t extra[2];
+};
+
+// A table of the land-survey block.
+struct MDB_mdr_survey_table_type {
+  std::uint32_t offset;
+  std::uint32_t count;
+  std::uint16_t record_bits;
+  std::uint32_t flags;
+};
+
+struct MDB_mdr_ctx;
+// Asked with (0, 0, user data) by the long searches; 0 cancels.
+using MDB_mdr_progress_fn = int (*)(int what, int percent, void* user_data);
+// Opens (or finds open) the map of a directory map number and map id and
+// hands back its engine context, which stays valid until the next call or
+// until the directory closes; a nonzero status when it cannot.
+using MDB_mdr_map_opener_fn = int (*)(void* user_data, std::uint32_t map_number, std::uint32_t map_id,
+                                      MDB_work_area_tag_type** map);
+
+struct MDB_mdr_ctx {
+  char name[MDB_NAME_CHARS + 1];
+  char sort_name[MDB_NAME_CHARS + 1];
+  const MDB_platform_type* user_data;
+  MDB_file_hndl_type file;
+  std::int64_t file_size;
+  std::uint16_t header_length;
+  std::uint16_t code_page;
+  std::uint16_t sort_id;
+  std::uint16_t sort_version;  // low 15 bits of the header's minimum version
+  MDB_mdr_section_type sections[MDB_MDR_SECTIONS + 1];  // [0] unused
+  std::uint16_t w10;                                     // feature-reference width
+  std::uint32_t value616, value620, value640;
+  MDB_mdr_survey_table_type survey[5];
+  void* cached[3];  // blocks of the address searches
+  std::uint32_t triple668[3], triple680[3], triple692[3];
+  char* header_string;  // the string at the offset of header offset 704
+  std::uint8_t w_map, w_str;
+  MDB_srt_info_type srt;
+  std::uint8_t* code_table;  // section 16 in memory (MDB_mdr_load_code_table)
+  std::uint32_t code_table_size;
+  MDB_work_area_tag_type* current_map;  // the map last opened by MDB_mdr_open_map
+  std::uint32_t current_map_number;
+  const void* alt_sections;  // always null: the readers take the header's sections
+  MDB_mdr_progress_fn progress;
+  void* progress_data;
+  MDB_mdr_map_opener_fn map_opener;
+  void* map_opener_data;
+};
+
+// Clears every field; the context must not hold open files.
+void MDB_mdr_ctx_clear(MDB_mdr_ctx* ctx);
+// Opens "<name>.MDR" (the first 10 characters of each name) and, with a sort
+// name, "<sort>.SRT" with the descriptor the header names. A failure leaves
+// the context closed. The map opener survives reopening.
+int MDB_mdr_open(MDB_mdr_ctx* ctx, const char* name, const char* sort_name, const MDB_platform_type* user_data);
+int MDB_mdr_read_header(MDB_mdr_ctx* ctx);
+void MDB_mdr_close(MDB_mdr_ctx* ctx);
+// Reads section 16 whole into memory (freed by MDB_mdr_close).
+int MDB_mdr_load_code_table(MDB_mdr_ctx* ctx);
+MDB_mdr_ctx* MDB_mdr_set_progress(MDB_mdr_ctx* ctx, MDB_mdr_progress_fn progress, void* user_data);
+void MDB_mdr_set_map_opener(MDB_mdr_ctx* ctx, MDB_mdr_map_opener_fn opener, void* user_data);
+// Makes the map of the map number the current map (mode 1: detail map).
+int MDB_mdr_open_map(MDB_mdr_ctx* ctx, std::uint32_t map_number, int mode);
+
+int MDB_mdr_get_map_id(const MDB_mdr_ctx* ctx, std::uint32_t map_number, std::uint32_t* map_id);
+int MDB_mdr_find_map_number(const MDB_mdr_ctx* ctx, std::uint32_t map_id, std::int32_t* map_number);
+
+// Bytes for n (1 below 256, 0 included, ... 4); status 0.
+int MDB_mdr_byte_width(std::uint32_t n, std::uint8_t* width);
+// Binary digits of n - 1, at least 1; 0 for n = 0.
+std::uint8_t MDB_mdr_bit_width(std::uint32_t n);
+
+// Text of a directory string; UTF-16 unless MDB_TXT_NARROW. 3 for offset -1.
+int MDB_mdr_read_string(MDB_mdr_ctx* ctx, std::uint32_t offset, void* buffer, std::uint16_t size,
+                        std::uint32_t flags);
+// The name of a directory item of `kind` (0 feature number, 1 city, 2 street,
+// 3 postal code, 4 and 5 a record whose third word is a string offset, 6 a
+// string offset, 7 map number and label, 8 shortened street, 9 region,
+// 10 country, 16 European postal code); flag 2 with kind 8 drops the street's
+// leading characters, flag 0x20000 cuts a street name at its marker.
+int MDB_mdr_read_record(MDB_mdr_ctx* ctx, const void* ref, std::uint32_t kind, void* buffer, std::uint16_t size,
+                        std::uint32_t flags);
+
+// --- place records ----------------------------------------------------------
+
+struct MDB_mdr_city_type {
+  std::uint32_t section44;
+  std::uint32_t map;
+  std::uint32_t principal;
+  std::uint32_t index;
+  std::uint32_t label;
+  std::uint32_t place;
+  std::uint32_t string;
+  std::uint32_t count_link;
+  std::uint32_t offset_link;
+  std::uint32_t reference;
+  std::uint8_t index_flag;
+  std::uint8_t value6;
+  std::uint8_t principal_flag;
+  std::uint8_t second_flag;
+};
+
+struct MDB_mdr_postal_code_type {
+  std::uint32_t map;
+  std::uint32_t index;
+  std::uint32_t string;
+};
+
+struct MDB_mdr_map_region_type {  // section 13; section 23 with a label
+  std::uint32_t map;
+  std::uint16_t region;
+  std::uint16_t country;
+  std::uint32_t string_or_label;
+};
+
+struct MDB_mdr_map_country_type {  // section 14; section 24 with a label
+  std::uint32_t map;
+  std::uint16_t country;
+  std::uint32_t string_or_label;
+};
+
+struct MDB_mdr_region_type {
+  std::uint32_t section44;
+  std::uint32_t first_map_record;  // section 23
+  std::uint32_t string;
+  std::uint32_t street_link;       // section 21
+  std::uint32_t first_city;        // section 27
+  std::uint32_t first_postal;      // section 37
+  std::uint32_t extra;
+  std::uint32_t principal;         // the stored link when not principal, else 0
+  std::uint16_t extra16;
+  std::uint16_t value6;
+  std::uint8_t principal_flag;
+  std::uint8_t second_flag;
+};
+
+struct MDB_mdr_country_type {
+  std::uint32_t reserved;
+  std::uint32_t principal;
+  std::uint32_t extra;
+  std::uint32_t first_map_record;  // section 24
+  std::uint32_t first_city;        // section 25
+  std::uint32_t street_link;       // section 22
+  std::uint32_t first_postal;      // section 38
+  std::uint32_t first_region;      // section 26
+  std::uint32_t string;
+  std::uint32_t second_street_link;
+  std::uint16_t extra16;
+  std::uint16_t value6;
+  std::uint8_t principal_flag;
+  std::uint8_t second_flag;
+};
+
+int MDB_mdr_read_city(const MDB_mdr_ctx* ctx, MDB_mdr_city_type* city, std::uint32_t n);
+int MDB_mdr_read_postal_code(const MDB_mdr_ctx* ctx, MDB_mdr_postal_code_type* code, std::uint32_t n);
+int MDB_mdr_read_map_region(const MDB_mdr_ctx* ctx, MDB_mdr_map_region_type* region, std::uint32_t n);
+int MDB_mdr_read_map_country(const MDB_mdr_ctx* ctx, MDB_mdr_map_country_type* country, std::uint32_t n);
+int MDB_mdr_read_sorted_region(const MDB_mdr_ctx* ctx, MDB_mdr_map_region_type* region, std::uint32_t n);
+int MDB_mdr_read_sorted_country(const MDB_mdr_ctx* ctx, MDB_mdr_map_country_type* country, std::uint32_t n);
+int MDB_mdr_read_region(const MDB_mdr_ctx* ctx, MDB_mdr_region_type* region, std::uint32_t n);
+int MDB_mdr_read_country(const MDB_mdr_ctx* ctx, MDB_mdr_country_type* country, std::uint32_t n);
+// Record n of section 25, 26 or 27 as stored (record-size bytes, at most
+// `capacity`).
+int MDB_mdr_read_raw_record(const MDB_mdr_ctx* ctx, int section, std::uint32_t n, void* buffer,
+                            std::uint32_t capacity);
+// Section 46: 3 when n is 0 or above the count.
+int MDB_mdr_read_country_pair(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint32_t* first, std::uint32_t* second);
+
+// --- street and feature records ---------------------------------------------
+
+struct MDB_mdr_street_type {
+  std::uint32_t map;
+  std::uint32_t label;
+  std::uint32_t string;
+  std::uint8_t chars;
+  std::uint32_t bit_set;
+  std::uint32_t further;
+  std::uint8_t packed_flag;
+  std::uint32_t target;
+  std::uint32_t short_flags;  // bit 0 the first flag, bit 1 the second
+};
+
+struct MDB_mdr_feature_type {
+  std::uint32_t map;
+  std::uint32_t object;
+  std::uint32_t label;
+  std::uint32_t place;
+  std::uint32_t string;
+  std::uint8_t flag1;
+  std::uint8_t flag2;
+  std::uint8_t language;
+  std::uint32_t next;
+  std::uint32_t extra;
+};
+
+struct MDB_mdr_feature_group_type {
+  std::uint8_t type;
+  std::uint32_t first;
+};
+
+struct MDB_mdr_feature_by_type_type {
+  std::uint8_t subtype;
+  std::uint32_t number;  // with the run flag on top, as stored
+};
+
+struct MDB_mdr_street_list_type {
+  std::uint32_t offset;
+  std::uint32_t reference;
+  std::uint32_t length;
+  std::uint8_t width;
+  std::uint32_t count;
+  std::uint32_t run_first;
+};
+
+int MDB_mdr_read_street(const MDB_mdr_ctx* ctx, MDB_mdr_street_type* street, std::uint32_t n);
+int MDB_mdr_read_city_street(const MDB_mdr_ctx* ctx, MDB_mdr_street_type* street, std::uint32_t n);
+int MDB_mdr_read_region_street(const MDB_mdr_ctx* ctx, MDB_mdr_street_type* street, std::uint32_t n);
+int MDB_mdr_read_country_street(const MDB_mdr_ctx* ctx, MDB_mdr_street_type* street, std::uint32_t n);
+// Entry n of kind 0 (streets), 1 (by city, or through the city's list),
+// 2 (by region) or 3 (by country), resolved to its street record.
+int MDB_mdr_read_name_entry(const MDB_mdr_ctx* ctx, MDB_mdr_street_type* street, std::uint32_t n, int kind,
+                            bool use_list, const MDB_mdr_street_list_type* list);
+std::uint8_t MDB_mdr_entry_subindex(const MDB_mdr_ctx* ctx, int kind);
+// The run of equal names around record a: 0-based first and count.
+int MDB_mdr_name_run(const MDB_mdr_ctx* ctx, std::uint32_t a, int kind, std::uint32_t* first,
+                     std::uint32_t* count);
+int MDB_mdr_read_street_prefix(const MDB_mdr_ctx* ctx, std::uint32_t i, std::uint32_t* first, std::uint32_t* next);
+int MDB_mdr_read_feature_prefix(const MDB_mdr_ctx* ctx, std::uint32_t i, std::uint32_t* first,
+                                std::uint32_t* next);
+int MDB_mdr_read_feature_group(const MDB_mdr_ctx* ctx, MDB_mdr_feature_group_type* group, std::uint32_t n);
+int MDB_mdr_read_feature_by_type(const MDB_mdr_ctx* ctx, MDB_mdr_feature_by_type_type* entry, std::uint32_t n);
+// Feature n; with `follow` its chain of next records (a cycle gives 1).
+int MDB_mdr_read_feature(const MDB_mdr_ctx* ctx, MDB_mdr_feature_type* feature, std::uint32_t n, bool follow);
+int MDB_mdr_read_feature_main(const MDB_mdr_ctx* ctx, MDB_mdr_feature_type* feature, std::uint32_t n);
+// Section 34 record n: the shared label (label width 3 or 4) and flag byte.
+int MDB_mdr_read_feature_label(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint8_t label_width,
+                               std::uint32_t* label, std::uint8_t* flags);
+int MDB_mdr_city_street_list(const MDB_mdr_ctx* ctx, std::uint32_t city, MDB_mdr_street_list_type* list);
+int MDB_mdr_read_list_entry(const MDB_mdr_ctx* ctx, std::uint32_t* value, std::uint32_t offset, std::uint32_t length,
+                            std::uint8_t width, std::uint32_t k);
+
+// The names of a place reference as string offsets of section 15: the item's
+// own city name, a city name and a region name (0 each when absent). Mode 0:
+// `reference` is the place reference of a feature in map `map`; mode 1: a
+// city record number. 3 when a lookup finds nothing; 1 where the names would
+// have to come from the map itself (not read by this reader yet).
+int MDB_mdr_get_name_ref(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference, std::uint32_t* own,
+                         std::uint32_t* city, std::uint32_t* region, int mode);

@@ -1,0 +1,60 @@
+#pragma once
+// Helpers of the directory index readers: byte widths, and a cursor that
+// reads the fields of one record and refuses every byte outside the record's
+// section or the subfile.
+
+#include <cstdint>
+
+#include "mpl/MDB_pub_mdr.h"
+
+namespace mdb::mdr {
+
+// Bytes for n: 1 below 256 (0 included), 2 below 65536, 3 below 2^24, else 4;
+// 5 for values that need more than 32 bits.
+inline std::uint8_t Bytes(std::uint64_t n) {
+  if (n < 0x100) return 1;
+  if (n < 0x10000) return 2;
+  if (n < 0x1000000) return 3;
+  if (n <= 0xFFFFFFFFu) return 4;
+  return 5;
+}
+
+inline std::uint32_t Count(const MDB_mdr_ctx* ctx, int section) { return ctx->sections[section].count; }
+inline std::uint32_t Flags(const MDB_mdr_ctx* ctx, int section) { return ctx->sections[section].flags; }
+
+// Reads little-endian fields of 0 to 4 bytes from a position on, through
+// the engine's byte reader, never past `end` (the end of the section, itself
+// inside the subfile).
+class Cursor {
+ public:
+  Cursor() = default;
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+  // Positions at record n (1-based) of a section of byte-sized records; 1
+  // when n is outside 1..count or the record lies outside its section.
+  int Open(const MDB_mdr_ctx* ctx, int section, std::uint32_t n);
+  // Positions at a byte offset inside a section.
+  int OpenAt(const MDB_mdr_ctx* ctx, int section, std::uint64_t offset);
+  // A field of `width` bytes (0 reads nothing and gives 0); 1 for a width
+  // above 4 or a field beyond the end.
+  int Read(std::uint32_t width, std::uint32_t* value);
+  int Skip(std::uint32_t bytes);
+  std::uint64_t Position() const { return m_pos; }
+
+ private:
+  MDB_byte_reader_type m_reader{};
+  std::uint8_t m_buffer[8] = {};
+  std::uint64_t m_pos = 0, m_end = 0;
+};
+
+// The end of a section inside the subfile (offset + length), or 0 when the
+// section does not lie inside the subfile.
+std::uint64_t SectionEnd(const MDB_mdr_ctx* ctx, int section);
+
+// Code page of the directory's strings.
+std::uint16_t DirectoryCodePage(const MDB_mdr_ctx* ctx);
+
+// Street records of sections 7, 20, 21, 22 by entry kind 0 to 3.
+int ReadStreetOfKind(const MDB_mdr_ctx* ctx, int kind, MDB_mdr_street_type* street, std::uint32_t n);
+
+}  // namespace mdb::mdr

@@ -1,0 +1,414 @@
+// Place records of the directory index against the family description:
+// cities, postal codes, lookups by map, regions, countries, their number
+// lists and the country reference pairs, over combinations of section flags.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mpl/tests/MdrFixture.h"
+
+namespace {
+
+using mpltest::OpenDirectory;
+using mpltest::RichFamily;
+
+
+MDB_mdr_city_type ExpectedCity(const mapkit::Mdr& m, std::uint32_t n) {
+  const mapkit::MdrCity& c = m.cities[n - 1];
+  const std::uint32_t f = m.cityFlags;
+  MDB_mdr_city_type e{};
+  e.map = c.map;
+  e.index = c.index;
+  e.index_flag = (f & 0x200) && c.indexFlag;
+  e.label = c.label;
+  e.place = (f & 4) ? c.place : 0;
+  e.string = (f & 8) ? c.string : mpltest::kNoString;
+  e.count_link = (f & 0x100) ? c.link : 0;
+  e.offset_link = !(f & 0x100) && (f & 0x800) ? c.link : 0;
+  e.reference = (f & 0x400) ? c.reference : 0;
+  const bool byte = f & 0x1000;
+  e.principal_flag = byte ? c.flagsByte >> 7 : 1;
+  e.second_flag = byte ? (c.flagsByte >> 6) & 1 : 1;
+  e.value6 = byte ? c.flagsByte & 0x3F : 0;
+  e.section44 = m.section44Count == 1 ? 1 : (f & 0x2000) && m.section44Count ? c.section44 : 0;
+  e.principal = n;
+  if (byte && !e.principal_flag) {
+    e.principal = (f & 0x100) ? e.count_link : e.offset_link;
+    e.count_link = 0;
+  }
+  return e;
+}
+
+void ExpectCity(const MDB_mdr_city_type& a, const MDB_mdr_city_type& e) {
+  EXPECT_EQ(a.section44, e.section44);
+  EXPECT_EQ(a.map, e.map);
+  EXPECT_EQ(a.principal, e.principal);
+  EXPECT_EQ(a.index, e.index);
+  EXPECT_EQ(a.label, e.label);
+  EXPECT_EQ(a.place, e.place);
+  EXPECT_EQ(a.string, e.string);
+  EXPECT_EQ(a.count_link, e.count_link);
+  EXPECT_EQ(a.offset_link, e.offset_link);
+  EXPECT_EQ(a.reference, e.reference);
+  EXPECT_EQ(a.index_flag, e.index_flag);
+  EXPECT_EQ(a.value6, e.value6);
+  EXPECT_EQ(a.principal_flag, e.principal_flag);
+  EXPECT_EQ(a.second_flag, e.second_flag);
+}
+
+TEST(MdrCities, EveryRecordOverFlagCombinations) {
+  const std::uint32_t flagSets[] = {0,     8,     4 | 8,  1 | 0x200, 2 | 0x200 | 8, 0x100 | 0x400 | 0x1000,
+                                    0x800 | 0x400 | 0x1000 | 0x2000, 0x100 | 0x1000, 0x1000,
+                                    3 | 4 | 8 | 0x100 | 0x200 | 0x400 | 0x1000 | 0x2000};
+  for (std::uint32_t flags : flagSets) {
+    for (std::uint32_t count44 : {0u, 1u, 3u, 300u}) {
+      SCOPED_TRACE("flags " + std::to_string(flags) + " section 44 " + std::to_string(count44));
+      mapkit::Mdr m = RichFamily();
+      m.cityFlags = flags;
+      m.section44Count = count44;
+      OpenDirectory dir;
+      ASSERT_EQ(dir.Open(m), MDB_OK);
+      const std::uint32_t count = static_cast<std::uint32_t>(m.cities.size());
+      ASSERT_EQ(dir->sections[5].count, count);
+      for (std::uint32_t n = 1; n <= count; ++n) {
+        SCOPED_TRACE("city " + std::to_string(n));
+        MDB_mdr_city_type city{};
+        ASSERT_EQ(MDB_mdr_read_city(dir.get(), &city, n), MDB_OK);
+        ExpectCity(city, ExpectedCity(m, n));
+      }
+      MDB_mdr_city_type city{};
+      city.map = 9;
+      EXPECT_EQ(MDB_mdr_read_city(dir.get(), &city, count + 1), MDB_FAIL);
+      EXPECT_EQ(MDB_mdr_read_city(dir.get(), &city, 0), MDB_FAIL);
+      EXPECT_EQ(city.map, 0u);
+      EXPECT_EQ(city.string, mpltest::kNoString);
+    }
+  }
+}
+
+TEST(MdrCities, CopyRecordNamesItsPrincipal) {
+  mapkit::Mdr m = RichFamily();
+  m.cityFlags = 0x100 | 0x1000;
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  MDB_mdr_city_type copy{};
+  ASSERT_EQ(MDB_mdr_read_city(dir.get(), &copy, 3), MDB_OK);
+  EXPECT_EQ(copy.principal_flag, 0);
+  EXPECT_EQ(copy.principal, 2u);
+  EXPECT_EQ(copy.count_link, 0u);
+  MDB_mdr_city_type principal{};
+  ASSERT_EQ(MDB_mdr_read_city(dir.get(), &principal, 2), MDB_OK);
+  EXPECT_EQ(principal.principal, 2u);
+  EXPECT_EQ(principal.count_link, 2u);
+}
+
+// With exactly one record in section 44 the index is 1 and takes no byte.
+TEST(MdrCities, SingleSection44RecordIsImplied) {
+  for (std::uint32_t count44 : {1u, 2u}) {
+    mapkit::Mdr m = RichFamily();
+    m.cityFlags = 0x2000;
+    m.regionFlags = 0x100;
+    m.section44Count = count44;
+    OpenDirectory dir;
+    ASSERT_EQ(dir.Open(m), MDB_OK);
+    EXPECT_EQ(dir->sections[5].record_size, count44 == 1 ? 5u : 6u);
+    EXPECT_EQ(dir->sections[28].record_size, count44 == 1 ? 1u : 2u);
+    MDB_mdr_city_type city{};
+    ASSERT_EQ(MDB_mdr_read_city(dir.get(), &city, 4), MDB_OK);
+    EXPECT_EQ(city.section44, count44 == 1 ? 1u : 0u);
+    EXPECT_EQ(city.label, 0x800040u);
+    MDB_mdr_region_type region{};
+    ASSERT_EQ(MDB_mdr_read_region(dir.get(), &region, 2), MDB_OK);
+    EXPECT_EQ(region.section44, count44 == 1 ? 1u : 3u);
+  }
+}
+
+MDB_mdr_region_type ExpectedRegion(const mapkit::Mdr& m, std::uint32_t n) {
+  const mapkit::MdrRegion& r = m.regions[n - 1];
+  const std::uint32_t f = m.regionFlags;
+  MDB_mdr_region_type e{};
+  e.first_map_record = r.firstMapRecord;
+  e.string = (f & 1) ? r.string : 0;
+  e.street_link = (f & 2) ? r.link : 0;
+  e.first_city = (f & 4) ? r.firstCity : 0;
+  e.extra = ((f >> 3) & 3) ? r.extra : 0;
+  e.extra16 = (f & 0x20) ? r.extra16 : 0;
+  const bool rb = f & 0x40;
+  e.principal_flag = rb ? r.rByte >> 7 : 1;
+  e.second_flag = rb ? (r.rByte >> 6) & 1 : 1;
+  e.value6 = rb ? r.rByte & 0x3F : 0;
+  e.first_postal = (f & 0x80) ? r.firstPostal : 0;
+  e.section44 = m.section44Count == 1 ? 1 : (f & 0x100) && m.section44Count ? r.section44 : 0;
+  if (!e.principal_flag) {
+    e.principal = e.street_link;
+    e.street_link = 0;
+  }
+  return e;
+}
+
+TEST(MdrRegions, EveryRecordOverFlagCombinations) {
+  const std::uint32_t flagSets[] = {0, 1, 2, 2 | 0x40, 4 | (1 << 3) | 0x20, 0x80 | 0x100, (2 << 3),
+                                    1 | 2 | 4 | (3 << 3) | 0x20 | 0x40 | 0x80 | 0x100};
+  for (std::uint32_t flags : flagSets) {
+    SCOPED_TRACE("flags " + std::to_string(flags));
+    mapkit::Mdr m = RichFamily();
+    m.regionFlags = flags;
+    OpenDirectory dir;
+    ASSERT_EQ(dir.Open(m), MDB_OK);
+    for (std::uint32_t n = 1; n <= m.regions.size(); ++n) {
+      SCOPED_TRACE("region " + std::to_string(n));
+      MDB_mdr_region_type a{};
+      ASSERT_EQ(MDB_mdr_read_region(dir.get(), &a, n), MDB_OK);
+      const MDB_mdr_region_type e = ExpectedRegion(m, n);
+      EXPECT_EQ(a.section44, e.section44);
+      EXPECT_EQ(a.first_map_record, e.first_map_record);
+      EXPECT_EQ(a.string, e.string);
+      EXPECT_EQ(a.street_link, e.street_link);
+      EXPECT_EQ(a.first_city, e.first_city);
+      EXPECT_EQ(a.first_postal, e.first_postal);
+      EXPECT_EQ(a.extra, e.extra);
+      EXPECT_EQ(a.principal, e.principal);
+      EXPECT_EQ(a.extra16, e.extra16);
+      EXPECT_EQ(a.value6, e.value6);
+      EXPECT_EQ(a.principal_flag, e.principal_flag);
+      EXPECT_EQ(a.second_flag, e.second_flag);
+    }
+    MDB_mdr_region_type a{};
+    EXPECT_EQ(MDB_mdr_read_region(dir.get(), &a, 4), MDB_FAIL);
+  }
+}
+
+TEST(MdrRegions, CopyRecordNamesItsPrincipal) {
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(RichFamily()), MDB_OK);
+  MDB_mdr_region_type copy{};
+  ASSERT_EQ(MDB_mdr_read_region(dir.get(), &copy, 3), MDB_OK);  // R byte 0x03: top bit clear
+  EXPECT_EQ(copy.principal_flag, 0);
+  EXPECT_EQ(copy.principal, 2u);
+  EXPECT_EQ(copy.street_link, 0u);
+  EXPECT_EQ(copy.value6, 3);
+  MDB_mdr_region_type principal{};
+  ASSERT_EQ(MDB_mdr_read_region(dir.get(), &principal, 2), MDB_OK);
+  EXPECT_EQ(principal.principal, 0u);
+  EXPECT_EQ(principal.street_link, 2u);
+}
+
+TEST(MdrCountries, EveryRecordOverFlagCombinations) {
+  const std::uint32_t flagSets[] = {0, 1, 2, 2 | 0x80, 4 | 8, (1 << 4) | 0x40, 0x100 | 0x200,
+                                    1 | 2 | 4 | 8 | (2 << 4) | 0x40 | 0x80 | 0x100 | 0x200};
+  for (std::uint32_t f : flagSets) {
+    SCOPED_TRACE("flags " + std::to_string(f));
+    mapkit::Mdr m = RichFamily();
+    m.countryFlags = f;
+    OpenDirectory dir;
+    ASSERT_EQ(dir.Open(m), MDB_OK);
+    for (std::uint32_t n = 1; n <= m.countries.size(); ++n) {
+      SCOPED_TRACE("country " + std::to_string(n));
+      const mapkit::MdrCountry& c = m.countries[n - 1];
+      MDB_mdr_country_type a{};
+      ASSERT_EQ(MDB_mdr_read_country(dir.get(), &a, n), MDB_OK);
+      const bool rb = f & 0x80;
+      const std::uint8_t principal = rb ? c.rByte >> 7 : 1;
+      EXPECT_EQ(a.reserved, 0u);
+      EXPECT_EQ(a.first_map_record, c.firstMapRecord);
+      EXPECT_EQ(a.string, (f & 1) ? c.string : 0u);
+      EXPECT_EQ(a.street_link, (f & 2) && principal ? c.link : 0u);
+      EXPECT_EQ(a.principal, (f & 2) && !principal ? c.link : 0u);
+      EXPECT_EQ(a.first_city, (f & 4) ? c.firstCity : 0u);
+      EXPECT_EQ(a.first_region, (f & 8) ? c.firstRegion : 0u);
+      const std::uint32_t extraBits = 8 * ((f >> 4) & 3);
+      EXPECT_EQ(a.extra, c.extra & ((1u << extraBits) - 1));
+      EXPECT_EQ(a.extra16, (f & 0x40) ? c.extra16 : 0u);
+      EXPECT_EQ(a.principal_flag, principal);
+      EXPECT_EQ(a.second_flag, rb ? (c.rByte >> 6) & 1 : 1);
+      EXPECT_EQ(a.value6, rb ? c.rByte & 0x3F : 0);
+      EXPECT_EQ(a.first_postal, (f & 0x100) ? c.firstPostal : 0u);
+      EXPECT_EQ(a.second_street_link, (f & 0x200) ? c.secondLink : 0u);
+    }
+    MDB_mdr_country_type a{};
+    EXPECT_EQ(MDB_mdr_read_country(dir.get(), &a, 0), MDB_FAIL);
+    EXPECT_EQ(MDB_mdr_read_country(dir.get(), &a, 4), MDB_FAIL);
+  }
+}
+
+TEST(MdrPlaces, PostalCodesOverFlags) {
+  for (std::uint32_t f : {0u, 1u, 4u, 2u | 4u, 3u | 4u}) {
+    mapkit::Mdr m = RichFamily();
+    m.postalFlags = f;
+    OpenDirectory dir;
+    ASSERT_EQ(dir.Open(m), MDB_OK);
+    for (std::uint32_t n = 1; n <= m.postalCodes.size(); ++n) {
+      MDB_mdr_postal_code_type code{};
+      ASSERT_EQ(MDB_mdr_read_postal_code(dir.get(), &code, n), MDB_OK) << f;
+      const std::uint32_t indexBits = 8 * ((f & 3) + 1);
+      EXPECT_EQ(code.map, m.postalCodes[n - 1].map);
+      EXPECT_EQ(code.index, m.postalCodes[n - 1].index & (indexBits >= 32 ? mpltest::kNoString : (1u << indexBits) - 1));
+      EXPECT_EQ(code.string, (f & 4) ? m.postalCodes[n - 1].string : mpltest::kNoString);
+    }
+    MDB_mdr_postal_code_type code{};
+    EXPECT_EQ(MDB_mdr_read_postal_code(dir.get(), &code, 3), MDB_FAIL);
+    EXPECT_EQ(code.string, mpltest::kNoString);
+  }
+}
+
+TEST(MdrPlaces, LookupsByMap) {
+  const mapkit::Mdr m = RichFamily();
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  for (std::uint32_t n = 1; n <= 3; ++n) {
+    MDB_mdr_map_region_type r{}, s{};
+    ASSERT_EQ(MDB_mdr_read_map_region(dir.get(), &r, n), MDB_OK);
+    ASSERT_EQ(MDB_mdr_read_sorted_region(dir.get(), &s, n), MDB_OK);
+    for (auto [got, want] : {std::pair{&r, &m.regionLookups[n - 1]}, {&s, &m.mapRegions[n - 1]}}) {
+      EXPECT_EQ(got->map, want->map);
+      EXPECT_EQ(got->region, want->region);
+      EXPECT_EQ(got->country, want->country);
+      EXPECT_EQ(got->string_or_label, want->last);
+    }
+    MDB_mdr_map_country_type c{}, t{};
+    ASSERT_EQ(MDB_mdr_read_map_country(dir.get(), &c, n), MDB_OK);
+    ASSERT_EQ(MDB_mdr_read_sorted_country(dir.get(), &t, n), MDB_OK);
+    for (auto [got, want] : {std::pair{&c, &m.countryLookups[n - 1]}, {&t, &m.mapCountries[n - 1]}}) {
+      EXPECT_EQ(got->map, want->map);
+      EXPECT_EQ(got->country, want->country);
+      EXPECT_EQ(got->string_or_label, want->last);
+    }
+  }
+  MDB_mdr_map_region_type r{};
+  MDB_mdr_map_country_type c{};
+  EXPECT_EQ(MDB_mdr_read_map_region(dir.get(), &r, 4), MDB_FAIL);
+  EXPECT_EQ(MDB_mdr_read_sorted_region(dir.get(), &r, 0), MDB_FAIL);
+  EXPECT_EQ(MDB_mdr_read_map_country(dir.get(), &c, 4), MDB_FAIL);
+  EXPECT_EQ(MDB_mdr_read_sorted_country(dir.get(), &c, 4), MDB_FAIL);
+}
+
+TEST(MdrPlaces, NumberListsAndCountryPairs) {
+  mapkit::Mdr m = RichFamily();
+  m.citiesByCountrySize = 3;
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  std::uint8_t buffer[4] = {};
+  ASSERT_EQ(MDB_mdr_read_raw_record(dir.get(), 25, 3, buffer, sizeof buffer), MDB_OK);
+  EXPECT_EQ(buffer[0] | buffer[1] << 8 | buffer[2] << 16, 4);
+  ASSERT_EQ(MDB_mdr_read_raw_record(dir.get(), 26, 2, buffer, sizeof buffer), MDB_OK);
+  EXPECT_EQ(buffer[0] | buffer[1] << 8, 2);
+  ASSERT_EQ(MDB_mdr_read_raw_record(dir.get(), 27, 1, buffer, sizeof buffer), MDB_OK);
+  EXPECT_EQ(buffer[0] | buffer[1] << 8, 1);
+  EXPECT_EQ(MDB_mdr_read_raw_record(dir.get(), 27, 4, buffer, sizeof buffer), MDB_FAIL);
+  EXPECT_EQ(MDB_mdr_read_raw_record(dir.get(), 25, 1, buffer, 2), MDB_FAIL);  // larger than the buffer
+  EXPECT_EQ(MDB_mdr_read_raw_record(dir.get(), 24, 1, buffer, sizeof buffer), MDB_FAIL);
+  for (std::uint32_t f : {1u, 2u, 3u}) {
+    mapkit::Mdr p = RichFamily();
+    p.countryPairFlags = f;
+    OpenDirectory d;
+    ASSERT_EQ(d.Open(p), MDB_OK);
+    for (std::uint32_t n = 1; n <= 2; ++n) {
+      std::uint32_t first = 9, second = 9;
+      ASSERT_EQ(MDB_mdr_read_country_pair(d.get(), n, &first, &second), MDB_OK);
+      EXPECT_EQ(first, (f & 2) ? p.countryPairs[n - 1].first : 0u);
+      EXPECT_EQ(second, (f & 1) ? p.countryPairs[n - 1].second : 0u);
+    }
+    std::uint32_t first = 0, second = 0;
+    EXPECT_EQ(MDB_mdr_read_country_pair(d.get(), 0, &first, &second), MDB_ABSENT);
+    EXPECT_EQ(MDB_mdr_read_country_pair(d.get(), 3, &first, &second), MDB_ABSENT);
+  }
+}
+
+// Offsets and lengths from the index that point outside a section or the
+// file give 1, and no bytes from beyond are used.
+TEST(MdrPlaces, RecordsOutsideTheirSectionOrTheFileFail) {
+  const mapkit::Mdr m = RichFamily();
+  const std::size_t size = mapkit::WriteMdr(m).size();
+  struct Case {
+    const char* what;
+    mapkit::Field field;
+  } cases[] = {
+      {"city section longer than the file", {85 + 4, 4, 0x7FFFFFF0}},
+      {"city section past the end of the file", {85, 4, size - 10}},
+      {"city section at an offset that wraps", {85, 4, 0xFFFFFFF0}},
+  };
+  for (const Case& c : cases) {
+    mapkit::Mdr bad = m;
+    bad.common.fields = {c.field};
+    OpenDirectory dir;
+    ASSERT_EQ(dir.Open(bad), MDB_OK) << c.what;
+    MDB_mdr_city_type city{};
+    EXPECT_EQ(MDB_mdr_read_city(dir.get(), &city, 1), MDB_FAIL) << c.what;
+    EXPECT_EQ(city.map, 0u);
+  }
+  // Flags that ask for more fields than the records hold: the last record's
+  // fields run past the section and fail; earlier ones stay inside it.
+  mapkit::Mdr more = m;
+  more.postalFlags = 0;
+  more.postalCodes.resize(4);
+  more.common.fields = {{99 + 10, 4, 4}};  // section 6 flags: a string offset
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(more), MDB_OK);
+  ASSERT_EQ(dir->sections[6].count, 4u);
+  MDB_mdr_postal_code_type code{};
+  EXPECT_EQ(MDB_mdr_read_postal_code(dir.get(), &code, 2), MDB_OK);
+  EXPECT_EQ(MDB_mdr_read_postal_code(dir.get(), &code, 3), MDB_FAIL);
+  EXPECT_EQ(code.string, mpltest::kNoString);
+}
+
+TEST(MdrPlaces, FieldWidthsAboveFourBytesFail) {
+  mapkit::Mdr m = RichFamily();
+  m.regionFlags = 4;
+  m.citiesByRegionSize = 5;
+  m.countryFlags = 8;
+  m.regionsByCountrySize = 6;
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  MDB_mdr_region_type region{};
+  EXPECT_EQ(MDB_mdr_read_region(dir.get(), &region, 1), MDB_FAIL);
+  MDB_mdr_country_type country{};
+  EXPECT_EQ(MDB_mdr_read_country(dir.get(), &country, 1), MDB_FAIL);
+}
+
+TEST(MdrPlaces, PlaceReferencesResolveThroughTheLookups) {
+  mapkit::Mdr m = RichFamily();
+  m.featureFlags |= 0x10;  // top-bit references are city records
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  const std::uint32_t holland = m.regionLookups[0].last, nl = m.countryLookups[0].last;
+  const std::uint32_t de = m.countryLookups[1].last;
+  struct Case {
+    std::uint32_t map, reference;
+    int mode, status;
+    std::uint32_t own, city, region;
+  } cases[] = {
+      {1, 0, 0, MDB_OK, 0, 0, 0},                      // no place
+      {1, 1, 0, MDB_OK, 0, holland, nl},               // city 1 of map 1, in region 1
+      {2, 0x4002, 0, MDB_OK, 0, 0, de},                // region 2 of map 2
+      {1, 5, 0, MDB_ABSENT, 0, 0, 0},                  // no such city in map 1
+      {3, 0x4009, 0, MDB_ABSENT, 0, 0, 0},
+      {0, 0x800001, 0, MDB_OK, m.cities[0].string, 0, nl},  // city record 1: region 1 of map 1
+      {0, 1, 1, MDB_OK, m.cities[0].string, 0, nl},
+      {0, 2, 1, MDB_ABSENT, m.cities[1].string, 0, 0},  // city 2 of map 2 is not listed
+      {0, 4, 1, MDB_OK, m.cities[3].string, 0, 0},      // no place value
+      {0, 5, 1, MDB_FAIL, 0, 0, 0},
+      {0, 1, 2, MDB_FAIL, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t own = 9, city = 9, region = 9;
+    EXPECT_EQ(MDB_mdr_get_name_ref(dir.get(), c.map, c.reference, &own, &city, &region, c.mode), c.status)
+        << c.map << " " << c.reference << " " << c.mode;
+    if (c.status != MDB_OK) continue;
+    EXPECT_EQ(own, c.own) << c.reference;
+    EXPECT_EQ(city, c.city) << c.reference;
+    EXPECT_EQ(region, c.region) << c.reference;
+  }
+  // Without the lookups the names would come from the map itself.
+  mapkit::Mdr bare = m;
+  bare.regionLookups.clear();
+  bare.countryLookups.clear();
+  bare.featureFlags &= ~0x10u;
+  OpenDirectory d2;
+  ASSERT_EQ(d2.Open(bare), MDB_OK);
+  std::uint32_t own = 0, city = 0, region = 0;
+  EXPECT_EQ(MDB_mdr_get_name_ref(d2.get(), 1, 1, &own, &city, &region, 0), MDB_FAIL);
+  EXPECT_EQ(MDB_mdr_get_name_ref(d2.get(), 1, 0x800001, &own, &city, &region, 0), MDB_FAIL);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#pragma once
+// Runs every reader of an open directory index over its records (the first
+// few hundred of each section, and the numbers just outside), every name
+// kind, the runs, prefixes and street lists: shared by the directory tests
+// and the directory fuzzer, which only ask that nothing reads out of bounds.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "mpl/MDB_pub_lib_eplt.h"
+
+namespace mpltest {
+
+inline constexpr std::uint32_t kMostExercised = 300;
+
+// Record numbers 0 to min(count, kMostExercised) + 1 of a section.
+template <typename Visit>
+void ForRecords(const MDB_mdr_ctx* ctx, int section, Visit visit) {
+  const std::uint32_t last = std::min(ctx->sections[section].count, kMostExercised) + 1;
+  for (std::uint32_t n = 0; n <= last; ++n) visit(n);
+}
+
+inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
+  MDB_mdr_load_code_table(ctx);
+  char text[151];
+  auto name = [&](const void* ref, std::uint32_t kind) {
+    for (std::uint32_t flags : {MDB_TXT_NARROW, MDB_TXT_NARROW | MDB_TXT_SHORT, MDB_TXT_KEEP_MARKERS, MDB_TXT_FOLD})
+      MDB_mdr_read_record(ctx, ref, kind, text, sizeof text, flags);
+  };
+  std::uint32_t id = 0;
+  std::int32_t number = 0;
+  ForRecords(ctx, 1, [&](std::uint32_t n) {
+    if (MDB_mdr_get_map_id(ctx, n, &id) == MDB_OK) MDB_mdr_find_map_number(ctx, id, &number);
+  });
+  MDB_mdr_find_map_number(ctx, 0xFFFFFFFFu, &number);
+  ForRecords(ctx, 5, [&](std::uint32_t n) {
+    MDB_mdr_city_type city{};
+    if (MDB_mdr_read_city(ctx, &city, n) == MDB_OK) name(&city, 1);
+    MDB_mdr_street_list_type list{};
+    if (MDB_mdr_city_street_list(ctx, n, &list) == MDB_OK)
+      for (std::uint32_t k = 0; k <= std::min(list.count, kMostExercised); ++k) {
+        MDB_mdr_street_type s{};
+        MDB_mdr_read_name_entry(ctx, &s, k + 1, 1, true, &list);
+      }
+  });
+  ForRecords(ctx, 6, [&](std::uint32_t n) {
+    MDB_mdr_postal_code_type code{};
+    if (MDB_mdr_read_postal_code(ctx, &code, n) == MDB_OK) name(&code, 3);
+  });
+  static constexpr int kStreetSections[] = {7, 20, 21, 22};
+  for (int kind = 0; kind < 4; ++kind) {
+    MDB_mdr_entry_subindex(ctx, kind);
+    ForRecords(ctx, kStreetSections[kind], [&](std::uint32_t n) {
+      MDB_mdr_street_type s{};
+      if (MDB_mdr_read_name_entry(ctx, &s, n, kind, false, nullptr) == MDB_OK) {
+        name(&s, 2);
+        name(&s, 8);
+      }
+      std::uint32_t first = 0, count = 0;
+      MDB_mdr_name_run(ctx, n, kind, &first, &count);
+    });
+  }
+  std::uint32_t first = 0, next = 0;
+  ForRecords(ctx, 8, [&](std::uint32_t n) { MDB_mdr_read_street_prefix(ctx, n, &first, &next); });
+  ForRecords(ctx, 12, [&](std::uint32_t n) { MDB_mdr_read_feature_prefix(ctx, n, &first, &next); });
+  ForRecords(ctx, 9, [&](std::uint32_t n) {
+    MDB_mdr_feature_group_type g{};
+    MDB_mdr_read_feature_group(ctx, &g, n);
+  });
+  ForRecords(ctx, 10, [&](std::uint32_t n) {
+    MDB_mdr_feature_by_type_type e{};
+    MDB_mdr_read_feature_by_type(ctx, &e, n);
+  });
+  ForRecords(ctx, 11, [&](std::uint32_t n) {
+    MDB_mdr_feature_type f{};
+    std::uint32_t own = 0, city = 0, region = 0;
+    if (MDB_mdr_read_feature(ctx, &f, n, false) == MDB_OK)
+      MDB_mdr_get_name_ref(ctx, f.map, f.place, &own, &city, &region, 0);
+    MDB_mdr_get_name_ref(ctx, 1, n | 0x800000, &own, &city, &region, 0);
+    MDB_mdr_get_name_ref(ctx, n, n, &own, &city, &region, 1);
+    name(&n, 0);
+  });
+  ForRecords(ctx, 34, [&](std::uint32_t n) {
+    std::uint32_t label = 0;
+    std::uint8_t flags = 0;
+    MDB_mdr_read_feature_label(ctx, n, 3, &label, &flags);
+    MDB_mdr_read_feature_label(ctx, n, 4, &label, &flags);
+  });
+  ForRecords(ctx, 13, [&](std::uint32_t n) {
+    MDB_mdr_map_region_type r{};
+    MDB_mdr_read_map_region(ctx, &r, n);
+    MDB_mdr_read_sorted_region(ctx, &r, n);
+    MDB_mdr_map_country_type c{};
+    MDB_mdr_read_map_country(ctx, &c, n);
+    MDB_mdr_read_sorted_country(ctx, &c, n);
+  });
+  ForRecords(ctx, 28, [&](std::uint32_t n) {
+    MDB_mdr_region_type r{};
+    if (MDB_mdr_read_region(ctx, &r, n) == MDB_OK) {
+      name(&r, 9);
+      name(&r, 4);
+    }
+  });
+  ForRecords(ctx, 29, [&](std::uint32_t n) {
+    MDB_mdr_country_type c{};
+    if (MDB_mdr_read_country(ctx, &c, n) == MDB_OK) name(&c, 10);
+  });
+  for (int section : {25, 26, 27})
+    ForRecords(ctx, section, [&](std::uint32_t n) {
+      std::uint8_t buffer[8];
+      MDB_mdr_read_raw_record(ctx, section, n, buffer, sizeof buffer);
+    });
+  ForRecords(ctx, 46, [&](std::uint32_t n) { MDB_mdr_read_country_pair(ctx, n, &first, &next); });
+  const std::uint32_t zeros[16] = {};
+  for (std::uint32_t kind = 4; kind <= 17; ++kind) name(zeros, kind);
+  const std::uint32_t pool = ctx->sections[15].length;
+  for (std::uint32_t offset : {0u, 1u, pool / 2, pool ? pool - 1 : 0u, pool, 0xFFFFFFFFu}) {
+    MDB_mdr_read_string(ctx, offset, text, sizeof text, MDB_TXT_NARROW);
+    MDB_mdr_read_string(ctx, offset, text, sizeof text, 0);
+    MDB_mdr_read_string(ctx, offset, text, 3, MDB_TXT_FOLD);
+  }
+  std::uint32_t value = 0;
+  for (std::uint8_t width : {1, 4, 7, 32, 33})
+    for (std::uint32_t k : {0u, 1u, 100u}) MDB_mdr_read_list_entry(ctx, &value, 0, ctx->sections[20].length, width, k);
+}
+
+}  // namespace mpltest

@@ -1,0 +1,440 @@
+#include "mapkit/MapKitMdr.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "mapkit/MapKitLabels.h"
+
+namespace mapkit {
+
+int MdrBytes(std::uint64_t n) {
+  if (n < 0x100) return 1;
+  if (n < 0x10000) return 2;
+  if (n < 0x1000000) return 3;
+  return 4;
+}
+
+std::uint32_t MdrStrings::Add(const std::string& text) {
+  const auto at = static_cast<std::uint32_t>(m_bytes.size());
+  if (m_encoder)
+    m_bytes += CodedLabel(text, *m_encoder);
+  else
+    m_bytes += text + '\0';
+  return at;
+}
+
+Bytes MdrStrings::CodeTableBytes() const { return m_table ? CodeTableBlock(*m_table) : Bytes{}; }
+
+Bytes PackedEntries(const std::vector<std::uint32_t>& entries, int width) {
+  Bytes out;
+  std::uint64_t bit = 0;
+  for (std::uint32_t e : entries) {
+    for (int i = 0; i < width; ++i, ++bit) {
+      if (out.size() <= bit / 8) out.push_back('\0');
+      if ((e >> i) & 1) out[bit / 8] = static_cast<char>(out[bit / 8] | (1 << (bit % 8)));
+    }
+  }
+  return out;
+}
+
+Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t codePage) {
+  Srt srt;
+  SrtDescriptor d;
+  d.sortId1 = sortId;
+  d.sortId2 = version;
+  d.codePage = codePage;
+  srt.table1 = {d};
+  return WriteSrt(srt);
+}
+
+namespace {
+
+// One section as written: bytes, record size, flags, extras.
+struct Written {
+  Bytes bytes;
+  std::uint32_t recordSize = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t extra[2] = {0, 0};
+};
+
+enum class Kind { D14, D12, D9, D22, D16 };
+
+struct Slot {
+  int section;
+  std::uint32_t at;
+  Kind kind;
+};
+
+int SlotSize(Kind k) {
+  switch (k) {
+    case Kind::D14: return 14;
+    case Kind::D12: return 12;
+    case Kind::D9: return 9;
+    case Kind::D22: return 22;
+    case Kind::D16: return 16;
+  }
+  return 0;
+}
+
+const std::vector<Slot>& Slots() {
+  static const std::vector<Slot> slots = [] {
+    std::vector<Slot> s;
+    std::uint32_t at = 29;
+    for (int n = 1; n <= 41; ++n) {
+      Kind k = Kind::D14;
+      if (n == 10 || n == 17) k = Kind::D12;
+      if (n == 15) k = Kind::D9;
+      if (n == 30 || n == 31) k = Kind::D22;
+      if (n >= 39) k = Kind::D16;
+      s.push_back({n, at, k});
+      at += SlotSize(k);
+    }
+    s.push_back({44, 624, Kind::D16});
+    s.push_back({46, 644, Kind::D16});
+    return s;
+  }();
+  return slots;
+}
+
+// Records of fields (value, width) appended one after another.
+class Record {
+ public:
+  void Add(std::uint64_t value, int width) {
+    if (width > 0) Append(m_bytes, value, width);
+  }
+  const Bytes& bytes() const { return m_bytes; }
+
+ private:
+  Bytes m_bytes;
+};
+
+template <typename T, typename F>
+Written Records(const std::vector<T>& items, F write, std::uint32_t flags = 0) {
+  Written w;
+  w.flags = flags;
+  for (const T& item : items) {
+    Record r;
+    write(r, item);
+    if (w.recordSize == 0) w.recordSize = static_cast<std::uint32_t>(r.bytes().size());
+    if (r.bytes().size() != w.recordSize) throw std::logic_error("records of one section differ in size");
+    w.bytes += r.bytes();
+  }
+  if (items.empty()) {
+    Record r;
+    write(r, T{});
+    w.recordSize = static_cast<std::uint32_t>(r.bytes().size());
+  }
+  return w;
+}
+
+std::uint32_t CountOf(const Written& w) { return w.recordSize ? static_cast<std::uint32_t>(w.bytes.size() / w.recordSize) : 0; }
+
+// A 3-byte label with bit 31 written as bit 23.
+std::uint32_t Label3(std::uint32_t label) { return (label & 0x7FFFFF) | ((label >> 31) << 23); }
+
+void Packed(Record& r, int bytes, int setBits, bool flag, std::uint32_t bitSet, std::uint32_t further) {
+  if (bytes == 0) return;
+  const std::uint64_t v = (((std::uint64_t{further} << setBits) | bitSet) << 1) | (flag ? 1 : 0);
+  r.Add(v, bytes);
+}
+
+Written PlaceStreets(const MdrPlaceStreets& s, int section, int wMap, int wStr) {
+  const std::uint32_t f = s.flags;
+  Written w;
+  if (section == 20 && (f & 0x20000) && (f & 0x40000)) {
+    w.bytes = s.packed;
+    w.recordSize = 1;
+    w.flags = f;
+    return w;
+  }
+  const bool isShort = section == 20 ? (f & (0x800 | 0x20000)) != 0 : (f & 0x1000) != 0;
+  if (isShort) {
+    const bool hasFirst = section == 20 ? (f & 0x8000) : (f & 0x10000);
+    const bool hasSecond = section == 20 ? (f & 0x10000) : (f & 0x20000);
+    w = Records(s.shorts, [&](Record& r, const MdrShortStreet& e) {
+      std::uint64_t v = e.target;
+      if (hasSecond) v = (v << 1) | (e.second ? 1 : 0);
+      if (hasFirst) v = (v << 1) | (e.first ? 1 : 0);
+      r.Add(v, s.shortSize);
+    }, f);
+    return w;
+  }
+  return Records(s.full, [&](Record& r, const MdrStreet& e) {
+    r.Add(e.map, wMap);
+    r.Add(e.label, 3);
+    if (f & 1) r.Add(e.string, wStr);
+    if (f & 4) r.Add(e.chars, 1);
+    Packed(r, (f >> 3) & 7, (f >> 6) & 0x1F, e.packedFlag, e.bitSet, e.further);
+  }, f);
+}
+
+Written Prefixes(const std::vector<MdrPrefix>& items, std::uint32_t flags, std::uint16_t size, std::uint32_t targets) {
+  const std::uint32_t p = (flags >> 8) & 0xFF;
+  const std::uint32_t recordSize = size ? size : p + MdrBytes(targets);
+  return Records(items, [&](Record& r, const MdrPrefix& e) {
+    for (std::uint32_t i = 0; i < p; ++i) r.Add(i < e.prefix.size() ? static_cast<std::uint8_t>(e.prefix[i]) : 0, 1);
+    r.Add(e.first, static_cast<int>(recordSize - p));
+  }, flags);
+}
+
+std::uint32_t Section44Width(std::uint32_t count) { return count > 1 ? MdrBytes(count) : 0; }
+
+}  // namespace
+
+Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
+  const int wMap = MdrBytes(d.maps.size());
+  const int wStr = d.strings.bytes().size() > 0xFFFFFF ? 4 : 3;
+  std::map<int, Written> s;
+
+  s[1] = Records(d.maps, [&](Record& r, std::uint32_t id) {
+    r.Add(id, 4);
+    r.Add(0, d.mapRecordSize - 4);
+  }, d.mapFlags);
+  s[20] = PlaceStreets(d.byCity, 20, wMap, wStr);
+  s[21] = PlaceStreets(d.byRegion, 21, wMap, wStr);
+  s[22] = PlaceStreets(d.byCountry, 22, wMap, wStr);
+  for (auto& [n, raw] : d.raw) {
+    Written w;
+    w.bytes = raw.bytes;
+    w.recordSize = raw.recordSize;
+    w.flags = raw.flags;
+    w.extra[0] = raw.extra[0];
+    w.extra[1] = raw.extra[1];
+    s[n] = w;
+  }
+  const std::uint32_t count20 = CountOf(s[20]), count21 = CountOf(s[21]), count22 = CountOf(s[22]);
+  const std::uint32_t count35 = s.count(35) ? CountOf(s[35]) : 0;
+  const auto cities = static_cast<std::uint32_t>(d.cities.size());
+  const auto regions = static_cast<std::uint32_t>(d.regions.size());
+  const auto countries = static_cast<std::uint32_t>(d.countries.size());
+
+  const std::uint32_t f5 = d.cityFlags;
+  s[5] = Records(d.cities, [&](Record& r, const MdrCity& c) {
+    r.Add(c.map, wMap);
+    const int indexBytes = (f5 & 3) + 1;
+    std::uint64_t index = c.index;
+    if ((f5 & 0x200) && c.indexFlag) index |= std::uint64_t{1} << (8 * indexBytes - 1);
+    r.Add(index, indexBytes);
+    r.Add(c.label, 3);
+    if (f5 & 4) r.Add(c.place, 2);
+    if (f5 & 8) r.Add(c.string, wStr);
+    if (f5 & 0x100)
+      r.Add(c.link, MdrBytes(std::max(cities, count20)));
+    else if (f5 & 0x800)
+      r.Add(c.link, MdrBytes(s[20].bytes.size()));
+    if (f5 & 0x400) r.Add(c.reference, MdrBytes(regions ? regions : countries));
+    if (f5 & 0x1000) r.Add(c.flagsByte, 1);
+    if (f5 & 0x2000) r.Add(c.section44, Section44Width(d.section44Count));
+  }, f5);
+
+  const std::uint32_t f6 = d.postalFlags;
+  s[6] = Records(d.postalCodes, [&](Record& r, const MdrPostalCode& c) {
+    r.Add(c.map, wMap);
+    r.Add(c.index, (f6 & 3) + 1);
+    if (f6 & 4) r.Add(c.string, wStr);
+  }, f6);
+
+  const std::uint32_t f7 = d.streetFlags;
+  s[7] = Records(d.streets, [&](Record& r, const MdrStreet& e) {
+    r.Add(e.map, wMap);
+    r.Add(e.label, 3);
+    if (f7 & 1) r.Add(e.string, wStr);
+    if (f7 & 0x20) r.Add(e.chars, 1);
+    if (f7 & 0x1C0) Packed(r, (f7 >> 6) & 7, (f7 >> 9) & 0x1F, e.packedFlag, e.bitSet, e.further);
+  }, f7);
+  s[8] = Prefixes(d.streetPrefixes, d.streetPrefixFlags, d.streetPrefixSize,
+                  static_cast<std::uint32_t>(d.streets.size()));
+  s[9] = Records(d.groups, [&](Record& r, const std::pair<std::uint8_t, std::uint32_t>& g) {
+    r.Add(g.first, 1);
+    r.Add(g.second, d.groupSize - 1);
+  });
+  const int w10 = 1 + MdrBytes(std::uint64_t{d.features.size()} * 2);
+  s[10] = Records(d.featuresByType, [&](Record& r, const std::pair<std::uint8_t, std::uint32_t>& e) {
+    r.Add(e.first, 1);
+    r.Add(e.second, w10 - 1);
+  });
+  const std::uint32_t f11 = d.featureFlags;
+  s[11] = Records(d.features, [&](Record& r, const MdrFeature& e) {
+    r.Add(e.map, wMap);
+    if (f11 & 0x100) {
+      const std::uint32_t v = ((e.subdivision & 0xFFFF) << 12) | (e.index & 0xFFF) | (((e.index >> 15) & 1) << 31);
+      r.Add(v, 4);
+    } else {
+      r.Add((e.index & 0xFF) | ((e.subdivision & 0xFFFF) << 8), 3);
+    }
+    if (f11 & 0x200)
+      r.Add(e.label, 4);
+    else
+      r.Add(Label3(e.label), 3);
+    if (f11 & 1) r.Add(e.place, ((f11 >> 2) & 3) + 2);
+    if (f11 & 2) r.Add(e.string, wStr);
+    if (f11 & 0x400) r.Add(e.flagsByte, 1);
+    r.Add(e.next, (f11 >> 14) & 7);
+    r.Add(e.extra, (f11 >> 17) & 7);
+  }, f11);
+  s[12] = Prefixes(d.featurePrefixes, d.featurePrefixFlags, d.featurePrefixSize,
+                   static_cast<std::uint32_t>(d.features.size()));
+  auto regionLookups = [&](const std::vector<MdrMapRegion>& items, int last) {
+    return Records(items, [&](Record& r, const MdrMapRegion& e) {
+      r.Add(e.map, wMap);
+      r.Add(e.region, 2);
+      r.Add(e.country, 2);
+      r.Add(e.last, last);
+    });
+  };
+  auto countryLookups = [&](const std::vector<MdrMapCountry>& items, int last) {
+    return Records(items, [&](Record& r, const MdrMapCountry& e) {
+      r.Add(e.map, wMap);
+      r.Add(e.country, 2);
+      r.Add(e.last, last);
+    });
+  };
+  s[13] = regionLookups(d.regionLookups, wStr);
+  s[14] = countryLookups(d.countryLookups, wStr);
+  s[15].bytes = d.strings.bytes();
+  s[15].extra[0] = d.strings.compressed() ? 1 : 0;
+  if (!s.count(16) && d.strings.compressed()) {
+    Written t;
+    t.bytes = d.strings.CodeTableBytes();
+    t.recordSize = d.codeTableRecordSize ? *d.codeTableRecordSize : static_cast<std::uint32_t>(t.bytes.size());
+    t.bytes.resize((t.bytes.size() + t.recordSize - 1) / t.recordSize * t.recordSize, '\0');
+    s[16] = t;
+  }
+  s[17].bytes = d.subTables;
+  s[17].extra[0] = d.subTableExtra;
+  s[23] = regionLookups(d.mapRegions, 3);
+  s[24] = countryLookups(d.mapCountries, 3);
+  auto numbers = [&](const std::vector<std::uint32_t>& items, std::uint16_t size) {
+    return Records(items, [&](Record& r, std::uint32_t v) { r.Add(v, size); });
+  };
+  s[25] = numbers(d.citiesByCountry, d.citiesByCountrySize);
+  s[26] = numbers(d.regionsByCountry, d.regionsByCountrySize);
+  s[27] = numbers(d.citiesByRegion, d.citiesByRegionSize);
+  const std::uint32_t f28 = d.regionFlags;
+  s[28] = Records(d.regions, [&](Record& r, const MdrRegion& e) {
+    const bool rb = f28 & 0x40;
+    r.Add(e.firstMapRecord, MdrBytes(d.mapRegions.size()));
+    if (f28 & 1) r.Add(e.string, wStr);
+    if (f28 & 2) r.Add(e.link, MdrBytes(rb ? std::max(count21, regions) : count21));
+    if (f28 & 4) r.Add(e.firstCity, d.citiesByRegionSize);
+    r.Add(e.extra, (f28 >> 3) & 3);
+    if (f28 & 0x20) r.Add(e.extra16, 2);
+    if (rb) r.Add(e.rByte, 1);
+    if (f28 & 0x80) r.Add(e.firstPostal, MdrBytes(count35));
+    if (f28 & 0x100) r.Add(e.section44, Section44Width(d.section44Count));
+  }, f28);
+  const std::uint32_t f29 = d.countryFlags;
+  s[29] = Records(d.countries, [&](Record& r, const MdrCountry& e) {
+    const bool rb = f29 & 0x80;
+    r.Add(e.firstMapRecord, MdrBytes(d.mapCountries.size()));
+    if (f29 & 1) r.Add(e.string, wStr);
+    if (f29 & 2) r.Add(e.link, MdrBytes(rb ? std::max(count22, countries) : count22));
+    if (f29 & 4) r.Add(e.firstCity, d.citiesByCountrySize);
+    if (f29 & 8) r.Add(e.firstRegion, d.regionsByCountrySize);
+    r.Add(e.extra, (f29 >> 4) & 3);
+    if (f29 & 0x40) r.Add(e.extra16, 2);
+    if (rb) r.Add(e.rByte, 1);
+    if (f29 & 0x100) r.Add(e.firstPostal, MdrBytes(count35));
+    if (f29 & 0x200) r.Add(e.secondLink, MdrBytes(count22));
+  }, f29);
+  s[34] = Records(d.featureLabels, [&](Record& r, const MdrFeatureLabel& e) {
+    if (f11 & 0x200)
+      r.Add(e.label, 4);
+    else
+      r.Add(Label3(e.label), 3);
+    r.Add(e.flagsByte, 1);
+  });
+  s[44].bytes = Bytes(d.section44Count, '\x01');
+  s[44].recordSize = 1;
+  const int wPair = MdrBytes(countries);
+  const std::uint32_t f46 = d.countryPairFlags;
+  s[46] = Records(d.countryPairs, [&](Record& r, const std::pair<std::uint32_t, std::uint32_t>& p) {
+    if (f46 & 1) r.Add(p.second, wPair);
+    if (f46 & 2) r.Add(p.first, wPair);
+  }, f46);
+
+  // The header: every field that starts inside it is written whole.
+  const std::uint32_t H = d.common.headerLength;
+  Bytes out;
+  auto field = [&](std::uint32_t at, std::uint64_t value, int width) {
+    if (at < H || at < 21) Put(out, at, value, width);
+  };
+  // Zeros over a field that starts inside the header, so that the header
+  // reaches the field's end.
+  auto reserve = [&](std::uint32_t at, int width) {
+    if (at < H)
+      for (int i = 0; i < width; ++i) Put(out, at + i, 0, 1);
+  };
+  field(0, H, 2);
+  for (std::size_t i = 0; i < 10; ++i) field(2 + static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(d.common.type[i]), 1);
+  field(12, d.common.format, 2);
+  field(14, d.common.date.year, 2);
+  field(16, d.common.date.month, 1);
+  field(17, d.common.date.day, 1);
+  field(18, d.common.date.hour, 1);
+  field(19, d.common.date.minute, 1);
+  field(20, d.common.date.second, 1);
+  field(21, d.codePage, 2);
+  field(23, d.sortId, 2);
+  field(25, d.sortVersion, 2);
+  field(27, 0, 2);
+  for (const Slot& slot : Slots()) reserve(slot.at, SlotSize(slot.kind));
+  field(616, d.value616, 4);
+  field(620, d.value620, 4);
+  field(640, d.value640, 4);
+  for (int t = 0; t < 3; ++t)
+    for (int i = 0; i < 3; ++i) field(668 + 12 * t + 4 * i, d.triples[t][i], 4);
+  reserve(660, 8);
+  reserve(704, 4);
+  if (out.size() < H) out.resize(H, '\0');
+
+  for (const Slot& slot : Slots()) {
+    const Written& w = s[slot.section];
+    std::uint32_t offset = 0;
+    if (!w.bytes.empty()) {
+      offset = static_cast<std::uint32_t>(out.size());
+      out += w.bytes;
+    }
+    if (offsets) (*offsets)[slot.section] = offset;
+    const auto length = static_cast<std::uint32_t>(w.bytes.size());
+    field(slot.at, offset, 4);
+    field(slot.at + 4, length, 4);
+    switch (slot.kind) {
+      case Kind::D14:
+      case Kind::D22:
+        field(slot.at + 8, w.recordSize, 2);
+        field(slot.at + 10, w.flags, 4);
+        if (slot.kind == Kind::D22) {
+          field(slot.at + 14, w.extra[0], 4);
+          field(slot.at + 18, w.extra[1], 4);
+        }
+        break;
+      case Kind::D12: field(slot.at + 8, w.extra[0], 4); break;
+      case Kind::D9: field(slot.at + 8, w.extra[0], 1); break;
+      case Kind::D16:
+        field(slot.at + 8, w.recordSize, 4);
+        field(slot.at + 12, w.flags, 4);
+        break;
+    }
+  }
+  if (d.survey) {
+    const auto at = static_cast<std::uint32_t>(out.size());
+    Append(out, d.surveyLength ? *d.surveyLength : 72, 2);
+    for (const MdrSurveyTable& t : *d.survey) {
+      Append(out, t.offset, 4);
+      Append(out, t.count, 4);
+      Append(out, t.recordBits, 2);
+      Append(out, t.flags, 4);
+    }
+    field(660, at, 4);
+    field(664, out.size() - at, 4);
+  }
+  if (H > 704) {
+    field(704, out.size(), 4);
+    out += d.headerString + '\0';
+  }
+  for (const Field& f : d.common.fields) Put(out, f.offset, f.value, f.width);
+  return out;
+}
+
+}  // namespace mapkit

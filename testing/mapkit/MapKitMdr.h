@@ -1,0 +1,220 @@
+#pragma once
+// mapkit: the directory index of a map family (type "KORVEX MDR") written
+// from a compact description: maps, cities, postal codes, streets, features,
+// regions, countries, their lookups and cross tables, the string pool, and
+// the header blocks. The description is also what tests compare the reader
+// with: every record holds the values the reader must report.
+//
+// Layout: the header (its length decides which descriptors exist; a
+// descriptor that starts inside the header is written whole), then the
+// sections in the order of their numbers. Field widths follow the counts of
+// the description: bytes(n) is 1 below 256, 2 below 65536, 3 below 2^24,
+// else 4. Each section's flags choose its optional fields.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mapkit/MapKit.h"
+#include "mapkit/MapKitObjects.h"
+
+namespace mapkit {
+
+int MdrBytes(std::uint64_t n);
+
+// Strings of section 15, plain (NUL-terminated) or compressed with a code
+// table (the bytes and a zero symbol); Add returns the string's offset.
+class MdrStrings {
+ public:
+  MdrStrings() = default;
+  explicit MdrStrings(const CodeTable& table) : m_table(table), m_encoder(table) {}
+  std::uint32_t Add(const std::string& text);
+  const Bytes& bytes() const { return m_bytes; }
+  bool compressed() const { return m_encoder.has_value(); }
+  // The code table of section 16 (size prefix included); empty when plain.
+  Bytes CodeTableBytes() const;
+
+ private:
+  Bytes m_bytes;
+  std::optional<CodeTable> m_table;
+  std::optional<Encoder> m_encoder;
+};
+
+struct MdrCity {
+  std::uint32_t map = 1;
+  std::uint32_t index = 1;  // within the map
+  bool indexFlag = false;   // the index field's top bit (flags & 0x200)
+  std::uint32_t label = 0;
+  std::uint16_t place = 0;          // flags & 4
+  std::uint32_t string = 0;         // flags & 8
+  std::uint32_t link = 0;           // flags & 0x100 (by count) or 0x800 (by offset)
+  std::uint32_t reference = 0;      // flags & 0x400
+  std::uint8_t flagsByte = 0xC0;    // flags & 0x1000: bit 7 principal
+  std::uint32_t section44 = 0;      // flags & 0x2000
+};
+
+struct MdrPostalCode {
+  std::uint32_t map = 1, index = 1, string = 0;
+};
+
+// A street of section 7, or a full record of sections 20 to 22.
+struct MdrStreet {
+  std::uint32_t map = 1;
+  std::uint32_t label = 0;  // bit 23 starts a run of equal names
+  std::uint32_t string = 0;
+  std::uint8_t chars = 0;
+  bool packedFlag = false;
+  std::uint32_t bitSet = 0, further = 0;
+};
+
+// A short record of sections 20 to 22.
+struct MdrShortStreet {
+  std::uint32_t target = 0;
+  bool first = false, second = false;
+};
+
+struct MdrPlaceStreets {
+  std::uint32_t flags = 0;
+  std::vector<MdrStreet> full;
+  std::vector<MdrShortStreet> shorts;  // written when the flags ask for short records
+  std::uint16_t shortSize = 2;
+  Bytes packed;  // section 20 with packed lists: the lists as they stand
+};
+
+struct MdrPrefix {
+  std::string prefix;  // cut or padded with zeros to the prefix length
+  std::uint32_t first = 0;
+};
+
+struct MdrFeature {
+  std::uint32_t map = 1;
+  std::uint32_t subdivision = 0, index = 0;  // the object reference
+  std::uint32_t label = 0;                   // as the reader reports it (bit 31 for a 3-byte bit 23)
+  std::uint32_t place = 0;
+  std::uint32_t string = 0;
+  std::uint8_t flagsByte = 0xC0;
+  std::uint32_t next = 0;
+  std::uint32_t extra = 0;
+};
+
+struct MdrFeatureLabel {
+  std::uint32_t label = 0;
+  std::uint8_t flagsByte = 0;
+};
+
+struct MdrMapRegion {  // sections 13 and 23 (the last field a string or a label)
+  std::uint32_t map = 1;
+  std::uint16_t region = 0, country = 0;
+  std::uint32_t last = 0;
+};
+
+struct MdrMapCountry {  // sections 14 and 24
+  std::uint32_t map = 1;
+  std::uint16_t country = 0;
+  std::uint32_t last = 0;
+};
+
+struct MdrRegion {
+  std::uint32_t firstMapRecord = 1;
+  std::uint32_t string = 0;
+  std::uint32_t link = 0;  // street link, or the principal number when not principal
+  std::uint32_t firstCity = 0;
+  std::uint32_t extra = 0;
+  std::uint16_t extra16 = 0;
+  std::uint8_t rByte = 0xC0;  // bit 7 principal, bit 6 second flag, 6-bit value
+  std::uint32_t firstPostal = 0;
+  std::uint32_t section44 = 0;
+};
+
+struct MdrCountry {
+  std::uint32_t firstMapRecord = 1;
+  std::uint32_t string = 0;
+  std::uint32_t link = 0;
+  std::uint32_t firstCity = 0;
+  std::uint32_t firstRegion = 0;
+  std::uint32_t extra = 0;
+  std::uint16_t extra16 = 0;
+  std::uint8_t rByte = 0xC0;
+  std::uint32_t firstPostal = 0;
+  std::uint32_t secondLink = 0;
+};
+
+// A section written as given (the descriptor's record size, flags and
+// extra values as stated).
+struct MdrRaw {
+  Bytes bytes;
+  std::uint32_t recordSize = 1;
+  std::uint32_t flags = 0;
+  std::uint32_t extra[2] = {0, 0};
+};
+
+struct MdrSurveyTable {
+  std::uint32_t offset = 0, count = 0;
+  std::uint16_t recordBits = 0;
+  std::uint32_t flags = 0;
+};
+
+struct Mdr {
+  Common common{708, "KORVEX MDR"};
+  std::uint16_t codePage = 1252, sortId = 1, sortVersion = 1;
+  std::vector<std::uint32_t> maps;  // section 1, ascending ids
+  std::uint16_t mapRecordSize = 4;
+  std::uint32_t mapFlags = 0;
+  std::uint32_t cityFlags = 0;
+  std::vector<MdrCity> cities;
+  std::uint32_t postalFlags = 0;
+  std::vector<MdrPostalCode> postalCodes;
+  std::uint32_t streetFlags = 0;
+  std::vector<MdrStreet> streets;
+  std::uint32_t streetPrefixFlags = 0;  // bits 8-15 the prefix length
+  std::uint16_t streetPrefixSize = 0;   // 0: prefix length + bytes(streets)
+  std::vector<MdrPrefix> streetPrefixes;
+  std::uint16_t groupSize = 3;
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> groups;         // section 9
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> featuresByType; // section 10
+  std::uint32_t featureFlags = 0;
+  std::vector<MdrFeature> features;
+  std::uint32_t featurePrefixFlags = 0;
+  std::uint16_t featurePrefixSize = 0;
+  std::vector<MdrPrefix> featurePrefixes;
+  std::vector<MdrMapRegion> regionLookups;     // 13
+  std::vector<MdrMapCountry> countryLookups;   // 14
+  MdrStrings strings;                          // 15, 16
+  std::optional<std::uint16_t> codeTableRecordSize;  // 16: record size (default the whole table)
+  Bytes subTables;                             // 17
+  std::uint32_t subTableExtra = 0;
+  MdrPlaceStreets byCity, byRegion, byCountry; // 20, 21, 22
+  std::vector<MdrMapRegion> mapRegions;        // 23
+  std::vector<MdrMapCountry> mapCountries;     // 24
+  std::uint16_t citiesByCountrySize = 2, regionsByCountrySize = 2, citiesByRegionSize = 2;
+  std::vector<std::uint32_t> citiesByCountry, regionsByCountry, citiesByRegion;  // 25, 26, 27
+  std::uint32_t regionFlags = 0;
+  std::vector<MdrRegion> regions;              // 28
+  std::uint32_t countryFlags = 0;
+  std::vector<MdrCountry> countries;           // 29
+  std::vector<MdrFeatureLabel> featureLabels;  // 34
+  std::uint32_t section44Count = 0;            // records of one byte
+  std::uint32_t countryPairFlags = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> countryPairs;  // 46: (first, second)
+  std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 35-41)
+  std::uint32_t value616 = 0, value620 = 0, value640 = 0;
+  std::optional<std::vector<MdrSurveyTable>> survey;  // the land-survey block
+  std::optional<std::uint16_t> surveyLength;           // its stored length (default 72)
+  std::uint32_t triples[3][3] = {};
+  std::string headerString;  // at the offset of header offset 704
+};
+
+// The subfile; after writing, offsets[n] holds the section's offset.
+Bytes WriteMdr(const Mdr& mdr, std::map<int, std::uint32_t>* offsets = nullptr);
+
+// A sort file with one descriptor of the id and version, code page 1252:
+// the companion a directory names.
+Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t codePage = 1252);
+
+// Entries of `width` bits each, least significant bit first, as the packed
+// street lists of section 20 hold them.
+Bytes PackedEntries(const std::vector<std::uint32_t>& entries, int width);
+
+}  // namespace mapkit
