@@ -41,7 +41,6 @@
 #include "map/link/pc/MAP_SiblingSockets.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mat/MAT_Units.h"
-#include "support/TestEnv.h"
 #include "vdb/VDB_Clipboard.h"
 
 namespace {
@@ -111,17 +110,7 @@ TEST_F(FrameCommands, TheDemoProductIsCurrentAtStartAndTheProductListShowsItsNam
 #ifndef VD_DEMO_DIR
   GTEST_SKIP() << "the demo product is not generated in this build";
 #else
-<<<<<<< HEAD
-  const auto store = vdtest::MakeTempDir("machine") / "registry.sqlite";
-  prodkit::RegisterProduct(store, demomap::kProductKey, demomap::kProductName,
-                           vdtest::BinaryPath(VD_DEMO_DIR) / "product.prd");
-  std::shared_ptr<win::RegStore_t> opened;
-  ASSERT_EQ(win::RegStore_t::Open(store.wstring(), true, opened), 0u);
-  win::RegKey_t root = win::RegKey_t::MakeRoot(opened, L"HKEY_LOCAL_MACHINE", false);
-  tdb::ProductDir_t::ResetInstance(&root);
-=======
   vdapptest::RegisterDemoProduct();
->>>>>>> main
   vd::MainFrame_t& frame = Start();
   EXPECT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), demomap::kProductKey);
   EXPECT_EQ(Labels(frame.GetProductMenu()), (std::vector<std::wstring>{L"No Map", L"World Coastlines (Demo)"}));
