@@ -98,7 +98,7 @@ def main():
     parser.add_argument("files", nargs="*")
     parser.add_argument("--all", action="store_true")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
-    opts = parser.parse_args()
+    opts = parser.parse_intermixed_args()
     sources = commands(os.path.abspath(opts.build))
     if opts.files:
         files = [os.path.realpath(f) for f in opts.files]
