@@ -14,11 +14,6 @@ namespace {
 
 using uuttest::TimeOf;
 
-// Rows 0-36 by their names in the harmonics file.
-const char* const kStandardNames[37] = {
-    "M2",  "S2",  "N2",  "K1", "M4",   "O1",  "M6",  "MK3", "S4", "MN4", "NU2",  "S6", "MU2",
-    "2N2", "OO1", "LDA2", "S1", "M1",  "J1",  "MM",  "SSA", "SA", "MSF", "MF",   "RHO1", "Q1",
-    "T2",  "R2",  "2Q1", "P1", "2SM2", "M3",  "L2",  "2MK3", "K2", "M8", "MS4"};
 
 // Overtides and compounds, whose arguments the oracle builds its own way.
 bool IsShallowWater(int row) {
@@ -94,10 +89,10 @@ TEST(TideConstituents, StandardRowsMatchTheHarmonicsFileBySpeed) {
   ASSERT_TRUE(uuttest::TideDbOpen());
   const auto b = Block(TimeOf(1995, 1, 1), 0);
   for (int row = 0; row < 37; ++row) {
-    const int o = uuttest::TideConstituentIndex(kStandardNames[row]);
-    ASSERT_GE(o, 0) << kStandardNames[row];
+    const int o = uuttest::TideConstituentIndex(uuttest::kTideRowNames[row]);
+    ASSERT_GE(o, 0) << uuttest::kTideRowNames[row];
     const double want = uuttest::TideSpeed(o);
-    EXPECT_NEAR(Row(b, row).speed, want, SpeedTolerance(want)) << kStandardNames[row];
+    EXPECT_NEAR(Row(b, row).speed, want, SpeedTolerance(want)) << uuttest::kTideRowNames[row];
   }
 }
 
@@ -119,12 +114,12 @@ TEST(TideConstituents, SchuremanMatchesTheHarmonicsFileEveryYear) {
   for (int year = 1990; year <= 2037; ++year) {
     const auto b = Block(TimeOf(year, 1, 1), 0);
     for (int row = 0; row < 37; ++row) {
-      const int o = uuttest::TideConstituentIndex(kStandardNames[row]);
+      const int o = uuttest::TideConstituentIndex(uuttest::kTideRowNames[row]);
       const auto t = Row(b, row);
       const double df = std::fabs(t.f - uuttest::TideNodeFactor(o, year));
       const double dv = std::fabs(uuttest::AngleDiffDeg(t.v_u, uuttest::TideEquilibrium(o, year)));
-      EXPECT_LE(df, 0.002) << kStandardNames[row] << " " << year;
-      EXPECT_LE(dv, IsShallowWater(row) ? 0.5 : 0.2) << kStandardNames[row] << " " << year;
+      EXPECT_LE(df, 0.002) << uuttest::kTideRowNames[row] << " " << year;
+      EXPECT_LE(dv, IsShallowWater(row) ? 0.5 : 0.2) << uuttest::kTideRowNames[row] << " " << year;
       worstF = std::max(worstF, df);
       worstV = std::max(worstV, dv);
     }

@@ -7,6 +7,11 @@
 
 namespace uuttest {
 
+const char* const kTideRowNames[37] = {
+    "M2",  "S2",  "N2",  "K1", "M4",   "O1",  "M6",  "MK3", "S4", "MN4", "NU2",  "S6", "MU2",
+    "2N2", "OO1", "LDA2", "S1", "M1",  "J1",  "MM",  "SSA", "SA", "MSF", "MF",   "RHO1", "Q1",
+    "T2",  "R2",  "2Q1", "P1", "2SM2", "M3",  "L2",  "2MK3", "K2", "M8", "MS4"};
+
 namespace {
 
 constexpr const char* kTideDbPath = "/usr/share/xtide/harmonics-dwf-20191229-free.tcd";

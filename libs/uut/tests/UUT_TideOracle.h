@@ -8,6 +8,9 @@
 
 namespace uuttest {
 
+// The harmonics file's names of the table's rows 0-36.
+extern const char* const kTideRowNames[37];
+
 // Opens the harmonics file once; false when it is missing.
 bool TideDbOpen();
 // Index of a constituent by name, -1 when the file has none of that name.

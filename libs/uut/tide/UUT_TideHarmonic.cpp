@@ -1,0 +1,183 @@
+#include "uut/tide/UUT_TideHarmonic.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "uut/UUT_Angle.h"
+#include "uut/tide/UUT_TideShm.h"
+
+namespace {
+
+constexpr double tdh_q31 = 1.0 / 2147483648.0;
+
+// The hour argument of a table set.
+float tdh_argument(const tide_work_area& work, float x, std::uint8_t set) {
+  if (!work.monthly) return x;
+  if (set == 0) return work.seam_kind == 2 ? x - (work.h0 + 360.0f) : x - work.h2;
+  return work.seam_kind == 1 ? x - (work.h0 + 384.0f) : x - work.h2;
+}
+
+// cos and sin of a phase in degrees through the fixed-point path.
+void tdh_cos_sin(float degrees, double* c, double* s) {
+  double rad = static_cast<double>(degrees) * utl_rad_per_deg;
+  rad = utl_norm_pi(rad);
+  std::int32_t angle = 0;
+  utl_cnv_angle_dbl(&angle, &rad, utl_cnv_kind_angle_dbl, 1);
+  *c = utl_fix_cos(angle) * tdh_q31;
+  *s = utl_fix_sin(angle) * tdh_q31;
+}
+
+float tdh_phase(const tide_work_area& work, std::size_t k, std::uint16_t i, float t) {
+  const float kappa = static_cast<float>(work.constituents[i].phase * tide_binary_deg);
+  return work.v_u[k] + work.speed[k] * t - kappa;
+}
+
+bool tdh_readable(const tide_work_area& work, std::uint8_t set) {
+  return work.speed != nullptr && work.constituents != nullptr && set < work.sets;
+}
+
+float tdh_mean(const tide_work_area& work) { return work.datum ? work.datum->field[2] / 1000.0f : 0.0f; }
+
+// The blend of a value routine across the seam; fn(hour, derivative, set).
+template <typename F>
+float tdh_seamed(const tide_work_area& work, float x, bool derivative, F fn) {
+  if (work.seam_kind == 0 || work.sets < 2) return fn(x, derivative, 0);
+  const float s = work.seam_kind == 1 ? work.h0 + 24.0f : work.h0;
+  // Yearly tables count from 1 January of their own year.
+  float x1 = x;
+  if (!work.monthly) x1 = work.seam_kind == 1 ? x - work.h0 : x + work.h2;
+  if (x > s - 0.5f && x < s + 0.5f) {
+    const float z = 2.0f * (x - s);
+    const float e = tide_seam_weight(z);
+    const float t = fn(x, false, 0);
+    const float w = fn(x1, false, 1);
+    if (!derivative) return work.seam_kind == 1 ? t + e * (w - t) : w + e * (t - w);
+    const float a = fn(x, true, 0);
+    const float b = fn(x1, true, 1);
+    // The sums' derivatives are in degrees of phase per hour: the weight's
+    // slope takes the same unit.
+    const float slope = tide_seam_weight_slope(z) * tide_derivative_scale * static_cast<float>(180.0 / utl_pi);
+    return work.seam_kind == 1 ? e * (b - a) + a + slope * (w - t) : e * (a - b) + b + slope * (t - w);
+  }
+  if ((work.seam_kind == 1 && x >= s + 0.5f) || (work.seam_kind == 2 && x <= s - 0.5f)) {
+    return fn(x1, derivative, 1);
+  }
+  return fn(x, derivative, 0);
+}
+
+}  // namespace
+
+float tide_seam_weight(float z) {
+  const float r = z * z;
+  return z * (r * (3.0f * r - 10.0f) + 15.0f) * 0.0625f + 0.5f;
+}
+
+float tide_seam_weight_slope(float z) {
+  // dE/dz = 15 (r - 1)^2 / 16, and dz/dx = 2.
+  const float r = z * z;
+  return 2.0f * 15.0f * (r - 1.0f) * (r - 1.0f) * 0.0625f;
+}
+
+float tide_harmonic_sum(const tide_work_area& work, float hour, bool derivative, std::uint8_t set, bool* ok) {
+  if (!tdh_readable(work, set)) {
+    *ok = false;
+    return 0.0f;
+  }
+  const float t = tdh_argument(work, hour, set);
+  double sum = derivative ? 0.0 : tdh_mean(work);
+  for (std::uint16_t i = 0; i < work.count; ++i) {
+    const std::size_t k = static_cast<std::size_t>(set) * work.count + i;
+    double c = 0;
+    double s = 0;
+    tdh_cos_sin(tdh_phase(work, k, i, t), &c, &s);
+    const double a = work.constituents[i].amplitude / 1000.0;
+    if (derivative) sum += work.speed[k] * work.f[k] * a * s;
+    else sum += work.f[k] * a * c;
+  }
+  return static_cast<float>(derivative ? -sum : sum);
+}
+
+float current_sqrt_value(float summed, float mean) {
+  const double v = std::fabs(static_cast<double>(summed));
+  const double root = MDB_isqrt64(static_cast<std::uint64_t>(v * 1e6)) / 1000.0;
+  return static_cast<float>(summed >= 0 ? mean + root : mean - root);
+}
+
+float current_harmonic_sum(const tide_work_area& work, float hour, bool derivative, std::uint8_t component,
+                           std::uint8_t set, bool* ok) {
+  if (!tdh_readable(work, set)) {
+    *ok = false;
+    return 0.0f;
+  }
+  const float t = tdh_argument(work, hour, set);
+  double sum = 0;
+  for (std::uint16_t i = 0; i < work.count; ++i) {
+    const std::size_t k = static_cast<std::size_t>(set) * work.count + i;
+    double c = 0;
+    double s = 0;
+    tdh_cos_sin(tdh_phase(work, k, i, t), &c, &s);
+    const tide_constituent_record& r = work.constituents[i];
+    const double f = work.f[k];
+    const double a = r.amplitude / 1000.0;
+    if (!work.rotary) {
+      sum += derivative ? -s * a * f * work.speed[k] : f * a * c;
+      continue;
+    }
+    const double b = r.minor / 1000.0;
+    double ci = 0;
+    double si = 0;
+    tdh_cos_sin(static_cast<float>(r.inclination * tide_binary_deg), &ci, &si);
+    // d/dt of cos and sin of the phase: -sin and cos, times the speed.
+    const double cp = derivative ? -s : c;
+    const double sp = derivative ? c : s;
+    const double scale = derivative ? work.speed[k] * 2.0 * utl_pi : 1.0;
+    if (component == 1) sum += f * (a * si * cp + b * ci * sp) * scale;
+    else sum += f * (a * ci * cp - b * si * sp) * scale;
+  }
+  if (derivative) return static_cast<float>(sum);
+  const double mean = tdh_mean(work);
+  if (work.rotary) {
+    double ca = 0;
+    double sa = 0;
+    double cb = 0;
+    double sb = 0;
+    const tide_datum_record& d = *work.datum;
+    tdh_cos_sin(static_cast<float>(-static_cast<double>(static_cast<std::uint32_t>(d.field[4])) * tide_binary_deg),
+                &ca, &sa);
+    tdh_cos_sin(static_cast<float>(static_cast<std::uint32_t>(d.field[5]) * tide_binary_deg), &cb, &sb);
+    return static_cast<float>(sum + mean * ca * (component == 1 ? sb : cb));
+  }
+  if (work.sqrt_mode) return current_sqrt_value(static_cast<float>(sum), static_cast<float>(mean));
+  return static_cast<float>(sum + mean);
+}
+
+float tide_value_seamed(const tide_work_area& work, float hour, bool derivative, bool* ok) {
+  if (work.simplified) {
+    if (work.shm == nullptr) {
+      *ok = false;
+      return 0.0f;
+    }
+    return derivative ? shm_rate(*work.shm, hour) * tide_derivative_scale : shm_height(*work.shm, hour);
+  }
+  return tdh_seamed(work, hour, derivative, [&](float x, bool d, std::uint8_t set) {
+    const float v = tide_harmonic_sum(work, x, d, set, ok);
+    return d ? v * tide_derivative_scale : v;
+  });
+}
+
+float current_value_seamed(const tide_work_area& work, float hour, bool derivative, std::uint8_t component,
+                           bool* ok) {
+  return tdh_seamed(work, hour, derivative, [&](float x, bool d, std::uint8_t set) {
+    const float v = current_harmonic_sum(work, x, d, component, set, ok);
+    return d ? v * tide_derivative_scale : v;
+  });
+}
+
+void current_speed_direction(float east, float north, float* speed, float* direction) {
+  const double sq = (static_cast<double>(east) * east + static_cast<double>(north) * north) * 1e6;
+  *speed = static_cast<float>(MDB_isqrt64(static_cast<std::uint64_t>(sq)) / 1000.0);
+  float d = static_cast<float>(utl_pi / 2) - utl_atan2_flt(north, east);
+  if (d < 0) d += 6.2831855f;
+  *direction = d;
+}
