@@ -1,7 +1,12 @@
 #include "UUT_TideOracle.h"
 
+#include "UUT_Reference.h"
+#include "uut/tide/UUT_TidePredict.h"
+
 #include <tcd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -72,6 +77,78 @@ bool TideStation(const std::string& prefix, TideStationConstants_t* out) {
     return true;
   }
   return false;
+}
+
+bool RealStation_t::Load(const std::string& prefix, double zone, std::uint8_t kind) {
+  TideStationConstants_t c;
+  if (!TideStation(prefix, &c)) return false;
+  name = c.name;
+  zoneHours = zone;
+  const double toFeet = c.feet ? 1.0 : 1.0 / tide_feet_to_metres;
+  datumFeet = c.datum * toFeet;
+  for (int row = 0; row < 37; ++row) {
+    const int o = TideConstituentIndex(kTideRowNames[row]);
+    const auto it = std::find(c.constituent.begin(), c.constituent.end(), o);
+    if (it == c.constituent.end()) continue;
+    const std::size_t k = static_cast<std::size_t>(it - c.constituent.begin());
+    oracle.push_back(o);
+    ampFeet.push_back(c.amplitude[k] * toFeet);
+    epoch.push_back(c.epoch[k]);
+    // The phase moved from the record's meridian to the zone's.
+    double kappa = c.epoch[k] + TideSpeed(o) * (zone - c.meridianHours);
+    kappa = std::fmod(kappa, 360.0);
+    if (kappa < 0) kappa += 360.0;
+    tide_constituent_record r{};
+    r.phase = static_cast<std::uint32_t>(std::llround(kappa / tide_binary_deg) & 0xFFFFFFFFll);
+    r.index = static_cast<std::uint32_t>(row);
+    r.amplitude = static_cast<std::uint32_t>(std::llround(c.amplitude[k] * toFeet * 1000.0));
+    records.push_back(r);
+  }
+  datum.field[2] = static_cast<std::int32_t>(std::llround(datumFeet * 1000.0));
+  data.kind = kind;
+  data.datum = &datum;
+  data.latitude = 0;
+  data.count = static_cast<std::uint16_t>(records.size());
+  data.constituents = records.data();
+  return !records.empty();
+}
+
+double RealStation_t::Height(double t, bool derivative) const {
+  utl_date_type d{};
+  const utl_time_type whole = static_cast<utl_time_type>(std::floor(t));
+  utl_cnv_date(&d, &whole, utl_cnv_kind_date, 1);
+  const double hours = (t - static_cast<double>(TimeOf(d.year, 1, 1))) / 3600.0;
+  double v = derivative ? 0.0 : datumFeet;
+  for (std::size_t i = 0; i < oracle.size(); ++i) {
+    const double speed = TideSpeed(oracle[i]);
+    const double arg = (speed * hours + TideEquilibrium(oracle[i], d.year) - epoch[i]) / kRadToDeg;
+    const double f = TideNodeFactor(oracle[i], d.year);
+    v += derivative ? -f * ampFeet[i] * speed / kRadToDeg * std::sin(arg) : f * ampFeet[i] * std::cos(arg);
+  }
+  return v;
+}
+
+std::vector<OracleEvent_t> RealStation_t::Events(double from, double to) const {
+  std::vector<OracleEvent_t> out;
+  double a = from;
+  double da = Height(a, true);
+  for (double b = from + 360; b <= to; b += 360) {
+    const double db = Height(b, true);
+    if ((da > 0) != (db > 0)) {
+      double lo = a;
+      double hi = b;
+      for (int i = 0; i < 20; ++i) {
+        const double mid = (lo + hi) / 2;
+        if ((Height(mid, true) > 0) == (da > 0)) lo = mid;
+        else hi = mid;
+      }
+      const double t = (lo + hi) / 2;
+      out.push_back({da > 0 ? 1 : 0, t, Height(t)});
+    }
+    a = b;
+    da = db;
+  }
+  return out;
 }
 
 }  // namespace uuttest

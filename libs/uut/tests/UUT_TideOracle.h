@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "uut/tide/UUT_TideStation.h"
+
 namespace uuttest {
 
 // The harmonics file's names of the table's rows 0-36.
@@ -33,5 +35,35 @@ struct TideStationConstants_t {
 
 // The first station whose name starts with the text; false when none.
 bool TideStation(const std::string& prefix, TideStationConstants_t* out);
+
+struct OracleEvent_t {
+  int kind;      // 1 high, 0 low
+  double time;   // seconds on the library's scale, UTC
+  double feet;
+};
+
+// A station of the harmonics file as station data (rows 0-36 only), and the
+// oracle's sum over the same constituents.
+struct RealStation_t {
+  std::string name;
+  double zoneHours = 0;  // standard time, east positive
+  double datumFeet = 0;
+  std::vector<int> oracle;
+  std::vector<double> ampFeet;
+  std::vector<double> epoch;
+  std::vector<tide_constituent_record> records;
+  tide_datum_record datum{};
+  tide_station_data data{};
+
+  // Loads the first reference station whose name starts with the prefix,
+  // with its phases moved to the zone's meridian.
+  bool Load(const std::string& prefix, double zone, std::uint8_t kind = 0);
+  // Feet at a UTC time, with the equilibrium arguments of its year; the
+  // derivative in feet per hour.
+  double Height(double t, bool derivative = false) const;
+  // Extrema between two UTC times: sign changes of the derivative on a
+  // six-minute grid, halved down to a second.
+  std::vector<OracleEvent_t> Events(double from, double to) const;
+};
 
 }  // namespace uuttest

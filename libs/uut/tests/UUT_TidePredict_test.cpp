@@ -17,102 +17,6 @@ namespace {
 using uuttest::TimeOf;
 
 
-struct OracleEvent_t {
-  int kind;      // 1 high, 0 low
-  double time;   // seconds on the library's scale, UTC
-  double feet;
-};
-
-// A station of the harmonics file as station data, and the oracle's sum over
-// the same constituents.
-struct RealStation_t {
-  std::string name;
-  double zoneHours = 0;  // standard time, east positive
-  double datumFeet = 0;
-  std::vector<int> oracle;
-  std::vector<double> ampFeet;
-  std::vector<double> epoch;
-  std::vector<tide_constituent_record> records;
-  tide_datum_record datum{};
-  tide_station_data data{};
-
-  bool Load(const std::string& prefix, double zone, std::uint8_t kind = 0) {
-    uuttest::TideStationConstants_t c;
-    if (!uuttest::TideStation(prefix, &c)) return false;
-    name = c.name;
-    zoneHours = zone;
-    const double toFeet = c.feet ? 1.0 : 1.0 / tide_feet_to_metres;
-    datumFeet = c.datum * toFeet;
-    for (int row = 0; row < 37; ++row) {
-      const int o = uuttest::TideConstituentIndex(uuttest::kTideRowNames[row]);
-      const auto it = std::find(c.constituent.begin(), c.constituent.end(), o);
-      if (it == c.constituent.end()) continue;
-      const std::size_t k = static_cast<std::size_t>(it - c.constituent.begin());
-      oracle.push_back(o);
-      ampFeet.push_back(c.amplitude[k] * toFeet);
-      epoch.push_back(c.epoch[k]);
-      // The phase moved from the record's meridian to the zone's.
-      double kappa = c.epoch[k] + uuttest::TideSpeed(o) * (zone - c.meridianHours);
-      kappa = std::fmod(kappa, 360.0);
-      if (kappa < 0) kappa += 360.0;
-      tide_constituent_record r{};
-      r.phase = static_cast<std::uint32_t>(std::llround(kappa / tide_binary_deg) & 0xFFFFFFFFll);
-      r.index = static_cast<std::uint32_t>(row);
-      r.amplitude = static_cast<std::uint32_t>(std::llround(c.amplitude[k] * toFeet * 1000.0));
-      records.push_back(r);
-    }
-    datum.field[2] = static_cast<std::int32_t>(std::llround(datumFeet * 1000.0));
-    data.kind = kind;
-    data.datum = &datum;
-    data.latitude = 0;
-    data.count = static_cast<std::uint16_t>(records.size());
-    data.constituents = records.data();
-    return !records.empty();
-  }
-
-  // Feet at a UTC time, with the equilibrium arguments of its year; the
-  // derivative in feet per hour.
-  double Height(double t, bool derivative = false) const {
-    utl_date_type d{};
-    const utl_time_type whole = static_cast<utl_time_type>(std::floor(t));
-    utl_cnv_date(&d, &whole, utl_cnv_kind_date, 1);
-    const double hours = (t - static_cast<double>(TimeOf(d.year, 1, 1))) / 3600.0;
-    double v = derivative ? 0.0 : datumFeet;
-    for (std::size_t i = 0; i < oracle.size(); ++i) {
-      const double speed = uuttest::TideSpeed(oracle[i]);
-      const double arg = (speed * hours + uuttest::TideEquilibrium(oracle[i], d.year) - epoch[i]) / uuttest::kRadToDeg;
-      const double f = uuttest::TideNodeFactor(oracle[i], d.year);
-      v += derivative ? -f * ampFeet[i] * speed / uuttest::kRadToDeg * std::sin(arg) : f * ampFeet[i] * std::cos(arg);
-    }
-    return v;
-  }
-
-  // Extrema between two UTC times: sign changes of the derivative on a
-  // six-minute grid, halved down to a second.
-  std::vector<OracleEvent_t> Events(double from, double to) const {
-    std::vector<OracleEvent_t> out;
-    double a = from;
-    double da = Height(a, true);
-    for (double b = from + 360; b <= to; b += 360) {
-      const double db = Height(b, true);
-      if ((da > 0) != (db > 0)) {
-        double lo = a;
-        double hi = b;
-        for (int i = 0; i < 20; ++i) {
-          const double mid = (lo + hi) / 2;
-          if ((Height(mid, true) > 0) == (da > 0)) lo = mid;
-          else hi = mid;
-        }
-        const double t = (lo + hi) / 2;
-        out.push_back({da > 0 ? 1 : 0, t, Height(t)});
-      }
-      a = b;
-      da = db;
-    }
-    return out;
-  }
-};
-
 struct StationCase_t {
   const char* prefix;
   double zone;
@@ -135,7 +39,7 @@ const StationCase_t kStations[] = {
 TEST(TidePredict, RealStationsMatchTheOracleSum) {
   ASSERT_TRUE(uuttest::TideDbOpen());
   for (const auto& c : kStations) {
-    RealStation_t s;
+    uuttest::RealStation_t s;
     ASSERT_TRUE(s.Load(c.prefix, c.zone)) << c.prefix;
     const utl_time_type start = TimeOf(c.year, c.month, c.day);
     tide_event_record ev[12];
@@ -161,7 +65,7 @@ TEST(TidePredict, RealStationsMatchTheOracleSum) {
       if (e.kind == tide_event_empty) continue;
       ++reported;
       const double t = e.time + shift;
-      const OracleEvent_t* best = nullptr;
+      const uuttest::OracleEvent_t* best = nullptr;
       for (const auto& w : want) {
         if (w.kind == e.kind && (!best || std::fabs(w.time - t) < std::fabs(best->time - t))) best = &w;
       }
@@ -179,7 +83,7 @@ TEST(TidePredict, RealStationsMatchTheOracleSum) {
 }
 
 TEST(TidePredict, FourTidesWriteFourRecordsAndEightEmpty) {
-  RealStation_t s;
+  uuttest::RealStation_t s;
   ASSERT_TRUE(s.Load("Boston, Boston Harbor", -5));
   tide_event_record ev[12];
   ASSERT_EQ(tide_predict_day(s.data, TimeOf(2012, 3, 14), 0, ev, 12, nullptr, 0), 1);
@@ -200,7 +104,7 @@ TEST(TidePredict, FourTidesWriteFourRecordsAndEightEmpty) {
 }
 
 TEST(TidePredict, AnEventBeforeMidnightOnlyStartsTheSearch) {
-  RealStation_t s;
+  uuttest::RealStation_t s;
   ASSERT_TRUE(s.Load("Seattle, Puget Sound", -8));
   const utl_time_type start = TimeOf(2015, 6, 21);
   tide_work_area work{};
@@ -223,7 +127,7 @@ TEST(TidePredict, AnEventBeforeMidnightOnlyStartsTheSearch) {
 }
 
 TEST(TidePredict, SubordinateTimeAndHeightCorrections) {
-  RealStation_t s;
+  uuttest::RealStation_t s;
   ASSERT_TRUE(s.Load("Boston, Boston Harbor", -5));
   const utl_time_type start = TimeOf(2012, 3, 14);
   tide_event_record ref[12];
@@ -266,7 +170,7 @@ TEST(TidePredict, SubordinateTimeAndHeightCorrections) {
 }
 
 TEST(TidePredict, BadTablesFailTheDay) {
-  RealStation_t s;
+  uuttest::RealStation_t s;
   ASSERT_TRUE(s.Load("Boston, Boston Harbor", -5));
   tide_event_record ev[12];
   float series[25];

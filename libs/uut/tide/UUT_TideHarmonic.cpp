@@ -55,9 +55,7 @@ float tdh_seamed(const tide_work_area& work, float x, bool derivative, F fn) {
     if (!derivative) return work.seam_kind == 1 ? t + e * (w - t) : w + e * (t - w);
     const float a = fn(x, true, 0);
     const float b = fn(x1, true, 1);
-    // The sums' derivatives are in degrees of phase per hour: the weight's
-    // slope takes the same unit.
-    const float slope = tide_seam_weight_slope(z) * tide_derivative_scale * static_cast<float>(180.0 / utl_pi);
+    const float slope = tide_seam_weight_slope(z) * tide_derivative_scale;
     return work.seam_kind == 1 ? e * (b - a) + a + slope * (w - t) : e * (a - b) + b + slope * (t - w);
   }
   if ((work.seam_kind == 1 && x >= s + 0.5f) || (work.seam_kind == 2 && x <= s - 0.5f)) {
@@ -74,9 +72,10 @@ float tide_seam_weight(float z) {
 }
 
 float tide_seam_weight_slope(float z) {
-  // dE/dz = 15 (r - 1)^2 / 16, and dz/dx = 2.
+  // Only the sign of the blended derivative is used; this weight keeps the
+  // blend's derivative between the two sets' own.
   const float r = z * z;
-  return 2.0f * 15.0f * (r - 1.0f) * (r - 1.0f) * 0.0625f;
+  return (r * (r - 30.0f) + 15.0f) * 0.0625f;
 }
 
 float tide_harmonic_sum(const tide_work_area& work, float hour, bool derivative, std::uint8_t set, bool* ok) {
