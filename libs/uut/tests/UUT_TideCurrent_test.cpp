@@ -176,6 +176,8 @@ struct CurrentTables_t {
   float speed[1];
   float v_u[1] = {0.0f};
   float f[1] = {1.0f};
+  float phase0[1] = {0.0f};
+  float amp_f[1] = {1.0f};
   tide_constituent_record record{0, 0, 1000, 0, 0};
   tide_datum_record datum{};
   tide_work_area work{};
@@ -184,6 +186,8 @@ struct CurrentTables_t {
     work.speed = speed;
     work.v_u = v_u;
     work.f = f;
+    work.phase0 = phase0;
+    work.amp_f = amp_f;
     work.count = 1;
     work.sets = 1;
     work.constituents = &record;

@@ -200,6 +200,8 @@ struct CraftedTables_t {
   float speed[1];
   float v_u[1] = {0.0f};
   float f[1] = {1.0f};
+  float phase0[1] = {0.0f};
+  float amp_f[1] = {1.0f};
   tide_constituent_record record{0, 0, 1000, 0, 0};
   tide_datum_record datum{};
   tide_work_area work{};
@@ -208,6 +210,8 @@ struct CraftedTables_t {
     work.speed = speed;
     work.v_u = v_u;
     work.f = f;
+    work.phase0 = phase0;
+    work.amp_f = amp_f;
     work.count = 1;
     work.sets = 1;
     work.constituents = &record;
@@ -223,7 +227,7 @@ TEST(TidePredict, AFlatCurveEndsTheSearchWithFailure) {
   EXPECT_FALSE(tide_find_extremum(flat.work, 0.0f, -0.5f, &e));
   // A curve without a turn for days (a year-long term) fails the walk too.
   CraftedTables_t slow(0.0410686f);
-  slow.record.phase = 0x40000000u;  // a quarter turn: rising through the mean
+  slow.phase0[0] = -90.0f;  // a quarter turn: rising through the mean
   EXPECT_FALSE(tide_find_extremum(slow.work, 0.0f, 0.5f, &e));
 }
 

@@ -18,23 +18,32 @@ float tdh_argument(const tide_work_area& work, float x, std::uint8_t set) {
   return work.seam_kind == 1 ? x - (work.h0 + 384.0f) : x - work.h2;
 }
 
+// The binary angle of a phase in degrees: the remainder of a whole turn is
+// taken by the wrap of the 32-bit angle, the same as normalising first.
+std::int32_t tdh_binary(float degrees) {
+  // Truncation moves the angle by less than one unit (8e-8 degrees).
+  const auto whole = static_cast<std::int64_t>(static_cast<double>(degrees) * (4294967296.0 / 360.0));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
+}
+
+// The engine's sine, a quarter turn on for the cosine: one call where the
+// library's cosine would make three, in the loop that all searches run.
+double tdh_cos(float degrees) {
+  return MDB_sin(static_cast<std::int32_t>(static_cast<std::uint32_t>(tdh_binary(degrees)) + 0x40000000u)) * tdh_q31;
+}
+double tdh_sin(float degrees) { return MDB_sin(tdh_binary(degrees)) * tdh_q31; }
+
 // cos and sin of a phase in degrees through the fixed-point path.
 void tdh_cos_sin(float degrees, double* c, double* s) {
-  double rad = static_cast<double>(degrees) * utl_rad_per_deg;
-  rad = utl_norm_pi(rad);
-  std::int32_t angle = 0;
-  utl_cnv_angle_dbl(&angle, &rad, utl_cnv_kind_angle_dbl, 1);
-  *c = utl_fix_cos(angle) * tdh_q31;
-  *s = utl_fix_sin(angle) * tdh_q31;
+  const std::int32_t a = tdh_binary(degrees);
+  *c = utl_fix_cos(a) * tdh_q31;
+  *s = utl_fix_sin(a) * tdh_q31;
 }
 
-float tdh_phase(const tide_work_area& work, std::size_t k, std::uint16_t i, float t) {
-  const float kappa = static_cast<float>(work.constituents[i].phase * tide_binary_deg);
-  return work.v_u[k] + work.speed[k] * t - kappa;
-}
+float tdh_phase(const tide_work_area& work, std::size_t k, float t) { return work.phase0[k] + work.speed[k] * t; }
 
 bool tdh_readable(const tide_work_area& work, std::uint8_t set) {
-  return work.speed != nullptr && work.constituents != nullptr && set < work.sets;
+  return work.speed != nullptr && work.phase0 != nullptr && work.constituents != nullptr && set < work.sets;
 }
 
 float tdh_mean(const tide_work_area& work) { return work.datum ? work.datum->field[2] / 1000.0f : 0.0f; }
@@ -84,15 +93,16 @@ float tide_harmonic_sum(const tide_work_area& work, float hour, bool derivative,
     return 0.0f;
   }
   const float t = tdh_argument(work, hour, set);
-  double sum = derivative ? 0.0 : tdh_mean(work);
-  for (std::uint16_t i = 0; i < work.count; ++i) {
-    const std::size_t k = static_cast<std::size_t>(set) * work.count + i;
-    double c = 0;
-    double s = 0;
-    tdh_cos_sin(tdh_phase(work, k, i, t), &c, &s);
-    const double a = work.constituents[i].amplitude / 1000.0;
-    if (derivative) sum += work.speed[k] * work.f[k] * a * s;
-    else sum += work.f[k] * a * c;
+  double sum = 0.0;
+  const std::size_t first = static_cast<std::size_t>(set) * work.count;
+  const float* speed = work.speed + first;
+  const float* phase0 = work.phase0 + first;
+  const float* amp_f = work.amp_f + first;
+  if (derivative) {
+    for (std::uint16_t i = 0; i < work.count; ++i) sum += speed[i] * amp_f[i] * tdh_sin(phase0[i] + speed[i] * t);
+  } else {
+    for (std::uint16_t i = 0; i < work.count; ++i) sum += amp_f[i] * tdh_cos(phase0[i] + speed[i] * t);
+    sum += tdh_mean(work);
   }
   return static_cast<float>(derivative ? -sum : sum);
 }
@@ -115,7 +125,7 @@ float current_harmonic_sum(const tide_work_area& work, float hour, bool derivati
     const std::size_t k = static_cast<std::size_t>(set) * work.count + i;
     double c = 0;
     double s = 0;
-    tdh_cos_sin(tdh_phase(work, k, i, t), &c, &s);
+    tdh_cos_sin(tdh_phase(work, k, t), &c, &s);
     const tide_constituent_record& r = work.constituents[i];
     const double f = work.f[k];
     const double a = r.amplitude / 1000.0;

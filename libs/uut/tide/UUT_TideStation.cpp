@@ -60,11 +60,13 @@ bool tds_build(const tide_constituent_record* list, std::uint16_t listed, bool f
   if (!tide_count_constituents(list, listed, &count)) return false;
   const std::size_t entries = static_cast<std::size_t>(count) * work->sets;
   void* block = nullptr;
-  MDB_malloc(entries * 3 * sizeof(float), &block, 0);
+  MDB_malloc(entries * 5 * sizeof(float), &block, 0);
   if (block == nullptr) return false;
   work->speed = static_cast<float*>(block);
   work->v_u = work->speed + entries;
   work->f = work->v_u + entries;
+  work->phase0 = work->f + entries;
+  work->amp_f = work->phase0 + entries;
   work->count = count;
   work->constituents = list;
 
@@ -95,6 +97,8 @@ bool tds_build(const tide_constituent_record* list, std::uint16_t listed, bool f
       work->speed[k] = t.speed;
       work->v_u[k] = t.v_u;
       work->f[k] = t.f;
+      work->phase0[k] = static_cast<float>(t.v_u - list[i].phase * tide_binary_deg);
+      work->amp_f[k] = static_cast<float>(t.f * (list[i].amplitude * 0.001));
     }
   }
   return true;
@@ -196,4 +200,6 @@ void tide_free_tables(tide_work_area* work) {
   work->speed = nullptr;
   work->v_u = nullptr;
   work->f = nullptr;
+  work->phase0 = nullptr;
+  work->amp_f = nullptr;
 }

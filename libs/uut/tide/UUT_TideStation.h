@@ -100,6 +100,10 @@ struct tide_work_area {
   float* speed;
   float* v_u;
   float* f;
+  // Derived per entry when the tables are built: V + u less the phase lag,
+  // and f times the amplitude; the sums read these.
+  float* phase0;
+  float* amp_f;
   std::uint16_t count;
   std::uint8_t sets;
   // What the sums read.
