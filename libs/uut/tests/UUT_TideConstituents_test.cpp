@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "UUT_Reference.h"
 #include "UUT_TideOracle.h"
 #include "uut/tide/UUT_TideConstituents.h"
+#include "uut/tide/UUT_TideStation.h"
 
 namespace {
 
@@ -225,6 +227,37 @@ TEST(TideConstituents, BadIndexFormulaAndSatelliteInputsFail) {
   auto fb = Block(TimeOf(2000, 6, 1), 1);
   fb.sin_phi = 0.0f;
   EXPECT_FALSE(tide_foreman_constituent(*tide_base_definition(1), fb, 3, &t));
+}
+
+}  // namespace
+
+namespace {
+
+// Foreman tables of K1 and O1 (whose satellites carry the latitude terms).
+std::vector<float> ForemanTables(std::int32_t latitude) {
+  tide_constituent_record list[2] = {{0, 3, 1000, 0, 0}, {0, 5, 500, 0, 0}};
+  tide_datum_record datum{};
+  tide_station_data d{};
+  d.kind = tide_kind_foreman;
+  d.datum = &datum;
+  d.latitude = latitude;
+  d.count = 2;
+  d.constituents = list;
+  tide_work_area w{};
+  const utl_time_type t = TimeOf(2009, 4, 10);
+  EXPECT_TRUE(tide_day_setup(t, 0, true, &w));
+  EXPECT_TRUE(tide_build_tables(d, &w, {4, 10, 2009}));
+  std::vector<float> out(w.f, w.f + 2);
+  out.insert(out.end(), w.v_u, w.v_u + 2);
+  tide_free_tables(&w);
+  return out;
+}
+
+TEST(TideConstituents, AStationOnTheEquatorIsPredictedAsFiveNorth) {
+  const auto zero = ForemanTables(0);
+  EXPECT_EQ(zero, ForemanTables(tide_min_latitude));
+  EXPECT_NE(zero, ForemanTables(-tide_min_latitude));
+  EXPECT_NE(zero, ForemanTables(tide_min_latitude * 8));
 }
 
 }  // namespace
