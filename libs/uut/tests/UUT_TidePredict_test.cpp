@@ -195,6 +195,31 @@ TEST(TidePredict, BadTablesFailTheDay) {
   EXPECT_EQ(tide_predict_day(d, start, 0, ev, 12, series, 25), 0);
 }
 
+TEST(TidePredict, TheSeriesFlagDrawsHalfCosinesBetweenTheEvents) {
+  uuttest::RealStation_t s;
+  ASSERT_TRUE(s.Load("Boston, Boston Harbor", -5));
+  s.data.series_flag = 1;
+  const utl_time_type start = TimeOf(2012, 3, 14);
+  tide_event_record ev[12];
+  const std::uint32_t n = 24 * 60 + 1;
+  std::vector<float> series(n);
+  ASSERT_EQ(tide_predict_day(s.data, start, 0, ev, 12, series.data(), n), 1);
+  float hi = -1e9f;
+  float lo = 1e9f;
+  for (const auto& e : ev) {
+    if (e.kind == tide_event_empty) continue;
+    hi = std::fmax(hi, e.height);
+    lo = std::fmin(lo, e.height);
+    // At an event's minute the curve has the event's height.
+    const std::uint32_t i = static_cast<std::uint32_t>((e.time - static_cast<std::int32_t>(start)) / 60);
+    if (i < n) EXPECT_NEAR(series[i], e.height, 0.01);
+  }
+  for (float v : series) {
+    EXPECT_LE(v, hi + 1e-4);
+    EXPECT_GE(v, lo - 0.5f);  // the event before the day may lie lower
+  }
+}
+
 // A work area with one constituent of the given speed, V + u 0, phase 0.
 struct CraftedTables_t {
   float speed[1];

@@ -164,4 +164,25 @@ TEST(TideStreams, ADayOverAHarmonicReferencePort) {
   EXPECT_EQ(current_predict_day(d, start, 0, ev, 18, series, 97), 0);
 }
 
+TEST(TideStreams, ADayOverASimplifiedMethodReferencePort) {
+  stream_block_type b = StreamBlock();
+  const int profile[13] = {5, 8, 12, 15, 18, 20, 22, 20, 18, 14, 10, 6, 4};
+  for (int i = 0; i < 13; ++i) b.rate[0][i] = b.rate[1][i] = static_cast<std::uint16_t>(profile[i]);
+  b.reference_kind = 1;
+  b.reference.z0 = 250;
+  b.reference.h[0] = 120;  // M2 1.2 m, S2 0.4 m (hundredths)
+  b.reference.h[1] = 40;
+  b.reference.g[0] = 0x20000000;
+  current_station_data d{};
+  d.kind = current_kind_stream;
+  d.method = &b;
+  current_event_record ev[18];
+  current_series_pair series[25];
+  ASSERT_EQ(current_predict_day(d, TimeOf(2019, 9, 9), 0, ev, 18, series, 25), 1);
+  int maxima = 0;
+  for (const auto& e : ev) maxima += e.kind == 1 ? 1 : 0;
+  EXPECT_GE(maxima, 1);
+  EXPECT_LE(maxima, 2);
+}
+
 }  // namespace
