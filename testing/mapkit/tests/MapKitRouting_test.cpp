@@ -6,20 +6,12 @@
 #include <stdexcept>
 
 #include "mapkit/MapKitRouting.h"
+#include "mapkit/tests/GoldenBytes.h"
 
 namespace {
 
-using mapkit::Bytes;
-
-std::string Hex(const Bytes& b) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : b) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
+using mapkit::test::Dump;
+using mapkit::test::Hex;
 
 mapkit::RouteNet Small() {
   mapkit::RouteNet net;
@@ -45,10 +37,9 @@ TEST(MapKitRouting, NodesThenTheirGroup) {
   // Node A: group delta 0, flags (arcs), deltas lon 2 / lat 1; one arc
   // (last, link byte) by delta 11 to B, link 0, length 10, heading 0x40.
   // Node B at 11. The group at 16 (index 1): one link of road 5, sub-step 7.
-  EXPECT_EQ(Hex(lay.section1),
-            "0040021000" "8080" "0b" "00" "0a" "40"
-            "0000000000"
-            "00000000000000" "0100" "0500000007");
+  EXPECT_EQ(Dump(lay.section1), Dump(Hex("00 40 02 10 00 80 80 0B 00 0A 40"
+                                        " 00 00 00 00 00"
+                                        " 00 00 00 00 00 00 00 01 00 05 00 00 00 07")));
   EXPECT_EQ(lay.groupIndex[0], 1u);
   EXPECT_EQ(lay.nodeOffset[0][1], 11u);
   EXPECT_EQ(lay.restrPos[0][0], 11u);
