@@ -19,7 +19,7 @@ using mapkit::RouteLink;
 using mapkit::RouteNet;
 using mapkit::RouteNode;
 
-std::uint32_t Metres(std::uint64_t units) {
+std::uint32_t ArcMetres(std::uint64_t units) {
   return static_cast<std::uint32_t>(
       (static_cast<unsigned __int128>(units) * 256 * 40076594 + (std::uint64_t{1} << 31)) >> 32);
 }
@@ -104,7 +104,7 @@ TEST(RouteArcs, LengthFormsAndShifts) {
     const Read r = ReadNode(f, 0, 0);
     ASSERT_EQ(r.status, 0) << c.name;
     ASSERT_EQ(r.arcs.size(), 1u) << c.name;
-    EXPECT_EQ(r.arcs[0].length, Metres(c.units)) << c.name;
+    EXPECT_EQ(r.arcs[0].length, ArcMetres(c.units)) << c.name;
     EXPECT_EQ(r.arcs[0].heading, 200) << c.name;
     EXPECT_EQ(r.arcs[0].target, f.layout.nodeOffset[0][1]) << c.name;
     EXPECT_EQ(r.arcs[0].road, 0x12345u) << c.name;
@@ -133,7 +133,7 @@ TEST(RouteArcs, ExtraBytesOfEveryKind) {
     ASSERT_EQ(r.status, 0) << kind;
     ASSERT_EQ(r.arcs.size(), 2u) << kind;
     EXPECT_EQ(r.arcs[1].road, 0x3ABCDEu) << kind;
-    EXPECT_EQ(r.arcs[1].length, Metres(20)) << kind;
+    EXPECT_EQ(r.arcs[1].length, ArcMetres(20)) << kind;
     EXPECT_EQ(r.arcs[1].target, MDB_ROUTE_NO_NODE) << kind;
   }
 }
@@ -153,10 +153,10 @@ TEST(RouteArcs, ContinuingArcsAddUp) {
   const Read r = ReadNode(f, 0, 0);
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.arcs.size(), 2u);
-  EXPECT_EQ(r.arcs[0].length, Metres(150));
+  EXPECT_EQ(r.arcs[0].length, ArcMetres(150));
   EXPECT_EQ(r.arcs[0].target, f.layout.nodeOffset[0][1]);
   EXPECT_FALSE(r.arcs[0].flags & MDB_ARC_AGAINST);
-  EXPECT_EQ(r.arcs[1].length, Metres(30));
+  EXPECT_EQ(r.arcs[1].length, ArcMetres(30));
   EXPECT_TRUE(r.arcs[1].flags & MDB_ARC_AGAINST);
 }
 
