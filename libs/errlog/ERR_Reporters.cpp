@@ -164,7 +164,8 @@ std::wstring FindReporterProgram() {
         return folder + file;
       }
     }
-    const std::wstring beside = OwnFolder() + file;
+    const std::wstring ownFolder = GetReportSettings().programFolder;
+    const std::wstring beside = (ownFolder.empty() ? OwnFolder() : ownFolder) + file;
     std::error_code ignored;
     if (std::filesystem::is_regular_file(glo::ToUtf8(beside), ignored)) return beside;
   } catch (...) {

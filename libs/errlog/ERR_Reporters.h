@@ -32,6 +32,9 @@ struct ReportSettings_t {
   // dialog.
   bool updater = false;
   ReporterLauncherIntf_t* launcher = nullptr;  // null: the system's own
+  // Where the reporter program is looked for when no machine setting names
+  // its folder; the folder of this program when empty.
+  std::wstring programFolder;
 };
 void SetReportSettings(const ReportSettings_t& settings);
 ReportSettings_t GetReportSettings();

@@ -16,6 +16,7 @@
 #include "afx/AFX_SplashWindow.h"
 #include "err/ERR_FallbackDialog.h"
 #include "err/ERR_FatalDialog.h"
+#include "errlog/ERR_Reporters.h"
 #include "fil/FIL_FileError.h"
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
@@ -314,7 +315,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   win::InstallSeTranslator();
 
   Step("InstallErrorDialog");
-  err::GetFallbackDialog().Install();
+  err::InstallErrorReporting();
 
   Step("RaiseOpenFileLimit");
   RaiseOpenFileLimit(kMaxOpenStreams);

@@ -225,10 +225,12 @@ struct UpdaterFixture_t : ReporterFixture_t {
     settings.logFolder = err::LogFile_t::kUpdaterFolder;
     settings.updater = true;
     settings.launcher = &launcher;
+    settings.programFolder = win::GetTempFolder() + L"program/";
     err::SetReportSettings(settings);
     updaterLog = glo::ToUtf8(win::GetTempFolder()) + "Korvex Error Reporting/ErrorReport.xml";
     fs::remove(updaterLog);
-    besideProgram = fs::read_symlink("/proc/self/exe").parent_path().string() + "/Faultwick.exe";
+    fs::create_directories(glo::ToUtf8(settings.programFolder));
+    besideProgram = glo::ToUtf8(settings.programFolder) + "Faultwick.exe";
     win::SetMessageBoxFunction(&RecordBox);
   }
   void TearDown() override {
