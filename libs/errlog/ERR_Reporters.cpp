@@ -154,17 +154,18 @@ std::wstring FindReporterProgram() {
   try {
     if (win::GetAppMetaData().GetProductName() == kReporterName) return {};
     const std::wstring file = std::wstring(kReporterName) + L".exe";
-    const win::RegKey_t& machine = win::GetLocalMachineKey();
+    const ReportSettings_t settings = GetReportSettings();
+    const win::RegKey_t& machine = settings.machineRoot ? *settings.machineRoot : win::GetLocalMachineKey();
     const std::wstring keyPath = L"Software\\Korvex\\Faultwick";
     if (machine.SubKeyExists(keyPath)) {
-      const win::RegKey_t key(machine, keyPath);
+      const win::RegKey_t key(machine, keyPath, win::RegKey_t::KeyReader_t());
       if (key.HasValue(L"InstallDir")) {
         std::wstring folder = key.GetStringValue(L"InstallDir");
         if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\') folder += L"/";
         return folder + file;
       }
     }
-    const std::wstring ownFolder = GetReportSettings().programFolder;
+    const std::wstring ownFolder = settings.programFolder;
     const std::wstring beside = (ownFolder.empty() ? OwnFolder() : ownFolder) + file;
     std::error_code ignored;
     if (std::filesystem::is_regular_file(glo::ToUtf8(beside), ignored)) return beside;

@@ -11,6 +11,10 @@
 #include "err/ERR_Reporter.h"
 #include "errlog/ERR_ClientError.h"
 
+namespace win {
+class RegKey_t;
+}
+
 namespace err {
 
 // Starts the maker's separate error-reporting program (the updater's
@@ -35,6 +39,9 @@ struct ReportSettings_t {
   // Where the reporter program is looked for when no machine setting names
   // its folder; the folder of this program when empty.
   std::wstring programFolder;
+  // HKEY_LOCAL_MACHINE, whose Software\Korvex\Faultwick names the reporter
+  // program's folder; the machine store when null. Not owned.
+  const win::RegKey_t* machineRoot = nullptr;
 };
 void SetReportSettings(const ReportSettings_t& settings);
 ReportSettings_t GetReportSettings();

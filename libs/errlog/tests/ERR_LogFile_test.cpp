@@ -155,6 +155,17 @@ TEST_F(LogFixture_t, ReplaceLatestChangesOnlyTheLastAndEmailStaysInMemory) {
   EXPECT_NE(log.GetText().find("user@example.org"), std::string::npos);
 }
 
+TEST_F(LogFixture_t, ALoggedRecordReadsBackWithTheSameSummary) {
+  const ClientError_t record = Record(L"\nProducts Installed:\nNone\nthe message", {{L"MiniDump", Attachment("s.zip")}});
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(record);
+  }
+  LogFile_t log(L"LogTests");
+  EXPECT_EQ(log.GetLatestError().GetSummaryText(), record.GetSummaryText());
+  EXPECT_EQ(log.GetLatestError().GetVersionText(), record.GetVersionText());
+}
+
 TEST_F(LogFixture_t, EmptyLogRefusesTheLatestError) {
   LogFile_t log(L"LogTests");
   EXPECT_THROW(log.GetLatestError(), glo::Assert_t);

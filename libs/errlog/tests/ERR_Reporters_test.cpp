@@ -16,6 +16,8 @@
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Folders.h"
 #include "win/WIN_MessageBox.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
 
 namespace {
 
@@ -261,6 +263,25 @@ TEST_F(UpdaterFixture_t, TheInstalledReporterProgramIsStartedInsteadOfTheDialog)
   EXPECT_EQ(dialog.shown.messages + dialog.shown.errors, 0);
   EXPECT_EQ(Count(LogText(updaterLog), "<Error>"), 1u);
   EXPECT_EQ(LogText(updaterLog).find("BinaryFile"), std::string::npos);
+}
+
+TEST_F(UpdaterFixture_t, TheMachineSettingNamesTheReporterProgramsFolder) {
+  const std::string storePath = glo::ToUtf8(win::GetTempFolder()) + "machine-registry.sqlite";
+  std::shared_ptr<win::RegStore_t> store;
+  ASSERT_EQ(win::RegStore_t::Open(glo::FromUtf8(storePath), false, store), 0u);
+  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", true);
+  err::ReportSettings_t settings = err::GetReportSettings();
+  settings.machineRoot = &root;
+  err::SetReportSettings(settings);
+  // Without the setting the program is looked for beside this one only.
+  EXPECT_EQ(err::FindReporterProgram(), L"");
+  std::ofstream(besideProgram) << "#!/bin/sh\n";
+  EXPECT_EQ(glo::ToUtf8(err::FindReporterProgram()), besideProgram);
+  win::RegKey_t(root, L"Software\\Korvex\\Faultwick").SetStringValue(L"InstallDir", L"/opt/korvex/faultwick");
+  EXPECT_EQ(err::FindReporterProgram(), L"/opt/korvex/faultwick/Faultwick.exe");
+  err::ReportFatal("u.cpp", 8, L"upd", "", L"", {});
+  ASSERT_EQ(launcher.programs.size(), 1u);
+  EXPECT_EQ(launcher.programs[0], L"/opt/korvex/faultwick/Faultwick.exe");
 }
 
 TEST_F(UpdaterFixture_t, AFailedStartIsToldAndThenTheBareFailureShown) {
