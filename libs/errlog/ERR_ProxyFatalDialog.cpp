@@ -20,6 +20,11 @@ void ProxyFatalDialog_t::Show(const std::string& sourceFile, std::uint16_t line,
   m_proxy.Invoke(kShow, stack);
 }
 
+void ProxyFatalDialog_t::Report(const std::string& sourceFile, unsigned line, const std::wstring& message,
+                                const std::string& detail, const std::wstring& /*extra*/) {
+  Show(sourceFile, static_cast<std::uint16_t>(line), message, detail);
+}
+
 void ProxyFatalDialog_t::ReportException(const dio::ReferenceIntf_t& reference, const glo::Exception_t& e) {
   ProxyFatalDialog_t(reference).Show(e.GetSourceFile(), e.GetLine(), e.GetMessage(), e.GetDetails());
 }

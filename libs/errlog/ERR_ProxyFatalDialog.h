@@ -14,10 +14,15 @@
 
 namespace err {
 
-class ProxyFatalDialog_t {
+class ProxyFatalDialog_t : public FatalDialogIntf_t {
  public:
   // The remote reference of the user-interface thread's reporter.
   explicit ProxyFatalDialog_t(const dio::ReferenceIntf_t& reference) : m_proxy(reference) {}
+
+  // Show; the extra text does not travel (the receiving reporter adds its
+  // own).
+  void Report(const std::string& sourceFile, unsigned line, const std::wstring& message, const std::string& detail,
+              const std::wstring& extra) override;
 
   // Method 0: the source file, the line's low and high byte, the message and
   // the detail, in this order.

@@ -185,7 +185,7 @@ void LoggingReporter_t::Report(const Report_t& r) noexcept {
     if (!GetReportSettings().updater) {
       if (!r.miniDumpPath.empty())
         AttachMiniDump(r.miniDumpPath, attachments);
-      else
+      else if (r.newMiniDump)
         AttachNewMiniDump(attachments);
     }
     ReportFatal(r.sourceFile, line, r.message, r.detail, r.extra, attachments);

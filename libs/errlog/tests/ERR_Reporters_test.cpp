@@ -167,6 +167,20 @@ TEST_F(ReporterFixture_t, NonFatalErrorsAreLoggedWithTheirDescriptionAndNotShown
   EXPECT_EQ(text.find("Products Installed"), std::string::npos);
 }
 
+TEST_F(ReporterFixture_t, OnlyTheCatchSitesOfStartUpAndTheLoopWriteANewDump) {
+  err::FatalDialog_t relayed;  // what a worker's report reaches
+  relayed.Report("w.cpp", 1, L"relayed", "", L"");
+  EXPECT_EQ(dialog.shown.summary.find(L"Attached File"), std::wstring::npos);
+  err::FatalDialog_t("site.cpp", 2, glo::Exception_t("fault.cpp", 3, L"fault"));
+  EXPECT_EQ(dialog.shown.summary.find(L"Attached File"), std::wstring::npos);
+  err::FatalDialog_t{glo::Exception_t("start.cpp", 4, L"start-up")};
+  EXPECT_NE(dialog.shown.summary.find(L"\nAttached File: MiniDump"), std::wstring::npos);
+  // Only the newest report keeps its file, and no dump is left unzipped.
+  EXPECT_EQ(Count(LogText(logPath), "<BinaryFile"), 1u);
+  for (const auto& entry : fs::directory_iterator(win::GetAppTempFolder()))
+    EXPECT_NE(entry.path().extension(), ".dmp") << entry.path();
+}
+
 TEST_F(ReporterFixture_t, ADumpIsZippedBesideItselfAndDeleted) {
   const std::string folder = glo::ToUtf8(win::GetTempFolder()) + "dumps/";
   fs::create_directories(folder);
