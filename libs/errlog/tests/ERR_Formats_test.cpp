@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "ErrlogTestSupport.h"
 #include "errlog/ERR_ClientError.h"
 #include "errlog/ERR_LogFile.h"
+#include "glo/GLO_StringConv.h"
 #include "glo/GLO_Time.h"
+#include "win/WIN_Folders.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Streams.h"
 
