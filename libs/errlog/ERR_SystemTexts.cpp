@@ -15,6 +15,7 @@
 #include "tdb/TDB_Exception.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductDir.h"
+#include "err/ERR_FallbackDialog.h"
 #include "fil/FIL_FileError.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_Path.h"
@@ -190,8 +191,7 @@ std::wstring GetProductText(const tdb::Product_t& product) {
 }
 
 std::wstring GetActiveProductText(const tdb::Product_t& product) {
-  return L"\nActive Map Product: " + product.GetName() + L"\nVersion: " + GetProductVersionText(product) +
-         L"\nData Path: " + product.GetDataPath() + L"\n\n";
+  return DescribeProduct(product.GetName(), product.GetVersion(), product.GetDataPath());
 }
 
 std::wstring GetProductVersionText(const tdb::Product_t& product) {
