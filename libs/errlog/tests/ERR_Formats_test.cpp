@@ -114,7 +114,7 @@ TEST_F(FormatFixture_t, UnknownElementInsideExtraSurvivesReadAndWrite) {
   EXPECT_EQ(errtest::ValidateWithXmllint(again), 0) << again;
 }
 
-TEST_F(FormatFixture_t, TheSchemasRejectOutOfOrderChildrenAndUnknownBuildTypes) {
+TEST_F(FormatFixture_t, TheSchemasRejectUnknownBuildTypesAndMissingElements) {
   const std::string text = WriteReport(ae1::ErrorReport_t({MakeError()}));
   std::string badType = text;
   badType.replace(badType.find("<Type>Release</Type>"), 20, "<Type>Gamma</Type>");
