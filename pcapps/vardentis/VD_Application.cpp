@@ -14,8 +14,9 @@
 #include "VD_Registry.h"
 #include "afx/AFX_LanguageDll.h"
 #include "afx/AFX_SplashWindow.h"
-#include "err/ERR_FallbackDialog.h"
 #include "err/ERR_FatalDialog.h"
+#include "errlog/ERR_Reporters.h"
+#include "errlog/ERR_SystemTexts.h"
 #include "fil/FIL_FileError.h"
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
@@ -314,7 +315,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   win::InstallSeTranslator();
 
   Step("InstallErrorDialog");
-  err::GetFallbackDialog().Install();
+  err::InstallErrorReporting();
 
   Step("RaiseOpenFileLimit");
   RaiseOpenFileLimit(kMaxOpenStreams);
@@ -520,7 +521,7 @@ int Application_t::RunGuarded(const std::function<int()>& loop) {
     m_failed = true;
     HandleLoopFailure(std::current_exception(), [] {
       const tdb::Product_t& p = GetMainFrame().GetMapWindow().GetProductSelection();
-      return err::DescribeProduct(p.GetName(), p.GetVersion(), p.GetDataPath());
+      return err::GetActiveProductText(p);
     });
     return 0;
   }
