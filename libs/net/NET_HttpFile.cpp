@@ -69,6 +69,10 @@ class HttpRequest_t {
             glo::ToUtf8(objectPath);
   }
 
+  // A GET of a whole http or https URL.
+  HttpRequest_t(InternetSession_t& session, const std::wstring& url)
+      : m_session(session), m_verb(kVerbGet), m_secure(url.rfind(L"https:", 0) == 0), m_url(glo::ToUtf8(url)) {}
+
   std::vector<std::string>& Headers() { return m_headers; }
   const std::string& GetUrl() const { return m_url; }
   std::uint32_t GetStatus() const { return m_status; }
@@ -494,6 +498,16 @@ void TextHttpFile_t::PostData(bool secure, const std::wstring& objectPath, int v
     Close();
     throw;
   }
+}
+
+std::uint32_t GetUrlStatus(InternetSession_t& session, const std::wstring& url) {
+  HttpRequest_t request(session, url);
+  const win::AppMetaData_t& meta = win::GetAppMetaData();
+  request.Headers().push_back("User-Agent: " + glo::ToUtf8(meta.GetProductName()) + " " +
+                              glo::ToUtf8(meta.GetVersionText()));
+  request.Headers().push_back("Accept: text/*");
+  request.Send(nullptr, 0, nullptr);
+  return request.GetStatus();
 }
 
 std::uint32_t GetDownloadStep(const glo::Optional_t<std::uint8_t>& percentStep, const thr::Progress_t* progress) {

@@ -134,6 +134,10 @@ class BinaryHttpFileIntf_t : public virtual HttpFileIntf_t {
   virtual void Send() = 0;
 };
 
+// The status of a GET of the URL (http or https only); transport failures
+// raise InternetException_t.
+std::uint32_t GetUrlStatus(InternetSession_t& session, const std::wstring& url);
+
 // The progress step of a download, in blocks of 1024 bytes: 1, or the
 // percent (at most 100) of the total, rounded.
 std::uint32_t GetDownloadStep(const glo::Optional_t<std::uint8_t>& percentStep, const thr::Progress_t* progress);
