@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <string.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -53,11 +54,13 @@ bool SameHeaderName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-// One request: what is sent and, once sent, the reply. The reply body is
-// held in memory, bounded, and read from there.
+// One request: what is sent and, once sent, the reply. A text reply is held
+// in memory, bounded, and read from there; a streamed reply (a download) is
+// held only a window at a time, the transfer pausing while the window is full.
 class HttpRequest_t {
  public:
   static constexpr std::size_t kMaxReplyBytes = std::size_t(16) << 20;
+  static constexpr std::size_t kStreamWindow = 64 * 1024;
 
   HttpRequest_t(const ServerAddress_t& server, InternetSession_t& session, bool secure, int verb,
                 const std::wstring& objectPath)
@@ -73,13 +76,49 @@ class HttpRequest_t {
   HttpRequest_t(InternetSession_t& session, const std::wstring& url)
       : m_session(session), m_verb(kVerbGet), m_secure(url.rfind(L"https:", 0) == 0), m_url(glo::ToUtf8(url)) {}
 
+  ~HttpRequest_t() { Stop(); }
+  HttpRequest_t(const HttpRequest_t&) = delete;
+  HttpRequest_t& operator=(const HttpRequest_t&) = delete;
+
   std::vector<std::string>& Headers() { return m_headers; }
   const std::string& GetUrl() const { return m_url; }
   std::uint32_t GetStatus() const { return m_status; }
   const std::string& GetRawHeaders() const { return m_rawHeaders; }
 
-  // One exchange; a transport failure raises InternetException_t.
-  void Send(const std::uint8_t* data, std::size_t length, thr::CancelRequested_t* cancel);
+  // One whole exchange; a transport failure raises InternetException_t.
+  void Send(const std::uint8_t* data, std::size_t length, thr::CancelRequested_t* cancel) {
+    Start(data, length, cancel, false);
+    while (!m_finished) Pump();
+    Finish();
+  }
+  // Sends and returns once the head of the final answer is in; the body
+  // follows through ReadStream.
+  void SendStreamed(thr::CancelRequested_t* cancel) {
+    Start(nullptr, 0, cancel, true);
+    while (!m_finished && !m_headDone) Pump();
+    if (m_finished) Finish();
+    m_status = ResponseCode();
+  }
+  // Up to size bytes of the body; 0 at its end.
+  std::size_t ReadStream(char* buffer, std::size_t size, thr::CancelRequested_t& cancel) {
+    for (;;) {
+      if (m_read < m_body.size()) return Read(buffer, size);
+      if (m_finished) {
+        Finish();
+        return 0;
+      }
+      if (cancel.IsRequested()) throw glo::Terminate_t(__FILE__, __LINE__);
+      m_watch.cancel = &cancel;
+      if (m_paused) {
+        m_body.clear();
+        m_read = 0;
+        m_paused = false;
+        m_watch.lastMove = std::chrono::steady_clock::now();
+        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+      }
+      if (m_read >= m_body.size()) Pump();
+    }
+  }
 
   std::size_t Read(char* buffer, std::size_t size) {
     const std::size_t n = std::min(size, m_body.size() - m_read);
@@ -89,25 +128,6 @@ class HttpRequest_t {
   }
 
  private:
-  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* context) {
-    auto& request = *static_cast<HttpRequest_t*>(context);
-    const std::size_t bytes = size * count;
-    if (request.m_body.size() + bytes > kMaxReplyBytes) {
-      request.m_tooLarge = true;
-      return 0;
-    }
-    request.m_body.append(data, bytes);
-    return bytes;
-  }
-  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* context) {
-    auto& request = *static_cast<HttpRequest_t*>(context);
-    const std::size_t bytes = size * count;
-    // Each status line starts the head of a further answer (a redirection,
-    // an interim answer): only the last head is kept.
-    if (bytes >= 5 && std::string_view(data, 5) == "HTTP/") request.m_rawHeaders.clear();
-    if (request.m_rawHeaders.size() + bytes <= 256 * 1024) request.m_rawHeaders.append(data, bytes);
-    return bytes;
-  }
   // The transfer's watch: a cancel ends it, and so does a stall (no byte
   // moving either way for the session's stall time).
   struct Watch_t {
@@ -117,6 +137,57 @@ class HttpRequest_t {
     curl_off_t received = 0, sent = 0;
     bool stalled = false;
   };
+
+  void Start(const std::uint8_t* data, std::size_t length, thr::CancelRequested_t* cancel, bool streamed);
+  void Pump();
+  void Finish();
+  void Stop() {
+    if (m_multi != nullptr) {
+      if (m_easy != nullptr) curl_multi_remove_handle(m_multi, m_easy);
+      curl_multi_cleanup(m_multi);
+    }
+    if (m_easy != nullptr) curl_easy_cleanup(m_easy);
+    curl_slist_free_all(m_list);
+    m_multi = nullptr;
+    m_easy = nullptr;
+    m_list = nullptr;
+  }
+  std::uint32_t ResponseCode() const {
+    long status = 0;
+    if (m_easy != nullptr) curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    return static_cast<std::uint32_t>(status);
+  }
+
+  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& request = *static_cast<HttpRequest_t*>(context);
+    const std::size_t bytes = size * count;
+    if (request.m_streamed) {
+      if (request.m_body.size() - request.m_read >= kStreamWindow) {
+        request.m_paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+      }
+    } else if (request.m_body.size() + bytes > kMaxReplyBytes) {
+      request.m_tooLarge = true;
+      return 0;
+    }
+    request.m_body.append(data, bytes);
+    return bytes;
+  }
+  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& request = *static_cast<HttpRequest_t*>(context);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    // Each status line starts the head of a further answer (a redirection,
+    // an interim answer): only the last head is kept.
+    if (line.substr(0, 5) == "HTTP/") request.m_rawHeaders.clear();
+    if (request.m_rawHeaders.size() + bytes <= 256 * 1024) request.m_rawHeaders.append(data, bytes);
+    if (line == "\r\n" || line == "\n") {
+      const std::uint32_t status = request.ResponseCode();
+      const bool redirected = status >= 300 && status < 400 && strcasestr(request.m_rawHeaders.c_str(), "\nLocation:");
+      if (status >= 200 && !redirected) request.m_headDone = true;
+    }
+    return bytes;
+  }
   static int OnProgress(void* context, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
     auto& watch = *static_cast<Watch_t*>(context);
     if (watch.cancel != nullptr && watch.cancel->IsRequested()) return 1;
@@ -148,31 +219,50 @@ class HttpRequest_t {
   std::string m_body;
   std::size_t m_read = 0;
   bool m_tooLarge = false;
+
+  CURLM* m_multi = nullptr;
+  CURL* m_easy = nullptr;
+  curl_slist* m_list = nullptr;
+  char m_error[CURL_ERROR_SIZE] = {};
+  std::string m_extraCa, m_proxyUser, m_proxyPassword;
+  Watch_t m_watch;
+  bool m_streamed = false;
+  bool m_paused = false;
+  bool m_headDone = false;
+  bool m_finished = false;
+  CURLcode m_result = CURLE_OK;
+  std::uint32_t m_connectRetriesLeft = 0;
 };
 
-void HttpRequest_t::Send(const std::uint8_t* data, std::size_t length, thr::CancelRequested_t* cancel) {
+void HttpRequest_t::Start(const std::uint8_t* data, std::size_t length, thr::CancelRequested_t* cancel,
+                          bool streamed) {
   InitializeCurl();
+  Stop();
   m_status = 0;
   m_rawHeaders.clear();
   m_body.clear();
   m_read = 0;
   m_tooLarge = false;
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) throw InternetException_t(__FILE__, __LINE__, kErrorInvalidServerResponse, L"no HTTP client");
-  struct Cleanup_t {
-    CURL* curl;
-    curl_slist* headers = nullptr;
-    ~Cleanup_t() {
-      curl_slist_free_all(headers);
-      curl_easy_cleanup(curl);
-    }
-  } cleanup{curl};
-  for (const std::string& line : m_headers) cleanup.headers = curl_slist_append(cleanup.headers, line.c_str());
+  m_streamed = streamed;
+  m_paused = false;
+  m_headDone = false;
+  m_finished = false;
+  m_result = CURLE_OK;
+  m_error[0] = '\0';
+  m_connectRetriesLeft = m_session.GetConnectRetries();
+  m_watch = Watch_t();
+  m_watch.cancel = cancel;
+  m_watch.stallTime = std::chrono::milliseconds(m_session.GetStallTimeoutMs());
+  m_easy = curl_easy_init();
+  m_multi = curl_multi_init();
+  if (m_easy == nullptr || m_multi == nullptr)
+    throw InternetException_t(__FILE__, __LINE__, kErrorInvalidServerResponse, L"no HTTP client");
+  CURL* curl = m_easy;
+  for (const std::string& line : m_headers) m_list = curl_slist_append(m_list, line.c_str());
   // No interim "100 Continue" round trip.
-  cleanup.headers = curl_slist_append(cleanup.headers, "Expect:");
-  char error[CURL_ERROR_SIZE] = {};
+  m_list = curl_slist_append(m_list, "Expect:");
   curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_error);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   // A secure request never goes on in the clear.
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, m_secure ? "https" : "http,https");
@@ -180,29 +270,25 @@ void HttpRequest_t::Send(const std::uint8_t* data, std::size_t length, thr::Canc
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  const std::string extraCa = glo::ToUtf8(m_session.GetExtraCaFile());
-  if (!extraCa.empty()) {
+  m_extraCa = glo::ToUtf8(m_session.GetExtraCaFile());
+  if (!m_extraCa.empty()) {
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &extraCa);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &m_extraCa);
   }
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_session.GetConnectTimeoutMs()));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cleanup.headers);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_list);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  Watch_t watch;
-  watch.cancel = cancel;
-  watch.stallTime = std::chrono::milliseconds(m_session.GetStallTimeoutMs());
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_watch);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   if (!m_session.GetProxy().empty()) curl_easy_setopt(curl, CURLOPT_PROXY, m_session.GetProxy().c_str());
-  std::string user, password;
-  if (m_session.GetProxyCredentials(user, password)) {
-    curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, password.c_str());
+  if (m_session.GetProxyCredentials(m_proxyUser, m_proxyPassword)) {
+    curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, m_proxyUser.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, m_proxyPassword.c_str());
     curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
   }
   static const char* const kVerbs[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
@@ -217,15 +303,33 @@ void HttpRequest_t::Send(const std::uint8_t* data, std::size_t length, thr::Canc
     default: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, kVerbs[m_verb]); break;
   }
   if (m_session.IsStatusCallbackOn()) m_session.OnStatusCallback(1, 30, nullptr, 0);
-  CURLcode result = curl_easy_perform(curl);
-  for (std::uint32_t retry = 0; result == CURLE_COULDNT_CONNECT && retry < m_session.GetConnectRetries(); ++retry)
-    result = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  long connectStatus = 0;
-  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+  curl_multi_add_handle(m_multi, m_easy);
+}
+
+void HttpRequest_t::Pump() {
+  int running = 0;
+  curl_multi_perform(m_multi, &running);
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+    if (message->msg != CURLMSG_DONE || message->easy_handle != m_easy) continue;
+    m_result = message->data.result;
+    if (m_result == CURLE_COULDNT_CONNECT && m_connectRetriesLeft > 0) {
+      --m_connectRetriesLeft;
+      curl_multi_remove_handle(m_multi, m_easy);
+      curl_multi_add_handle(m_multi, m_easy);
+      return;
+    }
+    m_finished = true;
+    return;
+  }
+  if (running > 0 && !m_paused) curl_multi_poll(m_multi, nullptr, 0, 200, nullptr);
+}
+
+void HttpRequest_t::Finish() {
   if (m_session.IsStatusCallbackOn()) m_session.OnStatusCallback(1, 41, nullptr, 0);
-  if (result != CURLE_OK) {
+  long connectStatus = 0;
+  curl_easy_getinfo(m_easy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+  if (m_result != CURLE_OK) {
     // A proxy that wants credentials before it opens a tunnel answers like a
     // server would.
     if (connectStatus == 407) {
@@ -233,12 +337,12 @@ void HttpRequest_t::Send(const std::uint8_t* data, std::size_t length, thr::Canc
       return;
     }
     const std::uint32_t code = m_tooLarge       ? kErrorInvalidServerResponse
-                               : watch.stalled ? kErrorTimeout
-                                               : ToInternetError(result);
+                               : m_watch.stalled ? kErrorTimeout
+                                                 : ToInternetError(m_result);
     throw InternetException_t(__FILE__, __LINE__, code,
-                              glo::FromUtf8(error[0] != '\0' ? error : curl_easy_strerror(result)));
+                              glo::FromUtf8(m_error[0] != '\0' ? m_error : curl_easy_strerror(m_result)));
   }
-  m_status = static_cast<std::uint32_t>(status);
+  m_status = ResponseCode();
 }
 
 // --- HttpFile_t ---------------------------------------------------------
