@@ -5,6 +5,9 @@
 #include <openssl/x509.h>
 #include <string.h>
 #include <strings.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,7 @@
 #include "net/NET_Utilities.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Locale.h"
+#include "win/WIN_Path.h"
 
 namespace net {
 
@@ -601,6 +605,74 @@ void TextHttpFile_t::PostData(bool secure, const std::wstring& objectPath, int v
   } catch (...) {
     Close();
     throw;
+  }
+}
+
+// --- BinaryHttpFile_t ---------------------------------------------------
+
+BinaryHttpFile_t::BinaryHttpFile_t(const ServerAddress_t& server, InternetSession_t& session,
+                                   const std::wstring& objectPath)
+    : HttpFile_t(server, session) {
+  Open(false, kVerbGet, objectPath);
+}
+
+void BinaryHttpFile_t::Send() {
+  try {
+    HttpRequest_t& request = Request();
+    AddUserAgentHeader(request);
+    // No Accept header at all.
+    AddHeader(request, "Accept:");
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      request.SendStreamed(&m_sendCancel);
+      if (CheckProxyAuthentication(attempt)) return;
+    }
+  } catch (const InternetException_t& e) {
+    Close();
+    throw HttpCommError_t(__FILE__, __LINE__, e.GetCode());
+  } catch (const HttpException_t&) {
+    Close();
+    throw;
+  }
+}
+
+void BinaryHttpFile_t::DownloadToFile(const std::wstring& localPath, const char* sourceFile, unsigned line,
+                                      thr::Progress_t* progress, thr::CancelRequested_t& cancel,
+                                      const glo::Optional_t<std::uint8_t>& percentStep) {
+  HttpRequest_t& request = Request();
+  const int fd = open(win::ToSystemPath(localPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw glo::FileError_t(sourceFile, line, localPath);
+  struct Closer_t {
+    int fd;
+    ~Closer_t() { close(fd); }
+  } closer{fd};
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) throw glo::FileError_t(sourceFile, line, localPath);
+  const std::uint32_t step = GetDownloadStep(percentStep, progress);
+  std::uint16_t blocks = 0;
+  char buffer[1024];
+  for (;;) {
+    std::size_t n = 0;
+    try {
+      // A whole block unless the reply ends first.
+      for (std::size_t got = 1; n < sizeof buffer && got > 0; n += got)
+        got = request.ReadStream(buffer + n, sizeof buffer - n, cancel);
+    } catch (const InternetException_t& e) {
+      if (e.GetCode() == kErrorOperationCancelled) throw glo::Terminate_t(__FILE__, __LINE__);
+      throw HttpCommError_t(__FILE__, __LINE__, GetUrl(), e.GetCode());
+    }
+    if (n > 0) {
+      for (std::size_t done = 0; done < n;) {
+        const ssize_t written = write(fd, buffer + done, n - done);
+        if (written <= 0) throw glo::FileError_t(sourceFile, line, localPath);
+        done += static_cast<std::size_t>(written);
+      }
+      ++blocks;
+      if (progress != nullptr && step != 0 && blocks == step) {
+        progress->Advance(step);
+        blocks = 0;
+      }
+    }
+    if (cancel.IsRequested()) throw glo::Terminate_t(__FILE__, __LINE__);
+    if (n == 0) break;
   }
 }
 

@@ -134,6 +134,26 @@ class BinaryHttpFileIntf_t : public virtual HttpFileIntf_t {
   virtual void Send() = 0;
 };
 
+// A GET on plain HTTP whose reply is copied into a local file.
+class BinaryHttpFile_t : public virtual HttpFile_t, public virtual BinaryHttpFileIntf_t {
+ public:
+  BinaryHttpFile_t(const ServerAddress_t& server, InternetSession_t& session, const std::wstring& objectPath);
+
+  // Creates the file exclusively (an existing one is replaced) and copies the
+  // reply in blocks of 1024 bytes, advancing the progress every step blocks.
+  // A cancel leaves the bytes written so far and raises glo::Terminate_t.
+  void DownloadToFile(const std::wstring& localPath, const char* sourceFile, unsigned line,
+                      thr::Progress_t* progress, thr::CancelRequested_t& cancel,
+                      const glo::Optional_t<std::uint8_t>& percentStep) override;
+  // Sends the request (with proxy credentials as asked), without resends.
+  void Send() override;
+
+  thr::CancelRequestedFunctor_t& GetSendCancel() { return m_sendCancel; }
+
+ private:
+  thr::CancelRequestedFunctor_t m_sendCancel;
+};
+
 // The status of a GET of the URL (http or https only); transport failures
 // raise InternetException_t.
 std::uint32_t GetUrlStatus(InternetSession_t& session, const std::wstring& url);
