@@ -199,6 +199,7 @@ void TestHttpServer_t::Run() {
     if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
     const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    ++m_connections;
     Connection_t connection(fd, m_tls);
     if (connection.Start()) Answer(connection);
   }

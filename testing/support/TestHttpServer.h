@@ -5,6 +5,7 @@
 // own, and never reaches beyond the machine. In its TLS mode it speaks HTTPS
 // with a certificate of a throwaway authority made for the test run.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -102,6 +103,9 @@ class TestHttpServer_t {
   // The paths asked for, in order.
   std::vector<std::string> Requests() const;
   std::vector<Request_t> Recorded() const;
+  // The connections accepted so far (also those that never made a request,
+  // such as a TLS handshake the client gave up).
+  std::size_t Connections() const { return m_connections.load(); }
 
  private:
   class Connection_t;
@@ -121,6 +125,7 @@ class TestHttpServer_t {
   std::map<std::string, std::vector<Reply_t>> m_replies;
   bool m_proxyAuth = false;
   std::vector<Request_t> m_requests;
+  std::atomic<std::size_t> m_connections{0};
   std::thread m_thread;
 };
 

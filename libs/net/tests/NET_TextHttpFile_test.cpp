@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -314,7 +319,7 @@ TEST(TextHttpFile, HttpsTrustsOnlyKnownAuthoritiesAndNeverFallsBackToPlainHttp) 
     }
   }
   EXPECT_TRUE(plain.Requests().empty());
-  const std::size_t before = tls.Requests().size();
+  const std::size_t before = tls.Requests().size(), connectionsBefore = tls.Connections();
   Client_t untrusting(tls);
   untrusting.session.SetExtraCaFile(L"");
   try {
@@ -324,6 +329,60 @@ TEST(TextHttpFile, HttpsTrustsOnlyKnownAuthoritiesAndNeverFallsBackToPlainHttp) 
     EXPECT_EQ(e.GetCode(), net::kErrorInvalidCertificateAuthority);
   }
   EXPECT_EQ(tls.Requests().size(), before);
+  // Refused at once: no resend, nobody asked to accept the certificate.
+  EXPECT_EQ(tls.Connections(), connectionsBefore + 1);
+}
+
+// A listener whose queue is full: connecting to it never completes.
+class DeadServer_t {
+ public:
+  DeadServer_t() {
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(m_listener, 0);
+    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    for (int& filler : m_fillers) {
+      filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ~DeadServer_t() {
+    for (const int filler : m_fillers) close(filler);
+    close(m_listener);
+  }
+  int Port() const { return m_port; }
+
+ private:
+  int m_listener = -1;
+  int m_port = 0;
+  int m_fillers[4] = {-1, -1, -1, -1};
+};
+
+TEST(TextHttpFile, ADeadServerEndsInTheConnectTimeOut) {
+  DeadServer_t dead;
+  net::ServerAddress_t address{L"127.0.0.1", static_cast<std::uint16_t>(dead.Port())};
+  net::InternetSession_t session(L"agent", 0, false, {}, {});
+  session.SetConnectTimeoutMs(300);
+  glo::SmartPtr_t<net::TextHttpFileIntf_t> file(new net::TextHttpFile_t(address, session));
+  thr::CancelRequestedFunctor_t cancel;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    glo::Optional_t<std::string> reply;
+    file->Post(false, net::kVerbGet, L"/x", &reply, cancel, {}, nullptr);
+    ADD_FAILURE() << "no failure";
+  } catch (const net::HttpCommError_t& e) {
+    EXPECT_EQ(e.GetCode(), net::kErrorTimeout);
+  }
+  net::HeaderMap_t headers;
+  EXPECT_THROW(file->PostData(false, L"/x", net::kVerbGet, nullptr, L"text/plain", 0, {}, nullptr, headers, cancel),
+               net::ConnectionTimeout_t);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 }
 
 }  // namespace
