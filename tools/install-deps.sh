@@ -14,6 +14,8 @@ PACKAGES=(
   gdal-bin gpsbabel poppler-utils
   # the sun and moon tests' oracle and the celestial benchmark's peer
   python3-ephem libnova-dev
+  # the tide tests' oracle: public harmonic constants and their reader
+  xtide-data libtcd-dev
   # core library
   libicu-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libglib2.0-dev
   # XML

@@ -22,7 +22,7 @@ std::wstring WhatText(const std::exception& e) {
 
 FatalDialog_t::FatalDialog_t(const glo::Exception_t& e, const std::wstring& extra) {
   Report_t r{Severity_t::kFatal, e.GetSourceFile(), e.GetLine(), e.GetMessage(), e.GetDetails(), extra,
-             e.GetMiniDumpPath()};
+             e.GetMiniDumpPath(), true};
   Submit(r);
 }
 
@@ -35,7 +35,7 @@ FatalDialog_t::FatalDialog_t(const char* sourceFile, unsigned line, const glo::E
 
 FatalDialog_t::FatalDialog_t(const char* sourceFile, unsigned line, const std::exception& e,
                              const std::wstring& extra) {
-  Report_t r{Severity_t::kFatal, glo::ShortSourceName(sourceFile), line, WhatText(e), {}, extra, {}};
+  Report_t r{Severity_t::kFatal, glo::ShortSourceName(sourceFile), line, WhatText(e), {}, extra, {}, true};
   Submit(r);
 }
 

@@ -17,6 +17,10 @@ struct Report_t {
   std::string detail;
   std::wstring extra;
   std::wstring miniDumpPath;
+  // A fatal report without a dump of its own gets a new dump of the process
+  // (the catch sites of start-up and the message loop); one relayed from a
+  // worker or raised at a fault's catch site does not.
+  bool newMiniDump = false;
 };
 
 class ReporterIntf_t {

@@ -2329,3 +2329,4 @@ int MDB_make_object_ref(std::uint8_t kind, MDB_object_ref_type* out, const void*
 #include "mpl/MDB_pub_jpn.h"
 #include "mpl/MDB_pub_dem.h"
 #include "mpl/MDB_pub_mdr.h"
+#include "mpl/MDB_pub_route.h"

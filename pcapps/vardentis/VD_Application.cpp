@@ -15,8 +15,9 @@
 #include "VD_Registry.h"
 #include "afx/AFX_LanguageDll.h"
 #include "afx/AFX_SplashWindow.h"
-#include "err/ERR_FallbackDialog.h"
 #include "err/ERR_FatalDialog.h"
+#include "errlog/ERR_Reporters.h"
+#include "errlog/ERR_SystemTexts.h"
 #include "fil/FIL_FileError.h"
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
@@ -315,7 +316,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   win::InstallSeTranslator();
 
   Step("InstallErrorDialog");
-  err::GetFallbackDialog().Install();
+  err::InstallErrorReporting();
 
   Step("RaiseOpenFileLimit");
   RaiseOpenFileLimit(kMaxOpenStreams);
@@ -323,13 +324,14 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   Step("CheckBuild");
   if (Meta().IsRelease() && !Meta().IsOfficialBuild()) {
     // Only the official build account makes releases; anyone else's build
-    // says so, and how to make one that starts.
-    throw glo::Exception_t("Application", __LINE__,
-                           L"This program is a release build, but it was built by the account \"" +
-                               Meta().GetBuildAccount() + L"\", not by the official build account \"" +
-                               Meta().GetOfficialBuildAccount() +
-                               L"\", so it does not start. Build it again with -DVD_BUILD_TYPE=Internal "
-                               L"(the default), Alpha or Beta on the CMake configure line.");
+    // fails this check and says why, and how to make one that starts.
+    glo::Assert_t failure("Application", __LINE__);
+    failure.AppendMessage(L"This program is a release build, but it was built by the account \"" +
+                          Meta().GetBuildAccount() + L"\", not by the official build account \"" +
+                          Meta().GetOfficialBuildAccount() +
+                          L"\", so it does not start. Build it again with -DVD_BUILD_TYPE=Internal "
+                          L"(the default), Alpha or Beta on the CMake configure line.");
+    throw failure;
   }
 
   // Common controls and OLE have no counterpart to start on this system.
@@ -531,7 +533,7 @@ int Application_t::RunGuarded(const std::function<int()>& loop) {
     m_failed = true;
     HandleLoopFailure(std::current_exception(), [] {
       const tdb::Product_t& p = GetMainFrame().GetMapWindow().GetProductSelection();
-      return err::DescribeProduct(p.GetName(), p.GetVersion(), p.GetDataPath());
+      return err::GetActiveProductText(p);
     });
     return 0;
   }

@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/print.h>
 
+#include "VD_Application.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_Registry.h"
@@ -45,6 +46,14 @@ class MapPrintout_t : public wxPrintout {
   MapWindow_t& m_window;
 };
 
+// The paper, orientation and printer the user chose in Print Setup; a
+// program without an application object (tests of the view alone) prints
+// with the toolkit's defaults.
+wxPrintData KeptPrintData() {
+  Application_t* app = GetApplication();
+  return app ? app->GetPageSetupData().GetPrintData() : wxPrintData();
+}
+
 }  // namespace
 
 MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
@@ -75,8 +84,8 @@ void MapView_t::BindCommands() {
                       e.SetText(wxString(GetMiniMapMenuText(Registry_t::Instance().ShowMiniMap().Get())));
                     },
                     miniMap);
-  m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(true, wxPrintData()); }, ToWindowId(cmd::kFilePrint));
-  m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(false, wxPrintData()); }, ToWindowId(cmd::kFilePrintDirect));
+  m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(true, KeptPrintData()); }, ToWindowId(cmd::kFilePrint));
+  m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(false, KeptPrintData()); }, ToWindowId(cmd::kFilePrintDirect));
   m_mapWindow->Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPreview(); }, ToWindowId(cmd::kFilePrintPreview));
 }
 

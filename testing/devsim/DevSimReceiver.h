@@ -56,6 +56,8 @@ class Receiver {
 
   // Called by the side that carries the receiver.
   void Attach(PacketSink* sink);
+  // The lock the receiver and its device share.
+  std::recursive_mutex& Mutex() const { return mutex_; }
   void Handle(const Packet& packet);
   void RunDue();
   // Milliseconds until the next timer, or -1 when none is set.
@@ -97,6 +99,9 @@ class Receiver {
   Log& log_;
   FaultInjector& faults_;
   PacketSink* sink_ = nullptr;
+  // Also the lock of the device that serves the receiver: the device's
+  // thread calls into the receiver and the receiver into the device, from
+  // either side, so one lock keeps the two from waiting on each other.
   mutable std::recursive_mutex mutex_;
   std::map<std::uint16_t, Handler> packetHandlers_;
   std::map<std::uint16_t, Handler> commandHandlers_;

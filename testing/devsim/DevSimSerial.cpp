@@ -63,7 +63,7 @@ const std::vector<FaultKind> kIncomingByteFaults = {FaultKind::DropBytes, FaultK
 }  // namespace
 
 SerialDevice::SerialDevice(Receiver& receiver, Log& log, FaultInjector& faults, SerialOptions options)
-    : receiver_(receiver), log_(log), faults_(faults), options_(options) {
+    : receiver_(receiver), log_(log), faults_(faults), options_(options), mutex_(receiver.Mutex()) {
   // The log counts from its own start; keep the offset to put paced byte
   // times on its clock.
   logZero_ = Clock::now() - std::chrono::microseconds(log_.Now());

@@ -121,7 +121,7 @@ class SerialDevice : public PacketSink {
 
   // The queues below; the thread holds it while it works, SendRaw comes
   // from other threads. Taken before the receiver's own lock.
-  mutable std::recursive_mutex mutex_;
+  std::recursive_mutex& mutex_;  // the receiver's
   std::deque<OutFrame> queue_;
   std::optional<Outstanding> outstanding_;
   std::deque<WireChunk> wire_;

@@ -31,7 +31,7 @@ void LogUsb(Log& log, Dir dir, const Bytes& bytes, const std::string& text = {})
 }  // namespace
 
 UsbDevice::UsbDevice(Receiver& receiver, Log& log, FaultInjector& faults, UsbOptions options)
-    : receiver_(receiver), log_(log), faults_(faults), options_(options) {}
+    : receiver_(receiver), log_(log), faults_(faults), options_(options), mutex_(receiver.Mutex()) {}
 
 UsbDevice::~UsbDevice() { Stop(); }
 

@@ -89,7 +89,7 @@ class UsbDevice : public PacketSink {
   std::atomic<bool> stop_{false};
   std::atomic<bool> gone_{false};
 
-  mutable std::recursive_mutex mutex_;  // taken before the receiver's lock
+  std::recursive_mutex& mutex_;  // the receiver's
   std::condition_variable_any wake_;
   std::deque<Bytes> inbound_;   // whole packets from the host
   Bytes assembling_;            // the host transfer in progress

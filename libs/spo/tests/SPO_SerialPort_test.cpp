@@ -140,7 +140,12 @@ TEST(SerialPort, AClosedMasterEndsReadsAndWritesAtOnce) {
   ASSERT_TRUE(rig.Start());
   spo::SerialPort_t port;
   port.Open(rig.path, 9600);
-  port.Write(kProductRequest.data(), static_cast<std::uint32_t>(kProductRequest.size()), 2000, rig.cancel);
+  // The unit hangs up as soon as it has the request, which may be while this
+  // write still waits for its bytes to drain: then the write itself fails.
+  try {
+    port.Write(kProductRequest.data(), static_cast<std::uint32_t>(kProductRequest.size()), 2000, rig.cancel);
+  } catch (const spo::CommFileError_t&) {
+  }
   for (auto until = Clock::now() + std::chrono::seconds(3); !rig.device.Disconnected() && Clock::now() < until;)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(rig.device.Disconnected());

@@ -7,6 +7,8 @@
 #include <wx/menu.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_CustomResource.h"
 #include "win/WIN_DebugServer.h"
+#include "win/WIN_Folders.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegValue.h"
@@ -392,12 +395,23 @@ TEST_F(Startup, AnUnofficialReleaseBuildRefusesToStartAndSaysWhatToSet) {
   m_meta = std::make_unique<win::AppMetaData_t>(m_build);
   m_environment.metaData = m_meta.get();
   const std::size_t before = err::GetFallbackDialog().GetReports().size();
+  const std::filesystem::path log = glo::ToUtf8(win::GetAppTempFolder()) + "ErrorReport.xml";
+  std::filesystem::remove(log);
   vd::Application_t& app = MakeApp();
   EXPECT_FALSE(app.InitInstance({}));
   EXPECT_EQ(TakeSteps(), Until(kStartSteps, "CheckBuild"));
   const auto reports = err::GetFallbackDialog().GetReports();
   ASSERT_EQ(reports.size(), before + 1);
-  EXPECT_EQ(reports.back().sourceFile, "Application");
+  // The report went through the error log to the dialog of the slot.
+  EXPECT_EQ(reports.back().sourceFile, "APPLICATION");
+  EXPECT_NE(reports.back().message.find(L"\nApp: Vardentis\n"), std::wstring::npos);
+  ASSERT_TRUE(std::filesystem::exists(log));
+  {
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<SourceFileName>APPLICATION</SourceFileName>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Description>MiniDump</Description>"), std::string::npos);
+  }
   // Why, and what to set: the box of a bare failed check said neither.
   const std::wstring& message = reports.back().message;
   EXPECT_NE(message.find(L"\"someone\""), std::wstring::npos) << message;
@@ -436,8 +450,8 @@ TEST_F(Startup, AFailureInTheMainLoopIsShownAndEndsTheLoop) {
       EXPECT_EQ(reports.size(), before);
     } else {
       ASSERT_EQ(reports.size(), before + 1);
-      EXPECT_EQ(reports.back().sourceFile, "VDB_Track");
-      EXPECT_NE(reports.back().extra.find(c.extraHas), std::wstring::npos);
+      EXPECT_EQ(reports.back().sourceFile, "VDB_TRACK");
+      EXPECT_NE(reports.back().message.find(c.extraHas), std::wstring::npos);
     }
     // The program would end here without ExitInstance; the next case needs
     // the window class back.

@@ -1,0 +1,96 @@
+// Writes the seed corpus of the routing fuzzer: networks made by mapkit
+// (a grid over several groups, every arc length form, extra-byte kinds,
+// wide deltas, target tables past index 63, restriction records) in the
+// fuzzer's input form (RoutingFuzz.h).
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "RoutingFuzz.h"
+#include "mapkit/MapKit.h"
+#include "mapkit/MapKitRouting.h"
+
+namespace {
+
+std::string Input(const mapkit::RouteNet& net, std::uint8_t page, std::uint8_t rounding) {
+  const mapkit::Nod nod = mapkit::RouteNod(net);
+  return std::string(1, static_cast<char>(page | (rounding << 3))) + mapkit::WriteNod(nod).bytes;
+}
+
+mapkit::RouteNet Forms() {
+  using mapkit::ArcLengthForm;
+  mapkit::RouteNet net;
+  net.formatFlags = (3u << 3) | (3u << 5);
+  net.linkSize = 6;
+  mapkit::RouteGroup g;
+  g.baseLat = 0x10000078;
+  g.baseLon = -0x2000000;
+  g.targetPadding = 70;
+  g.restrLengthBytes = 3;
+  g.extra = 1;
+  mapkit::RouteLink l;
+  l.road = 77;
+  l.access = 0x3FF;
+  l.oneWay = l.lookAhead = l.toll = true;
+  g.links = {l, l};
+  mapkit::RouteNode a, b;
+  a.lat = b.lat = g.baseLat;
+  a.lon = g.baseLon;
+  b.lon = g.baseLon + 5000 * 256;
+  b.wide = true;
+  const ArcLengthForm forms[] = {ArcLengthForm::Short, ArcLengthForm::ShortCurve, ArcLengthForm::Long7,
+                                 ArcLengthForm::Long14, ArcLengthForm::Long6};
+  int i = 0;
+  for (ArcLengthForm f : forms) {
+    mapkit::RouteArc arc;
+    arc.target = 1;
+    arc.viaTargetEntry = i % 2 == 1;
+    arc.link = static_cast<std::uint8_t>(i % 2);
+    arc.form = f;
+    arc.length = 300;
+    arc.curve = static_cast<std::uint8_t>(i * 20);
+    arc.extra = std::string(static_cast<std::size_t>(i), 'e');
+    a.arcs.push_back(arc);
+    ++i;
+  }
+  std::vector<mapkit::RouteCondition> items(3);
+  items[0].kind = 1;
+  items[0].toValue = 5;
+  items[0].fromTime = mapkit::RouteTime{1, {}, 1};
+  items[1].kind = 5;
+  items[1].toTime = mapkit::RouteTime{9, 15, 0};
+  items[2].value1Bytes = 3;
+  items[2].value2Bytes = 2;
+  a.restrictions = true;
+  a.restrictionBytes = mapkit::RouteConditions(items);
+  mapkit::RouteLimit limit;
+  limit.value = 1234;
+  b.restrictionBytes = mapkit::RouteLimitBits(limit);
+  mapkit::RouteArc back;
+  back.target = 0;
+  b.arcs = {back};
+  g.nodes = {a, b};
+  net.groups = {g};
+  return net;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir);
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  write("grid", Input(mapkit::RouteGrid(5, 4, 2, 0x800, 2), 0, 0));
+  write("grid-small-pages", Input(mapkit::RouteGrid(3, 3, 3, 0x800, 3), 3, 12));
+  write("forms", Input(Forms(), 0, 0));
+  write("forms-tiny-pages", Input(Forms(), 1, 23));
+  return 0;
+}

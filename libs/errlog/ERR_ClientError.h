@@ -1,0 +1,59 @@
+#pragma once
+// One error report record: what the program knows about one failure when it
+// is reported, held as the Error element of the application-errors format so
+// that the log stores it unchanged.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "errlog/ERR_Formats.h"
+#include "glo/GLO_Optional.h"
+
+namespace win {
+class AppMetaData_t;
+}
+
+namespace err {
+
+// A file that travels with a report: its description and its path.
+struct Attachment_t {
+  std::wstring description;
+  std::wstring path;
+};
+using Attachments_t = std::vector<Attachment_t>;
+
+class ClientError_t {
+ public:
+  // A record of a failure, described with the program's own metadata.
+  ClientError_t(const std::string& sourcePath, std::uint16_t line, const std::wstring& extra,
+                const std::string& detail, const Attachments_t& attachments);
+  // The same with the given metadata.
+  ClientError_t(const win::AppMetaData_t& metaData, const std::string& sourcePath, std::uint16_t line,
+                const std::wstring& extra, const std::string& detail, const Attachments_t& attachments);
+  // The updater's form: a program address and the return addresses of the
+  // failure in place of attachments; Extra carries only the extra text.
+  ClientError_t(const win::AppMetaData_t& metaData, const std::string& sourcePath, std::uint16_t line,
+                const std::wstring& extra, const std::string& detail,
+                const glo::Optional_t<std::uint32_t>& programAddress, const std::vector<std::uint32_t>& stack);
+  // A copy of a logged error.
+  explicit ClientError_t(const ae1::Error_t& error);
+  ClientError_t(const ClientError_t& other);
+  ClientError_t& operator=(const ClientError_t& other);
+  virtual ~ClientError_t();
+
+  const ae1::Error_t& GetError() const;
+  glo::Optional_t<std::wstring> GetApplicationName() const;
+  void SetUserDescription(const glo::Optional_t<std::wstring>& description);
+  // "6.16.3" for a release, "6.16.3.1234 Beta" for any other build type.
+  std::wstring GetVersionText() const;
+  // The lines the error dialogs show; empty when the record holds no error.
+  std::wstring GetSummaryText() const;
+
+ private:
+  std::unique_ptr<ae1::Error_t> m_error;
+};
+
+}  // namespace err

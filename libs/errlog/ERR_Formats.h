@@ -1,0 +1,329 @@
+#pragma once
+// The classes of the application-errors format (namespace ae1, XSD resource
+// 5603) and of the binary-file format embedded in it (namespace bf1, XSD
+// resource 5616), bound through the in-house XML framework.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xml/XML_Element.h"
+#include "xml/XML_SchemaBuiltIn.h"
+#include "xml/XML_TimeConverters.h"
+#include "xml/XML_Wildcard.h"
+
+namespace xml {
+class DomDocument_t;
+}
+
+namespace bf1 {
+
+extern const wchar_t* const kNamespace;
+constexpr std::int32_t kSchemaResource = 5616;
+
+using String_t = xml::SchemaBuiltIn_t<xml::stringConverter_t>;
+using Base64_t = xml::SchemaBuiltIn_t<xml::base64BinaryConverter_t>;
+
+// Elements of other namespaces; the program adds none but keeps what it reads.
+class Extensions_t : public xml::Element_t {
+ public:
+  Extensions_t() = default;
+  Extensions_t(const xml::DomNode_t& node, xml::IStream_t& stream);
+  void WriteMembers(const xml::DomElement_t& e) const override;
+  xml::WildcardVector_t elements;
+};
+
+class File_t : public xml::Element_t {
+ public:
+  File_t(std::vector<std::uint8_t> bytes, const std::wstring& fileName, const std::wstring& description)
+      : binary(std::move(bytes)), fileName(String_t(fileName)), description(String_t(description)) {}
+  File_t(const xml::DomNode_t& node, xml::IStream_t& stream) : File_t(xml::DomElement_t(node), stream) {}
+  File_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : binary(xml::GetChildElement(e, L"Binary"), s),
+        fileName(xml::GetChildElement(e, L"FileName"), s),
+        description(xml::GetChildElement(e, L"Description"), s),
+        extensions(xml::GetChildElement(e, L"Extensions"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    binary.WriteAsChild(e, L"Binary");
+    fileName.WriteAsChild(e, L"FileName");
+    description.WriteAsChild(e, L"Description");
+    extensions.WriteAsChild(e, L"Extensions");
+  }
+  Base64_t binary;
+  xml::Optional_t<String_t> fileName;
+  xml::Optional_t<String_t> description;
+  xml::Optional_t<Extensions_t> extensions;
+};
+
+class BinaryFile_t : public xml::Wildcard_t {
+ public:
+  static constexpr const wchar_t* kElementName = L"BinaryFile";
+  // A new root: this format's namespace, no prefix, no schema location.
+  explicit BinaryFile_t(std::vector<File_t> files = {});
+  BinaryFile_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : xml::Wildcard_t(e),
+        files(xml::GetChildElements(e, L"File"), s),
+        extensions(xml::GetChildElement(e, L"Extensions"), s) {}
+  std::wstring GetElementName() const override { return kElementName; }
+  void WriteContent(const xml::DomElement_t& e) const override {
+    files.Write(e, L"File");
+    extensions.WriteAsChild(e, L"Extensions");
+  }
+  xml::Vector_t<File_t> files;
+  xml::Optional_t<Extensions_t> extensions;
+};
+
+}  // namespace bf1
+
+namespace ae1 {
+
+extern const wchar_t* const kNamespace;
+constexpr std::int32_t kSchemaResource = 5603;
+
+using Token_t = xml::SchemaBuiltIn_t<xml::stringConverter_t>;
+using String_t = xml::SchemaBuiltIn_t<xml::stringConverter_t>;
+using UnsignedShort_t = xml::SchemaBuiltIn_t<xml::unsignedShortConverter_t>;
+using UnsignedInt_t = xml::SchemaBuiltIn_t<xml::unsignedIntConverter_t>;
+using ProgramAddress_t = xml::SchemaBuiltIn_t<xml::unsignedIntConverter_t>;
+using KiloBytes_t = xml::SchemaBuiltIn_t<xml::unsignedIntConverter_t>;
+using DateTime_t = xml::SchemaBuiltIn_t<xml::dateTimeConverter_t>;
+
+// One of "Internal", "Alpha", "Beta", "Release"; a program value is checked
+// (glo::OutOfRange_t), a read one is left to the schema validation.
+class BuildType_t : public Token_t {
+ public:
+  explicit BuildType_t(const std::wstring& text);
+  BuildType_t(const xml::DomNode_t& node, xml::IStream_t& stream) : Token_t(node, stream) {}
+};
+
+// Three, five and two upper-case letters or digits joined by hyphens; checked
+// like the build type.
+class PartNumber_t : public Token_t {
+ public:
+  explicit PartNumber_t(const std::wstring& text);
+  PartNumber_t(const xml::DomNode_t& node, xml::IStream_t& stream) : Token_t(node, stream) {}
+};
+
+class Version_t : public xml::Element_t {
+ public:
+  Version_t(std::uint16_t vMajor, std::uint16_t vMinor, std::uint16_t bMajor, std::uint16_t bMinor)
+      : versionMajor(vMajor), versionMinor(vMinor), buildMajor(bMajor), buildMinor(bMinor) {}
+  Version_t(const xml::DomNode_t& node, xml::IStream_t& stream) : Version_t(xml::DomElement_t(node), stream) {}
+  Version_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : versionMajor(xml::GetChildElement(e, L"VersionMajor"), s),
+        versionMinor(xml::GetChildElement(e, L"VersionMinor"), s),
+        buildMajor(xml::GetChildElement(e, L"BuildMajor"), s),
+        buildMinor(xml::GetChildElement(e, L"BuildMinor"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    versionMajor.WriteAsChild(e, L"VersionMajor");
+    versionMinor.WriteAsChild(e, L"VersionMinor");
+    buildMajor.WriteAsChild(e, L"BuildMajor");
+    buildMinor.WriteAsChild(e, L"BuildMinor");
+  }
+  UnsignedShort_t versionMajor, versionMinor, buildMajor, buildMinor;
+};
+
+class Build_t : public xml::Element_t {
+ public:
+  Build_t(const Version_t& v, const BuildType_t& t, const std::wstring& buildTime, const std::wstring& buildBy)
+      : version(v), type(t), time(buildTime), builder(buildBy) {}
+  Build_t(const xml::DomNode_t& node, xml::IStream_t& stream) : Build_t(xml::DomElement_t(node), stream) {}
+  Build_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : version(xml::GetChildElement(e, L"Version"), s),
+        type(xml::GetChildElement(e, L"Type"), s),
+        time(xml::GetChildElement(e, L"Time"), s),
+        builder(xml::GetChildElement(e, L"Builder"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    version.WriteAsChild(e, L"Version");
+    type.WriteAsChild(e, L"Type");
+    time.WriteAsChild(e, L"Time");
+    builder.WriteAsChild(e, L"Builder");
+  }
+  Version_t version;
+  BuildType_t type;
+  Token_t time;
+  Token_t builder;
+};
+
+class Application_t : public xml::Element_t {
+ public:
+  Application_t(const std::wstring& appName, const Build_t& b, std::uint16_t language, const PartNumber_t& part)
+      : name(appName), build(b), languageId(language), partNumber(part) {}
+  Application_t(const xml::DomNode_t& node, xml::IStream_t& stream)
+      : Application_t(xml::DomElement_t(node), stream) {}
+  Application_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : name(xml::GetChildElement(e, L"Name"), s),
+        build(xml::GetChildElement(e, L"Build"), s),
+        languageId(xml::GetChildElement(e, L"LanguageID"), s),
+        partNumber(xml::GetChildElement(e, L"PartNumber"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    name.WriteAsChild(e, L"Name");
+    build.WriteAsChild(e, L"Build");
+    languageId.WriteAsChild(e, L"LanguageID");
+    partNumber.WriteAsChild(e, L"PartNumber");
+  }
+  Token_t name;
+  Build_t build;
+  UnsignedShort_t languageId;
+  PartNumber_t partNumber;
+};
+
+class Computer_t : public xml::Element_t {
+ public:
+  Computer_t(const std::wstring& os, const std::wstring& cpu, std::uint32_t ramKb)
+      : operatingSystem(os), processor(cpu), ramSize(ramKb) {}
+  Computer_t(const xml::DomNode_t& node, xml::IStream_t& stream) : Computer_t(xml::DomElement_t(node), stream) {}
+  Computer_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : operatingSystem(xml::GetChildElement(e, L"OperatingSystem"), s),
+        processor(xml::GetChildElement(e, L"Processor"), s),
+        ramSize(xml::GetChildElement(e, L"RamSize"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    operatingSystem.WriteAsChild(e, L"OperatingSystem");
+    processor.WriteAsChild(e, L"Processor");
+    ramSize.WriteAsChild(e, L"RamSize");
+  }
+  Token_t operatingSystem;
+  Token_t processor;
+  KiloBytes_t ramSize;
+};
+
+class SourceCodeLocation_t : public xml::Element_t {
+ public:
+  SourceCodeLocation_t(const std::wstring& file, std::uint16_t line) : sourceFileName(file), sourceFileLine(line) {}
+  SourceCodeLocation_t(const xml::DomNode_t& node, xml::IStream_t& stream)
+      : SourceCodeLocation_t(xml::DomElement_t(node), stream) {}
+  SourceCodeLocation_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : sourceFileName(xml::GetChildElement(e, L"SourceFileName"), s),
+        sourceFileLine(xml::GetChildElement(e, L"SourceFileLine"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    sourceFileName.WriteAsChild(e, L"SourceFileName");
+    sourceFileLine.WriteAsChild(e, L"SourceFileLine");
+  }
+  Token_t sourceFileName;
+  UnsignedShort_t sourceFileLine;
+};
+
+class StackTrace_t : public xml::Element_t {
+ public:
+  explicit StackTrace_t(std::vector<ProgramAddress_t> addresses) : returnAddresses(std::move(addresses)) {}
+  StackTrace_t(const xml::DomNode_t& node, xml::IStream_t& stream)
+      : StackTrace_t(xml::DomElement_t(node), stream) {}
+  StackTrace_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : returnAddresses(xml::GetChildElements(e, L"ReturnAddress"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override { returnAddresses.Write(e, L"ReturnAddress"); }
+  xml::Vector_t<ProgramAddress_t> returnAddresses;
+};
+
+// Mixed content: the text pieces, then the embedded elements (a BinaryFile,
+// or anything else read from a log, kept as it was).
+class Extra_t : public xml::Element_t {
+ public:
+  Extra_t() = default;
+  Extra_t(const xml::DomNode_t& node, xml::IStream_t& stream);
+  void WriteMembers(const xml::DomElement_t& e) const override;
+  std::vector<std::wstring> texts;
+  xml::WildcardVector_t elements;
+};
+
+class Exception_t : public xml::Element_t {
+ public:
+  explicit Exception_t(const SourceCodeLocation_t& location) : sourceCodeLocation(location) {}
+  Exception_t(const xml::DomNode_t& node, xml::IStream_t& stream) : Exception_t(xml::DomElement_t(node), stream) {}
+  Exception_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : subId(xml::GetChildElement(e, L"SubId"), s),
+        sourceCodeLocation(xml::GetChildElement(e, L"SourceCodeLocation"), s),
+        programAddress(xml::GetChildElement(e, L"ProgramAddress"), s),
+        stackTrace(xml::GetChildElement(e, L"StackTrace"), s),
+        extra(xml::GetChildElement(e, L"Extra"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    subId.WriteAsChild(e, L"SubId");
+    sourceCodeLocation.WriteAsChild(e, L"SourceCodeLocation");
+    programAddress.WriteAsChild(e, L"ProgramAddress");
+    stackTrace.WriteAsChild(e, L"StackTrace");
+    extra.WriteAsChild(e, L"Extra");
+  }
+  xml::Optional_t<Token_t> subId;
+  SourceCodeLocation_t sourceCodeLocation;
+  xml::Optional_t<ProgramAddress_t> programAddress;
+  xml::Optional_t<StackTrace_t> stackTrace;
+  xml::Optional_t<Extra_t> extra;
+};
+
+class Error_t : public xml::Element_t {
+ public:
+  Error_t(const Exception_t& ex, const Application_t& app, const Computer_t& comp, const glo::Time_t& when)
+      : exception(ex), application(app), computer(comp), time(when) {}
+  Error_t(const xml::DomNode_t& node, xml::IStream_t& stream) : Error_t(xml::DomElement_t(node), stream) {}
+  Error_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : exception(xml::GetChildElement(e, L"Exception"), s),
+        application(xml::GetChildElement(e, L"Application"), s),
+        computer(xml::GetChildElement(e, L"Computer"), s),
+        time(xml::GetChildElement(e, L"Time"), s),
+        userEmail(xml::GetChildElement(e, L"UserEmail"), s),
+        userDescription(xml::GetChildElement(e, L"UserDescription"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    exception.WriteAsChild(e, L"Exception");
+    application.WriteAsChild(e, L"Application");
+    computer.WriteAsChild(e, L"Computer");
+    time.WriteAsChild(e, L"Time");
+    userEmail.WriteAsChild(e, L"UserEmail");
+    userDescription.WriteAsChild(e, L"UserDescription");
+  }
+  Exception_t exception;
+  Application_t application;
+  Computer_t computer;
+  DateTime_t time;
+  xml::Optional_t<Token_t> userEmail;
+  xml::Optional_t<String_t> userDescription;
+};
+
+class ErrorReport_t : public xml::Wildcard_t {
+ public:
+  static constexpr const wchar_t* kElementName = L"ErrorReport";
+  // A new root: this format's namespace, no prefix, no schema location.
+  explicit ErrorReport_t(std::vector<Error_t> errors);
+  ErrorReport_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : xml::Wildcard_t(e), errors(xml::GetChildElements(e, L"Error"), s) {}
+  std::wstring GetElementName() const override { return kElementName; }
+  void WriteContent(const xml::DomElement_t& e) const override { errors.Write(e, L"Error"); }
+  xml::Vector_t<Error_t> errors;
+};
+
+class Response_t : public xml::Element_t {
+ public:
+  Response_t(const xml::DomNode_t& node, xml::IStream_t& stream) : Response_t(xml::DomElement_t(node), stream) {}
+  Response_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : caseNumber(xml::GetChildElement(e, L"Case"), s), displayMessage(xml::GetChildElement(e, L"DisplayMessage"), s) {}
+  void WriteMembers(const xml::DomElement_t& e) const override {
+    caseNumber.WriteAsChild(e, L"Case");
+    displayMessage.WriteAsChild(e, L"DisplayMessage");
+  }
+  xml::Optional_t<UnsignedInt_t> caseNumber;
+  String_t displayMessage;
+};
+
+// The reply element the schema also declares; the log only recognises it.
+class ErrorResponse_t : public xml::Wildcard_t {
+ public:
+  static constexpr const wchar_t* kElementName = L"ErrorResponse";
+  ErrorResponse_t(const xml::DomElement_t& e, xml::IStream_t& s)
+      : xml::Wildcard_t(e),
+        responseCode(xml::GetChildElement(e, L"ResponseCode"), s),
+        responseMessage(xml::GetChildElement(e, L"ResponseMessage"), s),
+        responses(xml::GetChildElements(e, L"Response"), s) {}
+  std::wstring GetElementName() const override { return kElementName; }
+  void WriteContent(const xml::DomElement_t& e) const override {
+    responseCode.WriteAsChild(e, L"ResponseCode");
+    responseMessage.WriteAsChild(e, L"ResponseMessage");
+    responses.Write(e, L"Response");
+  }
+  xml::Optional_t<UnsignedInt_t> responseCode;
+  xml::Optional_t<String_t> responseMessage;
+  xml::Vector_t<Response_t> responses;
+};
+
+// The schema map the log is read with: both formats, their roots bound.
+xml::SchemaMap_t GetLogSchemas();
+
+}  // namespace ae1

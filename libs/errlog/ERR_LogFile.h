@@ -1,0 +1,67 @@
+#pragma once
+// The error log: one application-errors document per user holding every
+// report not yet accepted by the error-report server, oldest first. One
+// object per operation; while it lives it holds the log's lock, so no other
+// object of this or another process reads or writes the log meanwhile.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "errlog/ERR_ClientError.h"
+#include "errlog/ERR_Formats.h"
+
+namespace err {
+
+// Makes the carried schemas loadable (once per process).
+void RegisterErrorSchemas();
+
+class LogFile_t {
+ public:
+  // The folder of the program's updater keeps its log apart.
+  static constexpr const wchar_t* kUpdaterFolder = L"Korvex Error Reporting";
+
+  // The log in the product's own temporary folder.
+  LogFile_t();
+  // The log in that folder of the private temporary folder.
+  explicit LogFile_t(const std::wstring& folderName);
+  LogFile_t(const LogFile_t&) = delete;
+  LogFile_t& operator=(const LogFile_t&) = delete;
+  // Saves a report not yet written, releases the lock and deletes an empty
+  // file; never throws.
+  virtual ~LogFile_t();
+
+  void AddError(const ClientError_t& entry);
+  ClientError_t GetLatestError() const;
+  void ReplaceLatestError(const ClientError_t& entry);
+  // Only the document in memory: the address travels with an upload but is
+  // never written to the file.
+  void SetUserEmail(const std::wstring& address);
+  // Null when the log holds no report.
+  const ae1::ErrorReport_t* GetReport() const { return m_report.get(); }
+  // The document as the save writes it; "" without reports.
+  std::string GetText() const;
+  // Forgets the reports and deletes the file.
+  void Delete();
+
+  const std::wstring& GetPath() const { return m_path; }
+
+  // How long a second opener waits for the lock before it fails.
+  static constexpr int kLockWaitMilliseconds = 2000;
+
+ private:
+  void Open(const std::wstring& folderName);
+  void Read();
+  void Reset();
+  void SetErrors(std::vector<ae1::Error_t> errors);
+  void Save();
+  void DeleteLogFile() noexcept;
+
+  std::wstring m_path;
+  int m_lockFd = -1;
+  bool m_open = false;
+  std::unique_ptr<ae1::ErrorReport_t> m_report;
+  bool m_dirty = false;
+};
+
+}  // namespace err

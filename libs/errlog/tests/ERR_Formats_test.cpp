@@ -1,0 +1,153 @@
+#include "errlog/ERR_Formats.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "ErrlogTestSupport.h"
+#include "errlog/ERR_ClientError.h"
+#include "errlog/ERR_LogFile.h"
+#include "glo/GLO_StringConv.h"
+#include "glo/GLO_Time.h"
+#include "win/WIN_Folders.h"
+#include "xml/XML_Exception.h"
+#include "xml/XML_Streams.h"
+
+namespace {
+
+// The document of one report, as the log writes it.
+std::string WriteReport(const ae1::ErrorReport_t& report) {
+  xml::OStringStream_t out;
+  report.WriteDocument(out);
+  return out.GetString();
+}
+
+xml::WildcardPtr_t ReadLog(const std::string& text) {
+  err::RegisterErrorSchemas();
+  xml::IStringStream_t in(text, ae1::GetLogSchemas());
+  xml::WildcardPtr_t root;
+  root.Read(in);
+  return root;
+}
+
+ae1::Error_t MakeError(const std::wstring& extra = L"", const err::Attachments_t& files = {}) {
+  const win::AppMetaData_t meta(errtest::BuildOf("Release"));
+  return err::ClientError_t(meta, "a.cpp", 3, extra, "", files).GetError();
+}
+
+struct FormatFixture_t : ::testing::Test {
+  errtest::FixedFactsScope_t facts;
+};
+
+TEST_F(FormatFixture_t, TimeIsWrittenInUtcAndReadWithItsOffset) {
+  EXPECT_EQ(xml::dateTimeConverter_t::ToString(glo::Time_t::FromSeconds(0)), L"1970-01-01T00:00:00Z");
+  EXPECT_EQ(xml::dateTimeConverter_t::FromString(L"2001-02-03T04:05:06+02:00").GetSeconds(),
+            xml::dateTimeConverter_t::FromString(L"2001-02-03T02:05:06Z").GetSeconds());
+  EXPECT_EQ(xml::dateTimeConverter_t::FromString(L"2001-02-03T02:05:06Z").GetSeconds(), 981165906);
+}
+
+TEST_F(FormatFixture_t, Base64LinesBreakAfterEveryNineteenthGroup) {
+  const std::wstring line57 = xml::base64BinaryConverter_t::ToString(std::vector<std::uint8_t>(57, 0xAB));
+  ASSERT_EQ(line57.size(), 78u);
+  EXPECT_EQ(line57.substr(76), L"\r\n");
+  const std::wstring line58 = xml::base64BinaryConverter_t::ToString(std::vector<std::uint8_t>(58, 0xAB));
+  ASSERT_EQ(line58.size(), 82u);
+  EXPECT_EQ(line58.substr(76, 2), L"\r\n");
+  EXPECT_EQ(line58.substr(80), L"==");
+  EXPECT_EQ(xml::base64BinaryConverter_t::ToString({}), L"");
+}
+
+TEST_F(FormatFixture_t, AbsentOptionalElementsAreNotWritten) {
+  const ae1::ErrorReport_t report({MakeError()});
+  const std::string text = WriteReport(report);
+  for (const char* name : {"SubId", "ProgramAddress", "StackTrace", "Extra", "UserEmail", "UserDescription",
+                           "schemaLocation"}) {
+    EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
+  }
+  EXPECT_EQ(errtest::ValidateWithXmllint(text), 0) << text;
+  const xml::WildcardPtr_t root = ReadLog(text);
+  const auto* back = dynamic_cast<const ae1::ErrorReport_t*>(root.Get());
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->errors.size(), 1u);
+  EXPECT_FALSE(back->errors[0].exception.subId.IsSet());
+  EXPECT_FALSE(back->errors[0].exception.extra.IsSet());
+  EXPECT_FALSE(back->errors[0].userEmail.IsSet());
+}
+
+TEST_F(FormatFixture_t, ExtraTextComesBeforeTheBinaryFileAndReadsBack) {
+  const std::wstring path = win::GetTempFolder() + L"bytes.zip";
+  {
+    std::ofstream out(glo::ToUtf8(path), std::ios::binary);
+    for (int i = 0; i < 300; ++i) out.put(static_cast<char>(i));
+  }
+  const ae1::ErrorReport_t report({MakeError(L"extra text", {{L"MiniDump", path}})});
+  const std::string text = WriteReport(report);
+  EXPECT_LT(text.find("extra text"), text.find("BinaryFile"));
+  EXPECT_NE(text.find("<BinaryFile xmlns=\"http://www.korvex.com/xmlschemas/BinaryFile/v1\""), std::string::npos)
+      << text;
+  EXPECT_EQ(errtest::ValidateWithXmllint(text), 0) << text;
+  const xml::WildcardPtr_t root = ReadLog(text);
+  const auto& extra = dynamic_cast<const ae1::ErrorReport_t&>(*root.Get()).errors[0].exception.extra.Get();
+  const bf1::BinaryFile_t* binary = nullptr;
+  for (const auto& element : extra.elements)
+    if (!binary) binary = dynamic_cast<const bf1::BinaryFile_t*>(element.Get());
+  ASSERT_NE(binary, nullptr);
+  ASSERT_EQ(binary->files.size(), 1u);
+  EXPECT_EQ(binary->files[0].binary.Get().size(), 300u);
+  EXPECT_EQ(binary->files[0].binary.Get()[255], 255);
+  EXPECT_EQ(binary->files[0].fileName.Get().Get(), L"bytes.zip");
+  EXPECT_EQ(binary->files[0].description.Get().Get(), L"MiniDump");
+}
+
+TEST_F(FormatFixture_t, UnknownElementInsideExtraSurvivesReadAndWrite) {
+  const ae1::ErrorReport_t report({MakeError(L"note")});
+  std::string text = WriteReport(report);
+  const std::string marker = "note";
+  const std::size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + marker.size(), "<x:Other xmlns:x=\"urn:other\" a=\"1\"><x:Inner>kept</x:Inner></x:Other>");
+  const xml::WildcardPtr_t root = ReadLog(text);
+  const std::string again = WriteReport(dynamic_cast<const ae1::ErrorReport_t&>(*root.Get()));
+  EXPECT_NE(again.find("<x:Inner>kept</x:Inner>"), std::string::npos) << again;
+  EXPECT_NE(again.find("a=\"1\""), std::string::npos) << again;
+  EXPECT_EQ(errtest::ValidateWithXmllint(again), 0) << again;
+}
+
+TEST_F(FormatFixture_t, TheSchemasRejectUnknownBuildTypesAndMissingElements) {
+  const std::string text = WriteReport(ae1::ErrorReport_t({MakeError()}));
+  std::string badType = text;
+  badType.replace(badType.find("<Type>Release</Type>"), 20, "<Type>Gamma</Type>");
+  EXPECT_THROW(ReadLog(badType), xml::Exception_t);
+  EXPECT_NE(errtest::ValidateWithXmllint(badType), 0);
+  std::string noComputer = text;
+  const std::size_t from = noComputer.find("<Computer>");
+  const std::size_t to = noComputer.find("</Computer>") + 11;
+  noComputer.erase(from, to - from);
+  EXPECT_THROW(ReadLog(noComputer), xml::Exception_t);
+}
+
+TEST_F(FormatFixture_t, PrefixedDocumentReadsWhenChildrenCarryThePrefix) {
+  std::string text = WriteReport(ae1::ErrorReport_t({MakeError()}));
+  // Give every element the prefix "e".
+  std::string prefixed;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    prefixed += text[i];
+    if (text[i] == '<' && i + 1 < text.size() && text[i + 1] != '?') {
+      if (text[i + 1] == '/') {
+        prefixed += '/';
+        ++i;
+      }
+      prefixed += "e:";
+    }
+  }
+  const std::size_t ns = prefixed.find("xmlns=");
+  ASSERT_NE(ns, std::string::npos);
+  prefixed.replace(ns, 6, "xmlns:e=");
+  const xml::WildcardPtr_t root = ReadLog(prefixed);
+  const auto& back = dynamic_cast<const ae1::ErrorReport_t&>(*root.Get());
+  ASSERT_EQ(back.errors.size(), 1u);
+  EXPECT_EQ(back.errors[0].application.name.Get(), L"Vardentis");
+}
+
+}  // namespace

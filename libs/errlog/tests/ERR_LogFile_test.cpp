@@ -1,0 +1,255 @@
+#include "errlog/ERR_LogFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "ErrlogTestSupport.h"
+#include "glo/GLO_StringConv.h"
+#include "win/WIN_Error.h"
+#include "win/WIN_Folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using err::ClientError_t;
+using err::LogFile_t;
+
+struct LogFixture_t : ::testing::Test {
+  errtest::FixedFactsScope_t facts;
+  const win::AppMetaData_t meta{errtest::BuildOf("Release")};
+  std::string path;
+
+  void SetUp() override {
+    path = glo::ToUtf8(win::GetTempFolder()) + "LogTests/ErrorReport.xml";
+    fs::remove(path);
+  }
+  ClientError_t Record(const std::wstring& extra, const err::Attachments_t& files = {}) const {
+    return ClientError_t(meta, "log.cpp", 9, extra, "", files);
+  }
+  std::wstring Attachment(const char* name) const {
+    const std::wstring p = win::GetTempFolder() + glo::FromUtf8(name);
+    std::ofstream(glo::ToUtf8(p), std::ios::binary) << "dump bytes of " << name;
+    return p;
+  }
+  std::string FileText() const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void WriteFile(const std::string& text) const {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+};
+
+TEST_F(LogFixture_t, NoFileGivesAnEmptyOneThatTheDestructorDeletes) {
+  {
+    LogFile_t log(L"LogTests");
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+    EXPECT_EQ(log.GetReport(), nullptr);
+    EXPECT_EQ(log.GetText(), "");
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(LogFixture_t, AddErrorWritesAValidDocumentThatTheNextOpenerReads) {
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"first"));
+    EXPECT_EQ(FileText(), log.GetText());
+  }
+  EXPECT_EQ(errtest::ValidateWithXmllint(FileText()), 0) << FileText();
+  LogFile_t log(L"LogTests");
+  log.AddError(Record(L"second"));
+  ASSERT_EQ(log.GetReport()->errors.size(), 2u);
+  EXPECT_EQ(log.GetReport()->errors[0].exception.extra.Get().texts.at(0), L"first");
+  EXPECT_EQ(log.GetLatestError().GetError().exception.extra.Get().texts.at(0), L"second");
+  EXPECT_EQ(errtest::ValidateWithXmllint(FileText()), 0);
+}
+
+TEST_F(LogFixture_t, ForeignOrDamagedFilesAreEmptiedAndReplaced) {
+  std::string valid;
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"old"));
+    valid = log.GetText();
+  }
+  std::string noComputer = valid;
+  noComputer.erase(noComputer.find("<Computer>"), noComputer.find("</Computer>") + 11 - noComputer.find("<Computer>"));
+  const std::string cases[] = {
+      "<?xml version=\"1.0\"?><ErrorResponse xmlns=\"http://www.korvex.com/xmlschemas/ApplicationErrors/v1\">"
+      "<ResponseCode>0</ResponseCode></ErrorResponse>",
+      "<?xml version=\"1.0\"?><BinaryFile xmlns=\"http://www.korvex.com/xmlschemas/BinaryFile/v1\"/>",
+      "<ErrorReport><Error>not closed",
+      noComputer,
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    WriteFile(text);
+    {
+      LogFile_t log(L"LogTests");
+      EXPECT_EQ(log.GetReport(), nullptr);
+      EXPECT_EQ(fs::file_size(path), 0u);
+      log.AddError(Record(L"new"));
+      ASSERT_EQ(log.GetReport()->errors.size(), 1u);
+    }
+    EXPECT_EQ(FileText().find("old"), std::string::npos);
+    EXPECT_NE(FileText().find("new"), std::string::npos);
+    EXPECT_EQ(errtest::ValidateWithXmllint(FileText()), 0);
+  }
+}
+
+TEST_F(LogFixture_t, AReportWithFilesStripsOlderFilesOnly) {
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"one", {{L"MiniDump", Attachment("one.zip")}}));
+  }
+  // An element of another kind beside the older file must stay.
+  std::string text = FileText();
+  text.insert(text.find("<Extra>one") + 10, "<x:Other xmlns:x=\"urn:other\">keep</x:Other>");
+  WriteFile(text);
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"plain"));  // no files: the older file stays
+    EXPECT_NE(log.GetText().find("one.zip"), std::string::npos);
+    log.AddError(Record(L"three", {{L"MiniDump", Attachment("three.zip")}}));
+    const std::string after = log.GetText();
+    EXPECT_EQ(after.find("one.zip"), std::string::npos) << after;
+    EXPECT_NE(after.find("three.zip"), std::string::npos);
+    EXPECT_NE(after.find("<x:Other xmlns:x=\"urn:other\">keep</x:Other>"), std::string::npos) << after;
+    const ae1::Extra_t& first = log.GetReport()->errors[0].exception.extra.Get();
+    ASSERT_FALSE(first.texts.empty());
+    EXPECT_EQ(first.texts[0], L"one");
+    EXPECT_EQ(errtest::ValidateWithXmllint(after), 0) << after;
+  }
+}
+
+TEST_F(LogFixture_t, ReplaceLatestChangesOnlyTheLastAndEmailStaysInMemory) {
+  LogFile_t log(L"LogTests");
+  log.AddError(Record(L"a"));
+  log.AddError(Record(L"b"));
+  ClientError_t latest = log.GetLatestError();
+  latest.SetUserDescription(std::wstring(L"typed by the user"));
+  log.ReplaceLatestError(latest);
+  ASSERT_EQ(log.GetReport()->errors.size(), 2u);
+  EXPECT_FALSE(log.GetReport()->errors[0].userDescription.IsSet());
+  EXPECT_EQ(log.GetReport()->errors[1].userDescription.Get().Get(), L"typed by the user");
+  EXPECT_NE(FileText().find("typed by the user"), std::string::npos);
+
+  const std::string before = FileText();
+  log.SetUserEmail(L"user@example.org");
+  EXPECT_EQ(FileText(), before);
+  for (const ae1::Error_t& e : log.GetReport()->errors) EXPECT_EQ(e.userEmail.Get().Get(), L"user@example.org");
+  EXPECT_NE(log.GetText().find("user@example.org"), std::string::npos);
+}
+
+TEST_F(LogFixture_t, ALoggedRecordReadsBackWithTheSameSummary) {
+  const ClientError_t record = Record(L"\nProducts Installed:\nNone\nthe message", {{L"MiniDump", Attachment("s.zip")}});
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(record);
+  }
+  LogFile_t log(L"LogTests");
+  EXPECT_EQ(log.GetLatestError().GetSummaryText(), record.GetSummaryText());
+  EXPECT_EQ(log.GetLatestError().GetVersionText(), record.GetVersionText());
+}
+
+TEST_F(LogFixture_t, EmptyLogRefusesTheLatestError) {
+  LogFile_t log(L"LogTests");
+  EXPECT_THROW(log.GetLatestError(), glo::Assert_t);
+  EXPECT_THROW(log.ReplaceLatestError(Record(L"x")), glo::Assert_t);
+}
+
+TEST_F(LogFixture_t, DeleteLeavesNoFileBehind) {
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"x"));
+    log.Delete();
+    EXPECT_FALSE(fs::exists(path));
+    log.Delete();
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(LogFixture_t, AReadOnlyLogIsMadeWritableAndUsed) {
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"x"));
+  }
+  fs::permissions(path, fs::perms::owner_read);
+  LogFile_t log(L"LogTests");
+  ASSERT_NE(log.GetReport(), nullptr);
+  log.AddError(Record(L"y"));
+  EXPECT_EQ(log.GetReport()->errors.size(), 2u);
+}
+
+TEST_F(LogFixture_t, ASecondOpenerWaitsForTheLockThenFails) {
+  LogFile_t first(L"LogTests");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(LogFile_t second(L"LogTests"), win::FileError_t);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(LogFile_t::kLockWaitMilliseconds / 2));
+}
+
+TEST_F(LogFixture_t, ASecondOpenerGetsTheLogWhenTheFirstLetsGoInTime) {
+  std::promise<void> opened;
+  std::thread holder([&] {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"held"));
+    opened.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  });
+  opened.get_future().wait();
+  LogFile_t log(L"LogTests");  // waits for the holder rather than failing
+  ASSERT_NE(log.GetReport(), nullptr);
+  EXPECT_EQ(log.GetReport()->errors.size(), 1u);
+  holder.join();
+}
+
+TEST_F(LogFixture_t, AFailedSaveKeepsTheReportsAlreadyLogged) {
+  LogFile_t log(L"LogTests");
+  log.AddError(Record(L"kept"));
+  const std::string before = FileText();
+  // Files may not grow beyond the present log (this holds for every user,
+  // unlike permissions): the save's write fails half way, and the log keeps
+  // its last good content.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = before.size();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(log.AddError(Record(L"lost")), win::FileError_t);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(FileText(), before);
+  const auto names = fs::directory_iterator(fs::path(path).parent_path());
+  for (const auto& entry : names)  // no temporary file is left behind
+    EXPECT_TRUE(entry.path().extension() == ".xml" || entry.path().extension() == ".lock") << entry.path();
+}
+
+TEST_F(LogFixture_t, ALinkPlantedAsTheLogIsNotFollowed) {
+  const std::string target = glo::ToUtf8(win::GetTempFolder()) + "elsewhere.txt";
+  std::ofstream(target) << "not a log";
+  fs::create_directories(fs::path(path).parent_path());
+  fs::create_symlink(target, path);
+  EXPECT_THROW(LogFile_t log(L"LogTests"), win::FileError_t);
+  std::ifstream in(target);
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "not a log");
+  fs::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+#pragma once
+// Map engine, routing: the parameter block of a route calculation, the
+// readers of the routing network in a map's NOD subfile (node groups, nodes,
+// arc lists, road links, restriction conditions and vehicle limits) with
+// their most-recently-used caches, speed steps, the straight-ahead arc of a
+// junction, and the calendar arithmetic of timed restrictions.
+//
+// The NOD subfile is outside input: every position taken from it is checked
+// against the node section (and the file) before it is read; a list walk ends
+// at its last-entry mark, at the caller's capacity (2) and at the end of the
+// node section (1).
+//
+// Node section layout (first node format): node groups and their nodes lie in
+// NOD section 1. A group lies at section start + (group index << s_g), a node
+// at section start + (node offset << s_n), restriction records of a node
+// right after its arc list.
+//
+// Packing of a road-link entry (the entry size is at least 5 bytes):
+//   bytes 0-1, byte 2 bits 0-5: NET road reference (22 bits)
+//   byte 2 bit 6: one-way (open only along the digitised direction)
+//   byte 2 bit 7: the arc needs the look-ahead check before it is followed
+//   byte 3 (class and speed byte): bits 0-2 speed class, bit 3 speed unit
+//          (1 miles per hour, 0 kilometres per hour), bits 4-6 road class,
+//          bit 7 toll road
+//   byte 4: bits 0-2 speed sub-step (7: the class speed of the parameter
+//          block), bit 3 second avoidance (unpaved), bits 4-7 access mask
+//          bits 0-3
+//   byte 5 (entries of 6 bytes or more): bits 0-5 access mask bits 4-9;
+//          further bytes are skipped.
+// An arc carries a heading byte unless it continues the previous arc's road
+// in the same direction.
+
+#include <cstdint>
+
+#include "mpl/MDB_pub_lib_eplt.h"
+
+// ---------------------------------------------------------------------------
+// Routing parameters
+// ---------------------------------------------------------------------------
+
+struct MDB_date {
+  std::uint8_t month;  // 1-12
+  std::uint8_t day;    // 1-31
+  std::uint16_t year;
+};
+
+struct MDB_time_of_day {
+  std::int16_t hours;
+  std::uint8_t minutes;
+};
+
+struct MDB_route_params {
+  std::uint8_t strict_access;
+  std::uint8_t avoid_ferries;
+  std::uint8_t toll_weight;
+  std::uint8_t second_avoid_weight;
+  std::uint8_t uturns_allowed;
+  std::uint8_t cost_mode;
+  std::uint8_t class0_flag;
+  std::uint8_t time_conditions;
+  std::uint8_t announce_switch;
+  std::uint8_t fork_switch;
+  std::uint8_t vehicle_type;
+  std::int32_t ferry_cost;
+  std::int32_t kind3_cost;
+  std::int32_t timed_cost;
+  std::int32_t prohibition_value;
+  std::int32_t road_change_cost;
+  std::int32_t barred_arc_penalty;
+  const MDB_date* departure_date;
+  const std::uint16_t* departure_time;  // minutes of the day
+  std::uint16_t class_speeds[8];
+  std::uint16_t estimate_speeds[8];
+  std::uint16_t extra_expansions;
+  std::uint8_t level_profile;
+  std::uint8_t level_count;
+  std::uint8_t expansions_per_turn;
+  std::uint8_t reference_speed;
+  std::uint8_t meetings_wanted;
+  std::uint8_t bridge_fallback_level;
+  std::uint8_t pending_size;
+  std::uint8_t flush_stall;
+  std::uint16_t flush_expansions;
+  std::int32_t bridge_search_radius;
+  std::uint8_t bridge_speed_factor;
+  std::uint8_t flush_progress;
+  std::uint8_t flush_progress_2;
+  std::uint8_t free_memory_percent;
+  std::uint8_t checkpoint_interval;
+  std::uint8_t group_cache_size;
+  std::uint8_t link_cache_size;
+  std::uint8_t hash_bits;
+  std::uint8_t node_bits;
+  std::uint8_t spare_descriptors;
+  std::uint16_t max_maps;
+  std::uint16_t open_maps;
+  std::uint8_t class_weights[4];
+  std::uint8_t mixed_products;
+  std::uint8_t no_label_callbacks;
+  std::uint8_t long_progress_form;
+  std::uint16_t speed_drop_distance;
+  std::uint8_t level_raise_option;
+  std::uint8_t avoid_option;
+  std::uint8_t crossing_class_threshold;
+  std::int32_t junction_cost_unit;
+  std::int32_t turn_cost_factor;
+  const std::uint8_t* start_heading;
+  std::int32_t follow_distance;
+  const void* avoided_roads;  // 28-byte entries
+  std::uint16_t avoided_road_count;
+  std::int32_t avoid_penalty;
+  const void* avoided_areas;  // 36-byte entries
+  std::uint16_t avoided_area_count;
+  std::uint8_t assembly_option_a;
+  std::uint8_t junction_option;
+  std::uint8_t expand_option;
+  std::uint8_t side_attribute;
+  std::int32_t corridor_limit;
+  const std::int32_t* corridor;  // latitude, longitude pairs
+  std::int32_t corridor_count;
+  std::uint8_t slack_divisor;
+  std::uint8_t class_speeds_only;
+  std::uint8_t kind8_switch;
+  std::uint8_t kind9_switch;
+  std::uint8_t kind10_switch;
+  std::uint8_t seasonal_flag;
+  std::uint8_t loop_check_km;
+  std::int32_t no_shortcut;
+  std::uint8_t chain_switch_1;
+  std::uint8_t chain_switch_2;
+  const std::int32_t* consumption_table;  // 29 columns, then 41 columns
+  const std::uint8_t* speed_step_table;   // lower step of speed classes 0-7: km/h, then mph
+  std::int32_t mode2_estimate_factor;
+  std::uint8_t alternative_model;
+  std::uint16_t vehicle_limits[5];  // height, weight, axle weight, length, width
+  std::uint8_t load_class;
+  std::uint8_t hazardous;
+  std::int32_t kind15_cost;
+  std::uint8_t class_byte;
+};
+
+inline constexpr int MDB_ROUTE_CONSUMPTION_COLUMNS_KMH = 29;
+inline constexpr int MDB_ROUTE_CONSUMPTION_COLUMNS_MPH = 41;
+
+// Fills every field with its default and returns the block.
+MDB_route_params* MDB_route_params_init(MDB_route_params* params);
+
+// ---------------------------------------------------------------------------
+// NOD records
+// ---------------------------------------------------------------------------
+
+// The NOD values of a map's routing descriptor that the readers use.
+struct MDB_route_map_desc {
+  MDB_file_hndl_type node_file;   // groups, nodes and arcs
+  MDB_file_hndl_type restr_file;  // restriction records
+  std::uint32_t node_start, node_length;  // node section (file offset, bytes)
+  std::uint8_t node_shift;   // s_n
+  std::uint8_t group_shift;  // s_g
+  std::uint16_t link_size;   // road-link entry size in bytes
+  std::uint32_t format_flags;
+  std::uint8_t second_format;  // NOD section 5 is not empty: not routed here
+  std::uint32_t second_start;
+  std::uint8_t rounding_bits;  // 1-23: positions round to multiples of 2^(32 - n)
+  std::uint32_t map_id;
+};
+
+// The descriptor of an open NOD subfile; 1 for a map of the second node
+// format, a road-link entry below 5 bytes or shifts of 32 or more (the file
+// handles stay owned by `nod`).
+int MDB_route_desc_from_nod(MDB_route_map_desc* desc, const MDB_nod_info_type* nod,
+                            std::uint32_t map_id, std::uint8_t rounding_bits);
+
+struct MDB_route_group {
+  std::uint32_t index;  // in
+  std::uint32_t map_id;
+  std::int32_t lat, lon;  // base position
+  std::uint32_t restr_length;
+  std::uint8_t link_count;    // A
+  std::uint8_t target_count;  // B
+  std::uint8_t extra;
+  std::uint8_t flags;
+};
+
+struct MDB_route_link {
+  std::uint32_t map_id;
+  std::uint32_t group;
+  std::uint32_t road;          // NET road reference
+  std::uint16_t class_speed;   // byte 3 | 0x700
+  std::uint16_t flags;         // byte 4, byte 2 bits 6-7 as bits 8-9
+  std::uint8_t access_high;    // byte 5 (0 for 5-byte entries)
+  std::uint8_t index;          // in
+};
+
+struct MDB_route_node {
+  std::uint32_t id;  // in: node offset
+  std::uint32_t group;
+  std::uint8_t flags;  // bits 0-2 level, bit 3 continues in another map, bit 4 restrictions
+  std::int16_t dlon, dlat;
+  std::int32_t lat, lon;
+  std::uint32_t arc_pos;  // from the node's start; 0 no arcs
+  std::uint8_t arc_count;
+};
+
+inline constexpr std::uint32_t MDB_ROUTE_NO_NODE = 0xFFFFFFFF;
+
+// Arc flags.
+enum : std::uint32_t {
+  MDB_ARC_CLOSED_BACKWARD = 1u << 0,
+  MDB_ARC_CLOSED_FORWARD = 1u << 1,
+  MDB_ARC_AGAINST = 1u << 2,
+  MDB_ARC_SECOND_AVOID = 1u << 4,
+  MDB_ARC_LEVEL_SHIFT = 11,
+  MDB_ARC_SPEED_CLASS_SHIFT = 14,
+  MDB_ARC_ACCESS_SHIFT = 17,
+  MDB_ARC_TOLL = 1u << 27,
+  MDB_ARC_ROAD_CLASS_SHIFT = 28,
+  MDB_ARC_EXPLICIT_SPEED = 1u << 31,
+};
+// Speed byte.
+enum : std::uint8_t { MDB_ARC_SPEED_MPH = 0x08, MDB_ARC_LOOK_AHEAD = 0x20 };
+
+struct MDB_route_arc {
+  std::uint32_t target;  // node id, MDB_ROUTE_NO_NODE leads nowhere
+  std::uint32_t road;
+  std::uint32_t length;  // metres
+  std::int32_t length_scale;
+  std::uint32_t flags;
+  std::uint32_t net_offset;
+  std::uint32_t restr_ref;
+  std::uint8_t index;    // road-link index
+  std::uint8_t heading;  // 1/256 turn
+  std::uint8_t fraction;
+  std::uint8_t speed;    // bits 0-2 sub-step, bit 3 unit, bit 5 look-ahead
+  std::uint16_t curve[2];
+};
+
+inline std::uint32_t MDB_route_arc_level(const MDB_route_arc& a) { return (a.flags >> 11) & 7; }
+inline std::uint32_t MDB_route_arc_speed_class(const MDB_route_arc& a) { return (a.flags >> 14) & 7; }
+inline std::uint32_t MDB_route_arc_access(const MDB_route_arc& a) { return (a.flags >> 17) & 0x3FF; }
+inline std::uint32_t MDB_route_arc_road_class(const MDB_route_arc& a) { return (a.flags >> 28) & 7; }
+
+struct MDB_route_cache_stats {
+  std::uint32_t group_hits, group_misses, link_hits, link_misses;
+};
+
+// The caches of the readers, in the caller's memory, most recently used
+// first; a null control block reads without caches.
+struct MDB_route_ctl {
+  MDB_route_group* groups;
+  std::uint16_t group_capacity, group_count;
+  MDB_route_link* links;
+  std::uint16_t link_capacity, link_count;
+  MDB_route_cache_stats stats;
+  std::uint8_t side_attribute;  // of the parameter block
+};
+
+// Point the caches at the arrays (sizes of the parameter block).
+void MDB_route_ctl_init(MDB_route_ctl* ctl, MDB_route_group* groups, std::uint16_t group_capacity,
+                        MDB_route_link* links, std::uint16_t link_capacity);
+
+int MDB_route_read_group(const MDB_route_map_desc* desc, MDB_route_group* group, MDB_route_ctl* ctl);
+int MDB_route_read_link(const MDB_route_map_desc* desc, MDB_route_link* link,
+                        const MDB_route_group* group, MDB_route_ctl* ctl);
+// Target entry `index` of a group: a node offset of another group.
+int MDB_route_group_target(const MDB_route_map_desc* desc, const MDB_route_group* group,
+                           std::uint32_t index, std::uint32_t* node);
+int MDB_route_read_node(const MDB_route_map_desc* desc, MDB_route_group* group,
+                        MDB_route_node* node, MDB_route_ctl* ctl);
+
+// Accepts (true) or rejects an arc.
+using MDB_route_arc_filter = bool (*)(void* user_data, const MDB_route_arc* arc);
+
+int MDB_route_read_arcs(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, MDB_route_node* node,
+                        const MDB_route_group* group, std::uint32_t min_level,
+                        MDB_route_arc* arcs, std::uint32_t capacity, std::uint32_t* count,
+                        std::uint32_t* restr_pos, MDB_route_arc_filter filter,
+                        void* filter_data, bool all_arcs);
+
+// Road reference of a link index or of an arc's link index; -1 for index
+// 255 or on error.
+std::int32_t MDB_route_link_road(const MDB_route_map_desc* desc, const MDB_route_group* group,
+                                 std::uint32_t index, MDB_route_ctl* ctl);
+std::int32_t MDB_route_arc_road(const MDB_route_map_desc* desc, const MDB_route_group* group,
+                                const MDB_route_arc* arc, MDB_route_ctl* ctl);
+// Largest level class of a node's arcs (the node flags' level).
+std::uint32_t MDB_route_max_arc_level(const MDB_route_node* node);
+// First arc of `road` (and, with the _dir form, of that direction bit); 3
+// when none matches.
+bool MDB_route_arc_matches(const MDB_route_arc* arc, std::uint32_t road, int against);
+int MDB_route_find_arc(const MDB_route_arc* arcs, std::uint32_t count, std::uint32_t road,
+                       std::uint32_t* index);
+int MDB_route_find_arc_dir(const MDB_route_arc* arcs, std::uint32_t count, std::uint32_t road,
+                           bool against, std::uint32_t* index);
+
+// Speed class and step of a speed (unit: 1 miles per hour, 0 km/h).
+void MDB_route_speed_step(std::uint32_t value, int mph, std::uint8_t* speed_class,
+                          std::uint8_t* step);
+
+// The arc that continues most straight ahead from the arriving arc, -1 when
+// no single one does.
+int MDB_route_straight_arc(const MDB_route_arc* arcs, std::uint32_t count, std::uint32_t arriving,
+                           std::uint32_t threshold = 32, bool need_target = true);
+
+// Restriction conditions.
+struct MDB_route_condition {
+  std::uint8_t kind;
+  std::uint8_t flag1, flag2;
+  std::uint32_t from_value, to_value;
+  std::uint16_t from_time, to_time;
+  std::uint8_t has_value;
+  std::uint32_t value1, value2;
+};
+
+inline constexpr std::uint16_t MDB_ROUTE_TIME_A = 1500;
+inline constexpr std::uint16_t MDB_ROUTE_TIME_B = 1501;
+
+// Reads condition items from `position` (restriction file handle) until the
+// last one, never past `end` (the end of the restriction area); `next` takes
+// the position after the items.
+int MDB_route_read_conditions(const MDB_route_map_desc* desc, std::uint32_t position,
+                              std::uint32_t end, MDB_route_condition* items,
+                              std::uint32_t capacity, std::uint32_t* count, std::uint32_t* next);
+
+struct MDB_route_limit {
+  std::uint8_t limit_class;
+  std::int32_t lat, lon;  // the two positions
+  std::uint8_t has_value;
+  std::uint8_t unit;
+  std::uint32_t value;
+};
+
+// The vehicle-limit value of a restriction record (kind 15, subtype low
+// nibble 1; others give 3); `flags` bit 0: a value follows.
+int MDB_route_read_limit(const MDB_route_map_desc* desc, std::uint8_t kind, std::uint8_t subtype,
+                         std::uint8_t flags, std::uint32_t position, std::uint32_t end,
+                         MDB_route_limit* limit);
+
+// ---------------------------------------------------------------------------
+// Calendar
+// ---------------------------------------------------------------------------
+
+bool MDB_date_is_leap(std::uint32_t year);
+std::uint32_t MDB_date_days_in_month(const MDB_date* date);
+std::uint32_t MDB_date_days_in_year(const MDB_date* date);
+std::uint32_t MDB_date_day_number(const MDB_date* date);
+std::uint32_t MDB_date_day_of_year(const MDB_date* date);
+std::uint32_t MDB_date_weekday(const MDB_date* date);  // 1 Sunday .. 7 Saturday
+std::uint32_t MDB_date_week_of_month(const MDB_date* date);
+std::uint32_t MDB_date_week_of_year(const MDB_date* date);
+std::uint32_t MDB_date_weeks_in_month(const MDB_date* date);
+std::uint32_t MDB_date_weeks_in_year(const MDB_date* date);
+void MDB_date_add_minutes(MDB_date* date, MDB_time_of_day* time, std::uint32_t minutes);
+std::int32_t MDB_route_step_row(std::int32_t value, bool flag);

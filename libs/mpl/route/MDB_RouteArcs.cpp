@@ -1,0 +1,288 @@
+// The arc list of a node (first node format), the arc lookups, speed steps
+// and the straight-ahead arc of a junction.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "mpl/route/MDB_RouteInternal.h"
+
+namespace {
+
+using mdb::route::NodeEnd;
+using mdb::route::SignExtend;
+
+// Metres of a length in units of 256 map units, rounded to nearest.
+std::uint32_t Metres(std::uint64_t length) {
+  const unsigned __int128 m = (static_cast<unsigned __int128>(length) * 256u * 40076594u +
+                               (static_cast<unsigned __int128>(1) << 31)) >> 32;
+  return m > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(m);
+}
+
+std::uint64_t ZeroLength(std::uint32_t shift) { return shift < 3 ? 1 : std::uint64_t{1} << (shift - 2); }
+
+void ComposeFlags(MDB_route_arc* a, const MDB_route_link& l, std::uint32_t word) {
+  const std::uint32_t cs = l.class_speed & 0xFF;
+  const std::uint32_t f = l.flags;
+  const std::uint32_t substep = f & 7;
+  const std::uint32_t access = ((f >> 4) & 0xF) | ((l.access_high & 0x3Fu) << 4);
+  const bool against = (word & 0x40) != 0;
+  std::uint32_t flags = 0;
+  if (f & 0x100) flags |= against ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD;
+  if (against) flags |= MDB_ARC_AGAINST;
+  if (f & 8) flags |= MDB_ARC_SECOND_AVOID;
+  flags |= (word & 7) << MDB_ARC_LEVEL_SHIFT;
+  flags |= (cs & 7) << MDB_ARC_SPEED_CLASS_SHIFT;
+  flags |= access << MDB_ARC_ACCESS_SHIFT;
+  if (cs & 0x80) flags |= MDB_ARC_TOLL;
+  flags |= ((cs >> 4) & 7) << MDB_ARC_ROAD_CLASS_SHIFT;
+  if (substep != 7) flags |= MDB_ARC_EXPLICIT_SPEED;
+  a->flags = flags;
+  a->speed = static_cast<std::uint8_t>(substep | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
+                                       ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
+}
+
+// Turn of arc b after arriving by arc a: 0 straight on, 128 back.
+std::uint32_t Turn(const MDB_route_arc& a, const MDB_route_arc& b) {
+  const std::uint8_t t = static_cast<std::uint8_t>(b.heading - a.heading - 128);
+  return static_cast<std::uint32_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(t))));
+}
+
+}  // namespace
+
+int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_route_node* node,
+                        const MDB_route_group* group, std::uint32_t min_level,
+                        MDB_route_arc* arcs, std::uint32_t capacity, std::uint32_t* count,
+                        std::uint32_t* restr_pos, MDB_route_arc_filter filter,
+                        void* filter_data, bool all_arcs) {
+  *count = 0;
+  node->arc_count = 0;
+  if (d->second_format) return MDB_FAIL;
+  if (node->arc_pos == 0) return MDB_OK;
+  const std::uint64_t node_at = std::uint64_t{d->node_start} + (std::uint64_t{node->id} << d->node_shift);
+  mdb::route::Cursor c{d->node_file, d->node_start, NodeEnd(d), node_at + node->arc_pos};
+  const std::uint32_t shift = (d->format_flags >> 5) & 7;
+  const std::uint32_t extra_kind = (d->format_flags >> 3) & 3;
+  std::uint32_t n = 0;
+  std::uint64_t raw = 0;     // length of the open arc (units of 2^8 map units)
+  bool open = false;         // arcs[n - 1] still takes continuing pieces
+  std::uint32_t prev_link = 256, prev_dir = 2;
+  MDB_route_link link{};
+  bool have_link = false;
+
+  auto finish = [&]() {
+    if (!open) return;
+    open = false;
+    MDB_route_arc& a = arcs[n - 1];
+    a.length = Metres(raw ? raw : ZeroLength(shift));
+    if (filter && !filter(filter_data, &a)) --n;
+  };
+
+  // Every arc takes at least four bytes: the walk ends at the section's end.
+  for (std::uint64_t guard = 0; guard <= d->node_length; ++guard) {
+    std::uint32_t w = 0, v = 0;
+    if (int st = c.Read(2, &w)) return st;
+    std::uint32_t target = MDB_ROUTE_NO_NODE;
+    if (w & 0x4000) {
+      std::uint32_t idx = (w >> 8) & 0x3F;
+      if (idx == 63)
+        if (int st = c.Read(1, &idx)) return st;
+      if (int st = MDB_route_group_target(d, group, idx, &target)) return st;
+    } else {
+      if (int st = c.Read(1, &v)) return st;
+      const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
+      if (delta != 0) {
+        const std::int64_t t = std::int64_t{node->id} + delta;
+        if (t < 0 || (static_cast<std::uint64_t>(t) << d->node_shift) >= d->node_length)
+          return MDB_FAIL;
+        target = static_cast<std::uint32_t>(t);
+      }
+    }
+    std::uint32_t link_index = prev_link;
+    if (w & 0x80) {
+      if (int st = c.Read(1, &link_index)) return st;
+    } else if (prev_link == 256) {
+      return MDB_FAIL;  // the first arc names its road
+    }
+    const std::uint32_t form = (w >> 3) & 7;
+    std::uint64_t len = 0;
+    bool curve = false;
+    if (form != 7) {
+      if (int st = c.Read(1, &v)) return st;
+      len = (form & 3) * 256u + v;
+      curve = form >= 4;
+    } else {
+      std::uint32_t u = 0;
+      if (int st = c.Read(1, &u)) return st;
+      if (!(u & 0x80)) {
+        if (int st = c.Read(1, &v)) return st;
+        len = (u & 0x7F) + v * 128u;
+        curve = true;
+      } else if (u & 0x40) {
+        if (int st = c.Read(2, &v)) return st;
+        len = (u & 0x3F) + std::uint64_t{v} * 64;
+        curve = true;
+      } else {
+        if (int st = c.Read(1, &v)) return st;
+        len = (u & 0x3F) + v * 64u;
+      }
+    }
+    len <<= shift;
+    const std::uint32_t dir = (w >> 6) & 1;
+    const bool continues = link_index == prev_link && dir == prev_dir;
+    std::uint32_t heading = 0;
+    if (!continues)
+      if (int st = c.Read(1, &heading)) return st;
+    std::uint16_t curves[2] = {0, 0};
+    if (curve) {
+      if (int st = c.Read(1, &v)) return st;
+      curves[0] = static_cast<std::uint16_t>(v * 8);
+      if (v >= 32) {
+        curves[1] = static_cast<std::uint16_t>((v / 32 + 8) * 16);
+      } else {
+        std::uint32_t second = 0;
+        if (int st = c.Read(1, &second)) return st;
+        curves[1] = static_cast<std::uint16_t>(second);
+      }
+    }
+    if (extra_kind == 1 || extra_kind == 2) {
+      if (int st = c.Skip(extra_kind)) return st;
+    } else if (extra_kind == 3) {
+      if (int st = c.Read(1, &v)) return st;
+      if (int st = c.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
+    }
+
+    if (continues) {
+      if (open) {
+        raw += len;
+        if (target != MDB_ROUTE_NO_NODE) arcs[n - 1].target = target;
+      }
+    } else {
+      finish();
+      if (all_arcs || (w & 7) >= min_level) {
+        if (n >= capacity) return MDB_NO_ROOM;
+        if (!have_link || link.index != link_index) {
+          link = MDB_route_link{};
+          link.index = static_cast<std::uint8_t>(link_index);
+          if (int st = MDB_route_read_link(d, &link, group, ctl)) return st;
+          have_link = true;
+        }
+        MDB_route_arc& a = arcs[n++];
+        a = MDB_route_arc{};
+        a.target = target;
+        a.road = link.road;
+        a.index = static_cast<std::uint8_t>(link_index);
+        a.heading = static_cast<std::uint8_t>(heading);
+        a.curve[0] = curves[0];
+        a.curve[1] = curves[1];
+        ComposeFlags(&a, link, w);
+        raw = len;
+        open = true;
+      }
+    }
+    prev_link = link_index;
+    prev_dir = dir;
+    if (w & 0x8000) {
+      finish();
+      std::stable_partition(arcs, arcs + n,
+                            [](const MDB_route_arc& a) { return (a.speed & MDB_ARC_LOOK_AHEAD) != 0; });
+      *count = n;
+      node->arc_count = static_cast<std::uint8_t>(n > 255 ? 255 : n);
+      if (restr_pos) *restr_pos = static_cast<std::uint32_t>(c.pos);
+      return MDB_OK;
+    }
+  }
+  return MDB_FAIL;
+}
+
+std::int32_t MDB_route_link_road(const MDB_route_map_desc* d, const MDB_route_group* g,
+                                 std::uint32_t index, MDB_route_ctl* ctl) {
+  if (index >= 255) return -1;
+  MDB_route_link l{};
+  l.index = static_cast<std::uint8_t>(index);
+  if (MDB_route_read_link(d, &l, g, ctl)) return -1;
+  return static_cast<std::int32_t>(l.road);
+}
+
+std::int32_t MDB_route_arc_road(const MDB_route_map_desc* d, const MDB_route_group* g,
+                                const MDB_route_arc* arc, MDB_route_ctl* ctl) {
+  return MDB_route_link_road(d, g, arc->index, ctl);
+}
+
+bool MDB_route_arc_matches(const MDB_route_arc* arc, std::uint32_t road, int against) {
+  if ((arc->road & 0xFFFFFF) != (road & 0xFFFFFF)) return false;
+  return against < 0 || ((arc->flags & MDB_ARC_AGAINST) != 0) == (against != 0);
+}
+
+int MDB_route_find_arc(const MDB_route_arc* arcs, std::uint32_t count, std::uint32_t road,
+                       std::uint32_t* index) {
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (MDB_route_arc_matches(&arcs[i], road, -1)) {
+      *index = i;
+      return MDB_OK;
+    }
+  return MDB_ABSENT;
+}
+
+int MDB_route_find_arc_dir(const MDB_route_arc* arcs, std::uint32_t count, std::uint32_t road,
+                           bool against, std::uint32_t* index) {
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (MDB_route_arc_matches(&arcs[i], road, against ? 1 : 0)) {
+      *index = i;
+      return MDB_OK;
+    }
+  return MDB_ABSENT;
+}
+
+void MDB_route_speed_step(std::uint32_t value, int mph, std::uint8_t* speed_class,
+                          std::uint8_t* step) {
+  static constexpr std::uint32_t kMphTop[7] = {5, 20, 30, 40, 54, 64, 80};
+  static constexpr std::uint32_t kKmhTop[7] = {10, 30, 50, 70, 90, 100, 130};
+  static constexpr std::uint32_t kMphBase[8] = {0, 5, 20, 30, 40, 55, 65, 80};
+  static constexpr std::uint32_t kKmhBase[8] = {0, 10, 30, 50, 70, 90, 100, 130};
+  const std::uint32_t* top = mph ? kMphTop : kKmhTop;
+  const std::uint32_t* base = mph ? kMphBase : kKmhBase;
+  std::uint32_t c = 0;
+  while (c < 7 && value > top[c]) ++c;
+  *speed_class = static_cast<std::uint8_t>(c);
+  if (value > (mph ? 105u : 155u)) {
+    *step = 5;
+    return;
+  }
+  const std::uint32_t s = value > base[c] ? (value - base[c]) / 5 : 0;
+  *step = static_cast<std::uint8_t>(s > 6 ? 6 : s);
+}
+
+int MDB_route_straight_arc(const MDB_route_arc* arcs, std::uint32_t count, std::uint32_t arriving,
+                           std::uint32_t threshold, bool need_target) {
+  if (arriving >= count) return -1;
+  const MDB_route_arc& in = arcs[arriving];
+  auto usable = [&](std::uint32_t i) {
+    return i != arriving && !(arcs[i].flags & MDB_ARC_CLOSED_FORWARD) &&
+           (!need_target || arcs[i].target != MDB_ROUTE_NO_NODE);
+  };
+  const std::uint32_t accept = count == 2 ? 128 : 32;
+  int best = -1;
+  std::uint32_t best_turn = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!usable(i)) continue;
+    const std::uint32_t t = Turn(in, arcs[i]);
+    if (t > accept) continue;
+    if ((arcs[i].road & 0xFFFFFF) == (in.road & 0xFFFFFF)) return static_cast<int>(i);
+    if (best < 0 || t < best_turn) {
+      best = static_cast<int>(i);
+      best_turn = t;
+    }
+  }
+  if (best < 0) return -1;
+  const MDB_route_arc& b = arcs[best];
+  const bool leaves_road = (b.road & 0xFFFFFF) != (in.road & 0xFFFFFF);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!usable(i) || static_cast<int>(i) == best) continue;
+    const std::uint32_t t = Turn(in, arcs[i]);
+    // Nearly straight either way: a turn below 48 of a byte heading.
+    if (t - best_turn <= threshold && t < 48 &&
+        (MDB_route_arc_level(arcs[i]) >= MDB_route_arc_level(b) || leaves_road))
+      return -1;
+  }
+  return best;
+}

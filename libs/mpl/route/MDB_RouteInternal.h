@@ -1,0 +1,51 @@
+#pragma once
+// Helpers of the NOD record readers: bounded reads of the node section.
+
+#include <cstdint>
+
+#include "mpl/MDB_pub_route.h"
+
+namespace mdb::route {
+
+inline std::uint64_t NodeEnd(const MDB_route_map_desc* d) {
+  return std::uint64_t{d->node_start} + d->node_length;
+}
+
+// Reads `n` bytes at `pos` of `file` when they lie below `end` (and at or
+// above `start`); 1 otherwise.
+int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
+           void* out, std::uint32_t n);
+
+inline std::uint32_t Le(const std::uint8_t* b, int n) {
+  std::uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[i];
+  return v;
+}
+
+// Little-endian fields of 0 to 4 bytes from `pos` on, inside [start, end).
+struct Cursor {
+  MDB_file_hndl_type file;
+  std::uint64_t start, end, pos;
+  int Read(std::uint32_t n, std::uint32_t* v) {
+    std::uint8_t b[4] = {};
+    if (n > 4) return MDB_FAIL;
+    if (n)
+      if (int st = ReadIn(file, start, end, pos, b, n)) return st;
+    pos += n;
+    *v = Le(b, static_cast<int>(n));
+    return MDB_OK;
+  }
+  int Skip(std::uint32_t n) {
+    if (pos + n > end) return MDB_FAIL;
+    pos += n;
+    return MDB_OK;
+  }
+};
+
+inline std::int32_t SignExtend(std::uint32_t v, int bits) {
+  const std::uint32_t m = 1u << (bits - 1);
+  v &= (bits == 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);
+  return static_cast<std::int32_t>((v ^ m) - m);
+}
+
+}  // namespace mdb::route

@@ -1,0 +1,236 @@
+// NOD record readers of the first node format: node groups, road links,
+// nodes and arc lists, with the most-recently-used group and link caches.
+
+#include <cstring>
+
+#include "mpl/route/MDB_RouteInternal.h"
+
+namespace mdb::route {
+
+int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
+           void* out, std::uint32_t n) {
+  if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
+  const std::int64_t size = MDB_file_size(file);
+  if (size < 0 || pos + n > static_cast<std::uint64_t>(size)) return MDB_FAIL;
+  return MDB_file_read(file, static_cast<std::int64_t>(pos), out, n);
+}
+
+}  // namespace mdb::route
+
+namespace {
+
+using mdb::route::Le;
+using mdb::route::NodeEnd;
+using mdb::route::ReadIn;
+using mdb::route::SignExtend;
+
+int SectionRead(const MDB_route_map_desc* d, std::uint64_t pos, void* out, std::uint32_t n) {
+  return ReadIn(d->node_file, d->node_start, NodeEnd(d), pos, out, n);
+}
+
+std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
+  return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
+}
+
+// Moves entry i of an MRU array to the front.
+template <typename T>
+void MoveToFront(T* entries, std::uint32_t i) {
+  if (i == 0) return;
+  T hit = entries[i];
+  std::memmove(entries + 1, entries, sizeof(T) * i);
+  entries[0] = hit;
+}
+
+// Inserts at the front, dropping the last entry when the array is full.
+template <typename T>
+void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity, const T& e) {
+  if (capacity == 0) return;
+  const std::uint32_t keep = *count < capacity ? *count : capacity - 1u;
+  std::memmove(entries + 1, entries, sizeof(T) * keep);
+  entries[0] = e;
+  *count = static_cast<std::uint16_t>(keep + 1);
+}
+
+int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
+  const std::uint64_t at = GroupPos(d, g->index);
+  std::uint8_t h[9];
+  if (int st = SectionRead(d, at, h, 9)) return st;
+  const std::uint8_t flags = h[0];
+  g->map_id = d->map_id;
+  g->flags = flags;
+  g->lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(SignExtend(Le(h + 1, 3), 24)) << 8);
+  g->lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(SignExtend(Le(h + 4, 3), 24)) << 8);
+  g->link_count = h[7];
+  g->target_count = h[8];
+  std::uint64_t pos = at + 9 + std::uint64_t{g->link_count} * d->link_size +
+                      std::uint64_t{g->target_count} * 3;
+  // The links and the target table lie inside the section too.
+  if (pos > NodeEnd(d)) return MDB_FAIL;
+  std::uint8_t b[3];
+  const std::uint32_t n = flags & 3;
+  g->restr_length = 0;
+  if (n) {
+    if (int st = SectionRead(d, pos, b, n)) return st;
+    g->restr_length = Le(b, static_cast<int>(n));
+    pos += n;
+  }
+  auto low = [&](std::int32_t* v) -> int {
+    if (int st = SectionRead(d, pos++, b, 1)) return st;
+    *v = static_cast<std::int32_t>((static_cast<std::uint32_t>(*v) & ~0xFFu) | b[0]);
+    return MDB_OK;
+  };
+  if (flags & 4)
+    if (int st = low(&g->lon)) return st;
+  if (flags & 8)
+    if (int st = low(&g->lat)) return st;
+  g->extra = 0;
+  if (flags & 0x10) {
+    if (int st = SectionRead(d, pos, b, 1)) return st;
+    g->extra = b[0];
+  }
+  return MDB_OK;
+}
+
+int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g) {
+  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
+  std::uint8_t b[6] = {};
+  const std::uint32_t n = d->link_size > 5 ? 6 : 5;
+  if (int st = SectionRead(d, at, b, n)) return st;
+  l->map_id = g->map_id;
+  l->group = g->index;
+  l->road = Le(b, 3) & 0x3FFFFF;
+  l->class_speed = static_cast<std::uint16_t>(b[3] | 0x700);
+  l->flags = static_cast<std::uint16_t>(b[4] | ((b[2] >> 6) << 8));
+  l->access_high = b[5];
+  return MDB_OK;
+}
+
+// Position rounded to the nearest multiple of 2^(32 - n), halves upward.
+std::int32_t Round(std::int32_t v, std::uint8_t n) {
+  if (n < 1 || n > 23) return v;
+  const std::int64_t q = std::int64_t{1} << (32 - n);
+  std::int64_t x = std::int64_t{v} + q / 2;
+  x = (x >= 0 ? x / q : -((-x + q - 1) / q)) * q;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(x)));
+}
+
+}  // namespace
+
+int MDB_route_desc_from_nod(MDB_route_map_desc* desc, const MDB_nod_info_type* nod,
+                            std::uint32_t map_id, std::uint8_t rounding_bits) {
+  *desc = MDB_route_map_desc{};
+  if (nod->section5_length != 0) return MDB_FAIL;
+  if (nod->word35 < 5 || nod->byte33 >= 32 || nod->byte34 >= 32) return MDB_FAIL;
+  desc->node_file = nod->file;
+  desc->restr_file = MDB_file_is_open(nod->file2) ? nod->file2 : nod->file;
+  desc->node_start = nod->section1_offset;
+  desc->node_length = nod->section1_length;
+  desc->node_shift = nod->byte33;
+  desc->group_shift = nod->byte34;
+  desc->link_size = nod->word35;
+  desc->format_flags = nod->flags;
+  desc->second_format = 0;
+  desc->second_start = 0;
+  desc->rounding_bits = rounding_bits;
+  desc->map_id = map_id;
+  return MDB_OK;
+}
+
+void MDB_route_ctl_init(MDB_route_ctl* ctl, MDB_route_group* groups, std::uint16_t group_capacity,
+                        MDB_route_link* links, std::uint16_t link_capacity) {
+  *ctl = MDB_route_ctl{};
+  ctl->groups = groups;
+  ctl->group_capacity = groups ? group_capacity : 0;
+  ctl->links = links;
+  ctl->link_capacity = links ? link_capacity : 0;
+}
+
+int MDB_route_read_group(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl) {
+  if (d->second_format) return MDB_FAIL;
+  if (ctl && ctl->group_capacity) {
+    for (std::uint32_t i = 0; i < ctl->group_count; ++i) {
+      if (ctl->groups[i].index == g->index && ctl->groups[i].map_id == d->map_id) {
+        MoveToFront(ctl->groups, i);
+        *g = ctl->groups[0];
+        ++ctl->stats.group_hits;
+        return MDB_OK;
+      }
+    }
+  }
+  if (int st = ReadGroupFile(d, g)) return st;
+  if (ctl && ctl->group_capacity) {
+    InsertFront(ctl->groups, &ctl->group_count, ctl->group_capacity, *g);
+    ++ctl->stats.group_misses;
+  }
+  return MDB_OK;
+}
+
+int MDB_route_read_link(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g,
+                        MDB_route_ctl* ctl) {
+  if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
+  if (ctl && ctl->link_capacity) {
+    for (std::uint32_t i = 0; i < ctl->link_count; ++i) {
+      const MDB_route_link& e = ctl->links[i];
+      if (e.index == l->index && e.group == g->index && e.map_id == g->map_id) {
+        MoveToFront(ctl->links, i);
+        *l = ctl->links[0];
+        ++ctl->stats.link_hits;
+        return MDB_OK;
+      }
+    }
+  }
+  if (int st = ReadLinkFile(d, l, g)) return st;
+  if (ctl && ctl->link_capacity) {
+    InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
+    ++ctl->stats.link_misses;
+  }
+  return MDB_OK;
+}
+
+int MDB_route_group_target(const MDB_route_map_desc* d, const MDB_route_group* g,
+                           std::uint32_t index, std::uint32_t* node) {
+  if (index >= g->target_count) return MDB_FAIL;
+  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
+                           std::uint64_t{index} * 3;
+  std::uint8_t b[3];
+  if (int st = SectionRead(d, at, b, 3)) return st;
+  *node = Le(b, 3);
+  return MDB_OK;
+}
+
+int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_node* n,
+                        MDB_route_ctl* ctl) {
+  if (d->second_format || n->id == MDB_ROUTE_NO_NODE) return MDB_FAIL;
+  const std::uint64_t rel = std::uint64_t{n->id} << d->node_shift;
+  if (rel >= d->node_length) return MDB_FAIL;
+  const std::uint64_t at = d->node_start + rel;
+  std::uint8_t b[6];
+  if (int st = SectionRead(d, at, b, 2)) return st;
+  const bool wide = (b[1] & 0x20) != 0;
+  if (int st = SectionRead(d, at + 2, b + 2, wide ? 4 : 3)) return st;
+  const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
+  if (group > 0xFFFFFFFFu) return MDB_FAIL;
+  n->group = static_cast<std::uint32_t>(group);
+  n->flags = b[1] & 0x1F;
+  if (wide) {
+    n->dlon = static_cast<std::int16_t>(Le(b + 2, 2));
+    n->dlat = static_cast<std::int16_t>(Le(b + 4, 2));
+  } else {
+    const std::uint32_t v = Le(b + 2, 3);
+    n->dlon = static_cast<std::int16_t>(SignExtend(v, 12));
+    n->dlat = static_cast<std::int16_t>(SignExtend(v >> 12, 12));
+  }
+  n->arc_pos = (b[1] & 0x40) ? (wide ? 6u : 5u) : 0u;
+  n->arc_count = 0;
+  g->index = n->group;
+  if (int st = MDB_route_read_group(d, g, ctl)) return st;
+  const auto add = [](std::int32_t base, std::int16_t delta) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
+                                     (static_cast<std::uint32_t>(std::int32_t{delta}) << 8));
+  };
+  n->lat = Round(add(g->lat, n->dlat), d->rounding_bits);
+  n->lon = Round(add(g->lon, n->dlon), d->rounding_bits);
+  return MDB_OK;
+}
+
+std::uint32_t MDB_route_max_arc_level(const MDB_route_node* node) { return node->flags & 7; }

@@ -1,0 +1,225 @@
+// Daily current prediction: reversing currents with their slacks against the
+// tests' own harmonic sum, rotary currents, square-root mode.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "UUT_Reference.h"
+#include "UUT_TideOracle.h"
+#include "uut/tide/UUT_TideHarmonic.h"
+#include "uut/tide/UUT_TidePredict.h"
+
+namespace {
+
+using uuttest::TimeOf;
+
+struct Term_t {
+  const char* name;
+  int row;
+  double amplitude;  // knots
+  double epoch;      // degrees
+  double minor = 0;
+  double inclination = 0;
+};
+
+// A current of the given terms, as station data and as the oracle's sum.
+struct CurrentStation_t {
+  uuttest::RealStation_t s;
+  current_correction_record corr{};
+  current_station_data data{};
+
+  CurrentStation_t(const std::vector<Term_t>& terms, std::uint8_t kind) {
+    for (const auto& t : terms) {
+      s.oracle.push_back(uuttest::TideConstituentIndex(t.name));
+      s.ampFeet.push_back(t.amplitude);
+      s.epoch.push_back(t.epoch);
+      tide_constituent_record r{};
+      r.phase = static_cast<std::uint32_t>(std::llround(t.epoch / tide_binary_deg));
+      r.index = static_cast<std::uint32_t>(t.row);
+      r.amplitude = static_cast<std::uint32_t>(std::llround(t.amplitude * 1000));
+      r.minor = static_cast<std::uint32_t>(std::llround(t.minor * 1000));
+      r.inclination = static_cast<std::uint32_t>(std::llround(t.inclination / tide_binary_deg));
+      s.records.push_back(r);
+    }
+    corr.flood_ratio = 100;
+    corr.ebb_ratio = 100;
+    corr.flood_direction = 75;
+    corr.ebb_direction = 255;
+    data.kind = kind;
+    data.method = &corr;
+    data.datum = &s.datum;
+    data.count = static_cast<std::uint16_t>(s.records.size());
+    data.constituents = s.records.data();
+    data.latitude = 480000000;
+  }
+
+  // Zero crossings of the oracle's sum between two times.
+  std::vector<double> Crossings(double from, double to) const {
+    std::vector<double> out;
+    double a = from;
+    double va = s.Height(a);
+    for (double b = from + 360; b <= to; b += 360) {
+      const double vb = s.Height(b);
+      if ((va > 0) != (vb > 0)) {
+        double lo = a;
+        double hi = b;
+        for (int i = 0; i < 20; ++i) {
+          const double mid = (lo + hi) / 2;
+          if ((s.Height(mid) > 0) == (va > 0)) lo = mid;
+          else hi = mid;
+        }
+        out.push_back((lo + hi) / 2);
+      }
+      a = b;
+      va = vb;
+    }
+    return out;
+  }
+};
+
+const std::vector<Term_t> kReversing = {{"M2", 0, 2.1, 40}, {"S2", 1, 0.45, 75}, {"N2", 2, 0.38, 20},
+                                        {"K1", 3, 0.12, 200}, {"O1", 5, 0.09, 180}};
+
+TEST(TideCurrents, AReversingDayWritesFourMaximaAndFourSlacks) {
+  ASSERT_TRUE(uuttest::TideDbOpen());
+  CurrentStation_t c(kReversing, 0);
+  int days = 0;
+  for (unsigned day = 1; day <= 28 && days < 5; ++day) {
+    const utl_time_type start = TimeOf(2014, 3, day);
+    std::vector<double> cross;
+    for (double t : c.Crossings(start - 3600.0, start + 90000.0)) {
+      if (t > start && t <= start + 86400.0) cross.push_back(t);
+    }
+    int maxima = 0;
+    for (const auto& e : c.s.Events(start - 3600.0, start + 90000.0)) {
+      if (e.time > start && e.time <= start + 86400.0) ++maxima;
+    }
+    if (cross.size() != 4 || maxima != 4) continue;
+    ++days;
+    current_event_record ev[18];
+    std::vector<current_series_pair> series(24 * 4 + 1);
+    ASSERT_EQ(current_predict_day(c.data, start, 0, ev, 18, series.data(), static_cast<std::uint32_t>(series.size())),
+              1);
+    int written = 0;
+    int empty = 0;
+    int slacks = 0;
+    for (const auto& e : ev) {
+      if (e.kind == current_event_empty) {
+        ++empty;
+        continue;
+      }
+      ++written;
+      if (e.kind != current_event_slack) {
+        EXPECT_NEAR(e.direction, (e.kind == current_event_flood ? 75 : 255) * 3.14159265 / 180, 1e-5);
+        EXPECT_EQ(e.kind == current_event_flood, e.speed > 0);
+        continue;
+      }
+      ++slacks;
+      EXPECT_EQ(e.direction, -1.0f);
+      EXPECT_EQ(e.speed, 0.0f);
+      double nearest = 1e9;
+      for (double t : cross) nearest = std::min(nearest, std::fabs(t - e.time));
+      EXPECT_LE(nearest, 120.0) << day;
+    }
+    EXPECT_EQ(written, 8) << day;
+    EXPECT_EQ(empty, 10) << day;
+    EXPECT_EQ(slacks, 4) << day;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+      const double t = start + i * 900.0;
+      EXPECT_NEAR(series[i].speed, c.s.Height(t), 0.02) << i;
+    }
+  }
+  EXPECT_GE(days, 3);
+}
+
+TEST(TideCurrents, ARotaryCurrentWritesNoSlack) {
+  const std::vector<Term_t> terms = {{"M2", 0, 1.6, 30, 0.7, 35}, {"S2", 1, 0.4, 60, 0.2, 40},
+                                     {"K1", 3, 0.2, 120, 0.1, 10}};
+  CurrentStation_t c(terms, current_kind_rotary);
+  current_event_record ev[18];
+  current_series_pair series[49];
+  ASSERT_EQ(current_predict_day(c.data, TimeOf(2016, 8, 9), 0, ev, 18, series, 49), 1);
+  int maxima = 0;
+  for (const auto& e : ev) {
+    EXPECT_NE(e.kind, current_event_slack);
+    if (e.kind == current_event_flood || e.kind == current_event_ebb) ++maxima;
+  }
+  EXPECT_GE(maxima, 6);
+  for (const auto& p : series) {
+    EXPECT_GE(p.speed, 0.0f);
+    EXPECT_GE(p.direction, 0.0f);
+    EXPECT_LT(p.direction, 6.2832f);
+  }
+}
+
+TEST(TideCurrents, SquareRootModeMaxima) {
+  CurrentStation_t c({{"M2", 0, 4.0, 0}}, 0);
+  c.corr.kind = 2;
+  current_event_record ev[18];
+  ASSERT_EQ(current_predict_day(c.data, TimeOf(2005, 5, 5), 0, ev, 18, nullptr, 0), 1);
+  const double f = 1.0;  // M2's factor stays within a few per cent of 1
+  int floods = 0;
+  for (const auto& e : ev) {
+    if (e.kind == current_event_flood) {
+      EXPECT_NEAR(e.speed, 2.0 * std::sqrt(f), 0.05);
+      ++floods;
+    }
+    if (e.kind == current_event_ebb) EXPECT_NEAR(e.speed, -2.0 * std::sqrt(f), 0.05);
+  }
+  EXPECT_GE(floods, 1);
+}
+
+// One reversing constituent of the given speed, V + u 0 and phase 0.
+struct CurrentTables_t {
+  float speed[1];
+  float v_u[1] = {0.0f};
+  float f[1] = {1.0f};
+  float phase0[1] = {0.0f};
+  float amp_f[1] = {1.0f};
+  tide_constituent_record record{0, 0, 1000, 0, 0};
+  tide_datum_record datum{};
+  tide_work_area work{};
+  explicit CurrentTables_t(float s) {
+    speed[0] = s;
+    work.speed = speed;
+    work.v_u = v_u;
+    work.f = f;
+    work.phase0 = phase0;
+    work.amp_f = amp_f;
+    work.count = 1;
+    work.sets = 1;
+    work.constituents = &record;
+    work.datum = &datum;
+  }
+};
+
+TEST(TideCurrents, AZeroDerivativeAtTheStartMovesItByAMinute) {
+  // cos(15 t): a flood maximum exactly at hour 0.
+  CurrentTables_t c(15.0f);
+  current_work_event e{};
+  ASSERT_TRUE(current_find_max(c.work, nullptr, 0.0f, 0.5f, &e));
+  EXPECT_EQ(e.kind, current_event_ebb);
+  EXPECT_NEAR(e.hour, 12.0f, 1.0f / 60.0f);
+  CurrentTables_t flat(0.0f);
+  EXPECT_FALSE(current_find_max(flat.work, nullptr, 0.0f, 0.5f, &e));
+}
+
+TEST(TideCurrents, BadStationDataFailsTheDay) {
+  CurrentStation_t c(kReversing, 0);
+  current_event_record ev[18];
+  auto d = c.data;
+  d.count = 300;
+  EXPECT_EQ(current_predict_day(d, TimeOf(2014, 3, 3), 0, ev, 18, nullptr, 0), 0);
+  d = c.data;
+  d.constituents = nullptr;
+  EXPECT_EQ(current_predict_day(d, TimeOf(2014, 3, 3), 0, ev, 18, nullptr, 0), 0);
+  auto bad = c.s.records;
+  bad[0].index = 240;
+  d = c.data;
+  d.constituents = bad.data();
+  EXPECT_EQ(current_predict_day(d, TimeOf(2014, 3, 3), 0, ev, 18, nullptr, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Harmonic sums across the seams of yearly and monthly tables, and the
+// current components.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "UUT_Reference.h"
+#include "UUT_TideOracle.h"
+#include "uut/tide/UUT_TideHarmonic.h"
+#include "uut/tide/UUT_TidePredict.h"
+
+namespace {
+
+using uuttest::TimeOf;
+
+// Boston's constants, as a Schureman (yearly) or Foreman (monthly) station.
+struct SeamStation_t {
+  uuttest::RealStation_t s;
+  explicit SeamStation_t(bool monthly) {
+    EXPECT_TRUE(s.Load("Boston, Boston Harbor", -5, monthly ? tide_kind_foreman : 0));
+    s.data.latitude = 505290000;  // about 42.35 degrees
+  }
+};
+
+struct Tables_t {
+  tide_work_area work{};
+  Tables_t(const tide_station_data& d, utl_time_type day) {
+    EXPECT_TRUE(tide_day_setup(day, 0, d.kind == tide_kind_foreman, &work));
+    utl_date_type date{};
+    utl_cnv_date(&date, &day, utl_cnv_kind_date, 1);
+    if (!work.monthly) date = {1, 1, work.year};
+    EXPECT_TRUE(tide_build_tables(d, &work, date));
+  }
+  ~Tables_t() { tide_free_tables(&work); }
+  float Seamed(float x) const {
+    bool ok = true;
+    const float v = tide_value_seamed(work, x, false, &ok);
+    EXPECT_TRUE(ok);
+    return v;
+  }
+  float Set(float x, std::uint8_t set) const {
+    bool ok = true;
+    return tide_harmonic_sum(work, x, false, set, &ok);
+  }
+};
+
+struct SeamCase_t {
+  bool monthly;
+  unsigned y, m, d;
+  std::uint8_t kind;
+};
+
+const SeamCase_t kSeams[] = {
+    {false, 2012, 1, 1, 1}, {false, 2012, 1, 2, 2}, {true, 2012, 1, 31, 1}, {true, 2012, 2, 1, 2},
+    {true, 2013, 12, 31, 1}, {true, 2014, 1, 1, 2},
+};
+
+TEST(TideSeams, TheSeamHourIsTheMeanAndHalfAnHourAwayTheSideSet) {
+  for (const auto& c : kSeams) {
+    SeamStation_t st(c.monthly);
+    Tables_t t(st.s.data, TimeOf(c.y, c.m, c.d));
+    const tide_work_area& w = t.work;
+    ASSERT_EQ(w.seam_kind, c.kind) << c.m << "-" << c.d;
+    ASSERT_EQ(w.sets, 2);
+    const float s = c.kind == 1 ? w.h0 + 24.0f : w.h0;
+    // The second set's hour: yearly tables count from their own year.
+    auto second = [&](float x) { return c.monthly ? x : (c.kind == 1 ? x - w.h0 : x + w.h2); };
+    const float before = c.kind == 1 ? 0 : 1;  // the set on the earlier side
+    const float mean = (t.Set(s, 0) + t.Set(second(s), 1)) / 2;
+    EXPECT_NEAR(t.Seamed(s), mean, 1e-5) << c.m << "-" << c.d;
+    EXPECT_NEAR(t.Seamed(s - 0.5f), before == 0 ? t.Set(s - 0.5f, 0) : t.Set(second(s - 0.5f), 1), 1e-6);
+    EXPECT_NEAR(t.Seamed(s + 0.5f), before == 0 ? t.Set(second(s + 0.5f), 1) : t.Set(s + 0.5f, 0), 1e-6);
+    // The two sets describe the same water; they differ by the change of the
+    // nodal values from one period to the next (a few centimetres).
+    EXPECT_NEAR(t.Set(s, 0), t.Set(second(s), 1), 0.15);
+  }
+}
+
+TEST(TideSeams, AMonthlyStationUsesTheNextMonthsTablesFromHalfPastMidnight) {
+  SeamStation_t st(true);
+  Tables_t t(st.s.data, TimeOf(2012, 1, 31));
+  const float next = t.work.h0 + 24.5f;
+  for (float dx : {0.0f, 1.0f, 5.0f}) EXPECT_FLOAT_EQ(t.Seamed(next + dx), t.Set(next + dx, 1));
+  for (float dx : {0.0f, 6.0f, 23.5f}) EXPECT_FLOAT_EQ(t.Seamed(t.work.h0 + dx), t.Set(t.work.h0 + dx, 0));
+}
+
+TEST(TideSeams, WeightsRunFromZeroToOne) {
+  EXPECT_FLOAT_EQ(tide_seam_weight(-1.0f), 0.0f);
+  EXPECT_FLOAT_EQ(tide_seam_weight(0.0f), 0.5f);
+  EXPECT_FLOAT_EQ(tide_seam_weight(1.0f), 1.0f);
+  // E is odd about the seam and rises throughout.
+  for (float z = -0.9f; z < 0.95f; z += 0.1f) {
+    EXPECT_NEAR(tide_seam_weight(z) + tide_seam_weight(-z), 1.0f, 1e-6);
+    EXPECT_GT(tide_seam_weight(z), tide_seam_weight(z - 0.1f));
+  }
+}
+
+// Days of a minute series, joined: no step at any midnight or seam.
+void ExpectSmoothDays(const tide_station_data& d, unsigned y, unsigned m, unsigned day, int days) {
+  std::vector<float> all;
+  for (int k = 0; k < days; ++k) {
+    std::vector<float> v(24 * 60 + 1);
+    tide_event_record ev[12];
+    ASSERT_EQ(tide_predict_day(d, TimeOf(y, m, day) + k * 86400u, 0, ev, 12, v.data(),
+                               static_cast<std::uint32_t>(v.size())),
+              1);
+    if (!all.empty()) {
+      EXPECT_NEAR(all.back(), v.front(), 1e-3) << "midnight after day " << k;
+      all.pop_back();
+    }
+    all.insert(all.end(), v.begin(), v.end());
+  }
+  double worst = 0;
+  for (std::size_t i = 1; i + 1 < all.size(); ++i) worst = std::max(worst, std::fabs(all[i + 1] - 2.0 * all[i] + all[i - 1]));
+  // The blend bends the curve by at most a millimetre or two a minute where
+  // the sets differ by centimetres; a step would show as the whole difference.
+  EXPECT_LT(worst, 2e-3) << y << "-" << m << "-" << day;
+}
+
+TEST(TideSeams, HeightsStayContinuousAcrossTheSeams) {
+  SeamStation_t yearly(false);
+  ExpectSmoothDays(yearly.s.data, 2011, 12, 31, 3);  // 31 Dec, 1 and 2 Jan
+  SeamStation_t monthly(true);
+  ExpectSmoothDays(monthly.s.data, 2012, 1, 30, 3);  // 30, 31 Jan and 1 Feb
+  ExpectSmoothDays(monthly.s.data, 2013, 12, 31, 2);
+}
+
+TEST(TideSeams, TheDerivativeHasTheSignOfTheHeightsChange) {
+  for (const auto& c : kSeams) {
+    SeamStation_t st(c.monthly);
+    Tables_t t(st.s.data, TimeOf(c.y, c.m, c.d));
+    int checked = 0;
+    for (int i = -60; i < 26 * 60; ++i) {
+      const float x = t.work.h0 + i / 60.0f;
+      const float h = 0.5f / 60.0f;
+      const double change = (t.Seamed(x + h) - t.Seamed(x - h)) * tide_feet_to_metres;
+      if (std::fabs(change) <= 0.001) continue;
+      bool ok = true;
+      const float d = tide_value_seamed(t.work, x, true, &ok);
+      EXPECT_EQ(d > 0, change > 0) << c.m << "-" << c.d << " at " << i << " min";
+      ++checked;
+    }
+    EXPECT_GT(checked, 600);
+  }
+}
+
+TEST(TideCurrents, SquareRootMode) {
+  const struct {
+    float sum, mean, want;
+  } cases[] = {{-4.0f, 0.0f, -2.0f}, {4.0f, 0.0f, 2.0f}, {9.0f, 1.0f, 4.0f}, {-0.25f, 0.5f, 0.0f}, {2.0f, 0.0f, 1.414f}};
+  for (const auto& c : cases) EXPECT_NEAR(current_sqrt_value(c.sum, c.mean), c.want, 1e-6) << c.sum;
+}
+
+TEST(TideCurrents, SpeedAndDirectionOfTheComponents) {
+  const struct {
+    float east, north, speed, direction;
+  } cases[] = {{0, 1, 1, 0}, {1, 0, 1, 1.5707964f}, {0, -2, 2, 3.1415927f}, {-1, 0, 1, 4.712389f}, {3, 4, 5, 0.6435011f}};
+  for (const auto& c : cases) {
+    float s = 0;
+    float d = 0;
+    current_speed_direction(c.east, c.north, &s, &d);
+    EXPECT_NEAR(s, c.speed, 1e-3);
+    EXPECT_NEAR(d, c.direction, 1e-5);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#pragma once
+// mapkit: the routing network of a map's NOD section 1 in the first node
+// format, from a compact graph description — node groups with their road
+// links and target tables, nodes in both delta widths, arc lists in every
+// length form, and restriction records (condition items, vehicle limits)
+// after a node's arc list. The description is the oracle of the tests.
+//
+// Layout: the nodes of a group come first, each at a multiple of 2^nodeShift,
+// then the group at a multiple of 2^groupShift, so that a node's group delta
+// (group index - (node byte offset >> groupShift) - 1) is a byte.
+//
+// Road-link entry packing (as the engine reads it):
+//   bytes 0-1 + byte 2 bits 0-5 road; byte 2 bit 6 one-way, bit 7 look-ahead;
+//   byte 3 bits 0-2 speed class, bit 3 miles per hour, bits 4-6 road class,
+//   bit 7 toll; byte 4 bits 0-2 sub-step (7 class speed), bit 3 unpaved,
+//   bits 4-7 access bits 0-3; byte 5 (entries of 6 bytes or more) access
+//   bits 4-9; further bytes zero.
+// An arc's heading byte is written unless the arc continues the previous
+// arc's road (same link, same direction); the byte is stored as read.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "mapkit/MapKit.h"
+
+namespace mapkit {
+
+struct RouteLink {
+  std::uint32_t road = 0;  // 22 bits
+  bool oneWay = false, lookAhead = false;
+  std::uint8_t speedClass = 0, roadClass = 0;
+  bool mph = false, toll = false, unpaved = false;
+  std::uint8_t subStep = 7;
+  std::uint16_t access = 0;  // 10 bits, one per vehicle type
+};
+
+enum class ArcLengthForm {
+  Auto,
+  Short,       // bits 3-4 and one byte
+  ShortCurve,  // bits 3-5 of 4-6: one byte, a curve block
+  Long7,       // form 7, u bit 7 clear: one more byte, a curve block
+  Long14,      // form 7, u bits 7 and 6: a word, a curve block
+  Long6,       // form 7, u bit 7 alone: one more byte
+};
+
+struct RouteArc {
+  int target = -1;            // node of the same network (index into the group's nodes
+  int targetGroup = -1;       //   of group targetGroup, -1 the arc's own group); -1 nowhere
+  bool viaTargetEntry = false;  // forced for a target in another group
+  std::uint8_t link = 0;
+  bool linkByte = false;  // forced for the first arc and a change of link
+  bool against = false;   // direction bit
+  std::uint8_t level = 0;
+  std::uint32_t length = 0;  // before the length shift
+  ArcLengthForm form = ArcLengthForm::Auto;
+  std::uint8_t heading = 0;
+  std::optional<std::uint8_t> curve;  // v; below 32 a second byte follows
+  std::uint8_t curve2 = 0;
+  Bytes extra;  // by the format's extra-byte kind (kinds 1, 2: zeros when empty; kind 3: the counted block's bytes)
+};
+
+struct RouteNode {
+  std::int32_t lat = 0, lon = 0;  // map units; base + multiples of 256
+  std::uint8_t level = 0;
+  bool boundary = false, restrictions = false;
+  bool wide = false;  // 16-bit deltas even when 12 bits suffice
+  std::vector<RouteArc> arcs;
+  Bytes restrictionBytes;  // after the arc list
+};
+
+struct RouteGroup {
+  std::int32_t baseLat = 0, baseLon = 0;  // a low byte other than 0 writes the precision byte
+  bool lowLat = false, lowLon = false;    // write the precision bytes anyway
+  std::vector<RouteLink> links;
+  std::vector<RouteNode> nodes;
+  std::uint32_t targetPadding = 0;  // dummy target entries before the real ones
+  std::uint8_t restrLengthBytes = 0;  // 0-3
+  std::uint32_t restrLength = 0;
+  std::optional<std::uint8_t> extra;
+};
+
+struct RouteNet {
+  std::uint8_t nodeShift = 0, groupShift = 4;
+  std::uint16_t linkSize = 5;
+  std::uint32_t formatFlags = 0;  // bits 3-4 extra-byte kind, bits 5-7 length shift
+  std::vector<RouteGroup> groups;
+};
+
+struct RouteLayout {
+  Bytes section1;
+  std::vector<std::uint32_t> groupIndex;               // per group
+  std::vector<std::vector<std::uint32_t>> nodeOffset;  // per group and node (node offsets)
+  std::vector<std::vector<std::uint32_t>> restrPos;    // section-relative restriction bytes
+};
+
+// Throws std::invalid_argument for a description the format cannot hold.
+RouteLayout LayOutRouteNet(const RouteNet& net);
+// Sets the map's NOD subfile to the network's node section.
+RouteLayout AddRouteNet(Map& map, const RouteNet& net);
+Nod RouteNod(const RouteNet& net, RouteLayout* layout = nullptr);
+
+// --- restriction records --------------------------------------------------------
+
+struct RouteTime {
+  std::uint8_t hours = 0;
+  std::optional<std::uint8_t> minutes;  // written with bit 7
+  std::uint8_t named = 0;               // bits 5-6 without minutes
+};
+
+struct RouteCondition {
+  std::uint8_t kind = 0;  // 0-15 (11 and above are refused by the reader)
+  bool flag1 = false, flag2 = false;
+  std::uint32_t fromValue = 0;
+  std::optional<std::uint32_t> toValue;
+  std::optional<RouteTime> fromTime, toTime;
+  // Extra part: first value of 2-4 bytes (0 none), second of 0-3 bytes,
+  // padding; its size is written in bits 0-4.
+  std::uint8_t value1Bytes = 0, value2Bytes = 0, padding = 0;
+  std::uint32_t value1 = 0, value2 = 0;
+  bool extraByte = false;  // an extra part of only its first byte
+};
+
+// Value widths of a kind: 1 three bytes; 2, 5, 9 two; 3, 4, 6, 7, 8, 10 one;
+// others none.
+int RouteConditionWidth(std::uint8_t kind);
+// The items, the last one marked.
+Bytes RouteConditions(const std::vector<RouteCondition>& items);
+
+struct RouteLimit {
+  std::uint8_t limitClass = 0;
+  std::uint32_t lat24 = 0, lon24 = 0;
+  std::optional<std::uint32_t> value;  // with its unit bit where the kind has one
+  bool unit = false;
+  std::uint8_t valueBits = 15;  // bits of the value field
+  bool unitBit = true;
+};
+// The limit as a bit stream, most significant bit first.
+Bytes RouteLimitBits(const RouteLimit& limit);
+
+// A grid of w x h nodes spaced `step` map units apart, joined along rows and
+// columns by two-way roads (link per row and column); blocks of `block` x
+// `block` nodes form a group. Rows of the top level (every `major`-th row
+// and column) carry level class 1 and road class 2.
+RouteNet RouteGrid(int w, int h, int block, std::int32_t step, int major);
+
+}  // namespace mapkit
