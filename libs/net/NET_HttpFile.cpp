@@ -146,6 +146,9 @@ class HttpRequest_t {
   void Pump();
   void Finish();
   void Stop() {
+    // Removing the handle runs the progress callback once more, when the
+    // cancel source of the last read may be gone already.
+    m_watch.cancel = nullptr;
     if (m_multi != nullptr) {
       if (m_easy != nullptr) curl_multi_remove_handle(m_multi, m_easy);
       curl_multi_cleanup(m_multi);
