@@ -3,9 +3,16 @@
 # vd_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 #   builds the static library vd_<name> with the alias vd::<name>. Headers are
 #   included as "<lib>/<LIB>_Class.h" from libs/.
-# vd_test(<name> SOURCES ... [DEPS ...] [LABELS ...])
-#   builds test_<name>; every test is named "<name>.<Suite>.<Case>" and carries
-#   the CTest label <name> (plus any extra LABELS, e.g. "window").
+# vd_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [SHARDS <n>] [ALONE <filter> ...])
+#   builds test_<name> and runs it under CTest as one process: the entry
+#   "<name>", or "<name>.1" ... "<name>.<n>" with SHARDS (whole suites split
+#   by their number of tests), each with the label <name> plus any LABELS
+#   (e.g. "window"). A program starts its toolkit, its X connection and its
+#   fixtures once, not once a test. The tests an ALONE filter (GoogleTest
+#   syntax) selects run in a process of their own, the entry
+#   "<name>.<filter>", and the shards skip them: tests that need a fresh
+#   process. The test main makes the selection (testing/support/TestMain.cpp),
+#   so --gtest_filter or GTEST_FILTER still narrows any entry.
 # vd_bench(<name> SOURCES ... [DEPS ...])
 #   builds a Google Benchmark program bench_<name>; never run as a test.
 
@@ -26,18 +33,58 @@ function(vd_test name)
   if(NOT VD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} vd::testmain GTest::gtest GTest::gmock)
   # The test code itself needs no heavy optimisation (the libraries under test
   # keep the build's level), and -O1 halves what its files cost to compile.
-  target_compile_options(test_${name} PRIVATE -O1)
+  # Under the sanitizers even -O1 doubles the cost of test code, and the
+  # checks see no more for it: there it is not optimised at all.
+  if(VD_SANITIZE)
+    target_compile_options(test_${name} PRIVATE -O0)
+  else()
+    target_compile_options(test_${name} PRIVATE -O1)
+  endif()
   add_dependencies(vd_tests_all test_${name})
-  gtest_discover_tests(test_${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${name};${A_LABELS}")
+  vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" ALONE ${A_ALONE} LABELS ${A_LABELS})
+endfunction()
+
+# The CTest entries of a test program (see vd_test); also for test programs
+# made elsewhere, that add ALONE filters or shards later.
+function(vd_test_entries name target)
+  cmake_parse_arguments(A "" "SHARDS" "LABELS;ALONE" ${ARGN})
+  set(alone "")
+  foreach(filter ${A_ALONE})
+    add_test(NAME "${name}.${filter}" COMMAND ${target})
+    set_tests_properties("${name}.${filter}" PROPERTIES ENVIRONMENT "VD_TEST_SELECT=${filter}")
+    set_property(TEST "${name}.${filter}" APPEND PROPERTY LABELS ${name} ${A_LABELS})
+    string(APPEND alone ":${filter}")
+  endforeach()
+  set(skip "")
+  if(alone)
+    string(SUBSTRING "${alone}" 1 -1 alone)
+    set(skip "-${alone}")
+  endif()
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${target})
+    set(entries ${name})
+    set_property(TEST ${name} PROPERTY ENVIRONMENT "VD_TEST_SELECT=*${skip}")
+  else()
+    set(entries "")
+    foreach(i RANGE 1 ${A_SHARDS})
+      add_test(NAME ${name}.${i} COMMAND ${target})
+      set_property(TEST ${name}.${i} PROPERTY ENVIRONMENT "VD_TEST_SELECT=*${skip}" "VD_TEST_SHARD=${i}/${A_SHARDS}")
+      list(APPEND entries ${name}.${i})
+    endforeach()
+  endif()
+  foreach(entry ${entries})
+    set_property(TEST ${entry} APPEND PROPERTY LABELS ${name} ${A_LABELS})
+  endforeach()
+  # A whole program is one entry: the limit is the program's, not a test's.
+  foreach(filter ${A_ALONE})
+    list(APPEND entries "${name}.${filter}")
+  endforeach()
+  set_tests_properties(${entries} PROPERTIES TIMEOUT 1500)
 endfunction()
 
 function(vd_bench name)

@@ -1,23 +1,57 @@
 #!/usr/bin/env bash
 # Runs the CI command on a fresh clone of a commit (default HEAD), pinned to
-# two cores and with ccache off, the way CI sees it, and prints the figures of
-# each phase and of the whole run.
-#   tools/ci-two-cores.sh [commit] [log file]
+# two cores, and prints the figures of each phase and of the whole run.
+#   tools/ci-two-cores.sh [--warm] [commit] [log file]
+# Cold (the default): the compiler cache is off, as on a CI machine that has
+# never built anything.
+# --warm: as CI runs right after the developer's own build of the same
+# commit on the same machine. The commit is first built and tested in one
+# folder (tools/test.sh, not pinned, VD_FILL_JOBS jobs, default 8) with an
+# empty private compiler cache, whose phase figures are those of a cold run
+# on more cores; then .ci/run is timed on two cores in a fresh clone in
+# another folder, with that cache. The fill's log goes beside the log file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+warm=0
+if [ "${1:-}" = --warm ]; then warm=1; shift; fi
 rev=${1:-HEAD}
 log=${2:-$(mktemp --suffix=.log)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-git clone -q --no-local "$top" "$work/src"
-git -C "$work/src" checkout -q "$(git -C "$top" rev-parse "$rev")"
-echo "commit $(git -C "$work/src" rev-parse --short HEAD), log in $log"
+commit=$(git -C "$top" rev-parse "$rev")
+clone() {
+  git clone -q --no-local "$top" "$work/$1"
+  git -C "$work/$1" checkout -q "$commit"
+}
+# The run's closing summary (phases, slowest entries) and its test counts.
+figures() {
+  if grep -q '^== summary' "$1"; then sed -n '/^== summary/,$p' "$1"; else grep -E '^== ' "$1" || true; fi
+  grep -E 'tests passed|tests failed' "$1" || true
+}
 TIMEFORMAT='== total %R s wall, %U s user, %S s sys'
+if [ $warm = 1 ]; then
+  clone first
+  fill_log="${log%.log}.fill.log"
+  echo "commit $(git -C "$work/first" rev-parse --short HEAD): filling the cache in $work/first, log in $fill_log"
+  export CCACHE_DIR=$work/ccache CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  set +e
+  { time (cd "$work/first" && VD_JOBS=${VD_FILL_JOBS:-8} .ci/run) >"$fill_log" 2>&1; } 2>>"$fill_log"
+  rc=$?
+  set -e
+  figures "$fill_log"
+  echo "fill exit status $rc"
+  [ $rc = 0 ] || exit $rc
+  ccache -z >/dev/null
+fi
+clone src
+echo "commit $(git -C "$work/src" rev-parse --short HEAD), $([ $warm = 1 ] && echo warm || echo cold), log in $log"
+cache=(CCACHE_DISABLE=1)
+[ $warm = 1 ] && cache=(CCACHE_DIR="$CCACHE_DIR" CCACHE_MAXSIZE="$CCACHE_MAXSIZE")
 set +e
-{ time (cd "$work/src" && CCACHE_DISABLE=1 VD_JOBS=2 taskset -c 0,1 .ci/run) >"$log" 2>&1; } 2>>"$log"
+{ time (cd "$work/src" && env "${cache[@]}" VD_JOBS=2 taskset -c 0,1 .ci/run) >"$log" 2>&1; } 2>>"$log"
 rc=$?
 set -e
-grep -E '^== ' "$log"
-grep -E 'tests passed|tests failed' "$log" || true
+figures "$log"
+[ $warm = 1 ] && ccache -s | grep -E 'Hits|Misses' || true
 echo "exit status $rc"
 exit $rc

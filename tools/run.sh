@@ -4,19 +4,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-# A build made here is a developer's build: the program refuses to start as a
-# "Release" unless the official build account made it.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVD_BUILD_TYPE="${VD_BUILD_TYPE:-Internal}" >/dev/null
-cmake --build build -j "${VD_JOBS:-$(nproc)}" --target vardentis demomap demo_product
+# The build folder and configuration of the test command's normal pass, so
+# that tools/test.sh after this (or before it) builds nothing twice. A build
+# made here is a developer's build (VD_BUILD_TYPE defaults to Internal): the
+# program refuses to start as a "Release" unless the official build account
+# made it.
+source tools/build-config.sh
+cmake -S . -B "$VD_NORMAL_DIR" "${VD_CONFIG_BASE[@]}" "${VD_NORMAL_FLAGS[@]}" \
+  ${VD_BUILD_TYPE:+-DVD_BUILD_TYPE="$VD_BUILD_TYPE"} >/dev/null
+cmake --build "$VD_NORMAL_DIR" -j "${VD_JOBS:-$(nproc)}" --target vardentis demomap demo_product
 # The demo map product is registered in the machine store, so the program
 # starts on a real map; registering again only rewrites the same entry.
 store_root="${KORVEX_MACHINE_ROOT:-/etc/korvex}"
 if [ -w "$store_root" ] || { [ ! -e "$store_root" ] && [ -w "$(dirname "$store_root")" ]; }; then
-  build/tools/demomap/demomap register build/demo
+  "$VD_NORMAL_DIR/tools/demomap/demomap" register "$VD_NORMAL_DIR/demo"
 else
-  sudo env KORVEX_MACHINE_ROOT="$store_root" build/tools/demomap/demomap register "$PWD/build/demo"
+  sudo env KORVEX_MACHINE_ROOT="$store_root" "$VD_NORMAL_DIR/tools/demomap/demomap" register "$PWD/$VD_NORMAL_DIR/demo"
 fi
-prog=build/pcapps/vardentis/vardentis
+prog=$VD_NORMAL_DIR/pcapps/vardentis/vardentis
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Vardentis is built ($prog) but cannot start here: it needs a graphical display (X11 or Wayland)," >&2
   echo "and none was found (DISPLAY and WAYLAND_DISPLAY are not set). Run tools/run.sh from a desktop session." >&2

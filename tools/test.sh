@@ -4,17 +4,32 @@
 # VD_SKIP_SANITIZE=1 runs only the first pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/build-config.sh
 
 # Each phase prints its wall time and the CPU time of everything it ran, so a
 # slow CI run shows where the time went.
 TIMEFORMAT='%R %U %S'
+PHASES=()
 phase() {
   local name=$1; shift
   local t
   { t=$( { time "$@" 1>&3 2>&4; } 2>&1 ); } 3>&1 4>&2
   read -r wall user sys <<<"$t"
-  awk -v n="$name" -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN { printf "== phase %-20s %8.1f s wall %8.1f s CPU\n", n, w, u + s }'
+  local line
+  line=$(awk -v n="$name" -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN { printf "%-20s %8.1f s wall %8.1f s CPU", n, w, u + s }')
+  echo "== phase $line"
+  PHASES+=("$line")
 }
+# At the end, also of a failed run: each phase's times, and the slowest test
+# entries of every pass (from the JUnit files ctest writes).
+summary() {
+  local rc=$?
+  echo "== summary (exit status $rc)"
+  local line
+  for line in "${PHASES[@]}"; do echo "   $line"; done
+  python3 tools/slowest-tests.py 15 build*/ctest-junit.xml || true
+}
+trap summary EXIT
 
 # Configure steps talk a lot and say little.
 quiet() { "$@" >/dev/null; }
@@ -35,20 +50,44 @@ JOBS=${VD_JOBS:-$(nproc)}
 UNITY=(-DVD_UNITY=ON)
 run_suite() {
   local tag=$1 dir=$2 target=$3; shift 3
-  phase "$tag-configure" quiet cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" "$@"
+  phase "$tag-configure" quiet cmake -S . -B "$dir" "${VD_CONFIG_BASE[@]}" "$@"
   phase "$tag-build" cmake --build "$dir" -j "$JOBS" --target "$target"
   # Window tests need a display: run the suite under a private X server.
   local wrap=()
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
   fi
-  phase "$tag-tests" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300
+  # Each test program is one entry (or a few shards) and carries its own
+  # time limit; a failing one prints its whole output, which names the
+  # failed tests.
+  rm -f "$dir/ctest-junit.xml"
+  phase "$tag-tests" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --output-junit ctest-junit.xml
 }
 
 # The normal pass builds everything (programs and benchmarks too, so that
 # they keep compiling); the sanitizer pass only what its tests run.
-run_suite normal build all \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+run_suite normal "$VD_NORMAL_DIR" all "${VD_NORMAL_FLAGS[@]}"
+# Every source must compile on its own too, not only inside its batch: the
+# last commit's sources and a slice of the tree, a parse each.
+phase alone python3 tools/check-alone.py "$VD_NORMAL_DIR" --jobs "$JOBS"
+# The README's first command as a newcomer runs it, on the build above: it
+# registers the demo product (here in a private machine store) and starts
+# the program, which shows the demo map's first complete view and closes.
+smoke() {
+  local home
+  home=$(mktemp -d)
+  local wrap=()
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  fi
+  HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
+    KORVEX_USER_ROOT=$home/registry KORVEX_MACHINE_ROOT=$home/machine VD_CLOSE_AFTER_FIRST_VIEW=1 \
+    timeout 300 "${wrap[@]}" tools/run.sh >"$home/run.log" 2>&1 || { cat "$home/run.log"; rm -rf "$home"; return 1; }
+  cat "$home/run.log"
+  grep -q 'first complete view of "World Coastlines (Demo)"' "$home/run.log" || { echo "the demo map was not shown"; rm -rf "$home"; return 1; }
+  rm -rf "$home"
+}
+phase run-command smoke
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # Line tables are enough for the sanitizers' reports, and -O1 keeps their
   # stacks readable; both make this pass much cheaper to compile.
@@ -91,17 +130,26 @@ if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
   phase fuzz-build cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
   scratch=$(mktemp -d)
-  fuzz_runs() {
-  while IFS=: read -r target corpus; do
-    [ -n "$target" ] || continue
+  # Each target runs for a fixed time on one core: as many run at once as
+  # the build had jobs, and a failed one's log ends the phase.
+  fuzz_one() {
+    local target=$1 corpus=$2
     mkdir -p "$scratch/$target"
-    seeds=()
+    local seeds=()
     [ -d "$corpus" ] && seeds=("$corpus")
     echo "fuzzing $target for ${VD_FUZZ_SECONDS:-15} s"
     "$(find build-fuzz -name "$target" -type f -perm -u+x | head -1)" \
       -max_total_time="${VD_FUZZ_SECONDS:-15}" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
-      >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; exit 1; }
-  done < build-fuzz/fuzz-targets.txt
+      >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"; }
+  }
+  fuzz_runs() {
+    while IFS=: read -r target corpus; do
+      [ -n "$target" ] || continue
+      while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+      fuzz_one "$target" "$corpus" &
+    done < build-fuzz/fuzz-targets.txt
+    wait
+    ! compgen -G "$scratch/*.failed" >/dev/null
   }
   phase fuzz-runs fuzz_runs
   rm -rf "$scratch"

@@ -16,6 +16,7 @@
 #include "map/maps/MAP_ScreenMapCache.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "mapw/MAP_InputPeek.h"
+#include "mapw/MAP_Tool.h"
 #include "mapw/MAP_Window.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapReference.h"

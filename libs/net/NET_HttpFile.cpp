@@ -150,7 +150,12 @@ class HttpRequest_t {
     // cancel source of the last read may be gone already.
     m_watch.cancel = nullptr;
     if (m_multi != nullptr) {
-      if (m_easy != nullptr) curl_multi_remove_handle(m_multi, m_easy);
+      if (m_easy != nullptr) {
+        // Removing the handle reports progress once more, and the cancel
+        // flag of the last transfer may be gone by now: no more reports.
+        curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 1L);
+        curl_multi_remove_handle(m_multi, m_easy);
+      }
       curl_multi_cleanup(m_multi);
     }
     if (m_easy != nullptr) curl_easy_cleanup(m_easy);

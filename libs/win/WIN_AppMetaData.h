@@ -26,6 +26,7 @@ class AppMetaData_t {
   const std::wstring& GetBuildDateText() const { return m_buildDate; }
   const std::wstring& GetBuildTimeText() const { return m_buildTime; }
   const std::wstring& GetBuildAccount() const { return m_buildAccount; }
+  const std::wstring& GetOfficialBuildAccount() const { return m_officialAccount; }
   const std::wstring& GetClassNameGuid() const { return m_classNameGuid; }
   const std::wstring& GetBuildType() const { return m_buildType; }
   const std::wstring& GetLegalCopyright() const { return m_legalCopyright; }

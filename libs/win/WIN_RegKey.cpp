@@ -211,6 +211,15 @@ void RegKey_t::DeleteValue(const std::wstring& name) const {
 }
 
 void RegKey_t::DeleteKeyTree(const std::wstring& subKeyName) const {
+  // A path names a key further down: the store deletes children by name, so
+  // the key goes from its own parent, which is opened, never made.
+  const std::size_t slash = subKeyName.rfind(L'\\');
+  if (slash != std::wstring::npos) {
+    const std::wstring parentPath = subKeyName.substr(0, slash);
+    if (!SubKeyExists(parentPath)) return;
+    RegKey_t(*this, parentPath).DeleteKeyTree(subKeyName.substr(slash + 1));
+    return;
+  }
   const RegKeyHandle_t& h = Handle();
   unsigned code = !h.GetStore() || !h.IsWritable() ? kErrorAccessDenied : h.GetStore()->DeleteKey(h.GetId(), subKeyName);
   // A missing sub-key is not an error: the tree is gone either way.

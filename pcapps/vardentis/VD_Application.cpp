@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "VD_FirstViewExit.h"
 #include "VD_MainFrame.h"
 #include "VD_Registry.h"
 #include "afx/AFX_LanguageDll.h"
@@ -321,7 +322,17 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   RaiseOpenFileLimit(kMaxOpenStreams);
 
   Step("CheckBuild");
-  if (Meta().IsRelease() && !Meta().IsOfficialBuild()) throw glo::Assert_t("Application", __LINE__);
+  if (Meta().IsRelease() && !Meta().IsOfficialBuild()) {
+    // Only the official build account makes releases; anyone else's build
+    // fails this check and says why, and how to make one that starts.
+    glo::Assert_t failure("Application", __LINE__);
+    failure.AppendMessage(L"This program is a release build, but it was built by the account \"" +
+                          Meta().GetBuildAccount() + L"\", not by the official build account \"" +
+                          Meta().GetOfficialBuildAccount() +
+                          L"\", so it does not start. Build it again with -DVD_BUILD_TYPE=Internal "
+                          L"(the default), Alpha or Beta on the CMake configure line.");
+    throw failure;
+  }
 
   // Common controls and OLE have no counterpart to start on this system.
   Step("InitCommonControls");
@@ -479,6 +490,7 @@ bool Application_t::ProcessShellCommand() {
   if (m_showCommand == kSwShowMaximized) frame->Maximize();
   if (m_showCommand == kSwShowMinimized) frame->Iconize();
   if (m_showCommand != kSwHide) frame->Show();
+  if (IsCloseAfterFirstViewRequested()) CloseAfterFirstView(*frame);
   return true;
 }
 

@@ -7,6 +7,13 @@ namespace vdtest {
 // The private root folder of this test run (made by the test main).
 const std::filesystem::path& RunRoot();
 
+// Files of the source tree and of the build folder, named relative to their
+// root. Only the test main's one generated file holds the roots, so the other
+// test objects are the same in every checkout and the compiler cache shares
+// them.
+std::filesystem::path SourcePath(const std::string& relative);
+std::filesystem::path BinaryPath(const std::string& relative);
+
 // A fresh, empty folder below the run root; the name is made unique.
 std::filesystem::path MakeTempDir(const std::string& hint = "t");
 

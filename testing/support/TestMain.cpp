@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestChild.h"
+#include "support/TestSelection.h"
 #include "win/WIN_Diagnostics.h"
 #include "win/WIN_ResourceModule.h"
 
@@ -11,7 +12,8 @@ void RemoveRunRoot();
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  vdtest::RegisterRequestedChildTest();
+  // A child run makes its one test; a CTest entry makes its shard's tests.
+  if (!vdtest::RegisterRequestedChildTest()) vdtest::ApplyEntrySelection();
   vdtest::InitRunRoot();
   // As the program's start-up does: exceptions log and leave dumps (in the
   // run's private folders), faults are translated, texts come from the

@@ -14,6 +14,7 @@
 #include "GpxexImport.h"
 #include "GpxexOracles.h"
 #include "glo/GLO_Exception.h"
+#include "support/TestEnv.h"
 #include "support/TestVolume.h"
 #include "gpxex/GPXEX_WriteGpxFile.h"
 #include "thr/THR_CancelRequested.h"
@@ -422,7 +423,7 @@ TEST(Export11, OtherReadersAgreeWithTheWrittenFile) {
   if (vdtest::HasProgram("xmllint")) {
     // A driver schema that brings the GPX 1.1 schema and every extension
     // schema the file uses together.
-    const std::string gpx = std::string(VD_RESOURCES_DIR) + "/xml/gpx/";
+    const std::string gpx = vdtest::SourcePath(VD_RESOURCES_DIR).string() + "/xml/gpx/";
     vdtest::WriteFileBytes(dir / "driver.xsd",
                            "<?xml version=\"1.0\"?><xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
                            "<xs:import namespace=\"http://www.topografix.com/GPX/1/1\" schemaLocation=\"" + gpx +

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GpxexImport.h"
+#include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdb/VDB_Route.h"
 
@@ -124,7 +125,7 @@ TEST(Gpx10, WritingValidatesAndReadsBack) {
   const auto path = gpxtest::WriteTestFile(text, "out10.gpx");
   if (vdtest::HasProgram("xmllint")) {
     const auto result = vdtest::RunProgram(
-        {"xmllint", "--noout", "--schema", std::string(VD_RESOURCES_DIR) + "/xml/gpx/gpx10.xsd", path.string()});
+        {"xmllint", "--noout", "--schema", vdtest::SourcePath(VD_RESOURCES_DIR).string() + "/xml/gpx/gpx10.xsd", path.string()});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
   }
   const auto back = gpxtest::ImportFile(path);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GpxexTestFiles.h"
+#include "support/TestEnv.h"
 #include "support/TestProcess.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST(Schemas, AnotherValidatorAgreesOnTheSampleElements) {
     SCOPED_TRACE(sample.what);
     const auto path = gpxtest::WriteTestFile(sample.instance, "sample.xml");
     const vdtest::ProgramResult_t result = vdtest::RunProgram(
-        {"xmllint", "--noout", "--schema", std::string(VD_RESOURCES_DIR) + "/xml/gpx/" + sample.schema, path.string()});
+        {"xmllint", "--noout", "--schema", vdtest::SourcePath(VD_RESOURCES_DIR).string() + "/xml/gpx/" + sample.schema, path.string()});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode == 0, sample.valid) << result.errors;
   }

@@ -9,6 +9,7 @@
 #include "KmlTestSupport.h"
 #include "kml/KML_Exception.h"
 #include "kml/KML_Utilities.h"
+#include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdb/VDB_OverlayFiles.h"
 #include "win/WIN_Folders.h"
@@ -110,7 +111,7 @@ TEST(KmzExport, DocKmlFirstThenOneImagePerGroundOverlayInOrder) {
   const fs::path docFile = archive.parent_path() / "doc.kml";
   vdtest::WriteFileBytes(docFile, doc);
   const vdtest::ProgramResult_t lint = vdtest::RunProgram(
-      {"xmllint", "--noout", "--schema", std::string(KML_SCHEMA_DIR) + "/ogckml22.xsd", docFile.string()});
+      {"xmllint", "--noout", "--schema", vdtest::SourcePath(KML_SCHEMA_DIR).string() + "/ogckml22.xsd", docFile.string()});
   EXPECT_EQ(lint.exitCode, 0) << lint.errors;
   EXPECT_EQ(ExportLeftovers(), 0u);
 }

@@ -12,6 +12,7 @@
 #include "KmlTestSupport.h"
 #include "kml/KML_Exception.h"
 #include "kml/KML_Utilities.h"
+#include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdb/VDB_OverlayFiles.h"
 #include "win/WIN_Folders.h"
@@ -429,7 +430,7 @@ TEST(OverlaySafety, AnExternalEntityReadsAndConnectsNowhere) {
 TEST(OverlaySchemas, AnotherValidatorAgreesOnTheFixtures) {
   if (!vdtest::HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
   const fs::path folder = Folder();
-  const std::string schema = std::string(KML_SCHEMA_DIR) + "/ogckml22.xsd";
+  const std::string schema = vdtest::SourcePath(KML_SCHEMA_DIR).string() + "/ogckml22.xsd";
   struct Case_t {
     std::string text;
     bool valid;

@@ -77,7 +77,7 @@ std::string WriteView(const vdb::Database_t& db, const geo::Box_t& box = ViewBox
   return vdtest::ReadFileBytes(path);
 }
 
-std::string Golden(const std::string& name) { return vdtest::ReadFileBytes(fs::path(KML_TEST_DATA_DIR) / name); }
+std::string Golden(const std::string& name) { return vdtest::ReadFileBytes(vdtest::SourcePath(KML_TEST_DATA_DIR) / name); }
 
 // The body lines of the file between the point style and the view.
 std::vector<std::string> Lines(const std::string& text) {

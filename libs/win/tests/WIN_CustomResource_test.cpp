@@ -10,7 +10,7 @@ namespace {
 TEST(CustomResource, CompiledInAndFoundByNumberAndType) {
   vdres::RegisterCustomResources_wintest();
   auto xsd = win::LoadCustomResource(1, L"xsd");
-  const std::string expected = vdtest::ReadFileBytes(std::filesystem::path(VD_WIN_TEST_RESOURCES) / "tiny.xsd");
+  const std::string expected = vdtest::ReadFileBytes(vdtest::SourcePath(VD_WIN_TEST_RESOURCES) / "tiny.xsd");
   ASSERT_EQ(xsd.size, expected.size());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(xsd.data), xsd.size), expected);
   EXPECT_EQ(win::LoadCustomResource(1, std::wstring(L"XSD")).data, xsd.data);

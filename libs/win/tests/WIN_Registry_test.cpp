@@ -208,6 +208,14 @@ TEST(Registry, KeysEnumerateAndDeleteAsTrees) {
   EXPECT_EQ(base.GetValueName(0), L"second");
   EXPECT_EQ(base.GetValueName(1), L"first");
 
+  // A path deletes the key at its end with its tree and leaves the keys
+  // above it; a path through a key that is not there deletes nothing.
+  win::RegKey_t(base, L"b\\deep\\deeper\\deepest");
+  base.DeleteKeyTree(L"B\\Deep\\Deeper");
+  EXPECT_FALSE(base.SubKeyExists(L"b\\deep\\deeper"));
+  EXPECT_TRUE(base.SubKeyExists(L"b\\deep"));
+  base.DeleteKeyTree(L"b\\missing\\deeper");
+  EXPECT_FALSE(base.SubKeyExists(L"b\\missing"));
   base.DeleteKeyTree(L"B");
   EXPECT_FALSE(base.SubKeyExists(L"b"));
   base.DeleteKeyTree(L"never-there");

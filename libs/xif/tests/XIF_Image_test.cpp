@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <exiv2/exiv2.hpp>
@@ -19,18 +23,49 @@ namespace {
 
 using Command_t = std::vector<std::string>;
 
-// Each photo is a fresh copy of the small JPEG, changed by the commands in
+using PhotoSpec_t = std::pair<std::string, std::vector<Command_t>>;
+
+// Each photo is a fresh copy of the small JPEG, changed by its commands in
 // order: exiftool for ordinary tags, the exiv2 command where the rationals or
-// component counts must be exactly as given.
-fs::path Photo(const std::string& name, const std::vector<Command_t>& commands) {
+// component counts must be exactly as given. exiftool takes a while to start
+// and no time to tag, so one run of it makes a step of every photo (its
+// -execute keeps the files' commands apart); the exiv2 commands run singly.
+std::vector<fs::path> Photos(const std::vector<PhotoSpec_t>& specs) {
   static const fs::path folder = vdtest::MakeTempDir("photos");
-  const fs::path path = folder / name;
-  vdtest::WriteSmallJpeg(path);
-  for (Command_t command : commands) {
-    command.push_back(path.string());
-    EXPECT_EQ(vdtest::RunProgram(command), 0) << command.front() << " on " << name;
+  static int runs = 0;
+  std::vector<fs::path> paths;
+  std::size_t steps = 0;
+  for (const auto& [name, commands] : specs) {
+    paths.push_back(folder / name);
+    vdtest::WriteSmallJpeg(paths.back());
+    steps = std::max(steps, commands.size());
   }
-  return path;
+  for (std::size_t step = 0; step < steps; ++step) {
+    std::vector<std::string> batched;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+      if (step >= specs[i].second.size()) continue;
+      Command_t command = specs[i].second[step];
+      command.push_back(paths[i].string());
+      if (command.front() != "exiftool") {
+        EXPECT_EQ(vdtest::RunProgram(command), 0) << command.front() << " on " << specs[i].first;
+        continue;
+      }
+      if (!batched.empty()) batched.push_back("-execute");
+      batched.insert(batched.end(), command.begin() + 1, command.end());
+    }
+    if (batched.empty()) continue;
+    // One argument a line: values keep their spaces.
+    const fs::path arguments = folder / ("exiftool-" + std::to_string(runs++) + ".args");
+    std::ofstream out(arguments);
+    for (const std::string& argument : batched) out << argument << "\n";
+    out.close();
+    EXPECT_EQ(vdtest::RunProgram({"exiftool", "-@", arguments.string()}), 0) << "exiftool, step " << step;
+  }
+  return paths;
+}
+
+fs::path Photo(const std::string& name, const std::vector<Command_t>& commands) {
+  return Photos({{name, commands}}).front();
 }
 
 Command_t Exiftool(std::vector<std::string> assignments) {
@@ -54,19 +89,32 @@ std::vector<std::string> With(std::vector<std::string> base, const std::vector<s
   return base;
 }
 
-// exiftool's signed decimal latitude and longitude of a photo.
-bool ExiftoolDegrees(const fs::path& path, double& latitude, double& longitude) {
+// exiftool's signed decimal latitude and longitude of photos, by path, from
+// one run of it; a photo it gives no position for is missing.
+std::map<std::string, std::pair<double, double>> ExiftoolDegrees(const std::vector<fs::path>& paths) {
+  std::map<std::string, std::pair<double, double>> degrees;
+  Command_t command = {"exiftool", "-n", "-json", "-GPSLatitude", "-GPSLongitude"};
+  for (const fs::path& path : paths) command.push_back(path.string());
   std::string json;
-  if (vdtest::RunProgram({"exiftool", "-n", "-json", "-GPSLatitude", "-GPSLongitude", path.string()}, &json) != 0)
-    return false;
-  // The two numbers of exiftool's one-object JSON array.
-  const auto number = [&json](const std::string& name, double& value) {
-    const std::size_t at = json.find("\"" + name + "\": ");
-    if (at == std::string::npos) return false;
-    value = std::stod(json.substr(at + name.size() + 4));
-    return true;
-  };
-  return number("GPSLatitude", latitude) && number("GPSLongitude", longitude);
+  if (paths.empty() || vdtest::RunProgram(command, &json) != 0) return degrees;
+  // Its JSON array holds an object a photo, each starting with the file.
+  const std::string source = "\"SourceFile\": \"";
+  for (std::size_t at = json.find(source); at != std::string::npos;) {
+    const std::size_t begin = at + source.size();
+    const std::size_t next = json.find(source, begin);
+    const std::string object = json.substr(begin, next == std::string::npos ? std::string::npos : next - begin);
+    const auto number = [&object](const std::string& name, double& value) {
+      const std::size_t found = object.find("\"" + name + "\": ");
+      if (found == std::string::npos) return false;
+      value = std::stod(object.substr(found + name.size() + 4));
+      return true;
+    };
+    double latitude = 0, longitude = 0;
+    if (number("GPSLatitude", latitude) && number("GPSLongitude", longitude))
+      degrees[object.substr(0, object.find('"'))] = {latitude, longitude};
+    at = next;
+  }
+  return degrees;
 }
 
 struct Expected_t {
@@ -133,9 +181,18 @@ std::vector<Case_t> GeotagCases() {
 }
 
 TEST(Image, GeotagsOfPhotos) {
-  for (const Case_t& c : GeotagCases()) {
+  const std::vector<Case_t> cases = GeotagCases();
+  std::vector<PhotoSpec_t> specs;
+  for (const Case_t& c : cases) specs.emplace_back(c.name, c.commands);
+  const std::vector<fs::path> photos = Photos(specs);
+  std::vector<fs::path> checked;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    if (cases[i].oracle) checked.push_back(photos[i]);
+  const auto oracle = ExiftoolDegrees(checked);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case_t& c = cases[i];
     SCOPED_TRACE(c.name);
-    const fs::path path = Photo(c.name, c.commands);
+    const fs::path& path = photos[i];
     const xif::Image_t image(path.wstring());
     EXPECT_EQ(image.GetPath(), path.wstring());
     ASSERT_EQ(image.GetPosition().IsSet(), c.expected.position);
@@ -150,9 +207,9 @@ TEST(Image, GeotagsOfPhotos) {
       EXPECT_EQ(position.GetAltitude().Get(), c.expected.metres);
     }
     if (!c.oracle) continue;
-    double latitude = 0;
-    double longitude = 0;
-    ASSERT_TRUE(ExiftoolDegrees(path, latitude, longitude));
+    const auto found = oracle.find(path.string());
+    ASSERT_NE(found, oracle.end());
+    const auto [latitude, longitude] = found->second;
     EXPECT_LE(std::fabs(latitude * geo::kSemicirclesPerDegree - position.GetLatitude()), 1.0);
     EXPECT_LE(std::fabs(longitude * geo::kSemicirclesPerDegree - position.GetLongitude()), 1.0);
   }
@@ -183,8 +240,10 @@ TEST(Image, PhotosThatGiveNoObject) {
       {"four-part-longitude.jpg",
        {Exiftool(kExamplePosition), Exiv2({"set Exif.GPSInfo.GPSLongitude 11/1 15/1 36/1 0/1"})}},
   };
-  for (const auto& [name, commands] : invalid)
-    EXPECT_THROW(xif::Image_t(Photo(name, commands).wstring()), xif::InvalidExifData_t) << name;
+  const std::vector<PhotoSpec_t> specs(std::begin(invalid), std::end(invalid));
+  const std::vector<fs::path> photos = Photos(specs);
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    EXPECT_THROW(xif::Image_t(photos[i].wstring()), xif::InvalidExifData_t) << specs[i].first;
 }
 
 TEST(Image, FoundByItsExactNameOnly) {

@@ -72,7 +72,7 @@ std::string WriteString(const xml::WildcardPtr_t& root) {
 
 // Runs xmllint on a file against a schema of resources/xml; true when valid.
 bool XmllintValidates(const std::string& schema, const std::string& file) {
-  const std::string schemaPath = std::string(VD_RESOURCES_DIR) + "/xml/" + schema;
+  const std::string schemaPath = vdtest::SourcePath(VD_RESOURCES_DIR).string() + "/xml/" + schema;
   std::vector<std::string> args = {"xmllint", "--noout", "--schema", schemaPath, file};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

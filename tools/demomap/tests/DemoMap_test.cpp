@@ -281,7 +281,7 @@ Enumerated_t Enumerate(const std::string& image, std::uint32_t id) {
 }
 
 TEST(Demo, TheGeneratedFolderHoldsMapsTheEngineReads) {
-  const std::filesystem::path folder = VD_DEMO_DIR;
+  const std::filesystem::path folder = vdtest::BinaryPath(VD_DEMO_DIR);
   const demomap::Demo_t& demo = Demo();
   ASSERT_TRUE(std::filesystem::exists(folder / "basemap.img"));
   ASSERT_TRUE(std::filesystem::exists(folder / "product.prd"));
@@ -352,7 +352,7 @@ TEST(Demo, TwoRunsGiveTheSameBytes) {
 TEST(Demo, RegisteredItBecomesTheProductStartUpChooses) {
   const auto store = vdtest::MakeTempDir("machine") / "registry.sqlite";
   prodkit::RegisterProduct(store, demomap::kProductKey, demomap::kProductName,
-                           std::filesystem::path(VD_DEMO_DIR) / "product.prd");
+                           vdtest::BinaryPath(VD_DEMO_DIR) / "product.prd");
   std::shared_ptr<win::RegStore_t> opened;
   ASSERT_EQ(win::RegStore_t::Open(store.wstring(), true, opened), 0u);
   tdb::AllowNoProducts(true);

@@ -6,10 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/TestEnv.h"
+
 namespace afxtest {
 
 inline std::string ReadDialogTemplateFile(unsigned id) {
-  std::ifstream in(std::string(VD_DIALOGS_DIR) + "/" + std::to_string(id) + ".xrc", std::ios::binary);
+  std::ifstream in(vdtest::SourcePath(VD_DIALOGS_DIR).string() + "/" + std::to_string(id) + ".xrc", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -87,7 +87,7 @@ TEST(InstallGoogleEarthDialog, ALanguagePacksTemplatePlacesTheControlsAsTheCodeD
     builtSize = dialog.GetClientSize();
     for (int id : {Dialog_t::kIdOk, Dialog_t::kIdCancel}) built.push_back(dialog.FindWindow(id)->GetRect());
   }
-  std::ifstream in(std::string(VD_DIALOGS_DIR) + "/11651.xrc", std::ios::binary);
+  std::ifstream in(vdtest::SourcePath(VD_DIALOGS_DIR).string() + "/11651.xrc", std::ios::binary);
   std::stringstream xrc;
   xrc << in.rdbuf();
   std::string translated = xrc.str();

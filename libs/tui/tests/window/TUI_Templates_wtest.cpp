@@ -14,7 +14,7 @@
 namespace {
 
 std::string ReadTemplate(unsigned id) {
-  std::ifstream in(std::string(VD_DIALOGS_DIR) + "/" + std::to_string(id) + ".xrc", std::ios::binary);
+  std::ifstream in(vdtest::SourcePath(VD_DIALOGS_DIR).string() + "/" + std::to_string(id) + ".xrc", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -94,6 +94,9 @@ class AppTest_t : public testing::Test {
   void TearDown() override {
     if (m_app) {
       if (vd::MainFrame_t* frame = m_app->GetMainWnd()) frame->Destroy();
+      // A test that ended early left the application started: it ends here,
+      // so that the program's next test can start one.
+      if (m_app->IsWindowClassRegistered()) m_app->ExitInstance();
       m_app.reset();
     }
     // Deferred deletions of frames and the splash window.

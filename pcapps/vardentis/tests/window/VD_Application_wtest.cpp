@@ -389,7 +389,7 @@ TEST_F(Startup, AMissingDocumentIsRefusedByTheDocumentAndEndsStartUpAndClosesThe
   EXPECT_FALSE(vd::IsWindowClassRegistered(m_meta->GetClassNameGuid()));
 }
 
-TEST_F(Startup, AnUnofficialReleaseBuildIsAFailedCheck) {
+TEST_F(Startup, AnUnofficialReleaseBuildRefusesToStartAndSaysWhatToSet) {
   m_build.buildType = "Release";
   m_build.buildAccount = "someone";
   m_meta = std::make_unique<win::AppMetaData_t>(m_build);
@@ -412,8 +412,15 @@ TEST_F(Startup, AnUnofficialReleaseBuildIsAFailedCheck) {
     EXPECT_NE(text.find("<SourceFileName>APPLICATION</SourceFileName>"), std::string::npos) << text;
     EXPECT_NE(text.find("<Description>MiniDump</Description>"), std::string::npos);
   }
+  // Why, and what to set: the box of a bare failed check said neither.
+  const std::wstring& message = reports.back().message;
+  EXPECT_NE(message.find(L"\"someone\""), std::wstring::npos) << message;
+  EXPECT_NE(message.find(L"official build account \"" + m_meta->GetOfficialBuildAccount() + L"\""), std::wstring::npos)
+      << message;
+  EXPECT_NE(message.find(L"-DVD_BUILD_TYPE=Internal"), std::wstring::npos) << message;
   ASSERT_EQ(g_boxes.size(), 1u);  // the error dialog
   EXPECT_EQ(g_boxes[0].style, win::kMbIconError);
+  EXPECT_NE(g_boxes[0].text.find(L"-DVD_BUILD_TYPE=Internal"), std::wstring::npos) << g_boxes[0].text;
   app.ExitInstance();
 }
 

@@ -126,7 +126,7 @@ inline std::filesystem::path TakeScreenshot(vd::MapWindow_t& window, wxImage& im
 inline void RegisterDemoProduct() {
   const auto store = vdtest::MakeTempDir("machine") / "registry.sqlite";
   prodkit::RegisterProduct(store, demomap::kProductKey, demomap::kProductName,
-                           std::filesystem::path(VD_DEMO_DIR) / "product.prd");
+                           vdtest::BinaryPath(VD_DEMO_DIR) / "product.prd");
   std::shared_ptr<win::RegStore_t> opened;
   if (win::RegStore_t::Open(store.wstring(), true, opened) != 0u) throw std::runtime_error("no machine store");
   win::RegKey_t root = win::RegKey_t::MakeRoot(opened, L"HKEY_LOCAL_MACHINE", false);
