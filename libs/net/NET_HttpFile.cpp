@@ -146,9 +146,6 @@ class HttpRequest_t {
   void Pump();
   void Finish();
   void Stop() {
-    // Removing the handle runs the progress callback once more, when the
-    // cancel source of the last read may be gone already.
-    m_watch.cancel = nullptr;
     if (m_multi != nullptr) {
       if (m_easy != nullptr) {
         // Removing the handle reports progress once more, and the cancel
