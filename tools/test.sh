@@ -99,10 +99,11 @@ fi
 # The thread checker over the tests that share objects between threads (the
 # fixed tables' first use, the fonts readers copy while the user interface
 # thread changes them, the tile engine's workers). It builds only the two test
-# programs that hold them. The end-to-end assembly and the queue's shutdown on
-# the UI loop stay out: the loop hands work over through GLib and kernel
-# events, which the checker cannot follow. VD_SKIP_TSAN=1 skips it locally.
-TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*:-AssemblerEndToEnd.*:TileWorkerThreads.ShutdownOnTheInterfaceLoop*'
+# programs that hold them. The end-to-end assembly, the marine chart drawn
+# through the queue and the queue's shutdown on the UI loop stay out: the
+# loop hands work over through GLib and kernel events, which the checker
+# cannot follow. VD_SKIP_TSAN=1 skips it locally.
+TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*:-AssemblerEndToEnd.*:TileWorkerThreads.ShutdownOnTheInterfaceLoop*:MarineRecords.TheTileQueueDrawsTheRecordsOfTheMap'
 if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
   phase threads-configure quiet cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \
