@@ -8,6 +8,7 @@
 
 #include "UUT_Reference.h"
 #include "UUT_TideOracle.h"
+#include "UUT_TideTestTables.h"
 #include "uut/tide/UUT_TideHarmonic.h"
 #include "uut/tide/UUT_TidePredict.h"
 
@@ -171,38 +172,14 @@ TEST(TideCurrents, SquareRootModeMaxima) {
   EXPECT_GE(floods, 1);
 }
 
-// One reversing constituent of the given speed, V + u 0 and phase 0.
-struct CurrentTables_t {
-  float speed[1];
-  float v_u[1] = {0.0f};
-  float f[1] = {1.0f};
-  float phase0[1] = {0.0f};
-  float amp_f[1] = {1.0f};
-  tide_constituent_record record{0, 0, 1000, 0, 0};
-  tide_datum_record datum{};
-  tide_work_area work{};
-  explicit CurrentTables_t(float s) {
-    speed[0] = s;
-    work.speed = speed;
-    work.v_u = v_u;
-    work.f = f;
-    work.phase0 = phase0;
-    work.amp_f = amp_f;
-    work.count = 1;
-    work.sets = 1;
-    work.constituents = &record;
-    work.datum = &datum;
-  }
-};
-
 TEST(TideCurrents, AZeroDerivativeAtTheStartMovesItByAMinute) {
   // cos(15 t): a flood maximum exactly at hour 0.
-  CurrentTables_t c(15.0f);
+  uuttest::OneConstituentTables_t c(15.0f);
   current_work_event e{};
   ASSERT_TRUE(current_find_max(c.work, nullptr, 0.0f, 0.5f, &e));
   EXPECT_EQ(e.kind, current_event_ebb);
   EXPECT_NEAR(e.hour, 12.0f, 1.0f / 60.0f);
-  CurrentTables_t flat(0.0f);
+  uuttest::OneConstituentTables_t flat(0.0f);
   EXPECT_FALSE(current_find_max(flat.work, nullptr, 0.0f, 0.5f, &e));
 }
 

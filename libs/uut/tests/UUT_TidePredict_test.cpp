@@ -10,6 +10,7 @@
 
 #include "UUT_Reference.h"
 #include "UUT_TideOracle.h"
+#include "UUT_TideTestTables.h"
 #include "uut/tide/UUT_TidePredict.h"
 
 namespace {
@@ -220,45 +221,21 @@ TEST(TidePredict, TheSeriesFlagDrawsHalfCosinesBetweenTheEvents) {
   }
 }
 
-// A work area with one constituent of the given speed, V + u 0, phase 0.
-struct CraftedTables_t {
-  float speed[1];
-  float v_u[1] = {0.0f};
-  float f[1] = {1.0f};
-  float phase0[1] = {0.0f};
-  float amp_f[1] = {1.0f};
-  tide_constituent_record record{0, 0, 1000, 0, 0};
-  tide_datum_record datum{};
-  tide_work_area work{};
-  explicit CraftedTables_t(float s) {
-    speed[0] = s;
-    work.speed = speed;
-    work.v_u = v_u;
-    work.f = f;
-    work.phase0 = phase0;
-    work.amp_f = amp_f;
-    work.count = 1;
-    work.sets = 1;
-    work.constituents = &record;
-    work.datum = &datum;
-  }
-};
-
 TEST(TidePredict, AFlatCurveEndsTheSearchWithFailure) {
   // Speed 0: the derivative is 0 everywhere; the minute steps stop after a day.
-  CraftedTables_t flat(0.0f);
+  uuttest::OneConstituentTables_t flat(0.0f);
   tide_work_event e{};
   EXPECT_FALSE(tide_find_extremum(flat.work, 0.0f, 0.5f, &e));
   EXPECT_FALSE(tide_find_extremum(flat.work, 0.0f, -0.5f, &e));
   // A curve without a turn for days (a year-long term) fails the walk too.
-  CraftedTables_t slow(0.0410686f);
+  uuttest::OneConstituentTables_t slow(0.0410686f);
   slow.phase0[0] = -90.0f;  // a quarter turn: rising through the mean
   EXPECT_FALSE(tide_find_extremum(slow.work, 0.0f, 0.5f, &e));
 }
 
 TEST(TidePredict, AZeroDerivativeAtTheStartMovesItByAMinute) {
   // cos(15 t): a high water exactly at hour 0, where the derivative is 0.
-  CraftedTables_t c(15.0f);
+  uuttest::OneConstituentTables_t c(15.0f);
   tide_work_event e{};
   ASSERT_TRUE(tide_find_extremum(c.work, 0.0f, 0.5f, &e));
   EXPECT_EQ(e.kind, tide_event_low);
