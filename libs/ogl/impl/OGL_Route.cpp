@@ -43,29 +43,10 @@ void Route_t::SetActiveLegs(const MapMesh_t* terrain, const Scale_t& scale, cons
 }
 
 void Route_t::Draw() {
-  if (m_source.selected) {
-    LineStyle_t second;
-    second.lineColour = GetLineColor(1);
-    second.contrastColour = GetContrastColor(1);
-    second.pointStyle = 2;
-    second.extraWidth = 0.5;
-    DrawUserDataPolyline(m_lineWidthBase, m_second, second);
-  }
-  LineStyle_t main;
-  main.selected = m_source.selected != 0;
-  main.highlight = m_highlight;
-  main.lineColour = GetLineColor(m_source.colour);
-  main.contrastColour = GetContrastColor(m_source.colour);
-  main.pointStyle = 1;
-  main.extraWidth = 3.0;
-  main.thin = m_source.colour == kThinColour;
-  DrawUserDataPolyline(m_lineWidthBase, m_main, main);
-  LineStyle_t leg;
-  leg.selected = true;
-  leg.lineColour = kActiveOrange;
-  leg.contrastColour = kOpaqueBlack;
-  leg.pointStyle = 1;
-  leg.extraWidth = 3.0;
+  if (m_source.selected) DrawUserDataPolyline(m_lineWidthBase, m_second, RecordLineStyle(1, false, false, 2, 0.5));
+  DrawUserDataPolyline(m_lineWidthBase, m_main,
+                       RecordLineStyle(m_source.colour, m_source.selected != 0, m_highlight, 1, 3.0));
+  const LineStyle_t leg = ActiveLineStyle(1, 3.0);
   for (const UserDataPolyline_t& line : m_legs) DrawUserDataPolyline(m_lineWidthBase, line, leg);
   for (ElevationMarker_t* marker : m_markers) marker->Draw();
 }

@@ -35,24 +35,10 @@ void Track_t::SetActivePoints(const MapMesh_t* terrain, const Scale_t& scale, co
 }
 
 void Track_t::Draw() {
-  LineStyle_t main;
-  main.selected = m_source.selected != 0;
-  main.highlight = m_highlight;
-  main.lineColour = GetLineColor(m_source.colour);
-  main.contrastColour = GetContrastColor(m_source.colour);
-  main.pointStyle = 2;
-  main.extraWidth = 4.0;
-  main.thin = m_source.colour == kThinColour;
-  DrawUserDataPolyline(m_lineWidthBase, m_main, main);
-  if (!m_overlay.GetLine().vertices.empty() || !m_overlay.GetPoints().vertices.empty()) {
-    LineStyle_t overlay;
-    overlay.selected = true;
-    overlay.lineColour = kActiveOrange;
-    overlay.contrastColour = kOpaqueBlack;
-    overlay.pointStyle = 2;
-    overlay.extraWidth = 4.0;
-    DrawUserDataPolyline(m_lineWidthBase, m_overlay, overlay);
-  }
+  DrawUserDataPolyline(m_lineWidthBase, m_main,
+                       RecordLineStyle(m_source.colour, m_source.selected != 0, m_highlight, 2, 4.0));
+  if (!m_overlay.GetLine().vertices.empty() || !m_overlay.GetPoints().vertices.empty())
+    DrawUserDataPolyline(m_lineWidthBase, m_overlay, ActiveLineStyle(2, 4.0));
   for (ElevationMarker_t* marker : m_markers) marker->Draw();
 }
 

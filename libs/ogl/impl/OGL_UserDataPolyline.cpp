@@ -11,6 +11,7 @@
 #include "ogl/OGL_Exceptions.h"
 #include "ogl/OGL_Gl.h"
 #include "ogl/OGL_Scale.h"
+#include "ogl/impl/OGL_Color.h"
 
 namespace ogl {
 
@@ -148,6 +149,29 @@ void UserDataPolyline_t::Generate(const MapMesh_t* terrain, const Scale_t& scale
   copy.Build(terrain, scale, points, thinning);
   m_line.Append(copy.m_line, true);
   m_points.Append(copy.m_points, false);
+}
+
+LineStyle_t RecordLineStyle(std::int32_t colour, bool selected, bool highlight, std::int32_t pointStyle,
+                            double extraWidth) {
+  LineStyle_t style;
+  style.selected = selected;
+  style.highlight = highlight;
+  style.lineColour = GetLineColor(colour);
+  style.contrastColour = GetContrastColor(colour);
+  style.pointStyle = pointStyle;
+  style.extraWidth = extraWidth;
+  style.thin = colour == kThinColour;
+  return style;
+}
+
+LineStyle_t ActiveLineStyle(std::int32_t pointStyle, double extraWidth) {
+  LineStyle_t style;
+  style.selected = true;
+  style.lineColour = kActiveOrange;
+  style.contrastColour = kOpaqueBlack;
+  style.pointStyle = pointStyle;
+  style.extraWidth = extraWidth;
+  return style;
 }
 
 void DrawUserDataPolyline(double lineWidthBase, const UserDataPolyline_t& polyline, const LineStyle_t& style) {

@@ -61,6 +61,12 @@ struct LineStyle_t {
   bool thin = false;
 };
 
+// A record's own line in its colour code (17 draws one pixel wide).
+LineStyle_t RecordLineStyle(std::int32_t colour, bool selected, bool highlight, std::int32_t pointStyle,
+                            double extraWidth);
+// The active part of a record, drawn over it: orange outlined in black.
+LineStyle_t ActiveLineStyle(std::int32_t pointStyle, double extraWidth);
+
 // ogl::OpenglError_t when the line width query leaves an error.
 void DrawUserDataPolyline(double lineWidthBase, const UserDataPolyline_t& polyline, const LineStyle_t& style);
 
