@@ -233,15 +233,6 @@ struct NodRoadData {
 };
 Bytes NodRoadBytes(const NodRoadData& road);
 
-struct ClassicNode {
-  std::uint8_t flags = 0;  // bits 0-4
-  std::int32_t lat = 0, lon = 0;  // multiples of 2^8
-  std::vector<std::pair<std::uint8_t, std::uint32_t>> roads{};  // (speeds, road reference)
-  std::vector<NodLink> links{};
-  bool extendedLinks = false;
-};
-Bytes ClassicNodeBytes(const ClassicNode& node, std::uint16_t entrySize, bool extraByte);
-
 // --- a classic road network ----------------------------------------------------------------
 
 using LatLon = std::pair<std::int32_t, std::int32_t>;
@@ -269,10 +260,16 @@ struct NetworkRoad {
   std::uint8_t accessKind = 0;
   Bytes accessTable{};
   std::optional<Bytes> accessBlock1{}, accessBlock2{};
-  // The nodes' speed byte for the road (two 3-bit values; default the
-  // speed twice), and links carrying a second flag word with bit 27 set.
-  std::optional<std::uint8_t> nodeSpeeds{};
-  bool k8 = false;
+  // The road's link entries in the routing network (MapKitRouting.h): one-way
+  // (open along the digitised direction only), toll, speed unit, sub-step
+  // (7: the class speed), unpaved, access mask, look-ahead mark, the arcs'
+  // level class, and the two alternative speed classes (the link entries
+  // then take 7 bytes).
+  bool oneWay = false, toll = false, mph = false, unpaved = false, lookAhead = false;
+  std::uint8_t subStep = 7;
+  std::uint16_t access = 0;
+  std::uint8_t level = 0;
+  std::optional<std::pair<std::uint8_t, std::uint8_t>> sides{};
   std::uint8_t flagBits = 0;
   std::optional<std::uint8_t> classByte{};
 };
@@ -284,12 +281,21 @@ struct ClassicNetwork {
 
 struct PlacedRoad {
   std::uint32_t reference;
-  std::vector<std::uint32_t> nodes;  // node references along the road
+  std::vector<std::uint32_t> nodes;  // node offsets along the road
 };
 
 // Writes the roads' lines into the subdivisions' data (RGN and the TRE
 // offsets; the subdivisions and levels must be set), their NET records, and
-// for routed roads their NOD records and nodes; creates NET and NOD.
+// for routed roads their NOD records and the routing network of NOD section
+// 1 (which must be empty): one node per node position, shared by the roads
+// that meet there, and per road through a node an arc to the road's next
+// node (direction bit clear) and one back to its previous node (bit set),
+// with the length and headings of the road's lowest-level line. Nodes form
+// groups of up to 32 in the order the roads reach them. The NOD header's
+// node shift is kept, a group shift of 0 becomes 6, link entries take at
+// least 5 bytes (7 when a road has alternative speeds); the format flags
+// (extra-byte kind, length shift) are those already set. Throws
+// std::invalid_argument for a road that passes a node twice.
 std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network);
 
 // A generated map of `roads` routed roads with address blocks (four

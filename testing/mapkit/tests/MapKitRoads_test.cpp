@@ -130,19 +130,4 @@ TEST(MapKitRoads, NodRoadRecordWithBitmapAndAccessTable) {
   EXPECT_ROAD_BYTES("07 41", mapkit::AccessKind2(7, 0x41));
 }
 
-TEST(MapKitRoads, ClassicNodeWithRoadEntryAndExtendedLink) {
-  mapkit::ClassicNode n;
-  n.flags = 0x01;
-  n.lat = 0x123400;
-  n.lon = 0x567800;
-  n.roads = {{0x1A, 0x000305}};
-  mapkit::NodLink l;
-  l.target = 0x10;
-  l.flags2 = 0x08000000;
-  n.links = {l};
-  n.extendedLinks = true;
-  EXPECT_ROAD_BYTES("61 78 56 00 34 12 00 01 00 00 00 00 00 1A 05 03 00 84 10 00 00 00 00 00 08",
-               mapkit::ClassicNodeBytes(n, 4, false));
-}
-
 }  // namespace
