@@ -579,8 +579,9 @@ RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const st
           n.level = std::max(n.level, road.level);
           n.arcs.push_back(a);
         };
-        if (u.k + 1 < np.size()) arc(u.k + 1, false);
+        // The arc back first: a walk along the road must pick by direction.
         if (u.k > 0) arc(u.k - 1, true);
+        if (u.k + 1 < np.size()) arc(u.k + 1, false);
       }
     }
   }

@@ -288,12 +288,13 @@ struct PlacedRoad {
 // offsets; the subdivisions and levels must be set), their NET records, and
 // for routed roads their NOD records and the routing network of NOD section
 // 1 (which must be empty): one node per node position, shared by the roads
-// that meet there, and per road through a node an arc to the road's next
-// node (direction bit clear) and one back to its previous node (bit set),
-// with the length and headings of the road's lowest-level line. Nodes form
+// that meet there, and per road through a node an arc back to the road's
+// previous node (direction bit set) and one to its next node (bit clear),
+// with the length and headings (+128) of the road's lowest-level line; the
+// arcs' level class is the road's. Nodes form
 // groups of up to 32 in the order the roads reach them. The NOD header's
 // node shift is kept, a group shift of 0 becomes 6, link entries take at
-// least 5 bytes (7 when a road has alternative speeds); the format flags
+// least 5 bytes (6 for access bits 4-9, 7 for alternative speeds); the format flags
 // (extra-byte kind, length shift) are those already set. Throws
 // std::invalid_argument for a road that passes a node twice.
 std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network);
