@@ -1447,6 +1447,14 @@ int MDB_road_node_group(MDB_work_area_tag_type* ctx, std::int32_t road_ref, std:
 // The routing nodes of a classic map are those of its routing network in NOD
 // section 1, read by the routing engine (MDB_pub_route.h).
 
+struct MDB_route_map_desc;
+struct MDB_route_group;
+// The two 3-bit speed values of road `road` (its link index) of a node's
+// group: the road's alternative attributes; 1 for an index not below the
+// group's link count, 3 when the map or the link carries none.
+int MDB_node_road_speeds(const MDB_route_map_desc* desc, const MDB_route_group* group, std::uint32_t road,
+                         std::uint8_t* first, std::uint8_t* second);
+
 struct MDB_road_attr_type {
   std::uint8_t road_class;
   std::uint8_t speed;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "mpl/MDB_pub_route.h"
 #include "mpl/eng/MDB_Internal.h"
 
 using namespace mdb::impl;
@@ -198,6 +199,15 @@ int FirstRoadNode(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, std::uin
 
 }  // namespace
 
+int MDB_node_road_speeds(const MDB_route_map_desc* desc, const MDB_route_group* group, std::uint32_t road,
+                         std::uint8_t* first, std::uint8_t* second) {
+  if (road >= group->link_count) return MDB_FAIL;
+  MDB_route_link link{};
+  link.index = static_cast<std::uint8_t>(road);
+  if (int st = MDB_route_read_link(desc, &link, group, nullptr)) return st;
+  return MDB_net_road_alt_attributes(desc, &link, first, second);
+}
+
 // ---------------------------------------------------------------------------
 // Attributes
 // ---------------------------------------------------------------------------
@@ -317,11 +327,10 @@ int MDB_road_get_dir_speeds(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road
   st = RoadArcAt(&desc, node, static_cast<std::uint32_t>(road->road_ref), -1, &arc, &group);
   if (st == MDB_ABSENT) return MDB_OK;
   if (st) return st;
-  MDB_route_link link{};
-  link.index = arc.index;
-  if (int e = MDB_route_read_link(&desc, &link, &group, nullptr)) return e;
   std::uint8_t a = 0, b = 0;
-  if (MDB_net_road_alt_attributes(&desc, &link, &a, &b) != MDB_OK) return MDB_OK;
+  st = MDB_node_road_speeds(&desc, &group, arc.index, &a, &b);
+  if (st == MDB_ABSENT) return MDB_OK;
+  if (st) return st;
   *first = a;
   *second = b;
   return MDB_OK;

@@ -228,6 +228,25 @@ TEST_F(RouteClassicNetwork, TheSideAttributeReplacesTheSpeedClass) {
   }
 }
 
+TEST_F(RouteClassicNetwork, PerRoadSpeedsOfANodesGroup) {
+  Open(0x4000);
+  // The junction's group holds the links of road A and the crossing.
+  const std::vector<MDB_route_arc> arcs = Arcs(m_placed[kRoadA].nodes[1]);
+  MDB_route_group g{};
+  MDB_route_node n{};
+  n.id = m_placed[kRoadA].nodes[1];
+  ASSERT_EQ(MDB_route_read_node(&m_desc, &g, &n, nullptr), MDB_OK);
+  std::uint32_t a = 0, b = 0;
+  ASSERT_EQ(MDB_route_find_arc(arcs.data(), 4, m_placed[kRoadA].reference, &a), MDB_OK);
+  ASSERT_EQ(MDB_route_find_arc(arcs.data(), 4, m_placed[kCrossing].reference, &b), MDB_OK);
+  std::uint8_t first = 9, second = 9;
+  ASSERT_EQ(MDB_node_road_speeds(&m_desc, &g, arcs[b].index, &first, &second), MDB_OK);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(second, 5);
+  EXPECT_EQ(MDB_node_road_speeds(&m_desc, &g, arcs[a].index, &first, &second), MDB_ABSENT);
+  EXPECT_EQ(MDB_node_road_speeds(&m_desc, &g, g.link_count, &first, &second), MDB_FAIL);
+}
+
 TEST_F(RouteClassicNetwork, TheNetRoadOfAnArcAtTheLowestLevel) {
   Open();
   m_map->search.current_level = 2;
