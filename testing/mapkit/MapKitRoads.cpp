@@ -533,6 +533,14 @@ RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const st
       uses[g][i].push_back({r, k});
       (*placed)[r].nodes.push_back(static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(i));
     }
+  for (const NetworkNode& extra : network.nodes) {
+    const auto found = where.find(extra.at);
+    if (found == where.end()) throw std::invalid_argument("a node description at no routing node");
+    RouteNode& n = net.groups[found->second.first].nodes[found->second.second];
+    n.boundary = extra.boundary;
+    n.restrictions = !extra.restrictions.empty();
+    n.restrictionBytes = extra.restrictions;
+  }
   for (std::size_t g = 0; g < net.groups.size(); ++g) {
     RouteGroup& group = net.groups[g];
     std::map<std::size_t, std::uint8_t> links;  // road -> link index
@@ -585,6 +593,11 @@ RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const st
       }
     }
   }
+  for (const NetworkNode& extra : network.nodes)
+    if (extra.level) {
+      const auto [g, i] = where.at(extra.at);
+      net.groups[g].nodes[i].level = *extra.level;
+    }
   return net;
 }
 }  // namespace
@@ -713,6 +726,39 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   map.rgn.data = data;
   map.tre.endWord = static_cast<std::uint32_t>(data.size());
   return placed;
+}
+
+ClassicNetwork RoadGrid(int w, int h, LatLon origin, std::int32_t step, int major, std::uint16_t subdivision) {
+  if (w < 2 || h < 2 || major < 1 || step <= 0 || step % 256) throw std::invalid_argument("grid shape");
+  ClassicNetwork net;
+  auto road = [&](bool isMajor) {
+    NetworkRoad r;
+    r.routing = true;
+    r.lineType = isMajor ? 3 : 6;
+    r.roadClass = isMajor ? 2 : 0;
+    r.speed = isMajor ? 4 : 2;
+    r.level = isMajor ? 1 : 0;
+    return r;
+  };
+  auto line = [&](int n, auto point) {
+    RoadPolyline p{subdivision, {}, {}};
+    for (int i = 0; i < n; ++i) {
+      p.points.push_back(point(i));
+      p.nodeMarks.push_back(i + 1 < n);  // the end point is the last candidate
+    }
+    return p;
+  };
+  for (int y = 0; y < h; ++y) {
+    NetworkRoad r = road(y % major == 0);
+    r.levels = {{line(w, [&](int x) { return LatLon{origin.first + y * step, origin.second + x * step}; })}};
+    net.roads.push_back(std::move(r));
+  }
+  for (int x = 0; x < w; ++x) {
+    NetworkRoad r = road(x % major == 0);
+    r.levels = {{line(h, [&](int y) { return LatLon{origin.first + y * step, origin.second + x * step}; })}};
+    net.roads.push_back(std::move(r));
+  }
+  return net;
 }
 
 Map GeneratedRoadMap(int roads, std::uint32_t seed, std::vector<PlacedRoad>* placed) {

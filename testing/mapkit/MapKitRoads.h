@@ -274,9 +274,18 @@ struct NetworkRoad {
   std::optional<std::uint8_t> classByte{};
 };
 
+// What a routing node carries beyond its roads, by its position.
+struct NetworkNode {
+  LatLon at;
+  bool boundary = false;                // continues in another map
+  std::optional<std::uint8_t> level{};  // default: the highest level of its roads
+  Bytes restrictions{};                 // after its arc list (flag bit 4 when not empty)
+};
+
 struct ClassicNetwork {
   std::vector<NetworkRoad> roads;
   std::uint8_t roadShift = 0;
+  std::vector<NetworkNode> nodes{};  // each at the position of a routing node
 };
 
 struct PlacedRoad {
@@ -291,13 +300,23 @@ struct PlacedRoad {
 // that meet there, and per road through a node an arc back to the road's
 // previous node (direction bit set) and one to its next node (bit clear),
 // with the length and headings (+128) of the road's lowest-level line; the
-// arcs' level class is the road's. Nodes form
+// arcs' level class is the road's; the network's node descriptions add the
+// boundary flag, a level and restriction records. Nodes form
 // groups of up to 32 in the order the roads reach them. The NOD header's
 // node shift is kept, a group shift of 0 becomes 6, link entries take at
 // least 5 bytes (6 for access bits 4-9, 7 for alternative speeds); the format flags
 // (extra-byte kind, length shift) are those already set. Throws
-// std::invalid_argument for a road that passes a node twice.
+// std::invalid_argument for a road that passes a node twice or a node
+// description at no routing node.
 std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network);
+
+// A grid of w x h routing nodes `step` map units apart from `origin` (lat,
+// lon) in subdivision `subdivision`: one two-way road per row (west to east)
+// and per column (south to north), sharing the nodes where they cross. Every
+// `major`-th row and column is a major road (road class 2, speed 4, level
+// 1), the others minor (class 0, speed 2, level 0). Roads are 0..h-1 for the
+// rows, then h..h+w-1 for the columns.
+ClassicNetwork RoadGrid(int w, int h, LatLon origin, std::int32_t step, int major, std::uint16_t subdivision);
 
 // A generated map of `roads` routed roads with address blocks (four
 // intervals each) over a grid of subdivisions, for benchmarks and fuzzing;

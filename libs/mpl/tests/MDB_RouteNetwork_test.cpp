@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "mapkit/MapKitRouting.h"
 #include "mpl/tests/NetworkFixture.h"
 #include "mpl/tests/RoadsFixture.h"
 
@@ -262,6 +263,78 @@ TEST_F(RouteClassicNetwork, TheNetRoadOfAnArcAtTheLowestLevel) {
   EXPECT_EQ(attr.both_ends, 1);
   EXPECT_EQ(MDB_route_net_road(static_cast<std::int32_t>(arcs[0].road), &road, m_map.get(), nullptr), MDB_OK);
   EXPECT_EQ(MDB_route_net_road(-1, &road, m_map.get(), &attr), MDB_FAIL);
+}
+
+}  // namespace
+
+namespace {
+
+// A 5 x 4 grid of row and column roads (every second one major) with a
+// boundary node and a node with a restriction record.
+TEST(RouteRoadGrid, RowsAndColumnsShareTheirCrossings) {
+  constexpr int kW = 5, kH = 4;
+  const mapkit::LatLon origin{0x0FC000, 0x1FC000};
+  constexpr std::int32_t kStep = 0x800;
+  mapkit::ClassicNetwork n = mapkit::RoadGrid(kW, kH, origin, kStep, 2, 3);
+  ASSERT_EQ(n.roads.size(), static_cast<std::size_t>(kW + kH));
+  auto at = [&](int x, int y) { return mapkit::LatLon{origin.first + y * kStep, origin.second + x * kStep}; };
+  mapkit::RouteCondition item;
+  item.kind = 5;
+  item.fromValue = 0x1234;
+  n.nodes = {{at(0, 0), true, {}, {}}, {at(1, 1), false, std::uint8_t{3}, mapkit::RouteConditions({item})}};
+  mapkit::Map m = mpltest::ThreeLevelMap();
+  const std::vector<mapkit::PlacedRoad> placed = mapkit::AddClassicNetwork(m, n);
+  mpltest::OpenMap map;
+  ASSERT_EQ(map.Open(m), MDB_OK);
+  map->search.current_level = 0;
+  MDB_route_map_desc desc{};
+  ASSERT_EQ(MDB_route_desc_from_nod(&desc, &map->nod, map->map_id, 0), MDB_OK);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const std::uint32_t id = placed[y].nodes[x];
+      ASSERT_EQ(placed[kH + x].nodes[y], id) << x << ',' << y;
+      MDB_route_group g{};
+      MDB_route_node node{};
+      node.id = id;
+      ASSERT_EQ(MDB_route_read_node(&desc, &g, &node, nullptr), MDB_OK);
+      EXPECT_EQ(node.lat, at(x, y).first);
+      EXPECT_EQ(node.lon, at(x, y).second);
+      const bool special = x == 1 && y == 1;
+      EXPECT_EQ(node.flags & 7, special ? 3 : (x % 2 == 0 || y % 2 == 0) ? 1 : 0) << x << ',' << y;
+      EXPECT_EQ((node.flags & 8) != 0, x == 0 && y == 0);
+      EXPECT_EQ((node.flags & 0x10) != 0, special);
+      MDB_route_arc arcs[4];
+      std::uint32_t count = 0, restr = 0;
+      ASSERT_EQ(MDB_route_read_arcs(&desc, nullptr, &node, &g, 0, arcs, 4, &count, &restr, nullptr, nullptr, true),
+                MDB_OK);
+      EXPECT_EQ(count, static_cast<std::uint32_t>((x > 0) + (x + 1 < kW) + (y > 0) + (y + 1 < kH)));
+      std::uint32_t i = 0;
+      if (x + 1 < kW) {
+        ASSERT_EQ(MDB_route_find_arc_dir(arcs, count, placed[y].reference, false, &i), MDB_OK);
+        EXPECT_EQ(arcs[i].target, placed[y].nodes[x + 1]);
+        EXPECT_EQ(arcs[i].heading, 192);  // east
+        EXPECT_EQ(MDB_route_arc_road_class(arcs[i]), y % 2 == 0 ? 2u : 0u);
+      }
+      if (y > 0) {
+        ASSERT_EQ(MDB_route_find_arc_dir(arcs, count, placed[kH + x].reference, true, &i), MDB_OK);
+        EXPECT_EQ(arcs[i].target, placed[kH + x].nodes[y - 1]);
+        EXPECT_EQ(arcs[i].heading, 0);  // south
+      }
+      if (special) {
+        MDB_route_condition items[2];
+        std::uint32_t n_items = 0, next = 0;
+        ASSERT_EQ(MDB_route_read_conditions(&desc, restr, desc.node_start + desc.node_length, items, 2, &n_items,
+                                            &next),
+                  MDB_OK);
+        ASSERT_EQ(n_items, 1u);
+        EXPECT_EQ(items[0].kind, 5);
+        EXPECT_EQ(items[0].from_value, 0x1234u);
+      }
+    }
+  // A node description must name a routing node.
+  n.nodes = {{{0x0FC100, 0x1FC000}, true, {}, {}}};
+  mapkit::Map other = mpltest::ThreeLevelMap();
+  EXPECT_THROW(mapkit::AddClassicNetwork(other, n), std::invalid_argument);
 }
 
 }  // namespace
