@@ -551,6 +551,7 @@ RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const st
         auto link = links.find(u.road);
         if (link == links.end()) {
           if (group.links.size() >= 255) throw std::invalid_argument("more than 255 roads in a node group");
+          if (refs[u.road].reference > 0x3FFFFF) throw std::invalid_argument("a routed road's reference beyond 22 bits");
           RouteLink l;
           l.road = refs[u.road].reference;
           l.oneWay = road.oneWay;
