@@ -16,6 +16,7 @@
 #include "iol/IOL_Frame.h"
 #include "ios/IOS_SerialLink.h"
 #include "thr/THR_CancelRequested.h"
+#include "win/WIN_Event.h"
 
 namespace ioatest {
 
@@ -90,7 +91,9 @@ struct DevsimRig_t {
   devsim::FaultInjector faults;
   devsim::Receiver receiver;
   devsim::SerialDevice device;
-  thr::CancelRequestedFunctor_t cancel;
+  // A cancel ends the link's waits at once, as the transfer dialog's does.
+  win::Event_t cancelEvent{true, false};
+  thr::AbortSignaledFunctor_t cancel{cancelEvent.Get()};
   std::unique_ptr<ios::SerialLink_t> link;
   std::unique_ptr<ioa::Channel_t> channel;
 };
