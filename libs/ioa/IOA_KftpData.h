@@ -3,6 +3,7 @@
 // a sequence number and file bytes. One with fewer than 254 file bytes is
 // the last of its file.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

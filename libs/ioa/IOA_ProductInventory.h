@@ -3,6 +3,7 @@
 // answer to command 151. The device description readers fill the same type
 // from a description file.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

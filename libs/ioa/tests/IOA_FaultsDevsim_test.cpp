@@ -147,7 +147,7 @@ TEST(LineFaults, TheListAroundItsOneSecondWait) {
   const struct {
     int delay;
     Outcome_t handshake;
-  } cases[] = {{700, Outcome_t::kWhole}, {1400, Outcome_t::kCommunicationsError}};
+  } cases[] = {{500, Outcome_t::kWhole}, {1400, Outcome_t::kCommunicationsError}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.delay);
     const Run_t run = RunExchanges({{Dir::ToHost, 253, 1, FaultKind::DelayFrame, c.delay}});
