@@ -4,8 +4,8 @@
 // frame, a file-transfer error or the end of the frames, never in a failed
 // internal check, a read past a frame or an allocation the bytes do not
 // justify.
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "bin/BIN_stringstream.h"
@@ -28,28 +28,11 @@
 #include "ioa/IOA_UnitAVDInfo.h"
 #include "ioa/IOA_UnitId.h"
 #include "ioa/IOA_UnitName.h"
+#include "ioa/tests/IOA_FrameLink.h"
 #include "iol/IOL_Exception.h"
-#include "iol/IOL_Link.h"
 #include "thr/THR_CancelRequested.h"
 
 namespace {
-
-// The frames of the input, one after the other; then the line is silent.
-class FrameLink_t : public iol::Link_t {
- public:
-  FrameLink_t(thr::CancelRequested_t& cancel, const std::vector<iol::Frame_t>& frames)
-      : iol::Link_t(cancel), m_frames(frames.begin(), frames.end()) {}
-  void ReadFrame(iol::Frame_t& frame, std::uint32_t) override {
-    if (m_frames.empty()) throw glo::Timeout_t(__FILE__, __LINE__);
-    frame = m_frames.front();
-    m_frames.pop_front();
-  }
-  void WriteFrame(const iol::Frame_t&, std::uint32_t) override {}
-  std::uint32_t GetMaxPacketSize() override { return 255; }
-
- private:
-  std::deque<iol::Frame_t> m_frames;
-};
 
 // Each frame: its 16-bit id, a length byte, then that many bytes (fewer at
 // the end of the input).
@@ -104,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& frame : frames) EveryReader(frame);
   thr::CancelRequestedFunctor_t cancel;
   {
-    FrameLink_t link(cancel, frames);
+    ioatest::FrameLink_t link(cancel, frames);
     try {
       ioa::Channel_t channel(link);
       if (channel.GetProtocols().IsEmpty()) __builtin_trap();
@@ -114,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   {
-    FrameLink_t link(cancel, frames);
+    ioatest::FrameLink_t link(cancel, frames);
     bin::stringstream file;
     constexpr std::uint64_t kCap = 4096;
     try {
