@@ -41,7 +41,7 @@ TEST(ChannelHandshake, AUnitWithoutAListGetsItsFallbackRowAfterASecond) {
   ioa::Channel_t& channel = rig.Open();
   const auto took = MsSince(start);
   EXPECT_GE(took, 1000);
-  EXPECT_LT(took, 2500);
+  EXPECT_LT(took, 1800);
   EXPECT_EQ(channel.GetProductData().GetProductId(), 13);
   EXPECT_EQ(channel.GetProductData().GetSoftwareVersion(), 250);
   EXPECT_EQ(channel.GetProtocols().GetText(), FallbackText(13, 250));
