@@ -8,12 +8,7 @@
 namespace plt {
 
 float TitleFontSizeForWindow(float width, float height) {
-  const float side = std::min(width, height);
-  if (side < 200) return 9.5f;
-  if (side < 300) return 10.0f;
-  if (side < 400) return 10.5f;
-  if (side < 500) return 11.0f;
-  return 11.5f;
+  return SizeBySmallerSide(width, height, {9.5f, 10.0f, 10.5f, 11.0f, 11.5f, 11.5f});
 }
 
 Graph_t::Graph_t(const GraphSettings_t& s)

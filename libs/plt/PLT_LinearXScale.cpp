@@ -85,37 +85,21 @@ void LinearXScale_t::Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& area, 
 }
 
 void LinearXScale_t::Scroll(int code, int position) {
-  if (!HasData() || m_ticks.size() < 2) return;
-  const double n = double(m_ticks.size());
-  double s = 0;
-  switch (code) {
-    case kScrollLineUp: s = -1; break;
-    case kScrollLineDown: s = 1; break;
-    case kScrollPageUp: s = 1 - n; break;
-    case kScrollPageDown: s = n - 1; break;
-    case kScrollThumbTrack: {
-      const double step = (m_shownMax - m_shownMin) / (n - 1);
-      const double target = GetFullMin() + double(position) * (GetFullMax() - GetFullMin()) / 65535.0;
-      s = std::round((target - m_shownMin) / step);
-      break;
-    }
-    default:
-      return;
-  }
-  ScrollBy(s, GetFullMin(), GetFullMax());
+  if (!HasData()) return;
+  ScrollFor(code, position, 1, GetFullMin(), GetFullMax());
+}
+
+double LinearXScale_t::ThumbOffset(int position, double lower, double upper) const {
+  return lower + double(position) * (upper - lower) / 65535.0 - m_shownMin;
 }
 
 void LinearXScale_t::GetScrollInfo(ScrollInfo_t& info) const {
-  info = ScrollInfo_t();
-  info.maximum = 0xfffe;
-  if (!HasData()) return;
-  const double range = GetFullMax() - GetFullMin();
-  if (!(range > 0.0) || !std::isfinite(range)) {
-    info.page = 65535;
+  if (!HasData()) {
+    info = ScrollInfo_t();
+    info.maximum = 0xfffe;
     return;
   }
-  info.page = std::uint32_t(std::clamp(std::trunc((m_shownMax - m_shownMin) / range * 65535.0), 0.0, 65535.0));
-  info.position = std::int32_t(std::clamp(std::trunc((m_shownMin - GetFullMin()) / range * 65535.0), 0.0, 65535.0));
+  FillScrollInfo(info, GetFullMin(), GetFullMax(), m_shownMin - GetFullMin());
 }
 
 }  // namespace plt

@@ -20,6 +20,9 @@ class LinearXScale_t : public LinearScale_t {
             const glo::Optional_t<gdi::Rect_t>& plotArea) override;
   void Scroll(int code, int position) override;
   void GetScrollInfo(ScrollInfo_t& info) const override;
+
+ protected:
+  double ThumbOffset(int position, double lower, double upper) const override;
 };
 
 }  // namespace plt

@@ -134,7 +134,7 @@ void LinearYScale_t::ResetView() {
 }
 
 double LinearYScale_t::GetScrollMin() const {
-  const double step = (m_shownMax - m_shownMin) / double(m_ticks.size() > 1 ? m_ticks.size() - 1 : 1);
+  const double step = ScrollStep();
   const double dataMin = GetDataMin();
   const double range = GetDataMax() - dataMin;
   const double h = range < kSingleValueRange ? dataMin : dataMin - 0.1 * std::fabs(range);
@@ -142,7 +142,7 @@ double LinearYScale_t::GetScrollMin() const {
 }
 
 double LinearYScale_t::GetScrollMax() const {
-  const double step = (m_shownMax - m_shownMin) / double(m_ticks.size() > 1 ? m_ticks.size() - 1 : 1);
+  const double step = ScrollStep();
   const double dataMin = GetDataMin();
   const double range = GetDataMax() - dataMin;
   const double m = range < kSingleValueRange ? dataMin + LeastUnit() : GetDataMax() + 0.1 * std::fabs(range);
@@ -151,38 +151,21 @@ double LinearYScale_t::GetScrollMax() const {
 
 void LinearYScale_t::Scroll(int code, int position) {
   if (!HasData() || m_ticks.size() < 2) return;
-  const double n = double(m_ticks.size());
-  double s = 0;
-  switch (code) {
-    case kScrollLineUp: s = 1; break;
-    case kScrollLineDown: s = -1; break;
-    case kScrollPageUp: s = n - 1; break;
-    case kScrollPageDown: s = 1 - n; break;
-    case kScrollThumbTrack: {
-      const double step = (m_shownMax - m_shownMin) / (n - 1);
-      const double low = GetScrollMin(), high = GetScrollMax();
-      const double target = high - double(position) * (high - low) / 65535.0;
-      s = std::round((target - m_shownMax) / step);
-      break;
-    }
-    default:
-      return;
-  }
-  ScrollBy(s, GetScrollMin(), GetScrollMax());
+  // Line down shows lower values.
+  ScrollFor(code, position, -1, GetScrollMin(), GetScrollMax());
+}
+
+double LinearYScale_t::ThumbOffset(int position, double lower, double upper) const {
+  return upper - double(position) * (upper - lower) / 65535.0 - m_shownMax;
 }
 
 void LinearYScale_t::GetScrollInfo(ScrollInfo_t& info) const {
-  info = ScrollInfo_t();
-  info.maximum = 0xfffe;
-  if (!HasData()) return;
-  const double low = GetScrollMin(), high = GetScrollMax();
-  const double range = high - low;
-  if (!(range > 0.0) || !std::isfinite(range)) {
-    info.page = 65535;
+  if (!HasData()) {
+    info = ScrollInfo_t();
+    info.maximum = 0xfffe;
     return;
   }
-  info.page = std::uint32_t(std::clamp(std::trunc((m_shownMax - m_shownMin) / range * 65535.0), 0.0, 65535.0));
-  info.position = std::int32_t(std::clamp(std::trunc((high - m_shownMax) / range * 65535.0), 0.0, 65535.0));
+  FillScrollInfo(info, GetScrollMin(), GetScrollMax(), GetScrollMax() - m_shownMax);
 }
 
 }  // namespace plt

@@ -36,6 +36,9 @@ class LinearYScale_t : public LinearScale_t {
   double GetScrollMin() const;
   double GetScrollMax() const;
 
+ protected:
+  double ThumbOffset(int position, double lower, double upper) const override;
+
  private:
   // A tenth of the data range.
   double Widening() const;

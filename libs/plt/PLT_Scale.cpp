@@ -1,6 +1,7 @@
 #include "plt/PLT_Scale.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "glo/GLO_Exception.h"
@@ -19,14 +20,16 @@ bool TickRangeUsable(double shownMin, double shownMax, double step) {
 
 }  // namespace
 
-float FontSizeForWindow(float width, float height) {
+float SizeBySmallerSide(float width, float height, const std::array<float, 6>& sizes) {
   const float side = std::min(width, height);
-  if (side < 200) return 8.5f;
-  if (side < 300) return 9.0f;
-  if (side < 400) return 9.5f;
-  if (side < 500) return 10.0f;
-  if (side < 600) return 10.5f;
-  return 11.0f;
+  const float limits[] = {200, 300, 400, 500, 600};
+  for (std::size_t i = 0; i < std::size(limits); ++i)
+    if (side < limits[i]) return sizes[i];
+  return sizes.back();
+}
+
+float FontSizeForWindow(float width, float height) {
+  return SizeBySmallerSide(width, height, {8.5f, 9.0f, 9.5f, 10.0f, 10.5f, 11.0f});
 }
 
 // ---- Scale_t ----
@@ -125,7 +128,7 @@ bool LinearScale_t::EnsureTicks() {
   return !m_ticksDirty || BuildTicks();
 }
 
-bool LinearScale_t::BuildEndExactTicks() {
+bool LinearScale_t::StartTicks(double& step) {
   if (!HasData()) return false;
   m_ticks.clear();
   if (m_viewResetPending) {
@@ -134,8 +137,13 @@ bool LinearScale_t::BuildEndExactTicks() {
   }
   m_shownMin = m_viewMin;
   m_shownMax = m_viewMax;
-  const double step = GetTickStep();
-  if (!TickRangeUsable(m_shownMin, m_shownMax, step)) return false;
+  step = GetTickStep();
+  return TickRangeUsable(m_shownMin, m_shownMax, step);
+}
+
+bool LinearScale_t::BuildEndExactTicks() {
+  double step = 0.0;
+  if (!StartTicks(step)) return false;
   const double eps = step * 1e-7;
   const float mark = m_settings.markLength;
   m_ticks.push_back({m_shownMin, mark});
@@ -155,16 +163,8 @@ bool LinearScale_t::BuildEndExactTicks() {
 }
 
 bool LinearScale_t::BuildStepMultipleTicks() {
-  if (!HasData()) return false;
-  m_ticks.clear();
-  if (m_viewResetPending) {
-    ResetView();
-    m_viewResetPending = false;
-  }
-  m_shownMin = m_viewMin;
-  m_shownMax = m_viewMax;
-  const double step = GetTickStep();
-  if (!TickRangeUsable(m_shownMin, m_shownMax, step)) return false;
+  double step = 0.0;
+  if (!StartTicks(step)) return false;
   double v = std::floor(m_shownMin / step) * step;
   m_shownMin = v;
   // The last tick is the first multiple above the maximum: a maximum on a
@@ -237,9 +237,40 @@ void LinearScale_t::ResetView() {
   }
 }
 
+double LinearScale_t::ScrollStep() const {
+  return m_ticks.size() < 2 ? 0.0 : (m_shownMax - m_shownMin) / double(m_ticks.size() - 1);
+}
+
+void LinearScale_t::ScrollFor(int code, int position, int lineSign, double lower, double upper) {
+  if (!HasData() || m_ticks.size() < 2) return;
+  const double n = double(m_ticks.size());
+  const double step = ScrollStep();
+  double s = 0;
+  switch (code) {
+    case kScrollLineUp: s = -lineSign; break;
+    case kScrollLineDown: s = lineSign; break;
+    case kScrollPageUp: s = -lineSign * (n - 1); break;
+    case kScrollPageDown: s = lineSign * (n - 1); break;
+    case kScrollThumbTrack: s = std::round(ThumbOffset(position, lower, upper) / step); break;
+    default: return;
+  }
+  ScrollBy(s, lower, upper);
+}
+
+void LinearScale_t::FillScrollInfo(ScrollInfo_t& info, double low, double high, double offset) const {
+  info = ScrollInfo_t();
+  info.maximum = 0xfffe;
+  const double range = high - low;
+  if (!(range > 0.0) || !std::isfinite(range)) {
+    info.page = 65535;
+    return;
+  }
+  info.page = std::uint32_t(std::clamp(std::trunc((m_shownMax - m_shownMin) / range * 65535.0), 0.0, 65535.0));
+  info.position = std::int32_t(std::clamp(std::trunc(offset / range * 65535.0), 0.0, 65535.0));
+}
+
 void LinearScale_t::ScrollBy(double steps, double lower, double upper) {
-  if (m_ticks.size() < 2) return;
-  const double step = (m_shownMax - m_shownMin) / double(m_ticks.size() - 1);
+  const double step = ScrollStep();
   if (!(step > 0.0) || !std::isfinite(step)) return;
   double s = steps;
   if (s >= 1 && upper > m_shownMax) {

@@ -7,6 +7,7 @@
 // Two ranges: the view (asked for by fitting, zooming and scrolling) and the
 // shown range (the view after tick rounding), which the mapping uses.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -177,13 +178,28 @@ class LinearScale_t : public Scale_t {
   double LeastUnit() const;
   // The ticks when they are dirty; false without data.
   bool EnsureTicks();
+  // Empties the ticks, takes the view as the shown range and gives its
+  // step; false when there is nothing ticks can be made for (no data, or a
+  // range or step that is not finite).
+  bool StartTicks(double& step);
   // The tick lists of the two kinds (see the sources).
   bool BuildEndExactTicks();
   bool BuildStepMultipleTicks();
   // Sets the interval count from the length, and the label font size.
   void ResizeFor(float length, const gdi::Size_t& size, unsigned assertLine);
+  // The scroll bar's request: lines and pages of steps (lineSign +1 when
+  // line down moves the view up the values), the thumb to its place in the
+  // scroll range lower .. upper.
+  void ScrollFor(int code, int position, int lineSign, double lower, double upper);
+  // The view's distance from where the thumb at the position puts it.
+  virtual double ThumbOffset(int position, double lower, double upper) const = 0;
   // Moves the view by whole steps towards the limit, never past it.
   void ScrollBy(double steps, double lower, double upper);
+  // The width of a scroll step: the shown range over the tick intervals.
+  double ScrollStep() const;
+  // Page and position (offset of the view from the range's start) in
+  // 65535ths of the scroll range low .. high.
+  void FillScrollInfo(ScrollInfo_t& info, double low, double high, double offset) const;
   // The view of a single-valued range: one least unit above the value.
   void SetNarrowView(double dataMin);
   // The label of a tick in the first series' formatting.
@@ -203,5 +219,8 @@ class LinearScale_t : public Scale_t {
 // 8.5 below 200 pixels, 9 below 300, 9.5 below 400, 10 below 500, 10.5
 // below 600, else 11 points.
 float FontSizeForWindow(float width, float height);
+// The size of the graph's smaller side's class: below 200, 300, 400, 500,
+// 600 pixels, and above.
+float SizeBySmallerSide(float width, float height, const std::array<float, 6>& sizes);
 
 }  // namespace plt

@@ -158,6 +158,8 @@ class VerticalProfileSelector_t : public BasicSelector_t {
   // Horizontally into the plot area itself.
   gdi::Point_t Clamp(const gdi::Point_t& point) const;
   Marker_t& ModeMarker(unsigned line);
+  // The mode's marker onto the curve under the point, or away outside.
+  void PlaceMarker(const gdi::Point_t& point, bool inside);
   void ResetPoints();
   DataPair_t ValueAt(const glo::Optional_t<gdi::Point_t>& point, unsigned line) const;
 

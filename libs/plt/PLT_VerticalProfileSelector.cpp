@@ -26,6 +26,12 @@ BasicSelector_t::Marker_t& VerticalProfileSelector_t::ModeMarker(unsigned line) 
   return m_mode == kMarkerAMode ? m_markerA : m_markerB;
 }
 
+void VerticalProfileSelector_t::PlaceMarker(const gdi::Point_t& point, bool inside) {
+  Marker_t& marker = ModeMarker(__LINE__);
+  if (inside) marker = m_projectorA->InterpolateAtPoint(point);
+  else marker.Reset();
+}
+
 void VerticalProfileSelector_t::ResetPoints() {
   m_dragStart.Reset();
   m_click.Reset();
@@ -49,9 +55,7 @@ void VerticalProfileSelector_t::OnMouseMove(const gdi::Point_t& point, std::uint
   m_click.Reset();
   if (m_mode != kZoomMode) {
     // The marker follows the mouse along the curve.
-    Marker_t& marker = ModeMarker(__LINE__);
-    if (inside) marker = m_projectorA->InterpolateAtPoint(point);
-    else marker.Reset();
+    PlaceMarker(point, inside);
     return;
   }
   if (inside && m_dragStart.IsSet() && std::fabs(m_dragStart.Get().x - point.x) > 9) m_dragEnd = Clamp(point);
@@ -63,9 +67,7 @@ void VerticalProfileSelector_t::OnLButtonUp(const gdi::Point_t& point) {
   const bool inside = IsInHitArea(point);
   m_click.Reset();
   if (m_mode != kZoomMode) {
-    Marker_t& marker = ModeMarker(__LINE__);
-    if (inside) marker = m_projectorA->InterpolateAtPoint(point);
-    else marker.Reset();
+    PlaceMarker(point, inside);
     return;
   }
   if (!inside) return;

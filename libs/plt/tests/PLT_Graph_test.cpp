@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "PLT_ProfileFixture.h"
 #include "glo/GLO_Exception.h"
@@ -169,16 +170,8 @@ TEST(PltGraph, WithAViewportTheVerticalAxisStaysAtItsLeftEdgeOverABackgroundStri
 }
 
 TEST(PltAreaPlot, TwoSamplesDrawAQuadrilateralFillAndOneSegment) {
-  const auto metric = plttest::MakeMetricConverter();
-  const DataSeries_t x = Metres(*metric, {0, 10});
-  const DataSeries_t y = Metres(*metric, {20, 80});
-  const DataSeries_t frame = Metres(*metric, {0, 100});
-  plt::LinearXScale_t horizontal({}, &x), vertical({}, &frame);
-  ASSERT_TRUE(horizontal.BuildTicks());
-  ASSERT_TRUE(vertical.BuildTicks());
-  const gdi::Rect_t area(10, 10, 100, 100);
-  const plt::LinearInterpFunctor_t functor(&x, &y);
-  const plt::BasicProjector_t projector(&horizontal, &vertical, &area, &functor);
+  plttest::Frame_t frame({10, 10, 100, 100}, 10, 100, {0, 10}, {20, 80});
+  const auto& [x, y, vertical, area, projector] = std::tie(frame.x, frame.y, frame.vertical, frame.area, frame.projector);
   for (const bool down : {true, false}) {
     SCOPED_TRACE(down);
     plt::AreaPlotSettings_t settings;
@@ -194,7 +187,7 @@ TEST(PltAreaPlot, TwoSamplesDrawAQuadrilateralFillAndOneSegment) {
     ASSERT_EQ(renderer.Of("DrawPolyline").size(), 1u);
     EXPECT_EQ(renderer.Of("DrawPolyline")[0].points, (std::vector<gdi::Point_t>{{10, 90}, {110, 30}}));
   }
-  const DataSeries_t one = Metres(*metric, {5});
+  const DataSeries_t one = Metres(*frame.metric, {5});
   plt::AreaPlot_t single({}, &projector, &one, &one, &vertical);
   plt::AreaPlot_t uneven({}, &projector, &x, &one, &vertical);
   gdi::DibSection_t image(10, 10);
@@ -204,17 +197,9 @@ TEST(PltAreaPlot, TwoSamplesDrawAQuadrilateralFillAndOneSegment) {
 }
 
 TEST(PltAreaPlot, TheGridLeavesOutTheLowestAndTheHighestTick) {
-  const auto metric = plttest::MakeMetricConverter();
-  const DataSeries_t x = Metres(*metric, {0, 10});
-  const DataSeries_t y = Metres(*metric, {0, 100});
-  plt::LinearXScale_t horizontal({}, &x), vertical({}, &y);
-  vertical.Resize({351, 0});  // six intervals
-  ASSERT_TRUE(horizontal.BuildTicks());
-  ASSERT_TRUE(vertical.BuildTicks());
+  plttest::Frame_t frame({0, 0, 100, 100}, 10, 100, {0, 10}, {0, 100}, 351);  // six intervals
+  const auto& [x, y, vertical, area, projector] = std::tie(frame.x, frame.y, frame.vertical, frame.area, frame.projector);
   ASSERT_EQ(vertical.GetTickCount(), 6u);  // 0, 20, ..., 100
-  const gdi::Rect_t area(0, 0, 100, 100);
-  const plt::LinearInterpFunctor_t functor(&x, &y);
-  const plt::BasicProjector_t projector(&horizontal, &vertical, &area, &functor);
   plt::AreaPlotSettings_t settings;
   settings.showGrid = true;
   settings.grid = gdi::Color_t(0xFF123456u);
@@ -234,15 +219,8 @@ TEST(PltAreaPlot, TheGridLeavesOutTheLowestAndTheHighestTick) {
 }
 
 TEST(PltSymbolOverlay, ASymbolOnThePlotsRightEdgeIsDrawnOnePixelBeyondItIsNot) {
-  const auto metric = plttest::MakeMetricConverter();
-  const DataSeries_t xs = Metres(*metric, {0, 10});
-  const DataSeries_t ys = Metres(*metric, {0, 100});
-  plt::LinearXScale_t horizontal({}, &xs), vertical({}, &ys);
-  ASSERT_TRUE(horizontal.BuildTicks());
-  ASSERT_TRUE(vertical.BuildTicks());
-  const gdi::Rect_t area(0, 0, 100, 100);
-  const plt::LinearInterpFunctor_t functor(&xs, &ys);
-  const plt::BasicProjector_t projector(&horizontal, &vertical, &area, &functor);
+  plttest::Frame_t frame({0, 0, 100, 100}, 10, 100, {0, 10}, {0, 100});
+  const auto& [metric, area, projector] = std::tie(frame.metric, frame.area, frame.projector);
   gdi::ImageList_t images(8, 8);
   images.Add(gdi::DibSection_t(8, 8));
   plt::SymbolOverlaySettings_t settings;

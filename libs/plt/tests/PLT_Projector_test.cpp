@@ -34,16 +34,8 @@ TEST_F(PltProjector, InterpolationIsLinearBetweenSamplesAndFlatBeyondThem) {
 }
 
 TEST_F(PltProjector, ProjectsIntoThePlotAreaAndBackWithOnlyXLimited) {
-  const DataSeries_t xs = Metres(*m_metric, {0, 10});
-  const DataSeries_t ys = Metres(*m_metric, {0, 100});
-  plt::LinearXScale_t horizontal({}, &xs), vertical({}, &ys);
-  ASSERT_TRUE(horizontal.BuildTicks());
-  ASSERT_TRUE(vertical.BuildTicks());
-  const gdi::Rect_t area(50, 20, 400, 200);
-  const DataSeries_t cx = Metres(*m_metric, {0, 10});
-  const DataSeries_t cy = Metres(*m_metric, {40, 60});
-  const plt::LinearInterpFunctor_t functor(&cx, &cy);
-  const plt::BasicProjector_t projector(&horizontal, &vertical, &area, &functor);
+  plttest::Frame_t frame({50, 20, 400, 200}, 10, 100, {0, 10}, {40, 60});
+  const plt::BasicProjector_t& projector = frame.projector;
   EXPECT_EQ(projector.Project({5, 50}), gdi::Point_t(250, 120));
   EXPECT_EQ(projector.Project({-1, 150}), gdi::Point_t(10, -80));  // not clamped
   const plt::DataPair_t back = projector.Unproject({30, 120});

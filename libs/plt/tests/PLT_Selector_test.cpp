@@ -22,28 +22,14 @@ class Listener_t : public plt::ProfileListenerIntf_t {
 // across, 2 up.
 class PltSelector : public ::testing::Test {
  protected:
-  PltSelector()
-      : m_metric(plttest::MakeMetricConverter()),
-        m_x(Metres(*m_metric, {0, 50, 100})),
-        m_y(Metres(*m_metric, {0, 100, 0})),
-        m_horizontal({}, &m_x),
-        m_vertical({}, &m_y),
-        m_functor(&m_x, &m_y),
-        m_projector(&m_horizontal, &m_vertical, &m_area, &m_functor) {
-    m_horizontal.BuildTicks();
-    m_vertical.BuildTicks();
-  }
-
   plt::VerticalProfileSelector_t MakeSelector(const plt::SelectorSettings_t& settings = {}) {
-    return plt::VerticalProfileSelector_t(settings, &m_projector, &m_x, &m_y, &m_area, &m_listener);
+    return plt::VerticalProfileSelector_t(settings, &m_frame.projector, &m_frame.x, &m_frame.y, &m_frame.area,
+                                          &m_listener);
   }
 
-  std::unique_ptr<mat::UnitConverter_t> m_metric;
-  DataSeries_t m_x, m_y;
-  plt::LinearXScale_t m_horizontal, m_vertical;
-  gdi::Rect_t m_area{50, 20, 400, 200};
-  plt::LinearInterpFunctor_t m_functor;
-  plt::BasicProjector_t m_projector;
+  plttest::Frame_t m_frame{{50, 20, 400, 200}, 100, 100, {0, 50, 100}, {0, 100, 0}};
+  const gdi::Rect_t& m_area = m_frame.area;
+  plt::LinearInterpFunctor_t& m_functor = m_frame.functor;
   Listener_t m_listener;
 };
 
@@ -212,11 +198,11 @@ TEST_F(PltSelector, NearMarkersGetArrowsFromOutsideAndFarOnesABoxedLabel) {
 TEST_F(PltSelector, MarkersBothOutsideOnOneSideDrawNothing) {
   auto selector = MakeSelector();
   // The view shows x 40 .. 100: both markers left of it.
-  const DataSeries_t view = Metres(*m_metric, {40, 100});
+  const DataSeries_t view = Metres(*m_frame.metric, {40, 100});
   plt::LinearXScale_t narrow({}, &view);
   ASSERT_TRUE(narrow.BuildTicks());
-  const plt::BasicProjector_t projector(&narrow, &m_vertical, &m_area, &m_functor);
-  plt::VerticalProfileSelector_t outside({}, &projector, &m_x, &m_y, &m_area, &m_listener);
+  const plt::BasicProjector_t projector(&narrow, &m_frame.vertical, &m_area, &m_functor);
+  plt::VerticalProfileSelector_t outside({}, &projector, &m_frame.x, &m_frame.y, &m_area, &m_listener);
   outside.SetMarkerA({10, 20});
   outside.SetMarkerB({20, 40});
   gdi::DibSection_t image(500, 250);

@@ -10,6 +10,8 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "mat/MAT_UnitConverter.h"
+#include "plt/PLT_LinearXScale.h"
+#include "plt/PLT_Projector.h"
 #include "plt/PLT_Series.h"
 
 namespace plttest {
@@ -32,6 +34,38 @@ using DataSeries_t = plt::ConverterSeries_t<plt::ConverterDataType_t>;
 inline DataSeries_t Metres(const mat::UnitConverterIntf_t& converter, const std::vector<double>& values) {
   return DataSeries_t(Elements(values), &converter, plt::kSmallUnit);
 }
+
+// A plot area under scales that show x 0 .. xMax and y 0 .. yMax (ticks
+// that end exactly at the data), a curve through the samples and the
+// projector over them. The vertical scale gets the interval count of the
+// length, when given.
+struct Frame_t {
+  Frame_t(const gdi::Rect_t& plotArea, double xMax, double yMax, const std::vector<double>& curveX,
+          const std::vector<double>& curveY, float verticalLength = 0)
+      : metric(MakeMetricConverter()),
+        xs(Metres(*metric, {0, xMax})),
+        ys(Metres(*metric, {0, yMax})),
+        x(Metres(*metric, curveX)),
+        y(Metres(*metric, curveY)),
+        horizontal({}, &xs),
+        vertical({}, &ys),
+        area(plotArea),
+        functor(&x, &y),
+        projector(&horizontal, &vertical, &area, &functor) {
+    if (verticalLength > 0) vertical.Resize({verticalLength, 0});
+    horizontal.BuildTicks();
+    vertical.BuildTicks();
+  }
+  Frame_t(const Frame_t&) = delete;
+  Frame_t& operator=(const Frame_t&) = delete;
+
+  std::unique_ptr<mat::UnitConverter_t> metric;
+  DataSeries_t xs, ys, x, y;
+  plt::LinearXScale_t horizontal, vertical;
+  gdi::Rect_t area;
+  plt::LinearInterpFunctor_t functor;
+  plt::BasicProjector_t projector;
+};
 
 struct Call_t {
   Call_t(std::string w, std::vector<gdi::Point_t> p = {}, gdi::Rect_t r = {}, std::uint32_t c1 = 0,
