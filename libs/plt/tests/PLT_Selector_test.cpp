@@ -10,13 +10,7 @@ namespace {
 using plttest::DataSeries_t;
 using plttest::Metres;
 
-class Listener_t : public plt::ProfileListenerIntf_t {
- public:
-  void OnZoomIn() override { events.push_back("in"); }
-  void OnZoomOut() override { events.push_back("out"); }
-  void OnZoomRange() override { events.push_back("range"); }
-  std::vector<std::string> events;
-};
+using Listener_t = plttest::RecordingListener_t;
 
 // A plot area (50, 20, 400, 200) over x 0..100 and y 0..100: 4 pixels a unit
 // across, 2 up.

@@ -12,6 +12,7 @@
 #include "mat/MAT_UnitConverter.h"
 #include "plt/PLT_LinearXScale.h"
 #include "plt/PLT_Projector.h"
+#include "plt/PLT_Selector.h"
 #include "plt/PLT_Series.h"
 
 namespace plttest {
@@ -65,6 +66,15 @@ struct Frame_t {
   gdi::Rect_t area;
   plt::LinearInterpFunctor_t functor;
   plt::BasicProjector_t projector;
+};
+
+// Keeps the zoom tool's reports in order: "in", "out", "range".
+class RecordingListener_t : public plt::ProfileListenerIntf_t {
+ public:
+  void OnZoomIn() override { events.push_back("in"); }
+  void OnZoomOut() override { events.push_back("out"); }
+  void OnZoomRange() override { events.push_back("range"); }
+  std::vector<std::string> events;
 };
 
 struct Call_t {
