@@ -36,10 +36,12 @@ wxCursor GetPlotCursor(unsigned id) {
     vdres::RegisterCustomResources_plotcursors();
     vdres::RegisterCustomResources_mapcursors();
   });
-  // Loaded once: the window sets its cursor on every move.
-  static const wxCursor marker = afx::LoadCursorResource(kMarkerCursor, 1, 1);
-  static const wxCursor zoom = afx::LoadCursorResource(kZoomCursor, 8, 8);
-  const wxCursor* chosen = id == kMarkerCursor ? &marker : id == kZoomCursor ? &zoom : nullptr;
+  // Loaded once, as the window sets its cursor on every move, and kept to
+  // the end: released after the toolkit has closed the display, they would
+  // reach into it.
+  static const wxCursor* const marker = new wxCursor(afx::LoadCursorResource(kMarkerCursor, 1, 1));
+  static const wxCursor* const zoom = new wxCursor(afx::LoadCursorResource(kZoomCursor, 8, 8));
+  const wxCursor* chosen = id == kMarkerCursor ? marker : id == kZoomCursor ? zoom : nullptr;
   if (chosen == nullptr || !chosen->IsOk()) return *wxSTANDARD_CURSOR;
   return *chosen;
 }

@@ -169,6 +169,31 @@ TEST(PltGraph, WithAViewportTheVerticalAxisStaysAtItsLeftEdgeOverABackgroundStri
   EXPECT_EQ(image.GetPixel(121, int(a.y + a.height / 2)), 0xFFFFFFFFu);
 }
 
+TEST(PltGraph, TheTrackProfileHasAPlainElevationScaleAndNoSymbols) {
+  const auto metric = plttest::MakeMetricConverter();
+  const DataSeries_t x(plttest::Elements(Range(0, 1000, 100)), metric.get());
+  const DataSeries_t y(plttest::Elements(Range(100, 300, 20)), metric.get(), plt::kSmallUnit);
+  const auto profile = plttest::ProfileSettings();
+  plt::VerticalTrackProfileGraphSettings_t settings;
+  settings.graph = profile.graph;
+  settings.area = profile.area;
+  settings.stripes = profile.stripes;
+  plt::VerticalTrackProfileGraph_t graph(settings, &x, &y, nullptr);
+  graph.Update();
+  graph.Resize({400, 300});
+  EXPECT_EQ(dynamic_cast<plt::VerticalProfileScale_t*>(&graph.GetVerticalScale()), nullptr);
+  gdi::DibSection_t image(400, 300);
+  gdi::GdiPlusRenderer_t renderer(image);
+  ASSERT_TRUE(graph.Draw({0, 0, 400, 300}, renderer, false));
+  renderer.Flush();
+  const gdi::Point_t at = graph.GetProjector().Project({500, 200});
+  EXPECT_TRUE(plttest::Near(image.GetPixel(int(at.x), int(at.y) + 10), 0xFF00C000u));
+  EXPECT_TRUE(graph.CanZoomIn());
+  graph.GetProfileSelector().SetMarkerA({2000, 0});
+  graph.Refresh();
+  EXPECT_FALSE(graph.GetProfileSelector().GetMarkerA().IsSet());
+}
+
 TEST(PltAreaPlot, TwoSamplesDrawAQuadrilateralFillAndOneSegment) {
   plttest::Frame_t frame({10, 10, 100, 100}, 10, 100, {0, 10}, {20, 80});
   const auto& [x, y, vertical, area, projector] = std::tie(frame.x, frame.y, frame.vertical, frame.area, frame.projector);

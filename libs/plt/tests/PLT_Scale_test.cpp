@@ -117,6 +117,17 @@ TEST_F(PltScale, HorizontalTicksStartAndEndExactlyAtTheView) {
   EXPECT_DOUBLE_EQ(near.GetTick(near.GetTickCount() - 1).value, 20);
 }
 
+TEST_F(PltScale, AFirstMultipleBeyondTheEndGetsNoTickOfItsOwn) {
+  // 0.5 .. 0.9 m: the step is raised to 1 m, whose first multiple lies past
+  // the end; the ticks stay in order.
+  const DataSeries_t series = Metres(*m_metric, {0.5, 0.9});
+  plt::LinearXScale_t scale({}, &series);
+  ASSERT_TRUE(scale.BuildTicks());
+  ASSERT_DOUBLE_EQ(scale.GetTickStep(), 1);
+  const std::vector<double> got = TickValues(scale);
+  EXPECT_EQ(got, (std::vector<double>{0.5, 0.9}));
+}
+
 TEST_F(PltScale, ASingleValuedSeriesShowsOneLeastUnitAboveItsValue) {
   const DataSeries_t flat = Metres(*m_metric, {250, 250, 250});
   plt::LinearXScale_t scale({}, &flat);

@@ -189,6 +189,37 @@ TEST_F(PltSelector, NearMarkersGetArrowsFromOutsideAndFarOnesABoxedLabel) {
   }
 }
 
+TEST_F(PltSelector, ADimensionWhoseLineWouldMeetACalloutMovesToTheOtherSide) {
+  plt::SelectorSettings_t settings;
+  auto selector = MakeSelector(settings);
+  const gdi::Point_t a(150, 100), b(350, 180);
+  struct Case_t {
+    const char* what;
+    std::vector<gdi::Rect_t> occupied;
+    float lineY, lineX;
+  };
+  const Case_t cases[] = {
+      {"nothing in the way", {}, 45, 425},
+      // A callout across the top line and one across the right-hand line.
+      {"a callout at the top", {{200, 40, 60, 12}}, 195, 425},
+      {"a callout at the right", {{410, 120, 30, 20}}, 45, 75},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    gdi::DibSection_t image(500, 250);
+    plttest::RecordingRenderer_t renderer(image);
+    std::vector<gdi::Rect_t> occupied = c.occupied;
+    selector.DrawDimensions(m_area, renderer, a, b, L"50 m", L"40 m", occupied);
+    const auto heads = renderer.Of("FillPolygon");
+    ASSERT_EQ(heads.size(), 4u);
+    // X arrowheads at (150, y) and (350, y), Y ones at (x, 100) and (x, 180).
+    EXPECT_EQ(heads[0].points[0], gdi::Point_t(150, c.lineY));
+    EXPECT_EQ(heads[1].points[0], gdi::Point_t(350, c.lineY));
+    EXPECT_EQ(heads[2].points[0], gdi::Point_t(c.lineX, 100));
+    EXPECT_EQ(heads[3].points[0], gdi::Point_t(c.lineX, 180));
+  }
+}
+
 TEST_F(PltSelector, MarkersBothOutsideOnOneSideDrawNothing) {
   auto selector = MakeSelector();
   // The view shows x 40 .. 100: both markers left of it.
