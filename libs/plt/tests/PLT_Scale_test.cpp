@@ -136,6 +136,16 @@ TEST_F(PltScale, ASingleValuedSeriesShowsOneLeastUnitAboveItsValue) {
   EXPECT_DOUBLE_EQ(scale.GetMin(), 250);
   EXPECT_DOUBLE_EQ(scale.GetMax(), 251);
   EXPECT_FLOAT_EQ(scale.ValueToPixel(100, 250.5), 50);
+  // The full range is empty: the scroll bar shows all of it, and scrolling
+  // goes nowhere.
+  plt::ScrollInfo_t info;
+  scale.GetScrollInfo(info);
+  EXPECT_EQ(info.page, 65535u);
+  EXPECT_EQ(info.position, 0);
+  scale.Scroll(plt::kScrollThumbTrack, 30000);
+  scale.Scroll(plt::kScrollPageDown, 0);
+  ASSERT_TRUE(scale.BuildTicks());
+  EXPECT_DOUBLE_EQ(scale.GetMin(), 250);
   plt::LinearYScale_t vertical({}, &flat);
   ASSERT_TRUE(vertical.BuildTicks());
   EXPECT_DOUBLE_EQ(vertical.GetViewMin(), 250);
