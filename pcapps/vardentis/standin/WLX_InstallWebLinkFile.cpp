@@ -1,12 +1,14 @@
 #include "standin/WLX_InstallWebLinkFile.h"
 
 #include "glo/GLO_Exception.h"
-#include "standin/WLX_WebLinkFile.h"
 #include "win/WIN_Folders.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_PathSave.h"
 #include "win/WIN_ResourceString.h"
+#include "wlx/WLX_Languages.h"
+#include "wlx/WLX_WebLinkFile.h"
+#include "xml/XML_Exception.h"
 
 namespace wlx {
 
@@ -24,7 +26,10 @@ bool InstallWebLinkFile(const std::wstring& path, bool announce) {
   const std::wstring name = win::SplitPath_t(path).GetFullFileName();
   std::string bytes;
   std::wstring version;
-  if (!ReadWebLinkFile(path, bytes, version)) {
+  try {
+    bytes = ReadWebLinkBytes(path);
+    version = WebLinkFile_t(path, bytes, GetUserLanguageCode()).GetVersionText();
+  } catch (const xml::Exception_t&) {
     win::ShowMessageBox(Message(10804, {name}), win::kMbOk);
     return false;
   }

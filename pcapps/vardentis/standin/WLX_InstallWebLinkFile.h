@@ -1,8 +1,8 @@
 #pragma once
 // Installing a web-link file given on the command line.
 //
-// Stand-in until the web-link subsystem lands: a file is accepted as
-// WLX_WebLinkFile.h reads it. It is copied into the folder "Web Link
+// Stand-in until the web-link manager lands: a file is accepted when it
+// reads as a web link (wlx/WLX_WebLinkFile.h). It is copied into the folder "Web Link
 // Extensions" of the per-user data folder, through a temporary file renamed
 // over it. The replace questions are not asked yet: an installed file of
 // that name is replaced.
