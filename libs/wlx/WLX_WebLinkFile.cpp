@@ -111,6 +111,15 @@ std::wstring WebLinkFile_t::GetDisplayName() const {
   return name;
 }
 
+std::wstring WebLinkFile_t::GetLanguageNames() const {
+  std::wstring names;
+  for (const wlx1::Language_t& code : GetWeblink().supportedLanguages.supportedLanguage) {
+    if (!names.empty()) names += L", ";
+    names += GetLanguageName(code.Get());
+  }
+  return names;
+}
+
 std::wstring WebLinkFile_t::GetNamespace() const { return GetWeblink().wlxNamespace.Get(); }
 
 std::wstring WebLinkFile_t::GetVersionText() const { return std::to_wstring(GetWeblink().version.Get()); }

@@ -62,6 +62,8 @@ class WebLinkFile_t : glo::NonCopyable_t {
 
   // The display name with "?" for each value token.
   std::wstring GetDisplayName() const;
+  // The names of the supported languages in document order, joined by ", ".
+  std::wstring GetLanguageNames() const;
   std::wstring GetNamespace() const;
   // The version in decimal digits.
   std::wstring GetVersionText() const;

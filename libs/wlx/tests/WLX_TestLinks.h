@@ -2,6 +2,8 @@
 // Web-link documents for tests, written out from a few parts: the token
 // elements of the name and the address, the version, the languages.
 
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -43,6 +45,11 @@ inline std::string MakeLink(const std::string& version,
   link.version = version;
   link.wlxNamespace = wlxNamespace;
   return link.Text();
+}
+
+// The nearest semicircles of degrees.
+inline std::int32_t Semicircles(double degrees) {
+  return static_cast<std::int32_t>(std::lround(degrees * (2147483648.0 / 180.0)));
 }
 
 }  // namespace wlxtest

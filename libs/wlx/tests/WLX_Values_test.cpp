@@ -16,10 +16,7 @@
 namespace {
 
 using wlxtest::Link_t;
-
-std::int32_t Semicircles(double degrees) {
-  return static_cast<std::int32_t>(std::lround(degrees * (2147483648.0 / 180.0)));
-}
+using wlxtest::Semicircles;
 
 map::NrstFeature_t At(std::int32_t latitude, std::int32_t longitude) {
   return map::NrstFeature_t(geo::Position_t(latitude, longitude));

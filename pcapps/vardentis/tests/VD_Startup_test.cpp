@@ -9,13 +9,11 @@
 
 #include "VD_Application.h"
 #include "VD_TestBoxes.h"
+#include "WLX_TestLinks.h"
 #include "err/ERR_RecordingReporter.h"
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "map/tiles/MAP_TileQueueManager.h"
-#include "standin/WLX_InstallWebLinkFile.h"
-#include "WLX_TestLinks.h"
-#include "wlx/WLX_WebLinkFile.h"
 #include "support/TestEnv.h"
 #include "support/TestVolume.h"
 #include "tdb/TDB_ProductDir.h"
@@ -23,6 +21,8 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_StructuredException.h"
+#include "wlx/WLX_Utilities.h"
+#include "wlx/WLX_WebLinkFile.h"
 
 namespace {
 
@@ -259,9 +259,11 @@ TEST_F(WebLink, ReinstallingOnAFullDiskKeepsTheInstalledFile) {
   // A newer version, larger than the volume.
   vdtest::WriteFileBytes(folder / "maps.wlx", wlxtest::MakeLink("2") + "<!--" + std::string(200 * 1024, 'x') + "-->");
   g_boxes.clear();
+  vdapptest::BoxAnswers().push_back(win::kIdYes);  // replace it
   EXPECT_FALSE(wlx::InstallWebLinkFile((folder / "maps.wlx").wstring(), false));
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].style, win::kMbIconWarning);
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_EQ(g_boxes[0].style, win::kMbIconQuestion | win::kMbYesNo);
+  EXPECT_EQ(g_boxes[1].style, win::kMbIconWarning);
   EXPECT_EQ(vdtest::ReadFileBytes(links / "maps.wlx"), small);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(links), {}), 1);
 }

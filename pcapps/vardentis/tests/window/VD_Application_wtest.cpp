@@ -31,7 +31,6 @@
 #include "map/tiles/MAP_TileQueueManager.h"
 #include "mpl/MPL_Exception.h"
 #include "prodkit/ProdKit.h"
-#include "standin/WLX_InstallWebLinkFile.h"
 #include "WLX_TestLinks.h"
 #include "support/TestEnv.h"
 #include "vdres/CustomResources_app.h"
@@ -43,6 +42,7 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegValue.h"
+#include "wlx/WLX_Utilities.h"
 
 namespace {
 
