@@ -1,5 +1,8 @@
 #include "wlxw/WLXW_MenuItems.h"
 
+#include <wx/menu.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,24 @@ class CollectedItems_t : public MenuIntf_t {
 
  private:
   map::PopupMenu_t m_items;
+};
+
+// Inserts into a toolkit menu from a position on.
+class InsertingMenu_t : public MenuIntf_t {
+ public:
+  InsertingMenu_t(wxMenu& menu, std::size_t at) : m_menu(menu), m_at(at) {}
+  void RemoveItem(int command) override {
+    while (wxMenuItem* item = m_menu.FindChildItem(command)) m_menu.Destroy(item);
+  }
+  void AppendSeparator() override { m_menu.InsertSeparator(Next()); }
+  void AppendItem(int command, const std::wstring& text) override { m_menu.Insert(Next(), command, wxString(text)); }
+  std::size_t GetInserted() const { return m_inserted; }
+
+ private:
+  std::size_t Next() { return std::min(m_at + m_inserted++, m_menu.GetMenuItemCount()); }
+  wxMenu& m_menu;
+  std::size_t m_at;
+  std::size_t m_inserted = 0;
 };
 
 void AppendItem(map::PopupMenu_t& menu, const map::PopupMenu_t::Item_t& item) {
@@ -47,6 +68,22 @@ void AppendMapMenuItems(WebLinkManager_t& manager, map::PopupMenu_t& menu, const
   for (const auto& item : links.Get().GetItems()) AppendItem(merged, item);
   for (std::size_t i = at; i < own.size(); ++i) AppendItem(merged, own[i]);
   menu = merged;
+}
+
+void AppendWaypointMenuItems(WebLinkManager_t& manager, wxMenu& menu, const std::wstring& name,
+                             const geo::Position_t& position) {
+  for (int command = WebLinkManager_t::kFirstCommand; command <= WebLinkManager_t::kLastCommand; ++command)
+    while (wxMenuItem* item = menu.FindChildItem(command)) menu.Destroy(item);
+  std::size_t at = menu.GetMenuItemCount();
+  const wxMenuItemList& items = menu.GetMenuItems();
+  std::size_t index = 0;
+  for (const wxMenuItem* item : items) {
+    ++index;
+    if (item->GetId() == kFindNearestPlacesCommand) at = index;
+  }
+  InsertingMenu_t links(menu, at);
+  manager.AppendWaypointMenuItems(links, name, position, true);
+  if (links.GetInserted() > 0) menu.InsertSeparator(std::min(at + links.GetInserted(), menu.GetMenuItemCount()));
 }
 
 }  // namespace wlx

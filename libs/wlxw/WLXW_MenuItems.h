@@ -1,6 +1,10 @@
 #pragma once
 // The web-link items in the map window's context menu.
 
+#include <string>
+
+class wxMenu;
+
 namespace geo {
 class Position_t;
 }
@@ -19,5 +23,11 @@ class WebLinkManager_t;
 // map feature.
 void AppendMapMenuItems(WebLinkManager_t& manager, map::PopupMenu_t& menu, const geo::Position_t& clicked,
                         const map::NrstFeature_t& selection);
+
+// The waypoints page's form, for one selected waypoint: right after "Find
+// Nearest Places..." when the menu has it, else at its end, behind a
+// separator and followed by one of its own.
+void AppendWaypointMenuItems(WebLinkManager_t& manager, wxMenu& menu, const std::wstring& name,
+                             const geo::Position_t& position);
 
 }  // namespace wlx
