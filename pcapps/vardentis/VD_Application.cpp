@@ -28,7 +28,6 @@
 #include "map/tiles/MAP_TileQueueManager.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_SearchParameters.h"
-#include "standin/WLX_InstallWebLinkFile.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "win/WIN_AppMetaData.h"
@@ -38,6 +37,7 @@
 #include "win/WIN_RegKey.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_StructuredException.h"
+#include "wlx/WLX_Utilities.h"
 
 namespace vd {
 

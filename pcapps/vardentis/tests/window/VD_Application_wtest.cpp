@@ -31,7 +31,7 @@
 #include "map/tiles/MAP_TileQueueManager.h"
 #include "mpl/MPL_Exception.h"
 #include "prodkit/ProdKit.h"
-#include "standin/WLX_InstallWebLinkFile.h"
+#include "WLX_TestLinks.h"
 #include "support/TestEnv.h"
 #include "vdres/CustomResources_app.h"
 #include "vdres/Strings.h"
@@ -42,6 +42,7 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegValue.h"
+#include "wlx/WLX_Utilities.h"
 
 namespace {
 
@@ -203,8 +204,8 @@ TEST_F(Startup, StartsInOrderShowsTheMainWindowAndShutsDownInOrder) {
 
 TEST_F(Startup, AWebLinkFileIsInstalledAndNoWindowIsMade) {
   const auto folder = vdtest::MakeTempDir("wlx");
-  vdtest::WriteFileBytes(folder / "a.wlx", "<weblink><version>2</version></weblink>");
-  vdtest::WriteFileBytes(folder / "b.wlx", "<weblink><version>5</version></weblink>");
+  vdtest::WriteFileBytes(folder / "a.wlx", wlxtest::MakeLink("2"));
+  vdtest::WriteFileBytes(folder / "b.wlx", wlxtest::MakeLink("5"));
   vd::Application_t& app = MakeApp();
   EXPECT_FALSE(app.InitInstance({(folder / "a.wlx").wstring(), (folder / "b.wlx").wstring()}));
   EXPECT_EQ(TakeSteps().back(), "InstallWebLinkFile");
