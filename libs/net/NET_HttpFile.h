@@ -134,10 +134,11 @@ class BinaryHttpFileIntf_t : public virtual HttpFileIntf_t {
   virtual void Send() = 0;
 };
 
-// A GET on plain HTTP whose reply is copied into a local file.
+// A GET (over HTTPS when secure) whose reply is copied into a local file.
 class BinaryHttpFile_t : public virtual HttpFile_t, public virtual BinaryHttpFileIntf_t {
  public:
-  BinaryHttpFile_t(const ServerAddress_t& server, InternetSession_t& session, const std::wstring& objectPath);
+  BinaryHttpFile_t(const ServerAddress_t& server, InternetSession_t& session, const std::wstring& objectPath,
+                   bool secure = false);
 
   // Creates the file exclusively (an existing one is replaced) and copies the
   // reply in blocks of 1024 bytes, advancing the progress every step blocks.
