@@ -258,7 +258,7 @@ void BinaryDownloader_t::DownloadItem(std::size_t index, Connection_t& connectio
     if (!CrackOrigin(item.url, origin)) throw HttpCommError_t(__FILE__, __LINE__, item.url, kErrorUnrecognizedScheme);
     ServerSession_t& session = connection.For(origin);
     std::unique_ptr<BinaryHttpFileIntf_t> file = session.OpenBinaryFile(origin.objectPath, origin.secure);
-    file->Send();
+    file->Send(cancel);
     std::uint32_t status = 0;
     file->QueryStatusCode(status);
     if (status != 200) {
@@ -283,6 +283,7 @@ void BinaryDownloader_t::DownloadItem(std::size_t index, Connection_t& connectio
       return;
     }
     m_succeeded.push_back(item);
+    m_succeededFiles.push_back(temporary);
     m_broadcaster.NotifySucceeded(item);
   } catch (const glo::FileError_t&) {
     m_broadcaster.NotifyFailed(item, kDownloadFileError);

@@ -120,6 +120,9 @@ class BinaryDownloader_t {
   const win::SmartTempFileList_t& GetDownloadedFiles() const { return m_downloaded; }
   // The items downloaded (and checked), in order of completion.
   const std::vector<DownloadItem_t>& GetSucceeded() const { return m_succeeded; }
+  // The file of each of them, in the same order (checked, and for an item
+  // with a target no longer at its temporary path).
+  const win::SmartTempFileList_t& GetSucceededFiles() const { return m_succeededFiles; }
 
   // The bounds of each transfer: the bytes of a reply body and the time of
   // one request (0: unbounded).
@@ -136,6 +139,7 @@ class BinaryDownloader_t {
 
   std::vector<DownloadItem_t> m_items;
   std::vector<DownloadItem_t> m_succeeded;
+  win::SmartTempFileList_t m_succeededFiles;
   std::set<DownloadItem_t> m_retried;
   win::SmartTempFileList_t m_downloaded;
   glo::Optional_t<std::uint8_t> m_progressStep;

@@ -633,18 +633,21 @@ BinaryHttpFile_t::BinaryHttpFile_t(const ServerAddress_t& server, InternetSessio
   Open(secure, kVerbGet, objectPath);
 }
 
-void BinaryHttpFile_t::Send() {
+void BinaryHttpFile_t::Send() { Send(m_sendCancel); }
+
+void BinaryHttpFile_t::Send(thr::CancelRequested_t& cancel) {
   try {
     HttpRequest_t& request = Request();
     AddUserAgentHeader(request);
     // No Accept header at all.
     AddHeader(request, "Accept:");
     for (int attempt = 0; attempt < 6; ++attempt) {
-      request.SendStreamed(&m_sendCancel);
+      request.SendStreamed(&cancel);
       if (CheckProxyAuthentication(attempt)) return;
     }
   } catch (const InternetException_t& e) {
     Close();
+    if (e.GetCode() == kErrorOperationCancelled && cancel.IsRequested()) throw glo::Terminate_t(__FILE__, __LINE__);
     throw HttpCommError_t(__FILE__, __LINE__, e.GetCode());
   } catch (const HttpException_t&) {
     Close();
