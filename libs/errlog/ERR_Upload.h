@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "xml/XML_Element.h"
 #include "xml/XML_SchemaBuiltIn.h"
 #include "xml/XML_Wildcard.h"
 

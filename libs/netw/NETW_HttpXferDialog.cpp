@@ -50,7 +50,6 @@ void HttpXferDialog_t::OnInitDialog() {
   auto params = std::make_shared<BinaryXferParams_t>();
   params->items = m_items;
   params->shared = m_shared;
-  params->extraCaFile = extraCaFile;
   m_worker = std::make_unique<afx::UiThread_t>();
   m_worker->Start(&HttpXferThreadProc, GetAccessPointWindow(), dio::WM_ACCESS_POINT, params, false);
 }

@@ -32,9 +32,6 @@ class HttpXferDialog_t : public tui::ProgressDlg_t {
   void ShowDone() override;
   void StopWorker() override;
 
-  // A PEM file of authorities trusted beside the system's (tests).
-  std::wstring extraCaFile;
-
  private:
   std::unique_ptr<afx::UiThread_t> m_worker;
   std::vector<DownloadItem_t> m_items;

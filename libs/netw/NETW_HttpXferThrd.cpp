@@ -73,7 +73,6 @@ bool HttpXferThrd_t::Download(thr::CancelRequested_t& cancel, thr::PhasedProgres
     m_params.shared->complete = false;
   }
   BinaryDownloader_t downloader(m_params.items);
-  downloader.extraCaFile = m_params.extraCaFile;
   downloader.Download(cancel, &progress, {});
   const bool complete = downloader.GetSucceeded().size() == m_params.items.size();
   std::lock_guard<std::mutex> hold(m_params.shared->lock);

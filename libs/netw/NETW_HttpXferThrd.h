@@ -43,8 +43,6 @@ struct TextXferShared_t {
 struct BinaryXferParams_t {
   std::vector<DownloadItem_t> items;
   std::shared_ptr<BinaryXferShared_t> shared;
-  // A PEM file of authorities trusted beside the system's (tests).
-  std::wstring extraCaFile;
 };
 
 struct TextXferParams_t {

@@ -97,7 +97,7 @@ struct BinaryWorker : ::testing::Test {
   std::shared_ptr<net::BinaryXferShared_t> shared = std::make_shared<net::BinaryXferShared_t>();
   thr::CancelRequestedFunctor_t cancel;
   void Run(const std::vector<net::DownloadItem_t>& items) {
-    net::HttpXferThrd_t worker(dialog, box, reporter, net::BinaryXferParams_t{items, shared, {}});
+    net::HttpXferThrd_t worker(dialog, box, reporter, net::BinaryXferParams_t{items, shared});
     worker.Run(cancel);
   }
 };
