@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <memory>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
@@ -385,6 +387,61 @@ TEST(TextHttpXferDlg, AStatusOtherThan200ShowsTheErrorStopsTheMarqueeAndEndsIdCa
   EXPECT_FALSE(reply.IsSet());
   win::SetMessageBoxFunction(nullptr);
   EXPECT_THROW(net::TextHttpXferDlg_t(false, session.CreateTextFile(), 7, &reply, L"/check"), glo::Assert_t);
+}
+
+// A post that ignores every cancel and answers only after the dialog's
+// stop wait has run out.
+class LateFile_t : public net::TextHttpFileIntf_t {
+ public:
+  LateFile_t(win::Event_t& started, win::Event_t& finished) : m_started(started), m_finished(finished) {}
+  void PostMany(bool, int, const std::vector<std::wstring>& paths, const std::vector<std::string>&,
+                std::map<std::wstring, std::string>& replies, thr::CancelRequested_t&,
+                thr::PhasedProgress_t<net::Phase_t>*) override {
+    m_started.Set();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    replies[paths.at(0)] = "late reply";
+    m_finished.Set();
+  }
+  void Post(bool, int, const std::wstring&, glo::Optional_t<std::string>*, thr::CancelRequested_t&, const std::string&,
+            thr::PhasedProgress_t<net::Phase_t>*) override {}
+  void OpenAndSend(bool, int, const std::wstring&, const std::string&, thr::CancelRequested_t&) override {}
+  void PostData(bool, const std::wstring&, int, const std::uint8_t*, const std::wstring&, std::uint32_t,
+                const net::HeaderMap_t&, glo::Optional_t<std::string>*, net::HeaderMap_t&, thr::CancelRequested_t&) override {}
+  void PostMultipart(bool, const std::wstring&, const std::vector<std::uint8_t>&, const std::string&, const std::string&,
+                     const std::string&, const std::string&, const net::HeaderMap_t&, thr::CancelRequested_t&) override {}
+  std::string ReadLine(const char*, unsigned) override { return {}; }
+  bool IsEndOfData() override { return true; }
+  bool QueryStatusCode(std::uint32_t& status) override { return (status = 200) != 0; }
+  bool CheckProxyAuthentication(int) override { return true; }
+  bool IsOpen() const override { return false; }
+  void Close() override {}
+  std::wstring GetUrl() const override { return L"late"; }
+
+ private:
+  win::Event_t& m_started;
+  win::Event_t& m_finished;
+};
+
+TEST(TextHttpXferDlg, AWorkerOutlivingTheStopWaitWritesNothingOfTheGoneDialogOrItsCaller) {
+  win::Event_t started(true, false), finished(true, false);
+  err::RecordingReporter_t reports;
+  glo::Optional_t<std::string> reply;
+  {
+    glo::SmartPtr_t<net::TextHttpFileIntf_t> file(new LateFile_t(started, finished));
+    net::TextHttpXferDlg_t dialog(false, file, net::kVerbPost, &reply, L"/check", "req=1");
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      // Abort once the post is under way.
+      for (int i = 0; i < 2000 && !started.Wait(0); ++i) wxEventLoopBase::GetActive()->Dispatch();
+      vdwx::ClickButton(d, tui::kIdcAbort);
+    });
+    EXPECT_EQ(dialog.DoModal(), win::kIdCancel);
+    EXPECT_FALSE(finished.Wait(0));
+  }
+  // The dialog is gone; the worker finishes its post now and then ends.
+  ASSERT_TRUE(finished.Wait(10000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(reply.IsSet());
+  EXPECT_TRUE(reports.GetReports().empty());
 }
 
 }  // namespace
