@@ -7,6 +7,7 @@
 #include "errlog/ERR_LogFile.h"
 #include "errlog/ERR_Reporters.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_Optional.h"
 #include "glo/GLO_StringConv.h"
 #include "net/NET_ServerSession.h"
 #include "net/NET_Utilities.h"
@@ -33,7 +34,15 @@ namespace err {
 namespace {
 
 std::mutex g_serverLock;
-ErrorReportServer_t g_server;
+// Set by tests; otherwise the machine setting or the built-in address.
+glo::Optional_t<ErrorReportServer_t> g_server;
+
+ErrorReportServer_t ConfiguredServer() {
+  ErrorReportServer_t server;
+  const net::ServerSettings_t& settings = net::GetServerSettings();
+  if (settings.errorReportUrl.IsSet()) server.url = settings.errorReportUrl.Get();
+  return server;
+}
 
 }  // namespace
 
@@ -46,12 +55,14 @@ bool ServerReply_t::IsAccepted() const { return m_reply && m_reply->responseCode
 
 ErrorReportServer_t SetErrorReportServer(const ErrorReportServer_t& server) {
   std::lock_guard<std::mutex> hold(g_serverLock);
-  return std::exchange(g_server, server);
+  const ErrorReportServer_t previous = g_server.IsSet() ? g_server.Get() : ConfiguredServer();
+  g_server = server;
+  return previous;
 }
 
 ErrorReportServer_t GetErrorReportServer() {
   std::lock_guard<std::mutex> hold(g_serverLock);
-  return g_server;
+  return g_server.IsSet() ? g_server.Get() : ConfiguredServer();
 }
 
 xml::SchemaMap_t LogFile_t::GetResponseSchemas() {

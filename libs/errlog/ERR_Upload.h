@@ -53,8 +53,10 @@ class ServerReply_t {
   std::unique_ptr<re1::ErrorResponseElement> m_reply;
 };
 
-// The error-report server. Only the URL's host and path are used: the port
-// is 443 whatever the URL says, and a query is not sent.
+// The error-report server: the machine setting "ErrorReportUrl" of the
+// program's key when there is one, else the built-in address. Only the URL's
+// host and path are used: the port is 443 whatever the URL says, and a query
+// is not sent.
 inline constexpr const wchar_t* kErrorReportUrl = L"https://errors.korvex.com/emailDispatch/servlet/EmailDispatch";
 struct ErrorReportServer_t {
   std::wstring url = kErrorReportUrl;
