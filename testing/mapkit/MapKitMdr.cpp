@@ -47,6 +47,60 @@ Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t cod
   return WriteSrt(srt);
 }
 
+Bytes MdrFoldingSortFile(std::uint16_t sortId, std::uint16_t version,
+                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal) {
+  static const std::vector<int> kWidths{8, 4, 4};
+  SrtDescriptor d;
+  d.sortId1 = sortId;
+  d.sortId2 = version;
+  d.codePage = 1252;
+  d.flags = 2;
+  d.singleRecordSize = 4;
+  d.elementSize = 2;
+  for (int b = 1; b < 256; ++b) {
+    std::uint32_t primary = static_cast<std::uint32_t>(b), tertiary = 2;
+    if (b >= 'a' && b <= 'z') primary = static_cast<std::uint32_t>(b - 32), tertiary = 1;
+    for (const auto& [byte, letter] : equal)
+      if (b == byte) primary = letter, tertiary = 3;
+    d.single += SortRecord(0, SortElement({primary, 1, tertiary}, kWidths, 2), 4);
+  }
+  Srt srt;
+  srt.table1 = {d};
+  return WriteSrt(srt);
+}
+
+std::uint16_t MdrSubTableFlags(int prefixLength, int targetWidth, int recordSize) {
+  const int size = recordSize ? recordSize : prefixLength + targetWidth;
+  return static_cast<std::uint16_t>(1 | ((targetWidth - 1) << 1) | ((size - 2) << 3) | ((prefixLength - 1) << 8));
+}
+
+Bytes MdrSubTableRecords(std::uint16_t flags, const std::vector<MdrSubTableRecord>& records) {
+  const int prefix = ((flags >> 8) & 0xF) + 1, width = ((flags >> 1) & 3) + 1, size = ((flags >> 3) & 0x1F) + 2;
+  Bytes out;
+  for (const MdrSubTableRecord& r : records) {
+    Bytes one;
+    for (int i = 0; i < prefix; ++i)
+      one.push_back(i < static_cast<int>(r.prefix.size()) ? r.prefix[static_cast<std::size_t>(i)] : '\0');
+    Append(one, r.target, width);
+    one.resize(static_cast<std::size_t>(size), '\0');
+    out += one;
+  }
+  return out;
+}
+
+Bytes MdrSubTables(const std::vector<MdrSubTable>& tables) {
+  Bytes out;
+  for (const MdrSubTable& t : tables) {
+    Bytes body;
+    Append(body, t.flags, 2);
+    if (t.second) Append(body, *t.second, 2);
+    body += t.body;
+    if (t.flags & 1) body += MdrSubTableRecords(t.flags, t.records);
+    out += Varnum(static_cast<std::uint32_t>(body.size())) + body;
+  }
+  return out;
+}
+
 namespace {
 
 // One section as written: bytes, record size, flags, extras.

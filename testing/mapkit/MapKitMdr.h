@@ -213,6 +213,35 @@ Bytes WriteMdr(const Mdr& mdr, std::map<int, std::uint32_t>* offsets = nullptr);
 // the companion a directory names.
 Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t codePage = 1252);
 
+// A sort file whose one descriptor (code page 1252) gives every byte its
+// own primary weight, except that lower-case letters weigh as their capitals
+// and each byte of `equal` weighs as the letter it is paired with.
+Bytes MdrFoldingSortFile(std::uint16_t sortId, std::uint16_t version,
+                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal);
+
+// A prefix sub-table of section 17: plain records (prefix, 1-based target)
+// or, for a table sliced by region or country, the slices as they stand.
+struct MdrSubTableRecord {
+  std::string prefix;  // cut or padded with zeros to the prefix length
+  std::uint32_t target = 0;
+};
+
+struct MdrSubTable {
+  std::uint16_t flags = 0;             // as stored
+  std::optional<std::uint16_t> second;  // sliced tables: the word after the flags
+  std::vector<MdrSubTableRecord> records;
+  Bytes body;  // sliced tables: written after the second word
+};
+
+// The flags word of plain records with a prefix length and target width (1
+// to 4 bytes); the record size is the sum unless given.
+std::uint16_t MdrSubTableFlags(int prefixLength, int targetWidth, int recordSize = 0);
+// The records of a table with that flags word, one after another.
+Bytes MdrSubTableRecords(std::uint16_t flags, const std::vector<MdrSubTableRecord>& records);
+// Section 17: each table's length as a variable-length number, then its
+// body (flags word, second word, records).
+Bytes MdrSubTables(const std::vector<MdrSubTable>& tables);
+
 // Entries of `width` bits each, least significant bit first, as the packed
 // street lists of section 20 hold them.
 Bytes PackedEntries(const std::vector<std::uint32_t>& entries, int width);
