@@ -405,7 +405,12 @@ int TakeRun(const Search& s, std::uint32_t at, std::uint32_t lo, std::uint32_t h
   q->current = first + 1;
   q->run_length = count;
   q->position = (StreetMode(q) != 2 && (q->flags & 4)) ? first + count - 1 : first;
-  return ResultName(s);
+  if (int st = ResultName(s)) return st;
+  // The map is that of the entry the search settled on.
+  MDB_mdr_street_type e{};
+  if (int st = ReadStreetEntry(s, at, &e)) return st;
+  q->map = e.map;
+  return MDB_OK;
 }
 
 Search MakeSearch(MDB_mdr_ctx* ctx, MDB_mdr_street_query* q) {
