@@ -12,17 +12,13 @@
 #include "mpl/MPL_LabelServices.h"
 #include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/RoadsFixture.h"
+#include "mpl/tests/UserLanguageFixture.h"
 
 namespace {
 
 using mapkit::Bytes;
 
-// The user's label language for one test.
-class UserLanguage {
- public:
-  explicit UserLanguage(int code) { MPL_MdbSetLanguage(code); }
-  ~UserLanguage() { MPL_MdbSetLanguage(-1); }
-};
+using mpltest::UserLanguage;
 
 class LabelText : public ::testing::Test {
  protected:

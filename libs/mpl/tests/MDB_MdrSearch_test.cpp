@@ -13,6 +13,7 @@
 
 #include "mpl/MPL_LabelServices.h"
 #include "mpl/tests/MdrFixture.h"
+#include "mpl/tests/UserLanguageFixture.h"
 
 namespace {
 
@@ -284,10 +285,10 @@ mapkit::Mdr CityFamily(const std::vector<City>& cities, std::uint32_t extraFlags
   return m;
 }
 
-struct CitySearch {
+struct CityQuery {
   char name[151] = {};
   MDB_mdr_city_sws_type r{};
-  CitySearch(const char* key, std::uint32_t options) {
+  CityQuery(const char* key, std::uint32_t options) {
     r.name = name;
     r.size = sizeof name;
     r.key_length = static_cast<std::uint8_t>(std::strlen(key));
@@ -296,11 +297,7 @@ struct CitySearch {
   }
 };
 
-class UserLanguage {
- public:
-  explicit UserLanguage(int code) { MPL_MdbSetLanguage(code); }
-  ~UserLanguage() { MPL_MdbSetLanguage(-1); }
-};
+using mpltest::UserLanguage;
 
 const std::vector<City> kCities{{"BERG", 1}, {"BERG", 2}, {"BERG", 3}, {"BERGEN"}, {"BERLIN"},
                                 {"SAN JOSE"}, {"SAN MARINO"}, {"SANTA"}, {"ZURICH"}, {"ZURICHSEE", 2}};
@@ -308,7 +305,7 @@ const std::vector<City> kCities{{"BERG", 1}, {"BERG", 2}, {"BERG", 3}, {"BERGEN"
 TEST(MdrCitySearch, ACityOfThreeRecordsComesOnce) {
   OpenDirectory dir;
   ASSERT_EQ(dir.Open(CityFamily(kCities)), MDB_OK);
-  CitySearch s("BERG", 0);
+  CityQuery s("BERG", 0);
   ASSERT_EQ(MDB_mdr_city_first(dir.get(), "BERG", &s.r, 0), MDB_OK);
   EXPECT_STREQ(s.name, "BERG");
   EXPECT_EQ(s.r.record, 1u);
@@ -321,7 +318,7 @@ TEST(MdrCitySearch, ACityOfThreeRecordsComesOnce) {
 TEST(MdrCitySearch, ModeOneGoesJustAfterTheMatches) {
   OpenDirectory dir;
   ASSERT_EQ(dir.Open(CityFamily({{"BERG", 1}, {"BERG", 2}, {"BERGEN"}})), MDB_OK);
-  CitySearch s("BERG", 1);
+  CityQuery s("BERG", 1);
   ASSERT_EQ(MDB_mdr_city_first(dir.get(), "BERG", &s.r, 0), MDB_OK);
   EXPECT_STREQ(s.name, "BERGEN");
 }
@@ -329,14 +326,14 @@ TEST(MdrCitySearch, ModeOneGoesJustAfterTheMatches) {
 TEST(MdrCitySearch, ModeThreeStopsAtTheFirstCityOfAnotherPrefix) {
   OpenDirectory dir;
   ASSERT_EQ(dir.Open(CityFamily(kCities)), MDB_OK);
-  CitySearch s("SAN", 3);
+  CityQuery s("SAN", 3);
   ASSERT_EQ(MDB_mdr_city_first(dir.get(), "SAN", &s.r, 0), MDB_OK);
   std::vector<std::string> found{s.name};
   int st = MDB_OK;
   while ((st = MDB_mdr_city_next(dir.get(), &s.r)) == MDB_OK) found.push_back(s.name);
   EXPECT_EQ(st, MDB_ABSENT);
   EXPECT_EQ(found, (std::vector<std::string>{"SAN JOSE", "SAN MARINO", "SANTA"}));
-  CitySearch none("PARIS", 3);
+  CityQuery none("PARIS", 3);
   EXPECT_EQ(MDB_mdr_city_first(dir.get(), "PARIS", &none.r, 0), MDB_ABSENT);
 }
 
@@ -345,10 +342,10 @@ TEST(MdrCitySearch, LanguageRestrictionSkipsPrincipalCitiesOfAnotherLanguage) {
   OpenDirectory dir;
   ASSERT_EQ(dir.Open(CityFamily({{"AACHEN", 1, 0x80 | 2}, {"ALKMAAR", 1, 0x80 | 4}, {"AMSTERDAM", 1, 0x80}})),
             MDB_OK);
-  CitySearch plain("A", 0);
+  CityQuery plain("A", 0);
   ASSERT_EQ(MDB_mdr_city_first(dir.get(), "A", &plain.r, 0), MDB_OK);
   EXPECT_STREQ(plain.name, "AACHEN");
-  CitySearch strict("A", 0x1000000);
+  CityQuery strict("A", 0x1000000);
   ASSERT_EQ(MDB_mdr_city_first(dir.get(), "A", &strict.r, 0), MDB_OK);
   EXPECT_STREQ(strict.name, "ALKMAAR");  // AACHEN is German
   EXPECT_EQ(MDB_mdr_city_next(dir.get(), &strict.r), MDB_ABSENT);  // AMSTERDAM has no language
@@ -362,13 +359,13 @@ TEST(MdrCitySearch, StreetRequirementOnlyWhereLinksExist) {
   linked.streets = {{1, 0x800001}};
   OpenDirectory withLinks;
   ASSERT_EQ(withLinks.Open(linked), MDB_OK);
-  CitySearch s("", 0x10000000);
+  CityQuery s("", 0x10000000);
   ASSERT_EQ(MDB_mdr_city_first(withLinks.get(), "", &s.r, 0), MDB_OK);
   EXPECT_STREQ(s.name, "BETA");
   EXPECT_EQ(MDB_mdr_city_next(withLinks.get(), &s.r), MDB_ABSENT);
   OpenDirectory withoutLinks;
   ASSERT_EQ(withoutLinks.Open(CityFamily(cities)), MDB_OK);
-  CitySearch all("", 0x10000000);
+  CityQuery all("", 0x10000000);
   ASSERT_EQ(MDB_mdr_city_first(withoutLinks.get(), "", &all.r, 0), MDB_OK);
   EXPECT_STREQ(all.name, "ALPHA");
 }
@@ -377,7 +374,7 @@ TEST(MdrCitySearch, AtTheEndOfTheTableWithoutWrapTheSearchStepsBack) {
   OpenDirectory dir;
   ASSERT_EQ(dir.Open(CityFamily(kCities)), MDB_OK);
   const std::uint32_t maps[] = {1};
-  CitySearch s("ZURICH", 1);
+  CityQuery s("ZURICH", 1);
   s.r.maps = maps;
   s.r.map_count = 1;
   ASSERT_EQ(MDB_mdr_city_first(dir.get(), "ZURICH", &s.r, 0), MDB_OK);
@@ -412,11 +409,11 @@ mapkit::Mdr CountryFamily() {
   return m;
 }
 
-struct Walk {
+struct WalkRecord {
   char name[151] = {};
   char country[151] = {};
   MDB_mdr_walk_sws_type w{};
-  explicit Walk(std::uint32_t options, std::uint32_t countryFilter = 0) {
+  explicit WalkRecord(std::uint32_t options, std::uint32_t countryFilter = 0) {
     w.name = name;
     w.size = sizeof name;
     w.options = options;
@@ -427,7 +424,7 @@ struct Walk {
 };
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> Countries(MDB_mdr_ctx* ctx, std::uint32_t options) {
-  Walk walk(options);
+  WalkRecord walk(options);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
   for (int st = MDB_mdr_country_walk_first(ctx, &walk.w); st == MDB_OK; st = MDB_mdr_country_walk_next(ctx, &walk.w))
     out.emplace_back(walk.w.record, walk.w.principal);
@@ -447,7 +444,7 @@ TEST(MdrWalks, CountriesInTheUsersLanguage) {
     const UserLanguage dutch(7);
     EXPECT_EQ(Countries(dir.get(), 0), (Pairs{{1, 1}, {2, 1}, {3, 3}}));
   }
-  Walk walk(0);
+  WalkRecord walk(0);
   ASSERT_EQ(MDB_mdr_country_walk_first(dir.get(), &walk.w), MDB_OK);
   EXPECT_STREQ(walk.name, "NETHERLANDS");
   EXPECT_EQ(MDB_mdr_country_walk_step(&walk.w, dir.get(), 0), MDB_ABSENT);  // back from 1
@@ -456,7 +453,7 @@ TEST(MdrWalks, CountriesInTheUsersLanguage) {
 TEST(MdrWalks, RegionsOfOneCountryInTheirRunOrder) {
   OpenDirectory dir;
   ASSERT_EQ(dir.Open(CountryFamily()), MDB_OK);
-  Walk walk(0, 1);
+  WalkRecord walk(0, 1);
   std::vector<std::string> names;
   for (int st = MDB_mdr_region_walk_first(dir.get(), &walk.w); st == MDB_OK;
        st = MDB_mdr_region_walk_next(dir.get(), &walk.w)) {
@@ -464,13 +461,13 @@ TEST(MdrWalks, RegionsOfOneCountryInTheirRunOrder) {
     EXPECT_STREQ(walk.country, "NETHERLANDS");
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ZEELAND", "UTRECHT"}));
-  Walk all(0);
+  WalkRecord all(0);
   names.clear();
   for (int st = MDB_mdr_region_walk_first(dir.get(), &all.w); st == MDB_OK;
        st = MDB_mdr_region_walk_next(dir.get(), &all.w))
     names.push_back(all.name);
   EXPECT_EQ(names, (std::vector<std::string>{"UTRECHT", "BAYERN", "ZEELAND", "HESSEN"}));
-  Walk first(0);
+  WalkRecord first(0);
   ASSERT_EQ(MDB_mdr_region_walk_first(dir.get(), &first.w), MDB_OK);
   EXPECT_EQ(MDB_mdr_region_walk_step(&first.w, dir.get(), 0), MDB_ABSENT);
 }
