@@ -552,11 +552,10 @@ int MDB_mdr_street_first(MDB_mdr_ctx* ctx, const char* text, MDB_mdr_street_quer
     length = std::min<std::uint32_t>(length, MDB_srt_strlen(&ctx->srt, typed));
   }
   std::uint32_t position = lo, exact = 0;
-  if (length) {
-    std::uint32_t a = lo, b = hi;
+  std::uint32_t a = lo, b = hi;
+  if (length)
     if (int st = IndexRange(s, typed, length, &a, &b)) return st;
-    if (int st = EqualRange(s, typed, length, a, b, &position, &exact)) return st;
-  }
+  if (int st = EqualRange(s, typed, length, a, b, &position, &exact)) return st;
   if (mode == 3 && exact == 0) return MDB_ABSENT;
   position = ClampIndex(position, lo, hi, wrap);
   if (SearchCancelled(ctx)) return MDB_STOPPED;
