@@ -1,6 +1,7 @@
 #include "mapkit/MapKitMdr.h"
 
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 
 #include "mapkit/MapKitLabels.h"
@@ -99,6 +100,71 @@ Bytes MdrSubTables(const std::vector<MdrSubTable>& tables) {
     out += Varnum(static_cast<std::uint32_t>(body.size())) + body;
   }
   return out;
+}
+
+std::string MdrPrimary(std::string name) {
+  std::replace(name.begin(), name.end(), '\xC9', 'E');
+  return name;
+}
+
+MdrNames MdrGenerateNames(std::size_t count, unsigned seed, unsigned longest) {
+  std::mt19937 random(seed);
+  const char letters[] = {'A', 'B', 'E', '\xC9', 'N', 'S'};
+  MdrNames g;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name;
+    const auto length = 2 + random() % (std::max(longest, 2u) - 1);
+    for (unsigned k = 0; k < length; ++k) name += letters[random() % sizeof letters];
+    g.names.push_back(name);
+  }
+  std::stable_sort(g.names.begin(), g.names.end(),
+                   [](const std::string& a, const std::string& b) { return MdrPrimary(a) < MdrPrimary(b); });
+  for (std::size_t i = 0; i < count; ++i) g.maps.push_back(1 + static_cast<std::uint32_t>(random() % 3));
+  return g;
+}
+
+bool MdrStartsRun(const MdrNames& names, std::size_t i) {
+  return i == 0 || MdrPrimary(names.names[i]) != MdrPrimary(names.names[i - 1]);
+}
+
+namespace {
+
+// A sub-table of 2-byte prefixes over an order of names.
+MdrSubTable TwoBytePrefixes(const MdrNames& g) {
+  const int width = MdrBytes(g.names.size() + 1);
+  MdrSubTable t;
+  t.flags = MdrSubTableFlags(2, width);
+  std::string last;
+  for (std::size_t i = 0; i < g.names.size(); ++i) {
+    const std::string p = MdrPrimary(g.names[i].substr(0, 2));
+    if (i == 0 || p != last) t.records.push_back({p, static_cast<std::uint32_t>(i + 1)});
+    last = p;
+  }
+  return t;
+}
+
+}  // namespace
+
+Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities) {
+  Mdr m;
+  m.maps = {100, 200, 300};
+  m.strings.Add("");  // string offset 0 names nothing
+  m.streetFlags = 1 | 2 | (1 << 2);  // strings, run marks, sub-table 1
+  for (std::size_t i = 0; i < streets.names.size(); ++i)
+    m.streets.push_back({streets.maps[i],
+                         (MdrStartsRun(streets, i) ? 0x800000u : 0u) | static_cast<std::uint32_t>(i + 1),
+                         m.strings.Add(streets.names[i])});
+  m.cityFlags = 8 | 0x10 | 0x1000 | (2 << 5);  // strings, run marks, flags byte, sub-table 2
+  for (std::size_t i = 0; i < cities.names.size(); ++i) {
+    MdrCity c;
+    c.map = cities.maps[i];
+    c.index = static_cast<std::uint32_t>(i + 1);
+    c.label = (MdrStartsRun(cities, i) ? 0x800000u : 0u) | static_cast<std::uint32_t>(i + 1);
+    c.string = m.strings.Add(cities.names[i]);
+    m.cities.push_back(c);
+  }
+  m.subTables = MdrSubTables({TwoBytePrefixes(streets), TwoBytePrefixes(cities)});
+  return m;
 }
 
 namespace {

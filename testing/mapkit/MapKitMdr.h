@@ -242,6 +242,24 @@ Bytes MdrSubTableRecords(std::uint16_t flags, const std::vector<MdrSubTableRecor
 // body (flags word, second word, records).
 Bytes MdrSubTables(const std::vector<MdrSubTable>& tables);
 
+// Generated names for searches over large indexes: letters of which the
+// accented E (0xC9) weighs as E under MdrFoldingSortFile(.., {{0xC9, 'E'}}),
+// sorted by their primary form, each of one of three maps.
+struct MdrNames {
+  std::vector<std::string> names;
+  std::vector<std::uint32_t> maps;
+};
+// The primary form of a name under that sort file.
+std::string MdrPrimary(std::string name);
+// Names of 2 to `longest` letters.
+MdrNames MdrGenerateNames(std::size_t count, unsigned seed, unsigned longest = 5);
+// True when name i starts a run of equal primary forms.
+bool MdrStartsRun(const MdrNames& names, std::size_t i);
+// A family of three maps whose street table (with run marks and strings)
+// holds `streets` and whose city table `cities`; sub-table 1 of section 17
+// holds the streets' 2-byte prefixes, sub-table 2 the cities'.
+Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities);
+
 // Entries of `width` bits each, least significant bit first, as the packed
 // street lists of section 20 hold them.
 Bytes PackedEntries(const std::vector<std::uint32_t>& entries, int width);

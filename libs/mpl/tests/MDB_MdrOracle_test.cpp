@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,76 +14,17 @@
 
 namespace {
 
-constexpr char kAccentedE = '\xC9';
-
-// The primary form of a name under the sort file: the accented E is an E.
-std::string Primary(std::string s) {
-  std::replace(s.begin(), s.end(), kAccentedE, 'E');
-  return s;
-}
+using Generated = mapkit::MdrNames;
+using mapkit::MdrPrimary;
 
 // Names are compared over n characters, a shorter name sorting first.
 int CompareOver(const std::string& a, const std::string& b, std::size_t n) {
-  const std::string x = Primary(a.substr(0, std::min(n, a.size()))), y = Primary(b.substr(0, std::min(n, b.size())));
+  const std::string x = MdrPrimary(a.substr(0, std::min(n, a.size())));
+  const std::string y = MdrPrimary(b.substr(0, std::min(n, b.size())));
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-struct Generated {
-  std::vector<std::string> names;  // sorted by primary form
-  std::vector<std::uint32_t> maps;
-};
-
-Generated Names(std::size_t count, unsigned seed) {
-  std::mt19937 random(seed);
-  const char letters[] = {'A', 'B', 'E', kAccentedE, 'N', 'S'};
-  Generated g;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string name;
-    const int length = 2 + static_cast<int>(random() % 4);
-    for (int k = 0; k < length; ++k) name += letters[random() % sizeof letters];
-    g.names.push_back(name);
-  }
-  std::stable_sort(g.names.begin(), g.names.end(),
-                   [](const std::string& a, const std::string& b) { return Primary(a) < Primary(b); });
-  for (std::size_t i = 0; i < count; ++i) g.maps.push_back(1 + static_cast<std::uint32_t>(random() % 3));
-  return g;
-}
-
-bool StartsRun(const Generated& g, std::size_t i) { return i == 0 || Primary(g.names[i]) != Primary(g.names[i - 1]); }
-
-// A sub-table of 2-byte prefixes over the order.
-mapkit::MdrSubTable PrefixTable(const Generated& g) {
-  mapkit::MdrSubTable t;
-  t.flags = mapkit::MdrSubTableFlags(2, 2);
-  std::string last;
-  for (std::size_t i = 0; i < g.names.size(); ++i) {
-    const std::string p = Primary(g.names[i].substr(0, 2));
-    if (i == 0 || p != last) t.records.push_back({p, static_cast<std::uint32_t>(i + 1)});
-    last = p;
-  }
-  return t;
-}
-
-mapkit::Mdr Family(const Generated& streets, const Generated& cities) {
-  mapkit::Mdr m;
-  m.maps = {100, 200, 300};
-  m.strings.Add("");
-  m.streetFlags = 1 | 2 | (1 << 2);  // strings, run marks, sub-table 1
-  for (std::size_t i = 0; i < streets.names.size(); ++i)
-    m.streets.push_back({streets.maps[i], (StartsRun(streets, i) ? 0x800000u : 0u) | static_cast<std::uint32_t>(i + 1),
-                         m.strings.Add(streets.names[i])});
-  m.cityFlags = 8 | 0x10 | 0x1000 | (2 << 5);  // strings, run marks, flags byte, sub-table 2
-  for (std::size_t i = 0; i < cities.names.size(); ++i) {
-    mapkit::MdrCity c;
-    c.map = cities.maps[i];
-    c.index = static_cast<std::uint32_t>(i + 1);
-    c.label = (StartsRun(cities, i) ? 0x800000u : 0u) | static_cast<std::uint32_t>(i + 1);
-    c.string = m.strings.Add(cities.names[i]);
-    m.cities.push_back(c);
-  }
-  m.subTables = mapkit::MdrSubTables({PrefixTable(streets), PrefixTable(cities)});
-  return m;
-}
+bool StartsRun(const Generated& g, std::size_t i) { return mapkit::MdrStartsRun(g, i); }
 
 // The brute-force answer: the (1-based first entry, run length) of the
 // first call and of every next call until the search ends.
@@ -154,9 +94,9 @@ std::vector<std::string> Keys(const Generated& g) {
 class MdrOracle : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_streets = Names(4000, 7);
-    m_cities = Names(1500, 11);
-    ASSERT_EQ(m_dir.Open(Family(m_streets, m_cities), mapkit::MdrFoldingSortFile(1, 1, {{0xC9, 'E'}})), MDB_OK);
+    m_streets = mapkit::MdrGenerateNames(4000, 7);
+    m_cities = mapkit::MdrGenerateNames(1500, 11);
+    ASSERT_EQ(m_dir.Open(mapkit::MdrNameFamily(m_streets, m_cities), mapkit::MdrFoldingSortFile(1, 1, {{0xC9, 'E'}})), MDB_OK);
   }
   Generated m_streets, m_cities;
   mpltest::OpenDirectory m_dir;
