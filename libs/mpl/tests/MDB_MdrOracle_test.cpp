@@ -26,13 +26,23 @@ int CompareOver(const std::string& a, const std::string& b, std::size_t n) {
 
 bool StartsRun(const Generated& g, std::size_t i) { return mapkit::MdrStartsRun(g, i); }
 
+// How a search treats what it finds: the city search repositions on the
+// first of equal names in mode 2 and takes whole runs of the table; the
+// street search keeps the runs of its first call inside the name range.
+// Both skip entries of maps outside `maps` (empty: all maps).
+struct Rules {
+  bool city = false;
+  std::vector<std::uint32_t> maps;
+};
+
 // The brute-force answer: the (1-based first entry, run length) of the
 // first call and of every next call until the search ends.
-// With `reposition` (the city search) mode 2 then moves to the first name
-// that agrees with the one found over the typed length.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> Expected(const Generated& g, const std::string& typed,
-                                                              std::uint32_t mode, bool reposition = false) {
+                                                              std::uint32_t mode, const Rules& rules = {}) {
   const std::size_t count = g.names.size(), n = typed.size();
+  auto allowed = [&](std::size_t i) {
+    return rules.maps.empty() || std::find(rules.maps.begin(), rules.maps.end(), g.maps[i]) != rules.maps.end();
+  };
   std::size_t lo = 0, hi = count - 1;
   if (!(n == 0 || mode == 0 || (n == 1 && mode != 3))) {
     const std::size_t p = mode == 3 ? n : n - 1;
@@ -52,29 +62,42 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> Expected(const Generated& g
   if (mode == 1) at += static_cast<std::int64_t>(exact);
   if (mode == 2) at -= 1;
   std::size_t e = clamp(at);
-  if (reposition && mode == 2) {
+  if (!allowed(e)) {
+    // The nearest allowed entry in the search's direction, else the other.
+    const int direction = mode == 2 && !rules.city ? -1 : 1;
+    auto look = [&](int d) -> std::int64_t {
+      for (std::int64_t i = static_cast<std::int64_t>(e) + d; i >= static_cast<std::int64_t>(lo) &&
+                                                              i <= static_cast<std::int64_t>(hi);
+           i += d)
+        if (allowed(static_cast<std::size_t>(i))) return i;
+      return -1;
+    };
+    std::int64_t f = look(direction);
+    if (f < 0) f = look(-direction);
+    if (f < 0) return {};
+    e = static_cast<std::size_t>(f);
+  } else if (rules.city && mode == 2) {
     std::size_t f = lo;
     while (CompareOver(g.names[e], g.names[f], n) != 0) ++f;
     e = f;
   }
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
-  auto run = [&](std::size_t i) {
-    std::size_t a = i, b = i;
-    while (a > 0 && !StartsRun(g, a)) --a;
-    while (b + 1 < count && !StartsRun(g, b + 1)) ++b;
-    // Runs found in the first call stay within its range.
-    return std::make_pair(a, b);
+  auto run = [&](std::size_t i, std::size_t a, std::size_t b) {
+    std::size_t first = i, last = i;
+    while (first > a && !StartsRun(g, first)) --first;
+    while (last < b && !StartsRun(g, last + 1)) ++last;
+    return std::make_pair(first, last);
   };
-  auto [a, b] = run(e);
-  if (out.empty()) {
-    const std::size_t first = std::max(a, lo), last = std::min(b, hi);
-    out.emplace_back(static_cast<std::uint32_t>(first + 1), static_cast<std::uint32_t>(last - first + 1));
-    b = last;
-  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+  auto [first, last] = rules.city ? run(e, 0, count - 1) : run(e, lo, hi);
+  out.emplace_back(static_cast<std::uint32_t>(first + 1), static_cast<std::uint32_t>(last - first + 1));
   const std::string settled = g.names[e];
-  for (std::size_t i = b + 1; i < count;) {
+  for (std::size_t i = last + 1; i < count;) {
+    if (!allowed(i)) {
+      ++i;
+      continue;
+    }
     if (mode == 3 && CompareOver(settled, g.names[i], n) != 0) break;
-    auto [c, d] = run(i);
+    auto [c, d] = run(i, 0, count - 1);
     out.emplace_back(static_cast<std::uint32_t>(c + 1), static_cast<std::uint32_t>(d - c + 1));
     i = d + 1;
   }
@@ -103,40 +126,55 @@ class MdrOracle : public ::testing::Test {
 };
 
 TEST_F(MdrOracle, StreetSearchesAgreeWithAScan) {
-  for (std::uint32_t mode = 0; mode < 4; ++mode)
-    for (const std::string& key : Keys(m_streets)) {
-      SCOPED_TRACE("mode " + std::to_string(mode) + " key " + key);
-      char name[151] = {};
-      std::strcpy(name, key.c_str());
-      MDB_mdr_street_query q{};
-      q.name = name;
-      q.name_length = static_cast<std::uint8_t>(key.size());
-      q.size = sizeof name;
-      q.flags = mode;
-      std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
-      for (int st = MDB_mdr_street_first(m_dir.get(), key.c_str(), &q, 0); st == MDB_OK;
-           st = MDB_mdr_street_next(m_dir.get(), &q))
-        got.emplace_back(q.current, q.run_length);
-      ASSERT_EQ(got, Expected(m_streets, key, mode));
+  const std::vector<std::vector<std::uint32_t>> filters{{}, {2}, {1, 3}};
+  for (const auto& maps : filters) {
+    for (std::uint32_t mode = 0; mode < 4; ++mode) {
+      for (const std::string& key : Keys(m_streets)) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + " key " + key + " maps " + std::to_string(maps.size()));
+        char name[151] = {};
+        std::strcpy(name, key.c_str());
+        MDB_mdr_street_query q{};
+        q.name = name;
+        q.name_length = static_cast<std::uint8_t>(key.size());
+        q.size = sizeof name;
+        q.flags = mode;
+        q.maps = maps.data();
+        q.map_count = static_cast<std::uint32_t>(maps.size());
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+        for (int st = MDB_mdr_street_first(m_dir.get(), key.c_str(), &q, 0); st == MDB_OK;
+             st = MDB_mdr_street_next(m_dir.get(), &q))
+          got.emplace_back(q.current, q.run_length);
+        ASSERT_EQ(got, Expected(m_streets, key, mode, {false, maps}));
+      }
     }
+  }
 }
 
 TEST_F(MdrOracle, CitySearchesAgreeWithAScan) {
-  for (std::uint32_t mode = 0; mode < 4; ++mode)
-    for (const std::string& key : Keys(m_cities)) {
-      SCOPED_TRACE("mode " + std::to_string(mode) + " key " + key);
-      char name[151] = {};
-      MDB_mdr_city_sws_type r{};
-      r.name = name;
-      r.size = sizeof name;
-      r.key_length = static_cast<std::uint8_t>(key.size());
-      r.options = mode;
-      std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
-      for (int st = MDB_mdr_city_first(m_dir.get(), key.c_str(), &r, 0); st == MDB_OK;
-           st = MDB_mdr_city_next(m_dir.get(), &r))
-        got.emplace_back(r.record, r.run_length);
-      ASSERT_EQ(got, Expected(m_cities, key, mode, true));
+  const std::vector<std::vector<std::uint32_t>> filters{{}, {2}, {1, 3}};
+  for (const auto& maps : filters) {
+    for (std::uint32_t mode = 0; mode < 4; ++mode) {
+      for (const std::string& key : Keys(m_cities)) {
+        // Mode 2 repositions on equal names and steps on from there; the scan
+        // follows it without a map filter only.
+        if (mode == 2 && !maps.empty()) continue;
+        SCOPED_TRACE("mode " + std::to_string(mode) + " key " + key + " maps " + std::to_string(maps.size()));
+        char name[151] = {};
+        MDB_mdr_city_sws_type r{};
+        r.name = name;
+        r.size = sizeof name;
+        r.key_length = static_cast<std::uint8_t>(key.size());
+        r.options = mode;
+        r.maps = maps.data();
+        r.map_count = static_cast<std::uint32_t>(maps.size());
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+        for (int st = MDB_mdr_city_first(m_dir.get(), key.c_str(), &r, 0); st == MDB_OK;
+             st = MDB_mdr_city_next(m_dir.get(), &r))
+          got.emplace_back(r.record, r.run_length);
+        ASSERT_EQ(got, Expected(m_cities, key, mode, {true, maps}));
+      }
     }
+  }
 }
 
 }  // namespace
