@@ -114,14 +114,64 @@ std::vector<std::string> Keys(const Generated& g) {
   return keys;
 }
 
+// The streets of the family split over five regions: section 21 holds each
+// region's streets in name order as short records, and sub-table 3 of
+// section 17 is sliced by region, each slice with targets relative to the
+// region's first street.
+struct Regions {
+  std::vector<Generated> streets;           // of each region, in order
+  std::vector<std::uint32_t> links;         // first entry of each in section 21
+};
+
+Regions AddRegions(mapkit::Mdr& m, const Generated& streets, std::size_t regions) {
+  Regions out;
+  out.streets.resize(regions);
+  std::vector<std::vector<std::uint32_t>> numbers(regions);
+  for (std::size_t i = 0; i < streets.names.size(); ++i) {
+    const std::size_t r = (i * 7 + i / 3) % regions;
+    out.streets[r].names.push_back(streets.names[i]);
+    out.streets[r].maps.push_back(streets.maps[i]);
+    numbers[r].push_back(static_cast<std::uint32_t>(i + 1));
+  }
+  m.byRegion.flags = 0x1000 | (3u << 13);
+  m.byRegion.shortSize = 2;
+  m.regionFlags = 1 | 2 | (2u << 3) | 0x20;
+  m.mapRegions = {{1, 1, 0, 0}};
+  const std::uint16_t sliceFlags = mapkit::MdrSubTableFlags(2, 2);
+  mapkit::MdrSubTable sliced{0x8000, std::uint16_t{0}, {}, {}};
+  for (std::size_t r = 0; r < regions; ++r) {
+    mapkit::MdrRegion region;
+    region.string = m.strings.Add("REGION " + std::to_string(r + 1));
+    region.link = static_cast<std::uint32_t>(m.byRegion.shorts.size() + 1);
+    region.extra = static_cast<std::uint32_t>(sliced.body.size());
+    region.extra16 = sliceFlags;
+    out.links.push_back(region.link);
+    std::vector<mapkit::MdrSubTableRecord> records;
+    std::string last;
+    for (std::size_t k = 0; k < numbers[r].size(); ++k) {
+      m.byRegion.shorts.push_back({numbers[r][k]});
+      const std::string p = MdrPrimary(out.streets[r].names[k].substr(0, 2));
+      if (k == 0 || p != last) records.push_back({p, static_cast<std::uint32_t>(k)});
+      last = p;
+    }
+    sliced.body += mapkit::MdrSubTableRecords(sliceFlags, records);
+    m.regions.push_back(region);
+  }
+  m.subTables += mapkit::MdrSubTables({sliced});
+  return out;
+}
+
 class MdrOracle : public ::testing::Test {
  protected:
   void SetUp() override {
     m_streets = mapkit::MdrGenerateNames(4000, 7);
     m_cities = mapkit::MdrGenerateNames(1500, 11);
-    ASSERT_EQ(m_dir.Open(mapkit::MdrNameFamily(m_streets, m_cities), mapkit::MdrFoldingSortFile(1, 1, {{0xC9, 'E'}})), MDB_OK);
+    mapkit::Mdr family = mapkit::MdrNameFamily(m_streets, m_cities);
+    m_regions = AddRegions(family, m_streets, 5);
+    ASSERT_EQ(m_dir.Open(family, mapkit::MdrFoldingSortFile(1, 1, {{0xC9, 'E'}})), MDB_OK);
   }
   Generated m_streets, m_cities;
+  Regions m_regions;
   mpltest::OpenDirectory m_dir;
 };
 
@@ -173,6 +223,63 @@ TEST_F(MdrOracle, CitySearchesAgreeWithAScan) {
           got.emplace_back(r.record, r.run_length);
         ASSERT_EQ(got, Expected(m_cities, key, mode, {true, maps}));
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdrOracle, StreetSearchesOfARegionAgreeWithAScanOfItsStreets) {
+  for (std::uint32_t region = 1; region <= m_regions.streets.size(); ++region) {
+    const Generated& own = m_regions.streets[region - 1];
+    const std::uint32_t base = m_regions.links[region - 1] - 1;
+    for (std::uint32_t mode = 0; mode < 4; ++mode) {
+      for (const std::string& key : Keys(own)) {
+        SCOPED_TRACE("region " + std::to_string(region) + " mode " + std::to_string(mode) + " key " + key);
+        char name[151] = {};
+        std::strcpy(name, key.c_str());
+        MDB_mdr_street_query q{};
+        q.name = name;
+        q.name_length = static_cast<std::uint8_t>(key.size());
+        q.size = sizeof name;
+        q.flags = mode;
+        q.place = region;
+        q.place_kind = 9;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+        for (int st = MDB_mdr_street_first(m_dir.get(), key.c_str(), &q, 0); st == MDB_OK;
+             st = MDB_mdr_street_next(m_dir.get(), &q))
+          got.emplace_back(q.current - base, q.run_length);
+        ASSERT_EQ(got, Expected(own, key, mode));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdrOracle, SlicedSubTableGivesEachRegionsPrefixRuns) {
+  MDB_mdr_prefix_tbl_type t{};
+  ASSERT_EQ(MDB_mdr_read_prefix_table(m_dir.get(), 3, m_dir->sections[21].count, &t), MDB_OK);
+  EXPECT_EQ(t.flags & 0x8000, 0x8000);
+  for (std::uint32_t region = 1; region <= m_regions.streets.size(); ++region) {
+    const Generated& own = m_regions.streets[region - 1];
+    for (const std::string& key : {std::string("AB"), std::string("EE"), std::string("\xC9N"), std::string("SS")}) {
+      SCOPED_TRACE("region " + std::to_string(region) + " key " + key);
+      std::uint32_t first = 0, count = 0;
+      for (std::size_t i = 0; i < own.names.size(); ++i)
+        if (CompareOver(key, own.names[i], 2) == 0) {
+          if (count++ == 0) first = m_regions.links[region - 1] + static_cast<std::uint32_t>(i);
+        }
+      std::int32_t gotFirst = -1;
+      std::uint32_t gotCount = 0;
+      ASSERT_EQ(MDB_mdr_scoped_prefix_lookup(m_dir.get(), &t, &gotFirst, &gotCount, nullptr, key.c_str(), 2, region, 9, 0),
+                MDB_OK);
+      EXPECT_EQ(gotCount, count);
+      if (count) EXPECT_EQ(gotFirst, static_cast<std::int32_t>(first));
     }
   }
 }
