@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "mpl/mdr/MDB_MdrInternal.h"
 
@@ -478,6 +479,92 @@ int MDB_mdr_street_next(MDB_mdr_ctx* ctx, MDB_mdr_street_query* query) {
 
 namespace {
 
+// The entries among lo..hi that agree with the key over `chars` characters:
+// the first (or where the key would stand) and their count.
+int PrefixRange(const Search& s, const char* key, std::uint32_t chars, std::uint32_t lo, std::uint32_t hi,
+                std::uint32_t* first, std::uint32_t* count) {
+  std::uint32_t a = lo, b = hi;
+  if (chars)
+    if (int st = IndexRange(s, key, chars, &a, &b)) return st;
+  return EqualRange(s, key, chars, a, b, first, count);
+}
+
+// The typed text with the characters of the alternatives set that follow
+// its first character as wildcards for any character of the set.
+struct Alternatives {
+  const Search& s;
+  const char* set;
+  char copy[kStreetNameSize + 1];
+  std::vector<std::size_t> wildcards;  // byte offsets
+  std::uint32_t chars;                 // characters the name range compares
+};
+
+bool InSet(const MDB_srt_info_type* srt, const char* at, const char* set) {
+  for (const char* c = set; *c; ++c) {
+    const char one[2] = {*c, 0};
+    if (MDB_srt_strncmp(srt, at, one, 1, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Characters of the copy before byte `end`.
+std::uint32_t CharsBefore(const MDB_srt_info_type* srt, const char* text, std::size_t end) {
+  std::uint32_t n = 0;
+  for (const char* p = text; *p && static_cast<std::size_t>(p - text) < end; ++n) {
+    const char* next = MDB_srt_next_element(srt, p, nullptr);
+    p = next > p ? next : p + 1;
+  }
+  return n;
+}
+
+// Tries the set's characters at wildcard i within lo..hi, in set order,
+// and goes on to the next wildcard with each that matches; the first full
+// match ends the search.
+int TryAlternatives(Alternatives& a, std::size_t i, std::uint32_t lo, std::uint32_t hi, std::uint32_t* first,
+                    std::uint32_t* count) {
+  const bool last = i + 1 == a.wildcards.size();
+  const std::size_t stop = last ? std::strlen(a.copy) : a.wildcards[i + 1];
+  const std::uint32_t chars = last ? a.chars : CharsBefore(&a.s.ctx->srt, a.copy, stop);
+  for (const char* c = a.set; *c; ++c) {
+    a.copy[a.wildcards[i]] = *c;
+    std::uint32_t f = 0, n = 0;
+    if (int st = PrefixRange(a.s, a.copy, chars, lo, hi, &f, &n)) return st;
+    if (n == 0) continue;
+    if (last) {
+      *first = f;
+      *count = n;
+      return MDB_OK;
+    }
+    if (int st = TryAlternatives(a, i + 1, f, f + n - 1, first, count)) return st;
+    if (*count) return MDB_OK;
+  }
+  *count = 0;
+  return MDB_OK;
+}
+
+// The name range with wildcards; the typed text becomes the form that
+// matched, so that the full-name step looks for it.
+int AlternativesRange(const Search& s, char* typed, std::uint32_t chars, std::uint32_t lo, std::uint32_t hi,
+                      std::uint32_t* first, std::uint32_t* count) {
+  *count = 0;
+  Alternatives a{s, s.q->alternatives, {}, {}, chars};
+  std::strncpy(a.copy, typed, kStreetNameSize);
+  const MDB_srt_info_type* srt = &s.ctx->srt;
+  std::uint32_t n = 0;
+  for (const char* p = a.copy; *p && n < chars; ++n) {
+    if (n > 0 && InSet(srt, p, a.set)) a.wildcards.push_back(static_cast<std::size_t>(p - a.copy));
+    const char* next = MDB_srt_next_element(srt, p, nullptr);
+    p = next > p ? next : p + 1;
+  }
+  if (!a.wildcards.empty())
+    if (int st = TryAlternatives(a, 0, lo, hi, first, count)) return st;
+  if (*count) {
+    std::memcpy(typed, a.copy, std::strlen(a.copy) + 1);
+    return MDB_OK;
+  }
+  return PrefixRange(s, typed, chars, lo, hi, first, count);
+}
+
 // The entry kind and range of the query's place.
 int PlaceOfQuery(MDB_mdr_ctx* ctx, MDB_mdr_street_query* q) {
   q->entry_kind = 0;
@@ -538,10 +625,11 @@ int MDB_mdr_street_first(MDB_mdr_ctx* ctx, const char* text, MDB_mdr_street_quer
   // character (with all of them in mode 3).
   if (!(length == 0 || mode == 0 || (length == 1 && mode != 3))) {
     const std::uint32_t prefix = mode == 3 ? length : length - 1;
-    std::uint32_t a = lo, b = hi;
-    if (int st = IndexRange(s, typed, prefix, &a, &b)) return st;
     std::uint32_t first = 0, count = 0;
-    if (int st = EqualRange(s, typed, prefix, a, b, &first, &count)) return st;
+    const bool alternatives = (options & 4) && q->alternatives && q->alternatives[0];
+    if (int st = alternatives ? AlternativesRange(s, typed, prefix, lo, hi, &first, &count)
+                              : PrefixRange(s, typed, prefix, lo, hi, &first, &count))
+      return st;
     if (count == 0) return MDB_ABSENT;
     lo = first;
     hi = first + count - 1;

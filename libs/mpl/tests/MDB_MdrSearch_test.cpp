@@ -256,6 +256,30 @@ TEST(MdrStreetSearch, ACitysPackedListSearchesItsStreetsOnly) {
   EXPECT_EQ(MDB_mdr_street_first(dir.get(), "S08", &absent.q, 0), MDB_ABSENT);
 }
 
+TEST(MdrStreetSearch, AlternativesStandForOneAnother) {
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(StreetFamily({{"MAIN ST", "MEIN ST", "MUNN ST", "OAK RD"}, {1, 1, 1, 1}})), MDB_OK);
+  struct Case {
+    const char* typed;
+    std::uint32_t options;
+    int status;
+    const char* found;
+  } cases[] = {
+      {"MOIN ST", 4, MDB_OK, "MAIN ST"},   // O stands for A (tried first), E and O
+      {"MEIN ST", 4, MDB_OK, "MAIN ST"},   // the first of the set that matches
+      {"MEIN ST", 0, MDB_OK, "MEIN ST"},   // without the option bit the text as typed
+      {"MUNN ST", 4, MDB_OK, "MUNN ST"},   // U is no alternative: as typed
+      {"MOON ST", 4, MDB_ABSENT, ""},      // no form of it exists
+      {"OAK RD", 4, MDB_OK, "OAK RD"},     // the first character is never a wildcard
+  };
+  for (const Case& c : cases) {
+    StreetSearch s(c.typed, 3);
+    s.q.alternatives = "AEO";
+    EXPECT_EQ(MDB_mdr_street_first(dir.get(), c.typed, &s.q, c.options), c.status) << c.typed;
+    if (c.status == MDB_OK) EXPECT_STREQ(s.name, c.found) << c.typed;
+  }
+}
+
 // --- city search ---------------------------------------------------------------
 
 struct City {
