@@ -167,6 +167,45 @@ Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities) {
   return m;
 }
 
+MdrRegions MdrAddRegions(Mdr& m, const MdrNames& streets, std::size_t regions) {
+  MdrRegions out;
+  out.streets.resize(regions);
+  std::vector<std::vector<std::uint32_t>> numbers(regions);
+  for (std::size_t i = 0; i < streets.names.size(); ++i) {
+    const std::size_t r = (i * 7 + i / 3) % regions;
+    out.streets[r].names.push_back(streets.names[i]);
+    out.streets[r].maps.push_back(streets.maps[i]);
+    numbers[r].push_back(static_cast<std::uint32_t>(i + 1));
+  }
+  m.byRegion.flags = 0x1000 | (3u << 13);
+  m.byRegion.shortSize = 2;
+  m.regionFlags = 1 | 2 | (2u << 3) | 0x20;
+  m.mapRegions = {{1, 1, 0, 0}};
+  const std::uint16_t sliceFlags = MdrSubTableFlags(2, 2);
+  MdrSubTable sliced{0x8000, std::uint16_t{0}, {}, {}};
+  for (std::size_t r = 0; r < regions; ++r) {
+    MdrRegion region;
+    region.string = m.strings.Add("REGION " + std::to_string(r + 1));
+    region.link = static_cast<std::uint32_t>(m.byRegion.shorts.size() + 1);
+    region.extra = static_cast<std::uint32_t>(sliced.body.size());
+    region.extra16 = sliceFlags;
+    out.links.push_back(region.link);
+    std::vector<MdrSubTableRecord> records;
+    std::string last;
+    for (std::size_t k = 0; k < numbers[r].size(); ++k) {
+      m.byRegion.shorts.push_back({numbers[r][k]});
+      const std::string p = MdrPrimary(out.streets[r].names[k].substr(0, 2));
+      if (k == 0 || p != last) records.push_back({p, static_cast<std::uint32_t>(k)});
+      last = p;
+    }
+    sliced.body += MdrSubTableRecords(sliceFlags, records);
+    m.regions.push_back(region);
+  }
+  m.subTables += MdrSubTables({sliced});
+  return out;
+}
+
+
 namespace {
 
 // One section as written: bytes, record size, flags, extras.

@@ -260,6 +260,17 @@ bool MdrStartsRun(const MdrNames& names, std::size_t i);
 // holds the streets' 2-byte prefixes, sub-table 2 the cities'.
 Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities);
 
+// The family's streets split over regions (street i to region
+// (7i + i / 3) mod regions): section 21 holds each region's streets in name
+// order as short records naming section 7, and sub-table 3 of section 17 is
+// sliced by region, each slice of 2-byte prefixes with targets relative to
+// the region's first street.
+struct MdrRegions {
+  std::vector<MdrNames> streets;     // of each region, in order
+  std::vector<std::uint32_t> links;  // each region's first entry in section 21
+};
+MdrRegions MdrAddRegions(Mdr& family, const MdrNames& streets, std::size_t regions);
+
 // Entries of `width` bits each, least significant bit first, as the packed
 // street lists of section 20 hold them.
 Bytes PackedEntries(const std::vector<std::uint32_t>& entries, int width);

@@ -37,7 +37,7 @@ struct Rules {
 
 // The brute-force answer: the (1-based first entry, run length) of the
 // first call and of every next call until the search ends.
-std::vector<std::pair<std::uint32_t, std::uint32_t>> Expected(const Generated& g, const std::string& typed,
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ScannedAnswer(const Generated& g, const std::string& typed,
                                                               std::uint32_t mode, const Rules& rules = {}) {
   const std::size_t count = g.names.size(), n = typed.size();
   auto allowed = [&](std::size_t i) {
@@ -104,7 +104,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> Expected(const Generated& g
   return out;
 }
 
-std::vector<std::string> Keys(const Generated& g) {
+std::vector<std::string> SearchKeys(const Generated& g) {
   std::vector<std::string> keys{"", "A", "ZZ", "B\xC9", "BE", "S", "NN", "EAS", "\xC9" "A"};
   for (std::size_t i = 0; i < g.names.size(); i += 97) {
     keys.push_back(g.names[i]);
@@ -114,64 +114,17 @@ std::vector<std::string> Keys(const Generated& g) {
   return keys;
 }
 
-// The streets of the family split over five regions: section 21 holds each
-// region's streets in name order as short records, and sub-table 3 of
-// section 17 is sliced by region, each slice with targets relative to the
-// region's first street.
-struct Regions {
-  std::vector<Generated> streets;           // of each region, in order
-  std::vector<std::uint32_t> links;         // first entry of each in section 21
-};
-
-Regions AddRegions(mapkit::Mdr& m, const Generated& streets, std::size_t regions) {
-  Regions out;
-  out.streets.resize(regions);
-  std::vector<std::vector<std::uint32_t>> numbers(regions);
-  for (std::size_t i = 0; i < streets.names.size(); ++i) {
-    const std::size_t r = (i * 7 + i / 3) % regions;
-    out.streets[r].names.push_back(streets.names[i]);
-    out.streets[r].maps.push_back(streets.maps[i]);
-    numbers[r].push_back(static_cast<std::uint32_t>(i + 1));
-  }
-  m.byRegion.flags = 0x1000 | (3u << 13);
-  m.byRegion.shortSize = 2;
-  m.regionFlags = 1 | 2 | (2u << 3) | 0x20;
-  m.mapRegions = {{1, 1, 0, 0}};
-  const std::uint16_t sliceFlags = mapkit::MdrSubTableFlags(2, 2);
-  mapkit::MdrSubTable sliced{0x8000, std::uint16_t{0}, {}, {}};
-  for (std::size_t r = 0; r < regions; ++r) {
-    mapkit::MdrRegion region;
-    region.string = m.strings.Add("REGION " + std::to_string(r + 1));
-    region.link = static_cast<std::uint32_t>(m.byRegion.shorts.size() + 1);
-    region.extra = static_cast<std::uint32_t>(sliced.body.size());
-    region.extra16 = sliceFlags;
-    out.links.push_back(region.link);
-    std::vector<mapkit::MdrSubTableRecord> records;
-    std::string last;
-    for (std::size_t k = 0; k < numbers[r].size(); ++k) {
-      m.byRegion.shorts.push_back({numbers[r][k]});
-      const std::string p = MdrPrimary(out.streets[r].names[k].substr(0, 2));
-      if (k == 0 || p != last) records.push_back({p, static_cast<std::uint32_t>(k)});
-      last = p;
-    }
-    sliced.body += mapkit::MdrSubTableRecords(sliceFlags, records);
-    m.regions.push_back(region);
-  }
-  m.subTables += mapkit::MdrSubTables({sliced});
-  return out;
-}
-
 class MdrOracle : public ::testing::Test {
  protected:
   void SetUp() override {
     m_streets = mapkit::MdrGenerateNames(4000, 7);
     m_cities = mapkit::MdrGenerateNames(1500, 11);
     mapkit::Mdr family = mapkit::MdrNameFamily(m_streets, m_cities);
-    m_regions = AddRegions(family, m_streets, 5);
+    m_regions = mapkit::MdrAddRegions(family, m_streets, 5);
     ASSERT_EQ(m_dir.Open(family, mapkit::MdrFoldingSortFile(1, 1, {{0xC9, 'E'}})), MDB_OK);
   }
   Generated m_streets, m_cities;
-  Regions m_regions;
+  mapkit::MdrRegions m_regions;
   mpltest::OpenDirectory m_dir;
 };
 
@@ -179,7 +132,7 @@ TEST_F(MdrOracle, StreetSearchesAgreeWithAScan) {
   const std::vector<std::vector<std::uint32_t>> filters{{}, {2}, {1, 3}};
   for (const auto& maps : filters) {
     for (std::uint32_t mode = 0; mode < 4; ++mode) {
-      for (const std::string& key : Keys(m_streets)) {
+      for (const std::string& key : SearchKeys(m_streets)) {
         SCOPED_TRACE("mode " + std::to_string(mode) + " key " + key + " maps " + std::to_string(maps.size()));
         char name[151] = {};
         std::strcpy(name, key.c_str());
@@ -194,7 +147,7 @@ TEST_F(MdrOracle, StreetSearchesAgreeWithAScan) {
         for (int st = MDB_mdr_street_first(m_dir.get(), key.c_str(), &q, 0); st == MDB_OK;
              st = MDB_mdr_street_next(m_dir.get(), &q))
           got.emplace_back(q.current, q.run_length);
-        ASSERT_EQ(got, Expected(m_streets, key, mode, {false, maps}));
+        ASSERT_EQ(got, ScannedAnswer(m_streets, key, mode, {false, maps}));
       }
     }
   }
@@ -204,7 +157,7 @@ TEST_F(MdrOracle, CitySearchesAgreeWithAScan) {
   const std::vector<std::vector<std::uint32_t>> filters{{}, {2}, {1, 3}};
   for (const auto& maps : filters) {
     for (std::uint32_t mode = 0; mode < 4; ++mode) {
-      for (const std::string& key : Keys(m_cities)) {
+      for (const std::string& key : SearchKeys(m_cities)) {
         // Mode 2 repositions on equal names and steps on from there; the scan
         // follows it without a map filter only.
         if (mode == 2 && !maps.empty()) continue;
@@ -221,7 +174,7 @@ TEST_F(MdrOracle, CitySearchesAgreeWithAScan) {
         for (int st = MDB_mdr_city_first(m_dir.get(), key.c_str(), &r, 0); st == MDB_OK;
              st = MDB_mdr_city_next(m_dir.get(), &r))
           got.emplace_back(r.record, r.run_length);
-        ASSERT_EQ(got, Expected(m_cities, key, mode, {true, maps}));
+        ASSERT_EQ(got, ScannedAnswer(m_cities, key, mode, {true, maps}));
       }
     }
   }
@@ -236,7 +189,7 @@ TEST_F(MdrOracle, StreetSearchesOfARegionAgreeWithAScanOfItsStreets) {
     const Generated& own = m_regions.streets[region - 1];
     const std::uint32_t base = m_regions.links[region - 1] - 1;
     for (std::uint32_t mode = 0; mode < 4; ++mode) {
-      for (const std::string& key : Keys(own)) {
+      for (const std::string& key : SearchKeys(own)) {
         SCOPED_TRACE("region " + std::to_string(region) + " mode " + std::to_string(mode) + " key " + key);
         char name[151] = {};
         std::strcpy(name, key.c_str());
@@ -251,7 +204,7 @@ TEST_F(MdrOracle, StreetSearchesOfARegionAgreeWithAScanOfItsStreets) {
         for (int st = MDB_mdr_street_first(m_dir.get(), key.c_str(), &q, 0); st == MDB_OK;
              st = MDB_mdr_street_next(m_dir.get(), &q))
           got.emplace_back(q.current - base, q.run_length);
-        ASSERT_EQ(got, Expected(own, key, mode));
+        ASSERT_EQ(got, ScannedAnswer(own, key, mode));
       }
     }
   }
