@@ -186,27 +186,35 @@ int MDB_mdr_map_allowed(std::uint32_t count, const std::uint32_t* maps, std::uin
 
 namespace {
 
-// The names a city record is told apart by: its own name and the string
-// of its region (0 when the directory has none).
+// What a city record is told apart by: its own name, the name of its
+// place city and its region (a string offset; 0 when the directory has
+// none).
 struct CityKey {
   char name[kStreetNameSize];
+  char city[kStreetNameSize];
   std::uint32_t region = 0;
 };
 
 int ReadCityKey(MDB_mdr_ctx* ctx, std::uint32_t n, CityKey* key) {
-  MDB_mdr_city_type city{};
-  if (int st = MDB_mdr_read_city(ctx, &city, n)) return st;
-  if (int st = MDB_mdr_read_record(ctx, &city, 1, key->name, kStreetNameSize, MDB_TXT_NARROW)) return st;
+  MDB_mdr_city_type record{};
+  if (int st = MDB_mdr_read_city(ctx, &record, n)) return st;
+  if (int st = MDB_mdr_read_record(ctx, &record, 1, key->name, kStreetNameSize, MDB_TXT_NARROW)) return st;
+  key->city[0] = 0;
   key->region = 0;
-  std::uint32_t own = 0, place = 0, region = 0;
-  if (MDB_mdr_get_name_ref(ctx, 0, n, &own, &place, &region, 1) == MDB_OK) key->region = region;
+  std::uint32_t own = 0, city = 0, region = 0;
+  if (MDB_mdr_get_name_ref(ctx, 0, n, &own, &city, &region, 1) != MDB_OK) return MDB_OK;
+  key->region = region;
+  if (city && MDB_mdr_read_string(ctx, city, key->city, kStreetNameSize, MDB_TXT_NARROW) != MDB_OK) key->city[0] = 0;
   return MDB_OK;
 }
 
+bool SameName(const MDB_mdr_ctx* ctx, const char* a, const char* b) {
+  const std::uint32_t n = MDB_srt_strlen(&ctx->srt, a) + 1;
+  return MDB_srt_strncmp(&ctx->srt, a, b, n, 0) == 0;
+}
+
 bool SameCity(const MDB_mdr_ctx* ctx, const CityKey& a, const CityKey& b) {
-  if (a.region != b.region) return false;
-  const std::uint32_t n = MDB_srt_strlen(&ctx->srt, a.name) + 1;
-  return MDB_srt_strncmp(&ctx->srt, a.name, b.name, n, 0) == 0;
+  return a.region == b.region && SameName(ctx, a.city, b.city) && SameName(ctx, a.name, b.name);
 }
 
 }  // namespace

@@ -280,6 +280,90 @@ TEST(MdrStreetSearch, AlternativesStandForOneAnother) {
   }
 }
 
+TEST(MdrStreetSearch, StreetRangesOfCitiesRegionsAndCountries) {
+  mapkit::Mdr m;
+  m.maps = {100, 200};
+  m.strings.Add("");
+  // Cities: ALPHA of two maps (the first holds the link), BETA, GAMMA
+  // without streets.
+  m.cityFlags = 8 | 0x10 | 0x100 | 0x1000;
+  const std::uint32_t alpha = m.strings.Add("ALPHA"), beta = m.strings.Add("BETA"), gamma = m.strings.Add("GAMMA");
+  m.cities = {{1, 1, false, 0x800001, 0, alpha, 1, 0, 0xC0}, {2, 2, false, 0x000002, 0, alpha, 0, 0, 0xC0},
+              {1, 3, false, 0x800003, 0, beta, 4, 0, 0xC0}, {1, 4, false, 0x800004, 0, gamma, 0, 0, 0xC0}};
+  m.byCity.flags = 0x800;
+  m.byRegion.flags = 0x1000;
+  m.byCountry.flags = 0x1000;
+  for (std::uint32_t i = 1; i <= 6; ++i) {
+    m.byCity.shorts.push_back({i});
+    m.byRegion.shorts.push_back({i});
+    m.byCountry.shorts.push_back({i});
+    m.streets.push_back({1, 0x800000 | i, m.strings.Add("S" + std::to_string(i))});
+  }
+  m.streetFlags = 1;
+  // Regions: 1 and 3 principal, 2 a variant of 1.
+  m.regionFlags = 2 | 0x40;
+  m.regions = {{1, 0, 1, 0, 0, 0, 0xC0}, {1, 0, 1, 0, 0, 0, 0x00}, {1, 0, 4, 0, 0, 0, 0xC0}};
+  m.mapRegions = {{1, 1, 0, 0}};
+  // Countries by their second links only, the last run ending at the
+  // header value of offset 640.
+  m.countryFlags = 2 | 0x200;
+  m.countries = {{1, 0, 0, 0, 0, 0, 0, 0xC0, 0, 1}, {1, 0, 0, 0, 0, 0, 0, 0xC0, 0, 3}};
+  m.mapCountries = {{1, 1, 0}};
+  m.value640 = 5;
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  struct Case {
+    std::uint32_t place;
+    int kind;
+    int status;
+    std::uint32_t first, last;
+  } cases[] = {
+      {1, 1, MDB_OK, 0, 2},   {2, 1, MDB_ABSENT, 0, 0}, {3, 1, MDB_OK, 3, 5}, {4, 1, MDB_ABSENT, 0, 0},
+      {1, 2, MDB_OK, 0, 2},   {2, 2, MDB_OK, 0, 2},     {3, 2, MDB_OK, 3, 5}, {1, 3, MDB_OK, 0, 1},
+      {2, 3, MDB_OK, 2, 4},   {0, 0, MDB_OK, 0, 5},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t first = 99, last = 99;
+    EXPECT_EQ(MDB_mdr_place_range(dir.get(), c.place, c.kind, &first, &last), c.status) << c.place << ' ' << c.kind;
+    if (c.status == MDB_OK) {
+      EXPECT_EQ(first, c.first) << c.place << ' ' << c.kind;
+      EXPECT_EQ(last, c.last) << c.place << ' ' << c.kind;
+    }
+  }
+  std::uint32_t first = 0, count = 0;
+  ASSERT_EQ(MDB_mdr_city_run(dir.get(), 2, &first, &count), MDB_OK);
+  EXPECT_EQ(first, 1u);
+  EXPECT_EQ(count, 2u);
+  // A city search within ALPHA reaches the streets of its run.
+  StreetSearch s("S", 0);
+  s.q.place = 1;
+  s.q.place_kind = 1;
+  ASSERT_EQ(MDB_mdr_street_first(dir.get(), "S", &s.q, 0), MDB_OK);
+  std::vector<std::string> found{s.name};
+  while (MDB_mdr_street_next(dir.get(), &s.q) == MDB_OK) found.push_back(s.name);
+  EXPECT_EQ(found, (std::vector<std::string>{"S1", "S2", "S3"}));
+}
+
+TEST(MdrStreetSearch, CityRunsWithoutRunMarksGoByNameAndRegion) {
+  mapkit::Mdr m;
+  m.maps = {100, 200, 300};
+  m.strings.Add("");
+  const std::uint32_t berg = m.strings.Add("BERG"), bayern = m.strings.Add("BAYERN"), tirol = m.strings.Add("TIROL");
+  m.cityFlags = 8 | 4;
+  m.cities = {{1, 1, false, 1, 0x4001, berg}, {2, 1, false, 2, 0x4001, berg}, {3, 1, false, 3, 0x4002, berg}};
+  m.countryLookups = {{1, 1, bayern}, {2, 1, bayern}, {3, 2, tirol}};
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  std::uint32_t first = 0, count = 0;
+  ASSERT_EQ(MDB_mdr_city_run(dir.get(), 2, &first, &count), MDB_OK);
+  EXPECT_EQ(first, 1u);
+  EXPECT_EQ(count, 2u);
+  ASSERT_EQ(MDB_mdr_city_run(dir.get(), 3, &first, &count), MDB_OK);
+  EXPECT_EQ(first, 3u);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(MDB_mdr_city_run(dir.get(), 4, &first, &count), MDB_FAIL);
+}
+
 // --- city search ---------------------------------------------------------------
 
 struct City {
