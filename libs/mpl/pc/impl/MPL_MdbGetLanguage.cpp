@@ -38,7 +38,15 @@ std::uint8_t LanguageOfLocale(unsigned lcid) {
 std::uint8_t MDB_get_language() {
   const int set = g_language.load();
   if (set >= 0) return static_cast<std::uint8_t>(set);
-  static const std::uint8_t kResource = LanguageOfLocale(win::GetResourceLanguageId());
+  // The engine calls this in the middle of its searches: a resource module
+  // without a readable language is no preference, not a failure.
+  static const std::uint8_t kResource = [] {
+    try {
+      return LanguageOfLocale(win::GetResourceLanguageId());
+    } catch (...) {
+      return std::uint8_t{0};
+    }
+  }();
   return kResource;
 }
 
