@@ -356,6 +356,10 @@ int CountryWalk(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* w, std::int64_t from, i
 
 bool HasCountryFilter(const MDB_mdr_walk_sws_type* w) { return w->country != 0 && w->country != kNoCity; }
 
+// A walk over the run of a country's regions in section 26 (set up by the
+// first call), rather than over all regions.
+bool WalksCountryRun(const MDB_mdr_walk_sws_type* w) { return HasCountryFilter(w) && w->run_first != 0; }
+
 int RegionAt(MDB_mdr_ctx* ctx, std::uint32_t position, std::uint32_t* region) {
   std::uint8_t b[4] = {};
   if (int st = MDB_mdr_read_raw_record(ctx, 26, position, b, sizeof b)) return st;
@@ -366,7 +370,7 @@ int RegionAt(MDB_mdr_ctx* ctx, std::uint32_t position, std::uint32_t* region) {
 // Region walk from a run position (with a country filter) or a region
 // number on.
 int RegionWalk(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* w, std::int64_t from, int direction) {
-  const bool filtered = HasCountryFilter(w);
+  const bool filtered = WalksCountryRun(w);
   const std::int64_t lo = filtered ? w->run_first : 1;
   const std::int64_t hi = filtered ? w->run_last : Count(ctx, 28);
   for (std::int64_t at = from;; at += direction) {
@@ -422,12 +426,14 @@ int MDB_mdr_region_walk_first(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* w) {
     if (w->run_last > Count(ctx, 26)) return MDB_FAIL;
     return RegionWalk(ctx, w, w->run_first, 1);
   }
-  w->country = HasCountryFilter(w) ? w->country : 0;
+  // Without a list of regions by country every region is walked; an empty
+  // region table is a failed read of its first record.
+  if (Count(ctx, 28) == 0) return MDB_FAIL;
   return RegionWalk(ctx, w, 1, 1);
 }
 
 int MDB_mdr_region_walk_step(MDB_mdr_walk_sws_type* w, MDB_mdr_ctx* ctx, int forward) {
-  const std::int64_t from = HasCountryFilter(w) ? w->run_position : w->record;
+  const std::int64_t from = WalksCountryRun(w) ? w->run_position : w->record;
   return RegionWalk(ctx, w, from + (forward ? 1 : -1), forward ? 1 : -1);
 }
 

@@ -578,6 +578,25 @@ TEST(MdrWalks, RegionsOfOneCountryInTheirRunOrder) {
   WalkRecord first(0);
   ASSERT_EQ(MDB_mdr_region_walk_first(dir.get(), &first.w), MDB_OK);
   EXPECT_EQ(MDB_mdr_region_walk_step(&first.w, dir.get(), 0), MDB_ABSENT);
+  // A country without regions of its own in section 26.
+  mapkit::Mdr noRun = CountryFamily();
+  noRun.countries[2].firstRegion = 0;
+  noRun.countries[0].firstRegion = 0;
+  OpenDirectory withoutRun;
+  ASSERT_EQ(withoutRun.Open(noRun), MDB_OK);
+  WalkRecord none(0, 3);
+  EXPECT_EQ(MDB_mdr_region_walk_first(withoutRun.get(), &none.w), MDB_ABSENT);
+  // Without a list of regions by country the filter walks every region.
+  mapkit::Mdr noList = CountryFamily();
+  noList.regionsByCountry.clear();
+  OpenDirectory withoutList;
+  ASSERT_EQ(withoutList.Open(noList), MDB_OK);
+  WalkRecord every(0, 1);
+  names.clear();
+  for (int st = MDB_mdr_region_walk_first(withoutList.get(), &every.w); st == MDB_OK;
+       st = MDB_mdr_region_walk_next(withoutList.get(), &every.w))
+    names.push_back(every.name);
+  EXPECT_EQ(names.size(), 4u);
 }
 
 }  // namespace
