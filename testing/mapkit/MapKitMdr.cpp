@@ -167,44 +167,98 @@ Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities) {
   return m;
 }
 
-MdrRegions MdrAddRegions(Mdr& m, const MdrNames& streets, std::size_t regions) {
+namespace {
+
+// The number of sub-tables in section 17 as written so far.
+std::uint32_t SubTableCount(const Bytes& tables) {
+  std::uint32_t n = 0;
+  for (std::size_t at = 0; at < tables.size(); ++n) {
+    const auto b0 = static_cast<std::uint8_t>(tables[at]);
+    const int width = (b0 & 1) ? 1 : (b0 & 2) ? 2 : (b0 & 4) ? 3 : 4;
+    std::uint32_t raw = 0;
+    for (int i = 0; i < width && at + static_cast<std::size_t>(i) < tables.size(); ++i)
+      raw |= std::uint32_t{static_cast<std::uint8_t>(tables[at + static_cast<std::size_t>(i)])} << (8 * i);
+    at += static_cast<std::size_t>(width) + (raw >> width);
+  }
+  return n;
+}
+
+// Streets of places (regions or countries) with a sliced sub-table; `add`
+// writes one place record from (name, first street, slice offset, slice
+// flags) and the street record of a street number.
+template <typename AddPlace, typename AddStreet>
+MdrRegions AddPlaces(Mdr& m, const MdrNames& streets, std::size_t places, const char* kind, AddPlace addPlace,
+                     AddStreet addStreet, std::uint32_t* streetCount) {
   MdrRegions out;
-  out.streets.resize(regions);
-  std::vector<std::vector<std::uint32_t>> numbers(regions);
+  out.streets.resize(places);
+  std::vector<std::vector<std::uint32_t>> numbers(places);
   for (std::size_t i = 0; i < streets.names.size(); ++i) {
-    const std::size_t r = (i * 7 + i / 3) % regions;
+    const std::size_t r = (i * 7 + i / 3) % places;
     out.streets[r].names.push_back(streets.names[i]);
     out.streets[r].maps.push_back(streets.maps[i]);
     numbers[r].push_back(static_cast<std::uint32_t>(i + 1));
   }
-  m.byRegion.flags = 0x1000 | (3u << 13);
-  m.byRegion.shortSize = 2;
-  m.regionFlags = 1 | 2 | (2u << 3) | 0x20;
-  m.mapRegions = {{1, 1, 0, 0}};
   const std::uint16_t sliceFlags = MdrSubTableFlags(2, 2);
   MdrSubTable sliced{0x8000, std::uint16_t{0}, {}, {}};
-  for (std::size_t r = 0; r < regions; ++r) {
-    MdrRegion region;
-    region.string = m.strings.Add("REGION " + std::to_string(r + 1));
-    region.link = static_cast<std::uint32_t>(m.byRegion.shorts.size() + 1);
-    region.extra = static_cast<std::uint32_t>(sliced.body.size());
-    region.extra16 = sliceFlags;
-    out.links.push_back(region.link);
+  for (std::size_t r = 0; r < places; ++r) {
+    const auto link = *streetCount + 1;
+    out.links.push_back(link);
+    addPlace(m.strings.Add(std::string(kind) + " " + std::to_string(r + 1)), link,
+             static_cast<std::uint32_t>(sliced.body.size()), sliceFlags);
     std::vector<MdrSubTableRecord> records;
     std::string last;
     for (std::size_t k = 0; k < numbers[r].size(); ++k) {
-      m.byRegion.shorts.push_back({numbers[r][k]});
+      addStreet(numbers[r][k]);
+      ++*streetCount;
       const std::string p = MdrPrimary(out.streets[r].names[k].substr(0, 2));
       if (k == 0 || p != last) records.push_back({p, static_cast<std::uint32_t>(k)});
       last = p;
     }
     sliced.body += MdrSubTableRecords(sliceFlags, records);
-    m.regions.push_back(region);
   }
   m.subTables += MdrSubTables({sliced});
   return out;
 }
 
+}  // namespace
+
+MdrRegions MdrAddRegions(Mdr& m, const MdrNames& streets, std::size_t regions) {
+  m.byRegion.flags = 0x1000 | ((SubTableCount(m.subTables) + 1) << 13);
+  m.byRegion.shortSize = 2;
+  m.regionFlags = 1 | 2 | (2u << 3) | 0x20;
+  m.mapRegions = {{1, 1, 0, 0}};
+  std::uint32_t count = 0;
+  return AddPlaces(
+      m, streets, regions, "REGION",
+      [&](std::uint32_t name, std::uint32_t link, std::uint32_t offset, std::uint16_t flags) {
+        MdrRegion r;
+        r.string = name;
+        r.link = link;
+        r.extra = offset;
+        r.extra16 = flags;
+        m.regions.push_back(r);
+      },
+      [&](std::uint32_t street) { m.byRegion.shorts.push_back({street}); }, &count);
+}
+
+MdrRegions MdrAddCountries(Mdr& m, const MdrNames& streets, std::size_t countries) {
+  m.byCountry.flags = 0x1000 | ((SubTableCount(m.subTables) + 1) << 13);
+  m.byCountry.shortSize = 2;
+  m.countryFlags = 1 | 2 | (2u << 4) | 0x40;
+  m.mapCountries = {{1, 1, 0}};
+  std::uint32_t count = 0;
+  return AddPlaces(
+      m, streets, countries, "COUNTRY",
+      [&](std::uint32_t name, std::uint32_t link, std::uint32_t offset, std::uint16_t flags) {
+        MdrCountry c;
+        c.string = name;
+        c.link = link;
+        c.extra = offset;
+        c.extra16 = flags;
+        m.countries.push_back(c);
+      },
+      [&](std::uint32_t street) { m.byCountry.shorts.push_back({street}); }, &count);
+}
 
 namespace {
 

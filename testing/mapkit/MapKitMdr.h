@@ -262,14 +262,16 @@ Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities);
 
 // The family's streets split over regions (street i to region
 // (7i + i / 3) mod regions): section 21 holds each region's streets in name
-// order as short records naming section 7, and sub-table 3 of section 17 is
-// sliced by region, each slice of 2-byte prefixes with targets relative to
-// the region's first street.
+// order as short records naming section 7, and the next sub-table of
+// section 17 is sliced by region, each slice of 2-byte prefixes with
+// targets relative to the region's first street. The same over countries
+// (section 22).
 struct MdrRegions {
   std::vector<MdrNames> streets;     // of each region, in order
   std::vector<std::uint32_t> links;  // each region's first entry in section 21
 };
 MdrRegions MdrAddRegions(Mdr& family, const MdrNames& streets, std::size_t regions);
+MdrRegions MdrAddCountries(Mdr& family, const MdrNames& streets, std::size_t countries);
 
 // Entries of `width` bits each, least significant bit first, as the packed
 // street lists of section 20 hold them.

@@ -121,10 +121,11 @@ class MdrOracle : public ::testing::Test {
     m_cities = mapkit::MdrGenerateNames(1500, 11);
     mapkit::Mdr family = mapkit::MdrNameFamily(m_streets, m_cities);
     m_regions = mapkit::MdrAddRegions(family, m_streets, 5);
+    m_countries = mapkit::MdrAddCountries(family, m_streets, 3);
     ASSERT_EQ(m_dir.Open(family, mapkit::MdrFoldingSortFile(1, 1, {{0xC9, 'E'}})), MDB_OK);
   }
   Generated m_streets, m_cities;
-  mapkit::MdrRegions m_regions;
+  mapkit::MdrRegions m_regions, m_countries;
   mpltest::OpenDirectory m_dir;
 };
 
@@ -184,13 +185,15 @@ TEST_F(MdrOracle, CitySearchesAgreeWithAScan) {
 
 namespace {
 
-TEST_F(MdrOracle, StreetSearchesOfARegionAgreeWithAScanOfItsStreets) {
-  for (std::uint32_t region = 1; region <= m_regions.streets.size(); ++region) {
-    const Generated& own = m_regions.streets[region - 1];
-    const std::uint32_t base = m_regions.links[region - 1] - 1;
+// Streets of each place (kind 9 regions, 10 countries) against a scan of
+// its own streets.
+void ExpectPlaceSearches(MDB_mdr_ctx* ctx, const mapkit::MdrRegions& places, std::uint8_t kind) {
+  for (std::uint32_t place = 1; place <= places.streets.size(); ++place) {
+    const Generated& own = places.streets[place - 1];
+    const std::uint32_t base = places.links[place - 1] - 1;
     for (std::uint32_t mode = 0; mode < 4; ++mode) {
       for (const std::string& key : SearchKeys(own)) {
-        SCOPED_TRACE("region " + std::to_string(region) + " mode " + std::to_string(mode) + " key " + key);
+        SCOPED_TRACE("place " + std::to_string(place) + " mode " + std::to_string(mode) + " key " + key);
         char name[151] = {};
         std::strcpy(name, key.c_str());
         MDB_mdr_street_query q{};
@@ -198,11 +201,10 @@ TEST_F(MdrOracle, StreetSearchesOfARegionAgreeWithAScanOfItsStreets) {
         q.name_length = static_cast<std::uint8_t>(key.size());
         q.size = sizeof name;
         q.flags = mode;
-        q.place = region;
-        q.place_kind = 9;
+        q.place = place;
+        q.place_kind = kind;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
-        for (int st = MDB_mdr_street_first(m_dir.get(), key.c_str(), &q, 0); st == MDB_OK;
-             st = MDB_mdr_street_next(m_dir.get(), &q))
+        for (int st = MDB_mdr_street_first(ctx, key.c_str(), &q, 0); st == MDB_OK; st = MDB_mdr_street_next(ctx, &q))
           got.emplace_back(q.current - base, q.run_length);
         ASSERT_EQ(got, ScannedAnswer(own, key, mode));
       }
@@ -210,31 +212,46 @@ TEST_F(MdrOracle, StreetSearchesOfARegionAgreeWithAScanOfItsStreets) {
   }
 }
 
+TEST_F(MdrOracle, StreetSearchesOfARegionAgreeWithAScanOfItsStreets) {
+  ExpectPlaceSearches(m_dir.get(), m_regions, 9);
+}
+
+TEST_F(MdrOracle, StreetSearchesOfACountryAgreeWithAScanOfItsStreets) {
+  ExpectPlaceSearches(m_dir.get(), m_countries, 10);
+}
+
 }  // namespace
 
 namespace {
 
-TEST_F(MdrOracle, SlicedSubTableGivesEachRegionsPrefixRuns) {
+// The slices of sub-table k (sliced by region, kind 9, or by country, 10)
+// give each place the run of its streets that agree with a key.
+void ExpectSlices(MDB_mdr_ctx* ctx, std::uint32_t k, int section, const mapkit::MdrRegions& places,
+                  std::uint8_t kind) {
   MDB_mdr_prefix_tbl_type t{};
-  ASSERT_EQ(MDB_mdr_read_prefix_table(m_dir.get(), 3, m_dir->sections[21].count, &t), MDB_OK);
+  ASSERT_EQ(MDB_mdr_read_prefix_table(ctx, k, ctx->sections[section].count, &t), MDB_OK);
   EXPECT_EQ(t.flags & 0x8000, 0x8000);
-  for (std::uint32_t region = 1; region <= m_regions.streets.size(); ++region) {
-    const Generated& own = m_regions.streets[region - 1];
+  for (std::uint32_t place = 1; place <= places.streets.size(); ++place) {
+    const Generated& own = places.streets[place - 1];
     for (const std::string& key : {std::string("AB"), std::string("EE"), std::string("\xC9N"), std::string("SS")}) {
-      SCOPED_TRACE("region " + std::to_string(region) + " key " + key);
+      SCOPED_TRACE("place " + std::to_string(place) + " key " + key);
       std::uint32_t first = 0, count = 0;
       for (std::size_t i = 0; i < own.names.size(); ++i)
-        if (CompareOver(key, own.names[i], 2) == 0) {
-          if (count++ == 0) first = m_regions.links[region - 1] + static_cast<std::uint32_t>(i);
-        }
+        if (CompareOver(key, own.names[i], 2) == 0 && count++ == 0)
+          first = places.links[place - 1] + static_cast<std::uint32_t>(i);
       std::int32_t gotFirst = -1;
       std::uint32_t gotCount = 0;
-      ASSERT_EQ(MDB_mdr_scoped_prefix_lookup(m_dir.get(), &t, &gotFirst, &gotCount, nullptr, key.c_str(), 2, region, 9, 0),
+      ASSERT_EQ(MDB_mdr_scoped_prefix_lookup(ctx, &t, &gotFirst, &gotCount, nullptr, key.c_str(), 2, place, kind, 0),
                 MDB_OK);
       EXPECT_EQ(gotCount, count);
       if (count) EXPECT_EQ(gotFirst, static_cast<std::int32_t>(first));
     }
   }
+}
+
+TEST_F(MdrOracle, SlicedSubTablesGiveEachPlacesPrefixRuns) {
+  ExpectSlices(m_dir.get(), 3, 21, m_regions, 9);
+  ExpectSlices(m_dir.get(), 4, 22, m_countries, 10);
 }
 
 }  // namespace
