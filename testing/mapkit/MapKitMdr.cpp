@@ -222,23 +222,35 @@ MdrRegions AddPlaces(Mdr& m, const MdrNames& streets, std::size_t places, const 
 
 }  // namespace
 
+namespace {
+
+// A place record of the region or country table with its name, its first
+// street and its slice.
+template <typename Place>
+auto PlaceWriter(std::vector<Place>& table) {
+  return [&table](std::uint32_t name, std::uint32_t link, std::uint32_t offset, std::uint16_t flags) {
+    Place p;
+    p.string = name;
+    p.link = link;
+    p.extra = offset;
+    p.extra16 = flags;
+    table.push_back(p);
+  };
+}
+
+auto ShortStreetWriter(MdrPlaceStreets& streets) {
+  return [&streets](std::uint32_t street) { streets.shorts.push_back({street}); };
+}
+
+}  // namespace
+
 MdrRegions MdrAddRegions(Mdr& m, const MdrNames& streets, std::size_t regions) {
   m.byRegion.flags = 0x1000 | ((SubTableCount(m.subTables) + 1) << 13);
   m.byRegion.shortSize = 2;
   m.regionFlags = 1 | 2 | (2u << 3) | 0x20;
   m.mapRegions = {{1, 1, 0, 0}};
   std::uint32_t count = 0;
-  return AddPlaces(
-      m, streets, regions, "REGION",
-      [&](std::uint32_t name, std::uint32_t link, std::uint32_t offset, std::uint16_t flags) {
-        MdrRegion r;
-        r.string = name;
-        r.link = link;
-        r.extra = offset;
-        r.extra16 = flags;
-        m.regions.push_back(r);
-      },
-      [&](std::uint32_t street) { m.byRegion.shorts.push_back({street}); }, &count);
+  return AddPlaces(m, streets, regions, "REGION", PlaceWriter(m.regions), ShortStreetWriter(m.byRegion), &count);
 }
 
 MdrRegions MdrAddCountries(Mdr& m, const MdrNames& streets, std::size_t countries) {
@@ -247,17 +259,8 @@ MdrRegions MdrAddCountries(Mdr& m, const MdrNames& streets, std::size_t countrie
   m.countryFlags = 1 | 2 | (2u << 4) | 0x40;
   m.mapCountries = {{1, 1, 0}};
   std::uint32_t count = 0;
-  return AddPlaces(
-      m, streets, countries, "COUNTRY",
-      [&](std::uint32_t name, std::uint32_t link, std::uint32_t offset, std::uint16_t flags) {
-        MdrCountry c;
-        c.string = name;
-        c.link = link;
-        c.extra = offset;
-        c.extra16 = flags;
-        m.countries.push_back(c);
-      },
-      [&](std::uint32_t street) { m.byCountry.shorts.push_back({street}); }, &count);
+  return AddPlaces(m, streets, countries, "COUNTRY", PlaceWriter(m.countries), ShortStreetWriter(m.byCountry),
+                   &count);
 }
 
 namespace {
