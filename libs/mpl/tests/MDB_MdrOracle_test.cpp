@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "mpl/tests/MdrFixture.h"
+#include "mpl/tests/UserLanguageFixture.h"
 
 namespace {
 
@@ -252,6 +254,144 @@ void ExpectSlices(MDB_mdr_ctx* ctx, std::uint32_t k, int section, const mapkit::
 TEST_F(MdrOracle, SlicedSubTablesGiveEachPlacesPrefixRuns) {
   ExpectSlices(m_dir.get(), 3, 21, m_regions, 9);
   ExpectSlices(m_dir.get(), 4, 22, m_countries, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Countries and regions of generated flags: principal records with street
+// links or not, variants that lead to an earlier principal record, names
+// in languages 0 to 5; each principal country owns a run of regions in
+// section 26.
+struct PlaceTables {
+  mapkit::Mdr family;
+  std::vector<std::uint8_t> countryByte, regionByte;  // bit 7 principal, bit 6 second, language
+  std::vector<std::uint32_t> countryPrincipal, regionPrincipal;
+  std::vector<bool> countryStreets, regionStreets;    // of principal records
+  std::vector<std::vector<std::uint32_t>> runs;       // regions of each country, in run order
+};
+
+PlaceTables GeneratePlaces(unsigned seed) {
+  std::mt19937 random(seed);
+  PlaceTables p;
+  mapkit::Mdr& m = p.family;
+  m.maps = {100};
+  m.strings.Add("");
+  const std::uint32_t name = m.strings.Add("PLACE");
+  for (std::uint32_t i = 1; i <= 400; ++i) {
+    m.byCountry.shorts.push_back({1});
+    m.byRegion.shorts.push_back({1});
+  }
+  m.byCountry.flags = m.byRegion.flags = 0x1000;
+  m.byCountry.shortSize = m.byRegion.shortSize = 1;
+  m.streets = {{1, 0x800001}};
+  auto flagsByte = [&](bool principal) {
+    const std::uint8_t second = random() % 3 == 0 ? 0x40 : 0;
+    return static_cast<std::uint8_t>((principal ? 0x80 : 0) | second | random() % 6);
+  };
+  m.countryFlags = 1 | 2 | 8 | 0x80 | 0x200;
+  m.regionFlags = 1 | 2 | 0x40;
+  const std::uint32_t countries = 120, regions = 300;
+  for (std::uint32_t n = 1; n <= countries; ++n) {
+    const bool principal = n == 1 || random() % 3 != 0;
+    mapkit::MdrCountry c;
+    c.string = name;
+    c.rByte = flagsByte(principal);
+    const std::uint32_t principalNumber = principal ? n : 1 + random() % (n - 1);
+    c.link = principal ? (random() % 2 ? 1 + random() % 400 : 0) : principalNumber;
+    c.secondLink = principal && random() % 3 == 0 ? 1 + random() % 400 : 0;
+    p.countryByte.push_back(c.rByte);
+    p.countryPrincipal.push_back(principalNumber);
+    p.countryStreets.push_back(principal && (c.link || c.secondLink));
+    m.countries.push_back(c);
+  }
+  // Regions: each principal country's run, the regions in a shuffled order.
+  std::vector<std::uint32_t> order(regions);
+  for (std::uint32_t i = 0; i < regions; ++i) order[i] = i + 1;
+  std::shuffle(order.begin(), order.end(), random);
+  p.runs.resize(countries);
+  std::size_t next = 0;
+  for (std::uint32_t n = 1; n <= countries && next < regions; ++n) {
+    if (!(p.countryByte[n - 1] & 0x80)) continue;
+    const std::size_t take = std::min<std::size_t>(1 + random() % 5, regions - next);
+    m.countries[n - 1].firstRegion = static_cast<std::uint32_t>(m.regionsByCountry.size() + 1);
+    for (std::size_t k = 0; k < take; ++k) {
+      m.regionsByCountry.push_back(order[next]);
+      p.runs[n - 1].push_back(order[next++]);
+    }
+  }
+  for (std::uint32_t n = 1; n <= regions; ++n) {
+    const bool principal = n == 1 || random() % 3 != 0;
+    mapkit::MdrRegion r;
+    r.string = name;
+    r.rByte = flagsByte(principal);
+    const std::uint32_t principalNumber = principal ? n : 1 + random() % (n - 1);
+    r.link = principal ? (random() % 2 ? 1 + random() % 400 : 0) : principalNumber;
+    p.regionByte.push_back(r.rByte);
+    p.regionPrincipal.push_back(principalNumber);
+    p.regionStreets.push_back(principal && r.link);
+    m.regions.push_back(r);
+  }
+  m.mapRegions = {{1, 1, 1, 0}};
+  m.countryLookups = {{1, 1, name}};
+  m.mapCountries = {{1, 1, 0}};
+  return p;
+}
+
+bool PlaceAccepted(std::uint8_t byte, bool leadsToStreets, std::uint32_t options, std::uint8_t user) {
+  const bool language = (!(options & 0x1000000) && (byte & 0xC0)) || ((byte & 0x3F) && (byte & 0x3F) == user);
+  return language && (!(options & 0x10000000) || leadsToStreets);
+}
+
+TEST(MdrWalkOracle, CountryAndRegionWalksAgreeWithAScan) {
+  const PlaceTables p = GeneratePlaces(5);
+  mpltest::OpenDirectory dir;
+  ASSERT_EQ(dir.Open(p.family), MDB_OK);
+  using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  for (std::uint8_t user : {0, 2, 5}) {
+    const mpltest::UserLanguage language(user);
+    for (std::uint32_t options : {0u, 0x1000000u, 0x10000000u, 0x11000000u}) {
+      SCOPED_TRACE("user " + std::to_string(user) + " options " + std::to_string(options));
+      char name[151], country[151];
+      MDB_mdr_walk_sws_type w{};
+      w.name = name;
+      w.size = sizeof name;
+      w.country_name = country;
+      w.country_size = sizeof country;
+      w.options = options;
+      Pairs got, expected;
+      for (int st = MDB_mdr_country_walk_first(dir.get(), &w); st == MDB_OK;
+           st = MDB_mdr_country_walk_next(dir.get(), &w))
+        got.emplace_back(w.record, w.principal);
+      for (std::uint32_t n = 1; n <= p.countryByte.size(); ++n) {
+        const std::uint32_t principal = p.countryPrincipal[n - 1];
+        if (PlaceAccepted(p.countryByte[n - 1], p.countryStreets[principal - 1], options, user))
+          expected.emplace_back(n, principal);
+      }
+      EXPECT_EQ(got, expected);
+      for (std::uint32_t filter = 0; filter <= p.countryByte.size(); filter += 7) {
+        w.country = filter;
+        got.clear();
+        expected.clear();
+        for (int st = MDB_mdr_region_walk_first(dir.get(), &w); st == MDB_OK;
+             st = MDB_mdr_region_walk_next(dir.get(), &w))
+          got.emplace_back(w.record, w.principal);
+        std::vector<std::uint32_t> candidates;
+        if (filter == 0) {
+          for (std::uint32_t n = 1; n <= p.regionByte.size(); ++n) candidates.push_back(n);
+        } else {
+          candidates = p.runs[filter - 1];
+        }
+        for (std::uint32_t n : candidates) {
+          const std::uint32_t principal = p.regionPrincipal[n - 1];
+          if (PlaceAccepted(p.regionByte[n - 1], p.regionStreets[principal - 1], options, user))
+            expected.emplace_back(n, principal);
+        }
+        EXPECT_EQ(got, expected) << "country " << filter;
+      }
+    }
+  }
 }
 
 }  // namespace
