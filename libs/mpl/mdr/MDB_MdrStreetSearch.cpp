@@ -400,7 +400,6 @@ int NameRun(const Search& s, std::uint32_t at, std::uint32_t lo, std::uint32_t h
 int ResultName(const Search& s) {
   MDB_mdr_street_type e{};
   if (int st = ReadStreetEntry(s, s.q->current - 1, &e)) return st;
-  s.q->map = e.map;
   const std::uint32_t flags = MDB_TXT_NARROW | MDB_TXT_SHIELD | ((s.q->reserved & 2) ? MDB_TXT_SHORT : 0);
   return MDB_mdr_read_record(s.ctx, &e, 8, s.q->name, s.q->size, flags);
 }
