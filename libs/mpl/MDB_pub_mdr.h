@@ -335,6 +335,10 @@ int MDB_mdr_country_prefix_slice(const MDB_mdr_ctx* ctx, std::uint32_t country, 
 std::uint32_t MDB_lowest_bit(std::uint32_t x);
 // Frees cached block 0, 1 or 2 of a directory context.
 int MDB_mdr_free_block(void** blocks, int slot);
+// Hands the directory's progress callback (and its user data) to a map
+// context for a long operation on that map: the map's own progress calls
+// reach the directory's callback while the directory context lives.
+MDB_work_area_tag_type* MDB_map_set_progress(MDB_work_area_tag_type* map, const MDB_mdr_ctx* directory);
 // The place tables of a map's label subfile: an index with bit 0x4000 clear
 // names a first-level record (its label and the next index), which then
 // leads to a second-level record; with the bit set only the second level.

@@ -326,6 +326,22 @@ int MDB_mdr_free_block(void** blocks, int slot) {
 
 namespace {
 
+bool DirectoryProgress(std::uint32_t what, std::uint32_t percent, void* data) {
+  const auto* directory = static_cast<const MDB_mdr_ctx*>(data);
+  return !directory->progress ||
+         directory->progress(static_cast<int>(what), static_cast<int>(percent), directory->progress_data) != 0;
+}
+
+}  // namespace
+
+MDB_work_area_tag_type* MDB_map_set_progress(MDB_work_area_tag_type* map, const MDB_mdr_ctx* directory) {
+  map->search.progress = directory && directory->progress ? DirectoryProgress : nullptr;
+  map->search.progress_data = const_cast<MDB_mdr_ctx*>(directory);
+  return map;
+}
+
+namespace {
+
 // Record n of a place table of the label subfile, its first `want` bytes.
 int ReadPlaceRecord(MDB_work_area_tag_type* map, const MDB_lbl_section_type& t, std::uint32_t n, std::uint8_t* out,
                     std::uint32_t want) {

@@ -129,6 +129,34 @@ TEST(MdrPrefixTables, ResolvingAPlaceWithTheSecondLevelBitReadsOnlyThatLevel) {
   MDB_file_close(&map->lbl.file);
 }
 
+TEST(MdrPrefixTables, AMapContextAsksTheDirectorysProgressCallback) {
+  MDB_mdr_ctx directory;
+  MDB_mdr_ctx_clear(&directory);
+  int asked = 0, answer = 1;
+  struct Progress {
+    int* asked;
+    int* answer;
+  } progress{&asked, &answer};
+  MDB_mdr_set_progress(
+      &directory,
+      [](int, int, void* data) {
+        auto* p = static_cast<Progress*>(data);
+        ++*p->asked;
+        return *p->answer;
+      },
+      &progress);
+  auto map = std::make_unique<MDB_work_area_tag_type>();
+  EXPECT_EQ(MDB_map_set_progress(map.get(), &directory), map.get());
+  ASSERT_NE(map->search.progress, nullptr);
+  EXPECT_TRUE(map->search.progress(1, 50, map->search.progress_data));
+  answer = 0;
+  EXPECT_FALSE(map->search.progress(1, 60, map->search.progress_data));
+  EXPECT_EQ(asked, 2);
+  MDB_mdr_set_progress(&directory, nullptr, nullptr);
+  MDB_map_set_progress(map.get(), &directory);
+  EXPECT_EQ(map->search.progress, nullptr);
+}
+
 // --- street search -------------------------------------------------------------
 
 struct StreetNames {
