@@ -47,7 +47,9 @@ TEST(Texts, CutsFallBetweenCharacters) {
   fixed.WriteFixed(out);
   const std::string bytes(out.GetData().begin(), out.GetData().end());
   ASSERT_EQ(bytes.size(), 6u);
-  if (width == 2) EXPECT_EQ(bytes, Ansi(L"A\u65e5\u672c") + " ");
+  if (width == 2) {
+    EXPECT_EQ(bytes, Ansi(L"A\u65e5\u672c") + " ");
+  }
 
   // A route name of 40 double-byte characters in a 64-byte field: 31 of
   // them and the NUL.
@@ -56,7 +58,9 @@ TEST(Texts, CutsFallBetweenCharacters) {
   const std::string name = Written(header);
   EXPECT_LE(name.size(), 64u);
   EXPECT_EQ(name.back(), '\0');
-  if (width == 2) EXPECT_EQ(name.size(), 63u);
+  if (width == 2) {
+    EXPECT_EQ(name.size(), 63u);
+  }
 
   // The 50-byte name of the newest records.
   std::unique_ptr<iok::WaypointInterface_t> record(iok::CreateWaypointRecord(kA100, D(110), ioa::Protocols_t()));

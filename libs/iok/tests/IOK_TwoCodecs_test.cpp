@@ -42,10 +42,18 @@ TEST(TwoCodecs, WaypointsWrittenHereReadThere) {
     EXPECT_EQ(read.Int("lat"), 1000);
     EXPECT_EQ(read.Int("lon"), -2000);
     EXPECT_EQ(read.Trimmed(layout.name), "WPT1");
-    if (layout.comment) EXPECT_EQ(read.Trimmed(layout.comment), "HELLO");
-    if (layout.symbol >= 0) EXPECT_EQ(read.Int("smbl"), layout.symbol);
-    if (read.fields.count("dst")) EXPECT_EQ(read.Real("dst"), 25.0);
-    if (read.fields.count("dist")) EXPECT_EQ(read.Real("dist"), 25.0);
+    if (layout.comment) {
+      EXPECT_EQ(read.Trimmed(layout.comment), "HELLO");
+    }
+    if (layout.symbol >= 0) {
+      EXPECT_EQ(read.Int("smbl"), layout.symbol);
+    }
+    if (read.fields.count("dst")) {
+      EXPECT_EQ(read.Real("dst"), 25.0);
+    }
+    if (read.fields.count("dist")) {
+      EXPECT_EQ(read.Real("dist"), 25.0);
+    }
   }
 }
 
@@ -67,8 +75,12 @@ TEST(TwoCodecs, WaypointsWrittenThereReadHere) {
     EXPECT_EQ(key.type, vdb::WaypointType_t::kUserWaypoint);
     EXPECT_EQ(waypoint.position.GetLatitude(), 1000);
     EXPECT_EQ(waypoint.position.GetLongitude(), -2000);
-    if (layout.comment) EXPECT_EQ(waypoint.comment, L"HELLO");
-    if (layout.symbol >= 0) EXPECT_EQ(waypoint.symbol, 8);
+    if (layout.comment) {
+      EXPECT_EQ(waypoint.comment, L"HELLO");
+    }
+    if (layout.symbol >= 0) {
+      EXPECT_EQ(waypoint.symbol, 8);
+    }
   }
 }
 
@@ -78,9 +90,15 @@ TEST(TwoCodecs, RouteHeadersAndLinks) {
     std::unique_ptr<iok::RouteHeaderInterface_t> header(iok::CreateRouteHeaderRecord(D(type)));
     header->FromDatabase(vdb::RouteId_t(vdb::Name_t(L"TO WORK")), 3);
     const devsim::Record read = Decoded(type, Written(Packet(*header)));
-    if (type != 202) EXPECT_EQ(read.Int("nmbr"), 3);
-    if (type == 201) EXPECT_EQ(read.Trimmed("cmnt"), "TO WORK");
-    if (type == 202) EXPECT_EQ(read.Text("rte_ident"), "TO WORK");
+    if (type != 202) {
+      EXPECT_EQ(read.Int("nmbr"), 3);
+    }
+    if (type == 201) {
+      EXPECT_EQ(read.Trimmed("cmnt"), "TO WORK");
+    }
+    if (type == 202) {
+      EXPECT_EQ(read.Text("rte_ident"), "TO WORK");
+    }
 
     devsim::Record fields{type, {}};
     if (type != 202) fields.Set("nmbr", std::int64_t{0});
@@ -125,10 +143,18 @@ TEST(TwoCodecs, TrackPointsAndHeaders) {
     EXPECT_EQ(read.Int("lat"), 300);
     EXPECT_EQ(read.Int("lon"), 400);
     EXPECT_EQ(read.Int("time"), deviceTime);
-    if (type != 300) EXPECT_EQ(read.Real("alt"), 55.0);
-    if (type == 301 || type == 302) EXPECT_EQ(read.Real("dpth"), 2.0);
-    if (type == 302) EXPECT_EQ(read.Real("temp"), 18.0);
-    if (type <= 302) EXPECT_EQ(read.Int("new_trk"), 1);
+    if (type != 300) {
+      EXPECT_EQ(read.Real("alt"), 55.0);
+    }
+    if (type == 301 || type == 302) {
+      EXPECT_EQ(read.Real("dpth"), 2.0);
+    }
+    if (type == 302) {
+      EXPECT_EQ(read.Real("temp"), 18.0);
+    }
+    if (type <= 302) {
+      EXPECT_EQ(read.Int("new_trk"), 1);
+    }
 
     devsim::Record fields{type, {}};
     fields.Set("lat", std::int64_t{-300}).Set("lon", std::int64_t{-400}).Set("time", deviceTime);
