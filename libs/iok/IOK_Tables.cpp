@@ -87,14 +87,10 @@ const CodeTable_t& GetDirection210() {
 
 namespace {
 // Built with the program's other tables, before any thread can ask.
-const bool g_tablesAtStart = [] {
-  for (const CodeTable_t* table :
-       {&GetColor107(), &GetColor108(), &GetColor109(), &GetColor110Display(), &GetDspl103(), &GetDspl104(),
-        &GetType108(), &GetType110(), &GetType150(), &GetType151(), &GetType152(), &GetType154(), &GetType210(),
-        &GetDirection210(), &Smbl103Table()})
-    static_cast<void>(table);
-  return true;
-}();
+const CodeTable_t* const g_tablesAtStart[] = {
+    &GetColor107(), &GetColor108(), &GetColor109(), &GetColor110Display(), &GetDspl103(),
+    &GetDspl104(),  &GetType108(),  &GetType110(),  &GetType150(),         &GetType151(),
+    &GetType152(),  &GetType154(),  &GetType210(),  &GetDirection210(),    &Smbl103Table()};
 }  // namespace
 
 bool HasCode(const CodeTable_t& table, std::uint8_t code) { return table.FindByFirst(code) != table.End(); }

@@ -195,7 +195,10 @@ class D151Base_t : public D101Base_t {
  public:
   void FromDatabase(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint) override;
   void ToDatabase(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const override;
+  // The fields before the class; the records read the class and what
+  // follows it themselves.
   void ReadFrom(bin::istream& in) override;
+  // The fields up to the class byte.
   void WriteTo(bin::ostream& out) const override;
 
  protected:

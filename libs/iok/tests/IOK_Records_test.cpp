@@ -298,6 +298,28 @@ TEST(OlderWaypoints, D106ClassesAndLinkCodes) {
   }
 }
 
+TEST(OlderWaypoints, ValuesOutsideTheAcceptedSetsFailThePacket) {
+  const struct {
+    std::uint16_t type;
+    const char* field;
+    std::int64_t bad;
+    std::int64_t good;
+  } cases[] = {{103, "smbl", 16, 15}, {103, "dspl", 3, 2},      {107, "color", 4, 3},    {403, "smbl", 16, 0},
+               {104, "dspl", 4, 5},   {155, "dspl", 2, 1},      {152, "wpt_class", 6, 4}, {155, "wpt_class", 6, 0},
+               {154, "wpt_class", 10, 7}, {150, "wpt_class", 7, 6}, {151, "wpt_class", 4, 2}};
+  for (const auto& c : cases) {
+    EXPECT_THROW(Received(c.type, devsim::Record().Set(c.field, c.bad)), iol::BadFrame_t) << c.type << c.field;
+    EXPECT_NO_THROW(Received(c.type, devsim::Record().Set(c.field, c.good))) << c.type << c.field;
+  }
+  // The colours of D107.
+  EXPECT_EQ(Received(107, devsim::Record().Set("color", std::int64_t{3})).waypoint.color, 13);
+  vdb::Waypoint_t red(geo::Position_t(0, 0));
+  red.color = 10;
+  EXPECT_EQ(Sent(107, Key(L"R"), red).Int("color"), 1);
+  red.color = 12;
+  EXPECT_EQ(Sent(107, Key(L"R"), red).Int("color"), 0);
+}
+
 // Routes -----------------------------------------------------------------------
 
 struct RouteRead_t {
