@@ -90,8 +90,6 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
   m_slaveLink = std::make_unique<SlaveLink_t>(*this, GetScale());
-  m_userModeMapCache = std::make_unique<UserModeMapCache_t>(
-      GetMapCache() != nullptr ? GetMapCache()->GetMapFactory() : mpl::MapFactory_t());
   if (Document_t::Exists()) {
     Document_t& document = Document_t::GetDocument();
     document.GetDatabase().GetBroadcaster().Attach(this);

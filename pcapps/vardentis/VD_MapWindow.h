@@ -221,8 +221,12 @@ class MapWindow_t : public map::SelectorWindow_t {
   // Leaves user mode and takes the user-mode layer away.
   void ShowAllMaps();
   bool IsUserModeActive() const { return m_userModeMapCache != nullptr && m_userModeMapCache->IsUserMode(); }
-  // The maps the user picked himself, shown instead of the library's choice.
-  const vd::UserModeMapCache_t& GetUserModeMapCache() const { return *m_userModeMapCache; }
+  // The maps the user picked himself, shown instead of the library's
+  // choice; made by the first "Show This Map Only" (glo::Assert_t before).
+  const vd::UserModeMapCache_t& GetUserModeMapCache() const {
+    glo::Assert(m_userModeMapCache != nullptr, "VD_MapWindow", __LINE__);
+    return *m_userModeMapCache;
+  }
   // Always leaves user mode, also for the current product.
   void SetProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text) override;
   // The base's printing; a printer that cannot take the picture shows 9077,

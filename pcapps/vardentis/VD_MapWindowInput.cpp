@@ -157,6 +157,10 @@ void MapWindow_t::ShowThisMapOnly(const gdi::Point_t& point) {
   glo::Assert(inView.count(region.Get()) != 0, kInputSource, __LINE__);
   const UserModeMapCache_t::MapSet_t chosen{region.Get()};
   if (IsUserModeActive()) ShowAllMaps();
+  // Made on the factory of the product shown now: the window may have
+  // started on "No Map", whose factory has no maps.
+  m_userModeScreenMaps.reset();
+  m_userModeMapCache = std::make_unique<UserModeMapCache_t>(displayCache->GetMapFactory());
   m_userModeMapCache->EnterUserMode(GetProduct(), chosen);
   map::AfxDisplay_t& display = GetDisplay();
   tdb::ProductSelection_t* selection = display.GetProductSelection();
@@ -170,7 +174,7 @@ void MapWindow_t::ShowThisMapOnly(const gdi::Point_t& point) {
 }
 
 void MapWindow_t::ShowAllMaps() {
-  m_userModeMapCache->LeaveUserMode();
+  if (m_userModeMapCache != nullptr) m_userModeMapCache->LeaveUserMode();
   m_userModeScreenMaps.reset();
   const map::Window_t& window = *this;
   glo::Assert(window.GetDisplay() != nullptr, kInputSource, __LINE__);
