@@ -106,9 +106,15 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
 }
 
 MapWindow_t::~MapWindow_t() {
-  // User mode is never kept: the next window shows every map.
+  // User mode is never kept: the next window shows every map. The
+  // user-mode layer draws from the cache, which goes before the base's
+  // display list: the layer goes first.
+  try {
+    if (IsUserModeActive()) ShowAllMaps();
+  } catch (...) {
+    if (m_userModeMapCache != nullptr) m_userModeMapCache->LeaveUserMode();
+  }
   m_userModeScreenMaps.reset();
-  if (IsUserModeActive()) m_userModeMapCache->LeaveUserMode();
   try {
     if (HasDocument()) Document_t::GetDocument().GetDatabase().GetBroadcaster().Detach(this);
   } catch (...) {

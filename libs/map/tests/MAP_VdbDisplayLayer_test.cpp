@@ -588,11 +588,15 @@ TEST(VdbDisplayLayer, FindNearestAppendsWaypointsRoutesTracksAndOverlaysInQueueO
   finds.asked.clear();
   layer.FindNearest({{100, 50}}, other);
   EXPECT_TRUE(finds.asked.empty());
-  // Until the nearest-item queries land the library's searches find nothing.
+  // The library's searches find the document's waypoint at the point, and
+  // nothing 9 pixels away (8 is the waypoints' reach).
   map::VdbDisplayLayer_t plain(doc, p, d.canvas);
   doc.AddWaypoint(L"W", 100, 50);
+  map::NearestResultList_t near;
+  plain.FindNearest({{100, 50}}, near);
+  EXPECT_EQ(Describe(near), (std::vector<std::wstring>{L"W:W"}));
   map::NearestResultList_t none;
-  plain.FindNearest({{100, 50}}, none);
+  plain.FindNearest({{100, 59}}, none);
   EXPECT_EQ(none.GetCount(), 0u);
 }
 
