@@ -31,7 +31,9 @@
 #include "VD_StatusTexts.h"
 #include "VD_TestKeys.h"
 #include "VD_TileTopoProduct.h"
+#include "geo/GEO_GridNames.h"
 #include "geo/GEO_Settings.h"
+#include "glo/GLO_Exception.h"
 #include "map/display/MAP_DisplayList.h"
 #include "map/features/MAP_NearestFeatureResults.h"
 #include "map/style/MAP_DisplaySettings.h"
@@ -45,6 +47,9 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
+
+// Last: the X headers define names as macros.
+#include "AFX_PointerMover.h"
 
 namespace {
 
@@ -302,6 +307,19 @@ TEST_F(MapWindowPicking, TheToolAndPositionPanesFollowTheToolAndThePointer) {
   ASSERT_TRUE(mini.IsShown());
   const wxPoint overMini = mini.ClientToScreen(wxPoint(mini.GetClientSize().GetWidth() / 2, 5));
   EXPECT_EQ(window.GetPositionPaneText(overMini), L"");
+  // A position the user's grid cannot show leaves the pane empty.
+  geo::GetSettings().SetGrid(geo::kGridBritishNational);
+  std::wstring british;
+  bool gridFails = false;
+  try {
+    geo::FormatPosition(british, At(window, 300, 200));
+  } catch (const glo::OutOfRange_t&) {
+    gridFails = true;
+  }
+  EXPECT_TRUE(gridFails);
+  EXPECT_EQ(window.GetPositionPaneText(window.ClientToScreen(wxPoint(300, 200))), L"");
+  geo::GetSettings().SetGrid(geo::kGridLatLonDegMins);
+  EXPECT_TRUE(inside(300, 200));
   // An inactive window shows nothing.
   window.OnAppActivate(false);
   EXPECT_EQ(window.GetPositionPaneText(window.ClientToScreen(wxPoint(300, 200))), L"");
@@ -509,6 +527,19 @@ TEST_F(MapWindowPicking, ARightClickAsksAmongOverlappingItemsOnlyWhenItMust) {
   std::vector<std::int32_t> kinds;
   for (const map::NrstFeature_t& f : window.FindFeaturesAt(point, false)) kinds.push_back(f.kind);
   EXPECT_EQ(kinds, (std::vector<std::int32_t>{0, 1, 2, 3}));
+  // Input that waits once the waypoints are found abandons the whole
+  // query when it may be abandoned.
+  vdwx::PointerMover_t pointer;
+  ASSERT_TRUE(pointer.IsReady());
+  pointer.MoveTo(window.ClientToScreen(wxPoint(30, 40)));
+  pointer.MoveTo(window.ClientToScreen(wxPoint(31, 40)));
+  wxMilliSleep(20);
+  ASSERT_FALSE(window.WaitForStillness(0));
+  EXPECT_TRUE(window.FindFeaturesAt(point, true).empty());
+  EXPECT_EQ(window.FindFeaturesAt(point, false).size(), 4u);
+  vdapptest::SettleFrame();
+  // The pointer rests on the map now: popups would answer for the label.
+  window.HidePopups();
   // A label: the first of them.
   EXPECT_EQ(window.GetLabelAt(point).first, L"Fish & Chips");
   window.SetNearestFeatureQuery(nullptr);
@@ -621,6 +652,13 @@ TEST_F(MapWindowPicking, TheTileTextNamesTheTileItsRegionAndSizeAndWarnsOnceOfAM
   EXPECT_NE(PickingBoxes()[0].find(L"\"Tile Topo\""), std::wstring::npos);
   window.GetRegionText(77);
   EXPECT_EQ(PickingBoxes().size(), 1u);
+  // Never while the mouse is held by a band: the next time instead.
+  window.CaptureMouse();
+  window.GetRegionText(78);
+  EXPECT_EQ(PickingBoxes().size(), 1u);
+  window.ReleaseMouse();
+  window.GetRegionText(78);
+  EXPECT_EQ(PickingBoxes().size(), 2u);
   Stop();
 }
 
