@@ -227,6 +227,8 @@ class MapWindow_t : public map::SelectorWindow_t {
     glo::Assert(m_userModeMapCache != nullptr, "VD_MapWindow", __LINE__);
     return *m_userModeMapCache;
   }
+  // Stores "DrawDetailedMaps" (its listeners hear only of a change).
+  void SetDrawDetailedMaps(bool on);
   // Always leaves user mode, also for the current product.
   void SetProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text) override;
   // The base's printing; a printer that cannot take the picture shows 9077,
@@ -257,6 +259,9 @@ class MapWindow_t : public map::SelectorWindow_t {
   void SetAccelerators();
   // The document the window was made over still exists.
   bool HasDocument() const;
+  // The selector window's layers; then "DrawDetailedMaps" is applied
+  // again, as off while user mode is on.
+  void CreateRenderers() override;
   // Draws nothing once the document is gone (the program is closing): the
   // user-data layers read it.
   void Draw(gdi::Layer_t& picture) override;

@@ -25,6 +25,7 @@
 #include "map/display/MAP_UserModeDisplayLayer.h"
 #include "map/features/MAP_ElevationAt.h"
 #include "map/maps/MAP_ScreenMapCache.h"
+#include "map/style/MAP_DisplaySettings.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "mapw/MAP_Tool.h"
 #include "mat/MAT_Polygon.h"
@@ -182,6 +183,14 @@ void MapWindow_t::ShowAllMaps() {
   display.GetDisplayList().RemoveLayer(kMapImageGroup, kUserModeLayerOrder);
   display.GetCanvas().InvalidateAll();
   Refresh(true);
+}
+
+void MapWindow_t::SetDrawDetailedMaps(bool on) { map::DisplaySettings_t::Instance().SetDrawDetailedMaps(on); }
+
+void MapWindow_t::CreateRenderers() {
+  map::SelectorWindow_t::CreateRenderers();
+  const map::DisplaySettings_t& settings = map::DisplaySettings_t::Instance();
+  SetDrawDetailedMaps(!settings.IsUserMapMode() && settings.GetDrawDetailedMaps());
 }
 
 void MapWindow_t::SetProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text) {
