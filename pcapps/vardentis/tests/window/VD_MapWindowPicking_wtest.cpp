@@ -488,6 +488,8 @@ TEST_F(MapWindowPicking, ARightClickAsksAmongOverlappingItemsOnlyWhenItMust) {
   EXPECT_EQ(Selected().GetCount(), 1u);
   EXPECT_TRUE(Selected().IsWaypointSelected(Wpt(L"Second")));
   EXPECT_TRUE(window.GetContextWaypoint().IsSet());
+  // While a click has its waypoint, that is the waypoint wherever asked.
+  EXPECT_EQ(window.GetWaypointForPoint(gdi::Point_t(30, 550)).GetName().GetText(), L"Second");
 
   // A waypoint and a map point: the waypoint first, "&" doubled; the map
   // point chosen is highlighted with nothing selected.
