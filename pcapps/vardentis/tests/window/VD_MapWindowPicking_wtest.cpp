@@ -307,6 +307,14 @@ TEST_F(MapWindowPicking, TheToolAndPositionPanesFollowTheToolAndThePointer) {
   ASSERT_TRUE(mini.IsShown());
   const wxPoint overMini = mini.ClientToScreen(wxPoint(mini.GetClientSize().GetWidth() / 2, 5));
   EXPECT_EQ(window.GetPositionPaneText(overMini), L"");
+  // Over the tile whose maps give an elevation, the elevation follows in
+  // the user's elevation unit.
+  const gdi::Point_t onTile2 = window.GetProjector().MapToScreen(geo::Position_t(0x11000000, 0x0A600000));
+  const wxPoint tile2Screen = window.ClientToScreen(wxPoint(int(onTile2.x), int(onTile2.y)));
+  vdapptest::SettleFrame();
+  EXPECT_EQ(window.GetPositionPaneText(tile2Screen),
+            expected(float(int(onTile2.x)), float(int(onTile2.y))) + L", " +
+                mat::GetUnitSettings().GetElevationConverter().FormatWithUnit(vdapptest::kTileElevation, true, {}));
   // A position the user's grid cannot show leaves the pane empty.
   geo::GetSettings().SetGrid(geo::kGridBritishNational);
   std::wstring british;

@@ -2,10 +2,12 @@
 // A small installed product for the map window's tests: three tiles side
 // by side, 0x400000 wide from longitude 0x0A000000 eastwards between
 // latitudes 0x10000000 and 0x12000000, "Tile 1" to "Tile 3" in the region
-// "Tile Country", with a basemap that knows them.
+// "Tile Country", with a basemap that knows them. Tile 2 has elevation
+// data: flat ground at kTileElevation metres.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ namespace vdapptest {
 
 inline constexpr std::uint32_t kTileTopoProduct = 0x00090001;
 inline constexpr std::uint32_t kTileCountryRegion = 100;
+inline constexpr std::int16_t kTileElevation = 120;
 // The image files of each tile, as the region directory lists them.
 inline constexpr std::uint32_t kTileSubfileSize = 3 * 1024 * 1024 / 2;
 
@@ -32,6 +35,7 @@ inline void InstallTileTopoProduct(const char* folderName) {
   topo.product.diskLabel = "Topo Disk";
   topo.product.hasBasemap = true;
   topo.product.hasDetailMaps = true;
+  topo.product.hasElevation = true;
   prodkit::Region country;
   country.leaf = false;
   country.id = kTileCountryRegion;
@@ -48,8 +52,10 @@ inline void InstallTileTopoProduct(const char* folderName) {
     definitions.push_back(maptest::DefinitionOf(d));
     const std::wstring name = mpl::ImageNameOf(k);
     const std::string file(name.begin(), name.end());
+    std::optional<maptest::FlatElevation_t> elevation;
+    if (k == 2) elevation = maptest::FlatElevation_t{kTileElevation, d.north, d.west, 0x80000, 0x10000};
     vdtest::WriteFileBytes(maps / (file + ".img"),
-                           maptest::PlainMapImage(file, k, d.north, d.south, d.east, d.west, false, {}));
+                           maptest::PlainMapImage(file, k, d.north, d.south, d.east, d.west, false, elevation));
     prodkit::Region region;
     region.id = k;
     region.name = "Tile " + std::to_string(k);
