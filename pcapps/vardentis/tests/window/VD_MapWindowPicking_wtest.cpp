@@ -35,6 +35,7 @@
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
 #include "map/display/MAP_DisplayList.h"
+#include "map/maps/MAP_MapCache.h"
 #include "map/features/MAP_NearestFeatureResults.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mapw/MAP_MenuPresenter.h"
@@ -311,8 +312,20 @@ TEST_F(MapWindowPicking, TheToolAndPositionPanesFollowTheToolAndThePointer) {
   // the user's elevation unit.
   const gdi::Point_t onTile2 = window.GetProjector().MapToScreen(geo::Position_t(0x11000000, 0x0A600000));
   const wxPoint tile2Screen = window.ClientToScreen(wxPoint(int(onTile2.x), int(onTile2.y)));
-  vdapptest::SettleFrame();
-  EXPECT_EQ(window.GetPositionPaneText(tile2Screen),
+  // Only the maps the display holds are asked. The map layer loads them
+  // when it draws, which in a process whose tile queue an earlier test shut
+  // down never happens: the view's maps are loaded here.
+  ASSERT_TRUE(window.UsesDetailMaps());
+  ASSERT_NE(window.GetMapCache(), nullptr);
+  window.GetMapCache()->ApplyPendingUpdate();
+  std::wstring withElevation;
+  for (int i = 0; i < 2000 && (withElevation = window.GetPositionPaneText(tile2Screen)).find(L", ") == std::wstring::npos;
+       ++i) {
+    window.Refresh(false);
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  EXPECT_EQ(withElevation,
             expected(float(int(onTile2.x)), float(int(onTile2.y))) + L", " +
                 mat::GetUnitSettings().GetElevationConverter().FormatWithUnit(vdapptest::kTileElevation, true, {}));
   // A position the user's grid cannot show leaves the pane empty.
