@@ -97,6 +97,7 @@ ListCtrlBase_t::~ListCtrlBase_t() {
   Unbind(wxEVT_SET_FOCUS, &ListCtrlBase_t::OnSetFocusEvent, this);
   Unbind(wxEVT_KILL_FOCUS, &ListCtrlBase_t::OnKillFocusEvent, this);
   Unbind(wxEVT_DESTROY, &ListCtrlBase_t::OnDestroyEvent, this);
+  Unbind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &ListCtrlBase_t::OnHeaderClick, this);
 }
 
 void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size) {
@@ -109,6 +110,36 @@ void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& positio
   Bind(wxEVT_SET_FOCUS, &ListCtrlBase_t::OnSetFocusEvent, this);
   Bind(wxEVT_KILL_FOCUS, &ListCtrlBase_t::OnKillFocusEvent, this);
   Bind(wxEVT_DESTROY, &ListCtrlBase_t::OnDestroyEvent, this);
+  Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &ListCtrlBase_t::OnHeaderClick, this);
+}
+
+void ListCtrlBase_t::OnHeaderClick(wxDataViewEvent& event) {
+  wxDataViewColumn* clicked = event.GetDataViewColumn();
+  const auto it = std::find(m_columns.begin(), m_columns.end(), clicked);
+  if (clicked == nullptr || it == m_columns.end()) {
+    event.Skip();
+    return;
+  }
+  OnColumnHeaderClick(static_cast<int>(it - m_columns.begin()));
+}
+
+void ListCtrlBase_t::SetSortIndicator(int column, bool ascending) {
+  m_sortColumn = column;
+  m_sortAscending = ascending;
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    wxDataViewColumn* c = m_columns[i];
+    if (c == nullptr) continue;
+    if (static_cast<int>(i) == column) {
+      c->SetSortOrder(ascending);
+    } else if (c->IsSortKey()) {
+      c->UnsetAsSortKey();
+    }
+  }
+}
+
+int ListCtrlBase_t::GetSortIndicator(int column) const {
+  if (column != m_sortColumn || column < 0) return 0;
+  return m_sortAscending ? 1 : 2;
 }
 
 void ListCtrlBase_t::OnSetFocusEvent(wxFocusEvent& event) {
@@ -296,6 +327,8 @@ void ListCtrlBase_t::SetRedraw(bool on) {
   if (on == !m_frozen) return;
   m_frozen = !on;
   if (on) {
+    if (m_resetPending && m_model != nullptr) m_model->Reset(static_cast<unsigned>(GetItemCount()));
+    m_resetPending = false;
     Thaw();
   } else {
     Freeze();
@@ -304,6 +337,13 @@ void ListCtrlBase_t::SetRedraw(bool on) {
 
 void ListCtrlBase_t::OnItemsInserted(int first, int count) {
   if (m_model == nullptr) return;
+  if (m_frozen) {
+    // Rows added while the list does not draw are told in one reset when it
+    // draws again: a list filled with a hundred thousand rows would
+    // otherwise tell GTK of each.
+    m_resetPending = true;
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     // Appending is what fills a list; GTK handles it without a search.
     if (first + i == GetItemCount() - count + i) {
@@ -315,11 +355,17 @@ void ListCtrlBase_t::OnItemsInserted(int first, int count) {
 }
 
 void ListCtrlBase_t::OnItemDeleted(int item) {
-  if (m_model != nullptr) m_model->RowDeleted(static_cast<unsigned>(item));
+  if (m_model != nullptr && !m_resetPending) m_model->RowDeleted(static_cast<unsigned>(item));
 }
 
 void ListCtrlBase_t::OnItemsCleared() {
+  m_resetPending = false;
   if (m_model != nullptr) m_model->Reset(0);
+}
+
+void ListCtrlBase_t::OnItemsReordered() {
+  m_resetPending = false;
+  if (m_model != nullptr) m_model->Reset(static_cast<unsigned>(GetItemCount()));
 }
 
 void ListCtrlBase_t::OnItemChanged(int) {
