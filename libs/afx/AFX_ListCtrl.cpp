@@ -327,8 +327,7 @@ void ListCtrlBase_t::SetRedraw(bool on) {
   if (on == !m_frozen) return;
   m_frozen = !on;
   if (on) {
-    if (m_resetPending && m_model != nullptr) m_model->Reset(static_cast<unsigned>(GetItemCount()));
-    m_resetPending = false;
+    if (m_resetPending) ResetModel();
     Thaw();
   } else {
     Freeze();
@@ -358,15 +357,17 @@ void ListCtrlBase_t::OnItemDeleted(int item) {
   if (m_model != nullptr && !m_resetPending) m_model->RowDeleted(static_cast<unsigned>(item));
 }
 
-void ListCtrlBase_t::OnItemsCleared() {
+void ListCtrlBase_t::OnItemsCleared() { ResetModel(); }
+
+void ListCtrlBase_t::ResetModel() {
   m_resetPending = false;
-  if (m_model != nullptr) m_model->Reset(0);
+  if (m_model == nullptr) return;
+  m_model->Reset(static_cast<unsigned>(GetItemCount()));
+  // GTK forgets the headings' sort marks with its rows.
+  if (m_sortColumn >= 0) SetSortIndicator(m_sortColumn, m_sortAscending);
 }
 
-void ListCtrlBase_t::OnItemsReordered() {
-  m_resetPending = false;
-  if (m_model != nullptr) m_model->Reset(static_cast<unsigned>(GetItemCount()));
-}
+void ListCtrlBase_t::OnItemsReordered() { ResetModel(); }
 
 void ListCtrlBase_t::OnItemChanged(int) {
   // The control asks the rows for their texts whenever it paints, so a

@@ -115,6 +115,8 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void OnKillFocusEvent(wxFocusEvent& event);
   void OnDestroyEvent(wxWindowDestroyEvent& event);
   void OnHeaderClick(wxDataViewEvent& event);
+  // Tells the control the rows anew (count, texts, order).
+  void ResetModel();
   // Passes a context menu on to the parent, as the list does not show one.
   void PostContextMenuToParent(const wxPoint& screenPoint);
 

@@ -47,6 +47,9 @@ WaypointsListCtrl_t::WaypointsListCtrl_t(bool filterByCategory) : m_filterByCate
 
 WaypointsListCtrl_t::~WaypointsListCtrl_t() {
   try {
+    // Deleted without its destroy event first (the parent deleting its
+    // children): the layout is read while the columns still exist.
+    if (!m_released && m_header.GetColumnCount() > 0 && GetListColumnCount() > 0) m_header.ReadLayout(*this);
     DetachFromDatabase();
   } catch (...) {
     // the list goes in any case
@@ -89,6 +92,7 @@ void WaypointsListCtrl_t::Initialize(wxWindow* dialog, int controlId) {
 
 void WaypointsListCtrl_t::Rebuild() {
   Quiet_t quiet(*this);
+  ++m_rebuilds;
   const int top = GetItemCount() > 0 ? GetItemIndex(GetTopItem()) : -1;
   SetRedraw(false);
   struct Redraw_t {
@@ -173,7 +177,8 @@ void WaypointsListCtrl_t::OnImagesChanged() {
 
 void WaypointsListCtrl_t::OnDestroying() {
   DetachFromDatabase();
-  if (GetHeader().GetColumnCount() > 0 && GetListColumnCount() > 0) m_header.ReadLayout(*this);
+  if (m_header.GetColumnCount() > 0 && GetListColumnCount() > 0) m_header.ReadLayout(*this);
+  m_released = true;
   ListCtrl_t::OnDestroying();
 }
 

@@ -59,6 +59,8 @@ class WaypointsListCtrl_t : public afx::ListCtrl_t<vdb::WaypointId_t>, public vd
   bool IsChangingRows() const { return m_changingRows > 0; }
   const std::wstring& GetRowName(int item) const { return GetItemKey(item).GetName().GetText(); }
   WaypointsHeader_t& GetHeader() { return m_header; }
+  // How many times the list was filled.
+  int GetRebuildCount() const { return m_rebuilds; }
 
  protected:
   void MakeItem(int item, std::vector<std::wstring>& texts, int& image) const override;
@@ -77,6 +79,8 @@ class WaypointsListCtrl_t : public afx::ListCtrl_t<vdb::WaypointId_t>, public vd
   bool m_filterByCategory;
   vdb::Database_t* m_database = nullptr;
   int m_changingRows = 0;
+  int m_rebuilds = 0;
+  bool m_released = false;
   // During a sort: the record of each row's key, by the key's address.
   std::unordered_map<const vdb::WaypointId_t*, const vdb::Waypoint_t*> m_sortRecords;
 };

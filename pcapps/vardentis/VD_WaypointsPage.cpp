@@ -14,6 +14,7 @@
 #include "VD_UserDataDialogs.h"
 #include "VD_WaypointCategoryFilter.h"
 #include "VD_WaypointRows.h"
+#include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "glo/GLO_Exception.h"
 #include "win/WIN_ResourceString.h"

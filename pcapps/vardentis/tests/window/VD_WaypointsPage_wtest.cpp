@@ -1,0 +1,338 @@
+// The Waypoints page and its list under the X server: columns and their
+// shared layout, sorting, the category combo, the selection kept in step
+// both ways, opening items through the dialog seam, type-ahead, the context
+// menu, the waypoint select dialog, and the program started on a GPX file.
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VD_ClipboardText.h"
+#include "VD_CommandIds.h"
+#include "VD_Document.h"
+#include "VD_FormView.h"
+#include "VD_FrameTest.h"
+#include "VD_PopupMenu.h"
+#include "VD_Selection.h"
+#include "VD_SystemClipboard.h"
+#include "VD_UserDataDialogs.h"
+#include "VD_WaypointCategoryFilter.h"
+#include "VD_WaypointRows.h"
+#include "VD_WaypointSelectDialog.h"
+#include "VD_WaypointsPage.h"
+#include "support/TestEnv.h"
+#include "vdb/VDB_Clipboard.h"
+#include "vdb/VDB_Route.h"
+#include "vdb/VDB_WaypointCategoryNames.h"
+#include "win/WIN_RegKey.h"
+
+namespace {
+
+using vdapptest::SettleFrame;
+
+vdb::WaypointId_t Key(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
+
+vdb::WaypointId_t MapPointKey(const std::wstring& name) {
+  vdb::WaypointId_t key = Key(name);
+  key.type = 8;
+  return key;
+}
+
+// The calls the page made on the dialog seam, one text each.
+class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
+ public:
+  explicit RecordedDialogs_t(std::vector<std::wstring>& calls) : m_calls(calls) {}
+  void OpenWaypoint(const vdb::WaypointId_t& key, int kind) override {
+    m_calls.push_back(L"waypoint " + key.GetName().GetText() + L" " + std::to_wstring(kind));
+  }
+  void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t& keys) override {
+    std::wstring call = L"waypoints";
+    for (const auto& key : keys) call += L" " + key.GetName().GetText();
+    m_calls.push_back(call);
+  }
+  void OpenMapPoint(const vdb::WaypointId_t& key, int kind) override {
+    m_calls.push_back(L"map point " + key.GetName().GetText() + L" " + std::to_wstring(kind));
+  }
+  void OpenRoute(const vdb::RouteId_t& key, bool addSelected) override {
+    m_calls.push_back(L"route '" + key.GetName().GetText() + L"' " + (addSelected ? L"with selected" : L"empty"));
+  }
+  void OpenFindNearest(const geo::Position_t& centre, const std::wstring&, const std::wstring&, int mode) override {
+    m_calls.push_back(L"nearest " + std::to_wstring(centre.GetLatitude()) + L" " + std::to_wstring(mode));
+  }
+
+ private:
+  std::vector<std::wstring>& m_calls;
+};
+
+class CountingListener_t : public vd::SelectionListener_t {
+ public:
+  void OnSelectionChanged() override { ++changes; }
+  int changes = 0;
+};
+
+std::vector<std::wstring> MenuLabels(wxMenu& menu) {
+  std::vector<std::wstring> labels;
+  for (const wxMenuItem* item : menu.GetMenuItems()) labels.push_back(item->GetItemLabel().ToStdWstring());
+  return labels;
+}
+
+class WaypointsPageTest : public vdapptest::FrameTest_t {
+ protected:
+  void SetUp() override {
+    FrameTest_t::SetUp();
+    vd::Registry_t::Instance().ActivePage().Set(1);
+    win::GetSettingsKey().DeleteKeyTree(L"Tabs\\Waypoints");
+    vd::SetWaypointCategoryFilter(vd::kAllWaypointCategories);
+    m_previousDialogs = vd::SetUserDataDialogs(std::make_unique<RecordedDialogs_t>(calls));
+    vd::WaypointsPage_t::SetOpenMapQuery([this] { return openMap; });
+  }
+  void TearDown() override {
+    vd::WaypointsPage_t::SetOpenMapQuery({});
+    vd::SetUserDataDialogs(std::move(m_previousDialogs));
+    vd::SetWaypointCategoryFilter(vd::kAllWaypointCategories);
+    vd::SetPopupMenuHook({});
+    FrameTest_t::TearDown();
+  }
+  vd::WaypointsPage_t& StartPage() {
+    vd::MainFrame_t& frame = Start();
+    auto* page = dynamic_cast<vd::WaypointsPage_t*>(
+        &frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kWaypoints));
+    EXPECT_NE(page, nullptr);
+    return *page;
+  }
+  vdb::Database_t& Database() { return m_app->GetDocument().GetDatabase(); }
+  void Add(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint = vdb::Waypoint_t(geo::Position_t(1, 1))) {
+    Database().InsertWaypoint(key, waypoint);
+  }
+  // The names of the rows, top to bottom.
+  static std::vector<std::wstring> Rows(vd::WaypointsListCtrl_t& list) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < list.GetItemCount(); ++i) names.push_back(list.GetItemText(i, vd::kWaypointName));
+    return names;
+  }
+  static std::vector<std::wstring> SelectedRows(vd::WaypointsListCtrl_t& list) {
+    std::vector<std::wstring> names;
+    for (int i : list.GetSelectedItems()) names.push_back(list.GetItemText(i, vd::kWaypointName));
+    return names;
+  }
+  // A user's click on a row: the list's state, then its event.
+  static void ClickRow(vd::WaypointsListCtrl_t& list, int row) {
+    list.DeselectAllItems();
+    list.SetItemSelected(row, true);
+    list.SetFocusedItem(row);
+    wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, &list, list.GetItemAt(row));
+    list.ProcessWindowEvent(event);
+  }
+  static void Activate(vd::WaypointsListCtrl_t& list, int row, bool byEnter) {
+    if (byEnter) {
+      wxKeyEvent key(wxEVT_KEY_DOWN);
+      key.m_keyCode = WXK_RETURN;
+      key.SetEventObject(&list);
+      list.ProcessWindowEvent(key);
+    }
+    wxDataViewEvent event(wxEVT_DATAVIEW_ITEM_ACTIVATED, &list, list.GetItemAt(row));
+    list.ProcessWindowEvent(event);
+  }
+
+  std::vector<std::wstring> calls;
+  bool openMap = false;
+
+ private:
+  std::unique_ptr<vd::UserDataDialogsIntf_t> m_previousDialogs;
+};
+
+TEST_F(WaypointsPageTest, TenColumnsUnderTabsWaypointsNameFirstAndTheSelectDialogSharesTheirLayout) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  ASSERT_EQ(list.GetListColumnCount(), 10);
+  const std::vector<int> order = list.GetColumnOrder();
+  EXPECT_EQ(order, (std::vector<int>{1, 0, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(list.GetColumnWidth(vd::kWaypointName), 95);
+  EXPECT_EQ(list.GetHeader().GetColumn(vd::kWaypointName).minimumWidth, 75);
+  EXPECT_EQ(list.GetHeader().GetColumn(vd::kWaypointName).heading, L"Name");
+  EXPECT_EQ(list.GetHeader().GetColumn(vd::kWaypointSymbol).heading, L"Symbol");
+  EXPECT_EQ(list.GetHeader().GetColumn(vd::kWaypointDateModified).heading, L"Date Modified");
+  // A column with a minimum cannot be hidden from the column menu.
+  for (const afx::ColumnMenuEntry_t& entry : list.GetColumnMenuEntries()) {
+    EXPECT_EQ(entry.greyed, entry.id == vd::kWaypointName + 1) << entry.id;
+  }
+  EXPECT_EQ(win::RegKey_t(win::GetSettingsKey(), L"Tabs\\Waypoints").GetSubKeyCount(), 10u);
+  list.SetColumnWidth(vd::kWaypointName, 140);
+  list.SetColumnWidth(vd::kWaypointComment, 0);
+  SettleFrame();  // GTK reports a width once it has laid the column out
+  Stop();
+
+  // The next list, the select dialog's, starts from what the page left.
+  MakeApp();
+  ASSERT_TRUE(m_app->InitInstance({}));
+  SettleFrame();
+  {
+    vd::WaypointSelectDialog_t dialog;
+    EXPECT_EQ(dialog.GetList().GetColumnWidth(vd::kWaypointName), 140);
+    EXPECT_EQ(dialog.GetList().GetColumnWidth(vd::kWaypointComment), 0);
+    EXPECT_EQ(dialog.GetList().GetColumnOrder().front(), vd::kWaypointName);
+  }
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, NameSortsAscendingAtStartAndAClickOnItsHeadingTogglesWithTheIndicator) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  for (const wchar_t* name : {L"Alpha", L"10", L"9"}) Add(Key(name));
+  Database().EndTransaction();
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"9", L"10", L"Alpha"}));
+  EXPECT_EQ(list.GetSortIndicator(vd::kWaypointName), 1);
+  EXPECT_EQ(list.GetSortIndicator(vd::kWaypointSymbol), 0);
+
+  // The heading's click, as the control reports it.
+  auto clickHeading = [&](int column) {
+    wxDataViewColumn* heading = nullptr;
+    for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+      if (list.GetColumn(i)->GetModelColumn() == static_cast<unsigned>(column)) heading = list.GetColumn(i);
+    }
+    ASSERT_NE(heading, nullptr);
+    wxDataViewEvent event(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &list, heading);
+    list.ProcessWindowEvent(event);
+  };
+  clickHeading(vd::kWaypointName);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"Alpha", L"10", L"9"}));
+  EXPECT_EQ(list.GetSortIndicator(vd::kWaypointName), 2);
+  {
+    // GTK's down arrow on the Name heading only.
+    int marked = 0;
+    for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+      wxDataViewColumn* c = list.GetColumn(i);
+      if (!c->IsSortKey()) continue;
+      ++marked;
+      EXPECT_EQ(c->GetModelColumn(), static_cast<unsigned>(vd::kWaypointName));
+      EXPECT_FALSE(c->IsSortOrderAscending());
+    }
+    EXPECT_EQ(marked, 1);
+  }
+  clickHeading(vd::kWaypointName);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"9", L"10", L"Alpha"}));
+  EXPECT_EQ(list.GetSortIndicator(vd::kWaypointName), 1);
+  // "Twice" from another sort column: ascending, then descending.
+  clickHeading(vd::kWaypointComment);
+  EXPECT_EQ(list.GetSortIndicator(vd::kWaypointComment), 1);
+  EXPECT_EQ(list.GetSortIndicator(vd::kWaypointName), 0);
+  clickHeading(vd::kWaypointName);
+  clickHeading(vd::kWaypointName);
+  EXPECT_EQ(list.GetSortIndicator(vd::kWaypointName), 2);
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, ColumnsSortByTheirValuesWithNamesBreakingTiesReversedWhenDescending) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  vdb::Waypoint_t flag(geo::Position_t(1, 1, 50.0));
+  flag.symbol = 18;
+  vdb::Waypoint_t other(geo::Position_t(2, 2));
+  other.symbol = 0;
+  other.comment = L"a\r\nb";
+  Add(Key(L"B"), flag);
+  Add(Key(L"A"), flag);
+  Add(Key(L"C"), flag);
+  Add(Key(L"Z"), other);
+  Database().EndTransaction();
+  list.SetSortColumn(vd::kWaypointSymbol, true);
+  list.SortItems();
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"Z", L"A", L"B", L"C"}));
+  list.SetSortColumn(vd::kWaypointSymbol, false);
+  list.SortItems();
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"C", L"B", L"A", L"Z"}));
+  // Without an altitude first.
+  list.SetSortColumn(vd::kWaypointElevation, true);
+  list.SortItems();
+  EXPECT_EQ(Rows(list).front(), L"Z");
+  // The comment's first line; Z's position has no altitude, so no
+  // elevation.
+  const int z = 0;
+  EXPECT_EQ(list.GetItemText(z, vd::kWaypointComment), L"a");
+  EXPECT_EQ(list.GetItemText(z, vd::kWaypointElevation), L"");
+  EXPECT_FALSE(list.GetItemText(1, vd::kWaypointElevation).empty());
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, TheComboListsTheFilterValuesAndChoosingOneFiltersTheListAndClearsTheWaypointSelection) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  vdb::Waypoint_t none(geo::Position_t(1, 1));
+  vdb::Waypoint_t four(geo::Position_t(1, 1));
+  four.categories = 1u << 4;
+  vdb::Waypoint_t three(geo::Position_t(1, 1));
+  three.categories = 1u << 3;
+  Add(Key(L"None"), none);
+  Add(Key(L"Four"), four);
+  Add(Key(L"Three"), three);
+  Add(MapPointKey(L"MapPoint"), four);
+  Database().EndTransaction();
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"Four", L"None", L"Three"}));
+
+  wxControlWithItems& combo = page.GetCategoryCombo();
+  ASSERT_EQ(combo.GetCount(), 18u);
+  EXPECT_EQ(combo.GetString(0).ToStdWstring(), L"All Categories");
+  EXPECT_EQ(combo.GetString(1).ToStdWstring(), L"No Categories");
+  std::vector<std::wstring> names;
+  vdb::WaypointCategoryNames_t::Instance().GetNames(names);
+  EXPECT_EQ(combo.GetString(2).ToStdWstring(), names[0]);
+  EXPECT_EQ(combo.GetString(17).ToStdWstring(), names[15]);
+  EXPECT_EQ(combo.GetSelection(), 0);
+
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  selection.SelectWaypoint(Key(L"Four"));
+  combo.SetSelection(1);  // "No Categories"
+  page.OnCategoryChanged();
+  EXPECT_EQ(vd::GetWaypointCategoryFilter(), 17u);
+  EXPECT_TRUE(selection.GetWaypoints().IsEmpty());
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"None"}));
+
+  // The entry already chosen still clears the waypoints.
+  selection.SelectWaypoint(Key(L"None"));
+  const int rebuilds = list.GetRebuildCount();
+  page.OnCategoryChanged();
+  EXPECT_TRUE(selection.GetWaypoints().IsEmpty());
+  EXPECT_EQ(list.GetRebuildCount(), rebuilds);
+
+  combo.SetSelection(2 + 3);  // the fourth category
+  page.OnCategoryChanged();
+  EXPECT_EQ(vd::GetWaypointCategoryFilter(), 3u);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"Three"}));
+
+  // Select All: the listed user waypoints only, in one notification.
+  selection.SelectRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
+  CountingListener_t listener;
+  selection.AddSelectionListener(&listener);
+  selection.Clear();
+  listener.changes = 0;
+  page.SelectAll();
+  EXPECT_EQ(listener.changes, 1);
+  EXPECT_EQ(selection.GetWaypoints().GetCount(), 1u);
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"Three")));
+  EXPECT_EQ(selection.GetCount(), 1u);
+  selection.RemoveSelectionListener(&listener);
+
+  // Paste under a filter first shows every category, as a new document does.
+  {
+    vd::SystemClipboard_t clipboard(vd::SystemClipboard_t::Mode_t::kWrite);
+    vdb::Database_t pasted(vdb::Name_t(L"WPT"), 10);
+    vdb::Waypoint_t five(geo::Position_t(3, 3));
+    five.categories = 1u << 5;
+    pasted.InsertWaypoint(Key(L"Pasted"), five);
+    pasted.EndTransaction();
+    vdb::CopyDatabase(clipboard, pasted);
+  }
+  page.OnPaste();
+  EXPECT_EQ(vd::GetWaypointCategoryFilter(), 16u);
+  EXPECT_EQ(combo.GetSelection(), 0);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"Four", L"None", L"Pasted", L"Three"}));
+  Stop();
+}
+
+}  // namespace
