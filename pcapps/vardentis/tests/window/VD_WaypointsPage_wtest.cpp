@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "VD_WaypointRows.h"
 #include "VD_WaypointSelectDialog.h"
 #include "VD_WaypointsPage.h"
+#include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Route.h"
@@ -332,6 +334,279 @@ TEST_F(WaypointsPageTest, TheComboListsTheFilterValuesAndChoosingOneFiltersTheLi
   EXPECT_EQ(vd::GetWaypointCategoryFilter(), 16u);
   EXPECT_EQ(combo.GetSelection(), 0);
   EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"Four", L"None", L"Pasted", L"Three"}));
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, SelectionsFollowEachOtherOneNotificationEachWay) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  for (const wchar_t* name : {L"A", L"B", L"C"}) Add(Key(name));
+  Add(MapPointKey(L"M"));
+  Database().EndTransaction();
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  CountingListener_t listener;
+  selection.AddSelectionListener(&listener);
+
+  // On the map: the row follows.
+  selection.SelectWaypoint(Key(L"B"));
+  EXPECT_EQ(listener.changes, 1);
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"B"}));
+
+  // In the list: the selection follows, once, and the list does not echo.
+  selection.Clear();
+  listener.changes = 0;
+  ClickRow(list, 2);
+  EXPECT_EQ(listener.changes, 1);
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"C")));
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"C"}));
+  listener.changes = 0;
+  ClickRow(list, 2);  // already so: nothing changes
+  EXPECT_EQ(listener.changes, 0);
+
+  // A click leaves only user waypoints: routes, tracks, maps and map points
+  // go.
+  vdb::Route_t route;
+  for (const wchar_t* name : {L"A", L"B"}) route.points.emplace_back(Key(name));
+  Database().InsertRouteAsIs(vdb::RouteId_t(vdb::Name_t(L"R")), route);
+  Database().InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
+  Database().EndTransaction();
+  selection.SelectRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
+  selection.SelectMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
+  selection.SelectWaypoint(MapPointKey(L"M"));
+  ClickRow(list, 0);  // A; C is unselected by the click
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"A")));
+  EXPECT_FALSE(selection.IsWaypointSelected(Key(L"C")));
+  EXPECT_FALSE(selection.IsWaypointSelected(MapPointKey(L"M")));
+  EXPECT_TRUE(selection.GetRoutes().IsEmpty());
+  EXPECT_TRUE(selection.GetMaps().empty());
+  EXPECT_EQ(selection.GetCount(), 1u);
+  selection.RemoveSelectionListener(&listener);
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, OnlyTransactionsThatChangeWaypointsRebuildTheListUndoIncluded) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  Add(Key(L"A"));
+  Add(Key(L"B"));
+  Database().EndTransaction();
+  int rebuilds = list.GetRebuildCount();
+  Add(MapPointKey(L"Unlisted"));  // waypoints change, and nothing else
+  Database().EndTransaction();
+  EXPECT_EQ(list.GetRebuildCount(), ++rebuilds);
+  vdb::Route_t legs;
+  for (const wchar_t* name : {L"A", L"B"}) legs.points.emplace_back(Key(name));
+  Database().InsertRouteAsIs(vdb::RouteId_t(vdb::Name_t(L"R")), legs);
+  Database().EndTransaction();
+  vdb::TrackId_t track(vdb::Name_t(L"T"));
+  vdb::Track_t points;
+  Database().InsertTrack(track, points);
+  Database().EndTransaction();
+  EXPECT_EQ(list.GetRebuildCount(), rebuilds);
+
+  vd::Selection_t::Instance().SelectWaypoint(Key(L"B"));
+  Database().EraseRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
+  Database().EndTransaction();
+  rebuilds = list.GetRebuildCount();
+  Database().EraseWaypoint(Key(L"A"));
+  Database().EndTransaction();
+  EXPECT_EQ(list.GetRebuildCount(), ++rebuilds);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"B"}));
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"B"}));
+  ASSERT_TRUE(m_app->GetDocument().CanUndo());
+  m_app->GetDocument().OnEditUndo();
+  EXPECT_EQ(list.GetRebuildCount(), ++rebuilds);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"A", L"B"}));
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, EnterOpensWhatTheSelectionHoldsAndADoubleClickFirstKeepsOnlyUserWaypoints) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  Add(Key(L"A"));
+  Add(Key(L"B"));
+  Add(MapPointKey(L"M"));
+  Database().EndTransaction();
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+
+  // A route and a user waypoint: Enter opens nothing, a double click the
+  // waypoint (its click dropped the route).
+  selection.SelectRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
+  selection.SelectWaypoint(Key(L"A"));
+  Activate(list, 0, true);
+  EXPECT_TRUE(calls.empty());
+  Activate(list, 0, false);
+  EXPECT_EQ(calls, (std::vector<std::wstring>{L"waypoint A 0"}));
+
+  // One map point selected on the map, Enter: the map point dialog.
+  calls.clear();
+  selection.Clear();
+  selection.SelectWaypoint(MapPointKey(L"M"));
+  Activate(list, 0, true);
+  EXPECT_EQ(calls, (std::vector<std::wstring>{L"map point M 0"}));
+
+  // Two user waypoints, Enter: one dialog for both.
+  calls.clear();
+  selection.Clear();
+  selection.SelectWaypoint(Key(L"B"));
+  selection.SelectWaypoint(Key(L"A"));
+  Activate(list, 1, true);
+  EXPECT_EQ(calls, (std::vector<std::wstring>{L"waypoints A B"}));
+
+  // Nothing selected: nothing opens.
+  calls.clear();
+  selection.Clear();
+  page.OnOpenItem();
+  EXPECT_TRUE(calls.empty());
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, TypingALetterSelectsTheNextWaypointOfThatInitialWrappingButNotWithCtrl) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  for (const wchar_t* name : {L"alpha", L"Kappa", L"bravo", L"kilo", L"zulu"}) Add(Key(name));
+  Database().EndTransaction();
+  ASSERT_EQ(Rows(list), (std::vector<std::wstring>{L"alpha", L"bravo", L"Kappa", L"kilo", L"zulu"}));
+  auto type = [&](wxChar c, bool ctrl) {
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_uniChar = c;
+    key.m_keyCode = c;
+    key.m_controlDown = ctrl;
+    key.SetEventObject(&list);
+    list.ProcessWindowEvent(key);
+  };
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  type('k', false);
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"Kappa"}));
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"Kappa")));  // as a click would
+  type('k', false);
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"kilo"}));
+  EXPECT_EQ(selection.GetWaypoints().GetCount(), 1u);
+  type('K', false);
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"Kappa"}));  // wrapped
+  type('z', true);
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"Kappa"}));
+  type('q', false);
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"Kappa"}));
+  // A composed text: the longest shared beginning.
+  list.SelectByPrefix(L"ki");
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"kilo"}));
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, TheContextMenuAddsTheRouteItemAndTheMapItemsOnlyWithAnOpenMap) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  vdb::Waypoint_t a(geo::Position_t(4000, 1));
+  Add(Key(L"A"), a);
+  Add(Key(L"B"));
+  Database().EndTransaction();
+  std::vector<std::wstring> labels;
+  int choice = wxID_NONE;
+  vd::SetPopupMenuHook([&](wxWindow&, wxMenu& menu) {
+    labels = MenuLabels(menu);
+    return choice;
+  });
+  // The page's items, ahead of the common ones from "Cut" on.
+  auto with = [&](std::vector<std::wstring> head) {
+    head.push_back(L"Cut");
+    return head;
+  };
+  auto pageItems = [&] {
+    const auto cut = std::find(labels.begin(), labels.end(), L"Cut");
+    return std::vector<std::wstring>(labels.begin(), cut == labels.end() ? cut : cut + 1);
+  };
+  const std::wstring route = L"Create Route using Selected Waypoint(s)...";
+  auto showMenu = [&] {
+    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, list.GetId(), list.ClientToScreen(wxPoint(5, 5)));
+    event.SetEventObject(&list);
+    try {
+      page.ProcessWindowEvent(event);
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine();
+    }
+  };
+
+  ClickRow(list, 0);
+  openMap = false;
+  showMenu();
+  EXPECT_EQ(pageItems(), with({route, L""}));
+
+  openMap = true;
+  showMenu();
+  EXPECT_EQ(pageItems(), with({route, L"", L"Find Nearest Places...", L"", L"Select Maps Around Waypoint", L""}));
+
+  list.SetItemSelected(1, true);
+  vd::Selection_t::Instance().SelectWaypoint(Key(L"B"));
+  showMenu();
+  EXPECT_EQ(pageItems(), with({route, L"", L"Select Maps Around Waypoints", L""}));
+
+  // The page's commands go through the dialog seam.
+  choice = vd::ToWindowId(vd::WaypointsPage_t::kCreateRouteCommand);
+  showMenu();
+  ClickRow(list, 0);
+  choice = vd::ToWindowId(vd::WaypointsPage_t::kFindNearestCommand);
+  showMenu();
+  EXPECT_EQ(calls, (std::vector<std::wstring>{L"route '' with selected", L"nearest 4000 0"}));
+  // Not from another window of the page.
+  labels.clear();
+  wxContextMenuEvent elsewhere(wxEVT_CONTEXT_MENU, wxID_ANY, page.ClientToScreen(wxPoint(1, 1)));
+  elsewhere.SetEventObject(&page);
+  page.ProcessWindowEvent(elsewhere);
+  EXPECT_TRUE(labels.empty());
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, TheSelectDialogReturnsTheChosenWaypointsByNameAndLeavesTheSelectionAlone) {
+  StartPage();
+  {
+    vd::WaypointSelectDialog_t empty;
+    EXPECT_EQ(empty.GetList().GetItemCount(), 0);
+    empty.OnOK();
+    EXPECT_EQ(empty.GetReturnCode(), wxID_OK);
+    EXPECT_TRUE(empty.GetResult().empty());
+  }
+  vdb::Waypoint_t four(geo::Position_t(1, 1));
+  four.categories = 1u << 4;
+  for (const wchar_t* name : {L"Delta", L"alpha", L"Charlie", L"Bravo"}) Add(Key(name), four);
+  Database().EndTransaction();
+  vd::SetWaypointCategoryFilter(3);  // none of them is in it
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  selection.SelectWaypoint(Key(L"Delta"));
+  {
+    vd::WaypointSelectDialog_t dialog;
+    vd::WaypointsListCtrl_t& list = dialog.GetList();
+    EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"alpha", L"Bravo", L"Charlie", L"Delta"}));
+    EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"alpha"}));
+    list.DeselectAllItems();
+    for (int row : {2, 0, 1}) {
+      list.SetItemSelected(row, true);
+      wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, &list, list.GetItemAt(row));
+      list.ProcessWindowEvent(event);
+    }
+    dialog.OnOK();
+    std::vector<std::wstring> names;
+    for (const vdb::WaypointId_t& key : dialog.GetResult()) names.push_back(key.GetName().GetText());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"alpha", L"Bravo", L"Charlie"}));
+  }
+  EXPECT_EQ(selection.GetWaypoints().GetCount(), 1u);
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"Delta")));
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, ACategoryNameChangedOnAWorkerThreadRefillsTheComboOnTheUserInterfaceThread) {
+  vd::WaypointsPage_t& page = StartPage();
+  vdb::WaypointCategoryNames_t& names = vdb::WaypointCategoryNames_t::Instance();
+  std::vector<std::wstring> before;
+  names.GetNames(before);
+  std::thread worker([&] { names.SetName(2, L"From Device"); });
+  worker.join();
+  // Nothing of the combo was touched on the worker.
+  EXPECT_EQ(page.GetCategoryCombo().GetString(2 + 2).ToStdWstring(), before[2]);
+  SettleFrame();
+  EXPECT_EQ(page.GetCategoryCombo().GetString(2 + 2).ToStdWstring(), L"From Device");
+  names.SetName(2, before[2]);
+  EXPECT_EQ(page.GetCategoryCombo().GetString(2 + 2).ToStdWstring(), before[2]);
   Stop();
 }
 
