@@ -610,4 +610,60 @@ TEST_F(WaypointsPageTest, ACategoryNameChangedOnAWorkerThreadRefillsTheComboOnTh
   Stop();
 }
 
+TEST_F(WaypointsPageTest, StartedOnAGpxFileTheTabListsItsWaypointsByNameAndCopiesTheSelectedRows) {
+  const auto folder = vdtest::MakeTempDir("waypoints-gpx");
+  const std::filesystem::path path = folder / "three.gpx";
+  {
+    std::ofstream gpx(path);
+    gpx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+           "<wpt lat=\"10.5\" lon=\"20.25\"><name>C</name></wpt>\n"
+           "<wpt lat=\"11\" lon=\"21\"><name>a</name></wpt>\n"
+           "<wpt lat=\"12\" lon=\"22\"><name>B</name></wpt>\n"
+           "</gpx>\n";
+  }
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({path.wstring()}));
+  vd::MainFrame_t& frame = vd::GetMainFrame();
+  frame.OnFirstActivation();
+  SettleFrame();
+  vd::PropertySheet_t& sheet = frame.GetFormView().GetSheet();
+  auto& page = dynamic_cast<vd::WaypointsPage_t&>(sheet.GetPage(vd::ListPage_t::kWaypoints));
+  EXPECT_EQ(sheet.GetActivePage(), &page);
+  EXPECT_EQ(sheet.GetBook().GetPageText(static_cast<std::size_t>(vd::PropertySheet_t::IndexOf(vd::ListPage_t::kWaypoints)))
+                .ToStdWstring(),
+            L"Waypoints(3)");
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"a", L"B", L"C"}));
+
+  // Selected on the map (what its selection tool does): the row follows.
+  vd::Selection_t::Instance().SelectWaypoint(Key(L"B"));
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"B"}));
+
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kEditSelectAll));
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"a", L"B", L"C"}));
+  EXPECT_EQ(vd::Selection_t::Instance().GetWaypoints().GetCount(), 3u);
+
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kEditCopy));
+  const std::wstring text = vdapptest::ClipboardText();
+  std::vector<std::wstring> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find(L"\r\n", at);
+    ASSERT_NE(end, std::wstring::npos) << "every row ends in CR LF";
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    // Ten cells: Symbol (empty), Name, Comment, Position, ...
+    EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), L'\t'), 9) << i;
+    const std::wstring name = lines[i].substr(1, lines[i].find(L'\t', 1) - 1);
+    EXPECT_EQ(name, (std::vector<std::wstring>{L"a", L"B", L"C"})[i]);
+    EXPECT_EQ(lines[i].front(), L'\t');
+  }
+  EXPECT_EQ(lines[2].substr(0, 4), L"\tC\t\t");
+  EXPECT_EQ(lines[2].find(L"N"), 4u);  // the position follows the empty comment
+  Stop();
+}
+
 }  // namespace
