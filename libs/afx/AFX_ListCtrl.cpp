@@ -327,7 +327,7 @@ void ListCtrlBase_t::SetRedraw(bool on) {
   if (on == !m_frozen) return;
   m_frozen = !on;
   if (on) {
-    if (m_resetPending) ResetModel();
+    if (m_resetPending) SyncModelRows();
     Thaw();
   } else {
     Freeze();
@@ -354,10 +354,35 @@ void ListCtrlBase_t::OnItemsInserted(int first, int count) {
 }
 
 void ListCtrlBase_t::OnItemDeleted(int item) {
-  if (m_model != nullptr && !m_resetPending) m_model->RowDeleted(static_cast<unsigned>(item));
+  if (m_model == nullptr) return;
+  if (m_frozen) {
+    m_resetPending = true;
+  } else if (!m_resetPending) {
+    m_model->RowDeleted(static_cast<unsigned>(item));
+  }
 }
 
-void ListCtrlBase_t::OnItemsCleared() { ResetModel(); }
+void ListCtrlBase_t::OnItemsCleared() {
+  if (m_model != nullptr && m_frozen) {
+    // Refilled before the list draws again (a rebuild): the control hears
+    // only of the difference in rows when it does.
+    UnselectAll();
+    m_resetPending = true;
+    return;
+  }
+  ResetModel();
+}
+
+void ListCtrlBase_t::SyncModelRows() {
+  m_resetPending = false;
+  if (m_model == nullptr) return;
+  // The control knows rows by their place: only the rows it gains or loses
+  // are told (GTK hears of each row of a reset), the rest is a repaint.
+  const unsigned want = static_cast<unsigned>(GetItemCount());
+  for (unsigned have = m_model->GetCount(); have > want; --have) m_model->RowDeleted(have - 1);
+  for (unsigned have = m_model->GetCount(); have < want; ++have) m_model->RowAppended();
+  Refresh();
+}
 
 void ListCtrlBase_t::ResetModel() {
   m_resetPending = false;
@@ -367,7 +392,18 @@ void ListCtrlBase_t::ResetModel() {
   if (m_sortColumn >= 0) SetSortIndicator(m_sortColumn, m_sortAscending);
 }
 
-void ListCtrlBase_t::OnItemsReordered() { ResetModel(); }
+void ListCtrlBase_t::OnItemsReordered(const std::vector<int>& /*order*/) {
+  // Rows changed while the list does not draw are told when it draws again.
+  if (m_model == nullptr || m_resetPending) return;
+  // The control knows rows by their place only: with as many rows as it
+  // has, new texts at the places are a repaint (a reset would tell GTK of
+  // every row twice).
+  if (m_model->GetCount() == static_cast<unsigned>(GetItemCount())) {
+    Refresh();
+    return;
+  }
+  ResetModel();
+}
 
 void ListCtrlBase_t::OnItemChanged(int) {
   // The control asks the rows for their texts whenever it paints, so a

@@ -98,7 +98,7 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void OnItemDeleted(int item) override;
   void OnItemsCleared() override;
   void OnItemChanged(int item) override;
-  void OnItemsReordered() override;
+  void OnItemsReordered(const std::vector<int>& order) override;
   int GetFocusRow() const override { return GetFocusedItem(); }
   void SetFocusRow(int item) override { SetFocusedItem(item); }
   // A heading was clicked (the column's index).
@@ -117,6 +117,8 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void OnHeaderClick(wxDataViewEvent& event);
   // Tells the control the rows anew (count, texts, order).
   void ResetModel();
+  // The same after changes made while the list did not draw.
+  void SyncModelRows();
   // Passes a context menu on to the parent, as the list does not show one.
   void PostContextMenuToParent(const wxPoint& screenPoint);
 
@@ -145,6 +147,11 @@ class ListCtrl_t : public ListCtrlBase_t {
     SetItemData(at, std::make_unique<Key_t>(key));
     return at;
   }
+  int InsertItem(int index, const std::wstring& text, int image, T&& key) {
+    const int at = ListViewBase_t::InsertItem(index, text, image);
+    SetItemData(at, std::make_unique<Key_t>(std::move(key)));
+    return at;
+  }
   // A row without a key is a failed check.
   const T& GetItemKey(int item) const {
     const auto* data = dynamic_cast<const Key_t*>(GetItemData(item));
@@ -171,20 +178,21 @@ class ListCtrl_t : public ListCtrlBase_t {
   void SortItems() {
     glo::Assert(static_cast<bool>(m_compare), __FILE__, __LINE__);
     const int n = GetItemCount();
-    std::vector<const T*> keys(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) keys[static_cast<std::size_t>(i)] = &GetItemKey(i);
+    m_sortKeys.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) m_sortKeys[static_cast<std::size_t>(i)] = &GetItemKey(i);
     std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    BeginSort(m_sortColumn);
     struct End_t {
       ListCtrl_t& list;
-      ~End_t() { list.EndSort(); }
+      ~End_t() {
+        list.m_sortKeys.clear();
+        list.EndSort();
+      }
     } end{*this};
+    BeginSort(m_sortColumn);
     const int column = m_sortColumn;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      const T& ka = *keys[static_cast<std::size_t>(a)];
-      const T& kb = *keys[static_cast<std::size_t>(b)];
-      return (m_ascending ? m_compare(ka, kb, column) : m_compare(kb, ka, column)) < 0;
+      return (m_ascending ? CompareRows(a, b, column) : CompareRows(b, a, column)) < 0;
     });
     ReorderItems(order);
   }
@@ -209,6 +217,11 @@ class ListCtrl_t : public ListCtrlBase_t {
   // Around each sort: a list may prepare what its compare function reads.
   virtual void BeginSort(int /*column*/) {}
   virtual void EndSort() {}
+  // During a sort: two rows (indexes before the sort) in the column, by the
+  // compare function; a list with prepared records may compare them itself.
+  virtual int CompareRows(int a, int b, int column) const { return m_compare(SortKey(a), SortKey(b), column); }
+  // During a sort: the key of a row (index before the sort).
+  const T& SortKey(int row) const { return *m_sortKeys[static_cast<std::size_t>(row)]; }
 
  private:
   struct Key_t : ItemData_t {
@@ -216,6 +229,7 @@ class ListCtrl_t : public ListCtrlBase_t {
     T key;
   };
   Compare_t m_compare;
+  std::vector<const T*> m_sortKeys;  // during a sort, by row
   int m_sortColumn = 0;
   bool m_ascending = true;
 };

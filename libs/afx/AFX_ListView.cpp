@@ -109,7 +109,7 @@ void ListViewBase_t::ReorderItems(const std::vector<int>& order) {
   rows.reserve(n);
   for (int from : order) rows.push_back(std::move(m_rows[static_cast<std::size_t>(from)]));
   m_rows.swap(rows);
-  OnItemsReordered();
+  OnItemsReordered(order);
   for (int item : selected) SetItemSelected(placeOf[static_cast<std::size_t>(item)], true);
   if (focused >= 0 && static_cast<std::size_t>(focused) < n) SetFocusRow(placeOf[static_cast<std::size_t>(focused)]);
 }

@@ -124,7 +124,8 @@ class ListViewBase_t {
   virtual void OnItemDeleted(int /*item*/) {}
   virtual void OnItemsCleared() {}
   virtual void OnItemChanged(int /*item*/) {}
-  virtual void OnItemsReordered() {}
+  // order[i] is the former index of the row now at i.
+  virtual void OnItemsReordered(const std::vector<int>& /*order*/) {}
   // The focused row (-1 without one) of a window that has a focus.
   virtual int GetFocusRow() const { return -1; }
   virtual void SetFocusRow(int /*item*/) {}

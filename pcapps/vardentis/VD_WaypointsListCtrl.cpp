@@ -3,6 +3,8 @@
 #include <wx/imaglist.h>
 
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "VD_CompareItemNames.h"
@@ -93,6 +95,8 @@ void WaypointsListCtrl_t::Initialize(wxWindow* dialog, int controlId) {
 void WaypointsListCtrl_t::Rebuild() {
   Quiet_t quiet(*this);
   ++m_rebuilds;
+  m_nameRanks.clear();  // the rows go
+  m_rowRecords.clear();
   const int top = GetItemCount() > 0 ? GetItemIndex(GetTopItem()) : -1;
   SetRedraw(false);
   struct Redraw_t {
@@ -101,9 +105,13 @@ void WaypointsListCtrl_t::Rebuild() {
   } redraw{*this};
   DeleteAllItems();
   WaypointCategoryFilter_t filter = WaypointCategoryFilter_t::GetCurrent();
-  for (const vdb::WaypointId_t& key : CollectListedWaypoints(Database(), m_filterByCategory ? &filter : nullptr)) {
-    InsertItem(GetItemCount(), std::wstring(), key);
+  std::vector<const vdb::Waypoint_t*> records;
+  for (vdb::WaypointId_t& key :
+       CollectListedWaypoints(Database(), m_filterByCategory ? &filter : nullptr, &records)) {
+    InsertItem(GetItemCount(), std::wstring(), -1, std::move(key));
   }
+  m_rowRecords = std::move(records);
+  m_recordsVersion = Database().GetTableVersion();
   SortItems();
   redraw.list.SetRedraw(true);
   if (top >= 0 && top < GetItemCount()) {
@@ -127,33 +135,78 @@ void WaypointsListCtrl_t::SyncSelection() {
 
 void WaypointsListCtrl_t::BeginSort(int column) {
   ++m_changingRows;
-  m_sortRecords.clear();
+  m_sortWithRecords = false;
   if (column == kWaypointName) return;
   const vdb::Database_t& database = Database();
-  m_sortRecords.reserve(static_cast<std::size_t>(GetItemCount()));
-  for (int i = 0; i < GetItemCount(); ++i) {
-    const vdb::WaypointId_t& key = GetItemKey(i);
-    m_sortRecords.emplace(&key, database.FindWaypoint(key));
+  const int n = GetItemCount();
+  if (m_rowRecords.size() != static_cast<std::size_t>(n) || m_recordsVersion != database.GetTableVersion()) {
+    // Each record found once, not at each of the sort's comparisons, and by
+    // a hash of the names: a search of the table per row would cost more
+    // than the sort.
+    const vdb::Database_t::WaypointTable_t& table = database.GetWaypoints();
+    std::unordered_map<std::wstring_view, const vdb::Waypoint_t*> byName;
+    byName.reserve(table.size());
+    for (const auto& [key, waypoint] : table) byName.emplace(key.GetName().GetKey(), &waypoint);
+    m_rowRecords.assign(static_cast<std::size_t>(n), nullptr);
+    for (int i = 0; i < n; ++i) {
+      const auto found = byName.find(SortKey(i).GetName().GetKey());
+      if (found == byName.end()) throw glo::Assert_t("WaypointsListCtrl", 490);
+      m_rowRecords[static_cast<std::size_t>(i)] = found->second;
+    }
+    m_recordsVersion = database.GetTableVersion();
   }
+  m_sortWithRecords = true;
 }
 
 void WaypointsListCtrl_t::EndSort() {
-  m_sortRecords.clear();
+  if (GetSortColumn() == kWaypointName) {
+    // Sorted by name: each row's place is its rank, whichever direction.
+    const int n = GetItemCount();
+    m_nameRanks.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) m_nameRanks[static_cast<std::size_t>(i)] = IsSortAscending() ? i : n - 1 - i;
+  }
+  m_sortWithRecords = false;
   --m_changingRows;
 }
 
-const vdb::Waypoint_t& WaypointsListCtrl_t::SortRecord(const vdb::WaypointId_t& key, unsigned line) const {
-  const auto known = m_sortRecords.find(&key);
-  const vdb::Waypoint_t* waypoint = known != m_sortRecords.end() ? known->second : Database().FindWaypoint(key);
+void WaypointsListCtrl_t::OnItemsReordered(const std::vector<int>& order) {
+  ListCtrl_t::OnItemsReordered(order);
+  auto permute = [&order](auto& byRow) {
+    if (byRow.size() != order.size()) {
+      byRow.clear();
+      return;
+    }
+    std::remove_reference_t<decltype(byRow)> moved;
+    moved.reserve(order.size());
+    for (int from : order) moved.push_back(byRow[static_cast<std::size_t>(from)]);
+    byRow.swap(moved);
+  };
+  permute(m_rowRecords);
+  permute(m_nameRanks);
+}
+
+const vdb::Waypoint_t& WaypointsListCtrl_t::FindRecord(const vdb::WaypointId_t& key, unsigned line) const {
+  const vdb::Waypoint_t* waypoint = Database().FindWaypoint(key);
   if (waypoint == nullptr) throw glo::Assert_t("WaypointsListCtrl", line);
   return *waypoint;
 }
 
 int WaypointsListCtrl_t::CompareWaypoints(const vdb::WaypointId_t& a, const vdb::WaypointId_t& b, int column) const {
   if (column == kWaypointName) return CompareItemNames(a.GetName(), b.GetName());
-  const vdb::Waypoint_t& wa = SortRecord(a, 490);
-  const vdb::Waypoint_t& wb = SortRecord(b, 496);
-  return vd::CompareWaypoints(a, wa, b, wb, column);
+  return vd::CompareWaypoints(a, FindRecord(a, 490), b, FindRecord(b, 496), column);
+}
+
+int WaypointsListCtrl_t::CompareRows(int a, int b, int column) const {
+  const vdb::WaypointId_t& ka = SortKey(a);
+  const vdb::WaypointId_t& kb = SortKey(b);
+  if (column == kWaypointName || !m_sortWithRecords) return CompareWaypoints(ka, kb, column);
+  // Ties go by name: with the rows' places in the name order at hand, a tie
+  // costs an integer comparison instead of two names'.
+  const std::size_t ia = static_cast<std::size_t>(a);
+  const std::size_t ib = static_cast<std::size_t>(b);
+  if (const int order = CompareWaypointValues(*m_rowRecords[ia], *m_rowRecords[ib], column)) return order;
+  if (m_nameRanks.size() != m_rowRecords.size()) return CompareItemNames(ka.GetName(), kb.GetName());
+  return m_nameRanks[ia] < m_nameRanks[ib] ? -1 : m_nameRanks[ib] < m_nameRanks[ia] ? 1 : 0;
 }
 
 void WaypointsListCtrl_t::MakeItem(int item, std::vector<std::wstring>& texts, int& image) const {
@@ -177,6 +230,8 @@ void WaypointsListCtrl_t::OnImagesChanged() {
 
 void WaypointsListCtrl_t::OnDestroying() {
   DetachFromDatabase();
+  m_nameRanks.clear();
+  m_rowRecords.clear();
   if (m_header.GetColumnCount() > 0 && GetListColumnCount() > 0) m_header.ReadLayout(*this);
   m_released = true;
   ListCtrl_t::OnDestroying();

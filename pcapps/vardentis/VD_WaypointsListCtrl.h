@@ -12,7 +12,8 @@
 // cells until the rebuild that follows.
 
 #include <string>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "VD_WaypointsHeader.h"
 #include "afx/AFX_ListCtrl.h"
@@ -67,11 +68,13 @@ class WaypointsListCtrl_t : public afx::ListCtrl_t<vdb::WaypointId_t>, public vd
   void OnDestroying() override;
   void BeginSort(int column) override;
   void EndSort() override;
+  int CompareRows(int a, int b, int column) const override;
+  void OnItemsReordered(const std::vector<int>& order) override;
 
  private:
   struct Quiet_t;
   vdb::Database_t& Database() const;
-  const vdb::Waypoint_t& SortRecord(const vdb::WaypointId_t& key, unsigned line) const;
+  const vdb::Waypoint_t& FindRecord(const vdb::WaypointId_t& key, unsigned line) const;
   void NotifySelectionChanged(int item);
   void DetachFromDatabase();
 
@@ -81,8 +84,14 @@ class WaypointsListCtrl_t : public afx::ListCtrl_t<vdb::WaypointId_t>, public vd
   int m_changingRows = 0;
   int m_rebuilds = 0;
   bool m_released = false;
-  // During a sort: the record of each row's key, by the key's address.
-  std::unordered_map<const vdb::WaypointId_t*, const vdb::Waypoint_t*> m_sortRecords;
+  // By row, kept in the rows' order: each row's record as the tables were
+  // at m_recordsVersion (they are found again once the tables changed), and
+  // its place in the name order after a sort by name (empty when unknown).
+  std::vector<const vdb::Waypoint_t*> m_rowRecords;
+  std::uint64_t m_recordsVersion = 0;
+  std::vector<int> m_nameRanks;
+  // During a sort: whether the rows' records are known.
+  bool m_sortWithRecords = false;
 };
 
 }  // namespace vd

@@ -48,7 +48,9 @@ int OrderText(const std::wstring& a, const std::wstring& b) {
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-int CompareColumn(const vdb::Waypoint_t& a, const vdb::Waypoint_t& b, int column) {
+}  // namespace
+
+int CompareWaypointValues(const vdb::Waypoint_t& a, const vdb::Waypoint_t& b, int column) {
   switch (column) {
     case kWaypointSymbol: {
       const vdb::WaypointImages_t& images = vdb::WaypointImages_t::ForCurrentThread();
@@ -66,11 +68,10 @@ int CompareColumn(const vdb::Waypoint_t& a, const vdb::Waypoint_t& b, int column
     case kWaypointDisplay:
       return OrderText(vdb::GetDisplayModeName(a.displayMode), vdb::GetDisplayModeName(b.displayMode));
     case kWaypointDateModified: return OrderOptional(a.modifiedTime, b.modifiedTime);
+    case kWaypointName: return 0;
     default: throw glo::Exception_t("WaypointsListCtrl", 552);
   }
 }
-
-}  // namespace
 
 const WaypointColumnSpec_t& GetWaypointColumnSpec(int column) {
   glo::Assert(column >= 0 && column < kWaypointColumnCount, __FILE__, __LINE__);
@@ -78,13 +79,19 @@ const WaypointColumnSpec_t& GetWaypointColumnSpec(int column) {
 }
 
 std::vector<vdb::WaypointId_t> CollectListedWaypoints(const vdb::Database_t& database,
-                                                     const WaypointCategoryFilter_t* filter) {
+                                                     const WaypointCategoryFilter_t* filter,
+                                                     std::vector<const vdb::Waypoint_t*>* records) {
   std::vector<vdb::WaypointId_t> keys;
   keys.reserve(database.GetWaypoints().size());
+  if (records != nullptr) {
+    records->clear();
+    records->reserve(database.GetWaypoints().size());
+  }
   for (const auto& [key, waypoint] : database.GetWaypoints()) {
     if (!key.IsUserWaypoint()) continue;
     if (filter != nullptr && !filter->Accepts(key, waypoint)) continue;
     keys.push_back(key);
+    if (records != nullptr) records->push_back(&waypoint);
   }
   return keys;
 }
@@ -117,7 +124,7 @@ std::vector<std::wstring> MakeWaypointCells(const vdb::WaypointId_t& key, const 
 int CompareWaypoints(const vdb::WaypointId_t& a, const vdb::Waypoint_t& wa, const vdb::WaypointId_t& b,
                      const vdb::Waypoint_t& wb, int column) {
   if (column != kWaypointName) {
-    if (const int order = CompareColumn(wa, wb, column)) return order;
+    if (const int order = CompareWaypointValues(wa, wb, column)) return order;
   }
   return CompareItemNames(a.GetName(), b.GetName());
 }

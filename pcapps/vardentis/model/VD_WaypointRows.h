@@ -43,9 +43,11 @@ struct WaypointColumnSpec_t {
 const WaypointColumnSpec_t& GetWaypointColumnSpec(int column);
 
 // The user waypoints (key types 0 and 14) of the database in table order;
-// with a filter, only those it accepts.
+// with a filter, only those it accepts. With records, each one's record
+// too, in the same order.
 std::vector<vdb::WaypointId_t> CollectListedWaypoints(const vdb::Database_t& database,
-                                                     const WaypointCategoryFilter_t* filter);
+                                                     const WaypointCategoryFilter_t* filter,
+                                                     std::vector<const vdb::Waypoint_t*>* records = nullptr);
 
 // The ten cell texts of a waypoint in column-index order. The Symbol cell is
 // empty (the row's image shows it); the comment ends before its first
@@ -53,6 +55,9 @@ std::vector<vdb::WaypointId_t> CollectListedWaypoints(const vdb::Database_t& dat
 // and Elevation empty; an absent value leaves its cell empty.
 std::vector<std::wstring> MakeWaypointCells(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint);
 
+// The order of two waypoint records in a column other than Name: -1, 0 or
+// +1, 0 for a tie. A column outside 0 to 9 throws glo::Exception_t.
+int CompareWaypointValues(const vdb::Waypoint_t& a, const vdb::Waypoint_t& b, int column);
 // The order of two waypoints in a column: -1, 0 or +1, ties decided by the
 // name order. A column outside 0 to 9 throws glo::Exception_t.
 int CompareWaypoints(const vdb::WaypointId_t& a, const vdb::Waypoint_t& wa, const vdb::WaypointId_t& b,
