@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +33,9 @@
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_WaypointCategoryNames.h"
+#include "WIN_TestSupport.h"
 #include "win/WIN_RegKey.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -663,6 +666,90 @@ TEST_F(WaypointsPageTest, StartedOnAGpxFileTheTabListsItsWaypointsByNameAndCopie
   }
   EXPECT_EQ(lines[2].substr(0, 4), L"\tC\t\t");
   EXPECT_EQ(lines[2].find(L"N"), 4u);  // the position follows the empty comment
+  Stop();
+}
+
+// A file of resources/, as a pack carries it (the string table has the
+// pack's format).
+std::string ResourceFile(const std::string& relative) {
+  std::ifstream in(vdtest::SourcePath("resources/" + relative), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(WaypointsPageTest, ThePackTemplatesOfThePageAndTheSelectDialogCarryTheirControls) {
+  StartPage();
+  Add(Key(L"B"));
+  Add(Key(L"A"));
+  Database().EndTransaction();
+  wxSize builtPage;
+  wxSize builtDialog;
+  {
+    wxFrame frame(nullptr, wxID_ANY, "pages");
+    builtPage = (new vd::WaypointsPage_t(&frame))->GetClientSize();
+    vd::WaypointSelectDialog_t dialog;
+    builtDialog = dialog.GetClientSize();
+  }
+  const auto folder = vdtest::MakeTempDir("waypoint-pack");
+  wintest::WriteZip(folder / "p.dll",
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+                     {"strings.txt", ResourceFile("strings/en.txt")},
+                     {"dialogs/217.xrc", ResourceFile("dialogs/217.xrc")},
+                     {"dialogs/8714.xrc", ResourceFile("dialogs/8714.xrc")}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  {
+    wxFrame frame(nullptr, wxID_ANY, "pages");
+    auto* page = new vd::WaypointsPage_t(&frame);
+    EXPECT_EQ(page->GetClientSize(), builtPage);
+    EXPECT_EQ(Rows(page->GetList()), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(page->GetList().GetId(), vd::WaypointsPage_t::kList);
+    EXPECT_NE(page->GetList().GetParent(), page);  // the template's panel holds the controls
+    EXPECT_EQ(page->GetCategoryCombo().GetId(), vd::WaypointsPage_t::kCategoryCombo);
+    EXPECT_EQ(page->GetCategoryCombo().GetString(0).ToStdWstring(), L"All Categories");
+    vd::WaypointSelectDialog_t dialog;
+    EXPECT_EQ(dialog.GetClientSize(), builtDialog);
+    EXPECT_EQ(Rows(dialog.GetList()), (std::vector<std::wstring>{L"A", L"B"}));
+    for (int id : {int(vd::WaypointSelectDialog_t::kOk), int(vd::WaypointSelectDialog_t::kCancel)}) {
+      EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
+    }
+  }
+  win::SetResourceModule(nullptr);
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, TooNarrowForMoreThanItsButtonTheComboGoesAndComesBackWhenWider) {
+  vd::WaypointsPage_t& page = StartPage();
+  wxControlWithItems& combo = page.GetCategoryCombo();
+  page.UpdateCategoryComboVisibility();
+  EXPECT_TRUE(combo.IsShown());
+  const wxSize size = combo.GetSize();
+  combo.SetSize(wxSize(size.GetHeight() / 2, size.GetHeight()));
+  page.UpdateCategoryComboVisibility();
+  EXPECT_FALSE(combo.IsShown());
+  EXPECT_FALSE(combo.IsEnabled());
+  combo.SetSize(size);
+  page.UpdateCategoryComboVisibility();
+  EXPECT_TRUE(combo.IsShown());
+  EXPECT_TRUE(combo.IsEnabled());
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, ARefreshRebuildsOnlyAfterThePreferencesOrTheFilterChanged) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  int rebuilds = list.GetRebuildCount();
+  page.RefreshPage();
+  EXPECT_EQ(list.GetRebuildCount(), rebuilds);
+  m_app->IncrementPreferencesGeneration();  // the Preferences sheet applied
+  page.RefreshPage();
+  EXPECT_EQ(list.GetRebuildCount(), ++rebuilds);
+  page.RefreshPage();
+  EXPECT_EQ(list.GetRebuildCount(), rebuilds);
+  // The document's views are updated: the active page refreshes.
+  vd::SetWaypointCategoryFilter(17);
+  m_app->GetDocument().GetHost().UpdateAllViews(0);
+  EXPECT_EQ(list.GetRebuildCount(), ++rebuilds);
   Stop();
 }
 
