@@ -1,5 +1,6 @@
 #include "afx/AFX_ListCtrl.h"
 
+#include <dlfcn.h>
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -97,7 +98,7 @@ ListCtrlBase_t::~ListCtrlBase_t() {
   Unbind(wxEVT_SET_FOCUS, &ListCtrlBase_t::OnSetFocusEvent, this);
   Unbind(wxEVT_KILL_FOCUS, &ListCtrlBase_t::OnKillFocusEvent, this);
   Unbind(wxEVT_DESTROY, &ListCtrlBase_t::OnDestroyEvent, this);
-  Unbind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &ListCtrlBase_t::OnHeaderClick, this);
+  DisconnectHeadingClicks();
 }
 
 void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size) {
@@ -110,17 +111,62 @@ void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& positio
   Bind(wxEVT_SET_FOCUS, &ListCtrlBase_t::OnSetFocusEvent, this);
   Bind(wxEVT_KILL_FOCUS, &ListCtrlBase_t::OnKillFocusEvent, this);
   Bind(wxEVT_DESTROY, &ListCtrlBase_t::OnDestroyEvent, this);
-  Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &ListCtrlBase_t::OnHeaderClick, this);
 }
 
-void ListCtrlBase_t::OnHeaderClick(wxDataViewEvent& event) {
-  wxDataViewColumn* clicked = event.GetDataViewColumn();
-  const auto it = std::find(m_columns.begin(), m_columns.end(), clicked);
-  if (clicked == nullptr || it == m_columns.end()) {
-    event.Skip();
-    return;
+// GTK tells of a click on a heading only when the heading is clickable, and
+// wx makes only sortable headings clickable, which hands the sorting to the
+// control's model. The list sorts its rows itself: its headings are made
+// clickable and their "clicked" signal comes here. GTK is reached through
+// the symbols wx brought into the process (its headers are not part of the
+// build); without them headings are not clickable.
+namespace {
+struct GtkHeadingCalls_t {
+  void (*setClickable)(void* column, int clickable) = nullptr;
+  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
+                           int flags) = nullptr;
+  void (*disconnect)(void* instance, unsigned long handler) = nullptr;
+  bool IsComplete() const { return setClickable != nullptr && connect != nullptr && disconnect != nullptr; }
+};
+
+const GtkHeadingCalls_t& GtkHeadingCalls() {
+  static const GtkHeadingCalls_t calls = [] {
+    GtkHeadingCalls_t c;
+    c.setClickable = reinterpret_cast<decltype(c.setClickable)>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_set_clickable"));
+    c.connect = reinterpret_cast<decltype(c.connect)>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    c.disconnect = reinterpret_cast<decltype(c.disconnect)>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    return c;
+  }();
+  return calls;
+}
+}  // namespace
+
+void ListCtrlBase_t::OnGtkHeadingClicked(void* gtkColumn, void* list) {
+  auto* self = static_cast<ListCtrlBase_t*>(list);
+  for (std::size_t i = 0; i < self->m_columns.size(); ++i) {
+    if (self->m_columns[i] != nullptr && self->m_columns[i]->GetGtkHandle() == gtkColumn) {
+      self->OnColumnHeaderClick(static_cast<int>(i));
+      return;
+    }
   }
-  OnColumnHeaderClick(static_cast<int>(it - m_columns.begin()));
+}
+
+void ListCtrlBase_t::ConnectHeadingClick(wxDataViewColumn* column) {
+  const GtkHeadingCalls_t& gtk = GtkHeadingCalls();
+  if (!gtk.IsComplete()) return;
+  void* handle = column->GetGtkHandle();
+  gtk.setClickable(handle, 1);
+  using Handler_t = void (*)(void*, void*);
+  const Handler_t handler = &ListCtrlBase_t::OnGtkHeadingClicked;
+  m_headingClicks.emplace_back(handle, gtk.connect(handle, "clicked", reinterpret_cast<void (*)()>(handler), this,
+                                                    nullptr, 0));
+}
+
+void ListCtrlBase_t::DisconnectHeadingClicks() {
+  const GtkHeadingCalls_t& gtk = GtkHeadingCalls();
+  if (gtk.IsComplete()) {
+    for (const auto& [handle, id] : m_headingClicks) gtk.disconnect(handle, id);
+  }
+  m_headingClicks.clear();
 }
 
 void ListCtrlBase_t::SetSortIndicator(int column, bool ascending) {
@@ -233,6 +279,7 @@ void ListCtrlBase_t::AppendListColumn(int index, const std::wstring& heading, in
   if (minimumWidth > 0) column->SetMinWidth(minimumWidth);
   m_columns[static_cast<std::size_t>(index)] = column;
   wxDataViewCtrl::AppendColumn(column);
+  ConnectHeadingClick(column);
   SetColumnWidth(index, width);
 }
 

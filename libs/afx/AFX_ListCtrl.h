@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/AFX_ListView.h"
@@ -114,7 +115,10 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void OnSetFocusEvent(wxFocusEvent& event);
   void OnKillFocusEvent(wxFocusEvent& event);
   void OnDestroyEvent(wxWindowDestroyEvent& event);
-  void OnHeaderClick(wxDataViewEvent& event);
+  // A heading's click, from GTK.
+  static void OnGtkHeadingClicked(void* gtkColumn, void* list);
+  void ConnectHeadingClick(wxDataViewColumn* column);
+  void DisconnectHeadingClicks();
   // Tells the control the rows anew (count, texts, order).
   void ResetModel();
   // The same after changes made while the list did not draw.
@@ -130,6 +134,7 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   bool m_frozen = false;
   bool m_repaintPending = false;
   bool m_resetPending = false;
+  std::vector<std::pair<void*, unsigned long>> m_headingClicks;  // GTK column, handler
   int m_sortColumn = -1;
   bool m_sortAscending = true;
 };

@@ -298,6 +298,22 @@ TEST(ListCtrl, AClickedHeadingSortsByItsColumnTheSameOneTogglingAndDescendingSwa
   EXPECT_EQ(f.list.GetSortIndicator(1), 1);
   EXPECT_EQ(f.list.GetSortIndicator(0), 0);
 
+  // The user's click on a heading, as GTK tells it: GTK tells only of
+  // clickable headings.
+  using Clickable_t = int (*)(void*);
+  using Clicked_t = void (*)(void*);
+  auto clickable = reinterpret_cast<Clickable_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_clickable"));
+  auto clicked = reinterpret_cast<Clicked_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_clicked"));
+  ASSERT_TRUE(clickable != nullptr && clicked != nullptr);
+  for (unsigned i = 0; i < f.list.GetColumnCount(); ++i) {
+    EXPECT_TRUE(clickable(f.list.GetColumn(i)->GetGtkHandle())) << i;
+  }
+  for (unsigned i = 0; i < f.list.GetColumnCount(); ++i) {
+    if (f.list.GetColumn(i)->GetModelColumn() == 0) clicked(f.list.GetColumn(i)->GetGtkHandle());
+  }
+  EXPECT_EQ(f.list.GetSortColumn(), 0);
+  EXPECT_EQ(keys(), (std::vector<int>{0, 1, 2, 3}));
+
   // Without a compare function a sort is a failed check.
   afx::ListCtrl_t<int> bare(&f.dialog, wxID_ANY);
   EXPECT_THROW(bare.SortItems(), glo::Assert_t);

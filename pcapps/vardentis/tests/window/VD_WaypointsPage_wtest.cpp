@@ -3,6 +3,7 @@
 // both ways, opening items through the dialog seam, type-ahead, the context
 // menu, the waypoint select dialog, and the program started on a GPX file.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
@@ -195,15 +196,18 @@ TEST_F(WaypointsPageTest, NameSortsAscendingAtStartAndAClickOnItsHeadingTogglesW
   EXPECT_EQ(list.GetSortIndicator(vd::kWaypointName), 1);
   EXPECT_EQ(list.GetSortIndicator(vd::kWaypointSymbol), 0);
 
-  // The heading's click, as the control reports it.
+  // The heading's click as GTK reports it (GTK is in the process through
+  // wx; its headers are not needed).
   auto clickHeading = [&](int column) {
     wxDataViewColumn* heading = nullptr;
     for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
       if (list.GetColumn(i)->GetModelColumn() == static_cast<unsigned>(column)) heading = list.GetColumn(i);
     }
     ASSERT_NE(heading, nullptr);
-    wxDataViewEvent event(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &list, heading);
-    list.ProcessWindowEvent(event);
+    using Clicked_t = void (*)(void*);
+    auto clicked = reinterpret_cast<Clicked_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_clicked"));
+    ASSERT_NE(clicked, nullptr);
+    clicked(heading->GetGtkHandle());
   };
   clickHeading(vd::kWaypointName);
   EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"Alpha", L"10", L"9"}));
