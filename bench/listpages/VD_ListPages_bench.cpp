@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <wx/imaglist.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_map>

@@ -5,10 +5,12 @@
 #include <wx/stattext.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
 #include "VD_Application.h"
+#include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_MainFrame.h"
 #include "VD_UserDataDialogs.h"
