@@ -120,6 +120,12 @@ WaypointsPage_t::WaypointsPage_t(wxWindow* parent)
 
   m_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnCategoryChanged(); });
   m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnListSelectionChanged(); });
+  // A click (its release, after the selection changed) keeps only user
+  // waypoints selected; the keyboard's moves do not.
+  m_list->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+    e.Skip();
+    OnListClick();
+  });
   m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
     m_enterPending = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
     e.Skip();
@@ -246,7 +252,6 @@ void WaypointsPage_t::OnListSelectionChanged() {
     if (selected[static_cast<std::size_t>(i)] && !inSelection) selection.SelectWaypoint(key);
     if (!selected[static_cast<std::size_t>(i)] && inSelection) selection.DeselectWaypoint(key);
   }
-  OnListClick();
 }
 
 void WaypointsPage_t::OnListClick() { RestrictSelectionToUserWaypoints(); }

@@ -127,13 +127,21 @@ class WaypointsPageTest : public vdapptest::FrameTest_t {
     for (int i : list.GetSelectedItems()) names.push_back(list.GetItemText(i, vd::kWaypointName));
     return names;
   }
-  // A user's click on a row: the list's state, then its event.
-  static void ClickRow(vd::WaypointsListCtrl_t& list, int row) {
+  // A user's move to a row with the keyboard: the list's state, then its
+  // event.
+  static void MoveToRow(vd::WaypointsListCtrl_t& list, int row) {
     list.DeselectAllItems();
     list.SetItemSelected(row, true);
     list.SetFocusedItem(row);
     wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, &list, list.GetItemAt(row));
     list.ProcessWindowEvent(event);
+  }
+  // A click on a row: the same on the button's press, then its release.
+  static void ClickRow(vd::WaypointsListCtrl_t& list, int row) {
+    MoveToRow(list, row);
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    release.SetEventObject(&list);
+    list.ProcessWindowEvent(release);
   }
   static void Activate(vd::WaypointsListCtrl_t& list, int row, bool byEnter) {
     if (byEnter) {
@@ -380,14 +388,89 @@ TEST_F(WaypointsPageTest, SelectionsFollowEachOtherOneNotificationEachWay) {
   selection.SelectRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
   selection.SelectMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
   selection.SelectWaypoint(MapPointKey(L"M"));
-  ClickRow(list, 0);  // A; C is unselected by the click
-  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"A")));
+  // A move with the keyboard changes the waypoints only.
+  MoveToRow(list, 1);
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"B")));
   EXPECT_FALSE(selection.IsWaypointSelected(Key(L"C")));
+  EXPECT_FALSE(selection.GetRoutes().IsEmpty());
+  EXPECT_TRUE(selection.IsWaypointSelected(MapPointKey(L"M")));
+  ClickRow(list, 0);  // A; B is unselected by the click
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"A")));
+  EXPECT_FALSE(selection.IsWaypointSelected(Key(L"B")));
   EXPECT_FALSE(selection.IsWaypointSelected(MapPointKey(L"M")));
   EXPECT_TRUE(selection.GetRoutes().IsEmpty());
   EXPECT_TRUE(selection.GetMaps().empty());
   EXPECT_EQ(selection.GetCount(), 1u);
   selection.RemoveSelectionListener(&listener);
+  Stop();
+}
+
+TEST_F(WaypointsPageTest, AClickOfTheMouseOnARowSelectsItsWaypointAloneAsGtkReportsIt) {
+  vd::WaypointsPage_t& page = StartPage();
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  for (const wchar_t* name : {L"A", L"B", L"C"}) Add(Key(name));
+  Database().EndTransaction();
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  selection.SelectRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
+  SettleFrame();
+  // The test's own connection to the X server clicks as a user would,
+  // through the XTEST extension; GTK gives the row's place (its library is
+  // in the process through wx; its headers are not needed).
+  // Xlib is reached the same way: its header's macros would meet other
+  // files of the unity batch.
+  using OpenDisplay_t = void* (*)(const char*);
+  using Display_t = int (*)(void*);
+  using Sync_t = int (*)(void*, int);
+  using Button_t = int (*)(void*, unsigned, int, unsigned long);
+  using Motion_t = int (*)(void*, int, int, int, unsigned long);
+  auto openDisplay = reinterpret_cast<OpenDisplay_t>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+  auto closeDisplay = reinterpret_cast<Display_t>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+  auto sync = reinterpret_cast<Sync_t>(dlsym(RTLD_DEFAULT, "XSync"));
+  void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  auto button = xtest != nullptr ? reinterpret_cast<Button_t>(dlsym(xtest, "XTestFakeButtonEvent")) : nullptr;
+  auto motion = xtest != nullptr ? reinterpret_cast<Motion_t>(dlsym(xtest, "XTestFakeMotionEvent")) : nullptr;
+  void* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
+  if (display == nullptr || closeDisplay == nullptr || sync == nullptr || button == nullptr || motion == nullptr) {
+    if (display != nullptr) closeDisplay(display);
+    if (xtest != nullptr) dlclose(xtest);
+    Stop();
+    GTEST_SKIP() << "no XTEST on this X server";
+  }
+  using CellArea_t = void (*)(void*, void*, void*, int*);
+  using ToWidget_t = void (*)(void*, int, int, int*, int*);
+  using NewPath_t = void* (*)(int, ...);
+  using FreePath_t = void (*)(void*);
+  auto cellArea = reinterpret_cast<CellArea_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_cell_area"));
+  auto toWidget = reinterpret_cast<ToWidget_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_convert_bin_window_to_widget_coords"));
+  auto newPath = reinterpret_cast<NewPath_t>(dlsym(RTLD_DEFAULT, "gtk_tree_path_new_from_indices"));
+  auto freePath = reinterpret_cast<FreePath_t>(dlsym(RTLD_DEFAULT, "gtk_tree_path_free"));
+  ASSERT_TRUE(cellArea != nullptr && toWidget != nullptr && newPath != nullptr && freePath != nullptr);
+  void* view = list.GtkGetTreeView();
+  void* path = newPath(1, -1);
+  int area[4] = {0, 0, 0, 0};  // x, y, width, height in the rows' window
+  cellArea(view, path, nullptr, area);
+  freePath(path);
+  int x = 0;
+  int y = 0;
+  toWidget(view, 30, area[1] + area[3] / 2, &x, &y);
+  wxGetTopLevelParent(&list)->Raise();
+  const wxPoint screen = list.ClientToScreen(wxPoint(x, y));
+  motion(display, -1, screen.x, screen.y, 0);
+  button(display, 1, 1, 0);  // pressed
+  sync(display, 0);
+  wxMilliSleep(20);  // released a little later, as a hand's is
+  button(display, 1, 0, 0);
+  sync(display, 0);
+  for (int i = 0; i < 100 && list.GetSelectedItems().empty(); ++i) {
+    wxYield();
+    wxMilliSleep(5);
+  }
+  closeDisplay(display);
+  dlclose(xtest);
+  SettleFrame();
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"B"}));
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"B")));
+  EXPECT_EQ(selection.GetCount(), 1u);  // the route went with the click
   Stop();
 }
 
