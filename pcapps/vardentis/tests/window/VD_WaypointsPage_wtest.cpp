@@ -88,6 +88,69 @@ std::vector<std::wstring> MenuLabels(wxMenu& menu) {
   return labels;
 }
 
+// The test's own connection to the X server presses keys and buttons as a
+// user would, through the XTEST extension. Xlib is reached through its
+// symbols in the process, as GTK is: its header's macros would meet other
+// files of the unity batch.
+class FakeInput_t {
+ public:
+  FakeInput_t() {
+    m_openDisplay = reinterpret_cast<OpenDisplay_t>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    m_closeDisplay = reinterpret_cast<CloseDisplay_t>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    m_sync = reinterpret_cast<Sync_t>(dlsym(RTLD_DEFAULT, "XSync"));
+    m_keycode = reinterpret_cast<Keycode_t>(dlsym(RTLD_DEFAULT, "XKeysymToKeycode"));
+    m_library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (m_library != nullptr) {
+      m_button = reinterpret_cast<Button_t>(dlsym(m_library, "XTestFakeButtonEvent"));
+      m_motion = reinterpret_cast<Motion_t>(dlsym(m_library, "XTestFakeMotionEvent"));
+      m_key = reinterpret_cast<Key_t>(dlsym(m_library, "XTestFakeKeyEvent"));
+    }
+    if (m_openDisplay != nullptr) m_display = m_openDisplay(nullptr);
+  }
+  ~FakeInput_t() {
+    if (m_display != nullptr) m_closeDisplay(m_display);
+    if (m_library != nullptr) dlclose(m_library);
+  }
+  bool IsReady() const {
+    return m_display != nullptr && m_closeDisplay != nullptr && m_sync != nullptr && m_keycode != nullptr &&
+           m_button != nullptr && m_motion != nullptr && m_key != nullptr;
+  }
+  void Click(const wxPoint& screen) {
+    m_motion(m_display, -1, screen.x, screen.y, 0);
+    m_button(m_display, 1, 1, 0);
+    m_sync(m_display, 0);
+    wxMilliSleep(20);  // released a little later, as a hand's is
+    m_button(m_display, 1, 0, 0);
+    m_sync(m_display, 0);
+  }
+  // A lower-case letter (its key symbol is its code).
+  void Type(char letter) {
+    const unsigned code = m_keycode(m_display, static_cast<unsigned long>(letter));
+    m_key(m_display, code, 1, 0);
+    m_sync(m_display, 0);
+    m_key(m_display, code, 0, 0);
+    m_sync(m_display, 0);
+  }
+
+ private:
+  using OpenDisplay_t = void* (*)(const char*);
+  using CloseDisplay_t = int (*)(void*);
+  using Sync_t = int (*)(void*, int);
+  using Keycode_t = unsigned char (*)(void*, unsigned long);
+  using Button_t = int (*)(void*, unsigned, int, unsigned long);
+  using Motion_t = int (*)(void*, int, int, int, unsigned long);
+  using Key_t = int (*)(void*, unsigned, int, unsigned long);
+  OpenDisplay_t m_openDisplay = nullptr;
+  CloseDisplay_t m_closeDisplay = nullptr;
+  Sync_t m_sync = nullptr;
+  Keycode_t m_keycode = nullptr;
+  void* m_library = nullptr;
+  void* m_display = nullptr;
+  Button_t m_button = nullptr;
+  Motion_t m_motion = nullptr;
+  Key_t m_key = nullptr;
+};
+
 class WaypointsPageTest : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
@@ -405,7 +468,7 @@ TEST_F(WaypointsPageTest, SelectionsFollowEachOtherOneNotificationEachWay) {
   Stop();
 }
 
-TEST_F(WaypointsPageTest, AClickOfTheMouseOnARowSelectsItsWaypointAloneAsGtkReportsIt) {
+TEST_F(WaypointsPageTest, AMouseClickOnARowSelectsItsWaypointAloneAndATypedLetterMovesToTheNextOfItsInitial) {
   vd::WaypointsPage_t& page = StartPage();
   vd::WaypointsListCtrl_t& list = page.GetList();
   for (const wchar_t* name : {L"A", L"B", L"C"}) Add(Key(name));
@@ -413,26 +476,8 @@ TEST_F(WaypointsPageTest, AClickOfTheMouseOnARowSelectsItsWaypointAloneAsGtkRepo
   vd::Selection_t& selection = vd::Selection_t::Instance();
   selection.SelectRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
   SettleFrame();
-  // The test's own connection to the X server clicks as a user would,
-  // through the XTEST extension; GTK gives the row's place (its library is
-  // in the process through wx; its headers are not needed).
-  // Xlib is reached the same way: its header's macros would meet other
-  // files of the unity batch.
-  using OpenDisplay_t = void* (*)(const char*);
-  using Display_t = int (*)(void*);
-  using Sync_t = int (*)(void*, int);
-  using Button_t = int (*)(void*, unsigned, int, unsigned long);
-  using Motion_t = int (*)(void*, int, int, int, unsigned long);
-  auto openDisplay = reinterpret_cast<OpenDisplay_t>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-  auto closeDisplay = reinterpret_cast<Display_t>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
-  auto sync = reinterpret_cast<Sync_t>(dlsym(RTLD_DEFAULT, "XSync"));
-  void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-  auto button = xtest != nullptr ? reinterpret_cast<Button_t>(dlsym(xtest, "XTestFakeButtonEvent")) : nullptr;
-  auto motion = xtest != nullptr ? reinterpret_cast<Motion_t>(dlsym(xtest, "XTestFakeMotionEvent")) : nullptr;
-  void* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
-  if (display == nullptr || closeDisplay == nullptr || sync == nullptr || button == nullptr || motion == nullptr) {
-    if (display != nullptr) closeDisplay(display);
-    if (xtest != nullptr) dlclose(xtest);
+  FakeInput_t input;
+  if (!input.IsReady()) {
     Stop();
     GTEST_SKIP() << "no XTEST on this X server";
   }
@@ -454,23 +499,24 @@ TEST_F(WaypointsPageTest, AClickOfTheMouseOnARowSelectsItsWaypointAloneAsGtkRepo
   int y = 0;
   toWidget(view, 30, area[1] + area[3] / 2, &x, &y);
   wxGetTopLevelParent(&list)->Raise();
-  const wxPoint screen = list.ClientToScreen(wxPoint(x, y));
-  motion(display, -1, screen.x, screen.y, 0);
-  button(display, 1, 1, 0);  // pressed
-  sync(display, 0);
-  wxMilliSleep(20);  // released a little later, as a hand's is
-  button(display, 1, 0, 0);
-  sync(display, 0);
+  input.Click(list.ClientToScreen(wxPoint(x, y)));
   for (int i = 0; i < 100 && list.GetSelectedItems().empty(); ++i) {
     wxYield();
     wxMilliSleep(5);
   }
-  closeDisplay(display);
-  dlclose(xtest);
-  SettleFrame();
   EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"B"}));
   EXPECT_TRUE(selection.IsWaypointSelected(Key(L"B")));
   EXPECT_EQ(selection.GetCount(), 1u);  // the route went with the click
+
+  // A letter typed on the keyboard goes to the list's type-ahead.
+  input.Type('c');
+  for (int i = 0; i < 100 && SelectedRows(list) != std::vector<std::wstring>{L"C"}; ++i) {
+    wxYield();
+    wxMilliSleep(5);
+  }
+  EXPECT_EQ(SelectedRows(list), (std::vector<std::wstring>{L"C"}));
+  EXPECT_TRUE(selection.IsWaypointSelected(Key(L"C")));
+  EXPECT_EQ(selection.GetCount(), 1u);
   Stop();
 }
 
