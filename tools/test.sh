@@ -131,16 +131,22 @@ if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
   phase fuzz-build cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
   scratch=$(mktemp -d)
-  # Each target runs for a fixed time on one core: as many run at once as
-  # the build had jobs, and a failed one's log ends the phase.
+  # Each target runs on one core, as many at once as the build had jobs, and
+  # a failed one's log ends the phase. The targets share one budget of core
+  # seconds (VD_FUZZ_BUDGET, default 400), at least 5 s each after their seeds,
+  # so the phase does not grow with every target added; VD_FUZZ_SECONDS sets
+  # each target's time instead.
+  fuzz_targets=$(grep -c . build-fuzz/fuzz-targets.txt || true)
+  fuzz_seconds=${VD_FUZZ_SECONDS:-$(( ${VD_FUZZ_BUDGET:-400} / (fuzz_targets > 0 ? fuzz_targets : 1) ))}
+  [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
   fuzz_one() {
     local target=$1 corpus=$2
     mkdir -p "$scratch/$target"
     local seeds=()
     [ -d "$corpus" ] && seeds=("$corpus")
-    echo "fuzzing $target for ${VD_FUZZ_SECONDS:-15} s"
+    echo "fuzzing $target for $fuzz_seconds s"
     "$(find build-fuzz -name "$target" -type f -perm -u+x | head -1)" \
-      -max_total_time="${VD_FUZZ_SECONDS:-15}" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
+      -max_total_time="$fuzz_seconds" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
       >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"; }
   }
   fuzz_runs() {

@@ -1,12 +1,13 @@
 // Writes the seed corpus of the routing fuzzer: networks made by mapkit
 // (a grid over several groups, every arc length form, extra-byte kinds,
-// wide deltas, target tables past index 63, restriction records) in the
-// fuzzer's input form (RoutingFuzz.h).
+// wide deltas, target tables past index 63, restriction records, links with
+// alternative attributes) in the fuzzer's input form (RoutingFuzz.h).
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "RoutingFuzz.h"
 #include "mapkit/MapKit.h"
@@ -76,6 +77,17 @@ mapkit::RouteNet Forms() {
   return net;
 }
 
+// A grid whose links carry alternative attributes (7-byte entries, format
+// flag bit 14).
+mapkit::RouteNet Sides() {
+  mapkit::RouteNet net = mapkit::RouteGrid(3, 3, 2, 0x800, 2);
+  net.linkSize = 7;
+  net.formatFlags = 0x4000;
+  for (mapkit::RouteGroup& g : net.groups)
+    for (mapkit::RouteLink& l : g.links) l.sides = std::make_pair(std::uint8_t{1}, std::uint8_t{6});
+  return net;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,5 +104,6 @@ int main(int argc, char** argv) {
   write("grid-small-pages", Input(mapkit::RouteGrid(3, 3, 3, 0x800, 3), 3, 12));
   write("forms", Input(Forms(), 0, 0));
   write("forms-tiny-pages", Input(Forms(), 1, 23));
+  write("grid-sides", Input(Sides(), 0, 0));
   return 0;
 }

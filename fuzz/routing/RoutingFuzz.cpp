@@ -1,5 +1,7 @@
 // libFuzzer target: a NOD subfile from arbitrary bytes, read node by node
-// through the group, node, arc and link readers with and without caches,
+// through the group, node, arc and link readers with and without caches
+// (with the caches, a side attribute replaces the speed where the links
+// carry alternative attributes),
 // and the restriction conditions and vehicle limits after each arc list.
 
 #include <cstddef>
@@ -55,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       MDB_route_link links[4];
       MDB_route_ctl ctl;
       MDB_route_ctl_init(&ctl, groups, 3, links, 4);
+      ctl.side_attribute = static_cast<std::uint8_t>(1 + (data[0] >> 7));
       Exercise(&desc, &ctl);
     }
   }

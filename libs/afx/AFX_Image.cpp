@@ -4,9 +4,12 @@
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
+#include <wx/mstream.h>
 
 #include "afx/AFX_Marquee.h"
 #include "gdi/GDI_DibSection.h"
+#include "win/WIN_CustomResource.h"
+#include "win/WIN_Error.h"
 
 namespace afx {
 
@@ -34,6 +37,22 @@ wxImage ToWxImage(const gdi::DibSection_t& dib) {
     }
   }
   return wxImage(w, h, rgb, alpha);
+}
+
+wxCursor LoadCursorResource(unsigned id, int hotSpotX, int hotSpotY) {
+  win::CustomResource_t resource;
+  try {
+    resource = win::LoadCustomResource(id, L"CURSOR");
+  } catch (const win::Error_t&) {
+    return wxCursor();
+  }
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryInputStream stream(resource.data, resource.size);
+  wxImage image(stream, wxBITMAP_TYPE_PNG);
+  if (!image.IsOk()) return wxCursor();
+  image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hotSpotX);
+  image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hotSpotY);
+  return wxCursor(image);
 }
 
 void DrawWithOverlay(wxDC& dc, const gdi::DibSection_t& back, const MarqueeOverlay_t& overlay) {

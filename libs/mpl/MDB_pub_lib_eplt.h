@@ -1444,29 +1444,16 @@ int MDB_road_node_group(MDB_work_area_tag_type* ctx, std::int32_t road_ref, std:
 // Routing attributes and routing nodes of a road
 // ---------------------------------------------------------------------------
 
-// A routing node of a classic map (NOD section 1, at section offset + (node
-// << NOD byte 33)).
-struct MDB_nod_classic_node_type {
-  std::uint32_t reference;
-  std::uint8_t flags;  // bit 5 links carry a second flag word, bit 6 links follow
-  scposn_type position;
-  std::uint8_t road_count;
-  std::uint32_t roads_pos;  // file position of the per-road entries
-  std::uint32_t links_pos;
-};
+// The routing nodes of a classic map are those of its routing network in NOD
+// section 1, read by the routing engine (MDB_pub_route.h).
 
-// Reads a classic node and (up to `capacity`) its links; `count` takes the
-// number of links.
-int MDB_nod_read_classic_node(MDB_nod_info_type* nod, std::uint32_t reference,
-                              MDB_nod_classic_node_type* node, MDB_nod_link_type* links,
-                              std::uint32_t capacity, std::uint32_t* count);
-// The entry of road `road_ref` among the node's roads; 3 when the node does
-// not name it.
-int MDB_nod_node_road_entry(MDB_nod_info_type* nod, const MDB_nod_classic_node_type* node,
-                            std::int32_t road_ref, std::uint32_t* entry);
-// The two 3-bit speed values of road entry `road` of a classic node.
-int MDB_node_road_speeds(MDB_nod_info_type* nod, const MDB_nod_classic_node_type* node,
-                         std::uint32_t road, std::uint8_t* first, std::uint8_t* second);
+struct MDB_route_map_desc;
+struct MDB_route_group;
+// The two 3-bit speed values of road `road` (its link index) of a node's
+// group: the road's alternative attributes; 1 for an index not below the
+// group's link count, 3 when the map or the link carries none.
+int MDB_node_road_speeds(const MDB_route_map_desc* desc, const MDB_route_group* group, std::uint32_t road,
+                         std::uint8_t* first, std::uint8_t* second);
 
 struct MDB_road_attr_type {
   std::uint8_t road_class;

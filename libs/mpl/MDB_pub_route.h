@@ -25,8 +25,12 @@
 //   byte 4: bits 0-2 speed sub-step (7: the class speed of the parameter
 //          block), bit 3 second avoidance (unpaved), bits 4-7 access mask
 //          bits 0-3
-//   byte 5 (entries of 6 bytes or more): bits 0-5 access mask bits 4-9;
-//          further bytes are skipped.
+//   byte 5 (entries of 6 bytes or more): bits 0-5 access mask bits 4-9
+//   byte 6 (entries of 7 bytes or more): the road's alternative attributes,
+//          two speed classes for the two sides of the road (bits 0-2 the
+//          first, bits 3-5 the second), present when bit 6 is set; they
+//          count only in maps whose format flags have bit 14 set.
+//          Further bytes are skipped.
 // An arc carries a heading byte unless it continues the previous arc's road
 // in the same direction.
 
@@ -189,7 +193,13 @@ struct MDB_route_link {
   std::uint16_t flags;         // byte 4, byte 2 bits 6-7 as bits 8-9
   std::uint8_t access_high;    // byte 5 (0 for 5-byte entries)
   std::uint8_t index;          // in
+  std::uint8_t alt;            // byte 6 (0 for shorter entries)
 };
+
+// The two alternative attributes (speed classes) of a link's road; 3 when the
+// map carries none (format flags bit 14 clear) or the entry holds none.
+int MDB_net_road_alt_attributes(const MDB_route_map_desc* desc, const MDB_route_link* link,
+                                std::uint8_t* first, std::uint8_t* second);
 
 struct MDB_route_node {
   std::uint32_t id;  // in: node offset
@@ -251,7 +261,10 @@ struct MDB_route_ctl {
   MDB_route_link* links;
   std::uint16_t link_capacity, link_count;
   MDB_route_cache_stats stats;
-  std::uint8_t side_attribute;  // of the parameter block
+  // Of the parameter block: 1 or 2 makes the first or second alternative
+  // attribute of a road, where the map carries one, the speed class of its
+  // arcs (with the class speed, sub-step 7).
+  std::uint8_t side_attribute;
 };
 
 // Point the caches at the arrays (sizes of the parameter block).
@@ -291,6 +304,12 @@ int MDB_route_find_arc(const MDB_route_arc* arcs, std::uint32_t count, std::uint
                        std::uint32_t* index);
 int MDB_route_find_arc_dir(const MDB_route_arc* arcs, std::uint32_t count, std::uint32_t road,
                            bool against, std::uint32_t* index);
+
+// Reads NET road `road_ref` at the map's lowest level (the level of the
+// routing network; the current level is kept) and, when `attr` is given, its
+// routing attributes.
+int MDB_route_net_road(std::int32_t road_ref, MDB_ulnk_hdr_type* road, MDB_work_area_tag_type* ctx,
+                       MDB_road_attr_type* attr);
 
 // Speed class and step of a speed (unit: 1 miles per hour, 0 km/h).
 void MDB_route_speed_step(std::uint32_t value, int mph, std::uint8_t* speed_class,

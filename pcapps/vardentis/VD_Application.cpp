@@ -18,6 +18,7 @@
 #include "err/ERR_FatalDialog.h"
 #include "errlog/ERR_Reporters.h"
 #include "errlog/ERR_SystemTexts.h"
+#include "errw/ERRW_ErrorDialog.h"
 #include "fil/FIL_FileError.h"
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
@@ -28,7 +29,6 @@
 #include "map/tiles/MAP_TileQueueManager.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_SearchParameters.h"
-#include "standin/WLX_InstallWebLinkFile.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "win/WIN_AppMetaData.h"
@@ -38,6 +38,7 @@
 #include "win/WIN_RegKey.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_StructuredException.h"
+#include "wlx/WLX_Utilities.h"
 
 namespace vd {
 
@@ -316,6 +317,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   win::InstallSeTranslator();
 
   Step("InstallErrorDialog");
+  err::GetErrorDialog() = err::GetFallbackDialog();
   err::InstallErrorReporting();
 
   Step("RaiseOpenFileLimit");

@@ -14,10 +14,10 @@
 #include "afx/AFX_WindowSystem.h"
 #include "glo/GLO_Exception.h"
 #include "kmlw/KMLW_InstallGoogleEarthDialog.h"
-#include "standin/WLX_InstallWebLinkFile.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
+#include "wlx/WLX_Utilities.h"
 
 namespace vd {
 

@@ -29,6 +29,8 @@
 #include "vdb/VDB_Broadcaster.h"
 #include "vdb/VDB_Database.h"
 #include "win/WIN_ResourceString.h"
+#include "wlx/WLX_WebLinkManager.h"
+#include "wlxw/WLXW_MenuItems.h"
 
 namespace vd {
 
@@ -333,6 +335,19 @@ geo::Circle_t MapWindow_t::GetSearchArea(const map::ScreenPoint_t& point, int to
   const geo::Position_t centre = projector.ScreenToMap(gdi::Point_t(float(point.x), float(point.y)));
   const double radius = std::abs(projector.GetScale()) * std::max(tolerance, 0);
   return geo::Circle_t{centre, static_cast<std::uint32_t>(std::min(radius, 4294967295.0))};
+}
+
+void MapWindow_t::BuildContextMenu(map::PopupMenu_t& menu, const gdi::Point_t& point) {
+  map::SelectorWindow_t::BuildContextMenu(menu, point);
+  wlx::AppendMapMenuItems(wlx::WebLinkManager_t::Instance(), menu, GetProjector().ScreenToMap(point),
+                          GetCurrentFeature());
+}
+
+bool MapWindow_t::OnContextCommand(std::uint32_t flags, const gdi::Point_t& point, int command) {
+  // Handled whatever the browser does; the window then ends the menu as for
+  // any command of its own.
+  if (wlx::WebLinkManager_t::IsWebLinkCommand(command)) wlx::WebLinkManager_t::Instance().OnCommand(command);
+  return map::SelectorWindow_t::OnContextCommand(flags, point, command);
 }
 
 }  // namespace vd

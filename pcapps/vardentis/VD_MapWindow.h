@@ -119,6 +119,11 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   void OnAppActivate(bool active);
   bool IsAppActive() const { return m_appActive; }
 
+  // The context menu offers the web links for the place clicked, and their
+  // items open the links' addresses.
+  void BuildContextMenu(map::PopupMenu_t& menu, const gdi::Point_t& point) override;
+  bool OnContextCommand(std::uint32_t flags, const gdi::Point_t& point, int command) override;
+
   // The map area a click with a tolerance in pixels covers.
   geo::Circle_t GetSearchArea(const map::ScreenPoint_t& point, int tolerance) const override;
   geo::Box_t GetVisibleBox() const { return GetScale().GetVisibleBox(); }

@@ -10,6 +10,7 @@
 #include "glo/GLO_Exception.h"
 #include "standin/VD_PreferencesStandInPages.h"
 #include "win/WIN_ResourceString.h"
+#include "wlxw/WLXW_PreferencesPage.h"
 
 namespace vd {
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr unsigned kTextPreferences = 8988;
 constexpr unsigned kFindTemplate = 6204;
-constexpr unsigned kWebLinksTemplate = 10841;
 constexpr unsigned kRoutingTemplate = 11103;
 
 // Kept for the run, never stored.
@@ -39,7 +39,7 @@ const std::vector<unsigned>& PreferencesPropertySheet_t::GetTemplates() {
                                                TimePreferencesPage_t::kTemplateId,
                                                kFindTemplate,
                                                SerialPortPreferencesPage_t::kTemplateId,
-                                               kWebLinksTemplate,
+                                               wlx::PreferencesPage_t::kTemplateId,
                                                kRoutingTemplate};
   return templates;
 }
@@ -79,7 +79,7 @@ void PreferencesPropertySheet_t::AddPages(DisplayPreferencesPage_t* display) {
   AddPage(new TimePreferencesPage_t(book), "Time");
   AddPage(new EmptyPreferencesPage_t(book, kFindTemplate), "Find");
   AddPage(new SerialPortPreferencesPage_t(book), "Transfer");
-  AddPage(new EmptyPreferencesPage_t(book, kWebLinksTemplate), "Web Links");
+  AddPage(new wlx::PreferencesPage_t(book), "Web Links");
   // The page is made only when it is shown: a window on the book that is
   // not one of its pages would still be laid out by it.
   Application_t* app = GetApplication();

@@ -1,5 +1,7 @@
 #include "mapkit/MapKitRoads.h"
 
+#include "mapkit/MapKitRouting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -410,23 +412,6 @@ Bytes NodRoadBytes(const NodRoadData& r) {
   return out;
 }
 
-Bytes ClassicNodeBytes(const ClassicNode& node, std::uint16_t entrySize, bool extraByte) {
-  Bytes out;
-  Append(out, (node.flags & 0x1Fu) | (node.extendedLinks ? 0x20 : 0) | (node.links.empty() ? 0 : 0x40), 1);
-  Append(out, static_cast<std::uint32_t>(node.lon) >> 8, 3);
-  Append(out, static_cast<std::uint32_t>(node.lat) >> 8, 3);
-  Append(out, node.roads.size(), 1);
-  out.resize(out.size() + (extraByte ? 6 : 5), '\0');
-  for (const auto& [speeds, road] : node.roads) {
-    Bytes entry;
-    Append(entry, speeds, 1);
-    if (entrySize >= 4) Append(entry, road & 0xFFFFFF, 3);
-    entry.resize(entrySize, '\0');
-    out += entry;
-  }
-  return out + NodLinkBytes(node.links, node.extendedLinks);
-}
-
 // --- a classic road network ----------------------------------------------------------------
 
 namespace {
@@ -479,6 +464,143 @@ NodRoadData RoutingRecord(const NetworkRoad& road, std::uint32_t firstNode, cons
   return d;
 }
 
+
+// Distance in map units along the points from `from` to `to`, longitudes
+// scaled by the cosine of the latitude.
+double PathLength(const std::vector<LatLon>& pts, std::size_t from, std::size_t to) {
+  double total = 0;
+  for (std::size_t i = std::min(from, to); i < std::max(from, to); ++i) {
+    const double lat = (double(pts[i].first) + pts[i + 1].first) / 2 / 4294967296.0 * 2 * M_PI;
+    total += std::hypot(double(pts[i + 1].first) - pts[i].first,
+                        (double(pts[i + 1].second) - pts[i].second) * std::cos(lat));
+  }
+  return total;
+}
+
+// Heading byte from point a towards point b: 256 steps per turn, clockwise
+// from north, stored with 128 added.
+std::uint8_t HeadingByte(const LatLon& a, const LatLon& b) {
+  const double lat = (double(a.first) + b.first) / 2 / 4294967296.0 * 2 * M_PI;
+  const double angle = std::atan2((double(b.second) - a.second) * std::cos(lat), double(b.first) - a.first);
+  const long steps = std::lround(angle / (2 * M_PI) * 256);
+  return static_cast<std::uint8_t>((steps + 128) & 0xFF);
+}
+
+constexpr std::size_t kGroupNodes = 32;
+
+// The routing network of the routed roads. `placed` takes, per road, its
+// nodes as (group << 8 | index in the group) until the layout is known.
+RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const std::vector<PlacedRoad>& refs,
+                         const std::vector<std::vector<LatLon>>& points,
+                         const std::vector<std::vector<std::size_t>>& nodePoints, std::vector<PlacedRoad>* placed) {
+  RouteNet net;
+  net.nodeShift = nod.byte33;
+  net.groupShift = nod.byte34 ? nod.byte34 : 6;
+  net.linkSize = std::max<std::uint16_t>(nod.word35, 5);
+  net.formatFlags = nod.flags;
+  const std::uint32_t shift = (nod.flags >> 5) & 7;
+  // Nodes by position, in the order the roads reach them.
+  struct Use {
+    std::size_t road, k;
+  };
+  std::map<LatLon, std::pair<int, int>> where;  // group, index
+  std::vector<std::vector<std::vector<Use>>> uses;
+  for (std::size_t r = 0; r < network.roads.size(); ++r)
+    for (std::size_t k = 0; k < nodePoints[r].size(); ++k) {
+      const LatLon at = points[r][nodePoints[r][k]];
+      auto found = where.find(at);
+      if (found == where.end()) {
+        const bool open = !net.groups.empty() && net.groups.back().nodes.size() < kGroupNodes &&
+                          std::abs(double(at.first) - net.groups.back().baseLat) < 32767.0 * 256 &&
+                          std::abs(double(at.second) - net.groups.back().baseLon) < 32767.0 * 256;
+        if (!open) {
+          net.groups.emplace_back();
+          net.groups.back().baseLat = at.first;
+          net.groups.back().baseLon = at.second;
+          uses.emplace_back();
+        }
+        RouteNode n;
+        n.lat = at.first;
+        n.lon = at.second;
+        net.groups.back().nodes.push_back(n);
+        uses.back().emplace_back();
+        found = where.emplace(at, std::make_pair(int(net.groups.size() - 1),
+                                                 int(net.groups.back().nodes.size() - 1))).first;
+      }
+      const auto [g, i] = found->second;
+      for (const Use& u : uses[g][i])
+        if (u.road == r) throw std::invalid_argument("a road passes a node twice");
+      uses[g][i].push_back({r, k});
+      (*placed)[r].nodes.push_back(static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(i));
+    }
+  for (const NetworkNode& extra : network.nodes) {
+    const auto found = where.find(extra.at);
+    if (found == where.end()) throw std::invalid_argument("a node description at no routing node");
+    RouteNode& n = net.groups[found->second.first].nodes[found->second.second];
+    n.boundary = extra.boundary;
+    n.restrictions = !extra.restrictions.empty();
+    n.restrictionBytes = extra.restrictions;
+  }
+  for (std::size_t g = 0; g < net.groups.size(); ++g) {
+    RouteGroup& group = net.groups[g];
+    std::map<std::size_t, std::uint8_t> links;  // road -> link index
+    for (std::size_t i = 0; i < group.nodes.size(); ++i) {
+      RouteNode& n = group.nodes[i];
+      for (const Use& u : uses[g][i]) {
+        const NetworkRoad& road = network.roads[u.road];
+        auto link = links.find(u.road);
+        if (link == links.end()) {
+          if (group.links.size() >= 255) throw std::invalid_argument("more than 255 roads in a node group");
+          if (refs[u.road].reference > 0x3FFFFF) throw std::invalid_argument("a routed road's reference beyond 22 bits");
+          RouteLink l;
+          l.road = refs[u.road].reference;
+          l.oneWay = road.oneWay;
+          l.lookAhead = road.lookAhead;
+          l.speedClass = road.speed;
+          l.roadClass = road.roadClass;
+          l.mph = road.mph;
+          l.toll = road.toll;
+          l.unpaved = road.unpaved;
+          l.subStep = road.subStep;
+          l.access = road.access;
+          l.sides = road.sides;
+          if (road.sides) net.linkSize = std::max<std::uint16_t>(net.linkSize, 7);
+          if (road.access >> 4) net.linkSize = std::max<std::uint16_t>(net.linkSize, 6);
+          link = links.emplace(u.road, static_cast<std::uint8_t>(group.links.size())).first;
+          group.links.push_back(l);
+        }
+        const std::vector<std::size_t>& np = nodePoints[u.road];
+        const std::vector<LatLon>& pts = points[u.road];
+        auto arc = [&](std::size_t to, bool against) {
+          const std::uint32_t target = (*placed)[u.road].nodes[to];
+          RouteArc a;
+          a.targetGroup = static_cast<int>(target >> 8);
+          a.target = static_cast<int>(target & 0xFF);
+          a.link = link->second;
+          a.against = against;
+          a.level = road.level;
+          const std::size_t from = np[u.k];
+          // A node at the road's end of a zero-length step keeps heading 0.
+          const std::size_t next = against ? (from > 0 ? from - 1 : from) : std::min(from + 1, pts.size() - 1);
+          a.heading = HeadingByte(pts[from], pts[next]);
+          a.length = static_cast<std::uint32_t>(std::lround(PathLength(pts, from, np[to]) / 256 / double(1u << shift)));
+          if (a.length >= 16384) a.curve = 32;  // the long form with a curve block holds 22 bits
+          n.level = std::max(n.level, road.level);
+          n.arcs.push_back(a);
+        };
+        // The arc back first: a walk along the road must pick by direction.
+        if (u.k > 0) arc(u.k - 1, true);
+        if (u.k + 1 < np.size()) arc(u.k + 1, false);
+      }
+    }
+  }
+  for (const NetworkNode& extra : network.nodes)
+    if (extra.level) {
+      const auto [g, i] = where.at(extra.at);
+      net.groups[g].nodes[i].level = *extra.level;
+    }
+  return net;
+}
 }  // namespace
 
 std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network) {
@@ -487,8 +609,6 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   Net& net = *map.net;
   Nod& nod = *map.nod;
   net.roadShift = network.roadShift;
-  if (nod.word35 == 0) nod.word35 = 4;
-  const bool extraByte = (nod.flags & 4) != 0;
   const std::vector<SubdivisionPlace> subs = PlaceSubdivisions(map);
 
   // Line numbers per subdivision, in the order the roads name them.
@@ -506,24 +626,30 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
       }
     }
 
-  // Routing nodes: the candidates whose bit is set, each a node of its own.
+  // Routing nodes: the candidates whose bit is set, with the place of each
+  // in the road's lowest-level points.
   std::vector<PlacedRoad> placed(network.roads.size());
-  std::vector<std::vector<LatLon>> nodePositions(network.roads.size());
+  std::vector<std::vector<LatLon>> points(network.roads.size());
+  std::vector<std::vector<std::size_t>> nodePoints(network.roads.size());
   std::vector<std::vector<bool>> candidateBits(network.roads.size());
   for (std::size_t r = 0; r < network.roads.size(); ++r) {
     const NetworkRoad& road = network.roads[r];
     if (!road.routing) continue;
-    std::vector<LatLon> candidates;
     if (road.levels.empty() || road.levels[0].empty()) throw std::invalid_argument("a routed road needs lines");
+    std::vector<std::size_t> candidates;
+    std::vector<LatLon>& pts = points[r];
     for (const RoadPolyline& p : road.levels[0])
-      for (std::size_t i = 0; i < p.points.size(); ++i)
-        if (i < p.nodeMarks.size() && p.nodeMarks[i]) candidates.push_back(p.points[i]);
-    candidates.push_back(road.levels[0].back().points.back());
+      for (std::size_t i = 0; i < p.points.size(); ++i) {
+        // A polyline that starts where the previous one ends shares that point.
+        if (i > 0 || pts.empty() || pts.back() != p.points[i]) pts.push_back(p.points[i]);
+        if (i < p.nodeMarks.size() && p.nodeMarks[i]) candidates.push_back(pts.size() - 1);
+      }
+    candidates.push_back(pts.size() - 1);
     std::vector<bool> bits = road.candidates.value_or(std::vector<bool>(candidates.size(), true));
     if (bits.size() != candidates.size()) throw std::invalid_argument("one bit per candidate");
     candidateBits[r] = bits;
     for (std::size_t i = 0; i < bits.size(); ++i)
-      if (bits[i]) nodePositions[r].push_back(candidates[i]);
+      if (bits[i]) nodePoints[r].push_back(candidates[i]);
   }
 
   // NET records first (their size does not depend on the values), then the
@@ -547,36 +673,16 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
     if (road.routing) c.link = RoadLink{pointers[r] < 0x10000 ? 2 : 3, road.linkKind, pointers[r]};
     placed[r].reference = AddClassicRoad(net, c);
   }
+  if (!nod.section1.empty()) throw std::invalid_argument("the routing network needs an empty NOD section 1");
+  const RouteNet routes = ClassicRouteNet(network, nod, placed, points, nodePoints, &placed);
+  nod.byte34 = routes.groupShift;
+  nod.word35 = routes.linkSize;
+  const RouteLayout lay = LayOutRouteNet(routes);
+  nod.section1 = lay.section1;
   for (std::size_t r = 0; r < network.roads.size(); ++r) {
     const NetworkRoad& road = network.roads[r];
     if (!road.routing) continue;
-    std::vector<ClassicNode> nodes;
-    std::vector<std::uint32_t> at;
-    std::uint32_t offset = static_cast<std::uint32_t>(nod.section1.size());
-    const std::uint32_t unit = 1u << nod.byte33;
-    for (std::size_t i = 0; i < nodePositions[r].size(); ++i) {
-      ClassicNode n;
-      n.lat = nodePositions[r][i].first;
-      n.lon = nodePositions[r][i].second;
-      n.roads.push_back({road.nodeSpeeds.value_or(static_cast<std::uint8_t>(road.speed | (road.speed << 3))),
-                         placed[r].reference});
-      n.extendedLinks = road.k8;
-      if (i + 1 < nodePositions[r].size()) {
-        NodLink l;
-        l.flags2 = road.k8 ? 0x08000000u : 0;
-        n.links.push_back(l);
-      }
-      offset = (offset + unit - 1) / unit * unit;
-      at.push_back(offset);
-      offset += static_cast<std::uint32_t>(ClassicNodeBytes(n, nod.word35, extraByte).size());
-      nodes.push_back(n);
-    }
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      if (i + 1 < nodes.size()) nodes[i].links[0].target = at[i + 1] >> nod.byte33;
-      nod.section1.resize(at[i], '\0');
-      nod.section1 += ClassicNodeBytes(nodes[i], nod.word35, extraByte);
-      placed[r].nodes.push_back(at[i] >> nod.byte33);
-    }
+    for (std::uint32_t& n : placed[r].nodes) n = lay.nodeOffset[n >> 8][n & 0xFF];
     nod.section2 += NodRoadBytes(RoutingRecord(road, placed[r].nodes.empty() ? 0 : placed[r].nodes.front(),
                                                candidateBits[r]));
   }
@@ -621,6 +727,39 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   map.rgn.data = data;
   map.tre.endWord = static_cast<std::uint32_t>(data.size());
   return placed;
+}
+
+ClassicNetwork RoadGrid(int w, int h, LatLon origin, std::int32_t step, int major, std::uint16_t subdivision) {
+  if (w < 2 || h < 2 || major < 1 || step <= 0 || step % 256) throw std::invalid_argument("grid shape");
+  ClassicNetwork net;
+  auto road = [&](bool isMajor) {
+    NetworkRoad r;
+    r.routing = true;
+    r.lineType = isMajor ? 3 : 6;
+    r.roadClass = isMajor ? 2 : 0;
+    r.speed = isMajor ? 4 : 2;
+    r.level = isMajor ? 1 : 0;
+    return r;
+  };
+  auto line = [&](int n, auto point) {
+    RoadPolyline p{subdivision, {}, {}};
+    for (int i = 0; i < n; ++i) {
+      p.points.push_back(point(i));
+      p.nodeMarks.push_back(i + 1 < n);  // the end point is the last candidate
+    }
+    return p;
+  };
+  for (int y = 0; y < h; ++y) {
+    NetworkRoad r = road(y % major == 0);
+    r.levels = {{line(w, [&](int x) { return LatLon{origin.first + y * step, origin.second + x * step}; })}};
+    net.roads.push_back(std::move(r));
+  }
+  for (int x = 0; x < w; ++x) {
+    NetworkRoad r = road(x % major == 0);
+    r.levels = {{line(h, [&](int y) { return LatLon{origin.first + y * step, origin.second + x * step}; })}};
+    net.roads.push_back(std::move(r));
+  }
+  return net;
 }
 
 Map GeneratedRoadMap(int roads, std::uint32_t seed, std::vector<PlacedRoad>* placed) {

@@ -233,15 +233,6 @@ struct NodRoadData {
 };
 Bytes NodRoadBytes(const NodRoadData& road);
 
-struct ClassicNode {
-  std::uint8_t flags = 0;  // bits 0-4
-  std::int32_t lat = 0, lon = 0;  // multiples of 2^8
-  std::vector<std::pair<std::uint8_t, std::uint32_t>> roads{};  // (speeds, road reference)
-  std::vector<NodLink> links{};
-  bool extendedLinks = false;
-};
-Bytes ClassicNodeBytes(const ClassicNode& node, std::uint16_t entrySize, bool extraByte);
-
 // --- a classic road network ----------------------------------------------------------------
 
 using LatLon = std::pair<std::int32_t, std::int32_t>;
@@ -269,28 +260,63 @@ struct NetworkRoad {
   std::uint8_t accessKind = 0;
   Bytes accessTable{};
   std::optional<Bytes> accessBlock1{}, accessBlock2{};
-  // The nodes' speed byte for the road (two 3-bit values; default the
-  // speed twice), and links carrying a second flag word with bit 27 set.
-  std::optional<std::uint8_t> nodeSpeeds{};
-  bool k8 = false;
+  // The road's link entries in the routing network (MapKitRouting.h): one-way
+  // (open along the digitised direction only), toll, speed unit, sub-step
+  // (7: the class speed), unpaved, access mask, look-ahead mark, the arcs'
+  // level class, and the two alternative speed classes (the link entries
+  // then take 7 bytes).
+  bool oneWay = false, toll = false, mph = false, unpaved = false, lookAhead = false;
+  std::uint8_t subStep = 7;
+  std::uint16_t access = 0;
+  std::uint8_t level = 0;
+  std::optional<std::pair<std::uint8_t, std::uint8_t>> sides{};
   std::uint8_t flagBits = 0;
   std::optional<std::uint8_t> classByte{};
+};
+
+// What a routing node carries beyond its roads, by its position.
+struct NetworkNode {
+  LatLon at;
+  bool boundary = false;                // continues in another map
+  std::optional<std::uint8_t> level{};  // default: the highest level of its roads
+  Bytes restrictions{};                 // after its arc list (flag bit 4 when not empty)
 };
 
 struct ClassicNetwork {
   std::vector<NetworkRoad> roads;
   std::uint8_t roadShift = 0;
+  std::vector<NetworkNode> nodes{};  // each at the position of a routing node
 };
 
 struct PlacedRoad {
   std::uint32_t reference;
-  std::vector<std::uint32_t> nodes;  // node references along the road
+  std::vector<std::uint32_t> nodes;  // node offsets along the road
 };
 
 // Writes the roads' lines into the subdivisions' data (RGN and the TRE
 // offsets; the subdivisions and levels must be set), their NET records, and
-// for routed roads their NOD records and nodes; creates NET and NOD.
+// for routed roads their NOD records and the routing network of NOD section
+// 1 (which must be empty): one node per node position, shared by the roads
+// that meet there, and per road through a node an arc back to the road's
+// previous node (direction bit set) and one to its next node (bit clear),
+// with the length and headings (+128) of the road's lowest-level line; the
+// arcs' level class is the road's; the network's node descriptions add the
+// boundary flag, a level and restriction records. Nodes form
+// groups of up to 32 in the order the roads reach them. The NOD header's
+// node shift is kept, a group shift of 0 becomes 6, link entries take at
+// least 5 bytes (6 for access bits 4-9, 7 for alternative speeds); the format flags
+// (extra-byte kind, length shift) are those already set. Throws
+// std::invalid_argument for a road that passes a node twice or a node
+// description at no routing node.
 std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network);
+
+// A grid of w x h routing nodes `step` map units apart from `origin` (lat,
+// lon) in subdivision `subdivision`: one two-way road per row (west to east)
+// and per column (south to north), sharing the nodes where they cross. Every
+// `major`-th row and column is a major road (road class 2, speed 4, level
+// 1), the others minor (class 0, speed 2, level 0). Roads are 0..h-1 for the
+// rows, then h..h+w-1 for the columns.
+ClassicNetwork RoadGrid(int w, int h, LatLon origin, std::int32_t step, int major, std::uint16_t subdivision);
 
 // A generated map of `roads` routed roads with address blocks (four
 // intervals each) over a grid of subdivisions, for benchmarks and fuzzing;

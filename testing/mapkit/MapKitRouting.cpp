@@ -24,6 +24,8 @@ Bytes LinkBytes(const RouteLink& l, std::uint16_t size) {
   Append(b, (l.subStep & 7) | (l.unpaved ? 8 : 0) | ((l.access & 0xF) << 4), 1);
   if (size > 5) Append(b, (l.access >> 4) & 0x3F, 1);
   else if (l.access >> 4) Refuse("access bits 4-9 need a link entry of 6 bytes");
+  if (size > 6) Append(b, l.sides ? 0x40 | (l.sides->first & 7) | ((l.sides->second & 7) << 3) : 0, 1);
+  else if (l.sides) Refuse("alternative speeds need a link entry of 7 bytes");
   b.resize(size, '\0');
   return b;
 }

@@ -14,12 +14,14 @@
 //   byte 3 bits 0-2 speed class, bit 3 miles per hour, bits 4-6 road class,
 //   bit 7 toll; byte 4 bits 0-2 sub-step (7 class speed), bit 3 unpaved,
 //   bits 4-7 access bits 0-3; byte 5 (entries of 6 bytes or more) access
-//   bits 4-9; further bytes zero.
+//   bits 4-9; byte 6 (entries of 7 bytes or more) the two alternative speed
+//   classes (bits 0-2, 3-5) with bit 6 set, 0 without; further bytes zero.
 // An arc's heading byte is written unless the arc continues the previous
 // arc's road (same link, same direction); the byte is stored as read.
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKit.h"
@@ -33,6 +35,7 @@ struct RouteLink {
   bool mph = false, toll = false, unpaved = false;
   std::uint8_t subStep = 7;
   std::uint16_t access = 0;  // 10 bits, one per vehicle type
+  std::optional<std::pair<std::uint8_t, std::uint8_t>> sides;  // alternative speed classes
 };
 
 enum class ArcLengthForm {

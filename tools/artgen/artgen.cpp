@@ -2,8 +2,9 @@
 // splash picture (resource 111), the link cursor (resource 7714) and the
 // link bar's open-link icons (resources 4135 and 4136, disabled), the tool
 // bars' button strips and the list pane's show/hide icons, and the map's user-data icons
-// (resources 26546 to 26552, in user-data/) and the map tools' cursors
-// (resources 26000 to 26003, in map-cursors/). They are
+// (resources 26546 to 26552, in user-data/), the map tools' cursors
+// (resources 26000 to 26003, in map-cursors/) and the profile plot's marker
+// cursor (resource 9266, in plot-cursors/). They are
 // plain vector drawings made here, so the program carries no picture taken
 // from anywhere else. Run it after changing a drawing and commit the files:
 //
@@ -773,6 +774,34 @@ bool WriteMapCursors(const std::string& folder) {
   return ok;
 }
 
+// ---- The profile plot's marker cursor (resource 9266, in plot-cursors/) ----
+// 32 x 32: an arrow (hot spot 1, 1 at its tip) with the vertical line of a
+// marker and its little square beside it.
+void DrawPlotMarkerCursor(cairo_t* cr) {
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  Polygon(cr, {{1, 1}, {1, 17}, {5, 13}, {8, 20}, {10.5, 19}, {7.5, 12}, {13, 12}});
+  MapCursorOutline(cr);
+  // The marker line, white-edged so it shows on a dark plot.
+  FillBox(cr, 255, 255, 255, 18, 5, 3, 24);
+  FillBox(cr, 0, 0, 0, 19, 6, 1, 22);
+  cairo_rectangle(cr, 16.5, 13.5, 6, 6);
+  Rgb(cr, 255, 255, 255);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 200, 0, 0);
+  cairo_stroke(cr);
+}
+
+bool WritePlotCursors(const std::string& folder) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+  cairo_t* cr = cairo_create(surface);
+  DrawPlotMarkerCursor(cr);
+  cairo_destroy(cr);
+  const bool ok = Write(surface, folder + "/cursor-9266.png");
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen <output folder>\n");
@@ -836,5 +865,6 @@ int main(int argc, char** argv) {
   ok = WriteScaleBarPicture(out + "/map-screen/26545.png") && ok;
   ok = WriteUserDataIcon(user + "/26544.png", 66, 66, DrawCrosshair) && ok;
   ok = WriteMapCursors(out + "/map-cursors") && ok;
+  ok = WritePlotCursors(out + "/plot-cursors") && ok;
   return ok ? 0 : 1;
 }

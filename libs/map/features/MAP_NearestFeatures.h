@@ -55,11 +55,34 @@ struct NrstFeature_t {
     MapLineView_t View() const { return {northEast, southWest, points}; }
   };
 
+  // The parts of the feature's address that the record holds; each is absent
+  // when the record has none. Nothing looks them up in the map products yet.
+  struct Address_t {
+    glo::Optional_t<std::wstring> street;
+    glo::Optional_t<std::wstring> city;
+    glo::Optional_t<std::wstring> postalCode;
+    glo::Optional_t<std::wstring> state;
+    glo::Optional_t<std::wstring> phoneNumber;
+  };
+
+  NrstFeature_t() = default;
+  // A place that is no map feature: kind 0 with a position, and a name.
+  explicit NrstFeature_t(const geo::Position_t& at) : kind(0), position(at) {}
+  NrstFeature_t(const std::wstring& name, const geo::Position_t& at) : kind(0), position(at), label(name) {}
+
+  const glo::Optional_t<std::wstring>& GetStreet() const { return address.street; }
+  const glo::Optional_t<std::wstring>& GetCity() const { return address.city; }
+  const glo::Optional_t<std::wstring>& GetPostalCode() const { return address.postalCode; }
+  const glo::Optional_t<std::wstring>& GetState() const { return address.state; }
+  const glo::Optional_t<std::wstring>& GetPhoneNumber() const { return address.phoneNumber; }
+
   std::int32_t kind = kEmpty;
   std::uint16_t type = 0;
   std::uint8_t subtype = 0;
   glo::Optional_t<geo::Position_t> position;
+  // The feature's name.
   std::wstring label;
+  Address_t address;
   // Set for kind 7 only.
   glo::Optional_t<Outline_t> outline;
   // What a hover label shows after the label, and the feature's icon: an

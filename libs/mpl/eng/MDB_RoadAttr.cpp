@@ -2,31 +2,22 @@
 // access tables) and the routing nodes along it, for classic maps from the
 // road's record in NOD section 2 and for packed maps from its node group.
 //
-// Classic routing nodes (NOD section 1, node n at section offset + (n << NOD
-// byte 33)) are laid out as follows:
-//   byte 0      flags: bit 5 the links carry a second flag word, bit 6 the
-//               node has links (the other bits are kept for routing);
-//   bytes 1-3   longitude, bytes 4-6 latitude: signed 24-bit values in
-//               units of 2^8 map units;
-//   byte 7      number of roads r of the node;
-//   bytes 8-12  reserved, and byte 13 too when NOD flags bit 2 is set;
-//   then        r road entries of NOD word 35 bytes: byte 0 two 3-bit speed
-//               values (bits 0-2, 3-5), bytes 1-3 the NET road reference of
-//               the road (entries shorter than 4 bytes name no road);
-//   then        the links, in the form of the packed nodes' links.
-// Every read stays inside its NOD section.
+// The routing nodes of a classic map are the nodes of its routing network
+// (NOD section 1, read by the routing engine's readers): a road's next node
+// is the target of its node's arc of that road along the road's direction.
+// The nodes carry no per-road entries and their arcs no second flag word, so
+// flag k8 is 0; the two per-road speeds are the road's alternative attributes
+// of its road-link entry (format flag bit 14), missing in entries of fewer
+// than 7 bytes. Every read stays inside its NOD section.
 
 #include <algorithm>
 
+#include "mpl/MDB_pub_route.h"
 #include "mpl/eng/MDB_Internal.h"
 
 using namespace mdb::impl;
 
 namespace {
-
-std::uint64_t NodSection1End(const MDB_nod_info_type& nod) {
-  return std::uint64_t{nod.section1_offset} + nod.section1_length;
-}
 
 std::uint64_t NodSection2End(const MDB_nod_info_type& nod) {
   return std::uint64_t{nod.section2_offset} + nod.section2_length;
@@ -153,89 +144,68 @@ int PackedLinkRecord(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, MDB_r
   return MDB_OK;
 }
 
-// The node entry's 3-bit speed pair.
-int ClassicNodeSpeeds(MDB_nod_info_type* nod, const MDB_nod_classic_node_type& node,
-                      std::uint32_t road, std::uint8_t* first, std::uint8_t* second) {
-  if (road >= node.road_count || nod->word35 == 0) return MDB_FAIL;
-  const std::uint64_t at = std::uint64_t{node.roads_pos} + std::uint64_t{road} * nod->word35;
-  if (at + 1 > NodSection1End(*nod)) return MDB_FAIL;
-  std::uint8_t b = 0;
-  if (int st = MDB_file_read(nod->file, static_cast<std::int64_t>(at), &b, 1)) return st;
-  *first = b & 7;
-  *second = (b >> 3) & 7;
+// The routing descriptor of a classic map's network; 3 without NOD, 1 when
+// it cannot be read (second node format, bad shifts or link entries).
+int ClassicDesc(MDB_work_area_tag_type* ctx, MDB_route_map_desc* desc) {
+  if (!IsOpen(ctx->nod.file)) return MDB_ABSENT;
+  return MDB_route_desc_from_nod(desc, &ctx->nod, ctx->map_id, 0);
+}
+
+// Keeps the arcs of one road in its digitised direction (`against` 0) or
+// in either (`against` -1).
+struct RoadArcFilter {
+  std::uint32_t road;
+  int against;
+};
+
+bool KeepRoadArc(void* data, const MDB_route_arc* arc) {
+  const auto* f = static_cast<const RoadArcFilter*>(data);
+  return MDB_route_arc_matches(arc, f->road, f->against);
+}
+
+// The first arc of `road` at node `node` and the node's group; 3 when the
+// node has none.
+int RoadArcAt(const MDB_route_map_desc* desc, std::uint32_t node, std::uint32_t road, int against,
+              MDB_route_arc* arc, MDB_route_group* group) {
+  MDB_route_node n{};
+  n.id = node;
+  if (int st = MDB_route_read_node(desc, group, &n, nullptr)) return st;
+  // A road passes a node once, so the filter keeps at most two arcs (one
+  // each way); a list that keeps more is bad data.
+  MDB_route_arc arcs[2];
+  std::uint32_t count = 0, restr = 0;
+  RoadArcFilter filter{road, against};
+  if (int st = MDB_route_read_arcs(desc, nullptr, &n, group, 0, arcs, 2, &count, &restr, KeepRoadArc,
+                                   &filter, true))
+    return st == MDB_NO_ROOM ? MDB_FAIL : st;
+  if (count == 0) return MDB_ABSENT;
+  *arc = arcs[0];
   return MDB_OK;
 }
 
-}  // namespace
-
-namespace {
-
 // The road's first routing node met within `steps` steps of the walk (0: no
-// limit), read with its links; 3 when there is none.
+// limit); 3 when there is none.
 int FirstRoadNode(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, std::uint32_t steps,
-                  MDB_nod_classic_node_type* n, MDB_nod_link_type* links, std::uint32_t* count) {
+                  std::uint32_t* node) {
   MDB_road_node_iter_type iter{};
   iter.road = road;
-  std::uint32_t node = MDB_NO_NODE;
-  int st = MDB_road_nodes_first(ctx, &iter, &node);
-  for (std::uint32_t taken = 1; st == MDB_OK && node == MDB_NO_NODE && (steps == 0 || taken < steps); ++taken)
-    st = MDB_road_nodes_next(ctx, &iter, &node);
+  *node = MDB_NO_NODE;
+  int st = MDB_road_nodes_first(ctx, &iter, node);
+  for (std::uint32_t taken = 1; st == MDB_OK && *node == MDB_NO_NODE && (steps == 0 || taken < steps); ++taken)
+    st = MDB_road_nodes_next(ctx, &iter, node);
   if (st) return st;
-  if (node == MDB_NO_NODE) return MDB_ABSENT;
-  return MDB_nod_read_classic_node(&ctx->nod, node, n, links, MDB_NODE_LINKS, count);
+  return *node == MDB_NO_NODE ? MDB_ABSENT : MDB_OK;
 }
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Classic routing nodes
-// ---------------------------------------------------------------------------
-
-int MDB_nod_read_classic_node(MDB_nod_info_type* nod, std::uint32_t reference,
-                              MDB_nod_classic_node_type* node, MDB_nod_link_type* links,
-                              std::uint32_t capacity, std::uint32_t* count) {
-  *count = 0;
-  if (!IsOpen(nod->file) || reference == MDB_NO_NODE || nod->byte33 >= 32) return MDB_FAIL;
-  const std::uint64_t offset = std::uint64_t{reference} << nod->byte33;
-  if (offset >= nod->section1_length) return MDB_FAIL;
-  const std::uint64_t at = nod->section1_offset + offset;
-  const std::uint64_t end = NodSection1End(*nod);
-  if (at + 8 > end) return MDB_FAIL;
-  std::uint8_t b[8];
-  if (int st = MDB_file_read(nod->file, static_cast<std::int64_t>(at), b, 8)) return st;
-  node->reference = reference;
-  node->flags = b[0];
-  node->position.lon = MapUnits24(b + 1);
-  node->position.lat = MapUnits24(b + 4);
-  node->road_count = b[7];
-  const std::uint64_t roads = at + ((nod->flags & 4) ? 14 : 13);
-  const std::uint64_t linksAt = roads + std::uint64_t{node->road_count} * nod->word35;
-  if (linksAt > end) return MDB_FAIL;
-  node->roads_pos = static_cast<std::uint32_t>(roads);
-  node->links_pos = static_cast<std::uint32_t>(linksAt);
-  if (!(node->flags & 0x40)) return MDB_OK;
-  return ReadNodLinks(nod, linksAt, (node->flags & 0x20) != 0, links, capacity, count);
-}
-
-int MDB_nod_node_road_entry(MDB_nod_info_type* nod, const MDB_nod_classic_node_type* node,
-                            std::int32_t road_ref, std::uint32_t* entry) {
-  if (nod->word35 < 4) return MDB_ABSENT;
-  for (std::uint32_t i = 0; i < node->road_count; ++i) {
-    const std::uint64_t at = std::uint64_t{node->roads_pos} + std::uint64_t{i} * nod->word35;
-    std::uint8_t b[4];
-    if (at + 4 > NodSection1End(*nod)) return MDB_FAIL;
-    if (int st = MDB_file_read(nod->file, static_cast<std::int64_t>(at), b, 4)) return st;
-    if (U24(b + 1) == (static_cast<std::uint32_t>(road_ref) & 0xFFFFFF)) {
-      *entry = i;
-      return MDB_OK;
-    }
-  }
-  return MDB_ABSENT;
-}
-
-int MDB_node_road_speeds(MDB_nod_info_type* nod, const MDB_nod_classic_node_type* node,
-                         std::uint32_t road, std::uint8_t* first, std::uint8_t* second) {
-  return ClassicNodeSpeeds(nod, *node, road, first, second);
+int MDB_node_road_speeds(const MDB_route_map_desc* desc, const MDB_route_group* group, std::uint32_t road,
+                         std::uint8_t* first, std::uint8_t* second) {
+  if (road >= group->link_count) return MDB_FAIL;
+  MDB_route_link link{};
+  link.index = static_cast<std::uint8_t>(road);
+  if (int st = MDB_route_read_link(desc, &link, group, nullptr)) return st;
+  return MDB_net_road_alt_attributes(desc, &link, first, second);
 }
 
 // ---------------------------------------------------------------------------
@@ -320,13 +290,7 @@ int MDB_road_get_link_record(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* roa
   if (int st = MDB_road_get_attributes(ctx, road, &attr->road_class, &attr->speed, &attr->link_kind,
                                        &attr->both_ends, &attr->k7))
     return st;
-  MDB_nod_classic_node_type n{};
-  MDB_nod_link_type links[MDB_NODE_LINKS];
-  std::uint32_t count = 0;
-  const int st = FirstRoadNode(ctx, road, 0, &n, links, &count);
-  if (st == MDB_ABSENT) return MDB_OK;
-  if (st) return st;
-  if (count) attr->k8 = static_cast<std::uint8_t>((links[0].flags2 >> 27) & 1);
+  // k8 has no place in the classic routing network: it stays 0.
   return MDB_OK;
 }
 
@@ -350,18 +314,23 @@ int MDB_road_get_dir_speeds(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road
     *second = b;
     return MDB_OK;
   }
-  MDB_nod_classic_node_type n{};
-  MDB_nod_link_type links[MDB_NODE_LINKS];
-  std::uint32_t count = 0;
-  int st = FirstRoadNode(ctx, road, 2, &n, links, &count);
-  if (st == MDB_ABSENT || (st == MDB_OK && count == 0)) return MDB_OK;
+  // Classic maps: the alternative attributes of the road's link at its
+  // first node (the first or second step of the walk).
+  std::uint32_t node = MDB_NO_NODE;
+  int st = FirstRoadNode(ctx, road, 2, &node);
+  if (st == MDB_ABSENT) return MDB_OK;
   if (st) return st;
-  std::uint32_t entry = 0;
-  st = MDB_nod_node_road_entry(&ctx->nod, &n, road->road_ref, &entry);
+  MDB_route_map_desc desc{};
+  if (int e = ClassicDesc(ctx, &desc)) return e == MDB_ABSENT ? MDB_OK : e;
+  MDB_route_arc arc{};
+  MDB_route_group group{};
+  st = RoadArcAt(&desc, node, static_cast<std::uint32_t>(road->road_ref), -1, &arc, &group);
   if (st == MDB_ABSENT) return MDB_OK;
   if (st) return st;
   std::uint8_t a = 0, b = 0;
-  if (int e = MDB_node_road_speeds(&ctx->nod, &n, entry, &a, &b)) return e;
+  st = MDB_node_road_speeds(&desc, &group, arc.index, &a, &b);
+  if (st == MDB_ABSENT) return MDB_OK;
+  if (st) return st;
   *first = a;
   *second = b;
   return MDB_OK;
@@ -419,18 +388,15 @@ int MDB_road_nodes_next(MDB_work_area_tag_type* ctx, MDB_road_node_iter_type* it
   if ((iter->bitmap >> (iter->index % 8)) & 1) {
     std::uint32_t out = iter->first_node;
     if (iter->current != MDB_NO_NODE) {
-      MDB_nod_classic_node_type n{};
-      MDB_nod_link_type links[MDB_NODE_LINKS];
-      std::uint32_t count = 0;
-      if (int st = MDB_nod_read_classic_node(&ctx->nod, iter->current, &n, links, MDB_NODE_LINKS, &count))
-        return st;
-      out = MDB_NO_NODE;
-      for (std::uint32_t i = count; i-- > 0;)
-        if (links[i].flags & 4) {
-          out = links[i].target;
-          break;
-        }
-      if (out == MDB_NO_NODE) return MDB_FAIL;
+      MDB_route_map_desc desc{};
+      if (int st = ClassicDesc(ctx, &desc)) return st == MDB_ABSENT ? MDB_FAIL : st;
+      MDB_route_arc arc{};
+      MDB_route_group group{};
+      const int st = RoadArcAt(&desc, iter->current, static_cast<std::uint32_t>(iter->road->road_ref), 0, &arc,
+                               &group);
+      if (st == MDB_ABSENT || (st == MDB_OK && arc.target == MDB_ROUTE_NO_NODE)) return MDB_FAIL;
+      if (st) return st;
+      out = arc.target;
     }
     iter->current = out;
     *node = out;

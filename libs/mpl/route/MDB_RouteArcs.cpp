@@ -41,6 +41,20 @@ void ComposeFlags(MDB_route_arc* a, const MDB_route_link& l, std::uint32_t word)
                                        ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
 }
 
+// With the parameter block's side attribute, the road's alternative attribute
+// (where the map carries one) becomes the arc's speed class, at the class
+// speed: a sub-step belongs to the class it was given for.
+void SideAttribute(const MDB_route_map_desc* d, const MDB_route_ctl* ctl, const MDB_route_link& l,
+                   MDB_route_arc* a) {
+  if (!ctl || (ctl->side_attribute != 1 && ctl->side_attribute != 2)) return;
+  std::uint8_t first = 0, second = 0;
+  if (MDB_net_road_alt_attributes(d, &l, &first, &second) != MDB_OK) return;
+  const std::uint32_t cls = ctl->side_attribute == 1 ? first : second;
+  a->flags = (a->flags & ~((7u << MDB_ARC_SPEED_CLASS_SHIFT) | MDB_ARC_EXPLICIT_SPEED)) |
+             (cls << MDB_ARC_SPEED_CLASS_SHIFT);
+  a->speed = static_cast<std::uint8_t>((a->speed & ~7u) | 7u);
+}
+
 // Turn of arc b after arriving by arc a: 0 straight on, 128 back.
 std::uint32_t Turn(const MDB_route_arc& a, const MDB_route_arc& b) {
   const std::uint8_t t = static_cast<std::uint8_t>(b.heading - a.heading - 128);
@@ -175,6 +189,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         a.curve[0] = curves[0];
         a.curve[1] = curves[1];
         ComposeFlags(&a, link, w);
+        SideAttribute(d, ctl, link, &a);
         raw = len;
         open = true;
       }

@@ -93,8 +93,8 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
 
 int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g) {
   const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
-  std::uint8_t b[6] = {};
-  const std::uint32_t n = d->link_size > 5 ? 6 : 5;
+  std::uint8_t b[7] = {};
+  const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
   if (int st = SectionRead(d, at, b, n)) return st;
   l->map_id = g->map_id;
   l->group = g->index;
@@ -102,6 +102,7 @@ int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route
   l->class_speed = static_cast<std::uint16_t>(b[3] | 0x700);
   l->flags = static_cast<std::uint16_t>(b[4] | ((b[2] >> 6) << 8));
   l->access_high = b[5];
+  l->alt = b[6];
   return MDB_OK;
 }
 
@@ -184,6 +185,14 @@ int MDB_route_read_link(const MDB_route_map_desc* d, MDB_route_link* l, const MD
     InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
     ++ctl->stats.link_misses;
   }
+  return MDB_OK;
+}
+
+int MDB_net_road_alt_attributes(const MDB_route_map_desc* d, const MDB_route_link* l,
+                                std::uint8_t* first, std::uint8_t* second) {
+  if (!(d->format_flags & 0x4000) || !(l->alt & 0x40)) return MDB_ABSENT;
+  *first = l->alt & 7;
+  *second = (l->alt >> 3) & 7;
   return MDB_OK;
 }
 

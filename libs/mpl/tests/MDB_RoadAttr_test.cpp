@@ -13,14 +13,14 @@ namespace {
 
 using mapkit::Bytes;
 
-enum RoadId { kA, kCandidates035, kBothEnds, kOneEnd, kUnrouted, kAccess3, kAccess1, kAccess2, kK8, kCount };
+enum RoadId { kA, kCandidates035, kBothEnds, kOneEnd, kUnrouted, kAccess3, kAccess1, kAccess2, kCount };
 
 mapkit::ClassicNetwork AttributeNetwork() {
   mapkit::ClassicNetwork n;
   n.roads.resize(kCount);
   n.roads[kA] = mpltest::RoadA();
   n.roads[kA].flagBits = 0x02;
-  n.roads[kA].nodeSpeeds = 0x1A;  // 2 and 3
+  n.roads[kA].sides = std::make_pair(std::uint8_t{2}, std::uint8_t{3});
   n.roads[kCandidates035] = mpltest::CandidateRoad(5, {true, false, false, true, false, true});
   std::vector<bool> nine(9, false);
   nine[0] = nine[8] = true;
@@ -44,8 +44,6 @@ mapkit::ClassicNetwork AttributeNetwork() {
   n.roads[kAccess2] = mpltest::CandidateRoad(5, {true, true});
   n.roads[kAccess2].accessKind = 2;
   n.roads[kAccess2].accessTable = mapkit::AccessKind2(4, 0x45);
-  n.roads[kK8] = mpltest::CandidateRoad(5, {true, true});
-  n.roads[kK8].k8 = true;
   return n;
 }
 
@@ -196,20 +194,22 @@ TEST_F(RoadAttributes, LinkRecordAndDirectionSpeeds) {
   EXPECT_EQ(a.speed, 4);
   EXPECT_EQ(a.kind_code, 7);
   EXPECT_EQ(a.k7, 1);  // flag 0x02
-  EXPECT_EQ(a.k8, 0);
+  EXPECT_EQ(a.k8, 0);  // the routing network has no place for it
   EXPECT_EQ(a.both_ends, 1);
-  ASSERT_EQ(MDB_road_get_link_record(m_map.get(), Road(kK8), &a), MDB_OK);
-  EXPECT_EQ(a.k8, 1);
   ASSERT_EQ(MDB_road_get_link_record(m_map.get(), Road(kUnrouted), &a), MDB_OK);
   EXPECT_EQ(a.road_class, 4);
   std::uint8_t first = 9, second = 9;
   ASSERT_EQ(MDB_road_get_dir_speeds(m_map.get(), Road(kA), &first, &second), MDB_OK);
   EXPECT_EQ(first, 4);
   EXPECT_EQ(second, 4);
-  Open(0, 0x4000);  // NOD flags bit 14: per-road speeds in the nodes
+  Open(0, 0x4000);  // NOD flags bit 14: the alternative speeds of the road links
   ASSERT_EQ(MDB_road_get_dir_speeds(m_map.get(), Road(kA), &first, &second), MDB_OK);
   EXPECT_EQ(first, 2);
   EXPECT_EQ(second, 3);
+  // A road whose link holds none has its speed category twice.
+  ASSERT_EQ(MDB_road_get_dir_speeds(m_map.get(), Road(kCandidates035), &first, &second), MDB_OK);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
   ASSERT_EQ(MDB_road_get_dir_speeds(m_map.get(), Road(kUnrouted), &first, &second), MDB_OK);
   EXPECT_EQ(first, 5);
   EXPECT_EQ(second, 5);

@@ -46,7 +46,7 @@ mapkit::Map RichClassicMap(std::vector<mapkit::PlacedRoad>* placed) {
   n.roads = {mpltest::RoadA(), mpltest::CandidateRoad(5, {true, false, true, true})};
   n.roads[0].address = RichAddress();
   n.roads[0].classByte = 0x08;
-  n.roads[0].k8 = true;
+  n.roads[0].sides = std::make_pair(std::uint8_t{5}, std::uint8_t{6});
   mapkit::AccessKind3 t;
   t.entries = {{1, 0x03}, {2, 0x40}};
   n.roads[1].accessKind = 3;
@@ -101,7 +101,11 @@ TEST(RoadCuts, TheWholeMapReadsWell) {
   EXPECT_EQ(a.extra_count, 2);
   MDB_road_attr_type attr{};
   ASSERT_EQ(MDB_road_get_link_record(map.get(), &road, &attr), MDB_OK);
-  EXPECT_EQ(attr.k8, 1);
+  EXPECT_EQ(attr.k8, 0);
+  std::uint8_t first = 0, second = 0;
+  ASSERT_EQ(MDB_road_get_dir_speeds(map.get(), &road, &first, &second), MDB_OK);
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(second, 6);
   for (std::int32_t ref : Refs(placed)) mpltest::ExerciseRoad(map.get(), ref);
 }
 

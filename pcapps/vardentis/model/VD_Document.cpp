@@ -6,8 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <future>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "VD_ExchangeReaders.h"
 #include "VD_ExportDxfLogic.h"
@@ -201,21 +204,45 @@ bool Document_t::OnOpenDocument(const std::wstring& path) {
     return false;
   }
   if (vdb::IsVdbStream(path)) return OpenDatabaseFile(path);
+  const bool ownReader = HasExtension(path, L".loc") || HasExtension(path, L".wlx") || HasExtension(path, L".swx");
+  if (!ownReader) return OpenForeignFile(path);
   if (xml::IsXmlFile(path)) {
     if (HasExtension(path, L".loc")) return ImportLoc(path);
     if (HasExtension(path, L".wlx")) return m_host.InstallWebLinkFile(path);
-    if (HasExtension(path, L".swx")) return ImportSwx(path);
-    return OpenForeignFile(path);
+    return ImportSwx(path);
   }
-  m_host.ShowMessage(DocFormat(8939, {path, AppName()}), win::kMbIconWarning);
+  ReportNotXml(path);
   return false;
+}
+
+void Document_t::ReportNotXml(const std::wstring& path) {
+  m_host.ShowMessage(DocFormat(8939, {path, AppName()}), win::kMbIconWarning);
 }
 
 // ---- Import and paste ----
 
 bool Document_t::OpenForeignFile(const std::wstring& path) {
+  // The XML check reads the whole file, and so does the import: on a large
+  // file the two reads side by side take the time of the longer one, not
+  // their sum. The check's answer still decides, before anything the import
+  // made of the file is shown or kept.
+  std::future<bool> isXml;
+  try {
+    isXml = std::async(std::launch::async, [path] { return xml::IsXmlFile(path); });
+  } catch (const std::system_error&) {
+    // No thread to spare: check first, as a single read would.
+    if (!xml::IsXmlFile(path)) {
+      ReportNotXml(path);
+      return false;
+    }
+  }
   ExchangeReadersIntf_t& readers = m_host.GetExchangeReaders();
-  return ImportWith(path, false, [&](vdb::Database_t& fresh) { readers.ReadGpx(path, fresh); });
+  const auto checked = [&] {
+    if (!isXml.valid() || isXml.get()) return true;
+    ReportNotXml(path);
+    return false;
+  };
+  return ImportWith(path, false, [&](vdb::Database_t& fresh) { readers.ReadGpx(path, fresh); }, checked);
 }
 
 bool Document_t::ImportSwx(const std::wstring& path) {
@@ -234,11 +261,20 @@ bool Document_t::ImportLoc(const std::wstring& path) {
 }
 
 bool Document_t::ImportWith(const std::wstring& path, bool needsData,
-                            const std::function<void(vdb::Database_t&)>& read) {
+                            const std::function<void(vdb::Database_t&)>& read, const std::function<bool()>& checked) {
   const Busy_t busy(m_host);
   vdb::Database_t fresh(m_database.GetWaypointNamePrefix(), m_database.GetMaxWaypointNameLength());
+  std::exception_ptr failure;
   try {
     read(fresh);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // A file the check refuses gets the check's message, whatever the reader
+  // made of it.
+  if (checked && !checked()) return false;
+  try {
+    if (failure) std::rethrow_exception(failure);
   } catch (const xml::OutOfMemory_t&) {
     m_host.ShowMessage(DocText(9437), win::kMbOk);
     return false;

@@ -205,8 +205,11 @@ class Document_t : public vdb::StdObserver_t, public jnl::JournalOwner_t {
   // The user's go-ahead when the format drops the document's KML overlays.
   bool ConfirmDroppedOverlays(const doc::Info_t& info);
   // Reads the file into a fresh database and takes it over; a fitness log
-  // must bring data.
-  bool ImportWith(const std::wstring& path, bool needsData, const std::function<void(vdb::Database_t&)>& read);
+  // must bring data. `checked`, when given, is asked after the read and
+  // before any message: false ends the import (it has said why).
+  bool ImportWith(const std::wstring& path, bool needsData, const std::function<void(vdb::Database_t&)>& read,
+                  const std::function<bool()>& checked = {});
+  void ReportNotXml(const std::wstring& path);
   // Merges the clipboard's database, or pastes its track points.
   void PasteClipboardData(vdb::ClipboardIntf_t& clipboard);
   void Replay(jnl::Journal_t& from, jnl::Journal_t& recording, unsigned failureTextId);

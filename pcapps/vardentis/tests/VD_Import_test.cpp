@@ -190,6 +190,36 @@ TEST_F(ImportTest, ARefusedFileIsReportedAndTheDocumentStaysAsItWas) {
   }
 }
 
+// The XML check runs beside the import of a foreign file; its answer still
+// decides, whatever the reader made of the file.
+TEST_F(ImportTest, AFileThatIsNotXmlGetsTheCheckMessageOnlyWhateverTheReaderDid) {
+  struct Case_t {
+    const char* name;
+    vdapptest::FakeReaders_t::Read_t read;
+  };
+  const Case_t cases[] = {
+      {"the reader took it", Stores(L"Imported")},
+      {"the reader refused it", [](const std::wstring&, vdb::Database_t&) {
+         throw xml::ParseException_t(__FILE__, __LINE__, L"line: 1");
+       }},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    StartWithHistory();
+    Readers().gpx = c.read;
+    const fs::path path = m_dir / "junk.gpx";
+    vdtest::WriteFileBytes(path, "GPX? no: plain text, not markup");
+    EXPECT_FALSE(m_document->OnOpenDocument(path.wstring()));
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_NE(m_host.messages[0].text.find(path.wstring()), std::wstring::npos);
+    EXPECT_EQ(m_host.messages[0].text.find(L"could not be imported"), std::wstring::npos);
+    EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
+    ExpectHistoryKept();
+  }
+}
+
 TEST_F(ImportTest, AFitnessLogPassesThroughATemporaryFileThatIsAlwaysRemoved) {
   struct Case_t {
     const char* name;

@@ -9,12 +9,11 @@
 
 #include "VD_Application.h"
 #include "VD_TestBoxes.h"
+#include "WLX_TestLinks.h"
 #include "err/ERR_RecordingReporter.h"
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "map/tiles/MAP_TileQueueManager.h"
-#include "standin/WLX_InstallWebLinkFile.h"
-#include "standin/WLX_WebLinkFile.h"
 #include "support/TestEnv.h"
 #include "support/TestVolume.h"
 #include "tdb/TDB_ProductDir.h"
@@ -22,6 +21,8 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_StructuredException.h"
+#include "wlx/WLX_Utilities.h"
+#include "wlx/WLX_WebLinkFile.h"
 
 namespace {
 
@@ -186,10 +187,10 @@ TEST(TileQueue, StartsItsWorkersOnFirstUseAndStopsThemOnShutdown) {
 
 using WebLink = MessageBoxes;
 
-TEST_F(WebLink, AWellFormedFileIsCopiedAndAnnounced) {
+TEST_F(WebLink, AValidFileIsCopiedAndAnnounced) {
   const auto folder = vdtest::MakeTempDir("wlx");
   const auto file = folder / "maps.wlx";
-  vdtest::WriteFileBytes(file, "<?xml version=\"1.0\"?><weblink><version>3</version></weblink>");
+  vdtest::WriteFileBytes(file, wlxtest::MakeLink("3"));
   EXPECT_TRUE(wlx::InstallWebLinkFile(file.wstring(), true));
   const std::filesystem::path target = std::filesystem::path(wlx::GetWebLinksFolder()) / "maps.wlx";
   EXPECT_EQ(vdtest::ReadFileBytes(target), vdtest::ReadFileBytes(file));
@@ -207,10 +208,12 @@ TEST_F(WebLink, AWellFormedFileIsCopiedAndAnnounced) {
             L"taken.");
 }
 
-TEST_F(WebLink, AFileThatIsNotXmlOrIsMissingIsRefused) {
+TEST_F(WebLink, AFileThatIsNoWebLinkOrIsMissingIsRefused) {
   const auto folder = vdtest::MakeTempDir("wlx");
   vdtest::WriteFileBytes(folder / "bad.wlx", "<weblink><version>3</weblink>");
-  for (const char* name : {"bad.wlx", "none.wlx"}) {
+  // Well-formed, but outside the web-link schema.
+  vdtest::WriteFileBytes(folder / "plain.wlx", "<weblink><version>3</version></weblink>");
+  for (const char* name : {"bad.wlx", "plain.wlx", "none.wlx"}) {
     g_boxes.clear();
     EXPECT_FALSE(wlx::InstallWebLinkFile((folder / name).wstring(), false));
     ASSERT_EQ(g_boxes.size(), 1u);
@@ -250,16 +253,17 @@ TEST_F(WebLink, ReinstallingOnAFullDiskKeepsTheInstalledFile) {
   vdtest::SmallVolume_t volume(64 * 1024, links);
   VDTEST_REQUIRE_VOLUME(volume);
   const auto folder = vdtest::MakeTempDir("wlxfull");
-  const std::string small = "<weblink><version>1</version></weblink>";
+  const std::string small = wlxtest::MakeLink("1");
   vdtest::WriteFileBytes(folder / "maps.wlx", small);
   ASSERT_TRUE(wlx::InstallWebLinkFile((folder / "maps.wlx").wstring(), false));
   // A newer version, larger than the volume.
-  vdtest::WriteFileBytes(folder / "maps.wlx",
-                         "<weblink><version>2</version><!--" + std::string(200 * 1024, 'x') + "--></weblink>");
+  vdtest::WriteFileBytes(folder / "maps.wlx", wlxtest::MakeLink("2") + "<!--" + std::string(200 * 1024, 'x') + "-->");
   g_boxes.clear();
+  vdapptest::BoxAnswers().push_back(win::kIdYes);  // replace it
   EXPECT_FALSE(wlx::InstallWebLinkFile((folder / "maps.wlx").wstring(), false));
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].style, win::kMbIconWarning);
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_EQ(g_boxes[0].style, win::kMbIconQuestion | win::kMbYesNo);
+  EXPECT_EQ(g_boxes[1].style, win::kMbIconWarning);
   EXPECT_EQ(vdtest::ReadFileBytes(links / "maps.wlx"), small);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(links), {}), 1);
 }

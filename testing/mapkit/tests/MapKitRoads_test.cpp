@@ -130,19 +130,55 @@ TEST(MapKitRoads, NodRoadRecordWithBitmapAndAccessTable) {
   EXPECT_ROAD_BYTES("07 41", mapkit::AccessKind2(7, 0x41));
 }
 
-TEST(MapKitRoads, ClassicNodeWithRoadEntryAndExtendedLink) {
-  mapkit::ClassicNode n;
-  n.flags = 0x01;
-  n.lat = 0x123400;
-  n.lon = 0x567800;
-  n.roads = {{0x1A, 0x000305}};
-  mapkit::NodLink l;
-  l.target = 0x10;
-  l.flags2 = 0x08000000;
-  n.links = {l};
-  n.extendedLinks = true;
-  EXPECT_ROAD_BYTES("61 78 56 00 34 12 00 01 00 00 00 00 00 1A 05 03 00 84 10 00 00 00 00 00 08",
-               mapkit::ClassicNodeBytes(n, 4, false));
+// Two roads meeting at X's middle node: four nodes in one group (node shift
+// 0, group shift 6), X's middle node with arcs of both roads (back first), targets as
+// signed 14-bit deltas, lengths of 4 x 256 units, headings (+128) east C0,
+// west 40, north 80, south 00.
+TEST(MapKitRoads, ClassicNetworkAsNodesArcsAndAGroup) {
+  mapkit::Map m = mapkit::SmallMap();
+  m.tre.levels = {{0, 24, 1}};
+  mapkit::Subdivision sub;
+  sub.lat = 0x100000;
+  sub.lon = 0x200000;
+  sub.halfWidth = sub.halfHeight = 0x1000;
+  sub.lastInChain = true;
+  m.tre.subdivisions = {sub};
+  mapkit::NetworkRoad x, y;
+  x.routing = true;
+  x.speed = 2;
+  x.roadClass = 1;
+  x.levels = {{{1, {{0x100000, 0x200000}, {0x100000, 0x200400}, {0x100000, 0x200800}}, {true, true, false}}}};
+  y.routing = true;
+  y.speed = 3;
+  y.oneWay = true;
+  y.toll = true;
+  y.levels = {{{1, {{0x0FFC00, 0x200400}, {0x100000, 0x200400}}, {true, false}}}};
+  mapkit::ClassicNetwork n;
+  n.roads = {x, y};
+  const std::vector<mapkit::PlacedRoad> placed = mapkit::AddClassicNetwork(m, n);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0].reference, 0u);
+  EXPECT_EQ(placed[1].reference, 0x0Eu);  // after X's NET record of 14 bytes
+  EXPECT_EQ(placed[0].nodes, (std::vector<std::uint32_t>{0, 11, 33}));
+  EXPECT_EQ(placed[1].nodes, (std::vector<std::uint32_t>{44, 11}));
+  EXPECT_EQ(m.nod->byte33, 0);
+  EXPECT_EQ(m.nod->byte34, 6);
+  EXPECT_EQ(m.nod->word35, 5);
+  EXPECT_ROAD_BYTES(
+      // X0: group delta, flags (arcs), deltas 0; east to X1 (+11) by link 0
+      "00 40 00 00 00  80 80 0B 00 04 C0 "
+      // X1 (lon + 4): west to X0 (-11); east to X2 (+22), link kept; Y south to Y0 (+33)
+      "00 40 04 00 00  C0 3F F5 00 04 40  00 00 16 04 C0  C0 80 21 01 04 00 "
+      // X2 (lon + 8): west to X1 (-22)
+      "00 40 08 00 00  C0 BF EA 00 04 40 "
+      // Y0 (lat - 4, lon + 4): north to X1 (-33) by link 1
+      "00 40 04 C0 FF  80 BF DF 01 04 80 "
+      "00 00 00 00 00 00 00 00 00 "
+      // group 1: flags, base longitude and latitude, 2 links, no targets
+      "00 00 20 00 00 10 00 02 00 "
+      // X: road 0, speed class 2, road class 1, class speed; Y: road 0x0E one-way, speed 3, toll
+      "00 00 00 12 07  0E 00 40 83 07",
+      m.nod->section1);
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AFX_ListColumnMove.h"
 #include "afx/AFX_Header.h"
 #include "afx/AFX_ListCtrl.h"
 #include "win/WIN_Error.h"
@@ -85,18 +85,6 @@ struct ListFixture_t {
   }
 };
 
-// GTK's own column move, as a drag of the user's makes it (GTK is in the
-// process through wx; its headers are not needed).
-void MoveColumnAfter(wxDataViewCtrl& list, int column, int after) {
-  using GetColumn_t = void* (*)(void*, int);
-  using Move_t = void (*)(void*, void*, void*);
-  auto getColumn = reinterpret_cast<GetColumn_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_column"));
-  auto move = reinterpret_cast<Move_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_move_column_after"));
-  ASSERT_TRUE(getColumn != nullptr && move != nullptr);
-  void* view = list.GtkGetTreeView();
-  move(view, getColumn(view, column), getColumn(view, after));
-}
-
 }  // namespace
 
 TEST(ListCtrl, InitializeWithoutTheControlNamesItsId) {
@@ -124,7 +112,7 @@ TEST(ListCtrl, StoredPlacesOrderTheColumnsAndTheUsersOrderIsWrittenWhenTheHeader
   f.dialog.Show();
   f.Pump();
 
-  MoveColumnAfter(f.list, 2, 0);  // Name from the right end to between Depth and Notes
+  vdwx::MoveColumnAfter(f.list, 2, 0);  // Name from the right end to between Depth and Notes
   EXPECT_EQ(f.list.GetColumnOrder(), (std::vector<int>{1, 0, 2}));
   header->ReadLayout(f.list);
   const win::RegKey_t nameKey(key, L"ListHeader\\0");

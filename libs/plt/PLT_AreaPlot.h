@@ -1,0 +1,42 @@
+#pragma once
+// The profile curve: a gradient line through the samples with a gradient
+// fill below it (or above it), optional point markers and horizontal grid
+// lines at the inner ticks of the vertical scale.
+
+#include <cstdint>
+
+#include "plt/PLT_Plot.h"
+#include "plt/PLT_Projector.h"
+
+namespace plt {
+
+struct AreaPlotSettings_t {
+  bool fillDownwards = true;
+  std::int32_t markerRadius = 0;  // 0: no point markers
+  gdi::Color_t markerFill{0xFF000000u};
+  gdi::Color_t markerOutline{0xFF000000u};
+  gdi::Color_t line1{0xFF000000u};
+  gdi::Color_t line2{0xFF000000u};
+  gdi::Color_t fill1{0xFF000000u};
+  gdi::Color_t fill2{0xFF000000u};
+  gdi::Color_t grid{0xFF000000u};
+  bool showGrid = false;
+};
+
+class AreaPlot_t : public PlotIntf_t {
+ public:
+  AreaPlot_t(const AreaPlotSettings_t& settings, const ProjectorIntf_t* projector, const DataSeries_t* x,
+             const DataSeries_t* y, const ScaleDataIntf_t* vertical);
+  // The series must be of one size and hold two elements or more
+  // (glo::Assert_t otherwise).
+  void Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& plotArea) override;
+
+ private:
+  const ProjectorIntf_t* m_projector;
+  const DataSeries_t* m_x;
+  const DataSeries_t* m_y;
+  const ScaleDataIntf_t* m_vertical;
+  AreaPlotSettings_t m_settings;
+};
+
+}  // namespace plt

@@ -1,0 +1,153 @@
+#include "plt/PLT_Series.h"
+
+#include <cmath>
+
+#include "glo/GLO_Exception.h"
+#include "mat/MAT_UnitConverter.h"
+
+namespace plt {
+
+template <class T>
+std::wstring Series_t<T>::FormatDifference(double a, double b) const {
+  return this->FormatValueWithUnit(std::fabs(a - b), true);
+}
+
+template <class T>
+std::wstring Series_t<T>::FormatValueWithUnit(double value, bool precise) const {
+  return this->FormatValue(value, precise) + this->GetUnitName();
+}
+
+template <class T>
+double Series_t<T>::GetMin() const {
+  glo::Assert(m_minimum.IsSet(), __FILE__, __LINE__);
+  return m_minimum.Get();
+}
+
+template <class T>
+double Series_t<T>::GetMax() const {
+  glo::Assert(m_maximum.IsSet(), __FILE__, __LINE__);
+  return m_maximum.Get();
+}
+
+template <class T>
+const T& Series_t<T>::At(std::size_t index) const {
+  glo::Assert(index < m_elements.size(), __FILE__, __LINE__);
+  return m_elements[index];
+}
+
+template <class T>
+void Series_t<T>::FindRange() {
+  m_minimum.Reset();
+  m_maximum.Reset();
+  if (m_elements.empty()) return;
+  double low = m_elements.front().GetValue();
+  double high = low;
+  for (const T& e : m_elements) {
+    if (e.GetValue() < low) low = e.GetValue();
+    if (e.GetValue() > high) high = e.GetValue();
+  }
+  m_minimum = low;
+  m_maximum = high;
+}
+
+template <class T>
+ConverterSeries_t<T>::ConverterSeries_t(const std::vector<T>& elements, const mat::UnitConverterIntf_t* converter)
+    : m_converter(converter), m_type(kLargeUnit) {
+  glo::Assert(converter != nullptr, __FILE__, __LINE__);
+  // The unit follows the largest value in metres; nothing to show takes the
+  // small unit.
+  bool large = false;
+  if (!elements.empty()) {
+    double largest = elements.front().GetValue();
+    for (const T& e : elements)
+      if (e.GetValue() > largest) largest = e.GetValue();
+    large = converter->IsLarge(largest);
+  }
+  m_type = large ? kLargeUnit : kSmallUnit;
+  Convert(elements);
+}
+
+template <class T>
+ConverterSeries_t<T>::ConverterSeries_t(const std::vector<T>& elements, const mat::UnitConverterIntf_t* converter,
+                                        ConverterType_t type)
+    : m_converter(converter), m_type(type) {
+  Convert(elements);
+}
+
+template <class T>
+void ConverterSeries_t<T>::Convert(const std::vector<T>& elements) {
+  this->m_elements = elements;
+  if (m_converter != nullptr) {
+    for (T& e : this->m_elements)
+      e.SetValue(m_type == kLargeUnit ? m_converter->BaseToLarge(e.GetValue()) : m_converter->BaseToSmall(e.GetValue()));
+  }
+  this->FindRange();
+}
+
+template <class T>
+void ConverterSeries_t<T>::CheckUnit(unsigned line) const {
+  glo::Assert(m_converter != nullptr, __FILE__, line);
+  glo::Assert(m_type != kNoConverterType, __FILE__, line);
+}
+
+template <class T>
+std::wstring ConverterSeries_t<T>::GetUnitName() const {
+  CheckUnit(__LINE__);
+  return m_type == kLargeUnit ? m_converter->GetLargeUnitName() : m_converter->GetSmallUnitName();
+}
+
+template <class T>
+double ConverterSeries_t<T>::ToDisplay(double value) const {
+  CheckUnit(__LINE__);
+  return m_type == kLargeUnit ? m_converter->BaseToLarge(value) : m_converter->BaseToSmall(value);
+}
+
+template <class T>
+double ConverterSeries_t<T>::FromDisplay(double value) const {
+  CheckUnit(__LINE__);
+  return m_type == kLargeUnit ? m_converter->LargeToBase(value) : m_converter->SmallToBase(value);
+}
+
+template <class T>
+int ConverterSeries_t<T>::GetDecimals() const {
+  CheckUnit(__LINE__);
+  // Small units never show decimals; a large unit gets one while the
+  // largest value stays below the converter's decimal limit.
+  if (m_type != kLargeUnit) return 0;
+  return m_converter->GetDefaultDecimals(this->GetMax()) == 1 ? 1 : 0;
+}
+
+template <class T>
+std::wstring ConverterSeries_t<T>::NumberText(double value, int decimals) const {
+  return m_type == kLargeUnit ? m_converter->FormatLargeValue(value, true, decimals)
+                              : m_converter->FormatSmallValue(value, true, decimals);
+}
+
+template <class T>
+int ConverterSeries_t<T>::DecimalsFor(double value, bool precise) const {
+  int decimals = GetDecimals();
+  if (precise) {
+    const std::wstring finer = NumberText(value, decimals + 1);
+    if (!finer.empty() && finer.back() != L'0') ++decimals;
+  }
+  return decimals;
+}
+
+template <class T>
+std::wstring ConverterSeries_t<T>::FormatValue(double value, bool precise) const {
+  CheckUnit(__LINE__);
+  return NumberText(value, DecimalsFor(value, precise));
+}
+
+template <class T>
+std::wstring ConverterSeries_t<T>::FormatValueWithUnit(double value, bool precise) const {
+  CheckUnit(__LINE__);
+  return m_converter->FormatWithUnit(FromDisplay(value), true, DecimalsFor(value, precise));
+}
+
+template class Series_t<ConverterDataType_t>;
+template class Series_t<ConverterSymbolType_t>;
+template class ConverterSeries_t<ConverterDataType_t>;
+template class ConverterSeries_t<ConverterSymbolType_t>;
+
+}  // namespace plt
