@@ -72,6 +72,14 @@ vdb::Database_t& WaypointsListCtrl_t::Database() const {
   return m_database != nullptr ? *m_database : Document_t::GetDocument().GetDatabase();
 }
 
+const vdb::Database_t* WaypointsListCtrl_t::LiveDatabase() const {
+  // The program ends its document before its windows have gone: a list
+  // painted in between has no records to show.
+  if (!Document_t::Exists()) return nullptr;
+  const vdb::Database_t& current = Document_t::GetDocument().GetDatabase();
+  return m_database == nullptr || m_database == &current ? &current : nullptr;
+}
+
 void WaypointsListCtrl_t::Initialize(wxWindow* dialog, int controlId) {
   ListCtrlBase_t::Initialize(dialog, controlId, &m_header, afx::kListExFullRowSelect | afx::kListExHeaderDragDrop);
   m_database = &Document_t::GetDocument().GetDatabase();
@@ -211,8 +219,10 @@ int WaypointsListCtrl_t::CompareRows(int a, int b, int column) const {
 }
 
 void WaypointsListCtrl_t::MakeItem(int item, std::vector<std::wstring>& texts, int& image) const {
+  const vdb::Database_t* database = LiveDatabase();
+  if (database == nullptr) return;
   const vdb::WaypointId_t& key = GetItemKey(item);
-  const vdb::Waypoint_t* waypoint = Database().FindWaypoint(key);
+  const vdb::Waypoint_t* waypoint = database->FindWaypoint(key);
   if (waypoint == nullptr) return;  // gone since the rebuild: empty until the next one
   texts = MakeWaypointCells(key, *waypoint);
   image = vdb::WaypointImages_t::ForCurrentThread().GetImageIndex(waypoint->symbol);

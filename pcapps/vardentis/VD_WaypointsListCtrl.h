@@ -74,6 +74,8 @@ class WaypointsListCtrl_t : public afx::ListCtrl_t<vdb::WaypointId_t>, public vd
  private:
   struct Quiet_t;
   vdb::Database_t& Database() const;
+  // The database the rows came from while its document lasts, else null.
+  const vdb::Database_t* LiveDatabase() const;
   const vdb::Waypoint_t& FindRecord(const vdb::WaypointId_t& key, unsigned line) const;
   void NotifySelectionChanged(int item);
   void DetachFromDatabase();
