@@ -20,6 +20,8 @@
 #include "afx/AFX_DialogTemplate.h"
 #include "glo/GLO_Exception.h"
 #include "win/WIN_ResourceString.h"
+#include "wlx/WLX_WebLinkManager.h"
+#include "wlxw/WLXW_MenuItems.h"
 
 namespace vd {
 
@@ -333,8 +335,16 @@ void WaypointsPage_t::AddContextMenuItems(wxMenu& menu) {
   const bool openMap = HasOpenMap();
   if (selected == 1 && openMap) {
     menu.Append(ToWindowId(kFindNearestCommand), wxString(findNearest));
-    // The waypoint's web links come with the web-link manager.
-    menu.AppendSeparator();
+    const glo::Optional_t<vdb::WaypointId_t> key = GetSelectedWaypoint();
+    if (key.IsSet()) {
+      if (const vdb::Waypoint_t* waypoint = Document_t::GetDocument().GetDatabase().FindWaypoint(key.Get())) {
+        // Behind a separator of their own, which closes them too.
+        wlx::AppendWaypointMenuItems(wlx::WebLinkManager_t::Instance(), menu, key.Get().GetName().GetText(),
+                                     waypoint->position);
+      }
+    }
+    const std::size_t count = menu.GetMenuItemCount();
+    if (count == 0 || !menu.FindItemByPosition(count - 1)->IsSeparator()) menu.AppendSeparator();
   }
   if (selected >= 1 && openMap) {
     const std::wstring noun = Selection_t::Instance().GetItemTypeName();
@@ -345,6 +355,10 @@ void WaypointsPage_t::AddContextMenuItems(wxMenu& menu) {
 }
 
 bool WaypointsPage_t::OnContextMenuCommand(unsigned command) {
+  if (wlx::WebLinkManager_t::IsWebLinkCommand(static_cast<int>(command))) {
+    wlx::WebLinkManager_t::Instance().OnCommand(static_cast<int>(command));
+    return true;
+  }
   if (command == kCreateRouteCommand) {
     GetUserDataDialogs().OpenRoute(vdb::RouteId_t(), true);
     return true;

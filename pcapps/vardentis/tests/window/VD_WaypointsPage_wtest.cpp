@@ -670,7 +670,9 @@ TEST_F(WaypointsPageTest, TheContextMenuAddsTheRouteItemAndTheMapItemsOnlyWithAn
 
   openMap = true;
   showMenu();
-  EXPECT_EQ(pageItems(), with({route, L"", L"Find Nearest Places...", L"", L"Select Maps Around Waypoint", L""}));
+  // The built-in web links of the waypoint behind a separator of their own.
+  EXPECT_EQ(pageItems(), with({route, L"", L"Find Nearest Places...", L"", L"Find Nearby Geocaches on geocaching.com",
+                               L"View Satellite Imagery on maps.google.com", L"", L"Select Maps Around Waypoint", L""}));
 
   list.SetItemSelected(1, true);
   vd::Selection_t::Instance().SelectWaypoint(Key(L"B"));
