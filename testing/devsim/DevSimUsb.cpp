@@ -335,6 +335,9 @@ void UsbDevice::Run() {
     int timer = receiver_.NextDueMs();
     if (timer >= 0) wake = std::min(wake, now + std::chrono::milliseconds(timer));
     for (const auto& d : delayed_) wake = std::min(wake, d.due);
+    // An unplugged device takes nothing more from the host: what was on its
+    // way is dropped, or the loop would spin with the lock held.
+    if (gone_) inbound_.clear();
     if (inbound_.empty()) wake_.wait_until(lock, wake);
     if (stop_) break;
     while (!inbound_.empty() && !gone_) {
