@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,14 +140,18 @@ TEST(UsbLinkWrites, PiecesAndTheZeroLengthEnd) {
   {
     // devsim reassembles what arrived.
     UsbRig_t rig;
-    rig.receiver.profile();
     iou::UsbLink_t& link = rig.Open();
+    // Set on devsim's thread under the receiver's lock.
     devsim::Bytes seen;
     rig.receiver.OnPacket(300, [&seen](devsim::Receiver&, const devsim::Packet& p) { seen = p.data; });
     link.WriteFrame(Frame(300, 10000, 'q'), 1000);
+    auto received = [&rig, &seen] {
+      std::lock_guard<std::recursive_mutex> lock(rig.receiver.Mutex());
+      return seen;
+    };
     const auto until = Clock::now() + std::chrono::seconds(2);
-    while (seen.empty() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(seen, devsim::Bytes(10000, 'q'));
+    while (received().empty() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(received(), devsim::Bytes(10000, 'q'));
   }
 }
 
@@ -212,10 +217,13 @@ TEST(UsbLinkReads, MalformedPacketsFailTheLinkForGood) {
     SCOPED_TRACE(c.name);
     UsbRig_t rig;
     iou::UsbLink_t& link = rig.Open();
-    if (c.injected.empty()) rig.faults.Add(c.fault);
+    if (c.injected.empty()) {
+      rig.faults.Add(c.fault);
+      Answer(rig, 300, {{301, "reply"}});
+      link.WriteFrame(Frame(300, 1), 1000);
+    }
+    // An injected reply fails the link while the read waits.
     for (const auto& p : c.injected) rig.Script().Inject(p);
-    Answer(rig, 300, {{301, "reply"}});
-    link.WriteFrame(Frame(300, 1), 1000);
     iol::Frame_t frame;
     EXPECT_THROW(link.ReadFrame(frame, 2000), iou::Exception_t);
     EXPECT_THROW(link.ReadFrame(frame, 100), iou::Exception_t);
