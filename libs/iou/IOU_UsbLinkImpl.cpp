@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "glo/GLO_Exception.h"
+#include "iol/IOL_Link.h"
 #include "iou/IOU_UsbLink.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Handle.h"
@@ -240,22 +241,37 @@ void UsbLinkImpl_t::Open(std::uint32_t defaultTimeout) {
 iol::Frame_t UsbLinkImpl_t::GetFrameWithTimeout(std::uint32_t timeout) {
   m_state->RethrowError();
   m_state->PacketArrived().Reset();
-  if (std::optional<iol::Frame_t> frame = m_state->TakeFrame()) return std::move(*frame);
-  const thr::WaitResult_t result =
-      m_cancel.WaitAny({m_state->ErrorEvent().Get(), m_state->PacketArrived().Get()}, timeout);
-  if (result.kind == thr::WaitResult_t::kCancelled) throw glo::Terminate_t(__FILE__, __LINE__);
-  if (result.kind == thr::WaitResult_t::kTimedOut) throw glo::Timeout_t(__FILE__, __LINE__);
-  if (result.kind != thr::WaitResult_t::kSignalled) throw win::Error_t(__FILE__, __LINE__);
-  if (result.index == 0) {
-    m_state->RethrowError();
-    throw glo::Assert_t(__FILE__, __LINE__);
-  }
   std::optional<iol::Frame_t> frame = m_state->TakeFrame();
-  glo::Assert(frame.has_value(), __FILE__, __LINE__);
+  if (!frame) frame = WaitForFrame(timeout);
   if (m_log.IsEnabled())
     m_log << "GetFrameWithTimeout complete. Id: " << frame->GetPacketId()
           << " Size: " << static_cast<std::uint32_t>(frame->GetData().size()) << "\n";
   return std::move(*frame);
+}
+
+std::optional<iol::Frame_t> UsbLinkImpl_t::WaitForFrame(std::uint32_t timeout) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    std::uint32_t left = timeout;
+    if (timeout != iol::Link_t::Infinite) {
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      left = elapsed >= timeout ? 0 : timeout - static_cast<std::uint32_t>(elapsed);
+    }
+    const thr::WaitResult_t result =
+        m_cancel.WaitAny({m_state->ErrorEvent().Get(), m_state->PacketArrived().Get()}, left);
+    if (result.kind == thr::WaitResult_t::kCancelled) throw glo::Terminate_t(__FILE__, __LINE__);
+    if (result.kind == thr::WaitResult_t::kTimedOut) throw glo::Timeout_t(__FILE__, __LINE__);
+    if (result.kind != thr::WaitResult_t::kSignalled) throw win::Error_t(__FILE__, __LINE__);
+    if (result.index == 0) {
+      m_state->RethrowError();
+      throw glo::Assert_t(__FILE__, __LINE__);
+    }
+    // The signal may be late for a packet an earlier read already took
+    // from the queue: then the wait goes on.
+    m_state->PacketArrived().Reset();
+    if (std::optional<iol::Frame_t> frame = m_state->TakeFrame()) return frame;
+  }
 }
 
 void UsbLinkImpl_t::SendFrameWithTimeout(std::uint8_t layer, const iol::Frame_t& frame, std::uint32_t timeout) {

@@ -107,6 +107,8 @@ class UsbLinkImpl_t {
 
  private:
   void Open(std::uint32_t defaultTimeout);
+  // Waits for the next packet, the link's error or the caller's cancel.
+  std::optional<iol::Frame_t> WaitForFrame(std::uint32_t timeout);
   void Close() noexcept;
   // Polls every millisecond until done answers true or the time is past;
   // a stored reader error ends it at once.

@@ -94,10 +94,14 @@ void UsbDevice::Pace(std::size_t bytes) {
     nextBusSlot_ = start + cost;
     until = nextBusSlot_;
   }
+  // The last stretch is waited out without sleeping: a sleep overshoots by
+  // tens of microseconds, which at one bus packet a transfer would charge
+  // the host for time the bus never took.
+  constexpr auto kSpin = std::chrono::microseconds(300);
   while (!stop_ && !gone_) {
     auto now = Clock::now();
     if (now >= until) break;
-    std::this_thread::sleep_for(std::min<Clock::duration>(until - now, kLongestWait));
+    if (until - now > kSpin) std::this_thread::sleep_for(std::min<Clock::duration>(until - now - kSpin, kLongestWait));
   }
 }
 

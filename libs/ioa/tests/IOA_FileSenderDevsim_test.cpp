@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "ioa/tests/IOA_FrameLink.h"
 #include "iol/IOL_Exception.h"
 #include "iou/tests/IOU_UsbRig.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -385,6 +387,17 @@ TEST(RegionUpload, TheChannelUploadsOverUsb) {
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(*stored, devsim::Bytes(bytes.begin(), bytes.end()));
   EXPECT_EQ(progress.positions.back(), 20000u);
+}
+
+TEST(RegionUpload, AFileTransferOverUsbComesWhole) {
+  // Thousands of packets, each read while the next may be arriving.
+  UsbRig_t rig;
+  const auto bytes = RegionBytes(1 << 20);
+  rig.receiver.SetFile("BIG.BIN", devsim::Bytes(bytes.begin(), bytes.end()));
+  ioa::Channel_t channel(rig.Open());
+  const std::filesystem::path folder = vdtest::MakeTempDir("usbfile");
+  channel.GetFile({0, 10, L"BIG.BIN"}, (folder / "big.bin").wstring());
+  EXPECT_TRUE(vdtest::ReadFileBytes(folder / "big.bin") == std::string(bytes.begin(), bytes.end()));
 }
 
 TEST(RegionPackets, StatusDataAndCompleteReadBack) {
