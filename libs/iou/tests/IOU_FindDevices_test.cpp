@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "iou/IOU_Exception.h"
 #include "iou/IOU_FindDevices.h"
+#include "iou/IOU_UsbLink.h"
+#include "thr/THR_CancelRequested.h"
 
 namespace {
 
@@ -34,6 +37,20 @@ TEST(UsbDeviceIds, TheSettingsPairsAndWhatIsSkipped) {
 TEST(UsbDeviceIds, NoIdIsBuiltInSoNothingIsFoundWithoutTheSetting) {
   EXPECT_TRUE(iou::GetUsbDeviceIds().empty());
   EXPECT_TRUE(iou::FindDevices().empty());
+}
+
+TEST(UsbDeviceIds, ADeviceThatIsNotThereFailsWithTheSystemsText) {
+  // The libusb back end itself: no test replaces the transport here.
+  thr::CancelRequestedFunctor_t cancel;
+  for (const wchar_t* path : {L"usb:250-9.9", L"not a path"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(path)));
+    try {
+      iou::UsbLink_t link(cancel, path);
+      ADD_FAILURE() << "opened";
+    } catch (const iou::Exception_t& error) {
+      EXPECT_FALSE(error.GetMessage().empty());
+    }
+  }
 }
 
 }  // namespace
