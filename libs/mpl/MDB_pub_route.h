@@ -166,6 +166,10 @@ struct MDB_route_map_desc {
   std::uint32_t second_start;
   std::uint8_t rounding_bits;  // 1-23: positions round to multiples of 2^(32 - n)
   std::uint32_t map_id;
+  // Where the NOD subfile is opened again (the map table of a search).
+  const MDB_platform_type* platform;
+  char map_name[16];
+  std::uint8_t desc_flags;  // bits 0-1 routable with its NOD files, bit 2 keep-open
 };
 
 // The descriptor of an open NOD subfile; 1 for a map of the second node
@@ -370,3 +374,268 @@ std::uint32_t MDB_date_weeks_in_month(const MDB_date* date);
 std::uint32_t MDB_date_weeks_in_year(const MDB_date* date);
 void MDB_date_add_minutes(MDB_date* date, MDB_time_of_day* time, std::uint32_t minutes);
 std::int32_t MDB_route_step_row(std::int32_t value, bool flag);
+
+// ---------------------------------------------------------------------------
+// Search label store: the block pool of the work memory, the tree of partly
+// used blocks, closed tables and the control block's map table
+// ---------------------------------------------------------------------------
+//
+// Everything lives in memory the caller hands over; nothing is allocated
+// from the heap. Handles of closed records are 16-bit while the memory is
+// small (28-byte records) and 32-bit from 2 MiB of label memory upward
+// (32-byte records); a store with 16-bit handles never holds more blocks
+// than 16-bit handles can name.
+
+struct MDB_label_store;
+
+// Tree node of a block with free slots, kept in one of its free slots; the
+// children are byte offsets from the pool base (0 none).
+struct MDB_block_node {
+  std::uint8_t used;  // bit i: slot i is in use
+  std::uint32_t left;
+  std::uint32_t right;
+  std::int32_t balance;  // height right - height left
+};
+
+struct MDB_block_tree {
+  const MDB_label_store* pool;
+  std::uint32_t root;
+};
+
+void MDB_block_tree_clear(MDB_block_tree* tree);
+bool MDB_block_tree_empty(const MDB_block_tree* tree);
+// The node already in the tree for the block, or `node` once inserted.
+MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node);
+// The removed node of that block, null when absent.
+MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node);
+MDB_block_node* MDB_block_tree_first(const MDB_block_tree* tree);
+MDB_block_node* MDB_block_tree_last(const MDB_block_tree* tree);
+MDB_block_node* MDB_block_tree_find(const MDB_block_tree* tree, std::uint32_t block);
+MDB_block_node* MDB_block_tree_rotate(const MDB_block_tree* tree, MDB_block_node* node);
+// A free slot of the lowest block with room; null when the tree is empty.
+void* MDB_block_take_slot(MDB_block_tree* tree, const MDB_label_store* pool,
+                          std::uint32_t slot_size, std::uint32_t slots_per_block);
+
+struct MDB_label_store {
+  std::uint8_t* base;
+  std::uint32_t length;
+  std::uint32_t block_size;
+  std::uint32_t free_blocks;
+  std::uint32_t block_count;
+  std::uint32_t bitmap_blocks;
+  std::uint32_t low_water;
+  std::uint32_t free_head;  // block index, 0 none
+  MDB_block_tree tree;
+  std::uint32_t free_threshold;
+  std::uint16_t open_size;    // 44
+  std::uint16_t record_size;  // 28 or 32
+  std::uint16_t records_per_block;
+  std::uint8_t handle_width;  // 16 or 32
+};
+
+inline std::uint32_t MDB_label_store_block_index(const MDB_label_store* s, const void* p) {
+  return static_cast<std::uint32_t>((static_cast<const std::uint8_t*>(p) - s->base) / s->block_size);
+}
+
+// The pool alone: 1 for a null buffer, 2 for fewer than two blocks.
+int MDB_label_pool_init(MDB_label_store* s, void* buffer, std::uint32_t length,
+                        std::uint32_t block_size);
+void* MDB_label_pool_take(MDB_label_store* s);
+void MDB_label_pool_give(MDB_label_store* s, void* block);
+bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block);
+// Gives up the blocks above `length`: 1 when it exceeds the pool, 2 when a
+// block up there is in use.
+int MDB_label_pool_shrink(MDB_label_store* s, std::uint32_t length);
+// Pool with the record size and handle width of its memory.
+int MDB_label_store_init(MDB_label_store* s, void* buffer, std::uint32_t length);
+
+void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle);
+void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle);
+void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle);
+
+// The label of the search: key (node, pred, arc); the predecessor's key is
+// (pred, pred2, pred_arc). Closed records hold the first 20 bytes.
+struct MDB_route_label {
+  std::uint32_t node;
+  std::uint32_t pred;
+  std::uint32_t pred2;
+  std::uint32_t cost;
+  std::uint16_t store_flags;
+  std::uint8_t arc;
+  std::uint8_t pred_arc;
+  // Open labels only.
+  std::uint16_t search_flags;
+  std::int8_t turn;
+  std::uint8_t spare;
+  std::uint32_t arc_word;
+  std::uint32_t estimate;
+  std::uint32_t open_parent, open_left, open_right;  // open set (block indexes)
+};
+inline constexpr std::uint32_t MDB_ROUTE_CLOSED_BYTES = 20;
+
+// Store flags.
+enum : std::uint16_t {
+  MDB_LABEL_SUCC_MASK = 0x7,
+  MDB_LABEL_CLASS_SHIFT = 3,
+  MDB_LABEL_CLASS_MASK = 0x18,
+  MDB_LABEL_PRED_SEED = 1u << 5,
+  MDB_LABEL_BACKWARD = 1u << 6,
+  MDB_LABEL_CHAIN_CUT = 1u << 7,
+  MDB_LABEL_SEED = 1u << 8,
+  MDB_LABEL_LEVEL_SHIFT = 9,
+  MDB_LABEL_CHECKPOINT_SHIFT = 12,
+};
+inline std::uint32_t MDB_route_label_class(const MDB_route_label* l) {
+  return (l->store_flags >> MDB_LABEL_CLASS_SHIFT) & 3;
+}
+inline std::uint32_t MDB_route_label_succ(const MDB_route_label* l) {
+  return l->store_flags & MDB_LABEL_SUCC_MASK;
+}
+
+// Closed table: 2^B bucket roots (handles) of trees ordered by key and
+// heaped by removability.
+struct MDB_route_closed_table {
+  std::uint32_t* roots;
+  std::uint32_t bucket_mask;
+};
+
+struct MDB_route_store_stats {
+  std::uint32_t closed, lookups, compactions, max_open;
+  std::uint8_t reclaimed;
+  std::uint32_t map_hits, map_misses;
+};
+
+// A position record of a label report.
+struct MDB_route_label_pos {
+  std::int32_t lat, lon;
+  std::uint32_t node_offset;  // 24 bits
+  std::uint8_t kind;          // 255
+  std::int32_t value;         // -1
+  std::uint32_t zero[2];
+};
+using MDB_route_progress_fn = bool (*)(std::int32_t phase, const MDB_route_label_pos* first,
+                                       const MDB_route_label_pos* second, std::int32_t percent,
+                                       void* context);
+using MDB_route_progress_long_fn = bool (*)(std::int32_t phase, const MDB_route_label_pos* first,
+                                            const MDB_route_label_pos* second, std::int32_t percent,
+                                            void* context, std::int32_t extra);
+
+// Where a map's descriptor comes from; enough to build it again.
+struct MDB_route_slot_entry {
+  MDB_route_slot_entry* next;
+  const MDB_platform_type* platform;
+  char map_name[16];
+  std::uint32_t map_id;
+  std::uint32_t node_length;
+  std::int16_t slot;
+  std::uint8_t flags;  // descriptor flags; bit 3: counted as open
+  std::uint8_t rounding_bits;
+};
+
+struct MDB_route_map_table {
+  MDB_route_map_desc** slots;
+  std::uint8_t* desc_top;  // descriptors are stored downward from here
+  MDB_route_slot_entry* recent;  // most recently used first
+  std::uint32_t space_left;
+  std::uint16_t stored, used, open, max_open;
+  std::uint16_t max_maps, spare;
+  std::uint8_t node_bits;
+};
+
+struct MDB_route_ctx;
+// Seams of the search's open set: remove a label from a direction's open
+// set; visit its open labels in key order (then the pending list).
+using MDB_route_open_remove_fn = void (*)(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
+using MDB_route_open_visit_fn = void (*)(MDB_route_ctx* ctx, int dir,
+                                         void (*visit)(MDB_route_ctx*, int, MDB_route_label*));
+
+// The parts of the route control block that the label store, the closed
+// tables and the map table own. Direction 0 forward, 1 backward; closed[2]
+// is the scratch table of reclamation.
+struct MDB_route_ctx {
+  MDB_route_params* params;
+  MDB_label_store store;
+  MDB_route_closed_table closed[3];
+  std::uint32_t open_count[2];
+  std::uint8_t pruned[2];
+  std::uint8_t reclaim_first;
+  MDB_route_map_table maps;
+  MDB_route_store_stats* stats;
+  MDB_route_progress_fn progress_cb;
+  MDB_route_progress_long_fn progress_long_cb;
+  void* progress_ctx;
+  std::int32_t percent;
+  MDB_route_open_remove_fn open_remove;
+  MDB_route_open_visit_fn open_visit;
+  std::uint32_t class0_factor;  // mode-2 class factor of class 0 (set-up); 1 default
+  const MDB_date* date;         // of the departure, for the restriction conditions
+  std::int32_t minutes;         // of the day; -1 none
+};
+
+// Lays out the closed tables, the map slots and the label store over the
+// buffer: 1 for a null buffer or parameter block, 2 when it is too small.
+int MDB_route_ctx_init(MDB_route_ctx* ctx, MDB_route_params* params, void* buffer,
+                       std::uint32_t length);
+
+MDB_route_label* MDB_route_label_alloc(MDB_route_ctx* ctx, int dir);
+int MDB_route_label_close(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
+
+// Closed tables.
+MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* ctx, int table, std::uint32_t handle);
+void MDB_route_closed_remove(MDB_route_ctx* ctx, int table, std::uint32_t handle);
+MDB_route_label* MDB_route_closed_find(MDB_route_ctx* ctx, int table, std::uint32_t node,
+                                       std::uint32_t pred, std::uint8_t arc,
+                                       std::uint32_t* handle = nullptr);
+std::uint32_t MDB_route_closed_first_of(MDB_route_ctx* ctx, int table, std::uint32_t node);
+std::uint32_t MDB_route_closed_next_of(MDB_route_ctx* ctx, int table, std::uint32_t handle);
+// In-order walk of one bucket: first (handle 0 starts) and next.
+std::uint32_t MDB_route_closed_first(MDB_route_ctx* ctx, int table, std::uint32_t bucket);
+std::uint32_t MDB_route_closed_next(MDB_route_ctx* ctx, std::uint32_t handle);
+// Moves a record up or down after its removability changed.
+void MDB_route_closed_reposition(MDB_route_ctx* ctx, int table, std::uint32_t handle);
+// Drops the bucket roots that are removable; true when any went.
+bool MDB_route_remove_removable(MDB_route_ctx* ctx, int dir, bool cascade);
+// 0, or 2 when a record of the top block cannot move.
+int MDB_route_compact(MDB_route_ctx* ctx);
+// Forgets the labels of a direction off the kept chains; true when any went.
+bool MDB_route_reclaim(MDB_route_ctx* ctx, int dir, int mode);
+
+MDB_route_label* MDB_route_oldest_ancestor(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
+void MDB_route_release_succ(MDB_route_ctx* ctx, int dir, const MDB_route_label* label);
+int MDB_route_report_label(MDB_route_ctx* ctx, std::int32_t event, const MDB_route_label* label,
+                           const std::uint32_t* pred);
+int MDB_route_report_label_long(MDB_route_ctx* ctx, std::int32_t event,
+                                const MDB_route_label* label, const std::uint32_t* pred,
+                                std::int32_t extra);
+
+// ---------------------------------------------------------------------------
+// Routing graph: node ids and the map table
+// ---------------------------------------------------------------------------
+
+inline std::uint32_t MDB_route_node_id(std::uint32_t slot, std::uint32_t offset,
+                                       std::uint32_t bits = 24) {
+  return (slot << bits) | (offset & ((1u << bits) - 1));
+}
+inline bool MDB_route_same_map(std::uint32_t a, std::uint32_t b, std::uint32_t bits = 24) {
+  return static_cast<std::uint16_t>(a >> bits) == static_cast<std::uint16_t>(b >> bits);
+}
+
+// Descriptor flags.
+enum : std::uint8_t {
+  MDB_DESC_ROUTABLE = 0x03,  // bits 0 and 1: routable, its NOD files are opened
+  MDB_DESC_KEEP_OPEN = 0x04,
+};
+
+// Opens the map's NOD subfile into `desc`, which then owns both handles.
+int MDB_route_desc_open(MDB_route_map_desc* desc, const MDB_platform_type* platform,
+                        const char* map_name, std::uint32_t map_id, std::uint8_t rounding_bits);
+// Closes both handles (when bits 0 and 1 are set) and clears the flags.
+int MDB_route_desc_release(MDB_route_map_desc* desc);
+
+int MDB_route_add_map(MDB_route_ctx* ctx, MDB_route_map_desc* desc, std::uint16_t* slot,
+                      bool keep_open);
+MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* ctx, std::uint16_t slot, bool open);
+std::uint16_t MDB_route_find_map_slot(const MDB_route_map_table* table, std::uint32_t map_id);
+int MDB_route_open_nod(MDB_route_ctx* ctx, std::uint16_t slot);
+// Releases every routable descriptor but those of the listed maps.
+int MDB_route_release_maps(MDB_route_ctx* ctx, const std::uint32_t* keep, std::uint32_t count);
