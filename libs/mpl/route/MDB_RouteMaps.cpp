@@ -49,9 +49,10 @@ void SlotToFront(MDB_route_map_table* t, MDB_route_slot_entry* e) {
 
 // The least recently used map that was opened on request (its descriptor
 // owned by the table) and has its files open.
-MDB_route_slot_entry* LeastRecent(MDB_route_map_table* t) {
+MDB_route_slot_entry* LeastRecent(MDB_route_map_table* t, const MDB_route_slot_entry* besides = nullptr) {
   MDB_route_slot_entry* found = nullptr;
   for (MDB_route_slot_entry* e = t->recent; e; e = e->next) {
+    if (e == besides) continue;
     MDB_route_map_desc* d = t->slots[e->slot];
     if (d && (d->desc_flags & 0x07) == 0x07 && NodeOpen(d)) found = e;
   }
@@ -148,20 +149,23 @@ int MDB_route_open_nod(MDB_route_ctx* c, std::uint16_t slot) {
   MDB_route_map_table* t = &c->maps;
   if (slot >= t->used || !t->slots[slot]) return MDB_FAIL;
   MDB_route_map_desc* d = t->slots[slot];
+  MDB_route_slot_entry* e = EntryOf(t, slot);
+  const bool uncounted = e && !(e->flags & kCounted);
+  // A map that joins the open ones at the limit makes the least recently
+  // used map opened on request give way.
+  if (uncounted && t->open > 0 && t->open >= t->max_open) {
+    MDB_route_slot_entry* victim = LeastRecent(t, e);
+    if (!victim) return MDB_NO_ROOM;
+    if (int st = CloseSlot(t, victim)) return st;
+  }
   if (!NodeOpen(d)) {
-    if (t->open > 0 && t->open >= t->max_open) {
-      MDB_route_slot_entry* victim = LeastRecent(t);
-      if (!victim) return MDB_NO_ROOM;
-      if (int st = CloseSlot(t, victim)) return st;
-    }
     MDB_route_map_desc fresh{};
     if (int st = MDB_route_desc_open(&fresh, d->platform, d->map_name, d->map_id, d->rounding_bits))
       return st;
     d->node_file = fresh.node_file;
     d->restr_file = fresh.restr_file;
   }
-  MDB_route_slot_entry* e = EntryOf(t, slot);
-  if (e && !(e->flags & kCounted) && t->open < t->max_open) {
+  if (uncounted && t->open < t->max_open) {
     e->flags = static_cast<std::uint8_t>(e->flags | kCounted);
     ++t->open;
   }
@@ -223,14 +227,8 @@ int MDB_route_add_map(MDB_route_ctx* c, MDB_route_map_desc* desc, std::uint16_t*
   }
   t->slots[index] = stored;
   *slot = index;
-  if ((stored->desc_flags & MDB_DESC_ROUTABLE) == MDB_DESC_ROUTABLE) {
-    if (NodeOpen(stored) && t->open < t->max_open) {
-      e->flags = static_cast<std::uint8_t>(e->flags | kCounted);
-      ++t->open;
-    } else if (int st = MDB_route_open_nod(c, index)) {
-      return st;
-    }
-  }
+  if ((stored->desc_flags & MDB_DESC_ROUTABLE) == MDB_DESC_ROUTABLE)
+    return MDB_route_open_nod(c, index);
   return MDB_OK;
 }
 
@@ -245,8 +243,8 @@ MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool
   if (!d) {
     if (!e) return nullptr;
     // The least recently used map with open files gives its memory up.
-    MDB_route_slot_entry* victim = LeastRecent(t);
-    if (!victim || victim == e) return nullptr;
+    MDB_route_slot_entry* victim = LeastRecent(t, e);
+    if (!victim) return nullptr;
     d = t->slots[victim->slot];
     if (CloseSlot(t, victim)) return nullptr;
     t->slots[victim->slot] = nullptr;
