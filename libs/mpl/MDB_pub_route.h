@@ -639,3 +639,107 @@ std::uint16_t MDB_route_find_map_slot(const MDB_route_map_table* table, std::uin
 int MDB_route_open_nod(MDB_route_ctx* ctx, std::uint16_t slot);
 // Releases every routable descriptor but those of the listed maps.
 int MDB_route_release_maps(MDB_route_ctx* ctx, const std::uint32_t* keep, std::uint32_t count);
+
+// ---------------------------------------------------------------------------
+// Restrictions and vehicle limits
+// ---------------------------------------------------------------------------
+//
+// A node's restriction area starts at its restriction position (right after
+// its arc list): a 16-bit length of the records, a 16-bit length of the
+// whole area after these four bytes, the records, then the condition and
+// value lists they point at. A record, least significant bit first in whole
+// bytes: the 24-bit header (bits 0-3 kind, 4-7 and 18-23 the subtype, bit 8
+// a condition list, bits 9-10 exemption bits 8-9, bit 11 a byte of
+// exemption bits 0-7 follows, bit 12 both directions, bits 13-17 nodes - 1);
+// that byte; 16 bits per chain node (bit 15: the node lies value & 0x7FFF
+// offset units before the record's own node; else an index into its group's
+// target table); 8 bits per chain arc (road-link indexes of the own group);
+// with a condition list its 16-bit offset from the first record; for kind 15
+// with subtype low bits 1, kind 12 with low bits 1 or 2 and kind 10 a 16-bit
+// value-list offset (bit 15: a value follows). Kind 10 value lists hold the
+// charge and the zone id (32 bits each).
+//
+// Chains are written in the order of travel, n0 to nk. The forward search
+// reads a record at the node where its last arc leaves (nk-1), matching it
+// from its end; the backward search at the node where its first arc ends
+// (n1), matching it from its start: a chain of three nodes lies at its
+// middle node for both.
+
+struct MDB_route_restr {
+  std::uint8_t kind;
+  std::uint16_t subtype;  // 10 bits
+  std::uint8_t conditions;
+  std::uint8_t both_ways;
+  std::uint16_t exempt;  // vehicle types 0-9
+  std::uint8_t node_count;
+  std::uint32_t nodes[32];  // node offsets of the map
+  std::int32_t roads[31];
+  std::uint32_t cond_pos;   // file position, 0 none
+  std::uint32_t value_pos;  // file position, 0 none
+  std::uint8_t value_flag;
+  std::uint32_t area_end;
+};
+
+struct MDB_route_restr_iter {
+  const MDB_route_map_desc* desc;
+  MDB_route_ctl* ctl;
+  MDB_route_group group;
+  std::uint32_t node;  // the records' own node offset
+  std::uint32_t pos, records_end, data_start, area_end;
+};
+
+// The first and the next record of a node; 3 at the end of its list, 1 for
+// a record or a chain node outside the node section or the area.
+int MDB_route_restr_first(const MDB_route_map_desc* desc, MDB_route_ctl* ctl,
+                          const MDB_route_group* group, std::uint32_t node,
+                          std::uint32_t restr_pos, MDB_route_restr_iter* iter,
+                          MDB_route_restr* rec);
+int MDB_route_restr_next(MDB_route_restr_iter* iter, MDB_route_restr* rec);
+
+// True when the conditions put the restriction in force; `minutes` null
+// tests the date only.
+bool MDB_route_condition_holds(const MDB_date* date, const std::uint16_t* minutes,
+                               const MDB_route_condition* items, std::uint32_t count);
+// Reads the record's condition list and tests it at the control block's
+// date and time; a record without conditions is in force.
+int MDB_route_restr_in_force(const MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
+                             const MDB_route_restr* rec, bool* in_force);
+// True when the record does not apply (exempt vehicle, switched-off kind,
+// a vehicle limit the vehicle passes).
+bool MDB_route_restr_skipped(const MDB_route_params* params, const MDB_route_restr* rec,
+                             const MDB_route_limit* limit, const MDB_route_arc* arc);
+// True when the vehicle passes the record's limit.
+bool MDB_route_vehicle_blocked(const MDB_route_restr* rec, const MDB_route_limit* limit,
+                               const MDB_route_params* params);
+// 0 no effect, -1 prohibited, else the penalty in cost units.
+std::int32_t MDB_route_restriction_penalty(const MDB_route_restr* rec, const MDB_route_ctx* ctx,
+                                           const MDB_route_limit* limit);
+
+// The turn over arc `arc` leaving the node of label `label` (whose node
+// record and group are given, restriction position from the arc reader):
+// penalty 0, a penalty, or -1 prohibited; kind-3 records without conditions
+// change the arc's one-way flags. 1 for a malformed record.
+int MDB_route_turn_restricted(MDB_route_ctx* ctx, int dir, const MDB_route_label* label,
+                              MDB_route_arc* arc, const MDB_route_node* node,
+                              const MDB_route_group* group, std::uint32_t restr_pos,
+                              std::uint32_t expected, std::int32_t* penalty);
+
+// Lowers the arc's speed class and sub-step to the speed limits of the
+// node's records that match it.
+int MDB_route_arc_speed_limit(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
+                              const MDB_route_node* node, const MDB_route_group* group,
+                              std::uint32_t restr_pos, MDB_route_arc* arc);
+
+// Charges of a finished path, collected into a record of the caller's; the
+// zone list is the caller's memory.
+struct MDB_route_charges {
+  std::int32_t total;
+  std::uint32_t* zones;  // sorted, no duplicates
+  std::uint32_t zone_count, zone_capacity;
+};
+// The kind-10 records of the node that match the arc from `from` to `to`
+// (node offsets); 2 when the zone list is full.
+int MDB_route_collect_charges(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
+                              const MDB_route_node* node, const MDB_route_group* group,
+                              std::uint32_t restr_pos, std::uint32_t from, std::uint32_t to,
+                              MDB_route_charges* charges);
