@@ -743,3 +743,98 @@ int MDB_route_collect_charges(MDB_route_ctx* ctx, const MDB_route_map_desc* desc
                               const MDB_route_node* node, const MDB_route_group* group,
                               std::uint32_t restr_pos, std::uint32_t from, std::uint32_t to,
                               MDB_route_charges* charges);
+
+// ---------------------------------------------------------------------------
+// Road snapping
+// ---------------------------------------------------------------------------
+
+// The nearest-line search of the map between `inner` and `radius` (map
+// units) around the position; an inner radius of 0 or less excludes nothing.
+void MDB_set_search_area(MDB_work_area_tag_type* ctx, const scposn_type* p, std::int32_t radius,
+                         std::int32_t inner);
+
+// A road position for the road locator: in the road and the point, out the
+// distance along the road to the road's point nearest to it and the road's
+// length.
+struct MDB_road_locator {
+  std::int32_t road_ref;
+  scposn_type point;
+  std::uint32_t distance;
+  std::uint32_t length;
+};
+int MDB_road_locate(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                    MDB_road_locator* locator);
+
+// Metres as map units (107 a metre), in 64 bits and clamped to 2^30 units, a
+// quarter of the circle.
+std::int32_t MDB_route_metres_to_units(std::uint32_t metres);
+// The outer radii of the growing search rings of a radius in metres: 400 m
+// (or the radius), then five times the last, up to the radius; their number.
+std::uint32_t MDB_route_snap_rings(std::uint32_t metres, std::int32_t* outer, std::uint32_t capacity);
+
+struct MDB_route_snap_query {
+  std::int32_t lat, lon;
+  std::uint32_t radius;  // metres
+  const MDB_nearest_line_type* candidate;  // only this one when given
+  std::uint32_t preferred_label;  // 0 and -1 none
+  std::uint8_t keep_point;
+  std::uint8_t side_selector;
+  std::uint8_t heading;
+  std::uint8_t heading_valid;
+  std::uint8_t request[2];
+  std::uint8_t snap_option;
+  std::uint8_t unused;
+  std::uint32_t host_value;
+  const MDB_route_params* params;
+  const void* unused2;
+  const std::uint32_t* road_hint;
+};
+
+struct MDB_route_end_point {
+  std::int32_t lat, lon;
+  std::int32_t node_a, node_b;  // -1 none
+  std::int16_t nodes_before, node_b_index;
+  std::uint32_t distance_a, distance_b;
+  std::uint8_t heading_a, heading_b;
+  std::uint8_t host_a, host_b;
+  std::uint32_t flags;
+  std::int16_t shape_word;
+  std::uint32_t label;
+  std::int32_t road;
+  std::uint32_t line_ref;
+  std::uint16_t segment, point;
+  std::uint32_t point_lat, point_lon;
+  std::uint32_t road_offset;
+  std::uint32_t map_id;
+  std::int32_t candidate_distance;
+  std::uint32_t chosen_distance;
+};
+
+// End-point flags.
+enum : std::uint32_t {
+  MDB_END_SIDE_A = 1u << 1,
+  MDB_END_SIDE_B = 1u << 2,
+  MDB_END_MOVED = 1u << 10,
+};
+
+// Compass bearing between two positions, 1/256 turn.
+std::uint8_t MDB_route_heading(const scposn_type* from, const scposn_type* to);
+bool MDB_route_candidate_compare(const MDB_nearest_line_type* a, const MDB_nearest_line_type* b);
+// Lowers the distances of the candidates on a preferred road by 1070 units
+// (short distances become ranks 1, 2, ...) and sorts them when any was;
+// true when any was.
+bool MDB_route_rank_preferred(MDB_nearest_line_type* candidates, const bool* preferred,
+                              std::uint32_t count);
+int MDB_route_snap_ring(MDB_work_area_tag_type* ctx, const MDB_route_snap_query* query,
+                        MDB_uline_type* line, std::uint32_t mode,
+                        MDB_nearest_line_type* candidates, std::uint32_t count);
+int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc,
+                             const MDB_route_snap_query* query, MDB_uline_type* line,
+                             std::uint32_t mode, const MDB_nearest_line_type* candidate,
+                             MDB_route_end_point* end);
+// Places the position onto the nearest suitable road of the map (its
+// routing descriptor `desc`): 0 with the end point and the accepted
+// candidate, 3 when no road qualifies, or a read status.
+int MDB_route_snap(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc,
+                   const MDB_route_snap_query* query, MDB_uline_type* line, std::uint32_t mode,
+                   MDB_nearest_line_type* candidate_io, MDB_route_end_point* end);
