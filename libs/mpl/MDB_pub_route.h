@@ -838,3 +838,16 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
 int MDB_route_snap(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc,
                    const MDB_route_snap_query* query, MDB_uline_type* line, std::uint32_t mode,
                    MDB_nearest_line_type* candidate_io, MDB_route_end_point* end);
+
+// The stretch of a road between two nodes (offsets) as its restriction
+// records at both nodes see it, at the parameter block's departure: per
+// direction (0 towards node a, 1 towards node b) whether a one-way record
+// closes it and the lowest speed class and sub-step of its speed limits.
+struct MDB_route_segment_eval {
+  std::uint8_t closed[2];
+  std::uint8_t limited[2];
+  std::uint8_t speed_class[2], sub_step[2];
+};
+int MDB_route_segment_restrictions(const MDB_route_params* params, const MDB_route_map_desc* desc,
+                                   std::uint32_t node_a, std::uint32_t node_b,
+                                   MDB_route_segment_eval* eval);

@@ -519,3 +519,55 @@ int MDB_route_collect_charges(MDB_route_ctx* c, const MDB_route_map_desc* d,
   }
   return st == MDB_ABSENT ? MDB_OK : st;
 }
+
+int MDB_route_segment_restrictions(const MDB_route_params* p, const MDB_route_map_desc* d,
+                                   std::uint32_t node_a, std::uint32_t node_b,
+                                   MDB_route_segment_eval* eval) {
+  *eval = MDB_route_segment_eval{};
+  eval->speed_class[0] = eval->speed_class[1] = 7;
+  eval->sub_step[0] = eval->sub_step[1] = 7;
+  MDB_route_ctx when{};
+  when.params = const_cast<MDB_route_params*>(p);
+  when.class0_factor = 1;
+  when.date = p->departure_date;
+  when.minutes = p->departure_time ? *p->departure_time : -1;
+  for (const std::uint32_t at : {node_a, node_b}) {
+    MDB_route_group g{};
+    MDB_route_node n{};
+    n.id = at;
+    if (int st = MDB_route_read_node(d, &g, &n, nullptr)) return st;
+    if (!(n.flags & 0x10) || !n.arc_pos) continue;
+    MDB_route_arc arcs[32];
+    std::uint32_t count = 0, restr = 0;
+    if (int st = MDB_route_read_arcs(d, nullptr, &n, &g, 0, arcs, 30, &count, &restr, nullptr, nullptr, true))
+      return st;
+    MDB_route_restr_iter it;
+    MDB_route_restr r;
+    int st = MDB_route_restr_first(d, nullptr, &g, at, restr, &it, &r);
+    for (std::uint32_t guard = 0; st == MDB_OK && guard < 4096; ++guard) {
+      const bool forward = r.node_count == 2 && r.nodes[0] == node_a && r.nodes[1] == node_b;
+      const bool backward = r.node_count == 2 && r.nodes[0] == node_b && r.nodes[1] == node_a;
+      if ((forward || backward) && (r.kind == 3 || r.kind == 8) && !MDB_route_restr_skipped(p, &r, nullptr, nullptr)) {
+        bool in_force = true;
+        if (int e = MDB_route_restr_in_force(&when, d, &r, &in_force)) return e;
+        // Direction index of travel from the chain's first node to its second.
+        const int towards = forward ? 1 : 0;
+        if (in_force && r.kind == 3 && (r.subtype & 0xF) <= 1) eval->closed[1 - towards] = 1;
+        if (in_force && r.kind == 8) {
+          const std::uint32_t speed = (r.subtype >> 4 & 0x1F) * 5;
+          std::uint8_t cls = 7, step = 6;
+          if (speed) MDB_route_speed_step(speed, r.subtype >> 9 & 1, &cls, &step);
+          if (!eval->limited[towards] || cls < eval->speed_class[towards] ||
+              (cls == eval->speed_class[towards] && step < eval->sub_step[towards])) {
+            eval->speed_class[towards] = cls;
+            eval->sub_step[towards] = step;
+          }
+          eval->limited[towards] = 1;
+        }
+      }
+      st = MDB_route_restr_next(&it, &r);
+    }
+    if (st != MDB_ABSENT) return st;
+  }
+  return MDB_OK;
+}

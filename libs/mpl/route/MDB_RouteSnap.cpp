@@ -214,6 +214,21 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
     e->node_b = static_cast<std::int32_t>(nodes[b].id);
     e->flags |= MDB_END_SIDE_B;
   }
+  // One-way and speed-limit records of the stretch between the two nodes.
+  if (a >= 0 && b >= 0 && q->params) {
+    MDB_route_segment_eval seg{};
+    if (int st = MDB_route_segment_restrictions(q->params, desc, nodes[a].id, nodes[b].id, &seg)) return st;
+    if (seg.closed[0]) e->flags &= ~MDB_END_SIDE_A;
+    if (seg.closed[1]) e->flags &= ~MDB_END_SIDE_B;
+    const int shift[2] = {12, 19};
+    for (int dir = 0; dir < 2; ++dir) {
+      if (!seg.limited[dir]) continue;
+      const std::uint32_t cls = e->flags >> shift[dir] & 7, step = e->flags >> (shift[dir] + 3) & 7;
+      if (seg.speed_class[dir] < cls || (seg.speed_class[dir] == cls && seg.sub_step[dir] < step))
+        e->flags = (e->flags & ~(0x3Fu << shift[dir])) | std::uint32_t{seg.speed_class[dir]} << shift[dir] |
+                   std::uint32_t{seg.sub_step[dir]} << (shift[dir] + 3);
+    }
+  }
   // The heading check against the bearing of the snapped segment.
   if (q->heading_valid) {
     const std::uint8_t d = static_cast<std::uint8_t>(q->heading - MDB_route_heading(&cand->start, &cand->end));

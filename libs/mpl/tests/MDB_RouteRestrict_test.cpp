@@ -422,6 +422,31 @@ TEST(RouteRestrictions, ChargesCollectIntoTheCallersRecord) {
   EXPECT_EQ(MDB_route_collect_charges(&f.ctx, &f.file->desc, &r.node, &r.group, r.restr, f.Id(1), f.Id(2), &full), 2);
 }
 
+TEST(RouteRestrictions, TheStretchBetweenTwoNodesForTheSnapping) {
+  RouteRestriction oneway = Chain(3, {1, 2}, {1});  // one-way from N1 to N2
+  RouteRestriction limit = Chain(8, {1, 2}, {1});
+  limit.subtype = 6u << 4;  // 30 km/h towards N2
+  RouteRestriction other = Chain(3, {2, 3}, {2});  // another stretch
+  RestrFixture f({{1, {oneway, limit}}, {2, {other}}});
+  MDB_route_segment_eval seg{};
+  ASSERT_EQ(MDB_route_segment_restrictions(&f.params, &f.file->desc, f.Id(1), f.Id(2), &seg), 0);
+  EXPECT_EQ(seg.closed[0], 1);  // towards N1
+  EXPECT_EQ(seg.closed[1], 0);
+  EXPECT_EQ(seg.limited[0], 0);
+  ASSERT_EQ(seg.limited[1], 1);
+  std::uint8_t cls = 0, step = 0;
+  MDB_route_speed_step(30, 0, &cls, &step);
+  EXPECT_EQ(seg.speed_class[1], cls);
+  EXPECT_EQ(seg.sub_step[1], step);
+  // Seen from the other end the directions swap.
+  ASSERT_EQ(MDB_route_segment_restrictions(&f.params, &f.file->desc, f.Id(2), f.Id(1), &seg), 0);
+  EXPECT_EQ(seg.closed[1], 1);
+  EXPECT_EQ(seg.limited[0], 1);
+  // A stretch without records.
+  ASSERT_EQ(MDB_route_segment_restrictions(&f.params, &f.file->desc, f.Id(2), f.Id(4), &seg), 0);
+  EXPECT_EQ(seg.closed[0] | seg.closed[1] | seg.limited[0] | seg.limited[1], 0);
+}
+
 TEST(RouteRestrictions, MalformedRecordsAreRefused) {
   RestrFixture f({{1, {Chain(5, {1, 2}, {1})}}});
   RestrFixture::Read r = f.At(1);
