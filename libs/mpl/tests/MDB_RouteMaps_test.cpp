@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,16 +46,20 @@ struct MapsFixture {
     ctx.stats = &stats;
   }
   static std::string Name(int i) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "M%02d", i);
     return b;
   }
+  // The table keeps pointers to the descriptors it does not copy: they
+  // stay here, at fixed places, until the table is released.
+  MDB_route_map_desc* Keep(const MDB_route_map_desc& d) {
+    owned.push_back(d);
+    return &owned.back();
+  }
   int Add(int i, bool keep_open, std::uint16_t* slot) {
-    MDB_route_map_desc d{};
-    if (int st = MDB_route_desc_open(&d, files.GetPlatform(), Name(i).c_str(), 0x1000u + i, 0)) return st;
-    const int st = MDB_route_add_map(&ctx, &d, slot, keep_open);
-    if (!keep_open || st) owned.push_back(d);
-    return st;
+    MDB_route_map_desc* d = Keep(MDB_route_map_desc{});
+    if (int st = MDB_route_desc_open(d, files.GetPlatform(), Name(i).c_str(), 0x1000u + i, 0)) return st;
+    return MDB_route_add_map(&ctx, d, slot, keep_open);
   }
   bool Open(std::uint16_t slot) {
     const MDB_route_map_desc* d = ctx.maps.slots[slot];
@@ -64,12 +69,12 @@ struct MapsFixture {
     MDB_route_release_maps(&ctx, nullptr, 0);
     for (MDB_route_map_desc& d : owned) MDB_route_desc_release(&d);
   }
-  std::vector<MDB_route_map_desc> owned;
+  std::deque<MDB_route_map_desc> owned;
 };
 
 TEST(RouteMaps, AMapBeyondTheNodeBitsIsRefusedAndTheRestGoesOn) {
   MapsFixture f(2);
-  MDB_route_map_desc big{};
+  MDB_route_map_desc& big = *f.Keep(MDB_route_map_desc{});
   big.map_id = 77;
   big.node_length = 1u << 25;  // offsets need 25 bits
   std::uint16_t slot = 0;
@@ -85,7 +90,7 @@ TEST(RouteMaps, AMapBeyondTheNodeBitsIsRefusedAndTheRestGoesOn) {
   EXPECT_EQ(MDB_route_add_map(&f.ctx, &big, &slot, false), 0);
   EXPECT_EQ(slot, 0);
   // A map of the second node format is not routed.
-  MDB_route_map_desc second{};
+  MDB_route_map_desc& second = *f.Keep(MDB_route_map_desc{});
   second.map_id = 78;
   second.second_format = 1;
   EXPECT_EQ(MDB_route_add_map(&f.ctx, &second, &slot, false), 1);
@@ -144,7 +149,7 @@ TEST(RouteMaps, MapsTheCallerOwnsAreNeverClosed) {
   std::uint16_t slot = 0;
   ASSERT_EQ(f.Add(0, false, &slot), 0);
   // No map opened on request can give way: 2.
-  MDB_route_map_desc d{};
+  MDB_route_map_desc& d = *f.Keep(MDB_route_map_desc{});
   ASSERT_EQ(MDB_route_desc_open(&d, f.files.GetPlatform(), "M01", 0x1001, 0), 0);
   MDB_route_desc_release(&d);  // closed, flags cleared
   d.desc_flags = MDB_DESC_ROUTABLE;
