@@ -50,10 +50,11 @@ class RouteSnap : public ::testing::Test {
     q.params = &m_params;
     return q;
   }
+  void TearDown() override { MDB_poly_clear(&m_line.poly); }
   int Snap(const MDB_route_snap_query& q, MDB_route_end_point* end, MDB_nearest_line_type* cand) {
-    MDB_uline_type line{};
-    return MDB_route_snap(m_map.get(), &m_desc, &q, &line, 0x7FFF, cand, end);
+    return MDB_route_snap(m_map.get(), &m_desc, &q, &m_line, 0x7FFF, cand, end);
   }
+  MDB_uline_type m_line{};  // the shape buffer
   mpltest::OpenMap m_map;
   std::vector<mapkit::PlacedRoad> m_placed;
   MDB_route_map_desc m_desc{};
@@ -180,10 +181,9 @@ TEST_F(RouteSnap, AHeadingAcrossTheRoadIsDroppedInTheSecondPass) {
   MDB_route_snap_query q = Query(kRoadLat + 100, kRoadWest + 0x400);
   q.heading_valid = 1;
   q.heading = 0;  // north, 90 degrees off the road
-  MDB_uline_type line{};
   MDB_nearest_line_type c{};
-  ASSERT_EQ(MDB_route_snap_ring(m_map.get(), &q, &line, 0x7FFF, &c, 1), MDB_OK);
-  EXPECT_EQ(MDB_route_snap_candidate(m_map.get(), &m_desc, &q, &line, 0x7FFF, &c, &end), MDB_ABSENT);
+  ASSERT_EQ(MDB_route_snap_ring(m_map.get(), &q, &m_line, 0x7FFF, &c, 1), MDB_OK);
+  EXPECT_EQ(MDB_route_snap_candidate(m_map.get(), &m_desc, &q, &m_line, 0x7FFF, &c, &end), MDB_ABSENT);
   ASSERT_EQ(Snap(q, &end, &cand), MDB_OK);
   EXPECT_EQ(end.flags & (MDB_END_SIDE_A | MDB_END_SIDE_B), MDB_END_SIDE_A | MDB_END_SIDE_B);
   EXPECT_EQ(q.heading_valid, 1);
