@@ -276,6 +276,12 @@ int MDB_route_restr_in_force(const MDB_route_ctx* c, const MDB_route_map_desc* d
                              const MDB_route_restr* r, bool* in_force) {
   *in_force = true;
   if (!r->conditions) return MDB_OK;
+  // With the condition switch off, timed and dated records stay out of
+  // force (seasonal closures are not avoided).
+  if (c->params && !c->params->time_conditions) {
+    *in_force = false;
+    return MDB_OK;
+  }
   MDB_route_condition items[kMaxItems];
   std::uint32_t count = 0;
   const int st = MDB_route_read_conditions(d, r->cond_pos, r->area_end, items, kMaxItems, &count, nullptr);

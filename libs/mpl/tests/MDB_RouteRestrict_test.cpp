@@ -187,6 +187,11 @@ TEST(RouteRestrictions, WeekdayMorningProhibition) {
     f.ctx.minutes = c.minutes;
     EXPECT_EQ(f.Turn(0, at1, 2), c.penalty) << int(c.date.day) << " " << c.minutes;
   }
+  // Without the condition switch the timed record is not in force.
+  f.date = {12, 15, 2026};
+  f.ctx.minutes = 8 * 60;
+  f.params.time_conditions = 0;
+  EXPECT_EQ(f.Turn(0, at1, 2), 0);
 }
 
 TEST(RouteRestrictions, ConditionTypes) {
