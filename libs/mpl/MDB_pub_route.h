@@ -570,6 +570,11 @@ struct MDB_route_ctx {
   std::uint32_t class0_factor;  // mode-2 class factor of class 0 (set-up); 1 default
   const MDB_date* date;         // of the departure, for the restriction conditions
   std::int32_t minutes;         // of the day; -1 none
+  // Time along the route: a node's conditions are tested at the departure
+  // plus the straight distance from `start` times `time_factor` (set up by
+  // the search; 0 tests every node at the departure).
+  scposn_type start;
+  std::uint32_t time_factor;
 };
 
 // Lays out the closed tables, the map slots and the label store over the
@@ -701,7 +706,12 @@ int MDB_route_restr_next(MDB_route_restr_iter* iter, MDB_route_restr* rec);
 bool MDB_route_condition_holds(const MDB_date* date, const std::uint16_t* minutes,
                                const MDB_route_condition* items, std::uint32_t count);
 // Reads the record's condition list and tests it at the control block's
-// date and time; a record without conditions is in force.
+// date and time; a record without conditions is in force. The _at form tests
+// a record met at a node of the path: a node within 60 minutes of the start
+// at 15 minutes before and 15 after its time, a later one by its date only.
+int MDB_route_restr_in_force_at(const MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
+                                const MDB_route_restr* rec, const scposn_type* node,
+                                bool* in_force);
 int MDB_route_restr_in_force(const MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
                              const MDB_route_restr* rec, bool* in_force);
 // True when the record does not apply (exempt vehicle, switched-off kind,

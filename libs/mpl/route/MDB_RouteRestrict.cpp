@@ -3,6 +3,7 @@
 // chain against the path behind a label, speed limits of an arc and the
 // charges of a finished path.
 
+#include <algorithm>
 #include <cstring>
 
 #include "mpl/route/MDB_RouteInternal.h"
@@ -294,6 +295,38 @@ int MDB_route_restr_in_force(const MDB_route_ctx* c, const MDB_route_map_desc* d
   return MDB_OK;
 }
 
+int MDB_route_restr_in_force_at(const MDB_route_ctx* c, const MDB_route_map_desc* d,
+                                const MDB_route_restr* r, const scposn_type* node, bool* in_force) {
+  if (!r->conditions || !c->date || !c->time_factor || (c->params && !c->params->time_conditions))
+    return MDB_route_restr_in_force(c, d, r, in_force);
+  const std::int32_t cosine = MDB_cos(node->lat);
+  const std::uint64_t dist = MDB_distance(static_cast<std::int32_t>(std::int64_t{node->lon} - c->start.lon),
+                                          static_cast<std::int32_t>(std::int64_t{node->lat} - c->start.lat),
+                                          cosine ? cosine : 1);
+  const std::uint64_t minutes = (((((dist * c->time_factor) >> 9) + 1) >> 1) + 30) / 60;
+  MDB_route_ctx at = *c;
+  MDB_date date = *c->date;
+  at.date = &date;
+  if (minutes > 60 || c->minutes < 0) {
+    // Only the date of the arrival counts.
+    MDB_time_of_day t{static_cast<std::int16_t>(c->minutes < 0 ? 0 : c->minutes / 60),
+                      static_cast<std::uint8_t>(c->minutes < 0 ? 0 : c->minutes % 60)};
+    MDB_date_add_minutes(&date, &t, static_cast<std::uint32_t>(std::min<std::uint64_t>(minutes, 0xFFFFFFF)));
+    at.minutes = -1;
+    return MDB_route_restr_in_force(&at, d, r, in_force);
+  }
+  for (const std::uint32_t shift : {0u, 30u}) {
+    date = *c->date;
+    const std::uint32_t first = minutes >= 15 ? static_cast<std::uint32_t>(minutes - 15) : 0u;
+    MDB_time_of_day t{static_cast<std::int16_t>(c->minutes / 60), static_cast<std::uint8_t>(c->minutes % 60)};
+    MDB_date_add_minutes(&date, &t, first + shift);
+    at.minutes = t.hours * 60 + t.minutes;
+    if (int st = MDB_route_restr_in_force(&at, d, r, in_force)) return st;
+    if (*in_force) return MDB_OK;
+  }
+  return MDB_OK;
+}
+
 bool MDB_route_vehicle_blocked(const MDB_route_restr* r, const MDB_route_limit* limit,
                                const MDB_route_params* p) {
   if (!limit) return true;
@@ -436,7 +469,8 @@ int MDB_route_turn_restricted(MDB_route_ctx* c, int dir, const MDB_route_label* 
           if (c->params->vehicle_type != 0 || !(r.exempt & 0x80)) OneWay(&r, own, arc, bits);
         } else {
           bool in_force = true;
-          if (int e = MDB_route_restr_in_force(c, d, &r, &in_force)) return e;
+          const scposn_type here{node->lat, node->lon};
+          if (int e = MDB_route_restr_in_force_at(c, d, &r, &here, &in_force)) return e;
           if (in_force) {
             const std::int32_t pen = MDB_route_restriction_penalty(&r, c, has_limit ? &limit : nullptr);
             if (pen == -1) {

@@ -187,6 +187,25 @@ TEST(RouteRestrictions, WeekdayMorningProhibition) {
     f.ctx.minutes = c.minutes;
     EXPECT_EQ(f.Turn(0, at1, 2), c.penalty) << int(c.date.day) << " " << c.minutes;
   }
+  // Along the route: a node about 21 minutes out is tested 6 and 36 minutes
+  // after the departure: 06:40 (06:46, 07:16) and 07:40 are in force, 06:20
+  // (06:26, 06:56) and 09:00 (09:06, 09:36) are not.
+  RestrFixture::Read n1 = f.At(1);
+  f.ctx.start = scposn_type{n1.node.lat - 107 * 2000, n1.node.lon};  // 2 km south
+  f.ctx.time_factor = 6;  // seconds per 1024 units: about 6 km/h
+  const std::uint32_t away = static_cast<std::uint32_t>(107 * 2000);
+  const std::uint64_t along = (((((std::uint64_t{away} * 6) >> 9) + 1) >> 1) + 30) / 60;
+  ASSERT_EQ(along, 21u);
+  f.date = {12, 15, 2026};
+  f.ctx.minutes = 7 * 60 + 40;
+  EXPECT_EQ(f.Turn(0, at1, 2), -1);
+  f.ctx.minutes = 9 * 60;
+  EXPECT_EQ(f.Turn(0, at1, 2), 0);
+  f.ctx.minutes = 6 * 60 + 40;
+  EXPECT_EQ(f.Turn(0, at1, 2), -1);
+  f.ctx.minutes = 6 * 60 + 20;
+  EXPECT_EQ(f.Turn(0, at1, 2), 0);
+  f.ctx.time_factor = 0;
   // Without the condition switch the timed record is not in force.
   f.date = {12, 15, 2026};
   f.ctx.minutes = 8 * 60;
