@@ -10,7 +10,6 @@
 
 namespace {
 
-using mdb::route::Cursor;
 using mdb::route::NodeEnd;
 
 constexpr std::uint32_t kMaxItems = 32;
@@ -104,7 +103,7 @@ bool ItemMatches(const MDB_date* d, const std::uint16_t* minutes, const MDB_rout
 // Reads the fields of one record at iter->pos.
 int ReadRestriction(MDB_route_restr_iter* it, MDB_route_restr* r) {
   const MDB_route_map_desc* d = it->desc;
-  Cursor c{d->restr_file, d->node_start, it->records_end, it->pos};
+  mdb::route::Cursor c{d->restr_file, d->node_start, it->records_end, it->pos};
   *r = MDB_route_restr{};
   std::uint32_t h = 0, v = 0;
   if (int st = c.Read(3, &h)) return st;
@@ -244,7 +243,7 @@ int MDB_route_restr_first(const MDB_route_map_desc* d, MDB_route_ctl* ctl, const
   it->ctl = ctl;
   it->group = *g;
   it->node = node;
-  Cursor c{d->restr_file, d->node_start, NodeEnd(d), restr_pos};
+  mdb::route::Cursor c{d->restr_file, d->node_start, NodeEnd(d), restr_pos};
   std::uint32_t records = 0, total = 0;
   if (int st = c.Read(2, &records)) return st;
   if (int st = c.Read(2, &total)) return st;
