@@ -20,11 +20,8 @@ class DialogIntf_t {
   virtual void ShowMessage(const ClientError_t& record, const std::string& logText) = 0;
 };
 
-// The slot; null until start-up stores a dialog in it.
+// The slot; null until start-up stores a dialog in it (the program's error
+// report dialog); without one a report is only logged.
 DialogIntf_t*& GetErrorDialog();
-
-// The plain message box of the low err library behind this interface, until
-// the error-report dialog exists.
-DialogIntf_t& GetFallbackErrorDialog();
 
 }  // namespace err

@@ -46,6 +46,10 @@ class LogFile_t {
 
   const std::wstring& GetPath() const { return m_path; }
 
+  // The schema map the error-report server's reply is read with: the reply
+  // format without namespace, its root bound (ERR_Upload).
+  static xml::SchemaMap_t GetResponseSchemas();
+
   // How long a second opener waits for the lock before it fails.
   static constexpr int kLockWaitMilliseconds = 2000;
 

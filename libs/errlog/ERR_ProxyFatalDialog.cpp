@@ -25,25 +25,48 @@ void ProxyFatalDialog_t::Report(const std::string& sourceFile, unsigned line, co
   Show(sourceFile, static_cast<std::uint16_t>(line), message, detail);
 }
 
+void ProxyFatalDialog_t::ReportException(FatalDialogIntf_t& reporter, const glo::Exception_t& e) {
+  reporter.Report(e.GetSourceFile(), e.GetLine(), e.GetMessage(), e.GetDetails(), {});
+}
+
+void ProxyFatalDialog_t::ReportExceptionAt(FatalDialogIntf_t& reporter, const char* sourceFile, std::uint16_t line,
+                                           const glo::Exception_t& e) {
+  reporter.Report(glo::ShortSourceName(sourceFile), line, e.GetMessage(), e.GetDetails(), {});
+}
+
+void ProxyFatalDialog_t::ReportStdException(FatalDialogIntf_t& reporter, const char* sourceFile, std::uint16_t line,
+                                            const std::exception& e) {
+  const char* what = e.what();
+  reporter.Report(glo::ShortSourceName(sourceFile), line,
+                  glo::ToWideString(what ? what : "", glo::GetExceptionCodePage()), {}, {});
+}
+
+void ProxyFatalDialog_t::ReportUnknownException(FatalDialogIntf_t& reporter, const char* sourceFile,
+                                                std::uint16_t line, const std::wstring& message) {
+  reporter.Report(glo::ShortSourceName(sourceFile), line, message, {}, {});
+}
+
 void ProxyFatalDialog_t::ReportException(const dio::ReferenceIntf_t& reference, const glo::Exception_t& e) {
-  ProxyFatalDialog_t(reference).Show(e.GetSourceFile(), e.GetLine(), e.GetMessage(), e.GetDetails());
+  ProxyFatalDialog_t proxy(reference);
+  ReportException(static_cast<FatalDialogIntf_t&>(proxy), e);
 }
 
 void ProxyFatalDialog_t::ReportExceptionAt(const dio::ReferenceIntf_t& reference, const char* sourceFile,
                                            std::uint16_t line, const glo::Exception_t& e) {
-  ProxyFatalDialog_t(reference).Show(glo::ShortSourceName(sourceFile), line, e.GetMessage(), e.GetDetails());
+  ProxyFatalDialog_t proxy(reference);
+  ReportExceptionAt(static_cast<FatalDialogIntf_t&>(proxy), sourceFile, line, e);
 }
 
 void ProxyFatalDialog_t::ReportStdException(const dio::ReferenceIntf_t& reference, const char* sourceFile,
                                             std::uint16_t line, const std::exception& e) {
-  const char* what = e.what();
-  ProxyFatalDialog_t(reference).Show(glo::ShortSourceName(sourceFile), line,
-                                     glo::ToWideString(what ? what : "", glo::GetExceptionCodePage()), {});
+  ProxyFatalDialog_t proxy(reference);
+  ReportStdException(static_cast<FatalDialogIntf_t&>(proxy), sourceFile, line, e);
 }
 
 void ProxyFatalDialog_t::ReportUnknownException(const dio::ReferenceIntf_t& reference, const char* sourceFile,
                                                 std::uint16_t line, const std::wstring& message) {
-  ProxyFatalDialog_t(reference).Show(glo::ShortSourceName(sourceFile), line, message, {});
+  ProxyFatalDialog_t proxy(reference);
+  ReportUnknownException(static_cast<FatalDialogIntf_t&>(proxy), sourceFile, line, message);
 }
 
 glo::AutoPtr_t<dio::ReferenceIntf_t> FatalDialogRef_t::Clone() const {

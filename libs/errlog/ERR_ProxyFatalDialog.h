@@ -37,6 +37,15 @@ class ProxyFatalDialog_t : public FatalDialogIntf_t {
                                  const std::exception& e);
   static void ReportUnknownException(const dio::ReferenceIntf_t& reference, const char* sourceFile,
                                      std::uint16_t line, const std::wstring& message);
+  // The same reports through any reporter (a worker's proxy, or a stand-in
+  // in tests).
+  static void ReportException(FatalDialogIntf_t& reporter, const glo::Exception_t& e);
+  static void ReportExceptionAt(FatalDialogIntf_t& reporter, const char* sourceFile, std::uint16_t line,
+                                const glo::Exception_t& e);
+  static void ReportStdException(FatalDialogIntf_t& reporter, const char* sourceFile, std::uint16_t line,
+                                 const std::exception& e);
+  static void ReportUnknownException(FatalDialogIntf_t& reporter, const char* sourceFile, std::uint16_t line,
+                                     const std::wstring& message);
 
  private:
   dio::Proxy_t m_proxy;

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <sstream>
 
-#include "err/ERR_FallbackDialog.h"
 #include "errlog/ERR_Dialog.h"
 #include "errlog/ERR_LogFile.h"
 #include "errlog/ERR_SystemTexts.h"
@@ -198,12 +197,7 @@ LoggingReporter_t& GetLoggingReporter() {
   return reporter;
 }
 
-void InstallErrorReporting() {
-  // The fallback box shows on this thread; its reporter role is taken over.
-  GetFallbackDialog().Install();
-  GetErrorDialog() = &GetFallbackErrorDialog();
-  SetReporter(&GetLoggingReporter());
-}
+void InstallErrorReporting() { SetReporter(&GetLoggingReporter()); }
 
 void AttachMiniDump(const std::wstring& miniDumpPath, Attachments_t& attachments) noexcept {
   try {

@@ -74,8 +74,8 @@ class LoggingReporter_t : public ReporterIntf_t {
 };
 LoggingReporter_t& GetLoggingReporter();
 
-// Start-up: the fallback dialog into the slot and the logging reporter into
-// the low library.
+// Start-up: the logging reporter into the low library (the program stores
+// its error dialog in the slot first).
 void InstallErrorReporting();
 
 // Zips a dump beside itself ("report1.dmp" gives "report1.zip"), appends

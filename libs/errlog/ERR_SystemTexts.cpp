@@ -1,5 +1,7 @@
 #include "errlog/ERR_SystemTexts.h"
 
+#include <cwchar>
+
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -15,7 +17,6 @@
 #include "tdb/TDB_Exception.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductDir.h"
-#include "err/ERR_FallbackDialog.h"
 #include "fil/FIL_FileError.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_Path.h"
@@ -188,6 +189,13 @@ std::wstring GetProductText(const tdb::Product_t& product) {
   out << L"\nVersion: " << product.GetVersion() / 100 << L"." << product.GetVersion() % 100;
   out << L"\nType: " << (product.IsCardProduct() ? L"Card\n" : L"Standard\n");
   return out.str();
+}
+
+std::wstring DescribeProduct(const std::wstring& name, unsigned version, const std::wstring& dataPath) {
+  const unsigned v = version & 0xFFFF;
+  wchar_t number[16];
+  std::swprintf(number, sizeof number / sizeof number[0], L"%u.%02u", v / 100, v % 100);
+  return L"\nActive Map Product: " + name + L"\nVersion: " + number + L"\nData Path: " + dataPath + L"\n\n";
 }
 
 std::wstring GetActiveProductText(const tdb::Product_t& product) {

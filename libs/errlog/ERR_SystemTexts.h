@@ -49,6 +49,10 @@ std::uint32_t GetTotalPhysicalMemoryKb();
 std::wstring GetInstalledProductsText();
 std::wstring GetProductText(const tdb::Product_t& product);
 std::wstring GetActiveProductText(const tdb::Product_t& product);
+// The description of a map product for the extra text of reports:
+// "\nActive Map Product: " name "\nVersion: " version/100 with two places
+// "\nData Path: " path "\n\n".
+std::wstring DescribeProduct(const std::wstring& name, unsigned version, const std::wstring& dataPath);
 // version / 100 with two places: 305 gives "3.05".
 std::wstring GetProductVersionText(const tdb::Product_t& product);
 // The upper-cased file name and extension of a source path.

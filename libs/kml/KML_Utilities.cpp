@@ -13,6 +13,7 @@
 #include "kml/impl/KML_Bindings.h"
 #include "kml/impl/KML_Paths.h"
 #include "net/NET_BinaryDownloader.h"
+#include "thr/THR_CancelRequested.h"
 #include "vdb/VDB_Database.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_FileSearch.h"
@@ -212,11 +213,16 @@ void AppendLinkedOverlays(const std::wstring& href, const std::wstring& baseFold
     throw Exception_t(__FILE__, __LINE__, L"The link leads back to a file being read: " + href);
   ++state.followed;
   const PrivateFolder_t folder;
-  net::BinaryDownloader_t downloader({{0, href, {}, {}}});
+  net::DownloadItem_t item;
+  item.url = href;
+  net::BinaryDownloader_t downloader({item});
   downloader.maxBytes = limits.maxBytes;
   downloader.maxTime = limits.maxTime;
-  downloader.Download();
-  const std::wstring downloaded = downloader.GetLocalFiles().at(0);
+  thr::CancelRequestedFunctor_t never;
+  downloader.Download(never, nullptr, {});
+  if (downloader.GetSucceeded().empty() || downloader.GetDownloadedFiles().empty())
+    throw Exception_t(__FILE__, __LINE__, L"The link could not be fetched: " + href);
+  const std::wstring downloaded = downloader.GetDownloadedFiles().front()->GetPath();
   // The name comes from the address: one path component, its kind from the
   // bytes when the address does not say.
   std::wstring name = impl::SafePathComponent(impl::HrefFileName(href.substr(0, href.find_first_of(L"?#"))));

@@ -1,156 +1,295 @@
 #include "net/NET_BinaryDownloader.h"
 
-#include <curl/curl.h>
-#include <fcntl.h>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <mutex>
-#include <random>
-#include <unistd.h>
+#include <tuple>
+#include <utility>
 
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
-#include "net/NET_Exception.h"
+#include "net/NET_ServerSession.h"
+#include "net/NET_Utilities.h"
+#include "win/WIN_AppMetaData.h"
+#include "win/WIN_Drives.h"
 #include "win/WIN_Folders.h"
+#include "win/WIN_Md5.h"
 #include "win/WIN_Path.h"
+#include "win/WIN_ResourceString.h"
 
 namespace net {
 
 namespace {
 
-void InitializeCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+std::mutex& FreeSpaceLock() {
+  static std::mutex lock;
+  return lock;
 }
 
-// What one transfer writes and what it may still write.
-struct Transfer_t {
-  int fd = -1;
-  std::uint64_t written = 0;
-  std::uint64_t maxBytes = 0;
-  bool tooLarge = false;
-  bool writeFailed = false;
-  const CancelFunction_t* cancel = nullptr;
+FreeSpaceFunction_t& FreeSpaceFunction() {
+  static FreeSpaceFunction_t function;
+  return function;
+}
+
+std::uint64_t FreeSpaceOf(const std::wstring& folder) {
+  FreeSpaceFunction_t function;
+  {
+    std::lock_guard<std::mutex> guard(FreeSpaceLock());
+    function = FreeSpaceFunction();
+  }
+  return function ? function(folder) : win::GetDiskFreeSpace(folder);
+}
+
+// ASCII letters compared without case: the sums are hexadecimal digits.
+bool SameMd5(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Where an item's file comes from. Only http and https are spoken.
+struct Origin_t {
+  bool secure = false;
+  std::wstring host;
+  std::uint16_t port = 0;
+  std::wstring objectPath;
 };
 
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* context) {
-  auto& transfer = *static_cast<Transfer_t*>(context);
-  const std::size_t bytes = size * count;
-  if (transfer.written + bytes > transfer.maxBytes) {
-    transfer.tooLarge = true;
-    return 0;
-  }
-  for (std::size_t done = 0; done < bytes;) {
-    const ssize_t n = write(transfer.fd, data + done, bytes - done);
-    if (n <= 0) {
-      transfer.writeFailed = true;
-      return 0;
+bool CrackOrigin(const std::wstring& url, Origin_t& origin) {
+  const std::size_t schemeEnd = url.find(L"://");
+  if (schemeEnd == std::wstring::npos) return false;
+  std::wstring scheme = url.substr(0, schemeEnd);
+  for (wchar_t& c : scheme)
+    if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+  if (scheme != L"http" && scheme != L"https") return false;
+  std::wstring folder, file, query;
+  if (!CrackUrl(url, origin.host, folder, file, query)) return false;
+  origin.secure = scheme == L"https";
+  origin.port = origin.secure ? 443 : 80;
+  const std::size_t authorityStart = schemeEnd + 3;
+  std::wstring authority = url.substr(authorityStart, url.find_first_of(L"/?#", authorityStart) - authorityStart);
+  if (const std::size_t at = authority.rfind(L'@'); at != std::wstring::npos) authority.erase(0, at + 1);
+  const std::size_t close = authority[0] == L'[' ? authority.find(L']') : 0;
+  const std::size_t colon = authority.find(L':', close == std::wstring::npos ? 0 : close);
+  if (colon != std::wstring::npos) {
+    const std::wstring digits = authority.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5) return false;
+    unsigned port = 0;
+    for (wchar_t c : digits) {
+      if (c < L'0' || c > L'9') return false;
+      port = port * 10 + unsigned(c - L'0');
     }
-    done += static_cast<std::size_t>(n);
+    if (port == 0 || port > 65535) return false;
+    origin.port = static_cast<std::uint16_t>(port);
   }
-  transfer.written += bytes;
-  return bytes;
+  // The "?" is always asked, also for an empty query.
+  origin.objectPath = (folder.empty() ? std::wstring(L"/") : folder) + file + L"?" + query;
+  return true;
 }
 
-int PollCancel(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto& transfer = *static_cast<Transfer_t*>(context);
-  return transfer.cancel != nullptr && *transfer.cancel && (*transfer.cancel)() ? 1 : 0;
+// Replaces the target by the downloaded file in one step, so the old file
+// stays whole until the new one is complete. Across volumes the copy goes
+// through a temporary file beside the target first.
+bool ReplaceTarget(const std::wstring& from, const std::wstring& target) {
+  if (std::rename(win::ToSystemPath(from).c_str(), win::ToSystemPath(target).c_str()) == 0) return true;
+  if (errno != EXDEV) return false;
+  if (!win::CopyFile(from, target, true)) return false;
+  win::DeleteFile(from);
+  return true;
 }
-
-// A file of ours, made exclusively, removed unless kept.
-class DownloadFile_t {
- public:
-  DownloadFile_t() {
-    const std::wstring folder = win::GetAppTempFolder();
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    for (unsigned attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-      char name[32];
-      std::snprintf(name, sizeof name, "dl%016llx.download", static_cast<unsigned long long>(random()));
-      m_path = folder + glo::FromUtf8(name);
-      m_fd = open(win::ToSystemPath(m_path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    }
-    if (m_fd < 0) throw Exception_t(__FILE__, __LINE__, L"No file for the download in " + folder);
-  }
-  ~DownloadFile_t() {
-    if (m_fd >= 0) close(m_fd);
-    if (!m_kept) win::DeleteFile(m_path);
-  }
-  DownloadFile_t(const DownloadFile_t&) = delete;
-  DownloadFile_t& operator=(const DownloadFile_t&) = delete;
-  int GetFd() const { return m_fd; }
-  const std::wstring& GetPath() const { return m_path; }
-  std::wstring Keep() {
-    m_kept = true;
-    return m_path;
-  }
-
- private:
-  int m_fd = -1;
-  std::wstring m_path;
-  bool m_kept = false;
-};
-
-class Easy_t {
- public:
-  Easy_t() : m_curl(curl_easy_init()) {
-    if (m_curl == nullptr) throw Exception_t(__FILE__, __LINE__, L"The HTTP client cannot start.");
-  }
-  ~Easy_t() { curl_easy_cleanup(m_curl); }
-  Easy_t(const Easy_t&) = delete;
-  Easy_t& operator=(const Easy_t&) = delete;
-  CURL* Get() const { return m_curl; }
-
- private:
-  CURL* m_curl;
-};
 
 }  // namespace
 
-BinaryDownloader_t::BinaryDownloader_t(std::vector<DownloadRequest_t> requests) : m_requests(std::move(requests)) {}
-
-BinaryDownloader_t::~BinaryDownloader_t() {
-  for (const std::wstring& file : m_files) win::DeleteFile(file);
+bool DownloadItem_t::operator<(const DownloadItem_t& other) const {
+  if (url != other.url) return url < other.url;
+  if (target.IsSet() != other.target.IsSet()) return !target.IsSet();
+  return target.IsSet() && target.Get() < other.target.Get();
 }
 
-void BinaryDownloader_t::Download(const CancelFunction_t& cancel) {
-  for (const DownloadRequest_t& request : m_requests) Fetch(request, cancel);
+FreeSpaceFunction_t SetFreeSpaceFunction(FreeSpaceFunction_t function) {
+  std::lock_guard<std::mutex> guard(FreeSpaceLock());
+  return std::exchange(FreeSpaceFunction(), std::move(function));
 }
 
-void BinaryDownloader_t::Fetch(const DownloadRequest_t& request, const CancelFunction_t& cancel) {
-  InitializeCurlOnce();
-  DownloadFile_t file;
-  Transfer_t transfer;
-  transfer.fd = file.GetFd();
-  transfer.maxBytes = maxBytes;
-  transfer.cancel = &cancel;
-  const std::string url = glo::ToUtf8(request.url);
-  const Easy_t easy;
-  CURL* curl = easy.Get();
-  char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(maxTime.count()));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(maxTime.count()));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &PollCancel);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  const CURLcode result = curl_easy_perform(curl);
-  if (result != CURLE_OK) {
-    std::wstring reason = glo::FromUtf8(error[0] != '\0' ? error : curl_easy_strerror(result));
-    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) reason = L"The answer is larger than allowed.";
-    if (transfer.writeFailed) reason = L"The download could not be written.";
-    throw Exception_t(__FILE__, __LINE__, request.url + L": " + reason);
+std::wstring GetDownloadVolumeName(const std::wstring& folder) {
+  try {
+    const std::wstring mountPoint = win::GetDriveOfPath(folder).mountPoint;
+    if (!mountPoint.empty()) return mountPoint;
+  } catch (const std::exception&) {
   }
-  m_files.push_back(file.Keep());
+  return folder;
+}
+
+// ------------------------------------------------------------- broadcaster
+
+void DownloadBroadcaster_t::Add(DownloadListener_t* listener) {
+  if (m_notifying)
+    m_pendingAdditions.insert(listener);
+  else
+    m_listeners.insert(listener);
+}
+
+void DownloadBroadcaster_t::Remove(DownloadListener_t* listener) {
+  if (m_notifying)
+    m_pendingRemovals.insert(listener);
+  else
+    m_listeners.erase(listener);
+}
+
+void DownloadBroadcaster_t::BeginNotify() {
+  glo::Assert(!m_notifying, __FILE__, __LINE__);
+  m_notifying = true;
+  m_pendingRemovals.clear();
+  m_pendingAdditions.clear();
+}
+
+void DownloadBroadcaster_t::EndNotify() {
+  m_notifying = false;
+  for (DownloadListener_t* l : m_pendingAdditions) m_listeners.insert(l);
+  for (DownloadListener_t* l : m_pendingRemovals) m_listeners.erase(l);
+  m_pendingAdditions.clear();
+  m_pendingRemovals.clear();
+}
+
+template <class Call_t>
+void DownloadBroadcaster_t::Notify(Call_t call) {
+  BeginNotify();
+  try {
+    // The set does not change meanwhile: registrations are deferred.
+    for (DownloadListener_t* l : m_listeners) call(*l);
+  } catch (...) {
+    EndNotify();
+    throw;
+  }
+  EndNotify();
+}
+
+void DownloadBroadcaster_t::NotifySucceeded(const DownloadItem_t& item) {
+  Notify([&item](DownloadListener_t& l) { l.OnDownloadSucceeded(item); });
+}
+
+void DownloadBroadcaster_t::NotifyFailed(const DownloadItem_t& item, std::uint32_t code) {
+  Notify([&item, code](DownloadListener_t& l) { l.OnDownloadFailed(item, code); });
+}
+
+// -------------------------------------------------------------- downloader
+
+// The open server connection: kept while the files come from the same
+// scheme, host and port.
+class BinaryDownloader_t::Connection_t {
+ public:
+  Connection_t(std::uint64_t maxBytes, std::chrono::milliseconds maxTime, const std::wstring& extraCaFile)
+      : m_maxBytes(maxBytes), m_maxTime(maxTime), m_extraCaFile(extraCaFile) {}
+  ServerSession_t& For(const Origin_t& origin) {
+    if (!m_session || origin.secure != m_secure || origin.host != m_host || origin.port != m_port) {
+      m_session.reset();
+      const win::AppMetaData_t& meta = win::GetAppMetaData();
+      glo::Optional_t<std::uint32_t> receiveTimeout;
+      if (m_maxTime.count() > 0) receiveTimeout = static_cast<std::uint32_t>(m_maxTime.count());
+      m_session = std::make_unique<ServerSession_t>(meta.GetProductName(), meta.GetVersionText(), origin.host,
+                                                    origin.port, origin.host, 0, false, receiveTimeout,
+                                                    glo::Optional_t<std::uint32_t>());
+      InternetSession_t& session = m_session->GetSession();
+      session.SetMaxStreamBytes(m_maxBytes);
+      if (!m_extraCaFile.empty()) session.SetExtraCaFile(m_extraCaFile);
+      if (m_maxTime.count() > 0) {
+        const auto ms = static_cast<std::uint32_t>(m_maxTime.count());
+        session.SetTransferTimeLimitMs(ms);
+        if (session.GetConnectTimeoutMs() > ms) session.SetConnectTimeoutMs(ms);
+      }
+      m_secure = origin.secure;
+      m_host = origin.host;
+      m_port = origin.port;
+    }
+    return *m_session;
+  }
+  void Close() { m_session.reset(); }
+
+ private:
+  std::uint64_t m_maxBytes;
+  std::chrono::milliseconds m_maxTime;
+  std::wstring m_extraCaFile;
+  std::unique_ptr<ServerSession_t> m_session;
+  bool m_secure = false;
+  std::wstring m_host;
+  std::uint16_t m_port = 0;
+};
+
+BinaryDownloader_t::BinaryDownloader_t(std::vector<DownloadItem_t> items) : m_items(std::move(items)) {}
+
+BinaryDownloader_t::~BinaryDownloader_t() = default;
+
+void BinaryDownloader_t::AddListener(DownloadListener_t* listener) { m_broadcaster.Add(listener); }
+
+void BinaryDownloader_t::RemoveListener(DownloadListener_t* listener) { m_broadcaster.Remove(listener); }
+
+void BinaryDownloader_t::Download(thr::CancelRequested_t& cancel, thr::PhasedProgress_t<Phase_t>* progress,
+                                  const glo::Optional_t<std::uint8_t>& progressStep) {
+  m_downloaded.clear();
+  m_progressStep = progressStep;
+  std::uint32_t total = 0;
+  for (const DownloadItem_t& item : m_items) total += item.size;
+  const std::wstring folder = win::GetAppTempFolder();
+  if (std::uint64_t(total) * 1024 > FreeSpaceOf(folder)) {
+    throw InsufficientDownloadDriveSpace_t(
+        __FILE__, __LINE__,
+        win::ResourceString_t(7710, __FILE__, __LINE__).Format(GetDownloadVolumeName(folder), __FILE__, __LINE__));
+  }
+  if (progress != nullptr) progress->SetPhase(Phase_t::Downloading, total);
+  Connection_t connection(maxBytes, maxTime, extraCaFile);
+  // The list may grow by retries while it is walked.
+  for (std::size_t index = 0; index < m_items.size(); ++index) {
+    if (cancel.IsRequested()) throw DownloadAborted_t(__FILE__, __LINE__);
+    DownloadItem(index, connection, cancel, progress);
+  }
+  connection.Close();
+}
+
+void BinaryDownloader_t::DownloadItem(std::size_t index, Connection_t& connection, thr::CancelRequested_t& cancel,
+                                      thr::PhasedProgress_t<Phase_t>* progress) {
+  // A copy: a retry appends to the list.
+  const DownloadItem_t item = m_items[index];
+  try {
+    Origin_t origin;
+    if (!CrackOrigin(item.url, origin)) throw HttpCommError_t(__FILE__, __LINE__, item.url, kErrorUnrecognizedScheme);
+    ServerSession_t& session = connection.For(origin);
+    std::unique_ptr<BinaryHttpFileIntf_t> file = session.OpenBinaryFile(origin.objectPath, origin.secure);
+    file->Send(cancel);
+    std::uint32_t status = 0;
+    file->QueryStatusCode(status);
+    if (status != 200) {
+      m_broadcaster.NotifyFailed(item, status);
+      return;
+    }
+    glo::SmartPtr_t<win::SmartTempFile_t> temporary(new win::SmartTempFile_t(L"kcd", 0));
+    m_downloaded.push_back(temporary);
+    file->DownloadToFile(temporary->GetPath(), __FILE__, __LINE__, progress, cancel, m_progressStep);
+    file->Close();
+    if (item.md5.IsSet() && !SameMd5(win::CreateMD5Sum(temporary->GetPath()), item.md5.Get())) {
+      if (m_retried.count(item) != 0) {
+        m_broadcaster.NotifyFailed(item, kDownloadChecksumMismatch);
+      } else {
+        m_items.push_back(item);
+        m_retried.insert(item);
+      }
+      return;
+    }
+    if (item.target.IsSet() && !ReplaceTarget(temporary->GetPath(), item.target.Get())) {
+      m_broadcaster.NotifyFailed(item, kDownloadRenameFailed);
+      return;
+    }
+    m_succeeded.push_back(item);
+    m_succeededFiles.push_back(temporary);
+    m_broadcaster.NotifySucceeded(item);
+  } catch (const glo::FileError_t&) {
+    m_broadcaster.NotifyFailed(item, kDownloadFileError);
+  } catch (const HttpException_t&) {
+    m_broadcaster.NotifyFailed(item, kDownloadHttpError);
+  }
 }
 
 }  // namespace net

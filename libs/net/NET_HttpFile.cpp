@@ -175,6 +175,12 @@ class HttpRequest_t {
         request.m_paused = true;
         return CURL_WRITEFUNC_PAUSE;
       }
+      const std::uint64_t limit = request.m_session.GetMaxStreamBytes();
+      if (limit != 0 && request.m_streamedBytes + bytes > limit) {
+        request.m_tooLarge = true;
+        return 0;
+      }
+      request.m_streamedBytes += bytes;
     } else if (request.m_body.size() + bytes > kMaxReplyBytes) {
       request.m_tooLarge = true;
       return 0;
@@ -227,6 +233,7 @@ class HttpRequest_t {
   std::string m_rawHeaders;
   std::string m_body;
   std::size_t m_read = 0;
+  std::uint64_t m_streamedBytes = 0;
   bool m_tooLarge = false;
 
   CURLM* m_multi = nullptr;
@@ -251,6 +258,7 @@ void HttpRequest_t::Start(const std::uint8_t* data, std::size_t length, thr::Can
   m_rawHeaders.clear();
   m_body.clear();
   m_read = 0;
+  m_streamedBytes = 0;
   m_tooLarge = false;
   m_streamed = streamed;
   m_paused = false;
@@ -286,6 +294,10 @@ void HttpRequest_t::Start(const std::uint8_t* data, std::size_t length, thr::Can
   }
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_session.GetConnectTimeoutMs()));
+  if (m_session.GetTransferTimeLimitMs() != 0)
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_session.GetTransferTimeLimitMs()));
+  if (m_session.GetMaxStreamBytes() != 0)
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_session.GetMaxStreamBytes()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_list);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
@@ -616,23 +628,26 @@ void TextHttpFile_t::PostData(bool secure, const std::wstring& objectPath, int v
 // --- BinaryHttpFile_t ---------------------------------------------------
 
 BinaryHttpFile_t::BinaryHttpFile_t(const ServerAddress_t& server, InternetSession_t& session,
-                                   const std::wstring& objectPath)
+                                   const std::wstring& objectPath, bool secure)
     : HttpFile_t(server, session) {
-  Open(false, kVerbGet, objectPath);
+  Open(secure, kVerbGet, objectPath);
 }
 
-void BinaryHttpFile_t::Send() {
+void BinaryHttpFile_t::Send() { Send(m_sendCancel); }
+
+void BinaryHttpFile_t::Send(thr::CancelRequested_t& cancel) {
   try {
     HttpRequest_t& request = Request();
     AddUserAgentHeader(request);
     // No Accept header at all.
     AddHeader(request, "Accept:");
     for (int attempt = 0; attempt < 6; ++attempt) {
-      request.SendStreamed(&m_sendCancel);
+      request.SendStreamed(&cancel);
       if (CheckProxyAuthentication(attempt)) return;
     }
   } catch (const InternetException_t& e) {
     Close();
+    if (e.GetCode() == kErrorOperationCancelled && cancel.IsRequested()) throw glo::Terminate_t(__FILE__, __LINE__);
     throw HttpCommError_t(__FILE__, __LINE__, e.GetCode());
   } catch (const HttpException_t&) {
     Close();

@@ -132,12 +132,15 @@ class BinaryHttpFileIntf_t : public virtual HttpFileIntf_t {
                               thr::Progress_t* progress, thr::CancelRequested_t& cancel,
                               const glo::Optional_t<std::uint8_t>& percentStep) = 0;
   virtual void Send() = 0;
+  // The same, ended by the cancel (glo::Terminate_t) while it waits.
+  virtual void Send(thr::CancelRequested_t& cancel) = 0;
 };
 
-// A GET on plain HTTP whose reply is copied into a local file.
+// A GET (over HTTPS when secure) whose reply is copied into a local file.
 class BinaryHttpFile_t : public virtual HttpFile_t, public virtual BinaryHttpFileIntf_t {
  public:
-  BinaryHttpFile_t(const ServerAddress_t& server, InternetSession_t& session, const std::wstring& objectPath);
+  BinaryHttpFile_t(const ServerAddress_t& server, InternetSession_t& session, const std::wstring& objectPath,
+                   bool secure = false);
 
   // Creates the file exclusively (an existing one is replaced) and copies the
   // reply in blocks of 1024 bytes, advancing the progress every step blocks.
@@ -147,6 +150,7 @@ class BinaryHttpFile_t : public virtual HttpFile_t, public virtual BinaryHttpFil
                       const glo::Optional_t<std::uint8_t>& percentStep) override;
   // Sends the request (with proxy credentials as asked), without resends.
   void Send() override;
+  void Send(thr::CancelRequested_t& cancel) override;
 
   thr::CancelRequestedFunctor_t& GetSendCancel() { return m_sendCancel; }
 

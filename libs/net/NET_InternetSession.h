@@ -51,6 +51,12 @@ class InternetSession_t {
   std::uint32_t GetConnectRetries() const { return m_connectRetries; }
   void SetConnectTimeoutMs(std::uint32_t ms) { m_connectTimeoutMs = ms; }
   void SetStallTimeoutMs(std::uint32_t ms) { m_stallTimeoutMs = ms; }
+  // Bounds of every transfer of the session: the whole time of one request
+  // and the bytes of a streamed reply body; 0 leaves either unbounded.
+  std::uint32_t GetTransferTimeLimitMs() const { return m_transferTimeLimitMs; }
+  void SetTransferTimeLimitMs(std::uint32_t ms) { m_transferTimeLimitMs = ms; }
+  std::uint64_t GetMaxStreamBytes() const { return m_maxStreamBytes; }
+  void SetMaxStreamBytes(std::uint64_t bytes) { m_maxStreamBytes = bytes; }
 
   // A PEM file of authorities trusted beside the system's (the machine
   // setting "ExtraCAFile" by default).
@@ -70,6 +76,8 @@ class InternetSession_t {
   std::uint32_t m_connectTimeoutMs;
   std::uint32_t m_stallTimeoutMs;
   std::uint32_t m_connectRetries;
+  std::uint32_t m_transferTimeLimitMs = 0;
+  std::uint64_t m_maxStreamBytes = 0;
   std::wstring m_extraCaFile;
   std::string m_proxy;
   mutable std::mutex m_lock;

@@ -43,8 +43,8 @@ glo::SmartPtr_t<TextHttpFileIntf_t> ServerSession_t::CreateTextFile() {
   return glo::SmartPtr_t<TextHttpFileIntf_t>(new TextHttpFile_t(m_server, m_session));
 }
 
-std::unique_ptr<BinaryHttpFileIntf_t> ServerSession_t::OpenBinaryFile(const std::wstring& objectPath) {
-  auto file = std::make_unique<BinaryHttpFile_t>(m_server, m_session, objectPath);
+std::unique_ptr<BinaryHttpFileIntf_t> ServerSession_t::OpenBinaryFile(const std::wstring& objectPath, bool secure) {
+  auto file = std::make_unique<BinaryHttpFile_t>(m_server, m_session, objectPath, secure);
   // Owned by the pointer, never by a reference count.
   file->AddRef();
   return file;

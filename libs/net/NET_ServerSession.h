@@ -31,7 +31,7 @@ class ServerSession_t {
   InternetSession_t& GetSession() { return m_session; }
   glo::SmartPtr_t<TextHttpFileIntf_t> CreateTextFile();
   // A GET of the path on this server, opened and not yet sent.
-  std::unique_ptr<BinaryHttpFileIntf_t> OpenBinaryFile(const std::wstring& objectPath);
+  std::unique_ptr<BinaryHttpFileIntf_t> OpenBinaryFile(const std::wstring& objectPath, bool secure = false);
 
   // Posts "subject=<part 1> <part 2>&body=<the document, encoded>" over HTTPS
   // and reads the reply document into `reply` (emptied first). A reply that

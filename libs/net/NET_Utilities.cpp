@@ -148,6 +148,7 @@ ServerSettings_t ReadServerSettings(const win::RegKey_t& localMachine, const std
   ReadSetting(key, L"WebServer", settings.webServer);
   ReadSetting(key, L"ServerPort", settings.serverPort);
   ReadSetting(key, L"TestUrl", settings.testUrl);
+  ReadSetting(key, L"ErrorReportUrl", settings.errorReportUrl);
   ReadSetting(key, L"ExtraCAFile", settings.extraCaFile);
   ReadSetting(key, L"ConnectTimeout", settings.connectTimeout);
   ReadSetting(key, L"StallTimeout", settings.stallTimeout);

@@ -47,6 +47,8 @@ struct ServerSettings_t {
   glo::Optional_t<std::wstring> webServer;   // "WebServer"
   glo::Optional_t<std::uint16_t> serverPort; // "ServerPort"
   glo::Optional_t<std::wstring> testUrl;     // "TestUrl"
+  // The address error reports are posted to (only its host and path count).
+  glo::Optional_t<std::wstring> errorReportUrl;  // "ErrorReportUrl"
   // A further certificate authority (PEM file) trusted beside the system's.
   glo::Optional_t<std::wstring> extraCaFile;  // "ExtraCAFile"
   // Seconds until a connection must stand and until a transfer that moves

@@ -143,10 +143,12 @@ ProgressDlgBase_t::ProgressDlgBase_t(wxWindow* parent, bool indefinite, unsigned
     : afx::NoRegDialog_t(templateId, parent, wxString(), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_indefinite(indefinite),
       m_messageBoxRef(&m_messageBox),
-      m_progressDlgRef(this) {
+      m_progressDlgRef(this),
+      m_fatalDialogRef(&m_fatalDialog) {
   BuildControls(templateId);
   m_target.GetLocalAccessPoint().Register({dio::kMessageBoxClass, 1}, &m_messageBoxRef);
   m_target.GetLocalAccessPoint().Register({dio::kProgressDlgClass, 1}, &m_progressDlgRef);
+  m_target.GetLocalAccessPoint().Register({dio::kFatalDialogClass, 1}, &m_fatalDialogRef);
   SetEscapeId(kIdcAbort);
   SetAffirmativeId(wxID_NONE);
   Bind(wxEVT_BUTTON, &ProgressDlgBase_t::OnCancel, this, kIdcAbort);

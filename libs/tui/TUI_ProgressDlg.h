@@ -10,6 +10,8 @@
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_UiThread.h"
 #include "dio/DIO_AccessPoint.h"
+#include "err/ERR_FatalDialog.h"
+#include "errlog/ERR_ProxyFatalDialog.h"
 #include "glo/GLO_SmartPtr.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_MessageBox.h"
@@ -173,6 +175,9 @@ class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
   int GetBarPosition() const;
   bool IsIndefinite() const { return m_indefinite; }
   bool IsIndefiniteRunning() const { return m_running; }
+  // Ends the dialog's end of the access point: calls of a worker fail from
+  // now on (a dialog that stops its worker does this first).
+  void CloseAccessPoint() { m_target.Close(); }
 
  protected:
   void EndWith(int result);
@@ -197,6 +202,9 @@ class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
   MessageBox_t m_messageBox;
   MessageBoxRef_t m_messageBoxRef;
   ProgressDlgRef_t m_progressDlgRef;
+  // The dialog's error reporter: workers report through it ("FatalDialogClass").
+  err::FatalDialog_t m_fatalDialog;
+  err::FatalDialogRef_t m_fatalDialogRef;
   AccessPointTarget_t m_target;
 };
 

@@ -18,6 +18,7 @@
 #include "err/ERR_FatalDialog.h"
 #include "errlog/ERR_Reporters.h"
 #include "errlog/ERR_SystemTexts.h"
+#include "errw/ERRW_ErrorDialog.h"
 #include "fil/FIL_FileError.h"
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
@@ -316,6 +317,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   win::InstallSeTranslator();
 
   Step("InstallErrorDialog");
+  err::GetErrorDialog() = err::GetFallbackDialog();
   err::InstallErrorReporting();
 
   Step("RaiseOpenFileLimit");

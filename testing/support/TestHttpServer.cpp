@@ -252,7 +252,10 @@ void TestHttpServer_t::Answer(Connection_t& connection) {
     m_requests.push_back(request);
     std::string path = request.target;
     if (proxyForm) path = path.substr(path.find('/', path.find("://") + 3) == std::string::npos ? path.size() : path.find('/', path.find("://") + 3));
-    const auto found = m_replies.find(path);
+    auto found = m_replies.find(path);
+    // As a web server routes by the path, a query the test did not script
+    // (an empty one too) is answered as the path alone.
+    if (found == m_replies.end() && path.find('?') != std::string::npos) found = m_replies.find(path.substr(0, path.find('?')));
     if (proxyForm && m_proxyAuth) {
       reply = Reply_t::Status(407, "proxy authentication required");
       reply.headers.push_back("Proxy-Authenticate: Basic realm=\"test\"");

@@ -86,7 +86,8 @@ class TestHttpServer_t {
   TestHttpServer_t(const TestHttpServer_t&) = delete;
   TestHttpServer_t& operator=(const TestHttpServer_t&) = delete;
 
-  // Unknown paths are answered 404.
+  // Unknown paths are answered 404; a target with a query that is not
+  // scripted as such is answered as its path.
   void Serve(const std::string& path, Reply_t reply);
   // Replies given in turn to the path; the last one stays.
   void ServeInTurn(const std::string& path, std::vector<Reply_t> replies);

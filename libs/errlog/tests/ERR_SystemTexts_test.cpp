@@ -85,3 +85,14 @@ TEST(SystemTextParsing, SourceFileNameDropsFoldersAndUpperCases) {
 }
 
 }  // namespace
+
+TEST(ProductDescription, HasTheThreeLinesAndTheVersionInHundredths) {
+  struct Case_t {
+    unsigned version;
+    const wchar_t* text;
+  };
+  for (const Case_t& c : {Case_t{305, L"3.05"}, Case_t{1000, L"10.00"}, Case_t{0, L"0.00"}}) {
+    EXPECT_EQ(err::DescribeProduct(L"Topo Land", c.version, L"/maps/topo"),
+              std::wstring(L"\nActive Map Product: Topo Land\nVersion: ") + c.text + L"\nData Path: /maps/topo\n\n");
+  }
+}

@@ -43,6 +43,12 @@ inline vdres::BuildInfo_t BuildOf(const char* type, const char* partNumber = "00
                             "1234", "Oct 14 2010", "08:33:45", "tester", "korvex-build"};
 }
 
+inline vdres::BuildInfo_t BuildInfoNamed(const char* productName, const char* type) {
+  vdres::BuildInfo_t info = BuildOf(type);
+  info.productName = productName;
+  return info;
+}
+
 // Validates a document against the carried schemas with xmllint; returns
 // xmllint's exit status (0 when valid).
 inline int ValidateWithXmllint(const std::string& document, const std::string& schema = "ApplicationErrors.xsd") {

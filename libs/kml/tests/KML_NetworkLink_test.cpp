@@ -68,7 +68,7 @@ std::vector<std::string> LinkLeftovers() {
   for (const std::wstring& folder : {win::GetTempFolder(), win::GetAppTempFolder()})
     for (const auto& entry : fs::directory_iterator(win::ToSystemPath(folder))) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind("kml-", 0) == 0 || entry.path().extension() == ".download") names.push_back(name);
+      if (name.rfind("kml-", 0) == 0 || name.rfind("kcd", 0) == 0) names.push_back(name);
     }
   return names;
 }

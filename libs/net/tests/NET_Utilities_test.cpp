@@ -129,7 +129,9 @@ TEST(NetServerSettings, CountOnlyUnderTheProgramsMachineKey) {
     store.SetString(c.key, L"WebServer", L"test.host");
     store.SetPort(c.key, 8080);
     store.SetString(c.key, L"TestUrl", L"http://test.host:8080/t");
+    store.SetString(c.key, L"ErrorReportUrl", L"https://reports.test.host/post");
     const net::ServerSettings_t settings = net::ReadServerSettings(store.Root(), product);
+    EXPECT_EQ(settings.errorReportUrl.IsSet(), c.counts);
     EXPECT_EQ(settings.webServer.IsSet(), c.counts);
     EXPECT_EQ(settings.serverPort.IsSet(), c.counts);
     EXPECT_EQ(settings.testUrl.IsSet(), c.counts);
@@ -137,6 +139,7 @@ TEST(NetServerSettings, CountOnlyUnderTheProgramsMachineKey) {
       EXPECT_EQ(settings.webServer.Get(), L"test.host");
       EXPECT_EQ(settings.serverPort.Get(), 8080);
       EXPECT_EQ(settings.testUrl.Get(), L"http://test.host:8080/t");
+      EXPECT_EQ(settings.errorReportUrl.Get(), L"https://reports.test.host/post");
     }
   }
 }

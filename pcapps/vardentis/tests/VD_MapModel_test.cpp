@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,14 @@
 #include "VD_ProjectSpecific.h"
 #include "VD_TestHost.h"
 #include "VD_TestKeys.h"
+#include "VD_UserModeMapCache.h"
 #include "VD_VdbRenderDataset.h"
 #include "VD_WaypointCategoryFilter.h"
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_Filter.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "mpl/MPL_MapFactory.h"
+#include "tdb/TDB_Product.h"
 #include "vdb/VDB_Waypoint.h"
 
 namespace {
@@ -109,6 +114,35 @@ TEST(ProjectSpecific, BothHooksGiveTheNeutralAnswer) {
     EXPECT_EQ(value, 0) << input;
   }
   EXPECT_EQ(&vd::ProjectSpecific_t::Instance(), &hooks);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserModeMapCache, EnteringFixesTheChosenMapsAndSetsTheDisplayFlagLeavingClearsBoth) {
+  map::DisplaySettings_t& settings = map::DisplaySettings_t::Instance();
+  ASSERT_FALSE(settings.IsUserMapMode());
+  {
+    vd::UserModeMapCache_t cache{mpl::MapFactory_t()};
+    EXPECT_FALSE(cache.IsUserMode());
+    EXPECT_FALSE(cache.IsMapSetFixed());
+    EXPECT_TRUE(cache.GetMapSet().empty());
+    // No maps chosen of "No Map": nothing loads, the mode is on all the
+    // same (the window test chooses a real tile).
+    cache.EnterUserMode(tdb::Product_t::GetEmpty(), {});
+    EXPECT_TRUE(cache.IsUserMode());
+    EXPECT_TRUE(cache.IsMapSetFixed());
+    EXPECT_TRUE(settings.IsUserMapMode());
+    EXPECT_TRUE(cache.GetWantedMaps().empty());
+    cache.LeaveUserMode();
+    EXPECT_FALSE(cache.IsUserMode());
+    EXPECT_FALSE(cache.IsMapSetFixed());
+    EXPECT_FALSE(settings.IsUserMapMode());
+    cache.EnterUserMode(tdb::Product_t::GetEmpty(), {});
+  }
+  // A cache that goes in user mode leaves no flag behind.
+  EXPECT_FALSE(settings.IsUserMapMode());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "VD_MainFrame.h"
 #include "VD_TestBoxes.h"
 #include "afx/AFX_WindowSystem.h"
+#include "errw/ERRW_ErrorDialog.h"
 #include "VD_MapWindow.h"
 #include "prodkit/ProdKit.h"
 #include "tdb/TDB_ProductDir.h"
@@ -33,6 +34,12 @@
 #include "win/WIN_MessageBox.h"
 
 namespace vdapptest {
+
+// The report texts the error dialog would have shown, in order.
+inline std::vector<std::wstring>& ErrorReports() {
+  static std::vector<std::wstring> reports;
+  return reports;
+}
 
 inline int CountMainFrames() {
   int count = 0;
@@ -82,6 +89,10 @@ class AppTest_t : public testing::Test {
     Boxes().clear();
     BoxAnswers().clear();
     win::SetMessageBoxFunction(&RecordBox);
+    // Fatal reports are recorded instead of shown; the server is never asked.
+    ErrorReports().clear();
+    err::SetErrorDialogHook([](const std::wstring& report, const std::string&) { ErrorReports().push_back(report); });
+    err::SetServerReachableFunction([] { return false; });
     InstallProducts({});
     m_build = vdres::kVardentisBuild;
     m_build.buildType = "Internal";
@@ -103,6 +114,8 @@ class AppTest_t : public testing::Test {
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
     win::SetMessageBoxFunction(&afx::ShowWxMessageBox);
+    err::SetErrorDialogHook({});
+    err::SetServerReachableFunction({});
     vd::MapWindow_t::SetProductCheck({});
   }
 

@@ -23,7 +23,6 @@
 #include "VD_TestBoxes.h"
 #include "WIN_TestSupport.h"
 #include "afx/AFX_WindowSystem.h"
-#include "err/ERR_FallbackDialog.h"
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
@@ -395,17 +394,16 @@ TEST_F(Startup, AnUnofficialReleaseBuildRefusesToStartAndSaysWhatToSet) {
   m_build.buildAccount = "someone";
   m_meta = std::make_unique<win::AppMetaData_t>(m_build);
   m_environment.metaData = m_meta.get();
-  const std::size_t before = err::GetFallbackDialog().GetReports().size();
   const std::filesystem::path log = glo::ToUtf8(win::GetAppTempFolder()) + "ErrorReport.xml";
   std::filesystem::remove(log);
   vd::Application_t& app = MakeApp();
   EXPECT_FALSE(app.InitInstance({}));
   EXPECT_EQ(TakeSteps(), Until(kStartSteps, "CheckBuild"));
-  const auto reports = err::GetFallbackDialog().GetReports();
-  ASSERT_EQ(reports.size(), before + 1);
+  const auto& reports = vdapptest::ErrorReports();
+  ASSERT_EQ(reports.size(), 1u);
   // The report went through the error log to the dialog of the slot.
-  EXPECT_EQ(reports.back().sourceFile, "APPLICATION");
-  EXPECT_NE(reports.back().message.find(L"\nApp: Vardentis\n"), std::wstring::npos);
+  EXPECT_NE(reports.back().find(L"\nAPPLICATION-"), std::wstring::npos) << reports.back();
+  EXPECT_NE(reports.back().find(L"\nApp: Vardentis\n"), std::wstring::npos);
   ASSERT_TRUE(std::filesystem::exists(log));
   {
     std::ifstream in(log, std::ios::binary);
@@ -414,14 +412,13 @@ TEST_F(Startup, AnUnofficialReleaseBuildRefusesToStartAndSaysWhatToSet) {
     EXPECT_NE(text.find("<Description>MiniDump</Description>"), std::string::npos);
   }
   // Why, and what to set: the box of a bare failed check said neither.
-  const std::wstring& message = reports.back().message;
+  const std::wstring& message = reports.back();
   EXPECT_NE(message.find(L"\"someone\""), std::wstring::npos) << message;
   EXPECT_NE(message.find(L"official build account \"" + m_meta->GetOfficialBuildAccount() + L"\""), std::wstring::npos)
       << message;
   EXPECT_NE(message.find(L"-DVD_BUILD_TYPE=Internal"), std::wstring::npos) << message;
-  ASSERT_EQ(g_boxes.size(), 1u);  // the error dialog
-  EXPECT_EQ(g_boxes[0].style, win::kMbIconError);
-  EXPECT_NE(g_boxes[0].text.find(L"-DVD_BUILD_TYPE=Internal"), std::wstring::npos) << g_boxes[0].text;
+  // The error dialog, not a message box, shows it.
+  EXPECT_TRUE(g_boxes.empty());
   app.ExitInstance();
 }
 
@@ -438,21 +435,21 @@ TEST_F(Startup, AFailureInTheMainLoopIsShownAndEndsTheLoop) {
   };
   for (const Case_t& c : cases) {
     g_boxes.clear();
-    const std::size_t before = err::GetFallbackDialog().GetReports().size();
+    vdapptest::ErrorReports().clear();
     vd::Application_t& app = MakeApp();
     ASSERT_TRUE(app.InitInstance({}));
     wxTheApp->CallAfter(c.raise);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_TRUE(app.HasFailed());
-    const auto reports = err::GetFallbackDialog().GetReports();
+    const auto& reports = vdapptest::ErrorReports();
     if (c.box != nullptr) {
       ASSERT_EQ(g_boxes.size(), 1u);
       EXPECT_EQ(g_boxes[0].text, c.box);
-      EXPECT_EQ(reports.size(), before);
+      EXPECT_TRUE(reports.empty());
     } else {
-      ASSERT_EQ(reports.size(), before + 1);
-      EXPECT_EQ(reports.back().sourceFile, "VDB_TRACK");
-      EXPECT_NE(reports.back().message.find(c.extraHas), std::wstring::npos);
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_NE(reports.back().find(L"\nVDB_TRACK-9-"), std::wstring::npos) << reports.back();
+      EXPECT_NE(reports.back().find(c.extraHas), std::wstring::npos);
     }
     // The program would end here without ExitInstance; the next case needs
     // the window class back.

@@ -37,6 +37,8 @@ class PreferencesSheetWindow : public vdapptest::AppTest_t {
   }
   void TearDown() override {
     if (m_app) m_app->ExitInstance();
+    // The next test's sheet opens on its first page again.
+    vd::PreferencesPropertySheet_t::SetRememberedPage(0);
     vdapptest::AppTest_t::TearDown();
   }
   // Edit, Preferences; the action plays the user on the sheet.

@@ -1,0 +1,71 @@
+#pragma once
+// The modal transfer dialogs: a list of files downloaded into temporary
+// files, or one text request posted, each on a worker thread of its own
+// while the dialog shows the progress and offers Abort.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/AFX_UiThread.h"
+#include "glo/GLO_Optional.h"
+#include "glo/GLO_SmartPtr.h"
+#include "net/NET_BinaryDownloader.h"
+#include "net/NET_HttpFile.h"
+#include "netw/NETW_HttpXferThrd.h"
+#include "tui/TUI_ProgressDlg.h"
+#include "win/WIN_TempFile.h"
+
+namespace net {
+
+class HttpXferDialog_t : public tui::ProgressDlg_t {
+ public:
+  // The title is string 7708 when none is given. After IDOK the results
+  // hold one temporary file per item; after IDCANCEL they are not touched.
+  HttpXferDialog_t(const std::vector<DownloadItem_t>& items, win::SmartTempFileList_t* results, bool autoClose,
+                   const glo::Optional_t<std::wstring>& title = {});
+  ~HttpXferDialog_t() override;
+
+  void OnInitDialog() override;
+  // With autoClose the dialog ends IDOK at once; otherwise it shows the OK
+  // button.
+  void ShowDone() override;
+  void StopWorker() override;
+
+ private:
+  std::unique_ptr<afx::UiThread_t> m_worker;
+  std::vector<DownloadItem_t> m_items;
+  win::SmartTempFileList_t* m_results;
+  bool m_autoClose;
+  std::wstring m_title;
+  std::shared_ptr<BinaryXferShared_t> m_shared;
+};
+
+class TextHttpXferDlg_t : public tui::ProgressDlg_t {
+ public:
+  // One request with the file (over HTTPS when secure); the title is string
+  // 7712 when none is given. After IDOK the reply holds the reply text, or
+  // is empty when the transfer produced none.
+  TextHttpXferDlg_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file, int verb,
+                    glo::Optional_t<std::string>* reply, const std::wstring& path, const std::string& body = {},
+                    const glo::Optional_t<std::wstring>& title = {});
+  ~TextHttpXferDlg_t() override;
+
+  void OnInitDialog() override;
+  // Hands over the reply of the smallest path.
+  void ShowDone() override;
+  void StopWorker() override;
+
+ private:
+  std::unique_ptr<afx::UiThread_t> m_worker;
+  bool m_secure;
+  glo::SmartPtr_t<TextHttpFileIntf_t> m_file;
+  int m_verb;
+  glo::Optional_t<std::string>* m_reply;
+  std::vector<std::wstring> m_paths;
+  std::vector<std::string> m_bodies;
+  std::wstring m_title;
+  std::shared_ptr<TextXferShared_t> m_shared;
+};
+
+}  // namespace net

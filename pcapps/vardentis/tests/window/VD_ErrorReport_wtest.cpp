@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AFX_WindowHarness.h"
+#include "VD_AppTest.h"
+#include "VD_Application.h"
+#include "VD_MainFrame.h"
+#include "afx/AFX_Dialog.h"
+#include "errlog/ERR_Upload.h"
+#include "errw/ERRW_ErrorDialog.h"
+#include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
+// Xlib, which other tests of the batch include, defines Status.
+#ifdef Status
+#undef Status
+#endif
+#include "support/TestHttpServer.h"
+#include "win/WIN_Folders.h"
+
+namespace {
+
+using ReportServer_t = vdtest::TestHttpServer_t;
+using ReportReply_t = ReportServer_t::Reply_t;
+
+// The menu command of the test: it fails.
+constexpr int kFailingCommand = 32001;
+
+class ErrorReport : public vdapptest::AppTest_t {
+ protected:
+  void SetUp() override {
+    AppTest_t::SetUp();
+    // This test looks at the dialog itself.
+    err::SetErrorDialogHook({});
+  }
+};
+
+TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDeletesIt) {
+  ReportServer_t server(ReportServer_t::Mode_t::kTls);
+  if (!server.IsReady()) GTEST_SKIP() << "no TLS test server";
+  const char* const path = "/emailDispatch/servlet/EmailDispatch";
+  server.Serve(path, ReportReply_t::Ok("<ErrorResponse><ResponseCode>0</ResponseCode></ErrorResponse>"));
+  err::ErrorReportServer_t target;
+  target.url = glo::FromUtf8(server.Url(path));
+  target.port = static_cast<std::uint16_t>(server.Port());
+  target.extraCaFile = glo::FromUtf8(server.CaFile());
+  const err::ErrorReportServer_t oldServer = err::SetErrorReportServer(target);
+  err::SetServerReachableFunction([] { return true; });
+  const std::filesystem::path log =
+      glo::ToUtf8(win::GetTempFolder() + win::GetAppMetaData().GetProductName()) + "/ErrorReport.xml";
+  std::filesystem::remove(log);
+
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  vd::MainFrame_t* frame = app.GetMainWnd();
+  ASSERT_NE(frame, nullptr);
+  frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw glo::Exception_t("VD_Commands", 21, L"The command broke"); },
+              kFailingCommand);
+  std::wstring information;
+  bool logWhileShown = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    information = static_cast<wxTextCtrl*>(afx::GetDlgItem(&d, err::kIdcErrorInformation))->GetValue().ToStdWstring();
+    logWhileShown = std::filesystem::exists(log);
+    static_cast<wxTextCtrl*>(afx::GetDlgItem(&d, err::kIdcEmail))->SetValue("user@example.org");
+    static_cast<wxTextCtrl*>(afx::GetDlgItem(&d, err::kIdcDescription))->SetValue("I chose the command");
+    vdwx::ClickButton(d, err::kIdcSendOrCopy);
+  });
+  wxTheApp->CallAfter([frame] { frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand)); });
+  EXPECT_EQ(app.Run(), 0);
+  err::SetErrorReportServer(oldServer);
+
+  EXPECT_NE(information.find(L"\nVD_COMMANDS-21-"), std::wstring::npos) << information;
+  EXPECT_NE(information.find(L"The command broke"), std::wstring::npos) << information;
+  EXPECT_TRUE(logWhileShown);
+  const auto requests = server.Recorded();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, path);
+  EXPECT_NE(requests[0].body.find("user%40example%2eorg"), std::string::npos);
+  EXPECT_NE(requests[0].body.find("I%20chose%20the%20command"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(log));
+  app.GetMainWnd()->Destroy();
+  app.ExitInstance();
+}
+
+}  // namespace
