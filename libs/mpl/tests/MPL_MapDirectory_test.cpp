@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geo/GEO_Box.h"
+#include "glo/GLO_StringConv.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitMdr.h"
@@ -20,6 +21,8 @@
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "mpl/MPL_Utilities.h"
+#include "LabelsFixture.h"
+#include "MplInstalledProducts.h"
 #include "ProductsFixture.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
@@ -481,6 +484,49 @@ TEST(FeatureType, SubtypeOperations) {
   std::vector<std::uint8_t> bytes{0xEE};
   type.AppendTo(bytes);
   EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0xEE, 0x08, 0, 0, 0, 0x2A, 0}));
+}
+
+// City names that only their maps hold: the directory opens the map through
+// the family's map index and the thread's map factory; a map it cannot open
+// is a failed read, not an exception through the engine.
+TEST_F(MapDirectoryTest, NamesFromTheMapsOfTheFamily) {
+  mapkit::MapIndexFile index;
+  index.entries = {{1234, 0x003B0001, 1}};
+  vdtest::WriteFileBytes(Dir() / "family59.idx", mapkit::MapIndexBytes(index));
+  mapkit::LabelData labels;
+  const std::uint32_t mill = labels.Add(mapkit::EightBitLabel("OLD MILL"));
+  mapkit::Map map = mpltest::LabelMap(9, labels.bytes());
+  map.name = "00001234";
+  map.tre.mapId = 1234;
+  vdtest::WriteFileBytes(Dir() / "00001234.img", mapkit::MapImage(map.name, mapkit::WriteSubfiles(map)));
+  mapkit::Mdr family;
+  family.maps = {1234, 5678};
+  family.cities = {{1, 1, false, mill}, {2, 1, false, mill}};
+  mapkit::WriteMdrIndexFolder(Dir() / "family59", kIndexName, family, true);
+  prodkit::ProductFile file;
+  file.product.key = 0x003B0001;
+  file.product.folder = Dir().string();
+  file.family = prodkit::SearchIndexFamily(59, Dir() / "family59", 1, Dir() / "family59.idx");
+  mpltest::InstallProducts(Dir(), {file});
+  OnOwnThread([] {
+    mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
+    ASSERT_TRUE(directory.IsOpen());
+    try {
+      const mpl::Map_t map = mpl::OpenMapInFamily(59, 1234);
+      EXPECT_EQ(map.GetMapId(), 1234u);
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
+    }
+    MDB_mdr_city_type city{};
+    directory.ReadCity(1, city);
+    try {
+      EXPECT_EQ(directory.GetItemName(&city, 1, mpl::kMixedCase), L"Old Mill");
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
+    }
+    directory.ReadCity(2, city);
+    EXPECT_THROW(directory.GetItemName(&city, 1, 0), mpl::MdbException_t);  // map 5678 is in no index
+  });
 }
 
 // --- end to end -------------------------------------------------------------------------------
