@@ -28,11 +28,6 @@ class Utf16Units_t {
   char16_t m_low = 0;
 };
 
-bool BoxesMeet(const geo::Box_t& a, const geo::Box_t& b) {
-  return !a.IsEmpty() && !b.IsEmpty() && a.GetNorth() >= b.GetSouth() && b.GetNorth() >= a.GetSouth() &&
-         a.OverlapsLongitude(b);
-}
-
 }  // namespace
 
 bool AreaNameLess_t::operator()(std::wstring_view a, std::wstring_view b) const {
@@ -122,7 +117,7 @@ void AvoidancesDatabase_t::MakeFreeAreaAvoidanceName(std::wstring& name) const {
 AvoidancesDatabase_t::AreaAvoidances_t AvoidancesDatabase_t::FindAreaAvoidancesInBox(const geo::Box_t& box) const {
   AreaAvoidances_t found;
   for (const auto& [name, area] : m_areas)
-    if (BoxesMeet(area, box)) found.emplace_hint(found.end(), name, area);
+    if (area.Meets(box)) found.emplace_hint(found.end(), name, area);
   return found;
 }
 
