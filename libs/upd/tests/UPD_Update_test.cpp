@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "UPD_TestReplies.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
@@ -52,16 +53,7 @@ bool XmllintAccepts(const std::string& bytes) {
 
 const char* const kNs = "http://www.korvex.com/xmlschemas/PcSoftwareUpdate/v2";
 
-std::string Version(const std::string& numbers, const std::string& type) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t dot; (dot = numbers.find('.', start)) != std::string::npos; start = dot + 1)
-    parts.push_back(numbers.substr(start, dot - start));
-  parts.push_back(numbers.substr(start));
-  return "<Version><VersionMajor>" + parts.at(0) + "</VersionMajor><VersionMinor>" + parts.at(1) +
-         "</VersionMinor><BuildMajor>" + parts.at(2) + "</BuildMajor><BuildMinor>" + parts.at(3) +
-         "</BuildMinor><BuildType>" + type + "</BuildType></Version>";
-}
+std::string Version(const std::string& numbers, const std::string& type) { return updtest::VersionXml(numbers, type); }
 
 std::string Update(const std::string& version, const std::string& type, unsigned size = 2048) {
   return "<Update>" + Version(version, type) + "<ChangeDescriptionFile>changes " + version +
@@ -70,13 +62,10 @@ std::string Update(const std::string& version, const std::string& type, unsigned
 }
 
 std::string Response(const std::string& partNumber, const std::string& updates = {}) {
-  return "<Response><RequestedPartNumber>" + partNumber + "</RequestedPartNumber>" + updates + "</Response>";
+  return updtest::ResponseXml(partNumber, updates);
 }
 
-std::string Responses(const std::string& content) {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Responses xmlns=\"") + kNs + "\">" + content +
-         "</Responses>";
-}
+using updtest::Responses;
 
 xml::WildcardPtr_t Read(const std::string& text) {
   xml::IStringStream_t stream(text, upd::GetSchemaMap());
