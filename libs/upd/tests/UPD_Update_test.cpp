@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "UPD_TestReplies.h"
+#include "UPD_TestSupport.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"

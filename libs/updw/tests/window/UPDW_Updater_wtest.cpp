@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
-#include "UPD_TestReplies.h"
+#include "UPD_TestSupport.h"
 #include "afx/AFX_Dialog.h"
 #include "glo/GLO_StringConv.h"
 #include "glo/GLO_TimeSpan.h"
@@ -59,37 +59,9 @@ std::wstring Wide(const std::string& text) { return glo::FromUtf8(text); }
 std::string Narrow(const std::wstring& text) { return glo::ToUtf8(text); }
 std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
-const std::wstring& ProductKey() {
-  static const std::wstring key = L"Software\\Korvex\\" + win::GetAppMetaData().GetProductName();
-  return key;
-}
-
-// The machine store of this run: the program's key names the server and
-// trusts its authority.
-class MachineSettings_t {
- public:
-  MachineSettings_t(const UpdServer_t& server, bool trust) {
-    const fs::path path = win::ToSystemPath(win::GetMachineRegistryPath());
-    fs::create_directories(path.parent_path());
-    win::RegStore_t::Open(path.wstring(), false, m_store);
-    m_root = win::RegKey_t::MakeRoot(m_store, L"HKEY_LOCAL_MACHINE", true);
-    const win::RegKey_t key(m_root, ProductKey());
-    key.SetStringValue(L"WebServer", L"127.0.0.1");
-    std::uint8_t bytes[win::RegTraits_t<unsigned short>::kSize];
-    win::RegTraits_t<unsigned short>::Encode(static_cast<unsigned short>(server.Port()), bytes);
-    key.SetValue(L"ServerPort", win::RegTraits_t<unsigned short>::kType, bytes, sizeof bytes);
-    if (trust) key.SetStringValue(L"ExtraCAFile", Wide(server.CaFile()));
-  }
-  win::RegKey_t Company() const { return win::RegKey_t(m_root, L"Software\\Korvex"); }
-
- private:
-  std::shared_ptr<win::RegStore_t> m_store;
-  win::RegKey_t m_root;
-};
-
 struct Harness_t {
   UpdServer_t server{UpdServer_t::Mode_t::kTls};
-  MachineSettings_t settings{server, true};
+  updtest::MachineSettings_t settings{server.Port(), server.CaFile()};
 };
 
 // One server for the test program: the machine settings are read once per
@@ -474,10 +446,30 @@ TEST_F(Updater, AFailedDownloadShowsTheTransferDialogsErrorAndAFailedLauncher981
   EXPECT_EQ(launches, 1);
 }
 
+TEST_F(Updater, ALinkPlantedAtTheInstallerPathIsReplacedNotWrittenThrough) {
+  const fs::path victim = vdtest::MakeTempDir("victim") / "keep.txt";
+  vdtest::WriteFileBytes(victim, "keep");
+  const fs::path installer = win::ToSystemPath(upd::GetInstallerPath());
+  fs::remove(installer);
+  fs::create_symlink(victim, installer);
+  const std::string body(1024, 's');
+  Offer_t offer;
+  offer.location = Server().Url("/linked.exe");
+  offer.sizeKilobytes = 1;
+  Server().Serve("/linked.exe", UpdReply_t::Ok(body));
+  Server().Serve(kCheckPath, UpdReply_t::Ok(OfferReply(offer)));
+  WhenUpdateDialogShows([](upd::SoftwareUpdatesDialog_t& d) { vdwx::ClickButton(d, win::kIdOk); });
+  EXPECT_EQ(upd::CheckForSoftwareUpdates(), upd::UpdateResult_t::kInstallerStarted);
+  EXPECT_FALSE(fs::is_symlink(installer));
+  EXPECT_EQ(vdtest::ReadFileBytes(installer), body);
+  EXPECT_EQ(vdtest::ReadFileBytes(victim), "keep");
+  EXPECT_EQ(fs::status(victim).permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
 // A machine store that does not trust the test authority.
 VD_CHILD_TEST(UpdaterChild, AnUntrustedCertificateFailsTheDownload) {
   UpdServer_t server(UpdServer_t::Mode_t::kTls);
-  MachineSettings_t settings(server, false);
+  updtest::MachineSettings_t settings(server.Port(), {});
   Boxes().clear();
   win::SetMessageBoxFunction(&RecordBox);
   Offer_t offer;
