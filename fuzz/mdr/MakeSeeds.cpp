@@ -51,5 +51,10 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < chain.features.size(); ++i)
     chain.features[i].next = static_cast<std::uint32_t>((i + 1) % chain.features.size() + 1);
   write("feature-cycle", Input(chain, false));
+  // Generated names with prefix sub-tables, one of them sliced by region.
+  const mapkit::MdrNames streets = mapkit::MdrGenerateNames(60, 3), cities = mapkit::MdrGenerateNames(20, 4);
+  mapkit::Mdr names = mapkit::MdrNameFamily(streets, cities);
+  mapkit::MdrAddRegions(names, streets, 3);
+  write("name-family", Input(names, true));
   return 0;
 }

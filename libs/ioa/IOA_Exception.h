@@ -23,6 +23,12 @@ class InvalidProtocolInformation_t : public Exception_t {
   InvalidProtocolInformation_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {}
 };
 
+// The capability list names a record type the program does not have.
+class DataTypeNotFound_t : public Exception_t {
+ public:
+  DataTypeNotFound_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {}
+};
+
 class KftpException_t : public glo::Exception_t {
  public:
   KftpException_t(const char* sourceFile, unsigned line, const std::wstring& message = {},

@@ -12,24 +12,21 @@ namespace iok {
 class UnitTime_t {
  public:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  // The epoch in seconds since 1970-01-01 00:00:00 UTC.
-  static constexpr std::int64_t kEpoch = 631065600;
 
   UnitTime_t() = default;
   explicit UnitTime_t(std::uint32_t value) : m_value(value) {}
 
-  // The device value of a time. A time before the epoch is a program fault
-  // (glo::Assert_t): callers that may hold one compare with GetEpoch first
-  // and write their own value for it. A time the 32 bits cannot hold raises
-  // glo::OutOfRange_t.
+  // The device value of a time. A time before the epoch (ioa::GetUnitEpoch)
+  // is a program fault (glo::Assert_t): callers that may hold one ask
+  // IsBeforeEpoch first and write their own value for it. A time the 32
+  // bits cannot hold raises glo::OutOfRange_t.
   void SetTime(const glo::Time_t& time);
   // None for 0, 0x7FFFFFFF and 0xFFFFFFFF, and for a time that glo::Time_t
   // cannot hold.
   glo::Optional_t<glo::Time_t> GetTime() const;
 
   std::uint32_t GetValue() const { return m_value; }
-  static glo::Time_t GetEpoch() { return glo::Time_t::FromSeconds(kEpoch); }
-  static bool IsBeforeEpoch(const glo::Time_t& time) { return time.GetSeconds() < kEpoch; }
+  static bool IsBeforeEpoch(const glo::Time_t& time);
 
  private:
   std::uint32_t m_value = kNone;

@@ -390,13 +390,7 @@ void Window_t::HandleRButtonDown(std::uint32_t flags, const gdi::Point_t& point)
 void Window_t::HandleRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
   NoteInput();
   if (m_tool == nullptr) return;
-  // A tool that takes the release itself gets it instead of the context
-  // menu.
-  if (m_tool->HandlesRightButtonUp()) {
-    m_tool->OnRButtonUp(flags, point);
-  } else {
-    OnRButtonUp(flags, point);
-  }
+  OnRButtonUp(flags, point);
 }
 
 void Window_t::HandleMouseMove(std::uint32_t flags, const gdi::Point_t& point) {
@@ -767,6 +761,10 @@ std::pair<float, float> GetPrintableSize(cairo_t* page) {
 }
 
 void Window_t::PrintMap(cairo_t* page) {
+  // A printer whose device context gives no drawing surface cannot take
+  // the picture.
+  if (page == nullptr) throw StretchDibNotSupportedException_t(__FILE__, __LINE__);
+  if (cairo_status(page) != CAIRO_STATUS_SUCCESS) throw UnknownPrintException_t(__FILE__, __LINE__);
   const wxSize client = GetClientSize();
   const int w = client.GetWidth(), h = client.GetHeight();
   if (w <= 0 || h <= 0) throw UnknownPrintException_t(__FILE__, __LINE__);

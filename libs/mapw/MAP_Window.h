@@ -40,6 +40,7 @@
 #include "map/display/MAP_DisplayCollection.h"
 #include "map/display/MAP_ScreenCanvas.h"
 #include "map/features/MAP_NearestFeatureResults.h"
+#include "map/features/MAP_PickIntf.h"
 #include "map/features/MAP_SelectedFeatureIntf.h"
 #include "map/render/MAP_ImageListener.h"
 #include "mapw/MAP_FoundResultMarker.h"
@@ -70,6 +71,12 @@ class Window_t;
 class UnknownPrintException_t : public glo::Exception_t {
  public:
   UnknownPrintException_t(const char* sourceFile, unsigned line) : glo::Exception_t(sourceFile, line) {}
+};
+
+// The printer cannot take the map's picture.
+class StretchDibNotSupportedException_t : public glo::Exception_t {
+ public:
+  StretchDibNotSupportedException_t(const char* sourceFile, unsigned line) : glo::Exception_t(sourceFile, line) {}
 };
 
 // The printable width and height of the page of a cairo context, in device
@@ -109,7 +116,8 @@ class Window_t : public wxWindow,
                  public CanvasWindowIntf_t,
                  public afx::MarqueeHost_t,
                  public SelectedFeatureIntf_t,
-                 public fnd::ResultRenderIntf_t {
+                 public fnd::ResultRenderIntf_t,
+                 public PickIntf_t {
  public:
   // Scroll-bar codes of the scroll handlers (the Windows SB_ values).
   enum ScrollCode_t : int {
@@ -212,7 +220,10 @@ class Window_t : public wxWindow,
   virtual void ZoomOut();
   virtual void ZoomInMax();
   virtual void ZoomToProduct();
-  // Prints what the window shows, scaled to fit the page and framed.
+  // Prints what the window shows, scaled to fit the page and framed. A
+  // null page (a printer without a drawing surface) throws
+  // StretchDibNotSupportedException_t; a page in error and every other
+  // failure UnknownPrintException_t.
   virtual void PrintMap(cairo_t* page);
   virtual int GetLineStepX() const;
   virtual int GetLineStepY() const;
@@ -235,7 +246,8 @@ class Window_t : public wxWindow,
   void HandleHScroll(int code, int position);
   void HandleVScroll(int code, int position);
   void HandleCommand(int command);
-  void HandleKeyDown(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags);
+  // The tool hears the key; a derived window adds to it.
+  virtual void HandleKeyDown(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags);
   void HandleKeyUp(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags);
   void HandleTimer(int id);
   void OnCancelCommand();
@@ -261,8 +273,10 @@ class Window_t : public wxWindow,
   // tool changes and when the symbol images change.
   int OnIdle() override;
   void OnImagesChanged() override;
-  // Pixels around the feature that still count as on it.
-  virtual int GetPickTolerance(const NrstFeature_t& feature) const;
+  // Pixels around a point that still hit an item of the kind: 8 for
+  // every kind here (GetFeatureHitTolerance gives it for a record).
+  int GetHitTolerance(std::int32_t kind) const override;
+  geo::Circle_t GetPickArea(const gdi::Point_t& point, std::uint32_t pixels) const override;
   // Whether popups over more than three features add the hint that the
   // context menu lists them all.
   virtual bool OffersMoreHint() const { return false; }
@@ -279,6 +293,8 @@ class Window_t : public wxWindow,
   // Input with a button goes to the tool at the spot the popups describe,
   // and the popups go.
   void BeforeToolInput(gdi::Point_t& point);
+  // The left button no longer drags the map.
+  void EndLeftDrag() { m_panning = false; }
 
  private:
   void BindHoverEvents();
@@ -396,7 +412,8 @@ class Window_t : public wxWindow,
   // it the current feature; the index is reduced by the sizes of the
   // categories passed. False when the index lies beyond the results.
   bool SelectResult(const NearestFeatureResults_t& results, std::size_t& index, const gdi::Point_t& point);
-  // The right button's release: the context menu of the feature there.
+  // The right button's release: to a tool that takes it itself, else the
+  // context menu of the feature there.
   virtual void OnRButtonUp(std::uint32_t flags, const gdi::Point_t& point);
   // Derived windows add their entries first, then call this.
   virtual void BuildContextMenu(PopupMenu_t& menu, const gdi::Point_t& point);
@@ -449,6 +466,7 @@ class Window_t : public wxWindow,
   // symbol table is not read yet: no images, and every point has symbol 0.
   virtual const gdi::ImageList_t* GetMapPointSymbolImages() const { return nullptr; }
   virtual std::uint32_t GetMapPointSymbol(const mpl::Map_t& map, const mpl::Point_t& point) const;
+  MenuPresenterIntf_t& GetMenuPresenter() const { return *m_menuPresenter; }
   // Draws the found-item marker over the picture, as the tool overlays are.
   void DrawFoundMarker(gdi::RenderIntf_t& renderer) const { m_foundMarker.Draw(renderer); }
 

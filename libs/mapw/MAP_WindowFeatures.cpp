@@ -288,6 +288,12 @@ bool Window_t::SelectResult(const NearestFeatureResults_t& results, std::size_t&
 
 void Window_t::OnRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
   if (m_tool == nullptr) return;
+  // A tool that takes the release itself gets it instead of the context
+  // menu.
+  if (m_tool->HandlesRightButtonUp()) {
+    m_tool->OnRButtonUp(flags, point);
+    return;
+  }
   m_panning = false;
   const gdi::Rect_t& screen = GetProjector().GetScreenRect();
   if (!IsInside(screen, point) || m_tool->IsLButtonDown()) {

@@ -34,7 +34,9 @@ bool ArePointerButtonsSwapped() {
 class WindowPopupHost_t : public PopupHostIntf_t {
  public:
   explicit WindowPopupHost_t(Window_t& window) : m_window(window) {}
-  int GetPickTolerance(const NrstFeature_t& feature) const override { return m_window.GetPickTolerance(feature); }
+  int GetPickTolerance(const NrstFeature_t& feature) const override {
+    return m_window.GetFeatureHitTolerance(feature);
+  }
   bool OffersMoreHint() const override { return m_window.OffersMoreHint(); }
   gdi::Rect_t GetPopupClientRect() const override {
     const wxSize client = m_window.GetClientSize();
@@ -57,7 +59,11 @@ void Window_t::BindHoverEvents() {
   });
 }
 
-int Window_t::GetPickTolerance(const NrstFeature_t& /*feature*/) const { return kBasePickTolerance; }
+int Window_t::GetHitTolerance(std::int32_t /*kind*/) const { return kBasePickTolerance; }
+
+geo::Circle_t Window_t::GetPickArea(const gdi::Point_t& point, std::uint32_t pixels) const {
+  return map::GetPickArea(GetProjector(), point, pixels);
+}
 
 const gdi::Point_t* Window_t::GetPopupAnchor() const {
   const glo::Optional_t<gdi::Point_t>& anchor = m_popupList.GetAnchor();

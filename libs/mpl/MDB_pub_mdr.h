@@ -274,3 +274,180 @@ int MDB_mdr_read_list_entry(const MDB_mdr_ctx* ctx, std::uint32_t* value, std::u
 // have to come from the map itself (not read by this reader yet).
 int MDB_mdr_get_name_ref(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference, std::uint32_t* own,
                          std::uint32_t* city, std::uint32_t* region, int mode);
+
+// --- prefix sub-tables of section 17 and shared search routines -------------
+
+// One sub-table as read: where its records start, its flags word (bit 0
+// plain records, bits 1-2 the target width - 1, bits 3-7 the record size - 2,
+// bits 8-11 the prefix length - 1, bit 15 sliced by region or country), the
+// second word of a sliced table, the record count, the last valid target
+// and the body length.
+struct MDB_mdr_prefix_tbl_type {
+  std::uint32_t start;
+  std::uint16_t flags;
+  std::uint16_t second;
+  std::uint32_t count;
+  std::uint32_t target_count;
+  std::uint32_t body_length;
+};
+
+struct MDB_mdr_prefix_rec_type {
+  std::uint32_t target;
+  char prefix[17];
+};
+
+// The slice of a sliced sub-table that belongs to one region or country.
+struct MDB_mdr_prefix_slice_type {
+  std::uint16_t flags;
+  std::uint32_t first_street;
+  std::uint32_t offset;
+  std::uint32_t count;
+  std::uint32_t length;
+  std::uint32_t last_street;
+};
+
+// Sub-table k (1-based) of section 17 for an order of `target_count`
+// entries. 1 for an empty section 17, a walk past its end, a body outside it
+// or a plain table without a whole record.
+int MDB_mdr_read_prefix_table(const MDB_mdr_ctx* ctx, std::uint32_t k, std::uint32_t target_count,
+                              MDB_mdr_prefix_tbl_type* table);
+int MDB_mdr_read_prefix_rec(const MDB_mdr_ctx* ctx, const MDB_mdr_prefix_tbl_type* table, std::uint32_t n,
+                            MDB_mdr_prefix_rec_type* record);
+// The run [first, first + count - 1] (1-based targets) of the entries whose
+// names agree with the key over the prefix length; with want_records the
+// count is that of the matching prefix records. A target outside the order
+// gives 1.
+int MDB_mdr_prefix_lookup(const MDB_mdr_ctx* ctx, const MDB_mdr_prefix_tbl_type* table, std::int32_t* first,
+                          std::uint32_t* count, std::uint32_t* position, const char* key,
+                          std::uint32_t key_length, int want_records);
+// The same within one region (kind 9) or country (10).
+int MDB_mdr_scoped_prefix_lookup(const MDB_mdr_ctx* ctx, const MDB_mdr_prefix_tbl_type* table, std::int32_t* first,
+                                 std::uint32_t* count, std::uint32_t* position, const char* key,
+                                 std::uint32_t key_length, std::uint32_t scope_number, std::uint8_t scope_kind,
+                                 int want_records);
+int MDB_mdr_scope_prefix_range(const MDB_mdr_ctx* ctx, std::uint32_t record_count, std::uint32_t number,
+                               std::uint8_t kind, std::uint32_t* first, std::uint32_t* last);
+int MDB_mdr_region_prefix_slice(const MDB_mdr_ctx* ctx, std::uint32_t region, std::uint32_t table_length,
+                                MDB_mdr_prefix_slice_type* slice);
+int MDB_mdr_country_prefix_slice(const MDB_mdr_ctx* ctx, std::uint32_t country, std::uint32_t table_length,
+                                 MDB_mdr_prefix_slice_type* slice);
+// The trailing zero bits of x; 32 for 0.
+std::uint32_t MDB_lowest_bit(std::uint32_t x);
+// Frees cached block 0, 1 or 2 of a directory context.
+int MDB_mdr_free_block(void** blocks, int slot);
+// Hands the directory's progress callback (and its user data) to a map
+// context for a long operation on that map: the map's own progress calls
+// reach the directory's callback while the directory context lives.
+MDB_work_area_tag_type* MDB_map_set_progress(MDB_work_area_tag_type* map, const MDB_mdr_ctx* directory);
+// The place tables of a map's label subfile: an index with bit 0x4000 clear
+// names a first-level record (its label and the next index), which then
+// leads to a second-level record; with the bit set only the second level.
+int MDB_lbl_resolve_place(MDB_work_area_tag_type* map, std::uint32_t index, std::uint32_t* label,
+                          std::uint32_t* second_label);
+int MDB_lbl_read_place_index(MDB_work_area_tag_type* map, std::uint32_t n, std::uint32_t* label,
+                             std::uint32_t* next);
+int MDB_lbl_read_place_label(MDB_work_area_tag_type* map, std::uint32_t n, std::uint32_t* label);
+
+// --- street name search -----------------------------------------------------
+
+struct MDB_mdr_street_query {
+  char* name;                 // the typed text, then each result's name
+  std::uint8_t name_length;   // sort characters of the typed text
+  std::uint16_t size;         // 151
+  std::uint32_t flags;        // bits 0-1 mode, 0x4 end of run, 0x8 wrap
+  std::uint32_t position;     // 0-based
+  std::uint32_t total;
+  std::uint32_t current;      // 1-based entry; -1 before the first call
+  std::uint32_t reserved;
+  std::uint32_t run_length;
+  std::uint32_t map;
+  const std::uint32_t* maps;  // allowed map numbers (count 0: all)
+  std::uint32_t map_count;
+  std::uint32_t place;        // 0 or -1: none
+  std::uint8_t place_kind;    // 1 city, 9 region, 10 country
+  std::uint32_t range_first, range_last;
+  std::uint32_t range_first_copy, range_last_copy;
+  std::uint8_t entry_kind;    // 0 streets, 1 by city, 2 by region, 3 by country
+  std::uint8_t packed;
+  MDB_mdr_street_list_type list;
+  std::uint32_t list_count;
+  const char* alternatives;   // characters that stand for one another
+};
+
+// Option bits of MDB_mdr_street_first: 2 short names (flags 6), 4 try the
+// alternatives.
+int MDB_mdr_street_first(MDB_mdr_ctx* ctx, const char* text, MDB_mdr_street_query* query, std::uint32_t options);
+int MDB_mdr_street_next(MDB_mdr_ctx* ctx, MDB_mdr_street_query* query);
+int MDB_mdr_street_scan(MDB_mdr_ctx* ctx, MDB_mdr_street_query* query, int direction, int wrap, std::uint32_t first,
+                        std::uint32_t last);
+// The run of city records with the name of record a: 1-based first, count.
+int MDB_mdr_city_run(MDB_mdr_ctx* ctx, std::uint32_t a, std::uint32_t* first, std::uint32_t* count);
+// The 0-based entries of a place (kind 1 city, 2 region, 3 country).
+int MDB_mdr_place_range(MDB_mdr_ctx* ctx, std::uint32_t place, int kind, std::uint32_t* first, std::uint32_t* last);
+int MDB_mdr_map_allowed(std::uint32_t count, const std::uint32_t* maps, std::uint32_t value);
+
+// --- city search ------------------------------------------------------------
+
+// The place condition of a city search: kind 0 none, 3 region B and city A
+// (numbers), 4 region B, 5 region text C and city text B, other kinds region
+// text C.
+struct MDB_mdr_place_cond_type {
+  std::uint8_t kind;
+  std::uint32_t a;
+  std::uint32_t b;
+  const char* b_text;
+  const char* c_text;
+};
+
+struct MDB_mdr_city_sws_type {
+  char* name;
+  std::uint8_t key_length;
+  std::uint16_t size;
+  // Bits 0-1 mode, 0x4 last of equal names, 0x8 wrap, 0x1000000 language,
+  // 0x2000000 / 0x4000000 index flag set / clear, 0x10000000 streets.
+  std::uint32_t options;
+  std::uint32_t position;
+  std::uint32_t count;
+  MDB_mdr_city_type city;
+  std::uint32_t record;
+  std::uint32_t principal;
+  char* place_name;
+  std::uint16_t place_size;
+  char* region_name;
+  std::uint16_t region_size;
+  const std::uint32_t* maps;
+  std::uint32_t map_count;
+  std::uint32_t run_length;
+  MDB_mdr_place_cond_type place_cond;
+  std::uint32_t scope_number;
+  std::uint8_t scope_kind;
+  std::uint32_t scope_first, scope_last, scope_position;
+};
+
+int MDB_mdr_city_first(MDB_mdr_ctx* ctx, const char* key, MDB_mdr_city_sws_type* record, std::uint32_t options2);
+int MDB_mdr_city_next(MDB_mdr_ctx* ctx, MDB_mdr_city_sws_type* record);
+int MDB_mdr_city_step(MDB_mdr_ctx* ctx, MDB_mdr_city_sws_type* record, int forward, int wrap, std::uint32_t lo,
+                      std::uint32_t hi);
+int MDB_mdr_city_read_places(MDB_mdr_ctx* ctx, MDB_mdr_city_sws_type* record);
+
+// --- country and region walks -----------------------------------------------
+
+struct MDB_mdr_walk_sws_type {
+  char* name;
+  std::uint16_t size;
+  std::uint32_t options;  // 0x1000000 language, 0x10000000 streets
+  std::uint32_t record;
+  std::uint32_t principal;
+  char* country_name;     // regions only
+  std::uint16_t country_size;
+  std::uint32_t country;  // 0 or -1: all regions
+  std::uint32_t run_position, run_first, run_last;
+};
+
+int MDB_mdr_country_walk_first(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* record);
+int MDB_mdr_country_walk_next(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* record);
+int MDB_mdr_country_walk_step(MDB_mdr_walk_sws_type* record, MDB_mdr_ctx* ctx, int forward);
+int MDB_mdr_region_walk_first(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* record);
+int MDB_mdr_region_walk_next(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* record);
+int MDB_mdr_region_walk_step(MDB_mdr_walk_sws_type* record, MDB_mdr_ctx* ctx, int forward);
+int MDB_mdr_region_read_names(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* record);

@@ -66,7 +66,7 @@ unsigned CodePageToLocale(unsigned codePage, unsigned userAnsiCodePage, unsigned
 }
 
 unsigned CodePageToLocale(unsigned codePage) {
-  return CodePageToLocale(codePage, GetUserAnsiCodePage(), win::GetLocaleUserDefault());
+  return CodePageToLocale(codePage, GetUserAnsiCodePage(), win::GetUserLocale());
 }
 
 unsigned GetUserAnsiCodePage() {

@@ -1,10 +1,13 @@
 #include "mpl/MPL_LabelServices.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "glo/GLO_Char.h"
 #include "glo/GLO_StringConv.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_Exception.h"
 #include "mpl/MPL_LabelUtils.h"
 #include "mpl/MPL_MixedCase.h"
 #include "win/WIN_Locale.h"
@@ -23,25 +26,8 @@ std::string ShieldText(unsigned id) {
 }
 
 std::atomic<MPL_TypeLabelProvider> g_typeLabels{nullptr};
-std::atomic<int> g_language{-1};
-
-std::uint8_t LanguageOfLocale(unsigned lcid) {
-  const unsigned primary = lcid & 0x3FF, sub = (lcid >> 10) & 0x3F;
-  struct Row {
-    unsigned primary;
-    std::uint8_t code;
-  };
-  static constexpr Row kRows[] = {{0x0C, 1},  {0x07, 2},  {0x13, 3},  {0x09, 4},  {0x10, 5},  {0x0B, 6},
-                                  {0x1D, 7},  {0x0A, 8},  {0x06, 14}, {0x14, 15}, {0x1B, 17}, {0x05, 18},
-                                  {0x1A, 19}, {0x0E, 20}, {0x15, 21}, {0x1F, 22}, {0x08, 23}, {0x24, 24},
-                                  {0x19, 25}, {0x12, 36}, {0x11, 37}};
-  if (primary == 0x16) return sub == 1 ? 35 : 16;  // Portuguese: Brazil, else Portugal
-  if (primary == 0x04) return sub == 2 ? 38 : sub == 1 ? 39 : 0;
-  for (const Row& r : kRows)
-    if (r.primary == primary) return r.code;
-  return 0;
-}
-
+// The UTF-16 unit of one narrow character of a code page (0 when it has
+// none).
 wchar_t WideOf(std::uint32_t c, std::uint16_t code_page) {
   if (c > 0xFF) return 0;
   const char narrow = static_cast<char>(c);
@@ -53,21 +39,7 @@ wchar_t WideOf(std::uint32_t c, std::uint16_t code_page) {
   }
 }
 
-// The locale whose language the mixed-case rules of a code page follow.
-unsigned MixedCaseLocale(std::uint16_t code_page) {
-  switch (code_page) {
-    case 932: return 0x411;
-    case 936: return 0x804;
-    case 949: return 0x412;
-    case 950: return 0x404;
-    case 1250: return win::GetAnsiCodePage() == 1250 ? win::GetUserLocale() : 0x415;
-    case 1251: return 0x419;
-    case 1252: return win::GetAnsiCodePage() == 1252 ? win::GetUserLocale() : 0x409;
-    case 1253: return 0x408;
-    case 1254: return 0x41F;
-    default: return 0;
-  }
-}
+unsigned LocaleOf(std::uint16_t code_page) { return mpl::CodePageToLocale(code_page); }
 
 }  // namespace
 
@@ -94,17 +66,6 @@ std::uint16_t MPL_GetTypeLabel(MDB_work_area_tag_type* ctx, std::uint32_t kind, 
   return MDB_get_type_name(ctx, kind, type, subtype, buffer, size);
 }
 
-std::uint8_t MPL_MdbGetLanguage() {
-  const int set = g_language.load();
-  if (set >= 0) return static_cast<std::uint8_t>(set);
-  static const std::uint8_t kUser = LanguageOfLocale(win::GetUserLocale());
-  return kUser;
-}
-
-void MPL_MdbSetLanguage(int code) { g_language = code < 0 ? -1 : code & 0x3F; }
-
-std::uint8_t MDB_get_language(unsigned lcid) { return LanguageOfLocale(lcid); }
-
 namespace {
 
 template <typename Test>
@@ -112,7 +73,7 @@ bool CharIs(std::uint32_t c, std::uint16_t code_page, Test test) {
   const wchar_t w = WideOf(c, code_page);
   if (!w) return false;
   try {
-    return test(w);
+    return test(w, LocaleOf(code_page));
   } catch (...) {
     return false;
   }
@@ -121,23 +82,25 @@ bool CharIs(std::uint32_t c, std::uint16_t code_page, Test test) {
 }  // namespace
 
 bool MDB_is_alnum(std::uint32_t c, std::uint16_t code_page) {
-  return CharIs(c, code_page, [](wchar_t w) { return glo::IsAlphaNumeric(w, win::kLocaleInvariant); });
+  return CharIs(c, code_page, [](wchar_t w, unsigned locale) { return glo::IsAlphaNumeric(w, locale); });
 }
 
 bool MDB_is_digit(std::uint32_t c, std::uint16_t code_page) {
-  return CharIs(c, code_page, [](wchar_t w) { return glo::IsDigit(w, win::kLocaleInvariant); });
+  return CharIs(c, code_page, [](wchar_t w, unsigned locale) { return glo::IsDigit(w, locale); });
 }
 
-std::uint32_t MDB_upper_char(std::uint32_t c, std::uint16_t code_page) {
-  const wchar_t w = WideOf(c, code_page);
-  if (!w) return c;
+bool MDB_is_ascii(std::uint32_t c) { return c < 128; }
+
+std::uint32_t MDB_to_upper(std::uint32_t c, std::uint16_t code_page) {
+  if (c == 0 || c > 0xFFFF) return c;
   try {
-    const std::string n = glo::ToNarrowString(std::wstring(1, glo::ToUpper(w, win::kLocaleInvariant)), code_page);
-    return n.size() == 1 && n[0] != '?' ? static_cast<std::uint8_t>(n[0]) : c;
+    return static_cast<std::uint16_t>(glo::ToUpper(static_cast<wchar_t>(c), LocaleOf(code_page)));
   } catch (...) {
     return c;
   }
 }
+
+std::uint16_t MDB_get_wide_code_page() { return 1200; }
 
 std::wstring MDB_narrow_to_wide(const char* text, std::uint16_t code_page) {
   try {
@@ -175,16 +138,99 @@ std::uint32_t MDB_convert_to_utf16(const char* text, std::uint16_t code_page, ch
   return n;
 }
 
-void MDB_to_mixed_case(std::uint16_t code_page, char* text, std::uint32_t size) {
-  const unsigned locale = MixedCaseLocale(code_page);
-  if (!mpl::IsMixedCaseLanguage(locale) || size == 0) return;
-  std::wstring w = MDB_narrow_to_wide(text, code_page);
-  try {
-    mpl::ToMixedCase(w, locale);
-  } catch (...) {
+int MDB_convert_to_wide(void* buffer, std::uint32_t size, std::uint16_t code_page) {
+  auto* bytes = static_cast<char*>(buffer);
+  if (size < 2) {
+    if (size) bytes[0] = 0;
+    return 1;
+  }
+  const std::string narrow(bytes, strnlen(bytes, size));
+  std::u16string wide(size / 2, u'\0');
+  MDB_convert_to_utf16(narrow.c_str(), code_page, wide.data(), size / 2);
+  std::memset(buffer, 0, size);
+  std::memcpy(buffer, wide.data(), (size / 2) * sizeof(char16_t));
+  return 1;
+}
+
+bool MDB_convert_to_narrow(void* buffer, std::uint32_t size, std::uint16_t code_page) {
+  if (size == 0) return true;
+  const std::uint32_t units = size / 2;
+  std::wstring wide;
+  for (std::uint32_t i = 0; i < units; ++i) {
+    char16_t u;
+    std::memcpy(&u, static_cast<const char*>(buffer) + 2 * i, sizeof u);
+    if (u == 0) break;
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
+      char16_t low;
+      std::memcpy(&low, static_cast<const char*>(buffer) + 2 * (i + 1), sizeof low);
+      if (low >= 0xDC00 && low < 0xE000) {
+        wide += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    wide += static_cast<wchar_t>(u);
+  }
+  const std::string narrow = MDB_wide_to_narrow(wide, code_page);
+  std::memset(buffer, 0, size);
+  std::memcpy(buffer, narrow.data(), std::min<std::size_t>(narrow.size(), size - 1));
+  return true;
+}
+
+std::uint32_t MDB_wide_char_at(const char* text, std::uint32_t index, std::uint16_t code_page) {
+  const std::wstring w = MDB_narrow_to_wide(text, code_page);
+  return index < w.size() ? static_cast<std::uint32_t>(w[index]) : 0;
+}
+
+void MDB_str_copy(char* destination, const char* source, std::uint32_t size) {
+  if (size == 0) return;
+  std::strncpy(destination, source, size);
+  if (size > 1) destination[size - 1] = 0;
+}
+
+void MDB_str_remove(const MDB_srt_info_type* srt, char* text, std::uint32_t first, std::uint32_t second,
+                    std::uint32_t count, std::uint16_t code_page) {
+  if (first >= second) return;
+  const std::size_t length = std::strlen(text);
+  std::size_t from = first, to = second, end = 0;
+  if (srt && srt->code_page == code_page) {
+    from = MDB_srt_skip_bytes(srt, text, first);
+    to = MDB_srt_skip_bytes(srt, text, second);
+    end = to + MDB_srt_skip_bytes(srt, text + std::min(to, length), count) + 1;
+  } else {
+    end = std::size_t{to} + count;
+  }
+  // What lies beyond the terminator is no part of the text.
+  if (from > length) return;
+  if (to > length) {
+    text[from] = 0;
     return;
   }
-  const std::string n = MDB_wide_to_narrow(w, code_page);
-  if (n.size() >= size) return;
-  std::memcpy(text, n.c_str(), n.size() + 1);
+  end = std::min(end, length + 1);
+  if (end > to) std::memmove(text + from, text + to, end - to);
+}
+
+void MDB_to_mixed_case(std::uint16_t code_page, char* text) { mpl::ToMixedCase(text, LocaleOf(code_page)); }
+
+bool MDB_append_road_direction(MDB_work_area_tag_type* ctx, const MDB_uline_type* line, char* text,
+                               std::uint32_t size) {
+  if (line->poly.label == 0xFFFFFFFFu || line->road_reference == -1) return false;
+  const std::size_t length = std::strlen(text);
+  if (length == 0 || size < 3 || length >= size - 3) return false;
+  MDB_ulnk_hdr_type road{};
+  road.road_ref = line->road_reference;
+  if (MDB_net_read_road(ctx, &road, 0, nullptr, 0) != MDB_OK) return false;
+  static constexpr char kLetters[13] = {0, 'N', 'S', 'E', 'W', 'N', 'S', 'E', 'O', 'N', 'S', 'E', 'O'};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    const std::int32_t label = road.names[i].label_offset;
+    if (label == -1) return false;
+    if (label != static_cast<std::int32_t>(line->poly.label)) continue;
+    const std::uint8_t code = road.label_nibble[i];
+    if (code < 1 || code > 12) return false;
+    text[length] = ' ';
+    text[length + 1] = kLetters[code];
+    text[length + 2] = 0;
+    return true;
+  }
+  return false;
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 struct MDB_work_area_tag_type;
+struct MDB_srt_info_type;
+struct MDB_uline_type;
 
 // Prefix of a shield code: 1 "I-", 2 "US ", 3 "HWY ", 32 "EXIT "; 4 to 6 a
 // space when `space` is set, else "HWY "; anything else empty. Narrow text
@@ -26,19 +28,43 @@ void MPL_SetTypeLabelProvider(MPL_TypeLabelProvider provider);
 std::uint16_t MPL_GetTypeLabel(MDB_work_area_tag_type* ctx, std::uint32_t kind, std::uint16_t type,
                                std::uint8_t subtype, char* buffer, std::uint32_t size);
 
-// The 6-bit language code of the user's language (0: no preference), from
-// the user's locale unless set.
-std::uint8_t MPL_MdbGetLanguage();
-// Sets the code for the whole process; -1 goes back to the user's locale.
+// The engine's language code of the program's resource language (0: no
+// preference, also for a language outside the table), unless a test set it.
+std::uint8_t MDB_get_language();
+// Sets the code for the whole process; -1 goes back to the resource
+// language.
 void MPL_MdbSetLanguage(int code);
-// The 6-bit language code of a Windows locale id (0 for a language the
-// maps have no code for).
+// The engine's language code of a Windows language id by the table of
+// MDB_get_language; 0 for a language outside it.
 std::uint8_t MDB_get_language(unsigned lcid);
 
-// A narrow character of a code page: a letter or digit; its capital.
+// Character classes and case in the locale of a code page (answering 0 or
+// the unchanged character when the system cannot tell).
 bool MDB_is_alnum(std::uint32_t c, std::uint16_t code_page);
 bool MDB_is_digit(std::uint32_t c, std::uint16_t code_page);
-std::uint32_t MDB_upper_char(std::uint32_t c, std::uint16_t code_page);
+bool MDB_is_ascii(std::uint32_t c);
+// A UTF-16 code unit in upper case.
+std::uint32_t MDB_to_upper(std::uint32_t c, std::uint16_t code_page);
+// 1200: the code page of wide text.
+std::uint16_t MDB_get_wide_code_page();
+
+// Removes the characters [first, second) of a text by moving the rest down
+// `count` characters (the engine passes the characters that follow, so that
+// the terminator moves too). With a sort descriptor of the same code page
+// the positions count its characters, else bytes. Nothing beyond the
+// text's terminator is ever moved.
+void MDB_str_remove(const MDB_srt_info_type* srt, char* text, std::uint32_t first, std::uint32_t second,
+                    std::uint32_t count, std::uint16_t code_page);
+// Copies the source into the first size bytes of the destination, zeros
+// after its end; above size 1 the last byte is a zero.
+void MDB_str_copy(char* destination, const char* source, std::uint32_t size);
+// The text in the buffer, rewritten in place: wide text to narrow (at most
+// size - 1 bytes), narrow to wide (at most size / 2 - 1 characters), both
+// zero-filled and terminated.
+bool MDB_convert_to_narrow(void* buffer, std::uint32_t size, std::uint16_t code_page);
+int MDB_convert_to_wide(void* buffer, std::uint32_t size, std::uint16_t code_page);
+// The UTF-16 unit at an index of a narrow text (0 at and beyond its end).
+std::uint32_t MDB_wide_char_at(const char* text, std::uint32_t index, std::uint16_t code_page);
 // Narrow text of a code page to UTF-16 code units: at most `units` - 1 and
 // a terminator, a pair never split. Answers the units written.
 std::uint32_t MDB_convert_to_utf16(const char* text, std::uint16_t code_page, char16_t* out,
@@ -46,6 +72,12 @@ std::uint32_t MDB_convert_to_utf16(const char* text, std::uint16_t code_page, ch
 // Text between a code page and wide text, lenient both ways.
 std::wstring MDB_narrow_to_wide(const char* text, std::uint16_t code_page);
 std::string MDB_wide_to_narrow(const std::wstring& text, std::uint16_t code_page);
-// Rewrites narrow text in mixed case for the language its code page stands
-// for; the text keeps its length or gets shorter.
-void MDB_to_mixed_case(std::uint16_t code_page, char* text, std::uint32_t size);
+// Rewrites a narrow label in mixed case for the language its code page
+// stands for; the text keeps its length or stays as it was.
+void MDB_to_mixed_case(std::uint16_t code_page, char* text);
+// Appends a blank and the direction letter of the road's label slot that
+// holds the line's label (codes 1 to 12); false when nothing was appended:
+// no label or road, an empty text, one of size - 3 or more, or a code
+// without a letter.
+bool MDB_append_road_direction(MDB_work_area_tag_type* ctx, const MDB_uline_type* line, char* text,
+                               std::uint32_t size);

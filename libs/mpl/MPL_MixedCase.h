@@ -18,5 +18,9 @@ bool IsMixedCaseLanguage(unsigned locale);
 // language qualifies. The character operations of the locale raise
 // win::Error_t when the system cannot map a character.
 void ToMixedCase(std::wstring& text, unsigned locale);
+// The same on a NUL-terminated narrow text in place: in the locale's ANSI
+// code page, or, for the neutral language, as UTF-8, written back only when
+// the mixed form is not longer.
+void ToMixedCase(char* text, unsigned locale);
 
 }  // namespace mpl

@@ -161,7 +161,7 @@ void ApplicationCommands_t::OnProjectionAngle() { ShowProjectionAngle(*this); }
 
 void ApplicationCommands_t::UpdateBasicMapOnly(wxUpdateUIEvent& event) {
   const BasicMapOnlyState_t state =
-      GetBasicMapOnlyState(m_frame.GetMapWindow().GetUserModeMapCache().IsInUse(), map::DisplaySettings_t::Instance());
+      GetBasicMapOnlyState(m_frame.GetMapWindow().IsUserModeActive(), map::DisplaySettings_t::Instance());
   event.Enable(state.enabled);
   if (state.checked.IsSet()) event.Check(state.checked.Get());
 }

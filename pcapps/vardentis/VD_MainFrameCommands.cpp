@@ -397,6 +397,10 @@ void MainFrame_t::UpdateStatusPanes() {
   if (m_showingPrompt || LiveDocument() == nullptr) return;
   SetStatusText(9195, GetSelectionSummary(Selection_t::Instance(), mat::GetUnitSettings().GetDistanceConverter()));
   SetStatusText(9194, GetDatumPaneText());
+  if (m_mapView != nullptr) {
+    GetMapWindow().OnUpdateToolStatusPane();
+    GetMapWindow().OnUpdatePositionPane();
+  }
 }
 
 // ---- Units and sibling programs ----

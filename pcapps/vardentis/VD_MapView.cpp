@@ -9,7 +9,6 @@
 #include "VD_Document.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
-#include "glo/GLO_Exception.h"
 #include "map/display/MAP_Canvas.h"
 #include "win/WIN_DebugServer.h"
 #include "win/WIN_ResourceString.h"
@@ -31,14 +30,11 @@ class MapPrintout_t : public wxPrintout {
     if (page != 1) return false;
     wxDC* dc = GetDC();
     if (dc == nullptr) return false;
+    // A page without a drawing surface cannot take the picture: the map
+    // window says so.
     auto* context = static_cast<cairo_t*>(dc->GetHandle());
-    if (context == nullptr) return false;
-    try {
-      m_window.PrintMap(context);
-    } catch (const glo::Exception_t& e) {
-      win::GetDebugServer() << L"Printing the map failed: " << e.GetMessage() << L"\n";
-      return false;
-    }
+    // Its failures end in a message; the printing goes on to its end.
+    m_window.PrintMap(context);
     return true;
   }
 

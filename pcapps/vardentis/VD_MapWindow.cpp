@@ -14,6 +14,7 @@
 #include "VD_CommandIds.h"
 #include "VD_MainFrame.h"
 #include "VD_MapDisplay.h"
+#include "map/maps/MAP_ScreenMapCache.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
 #include "VD_Document.h"
@@ -107,6 +108,15 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
 }
 
 MapWindow_t::~MapWindow_t() {
+  // User mode is never kept: the next window shows every map. The
+  // user-mode layer draws from the cache, which goes before the base's
+  // display list: the layer goes first.
+  try {
+    if (IsUserModeActive()) ShowAllMaps();
+  } catch (...) {
+    if (m_userModeMapCache != nullptr) m_userModeMapCache->LeaveUserMode();
+  }
+  m_userModeScreenMaps.reset();
   try {
     if (HasDocument()) Document_t::GetDocument().GetDatabase().GetBroadcaster().Detach(this);
   } catch (...) {
@@ -274,21 +284,6 @@ bool MapWindow_t::HasProduct() const {
   return collection.GetProductSelection().HasProduct() && !collection.GetProduct().IsEmpty();
 }
 
-std::wstring MapWindow_t::GetRegionText(std::uint32_t regionId) {
-  const map::MapCache_t* cache = GetMapCache();
-  if (!HasProduct() || cache == nullptr || !cache->GetMapFactory().GetBaseMap().IsOpen()) return L"";
-  const tdb::RegionDir_t& regions = GetProduct().GetRegionDir();
-  const tdb::Region_t* region = regions.FindRegion(regionId);
-  if (region == nullptr) return L"";
-  std::wstring text = region->GetName();
-  if (region->GetParentId().IsSet()) {
-    if (const tdb::Region_t* parent = regions.FindRegion(region->GetParentId().Get())) {
-      text += win::ResourceString_t(9050, __FILE__, __LINE__).Get() + parent->GetName();
-    }
-  }
-  return text;
-}
-
 MapWindow_t::SlaveLink_t::SlaveLink_t(MapWindow_t& window, map::ScaleIntf_t& scale)
     : map::SlaveModeScaleLink_t(map::SlaveModeManager_t::Instance(), scale), m_window(window) {}
 
@@ -328,13 +323,6 @@ std::vector<std::wstring> MapWindow_t::GetScaleNames() {
 void MapWindow_t::OnAppActivate(bool active) {
   m_appActive = active;
   OnActivate(active);
-}
-
-geo::Circle_t MapWindow_t::GetSearchArea(const map::ScreenPoint_t& point, int tolerance) const {
-  const map::ProjectorIntf_t& projector = GetProjector();
-  const geo::Position_t centre = projector.ScreenToMap(gdi::Point_t(float(point.x), float(point.y)));
-  const double radius = std::abs(projector.GetScale()) * std::max(tolerance, 0);
-  return geo::Circle_t{centre, static_cast<std::uint32_t>(std::min(radius, 4294967295.0))};
 }
 
 void MapWindow_t::BuildContextMenu(map::PopupMenu_t& menu, const gdi::Point_t& point) {

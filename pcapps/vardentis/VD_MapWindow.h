@@ -2,10 +2,16 @@
 // The main frame's map window: a selector window over the open document,
 // with its tools (the zoom and hand tools and the selector's map tool so
 // far), their commands and keys, the zoom commands, and the current tool
-// kept across runs in "CurrentTool".
+// kept across runs in "CurrentTool". It finds the document's waypoints,
+// routes and tracks under the pointer ahead of the map features, asks the
+// user among overlapping items on a right click, makes waypoints from map
+// features, keeps the tool and position panes of the status bar, and can
+// show one chosen tile alone (user mode).
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,13 +19,17 @@
 #include "mapw/MAP_Hand.h"
 #include "mapw/MAP_SelectorWindow.h"
 #include "mapw/MAP_Zoomer.h"
-#include "standin/MAP_Picking.h"
-#include "standin/VD_UserModeMapCache.h"
+#include "VD_UserModeMapCache.h"
 #include "tdb/TDB_ProductDir.h"
+#include "vdb/VDB_Database.h"
+
+namespace map {
+class ScreenMapCache_t;
+}
 
 namespace vd {
 
-class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
+class MapWindow_t : public map::SelectorWindow_t {
  public:
   // The commands that make a tool current.
   static constexpr unsigned kMapToolCommand = 124;
@@ -61,8 +71,10 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   // glo::Assert_t (source "Document") while there is no document.
   vdb::Database_t& GetDatabase() override;
   const map::VdbRenderDatasetIntf_t& GetRenderDataset() override;
-  // The tile's name and the name of the region that holds it; empty when
-  // the basemap is closed or the region directory does not know the tile.
+  // "<tile>, <parent region>, <size>" (9050 between); empty when the
+  // basemap is closed. A tile the region directory does not know gives its
+  // name alone and warning 9079, once per region and run and never while
+  // the mouse is captured (the map tool asks while it hovers and drags).
   std::wstring GetRegionText(std::uint32_t regionId) override;
   // A product other than "No Map" is shown (the map tool has tiles to
   // pick).
@@ -123,15 +135,109 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   // items open the links' addresses.
   void BuildContextMenu(map::PopupMenu_t& menu, const gdi::Point_t& point) override;
   bool OnContextCommand(std::uint32_t flags, const gdi::Point_t& point, int command) override;
-
-  // The map area a click with a tolerance in pixels covers.
-  geo::Circle_t GetSearchArea(const map::ScreenPoint_t& point, int tolerance) const override;
   geo::Box_t GetVisibleBox() const { return GetScale().GetVisibleBox(); }
 
   const geo::Position_t GetCenter() const { return GetScale().GetCenter(); }
   void CenterOn(const geo::Position_t& position) { SetCenter(position); }
-  // The maps the user picked himself, shown instead of the library's choice.
-  const vd::UserModeMapCache_t& GetUserModeMapCache() const { return m_userModeMapCache; }
+
+  // ---- Input routing and the status panes ----
+  static constexpr unsigned kToolStatusPane = 9192;
+  static constexpr unsigned kPositionPane = 9193;
+  // Pixels around a point that still hit: 8 for waypoints (kind 0), 6 for
+  // routes and tracks (1, 2), 8 for map features.
+  int GetHitTolerance(std::int32_t kind) const override;
+  // Outside the screen polygon, or with the tool's left button down, the
+  // tool forgets its right press; a tool that takes right clicks, and the
+  // zoom tool, get the release; otherwise the context-menu sequence runs,
+  // and the context waypoint and route are empty again after it, however
+  // it ends.
+  void OnRButtonUp(std::uint32_t flags, const gdi::Point_t& point) override;
+  // Enter with exactly one item selected (of any kind) runs Properties
+  // (9200) as the menu would.
+  void HandleKeyDown(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags) override;
+  // Pane 9192: the current tool's status text (nothing without a tool).
+  void OnUpdateToolStatusPane();
+  // Pane 9193: the text for the pointer at a screen point.
+  void OnUpdatePositionPane();
+  // The position under the pointer in the user's grid, then ", " and the
+  // elevation where the maps give one; empty while the window is inactive,
+  // when the point is over another window (the mini map) or outside the
+  // screen rectangle. A position the grid cannot show gives "", a failing
+  // elevation leaves the position alone.
+  std::wstring GetPositionPaneText(const wxPoint& screenPoint);
+  const glo::Optional_t<vdb::WaypointId_t>& GetContextWaypoint() const { return m_contextWaypoint; }
+  const glo::Optional_t<vdb::RouteId_t>& GetContextRoute() const { return m_contextRoute; }
+
+  // ---- User data under the pointer (key order) ----
+  using WaypointKeys_t = vdb::Database_t::WaypointKeySet_t;
+  using RouteKeys_t = vdb::Database_t::RouteKeySet_t;
+  using TrackKeys_t = vdb::Database_t::TrackKeySet_t;
+  struct UserData_t {
+    WaypointKeys_t waypoints;
+    RouteKeys_t routes;
+    TrackKeys_t tracks;
+    std::size_t GetCount() const { return waypoints.size() + routes.size() + tracks.size(); }
+  };
+  // Waypoints within 8 pixels that the category filter lets through and
+  // that route calculation did not make; routes and tracks within 6.
+  WaypointKeys_t FindWaypointsAt(const gdi::Point_t& point);
+  RouteKeys_t FindRoutesAt(const gdi::Point_t& point);
+  TrackKeys_t FindTracksAt(const gdi::Point_t& point);
+  UserData_t FindUserDataAt(const gdi::Point_t& point);
+  // Inserts a waypoint made from the feature at the position (the
+  // feature's own position wins) into the document and returns its key;
+  // the caller closes the transaction. As a route point, a feature of
+  // kinds 3 to 7 becomes a map point that keeps its map reference.
+  vdb::WaypointId_t CreateWaypointFromFeature(const map::NrstFeature_t& feature, const geo::Position_t& position,
+                                              bool asRoutePoint);
+
+  // ---- Items under the pointer ----
+  // The first step of a right click: with one selected item under the
+  // point it stays the selection; otherwise, with more than one item
+  // there, the user chooses from the overlapping-items menu (false when he
+  // dismisses it) and the choice is selected or highlighted.
+  bool PickFeatureAt(const gdi::Point_t& point) override;
+  void AppendOverlappingItems(const UserData_t& userData, const map::NearestFeatureResults_t& features,
+                              map::PopupMenu_t& menu);
+  void ApplyOverlappingChoice(const UserData_t& userData, const map::NearestFeatureResults_t& features,
+                              std::size_t index, const gdi::Point_t& point);
+  // Waypoints, routes, tracks, then map features; nothing when checkInput
+  // is set and input waits after any stage.
+  std::vector<map::NrstFeature_t> FindFeaturesAt(const gdi::Point_t& point, bool checkInput) override;
+  // The hover popups' text and anchor, else the first item there with its
+  // window point, else an empty name and (0, 0).
+  std::pair<std::wstring, gdi::Point_t> GetLabelAt(const gdi::Point_t& point);
+  // The waypoint a click stands for: the context waypoint; else, with no
+  // highlighted feature, the first waypoint there or one made from the map
+  // there; else one made from the highlighted feature.
+  vdb::WaypointId_t GetWaypointForPoint(const gdi::Point_t& point);
+  vdb::WaypointId_t GetMapWaypointAt(const gdi::Point_t& point, bool asRoutePoint);
+  vdb::WaypointId_t GetMapWaypointAtPosition(const geo::Position_t& position, bool asRoutePoint);
+  // In user mode the maps drawn where the point lies in their clip, and the
+  // open basemap; no maps before the first paint made the screen's map
+  // list.
+  void GetSearchMaps(map::NearestMapQuery_t& out, const geo::Circle_t& area) override;
+
+  // ---- Display state, user mode, printing ----
+  // Shows only the tile under the point: its maps drawn by a user-mode
+  // layer over the map image, detail maps counted as off.
+  void ShowThisMapOnly(const gdi::Point_t& point);
+  // Leaves user mode and takes the user-mode layer away.
+  void ShowAllMaps();
+  bool IsUserModeActive() const { return m_userModeMapCache != nullptr && m_userModeMapCache->IsUserMode(); }
+  // The maps the user picked himself, shown instead of the library's
+  // choice; made by the first "Show This Map Only" (glo::Assert_t before).
+  const vd::UserModeMapCache_t& GetUserModeMapCache() const {
+    glo::Assert(m_userModeMapCache != nullptr, "VD_MapWindow", __LINE__);
+    return *m_userModeMapCache;
+  }
+  // Stores "DrawDetailedMaps" (its listeners hear only of a change).
+  void SetDrawDetailedMaps(bool on);
+  // Always leaves user mode, also for the current product.
+  void SetProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text) override;
+  // The base's printing; a printer that cannot take the picture shows 9077,
+  // any other failure 9078, and nothing is thrown.
+  void PrintMap(cairo_t* page) override;
 
  private:
   // Follows the sibling programs' views and tells them ours; a view that
@@ -157,6 +263,9 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   void SetAccelerators();
   // The document the window was made over still exists.
   bool HasDocument() const;
+  // The selector window's layers; then "DrawDetailedMaps" is applied
+  // again, as off while user mode is on.
+  void CreateRenderers() override;
   // Draws nothing once the document is gone (the program is closing): the
   // user-data layers read it.
   void Draw(gdi::Layer_t& picture) override;
@@ -174,7 +283,14 @@ class MapWindow_t : public map::SelectorWindow_t, public map::PickIntf_t {
   // handled there while the map does not have the focus; 0: none.
   wxWindow* m_keyFrame = nullptr;
   int m_foreignKey = 0;
-  vd::UserModeMapCache_t m_userModeMapCache;
+  std::unique_ptr<vd::UserModeMapCache_t> m_userModeMapCache;
+  // The chosen maps on the screen, while user mode lasts; it listens to the
+  // cache, so it goes first.
+  std::unique_ptr<map::ScreenMapCache_t> m_userModeScreenMaps;
+  glo::Optional_t<vdb::WaypointId_t> m_contextWaypoint;
+  glo::Optional_t<vdb::RouteId_t> m_contextRoute;
+  // The regions whose missing directory entry was reported in this run.
+  std::set<std::uint32_t> m_regionsWarned;
 };
 
 }  // namespace vd

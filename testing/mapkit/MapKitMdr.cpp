@@ -1,6 +1,7 @@
 #include "mapkit/MapKitMdr.h"
 
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 
 #include "mapkit/MapKitLabels.h"
@@ -45,6 +46,221 @@ Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t cod
   d.codePage = codePage;
   srt.table1 = {d};
   return WriteSrt(srt);
+}
+
+Bytes MdrFoldingSortFile(std::uint16_t sortId, std::uint16_t version,
+                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal) {
+  static const std::vector<int> kWidths{8, 4, 4};
+  SrtDescriptor d;
+  d.sortId1 = sortId;
+  d.sortId2 = version;
+  d.codePage = 1252;
+  d.flags = 2;
+  d.singleRecordSize = 4;
+  d.elementSize = 2;
+  for (int b = 1; b < 256; ++b) {
+    std::uint32_t primary = static_cast<std::uint32_t>(b), tertiary = 2;
+    if (b >= 'a' && b <= 'z') primary = static_cast<std::uint32_t>(b - 32), tertiary = 1;
+    for (const auto& [byte, letter] : equal)
+      if (b == byte) primary = letter, tertiary = 3;
+    d.single += SortRecord(0, SortElement({primary, 1, tertiary}, kWidths, 2), 4);
+  }
+  Srt srt;
+  srt.table1 = {d};
+  return WriteSrt(srt);
+}
+
+std::uint16_t MdrSubTableFlags(int prefixLength, int targetWidth, int recordSize) {
+  const int size = recordSize ? recordSize : prefixLength + targetWidth;
+  return static_cast<std::uint16_t>(1 | ((targetWidth - 1) << 1) | ((size - 2) << 3) | ((prefixLength - 1) << 8));
+}
+
+Bytes MdrSubTableRecords(std::uint16_t flags, const std::vector<MdrSubTableRecord>& records) {
+  const int prefix = ((flags >> 8) & 0xF) + 1, width = ((flags >> 1) & 3) + 1, size = ((flags >> 3) & 0x1F) + 2;
+  Bytes out;
+  for (const MdrSubTableRecord& r : records) {
+    Bytes one;
+    for (int i = 0; i < prefix; ++i)
+      one.push_back(i < static_cast<int>(r.prefix.size()) ? r.prefix[static_cast<std::size_t>(i)] : '\0');
+    Append(one, r.target, width);
+    one.resize(static_cast<std::size_t>(size), '\0');
+    out += one;
+  }
+  return out;
+}
+
+Bytes MdrSubTables(const std::vector<MdrSubTable>& tables) {
+  Bytes out;
+  for (const MdrSubTable& t : tables) {
+    Bytes body;
+    Append(body, t.flags, 2);
+    if (t.second) Append(body, *t.second, 2);
+    body += t.body;
+    if (t.flags & 1) body += MdrSubTableRecords(t.flags, t.records);
+    out += Varnum(static_cast<std::uint32_t>(body.size())) + body;
+  }
+  return out;
+}
+
+std::string MdrPrimary(std::string name) {
+  std::replace(name.begin(), name.end(), '\xC9', 'E');
+  return name;
+}
+
+MdrNames MdrGenerateNames(std::size_t count, unsigned seed, unsigned longest) {
+  std::mt19937 random(seed);
+  const char letters[] = {'A', 'B', 'E', '\xC9', 'N', 'S'};
+  MdrNames g;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name;
+    const auto length = 2 + random() % (std::max(longest, 2u) - 1);
+    for (unsigned k = 0; k < length; ++k) name += letters[random() % sizeof letters];
+    g.names.push_back(name);
+  }
+  std::stable_sort(g.names.begin(), g.names.end(),
+                   [](const std::string& a, const std::string& b) { return MdrPrimary(a) < MdrPrimary(b); });
+  for (std::size_t i = 0; i < count; ++i) g.maps.push_back(1 + static_cast<std::uint32_t>(random() % 3));
+  return g;
+}
+
+bool MdrStartsRun(const MdrNames& names, std::size_t i) {
+  return i == 0 || MdrPrimary(names.names[i]) != MdrPrimary(names.names[i - 1]);
+}
+
+namespace {
+
+// A sub-table of 2-byte prefixes over an order of names.
+MdrSubTable TwoBytePrefixes(const MdrNames& g) {
+  const int width = MdrBytes(g.names.size() + 1);
+  MdrSubTable t;
+  t.flags = MdrSubTableFlags(2, width);
+  std::string last;
+  for (std::size_t i = 0; i < g.names.size(); ++i) {
+    const std::string p = MdrPrimary(g.names[i].substr(0, 2));
+    if (i == 0 || p != last) t.records.push_back({p, static_cast<std::uint32_t>(i + 1)});
+    last = p;
+  }
+  return t;
+}
+
+}  // namespace
+
+Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities) {
+  Mdr m;
+  m.maps = {100, 200, 300};
+  m.strings.Add("");  // string offset 0 names nothing
+  m.streetFlags = 1 | 2 | (1 << 2);  // strings, run marks, sub-table 1
+  for (std::size_t i = 0; i < streets.names.size(); ++i)
+    m.streets.push_back({streets.maps[i],
+                         (MdrStartsRun(streets, i) ? 0x800000u : 0u) | static_cast<std::uint32_t>(i + 1),
+                         m.strings.Add(streets.names[i])});
+  m.cityFlags = 8 | 0x10 | 0x1000 | (2 << 5);  // strings, run marks, flags byte, sub-table 2
+  for (std::size_t i = 0; i < cities.names.size(); ++i) {
+    MdrCity c;
+    c.map = cities.maps[i];
+    c.index = static_cast<std::uint32_t>(i + 1);
+    c.label = (MdrStartsRun(cities, i) ? 0x800000u : 0u) | static_cast<std::uint32_t>(i + 1);
+    c.string = m.strings.Add(cities.names[i]);
+    m.cities.push_back(c);
+  }
+  m.subTables = MdrSubTables({TwoBytePrefixes(streets), TwoBytePrefixes(cities)});
+  return m;
+}
+
+namespace {
+
+// The number of sub-tables in section 17 as written so far.
+std::uint32_t SubTableCount(const Bytes& tables) {
+  std::uint32_t n = 0;
+  for (std::size_t at = 0; at < tables.size(); ++n) {
+    const auto b0 = static_cast<std::uint8_t>(tables[at]);
+    const int width = (b0 & 1) ? 1 : (b0 & 2) ? 2 : (b0 & 4) ? 3 : 4;
+    std::uint32_t raw = 0;
+    for (int i = 0; i < width && at + static_cast<std::size_t>(i) < tables.size(); ++i)
+      raw |= std::uint32_t{static_cast<std::uint8_t>(tables[at + static_cast<std::size_t>(i)])} << (8 * i);
+    at += static_cast<std::size_t>(width) + (raw >> width);
+  }
+  return n;
+}
+
+// Streets of places (regions or countries) with a sliced sub-table; `add`
+// writes one place record from (name, first street, slice offset, slice
+// flags) and the street record of a street number.
+template <typename AddPlace, typename AddStreet>
+MdrRegions AddPlaces(Mdr& m, const MdrNames& streets, std::size_t places, const char* kind, AddPlace addPlace,
+                     AddStreet addStreet, std::uint32_t* streetCount) {
+  MdrRegions out;
+  out.streets.resize(places);
+  std::vector<std::vector<std::uint32_t>> numbers(places);
+  for (std::size_t i = 0; i < streets.names.size(); ++i) {
+    const std::size_t r = (i * 7 + i / 3) % places;
+    out.streets[r].names.push_back(streets.names[i]);
+    out.streets[r].maps.push_back(streets.maps[i]);
+    numbers[r].push_back(static_cast<std::uint32_t>(i + 1));
+  }
+  const std::uint16_t sliceFlags = MdrSubTableFlags(2, 2);
+  MdrSubTable sliced{0x8000, std::uint16_t{0}, {}, {}};
+  for (std::size_t r = 0; r < places; ++r) {
+    const auto link = *streetCount + 1;
+    out.links.push_back(link);
+    addPlace(m.strings.Add(std::string(kind) + " " + std::to_string(r + 1)), link,
+             static_cast<std::uint32_t>(sliced.body.size()), sliceFlags);
+    std::vector<MdrSubTableRecord> records;
+    std::string last;
+    for (std::size_t k = 0; k < numbers[r].size(); ++k) {
+      addStreet(numbers[r][k]);
+      ++*streetCount;
+      const std::string p = MdrPrimary(out.streets[r].names[k].substr(0, 2));
+      if (k == 0 || p != last) records.push_back({p, static_cast<std::uint32_t>(k)});
+      last = p;
+    }
+    sliced.body += MdrSubTableRecords(sliceFlags, records);
+  }
+  m.subTables += MdrSubTables({sliced});
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// A place record of the region or country table with its name, its first
+// street and its slice.
+template <typename Place>
+auto PlaceWriter(std::vector<Place>& table) {
+  return [&table](std::uint32_t name, std::uint32_t link, std::uint32_t offset, std::uint16_t flags) {
+    Place p;
+    p.string = name;
+    p.link = link;
+    p.extra = offset;
+    p.extra16 = flags;
+    table.push_back(p);
+  };
+}
+
+auto ShortStreetWriter(MdrPlaceStreets& streets) {
+  return [&streets](std::uint32_t street) { streets.shorts.push_back({street}); };
+}
+
+}  // namespace
+
+MdrRegions MdrAddRegions(Mdr& m, const MdrNames& streets, std::size_t regions) {
+  m.byRegion.flags = 0x1000 | ((SubTableCount(m.subTables) + 1) << 13);
+  m.byRegion.shortSize = 2;
+  m.regionFlags = 1 | 2 | (2u << 3) | 0x20;
+  m.mapRegions = {{1, 1, 0, 0}};
+  std::uint32_t count = 0;
+  return AddPlaces(m, streets, regions, "REGION", PlaceWriter(m.regions), ShortStreetWriter(m.byRegion), &count);
+}
+
+MdrRegions MdrAddCountries(Mdr& m, const MdrNames& streets, std::size_t countries) {
+  m.byCountry.flags = 0x1000 | ((SubTableCount(m.subTables) + 1) << 13);
+  m.byCountry.shortSize = 2;
+  m.countryFlags = 1 | 2 | (2u << 4) | 0x40;
+  m.mapCountries = {{1, 1, 0}};
+  std::uint32_t count = 0;
+  return AddPlaces(m, streets, countries, "COUNTRY", PlaceWriter(m.countries), ShortStreetWriter(m.byCountry),
+                   &count);
 }
 
 namespace {

@@ -213,6 +213,66 @@ Bytes WriteMdr(const Mdr& mdr, std::map<int, std::uint32_t>* offsets = nullptr);
 // the companion a directory names.
 Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t codePage = 1252);
 
+// A sort file whose one descriptor (code page 1252) gives every byte its
+// own primary weight, except that lower-case letters weigh as their capitals
+// and each byte of `equal` weighs as the letter it is paired with.
+Bytes MdrFoldingSortFile(std::uint16_t sortId, std::uint16_t version,
+                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal);
+
+// A prefix sub-table of section 17: plain records (prefix, 1-based target)
+// or, for a table sliced by region or country, the slices as they stand.
+struct MdrSubTableRecord {
+  std::string prefix;  // cut or padded with zeros to the prefix length
+  std::uint32_t target = 0;
+};
+
+struct MdrSubTable {
+  std::uint16_t flags = 0;             // as stored
+  std::optional<std::uint16_t> second;  // sliced tables: the word after the flags
+  std::vector<MdrSubTableRecord> records;
+  Bytes body;  // sliced tables: written after the second word
+};
+
+// The flags word of plain records with a prefix length and target width (1
+// to 4 bytes); the record size is the sum unless given.
+std::uint16_t MdrSubTableFlags(int prefixLength, int targetWidth, int recordSize = 0);
+// The records of a table with that flags word, one after another.
+Bytes MdrSubTableRecords(std::uint16_t flags, const std::vector<MdrSubTableRecord>& records);
+// Section 17: each table's length as a variable-length number, then its
+// body (flags word, second word, records).
+Bytes MdrSubTables(const std::vector<MdrSubTable>& tables);
+
+// Generated names for searches over large indexes: letters of which the
+// accented E (0xC9) weighs as E under MdrFoldingSortFile(.., {{0xC9, 'E'}}),
+// sorted by their primary form, each of one of three maps.
+struct MdrNames {
+  std::vector<std::string> names;
+  std::vector<std::uint32_t> maps;
+};
+// The primary form of a name under that sort file.
+std::string MdrPrimary(std::string name);
+// Names of 2 to `longest` letters.
+MdrNames MdrGenerateNames(std::size_t count, unsigned seed, unsigned longest = 5);
+// True when name i starts a run of equal primary forms.
+bool MdrStartsRun(const MdrNames& names, std::size_t i);
+// A family of three maps whose street table (with run marks and strings)
+// holds `streets` and whose city table `cities`; sub-table 1 of section 17
+// holds the streets' 2-byte prefixes, sub-table 2 the cities'.
+Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities);
+
+// The family's streets split over regions (street i to region
+// (7i + i / 3) mod regions): section 21 holds each region's streets in name
+// order as short records naming section 7, and the next sub-table of
+// section 17 is sliced by region, each slice of 2-byte prefixes with
+// targets relative to the region's first street. The same over countries
+// (section 22).
+struct MdrRegions {
+  std::vector<MdrNames> streets;     // of each region, in order
+  std::vector<std::uint32_t> links;  // each region's first entry in section 21
+};
+MdrRegions MdrAddRegions(Mdr& family, const MdrNames& streets, std::size_t regions);
+MdrRegions MdrAddCountries(Mdr& family, const MdrNames& streets, std::size_t countries);
+
 // Entries of `width` bits each, least significant bit first, as the packed
 // street lists of section 20 hold them.
 Bytes PackedEntries(const std::vector<std::uint32_t>& entries, int width);

@@ -1,20 +1,285 @@
 #include "map/features/MAP_NearestFeatures.h"
+#include "map/features/MAP_PickIntf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "geo/GEO_Box.h"
+#include "geo/GEO_Vector.h"
+#include "map/geometry/MAP_ProjectorIntf.h"
+#include "mat/MAT_RegionBase.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Filter.h"
+#include "vdb/VDB_Route.h"
+#include "vdb/VDB_Track.h"
+#include "vdb/VDB_Waypoint.h"
 
 namespace map {
 
-// Until the nearest-item queries land, nothing is near anything: the queues
-// stay as they were given.
+NrstFeature_t NrstFeature_t::OfWaypoint(const vdb::WaypointId_t& key, const geo::Position_t& position) {
+  NrstFeature_t feature;
+  feature.kind = kWaypoint;
+  feature.label = key.GetName().GetText();
+  feature.position = position;
+  feature.waypoint = key;
+  return feature;
+}
 
-void FindNearestWaypoints(const vdb::Database_t&, const vdb::FilterIntf_t&, const ProjectorIntf_t&,
-                          const geo::Position_t&, glo::PointerQueue_t<WaypointNearestResult_t>&) {}
+NrstFeature_t NrstFeature_t::OfRoute(const vdb::RouteId_t& key, const geo::Position_t& position) {
+  NrstFeature_t feature;
+  feature.kind = kRoute;
+  feature.label = key.GetName().GetText();
+  feature.position = position;
+  feature.route = key;
+  return feature;
+}
 
-void FindNearestRoutes(const vdb::Database_t&, const vdb::FilterIntf_t&, const ProjectorIntf_t&,
-                       const geo::Position_t&, glo::PointerQueue_t<RouteNearestResult_t>&) {}
+NrstFeature_t NrstFeature_t::OfTrack(const vdb::TrackId_t& key, const geo::Position_t& position) {
+  NrstFeature_t feature;
+  feature.kind = kTrack;
+  feature.label = key.GetName().GetText();
+  feature.position = position;
+  feature.track = key;
+  return feature;
+}
 
-void FindNearestTracks(const vdb::Database_t&, const vdb::FilterIntf_t&, const ProjectorIntf_t&,
-                       const geo::Position_t&, glo::PointerQueue_t<TrackNearestResult_t>&) {}
+namespace {
+
+geo::Circle_t CircleOf(const ProjectorIntf_t& projector, const geo::Position_t& position, std::uint32_t pixels) {
+  const std::int32_t radius = std::abs(projector.PixelsToSemicircles(pixels));
+  return geo::Circle_t{position, static_cast<std::uint32_t>(radius)};
+}
+
+// Metres from the position to the nearest point of a leg: across the leg
+// where the foot lies on it, else to the nearer end.
+double DistanceToLeg(const geo::Position_t& a, const geo::Position_t& b, const geo::Position_t& position) {
+  const double ends = std::min(geo::GreatCircleDistance(position, a), geo::GreatCircleDistance(position, b));
+  double crossTrack = 0.0;
+  geo::Position_t foot;
+  geo::LegPlace_t where = geo::LegPlace_t::kBeforeStart;
+  geo::NearestPointOnLeg(geo::Segment_t(a, b), position, crossTrack, foot, where);
+  return where == geo::LegPlace_t::kOnLeg ? std::min(ends, std::fabs(crossTrack)) : ends;
+}
+
+// Metres from the position to the nearest point of a line of positions (a
+// line of one point: to that point).
+double DistanceToLine(const std::vector<geo::Position_t>& points, const geo::Position_t& position) {
+  double nearest = std::numeric_limits<double>::infinity();
+  if (points.size() == 1) return geo::GreatCircleDistance(position, points.front());
+  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    nearest = std::min(nearest, DistanceToLeg(points[i], points[i + 1], position));
+  return nearest;
+}
+
+// Moves the keys into the queue nearest first; keys the same distance away
+// keep the order they came in (key order).
+template <class Result, class Key>
+void QueueNearestFirst(std::vector<std::pair<double, Key>>& found, glo::PointerQueue_t<Result>& out) {
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [distance, key] : found) out.Push(new Result(key));
+}
+
+}  // namespace
+
+geo::Circle_t GetPickArea(const ProjectorIntf_t& projector, const gdi::Point_t& point, std::uint32_t pixels) {
+  return CircleOf(projector, projector.ScreenToMap(point), pixels);
+}
+
+void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
+                          const ProjectorIntf_t& projector, const geo::Position_t& position,
+                          glo::PointerQueue_t<WaypointNearestResult_t>& out) {
+  const geo::Circle_t circle = CircleOf(projector, position, kWaypointPickPixels);
+  std::vector<std::pair<double, vdb::WaypointId_t>> found;
+  for (const vdb::WaypointId_t& key : database.FindWaypointsNear(circle, {}, filter)) {
+    const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
+    if (waypoint != nullptr) found.emplace_back(geo::GreatCircleDistance(position, waypoint->position), key);
+  }
+  QueueNearestFirst(found, out);
+}
+
+void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
+                       const ProjectorIntf_t& projector, const geo::Position_t& position,
+                       glo::PointerQueue_t<RouteNearestResult_t>& out) {
+  const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
+  std::vector<std::pair<double, vdb::RouteId_t>> found;
+  for (const vdb::RouteId_t& key : database.FindRoutesNear(circle, filter)) {
+    const auto it = database.GetRoutes().find(key);
+    if (it == database.GetRoutes().end()) continue;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const vdb::RoutePoint_t& point : it->second.points) {
+      const std::vector<geo::Position_t>& line = point.path.polyline.GetPoints();
+      if (!line.empty()) nearest = std::min(nearest, DistanceToLine(line, position));
+    }
+    // A route of one point has no legs: its waypoint is where it lies.
+    if (std::isinf(nearest) && !it->second.points.empty()) {
+      if (const vdb::Waypoint_t* waypoint = database.FindWaypoint(it->second.points.front().key))
+        nearest = geo::GreatCircleDistance(position, waypoint->position);
+    }
+    found.emplace_back(nearest, key);
+  }
+  QueueNearestFirst(found, out);
+}
+
+void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
+                       const ProjectorIntf_t& projector, const geo::Position_t& position,
+                       glo::PointerQueue_t<TrackNearestResult_t>& out) {
+  const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
+  std::vector<std::pair<double, vdb::TrackId_t>> found;
+  for (const vdb::TrackId_t& key : database.FindTracksNear(circle, filter)) {
+    const auto it = database.GetTracks().find(key);
+    if (it == database.GetTracks().end()) continue;
+    double nearest = std::numeric_limits<double>::infinity();
+    std::vector<geo::Position_t> line;
+    for (const vdb::Track_t::Chunk_t& chunk : it->second.GetChunks()) {
+      line.clear();
+      for (const vdb::Trackpoint_t& point : chunk.GetPoints()) line.push_back(point.position);
+      if (!line.empty()) nearest = std::min(nearest, DistanceToLine(line, position));
+    }
+    found.emplace_back(nearest, key);
+  }
+  QueueNearestFirst(found, out);
+}
+
+std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol) {
+  if (featureClass >= 1 && featureClass <= 5) return 71;
+  if (featureClass >= 6 && featureClass <= 8) return 70;
+  if (featureClass >= 9 && featureClass <= 13) return 69;
+  const bool waypointSymbol = (featureSymbol >= 0 && featureSymbol <= 248) || (featureSymbol >= 500 && featureSymbol <= 563);
+  return waypointSymbol ? featureSymbol : 141;
+}
 
 void FindNearestKmlOverlays(const vdb::Database_t&, const ProjectorIntf_t&, const geo::Position_t&,
                             glo::PointerQueue_t<OverlayNearestResult_t>&) {}
+
+namespace {
+
+// The box of every contour of the region; empty for a region without one.
+geo::Box_t BoundsOf(const geo::Region_t& region) {
+  double west = 0, east = 0, south = 0, north = 0;
+  bool any = false;
+  for (const mat::Contour_t& contour : region.GetContours()) {
+    for (const mat::Vertex_t& v : contour.vertices) {
+      if (!any) {
+        west = east = v.x;
+        south = north = v.y;
+        any = true;
+      }
+      west = std::min(west, v.x);
+      east = std::max(east, v.x);
+      south = std::min(south, v.y);
+      north = std::max(north, v.y);
+    }
+  }
+  if (!any) return geo::Box_t();
+  const auto semicircles = [](double value) {
+    return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+  };
+  return geo::Box_t(geo::Position_t(semicircles(north), semicircles(east)),
+                    geo::Position_t(semicircles(south), semicircles(west)));
+}
+
+// The segments p-q and r-s (x longitude, y latitude) cross or touch.
+bool SegmentsMeet(const mat::Vertex_t& p, const mat::Vertex_t& q, const mat::Vertex_t& r, const mat::Vertex_t& s) {
+  const auto side = [](const mat::Vertex_t& a, const mat::Vertex_t& b, const mat::Vertex_t& c) {
+    const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    return (cross > 0) - (cross < 0);
+  };
+  const auto within = [](const mat::Vertex_t& a, const mat::Vertex_t& b, const mat::Vertex_t& c) {
+    return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+           c.y <= std::max(a.y, b.y);
+  };
+  const int d1 = side(r, s, p), d2 = side(r, s, q), d3 = side(p, q, r), d4 = side(p, q, s);
+  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+  return (d1 == 0 && within(r, s, p)) || (d2 == 0 && within(r, s, q)) || (d3 == 0 && within(p, q, r)) ||
+         (d4 == 0 && within(p, q, s));
+}
+
+mat::Vertex_t VertexOf(const geo::Position_t& position) {
+  return {static_cast<double>(position.GetLongitude()), static_cast<double>(position.GetLatitude())};
+}
+
+bool CrossesBoundary(const geo::Region_t& region, const geo::Position_t& a, const geo::Position_t& b) {
+  const mat::Vertex_t p = VertexOf(a), q = VertexOf(b);
+  for (const mat::Contour_t& contour : region.GetContours()) {
+    const std::vector<mat::Vertex_t>& v = contour.vertices;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (SegmentsMeet(p, q, v[i], v[(i + 1) % v.size()])) return true;
+    }
+  }
+  return false;
+}
+
+// A point of the line inside the region, or a leg of it crossing the
+// boundary.
+bool LineMeetsRegion(const geo::Region_t& region, const std::vector<geo::Position_t>& line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (region.Contains(line[i])) return true;
+    if (i + 1 < line.size() && CrossesBoundary(region, line[i], line[i + 1])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& /*projector*/,
+                                                                    const geo::Region_t& region,
+                                                                    const vdb::Database_t& database,
+                                                                    const vdb::FilterIntf_t& filter) {
+  std::set<vdb::WaypointId_t, vdb::NameOrder_t> found;
+  const geo::Box_t bounds = BoundsOf(region);
+  if (bounds.IsEmpty()) return found;
+  for (const vdb::WaypointId_t& key : database.FindWaypointsInBox(bounds, filter)) {
+    const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
+    if (waypoint != nullptr && region.Contains(waypoint->position)) found.insert(key);
+  }
+  return found;
+}
+
+std::set<vdb::RouteId_t, vdb::NameOrder_t> FindRoutesInRegion(const geo::Region_t& region,
+                                                              const vdb::Database_t& database,
+                                                              const vdb::FilterIntf_t& filter) {
+  std::set<vdb::RouteId_t, vdb::NameOrder_t> found;
+  const geo::Box_t bounds = BoundsOf(region);
+  if (bounds.IsEmpty()) return found;
+  for (const vdb::RouteId_t& key : database.FindRoutesInBox(bounds, filter)) {
+    const auto it = database.GetRoutes().find(key);
+    if (it == database.GetRoutes().end()) continue;
+    for (const vdb::RoutePoint_t& point : it->second.points) {
+      const vdb::Waypoint_t* waypoint = database.FindWaypoint(point.key);
+      if ((waypoint != nullptr && region.Contains(waypoint->position)) ||
+          LineMeetsRegion(region, point.path.polyline.GetPoints())) {
+        found.insert(key);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::set<vdb::TrackId_t, vdb::NameOrder_t> FindTracksInRegion(const geo::Region_t& region,
+                                                              const vdb::Database_t& database,
+                                                              const vdb::FilterIntf_t& filter) {
+  std::set<vdb::TrackId_t, vdb::NameOrder_t> found;
+  const geo::Box_t bounds = BoundsOf(region);
+  if (bounds.IsEmpty()) return found;
+  std::vector<geo::Position_t> line;
+  for (const vdb::TrackId_t& key : database.FindTracksInBox(bounds, filter)) {
+    const auto it = database.GetTracks().find(key);
+    if (it == database.GetTracks().end()) continue;
+    for (const vdb::Track_t::Chunk_t& chunk : it->second.GetChunks()) {
+      line.clear();
+      for (const vdb::Trackpoint_t& point : chunk.GetPoints()) line.push_back(point.position);
+      if (LineMeetsRegion(region, line)) {
+        found.insert(key);
+        break;
+      }
+    }
+  }
+  return found;
+}
 
 }  // namespace map

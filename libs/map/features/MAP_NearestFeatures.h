@@ -4,21 +4,24 @@
 // selected one) and the results for the document's records near a point,
 // with the searches that yield them.
 //
-// The searches over the document here find nothing yet: the nearest-item
-// queries over waypoints, routes, tracks and KML overlays come with the
-// feature-query library. They keep the signatures their callers use, so
-// the display layers that ask them need no change when they land.
+// The searches over the document answer from the database's circle
+// queries, nearest first; their radius is the map window's pick tolerance
+// of the kind (8 pixels for waypoints, 6 for routes and tracks). The KML
+// overlays are not searched yet.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "geo/GEO_Position.h"
+#include "geo/GEO_Region.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_PointerQueue.h"
 #include "glo/GLO_SmartPtr.h"
 #include "map/features/MAP_NearestSearchIntf.h"
 #include "map/geometry/MAP_MapLine.h"
+#include "vdb/VDB_Key.h"
 #include "vdb/VDB_KmlOverlayDataId.h"
 #include "vdb/VDB_RouteId.h"
 #include "vdb/VDB_TrackId.h"
@@ -37,9 +40,12 @@ namespace map {
 
 class ProjectorIntf_t;
 
-// A map feature as the window keeps it.
+// A map feature, or a record of the document, as the window keeps it.
 struct NrstFeature_t {
   enum Kind_t : std::int32_t {
+    kWaypoint = 0,
+    kRoute = 1,
+    kTrack = 2,
     kPoint = 3,
     kIntersection = 4,
     kAddressLine = 5,
@@ -91,6 +97,29 @@ struct NrstFeature_t {
   std::wstring secondText;
   const gdi::ImageList_t* imageList = nullptr;
   std::int32_t imageIndex = 0;
+
+  // Kinds 0 to 2: the key of the document's record (only the one of the
+  // kind is set).
+  glo::Optional_t<vdb::WaypointId_t> waypoint;
+  glo::Optional_t<vdb::RouteId_t> route;
+  glo::Optional_t<vdb::TrackId_t> track;
+
+  // Map features: where the feature lies in its map (-1: unknown) and the
+  // map engine's record of it, in the stored form of a waypoint key's
+  // reference (empty: none).
+  std::int32_t featureIndex = -1;
+  std::vector<std::uint8_t> engineRecord;
+  // A height or a depth in metres that the map gives the feature.
+  glo::Optional_t<double> measuredValue;
+  // A point's symbol in the map's symbol table (0: none).
+  std::int32_t symbol = 0;
+  // The feature's address and phone number, where the map has them.
+  glo::Optional_t<std::wstring> city, state, street, postalCode, country, phone;
+
+  // The record of a document item at a position.
+  static NrstFeature_t OfWaypoint(const vdb::WaypointId_t& key, const geo::Position_t& position);
+  static NrstFeature_t OfRoute(const vdb::RouteId_t& key, const geo::Position_t& position);
+  static NrstFeature_t OfTrack(const vdb::TrackId_t& key, const geo::Position_t& position);
 };
 
 // One item a nearest search found. Held by counted references once it has
@@ -148,9 +177,15 @@ class NearestResultList_t : public NearestResults_t {
   std::vector<glo::SmartPtr_t<NearestResultIntf_t>> m_results;
 };
 
-// The document's records near a map position, nearest first, appended to
-// the queue. Waypoints, routes and tracks pass the filter; overlays are
-// those whose box meets 4 pixels around the projected position.
+// Pixels around a point within which the nearest searches find a waypoint,
+// a route or a track.
+inline constexpr std::uint32_t kWaypointPickPixels = 8;
+inline constexpr std::uint32_t kLinePickPixels = 6;
+
+// The document's records near a map position, nearest first (ties in key
+// order), appended to the queue. Waypoints, routes and tracks pass the
+// filter; overlays are those whose box meets 4 pixels around the projected
+// position.
 void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out);
@@ -162,5 +197,23 @@ void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t&
                        glo::PointerQueue_t<TrackNearestResult_t>& out);
 void FindNearestKmlOverlays(const vdb::Database_t& database, const ProjectorIntf_t& projector,
                             const geo::Position_t& position, glo::PointerQueue_t<OverlayNearestResult_t>& out);
+
+// The waypoint symbol of a map feature: 71, 70 or 69 for the feature
+// classes 1 to 5, 6 to 8 and 9 to 13, otherwise the feature's own symbol.
+// The table that maps a map's symbols to waypoint symbols is not built
+// yet: a symbol that is a waypoint symbol (0 to 248, 500 to 563) is kept,
+// any other gives 141, the default symbol.
+std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol);
+
+// The document's records in a region: waypoints whose position lies inside
+// it, routes with a route point inside it or a leg crossing its boundary,
+// tracks with a point inside it or a segment crossing its boundary. The
+// database's box query over the region's bounds picks the candidates.
+std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& projector, const geo::Region_t& region,
+                                                  const vdb::Database_t& database, const vdb::FilterIntf_t& filter);
+std::set<vdb::RouteId_t, vdb::NameOrder_t> FindRoutesInRegion(const geo::Region_t& region, const vdb::Database_t& database,
+                                            const vdb::FilterIntf_t& filter);
+std::set<vdb::TrackId_t, vdb::NameOrder_t> FindTracksInRegion(const geo::Region_t& region, const vdb::Database_t& database,
+                                            const vdb::FilterIntf_t& filter);
 
 }  // namespace map

@@ -15,8 +15,11 @@
 
 #include "MAP_UserDataTestSupport.h"
 #include "gdi/pc/GDI_LogFont.h"
+#include "geo/GEO_Region.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_PointerQueue.h"
 #include "map/display/MAP_SubselectionIntf.h"
+#include "map/features/MAP_NearestFeatures.h"
 #include "map/render/MAP_UserDataPolyline.h"
 #include "map/style/MAP_MapFont.h"
 #include "vdb/VDB_ActiveData.h"
@@ -588,12 +591,83 @@ TEST(VdbDisplayLayer, FindNearestAppendsWaypointsRoutesTracksAndOverlaysInQueueO
   finds.asked.clear();
   layer.FindNearest({{100, 50}}, other);
   EXPECT_TRUE(finds.asked.empty());
-  // Until the nearest-item queries land the library's searches find nothing.
+  // The library's searches find the document's waypoint at the point, and
+  // nothing 9 pixels away (8 is the waypoints' reach).
   map::VdbDisplayLayer_t plain(doc, p, d.canvas);
   doc.AddWaypoint(L"W", 100, 50);
+  map::NearestResultList_t near;
+  plain.FindNearest({{100, 50}}, near);
+  EXPECT_EQ(Describe(near), (std::vector<std::wstring>{L"W:W"}));
   map::NearestResultList_t none;
-  plain.FindNearest({{100, 50}}, none);
+  plain.FindNearest({{100, 59}}, none);
   EXPECT_EQ(none.GetCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+template <class Result>
+std::vector<std::wstring> Drain(glo::PointerQueue_t<Result>& queue) {
+  std::vector<std::wstring> names;
+  while (!queue.IsEmpty()) names.push_back(queue.Pop()->GetKey().GetName().GetText());
+  return names;
+}
+
+TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegionSearchesTestTheRegion) {
+  const auto p = ScreenProjector(kLineScale);
+  Document_t doc(p);
+  const geo::Position_t at = At(p, 100, 50);
+  doc.AddWaypoint(L"Far", 105, 50);
+  doc.AddWaypoint(L"Near", 102, 50);
+  doc.AddWaypoint(L"Out", 109, 50);  // beyond the 8 pixels of waypoints
+  doc.AddRoute(L"R5", 0, {{50, 55}, {150, 55}});
+  doc.AddRoute(L"R2", 0, {{50, 48}, {150, 48}});
+  doc.AddRoute(L"R7", 0, {{50, 57}, {150, 57}});  // beyond the 6 pixels of lines
+  doc.AddTrack(L"T4", 0, 46, 60, 140);
+  doc.AddTrack(L"T1", 0, 51, 60, 140);
+  const vdb::Filter_t all;
+  glo::PointerQueue_t<map::WaypointNearestResult_t> waypoints;
+  map::FindNearestWaypoints(doc.db, all, p, at, waypoints);
+  EXPECT_EQ(Drain(waypoints), (std::vector<std::wstring>{L"Near", L"Far"}));
+  glo::PointerQueue_t<map::RouteNearestResult_t> routes;
+  map::FindNearestRoutes(doc.db, all, p, at, routes);
+  EXPECT_EQ(Drain(routes), (std::vector<std::wstring>{L"R2", L"R5"}));
+  glo::PointerQueue_t<map::TrackNearestResult_t> tracks;
+  map::FindNearestTracks(doc.db, all, p, at, tracks);
+  EXPECT_EQ(Drain(tracks), (std::vector<std::wstring>{L"T1", L"T4"}));
+
+  // A region from x 80 to 107 and y 30 to 70: the waypoints in it; a route
+  // whose points lie outside but whose leg crosses it; tracks with points
+  // in it; nothing of what lies wholly outside.
+  doc.AddRoute(L"Across", 0, {{60, 40}, {140, 40}});
+  doc.AddRoute(L"Away", 0, {{200, 200}, {300, 200}});
+  doc.AddTrack(L"Beyond", 0, 250, 200, 300);
+  const geo::Region_t region(geo::Box_t::FromCorners(At(p, 80, 30), At(p, 107, 70)));
+  std::vector<std::wstring> names;
+  for (const vdb::WaypointId_t& key : map::FindWaypointsInRegion(p, region, doc.db, all))
+    names.push_back(key.GetName().GetText());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Far", L"Near"}));
+  names.clear();
+  for (const vdb::RouteId_t& key : map::FindRoutesInRegion(region, doc.db, all)) names.push_back(key.GetName().GetText());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Across", L"R2", L"R5", L"R7"}));
+  names.clear();
+  for (const vdb::TrackId_t& key : map::FindTracksInRegion(region, doc.db, all)) names.push_back(key.GetName().GetText());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"T1", L"T4"}));
+  EXPECT_TRUE(map::FindRoutesInRegion(geo::Region_t(geo::Box_t()), doc.db, all).empty());
+}
+
+TEST(NearestUserData, AFeaturesWaypointSymbolComesFromItsClassOrItsOwnSymbol) {
+  struct Case_t {
+    int featureClass;
+    std::int32_t symbol, expected;
+  };
+  const Case_t cases[] = {{1, 150, 71}, {5, 150, 71}, {6, 150, 70}, {8, 150, 70}, {9, 150, 69}, {13, 150, 69},
+                          {0, 150, 150}, {14, 520, 520}, {0, 300, 141}, {0, -1, 141}};
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.featureClass);
+    EXPECT_EQ(map::GetFeatureSymbol(c.featureClass, c.symbol), c.expected);
+  }
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ int MDB_lbl_select_language(MDB_work_area_tag_type* ctx, std::int32_t offset, st
                             std::int32_t* label, std::uint32_t* index) {
   *label = own;
   if (index) *index = 0;
-  const std::uint8_t user = MPL_MdbGetLanguage();
+  const std::uint8_t user = MDB_get_language();
   MDB_lang_list_type list;
   if (int st = MDB_lbl_lang_list_open(ctx, offset, own, &list)) return st;
   // Each turn reads an entry or ends: the list is bounded by its size.
@@ -213,7 +213,7 @@ int MDB_road_pick_label(MDB_work_area_tag_type* ctx, std::int32_t* road_ref, std
                         std::uint32_t* index, std::uint8_t follow, std::uint8_t shield_first) {
   *label = -1;
   *index = 0;
-  const std::uint8_t user = MPL_MdbGetLanguage();
+  const std::uint8_t user = MDB_get_language();
   struct Choice {
     bool set = false;
     std::int32_t label = -1, ref = -1;
@@ -271,23 +271,7 @@ int MDB_road_pick_label(MDB_work_area_tag_type* ctx, std::int32_t* road_ref, std
 bool MDB_road_append_direction(MDB_work_area_tag_type* ctx, const MDB_uline_type* line, char* text,
                                std::uint32_t size, std::uint16_t code_page) {
   (void)code_page;  // the letters are the same bytes in every code page used
-  if (line->poly.label == kNone || line->road_reference == -1) return false;
-  const auto len = static_cast<std::uint32_t>(std::strlen(text));
-  if (len < 1 || size < 4 || len > size - 4) return false;
-  MDB_ulnk_hdr_type road{};
-  road.road_ref = line->road_reference;
-  if (MDB_net_read_road(ctx, &road, 0, nullptr, 0)) return false;
-  static constexpr char kLetters[13] = {0, 'N', 'S', 'E', 'W', 'N', 'S', 'E', 'O', 'N', 'S', 'E', 'O'};
-  for (std::uint32_t i = 0; i < 4; ++i)
-    if (road.names[i].label_offset == static_cast<std::int32_t>(line->poly.label)) {
-      const std::uint8_t d = road.label_nibble[i];
-      if (d < 1 || d > 12) return false;
-      text[len] = ' ';
-      text[len + 1] = kLetters[d];
-      text[len + 2] = 0;
-      return true;
-    }
-  return false;
+  return MDB_append_road_direction(ctx, line, text, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -328,7 +312,7 @@ void ResolveLine(LabelJob& j, MDB_uline_type* line) {
     std::uint32_t index = 0;
     if (j.options & MDB_TXT_ROAD_CHOICE) {
       j.status = MDB_road_pick_label(ctx, &ref, &label, &index, 1, 0);
-    } else if ((j.options & MDB_TXT_USER_LANGUAGE) && MPL_MdbGetLanguage() != 0) {
+    } else if ((j.options & MDB_TXT_USER_LANGUAGE) && MDB_get_language() != 0) {
       std::uint8_t cls = 0;
       j.status = MDB_net_road_label(ctx, ref, -1, 0, &label, &cls);
       if (j.status == MDB_OK && (cls & 8)) j.status = MDB_road_pick_label(ctx, &ref, &label, &index, 1, 1);
@@ -531,7 +515,7 @@ int MDB_lbl_get_text(MDB_work_area_tag_type* ctx, void* object, std::uint32_t ki
             }
         }
     }
-    if (options & MDB_TXT_MIXED_CASE) MDB_to_mixed_case(codePage, work, workSize);
+    if (options & MDB_TXT_MIXED_CASE) MDB_to_mixed_case(codePage, work);
     if ((options & MDB_TXT_ROAD_DIRECTION) && kind == 2)
       MDB_road_append_direction(ctx, static_cast<const MDB_uline_type*>(object), work, workSize, codePage);
     if ((options & MDB_TXT_FOLD) && codePage == ctx->lbl.code_page && IsOpen(ctx->srt.file) &&

@@ -246,8 +246,13 @@ void MDB_fold_label(MDB_work_area_tag_type* ctx, char* text) {
       ++s;
       continue;
     }
-    const std::uint32_t u = MDB_upper_char(c, cp);
-    if (u < 256) *s = static_cast<char>(u);
+    const char one[2] = {static_cast<char>(c), 0};
+    char16_t upper[2] = {static_cast<char16_t>(MDB_to_upper(MDB_wide_char_at(one, 0, cp), cp)), 0};
+    if (upper[0] == 0) continue;
+    MDB_convert_to_narrow(upper, sizeof upper, cp);
+    char folded[4] = {};
+    std::memcpy(folded, upper, sizeof upper);
+    if (folded[0] && !folded[1]) *s = folded[0];
   }
 }
 
@@ -279,7 +284,7 @@ int MDB_label_has_name(MDB_work_area_tag_type* ctx, const MDB_point_type* point,
   char own[152];
   char* text = match->buffer && match->size ? match->buffer : own;
   const std::uint32_t size = match->buffer && match->size ? match->size : sizeof own;
-  const std::uint8_t user = MPL_MdbGetLanguage();
+  const std::uint8_t user = MDB_get_language();
   bool found = false;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (variants[i].label == -1) continue;

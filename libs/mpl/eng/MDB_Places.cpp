@@ -151,7 +151,7 @@ int MDB_group_end(MDB_work_area_tag_type* ctx, MDB_place_type* place, std::uint8
 }
 
 int MDB_place_in_language(MDB_work_area_tag_type* ctx, MDB_place_type* place, std::uint8_t language) {
-  const std::uint8_t wanted = language ? language : MPL_MdbGetLanguage();
+  const std::uint8_t wanted = language ? language : MDB_get_language();
   MDB_place_type p = *place;
   if (int st = MDB_group_end(ctx, &p, 1)) return st;
   const MDB_lbl_section_type* t = TableOf(ctx->lbl, p.kind);

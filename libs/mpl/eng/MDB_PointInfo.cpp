@@ -188,7 +188,7 @@ int PlaceNumber(MDB_bitstream_type* s, std::uint32_t count, std::int32_t* out) {
 // in the user's language, or -1.
 int LanguageList(MDB_bitstream_type* s, std::int32_t* label) {
   *label = -1;
-  const std::uint8_t user = MPL_MdbGetLanguage();
+  const std::uint8_t user = MDB_get_language();
   for (std::uint32_t i = 0;; ++i) {
     if (i >= kMostLanguages) return MDB_FAIL;
     std::uint32_t e = 0;

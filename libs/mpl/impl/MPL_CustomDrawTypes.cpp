@@ -131,7 +131,7 @@ void CustomDrawTypes_t::GetPointIcon(const Point_t& point, const Map_t& map, std
 
 bool CustomDrawTypes_t::GetLabel(std::int32_t label, char* buffer, std::uint32_t size) const {
   if (!IsLoaded()) return false;
-  const std::uint8_t language = MDB_get_language(win::GetResourceLanguageId());
+  const std::uint8_t language = MDB_get_language();
   const int code = MDB_typ_get_label(&m_typ, label, language, buffer, size);
   ThrowOnMdbError(code, __FILE__, __LINE__, 1);
   return code == MDB_OK;

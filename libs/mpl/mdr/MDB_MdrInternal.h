@@ -54,6 +54,19 @@ std::uint64_t SectionEnd(const MDB_mdr_ctx* ctx, int section);
 // Code page of the directory's strings.
 std::uint16_t DirectoryCodePage(const MDB_mdr_ctx* ctx);
 
+// A position moved into [lo, hi]: to the near end, or with wrap-around to
+// the far one.
+inline std::uint32_t ClampIndex(std::int64_t at, std::uint32_t lo, std::uint32_t hi, bool wrap) {
+  if (at < lo) return wrap ? hi : lo;
+  if (at > hi) return wrap ? lo : hi;
+  return static_cast<std::uint32_t>(at);
+}
+
+// True when the directory's progress callback asks the search to stop.
+inline bool SearchCancelled(const MDB_mdr_ctx* ctx) {
+  return ctx->progress && ctx->progress(0, 0, ctx->progress_data) == 0;
+}
+
 // Street records of sections 7, 20, 21, 22 by entry kind 0 to 3.
 int ReadStreetOfKind(const MDB_mdr_ctx* ctx, int kind, MDB_mdr_street_type* street, std::uint32_t n);
 

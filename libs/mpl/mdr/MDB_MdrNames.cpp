@@ -17,14 +17,7 @@ constexpr std::uint32_t kStringFold = 0x1C00;  // sort descriptors of more than 
 
 // The narrow text in the buffer as UTF-16 in place, cut to the buffer.
 void NarrowToWide(const MDB_mdr_ctx* ctx, char* buffer, std::uint16_t size) {
-  if (size < 2) {
-    if (size) buffer[0] = 0;
-    return;
-  }
-  const std::string narrow(buffer, strnlen(buffer, size));
-  std::u16string wide(size / 2, u'\0');
-  const std::uint32_t n = MDB_convert_to_utf16(narrow.c_str(), DirectoryCodePage(ctx), wide.data(), size / 2);
-  std::memcpy(buffer, wide.data(), (std::min<std::uint32_t>(n, size / 2 - 1) + 1) * sizeof(char16_t));
+  MDB_convert_to_wide(buffer, size, DirectoryCodePage(ctx));
 }
 
 // The narrow text of a directory string into buffer (size >= 1), finished

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "mapkit/MapKitRoads.h"
@@ -11,17 +12,13 @@
 #include "mpl/MPL_LabelServices.h"
 #include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/RoadsFixture.h"
+#include "mpl/tests/UserLanguageFixture.h"
 
 namespace {
 
 using mapkit::Bytes;
 
-// The user's label language for one test.
-class UserLanguage {
- public:
-  explicit UserLanguage(int code) { MPL_MdbSetLanguage(code); }
-  ~UserLanguage() { MPL_MdbSetLanguage(-1); }
-};
+using mpltest::UserLanguage;
 
 class LabelText : public ::testing::Test {
  protected:
@@ -73,6 +70,15 @@ class LabelText : public ::testing::Test {
     const mapkit::RoadBytes rb = mapkit::ClassicRoadBytes(loop);
     loopRoad.address->extraValue = static_cast<std::uint32_t>(before + rb.record);
     m_loopRoad = static_cast<std::int32_t>(mapkit::AddClassicRoad(net, loopRoad));
+    // A road whose first name goes west ("O", code 8) and whose second has
+    // a code without a letter.
+    mapkit::ClassicRoad directed;
+    directed.names = {{m_main}, {m_rue}};
+    directed.classByte = 0x00;
+    directed.extension = 0x0D;
+    directed.nibbles = {8, 13};
+    directed.languages = {4, 4};
+    m_directedRoad = static_cast<std::int32_t>(mapkit::AddClassicRoad(net, directed));
     m_map.net = net;
     m_map.net->addressOption = 1;
     m_map.net->addressGateBase = 15;
@@ -97,7 +103,7 @@ class LabelText : public ::testing::Test {
   mpltest::OpenMap m_open;
   std::uint32_t m_exit = 0, m_i95 = 0, m_main = 0, m_rue = 0, m_long = 0, m_accent = 0, m_tagged = 0,
                 m_empty = 0;
-  std::int32_t m_shieldRoad = 0, m_fourRoad = 0, m_loopRoad = 0;
+  std::int32_t m_shieldRoad = 0, m_fourRoad = 0, m_loopRoad = 0, m_directedRoad = 0;
 };
 
 TEST_F(LabelText, LabelReferencesAndPostalCodes) {
@@ -246,6 +252,36 @@ TEST_F(LabelText, DirectionLetterAndMixedCase) {
   EXPECT_EQ(text, u"MAIN ST E");
   ASSERT_EQ(Text(&line, 2, &text, MDB_TXT_ROAD_DIRECTION | MDB_TXT_MIXED_CASE), MDB_OK);
   EXPECT_EQ(text, u"Main St E");
+}
+
+TEST_F(LabelText, RoadDirectionCallbackAppendsTheLetterOfItsSlot) {
+  MDB_uline_type line{};
+  line.road_reference = m_directedRoad;
+  line.poly.label = m_main;
+  struct Case {
+    std::uint32_t label;
+    std::int32_t road;
+    const char* text;
+    std::uint32_t size;
+    bool appended;
+    const char* result;
+  } cases[] = {
+      {m_main, m_directedRoad, "MAIN ST", 16, true, "MAIN ST O"},  // code 8
+      {m_rue, m_directedRoad, "RUE", 16, false, "RUE"},            // code 13 has no letter
+      {m_main, m_directedRoad, "MAIN ST", 10, false, "MAIN ST"},   // length 7 = size - 3
+      {m_main, m_directedRoad, "MAIN S", 10, true, "MAIN S O"},    // one shorter fits
+      {m_main, m_directedRoad, "", 16, false, ""},
+      {0xFFFFFFFFu, m_directedRoad, "MAIN ST", 16, false, "MAIN ST"},
+      {m_main, -1, "MAIN ST", 16, false, "MAIN ST"},
+  };
+  for (const Case& c : cases) {
+    line.poly.label = c.label;
+    line.road_reference = c.road;
+    char text[16] = {};
+    std::strcpy(text, c.text);
+    EXPECT_EQ(MDB_append_road_direction(m_open.get(), &line, text, c.size), c.appended) << c.text << ' ' << c.size;
+    EXPECT_STREQ(text, c.result);
+  }
 }
 
 TEST_F(LabelText, TaggedNarrowTextStartsWithItsLanguageByte) {

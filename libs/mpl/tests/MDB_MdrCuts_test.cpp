@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+
 #include "mpl/tests/MdrExercise.h"
 #include "mpl/tests/MdrFixture.h"
 
@@ -37,6 +40,65 @@ TEST(MdrCuts, ChangedHeaderBytesReadWithinBounds) {
       OpenDirectory dir;
       if (dir.OpenBytes(bytes) == MDB_OK) mpltest::ExerciseDirectory(dir.get());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A family of generated names with regions and prefix sub-tables, small
+// enough to be changed byte by byte.
+mapkit::Mdr SmallNameFamily() {
+  const mapkit::MdrNames streets = mapkit::MdrGenerateNames(120, 3), cities = mapkit::MdrGenerateNames(40, 4);
+  mapkit::Mdr m = mapkit::MdrNameFamily(streets, cities);
+  mapkit::MdrAddRegions(m, streets, 3);
+  return m;
+}
+
+TEST(MdrCuts, ChangedSubTableBytesNeverLeadOutsideTheOrder) {
+  const mapkit::Mdr m = SmallNameFamily();
+  std::map<int, std::uint32_t> offsets;
+  const mapkit::Bytes whole = mapkit::WriteMdr(m, &offsets);
+  const std::size_t from = offsets[17], to = from + m.subTables.size();
+  for (std::size_t at = from; at < to; ++at)
+    for (std::uint8_t value : {0x00, 0x01, 0x7F, 0xFF}) {
+      mapkit::Bytes bytes = whole;
+      bytes[at] = static_cast<char>(value);
+      OpenDirectory dir;
+      ASSERT_EQ(dir.OpenBytes(bytes), MDB_OK);
+      const std::uint32_t streets = dir->sections[7].count, cities = dir->sections[5].count;
+      for (const char* key : {"A", "BE", "NS", "SSA"}) {
+        char name[151];
+        std::strcpy(name, key);
+        MDB_mdr_street_query q{};
+        q.name = name;
+        q.name_length = static_cast<std::uint8_t>(std::strlen(key));
+        q.size = sizeof name;
+        q.flags = 1;
+        for (int st = MDB_mdr_street_first(dir.get(), key, &q, 0), i = 0; st == MDB_OK && i < 8;
+             st = MDB_mdr_street_next(dir.get(), &q), ++i)
+          ASSERT_LE(q.current + q.run_length - 1, streets) << at;
+        MDB_mdr_city_sws_type r{};
+        r.name = name;
+        r.size = sizeof name;
+        r.key_length = q.name_length;
+        r.options = 1;
+        for (int st = MDB_mdr_city_first(dir.get(), key, &r, 0), i = 0; st == MDB_OK && i < 8;
+             st = MDB_mdr_city_next(dir.get(), &r), ++i)
+          ASSERT_LE(r.record + r.run_length - 1, cities) << at;
+      }
+      mpltest::ExerciseSearches(dir.get());
+    }
+}
+
+TEST(MdrCuts, ShorterNameFamiliesSearchWithinBounds) {
+  mapkit::Mdr m = SmallNameFamily();
+  m.common.headerLength = 704;
+  const mapkit::Bytes whole = mapkit::WriteMdr(m);
+  for (std::size_t length = 0; length < whole.size(); length += 7) {
+    OpenDirectory dir(7);
+    if (dir.OpenBytes(whole.substr(0, length)) == MDB_OK) mpltest::ExerciseSearches(dir.get());
+  }
 }
 
 }  // namespace

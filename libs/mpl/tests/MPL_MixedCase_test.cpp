@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "glo/GLO_StringConv.h"
+#include "mpl/MPL_LabelServices.h"
+
 namespace {
 
 constexpr unsigned kEnglishUs = 0x0409;
@@ -41,7 +44,41 @@ TEST(MixedCase, Words) {
       {L" - / ", L" - / "},
       {L"ÉCOLE DE LA GARE", L"École de la Gare"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Mixed(c.in), c.out);
+  for (const Case& c : cases) {
+    EXPECT_EQ(Mixed(c.in), c.out);
+    // The narrow form on 1252 text agrees with the wide one.
+    std::string narrow = glo::ToNarrowString(c.in, 1252);
+    mpl::ToMixedCase(narrow.data(), kEnglishUs);
+    EXPECT_EQ(narrow, glo::ToNarrowString(c.out, 1252)) << narrow;
+    std::string label = glo::ToNarrowString(c.in, 1252);
+    MDB_to_mixed_case(1252, label.data());
+    EXPECT_EQ(label, narrow);
+  }
+}
+
+TEST(MixedCase, NarrowLabelsOfOtherLanguagesStayAsTheyAre) {
+  std::string greek = "\xC1\xC8\xC7\xCD\xC1";  // ATHINA in 1253
+  mpl::ToMixedCase(greek.data(), kGreek);
+  EXPECT_EQ(greek, "\xC1\xC8\xC7\xCD\xC1");
+  MDB_to_mixed_case(1253, greek.data());
+  EXPECT_EQ(greek, "\xC1\xC8\xC7\xCD\xC1");
+  std::string japanese = "TOKYO";
+  MDB_to_mixed_case(932, japanese.data());
+  EXPECT_EQ(japanese, "TOKYO");
+}
+
+TEST(MixedCase, Utf8LabelsAreRewrittenOnlyWhenTheyDoNotGrow) {
+  // Neutral locale: the engine's UTF-8 labels.
+  std::string same = glo::ToUtf8(L"\u00C9COLE DE LA GARE");
+  mpl::ToMixedCase(same.data(), kNeutral);
+  EXPECT_EQ(same, glo::ToUtf8(L"\u00C9cole de la Gare"));
+  MDB_to_mixed_case(65001, same.data());
+  EXPECT_EQ(same, glo::ToUtf8(L"\u00C9cole de la Gare"));
+  // U+023A lowers to U+2C65, which takes three bytes instead of two.
+  const std::string longer = glo::ToUtf8(L"X\u023A\u023A");
+  std::string label = longer;
+  mpl::ToMixedCase(label.data(), kNeutral);
+  EXPECT_EQ(label, longer);
 }
 
 TEST(MixedCase, OnlyTheListedLanguages) {

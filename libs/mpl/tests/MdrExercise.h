@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "mpl/MDB_pub_lib_eplt.h"
 
@@ -18,6 +19,86 @@ template <typename Visit>
 void ForRecords(const MDB_mdr_ctx* ctx, int section, Visit visit) {
   const std::uint32_t last = std::min(ctx->sections[section].count, kMostExercised) + 1;
   for (std::uint32_t n = 0; n <= last; ++n) visit(n);
+}
+
+// The searches: the prefix sub-tables, the street search in the whole table
+// and within places, the city search and the walks, each a bounded number
+// of steps.
+inline void ExerciseSearches(MDB_mdr_ctx* ctx) {
+  constexpr int kSteps = 24;
+  MDB_mdr_prefix_tbl_type t{};
+  for (std::uint32_t k = 1; k <= 7; ++k) {
+    if (MDB_mdr_read_prefix_table(ctx, k, ctx->sections[7].count, &t) != MDB_OK) continue;
+    std::int32_t first = 0;
+    std::uint32_t count = 0, position = 0;
+    for (const char* key : {"", "A", "MA", "ZZZZ"}) {
+      MDB_mdr_prefix_lookup(ctx, &t, &first, &count, &position, key, static_cast<std::uint32_t>(std::strlen(key)), 0);
+      for (std::uint8_t scope : {9, 10})
+        for (std::uint32_t n : {1u, 2u, 0xFFFFFFFFu})
+          MDB_mdr_scoped_prefix_lookup(ctx, &t, &first, &count, &position, key,
+                                       static_cast<std::uint32_t>(std::strlen(key)), n, scope, 0);
+    }
+  }
+  char name[151];
+  struct Place {
+    std::uint32_t number;
+    std::uint8_t kind;
+  };
+  for (const Place place : {Place{0, 0}, Place{1, 1}, Place{2, 1}, Place{1, 9}, Place{1, 10}})
+    for (std::uint32_t mode = 0; mode < 4; ++mode)
+      for (const char* key : {"", "M", "MAIN S", "OAK"}) {
+        std::strcpy(name, key);
+        MDB_mdr_street_query q{};
+        q.name = name;
+        q.name_length = static_cast<std::uint8_t>(std::strlen(key));
+        q.size = sizeof name;
+        q.flags = mode | 4 | ((mode & 1) << 3);
+        q.place = place.number;
+        q.place_kind = place.kind;
+        q.alternatives = "AEO";
+        int st = MDB_mdr_street_first(ctx, key, &q, 4 | 2);
+        for (int i = 0; st == MDB_OK && i < kSteps; ++i) st = MDB_mdr_street_next(ctx, &q);
+      }
+  char place[151], region[151];
+  for (std::uint32_t options : {0u, 1u, 2u | 4u, 3u | 8u, 0x1000000u | 1, 0x12000000u, 0x4000000u | 2}) {
+    for (const char* key : {"", "B", "BER", "ZZ"}) {
+      MDB_mdr_city_sws_type r{};
+      r.name = name;
+      r.size = sizeof name;
+      r.key_length = static_cast<std::uint8_t>(std::strlen(key));
+      r.options = options;
+      r.place_name = place;
+      r.place_size = sizeof place;
+      r.region_name = region;
+      r.region_size = sizeof region;
+      r.place_cond.kind = static_cast<std::uint8_t>(options % 6);
+      r.place_cond.b_text = "B";
+      r.place_cond.c_text = "C";
+      int st = MDB_mdr_city_first(ctx, key, &r, 0);
+      for (int i = 0; st == MDB_OK && i < kSteps; ++i) st = MDB_mdr_city_next(ctx, &r);
+    }
+  }
+  char country[151];
+  for (std::uint32_t options : {0u, 0x1000000u, 0x10000000u}) {
+    MDB_mdr_walk_sws_type w{};
+    w.name = name;
+    w.size = sizeof name;
+    w.options = options;
+    w.country_name = country;
+    w.country_size = sizeof country;
+    int st = MDB_mdr_country_walk_first(ctx, &w);
+    for (int i = 0; st == MDB_OK && i < kSteps; ++i) st = MDB_mdr_country_walk_next(ctx, &w);
+    if (st == MDB_OK || w.record > 1) MDB_mdr_country_walk_step(&w, ctx, 0);
+    for (std::uint32_t filter : {0u, 1u, 2u}) {
+      w.country = filter;
+      st = MDB_mdr_region_walk_first(ctx, &w);
+      for (int i = 0; st == MDB_OK && i < kSteps; ++i) st = MDB_mdr_region_walk_next(ctx, &w);
+    }
+  }
+  std::uint32_t first = 0, last = 0;
+  for (int kind = 0; kind <= 3; ++kind)
+    for (std::uint32_t n : {0u, 1u, 2u, 3u}) MDB_mdr_place_range(ctx, n, kind, &first, &last);
+  for (std::uint32_t n : {0u, 1u, 2u, 4u}) MDB_mdr_city_run(ctx, n, &first, &last);
 }
 
 inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
@@ -122,6 +203,7 @@ inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
   std::uint32_t value = 0;
   for (std::uint8_t width : {1, 4, 7, 32, 33})
     for (std::uint32_t k : {0u, 1u, 100u}) MDB_mdr_read_list_entry(ctx, &value, 0, ctx->sections[20].length, width, k);
+  ExerciseSearches(ctx);
 }
 
 }  // namespace mpltest

@@ -31,6 +31,12 @@ class OpenDirectory {
     if (sort) m_files.Put(std::string(kSortName) + ".SRT", mapkit::MdrSortFile(mdr.sortId, mdr.sortVersion));
     return OpenFiles(sort ? kSortName : nullptr);
   }
+  // With a sort file of the caller's.
+  int Open(const mapkit::Mdr& mdr, const std::string& sortFile) {
+    m_files.Put(std::string(kDirectoryName) + ".MDR", mapkit::WriteMdr(mdr));
+    m_files.Put(std::string(kSortName) + ".SRT", sortFile);
+    return OpenFiles(kSortName);
+  }
   int OpenBytes(const std::string& bytes) {
     m_files.Put(std::string(kDirectoryName) + ".MDR", bytes);
     return OpenFiles(nullptr);

@@ -285,11 +285,12 @@ void Selection_t::SetSelectedTrackpointsEnd(const point_iterator& it) {
   OnSelectionChanged();
 }
 
-void Selection_t::SelectNearestTrackpoint(const map::PickIntf_t& window, const map::ScreenPoint_t& point) {
+void Selection_t::SelectNearestTrackpoint(const map::PickIntf_t& window, const gdi::Point_t& point) {
   ClearSelectedTrackpoints();
   const vdb::Track_t& copy = GetActiveTrackData().m_track;
-  const int tolerance = window.GetPickTolerance(2);
-  point_iterator nearest = copy.FindNearestTrackpoint(window.GetSearchArea(point, tolerance));
+  const int tolerance = window.GetHitTolerance(map::NrstFeature_t::kTrack);
+  point_iterator nearest =
+      copy.FindNearestTrackpoint(window.GetPickArea(point, static_cast<std::uint32_t>(std::max(tolerance, 0))));
   if (nearest == copy.EndPoints()) return;
   SetSelectedTrackpointsBegin(nearest);
   ++nearest;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "map/display/MAP_SubselectionIntf.h"
-#include "standin/MAP_Picking.h"
+#include "map/features/MAP_PickIntf.h"
 #include "vdb/VDB_ActiveData.h"
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Database.h"
@@ -153,7 +153,7 @@ class Selection_t : public vdb::Selection_t, public vdb::ActiveData_t {
   void SetSelectedTrackpointsEnd(const point_iterator& it);
   // A click: the nearest point of the working copy within the window's
   // tolerance begins the run, the next one (or the end) ends it.
-  void SelectNearestTrackpoint(const map::PickIntf_t& window, const map::ScreenPoint_t& point);
+  void SelectNearestTrackpoint(const map::PickIntf_t& window, const gdi::Point_t& point);
 
   // ---- Queries ----
   // The noun for the selection ("Waypoint", "Routes", "Items", ...).

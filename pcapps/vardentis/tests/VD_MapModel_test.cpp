@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,14 @@
 #include "VD_ProjectSpecific.h"
 #include "VD_TestHost.h"
 #include "VD_TestKeys.h"
+#include "VD_UserModeMapCache.h"
 #include "VD_VdbRenderDataset.h"
 #include "VD_WaypointCategoryFilter.h"
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_Filter.h"
+#include "map/style/MAP_DisplaySettings.h"
+#include "mpl/MPL_MapFactory.h"
+#include "tdb/TDB_Product.h"
 #include "vdb/VDB_Waypoint.h"
 
 namespace {
@@ -101,13 +107,42 @@ TEST_F(MapModel, AUserWaypointTheDocumentLacksIsAnInternalError) {
 
 TEST(ProjectSpecific, BothHooksGiveTheNeutralAnswer) {
   const art::ProjectSpecificIntf_t& hooks = vd::ProjectSpecific_t::Instance();
-  EXPECT_FALSE(hooks.IsProjectSpecificRouting());
-  for (const int input : {0, 1, -5, 1000}) {
-    int value = 77;
-    hooks.GetProjectSpecificValue(input, value);
+  EXPECT_EQ(hooks.GetCalculationExtension(), nullptr);
+  for (const std::int32_t input : {0, 1, -5, 1000, INT32_MIN, INT32_MAX}) {
+    std::int32_t value = 77;
+    hooks.GetCalculationParameter(input, value);
     EXPECT_EQ(value, 0) << input;
   }
   EXPECT_EQ(&vd::ProjectSpecific_t::Instance(), &hooks);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserModeMapCache, EnteringFixesTheChosenMapsAndSetsTheDisplayFlagLeavingClearsBoth) {
+  map::DisplaySettings_t& settings = map::DisplaySettings_t::Instance();
+  ASSERT_FALSE(settings.IsUserMapMode());
+  {
+    vd::UserModeMapCache_t cache{mpl::MapFactory_t()};
+    EXPECT_FALSE(cache.IsUserMode());
+    EXPECT_FALSE(cache.IsMapSetFixed());
+    EXPECT_TRUE(cache.GetMapSet().empty());
+    // No maps chosen of "No Map": nothing loads, the mode is on all the
+    // same (the window test chooses a real tile).
+    cache.EnterUserMode(tdb::Product_t::GetEmpty(), {});
+    EXPECT_TRUE(cache.IsUserMode());
+    EXPECT_TRUE(cache.IsMapSetFixed());
+    EXPECT_TRUE(settings.IsUserMapMode());
+    EXPECT_TRUE(cache.GetWantedMaps().empty());
+    cache.LeaveUserMode();
+    EXPECT_FALSE(cache.IsUserMode());
+    EXPECT_FALSE(cache.IsMapSetFixed());
+    EXPECT_FALSE(settings.IsUserMapMode());
+    cache.EnterUserMode(tdb::Product_t::GetEmpty(), {});
+  }
+  // A cache that goes in user mode leaves no flag behind.
+  EXPECT_FALSE(settings.IsUserMapMode());
 }
 
 }  // namespace

@@ -60,9 +60,11 @@ class Recorder_t : public vd::SelectionListener_t {
 // A map window that looks at everything: any click finds the nearest point.
 class WholeWorld_t : public map::PickIntf_t {
  public:
-  geo::Circle_t GetSearchArea(const map::ScreenPoint_t& point, int tolerance) const override {
-    tolerances.push_back(tolerance);
-    return geo::Circle_t{geo::Position_t(point.y * kStep, 0), 0x7FFFFFFF};
+  // The map window's tolerances: 8 for waypoints, 6 for routes and tracks.
+  int GetHitTolerance(std::int32_t kind) const override { return kind == 0 ? 8 : 6; }
+  geo::Circle_t GetPickArea(const gdi::Point_t& point, std::uint32_t pixels) const override {
+    tolerances.push_back(int(pixels));
+    return geo::Circle_t{geo::Position_t(int(point.y) * kStep, 0), 0x7FFFFFFF};
   }
   mutable std::vector<int> tolerances;
 };
@@ -173,7 +175,7 @@ TEST_F(SelectionTest, RunsOfPointsAreSetClearedAndCutBack) {
 
   // A click on the last point: it begins the run, the end ends it.
   WholeWorld_t window;
-  m_selection->SelectNearestTrackpoint(window, map::ScreenPoint_t{0, 4});
+  m_selection->SelectNearestTrackpoint(window, gdi::Point_t(0, 4));
   EXPECT_EQ(window.tolerances, std::vector<int>{6});
   EXPECT_EQ(Active().GetRangeBegin(), 3u);
   EXPECT_EQ(Active().GetRangeEnd(), 4u);

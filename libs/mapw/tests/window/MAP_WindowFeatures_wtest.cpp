@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "AFX_PointerMover.h"
 #include "MAP_MapCacheTestSupport.h"
 #include "MAP_WindowTestSupport.h"
 #include "gdi/GDI_DibSection.h"
@@ -271,31 +272,7 @@ TEST_F(WindowFeatures, ResultsBecomeFeatureRecordsCategoryByCategory) {
   EXPECT_EQ(features[2].type, 29);
 }
 
-// The test's own connection moves the pointer through the server's XTEST
-// extension, as a hand would.
-class PointerMover_t {
- public:
-  PointerMover_t() {
-    m_library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    m_display = XOpenDisplay(nullptr);
-    if (m_library != nullptr) m_motion = reinterpret_cast<Motion_t>(dlsym(m_library, "XTestFakeMotionEvent"));
-  }
-  ~PointerMover_t() {
-    if (m_display != nullptr) XCloseDisplay(m_display);
-    if (m_library != nullptr) dlclose(m_library);
-  }
-  bool IsReady() const { return m_display != nullptr && m_motion != nullptr; }
-  void MoveTo(const wxPoint& screen) {
-    m_motion(m_display, -1, screen.x, screen.y, 0);
-    XSync(m_display, False);
-  }
-
- private:
-  using Motion_t = int (*)(Display*, int, int, int, unsigned long);
-  void* m_library = nullptr;
-  Display* m_display = nullptr;
-  Motion_t m_motion = nullptr;
-};
+using vdwx::PointerMover_t;
 
 TEST_F(WindowFeatures, InputThatWaitsWhenTheSearchIsDoneEmptiesTheResultOnlyWhenAsked) {
   PointerMover_t pointer;

@@ -367,6 +367,9 @@ TEST_F(DisplayPageWindow, SymbolSizesSpotSoundingsAndTheMiniMapReachTheirSetting
 // The sheet over the program's settings with a font chooser that only
 // counts; the action plays the user.
 int RunSheetWithChooser(const std::function<bool(LOGFONTW&)>& chooser, std::function<void(wxDialog&)> action) {
+  // The sheet opens on the page it was last closed on: an earlier test may
+  // have left another one.
+  vd::PreferencesPropertySheet_t::SetRememberedPage(0);
   vd::PreferencesPropertySheet_t sheet(
       nullptr,
       vd::DisplayPreferences_t::Sources_t{map::DisplaySettings_t::Instance(), vd::DisplaySettings_t::Instance(),

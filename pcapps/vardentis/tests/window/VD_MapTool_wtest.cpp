@@ -21,59 +21,25 @@
 #include "VD_FrameTest.h"
 #include "VD_MapWindow.h"
 #include "VD_Registry.h"
+#include "VD_TileTopoProduct.h"
 #include "geo/GEO_Box.h"
 #include "map/display/MAP_Canvas.h"
 #include "mapw/MAP_MapSelectionTool.h"
 
 namespace {
 
-constexpr std::uint32_t kProduct = 0x00090001;
+constexpr std::uint32_t kProduct = vdapptest::kTileTopoProduct;
 constexpr unsigned kToolsBar = 140;
 
 using vdapptest::AskCommandState;
 using vdapptest::SendCommandFrom;
 
-// Three tiles side by side, 0x400000 wide from 0x0A000000 eastwards, in a
-// product with a basemap that knows them.
+// The three tiles of the tile product.
 class MapToolCommand : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
     FrameTest_t::SetUp();
-    const std::filesystem::path dir = vdtest::MakeTempDir("maptool");
-    const std::filesystem::path maps = dir / "maps";
-    std::filesystem::create_directories(maps);
-    prodkit::ProductFile topo;
-    topo.family.id = static_cast<std::uint16_t>(kProduct >> 16);
-    topo.product.key = kProduct;
-    topo.product.name = "Tile Topo";
-    topo.product.folder = maps.string();
-    topo.product.basemap = (maps / "basemap.img").string();
-    topo.product.diskLabel = "Topo Disk";
-    topo.product.hasBasemap = true;
-    topo.product.hasDetailMaps = true;
-    std::vector<mpltest::AreaShape_t> definitions;
-    for (std::uint32_t k = 1; k <= 3; ++k) {
-      maptest::DetailSpec_t d;
-      d.id = k;
-      d.west = 0x0A000000 + static_cast<std::int32_t>(k - 1) * 0x400000;
-      d.east = d.west + 0x400000;
-      d.south = 0x10000000;
-      d.north = 0x12000000;
-      definitions.push_back(maptest::DefinitionOf(d));
-      const std::wstring name = mpl::ImageNameOf(k);
-      const std::string file(name.begin(), name.end());
-      vdtest::WriteFileBytes(maps / (file + ".img"),
-                             maptest::PlainMapImage(file, k, d.north, d.south, d.east, d.west, false, {}));
-      prodkit::Region region;
-      region.id = k;
-      region.name = "Tile " + std::to_string(k);
-      region.productId = kProduct;
-      topo.regions.push_back(region);
-    }
-    vdtest::WriteFileBytes(maps / "basemap.img", maptest::PlainMapImage("00000999", 999, 0x13000000, 0x0F000000,
-                                                                        0x0D000000, 0x09000000, false, {},
-                                                                        definitions));
-    mpltest::InstallProducts(dir, {topo});
+    vdapptest::InstallTileTopoProduct("maptool");
   }
   // Paints now and waits until the map and the user data are drawn.
   static void Paint(vd::MapWindow_t& window) {

@@ -1,0 +1,39 @@
+#pragma once
+// The item dialogs that the list pages open: the waypoint dialog for one
+// waypoint or several, the map point dialog, the route dialog for a new
+// route and the find-nearest dialog. The pages call them through this seam
+// so that they are tested without the dialogs, and so that the dialogs can
+// come one by one.
+
+#include <memory>
+
+#include "geo/GEO_Position.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_RouteId.h"
+#include "vdb/VDB_WaypointId.h"
+
+namespace vd {
+
+class UserDataDialogsIntf_t {
+ public:
+  virtual ~UserDataDialogsIntf_t() = default;
+  // Each runs its dialog modally and returns when it has closed. kind 0 is
+  // the dialog's plain form.
+  virtual void OpenWaypoint(const vdb::WaypointId_t& key, int kind) = 0;
+  virtual void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t& keys) = 0;
+  virtual void OpenMapPoint(const vdb::WaypointId_t& key, int kind) = 0;
+  // A new route; with addSelectedWaypoints the selected waypoints become
+  // its stops.
+  virtual void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) = 0;
+  // The find-nearest form centred on a position (OK-button text, caption
+  // and mode as the dialog takes them; empty texts its own).
+  virtual void OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText,
+                               const std::wstring& caption, int mode) = 0;
+};
+
+// The program's dialogs; tests put their own in (null puts the program's
+// back) and get the previous one.
+UserDataDialogsIntf_t& GetUserDataDialogs();
+std::unique_ptr<UserDataDialogsIntf_t> SetUserDataDialogs(std::unique_ptr<UserDataDialogsIntf_t> dialogs);
+
+}  // namespace vd

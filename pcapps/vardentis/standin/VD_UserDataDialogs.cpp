@@ -1,0 +1,43 @@
+// Stand-in: the waypoint, map point, route and find-nearest dialogs are not
+// built yet; each says so with message 38300 and changes nothing. The
+// dialogs' issues replace these bodies, keeping the seam.
+
+#include "VD_UserDataDialogs.h"
+
+#include "standin/VD_CommandDialogs.h"
+
+namespace vd {
+
+namespace {
+
+class StandInDialogs_t : public UserDataDialogsIntf_t {
+ public:
+  void OpenWaypoint(const vdb::WaypointId_t&, int) override { standin::ShowNotAvailable(L"Waypoint Pr&operties..."); }
+  void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t&) override {
+    standin::ShowNotAvailable(L"Waypoint(s) Pr&operties...");
+  }
+  void OpenMapPoint(const vdb::WaypointId_t&, int) override { standin::ShowNotAvailable(L"Pr&operties..."); }
+  void OpenRoute(const vdb::RouteId_t&, bool) override {
+    standin::ShowNotAvailable(L"Create Route using Selected Waypoint(s)...");
+  }
+  void OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
+    standin::ShowNotAvailable(L"Find Nearest Places...");
+  }
+};
+
+std::unique_ptr<UserDataDialogsIntf_t>& Dialogs() {
+  static std::unique_ptr<UserDataDialogsIntf_t> dialogs = std::make_unique<StandInDialogs_t>();
+  return dialogs;
+}
+
+}  // namespace
+
+UserDataDialogsIntf_t& GetUserDataDialogs() { return *Dialogs(); }
+
+std::unique_ptr<UserDataDialogsIntf_t> SetUserDataDialogs(std::unique_ptr<UserDataDialogsIntf_t> dialogs) {
+  std::unique_ptr<UserDataDialogsIntf_t> previous = std::move(Dialogs());
+  Dialogs() = dialogs != nullptr ? std::move(dialogs) : std::make_unique<StandInDialogs_t>();
+  return previous;
+}
+
+}  // namespace vd

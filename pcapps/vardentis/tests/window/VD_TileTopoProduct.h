@@ -1,0 +1,75 @@
+#pragma once
+// A small installed product for the map window's tests: three tiles side
+// by side, 0x400000 wide from longitude 0x0A000000 eastwards between
+// latitudes 0x10000000 and 0x12000000, "Tile 1" to "Tile 3" in the region
+// "Tile Country", with a basemap that knows them. Tile 2 has elevation
+// data: flat ground at kTileElevation metres.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MAP_MapCacheTestSupport.h"
+#include "support/TestEnv.h"
+
+namespace vdapptest {
+
+inline constexpr std::uint32_t kTileTopoProduct = 0x00090001;
+inline constexpr std::uint32_t kTileCountryRegion = 100;
+inline constexpr std::int16_t kTileElevation = 120;
+// The image files of each tile, as the region directory lists them.
+inline constexpr std::uint32_t kTileSubfileSize = 3 * 1024 * 1024 / 2;
+
+inline void InstallTileTopoProduct(const char* folderName) {
+  const std::filesystem::path dir = vdtest::MakeTempDir(folderName);
+  const std::filesystem::path maps = dir / "maps";
+  std::filesystem::create_directories(maps);
+  prodkit::ProductFile topo;
+  topo.family.id = static_cast<std::uint16_t>(kTileTopoProduct >> 16);
+  topo.product.key = kTileTopoProduct;
+  topo.product.name = "Tile Topo";
+  topo.product.folder = maps.string();
+  topo.product.basemap = (maps / "basemap.img").string();
+  topo.product.diskLabel = "Topo Disk";
+  topo.product.hasBasemap = true;
+  topo.product.hasDetailMaps = true;
+  topo.product.hasElevation = true;
+  prodkit::Region country;
+  country.leaf = false;
+  country.id = kTileCountryRegion;
+  country.name = "Tile Country";
+  country.productId = kTileTopoProduct;
+  std::vector<mpltest::AreaShape_t> definitions;
+  for (std::uint32_t k = 1; k <= 3; ++k) {
+    maptest::DetailSpec_t d;
+    d.id = k;
+    d.west = 0x0A000000 + static_cast<std::int32_t>(k - 1) * 0x400000;
+    d.east = d.west + 0x400000;
+    d.south = 0x10000000;
+    d.north = 0x12000000;
+    definitions.push_back(maptest::DefinitionOf(d));
+    const std::wstring name = mpl::ImageNameOf(k);
+    const std::string file(name.begin(), name.end());
+    std::optional<maptest::FlatElevation_t> elevation;
+    if (k == 2) elevation = maptest::FlatElevation_t{kTileElevation, d.north, d.west, 0x80000, 0x10000};
+    vdtest::WriteFileBytes(maps / (file + ".img"),
+                           maptest::PlainMapImage(file, k, d.north, d.south, d.east, d.west, false, elevation));
+    prodkit::Region region;
+    region.id = k;
+    region.name = "Tile " + std::to_string(k);
+    region.productId = kTileTopoProduct;
+    region.parent = kTileCountryRegion;
+    region.subfiles.push_back(prodkit::Subfile{file + ".TRE", kTileSubfileSize / 2});
+    region.subfiles.push_back(prodkit::Subfile{file + ".RGN", kTileSubfileSize / 2});
+    topo.regions.push_back(region);
+    country.children.push_back(k);
+  }
+  topo.regions.push_back(country);
+  vdtest::WriteFileBytes(maps / "basemap.img", maptest::PlainMapImage("00000999", 999, 0x13000000, 0x0F000000,
+                                                                      0x0D000000, 0x09000000, false, {}, definitions));
+  mpltest::InstallProducts(dir, {topo});
+}
+
+}  // namespace vdapptest
