@@ -191,8 +191,9 @@ void Channel_t::ReceiveA301Tracks(const ioa::Protocols_t::Entry_t& protocol, vdb
       const std::size_t which =
           GetLink().GetPacket(std::vector<iol::Packet_t*>{&headerPacket, &pointPacket}, GetLink().GetDefaultTimeout());
       if (which == 0) {
-        pieces = 0;
         if (current.GetPointCount() != 0) storePiece();
+        // After the store: the new track's first piece takes its bare name.
+        pieces = 0;
         header->ToDatabase(name, key, current);
       } else {
         vdb::Trackpoint_t trackpoint;

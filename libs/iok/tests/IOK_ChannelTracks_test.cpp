@@ -12,7 +12,7 @@ using namespace ioktest;
 
 vdb::Database_t NewTrackDatabase() { return vdb::Database_t(vdb::Name_t(L"WPT"), 10); }
 
-devsim::Record Point(int type, std::int64_t lat, bool newSegment = false) {
+devsim::Record TrackPointRecord(int type, std::int64_t lat, bool newSegment = false) {
   devsim::Record record{type, {}};
   record.Set("lat", lat).Set("lon", std::int64_t{500}).Set("time", std::int64_t{1000});
   if (type <= 302) record.Set("new_trk", std::int64_t{newSegment ? 1 : 0});
@@ -49,7 +49,7 @@ TEST(TrackTransfer, ATrackLogIsCutAtItsFlaggedPoints) {
     ChannelRig_t unit("L001 A010 A300 D301");
     iok::Channel_t& channel = unit.Open();
     std::vector<devsim::Record> points;
-    for (std::size_t i = 0; i < c.flags.size(); ++i) points.push_back(Point(301, 100 + i, c.flags[i]));
+    for (std::size_t i = 0; i < c.flags.size(); ++i) points.push_back(TrackPointRecord(301, 100 + i, c.flags[i]));
     unit.Hold("tracks", points);
     vdb::Database_t database = NewTrackDatabase();
     Progress_t progress;
@@ -64,16 +64,18 @@ TEST(TrackTransfer, NamedTracksArePiecedAndKeptApart) {
     ChannelRig_t unit("L001 A010 A301 D310 D301");
     iok::Channel_t& channel = unit.Open();
     std::vector<devsim::Record> records{Header(310, "NAME")};
-    for (int i = 1; i <= 10; ++i) records.push_back(Point(301, 100 + i, i == 1 || i == 6));
+    for (int i = 1; i <= 10; ++i) records.push_back(TrackPointRecord(301, 100 + i, i == 1 || i == 6));
+    records.push_back(Header(310, "OTHER"));
+    records.push_back(TrackPointRecord(301, 9, true));
     records.push_back(Header(310, "TWO"));
-    records.push_back(Point(301, 1, true));
+    records.push_back(TrackPointRecord(301, 1, true));
     records.push_back(Header(310, "TWO"));
-    records.push_back(Point(301, 2, true));
+    records.push_back(TrackPointRecord(301, 2, true));
     unit.Hold("tracks", records);
     vdb::Database_t database = NewTrackDatabase();
     Progress_t progress;
     channel.ReceiveTracks(database, progress);
-    EXPECT_EQ(TrackNames(database), (std::vector<std::wstring>{L"NAME", L"NAME 001", L"TWO", L"TWO 001"}));
+    EXPECT_EQ(TrackNames(database), (std::vector<std::wstring>{L"NAME", L"NAME 001", L"OTHER", L"TWO", L"TWO 001"}));
     EXPECT_EQ(PointsOf(database, L"NAME"), 5u);
     EXPECT_EQ(PointsOf(database, L"NAME 001"), 5u);
     EXPECT_EQ(progress.advanced, records.size());
@@ -81,7 +83,7 @@ TEST(TrackTransfer, NamedTracksArePiecedAndKeptApart) {
   {
     ChannelRig_t unit("L001 A010 A302 D312 D301");
     iok::Channel_t& channel = unit.Open();
-    unit.Hold("tracks", {Header(312, "SAME"), Point(301, 1, true), Header(312, "SAME"), Point(301, 2, true)});
+    unit.Hold("tracks", {Header(312, "SAME"), TrackPointRecord(301, 1, true), Header(312, "SAME"), TrackPointRecord(301, 2, true)});
     vdb::Database_t database = NewTrackDatabase();
     Progress_t progress;
     channel.ReceiveTracks(database, progress);
@@ -95,7 +97,7 @@ TEST(TrackTransfer, APointWithoutAPositionIsDroppedAndItsTrackKept) {
     SCOPED_TRACE(type);
     ChannelRig_t unit("L001 A010 A302 D312 D" + std::to_string(type));
     iok::Channel_t& channel = unit.Open();
-    unit.Hold("tracks", {Header(312, "ROAD"), Point(type, 10), Point(type, 0x7FFFFFFF), Point(type, 30)});
+    unit.Hold("tracks", {Header(312, "ROAD"), TrackPointRecord(type, 10), TrackPointRecord(type, 0x7FFFFFFF), TrackPointRecord(type, 30)});
     vdb::Database_t database = NewTrackDatabase();
     Progress_t progress;
     channel.ReceiveTracks(database, progress);
@@ -111,7 +113,7 @@ TEST(TrackTransfer, ALenientTrackNameIsStoredAfterTheOthers) {
   if (bad.empty()) GTEST_SKIP() << "every byte is a character in this code page";
   ChannelRig_t unit("L001 A010 A302 D312 D301");
   iok::Channel_t& channel = unit.Open();
-  unit.Hold("tracks", {Header(312, bad), Point(301, 1, true), Header(312, "OTHER"), Point(301, 2, true)});
+  unit.Hold("tracks", {Header(312, bad), TrackPointRecord(301, 1, true), Header(312, "OTHER"), TrackPointRecord(301, 2, true)});
   vdb::Database_t database = NewTrackDatabase();
   Progress_t progress;
   channel.ReceiveTracks(database, progress);
