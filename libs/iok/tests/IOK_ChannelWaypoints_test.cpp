@@ -54,16 +54,29 @@ TEST(DataTypeChannel, WithoutA010EveryDataOperationFailsWithoutAPacket) {
 
 TEST(DataTypeChannel, AListThatEndsOrNamesAnUnknownTypeFailsTheTransfer) {
   {
-    ChannelRig_t unit("L001 A010 A100");
+    // A001 first: the handshake adds none, so A100 stays last.
+    ChannelRig_t unit("L001 A001 A010 A100");
+    iok::Channel_t& channel = unit.Open();
+    ASSERT_EQ(channel.GetProtocols().GetEntries().back(), (ioa::Protocols_t::Entry_t{'A', 100}));
+    vdb::Database_t database = NewDatabase();
+    Progress_t progress;
+    try {
+      channel.ReceiveWaypoints(database, progress);
+      ADD_FAILURE() << "the receive passed";
+    } catch (const ioa::DataTypeNotFound_t&) {
+      ADD_FAILURE() << "an unknown type, not the end of the list";
+    } catch (const ioa::Exception_t& error) {
+      EXPECT_TRUE(error.GetMessage().empty());
+    }
+    EXPECT_TRUE(unit.FromHost(10).empty());
+  }
+  {
+    // A protocol where the data type belongs is a type the program lacks.
+    ChannelRig_t unit("L001 A010 A100 A300 D301");
     iok::Channel_t& channel = unit.Open();
     vdb::Database_t database = NewDatabase();
     Progress_t progress;
-    // The handshake completes the list with A001: A100 is last as the unit sent it.
-    if (channel.GetProtocols().GetEntries().back() == ioa::Protocols_t::Entry_t{'A', 100}) {
-      EXPECT_THROW(channel.ReceiveWaypoints(database, progress), ioa::Exception_t);
-    } else {
-      EXPECT_THROW(channel.ReceiveWaypoints(database, progress), ioa::DataTypeNotFound_t);
-    }
+    EXPECT_THROW(channel.ReceiveWaypoints(database, progress), ioa::DataTypeNotFound_t);
   }
   {
     ChannelRig_t unit("L001 A010 A100 D108 A101 D121 A400 D403");
