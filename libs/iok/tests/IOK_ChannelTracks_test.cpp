@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimPackets.h"
+#include "ioa/IOA_Exception.h"
 #include "iok/tests/IOK_ChannelTestSupport.h"
 
 namespace {
@@ -155,6 +157,29 @@ TEST(TrackTransfer, SentTracksFlagOnlyTheirFirstPoints) {
     for (const auto& record : unit.Sent("tracks", 301)) flags.push_back(record.Int("new_trk"));
     EXPECT_EQ(flags, (std::vector<std::int64_t>{1, 0, 0, 1, 0, 0}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ioktest;
+
+// A point beyond the announced count (a resend the unit could not tell from
+// a new one) is an error, not a complete transfer.
+TEST(TrackTransfer, ARecordBeyondTheAnnouncedCountIsAnError) {
+  ChannelRig_t unit("L001 A010 A301 D310 D301");
+  unit.rig.receiver.OnCommand(6, [](devsim::Receiver& r, const devsim::Packet&) {
+    r.Send(27, devsim::Value16(2));
+    r.Send(99, Encoded(Header(310, "ONE")));
+    r.Send(34, Encoded(TrackPointRecord(301, 5, true)));
+    r.Send(34, Encoded(TrackPointRecord(301, 5, true)));
+    r.Send(12, devsim::Value16(6));
+  });
+  iok::Channel_t& channel = unit.Open();
+  vdb::Database_t database = NewTrackDatabase();
+  Progress_t progress;
+  EXPECT_THROW(channel.ReceiveTracks(database, progress), ioa::Exception_t);
 }
 
 }  // namespace
