@@ -431,6 +431,26 @@ TEST_F(MapDirectoryTest, ACitysStreetsAreReadInTheOrderOfItsOwnEntries) {
   EXPECT_EQ(one.list.count, 3u);
 }
 
+// The engine is asked for the short form of the names (without the
+// street's leading characters), which its search record then holds.
+TEST_F(MapDirectoryTest, TheStreetSearchAsksForShortNames) {
+  mapkit::Mdr family;
+  family.maps = {100};
+  family.streetFlags = 1 | 0x20;  // strings, character counts
+  family.streets = {{1, 0x800001, family.strings.Add("THE MALL"), 4}};
+  const auto directory = Open(family, true);
+  mpl::StreetSearch_t state;
+  mpl::FoundStreet_t found;
+  ASSERT_TRUE(mpl::impl::DirectoryStreetFirst_t()(*directory, mpl::StreetCriteria_t(L"mall", kEnglish, 1252, 3),
+                                                  state, found));
+  EXPECT_STREQ(state.name, "MALL");
+  EXPECT_EQ(directory->GetNameOfEntry(found.entry, 0), L"THE MALL");
+  // A copy of the state has its own buffer.
+  const mpl::StreetSearch_t copy = state;
+  EXPECT_EQ(copy.engine.name, copy.name);
+  EXPECT_STREQ(copy.name, "MALL");
+}
+
 TEST_F(MapDirectoryTest, ACopiedStreetIteratorGoesOnByItself) {
   const auto directory = Open(DirectoryStreetsFamily(), true);
   const mpl::StreetCriteria_t criteria(L"e", kEnglish, 1252, 0);
