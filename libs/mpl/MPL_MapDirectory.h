@@ -99,6 +99,59 @@ struct CitySearch_t {
   void Repoint();
 };
 
+// A street search: the text upper-cased in the user's locale and held in
+// the directory's code page; the maps (directory map numbers, none: all),
+// the engine's options (bits 0-1 the mode, 0x4 end of run, 0x8 wrap) and
+// the city the search is restricted to (place kind 1, its record number;
+// any other kind: none).
+class StreetCriteria_t : public NameCriteria_t {
+ public:
+  StreetCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage, std::uint32_t flags = 0,
+                   const std::set<std::uint32_t>& maps = {}, const PlaceRestriction_t& place = {});
+  const PlaceRestriction_t& GetPlace() const { return m_place; }
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+  std::uint32_t GetFlags() const { return m_flags; }
+
+ private:
+  PlaceRestriction_t m_place;
+  std::vector<std::uint32_t> m_maps;
+  std::uint32_t m_flags;
+};
+
+// A street of the directory, reported once for its run of equal names: the
+// (1-based) entry the search stands on, in the entry order of `kind` (0 the
+// street table, 1 a city's streets), read as its street record; `packed`
+// when the entry is of the city's packed list, `list` that list.
+struct FoundStreet_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  MDB_mdr_street_type entry{};
+  std::uint8_t kind = 0;
+  bool packed = false;
+  MDB_mdr_street_list_type list{};
+  bool operator==(const FoundStreet_t& other) const;
+};
+
+// The engine's street search record with its name buffer and the criteria's
+// map list; a copy has a buffer and list of its own and goes on by itself.
+struct StreetSearch_t {
+  static constexpr std::uint16_t kNameSize = 151;
+  static constexpr std::uint32_t kNoCity = 0xFFFFFFFFu;
+  MDB_mdr_street_query engine{};
+  char name[kNameSize] = {};
+  std::vector<std::uint32_t> maps;
+
+  StreetSearch_t();
+  StreetSearch_t(const StreetSearch_t& other) { *this = other; }
+  StreetSearch_t& operator=(const StreetSearch_t& other);
+  // Fills the record from the criteria; the text's length in sort units.
+  std::uint32_t Start(const StreetCriteria_t& criteria, const MDB_srt_info_type& sort);
+  // The current result; its street record read from the directory.
+  void Fill(FoundStreet_t& found, const MapDirectory_t& directory) const;
+
+ private:
+  void Repoint();
+};
+
 // A country or state search: the text upper-cased in the user's locale, the
 // exact-match flag and the list mode (0 primary names, 16 both, 128 second
 // names).
@@ -142,10 +195,20 @@ struct DirectoryCityFirst_t {
 struct DirectoryCityNext_t {
   bool operator()(MapDirectory_t& directory, CitySearch_t& state, FoundCity_t& found) const;
 };
+struct DirectoryStreetFirst_t {
+  using State_t = StreetSearch_t;
+  bool operator()(MapDirectory_t& directory, const StreetCriteria_t& criteria, StreetSearch_t& state,
+                  FoundStreet_t& found) const;
+};
+struct DirectoryStreetNext_t {
+  bool operator()(MapDirectory_t& directory, StreetSearch_t& state, FoundStreet_t& found) const;
+};
 }  // namespace impl
 
 using CitySearchIter_t =
     glo::SearchIter_t<MapDirectory_t, FoundCity_t, CityCriteria_t, impl::DirectoryCityFirst_t, impl::DirectoryCityNext_t>;
+using StreetSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundStreet_t, StreetCriteria_t,
+                                             impl::DirectoryStreetFirst_t, impl::DirectoryStreetNext_t>;
 
 // --- the directory ------------------------------------------------------------------
 
@@ -190,6 +253,7 @@ class MapDirectory_t {
 
   // --- searches
   glo::SearchRange_t<CitySearchIter_t> FindCities(const CityCriteria_t& criteria);
+  glo::SearchRange_t<StreetSearchIter_t> FindStreets(const StreetCriteria_t& criteria);
   std::vector<FoundCountry_t> FindCountries(const CountryCriteria_t& criteria);
   std::vector<FoundState_t> FindStates(const StateCriteria_t& criteria);
 

@@ -1,12 +1,14 @@
-// The searches of a map directory: cities through the engine's city search,
-// countries and states over name lists the directory builds once from the
-// country and region tables (or, without them, the older per-map tables).
+// The searches of a map directory: cities and streets through the engine's
+// searches, countries and states over name lists the directory builds once
+// from the country and region tables (or, without them, the older per-map
+// tables).
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "glo/GLO_Char.h"
@@ -87,34 +89,140 @@ std::wstring FoundCity_t::GetName(MapDirectory_t& directory, std::uint32_t optio
   return directory.GetItemName(&record, 1, options);
 }
 
+// --- streets -----------------------------------------------------------------------------
+
+StreetCriteria_t::StreetCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage,
+                                   std::uint32_t flags, const std::set<std::uint32_t>& maps,
+                                   const PlaceRestriction_t& place)
+    : NameCriteria_t(text, locale, codePage), m_place(place), m_maps(maps.begin(), maps.end()), m_flags(flags) {}
+
+bool FoundStreet_t::operator==(const FoundStreet_t& other) const {
+  const auto fields = [](const FoundStreet_t& f) {
+    return std::tie(f.index, f.kind, f.packed, f.list.offset, f.list.reference, f.list.length, f.list.width,
+                    f.list.count, f.list.run_first);
+  };
+  return fields(*this) == fields(other);
+}
+
+StreetSearch_t::StreetSearch_t() {
+  engine.place = kNoCity;
+  engine.place_kind = 0;
+  engine.entry_kind = 0;
+  Repoint();
+}
+
+StreetSearch_t& StreetSearch_t::operator=(const StreetSearch_t& other) {
+  if (this == &other) return *this;
+  engine = other.engine;
+  std::memcpy(name, other.name, kNameSize);
+  maps = other.maps;
+  Repoint();
+  return *this;
+}
+
+void StreetSearch_t::Repoint() {
+  engine.name = name;
+  engine.size = kNameSize;
+  engine.maps = maps.empty() ? nullptr : maps.data();
+  engine.map_count = static_cast<std::uint32_t>(maps.size());
+}
+
+std::uint32_t StreetSearch_t::Start(const StreetCriteria_t& criteria, const MDB_srt_info_type& sort) {
+  *this = StreetSearch_t();
+  maps = criteria.GetMaps();
+  const PlaceRestriction_t& place = criteria.GetPlace();
+  if (place.kind == 1) {
+    engine.place = place.number;
+    engine.place_kind = 1;
+  }
+  Repoint();
+  const std::uint32_t length = MDB_srt_strlen(&sort, criteria.GetName().c_str());
+  engine.name_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(length, 255));
+  engine.flags = criteria.GetFlags();
+  return length;
+}
+
+// The engine stands on the entry in the order of the city's streets when
+// the search is restricted to one, else in that of the street table.
+void StreetSearch_t::Fill(FoundStreet_t& found, const MapDirectory_t& directory) const {
+  found.index = engine.current;
+  found.kind = engine.entry_kind;
+  found.packed = engine.packed == 1;
+  found.list = engine.list;
+  if (engine.place == kNoCity)
+    directory.ReadNameEntry(found.index, 0, false, nullptr, found.entry);
+  else
+    directory.ReadNameEntry(found.index, found.kind, found.packed, &found.list, found.entry);
+}
+
+namespace {
+
+// The first step of a text search: no result is an empty search; any other
+// failure names the text searched for.
+template <class First_t, class Fill_t>
+bool FirstTextSearchStep(MapDirectory_t& directory, const std::string& text, First_t first, Fill_t fill) {
+  const int status = first();
+  if (status == MDB_ABSENT) return false;
+  if (status != MDB_OK) throw SearchException_t(__FILE__, __LINE__, status, glo::ToWideString(text, directory.GetCodePage()));
+  fill();
+  return true;
+}
+
+// A later step: the end of the results, or a cancelled search, ends it.
+template <class Next_t, class Fill_t>
+bool NextTextSearchStep(Next_t next, Fill_t fill) {
+  const int status = next();
+  ThrowOnMdbError(status, __FILE__, __LINE__, 1);
+  if (status != MDB_OK) return false;
+  fill();
+  return true;
+}
+
+}  // namespace
+
 namespace impl {
 
 bool DirectoryCityFirst_t::operator()(MapDirectory_t& directory, const CityCriteria_t& criteria,
                                       CitySearch_t& state, FoundCity_t& found) const {
   glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
   state.Start(criteria, *directory.GetSearchContext());
-  const int status = MDB_mdr_city_first(directory.GetContext(), criteria.GetName().c_str(), &state.engine, 0);
-  if (status == MDB_ABSENT) return false;
-  if (status != MDB_OK)
-    throw SearchException_t(__FILE__, __LINE__, status,
-                            glo::ToWideString(criteria.GetName(), directory.GetCodePage()));
-  state.Fill(found);
-  return true;
+  return FirstTextSearchStep(
+      directory, criteria.GetName(),
+      [&] { return MDB_mdr_city_first(directory.GetContext(), criteria.GetName().c_str(), &state.engine, 0); },
+      [&] { state.Fill(found); });
 }
 
 bool DirectoryCityNext_t::operator()(MapDirectory_t& directory, CitySearch_t& state, FoundCity_t& found) const {
   glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
-  const int status = MDB_mdr_city_next(directory.GetContext(), &state.engine);
-  ThrowOnMdbError(status, __FILE__, __LINE__, 1);
-  if (status != MDB_OK) return false;
-  state.Fill(found);
-  return true;
+  return NextTextSearchStep([&] { return MDB_mdr_city_next(directory.GetContext(), &state.engine); },
+                            [&] { state.Fill(found); });
+}
+
+// Option 2: the names of the results in their short form.
+bool DirectoryStreetFirst_t::operator()(MapDirectory_t& directory, const StreetCriteria_t& criteria,
+                                        StreetSearch_t& state, FoundStreet_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  state.Start(criteria, *directory.GetSearchContext());
+  return FirstTextSearchStep(
+      directory, criteria.GetName(),
+      [&] { return MDB_mdr_street_first(directory.GetContext(), criteria.GetName().c_str(), &state.engine, 2); },
+      [&] { state.Fill(found, directory); });
+}
+
+bool DirectoryStreetNext_t::operator()(MapDirectory_t& directory, StreetSearch_t& state, FoundStreet_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  return NextTextSearchStep([&] { return MDB_mdr_street_next(directory.GetContext(), &state.engine); },
+                            [&] { state.Fill(found, directory); });
 }
 
 }  // namespace impl
 
 glo::SearchRange_t<CitySearchIter_t> MapDirectory_t::FindCities(const CityCriteria_t& criteria) {
   return {CitySearchIter_t(*this, criteria), CitySearchIter_t()};
+}
+
+glo::SearchRange_t<StreetSearchIter_t> MapDirectory_t::FindStreets(const StreetCriteria_t& criteria) {
+  return {StreetSearchIter_t(*this, criteria), StreetSearchIter_t()};
 }
 
 // --- countries and states ----------------------------------------------------------------

@@ -1,17 +1,19 @@
 // The map directory of a family: the cache per family and thread, opening,
-// names, the city search's iterators, direct record access, the country
-// and state lists, and the maps of a family.
+// names, the city and street searches' iterators, direct record access,
+// the country and state lists, and the maps of a family.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "geo/GEO_Box.h"
+#include "glo/GLO_Char.h"
 #include "glo/GLO_StringConv.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
@@ -22,6 +24,7 @@
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "mpl/MPL_Utilities.h"
 #include "LabelsFixture.h"
+#include "MdrFixture.h"
 #include "MplInstalledProducts.h"
 #include "ProductsFixture.h"
 #include "prodkit/ProdKit.h"
@@ -305,6 +308,248 @@ TEST_F(MapDirectoryTest, EngineStatusesOfFirstAndLaterSteps) {
   EXPECT_THROW(++it, mpl::MdbException_t);
 }
 
+// --- street search ---------------------------------------------------------------------------
+
+// Streets of three maps in name order, MAIN ST in all three; two cities
+// whose streets section 20 lists in name order by record of section 7:
+// ALPHA (link 1) MAIN ST of map 1 and OAK RD, BETA (link 3) ELM ST, MAIN ST
+// of map 3 and MAPLE RD.
+mapkit::Mdr DirectoryStreetsFamily() {
+  mapkit::Mdr m;
+  m.maps = {100, 200, 300};
+  auto& s = m.strings;
+  s.Add("");
+  m.streetFlags = 1 | 2;  // strings, run marks
+  const struct {
+    const char* name;
+    std::uint32_t map;
+  } streets[] = {{"ELM ST", 1},  {"MAIN AVE", 1}, {"MAIN ST", 1}, {"MAIN ST", 2},
+                 {"MAIN ST", 3}, {"MAPLE RD", 2}, {"OAK RD", 2}};
+  for (std::size_t i = 0; i < std::size(streets); ++i) {
+    const bool starts = i == 0 || std::string(streets[i].name) != streets[i - 1].name;
+    m.streets.push_back({streets[i].map, (starts ? 0x800000u : 0u) | static_cast<std::uint32_t>(i + 1),
+                         s.Add(streets[i].name)});
+  }
+  m.cityFlags = 8 | 0x10 | 0x100 | 0x1000;  // strings, run marks, street links, flags byte
+  m.cities = {{1, 1, false, 0x800001, 0, s.Add("ALPHA"), 1, 0, 0xC0},
+              {2, 1, false, 0x800002, 0, s.Add("BETA"), 3, 0, 0xC0}};
+  m.byCity.flags = 0x800;
+  for (std::uint32_t street : {3u, 7u, 1u, 5u, 6u}) m.byCity.shorts.push_back({street});
+  return m;
+}
+
+std::vector<std::wstring> DirectoryStreetNames(mpl::MapDirectory_t& directory, const mpl::StreetCriteria_t& criteria,
+                                               std::uint32_t options = mpl::kMixedCase) {
+  std::vector<std::wstring> names;
+  for (const mpl::FoundStreet_t& street : directory.FindStreets(criteria))
+    names.push_back(directory.GetNameOfEntry(street.entry, options));
+  return names;
+}
+
+using WideNames = std::vector<std::wstring>;
+
+TEST_F(MapDirectoryTest, StreetSearchesByPrefixAndMapInEveryCase) {
+  const auto directory = Open(DirectoryStreetsFamily(), true);
+  const struct {
+    const wchar_t* text;
+    std::uint32_t flags;
+    std::set<std::uint32_t> maps;
+    WideNames names;
+  } cases[] = {
+      // The run of three equal names comes once.
+      {L"MAIN", 3, {}, {L"Main Ave", L"Main St"}},
+      {L"main", 3, {}, {L"Main Ave", L"Main St"}},
+      {L"Main S", 0, {}, {L"Main St", L"Maple Rd", L"Oak Rd"}},  // mode 0: on to the end
+      {L"m", 0, {2}, {L"Main St", L"Maple Rd", L"Oak Rd"}},
+      {L"e", 0, {3}, {L"Main St"}},
+      {L"ZZZ", 3, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(glo::ToUtf8(c.text));
+    EXPECT_EQ(DirectoryStreetNames(*directory, mpl::StreetCriteria_t(c.text, kEnglish, 1252, c.flags, c.maps)),
+              c.names);
+  }
+  const auto none = directory->FindStreets(mpl::StreetCriteria_t(L"zzz", kEnglish, 1252, 3));
+  EXPECT_TRUE(none.IsEmpty());
+  EXPECT_EQ(none.begin(), none.end());
+
+  // Without a city the entries are those of the street table: a run is
+  // reported at its first record.
+  mpl::StreetSearchIter_t it = directory->FindStreets(mpl::StreetCriteria_t(L"main", kEnglish, 1252, 3)).begin();
+  ASSERT_FALSE(it.IsEnd());
+  EXPECT_EQ(it->index, 2u);
+  ++it;
+  EXPECT_EQ(it->index, 3u);
+  EXPECT_EQ(it->kind, 0);
+  EXPECT_FALSE(it->packed);
+  EXPECT_EQ(it->entry.map, 1u);
+  EXPECT_EQ(directory->GetNameOfEntry(it->entry, 0), L"MAIN ST");
+  // A place of another kind than a city restricts nothing.
+  mpl::PlaceRestriction_t region;
+  region.kind = 4;
+  region.number = 1;
+  EXPECT_EQ(DirectoryStreetNames(*directory, mpl::StreetCriteria_t(L"O", kEnglish, 1252, 3, {}, region)),
+            WideNames{L"Oak Rd"});
+}
+
+TEST_F(MapDirectoryTest, ACitysStreetsAreReadInTheOrderOfItsOwnEntries) {
+  const auto directory = Open(DirectoryStreetsFamily(), true);
+  mpl::PlaceRestriction_t beta;
+  beta.kind = 1;
+  beta.number = 2;
+  const mpl::StreetCriteria_t inBeta(L"m", kEnglish, 1252, 0, {}, beta);
+  EXPECT_EQ(DirectoryStreetNames(*directory, inBeta), (WideNames{L"Main St", L"Maple Rd"}));
+  // Entries 4 and 5 of the city's order, which are other streets of the
+  // street table.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // index, map
+  for (const mpl::FoundStreet_t& street : directory->FindStreets(inBeta)) {
+    EXPECT_EQ(street.kind, 1);
+    EXPECT_FALSE(street.packed);
+    found.emplace_back(street.index, street.entry.map);
+  }
+  EXPECT_EQ(found, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{4, 3}, {5, 2}}));
+  mpl::PlaceRestriction_t alpha = beta;
+  alpha.number = 1;
+  EXPECT_EQ(DirectoryStreetNames(*directory, mpl::StreetCriteria_t(L"", kEnglish, 1252, 0, {}, alpha)),
+            (WideNames{L"Main St", L"Oak Rd"}));
+  EXPECT_TRUE(directory->FindStreets(mpl::StreetCriteria_t(L"elm", kEnglish, 1252, 3, {}, alpha)).IsEmpty());
+
+  // A city's packed list: its entries are read through the list the
+  // engine found.
+  mapkit::Mdr packed = mpltest::PackedListFamily({5, 2, 1}, {3, 4});
+  packed.streetFlags = 1;
+  for (std::uint32_t i = 1; i <= 12; ++i)
+    packed.streets[i - 1].string = packed.strings.Add("S" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  const auto listed = Open(packed, true);
+  mpl::PlaceRestriction_t first;
+  first.kind = 1;
+  first.number = 1;
+  const mpl::StreetCriteria_t inFirst(L"s", kEnglish, 1252, 0, {}, first);
+  EXPECT_EQ(DirectoryStreetNames(*listed, inFirst, 0), (WideNames{L"S07", L"S10", L"S11"}));
+  const mpl::FoundStreet_t& one = *listed->FindStreets(inFirst).begin();
+  EXPECT_TRUE(one.packed);
+  EXPECT_EQ(one.list.count, 3u);
+}
+
+// The engine is asked for the short form of the names (without the
+// street's leading characters), which its search record then holds.
+TEST_F(MapDirectoryTest, TheStreetSearchAsksForShortNames) {
+  mapkit::Mdr family;
+  family.maps = {100};
+  family.streetFlags = 1 | 0x20;  // strings, character counts
+  family.streets = {{1, 0x800001, family.strings.Add("THE MALL"), 4}};
+  const auto directory = Open(family, true);
+  mpl::StreetSearch_t state;
+  mpl::FoundStreet_t found;
+  ASSERT_TRUE(mpl::impl::DirectoryStreetFirst_t()(*directory, mpl::StreetCriteria_t(L"mall", kEnglish, 1252, 3),
+                                                  state, found));
+  EXPECT_STREQ(state.name, "MALL");
+  EXPECT_EQ(directory->GetNameOfEntry(found.entry, 0), L"THE MALL");
+  // A copy of the state has its own buffer.
+  const mpl::StreetSearch_t copy = state;
+  EXPECT_EQ(copy.engine.name, copy.name);
+  EXPECT_STREQ(copy.name, "MALL");
+}
+
+TEST_F(MapDirectoryTest, ACopiedStreetIteratorGoesOnByItself) {
+  const auto directory = Open(DirectoryStreetsFamily(), true);
+  const mpl::StreetCriteria_t criteria(L"e", kEnglish, 1252, 0);
+  mpl::StreetSearchIter_t it = directory->FindStreets(criteria).begin();  // ELM ST
+  ++it;                                                                   // MAIN AVE
+  mpl::StreetSearchIter_t copy = it;
+  EXPECT_EQ(copy, it);
+  ++copy;
+  ++copy;
+  EXPECT_EQ(directory->GetNameOfEntry(copy->entry, 0), L"MAPLE RD");
+  EXPECT_EQ(directory->GetNameOfEntry(it->entry, 0), L"MAIN AVE");
+  EXPECT_NE(copy, it);
+  ++it;
+  EXPECT_EQ(directory->GetNameOfEntry(it->entry, 0), L"MAIN ST");
+  ++copy;
+  ++copy;
+  EXPECT_TRUE(copy.IsEnd());
+  EXPECT_EQ(directory->GetNameOfEntry(it->entry, 0), L"MAIN ST");
+}
+
+TEST_F(MapDirectoryTest, StreetSearchStatusesOfFirstAndLaterSteps) {
+  // Twenty streets of map 2 between two of map 1, so that a later step of
+  // a search in map 1 asks the progress callback; then one of map 1 whose
+  // name the pool does not hold. A sub-table of 2-byte prefixes keeps the
+  // first step to the names of its own prefix.
+  mapkit::Mdr family;
+  family.maps = {100, 200};
+  family.streetFlags = 1 | 2 | (1 << 2);
+  mapkit::MdrSubTable prefixes;
+  prefixes.flags = mapkit::MdrSubTableFlags(2, 1);
+  prefixes.records = {{"BA", 1}, {"BB", 2}, {"BZ", 22}};
+  family.subTables = mapkit::MdrSubTables({prefixes});
+  std::uint32_t label = 0;
+  const auto add = [&](std::uint32_t map, std::uint32_t string) {
+    family.streets.push_back({map, 0x800000u | ++label, string});
+  };
+  add(1, family.strings.Add("BAAA"));
+  for (int i = 0; i < 20; ++i) add(2, family.strings.Add("BB" + std::string(1, char('A' + i))));
+  add(1, family.strings.Add("BZ"));
+  const auto directory = Open(family, true);
+
+  DirectoryCancel_t cancelAll;
+  directory->SetProgressCallback(&DirectoryCancel_t::Ask, &cancelAll);
+  EXPECT_EQ(DirectoryFailureText<mpl::SearchException_t>(
+                [&] { directory->FindStreets(mpl::StreetCriteria_t(L"baa", kEnglish, 1252, 3)); }),
+            L"Error code: 4\nString: BAA\n");
+
+  DirectoryCancel_t cancelLater;
+  cancelLater.allowed = 1;
+  directory->SetProgressCallback(&DirectoryCancel_t::Ask, &cancelLater);
+  std::vector<std::uint32_t> found;
+  for (const mpl::FoundStreet_t& street : directory->FindStreets(mpl::StreetCriteria_t(L"B", kEnglish, 1252, 0, {1})))
+    found.push_back(street.index);
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{1}));  // cancelled quietly while stepping
+  directory->SetProgressCallback(nullptr, nullptr);
+
+  family.streets.back().string = 0x7FFFFF;
+  const auto damaged = Open(family, true);
+  mpl::StreetSearchIter_t it = damaged->FindStreets(mpl::StreetCriteria_t(L"BAA", kEnglish, 1252, 0, {1})).begin();
+  ASSERT_FALSE(it.IsEnd());
+  EXPECT_EQ(it->index, 1u);
+  EXPECT_THROW(++it, mpl::MdbException_t);
+}
+
+// Generated names of three maps over regions and countries, under a sort
+// file that folds the accented E: every prefix finds the runs of the names
+// that start with it, once each and in order, and only runs with a street
+// of an allowed map.
+TEST_F(MapDirectoryTest, StreetSearchesOverALargeFamilyFindEveryRunOfThePrefix) {
+  const mapkit::MdrNames streets = mapkit::MdrGenerateNames(600, 23);
+  mapkit::Mdr family = mapkit::MdrNameFamily(streets, mapkit::MdrGenerateNames(50, 29));
+  mapkit::MdrAddRegions(family, streets, 4);
+  mapkit::MdrAddCountries(family, streets, 3);
+  const fs::path folder = Dir() / "large";
+  fs::create_directories(folder);
+  for (const auto& [name, bytes] : mapkit::MdrIndexFiles(kIndexName, family, false))
+    vdtest::WriteFileBytes(folder / name, bytes);
+  vdtest::WriteFileBytes(folder / (std::string(kIndexName) + ".SRT"),
+                         mapkit::MdrFoldingSortFile(family.sortId, family.sortVersion, {{0xC9, 'E'}}));
+  mpl::MapDirectory_t directory(7, mpl::OpenBundleDatabase(folder.wstring()), L"FAMILY01");
+  ASSERT_TRUE(directory.IsOpen());
+
+  for (const std::wstring prefix : {L"b", L"ne", L"s\u00e9", L"AE", L"nnn"}) {
+    for (const std::set<std::uint32_t>& maps : {std::set<std::uint32_t>{}, std::set<std::uint32_t>{2}}) {
+      SCOPED_TRACE(glo::ToUtf8(prefix) + (maps.empty() ? " all maps" : " map 2"));
+      const std::string typed = mapkit::MdrPrimary(glo::ToNarrowString(glo::ToUpper(prefix, kEnglish), 1252));
+      WideNames expected;
+      for (std::size_t i = 0; i < streets.names.size(); ++i) {
+        if (!mapkit::MdrStartsRun(streets, i) || mapkit::MdrPrimary(streets.names[i]).rfind(typed, 0) != 0) continue;
+        bool allowed = maps.empty();
+        for (std::size_t k = i; !allowed && k < streets.names.size() && (k == i || !mapkit::MdrStartsRun(streets, k)); ++k)
+          allowed = maps.count(streets.maps[k]) != 0;
+        if (allowed) expected.push_back(glo::ToWideString(streets.names[i], 1252));
+      }
+      EXPECT_EQ(DirectoryStreetNames(directory, mpl::StreetCriteria_t(prefix, kEnglish, 1252, 3, maps), 0), expected);
+    }
+  }
+}
+
 // --- records ----------------------------------------------------------------------------------
 
 TEST_F(MapDirectoryTest, RecordNumbersAndMapIds) {
@@ -547,6 +792,19 @@ TEST_F(MapDirectoryTest, TheInstalledFamilysCitiesByALowerCasePrefix) {
   EXPECT_EQ(DirectoryCityNames(directory, mpl::CityCriteria_t(L"be", directory.GetLocale(), directory.GetCodePage(), 3)),
             expected);
   EXPECT_EQ(expected.front(), L"Berg");
+  });
+}
+
+TEST_F(MapDirectoryTest, TheInstalledFamilysStreetsByALowerCasePrefix) {
+  const mapkit::Mdr family = DirectoryStreetsFamily();
+  Install({{7, &family}}, 0);
+  OnOwnThread([&] {
+    mpl::MapDirectory_t& directory = mpl::GetMapDirectory(0x00070001);
+    ASSERT_TRUE(directory.IsOpen());
+    EXPECT_TRUE(directory.HasStreetIndex());
+    EXPECT_EQ(DirectoryStreetNames(directory,
+                                   mpl::StreetCriteria_t(L"ma", directory.GetLocale(), directory.GetCodePage(), 3)),
+              (WideNames{L"Main Ave", L"Main St", L"Maple Rd"}));
   });
 }
 
