@@ -14,6 +14,7 @@
 #include "VD_Application.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
+#include "VD_Images.h"
 #include "VD_PackFiles.h"
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
@@ -209,6 +210,28 @@ TEST_F(MapPointDialogTest, ThePackTemplateCarriesTheControlsAndTheLayoutOfTheBui
               cut.FindWindow(Dialog_t::kDisplay)->GetRect().GetBottom());
   }
   win::SetResourceModule(nullptr);
+  Stop();
+}
+
+// The waypoint dialog's category list takes its three state images from
+// one strip: unchecked, checked, indeterminate on yellow, which it keeps
+// transparent.
+TEST_F(MapPointDialogTest, TheCategoryStateStripHoldsThreeSixteenPixelImagesOnYellow) {
+  Start();
+  const wxImage strip = vd::LoadResourceWxImage(9256, L"PNG");
+  ASSERT_TRUE(strip.IsOk());
+  EXPECT_EQ(strip.GetWidth(), 48);
+  EXPECT_EQ(strip.GetHeight(), 16);
+  for (int image = 0; image < 3; ++image) {
+    const int x = 16 * image;
+    EXPECT_EQ(strip.GetRed(x, 0), 255) << image;
+    EXPECT_EQ(strip.GetGreen(x, 0), 255) << image;
+    EXPECT_EQ(strip.GetBlue(x, 0), 0) << image;
+  }
+  // The centres tell the states apart: white, the check's ink, grey.
+  EXPECT_EQ(strip.GetRed(8, 8), 255);
+  EXPECT_LT(strip.GetRed(16 + 7, 10), 128);
+  EXPECT_EQ(strip.GetRed(32 + 8, 8), 128);
   Stop();
 }
 
