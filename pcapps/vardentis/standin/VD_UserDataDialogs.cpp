@@ -1,9 +1,11 @@
-// Stand-in: the waypoint, map point, route and find-nearest dialogs are not
-// built yet; each says so with message 38300 and changes nothing. The
-// dialogs' issues replace these bodies, keeping the seam.
+// The map point dialog is the program's own. Stand-in: the waypoint, route
+// and find-nearest dialogs are not built yet; each says so with message
+// 38300 and changes nothing. The dialogs' issues replace these bodies,
+// keeping the seam.
 
 #include "VD_UserDataDialogs.h"
 
+#include "VD_NonUserWaypointDialog.h"
 #include "standin/VD_CommandDialogs.h"
 
 namespace vd {
@@ -16,7 +18,10 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
   void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t&) override {
     standin::ShowNotAvailable(L"Waypoint(s) Pr&operties...");
   }
-  void OpenMapPoint(const vdb::WaypointId_t&, int) override { standin::ShowNotAvailable(L"Pr&operties..."); }
+  void OpenMapPoint(const vdb::WaypointId_t& key, int kind) override {
+    NonUserWaypointDialog_t dialog(key, kind);
+    dialog.DoModal();
+  }
   void OpenRoute(const vdb::RouteId_t&, bool) override {
     standin::ShowNotAvailable(L"Create Route using Selected Waypoint(s)...");
   }

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "VD_Document.h"
 #include "VD_FormView.h"
 #include "VD_FrameTest.h"
+#include "VD_PackFiles.h"
 #include "VD_PopupMenu.h"
 #include "VD_Selection.h"
 #include "VD_SystemClipboard.h"
@@ -40,6 +40,7 @@
 
 namespace {
 
+using vdapptest::ResourceFile;
 using vdapptest::SettleFrame;
 
 vdb::WaypointId_t Key(const std::wstring& name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
@@ -802,15 +803,6 @@ TEST_F(WaypointsPageTest, StartedOnAGpxFileTheTabListsItsWaypointsByNameAndCopie
   EXPECT_EQ(lines[2].substr(0, 4), L"\tC\t\t");
   EXPECT_EQ(lines[2].find(L"N"), 4u);  // the position follows the empty comment
   Stop();
-}
-
-// A file of resources/, as a pack carries it (the string table has the
-// pack's format).
-std::string ResourceFile(const std::string& relative) {
-  std::ifstream in(vdtest::SourcePath("resources/" + relative), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST_F(WaypointsPageTest, ThePackTemplatesOfThePageAndTheSelectDialogCarryTheirControls) {
