@@ -861,3 +861,115 @@ struct MDB_route_segment_eval {
 int MDB_route_segment_restrictions(const MDB_route_params* params, const MDB_route_map_desc* desc,
                                    std::uint32_t node_a, std::uint32_t node_b,
                                    MDB_route_segment_eval* eval);
+
+// ---------------------------------------------------------------------------
+// Arc and turn costs
+// ---------------------------------------------------------------------------
+//
+// Unsigned 32-bit arithmetic with truncating divisions, as the search's
+// costs are compared against stored labels; products that could pass 32 bits
+// are formed in 64 bits and saturate, so a large cost never wraps into a
+// small one. The minimum-length parameter of the sharp-turn flag is the
+// block's `no_shortcut`. The mode-2 speed-change cost is not applied yet
+// (the consumption tables are all 1 by default, where it is 0 between equal
+// speeds).
+
+// Per speed class, computed from the block's class speed t (0.1 m/s).
+struct MDB_route_class_speed {
+  std::uint16_t mps;          // (t + 5) / 10
+  std::uint32_t time_factor;  // 10240 / t, 0 when t is 0
+  std::uint16_t mph, kmh;
+};
+
+// The cost values of the control block, set up once per calculation.
+struct MDB_route_costs {
+  const MDB_route_params* params;
+  MDB_route_class_speed speeds[8];
+  std::uint32_t weight_average;    // of the four class weights
+  std::uint32_t heuristic_factor;  // 10240 / reference speed / 10 (37 for 27)
+  std::uint32_t lon_scale;         // cosine of the search latitude, Q31
+  std::uint8_t side_flag;          // NOD format flag bit 8 of the current map
+  bool in_bridge;                  // the current map is the request's bridge map
+  std::uint16_t map_count;         // maps in the table
+  std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
+};
+
+void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params);
+
+// Metres between two positions (2^32 units per turn); `lon_scale` as above.
+std::uint32_t MDB_route_distance(const scposn_type* a, const scposn_type* b,
+                                 std::uint32_t lon_scale);
+// Seconds to cover `distance` metres at a class, sub-step (7: class speed)
+// and unit (mph non-zero).
+std::uint32_t MDB_route_travel_time(const MDB_route_costs* costs, std::uint32_t sub_step,
+                                    std::uint32_t speed_class, int mph, std::uint32_t distance);
+
+// The turn from the arc into a node onto the arc out of it. Headings are the
+// directions of travel (a straight continuation has equal headings).
+struct MDB_route_turn_query {
+  std::uint8_t in_class, in_step, in_mph;
+  std::uint8_t out_class, out_step, out_mph;
+  std::uint8_t in_road_class, out_road_class;
+  std::uint8_t in_heading, out_heading;
+  bool in_one_way, out_one_way;
+  bool in_marker, out_marker;  // arc flag bit 3
+  bool backward;
+  std::uint32_t arc_count;  // arcs at the node
+};
+// Sets *sharp for a sharp turn the caller may have to drop.
+std::uint32_t MDB_route_turn_cost(const MDB_route_costs* costs, const MDB_route_turn_query* q,
+                                  bool* sharp);
+
+// The cost of crossing the node's other arcs; `in_index` and `out_index`
+// (-1 for none) name the two arcs used, which never count.
+struct MDB_route_junction_query {
+  const MDB_route_arc* arcs;
+  std::uint32_t count;
+  int in_index, out_index;
+  std::uint8_t in_heading, out_heading;
+  std::uint8_t out_class, out_road_class;
+  bool backward;
+};
+std::uint32_t MDB_route_junction_cost(const MDB_route_costs* costs,
+                                      const MDB_route_junction_query* q);
+
+// The weighted cost of an arc of travel cost `cost`. `avoid_penalty` is the
+// avoidance penalty that applies to the arc (0 none, -1 barred). Returns -1
+// for a barred arc.
+struct MDB_route_arc_query {
+  std::uint32_t cost;
+  std::uint32_t flags;  // arc flags
+  std::uint8_t level_class, prev_level_class;  // 0-3
+  bool backward;
+  bool avoid_applies;
+  std::int32_t avoid_penalty;
+};
+std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_arc_query* q);
+
+// An avoided area of the parameter block: a 36-byte entry whose first 16
+// bytes are the box; the rest is the owner's.
+struct MDB_route_avoided_area {
+  MDB_rect_type box;
+  std::uint8_t owner[20];
+};
+static_assert(sizeof(MDB_route_avoided_area) == 36);
+
+// The avoidance penalty of an arc ending at `end`: the block's
+// `avoid_penalty` (-1 bars) when an avoided area holds the position, scaled by
+// the cost mode; 0 when none applies.
+std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const scposn_type* end);
+
+// The U-turn manoeuvre over a short arc: P's turn angle `a` and this turn's
+// `b`. Returns -1 when the arc is dropped, else adds to *extra the multiple of
+// `turn` it costs (0 when the manoeuvre does not hold).
+int MDB_route_uturn_manoeuvre(const MDB_route_costs* costs, std::uint8_t a, std::uint8_t b,
+                              std::uint32_t turn, std::int64_t* extra);
+
+// The new label's g: the predecessor's g plus time, turn, junction, the
+// restriction penalty and the extra terms, the extra counted once; a negative
+// sum becomes 0 and a sum past 32 bits saturates.
+std::uint32_t MDB_route_successor_g(std::uint32_t prev_g, std::uint32_t time, std::uint32_t turn,
+                                    std::uint32_t junction, std::int32_t restriction,
+                                    std::int64_t extra);
+// The estimate h from `metres` (straight distance plus corridor distance).
+std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t metres);

@@ -42,6 +42,9 @@ struct Cursor {
   }
 };
 
+// Angles and other values in a closed band lo-hi.
+inline bool InBand(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) { return v >= lo && v <= hi; }
+
 inline std::int32_t SignExtend(std::uint32_t v, int bits) {
   const std::uint32_t m = 1u << (bits - 1);
   v &= (bits == 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);
