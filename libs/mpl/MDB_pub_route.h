@@ -973,3 +973,46 @@ std::uint32_t MDB_route_successor_g(std::uint32_t prev_g, std::uint32_t time, st
                                     std::int64_t extra);
 // The estimate h from `metres` (straight distance plus corridor distance).
 std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t metres);
+
+// ---------------------------------------------------------------------------
+// Map choice
+// ---------------------------------------------------------------------------
+
+// A candidate map, filled by the host's map enumeration.
+struct MDB_route_map_item {
+  std::uint8_t basemap;  // non-zero: an overview map
+  std::uint32_t data_source;
+  char name[11];
+  std::uint8_t priority;  // higher first
+  std::uint16_t family;
+  std::uint32_t map_id;
+  std::uint32_t flags;  // bit 14: routable
+  MDB_rect_type bounds;
+  std::uint16_t product_version, product_code;
+  // Set by the engine for each end: the position to test and the family to
+  // prefer (null for none).
+  const scposn_type* test_position;
+  const std::uint16_t* prefer_family;
+  std::uint8_t filter;  // set by the map choice's optional item filter
+};
+
+inline constexpr std::uint32_t MDB_ROUTE_ITEM_ROUTABLE = 0x4000;
+
+// -1 when a comes before b, 1 when after, 0 when they rank alike (the list
+// order decides).
+int MDB_route_item_order(const MDB_route_map_item* a, const MDB_route_map_item* b);
+
+// Next candidate map into *item: 0 gives one, non-zero ends the enumeration.
+using MDB_route_enum_maps_fn = int (*)(void* ctx, int first, MDB_route_map_item* item);
+using MDB_route_item_filter_fn = std::uint8_t (*)(void* ctx, const MDB_route_map_item* item);
+
+// Enumerates the candidate maps into `items` (capacity slots) and keeps the
+// routable ones whose bounds overlap the start or the goal box. Counts every
+// routable map in params->max_maps (capped at what the node ids can number)
+// and sets params->mixed_products when the detail maps are of more than one
+// family or product. 2 when an item finds no free slot.
+int MDB_route_collect_maps(MDB_route_params* params, MDB_route_enum_maps_fn enum_maps,
+                           void* enum_ctx, MDB_route_item_filter_fn filter, void* filter_ctx,
+                           const MDB_rect_type* start_box, const MDB_rect_type* goal_box,
+                           MDB_route_map_item* items, std::uint32_t capacity,
+                           std::uint32_t* kept);

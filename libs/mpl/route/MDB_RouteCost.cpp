@@ -45,13 +45,6 @@ constexpr TurnBand kTurnBands[] = {
 
 bool RightAngle(std::uint8_t d) { return InBand(d, 48, 80) || InBand(d, 176, 208); }
 
-bool InBox(const MDB_rect_type& b, const scposn_type& p) {
-  if (p.lat > b.north || p.lat < b.south) return false;
-  const std::uint32_t span = static_cast<std::uint32_t>(b.east) - static_cast<std::uint32_t>(b.west);
-  const std::uint32_t from = static_cast<std::uint32_t>(p.lon) - static_cast<std::uint32_t>(b.west);
-  return from <= span;
-}
-
 }  // namespace
 }  // namespace mdb::route
 
@@ -237,7 +230,7 @@ std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const scposn_typ
   const auto* areas = static_cast<const MDB_route_avoided_area*>(p->avoided_areas);
   bool hit = false;
   for (std::uint32_t i = 0; i < p->avoided_area_count && !hit; ++i)
-    hit = mdb::route::InBox(areas[i].box, *end);
+    hit = mdb::route::InRect(areas[i].box, *end);
   if (!hit) return 0;
   if (p->avoid_penalty == -1) return -1;
   std::int64_t total = p->avoid_penalty;
