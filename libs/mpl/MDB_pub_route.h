@@ -170,6 +170,17 @@ struct MDB_route_map_desc {
   const MDB_platform_type* platform;
   char map_name[16];
   std::uint8_t desc_flags;  // bits 0-1 routable with its NOD files, bit 2 keep-open
+  // Boundary-node tables in `node_file` (file offset and bytes): the first,
+  // and the second for labels at or above `boundary_level` when it is not
+  // empty. Entries of `boundary_entry_size` bytes: longitude (24 bits, the
+  // top of the coordinate), latitude (bits 0-22: bits 8-30 of the
+  // coordinate with its sign; bit 23 unused), node offset (24 bits), then
+  // with `boundary_precision` (2g + 7) / 8 bytes extending both, g the
+  // format flags' bits 10-12 (at least 4).
+  std::uint32_t boundary_start[2], boundary_length[2];
+  std::uint16_t boundary_entry_size;
+  std::uint8_t boundary_level;
+  std::uint8_t boundary_precision;
 };
 
 // The descriptor of an open NOD subfile; 1 for a map of the second node
@@ -1016,3 +1027,14 @@ int MDB_route_collect_maps(MDB_route_params* params, MDB_route_enum_maps_fn enum
                            const MDB_rect_type* start_box, const MDB_rect_type* goal_box,
                            MDB_route_map_item* items, std::uint32_t capacity,
                            std::uint32_t* kept);
+
+// ---------------------------------------------------------------------------
+// Boundary continuation
+// ---------------------------------------------------------------------------
+
+// The boundary node of this map at `position`, from the table chosen by
+// `level`: 0 with *node the node offset; 3 when the table is empty or does not
+// hold the position (*node -1); 1 for an entry size of 0 or too small for its
+// fields, or a table that passes the end of its file; a read status.
+int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type* position,
+                              std::int32_t* node, std::uint32_t level);
