@@ -1038,3 +1038,34 @@ int MDB_route_collect_maps(MDB_route_params* params, MDB_route_enum_maps_fn enum
 // fields, or a table that passes the end of its file; a read status.
 int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type* position,
                               std::int32_t* node, std::uint32_t level);
+
+// ---------------------------------------------------------------------------
+// Look-ahead checks
+// ---------------------------------------------------------------------------
+
+inline constexpr std::uint16_t MDB_LABEL_RESTRICTED_ARC = 1u << 11;  // search flags
+
+// Sets the child's chain counter (top byte of its arc word): 0 when the child
+// has the restricted-arc marker; 1 when the parent has it and `marker` is
+// not -1; else the parent's counter plus 1 when that is not 0 (at most 255);
+// else 0.
+void MDB_route_chain_count(const MDB_route_label* parent, MDB_route_label* child, int marker);
+
+// A point of a chain: node offset (-1 none), road (-1 none), map, position.
+struct MDB_route_chain_ref {
+  std::int32_t node;
+  std::int32_t road;
+  std::uint32_t map_id;
+  scposn_type position;
+};
+
+// Follows the road from `start` in `desc` (direction 0 forward, 1 backward)
+// for at most loop_check_km kilometres and 256 nodes. *result is 1 when it
+// leads back to the reference road within the limit. The walk takes a node's
+// only arc onward (other than the one back), else the first onward arc of
+// its road; it ends without a result where the road ends, at the map's edge,
+// at an arc an avoidance bars, or when the readers find no or too many arcs.
+// The far end of an arc is its target node's position.
+int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain_ref* ref,
+                         int direction, std::uint32_t level, const MDB_route_map_desc* desc,
+                         const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result);
