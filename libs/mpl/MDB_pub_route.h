@@ -944,6 +944,14 @@ struct MDB_route_junction_query {
 std::uint32_t MDB_route_junction_cost(const MDB_route_costs* costs,
                                       const MDB_route_junction_query* q);
 
+// The second junction term: from `far_node` along `road` in the direction
+// bit `against`, the junction cost of each node (of its first 8 arcs), until
+// the road has no further arc, after 64 nodes, or back at `far_node` (a ring
+// road). 0 or a read status.
+int MDB_route_second_junction(const MDB_route_costs* costs, const MDB_route_map_desc* desc,
+                              MDB_route_ctl* ctl, std::uint32_t far_node, std::uint32_t road,
+                              bool against, std::uint32_t* cost);
+
 // The weighted cost of an arc of travel cost `cost`. `avoid_penalty` is the
 // avoidance penalty that applies to the arc (0 none, -1 barred). Returns -1
 // for a barred arc.

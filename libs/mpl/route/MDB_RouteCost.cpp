@@ -195,6 +195,43 @@ std::uint32_t MDB_route_junction_cost(const MDB_route_costs* costs,
   return mdb::route::Saturate(cost);
 }
 
+int MDB_route_second_junction(const MDB_route_costs* costs, const MDB_route_map_desc* desc,
+                              MDB_route_ctl* ctl, std::uint32_t far_node, std::uint32_t road,
+                              bool against, std::uint32_t* cost) {
+  constexpr std::uint32_t kNodes = 64, kArcs = 8;
+  *cost = 0;
+  std::uint64_t total = 0;
+  std::uint32_t node = far_node;
+  for (std::uint32_t step = 0; step < kNodes && node != MDB_ROUTE_NO_NODE; ++step) {
+    MDB_route_group group{};
+    MDB_route_node at{};
+    at.id = node;
+    if (int st = MDB_route_read_node(desc, &group, &at, ctl)) return st;
+    MDB_route_arc arcs[kArcs];
+    std::uint32_t count = 0, restr = 0;
+    const int st = MDB_route_read_arcs(desc, ctl, &at, &group, 0, arcs, kArcs, &count, &restr,
+                                       nullptr, nullptr, true);
+    if (st != MDB_OK && !(st == 2 && count > 0)) return st;
+    std::uint32_t out = 0, in = 0;
+    if (MDB_route_find_arc_dir(arcs, count, road, against, &out) != MDB_OK) break;
+    const bool has_in = MDB_route_find_arc_dir(arcs, count, road, !against, &in) == MDB_OK;
+    MDB_route_junction_query q{};
+    q.arcs = arcs;
+    q.count = count;
+    q.in_index = has_in ? static_cast<int>(in) : -1;
+    q.out_index = static_cast<int>(out);
+    q.out_heading = arcs[out].heading;
+    q.in_heading = has_in ? static_cast<std::uint8_t>(arcs[in].heading + 128) : arcs[out].heading;
+    q.out_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(arcs[out]));
+    q.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(arcs[out]));
+    total += MDB_route_junction_cost(costs, &q);
+    node = arcs[out].target;
+    if (node == far_node) break;
+  }
+  *cost = mdb::route::Saturate(total);
+  return MDB_OK;
+}
+
 std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_arc_query* q) {
   const MDB_route_params* p = costs->params;
   if (q->avoid_applies && q->avoid_penalty == -1) return -1;

@@ -137,3 +137,65 @@ TEST(RouteLookAhead, RoadThatEndsOrIsBarredGivesNoResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ring road 1 through three nodes, with road 2 crossing it at node 1.
+mapkit::RouteNet Ring() {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink road1, road2;
+  road1.road = 1;
+  road1.speedClass = 4;
+  road2.road = 2;
+  road2.speedClass = 4;
+  g.links = {road1, road2};
+  const std::uint8_t ahead[3] = {0, 85, 170};
+  mapkit::RouteNode n[4];
+  for (int i = 0; i < 3; ++i) {
+    n[i].lat = (i == 1 ? 1000 : 0) * 256;
+    n[i].lon = (i == 2 ? 1000 : 0) * 256;
+    mapkit::RouteArc on, back;
+    on.target = (i + 1) % 3;
+    on.length = 100;
+    on.heading = ahead[i];
+    back.target = (i + 2) % 3;
+    back.length = 100;
+    back.against = true;
+    back.heading = static_cast<std::uint8_t>(ahead[(i + 2) % 3] + 128);
+    n[i].arcs = {back, on};
+  }
+  mapkit::RouteArc cross;
+  cross.link = 1;
+  cross.target = 3;
+  cross.length = 100;
+  cross.heading = 64;
+  n[1].arcs.push_back(cross);
+  n[3].lat = 1000 * 256;
+  n[3].lon = -1000 * 256;
+  g.nodes = {n[0], n[1], n[2], n[3]};
+  net.groups = {g};
+  return net;
+}
+
+TEST(RouteSecondJunction, RingRoadEndsBackAtItsFirstNode) {
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  MDB_route_costs costs;
+  MDB_route_costs_init(&costs, &params);
+  mpltest::RouteNodFile file{Ring()};
+  ASSERT_EQ(file.status, 0);
+  std::uint32_t cost = 99;
+  // Once round the ring: only node 1 has a crossing arc (4 x 4, halved for one).
+  ASSERT_EQ(MDB_route_second_junction(&costs, &file.desc, nullptr, file.layout.nodeOffset[0][0], 1,
+                                      false, &cost),
+            0);
+  EXPECT_EQ(cost, 8u);
+  // Road 2 ends at node 3: one node.
+  ASSERT_EQ(MDB_route_second_junction(&costs, &file.desc, nullptr, file.layout.nodeOffset[0][3], 2,
+                                      false, &cost),
+            0);
+  EXPECT_EQ(cost, 0u);
+}
+
+}  // namespace
