@@ -33,14 +33,18 @@ TEST(RouteChainCount, MarkerStartsAChain) {
   }
 }
 
+mapkit::RouteLink RoadLink(std::uint32_t road, std::uint8_t speed_class = 0) {
+  mapkit::RouteLink l;
+  l.road = road;
+  l.speedClass = speed_class;
+  return l;
+}
+
 // Three nodes northwards: road 1 from node 0 to node 1, road 7 on to node 2.
 mapkit::RouteNet ThreeNodes() {
   mapkit::RouteNet net;
   mapkit::RouteGroup g;
-  mapkit::RouteLink road1, road7;
-  road1.road = 1;
-  road7.road = 7;
-  g.links = {road1, road7};
+  g.links = {RoadLink(1), RoadLink(7)};
   mapkit::RouteNode n[3];
   for (int i = 0; i < 3; ++i) n[i].lat = i * 256 * 1000;
   mapkit::RouteArc a;
@@ -136,20 +140,11 @@ TEST(RouteLookAhead, RoadThatEndsOrIsBarredGivesNoResult) {
   EXPECT_EQ(result, 0);
 }
 
-}  // namespace
-
-namespace {
-
 // A ring road 1 through three nodes, with road 2 crossing it at node 1.
 mapkit::RouteNet Ring() {
   mapkit::RouteNet net;
   mapkit::RouteGroup g;
-  mapkit::RouteLink road1, road2;
-  road1.road = 1;
-  road1.speedClass = 4;
-  road2.road = 2;
-  road2.speedClass = 4;
-  g.links = {road1, road2};
+  g.links = {RoadLink(1, 4), RoadLink(2, 4)};
   const std::uint8_t ahead[3] = {0, 85, 170};
   mapkit::RouteNode n[4];
   for (int i = 0; i < 3; ++i) {
