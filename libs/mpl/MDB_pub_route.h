@@ -1077,3 +1077,16 @@ struct MDB_route_chain_ref {
 int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain_ref* ref,
                          int direction, std::uint32_t level, const MDB_route_map_desc* desc,
                          const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result);
+
+// Appends to arcs[*added...] (up to `capacity` in all) a continuation arc for
+// node A and then node B of `end` (each when not -1) whose largest arc level
+// is at least `level`: target the node, road the end's road (0xFFFFFF when
+// unknown), index 255, the node's level in the level and road-class fields,
+// the direction bit for node B when the road is known, and as length the
+// metres from `boundary` to the node. 0, 2 when the arcs are full, or a read
+// status.
+int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* added,
+                                MDB_route_arc* arcs, std::uint32_t capacity,
+                                const MDB_route_map_desc* desc, std::uint32_t level,
+                                const scposn_type* boundary, const MDB_route_costs* costs,
+                                MDB_route_ctl* ctl);

@@ -86,3 +86,31 @@ int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type*
   *node = s.node;
   return MDB_OK;
 }
+
+int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* added,
+                                MDB_route_arc* arcs, std::uint32_t capacity,
+                                const MDB_route_map_desc* desc, std::uint32_t level,
+                                const scposn_type* boundary, const MDB_route_costs* costs,
+                                MDB_route_ctl* ctl) {
+  const std::int32_t nodes[2] = {end->node_a, end->node_b};
+  for (int i = 0; i < 2; ++i) {
+    if (nodes[i] < 0) continue;
+    MDB_route_group group{};
+    MDB_route_node node{};
+    node.id = static_cast<std::uint32_t>(nodes[i]);
+    if (int st = MDB_route_read_node(desc, &group, &node, ctl)) return st;
+    const std::uint32_t top = MDB_route_max_arc_level(&node);
+    if (top < level) continue;
+    if (*added >= capacity) return 2;
+    MDB_route_arc& arc = arcs[(*added)++];
+    arc = MDB_route_arc{};
+    arc.target = node.id;
+    arc.road = end->road >= 0 ? static_cast<std::uint32_t>(end->road) : 0xFFFFFFu;
+    arc.index = 255;
+    arc.flags = top << MDB_ARC_LEVEL_SHIFT | top << MDB_ARC_ROAD_CLASS_SHIFT;
+    if (i == 1 && end->road >= 0) arc.flags |= MDB_ARC_AGAINST;
+    const scposn_type at{node.lat, node.lon};
+    arc.length = MDB_route_distance(boundary, &at, costs->lon_scale);
+  }
+  return MDB_OK;
+}

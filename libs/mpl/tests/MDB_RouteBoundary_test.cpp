@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RouteFixture.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
 
@@ -110,6 +111,62 @@ TEST_F(BoundaryTables, BadTablesEndInAStatus) {
   desc.boundary_length[0] = 18;
   EXPECT_EQ(Lookup(512, 512, 0, &node), 0);
   EXPECT_EQ(node, 6);
+}
+
+TEST(RouteContinuationArcs, NodesAtTheLabelsLevelWithTheirDistances) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {mapkit::RouteLink{}};
+  mapkit::RouteNode a, b;
+  a.level = 2;
+  a.lat = 256 * 100;
+  b.level = 0;
+  b.lon = 256 * 300;
+  mapkit::RouteArc ab, ba;
+  ab.target = 1;
+  ab.length = 10;
+  ab.level = 2;
+  ba.target = 0;
+  ba.length = 10;
+  ba.against = true;
+  a.arcs = {ab};
+  b.arcs = {ba};
+  g.nodes = {a, b};
+  net.groups = {g};
+  mpltest::RouteNodFile file(net);
+  ASSERT_EQ(file.status, 0);
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  MDB_route_costs costs;
+  MDB_route_costs_init(&costs, &params);
+  MDB_route_end_point end{};
+  end.node_a = static_cast<std::int32_t>(file.layout.nodeOffset[0][0]);
+  end.node_b = static_cast<std::int32_t>(file.layout.nodeOffset[0][1]);
+  end.road = 5;
+  const scposn_type boundary{0, 0};
+  MDB_route_arc arcs[3];
+  std::uint32_t added = 0;
+  // At label level 1 node B (level 0) is not offered.
+  ASSERT_EQ(MDB_route_continuation_arcs(&end, &added, arcs, 3, &file.desc, 1, &boundary, &costs, nullptr), 0);
+  ASSERT_EQ(added, 1u);
+  EXPECT_EQ(arcs[0].target, file.layout.nodeOffset[0][0]);
+  EXPECT_EQ(arcs[0].road, 5u);
+  EXPECT_EQ(arcs[0].index, 255);
+  EXPECT_EQ(arcs[0].flags, 2u << MDB_ARC_LEVEL_SHIFT | 2u << MDB_ARC_ROAD_CLASS_SHIFT);
+  const scposn_type at_a{256 * 100, 0}, at_b{0, 256 * 300};
+  EXPECT_EQ(arcs[0].length, MDB_route_distance(&boundary, &at_a, costs.lon_scale));
+  EXPECT_GT(arcs[0].length, 0u);
+  // At level 0 both; node B in the road's other direction.
+  added = 0;
+  ASSERT_EQ(MDB_route_continuation_arcs(&end, &added, arcs, 3, &file.desc, 0, &boundary, &costs, nullptr), 0);
+  ASSERT_EQ(added, 2u);
+  EXPECT_EQ(arcs[1].target, file.layout.nodeOffset[0][1]);
+  EXPECT_EQ(arcs[1].flags, MDB_ARC_AGAINST);
+  EXPECT_EQ(arcs[1].length, MDB_route_distance(&boundary, &at_b, costs.lon_scale));
+  // The arcs end at their capacity.
+  added = 2;
+  EXPECT_EQ(MDB_route_continuation_arcs(&end, &added, arcs, 3, &file.desc, 0, &boundary, &costs, nullptr), 2);
+  EXPECT_EQ(added, 3u);
 }
 
 }  // namespace
