@@ -100,6 +100,38 @@ void LabelStore(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// The node section read as boundary tables, and the walks along roads that
+// the junction and look-ahead costs make.
+void Walks(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, const MDB_route_node& node,
+           const MDB_route_arc* arcs, std::uint32_t count) {
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  MDB_route_costs costs;
+  MDB_route_costs_init(&costs, &params);
+  MDB_route_map_desc tables = *desc;
+  tables.boundary_start[0] = desc->node_start;
+  tables.boundary_length[0] = desc->node_length;
+  tables.boundary_start[1] = desc->node_start + (node.id & 0xFF);
+  tables.boundary_length[1] = desc->node_length / 2;
+  tables.boundary_entry_size = static_cast<std::uint16_t>(node.id % 13);
+  tables.boundary_precision = node.flags & 1;
+  tables.boundary_level = node.flags & 7;
+  const scposn_type at{node.lat, node.lon};
+  std::int32_t found = 0;
+  MDB_route_boundary_lookup(&tables, &at, &found, node.flags & 7);
+  for (std::uint32_t i = 0; i < count && i < 2; ++i) {
+    std::uint32_t cost = 0;
+    MDB_route_second_junction(&costs, desc, ctl, arcs[i].target, arcs[i].road,
+                              (arcs[i].flags & MDB_ARC_AGAINST) != 0, &cost);
+    MDB_route_chain_ref start{static_cast<std::int32_t>(node.id),
+                              static_cast<std::int32_t>(arcs[i].road & 0xFFFFFF), desc->map_id, at};
+    MDB_route_chain_ref ref{-1, static_cast<std::int32_t>(arcs[count - 1].road & 0xFFFFFF),
+                            desc->map_id, at};
+    std::uint8_t result = 0;
+    MDB_route_look_ahead(&start, &ref, static_cast<int>(i), 0, desc, &costs, ctl, &result);
+  }
+}
+
 void Exercise(const MDB_route_map_desc* desc, MDB_route_ctl* ctl) {
   const std::uint64_t nodes = std::uint64_t{desc->node_length} >> desc->node_shift;
   for (std::uint32_t id = 0; id < nodes && id < routingfuzz::kMaxNodes; ++id) {
@@ -117,6 +149,7 @@ void Exercise(const MDB_route_map_desc* desc, MDB_route_ctl* ctl) {
       MDB_route_group_target(desc, &group, arcs[i].index, &target);
     }
     if (count > 1) MDB_route_straight_arc(arcs, count, 0);
+    Walks(desc, ctl, node, arcs, count);
     if (st != MDB_OK) continue;
     const std::uint32_t end = desc->node_start + desc->node_length;
     MDB_route_condition items[8];

@@ -170,6 +170,17 @@ struct MDB_route_map_desc {
   const MDB_platform_type* platform;
   char map_name[16];
   std::uint8_t desc_flags;  // bits 0-1 routable with its NOD files, bit 2 keep-open
+  // Boundary-node tables in `node_file` (file offset and bytes): the first,
+  // and the second for labels at or above `boundary_level` when it is not
+  // empty. Entries of `boundary_entry_size` bytes: longitude (24 bits, the
+  // top of the coordinate), latitude (bits 0-22: bits 8-30 of the
+  // coordinate with its sign; bit 23 unused), node offset (24 bits), then
+  // with `boundary_precision` (2g + 7) / 8 bytes extending both, g the
+  // format flags' bits 10-12 (at least 4).
+  std::uint32_t boundary_start[2], boundary_length[2];
+  std::uint16_t boundary_entry_size;
+  std::uint8_t boundary_level;
+  std::uint8_t boundary_precision;
 };
 
 // The descriptor of an open NOD subfile; 1 for a map of the second node
@@ -861,3 +872,221 @@ struct MDB_route_segment_eval {
 int MDB_route_segment_restrictions(const MDB_route_params* params, const MDB_route_map_desc* desc,
                                    std::uint32_t node_a, std::uint32_t node_b,
                                    MDB_route_segment_eval* eval);
+
+// ---------------------------------------------------------------------------
+// Arc and turn costs
+// ---------------------------------------------------------------------------
+//
+// Unsigned 32-bit arithmetic with truncating divisions, as the search's
+// costs are compared against stored labels; products that could pass 32 bits
+// are formed in 64 bits and saturate, so a large cost never wraps into a
+// small one. The minimum-length parameter of the sharp-turn flag is the
+// block's `no_shortcut`. The mode-2 speed-change cost is not applied yet
+// (the consumption tables are all 1 by default, where it is 0 between equal
+// speeds).
+
+// Per speed class, computed from the block's class speed t (0.1 m/s).
+struct MDB_route_class_speed {
+  std::uint16_t mps;          // (t + 5) / 10
+  std::uint32_t time_factor;  // 10240 / t, 0 when t is 0
+  std::uint16_t mph, kmh;
+};
+
+// The cost values of the control block, set up once per calculation.
+struct MDB_route_costs {
+  const MDB_route_params* params;
+  MDB_route_class_speed speeds[8];
+  std::uint32_t weight_average;    // of the four class weights
+  std::uint32_t heuristic_factor;  // 10240 / reference speed / 10 (37 for 27)
+  std::uint32_t lon_scale;         // cosine of the search latitude, Q31
+  std::uint8_t side_flag;          // NOD format flag bit 8 of the current map
+  bool in_bridge;                  // the current map is the request's bridge map
+  std::uint16_t map_count;         // maps in the table
+  std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
+};
+
+void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params);
+
+// Metres between two positions (2^32 units per turn); `lon_scale` as above.
+std::uint32_t MDB_route_distance(const scposn_type* a, const scposn_type* b,
+                                 std::uint32_t lon_scale);
+// Seconds to cover `distance` metres at a class, sub-step (7: class speed)
+// and unit (mph non-zero).
+std::uint32_t MDB_route_travel_time(const MDB_route_costs* costs, std::uint32_t sub_step,
+                                    std::uint32_t speed_class, int mph, std::uint32_t distance);
+
+// The turn from the arc into a node onto the arc out of it. Headings are the
+// directions of travel (a straight continuation has equal headings).
+struct MDB_route_turn_query {
+  std::uint8_t in_class, in_step, in_mph;
+  std::uint8_t out_class, out_step, out_mph;
+  std::uint8_t in_road_class, out_road_class;
+  std::uint8_t in_heading, out_heading;
+  bool in_one_way, out_one_way;
+  bool in_marker, out_marker;  // arc flag bit 3
+  bool backward;
+  std::uint32_t arc_count;  // arcs at the node
+};
+// Sets *sharp for a sharp turn the caller may have to drop.
+std::uint32_t MDB_route_turn_cost(const MDB_route_costs* costs, const MDB_route_turn_query* q,
+                                  bool* sharp);
+
+// The cost of crossing the node's other arcs; `in_index` and `out_index`
+// (-1 for none) name the two arcs used, which never count.
+struct MDB_route_junction_query {
+  const MDB_route_arc* arcs;
+  std::uint32_t count;
+  int in_index, out_index;
+  std::uint8_t in_heading, out_heading;
+  std::uint8_t out_class, out_road_class;
+  bool backward;
+};
+std::uint32_t MDB_route_junction_cost(const MDB_route_costs* costs,
+                                      const MDB_route_junction_query* q);
+
+// The second junction term: from `far_node` along `road` in the direction
+// bit `against`, the junction cost of each node (of its first 8 arcs), until
+// the road has no further arc, after 64 nodes, or back at `far_node` (a ring
+// road). 0 or a read status.
+int MDB_route_second_junction(const MDB_route_costs* costs, const MDB_route_map_desc* desc,
+                              MDB_route_ctl* ctl, std::uint32_t far_node, std::uint32_t road,
+                              bool against, std::uint32_t* cost);
+
+// The weighted cost of an arc of travel cost `cost`. `avoid_penalty` is the
+// avoidance penalty that applies to the arc (0 none, -1 barred). Returns -1
+// for a barred arc.
+struct MDB_route_arc_query {
+  std::uint32_t cost;
+  std::uint32_t flags;  // arc flags
+  std::uint8_t level_class, prev_level_class;  // 0-3
+  bool backward;
+  bool avoid_applies;
+  std::int32_t avoid_penalty;
+};
+std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_arc_query* q);
+
+// An avoided area of the parameter block: a 36-byte entry whose first 16
+// bytes are the box; the rest is the owner's.
+struct MDB_route_avoided_area {
+  MDB_rect_type box;
+  std::uint8_t owner[20];
+};
+static_assert(sizeof(MDB_route_avoided_area) == 36);
+
+// The avoidance penalty of an arc ending at `end`: the block's
+// `avoid_penalty` (-1 bars) when an avoided area holds the position, scaled by
+// the cost mode; 0 when none applies.
+std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const scposn_type* end);
+
+// The U-turn manoeuvre over a short arc: P's turn angle `a` and this turn's
+// `b`. Returns -1 when the arc is dropped, else adds to *extra the multiple of
+// `turn` it costs (0 when the manoeuvre does not hold).
+int MDB_route_uturn_manoeuvre(const MDB_route_costs* costs, std::uint8_t a, std::uint8_t b,
+                              std::uint32_t turn, std::int64_t* extra);
+
+// The new label's g: the predecessor's g plus time, turn, junction, the
+// restriction penalty and the extra terms, the extra counted once; a negative
+// sum becomes 0 and a sum past 32 bits saturates.
+std::uint32_t MDB_route_successor_g(std::uint32_t prev_g, std::uint32_t time, std::uint32_t turn,
+                                    std::uint32_t junction, std::int32_t restriction,
+                                    std::int64_t extra);
+// The estimate h from `metres` (straight distance plus corridor distance).
+std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t metres);
+
+// ---------------------------------------------------------------------------
+// Map choice
+// ---------------------------------------------------------------------------
+
+// A candidate map, filled by the host's map enumeration.
+struct MDB_route_map_item {
+  std::uint8_t basemap;  // non-zero: an overview map
+  std::uint32_t data_source;
+  char name[11];
+  std::uint8_t priority;  // higher first
+  std::uint16_t family;
+  std::uint32_t map_id;
+  std::uint32_t flags;  // bit 14: routable
+  MDB_rect_type bounds;
+  std::uint16_t product_version, product_code;
+  // Set by the engine for each end: the position to test and the family to
+  // prefer (null for none).
+  const scposn_type* test_position;
+  const std::uint16_t* prefer_family;
+  std::uint8_t filter;  // set by the map choice's optional item filter
+};
+
+inline constexpr std::uint32_t MDB_ROUTE_ITEM_ROUTABLE = 0x4000;
+
+// -1 when a comes before b, 1 when after, 0 when they rank alike (the list
+// order decides).
+int MDB_route_item_order(const MDB_route_map_item* a, const MDB_route_map_item* b);
+
+// Next candidate map into *item: 0 gives one, non-zero ends the enumeration.
+using MDB_route_enum_maps_fn = int (*)(void* ctx, int first, MDB_route_map_item* item);
+using MDB_route_item_filter_fn = std::uint8_t (*)(void* ctx, const MDB_route_map_item* item);
+
+// Enumerates the candidate maps into `items` (capacity slots) and keeps the
+// routable ones whose bounds overlap the start or the goal box. Counts every
+// routable map in params->max_maps (capped at what the node ids can number)
+// and sets params->mixed_products when the detail maps are of more than one
+// family or product. 2 when an item finds no free slot.
+int MDB_route_collect_maps(MDB_route_params* params, MDB_route_enum_maps_fn enum_maps,
+                           void* enum_ctx, MDB_route_item_filter_fn filter, void* filter_ctx,
+                           const MDB_rect_type* start_box, const MDB_rect_type* goal_box,
+                           MDB_route_map_item* items, std::uint32_t capacity,
+                           std::uint32_t* kept);
+
+// ---------------------------------------------------------------------------
+// Boundary continuation
+// ---------------------------------------------------------------------------
+
+// The boundary node of this map at `position`, from the table chosen by
+// `level`: 0 with *node the node offset; 3 when the table is empty or does not
+// hold the position (*node -1); 1 for an entry size of 0 or too small for its
+// fields, or a table that passes the end of its file; a read status.
+int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type* position,
+                              std::int32_t* node, std::uint32_t level);
+
+// ---------------------------------------------------------------------------
+// Look-ahead checks
+// ---------------------------------------------------------------------------
+
+inline constexpr std::uint16_t MDB_LABEL_RESTRICTED_ARC = 1u << 11;  // search flags
+
+// Sets the child's chain counter (top byte of its arc word): 0 when the child
+// has the restricted-arc marker; 1 when the parent has it and `marker` is
+// not -1; else the parent's counter plus 1 when that is not 0 (at most 255);
+// else 0.
+void MDB_route_chain_count(const MDB_route_label* parent, MDB_route_label* child, int marker);
+
+// A point of a chain: node offset (-1 none), road (-1 none), map, position.
+struct MDB_route_chain_ref {
+  std::int32_t node;
+  std::int32_t road;
+  std::uint32_t map_id;
+  scposn_type position;
+};
+
+// Follows the road from `start` in `desc` (direction 0 forward, 1 backward)
+// for at most loop_check_km kilometres and 256 nodes. *result is 1 when it
+// leads back to the reference road within the limit. The walk takes a node's
+// only arc onward (other than the one back), else the first onward arc of
+// its road; it ends without a result where the road ends, at the map's edge,
+// at an arc an avoidance bars, or when the readers find no or too many arcs.
+// The far end of an arc is its target node's position.
+int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain_ref* ref,
+                         int direction, std::uint32_t level, const MDB_route_map_desc* desc,
+                         const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result);
+
+// Appends to arcs[*added...] (up to `capacity` in all) a continuation arc for
+// node A and then node B of `end` (each when not -1) whose largest arc level
+// is at least `level`: target the node, road the end's road (0xFFFFFF when
+// unknown), index 255, the node's level in the level and road-class fields,
+// the direction bit for node B when the road is known, and as length the
+// metres from `boundary` to the node. 0, 2 when the arcs are full, or a read
+// status.
+int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* added,
+                                MDB_route_arc* arcs, std::uint32_t capacity,
+                                const MDB_route_map_desc* desc, std::uint32_t level,
+                                const scposn_type* boundary, const MDB_route_costs* costs,
+                                MDB_route_ctl* ctl);

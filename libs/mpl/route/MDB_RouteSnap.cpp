@@ -6,14 +6,13 @@
 #include <algorithm>
 
 #include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteInternal.h"
 
 namespace {
 
 constexpr std::uint32_t kPreferBonus = 1070;  // about 10 m
 constexpr std::uint32_t kOntoNode = 384;
 constexpr std::uint32_t kCandidates = 4;
-
-bool InBand(std::uint8_t d, std::uint8_t lo, std::uint8_t hi) { return d >= lo && d <= hi; }
 
 struct RoadNode {
   std::uint32_t id;
@@ -232,9 +231,9 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
   // The heading check against the bearing of the snapped segment.
   if (q->heading_valid) {
     const std::uint8_t d = static_cast<std::uint8_t>(q->heading - MDB_route_heading(&cand->start, &cand->end));
-    const bool across = InBand(d, 32, 96) || InBand(d, 160, 224);
-    if (b >= 0 ? !InBand(d, 80, 176) : across) e->flags &= ~MDB_END_SIDE_A;
-    if (a >= 0 ? InBand(d, 49, 207) : across) e->flags &= ~MDB_END_SIDE_B;
+    const bool across = mdb::route::InBand(d, 32, 96) || mdb::route::InBand(d, 160, 224);
+    if (b >= 0 ? !mdb::route::InBand(d, 80, 176) : across) e->flags &= ~MDB_END_SIDE_A;
+    if (a >= 0 ? mdb::route::InBand(d, 49, 207) : across) e->flags &= ~MDB_END_SIDE_B;
   }
   if (!(e->flags & (MDB_END_SIDE_A | MDB_END_SIDE_B))) return MDB_ABSENT;
   const scposn_type here{e->lat, e->lon};
