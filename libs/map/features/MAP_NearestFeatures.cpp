@@ -1,4 +1,5 @@
 #include "map/features/MAP_NearestFeatures.h"
+
 #include "map/features/MAP_PickIntf.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Vector.h"
+#include "map/features/MAP_NearestRecords.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "mat/MAT_RegionBase.h"
 #include "vdb/VDB_Database.h"
@@ -145,11 +147,7 @@ void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t&
 }
 
 std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol) {
-  if (featureClass >= 1 && featureClass <= 5) return 71;
-  if (featureClass >= 6 && featureClass <= 8) return 70;
-  if (featureClass >= 9 && featureClass <= 13) return 69;
-  const bool waypointSymbol = (featureSymbol >= 0 && featureSymbol <= 248) || (featureSymbol >= 500 && featureSymbol <= 563);
-  return waypointSymbol ? featureSymbol : 141;
+  return GetWaypointSymbolForCategory(featureClass < 0 ? 39u : static_cast<std::uint32_t>(featureClass), featureSymbol);
 }
 
 void FindNearestKmlOverlays(const vdb::Database_t&, const ProjectorIntf_t&, const geo::Position_t&,

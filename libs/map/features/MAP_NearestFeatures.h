@@ -198,11 +198,8 @@ void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t&
 void FindNearestKmlOverlays(const vdb::Database_t& database, const ProjectorIntf_t& projector,
                             const geo::Position_t& position, glo::PointerQueue_t<OverlayNearestResult_t>& out);
 
-// The waypoint symbol of a map feature: 71, 70 or 69 for the feature
-// classes 1 to 5, 6 to 8 and 9 to 13, otherwise the feature's own symbol.
-// The table that maps a map's symbols to waypoint symbols is not built
-// yet: a symbol that is a waypoint symbol (0 to 248, 500 to 563) is kept,
-// any other gives 141, the default symbol.
+// The waypoint symbol of a map feature of the point category with the
+// point style code: GetWaypointSymbolForCategory.
 std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol);
 
 // The document's records in a region: waypoints whose position lies inside

@@ -657,13 +657,13 @@ TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegion
   EXPECT_TRUE(map::FindRoutesInRegion(geo::Region_t(geo::Box_t()), doc.db, all).empty());
 }
 
-TEST(NearestUserData, AFeaturesWaypointSymbolComesFromItsClassOrItsOwnSymbol) {
+TEST(NearestUserData, AFeaturesWaypointSymbolComesFromItsClassOrItsStyleCode) {
   struct Case_t {
     int featureClass;
     std::int32_t symbol, expected;
   };
   const Case_t cases[] = {{1, 150, 71}, {5, 150, 71}, {6, 150, 70}, {8, 150, 70}, {9, 150, 69}, {13, 150, 69},
-                          {0, 150, 150}, {14, 520, 520}, {0, 300, 141}, {0, -1, 141}};
+                          {0, 150, 154}, {14, 3, 38}, {38, 82, 0}, {14, 520, 18}, {0, 300, 18}, {-1, -1, 18}};
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.featureClass);
     EXPECT_EQ(map::GetFeatureSymbol(c.featureClass, c.symbol), c.expected);
