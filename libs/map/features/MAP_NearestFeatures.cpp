@@ -95,12 +95,14 @@ void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out) {
   const geo::Circle_t circle = CircleOf(projector, position, kWaypointPickPixels);
-  std::vector<std::pair<double, vdb::WaypointId_t>> found;
-  for (const vdb::WaypointId_t& key : database.FindWaypointsNear(circle, {}, filter)) {
+  std::vector<std::pair<double, const vdb::WaypointId_t*>> found;
+  const vdb::Database_t::WaypointKeySet_t near = database.FindWaypointsNear(circle, {}, filter);
+  for (const vdb::WaypointId_t& key : near) {
     const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
-    if (waypoint != nullptr) found.emplace_back(geo::GreatCircleDistance(position, waypoint->position), key);
+    if (waypoint != nullptr) found.emplace_back(geo::GreatCircleDistance(position, waypoint->position), &key);
   }
-  QueueNearestFirst(found, out);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [distance, key] : found) out.Push(new WaypointNearestResult_t(*key, *database.FindWaypoint(*key)));
 }
 
 void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
