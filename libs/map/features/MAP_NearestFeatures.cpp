@@ -11,6 +11,7 @@
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Vector.h"
 #include "map/features/MAP_NearestRecords.h"
+#include "map/features/MAP_NearestSearch.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "mat/MAT_RegionBase.h"
 #include "vdb/VDB_Database.h"
@@ -76,13 +77,79 @@ double DistanceToLine(const std::vector<geo::Position_t>& points, const geo::Pos
   return nearest;
 }
 
+// One map unit in metres.
+constexpr double kMetresPerUnit = 40075016.68557844 / 4294967296.0;
+
+// A line found near the query: its distance, its key and where the search
+// met it.
+template <class Key>
+struct FoundLine_t {
+  double distance;
+  Key key;
+  geo::Position_t at;
+};
+
 // Moves the keys into the queue nearest first; keys the same distance away
 // keep the order they came in (key order).
 template <class Result, class Key>
-void QueueNearestFirst(std::vector<std::pair<double, Key>>& found, glo::PointerQueue_t<Result>& out) {
+void QueueNearestFirst(std::vector<FoundLine_t<Key>>& found, glo::PointerQueue_t<Result>& out) {
   std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [distance, key] : found) out.Push(new Result(key));
+                   [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  for (const FoundLine_t<Key>& line : found) out.Push(new Result(line.key, line.at));
+}
+
+// Takes the foot of the query on the leg when it lies on the leg and no
+// farther than the best so far (so of equal distances the later leg wins).
+void TakeFootOnLeg(const geo::Position_t& a, const geo::Position_t& b, const geo::Position_t& query, double& best,
+                   geo::Position_t& found) {
+  double crossTrack = 0.0;
+  geo::Position_t foot;
+  geo::LegPlace_t where = geo::LegPlace_t::kBeforeStart;
+  geo::NearestPointOnLeg(geo::Segment_t(a, b), query, crossTrack, foot, where);
+  if (where == geo::LegPlace_t::kOnLeg && std::fabs(crossTrack) <= best) {
+    best = std::fabs(crossTrack);
+    found = foot;
+  }
+}
+
+// Where the search met a route: the foot on its nearest leg within the pick
+// radius; the query itself where a point without legs lies under its symbol
+// or no leg is near.
+geo::Position_t RouteFoundPosition(const vdb::Database_t& database, const vdb::Route_t& route,
+                                   const geo::Position_t& query, std::uint32_t radius, std::uint32_t symbolRadius) {
+  double best = radius * kMetresPerUnit;
+  geo::Position_t found = query;
+  for (const vdb::RoutePoint_t& link : route.points) {
+    const std::vector<geo::Position_t>& shape = link.path.polyline.GetPoints();
+    if (shape.empty()) {
+      const vdb::Waypoint_t* waypoint = database.FindWaypoint(link.key);
+      if (waypoint != nullptr && geo::GreatCircleDistance(waypoint->position, query) / kMetresPerUnit < symbolRadius)
+        return query;
+      continue;
+    }
+    for (std::size_t i = 0; i + 1 < shape.size(); ++i) TakeFootOnLeg(shape[i], shape[i + 1], query, best, found);
+  }
+  return found;
+}
+
+// Where the search met a track: its point nearest to the query, or the foot
+// on a leg that lies nearer; of equal distances the earlier point stays.
+geo::Position_t TrackFoundPosition(const vdb::Track_t& track, const geo::Position_t& query, std::uint32_t radius) {
+  double best = radius * kMetresPerUnit;
+  geo::Position_t found = query;
+  std::vector<geo::Position_t> points;
+  for (const vdb::Track_t::Chunk_t& chunk : track.GetChunks())
+    for (const vdb::Trackpoint_t& point : chunk.GetPoints()) points.push_back(point.position);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double distance = geo::GreatCircleDistance(points[i], query);
+    if (distance < best) {
+      best = distance;
+      found = points[i];
+    } else if (i + 1 < points.size()) {
+      TakeFootOnLeg(points[i], points[i + 1], query, best, found);
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -109,7 +176,9 @@ void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t&
                        const ProjectorIntf_t& projector, const geo::Position_t& position,
                        glo::PointerQueue_t<RouteNearestResult_t>& out) {
   const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
-  std::vector<std::pair<double, vdb::RouteId_t>> found;
+  const std::uint32_t symbolRadius =
+      static_cast<std::uint32_t>(std::abs(projector.PixelsToSemicircles(static_cast<std::uint32_t>(GetRoutePickRadius()))));
+  std::vector<FoundLine_t<vdb::RouteId_t>> found;
   for (const vdb::RouteId_t& key : database.FindRoutesNear(circle, filter)) {
     const auto it = database.GetRoutes().find(key);
     if (it == database.GetRoutes().end()) continue;
@@ -123,7 +192,7 @@ void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t&
       if (const vdb::Waypoint_t* waypoint = database.FindWaypoint(it->second.points.front().key))
         nearest = geo::GreatCircleDistance(position, waypoint->position);
     }
-    found.emplace_back(nearest, key);
+    found.push_back({nearest, key, RouteFoundPosition(database, it->second, position, circle.radius, symbolRadius)});
   }
   QueueNearestFirst(found, out);
 }
@@ -132,7 +201,7 @@ void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t&
                        const ProjectorIntf_t& projector, const geo::Position_t& position,
                        glo::PointerQueue_t<TrackNearestResult_t>& out) {
   const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
-  std::vector<std::pair<double, vdb::TrackId_t>> found;
+  std::vector<FoundLine_t<vdb::TrackId_t>> found;
   for (const vdb::TrackId_t& key : database.FindTracksNear(circle, filter)) {
     const auto it = database.GetTracks().find(key);
     if (it == database.GetTracks().end()) continue;
@@ -143,7 +212,7 @@ void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t&
       for (const vdb::Trackpoint_t& point : chunk.GetPoints()) line.push_back(point.position);
       if (!line.empty()) nearest = std::min(nearest, DistanceToLine(line, position));
     }
-    found.emplace_back(nearest, key);
+    found.push_back({nearest, key, TrackFoundPosition(it->second, position, circle.radius)});
   }
   QueueNearestFirst(found, out);
 }

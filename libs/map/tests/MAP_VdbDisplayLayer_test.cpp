@@ -657,6 +657,48 @@ TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegion
   EXPECT_TRUE(map::FindRoutesInRegion(geo::Region_t(geo::Box_t()), doc.db, all).empty());
 }
 
+TEST(NearestUserData, RoutesAndTracksAreFoundWhereTheSearchMetThem) {
+  const auto p = ScreenProjector(kLineScale);
+  Document_t doc(p);
+  doc.AddRoute(L"R", 0, {{50, 55}, {150, 55}, {150, 155}});
+  // Points every 20 pixels from x 60 to 440.
+  doc.AddTrack(L"T", 0, 51, 60, 440);
+  const vdb::Filter_t all;
+  const auto foundAt = [&p](const auto& result) {
+    EXPECT_TRUE(result.GetPosition().IsSet());
+    return p.MapToScreen(result.GetPosition().Get());
+  };
+  const struct {
+    const char* what;
+    gdi::Point_t query;
+    gdi::Point_t route;
+    glo::Optional_t<gdi::Point_t> track;  // none: beyond the track's pixels
+  } cases[] = {
+      {"the feet across a leg", {100, 52}, {100, 55}, gdi::Point_t{100, 51}},
+      {"a track point under the pointer", {140, 51}, {140, 55}, gdi::Point_t{140, 51}},
+      // Equally near the two legs of the route's corner: the later leg.
+      {"equal cross-track distances", {147, 58}, {150, 58}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const geo::Position_t at = p.ScreenToMap(c.query);
+    glo::PointerQueue_t<map::RouteNearestResult_t> routes;
+    map::FindNearestRoutes(doc.db, all, p, at, routes);
+    ASSERT_FALSE(routes.IsEmpty());
+    const gdi::Point_t route = foundAt(*routes.Pop());
+    EXPECT_NEAR(route.x, c.route.x, 0.6);
+    EXPECT_NEAR(route.y, c.route.y, 0.6);
+    glo::PointerQueue_t<map::TrackNearestResult_t> tracks;
+    map::FindNearestTracks(doc.db, all, p, at, tracks);
+    ASSERT_EQ(tracks.IsEmpty(), !c.track.IsSet());
+    if (c.track.IsSet()) {
+      const gdi::Point_t track = foundAt(*tracks.Pop());
+      EXPECT_NEAR(track.x, c.track.Get().x, 0.6);
+      EXPECT_NEAR(track.y, c.track.Get().y, 0.6);
+    }
+  }
+}
+
 TEST(NearestUserData, AFeaturesWaypointSymbolComesFromItsClassOrItsStyleCode) {
   struct Case_t {
     int featureClass;
