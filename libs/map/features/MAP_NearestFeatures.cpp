@@ -12,6 +12,7 @@
 #include "geo/GEO_Vector.h"
 #include "map/features/MAP_NearestRecords.h"
 #include "map/features/MAP_NearestSearch.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "mat/MAT_RegionBase.h"
 #include "vdb/VDB_Database.h"
@@ -251,32 +252,15 @@ geo::Box_t BoundsOf(const geo::Region_t& region) {
                     geo::Position_t(semicircles(south), semicircles(west)));
 }
 
-// The segments p-q and r-s (x longitude, y latitude) cross or touch.
-bool SegmentsMeet(const mat::Vertex_t& p, const mat::Vertex_t& q, const mat::Vertex_t& r, const mat::Vertex_t& s) {
-  const auto side = [](const mat::Vertex_t& a, const mat::Vertex_t& b, const mat::Vertex_t& c) {
-    const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    return (cross > 0) - (cross < 0);
-  };
-  const auto within = [](const mat::Vertex_t& a, const mat::Vertex_t& b, const mat::Vertex_t& c) {
-    return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
-           c.y <= std::max(a.y, b.y);
-  };
-  const int d1 = side(r, s, p), d2 = side(r, s, q), d3 = side(p, q, r), d4 = side(p, q, s);
-  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
-  return (d1 == 0 && within(r, s, p)) || (d2 == 0 && within(r, s, q)) || (d3 == 0 && within(p, q, r)) ||
-         (d4 == 0 && within(p, q, s));
-}
-
-mat::Vertex_t VertexOf(const geo::Position_t& position) {
-  return {static_cast<double>(position.GetLongitude()), static_cast<double>(position.GetLatitude())};
-}
-
 bool CrossesBoundary(const geo::Region_t& region, const geo::Position_t& a, const geo::Position_t& b) {
-  const mat::Vertex_t p = VertexOf(a), q = VertexOf(b);
+  const DoublePoint_t p = DoublePoint_t(a), q = DoublePoint_t(b);
   for (const mat::Contour_t& contour : region.GetContours()) {
     const std::vector<mat::Vertex_t>& v = contour.vertices;
+    if (v.size() < 2) continue;
     for (std::size_t i = 0; i < v.size(); ++i) {
-      if (SegmentsMeet(p, q, v[i], v[(i + 1) % v.size()])) return true;
+      const mat::Vertex_t& from = v[i];
+      const mat::Vertex_t& to = v[(i + 1) % v.size()];
+      if (SegmentsIntersect(DoublePoint_t(from.x, from.y), DoublePoint_t(to.x, to.y), p, q)) return true;
     }
   }
   return false;
@@ -293,6 +277,17 @@ bool LineMeetsRegion(const geo::Region_t& region, const std::vector<geo::Positio
 }
 
 }  // namespace
+
+bool SegmentCrossesRings(const geo::Position_t& p, const geo::Position_t& q,
+                         const std::vector<std::vector<geo::Position_t>>& rings) {
+  for (const std::vector<geo::Position_t>& ring : rings) {
+    if (ring.size() < 2) continue;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      if (SegmentsIntersect(DoublePoint_t(ring[i]), DoublePoint_t(ring[(i + 1) % ring.size()]), DoublePoint_t(p), DoublePoint_t(q)))
+        return true;
+  }
+  return false;
+}
 
 std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& /*projector*/,
                                                                     const geo::Region_t& region,

@@ -259,6 +259,13 @@ void FindNearestKmlOverlays(const vdb::Database_t& database, const ProjectorIntf
 // point style code: GetWaypointSymbolForCategory.
 std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol);
 
+// Whether the segment p-q crosses an edge of the rings (each closed from its
+// last position to its first), in the plane of longitude and latitude. An
+// end lying on an edge counts only where the two overlap along one line by
+// more than a point.
+bool SegmentCrossesRings(const geo::Position_t& p, const geo::Position_t& q,
+                         const std::vector<std::vector<geo::Position_t>>& rings);
+
 // The document's records in a region: waypoints whose position lies inside
 // it, routes with a route point inside it or a leg crossing its boundary,
 // tracks with a point inside it or a segment crossing its boundary. The

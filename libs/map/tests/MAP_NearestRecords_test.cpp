@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geo/GEO_Position.h"
 #include "map/features/MAP_NearestFeatures.h"
 #include "map/style/MAP_CategoryTables.h"
 #include "mat/MAT_UnitConverter.h"
@@ -156,6 +157,31 @@ TEST(NearestRecordNames, MapPointWaypointSymbols) {
   EXPECT_EQ(map::GetWaypointSymbolForPoint(otherType, otherSubtype, 99), 18);
   EXPECT_EQ(map::GetWaypointSymbolForPoint(otherType, otherSubtype, 151), 231);
   EXPECT_EQ(map::GetWaypointSymbolForPoint(otherType, otherSubtype, 2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NearestRegionFinds, ALegCrossesAnEdgeOnlyWhereTheyOverlapOrCrossProperly) {
+  const auto at = [](std::int32_t x, std::int32_t y) { return geo::Position_t(y, x); };
+  const struct {
+    const char* what;
+    geo::Position_t p, q;
+    std::vector<geo::Position_t> edge;
+    bool crosses;
+  } cases[] = {
+      {"an edge that only touches the leg", at(0, 0), at(10, 0), {at(5, 0), at(5, 5)}, false},
+      {"an edge leaning across the leg's extent", at(0, 0), at(10, 0), {at(5, 0), at(6, 5)}, true},
+      {"a leg that ends on the inside of an edge", at(5, 5), at(5, 0), {at(0, 0), at(10, 0)}, true},
+      {"apart", at(0, 0), at(10, 0), {at(0, 3), at(10, 3)}, false},
+      {"a ring of one position", at(0, 0), at(10, 0), {at(5, 0)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(map::SegmentCrossesRings(c.p, c.q, {c.edge}), c.crosses);
+  }
+  EXPECT_FALSE(map::SegmentCrossesRings(at(0, 0), at(10, 0), {}));
 }
 
 }  // namespace
