@@ -12,11 +12,12 @@
 #include "geo/GEO_Vector.h"
 #include "map/features/MAP_NearestRecords.h"
 #include "map/features/MAP_NearestSearch.h"
-#include "map/style/MAP_DrawResolution.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "mat/MAT_RegionBase.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Filter.h"
+#include "vdb/VDB_KmlOverlayData.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Track.h"
 #include "vdb/VDB_Waypoint.h"
@@ -222,8 +223,19 @@ std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol) {
   return GetWaypointSymbolForCategory(featureClass < 0 ? 39u : static_cast<std::uint32_t>(featureClass), featureSymbol);
 }
 
-void FindNearestKmlOverlays(const vdb::Database_t&, const ProjectorIntf_t&, const geo::Position_t&,
-                            glo::PointerQueue_t<OverlayNearestResult_t>&) {}
+void FindNearestKmlOverlays(const vdb::Database_t& database, const ProjectorIntf_t& projector,
+                            const geo::Position_t& position, glo::PointerQueue_t<OverlayNearestResult_t>& out) {
+  const gdi::Point_t at = projector.MapToScreen(position);
+  const vdb::Database_t::KmlOverlayKeySet_t keys = database.FindKmlOverlaysInBox(GetPickBox(4, projector, at.x, at.y));
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    const vdb::KmlOverlayData_t* overlay = database.FindKmlOverlay(*it);
+    if (overlay == nullptr) continue;
+    if (overlay->jnxMetadata.IsSet())
+      out.Push(new JnxOverlayNearestResult_t(*it, position));
+    else
+      out.Push(new OverlayNearestResult_t(*it, position));
+  }
+}
 
 namespace {
 

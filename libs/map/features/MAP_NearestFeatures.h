@@ -7,7 +7,7 @@
 // The searches over the document answer from the database's circle
 // queries, nearest first; their radius is the map window's pick tolerance
 // of the kind (8 pixels for waypoints, 6 for routes and tracks). The KML
-// overlays are not searched yet.
+// overlays are those whose box meets 4 pixels around the point.
 
 #include <array>
 #include <cstdint>
@@ -222,6 +222,13 @@ class OverlayNearestResult_t : public UserDataNearestResult_t {
   vdb::KmlOverlayDataId_t m_key;
 };
 
+// An overlay built from the tiles of a raster overlay file.
+class JnxOverlayNearestResult_t : public OverlayNearestResult_t {
+ public:
+  using OverlayNearestResult_t::OverlayNearestResult_t;
+  const gdi::DibSection_t& GetImage() const override;
+};
+
 // The results of the display's nearest search that the user-data layers
 // add to, in the order they were added.
 class NearestResultList_t : public NearestResults_t {
@@ -242,7 +249,7 @@ inline constexpr std::uint32_t kLinePickPixels = 6;
 // The document's records near a map position, nearest first (ties in key
 // order), appended to the queue. Waypoints, routes and tracks pass the
 // filter; overlays are those whose box meets 4 pixels around the projected
-// position.
+// position, from the greatest key to the smallest, found at the position.
 void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out);

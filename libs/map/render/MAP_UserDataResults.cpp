@@ -48,5 +48,8 @@ void OverlayNearestResult_t::ShowProperties() const {
   VdbPropertiesDisplay_t::Instance().ShowOverlayProperties(m_key);
 }
 const gdi::DibSection_t& OverlayNearestResult_t::GetImage() const { return VdbImages_t::Instance().GetOverlayIcon(); }
+const gdi::DibSection_t& JnxOverlayNearestResult_t::GetImage() const {
+  return VdbImages_t::Instance().GetRasterOverlayIcon();
+}
 
 }  // namespace map

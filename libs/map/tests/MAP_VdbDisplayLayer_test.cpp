@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,11 +22,13 @@
 #include "map/display/MAP_SubselectionIntf.h"
 #include "map/features/MAP_NearestFeatures.h"
 #include "map/render/MAP_UserDataPolyline.h"
+#include "map/render/MAP_VdbImages.h"
 #include "map/style/MAP_MapFont.h"
 #include "vdb/VDB_ActiveData.h"
 #include "vdb/VDB_Color.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Filter.h"
+#include "vdb/VDB_KmlOverlayData.h"
 #include "vdb/VDB_Selection.h"
 #include "vdb/VDB_WaypointType.h"
 
@@ -697,6 +700,33 @@ TEST(NearestUserData, RoutesAndTracksAreFoundWhereTheSearchMetThem) {
       EXPECT_NEAR(track.y, c.track.Get().y, 0.6);
     }
   }
+}
+
+TEST(NearestUserData, OverlaysUnderThePointerAreFoundAtItFromTheGreatestKey) {
+  const auto p = ScreenProjector(kLineScale);
+  Document_t doc(p);
+  doc.db.InsertKmlOverlay(Kovl(L"Chart"), OverlayOver(p, 50, 50, 150, 100));
+  doc.db.InsertKmlOverlay(Kovl(L"Aerial"), OverlayOver(p, 120, 90, 350, 250));
+  vdb::KmlOverlayData_t tiles = OverlayOver(p, 140, 40, 160, 95);
+  tiles.jnxMetadata = vdb::KmlOverlayData_t::JnxMetadata_t();
+  doc.db.InsertKmlOverlay(Kovl(L"Tiles"), tiles);
+  doc.db.InsertKmlOverlay(Kovl(L"Far"), OverlayOver(p, 300, 300, 350, 350));
+  doc.db.EndTransaction();
+  // 3 pixels outside the chart's corner: within the 4 pixels around the point.
+  const geo::Position_t at = At(p, 153, 93);
+  glo::PointerQueue_t<map::OverlayNearestResult_t> overlays;
+  map::FindNearestKmlOverlays(doc.db, p, at, overlays);
+  std::vector<std::wstring> names;
+  while (!overlays.IsEmpty()) {
+    const std::unique_ptr<map::OverlayNearestResult_t> result(overlays.Pop().Release());
+    names.push_back(result->GetName());
+    EXPECT_EQ(result->GetPosition().Get(), at);
+    const bool raster = dynamic_cast<const map::JnxOverlayNearestResult_t*>(result.get()) != nullptr;
+    EXPECT_EQ(raster, result->GetName() == L"Tiles");
+    EXPECT_EQ(&result->GetImage(), raster ? &map::VdbImages_t::Instance().GetRasterOverlayIcon()
+                                          : &map::VdbImages_t::Instance().GetOverlayIcon());
+  }
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Tiles", L"Chart", L"Aerial"}));
 }
 
 TEST(NearestUserData, AFeaturesWaypointSymbolComesFromItsClassOrItsStyleCode) {
