@@ -59,7 +59,8 @@ int RoutesPage_t::CompareRoutes(const vdb::RouteId_t& a, const vdb::RouteId_t& b
     const vdb::Route_t* ra = database.FindRoute(a);
     const vdb::Route_t* rb = database.FindRoute(b);
     glo::Assert(ra != nullptr && rb != nullptr, "RoutesPage", 196);
-    if (const int order = CompareRouteValues(GetRouteValues(*ra, database), GetRouteValues(*rb, database), column)) {
+    if (const int order = CompareRouteValues(GetRouteValues(*ra, database, column), GetRouteValues(*rb, database, column),
+                                             column)) {
       return order;
     }
   }

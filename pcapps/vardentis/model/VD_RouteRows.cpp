@@ -28,12 +28,15 @@ const ListColumnSpec_t& GetRouteColumnSpec(int column) {
   return kRouteColumns[column];
 }
 
-RouteValues_t GetRouteValues(const vdb::Route_t& route, const vdb::Database_t& database) {
+RouteValues_t GetRouteValues(const vdb::Route_t& route, const vdb::Database_t& database, int column) {
   RouteValues_t values;
-  values.length = route.GetLength();
-  values.viaPoints = static_cast<std::size_t>(std::distance(route.BeginVias(), route.EndVias()));
+  const bool all = column < 0;
+  if (all || column == kRouteLength) values.length = route.GetLength();
+  if (all || column == kRouteViaPoints) {
+    values.viaPoints = static_cast<std::size_t>(std::distance(route.BeginVias(), route.EndVias()));
+  }
   values.color = route.color;
-  if (route.points.empty()) return values;
+  if (route.points.empty() || !(all || column == kRouteTime || column == kRouteCourse)) return values;
   const vdb::Waypoint_t* first = database.FindWaypoint(route.points.front().key);
   const vdb::Waypoint_t* last = database.FindWaypoint(route.points.back().key);
   if (first == nullptr || last == nullptr) return values;  // gone before the rebuild that follows

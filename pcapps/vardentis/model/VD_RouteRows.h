@@ -37,7 +37,9 @@ struct RouteValues_t {
   std::uint32_t color = 0;
 };
 // A point whose waypoint the database lacks leaves time and course absent.
-RouteValues_t GetRouteValues(const vdb::Route_t& route, const vdb::Database_t& database);
+// With a column, only what that column needs is worked out (a sort asks
+// for one value at each comparison).
+RouteValues_t GetRouteValues(const vdb::Route_t& route, const vdb::Database_t& database, int column = -1);
 
 // The six cell texts in column-index order. Color is empty (the row's
 // image shows it); a course the heading format rejects is empty.
