@@ -13,18 +13,23 @@
 #include "VD_FormView.h"
 #include "VD_FrameTest.h"
 #include "VD_PopupMenu.h"
+#include "VD_Registry.h"
 #include "VD_RecordedDialogs.h"
 #include "VD_RouteRows.h"
 #include "VD_RoutesPage.h"
 #include "VD_Selection.h"
+#include "VD_SystemClipboard.h"
 #include "VD_TrackRows.h"
 #include "VD_TracksPage.h"
 #include "VD_UserDataDialogs.h"
 #include "glo/GLO_Exception.h"
+#include "mat/MAT_Units.h"
 #include "tui/TUI_ProgressDlg.h"
+#include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Track.h"
 #include "win/WIN_RegKey.h"
+#include "win/WIN_RegValue.h"
 
 namespace {
 
@@ -79,6 +84,10 @@ class RouteTrackPagesTest : public vdapptest::FrameTest_t {
   void AddRoute(const std::wstring& name, std::initializer_list<const wchar_t*> stops) {
     vdb::Route_t route;
     for (const wchar_t* stop : stops) route.points.emplace_back(vdb::WaypointId_t(vdb::Name_t(stop)));
+    // Direct legs, as a calculation without maps makes them.
+    for (std::size_t i = 0; i + 1 < route.points.size(); ++i) {
+      route.points[i].path = vdb::Path_t(route.points[i].key, route.points[i + 1].key, Database());
+    }
     vdb::RouteId_t key{vdb::Name_t(name)};
     Database().InsertRoute(key, route);
   }
@@ -351,6 +360,63 @@ TEST_F(RouteTrackPagesTest, AClickOnATrackMakesItTheActiveTrackAndDropsTheOtherK
   selection.Clear();
   selection.SelectTrack(vdb::TrackId_t(vdb::Name_t(L"T1")));
   EXPECT_EQ(tracks.GetList().GetSelectedItems(), std::vector<int>{0});
+  Stop();
+}
+
+TEST_F(RouteTrackPagesTest, UnitsShowAtTheNextRefreshActivationKeepsOnlyThePagesKindAndOneTrackIsCopiedWhole) {
+  StartFrame();
+  auto& routes = PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes);
+  auto& tracks = PageOf<vd::TracksPage_t>(vd::ListPage_t::kTracks);
+  AddWaypoints();
+  AddRoute(L"R", {L"A", L"C"});
+  AddTrack(L"T", 3);
+  Database().EndTransaction();
+  mat::Units_t& units = mat::GetUnitSettings();
+  const mat::DistUnitsTypes_t before = units.GetDistanceUnitsType();
+  const std::wstring metric = routes.GetList().GetItemText(0, vd::kRouteLength);
+  units.SetDistanceUnitsType(before == mat::kStatuteDistance ? mat::kMetricDistance : mat::kStatuteDistance);
+  m_app->IncrementPreferencesGeneration();
+  routes.RefreshPage();
+  const std::wstring other = routes.GetList().GetItemText(0, vd::kRouteLength);
+  units.SetDistanceUnitsType(before);
+  EXPECT_NE(other, metric);
+
+  // Activation drops the other kinds.
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  selection.SelectWaypoint(vdb::WaypointId_t(vdb::Name_t(L"A")));
+  selection.SelectRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
+  selection.SelectTrack(vdb::TrackId_t(vdb::Name_t(L"T")));
+  routes.OnPageActivate();
+  EXPECT_TRUE(selection.GetWaypoints().IsEmpty());
+  EXPECT_TRUE(selection.GetTracks().IsEmpty());
+  EXPECT_EQ(selection.GetRoutes().GetCount(), 1u);
+  EXPECT_EQ(routes.GetList().GetSelectedItems(), std::vector<int>{0});
+  selection.SelectTrack(vdb::TrackId_t(vdb::Name_t(L"T")));
+  tracks.OnPageActivate();
+  EXPECT_TRUE(selection.GetRoutes().IsEmpty());
+  EXPECT_EQ(tracks.GetList().GetSelectedItems(), std::vector<int>{0});
+
+  // Copy with the one track: its row as text and the track's own entries.
+  ASSERT_TRUE(tracks.CopySelection());
+  vd::SystemClipboard_t clipboard(vd::SystemClipboard_t::Mode_t::kRead);
+  EXPECT_TRUE(vdb::ClipboardHasData(clipboard));
+  EXPECT_TRUE(vdb::ClipboardHasDatabase(clipboard));
+  Stop();
+}
+
+TEST_F(RouteTrackPagesTest, ColumnLayoutsSurviveARestartAndAStoredSetOfAnotherCountIsDiscarded) {
+  // GTK lays out the columns of the tab shown: the Routes tab.
+  vd::Registry_t::Instance().ActivePage().Set(static_cast<unsigned>(vd::PropertySheet_t::IndexOf(vd::ListPage_t::kRoutes)));
+  StartFrame();
+  PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes).GetList().SetColumnWidth(vd::kRouteName, 170);
+  vdapptest::SettleFrame();
+  Stop();
+  // Another column count under the Tracks key: the defaults come back.
+  win::RegValue_t<int>(win::RegKey_t(win::GetSettingsKey(), L"Tabs\\Tracks\\1"), L"Width", 105).Set(150);
+  win::RegKey_t(win::GetSettingsKey(), L"Tabs\\Tracks\\8");
+  StartFrame();
+  EXPECT_EQ(PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes).GetList().GetColumnWidth(vd::kRouteName), 170);
+  EXPECT_EQ(PageOf<vd::TracksPage_t>(vd::ListPage_t::kTracks).GetList().GetColumnWidth(vd::kTrackName), 105);
   Stop();
 }
 
