@@ -5,10 +5,13 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FormView.h"
 #include "VD_FrameTest.h"
@@ -29,6 +32,7 @@
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Track.h"
 #include "win/WIN_RegKey.h"
+#include "support/TestEnv.h"
 #include "win/WIN_RegValue.h"
 
 namespace {
@@ -417,6 +421,50 @@ TEST_F(RouteTrackPagesTest, ColumnLayoutsSurviveARestartAndAStoredSetOfAnotherCo
   StartFrame();
   EXPECT_EQ(PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes).GetList().GetColumnWidth(vd::kRouteName), 170);
   EXPECT_EQ(PageOf<vd::TracksPage_t>(vd::ListPage_t::kTracks).GetList().GetColumnWidth(vd::kTrackName), 105);
+  Stop();
+}
+
+TEST_F(RouteTrackPagesTest, StartedOnAFileTheRoutesTabDuplicatesAndUndoesAndATrackClickedIsTheActiveOne) {
+  const auto folder = vdtest::MakeTempDir("routes-gpx");
+  const std::filesystem::path path = folder / "trip.gpx";
+  {
+    std::ofstream gpx(path);
+    gpx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+           "<rte><name>Coast</name><rtept lat=\"10\" lon=\"20\"><name>A</name></rtept>"
+           "<rtept lat=\"10.5\" lon=\"20\"><name>B</name></rtept></rte>\n"
+           "<trk><name>Walk</name><trkseg><trkpt lat=\"11\" lon=\"21\"/><trkpt lat=\"11.01\" lon=\"21\"/></trkseg></trk>\n"
+           "<trk><name>Ride</name><trkseg><trkpt lat=\"12\" lon=\"22\"/><trkpt lat=\"12.01\" lon=\"22\"/></trkseg></trk>\n"
+           "</gpx>\n";
+  }
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({path.wstring()}));
+  m_frame = &vd::GetMainFrame();
+  m_frame->OnFirstActivation();
+  vdapptest::SettleFrame();
+  vd::PropertySheet_t& sheet = m_frame->GetFormView().GetSheet();
+  auto& routes = PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes);
+  sheet.GetBook().SetSelection(static_cast<std::size_t>(vd::PropertySheet_t::IndexOf(vd::ListPage_t::kRoutes)));
+  EXPECT_EQ(RoutesTabText(), L"Routes(1)");
+  ASSERT_EQ(Rows(routes.GetList()), std::vector<std::wstring>{L"Coast"});
+
+  ClickRows(routes.GetList(), {0});
+  choice = vd::ToWindowId(vd::RoutesPage_t::kDuplicateCommand);
+  ShowMenu(routes);
+  EXPECT_EQ(Rows(routes.GetList()), (std::vector<std::wstring>{L"A to B", L"Coast"}));
+  EXPECT_EQ(RoutesTabText(), L"Routes(2)");
+  vdapptest::SendCommandFrom(*m_frame, vd::ToWindowId(vd::cmd::kEditUndo));
+  EXPECT_EQ(Rows(routes.GetList()), std::vector<std::wstring>{L"Coast"});
+  EXPECT_EQ(RoutesTabText(), L"Routes(1)");
+
+  auto& tracks = PageOf<vd::TracksPage_t>(vd::ListPage_t::kTracks);
+  sheet.GetBook().SetSelection(static_cast<std::size_t>(vd::PropertySheet_t::IndexOf(vd::ListPage_t::kTracks)));
+  ASSERT_EQ(Rows(tracks.GetList()), (std::vector<std::wstring>{L"Ride", L"Walk"}));
+  ClickRows(tracks.GetList(), {1});
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  ASSERT_TRUE(selection.IsActiveTrackSet());
+  EXPECT_EQ(selection.GetActiveTrackData().GetKey().GetName().GetText(), L"Walk");
+  EXPECT_TRUE(selection.GetRoutes().IsEmpty());
   Stop();
 }
 
