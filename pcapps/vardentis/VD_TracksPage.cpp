@@ -1,5 +1,6 @@
 #include "VD_TracksPage.h"
 
+#include "VD_CommandIds.h"
 #include "VD_CompareItemNames.h"
 #include "VD_Document.h"
 #include "VD_MainFrame.h"

@@ -2,10 +2,13 @@
 // What the Routes page shows, without its window: the six columns, the
 // texts of a route's cells and the order of each column.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "VD_RowValues.h"
+#include "geo/GEO_Vector.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_TimeSpan.h"
 #include "vdb/VDB_Database.h"
