@@ -468,4 +468,28 @@ TEST_F(RouteTrackPagesTest, StartedOnAFileTheRoutesTabDuplicatesAndUndoesAndATra
   Stop();
 }
 
+TEST_F(RouteTrackPagesTest, ADoubleClickOnARouteOpensItsDialogAndEnterWithTwoRoutesNothing) {
+  StartFrame();
+  auto& routes = PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes);
+  AddWaypoints();
+  AddRoute(L"R1", {L"A", L"B"});
+  AddRoute(L"R2", {L"B", L"C"});
+  AddTrack(L"T", 2);
+  Database().EndTransaction();
+  vd::Selection_t::Instance().SelectTrack(vdb::TrackId_t(vdb::Name_t(L"T")));
+  ClickRows(routes.GetList(), {1});
+  EXPECT_TRUE(vd::Selection_t::Instance().GetTracks().IsEmpty());
+  wxDataViewEvent activate(wxEVT_DATAVIEW_ITEM_ACTIVATED, &routes.GetList(), routes.GetList().GetItemAt(1));
+  routes.GetList().ProcessWindowEvent(activate);
+  EXPECT_EQ(calls, std::vector<std::wstring>{L"route 'R2' empty"});
+  ClickRows(routes.GetList(), {0, 1});
+  wxKeyEvent enter(wxEVT_KEY_DOWN);
+  enter.m_keyCode = WXK_RETURN;
+  enter.SetEventObject(&routes.GetList());
+  routes.GetList().ProcessWindowEvent(enter);
+  routes.GetList().ProcessWindowEvent(activate);
+  EXPECT_EQ(calls.size(), 1u);
+  Stop();
+}
+
 }  // namespace
