@@ -2,7 +2,9 @@
 // and sort by Name), sorts by Position and by Date Modified, bringing the
 // rows in step after 1,000 waypoints were selected on the map, the first
 // paint and one page of scrolling. Target: each under 0.3 s, the scroll
-// under 50 ms.
+// under 50 ms. The Routes and Tracks pages over 10,000 routes of 50 points
+// and 1,000 tracks of 1,000 points: each page's rebuild and a sort by
+// Length, each under 0.3 s.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <wx/app.h>
@@ -17,7 +19,11 @@
 #include "AFX_WindowBenchMain.h"
 #include "VD_Document.h"
 #include "VD_QuietHost.h"
+#include "VD_RouteRows.h"
+#include "VD_RoutesPage.h"
 #include "VD_Selection.h"
+#include "VD_TrackRows.h"
+#include "VD_TracksPage.h"
 #include "VD_WaypointRows.h"
 #include "VD_WaypointsListCtrl.h"
 #include "win/WIN_ResourceModule.h"
@@ -189,6 +195,88 @@ void ScrollOnePage(benchmark::State& state) {
   state.counters["turns"] = turns;
 }
 BENCHMARK(ScrollOnePage)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+constexpr int kRoutes = 10000;
+constexpr int kRoutePoints = 50;
+constexpr int kTracks = 1000;
+constexpr int kTrackPoints = 1000;
+
+// The routes and tracks join the waypoints' document (there is one): each
+// route's stops are waypoints of the table spread over it.
+void AddRoutesAndTracks() {
+  static const bool added = [] {
+    vdb::Database_t& database = Document().GetDatabase();
+    for (int r = 0; r < kRoutes; ++r) {
+      vdb::Route_t route;
+      for (int p = 0; p < kRoutePoints; ++p) {
+        route.points.emplace_back(WaypointKey((r * 7919 + p * 104729) % kWaypoints));
+      }
+      vdb::RouteId_t key{vdb::Name_t(L"Route " + std::to_wstring(static_cast<unsigned>(r) * 2654435761u % 1000003u))};
+      database.InsertRoute(key, route);
+    }
+    for (int t = 0; t < kTracks; ++t) {
+      vdb::Track_t track;
+      for (int p = 0; p < kTrackPoints; ++p) {
+        vdb::Trackpoint_t point(geo::Position_t(1000 * p + 37 * t, 500 * (p % 50) - 11 * t));
+        point.time = glo::Time_t(2020, 1, 1, 0, 0, 0) + glo::TimeSpan_t(5.0 * p + t);
+        track.AppendTrackpoint(point);
+      }
+      database.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"Track " + std::to_wstring(t))), track);
+    }
+    database.EndTransaction();
+    return true;
+  }();
+  (void)added;
+}
+
+template <class Page>
+struct PageWindow_t {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Page", wxDefaultPosition, wxSize(900, 700));
+  Page* page = nullptr;
+  PageWindow_t() {
+    AddRoutesAndTracks();
+    page = new Page(frame);
+    page->SetSize(wxSize(880, 680));
+    frame->Show();
+    wxTheApp->Yield(true);
+  }
+};
+
+template <class Page>
+PageWindow_t<Page>& ShownPage() {
+  static auto* window = new PageWindow_t<Page>;
+  return *window;
+}
+
+template <class Page>
+void PageRebuild(benchmark::State& state) {
+  Page& page = *ShownPage<Page>().page;
+  for (auto _ : state) page.Rebuild();
+  state.SetItemsProcessed(state.iterations() * page.GetList().GetItemCount());
+}
+
+template <class Page>
+void PageSortBy(benchmark::State& state, int column) {
+  Page& page = *ShownPage<Page>().page;
+  bool ascending = true;
+  for (auto _ : state) {
+    page.GetList().SetSortColumn(column, ascending);
+    page.GetList().SortItems();
+    ascending = !ascending;
+  }
+  state.SetItemsProcessed(state.iterations() * page.GetList().GetItemCount());
+  page.GetList().SetSortColumn(1, true);
+  page.GetList().SortItems();
+}
+
+void RoutesRebuild(benchmark::State& state) { PageRebuild<vd::RoutesPage_t>(state); }
+void RoutesSortByLength(benchmark::State& state) { PageSortBy<vd::RoutesPage_t>(state, vd::kRouteLength); }
+void TracksRebuild(benchmark::State& state) { PageRebuild<vd::TracksPage_t>(state); }
+void TracksSortByLength(benchmark::State& state) { PageSortBy<vd::TracksPage_t>(state, vd::kTrackLength); }
+BENCHMARK(RoutesRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RoutesSortByLength)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TracksRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TracksSortByLength)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

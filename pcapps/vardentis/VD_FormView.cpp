@@ -11,6 +11,8 @@
 #include "VD_MainFrame.h"
 #include "VD_Registry.h"
 #include "VD_UserDataPage.h"
+#include "VD_RoutesPage.h"
+#include "VD_TracksPage.h"
 #include "VD_WaypointsPage.h"
 #include "standin/VD_ListPages.h"
 #include "glo/GLO_Exception.h"
@@ -77,6 +79,10 @@ void PropertySheet_t::CreateSheet(wxWindow* host, int top) {
     UserDataPage_t* page = nullptr;
     if (kind == ListPage_t::kWaypoints) {
       page = new WaypointsPage_t(&book);
+    } else if (kind == ListPage_t::kRoutes) {
+      page = new RoutesPage_t(&book);
+    } else if (kind == ListPage_t::kTracks) {
+      page = new TracksPage_t(&book);
     } else {
       page = new EmptyListPage_t(&book);
     }

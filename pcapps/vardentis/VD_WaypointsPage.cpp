@@ -13,6 +13,7 @@
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_MainFrame.h"
+#include "VD_RecordListPage.h"
 #include "VD_UserDataDialogs.h"
 #include "VD_WaypointCategoryFilter.h"
 #include "VD_WaypointRows.h"
@@ -40,14 +41,7 @@ std::function<bool()>& OpenMapQuery() {
   return query;
 }
 
-bool HasOpenMap() {
-  if (OpenMapQuery()) return OpenMapQuery()();
-  try {
-    return GetMainFrame().GetMapWindow().HasProduct();
-  } catch (const glo::WindowDoesNotExist_t&) {
-    return false;
-  }
-}
+bool HasOpenMap() { return MapOffersSelectMapsAround(OpenMapQuery()); }
 
 void UpdateViews() {
   if (Document_t::Exists()) Document_t::GetDocument().GetHost().UpdateAllViews(0);
@@ -122,25 +116,8 @@ WaypointsPage_t::WaypointsPage_t(wxWindow* parent)
 
   m_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnCategoryChanged(); });
   m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnListSelectionChanged(); });
-  // A click (its release, after the selection changed) keeps only user
-  // waypoints selected; the keyboard's moves do not.
-  m_list->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
-    e.Skip();
-    OnListClick();
-  });
-  m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    m_enterPending = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
-    e.Skip();
-  });
-  m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
-    const bool byKey = m_enterPending;
-    m_enterPending = false;
-    if (byKey) {
-      OnOpenItem();
-    } else {
-      OnListDoubleClick();
-    }
-  });
+  // A click keeps only user waypoints selected; the keyboard's moves do not.
+  BindListItemEvents(*m_list, [this] { OnListClick(); }, [this] { OnOpenItem(); }, [this] { OnListDoubleClick(); });
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     // Only the list's menu: the page has none of its own.
     if (e.GetEventObject() == m_list) OnListContextMenu(e.GetPosition());

@@ -79,7 +79,6 @@ class WaypointsPage_t : public UserDataPage_t, public SelectionListener_t, publi
   afx::ComboBox_t<int> m_combo;
   int m_rebuiltAtChangeCount = 0;
   unsigned m_rebuiltAtFilter;
-  bool m_enterPending = false;
   bool m_inSelection = false;
   std::shared_ptr<NamesRelay_t> m_namesRelay;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The item dialogs that the list pages open: the waypoint dialog for one
-// waypoint or several, the map point dialog, the route dialog for a new
-// route and the find-nearest dialog. The pages call them through this seam
+// waypoint or several, the map point dialog, the route dialog, the track
+// dialog and the find-nearest dialog. The pages call them through this seam
 // so that they are tested without the dialogs, and so that the dialogs can
 // come one by one.
 
@@ -10,6 +10,7 @@
 #include "geo/GEO_Position.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_RouteId.h"
+#include "vdb/VDB_TrackId.h"
 #include "vdb/VDB_WaypointId.h"
 
 namespace vd {
@@ -25,6 +26,8 @@ class UserDataDialogsIntf_t {
   // A new route; with addSelectedWaypoints the selected waypoints become
   // its stops.
   virtual void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) = 0;
+  // The track dialog of a track (newTrack: the dialog's new-track form).
+  virtual void OpenTrack(const vdb::TrackId_t& key, bool newTrack) = 0;
   // The find-nearest form centred on a position (OK-button text, caption
   // and mode as the dialog takes them; empty texts its own).
   virtual void OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText,

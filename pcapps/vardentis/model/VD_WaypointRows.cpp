@@ -1,16 +1,14 @@
 #include "VD_WaypointRows.h"
 
 #include "VD_CompareItemNames.h"
-#include "fmt/FMT_Values.h"
+#include "VD_RowValues.h"
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_NoCase.h"
-#include "glo/GLO_StringConv.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "vdb/VDB_WaypointType.h"
-#include "win/WIN_Locale.h"
 
 namespace vd {
 
@@ -20,54 +18,26 @@ constexpr WaypointColumnSpec_t kWaypointColumns[kWaypointColumnCount] = {
     {8981, 1, 0, 50, 0},  {9060, 0, 0, 95, 75}, {9161, 2, 0, 92, 0}, {8954, 3, 0, 175, 0}, {8983, 4, 1, 74, 0},
     {8952, 5, 1, 68, 0},  {8984, 6, 1, 80, 0},  {9180, 7, 1, 80, 0}, {8985, 8, 2, 73, 0},  {9179, 9, 2, 90, 0}};
 
-std::wstring Measure(const mat::UnitConverterIntf_t& converter, const glo::Optional_t<double>& value,
-                     glo::Optional_t<int> decimals) {
-  if (!value.IsSet()) return {};
-  return converter.FormatWithUnit(value.Get(), true, decimals);
-}
-
-std::wstring ModifiedText(const glo::Time_t& time) {
-  const unsigned locale = win::GetDateTimeLocale();
-  return glo::ToWideString(fmt::DateTimeText(*fmt::MakeDateTimeFormat(time, locale)), win::GetAnsiCodePageOf(locale));
-}
-
-template <class T>
-int Order(const T& a, const T& b) {
-  return a < b ? -1 : b < a ? 1 : 0;
-}
-
-// Absent before present, two present ones by value.
-template <class Optional>
-int OrderOptional(const Optional& a, const Optional& b) {
-  if (a.IsSet() != b.IsSet()) return a.IsSet() ? 1 : -1;
-  return a.IsSet() ? Order(a.Get(), b.Get()) : 0;
-}
-
-int OrderText(const std::wstring& a, const std::wstring& b) {
-  const int order = a.compare(b);
-  return order < 0 ? -1 : order > 0 ? 1 : 0;
-}
-
 }  // namespace
 
 int CompareWaypointValues(const vdb::Waypoint_t& a, const vdb::Waypoint_t& b, int column) {
   switch (column) {
     case kWaypointSymbol: {
       const vdb::WaypointImages_t& images = vdb::WaypointImages_t::ForCurrentThread();
-      return Order(images.GetImageIndex(a.symbol), images.GetImageIndex(b.symbol));
+      return OrderValues(images.GetImageIndex(a.symbol), images.GetImageIndex(b.symbol));
     }
-    case kWaypointComment: return OrderText(a.comment, b.comment);
+    case kWaypointComment: return OrderTexts(a.comment, b.comment);
     case kWaypointPosition:
-      if (int o = Order(a.position.GetLatitude(), b.position.GetLatitude())) return o;
-      if (int o = Order(a.position.GetLongitude(), b.position.GetLongitude())) return o;
-      return OrderOptional(a.position.GetAltitude(), b.position.GetAltitude());
-    case kWaypointElevation: return OrderOptional(a.position.GetAltitude(), b.position.GetAltitude());
-    case kWaypointDepth: return OrderOptional(a.depth, b.depth);
-    case kWaypointProximity: return OrderOptional(a.proximity, b.proximity);
-    case kWaypointTemperature: return OrderOptional(a.temperature, b.temperature);
+      if (int o = OrderValues(a.position.GetLatitude(), b.position.GetLatitude())) return o;
+      if (int o = OrderValues(a.position.GetLongitude(), b.position.GetLongitude())) return o;
+      return OrderOptionalValues(a.position.GetAltitude(), b.position.GetAltitude());
+    case kWaypointElevation: return OrderOptionalValues(a.position.GetAltitude(), b.position.GetAltitude());
+    case kWaypointDepth: return OrderOptionalValues(a.depth, b.depth);
+    case kWaypointProximity: return OrderOptionalValues(a.proximity, b.proximity);
+    case kWaypointTemperature: return OrderOptionalValues(a.temperature, b.temperature);
     case kWaypointDisplay:
-      return OrderText(vdb::GetDisplayModeName(a.displayMode), vdb::GetDisplayModeName(b.displayMode));
-    case kWaypointDateModified: return OrderOptional(a.modifiedTime, b.modifiedTime);
+      return OrderTexts(vdb::GetDisplayModeName(a.displayMode), vdb::GetDisplayModeName(b.displayMode));
+    case kWaypointDateModified: return OrderOptionalValues(a.modifiedTime, b.modifiedTime);
     case kWaypointName: return 0;
     default: throw glo::Exception_t("WaypointsListCtrl", 552);
   }
@@ -103,21 +73,15 @@ std::vector<std::wstring> MakeWaypointCells(const vdb::WaypointId_t& key, const 
   cells[kWaypointComment] = waypoint.comment.substr(0, waypoint.comment.find(L'\r'));
   try {
     geo::FormatPosition(cells[kWaypointPosition], waypoint.position);
-    cells[kWaypointElevation] = Measure(units.GetElevationConverter(), waypoint.position.GetAltitude(), {});
+    cells[kWaypointElevation] = MeasureText(units.GetElevationConverter(), waypoint.position.GetAltitude(), {});
   } catch (const glo::OutOfRange_t&) {
     cells[kWaypointPosition].clear();
   }
-  cells[kWaypointDepth] = Measure(units.GetDepthConverter(), waypoint.depth, 1);
-  cells[kWaypointProximity] = Measure(units.GetDistanceConverter(), waypoint.proximity, {});
-  cells[kWaypointTemperature] = Measure(units.GetTemperatureConverter(), waypoint.temperature, 1);
+  cells[kWaypointDepth] = MeasureText(units.GetDepthConverter(), waypoint.depth, 1);
+  cells[kWaypointProximity] = MeasureText(units.GetDistanceConverter(), waypoint.proximity, {});
+  cells[kWaypointTemperature] = MeasureText(units.GetTemperatureConverter(), waypoint.temperature, 1);
   cells[kWaypointDisplay] = vdb::GetDisplayModeName(waypoint.displayMode);
-  if (waypoint.modifiedTime.IsSet()) {
-    try {
-      cells[kWaypointDateModified] = ModifiedText(waypoint.modifiedTime.Get());
-    } catch (const glo::OutOfRange_t&) {
-      // a time the calendar cannot show leaves its cell empty
-    }
-  }
+  if (waypoint.modifiedTime.IsSet()) cells[kWaypointDateModified] = UserDateTimeText(waypoint.modifiedTime.Get());
   return cells;
 }
 

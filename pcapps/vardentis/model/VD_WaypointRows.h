@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "VD_RowValues.h"
 #include "VD_WaypointCategoryFilter.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Waypoint.h"
@@ -31,15 +32,7 @@ enum WaypointColumn_t : int {
   kWaypointColumnCount = 10
 };
 
-// A column's defaults: heading string, place in the display order,
-// alignment (0 left, 1 right, 2 centre), width and narrowest width.
-struct WaypointColumnSpec_t {
-  unsigned heading;
-  int position;
-  int format;
-  int width;
-  int minimumWidth;
-};
+using WaypointColumnSpec_t = ListColumnSpec_t;
 const WaypointColumnSpec_t& GetWaypointColumnSpec(int column);
 
 // The user waypoints (key types 0 and 14) of the database in table order;

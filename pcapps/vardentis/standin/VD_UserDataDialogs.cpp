@@ -25,6 +25,7 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
   void OpenRoute(const vdb::RouteId_t&, bool) override {
     standin::ShowNotAvailable(L"Create Route using Selected Waypoint(s)...");
   }
+  void OpenTrack(const vdb::TrackId_t&, bool) override { standin::ShowNotAvailable(L"Track Pr&operties..."); }
   void OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
     standin::ShowNotAvailable(L"Find Nearest Places...");
   }

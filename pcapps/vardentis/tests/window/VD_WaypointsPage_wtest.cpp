@@ -22,6 +22,7 @@
 #include "VD_FrameTest.h"
 #include "VD_PackFiles.h"
 #include "VD_PopupMenu.h"
+#include "VD_RecordedDialogs.h"
 #include "VD_Selection.h"
 #include "VD_SystemClipboard.h"
 #include "VD_UserDataDialogs.h"
@@ -51,31 +52,6 @@ vdb::WaypointId_t MapPointKey(const std::wstring& name) {
   return key;
 }
 
-// The calls the page made on the dialog seam, one text each.
-class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
- public:
-  explicit RecordedDialogs_t(std::vector<std::wstring>& calls) : m_calls(calls) {}
-  void OpenWaypoint(const vdb::WaypointId_t& key, int kind) override {
-    m_calls.push_back(L"waypoint " + key.GetName().GetText() + L" " + std::to_wstring(kind));
-  }
-  void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t& keys) override {
-    std::wstring call = L"waypoints";
-    for (const auto& key : keys) call += L" " + key.GetName().GetText();
-    m_calls.push_back(call);
-  }
-  void OpenMapPoint(const vdb::WaypointId_t& key, int kind) override {
-    m_calls.push_back(L"map point " + key.GetName().GetText() + L" " + std::to_wstring(kind));
-  }
-  void OpenRoute(const vdb::RouteId_t& key, bool addSelected) override {
-    m_calls.push_back(L"route '" + key.GetName().GetText() + L"' " + (addSelected ? L"with selected" : L"empty"));
-  }
-  void OpenFindNearest(const geo::Position_t& centre, const std::wstring&, const std::wstring&, int mode) override {
-    m_calls.push_back(L"nearest " + std::to_wstring(centre.GetLatitude()) + L" " + std::to_wstring(mode));
-  }
-
- private:
-  std::vector<std::wstring>& m_calls;
-};
 
 class CountingListener_t : public vd::SelectionListener_t {
  public:
@@ -159,7 +135,7 @@ class WaypointsPageTest : public vdapptest::FrameTest_t {
     vd::Registry_t::Instance().ActivePage().Set(1);
     win::GetSettingsKey().DeleteKeyTree(L"Tabs\\Waypoints");
     vd::SetWaypointCategoryFilter(vd::kAllWaypointCategories);
-    m_previousDialogs = vd::SetUserDataDialogs(std::make_unique<RecordedDialogs_t>(calls));
+    m_previousDialogs = vd::SetUserDataDialogs(std::make_unique<vdapptest::RecordedDialogs_t>(calls));
     vd::WaypointsPage_t::SetOpenMapQuery([this] { return openMap; });
   }
   void TearDown() override {
