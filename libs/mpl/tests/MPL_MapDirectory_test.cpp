@@ -426,7 +426,8 @@ TEST_F(MapDirectoryTest, ACitysStreetsAreReadInTheOrderOfItsOwnEntries) {
   first.number = 1;
   const mpl::StreetCriteria_t inFirst(L"s", kEnglish, 1252, 0, {}, first);
   EXPECT_EQ(DirectoryStreetNames(*listed, inFirst, 0), (WideNames{L"S07", L"S10", L"S11"}));
-  const mpl::FoundStreet_t& one = *listed->FindStreets(inFirst).begin();
+  // A copy: the found record belongs to the iterator, which ends with the statement.
+  const mpl::FoundStreet_t one = *listed->FindStreets(inFirst).begin();
   EXPECT_TRUE(one.packed);
   EXPECT_EQ(one.list.count, 3u);
 }
