@@ -202,12 +202,14 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> ParseUsbDeviceIds(const std
   return ids;
 }
 
-std::vector<std::pair<std::uint16_t, std::uint16_t>> GetUsbDeviceIds() {
+std::vector<std::pair<std::uint16_t, std::uint16_t>> GetUsbDeviceIds() { return GetUsbDeviceIds(L"UsbDeviceIds"); }
+
+std::vector<std::pair<std::uint16_t, std::uint16_t>> GetUsbDeviceIds(const std::wstring& valueName) {
   try {
     if (!win::MachineCompanyKeyExists()) return {};
     const win::RegKey_t& key = win::GetMachineCompanyKey();
-    if (!key.HasValue(L"UsbDeviceIds")) return {};
-    return ParseUsbDeviceIds(key.GetStringValue(L"UsbDeviceIds"));
+    if (!key.HasValue(valueName)) return {};
+    return ParseUsbDeviceIds(key.GetStringValue(valueName));
   } catch (const glo::Exception_t&) {
     return {};
   }

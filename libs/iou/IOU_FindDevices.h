@@ -13,6 +13,8 @@ namespace iou {
 // and product joined by ':', separated by ';', ',' or spaces ("1234:0003").
 // Empty when the value is absent; no id is built in.
 std::vector<std::pair<std::uint16_t, std::uint16_t>> GetUsbDeviceIds();
+// The same from another value of the machine store (other kinds of device).
+std::vector<std::pair<std::uint16_t, std::uint16_t>> GetUsbDeviceIds(const std::wstring& valueName);
 // The pairs of a setting's text; malformed pairs are skipped, at most 64 kept.
 std::vector<std::pair<std::uint16_t, std::uint16_t>> ParseUsbDeviceIds(const std::wstring& text);
 

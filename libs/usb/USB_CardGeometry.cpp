@@ -1,7 +1,5 @@
 #include "usb/USB_CardGeometry.h"
 
-#include <cwchar>
-
 namespace usb {
 
 const CardGeometryTable_t& GetCardGeometryTable() {
@@ -50,16 +48,5 @@ glo::Optional_t<CardGeometry_t> FindCardGeometry(unsigned char manufacturer, uns
   if (it == table.end()) return {};
   return it->second;
 }
-
-std::wstring DataCardUnknown_t::MakeText(unsigned char manufacturer, unsigned char device) {
-  wchar_t buffer[64];
-  std::swprintf(buffer, 64, L"Unknown data card (Mfr=0x%X Dev=0x%X)", static_cast<unsigned>(manufacturer),
-                static_cast<unsigned>(device));
-  return buffer;
-}
-
-DataCardUnknown_t::DataCardUnknown_t(const char* sourceFile, unsigned line, unsigned char manufacturer,
-                                     unsigned char device)
-    : glo::Exception_t(sourceFile, line, MakeText(manufacturer, device)) {}
 
 }  // namespace usb

@@ -1,14 +1,14 @@
 #pragma once
 // The geometry of the flash chips on a data card, looked up by the two
 // identification bytes the card programmer reports (manufacturer and device
-// code), and the error of a card whose chips are not listed.
+// code).
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-#include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
+#include "usb/USB_Exception.h"
 
 namespace usb {
 
@@ -60,13 +60,5 @@ const CardGeometryTable_t& GetCardGeometryTable();
 // any-manufacturer row of the device, else nothing. Raises nothing; safe on
 // any thread.
 glo::Optional_t<CardGeometry_t> FindCardGeometry(unsigned char manufacturer, unsigned char device);
-
-// A card whose chips the table does not list: "Unknown data card (Mfr=0x1
-// Dev=0xA2)", the codes in upper-case hexadecimal without leading zeros.
-class DataCardUnknown_t : public glo::Exception_t {
- public:
-  DataCardUnknown_t(const char* sourceFile, unsigned line, unsigned char manufacturer, unsigned char device);
-  static std::wstring MakeText(unsigned char manufacturer, unsigned char device);
-};
 
 }  // namespace usb
