@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glo/GLO_Exception.h"
+#include "win/WIN_Error.h"
 
 namespace kdx {
 
@@ -51,6 +52,13 @@ class InvalidFileOnDevice_t : public glo::CommunicationsError_t {
  public:
   InvalidFileOnDevice_t(const char* sourceFile, unsigned line, const std::wstring& message = {})
       : glo::CommunicationsError_t(sourceFile, line, message) {}
+};
+
+// A file operation on a removable medium failed; carries the system's code.
+class RemovableMediaDeviceError_t : public win::Error_t {
+ public:
+  RemovableMediaDeviceError_t(const char* sourceFile, unsigned line, unsigned code)
+      : win::Error_t(sourceFile, line, code) {}
 };
 
 }  // namespace kdx

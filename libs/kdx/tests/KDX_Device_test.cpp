@@ -11,6 +11,7 @@
 #include "kdx/KDX_CapabilitiesFinder.h"
 #include "kdx/KDX_Device.h"
 #include "kdx/KDX_DeviceSettings.h"
+#include "kdx/KDX_Exception.h"
 #include "kdx/KDX_Kinds.h"
 #include "kdx/KDX_MapImagePhaseChange.h"
 #include "kdx/KDX_SerialGps.h"
@@ -96,6 +97,26 @@ TEST(Device, TheOverlayFolderIsNamedByTheUnitId) {
   std::wstring userData = win::GetUserDataFolder(win::GetAppMetaData().GetProductName());
   while (!userData.empty() && userData.back() == L'/') userData.pop_back();
   EXPECT_EQ(device.GetOverlayFolder(), userData + L"/DeviceKmlOverlays/3456789012/");
+}
+
+// Callers take a communications error for a device that did not answer.
+template <class Error_t>
+bool IsCommunicationsError(const Error_t& error) {
+  return dynamic_cast<const glo::CommunicationsError_t*>(static_cast<const glo::Exception_t*>(&error)) != nullptr;
+}
+
+TEST(Device, TheErrorsOfTransfersAndRegionFilesAreCommunicationsErrors) {
+  EXPECT_FALSE(IsCommunicationsError(kdx::Exception_t(__FILE__, __LINE__)));
+  EXPECT_FALSE(IsCommunicationsError(kdx::InvalidKorvexDeviceFile_t(__FILE__, __LINE__)));
+  EXPECT_FALSE(IsCommunicationsError(kdx::IncompleteTransfer_t(__FILE__, __LINE__)));
+  EXPECT_FALSE(IsCommunicationsError(kdx::RemovableMediaDeviceError_t(__FILE__, __LINE__, 5)));
+  EXPECT_TRUE(IsCommunicationsError(kdx::MSTORException_t(__FILE__, __LINE__)));
+  EXPECT_TRUE(IsCommunicationsError(kdx::BadRegionFile_t(__FILE__, __LINE__)));
+  EXPECT_TRUE(IsCommunicationsError(kdx::RegionTranferFailure_t(__FILE__, __LINE__)));
+  EXPECT_TRUE(IsCommunicationsError(kdx::InvalidFileOnDevice_t(__FILE__, __LINE__)));
+  // A device-file failure is a device error the finders skip.
+  const kdx::InvalidKorvexDeviceFile_t invalid(__FILE__, __LINE__);
+  EXPECT_NE(dynamic_cast<const kdx::Exception_t*>(&invalid), nullptr);
 }
 
 TEST(Kinds, IntersectAndSubtractSplitARequest) {
