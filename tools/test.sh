@@ -98,8 +98,9 @@ fi
 
 # The thread checker over the tests that share objects between threads (the
 # fixed tables' first use, the fonts readers copy while the user interface
-# thread changes them, the tile engine's workers, the USB link's readers). It
-# builds only the three test programs that hold them. The end-to-end assembly, the marine chart drawn
+# thread changes them, the tile engine's workers, the USB link's readers, the
+# receiver's lock over its links). It builds only the four test programs that
+# hold them. The end-to-end assembly, the marine chart drawn
 # through the queue and the queue's shutdown on the UI loop stay out: the
 # loop hands work over through GLib and kernel events, which the checker
 # cannot follow. VD_SKIP_TSAN=1 skips it locally.
@@ -108,14 +109,14 @@ if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
   phase threads-configure quiet cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-  phase threads-build cmake --build build-tsan -j "$JOBS" --target test_map test_mpl test_iou
+  phase threads-build cmake --build build-tsan -j "$JOBS" --target test_map test_mpl test_iou test_kdx
   tsan_runs() {
     local wrap=()
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
       wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
     fi
     local t
-    for t in map mpl; do
+    for t in map mpl kdx; do
       TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-suppressions.txt" \
         "${wrap[@]}" "build-tsan/libs/$t/test_$t" --gtest_filter="$TSAN_FILTER" --gtest_brief=1 || return 1
     done

@@ -8,15 +8,9 @@
 
 #include "dio/DIO_Proxy.h"
 #include "dio/DIO_Reference.h"
+#include "tui/TUI_MessageBoxIntf.h"
 
 namespace tui {
-
-class MessageBoxIntf_t {
- public:
-  virtual ~MessageBoxIntf_t() = default;
-  virtual int Show(const std::wstring& text, unsigned flags) = 0;
-  virtual void ShowNoResult(const std::wstring& text, unsigned flags) = 0;
-};
 
 class MessageBox_t : public MessageBoxIntf_t {
  public:

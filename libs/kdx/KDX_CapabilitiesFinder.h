@@ -1,0 +1,40 @@
+#pragma once
+// Turns a receiver's capability list into its transfer kinds. The program
+// has one list of finders; a receiver's initialisation applies the whole list
+// to the capability list the device reported.
+
+#include "glo/GLO_PointerVector.h"
+#include "ioa/IOA_Protocols.h"
+#include "kdx/KDX_Kinds.h"
+
+namespace kdx {
+
+class CapabilitiesFinderIntf_t {
+ public:
+  virtual ~CapabilitiesFinderIntf_t() = default;
+  // Adds the kinds the list allows; never removes any. A protocol followed by
+  // fewer data-type entries than its query needs raises ioa::Exception_t.
+  virtual void Find(TransferKinds_t& kinds, const ioa::Protocols_t& protocols) const = 0;
+};
+
+// The program's one finder: the rule of the transfer-kind table.
+class CapabilitiesFinder_t : public CapabilitiesFinderIntf_t {
+ public:
+  void Find(TransferKinds_t& kinds, const ioa::Protocols_t& protocols) const override;
+};
+
+class CapabilitiesFinderList_t : public glo::PointerVector_t<CapabilitiesFinderIntf_t> {
+ public:
+  // Appends a copy of the finder, owned by the list.
+  void Add(const CapabilitiesFinder_t& finder);
+  // Empties the kinds, then runs every finder in list order.
+  void FindAll(const ioa::Protocols_t& protocols, TransferKinds_t& kinds) const;
+};
+
+// Made on the first call, with one kdx::CapabilitiesFinder_t; the same list
+// for the rest of the run.
+CapabilitiesFinderList_t& GetCapabilitiesFinders();
+void FindCapabilities(const CapabilitiesFinderList_t& finders, const ioa::Protocols_t& protocols,
+                      TransferKinds_t& kinds);
+
+}  // namespace kdx

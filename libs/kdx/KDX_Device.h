@@ -1,0 +1,102 @@
+#pragma once
+// The one interface through which the application, the device dialogs and
+// the transfer workers talk to a connected device of any kind. An operation
+// a device class does not support fails an internal check (glo::Assert_t
+// from KDX_Device): callers ask only for what the device's transfer kinds or
+// its class promise.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "glo/GLO_NonCopyable.h"
+#include "glo/GLO_Optional.h"
+#include "glo/GLO_SmartPtr.h"
+#include "glo/GLO_Time.h"
+#include "ioa/IOA_Phase.h"
+#include "ioa/IOA_ProductInventory.h"
+#include "kdx/KDX_Kinds.h"
+#include "thr/THR_CancelRequested.h"
+#include "thr/THR_Progress.h"
+#include "vdb/VDB_Database.h"
+
+class wxWindow;
+
+namespace tui {
+class MessageBoxIntf_t;
+class ProgressDlgIntf_t;
+}  // namespace tui
+
+namespace kdx {
+
+using Progress_t = thr::PhasedProgress_t<ioa::Phase_t>;
+
+// What a transfer dialog hands its device's operations; the receivers pass
+// it on without reading it.
+struct TransferContext_t;
+
+class Device_t : public glo::NonCopyable_t {
+ public:
+  virtual ~Device_t() = default;
+
+  // The display name, as the device dialog lists it and "LastDevice" keeps it.
+  virtual const std::wstring& GetName() const = 0;
+  virtual const TransferKinds_t& GetSupportedTransfers() const = 0;
+  // Whether the device has an options window for any of the kinds.
+  virtual bool HasTransferOptions(const TransferKinds_t& kinds) const;
+  virtual bool HasTransferOptions(TransferKind_t kind) const;
+  // Made on the first call and kept by the device; called only when
+  // HasTransferOptions(kinds) is true.
+  virtual wxWindow* CreateOptionsDialog(const TransferKinds_t& kinds, wxWindow* parent);
+  virtual void UpdateOptionsDialog(const DataKinds_t& kinds, wxWindow* parent);
+  virtual std::vector<std::wstring> GetMapImages();
+  virtual std::vector<std::wstring> GetBaseMapImages();
+  virtual bool OptionsDialogIsEmpty() const;
+
+  // Dialog side: runs the device's modal transfer dialog;
+  // kdx::IncompleteTransfer_t unless it ends with OK.
+  virtual void Send(vdb::Database_t& database, const DataKinds_t& kinds);
+  // Worker side, for a worker that drives a progress dialog.
+  virtual void Send(vdb::Database_t& database, const DataKinds_t& kinds, tui::ProgressDlgIntf_t& progressDialog,
+                    tui::MessageBoxIntf_t& messages, thr::CancelRequested_t& cancel);
+  // Worker side, for a worker that reports progress in phases.
+  virtual void Send(vdb::Database_t& database, const DataKinds_t& kinds, thr::CancelRequested_t& cancel,
+                    Progress_t& progress, tui::MessageBoxIntf_t& messages);
+  // Dialog side; the database stays the device's until its next dialog-side
+  // receive or its end.
+  virtual vdb::Database_t* Receive(const DataKinds_t& kinds);
+  virtual glo::SmartPtr_t<vdb::Database_t> Receive(const DataKinds_t& kinds, tui::ProgressDlgIntf_t& progressDialog,
+                                                   tui::MessageBoxIntf_t& messages, thr::CancelRequested_t& cancel);
+  virtual void Receive(vdb::Database_t& database, const DataKinds_t& kinds, thr::CancelRequested_t& cancel,
+                       Progress_t& progress, tui::MessageBoxIntf_t& messages);
+
+  virtual void ReceiveLinkedPhotos(vdb::Database_t& database, thr::CancelRequested_t& cancel,
+                                   thr::Progress_t& progress);
+  virtual void ReceivePhotos(vdb::Database_t& database, thr::CancelRequested_t& cancel, thr::Progress_t& progress);
+  // Implemented by no device.
+  virtual void ReceivePhotos(vdb::Database_t& database, const std::wstring& folder, thr::CancelRequested_t& cancel,
+                             thr::Progress_t& progress);
+  virtual void ReceiveCustomMaps(vdb::Database_t& database, thr::CancelRequested_t& cancel,
+                                 thr::Progress_t& progress);
+  // The program's user-data folder, "/DeviceKmlOverlays/", the unit id and
+  // "/"; nothing is made on disk. Fails as GetUnitId does.
+  virtual std::wstring GetOverlayFolder();
+  virtual void ReceiveRasterImagery(vdb::Database_t& database, thr::CancelRequested_t& cancel,
+                                    thr::Progress_t& progress);
+  virtual std::uint32_t GetUnitId();
+  virtual glo::Time_t GetTime();
+  virtual void SetName(const std::wstring& name);
+  virtual glo::Optional_t<std::uint64_t> GetMapMemorySize();
+  virtual ioa::ProductInventory_t GetProductInventory();
+  virtual void SendLinkedPhotos(vdb::Database_t& database, thr::CancelRequested_t& cancel, thr::Progress_t& progress);
+  virtual void SendCustomMaps(vdb::Database_t& database, thr::CancelRequested_t& cancel, thr::Progress_t& progress);
+  virtual void SendRasterImagery(vdb::Database_t& database, thr::CancelRequested_t& cancel,
+                                 thr::Progress_t& progress);
+  virtual void SendGeotaggedPhotos(vdb::Database_t& database, thr::CancelRequested_t& cancel,
+                                   thr::Progress_t& progress);
+  // Region files to a receiver on the link protocol.
+  virtual void SendRegionFiles(const std::vector<std::wstring>& files, TransferContext_t* context,
+                               Progress_t& progress);
+};
+
+}  // namespace kdx

@@ -1,0 +1,127 @@
+#pragma once
+// The device class of receivers on the link protocol (serial or USB). A
+// receiver is never kept connected: every query opens a new link through the
+// subclass and a channel over it under the receiver's lock, makes its one
+// request and closes both again. The transfers run over a channel that the
+// transfer code has opened (under the same lock), so a query and a transfer
+// never interleave on the wire.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bin/BIN_istream.h"
+#include "ioa/IOA_Channel.h"
+#include "ioa/IOA_InitFixData.h"
+#include "ioa/IOA_KmapRgnInfo.h"
+#include "ioa/IOA_ProductData.h"
+#include "ioa/IOA_Protocols.h"
+#include "iok/IOK_Channel.h"
+#include "iol/IOL_Link.h"
+#include "kdx/KDX_CapabilitiesFinder.h"
+#include "kdx/KDX_Device.h"
+#include "thr/THR_CancelRequested.h"
+#include "win/WIN_CriticalSection.h"
+#include "win/WIN_DebugServer.h"
+
+namespace kdx {
+
+class Gps_t : public Device_t {
+ public:
+  Gps_t() = default;
+  ~Gps_t() override = default;
+
+  const TransferKinds_t& GetSupportedTransfers() const override { return m_supported; }
+
+  // Query cycles. Every failure of the link, the channel or the packets
+  // reaches the caller after channel and link are closed and the lock is
+  // left.
+  void SetName(const std::wstring& name) override;
+  // The region information's memory size, always present.
+  glo::Optional_t<std::uint64_t> GetMapMemorySize() override;
+  ioa::ProductInventory_t GetProductInventory() override;
+  virtual std::uint32_t GetDisconnectTimeout();
+  // A request that fails gives the defaults (0xFF, 0xFF, 0xFFFF); failures
+  // to open the link or to identify the receiver propagate.
+  virtual ioa::InitFixData_t GetInitFixData();
+
+  // A new link to the receiver with the cancellation source; the caller owns
+  // it. The source outlives the link.
+  virtual std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) = 0;
+  virtual const ioa::ProductData_t& GetProductData() const { return m_productData; }
+
+  // Inside a transfer, over its open channel; none takes the lock.
+  // Uploads one map region.
+  virtual void SendRegion(TransferContext_t* context, iok::Channel_t& channel, Progress_t& progress,
+                          bin::istream& stream, std::uint32_t size, std::uint16_t regionId);
+  // Waypoints (1), routes (3) and tracks (4), 200 ms apart, and before the
+  // first too when delayFirst; other kinds are not handled here.
+  virtual void SendData(const vdb::Database_t& database, const DataKinds_t& kinds, TransferContext_t* context,
+                        iok::Channel_t& channel, Progress_t& progress, bool delayFirst);
+  // The map-set directory (0), when the region information allows maps,
+  // then waypoints (1), routes (3) and tracks (4), 200 ms apart.
+  virtual void ReceiveData(vdb::Database_t& database, const DataKinds_t& kinds, TransferContext_t* context,
+                           iok::Channel_t& channel, Progress_t& progress, tui::MessageBoxIntf_t& messageBox,
+                           bool delayFirst);
+
+  // Sends the regions of the ".rgn" files of the list in order; other paths
+  // are skipped. kdx::BadRegionFile_t for a file that cannot be opened or is
+  // not a region file (the files after it are not sent),
+  // kdx::RegionTranferFailure_t for a region the receiver did not store.
+  void SendRegionFiles(const std::vector<std::wstring>& files, TransferContext_t* context,
+                       Progress_t& progress) override;
+  // The walk of one file from after its header: each region with a number
+  // other than 0 goes to TransferRegion. Phase 15 at the end of the file, 16
+  // after a region that asks for a pause.
+  virtual void SendRegions(bin::istream& stream, Progress_t& progress, TransferContext_t* context);
+  // Sends one region from the stream (at its data) on a link and channel of
+  // its own under the lock, leaving the stream at the region's end; true
+  // when the receiver stored it.
+  virtual bool TransferRegion(TransferContext_t* context, bin::istream& stream, std::uint16_t regionId,
+                              std::uint32_t size, Progress_t& progress);
+
+ protected:
+  // Called once by each subclass constructor: the kinds the finders allow
+  // the protocols, 16 for the legacy aviation-database products, 26 always.
+  void Init(const ioa::Protocols_t& protocols, const ioa::ProductData_t& productData,
+            const CapabilitiesFinderList_t& finders, win::DebugServer_t* debugLog);
+
+ private:
+  // CreateLink's link; glo::Assert_t when it made none.
+  std::unique_ptr<iol::Link_t> OpenLink(thr::CancelRequested_t& cancel);
+  // One query cycle: under the lock, a new link and a channel for the
+  // request, closed again in reverse order whatever happens.
+  template <class Request_t>
+  auto Query(Request_t request);
+
+  win::CriticalSection_t m_lock;
+  TransferKinds_t m_supported;
+  ioa::ProductData_t m_productData;
+};
+
+// Spaces the request sequences of one transfer: each Wait after the first
+// (and the first too when armed at the start) pauses 200 ms.
+class TransferDelay_t {
+ public:
+  TransferDelay_t(ioa::Channel_t& channel, bool armed) : m_channel(&channel), m_armed(armed) {}
+  // A cancel during the pause raises glo::Terminate_t.
+  void Wait();
+
+ private:
+  ioa::Channel_t* m_channel;
+  bool m_armed;
+};
+
+// Whether a map transfer may go on, by the region information's status:
+// 0 yes; 1 and 2 (no maps) string 5743, 3 (no map memory) 5744, both no;
+// 4 (pre-programmed maps would be erased) yes when the erase is confirmed,
+// else the warning 5742 decides (No: no).
+bool CheckRegionInfo(const ioa::KmapRgnInfo_t& info, bool eraseConfirmed, tui::MessageBoxIntf_t& messageBox);
+
+// Message-box flags and answers (the Win32 values).
+inline constexpr unsigned kWarningOk = 0x30;
+inline constexpr unsigned kWarningYesNoDefaultNo = 0x134;
+inline constexpr int kAnswerNo = 7;
+
+}  // namespace kdx

@@ -1,0 +1,49 @@
+#include "kdx/KDX_RegionFile.h"
+
+#include "bin/BIN_record.h"
+#include "kdx/KDX_Exception.h"
+
+namespace kdx {
+
+void CheckRegionFileHeader(bin::istream& in) {
+  in.Seek(0);
+  if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
+  std::uint32_t signature = 0;
+  in >> signature;
+  if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
+  if (signature != kRegionFileSignature) throw BadRegionFile_t(__FILE__, __LINE__);
+  std::uint16_t version = 0;
+  in >> version;
+  if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
+  if (version != kRegionFileVersion) throw BadRegionFile_t(__FILE__, __LINE__);
+  // The record's length is held to what the file has before anything is
+  // allocated for it.
+  bin::record_t first;
+  in >> first;
+  if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
+  if (first.GetType() != kRegionFileDataRecord) throw BadRegionFile_t(__FILE__, __LINE__);
+  std::uint16_t dataVersion = 0;
+  first >> dataVersion;
+  if (first.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
+  if (dataVersion != kRegionFileVersion) throw BadRegionFile_t(__FILE__, __LINE__);
+}
+
+bool ReadRecordHeader(bin::istream& in, RegionRecord_t& record) {
+  record = RegionRecord_t();
+  in >> record.length >> record.type;
+  return !in.fail();
+}
+
+bool ReadRegionHeader(bin::istream& in, RegionRecord_t& record) {
+  in >> record.regionId >> record.delay >> record.size;
+  if (in.fail()) return false;
+  const std::int64_t left = in.Remaining();
+  if (left >= 0 && record.size > left) throw BadRegionFile_t(__FILE__, __LINE__);
+  return true;
+}
+
+void SkipRecord(bin::istream& in, const RegionRecord_t& record) {
+  in.Ignore(record.IsRegion() ? record.size : record.length);
+}
+
+}  // namespace kdx
