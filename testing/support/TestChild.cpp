@@ -86,7 +86,14 @@ ChildEnvironment::ChildEnvironment(const std::string& child, const std::vector<s
   m_pointers.push_back(nullptr);
 }
 
+namespace {
+BeforeChildHook_t g_beforeChild = nullptr;
+}  // namespace
+
+void SetBeforeChildHook(BeforeChildHook_t hook) { g_beforeChild = hook; }
+
 int RunChild(ChildEnvironment& environment) {
+  if (g_beforeChild != nullptr) g_beforeChild();
   std::string self = "/proc/self/exe";
   char* argv[] = {self.data(), nullptr};
   pid_t pid = 0;

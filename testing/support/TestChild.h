@@ -43,6 +43,13 @@ class ChildEnvironment {
 // its exit status, -1 when it could not be started or did not exit.
 int RunChild(ChildEnvironment& environment);
 
+// Runs before RunChild starts a child. A window test's process may own the
+// X clipboard, and a child asking the clipboard's owner what it holds would
+// wait for ever for a parent blocked in the wait: the window harness sets a
+// hook that gives the clipboard up first.
+using BeforeChildHook_t = void (*)();
+void SetBeforeChildHook(BeforeChildHook_t hook);
+
 // A child that runs beside the test (another program holding the clipboard,
 // say): started with two pipes, it tells when it is ready and runs until it
 // is told to stop. The test waits for the ready word at construction.

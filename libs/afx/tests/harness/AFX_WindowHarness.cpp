@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,11 @@
 #include <vector>
 
 #include "afx/AFX_WindowSystem.h"
+// Test programs start children of their own; benchmarks do not.
+#if __has_include("support/TestChild.h")
+#include "support/TestChild.h"
+#define VD_HARNESS_HAS_CHILDREN 1
+#endif
 
 namespace vdwx {
 
@@ -141,6 +147,14 @@ bool StartWindowSystem(std::string& error) {
   }
   // wx's log messages go to stderr, never to a modal box nobody answers.
   delete wxLog::SetActiveTarget(new wxLogStderr);
+#ifdef VD_HARNESS_HAS_CHILDREN
+  vdtest::SetBeforeChildHook([] {
+    if (wxTheClipboard != nullptr && wxTheClipboard->Open()) {
+      wxTheClipboard->Clear();
+      wxTheClipboard->Close();
+    }
+  });
+#endif
   afx::InitWindowSystem();
   return true;
 }
