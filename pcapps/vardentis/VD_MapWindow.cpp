@@ -22,6 +22,8 @@
 #include "map/display/MAP_Canvas.h"
 #include "map/geometry/MAP_DistanceZoomScaleTable.h"
 #include "mapprops/MAP_AfxPropertiesDisplay.h"
+#include "VD_Pointer.h"
+#include "VD_WaypointTool.h"
 #include "mapw/MAP_MapSelectionTool.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_Product.h"
@@ -91,6 +93,10 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   AddTool(m_zoom.get());
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
+  m_pointer = std::make_unique<Pointer_t>(*this);
+  AddTool(m_pointer.get());
+  m_waypointTool = std::make_unique<WaypointTool_t>(*this);
+  AddTool(m_waypointTool.get());
   m_slaveLink = std::make_unique<SlaveLink_t>(*this, GetScale());
   if (Document_t::Exists()) {
     Document_t& document = Document_t::GetDocument();
@@ -162,6 +168,8 @@ map::Tool_t* MapWindow_t::GetToolOfCommand(unsigned command) {
     case kMapToolCommand: return &GetMapTool();
     case kZoomToolCommand: return m_zoom.get();
     case kHandToolCommand: return m_hand.get();
+    case kSelectionToolCommand: return m_pointer.get();
+    case kWaypointToolCommand: return m_waypointTool.get();
     default: return nullptr;
   }
 }
@@ -170,6 +178,8 @@ int MapWindow_t::GetToolCode(const map::Tool_t* tool) {
   if (tool == nullptr) return 0;
   if (tool == m_zoom.get()) return kZoomToolCode;
   if (tool == m_hand.get()) return kHandToolCode;
+  if (tool == m_pointer.get()) return kSelectionToolCode;
+  if (tool == m_waypointTool.get()) return kWaypointToolCode;
   if (tool == &GetMapTool()) return kMapToolCode;
   return 0;
 }
@@ -178,6 +188,9 @@ void MapWindow_t::RestoreCurrentTool(const glo::Optional_t<int>& code) {
   unsigned command = kZoomToolCommand;
   if (code.IsSet() && code.Get() == kHandToolCode) command = kHandToolCommand;
   if (code.IsSet() && code.Get() == kMapToolCode) command = kMapToolCommand;
+  if (code.IsSet() && (code.Get() == kSelectionToolCode || (code.Get() >= 8 && code.Get() <= 12)))
+    command = kSelectionToolCommand;
+  if (code.IsSet() && code.Get() == kWaypointToolCode) command = kWaypointToolCommand;
   SetTool(GetToolOfCommand(command));
 }
 

@@ -29,6 +29,9 @@ class ScreenMapCache_t;
 
 namespace vd {
 
+class Pointer_t;
+class WaypointTool_t;
+
 class MapWindow_t : public map::SelectorWindow_t {
  public:
   // The commands that make a tool current.
@@ -50,6 +53,8 @@ class MapWindow_t : public map::SelectorWindow_t {
   // The "CurrentTool" codes of the tools the window has.
   static constexpr int kZoomToolCode = 1;
   static constexpr int kHandToolCode = 2;
+  static constexpr int kSelectionToolCode = 3;
+  static constexpr int kWaypointToolCode = 4;
   static constexpr int kMapToolCode = 6;
   // The letters of accelerator table 196, each with the command of its tool.
   struct ToolKey_t {
@@ -105,10 +110,13 @@ class MapWindow_t : public map::SelectorWindow_t {
   map::Tool_t* GetToolOfCommand(unsigned command);
   map::Tool_t& GetZoomTool() { return *m_zoom; }
   map::Tool_t& GetHandTool() { return *m_hand; }
+  Pointer_t& GetSelectionTool() { return *m_pointer; }
+  WaypointTool_t& GetWaypointTool() { return *m_waypointTool; }
   // The "CurrentTool" code of a tool; 0 for one that has none.
   int GetToolCode(const map::Tool_t* tool);
-  // Makes the tool of a "CurrentTool" value current: 2 the hand, 6 the map
-  // tool, anything else (and no value) the zoom tool.
+  // Makes the tool of a "CurrentTool" value current: 2 the hand, 3 and 8
+  // to 12 the selection tool, 4 the waypoint tool, 6 the map tool, anything
+  // else (and no value) the zoom tool.
   void RestoreCurrentTool(const glo::Optional_t<int>& code);
   // Writes the current tool's code to "CurrentTool"; nothing for a tool
   // without one.
@@ -272,6 +280,8 @@ class MapWindow_t : public map::SelectorWindow_t {
 
   std::unique_ptr<map::Zoomer_t> m_zoom;
   std::unique_ptr<map::Hand_t> m_hand;
+  std::unique_ptr<Pointer_t> m_pointer;
+  std::unique_ptr<WaypointTool_t> m_waypointTool;
   // The document observed; detached from only while it still exists.
   bool m_observing = false;
   unsigned m_documentSerial = 0;

@@ -1,0 +1,563 @@
+// The selection tool and the waypoint tool on the program's map window:
+// selecting by click, Shift-click and rectangle, the double click's
+// dialogs, the editing states with their undo steps and status texts, and
+// new waypoints by click.
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VD_Document.h"
+#include "VD_FrameTest.h"
+#include "VD_LegCourse.h"
+#include "VD_MainFrame.h"
+#include "VD_MapWindow.h"
+#include "VD_Pointer.h"
+#include "VD_Selection.h"
+#include "VD_TestKeys.h"
+#include "VD_TileTopoProduct.h"
+#include "VD_UserDataDialogsIntf.h"
+#include "VD_WaypointCategoryFilter.h"
+#include "VD_WaypointTool.h"
+#include "geo/GEO_Vector.h"
+#include "glo/GLO_Exception.h"
+#include "glo/GLO_Format.h"
+#include "jnl/JNL_Action.h"
+#include "jnl/JNL_Journal.h"
+#include "mapw/MAP_MenuPresenter.h"
+#include "mapw/MAP_Tool.h"
+#include "mat/MAT_UnitConverter.h"
+#include "mat/MAT_Units.h"
+#include "thr/THR_Progress.h"
+#include "tui/TUI_ProgressDlg.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Route.h"
+#include "vdb/VDB_Waypoint.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
+
+namespace {
+
+using vdapptest::Rte;
+using vdapptest::Trk;
+using vdapptest::Wpt;
+
+// Records the forms asked for; a new-waypoint form may throw as a
+// waypoint that cannot stand there does.
+class RecordingDialogs_t : public vd::UserDataDialogsIntf_t {
+ public:
+  int ShowWaypoint(const WaypointKeys_t& keys) override { return Note(L"waypoint " + keys.begin()->GetName().GetText()); }
+  int ShowNonUserWaypoint(const vdb::WaypointId_t& key) override { return Note(L"non-user " + key.GetName().GetText()); }
+  int ShowNewWaypointAt(vd::MapWindow_t& window, const gdi::Point_t& point) override {
+    if (throwOutOfRange) throw glo::OutOfRange_t(__FILE__, __LINE__);
+    window.GetMapWaypointAt(point, false);
+    vd::Document_t::GetDocument().GetDatabase().EndTransaction();
+    return Note(L"new waypoint");
+  }
+  int ShowNewWaypointAtPosition(vd::MapWindow_t&, const geo::Position_t&) override { return Note(L"at position"); }
+  int ShowNewWaypointFromFeature(vd::MapWindow_t&, const map::NrstFeature_t&) override { return Note(L"feature"); }
+  int ShowRoute(const vdb::RouteId_t& key) override { return Note(L"route " + key.GetName().GetText()); }
+  int ShowNewRoute(bool) override { return Note(L"new route"); }
+  int ShowTrack(bool newTrack) override { return Note(newTrack ? L"new track" : L"track"); }
+  int ShowMap(const vdb::Map_t&) override { return Note(L"map"); }
+  int ShowFindName(vd::MapWindow_t&, const glo::Optional_t<geo::Position_t>&) override { return Note(L"find"); }
+  int ShowFindNearest(vd::MapWindow_t&, const glo::Optional_t<geo::Position_t>&) override { return Note(L"nearest"); }
+  int ShowFindRecent(vd::MapWindow_t&, const glo::Optional_t<geo::Position_t>&) override { return Note(L"recent"); }
+  std::vector<std::wstring> calls;
+  bool throwOutOfRange = false;
+
+ private:
+  int Note(const std::wstring& call) {
+    calls.push_back(call);
+    return 2;
+  }
+};
+
+// Runs each leg calculation at once; the one numbered cancelAt (from 0) is
+// cancelled as the user's Abort would.
+class CountingThreading_t : public tui::TaskThreadingIntf_t {
+ public:
+  void RunTask(const glo::SmartPtr_t<tui::ProgressTask_t>& task) override {
+    if (runs++ == cancelAt) throw thr::Task_t::TaskAborted_t(__FILE__, __LINE__);
+    task->Run();
+  }
+  int runs = 0;
+  int cancelAt = -1;
+};
+
+class MenuRecorder_t : public map::MenuPresenterIntf_t {
+ public:
+  int Track(const map::PopupMenu_t&, wxWindow&, const gdi::Point_t&) override {
+    ++menus;
+    return 0;
+  }
+  int menus = 0;
+};
+
+class PointerTool : public vdapptest::FrameTest_t {
+ protected:
+  void SetUp() override {
+    FrameTest_t::SetUp();
+    vdapptest::InstallTileTopoProduct("pointer");
+    vd::SetWaypointCategoryFilter(16);
+    vd::SetUserDataDialogs(&m_dialogs);
+  }
+  void TearDown() override {
+    vd::SetUserDataDialogs(nullptr);
+    FrameTest_t::TearDown();
+  }
+  vd::MapWindow_t& StartTool() {
+    vd::MapWindow_t& window = vdapptest::ShowTileTopoView(Start());
+    window.SetTool(&window.GetSelectionTool());
+    window.GetSelectionTool().SetTaskThreading(m_threading);
+    return window;
+  }
+  static vdb::Database_t& Db() { return vd::Document_t::GetDocument().GetDatabase(); }
+  static vd::Selection_t& Selected() { return vd::Selection_t::Instance(); }
+  static std::size_t UndoSteps() {
+    const jnl::Journal_t& journal = vd::Document_t::GetDocument().GetUndoJournal();
+    std::size_t steps = 0;
+    for (std::size_t i = 0; i < journal.GetSize(); ++i) steps += journal.GetAt(i).IsStartTransaction() ? 1 : 0;
+    return steps;
+  }
+  static geo::Position_t Where(vd::MapWindow_t& window, float x, float y) {
+    return window.GetProjector().ScreenToMap(gdi::Point_t(x, y));
+  }
+  static gdi::Point_t OnScreen(vd::MapWindow_t& window, const std::wstring& waypoint) {
+    return window.GetProjector().MapToScreen(Db().GetWaypoints().find(Wpt(waypoint))->second.position);
+  }
+  static void Put(vd::MapWindow_t& window, const std::wstring& name, float x, float y) {
+    Db().InsertWaypoint(Wpt(name), vdb::Waypoint_t(Where(window, x, y)));
+    Db().EndTransaction();
+  }
+  // A route through the named waypoints, direct legs.
+  static void Link(const std::wstring& name, const std::vector<std::wstring>& waypoints) {
+    vdb::Route_t route;
+    for (std::size_t i = 0; i < waypoints.size(); ++i) {
+      route.points.emplace_back(Wpt(waypoints[i]), i + 1 < waypoints.size()
+                                                       ? vdb::Path_t(Wpt(waypoints[i]), Wpt(waypoints[i + 1]), Db())
+                                                       : vdb::Path_t());
+    }
+    route.RecalculateBounds();
+    vdb::RouteId_t key = Rte(name);
+    Db().InsertRoute(key, route);
+    Db().EndTransaction();
+  }
+  static void Trail(vd::MapWindow_t& window, const std::wstring& name, float y, float x0, float x1) {
+    vdb::Track_t track;
+    for (int i = 0; i < 10; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(Where(window, x0 + (x1 - x0) * i / 9, y)));
+    Db().InsertTrack(Trk(name), track);
+    Db().EndTransaction();
+  }
+  static std::vector<std::wstring> Vias(const std::wstring& route) {
+    std::vector<std::wstring> names;
+    const vdb::Route_t& r = Db().GetRoutes().find(Rte(route))->second;
+    for (auto v = r.BeginVias(); v != r.EndVias(); ++v) names.push_back(v->key.GetName().GetText());
+    return names;
+  }
+  static void Click(vd::Pointer_t& tool, const gdi::Point_t& at, std::uint32_t flags = 0) {
+    tool.OnLButtonDown(map::kMouseKeyLeft | flags, at);
+    tool.OnLButtonUp(flags, at);
+  }
+  static void Drag(vd::Pointer_t& tool, const gdi::Point_t& from, const gdi::Point_t& to, std::uint32_t flags = 0) {
+    tool.OnLButtonDown(map::kMouseKeyLeft | flags, from);
+    tool.OnMouseMove(map::kMouseKeyLeft | flags, to);
+    tool.OnLButtonUp(flags, to);
+  }
+  RecordingDialogs_t m_dialogs;
+  std::shared_ptr<CountingThreading_t> m_threading = std::make_shared<CountingThreading_t>();
+};
+
+TEST_F(PointerTool, TheMarqueeSelectsAsAClickUpToTenPixelsAndInsideTheMapAreaBeyond) {
+  vd::MapWindow_t& window = StartTool();
+  vd::Pointer_t& tool = window.GetSelectionTool();
+  Put(window, L"Near", 208, 209);
+  Put(window, L"Inside", 205, 300);
+  Put(window, L"Edge", 4, 100);
+  Trail(window, L"T1", 400, 100, 300);
+  Trail(window, L"T2", 450, 100, 300);
+  const auto selected = [](const std::wstring& name) { return Selected().IsWaypointSelected(Wpt(name)); };
+
+  // 8 by 9: a click at the release point, which hits "Near".
+  Drag(tool, {200, 200}, {208, 209});
+  EXPECT_TRUE(selected(L"Near"));
+  EXPECT_EQ(Selected().GetCount(), 1u);
+  // 11 by 1 around "Inside": the rectangle holds it.
+  Drag(tool, {200, 300}, {211, 301});
+  EXPECT_TRUE(selected(L"Inside"));
+  EXPECT_FALSE(selected(L"Near"));
+  // A rectangle from outside the map area selects in the part inside it.
+  Drag(tool, {-30, 90}, {30, 110});
+  EXPECT_TRUE(selected(L"Edge"));
+  // Shift plus a rectangle only adds.
+  Drag(tool, {195, 195}, {215, 215}, map::kMouseKeyShift);
+  EXPECT_TRUE(selected(L"Edge"));
+  EXPECT_TRUE(selected(L"Near"));
+  // A click outside the map area changes nothing; on empty map it clears.
+  Click(tool, {-20, -20});
+  EXPECT_EQ(Selected().GetCount(), 2u);
+  EXPECT_FALSE(tool.HasMarquee());
+  Click(tool, {450, 100});
+  EXPECT_EQ(Selected().GetCount(), 0u);
+  // One track in the rectangle becomes the active track; two leave none.
+  Drag(tool, {90, 390}, {310, 410});
+  ASSERT_TRUE(Selected().IsActiveTrackSet());
+  EXPECT_EQ(Selected().GetActiveTrackData().GetKey(), Trk(L"T1"));
+  Drag(tool, {90, 390}, {310, 460});
+  EXPECT_TRUE(Selected().IsTrackSelected(Trk(L"T2")));
+  EXPECT_FALSE(Selected().IsActiveTrackSet());
+  Stop();
+}
+
+TEST_F(PointerTool, ClicksOnSelectedItemsEnterTheEditingStates) {
+  vd::MapWindow_t& window = StartTool();
+  vd::Pointer_t& tool = window.GetSelectionTool();
+  Put(window, L"A", 100, 200);
+  Put(window, L"B", 300, 200);
+  Put(window, L"C", 500, 200);
+  Put(window, L"Under", 101, 200);
+  Put(window, L"Twice", 300, 350);
+  Link(L"R", {L"A", L"B", L"C"});
+  Link(L"S", {L"A", L"C"});
+  Link(L"Loop", {L"C", L"Twice", L"B", L"Twice", L"A"});
+
+  // Shift toggles the item's selection.
+  Click(tool, {300, 200}, map::kMouseKeyShift);
+  EXPECT_TRUE(Selected().IsWaypointSelected(Wpt(L"B")));
+  Click(tool, {300, 200}, map::kMouseKeyShift);
+  EXPECT_FALSE(Selected().IsWaypointSelected(Wpt(L"B")));
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+
+  // Of two stacked waypoints, the selected one is moved.
+  Selected().Clear();
+  Selected().SelectWaypoint(Wpt(L"Under"));
+  Click(tool, {100, 200});
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kMoveWaypoint);
+  EXPECT_EQ(tool.GetToolData(), 4u);
+  tool.Cancel();
+
+  struct Case_t {
+    const char* what;
+    std::vector<std::wstring> routes;
+    gdi::Point_t at;
+    vd::Pointer_t::State_t state;
+  };
+  const Case_t cases[] = {
+      {"first via point of the one selected route", {L"R"}, {100, 200}, vd::Pointer_t::kExtendBefore},
+      {"last via point", {L"R"}, {500, 200}, vd::Pointer_t::kExtendAfter},
+      {"a middle via point", {L"R"}, {300, 200}, vd::Pointer_t::kReplacePoint},
+      {"two such routes selected", {L"R", L"S"}, {100, 200}, vd::Pointer_t::kIdle},
+      {"a waypoint twice in the route", {L"Loop"}, {300, 350}, vd::Pointer_t::kIdle},
+      {"on a leg of the selected route", {L"R"}, {200, 201}, vd::Pointer_t::kInsertPoint},
+      {"beside its legs", {L"S"}, {50, 200}, vd::Pointer_t::kIdle},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    Selected().Clear();
+    for (const std::wstring& r : c.routes) Selected().SelectRoute(Rte(r));
+    Click(tool, c.at);
+    EXPECT_EQ(tool.GetState(), c.state);
+    EXPECT_EQ(tool.GetToolData(), static_cast<std::uint32_t>(c.state));
+    tool.Cancel();
+  }
+  // The two-routes click and the twice-used waypoint select the waypoint alone.
+  Selected().Clear();
+  Selected().SelectRoute(Rte(L"Loop"));
+  Click(tool, {300, 350});
+  EXPECT_TRUE(Selected().IsWaypointSelected(Wpt(L"Twice")));
+  EXPECT_EQ(Selected().GetCount(), 1u);
+  Stop();
+}
+
+TEST_F(PointerTool, ADoubleClickCancelsTheStateAndOpensTheItemsDialog) {
+  vd::MapWindow_t& window = StartTool();
+  vd::Pointer_t& tool = window.GetSelectionTool();
+  Put(window, L"W", 150, 150);
+  Put(window, L"R0", 100, 300);
+  Put(window, L"R1", 500, 300);
+  Link(L"Way", {L"R0", L"R1"});
+  Trail(window, L"Trk", 450, 100, 400);
+  const geo::Position_t before = Db().GetWaypoints().find(Wpt(L"W"))->second.position;
+
+  Selected().SelectWaypoint(Wpt(L"W"));
+  Click(tool, {150, 150});
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kMoveWaypoint);
+  tool.OnLButtonDblClk(map::kMouseKeyLeft, {150, 150});
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  EXPECT_EQ(Db().GetWaypoints().find(Wpt(L"W"))->second.position, before);
+  tool.OnLButtonDblClk(map::kMouseKeyLeft, {300, 300});
+  tool.OnLButtonDblClk(map::kMouseKeyLeft, {250, 450});
+  EXPECT_EQ(m_dialogs.calls, (std::vector<std::wstring>{L"waypoint W", L"route Way", L"track"}));
+  ASSERT_TRUE(Selected().IsActiveTrackSet());
+  EXPECT_EQ(Selected().GetActiveTrackData().GetKey(), Trk(L"Trk"));
+  EXPECT_TRUE(Selected().GetActiveTrackData().HasRange());
+  // Outside the map area nothing opens.
+  tool.OnLButtonDblClk(map::kMouseKeyLeft, {-10, -10});
+  EXPECT_EQ(m_dialogs.calls.size(), 3u);
+  Stop();
+}
+
+TEST_F(PointerTool, MovingAWaypointReroutesEveryRouteAsOneUndoStep) {
+  vd::MapWindow_t& window = StartTool();
+  vd::Pointer_t& tool = window.GetSelectionTool();
+  Put(window, L"A", 100, 200);
+  Put(window, L"M", 300, 200);
+  Put(window, L"C", 450, 200);
+  Put(window, L"D", 300, 380);
+  Put(window, L"Alone", 450, 350);
+  Link(L"R1", {L"A", L"M", L"C"});
+  Link(L"R2", {L"D", L"M", L"A"});
+  Link(L"One", {L"Alone"});
+  const auto position = [](const std::wstring& name) { return Db().GetWaypoints().find(Wpt(name))->second.position; };
+  const auto startMove = [&](const std::wstring& name) {
+    Selected().Clear();
+    Selected().SelectWaypoint(Wpt(name));
+    Click(tool, OnScreen(window, name));
+    ASSERT_EQ(tool.GetState(), vd::Pointer_t::kMoveWaypoint);
+  };
+
+  // 1 pixel from the press leaves it; the state ends in any case.
+  const geo::Position_t home = position(L"M");
+  startMove(L"M");
+  const gdi::Point_t press = OnScreen(window, L"M");
+  Click(tool, {press.x + 1, press.y});
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  EXPECT_EQ(position(L"M"), home);
+
+  // 2 pixels move it, with the current time; both routes' legs on both
+  // sides follow, as one undo step.
+  startMove(L"M");
+  const std::size_t steps = UndoSteps();
+  Click(tool, {press.x + 2, press.y});
+  const geo::Position_t moved = position(L"M");
+  EXPECT_FALSE(moved == home);
+  EXPECT_TRUE(Db().GetWaypoints().find(Wpt(L"M"))->second.modifiedTime.IsSet());
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  for (const wchar_t* name : {L"R1", L"R2"}) {
+    SCOPED_TRACE(name);
+    const vdb::Route_t& r = Db().GetRoutes().find(Rte(name))->second;
+    ASSERT_EQ(r.points.size(), 3u);
+    EXPECT_EQ(r.points[0].path.polyline.GetPoints().back(), moved);
+    EXPECT_EQ(r.points[1].path.polyline.GetPoints().front(), moved);
+  }
+  vd::Document_t::GetDocument().OnEditUndo();
+  EXPECT_EQ(position(L"M"), home);
+  EXPECT_EQ(Db().GetRoutes().find(Rte(L"R1"))->second.points[0].path.polyline.GetPoints().back(), home);
+
+  // A cancelled leg calculation undoes the whole move.
+  startMove(L"M");
+  m_threading->runs = 0;
+  m_threading->cancelAt = 1;
+  Click(tool, {press.x + 30, press.y});
+  m_threading->cancelAt = -1;
+  EXPECT_EQ(position(L"M"), home);
+  EXPECT_EQ(Db().GetRoutes().find(Rte(L"R1"))->second.points[0].path.polyline.GetPoints().back(), home);
+
+  // The only point of a one-point route moves alone.
+  startMove(L"Alone");
+  m_threading->runs = 0;
+  const gdi::Point_t alone = OnScreen(window, L"Alone");
+  Click(tool, {alone.x + 20, alone.y + 20});
+  EXPECT_EQ(m_threading->runs, 0);
+  EXPECT_EQ(Db().GetRoutes().find(Rte(L"One"))->second.points.size(), 1u);
+  EXPECT_FALSE(position(L"Alone") == Where(window, 450, 350));
+  Stop();
+}
+
+TEST_F(PointerTool, ExtendingInsertingAndReplacingChangeTheRouteOneStepEach) {
+  vd::MapWindow_t& window = StartTool();
+  vd::Pointer_t& tool = window.GetSelectionTool();
+  Put(window, L"A", 100, 200);
+  Put(window, L"B", 300, 200);
+  Put(window, L"C", 500, 200);
+  Put(window, L"Other", 300, 380);
+  Link(L"R", {L"A", L"B", L"C"});
+
+  // Three clicks after the last via point: three waypoints, three legs,
+  // three undo steps; a click on the current last via point adds nothing.
+  Selected().SelectRoute(Rte(L"R"));
+  Click(tool, {500, 200});
+  ASSERT_EQ(tool.GetState(), vd::Pointer_t::kExtendAfter);
+  const std::size_t waypoints = Db().GetWaypoints().size();
+  const std::size_t steps = UndoSteps();
+  Click(tool, {470, 250});
+  Click(tool, {420, 300});
+  Click(tool, {370, 350});
+  EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 3);
+  EXPECT_EQ(Vias(L"R").size(), 6u);
+  EXPECT_EQ(UndoSteps(), steps + 3);
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kExtendAfter);
+  Click(tool, {370, 350});
+  EXPECT_EQ(Vias(L"R").size(), 6u);
+  EXPECT_EQ(UndoSteps(), steps + 3);
+  const vdb::Route_t& extended = Db().GetRoutes().find(Rte(L"R"))->second;
+  for (std::size_t i = 0; i + 1 < extended.points.size(); ++i) EXPECT_FALSE(extended.points[i].path.polyline.GetPoints().empty()) << i;
+  tool.Cancel();
+  for (int i = 0; i < 3; ++i) vd::Document_t::GetDocument().OnEditUndo();
+  EXPECT_EQ(Vias(L"R"), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+
+  // State 7: a click on a leg end changes nothing and stays; elsewhere it
+  // inserts and ends.
+  Selected().Clear();
+  Selected().SelectRoute(Rte(L"R"));
+  Click(tool, {200, 201});
+  ASSERT_EQ(tool.GetState(), vd::Pointer_t::kInsertPoint);
+  EXPECT_EQ(tool.GetStatusText(), L"");
+  Click(tool, {300, 200});
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kInsertPoint);
+  EXPECT_EQ(Vias(L"R").size(), 3u);
+  Click(tool, OnScreen(window, L"Other"));
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  EXPECT_EQ(Vias(L"R"), (std::vector<std::wstring>{L"A", L"Other", L"B", L"C"}));
+  vd::Document_t::GetDocument().OnEditUndo();
+
+  // State 8: a drop on a neighbour changes nothing; on another waypoint it
+  // replaces the via point.
+  Selected().Clear();
+  Selected().SelectRoute(Rte(L"R"));
+  Click(tool, {300, 200});
+  ASSERT_EQ(tool.GetState(), vd::Pointer_t::kReplacePoint);
+  Click(tool, {500, 200});
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kReplacePoint);
+  EXPECT_EQ(Vias(L"R"), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+  Click(tool, OnScreen(window, L"Other"));
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  EXPECT_EQ(Vias(L"R"), (std::vector<std::wstring>{L"A", L"Other", L"C"}));
+  Stop();
+}
+
+TEST_F(PointerTool, StatusTextsAndRouteChangesWhileEditing) {
+  vd::MapWindow_t& window = StartTool();
+  vd::Pointer_t& tool = window.GetSelectionTool();
+  Put(window, L"A", 100, 200);
+  Put(window, L"B", 300, 200);
+  Put(window, L"C", 500, 200);
+  Link(L"R", {L"A", L"B", L"C"});
+  const auto expected = [&](unsigned id, const std::wstring& from, const gdi::Point_t& to) {
+    const geo::Vector_t leg(geo::Segment_t(Db().GetWaypoints().find(Wpt(from))->second.position,
+                                           window.GetProjector().ScreenToMap(to)));
+    return glo::FormatString(win::ResourceString_t(id, __FILE__, __LINE__).Get(),
+                             {mat::GetUnitSettings().GetDistanceConverter().FormatWithUnit(leg.GetDistance(), false, {}),
+                              vd::FormatLegCourse(leg)},
+                             __FILE__, __LINE__);
+  };
+  // State 4: 8986 from the waypoint.
+  Selected().SelectWaypoint(Wpt(L"B"));
+  Click(tool, {300, 200});
+  tool.OnMouseMove(0, {350, 260});
+  EXPECT_EQ(tool.GetStatusText(), expected(8986, L"B", {350, 260}));
+  EXPECT_NE(tool.GetStatusText().find(L"Distance: "), std::wstring::npos);
+  tool.Cancel();
+  EXPECT_EQ(tool.GetStatusText(), L"");
+  // State 5: 8987 from the first via point.
+  Selected().Clear();
+  Selected().SelectRoute(Rte(L"R"));
+  Click(tool, {100, 200});
+  ASSERT_EQ(tool.GetState(), vd::Pointer_t::kExtendBefore);
+  tool.OnMouseMove(0, {60, 300});
+  EXPECT_EQ(tool.GetStatusText(), expected(8987, L"A", {60, 300}));
+  EXPECT_TRUE(tool.HasLines());
+  // A repaint takes the line away before the window paints.
+  tool.EraseOverlay();
+  EXPECT_FALSE(tool.HasLines());
+  tool.DrawOverlay({60, 300});
+  EXPECT_TRUE(tool.HasLines());
+
+  // Renaming the route keeps extending it; erasing it cancels.
+  vdb::RouteId_t renamed = Rte(L"Renamed");
+  Db().ChangeRouteKey(Rte(L"R"), renamed, false);
+  Db().EndTransaction();
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kExtendBefore);
+  Click(tool, {60, 300});
+  EXPECT_EQ(Vias(L"Renamed").size(), 4u);
+  Db().EraseRoute(Rte(L"Renamed"));
+  Db().EndTransaction();
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  vd::Document_t::GetDocument().OnEditUndo();
+
+  // Clearing all routes cancels as well.
+  Selected().Clear();
+  Selected().SelectRoute(Rte(L"Renamed"));
+  Click(tool, {500, 200});
+  ASSERT_EQ(tool.GetState(), vd::Pointer_t::kExtendAfter);
+  Db().EraseAllRoutes();
+  Db().EndTransaction();
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  vd::Document_t::GetDocument().OnEditUndo();
+
+  // Undoing another change of the route in state 7 cancels.
+  vdb::Route_t changed = Db().GetRoutes().find(Rte(L"Renamed"))->second;
+  changed.color = 3;
+  vdb::RouteId_t key = Rte(L"Renamed");
+  Db().UpdateRoute(key, changed);
+  Db().EndTransaction();
+  Selected().Clear();
+  Selected().SelectRoute(Rte(L"Renamed"));
+  Click(tool, {200, 201});
+  ASSERT_EQ(tool.GetState(), vd::Pointer_t::kInsertPoint);
+  vd::Document_t::GetDocument().OnEditUndo();
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  Stop();
+}
+
+TEST_F(PointerTool, TheWaypointToolAddsAWaypointWhereTheMapIsClicked) {
+  vd::MapWindow_t& window = StartTool();
+  vd::WaypointTool_t& tool = window.GetWaypointTool();
+  window.SetTool(&tool);
+  const std::size_t waypoints = Db().GetWaypoints().size();
+  const std::size_t steps = UndoSteps();
+  tool.OnLButtonDown(map::kMouseKeyLeft, {-5, 100});
+  EXPECT_TRUE(m_dialogs.calls.empty());
+  tool.OnLButtonDown(map::kMouseKeyLeft, {400, 300});
+  tool.OnLButtonUp(0, {400, 300});
+  EXPECT_EQ(m_dialogs.calls, std::vector<std::wstring>{L"new waypoint"});
+  EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  EXPECT_EQ(tool.GetToolData(), 0u);
+  m_dialogs.throwOutOfRange = true;
+  EXPECT_NO_THROW(tool.OnLButtonDown(map::kMouseKeyLeft, {450, 300}));
+  tool.OnLButtonUp(0, {450, 300});
+  EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
+  // A right click runs the window's context sequence.
+  auto menus = std::make_shared<MenuRecorder_t>();
+  window.SetMenuPresenter(menus);
+  window.HandleRButtonUp(0, {300, 300});
+  EXPECT_EQ(menus->menus, 1);
+  window.SetMenuPresenter(nullptr);
+  window.SetTool(&window.GetZoomTool());
+  Stop();
+}
+
+TEST_F(PointerTool, TheStandInFormsMakeANewWaypointAndRefuseTheOthers) {
+  vd::SetUserDataDialogs(nullptr);
+  std::vector<std::wstring> boxes;
+  static std::vector<std::wstring>* seen = nullptr;
+  seen = &boxes;
+  win::SetMessageBoxFunction([](win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) -> int {
+    seen->push_back(text);
+    return win::kIdOk;
+  });
+  vd::MapWindow_t& window = StartTool();
+  vd::UserDataDialogsIntf_t& dialogs = vd::GetUserDataDialogs();
+  const std::size_t waypoints = Db().GetWaypoints().size();
+  EXPECT_EQ(dialogs.ShowNewWaypointAt(window, {300, 300}), win::kIdOk);
+  EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
+  EXPECT_TRUE(vd::Document_t::GetDocument().CanUndo());
+  EXPECT_EQ(dialogs.ShowTrack(true), win::kIdOk);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(dialogs.ShowRoute(Rte(L"X")), win::kIdCancel);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(L"is not available"), std::wstring::npos);
+  win::SetMessageBoxFunction(nullptr);
+  Stop();
+}
+
+}  // namespace
