@@ -10,19 +10,23 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
+#include "VD_CountingThreading.h"
 #include "VD_LegCourse.h"
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
 #include "VD_Pointer.h"
 #include "VD_Selection.h"
 #include "VD_TestKeys.h"
+#include "VD_Pump.h"
 #include "VD_TileTopoProduct.h"
 #include "VD_UserDataDialogsIntf.h"
 #include "VD_WaypointCategoryFilter.h"
@@ -30,6 +34,7 @@
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_Format.h"
+#include "geo/GEO_Settings.h"
 #include "jnl/JNL_Action.h"
 #include "jnl/JNL_Journal.h"
 #include "mapw/MAP_MenuPresenter.h"
@@ -79,18 +84,6 @@ class RecordingDialogs_t : public vd::UserDataDialogsIntf_t {
     calls.push_back(call);
     return 2;
   }
-};
-
-// Runs each leg calculation at once; the one numbered cancelAt (from 0) is
-// cancelled as the user's Abort would.
-class CountingThreading_t : public tui::TaskThreadingIntf_t {
- public:
-  void RunTask(const glo::SmartPtr_t<tui::ProgressTask_t>& task) override {
-    if (runs++ == cancelAt) throw thr::Task_t::TaskAborted_t(__FILE__, __LINE__);
-    task->Run();
-  }
-  int runs = 0;
-  int cancelAt = -1;
 };
 
 class MenuRecorder_t : public map::MenuPresenterIntf_t {
@@ -173,7 +166,7 @@ class PointerTool : public vdapptest::FrameTest_t {
     tool.OnLButtonUp(flags, to);
   }
   RecordingDialogs_t m_dialogs;
-  std::shared_ptr<CountingThreading_t> m_threading = std::make_shared<CountingThreading_t>();
+  std::shared_ptr<vdapptest::CountingThreading_t> m_threading = std::make_shared<vdapptest::CountingThreading_t>();
 };
 
 TEST_F(PointerTool, TheMarqueeSelectsAsAClickUpToTenPixelsAndInsideTheMapAreaBeyond) {
@@ -465,11 +458,19 @@ TEST_F(PointerTool, StatusTextsAndRouteChangesWhileEditing) {
   tool.OnMouseMove(0, {60, 300});
   EXPECT_EQ(tool.GetStatusText(), expected(8987, L"A", {60, 300}));
   EXPECT_TRUE(tool.HasLines());
-  // A repaint takes the line away before the window paints.
+  // A repaint takes the line away before the window paints and draws it
+  // once after: no stale line stays on the screen.
+  EXPECT_EQ(window.GetOverlay().GetShownCount(), 1u);
   tool.EraseOverlay();
   EXPECT_FALSE(tool.HasLines());
+  EXPECT_EQ(window.GetOverlay().GetShownCount(), 0u);
   tool.DrawOverlay({60, 300});
   EXPECT_TRUE(tool.HasLines());
+  EXPECT_EQ(window.GetOverlay().GetShownCount(), 1u);
+  // The context menu would add a point anywhere but on the first via point.
+  EXPECT_FALSE(tool.CanAddPointAt({100, 200}));
+  EXPECT_TRUE(tool.CanAddPointAt({500, 200}));
+  EXPECT_TRUE(tool.CanAddPointAt({60, 300}));
 
   // Renaming the route keeps extending it; erasing it cancels.
   vdb::RouteId_t renamed = Rte(L"Renamed");
@@ -505,6 +506,31 @@ TEST_F(PointerTool, StatusTextsAndRouteChangesWhileEditing) {
   ASSERT_EQ(tool.GetState(), vd::Pointer_t::kInsertPoint);
   vd::Document_t::GetDocument().OnEditUndo();
   EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  Stop();
+}
+
+TEST_F(PointerTool, AnInsertionIntoARouteThatIsGoneTakesBackTheWaypointItMade) {
+  vd::MapWindow_t& window = StartTool();
+  vd::Pointer_t& tool = window.GetSelectionTool();
+  Put(window, L"A", 100, 200);
+  Put(window, L"B", 300, 200);
+  Link(L"R", {L"A", L"B"});
+  Selected().SelectRoute(Rte(L"R"));
+  Click(tool, {200, 201});
+  ASSERT_EQ(tool.GetState(), vd::Pointer_t::kInsertPoint);
+  // The route goes without the tool hearing of it.
+  Db().GetBroadcaster().Detach(&tool);
+  Db().EraseRoute(Rte(L"R"));
+  Db().EndTransaction();
+  Db().GetBroadcaster().Attach(&tool);
+  ASSERT_EQ(tool.GetState(), vd::Pointer_t::kInsertPoint);
+  const std::size_t waypoints = Db().GetWaypoints().size();
+  const std::size_t steps = UndoSteps();
+  Click(tool, {200, 350});
+  EXPECT_EQ(tool.GetState(), vd::Pointer_t::kIdle);
+  EXPECT_EQ(Db().GetWaypoints().size(), waypoints);
+  EXPECT_EQ(UndoSteps(), steps);
+  EXPECT_FALSE(vd::Document_t::GetDocument().GetUndoJournal().HasOpenTransaction());
   Stop();
 }
 
@@ -556,6 +582,80 @@ TEST_F(PointerTool, TheStandInFormsMakeANewWaypointAndRefuseTheOthers) {
   EXPECT_EQ(dialogs.ShowRoute(Rte(L"X")), win::kIdCancel);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(L"is not available"), std::wstring::npos);
+  win::SetMessageBoxFunction(nullptr);
+  Stop();
+}
+
+std::vector<std::wstring>& EndToEndBoxes() {
+  static std::vector<std::wstring> boxes;
+  return boxes;
+}
+int RecordEndToEndBox(win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) {
+  EndToEndBoxes().push_back(text);
+  return win::kIdOk;
+}
+
+TEST_F(PointerTool, EndToEndAGpxWaypointIsSelectedMovedAndPutBackAndTheWaypointToolAddsOne) {
+  vd::SetUserDataDialogs(nullptr);
+  EndToEndBoxes().clear();
+  win::SetMessageBoxFunction(&RecordEndToEndBox);
+  vd::MainFrame_t& frame = Start();
+  const auto dir = vdtest::MakeTempDir("pointer");
+  vdtest::WriteFileBytes(dir / "two.gpx",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                         "<wpt lat=\"23.9\" lon=\"14.4\"><name>West</name></wpt>\n"
+                         "<wpt lat=\"23.9\" lon=\"15.1\"><name>East</name></wpt>\n"
+                         "</gpx>\n");
+  ASSERT_TRUE(vd::Document_t::GetDocument().OpenDocumentFile((dir / "two.gpx").wstring(), false));
+  ASSERT_EQ(Db().GetWaypoints().size(), 2u);
+  vd::MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
+  frame.Raise();
+  vdapptest::SettleFrame();
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kSelectionToolCommand));
+  ASSERT_EQ(window.GetTool(), &window.GetSelectionTool());
+
+  wxUIActionSimulator mouse;
+  const auto clickAt = [&](const gdi::Point_t& at) {
+    const wxPoint screen = window.ClientToScreen(wxPoint(int(std::lround(at.x)), int(std::lround(at.y))));
+    mouse.MouseMove(screen);
+    for (int i = 0; i < 50 && wxGetMousePosition() != screen; ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+    mouse.MouseClick();
+    vdapptest::SettleFrame();
+    // Apart by more than the double-click time: two clicks, not one
+    // double click.
+    for (int i = 0; i < 70; ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(10);
+    }
+  };
+  const geo::Position_t home = Db().GetWaypoints().find(Wpt(L"West"))->second.position;
+  const gdi::Point_t west = OnScreen(window, L"West");
+  clickAt(west);
+  EXPECT_TRUE(Selected().IsWaypointSelected(Wpt(L"West")));
+  vdapptest::PumpUntil([&] { return frame.GetStatusBar()->GetStatusText(0) == "1 Waypoint(s) Selected"; });
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0).ToStdWstring(), L"1 Waypoint(s) Selected");
+  clickAt(west);
+  EXPECT_EQ(window.GetSelectionTool().GetState(), vd::Pointer_t::kMoveWaypoint);
+  clickAt({west.x + 40, west.y});
+  EXPECT_EQ(window.GetSelectionTool().GetState(), vd::Pointer_t::kIdle);
+  const geo::Position_t moved = Db().GetWaypoints().find(Wpt(L"West"))->second.position;
+  EXPECT_FALSE(moved == home);
+  EXPECT_NEAR(window.GetProjector().MapToScreen(moved).x, west.x + 40, 1.5);
+
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kEditUndo));
+  vdapptest::SettleFrame();
+  EXPECT_EQ(Db().GetWaypoints().find(Wpt(L"West"))->second.position, home);
+
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kWaypointToolCommand));
+  ASSERT_EQ(window.GetTool(), &window.GetWaypointTool());
+  clickAt({west.x + 60, west.y + 80});
+  EXPECT_EQ(Db().GetWaypoints().size(), 3u);
+  EXPECT_TRUE(EndToEndBoxes().empty());
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kZoomToolCommand));
   win::SetMessageBoxFunction(nullptr);
   Stop();
 }
