@@ -216,10 +216,9 @@ const wxCursor& Pointer_t::GetCursor() const {
 void Pointer_t::EraseOverlay() { DeleteLines(); }
 
 void Pointer_t::DrawOverlay(const gdi::Point_t& point) {
-  if (IsLButtonDown() && m_marquee != nullptr) {
-    SetCorner(*m_marquee, point);
-    m_marquee->Draw();
-  }
+  // The overlay keeps the marquee across repaints: it only follows the
+  // pointer here.
+  MoveMarquee(point);
   if (InMapArea(point)) {
     EnsureLines();
     FollowPointer(point);

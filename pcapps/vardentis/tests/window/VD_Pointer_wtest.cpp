@@ -354,6 +354,20 @@ TEST_F(PointerTool, MovingAWaypointReroutesEveryRouteAsOneUndoStep) {
   EXPECT_EQ(position(L"M"), home);
   EXPECT_EQ(Db().GetRoutes().find(Rte(L"R1"))->second.points[0].path.polyline.GetPoints().back(), home);
 
+  // In the program each calculation runs under its progress dialog.
+  window.GetSelectionTool().SetTaskThreading(nullptr);
+  startMove(L"M");
+  Click(tool, {press.x + 10, press.y + 10});
+  EXPECT_FALSE(position(L"M") == home);
+  EXPECT_EQ(Db().GetRoutes().find(Rte(L"R1"))->second.points[0].path.polyline.GetPoints().back(), position(L"M"));
+  vd::Document_t::GetDocument().OnEditUndo();
+  window.GetSelectionTool().SetTaskThreading(m_threading);
+  // The frame is active again once the dialog has gone (without a window
+  // manager the test brings it back).
+  vd::GetMainFrame().Raise();
+  vdapptest::PumpUntil([&] { return tool.IsActive(); });
+  EXPECT_TRUE(tool.IsActive());
+
   // The only point of a one-point route moves alone.
   startMove(L"Alone");
   m_threading->runs = 0;
@@ -607,6 +621,8 @@ TEST_F(PointerTool, EndToEndAGpxWaypointIsSelectedMovedAndPutBackAndTheWaypointT
                          "<wpt lat=\"23.9\" lon=\"14.4\"><name>West</name></wpt>\n"
                          "<wpt lat=\"23.9\" lon=\"15.1\"><name>East</name></wpt>\n"
                          "</gpx>\n");
+  // Opened as from the recent-file list, with nothing to save first.
+  vd::Document_t::GetDocument().SetModifiedFlag(false);
   ASSERT_TRUE(vd::Document_t::GetDocument().OpenDocumentFile((dir / "two.gpx").wstring(), false));
   ASSERT_EQ(Db().GetWaypoints().size(), 2u);
   vd::MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
@@ -656,6 +672,12 @@ TEST_F(PointerTool, EndToEndAGpxWaypointIsSelectedMovedAndPutBackAndTheWaypointT
   EXPECT_EQ(Db().GetWaypoints().size(), 3u);
   EXPECT_TRUE(EndToEndBoxes().empty());
   vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kZoomToolCommand));
+  // The pointer leaves the frame: the next tests' maps draw without a
+  // hovered item.
+  const wxRect outside = frame.GetScreenRect();
+  mouse.MouseMove(wxPoint(outside.GetRight() + 20, outside.GetBottom() + 20));
+  vdapptest::SettleFrame();
+  Selected().Clear();
   win::SetMessageBoxFunction(nullptr);
   Stop();
 }
