@@ -16,6 +16,8 @@ PACKAGES=(
   python3-ephem libnova-dev
   # the tide tests' oracle: public harmonic constants and their reader
   xtide-data libtcd-dev
+  # the USB link
+  libusb-1.0-0-dev
   # core library
   libicu-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libglib2.0-dev
   # XML

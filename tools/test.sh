@@ -98,8 +98,8 @@ fi
 
 # The thread checker over the tests that share objects between threads (the
 # fixed tables' first use, the fonts readers copy while the user interface
-# thread changes them, the tile engine's workers). It builds only the two test
-# programs that hold them. The end-to-end assembly, the marine chart drawn
+# thread changes them, the tile engine's workers, the USB link's readers). It
+# builds only the three test programs that hold them. The end-to-end assembly, the marine chart drawn
 # through the queue and the queue's shutdown on the UI loop stay out: the
 # loop hands work over through GLib and kernel events, which the checker
 # cannot follow. VD_SKIP_TSAN=1 skips it locally.
@@ -108,7 +108,7 @@ if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
   phase threads-configure quiet cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-  phase threads-build cmake --build build-tsan -j "$JOBS" --target test_map test_mpl
+  phase threads-build cmake --build build-tsan -j "$JOBS" --target test_map test_mpl test_iou
   tsan_runs() {
     local wrap=()
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -119,6 +119,9 @@ if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
       TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-suppressions.txt" \
         "${wrap[@]}" "build-tsan/libs/$t/test_$t" --gtest_filter="$TSAN_FILTER" --gtest_brief=1 || return 1
     done
+    # The USB link's readers share its state with the caller: all its tests.
+    TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-suppressions.txt" \
+      build-tsan/libs/iou/test_iou --gtest_brief=1 || return 1
   }
   phase threads-tests tsan_runs
 fi

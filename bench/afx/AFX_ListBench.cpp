@@ -1,16 +1,13 @@
 // A report list of 100,000 rows and 5 columns: filling it and its first
 // paint, then selecting every row and copying the selection as text.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "AFX_WindowHarness.h"
+#include "AFX_WindowBenchMain.h"
 #include "afx/AFX_Header.h"
 #include "afx/AFX_ListCtrl.h"
 #include "win/WIN_RegKey.h"
@@ -86,20 +83,4 @@ BENCHMARK(SelectAllAndCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // A private registry for the list's layout.
-  std::string root = (std::filesystem::temp_directory_path() / "vdbench-XXXXXX").string();
-  if (mkdtemp(root.data()) == nullptr) return 1;
-  setenv("KORVEX_USER_ROOT", root.c_str(), 1);
-  std::string error;
-  if (!vdwx::StartWindowSystem(error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  vdwx::StopWindowSystem();
-  std::filesystem::remove_all(root);
-  return 0;
-}
+int main(int argc, char** argv) { return vdbench::RunWindowBenchmarks(argc, argv); }

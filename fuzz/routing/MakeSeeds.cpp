@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RoutingFuzz.h"
 #include "mapkit/MapKit.h"
@@ -90,6 +91,44 @@ mapkit::RouteNet Sides() {
 
 }  // namespace
 
+// A grid whose middle node carries restriction records of every kind the
+// search reads: a timed turn over three nodes, a one-way, a speed limit, a
+// height limit and a charge.
+mapkit::RouteNet Restricted() {
+  mapkit::RouteNet net = mapkit::RouteGrid(3, 3, 3, 0x800, 3);
+  auto chain = [](std::uint8_t kind, std::vector<int> nodes, std::vector<std::uint8_t> arcs) {
+    mapkit::RouteRestriction r;
+    r.kind = kind;
+    for (int n : nodes) r.nodes.push_back(mapkit::RouteChainNode{n});
+    r.arcs = std::move(arcs);
+    return r;
+  };
+  mapkit::RouteRestriction turn = chain(4, {3, 4, 5}, {0, 0});
+  mapkit::RouteCondition weekdays;
+  weekdays.kind = 4;
+  weekdays.fromValue = 2u << 4;
+  weekdays.toValue = 6u << 4;
+  weekdays.fromTime = mapkit::RouteTime{7, 0};
+  weekdays.toTime = mapkit::RouteTime{9, 0};
+  turn.conditions = {weekdays};
+  turn.exempt = 0x104;
+  mapkit::RouteRestriction oneway = chain(3, {4, 5}, {0});
+  mapkit::RouteRestriction speed = chain(8, {4, 1}, {1});
+  speed.subtype = 6u << 4;
+  mapkit::RouteRestriction height = chain(15, {4, 7}, {1});
+  height.subtype = 0x101;
+  mapkit::RouteLimit limit;
+  limit.value = 35;
+  limit.unit = true;
+  height.limit = limit;
+  mapkit::RouteRestriction charge = chain(10, {4, 3}, {0});
+  charge.subtype = 3;
+  charge.bothWays = true;
+  charge.charge = std::make_pair(120, 9u);
+  net.groups[0].nodes[4].records = {turn, oneway, speed, height, charge};
+  return net;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -105,5 +144,6 @@ int main(int argc, char** argv) {
   write("forms", Input(Forms(), 0, 0));
   write("forms-tiny-pages", Input(Forms(), 1, 23));
   write("grid-sides", Input(Sides(), 0, 0));
+  write("restrictions", Input(Restricted(), 0, 0));
   return 0;
 }

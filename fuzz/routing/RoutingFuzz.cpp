@@ -2,17 +2,135 @@
 // through the group, node, arc and link readers with and without caches
 // (with the caches, a side attribute replaces the speed where the links
 // carry alternative attributes),
-// and the restriction conditions and vehicle limits after each arc list.
+// and the restriction conditions and vehicle limits after each arc list;
+// then the node's restriction records (conditions, speed limits, the
+// stretches to its arcs' targets, charges), and a label store over a small
+// buffer driven by the input's bytes.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "RoutingFuzz.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace {
+
+void Restrictions(const MDB_route_map_desc* desc, const MDB_route_group& group, MDB_route_node& node,
+                  MDB_route_arc* arcs, std::uint32_t count, std::uint32_t restr) {
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  params.alternative_model = 1;
+  const MDB_date date{6, 2, 2026};
+  const std::uint16_t minutes = 480;
+  params.departure_date = &date;
+  params.departure_time = &minutes;
+  MDB_route_ctx when{};
+  when.params = &params;
+  when.class0_factor = 1;
+  when.date = &date;
+  when.minutes = minutes;
+  MDB_route_restr_iter it;
+  MDB_route_restr rec;
+  int st = MDB_route_restr_first(desc, nullptr, &group, node.id, restr, &it, &rec);
+  for (int guard = 0; st == MDB_OK && guard < 64; ++guard) {
+    bool in_force = false;
+    MDB_route_restr_in_force(&when, desc, &rec, &in_force);
+    MDB_route_limit limit{};
+    MDB_route_read_limit(desc, rec.kind, static_cast<std::uint8_t>(rec.subtype), rec.value_flag, rec.value_pos,
+                         rec.area_end, &limit);
+    MDB_route_restr_skipped(&params, &rec, &limit, count ? &arcs[0] : nullptr);
+    MDB_route_restriction_penalty(&rec, &when, &limit);
+    st = MDB_route_restr_next(&it, &rec);
+  }
+  node.flags |= 0x10;  // read the records even where the flag says none
+  std::uint32_t zones[3];
+  MDB_route_charges charges{0, zones, 0, 3};
+  for (std::uint32_t i = 0; i < count && i < 4; ++i) {
+    MDB_route_arc_speed_limit(&when, desc, &node, &group, restr, &arcs[i]);
+    MDB_route_collect_charges(&when, desc, &node, &group, restr, node.id, arcs[i].target, &charges);
+    MDB_route_segment_eval seg{};
+    if (arcs[i].target != MDB_ROUTE_NO_NODE)
+      MDB_route_segment_restrictions(&params, desc, node.id, arcs[i].target, &seg);
+  }
+}
+
+// Labels opened, closed and compacted over a buffer exactly as long as
+// asked, so that the sanitizer sees a write past it.
+void LabelStore(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return;
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  params.hash_bits = data[0] & 3;
+  params.max_maps = 2;
+  const std::uint32_t bytes = 200 + (data[1] & 0x3F) * 40u;
+  std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[bytes]);
+  MDB_route_ctx ctx{};
+  if (MDB_route_ctx_init(&ctx, &params, memory.get(), bytes) != MDB_OK) return;
+  std::vector<MDB_route_label*> open[2];
+  for (std::size_t i = 2; i + 2 < size && i < 4096; i += 3) {
+    const int dir = data[i] & 1;
+    switch (data[i] >> 1 & 3) {
+      case 0:
+      case 1:
+        if (MDB_route_label* l = MDB_route_label_alloc(&ctx, dir)) {
+          l->node = data[i + 1] & 0x1F;
+          l->pred = data[i + 2] & 0x1F;
+          l->pred2 = data[i + 2] >> 5;
+          l->arc = static_cast<std::uint8_t>(data[i + 1] >> 5);
+          l->cost = data[i + 2];
+          l->store_flags = static_cast<std::uint16_t>((data[i] & 0xF0) << 8 | (data[i + 1] & 7) |
+                                                      (dir ? MDB_LABEL_BACKWARD : 0));
+          open[dir].push_back(l);
+        }
+        break;
+      case 2:
+        if (!open[dir].empty()) {
+          MDB_route_label_close(&ctx, dir, open[dir].back());
+          open[dir].pop_back();
+        }
+        break;
+      default:
+        MDB_route_compact(&ctx);
+        break;
+    }
+  }
+}
+
+// The node section read as boundary tables, and the walks along roads that
+// the junction and look-ahead costs make.
+void Walks(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, const MDB_route_node& node,
+           const MDB_route_arc* arcs, std::uint32_t count) {
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  MDB_route_costs costs;
+  MDB_route_costs_init(&costs, &params);
+  MDB_route_map_desc tables = *desc;
+  tables.boundary_start[0] = desc->node_start;
+  tables.boundary_length[0] = desc->node_length;
+  tables.boundary_start[1] = desc->node_start + (node.id & 0xFF);
+  tables.boundary_length[1] = desc->node_length / 2;
+  tables.boundary_entry_size = static_cast<std::uint16_t>(node.id % 13);
+  tables.boundary_precision = node.flags & 1;
+  tables.boundary_level = node.flags & 7;
+  const scposn_type at{node.lat, node.lon};
+  std::int32_t found = 0;
+  MDB_route_boundary_lookup(&tables, &at, &found, node.flags & 7);
+  for (std::uint32_t i = 0; i < count && i < 2; ++i) {
+    std::uint32_t cost = 0;
+    MDB_route_second_junction(&costs, desc, ctl, arcs[i].target, arcs[i].road,
+                              (arcs[i].flags & MDB_ARC_AGAINST) != 0, &cost);
+    MDB_route_chain_ref start{static_cast<std::int32_t>(node.id),
+                              static_cast<std::int32_t>(arcs[i].road & 0xFFFFFF), desc->map_id, at};
+    MDB_route_chain_ref ref{-1, static_cast<std::int32_t>(arcs[count - 1].road & 0xFFFFFF),
+                            desc->map_id, at};
+    std::uint8_t result = 0;
+    MDB_route_look_ahead(&start, &ref, static_cast<int>(i), 0, desc, &costs, ctl, &result);
+  }
+}
 
 void Exercise(const MDB_route_map_desc* desc, MDB_route_ctl* ctl) {
   const std::uint64_t nodes = std::uint64_t{desc->node_length} >> desc->node_shift;
@@ -31,6 +149,7 @@ void Exercise(const MDB_route_map_desc* desc, MDB_route_ctl* ctl) {
       MDB_route_group_target(desc, &group, arcs[i].index, &target);
     }
     if (count > 1) MDB_route_straight_arc(arcs, count, 0);
+    Walks(desc, ctl, node, arcs, count);
     if (st != MDB_OK) continue;
     const std::uint32_t end = desc->node_start + desc->node_length;
     MDB_route_condition items[8];
@@ -38,6 +157,7 @@ void Exercise(const MDB_route_map_desc* desc, MDB_route_ctl* ctl) {
     MDB_route_read_conditions(desc, restr, end, items, 8, &n, &next);
     MDB_route_limit limit{};
     MDB_route_read_limit(desc, 15, static_cast<std::uint8_t>(id << 4 | 1), 1, restr, end, &limit);
+    Restrictions(desc, group, node, arcs, count, restr);
   }
 }
 
@@ -45,6 +165,7 @@ void Exercise(const MDB_route_map_desc* desc, MDB_route_ctl* ctl) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
+  LabelStore(data, size);
   mpl::MemoryFiles_t files(routingfuzz::kPageSizes[data[0] & 7]);
   files.Put(std::string(routingfuzz::kName) + ".NOD",
             std::string(reinterpret_cast<const char*>(data + 1), size - 1));

@@ -1,5 +1,6 @@
 #include "afx/AFX_ListCtrl.h"
 
+#include <dlfcn.h>
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -97,6 +98,7 @@ ListCtrlBase_t::~ListCtrlBase_t() {
   Unbind(wxEVT_SET_FOCUS, &ListCtrlBase_t::OnSetFocusEvent, this);
   Unbind(wxEVT_KILL_FOCUS, &ListCtrlBase_t::OnKillFocusEvent, this);
   Unbind(wxEVT_DESTROY, &ListCtrlBase_t::OnDestroyEvent, this);
+  DisconnectHeadingClicks();
 }
 
 void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size) {
@@ -109,6 +111,81 @@ void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& positio
   Bind(wxEVT_SET_FOCUS, &ListCtrlBase_t::OnSetFocusEvent, this);
   Bind(wxEVT_KILL_FOCUS, &ListCtrlBase_t::OnKillFocusEvent, this);
   Bind(wxEVT_DESTROY, &ListCtrlBase_t::OnDestroyEvent, this);
+}
+
+// GTK tells of a click on a heading only when the heading is clickable, and
+// wx makes only sortable headings clickable, which hands the sorting to the
+// control's model. The list sorts its rows itself: its headings are made
+// clickable and their "clicked" signal comes here. GTK is reached through
+// the symbols wx brought into the process (its headers are not part of the
+// build); without them headings are not clickable.
+namespace {
+struct GtkHeadingCalls_t {
+  void (*setClickable)(void* column, int clickable) = nullptr;
+  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
+                           int flags) = nullptr;
+  void (*disconnect)(void* instance, unsigned long handler) = nullptr;
+  bool IsComplete() const { return setClickable != nullptr && connect != nullptr && disconnect != nullptr; }
+};
+
+const GtkHeadingCalls_t& GtkHeadingCalls() {
+  static const GtkHeadingCalls_t calls = [] {
+    GtkHeadingCalls_t c;
+    c.setClickable = reinterpret_cast<decltype(c.setClickable)>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_set_clickable"));
+    c.connect = reinterpret_cast<decltype(c.connect)>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    c.disconnect = reinterpret_cast<decltype(c.disconnect)>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    return c;
+  }();
+  return calls;
+}
+}  // namespace
+
+void ListCtrlBase_t::OnGtkHeadingClicked(void* gtkColumn, void* list) {
+  auto* self = static_cast<ListCtrlBase_t*>(list);
+  for (std::size_t i = 0; i < self->m_columns.size(); ++i) {
+    if (self->m_columns[i] != nullptr && self->m_columns[i]->GetGtkHandle() == gtkColumn) {
+      self->OnColumnHeaderClick(static_cast<int>(i));
+      return;
+    }
+  }
+}
+
+void ListCtrlBase_t::ConnectHeadingClick(wxDataViewColumn* column) {
+  const GtkHeadingCalls_t& gtk = GtkHeadingCalls();
+  if (!gtk.IsComplete()) return;
+  void* handle = column->GetGtkHandle();
+  gtk.setClickable(handle, 1);
+  using Handler_t = void (*)(void*, void*);
+  const Handler_t handler = &ListCtrlBase_t::OnGtkHeadingClicked;
+  m_headingClicks.emplace_back(handle, gtk.connect(handle, "clicked", reinterpret_cast<void (*)()>(handler), this,
+                                                    nullptr, 0));
+}
+
+void ListCtrlBase_t::DisconnectHeadingClicks() {
+  const GtkHeadingCalls_t& gtk = GtkHeadingCalls();
+  if (gtk.IsComplete()) {
+    for (const auto& [handle, id] : m_headingClicks) gtk.disconnect(handle, id);
+  }
+  m_headingClicks.clear();
+}
+
+void ListCtrlBase_t::SetSortIndicator(int column, bool ascending) {
+  m_sortColumn = column;
+  m_sortAscending = ascending;
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    wxDataViewColumn* c = m_columns[i];
+    if (c == nullptr) continue;
+    if (static_cast<int>(i) == column) {
+      c->SetSortOrder(ascending);
+    } else if (c->IsSortKey()) {
+      c->UnsetAsSortKey();
+    }
+  }
+}
+
+int ListCtrlBase_t::GetSortIndicator(int column) const {
+  if (column != m_sortColumn || column < 0) return 0;
+  return m_sortAscending ? 1 : 2;
 }
 
 void ListCtrlBase_t::OnSetFocusEvent(wxFocusEvent& event) {
@@ -202,6 +279,7 @@ void ListCtrlBase_t::AppendListColumn(int index, const std::wstring& heading, in
   if (minimumWidth > 0) column->SetMinWidth(minimumWidth);
   m_columns[static_cast<std::size_t>(index)] = column;
   wxDataViewCtrl::AppendColumn(column);
+  ConnectHeadingClick(column);
   SetColumnWidth(index, width);
 }
 
@@ -296,6 +374,7 @@ void ListCtrlBase_t::SetRedraw(bool on) {
   if (on == !m_frozen) return;
   m_frozen = !on;
   if (on) {
+    if (m_resetPending) SyncModelRows();
     Thaw();
   } else {
     Freeze();
@@ -304,6 +383,13 @@ void ListCtrlBase_t::SetRedraw(bool on) {
 
 void ListCtrlBase_t::OnItemsInserted(int first, int count) {
   if (m_model == nullptr) return;
+  if (m_frozen) {
+    // Rows added while the list does not draw are told in one reset when it
+    // draws again: a list filled with a hundred thousand rows would
+    // otherwise tell GTK of each.
+    m_resetPending = true;
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     // Appending is what fills a list; GTK handles it without a search.
     if (first + i == GetItemCount() - count + i) {
@@ -315,11 +401,55 @@ void ListCtrlBase_t::OnItemsInserted(int first, int count) {
 }
 
 void ListCtrlBase_t::OnItemDeleted(int item) {
-  if (m_model != nullptr) m_model->RowDeleted(static_cast<unsigned>(item));
+  if (m_model == nullptr) return;
+  if (m_frozen) {
+    m_resetPending = true;
+  } else if (!m_resetPending) {
+    m_model->RowDeleted(static_cast<unsigned>(item));
+  }
 }
 
 void ListCtrlBase_t::OnItemsCleared() {
-  if (m_model != nullptr) m_model->Reset(0);
+  if (m_model != nullptr && m_frozen) {
+    // Refilled before the list draws again (a rebuild): the control hears
+    // only of the difference in rows when it does.
+    UnselectAll();
+    m_resetPending = true;
+    return;
+  }
+  ResetModel();
+}
+
+void ListCtrlBase_t::SyncModelRows() {
+  m_resetPending = false;
+  if (m_model == nullptr) return;
+  // The control knows rows by their place: only the rows it gains or loses
+  // are told (GTK hears of each row of a reset), the rest is a repaint.
+  const unsigned want = static_cast<unsigned>(GetItemCount());
+  for (unsigned have = m_model->GetCount(); have > want; --have) m_model->RowDeleted(have - 1);
+  for (unsigned have = m_model->GetCount(); have < want; ++have) m_model->RowAppended();
+  Refresh();
+}
+
+void ListCtrlBase_t::ResetModel() {
+  m_resetPending = false;
+  if (m_model == nullptr) return;
+  m_model->Reset(static_cast<unsigned>(GetItemCount()));
+  // GTK forgets the headings' sort marks with its rows.
+  if (m_sortColumn >= 0) SetSortIndicator(m_sortColumn, m_sortAscending);
+}
+
+void ListCtrlBase_t::OnItemsReordered(const std::vector<int>& /*order*/) {
+  // Rows changed while the list does not draw are told when it draws again.
+  if (m_model == nullptr || m_resetPending) return;
+  // The control knows rows by their place only: with as many rows as it
+  // has, new texts at the places are a repaint (a reset would tell GTK of
+  // every row twice).
+  if (m_model->GetCount() == static_cast<unsigned>(GetItemCount())) {
+    Refresh();
+    return;
+  }
+  ResetModel();
 }
 
 void ListCtrlBase_t::OnItemChanged(int) {

@@ -11,8 +11,12 @@
 
 #include <wx/dataview.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/AFX_ListView.h"
@@ -62,6 +66,13 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void SetFocusedItem(int item);
   void EnsureItemVisible(int item);
 
+  // The sort mark on a heading: on the column only (others lose theirs),
+  // GTK's up arrow for ascending, its down arrow for descending. The
+  // indicator answers 0 for no mark, 1 ascending, 2 descending (the images
+  // of the marks).
+  void SetSortIndicator(int column, bool ascending);
+  int GetSortIndicator(int column) const;
+
   // ListViewBase_t
   int GetListColumnCount() const override;
   void AppendListColumn(int index, const std::wstring& heading, int format, int width, int minimumWidth) override;
@@ -88,6 +99,11 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void OnItemDeleted(int item) override;
   void OnItemsCleared() override;
   void OnItemChanged(int item) override;
+  void OnItemsReordered(const std::vector<int>& order) override;
+  int GetFocusRow() const override { return GetFocusedItem(); }
+  void SetFocusRow(int item) override { SetFocusedItem(item); }
+  // A heading was clicked (the column's index).
+  virtual void OnColumnHeaderClick(int /*column*/) {}
 
  private:
   friend class impl::ListModel_t;
@@ -99,6 +115,14 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void OnSetFocusEvent(wxFocusEvent& event);
   void OnKillFocusEvent(wxFocusEvent& event);
   void OnDestroyEvent(wxWindowDestroyEvent& event);
+  // A heading's click, from GTK.
+  static void OnGtkHeadingClicked(void* gtkColumn, void* list);
+  void ConnectHeadingClick(wxDataViewColumn* column);
+  void DisconnectHeadingClicks();
+  // Tells the control the rows anew (count, texts, order).
+  void ResetModel();
+  // The same after changes made while the list did not draw.
+  void SyncModelRows();
   // Passes a context menu on to the parent, as the list does not show one.
   void PostContextMenuToParent(const wxPoint& screenPoint);
 
@@ -109,6 +133,10 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   wxImageList* m_imageLists[3] = {nullptr, nullptr, nullptr};
   bool m_frozen = false;
   bool m_repaintPending = false;
+  bool m_resetPending = false;
+  std::vector<std::pair<void*, unsigned long>> m_headingClicks;  // GTK column, handler
+  int m_sortColumn = -1;
+  bool m_sortAscending = true;
 };
 
 template <class T>
@@ -124,6 +152,11 @@ class ListCtrl_t : public ListCtrlBase_t {
     SetItemData(at, std::make_unique<Key_t>(key));
     return at;
   }
+  int InsertItem(int index, const std::wstring& text, int image, T&& key) {
+    const int at = ListViewBase_t::InsertItem(index, text, image);
+    SetItemData(at, std::make_unique<Key_t>(std::move(key)));
+    return at;
+  }
   // A row without a key is a failed check.
   const T& GetItemKey(int item) const {
     const auto* data = dynamic_cast<const Key_t*>(GetItemData(item));
@@ -132,14 +165,78 @@ class ListCtrl_t : public ListCtrlBase_t {
   }
   void SetItemKey(int item, const T& key) { SetItemData(item, std::make_unique<Key_t>(key)); }
 
+  // ---- Sorting. The list is sorted by one column at a time, through the
+  // compare function (negative, 0, positive for a before, equal to, after
+  // b in that column); descending calls it with the keys swapped, so ties
+  // reverse too. The state is the list's own: nothing is stored.
+  using Compare_t = std::function<int(const T& a, const T& b, int column)>;
+  void SetCompareFunction(Compare_t compare) { m_compare = std::move(compare); }
+  void SetSortColumn(int column, bool ascending) {
+    m_sortColumn = column;
+    m_ascending = ascending;
+  }
+  int GetSortColumn() const { return m_sortColumn; }
+  bool IsSortAscending() const { return m_ascending; }
+  void UpdateSortArrows() { SetSortIndicator(m_sortColumn, m_ascending); }
+  // Sorts the rows by the sort column; selected rows stay selected. Without
+  // a compare function: glo::Assert_t.
+  void SortItems() {
+    glo::Assert(static_cast<bool>(m_compare), __FILE__, __LINE__);
+    const int n = GetItemCount();
+    m_sortKeys.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) m_sortKeys[static_cast<std::size_t>(i)] = &GetItemKey(i);
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    struct End_t {
+      ListCtrl_t& list;
+      ~End_t() {
+        list.m_sortKeys.clear();
+        list.EndSort();
+      }
+    } end{*this};
+    BeginSort(m_sortColumn);
+    const int column = m_sortColumn;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return (m_ascending ? CompareRows(a, b, column) : CompareRows(b, a, column)) < 0;
+    });
+    ReorderItems(order);
+  }
+  // A click on a heading: the sort column's own toggles the direction,
+  // another one becomes the sort column, ascending.
+  void OnColumnClick(int column) {
+    if (column == m_sortColumn) {
+      m_ascending = !m_ascending;
+    } else {
+      m_sortColumn = column;
+      m_ascending = true;
+    }
+    UpdateSortArrows();
+    SortItems();
+  }
+
  protected:
   void OnDestroying() override { DeleteAllItems(); }
+  void OnColumnHeaderClick(int column) override {
+    if (m_compare) OnColumnClick(column);
+  }
+  // Around each sort: a list may prepare what its compare function reads.
+  virtual void BeginSort(int /*column*/) {}
+  virtual void EndSort() {}
+  // During a sort: two rows (indexes before the sort) in the column, by the
+  // compare function; a list with prepared records may compare them itself.
+  virtual int CompareRows(int a, int b, int column) const { return m_compare(SortKey(a), SortKey(b), column); }
+  // During a sort: the key of a row (index before the sort).
+  const T& SortKey(int row) const { return *m_sortKeys[static_cast<std::size_t>(row)]; }
 
  private:
   struct Key_t : ItemData_t {
     explicit Key_t(const T& k) : key(k) {}
     T key;
   };
+  Compare_t m_compare;
+  std::vector<const T*> m_sortKeys;  // during a sort, by row
+  int m_sortColumn = 0;
+  bool m_ascending = true;
 };
 
 }  // namespace afx

@@ -25,11 +25,30 @@ const ListViewBase_t::Row_t& ListViewBase_t::Row(int item) const {
   return m_rows[static_cast<std::size_t>(item)];
 }
 
+const ListViewBase_t::Row_t& ListViewBase_t::MadeRow(int item) const {
+  CheckItem(item, __FILE__, __LINE__);
+  Row_t& row = m_rows[static_cast<std::size_t>(item)];
+  if (!row.made) {
+    // Marked first: a maker that reads its own row gets what it has so far.
+    row.made = true;
+    std::vector<std::wstring> texts;
+    int image = -1;
+    MakeItem(item, texts, image);
+    row.texts = std::move(texts);
+    row.image = image;
+  }
+  return row;
+}
+
 int ListViewBase_t::InsertItem(int index, const std::wstring& text, int image) {
   if (index < 0 || index > GetItemCount()) throw glo::OutOfRange_t(__FILE__, __LINE__);
   Row_t row;
-  row.texts.push_back(text);
-  row.image = image;
+  if (m_onDemand) {
+    row.made = false;
+  } else {
+    row.texts.push_back(text);
+    row.image = image;
+  }
   m_rows.insert(m_rows.begin() + index, std::move(row));
   OnItemsInserted(index, 1);
   return index;
@@ -37,6 +56,7 @@ int ListViewBase_t::InsertItem(int index, const std::wstring& text, int image) {
 
 void ListViewBase_t::SetItemText(int item, int column, const std::wstring& text) {
   glo::Assert(column >= 0, __FILE__, __LINE__);
+  MadeRow(item);
   Row_t& row = Row(item);
   if (static_cast<std::size_t>(column) >= row.texts.size()) row.texts.resize(static_cast<std::size_t>(column) + 1);
   row.texts[static_cast<std::size_t>(column)] = text;
@@ -44,17 +64,18 @@ void ListViewBase_t::SetItemText(int item, int column, const std::wstring& text)
 }
 
 const std::wstring& ListViewBase_t::GetItemText(int item, int column) const {
-  const Row_t& row = Row(item);
+  const Row_t& row = MadeRow(item);
   if (column < 0 || static_cast<std::size_t>(column) >= row.texts.size()) return kNoText;
   return row.texts[static_cast<std::size_t>(column)];
 }
 
 void ListViewBase_t::SetItemImage(int item, int image) {
+  MadeRow(item);
   Row(item).image = image;
   OnItemChanged(item);
 }
 
-int ListViewBase_t::GetItemImage(int item) const { return Row(item).image; }
+int ListViewBase_t::GetItemImage(int item) const { return MadeRow(item).image; }
 
 void ListViewBase_t::SetItemData(int item, std::unique_ptr<ItemData_t> data) { Row(item).data = std::move(data); }
 
@@ -69,6 +90,28 @@ void ListViewBase_t::DeleteItem(int item) {
 void ListViewBase_t::DeleteAllItems() {
   m_rows.clear();
   OnItemsCleared();
+}
+
+void ListViewBase_t::ReorderItems(const std::vector<int>& order) {
+  const std::size_t n = m_rows.size();
+  glo::Assert(order.size() == n, __FILE__, __LINE__);
+  std::vector<int> placeOf(n, -1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int from = order[i];
+    glo::Assert(from >= 0 && static_cast<std::size_t>(from) < n && placeOf[static_cast<std::size_t>(from)] == -1,
+                __FILE__, __LINE__);
+    placeOf[static_cast<std::size_t>(from)] = static_cast<int>(i);
+  }
+  const std::vector<int> selected = GetSelectedItems();
+  const int focused = GetFocusRow();
+  for (int item : selected) SetItemSelected(item, false);
+  std::vector<Row_t> rows;
+  rows.reserve(n);
+  for (int from : order) rows.push_back(std::move(m_rows[static_cast<std::size_t>(from)]));
+  m_rows.swap(rows);
+  OnItemsReordered(order);
+  for (int item : selected) SetItemSelected(placeOf[static_cast<std::size_t>(item)], true);
+  if (focused >= 0 && static_cast<std::size_t>(focused) < n) SetFocusRow(placeOf[static_cast<std::size_t>(focused)]);
 }
 
 void ListViewBase_t::BindHeader(Header_t* header) {

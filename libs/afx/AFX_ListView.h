@@ -53,6 +53,18 @@ class ListViewBase_t {
   // Frees every row and its data.
   void DeleteAllItems();
 
+  // Rows made when they are first needed. While on, a row is inserted
+  // without texts or image (the arguments of InsertItem are not kept);
+  // MakeItem gives them the first time the row is shown, copied or read,
+  // and they are kept until the row goes. A long list then costs only what
+  // is looked at.
+  void SetRowsMadeOnDemand(bool on) { m_onDemand = on; }
+  bool AreRowsMadeOnDemand() const { return m_onDemand; }
+  // Puts the rows in a new order: order[i] is the present index of the row
+  // that goes to place i (each index once, else glo::Assert_t). Selected rows
+  // stay selected and the focused row keeps the focus.
+  void ReorderItems(const std::vector<int>& order);
+
   // ---- what the window shows.
   virtual int GetListColumnCount() const = 0;
   // Adds the column with the index at the right end of the display order.
@@ -112,6 +124,14 @@ class ListViewBase_t {
   virtual void OnItemDeleted(int /*item*/) {}
   virtual void OnItemsCleared() {}
   virtual void OnItemChanged(int /*item*/) {}
+  // order[i] is the former index of the row now at i.
+  virtual void OnItemsReordered(const std::vector<int>& /*order*/) {}
+  // The focused row (-1 without one) of a window that has a focus.
+  virtual int GetFocusRow() const { return -1; }
+  virtual void SetFocusRow(int /*item*/) {}
+  // The texts (by column index) and image of a row made on demand. The row's
+  // data is there already.
+  virtual void MakeItem(int /*item*/, std::vector<std::wstring>& /*texts*/, int& /*image*/) const {}
 
   void CheckItem(int item, const char* sourceFile, unsigned line) const;
 
@@ -120,11 +140,16 @@ class ListViewBase_t {
     std::vector<std::wstring> texts;
     int image = -1;
     std::unique_ptr<ItemData_t> data;
+    bool made = true;
   };
   Row_t& Row(int item);
   const Row_t& Row(int item) const;
+  // The row with its texts and image made.
+  const Row_t& MadeRow(int item) const;
 
-  std::vector<Row_t> m_rows;
+  // Mutable: a row made on demand gets its texts while it is read.
+  mutable std::vector<Row_t> m_rows;
+  bool m_onDemand = false;
   Header_t* m_header = nullptr;
   bool m_columnMenu = false;
 };

@@ -92,6 +92,11 @@ bool Box_t::OverlapsLongitude(const Box_t& other) const {
          other.ContainsLongitude(GetEast()) || other.ContainsLongitude(GetWest());
 }
 
+bool Box_t::Meets(const Box_t& other) const {
+  if (m_empty || other.m_empty) return false;
+  return GetNorth() >= other.GetSouth() && other.GetNorth() >= GetSouth() && OverlapsLongitude(other);
+}
+
 namespace {
 
 // A box's edges and altitudes as plain numbers. Unions are worked out on

@@ -58,6 +58,8 @@ class Box_t {
   // The walk east from west to east, both edges included.
   bool ContainsLongitude(std::int32_t longitude) const;
   bool OverlapsLongitude(const Box_t& other) const;
+  // The boxes share a point, edges included; never with an empty box.
+  bool Meets(const Box_t& other) const;
 
   Box_t Union(const Box_t& other) const;
   // In place: the union with other, and the union with the box of the leg

@@ -128,6 +128,11 @@ std::wstring Channel_t::GetDescription(const std::wstring& suffix) {
   return description;
 }
 
+void Channel_t::SendRegion(std::int16_t regionId, std::uint32_t size, bin::istream& in,
+                           FileSender_t::Progress_t& progress, std::uint32_t readyWait) {
+  FileSender_t(m_link, readyWait).SendRegion(regionId, size, in, progress);
+}
+
 void Channel_t::GetFile(const FileDescriptor_t& file, const std::wstring& localPath, std::uint64_t byteCap) {
   Kftp_t(m_link).ReceiveFile(file, localPath, byteCap);
 }

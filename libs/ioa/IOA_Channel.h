@@ -8,6 +8,8 @@
 #include <string>
 
 #include "glo/GLO_NonCopyable.h"
+#include "bin/BIN_istream.h"
+#include "ioa/IOA_FileSender.h"
 #include "ioa/IOA_InitFixData.h"
 #include "ioa/IOA_Kftp.h"
 #include "ioa/IOA_KftpRequest.h"
@@ -74,6 +76,9 @@ class Channel_t : public glo::NonCopyable_t {
   // Fetches one file of the device's memory into a local file.
   void GetFile(const FileDescriptor_t& file, const std::wstring& localPath,
                std::uint64_t byteCap = Kftp_t::kDefaultByteCap);
+  // Uploads one map region (see ioa::FileSender_t).
+  void SendRegion(std::int16_t regionId, std::uint32_t size, bin::istream& in, FileSender_t::Progress_t& progress,
+                  std::uint32_t readyWait = FileSender_t::kDefaultReadyWait);
 
  private:
   template <class Answer_t>

@@ -25,9 +25,12 @@ class Kftp_t {
   explicit Kftp_t(iol::Link_t& link) : m_link(link) {}
 
   // Raises ioa::KftpLocalFileError_t before anything is sent when the file
-  // cannot be created, ioa::KftpTransferError_t when the device refuses or
-  // breaks off, ioa::KftpException_t past the byte cap, and what the link
-  // raises. A failure leaves the bytes written so far in the file.
+  // cannot be created (or is read-only), ioa::KftpTransferError_t when the
+  // device refuses or breaks off, ioa::KftpException_t past the byte cap, and
+  // what the link raises; also ioa::KftpLocalFileError_t when the finished
+  // file cannot take the old one's place. Only a whole file replaces the one
+  // at the path (a symbolic link's target); any failure leaves that as it
+  // was and no partial file behind.
   void ReceiveFile(const FileDescriptor_t& file, const std::wstring& localPath,
                    std::uint64_t byteCap = kDefaultByteCap);
   // The data phase: until a short packet, or packetLimit packets were

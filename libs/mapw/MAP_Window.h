@@ -459,8 +459,7 @@ class Window_t : public wxWindow,
   void ClearFound() override;
 
  protected:
-  // The feature class of a type in the display's class table. The table is
-  // not built yet: every type is of class 0.
+  // The feature class of a point type: its point category.
   virtual int GetFeatureClass(std::uint16_t type, std::uint8_t subtype) const;
   // The images of the map point symbols and a map point's symbol. The map's
   // symbol table is not read yet: no images, and every point has symbol 0.

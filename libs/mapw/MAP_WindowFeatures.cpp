@@ -14,6 +14,7 @@
 #include "map/features/MAP_FeatureProperties.h"
 #include "map/features/MAP_PropertyRecords.h"
 #include "map/maps/MAP_ScreenMapCache.h"
+#include "map/style/MAP_CategoryTables.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "mapw/MAP_InputPeek.h"
 #include "mapw/MAP_Tool.h"
@@ -413,7 +414,9 @@ unsigned Window_t::GetZoomLevelOfFeatureClass(int featureClass) {
   return 23;
 }
 
-int Window_t::GetFeatureClass(std::uint16_t /*type*/, std::uint8_t /*subtype*/) const { return 0; }
+int Window_t::GetFeatureClass(std::uint16_t type, std::uint8_t subtype) const {
+  return static_cast<int>(map::LookupPointCategory(map::GetPointCategoryTable(), type, subtype));
+}
 
 std::uint32_t Window_t::GetMapPointSymbol(const mpl::Map_t& /*map*/, const mpl::Point_t& /*point*/) const { return 0; }
 

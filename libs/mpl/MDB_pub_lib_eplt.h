@@ -858,6 +858,8 @@ int MDB_find_cached_type(std::uint16_t type, std::uint32_t subtype_mask,
 
 // True when the rectangles share a point (longitudes modulo 2^32).
 bool MDB_rect_overlap(const MDB_rect_type* a, const MDB_rect_type* b);
+// The same test with the answer in `flag` (1 overlap, 0 none).
+void MDB_rect_overlap(const MDB_rect_type* a, const MDB_rect_type* b, std::uint8_t* flag);
 // Sets `flag` when b lies entirely inside a (longitudes modulo 2^32).
 void MDB_rect_inside(const MDB_rect_type* a, const MDB_rect_type* b, std::uint8_t* flag);
 

@@ -166,6 +166,21 @@ struct MDB_route_map_desc {
   std::uint32_t second_start;
   std::uint8_t rounding_bits;  // 1-23: positions round to multiples of 2^(32 - n)
   std::uint32_t map_id;
+  // Where the NOD subfile is opened again (the map table of a search).
+  const MDB_platform_type* platform;
+  char map_name[16];
+  std::uint8_t desc_flags;  // bits 0-1 routable with its NOD files, bit 2 keep-open
+  // Boundary-node tables in `node_file` (file offset and bytes): the first,
+  // and the second for labels at or above `boundary_level` when it is not
+  // empty. Entries of `boundary_entry_size` bytes: longitude (24 bits, the
+  // top of the coordinate), latitude (bits 0-22: bits 8-30 of the
+  // coordinate with its sign; bit 23 unused), node offset (24 bits), then
+  // with `boundary_precision` (2g + 7) / 8 bytes extending both, g the
+  // format flags' bits 10-12 (at least 4).
+  std::uint32_t boundary_start[2], boundary_length[2];
+  std::uint16_t boundary_entry_size;
+  std::uint8_t boundary_level;
+  std::uint8_t boundary_precision;
 };
 
 // The descriptor of an open NOD subfile; 1 for a map of the second node
@@ -370,3 +385,708 @@ std::uint32_t MDB_date_weeks_in_month(const MDB_date* date);
 std::uint32_t MDB_date_weeks_in_year(const MDB_date* date);
 void MDB_date_add_minutes(MDB_date* date, MDB_time_of_day* time, std::uint32_t minutes);
 std::int32_t MDB_route_step_row(std::int32_t value, bool flag);
+
+// ---------------------------------------------------------------------------
+// Search label store: the block pool of the work memory, the tree of partly
+// used blocks, closed tables and the control block's map table
+// ---------------------------------------------------------------------------
+//
+// Everything lives in memory the caller hands over; nothing is allocated
+// from the heap. Handles of closed records are 16-bit while the memory is
+// small (28-byte records) and 32-bit from 2 MiB of label memory upward
+// (32-byte records); a store with 16-bit handles never holds more blocks
+// than 16-bit handles can name.
+
+struct MDB_label_store;
+
+// Tree node of a block with free slots, kept in one of its free slots; the
+// children are byte offsets from the pool base (0 none).
+struct MDB_block_node {
+  std::uint8_t used;  // bit i: slot i is in use
+  std::uint32_t left;
+  std::uint32_t right;
+  std::int32_t balance;  // height right - height left
+};
+
+struct MDB_block_tree {
+  const MDB_label_store* pool;
+  std::uint32_t root;
+};
+
+void MDB_block_tree_clear(MDB_block_tree* tree);
+bool MDB_block_tree_empty(const MDB_block_tree* tree);
+// The node already in the tree for the block, or `node` once inserted.
+MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node);
+// The removed node of that block, null when absent.
+MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node);
+MDB_block_node* MDB_block_tree_first(const MDB_block_tree* tree);
+MDB_block_node* MDB_block_tree_last(const MDB_block_tree* tree);
+MDB_block_node* MDB_block_tree_find(const MDB_block_tree* tree, std::uint32_t block);
+MDB_block_node* MDB_block_tree_rotate(const MDB_block_tree* tree, MDB_block_node* node);
+// A free slot of the lowest block with room; null when the tree is empty.
+void* MDB_block_take_slot(MDB_block_tree* tree, const MDB_label_store* pool,
+                          std::uint32_t slot_size, std::uint32_t slots_per_block);
+
+struct MDB_label_store {
+  std::uint8_t* base;
+  std::uint32_t length;
+  std::uint32_t block_size;
+  std::uint32_t free_blocks;
+  std::uint32_t block_count;
+  std::uint32_t bitmap_blocks;
+  std::uint32_t low_water;
+  std::uint32_t free_head;  // block index, 0 none
+  MDB_block_tree tree;
+  std::uint32_t free_threshold;
+  std::uint16_t open_size;    // 44
+  std::uint16_t record_size;  // 28 or 32
+  std::uint16_t records_per_block;
+  std::uint8_t handle_width;  // 16 or 32
+};
+
+inline std::uint32_t MDB_label_store_block_index(const MDB_label_store* s, const void* p) {
+  return static_cast<std::uint32_t>((static_cast<const std::uint8_t*>(p) - s->base) / s->block_size);
+}
+
+// The pool alone: 1 for a null buffer, 2 for fewer than two blocks.
+int MDB_label_pool_init(MDB_label_store* s, void* buffer, std::uint32_t length,
+                        std::uint32_t block_size);
+void* MDB_label_pool_take(MDB_label_store* s);
+void MDB_label_pool_give(MDB_label_store* s, void* block);
+bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block);
+// Gives up the blocks above `length`: 1 when it exceeds the pool, 2 when a
+// block up there is in use.
+int MDB_label_pool_shrink(MDB_label_store* s, std::uint32_t length);
+// Pool with the record size and handle width of its memory.
+int MDB_label_store_init(MDB_label_store* s, void* buffer, std::uint32_t length);
+
+void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle);
+void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle);
+void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle);
+
+// The label of the search: key (node, pred, arc); the predecessor's key is
+// (pred, pred2, pred_arc). Closed records hold the first 20 bytes.
+struct MDB_route_label {
+  std::uint32_t node;
+  std::uint32_t pred;
+  std::uint32_t pred2;
+  std::uint32_t cost;
+  std::uint16_t store_flags;
+  std::uint8_t arc;
+  std::uint8_t pred_arc;
+  // Open labels only.
+  std::uint16_t search_flags;
+  std::int8_t turn;
+  std::uint8_t spare;
+  std::uint32_t arc_word;
+  std::uint32_t estimate;
+  std::uint32_t open_parent, open_left, open_right;  // open set (block indexes)
+};
+inline constexpr std::uint32_t MDB_ROUTE_CLOSED_BYTES = 20;
+
+// Store flags.
+enum : std::uint16_t {
+  MDB_LABEL_SUCC_MASK = 0x7,
+  MDB_LABEL_CLASS_SHIFT = 3,
+  MDB_LABEL_CLASS_MASK = 0x18,
+  MDB_LABEL_PRED_SEED = 1u << 5,
+  MDB_LABEL_BACKWARD = 1u << 6,
+  MDB_LABEL_CHAIN_CUT = 1u << 7,
+  MDB_LABEL_SEED = 1u << 8,
+  MDB_LABEL_LEVEL_SHIFT = 9,
+  MDB_LABEL_CHECKPOINT_SHIFT = 12,
+};
+inline std::uint32_t MDB_route_label_class(const MDB_route_label* l) {
+  return (l->store_flags >> MDB_LABEL_CLASS_SHIFT) & 3;
+}
+inline std::uint32_t MDB_route_label_succ(const MDB_route_label* l) {
+  return l->store_flags & MDB_LABEL_SUCC_MASK;
+}
+
+// Closed table: 2^B bucket roots (handles) of trees ordered by key and
+// heaped by removability.
+struct MDB_route_closed_table {
+  std::uint32_t* roots;
+  std::uint32_t bucket_mask;
+};
+
+struct MDB_route_store_stats {
+  std::uint32_t closed, lookups, compactions, max_open;
+  std::uint8_t reclaimed;
+  std::uint32_t map_hits, map_misses;
+};
+
+// A position record of a label report.
+struct MDB_route_label_pos {
+  std::int32_t lat, lon;
+  std::uint32_t node_offset;  // 24 bits
+  std::uint8_t kind;          // 255
+  std::int32_t value;         // -1
+  std::uint32_t zero[2];
+};
+using MDB_route_progress_fn = bool (*)(std::int32_t phase, const MDB_route_label_pos* first,
+                                       const MDB_route_label_pos* second, std::int32_t percent,
+                                       void* context);
+using MDB_route_progress_long_fn = bool (*)(std::int32_t phase, const MDB_route_label_pos* first,
+                                            const MDB_route_label_pos* second, std::int32_t percent,
+                                            void* context, std::int32_t extra);
+
+// Where a map's descriptor comes from; enough to build it again.
+struct MDB_route_slot_entry {
+  MDB_route_slot_entry* next;
+  const MDB_platform_type* platform;
+  char map_name[16];
+  std::uint32_t map_id;
+  std::uint32_t node_length;
+  std::int16_t slot;
+  std::uint8_t flags;  // descriptor flags; bit 3: counted as open
+  std::uint8_t rounding_bits;
+};
+
+struct MDB_route_map_table {
+  MDB_route_map_desc** slots;
+  std::uint8_t* desc_top;  // descriptors are stored downward from here
+  MDB_route_slot_entry* recent;  // most recently used first
+  std::uint32_t space_left;
+  std::uint16_t stored, used, open, max_open;
+  std::uint16_t max_maps, spare;
+  std::uint8_t node_bits;
+};
+
+struct MDB_route_ctx;
+// Seams of the search's open set: remove a label from a direction's open
+// set; visit its open labels in key order (then the pending list).
+using MDB_route_open_remove_fn = void (*)(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
+using MDB_route_open_visit_fn = void (*)(MDB_route_ctx* ctx, int dir,
+                                         void (*visit)(MDB_route_ctx*, int, MDB_route_label*));
+
+// The parts of the route control block that the label store, the closed
+// tables and the map table own. Direction 0 forward, 1 backward; closed[2]
+// is the scratch table of reclamation.
+struct MDB_route_ctx {
+  MDB_route_params* params;
+  MDB_label_store store;
+  MDB_route_closed_table closed[3];
+  std::uint32_t open_count[2];
+  std::uint8_t pruned[2];
+  std::uint8_t reclaim_first;
+  MDB_route_map_table maps;
+  MDB_route_store_stats* stats;
+  MDB_route_progress_fn progress_cb;
+  MDB_route_progress_long_fn progress_long_cb;
+  void* progress_ctx;
+  std::int32_t percent;
+  MDB_route_open_remove_fn open_remove;
+  MDB_route_open_visit_fn open_visit;
+  std::uint32_t class0_factor;  // mode-2 class factor of class 0 (set-up); 1 default
+  const MDB_date* date;         // of the departure, for the restriction conditions
+  std::int32_t minutes;         // of the day; -1 none
+  // Time along the route: a node's conditions are tested at the departure
+  // plus the straight distance from `start` times `time_factor` (set up by
+  // the search; 0 tests every node at the departure).
+  scposn_type start;
+  std::uint32_t time_factor;
+};
+
+// Lays out the closed tables, the map slots and the label store over the
+// buffer: 1 for a null buffer or parameter block, 2 when it is too small.
+int MDB_route_ctx_init(MDB_route_ctx* ctx, MDB_route_params* params, void* buffer,
+                       std::uint32_t length);
+
+MDB_route_label* MDB_route_label_alloc(MDB_route_ctx* ctx, int dir);
+int MDB_route_label_close(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
+
+// Closed tables.
+MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* ctx, int table, std::uint32_t handle);
+void MDB_route_closed_remove(MDB_route_ctx* ctx, int table, std::uint32_t handle);
+MDB_route_label* MDB_route_closed_find(MDB_route_ctx* ctx, int table, std::uint32_t node,
+                                       std::uint32_t pred, std::uint8_t arc,
+                                       std::uint32_t* handle = nullptr);
+std::uint32_t MDB_route_closed_first_of(MDB_route_ctx* ctx, int table, std::uint32_t node);
+std::uint32_t MDB_route_closed_next_of(MDB_route_ctx* ctx, int table, std::uint32_t handle);
+// In-order walk of one bucket: first (handle 0 starts) and next.
+std::uint32_t MDB_route_closed_first(MDB_route_ctx* ctx, int table, std::uint32_t bucket);
+std::uint32_t MDB_route_closed_next(MDB_route_ctx* ctx, std::uint32_t handle);
+// Moves a record up or down after its removability changed.
+void MDB_route_closed_reposition(MDB_route_ctx* ctx, int table, std::uint32_t handle);
+// Drops the bucket roots that are removable; true when any went.
+bool MDB_route_remove_removable(MDB_route_ctx* ctx, int dir, bool cascade);
+// 0, or 2 when a record of the top block cannot move.
+int MDB_route_compact(MDB_route_ctx* ctx);
+// Forgets the labels of a direction off the kept chains; true when any went.
+bool MDB_route_reclaim(MDB_route_ctx* ctx, int dir, int mode);
+
+MDB_route_label* MDB_route_oldest_ancestor(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
+void MDB_route_release_succ(MDB_route_ctx* ctx, int dir, const MDB_route_label* label);
+int MDB_route_report_label(MDB_route_ctx* ctx, std::int32_t event, const MDB_route_label* label,
+                           const std::uint32_t* pred);
+int MDB_route_report_label_long(MDB_route_ctx* ctx, std::int32_t event,
+                                const MDB_route_label* label, const std::uint32_t* pred,
+                                std::int32_t extra);
+
+// ---------------------------------------------------------------------------
+// Routing graph: node ids and the map table
+// ---------------------------------------------------------------------------
+
+inline std::uint32_t MDB_route_node_id(std::uint32_t slot, std::uint32_t offset,
+                                       std::uint32_t bits = 24) {
+  return (slot << bits) | (offset & ((1u << bits) - 1));
+}
+inline bool MDB_route_same_map(std::uint32_t a, std::uint32_t b, std::uint32_t bits = 24) {
+  return static_cast<std::uint16_t>(a >> bits) == static_cast<std::uint16_t>(b >> bits);
+}
+
+// Descriptor flags.
+enum : std::uint8_t {
+  MDB_DESC_ROUTABLE = 0x03,  // bits 0 and 1: routable, its NOD files are opened
+  MDB_DESC_KEEP_OPEN = 0x04,
+};
+
+// Opens the map's NOD subfile into `desc`, which then owns both handles.
+int MDB_route_desc_open(MDB_route_map_desc* desc, const MDB_platform_type* platform,
+                        const char* map_name, std::uint32_t map_id, std::uint8_t rounding_bits);
+// Closes both handles (when bits 0 and 1 are set) and clears the flags.
+int MDB_route_desc_release(MDB_route_map_desc* desc);
+
+int MDB_route_add_map(MDB_route_ctx* ctx, MDB_route_map_desc* desc, std::uint16_t* slot,
+                      bool keep_open);
+MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* ctx, std::uint16_t slot, bool open);
+std::uint16_t MDB_route_find_map_slot(const MDB_route_map_table* table, std::uint32_t map_id);
+int MDB_route_open_nod(MDB_route_ctx* ctx, std::uint16_t slot);
+// Releases every routable descriptor but those of the listed maps.
+int MDB_route_release_maps(MDB_route_ctx* ctx, const std::uint32_t* keep, std::uint32_t count);
+
+// ---------------------------------------------------------------------------
+// Restrictions and vehicle limits
+// ---------------------------------------------------------------------------
+//
+// A node's restriction area starts at its restriction position (right after
+// its arc list): a 16-bit length of the records, a 16-bit length of the
+// whole area after these four bytes, the records, then the condition and
+// value lists they point at. A record, least significant bit first in whole
+// bytes: the 24-bit header (bits 0-3 kind, 4-7 and 18-23 the subtype, bit 8
+// a condition list, bits 9-10 exemption bits 8-9, bit 11 a byte of
+// exemption bits 0-7 follows, bit 12 both directions, bits 13-17 nodes - 1);
+// that byte; 16 bits per chain node (bit 15: the node lies value & 0x7FFF
+// offset units before the record's own node; else an index into its group's
+// target table); 8 bits per chain arc (road-link indexes of the own group);
+// with a condition list its 16-bit offset from the first record; for kind 15
+// with subtype low bits 1, kind 12 with low bits 1 or 2 and kind 10 a 16-bit
+// value-list offset (bit 15: a value follows). Kind 10 value lists hold the
+// charge and the zone id (32 bits each).
+//
+// Chains are written in the order of travel, n0 to nk. The forward search
+// reads a record at the node where its last arc leaves (nk-1), matching it
+// from its end; the backward search at the node where its first arc ends
+// (n1), matching it from its start: a chain of three nodes lies at its
+// middle node for both.
+
+struct MDB_route_restr {
+  std::uint8_t kind;
+  std::uint16_t subtype;  // 10 bits
+  std::uint8_t conditions;
+  std::uint8_t both_ways;
+  std::uint16_t exempt;  // vehicle types 0-9
+  std::uint8_t node_count;
+  std::uint32_t nodes[32];  // node offsets of the map
+  std::int32_t roads[31];
+  std::uint32_t cond_pos;   // file position, 0 none
+  std::uint32_t value_pos;  // file position, 0 none
+  std::uint8_t value_flag;
+  std::uint32_t area_end;
+};
+
+struct MDB_route_restr_iter {
+  const MDB_route_map_desc* desc;
+  MDB_route_ctl* ctl;
+  MDB_route_group group;
+  std::uint32_t node;  // the records' own node offset
+  std::uint32_t pos, records_end, data_start, area_end;
+};
+
+// The first and the next record of a node; 3 at the end of its list, 1 for
+// a record or a chain node outside the node section or the area.
+int MDB_route_restr_first(const MDB_route_map_desc* desc, MDB_route_ctl* ctl,
+                          const MDB_route_group* group, std::uint32_t node,
+                          std::uint32_t restr_pos, MDB_route_restr_iter* iter,
+                          MDB_route_restr* rec);
+int MDB_route_restr_next(MDB_route_restr_iter* iter, MDB_route_restr* rec);
+
+// True when the conditions put the restriction in force; `minutes` null
+// tests the date only.
+bool MDB_route_condition_holds(const MDB_date* date, const std::uint16_t* minutes,
+                               const MDB_route_condition* items, std::uint32_t count);
+// Reads the record's condition list and tests it at the control block's
+// date and time; a record without conditions is in force. The _at form tests
+// a record met at a node of the path: a node within 60 minutes of the start
+// at 15 minutes before and 15 after its time, a later one by its date only.
+int MDB_route_restr_in_force_at(const MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
+                                const MDB_route_restr* rec, const scposn_type* node,
+                                bool* in_force);
+int MDB_route_restr_in_force(const MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
+                             const MDB_route_restr* rec, bool* in_force);
+// True when the record does not apply (exempt vehicle, switched-off kind,
+// a vehicle limit the vehicle passes).
+bool MDB_route_restr_skipped(const MDB_route_params* params, const MDB_route_restr* rec,
+                             const MDB_route_limit* limit, const MDB_route_arc* arc);
+// True when the vehicle passes the record's limit.
+bool MDB_route_vehicle_blocked(const MDB_route_restr* rec, const MDB_route_limit* limit,
+                               const MDB_route_params* params);
+// 0 no effect, -1 prohibited, else the penalty in cost units.
+std::int32_t MDB_route_restriction_penalty(const MDB_route_restr* rec, const MDB_route_ctx* ctx,
+                                           const MDB_route_limit* limit);
+
+// The turn over arc `arc` leaving the node of label `label` (whose node
+// record and group are given, restriction position from the arc reader):
+// penalty 0, a penalty, or -1 prohibited; kind-3 records without conditions
+// change the arc's one-way flags. 1 for a malformed record.
+int MDB_route_turn_restricted(MDB_route_ctx* ctx, int dir, const MDB_route_label* label,
+                              MDB_route_arc* arc, const MDB_route_node* node,
+                              const MDB_route_group* group, std::uint32_t restr_pos,
+                              std::uint32_t expected, std::int32_t* penalty);
+
+// Lowers the arc's speed class and sub-step to the speed limits of the
+// node's records that match it.
+int MDB_route_arc_speed_limit(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
+                              const MDB_route_node* node, const MDB_route_group* group,
+                              std::uint32_t restr_pos, MDB_route_arc* arc);
+
+// Charges of a finished path, collected into a record of the caller's; the
+// zone list is the caller's memory.
+struct MDB_route_charges {
+  std::int32_t total;
+  std::uint32_t* zones;  // sorted, no duplicates
+  std::uint32_t zone_count, zone_capacity;
+};
+// The kind-10 records of the node that match the arc from `from` to `to`
+// (node offsets); 2 when the zone list is full.
+int MDB_route_collect_charges(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
+                              const MDB_route_node* node, const MDB_route_group* group,
+                              std::uint32_t restr_pos, std::uint32_t from, std::uint32_t to,
+                              MDB_route_charges* charges);
+
+// ---------------------------------------------------------------------------
+// Road snapping
+// ---------------------------------------------------------------------------
+
+// The nearest-line search of the map between `inner` and `radius` (map
+// units) around the position; an inner radius of 0 or less excludes nothing.
+void MDB_set_search_area(MDB_work_area_tag_type* ctx, const scposn_type* p, std::int32_t radius,
+                         std::int32_t inner);
+
+// A road position for the road locator: in the road and the point, out the
+// distance along the road to the road's point nearest to it and the road's
+// length.
+struct MDB_road_locator {
+  std::int32_t road_ref;
+  scposn_type point;
+  std::uint32_t distance;
+  std::uint32_t length;
+};
+int MDB_road_locate(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                    MDB_road_locator* locator);
+
+// Metres as map units (107 a metre), in 64 bits and clamped to 2^30 units, a
+// quarter of the circle.
+std::int32_t MDB_route_metres_to_units(std::uint32_t metres);
+// The outer radii of the growing search rings of a radius in metres: 400 m
+// (or the radius), then five times the last, up to the radius; their number.
+std::uint32_t MDB_route_snap_rings(std::uint32_t metres, std::int32_t* outer, std::uint32_t capacity);
+
+struct MDB_route_snap_query {
+  std::int32_t lat, lon;
+  std::uint32_t radius;  // metres
+  const MDB_nearest_line_type* candidate;  // only this one when given
+  std::uint32_t preferred_label;  // 0 and -1 none
+  std::uint8_t keep_point;
+  std::uint8_t side_selector;
+  std::uint8_t heading;
+  std::uint8_t heading_valid;
+  std::uint8_t request[2];
+  std::uint8_t snap_option;
+  std::uint8_t unused;
+  std::uint32_t host_value;
+  const MDB_route_params* params;
+  const void* unused2;
+  const std::uint32_t* road_hint;
+};
+
+struct MDB_route_end_point {
+  std::int32_t lat, lon;
+  std::int32_t node_a, node_b;  // -1 none
+  std::int16_t nodes_before, node_b_index;
+  std::uint32_t distance_a, distance_b;
+  std::uint8_t heading_a, heading_b;
+  std::uint8_t host_a, host_b;
+  std::uint32_t flags;
+  std::int16_t shape_word;
+  std::uint32_t label;
+  std::int32_t road;
+  std::uint32_t line_ref;
+  std::uint16_t segment, point;
+  std::uint32_t point_lat, point_lon;
+  std::uint32_t road_offset;
+  std::uint32_t map_id;
+  std::int32_t candidate_distance;
+  std::uint32_t chosen_distance;
+};
+
+// End-point flags.
+enum : std::uint32_t {
+  MDB_END_SIDE_A = 1u << 1,
+  MDB_END_SIDE_B = 1u << 2,
+  MDB_END_MOVED = 1u << 10,
+};
+
+// Compass bearing between two positions, 1/256 turn.
+std::uint8_t MDB_route_heading(const scposn_type* from, const scposn_type* to);
+bool MDB_route_candidate_compare(const MDB_nearest_line_type* a, const MDB_nearest_line_type* b);
+// Lowers the distances of the candidates on a preferred road by 1070 units
+// (short distances become ranks 1, 2, ...) and sorts them when any was;
+// true when any was.
+bool MDB_route_rank_preferred(MDB_nearest_line_type* candidates, const bool* preferred,
+                              std::uint32_t count);
+int MDB_route_snap_ring(MDB_work_area_tag_type* ctx, const MDB_route_snap_query* query,
+                        MDB_uline_type* line, std::uint32_t mode,
+                        MDB_nearest_line_type* candidates, std::uint32_t count);
+int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc,
+                             const MDB_route_snap_query* query, MDB_uline_type* line,
+                             std::uint32_t mode, const MDB_nearest_line_type* candidate,
+                             MDB_route_end_point* end);
+// Places the position onto the nearest suitable road of the map (its
+// routing descriptor `desc`): 0 with the end point and the accepted
+// candidate, 3 when no road qualifies, or a read status.
+int MDB_route_snap(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc,
+                   const MDB_route_snap_query* query, MDB_uline_type* line, std::uint32_t mode,
+                   MDB_nearest_line_type* candidate_io, MDB_route_end_point* end);
+
+// The stretch of a road between two nodes (offsets) as its restriction
+// records at both nodes see it, at the parameter block's departure: per
+// direction (0 towards node a, 1 towards node b) whether a one-way record
+// closes it and the lowest speed class and sub-step of its speed limits.
+struct MDB_route_segment_eval {
+  std::uint8_t closed[2];
+  std::uint8_t limited[2];
+  std::uint8_t speed_class[2], sub_step[2];
+};
+int MDB_route_segment_restrictions(const MDB_route_params* params, const MDB_route_map_desc* desc,
+                                   std::uint32_t node_a, std::uint32_t node_b,
+                                   MDB_route_segment_eval* eval);
+
+// ---------------------------------------------------------------------------
+// Arc and turn costs
+// ---------------------------------------------------------------------------
+//
+// Unsigned 32-bit arithmetic with truncating divisions, as the search's
+// costs are compared against stored labels; products that could pass 32 bits
+// are formed in 64 bits and saturate, so a large cost never wraps into a
+// small one. The minimum-length parameter of the sharp-turn flag is the
+// block's `no_shortcut`. The mode-2 speed-change cost is not applied yet
+// (the consumption tables are all 1 by default, where it is 0 between equal
+// speeds).
+
+// Per speed class, computed from the block's class speed t (0.1 m/s).
+struct MDB_route_class_speed {
+  std::uint16_t mps;          // (t + 5) / 10
+  std::uint32_t time_factor;  // 10240 / t, 0 when t is 0
+  std::uint16_t mph, kmh;
+};
+
+// The cost values of the control block, set up once per calculation.
+struct MDB_route_costs {
+  const MDB_route_params* params;
+  MDB_route_class_speed speeds[8];
+  std::uint32_t weight_average;    // of the four class weights
+  std::uint32_t heuristic_factor;  // 10240 / reference speed / 10 (37 for 27)
+  std::uint32_t lon_scale;         // cosine of the search latitude, Q31
+  std::uint8_t side_flag;          // NOD format flag bit 8 of the current map
+  bool in_bridge;                  // the current map is the request's bridge map
+  std::uint16_t map_count;         // maps in the table
+  std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
+};
+
+void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params);
+
+// Metres between two positions (2^32 units per turn); `lon_scale` as above.
+std::uint32_t MDB_route_distance(const scposn_type* a, const scposn_type* b,
+                                 std::uint32_t lon_scale);
+// Seconds to cover `distance` metres at a class, sub-step (7: class speed)
+// and unit (mph non-zero).
+std::uint32_t MDB_route_travel_time(const MDB_route_costs* costs, std::uint32_t sub_step,
+                                    std::uint32_t speed_class, int mph, std::uint32_t distance);
+
+// The turn from the arc into a node onto the arc out of it. Headings are the
+// directions of travel (a straight continuation has equal headings).
+struct MDB_route_turn_query {
+  std::uint8_t in_class, in_step, in_mph;
+  std::uint8_t out_class, out_step, out_mph;
+  std::uint8_t in_road_class, out_road_class;
+  std::uint8_t in_heading, out_heading;
+  bool in_one_way, out_one_way;
+  bool in_marker, out_marker;  // arc flag bit 3
+  bool backward;
+  std::uint32_t arc_count;  // arcs at the node
+};
+// Sets *sharp for a sharp turn the caller may have to drop.
+std::uint32_t MDB_route_turn_cost(const MDB_route_costs* costs, const MDB_route_turn_query* q,
+                                  bool* sharp);
+
+// The cost of crossing the node's other arcs; `in_index` and `out_index`
+// (-1 for none) name the two arcs used, which never count.
+struct MDB_route_junction_query {
+  const MDB_route_arc* arcs;
+  std::uint32_t count;
+  int in_index, out_index;
+  std::uint8_t in_heading, out_heading;
+  std::uint8_t out_class, out_road_class;
+  bool backward;
+};
+std::uint32_t MDB_route_junction_cost(const MDB_route_costs* costs,
+                                      const MDB_route_junction_query* q);
+
+// The second junction term: from `far_node` along `road` in the direction
+// bit `against`, the junction cost of each node (of its first 8 arcs), until
+// the road has no further arc, after 64 nodes, or back at `far_node` (a ring
+// road). 0 or a read status.
+int MDB_route_second_junction(const MDB_route_costs* costs, const MDB_route_map_desc* desc,
+                              MDB_route_ctl* ctl, std::uint32_t far_node, std::uint32_t road,
+                              bool against, std::uint32_t* cost);
+
+// The weighted cost of an arc of travel cost `cost`. `avoid_penalty` is the
+// avoidance penalty that applies to the arc (0 none, -1 barred). Returns -1
+// for a barred arc.
+struct MDB_route_arc_query {
+  std::uint32_t cost;
+  std::uint32_t flags;  // arc flags
+  std::uint8_t level_class, prev_level_class;  // 0-3
+  bool backward;
+  bool avoid_applies;
+  std::int32_t avoid_penalty;
+};
+std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_arc_query* q);
+
+// An avoided area of the parameter block: a 36-byte entry whose first 16
+// bytes are the box; the rest is the owner's.
+struct MDB_route_avoided_area {
+  MDB_rect_type box;
+  std::uint8_t owner[20];
+};
+static_assert(sizeof(MDB_route_avoided_area) == 36);
+
+// The avoidance penalty of an arc ending at `end`: the block's
+// `avoid_penalty` (-1 bars) when an avoided area holds the position, scaled by
+// the cost mode; 0 when none applies.
+std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const scposn_type* end);
+
+// The U-turn manoeuvre over a short arc: P's turn angle `a` and this turn's
+// `b`. Returns -1 when the arc is dropped, else adds to *extra the multiple of
+// `turn` it costs (0 when the manoeuvre does not hold).
+int MDB_route_uturn_manoeuvre(const MDB_route_costs* costs, std::uint8_t a, std::uint8_t b,
+                              std::uint32_t turn, std::int64_t* extra);
+
+// The new label's g: the predecessor's g plus time, turn, junction, the
+// restriction penalty and the extra terms, the extra counted once; a negative
+// sum becomes 0 and a sum past 32 bits saturates.
+std::uint32_t MDB_route_successor_g(std::uint32_t prev_g, std::uint32_t time, std::uint32_t turn,
+                                    std::uint32_t junction, std::int32_t restriction,
+                                    std::int64_t extra);
+// The estimate h from `metres` (straight distance plus corridor distance).
+std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t metres);
+
+// ---------------------------------------------------------------------------
+// Map choice
+// ---------------------------------------------------------------------------
+
+// A candidate map, filled by the host's map enumeration.
+struct MDB_route_map_item {
+  std::uint8_t basemap;  // non-zero: an overview map
+  std::uint32_t data_source;
+  char name[11];
+  std::uint8_t priority;  // higher first
+  std::uint16_t family;
+  std::uint32_t map_id;
+  std::uint32_t flags;  // bit 14: routable
+  MDB_rect_type bounds;
+  std::uint16_t product_version, product_code;
+  // Set by the engine for each end: the position to test and the family to
+  // prefer (null for none).
+  const scposn_type* test_position;
+  const std::uint16_t* prefer_family;
+  std::uint8_t filter;  // set by the map choice's optional item filter
+};
+
+inline constexpr std::uint32_t MDB_ROUTE_ITEM_ROUTABLE = 0x4000;
+
+// -1 when a comes before b, 1 when after, 0 when they rank alike (the list
+// order decides).
+int MDB_route_item_order(const MDB_route_map_item* a, const MDB_route_map_item* b);
+
+// Next candidate map into *item: 0 gives one, non-zero ends the enumeration.
+using MDB_route_enum_maps_fn = int (*)(void* ctx, int first, MDB_route_map_item* item);
+using MDB_route_item_filter_fn = std::uint8_t (*)(void* ctx, const MDB_route_map_item* item);
+
+// Enumerates the candidate maps into `items` (capacity slots) and keeps the
+// routable ones whose bounds overlap the start or the goal box. Counts every
+// routable map in params->max_maps (capped at what the node ids can number)
+// and sets params->mixed_products when the detail maps are of more than one
+// family or product. 2 when an item finds no free slot.
+int MDB_route_collect_maps(MDB_route_params* params, MDB_route_enum_maps_fn enum_maps,
+                           void* enum_ctx, MDB_route_item_filter_fn filter, void* filter_ctx,
+                           const MDB_rect_type* start_box, const MDB_rect_type* goal_box,
+                           MDB_route_map_item* items, std::uint32_t capacity,
+                           std::uint32_t* kept);
+
+// ---------------------------------------------------------------------------
+// Boundary continuation
+// ---------------------------------------------------------------------------
+
+// The boundary node of this map at `position`, from the table chosen by
+// `level`: 0 with *node the node offset; 3 when the table is empty or does not
+// hold the position (*node -1); 1 for an entry size of 0 or too small for its
+// fields, or a table that passes the end of its file; a read status.
+int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type* position,
+                              std::int32_t* node, std::uint32_t level);
+
+// ---------------------------------------------------------------------------
+// Look-ahead checks
+// ---------------------------------------------------------------------------
+
+inline constexpr std::uint16_t MDB_LABEL_RESTRICTED_ARC = 1u << 11;  // search flags
+
+// Sets the child's chain counter (top byte of its arc word): 0 when the child
+// has the restricted-arc marker; 1 when the parent has it and `marker` is
+// not -1; else the parent's counter plus 1 when that is not 0 (at most 255);
+// else 0.
+void MDB_route_chain_count(const MDB_route_label* parent, MDB_route_label* child, int marker);
+
+// A point of a chain: node offset (-1 none), road (-1 none), map, position.
+struct MDB_route_chain_ref {
+  std::int32_t node;
+  std::int32_t road;
+  std::uint32_t map_id;
+  scposn_type position;
+};
+
+// Follows the road from `start` in `desc` (direction 0 forward, 1 backward)
+// for at most loop_check_km kilometres and 256 nodes. *result is 1 when it
+// leads back to the reference road within the limit. The walk takes a node's
+// only arc onward (other than the one back), else the first onward arc of
+// its road; it ends without a result where the road ends, at the map's edge,
+// at an arc an avoidance bars, or when the readers find no or too many arcs.
+// The far end of an arc is its target node's position.
+int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain_ref* ref,
+                         int direction, std::uint32_t level, const MDB_route_map_desc* desc,
+                         const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result);
+
+// Appends to arcs[*added...] (up to `capacity` in all) a continuation arc for
+// node A and then node B of `end` (each when not -1) whose largest arc level
+// is at least `level`: target the node, road the end's road (0xFFFFFF when
+// unknown), index 255, the node's level in the level and road-class fields,
+// the direction bit for node B when the road is known, and as length the
+// metres from `boundary` to the node. 0, 2 when the arcs are full, or a read
+// status.
+int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* added,
+                                MDB_route_arc* arcs, std::uint32_t capacity,
+                                const MDB_route_map_desc* desc, std::uint32_t level,
+                                const scposn_type* boundary, const MDB_route_costs* costs,
+                                MDB_route_ctl* ctl);

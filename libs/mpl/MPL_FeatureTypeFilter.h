@@ -31,6 +31,17 @@ struct FeatureType_t {
     return f;
   }
 
+  bool HasSubtype(std::uint32_t subtype) const { return (subtypes & SubtypeBit(subtype)) != 0; }
+  void AddSubtypes(std::uint32_t mask) { subtypes |= mask; }
+  void RemoveSubtypes(std::uint32_t mask) { subtypes &= ~mask; }
+  // The mask's four bytes, then the type's two, little-endian: the entry as
+  // the engine's filter lists hold it.
+  void AppendTo(std::vector<std::uint8_t>& bytes) const {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(subtypes >> (8 * i)));
+    bytes.push_back(static_cast<std::uint8_t>(type));
+    bytes.push_back(static_cast<std::uint8_t>(type >> 8));
+  }
+
   friend bool operator==(const FeatureType_t&, const FeatureType_t&) = default;
 
   std::uint16_t type;

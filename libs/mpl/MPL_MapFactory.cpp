@@ -15,6 +15,7 @@
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_MapStateSaver.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
+#include "mpl/MPL_Utilities.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Region.h"
 #include "win/WIN_Locale.h"
@@ -61,21 +62,6 @@ std::wstring ImageNameOf(std::uint32_t id) {
   wchar_t name[16];
   std::swprintf(name, std::size(name), L"%08u", id);
   return name;
-}
-
-geo::Box_t WidenBoxByResolution(const geo::Box_t& box, const Map_t& basemap) {
-  if (box.IsEmpty()) return box;
-  const std::uint8_t bits = basemap.GetFirstLevel();
-  const std::int64_t unit = bits >= 32 ? 1 : std::int64_t(1) << (32 - bits);
-  const std::int64_t north = std::min<std::int64_t>(box.GetNorth() + unit, 1 << 30);
-  const std::int64_t south = std::max<std::int64_t>(box.GetSouth() - unit, -(1 << 30));
-  std::int32_t east = static_cast<std::int32_t>(static_cast<std::uint32_t>(box.GetEast()) + std::uint32_t(unit));
-  std::int32_t west = static_cast<std::int32_t>(static_cast<std::uint32_t>(box.GetWest()) - std::uint32_t(unit));
-  if ((box.GetEast() >= box.GetWest()) != (east >= west) || unit >= (std::int64_t(1) << 31)) {
-    east = box.GetEast();
-    west = box.GetWest();
-  }
-  return geo::Box_t(static_cast<std::int32_t>(north), static_cast<std::int32_t>(south), east, west);
 }
 
 // --- the implementation ------------------------------------------------------------
@@ -169,7 +155,7 @@ class MapFactoryImpl_t {
   void FindMapsInBox(const geo::Box_t& box, MapsInView_t& out) {
     out.clear();
     if (!basemap.IsOpen()) return;
-    for (const auto& [mapId, area] : index.Query(WidenBoxByResolution(box, basemap))) out.emplace(mapId, *area);
+    for (const auto& [mapId, area] : index.Query(ExpandBoxByMapUnit(box, basemap))) out.emplace(mapId, *area);
   }
 
   std::atomic<int> references{0};

@@ -41,11 +41,6 @@ using SortInfoSource_t = SortInfo_t (*)(std::uint32_t productKey);
 void SetSortInfoSource(SortInfoSource_t source);
 SortInfo_t GetSortInfo(std::uint32_t productKey);
 
-// The box widened by one unit of the basemap's first data level (2^(32 -
-// bits)) on every side: latitudes stop at the poles, longitudes stay as they
-// were when widening would turn their order round.
-geo::Box_t WidenBoxByResolution(const geo::Box_t& box, const Map_t& basemap);
-
 // The image name of a leaf or map id: 8 decimal digits.
 std::wstring ImageNameOf(std::uint32_t id);
 

@@ -82,12 +82,7 @@ void WriteExchangeLog(const std::string& request, const std::string& reply) {
 void ServerSession_t::PostReport(const std::wstring& objectPath, const xml::Wildcard_t& request,
                                  xml::WildcardPtr_t& reply, xml::SchemaMap_t schemaLocations,
                                  const std::string& subject1, const std::string& subject2) {
-  std::string requestText;
-  {
-    xml::OStringStream_t stream;
-    request.WriteDocument(stream);
-    requestText = stream.GetString();
-  }
+  const std::string requestText = WriteRequestDocument(request);
   const std::string form = "subject=" + subject1 + " " + subject2 + "&" + "body=" + UrlEncode(requestText);
   TextHttpFile_t file(m_server, m_session);
   file.AddRef();  // a local object: no reference may delete it
@@ -96,14 +91,26 @@ void ServerSession_t::PostReport(const std::wstring& objectPath, const xml::Wild
   file.Post(true, kVerbPost, objectPath, &replyText, cancel, form, nullptr);
   const std::string text = replyText.IsSet() ? replyText.Get() : std::string();
   WriteExchangeLog(requestText, text);
+  ReadReplyDocument(requestText, text, schemaLocations, reply);
+}
+
+std::string WriteRequestDocument(const xml::Wildcard_t& request) {
+  xml::OStringStream_t stream;
+  request.WriteDocument(stream);
+  return stream.GetString();
+}
+
+void ReadReplyDocument(const std::string& requestText, const std::string& replyText,
+                       const xml::SchemaMap_t& schemaLocations, xml::WildcardPtr_t& reply) {
   reply = xml::WildcardPtr_t();
   try {
-    xml::IStringStream_t stream(text, schemaLocations);
+    xml::IStringStream_t stream(replyText, schemaLocations);
     reply.Read(stream);
   } catch (const xml::Exception_t&) {
     reply = xml::WildcardPtr_t();
-    if (text.compare(0, 3, "400") == 0) throw InvalidRequest_t(__FILE__, __LINE__, CanonicalizeUrl(requestText));
-    throw InvalidResponse_t(__FILE__, __LINE__, CanonicalizeUrl(requestText), CanonicalizeUrl(text));
+    if (replyText.compare(0, 3, "400") == 0)
+      throw InvalidRequest_t(__FILE__, __LINE__, CanonicalizeUrl(requestText));
+    throw InvalidResponse_t(__FILE__, __LINE__, CanonicalizeUrl(requestText), CanonicalizeUrl(replyText));
   }
 }
 

@@ -48,6 +48,14 @@ class ServerSession_t {
   std::wstring m_baseUrl;
 };
 
+// A request document as the text a post sends.
+std::string WriteRequestDocument(const xml::Wildcard_t& request);
+// Parses a reply text into `reply` (emptied first): a text that is no
+// document of the schemas raises InvalidRequest_t when it begins with "400",
+// else InvalidResponse_t, each carrying the canonicalised texts.
+void ReadReplyDocument(const std::string& requestText, const std::string& replyText,
+                       const xml::SchemaMap_t& schemaLocations, xml::WildcardPtr_t& reply);
+
 // The request and reply texts of a post, in the exchange log "XMLDebug.txt"
 // of the per-user log folder, only while the debug log is switched on; the
 // user's e-mail address is withheld.

@@ -102,6 +102,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // Appends a clone of the action when a journal records.
   void RecordAction(const jnl::Action_t& action);
   unsigned GetChangeFlags() const { return m_changeFlags; }
+  // Grows with every change of any table: what was read of the tables at
+  // one version is still so while it lasts.
+  std::uint64_t GetTableVersion() const { return m_tableVersion; }
   // A journal's transaction is being replayed and is not finished: undo and
   // redo restore keys exactly, without automatic renaming.
   bool IsReplayingOpenTransaction() const;

@@ -18,11 +18,6 @@ namespace vdb {
 
 namespace {
 
-bool BoxesMeet(const geo::Box_t& a, const geo::Box_t& b) {
-  return !a.IsEmpty() && !b.IsEmpty() && a.GetNorth() >= b.GetSouth() && b.GetNorth() >= a.GetSouth() &&
-         a.OverlapsLongitude(b);
-}
-
 bool BoxHolds(const geo::Box_t& box, const geo::Position_t& position) {
   return !box.IsEmpty() && box.GetSouth() <= position.GetLatitude() && position.GetLatitude() <= box.GetNorth() &&
          box.ContainsLongitude(position.GetLongitude());
@@ -64,13 +59,13 @@ static Database_t::RouteKeySet_t FindRoutes(const Database_t& database, const im
     const RouteId_t& key = entry->first;
     const Route_t& route = entry->second;
     if (!filter.AcceptRoute(key)) continue;
-    if (BoxesMeet(route.bounds, query)) {
+    if (route.bounds.Meets(query)) {
       bool hit = false;
       for (const RoutePoint_t& point : route.points) {
         const auto& positions = point.path.polyline.GetPoints();
-        if (!BoxesMeet(point.path.bounds, query) || positions.size() == 1) continue;
+        if (!point.path.bounds.Meets(query) || positions.size() == 1) continue;
         for (std::size_t i = 0; i + 1 < positions.size() && !hit; ++i)
-          hit = BoxesMeet(geo::Box_t::FromCorners(positions[i], positions[i + 1]), query) &&
+          hit = geo::Box_t::FromCorners(positions[i], positions[i + 1]).Meets(query) &&
                 pairTest(positions[i], positions[i + 1]);
         if (hit) break;
       }
@@ -107,16 +102,16 @@ Database_t::RouteKeySet_t Database_t::FindRoutesNear(const geo::Circle_t& circle
 Database_t::TrackKeySet_t Database_t::FindTracksInBox(const geo::Box_t& box, const FilterIntf_t& filter) const {
   TrackKeySet_t found;
   for (const auto& [key, track] : m_tracks) {
-    if (!filter.AcceptTrack(key) || !BoxesMeet(track.GetSummary().bounds, box)) continue;
+    if (!filter.AcceptTrack(key) || !track.GetSummary().bounds.Meets(box)) continue;
     bool hit = false;
     for (const Track_t::Chunk_t& chunk : track.GetChunks()) {
       const auto& points = chunk.GetPoints();
-      if (points.empty() || !BoxesMeet(chunk.GetSummary().bounds, box)) continue;
+      if (points.empty() || !chunk.GetSummary().bounds.Meets(box)) continue;
       // The first point is tested on its own, so a track of one point is
       // found too.
       const Trackpoint_t* previous = &points.front();
       for (const Trackpoint_t& point : points) {
-        if ((hit = BoxesMeet(geo::Box_t::FromCorners(previous->position, point.position), box))) break;
+        if ((hit = geo::Box_t::FromCorners(previous->position, point.position).Meets(box))) break;
         previous = &point;
       }
       if (hit) break;
@@ -131,10 +126,10 @@ Database_t::TrackKeySet_t Database_t::FindTracksNear(const geo::Circle_t& circle
   const geo::Box_t box(circle);
   const double radius = impl::RadiusMetres(circle.radius);
   for (const auto& [key, track] : m_tracks) {
-    if (!filter.AcceptTrack(key) || !BoxesMeet(track.GetSummary().bounds, box)) continue;
+    if (!filter.AcceptTrack(key) || !track.GetSummary().bounds.Meets(box)) continue;
     bool hit = false;
     for (const Track_t::Chunk_t& chunk : track.GetChunks()) {
-      if (!BoxesMeet(chunk.GetSummary().bounds, box)) continue;
+      if (!chunk.GetSummary().bounds.Meets(box)) continue;
       const auto& points = chunk.GetPoints();
       for (std::size_t i = 0; i < points.size() && !hit; ++i)
         hit = geo::GreatCircleDistance(points[i].position, circle.centre) < radius ||
@@ -166,7 +161,7 @@ Database_t::KmlOverlayKeySet_t Database_t::FindKmlOverlaysInBox(const geo::Box_t
   KmlOverlayKeySet_t found;
   for (const auto& [key, overlay] : m_kmlOverlays)
     for (const auto& [index, ground] : overlay.groundOverlays)
-      if (BoxesMeet(BoxOrEmpty(ground, [](const KmlGroundOverlay_t& g) { return g.GetMapBox(); }), box)) {
+      if (BoxOrEmpty(ground, [](const KmlGroundOverlay_t& g) { return g.GetMapBox(); }).Meets(box)) {
         found.insert(key);
         break;
       }
@@ -196,7 +191,7 @@ Database_t::WaypointKeySet_t Database_t::FindProximityWaypointsInBox(const geo::
     const auto west = static_cast<std::int32_t>(2u * static_cast<std::uint32_t>(position.GetLongitude()) -
                                                 static_cast<std::uint32_t>(east.GetLongitude()));
     const geo::Box_t circleBox(north.GetLatitude(), south.GetLatitude(), east.GetLongitude(), west);
-    if (BoxesMeet(circleBox, box)) found.insert(key);
+    if (circleBox.Meets(box)) found.insert(key);
   }
   return found;
 }

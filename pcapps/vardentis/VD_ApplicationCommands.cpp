@@ -14,6 +14,7 @@
 #include "afx/AFX_WindowSystem.h"
 #include "glo/GLO_Exception.h"
 #include "standin/VD_CommandDialogs.h"
+#include "updw/UPDW_Updater.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
@@ -229,7 +230,19 @@ int ApplicationCommands_t::RunTransferMethodPrompt() { return standin::RunTransf
 
 ReceiveResult_t ApplicationCommands_t::RunReceiveDialog() { return standin::RunReceiveDialog(); }
 
-AppCommandHostIntf_t::UpdateCheck_t ApplicationCommands_t::CheckForUpdates() { return standin::CheckForUpdates(); }
+AppCommandHostIntf_t::UpdateCheck_t ApplicationCommands_t::CheckForUpdates() {
+  // The installer replaces the program: the documents are saved first.
+  const auto saveAll = [] { return !Document_t::Exists() || Document_t::GetDocument().SaveModified(); };
+  switch (upd::CheckForSoftwareUpdates(saveAll)) {
+    case upd::UpdateResult_t::kInstallerStarted:
+      return kUpdateInstalled;
+    case upd::UpdateResult_t::kNoUpdate:
+      return kNoUpdate;
+    case upd::UpdateResult_t::kFailed:
+      break;
+  }
+  return kUpdateFailed;
+}
 
 void ApplicationCommands_t::CloseMainWindow() {
   // Posted: the command finishes before the frame asks to close.

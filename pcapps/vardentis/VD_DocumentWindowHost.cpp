@@ -84,6 +84,11 @@ void DocumentWindowHost_t::UpdateAllViews(int /*hint*/) {
   } catch (const glo::WindowDoesNotExist_t&) {
     // no map pane yet
   }
+  try {
+    app->GetMainWnd()->GetFormView().OnUpdate();
+  } catch (const glo::WindowDoesNotExist_t&) {
+    // no list pane yet
+  }
 }
 
 void DocumentWindowHost_t::UpdateFormView(bool /*mapsChanged*/) {

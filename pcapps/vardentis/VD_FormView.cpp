@@ -11,6 +11,9 @@
 #include "VD_MainFrame.h"
 #include "VD_Registry.h"
 #include "VD_UserDataPage.h"
+#include "VD_RoutesPage.h"
+#include "VD_TracksPage.h"
+#include "VD_WaypointsPage.h"
 #include "standin/VD_ListPages.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
@@ -73,7 +76,16 @@ void PropertySheet_t::CreateSheet(wxWindow* host, int top) {
   }
   wxBookCtrlBase& book = GetBook();
   for (ListPage_t kind : {ListPage_t::kMaps, ListPage_t::kWaypoints, ListPage_t::kRoutes, ListPage_t::kTracks}) {
-    auto* page = new EmptyListPage_t(&book);
+    UserDataPage_t* page = nullptr;
+    if (kind == ListPage_t::kWaypoints) {
+      page = new WaypointsPage_t(&book);
+    } else if (kind == ListPage_t::kRoutes) {
+      page = new RoutesPage_t(&book);
+    } else if (kind == ListPage_t::kTracks) {
+      page = new TracksPage_t(&book);
+    } else {
+      page = new EmptyListPage_t(&book);
+    }
     m_pages[static_cast<std::size_t>(kind)] = page;
     AddPage(page, wxString(GetTabLabel(kind, 0)));
   }
@@ -207,7 +219,10 @@ void FormView_t::ToggleListPane() {
 
 void FormView_t::OnUpdate() {
   ++m_updates;
-  if (wxWindow* page = m_sheet->IsCreated() ? m_sheet->GetBook().GetCurrentPage() : nullptr) page->Refresh();
+  wxWindow* page = m_sheet->IsCreated() ? m_sheet->GetBook().GetCurrentPage() : nullptr;
+  if (page == nullptr) return;
+  if (auto* listPage = dynamic_cast<PropertyPage_t*>(page)) listPage->RefreshPage();
+  page->Refresh();
 }
 
 void FormView_t::Activate(bool active) {

@@ -21,6 +21,8 @@ class PropertyPage_t : public afx::ResizablePropertyPage_t {
   PropertyPage_t(wxWindow* parent, unsigned templateId) : afx::ResizablePropertyPage_t(parent, templateId) {}
   virtual void OnPageActivate() {}
   virtual void OnPageDeactivate() {}
+  // The document's views are updated: the page shows what changed.
+  virtual void RefreshPage() {}
   bool OnSetActive() override;
   bool OnKillActive() override;
 };

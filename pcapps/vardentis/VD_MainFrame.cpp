@@ -22,6 +22,7 @@
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_StringConv.h"
 #include "map/link/pc/MAP_SiblingSockets.h"
+#include "updw/UPDW_Updater.h"
 #include "vdres/ToolBars.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_DebugServer.h"
@@ -220,8 +221,7 @@ void MainFrame_t::BuildMenus() {
   help->AppendSeparator();
   help->Append(ToWindowId(cmd::kAppAbout), "&About Vardentis...");
   // The software-update entry follows the About command.
-  help->AppendSeparator();
-  help->Append(ToWindowId(cmd::kCheckForUpdates), wxString(FrameText(9817)), wxString(FrameText(9818)));
+  upd::AddUpdateMenuItem(*help);
   auto* bar = new wxMenuBar;
   bar->Append(m_fileMenu, "&File");
   bar->Append(edit, "&Edit");

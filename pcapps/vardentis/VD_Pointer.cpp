@@ -10,8 +10,9 @@
 #include "VD_MapWindow.h"
 #include "VD_ProjectSpecific.h"
 #include "VD_Selection.h"
-#include "VD_UserDataDialogsIntf.h"
+#include "VD_UserDataDialogs.h"
 #include "VD_WaypointCategoryFilter.h"
+#include "art/ART_RouteSettings.h"
 #include "geo/GEO_Polyline.h"
 #include "geo/GEO_Region.h"
 #include "geo/GEO_Vector.h"
@@ -396,15 +397,15 @@ void Pointer_t::OnLButtonDblClk(std::uint32_t, const gdi::Point_t& point) {
   if (!waypoints.empty()) {
     const vdb::WaypointId_t& key = *waypoints.begin();
     if (key.IsUserWaypoint()) {
-      dialogs.ShowWaypoint({key});
+      dialogs.OpenWaypoint(key, 0);
     } else {
-      dialogs.ShowNonUserWaypoint(key);
+      dialogs.OpenMapPoint(key, 0);
     }
     return;
   }
   const MapWindow_t::RouteKeys_t routes = m_window.FindRoutesAt(point);
   if (!routes.empty()) {
-    dialogs.ShowRoute(*routes.begin());
+    dialogs.OpenRoute(*routes.begin(), false);
     return;
   }
   const MapWindow_t::TrackKeys_t tracks = m_window.FindTracksAt(point);
@@ -412,7 +413,7 @@ void Pointer_t::OnLButtonDblClk(std::uint32_t, const gdi::Point_t& point) {
     Selection_t& selection = Selection_t::Instance();
     selection.SetActiveTrack(*tracks.begin());
     selection.SelectNearestTrackpoint(m_window, point);
-    dialogs.ShowTrack(false);
+    dialogs.OpenTrack(*tracks.begin(), false);
   }
 }
 

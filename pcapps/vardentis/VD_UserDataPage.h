@@ -37,10 +37,13 @@ class UserDataPage_t : public PropertyPage_t {
   // The context menu at a point in screen coordinates.
   void ShowContextMenu(const wxPoint& screenPoint);
 
+ protected:
+  // The document's paste.
+  virtual void OnPaste();
+
  private:
   void BindCommands();
   void OnCut();
-  void OnPaste();
 };
 
 }  // namespace vd

@@ -1,7 +1,7 @@
 #include "VD_WaypointTool.h"
 
 #include "VD_MapWindow.h"
-#include "VD_UserDataDialogsIntf.h"
+#include "VD_UserDataDialogs.h"
 #include "glo/GLO_Exception.h"
 #include "mapw/MAP_ToolCursors.h"
 #include "mat/MAT_Polygon.h"
@@ -18,7 +18,7 @@ void WaypointTool_t::OnLButtonDown(std::uint32_t flags, const gdi::Point_t& poin
   if (!area->Contains(mat::PointF_t{point.x, point.y})) return;
   map::Tool_t::OnLButtonDown(flags, point);
   try {
-    GetUserDataDialogs().ShowNewWaypointAt(m_window, point);
+    GetUserDataDialogs().OpenNewWaypointAt(m_window, point);
   } catch (const glo::OutOfRange_t&) {
     // No waypoint can stand there: no dialog, nothing changed.
   }

@@ -66,8 +66,9 @@ void FaultInjector::Add(FaultRule rule) {
   rules_.push_back(rule);
 }
 
-void FaultInjector::SetRandom(std::uint32_t seed, double probability, std::vector<FaultKind> kinds) {
+void FaultInjector::SetRandom(std::uint32_t seed, double probability, std::vector<FaultKind> kinds, Dir dir) {
   std::lock_guard<std::mutex> lock(mutex_);
+  randomDir_ = dir;
   random_ = !kinds.empty() && probability > 0;
   state_ = seed ? seed : 0x9E3779B9u;
   probability = std::clamp(probability, 0.0, 1.0);
@@ -99,7 +100,7 @@ std::optional<Fault> FaultInjector::Take(Dir dir, int id, const std::vector<Faul
     ++rule.seen;
     if (!found && (rule.occurrence == 0 || rule.occurrence == rule.seen)) found = Fault{rule.kind, rule.param};
   }
-  if (found || !random_) return found;
+  if (found || !random_ || (randomDir_ != Dir::None && dir != randomDir_)) return found;
   std::vector<FaultKind> usable;
   for (auto kind : randomKinds_)
     if (std::find(applicable.begin(), applicable.end(), kind) != applicable.end()) usable.push_back(kind);

@@ -64,7 +64,8 @@ class FaultInjector {
   void Add(FaultRule rule);
   // Each matching event draws a fault of one of the kinds with the given
   // probability; the same seed and the same events give the same faults.
-  void SetRandom(std::uint32_t seed, double probability, std::vector<FaultKind> kinds);
+  // With a direction, only the events of that direction draw.
+  void SetRandom(std::uint32_t seed, double probability, std::vector<FaultKind> kinds, Dir dir = Dir::None);
   bool Empty() const;
 
   // The fault for one event (dir, id) among the kinds that apply there, or
@@ -84,6 +85,7 @@ class FaultInjector {
   std::uint32_t state_ = 1;
   std::uint32_t threshold_ = 0;
   std::vector<FaultKind> randomKinds_;
+  Dir randomDir_ = Dir::None;
 };
 
 // One rule a line: "<to-host|from-host> <id|*> <occurrence|*> <kind> [param]";

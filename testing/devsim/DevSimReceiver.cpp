@@ -204,6 +204,12 @@ void Receiver::InstallDefaults() {
       r.upload_.clear();
       return;
     }
+    // A second end of one upload (its acknowledgement was lost) leaves the
+    // records of the first alone.
+    if (r.uploadCount_ < 0 && r.upload_.empty()) {
+      r.log().Note("transfer complete without an upload", Dir::FromHost, packet.id);
+      return;
+    }
     if (r.uploadCount_ >= 0 && static_cast<std::size_t>(r.uploadCount_) != r.upload_.size())
       r.log().Note("announced " + std::to_string(r.uploadCount_) + " records, received " +
                        std::to_string(r.upload_.size()),

@@ -94,10 +94,14 @@ void UsbDevice::Pace(std::size_t bytes) {
     nextBusSlot_ = start + cost;
     until = nextBusSlot_;
   }
+  // The last stretch is waited out without sleeping: a sleep overshoots by
+  // tens of microseconds, which at one bus packet a transfer would charge
+  // the host for time the bus never took.
+  constexpr auto kSpin = std::chrono::microseconds(300);
   while (!stop_ && !gone_) {
     auto now = Clock::now();
     if (now >= until) break;
-    std::this_thread::sleep_for(std::min<Clock::duration>(until - now, kLongestWait));
+    if (until - now > kSpin) std::this_thread::sleep_for(std::min<Clock::duration>(until - now - kSpin, kLongestWait));
   }
 }
 
@@ -335,6 +339,9 @@ void UsbDevice::Run() {
     int timer = receiver_.NextDueMs();
     if (timer >= 0) wake = std::min(wake, now + std::chrono::milliseconds(timer));
     for (const auto& d : delayed_) wake = std::min(wake, d.due);
+    // An unplugged device takes nothing more from the host: what was on its
+    // way is dropped, or the loop would spin with the lock held.
+    if (gone_) inbound_.clear();
     if (inbound_.empty()) wake_.wait_until(lock, wake);
     if (stop_) break;
     while (!inbound_.empty() && !gone_) {

@@ -1,9 +1,11 @@
 #include "mapkit/MapKitMdr.h"
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
+#include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitLabels.h"
 
 namespace mapkit {
@@ -651,6 +653,30 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   }
   for (const Field& f : d.common.fields) Put(out, f.offset, f.value, f.width);
   return out;
+}
+
+std::vector<std::pair<std::string, Bytes>> MdrIndexFiles(const std::string& name, const Mdr& mdr, bool withSort) {
+  std::vector<std::pair<std::string, Bytes>> files{{name + ".MDR", WriteMdr(mdr)}};
+  if (withSort) files.emplace_back(name + ".SRT", MdrFoldingSortFile(mdr.sortId, mdr.sortVersion, {}));
+  return files;
+}
+
+Bytes MdrIndexImage(const std::string& name, const Mdr& mdr, bool withSort) {
+  Image image;
+  ImagePartition partition;
+  for (auto& [file, bytes] : MdrIndexFiles(name, mdr, withSort)) partition.files.push_back({file, bytes});
+  image.partitions.push_back(partition);
+  return ImageBytes(image);
+}
+
+void WriteMdrIndexFolder(const std::filesystem::path& folder, const std::string& name, const Mdr& mdr,
+                         bool withSort) {
+  std::filesystem::create_directories(folder);
+  for (const auto& [file, bytes] : MdrIndexFiles(name, mdr, withSort)) {
+    std::ofstream out(folder / file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + (folder / file).string());
+  }
 }
 
 }  // namespace mapkit

@@ -12,6 +12,8 @@
 // else 4. Each section's flags choose its optional fields.
 
 #include <cstdint>
+#include <filesystem>
+#include <utility>
 #include <map>
 #include <optional>
 #include <string>
@@ -272,6 +274,16 @@ struct MdrRegions {
 };
 MdrRegions MdrAddRegions(Mdr& family, const MdrNames& streets, std::size_t regions);
 MdrRegions MdrAddCountries(Mdr& family, const MdrNames& streets, std::size_t countries);
+
+// The search index of a family as its maps database holds it: the
+// directory "<name>.MDR" and, with `withSort`, the sort file of the same
+// name with the descriptor the directory names (MdrFoldingSortFile without
+// pairs: each letter its own weight, lower case as upper). As files of a bundle
+// folder, or as an image of one partition.
+std::vector<std::pair<std::string, Bytes>> MdrIndexFiles(const std::string& name, const Mdr& mdr, bool withSort);
+Bytes MdrIndexImage(const std::string& name, const Mdr& mdr, bool withSort);
+void WriteMdrIndexFolder(const std::filesystem::path& folder, const std::string& name, const Mdr& mdr,
+                         bool withSort);
 
 // Entries of `width` bits each, least significant bit first, as the packed
 // street lists of section 20 hold them.

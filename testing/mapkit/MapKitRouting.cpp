@@ -53,6 +53,15 @@ struct RouteBuilder {
           for (const TargetKey& t : targets[g]) have = have || t == k;
           if (!have) targets[g].push_back(k);
         }
+      for (const RouteNode& n : net.groups[g].nodes)
+        for (const RouteRestriction& r : n.records)
+          for (const RouteChainNode& c : r.nodes) {
+            if (c.back) continue;
+            const TargetKey k{c.group < 0 ? static_cast<int>(g) : c.group, c.node};
+            bool have = false;
+            for (const TargetKey& t : targets[g]) have = have || t == k;
+            if (!have) targets[g].push_back(k);
+          }
       if (net.groups[g].targetPadding + targets[g].size() > 255) Refuse("more than 255 targets");
     }
   }
@@ -174,7 +183,7 @@ struct RouteBuilder {
       Refuse("node too far from its group");
     Bytes b;
     Append(b, static_cast<std::uint64_t>(d) & 0xFF, 1);
-    Append(b, (n.level & 7) | (n.boundary ? 8 : 0) | (n.restrictions ? 0x10 : 0) | (wide ? 0x20 : 0) |
+    Append(b, (n.level & 7) | (n.boundary ? 8 : 0) | (n.restrictions || !n.records.empty() ? 0x10 : 0) | (wide ? 0x20 : 0) |
                   (n.arcs.empty() ? 0 : 0x40), 1);
     if (wide) {
       Append(b, static_cast<std::uint64_t>(ulon) & 0xFFFF, 2);
@@ -184,8 +193,76 @@ struct RouteBuilder {
     }
     b += Arcs(g, self, n.arcs);
     *restr = rel + b.size();
-    b += n.restrictionBytes;
+    b += n.records.empty() ? n.restrictionBytes : RestrictionArea(g, self, n.records);
     return b;
+  }
+
+  std::uint32_t TargetIndex(int g, const TargetKey& k) const {
+    std::uint32_t idx = net.groups[g].targetPadding;
+    while (targets[g][idx - net.groups[g].targetPadding] != k) ++idx;
+    return idx;
+  }
+
+  static bool HasValueList(const RouteRestriction& r) {
+    const int low = r.subtype & 0xF;
+    return (r.kind == 15 && low == 1) || (r.kind == 12 && (low == 1 || low == 2)) || r.kind == 10;
+  }
+
+  Bytes RestrictionArea(int g, std::uint32_t self, const std::vector<RouteRestriction>& records) const {
+    std::size_t recordBytes = 0;
+    for (const RouteRestriction& r : records) {
+      if (r.nodes.empty() || r.nodes.size() > 32) Refuse("a restriction chain takes 1-32 nodes");
+      if (r.arcs.size() + 1 != r.nodes.size()) Refuse("a restriction chain takes one arc fewer than nodes");
+      const bool maskByte = r.maskByte || (r.exempt & 0xFF);
+      recordBytes += 3 + (maskByte ? 1 : 0) + 2 * r.nodes.size() + r.arcs.size() +
+                     (r.conditions.empty() ? 0 : 2) + (HasValueList(r) ? 2 : 0);
+    }
+    Bytes recs, data;
+    for (const RouteRestriction& r : records) {
+      const bool maskByte = r.maskByte || (r.exempt & 0xFF);
+      Append(recs,
+             (r.kind & 0xFu) | (std::uint32_t{r.subtype} & 0xF) << 4 | (r.conditions.empty() ? 0u : 1u << 8) |
+                 (std::uint32_t{r.exempt} >> 8 & 3) << 9 | (maskByte ? 1u << 11 : 0) | (r.bothWays ? 1u << 12 : 0) |
+                 std::uint32_t(r.nodes.size() - 1) << 13 | (std::uint32_t{r.subtype} >> 4 & 0x3F) << 18,
+             3);
+      if (maskByte) Append(recs, r.exempt & 0xFF, 1);
+      for (const RouteChainNode& c : r.nodes) {
+        const int cg = c.group < 0 ? g : c.group;
+        if (c.back) {
+          const std::int64_t back = std::int64_t{self} - Offset(cg, c.node);
+          if (final && (back < 0 || back > 0x7FFF)) Refuse("a chain node written back must lie before its record");
+          Append(recs, 0x8000 | (static_cast<std::uint64_t>(back) & 0x7FFF), 2);
+        } else {
+          Append(recs, TargetIndex(g, TargetKey{cg, c.node}), 2);
+        }
+      }
+      for (std::uint8_t a : r.arcs) Append(recs, a, 1);
+      auto offset = [&](std::uint32_t flag) {
+        const std::size_t at = recordBytes + data.size();
+        if (at > 0x7FFF) Refuse("restriction lists beyond 15 bits of offset");
+        Append(recs, at | flag, 2);
+      };
+      if (!r.conditions.empty()) {
+        offset(0);
+        data += RouteConditions(r.conditions);
+      }
+      if (HasValueList(r)) {
+        offset(r.limit && r.limit->value ? 0x8000 : 0);
+        if (r.limit) {
+          data += RouteLimitBits(*r.limit);
+        } else if (r.charge) {
+          Append(data, static_cast<std::uint32_t>(r.charge->first), 4);
+          Append(data, r.charge->second, 4);
+        } else {
+          Append(data, 0, 1);
+        }
+      }
+    }
+    Bytes out;
+    if (recs.size() + data.size() > 0xFFFF) Refuse("a restriction area beyond 64 KiB");
+    Append(out, recs.size(), 2);
+    Append(out, recs.size() + data.size(), 2);
+    return out + recs + data;
   }
 
   Bytes Group(int g) const {

@@ -63,6 +63,8 @@ struct RouteArc {
   Bytes extra;  // by the format's extra-byte kind (kinds 1, 2: zeros when empty; kind 3: the counted block's bytes)
 };
 
+struct RouteRestriction;
+
 struct RouteNode {
   std::int32_t lat = 0, lon = 0;  // map units; base + multiples of 256
   std::uint8_t level = 0;
@@ -70,6 +72,9 @@ struct RouteNode {
   bool wide = false;  // 16-bit deltas even when 12 bits suffice
   std::vector<RouteArc> arcs;
   Bytes restrictionBytes;  // after the arc list
+  // Restriction records, written as the node's restriction area after the
+  // arc list (instead of restrictionBytes), with the node's flag bit 4.
+  std::vector<RouteRestriction> records;
 };
 
 struct RouteGroup {
@@ -140,6 +145,29 @@ struct RouteLimit {
 };
 // The limit as a bit stream, most significant bit first.
 Bytes RouteLimitBits(const RouteLimit& limit);
+
+// A chain node of a restriction record: node `node` of group `group` (-1
+// the record's own group), written as an entry of the own group's target
+// table, or with `back` as the distance in offset units before the own node.
+struct RouteChainNode {
+  int node = 0;
+  int group = -1;
+  bool back = false;
+};
+
+// A restriction record (the layout is the engine's, MDB_pub_route.h).
+struct RouteRestriction {
+  std::uint8_t kind = 0;
+  std::uint16_t subtype = 0;  // 10 bits
+  bool bothWays = false;
+  std::uint16_t exempt = 0;  // vehicle types 0-9, as stored
+  bool maskByte = false;     // write the byte of bits 0-7 even when they are 0
+  std::vector<RouteChainNode> nodes;  // 1-32, in the order of travel
+  std::vector<std::uint8_t> arcs;     // link indexes of the own group, one fewer
+  std::vector<RouteCondition> conditions;  // empty: no condition list
+  std::optional<RouteLimit> limit;         // kind 15 value list
+  std::optional<std::pair<std::int32_t, std::uint32_t>> charge;  // kind 10: value, zone
+};
 
 // A grid of w x h nodes spaced `step` map units apart, joined along rows and
 // columns by two-way roads (link per row and column); blocks of `block` x

@@ -177,4 +177,15 @@ void RegisterProduct(const std::filesystem::path& machineStore, std::uint32_t id
   setText(L"ProductFile", productFile.string());
 }
 
+Family SearchIndexFamily(std::uint16_t id, const std::filesystem::path& index, std::uint32_t kind,
+                         const std::filesystem::path& mapIndex) {
+  Family family;
+  family.id = id;
+  family.name = "Family " + std::to_string(id);
+  family.searchIndexKind = kind;
+  family.paths[0] = index.string();
+  if (!mapIndex.empty()) family.paths[5] = mapIndex.string();
+  return family;
+}
+
 }  // namespace prodkit

@@ -26,6 +26,11 @@ struct Family {
   std::vector<std::string> paths = std::vector<std::string>(8);  // UTF-8, "" absent
 };
 
+// A family whose search index is the image file (kind 0) or bundle folder
+// (kind 1) at the path, with the map index file when one is given.
+Family SearchIndexFamily(std::uint16_t id, const std::filesystem::path& index, std::uint32_t kind,
+                         const std::filesystem::path& mapIndex = {});
+
 struct Attribution {
   bool image = false;
   std::string text;

@@ -130,4 +130,7 @@ class TestHttpServer_t {
   std::thread m_thread;
 };
 
+// A form value with its percent escapes decoded ("+" stays as it is).
+std::string PercentDecoded(const std::string& text);
+
 }  // namespace vdtest

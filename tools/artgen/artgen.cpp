@@ -4,7 +4,8 @@
 // bars' button strips and the list pane's show/hide icons, and the map's user-data icons
 // (resources 26546 to 26552, in user-data/), the map tools' cursors
 // (resources 26000 to 26003, in map-cursors/) and the profile plot's marker
-// cursor (resource 9266, in plot-cursors/). They are
+// cursor (resource 9266, in plot-cursors/), and the waypoint dialog's category
+// state images (resource 9256). They are
 // plain vector drawings made here, so the program carries no picture taken
 // from anywhere else. Run it after changing a drawing and commit the files:
 //
@@ -853,6 +854,34 @@ bool WritePlotCursors(const std::string& folder) {
   return ok;
 }
 
+// ---- The waypoint dialog's category state images (resource 9256) ----
+// 48 x 16, three 16-pixel images on yellow, the colour the list takes as
+// transparent: unchecked, checked, indeterminate.
+bool WriteCategoryStates(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 48, 16);
+  cairo_t* cr = cairo_create(surface);
+  FillBox(cr, 255, 255, 0, 0, 0, 48, 16);
+  cairo_set_line_width(cr, 1.0);
+  for (int i = 0; i < 3; ++i) {
+    const double x = 16 * i;
+    FillBox(cr, 255, 255, 255, x + 2, 2, 12, 12);
+    cairo_rectangle(cr, x + 2.5, 2.5, 11, 11);
+    Ink(cr);
+    cairo_stroke(cr);
+  }
+  cairo_set_line_width(cr, 2.0);
+  cairo_move_to(cr, 16 + 4.5, 8);
+  cairo_line_to(cr, 16 + 7, 10.5);
+  cairo_line_to(cr, 16 + 11.5, 5);
+  Ink(cr);
+  cairo_stroke(cr);
+  FillBox(cr, 128, 128, 128, 32 + 5, 5, 6, 6);
+  cairo_destroy(cr);
+  const bool ok = Write(surface, path);
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen <output folder>\n");
@@ -917,5 +946,6 @@ int main(int argc, char** argv) {
   ok = WriteUserDataIcon(user + "/26544.png", 66, 66, DrawCrosshair) && ok;
   ok = WriteMapCursors(out + "/map-cursors") && ok;
   ok = WritePlotCursors(out + "/plot-cursors") && ok;
+  ok = WriteCategoryStates(out + "/checks-9256.png") && ok;
   return ok ? 0 : 1;
 }

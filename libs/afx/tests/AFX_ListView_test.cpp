@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "AFX_FakeList.h"
 #include "afx/AFX_Header.h"
+#include "glo/GLO_Exception.h"
 #include "win/WIN_RegKey.h"
 
 namespace {
@@ -122,4 +126,68 @@ TEST(ListView, RowsOwnTheirDataAndRefuseIndexesOutOfRange) {
   list.DeleteAllItems();
   EXPECT_EQ(live, 0);
   EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+namespace {
+
+// Rows made on demand: each row's texts come from its number, and the list
+// counts how often it was asked.
+class OnDemandList_t : public afxtest::FakeList_t {
+ public:
+  OnDemandList_t() { SetRowsMadeOnDemand(true); }
+  mutable std::vector<int> made;
+
+ protected:
+  void MakeItem(int item, std::vector<std::wstring>& texts, int& image) const override {
+    made.push_back(item);
+    texts = {L"row " + std::to_wstring(item), L"second"};
+    image = item;
+  }
+};
+
+}  // namespace
+
+TEST(ListView, RowsMadeOnDemandAreMadeWhenFirstReadAndKeptUntilTheyGo) {
+  OnDemandList_t list;
+  list.AppendListColumn(0, L"Name", afx::kColumnLeft, 80, 0);
+  list.AppendListColumn(1, L"More", afx::kColumnLeft, 80, 0);
+  for (int i = 0; i < 1000; ++i) list.InsertItem(i, L"ignored", 7);
+  EXPECT_TRUE(list.made.empty());
+  EXPECT_EQ(list.GetItemText(500, 1), L"second");
+  EXPECT_EQ(list.GetItemText(500, 0), L"row 500");
+  EXPECT_EQ(list.GetItemImage(500), 500);
+  EXPECT_EQ(list.made, (std::vector<int>{500}));
+  list.SetItemText(3, 1, L"changed");  // made first, then changed
+  EXPECT_EQ(list.GetItemText(3, 0), L"row 3");
+  EXPECT_EQ(list.GetItemText(3, 1), L"changed");
+  list.selected = {3};
+  EXPECT_EQ(list.GetSelectionText(), L"row 3\tchanged\r\n");
+  EXPECT_EQ(list.made, (std::vector<int>{500, 3}));
+  list.DeleteAllItems();
+  list.InsertItem(0, L"");
+  EXPECT_EQ(list.GetItemText(0, 0), L"row 0");
+}
+
+TEST(ListView, ReorderingMovesRowsWithTheirDataAndSelection) {
+  afxtest::FakeList_t list;
+  list.AppendListColumn(0, L"Name", afx::kColumnLeft, 80, 0);
+  int live = 0;
+  for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) {
+    const int row = list.InsertItem(list.GetItemCount(), name);
+    list.SetItemData(row, std::make_unique<Counted_t>(&live));
+  }
+  const afx::ItemData_t* dataOfC = list.GetItemData(2);
+  list.selected = {0, 2};
+  list.ReorderItems({2, 3, 0, 1});
+  std::vector<std::wstring> rows;
+  for (int i = 0; i < list.GetItemCount(); ++i) rows.push_back(list.GetItemText(i, 0));
+  EXPECT_EQ(rows, (std::vector<std::wstring>{L"c", L"d", L"a", L"b"}));
+  EXPECT_EQ(list.GetItemData(0), dataOfC);
+  EXPECT_EQ(live, 4);
+  EXPECT_EQ(list.selected, (std::set<int>{0, 2}));  // c and a, at their new places
+  // Not an order of every row once: refused, nothing moved.
+  for (const std::vector<int>& bad : {std::vector<int>{0, 1, 2}, {0, 0, 1, 2}, {0, 1, 2, 4}}) {
+    EXPECT_THROW(list.ReorderItems(bad), glo::Assert_t);
+  }
+  EXPECT_EQ(list.GetItemText(0, 0), L"c");
 }

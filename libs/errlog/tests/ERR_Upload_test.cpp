@@ -24,18 +24,7 @@ using UploadReply_t = UploadServer_t::Reply_t;
 const char* const kPath = "/emailDispatch/servlet/EmailDispatch";
 const std::string kAccepted = "<?xml version=\"1.0\"?>\n<ErrorResponse><ResponseCode>0</ResponseCode></ErrorResponse>\n";
 
-std::string PercentDecoded(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+using vdtest::PercentDecoded;
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;

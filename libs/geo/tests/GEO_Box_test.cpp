@@ -39,6 +39,27 @@ TEST(Box, ContainsLongitudeWalksEastIncludingBothEdges) {
   EXPECT_FALSE(meridian.ContainsLongitude(Deg(10) + 1));
 }
 
+TEST(Box, BoxesMeetAtSharedPointsEdgesIncludedAcrossTheDateLine) {
+  const Box_t across = Span(170, -170);
+  struct Case {
+    const char* name;
+    Box_t other;
+    bool meets;
+  } cases[] = {
+      {"inside across the date line", Span(175, 178), true},
+      {"touching the east edge", Span(-170, -160), true},
+      {"just east of it", Span(-169.9, -160), false},
+      {"touching the top edge", Box_t(Lat(2), Lat(1), Deg(175), Deg(171)), true},
+      {"just above it", Box_t(Lat(2), Lat(1) + 1, Deg(175), Deg(171)), false},
+      {"around it", Box_t(Lat(5), Lat(-5), Deg(-100), Deg(100)), true},
+      {"empty", Box_t(), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(across.Meets(c.other), c.meets) << c.name;
+    EXPECT_EQ(c.other.Meets(across), c.meets) << c.name << " (turned round)";
+  }
+}
+
 TEST(Box, WidthHeightAndCenter) {
   const Box_t b(Lat(10), Lat(-10), Deg(-170), Deg(170));
   EXPECT_EQ(b.Width(), static_cast<std::uint32_t>(Deg(20)));

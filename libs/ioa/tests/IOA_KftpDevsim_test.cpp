@@ -2,6 +2,9 @@
 // scripts of data packets for what a sound sender never does.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -48,6 +51,13 @@ struct FileRig_t {
   }
   std::wstring Path() const { return (folder / "received.bin").wstring(); }
   std::string Received() const { return vdtest::ReadFileBytes(folder / "received.bin"); }
+  // The names in the folder: a failed transfer leaves no temporary file.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   DevsimRig_t rig;
   bool started = false;
@@ -87,7 +97,7 @@ TEST(FileTransfer, ThePacketLimitEndsAFileOfFullPackets) {
     ASSERT_TRUE(f.started);
     f.rig.receiver.OnPacket(89, Script(3, {Data(0, full), Data(1, full)}));
     EXPECT_THROW(f.rig.channel->GetFile(kMapSetFile, f.Path()), glo::Timeout_t);
-    EXPECT_EQ(f.Received(), full + full);
+    EXPECT_TRUE(f.Names().empty());
   }
   {
     // devsim's sender ends a file of whole packets with an empty one.
@@ -129,7 +139,7 @@ TEST(FileTransfer, TheDevicesErrorsBecomeTransferErrors) {
     std::vector<devsim::Packet> answer;  // in place of the limit and data
     bool badFrame;
     std::wstring message;
-    std::string kept;
+    std::string kept;  // nothing: no file is made
   } cases[] = {
       {"code 2 with a text", {{92, devsim::EncodeFileError(2, "M")}}, false, L"Code: 2, M", ""},
       {"code 2 without", {{92, devsim::EncodeFileError(2, "")}}, false, L"Code: 2", ""},
@@ -138,7 +148,7 @@ TEST(FileTransfer, TheDevicesErrorsBecomeTransferErrors) {
        {{91, devsim::Value32(0)}, Data(0, std::string(254, 'd')), {92, devsim::EncodeFileError(3, "Stop")}},
        false,
        L"Code: 3, Stop",
-       std::string(254, 'd')},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +213,7 @@ TEST(FileTransfer, AFileWithoutEndStopsAtTheByteCap) {
       ADD_FAILURE() << "a communications error";
     } catch (const ioa::KftpException_t&) {
     }
-    EXPECT_EQ(f.Received().size(), 10u * 254);
+    EXPECT_TRUE(f.Names().empty());
     // The device is told that the host gave up.
     EXPECT_TRUE(f.rig.WaitForPackets(92, 1));
   }
@@ -212,8 +222,7 @@ TEST(FileTransfer, AFileWithoutEndStopsAtTheByteCap) {
     ASSERT_TRUE(f.started);
     f.rig.faults.Add({Dir::ToHost, 90, 0, devsim::FaultKind::EndlessFile});
     EXPECT_THROW(f.rig.channel->GetFile(kMapSetFile, f.Path(), 20000), ioa::KftpException_t);
-    EXPECT_LE(f.Received().size(), 20000u);
-    EXPECT_GT(f.Received().size(), 20000u - 254);
+    EXPECT_TRUE(f.Names().empty());
     EXPECT_TRUE(f.rig.WaitForPackets(92, 1));
   }
   {
@@ -223,6 +232,82 @@ TEST(FileTransfer, AFileWithoutEndStopsAtTheByteCap) {
     f.rig.receiver.SetFile("MAPSET.DIR", Pattern(600));
     f.rig.channel->GetFile(kMapSetFile, f.Path(), 600);
     EXPECT_EQ(f.Received(), Pattern(600));
+  }
+}
+
+TEST(FileTransfer, AFailedTransferLeavesThePreviousFileAsItWas) {
+  const std::string previous = "the directory of the last transfer";
+  const std::string full(254, 'n');
+  const struct {
+    const char* name;
+    std::vector<devsim::FaultRule> faults;
+    std::vector<devsim::Packet> script;  // none: devsim's own sender
+    bool cancel;
+  } cases[] = {
+      {"unplugged after two data packets", {{Dir::ToHost, 90, 3, devsim::FaultKind::Disconnect, 0}}, {}, false},
+      {"the device breaks off",
+       {},
+       {Data(0, full), Data(1, full), {92, devsim::EncodeFileError(3, "Stop")}},
+       false},
+      {"no packet after the second", {}, {Data(0, full), Data(1, full)}, false},
+      {"cancelled mid-way", {}, {Data(0, full), Data(1, full)}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileRig_t f(500);
+    ASSERT_TRUE(f.started);
+    vdtest::WriteFileBytes(f.folder / "received.bin", previous);
+    f.rig.receiver.SetFile("MAPSET.DIR", Pattern(2000));
+    for (const auto& rule : c.faults) f.rig.faults.Add(rule);
+    if (!c.script.empty()) f.rig.receiver.OnPacket(89, Script(0, c.script));
+    std::thread canceller;
+    if (c.cancel) {
+      canceller = std::thread([&f] {
+        f.rig.WaitForPackets(89, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        f.rig.cancelEvent.Set();
+      });
+    }
+    EXPECT_ANY_THROW(f.rig.channel->GetFile(kMapSetFile, f.Path()));
+    if (canceller.joinable()) canceller.join();
+    EXPECT_EQ(f.Received(), previous);
+    EXPECT_EQ(f.Names(), std::vector<std::string>{"received.bin"});
+  }
+  {
+    // A whole file replaces the old one.
+    FileRig_t f;
+    ASSERT_TRUE(f.started);
+    vdtest::WriteFileBytes(f.folder / "received.bin", previous);
+    f.rig.receiver.SetFile("MAPSET.DIR", Pattern(2000));
+    f.rig.channel->GetFile(kMapSetFile, f.Path());
+    EXPECT_EQ(f.Received(), Pattern(2000));
+    EXPECT_EQ(f.Names(), std::vector<std::string>{"received.bin"});
+  }
+}
+
+TEST(FileTransfer, TheFileBehindALinkIsReplacedAndAReadOnlyOneIsNot) {
+  {
+    FileRig_t f;
+    ASSERT_TRUE(f.started);
+    vdtest::WriteFileBytes(f.folder / "target.bin", "old");
+    std::filesystem::create_symlink("target.bin", f.folder / "received.bin");
+    f.rig.receiver.SetFile("MAPSET.DIR", Pattern(600));
+    f.rig.channel->GetFile(kMapSetFile, f.Path());
+    EXPECT_TRUE(std::filesystem::is_symlink(f.folder / "received.bin"));
+    EXPECT_EQ(vdtest::ReadFileBytes(f.folder / "target.bin"), Pattern(600));
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"received.bin", "target.bin"}));
+  }
+  {
+    FileRig_t f;
+    ASSERT_TRUE(f.started);
+    vdtest::WriteFileBytes(f.folder / "received.bin", "old");
+    ASSERT_EQ(chmod((f.folder / "received.bin").c_str(), 0444), 0);
+    f.rig.receiver.SetFile("MAPSET.DIR", Pattern(600));
+    EXPECT_THROW(f.rig.channel->GetFile(kMapSetFile, f.Path()), ioa::KftpLocalFileError_t);
+    EXPECT_EQ(f.Received(), "old");
+    EXPECT_EQ(f.Names(), std::vector<std::string>{"received.bin"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(f.rig.Packets(Dir::FromHost, 89).empty());
   }
 }
 

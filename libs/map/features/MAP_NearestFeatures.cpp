@@ -1,4 +1,5 @@
 #include "map/features/MAP_NearestFeatures.h"
+
 #include "map/features/MAP_PickIntf.h"
 
 #include <algorithm>
@@ -9,10 +10,14 @@
 
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Vector.h"
+#include "map/features/MAP_NearestRecords.h"
+#include "map/features/MAP_NearestSearch.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "mat/MAT_RegionBase.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Filter.h"
+#include "vdb/VDB_KmlOverlayData.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Track.h"
 #include "vdb/VDB_Waypoint.h"
@@ -74,13 +79,79 @@ double DistanceToLine(const std::vector<geo::Position_t>& points, const geo::Pos
   return nearest;
 }
 
+// One map unit in metres.
+constexpr double kMetresPerUnit = 40075016.68557844 / 4294967296.0;
+
+// A line found near the query: its distance, its key and where the search
+// met it.
+template <class Key>
+struct FoundLine_t {
+  double distance;
+  Key key;
+  geo::Position_t at;
+};
+
 // Moves the keys into the queue nearest first; keys the same distance away
 // keep the order they came in (key order).
 template <class Result, class Key>
-void QueueNearestFirst(std::vector<std::pair<double, Key>>& found, glo::PointerQueue_t<Result>& out) {
+void QueueNearestFirst(std::vector<FoundLine_t<Key>>& found, glo::PointerQueue_t<Result>& out) {
   std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [distance, key] : found) out.Push(new Result(key));
+                   [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  for (const FoundLine_t<Key>& line : found) out.Push(new Result(line.key, line.at));
+}
+
+// Takes the foot of the query on the leg when it lies on the leg and no
+// farther than the best so far (so of equal distances the later leg wins).
+void TakeFootOnLeg(const geo::Position_t& a, const geo::Position_t& b, const geo::Position_t& query, double& best,
+                   geo::Position_t& found) {
+  double crossTrack = 0.0;
+  geo::Position_t foot;
+  geo::LegPlace_t where = geo::LegPlace_t::kBeforeStart;
+  geo::NearestPointOnLeg(geo::Segment_t(a, b), query, crossTrack, foot, where);
+  if (where == geo::LegPlace_t::kOnLeg && std::fabs(crossTrack) <= best) {
+    best = std::fabs(crossTrack);
+    found = foot;
+  }
+}
+
+// Where the search met a route: the foot on its nearest leg within the pick
+// radius; the query itself where a point without legs lies under its symbol
+// or no leg is near.
+geo::Position_t RouteFoundPosition(const vdb::Database_t& database, const vdb::Route_t& route,
+                                   const geo::Position_t& query, std::uint32_t radius, std::uint32_t symbolRadius) {
+  double best = radius * kMetresPerUnit;
+  geo::Position_t found = query;
+  for (const vdb::RoutePoint_t& link : route.points) {
+    const std::vector<geo::Position_t>& shape = link.path.polyline.GetPoints();
+    if (shape.empty()) {
+      const vdb::Waypoint_t* waypoint = database.FindWaypoint(link.key);
+      if (waypoint != nullptr && geo::GreatCircleDistance(waypoint->position, query) / kMetresPerUnit < symbolRadius)
+        return query;
+      continue;
+    }
+    for (std::size_t i = 0; i + 1 < shape.size(); ++i) TakeFootOnLeg(shape[i], shape[i + 1], query, best, found);
+  }
+  return found;
+}
+
+// Where the search met a track: its point nearest to the query, or the foot
+// on a leg that lies nearer; of equal distances the earlier point stays.
+geo::Position_t TrackFoundPosition(const vdb::Track_t& track, const geo::Position_t& query, std::uint32_t radius) {
+  double best = radius * kMetresPerUnit;
+  geo::Position_t found = query;
+  std::vector<geo::Position_t> points;
+  for (const vdb::Track_t::Chunk_t& chunk : track.GetChunks())
+    for (const vdb::Trackpoint_t& point : chunk.GetPoints()) points.push_back(point.position);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double distance = geo::GreatCircleDistance(points[i], query);
+    if (distance < best) {
+      best = distance;
+      found = points[i];
+    } else if (i + 1 < points.size()) {
+      TakeFootOnLeg(points[i], points[i + 1], query, best, found);
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -93,19 +164,23 @@ void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out) {
   const geo::Circle_t circle = CircleOf(projector, position, kWaypointPickPixels);
-  std::vector<std::pair<double, vdb::WaypointId_t>> found;
-  for (const vdb::WaypointId_t& key : database.FindWaypointsNear(circle, {}, filter)) {
+  std::vector<std::pair<double, const vdb::WaypointId_t*>> found;
+  const vdb::Database_t::WaypointKeySet_t near = database.FindWaypointsNear(circle, {}, filter);
+  for (const vdb::WaypointId_t& key : near) {
     const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
-    if (waypoint != nullptr) found.emplace_back(geo::GreatCircleDistance(position, waypoint->position), key);
+    if (waypoint != nullptr) found.emplace_back(geo::GreatCircleDistance(position, waypoint->position), &key);
   }
-  QueueNearestFirst(found, out);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [distance, key] : found) out.Push(new WaypointNearestResult_t(*key, *database.FindWaypoint(*key)));
 }
 
 void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                        const ProjectorIntf_t& projector, const geo::Position_t& position,
                        glo::PointerQueue_t<RouteNearestResult_t>& out) {
   const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
-  std::vector<std::pair<double, vdb::RouteId_t>> found;
+  const std::uint32_t symbolRadius =
+      static_cast<std::uint32_t>(std::abs(projector.PixelsToSemicircles(static_cast<std::uint32_t>(GetRoutePickRadius()))));
+  std::vector<FoundLine_t<vdb::RouteId_t>> found;
   for (const vdb::RouteId_t& key : database.FindRoutesNear(circle, filter)) {
     const auto it = database.GetRoutes().find(key);
     if (it == database.GetRoutes().end()) continue;
@@ -119,7 +194,7 @@ void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t&
       if (const vdb::Waypoint_t* waypoint = database.FindWaypoint(it->second.points.front().key))
         nearest = geo::GreatCircleDistance(position, waypoint->position);
     }
-    found.emplace_back(nearest, key);
+    found.push_back({nearest, key, RouteFoundPosition(database, it->second, position, circle.radius, symbolRadius)});
   }
   QueueNearestFirst(found, out);
 }
@@ -128,7 +203,7 @@ void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t&
                        const ProjectorIntf_t& projector, const geo::Position_t& position,
                        glo::PointerQueue_t<TrackNearestResult_t>& out) {
   const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
-  std::vector<std::pair<double, vdb::TrackId_t>> found;
+  std::vector<FoundLine_t<vdb::TrackId_t>> found;
   for (const vdb::TrackId_t& key : database.FindTracksNear(circle, filter)) {
     const auto it = database.GetTracks().find(key);
     if (it == database.GetTracks().end()) continue;
@@ -139,21 +214,28 @@ void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t&
       for (const vdb::Trackpoint_t& point : chunk.GetPoints()) line.push_back(point.position);
       if (!line.empty()) nearest = std::min(nearest, DistanceToLine(line, position));
     }
-    found.emplace_back(nearest, key);
+    found.push_back({nearest, key, TrackFoundPosition(it->second, position, circle.radius)});
   }
   QueueNearestFirst(found, out);
 }
 
 std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol) {
-  if (featureClass >= 1 && featureClass <= 5) return 71;
-  if (featureClass >= 6 && featureClass <= 8) return 70;
-  if (featureClass >= 9 && featureClass <= 13) return 69;
-  const bool waypointSymbol = (featureSymbol >= 0 && featureSymbol <= 248) || (featureSymbol >= 500 && featureSymbol <= 563);
-  return waypointSymbol ? featureSymbol : 141;
+  return GetWaypointSymbolForCategory(featureClass < 0 ? 39u : static_cast<std::uint32_t>(featureClass), featureSymbol);
 }
 
-void FindNearestKmlOverlays(const vdb::Database_t&, const ProjectorIntf_t&, const geo::Position_t&,
-                            glo::PointerQueue_t<OverlayNearestResult_t>&) {}
+void FindNearestKmlOverlays(const vdb::Database_t& database, const ProjectorIntf_t& projector,
+                            const geo::Position_t& position, glo::PointerQueue_t<OverlayNearestResult_t>& out) {
+  const gdi::Point_t at = projector.MapToScreen(position);
+  const vdb::Database_t::KmlOverlayKeySet_t keys = database.FindKmlOverlaysInBox(GetPickBox(4, projector, at.x, at.y));
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    const vdb::KmlOverlayData_t* overlay = database.FindKmlOverlay(*it);
+    if (overlay == nullptr) continue;
+    if (overlay->jnxMetadata.IsSet())
+      out.Push(new JnxOverlayNearestResult_t(*it, position));
+    else
+      out.Push(new OverlayNearestResult_t(*it, position));
+  }
+}
 
 namespace {
 
@@ -182,32 +264,15 @@ geo::Box_t BoundsOf(const geo::Region_t& region) {
                     geo::Position_t(semicircles(south), semicircles(west)));
 }
 
-// The segments p-q and r-s (x longitude, y latitude) cross or touch.
-bool SegmentsMeet(const mat::Vertex_t& p, const mat::Vertex_t& q, const mat::Vertex_t& r, const mat::Vertex_t& s) {
-  const auto side = [](const mat::Vertex_t& a, const mat::Vertex_t& b, const mat::Vertex_t& c) {
-    const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    return (cross > 0) - (cross < 0);
-  };
-  const auto within = [](const mat::Vertex_t& a, const mat::Vertex_t& b, const mat::Vertex_t& c) {
-    return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
-           c.y <= std::max(a.y, b.y);
-  };
-  const int d1 = side(r, s, p), d2 = side(r, s, q), d3 = side(p, q, r), d4 = side(p, q, s);
-  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
-  return (d1 == 0 && within(r, s, p)) || (d2 == 0 && within(r, s, q)) || (d3 == 0 && within(p, q, r)) ||
-         (d4 == 0 && within(p, q, s));
-}
-
-mat::Vertex_t VertexOf(const geo::Position_t& position) {
-  return {static_cast<double>(position.GetLongitude()), static_cast<double>(position.GetLatitude())};
-}
-
 bool CrossesBoundary(const geo::Region_t& region, const geo::Position_t& a, const geo::Position_t& b) {
-  const mat::Vertex_t p = VertexOf(a), q = VertexOf(b);
+  const DoublePoint_t p = DoublePoint_t(a), q = DoublePoint_t(b);
   for (const mat::Contour_t& contour : region.GetContours()) {
     const std::vector<mat::Vertex_t>& v = contour.vertices;
+    if (v.size() < 2) continue;
     for (std::size_t i = 0; i < v.size(); ++i) {
-      if (SegmentsMeet(p, q, v[i], v[(i + 1) % v.size()])) return true;
+      const mat::Vertex_t& from = v[i];
+      const mat::Vertex_t& to = v[(i + 1) % v.size()];
+      if (SegmentsIntersect(DoublePoint_t(from.x, from.y), DoublePoint_t(to.x, to.y), p, q)) return true;
     }
   }
   return false;
@@ -224,6 +289,17 @@ bool LineMeetsRegion(const geo::Region_t& region, const std::vector<geo::Positio
 }
 
 }  // namespace
+
+bool SegmentCrossesRings(const geo::Position_t& p, const geo::Position_t& q,
+                         const std::vector<std::vector<geo::Position_t>>& rings) {
+  for (const std::vector<geo::Position_t>& ring : rings) {
+    if (ring.size() < 2) continue;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      if (SegmentsIntersect(DoublePoint_t(ring[i]), DoublePoint_t(ring[(i + 1) % ring.size()]), DoublePoint_t(p), DoublePoint_t(q)))
+        return true;
+  }
+  return false;
+}
 
 std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& /*projector*/,
                                                                     const geo::Region_t& region,

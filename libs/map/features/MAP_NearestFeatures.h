@@ -7,8 +7,9 @@
 // The searches over the document answer from the database's circle
 // queries, nearest first; their radius is the map window's pick tolerance
 // of the kind (8 pixels for waypoints, 6 for routes and tracks). The KML
-// overlays are not searched yet.
+// overlays are those whose box meets 4 pixels around the point.
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -28,12 +29,14 @@
 #include "vdb/VDB_WaypointId.h"
 
 namespace gdi {
+class DibSection_t;
 class ImageList_t;
-}
+}  // namespace gdi
 
 namespace vdb {
 class Database_t;
 class FilterIntf_t;
+class Waypoint_t;
 }  // namespace vdb
 
 namespace map {
@@ -127,42 +130,103 @@ struct NrstFeature_t {
 class NearestResultIntf_t : public glo::RefCounter_t {
  public:
   ~NearestResultIntf_t() noexcept(false) override = default;
+
+  virtual glo::Optional_t<double> GetDepth() const = 0;
+  // Only when HasProperties answers true.
+  virtual void ShowProperties() const = 0;
+  virtual glo::Optional_t<double> GetElevation() const = 0;
+  virtual bool HasProperties() const = 0;
+  virtual bool HasImage() const = 0;
+  // Only when HasImage answers true.
+  virtual const gdi::DibSection_t& GetImage() const = 0;
+  // Left, top, right, bottom of the image placed at the result.
+  virtual std::array<float, 4> GetImageBounds() const = 0;
+  virtual std::wstring GetName() const = 0;
+  virtual glo::Optional_t<geo::Position_t> GetPosition() const = 0;
 };
 
-class WaypointNearestResult_t : public NearestResultIntf_t {
+// The results of the document's records. Their properties open through the
+// program's user-data properties provider: without one they have none. The
+// found position of a route, track or overlay is where the search met it
+// (none when the result was made from the key alone).
+class UserDataNearestResult_t : public NearestResultIntf_t {
  public:
-  explicit WaypointNearestResult_t(const vdb::WaypointId_t& key) : m_key(key) {}
+  explicit UserDataNearestResult_t(const glo::Optional_t<geo::Position_t>& found) : m_found(found) {}
+  glo::Optional_t<double> GetDepth() const override { return {}; }
+  glo::Optional_t<double> GetElevation() const override;
+  bool HasProperties() const override;
+  bool HasImage() const override { return true; }
+  std::array<float, 4> GetImageBounds() const override;
+  glo::Optional_t<geo::Position_t> GetPosition() const override { return m_found; }
+
+ private:
+  glo::Optional_t<geo::Position_t> m_found;
+};
+
+class WaypointNearestResult_t : public UserDataNearestResult_t {
+ public:
+  explicit WaypointNearestResult_t(const vdb::WaypointId_t& key) : UserDataNearestResult_t({}), m_key(key) {}
+  WaypointNearestResult_t(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint);
   const vdb::WaypointId_t& GetKey() const { return m_key; }
+
+  void ShowProperties() const override;
+  // Only the document's own waypoints (types 0 and 14) open their
+  // properties.
+  bool HasProperties() const override;
+  // The waypoint's symbol in the calling thread's symbol pictures.
+  const gdi::DibSection_t& GetImage() const override;
+  std::wstring GetName() const override { return m_key.GetName().GetText(); }
 
  private:
   vdb::WaypointId_t m_key;
+  std::int32_t m_symbol = 18;
 };
 
-class RouteNearestResult_t : public NearestResultIntf_t {
+class RouteNearestResult_t : public UserDataNearestResult_t {
  public:
-  explicit RouteNearestResult_t(const vdb::RouteId_t& key) : m_key(key) {}
+  explicit RouteNearestResult_t(const vdb::RouteId_t& key, const glo::Optional_t<geo::Position_t>& found = {})
+      : UserDataNearestResult_t(found), m_key(key) {}
   const vdb::RouteId_t& GetKey() const { return m_key; }
+  void ShowProperties() const override;
+  const gdi::DibSection_t& GetImage() const override;
+  std::wstring GetName() const override { return m_key.GetName().GetText(); }
 
  private:
   vdb::RouteId_t m_key;
 };
 
-class TrackNearestResult_t : public NearestResultIntf_t {
+class TrackNearestResult_t : public UserDataNearestResult_t {
  public:
-  explicit TrackNearestResult_t(const vdb::TrackId_t& key) : m_key(key) {}
+  explicit TrackNearestResult_t(const vdb::TrackId_t& key, const glo::Optional_t<geo::Position_t>& found = {})
+      : UserDataNearestResult_t(found), m_key(key) {}
   const vdb::TrackId_t& GetKey() const { return m_key; }
+  void ShowProperties() const override;
+  const gdi::DibSection_t& GetImage() const override;
+  std::wstring GetName() const override { return m_key.GetName().GetText(); }
 
  private:
   vdb::TrackId_t m_key;
 };
 
-class OverlayNearestResult_t : public NearestResultIntf_t {
+class OverlayNearestResult_t : public UserDataNearestResult_t {
  public:
-  explicit OverlayNearestResult_t(const vdb::KmlOverlayDataId_t& key) : m_key(key) {}
+  explicit OverlayNearestResult_t(const vdb::KmlOverlayDataId_t& key,
+                                  const glo::Optional_t<geo::Position_t>& found = {})
+      : UserDataNearestResult_t(found), m_key(key) {}
   const vdb::KmlOverlayDataId_t& GetKey() const { return m_key; }
+  void ShowProperties() const override;
+  const gdi::DibSection_t& GetImage() const override;
+  std::wstring GetName() const override { return m_key.GetName().GetText(); }
 
  private:
   vdb::KmlOverlayDataId_t m_key;
+};
+
+// An overlay built from the tiles of a raster overlay file.
+class JnxOverlayNearestResult_t : public OverlayNearestResult_t {
+ public:
+  using OverlayNearestResult_t::OverlayNearestResult_t;
+  const gdi::DibSection_t& GetImage() const override;
 };
 
 // The results of the display's nearest search that the user-data layers
@@ -185,7 +249,7 @@ inline constexpr std::uint32_t kLinePickPixels = 6;
 // The document's records near a map position, nearest first (ties in key
 // order), appended to the queue. Waypoints, routes and tracks pass the
 // filter; overlays are those whose box meets 4 pixels around the projected
-// position.
+// position, from the greatest key to the smallest, found at the position.
 void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out);
@@ -198,12 +262,16 @@ void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t&
 void FindNearestKmlOverlays(const vdb::Database_t& database, const ProjectorIntf_t& projector,
                             const geo::Position_t& position, glo::PointerQueue_t<OverlayNearestResult_t>& out);
 
-// The waypoint symbol of a map feature: 71, 70 or 69 for the feature
-// classes 1 to 5, 6 to 8 and 9 to 13, otherwise the feature's own symbol.
-// The table that maps a map's symbols to waypoint symbols is not built
-// yet: a symbol that is a waypoint symbol (0 to 248, 500 to 563) is kept,
-// any other gives 141, the default symbol.
+// The waypoint symbol of a map feature of the point category with the
+// point style code: GetWaypointSymbolForCategory.
 std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol);
+
+// Whether the segment p-q crosses an edge of the rings (each closed from its
+// last position to its first), in the plane of longitude and latitude. An
+// end lying on an edge counts only where the two overlap along one line by
+// more than a point.
+bool SegmentCrossesRings(const geo::Position_t& p, const geo::Position_t& q,
+                         const std::vector<std::vector<geo::Position_t>>& rings);
 
 // The document's records in a region: waypoints whose position lies inside
 // it, routes with a route point inside it or a leg crossing its boundary,

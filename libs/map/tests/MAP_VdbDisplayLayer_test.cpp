@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,11 +22,13 @@
 #include "map/display/MAP_SubselectionIntf.h"
 #include "map/features/MAP_NearestFeatures.h"
 #include "map/render/MAP_UserDataPolyline.h"
+#include "map/render/MAP_VdbImages.h"
 #include "map/style/MAP_MapFont.h"
 #include "vdb/VDB_ActiveData.h"
 #include "vdb/VDB_Color.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Filter.h"
+#include "vdb/VDB_KmlOverlayData.h"
 #include "vdb/VDB_Selection.h"
 #include "vdb/VDB_WaypointType.h"
 
@@ -657,13 +660,82 @@ TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegion
   EXPECT_TRUE(map::FindRoutesInRegion(geo::Region_t(geo::Box_t()), doc.db, all).empty());
 }
 
-TEST(NearestUserData, AFeaturesWaypointSymbolComesFromItsClassOrItsOwnSymbol) {
+TEST(NearestUserData, RoutesAndTracksAreFoundWhereTheSearchMetThem) {
+  const auto p = ScreenProjector(kLineScale);
+  Document_t doc(p);
+  doc.AddRoute(L"R", 0, {{50, 55}, {150, 55}, {150, 155}});
+  // Points every 20 pixels from x 60 to 440.
+  doc.AddTrack(L"T", 0, 51, 60, 440);
+  const vdb::Filter_t all;
+  const auto foundAt = [&p](const auto& result) {
+    EXPECT_TRUE(result.GetPosition().IsSet());
+    return p.MapToScreen(result.GetPosition().Get());
+  };
+  const struct {
+    const char* what;
+    gdi::Point_t query;
+    gdi::Point_t route;
+    glo::Optional_t<gdi::Point_t> track;  // none: beyond the track's pixels
+  } cases[] = {
+      {"the feet across a leg", {100, 52}, {100, 55}, gdi::Point_t{100, 51}},
+      {"a track point under the pointer", {140, 51}, {140, 55}, gdi::Point_t{140, 51}},
+      // Equally near the two legs of the route's corner: the later leg.
+      {"equal cross-track distances", {147, 58}, {150, 58}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const geo::Position_t at = p.ScreenToMap(c.query);
+    glo::PointerQueue_t<map::RouteNearestResult_t> routes;
+    map::FindNearestRoutes(doc.db, all, p, at, routes);
+    ASSERT_FALSE(routes.IsEmpty());
+    const gdi::Point_t route = foundAt(*routes.Pop());
+    EXPECT_NEAR(route.x, c.route.x, 0.6);
+    EXPECT_NEAR(route.y, c.route.y, 0.6);
+    glo::PointerQueue_t<map::TrackNearestResult_t> tracks;
+    map::FindNearestTracks(doc.db, all, p, at, tracks);
+    ASSERT_EQ(tracks.IsEmpty(), !c.track.IsSet());
+    if (c.track.IsSet()) {
+      const gdi::Point_t track = foundAt(*tracks.Pop());
+      EXPECT_NEAR(track.x, c.track.Get().x, 0.6);
+      EXPECT_NEAR(track.y, c.track.Get().y, 0.6);
+    }
+  }
+}
+
+TEST(NearestUserData, OverlaysUnderThePointerAreFoundAtItFromTheGreatestKey) {
+  const auto p = ScreenProjector(kLineScale);
+  Document_t doc(p);
+  doc.db.InsertKmlOverlay(Kovl(L"Chart"), OverlayOver(p, 50, 50, 150, 100));
+  doc.db.InsertKmlOverlay(Kovl(L"Aerial"), OverlayOver(p, 120, 90, 350, 250));
+  vdb::KmlOverlayData_t tiles = OverlayOver(p, 140, 40, 160, 95);
+  tiles.jnxMetadata = vdb::KmlOverlayData_t::JnxMetadata_t();
+  doc.db.InsertKmlOverlay(Kovl(L"Tiles"), tiles);
+  doc.db.InsertKmlOverlay(Kovl(L"Far"), OverlayOver(p, 300, 300, 350, 350));
+  doc.db.EndTransaction();
+  // 3 pixels outside the chart's corner: within the 4 pixels around the point.
+  const geo::Position_t at = At(p, 153, 93);
+  glo::PointerQueue_t<map::OverlayNearestResult_t> overlays;
+  map::FindNearestKmlOverlays(doc.db, p, at, overlays);
+  std::vector<std::wstring> names;
+  while (!overlays.IsEmpty()) {
+    const std::unique_ptr<map::OverlayNearestResult_t> result(overlays.Pop().Release());
+    names.push_back(result->GetName());
+    EXPECT_EQ(result->GetPosition().Get(), at);
+    const bool raster = dynamic_cast<const map::JnxOverlayNearestResult_t*>(result.get()) != nullptr;
+    EXPECT_EQ(raster, result->GetName() == L"Tiles");
+    EXPECT_EQ(&result->GetImage(), raster ? &map::VdbImages_t::Instance().GetRasterOverlayIcon()
+                                          : &map::VdbImages_t::Instance().GetOverlayIcon());
+  }
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Tiles", L"Chart", L"Aerial"}));
+}
+
+TEST(NearestUserData, AFeaturesWaypointSymbolComesFromItsClassOrItsStyleCode) {
   struct Case_t {
     int featureClass;
     std::int32_t symbol, expected;
   };
   const Case_t cases[] = {{1, 150, 71}, {5, 150, 71}, {6, 150, 70}, {8, 150, 70}, {9, 150, 69}, {13, 150, 69},
-                          {0, 150, 150}, {14, 520, 520}, {0, 300, 141}, {0, -1, 141}};
+                          {0, 150, 154}, {14, 3, 38}, {38, 82, 0}, {14, 520, 18}, {0, 300, 18}, {-1, -1, 18}};
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.featureClass);
     EXPECT_EQ(map::GetFeatureSymbol(c.featureClass, c.symbol), c.expected);

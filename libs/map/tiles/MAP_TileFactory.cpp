@@ -24,12 +24,6 @@ constexpr std::int64_t kMaxLongitude = 2147483647LL;
 // 85 degrees in semicircles.
 constexpr double kTileGridPole = 85.0 * 2147483648.0 / 180.0;
 
-bool TileBoxesMeet(const geo::Box_t& a, const geo::Box_t& b) {
-  if (a.IsEmpty() || b.IsEmpty()) return false;
-  if (a.GetSouth() > b.GetNorth() || b.GetSouth() > a.GetNorth()) return false;
-  return a.OverlapsLongitude(b);
-}
-
 }  // namespace
 
 TileFactory_t& TileFactory_t::Instance() {
@@ -209,7 +203,7 @@ void TileFactory_t::Flush() {
 void TileFactory_t::OnOverlayChanged(const geo::Box_t& area) {
   std::vector<TileDescriptor_t> hits;
   for (const auto& [key, descriptor] : m_tileIndex) {
-    if (TileBoxesMeet(descriptor.GetBox(), area)) hits.push_back(descriptor);
+    if (descriptor.GetBox().Meets(area)) hits.push_back(descriptor);
   }
   for (const TileDescriptor_t& d : hits) {
     auto found = m_memoryCache.Find(d);

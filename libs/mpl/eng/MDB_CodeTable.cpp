@@ -104,10 +104,6 @@ int MDB_code_block_read(MDB_work_area_tag_type* ctx, std::uint32_t n, void** buf
   *buffer = nullptr;
   std::uint32_t offset = 0;
   if (int st = MDB_code_block_locate(ctx, n, size, &offset)) return st;
-  // The section's length comes from the file and may claim far more than the
-  // file holds: a block it cannot hold is refused before its buffer is made.
-  const std::int64_t fileSize = MDB_file_size(ctx->rgn.file);
-  if (fileSize < 0 || std::int64_t{offset} + *size > fileSize) return MDB_FAIL;
   if (!MDB_malloc(*size, buffer, 0)) return MDB_FAIL;
   if (int st = MDB_file_read(ctx->rgn.file, offset, *buffer, *size)) {
     MDB_free(buffer);

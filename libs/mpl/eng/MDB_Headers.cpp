@@ -224,6 +224,13 @@ int MDB_rgn_read_header(MDB_work_area_tag_type* ctx) {
     rgn.fifth_offset = U32(h + 113);
     rgn.fifth_length = U32(h + 117);
     rgn.flags = U32(h + 121);
+    // The length comes from the file and may claim far more than the file
+    // holds; held to the file once here, no code block read later can ask
+    // for a buffer the file cannot fill.
+    const std::int64_t fileSize = MDB_file_size(rgn.file);
+    const std::int64_t fifthEnd = std::int64_t{rgn.fifth_offset} + rgn.fifth_length;
+    if (fileSize >= 0 && fifthEnd > fileSize)
+      rgn.fifth_length = fileSize > rgn.fifth_offset ? static_cast<std::uint32_t>(fileSize - rgn.fifth_offset) : 0;
   }
   if (rgn.flags & 1) {
     // The block after the header: its length word, then up to 14 bytes.

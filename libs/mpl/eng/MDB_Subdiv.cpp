@@ -95,6 +95,12 @@ bool MDB_rect_overlap(const MDB_rect_type* a, const MDB_rect_type* b) {
   return ab <= Span(a) || ba <= Span(b);
 }
 
+// A rectangle no wider than the other overlaps it exactly when its west or
+// its east edge lies inside the other, which the west-edge test above covers.
+void MDB_rect_overlap(const MDB_rect_type* a, const MDB_rect_type* b, std::uint8_t* flag) {
+  *flag = MDB_rect_overlap(a, b) ? 1 : 0;
+}
+
 void MDB_rect_inside(const MDB_rect_type* a, const MDB_rect_type* b, std::uint8_t* flag) {
   const std::uint64_t from = static_cast<std::uint32_t>(b->west) - static_cast<std::uint32_t>(a->west);
   *flag = (b->north <= a->north && b->south >= a->south && from + Span(b) <= Span(a)) ? 1 : 0;

@@ -42,6 +42,17 @@ struct Cursor {
   }
 };
 
+// Angles and other values in a closed band lo-hi.
+inline bool InBand(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) { return v >= lo && v <= hi; }
+
+// A position inside a box (longitudes modulo 2^32).
+inline bool InRect(const MDB_rect_type& b, const scposn_type& p) {
+  if (p.lat > b.north || p.lat < b.south) return false;
+  const std::uint32_t span = static_cast<std::uint32_t>(b.east) - static_cast<std::uint32_t>(b.west);
+  const std::uint32_t from = static_cast<std::uint32_t>(p.lon) - static_cast<std::uint32_t>(b.west);
+  return from <= span;
+}
+
 inline std::int32_t SignExtend(std::uint32_t v, int bits) {
   const std::uint32_t m = 1u << (bits - 1);
   v &= (bits == 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);

@@ -146,7 +146,7 @@ void CheckForSoftwareUpdates(AppCommandHostIntf_t& host) {
     case AppCommandHostIntf_t::kNoUpdate:
       host.ShowMessage(win::ResourceString_t(kTextNoSoftwareUpdates, "Application", __LINE__)
                            .FormatArgs({win::GetAppMetaData().GetProductName()}, "Application", __LINE__),
-                       win::kMbOk);
+                       win::kMbOk | win::kMbIconInformation);
       break;
     case AppCommandHostIntf_t::kUpdateFailed:
       break;

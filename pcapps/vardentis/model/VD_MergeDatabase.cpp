@@ -1,6 +1,7 @@
 #include "VD_MergeDatabase.h"
 
 #include "VD_Document.h"
+#include "art/ART_RouteSettings.h"
 #include "glo/GLO_Exception.h"
 #include "standin/ART_AutoRouter.h"
 #include "win/WIN_ResourceString.h"

@@ -3,7 +3,9 @@
 // it has nothing of its own to add, so both give the neutral answer. Every
 // route builder the map window runs is handed this one object.
 
-#include "standin/ART_AutoRouter.h"
+#include <cstdint>
+
+#include "art/ART_ProjectSpecific.h"
 
 namespace vd {
 
@@ -11,8 +13,8 @@ class ProjectSpecific_t : public art::ProjectSpecificIntf_t {
  public:
   static ProjectSpecific_t& Instance();
 
-  bool IsProjectSpecificRouting() const override { return false; }
-  void GetProjectSpecificValue(int /*input*/, int& value) const override { value = 0; }
+  const void* GetCalculationExtension() const override { return nullptr; }
+  void GetCalculationParameter(std::int32_t /*value*/, std::int32_t& parameter) const override { parameter = 0; }
 };
 
 }  // namespace vd

@@ -20,10 +20,14 @@ bool WaypointCategoryFilter_t::Accepts(const vdb::WaypointId_t& key, const vdb::
     win::GetDebugServer() << L"Case 899: " << key.Describe() << L"\n";
     throw glo::Assert_t("WaypointCategoryFilter", 37);
   }
-  if (m_value == kAll) return true;
-  if (m_value == kNoCategory) return waypoint->categories == 0;
-  if (m_value < kAll) return (waypoint->categories & (1u << m_value)) != 0;
-  return false;
+  return Accepts(key, *waypoint);
+}
+
+bool WaypointCategoryFilter_t::Accepts(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint) const {
+  if (!key.IsUserWaypoint()) return true;
+  if (m_value == kNoCategory) return waypoint.categories == 0;
+  if (m_value < kAll) return (waypoint.categories & (1u << m_value)) != 0;
+  return true;
 }
 
 }  // namespace vd

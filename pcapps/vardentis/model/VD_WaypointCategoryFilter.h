@@ -4,6 +4,7 @@
 // 15 one category, 16 all waypoints, 17 those in no category.
 
 #include "vdb/VDB_Database.h"
+#include "vdb/VDB_Waypoint.h"
 #include "vdb/VDB_WaypointId.h"
 
 namespace vd {
@@ -22,6 +23,9 @@ class WaypointCategoryFilter_t {
   // a user waypoint is looked up in the database, and one it does not hold
   // is glo::Assert_t.
   bool Accepts(const vdb::WaypointId_t& key, const vdb::Database_t& database) const;
+  // The same for a record at hand (a list walking the table). Values above
+  // 17 let everything through, as 16 does.
+  bool Accepts(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint) const;
 
  private:
   unsigned m_value;

@@ -4,11 +4,6 @@
 
 namespace art {
 
-RouteSettings_t& RouteSettings_t::Instance() {
-  static RouteSettings_t settings;
-  return settings;
-}
-
 AvoidancesRenderCache_t& AvoidancesRenderCache_t::Instance() {
   static AvoidancesRenderCache_t cache;
   return cache;

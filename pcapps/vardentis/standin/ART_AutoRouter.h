@@ -1,10 +1,9 @@
 #pragma once
 // Auto-routing as far as merging a database needs it.
 //
-// Stand-in until the auto-routing subsystem (20) lands, which keeps these
-// names: no installed product can route yet, so every leg a router works out
-// is direct, with or without the option that forbids calculation. The route
-// preferences are the defaults until the routing settings are kept. The
+// Stand-in until the auto-router lands, which keeps these names: no
+// installed product can route yet, so every leg a router works out is
+// direct, with or without the option that forbids calculation. The
 // avoidances render cache holds no avoidances: nothing routes, so there are
 // none to draw, and its listeners hear nothing.
 
@@ -13,10 +12,10 @@
 #include <functional>
 #include <vector>
 
+#include "art/ART_ProjectSpecific.h"
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Route.h"
-#include "vdb/VDB_RoutePreferences.h"
 
 namespace mpl {
 class MapFactory_t;
@@ -31,25 +30,6 @@ namespace art {
 class RouteAborted_t : public glo::Exception_t {
  public:
   RouteAborted_t(const char* sourceFile, unsigned line) : glo::Exception_t(sourceFile, line) {}
-};
-
-// The application's route preferences.
-class RouteSettings_t {
- public:
-  static RouteSettings_t& Instance();
-  const vdb::RoutePreferencesIntf_t& GetRoutePreferences() const { return m_preferences; }
-
- private:
-  vdb::RoutePreferences_t m_preferences;
-};
-
-// The two questions the route builders ask the program that hosts them.
-class ProjectSpecificIntf_t {
- public:
-  virtual ~ProjectSpecificIntf_t() = default;
-  virtual bool IsProjectSpecificRouting() const = 0;
-  // Fills value; what the input stands for is the router's.
-  virtual void GetProjectSpecificValue(int input, int& value) const = 0;
 };
 
 // Hears that the avoidances to draw changed.

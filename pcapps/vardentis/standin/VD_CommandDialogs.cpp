@@ -71,11 +71,6 @@ ReceiveResult_t RunReceiveDialog() {
   return result;
 }
 
-AppCommandHostIntf_t::UpdateCheck_t CheckForUpdates() {
-  ShowNotAvailable(L"&Check for Software Updates...");
-  return AppCommandHostIntf_t::kUpdateFailed;
-}
-
 void RunProductSlideShow() {}
 
 }  // namespace vd::standin

@@ -3,8 +3,7 @@
 // open: Go To Position and the projection angle (map view, subsystem 11),
 // the device utilities, the transfer dialog and its prompt and the storage
 // card eraser (device transfers, subsystem 17), the sun and moon (subsystem
-// 25), the software-update check (subsystem 26) and the installed products'
-// slide show (product directory).
+// 25) and the installed products' slide show (product directory).
 //
 // Stand-ins until those subsystems land, each of which replaces its own:
 // a command whose dialog is missing says so with message 38300, naming the
@@ -32,7 +31,6 @@ void RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds);
 // lets the command go on to that dialog's message.
 int RunTransferMethodPrompt();
 ReceiveResult_t RunReceiveDialog();
-AppCommandHostIntf_t::UpdateCheck_t CheckForUpdates();
 // About ends with the About box.
 void RunProductSlideShow();
 

@@ -107,10 +107,10 @@ TEST_F(MapModel, AUserWaypointTheDocumentLacksIsAnInternalError) {
 
 TEST(ProjectSpecific, BothHooksGiveTheNeutralAnswer) {
   const art::ProjectSpecificIntf_t& hooks = vd::ProjectSpecific_t::Instance();
-  EXPECT_FALSE(hooks.IsProjectSpecificRouting());
-  for (const int input : {0, 1, -5, 1000}) {
-    int value = 77;
-    hooks.GetProjectSpecificValue(input, value);
+  EXPECT_EQ(hooks.GetCalculationExtension(), nullptr);
+  for (const std::int32_t input : {0, 1, -5, 1000, INT32_MIN, INT32_MAX}) {
+    std::int32_t value = 77;
+    hooks.GetCalculationParameter(input, value);
     EXPECT_EQ(value, 0) << input;
   }
   EXPECT_EQ(&vd::ProjectSpecific_t::Instance(), &hooks);

@@ -242,3 +242,67 @@ TEST(ListCtrl, EachRowKeepsItsKeyUntilTheRowOrTheWindowGoes) {
   tracked->Destroy();  // the window goes: its rows and keys with it
   EXPECT_EQ(live, 0);
 }
+
+TEST(ListCtrl, AClickedHeadingSortsByItsColumnTheSameOneTogglingAndDescendingSwapsTheKeys) {
+  ListFixture_t f;
+  const int positions[3] = {0, 1, 2};
+  auto header = ThreeColumns(ListOwnerKey(), positions);
+  f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExHeaderDragDrop);
+  // Keys 0..3; column 0 orders them by key, column 1 puts everything equal.
+  std::vector<std::pair<int, int>> asked;
+  f.list.SetCompareFunction([&](const int& a, const int& b, int column) {
+    asked.emplace_back(a, b);
+    return column == 0 ? (a < b ? -1 : a > b ? 1 : 0) : 0;
+  });
+  for (int key : {2, 0, 3, 1}) {
+    const int row = f.list.InsertItem(f.list.GetItemCount(), L"k" + std::to_wstring(key), key);
+    f.list.SetItemText(row, 1, std::to_wstring(key));
+  }
+  auto keys = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < f.list.GetItemCount(); ++i) out.push_back(f.list.GetItemKey(i));
+    return out;
+  };
+  f.list.SetItemSelected(1, true);  // key 0
+  f.list.SortItems();
+  EXPECT_EQ(keys(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(f.list.GetSelectedItems(), (std::vector<int>{0}));  // the row keeps its selection
+
+  // Column 0 is the sort column: its click toggles to descending, where the
+  // compare function (ascending by key) is called with the keys swapped.
+  for (const auto& [a, b] : asked) EXPECT_NE(a, b);
+  asked.clear();
+  f.list.OnColumnClick(0);
+  EXPECT_FALSE(f.list.IsSortAscending());
+  EXPECT_EQ(keys(), (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(f.list.GetSortIndicator(0), 2);
+  EXPECT_EQ(f.list.GetSelectedItems(), (std::vector<int>{3}));
+
+  // Another column sorts ascending; equal keys keep their order.
+  f.list.OnColumnClick(1);
+  EXPECT_TRUE(f.list.IsSortAscending());
+  EXPECT_EQ(f.list.GetSortColumn(), 1);
+  EXPECT_EQ(keys(), (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(f.list.GetSortIndicator(1), 1);
+  EXPECT_EQ(f.list.GetSortIndicator(0), 0);
+
+  // The user's click on a heading, as GTK tells it: GTK tells only of
+  // clickable headings.
+  using Clickable_t = int (*)(void*);
+  using Clicked_t = void (*)(void*);
+  auto clickable = reinterpret_cast<Clickable_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_clickable"));
+  auto clicked = reinterpret_cast<Clicked_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_clicked"));
+  ASSERT_TRUE(clickable != nullptr && clicked != nullptr);
+  for (unsigned i = 0; i < f.list.GetColumnCount(); ++i) {
+    EXPECT_TRUE(clickable(f.list.GetColumn(i)->GetGtkHandle())) << i;
+  }
+  for (unsigned i = 0; i < f.list.GetColumnCount(); ++i) {
+    if (f.list.GetColumn(i)->GetModelColumn() == 0) clicked(f.list.GetColumn(i)->GetGtkHandle());
+  }
+  EXPECT_EQ(f.list.GetSortColumn(), 0);
+  EXPECT_EQ(keys(), (std::vector<int>{0, 1, 2, 3}));
+
+  // Without a compare function a sort is a failed check.
+  afx::ListCtrl_t<int> bare(&f.dialog, wxID_ANY);
+  EXPECT_THROW(bare.SortItems(), glo::Assert_t);
+}

@@ -88,7 +88,9 @@ struct ErrorDialog : ::testing::Test {
 
 TEST_F(ErrorDialog, AnUnreachableServerInAReleaseBuildOffersOnlyTheCopy) {
   Reachable_t unreachable(false);
-  err::OldErrDlg_t dialog(Record(), "<log/>", nullptr, &release);
+  // One record for the dialog and the expectation: its time is part of the summary.
+  const err::ClientError_t record = Record();
+  err::OldErrDlg_t dialog(record, "<log/>", nullptr, &release);
   Shown_t shown;
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
     shown = Read(d);
@@ -97,7 +99,7 @@ TEST_F(ErrorDialog, AnUnreachableServerInAReleaseBuildOffersOnlyTheCopy) {
   EXPECT_EQ(dialog.DoModal(), wxID_OK);
   EXPECT_EQ(shown.message, Text(5622) + Text(5606));
   EXPECT_EQ(shown.information.rfind(L"Error Information:\n", 0), 0u);
-  EXPECT_NE(shown.information.find(Record().GetSummaryText()), std::wstring::npos);
+  EXPECT_NE(shown.information.find(record.GetSummaryText()), std::wstring::npos);
   EXPECT_EQ(shown.sendOrCopy, L"Copy log file to the clipboard");
   EXPECT_EQ(shown.ok, L"OK");
   EXPECT_FALSE(shown.emailShown);

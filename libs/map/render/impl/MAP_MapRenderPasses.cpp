@@ -45,11 +45,6 @@ class DrawingStateGuard_t {
   gdi::RenderIntf_t& m_renderer;
 };
 
-bool BoxesMeet(const geo::Box_t& a, const geo::Box_t& b) {
-  if (a.IsEmpty() || b.IsEmpty()) return false;
-  return a.GetNorth() >= b.GetSouth() && b.GetNorth() >= a.GetSouth() && a.OverlapsLongitude(b);
-}
-
 template <class Item_t>
 bool AnyFound(const mpl::SearchRange_t<Item_t>& range) {
   return !(range.begin() == range.end());
@@ -205,7 +200,7 @@ std::uint8_t MapRenderPasses_t::DrawBasemap(const geo::Box_t& box, bool detail) 
 }
 
 bool MapRenderPasses_t::TakesPart(const Entry_t& entry, const geo::Box_t& box) {
-  return entry.screen->visible && BoxesMeet(entry.screen->map->GetMap().GetBounds(), box);
+  return entry.screen->visible && entry.screen->map->GetMap().GetBounds().Meets(box);
 }
 
 std::uint8_t MapRenderPasses_t::DrawDetailMaps(const geo::Box_t& box) {

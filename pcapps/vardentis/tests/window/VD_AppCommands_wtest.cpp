@@ -237,7 +237,6 @@ TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLat
       {vd::cmd::kGetUnitId, L"Get Unit ID"},
       {vd::cmd::kSetPcClock, L"Set PC Clock"},
       {vd::cmd::kEraseStorageCard, L"Erase Korvex Storage Card"},
-      {vd::cmd::kCheckForUpdates, L"Check for Software Updates"},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.command);

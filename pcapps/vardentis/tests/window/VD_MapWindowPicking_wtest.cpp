@@ -415,7 +415,8 @@ TEST_F(MapWindowPicking, WaypointsMadeFromMapFeatures) {
   };
   const Case_t cases[] = {
       {"a point of interest as a route point", [](map::NrstFeature_t&) {}, true, 1, 8, 18, 0, true},
-      {"a point of interest as a new waypoint", [](map::NrstFeature_t&) {}, false, 1, 0, 150, 1, true},
+      // Its style code 150 is waypoint symbol 154.
+      {"a point of interest as a new waypoint", [](map::NrstFeature_t&) {}, false, 1, 0, 154, 1, true},
       {"\"User's Options\" 0 gives a generated name", [](map::NrstFeature_t&) {}, false, 0, 0, 141, 1, false},
       {"a record too short for the reference gives a user waypoint",
        [](map::NrstFeature_t& f) { f.engineRecord.resize(10); }, true, 1, 0, 18, 0, true},

@@ -28,7 +28,8 @@
 #include "VD_TestKeys.h"
 #include "VD_Pump.h"
 #include "VD_TileTopoProduct.h"
-#include "VD_UserDataDialogsIntf.h"
+#include "VD_RecordedDialogs.h"
+#include "VD_UserDataDialogs.h"
 #include "VD_WaypointCategoryFilter.h"
 #include "VD_WaypointTool.h"
 #include "geo/GEO_Vector.h"
@@ -57,33 +58,14 @@ using vdapptest::Wpt;
 
 // Records the forms asked for; a new-waypoint form may throw as a
 // waypoint that cannot stand there does.
-class RecordingDialogs_t : public vd::UserDataDialogsIntf_t {
+class PointerDialogs_t : public vdapptest::RecordedDialogs_t {
  public:
-  int ShowWaypoint(const WaypointKeys_t& keys) override { return Note(L"waypoint " + keys.begin()->GetName().GetText()); }
-  int ShowNonUserWaypoint(const vdb::WaypointId_t& key) override { return Note(L"non-user " + key.GetName().GetText()); }
-  int ShowNewWaypointAt(vd::MapWindow_t& window, const gdi::Point_t& point) override {
+  using RecordedDialogs_t::RecordedDialogs_t;
+  void OpenNewWaypointAt(vd::MapWindow_t& window, const gdi::Point_t& point) override {
     if (throwOutOfRange) throw glo::OutOfRange_t(__FILE__, __LINE__);
-    window.GetMapWaypointAt(point, false);
-    vd::Document_t::GetDocument().GetDatabase().EndTransaction();
-    return Note(L"new waypoint");
+    RecordedDialogs_t::OpenNewWaypointAt(window, point);
   }
-  int ShowNewWaypointAtPosition(vd::MapWindow_t&, const geo::Position_t&) override { return Note(L"at position"); }
-  int ShowNewWaypointFromFeature(vd::MapWindow_t&, const map::NrstFeature_t&) override { return Note(L"feature"); }
-  int ShowRoute(const vdb::RouteId_t& key) override { return Note(L"route " + key.GetName().GetText()); }
-  int ShowNewRoute(bool) override { return Note(L"new route"); }
-  int ShowTrack(bool newTrack) override { return Note(newTrack ? L"new track" : L"track"); }
-  int ShowMap(const vdb::Map_t&) override { return Note(L"map"); }
-  int ShowFindName(vd::MapWindow_t&, const glo::Optional_t<geo::Position_t>&) override { return Note(L"find"); }
-  int ShowFindNearest(vd::MapWindow_t&, const glo::Optional_t<geo::Position_t>&) override { return Note(L"nearest"); }
-  int ShowFindRecent(vd::MapWindow_t&, const glo::Optional_t<geo::Position_t>&) override { return Note(L"recent"); }
-  std::vector<std::wstring> calls;
   bool throwOutOfRange = false;
-
- private:
-  int Note(const std::wstring& call) {
-    calls.push_back(call);
-    return 2;
-  }
 };
 
 class MenuRecorder_t : public map::MenuPresenterIntf_t {
@@ -101,10 +83,12 @@ class PointerTool : public vdapptest::FrameTest_t {
     FrameTest_t::SetUp();
     vdapptest::InstallTileTopoProduct("pointer");
     vd::SetWaypointCategoryFilter(16);
-    vd::SetUserDataDialogs(&m_dialogs);
+    auto dialogs = std::make_unique<PointerDialogs_t>(m_calls);
+    m_dialogs = dialogs.get();
+    m_previousDialogs = vd::SetUserDataDialogs(std::move(dialogs));
   }
   void TearDown() override {
-    vd::SetUserDataDialogs(nullptr);
+    vd::SetUserDataDialogs(std::move(m_previousDialogs));
     FrameTest_t::TearDown();
   }
   vd::MapWindow_t& StartTool() {
@@ -165,7 +149,10 @@ class PointerTool : public vdapptest::FrameTest_t {
     tool.OnMouseMove(map::kMouseKeyLeft | flags, to);
     tool.OnLButtonUp(flags, to);
   }
-  RecordingDialogs_t m_dialogs;
+  std::vector<std::wstring> m_calls;
+  // Owned by the seam while the test runs.
+  PointerDialogs_t* m_dialogs = nullptr;
+  std::unique_ptr<vd::UserDataDialogsIntf_t> m_previousDialogs;
   std::shared_ptr<vdapptest::CountingThreading_t> m_threading = std::make_shared<vdapptest::CountingThreading_t>();
 };
 
@@ -288,13 +275,13 @@ TEST_F(PointerTool, ADoubleClickCancelsTheStateAndOpensTheItemsDialog) {
   EXPECT_EQ(Db().GetWaypoints().find(Wpt(L"W"))->second.position, before);
   tool.OnLButtonDblClk(map::kMouseKeyLeft, {300, 300});
   tool.OnLButtonDblClk(map::kMouseKeyLeft, {250, 450});
-  EXPECT_EQ(m_dialogs.calls, (std::vector<std::wstring>{L"waypoint W", L"route Way", L"track"}));
+  EXPECT_EQ(m_calls, (std::vector<std::wstring>{L"waypoint W 0", L"route 'Way' empty", L"track Trk"}));
   ASSERT_TRUE(Selected().IsActiveTrackSet());
   EXPECT_EQ(Selected().GetActiveTrackData().GetKey(), Trk(L"Trk"));
   EXPECT_TRUE(Selected().GetActiveTrackData().HasRange());
   // Outside the map area nothing opens.
   tool.OnLButtonDblClk(map::kMouseKeyLeft, {-10, -10});
-  EXPECT_EQ(m_dialogs.calls.size(), 3u);
+  EXPECT_EQ(m_calls.size(), 3u);
   Stop();
 }
 
@@ -555,14 +542,14 @@ TEST_F(PointerTool, TheWaypointToolAddsAWaypointWhereTheMapIsClicked) {
   const std::size_t waypoints = Db().GetWaypoints().size();
   const std::size_t steps = UndoSteps();
   tool.OnLButtonDown(map::kMouseKeyLeft, {-5, 100});
-  EXPECT_TRUE(m_dialogs.calls.empty());
+  EXPECT_TRUE(m_calls.empty());
   tool.OnLButtonDown(map::kMouseKeyLeft, {400, 300});
   tool.OnLButtonUp(0, {400, 300});
-  EXPECT_EQ(m_dialogs.calls, std::vector<std::wstring>{L"new waypoint"});
+  EXPECT_EQ(m_calls, std::vector<std::wstring>{L"new waypoint"});
   EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
   EXPECT_EQ(UndoSteps(), steps + 1);
   EXPECT_EQ(tool.GetToolData(), 0u);
-  m_dialogs.throwOutOfRange = true;
+  m_dialogs->throwOutOfRange = true;
   EXPECT_NO_THROW(tool.OnLButtonDown(map::kMouseKeyLeft, {450, 300}));
   tool.OnLButtonUp(0, {450, 300});
   EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
@@ -576,7 +563,7 @@ TEST_F(PointerTool, TheWaypointToolAddsAWaypointWhereTheMapIsClicked) {
   Stop();
 }
 
-TEST_F(PointerTool, TheStandInFormsMakeANewWaypointAndRefuseTheOthers) {
+TEST_F(PointerTool, TheStandInMakesTheNewWaypointAndSaysTheMissingDialogsAreNotAvailable) {
   vd::SetUserDataDialogs(nullptr);
   std::vector<std::wstring> boxes;
   static std::vector<std::wstring>* seen = nullptr;
@@ -588,12 +575,12 @@ TEST_F(PointerTool, TheStandInFormsMakeANewWaypointAndRefuseTheOthers) {
   vd::MapWindow_t& window = StartTool();
   vd::UserDataDialogsIntf_t& dialogs = vd::GetUserDataDialogs();
   const std::size_t waypoints = Db().GetWaypoints().size();
-  EXPECT_EQ(dialogs.ShowNewWaypointAt(window, {300, 300}), win::kIdOk);
+  dialogs.OpenNewWaypointAt(window, {300, 300});
   EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
   EXPECT_TRUE(vd::Document_t::GetDocument().CanUndo());
-  EXPECT_EQ(dialogs.ShowTrack(true), win::kIdOk);
+  EXPECT_FALSE(vd::Document_t::GetDocument().GetUndoJournal().HasOpenTransaction());
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(dialogs.ShowRoute(Rte(L"X")), win::kIdCancel);
+  dialogs.OpenRoute(Rte(L"X"), false);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(L"is not available"), std::wstring::npos);
   win::SetMessageBoxFunction(nullptr);

@@ -1,6 +1,7 @@
 // Web links in the running program: the Web Links page of the Preferences
-// lists the built-in links, and right-clicking the map offers them and
-// opens the chosen one's address for the place clicked.
+// lists the built-in links, and right-clicking the map or a waypoint of the
+// Waypoints page offers them and opens the chosen one's address for the place
+// clicked or the waypoint.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -13,9 +14,15 @@
 #include "AFX_WindowHarness.h"
 #include "VD_ApplicationCommands.h"
 #include "VD_CommandIds.h"
+#include "VD_Document.h"
 #include "VD_FrameTest.h"
+#include "VD_FormView.h"
+#include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
+#include "VD_PopupMenu.h"
 #include "VD_PreferencesPropertySheet.h"
+#include "VD_Selection.h"
+#include "VD_WaypointsPage.h"
 #include "afx/AFX_PropertySheet.h"
 #include "mapw/MAP_MenuPresenter.h"
 #include "net/NET_OpenUrl.h"
@@ -57,7 +64,7 @@ class WebLinksWindow : public vdapptest::FrameTest_t {
   net::OpenUrlFunction_t m_previousOpener;
 };
 
-TEST_F(WebLinksWindow, ThePreferencesListTheBuiltInLinksAndTheMapOffersThem) {
+TEST_F(WebLinksWindow, ThePreferencesListTheBuiltInLinksAndTheMapAndTheWaypointsPageOfferThem) {
   vd::MainFrame_t& frame = Start();
 
   std::vector<std::wstring> listed;
@@ -101,6 +108,42 @@ TEST_F(WebLinksWindow, ThePreferencesListTheBuiltInLinksAndTheMapOffersThem) {
   const std::wstring lon = wlx::WebLinkFile_t::GetFormatValue(L"LON_DEFAULT", place).Get();
   ASSERT_EQ(m_opened.size(), 1u);
   EXPECT_TRUE(m_opened[0].ends_with(L"/maps?ll=" + lat + L"," + lon + L"&t=k&z=17")) << m_opened[0];
+
+  // One waypoint selected on the Waypoints page: the links follow "Find
+  // Nearest Places..." for its name and position.
+  vdb::Database_t& database = vd::Document_t::GetDocument().GetDatabase();
+  const vdb::WaypointId_t key(vdb::Name_t(L"Cache"));
+  database.InsertWaypoint(key, vdb::Waypoint_t(clicked));
+  database.EndTransaction();
+  auto& page = dynamic_cast<vd::WaypointsPage_t&>(frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kWaypoints));
+  vd::Selection_t::Instance().SelectWaypoint(key);
+  // The test frame shows "No Map"; the page asks for an open map.
+  vd::WaypointsPage_t::SetOpenMapQuery([] { return true; });
+  std::vector<std::wstring> labels;
+  vd::SetPopupMenuHook([&labels](wxWindow&, wxMenu& menu) {
+    int chosen = wxID_NONE;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+      labels.push_back(item->IsSeparator() ? L"" : item->GetItemLabelText().ToStdWstring());
+      if (labels.back() == L"Find Nearby Geocaches on geocaching.com") chosen = item->GetId();
+    }
+    return chosen;
+  });
+  vd::WaypointsListCtrl_t& list = page.GetList();
+  wxContextMenuEvent event(wxEVT_CONTEXT_MENU, list.GetId(), list.ClientToScreen(wxPoint(5, 5)));
+  event.SetEventObject(&list);
+  page.ProcessWindowEvent(event);
+  vd::SetPopupMenuHook(nullptr);
+  vd::WaypointsPage_t::SetOpenMapQuery(nullptr);
+  const auto nearest = std::find(labels.begin(), labels.end(), L"Find Nearest Places...");
+  ASSERT_NE(nearest, labels.end()) << testing::PrintToString(labels);
+  ASSERT_GE(labels.end() - nearest, 4);
+  EXPECT_EQ(nearest[1], L"");
+  EXPECT_EQ(nearest[2], L"Find Nearby Geocaches on geocaching.com");
+  const auto closing = std::find(nearest + 2, labels.end(), L"");
+  ASSERT_NE(closing, labels.end());
+  EXPECT_NE(closing[1], L"") << "one separator closes the links";
+  ASSERT_EQ(m_opened.size(), 2u);
+  EXPECT_NE(m_opened[1].find(L"geocaching.com"), std::wstring::npos) << m_opened[1];
   Stop();
 }
 

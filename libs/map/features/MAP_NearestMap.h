@@ -1,0 +1,151 @@
+#pragma once
+// The nearest-feature query over a set of open maps and the records it
+// yields: map points, lines (street addresses among them), the road
+// intersection and areas near one position. Built for one position and
+// thrown away; it touches no window.
+//
+// The records and the rules that shape the results stand here: the growing
+// passes of the point search, the one name per line, the nearest
+// intersection, the roads an intersection stands for. The searches that
+// read the maps through the map access layer are not built yet.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "geo/GEO_Box.h"
+#include "geo/GEO_Position.h"
+#include "glo/GLO_Optional.h"
+#include "mpl/MPL_Map.h"
+
+namespace win {
+class Event_t;
+}
+
+namespace map {
+
+// The way back from a result to its map feature.
+struct NearestFeatureRef_t {
+  NearestFeatureRef_t() = default;
+  NearestFeatureRef_t(std::int32_t index, const glo::Optional_t<mpl::Map_t>& map, std::uint16_t type,
+                      std::uint8_t subtype)
+      : index(index), map(map), type(type), subtype(subtype) {}
+
+  // The feature's object id in its map, -1 none.
+  std::int32_t index = -1;
+  glo::Optional_t<mpl::Map_t> map;
+  std::uint16_t type = 0;
+  std::uint8_t subtype = 0;
+  // The engine's object reference; every word -1 until set.
+  std::array<std::uint32_t, 4> objectRef{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+};
+
+class Nearest_t {
+ public:
+  // One map to search, and which of its feature kinds.
+  struct SearchMap_t {
+    mpl::Map_t map;
+    bool areas = true;
+    bool lines = true;  // lines, addresses and intersections
+    bool points = true;
+  };
+
+  struct NearestPoint_t {
+    std::wstring name;
+    std::uint32_t distance = 0;  // map units
+    mpl::Point_t point;
+    glo::Optional_t<double> elevation, depth;  // metres
+    NearestFeatureRef_t ref;
+  };
+
+  struct NearestLine_t {
+    std::wstring name;
+    // The point of the line nearest to the query.
+    geo::Position_t position;
+    std::uint32_t distance = 0;
+    bool isAddress = false;
+    glo::Optional_t<double> elevation, depth;
+    NearestFeatureRef_t ref;
+    mpl::Line_t line;
+    std::uint32_t mapId = 0;
+    // Addresses only.
+    std::wstring streetName;
+  };
+
+  struct NearestArea_t {
+    std::wstring name;
+    glo::Optional_t<double> elevation, depth;
+    NearestFeatureRef_t ref;
+    mpl::Area_t area;
+  };
+
+  struct NearestIntersection_t {
+    // The names of the crossing lines, each once, in the engine's order.
+    std::vector<std::wstring> streets;
+    geo::Position_t position;
+    std::uint32_t distance = 0;
+    // Of the first crossing line.
+    NearestFeatureRef_t ref;
+    glo::Optional_t<bool> endFlag;
+    // The streets joined.
+    std::wstring name;
+  };
+
+  // Everything near the position, in the order the parts are filled.
+  struct Results_t {
+    std::vector<NearestPoint_t> type29Points;
+    std::vector<NearestPoint_t> points;
+    glo::Optional_t<NearestIntersection_t> intersection;
+    std::vector<NearestLine_t> lines;
+    std::vector<NearestArea_t> areas;
+
+    int GetCount() const;
+  };
+
+  Nearest_t(const geo::Circle_t& circle, std::vector<SearchMap_t> maps, std::uint8_t resolution);
+
+  const geo::Circle_t& GetCircle() const { return m_circle; }
+  const std::vector<SearchMap_t>& GetMaps() const { return m_maps; }
+  std::uint8_t GetResolution() const { return m_resolution; }
+
+ private:
+  geo::Circle_t m_circle;
+  std::vector<SearchMap_t> m_maps;
+  std::uint8_t m_resolution = 0;
+};
+
+// The first radius of the point search: 5000 times the length of one map
+// unit in metres, truncated.
+inline constexpr std::uint32_t kFirstPointPassRadius = 46;
+
+// One pass of the point search: what lies within `radius` and, from the
+// second pass on, outside the box of `inner`.
+struct PointPass_t {
+  std::uint32_t radius = 0;
+  glo::Optional_t<std::uint32_t> inner;
+};
+
+// Runs the passes of a point search up to the largest radius, doubling the
+// radius from pass to pass; `pass` searches one and answers how many records
+// the search holds so far. Once the maximum count is reached one more pass
+// is made. A radius beyond half the earth is a failed check.
+void RunPointPasses(std::uint32_t maxRadius, std::size_t maxCount, const std::function<std::size_t(const PointPass_t&)>& pass);
+
+// glo::Terminate_t once the stop event is signalled; never waits.
+void PollStop(const win::Event_t& stop);
+
+// Appends the line unless a line of the same name is held already, so of
+// several hits with one name the first one found stays.
+void AppendNearestLine(std::vector<Nearest_t::NearestLine_t>& lines, const Nearest_t::NearestLine_t& line);
+// Drops the roads an intersection stands for: lines of the road categories
+// 1 to 6 and 8 to 11 (category 7 stays).
+void RemoveIntersectionRoads(std::vector<Nearest_t::NearestLine_t>& lines);
+// Keeps the nearer of the intersection held and the one found in a later
+// map (the later one on a tie); one without a street name is dropped.
+void KeepNearestIntersection(glo::Optional_t<Nearest_t::NearestIntersection_t>& held,
+                             const Nearest_t::NearestIntersection_t& found);
+
+}  // namespace map

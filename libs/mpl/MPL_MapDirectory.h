@@ -1,0 +1,336 @@
+#pragma once
+// The map directory: the search layer's handle on the directory index of a
+// map product family (".MDR"), with the searches over it, the direct access
+// to its records and the lists of region and country names it builds once.
+//
+// Directories come from a process-wide cache, one per family and thread
+// (the engine's directory context is not safe for concurrent use): a
+// thread's directories are closed and dropped when the thread ends.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "glo/GLO_Optional.h"
+#include "glo/GLO_SearchIter.h"
+#include "glo/GLO_SmartPtr.h"
+#include "mpl/MDB_pub_mdr.h"
+#include "mpl/MPL_EnginePlatform.h"
+#include "mpl/MPL_Map.h"
+#include "mpl/MPL_MapsDatabase.h"
+#include "mpl/MPL_NameSearch.h"
+
+namespace mpl {
+
+class MapDirectory_t;
+
+// The engine's text options the search layer uses.
+inline constexpr std::uint32_t kFirstName = 0;
+inline constexpr std::uint32_t kSecondName = 0x80;  // the part after the 0x1D separator
+inline constexpr std::uint32_t kMixedCase = 0x800;  // rewritten by ToMixedCase here
+
+// --- criteria, search states and found records -------------------------------------
+
+// What a city search may be restricted to, passed to the engine as its place
+// condition: kind 0 none, 3 region `value` and city `number`, 4 region
+// `value`, 5 region text and city text, any other kind region text.
+struct PlaceRestriction_t {
+  std::uint8_t kind = 0;
+  std::uint32_t number = 0;
+  std::uint32_t value = 0;
+  std::string cityText, regionText;  // narrow, in the directory's code page
+};
+
+// A city search: the text upper-cased in the user's locale and held in the
+// directory's code page; the maps (directory map numbers, none: all), the
+// engine's options (bits 0-1 the mode) and whether only cities with streets
+// count.
+class CityCriteria_t : public NameCriteria_t {
+ public:
+  static constexpr std::uint32_t kWithStreets = 0x10000000;
+  CityCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage, std::uint32_t flags = 0,
+                 const std::set<std::uint32_t>& maps = {}, const PlaceRestriction_t& place = {},
+                 bool withStreets = false);
+  const PlaceRestriction_t& GetPlace() const { return m_place; }
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+  std::uint32_t GetFlags() const { return m_flags; }
+  bool WithStreets() const { return m_withStreets; }
+
+ private:
+  PlaceRestriction_t m_place;
+  std::vector<std::uint32_t> m_maps;
+  std::uint32_t m_flags;
+  bool m_withStreets;
+};
+
+// A city of the directory: its (first) record number and principal record.
+struct FoundCity_t {
+  std::uint32_t city = 0xFFFFFFFFu;
+  std::uint32_t principal = 0xFFFFFFFFu;
+  // The name of the city record's string; empty without one.
+  std::wstring GetName(MapDirectory_t& directory, std::uint32_t options = kMixedCase) const;
+  bool operator==(const FoundCity_t&) const = default;
+};
+
+// The engine's city search record with its three name buffers and what it
+// points at of the criteria; a copy has buffers of its own and goes on by
+// itself.
+struct CitySearch_t {
+  static constexpr std::uint16_t kNameSize = 151;
+  MDB_mdr_city_sws_type engine{};
+  char name[kNameSize] = {};
+  char placeName[kNameSize] = {};
+  char regionName[kNameSize] = {};
+  std::vector<std::uint32_t> maps;
+  PlaceRestriction_t place;
+  std::string text;  // the criteria's search text
+
+  CitySearch_t() { Repoint(); }
+  CitySearch_t(const CitySearch_t& other) { *this = other; }
+  CitySearch_t& operator=(const CitySearch_t& other);
+  // Fills the record from the criteria; the text's length in sort units.
+  std::uint32_t Start(const CityCriteria_t& criteria, const MDB_srt_info_type& sort);
+  void Fill(FoundCity_t& found) const;
+
+ private:
+  void Repoint();
+};
+
+// A street search: the text upper-cased in the user's locale and held in
+// the directory's code page; the maps (directory map numbers, none: all),
+// the engine's options (bits 0-1 the mode, 0x4 end of run, 0x8 wrap) and
+// the city the search is restricted to (place kind 1, its record number;
+// any other kind: none).
+class StreetCriteria_t : public NameCriteria_t {
+ public:
+  StreetCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage, std::uint32_t flags = 0,
+                   const std::set<std::uint32_t>& maps = {}, const PlaceRestriction_t& place = {});
+  const PlaceRestriction_t& GetPlace() const { return m_place; }
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+  std::uint32_t GetFlags() const { return m_flags; }
+
+ private:
+  PlaceRestriction_t m_place;
+  std::vector<std::uint32_t> m_maps;
+  std::uint32_t m_flags;
+};
+
+// A street of the directory, reported once for its run of equal names: the
+// (1-based) entry the search stands on, in the entry order of `kind` (0 the
+// street table, 1 a city's streets), read as its street record; `packed`
+// when the entry is of the city's packed list, `list` that list.
+struct FoundStreet_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  MDB_mdr_street_type entry{};
+  std::uint8_t kind = 0;
+  bool packed = false;
+  MDB_mdr_street_list_type list{};
+  bool operator==(const FoundStreet_t& other) const;
+};
+
+// The engine's street search record with its name buffer and the criteria's
+// map list; a copy has a buffer and list of its own and goes on by itself.
+struct StreetSearch_t {
+  static constexpr std::uint16_t kNameSize = 151;
+  static constexpr std::uint32_t kNoCity = 0xFFFFFFFFu;
+  MDB_mdr_street_query engine{};
+  char name[kNameSize] = {};
+  std::vector<std::uint32_t> maps;
+
+  StreetSearch_t();
+  StreetSearch_t(const StreetSearch_t& other) { *this = other; }
+  StreetSearch_t& operator=(const StreetSearch_t& other);
+  // Fills the record from the criteria; the text's length in sort units.
+  std::uint32_t Start(const StreetCriteria_t& criteria, const MDB_srt_info_type& sort);
+  // The current result; its street record read from the directory.
+  void Fill(FoundStreet_t& found, const MapDirectory_t& directory) const;
+
+ private:
+  void Repoint();
+};
+
+// A country or state search: the text upper-cased in the user's locale, the
+// exact-match flag and the list mode (0 primary names, 16 both, 128 second
+// names).
+class CountryCriteria_t {
+ public:
+  enum Mode_t : std::uint32_t { kPrimary = 0, kBoth = 16, kSecondary = 128 };
+  CountryCriteria_t(const std::wstring& text, unsigned locale, bool exact, std::uint32_t mode = kPrimary);
+  const std::wstring& GetText() const { return m_text; }
+  bool IsExact() const { return m_exact; }
+  std::uint32_t GetMode() const { return m_mode; }
+
+ private:
+  std::wstring m_text;
+  bool m_exact;
+  std::uint32_t m_mode;
+};
+using StateCriteria_t = CountryCriteria_t;
+
+// A region or country of the directory's lists.
+struct FoundPlaceName_t {
+  std::wstring name;
+  std::uint32_t label = 0xFFFFFFFFu;  // string offset of the name
+  std::uint32_t number = 0;           // how other records refer to it; 0 from the older tables
+  std::uint8_t secondary = 0;         // 1 in the lists of second names
+  // The stored name; with kMixedCase a primary name in mixed case.
+  std::wstring GetName(const MapDirectory_t& directory, std::uint32_t options = kMixedCase) const;
+  // The name, and the other name of the string in parentheses when it
+  // differs under the directory's collation (string 6664).
+  std::wstring GetDisplayName(MapDirectory_t& directory) const;
+  bool operator==(const FoundPlaceName_t&) const = default;
+};
+struct FoundCountry_t : FoundPlaceName_t {};
+struct FoundState_t : FoundPlaceName_t {};
+
+namespace impl {
+struct DirectoryCityFirst_t {
+  using State_t = CitySearch_t;
+  bool operator()(MapDirectory_t& directory, const CityCriteria_t& criteria, CitySearch_t& state,
+                  FoundCity_t& found) const;
+};
+struct DirectoryCityNext_t {
+  bool operator()(MapDirectory_t& directory, CitySearch_t& state, FoundCity_t& found) const;
+};
+struct DirectoryStreetFirst_t {
+  using State_t = StreetSearch_t;
+  bool operator()(MapDirectory_t& directory, const StreetCriteria_t& criteria, StreetSearch_t& state,
+                  FoundStreet_t& found) const;
+};
+struct DirectoryStreetNext_t {
+  bool operator()(MapDirectory_t& directory, StreetSearch_t& state, FoundStreet_t& found) const;
+};
+}  // namespace impl
+
+using CitySearchIter_t =
+    glo::SearchIter_t<MapDirectory_t, FoundCity_t, CityCriteria_t, impl::DirectoryCityFirst_t, impl::DirectoryCityNext_t>;
+using StreetSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundStreet_t, StreetCriteria_t,
+                                             impl::DirectoryStreetFirst_t, impl::DirectoryStreetNext_t>;
+
+// --- the directory ------------------------------------------------------------------
+
+class MapDirectory_t {
+ public:
+  // Closed.
+  MapDirectory_t();
+  // Opened at once; the opening's failure leaves the constructor.
+  MapDirectory_t(std::uint16_t family, const MapsDatabase_t& database, const std::wstring& indexName);
+  ~MapDirectory_t();
+  MapDirectory_t(const MapDirectory_t&) = delete;
+  MapDirectory_t& operator=(const MapDirectory_t&) = delete;
+
+  // The calling thread's directory of the family; never fails: a family
+  // that is not installed, or one whose directory cannot be opened, gives
+  // the (closed) directory of family 0.
+  static MapDirectory_t& ForFamily(std::uint16_t family);
+
+  // Opens "<indexName>.MDR" of the database with the sort file of the same
+  // name when the database has one. Engine failures raise MdbException_t.
+  void Open(std::uint16_t family, const MapsDatabase_t& database, const std::wstring& indexName);
+  void Close();
+  bool IsOpen() const;
+  std::uint16_t GetFamily() const;  // failed check when closed
+  std::uint16_t GetCodePage() const { return m_ctx.srt.code_page; }
+  unsigned GetLocale() const { return m_locale.Get(); }  // failed check when closed
+  const MDB_srt_info_type* GetSearchContext() const { return &m_ctx.srt; }
+  SortOrderEqual_t GetEqual() const { return {&m_ctx.srt, GetCodePage()}; }
+  SortedStringLess_t GetLess() const { return {&m_ctx.srt, GetCodePage()}; }
+  MDB_mdr_ctx* GetContext() { return &m_ctx; }
+
+  // A string of the directory's pool with the engine's text options.
+  std::wstring GetName(std::uint32_t offset, std::uint32_t options) const;
+  std::wstring GetNameOfEntry(const MDB_mdr_street_type& entry, std::uint32_t options) const;
+  // The name of a directory item of the engine's name kind (6 a string
+  // offset, 1 a city record, ...); an item without a name gives empty text.
+  std::wstring GetItemName(const void* reference, std::uint32_t kind, std::uint32_t options) const;
+  // The string's second name, else its first in mixed case.
+  std::wstring GetPreferredName(std::uint32_t offset) const;
+  // Asked by the long engine searches; null removes it.
+  void SetProgressCallback(MDB_mdr_progress_fn callback, void* task);
+
+  // --- searches
+  glo::SearchRange_t<CitySearchIter_t> FindCities(const CityCriteria_t& criteria);
+  glo::SearchRange_t<StreetSearchIter_t> FindStreets(const StreetCriteria_t& criteria);
+  std::vector<FoundCountry_t> FindCountries(const CountryCriteria_t& criteria);
+  std::vector<FoundState_t> FindStates(const StateCriteria_t& criteria);
+
+  // --- capabilities and counts (0 and false while closed)
+  std::uint32_t GetMapCount() const { return Count(1); }
+  bool HasDirectoryCitySearch() const;
+  bool HasFeatureIndex() const { return Count(11) != 0; }
+  bool HasStreetIndex() const { return Count(7) != 0; }
+  bool HasPostalCodes() const { return Count(6) != 0; }
+  bool HasEuroPostalCodes() const { return Count(35) != 0; }
+  bool HasPlsIndex() const { return m_ctx.survey[0].count != 0; }
+  bool HasSection41() const { return Count(41) != 0; }
+  std::uint32_t GetOldRegionCount() const { return Count(13); }
+  std::uint32_t GetSortedRegionCount() const { return Count(23); }
+  std::uint32_t GetRegionCount() const { return Count(28); }
+  bool HasRegionTable() const { return Count(28) != 0; }
+  bool HasRegions() const { return Count(13) != 0 || Count(28) != 0; }
+  std::uint32_t GetOldCountryCount() const { return Count(14); }
+  std::uint32_t GetSortedCountryCount() const { return Count(24); }
+  std::uint32_t GetCountryCount() const { return Count(29); }
+  bool HasCountryTable() const { return Count(29) != 0; }
+  bool HasCountries() const { return Count(14) != 0 || Count(29) != 0; }
+
+  // --- records by 1-based number; every engine failure raises MdbException_t
+  void ReadFeature(std::uint32_t n, MDB_mdr_feature_type& out) const;
+  void ReadNameEntry(std::uint32_t n, int kind, bool useList, const MDB_mdr_street_list_type* list,
+                     MDB_mdr_street_type& out) const;
+  void ReadCity(std::uint32_t n, MDB_mdr_city_type& out) const;
+  void ReadOldRegion(std::uint32_t n, MDB_mdr_map_region_type& out) const;
+  void ReadSortedRegion(std::uint32_t n, MDB_mdr_map_region_type& out) const;
+  void ReadRegion(std::uint32_t n, MDB_mdr_region_type& out) const;
+  void ReadPostalCode(std::uint32_t n, MDB_mdr_postal_code_type& out) const;
+  void ReadOldCountry(std::uint32_t n, MDB_mdr_map_country_type& out) const;
+  void ReadSortedCountry(std::uint32_t n, MDB_mdr_map_country_type& out) const;
+  void ReadCountry(std::uint32_t n, MDB_mdr_country_type& out) const;
+
+  // The length of the run of city records named as record n.
+  std::uint32_t GetCityGroupSize(std::uint32_t n);
+  // The engine's status; not checked.
+  int ResolveNameRef(std::uint32_t map, std::uint32_t reference, std::uint32_t& own, std::uint32_t& city,
+                     std::uint32_t& region) const;
+  // The string offset of the country's name in that map; 0 when none.
+  std::uint32_t GetCountryLabel(std::uint32_t map, std::uint32_t country) const;
+  std::uint32_t GetMapId(std::uint32_t mapNumber) const;
+  std::uint32_t GetMapNumber(std::uint32_t mapId) const;
+  void CollectMapIds(std::set<std::uint32_t>& ids) const;
+
+  // The name lists (built on first use).
+  const std::vector<FoundState_t>& GetStateList();
+  const std::vector<FoundCountry_t>& GetCountryList();
+
+ private:
+  std::uint32_t Count(int section) const { return IsOpen() ? m_ctx.sections[section].count : 0; }
+  void BuildStateLists();
+  void BuildCountryLists();
+  static int OpenMapCallback(void* self, std::uint32_t mapNumber, std::uint32_t mapId, MDB_work_area_tag_type** map);
+
+  MDB_mdr_ctx m_ctx;
+  glo::SmartPtr_t<MDB_user_hndl_type_struct> m_handle;
+  std::uint16_t m_family = 0;
+  glo::Optional_t<unsigned> m_locale;
+  std::vector<FoundState_t> m_states, m_secondaryStates;
+  std::vector<FoundCountry_t> m_countries, m_secondaryCountries;
+  Map_t m_currentMap;  // the map the engine last asked for
+};
+
+// A new directory of an installed family, opened; closed when the family
+// names no search index. A search index without directory files raises
+// MapException_t "No map directory files found.\nFamily: " + family +
+// "\nMdr file name: " + its path + "\n"; the other failures of opening
+// pass on.
+std::unique_ptr<MapDirectory_t> OpenFamilyDirectory(std::uint16_t family);
+
+// The directory of the family of the product key's high 16 bits.
+MapDirectory_t& GetMapDirectory(std::uint32_t productKey);
+
+// The directories the cache holds (all threads), for tests.
+std::size_t GetMapDirectoryCount();
+
+}  // namespace mpl

@@ -1,0 +1,116 @@
+// Direct access to the records of a map directory: thin wrappers over the
+// engine's readers, every failure an exception.
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "glo/GLO_Exception.h"
+#include "mpl/MPL_Exception.h"
+#include "mpl/MPL_MapDirectory.h"
+
+namespace mpl {
+
+namespace {
+
+// Every reader clears its record first, so a failure leaves nothing of an
+// earlier one.
+template <class Record_t, class Read_t>
+void ReadChecked(Record_t& out, Read_t read, const char* file, unsigned line) {
+  out = Record_t{};
+  ThrowOnMdbError(read(), file, line, 0);
+}
+
+}  // namespace
+
+bool MapDirectory_t::HasDirectoryCitySearch() const {
+  if (!IsOpen()) return false;
+  MDB_mdr_feature_group_type group{};
+  return MDB_mdr_read_feature_group(&m_ctx, &group, 1) == MDB_OK && group.type == 1;
+}
+
+void MapDirectory_t::ReadFeature(std::uint32_t n, MDB_mdr_feature_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_feature_main(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadNameEntry(std::uint32_t n, int kind, bool useList, const MDB_mdr_street_list_type* list,
+                                   MDB_mdr_street_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_name_entry(&m_ctx, &out, n, kind, useList, list); }, __FILE__,
+              __LINE__);
+}
+
+void MapDirectory_t::ReadCity(std::uint32_t n, MDB_mdr_city_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_city(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadOldRegion(std::uint32_t n, MDB_mdr_map_region_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_map_region(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadSortedRegion(std::uint32_t n, MDB_mdr_map_region_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_sorted_region(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadRegion(std::uint32_t n, MDB_mdr_region_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_region(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadPostalCode(std::uint32_t n, MDB_mdr_postal_code_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_postal_code(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadOldCountry(std::uint32_t n, MDB_mdr_map_country_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_map_country(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadSortedCountry(std::uint32_t n, MDB_mdr_map_country_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_sorted_country(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadCountry(std::uint32_t n, MDB_mdr_country_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_country(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+std::uint32_t MapDirectory_t::GetCityGroupSize(std::uint32_t n) {
+  std::uint32_t first = 0, count = 0;
+  ThrowOnMdbError(MDB_mdr_city_run(&m_ctx, n, &first, &count), __FILE__, __LINE__, 0);
+  return count;
+}
+
+int MapDirectory_t::ResolveNameRef(std::uint32_t map, std::uint32_t reference, std::uint32_t& own,
+                                   std::uint32_t& city, std::uint32_t& region) const {
+  return MDB_mdr_get_name_ref(&m_ctx, map, reference, &own, &city, &region, 0);
+}
+
+std::uint32_t MapDirectory_t::GetCountryLabel(std::uint32_t map, std::uint32_t country) const {
+  std::uint32_t own = 0, city = 0, label = 0;
+  MDB_mdr_get_name_ref(&m_ctx, map, country | 0x4000u, &own, &city, &label, 0);
+  return label;
+}
+
+std::uint32_t MapDirectory_t::GetMapId(std::uint32_t mapNumber) const {
+  std::uint32_t id = 0;
+  const int read = MDB_mdr_get_map_id(&m_ctx, mapNumber, &id);
+  const std::wstring record = L"RecNum: " + std::to_wstring(mapNumber) + L"\n";
+  if (read != MDB_OK) throw MdbException_t(__FILE__, __LINE__, read, record + L"Bad record num\n");
+  if (id == 0) throw Exception_t(__FILE__, __LINE__, record + L"Bad map id result\n");
+  return id;
+}
+
+std::uint32_t MapDirectory_t::GetMapNumber(std::uint32_t mapId) const {
+  std::int32_t number = -1;
+  const int found = MDB_mdr_find_map_number(&m_ctx, mapId, &number);
+  if (found != MDB_OK)
+    throw MdbException_t(__FILE__, __LINE__, found, L"MapId: " + std::to_wstring(mapId) + L"\nBad map id\n");
+  return static_cast<std::uint32_t>(number);
+}
+
+void MapDirectory_t::CollectMapIds(std::set<std::uint32_t>& ids) const {
+  ids.clear();
+  for (std::uint32_t n = 1; n <= GetMapCount(); ++n) {
+    std::uint32_t id = 0;
+    if (MDB_mdr_get_map_id(&m_ctx, n, &id) == MDB_OK) ids.insert(id);
+  }
+}
+
+}  // namespace mpl

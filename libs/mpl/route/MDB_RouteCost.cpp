@@ -1,0 +1,317 @@
+// Map engine, routing: the speed model of arcs, travel times, the turn,
+// junction, arc and avoidance costs and the composition of a successor
+// label's cost.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteInternal.h"
+
+namespace mdb::route {
+namespace {
+
+constexpr std::uint32_t kKmhBaseSpeed[8] = {0, 10, 30, 50, 70, 90, 100, 130};
+constexpr std::uint32_t kMphBaseSpeed[8] = {0, 5, 20, 30, 40, 55, 65, 80};
+
+std::uint32_t Saturate(std::uint64_t v) {
+  return v > 0xFFFFFFFEu ? 0xFFFFFFFEu : static_cast<std::uint32_t>(v);
+}
+
+// ((factor x distance) >> 9, plus 1, >> 1): factor / 1024 rounded half up.
+std::uint32_t ScaleRounded(std::uint64_t factor, std::uint64_t value) {
+  return Saturate((((factor * value) >> 9) + 1) >> 1);
+}
+
+std::uint32_t ClassMps(const MDB_route_costs* c, std::uint32_t cls) {
+  return cls < 8 ? c->speeds[cls].mps : 0;
+}
+
+// One band of turn angles: the base cost for the side flag set (S) and clear
+// (C), for minor turns and others, with the alternative model's values.
+struct TurnBand {
+  std::uint8_t lo, hi;
+  std::uint8_t s_minor, s_other, c_minor, c_other;
+  std::uint8_t alt_s_minor, alt_s_other, alt_c_minor, alt_c_other;
+};
+constexpr TurnBand kTurnBands[] = {
+    {33, 48, 2, 2, 1, 1, 2, 2, 1, 1},          {49, 80, 4, 4, 2, 2, 4, 4, 2, 2},
+    {81, 96, 4, 6, 2, 4, 4, 6, 2, 4},          {97, 111, 6, 10, 4, 8, 12, 24, 18, 30},
+    {112, 144, 20, 20, 20, 20, 20, 20, 20, 20}, {145, 159, 4, 8, 6, 10, 18, 30, 12, 24},
+    {160, 175, 2, 4, 4, 8, 2, 4, 4, 8},        {176, 207, 2, 2, 4, 4, 2, 2, 4, 4},
+    {208, 223, 1, 1, 2, 2, 1, 1, 2, 2},
+};
+
+bool RightAngle(std::uint8_t d) { return InBand(d, 48, 80) || InBand(d, 176, 208); }
+
+}  // namespace
+}  // namespace mdb::route
+
+void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params) {
+  *costs = MDB_route_costs{};
+  costs->params = params;
+  for (int c = 0; c < 8; ++c) {
+    const std::uint32_t t = params->class_speeds[c];
+    MDB_route_class_speed& s = costs->speeds[c];
+    s.mps = static_cast<std::uint16_t>((t + 5) / 10);
+    s.time_factor = t ? 10240 / t : 0;
+    s.mph = static_cast<std::uint16_t>((std::uint32_t{s.mps} * 2291) >> 10);
+    s.kmh = static_cast<std::uint16_t>((std::uint32_t{s.mps} * 3686) >> 10);
+  }
+  std::uint32_t sum = 0;
+  for (std::uint8_t w : params->class_weights) sum += w;
+  costs->weight_average = sum / 4;
+  costs->heuristic_factor = params->reference_speed ? 10240u / params->reference_speed / 10 : 0;
+  costs->class0_factor = 1;
+  costs->lon_scale = 0x80000000u;  // the equator until the search sets its latitude
+}
+
+std::uint32_t MDB_route_distance(const scposn_type* a, const scposn_type* b,
+                                 std::uint32_t lon_scale) {
+  const std::int64_t dy = std::int64_t{a->lat} - b->lat;
+  const std::int64_t dx = ((std::int64_t{a->lon} - b->lon) * std::int64_t{lon_scale}) >> 31;
+  const std::uint64_t ax = static_cast<std::uint64_t>(dx < 0 ? -dx : dx);
+  const std::uint64_t ay = static_cast<std::uint64_t>(dy < 0 ? -dy : dy);
+  const std::uint64_t big = std::max(ax, ay), small = std::min(ax, ay);
+  std::uint64_t m = (big * 7 / 4 + small) / 2;
+  if (m <= big) m = big;
+  return mdb::route::Saturate((((m * 40076594u) >> 31) + 1) >> 1);
+}
+
+std::uint32_t MDB_route_travel_time(const MDB_route_costs* costs, std::uint32_t sub_step,
+                                    std::uint32_t speed_class, int mph, std::uint32_t distance) {
+  const MDB_route_params* p = costs->params;
+  if (sub_step == 7 || p->class_speeds_only || p->vehicle_type == 4) {
+    const std::uint32_t factor = speed_class < 8 ? costs->speeds[speed_class].time_factor : 1;
+    return mdb::route::ScaleRounded(factor, distance);
+  }
+  std::uint32_t e;
+  if (sub_step == 6 && speed_class == 7) {
+    e = mph ? 357 : 361;
+  } else {
+    const std::uint32_t cls = std::min<std::uint32_t>(speed_class, 7);
+    const std::uint32_t base = (mph ? mdb::route::kMphBaseSpeed : mdb::route::kKmhBaseSpeed)[cls];
+    e = ((base + 5 * sub_step) * (mph ? 4580u : 2850u)) >> 10;
+  }
+  if (e == 0) e = 1;
+  return mdb::route::ScaleRounded(10240 / e, distance);
+}
+
+std::uint32_t MDB_route_turn_cost(const MDB_route_costs* costs, const MDB_route_turn_query* q,
+                                  bool* sharp) {
+  const MDB_route_params* p = costs->params;
+  *sharp = false;
+  const std::uint32_t a_cls = (std::uint32_t{q->in_class} + q->out_class) / 2;
+  const bool minor = a_cls <= 2 && q->in_road_class == 0 && q->out_road_class == 0;
+  std::uint8_t angle = static_cast<std::uint8_t>(q->out_heading - q->in_heading);
+  if (q->backward) angle = static_cast<std::uint8_t>(-angle);
+  const bool side = costs->side_flag != 0;
+  const bool alt = p->alternative_model != 0;
+  const bool markers_differ = q->in_marker != q->out_marker;
+
+  if (mdb::route::InBand(angle, 112, 144) && !q->in_marker && !q->out_marker &&
+      q->arc_count > 2 && ((q->in_one_way && q->out_one_way) || p->no_shortcut != 0)) {
+    *sharp = p->vehicle_type != 4 || (p->no_shortcut != 0 && p->uturns_allowed == 0);
+  }
+  if (p->vehicle_type == 4) return 0;
+
+  const bool in_bridge = costs->in_bridge;
+  auto bridge = [&](std::uint64_t cost) {
+    if (!in_bridge) return cost;
+    if (q->in_road_class < 4 && q->out_road_class < 4 &&
+        (q->in_road_class < 3 || q->out_road_class < 3))
+      return (cost * 3 + 3) / 4;
+    return (cost + 3) / 4;
+  };
+
+  const mdb::route::TurnBand* band = nullptr;
+  for (const mdb::route::TurnBand& b : mdb::route::kTurnBands)
+    if (mdb::route::InBand(angle, b.lo, b.hi)) band = &b;
+  if (!band) return mdb::route::Saturate(bridge(markers_differ ? 1 : 0));
+
+  std::uint64_t cost;
+  if (side)
+    cost = alt ? (minor ? band->alt_s_minor : band->alt_s_other) : (minor ? band->s_minor : band->s_other);
+  else
+    cost = alt ? (minor ? band->alt_c_minor : band->alt_c_other) : (minor ? band->c_minor : band->c_other);
+  const bool u_band = band->lo == 112;
+  const bool crossing = !u_band && (side ? angle < 128 : angle > 128);
+
+  if (p->turn_cost_factor != 0) {
+    cost = cost * a_cls * static_cast<std::uint32_t>(p->turn_cost_factor);
+    if (p->cost_mode == 0) cost *= mdb::route::ClassMps(costs, a_cls);
+    if (p->vehicle_type == 6) cost = alt ? cost * 3 / 2 : cost * 4;
+    if (crossing && (q->in_one_way || q->out_one_way)) cost = std::max<std::uint64_t>(cost * 3 / 4, 1);
+  }
+  if (q->in_marker && q->out_marker)
+    cost = 0;
+  else if (markers_differ)
+    cost /= 2;
+  cost = bridge(cost);
+  if (!minor && q->in_road_class == 0 && q->out_road_class == 0)
+    cost = p->cost_mode == 0 ? cost / 4 : cost * 3 / 4;
+  return mdb::route::Saturate(cost);
+}
+
+std::uint32_t MDB_route_junction_cost(const MDB_route_costs* costs,
+                                      const MDB_route_junction_query* q) {
+  const MDB_route_params* p = costs->params;
+  std::uint8_t in_h = q->in_heading, out_h = q->out_heading;
+  if (q->backward) {
+    std::swap(in_h, out_h);
+    in_h = static_cast<std::uint8_t>(in_h + 128);
+    out_h = static_cast<std::uint8_t>(out_h + 128);
+  }
+  const std::uint32_t threshold = p->crossing_class_threshold;
+  std::uint32_t a_cls = threshold ? threshold - 1 : 0, b_cls = 0, n = 0;
+  bool all_one_way = true;
+  for (std::uint32_t i = 0; i < q->count; ++i) {
+    if (static_cast<int>(i) == q->in_index || static_cast<int>(i) == q->out_index) continue;
+    const MDB_route_arc& arc = q->arcs[i];
+    const std::uint32_t cls = MDB_route_arc_speed_class(arc);
+    if (cls < threshold || arc.heading == in_h || arc.heading == out_h) continue;
+    if (!mdb::route::RightAngle(static_cast<std::uint8_t>(arc.heading - in_h)) &&
+        !mdb::route::RightAngle(static_cast<std::uint8_t>(arc.heading - out_h)))
+      continue;
+    ++n;
+    a_cls = std::max(a_cls, cls);
+    b_cls = std::max(b_cls, MDB_route_arc_road_class(arc));
+    if (!(arc.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD))) all_one_way = false;
+  }
+  if (n == 0) return 0;
+  const std::int64_t unit = p->junction_cost_unit;
+  std::int64_t d = unit * a_cls;
+  if (q->out_class < a_cls) d += unit;
+  if (q->out_class > a_cls) d = std::max<std::int64_t>(d - unit, 0);
+  if (q->out_road_class < b_cls) d += (b_cls - q->out_road_class + 1) * unit;
+  if (q->out_road_class > b_cls) d = std::max<std::int64_t>(d - unit * (q->out_road_class - b_cls), 0);
+  if (d < 0) d = 0;
+  std::uint64_t cost = static_cast<std::uint64_t>(d);
+  if (p->cost_mode == 0) cost *= mdb::route::ClassMps(costs, a_cls);
+  if (b_cls == 0 && q->out_road_class == 0 && a_cls <= 2 && q->out_class <= 2) cost = (cost + 1) / 2;
+  if (n == 1) cost = (cost + 1) / 2;
+  if (all_one_way) cost = (cost + 1) / 2;
+  return mdb::route::Saturate(cost);
+}
+
+int MDB_route_second_junction(const MDB_route_costs* costs, const MDB_route_map_desc* desc,
+                              MDB_route_ctl* ctl, std::uint32_t far_node, std::uint32_t road,
+                              bool against, std::uint32_t* cost) {
+  constexpr std::uint32_t kNodes = 64, kArcs = 8;
+  *cost = 0;
+  std::uint64_t total = 0;
+  std::uint32_t node = far_node;
+  for (std::uint32_t step = 0; step < kNodes && node != MDB_ROUTE_NO_NODE; ++step) {
+    MDB_route_group group{};
+    MDB_route_node at{};
+    at.id = node;
+    if (int st = MDB_route_read_node(desc, &group, &at, ctl)) return st;
+    MDB_route_arc arcs[kArcs];
+    std::uint32_t count = 0, restr = 0;
+    const int st = MDB_route_read_arcs(desc, ctl, &at, &group, 0, arcs, kArcs, &count, &restr,
+                                       nullptr, nullptr, true);
+    if (st != MDB_OK && !(st == 2 && count > 0)) return st;
+    std::uint32_t out = 0, in = 0;
+    if (MDB_route_find_arc_dir(arcs, count, road, against, &out) != MDB_OK) break;
+    const bool has_in = MDB_route_find_arc_dir(arcs, count, road, !against, &in) == MDB_OK;
+    MDB_route_junction_query q{};
+    q.arcs = arcs;
+    q.count = count;
+    q.in_index = has_in ? static_cast<int>(in) : -1;
+    q.out_index = static_cast<int>(out);
+    q.out_heading = arcs[out].heading;
+    q.in_heading = has_in ? static_cast<std::uint8_t>(arcs[in].heading + 128) : arcs[out].heading;
+    q.out_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(arcs[out]));
+    q.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(arcs[out]));
+    total += MDB_route_junction_cost(costs, &q);
+    node = arcs[out].target;
+    if (node == far_node) break;
+  }
+  *cost = mdb::route::Saturate(total);
+  return MDB_OK;
+}
+
+std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_arc_query* q) {
+  const MDB_route_params* p = costs->params;
+  if (q->avoid_applies && q->avoid_penalty == -1) return -1;
+  if ((q->flags & MDB_ARC_TOLL) && p->toll_weight == 255) return -1;
+  const std::uint32_t m = std::min<std::uint32_t>(q->level_class, 3);
+  const std::uint32_t c = std::min<std::uint32_t>(q->prev_level_class, 3);
+  std::uint64_t w = p->class_weights[m];
+  const std::uint64_t wc = p->class_weights[c];
+  const std::uint64_t wm = w;
+  if (q->avoid_applies && w < costs->weight_average) w = costs->weight_average;
+  const std::uint64_t a = q->cost;
+  std::uint64_t sum;
+  if (w == 0)
+    sum = 0;
+  else if (w <= 128)
+    sum = (a * w * 2) >> 7;
+  else
+    sum = a + ((a * (w - 127) * 8) >> 7);
+  if (!q->backward && wc < wm) sum += ((wm - wc + 1) * 120) >> 8;
+  if (q->backward && wm < wc) sum += ((wc - wm + 1) * 120) >> 8;
+  if ((q->flags & MDB_ARC_TOLL) && p->toll_weight > 1) sum += a * (p->toll_weight - 1u);
+  if ((q->flags & MDB_ARC_SECOND_AVOID) && p->second_avoid_weight > 1)
+    sum += a * (p->second_avoid_weight - 1u);
+  if ((q->flags & (1u << 24)) && p->vehicle_type == 0) sum += a;
+  std::int64_t total = static_cast<std::int64_t>(std::min<std::uint64_t>(sum, 0x7FFFFFFE));
+  if (q->avoid_applies) total += q->avoid_penalty;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, 0, 0x7FFFFFFE));
+}
+
+std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const scposn_type* end) {
+  const MDB_route_params* p = costs->params;
+  if (!p->avoided_areas) return 0;
+  const auto* areas = static_cast<const MDB_route_avoided_area*>(p->avoided_areas);
+  bool hit = false;
+  for (std::uint32_t i = 0; i < p->avoided_area_count && !hit; ++i)
+    hit = mdb::route::InRect(areas[i].box, *end);
+  if (!hit) return 0;
+  if (p->avoid_penalty == -1) return -1;
+  std::int64_t total = p->avoid_penalty;
+  if (p->cost_mode == 0) total *= p->reference_speed;
+  if (p->cost_mode == 2) total *= costs->class0_factor;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, -0x7FFFFFFE, 0x7FFFFFFE));
+}
+
+int MDB_route_uturn_manoeuvre(const MDB_route_costs* costs, std::uint8_t a, std::uint8_t b,
+                              std::uint32_t turn, std::int64_t* extra) {
+  const MDB_route_params* p = costs->params;
+  const std::uint32_t sum = std::uint32_t{a} + b;
+  const bool side = costs->side_flag != 0;
+  if (p->alternative_model) {
+    const bool both = side ? mdb::route::InBand(a, 48, 80) && mdb::route::InBand(b, 48, 80)
+                           : mdb::route::InBand(a, 160, 224) && mdb::route::InBand(b, 160, 224);
+    return mdb::route::InBand(sum, 112, 160) && both ? -1 : 0;
+  }
+  const bool both = side ? mdb::route::InBand(a, 48, 80) && mdb::route::InBand(b, 48, 80)
+                         : mdb::route::InBand(a, 176, 208) && mdb::route::InBand(b, 176, 208);
+  if (mdb::route::InBand(sum, 112, 144) && both)
+    *extra += std::int64_t{turn} * (p->uturns_allowed ? 3 : 15);
+  return 0;
+}
+
+std::uint32_t MDB_route_successor_g(std::uint32_t prev_g, std::uint32_t time, std::uint32_t turn,
+                                    std::uint32_t junction, std::int32_t restriction,
+                                    std::int64_t extra) {
+  const std::int64_t g = std::int64_t{prev_g} + time + turn + junction + restriction + extra;
+  return g < 0 ? 0 : mdb::route::Saturate(static_cast<std::uint64_t>(g));
+}
+
+std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t metres) {
+  const MDB_route_params* p = costs->params;
+  switch (p->cost_mode) {
+    case 0: {
+      static constexpr std::uint32_t kProfile[5] = {128, 89, 51, 25, 0};
+      const std::uint32_t f = kProfile[std::min<std::uint32_t>(p->level_profile, 4)];
+      return mdb::route::Saturate(std::uint64_t{metres} + ((std::uint64_t{metres} * f) >> 8));
+    }
+    case 2:
+      return mdb::route::Saturate(std::uint64_t{metres} *
+                                  static_cast<std::uint32_t>(std::max(p->mode2_estimate_factor, 0)));
+    default:
+      return mdb::route::ScaleRounded(costs->heuristic_factor, metres);
+  }
+}

@@ -1,0 +1,722 @@
+// The label store of the route search: a pool of fixed blocks in the work
+// memory, closed records in partly used blocks, and per direction a closed
+// table of bucket trees that are search trees by key and heaps by
+// removability, so that the labels memory pressure may drop gather at the
+// roots. Reclamation keeps the predecessor chains of the open labels and
+// forgets the rest, which marks the direction pruned.
+
+#include <cstring>
+
+#include "mpl/MDB_pub_route.h"
+
+namespace {
+
+// Bitmap bit of a block: set while the block is in use.
+std::uint8_t* BitmapByte(const MDB_label_store* s, std::uint32_t block) {
+  return s->base + block / 8;
+}
+
+struct FreeLinks {
+  std::uint32_t prev, next;
+};
+
+FreeLinks* Links(MDB_label_store* s, std::uint32_t block) {
+  return reinterpret_cast<FreeLinks*>(s->base + std::uint64_t{block} * s->block_size);
+}
+
+void Unlink(MDB_label_store* s, std::uint32_t block) {
+  FreeLinks* l = Links(s, block);
+  if (l->prev)
+    Links(s, l->prev)->next = l->next;
+  else
+    s->free_head = l->next;
+  if (l->next) Links(s, l->next)->prev = l->prev;
+}
+
+void SetUsed(MDB_label_store* s, std::uint32_t block, bool used) {
+  std::uint8_t* b = BitmapByte(s, block);
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << (block % 8));
+  *b = static_cast<std::uint8_t>(used ? (*b | bit) : (*b & ~bit));
+}
+
+// --- closed records and their tree links -------------------------------------
+
+MDB_route_label* Rec(const MDB_route_ctx* c, std::uint32_t h) {
+  return static_cast<MDB_route_label*>(MDB_label_record(&c->store, h));
+}
+
+enum Link { kLeft = 0, kRight = 1, kParent = 2 };
+
+std::uint32_t GetLink(const MDB_route_ctx* c, std::uint32_t h, Link which) {
+  const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(Rec(c, h)) + MDB_ROUTE_CLOSED_BYTES;
+  if (c->store.handle_width == 16) {
+    std::uint16_t v;
+    std::memcpy(&v, p + 2 * which, 2);
+    return v;
+  }
+  std::uint32_t v;
+  std::memcpy(&v, p + 4 * which, 4);
+  return v;
+}
+
+void SetLink(const MDB_route_ctx* c, std::uint32_t h, Link which, std::uint32_t v) {
+  std::uint8_t* p = reinterpret_cast<std::uint8_t*>(Rec(c, h)) + MDB_ROUTE_CLOSED_BYTES;
+  if (c->store.handle_width == 16) {
+    const std::uint16_t w = static_cast<std::uint16_t>(v);
+    std::memcpy(p + 2 * which, &w, 2);
+  } else {
+    std::memcpy(p + 4 * which, &v, 4);
+  }
+}
+
+// Lower ranks sit nearer the root: the state class first, for class 1 the
+// successor references.
+std::uint32_t Rank(const MDB_route_label* l) {
+  const std::uint32_t cls = MDB_route_label_class(l);
+  return (cls << 3) | (cls == 1 ? MDB_route_label_succ(l) : 0);
+}
+
+int KeyCompare(const MDB_route_label* a, std::uint32_t node, std::uint32_t pred, std::uint8_t arc) {
+  if (a->node != node) return a->node < node ? -1 : 1;
+  if (a->pred != pred) return a->pred < pred ? -1 : 1;
+  if (a->arc != arc) return a->arc < arc ? -1 : 1;
+  return 0;
+}
+
+std::uint32_t& Root(MDB_route_ctx* c, int table, std::uint32_t node) {
+  return c->closed[table].roots[node & c->closed[table].bucket_mask];
+}
+
+// Replaces the link that points at `old` (parent's child or bucket root).
+void Repoint(MDB_route_ctx* c, int table, std::uint32_t parent, std::uint32_t old,
+             std::uint32_t now, std::uint32_t node) {
+  if (!parent) {
+    Root(c, table, node) = now;
+  } else if (GetLink(c, parent, kLeft) == old) {
+    SetLink(c, parent, kLeft, now);
+  } else {
+    SetLink(c, parent, kRight, now);
+  }
+}
+
+// Turns x's parent into x's child.
+void RotateUp(MDB_route_ctx* c, int table, std::uint32_t x) {
+  const std::uint32_t p = GetLink(c, x, kParent);
+  const std::uint32_t g = GetLink(c, p, kParent);
+  const std::uint32_t node = Rec(c, x)->node;
+  if (GetLink(c, p, kLeft) == x) {
+    const std::uint32_t b = GetLink(c, x, kRight);
+    SetLink(c, p, kLeft, b);
+    if (b) SetLink(c, b, kParent, p);
+    SetLink(c, x, kRight, p);
+  } else {
+    const std::uint32_t b = GetLink(c, x, kLeft);
+    SetLink(c, p, kRight, b);
+    if (b) SetLink(c, b, kParent, p);
+    SetLink(c, x, kLeft, p);
+  }
+  SetLink(c, p, kParent, x);
+  SetLink(c, x, kParent, g);
+  Repoint(c, table, g, p, x, node);
+}
+
+void SiftUp(MDB_route_ctx* c, int table, std::uint32_t h) {
+  const std::uint32_t r = Rank(Rec(c, h));
+  for (std::uint32_t p = GetLink(c, h, kParent); p && r < Rank(Rec(c, p)); p = GetLink(c, h, kParent))
+    RotateUp(c, table, h);
+}
+
+// The child that should stand above h, 0 when h may stay.
+std::uint32_t LowerChild(MDB_route_ctx* c, std::uint32_t h, bool any) {
+  const std::uint32_t l = GetLink(c, h, kLeft), r = GetLink(c, h, kRight);
+  std::uint32_t best = l;
+  if (!l || (r && Rank(Rec(c, r)) < Rank(Rec(c, l)))) best = r;
+  if (!best) return 0;
+  if (!any && Rank(Rec(c, best)) >= Rank(Rec(c, h))) return 0;
+  return best;
+}
+
+void SiftDown(MDB_route_ctx* c, int table, std::uint32_t h) {
+  for (std::uint32_t ch = LowerChild(c, h, false); ch; ch = LowerChild(c, h, false))
+    RotateUp(c, table, ch);
+}
+
+std::uint32_t Leftmost(MDB_route_ctx* c, std::uint32_t h) {
+  while (h && GetLink(c, h, kLeft)) h = GetLink(c, h, kLeft);
+  return h;
+}
+
+std::uint32_t Handle(MDB_route_ctx* c, const MDB_route_label* l) {
+  const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(l);
+  const std::uint32_t block = MDB_label_store_block_index(&c->store, p);
+  const std::uint32_t slot = static_cast<std::uint32_t>(
+      (p - (c->store.base + std::uint64_t{block} * c->store.block_size)) / c->store.record_size);
+  return block * c->store.records_per_block + slot;
+}
+
+bool Removable(const MDB_route_label* l) {
+  return MDB_route_label_class(l) == 1 && MDB_route_label_succ(l) == 0;
+}
+
+MDB_route_label* FindPred(MDB_route_ctx* c, int table, const MDB_route_label* l,
+                          std::uint32_t* handle) {
+  if (l->pred == MDB_ROUTE_NO_NODE) return nullptr;
+  return MDB_route_closed_find(c, table, l->pred, l->pred2, l->pred_arc, handle);
+}
+
+// Lowers the successor count of the label's predecessor in `table`; its
+// handle when it became removable.
+std::uint32_t DropReference(MDB_route_ctx* c, int table, const MDB_route_label* l) {
+  std::uint32_t h = 0;
+  MDB_route_label* p = FindPred(c, table, l, &h);
+  if (!p) return 0;
+  const std::uint32_t succ = MDB_route_label_succ(p);
+  if (succ >= 1 && succ <= 6) {
+    p->store_flags = static_cast<std::uint16_t>(p->store_flags - 1);
+    MDB_route_closed_reposition(c, table, h);
+  }
+  return Removable(p) ? h : 0;
+}
+
+// Removes and frees a closed label; with `cascade` its predecessors that
+// become removable follow it up the chain.
+void Drop(MDB_route_ctx* c, int table, std::uint32_t h, bool cascade) {
+  for (std::uint32_t guard = 0; h && guard <= c->store.block_count * 2u; ++guard) {
+    MDB_route_label copy;
+    std::memcpy(&copy, Rec(c, h), MDB_ROUTE_CLOSED_BYTES);
+    MDB_route_closed_remove(c, table, h);
+    MDB_label_record_free(&c->store, h);
+    h = cascade ? DropReference(c, table, &copy) : 0;
+  }
+}
+
+// --- reclamation -------------------------------------------------------------
+
+// Moves the record into the scratch table.
+void MoveToScratch(MDB_route_ctx* c, int dir, std::uint32_t h) {
+  MDB_route_closed_remove(c, dir, h);
+  MDB_route_closed_insert(c, 2, h);
+}
+
+void KeepChain(MDB_route_ctx* c, int dir, MDB_route_label* open) {
+  const MDB_route_label* at = open;
+  MDB_route_label* last = nullptr;
+  for (int step = 0; step < 29; ++step) {
+    std::uint32_t h = 0;
+    MDB_route_label* p = FindPred(c, dir, at, &h);
+    if (!p) {
+      // Already kept: the chain from there on is kept too; a seed ends it.
+      if ((at->store_flags & MDB_LABEL_SEED) || at->pred == MDB_ROUTE_NO_NODE ||
+          FindPred(c, 2, at, nullptr))
+        return;
+      break;
+    }
+    MoveToScratch(c, dir, h);
+    last = p;
+    at = p;
+  }
+  MDB_route_label* cut = last ? last : open;
+  cut->store_flags = static_cast<std::uint16_t>(cut->store_flags | MDB_LABEL_CHAIN_CUT);
+}
+
+void VisitOpen(MDB_route_ctx* c, int dir, MDB_route_label* open) { KeepChain(c, dir, open); }
+
+bool ReclaimDirection(MDB_route_ctx* c, int dir, int mode) {
+  const std::uint32_t buckets = c->closed[dir].bucket_mask + 1;
+  for (std::uint32_t b = 0; b < buckets; ++b) c->closed[2].roots[b] = 0;
+  if (c->open_visit) c->open_visit(c, dir, VisitOpen);
+  bool freed = false;
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    for (std::uint32_t guard = 0; c->closed[dir].roots[b] && guard <= c->store.block_count * 2u;
+         ++guard) {
+      const std::uint32_t h = c->closed[dir].roots[b];
+      const std::uint32_t cls = MDB_route_label_class(Rec(c, h));
+      if (cls == 1 || (cls == 2 && mode == 1)) {
+        MDB_route_closed_remove(c, dir, h);
+        MDB_label_record_free(&c->store, h);
+        freed = true;
+      } else {
+        MoveToScratch(c, dir, h);
+      }
+    }
+  }
+  // The scratch buckets become the direction's.
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    c->closed[dir].roots[b] = c->closed[2].roots[b];
+    c->closed[2].roots[b] = 0;
+  }
+  if (freed) {
+    c->pruned[dir] = 1;
+    if (c->stats) c->stats->reclaimed = 1;
+  }
+  return freed;
+}
+
+void FillPos(MDB_route_ctx* c, std::uint32_t node, MDB_route_label_pos* pos) {
+  *pos = MDB_route_label_pos{};
+  pos->kind = 255;
+  pos->value = -1;
+  pos->node_offset = node & 0xFFFFFF;
+  const std::uint32_t bits = c->params ? c->params->node_bits : 24;
+  const std::uint32_t slot = node >> bits;
+  // A report does not change which maps were used last.
+  MDB_route_map_desc* d = c->maps.slots && slot < c->maps.used ? c->maps.slots[slot] : nullptr;
+  if (!d || !MDB_file_is_open(d->node_file)) return;
+  MDB_route_group g{};
+  MDB_route_node n{};
+  n.id = node & ((1u << bits) - 1);
+  if (MDB_route_read_node(d, &g, &n, nullptr) == MDB_OK) {
+    pos->lat = n.lat;
+    pos->lon = n.lon;
+  }
+}
+
+int Report(MDB_route_ctx* c, std::int32_t event, const MDB_route_label* label,
+           const std::uint32_t* pred, bool long_form, std::int32_t extra) {
+  MDB_route_label_pos first, second{};
+  FillPos(c, label->node, &first);
+  if (pred && *pred != MDB_ROUTE_NO_NODE) FillPos(c, *pred, &second);
+  bool go = true;
+  if (long_form) {
+    if (c->progress_long_cb)
+      go = c->progress_long_cb(event, &first, &second, c->percent, c->progress_ctx, extra);
+  } else if (c->progress_cb) {
+    go = c->progress_cb(event, &first, &second, c->percent, c->progress_ctx);
+  }
+  return go ? 0 : 1;
+}
+
+}  // namespace
+
+// --- pool ----------------------------------------------------------------------
+
+int MDB_label_pool_init(MDB_label_store* s, void* buffer, std::uint32_t length,
+                        std::uint32_t block_size) {
+  *s = MDB_label_store{};
+  if (!buffer) return MDB_FAIL;
+  if (block_size < 8) block_size = 8;
+  s->base = static_cast<std::uint8_t*>(buffer);
+  s->block_size = block_size;
+  const std::uint32_t blocks = length / block_size;
+  if (blocks < 2) return MDB_NO_ROOM;
+  const std::uint32_t bitmap_bytes = (blocks + 7) / 8;
+  const std::uint32_t bitmap_blocks = (bitmap_bytes + block_size - 1) / block_size;
+  if (bitmap_blocks >= blocks) return MDB_NO_ROOM;
+  s->length = blocks * block_size;
+  s->block_count = blocks;
+  s->bitmap_blocks = bitmap_blocks;
+  std::memset(s->base, 0, std::uint64_t{bitmap_blocks} * block_size);
+  for (std::uint32_t b = 0; b < bitmap_blocks; ++b) SetUsed(s, b, true);
+  for (std::uint32_t b = bitmap_blocks; b < blocks; ++b) {
+    FreeLinks* l = Links(s, b);
+    l->prev = b == bitmap_blocks ? 0 : b - 1;
+    l->next = b + 1 < blocks ? b + 1 : 0;
+  }
+  s->free_head = bitmap_blocks;
+  s->free_blocks = s->low_water = blocks - bitmap_blocks;
+  s->tree.pool = s;
+  s->tree.root = 0;
+  s->open_size = sizeof(MDB_route_label);
+  return MDB_OK;
+}
+
+bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block) {
+  return block < s->block_count && (*BitmapByte(s, block) >> (block % 8) & 1);
+}
+
+void* MDB_label_pool_take(MDB_label_store* s) {
+  const std::uint32_t b = s->free_head;
+  if (!b) return nullptr;
+  Unlink(s, b);
+  SetUsed(s, b, true);
+  --s->free_blocks;
+  if (s->free_blocks < s->low_water) s->low_water = s->free_blocks;
+  return s->base + std::uint64_t{b} * s->block_size;
+}
+
+void MDB_label_pool_give(MDB_label_store* s, void* block) {
+  const std::uint32_t b = MDB_label_store_block_index(s, block);
+  if (b < s->bitmap_blocks || !MDB_label_pool_in_use(s, b)) return;
+  SetUsed(s, b, false);
+  FreeLinks* l = Links(s, b);
+  l->prev = 0;
+  l->next = s->free_head;
+  if (s->free_head) Links(s, s->free_head)->prev = b;
+  s->free_head = b;
+  ++s->free_blocks;
+}
+
+int MDB_label_pool_shrink(MDB_label_store* s, std::uint32_t length) {
+  if (length > s->length) return MDB_FAIL;
+  const std::uint32_t blocks = length / s->block_size;
+  const std::uint32_t used = s->block_count - s->free_blocks;
+  if (blocks < used || blocks <= s->bitmap_blocks) return MDB_NO_ROOM;
+  for (std::uint32_t b = blocks; b < s->block_count; ++b)
+    if (MDB_label_pool_in_use(s, b)) return MDB_NO_ROOM;
+  for (std::uint32_t b = blocks; b < s->block_count; ++b) {
+    Unlink(s, b);
+    --s->free_blocks;
+  }
+  if (s->free_blocks < s->low_water) s->low_water = s->free_blocks;
+  s->block_count = blocks;
+  s->length = blocks * s->block_size;
+  return MDB_OK;
+}
+
+int MDB_label_store_init(MDB_label_store* s, void* buffer, std::uint32_t length) {
+  const std::uint32_t narrow = length / 28, wide = length / 32;
+  const bool wide_handles = wide >= (narrow < 65536u ? narrow : 65536u);
+  const std::uint16_t rs = wide_handles ? 32 : 28;
+  const std::uint16_t per_block = static_cast<std::uint16_t>((rs + sizeof(MDB_route_label)) / rs);
+  std::uint32_t usable = length;
+  // 16-bit handles name at most 65536 records: the pool stops there.
+  const std::uint32_t narrow_limit = 65536u / per_block * per_block * rs;
+  if (!wide_handles && usable > narrow_limit) usable = narrow_limit;
+  if (int st = MDB_label_pool_init(s, buffer, usable, std::uint32_t{per_block} * rs)) return st;
+  s->record_size = rs;
+  s->records_per_block = per_block;
+  s->handle_width = wide_handles ? 32 : 16;
+  s->free_threshold = per_block * s->free_blocks / (per_block + 16u);
+  return MDB_OK;
+}
+
+void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle) {
+  const std::uint32_t block = handle / s->records_per_block;
+  return s->base + std::uint64_t{block} * s->block_size +
+         std::uint64_t{handle % s->records_per_block} * s->record_size;
+}
+
+void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
+  void* slot = MDB_block_take_slot(&s->tree, s, s->record_size, s->records_per_block);
+  if (!slot) {
+    std::uint8_t* block = static_cast<std::uint8_t*>(MDB_label_pool_take(s));
+    if (!block) return nullptr;
+    slot = block;
+    if (s->records_per_block > 1) {
+      auto* node = reinterpret_cast<MDB_block_node*>(
+          block + std::uint32_t{s->records_per_block - 1u} * s->record_size);
+      *node = MDB_block_node{};
+      node->used = 1;
+      MDB_block_tree_insert(&s->tree, node);
+    }
+  }
+  std::memset(slot, 0, s->record_size);
+  const std::uint8_t* p = static_cast<std::uint8_t*>(slot);
+  const std::uint32_t block = MDB_label_store_block_index(s, p);
+  *handle = block * s->records_per_block +
+            static_cast<std::uint32_t>((p - (s->base + std::uint64_t{block} * s->block_size)) /
+                                       s->record_size);
+  return slot;
+}
+
+void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle) {
+  const std::uint32_t block = handle / s->records_per_block;
+  const std::uint32_t slot = handle % s->records_per_block;
+  std::uint8_t* start = s->base + std::uint64_t{block} * s->block_size;
+  if (block < s->bitmap_blocks || !MDB_label_pool_in_use(s, block)) return;
+  const std::uint8_t all = static_cast<std::uint8_t>((1u << s->records_per_block) - 1);
+  MDB_block_node* node = MDB_block_tree_find(&s->tree, block);
+  if (node) {
+    node->used = static_cast<std::uint8_t>(node->used & ~(1u << slot));
+    if (node->used == 0) {
+      MDB_block_tree_remove(&s->tree, node);
+      MDB_label_pool_give(s, start);
+    }
+    return;
+  }
+  if (s->records_per_block == 1) {
+    MDB_label_pool_give(s, start);
+    return;
+  }
+  node = reinterpret_cast<MDB_block_node*>(start + slot * s->record_size);
+  *node = MDB_block_node{};
+  node->used = static_cast<std::uint8_t>(all & ~(1u << slot));
+  MDB_block_tree_insert(&s->tree, node);
+}
+
+// --- control block ---------------------------------------------------------------
+
+int MDB_route_ctx_init(MDB_route_ctx* ctx, MDB_route_params* params, void* buffer,
+                       std::uint32_t length) {
+  *ctx = MDB_route_ctx{};
+  if (!buffer || !params || params->hash_bits > 8 || params->node_bits == 0 ||
+      params->node_bits > 31)
+    return MDB_FAIL;
+  ctx->params = params;
+  ctx->class0_factor = 1;
+  ctx->minutes = -1;
+  std::uint8_t* p = static_cast<std::uint8_t*>(buffer);
+  std::uint8_t* end = p + length;
+  const std::uint32_t buckets = 1u << params->hash_bits;
+  auto take = [&](std::uint64_t bytes) -> std::uint8_t* {
+    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(p) + 7) & ~std::uintptr_t{7};
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(at);
+    if (out > end || static_cast<std::uint64_t>(end - out) < bytes) return nullptr;
+    p = out + bytes;
+    return out;
+  };
+  for (auto& table : ctx->closed) {
+    table.roots = reinterpret_cast<std::uint32_t*>(take(std::uint64_t{buckets} * 4));
+    if (!table.roots) return MDB_NO_ROOM;
+    std::memset(table.roots, 0, std::uint64_t{buckets} * 4);
+    table.bucket_mask = buckets - 1;
+  }
+  ctx->maps.slots =
+      reinterpret_cast<MDB_route_map_desc**>(take(sizeof(MDB_route_map_desc*) * params->max_maps));
+  if (!ctx->maps.slots) return MDB_NO_ROOM;
+  for (std::uint32_t i = 0; i < params->max_maps; ++i) ctx->maps.slots[i] = nullptr;
+  ctx->maps.max_maps = params->max_maps;
+  ctx->maps.max_open = params->open_maps;
+  ctx->maps.spare = params->spare_descriptors;
+  ctx->maps.node_bits = params->node_bits;
+  std::uint8_t* pool = take(0);
+  if (!pool) return MDB_NO_ROOM;
+  if (int st = MDB_label_store_init(&ctx->store, pool, static_cast<std::uint32_t>(end - pool)))
+    return st;
+  // Descriptors are stored downward from the top of the memory.
+  const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(end) & ~std::uintptr_t{7};
+  ctx->maps.desc_top = reinterpret_cast<std::uint8_t*>(top);
+  ctx->maps.space_left =
+      static_cast<std::uint32_t>(ctx->maps.desc_top - (ctx->store.base + ctx->store.length));
+  return MDB_OK;
+}
+
+// --- closed tables -----------------------------------------------------------------
+
+MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* c, int table, std::uint32_t h) {
+  MDB_route_label* rec = Rec(c, h);
+  SetLink(c, h, kLeft, 0);
+  SetLink(c, h, kRight, 0);
+  SetLink(c, h, kParent, 0);
+  std::uint32_t& root = Root(c, table, rec->node);
+  if (!root) {
+    root = h;
+    return rec;
+  }
+  std::uint32_t at = root;
+  for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
+    const int cmp = KeyCompare(Rec(c, at), rec->node, rec->pred, rec->arc);
+    if (cmp == 0) return Rec(c, at);
+    const Link side = cmp > 0 ? kLeft : kRight;
+    const std::uint32_t next = GetLink(c, at, side);
+    if (!next) {
+      SetLink(c, at, side, h);
+      SetLink(c, h, kParent, at);
+      SiftUp(c, table, h);
+      return rec;
+    }
+    at = next;
+  }
+  return nullptr;
+}
+
+void MDB_route_closed_remove(MDB_route_ctx* c, int table, std::uint32_t h) {
+  // Rotate it down to a leaf, then cut it off.
+  for (std::uint32_t ch = LowerChild(c, h, true); ch; ch = LowerChild(c, h, true))
+    RotateUp(c, table, ch);
+  Repoint(c, table, GetLink(c, h, kParent), h, 0, Rec(c, h)->node);
+  SetLink(c, h, kParent, 0);
+}
+
+MDB_route_label* MDB_route_closed_find(MDB_route_ctx* c, int table, std::uint32_t node,
+                                       std::uint32_t pred, std::uint8_t arc,
+                                       std::uint32_t* handle) {
+  if (c->stats) ++c->stats->lookups;
+  std::uint32_t at = Root(c, table, node);
+  while (at) {
+    const int cmp = KeyCompare(Rec(c, at), node, pred, arc);
+    if (cmp == 0) {
+      if (handle) *handle = at;
+      return Rec(c, at);
+    }
+    at = GetLink(c, at, cmp > 0 ? kLeft : kRight);
+  }
+  return nullptr;
+}
+
+std::uint32_t MDB_route_closed_first_of(MDB_route_ctx* c, int table, std::uint32_t node) {
+  std::uint32_t at = Root(c, table, node), best = 0;
+  while (at) {
+    const MDB_route_label* r = Rec(c, at);
+    if (r->node >= node) {
+      if (r->node == node) best = at;
+      at = GetLink(c, at, kLeft);
+    } else {
+      at = GetLink(c, at, kRight);
+    }
+  }
+  return best;
+}
+
+std::uint32_t MDB_route_closed_next(MDB_route_ctx* c, std::uint32_t h) {
+  if (const std::uint32_t r = GetLink(c, h, kRight)) return Leftmost(c, r);
+  std::uint32_t p = GetLink(c, h, kParent);
+  while (p && GetLink(c, p, kRight) == h) {
+    h = p;
+    p = GetLink(c, p, kParent);
+  }
+  return p;
+}
+
+std::uint32_t MDB_route_closed_next_of(MDB_route_ctx* c, int, std::uint32_t h) {
+  const std::uint32_t node = Rec(c, h)->node;
+  const std::uint32_t n = MDB_route_closed_next(c, h);
+  return n && Rec(c, n)->node == node ? n : 0;
+}
+
+std::uint32_t MDB_route_closed_first(MDB_route_ctx* c, int table, std::uint32_t bucket) {
+  return Leftmost(c, c->closed[table].roots[bucket & c->closed[table].bucket_mask]);
+}
+
+void MDB_route_closed_reposition(MDB_route_ctx* c, int table, std::uint32_t h) {
+  SiftUp(c, table, h);
+  SiftDown(c, table, h);
+}
+
+// --- labels ------------------------------------------------------------------------
+
+bool MDB_route_remove_removable(MDB_route_ctx* c, int dir, bool cascade) {
+  bool any = false;
+  const std::uint32_t buckets = c->closed[dir].bucket_mask + 1;
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
+      const std::uint32_t h = c->closed[dir].roots[b];
+      if (!h || !Removable(Rec(c, h))) break;
+      Drop(c, dir, h, cascade);
+      any = true;
+    }
+  }
+  return any;
+}
+
+int MDB_route_compact(MDB_route_ctx* c) {
+  MDB_label_store* s = &c->store;
+  MDB_block_node* node = MDB_block_tree_last(&s->tree);
+  if (!node) return MDB_OK;
+  const std::uint32_t block = MDB_label_store_block_index(s, node);
+  const std::uint8_t used = node->used;
+  MDB_block_tree_remove(&s->tree, node);
+  for (std::uint32_t slot = 0; slot < s->records_per_block; ++slot) {
+    if (!(used & (1u << slot))) continue;
+    const std::uint32_t from = block * s->records_per_block + slot;
+    std::uint32_t to = 0;
+    void* dst = MDB_label_record_alloc(s, &to);
+    if (!dst) {
+      // The block goes back with the records that did not move.
+      MDB_block_tree_insert(&s->tree, node);
+      return MDB_NO_ROOM;
+    }
+    std::memcpy(dst, MDB_label_record(s, from), s->record_size);
+    const MDB_route_label* rec = Rec(c, to);
+    const int table = (rec->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
+    Repoint(c, table, GetLink(c, to, kParent), from, to, rec->node);
+    if (const std::uint32_t l = GetLink(c, to, kLeft)) SetLink(c, l, kParent, to);
+    if (const std::uint32_t r = GetLink(c, to, kRight)) SetLink(c, r, kParent, to);
+    node->used = static_cast<std::uint8_t>(node->used & ~(1u << slot));
+  }
+  MDB_label_pool_give(s, s->base + std::uint64_t{block} * s->block_size);
+  if (c->stats) ++c->stats->compactions;
+  return MDB_OK;
+}
+
+bool MDB_route_reclaim(MDB_route_ctx* c, int dir, int mode) {
+  return ReclaimDirection(c, dir, mode);
+}
+
+MDB_route_label* MDB_route_label_alloc(MDB_route_ctx* c, int dir) {
+  void* block = MDB_label_pool_take(&c->store);
+  for (std::uint32_t round = 0; !block && round <= c->store.block_count; ++round) {
+    MDB_route_compact(c);
+    block = MDB_label_pool_take(&c->store);
+    if (block) break;
+    if (MDB_route_remove_removable(c, dir, true) || MDB_route_remove_removable(c, 1 - dir, true))
+      continue;
+    // Reclamation alternates the direction it starts with.
+    const int first = c->reclaim_first;
+    c->reclaim_first = static_cast<std::uint8_t>(1 - first);
+    bool freed = MDB_route_reclaim(c, first, 0) || MDB_route_reclaim(c, 1 - first, 0);
+    if (!freed) freed = MDB_route_reclaim(c, first, 1) || MDB_route_reclaim(c, 1 - first, 1);
+    MDB_route_compact(c);
+    block = MDB_label_pool_take(&c->store);
+    break;
+  }
+  if (!block) return nullptr;
+  ++c->open_count[dir];
+  std::memset(block, 0, sizeof(MDB_route_label));
+  if (c->stats && c->open_count[0] + c->open_count[1] > c->stats->max_open)
+    c->stats->max_open = c->open_count[0] + c->open_count[1];
+  return static_cast<MDB_route_label*>(block);
+}
+
+int MDB_route_label_close(MDB_route_ctx* c, int dir, MDB_route_label* label) {
+  if (c->open_remove) c->open_remove(c, dir, label);
+  if (c->open_count[dir]) --c->open_count[dir];
+  MDB_route_label copy;
+  std::memcpy(&copy, label, sizeof copy);
+  MDB_label_pool_give(&c->store, label);
+  // Every checkpoint-interval-th label along a path is kept.
+  if (MDB_route_label_class(&copy) != 3) {
+    const std::uint32_t cls = (copy.store_flags >> MDB_LABEL_CHECKPOINT_SHIFT) == 0 ? 2 : 1;
+    copy.store_flags = static_cast<std::uint16_t>((copy.store_flags & ~MDB_LABEL_CLASS_MASK) |
+                                                  (cls << MDB_LABEL_CLASS_SHIFT));
+  }
+  if (!(Removable(&copy) && c->pruned[dir])) {
+    std::uint32_t h = 0;
+    void* rec = MDB_label_record_alloc(&c->store, &h);
+    if (!rec) return MDB_NO_ROOM;
+    std::memcpy(rec, &copy, MDB_ROUTE_CLOSED_BYTES);
+    MDB_route_label* old = MDB_route_closed_insert(c, dir, h);
+    if (old != rec) {
+      if (copy.cost < old->cost) {
+        // The cheaper arrival takes over the key, and with it the
+        // successors that name the key.
+        const std::uint32_t old_handle = Handle(c, old);
+        MDB_route_label* fresh = static_cast<MDB_route_label*>(rec);
+        const std::uint32_t succ = MDB_route_label_succ(old) + MDB_route_label_succ(fresh);
+        fresh->store_flags = static_cast<std::uint16_t>((fresh->store_flags & ~MDB_LABEL_SUCC_MASK) |
+                                                        (succ > 7 ? 7 : succ));
+        if (MDB_route_label_class(old) == 3)
+          fresh->store_flags = static_cast<std::uint16_t>(fresh->store_flags | MDB_LABEL_CLASS_MASK);
+        MDB_route_closed_remove(c, dir, old_handle);
+        MDB_label_record_free(&c->store, old_handle);
+        MDB_route_closed_insert(c, dir, h);
+      } else {
+        MDB_label_record_free(&c->store, h);
+      }
+    }
+    if (c->stats) ++c->stats->closed;
+  } else {
+    MDB_route_release_succ(c, dir, &copy);
+  }
+  int stop = 0;
+  if (c->params && c->params->long_progress_form)
+    stop = MDB_route_report_label_long(c, 1, &copy, &copy.pred, 0);
+  else if (c->params && c->params->no_label_callbacks == 0)
+    stop = MDB_route_report_label(c, 1, &copy, &copy.pred);
+  return stop ? MDB_FAIL : MDB_OK;
+}
+
+MDB_route_label* MDB_route_oldest_ancestor(MDB_route_ctx* c, int dir, MDB_route_label* label) {
+  MDB_route_label* at = label;
+  for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
+    MDB_route_label* p = FindPred(c, dir, at, nullptr);
+    if (!p || p == at) break;
+    at = p;
+  }
+  return at;
+}
+
+void MDB_route_release_succ(MDB_route_ctx* c, int dir, const MDB_route_label* label) {
+  DropReference(c, dir, label);
+}
+
+int MDB_route_report_label(MDB_route_ctx* c, std::int32_t event, const MDB_route_label* label,
+                           const std::uint32_t* pred) {
+  return Report(c, event, label, pred, false, 0);
+}
+
+int MDB_route_report_label_long(MDB_route_ctx* c, std::int32_t event,
+                                const MDB_route_label* label, const std::uint32_t* pred,
+                                std::int32_t extra) {
+  return Report(c, event, label, pred, true, extra);
+}

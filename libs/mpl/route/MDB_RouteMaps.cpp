@@ -1,0 +1,283 @@
+// The map table of a route search: one slot per map taking part, the
+// routing descriptors of maps added with keep-open stored downward from the
+// top of the work memory, and a limit on the maps whose NOD files are open
+// at a time, enforced by closing the least recently used map opened on
+// request.
+
+#include <cstring>
+
+#include "mpl/MDB_pub_route.h"
+
+namespace {
+
+constexpr std::uint8_t kCounted = 0x08;  // slot entry: counted among the open maps
+
+bool NodeOpen(const MDB_route_map_desc* d) { return MDB_file_is_open(d->node_file); }
+
+// Closes both handles; the first error wins.
+int CloseHandles(MDB_route_map_desc* d) {
+  const bool shared = d->restr_file.file == d->node_file.file;
+  int first = MDB_OK;
+  if (MDB_file_is_open(d->node_file)) first = MDB_file_close(&d->node_file);
+  if (shared) {
+    d->restr_file = MDB_file_hndl_type{};
+  } else if (MDB_file_is_open(d->restr_file)) {
+    const int st = MDB_file_close(&d->restr_file);
+    if (!first) first = st;
+  }
+  d->node_file = MDB_file_hndl_type{};
+  return first;
+}
+
+MDB_route_slot_entry* EntryOf(MDB_route_map_table* t, std::uint16_t slot) {
+  for (MDB_route_slot_entry* e = t->recent; e; e = e->next)
+    if (e->slot == static_cast<std::int16_t>(slot)) return e;
+  return nullptr;
+}
+
+void SlotToFront(MDB_route_map_table* t, MDB_route_slot_entry* e) {
+  if (t->recent == e) return;
+  for (MDB_route_slot_entry* p = t->recent; p; p = p->next) {
+    if (p->next == e) {
+      p->next = e->next;
+      break;
+    }
+  }
+  e->next = t->recent;
+  t->recent = e;
+}
+
+// The least recently used map that was opened on request (its descriptor
+// owned by the table) and has its files open.
+MDB_route_slot_entry* LeastRecent(MDB_route_map_table* t, const MDB_route_slot_entry* besides = nullptr) {
+  MDB_route_slot_entry* found = nullptr;
+  for (MDB_route_slot_entry* e = t->recent; e; e = e->next) {
+    if (e == besides) continue;
+    MDB_route_map_desc* d = t->slots[e->slot];
+    if (d && (d->desc_flags & 0x07) == 0x07 && NodeOpen(d)) found = e;
+  }
+  return found;
+}
+
+void Uncount(MDB_route_map_table* t, std::uint16_t slot) {
+  MDB_route_slot_entry* e = EntryOf(t, slot);
+  if (e && (e->flags & kCounted)) {
+    e->flags = static_cast<std::uint8_t>(e->flags & ~kCounted);
+    if (t->open) --t->open;
+  }
+}
+
+int CloseSlot(MDB_route_map_table* t, MDB_route_slot_entry* e) {
+  Uncount(t, static_cast<std::uint16_t>(e->slot));
+  return CloseHandles(t->slots[e->slot]);
+}
+
+void FillEntry(MDB_route_slot_entry* e, const MDB_route_map_desc* d, std::uint16_t slot) {
+  e->next = nullptr;
+  e->platform = d->platform;
+  std::memcpy(e->map_name, d->map_name, sizeof e->map_name);
+  e->map_id = d->map_id;
+  e->node_length = d->node_length;
+  e->slot = static_cast<std::int16_t>(slot);
+  e->flags = static_cast<std::uint8_t>(d->desc_flags & 0x07);
+  e->rounding_bits = d->rounding_bits;
+}
+
+// 480-byte blocks in the original; here the size of the descriptor, 8-aligned.
+constexpr std::uint32_t kDescBytes = (sizeof(MDB_route_map_desc) + 7) & ~7u;
+
+MDB_route_map_desc* TakeDescMemory(MDB_route_ctx* c) {
+  MDB_route_map_table* t = &c->maps;
+  if (t->stored >= t->spare) return nullptr;
+  if (t->space_left < kDescBytes) {
+    const std::uint32_t bs = c->store.block_size;
+    const std::uint32_t need = ((kDescBytes - t->space_left) + bs - 1) / bs * bs;
+    if (need >= c->store.length) return nullptr;
+    if (MDB_label_pool_shrink(&c->store, c->store.length - need)) return nullptr;
+    t->space_left += need;
+  }
+  t->desc_top -= kDescBytes;
+  t->space_left -= kDescBytes;
+  ++t->stored;
+  return reinterpret_cast<MDB_route_map_desc*>(t->desc_top);
+}
+
+}  // namespace
+
+int MDB_route_desc_open(MDB_route_map_desc* desc, const MDB_platform_type* platform,
+                        const char* map_name, std::uint32_t map_id, std::uint8_t rounding_bits) {
+  MDB_nod_info_type nod{};
+  if (int st = MDB_nod_read_header(&nod, map_name, platform, nullptr, 0)) return st;
+  const int st = MDB_route_desc_from_nod(desc, &nod, map_id, rounding_bits);
+  if (st) {
+    MDB_nod_close(&nod);
+    return st;
+  }
+  // The descriptor takes both handles over.
+  desc->node_file = nod.file;
+  desc->restr_file = MDB_file_is_open(nod.file2) ? nod.file2 : nod.file;
+  nod.file = MDB_file_hndl_type{};
+  nod.file2 = MDB_file_hndl_type{};
+  MDB_nod_close(&nod);
+  desc->platform = platform;
+  std::strncpy(desc->map_name, map_name, sizeof desc->map_name - 1);
+  desc->map_name[sizeof desc->map_name - 1] = 0;
+  desc->desc_flags = MDB_DESC_ROUTABLE;
+  return MDB_OK;
+}
+
+int MDB_route_desc_release(MDB_route_map_desc* desc) {
+  int st = MDB_OK;
+  if ((desc->desc_flags & MDB_DESC_ROUTABLE) == MDB_DESC_ROUTABLE) st = CloseHandles(desc);
+  desc->desc_flags = 0;
+  return st;
+}
+
+std::uint16_t MDB_route_find_map_slot(const MDB_route_map_table* t, std::uint32_t map_id) {
+  if (t->recent) {
+    for (const MDB_route_slot_entry* e = t->recent; e; e = e->next)
+      if (e->map_id == map_id) return static_cast<std::uint16_t>(e->slot);
+    return 0xFFFF;
+  }
+  std::uint16_t found = 0xFFFF;
+  for (std::uint16_t i = 0; i < t->used; ++i)
+    if (t->slots[i] && t->slots[i]->map_id == map_id) found = i;
+  return found;
+}
+
+int MDB_route_open_nod(MDB_route_ctx* c, std::uint16_t slot) {
+  MDB_route_map_table* t = &c->maps;
+  if (slot >= t->used || !t->slots[slot]) return MDB_FAIL;
+  MDB_route_map_desc* d = t->slots[slot];
+  MDB_route_slot_entry* e = EntryOf(t, slot);
+  const bool uncounted = e && !(e->flags & kCounted);
+  // A map that joins the open ones at the limit makes the least recently
+  // used map opened on request give way.
+  if (uncounted && t->open > 0 && t->open >= t->max_open) {
+    MDB_route_slot_entry* victim = LeastRecent(t, e);
+    if (!victim) return MDB_NO_ROOM;
+    if (int st = CloseSlot(t, victim)) return st;
+  }
+  if (!NodeOpen(d)) {
+    MDB_route_map_desc fresh{};
+    if (int st = MDB_route_desc_open(&fresh, d->platform, d->map_name, d->map_id, d->rounding_bits))
+      return st;
+    d->node_file = fresh.node_file;
+    d->restr_file = fresh.restr_file;
+  }
+  if (uncounted && t->open < t->max_open) {
+    e->flags = static_cast<std::uint8_t>(e->flags | kCounted);
+    ++t->open;
+  }
+  return MDB_OK;
+}
+
+int MDB_route_add_map(MDB_route_ctx* c, MDB_route_map_desc* desc, std::uint16_t* slot,
+                      bool keep_open) {
+  MDB_route_map_table* t = &c->maps;
+  const std::uint16_t present = MDB_route_find_map_slot(t, desc->map_id);
+  if (present != 0xFFFF && t->slots[present]) {
+    *slot = present;
+    return MDB_OK;
+  }
+  if (t->used >= t->max_maps) return MDB_FAIL;
+  // Node ids carry node_bits of offset; the second node format is not
+  // routed here.
+  if (desc->second_format || (std::uint64_t{desc->node_length} >> desc->node_shift) >> t->node_bits)
+    return MDB_FAIL;
+  MDB_route_map_desc* stored = desc;
+  if (keep_open) {
+    stored = TakeDescMemory(c);
+    if (!stored) {
+      // The least recently used open map gives its descriptor up.
+      MDB_route_slot_entry* victim = LeastRecent(t);
+      if (!victim) return MDB_NO_ROOM;
+      stored = t->slots[victim->slot];
+      if (int st = CloseSlot(t, victim)) return st;
+      t->slots[victim->slot] = nullptr;
+    }
+    std::memcpy(stored, desc, sizeof *stored);
+    stored->desc_flags = static_cast<std::uint8_t>(stored->desc_flags | MDB_DESC_KEEP_OPEN);
+    // The handles belong to the table now.
+    desc->node_file = MDB_file_hndl_type{};
+    desc->restr_file = MDB_file_hndl_type{};
+  }
+  std::uint16_t index = present;
+  MDB_route_slot_entry* e = present != 0xFFFF ? EntryOf(t, present) : nullptr;
+  if (!e) {
+    void* block = MDB_label_pool_take(&c->store);
+    if (!block) {
+      if (MDB_route_remove_removable(c, 0, true) | MDB_route_remove_removable(c, 1, true)) {
+        MDB_route_compact(c);
+      } else {
+        if (!MDB_route_reclaim(c, 0, 0)) MDB_route_reclaim(c, 1, 0);
+        MDB_route_compact(c);
+      }
+      block = MDB_label_pool_take(&c->store);
+    }
+    if (!block) return MDB_NO_ROOM;
+    e = static_cast<MDB_route_slot_entry*>(block);
+    index = t->used++;
+    FillEntry(e, stored, index);
+    e->next = t->recent;
+    t->recent = e;
+  } else {
+    FillEntry(e, stored, index);
+    SlotToFront(t, e);
+  }
+  t->slots[index] = stored;
+  *slot = index;
+  if ((stored->desc_flags & MDB_DESC_ROUTABLE) == MDB_DESC_ROUTABLE)
+    return MDB_route_open_nod(c, index);
+  return MDB_OK;
+}
+
+MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool open) {
+  MDB_route_map_table* t = &c->maps;
+  if ((slot & 0x8000) || slot >= t->used) return nullptr;
+  MDB_route_slot_entry* e = EntryOf(t, slot);
+  if (e) SlotToFront(t, e);
+  MDB_route_map_desc* d = t->slots[slot];
+  const bool hit = d && NodeOpen(d);
+  if (c->stats) ++(hit ? c->stats->map_hits : c->stats->map_misses);
+  if (!d) {
+    if (!e) return nullptr;
+    // The least recently used map with open files gives its memory up.
+    MDB_route_slot_entry* victim = LeastRecent(t, e);
+    if (!victim) return nullptr;
+    d = t->slots[victim->slot];
+    if (CloseSlot(t, victim)) return nullptr;
+    t->slots[victim->slot] = nullptr;
+    *d = MDB_route_map_desc{};
+    if (MDB_route_desc_open(d, e->platform, e->map_name, e->map_id, e->rounding_bits)) {
+      t->slots[victim->slot] = nullptr;
+      return nullptr;
+    }
+    d->desc_flags = static_cast<std::uint8_t>(e->flags & 0x07);
+    t->slots[slot] = d;
+    if (t->open < t->max_open) {
+      e->flags = static_cast<std::uint8_t>(e->flags | kCounted);
+      ++t->open;
+    }
+    return d;
+  }
+  if (open && (d->desc_flags & MDB_DESC_ROUTABLE) == MDB_DESC_ROUTABLE && !NodeOpen(d))
+    if (MDB_route_open_nod(c, slot)) return nullptr;
+  return d;
+}
+
+int MDB_route_release_maps(MDB_route_ctx* c, const std::uint32_t* keep, std::uint32_t count) {
+  MDB_route_map_table* t = &c->maps;
+  int first = MDB_OK;
+  for (std::uint16_t i = 0; i < t->used; ++i) {
+    MDB_route_map_desc* d = t->slots[i];
+    if (!d || (d->desc_flags & MDB_DESC_ROUTABLE) != MDB_DESC_ROUTABLE) continue;
+    bool kept = false;
+    for (std::uint32_t k = 0; keep && k < count; ++k) kept = kept || keep[k] == d->map_id;
+    if (kept) continue;
+    Uncount(t, i);
+    const int st = MDB_route_desc_release(d);
+    if (!first) first = st;
+  }
+  return first;
+}

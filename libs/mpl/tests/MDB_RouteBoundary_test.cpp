@@ -1,0 +1,172 @@
+// The boundary-node tables of a map: lookups by position, the table of the
+// higher levels, precision bytes, and tables that do not fit their file.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "RouteFixture.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_MemoryFiles.h"
+
+namespace {
+
+void Put24(std::string* s, std::uint32_t v) {
+  for (int i = 0; i < 3; ++i) s->push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+}
+
+// One entry of a position given in whole 256-unit steps (and `fine` units
+// below them for the precision bytes of 4 bits).
+std::string BoundaryEntry(std::int32_t lon256, std::int32_t lat256, std::uint32_t node,
+                          std::uint32_t lat_flags = 0, int fine_lon = -1, int fine_lat = 0) {
+  std::string s;
+  Put24(&s, static_cast<std::uint32_t>(lon256) & 0xFFFFFF);
+  Put24(&s, (static_cast<std::uint32_t>(lat256) & 0x7FFFFF) | lat_flags);
+  Put24(&s, node);
+  if (fine_lon >= 0) s.push_back(static_cast<char>((fine_lon & 15) | (fine_lat & 15) << 4));
+  return s;
+}
+
+class BoundaryTables : public ::testing::Test {
+ protected:
+  void Open(const std::string& bytes) {
+    files.Put("EDGE.NOD", bytes);
+    ASSERT_EQ(MDB_file_open(files.GetPlatform(), &desc.node_file, "EDGE.NOD"), 0);
+  }
+  void TearDown() override { MDB_file_close(&desc.node_file); }
+  int Lookup(std::int32_t lat, std::int32_t lon, std::uint32_t level, std::int32_t* node) {
+    const scposn_type p{lat, lon};
+    return MDB_route_boundary_lookup(&desc, &p, node, level);
+  }
+  mpl::MemoryFiles_t files;
+  MDB_route_map_desc desc{};
+};
+
+TEST_F(BoundaryTables, FindsNodesByPositionAndIgnoresBit23) {
+  // 16 bytes of other data, then the first table and the second.
+  std::string bytes(16, '\0');
+  bytes += BoundaryEntry(-5, 7, 11) + BoundaryEntry(10, -3, 12) +
+           BoundaryEntry(10, 4, 13, 0x800000) + BoundaryEntry(300, 0, 14);
+  bytes += BoundaryEntry(10, 4, 21);
+  Open(bytes);
+  desc.boundary_start[0] = 16;
+  desc.boundary_length[0] = 36;
+  desc.boundary_start[1] = 52;
+  desc.boundary_length[1] = 9;
+  desc.boundary_entry_size = 9;
+  desc.boundary_level = 2;
+  std::int32_t node = 0;
+  EXPECT_EQ(Lookup(7 * 256, -5 * 256, 0, &node), 0);
+  EXPECT_EQ(node, 11);
+  EXPECT_EQ(Lookup(-3 * 256 + 255, 10 * 256 + 17, 0, &node), 0);  // below the table's units
+  EXPECT_EQ(node, 12);
+  EXPECT_EQ(Lookup(4 * 256, 10 * 256, 1, &node), 0);  // its bit 23 set
+  EXPECT_EQ(node, 13);
+  EXPECT_EQ(Lookup(0, 300 * 256, 0, &node), 0);
+  EXPECT_EQ(node, 14);
+  EXPECT_EQ(Lookup(5 * 256, 10 * 256, 0, &node), 3);
+  EXPECT_EQ(node, -1);
+  // From the level threshold on, the second table.
+  EXPECT_EQ(Lookup(4 * 256, 10 * 256, 2, &node), 0);
+  EXPECT_EQ(node, 21);
+  EXPECT_EQ(Lookup(7 * 256, -5 * 256, 2, &node), 3);
+  desc.boundary_length[1] = 0;  // an empty second table leaves the first
+  EXPECT_EQ(Lookup(7 * 256, -5 * 256, 2, &node), 0);
+}
+
+TEST_F(BoundaryTables, PrecisionBytesExtendBothCoordinates) {
+  const std::string bytes =
+      BoundaryEntry(10, 4, 31, 0, 3, 9) + std::string(2, '\0') + BoundaryEntry(10, 4, 32, 0, 5, 9) +
+      std::string(2, '\0');
+  Open(bytes);
+  desc.boundary_length[0] = 24;
+  desc.boundary_entry_size = 12;  // the stride may pass the fields
+  desc.boundary_precision = 1;
+  desc.format_flags = 2u << 10;  // fewer than 4 bits count as 4
+  std::int32_t node = 0;
+  // 4 bits below the 256-unit step: units of 16.
+  EXPECT_EQ(Lookup(4 * 256 + 9 * 16 + 15, 10 * 256 + 5 * 16, 0, &node), 0);
+  EXPECT_EQ(node, 32);
+  EXPECT_EQ(Lookup(4 * 256 + 9 * 16, 10 * 256 + 3 * 16 + 1, 0, &node), 0);
+  EXPECT_EQ(node, 31);
+  EXPECT_EQ(Lookup(4 * 256 + 9 * 16, 10 * 256 + 4 * 16, 0, &node), 3);
+  desc.boundary_entry_size = 9;  // too small for the precision byte
+  EXPECT_EQ(Lookup(4 * 256 + 9 * 16, 10 * 256 + 3 * 16, 0, &node), 1);
+}
+
+TEST_F(BoundaryTables, BadTablesEndInAStatus) {
+  Open(BoundaryEntry(1, 1, 5) + BoundaryEntry(2, 2, 6));
+  std::int32_t node = 0;
+  desc.boundary_entry_size = 0;
+  desc.boundary_length[0] = 18;
+  EXPECT_EQ(Lookup(256, 256, 0, &node), 1);
+  desc.boundary_entry_size = 9;
+  desc.boundary_length[0] = 0;
+  EXPECT_EQ(Lookup(256, 256, 0, &node), 3);
+  desc.boundary_length[0] = 27;  // a third entry the file does not hold
+  EXPECT_EQ(Lookup(256, 256, 0, &node), 1);
+  desc.boundary_length[0] = 0x7FFFFFF0;
+  EXPECT_EQ(Lookup(256, 256, 0, &node), 1);
+  desc.boundary_length[0] = 18;
+  EXPECT_EQ(Lookup(512, 512, 0, &node), 0);
+  EXPECT_EQ(node, 6);
+}
+
+TEST(RouteContinuationArcs, NodesAtTheLabelsLevelWithTheirDistances) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {mapkit::RouteLink{}};
+  mapkit::RouteNode a, b;
+  a.level = 2;
+  a.lat = 256 * 100;
+  b.level = 0;
+  b.lon = 256 * 300;
+  mapkit::RouteArc ab, ba;
+  ab.target = 1;
+  ab.length = 10;
+  ab.level = 2;
+  ba.target = 0;
+  ba.length = 10;
+  ba.against = true;
+  a.arcs = {ab};
+  b.arcs = {ba};
+  g.nodes = {a, b};
+  net.groups = {g};
+  mpltest::RouteNodFile file(net);
+  ASSERT_EQ(file.status, 0);
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  MDB_route_costs costs;
+  MDB_route_costs_init(&costs, &params);
+  MDB_route_end_point end{};
+  end.node_a = static_cast<std::int32_t>(file.layout.nodeOffset[0][0]);
+  end.node_b = static_cast<std::int32_t>(file.layout.nodeOffset[0][1]);
+  end.road = 5;
+  const scposn_type boundary{0, 0};
+  MDB_route_arc arcs[3];
+  std::uint32_t added = 0;
+  // At label level 1 node B (level 0) is not offered.
+  ASSERT_EQ(MDB_route_continuation_arcs(&end, &added, arcs, 3, &file.desc, 1, &boundary, &costs, nullptr), 0);
+  ASSERT_EQ(added, 1u);
+  EXPECT_EQ(arcs[0].target, file.layout.nodeOffset[0][0]);
+  EXPECT_EQ(arcs[0].road, 5u);
+  EXPECT_EQ(arcs[0].index, 255);
+  EXPECT_EQ(arcs[0].flags, 2u << MDB_ARC_LEVEL_SHIFT | 2u << MDB_ARC_ROAD_CLASS_SHIFT);
+  const scposn_type at_a{256 * 100, 0}, at_b{0, 256 * 300};
+  EXPECT_EQ(arcs[0].length, MDB_route_distance(&boundary, &at_a, costs.lon_scale));
+  EXPECT_GT(arcs[0].length, 0u);
+  // At level 0 both; node B in the road's other direction.
+  added = 0;
+  ASSERT_EQ(MDB_route_continuation_arcs(&end, &added, arcs, 3, &file.desc, 0, &boundary, &costs, nullptr), 0);
+  ASSERT_EQ(added, 2u);
+  EXPECT_EQ(arcs[1].target, file.layout.nodeOffset[0][1]);
+  EXPECT_EQ(arcs[1].flags, MDB_ARC_AGAINST);
+  EXPECT_EQ(arcs[1].length, MDB_route_distance(&boundary, &at_b, costs.lon_scale));
+  // The arcs end at their capacity.
+  added = 2;
+  EXPECT_EQ(MDB_route_continuation_arcs(&end, &added, arcs, 3, &file.desc, 0, &boundary, &costs, nullptr), 2);
+  EXPECT_EQ(added, 3u);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// Distances, travel times, turn, junction, arc and avoidance costs, and the
+// composition of a successor label's cost.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "mpl/MDB_pub_lib_eplt.h"
+
+namespace {
+
+struct CostSetup {
+  MDB_route_params params;
+  MDB_route_costs costs;
+  CostSetup() {
+    MDB_route_params_init(&params);
+    Reset();
+  }
+  void Reset() { MDB_route_costs_init(&costs, &params); }
+};
+
+TEST(RouteDistance, EqualPositionsAndOneDegreeOfLatitude) {
+  const scposn_type a{100000, -5000};
+  EXPECT_EQ(MDB_route_distance(&a, &a, 0x80000000u), 0u);
+  const scposn_type b{0, 0}, c{static_cast<std::int32_t>((std::uint64_t{1} << 32) / 360), 0};
+  EXPECT_EQ(MDB_route_distance(&b, &c, 0x80000000u), 111324u);
+  EXPECT_EQ(MDB_route_distance(&c, &b, 0x80000000u), 111324u);
+  // Longitude counts by the scale: at half scale a degree east is half a degree.
+  const scposn_type d{0, c.lat};
+  EXPECT_EQ(MDB_route_distance(&b, &d, 0x40000000u), 55662u);
+}
+
+TEST(RouteTravelTime, FixedTopSpeedAndClassSpeeds) {
+  CostSetup s;
+  // 10240 / 361 = 28; ((28 x 1000) >> 9 = 54, plus 1, >> 1) = 27.
+  EXPECT_EQ(MDB_route_travel_time(&s.costs, 6, 7, 0, 1000), 27u);
+  // Miles per hour: 10240 / 357 = 28 as well.
+  EXPECT_EQ(MDB_route_travel_time(&s.costs, 6, 7, 1, 1000), 27u);
+  // Sub-step 7 takes the class speed's factor: class 0 at 22 gives 465.
+  EXPECT_EQ(s.costs.speeds[0].time_factor, 465u);
+  EXPECT_EQ(MDB_route_travel_time(&s.costs, 7, 0, 0, 100), ((465u * 100 >> 9) + 1) >> 1);
+  // 50 km/h + 2 x 5: (60 x 2850) >> 10 = 166; 10240 / 166 = 61.
+  EXPECT_EQ(MDB_route_travel_time(&s.costs, 2, 3, 0, 1000), ((61u * 1000 >> 9) + 1) >> 1);
+  // A class without speed counts as speed 1 instead of dividing by zero.
+  EXPECT_EQ(MDB_route_travel_time(&s.costs, 0, 0, 0, 1), ((10240u >> 9) + 1) >> 1);
+  s.params.class_speeds_only = 1;
+  EXPECT_EQ(MDB_route_travel_time(&s.costs, 2, 3, 0, 1000),
+            ((s.costs.speeds[3].time_factor * 1000 >> 9) + 1) >> 1);
+}
+
+MDB_route_turn_query Turn(std::uint8_t angle, bool minor) {
+  MDB_route_turn_query q{};
+  q.in_class = q.out_class = minor ? 1 : 4;
+  q.in_step = q.out_step = 7;
+  q.in_road_class = q.out_road_class = minor ? 0 : 1;
+  q.in_heading = 10;
+  q.out_heading = static_cast<std::uint8_t>(10 + angle);
+  q.arc_count = 3;
+  return q;
+}
+
+TEST(RouteTurnCost, AngleBandsForBothSides) {
+  struct Row {
+    std::uint8_t angle;
+    int side, alt;
+    std::uint32_t minor, other;
+  };
+  const Row rows[] = {
+      {40, 1, 0, 2, 2},    {64, 1, 0, 4, 4},    {90, 1, 0, 4, 6},    {100, 1, 0, 6, 10},
+      {128, 1, 0, 20, 20}, {150, 1, 0, 4, 8},   {170, 1, 0, 2, 4},   {190, 1, 0, 2, 2},
+      {215, 1, 0, 1, 1},   {40, 0, 0, 1, 1},    {64, 0, 0, 2, 2},    {90, 0, 0, 2, 4},
+      {100, 0, 0, 4, 8},   {128, 0, 0, 20, 20}, {150, 0, 0, 6, 10},  {170, 0, 0, 4, 8},
+      {190, 0, 0, 4, 4},   {215, 0, 0, 2, 2},   {100, 1, 1, 12, 24}, {150, 1, 1, 18, 30},
+      {100, 0, 1, 18, 30}, {150, 0, 1, 12, 24}, {33, 1, 0, 2, 2},    {223, 0, 0, 2, 2},
+  };
+  for (const Row& r : rows) {
+    CostSetup s;
+    s.params.alternative_model = static_cast<std::uint8_t>(r.alt);
+    s.costs.side_flag = static_cast<std::uint8_t>(r.side);
+    bool sharp = false;
+    MDB_route_turn_query minor = Turn(r.angle, true), other = Turn(r.angle, false);
+    // Scaled by A (1 minor, 4 other) and the factor 3.
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &minor, &sharp), r.minor * 3)
+        << int{r.angle} << " side " << r.side << " alt " << r.alt;
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &other, &sharp), r.other * 12)
+        << int{r.angle} << " side " << r.side << " alt " << r.alt;
+    // Without scaling the base itself.
+    s.params.turn_cost_factor = 0;
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &other, &sharp), r.other) << int{r.angle};
+  }
+}
+
+TEST(RouteTurnCost, StraightUTurnMarkersAndReductions) {
+  CostSetup s;
+  bool sharp = false;
+  for (std::uint8_t side : {0, 1}) {
+    s.costs.side_flag = side;
+    MDB_route_turn_query q = Turn(0, false);
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 0u);
+    q.in_marker = true;  // one marker on a straight turn: 1, not scaled
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 1u);
+    q.out_marker = true;
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 0u);
+    q = Turn(250, false);
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 0u);
+  }
+  s.params.turn_cost_factor = 0;
+  for (std::uint8_t side : {0, 1}) {
+    s.costs.side_flag = side;
+    MDB_route_turn_query q = Turn(128, false);
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 20u);
+    q.out_marker = true;  // one marker halves
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 10u);
+    q.in_marker = true;  // both: nothing
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 0u);
+    q = Turn(128, false);
+    s.costs.in_bridge = true;  // major classes below 3: (20 x 3 + 3) / 4
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 15u);
+    q.in_road_class = q.out_road_class = 4;  // otherwise (20 + 3) / 4
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 5u);
+    s.costs.in_bridge = false;
+    q = Turn(128, false);
+    q.in_road_class = q.out_road_class = 0;  // not minor, class 0: 3 / 4 in mode 1
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 15u);
+    s.params.cost_mode = 0;  // a quarter in mode 0
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 5u);
+    s.params.cost_mode = 1;
+  }
+}
+
+TEST(RouteTurnCost, OneWayCrossingAndVehicleTypes) {
+  CostSetup s;
+  bool sharp = false;
+  s.costs.side_flag = 1;
+  MDB_route_turn_query q = Turn(64, false);  // crosses with the side flag set
+  q.in_one_way = true;
+  EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 48u * 3 / 4);
+  s.costs.side_flag = 0;  // does not cross with it clear
+  EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 24u);
+  s.params.vehicle_type = 6;
+  EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 96u);
+  s.params.vehicle_type = 4;
+  EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 0u);
+  s.params.vehicle_type = 0;
+  s.params.cost_mode = 0;  // times the metres per second of class A (4: 20)
+  EXPECT_EQ(MDB_route_turn_cost(&s.costs, &q, &sharp), 24u * 20);
+}
+
+TEST(RouteTurnCost, SharpTurnFlagInTheUTurnBand) {
+  struct Row {
+    std::uint8_t angle;
+    bool one_way, marker;
+    std::uint32_t arcs;
+    std::int32_t min_length;
+    std::uint8_t vehicle, uturns;
+    bool sharp;
+  };
+  const Row rows[] = {
+      {120, true, false, 3, 0, 0, 0, true},   {112, true, false, 3, 0, 0, 0, true},
+      {144, true, false, 3, 0, 0, 0, true},   {111, true, false, 3, 0, 0, 0, false},
+      {145, true, false, 3, 0, 0, 0, false},  {120, true, false, 2, 0, 0, 0, false},
+      {120, true, true, 3, 0, 0, 0, false},   {120, false, false, 3, 0, 0, 0, false},
+      {120, false, false, 3, 100, 0, 0, true}, {120, true, false, 3, 0, 4, 0, false},
+      {120, true, false, 3, 100, 4, 0, true}, {120, true, false, 3, 100, 4, 1, false},
+  };
+  for (const Row& r : rows) {
+    CostSetup s;
+    s.params.no_shortcut = r.min_length;
+    s.params.vehicle_type = r.vehicle;
+    s.params.uturns_allowed = r.uturns;
+    MDB_route_turn_query q = Turn(r.angle, false);
+    q.in_one_way = q.out_one_way = r.one_way;
+    q.in_marker = r.marker;
+    q.arc_count = r.arcs;
+    bool sharp = !r.sharp;
+    MDB_route_turn_cost(&s.costs, &q, &sharp);
+    EXPECT_EQ(sharp, r.sharp) << int{r.angle} << " arcs " << r.arcs << " vehicle " << int{r.vehicle};
+  }
+}
+
+MDB_route_arc CostArc(std::uint8_t heading, std::uint32_t speed_class, std::uint32_t road_class,
+                  bool one_way = false) {
+  MDB_route_arc a{};
+  a.heading = heading;
+  a.flags = speed_class << MDB_ARC_SPEED_CLASS_SHIFT | road_class << MDB_ARC_ROAD_CLASS_SHIFT |
+            (one_way ? MDB_ARC_CLOSED_FORWARD : 0u);
+  return a;
+}
+
+TEST(RouteJunctionCost, CrossingArcsCount) {
+  CostSetup s;
+  MDB_route_arc arcs[4] = {CostArc(128, 4, 1), CostArc(0, 4, 1), CostArc(64, 4, 1), CostArc(192, 3, 1)};
+  MDB_route_junction_query q{arcs, 3, 0, 1, 0, 0, 4, 1, false};
+  // One crossing arc: 4 x 4, halved once for n = 1.
+  EXPECT_EQ(MDB_route_junction_cost(&s.costs, &q), 8u);
+  q.count = 4;  // two: not halved
+  EXPECT_EQ(MDB_route_junction_cost(&s.costs, &q), 16u);
+  q.out_class = 3;  // slower out: one unit more
+  EXPECT_EQ(MDB_route_junction_cost(&s.costs, &q), 20u);
+  q.out_class = 4;
+  q.out_road_class = 0;  // a lower road class out: (1 - 0 + 1) units more
+  EXPECT_EQ(MDB_route_junction_cost(&s.costs, &q), 24u);
+  q.out_road_class = 3;  // higher: 2 units less
+  EXPECT_EQ(MDB_route_junction_cost(&s.costs, &q), 8u);
+  // Arcs below the threshold, on the used headings or not at about a right
+  // angle do not count.
+  MDB_route_arc none[5] = {CostArc(128, 4, 1), CostArc(0, 4, 1), CostArc(64, 1, 1), CostArc(0, 4, 1), CostArc(20, 4, 1)};
+  MDB_route_junction_query n{none, 5, 0, 1, 0, 0, 4, 1, false};
+  EXPECT_EQ(MDB_route_junction_cost(&s.costs, &n), 0u);
+  // All crossing arcs one-way: halved again.
+  MDB_route_arc ow[3] = {CostArc(128, 4, 1), CostArc(0, 4, 1), CostArc(64, 4, 1, true)};
+  MDB_route_junction_query o{ow, 3, 0, 1, 0, 0, 4, 1, false};
+  EXPECT_EQ(MDB_route_junction_cost(&s.costs, &o), 4u);
+}
+
+TEST(RouteArcCost, WeightsTollsAndAvoidance) {
+  CostSetup s;
+  MDB_route_arc_query q{};
+  q.cost = 100;
+  q.level_class = q.prev_level_class = 1;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 200);  // weight 128: a x 128 / 64
+  q.flags = MDB_ARC_TOLL;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 200);  // toll weight 1: free
+  s.params.toll_weight = 2;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 300);
+  s.params.toll_weight = 255;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), -1);
+  s.params.toll_weight = 1;
+  q.flags = MDB_ARC_SECOND_AVOID;
+  s.params.second_avoid_weight = 20;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 200 + 1900);
+  q.flags = 0;
+  s.params.class_weights[1] = 0;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 0);
+  s.params.class_weights[1] = 200;  // a + a x 73 x 8 / 128
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 100 + 456);
+  q.prev_level_class = 0;  // rising from weight 128 to 200: ((73) x 120) >> 8 more
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 100 + 456 + (73 * 120 >> 8));
+  q.backward = true;  // backward only a fall counts
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 100 + 456);
+  q.avoid_applies = true;
+  q.avoid_penalty = 3600;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), 100 + 456 + 3600);
+  q.avoid_penalty = -1;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), -1);
+}
+
+TEST(RouteAvoidCost, AreasBarOrPenalise) {
+  CostSetup s;
+  MDB_route_avoided_area areas[2] = {};
+  areas[0].box = {1000, 2000, 0, 1000};
+  areas[1].box = {5000, -0x7FFF0000, 4000, 0x7FFF0000};  // across 180 degrees
+  s.params.avoided_areas = areas;
+  s.params.avoided_area_count = 2;
+  const scposn_type in{500, 1500}, out{500, 2500}, across{4500, -0x7FFFFFFF};
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &in), -1);
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &across), -1);
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &out), 0);
+  s.params.avoid_penalty = 3600;
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &in), 3600);
+  s.params.cost_mode = 0;  // metres at the heuristic speed
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &in), 3600 * 27);
+  // The count bounds the walk: the second area is not read with a count of 1.
+  s.params.avoided_area_count = 1;
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &across), 0);
+}
+
+TEST(RouteComposition, TollOnceBarredAreaUTurnAndClamp) {
+  CostSetup s;
+  s.params.toll_weight = 2;
+  MDB_route_arc_query q{};
+  q.cost = 100;
+  q.level_class = q.prev_level_class = 1;
+  const std::int32_t plain = MDB_route_arc_cost(&s.costs, &q);
+  q.flags = MDB_ARC_TOLL;
+  const std::int32_t toll = MDB_route_arc_cost(&s.costs, &q);
+  // The toll arc costs its travel time once more, not twice.
+  EXPECT_EQ(MDB_route_successor_g(0, 100, 0, 0, 0, toll) -
+                MDB_route_successor_g(0, 100, 0, 0, 0, plain),
+            100u);
+
+  // An avoided area barred by -1 drops the arc.
+  MDB_route_avoided_area area{};
+  area.box = {10, 10, -10, -10};
+  s.params.avoided_areas = &area;
+  s.params.avoided_area_count = 1;
+  const scposn_type end{0, 0};
+  q.avoid_penalty = MDB_route_avoid_cost(&s.costs, &end);
+  q.avoid_applies = q.avoid_penalty != 0;
+  EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), -1);
+
+  // A U-turn manoeuvre over a short arc: 15 turn costs, 3 with U-turns allowed.
+  s.costs.side_flag = 1;
+  std::int64_t extra = 0;
+  EXPECT_EQ(MDB_route_uturn_manoeuvre(&s.costs, 60, 64, 10, &extra), 0);
+  EXPECT_EQ(extra, 150);
+  s.params.uturns_allowed = 1;
+  extra = 0;
+  MDB_route_uturn_manoeuvre(&s.costs, 60, 64, 10, &extra);
+  EXPECT_EQ(extra, 30);
+  extra = 0;
+  MDB_route_uturn_manoeuvre(&s.costs, 60, 100, 10, &extra);  // b outside 48-80
+  EXPECT_EQ(extra, 0);
+  s.costs.side_flag = 0;
+  MDB_route_uturn_manoeuvre(&s.costs, 190, 190, 10, &extra);  // 380 as a sum: not 112-144
+  EXPECT_EQ(extra, 0);
+  s.params.alternative_model = 1;
+  s.costs.side_flag = 1;
+  EXPECT_EQ(MDB_route_uturn_manoeuvre(&s.costs, 60, 64, 10, &extra), -1);
+
+  // g never wraps below 0.
+  EXPECT_EQ(MDB_route_successor_g(10, 5, 0, 0, 0, -100), 0u);
+  EXPECT_EQ(MDB_route_successor_g(10, 5, 1, 2, -3, 0), 15u);
+}
+
+TEST(RouteEstimate, ByCostMode) {
+  CostSetup s;
+  EXPECT_EQ(s.costs.heuristic_factor, 37u);
+  EXPECT_EQ(MDB_route_estimate(&s.costs, 1000), ((1000u * 37 >> 9) + 1) >> 1);
+  s.params.cost_mode = 0;  // profile 2: 51 / 256 more
+  EXPECT_EQ(MDB_route_estimate(&s.costs, 1000), 1000u + (1000u * 51 >> 8));
+  s.params.cost_mode = 2;
+  EXPECT_EQ(MDB_route_estimate(&s.costs, 1000), 4000u);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// Help, Check for Software Updates: the check against the update server, the
+// Software Update Available dialog, the download of the installer, its
+// checks and its start.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "upd/UPD_Update.h"
+
+class wxMenu;
+
+namespace upd {
+
+// The exchange of one check with the maker's web server.
+class ServerSession_t {
+ public:
+  ServerSession_t();
+  ~ServerSession_t();
+  ServerSession_t(const ServerSession_t&) = delete;
+  ServerSession_t& operator=(const ServerSession_t&) = delete;
+
+  // Posts the request to the update settings' object path (read afresh)
+  // and returns the reply; a reply whose root is not Responses raises
+  // InvalidResponse_t.
+  updpc2::Responses_t RequestUpdates(const updpc2::Requests_t& requests);
+  // The settings' path with a leading "/" when it has none: an HTTP request
+  // names a path from the server's root.
+  static std::wstring GetObjectPath();
+
+ private:
+  class Impl_t;
+  std::unique_ptr<Impl_t> m_impl;
+};
+
+// Asks the application to save its modified documents (the user may
+// cancel: false).
+using SaveAllModifiedFunction_t = std::function<bool()>;
+
+class Updater_t {
+ public:
+  explicit Updater_t(SaveAllModifiedFunction_t saveAllModified = {});
+  virtual ~Updater_t();
+  Updater_t(const Updater_t&) = delete;
+  Updater_t& operator=(const Updater_t&) = delete;
+
+  // Runs the check and keeps its outcome (an earlier one stays when it
+  // fails). A transfer failure or cancel raises
+  // UpdateAvailabilityUnknownException_t without a message of its own (the
+  // transfer dialog has shown its own); an invalid reply, one without
+  // responses or one whose responses name no part number asked about shows
+  // 9814 first.
+  void CheckForUpdates();
+  // Checks first when no outcome is kept.
+  bool IsUpdateAvailable();
+  // The dialog, the download and the installer's start; every way it does
+  // not end with the installer started raises an UpdaterException_t.
+  virtual void Update();
+  // Starts the installer; a failure shows 9813 and raises UpdaterException_t.
+  void LaunchInstaller();
+
+  const UpdateAvailability_t* GetOutcome() const { return m_outcome.get(); }
+
+ private:
+  SaveAllModifiedFunction_t m_saveAllModified;
+  std::unique_ptr<UpdateAvailability_t> m_outcome;
+};
+
+// Appends a separator and the entry of command 9818 (the text, or string
+// 9817 when none is given) with its prompt, string 9818.
+void AddUpdateMenuItem(wxMenu& menu, const std::wstring& text = {});
+
+enum class UpdateResult_t { kInstallerStarted, kNoUpdate, kFailed };
+// The command: kInstallerStarted when the installer runs and the program is
+// to close, kNoUpdate when nothing is on offer (the caller tells the user),
+// kFailed when the updater has said what it had to.
+UpdateResult_t CheckForSoftwareUpdates(const SaveAllModifiedFunction_t& saveAllModified = {});
+
+}  // namespace upd

@@ -1,0 +1,49 @@
+#pragma once
+// The item dialogs that the list pages and the map tools open: the waypoint
+// dialog for one waypoint, several or a new one, the map point dialog, the
+// route dialog, the track dialog and the find-nearest dialog. The pages call
+// them through this seam so that they are tested without the dialogs, and so
+// that the dialogs can come one by one.
+
+#include <memory>
+
+#include "gdi/GDI_Types.h"
+#include "geo/GEO_Position.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_RouteId.h"
+#include "vdb/VDB_TrackId.h"
+#include "vdb/VDB_WaypointId.h"
+
+namespace vd {
+
+class MapWindow_t;
+
+class UserDataDialogsIntf_t {
+ public:
+  virtual ~UserDataDialogsIntf_t() = default;
+  // Each runs its dialog modally and returns when it has closed. kind 0 is
+  // the dialog's plain form.
+  virtual void OpenWaypoint(const vdb::WaypointId_t& key, int kind) = 0;
+  virtual void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t& keys) = 0;
+  virtual void OpenMapPoint(const vdb::WaypointId_t& key, int kind) = 0;
+  // The waypoint dialog for a new waypoint at a point of the map window:
+  // the window makes it (from the map feature there, else plain) and
+  // inserts it, so that the dialog's journal holds the insertion.
+  virtual void OpenNewWaypointAt(MapWindow_t& window, const gdi::Point_t& point) = 0;
+  // A new route; with addSelectedWaypoints the selected waypoints become
+  // its stops.
+  virtual void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) = 0;
+  // The track dialog of a track (newTrack: the dialog's new-track form).
+  virtual void OpenTrack(const vdb::TrackId_t& key, bool newTrack) = 0;
+  // The find-nearest form centred on a position (OK-button text, caption
+  // and mode as the dialog takes them; empty texts its own).
+  virtual void OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText,
+                               const std::wstring& caption, int mode) = 0;
+};
+
+// The program's dialogs; tests put their own in (null puts the program's
+// back) and get the previous one.
+UserDataDialogsIntf_t& GetUserDataDialogs();
+std::unique_ptr<UserDataDialogsIntf_t> SetUserDataDialogs(std::unique_ptr<UserDataDialogsIntf_t> dialogs);
+
+}  // namespace vd
