@@ -27,6 +27,9 @@ constexpr ToolCursorHotSpot_t kToolCursorHotSpots[] = {
     {kWaypointToolCursor, 1, 1},
     {kMoveWaypointCursor, 1, 1},
     {kExtendRouteCursor, 1, 1},
+    {kRouteToolCursor, 1, 1},
+    {kRulerCursor, 1, 1},
+    {kTrackDivideCursor, 1, 1},
 };
 
 }  // namespace

@@ -6,25 +6,18 @@
 #include <cmath>
 
 #include "VD_Document.h"
-#include "VD_LegCourse.h"
+#include "VD_MapToolSupport.h"
 #include "VD_MapWindow.h"
-#include "VD_ProjectSpecific.h"
 #include "VD_Selection.h"
 #include "VD_UserDataDialogs.h"
 #include "VD_WaypointCategoryFilter.h"
-#include "art/ART_RouteSettings.h"
 #include "geo/GEO_Polyline.h"
 #include "geo/GEO_Region.h"
-#include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
-#include "glo/GLO_Format.h"
 #include "glo/GLO_Time.h"
 #include "map/features/MAP_NearestFeatures.h"
 #include "mapw/MAP_ToolCursors.h"
 #include "mapw/MAP_Zoomer.h"
-#include "mat/MAT_Polygon.h"
-#include "mat/MAT_UnitConverter.h"
-#include "mat/MAT_Units.h"
 #include "standin/ART_AutoRouter.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Exception.h"
@@ -38,7 +31,6 @@ namespace {
 
 constexpr const char* kSource = "Pointer";
 constexpr int kFrameThickness = 2;
-constexpr int kLinePenWidth = 2;
 // A drag up to this size both ways is a click.
 constexpr float kClickPixels = 10.0f;
 
@@ -98,42 +90,19 @@ Pointer_t::Pointer_t(MapWindow_t& window)
       m_moveCursor(map::LoadToolCursor(map::kMoveWaypointCursor)),
       m_extendCursor(map::LoadToolCursor(map::kExtendRouteCursor)) {}
 
-Pointer_t::~Pointer_t() {
-  try {
-    Detach();
-  } catch (...) {
-    // The tool goes with its window in any case.
-  }
-}
+Pointer_t::~Pointer_t() = default;
 
 void Pointer_t::SetTaskThreading(std::shared_ptr<tui::TaskThreadingIntf_t> threading) {
-  m_threading = std::move(threading);
+  m_legs.SetTaskThreading(std::move(threading));
 }
 
-tui::TaskThreadingIntf_t& Pointer_t::GetTaskThreading() {
-  if (m_threading == nullptr) m_threading = std::make_shared<tui::DefaultTaskThreading_t>();
-  return *m_threading;
-}
+void Pointer_t::Attach() { m_attachment.Attach(); }
 
-void Pointer_t::Attach() {
-  if (m_attached || !Document_t::Exists()) return;
-  Db().GetBroadcaster().Attach(this);
-  m_attached = true;
-}
-
-void Pointer_t::Detach() {
-  if (!m_attached) return;
-  m_attached = false;
-  if (Document_t::Exists()) Db().GetBroadcaster().Detach(this);
-}
+void Pointer_t::Detach() { m_attachment.Detach(); }
 
 // ---- Input ----
 
-bool Pointer_t::InMapArea(const gdi::Point_t& point) const {
-  const glo::AutoPtr_t<mat::Polygon_t> area = m_window.GetProjector().GetWorldRegion();
-  glo::Assert(!area.IsNull(), kSource, __LINE__);
-  return area->Contains(mat::PointF_t{point.x, point.y});
-}
+bool Pointer_t::InMapArea(const gdi::Point_t& point) const { return IsInMapArea(m_window, point, kSource, __LINE__); }
 
 void Pointer_t::Activate() {
   map::Tool_t::Activate();
@@ -428,8 +397,7 @@ const geo::Position_t& Pointer_t::WaypointPosition(const vdb::WaypointId_t& key,
 
 void Pointer_t::MakeLine(std::unique_ptr<afx::MarqueeLine_t>& line, const geo::Position_t& from) {
   glo::Assert(line == nullptr, kSource, __LINE__);
-  const gdi::Point_t start = m_window.GetProjector().MapToScreen(from);
-  line = std::make_unique<afx::MarqueeLine_t>(wxRealPoint(start.x, start.y), m_window, kLinePenWidth, true);
+  line = MakeRubberBand(m_window, from);
 }
 
 void Pointer_t::DeleteLines() {
@@ -535,12 +503,8 @@ void Pointer_t::FollowPointer(const gdi::Point_t& point) {
     case kExtendAfter: {
       glo::Assert(m_firstLine != nullptr, kSource, __LINE__);
       m_firstLine->MoveEnd(wxRealPoint(point.x, point.y));
-      const geo::Position_t at = m_window.GetProjector().ScreenToMap(point);
-      const geo::Vector_t leg(geo::Segment_t(m_anchor, at));
-      const std::wstring distance =
-          mat::GetUnitSettings().GetDistanceConverter().FormatWithUnit(leg.GetDistance(), false, {});
-      m_statusText = glo::FormatString(PointerText(m_state == kMoveWaypoint ? 8986 : 8987),
-                                       {distance, FormatLegCourse(leg)}, __FILE__, __LINE__);
+      m_statusText = FormatLegStatus(PointerText(m_state == kMoveWaypoint ? 8986 : 8987), m_anchor,
+                                     m_window.GetProjector().ScreenToMap(point));
       return;
     }
     case kInsertPoint:
@@ -614,19 +578,10 @@ void Pointer_t::ExtendRoute(std::uint32_t, const gdi::Point_t& point) {
   MakeLine(m_firstLine, m_anchor);
 }
 
-art::AutoRouter_t Pointer_t::MakeRouter(vdb::Route_t& route) {
-  return art::AutoRouter_t(GetTaskThreading(), art::RouteSettings_t::Instance().GetRoutePreferences(),
-                           &ProjectSpecific_t::Instance(), route, nullptr, Db());
-}
+art::AutoRouter_t Pointer_t::MakeRouter(vdb::Route_t& route) { return m_legs.MakeRouter(route); }
 
 bool Pointer_t::GetWaypointForPoint(const gdi::Point_t& point, vdb::WaypointId_t& key) {
-  try {
-    key = m_window.GetWaypointForPoint(point);
-    return true;
-  } catch (const glo::OutOfRange_t&) {
-    // No waypoint can stand there.
-    return false;
-  }
+  return GetClickWaypoint(m_window, point, key);
 }
 
 void Pointer_t::StoreRouteCopy() {
@@ -685,15 +640,7 @@ void Pointer_t::ReplaceRoutePoint(std::uint32_t, const gdi::Point_t& point) {
 bool Pointer_t::CanAddPointAt(const gdi::Point_t& point) {
   if (!IsActive() || m_state < kExtendBefore) return false;
   vdb::WaypointId_t key;
-  if (m_window.GetContextWaypoint().IsSet()) {
-    key = m_window.GetContextWaypoint().Get();
-  } else if (m_window.GetCurrentFeature().kind != map::NrstFeature_t::kEmpty) {
-    return true;
-  } else {
-    const MapWindow_t::WaypointKeys_t there = m_window.FindWaypointsAt(point);
-    if (there.empty()) return true;
-    key = *there.begin();
-  }
+  if (!FindClickWaypoint(m_window, point, key)) return true;
   const auto found = Db().GetRoutes().find(m_routeKey);
   glo::Assert(found != Db().GetRoutes().end(), kSource, __LINE__);
   const vdb::Route_t& route = m_state >= kInsertPoint ? m_routeCopy : found->second;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "VD_MapToolSupport.h"
 #include "afx/AFX_Marquee.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_NonCopyable.h"
@@ -111,7 +112,6 @@ class Pointer_t : public map::Tool_t, public vdb::StdObserver_t, public glo::Non
   void StoreRouteCopy();
   void Attach();
   void Detach();
-  tui::TaskThreadingIntf_t& GetTaskThreading();
   const geo::Position_t& WaypointPosition(const vdb::WaypointId_t& key, unsigned line) const;
 
   MapWindow_t& m_window;
@@ -129,8 +129,8 @@ class Pointer_t : public map::Tool_t, public vdb::StdObserver_t, public glo::Non
   // the copy's edits by the router).
   std::size_t m_routePosition = 0;
   vdb::TrackId_t m_trackKey;
-  bool m_attached = false;
-  std::shared_ptr<tui::TaskThreadingIntf_t> m_threading;
+  DatabaseAttachment_t m_attachment{*this};
+  LegCalculation_t m_legs;
   wxCursor m_moveCursor;
   wxCursor m_extendCursor;
 };

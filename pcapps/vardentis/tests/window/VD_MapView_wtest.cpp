@@ -35,6 +35,8 @@
 #include "VD_MapView.h"
 #include "VD_MapWindow.h"
 #include "VD_Pointer.h"
+#include "VD_Router.h"
+#include "VD_Ruler.h"
 #include "VD_WaypointTool.h"
 #include "VD_Pump.h"
 #include "VD_Registry.h"
@@ -117,22 +119,23 @@ TEST_F(MapViewWindow, CurrentToolIsATableOverTheCodesOfTheToolsThatExist) {
   map::Tool_t* mapTool = &window.GetMapTool();
   map::Tool_t* selection = &window.GetSelectionTool();
   map::Tool_t* waypoint = &window.GetWaypointTool();
+  map::Tool_t* route = &window.GetRouteTool();
+  map::Tool_t* ruler = &window.GetDistanceTool();
   struct Case_t {
     glo::Optional_t<int> code;
     map::Tool_t* tool;
   };
-  // The route and distance tools do not exist yet: their codes (5, 7) give
-  // the zoom tool as any unknown; the track tools' codes (8 to 12) give the
-  // selection tool.
+  // The track tools' codes (8 to 12) give the selection tool.
   const Case_t cases[] = {{{}, zoom},      {0, zoom},      {13, zoom},     {-1, zoom},     {1, zoom},
-                          {2, hand},       {6, mapTool},   {3, selection}, {4, waypoint},  {5, zoom},
-                          {7, zoom},       {8, selection}, {10, selection}, {12, selection}};
+                          {2, hand},       {6, mapTool},   {3, selection}, {4, waypoint},  {5, route},
+                          {7, ruler},      {8, selection}, {10, selection}, {12, selection}};
   for (const Case_t& c : cases) {
     window.SetTool(mapTool == c.tool ? hand : mapTool);
     window.RestoreCurrentTool(c.code);
     EXPECT_EQ(window.GetTool(), c.tool) << (c.code.IsSet() ? c.code.Get() : -100);
   }
-  for (const auto& [tool, code] : {std::pair{zoom, 1}, {hand, 2}, {selection, 3}, {waypoint, 4}, {mapTool, 6}}) {
+  for (const auto& [tool, code] : {std::pair{zoom, 1}, {hand, 2}, {selection, 3}, {waypoint, 4}, {route, 5},
+                                  {mapTool, 6}, {ruler, 7}}) {
     EXPECT_EQ(window.GetToolCode(tool), code);
   }
   Stop();
@@ -203,7 +206,8 @@ TEST_F(MapViewWindow, TheMapToolIsDisabledWhileNoMapIsShownAndToolsToComeStayDis
   EXPECT_FALSE(AskCommandState(frame, Id(vd::MapWindow_t::kMapToolCommand)).enabled);
   EXPECT_TRUE(AskCommandState(frame, Id(vd::MapWindow_t::kZoomToolCommand)).enabled);
   EXPECT_TRUE(AskCommandState(frame, Id(vd::MapWindow_t::kHandToolCommand)).enabled);
-  for (const unsigned command : {8709u, 8713u, 9386u, 9387u, 9388u, 9389u, 9390u}) {
+  // Track Divide waits for a track.
+  for (const unsigned command : {9386u, 9387u, 9388u, 9389u, 9390u}) {
     EXPECT_FALSE(AskCommandState(frame, Id(command)).enabled) << command;
     SendCommandFrom(frame, Id(command));
     EXPECT_EQ(frame.GetMapWindow().GetTool(), &frame.GetMapWindow().GetZoomTool()) << command;
@@ -235,7 +239,7 @@ TEST_F(MapViewWindow, TheLettersSelectToolsAndEscCancelsWhileTheMapHasTheFocus) 
   keys.Char('z');
   vdapptest::PumpUntil([&] { return window.GetTool() == &window.GetZoomTool(); });
   // A letter of a tool to come leaves the current one.
-  keys.Char('r');
+  keys.Char('t');
   wxTheApp->Yield(true);
   EXPECT_EQ(window.GetTool(), &window.GetZoomTool());
 
