@@ -55,6 +55,8 @@ class TrackDivideTool_t : public map::Tool_t, public SelectionListener_t, public
 
   State_t GetState() const { return m_state; }
   bool HasOverlay() const { return m_overlay != nullptr; }
+  // The preview of the part a division would split off; null: none.
+  const afx::MarqueePolyline_t* GetPreview() const { return m_overlay.get(); }
   // Only an interior point of the active track divides it.
   bool HasDivisionPoint() const;
   // The status text and the preview for the pointer at the point.

@@ -271,6 +271,15 @@ TEST_F(MapTools, AClickOnAHighlightedFeatureSnapsToItAndTakesItsName) {
   EXPECT_EQ(tool.GetMeasurement().GetPoints().front(), summit);
   tool.OnMouseMove(0, {400, 300});
   EXPECT_TRUE(Contains(tool.GetStatusText(), L"from Summit to ")) << tool.GetStatusText();
+  // A feature's name ends a finished measurement too.
+  const geo::Position_t pass = Where(Window(), 420, 330);
+  Window().SetCurrentFeature(map::NrstFeature_t(L"Pass", pass));
+  Click(tool, {400, 300});
+  EXPECT_EQ(tool.GetMeasurement().GetPoints().back(), pass);
+  Window().SetCurrentFeature(map::NrstFeature_t());
+  tool.OnRButtonUp(0, {400, 300});
+  EXPECT_EQ(tool.GetState(), vd::Ruler_t::kFinished);
+  EXPECT_TRUE(Contains(tool.GetStatusText(), L"from Summit to Pass")) << tool.GetStatusText();
   Window().SetCurrentFeature(map::NrstFeature_t());
   Window().SetHighlightFeature(map::NrstFeature_t());
   Stop();
@@ -361,6 +370,12 @@ TEST_F(MapTools, TheDivideToolSaysWhatItCanDivide) {
     EXPECT_EQ(tool.HasOverlay(), c.preview);
     EXPECT_EQ(tool.HasDivisionPoint(), c.preview);
   }
+  // The preview runs from the division point (the third) to the end.
+  ASSERT_NE(tool.GetPreview(), nullptr);
+  const std::vector<wxPoint>& preview = tool.GetPreview()->GetPoints();
+  ASSERT_EQ(preview.size(), 6u);
+  EXPECT_NEAR(preview.front().x, 210, 1);
+  EXPECT_NEAR(preview.back().x, 360, 1);
   Stop();
 }
 
@@ -433,6 +448,12 @@ TEST_F(MapTools, TheDivideToolsCancelsLeavingAndEntering) {
   tool.OnMouseEnter(0, {240, 300});
   EXPECT_EQ(tool.GetState(), vd::TrackDivideTool_t::kChoosePoint);
   EXPECT_EQ(Selected().GetActiveTrackData().GetKey(), Trk(L"Walk"));
+  // With the name free the second part is "Track".
+  tool.OnMouseMove(0, {270, 300});
+  Click(tool, {270, 300});
+  EXPECT_EQ(Points(L"Walk"), 5u);
+  ASSERT_EQ(Db().GetTracks().count(Trk(L"Track")), 1u);
+  EXPECT_EQ(Points(L"Track"), 4u);
   Stop();
 }
 
