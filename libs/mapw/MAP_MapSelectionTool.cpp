@@ -8,6 +8,7 @@
 #include "glo/GLO_Exception.h"
 #include "mapw/MAP_SelectorWindow.h"
 #include "mapw/MAP_ToolCursors.h"
+#include "mapw/MAP_Zoomer.h"
 
 namespace map {
 
@@ -44,17 +45,7 @@ void MapTool_t::Deactivate() {
   ClearHighlight();
 }
 
-gdi::Rect_t MapTool_t::VisibleDragRect() const {
-  const std::array<float, 4> m = m_band->GetRect();
-  glo::AutoPtr_t<mat::Polygon_t> area = m_window.GetProjector().GetWorldRegion();
-  glo::Assert(area.Get() != nullptr, __FILE__, __LINE__);
-  if ((m[2] <= FLT_EPSILON || m[3] <= FLT_EPSILON) && area->Contains(mat::PointF_t{m[0], m[1]})) {
-    return gdi::Rect_t(m[0], m[1], m[2], m[3]);
-  }
-  mat::Polygon_t inside = *area & mat::Polygon_t(mat::RectF_t{m[0], m[1], m[2], m[3]});
-  const mat::RectF_t& b = inside.GetBounds();
-  return gdi::Rect_t(b.x, b.y, b.width, b.height);
-}
+gdi::Rect_t MapTool_t::VisibleDragRect() const { return ClipBandToMapArea(m_band->GetRect(), m_window.GetProjector()); }
 
 void MapTool_t::MoveCorner(const gdi::Point_t& point) {
   const wxRealPoint corner = m_band->ClampPoint(wxRealPoint(point.x, point.y));

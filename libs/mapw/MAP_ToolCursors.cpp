@@ -23,6 +23,13 @@ constexpr ToolCursorHotSpot_t kToolCursorHotSpots[] = {
     {kClosedHandCursor, 15, 16},
     {kOpenHandCursor, 15, 16},
     {kMapSelectionCursor, 1, 1},
+    {kSelectionCursor, 1, 1},
+    {kWaypointToolCursor, 1, 1},
+    {kMoveWaypointCursor, 1, 1},
+    {kExtendRouteCursor, 1, 1},
+    {kRouteToolCursor, 1, 1},
+    {kRulerCursor, 1, 1},
+    {kTrackDivideCursor, 1, 1},
 };
 
 }  // namespace

@@ -519,6 +519,7 @@ void Window_t::OnPaintEvent() {
   m_screen->GetDibSection().Fill(kPaper);
   PrepareDraw();
   Draw(*m_screen);
+  DrawOverMap(m_screen->GetRenderer());
   DrawFoundMarker(m_screen->GetRenderer());
   DrawPopups(m_screen->GetDibSection());
   afx::DrawWithOverlay(dc, m_screen->GetDibSection(), m_overlay);

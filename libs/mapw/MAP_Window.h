@@ -333,6 +333,9 @@ class Window_t : public wxWindow,
   // the anti-aliased kind: the canvas is put on it with blending); a
   // failure of the drawing is reported and the window goes on.
   virtual void Draw(gdi::Layer_t& picture);
+  // What the program paints over the map in each paint of the window (not
+  // in prints), under the found-item marker.
+  virtual void DrawOverMap(gdi::RenderIntf_t& /*renderer*/) {}
   void OnResize();
 
  private:

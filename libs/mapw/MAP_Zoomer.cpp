@@ -17,6 +17,17 @@ constexpr float kClickPixels = 10.0f;
 
 }  // namespace
 
+gdi::Rect_t ClipBandToMapArea(const std::array<float, 4>& m, const ProjectorIntf_t& projector) {
+  glo::AutoPtr_t<mat::Polygon_t> area = projector.GetWorldRegion();
+  glo::Assert(area.Get() != nullptr, __FILE__, __LINE__);
+  if ((m[2] <= FLT_EPSILON || m[3] <= FLT_EPSILON) && area->Contains(mat::PointF_t{m[0], m[1]})) {
+    return gdi::Rect_t(m[0], m[1], m[2], m[3]);
+  }
+  mat::Polygon_t inside = *area & mat::Polygon_t(mat::RectF_t{m[0], m[1], m[2], m[3]});
+  const mat::RectF_t& b = inside.GetBounds();
+  return gdi::Rect_t(b.x, b.y, b.width, b.height);
+}
+
 Zoomer_t::Zoomer_t(Window_t& window) : Tool_t(LoadToolCursor(kZoomCursor), false, &window), m_window(window) {}
 
 Zoomer_t::~Zoomer_t() = default;
@@ -67,17 +78,7 @@ void Zoomer_t::OnLButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
     return;
   }
   ProjectorIntf_t& projector = m_window.GetProjector();
-  const std::array<float, 4> m = m_band->GetRect();
-  glo::AutoPtr_t<mat::Polygon_t> area = projector.GetWorldRegion();
-  glo::Assert(area.Get() != nullptr, __FILE__, __LINE__);
-  gdi::Rect_t r;
-  if ((m[2] <= FLT_EPSILON || m[3] <= FLT_EPSILON) && area->Contains(mat::PointF_t{m[0], m[1]})) {
-    r = gdi::Rect_t(m[0], m[1], m[2], m[3]);
-  } else {
-    mat::Polygon_t inside = *area & mat::Polygon_t(mat::RectF_t{m[0], m[1], m[2], m[3]});
-    const mat::RectF_t& b = inside.GetBounds();
-    r = gdi::Rect_t(b.x, b.y, b.width, b.height);
-  }
+  const gdi::Rect_t r = ClipBandToMapArea(m_band->GetRect(), projector);
   try {
     if (!(r.x == 0 && r.y == 0 && r.width == 0 && r.height == 0)) {
       if (r.width > kClickPixels || r.height > kClickPixels) {

@@ -3,15 +3,23 @@
 // centres and zooms in one step (with Ctrl only centres), a right click
 // zooms out one step.
 
+#include <array>
 #include <memory>
 
 #include "afx/AFX_Marquee.h"
+#include "gdi/GDI_Types.h"
 #include "glo/GLO_NonCopyable.h"
 #include "mapw/MAP_Tool.h"
 
 namespace map {
 
+class ProjectorIntf_t;
 class Window_t;
+
+// What a band (left, top, width, height) covers of the map area: the band
+// itself when it is a line or a point inside the area, else the bounds of
+// its part inside the area (the zero rectangle when none is).
+gdi::Rect_t ClipBandToMapArea(const std::array<float, 4>& band, const ProjectorIntf_t& projector);
 
 class Zoomer_t : public Tool_t, public glo::NonCopyable_t {
  public:

@@ -22,6 +22,11 @@
 #include "map/display/MAP_Canvas.h"
 #include "map/geometry/MAP_DistanceZoomScaleTable.h"
 #include "mapprops/MAP_AfxPropertiesDisplay.h"
+#include "VD_Pointer.h"
+#include "VD_Router.h"
+#include "VD_Ruler.h"
+#include "VD_TrackDivideTool.h"
+#include "VD_WaypointTool.h"
 #include "mapw/MAP_MapSelectionTool.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_Product.h"
@@ -91,6 +96,16 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   AddTool(m_zoom.get());
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
+  m_pointer = std::make_unique<Pointer_t>(*this);
+  AddTool(m_pointer.get());
+  m_waypointTool = std::make_unique<WaypointTool_t>(*this);
+  AddTool(m_waypointTool.get());
+  m_router = std::make_unique<Router_t>(*this);
+  AddTool(m_router.get());
+  m_ruler = std::make_unique<Ruler_t>(*this);
+  AddTool(m_ruler.get());
+  m_trackDivide = std::make_unique<TrackDivideTool_t>(*this);
+  AddTool(m_trackDivide.get());
   m_slaveLink = std::make_unique<SlaveLink_t>(*this, GetScale());
   if (Document_t::Exists()) {
     Document_t& document = Document_t::GetDocument();
@@ -162,6 +177,11 @@ map::Tool_t* MapWindow_t::GetToolOfCommand(unsigned command) {
     case kMapToolCommand: return &GetMapTool();
     case kZoomToolCommand: return m_zoom.get();
     case kHandToolCommand: return m_hand.get();
+    case kSelectionToolCommand: return m_pointer.get();
+    case kWaypointToolCommand: return m_waypointTool.get();
+    case kRouteToolCommand: return m_router.get();
+    case kDistanceToolCommand: return m_ruler.get();
+    case kTrackDivideToolCommand: return m_trackDivide.get();
     default: return nullptr;
   }
 }
@@ -170,6 +190,11 @@ int MapWindow_t::GetToolCode(const map::Tool_t* tool) {
   if (tool == nullptr) return 0;
   if (tool == m_zoom.get()) return kZoomToolCode;
   if (tool == m_hand.get()) return kHandToolCode;
+  if (tool == m_pointer.get()) return kSelectionToolCode;
+  if (tool == m_waypointTool.get()) return kWaypointToolCode;
+  if (tool == m_router.get()) return kRouteToolCode;
+  if (tool == m_ruler.get()) return kDistanceToolCode;
+  if (tool == m_trackDivide.get()) return kTrackDivideToolCode;
   if (tool == &GetMapTool()) return kMapToolCode;
   return 0;
 }
@@ -178,6 +203,11 @@ void MapWindow_t::RestoreCurrentTool(const glo::Optional_t<int>& code) {
   unsigned command = kZoomToolCommand;
   if (code.IsSet() && code.Get() == kHandToolCode) command = kHandToolCommand;
   if (code.IsSet() && code.Get() == kMapToolCode) command = kMapToolCommand;
+  if (code.IsSet() && (code.Get() == kSelectionToolCode || (code.Get() >= 8 && code.Get() <= 12)))
+    command = kSelectionToolCommand;
+  if (code.IsSet() && code.Get() == kWaypointToolCode) command = kWaypointToolCommand;
+  if (code.IsSet() && code.Get() == kRouteToolCode) command = kRouteToolCommand;
+  if (code.IsSet() && code.Get() == kDistanceToolCode) command = kDistanceToolCommand;
   SetTool(GetToolOfCommand(command));
 }
 
@@ -192,13 +222,15 @@ void MapWindow_t::BindToolCommands() {
     Bind(wxEVT_MENU,
          [this, command](wxCommandEvent&) {
            if (IsFromForeignKey(command)) return;
+           // The letter C reaches here also while Track Divide is disabled.
+           if (command == kTrackDivideToolCommand && !IsToolCommandEnabled(command)) return;
            if (map::Tool_t* tool = GetToolOfCommand(command)) SetTool(tool);
          },
          id);
     Bind(wxEVT_UPDATE_UI,
          [this, command](wxUpdateUIEvent& e) {
            map::Tool_t* tool = GetToolOfCommand(command);
-           e.Enable(tool != nullptr && (command != kMapToolCommand || HasProduct()));
+           e.Enable(IsToolCommandEnabled(command));
            e.Check(tool != nullptr && GetTool() == tool);
          },
          id);
@@ -213,6 +245,16 @@ void MapWindow_t::BindToolCommands() {
   for (const auto& [first, last] : kToolMenuCommandRanges) {
     Bind(wxEVT_UPDATE_UI, delegate, ToWindowId(first), ToWindowId(last));
   }
+}
+
+bool MapWindow_t::IsToolCommandEnabled(unsigned command) {
+  map::Tool_t* tool = GetToolOfCommand(command);
+  if (tool == nullptr) return false;
+  if (command == kMapToolCommand) return HasProduct();
+  if (command == kTrackDivideToolCommand) {
+    return GetTool() == tool || (HasDocument() && !GetDatabase().GetTracks().empty());
+  }
+  return true;
 }
 
 void MapWindow_t::BindZoomCommands() {
@@ -272,6 +314,10 @@ bool MapWindow_t::HasDocument() const {
 
 void MapWindow_t::Draw(gdi::Layer_t& picture) {
   if (HasDocument()) map::SelectorWindow_t::Draw(picture);
+}
+
+void MapWindow_t::DrawOverMap(gdi::RenderIntf_t& renderer) {
+  if (GetTool() == m_ruler.get()) m_ruler->PaintPath(renderer);
 }
 
 vdb::Database_t& MapWindow_t::GetDatabase() { return Document_t::GetDocument().GetDatabase(); }

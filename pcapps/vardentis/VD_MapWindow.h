@@ -29,6 +29,12 @@ class ScreenMapCache_t;
 
 namespace vd {
 
+class Pointer_t;
+class Router_t;
+class Ruler_t;
+class TrackDivideTool_t;
+class WaypointTool_t;
+
 class MapWindow_t : public map::SelectorWindow_t {
  public:
   // The commands that make a tool current.
@@ -50,7 +56,12 @@ class MapWindow_t : public map::SelectorWindow_t {
   // The "CurrentTool" codes of the tools the window has.
   static constexpr int kZoomToolCode = 1;
   static constexpr int kHandToolCode = 2;
+  static constexpr int kSelectionToolCode = 3;
+  static constexpr int kWaypointToolCode = 4;
+  static constexpr int kRouteToolCode = 5;
   static constexpr int kMapToolCode = 6;
+  static constexpr int kDistanceToolCode = 7;
+  static constexpr int kTrackDivideToolCode = 12;
   // The letters of accelerator table 196, each with the command of its tool.
   struct ToolKey_t {
     char key;
@@ -105,10 +116,21 @@ class MapWindow_t : public map::SelectorWindow_t {
   map::Tool_t* GetToolOfCommand(unsigned command);
   map::Tool_t& GetZoomTool() { return *m_zoom; }
   map::Tool_t& GetHandTool() { return *m_hand; }
+  Pointer_t& GetSelectionTool() { return *m_pointer; }
+  WaypointTool_t& GetWaypointTool() { return *m_waypointTool; }
+  Router_t& GetRouteTool() { return *m_router; }
+  Ruler_t& GetDistanceTool() { return *m_ruler; }
+  TrackDivideTool_t& GetTrackDivideTool() { return *m_trackDivide; }
+  // Whether a select command is enabled: a tool the window has (the map
+  // tool with a product shown; Track Divide while the document has a track
+  // or while it is the current tool).
+  bool IsToolCommandEnabled(unsigned command);
   // The "CurrentTool" code of a tool; 0 for one that has none.
   int GetToolCode(const map::Tool_t* tool);
-  // Makes the tool of a "CurrentTool" value current: 2 the hand, 6 the map
-  // tool, anything else (and no value) the zoom tool.
+  // Makes the tool of a "CurrentTool" value current: 2 the hand, 3 and 8
+  // to 12 the selection tool (the track tools start afresh), 4 the waypoint
+  // tool, 5 the route tool, 6 the map tool, 7 the distance/bearing tool,
+  // anything else (and no value) the zoom tool.
   void RestoreCurrentTool(const glo::Optional_t<int>& code);
   // Writes the current tool's code to "CurrentTool"; nothing for a tool
   // without one.
@@ -269,9 +291,16 @@ class MapWindow_t : public map::SelectorWindow_t {
   // Draws nothing once the document is gone (the program is closing): the
   // user-data layers read it.
   void Draw(gdi::Layer_t& picture) override;
+  // The distance/bearing tool's path while it is the current tool.
+  void DrawOverMap(gdi::RenderIntf_t& renderer) override;
 
   std::unique_ptr<map::Zoomer_t> m_zoom;
   std::unique_ptr<map::Hand_t> m_hand;
+  std::unique_ptr<Pointer_t> m_pointer;
+  std::unique_ptr<WaypointTool_t> m_waypointTool;
+  std::unique_ptr<Router_t> m_router;
+  std::unique_ptr<Ruler_t> m_ruler;
+  std::unique_ptr<TrackDivideTool_t> m_trackDivide;
   // The document observed; detached from only while it still exists.
   bool m_observing = false;
   unsigned m_documentSerial = 0;

@@ -690,7 +690,7 @@ bool WriteUserDataIcon(const std::string& path, int w, int h, void (*draw)(cairo
   return ok;
 }
 
-// ---- The map tools' cursors (resources 26000 to 26003, in map-cursors/) ----
+// ---- The map tools' cursors (resources 26000 to 26003, 8707 to 8716 and 9390, in map-cursors/) ----
 // 32 x 32 pictures; the hot spots are set where the cursors are loaded:
 // zoom (8, 8) at the lens centre, both hands (15, 16) at the palm, map
 // selection (1, 1) at the arrow's tip.
@@ -756,12 +756,113 @@ void DrawMapSelectionCursor(cairo_t* cr) {
   Segment(cr, 22, 17, 22, 27);
 }
 
+// The user-data tools' cursors: the plain arrow of the selection tool
+// (8707), and the arrow with a waypoint flag (8712 waypoint tool), with a
+// flag and a curved arrow (8715 moving) and with a route and a plus sign
+// (8716 extending); all with the hot spot (1, 1) at the tip.
+void DrawArrow(cairo_t* cr) {
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  Polygon(cr, {{1, 1}, {1, 17}, {5, 13}, {8, 20}, {10.5, 19}, {7.5, 12}, {13, 12}});
+  MapCursorOutline(cr);
+}
+
+void DrawFlag(cairo_t* cr) {
+  Segment(cr, 16, 14, 16, 28);
+  Polygon(cr, {{16, 14}, {25, 17}, {16, 20}});
+  Rgb(cr, 0, 96, 200);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+}
+
+void DrawSelectionCursor(cairo_t* cr) { DrawArrow(cr); }
+
+void DrawWaypointToolCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  DrawFlag(cr);
+}
+
+void DrawMoveWaypointCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  DrawFlag(cr);
+  cairo_arc(cr, 24, 26, 4, kPi, 2 * kPi);
+  cairo_stroke(cr);
+  Polygon(cr, {{26, 25}, {30, 25}, {28, 28}});
+  cairo_fill(cr);
+}
+
+void DrawExtendRouteCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  cairo_set_line_width(cr, 2.0);
+  Rgb(cr, 200, 0, 200);
+  Segment(cr, 14, 27, 19, 18);
+  Segment(cr, 19, 18, 24, 24);
+  cairo_stroke(cr);
+  Rgb(cr, 0, 0, 0);
+  Segment(cr, 24, 14, 30, 14);
+  Segment(cr, 27, 11, 27, 17);
+  cairo_stroke(cr);
+}
+
+// The route tool's arrow with a route of two legs between three stops
+// (8709), the distance/bearing tool's with a ruler (8713) and the track
+// divide tool's with a track cut in two (9390); hot spot (1, 1).
+void DrawRouteToolCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  cairo_set_line_width(cr, 2.0);
+  Rgb(cr, 200, 0, 200);
+  Segment(cr, 14, 28, 20, 18);
+  Segment(cr, 20, 18, 29, 24);
+  cairo_stroke(cr);
+  Rgb(cr, 0, 0, 0);
+  for (const auto& [x, y] : {std::pair<double, double>{14, 28}, {20, 18}, {29, 24}}) {
+    cairo_arc(cr, x, y, 1.8, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+
+void DrawRulerCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  cairo_set_line_width(cr, 1.0);
+  Polygon(cr, {{13, 27}, {27, 13}, {31, 17}, {17, 31}});
+  Rgb(cr, 255, 220, 0);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+  for (int i = 1; i < 7; ++i) {
+    const double x = 13 + 2 * i, y = 27 - 2 * i, tick = i % 2 == 0 ? 3 : 1.8;
+    Segment(cr, x, y, x + tick, y + tick);
+  }
+  cairo_stroke(cr);
+}
+
+void DrawTrackDivideCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  cairo_set_line_width(cr, 2.0);
+  Rgb(cr, 0, 96, 200);
+  Segment(cr, 12, 28, 19, 22);
+  Segment(cr, 23, 20, 30, 14);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 1.0);
+  Rgb(cr, 200, 0, 0);
+  Segment(cr, 18, 16, 24, 26);
+  cairo_stroke(cr);
+}
+
 bool WriteMapCursors(const std::string& folder) {
   const std::pair<int, void (*)(cairo_t*)> cursors[] = {
       {26000, DrawZoomCursor},
       {26001, DrawClosedHandCursor},
       {26002, DrawOpenHandCursor},
       {26003, DrawMapSelectionCursor},
+      {8707, DrawSelectionCursor},
+      {8712, DrawWaypointToolCursor},
+      {8715, DrawMoveWaypointCursor},
+      {8716, DrawExtendRouteCursor},
+      {8709, DrawRouteToolCursor},
+      {8713, DrawRulerCursor},
+      {9390, DrawTrackDivideCursor},
   };
   bool ok = true;
   for (const auto& [id, draw] : cursors) {

@@ -1,12 +1,13 @@
 #pragma once
-// The item dialogs that the list pages open: the waypoint dialog for one
-// waypoint or several, the map point dialog, the route dialog, the track
-// dialog and the find-nearest dialog. The pages call them through this seam
-// so that they are tested without the dialogs, and so that the dialogs can
-// come one by one.
+// The item dialogs that the list pages and the map tools open: the waypoint
+// dialog for one waypoint, several or a new one, the map point dialog, the
+// route dialog, the track dialog and the find-nearest dialog. The pages call
+// them through this seam so that they are tested without the dialogs, and so
+// that the dialogs can come one by one.
 
 #include <memory>
 
+#include "gdi/GDI_Types.h"
 #include "geo/GEO_Position.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_RouteId.h"
@@ -14,6 +15,8 @@
 #include "vdb/VDB_WaypointId.h"
 
 namespace vd {
+
+class MapWindow_t;
 
 class UserDataDialogsIntf_t {
  public:
@@ -23,6 +26,10 @@ class UserDataDialogsIntf_t {
   virtual void OpenWaypoint(const vdb::WaypointId_t& key, int kind) = 0;
   virtual void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t& keys) = 0;
   virtual void OpenMapPoint(const vdb::WaypointId_t& key, int kind) = 0;
+  // The waypoint dialog for a new waypoint at a point of the map window:
+  // the window makes it (from the map feature there, else plain) and
+  // inserts it, so that the dialog's journal holds the insertion.
+  virtual void OpenNewWaypointAt(MapWindow_t& window, const gdi::Point_t& point) = 0;
   // A new route; with addSelectedWaypoints the selected waypoints become
   // its stops.
   virtual void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) = 0;

@@ -8,11 +8,21 @@
 // none to draw, and its listeners hear nothing.
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
+#include "art/ART_ProjectSpecific.h"
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Route.h"
+
+namespace mpl {
+class MapFactory_t;
+}
+namespace tui {
+class TaskThreadingIntf_t;
+}
 
 namespace art {
 
@@ -47,15 +57,46 @@ class AvoidancesRenderCache_t {
 // Works on one route over the database whose waypoints it uses.
 class AutoRouter_t {
  public:
+  using via_iterator = vdb::Route_t::via_iterator;
+
   AutoRouter_t(vdb::Route_t& route, const vdb::Database_t& database, bool noCalculation);
+  // The editing router: the route keeps a copy of the preferences, and
+  // each calculation runs as a progress task on the threading, whose
+  // cancel raises RouteAborted_t. The hooks and the factory are for the
+  // routing to come (legs are direct until then).
+  AutoRouter_t(tui::TaskThreadingIntf_t& threading, const vdb::RoutePreferencesIntf_t& preferences,
+               const ProjectSpecificIntf_t* project, vdb::Route_t& route, const mpl::MapFactory_t* factory,
+               const vdb::Database_t& database, bool directOnly = false);
   // Every leg from the first via point to the end: the points an earlier
   // calculation put between the via points go, and each leg is direct.
   void RouteAllLegs();
 
+  // The waypoint becomes the new first (last) via point and the new leg is
+  // calculated.
+  void PrependWaypoint(const vdb::WaypointId_t& key);
+  void AppendWaypoint(const vdb::WaypointId_t& key);
+  // A via point for the waypoint before v (at the end: appended; at the
+  // first via point: prepended); the legs into and out of it are
+  // calculated. Returns the new via point.
+  via_iterator InsertWaypoint(via_iterator v, const vdb::WaypointId_t& key);
+  // The via point at v goes with the generated points of its two legs and
+  // the waypoint takes its place (as InsertWaypoint). v must not be the end.
+  via_iterator ReplaceWaypoint(via_iterator v, const vdb::WaypointId_t& key);
+
  private:
+  // Index of the via point before (after) the point at index; npos: none.
+  std::size_t PreviousVia(std::size_t index) const;
+  std::size_t NextVia(std::size_t index) const;
+  // The generated points after the point at index go.
+  void EraseGenerated(std::size_t index);
+  // The legs leaving the via points at the indexes, as one calculation.
+  void RouteLegs(const std::vector<std::size_t>& vias);
+  via_iterator ViaAt(std::size_t index);
+
   vdb::Route_t& m_route;
   const vdb::Database_t& m_database;
   bool m_noCalculation;
+  tui::TaskThreadingIntf_t* m_threading = nullptr;
 };
 
 }  // namespace art

@@ -5,6 +5,8 @@
 
 #include "VD_UserDataDialogs.h"
 
+#include "VD_Document.h"
+#include "VD_MapWindow.h"
 #include "VD_NonUserWaypointDialog.h"
 #include "standin/VD_CommandDialogs.h"
 
@@ -21,6 +23,12 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
   void OpenMapPoint(const vdb::WaypointId_t& key, int kind) override {
     NonUserWaypointDialog_t dialog(key, kind);
     dialog.DoModal();
+  }
+  // As if the waypoint dialog were left with OK: the new waypoint stays,
+  // one undo step.
+  void OpenNewWaypointAt(MapWindow_t& window, const gdi::Point_t& point) override {
+    window.GetMapWaypointAt(point, false);
+    Document_t::GetDocument().GetDatabase().EndTransaction();
   }
   void OpenRoute(const vdb::RouteId_t&, bool) override {
     standin::ShowNotAvailable(L"Create Route using Selected Waypoint(s)...");

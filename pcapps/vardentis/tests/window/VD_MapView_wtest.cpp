@@ -34,6 +34,10 @@
 #include "VD_MapDisplay.h"
 #include "VD_MapView.h"
 #include "VD_MapWindow.h"
+#include "VD_Pointer.h"
+#include "VD_Router.h"
+#include "VD_Ruler.h"
+#include "VD_WaypointTool.h"
 #include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
@@ -113,20 +117,25 @@ TEST_F(MapViewWindow, CurrentToolIsATableOverTheCodesOfTheToolsThatExist) {
   map::Tool_t* zoom = &window.GetZoomTool();
   map::Tool_t* hand = &window.GetHandTool();
   map::Tool_t* mapTool = &window.GetMapTool();
+  map::Tool_t* selection = &window.GetSelectionTool();
+  map::Tool_t* waypoint = &window.GetWaypointTool();
+  map::Tool_t* route = &window.GetRouteTool();
+  map::Tool_t* ruler = &window.GetDistanceTool();
   struct Case_t {
     glo::Optional_t<int> code;
     map::Tool_t* tool;
   };
-  // The selection, route, waypoint, distance and track tools do not exist
-  // yet: their codes (3 to 5, 7 to 12) give the zoom tool as any unknown.
-  const Case_t cases[] = {{{}, zoom},  {0, zoom}, {13, zoom}, {-1, zoom}, {1, zoom}, {2, hand},  {6, mapTool},
-                          {3, zoom},   {4, zoom}, {5, zoom},  {7, zoom},  {8, zoom}, {12, zoom}};
+  // The track tools' codes (8 to 12) give the selection tool.
+  const Case_t cases[] = {{{}, zoom},      {0, zoom},      {13, zoom},     {-1, zoom},     {1, zoom},
+                          {2, hand},       {6, mapTool},   {3, selection}, {4, waypoint},  {5, route},
+                          {7, ruler},      {8, selection}, {10, selection}, {12, selection}};
   for (const Case_t& c : cases) {
     window.SetTool(mapTool == c.tool ? hand : mapTool);
     window.RestoreCurrentTool(c.code);
     EXPECT_EQ(window.GetTool(), c.tool) << (c.code.IsSet() ? c.code.Get() : -100);
   }
-  for (const auto& [tool, code] : {std::pair{zoom, 1}, {hand, 2}, {mapTool, 6}}) {
+  for (const auto& [tool, code] : {std::pair{zoom, 1}, {hand, 2}, {selection, 3}, {waypoint, 4}, {route, 5},
+                                  {mapTool, 6}, {ruler, 7}}) {
     EXPECT_EQ(window.GetToolCode(tool), code);
   }
   Stop();
@@ -197,7 +206,8 @@ TEST_F(MapViewWindow, TheMapToolIsDisabledWhileNoMapIsShownAndToolsToComeStayDis
   EXPECT_FALSE(AskCommandState(frame, Id(vd::MapWindow_t::kMapToolCommand)).enabled);
   EXPECT_TRUE(AskCommandState(frame, Id(vd::MapWindow_t::kZoomToolCommand)).enabled);
   EXPECT_TRUE(AskCommandState(frame, Id(vd::MapWindow_t::kHandToolCommand)).enabled);
-  for (const unsigned command : {8707u, 8709u, 8712u, 8713u, 9386u, 9387u, 9388u, 9389u, 9390u}) {
+  // Track Divide waits for a track.
+  for (const unsigned command : {9386u, 9387u, 9388u, 9389u, 9390u}) {
     EXPECT_FALSE(AskCommandState(frame, Id(command)).enabled) << command;
     SendCommandFrom(frame, Id(command));
     EXPECT_EQ(frame.GetMapWindow().GetTool(), &frame.GetMapWindow().GetZoomTool()) << command;
@@ -223,8 +233,13 @@ TEST_F(MapViewWindow, TheLettersSelectToolsAndEscCancelsWhileTheMapHasTheFocus) 
   keys.Char('z');
   vdapptest::PumpUntil([&] { return window.GetTool() == &window.GetZoomTool(); });
   EXPECT_EQ(window.GetTool(), &window.GetZoomTool());
-  // A letter of a tool to come leaves the current one.
   keys.Char('s');
+  vdapptest::PumpUntil([&] { return window.GetTool() == &window.GetSelectionTool(); });
+  EXPECT_EQ(window.GetTool(), &window.GetSelectionTool());
+  keys.Char('z');
+  vdapptest::PumpUntil([&] { return window.GetTool() == &window.GetZoomTool(); });
+  // A letter of a tool to come leaves the current one.
+  keys.Char('t');
   wxTheApp->Yield(true);
   EXPECT_EQ(window.GetTool(), &window.GetZoomTool());
 

@@ -134,15 +134,7 @@ class MapWindowPicking : public vdapptest::FrameTest_t {
   }
   // The frame over the tile product, the view on the middle tile.
   vd::MapWindow_t& StartOnTiles() {
-    vd::MainFrame_t& frame = Start();
-    vd::MapWindow_t& window = frame.GetMapWindow();
-    if (window.GetProductSelection().GetId() != vdapptest::kTileTopoProduct)
-      window.SetProduct(tdb::ProductDir_t::Instance().Find(vdapptest::kTileTopoProduct), L"", L"");
-    frame.SetClientSize(900, 600);
-    vdapptest::SettleFrame();
-    window.ZoomToBox(geo::Box_t(0x11400000, 0x10C00000, 0x0B200000, 0x09E00000));
-    vdapptest::SettleFrame();
-    return window;
+    return vdapptest::ShowTileTopoView(Start());
   }
   static vdb::Database_t& Db() { return vd::Document_t::GetDocument().GetDatabase(); }
   static vd::Selection_t& Selected() { return vd::Selection_t::Instance(); }

@@ -1,14 +1,18 @@
 #pragma once
-// The calls the list pages make on the dialog seam, recorded as texts.
+// The calls the list pages and the map tools make on the dialog seam,
+// recorded as texts.
 
 #include <string>
 #include <vector>
 
+#include "VD_Document.h"
+#include "VD_MapWindow.h"
 #include "VD_UserDataDialogs.h"
 
 namespace vdapptest {
 
-// The calls the page made on the dialog seam, one text each.
+// The calls made on the dialog seam, one text each. A new waypoint is made
+// and kept as the dialog left with OK would.
 class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
  public:
   explicit RecordedDialogs_t(std::vector<std::wstring>& calls) : m_calls(calls) {}
@@ -22,6 +26,11 @@ class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
   }
   void OpenMapPoint(const vdb::WaypointId_t& key, int kind) override {
     m_calls.push_back(L"map point " + key.GetName().GetText() + L" " + std::to_wstring(kind));
+  }
+  void OpenNewWaypointAt(vd::MapWindow_t& window, const gdi::Point_t& point) override {
+    m_calls.push_back(L"new waypoint");
+    window.GetMapWaypointAt(point, false);
+    vd::Document_t::GetDocument().GetDatabase().EndTransaction();
   }
   void OpenRoute(const vdb::RouteId_t& key, bool addSelected) override {
     m_calls.push_back(L"route '" + key.GetName().GetText() + L"' " + (addSelected ? L"with selected" : L"empty"));

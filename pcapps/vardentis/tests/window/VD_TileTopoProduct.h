@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "MAP_MapCacheTestSupport.h"
+#include "VD_FrameTest.h"
+#include "VD_MainFrame.h"
+#include "VD_MapWindow.h"
+#include "geo/GEO_Box.h"
+#include "tdb/TDB_ProductDir.h"
 #include "support/TestEnv.h"
 
 namespace vdapptest {
@@ -70,6 +75,18 @@ inline void InstallTileTopoProduct(const char* folderName) {
   vdtest::WriteFileBytes(maps / "basemap.img", maptest::PlainMapImage("00000999", 999, 0x13000000, 0x0F000000,
                                                                       0x0D000000, 0x09000000, false, {}, definitions));
   mpltest::InstallProducts(dir, {topo});
+}
+
+// The frame's map window on the tile product, the view on the middle tile.
+inline vd::MapWindow_t& ShowTileTopoView(vd::MainFrame_t& frame) {
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  if (window.GetProductSelection().GetId() != kTileTopoProduct)
+    window.SetProduct(tdb::ProductDir_t::Instance().Find(kTileTopoProduct), L"", L"");
+  frame.SetClientSize(900, 600);
+  SettleFrame();
+  window.ZoomToBox(geo::Box_t(0x11400000, 0x10C00000, 0x0B200000, 0x09E00000));
+  SettleFrame();
+  return window;
 }
 
 }  // namespace vdapptest
