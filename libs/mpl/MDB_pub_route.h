@@ -326,6 +326,56 @@ int MDB_route_find_arc_dir(const MDB_route_arc* arcs, std::uint32_t count, std::
 int MDB_route_net_road(std::int32_t road_ref, MDB_ulnk_hdr_type* road, MDB_work_area_tag_type* ctx,
                        MDB_road_attr_type* attr);
 
+// ---------------------------------------------------------------------------
+// Road stretches
+// ---------------------------------------------------------------------------
+//
+// A road's shape is the sequence of its polylines at the most detailed level
+// (its "segments"); distances are map units with longitudes scaled by the
+// cosine of each segment's first latitude.
+
+// Where a query meets a road. `segment` -1 when nothing was found.
+struct MDB_road_projection {
+  std::uint8_t inside;     // the foot is not a shape point
+  std::uint8_t direction;  // octant class of the segment
+  std::int16_t segment;
+  std::int16_t point;      // shape point before the foot
+  scposn_type foot;
+  std::int32_t bearing;    // of the segment, 2^32 per turn
+  std::uint32_t distance;  // from the query
+  std::uint32_t along;     // from the road's start to the foot
+};
+
+// For `count` queries (at most 8): with `positions` the nearest point of the
+// road to each, else the point at each of `distances` along it. A
+// `segment_filter` other than -1 restricts position queries to that
+// segment. 0; 3 for road -1 or a road without shape; a read status.
+int MDB_road_project(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                     std::int32_t road, std::uint32_t count, const std::uint32_t* distances,
+                     const scposn_type* positions, std::int32_t segment_filter,
+                     MDB_road_projection* results);
+
+// The stretch of a road between two positions, or the whole road. First
+// segment -1: an empty stretch.
+struct MDB_road_range {
+  std::int16_t first_segment, second_segment;
+  std::int16_t first_point, second_point;
+  std::uint32_t level_length;  // bits 0-3 the level used, bits 4-31 the length
+  MDB_rect_type box;
+};
+
+// Avoided-road entry flags.
+inline constexpr std::uint8_t MDB_AVOID_WHOLE_ROAD = 0x80;
+inline constexpr std::uint8_t MDB_AVOID_REVERSE = 0x40;
+
+// With MDB_AVOID_WHOLE_ROAD in `entry_flags` the whole road, from its end
+// (or, with MDB_AVOID_REVERSE, from its start); otherwise the stretch
+// between positions[0] and positions[1]. 0 or a read status (the range is
+// then left as it was).
+int MDB_route_road_range(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                         std::int32_t road, const scposn_type* positions, std::uint8_t entry_flags,
+                         MDB_road_range* range);
+
 // Speed class and step of a speed (unit: 1 miles per hour, 0 km/h).
 void MDB_route_speed_step(std::uint32_t value, int mph, std::uint8_t* speed_class,
                           std::uint8_t* step);
