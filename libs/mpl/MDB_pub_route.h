@@ -181,6 +181,7 @@ struct MDB_route_map_desc {
   std::uint16_t boundary_entry_size;
   std::uint8_t boundary_level;
   std::uint8_t boundary_precision;
+  std::uint16_t family, product_code;  // of the map's product (from its item)
 };
 
 // The descriptor of an open NOD subfile; 1 for a map of the second node
@@ -1050,7 +1051,7 @@ std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t met
 // A candidate map, filled by the host's map enumeration.
 struct MDB_route_map_item {
   std::uint8_t basemap;  // non-zero: an overview map
-  std::uint32_t data_source;
+  const MDB_platform_type* data_source;  // opens the map with its name
   char name[11];
   std::uint8_t priority;  // higher first
   std::uint16_t family;
@@ -1072,7 +1073,11 @@ inline constexpr std::uint32_t MDB_ROUTE_ITEM_ROUTABLE = 0x4000;
 int MDB_route_item_order(const MDB_route_map_item* a, const MDB_route_map_item* b);
 
 // Next candidate map into *item: 0 gives one, non-zero ends the enumeration.
-using MDB_route_enum_maps_fn = int (*)(void* ctx, int first, MDB_route_map_item* item);
+// The boxes are the search boxes around the start and the goal; the host may
+// change fields of the parameter block (its open-maps limit).
+using MDB_route_enum_maps_fn = int (*)(void* ctx, int first, MDB_route_map_item* item,
+                                       const MDB_rect_type* start_box, const MDB_rect_type* goal_box,
+                                       MDB_route_params* params);
 using MDB_route_item_filter_fn = std::uint8_t (*)(void* ctx, const MDB_route_map_item* item);
 
 // Enumerates the candidate maps into `items` (capacity slots) and keeps the
@@ -1085,6 +1090,119 @@ int MDB_route_collect_maps(MDB_route_params* params, MDB_route_enum_maps_fn enum
                            const MDB_rect_type* start_box, const MDB_rect_type* goal_box,
                            MDB_route_map_item* items, std::uint32_t capacity,
                            std::uint32_t* kept);
+
+// The box of radius `r` (map units) around a position: latitude +- r,
+// longitude +- r over the cosine of the latitude (0 counting as 1).
+MDB_rect_type MDB_route_box_around(const scposn_type* p, std::int32_t r);
+
+// Fills a routing descriptor for the open map: with `reread` its own NOD
+// handles from the map's files (to be released with MDB_route_desc_release),
+// else the map context's NOD values; then the map information record. The
+// keep flag becomes MDB_DESC_KEEP_OPEN. 0 or the read status. Family and
+// product code are the caller's (the map choice takes them from the map's
+// item).
+int MDB_get_route_map_info(MDB_work_area_tag_type* map, MDB_route_map_desc* desc, bool reread,
+                           bool keep);
+
+struct MDB_route_map_table;
+// The host's map for a boundary position: fills up to n spare descriptors
+// with maps that continue the network there (their NOD files opened for
+// them) and returns how many.
+using MDB_route_map_lookup_fn = std::uint32_t (*)(const scposn_type* query,
+                                                  const MDB_route_map_table* table,
+                                                  MDB_route_map_desc* spare, std::uint32_t n,
+                                                  std::uint16_t product_code, void* data);
+
+// Counters of one calculation.
+struct MDB_route_stats {
+  std::int32_t peak_blocks;
+  std::uint32_t block_bytes;
+  std::uint32_t peak_slots;
+  std::int32_t closed_lookups;
+  std::int32_t block_releases;
+  std::uint32_t slot_bytes;
+  std::uint32_t fixed_bytes;
+  std::uint32_t maps_registered;
+  std::uint32_t meetings;
+  std::uint8_t top_level;
+  std::uint32_t descriptors_stored;
+  std::int32_t second_pass;
+};
+
+// A route calculation's request: filled by the caller; the engine writes the
+// end points, their descriptors, the statistics and the result back.
+struct MDB_route_request {
+  std::int32_t start_lat, start_lon;
+  std::int32_t snap_radius;  // metres; 0 is refused
+  const MDB_nearest_line_type* start_candidate;  // a ready road for the start, or null
+  std::uint32_t start_preferred;  // label of a road the start favours, 0 none
+  std::uint8_t start_heading, start_heading_valid;
+  std::uint8_t goal_heading, goal_heading_valid;
+  std::uint8_t snap_option;       // 1
+  std::uint32_t snap_parameter;   // 45
+  std::uint32_t candidate_map_id;  // the map of start_candidate
+  std::int32_t goal_lat, goal_lon;
+  std::uint32_t goal_preferred;
+  void* work_memory;
+  std::uint32_t work_size;
+  MDB_route_params* params;
+  MDB_route_enum_maps_fn enum_maps;
+  void* enum_ctx;  // must not be null
+  MDB_route_map_lookup_fn map_lookup_cb;
+  void* map_lookup_ctx;
+  MDB_route_progress_fn progress_cb;
+  void* progress_ctx;
+  std::uint8_t adapt_speed;
+  MDB_route_map_desc start_desc, goal_desc;
+  // Cleared with everything below by the map choice.
+  MDB_route_end_point start_end, goal_end;
+  MDB_route_stats stats;
+  void* result;
+  std::uint32_t result_size;
+  std::uint32_t start_extra, goal_extra;  // the accepted candidates' label words
+  std::uint16_t relax_flags;
+  std::uint8_t attempt_count;
+};
+
+// The snapping record behind the bridge map context in the work memory.
+struct MDB_route_snap_record {
+  MDB_rect_type goal_box, start_box;
+  MDB_nearest_line_type chosen, nearest;
+  MDB_route_end_point end;
+  MDB_route_snap_query query;
+  MDB_route_map_desc desc;
+  MDB_route_end_point saved;
+  std::uint32_t saved_extra;
+  MDB_uline_type line;  // the snapping's shape buffer
+};
+
+// The bytes the map choice takes at the head of the work memory for the
+// bridge map context and for the snapping record (at least 3288 and 820, as
+// the request's callers size their memory by them; more when the records
+// here are larger), each a multiple of 16.
+std::uint32_t MDB_route_bridge_bytes();
+std::uint32_t MDB_route_snap_bytes();
+
+// One end (side 1 the start, 0 the goal) onto the best road of the kept
+// items, opened in turn in `bridge`. With `record_only` the end point stays
+// in the snapping record; else it goes into the request with the side's
+// descriptor. True when the end was snapped.
+bool MDB_route_snap_end(MDB_route_request* request, MDB_route_snap_record* record,
+                        MDB_route_map_item* items, std::uint32_t count,
+                        MDB_work_area_tag_type* bridge, int side, bool record_only);
+
+// Chooses the maps of a calculation and snaps its ends (above). 0; 1 for a
+// request without work memory, enumeration context or snap radius; 2 when
+// the work memory cannot hold the bridge map context, the snapping record
+// and the map items; 5 no road for the start; 6 none for the goal. The
+// bridge map context, when a bridge map is open, lies at the head of the
+// work memory (close it with MDB_route_bridge_close); *direct is 1 when the
+// start's and the goal's maps connect without it.
+int MDB_route_choose_maps(MDB_route_request* request, MDB_route_map_item* bridge_item,
+                          MDB_work_area_tag_type** bridge, std::uint8_t* bridge_open,
+                          std::uint8_t* direct, MDB_route_item_filter_fn filter, void* filter_ctx);
+// Closes a bridge map context of the map choice and ends its life.
+void MDB_route_bridge_close(MDB_work_area_tag_type* bridge);
 
 // ---------------------------------------------------------------------------
 // Boundary continuation

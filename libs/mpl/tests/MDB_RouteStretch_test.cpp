@@ -18,16 +18,9 @@ constexpr std::int32_t kCornerLat = 0x100000, kCornerWest = 0x200000;
 // One road of two polylines: east 0x800 then north 0x800 (a corner at its
 // second point), then east 0x400 again.
 mapkit::ClassicNetwork CornerRoad() {
-  mapkit::ClassicNetwork n;
-  n.roads.resize(1);
-  mapkit::NetworkRoad& r = n.roads[0];
-  r.lineType = 5;
-  r.routing = true;
-  r.speed = 4;
-  r.roadClass = 2;
-  r.levels = {{{3, {{kCornerLat, kCornerWest}, {kCornerLat, kCornerWest + 0x800}, {kCornerLat + 0x800, kCornerWest + 0x800}}, {true, false, false}},
-               {3, {{kCornerLat + 0x800, kCornerWest + 0x800}, {kCornerLat + 0x800, kCornerWest + 0xC00}}, {true, false}}}};
-  return n;
+  return mpltest::OneRoutedRoad(
+      {{3, {{kCornerLat, kCornerWest}, {kCornerLat, kCornerWest + 0x800}, {kCornerLat + 0x800, kCornerWest + 0x800}}, {true, false, false}},
+       {3, {{kCornerLat + 0x800, kCornerWest + 0x800}, {kCornerLat + 0x800, kCornerWest + 0xC00}}, {true, false}}});
 }
 
 class RouteStretch : public ::testing::Test {
