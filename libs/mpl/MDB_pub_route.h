@@ -182,6 +182,7 @@ struct MDB_route_map_desc {
   std::uint8_t boundary_level;
   std::uint8_t boundary_precision;
   std::uint16_t family, product_code;  // of the map's product (from its item)
+  MDB_rect_type bounds;                // of the map
 };
 
 // The descriptor of an open NOD subfile; 1 for a map of the second node
@@ -592,7 +593,13 @@ struct MDB_route_slot_entry {
   std::int16_t slot;
   std::uint8_t flags;  // descriptor flags; bit 3: counted as open
   std::uint8_t rounding_bits;
+  std::uint16_t family, product_code;
+  // The map's bounds to 2^16 units, rounded outward (north, east, south,
+  // west): the entry fits a label block.
+  std::int16_t box[4];
 };
+// The bounds of a slot entry's map as the entry holds them.
+MDB_rect_type MDB_route_slot_bounds(const MDB_route_slot_entry* e);
 
 struct MDB_route_map_table {
   MDB_route_map_desc** slots;
@@ -602,6 +609,26 @@ struct MDB_route_map_table {
   std::uint16_t stored, used, open, max_open;
   std::uint16_t max_maps, spare;
   std::uint8_t node_bits;
+};
+
+// Per speed class, computed from the block's class speed t (0.1 m/s).
+struct MDB_route_class_speed {
+  std::uint16_t mps;          // (t + 5) / 10
+  std::uint32_t time_factor;  // 10240 / t, 0 when t is 0
+  std::uint16_t mph, kmh;
+};
+
+// The cost values of the control block, set up once per calculation.
+struct MDB_route_costs {
+  const MDB_route_params* params;
+  MDB_route_class_speed speeds[8];
+  std::uint32_t weight_average;    // of the four class weights
+  std::uint32_t heuristic_factor;  // 10240 / reference speed / 10 (37 for 27)
+  std::uint32_t lon_scale;         // cosine of the search latitude, Q31
+  std::uint8_t side_flag;          // NOD format flag bit 8 of the current map
+  bool in_bridge;                  // the current map is the request's bridge map
+  std::uint16_t map_count;         // maps in the table
+  std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
 };
 
 struct MDB_route_ctx;
@@ -637,6 +664,27 @@ struct MDB_route_ctx {
   // the search; 0 tests every node at the departure).
   scposn_type start;
   std::uint32_t time_factor;
+  MDB_route_costs costs;
+  // The boundary continuation: a spare map context in which candidate maps
+  // are opened, the bridge map's context and slot (0xFFFF none), whether the
+  // start's and goal's maps connect without it, the host's map lookup with
+  // its spare descriptors (params->spare_descriptors of them), the shape
+  // buffer of road searches, and per direction the continuations into maps
+  // of another product found at level 0, whether it starts in the bridge map
+  // and its origin.
+  MDB_work_area_tag_type* lookup_map;
+  MDB_work_area_tag_type* bridge_map;
+  std::uint16_t bridge_slot;
+  std::uint8_t direct;
+  std::uint32_t (*map_lookup_cb)(const scposn_type* query, const MDB_route_map_table* table,
+                                 MDB_route_map_desc* spare, std::uint32_t n,
+                                 std::uint16_t product_code, void* data);
+  void* map_lookup_ctx;
+  MDB_route_map_desc* spare_descs;
+  MDB_uline_type* shape;
+  std::uint8_t other_product[2];
+  std::uint8_t starts_in_bridge[2];
+  scposn_type origin[2];
 };
 
 // Lays out the closed tables, the map slots and the label store over the
@@ -936,26 +984,6 @@ int MDB_route_segment_restrictions(const MDB_route_params* params, const MDB_rou
 // (the consumption tables are all 1 by default, where it is 0 between equal
 // speeds).
 
-// Per speed class, computed from the block's class speed t (0.1 m/s).
-struct MDB_route_class_speed {
-  std::uint16_t mps;          // (t + 5) / 10
-  std::uint32_t time_factor;  // 10240 / t, 0 when t is 0
-  std::uint16_t mph, kmh;
-};
-
-// The cost values of the control block, set up once per calculation.
-struct MDB_route_costs {
-  const MDB_route_params* params;
-  MDB_route_class_speed speeds[8];
-  std::uint32_t weight_average;    // of the four class weights
-  std::uint32_t heuristic_factor;  // 10240 / reference speed / 10 (37 for 27)
-  std::uint32_t lon_scale;         // cosine of the search latitude, Q31
-  std::uint8_t side_flag;          // NOD format flag bit 8 of the current map
-  bool in_bridge;                  // the current map is the request's bridge map
-  std::uint16_t map_count;         // maps in the table
-  std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
-};
-
 void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params);
 
 // Metres between two positions (2^32 units per turn); `lon_scale` as above.
@@ -1245,6 +1273,56 @@ struct MDB_route_chain_ref {
 int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain_ref* ref,
                          int direction, std::uint32_t level, const MDB_route_map_desc* desc,
                          const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result);
+
+// The position `metres` from `p` along a compass heading (1/256 turn).
+scposn_type MDB_route_offset_position(const scposn_type* p, std::uint8_t heading, std::uint32_t metres);
+
+// Makes the map context hold the descriptor's map (opened by its name and
+// platform) at its most detailed level; 0 or the open status.
+int MDB_route_open_desc_map(const MDB_route_map_desc* desc, MDB_work_area_tag_type* map);
+
+// The road at a position of a map: the position snapped (MDB_route_snap,
+// `mode` as the query's side selector) within `radius` metres onto a road of
+// the 16 main road types, or of the 21 routable types with `extended`; with
+// `keep_nodes` the end point keeps only the nodes on its usable sides. The
+// map's line filter is restored. The snapping status.
+int MDB_route_find_crossing_road(const MDB_route_params* params, MDB_uline_type* shape,
+                                 MDB_work_area_tag_type* map, const MDB_route_map_desc* desc,
+                                 const scposn_type* position, MDB_route_end_point* road,
+                                 std::uint8_t mode, std::uint8_t heading, bool heading_valid,
+                                 std::uint32_t radius, bool extended, bool keep_nodes);
+
+// An optional list of maps: its first four entries in the record, the rest
+// in a file at `offset` + index x `record_size`.
+struct MDB_route_map_list_item {
+  std::uint32_t map_id;
+  std::uint8_t data[16];
+};
+static_assert(sizeof(MDB_route_map_list_item) == 20);
+struct MDB_route_map_list {
+  std::uint32_t count;
+  MDB_route_map_list_item first[4];
+  MDB_file_hndl_type file;
+  std::uint32_t offset;
+  std::uint16_t record_size;
+};
+// Entry `index` of the list: 0, 3 when the index is not below the count, 1
+// for a record size of 0, or a read status (at most 20 bytes are read).
+int MDB_route_map_list_entry(const MDB_route_map_list* list, MDB_route_map_list_item* entry,
+                             std::uint32_t index);
+
+// Where the road network goes on at the boundary node `boundary` of the map
+// of `current` (direction `dir`): a map of the same product through the
+// boundary tables (maps of the table first, then those the host's
+// map_lookup_cb supplies while the table has room), a map of another
+// product by the road at the position, or the bridge map. Appends at most
+// `capacity` continuation arcs at arc_out (*added their number, *slot the
+// map's slot). 0 when arcs were added, 3 when none, or a read status.
+int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* arc_out,
+                                   std::uint32_t capacity, const MDB_route_node* boundary,
+                                   std::uint32_t level, std::uint32_t level_for_tables,
+                                   const MDB_route_map_desc* current, std::uint32_t* added,
+                                   std::uint16_t* slot, std::uint8_t heading, bool heading_valid);
 
 // Appends to arcs[*added...] (up to `capacity` in all) a continuation arc for
 // node A and then node B of `end` (each when not -1) whose largest arc level

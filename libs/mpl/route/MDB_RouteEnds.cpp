@@ -151,6 +151,7 @@ int MDB_get_route_map_info(MDB_work_area_tag_type* map, MDB_route_map_desc* desc
     return e;
   }
   if (keep) desc->desc_flags |= MDB_DESC_KEEP_OPEN;
+  desc->bounds = map->bounds;
   return MDB_OK;
 }
 
