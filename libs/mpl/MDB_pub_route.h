@@ -611,6 +611,18 @@ struct MDB_route_map_table {
   std::uint8_t node_bits;
 };
 
+// The host's cost of an arc (`arc_cost_cb` of the request): -1 unknown.
+struct MDB_route_arc_record {
+  std::uint32_t map_id;
+  std::int32_t road;
+  std::uint32_t node_from, node_to;
+  std::uint32_t length;  // metres
+  std::uint8_t speed_class, sub_step, mph, backward;
+  std::uint32_t travel_time;
+  scposn_type position;  // of the arc's far end
+};
+using MDB_route_arc_cost_fn = std::int32_t (*)(const MDB_route_arc_record* arc, void* data);
+
 // Per speed class, computed from the block's class speed t (0.1 m/s).
 struct MDB_route_class_speed {
   std::uint16_t mps;          // (t + 5) / 10
@@ -629,6 +641,10 @@ struct MDB_route_costs {
   bool in_bridge;                  // the current map is the request's bridge map
   std::uint16_t map_count;         // maps in the table
   std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
+  std::uint32_t class_factors[8];  // mode-2 class factors of arcs without sub-step
+  std::uint8_t alt_shift;          // s of the alternative model's K term (0-4)
+  MDB_route_arc_cost_fn arc_cost_cb;
+  void* arc_cost_data;
 };
 
 struct MDB_route_ctx;
@@ -1052,10 +1068,42 @@ struct MDB_route_avoided_area {
 };
 static_assert(sizeof(MDB_route_avoided_area) == 36);
 
-// The avoidance penalty of an arc ending at `end`: the block's
-// `avoid_penalty` (-1 bars) when an avoided area holds the position, scaled by
-// the cost mode; 0 when none applies.
-std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const scposn_type* end);
+// An avoided road of the parameter block: the stretch of `road` of a map
+// between two of its routing nodes (offsets; MDB_ROUTE_NO_NODE for the
+// road's end), or the whole road with MDB_AVOID_WHOLE_ROAD; its penalty (-1
+// bars the road).
+struct MDB_route_avoided_road {
+  std::uint32_t map_id;
+  std::int32_t road;
+  std::uint32_t node_a, node_b;
+  std::uint16_t index_a, index_b;  // their places among the road's nodes; 0xFFFF: found on use
+  std::int32_t penalty;
+  std::uint8_t flags;
+  std::uint8_t spare[3];
+};
+static_assert(sizeof(MDB_route_avoided_road) == 28);
+
+
+// An arc to be tested against the avoidances: its map (the map context for
+// the road's nodes and geometry, optional), road and end nodes with their
+// positions.
+struct MDB_route_avoid_query {
+  MDB_work_area_tag_type* map;
+  MDB_uline_type* shape;
+  std::uint32_t map_id;
+  std::int32_t road;  // -1 unknown
+  std::uint32_t node_from, node_to;
+  scposn_type from, to;
+  const MDB_route_arc_record* record;  // for arc_cost_cb, optional
+};
+
+// The avoidance penalty of an arc: an avoided road whose stretch the arc's
+// stretch of the road overlaps gives its penalty; an avoided area that holds
+// the arc's end, or whose box grown by 0x4000 units the arc's line crosses
+// while the road's shape crosses the box itself, adds the block's
+// `avoid_penalty`; then the host's arc cost (rounded (r + 7) / 8 in mode 1;
+// -1 counts as 1800). -1 bars the arc; the total is scaled by the cost mode.
+std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const MDB_route_avoid_query* q);
 
 // The U-turn manoeuvre over a short arc: P's turn angle `a` and this turn's
 // `b`. Returns -1 when the arc is dropped, else adds to *extra the multiple of
@@ -1071,6 +1119,51 @@ std::uint32_t MDB_route_successor_g(std::uint32_t prev_g, std::uint32_t time, st
                                     std::int64_t extra);
 // The estimate h from `metres` (straight distance plus corridor distance).
 std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t metres);
+
+// The mode-2 consumption factor of a speed: the parameter block's table (29
+// km/h columns, then 41 mph columns, by speed step) or 1 without one; an arc
+// without sub-step (7) takes its class's factor, the average over the
+// class's steps.
+std::uint32_t MDB_route_class_weight(const MDB_route_costs* costs, std::uint32_t speed_class,
+                                     std::uint32_t sub_step, int mph);
+
+// The cost of changing onto another road where both are major: the block's
+// road-change cost (mode 0 times the out class's metres per second, mode 2
+// times its class factor); 0 otherwise.
+std::uint32_t MDB_route_road_change(const MDB_route_costs* costs, bool other_road, bool arc_major,
+                                    bool label_major, std::uint32_t out_class);
+
+// The speed drop of step 7: the out speed class two or more below the in
+// class costs the speed-drop distance (mode 0) or, from an in class of 4, 12
+// times the travel time of that distance at the out speed. Nothing for
+// pedestrians and bicycles (vehicle types 4 and 5).
+std::uint32_t MDB_route_speed_drop(const MDB_route_costs* costs, std::uint32_t in_class,
+                                   std::uint32_t out_class, std::uint32_t out_step, int out_mph);
+
+// The class and vehicle terms of step 8 added to extra: in mode 0 the turn
+// again onto a road of class 0 from a higher class and a share of the time on
+// class-0 roads (with the class-0 flag), the correction for class speeds
+// other than the engine's, and for vehicle type 6 (unless the load test marks
+// the arc) a share of the time by speed class.
+std::int64_t MDB_route_class_terms(const MDB_route_costs* costs, std::uint32_t time, std::uint32_t turn,
+                                   std::uint32_t road_class, std::uint32_t in_road_class,
+                                   std::uint32_t speed_class, bool load_marked);
+
+// The region level L of the alternative model: the format flags' region code
+// (bits 20-21) less 1, else 2 inside the box of the European network (*wide
+// set: its J term counts four times), else 1.
+std::uint32_t MDB_route_region_level(std::uint32_t format_flags, const scposn_type* node, bool* wide);
+// s of the K term from the start-to-goal estimate (seconds in mode 1, metres
+// in mode 0).
+std::uint8_t MDB_route_alt_shift(const MDB_route_params* params, std::uint32_t estimate);
+// g + J + K + U of the alternative model.
+std::uint32_t MDB_route_alternative_g(const MDB_route_costs* costs, std::uint32_t g, std::uint32_t arc_flags,
+                                      bool load_marked, std::uint32_t time, std::uint32_t road_class,
+                                      std::uint32_t region_level, bool wide);
+
+// Metres from a position to the nearest segment of the parameter block's
+// corridor polyline (0 without one).
+std::uint32_t MDB_route_corridor_distance(const MDB_route_costs* costs, const scposn_type* p);
 
 // ---------------------------------------------------------------------------
 // Map choice

@@ -73,7 +73,14 @@ int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain
     if (st == 2 || st == 3) return MDB_OK;
     if (st) return st;
     const scposn_type far_end{far.lat, far.lon};
-    if (MDB_route_avoid_cost(costs, &far_end) == -1) return MDB_OK;
+    MDB_route_avoid_query avoid{};
+    avoid.map_id = desc->map_id;
+    avoid.road = static_cast<std::int32_t>(arc->road & 0xFFFFFF);
+    avoid.node_from = node;
+    avoid.node_to = arc->target;
+    avoid.from = scposn_type{at.lat, at.lon};
+    avoid.to = far_end;
+    if (MDB_route_avoid_cost(costs, &avoid) == -1) return MDB_OK;
     road = arc->road;
     distance += arc->length;
     if (ref->road >= 0 && (road & 0xFFFFFF) == (static_cast<std::uint32_t>(ref->road) & 0xFFFFFF) &&

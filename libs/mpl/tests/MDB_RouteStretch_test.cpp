@@ -158,4 +158,120 @@ TEST_F(RouteStretch, UnreadableRoadLeavesTheRangeAlone) {
   EXPECT_EQ(range.first_segment, 7);
 }
 
+// A road of nodes A, B, C: east from A to B, then north and east round a
+// corner (a shape point, no node) to C.
+class RouteAvoidedRoad : public ::testing::Test {
+ protected:
+  static constexpr std::int32_t L = kCornerLat, W = kCornerWest;
+  void SetUp() override {
+    mapkit::Map m = mpltest::ThreeLevelMap();
+    m_placed = mapkit::AddClassicNetwork(
+        m, mpltest::OneRoutedRoad({{3, {{L, W}, {L, W + 0x2000}, {L + 0x2000, W + 0x2000}, {L + 0x2000, W + 0x4000}},
+                                    {true, true, false, false}}}));
+    ASSERT_EQ(m_map.Open(m), MDB_OK);
+    ASSERT_EQ(m_placed[0].nodes.size(), 3u);
+    MDB_route_params_init(&m_params);
+    MDB_route_costs_init(&m_costs, &m_params);
+  }
+  void TearDown() override { MDB_poly_clear(&m_line.poly); }
+  // The arc between nodes i and k.
+  MDB_route_avoid_query Arc(int i, int k) {
+    static const scposn_type at[3] = {{L, W}, {L, W + 0x2000}, {L + 0x2000, W + 0x4000}};
+    MDB_route_avoid_query q{};
+    q.map = m_map.get();
+    q.shape = &m_line;
+    q.map_id = m_map->map_id;
+    q.road = static_cast<std::int32_t>(m_placed[0].reference);
+    q.node_from = m_placed[0].nodes[i];
+    q.node_to = m_placed[0].nodes[k];
+    q.from = at[i];
+    q.to = at[k];
+    return q;
+  }
+  MDB_uline_type m_line{};
+  mpltest::OpenMap m_map;
+  std::vector<mapkit::PlacedRoad> m_placed;
+  MDB_route_params m_params{};
+  MDB_route_costs m_costs{};
+};
+
+TEST_F(RouteAvoidedRoad, TheArcsOfTheAvoidedStretch) {
+  MDB_route_avoided_road e{};
+  e.map_id = m_map->map_id;
+  e.road = static_cast<std::int32_t>(m_placed[0].reference);
+  e.node_a = m_placed[0].nodes[0];
+  e.node_b = m_placed[0].nodes[1];
+  e.index_a = e.index_b = 0xFFFF;
+  e.penalty = -1;
+  m_params.avoided_roads = &e;
+  m_params.avoided_road_count = 1;
+  MDB_route_avoid_query ab = Arc(0, 1), ba = Arc(1, 0), bc = Arc(1, 2);
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &ab), -1);
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &ba), -1);  // either direction
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 0);
+  e.penalty = 600;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &ab), 600);
+  // The whole road; another map's road of the same number is not avoided.
+  e.flags = MDB_AVOID_WHOLE_ROAD;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 600);
+  e.map_id = m_map->map_id + 1;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 0);
+  // The count bounds the walk.
+  e.map_id = m_map->map_id;
+  m_params.avoided_road_count = 0;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 0);
+}
+
+TEST_F(RouteAvoidedRoad, AreasAgainstTheRoadsShape) {
+  MDB_route_avoided_area areas[1] = {};
+  m_params.avoided_areas = areas;
+  m_params.avoided_area_count = 1;
+  m_params.avoid_penalty = 900;
+  MDB_route_avoid_query bc = Arc(1, 2);
+  // Near the arc's straight line (B to C) but away from the road itself.
+  areas[0].box = {L + 0x900, W + 0x3900, L + 0x700, W + 0x3700};
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 0);
+  // Without the map only the line can be tested: it passes within the margin
+  // but not through the box.
+  bc.map = nullptr;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 0);
+  bc.map = m_map.get();
+  // On the corner the road turns round: its shape crosses the box.
+  areas[0].box = {L + 0x2100, W + 0x2100, L + 0x1F00, W + 0x1F00};
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 900);
+  // Far from both.
+  areas[0].box = {L + 0x9100, W + 0x9100, L + 0x8F00, W + 0x8F00};
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 0);
+  // Holding the arc's end.
+  areas[0].box = {L + 0x2100, W + 0x4100, L + 0x1F00, W + 0x3F00};
+  m_params.avoid_penalty = -1;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), -1);
+}
+
+TEST_F(RouteAvoidedRoad, TheHostsCostOfAnArc) {
+  struct Host {
+    std::int32_t answer;
+    int calls = 0;
+    static std::int32_t Cost(const MDB_route_arc_record* arc, void* data) {
+      auto* h = static_cast<Host*>(data);
+      ++h->calls;
+      return arc->length == 77 ? h->answer : 0;
+    }
+  } host{80};
+  MDB_route_arc_record record{};
+  record.length = 77;
+  m_costs.arc_cost_cb = Host::Cost;
+  m_costs.arc_cost_data = &host;
+  MDB_route_avoid_query bc = Arc(1, 2);
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 0);  // no record: not asked
+  EXPECT_EQ(host.calls, 0);
+  bc.record = &record;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), (80 + 7) / 8);  // mode 1: eighths
+  host.answer = -1;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 1800);
+  m_params.cost_mode = 0;
+  host.answer = 80;
+  EXPECT_EQ(MDB_route_avoid_cost(&m_costs, &bc), 80 * 27);
+}
+
 }  // namespace
