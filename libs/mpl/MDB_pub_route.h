@@ -1363,9 +1363,35 @@ struct MDB_route_chain_ref {
 // its road; it ends without a result where the road ends, at the map's edge,
 // at an arc an avoidance bars, or when the readers find no or too many arcs.
 // The far end of an arc is its target node's position.
+// With a search context `ctx` a node at the map's edge goes on in the map
+// that its single boundary continuation (level 1) leads into. `came_from`
+// (a node offset) is where the arc to the start came from: the walk does not
+// go back there.
 int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain_ref* ref,
                          int direction, std::uint32_t level, const MDB_route_map_desc* desc,
-                         const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result);
+                         const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result,
+                         MDB_route_ctx* ctx = nullptr, std::uint32_t came_from = MDB_ROUTE_NO_NODE);
+
+// The larger of an arc's level and its road class.
+std::uint32_t MDB_route_arc_top_level(const MDB_route_arc* arc);
+
+// The reference point of a label's chain: the label itself when it has the
+// restricted-arc marker and counter 0, else the label its counter's number
+// of predecessors back (through the closed table of its direction), with
+// the road of its arc at its predecessor. The road stays -1 when there is
+// none. 0 or a read status.
+int MDB_route_chain_reference(MDB_route_chain_ref* ref, MDB_route_ctx* ctx, const MDB_route_label* label);
+
+// Before a marked arc leaving `label` (in map slot `slot`) is followed:
+// *result 1 when its road leads back to the chain's road within the limit
+// (the arc is refused). 0 or a read status.
+int MDB_route_check_arc(MDB_route_ctx* ctx, const MDB_route_label* label, const MDB_route_arc* arc,
+                        std::uint16_t slot, const scposn_type* far_end, std::uint8_t* result);
+
+// Before the directions meet at `label` and `other`: the same test from the
+// first marked arc along other's predecessors.
+int MDB_route_check_meeting(MDB_route_ctx* ctx, const MDB_route_label* label, const MDB_route_label* other,
+                            std::uint8_t* result);
 
 // The position `metres` from `p` along a compass heading (1/256 turn).
 scposn_type MDB_route_offset_position(const scposn_type* p, std::uint8_t heading, std::uint32_t metres);
