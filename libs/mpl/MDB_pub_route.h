@@ -1105,6 +1105,15 @@ struct MDB_route_avoid_query {
 // -1 counts as 1800). -1 bars the arc; the total is scaled by the cost mode.
 std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const MDB_route_avoid_query* q);
 
+// The manoeuvre at a node from road `in_road` (arriving with direction bit
+// `in_against`) onto `out_road` (leaving with `out_against`), for the path's
+// steps: the mode-2 turn cost of the two arcs (their speeds lowered by the
+// node's speed-limit records), or the junction cost when that is 0. 1 when
+// either arc is missing; a read status.
+int MDB_route_manoeuvre_cost(MDB_route_ctx* ctx, const MDB_route_map_desc* desc, std::uint32_t node,
+                             std::uint32_t in_road, bool in_against, std::uint32_t out_road, bool out_against,
+                             std::uint32_t* cost);
+
 // The U-turn manoeuvre over a short arc: P's turn angle `a` and this turn's
 // `b`. Returns -1 when the arc is dropped, else adds to *extra the multiple of
 // `turn` it costs (0 when the manoeuvre does not hold).

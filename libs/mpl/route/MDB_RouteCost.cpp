@@ -433,3 +433,66 @@ std::uint32_t MDB_route_corridor_distance(const MDB_route_costs* costs, const sc
   }
   return best;
 }
+
+int MDB_route_manoeuvre_cost(MDB_route_ctx* ctx, const MDB_route_map_desc* desc, std::uint32_t node_offset,
+                             std::uint32_t in_road, bool in_against, std::uint32_t out_road, bool out_against,
+                             std::uint32_t* cost) {
+  constexpr std::uint32_t kArcs = 32;
+  *cost = 0;
+  MDB_route_group group{};
+  MDB_route_node node{};
+  node.id = node_offset;
+  if (int st = MDB_route_read_node(desc, &group, &node, nullptr)) return st;
+  MDB_route_arc arcs[kArcs];
+  std::uint32_t count = 0, restr = 0;
+  const int st = MDB_route_read_arcs(desc, nullptr, &node, &group, 0, arcs, kArcs, &count, &restr, nullptr, nullptr,
+                                     true);
+  if (st != MDB_OK && !(st == 2 && count > 0)) return st == 3 ? MDB_FAIL : st;
+  // The arriving road's arc at the node points back the way it came.
+  std::uint32_t in = 0, out = 0;
+  if (MDB_route_find_arc_dir(arcs, count, in_road, !in_against, &in) != MDB_OK ||
+      MDB_route_find_arc_dir(arcs, count, out_road, out_against, &out) != MDB_OK)
+    return MDB_FAIL;
+  if (node.flags & 0x10) {
+    if (int e = MDB_route_arc_speed_limit(ctx, desc, &node, &group, restr, &arcs[in])) return e;
+    if (int e = MDB_route_arc_speed_limit(ctx, desc, &node, &group, restr, &arcs[out])) return e;
+  }
+  const MDB_route_arc& a = arcs[in];
+  const MDB_route_arc& b = arcs[out];
+  MDB_route_turn_query q{};
+  q.in_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(a));
+  q.in_step = a.speed & 7;
+  q.in_mph = (a.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+  q.out_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(b));
+  q.out_step = b.speed & 7;
+  q.out_mph = (b.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+  q.in_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(a));
+  q.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(b));
+  q.in_heading = static_cast<std::uint8_t>(a.heading + 128);
+  q.out_heading = b.heading;
+  q.in_one_way = (a.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
+  q.out_one_way = (b.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
+  q.in_marker = (a.flags & 8) != 0;
+  q.out_marker = (b.flags & 8) != 0;
+  q.arc_count = count;
+  // The manoeuvre is weighed as mode 2 weighs it.
+  MDB_route_params params = *ctx->costs.params;
+  params.cost_mode = 2;
+  MDB_route_costs costs = ctx->costs;
+  costs.params = &params;
+  bool sharp = false;
+  *cost = MDB_route_turn_cost(&costs, &q, &sharp);
+  if (*cost == 0) {
+    MDB_route_junction_query j{};
+    j.arcs = arcs;
+    j.count = count;
+    j.in_index = static_cast<int>(in);
+    j.out_index = static_cast<int>(out);
+    j.in_heading = q.in_heading;
+    j.out_heading = q.out_heading;
+    j.out_class = q.out_class;
+    j.out_road_class = q.out_road_class;
+    *cost = MDB_route_junction_cost(&costs, &j);
+  }
+  return MDB_OK;
+}

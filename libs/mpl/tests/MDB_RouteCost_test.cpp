@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "RouteFixture.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 
 namespace {
@@ -427,6 +429,62 @@ TEST(RouteCostTerms, ClassWeightsAndTheCorridor) {
   s.params.corridor_count = 1;  // a single point
   const scposn_type origin{0, 0};
   EXPECT_EQ(MDB_route_corridor_distance(&s.costs, &north_of_first), MDB_route_distance(&north_of_first, &origin, s.costs.lon_scale));
+}
+
+// A crossing: road 1 from south to north through node C, road 2 leaving
+// C eastwards.
+mapkit::RouteNet Crossing() {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink one, two;
+  one.road = 1;
+  one.speedClass = 2;
+  two.road = 2;
+  two.speedClass = 2;
+  g.links = {one, two};
+  mapkit::RouteNode c, n, so, e;
+  n.lat = 256 * 10;
+  so.lat = -256 * 10;
+  e.lon = 256 * 10;
+  auto arc = [](int target, std::uint8_t link, bool against, std::uint8_t heading) {
+    mapkit::RouteArc a;
+    a.target = target;
+    a.link = link;
+    a.against = against;
+    a.heading = heading;
+    a.length = 10;
+    return a;
+  };
+  c.arcs = {arc(1, 0, false, 0), arc(2, 0, true, 128), arc(3, 1, false, 64)};
+  n.arcs = {arc(0, 0, true, 128)};
+  so.arcs = {arc(0, 0, false, 0)};
+  e.arcs = {arc(0, 1, true, 192)};
+  g.nodes = {c, n, so, e};
+  net.groups = {g};
+  return net;
+}
+
+TEST(RouteManoeuvreCost, TurnOrJunctionAtANode) {
+  mpltest::RouteNodFile file(Crossing());
+  ASSERT_EQ(file.status, 0);
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  params.max_maps = 2;
+  std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[32 * 1024]);
+  MDB_route_ctx ctx{};
+  ASSERT_EQ(MDB_route_ctx_init(&ctx, &params, memory.get(), 32 * 1024), 0);
+  const std::uint32_t c = file.layout.nodeOffset[0][0];
+  std::uint32_t cost = 99;
+  // Arriving northwards on road 1 and turning east onto road 2: a quarter
+  // turn, base 2 at speed class 2, times the factor 3.
+  ASSERT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 2, false, &cost), 0);
+  EXPECT_EQ(cost, 2u * 2 * 3);
+  // Straight on: no turn, the crossing of road 2 costs 4 x 2 units halved
+  // twice (minor roads, one crossing arc).
+  ASSERT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 1, false, &cost), 0);
+  EXPECT_EQ(cost, 2u);
+  // A road the node does not have.
+  EXPECT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 9, false, &cost), 1);
 }
 
 }  // namespace
