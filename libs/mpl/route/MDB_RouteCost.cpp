@@ -204,15 +204,11 @@ int MDB_route_second_junction(const MDB_route_costs* costs, const MDB_route_map_
   std::uint64_t total = 0;
   std::uint32_t node = far_node;
   for (std::uint32_t step = 0; step < kNodes && node != MDB_ROUTE_NO_NODE; ++step) {
-    MDB_route_group group{};
-    MDB_route_node at{};
-    at.id = node;
-    if (int st = MDB_route_read_node(desc, &group, &at, ctl)) return st;
+    MDB_route_group group;
+    MDB_route_node at;
     MDB_route_arc arcs[kArcs];
     std::uint32_t count = 0, restr = 0;
-    const int st = MDB_route_read_arcs(desc, ctl, &at, &group, 0, arcs, kArcs, &count, &restr,
-                                       nullptr, nullptr, true);
-    if (st != MDB_OK && !(st == 2 && count > 0)) return st;
+    if (int st = mdb::route::ReadNodeArcs(desc, ctl, node, &group, &at, arcs, kArcs, &count, &restr)) return st;
     std::uint32_t out = 0, in = 0;
     if (MDB_route_find_arc_dir(arcs, count, road, against, &out) != MDB_OK) break;
     const bool has_in = MDB_route_find_arc_dir(arcs, count, road, !against, &in) == MDB_OK;
@@ -439,15 +435,12 @@ int MDB_route_manoeuvre_cost(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
                              std::uint32_t* cost) {
   constexpr std::uint32_t kArcs = 32;
   *cost = 0;
-  MDB_route_group group{};
-  MDB_route_node node{};
-  node.id = node_offset;
-  if (int st = MDB_route_read_node(desc, &group, &node, nullptr)) return st;
+  MDB_route_group group;
+  MDB_route_node node;
   MDB_route_arc arcs[kArcs];
   std::uint32_t count = 0, restr = 0;
-  const int st = MDB_route_read_arcs(desc, nullptr, &node, &group, 0, arcs, kArcs, &count, &restr, nullptr, nullptr,
-                                     true);
-  if (st != MDB_OK && !(st == 2 && count > 0)) return st == 3 ? MDB_FAIL : st;
+  if (int st = mdb::route::ReadNodeArcs(desc, nullptr, node_offset, &group, &node, arcs, kArcs, &count, &restr))
+    return st == 3 ? MDB_FAIL : st;
   // The arriving road's arc at the node points back the way it came.
   std::uint32_t in = 0, out = 0;
   if (MDB_route_find_arc_dir(arcs, count, in_road, !in_against, &in) != MDB_OK ||

@@ -150,15 +150,12 @@ int ArcIntoLabel(MDB_route_ctx* ctx, const MDB_route_label* l, MDB_route_arc* ar
   if (l->pred == MDB_ROUTE_NO_NODE || l->arc == 255) return MDB_OK;
   const LabelPlace at = PlaceOf(ctx, l->pred);
   if (!at.desc) return MDB_OK;
-  MDB_route_group group{};
-  MDB_route_node node{};
-  node.id = at.offset;
-  if (int st = MDB_route_read_node(at.desc, &group, &node, nullptr)) return st == 3 ? MDB_OK : st;
+  MDB_route_group group;
+  MDB_route_node node;
   MDB_route_arc arcs[kMaxArcsRead];
   std::uint32_t count = 0, restr = 0;
-  const int st = MDB_route_read_arcs(at.desc, nullptr, &node, &group, 0, arcs, kMaxArcsRead, &count, &restr,
-                                     nullptr, nullptr, true);
-  if (st != MDB_OK && !(st == 2 && count > 0)) return st == 3 ? MDB_OK : st;
+  if (int st = mdb::route::ReadNodeArcs(at.desc, nullptr, at.offset, &group, &node, arcs, kMaxArcsRead, &count, &restr))
+    return st == 3 ? MDB_OK : st;
   const std::uint32_t target = l->node & ((1u << ctx->maps.node_bits) - 1);
   for (std::uint32_t i = 0; i < count; ++i) {
     if (arcs[i].index != l->arc || arcs[i].target != target) continue;
