@@ -67,12 +67,12 @@ struct ChainMap {
   std::uint32_t reached;
 };
 
-// Whether the routable detail maps (enumerated again into `maps`, the
-// start's map first) form a chain of overlapping bounds from the start's
+// Whether the routable detail maps (enumerated again into `maps` with the
+// search boxes, the start's map first) form a chain of overlapping bounds from the start's
 // map to the goal's; false when the memory cannot hold them.
-bool DetailChain(MDB_route_request* r, ChainMap* maps, std::uint32_t capacity) {
+bool DetailChain(MDB_route_request* r, MDB_rect_type start_box, MDB_rect_type goal_box, ChainMap* maps,
+                 std::uint32_t capacity) {
   std::uint32_t n = 0;
-  MDB_rect_type start_box{}, goal_box{};
   MDB_route_map_item item{};
   bool have_start = false;
   for (int first = 1;; first = 0) {
@@ -334,7 +334,10 @@ int MDB_route_choose_maps(MDB_route_request* r, MDB_route_map_item* bridge_item,
       std::uint8_t* chain_at = mdb::route::AlignedAt(r->work_memory, static_cast<std::uint32_t>(used));
       const std::uint64_t chain_off = static_cast<std::uint64_t>(chain_at - static_cast<std::uint8_t*>(r->work_memory));
       const std::uint32_t room = chain_off < size ? static_cast<std::uint32_t>((size - chain_off) / sizeof(mdb::route::ChainMap)) : 0;
-      *direct = mdb::route::DetailChain(r, reinterpret_cast<mdb::route::ChainMap*>(chain_at), room) ? 1 : 0;
+      *direct = mdb::route::DetailChain(r, MDB_route_box_around(&start, radius), MDB_route_box_around(&goal, radius),
+                                        reinterpret_cast<mdb::route::ChainMap*>(chain_at), room)
+                      ? 1
+                      : 0;
     }
     *bridge_open = 1;
     *bridge_out = bridge;
