@@ -384,6 +384,8 @@ Subfile WriteNod(const Nod& nod) {
   b.Field(47, nod.extraBlock.size(), 2);
   b.Field(57, nod.section3RecordSize, 2);
   b.Field(59, nod.byte59, 1);
+  b.Field(60, nod.byte60, 1);
+  b.Field(61, nod.byte61, 1);
   for (std::size_t i = 0; i < nod.outputWords.size() && i < 8; ++i)
     b.Field(71 + 4 * static_cast<std::uint32_t>(i), nod.outputWords[i], 4);
   b.Field(111, nod.section5RecordSize, 2);

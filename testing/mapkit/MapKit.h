@@ -202,6 +202,7 @@ struct Nod {
   Bytes section3;
   std::uint16_t section3RecordSize = 0;
   std::uint8_t byte59 = 0;
+  std::uint8_t byte60 = 0, byte61 = 0;  // boundary tables: second table's level, precision flag
   Bytes section4;
   std::vector<std::uint32_t> outputWords;  // up to eight
   Bytes section5;
