@@ -2,7 +2,7 @@
 """Writes a region file for the tests, with nothing but the standard library.
 
     kdx_rgn_writer.py OUT [--signature HEX] [--version N] [--data-version N]
-                      [--tail N] RECORD...
+                      [--first TYPE] [--tail N] RECORD...
 
 RECORD is one of
     R:<id>:<delay>:<size>[:<declared size>]   a region whose data are <size>
@@ -15,7 +15,8 @@ RECORD is one of
 The header is the signature bytes (4B 70 47 72 unless --signature gives the
 eight hexadecimal digits of others), the file version (100) and a 'D' record
 whose payload is the data version (100) and two further bytes. --tail adds N
-zero bytes after the last record.
+zero bytes after the last record; --first gives the first record another
+type letter than 'D'.
 """
 import struct
 import sys
@@ -31,6 +32,7 @@ def main(argv):
     data_version = 100
     signature = bytes([0x4B, 0x70, 0x47, 0x72])
     tail = 0
+    first_type = "D"
     records = []
     args = argv[2:]
     i = 0
@@ -42,6 +44,10 @@ def main(argv):
             continue
         if a == "--signature":
             signature = bytes.fromhex(args[i + 1])
+            i += 2
+            continue
+        if a == "--first":
+            first_type = args[i + 1]
             i += 2
             continue
         if a == "--tail":
@@ -59,7 +65,7 @@ def main(argv):
     body += signature
     body += struct.pack("<H", version)
     first = struct.pack("<H", data_version) + b"\x01\x02"
-    body += struct.pack("<IB", len(first), ord("D")) + first
+    body += struct.pack("<IB", len(first), ord(first_type)) + first
     for r in records:
         parts = r.split(":")
         if parts[0] == "R":
