@@ -12,8 +12,11 @@
 #include "prt/PRT_PdfPrinter.h"
 #include "prt/PRT_PrintJobText.h"
 #include "prt/PRT_PrintUnit.h"
+#include "PRT_FileAnswer.h"
+#include "prtw/PRT_PrintRun.h"
 #include "prtw/PRT_PrintingDialog.h"
 #include "support/TestEnv.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -67,6 +70,55 @@ TEST(PrintingDialog, CancelBetweenPagesEndsTheRunWithoutATarget) {
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_TRUE(std::filesystem::is_empty(folder));
   box->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+std::string Output(const std::vector<std::string>& args) {
+  const vdtest::ProgramResult_t r = vdtest::RunProgram(args);
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  return r.output;
+}
+
+TEST(PrintRun, TheChosenSheetsGoToTheFileWithTheBoxSayingWhere) {
+  const auto folder = vdtest::MakeTempDir("printrun");
+  const auto target = folder / "notes.pdf";
+  prttest::FileAnswer_t answer(target, 2, 3);
+  std::wstring text;
+  for (int i = 0; i < 300; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  prt::PrintJobText_t notes;
+  notes.AppendText(text);
+  prt::PrintUnit_t unit;
+  prt::PrintRequest_t request;
+  request.documentName = L"A route name longer than thirty-one characters";
+  request.font.lfWeight = 400;
+  gdi::SetFaceName(request.font, L"DejaVu Sans");
+  std::vector<std::wstring> portLines, documents;
+  request.footer = [&](unsigned sheet, unsigned) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* box = dynamic_cast<Box_t*>(w); box != nullptr && box->IsShown()) {
+        portLines.push_back(Label(*box, Box_t::kIdPort).ToStdWstring());
+        documents.push_back(Label(*box, Box_t::kIdDocument).ToStdWstring());
+      }
+    }
+    prt::HeaderFooter_t footer;
+    footer.rightText = L"Page " + std::to_wstring(sheet);
+    return footer;
+  };
+  EXPECT_EQ(prt::PrintJobs(nullptr, unit, {&notes}, request, wxPrintData()), prt::PrintResult_t::kPrinted);
+  EXPECT_EQ(answer.asked, 1);
+  ASSERT_EQ(portLines.size(), 2u);
+  EXPECT_EQ(portLines[0], L"to " + target.wstring());
+  EXPECT_EQ(documents[0], L"A route name longer than thirty");  // 31 characters
+  const std::string info = Output({"pdfinfo", target.string()});
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
+  const std::string pages = Output({"pdftotext", "-layout", target.string(), "-"});
+  EXPECT_EQ(pages.find("Page 1"), std::string::npos);
+  EXPECT_NE(pages.find("Page 2"), std::string::npos);
+  EXPECT_NE(pages.find("Page 3"), std::string::npos);
 }
 
 }  // namespace

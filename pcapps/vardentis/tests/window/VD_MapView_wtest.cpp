@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "PRT_FileAnswer.h"
 #include "VD_Canvas.h"
 #include "VD_CommandIds.h"
 #include "VD_DisplaySettings.h"
@@ -42,6 +43,7 @@
 #include "mapw/MAP_MapSelectionTool.h"
 #include "mapw/MAP_Tool.h"
 #include "support/TestEnv.h"
+#include "support/TestProcess.h"
 #include "vdb/VDB_Waypoint.h"
 #include "win/WIN_ResourceString.h"
 
@@ -496,6 +498,22 @@ TEST_F(MapViewWindow, APrintToAPdfFileHasExactlyOnePage) {
   const std::size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
+  Stop();
+}
+
+TEST_F(MapViewWindow, FilePrintAnsweredWithAPdfFileGivesOnePage) {
+  vd::MainFrame_t& frame = Start();
+  frame.SetClientSize(800, 600);
+  vdapptest::SettleFrame();
+  const std::filesystem::path pdf = vdtest::MakeTempDir("mapprint") / "printed.pdf";
+  prttest::FileAnswer_t answer(pdf, 1, 0);
+  SendCommandFrom(frame, Id(vd::cmd::kFilePrint));
+  EXPECT_EQ(answer.asked, 1);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const vdtest::ProgramResult_t info = vdtest::RunProgram({"pdfinfo", pdf.string()});
+  ASSERT_EQ(info.exitCode, 0) << info.errors;
+  EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("595 x 842"), std::string::npos) << info.output;
   Stop();
 }
 
