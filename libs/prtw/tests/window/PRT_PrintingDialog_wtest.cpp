@@ -13,10 +13,13 @@
 #include "prt/PRT_PrintJobText.h"
 #include "prt/PRT_PrintUnit.h"
 #include "PRT_FileAnswer.h"
+#include "glo/GLO_Exception.h"
+#include "prtw/PRT_DirectionsPrinter.h"
 #include "prtw/PRT_PrintRun.h"
 #include "prtw/PRT_PrintingDialog.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
+#include "win/WIN_MessageBox.h"
 
 namespace {
 
@@ -119,6 +122,70 @@ TEST(PrintRun, TheChosenSheetsGoToTheFileWithTheBoxSayingWhere) {
   EXPECT_EQ(pages.find("Page 1"), std::string::npos);
   EXPECT_NE(pages.find("Page 2"), std::string::npos);
   EXPECT_NE(pages.find("Page 3"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+prt::Directions_t RouteDirections(int rows, const std::wstring& freeText) {
+  prt::Directions_t d;
+  d.routeName = L"Harbour Loop";
+  d.freeText = freeText;
+  d.columns = {{L"Instruction", 200, prt::kListFormatLeft},
+               {L"Hidden", 0, prt::kListFormatLeft},
+               {L"Distance", 80, prt::kListFormatRight}};
+  for (int i = 0; i < rows; ++i) {
+    d.rows.push_back({L"Turn left onto street " + std::to_wstring(i), L"x", std::to_wstring(i * 100) + L" m"});
+  }
+  d.listFont.lfWeight = 400;
+  gdi::SetFaceName(d.listFont, L"DejaVu Sans");
+  return d;
+}
+
+std::vector<std::wstring> g_boxes;
+int RecordBox(win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) {
+  g_boxes.push_back(text);
+  return win::kIdOk;
+}
+
+TEST(DirectionsPrinter, TheDirectionsOverSeveralSheetsWithTheirBands) {
+  const auto folder = vdtest::MakeTempDir("directions");
+  const auto target = folder / "directions.pdf";
+  prttest::FileAnswer_t answer(target, 1, 0);
+  std::wstring notes;
+  for (int i = 0; i < 120; ++i) notes += L"Note " + std::to_wstring(i) + L"\r\n";
+  prt::DirectionsPrinter_t printer;
+  EXPECT_EQ(printer.Print(nullptr, RouteDirections(90, notes), wxPrintData()), prt::PrintResult_t::kPrinted);
+  // Hidden columns stay out; the list's alignments become the grid's.
+  ASSERT_EQ(printer.GetGrid().GetColumns().size(), 2u);
+  EXPECT_EQ(printer.GetGrid().GetColumns()[1].alignment, prt::kTaRight);
+  const unsigned sheets = printer.GetUnit().GetSheetCount();
+  ASSERT_GE(sheets, 3u);
+  EXPECT_NE(Output({"pdfinfo", target.string()}).find("Pages:           " + std::to_string(sheets)), std::string::npos);
+  for (unsigned sheet = 1; sheet <= sheets; ++sheet) {
+    SCOPED_TRACE(sheet);
+    const std::string text =
+        Output({"pdftotext", "-layout", "-f", std::to_string(sheet), "-l", std::to_string(sheet), target.string(), "-"});
+    EXPECT_NE(text.find("Route: Harbour Loop"), std::string::npos);
+    EXPECT_NE(text.find("Page " + std::to_string(sheet)), std::string::npos);
+  }
+  EXPECT_NE(Output({"pdftotext", "-layout", target.string(), "-"}).find("Note 119"), std::string::npos);
+}
+
+TEST(DirectionsPrinter, NoRowsSaysSoAndAnOddAlignmentIsRefused) {
+  g_boxes.clear();
+  win::SetMessageBoxFunction(RecordBox);
+  prttest::FileAnswer_t answer(vdtest::MakeTempDir("directions") / "none.pdf", 1, 0);
+  prt::DirectionsPrinter_t printer;
+  EXPECT_EQ(printer.Print(nullptr, RouteDirections(0, L""), wxPrintData()), prt::PrintResult_t::kCancelled);
+  EXPECT_EQ(g_boxes, std::vector<std::wstring>{L"There is no data to print."});
+  EXPECT_EQ(answer.asked, 0);
+  win::SetMessageBoxFunction(nullptr);
+  EXPECT_EQ(prt::ToTextAlignment(prt::kListFormatCentre), prt::kTaCenter);
+  prt::Directions_t odd = RouteDirections(2, L"");
+  odd.columns[0].format = 3;
+  EXPECT_THROW(printer.Print(nullptr, odd, wxPrintData()), glo::OutOfRange_t);
 }
 
 }  // namespace
