@@ -5,6 +5,7 @@
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -44,46 +45,61 @@ class ToolkitPrintDialog_t : public PrintDialogIntf_t {
 
 PrintDialogIntf_t* g_dialog = nullptr;
 
-// The sheets onto the toolkit's printer: its page's cairo context in device
-// units at the printer's resolution.
-class SheetsPrintout_t : public wxPrintout {
- public:
-  SheetsPrintout_t(PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs, const PdfRun_t& run)
-      : wxPrintout(wxString(run.path)), m_unit(unit), m_jobs(jobs), m_run(run) {}
+}  // namespace
 
-  void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override {
-    *minPage = *pageFrom = 1;
-    *maxPage = *pageTo = 1;  // one pass: the sheets are printed in OnPrintPage
-  }
-  bool HasPage(int page) override { return page == 1; }
-  bool OnPrintPage(int) override {
-    wxDC* dc = GetDC();
-    if (dc == nullptr) return false;
-    auto* context = static_cast<cairo_t*>(dc->GetHandle());
-    if (context == nullptr) return false;
-    int width = 0, height = 0, dpiX = 0, dpiY = 0;
-    GetPageSizePixels(&width, &height);
-    GetPPIPrinter(&dpiX, &dpiY);
-    PrintDc_t printDc(context, width, height, dpiY > 0 ? dpiY : 600);
-    m_unit.Setup(m_jobs, printDc, m_run.font, m_run.points);
-    bool first = true;
-    m_finished = PrintSheets(m_unit, printDc, m_run, [&] {
-      // Each later sheet is a page of its own.
-      if (!first) dc->EndPage(), dc->StartPage();
-      first = false;
-    });
-    return m_finished;
-  }
-  bool IsFinished() const { return m_finished; }
+SheetsPrintout_t::SheetsPrintout_t(PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs, const PdfRun_t& run,
+                                   const std::wstring& title)
+    : wxPrintout(wxString(title)), m_unit(unit), m_jobs(jobs), m_run(run) {}
 
- private:
-  PrintUnit_t& m_unit;
-  const std::vector<PrintJob_t*>& m_jobs;
-  PdfRun_t m_run;
-  bool m_finished = false;
-};
+namespace {
+
+// The printer's page as a print surface; null without one.
+std::unique_ptr<PrintDc_t> PageSurface(wxPrintout& printout) {
+  wxDC* dc = printout.GetDC();
+  if (dc == nullptr) return nullptr;
+  auto* context = static_cast<cairo_t*>(dc->GetHandle());
+  if (context == nullptr) return nullptr;
+  int width = 0, height = 0, dpiX = 0, dpiY = 0;
+  printout.GetPageSizePixels(&width, &height);
+  printout.GetPPIPrinter(&dpiX, &dpiY);
+  return std::make_unique<PrintDc_t>(context, width, height, dpiY > 0 ? dpiY : 600);
+}
 
 }  // namespace
+
+void SheetsPrintout_t::OnPreparePrinting() {
+  m_sheetPages.clear();
+  const std::unique_ptr<PrintDc_t> dc = PageSurface(*this);
+  if (dc == nullptr) return;
+  m_unit.Setup(m_jobs, *dc, m_run.font, m_run.points);
+  m_sheetPages.assign(m_unit.GetPageSet().begin(), m_unit.GetPageSet().end());
+}
+
+void SheetsPrintout_t::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+  const auto sheets = static_cast<unsigned>(m_sheetPages.size());
+  unsigned first = m_run.firstSheet, last = m_run.lastSheet;
+  const bool any = ClampSheets(sheets, first, last);
+  *minPage = 1;
+  *maxPage = static_cast<int>(std::max(1u, sheets));
+  *pageFrom = any ? static_cast<int>(first) : 1;
+  *pageTo = any ? static_cast<int>(last) : 0;
+}
+
+bool SheetsPrintout_t::HasPage(int page) { return page >= 1 && page <= static_cast<int>(m_sheetPages.size()); }
+
+bool SheetsPrintout_t::OnPrintPage(int page) {
+  if (!HasPage(page)) return false;
+  const auto sheet = static_cast<unsigned>(page);
+  if (m_run.cancelled && m_run.cancelled(sheet)) return false;
+  const std::unique_ptr<PrintDc_t> dc = PageSurface(*this);
+  if (dc == nullptr) return false;
+  m_unit.PrintPage(*dc, m_sheetPages[sheet - 1], m_run.header,
+                   m_run.footer ? m_run.footer(sheet, static_cast<unsigned>(m_sheetPages.size())) : HeaderFooter_t());
+  unsigned first = m_run.firstSheet, last = m_run.lastSheet;
+  ClampSheets(static_cast<unsigned>(m_sheetPages.size()), first, last);
+  if (sheet == last) m_finished = true;
+  return true;
+}
 
 PrintDialogIntf_t& GetPrintDialog() {
   static ToolkitPrintDialog_t toolkit;
@@ -129,7 +145,7 @@ PrintResult_t PrintJobs(wxWindow* parent, PrintUnit_t& unit, const std::vector<P
   }
   wxPrintDialogData data(choice.printData);
   wxPrinter printer(&data);
-  SheetsPrintout_t printout(unit, jobs, run);
+  SheetsPrintout_t printout(unit, jobs, run, request.documentName);
   if (!printer.Print(parent, &printout, false)) {
     return box->IsCancelled() ? PrintResult_t::kCancelled : PrintResult_t::kFailed;
   }

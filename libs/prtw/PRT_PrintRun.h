@@ -5,6 +5,7 @@
 // program, a stand-in in tests.
 
 #include <wx/cmndata.h>
+#include <wx/print.h>
 
 #include <functional>
 #include <string>
@@ -55,6 +56,29 @@ struct PrintRequest_t {
 };
 
 enum class PrintResult_t { kPrinted, kCancelled, kFailed };
+
+// The chosen sheets of the jobs onto the toolkit's printer: the printer's
+// page is the drawing surface in device units at the printer's resolution,
+// one toolkit page per sheet. It paginates once the printer's page is known.
+class SheetsPrintout_t : public wxPrintout {
+ public:
+  SheetsPrintout_t(PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs, const PdfRun_t& run,
+                   const std::wstring& title);
+
+  void OnPreparePrinting() override;
+  void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
+  bool HasPage(int page) override;
+  // False when the run is cancelled before the sheet, which ends it.
+  bool OnPrintPage(int page) override;
+  bool IsFinished() const { return m_finished; }
+
+ private:
+  PrintUnit_t& m_unit;
+  std::vector<PrintJob_t*> m_jobs;
+  PdfRun_t m_run;
+  std::vector<unsigned> m_sheetPages;  // the set's pages by sheet
+  bool m_finished = false;
+};
 
 // Asks the dialog, then prints the chosen sheets of the jobs with the
 // Printing box shown ("to <file>" or "on <port>"): into a PDF file through a

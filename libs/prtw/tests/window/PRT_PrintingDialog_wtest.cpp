@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include <filesystem>
+#include <tuple>
 #include <fstream>
 
 #include "AFX_WindowHarness.h"
@@ -13,6 +14,7 @@
 #include "prt/PRT_PrintJobText.h"
 #include "prt/PRT_PrintUnit.h"
 #include "PRT_FileAnswer.h"
+#include "PRT_PrintoutToPdf.h"
 #include "glo/GLO_Exception.h"
 #include "prtw/PRT_DirectionsPrinter.h"
 #include "prtw/PRT_PrintRun.h"
@@ -141,6 +143,41 @@ prt::Directions_t RouteDirections(int rows, const std::wstring& freeText) {
   d.listFont.lfWeight = 400;
   gdi::SetFaceName(d.listFont, L"DejaVu Sans");
   return d;
+}
+
+TEST(PrintRun, OnAPrinterEachChosenSheetIsAPageOfItsOwn) {
+  // The printer's page as the toolkit hands it over: a cairo context in
+  // device units at the printer's resolution (72 here).
+  const auto target = vdtest::MakeTempDir("printer") / "printer.pdf";
+  std::wstring text;
+  for (int i = 0; i < 200; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  prt::PrintJobText_t notes;
+  notes.AppendText(text);
+  prt::PrintUnit_t unit;
+  prt::PdfRun_t run;
+  run.font.lfWeight = 400;
+  gdi::SetFaceName(run.font, L"DejaVu Sans");
+  run.firstSheet = 2;
+  run.lastSheet = 3;
+  run.footer = [](unsigned sheet, unsigned sheets) {
+    prt::HeaderFooter_t footer;
+    footer.rightText = L"Page " + std::to_wstring(sheet) + L" of " + std::to_wstring(sheets);
+    return footer;
+  };
+  prt::SheetsPrintout_t printout(unit, {&notes}, run, L"Notes");
+  prttest::RunPrintoutToPdf(printout, target, 612, 792);
+  EXPECT_TRUE(printout.IsFinished());
+  const unsigned sheets = unit.GetSheetCount();
+  ASSERT_GE(sheets, 3u);
+  int minPage = 0, maxPage = 0, from = 0, to = 0;
+  printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+  EXPECT_EQ(std::make_tuple(minPage, maxPage, from, to), std::make_tuple(1, int(sheets), 2, 3));
+  EXPECT_FALSE(printout.HasPage(int(sheets) + 1));
+  EXPECT_NE(Output({"pdfinfo", target.string()}).find("Pages:           2"), std::string::npos);
+  const std::string pages = Output({"pdftotext", "-layout", target.string(), "-"});
+  EXPECT_NE(pages.find("Page 2 of " + std::to_string(sheets)), std::string::npos);
+  EXPECT_NE(pages.find("Page 3 of " + std::to_string(sheets)), std::string::npos);
+  EXPECT_EQ(pages.find("Page 1 of"), std::string::npos);
 }
 
 std::vector<std::wstring> g_boxes;

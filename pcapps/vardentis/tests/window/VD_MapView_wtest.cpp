@@ -27,6 +27,7 @@
 #include <string>
 
 #include "PRT_FileAnswer.h"
+#include "PRT_PrintoutToPdf.h"
 #include "VD_Canvas.h"
 #include "VD_CommandIds.h"
 #include "VD_DisplaySettings.h"
@@ -443,38 +444,6 @@ TEST_F(MapViewWindow, ACommandOfferedWhileTheMiniMapHasTheFocusReachesTheMapWind
   Stop();
 }
 
-// Runs a printout as the toolkit's printer does, onto a PDF file whose pages
-// are the pages the printout prints. (The toolkit's own print-to-file path
-// waits for the desktop's print services, which a test's X server lacks.)
-void PrintToPdf(wxPrintout& printout, const std::filesystem::path& file, double width, double height) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(file.string().c_str(), width, height);
-  cairo_t* context = cairo_create(surface);
-  {
-    wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(context));
-    printout.SetDC(&dc);
-    printout.SetPageSizePixels(int(width), int(height));
-    printout.SetPageSizeMM(int(width * 25.4 / 72), int(height * 25.4 / 72));
-    printout.SetPPIPrinter(72, 72);
-    printout.SetPPIScreen(72, 72);
-    printout.SetPaperRectPixels(wxRect(0, 0, int(width), int(height)));
-    printout.OnPreparePrinting();
-    int minPage = 0, maxPage = 0, from = 0, to = 0;
-    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
-    printout.OnBeginPrinting();
-    EXPECT_TRUE(printout.OnBeginDocument(from, to));
-    for (int page = from; page <= to && printout.HasPage(page); ++page) {
-      EXPECT_TRUE(printout.OnPrintPage(page)) << page;
-      cairo_show_page(context);
-    }
-    printout.OnEndDocument();
-    printout.OnEndPrinting();
-    printout.SetDC(nullptr);
-  }
-  cairo_destroy(context);
-  cairo_surface_finish(surface);
-  cairo_surface_destroy(surface);
-}
-
 TEST_F(MapViewWindow, APrintToAPdfFileHasExactlyOnePage) {
   vd::MainFrame_t& frame = Start();
   frame.SetClientSize(800, 600);
@@ -486,7 +455,7 @@ TEST_F(MapViewWindow, APrintToAPdfFileHasExactlyOnePage) {
   EXPECT_EQ(minPage, 1);
   EXPECT_EQ(maxPage, 1);
   EXPECT_FALSE(printout->HasPage(2));
-  PrintToPdf(*printout, pdf, 595, 842);
+  prttest::RunPrintoutToPdf(*printout, pdf, 595, 842);
   ASSERT_TRUE(std::filesystem::exists(pdf));
   const std::string command = "pdfinfo '" + pdf.string() + "'";
   FILE* pipe = popen(command.c_str(), "r");
