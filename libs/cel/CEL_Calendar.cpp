@@ -1,15 +1,10 @@
 #include "cel/CEL_Calendar.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Exception.h"
 #include "uut/UUT_Moon.h"
 #include "uut/UUT_Sun.h"
 #include "uut/UUT_Time.h"
-#include "win/WIN_DateTime.h"
-#include "win/WIN_Locale.h"
 #include "win/WIN_RegSettings.h"
 
 namespace cel {
@@ -17,14 +12,6 @@ namespace cel {
 namespace {
 
 std::tm UtcFields(const glo::Time_t& time) { return time.GetFields(glo::TimeSpan_t(0)); }
-
-std::wstring SignedHoursText(double hours) {
-  if (hours == 0) return {};
-  char text[32];
-  const auto result =
-      std::to_chars(text, text + sizeof text, hours, std::chars_format::general, std::fabs(hours) < 10 ? 3 : 4);
-  return (hours > 0 ? L"+" : L"") + std::wstring(text, result.ptr);
-}
 
 }  // namespace
 
@@ -70,26 +57,18 @@ const glo::Time_t& GetLatestCalendarTime() {
   return latest;
 }
 
-glo::Time_t ClampToCalendarRange(const glo::Time_t& time) {
-  if (time < GetEarliestCalendarTime()) return GetEarliestCalendarTime();
-  if (time > GetLatestCalendarTime()) return GetLatestCalendarTime();
-  return time;
-}
-
-glo::TimeSpan_t GetUserUtcOffset(const glo::Time_t& time) {
-  win::TimeSettings_t& settings = win::GetTimeSettings();
-  if (!settings.UseLocalTime().Get()) return settings.UserUtcOffset().Get();
-  return glo::GetUtcOffsetAt(time);
-}
-
 glo::Time_t GetLocalDayStart(const glo::Time_t& time) {
-  const glo::TimeSpan_t offset = GetUserUtcOffset(time);
+  win::TimeSettings_t& settings = win::GetTimeSettings();
+  const glo::TimeSpan_t offset =
+      settings.UseLocalTime().Get() ? glo::GetUtcOffsetAt(time) : settings.UserUtcOffset().Get();
   const std::tm local = time.GetFields(offset);
   return glo::Time_t(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0, offset);
 }
 
-void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time, RiseAndSet_t& result) {
-  result = RiseAndSet_t();
+void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time, glo::Optional_t<glo::Time_t>& sunrise,
+                       glo::Optional_t<glo::Time_t>& sunset, glo::Optional_t<glo::Time_t>& moonrise,
+                       glo::Optional_t<glo::Time_t>& moonset) {
+  sunrise = sunset = moonrise = moonset = glo::Optional_t<glo::Time_t>();
   const glo::Time_t start = GetLocalDayStart(time);
   const std::tm utc = UtcFields(start);
   const std::int32_t dayBase = GetEpochDayStart(utc);
@@ -99,30 +78,20 @@ void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time,
 
   std::int32_t rise = 0, set = 0;
   utl_sun_rise_set(place, static_cast<utl_time_type>(startEpoch), &rise, &set);
-  if (rise != utl_sun_no_event) result.sunrise = MakeTimeFromEpochSeconds(dayBase + rise, utcOffset);
+  if (rise != utl_sun_no_event) sunrise = MakeTimeFromEpochSeconds(dayBase + rise, utcOffset);
   if (set != utl_sun_no_event) {
     if (set < rise) set += 86400;
-    result.sunset = MakeTimeFromEpochSeconds(dayBase + set, utcOffset);
+    sunset = MakeTimeFromEpochSeconds(dayBase + set, utcOffset);
   }
 
-  utl_time_type moonrise = 0, moonset = 0;
-  utl_moon_rise_set(place, static_cast<utl_time_type>(startEpoch), &moonrise, &moonset);
-  if (moonrise != utl_moon_no_event) {
-    result.moonrise = MakeTimeFromEpochSeconds(static_cast<std::int32_t>(moonrise), utcOffset);
+  utl_time_type moonRise = 0, moonSet = 0;
+  utl_moon_rise_set(place, static_cast<utl_time_type>(startEpoch), &moonRise, &moonSet);
+  if (moonRise != utl_moon_no_event) {
+    moonrise = MakeTimeFromEpochSeconds(static_cast<std::int32_t>(moonRise), utcOffset);
   }
-  if (moonset != utl_moon_no_event) {
-    result.moonset = MakeTimeFromEpochSeconds(static_cast<std::int32_t>(moonset), utcOffset);
+  if (moonSet != utl_moon_no_event) {
+    moonset = MakeTimeFromEpochSeconds(static_cast<std::int32_t>(moonSet), utcOffset);
   }
-}
-
-std::wstring FormatUserTimeOfDay(const glo::Time_t& time) {
-  win::TimeSettings_t& settings = win::GetTimeSettings();
-  glo::Optional_t<glo::TimeSpan_t> offset;
-  if (!settings.UseLocalTime().Get()) offset = settings.UserUtcOffset().Get();
-  const win::DateTimeFormat_t format(time, offset, win::GetDateTimeLocale());
-  std::wstring text = win::FormatTime(format.GetLocale(), format.GetSystemTime(), win::kTimeStyleNoSeconds) + L" ";
-  if (offset.IsSet()) text += L"(UTC" + SignedHoursText(offset.Get().GetSeconds() / 3600.0) + L")";
-  return text;
 }
 
 }  // namespace cel

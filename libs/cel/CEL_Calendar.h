@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <string>
 
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_Time.h"
@@ -37,29 +36,13 @@ glo::Time_t MakeTimeFromEpochSeconds(std::int32_t seconds, const glo::TimeSpan_t
 // scale's first whole day) to 2038-01-01 00:00:00 UTC.
 const glo::Time_t& GetEarliestCalendarTime();
 const glo::Time_t& GetLatestCalendarTime();
-// The time clamped into that range.
-glo::Time_t ClampToCalendarRange(const glo::Time_t& time);
-
-// The offset times are shown with: the computer's zone at the time, or the
-// user's fixed offset.
-glo::TimeSpan_t GetUserUtcOffset(const glo::Time_t& time);
 // 00:00 of the time's date in the user's time setting.
 glo::Time_t GetLocalDayStart(const glo::Time_t& time);
 
 // Rise and set of the sun and of the moon for the local day of the time, in
 // UTC; an event that does not happen that day stays empty.
-struct RiseAndSet_t {
-  glo::Optional_t<glo::Time_t> sunrise;
-  glo::Optional_t<glo::Time_t> sunset;
-  glo::Optional_t<glo::Time_t> moonrise;
-  glo::Optional_t<glo::Time_t> moonset;
-};
-void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time, RiseAndSet_t& result);
-
-// The time of day in the user's time setting, without seconds, then a blank
-// and the zone suffix: "(UTC", the offset in signed hours (three significant
-// digits, four from ten hours; none for 0), ")"; the suffix is empty while
-// the computer's zone is used.
-std::wstring FormatUserTimeOfDay(const glo::Time_t& time);
+void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time, glo::Optional_t<glo::Time_t>& sunrise,
+                       glo::Optional_t<glo::Time_t>& sunset, glo::Optional_t<glo::Time_t>& moonrise,
+                       glo::Optional_t<glo::Time_t>& moonset);
 
 }  // namespace cel

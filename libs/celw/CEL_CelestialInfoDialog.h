@@ -12,6 +12,7 @@
 #include "afx/AFX_DateTimeCtrl.h"
 #include "afx/AFX_Dialog.h"
 #include "cel/CEL_Calendar.h"
+#include "cel/CEL_CelestialTime.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_NonCopyable.h"
 #include "glo/GLO_Time.h"

@@ -20,6 +20,7 @@
 #include "CEL_EphemDay.h"
 #include "CEL_TestSupport.h"
 #include "WIN_TestSupport.h"
+#include "cel/CEL_CelestialTime.h"
 #include "cel/CEL_SkyView.h"
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "celw/CEL_MoonPhasesCtrl.h"

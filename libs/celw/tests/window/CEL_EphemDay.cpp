@@ -10,6 +10,7 @@
 
 #include "AFX_WindowHarness.h"
 #include "cel/CEL_Calendar.h"
+#include "cel/CEL_CelestialTime.h"
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_StringConv.h"
 #include "support/TestProcess.h"

@@ -1,5 +1,6 @@
 // The calendar functions between the program's times and the sun and moon
-// routines' scale, the local day's rise and set times and their text.
+// routines' scale, the local day's rise and set times and their text, as
+// the Celestial Information dialog uses them.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "CEL_TestSupport.h"
 #include "cel/CEL_Calendar.h"
+#include "cel/CEL_CelestialTime.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Exception.h"
 
@@ -55,8 +57,7 @@ TEST(CelCalendar, TheLocalDayStartsAtMidnightOfTheUsersTimeSetting) {
   {
     // A fixed offset holds summer and winter alike, whatever the zone.
     celtest::TimeSetting_t setting("Europe/Berlin", false, 5.5);
-    EXPECT_EQ(cel::GetUserUtcOffset(glo::Time_t(2010, 7, 1, 0, 0, 0)).GetSeconds(), 19800);
-    EXPECT_EQ(cel::GetUserUtcOffset(glo::Time_t(2010, 1, 1, 0, 0, 0)).GetSeconds(), 19800);
+    EXPECT_EQ(cel::GetLocalDayStart(glo::Time_t(2010, 1, 1, 20, 0, 0)), glo::Time_t(2010, 1, 1, 18, 30, 0));
     EXPECT_EQ(cel::GetLocalDayStart(glo::Time_t(2010, 7, 1, 20, 0, 0)), glo::Time_t(2010, 7, 1, 18, 30, 0));
   }
 }
