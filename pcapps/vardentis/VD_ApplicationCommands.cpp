@@ -12,6 +12,7 @@
 #include "VD_MainFrame.h"
 #include "VD_PreferencesPropertySheet.h"
 #include "afx/AFX_WindowSystem.h"
+#include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
 #include "standin/VD_CommandDialogs.h"
 #include "updw/UPDW_Updater.h"
@@ -202,7 +203,8 @@ const tdb::Product_t& ApplicationCommands_t::GetMapProduct() { return m_frame.Ge
 bool ApplicationCommands_t::RunGoToDialog(geo::Position_t& position) { return standin::RunGoToDialog(position); }
 
 void ApplicationCommands_t::RunCelestialInfoDialog(const geo::Position_t& position, const glo::Time_t& time) {
-  standin::RunCelestialInfoDialog(position, time);
+  cel::CelestialInfoDialog_t dialog(position, time);
+  dialog.DoModal();
 }
 
 void ApplicationCommands_t::RunProjectionAngleDialog(const tdb::Product_t& product) {

@@ -38,10 +38,6 @@ bool RunGoToDialog(geo::Position_t&) {
   return false;
 }
 
-void RunCelestialInfoDialog(const geo::Position_t&, const glo::Time_t&) {
-  ShowNotAvailable(L"&Celestial Information...");
-}
-
 void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projection Angle"); }
 
 void RunDeviceUtility(unsigned command, int) {
