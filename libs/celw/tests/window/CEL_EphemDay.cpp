@@ -56,7 +56,7 @@ std::optional<int> ShownMinutes(const std::wstring& text) {
   return hour * 60 + minute;
 }
 
-int ExpectShownTimesMatchEphem(cel::CelestialInfoDialog_t& dialog) {
+int ExpectShownTimesMatchEphem(cel::CelestialInfoDialog_t& dialog, double toleranceSeconds) {
   using Dialog_t = cel::CelestialInfoDialog_t;
   const geo::Position_t& place = dialog.GetObserverPosition();
   const long long dayStart = cel::GetLocalDayStart(dialog.GetChosenTime()).GetSeconds();
@@ -92,15 +92,15 @@ int ExpectShownTimesMatchEphem(cel::CelestialInfoDialog_t& dialog) {
     for (double e : ephem.empty() ? std::vector<double>() : ephem[0].at(k.kind)) {
       if (std::fabs(e - computed) < std::fabs(nearest - computed)) nearest = e;
     }
-    EXPECT_LE(std::fabs(nearest - computed), 120) << "computed " << computed << ", ephem " << nearest;
+    EXPECT_LE(std::fabs(nearest - computed), toleranceSeconds) << "computed " << computed << ", ephem " << nearest;
     const double offset =
         glo::GetUtcOffsetAt(glo::Time_t::FromSeconds(static_cast<long long>(nearest))).GetSeconds();
     double diff = *minutes - std::fmod((nearest + offset) / 60.0, 1440.0);
     if (diff > 720) diff -= 1440;
     if (diff < -720) diff += 1440;
-    // 2 minutes either way, and the shown minute drops the seconds.
-    EXPECT_GE(diff, -3.0) << glo::ToUtf8(shown);
-    EXPECT_LE(diff, 2.0) << glo::ToUtf8(shown);
+    // The tolerance either way, and the shown minute drops the seconds.
+    EXPECT_GE(diff, -toleranceSeconds / 60.0 - 1.0) << glo::ToUtf8(shown);
+    EXPECT_LE(diff, toleranceSeconds / 60.0) << glo::ToUtf8(shown);
     ++compared;
   }
   return compared;

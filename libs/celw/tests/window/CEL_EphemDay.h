@@ -31,7 +31,9 @@ std::optional<int> ShownMinutes(const std::wstring& text);
 // in the computer's zone (the user's time setting must be the computer's
 // zone): each shown time of day is that of ephem's nearest event within the
 // sun and moon routines' 2 minutes, the minute the text drops allowed for;
-// a missing event shows "None". Answers the times compared.
-int ExpectShownTimesMatchEphem(cel::CelestialInfoDialog_t& dialog);
+// a missing event shows "None". Answers the times compared. A caller whose
+// day is not its own to choose (today's) gives a wider tolerance: the fixed
+// days pin the routines' accuracy.
+int ExpectShownTimesMatchEphem(cel::CelestialInfoDialog_t& dialog, double toleranceSeconds = 120);
 
 }  // namespace celwtest

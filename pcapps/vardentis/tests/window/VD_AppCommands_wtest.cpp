@@ -266,7 +266,9 @@ TEST_F(AppCommandsWindow, CelestialInformationOpensForTheMapsCentreFromTheMenuAn
     EXPECT_EQ(dialog->GetObserverPosition(), centre);
     // Today, as the command was given.
     EXPECT_LE(std::abs(dialog->GetChosenTime().GetSeconds() - glo::Time_t().GetSeconds()), 60);
-    EXPECT_GE(celwtest::ExpectShownTimesMatchEphem(*dialog), 1);
+    // Today's events, whatever day the run has: the dialog's own tests pin
+    // the accuracy on fixed days.
+    EXPECT_GE(celwtest::ExpectShownTimesMatchEphem(*dialog, 600), 1);
     vdwx::ClickButton(d, cel::CelestialInfoDialog_t::kIdClose);
   };
   vdwx::WhenModalDialogShows(check);
