@@ -141,10 +141,11 @@ MDB_point_type ToEnginePoint(const Point_t& point);
 glo::Optional_t<double> PointElevationOf(const Point_t& point, const std::wstring& label,
                                          const std::function<std::wstring()>& fullLabel);
 
-// A city of the map: its label and region, -1 when it has none.
+// A city of the map: its label, region and country, -1 when it has none.
 struct CityInfo_t {
   std::int32_t label = -1;
   std::int32_t region = -1;
+  std::int32_t country = -1;
 };
 
 class Map_t;

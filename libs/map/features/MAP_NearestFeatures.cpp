@@ -12,6 +12,7 @@
 #include "geo/GEO_Vector.h"
 #include "map/features/MAP_NearestRecords.h"
 #include "map/features/MAP_NearestSearch.h"
+#include "glo/GLO_Exception.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "mat/MAT_RegionBase.h"
@@ -77,6 +78,15 @@ double DistanceToLine(const std::vector<geo::Position_t>& points, const geo::Pos
   for (std::size_t i = 0; i + 1 < points.size(); ++i)
     nearest = std::min(nearest, DistanceToLeg(points[i], points[i + 1], position));
   return nearest;
+}
+
+constexpr const char* kNearestFindSource = "libs/map/MAP_NearestFindUtilities";
+
+// A waypoint shown as its photo: a thumbnail picture in an image display
+// mode.
+bool ShowsPhoto(const vdb::Waypoint_t& waypoint) {
+  return waypoint.thumbnail.HasImage() &&
+         (waypoint.displayMode == vdb::kDisplayImage || waypoint.displayMode == vdb::kDisplayImageAndName);
 }
 
 // One map unit in metres.
@@ -163,15 +173,16 @@ geo::Circle_t GetPickArea(const ProjectorIntf_t& projector, const gdi::Point_t& 
 void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out) {
-  const geo::Circle_t circle = CircleOf(projector, position, kWaypointPickPixels);
-  std::vector<std::pair<double, const vdb::WaypointId_t*>> found;
-  const vdb::Database_t::WaypointKeySet_t near = database.FindWaypointsNear(circle, {}, filter);
-  for (const vdb::WaypointId_t& key : near) {
-    const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
-    if (waypoint != nullptr) found.emplace_back(geo::GreatCircleDistance(position, waypoint->position), &key);
+  const gdi::Point_t at = projector.MapToScreen(position);
+  const geo::Box_t large = GetLargePickBox(projector, at.x, at.y);
+  const geo::Box_t small = GetSmallPickBox(projector, at.x, at.y);
+  // Greatest key first: the queue hands them out in that order.
+  const vdb::Database_t::WaypointKeySet_t keys = database.FindWaypointsInBox(large, filter);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    const vdb::Waypoint_t* waypoint = database.FindWaypoint(*key);
+    glo::Assert(waypoint != nullptr, kNearestFindSource, 285);
+    if (ShowsPhoto(*waypoint) || small.ContainsPosition(waypoint->position)) out.Push(new WaypointNearestResult_t(*key, *waypoint));
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [distance, key] : found) out.Push(new WaypointNearestResult_t(*key, *database.FindWaypoint(*key)));
 }
 
 void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
@@ -301,16 +312,23 @@ bool SegmentCrossesRings(const geo::Position_t& p, const geo::Position_t& q,
   return false;
 }
 
-std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& /*projector*/,
+std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& projector,
                                                                     const geo::Region_t& region,
                                                                     const vdb::Database_t& database,
                                                                     const vdb::FilterIntf_t& filter) {
   std::set<vdb::WaypointId_t, vdb::NameOrder_t> found;
   const geo::Box_t bounds = BoundsOf(region);
   if (bounds.IsEmpty()) return found;
-  for (const vdb::WaypointId_t& key : database.FindWaypointsInBox(bounds, filter)) {
+  // A click is a region smaller than a symbol: the symbol boxes round its
+  // centre pick the waypoint whose symbol (or photo) is under it.
+  const gdi::Point_t centre = projector.MapToScreen(bounds.GetCenter());
+  const geo::Box_t large = GetLargePickBox(projector, centre.x, centre.y);
+  const geo::Box_t small = GetSmallPickBox(projector, centre.x, centre.y);
+  for (const vdb::WaypointId_t& key : database.FindWaypointsInBox(UnionBox(large, bounds), filter)) {
     const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
-    if (waypoint != nullptr && region.Contains(waypoint->position)) found.insert(key);
+    glo::Assert(waypoint != nullptr, kNearestFindSource, 366);
+    const geo::Position_t& p = waypoint->position;
+    if (region.Contains(p) || small.ContainsPosition(p) || (ShowsPhoto(*waypoint) && large.ContainsPosition(p))) found.insert(key);
   }
   return found;
 }

@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::uint32_t kLargestPointRadius = 0x7FFFFFFFu;
 
-bool IsRoadOfIntersection(std::uint32_t category) {
-  return (category >= 1 && category <= 6) || (category >= 8 && category <= 11);
-}
-
 // Line hits asked of a map.
 constexpr std::size_t kNearestLineHits = 25;
 // The junction search: the second pass over the lowest level and crossings
@@ -260,6 +256,10 @@ Nearest_t::Results_t::Results_t(const Nearest_t& query, const mpl::FeatureTypeFi
   lines = query.FindNearestLines(true, GetLineFeatureCriteria());
   if (intersection.IsSet()) RemoveIntersectionRoads(lines);
   areas = query.FindNearestAreas(mpl::FeatureTypeFilter_t());
+}
+
+bool IsRoadOfIntersection(std::uint32_t category) {
+  return (category >= 1 && category <= 6) || (category >= 8 && category <= 11);
 }
 
 int Nearest_t::Results_t::GetCount() const {

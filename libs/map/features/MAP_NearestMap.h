@@ -178,6 +178,9 @@ void PollStop(const win::Event_t& stop);
 // Appends the line unless a line of the same name is held already, so of
 // several hits with one name the first one found stays.
 void AppendNearestLine(std::vector<Nearest_t::NearestLine_t>& lines, const Nearest_t::NearestLine_t& line);
+// The line categories of the roads an intersection stands for: 1 to 6 and
+// 8 to 11 (7 is not among them).
+bool IsRoadOfIntersection(std::uint32_t category);
 // Drops the roads an intersection stands for: lines of the road categories
 // 1 to 6 and 8 to 11 (category 7 stays).
 void RemoveIntersectionRoads(std::vector<Nearest_t::NearestLine_t>& lines);

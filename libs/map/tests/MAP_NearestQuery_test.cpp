@@ -15,6 +15,7 @@
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
+#include "map/features/MAP_NearestFeatureResults.h"
 #include "map/features/MAP_NearestMap.h"
 #include "map/tests/MAP_DenseRenderSupport.h"
 #include "mpl/MPL_MapFactory.h"
@@ -216,6 +217,36 @@ TEST_F(NearestQuery, PointsAndTheNearestLineAgreeWithAScanOfTheMap) {
     EXPECT_NEAR(lines.front().distance, nearest, 0.02 * nearest + 4);
   }
   EXPECT_GT(judgedLines, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NearestQuery, TheWindowsQueryFillsItsFiveCategoriesFromTheSearch) {
+  map::NearestMapQuery_t maps;
+  maps.circle = geo::Circle_t{InFirstCell(0, 0), 8000};
+  maps.entries.push_back(map::NearestMapEntry_t{OpenDetail(InFirstCell(0, 0))});
+  maps.resolution = 24;
+  map::NearestFeatureResults_t results;
+  map::MapNearestFeatureQuery_t().FindNearest(maps, mpl::FeatureTypeFilter_t(), results);
+  const map::Nearest_t::Results_t direct(map::MakeNearestQuery(maps), mpl::FeatureTypeFilter_t());
+  using R = map::NearestFeatureResults_t;
+  ASSERT_EQ(results.GetSize(R::kMapPoints), direct.points.size());
+  ASSERT_EQ(results.GetSize(R::kLines), direct.lines.size());
+  ASSERT_EQ(results.GetSize(R::kAreas), 1u);
+  EXPECT_EQ(results.GetSize(R::kIntersection), direct.intersection.IsSet() ? 1u : 0u);
+  for (std::size_t i = 0; i < direct.points.size(); ++i) {
+    const map::NearestFeatureResult_t& point = results.Get(R::kMapPoints, i);
+    EXPECT_EQ(point.label, direct.points[i].name);
+    // The properties are shown from the point's own record.
+    EXPECT_EQ(point.point.type, direct.points[i].point.type);
+    EXPECT_EQ(point.point.position, direct.points[i].point.position);
+    EXPECT_TRUE(point.map.IsSet());
+  }
+  EXPECT_EQ(results.Get(R::kLines, 0).label, direct.lines[0].name);
+  EXPECT_EQ(results.Get(R::kLines, 0).position.Get(), direct.lines[0].position);
+  EXPECT_TRUE(results.Get(R::kAreas, 0).outline.IsSet());
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ CityInfo_t Map_t::GetCityInfo(std::uint32_t city) const {
   MDB_city_info_type info{};
   info.city = city;
   ThrowOnMdbError(MDB_get_city_info(GetMdbContext(), &info, 0), __FILE__, __LINE__, 0, GetMapId());
-  // Region 0 is none.
-  return {info.label, info.region == 0 ? -1 : info.region};
+  // Region and country 0 are none.
+  return {info.label, info.region == 0 ? -1 : info.region, info.country == 0 ? -1 : info.country};
 }
 
 glo::Optional_t<double> Map_t::GetPointElevation(const Point_t& point, const std::wstring& label) const {
