@@ -46,14 +46,6 @@ std::array<float, 4> MapNearestResultBase_t::GetImageBounds() const {
   throw glo::Assert_t(kMapResultsSource, __LINE__);
 }
 
-MapPointNearestResult_t::MapPointNearestResult_t(const mpl::Map_t& map, const Nearest_t::NearestPoint_t& point)
-    : m_map(map),
-      m_name(point.name),
-      m_point(point.point),
-      m_elevation(point.elevation),
-      m_depth(point.depth),
-      m_objectRef(point.ref.objectRef) {}
-
 void MapPointNearestResult_t::ShowProperties() const {
   MapPropertyReads_t reads(m_map);
   map::ShowPointProperties(m_name, MakePropertyPoint(m_point), reads);

@@ -38,7 +38,11 @@ class MapNearestResultBase_t : public MapNearestResultIntf_t {
 
 class MapPointNearestResult_t : public MapNearestResultBase_t {
  public:
+  // Looks the point's icon up in the calling thread's map icons.
   MapPointNearestResult_t(const mpl::Map_t& map, const Nearest_t::NearestPoint_t& point);
+  bool HasImage() const override { return m_iconIndex != 0; }
+  const gdi::DibSection_t& GetImage() const override;
+  std::array<float, 4> GetImageBounds() const override;
   glo::Optional_t<double> GetDepth() const override { return m_depth; }
   void ShowProperties() const override;
   glo::Optional_t<double> GetElevation() const override { return m_elevation; }
@@ -56,6 +60,7 @@ class MapPointNearestResult_t : public MapNearestResultBase_t {
   mpl::Point_t m_point;
   glo::Optional_t<double> m_elevation, m_depth;
   std::array<std::uint32_t, 4> m_objectRef;
+  std::int32_t m_iconIndex = 0;
 };
 
 // A place rather than a map object (a junction, a street address): a name

@@ -11,6 +11,7 @@
 
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
+#include "gdi/GDI_DibSection.h"
 #include "map/features/MAP_MapNearestResults.h"
 #include "map/style/MAP_CategoryTables.h"
 #include "map/tests/MAP_DenseRenderSupport.h"
@@ -129,6 +130,27 @@ TEST_F(NearestCollection, AJunctionHasNeitherPropertiesNorPicture) {
   EXPECT_EQ(junction.GetObjectId(), -1);
   EXPECT_EQ(junction.GetType(), 0);
   EXPECT_EQ(junction.GetPosition().Get(), At());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NearestCollection, APointWithAnIconShowsItAboveItsPlace) {
+  map::NearestResultList_t list;
+  map::CollectNearestMapFeatures(Query(8000), At(), list, {}, Nothing(), {});
+  int withIcon = 0;
+  for (std::size_t i = 0; i < list.GetCount(); ++i) {
+    const auto* point = dynamic_cast<const map::MapPointNearestResult_t*>(&list.Get(i));
+    if (point == nullptr || !point->HasImage()) continue;
+    ++withIcon;
+    const gdi::DibSection_t& image = point->GetImage();
+    const std::array<float, 4> bounds = point->GetImageBounds();
+    EXPECT_GT(image.GetWidth(), 0);
+    EXPECT_LT(bounds[0], bounds[2]);
+    EXPECT_LT(bounds[1], bounds[3]);
+  }
+  EXPECT_GT(withIcon, 0);
 }
 
 }  // namespace
