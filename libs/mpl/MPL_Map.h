@@ -317,6 +317,9 @@ class Map_t {
   bool FindNearestIntersection(const geo::Position_t& centre, Junction_t& junction, std::uint32_t options);
   // The area under the centre that passes the area filter, best first.
   bool FindNearestArea(const geo::Position_t& centre, Area_t& hit);
+  // Every area under the centre that passes the area filter, in the map's
+  // order, at most `limit`.
+  std::vector<Area_t> FindAreasAt(const geo::Position_t& centre, std::size_t limit);
   // The street addresses on both sides of a line at one of its hits (none
   // when the line is no addressed road).
   glo::Optional_t<MDB_nrst_adr_type> GetLineAddressInfo(const MDB_nearest_line_type& hit);

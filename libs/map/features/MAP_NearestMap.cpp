@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "glo/GLO_Char.h"
 #include "glo/GLO_Exception.h"
 #include "map/features/MAP_NearestRecords.h"
 #include "map/style/MAP_CategoryTables.h"
 #include "map/style/MAP_FeatureTypeSets.h"
+#include "mpl/MPL_CustomDrawTypes.h"
 #include "mpl/MPL_MapStateSaver.h"
 #include "win/WIN_Event.h"
+#include "win/WIN_Locale.h"
 
 namespace map {
 
@@ -131,6 +134,30 @@ const std::vector<mpl::FeatureTypeFilter_t>& GetAreaPriorityList() {
   return list;
 }
 
+// The marine areas listed beside the top area.
+const mpl::FeatureTypeFilter_t& GetMarineAreaSet() {
+  static const mpl::FeatureTypeFilter_t set = [] {
+    mpl::FeatureTypeFilter_t filter;
+    filter.SetInclude();
+    for (std::uint16_t type : {77, 78, 79, 81, 82, 83, 132, 133}) filter.AddType(type);
+    const auto subtypes = [&filter](std::uint16_t type, std::initializer_list<std::uint32_t> list) {
+      std::uint32_t mask = 0;
+      for (std::uint32_t subtype : list) mask |= mpl::FeatureTypeFilter_t::SubtypeBit(subtype);
+      filter.Add(type, mask);
+    };
+    subtypes(134, {0, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17});
+    subtypes(135, {1, 2, 3, 4});
+    subtypes(140, {0, 1, 2, 4, 5, 6});
+    subtypes(129, {4});
+    subtypes(147, {7, 8, 9, 10});
+    return filter;
+  }();
+  return set;
+}
+
+// Areas under one position of a map, at most.
+constexpr std::size_t kMarineAreasPerMap = 64;
+
 }  // namespace
 
 // Sets the query's resolution and search area on a map whose state the
@@ -224,20 +251,46 @@ glo::Optional_t<Nearest_t::NearestIntersection_t> Nearest_t::FindNearestIntersec
 
 std::vector<Nearest_t::NearestArea_t> Nearest_t::FindNearestAreas(const mpl::FeatureTypeFilter_t& filter) const {
   std::vector<NearestArea_t> found;
-  std::vector<mpl::FeatureTypeFilter_t> priorities = GetAreaPriorityList();
+  if (m_maps.empty()) return found;
+  // The first map's family decides the order of the area types: its own
+  // draw order when its custom draw types give one.
+  const mpl::Map_t& first = m_maps.front().map;
+  const mpl::CustomDrawTypes_t* custom =
+      first.IsOpen() ? mpl::GetCustomDrawTypesForProduct(first.GetProductKey()) : nullptr;
+  const bool customDraw = custom != nullptr && custom->IsLoaded();
+  std::vector<mpl::FeatureTypeFilter_t> priorities;
+  if (customDraw) custom->GetDrawOrder(true, priorities);
+  if (priorities.empty()) priorities = GetAreaPriorityList();
   if (!filter.IsEmpty())
     for (mpl::FeatureTypeFilter_t& entry : priorities) entry.Merge(filter);
+  [&] {
+    for (const SearchMap_t& entry : m_maps) {
+      if (!entry.areas || !entry.map.IsOpen()) continue;
+      mpl::Map_t map = entry.map;
+      mpl::MapStateSaver_t saver(map);
+      Prepare(saver);
+      for (const mpl::FeatureTypeFilter_t& types : priorities) {
+        saver.SetAreaFilter(types);
+        mpl::Area_t area;
+        if (!map.FindNearestArea(m_circle.centre, area)) continue;
+        found.push_back(MakeAreaRecord(map, area, m_circle.centre));
+        return;
+      }
+    }
+  }();
+  if (customDraw) return found;
+  // Marine areas of every map, beside the top area.
   for (const SearchMap_t& entry : m_maps) {
     if (!entry.areas || !entry.map.IsOpen()) continue;
     mpl::Map_t map = entry.map;
     mpl::MapStateSaver_t saver(map);
-    Prepare(saver);
-    for (const mpl::FeatureTypeFilter_t& types : priorities) {
-      saver.SetAreaFilter(types);
-      mpl::Area_t area;
-      if (!map.FindNearestArea(m_circle.centre, area)) continue;
-      found.push_back(MakeAreaRecord(map, area, m_circle.centre));
-      return found;
+    saver.SetAreaFilter(GetMarineAreaSet());
+    for (const mpl::Area_t& area : map.FindAreasAt(m_circle.centre, kMarineAreasPerMap)) {
+      NearestArea_t record = MakeAreaRecord(map, area, m_circle.centre);
+      // The access layer gives no map locale: the user's.
+      if (area.type == 147 && (area.subtype == 8 || area.subtype == 9))
+        record.name = glo::ToUpper(record.name, win::GetUserLocale());
+      found.push_back(std::move(record));
     }
   }
   return found;

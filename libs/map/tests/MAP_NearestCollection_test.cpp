@@ -105,7 +105,9 @@ TEST_F(NearestCollection, PointsComeFirstThenLinesThenTheNearestContourAndNoArea
 TEST_F(NearestCollection, AreasOnlyWhenNothingCameBefore) {
   map::NearestResultList_t alone;
   map::CollectNearestMapFeatures(Query(8000), At(), alone, {}, Nothing(), Nothing());
-  EXPECT_EQ(KindsOf(alone), "R");
+  const std::string kinds = KindsOf(alone);
+  EXPECT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds.find_first_not_of('R'), std::string::npos) << kinds;
   EXPECT_EQ(alone.Get(0).GetPosition().Get(), At());
 
   // A result another layer put there first (a waypoint of the document).

@@ -100,7 +100,9 @@ TEST_F(NearestQuery, EveryKindIsFoundAndNamedFromTheMap) {
     }
   }
   EXPECT_TRUE(contour);
-  ASSERT_EQ(results.areas.size(), 1u);
+  // The top area, then the areas of the marine types under the position
+  // (the dense product has no custom draw types).
+  ASSERT_FALSE(results.areas.empty());
   EXPECT_TRUE(results.areas[0].ref.map.IsSet());
   EXPECT_EQ(results.GetCount(), static_cast<int>(results.points.size() + results.type29Points.size() +
                                                  results.lines.size() + results.areas.size()) +
@@ -234,7 +236,7 @@ TEST_F(NearestQuery, TheWindowsQueryFillsItsFiveCategoriesFromTheSearch) {
   using R = map::NearestFeatureResults_t;
   ASSERT_EQ(results.GetSize(R::kMapPoints), direct.points.size());
   ASSERT_EQ(results.GetSize(R::kLines), direct.lines.size());
-  ASSERT_EQ(results.GetSize(R::kAreas), 1u);
+  ASSERT_EQ(results.GetSize(R::kAreas), direct.areas.size());
   EXPECT_EQ(results.GetSize(R::kIntersection), direct.intersection.IsSet() ? 1u : 0u);
   for (std::size_t i = 0; i < direct.points.size(); ++i) {
     const map::NearestFeatureResult_t& point = results.Get(R::kMapPoints, i);
@@ -247,6 +249,30 @@ TEST_F(NearestQuery, TheWindowsQueryFillsItsFiveCategoriesFromTheSearch) {
   EXPECT_EQ(results.Get(R::kLines, 0).label, direct.lines[0].name);
   EXPECT_EQ(results.Get(R::kLines, 0).position.Get(), direct.lines[0].position);
   EXPECT_TRUE(results.Get(R::kAreas, 0).outline.IsSet());
+}
+
+}  // namespace
+
+namespace {
+
+// The dense product has no custom draw types: beside the top area, found
+// by the priority list, the areas of the marine types under the position
+// are listed, also from maps later in the order.
+TEST_F(NearestQuery, BesideTheTopAreaTheMarineTypesUnderThePositionAreListed) {
+  mpl::Map_t map = OpenDetail(InFirstCell(0, 0));
+  const geo::Circle_t circle{InFirstCell(0, 0), 1024};
+  const auto once = map::Nearest_t(circle, {map::Nearest_t::SearchMap_t{map}}, 24).FindNearestAreas({});
+  ASSERT_GE(once.size(), 2u);
+  for (std::size_t i = 1; i < once.size(); ++i) {
+    const std::uint16_t type = once[i].area.type;
+    EXPECT_TRUE((type >= 77 && type <= 83 && type != 80) || type == 132 || type == 133) << type;
+  }
+  // A second map: the top area is the first map's alone, the marine areas
+  // come from both.
+  const auto twice =
+      map::Nearest_t(circle, {map::Nearest_t::SearchMap_t{map}, map::Nearest_t::SearchMap_t{map}}, 24).FindNearestAreas({});
+  EXPECT_EQ(twice.size(), 2 * once.size() - 1);
+  EXPECT_EQ(twice[0].area.id, once[0].area.id);
 }
 
 }  // namespace

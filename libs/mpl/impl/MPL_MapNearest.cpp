@@ -205,6 +205,24 @@ bool Map_t::FindNearestArea(const geo::Position_t& centre, Area_t& hit) {
   return true;
 }
 
+std::vector<Area_t> Map_t::FindAreasAt(const geo::Position_t& centre, std::size_t limit) {
+  std::vector<Area_t> found;
+  if (!m_open) return found;
+  MDB_work_area_tag_type& ctx = Ctx();
+  const scposn_type at{centre.GetLatitude(), centre.GetLongitude()};
+  ScratchLine_t scratch;
+  int code = MDB_first_area_at(&ctx, &at, &scratch.line.poly, kWholeGeometry, nullptr);
+  while (code == MDB_OK && found.size() < limit) {
+    Area_t area;
+    impl::CopyPoly(scratch.line.poly, area);
+    impl::ReadAreaRecords(&ctx, scratch.line.poly, area);
+    found.push_back(std::move(area));
+    code = MDB_next_area_at(&ctx, &at, &scratch.line.poly, kWholeGeometry, nullptr);
+  }
+  ThrowOnMdbError(code, __FILE__, __LINE__, 1, ctx.map_id);
+  return found;
+}
+
 glo::Optional_t<MDB_nrst_adr_type> Map_t::GetLineAddressInfo(const MDB_nearest_line_type& hit) {
   if (!m_open || hit.road_ref == -1) return {};
   MDB_work_area_tag_type& ctx = Ctx();
