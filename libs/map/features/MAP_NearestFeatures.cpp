@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <utility>
 
 #include "geo/GEO_Box.h"
@@ -59,27 +58,6 @@ geo::Circle_t CircleOf(const ProjectorIntf_t& projector, const geo::Position_t& 
   return geo::Circle_t{position, static_cast<std::uint32_t>(radius)};
 }
 
-// Metres from the position to the nearest point of a leg: across the leg
-// where the foot lies on it, else to the nearer end.
-double DistanceToLeg(const geo::Position_t& a, const geo::Position_t& b, const geo::Position_t& position) {
-  const double ends = std::min(geo::GreatCircleDistance(position, a), geo::GreatCircleDistance(position, b));
-  double crossTrack = 0.0;
-  geo::Position_t foot;
-  geo::LegPlace_t where = geo::LegPlace_t::kBeforeStart;
-  geo::NearestPointOnLeg(geo::Segment_t(a, b), position, crossTrack, foot, where);
-  return where == geo::LegPlace_t::kOnLeg ? std::min(ends, std::fabs(crossTrack)) : ends;
-}
-
-// Metres from the position to the nearest point of a line of positions (a
-// line of one point: to that point).
-double DistanceToLine(const std::vector<geo::Position_t>& points, const geo::Position_t& position) {
-  double nearest = std::numeric_limits<double>::infinity();
-  if (points.size() == 1) return geo::GreatCircleDistance(position, points.front());
-  for (std::size_t i = 0; i + 1 < points.size(); ++i)
-    nearest = std::min(nearest, DistanceToLeg(points[i], points[i + 1], position));
-  return nearest;
-}
-
 constexpr const char* kNearestFindSource = "libs/map/MAP_NearestFindUtilities";
 
 // A waypoint shown as its photo: a thumbnail picture in an image display
@@ -91,24 +69,6 @@ bool ShowsPhoto(const vdb::Waypoint_t& waypoint) {
 
 // One map unit in metres.
 constexpr double kMetresPerUnit = 40075016.68557844 / 4294967296.0;
-
-// A line found near the query: its distance, its key and where the search
-// met it.
-template <class Key>
-struct FoundLine_t {
-  double distance;
-  Key key;
-  geo::Position_t at;
-};
-
-// Moves the keys into the queue nearest first; keys the same distance away
-// keep the order they came in (key order).
-template <class Result, class Key>
-void QueueNearestFirst(std::vector<FoundLine_t<Key>>& found, glo::PointerQueue_t<Result>& out) {
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.distance < b.distance; });
-  for (const FoundLine_t<Key>& line : found) out.Push(new Result(line.key, line.at));
-}
 
 // Takes the foot of the query on the leg when it lies on the leg and no
 // farther than the best so far (so of equal distances the later leg wins).
@@ -191,43 +151,25 @@ void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t&
   const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
   const std::uint32_t symbolRadius =
       static_cast<std::uint32_t>(std::abs(projector.PixelsToSemicircles(static_cast<std::uint32_t>(GetRoutePickRadius()))));
-  std::vector<FoundLine_t<vdb::RouteId_t>> found;
-  for (const vdb::RouteId_t& key : database.FindRoutesNear(circle, filter)) {
-    const auto it = database.GetRoutes().find(key);
-    if (it == database.GetRoutes().end()) continue;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const vdb::RoutePoint_t& point : it->second.points) {
-      const std::vector<geo::Position_t>& line = point.path.polyline.GetPoints();
-      if (!line.empty()) nearest = std::min(nearest, DistanceToLine(line, position));
-    }
-    // A route of one point has no legs: its waypoint is where it lies.
-    if (std::isinf(nearest) && !it->second.points.empty()) {
-      if (const vdb::Waypoint_t* waypoint = database.FindWaypoint(it->second.points.front().key))
-        nearest = geo::GreatCircleDistance(position, waypoint->position);
-    }
-    found.push_back({nearest, key, RouteFoundPosition(database, it->second, position, circle.radius, symbolRadius)});
+  // Greatest key first: the queue hands them out in that order.
+  const vdb::Database_t::RouteKeySet_t keys = database.FindRoutesNear(circle, filter);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    const auto it = database.GetRoutes().find(*key);
+    glo::Assert(it != database.GetRoutes().end(), kNearestFindSource, 419);
+    out.Push(new RouteNearestResult_t(*key, RouteFoundPosition(database, it->second, position, circle.radius, symbolRadius)));
   }
-  QueueNearestFirst(found, out);
 }
 
 void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                        const ProjectorIntf_t& projector, const geo::Position_t& position,
                        glo::PointerQueue_t<TrackNearestResult_t>& out) {
   const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
-  std::vector<FoundLine_t<vdb::TrackId_t>> found;
-  for (const vdb::TrackId_t& key : database.FindTracksNear(circle, filter)) {
-    const auto it = database.GetTracks().find(key);
-    if (it == database.GetTracks().end()) continue;
-    double nearest = std::numeric_limits<double>::infinity();
-    std::vector<geo::Position_t> line;
-    for (const vdb::Track_t::Chunk_t& chunk : it->second.GetChunks()) {
-      line.clear();
-      for (const vdb::Trackpoint_t& point : chunk.GetPoints()) line.push_back(point.position);
-      if (!line.empty()) nearest = std::min(nearest, DistanceToLine(line, position));
-    }
-    found.push_back({nearest, key, TrackFoundPosition(it->second, position, circle.radius)});
+  const vdb::Database_t::TrackKeySet_t keys = database.FindTracksNear(circle, filter);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    const auto it = database.GetTracks().find(*key);
+    glo::Assert(it != database.GetTracks().end(), kNearestFindSource, 567);
+    out.Push(new TrackNearestResult_t(*key, TrackFoundPosition(it->second, position, circle.radius)));
   }
-  QueueNearestFirst(found, out);
 }
 
 std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol) {

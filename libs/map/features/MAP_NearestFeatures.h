@@ -5,10 +5,10 @@
 // with the searches that yield them.
 //
 // Waypoints are those under their symbol (the small symbol box round the
-// point) or under their photo (the large box), greatest key first; routes
-// and tracks answer from the database's circle queries of 6 pixels, nearest
-// first. The KML overlays are those whose box meets 4 pixels around the
-// point.
+// point) or under their photo (the large box); routes and tracks answer
+// from the database's circle queries of 6 pixels; the KML overlays are
+// those whose box meets 4 pixels around the point. Each leaves the queue
+// greatest key first.
 
 #include <array>
 #include <cstdint>
@@ -309,10 +309,10 @@ inline constexpr std::uint32_t kLinePickPixels = 6;
 // The document's records near a map position, appended to the queue; all
 // but the overlays pass the filter. Waypoints: those inside the small
 // symbol box round the projected position, and those shown as their photo
-// inside the large one, from the greatest key to the smallest. Routes and
-// tracks: nearest first (ties in key order). Overlays: those whose box meets
-// 4 pixels around the projected position, from the greatest key to the
-// smallest, found at the position.
+// inside the large one. Routes and tracks: those the circle query of 6
+// pixels finds, at the point where the search met them. Overlays: those
+// whose box meets 4 pixels around the projected position, found at the
+// position. Each from the greatest key to the smallest.
 void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out);

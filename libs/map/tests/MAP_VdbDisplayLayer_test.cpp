@@ -621,7 +621,7 @@ std::vector<std::wstring> Drain(glo::PointerQueue_t<Result>& queue) {
   return names;
 }
 
-TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegionSearchesTestTheRegion) {
+TEST(NearestUserData, TheSearchesAnswerGreatestKeyFirstWithinTheirPixelsAndTheRegionSearchesTestTheRegion) {
   const auto p = ScreenProjector(kLineScale);
   Document_t doc(p);
   const geo::Position_t at = At(p, 100, 50);
@@ -642,10 +642,10 @@ TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegion
   EXPECT_EQ(Drain(waypoints), (std::vector<std::wstring>{L"Near", L"Far"}));
   glo::PointerQueue_t<map::RouteNearestResult_t> routes;
   map::FindNearestRoutes(doc.db, all, p, at, routes);
-  EXPECT_EQ(Drain(routes), (std::vector<std::wstring>{L"R2", L"R5"}));
+  EXPECT_EQ(Drain(routes), (std::vector<std::wstring>{L"R5", L"R2"}));
   glo::PointerQueue_t<map::TrackNearestResult_t> tracks;
   map::FindNearestTracks(doc.db, all, p, at, tracks);
-  EXPECT_EQ(Drain(tracks), (std::vector<std::wstring>{L"T1", L"T4"}));
+  EXPECT_EQ(Drain(tracks), (std::vector<std::wstring>{L"T4", L"T1"}));
 
   // A region from x 80 to 107 and y 30 to 70: the waypoints in it; a route
   // whose points lie outside but whose leg crosses it; tracks with points
