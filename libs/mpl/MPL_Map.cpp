@@ -277,6 +277,24 @@ void Map_t::LoadElevationLevel(std::uint8_t bits) {
   ctx.dem.current_row = 0xFFFF;
 }
 
+bool Area_t::Contains(std::int32_t latitude, std::int32_t longitude) const {
+  std::vector<scposn_type> outline;
+  outline.reserve(polygon.size());
+  for (const geo::Position_t& p : polygon) outline.push_back({p.GetLatitude(), p.GetLongitude()});
+  const scposn_type at{latitude, longitude};
+  const int inside = MDB_point_in_polygon(outline.data(), static_cast<std::uint32_t>(outline.size()), bounds.north,
+                                          bounds.east, bounds.south, bounds.west, &at);
+  return (inside & 0xFF) == 1;
+}
+
+Criteria_t Map_t::MakeAreaCriteria() const {
+  Criteria_t criteria;
+  criteria.resolution = GetResolution();
+  criteria.searchArea = GetSearchArea();
+  criteria.filter = GetAreaFilter();
+  return criteria;
+}
+
 SearchRange_t<Area_t> Map_t::FindAreas(const Criteria_t& criteria) {
   return {MapSearchIter_t<Area_t>(*this, criteria), MapSearchIter_t<Area_t>()};
 }

@@ -68,6 +68,10 @@ struct Area_t {
   std::int32_t linkedRecord = -1;
   // The clearance record, -1 none.
   std::int32_t clearance = -1;
+  // True when the position (latitude, longitude in semicircles) lies inside
+  // the outline, by the engine's ray test; a box across 180 degrees (east
+  // below west) is tested with its longitude wrap.
+  bool Contains(std::int32_t latitude, std::int32_t longitude) const;
 };
 
 struct Line_t : Area_t {
@@ -243,6 +247,9 @@ class Map_t {
   // The objects meeting the criterion (which becomes the map's resolution,
   // search area and filter of the kind).
   SearchRange_t<Area_t> FindAreas(const Criteria_t& criteria);
+  // Criteria for area searches with the map's current resolution, search
+  // area and area filter.
+  Criteria_t MakeAreaCriteria() const;
   SearchRange_t<Line_t> FindLines(const Criteria_t& criteria);
   SearchRange_t<Point_t> FindPoints(const Criteria_t& criteria);
 

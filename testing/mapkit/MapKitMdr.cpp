@@ -399,6 +399,130 @@ std::uint32_t Section44Width(std::uint32_t count) { return count > 1 ? MdrBytes(
 
 }  // namespace
 
+// Binary digits of n (1 for n <= 1); the same but 0 for n = 0.
+int MdrDigits(std::uint64_t n) {
+  int bits = 1;
+  while (bits < 64 && (n >> bits) != 0) ++bits;
+  return bits;
+}
+int MdrDigits0(std::uint64_t n) { return n == 0 ? 0 : MdrDigits(n); }
+
+// Records of fields of given widths, packed least significant bit first;
+// the record size is the widest record's. Its length is given in bits.
+struct PackedTable {
+  Bytes bytes;
+  std::uint32_t recordBits = 0;
+  std::uint32_t count = 0;
+};
+
+template <class T, class Fields>
+PackedTable PackRecords(const std::vector<T>& records, Fields fields) {
+  PackedTable t;
+  std::vector<std::vector<std::pair<std::uint32_t, int>>> all;
+  for (const T& r : records) {
+    all.push_back(fields(r));
+    std::uint32_t bits = 0;
+    for (const auto& f : all.back()) bits += static_cast<std::uint32_t>(f.second);
+    t.recordBits = std::max(t.recordBits, bits);
+  }
+  LsbBits out;
+  for (const auto& fieldsOfOne : all) {
+    std::uint32_t used = 0;
+    for (const auto& [value, width] : fieldsOfOne) {
+      if (width) out.Put(value, width);
+      used += static_cast<std::uint32_t>(width);
+    }
+    for (; used < t.recordBits; ++used) out.Put(0, 1);
+  }
+  t.bytes = out.bytes();
+  t.count = static_cast<std::uint32_t>(records.size());
+  return t;
+}
+
+// The descriptor of a bit-packed section carries its length in bits, which
+// `Written` holds as the length the header gets.
+void PutPacked(std::map<int, Written>& s, int section, const PackedTable& t, std::uint32_t flags,
+               std::map<int, std::uint32_t>& bitLengths) {
+  Written w;
+  w.bytes = t.bytes;
+  w.recordSize = t.recordBits;
+  w.flags = flags;
+  s[section] = w;
+  bitLengths[section] = t.recordBits * t.count;
+}
+
+void WriteEuroPostalSections(const Mdr& d, int wStr, std::map<int, Written>& s,
+                             std::map<int, std::uint32_t>& lengths) {
+  const auto maps = static_cast<std::uint32_t>(d.maps.size());
+  const std::uint32_t f36 = d.postalPointFlags;
+  const auto places = static_cast<std::uint32_t>((f36 & 0x20) ? d.countries.size() : d.regions.size());
+  if (!d.postalPoints.empty())
+    PutPacked(s, 36, PackRecords(d.postalPoints, [&](const MdrPostalPoint& p) {
+                return std::vector<std::pair<std::uint32_t, int>>{
+                    {p.map, MdrDigits(maps)}, {p.offset, static_cast<int>(f36 & 0x1F) + 1}, {p.place, MdrDigits0(places)}};
+              }), f36, lengths);
+  const std::uint32_t f35 = d.euroPostalFlags;
+  const auto points = static_cast<std::uint32_t>(d.postalPoints.size());
+  if (!d.euroPostalCodes.empty())
+    PutPacked(s, 35, PackRecords(d.euroPostalCodes, [&](const MdrEuroPostalCode& c) {
+                std::vector<std::pair<std::uint32_t, int>> f{{c.point, MdrDigits(points ? points - 1 : 0)}, {c.element, 8}};
+                if (f35 & 1) f.push_back({c.string, 8 * wStr});
+                if (f35 & 2) f.push_back({c.flag ? 1u : 0u, 1});
+                return f;
+              }), f35, lengths);
+  const auto codes = static_cast<std::uint32_t>(d.euroPostalCodes.size());
+  const auto list = [&](const std::vector<std::uint32_t>& values, std::uint16_t bits, int section) {
+    if (values.empty()) return;
+    const int width = bits ? bits : MdrDigits(codes);
+    PutPacked(s, section, PackRecords(values, [&](std::uint32_t v) {
+                return std::vector<std::pair<std::uint32_t, int>>{{v, width}};
+              }), 0, lengths);
+  };
+  list(d.euroByRegion, d.euroByRegionBits, 37);
+  list(d.euroByCountry, d.euroByCountryBits, 38);
+}
+
+// The five tables of the land-survey block and their descriptors.
+std::vector<std::pair<PackedTable, std::uint32_t>> SurveyTables(const Mdr& d, int wStr) {
+  const MdrSurvey& v = *d.surveyRecords;
+  const auto maps = static_cast<std::uint32_t>(d.maps.size());
+  const auto count = [](const auto& list) { return static_cast<std::uint32_t>(list.size()); };
+  using Fields = std::vector<std::pair<std::uint32_t, int>>;
+  const int areaValueBits = static_cast<int>(v.areaFlags & 0x0F) + 1;
+  std::vector<std::pair<PackedTable, std::uint32_t>> tables;
+  tables.push_back({PackRecords(v.states, [&](const MdrSurveyState& r) {
+                      Fields f;
+                      if (v.stateFlags & 1) f.push_back({r.string, 8 * wStr});
+                      f.push_back({r.meridian, 7});
+                      f.push_back({r.map, MdrDigits(maps)});
+                      f.push_back({r.areaReference, areaValueBits});
+                      f.push_back({r.firstTownship, MdrDigits(count(v.townships))});
+                      return f;
+                    }),
+                    v.stateFlags});
+  tables.push_back({PackRecords(v.townships, [&](const MdrSurveyTownship& r) {
+                      return Fields{{r.direction, 1}, {r.fraction, 2}, {r.number, 9},
+                                    {r.firstRange, MdrDigits(count(v.ranges))}};
+                    }),
+                    0});
+  tables.push_back({PackRecords(v.ranges, [&](const MdrSurveyRange& r) {
+                      return Fields{{r.direction, 1}, {r.fraction, 2}, {r.alternate ? 1u : 0u, 1}, {r.number, 9},
+                                    {r.firstSection, MdrDigits(count(v.sections))}};
+                    }),
+                    0});
+  tables.push_back({PackRecords(v.sections, [&](const MdrSurveySection& r) {
+                      return Fields{{r.number, 10}, {r.firstArea, MdrDigits(count(v.areas))}};
+                    }),
+                    0});
+  tables.push_back({PackRecords(v.areas, [&](const MdrSurveyArea& r) {
+                      const auto c = [](std::int32_t x) { return static_cast<std::uint32_t>(x) >> 8; };
+                      return Fields{{r.map, MdrDigits(maps)}, {c(r.south), 24}, {c(r.west), 24}, {c(r.north), 24},
+                                    {c(r.east), 24}, {r.value, areaValueBits}};
+                    }),
+                    v.areaFlags});
+  return tables;
+}
+
 Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   const int wMap = MdrBytes(d.maps.size());
   const int wStr = d.strings.bytes().size() > 0xFFFFFF ? 4 : 3;
@@ -420,8 +544,11 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
     w.extra[1] = raw.extra[1];
     s[n] = w;
   }
+  std::map<int, std::uint32_t> bitLengths;  // of the bit-packed sections
+  WriteEuroPostalSections(d, wStr, s, bitLengths);
   const std::uint32_t count20 = CountOf(s[20]), count21 = CountOf(s[21]), count22 = CountOf(s[22]);
-  const std::uint32_t count35 = s.count(35) ? CountOf(s[35]) : 0;
+  const std::uint32_t count35 = bitLengths.count(35) ? static_cast<std::uint32_t>(d.euroPostalCodes.size())
+                                : s.count(35) ? CountOf(s[35]) : 0;
   const auto cities = static_cast<std::uint32_t>(d.cities.size());
   const auto regions = static_cast<std::uint32_t>(d.regions.size());
   const auto countries = static_cast<std::uint32_t>(d.countries.size());
@@ -614,7 +741,8 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
       out += w.bytes;
     }
     if (offsets) (*offsets)[slot.section] = offset;
-    const auto length = static_cast<std::uint32_t>(w.bytes.size());
+    const auto packed = bitLengths.find(slot.section);
+    const auto length = packed != bitLengths.end() ? packed->second : static_cast<std::uint32_t>(w.bytes.size());
     field(slot.at, offset, 4);
     field(slot.at + 4, length, 4);
     switch (slot.kind) {
@@ -635,10 +763,20 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
         break;
     }
   }
-  if (d.survey) {
+  std::vector<MdrSurveyTable> surveyTables;
+  if (d.survey) surveyTables = *d.survey;
+  if (d.surveyRecords) {
+    surveyTables.clear();
+    for (const auto& [table, flags] : SurveyTables(d, wStr)) {
+      surveyTables.push_back({static_cast<std::uint32_t>(out.size()), table.count,
+                              static_cast<std::uint16_t>(table.recordBits), flags});
+      out += table.bytes;
+    }
+  }
+  if (d.survey || d.surveyRecords) {
     const auto at = static_cast<std::uint32_t>(out.size());
     Append(out, d.surveyLength ? *d.surveyLength : 72, 2);
-    for (const MdrSurveyTable& t : *d.survey) {
+    for (const MdrSurveyTable& t : surveyTables) {
       Append(out, t.offset, 4);
       Append(out, t.count, 4);
       Append(out, t.recordBits, 2);

@@ -158,6 +158,60 @@ struct MdrSurveyTable {
   std::uint32_t flags = 0;
 };
 
+// Sections 35 to 38 are bit-packed and give their length in bits (so that
+// length / record size counts the records); their records are written from
+// these, each field with the width the reader derives from the counts.
+struct MdrEuroPostalCode {  // section 35
+  std::uint32_t point = 0;    // 0-based record of section 36
+  std::uint8_t element = 0;
+  std::uint32_t string = 0;   // flags & 1
+  bool flag = false;          // flags & 2
+};
+
+struct MdrPostalPoint {  // section 36
+  std::uint32_t map = 1;
+  std::uint32_t offset = 0;   // (flags & 0x1F) + 1 bits
+  std::uint32_t place = 0;    // region, or country with flags 0x20
+};
+
+// The tables of the land-survey block, bit-packed like sections 35 to 38.
+struct MdrSurveyState {
+  std::uint32_t string = 0;  // flags & 1
+  std::uint8_t meridian = 0;
+  std::uint32_t map = 1;
+  std::uint32_t areaReference = 0;
+  std::uint32_t firstTownship = 0;
+};
+struct MdrSurveyTownship {
+  std::uint8_t direction = 0, fraction = 0;
+  std::uint16_t number = 0;
+  std::uint32_t firstRange = 0;
+};
+struct MdrSurveyRange {
+  std::uint8_t direction = 0, fraction = 0;
+  bool alternate = false;
+  std::uint16_t number = 0;
+  std::uint32_t firstSection = 0;
+};
+struct MdrSurveySection {
+  std::uint16_t number = 0;
+  std::uint32_t firstArea = 0;
+};
+struct MdrSurveyArea {
+  std::uint32_t map = 1;
+  std::int32_t north = 0, east = 0, south = 0, west = 0;  // whole multiples of 256
+  std::uint16_t value = 0;
+};
+struct MdrSurvey {
+  std::uint32_t stateFlags = 0;  // 1: string offsets
+  std::uint32_t areaFlags = 0;   // bits 0-3: value width - 1
+  std::vector<MdrSurveyState> states;
+  std::vector<MdrSurveyTownship> townships;
+  std::vector<MdrSurveyRange> ranges;
+  std::vector<MdrSurveySection> sections;
+  std::vector<MdrSurveyArea> areas;
+};
+
 struct Mdr {
   Common common{708, "KORVEX MDR"};
   std::uint16_t codePage = 1252, sortId = 1, sortVersion = 1;
@@ -200,9 +254,16 @@ struct Mdr {
   std::uint32_t section44Count = 0;            // records of one byte
   std::uint32_t countryPairFlags = 0;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> countryPairs;  // 46: (first, second)
-  std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 35-41)
+  std::uint32_t euroPostalFlags = 0;  // section 35
+  std::vector<MdrEuroPostalCode> euroPostalCodes;
+  std::uint32_t postalPointFlags = 0;  // section 36
+  std::vector<MdrPostalPoint> postalPoints;
+  std::uint16_t euroByRegionBits = 0, euroByCountryBits = 0;  // 0: the width of the count of section 35
+  std::vector<std::uint32_t> euroByRegion, euroByCountry;      // 37, 38
+  std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 39-41; 35-38 as they stand)
   std::uint32_t value616 = 0, value620 = 0, value640 = 0;
   std::optional<std::vector<MdrSurveyTable>> survey;  // the land-survey block
+  std::optional<MdrSurvey> surveyRecords;  // its tables, written after the block (their descriptors then follow them)
   std::optional<std::uint16_t> surveyLength;           // its stored length (default 72)
   std::uint32_t triples[3][3] = {};
   std::string headerString;  // at the offset of header offset 704

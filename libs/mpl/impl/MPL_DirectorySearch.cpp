@@ -217,6 +217,94 @@ bool DirectoryStreetNext_t::operator()(MapDirectory_t& directory, StreetSearch_t
 
 }  // namespace impl
 
+// --- postal codes and European postal codes -------------------------------------------
+
+PostalCodeCriteria_t::PostalCodeCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage,
+                                           std::uint32_t flags, const std::set<std::uint32_t>& maps)
+    : NameCriteria_t(text, locale, codePage), m_maps(maps.begin(), maps.end()), m_flags(flags) {}
+
+std::wstring FoundPostalCode_t::GetName(MapDirectory_t& directory, std::uint32_t options) const {
+  const MDB_mdr_postal_code_type code{map, index, string};
+  return directory.GetItemName(&code, 3, options);
+}
+
+std::wstring FoundEuroPostalCode_t::GetName(MapDirectory_t& directory, std::uint32_t options) const {
+  MDB_mdr_epcode_type code{};
+  code.point = point;
+  code.element = static_cast<std::uint16_t>(element);
+  code.string = string;
+  code.flag = static_cast<std::uint8_t>(flag);
+  code.postal_point = {map, offset, place};
+  return directory.GetItemName(&code, 16, options);
+}
+
+void PostalCodeSearch_t::Fill(FoundPostalCode_t& found) const {
+  found.record = engine.record;
+  found.map = engine.code.map;
+  found.index = engine.code.index;
+  found.runLength = engine.run_length;
+  found.string = engine.code.string;
+}
+
+void EuroPostalCodeSearch_t::Fill(FoundEuroPostalCode_t& found) const {
+  const MDB_mdr_epcode_type& c = engine.code;
+  found.record = engine.record;
+  found.map = c.postal_point.map;
+  found.offset = c.postal_point.offset;
+  found.element = c.element;
+  found.place = c.postal_point.place;
+  found.string = c.string;
+  found.flag = c.flag;
+  found.point = c.point;
+}
+
+namespace impl {
+
+bool DirectoryPostalCodeFirst_t::operator()(MapDirectory_t& directory, const PostalCodeCriteria_t& criteria,
+                                            PostalCodeSearch_t& state, FoundPostalCode_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  state.Start(criteria, *directory.GetSearchContext());
+  return FirstTextSearchStep(
+      directory, criteria.GetName(),
+      [&] { return MDB_mdr_pcode_first(directory.GetContext(), criteria.GetName().c_str(), &state.engine); },
+      [&] { state.Fill(found); });
+}
+
+bool DirectoryPostalCodeNext_t::operator()(MapDirectory_t& directory, PostalCodeSearch_t& state,
+                                           FoundPostalCode_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  return NextTextSearchStep([&] { return MDB_mdr_pcode_next(directory.GetContext(), &state.engine); },
+                            [&] { state.Fill(found); });
+}
+
+bool DirectoryEuroPostalCodeFirst_t::operator()(MapDirectory_t& directory, const EuroPostalCodeCriteria_t& criteria,
+                                                EuroPostalCodeSearch_t& state, FoundEuroPostalCode_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  state.Start(criteria, *directory.GetSearchContext());
+  return FirstTextSearchStep(
+      directory, criteria.GetName(),
+      [&] { return MDB_mdr_epcode_first(directory.GetContext(), criteria.GetName().c_str(), &state.engine); },
+      [&] { state.Fill(found); });
+}
+
+bool DirectoryEuroPostalCodeNext_t::operator()(MapDirectory_t& directory, EuroPostalCodeSearch_t& state,
+                                               FoundEuroPostalCode_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  return NextTextSearchStep([&] { return MDB_mdr_epcode_next(directory.GetContext(), &state.engine); },
+                            [&] { state.Fill(found); });
+}
+
+}  // namespace impl
+
+glo::SearchRange_t<PostalCodeSearchIter_t> MapDirectory_t::FindPostalCodes(const PostalCodeCriteria_t& criteria) {
+  return {PostalCodeSearchIter_t(*this, criteria), PostalCodeSearchIter_t()};
+}
+
+glo::SearchRange_t<EuroPostalCodeSearchIter_t> MapDirectory_t::FindEuroPostalCodes(
+    const EuroPostalCodeCriteria_t& criteria) {
+  return {EuroPostalCodeSearchIter_t(*this, criteria), EuroPostalCodeSearchIter_t()};
+}
+
 glo::SearchRange_t<CitySearchIter_t> MapDirectory_t::FindCities(const CityCriteria_t& criteria) {
   return {CitySearchIter_t(*this, criteria), CitySearchIter_t()};
 }
