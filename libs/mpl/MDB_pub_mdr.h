@@ -36,6 +36,24 @@ struct MDB_mdr_survey_table_type {
   std::uint32_t flags;
 };
 
+// The last name range of the feature search, and of each category pass
+// kind (a type or a key) the sub-run that lay in a name range; kept per
+// context, so that searches on two threads never share them.
+struct MDB_mdr_feature_cache_type {
+  std::uint8_t valid;
+  char prefix[151];
+  std::uint32_t length;
+  std::uint32_t first, count;
+};
+struct MDB_mdr_category_cache_type {
+  std::uint8_t valid;
+  std::int32_t kind;
+  std::int32_t range_first, range_last;
+  std::int32_t first;
+  std::uint32_t length;
+};
+inline constexpr int MDB_MDR_CATEGORY_CACHES = 16;
+
 struct MDB_mdr_ctx;
 // Asked with (0, 0, user data) by the long searches; 0 cancels.
 using MDB_mdr_progress_fn = int (*)(int what, int percent, void* user_data);
@@ -73,6 +91,8 @@ struct MDB_mdr_ctx {
   void* progress_data;
   MDB_mdr_map_opener_fn map_opener;
   void* map_opener_data;
+  MDB_mdr_feature_cache_type feature_cache;
+  MDB_mdr_category_cache_type category_caches[MDB_MDR_CATEGORY_CACHES];
 };
 
 // Clears every field; the context must not hold open files.
@@ -597,3 +617,67 @@ int MDB_lbl_read_postal_point(MDB_work_area_tag_type* map, std::uint32_t offset,
                               scposn_type* position, std::uint32_t* postal_index, std::uint8_t* flag,
                               void* text_buffer, std::uint32_t text_size, std::uint32_t text_options,
                               void* extra);
+
+// --- feature name search ------------------------------------------------------
+
+// One category of a feature search: a type with a subtype mask (0 every
+// subtype), and where its walk stands: the current entry (1-based, in
+// section 10 for the type pass or section 19 for the key pass) and its
+// feature, the run the walk is bounded by, the category key (-1 the type
+// pass), the candidate's subtype and whether the category has run out.
+struct MDB_mdr_feature_category {
+  std::int32_t position;
+  std::uint32_t candidate;
+  std::int32_t first;
+  std::uint32_t length;
+  std::uint8_t type;
+  std::uint32_t mask;
+  std::int16_t key;
+  std::uint8_t subtype;
+  std::uint8_t exhausted;
+};
+
+// The place a feature must lie in (kind 0 none): 1 a run of city records
+// [b, c] of city record a (found by the first call), 2 a city reference in
+// [d, e] or the own, city and region texts, 3 city a and region b (name
+// references), 4 region b, 5 city and region texts, 6 region text, 7 one of
+// `texts` as region text.
+struct MDB_mdr_feature_place_type {
+  std::uint8_t kind;
+  std::uint32_t a, b, c, d, e;
+  const char* a_text;
+  const char* b_text;
+  const char* c_text;
+  const char* const* texts;
+  std::uint32_t text_count;
+};
+
+struct MDB_mdr_feature_query {
+  char* name;                 // the typed text, then each result's name
+  std::uint8_t name_length;   // sort characters of the typed text
+  std::uint16_t size;         // 151
+  // Bits 0-1 mode (0 the first record, 1 after the exact matches, 2 before
+  // them stepping backward, 3 exact matches only), 0x4 the restart rule,
+  // 0x38 = 8 wrap at the range's ends, 0x1000000 strict language,
+  // 0x20000000 a run of equal names in a category counts once.
+  std::uint32_t flags;
+  std::uint32_t position;     // 0-based in section 11
+  std::uint32_t current;      // the result: 1-based feature number
+  std::uint32_t count;        // features whose names match exactly
+  MDB_mdr_feature_category* categories;
+  std::uint32_t category_count;
+  std::uint8_t selected;
+  std::int32_t range_first, range_last;  // 0-based, the features of the typed prefix
+  const std::uint32_t* maps;  // allowed map numbers (count 0: all)
+  std::uint32_t map_count;
+  MDB_mdr_feature_place_type place;
+  std::uint8_t language;      // the user's, filled by the first call
+};
+
+// `cache` allows the name-range and category caches of the context.
+int MDB_mdr_feature_first(MDB_mdr_ctx* ctx, const char* text, MDB_mdr_feature_query* query, int cache);
+int MDB_mdr_feature_next(MDB_mdr_ctx* ctx, MDB_mdr_feature_query* query);
+// Whether feature n passes the query's place filter (into `passes`).
+int MDB_mdr_feature_match(MDB_mdr_ctx* ctx, const MDB_mdr_feature_query* query, std::uint32_t n, int* passes);
+// The key base of a category type for the key path; 0 outside the table.
+std::uint16_t MDB_mdr_feature_key_base(std::uint8_t type);

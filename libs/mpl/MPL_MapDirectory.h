@@ -213,6 +213,85 @@ using CitySearchIter_t =
 using StreetSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundStreet_t, StreetCriteria_t,
                                              impl::DirectoryStreetFirst_t, impl::DirectoryStreetNext_t>;
 
+// --- features -------------------------------------------------------------------
+
+// A feature type of a feature search with the subtypes it accepts (bit n
+// subtype n; 0 or all bits: every subtype).
+struct CategorySelection_t {
+  std::uint8_t type = 0;
+  std::uint32_t mask = 0;
+  bool operator==(const CategorySelection_t&) const = default;
+};
+
+// Ordered by type, one entry a type: inserting a type that is present ORs
+// its mask into the present one.
+class CategorySelectionList_t {
+ public:
+  void Insert(std::uint8_t type, std::uint32_t mask);
+  // Every type of [first, last], each with every subtype.
+  static CategorySelectionList_t Range(std::uint8_t first, std::uint8_t last);
+  static CategorySelectionList_t Union(const CategorySelectionList_t& a, const CategorySelectionList_t& b);
+  const std::vector<CategorySelection_t>& Get() const { return m_entries; }
+  bool IsEmpty() const { return m_entries.empty(); }
+
+ private:
+  std::vector<CategorySelection_t> m_entries;
+};
+
+// A feature search: the text upper-cased in the user's locale and held in
+// the directory's code page, the categories (never empty), the place (kind
+// 1 a city record `number`, 3 city `number` and region `value` as name
+// references, 4 region `value`, 5 city and region texts, 6 region text), the
+// maps (directory map numbers, none: all) and the engine's flags.
+class FeatureCriteria_t : public NameCriteria_t {
+ public:
+  FeatureCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage,
+                    const CategorySelectionList_t& categories, std::uint32_t flags = 0,
+                    const std::set<std::uint32_t>& maps = {}, const PlaceRestriction_t& place = {});
+  void SetMapFilter(const std::set<std::uint32_t>& maps) { m_maps.assign(maps.begin(), maps.end()); }
+  const CategorySelectionList_t& GetCategories() const { return m_categories; }
+  const PlaceRestriction_t& GetPlace() const { return m_place; }
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+  std::uint32_t GetFlags() const { return m_flags; }
+
+ private:
+  CategorySelectionList_t m_categories;
+  PlaceRestriction_t m_place;
+  std::vector<std::uint32_t> m_maps;
+  std::uint32_t m_flags;
+};
+
+// A feature of the directory: its number, its record (read from the
+// directory) and the type and subtype of the category it was found in.
+struct FoundFeature_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  MDB_mdr_feature_type record{};
+  std::uint8_t type = 0;
+  std::uint8_t subtype = 0;
+  std::wstring GetName(MapDirectory_t& directory, std::uint32_t options = kMixedCase | MDB_TXT_SHORT) const;
+  bool operator==(const FoundFeature_t& other) const { return index == other.index; }
+};
+
+// The engine's feature query with its name buffer, categories, maps and
+// place texts; a copy has its own and goes on by itself.
+struct FeatureSearch_t {
+  static constexpr std::uint16_t kNameSize = 151;
+  MDB_mdr_feature_query engine{};
+  char name[kNameSize] = {};
+  std::vector<MDB_mdr_feature_category> categories;
+  std::vector<std::uint32_t> maps;
+  std::string cityText, regionText;
+
+  FeatureSearch_t() { Repoint(); }
+  FeatureSearch_t(const FeatureSearch_t& other) { *this = other; }
+  FeatureSearch_t& operator=(const FeatureSearch_t& other);
+  std::uint32_t Start(const FeatureCriteria_t& criteria, const MDB_srt_info_type& sort);
+  void Fill(FoundFeature_t& found, const MapDirectory_t& directory) const;
+
+ private:
+  void Repoint();
+};
+
 // --- postal codes and European postal codes -------------------------------------
 
 // A postal-code search: the text upper-cased in the user's locale and held
@@ -388,6 +467,14 @@ struct PlsRangeSearch_t : PlsSearch_t {};
 struct PlsSectionSearch_t : PlsSearch_t {};
 
 namespace impl {
+struct DirectoryFeatureFirst_t {
+  using State_t = FeatureSearch_t;
+  bool operator()(MapDirectory_t& directory, const FeatureCriteria_t& criteria, FeatureSearch_t& state,
+                  FoundFeature_t& found) const;
+};
+struct DirectoryFeatureNext_t {
+  bool operator()(MapDirectory_t& directory, FeatureSearch_t& state, FoundFeature_t& found) const;
+};
 struct DirectoryPostalCodeFirst_t {
   using State_t = PostalCodeSearch_t;
   bool operator()(MapDirectory_t& directory, const PostalCodeCriteria_t& criteria, PostalCodeSearch_t& state,
@@ -421,6 +508,8 @@ struct DirectoryPlsNext_t {
 };
 }  // namespace impl
 
+using FeatureSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundFeature_t, FeatureCriteria_t,
+                                              impl::DirectoryFeatureFirst_t, impl::DirectoryFeatureNext_t>;
 using PostalCodeSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundPostalCode_t, PostalCodeCriteria_t,
                                                  impl::DirectoryPostalCodeFirst_t, impl::DirectoryPostalCodeNext_t>;
 using EuroPostalCodeSearchIter_t =
@@ -488,6 +577,7 @@ class MapDirectory_t {
   glo::SearchRange_t<StreetSearchIter_t> FindStreets(const StreetCriteria_t& criteria);
   std::vector<FoundCountry_t> FindCountries(const CountryCriteria_t& criteria);
   std::vector<FoundState_t> FindStates(const StateCriteria_t& criteria);
+  glo::SearchRange_t<FeatureSearchIter_t> FindFeatures(const FeatureCriteria_t& criteria);
   glo::SearchRange_t<PostalCodeSearchIter_t> FindPostalCodes(const PostalCodeCriteria_t& criteria);
   glo::SearchRange_t<EuroPostalCodeSearchIter_t> FindEuroPostalCodes(const EuroPostalCodeCriteria_t& criteria);
   glo::SearchRange_t<PlsStateSearchIter_t> FindPlsStates(const PlsStateCriteria_t& criteria = {});

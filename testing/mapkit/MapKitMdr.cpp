@@ -169,6 +169,140 @@ Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities) {
   return m;
 }
 
+std::uint16_t MdrFeatureKey(std::uint8_t type, std::uint8_t subtype) {
+  static constexpr std::uint16_t kBases[] = {0x4540, 0x4560, 0x4580, 0x45A0, 0x45C0, 0x45E0, 0x4600,
+                                             0x4600, 0x4B20, 0x4C80, 0x4CA0, 0x4CC0, 0x4240};
+  if (type < 2 || type > 14) return 0;
+  return static_cast<std::uint16_t>(kBases[type - 2] | subtype);
+}
+
+std::vector<MdrFeatureSpec> MdrGenerateFeatures(std::size_t count, unsigned seed, unsigned longest) {
+  std::mt19937 random(seed);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name;
+    const auto length = 1 + random() % std::max(longest, 1u);
+    for (unsigned k = 0; k < length; ++k) name += static_cast<char>('A' + random() % 5);
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  static constexpr std::uint8_t kTypes[] = {2, 3, 9, 14};
+  static constexpr std::uint32_t kPlaces[] = {0, 1, 2, 3, 0x4001, 0x4002, 0x8001, 0x8002, 0x8003, 0x8004};
+  std::vector<MdrFeatureSpec> features;
+  for (const std::string& name : names) {
+    MdrFeatureSpec f;
+    f.name = name;
+    f.map = 1 + static_cast<std::uint32_t>(random() % 3);
+    f.type = kTypes[random() % 4];
+    f.subtype = static_cast<std::uint8_t>(random() % 5);
+    const unsigned language = random() % 6;  // 0 to 2: any language
+    f.flagsByte = static_cast<std::uint8_t>((language < 3 ? 0 : language - 2) | ((random() % 3) << 6));
+    f.place = kPlaces[random() % 10];
+    features.push_back(f);
+  }
+  return features;
+}
+
+Mdr MdrFeatureFamily(const std::vector<MdrFeatureSpec>& features) {
+  Mdr m;
+  m.maps = {100, 200, 300};
+  m.strings.Add("");  // string offset 0 names nothing
+  std::uint32_t cityStrings[3], regionStrings[2];
+  for (int i = 0; i < 3; ++i) cityStrings[i] = m.strings.Add(kMdrFeatureCities[i]);
+  for (int i = 0; i < 2; ++i) regionStrings[i] = m.strings.Add(kMdrFeatureRegions[i]);
+  for (std::uint32_t map = 1; map <= 3; ++map) {
+    for (std::uint16_t c = 1; c <= 3; ++c)
+      m.regionLookups.push_back({map, c, static_cast<std::uint16_t>(1 + c % 2), cityStrings[c - 1]});
+    for (std::uint16_t r = 1; r <= 2; ++r) m.countryLookups.push_back({map, r, regionStrings[r - 1]});
+  }
+  m.cityFlags = 8 | 4 | 0x10;
+  const std::uint32_t cityMaps[] = {1, 2, 1, 3};
+  for (std::size_t i = 0; i < 4; ++i) {
+    MdrCity c;
+    c.map = cityMaps[i];
+    c.index = static_cast<std::uint32_t>(i + 1);
+    c.label = (i == 1 ? 0u : 0x800000u) | static_cast<std::uint32_t>(i + 1);
+    c.place = kMdrFeatureCityPlaces[i];
+    c.string = m.strings.Add(kMdrFeatureCityRecords[i]);
+    m.cities.push_back(c);
+  }
+  m.featureFlags = 1 | 2 | 0x400 | 0x10;
+  const auto count = static_cast<std::uint32_t>(features.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const MdrFeatureSpec& f = features[i];
+    MdrFeature e;
+    e.map = f.map;
+    e.index = i & 0xFF;
+    e.subdivision = i >> 8;
+    e.label = i + 1;
+    e.place = f.place;
+    e.string = m.strings.Add(f.name);
+    e.flagsByte = f.flagsByte;
+    m.features.push_back(e);
+  }
+  // Categories by type: each type's features in name order, the first of
+  // every run of equal names marked in the number's top bit.
+  const int w10 = MdrBytes(std::uint64_t{count} * 2);
+  const std::uint32_t mark10 = 1u << (8 * w10 - 1);
+  const auto list = [&](auto belongs, std::uint32_t mark, auto add) {
+    std::string last;
+    bool any = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (!belongs(features[i])) continue;
+      const bool starts = !any || features[i].name != last;
+      add(features[i], (i + 1) | (starts ? mark : 0u));
+      last = features[i].name;
+      any = true;
+    }
+  };
+  std::vector<std::uint8_t> types;
+  for (const MdrFeatureSpec& f : features) types.push_back(f.type);
+  std::sort(types.begin(), types.end());
+  types.erase(std::unique(types.begin(), types.end()), types.end());
+  for (std::uint8_t type : types) {
+    m.groups.push_back({type, static_cast<std::uint32_t>(m.featuresByType.size() + 1)});
+    list([&](const MdrFeatureSpec& f) { return f.type == type; }, mark10,
+         [&](const MdrFeatureSpec& f, std::uint32_t v) { m.featuresByType.push_back({f.subtype, v}); });
+  }
+  m.groupSize = static_cast<std::uint16_t>(1 + MdrBytes(count + 1));
+  // Categories by key.
+  std::vector<std::pair<std::uint16_t, std::vector<std::uint32_t>>> keys;
+  for (std::uint8_t type : types)
+    for (std::uint8_t sub = 0; sub < 32; ++sub) {
+      const std::uint16_t key = MdrFeatureKey(type, sub);
+      if (key == 0) continue;
+      std::vector<std::uint32_t> entries;
+      list([&](const MdrFeatureSpec& f) { return MdrFeatureKey(f.type, f.subtype) == key; }, mark10,
+           [&](const MdrFeatureSpec&, std::uint32_t v) { entries.push_back(v); });
+      if (!entries.empty()) keys.push_back({key, entries});
+    }
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::uint32_t entries19 = 0;
+  for (const auto& k : keys) entries19 += static_cast<std::uint32_t>(k.second.size());
+  const int w18 = MdrBytes(entries19 + 1);
+  MdrRaw s18, s19;
+  s18.recordSize = static_cast<std::uint32_t>(2 + w18);
+  s18.flags = static_cast<std::uint32_t>(w18 - 1);
+  s19.recordSize = static_cast<std::uint32_t>(w10);
+  s19.flags = static_cast<std::uint32_t>(w10 - 1);
+  std::uint32_t at = 1;
+  for (const auto& [key, values] : keys) {
+    Append(s18.bytes, key, 2);
+    Append(s18.bytes, at, w18);
+    for (std::uint32_t v : values) Append(s19.bytes, v, w10);
+    at += static_cast<std::uint32_t>(values.size());
+  }
+  if (!keys.empty()) {
+    m.raw[18] = s18;
+    m.raw[19] = s19;
+  }
+  m.featurePrefixFlags = 1 << 8;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (i == 0 || features[i].name[0] != features[i - 1].name[0])
+      m.featurePrefixes.push_back({features[i].name.substr(0, 1), i + 1});
+  return m;
+}
+
 namespace {
 
 // The number of sub-tables in section 17 as written so far.

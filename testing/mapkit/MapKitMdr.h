@@ -346,6 +346,40 @@ Bytes MdrIndexImage(const std::string& name, const Mdr& mdr, bool withSort);
 void WriteMdrIndexFolder(const std::filesystem::path& folder, const std::string& name, const Mdr& mdr,
                          bool withSort);
 
+// Features for the feature search: in name order, each of a map, a type
+// and subtype, a flags byte (bit 7, bit 6, the 6-bit language code) and a
+// place reference as stored (2 bytes: 0 none, 1 to 3 a city of the map's
+// lookups, 0x4001 and 0x4002 a region, 0x8000 | n city record n).
+struct MdrFeatureSpec {
+  std::string name;
+  std::uint32_t map = 1;
+  std::uint8_t type = 2, subtype = 0;
+  std::uint8_t flagsByte = 0xC0;
+  std::uint32_t place = 0;
+};
+
+// The places of a feature family. Each of the three maps has cities 1 to 3
+// (section 13, city c in region 1 + c mod 2) and regions 1 and 2 (section
+// 14); the city table holds AMSTEL (maps 1 and 2, one run), BERG and DELFT
+// (its place region 1 of map 3).
+inline constexpr const char* kMdrFeatureCities[] = {"NORTH", "SOUTH", "EAST"};
+inline constexpr const char* kMdrFeatureRegions[] = {"HOLLAND", "ZEELAND"};
+inline constexpr const char* kMdrFeatureCityRecords[] = {"AMSTEL", "AMSTEL", "BERG", "DELFT"};
+inline constexpr std::uint16_t kMdrFeatureCityPlaces[] = {1, 1, 2, 0x4001};
+
+// A family of three maps whose feature table holds the features with
+// strings, flags bytes and place references; their categories by type
+// (sections 9 and 10) and, for every type of the key table, by key (18 and
+// 19), each with its run marks; a prefix index of one-byte prefixes
+// (section 12); and the place tables above.
+Mdr MdrFeatureFamily(const std::vector<MdrFeatureSpec>& features);
+// `count` features of names of 1 to `longest` letters A to E (sorted), types
+// 2, 3, 9 and 14, subtypes 0 to 4, some with languages 1 to 3 and their
+// flag bits, and every kind of place.
+std::vector<MdrFeatureSpec> MdrGenerateFeatures(std::size_t count, unsigned seed, unsigned longest = 4);
+// The key of a type and subtype (0 for a type outside the key table).
+std::uint16_t MdrFeatureKey(std::uint8_t type, std::uint8_t subtype);
+
 // Entries of `width` bits each, least significant bit first, as the packed
 // street lists of section 20 hold them.
 Bytes PackedEntries(const std::vector<std::uint32_t>& entries, int width);

@@ -27,48 +27,6 @@ struct PostalKey {
   }
 };
 
-// Entry `position` (0-based) of a postal section read with its name, and
-// the comparison of a key with it over a number of sort characters.
-template <class Load>
-struct PostalProbe {
-  MDB_mdr_ctx* ctx;
-  Load load;
-  const char* key;
-  std::uint32_t length;
-  int status = MDB_OK;
-  char name[kPostalTextSize] = {};
-};
-
-template <class Load>
-int PostalCompare(void* data, std::int32_t position) {
-  auto* p = static_cast<PostalProbe<Load>*>(data);
-  if (int st = p->load(static_cast<std::uint32_t>(position), p->name)) {
-    p->status = st;
-    return 3;
-  }
-  const int c = MDB_srt_strncmp(&p->ctx->srt, p->key, p->name, static_cast<std::int32_t>(p->length), 0);
-  return c < 0 ? 1 : c > 0 ? 2 : 0;
-}
-
-// The run of entries in lo..hi that agree with the key over `length`
-// characters: its first position (the insertion point when none) and count.
-template <class Load>
-int PostalLocate(MDB_mdr_ctx* ctx, Load load, const char* key, std::uint32_t length, std::uint32_t lo,
-                 std::uint32_t hi, std::uint32_t* position, std::uint32_t* count) {
-  *position = lo;
-  *count = 0;
-  if (hi < lo) return MDB_OK;
-  if (hi > 0x7FFFFFFE) return MDB_FAIL;
-  PostalProbe<Load> probe{ctx, load, key, length};
-  std::int32_t at = 0;
-  const std::int32_t found = MDB_binary_search(PostalCompare<Load>, &probe, static_cast<std::int32_t>(lo),
-                                               static_cast<std::int32_t>(hi), &at);
-  if (probe.status != MDB_OK) return probe.status;
-  *position = static_cast<std::uint32_t>(std::max(at, 0));
-  *count = found > 0 ? static_cast<std::uint32_t>(found) : 0;
-  return MDB_OK;
-}
-
 // --- section 6 ---------------------------------------------------------------------
 
 struct PostalCodeLoad {
@@ -95,7 +53,7 @@ int PostalNameRun(MDB_mdr_ctx* ctx, const MDB_mdr_pcode_sws_type* r, std::uint32
   char name[kPostalTextSize] = {};
   std::strncpy(name, r->name, sizeof name - 1);
   const std::uint32_t whole = MDB_srt_strlen(&ctx->srt, name) + 1;
-  return PostalLocate(ctx, PostalCodeLoad{ctx}, name, whole, lo, hi, first, count);
+  return NameEqualRange(ctx, PostalCodeLoad{ctx}, name, whole, lo, hi, first, count);
 }
 
 // The first (or with `last` the last) entry of a run of equal names whose
@@ -172,7 +130,7 @@ int MDB_mdr_pcode_first(MDB_mdr_ctx* ctx, const char* key, MDB_mdr_pcode_sws_typ
   r->key_length = static_cast<std::uint8_t>(keyLength);
   if (!(keyLength == 0 || mode == 0 || (keyLength == 1 && mode != 3))) {
     std::uint32_t first = 0, count = 0;
-    if (int st = PostalLocate(ctx, PostalCodeLoad{ctx}, whole.text, mode == 3 ? keyLength : keyLength - 1, lo, hi,
+    if (int st = NameEqualRange(ctx, PostalCodeLoad{ctx}, whole.text, mode == 3 ? keyLength : keyLength - 1, lo, hi,
                               &first, &count))
       return st;
     if (count == 0) return MDB_ABSENT;
@@ -180,10 +138,11 @@ int MDB_mdr_pcode_first(MDB_mdr_ctx* ctx, const char* key, MDB_mdr_pcode_sws_typ
     hi = first + count - 1;
   }
   std::uint32_t position = lo, exact = 0;
-  if (int st = PostalLocate(ctx, PostalCodeLoad{ctx}, whole.text, whole.length, lo, hi, &position, &exact)) return st;
+  if (int st = NameEqualRange(ctx, PostalCodeLoad{ctx}, whole.text, whole.length, lo, hi, &position, &exact)) return st;
   if (mode == 3 && exact == 0) return MDB_ABSENT;
   std::int64_t at = ClampIndex(position, lo, hi, wrap);
   if (SearchCancelled(ctx)) return MDB_STOPPED;
+  if (mode == 0) at = lo;  // the first entry of the table
   if (mode == 1) at += exact;
   if (mode == 2) at -= 1;
   if (int st = LoadPostalCode(ctx, r, ClampIndex(at, lo, hi, wrap))) return st;
@@ -213,7 +172,7 @@ int MDB_mdr_pcode_first(MDB_mdr_ctx* ctx, const char* key, MDB_mdr_pcode_sws_typ
     char name[kPostalTextSize] = {};
     std::strncpy(name, r->name, sizeof name - 1);
     std::uint32_t first = 0, count = 0;
-    if (int st = PostalLocate(ctx, PostalCodeLoad{ctx}, name, keyLength, lo, hi, &first, &count)) return st;
+    if (int st = NameEqualRange(ctx, PostalCodeLoad{ctx}, name, keyLength, lo, hi, &first, &count)) return st;
     if (count)
       if (int st = PostalAllowedOfRun(ctx, r, first, count, last)) return st;
   }
@@ -260,11 +219,12 @@ int MDB_mdr_epcode_first(MDB_mdr_ctx* ctx, const char* key, MDB_mdr_epcode_sws_t
   r->key_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(r->key_length, whole.length));
   if (SearchCancelled(ctx)) return MDB_STOPPED;
   std::uint32_t position = 0, count = 0;
-  if (int st = PostalLocate(ctx, EuroPostalLoad{ctx}, whole.text, whole.length, 0, total - 1, &position, &count))
+  if (int st = NameEqualRange(ctx, EuroPostalLoad{ctx}, whole.text, whole.length, 0, total - 1, &position, &count))
     return st;
   if (mode == 3 && count == 0) return MDB_ABSENT;
   r->match_count = count;
   std::int64_t at = ClampIndex(position, 0, total - 1, false);
+  if (mode == 0) at = 0;
   if (mode == 1) at += count;
   if (mode == 2) at -= 1;
   return LoadEuroPostalCode(ctx, r, ClampIndex(at, 0, total - 1, false));

@@ -267,9 +267,9 @@ TEST(MdrPostalCodeSearch, ModesOverElevenTwelveTwelveThirteen) {
     const char* key;
     std::uint32_t record;
   };
-  // Mode 0 stands on the key's first match; a key of one character outside
-  // mode 3 searches the whole table.
-  const Case cases[] = {{1, "12", 4}, {2, "12", 1}, {3, "12", 2}, {0, "12", 2}, {1, "12\x01", 4},
+  // Mode 0 stands on the table's first entry; a key of one character
+  // outside mode 3 searches the whole table.
+  const Case cases[] = {{1, "12", 4}, {2, "12", 1}, {3, "12", 2}, {0, "12", 1}, {1, "12\x01", 4},
                         {3, "12\x01", 2}, {1, "1", 4}, {2, "1", 1}, {3, "13", 4}};
   const char* names[] = {"11", "12", "12", "13"};
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -101,6 +102,59 @@ TEST_F(DirectoryFindsTest, EuropeanPostalCodesWithTheirPostalPoints) {
   mpl::EuroPostalCodeDetails_t details;
   EXPECT_FALSE(directory->GetEuroPostalCodeDetails(0, details));
   EXPECT_FALSE(directory->GetEuroPostalCodeDetails(3, details));
+}
+
+TEST_F(DirectoryFindsTest, FeaturesByCategoryWithTheirTypeAndSubtype) {
+  std::vector<mapkit::MdrFeatureSpec> features;
+  const char* names[] = {"BAKERY", "BANK", "BAR", "CAFE", "CINEMA"};
+  for (int i = 0; i < 5; ++i) {
+    mapkit::MdrFeatureSpec f;
+    f.name = names[i];
+    f.type = i % 2 ? 3 : 2;
+    f.subtype = static_cast<std::uint8_t>(i);
+    f.map = 1 + i % 3;
+    features.push_back(f);
+  }
+  auto directory = Open(mapkit::MdrFeatureFamily(features));
+  ASSERT_TRUE(directory->HasFeatureIndex());
+  mpl::CategorySelectionList_t both = mpl::CategorySelectionList_t::Range(2, 3);
+  std::vector<std::wstring> found;
+  std::vector<std::pair<int, int>> kinds;
+  for (const mpl::FoundFeature_t& f : directory->FindFeatures(mpl::FeatureCriteria_t(L"ba", kFindsLocale, 1252, both, 3))) {
+    found.push_back(f.GetName(*directory));
+    kinds.emplace_back(f.type, f.subtype);
+    EXPECT_EQ(f.record.map, 1 + (f.index - 1) % 3);
+  }
+  EXPECT_EQ(found, (std::vector<std::wstring>{L"Bakery", L"Bank", L"Bar"}));
+  EXPECT_EQ(kinds, (std::vector<std::pair<int, int>>{{2, 0}, {3, 1}, {2, 2}}));
+  mpl::CategorySelectionList_t two;
+  two.Insert(3, 1u << 1);
+  two.Insert(3, 1u << 3);
+  ASSERT_EQ(two.Get().size(), 1u);
+  EXPECT_EQ(two.Get()[0].mask, (1u << 1) | (1u << 3));
+  mpl::FeatureCriteria_t criteria(L"", kFindsLocale, 1252, two, 0, {1, 2, 3});
+  criteria.SetMapFilter({1, 2});  // map 3 of the criteria is dropped
+  EXPECT_EQ(PostalNames(*directory, directory->FindFeatures(criteria)), (std::vector<std::wstring>{L"Bank", L"Cafe"}));
+  EXPECT_TRUE(directory->FindFeatures(mpl::FeatureCriteria_t(L"X", kFindsLocale, 1252, both, 3)).IsEmpty());
+}
+
+// The directory asks the engine for no cached range: a cache that names
+// the wrong features for the prefix is not taken.
+TEST_F(DirectoryFindsTest, TheFeatureSearchTakesNoCachedRange) {
+  auto directory = Open(mapkit::MdrFeatureFamily(mapkit::MdrGenerateFeatures(200, 3)));
+  const mpl::CategorySelectionList_t all = mpl::CategorySelectionList_t::Range(1, 20);
+  const auto names = [&] {
+    return PostalNames(*directory, directory->FindFeatures(mpl::FeatureCriteria_t(L"CA", kFindsLocale, 1252, all, 3)));
+  };
+  const std::vector<std::wstring> expected = names();
+  ASSERT_FALSE(expected.empty());
+  MDB_mdr_feature_cache_type& cache = directory->GetContext()->feature_cache;
+  cache.valid = 1;
+  std::strcpy(cache.prefix, "CA");
+  cache.length = 2;
+  cache.first = 0;
+  cache.count = 1;
+  EXPECT_EQ(names(), expected);
 }
 
 mapkit::Mdr SurveyDirectoryFamily() {
