@@ -51,7 +51,7 @@ bool MapDirectory_t::GetEuroPostalCodeDetails(std::uint32_t n, EuroPostalCodeDet
   std::uint32_t index = 0;
   std::uint8_t flag = 0;
   if (MDB_lbl_read_postal_point(result.map.GetMdbContext(), record.postal_point.offset, record.element, &position,
-                                &index, &flag, text, usable * sizeof(char16_t), 0, nullptr) != MDB_OK)
+                                &index, &flag, text, (usable + 1u) * sizeof(char16_t), 0, nullptr) != MDB_OK)
     return false;
   result.productKey = FindMapInFamily(m_family, mapId).productKey;
   result.position = geo::Position_t(position.lat, position.lon);

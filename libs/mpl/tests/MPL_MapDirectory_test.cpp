@@ -17,7 +17,9 @@
 #include "glo/GLO_StringConv.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
+#include "mapkit/MapKitLabels.h"
 #include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitNetwork.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_MapDirectory.h"
@@ -772,6 +774,81 @@ TEST_F(MapDirectoryTest, NamesFromTheMapsOfTheFamily) {
     }
     directory.ReadCity(2, city);
     EXPECT_THROW(directory.GetItemName(&city, 1, 0), mpl::MdbException_t);  // map 5678 is in no index
+  });
+}
+
+// A map with postal points: postal code 1 is "1011", 2 a code of 40
+// characters; record 0 has elements AB and CD, record at `second` one
+// element XY of postal code 2.
+TEST_F(MapDirectoryTest, EuroPostalCodeDetailsFromTheMapOfThePostalPoint) {
+  mapkit::MapIndexFile index;
+  index.entries = {{1234, 0x003B0001, 1}};
+  vdtest::WriteFileBytes(Dir() / "family59.idx", mapkit::MapIndexBytes(index));
+  mapkit::LabelData labels;
+  labels.Add(mapkit::EightBitLabel(""));
+  const std::string longCode(40, '7');
+  const std::uint32_t code1 = labels.Add(mapkit::EightBitLabel("1011")), code2 = labels.Add(mapkit::EightBitLabel(longCode));
+  mapkit::Map map = mpltest::LabelMap(9, labels.bytes());
+  map.name = "00001234";
+  map.tre.mapId = 1234;
+  map.lbl.common.headerLength = 422;
+  map.lbl.sections[114] = {mapkit::PostalCodeRecord(code1) + mapkit::PostalCodeRecord(code2), 3, std::nullopt};
+  const mapkit::Encoder encoder(mapkit::FlatCodeTable(8));
+  mapkit::PostalPointSpec first;
+  first.suffixes = {"AB", "CD"};
+  first.a = 0x100000;
+  first.b = 0x200000;
+  first.deltas = {{0x300, -0x500}};
+  mapkit::PostalPointSpec second;
+  second.postalIndex = 2;
+  second.suffixes = {"XY"};
+  map.lbl.postalPoints = mapkit::PostalPointRecord(first, 2, encoder);
+  const auto secondAt = static_cast<std::uint32_t>(map.lbl.postalPoints.size());
+  map.lbl.postalPoints += mapkit::PostalPointRecord(second, 2, encoder);
+  map.lbl.postalPointFlags = 2 << 3;
+  vdtest::WriteFileBytes(Dir() / "00001234.img", mapkit::MapImage(map.name, mapkit::WriteSubfiles(map)));
+  mapkit::Mdr family;
+  family.maps = {1234};
+  family.regionFlags = 1;
+  family.regions = {{1, family.strings.Add("HOLLAND")}};
+  family.postalPointFlags = 15;
+  family.postalPoints = {{1, 0, 1}, {1, secondAt, 0}};
+  family.euroPostalCodes = {{0, 1}, {1, 0}, {0, 0}};
+  mapkit::WriteMdrIndexFolder(Dir() / "family59", kIndexName, family, true);
+  prodkit::ProductFile file;
+  file.product.key = 0x003B0001;
+  file.product.folder = Dir().string();
+  file.family = prodkit::SearchIndexFamily(59, Dir() / "family59", 1, Dir() / "family59.idx");
+  mpltest::InstallProducts(Dir(), {file});
+  OnOwnThread([&] {
+    mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
+    ASSERT_TRUE(directory.IsOpen());
+    try {
+      mpl::EuroPostalCodeDetails_t details;
+      ASSERT_TRUE(directory.GetEuroPostalCodeDetails(1, details));
+      EXPECT_EQ(details.map.GetMapId(), 1234u);
+      EXPECT_EQ(details.position.GetLatitude(), 0x200000 - 0x500);
+      EXPECT_EQ(details.position.GetLongitude(), 0x100000 + 0x300);
+      EXPECT_EQ(details.code, L"1011CD");
+      EXPECT_EQ(details.place, L", HOLLAND");
+      EXPECT_EQ(details.productKey, 0x003B0001u);
+      // No region has number 0: an empty place, and still true. The code
+      // is cut to 32 characters.
+      ASSERT_TRUE(directory.GetEuroPostalCodeDetails(2, details));
+      EXPECT_EQ(details.code, std::wstring(32, L'7'));
+      EXPECT_EQ(details.place, L"");
+      // Records 0 and 4 of three: false.
+      EXPECT_FALSE(directory.GetEuroPostalCodeDetails(0, details));
+      EXPECT_FALSE(directory.GetEuroPostalCodeDetails(4, details));
+      // The search reads the names from the map's postal points.
+      std::vector<std::wstring> names;
+      for (const mpl::FoundEuroPostalCode_t& f :
+           directory.FindEuroPostalCodes(mpl::EuroPostalCodeCriteria_t(L"", kEnglish, 1252, 0)))
+        names.push_back(f.GetName(directory));
+      EXPECT_EQ(names, (std::vector<std::wstring>{L"1011CD", std::wstring(40, L'7') + L"XY", L"1011AB"}));
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
+    }
   });
 }
 
