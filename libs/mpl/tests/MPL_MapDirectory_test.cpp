@@ -106,6 +106,23 @@ class MapDirectoryTest : public ::testing::Test {
 
   const fs::path& Dir() const { return m_dir; }
 
+  // Family 59 of product 0x003B0001: its map index names map 1234, which
+  // `map` becomes, and its search index is `family`.
+  void InstallFamily59(mapkit::Map map, const mapkit::Mdr& family) {
+    mapkit::MapIndexFile index;
+    index.entries = {{1234, 0x003B0001, 1}};
+    vdtest::WriteFileBytes(m_dir / "family59.idx", mapkit::MapIndexBytes(index));
+    map.name = "00001234";
+    map.tre.mapId = 1234;
+    vdtest::WriteFileBytes(m_dir / "00001234.img", mapkit::MapImage(map.name, mapkit::WriteSubfiles(map)));
+    mapkit::WriteMdrIndexFolder(m_dir / "family59", kIndexName, family, true);
+    prodkit::ProductFile file;
+    file.product.key = 0x003B0001;
+    file.product.folder = m_dir.string();
+    file.family = prodkit::SearchIndexFamily(59, m_dir / "family59", 1, m_dir / "family59.idx");
+    mpltest::InstallProducts(m_dir, {file});
+  }
+
  private:
   fs::path m_dir;
   int m_folders = 0;
@@ -738,24 +755,12 @@ TEST(FeatureType, SubtypeOperations) {
 // the family's map index and the thread's map factory; a map it cannot open
 // is a failed read, not an exception through the engine.
 TEST_F(MapDirectoryTest, NamesFromTheMapsOfTheFamily) {
-  mapkit::MapIndexFile index;
-  index.entries = {{1234, 0x003B0001, 1}};
-  vdtest::WriteFileBytes(Dir() / "family59.idx", mapkit::MapIndexBytes(index));
   mapkit::LabelData labels;
   const std::uint32_t mill = labels.Add(mapkit::EightBitLabel("OLD MILL"));
-  mapkit::Map map = mpltest::LabelMap(9, labels.bytes());
-  map.name = "00001234";
-  map.tre.mapId = 1234;
-  vdtest::WriteFileBytes(Dir() / "00001234.img", mapkit::MapImage(map.name, mapkit::WriteSubfiles(map)));
   mapkit::Mdr family;
   family.maps = {1234, 5678};
   family.cities = {{1, 1, false, mill}, {2, 1, false, mill}};
-  mapkit::WriteMdrIndexFolder(Dir() / "family59", kIndexName, family, true);
-  prodkit::ProductFile file;
-  file.product.key = 0x003B0001;
-  file.product.folder = Dir().string();
-  file.family = prodkit::SearchIndexFamily(59, Dir() / "family59", 1, Dir() / "family59.idx");
-  mpltest::InstallProducts(Dir(), {file});
+  InstallFamily59(mpltest::LabelMap(9, labels.bytes()), family);
   OnOwnThread([] {
     mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
     ASSERT_TRUE(directory.IsOpen());
@@ -781,16 +786,11 @@ TEST_F(MapDirectoryTest, NamesFromTheMapsOfTheFamily) {
 // characters; record 0 has elements AB and CD, record at `second` one
 // element XY of postal code 2.
 TEST_F(MapDirectoryTest, EuroPostalCodeDetailsFromTheMapOfThePostalPoint) {
-  mapkit::MapIndexFile index;
-  index.entries = {{1234, 0x003B0001, 1}};
-  vdtest::WriteFileBytes(Dir() / "family59.idx", mapkit::MapIndexBytes(index));
   mapkit::LabelData labels;
   labels.Add(mapkit::EightBitLabel(""));
   const std::string longCode(40, '7');
   const std::uint32_t code1 = labels.Add(mapkit::EightBitLabel("1011")), code2 = labels.Add(mapkit::EightBitLabel(longCode));
   mapkit::Map map = mpltest::LabelMap(9, labels.bytes());
-  map.name = "00001234";
-  map.tre.mapId = 1234;
   map.lbl.common.headerLength = 422;
   map.lbl.sections[114] = {mapkit::PostalCodeRecord(code1) + mapkit::PostalCodeRecord(code2), 3, std::nullopt};
   const mapkit::Encoder encoder(mapkit::FlatCodeTable(8));
@@ -806,7 +806,6 @@ TEST_F(MapDirectoryTest, EuroPostalCodeDetailsFromTheMapOfThePostalPoint) {
   const auto secondAt = static_cast<std::uint32_t>(map.lbl.postalPoints.size());
   map.lbl.postalPoints += mapkit::PostalPointRecord(second, 2, encoder);
   map.lbl.postalPointFlags = 2 << 3;
-  vdtest::WriteFileBytes(Dir() / "00001234.img", mapkit::MapImage(map.name, mapkit::WriteSubfiles(map)));
   mapkit::Mdr family;
   family.maps = {1234};
   family.regionFlags = 1;
@@ -814,12 +813,7 @@ TEST_F(MapDirectoryTest, EuroPostalCodeDetailsFromTheMapOfThePostalPoint) {
   family.postalPointFlags = 15;
   family.postalPoints = {{1, 0, 1}, {1, secondAt, 0}};
   family.euroPostalCodes = {{0, 1}, {1, 0}, {0, 0}};
-  mapkit::WriteMdrIndexFolder(Dir() / "family59", kIndexName, family, true);
-  prodkit::ProductFile file;
-  file.product.key = 0x003B0001;
-  file.product.folder = Dir().string();
-  file.family = prodkit::SearchIndexFamily(59, Dir() / "family59", 1, Dir() / "family59.idx");
-  mpltest::InstallProducts(Dir(), {file});
+  InstallFamily59(map, family);
   OnOwnThread([&] {
     mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
     ASSERT_TRUE(directory.IsOpen());
