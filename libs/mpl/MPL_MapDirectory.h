@@ -8,6 +8,7 @@
 // thread's directories are closed and dropped when the thread ends.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -452,6 +453,47 @@ struct FoundPlsSection_t {
   bool operator==(const FoundPlsSection_t& other) const { return index == other.index; }
 };
 
+// What names a land-survey area among the areas of its map: the area value
+// (from the directory's area record), the township's direction, fraction
+// and number, the range's direction, fraction, alternate flag and number,
+// the state's meridian and the section number; each compared with its
+// field of the area's detail block (mpl::Area_t).
+struct PlsDescription_t {
+  std::uint16_t value = 0;
+  std::uint8_t townshipDirection = 0, townshipFraction = 0, rangeDirection = 0;
+  std::uint16_t township = 0;
+  std::uint8_t rangeFraction = 0, rangeAlternate = 0;
+  std::uint16_t range = 0;
+  std::uint8_t meridian = 0, section = 0;
+  bool Matches(const std::array<std::uint8_t, Area_t::kSurveyBlockSize>& block) const;
+};
+
+struct FoundPlsState_t;
+struct FoundPlsTownship_t;
+struct FoundPlsRange_t;
+struct FoundPlsSection_t;
+
+// The areas of one land-survey section (its record number), described by
+// the state, township, range and section they belong to.
+struct PlsAreaCriteria_t {
+  std::uint32_t parent = 0;
+  std::uint32_t state = 0;
+  PlsDescription_t description;
+  PlsAreaCriteria_t() = default;
+  PlsAreaCriteria_t(std::uint32_t sectionRecord, const FoundPlsState_t& state, const FoundPlsTownship_t& township,
+                    const FoundPlsRange_t& range, const FoundPlsSection_t& section);
+};
+
+// A land-survey area found in its map: the product and map, and the map's
+// area with its outline and detail block.
+struct FoundPlsArea_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  std::uint32_t productKey = 0;
+  std::uint32_t mapId = 0;
+  Area_t area;
+  bool operator==(const FoundPlsArea_t& other) const { return index == other.index; }
+};
+
 // Where a land-survey search stands: the current and last record numbers
 // of its table and the parent the children belong to.
 struct PlsSearch_t {
@@ -465,6 +507,10 @@ struct PlsStateSearch_t : PlsSearch_t {};
 struct PlsTownshipSearch_t : PlsSearch_t {};
 struct PlsRangeSearch_t : PlsSearch_t {};
 struct PlsSectionSearch_t : PlsSearch_t {};
+struct PlsAreaSearch_t : PlsSearch_t {
+  std::uint32_t state = 0;
+  PlsDescription_t description;
+};
 
 namespace impl {
 struct DirectoryFeatureFirst_t {
@@ -506,6 +552,14 @@ template <class State, class Found>
 struct DirectoryPlsNext_t {
   bool operator()(MapDirectory_t& directory, State& state, Found& found) const;
 };
+struct DirectoryPlsAreaFirst_t {
+  using State_t = PlsAreaSearch_t;
+  bool operator()(MapDirectory_t& directory, const PlsAreaCriteria_t& criteria, PlsAreaSearch_t& state,
+                  FoundPlsArea_t& found) const;
+};
+struct DirectoryPlsAreaNext_t {
+  bool operator()(MapDirectory_t& directory, PlsAreaSearch_t& state, FoundPlsArea_t& found) const;
+};
 }  // namespace impl
 
 using FeatureSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundFeature_t, FeatureCriteria_t,
@@ -526,6 +580,8 @@ using PlsRangeSearchIter_t = glo::SearchIter_t<
     MapDirectory_t, FoundPlsRange_t, PlsRangeCriteria_t,
     impl::DirectoryPlsChildFirst_t<2, PlsRangeCriteria_t, PlsRangeSearch_t, FoundPlsRange_t>,
     impl::DirectoryPlsNext_t<PlsRangeSearch_t, FoundPlsRange_t>>;
+using PlsAreaSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundPlsArea_t, PlsAreaCriteria_t,
+                                              impl::DirectoryPlsAreaFirst_t, impl::DirectoryPlsAreaNext_t>;
 using PlsSectionSearchIter_t = glo::SearchIter_t<
     MapDirectory_t, FoundPlsSection_t, PlsSectionCriteria_t,
     impl::DirectoryPlsChildFirst_t<3, PlsSectionCriteria_t, PlsSectionSearch_t, FoundPlsSection_t>,
@@ -584,6 +640,11 @@ class MapDirectory_t {
   glo::SearchRange_t<PlsTownshipSearchIter_t> FindPlsTownships(const PlsTownshipCriteria_t& criteria);
   glo::SearchRange_t<PlsRangeSearchIter_t> FindPlsRanges(const PlsRangeCriteria_t& criteria);
   glo::SearchRange_t<PlsSectionSearchIter_t> FindPlsSections(const PlsSectionCriteria_t& criteria);
+  // The areas of a section as their maps hold them: each directory area
+  // record's map is opened and searched in the record's box for the land-
+  // survey area the description names; the first record whose area the
+  // map lacks ends the search.
+  glo::SearchRange_t<PlsAreaSearchIter_t> FindPlsAreas(const PlsAreaCriteria_t& criteria);
 
   // Section 35 record n: its map (opened), position, full code and the
   // region or country it is in. An unreadable record or postal point gives

@@ -20,12 +20,14 @@
 #include "mapkit/MapKitLabels.h"
 #include "mapkit/MapKitMdr.h"
 #include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitObjects.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "mpl/MPL_Utilities.h"
 #include "LabelsFixture.h"
+#include "MapFixture.h"
 #include "MdrFixture.h"
 #include "MplInstalledProducts.h"
 #include "ProductsFixture.h"
@@ -840,6 +842,92 @@ TEST_F(MapDirectoryTest, EuroPostalCodeDetailsFromTheMapOfThePostalPoint) {
            directory.FindEuroPostalCodes(mpl::EuroPostalCodeCriteria_t(L"", kEnglish, 1252, 0)))
         names.push_back(f.GetName(directory));
       EXPECT_EQ(names, (std::vector<std::wstring>{L"1011CD", std::wstring(40, L'7') + L"XY", L"1011AB"}));
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
+    }
+  });
+}
+
+// A map of two land-survey areas (values 5 and 9) and a directory whose
+// section has two area records: value 5, whose area the map holds, and
+// value 6, whose area it lacks.
+TEST_F(MapDirectoryTest, LandSurveyAreasFromTheirMaps) {
+  mapkit::Map map = mapkit::SmallMap();
+  map.tre.points.records.clear();
+  map.tre.lines.records.clear();
+  map.tre.areas.records.clear();
+  map.tre.levels = {{0, 24, 1}};
+  map.tre.subdivisions = {mpltest::Sub(0x100000, 0x200000, 0x40, true)};
+  map.tre.endWord = 0;
+  map.rgn.data.clear();
+  map.rgn.common.headerLength = 125;
+  map.tre.extAreas = {{0x13, 0, 9}};
+  mapkit::SurveyAreaBlock block;
+  block.township = 12;
+  block.townshipFraction = 2;
+  block.rangeDirection = 1;
+  block.range = 3;
+  block.rangeAlternate = 1;
+  block.meridian = 6;
+  block.section = 7;
+  mapkit::ExtPoly other{0x13, 9, -8, -8, mapkit::ClassicStream({{16, 0}, {0, 16}, {-16, 0}}, nullptr)};
+  block.value = 9;
+  other.info = mapkit::SurveyAreaInfo(block);
+  mapkit::ExtPoly wanted{0x13, 9, -4, -4, mapkit::ClassicStream({{8, 0}, {0, 8}, {-8, 0}}, nullptr)};
+  block.value = 5;
+  wanted.info = mapkit::SurveyAreaInfo(block);
+  map.rgn.extAreas.data = mapkit::ExtPolyRecord(other) + mapkit::ExtPolyRecord(wanted);
+  map.tre.extFlags = 0x3;
+  map.tre.extRecordSize = 8;
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    mapkit::ExtRecord r;
+    r.areas = i ? static_cast<std::uint32_t>(map.rgn.extAreas.data.size()) : 0;
+    map.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, map.tre.extFlags));
+  }
+  mapkit::Mdr family;
+  family.maps = {1234};
+  mapkit::MdrSurvey v;
+  v.stateFlags = 1;
+  v.areaFlags = 3;  // area values of 4 bits
+  v.states = {{family.strings.Add("KANSAS"), 6, 1, 0, 1}};
+  v.townships = {{0, 2, 12, 1}};
+  v.ranges = {{1, 0, true, 3, 1}};
+  v.sections = {{7, 1}};
+  v.areas = {{1, 0x180000, 0x280000, 0x080000, 0x180000, 5}, {1, 0x180000, 0x280000, 0x080000, 0x180000, 6}};
+  family.surveyRecords = v;
+  InstallFamily59(map, family);
+  OnOwnThread([&] {
+    mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
+    ASSERT_TRUE(directory.IsOpen());
+    try {
+      const mpl::FoundPlsState_t state = *directory.FindPlsStates().begin();
+      const mpl::FoundPlsTownship_t township = *directory.FindPlsTownships({{state.index}}).begin();
+      const mpl::FoundPlsRange_t range = *directory.FindPlsRanges({{township.index}}).begin();
+      const mpl::FoundPlsSection_t section = *directory.FindPlsSections({{range.index}}).begin();
+      EXPECT_EQ(state.GetDescription(directory), L"Kansas, 6 meridian");
+      EXPECT_EQ(township.GetDescription(), L"12\u00bdN ");
+      EXPECT_EQ(range.GetDescription(), L"3W Alt.");
+      EXPECT_EQ(section.GetDescription(), L"Section 7");
+      std::vector<mpl::FoundPlsArea_t> areas;
+      for (const mpl::FoundPlsArea_t& a :
+           directory.FindPlsAreas(mpl::PlsAreaCriteria_t(section.index, state, township, range, section)))
+        areas.push_back(a);
+      ASSERT_EQ(areas.size(), 1u);  // the second record's area is missing: the search ends quietly
+      const mpl::FoundPlsArea_t& a = areas.front();
+      EXPECT_EQ(a.index, 1u);
+      EXPECT_EQ(a.productKey, 0x003B0001u);
+      EXPECT_EQ(a.mapId, 1234u);
+      EXPECT_EQ(a.area.type, 147);
+      EXPECT_TRUE(a.area.HasSurveyBlock());
+      EXPECT_EQ(a.area.surveyBlock[4], 5);
+      ASSERT_EQ(a.area.polygon.size(), 4u);  // its outline, not the other area's
+      EXPECT_EQ(a.area.polygon.front().GetLatitude(), 0x100000 - 4 * 256);
+      EXPECT_TRUE(a.area.Contains(0x100000, 0x200000));
+      // Another township: nothing matches, the search is empty.
+      mpl::PlsAreaCriteria_t elsewhere(section.index, state, township, range, section);
+      elsewhere.description.township = 13;
+      EXPECT_TRUE(directory.FindPlsAreas(elsewhere).IsEmpty());
+      EXPECT_TRUE(directory.FindPlsAreas(mpl::PlsAreaCriteria_t()).IsEmpty());
     } catch (const glo::Exception_t& e) {
       ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
     }
