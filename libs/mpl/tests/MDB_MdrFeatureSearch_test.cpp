@@ -214,6 +214,30 @@ TEST(MdrFeatureSearch, TheLanguageRule) {
   EXPECT_EQ(category.All(langs.get(), ""), (std::vector<std::uint32_t>{4, 5}));
 }
 
+// Runs that a damaged index gives wrong: a type group starting beyond the
+// entries of section 10, groups out of order, a key range that ends before
+// it starts. The walks stay inside their tables and report nothing found.
+TEST(MdrFeatureSearch, DamagedCategoryRunsStayInsideTheirTables) {
+  std::vector<mapkit::MdrFeatureSpec> f = NamedFeatures({"A", "B", "C", "D"});
+  f[2].type = f[3].type = 3;
+  mapkit::Mdr m = mapkit::MdrFeatureFamily(f);
+  m.groups = {{2, 1}, {3, 100}};
+  m.raw[18].bytes = std::string{0x40, 0x45, 3, 0x41, 0x45, 1};  // keys 0x4540 at 3, 0x4541 at 1
+  m.raw[18].recordSize = 3;
+  m.raw[18].flags = 0;
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  FeatureQuery beyond(0, {{3, 0}});
+  EXPECT_EQ(beyond.First(dir.get(), ""), MDB_ABSENT);
+  // Type 2's run ends where section 10 ends, not at the damaged group.
+  FeatureQuery two(0, {{2, 0}});
+  EXPECT_EQ(two.All(dir.get(), ""), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+  // Key 0x4540 runs from 3 back to 1: no key run, the type pass answers.
+  FeatureQuery key(0, {{2, 1}});
+  EXPECT_EQ(key.All(dir.get(), ""), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(key.categories[0].key, -1);
+}
+
 // --- against a scan of the description ------------------------------------------------
 
 struct PlaceNames {
