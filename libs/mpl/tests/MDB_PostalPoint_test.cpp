@@ -17,32 +17,6 @@ namespace {
 
 using mapkit::Bytes;
 
-// A map whose postal codes are labels "1011", "2022", ... (`codes` of them)
-// and whose postal point section holds the records one after another;
-// `offsets` receives where each starts.
-mapkit::Map PostalPointMap(const std::vector<mapkit::PostalPointSpec>& points, std::uint32_t codes, std::uint32_t k,
-                           std::vector<std::uint32_t>* offsets = nullptr, std::uint32_t extraFlags = 0) {
-  mapkit::LabelData d;
-  d.Add(mapkit::EightBitLabel(""));
-  Bytes postal;
-  for (std::uint32_t i = 0; i < codes; ++i) {
-    const std::uint32_t label = d.Add(mapkit::EightBitLabel(std::to_string(1011 * (i + 1))));
-    postal += mapkit::PostalCodeRecord(label);
-  }
-  mapkit::Map m = mpltest::LabelMap(9, d.bytes());
-  m.lbl.common.headerLength = 422;
-  m.lbl.sections[114] = {postal, 3, std::nullopt};
-  const mapkit::Encoder encoder(mapkit::FlatCodeTable(8));
-  Bytes section;
-  for (const mapkit::PostalPointSpec& p : points) {
-    if (offsets) offsets->push_back(static_cast<std::uint32_t>(section.size()));
-    section += mapkit::PostalPointRecord(p, codes, encoder);
-  }
-  m.lbl.postalPoints = section;
-  m.lbl.postalPointFlags = (k << 3) | extraFlags;
-  return m;
-}
-
 struct PostalPointRead {
   int status = 0;
   scposn_type position{};
@@ -79,7 +53,7 @@ TEST(PostalPoints, ElementsWithAndWithoutSigns) {
   ownSigns.deltas = {{-0x500, 0}, {0, 0x700}};  // a delta of 0 carries no sign bit
   std::vector<std::uint32_t> offsets;
   mpltest::OpenMap map;
-  ASSERT_EQ(map.Open(PostalPointMap({signedDeltas, ownSigns}, 3, 2, &offsets)), MDB_OK);
+  ASSERT_EQ(map.Open(mpltest::PostalPointMap({signedDeltas, ownSigns}, 3, 2, &offsets)), MDB_OK);
   const mapkit::PostalPointSpec* specs[] = {&signedDeltas, &ownSigns};
   for (int r = 0; r < 2; ++r) {
     const mapkit::PostalPointSpec& p = *specs[r];
@@ -116,7 +90,7 @@ TEST(PostalPoints, IndexWidthsAndSuffixLengths) {
       p.deltas = {{0x100, 0x100}, {0x200, 0x200}, {0x300, 0x300}};
       std::vector<std::uint32_t> offsets;
       mpltest::OpenMap map;
-      ASSERT_EQ(map.Open(PostalPointMap({p, p}, codes, k, &offsets)), MDB_OK);
+      ASSERT_EQ(map.Open(mpltest::PostalPointMap({p, p}, codes, k, &offsets)), MDB_OK);
       for (std::uint32_t r = 0; r < 2; ++r) {
         const PostalPointRead got = ReadPoint(map.get(), offsets[r], 3);
         ASSERT_EQ(got.status, MDB_OK);
@@ -133,7 +107,7 @@ TEST(PostalPoints, TheTextInTheLabelCodePageOrAsUtf16) {
   mapkit::PostalPointSpec p;
   p.suffixes = {"AB"};
   mpltest::OpenMap map;
-  ASSERT_EQ(map.Open(PostalPointMap({p}, 1, 2)), MDB_OK);
+  ASSERT_EQ(map.Open(mpltest::PostalPointMap({p}, 1, 2)), MDB_OK);
   EXPECT_EQ(ReadPoint(map.get(), 0, 0).text, "1011AB");
   char16_t wide[33] = {};
   ASSERT_EQ(MDB_lbl_read_postal_point(map.get(), 0, 0, nullptr, nullptr, nullptr, wide, 64, 0, nullptr), MDB_OK);
@@ -149,7 +123,7 @@ TEST(PostalPoints, MalformedRecordsGiveOne) {
   {
     // Flags bits 6-7 set.
     mpltest::OpenMap map;
-    ASSERT_EQ(map.Open(PostalPointMap({p}, 2, 2, nullptr, 0x40)), MDB_OK);
+    ASSERT_EQ(map.Open(mpltest::PostalPointMap({p}, 2, 2, nullptr, 0x40)), MDB_OK);
     EXPECT_EQ(ReadPoint(map.get(), 0, 0).status, MDB_FAIL);
   }
   {
@@ -158,20 +132,20 @@ TEST(PostalPoints, MalformedRecordsGiveOne) {
     many.suffixes.assign(256, "");
     many.deltas.assign(255, {0, 0});
     mpltest::OpenMap map;
-    ASSERT_EQ(map.Open(PostalPointMap({many}, 2, 0)), MDB_OK);
+    ASSERT_EQ(map.Open(mpltest::PostalPointMap({many}, 2, 0)), MDB_OK);
     EXPECT_EQ(ReadPoint(map.get(), 0, 255).status, MDB_OK);
     EXPECT_EQ(ReadPoint(map.get(), 0, 256).status, MDB_FAIL);
   }
   {
     // No postal codes.
     mpltest::OpenMap map;
-    mapkit::Map m = PostalPointMap({p}, 2, 2);
+    mapkit::Map m = mpltest::PostalPointMap({p}, 2, 2);
     m.lbl.sections.erase(114);
     ASSERT_EQ(map.Open(m), MDB_OK);
     EXPECT_EQ(ReadPoint(map.get(), 0, 0).status, MDB_FAIL);
   }
   // A field past the section's end: every shorter section.
-  const mapkit::Map whole = PostalPointMap({p}, 2, 2);
+  const mapkit::Map whole = mpltest::PostalPointMap({p}, 2, 2);
   for (std::size_t length = 0; length < whole.lbl.postalPoints.size(); ++length) {
     mapkit::Map m = whole;
     m.lbl.postalPoints.resize(length);
