@@ -214,6 +214,29 @@ TEST(MdrFeatureSearch, TheLanguageRule) {
   EXPECT_EQ(category.All(langs.get(), ""), (std::vector<std::uint32_t>{4, 5}));
 }
 
+// A run of equal names in a category counts once with the whole-runs flag:
+// forward past its rest, backward onto its earliest entry.
+TEST(MdrFeatureSearch, WholeRunsCountOnce) {
+  std::vector<mapkit::MdrFeatureSpec> f = NamedFeatures({"A", "A", "A", "B", "C"});
+  for (std::size_t i = 0; i < f.size(); ++i) f[i].map = 1 + static_cast<std::uint32_t>(i % 3);
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(mapkit::MdrFeatureFamily(f)), MDB_OK);
+  FeatureQuery whole(0x20000000, {{2, 0}});
+  EXPECT_EQ(whole.All(dir.get(), ""), (std::vector<std::uint32_t>{1, 4, 5}));
+  FeatureQuery each(0, {{2, 0}});
+  EXPECT_EQ(each.All(dir.get(), ""), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+  FeatureQuery back(0x20000000 | 2, {{2, 0}});
+  ASSERT_EQ(back.First(dir.get(), "B"), MDB_OK);
+  EXPECT_EQ(back.q.current, 1u);
+  FeatureQuery backEach(2, {{2, 0}});
+  ASSERT_EQ(backEach.First(dir.get(), "B"), MDB_OK);
+  EXPECT_EQ(backEach.q.current, 3u);
+  // Feature 1's map excluded: the run settles on its earliest allowed entry.
+  FeatureQuery backMaps(0x20000000 | 2, {{2, 0}}, {2, 3});
+  ASSERT_EQ(backMaps.First(dir.get(), "B"), MDB_OK);
+  EXPECT_EQ(backMaps.q.current, 2u);
+}
+
 // Runs that a damaged index gives wrong: a type group starting beyond the
 // entries of section 10, groups out of order, a key range that ends before
 // it starts. The walks stay inside their tables and report nothing found.
