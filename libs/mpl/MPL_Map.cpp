@@ -271,6 +271,24 @@ void Map_t::LoadElevationLevel(std::uint8_t bits) {
   ctx.dem.current_row = 0xFFFF;
 }
 
+bool Area_t::Contains(std::int32_t latitude, std::int32_t longitude) const {
+  std::vector<scposn_type> outline;
+  outline.reserve(polygon.size());
+  for (const geo::Position_t& p : polygon) outline.push_back({p.GetLatitude(), p.GetLongitude()});
+  const scposn_type at{latitude, longitude};
+  const int inside = MDB_point_in_polygon(outline.data(), static_cast<std::uint32_t>(outline.size()), bounds.north,
+                                          bounds.east, bounds.south, bounds.west, &at);
+  return (inside & 0xFF) == 1;
+}
+
+Criteria_t Map_t::MakeAreaCriteria() const {
+  Criteria_t criteria;
+  criteria.resolution = GetResolution();
+  criteria.searchArea = GetSearchArea();
+  criteria.filter = GetAreaFilter();
+  return criteria;
+}
+
 SearchRange_t<Area_t> Map_t::FindAreas(const Criteria_t& criteria) {
   return {MapSearchIter_t<Area_t>(*this, criteria), MapSearchIter_t<Area_t>()};
 }
@@ -283,21 +301,43 @@ SearchRange_t<Point_t> Map_t::FindPoints(const Criteria_t& criteria) {
 
 namespace impl {
 
+namespace {
+
+// The land-survey block of an area whose information record holds one; a
+// record too short for it, or of another kind, leaves the block zero.
+void ReadAreaSurveyBlock(MDB_work_area_tag_type* ctx, const MDB_point_detail_type& detail, Area_t& area) {
+  area.surveyBlock.fill(0);
+  if (detail.position < 0 || detail.size < Area_t::kSurveyBlockSize) return;
+  std::array<std::uint8_t, Area_t::kSurveyBlockSize> block{};
+  if (MDB_file_read(ctx->rgn.file, detail.position, block.data(), static_cast<std::uint32_t>(block.size())) != MDB_OK)
+    return;
+  if (block[0] == Area_t::kSurveyKind) area.surveyBlock = block;
+}
+
+void FillArea(MDB_work_area_tag_type* ctx, const MDB_poly_type& poly, const MDB_point_detail_type& detail,
+              Area_t& item) {
+  impl::CopyPoly(poly, item);
+  impl::ReadAreaRecords(ctx, poly, item);
+  ReadAreaSurveyBlock(ctx, detail, item);
+}
+
+}  // namespace
+
 template <>
 bool MapSearchFirst_t<Area_t>::operator()(Map_t& map, const Criteria_t& c, State_t& s, Area_t& item) const {
   ApplyCriteria(map, c, &Map_t::SetAreaFilter);
-  if (!SearchGoesOn(MDB_first_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, nullptr), map, __LINE__))
+  MDB_point_detail_type detail{-1, 0, 0, -1};
+  if (!SearchGoesOn(MDB_first_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, &detail), map, __LINE__))
     return false;
-  impl::CopyPoly(s.line.poly, item);
-  impl::ReadAreaRecords(map.GetMdbContext(), s.line.poly, item);
+  FillArea(map.GetMdbContext(), s.line.poly, detail, item);
   return true;
 }
 template <>
 bool MapSearchNext_t<Area_t>::operator()(Map_t& map, State_t& s, Area_t& item) const {
-  if (!SearchGoesOn(MDB_next_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, nullptr), map, __LINE__))
+  MDB_point_detail_type detail{-1, 0, 0, -1};
+  if (!SearchGoesOn(MDB_next_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, &detail), map, __LINE__))
     return false;
-  impl::CopyPoly(s.line.poly, item);
-  impl::ReadAreaRecords(map.GetMdbContext(), s.line.poly, item);
+  FillArea(map.GetMdbContext(), s.line.poly, detail, item);
   return true;
 }
 template <>

@@ -2,6 +2,8 @@
 // An open map tile of a product, its engine work area, the found objects and
 // the search ranges over one map.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +70,21 @@ struct Area_t {
   std::int32_t linkedRecord = -1;
   // The clearance record, -1 none.
   std::int32_t clearance = -1;
+  // A land-survey area (type 147) carries its detail block as its
+  // information record: 52 bytes whose first is the detail kind 19, then
+  // (offset, width) the area value (4, 4), the township direction (8, 1),
+  // township number (12, 4), township fraction (16, 1), range direction
+  // (17, 1), range number (20, 4), range fraction (24, 1), range alternate
+  // flag (25, 1), the state's meridian (26, 1) and the section number
+  // (28, 2), little-endian. All zero for other areas.
+  static constexpr std::size_t kSurveyBlockSize = 52;
+  static constexpr std::uint8_t kSurveyKind = 19;
+  std::array<std::uint8_t, kSurveyBlockSize> surveyBlock{};
+  bool HasSurveyBlock() const { return surveyBlock[0] == kSurveyKind; }
+  // True when the position (latitude, longitude in semicircles) lies inside
+  // the outline, by the engine's ray test; a box across 180 degrees (east
+  // below west) is tested with its longitude wrap.
+  bool Contains(std::int32_t latitude, std::int32_t longitude) const;
 };
 
 struct Line_t : Area_t {
@@ -244,6 +261,9 @@ class Map_t {
   // The objects meeting the criterion (which becomes the map's resolution,
   // search area and filter of the kind).
   SearchRange_t<Area_t> FindAreas(const Criteria_t& criteria);
+  // Criteria for area searches with the map's current resolution, search
+  // area and area filter.
+  Criteria_t MakeAreaCriteria() const;
   SearchRange_t<Line_t> FindLines(const Criteria_t& criteria);
   SearchRange_t<Point_t> FindPoints(const Criteria_t& criteria);
 

@@ -340,6 +340,10 @@ Subfile WriteLbl(const Lbl& lbl) {
   b.Section(lbl.labels, 21, 25);
   b.Section(lbl.pointProps, 87, 91);
   for (const auto& [at, s] : lbl.sections) b.Section(s.data, at, at + 4);
+  if (!lbl.postalPoints.empty()) {
+    b.Field(418, lbl.postalPointFlags, 4);
+    b.Section(lbl.postalPoints, 410, 414);
+  }
   return b.Finish();
 }
 

@@ -169,6 +169,10 @@ struct Lbl {
   Bytes pointProps;
   std::uint8_t pointPropsShift = 0;
   std::uint32_t pointPropsFlags = 0;
+  // Postal points (group at 410: offset, length, flags; the header must
+  // reach 422).
+  Bytes postalPoints;
+  std::uint32_t postalPointFlags = 0;
 };
 
 // --- NET, NOD ------------------------------------------------------------------
