@@ -70,13 +70,14 @@ unsigned ProbeSerialPort(thr::ThreadContext_t& context) {
 
 }  // namespace
 
-void SendProtocolSentence(const std::wstring& portName) {
+void SendProtocolSentence(const std::wstring& portName, const std::function<void(std::uint32_t rate)>& written) {
   thr::CancelRequestedFunctor_t never;
   for (std::uint32_t rate : kSentenceRates) {
     try {
       spo::SerialPort_t port;
       port.Open(portName, rate);
       port.Write(kProtocolSentence, sizeof kProtocolSentence - 1, kSentenceWriteTimeout, never);
+      if (written) written(rate);
     } catch (const glo::Exception_t&) {
       // A rate the port refuses is skipped; the next may work.
     }
@@ -85,7 +86,7 @@ void SendProtocolSentence(const std::wstring& portName) {
 
 SerialProbeBackEnd_t GetDefaultSerialProbeBackEnd() {
   SerialProbeBackEnd_t backEnd;
-  backEnd.sendSentence = &SendProtocolSentence;
+  backEnd.sendSentence = [](const std::wstring& portName) { SendProtocolSentence(portName); };
   backEnd.openLink = [](thr::CancelRequested_t& cancel, const std::wstring& portName,
                         std::uint32_t timeout) -> std::unique_ptr<iol::Link_t> {
     auto link = std::make_unique<ios::SerialLink_t>(cancel, portName, SerialGps_t::kBaudRate);

@@ -47,7 +47,10 @@ SerialProbeBackEnd_t SetSerialProbeBackEnd(SerialProbeBackEnd_t backEnd);
 inline constexpr std::uint32_t kSentenceRates[] = {4800, 9600, 2400, 19200, 1200, 38400, 600, 300};
 inline constexpr char kProtocolSentence[] = "$PKRVO,,G\r\n";
 // Writes it at each rate on the serial port; a rate that fails is skipped.
-void SendProtocolSentence(const std::wstring& portName);
+// written, when given, is called after each write while the port is still
+// open at that rate.
+void SendProtocolSentence(const std::wstring& portName,
+                          const std::function<void(std::uint32_t rate)>& written = {});
 
 // The waits of a search (milliseconds).
 inline constexpr std::uint32_t kQuickLinkTimeout = 667;

@@ -78,12 +78,6 @@ class ScriptedFinder_t : public kdx::FinderIntf_t {
   std::vector<std::wstring>* m_deleted;
 };
 
-std::vector<std::wstring> Names(const kdx::DeviceList_t& devices) {
-  std::vector<std::wstring> names;
-  for (const kdx::Device_t* device : devices) names.push_back(device->GetName());
-  return names;
-}
-
 TEST(FinderList, ElevenFindersInTheirOrderAndTheSerialOneTwelfthWhenSerialSearchIsOn) {
   const std::vector<const std::type_info*> eleven = {
       &typeid(kdx::UsbFinder_t),
@@ -178,7 +172,7 @@ TEST(UsbFinder, AReceiverThatDoesNotAnswerSkipsOnlyItsPath) {
   kdx::DeviceList_t devices;
   finder.Find(devices, box);
   EXPECT_EQ(finder.tried, (std::vector<std::wstring>{L"timeout", L"a", L"gone", L"b"}));
-  EXPECT_EQ(Names(devices), (std::vector<std::wstring>{L"a", L"b"}));
+  EXPECT_EQ(kdxtest::DeviceNames(devices), (std::vector<std::wstring>{L"a", L"b"}));
   EXPECT_TRUE(box.shown.empty());
   for (kdx::Device_t* device : devices) delete device;
 }
@@ -204,7 +198,7 @@ TEST(DataCardFinders, OneProgrammerIsNamedPlainlyAndMoreAreNumbered) {
     kdxtest::RecordingMessageBox_t box;
     kdx::DeviceList_t devices;
     kdx::DataCardDeviceFinder_t().Find(devices, box);
-    EXPECT_EQ(Names(devices), c.names);
+    EXPECT_EQ(kdxtest::DeviceNames(devices), c.names);
     for (std::size_t i = 0; i < devices.size(); ++i) {
       auto* programmer = dynamic_cast<kdx::DataCardProgrammer_t*>(devices[i]);
       ASSERT_NE(programmer, nullptr);
@@ -237,10 +231,10 @@ TEST(DataCardFinders, TheAviationFinderChecksTheCardOnlyWhenAsked) {
     kdx::AviationDataCardDeviceFinder_t(check).Find(devices, box);
     if (check) {
       EXPECT_EQ(checked, (std::vector<std::wstring>{L"krvx1300-0", L"krvx1300-1"}));
-      EXPECT_EQ(Names(devices), std::vector<std::wstring>{L"USB Aviation Data Card Programmer 2"});
+      EXPECT_EQ(kdxtest::DeviceNames(devices), std::vector<std::wstring>{L"USB Aviation Data Card Programmer 2"});
     } else {
       EXPECT_TRUE(checked.empty());
-      EXPECT_EQ(Names(devices).size(), 2u);
+      EXPECT_EQ(kdxtest::DeviceNames(devices).size(), 2u);
     }
     for (kdx::Device_t* device : devices) {
       EXPECT_EQ(device->GetSupportedTransfers(), (kdx::TransferKinds_t{17, 42}));
@@ -279,7 +273,7 @@ TEST(Finders, RemovableDrivesByTheirGroupsAndTheFinderFlag) {
     finder.Find(devices, box);
     std::vector<std::wstring> expected{L"Removable Media (E:)", L"Stick (F:)"};
     if (notReady) expected.push_back(L"Removable Media (G:)");
-    EXPECT_EQ(Names(devices), expected);
+    EXPECT_EQ(kdxtest::DeviceNames(devices), expected);
     EXPECT_EQ(dynamic_cast<kdx::RemovableMedia_t&>(*devices[0]).GetRoot(), L"E:/");
     for (kdx::Device_t* device : devices) delete device;
   }
@@ -321,7 +315,7 @@ TEST(DeviceFinder, AFailingFinderIsReportedAndTheLaterFindersStillRun) {
     EXPECT_EQ(first->resets, 1);
     EXPECT_EQ(second->finds, 1);
     // What the failing finder appended before it failed stays listed.
-    EXPECT_EQ(Names(finder.GetDevices()), (std::vector<std::wstring>{L"one", L"two"}));
+    EXPECT_EQ(kdxtest::DeviceNames(finder.GetDevices()), (std::vector<std::wstring>{L"one", L"two"}));
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, c.message);
     EXPECT_EQ(box.shown[0].flags, 0u);
@@ -343,7 +337,7 @@ TEST(DeviceFinder, ADriveWithAnUnusableDescriptionIsWarnedOfAndListedLastAsRemov
   kdxtest::RecordingMessageBox_t box;
   kdx::DeviceFinder_t finder;
   finder.Find(finders, box, true);
-  EXPECT_EQ(Names(finder.GetDevices()),
+  EXPECT_EQ(kdxtest::DeviceNames(finder.GetDevices()),
             (std::vector<std::wstring>{L"Removable Media (E:)", L"receiver", L"Unit (K:)"}));
   EXPECT_NE(dynamic_cast<const kdx::RemovableMedia_t*>(finder.GetDevices().back()), nullptr);
   ASSERT_EQ(box.shown.size(), 1u);
@@ -367,7 +361,7 @@ TEST(DeviceFinder, ASecondSearchDeletesTheDevicesOfTheFirst) {
     second->Add(new ScriptedFinder_t({L"c"}, [&] { deleted.push_back(L"(search)"); }, &deleted));
     finder.Find(second, box, true);
     EXPECT_EQ(deleted, (std::vector<std::wstring>{L"a", L"b", L"(search)"}));
-    EXPECT_EQ(Names(finder.GetDevices()), std::vector<std::wstring>{L"c"});
+    EXPECT_EQ(kdxtest::DeviceNames(finder.GetDevices()), std::vector<std::wstring>{L"c"});
   }
   // The finder's end deletes the rest.
   EXPECT_EQ(deleted.back(), L"c");
