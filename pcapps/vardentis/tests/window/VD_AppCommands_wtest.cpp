@@ -233,7 +233,6 @@ TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLat
       {vd::cmd::kGoToPosition, L"Go To Position"},
       {vd::cmd::kCelestialInformation, L"Celestial Information"},
       {vd::cmd::kProjectionAngle, L"Projection Angle"},
-      {vd::cmd::kRenameGps, L"Rename GPS"},
       {vd::cmd::kGetUnitId, L"Get Unit ID"},
       {vd::cmd::kSetPcClock, L"Set PC Clock"},
       {vd::cmd::kEraseStorageCard, L"Erase Korvex Storage Card"},
