@@ -11,11 +11,16 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
+#include "WIN_TestSupport.h"
+#include "support/TestEnv.h"
+#include "win/WIN_ResourceModule.h"
 #include "kdx/KDX_DeviceSettings.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "win/WIN_MessageBox.h"
@@ -161,6 +166,37 @@ TEST_F(DeviceDialog, FindDeviceWithNothingUsableExplainsAndLeavesTheListDisabled
             L"option on your GPS to 'Korvex' or 'Host'.");
   EXPECT_EQ(dialog->GetSelectedDevice(), nullptr);
   host.Hide();
+}
+
+TEST_F(DeviceDialog, ALanguagePacksTemplateTakesThePlaceOfTheBuiltLayout) {
+  const int ids[] = {kdx::DeviceDialog_t::kIdGroup, kdx::DeviceDialog_t::kIdText, kdx::DeviceDialog_t::kIdFindDevice,
+                     kdx::DeviceDialog_t::kIdLabel, kdx::DeviceDialog_t::kIdOptionsPlace};
+  std::vector<wxRect> built;
+  {
+    wxDialog other(nullptr, wxID_ANY, "Rename GPS");
+    TestDeviceDialog_t dialog(&other, {});
+    for (int id : ids) built.push_back(dialog.FindWindow(id)->GetRect());
+  }
+  std::ifstream in(vdtest::SourcePath(VD_DIALOGS_DIR).string() + "/8413.xrc", std::ios::binary);
+  std::stringstream xrc;
+  xrc << in.rdbuf();
+  std::string translated = xrc.str();
+  const std::string find = "<label>Find Device</label>";
+  ASSERT_NE(translated.find(find), std::string::npos);
+  translated.replace(translated.find(find), find.size(), "<label>Suchen</label>");
+  const auto folder = vdtest::MakeTempDir("pack");
+  wintest::WriteZip(folder / "p.dll", {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\n"},
+                                       {"strings.txt", "4000\tTag\n"},
+                                       {"dialogs/8413.xrc", translated}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  {
+    wxDialog other(nullptr, wxID_ANY, "Rename GPS");
+    TestDeviceDialog_t dialog(&other, {});
+    for (std::size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(dialog.FindWindow(ids[i])->GetRect(), built[i]) << ids[i];
+    EXPECT_EQ(dialog.FindWindow(kdx::DeviceDialog_t::kIdFindDevice)->GetLabel(), "Suchen");
+    EXPECT_FALSE(dialog.FindWindow(kdx::DeviceDialog_t::kIdOptionsPlace)->IsShown());
+  }
+  win::SetResourceModule(nullptr);
 }
 
 }  // namespace
