@@ -54,11 +54,7 @@ std::uint64_t UserStoreWrites() {
 
 class AppCommandsWindow : public vdapptest::AppTest_t {
  protected:
-  vd::MainFrame_t& Start() {
-    vd::Application_t& app = MakeApp();
-    EXPECT_TRUE(app.InitInstance({}));
-    return vd::GetMainFrame();
-  }
+  vd::MainFrame_t& Start() { return StartProgram(); }
   void TearDown() override {
     if (m_app) m_app->ExitInstance();
     vdapptest::AppTest_t::TearDown();

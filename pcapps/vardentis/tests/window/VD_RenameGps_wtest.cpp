@@ -48,13 +48,7 @@ class RenameGps : public vdapptest::AppTest_t {
     serial.DoSerial().Set(true);
     serial.DoAutoSerial().Set(false);
     serial.SerialPort().Set(std::wstring(unit.device.SlavePath().begin(), unit.device.SlavePath().end()));
-    vd::Application_t& app = MakeApp();
-    EXPECT_TRUE(app.InitInstance({}));
-    return vd::GetMainFrame();
-  }
-  void TearDown() override {
-    if (m_app) m_app->ExitInstance();
-    vdapptest::AppTest_t::TearDown();
+    return StartProgram();
   }
   // Runs Rename GPS; act gets the dialog once its search has listed the unit.
   static void Rename(vd::MainFrame_t& frame, const std::function<void(vd::RenameUnitDialog_t&)>& act) {
