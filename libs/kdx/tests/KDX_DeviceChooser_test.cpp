@@ -19,7 +19,7 @@ namespace {
 class ChoosableDevice_t : public kdx::Device_t {
  public:
   ChoosableDevice_t(std::wstring name, kdx::TransferKinds_t kinds, kdx::ChooserSize_t options = {})
-      : m_name(std::move(name)), m_kinds(std::move(kinds)), options(options) {}
+      : options(options), m_name(std::move(name)), m_kinds(std::move(kinds)) {}
   const std::wstring& GetName() const override { return m_name; }
   const kdx::TransferKinds_t& GetSupportedTransfers() const override { return m_kinds; }
   bool HasTransferOptions(const kdx::TransferKinds_t&) const override { return options.width > 0; }

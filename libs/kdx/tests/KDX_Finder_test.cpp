@@ -109,7 +109,9 @@ TEST(FinderList, ElevenFindersInTheirOrderAndTheSerialOneTwelfthWhenSerialSearch
       }
       EXPECT_FALSE(dynamic_cast<const kdx::AviationDataCardDeviceFinder_t&>(*list[4]).ChecksCard());
       EXPECT_TRUE(dynamic_cast<const kdx::RemovableMediaFinder_t&>(*list[7]).IncludesNotReady());
-      if (doSerial) EXPECT_EQ(dynamic_cast<const kdx::SerialFinder_t&>(*list.Back()).IsQuick(), quick);
+      if (doSerial) {
+        EXPECT_EQ(dynamic_cast<const kdx::SerialFinder_t&>(*list.Back()).IsQuick(), quick);
+      }
     }
   }
 }
