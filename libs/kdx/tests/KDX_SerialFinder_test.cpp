@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@
 #include "ios/IOS_SerialLink.h"
 #include "kdx/KDX_SerialFinder.h"
 #include "kdx/tests/KDX_TestSupport.h"
+#include "support/TestEnv.h"
+#include "win/WIN_Folders.h"
+#include "win/WIN_RegSettings.h"
 
 namespace {
 
@@ -172,6 +176,18 @@ TEST(SerialFinder, AQuickSearchWaitsAtMostItsTimeForAPortThatDoesNotAnswer) {
   EXPECT_TRUE(devices.list.empty());
   // The wait and at most the stop of the probe, which the stop ends at once.
   EXPECT_LT(took, 3000 + 1500);
+}
+
+TEST(SerialFinder, AProbesFailureGoesToTheLinkDebugLog) {
+  const std::wstring path = win::GetAppTempFolder() + L"IoLinkDebug.txt";
+  win::GetTimeSettings().ShowDebug().Set(true);
+  kdx::SerialFinder_t finder(true, {L"/dev/no-such-serial-port"});
+  OwnedDevices_t devices;
+  finder.Find(devices.list);
+  win::GetTimeSettings().ShowDebug().Set(false);
+  EXPECT_TRUE(devices.list.empty());
+  EXPECT_NE(vdtest::ReadFileBytes(std::filesystem::path(path)).find("Got comm error on port: /dev/no-such-serial-port\n"),
+            std::string::npos);
 }
 
 TEST(SerialFinder, NoPortReturnsAtOnce) {
