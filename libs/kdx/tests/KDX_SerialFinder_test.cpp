@@ -190,6 +190,19 @@ TEST(SerialFinder, AProbesFailureGoesToTheLinkDebugLog) {
             std::string::npos);
 }
 
+TEST(SerialFinder, MoreThanSixtyFourPortsAreAllWaitedFor) {
+  ProbeScope_t scope;
+  Unit_t unit;
+  std::vector<std::wstring> ports;
+  for (int i = 0; i < 70; ++i) ports.push_back(L"/dev/no-such-serial-port-" + std::to_wstring(i));
+  ports.push_back(unit.Port());
+  kdx::SerialFinder_t finder(true, ports);
+  OwnedDevices_t devices;
+  finder.Find(devices.list);
+  EXPECT_EQ(kdxtest::DeviceNames(devices.list), std::vector<std::wstring>{unit.ExpectedName()});
+  EXPECT_EQ(scope.Timeouts().size(), ports.size());
+}
+
 TEST(SerialFinder, NoPortReturnsAtOnce) {
   const Clock::time_point start = Clock::now();
   kdx::SerialFinder_t finder(false, {});
