@@ -250,10 +250,8 @@ TEST(SerialFinderThread, AProbeThatOutlastsItsFinderWritesIntoLiveRecordsAndChan
   ProbeScope_t scope(stuck);
   Unit_t unit;
   {
-    kdx::SerialFinder_t finder(false, {unit.Port()});
-    const Clock::time_point start = Clock::now();
     // The finder's end stops the probe and gives up on it after the limit.
-    (void)start;
+    kdx::SerialFinder_t finder(false, {unit.Port()});
   }
   *released = true;
   for (int i = 0; i < 400 && !*finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
