@@ -11,6 +11,7 @@
 #include "VD_HelpBook.h"
 #include "VD_MainFrame.h"
 #include "VD_PreferencesPropertySheet.h"
+#include "VD_RenameUnitDialog.h"
 #include "afx/AFX_WindowSystem.h"
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
@@ -219,6 +220,11 @@ void ApplicationCommands_t::RunAboutBox() {
 void ApplicationCommands_t::RunProductSlideShow() { standin::RunProductSlideShow(); }
 
 void ApplicationCommands_t::RunDeviceUtility(unsigned command, int capabilityKind) {
+  if (command == cmd::kRenameGps) {
+    RenameUnitDialog_t dialog;
+    dialog.DoModal();
+    return;
+  }
   standin::RunDeviceUtility(command, capabilityKind);
 }
 

@@ -42,9 +42,6 @@ void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projec
 
 void RunDeviceUtility(unsigned command, int) {
   switch (command) {
-    case cmd::kRenameGps:
-      ShowNotAvailable(L"Re&name GPS...");
-      break;
     case cmd::kGetUnitId:
       ShowNotAvailable(L"Get Unit &ID...");
       break;

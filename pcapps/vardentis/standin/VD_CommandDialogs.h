@@ -23,6 +23,8 @@ std::wstring CommandName(const std::wstring& menuText);
 
 bool RunGoToDialog(geo::Position_t& position);
 void RunProjectionAngleDialog(const tdb::Product_t& product);
+// Get Unit ID and Set PC Clock, until the receivers' unit-id and clock
+// queries exist.
 void RunDeviceUtility(unsigned command, int capabilityKind);
 void RunEraseCardDialog();
 void RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds);

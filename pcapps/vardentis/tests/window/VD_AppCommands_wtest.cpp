@@ -57,11 +57,7 @@ std::uint64_t UserStoreWrites() {
 
 class AppCommandsWindow : public vdapptest::AppTest_t {
  protected:
-  vd::MainFrame_t& Start() {
-    vd::Application_t& app = MakeApp();
-    EXPECT_TRUE(app.InitInstance({}));
-    return vd::GetMainFrame();
-  }
+  vd::MainFrame_t& Start() { return StartProgram(); }
   void TearDown() override {
     if (m_app) m_app->ExitInstance();
     vdapptest::AppTest_t::TearDown();
@@ -235,7 +231,6 @@ TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLat
       {vd::cmd::kReceiveFromDevice, L"Receive From Device"},
       {vd::cmd::kGoToPosition, L"Go To Position"},
       {vd::cmd::kProjectionAngle, L"Projection Angle"},
-      {vd::cmd::kRenameGps, L"Rename GPS"},
       {vd::cmd::kGetUnitId, L"Get Unit ID"},
       {vd::cmd::kSetPcClock, L"Set PC Clock"},
       {vd::cmd::kEraseStorageCard, L"Erase Korvex Storage Card"},
