@@ -1,4 +1,5 @@
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitStations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,7 @@ struct DenseObject {
   std::optional<std::uint8_t> subtype;
   std::uint32_t label = 0;
   std::vector<std::pair<std::int32_t, std::int32_t>> points;  // (lat, lon)
+  bool infoReference = false;  // points: the label field is an information reference
 };
 
 struct DenseCell {
@@ -269,6 +271,7 @@ DenseBuilt BuildDenseSubdivision(const DenseCell& cell, int bits) {
     r.type = p.type;
     r.label = p.label;
     r.subtype = p.subtype;
+    r.infoReference = p.infoReference;
     r.dlon = static_cast<std::int16_t>(g.Q(p.points[0].second) - cLon);
     r.dlat = static_cast<std::int16_t>(g.Q(p.points[0].first) - cLat);
     points += ClassicPoint(r);
@@ -641,6 +644,21 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         cells.push_back(std::move(cell));
       }
     }
+    // One station of each subtype along the first cell's northern coast,
+    // and a point of subtype 9.
+    const StationSet stations = ExampleStations();
+    for (std::uint8_t subtype = 0; subtype < 10; ++subtype) {
+      DenseObject station;
+      station.type = 0x1D;
+      station.subtype = subtype;
+      station.label = stations.info[subtype < 9 ? subtype : 0];
+      station.infoReference = true;
+      const DenseBox& b = cells.front().box;
+      out.records.stationLat[subtype] = b.north - 0x1000;
+      out.records.stationLon[subtype] = b.west + 0x1000 * (subtype + 1);
+      station.points = {{out.records.stationLat[subtype], out.records.stationLon[subtype]}};
+      cells.front().points.push_back(station);
+    }
     // Extended objects go to the last cell's subdivision (24 bits, unit
     // 256); what they name lies in the RGN data after the object data, so
     // they are written twice: once to learn where that data begins.
@@ -864,6 +882,7 @@ DenseProduct GenerateDense(const DenseOptions& o) {
                                     (static_cast<std::uint32_t>(static_cast<std::uint8_t>(probeRgn[24])) << 24);
     writeExtended(dataStart + probe.map.tre.endWord);
     out.marine = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, ext, blob);
+    PutStations(out.marine.map, stations);
     std::vector<std::pair<std::string, std::uint32_t>> sizes;
     // The map information then says the chart is an overlay.
     if (o.marineOverlay) out.marine.map.tre.flags |= 2;

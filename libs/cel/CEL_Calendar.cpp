@@ -1,0 +1,110 @@
+#include "cel/CEL_Calendar.h"
+
+#include <memory>
+
+#include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
+#include "mpl/MPL_StationTime.h"
+#include "mpl/MPL_TideStations.h"
+#include "uut/UUT_Moon.h"
+#include "uut/UUT_Sun.h"
+#include "uut/UUT_Time.h"
+#include "win/WIN_DateTime.h"
+#include "win/WIN_Locale.h"
+#include "win/WIN_RegSettings.h"
+#include "win/WIN_UserTimeFormat.h"
+
+namespace cel {
+
+bool TimesDiffer(const glo::Time_t& a, const glo::Time_t& b) { return a < b || b < a; }
+
+std::int32_t GetEpochDayStart(const std::tm& fields) {
+  const utl_date_type date{static_cast<std::uint8_t>(fields.tm_mon + 1), static_cast<std::uint8_t>(fields.tm_mday),
+                           static_cast<std::uint16_t>(fields.tm_year + 1900)};
+  utl_time_type seconds = 0;
+  if (!utl_cnv_date(&seconds, &date, utl_cnv_kind_date, 0)) throw glo::OutOfRange_t(__FILE__, __LINE__);
+  return static_cast<std::int32_t>(seconds);
+}
+
+std::int32_t GetEpochSeconds(const std::tm& fields) {
+  return GetEpochDayStart(fields) + fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+}
+
+glo::Time_t MakeTimeFromEpochSeconds(std::int32_t seconds, const glo::TimeSpan_t& offset) {
+  return mpl::FromStationEpochSeconds(seconds, offset.GetSeconds());
+}
+
+const glo::Time_t& GetEarliestCalendarTime() {
+  static const glo::Time_t earliest(1990, 1, 2, 0, 0, 0);
+  return earliest;
+}
+
+const glo::Time_t& GetLatestCalendarTime() {
+  static const glo::Time_t latest(2038, 1, 1, 0, 0, 0);
+  return latest;
+}
+
+glo::Time_t GetEarliestStationTime(const mpl::TideCurrentStationIntf_t& station) {
+  glo::Time_t t = GetEarliestCalendarTime();
+  t -= station.GetStandardTimeOffset();
+  return t;
+}
+
+glo::Time_t GetLatestStationStartTime(int days, const mpl::TideCurrentStationIntf_t& station) {
+  glo::Time_t t = GetLatestCalendarTime();
+  t -= station.GetStandardTimeOffset();
+  t -= days * 86400.0;
+  return t;
+}
+
+glo::Time_t GetLocalDayStart(const glo::Time_t& time) {
+  win::TimeSettings_t& settings = win::GetTimeSettings();
+  const glo::TimeSpan_t offset =
+      settings.UseLocalTime().Get() ? glo::GetUtcOffsetAt(time) : settings.UserUtcOffset().Get();
+  const std::tm f = time.GetFields(offset);
+  return glo::Time_t(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, 0, 0, 0, offset);
+}
+
+void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time, glo::Optional_t<glo::Time_t>& sunrise,
+                       glo::Optional_t<glo::Time_t>& sunset, glo::Optional_t<glo::Time_t>& moonrise,
+                       glo::Optional_t<glo::Time_t>& moonset) {
+  sunrise = glo::Optional_t<glo::Time_t>();
+  sunset = glo::Optional_t<glo::Time_t>();
+  moonrise = glo::Optional_t<glo::Time_t>();
+  moonset = glo::Optional_t<glo::Time_t>();
+  const glo::Time_t start = GetLocalDayStart(time);
+  const std::tm utc = start.GetFields(glo::TimeSpan_t(0.0));
+  const std::int32_t dayBase = GetEpochDayStart(utc);
+  const auto startEpoch = static_cast<utl_time_type>(GetEpochSeconds(utc));
+  const utl_position_type at{position.GetLatitude(), position.GetLongitude()};
+  const glo::TimeSpan_t utcClock(0.0);
+
+  std::int32_t rise = utl_sun_no_event, set = utl_sun_no_event;
+  utl_sun_rise_set(at, startEpoch, &rise, &set);
+  if (rise != utl_sun_no_event) sunrise = MakeTimeFromEpochSeconds(dayBase + rise, utcClock);
+  if (set != utl_sun_no_event) {
+    // A set before the rise in the UTC day is the next UTC day's.
+    if (set < rise) set += 86400;
+    sunset = MakeTimeFromEpochSeconds(dayBase + set, utcClock);
+  }
+
+  utl_time_type moonRise = utl_moon_no_event, moonSet = utl_moon_no_event;
+  utl_moon_rise_set(at, startEpoch, &moonRise, &moonSet);
+  if (moonRise != utl_moon_no_event)
+    moonrise = MakeTimeFromEpochSeconds(static_cast<std::int32_t>(moonRise), utcClock);
+  if (moonSet != utl_moon_no_event) moonset = MakeTimeFromEpochSeconds(static_cast<std::int32_t>(moonSet), utcClock);
+}
+
+std::wstring FormatDateTime(bool useGivenOffset, const glo::Time_t& time, const glo::TimeSpan_t& offset,
+                            bool appendZone) {
+  const unsigned locale = win::GetDateTimeLocale();
+  const std::unique_ptr<win::DateTimeFormat_t> format =
+      useGivenOffset ? std::make_unique<win::DateTimeFormat_t>(time, offset, locale)
+                     : win::MakeUserDateTimeFormat(time, locale);
+  std::wstring text = format->GetDate() + L" " +
+                      win::FormatTime(format->GetLocale(), format->GetSystemTime(), win::kTimeStyleUser);
+  if (appendZone) text += L" " + glo::ToWideString(win::GetZoneSuffix(*format), glo::kCodePageUtf8);
+  return text;
+}
+
+}  // namespace cel
