@@ -101,6 +101,14 @@ void TideGraph_t::SetData(const mpl::TideCurrentStationIntf_t* station, const gl
   m_host.Redraw();
 }
 
+void TideGraph_t::SetRange(const glo::Optional_t<glo::Time_t>& minTime, const glo::Optional_t<glo::Time_t>& maxTime,
+                           const glo::TimeSpan_t& utcOffset, bool useStationTime) {
+  m_minTime = minTime;
+  m_maxTime = maxTime;
+  m_utcOffset = utcOffset;
+  m_useStationTime = useStationTime;
+}
+
 void TideGraph_t::SetStart(const glo::Time_t& start) {
   glo::Assert(m_minTime.IsSet() && m_maxTime.IsSet(), "CEL_TideGraphCtrl", 184);
   const TideStats_t& stats = GetStats();

@@ -63,6 +63,9 @@ class TideGraph_t {
                const glo::Optional_t<glo::Time_t>& minTime, const glo::Optional_t<glo::Time_t>& maxTime, int days,
                const glo::TimeSpan_t& utcOffset, bool useStationTime);
   void SetStart(const glo::Time_t& start);
+  // The allowed starts and the clock of the texts, without a new prediction.
+  void SetRange(const glo::Optional_t<glo::Time_t>& minTime, const glo::Optional_t<glo::Time_t>& maxTime,
+                const glo::TimeSpan_t& utcOffset, bool useStationTime);
   bool HasData() const { return m_stats != nullptr; }
   const TideStats_t& GetStats() const;
 

@@ -25,6 +25,8 @@ class TideUserUtcOffset_t : public glo::UserUtcOffsetBase_t {
   glo::TimeSpan_t GetUtcOffset(const glo::Time_t& time) const override;
   glo::TimeSpan_t GetUtcOffsetAtLocal(const std::tm& localFields) const override;
   bool UsesStationTime() const { return m_useStationTime; }
+  // The tide dialog's check box.
+  void SetUseStationTime(bool on) { m_useStationTime = on; }
 
  private:
   const mpl::TideCurrentStationIntf_t* m_station;

@@ -1,5 +1,7 @@
 #include "VD_TideStations.h"
 
+#include "afx/AFX_WindowSystem.h"
+#include "celw/CELW_TideDialog.h"
 #include "glo/GLO_Exception.h"
 
 namespace vd {
@@ -17,7 +19,15 @@ std::unique_ptr<map::TideStationIntf_t> TideStations_t::MakeStation(map::Propert
   }
 }
 
-void TideStations_t::ShowTideDialog(map::TideStationIntf_t&, const std::wstring&, map::PropertyMapIntf_t&) {}
+void TideStations_t::ShowTideDialog(map::TideStationIntf_t& station, const std::wstring& name,
+                                    map::PropertyMapIntf_t& map) {
+  const mpl::TideCurrentStationIntf_t* tide = static_cast<TideStation_t&>(station).Get();
+  mpl::Map_t* accessMap = map.GetAccessMap();
+  // Only tide stations have a tide dialog.
+  if (tide == nullptr || !tide->IsTideStation() || accessMap == nullptr) return;
+  cel::TideDialog_t dialog(*tide, glo::Time_t(), 1, name, *accessMap, afx::GetLiveMainWindow());
+  dialog.DoModal();
+}
 
 void InstallTideStations() { map::SetTideStations(std::make_shared<TideStations_t>()); }
 

@@ -644,21 +644,6 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         cells.push_back(std::move(cell));
       }
     }
-    // One station of each subtype along the first cell's northern coast,
-    // and a point of subtype 9.
-    const StationSet stations = ExampleStations();
-    for (std::uint8_t subtype = 0; subtype < 10; ++subtype) {
-      DenseObject station;
-      station.type = 0x1D;
-      station.subtype = subtype;
-      station.label = stations.info[subtype < 9 ? subtype : 0];
-      station.infoReference = true;
-      const DenseBox& b = cells.front().box;
-      out.records.stationLat[subtype] = b.north - 0x1000;
-      out.records.stationLon[subtype] = b.west + 0x1000 * (subtype + 1);
-      station.points = {{out.records.stationLat[subtype], out.records.stationLon[subtype]}};
-      cells.front().points.push_back(station);
-    }
     // Extended objects go to the last cell's subdivision (24 bits, unit
     // 256); what they name lies in the RGN data after the object data, so
     // they are written twice: once to learn where that data begins.
@@ -667,6 +652,21 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     const std::int64_t cLon = DenseGrid{24}.Q(static_cast<std::int32_t>((std::int64_t(last.box.east) + last.box.west) / 2));
     const auto lat = [&](int dlat) { return static_cast<std::int32_t>((cLat + dlat) * 256); };
     const auto lon = [&](int dlon) { return static_cast<std::int32_t>((cLon + dlon) * 256); };
+    // One station of each subtype in a row north of the records, and a
+    // point of subtype 9.
+    const StationSet stations = ExampleStations();
+    std::int32_t stationLat[10], stationLon[10];
+    for (std::uint8_t subtype = 0; subtype < 10; ++subtype) {
+      DenseObject station;
+      station.type = 0x1D;
+      station.subtype = subtype;
+      station.label = stations.info[subtype < 9 ? subtype : 0];
+      station.infoReference = true;
+      stationLat[subtype] = lat(100);
+      stationLon[subtype] = lon(-110 + 20 * subtype);
+      station.points = {{stationLat[subtype], stationLon[subtype]}};
+      last.points.push_back(station);
+    }
     const DenseRandom before = rnd;
     DenseExtended ext;
     Bytes blob;
@@ -883,6 +883,8 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     writeExtended(dataStart + probe.map.tre.endWord);
     out.marine = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, ext, blob);
     PutStations(out.marine.map, stations);
+    std::copy(stationLat, stationLat + 10, out.records.stationLat);
+    std::copy(stationLon, stationLon + 10, out.records.stationLon);
     std::vector<std::pair<std::string, std::uint32_t>> sizes;
     // The map information then says the chart is an overlay.
     if (o.marineOverlay) out.marine.map.tre.flags |= 2;

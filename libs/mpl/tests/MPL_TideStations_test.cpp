@@ -3,56 +3,28 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-#include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitDenseChart.h"
 #include "mapkit/MapKitStations.h"
 #include "mpl/MPL_Exception.h"
-#include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_TideStations.h"
-#include "support/TestEnv.h"
-#include "tdb/TDB_ProductDir.h"
 #include "uut/tide/UUT_TidePredict.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 
 namespace {
-
-const mapkit::DenseProduct& Dense() {
-  static const mapkit::DenseProduct product = mapkit::GenerateDense({});
-  return product;
-}
 
 class StationObjects : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const std::filesystem::path folder = [] {
-      const std::filesystem::path d = vdtest::MakeTempDir("tidestations");
-      mapkit::InstallDense(Dense(), d / "maps", d / "machine.sqlite");
-      return d;
-    }();
-    std::shared_ptr<win::RegStore_t> store;
-    ASSERT_EQ(win::RegStore_t::Open((folder / "machine.sqlite").wstring(), true, store), 0u);
-    const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-    tdb::ProductDir_t::ResetInstance(&root);
-    const mapkit::DenseMarineRecords& r = Dense().records;
-    const geo::Position_t at(r.navaidLat, r.navaidLon);
-    m_factory.SetProduct(mapkit::kDenseMarineProductKey);
-    m_factory.OpenBaseMap(at, 20, L"");
-    m_factory.OpenMapAt(m_chart, at, L"", 24);
     ASSERT_EQ(m_chart.GetMapId(), mapkit::kDenseMarineId);
-    for (const mpl::Point_t& p : m_chart.FindPoints(mpl::Criteria_t{}))
-      if (p.type == 29) m_points[p.subtype] = p;
     ASSERT_EQ(m_points.size(), 10u);
     for (const mpl::Point_t& p : m_chart.FindPoints(mpl::Criteria_t{}))
       if (p.type != 29) m_other = p;
   }
-  void TearDown() override { tdb::ProductDir_t::ResetInstance(); }
 
   std::unique_ptr<mpl::TideCurrentStationIntf_t> Make(std::uint8_t subtype, const std::wstring& name = L"Harbour") {
     return mpl::CreateTideStation(m_chart, m_points.at(subtype).id, name);
@@ -64,9 +36,9 @@ class StationObjects : public ::testing::Test {
     return mpl::HarmonicTideStation_t(m_chart, m_points.at(0), record, L"Elsewhere", 0);
   }
 
-  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
-  mpl::Map_t m_chart;
-  std::map<std::uint8_t, mpl::Point_t> m_points;
+  mapkit::DenseChart_t m_dense;
+  mpl::Map_t& m_chart = m_dense.Chart();
+  const std::map<std::uint8_t, mpl::Point_t>& m_points = m_dense.Stations();
   mpl::Point_t m_other;
 };
 

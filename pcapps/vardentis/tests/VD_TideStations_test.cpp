@@ -4,39 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "VD_TideStations.h"
 #include "map/features/MAP_PropertyRecords.h"
-#include "mapkit/MapKitDense.h"
-#include "mpl/MPL_MapFactory.h"
-#include "support/TestEnv.h"
-#include "tdb/TDB_ProductDir.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
+#include "mapkit/MapKitDenseChart.h"
 
 namespace {
 
 TEST(TideStations, TheProgramsProviderMakesTheChartsStations) {
-  const mapkit::DenseProduct dense = mapkit::GenerateDense({});
-  const std::filesystem::path folder = vdtest::MakeTempDir("vdtides");
-  mapkit::InstallDense(dense, folder / "maps", folder / "machine.sqlite");
-  std::shared_ptr<win::RegStore_t> store;
-  ASSERT_EQ(win::RegStore_t::Open((folder / "machine.sqlite").wstring(), true, store), 0u);
-  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-  tdb::ProductDir_t::ResetInstance(&root);
   {
-    mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
-    const geo::Position_t at(dense.records.navaidLat, dense.records.navaidLon);
-    factory.SetProduct(mapkit::kDenseMarineProductKey);
-    factory.OpenBaseMap(at, 20, L"");
-    mpl::Map_t chart;
-    factory.OpenMapAt(chart, at, L"", 24);
+    mapkit::DenseChart_t dense;
+    mpl::Map_t& chart = dense.Chart();
     std::map<std::uint8_t, map::PropertyPoint_t> stations;
-    for (const mpl::Point_t& p : chart.FindPoints(mpl::Criteria_t{}))
-      if (p.type == 29) stations[p.subtype] = map::MakePropertyPoint(p);
+    for (const auto& [subtype, p] : dense.Stations()) stations[subtype] = map::MakePropertyPoint(p);
     ASSERT_EQ(stations.size(), 10u);
 
     map::MapPropertyReads_t reads(chart);
@@ -69,7 +51,6 @@ TEST(TideStations, TheProgramsProviderMakesTheChartsStations) {
     // A point of another kind is no station either.
     EXPECT_FALSE(provider.MakeStation(reads, -1, L"x")->IsValid());
   }
-  tdb::ProductDir_t::ResetInstance();
 }
 
 }  // namespace
