@@ -174,7 +174,10 @@ void TideDialog_t::OnInitDialog() {
   font.SetWeight(wxFONTWEIGHT_SEMIBOLD);
   title.SetFont(font);
   title.SetLabelText(wxString(m_name));
-  afx::GetDlgItem(this, kIdcTideNotes)->Enable(m_station.GetNotesLabel().IsSet());
+  // Notes show through the properties display: without one, or without a
+  // notes label, the button is no use.
+  afx::GetDlgItem(this, kIdcTideNotes)
+      ->Enable(m_station.GetNotesLabel().IsSet() && !map::GetPropertiesDisplayProvider().IsNull());
   Recompute();
   SizeColumns();
   m_graph->SetFocus();

@@ -41,6 +41,9 @@ TEST(TideStations, TheProgramsProviderMakesTheChartsStations) {
         EXPECT_EQ(samples.size(), 7u * (24 * 12 + 1));
         EXPECT_GE(events.size(), 7u * 3);
       } else {
+        // Only tide stations have a tide dialog: nothing opens (this test
+        // has no windows).
+        provider.ShowTideDialog(*made, L"Harbour", reads);
         mpl::CurrentSamples_t samples;
         mpl::CurrentEvents_t events;
         station.PredictCurrents(start, 7, 12, samples, events);

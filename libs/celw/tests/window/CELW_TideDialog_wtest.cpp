@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -145,6 +146,15 @@ TEST_F(TideDialog, TitleColumnsAndTheDaysHighsAndLows) {
     EXPECT_FALSE(afx::GetDlgItem(&d, cel::kIdcTideNotes)->IsEnabled()) << "a station without notes";
     EXPECT_TRUE(vdwx::FindControl<wxRadioButton>(d, cel::kIdcTideDay).GetValue());
     EXPECT_EQ(d.GetGraphCtrl().GetGraph().GetStats().GetDays(), 1);
+    // A page right in the graph: its command 32777 moves the dialog's
+    // start and list along.
+    d.GetGraphCtrl().GetGraph().Shift(d.GetGraphCtrl().GetGraph().GetPageHours() * 3600.0);
+    wxTheApp->ProcessPendingEvents();
+    glo::Time_t next = kStart;
+    next += 86400.0;
+    EXPECT_EQ(d.GetStart(), next);
+    ASSERT_GT(list.GetItemCount(), 0);
+    EXPECT_FALSE(d.GetGraphCtrl().GetGraph().GetStats().GetEvents().front().time.GetTime() < next);
   });
   EXPECT_TRUE(g_messages.empty());
 }
@@ -214,6 +224,13 @@ TEST_F(TideDialog, NotesOpenTheParagraphDisplay) {
   auto* display = new NotesDisplay_t;
   glo::SmartPtr_t<map::PropertiesDisplayProviderIntf_t>& provider = map::GetPropertiesDisplayProvider();
   const glo::SmartPtr_t<map::PropertiesDisplayProviderIntf_t> saved = provider;
+  provider = glo::SmartPtr_t<map::PropertiesDisplayProviderIntf_t>();
+  {
+    cel::TideDialog_t without(noted, kStart, 1, L"Noted", m_dense.Chart());
+    Run(without, [&](cel::TideDialog_t& d) {
+      EXPECT_FALSE(afx::GetDlgItem(&d, cel::kIdcTideNotes)->IsEnabled()) << "no provider to show the notes";
+    });
+  }
   provider = display;
   cel::TideDialog_t dialog(noted, kStart, 1, L"Noted", m_dense.Chart());
   Run(dialog, [&](cel::TideDialog_t& d) {
