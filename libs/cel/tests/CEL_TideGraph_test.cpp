@@ -15,6 +15,7 @@
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
 #include "mpl/MPL_TideStations.h"
+#include "win/WIN_Locale.h"
 #include "win/WIN_RegSettings.h"
 
 namespace {
@@ -189,6 +190,9 @@ TEST_F(TideGraph, TimeAxisTicks) {
   Paint();
   EXPECT_EQ(m_graph.GetTickCount(), 14);
   EXPECT_DOUBLE_EQ(m_graph.GetTickInterval(), 7 * 86400.0 / 14);
+  EXPECT_EQ(m_graph.GetFirstTick(), kStart);
+  EXPECT_EQ(m_graph.GetTickFormat(), cel::MakeTickFormat(true, win::GetUserLocale()));
+  if (win::GetUserLocale() == win::kLocaleEnglishUs) EXPECT_EQ(m_graph.FormatTick(kStart), L"5/17");
   const cel::PixelTimeCnvrt_t& c = *m_graph.GetConverter();
   const double secondsPerPixel = 3600.0 / c.GetPixelsPerHour();
   for (int minutes = 0; minutes < 7 * 24 * 60; minutes += 97) {
