@@ -377,6 +377,28 @@ bool MapSearchNext_t<Point_t>::operator()(Map_t& map, State_t& s, Point_t& item)
 
 }  // namespace impl
 
+// --- single points ------------------------------------------------------------
+
+Point_t Map_t::GetPoint(std::uint32_t objectId) const {
+  MDB_point_type engine{};
+  engine.id = objectId;
+  ThrowOnMdbError(MDB_get_point(GetMdbContext(), &engine, nullptr), __FILE__, __LINE__, 0, GetMapId());
+  Point_t point;
+  CopyPoint(engine, point);
+  impl::ReadPointRecords(GetMdbContext(), engine, point);
+  return point;
+}
+
+ExtendedPointInfo_t Map_t::GetExtendedPointInfo(const Point_t& point, std::uint32_t) const {
+  ExtendedPointInfo_t info;
+  info.station.type = point.type;
+  info.station.subtype = point.subtype;
+  info.station.info = point.info;
+  info.station.info_flags = GetMdbContext()->lbl.point_props_option;
+  info.notesLabel = point.extendedValue;
+  return info;
+}
+
 // --- choosing the map at a position --------------------------------------------
 
 const MapsDatabaseImpl_t::MapExtent_t& MapsDatabaseImpl_t::ChooseMap(const std::vector<MapExtent_t>& extents,

@@ -19,6 +19,7 @@
 #include "glo/GLO_SmartPtr.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MDB_pub_light.h"
+#include "mpl/MDB_pub_tide.h"
 #include "mpl/MPL_Clearance.h"
 #include "mpl/MPL_EnginePlatform.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
@@ -148,6 +149,16 @@ struct Point_t {
 // The engine's record of a found point, for the engine's readers of it.
 MDB_point_type ToEnginePoint(const Point_t& point);
 
+// What the information of a station point (type 29) holds for the tide
+// code: the engine's station point, which its marine readers take (type,
+// subtype, the information reference, and the flags of the map's point
+// information), and the label of the station's notes: the point's extended
+// value, -1 none.
+struct ExtendedPointInfo_t {
+  MDB_station_point_type station{};
+  std::int32_t notesLabel = -1;
+};
+
 // The elevation of a point in metres, when it has one: a marine height by
 // its unit code; a spot height's label (0x63) read as feet; for manmade,
 // water and land features (0x64-0x66) the number after the 0x1F in the
@@ -266,6 +277,13 @@ class Map_t {
   Criteria_t MakeAreaCriteria() const;
   SearchRange_t<Line_t> FindLines(const Criteria_t& criteria);
   SearchRange_t<Point_t> FindPoints(const Criteria_t& criteria);
+
+  // The point object of that id with its records; engine failures (no such
+  // object among others) raise MdbException_t.
+  Point_t GetPoint(std::uint32_t objectId) const;
+  // The information record of a point as the tide code reads it (request
+  // flags as the engine takes them; the station reads ignore them).
+  ExtendedPointInfo_t GetExtendedPointInfo(const Point_t& point, std::uint32_t flags) const;
 
   // The short form of a label, or its full text when the short form is empty.
   std::wstring GetLabelName(std::uint32_t label) const;

@@ -36,6 +36,14 @@ class SpatialAreaIndex_t : public mat::SpatialIndex_t<std::uint32_t, AreaBoundin
   // Replaces any entry of the key.
   virtual void Insert(std::uint32_t key, const Area_t& area);
   void InsertAll(const std::vector<std::pair<std::uint32_t, Area_t>>& areas);
+  // Inserts every area of a search range (Map_t::FindAreas) by its id, in
+  // the order found. The range's iterators, which hold the engine's search
+  // state, are the callee's: they are released when it returns, also when
+  // an insertion throws.
+  template <class Range_t>
+  void InsertFound(Range_t range) {
+    for (auto it = range.begin(), end = range.end(); it != end; ++it) Insert(it->id, *it);
+  }
   // The areas whose boxes overlap the box (edges touching count); valid
   // until the next query or change. An empty box overlaps nothing.
   const Results_t& Query(const geo::Box_t& box);

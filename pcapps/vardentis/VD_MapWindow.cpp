@@ -17,6 +17,7 @@
 #include "map/maps/MAP_ScreenMapCache.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
+#include "VD_TideStations.h"
 #include "VD_UserDataProperties.h"
 #include "VD_Document.h"
 #include "VD_VdbRenderDataset.h"
@@ -95,6 +96,7 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   map::InstallAfxPropertiesDisplay();
   // So do the document's records found under the pointer.
   InstallUserDataProperties();
+  InstallTideStations();
   m_zoom = std::make_unique<map::Zoomer_t>(*this);
   AddTool(m_zoom.get());
   m_hand = std::make_unique<map::Hand_t>(*this);

@@ -1,4 +1,5 @@
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitStations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,7 @@ struct DenseObject {
   std::optional<std::uint8_t> subtype;
   std::uint32_t label = 0;
   std::vector<std::pair<std::int32_t, std::int32_t>> points;  // (lat, lon)
+  bool infoReference = false;  // points: the label field is an information reference
 };
 
 struct DenseCell {
@@ -269,6 +271,7 @@ DenseBuilt BuildDenseSubdivision(const DenseCell& cell, int bits) {
     r.type = p.type;
     r.label = p.label;
     r.subtype = p.subtype;
+    r.infoReference = p.infoReference;
     r.dlon = static_cast<std::int16_t>(g.Q(p.points[0].second) - cLon);
     r.dlat = static_cast<std::int16_t>(g.Q(p.points[0].first) - cLat);
     points += ClassicPoint(r);
@@ -649,6 +652,21 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     const std::int64_t cLon = DenseGrid{24}.Q(static_cast<std::int32_t>((std::int64_t(last.box.east) + last.box.west) / 2));
     const auto lat = [&](int dlat) { return static_cast<std::int32_t>((cLat + dlat) * 256); };
     const auto lon = [&](int dlon) { return static_cast<std::int32_t>((cLon + dlon) * 256); };
+    // One station of each subtype in a row north of the records, and a
+    // point of subtype 9.
+    const StationSet stations = ExampleStations();
+    std::int32_t stationLat[10], stationLon[10];
+    for (std::uint8_t subtype = 0; subtype < 10; ++subtype) {
+      DenseObject station;
+      station.type = 0x1D;
+      station.subtype = subtype;
+      station.label = stations.info[subtype < 9 ? subtype : 0];
+      station.infoReference = true;
+      stationLat[subtype] = lat(100);
+      stationLon[subtype] = lon(-110 + 20 * subtype);
+      station.points = {{stationLat[subtype], stationLon[subtype]}};
+      last.points.push_back(station);
+    }
     const DenseRandom before = rnd;
     DenseExtended ext;
     Bytes blob;
@@ -864,6 +882,9 @@ DenseProduct GenerateDense(const DenseOptions& o) {
                                     (static_cast<std::uint32_t>(static_cast<std::uint8_t>(probeRgn[24])) << 24);
     writeExtended(dataStart + probe.map.tre.endWord);
     out.marine = BuildDenseMap(kDenseMarineId, marineBits, upper, cells, labels, ext, blob);
+    PutStations(out.marine.map, stations);
+    std::copy(stationLat, stationLat + 10, out.records.stationLat);
+    std::copy(stationLon, stationLon + 10, out.records.stationLon);
     std::vector<std::pair<std::string, std::uint32_t>> sizes;
     // The map information then says the chart is an overlay.
     if (o.marineOverlay) out.marine.map.tre.flags |= 2;

@@ -31,7 +31,8 @@
 // with the same basemap): water and land areas, depth contours, and in its
 // last cell extended points: lights (type 0x101) whose detail record is a
 // light with colour sectors, buoys (0x102) linked to navaid records, and one
-// direction wedge point (0x107 subtype 13); and at fixed places there
+// direction wedge point (0x107 subtype 13); a row of tide and current
+// stations, one of each subtype 0 to 8 (MapKitStations.h); and at fixed places there
 // (`DenseMarineRecords`) a coloured area, three styled lines and a navaid
 // with three sectors. Each names its records in its extended fields; the
 // records lie in the RGN data after the object data. `DenseLight` lists
@@ -117,6 +118,10 @@ struct DenseMarineRecords {
   // A light point (0x101) whose detail reference is damaged (past the
   // subfile), and one whose record says it has 9 lights.
   std::uint32_t badReferenceLabel = 0, tooManyLightsLabel = 0;
+  // The tide and current stations of subtypes 0 to 8 (mapkit's
+  // ExampleStations) in the chart's last cell, by subtype, and a point of
+  // type 29 and subtype 9 with the record of subtype 0.
+  std::int32_t stationLat[10] = {}, stationLon[10] = {};
 };
 
 struct DenseMap {

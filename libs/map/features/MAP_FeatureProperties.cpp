@@ -114,6 +114,7 @@ bool IsSpecialMarineKind(bool points, std::uint8_t kind) {
 bool HasPointProperties(const PropertyPoint_t& point, PropertyMapIntf_t& map) {
   if (point.type == kNoPropertiesPointType) return false;
   if (IsSpecialMarineKind(true, point.marine.kind) || point.HasLinkedRecord()) return true;
+  if (point.tideStation != -1) return true;
   if (point.extendedRecord == -1) return point.clearance != -1;
   try {
     return map.GetExtendedPointInfo(point, kExtendedPointFlags).kind <= 4;
@@ -135,6 +136,11 @@ int ShowPointProperties(const std::wstring& name, const PropertyPoint_t& point, 
     }
     if (point.HasLinkedRecord()) {
       provider->DisplayNavaid(name, point, map);
+      return true;
+    }
+    // A station point of the access layer: its object makes the station.
+    if (point.tideStation != -1 && point.extendedRecord == -1) {
+      provider->DisplayTideStation(name, point.position, point.tideStation, map);
       return true;
     }
     if (point.extendedRecord == -1) {

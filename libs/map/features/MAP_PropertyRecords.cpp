@@ -4,6 +4,12 @@
 
 namespace map {
 
+namespace {
+
+constexpr std::uint16_t kTideStationPointType = 29;
+
+}  // namespace
+
 MapPropertyReads_t::MapPropertyReads_t(mpl::Map_t& map) : m_map(map) {}
 
 std::wstring MapPropertyReads_t::GetLabelText(std::uint32_t label, std::uint32_t flags) {
@@ -41,6 +47,7 @@ PropertyPoint_t MakePropertyPoint(const mpl::Point_t& point) {
   result.recordKind = point.recordKind;
   result.linkedRecord = point.linkedRecord;
   result.clearance = point.clearance;
+  if (point.type == kTideStationPointType && point.info != -1) result.tideStation = static_cast<std::int32_t>(point.id);
   return result;
 }
 

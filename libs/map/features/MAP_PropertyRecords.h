@@ -40,6 +40,8 @@ struct PropertyPoint_t {
   std::int32_t linkedRecord = -1;
   // The clearance record, -1 none.
   std::int32_t clearance = -1;
+  // A tide or current station point (type 29 with its information): the
+  // object id the station is made from; -1 none.
   std::int32_t tideStation = -1;
   bool HasLinkedRecord() const { return recordKind == 4 && linkedRecord != -1; }
 };
@@ -116,6 +118,9 @@ class PropertyMapIntf_t {
   virtual ChartInfo_t GetChartInfo(std::uint32_t chart) = 0;
   virtual std::vector<TextEntity_t> GetTextEntities(std::uint32_t textId) = 0;
   virtual mpl::Clearance_t GetClearance(std::int32_t clearance) = 0;
+  // The access layer's map under the reads, when there is one (tide
+  // stations are made from it).
+  virtual mpl::Map_t* GetAccessMap() { return nullptr; }
 };
 
 // The reads over an open mpl::Map_t (which must outlive it). The access
@@ -139,6 +144,7 @@ class MapPropertyReads_t : public PropertyMapIntf_t {
   // Engine failures (no record, a record that does not read) raise
   // mpl::MdbException_t.
   mpl::Clearance_t GetClearance(std::int32_t clearance) override;
+  mpl::Map_t* GetAccessMap() override { return &m_map; }
 
  private:
   mpl::Map_t& m_map;
@@ -146,7 +152,8 @@ class MapPropertyReads_t : public PropertyMapIntf_t {
 
 // The property records of the access layer's search records: type,
 // subtype, position, clearance index, a point's detail record as its marine
-// record (its kind and position) and its linked record.
+// record (its kind and position) and its linked record; a station point's
+// object id.
 PropertyPoint_t MakePropertyPoint(const mpl::Point_t& point);
 PropertyFeature_t MakePropertyFeature(const mpl::Area_t& areaOrLine);
 

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "glo/GLO_SearchIter.h"
 
 namespace {
 
@@ -74,3 +78,77 @@ TEST(SpatialAreaIndex, AKeyInsertedAgainKeepsTheSecondAreaAndAnEmptyIndexAnswers
 }
 
 }  // namespace
+
+namespace {
+
+// A search over a list of areas whose states count themselves, so a test
+// sees whether an iterator's state outlives the walk.
+int g_liveStates = 0;
+
+struct CountedState_t {
+  CountedState_t() { ++g_liveStates; }
+  CountedState_t(const CountedState_t&) { ++g_liveStates; }
+  CountedState_t& operator=(const CountedState_t&) = default;
+  ~CountedState_t() { --g_liveStates; }
+  std::size_t next = 0;
+};
+
+struct ListFirst_t {
+  using State_t = CountedState_t;
+  bool operator()(const std::vector<mpl::Area_t>& areas, int, CountedState_t& s, mpl::Area_t& item) const {
+    s.next = 0;
+    if (areas.empty()) return false;
+    item = areas[s.next++];
+    return true;
+  }
+};
+
+struct ListNext_t {
+  bool operator()(const std::vector<mpl::Area_t>& areas, CountedState_t& s, mpl::Area_t& item) const {
+    if (s.next >= areas.size()) return false;
+    item = areas[s.next++];
+    return true;
+  }
+};
+
+using ListIter_t = glo::SearchIter_t<const std::vector<mpl::Area_t>, mpl::Area_t, int, ListFirst_t, ListNext_t>;
+
+struct ListRange_t {
+  ListIter_t first, last;
+  ListIter_t begin() const { return first; }
+  ListIter_t end() const { return last; }
+};
+
+// Fails the insertion of one key.
+class FailingIndex_t : public mpl::SpatialAreaIndex_t {
+ public:
+  explicit FailingIndex_t(std::uint32_t failAt) : m_failAt(failAt) {}
+  void Insert(std::uint32_t key, const mpl::Area_t& area) override {
+    if (key == m_failAt) throw std::runtime_error("insertion failed");
+    SpatialAreaIndex_t::Insert(key, area);
+  }
+
+ private:
+  std::uint32_t m_failAt;
+};
+
+}  // namespace
+
+TEST(SpatialAreaIndex, InsertFoundTakesEveryAreaOfTheRangeAndReleasesItsIterators) {
+  std::vector<mpl::Area_t> areas;
+  for (std::uint32_t id = 1; id <= 4; ++id) {
+    mpl::Area_t a = AreaIn(static_cast<std::int32_t>(id * 10), 0, static_cast<std::int32_t>(id * 10), 0);
+    a.id = id * 100;
+    areas.push_back(a);
+  }
+  {
+    mpl::SpatialAreaIndex_t index;
+    index.InsertFound(ListRange_t{ListIter_t(areas, 0), ListIter_t()});
+    EXPECT_EQ(KeysOf(index.Query(geo::Box_t(40, 0, 40, 0))), (Keys{100, 200, 300, 400}));
+    EXPECT_EQ(g_liveStates, 0);
+  }
+  FailingIndex_t failing(300);
+  EXPECT_THROW(failing.InsertFound(ListRange_t{ListIter_t(areas, 0), ListIter_t()}), std::runtime_error);
+  EXPECT_EQ(g_liveStates, 0) << "the range's states are released when an insertion throws";
+  EXPECT_EQ(KeysOf(failing.Query(geo::Box_t(40, 0, 40, 0))), (Keys{100, 200}));
+}

@@ -1,38 +1,13 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <ctime>
-#include <string>
 
+#include "support/TimeZoneScope.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegSettings.h"
 #include "win/WIN_UserUtcOffset.h"
 
 namespace {
-
-// Sets TZ for the test and puts the previous zone back.
-class ZoneScope_t {
- public:
-  explicit ZoneScope_t(const char* zone) {
-    const char* old = std::getenv("TZ");
-    if (old != nullptr) m_old = old;
-    m_had = old != nullptr;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneScope_t() {
-    if (m_had) {
-      setenv("TZ", m_old.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::string m_old;
-  bool m_had = false;
-};
 
 std::tm Local(int year, int month, int day, int hour) {
   std::tm t{};
@@ -46,7 +21,7 @@ std::tm Local(int year, int month, int day, int hour) {
 }  // namespace
 
 TEST(TimeSettingsUtcOffset, FollowsTheComputersZoneOrTheUsersOffset) {
-  ZoneScope_t berlin("Europe/Berlin");
+  vdtest::TimeZoneScope_t berlin("Europe/Berlin");
   win::TimeSettings_t settings(win::RegKey_t(win::GetCompanyKey(), L"UtcOffsetTests"));
   const win::TimeSettingsUtcOffset_t offset(settings);
   settings.UseLocalTime().Set(true);

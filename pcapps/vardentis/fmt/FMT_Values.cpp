@@ -1,14 +1,12 @@
 #include "fmt/FMT_Values.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "fnd/FND_CountryNames.h"
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_RegSettings.h"
+#include "win/WIN_UserTimeFormat.h"
 
 namespace fmt {
 
@@ -52,9 +50,7 @@ std::string ToFieldText(const std::wstring& text) {
 }
 
 std::unique_ptr<win::DateTimeFormat_t> MakeDateTimeFormat(const glo::Time_t& time, unsigned locale) {
-  win::TimeSettings_t& settings = win::GetTimeSettings();
-  if (settings.UseLocalTime().Get()) return std::make_unique<win::DateTimeFormat_t>(time, glo::Optional_t<glo::TimeSpan_t>(), locale);
-  return std::make_unique<win::DateTimeFormat_t>(time, settings.UserUtcOffset().Get(), locale);
+  return win::MakeUserDateTimeFormat(time, locale);
 }
 
 std::string DateText(const win::DateTimeFormat_t& format) {
@@ -80,18 +76,9 @@ std::string DateText(const win::DateTimeFormat_t& format) {
   return last.text;
 }
 
-std::string UtcOffsetText(double hours) {
-  if (hours == 0) return {};
-  char text[32];
-  const auto result =
-      std::to_chars(text, text + sizeof text, hours, std::chars_format::general, std::abs(hours) < 10 ? 3 : 4);
-  return (hours > 0 ? "+" : "") + std::string(text, result.ptr);
-}
+std::string UtcOffsetText(double hours) { return win::UtcOffsetText(hours); }
 
-std::string ZoneSuffix(const win::DateTimeFormat_t& format) {
-  if (!format.GetUtcOffset().IsSet()) return {};
-  return "(UTC" + UtcOffsetText(format.GetUtcOffset().Get().GetSeconds() / 3600.0) + ")";
-}
+std::string ZoneSuffix(const win::DateTimeFormat_t& format) { return win::GetZoneSuffix(format); }
 
 std::string TimeAndZoneText(const win::DateTimeFormat_t& format) {
   return format.GetTimeNarrow(win::kTimeStyleUser) + " " + ZoneSuffix(format);

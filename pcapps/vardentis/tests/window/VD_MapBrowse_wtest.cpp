@@ -31,13 +31,12 @@
 #include "map/render/MAP_MapColourTables.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitDenseChart.h"
 #include "mapw/MAP_MenuPresenter.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 
 namespace {
 
@@ -47,21 +46,7 @@ using vdapptest::TakePicture;
 using vdapptest::TakeScreenshot;
 using vdapptest::WaitForCompleteView;
 
-const mapkit::DenseProduct& Dense() {
-  static const mapkit::DenseProduct product = mapkit::GenerateDense({});
-  return product;
-}
-
-// The dense product at its default size, written and registered once per
-// test program.
-const std::filesystem::path& DenseStore() {
-  static const std::filesystem::path folder = [] {
-    const std::filesystem::path d = vdtest::MakeTempDir("densebrowse");
-    mapkit::InstallDense(Dense(), d / "maps", d / "machine.sqlite");
-    return d;
-  }();
-  return folder;
-}
+const mapkit::DenseProduct& Dense() { return mapkit::DenseChartProduct(); }
 
 // The middle of the grid of detail maps: land all round at the scales the
 // test uses.
@@ -75,10 +60,7 @@ class MapBrowse : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
     FrameTest_t::SetUp();
-    std::shared_ptr<win::RegStore_t> store;
-    ASSERT_EQ(win::RegStore_t::Open((DenseStore() / "machine.sqlite").wstring(), true, store), 0u);
-    const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-    tdb::ProductDir_t::ResetInstance(&root);
+    mapkit::UseDenseChartStore();
     // The land product is the one last shown, at a remembered view over its
     // detail maps: the program starts there.
     tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
