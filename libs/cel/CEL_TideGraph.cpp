@@ -23,7 +23,7 @@ constexpr unsigned kIdsRangeMessage = 10313, kIdsDateCaption = 10314, kIdsTimeCa
 
 std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
-const gdi::Color_t kBlack(0xFF000000u), kWhite(0xFFFFFFFFu);
+const gdi::Color_t kGraphBlack(0xFF000000u), kGraphWhite(0xFFFFFFFFu);
 
 int Round(double v) { return static_cast<int>(std::round(v)); }
 
@@ -276,10 +276,10 @@ void TideGraph_t::Layout(gdi::RenderIntf_t& renderer) {
 
 void TideGraph_t::Draw(gdi::RenderIntf_t& r) {
   r.SetAntiAlias(false);
-  r.Clear(kWhite);
+  r.Clear(kGraphWhite);
   r.SetClipRect(ToRect(m_client.left, m_client.top, m_client.right, m_client.bottom));
-  r.SetSolidPen(kBlack, 1);
-  r.SetSolidBrush(kWhite);
+  r.SetSolidPen(kGraphBlack, 1);
+  r.SetSolidBrush(kGraphWhite);
   r.SetFont(gdi::FontSpec_t{L"DejaVu Sans", 8.0f});
   const float fontHeight = r.MeasureText(L"0").height;
   const auto line = [&r](int x0, int y0, int x1, int y1) {
@@ -299,7 +299,7 @@ void TideGraph_t::Draw(gdi::RenderIntf_t& r) {
   if (m_layoutDirty) Layout(r);
 
   // Height labels and grid.
-  r.SetSolidBrush(kBlack);
+  r.SetSolidBrush(kGraphBlack);
   for (double v = m_axisTop; v >= m_axisBottom - 1e-9; v -= m_gridStep) {
     const double value = std::round(v * 10) / 10;
     const int y = Round(m_pixelsPerUnit * m_axisTop - m_pixelsPerUnit * value + m_plot.top);
@@ -338,9 +338,9 @@ void TideGraph_t::Draw(gdi::RenderIntf_t& r) {
     r.SetSolidPen(kTideCursorColour, 1);
     const int x = m_converter->TimeToPixel(m_cursorTime);
     line(x, m_plot.top, x, m_plot.bottom);
-    r.SetSolidPen(kBlack, 1);
+    r.SetSolidPen(kGraphBlack, 1);
   }
-  r.SetSolidBrush(kBlack);
+  r.SetSolidBrush(kGraphBlack);
   centred(m_readout, (m_plot.left + m_plot.right) / 2.0f, (m_client.top + m_plot.top) / 2.0f);
   const float captionTop = m_plot.bottom + 14 + fontHeight / 3 + fontHeight;
   centred(Text(m_weekView ? kIdsDateCaption : kIdsTimeCaption), (m_plot.left + m_plot.right) / 2.0f,
@@ -351,7 +351,7 @@ void TideGraph_t::Draw(gdi::RenderIntf_t& r) {
   r.DrawRotatedText(gdi::Point_t(float(m_plot.left - m_client.left) / 8, m_plot.top + (m_plot.Height() + size.width) / 2),
                     vertical, 90.0f, false);
   if (m_focused) {
-    r.SetSolidPen(kBlack, 1);
+    r.SetSolidPen(kGraphBlack, 1);
     r.DrawDottedLine(gdi::Point_t(3.5f, 3.5f), gdi::Point_t(m_client.right - 3.5f, 3.5f));
     r.DrawDottedLine(gdi::Point_t(m_client.right - 3.5f, 3.5f), gdi::Point_t(m_client.right - 3.5f, m_client.bottom - 3.5f));
     r.DrawDottedLine(gdi::Point_t(m_client.right - 3.5f, m_client.bottom - 3.5f), gdi::Point_t(3.5f, m_client.bottom - 3.5f));

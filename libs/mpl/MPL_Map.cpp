@@ -379,16 +379,6 @@ bool MapSearchNext_t<Point_t>::operator()(Map_t& map, State_t& s, Point_t& item)
 
 // --- single points ------------------------------------------------------------
 
-Point_t Map_t::GetPoint(std::uint32_t objectId) const {
-  MDB_point_type engine{};
-  engine.id = objectId;
-  ThrowOnMdbError(MDB_get_point(GetMdbContext(), &engine, nullptr), __FILE__, __LINE__, 0, GetMapId());
-  Point_t point;
-  CopyPoint(engine, point);
-  impl::ReadPointRecords(GetMdbContext(), engine, point);
-  return point;
-}
-
 ExtendedPointInfo_t Map_t::GetExtendedPointInfo(const Point_t& point, std::uint32_t) const {
   ExtendedPointInfo_t info;
   info.station.type = point.type;

@@ -278,9 +278,6 @@ class Map_t {
   SearchRange_t<Line_t> FindLines(const Criteria_t& criteria);
   SearchRange_t<Point_t> FindPoints(const Criteria_t& criteria);
 
-  // The point object of that id with its records; engine failures (no such
-  // object among others) raise MdbException_t.
-  Point_t GetPoint(std::uint32_t objectId) const;
   // The information record of a point as the tide code reads it (request
   // flags as the engine takes them; the station reads ignore them).
   ExtendedPointInfo_t GetExtendedPointInfo(const Point_t& point, std::uint32_t flags) const;

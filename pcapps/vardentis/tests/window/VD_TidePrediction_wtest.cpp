@@ -138,7 +138,7 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   EXPECT_GT(lows, 0);
   EXPECT_GT(samplesAfter, samplesBefore) << "the wider graph predicts more samples an hour";
   window.SetMenuPresenter(nullptr);
-  window.SetNearestFeatureQuery(std::make_shared<map::EmptyNearestFeatureQuery_t>());
+  window.SetNearestFeatureQuery(std::make_shared<map::MapNearestFeatureQuery_t>());
   counting.reset();
   Stop();
 }
