@@ -1,11 +1,12 @@
-// The map point dialog is the program's own. Stand-in: the waypoint, route
-// and find-nearest dialogs are not built yet; each says so with message
-// 38300 and changes nothing. The dialogs' issues replace these bodies,
-// keeping the seam.
+// The waypoint and map point dialogs are the program's own. Stand-in: the
+// route, track and find-nearest dialogs are not built yet; each says so with
+// message 38300 and changes nothing. The dialogs' issues replace these
+// bodies, keeping the seam.
 
 #include "VD_UserDataDialogs.h"
 
 #include "VD_NonUserWaypointDialog.h"
+#include "VD_WaypointDialog.h"
 #include "standin/VD_CommandDialogs.h"
 
 namespace vd {
@@ -14,9 +15,13 @@ namespace {
 
 class StandInDialogs_t : public UserDataDialogsIntf_t {
  public:
-  void OpenWaypoint(const vdb::WaypointId_t&, int) override { standin::ShowNotAvailable(L"Waypoint Pr&operties..."); }
-  void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t&) override {
-    standin::ShowNotAvailable(L"Waypoint(s) Pr&operties...");
+  void OpenWaypoint(const vdb::WaypointId_t& key, int kind) override {
+    WaypointDialog_t dialog(key, kind);
+    dialog.DoModal();
+  }
+  void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t& keys) override {
+    WaypointDialog_t dialog(keys);
+    dialog.DoModal();
   }
   void OpenMapPoint(const vdb::WaypointId_t& key, int kind) override {
     NonUserWaypointDialog_t dialog(key, kind);
