@@ -569,6 +569,31 @@ TEST_F(WaypointDialogTest, MeasuredValuesShowUnknownAndMixedAndStoreWhatIsTypedO
   Stop();
 }
 
+TEST_F(WaypointDialogTest, UntouchedMeasuredValuesKeepEveryBitThatTheirShownTextsRound) {
+  Start();
+  vdb::Waypoint_t fine(geo::Position_t(1000, 2000, 1.23456789));
+  fine.proximity = 1.23456789;
+  fine.depth = 9.87654321;
+  fine.temperature = 21.123456;
+  Add(L"Fine", fine);
+  {
+    WptDialog_t dialog(WptKey(L"Fine"), 0);
+    Open(dialog);
+    Type(dialog, WptDialog_t::kComment, L"note");
+    EXPECT_TRUE(Leave(dialog, WptDialog_t::kComment));
+    Type(dialog, WptDialog_t::kCity, L"Olathe");
+    dialog.OnOK();
+  }
+  const vdb::Waypoint_t& stored = Stored(L"Fine");
+  EXPECT_EQ(stored.position.GetAltitude().Get(), 1.23456789);
+  EXPECT_EQ(stored.proximity.Get(), 1.23456789);
+  EXPECT_EQ(stored.depth.Get(), 9.87654321);
+  EXPECT_EQ(stored.temperature.Get(), 21.123456);
+  EXPECT_EQ(stored.city, L"Olathe");
+  EXPECT_FALSE(stored.modifiedTime.IsSet());
+  Stop();
+}
+
 TEST_F(WaypointDialogTest, OnlyPositionAndTheMeasuredValuesStampTheTimeComparedExactly) {
   Start();
   Add(L"A", vdb::Waypoint_t(geo::Position_t(1000, 2000, 12.0)));
