@@ -134,7 +134,8 @@ bool RoutesPage_t::OnContextMenuCommand(unsigned command) {
       // The stand-in router's legs are direct: it reads no map.
       const mpl::MapFactory_t* maps = nullptr;
       if (command == kInvertCommand) {
-        art::InvertRoute(GetRouteTaskThreading(), ProjectSpecific_t::Instance(), maps, key.Get(), database, true, false);
+        art::InvertRoute(GetRouteTaskThreading(), ProjectSpecific_t::Instance(), maps, key.Get(), database, true,
+                         false);
       } else {
         art::RecalculateRoute(GetRouteTaskThreading(), ProjectSpecific_t::Instance(), maps, key.Get(), database, false);
       }

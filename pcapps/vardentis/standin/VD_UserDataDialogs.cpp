@@ -1,11 +1,12 @@
-// The waypoint and map point dialogs are the program's own. Stand-in: the
-// route, track and find-nearest dialogs are not built yet; each says so with
-// message 38300 and changes nothing. The dialogs' issues replace these
+// The waypoint, map point and route dialogs are the program's own.
+// Stand-in: the track and find-nearest dialogs are not built yet; each says
+// so with message 38300 and changes nothing. The dialogs' issues replace these
 // bodies, keeping the seam.
 
 #include "VD_UserDataDialogs.h"
 
 #include "VD_NonUserWaypointDialog.h"
+#include "VD_RouteDialog.h"
 #include "VD_WaypointDialog.h"
 #include "standin/VD_CommandDialogs.h"
 
@@ -27,8 +28,9 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
     NonUserWaypointDialog_t dialog(key, kind);
     dialog.DoModal();
   }
-  void OpenRoute(const vdb::RouteId_t&, bool) override {
-    standin::ShowNotAvailable(L"Create Route using Selected Waypoint(s)...");
+  void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) override {
+    RouteDialog_t dialog(key, addSelectedWaypoints);
+    dialog.DoModal();
   }
   void OpenTrack(const vdb::TrackId_t&, bool) override { standin::ShowNotAvailable(L"Track Pr&operties..."); }
   void OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
