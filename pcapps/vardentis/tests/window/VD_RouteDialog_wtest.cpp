@@ -29,8 +29,13 @@
 #include "VD_RouteTaskThreading.h"
 #include "VD_RoutesPage.h"
 #include "VD_Selection.h"
+#include "VD_UserDataDialogs.h"
+#include "VD_WaypointDialog.h"
+#include "VD_WaypointSelectDialog.h"
+#include "VD_WaypointsListCtrl.h"
 #include "VD_WaypointsPage.h"
 #include "afx/AFX_LinkBarDialog.h"
+#include "geo/GEO_Settings.h"
 #include "afx/AFX_PropertySheet.h"
 #include "WIN_TestSupport.h"
 #include "support/TestEnv.h"
@@ -534,6 +539,97 @@ TEST_F(RouteDialogTest, EndToEndARouteFromTheSelectedWaypointsShowsOnTheRoutesPa
   EXPECT_EQ(StoredVias(L"A to B"), (std::vector<std::wstring>{L"A", L"B"}));
   m_app->GetDocument().OnEditUndo();
   EXPECT_TRUE(Database().GetRoutes().empty());
+  Finish();
+}
+
+// The modal top-level window of the type, after letting the loop run.
+template <class Dialog_t>
+Dialog_t* FindModal() {
+  for (int i = 0; i < 200; ++i) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      if (auto* d = dynamic_cast<Dialog_t*>(window); d != nullptr && d->IsModal()) return d;
+    }
+    wxTheApp->Yield(true);
+  }
+  return nullptr;
+}
+
+TEST_F(RouteDialogTest, EndToEndANewRouteWhoseInsertWaypointPicksAAndBIsListedAndOneUndoRemovesIt) {
+  vd::MainFrame_t& frame = Start();
+  AddWaypoints();
+  auto* routes =
+      dynamic_cast<vd::RoutesPage_t*>(&frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kRoutes));
+  ASSERT_NE(routes, nullptr);
+  std::wstring listed;
+  bool picked = false;
+  wxTheApp->CallAfter([&] {
+    RouteDlg_t* dialog = FindModal<RouteDlg_t>();
+    if (dialog == nullptr) return;
+    SelectRows(*dialog, {0});
+    EXPECT_TRUE(dialog->GetStopsPage().IsCommandEnabled(vd::RouteStopsPage_t::kInsertWaypoint));
+    wxTheApp->CallAfter([&] {
+      vd::WaypointSelectDialog_t* select = FindModal<vd::WaypointSelectDialog_t>();
+      if (select == nullptr) return;
+      vd::WaypointsListCtrl_t& list = select->GetList();
+      for (int row = 0; row < list.GetItemCount(); ++row) {
+        const std::wstring name = list.GetItemKey(row).GetName().GetText();
+        list.SetItemSelected(row, name == L"A" || name == L"B");
+      }
+      picked = true;
+      select->OnOK();
+    });
+    wxCommandEvent insert(wxEVT_BUTTON, vd::RouteStopsPage_t::kInsertWaypoint);
+    insert.SetEventObject(dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint));
+    dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint)->GetEventHandler()->ProcessEvent(insert);
+    SettleFrame();
+    routes->RefreshPage();
+    auto& rows = routes->GetList();
+    if (rows.GetItemCount() == 1) listed = rows.GetItemText(0, vd::kRouteName);
+    wxCommandEvent ok(wxEVT_BUTTON, RouteDlg_t::kOk);
+    dialog->ProcessWindowEvent(ok);
+  });
+  vd::GetUserDataDialogs().OpenRoute(vdb::RouteId_t(), false);
+  SettleFrame();
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(listed, L"A to B");
+  EXPECT_EQ(StoredVias(L"A to B"), (std::vector<std::wstring>{L"A", L"B"}));
+  m_app->GetDocument().OnEditUndo();
+  EXPECT_TRUE(Database().GetRoutes().empty());
+  Finish();
+}
+
+TEST_F(RouteDialogTest, AViaPointMovedInItsPropertiesMarksTheRouteForRecalculation) {
+  Start();
+  AddWaypoints();
+  AddRoute(L"Trip", {L"A", L"B"});
+  std::wstring moveTo;
+  geo::FormatPosition(moveTo, Database().FindWaypoint(StopKey(L"C"))->position);
+  {
+    RouteDlg_t dialog(RouteKey(L"Trip"), false);
+    dialog.InitDialog();
+    SelectRows(dialog, {0});
+    std::wstring title;
+    wxTheApp->CallAfter([&] {
+      vd::WaypointDialog_t* via = FindModal<vd::WaypointDialog_t>();
+      if (via == nullptr) return;
+      title = via->GetTitle().ToStdWstring();
+      static_cast<wxTextCtrl*>(via->FindWindow(vd::WaypointDialog_t::kPosition))->ChangeValue(wxString(moveTo));
+      via->ApplyField(vd::WaypointDialog_t::kPosition);
+      wxCommandEvent ok(wxEVT_BUTTON, vd::WaypointDialog_t::kOk);
+      via->ProcessWindowEvent(ok);
+    });
+    EXPECT_FALSE(dialog.RouteNeedsRecalculation());
+    dialog.GetStopsPage().OnViaPointProperties();
+    EXPECT_EQ(title, L"Via Point Properties");
+    EXPECT_TRUE(dialog.RouteNeedsRecalculation());
+    EXPECT_EQ(Rows(dialog), (std::vector<std::wstring>{L"A", L"B", L"<end>"}));
+    dialog.OnOK();
+    EXPECT_FALSE(dialog.RouteNeedsRecalculation());
+  }
+  const vdb::Route_t& stored = *Database().FindRoute(RouteKey(L"Trip"));
+  const geo::Position_t moved = Database().FindWaypoint(StopKey(L"A"))->position;
+  EXPECT_NEAR(moved.GetLongitude(), Database().FindWaypoint(StopKey(L"C"))->position.GetLongitude(), 1000);
+  EXPECT_EQ(stored.points.front().path.polyline.GetPoints().front().GetLongitude(), moved.GetLongitude());
   Finish();
 }
 
