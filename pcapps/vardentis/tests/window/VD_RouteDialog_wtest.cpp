@@ -41,6 +41,7 @@
 #include "support/TestEnv.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Route.h"
+#include "vdb/VDB_WaypointType.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
@@ -630,6 +631,45 @@ TEST_F(RouteDialogTest, AViaPointMovedInItsPropertiesMarksTheRouteForRecalculati
   const geo::Position_t moved = Database().FindWaypoint(StopKey(L"A"))->position;
   EXPECT_NEAR(moved.GetLongitude(), Database().FindWaypoint(StopKey(L"C"))->position.GetLongitude(), 1000);
   EXPECT_EQ(stored.points.front().path.polyline.GetPoints().front().GetLongitude(), moved.GetLongitude());
+  Finish();
+}
+
+TEST_F(RouteDialogTest, InsertWaypointNeedsAUserWaypointAndInvertTwoViaPoints) {
+  Start();
+  vdb::WaypointId_t tower = StopKey(L"Tower");
+  tower.type = vdb::WaypointType_t::kAirport;
+  Database().InsertWaypoint(tower, vdb::Waypoint_t(geo::Position_t(5, 5)));
+  Database().EndTransaction();
+  using Page_t = vd::RouteStopsPage_t;
+  {
+    RouteDlg_t dialog(vdb::RouteId_t(), false);
+    dialog.InitDialog();
+    SelectRows(dialog, {0});
+    EXPECT_FALSE(dialog.GetStopsPage().IsCommandEnabled(Page_t::kInsertWaypoint));
+    dialog.OnCancel();
+  }
+  AddWaypoints();
+  {
+    RouteDlg_t dialog(vdb::RouteId_t(), false);
+    dialog.InitDialog();
+    Page_t& page = dialog.GetStopsPage();
+    SelectRows(dialog, {0});
+    EXPECT_TRUE(page.IsCommandEnabled(Page_t::kInsertWaypoint));
+    Insert(dialog, {L"A"});
+    for (int command : {int(Page_t::kInvert), int(Page_t::kRecalculate), int(Page_t::kShowProfile)}) {
+      EXPECT_FALSE(page.IsCommandEnabled(command)) << command;
+    }
+    Insert(dialog, {L"B"});
+    EXPECT_TRUE(page.IsCommandEnabled(Page_t::kInvert));
+    SelectRows(dialog, {2});
+    EXPECT_FALSE(page.IsCommandEnabled(Page_t::kMoveUp));
+    EXPECT_FALSE(page.IsCommandEnabled(Page_t::kCopy));
+    SelectRows(dialog, {1});
+    EXPECT_TRUE(page.IsCommandEnabled(Page_t::kMoveUp));
+    EXPECT_FALSE(page.IsCommandEnabled(Page_t::kMoveDown));
+    EXPECT_TRUE(page.IsCommandEnabled(Page_t::kDelete));
+    dialog.OnCancel();
+  }
   Finish();
 }
 
