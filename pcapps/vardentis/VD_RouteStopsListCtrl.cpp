@@ -5,12 +5,17 @@
 #include "VD_RouteDialog.h"
 #include "VD_RouteTaskThreading.h"
 #include "VD_Selection.h"
+#include "VD_SystemClipboard.h"
+#include "VD_WaypointVector.h"
 #include "VD_WaypointsListCtrl.h"
+#include "afx/AFX_Clipboard.h"
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Header.h"
 #include "glo/GLO_Exception.h"
 #include "standin/ART_RouteUtils.h"
+#include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_WaypointImages.h"
+#include "win/WIN_ClipData.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
@@ -124,6 +129,38 @@ void RouteStopsListCtrl_t::MoveDown() {
 }
 
 void RouteStopsListCtrl_t::SelectAllRows() { SelectAllItems(); }
+
+bool RouteStopsListCtrl_t::CopySelected() {
+  const RouteStops_t::Keys_t keys = m_stops.GetSelectedKeys(GetSelectedRows());
+  if (keys.empty()) return false;
+  std::wstring text;
+  for (const vdb::WaypointId_t& key : keys) text += key.GetName().GetText() + L"\r\n";
+  SystemClipboard_t clipboard(SystemClipboard_t::Mode_t::kWrite);
+  CopyWaypointsToClipboard(clipboard, keys);
+  clipboard.SetData(afx::kCfUnicodeText, win::OWClipText_t(text).TakeBlock());
+  return true;
+}
+
+void RouteStopsListCtrl_t::Cut() {
+  if (CopySelected()) DeleteSelected();
+}
+
+bool RouteStopsListCtrl_t::CanPaste() const {
+  SystemClipboard_t clipboard(SystemClipboard_t::Mode_t::kRead);
+  return m_stops.CanPaste(GetSelectedRows(), vdb::ClipboardHasWaypoints(clipboard));
+}
+
+void RouteStopsListCtrl_t::Paste() {
+  RouteStops_t::Keys_t keys;
+  {
+    SystemClipboard_t clipboard(SystemClipboard_t::Mode_t::kRead);
+    PasteWaypointsFromClipboard(clipboard, keys);
+  }
+  if (keys.empty()) return;
+  const std::vector<int> rows = GetSelectedRows();
+  m_dialog.SetRouteNeedsRecalculation(true);
+  AfterEdit(m_stops.Paste(rows.size() == 1 ? rows.front() : -1, keys));
+}
 
 bool RouteStopsListCtrl_t::RecalculateRoute() {
   if (m_stops.IsNewRoute()) {

@@ -40,6 +40,14 @@ class RouteStopsListCtrl_t : public afx::ListCtrl_t<vdb::WaypointId_t>, public v
   void MoveUp();
   void MoveDown();
   void SelectAllRows();
+  // The selected stops' keys (never the "<end>" row's) and their names as
+  // text onto the clipboard; false without a selected stop.
+  bool CopySelected();
+  void Cut();
+  // The clipboard's waypoints before the one selected row, at the end
+  // without one.
+  void Paste();
+  bool CanPaste() const;
   // The legs calculated (the route's own preferences are not used); false
   // when the user cancelled, which takes the open step back.
   bool RecalculateRoute();

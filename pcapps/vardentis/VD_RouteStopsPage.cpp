@@ -66,6 +66,9 @@ RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRecalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViaPointProperties(); }, kProperties);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnDelete(); }, kDelete);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnClipboard(kCut); }, kCut);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnClipboard(kCopy); }, kCopy);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnClipboard(kPaste); }, kPaste);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnUndo(); }, kUndo);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnRedo(); }, kRedo);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnMove(true); }, kMoveUp);
@@ -124,8 +127,7 @@ bool RouteStopsPage_t::IsCommandEnabled(int command) const {
     case kCut:
     case kCopy:
     case kDelete: return m_list->CanCutCopyDelete();
-    // The clipboard's waypoints are not offered to this list yet.
-    case kPaste: return false;
+    case kPaste: return m_list->CanPaste();
     case kMoveUp: return m_list->CanMoveUp();
     case kMoveDown: return m_list->CanMoveDown();
     case kInsertWaypoint: return selected.size() == 1 && !PageDatabase().HasNoUserWaypoints();
@@ -241,6 +243,20 @@ void RouteStopsPage_t::OnDelete() {
   UpdateCommands();
 }
 
+void RouteStopsPage_t::OnClipboard(int command) {
+  if (command == kCopy) {
+    m_list->CopySelected();
+    return;
+  }
+  if (command == kCut) {
+    m_list->Cut();
+  } else {
+    m_list->Paste();
+  }
+  m_journal.DropRedo();
+  UpdateCommands();
+}
+
 void RouteStopsPage_t::OnMove(bool up) {
   if (up) {
     m_list->MoveUp();
@@ -288,6 +304,11 @@ void RouteStopsPage_t::OnListKey(wxKeyEvent& event) {
     }
     if (key == 'Y' && IsCommandEnabled(kRedo)) {
       OnRedo();
+      return;
+    }
+    const int clipboard = key == 'C' ? int(kCopy) : key == 'X' ? int(kCut) : key == 'V' ? int(kPaste) : 0;
+    if (clipboard != 0) {
+      if (IsCommandEnabled(clipboard)) OnClipboard(clipboard);
       return;
     }
   }

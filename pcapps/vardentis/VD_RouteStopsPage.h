@@ -66,6 +66,8 @@ class RouteStopsPage_t : public afx::ResizablePropertyPage_t {
   void OnRecalculate();
   void OnViaPointProperties();
   void OnDelete();
+  // Cut, Copy or Paste.
+  void OnClipboard(int command);
   void OnMove(bool up);
   void OnUndo();
   void OnRedo();

@@ -673,4 +673,34 @@ TEST_F(RouteDialogTest, InsertWaypointNeedsAUserWaypointAndInvertTwoViaPoints) {
   Finish();
 }
 
+TEST_F(RouteDialogTest, CopiedStopsPasteBeforeTheSelectedRowAndNeverCarryTheEndRow) {
+  Start();
+  AddWaypoints();
+  AddRoute(L"Trip", {L"A", L"B", L"C"});
+  {
+    RouteDlg_t dialog(RouteKey(L"Trip"), false);
+    dialog.InitDialog();
+    vd::RouteStopsPage_t& page = dialog.GetStopsPage();
+    SelectRows(dialog, {3});
+    EXPECT_FALSE(page.IsCommandEnabled(vd::RouteStopsPage_t::kCopy));
+    SelectRows(dialog, {1, 2, 3});
+    ASSERT_TRUE(page.IsCommandEnabled(vd::RouteStopsPage_t::kCopy));
+    page.OnClipboard(vd::RouteStopsPage_t::kCopy);
+    SettleFrame();
+    SelectRows(dialog, {0});
+    ASSERT_TRUE(page.IsCommandEnabled(vd::RouteStopsPage_t::kPaste));
+    SelectRows(dialog, {0, 1});
+    EXPECT_FALSE(page.IsCommandEnabled(vd::RouteStopsPage_t::kPaste));
+    SelectRows(dialog, {0});
+    page.OnClipboard(vd::RouteStopsPage_t::kPaste);
+    EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"B", L"C", L"A", L"B", L"C"}));
+    // Cut takes the copied stops away.
+    SelectRows(dialog, {0, 1});
+    page.OnClipboard(vd::RouteStopsPage_t::kCut);
+    EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+    dialog.OnCancel();
+  }
+  Finish();
+}
+
 }  // namespace
