@@ -8,7 +8,9 @@
 #include "VD_Application.h"
 #include "VD_Document.h"
 #include "VD_MainFrame.h"
+#include "VD_CommandIds.h"
 #include "VD_MapWindow.h"
+#include "VD_PopupMenu.h"
 #include "VD_RouteDialog.h"
 #include "VD_RouteStopsListCtrl.h"
 #include "VD_UserDataDialogs.h"
@@ -19,6 +21,7 @@
 #include "geo/GEO_Box.h"
 #include "glo/GLO_Exception.h"
 #include "standin/ART_AutoRouter.h"
+#include "win/WIN_ResourceString.h"
 
 namespace vd {
 
@@ -82,6 +85,10 @@ RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
     if (m_list->HasOneStopSelected()) OnViaPointProperties();
   });
   m_list->Bind(wxEVT_KEY_DOWN, &RouteStopsPage_t::OnListKey, this);
+  m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+    const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(event.GetPosition());
+    ShowContextMenu(at);
+  });
   m_list->LoadStops();
   UpdateCommands();
 }
@@ -285,6 +292,66 @@ void RouteStopsPage_t::ShowSelectedOnMap() {
     window.ZoomToBox(box);
   }
   m_dialog.SetMapViewMoved();
+}
+
+void RouteStopsPage_t::ShowContextMenu(const wxPoint& point) {
+  struct Item_t {
+    int command;
+    unsigned text;
+    bool enabled;
+  };
+  const bool oneStop = m_list->HasOneStopSelected();
+  const bool cutCopyDelete = m_list->CanCutCopyDelete();
+  // 0: a separator.
+  const Item_t items[] = {
+      {kCut, 8957, cutCopyDelete},
+      {kCopy, 8958, cutCopyDelete},
+      {kDelete, 8960, cutCopyDelete},
+      {kPaste, 8959, m_list->CanPaste()},
+      {0, 0, false},
+      {kMenuProperties, 8964, oneStop},
+      {0, 0, false},
+      {kFindNearest, 9246, oneStop},
+      {0, 0, false},
+      {kMoveUp, 9158, m_list->CanMoveUp()},
+      {kMoveDown, 9159, m_list->CanMoveDown()},
+      {0, 0, false},
+      {kMenuShowOnMap, 8963, !m_dialog.IsCentreChecked()},
+      {0, 0, false},
+      {kMenuSelectAll, 9125, true},
+  };
+  wxMenu menu;
+  for (const Item_t& item : items) {
+    if (item.command == 0) {
+      menu.AppendSeparator();
+      continue;
+    }
+    const int id = ToWindowId(static_cast<unsigned>(item.command));
+    menu.Append(id, wxString(win::ResourceString_t(item.text, kStopsPageSource, __LINE__).Get()));
+    menu.Enable(id, item.enabled);
+  }
+  const int chosen = TrackPopupMenu(*m_list, menu, point);
+  if (chosen == wxID_NONE) return;
+  switch (static_cast<int>(FromWindowId(chosen))) {
+    case kCut:
+    case kCopy:
+    case kPaste: OnClipboard(static_cast<int>(FromWindowId(chosen))); break;
+    case kDelete: OnDelete(); break;
+    case kMenuProperties: OnViaPointProperties(); break;
+    case kFindNearest: {
+      const int row = m_list->GetSelectedRow();
+      const vdb::Waypoint_t* waypoint = PageDatabase().FindWaypoint(m_list->GetItemKey(row));
+      glo::Assert(waypoint != nullptr, kStopsPageSource, 235);
+      GetUserDataDialogs().OpenFindNearest(waypoint->position, L"Add to Route",
+                                           win::ResourceString_t(9246, kStopsPageSource, __LINE__).Get(), 1);
+      break;
+    }
+    case kMoveUp: OnMove(true); break;
+    case kMoveDown: OnMove(false); break;
+    case kMenuShowOnMap: ShowSelectedOnMap(); break;
+    case kMenuSelectAll: m_list->SelectAllRows(); break;
+    default: glo::Assert(false, kStopsPageSource, 252);
+  }
 }
 
 void RouteStopsPage_t::OnListKey(wxKeyEvent& event) {

@@ -47,6 +47,9 @@ class RouteStopsPage_t : public afx::ResizablePropertyPage_t {
     kViaProperties = 32770,
     kFindNearestStop = 32771,
     kShowSelected = 32772,
+    kMenuProperties = 9235,
+    kMenuShowOnMap = 8963,
+    kMenuSelectAll = 9196,
   };
 
   RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog);
@@ -74,6 +77,8 @@ class RouteStopsPage_t : public afx::ResizablePropertyPage_t {
   // Centres the map on one selected via point (zoom at least 24) or fits
   // several; the "<end>" row alone moves nothing.
   void ShowSelectedOnMap();
+  // The list's context menu, built each time; the chosen command runs.
+  void ShowContextMenu(const wxPoint& point);
   // What the buttons and the tool bars offer now.
   void UpdateCommands();
   bool IsCommandEnabled(int command) const;

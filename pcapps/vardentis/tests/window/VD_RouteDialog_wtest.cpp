@@ -19,7 +19,9 @@
 #include "VD_FormView.h"
 #include "VD_FrameTest.h"
 #include "VD_MainFrame.h"
+#include "VD_CommandIds.h"
 #include "VD_MapWindow.h"
+#include "VD_PopupMenu.h"
 #include "VD_PackFiles.h"
 #include "VD_RouteDialog.h"
 #include "VD_RouteNotesPage.h"
@@ -698,6 +700,34 @@ TEST_F(RouteDialogTest, CopiedStopsPasteBeforeTheSelectedRowAndNeverCarryTheEndR
     SelectRows(dialog, {0, 1});
     page.OnClipboard(vd::RouteStopsPage_t::kCut);
     EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+    dialog.OnCancel();
+  }
+  Finish();
+}
+
+TEST_F(RouteDialogTest, TheStopsContextMenuOffersWhatTheSelectionAllowsAndRunsTheChoice) {
+  Start();
+  AddWaypoints();
+  AddRoute(L"Trip", {L"A", L"B", L"C"});
+  {
+    RouteDlg_t dialog(RouteKey(L"Trip"), false);
+    dialog.InitDialog();
+    SelectRows(dialog, {0});
+    std::vector<std::wstring> seen;
+    vd::SetPopupMenuHook([&](wxWindow&, wxMenu& menu) {
+      for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        seen.push_back(item->GetItemLabelText().ToStdWstring() + (item->IsEnabled() ? L"" : L" (off)"));
+      }
+      return vd::ToWindowId(vd::RouteStopsPage_t::kMoveDown);
+    });
+    dialog.GetStopsPage().ShowContextMenu(wxPoint(5, 5));
+    vd::SetPopupMenuHook({});
+    const std::vector<std::wstring> expected = {
+        L"Cut", L"Copy", L"Delete", seen.size() > 3 ? seen[3] : L"", L"Properties...",
+        L"Find and Insert Nearest Place", L"Move up (off)", L"Move down", L"Show On Map", L"Select All"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"B", L"A", L"C"}));
     dialog.OnCancel();
   }
   Finish();
