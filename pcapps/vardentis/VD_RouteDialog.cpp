@@ -190,6 +190,10 @@ void RouteDialog_t::OnInitDialog() {
   }
   RefreshControls();
   UpdateData(false);
+  if (!m_initialised) {
+    SaveInitialSize();
+    RestorePlacement();
+  }
   m_initialised = true;
   if (m_addSelectedWaypoints) {
     m_addSelectedWaypoints = false;
