@@ -66,6 +66,9 @@ class DatabaseDialog_t : public afx::Dialog_t, public vdb::StdObserver_t {
   // no-apply target.
   void OnTabNext();
   void OnTabPrevious();
+  // Undoes the changes since the last completed transaction (a step the
+  // user cancelled half-way); the dialog stays open.
+  void RollBackOpenTransaction() { m_journal.RollBackOpenTransaction(); }
 
  private:
   void OnCharHook(wxKeyEvent& event);

@@ -1,8 +1,11 @@
 #include "VD_Images.h"
 
+#include <utility>
+
 #include "afx/AFX_Image.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
+#include "vdb/VDB_WaypointImages.h"
 
 namespace vd {
 
@@ -16,6 +19,17 @@ wxBitmap GetToolBarButtonImage(unsigned toolBarId, std::size_t button) {
   const int x = kButton * static_cast<int>(button);
   if (x + kButton > strip.GetWidth()) return wxBitmap(kButton, kButton);
   return wxBitmap(strip.GetSubImage(wxRect(x, 0, kButton, kButton)));
+}
+
+std::vector<afx::ImageSelectorGroupDesc_t> GetSymbolSelectorGroups(vdb::WaypointImages_t& images) {
+  std::vector<afx::ImageSelectorGroupDesc_t> groups;
+  for (const vdb::SymbolGroup_t& group : vdb::GetSymbolGroups(images)) {
+    afx::ImageSelectorGroupDesc_t desc;
+    desc.title = group.name;
+    for (const vdb::SymbolEntry_t& entry : group.entries) desc.images.push_back({entry.imageIndex, 0});
+    groups.push_back(std::move(desc));
+  }
+  return groups;
 }
 
 }  // namespace vd

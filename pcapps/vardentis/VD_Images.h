@@ -7,9 +7,15 @@
 #include <cstddef>
 
 #include <string>
+#include <vector>
+
+#include "afx/AFX_ImageGrid.h"
 
 namespace gdi {
 class DibSection_t;
+}
+namespace vdb {
+class WaypointImages_t;
 }
 
 namespace vd {
@@ -21,5 +27,8 @@ wxImage LoadResourceWxImage(int id, const std::wstring& type);
 // The picture of button n (counting buttons, not separators) of the tool
 // bar's strip (a "TOOLBAR" resource of 19-pixel-wide pictures).
 wxBitmap GetToolBarButtonImage(unsigned toolBarId, std::size_t button);
+
+// The symbol groups of the waypoint images as a symbol selector offers them.
+std::vector<afx::ImageSelectorGroupDesc_t> GetSymbolSelectorGroups(vdb::WaypointImages_t& images);
 
 }  // namespace vd

@@ -11,6 +11,7 @@
 
 #include "VD_Application.h"
 #include "VD_Document.h"
+#include "VD_Images.h"
 #include "VD_MainFrame.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_FolderBrowser.h"
@@ -321,14 +322,7 @@ WaypointPreferencesPage_t::WaypointPreferencesPage_t(wxWindow* book, std::unique
   const afx::DlgRect_t symbol{80, 74, 30, 16};
   new wxPanel(this, Model_t::kSymbol, afx::DlgPos(*this, symbol), afx::DlgSize(*this, symbol));
   m_symbol = new afx::ImageSelector_t;
-  std::vector<afx::ImageSelectorGroupDesc_t> groups;
-  for (const vdb::SymbolGroup_t& group : vdb::GetSymbolGroups(images)) {
-    afx::ImageSelectorGroupDesc_t desc;
-    desc.title = group.name;
-    for (const vdb::SymbolEntry_t& entry : group.entries) desc.images.push_back({entry.imageIndex, 0});
-    groups.push_back(std::move(desc));
-  }
-  m_symbol->InitializeWithGroups(this, Model_t::kSymbol, &images, groups);
+  m_symbol->InitializeWithGroups(this, Model_t::kSymbol, &images, GetSymbolSelectorGroups(images));
   m_symbol->SetImageIndex({m_model->GetImageIndex(), 0});
   PrefLabel(*this, "Display:", {14, 98, 60, 8});
   wxChoice* display = PrefChoice(*this, Model_t::kDisplay, {80, 96, 100, 60});

@@ -1,11 +1,14 @@
 #include "VD_RoutesPage.h"
 
+#include <utility>
+
 #include "VD_CommandIds.h"
 #include "VD_CompareItemNames.h"
 #include "VD_Document.h"
 #include "VD_MainFrame.h"
 #include "VD_ProjectSpecific.h"
 #include "VD_RouteRows.h"
+#include "VD_RouteTaskThreading.h"
 #include "VD_UserDataDialogs.h"
 #include "glo/GLO_Exception.h"
 #include "standin/ART_RouteUtils.h"
@@ -21,17 +24,6 @@ std::function<bool()>& RoutesOpenMapQuery() {
   return query;
 }
 
-std::function<tui::TaskThreadingIntf_t&()>& RoutesThreading() {
-  static std::function<tui::TaskThreadingIntf_t&()> threading;
-  return threading;
-}
-
-tui::TaskThreadingIntf_t& CurrentThreading() {
-  if (RoutesThreading()) return RoutesThreading()();
-  static tui::DefaultTaskThreading_t modal;
-  return modal;
-}
-
 }  // namespace
 
 RoutesHeader_t::RoutesHeader_t() : afx::Header_t(win::GetSettingsKey(), L"Tabs\\Routes", kRouteColumnCount) {
@@ -41,7 +33,7 @@ RoutesHeader_t::RoutesHeader_t() : afx::Header_t(win::GetSettingsKey(), L"Tabs\\
 void RoutesPage_t::SetOpenMapQuery(std::function<bool()> query) { RoutesOpenMapQuery() = std::move(query); }
 
 void RoutesPage_t::SetTaskThreading(std::function<tui::TaskThreadingIntf_t&()> threading) {
-  RoutesThreading() = std::move(threading);
+  SetRouteTaskThreading(std::move(threading));
 }
 
 RoutesPage_t::RoutesPage_t(wxWindow* parent)
@@ -142,9 +134,10 @@ bool RoutesPage_t::OnContextMenuCommand(unsigned command) {
       // The stand-in router's legs are direct: it reads no map.
       const mpl::MapFactory_t* maps = nullptr;
       if (command == kInvertCommand) {
-        art::InvertRoute(CurrentThreading(), ProjectSpecific_t::Instance(), maps, key.Get(), database, true, false);
+        art::InvertRoute(GetRouteTaskThreading(), ProjectSpecific_t::Instance(), maps, key.Get(), database, true,
+                         false);
       } else {
-        art::RecalculateRoute(CurrentThreading(), ProjectSpecific_t::Instance(), maps, key.Get(), database, false);
+        art::RecalculateRoute(GetRouteTaskThreading(), ProjectSpecific_t::Instance(), maps, key.Get(), database, false);
       }
     }
   } catch (const art::RouteAborted_t&) {

@@ -20,10 +20,6 @@
 
 namespace vd {
 
-namespace {
-
-// The symbol pictures as the list shows them, made once from the user
-// interface thread's table (the lists live on that thread).
 wxImageList& WaypointImageList(bool reload) {
   static std::unique_ptr<wxImageList> list;
   if (list == nullptr || reload) {
@@ -35,8 +31,6 @@ wxImageList& WaypointImageList(bool reload) {
   }
   return *list;
 }
-
-}  // namespace
 
 struct WaypointsListCtrl_t::Quiet_t {
   WaypointsListCtrl_t& list;

@@ -23,6 +23,11 @@
 
 namespace vd {
 
+// The symbol pictures as the lists show them, made once from the user
+// interface thread's table (the lists live on that thread); reload makes
+// them again after the symbols changed.
+wxImageList& WaypointImageList(bool reload);
+
 class WaypointsListCtrl_t : public afx::ListCtrl_t<vdb::WaypointId_t>, public vdb::StdObserver_t {
  public:
   explicit WaypointsListCtrl_t(bool filterByCategory);

@@ -33,6 +33,10 @@ class DialogJournal_t {
   // Checks the order of ending (glo::Assert_t as for Cancel); the hand-over
   // happens when the object goes.
   void CheckEndOrder() const;
+  // Undoes an unfinished transaction of the dialog (nothing after Cancel).
+  void RollBackOpenTransaction() {
+    if (m_journal) m_journal->RollBackOpenTransaction();
+  }
 
   vdb::Database_t& GetDatabase() const { return m_database; }
   // Null after Cancel.

@@ -1,5 +1,7 @@
 #include "standin/ART_RouteUtils.h"
 
+#include <utility>
+
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_SmartPtr.h"
 
@@ -22,17 +24,24 @@ class LegsTask_t : public tui::ProgressTask_t {
   const vdb::Database_t& m_database;
 };
 
+void RunLegsTask(tui::TaskThreadingIntf_t& threading, vdb::Route_t& route, const vdb::Database_t& database) {
+  // The task works on a copy, so that a cancel leaves the route as it was.
+  vdb::Route_t worked = route;
+  try {
+    threading.RunTask(glo::SmartPtr_t<tui::ProgressTask_t>(new LegsTask_t(worked, database)));
+  } catch (const thr::Task_t::TaskAborted_t&) {
+    throw RouteAborted_t(__FILE__, __LINE__);
+  }
+  route = std::move(worked);
+}
+
 vdb::Route_t RouteAgain(tui::TaskThreadingIntf_t& threading, const vdb::RouteId_t& key, vdb::Database_t& database,
                         bool reverse, unsigned line) {
   const vdb::Route_t* stored = database.FindRoute(key);
   glo::Assert(stored != nullptr, "ART_RouteUtils", line);
   vdb::Route_t route = *stored;
   if (reverse) route.Reverse();
-  try {
-    threading.RunTask(glo::SmartPtr_t<tui::ProgressTask_t>(new LegsTask_t(route, database)));
-  } catch (const thr::Task_t::TaskAborted_t&) {
-    throw RouteAborted_t(__FILE__, __LINE__);
-  }
+  RunLegsTask(threading, route, database);
   vdb::RouteId_t stays = key;
   database.UpdateRoute(stays, route);
   database.EndTransaction();
@@ -62,6 +71,12 @@ vdb::Route_t RecalculateRoute(tui::TaskThreadingIntf_t& threading, const Project
                               const mpl::MapFactory_t* /*maps*/, const vdb::RouteId_t& key, vdb::Database_t& database,
                               bool /*useRoutePreferences*/) {
   return RouteAgain(threading, key, database, false, 129);
+}
+
+void RecalculateRouteLegs(tui::TaskThreadingIntf_t& threading, const vdb::RoutePreferencesIntf_t& /*preferences*/,
+                          const ProjectSpecificIntf_t& /*project*/, vdb::Route_t& route,
+                          const mpl::MapFactory_t* /*maps*/, const vdb::Database_t& database) {
+  RunLegsTask(threading, route, database);
 }
 
 }  // namespace art

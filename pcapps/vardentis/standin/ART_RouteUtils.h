@@ -8,6 +8,7 @@
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_RouteId.h"
+#include "vdb/VDB_RoutePreferences.h"
 
 namespace mpl {
 class MapFactory_t;
@@ -33,5 +34,13 @@ vdb::Route_t InvertRoute(tui::TaskThreadingIntf_t& threading, const ProjectSpeci
 vdb::Route_t RecalculateRoute(tui::TaskThreadingIntf_t& threading, const ProjectSpecificIntf_t& project,
                               const mpl::MapFactory_t* maps, const vdb::RouteId_t& key, vdb::Database_t& database,
                               bool useRoutePreferences);
+
+// Every leg of the route worked out again in place, as a task of the
+// threading, with the preferences given (the stand-in's legs are direct
+// whatever they say); the database is only read. A cancelled task throws
+// RouteAborted_t with the route as it was.
+void RecalculateRouteLegs(tui::TaskThreadingIntf_t& threading, const vdb::RoutePreferencesIntf_t& preferences,
+                          const ProjectSpecificIntf_t& project, vdb::Route_t& route, const mpl::MapFactory_t* maps,
+                          const vdb::Database_t& database);
 
 }  // namespace art

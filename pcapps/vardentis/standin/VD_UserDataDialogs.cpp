@@ -1,13 +1,15 @@
-// The map point dialog is the program's own. Stand-in: the waypoint, route
-// and find-nearest dialogs are not built yet; each says so with message
-// 38300 and changes nothing. The dialogs' issues replace these bodies,
-// keeping the seam.
+// The waypoint, map point and route dialogs are the program's own.
+// Stand-in: the track and find-nearest dialogs are not built yet; each says
+// so with message 38300 and changes nothing. The dialogs' issues replace these
+// bodies, keeping the seam.
 
 #include "VD_UserDataDialogs.h"
 
 #include "VD_Document.h"
 #include "VD_MapWindow.h"
 #include "VD_NonUserWaypointDialog.h"
+#include "VD_RouteDialog.h"
+#include "VD_WaypointDialog.h"
 #include "standin/VD_CommandDialogs.h"
 
 namespace vd {
@@ -16,22 +18,26 @@ namespace {
 
 class StandInDialogs_t : public UserDataDialogsIntf_t {
  public:
-  void OpenWaypoint(const vdb::WaypointId_t&, int) override { standin::ShowNotAvailable(L"Waypoint Pr&operties..."); }
-  void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t&) override {
-    standin::ShowNotAvailable(L"Waypoint(s) Pr&operties...");
+  void OpenWaypoint(const vdb::WaypointId_t& key, int kind) override {
+    WaypointDialog_t dialog(key, kind);
+    dialog.DoModal();
+  }
+  void OpenWaypoints(const vdb::Database_t::WaypointKeySet_t& keys) override {
+    WaypointDialog_t dialog(keys);
+    dialog.DoModal();
   }
   void OpenMapPoint(const vdb::WaypointId_t& key, int kind) override {
     NonUserWaypointDialog_t dialog(key, kind);
     dialog.DoModal();
   }
-  // As if the waypoint dialog were left with OK: the new waypoint stays,
-  // one undo step.
+  // The waypoint the click makes, in the dialog: Cancel takes it back.
   void OpenNewWaypointAt(MapWindow_t& window, const gdi::Point_t& point) override {
-    window.GetMapWaypointAt(point, false);
-    Document_t::GetDocument().GetDatabase().EndTransaction();
+    WaypointDialog_t dialog([&window, point] { return window.GetMapWaypointAt(point, false); });
+    dialog.DoModal();
   }
-  void OpenRoute(const vdb::RouteId_t&, bool) override {
-    standin::ShowNotAvailable(L"Create Route using Selected Waypoint(s)...");
+  void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) override {
+    RouteDialog_t dialog(key, addSelectedWaypoints);
+    dialog.DoModal();
   }
   void OpenTrack(const vdb::TrackId_t&, bool) override { standin::ShowNotAvailable(L"Track Pr&operties..."); }
   void OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AFX_WindowHarness.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
@@ -27,10 +28,12 @@
 #include "VD_Selection.h"
 #include "VD_TestKeys.h"
 #include "VD_Pump.h"
+#include "VD_RouteDialog.h"
 #include "VD_TileTopoProduct.h"
 #include "VD_RecordedDialogs.h"
 #include "VD_UserDataDialogs.h"
 #include "VD_WaypointCategoryFilter.h"
+#include "VD_WaypointDialog.h"
 #include "VD_WaypointTool.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
@@ -483,27 +486,32 @@ TEST_F(PointerTool, TheWaypointToolAddsAWaypointWhereTheMapIsClicked) {
   Stop();
 }
 
-TEST_F(PointerTool, TheStandInMakesTheNewWaypointAndSaysTheMissingDialogsAreNotAvailable) {
+TEST_F(PointerTool, TheProgramsDialogsOpenForTheNewWaypointAndForARoute) {
   vd::SetUserDataDialogs(nullptr);
-  std::vector<std::wstring> boxes;
-  static std::vector<std::wstring>* seen = nullptr;
-  seen = &boxes;
-  win::SetMessageBoxFunction([](win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) -> int {
-    seen->push_back(text);
-    return win::kIdOk;
-  });
   vd::MapWindow_t& window = StartTool();
   vd::UserDataDialogsIntf_t& dialogs = vd::GetUserDataDialogs();
   const std::size_t waypoints = Db().GetWaypoints().size();
+  // Cancel takes the clicked waypoint back; OK keeps it as one undo step.
+  bool waypointDialog = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    waypointDialog = dynamic_cast<vd::WaypointDialog_t*>(&d) != nullptr;
+    vdwx::ClickButton(d, wxID_CANCEL);
+  });
+  dialogs.OpenNewWaypointAt(window, {300, 300});
+  EXPECT_TRUE(waypointDialog);
+  EXPECT_EQ(Db().GetWaypoints().size(), waypoints);
+  vdwx::WhenModalDialogShows([&](wxDialog& d) { vdwx::ClickButton(d, wxID_OK); });
   dialogs.OpenNewWaypointAt(window, {300, 300});
   EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
   EXPECT_TRUE(vd::Document_t::GetDocument().CanUndo());
   EXPECT_FALSE(vd::Document_t::GetDocument().GetUndoJournal().HasOpenTransaction());
-  EXPECT_TRUE(boxes.empty());
+  bool routeDialog = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    routeDialog = dynamic_cast<vd::RouteDialog_t*>(&d) != nullptr;
+    vdwx::ClickButton(d, wxID_CANCEL);
+  });
   dialogs.OpenRoute(Rte(L"X"), false);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find(L"is not available"), std::wstring::npos);
-  win::SetMessageBoxFunction(nullptr);
+  EXPECT_TRUE(routeDialog);
   Stop();
 }
 
@@ -560,6 +568,8 @@ TEST_F(PointerTool, EndToEndAGpxWaypointIsSelectedMovedAndPutBackAndTheWaypointT
 
   vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kWaypointToolCommand));
   ASSERT_EQ(window.GetTool(), &window.GetWaypointTool());
+  // The click's waypoint opens in its dialog, which OK leaves.
+  vdwx::WhenModalDialogShows([](wxDialog& d) { vdwx::ClickButton(d, wxID_OK); });
   clickAt({west.x + 60, west.y + 80});
   EXPECT_EQ(Db().GetWaypoints().size(), 3u);
   EXPECT_TRUE(EndToEndBoxes().empty());

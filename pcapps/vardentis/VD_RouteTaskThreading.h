@@ -1,0 +1,17 @@
+#pragma once
+// The threading that route calculations of the pages and dialogs run under:
+// the program's modal progress dialog, or what a test puts in.
+
+#include <functional>
+
+namespace tui {
+class TaskThreadingIntf_t;
+}
+
+namespace vd {
+
+tui::TaskThreadingIntf_t& GetRouteTaskThreading();
+// Empty puts the program's back.
+void SetRouteTaskThreading(std::function<tui::TaskThreadingIntf_t&()> threading);
+
+}  // namespace vd
