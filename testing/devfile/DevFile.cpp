@@ -48,7 +48,7 @@ std::string MassStorage(const std::string& p, const Description& d, bool compone
     text += Element(p, "DataType", Element(p, "Name", type.name) + files);
   }
   std::vector<UpdateFile> updates = d.updateFiles;
-  if (updates.empty()) updates.push_back(UpdateFile{d.partNumber});
+  if (updates.empty()) updates.push_back(UpdateFile{d.partNumber, 1, 0, {}, {}, {}});
   for (const UpdateFile& u : updates)
     text += Element(p, "UpdateFile",
                     Element(p, "PartNumber", u.partNumber) + Version(p, u, components) +

@@ -102,7 +102,6 @@ File GpxFile(std::optional<std::string> path, std::optional<std::string> baseNam
   return f;
 }
 
-std::wstring W(const std::string& s) { return glo::FromUtf8(s); }
 
 // ---------------------------------------------------------------------------
 TEST(DeviceFileFactory, EachVersionGetsItsReaderANewOneForEveryCreate) {
@@ -316,7 +315,7 @@ TEST(DeviceFileBinding, AnEmptyDeviceWritesBackOnlyModelAndId) {
 TEST(DeviceFileBinding, ApplicationsBooleansAndRepeatedMembersRoundTrip) {
   Description d = Version(2);
   d.dataTypes = {{"GPSData", {GpxFile("/a/"), GpxFile("/b/")}}, {"CustomMaps", {GpxFile("/c/")}}};
-  d.updateFiles = {{"006-B0123-00", 1, 1}, {"006-B0999-00", 2, 2}};
+  d.updateFiles = {{"006-B0123-00", 1, 1, {}, {}, {}}, {"006-B0999-00", 2, 2, {}, {}, {}}};
   d.rootExtensions = {devfile::Foreign()};
   std::string text = devfile::Write(d);
   const std::string mode =
@@ -432,6 +431,28 @@ TEST(DeviceFilePaths, FoldersFromPathsInEachVersion) {
   d.dataTypes = {{"gpsdata", {GpxFile(std::nullopt)}}};
   EXPECT_EQ(Load(d)->GetFilePaths(L"GPSData", L"gpx", L"Korvex", L"Temp", 1),
             (std::vector<std::wstring>{L"/Korvex/Temp.gpx"}));
+}
+
+TEST(DeviceFilePaths, EscapesAreReadInTheCodePageTheDocumentDeclares) {
+  struct Case_t {
+    std::string encoding;
+    std::string path;
+    std::wstring expected;
+  } const cases[] = {
+      {"UTF-8", "/Caf%C3%A9/", L"/Caf\u00e9/Current.gpx"},
+      {"", "/Caf%C3%A9/", L"/Caf\u00e9/Current.gpx"},
+      {"ISO-8859-1", "/Caf%E9/", L"/Caf\u00e9/Current.gpx"},
+      // Outside 1252 and UTF-8 only a path made of escapes alone is decoded.
+      {"US-ASCII", "/Korvex/", L"//Current.gpx"},
+      {"US-ASCII", "%2F%4B%2F", L"/K/Current.gpx"},
+  };
+  for (const Case_t& c : cases) {
+    Description d = Version(2);
+    d.encoding = c.encoding;
+    d.dataTypes = {{"GPSData", {GpxFile(c.path, "Current")}}};
+    EXPECT_EQ(Load(d)->GetFilePaths(L"GPSData", L"GPX", L"Korvex", L"Temp", 0), (std::vector<std::wstring>{c.expected}))
+        << c.encoding << " " << c.path;
+  }
 }
 
 TEST(DeviceFilePaths, WithoutMassStorageModeTheFileQueriesFailTheCheck) {
@@ -580,7 +601,7 @@ TEST(DeviceFileVersions, SoftwareVersionsNamesAndUpdateFiles) {
   } const cases[] = {{2, 2, 70, 270}, {2, 700, 0, 4464}, {1, 3, 5, 305}, {3, 2, 70, 333}, {3, 700, 0, 333}};
   for (const Case_t& c : cases) {
     Description d = Version(c.version);
-    d.updateFiles = {{"006-B0777-00", c.major, c.minor}};
+    d.updateFiles = {{"006-B0777-00", c.major, c.minor, {}, {}, {}}};
     Reader_t reader = Load(d);
     EXPECT_EQ(reader->GetSoftwareVersionOf(L"006-B0777-00"), c.expected) << c.version << " " << c.major;
     EXPECT_EQ(reader->GetSoftwareVersionOf(L"006-B0778-00"), 0);
@@ -607,6 +628,12 @@ TEST(DeviceFileVersions, SoftwareVersionsNamesAndUpdateFiles) {
   ASSERT_EQ(inventory.GetEntries().size(), 2u);
   EXPECT_EQ(inventory.GetEntries()[1].description, L"System");
   EXPECT_EQ(inventory.GetEntries()[1].version, 100);
+
+  // Version 1 keeps the slashes of an update file's Path.
+  Description v1 = d;
+  v1.version = 1;
+  EXPECT_EQ(Load(v1)->GetUpdateFilePath(L"006-B0123-00", L"Korvex", L"default.gcd"),
+            L"//Korvex/A//default.gcd//Korvex/B/GUPDATE.GCD");
 }
 
 // ---------------------------------------------------------------------------
