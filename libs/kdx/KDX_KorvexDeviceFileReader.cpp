@@ -85,6 +85,18 @@ std::wstring TrimSlashes(std::wstring folder) {
   return folder;
 }
 
+bool HasParentStep(const std::wstring& folder) {
+  std::size_t start = 0;
+  while (start <= folder.size()) {
+    const std::size_t end = folder.find_first_of(L"/\\", start);
+    const std::size_t stop = end == std::wstring::npos ? folder.size() : end;
+    if (folder.compare(start, stop - start, L"..") == 0) return true;
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
 std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension) {
   namespace fs = std::filesystem;
   std::vector<std::wstring> found;
@@ -337,8 +349,11 @@ KorvexDeviceFileIntf_t::Paths_t ModelReader_t<Tag>::FindFiles(const std::wstring
       paths.push_back(folder + L"/" + location.baseName.Get().Get() + L"." + extension);
       return;
     }
-    for (const std::wstring& found : impl::ListFilesWithExtension(strategy.ToDevicePath(folder), extension))
-      paths.push_back(strategy.FromDevicePath(found));
+    // A folder that climbs out of the device is never listed.
+    if (!impl::HasParentStep(folder)) {
+      for (const std::wstring& found : impl::ListFilesWithExtension(strategy.ToDevicePath(folder), extension))
+        paths.push_back(strategy.FromDevicePath(found));
+    }
     if (paths.empty()) paths.push_back(folder + L"/" + defaultBaseName + L"." + extension);
   });
   return paths;

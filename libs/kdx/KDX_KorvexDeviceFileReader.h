@@ -61,6 +61,8 @@ bool MatchesDirection(const std::wstring& transferDirection, std::int32_t direct
 std::wstring JoinDevicePath(const std::wstring& folder, const std::wstring& name);
 // One leading and one trailing "/" removed.
 std::wstring TrimSlashes(std::wstring folder);
+// True when a "/" or "\\" separated step of the folder is "..".
+bool HasParentStep(const std::wstring& folder);
 // Every file below `folder` (itself included) whose extension is "." and
 // `extension` regardless of case, in a stable order.
 std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension);

@@ -524,6 +524,12 @@ TEST(DeviceFilePaths, FindFilesListsTheFolderAndItsSubfoldersOrGivesTheDefault) 
   EXPECT_EQ(found, (std::vector<std::wstring>{L"/Korvex/GPX/Archive/Old.GPX", L"/Korvex/GPX/Current.gpx"}));
   // Another identifier finds nothing; a named base name is not looked for.
   EXPECT_TRUE(reader->FindFiles(L"GPSData", L"KML", L"Korvex", L"Temp", 1, strategy).empty());
+  // A folder that climbs out of the device is not listed.
+  fs::create_directories(drive / "Korvex/Inner");
+  Description climbing = Version(2);
+  climbing.dataTypes = {{"GPSData", {GpxFile("/Korvex/Inner/../GPX/")}}};
+  EXPECT_EQ(Load(climbing)->FindFiles(L"GPSData", L"GPX", L"Korvex", L"Temp", 1, strategy),
+            (std::vector<std::wstring>{L"/Korvex/Inner/../GPX/Temp.gpx"}));
   Description named = Version(1);
   named.dataTypes = {{"GPSData", {GpxFile("/Korvex/GPX/", "Current")}}};
   EXPECT_EQ(Load(named)->FindFiles(L"GPSData", L"GPX", L"Korvex", L"Temp", 0, strategy),
@@ -533,7 +539,7 @@ TEST(DeviceFilePaths, FindFilesListsTheFolderAndItsSubfoldersOrGivesTheDefault) 
 // ---------------------------------------------------------------------------
 TEST(DeviceFileDataTypes, CapabilitiesByVersionModeAndTable) {
   const kdx::KorvexDeviceFileIntf_t::FormatTable_t table = {
-      {L"GPSData", {L"GPX"}}, {L"SupplementalMaps", {L"IMG", L"IMG-Format1", L"IMG-Format2"}}};
+      {L"GPSData", {L"GPX"}}, {L"SupplementalMaps", {L"IMG", L"IMG-Format1", L"IMG-Format2"}}, {L"UserDataSync", {}}};
   const auto maps = [](std::vector<std::pair<std::string, std::string>> files) {
     DataType t{"SupplementalMaps", {}};
     for (auto& [id, dir] : files) {
@@ -570,6 +576,10 @@ TEST(DeviceFileDataTypes, CapabilitiesByVersionModeAndTable) {
       {"no identifier accepted by any list", 2, true, true, {{"gpsdata", {anyFormat}}}, {2, 3, 4, 9, 23, 26, 27}},
       {"audible books v2", 2, true, true, {{"AudibleBooks", {audioIn, audioOut}}}, {9, 23, 26, 27, 32, 33}},
       {"audible books v1", 1, true, true, {{"AudibleBooks", {audioIn, audioOut}}}, {9, 23, 26, 27}},
+      {"user data sync whatever its directions", 2, true, true, {{"UserDataSync", {audioOut}}}, {9, 23, 26, 27, 43}},
+      {"linked photos need a table entry", 2, true, true, {{"LinkedPhotos", {audioIn}}}, {9, 23, 26, 27}},
+      {"ASR without a table entry", 3, true, true, {{"ASR", {audioIn}}}, {9, 23, 26, 27, 44}},
+      {"ASR unknown to version 1", 1, true, true, {{"ASR", {audioIn}}}, {9, 23, 26, 27}},
   };
   for (const Case_t& c : cases) {
     Description d = Version(c.version);
