@@ -363,6 +363,23 @@ TEST(DeviceFileBinding, ApplicationsBooleansAndRepeatedMembersRoundTrip) {
       << written;
 }
 
+TEST(DeviceFileBinding, AKeptElementWhosePrefixOnlyTheRootDeclaredStillCarriesItsNamespace) {
+  Description d = Version(2);
+  d.rootExtensions = {"<f:Note f:level=\"1\"><f:Text>kept</f:Text></f:Note>"};
+  std::string text = devfile::Write(d);
+  text.insert(text.find('>', text.find("<Device")), " xmlns:f=\"urn:example:foreign\"");
+  ASSERT_TRUE(Valid(text, 2)) << text;
+  const std::string written = Bound_t(text).Written();
+  EXPECT_TRUE(Valid(written, 2)) << written;
+  xml::IStringStream_t again(written, MSTOR2::GetRegistration());
+  xml::WildcardPtr_t root;
+  root.Read(again);
+  const auto& items = dynamic_cast<const MSTOR2::Device_t&>(*root.Get()).extensions.Get().items;
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]->GetNamespaceUri().GetOrEmpty(), L"urn:example:foreign");
+  EXPECT_NE(written.find("<f:Text>kept</f:Text>"), std::string::npos) << written;
+}
+
 TEST(DeviceFileBinding, ElementsBetweenIdAndDisplayNameComeBackThereFromAnUnvalidatedDom) {
   Description d = Version(2);
   d.displayName = "Mine";
