@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
+  # addr2line for the call stacks of error reports
+  binutils
   # the elevation benchmark's peer decoder
   libcharls-dev
   # oracles of the exchange-format tests, and pdfinfo for the map's printout

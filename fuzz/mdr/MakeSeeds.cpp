@@ -56,5 +56,8 @@ int main(int argc, char** argv) {
   mapkit::Mdr names = mapkit::MdrNameFamily(streets, cities);
   mapkit::MdrAddRegions(names, streets, 3);
   write("name-family", Input(names, true));
+  // Features with categories, keys and places; the bit-packed sections and
+  // the land-survey tables.
+  write("packed", Input(mpltest::PackedFamily(), false, 1));
   return 0;
 }

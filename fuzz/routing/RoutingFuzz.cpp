@@ -100,8 +100,9 @@ void LabelStore(const std::uint8_t* data, std::size_t size) {
   }
 }
 
-// The node section read as boundary tables, and the walks along roads that
-// the junction and look-ahead costs make.
+// The boundary tables the NOD header locates, the node section read as
+// boundary tables, and the walks along roads that the junction and
+// look-ahead costs make.
 void Walks(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, const MDB_route_node& node,
            const MDB_route_arc* arcs, std::uint32_t count) {
   MDB_route_params params;
@@ -118,6 +119,7 @@ void Walks(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, const MDB_route_n
   tables.boundary_level = node.flags & 7;
   const scposn_type at{node.lat, node.lon};
   std::int32_t found = 0;
+  MDB_route_boundary_lookup(desc, &at, &found, node.flags & 7);
   MDB_route_boundary_lookup(&tables, &at, &found, node.flags & 7);
   for (std::uint32_t i = 0; i < count && i < 2; ++i) {
     std::uint32_t cost = 0;

@@ -22,14 +22,14 @@ std::wstring WhatText(const std::exception& e) {
 
 FatalDialog_t::FatalDialog_t(const glo::Exception_t& e, const std::wstring& extra) {
   Report_t r{Severity_t::kFatal, e.GetSourceFile(), e.GetLine(), e.GetMessage(), e.GetDetails(), extra,
-             e.GetMiniDumpPath(), true};
+             e.GetMiniDumpPath(), true, e.GetCallStack()};
   Submit(r);
 }
 
 FatalDialog_t::FatalDialog_t(const char* sourceFile, unsigned line, const glo::Exception_t& e,
                              const std::wstring& extra) {
   Report_t r{Severity_t::kFatal, glo::ShortSourceName(sourceFile), line, e.GetMessage(), e.GetDetails(), extra,
-             e.GetMiniDumpPath()};
+             e.GetMiniDumpPath(), false, e.GetCallStack()};
   Submit(r);
 }
 

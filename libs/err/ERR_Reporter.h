@@ -3,7 +3,9 @@
 // and error log here; tests install a RecordingReporter_t. Without an
 // installed reporter a report is written to standard error, so none is lost.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace err {
 
@@ -21,6 +23,9 @@ struct Report_t {
   // (the catch sites of start-up and the message loop); one relayed from a
   // worker or raised at a fault's catch site does not.
   bool newMiniDump = false;
+  // The return addresses the failure captured (the updater's), innermost
+  // first.
+  std::vector<std::uint32_t> callStack{};
 };
 
 class ReporterIntf_t {

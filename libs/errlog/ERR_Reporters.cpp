@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -107,6 +108,17 @@ ReportSettings_t GetReportSettings() {
   return g_settings;
 }
 
+std::wstring FormatStackTrace(const std::vector<std::uint32_t>& stack) {
+  if (stack.empty()) return {};
+  std::wstring text = L"\nStack Trace: ";
+  wchar_t line[16];
+  for (std::uint32_t address : stack) {
+    std::swprintf(line, 16, L"\n0x%08X", static_cast<unsigned>(address));
+    text += line;
+  }
+  return text;
+}
+
 std::wstring BuildRecordText(const std::wstring& extra, const std::wstring& message) {
   std::wostringstream out;
   out << L"\n" << L"Products Installed:" << L"\n" << GetInstalledProductsText();
@@ -181,12 +193,15 @@ void LoggingReporter_t::Report(const Report_t& r) noexcept {
       return;
     }
     Attachments_t attachments;
-    if (!GetReportSettings().updater) {
-      if (!r.miniDumpPath.empty())
-        AttachMiniDump(r.miniDumpPath, attachments);
-      else if (r.newMiniDump)
-        AttachNewMiniDump(attachments);
+    if (GetReportSettings().updater) {
+      ReportFatalWithAddresses(r.sourceFile, line, r.message, r.detail, r.extra + FormatStackTrace(r.callStack), {},
+                               r.callStack);
+      return;
     }
+    if (!r.miniDumpPath.empty())
+      AttachMiniDump(r.miniDumpPath, attachments);
+    else if (r.newMiniDump)
+      AttachNewMiniDump(attachments);
     ReportFatal(r.sourceFile, line, r.message, r.detail, r.extra, attachments);
   } catch (...) {
   }

@@ -46,6 +46,10 @@ struct ReportSettings_t {
 void SetReportSettings(const ReportSettings_t& settings);
 ReportSettings_t GetReportSettings();
 
+// "\nStack Trace: " and one address a line ("\n0x0001A2F0"); empty for no
+// addresses.
+std::wstring FormatStackTrace(const std::vector<std::uint32_t>& stack);
+
 // The record text of a fatal report: "\nProducts Installed:\n", the
 // installed products, the extra text and the message.
 std::wstring BuildRecordText(const std::wstring& extra, const std::wstring& message);

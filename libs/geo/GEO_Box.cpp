@@ -86,6 +86,13 @@ bool Box_t::ContainsLongitude(std::int32_t longitude) const {
   return Eastward(longitude, west) < Eastward(longitude, east) || longitude == east;
 }
 
+bool Box_t::ContainsPosition(const Position_t& position) const {
+  if (m_empty) return false;
+  const std::int32_t latitude = position.GetLatitude();
+  return latitude >= m_southWest.GetLatitude() && latitude <= m_northEast.GetLatitude() &&
+         ContainsLongitude(position.GetLongitude());
+}
+
 bool Box_t::OverlapsLongitude(const Box_t& other) const {
   if (m_empty || other.m_empty) return false;
   return ContainsLongitude(other.GetEast()) || ContainsLongitude(other.GetWest()) ||

@@ -57,6 +57,9 @@ class Box_t {
 
   // The walk east from west to east, both edges included.
   bool ContainsLongitude(std::int32_t longitude) const;
+  // Latitude between south and north and longitude in the walk east; never
+  // in the empty box.
+  bool ContainsPosition(const Position_t& position) const;
   bool OverlapsLongitude(const Box_t& other) const;
   // The boxes share a point, edges included; never with an empty box.
   bool Meets(const Box_t& other) const;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "glo/GLO_CallStack.h"
 #include "glo/GLO_StringConv.h"
 
 namespace glo {
@@ -81,7 +82,12 @@ const char* Exception_t::what() const noexcept {
   return narrow.c_str();
 }
 
+void Exception_t::CaptureCallStack() {
+  if (IsCallStackCaptureOn()) CaptureCurrentStack(m_callStack);
+}
+
 Assert_t::Assert_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {
+  CaptureCallStack();
   AttachMiniDump(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace glo {
 
@@ -39,16 +40,22 @@ class Exception_t : public ExceptionBase_t {
   std::string GetDetails() const { return m_detail; }
   const std::string& GetSourceFile() const { return m_sourceFile; }
   std::uint16_t GetLine() const { return m_line; }
+  // The return addresses captured where it was raised (the updater's
+  // internal-check failures and faults); empty otherwise.
+  const std::vector<std::uint32_t>& GetCallStack() const { return m_callStack; }
 
  protected:
   void SetMessage(const std::wstring& message) { m_message = message; }
   void SetDetail(const std::string& detail) { m_detail = detail; }
+  // Captures the stack when capturing is on (GLO_CallStack.h).
+  void CaptureCallStack();
 
  private:
   std::string m_sourceFile;
   std::uint16_t m_line = 0;
   std::wstring m_message;
   std::string m_detail;
+  std::vector<std::uint32_t> m_callStack;
 };
 
 // A failed internal check; leaves a minidump whose path travels with it.

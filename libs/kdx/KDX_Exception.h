@@ -41,6 +41,12 @@ class BadRegionFile_t : public glo::CommunicationsError_t {
   BadRegionFile_t(const char* sourceFile, unsigned line) : glo::CommunicationsError_t(sourceFile, line) {}
 };
 
+// A file that does not begin with a region file's signature.
+class RegionFileSignature_t : public BadRegionFile_t {
+ public:
+  RegionFileSignature_t(const char* sourceFile, unsigned line) : BadRegionFile_t(sourceFile, line) {}
+};
+
 // A region the receiver did not store.
 class RegionTranferFailure_t : public glo::CommunicationsError_t {
  public:

@@ -11,7 +11,8 @@ void CheckRegionFileHeader(bin::istream& in) {
   std::uint32_t signature = 0;
   in >> signature;
   if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
-  if (signature != kRegionFileSignature) throw BadRegionFile_t(__FILE__, __LINE__);
+  if (signature != kRegionFileSignature && signature != kUnitUpdateFileSignature)
+    throw RegionFileSignature_t(__FILE__, __LINE__);
   std::uint16_t version = 0;
   in >> version;
   if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
@@ -26,6 +27,24 @@ void CheckRegionFileHeader(bin::istream& in) {
   first >> dataVersion;
   if (first.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
   if (dataVersion != kRegionFileVersion) throw BadRegionFile_t(__FILE__, __LINE__);
+}
+
+void CheckRegionFile(bin::istream& in) {
+  CheckRegionFileHeader(in);
+  RegionRecord_t record;
+  while (ReadRecordHeader(in, record)) {
+    if (record.IsRegion()) {
+      if (!ReadRegionHeader(in, record)) throw BadRegionFile_t(__FILE__, __LINE__);
+    } else {
+      const std::int64_t left = in.Remaining();
+      if (left >= 0 && record.length > left) throw BadRegionFile_t(__FILE__, __LINE__);
+    }
+    SkipRecord(in, record);
+    if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
+  }
+  // The loop ends at the end of the file or at a record header it cuts.
+  in.clear();
+  if (in.Remaining() > 0) throw BadRegionFile_t(__FILE__, __LINE__);
 }
 
 bool ReadRecordHeader(bin::istream& in, RegionRecord_t& record) {

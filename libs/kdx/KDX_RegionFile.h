@@ -2,7 +2,9 @@
 // Region files (".rgn"): one or more numbered regions of device memory that a
 // receiver stores. Little-endian throughout:
 //
-//   offset 0   4 bytes  signature 0x7247704B (the bytes "KpGr")
+//   offset 0   4 bytes  signature 0x7247704B (the bytes "KpGr") of the map
+//                       regions, or 0x7448715A ("ZqHt") of the unit software
+//                       updates the updater sends
 //   offset 4   2 bytes  file version, 100
 //   offset 6   a typed record of type 'D' whose payload begins with a 16-bit
 //              version, 100
@@ -23,14 +25,21 @@
 namespace kdx {
 
 inline constexpr std::uint32_t kRegionFileSignature = 0x7247704B;
+inline constexpr std::uint32_t kUnitUpdateFileSignature = 0x7448715A;
 inline constexpr std::uint16_t kRegionFileVersion = 100;
 inline constexpr std::uint8_t kRegionFileDataRecord = 'D';
 inline constexpr std::uint8_t kRegionFileRegionRecord = 'R';
 
 // Checks the header and the first record from the start of the stream and
 // leaves the stream after that record; kdx::BadRegionFile_t at the first
-// fault.
+// fault, kdx::RegionFileSignature_t when the file does not begin with
+// either signature (it is no region file at all).
 void CheckRegionFileHeader(bin::istream& in);
+// The header, then every record to the end: each record's length and each
+// region's data must lie inside the file, so that nothing of a damaged file
+// is used. kdx::BadRegionFile_t (or kdx::RegionFileSignature_t) otherwise;
+// the stream is left at its end.
+void CheckRegionFile(bin::istream& in);
 
 struct RegionRecord_t {
   std::uint32_t length = 0;

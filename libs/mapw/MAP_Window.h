@@ -484,7 +484,7 @@ class Window_t : public wxWindow,
  private:
   bool UsesBasemapClass(const mpl::Map_t& map, bool tdb::ProductRecord_t::*keep) const;
 
-  std::shared_ptr<NearestFeatureQueryIntf_t> m_nearestQuery = std::make_shared<EmptyNearestFeatureQuery_t>();
+  std::shared_ptr<NearestFeatureQueryIntf_t> m_nearestQuery = std::make_shared<MapNearestFeatureQuery_t>();
   FoundResultMarker_t m_foundMarker;
   std::uint64_t m_lastInputTime = 0;
   std::unique_ptr<wxTimer> m_stillnessWake;

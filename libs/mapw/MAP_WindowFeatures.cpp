@@ -90,12 +90,6 @@ bool IsInside(const gdi::Rect_t& rect, const gdi::Point_t& point) {
   return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width && point.y < rect.y + rect.height;
 }
 
-bool LiesIn(const geo::Box_t& box, const geo::Position_t& position) {
-  if (box.IsEmpty()) return false;
-  const std::int32_t latitude = position.GetLatitude();
-  return latitude >= box.GetSouth() && latitude <= box.GetNorth() && box.ContainsLongitude(position.GetLongitude());
-}
-
 }  // namespace
 
 NearestFeatureResults_t Window_t::FindNearestAt(const gdi::Point_t& point) {
@@ -110,7 +104,7 @@ NearestFeatureResults_t Window_t::FindNearestAt(const gdi::Point_t& point) {
   mpl::FeatureTypeFilter_t filter = GetNearestBaseFilter();
   filter.Merge(GetNearestSecondFilter());
   // A found item stays pickable where the display hides its type.
-  const bool foundItemHere = !m_foundMarker.IsClear() && LiesIn(geo::Box_t(area), m_foundMarker.GetPosition());
+  const bool foundItemHere = !m_foundMarker.IsClear() && geo::Box_t(area).ContainsPosition(m_foundMarker.GetPosition());
   if (!foundItemHere) filter.Merge(GetDisplayFeatureFilter(GetDrawResolution(projector)));
 
   NearestFeatureResults_t results;
@@ -194,7 +188,7 @@ bool Window_t::UsesBasemapPoints(const mpl::Map_t& map) const {
 }
 
 void Window_t::SetNearestFeatureQuery(std::shared_ptr<NearestFeatureQueryIntf_t> query) {
-  m_nearestQuery = query != nullptr ? std::move(query) : std::make_shared<EmptyNearestFeatureQuery_t>();
+  m_nearestQuery = query != nullptr ? std::move(query) : std::make_shared<MapNearestFeatureQuery_t>();
 }
 
 mpl::FeatureTypeFilter_t Window_t::GetDisplayFeatureFilter(std::uint8_t /*resolution*/) const {
@@ -460,13 +454,7 @@ void Window_t::ShowMapArea(const fnd::ResultIntf_t& item, const mpl::Area_t& are
   highlight.subtype = area.subtype;
   highlight.position = centre;
   highlight.label = item.GetText();
-  if (!area.polygon.empty()) {
-    NrstFeature_t::Outline_t outline;
-    for (const geo::Position_t& p : area.polygon) outline.points.push_back({p.GetLatitude(), p.GetLongitude()});
-    outline.northEast = {area.bounds.north, area.bounds.east};
-    outline.southWest = {area.bounds.south, area.bounds.west};
-    highlight.outline = outline;
-  }
+  highlight.outline = OutlineOf(area);
   SetHighlightFeature(highlight);
 }
 

@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+
 #include "err/ERR_NonFatalError.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
@@ -107,7 +109,12 @@ int Window_t::OnIdle() {
     // Not still yet: the window wakes idle processing again once it is.
     if (!WaitForStillness(kHoverRestMilliseconds)) return 0;
     const gdi::Point_t point(float(client.x), float(client.y));
-    const std::vector<NrstFeature_t> features = FindFeaturesAt(point, true);
+    std::vector<NrstFeature_t> features = FindFeaturesAt(point, true);
+    // A feature without a name (the sea, an unnamed area) has nothing to
+    // say in a popup.
+    features.erase(std::remove_if(features.begin(), features.end(),
+                                  [](const NrstFeature_t& feature) { return feature.label.empty(); }),
+                   features.end());
     if (features.empty()) return 0;
     if (m_popupList.Update(point, features, GetProjector(), *m_popupHost)) {
       if (m_tool != nullptr) {

@@ -390,6 +390,10 @@ struct MDB_nod_info_type {
   std::uint32_t section3_offset, section3_length;
   std::uint16_t section3_record_size;
   std::uint8_t bits59;  // low 3 bits of byte 59
+  // The boundary-node tables are sections 3 (entry size at 57) and 4; byte
+  // 60 is the level from which labels use section 4, bit 0 of byte 61 says
+  // the entries carry precision bytes.
+  std::uint8_t boundary_level, boundary_flags;
   std::uint32_t section4_offset, section4_length;
   std::uint32_t section5_offset, section5_length;
   std::uint16_t section5_record_size;

@@ -36,6 +36,24 @@ struct MDB_mdr_survey_table_type {
   std::uint32_t flags;
 };
 
+// The last name range of the feature search, and of each category pass
+// kind (a type or a key) the sub-run that lay in a name range; kept per
+// context, so that searches on two threads never share them.
+struct MDB_mdr_feature_cache_type {
+  std::uint8_t valid;
+  char prefix[151];
+  std::uint32_t length;
+  std::uint32_t first, count;
+};
+struct MDB_mdr_category_cache_type {
+  std::uint8_t valid;
+  std::int32_t kind;
+  std::int32_t range_first, range_last;
+  std::int32_t first;
+  std::uint32_t length;
+};
+inline constexpr int MDB_MDR_CATEGORY_CACHES = 16;
+
 struct MDB_mdr_ctx;
 // Asked with (0, 0, user data) by the long searches; 0 cancels.
 using MDB_mdr_progress_fn = int (*)(int what, int percent, void* user_data);
@@ -73,6 +91,8 @@ struct MDB_mdr_ctx {
   void* progress_data;
   MDB_mdr_map_opener_fn map_opener;
   void* map_opener_data;
+  MDB_mdr_feature_cache_type feature_cache;
+  MDB_mdr_category_cache_type category_caches[MDB_MDR_CATEGORY_CACHES];
 };
 
 // Clears every field; the context must not hold open files.
@@ -451,3 +471,213 @@ int MDB_mdr_region_walk_first(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* record);
 int MDB_mdr_region_walk_next(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* record);
 int MDB_mdr_region_walk_step(MDB_mdr_walk_sws_type* record, MDB_mdr_ctx* ctx, int forward);
 int MDB_mdr_region_read_names(MDB_mdr_ctx* ctx, MDB_mdr_walk_sws_type* record);
+
+// --- bit-packed sections 35 to 38 and the land-survey tables ----------------
+//
+// Records of these tables are bit-packed: record k (0-based) starts at bit
+// k x record size, fields follow least significant bit first. Sections 35 to
+// 38 give their length in bits, so that length / record size is their record
+// count. Every field is read only when it ends inside its table (count x
+// record size bits from its offset) and inside the subfile.
+
+// A postal point of section 36: the map, the record's offset in the map's
+// postal point section, and the region (country with flags 0x20) it is in.
+struct MDB_mdr_postal_point_type {
+  std::uint32_t map;
+  std::uint32_t offset;
+  std::uint32_t place;
+};
+
+// A European postal code of section 35 with the postal point it names.
+struct MDB_mdr_epcode_type {
+  std::uint32_t point;       // 0-based record of section 36
+  std::uint16_t element;     // within the postal point
+  std::uint32_t string;      // -1 without
+  std::uint8_t flag;
+  MDB_mdr_postal_point_type postal_point;
+};
+
+int MDB_mdr_read_section35(const MDB_mdr_ctx* ctx, MDB_mdr_epcode_type* code, std::uint32_t n);
+int MDB_mdr_read_section36(const MDB_mdr_ctx* ctx, MDB_mdr_postal_point_type* point, std::uint32_t i);
+int MDB_mdr_read_section37(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint32_t* value);
+int MDB_mdr_read_section38(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint32_t* value);
+
+// The land-survey tables: 0 states, 1 townships, 2 ranges, 3 sections,
+// 4 areas (the descriptors of the block in order).
+enum MDB_mdr_pls_level { MDB_PLS_STATE = 0, MDB_PLS_TOWNSHIP, MDB_PLS_RANGE, MDB_PLS_SECTION, MDB_PLS_AREA };
+
+struct MDB_mdr_pls_state_type {
+  std::uint32_t string;    // -1 without
+  std::uint8_t meridian;   // the principal meridian's number (7 bits)
+  std::uint32_t map;
+  std::uint32_t area_reference;
+  std::uint32_t first_township;
+};
+
+struct MDB_mdr_pls_township_type {
+  std::uint8_t direction;  // 0 north, 1 south
+  std::uint8_t fraction;   // 0 none, 1 a quarter, 2 a half, 3 three quarters
+  std::uint16_t number;
+  std::uint32_t first_range;
+};
+
+struct MDB_mdr_pls_range_type {
+  std::uint8_t direction;  // 0 east, 1 west
+  std::uint8_t fraction;
+  std::uint8_t alternate;
+  std::uint16_t number;
+  std::uint32_t first_section;
+};
+
+struct MDB_mdr_pls_section_type {
+  std::uint16_t number;
+  std::uint32_t first_area;
+};
+
+struct MDB_mdr_pls_area_type {
+  std::uint32_t map;
+  MDB_rect_type bounds;  // north, east, south, west
+  std::uint16_t value;
+};
+
+int MDB_mdr_read_pls_state(const MDB_mdr_ctx* ctx, std::uint32_t n, MDB_mdr_pls_state_type* state);
+int MDB_mdr_read_pls_township(const MDB_mdr_ctx* ctx, std::uint32_t n, MDB_mdr_pls_township_type* township);
+int MDB_mdr_read_pls_range(const MDB_mdr_ctx* ctx, std::uint32_t n, MDB_mdr_pls_range_type* range);
+int MDB_mdr_read_pls_section(const MDB_mdr_ctx* ctx, std::uint32_t n, MDB_mdr_pls_section_type* section);
+int MDB_mdr_read_pls_area(const MDB_mdr_ctx* ctx, std::uint32_t n, MDB_mdr_pls_area_type* area);
+// The children of record n of a level (state to section) in the next
+// table: [first, last], 1-based; last < first when it has none.
+int MDB_mdr_pls_children(const MDB_mdr_ctx* ctx, int level, std::uint32_t n, std::uint32_t* first,
+                         std::uint32_t* last);
+
+// --- postal-code and European postal-code searches --------------------------
+
+// The postal-code search over section 6. Options: bits 0-1 the mode (0 the
+// first entry, 1 just after the entries matching the key, 2 just before
+// them, 3 the first match, which must exist), 0x4 the last of equal names,
+// 0x38 = 8 wrap-around.
+struct MDB_mdr_pcode_sws_type {
+  char* name;                 // the current entry's text
+  std::uint8_t key_length;    // sort characters of the key
+  std::uint16_t size;         // 151
+  std::uint32_t options;
+  std::uint32_t position;     // 0-based
+  std::uint32_t count;        // records of section 6
+  MDB_mdr_postal_code_type code;
+  std::uint32_t record;       // 1-based
+  const std::uint32_t* maps;  // allowed map numbers (count 0: all)
+  std::uint32_t map_count;
+  std::uint32_t run_length;   // consecutive entries of the current name
+};
+
+int MDB_mdr_pcode_first(MDB_mdr_ctx* ctx, const char* key, MDB_mdr_pcode_sws_type* record);
+int MDB_mdr_pcode_next(MDB_mdr_ctx* ctx, MDB_mdr_pcode_sws_type* record);
+int MDB_mdr_pcode_step(int forward, MDB_mdr_pcode_sws_type* record, MDB_mdr_ctx* ctx, int wrap, std::uint32_t lo,
+                       std::uint32_t hi);
+bool MDB_mdr_pcode_in_filter(const MDB_mdr_pcode_sws_type* record, std::uint32_t map_number);
+
+// The European postal-code search over section 35 (options bits 0-1 the
+// mode as above). The map filter is kept for the search layer and not
+// consulted; the scope fields stay zero.
+struct MDB_mdr_epcode_sws_type {
+  char* name;
+  std::uint8_t key_length;
+  std::uint16_t size;
+  std::uint32_t options;
+  std::uint32_t position;
+  std::uint32_t count;        // records of section 35
+  std::uint32_t record;       // 1-based
+  MDB_mdr_epcode_type code;
+  const std::uint32_t* maps;
+  std::uint32_t map_count;
+  std::uint32_t match_count;
+  std::uint32_t scope_number, scope_kind, scope_first, scope_last, scope_position;
+};
+
+int MDB_mdr_epcode_first(MDB_mdr_ctx* ctx, const char* key, MDB_mdr_epcode_sws_type* record);
+int MDB_mdr_epcode_next(MDB_mdr_ctx* ctx, MDB_mdr_epcode_sws_type* record);
+int MDB_mdr_epcode_step(MDB_mdr_ctx* ctx, MDB_mdr_epcode_sws_type* record, int forward, int wrap, std::uint32_t lo,
+                        std::uint32_t hi);
+
+// --- postal points of a map's label subfile ---------------------------------
+//
+// The postal point section is the label header's group of three words at
+// offset 410: its offset, its length in bytes and its flags word (bits 0-2
+// the code table of the counts and deltas, bits 3-5 the characters of every
+// suffix, bits 6-7 zero). A record names one of the map's postal codes and
+// lists the full codes that extend it, each a suffix and a position.
+
+// Element `element` (0-based) of the record at byte `offset` of the
+// section: its position (latitude B, longitude A), the record's 1-based
+// postal-code index and flag, and with a buffer its text (the postal code's
+// label and the element's suffix; UTF-16 unless MDB_TXT_NARROW). 1 for an
+// element beyond the record, a count above 256, a map without postal codes,
+// flags bits 6-7 set or a field beyond the section.
+int MDB_lbl_read_postal_point(MDB_work_area_tag_type* map, std::uint32_t offset, std::uint32_t element,
+                              scposn_type* position, std::uint32_t* postal_index, std::uint8_t* flag,
+                              void* text_buffer, std::uint32_t text_size, std::uint32_t text_options,
+                              void* extra);
+
+// --- feature name search ------------------------------------------------------
+
+// One category of a feature search: a type with a subtype mask (0 every
+// subtype), and where its walk stands: the current entry (1-based, in
+// section 10 for the type pass or section 19 for the key pass) and its
+// feature, the run the walk is bounded by, the category key (-1 the type
+// pass), the candidate's subtype and whether the category has run out.
+struct MDB_mdr_feature_category {
+  std::int32_t position;
+  std::uint32_t candidate;
+  std::int32_t first;
+  std::uint32_t length;
+  std::uint8_t type;
+  std::uint32_t mask;
+  std::int16_t key;
+  std::uint8_t subtype;
+  std::uint8_t exhausted;
+};
+
+// The place a feature must lie in (kind 0 none): 1 a run of city records
+// [b, c] of city record a (found by the first call), 2 a city reference in
+// [d, e] or the own, city and region texts, 3 city a and region b (name
+// references), 4 region b, 5 city and region texts, 6 region text, 7 one of
+// `texts` as region text.
+struct MDB_mdr_feature_place_type {
+  std::uint8_t kind;
+  std::uint32_t a, b, c, d, e;
+  const char* a_text;
+  const char* b_text;
+  const char* c_text;
+  const char* const* texts;
+  std::uint32_t text_count;
+};
+
+struct MDB_mdr_feature_query {
+  char* name;                 // the typed text, then each result's name
+  std::uint8_t name_length;   // sort characters of the typed text
+  std::uint16_t size;         // 151
+  // Bits 0-1 mode (0 the first record, 1 after the exact matches, 2 before
+  // them stepping backward, 3 exact matches only), 0x4 the restart rule,
+  // 0x38 = 8 wrap at the range's ends, 0x1000000 strict language,
+  // 0x20000000 a run of equal names in a category counts once.
+  std::uint32_t flags;
+  std::uint32_t position;     // 0-based in section 11
+  std::uint32_t current;      // the result: 1-based feature number
+  std::uint32_t count;        // features whose names match exactly
+  MDB_mdr_feature_category* categories;
+  std::uint32_t category_count;
+  std::uint8_t selected;
+  std::int32_t range_first, range_last;  // 0-based, the features of the typed prefix
+  const std::uint32_t* maps;  // allowed map numbers (count 0: all)
+  std::uint32_t map_count;
+  MDB_mdr_feature_place_type place;
+  std::uint8_t language;      // the user's, filled by the first call
+};
+
+// `cache` allows the name-range and category caches of the context.
+int MDB_mdr_feature_first(MDB_mdr_ctx* ctx, const char* text, MDB_mdr_feature_query* query, int cache);
+int MDB_mdr_feature_next(MDB_mdr_ctx* ctx, MDB_mdr_feature_query* query);
+// Whether feature n passes the query's place filter (into `passes`).
+int MDB_mdr_feature_match(MDB_mdr_ctx* ctx, const MDB_mdr_feature_query* query, std::uint32_t n, int* passes);
+// The key base of a category type for the key path; 0 outside the table.
+std::uint16_t MDB_mdr_feature_key_base(std::uint8_t type);

@@ -181,6 +181,8 @@ struct MDB_route_map_desc {
   std::uint16_t boundary_entry_size;
   std::uint8_t boundary_level;
   std::uint8_t boundary_precision;
+  std::uint16_t family, product_code;  // of the map's product (from its item)
+  MDB_rect_type bounds;                // of the map
 };
 
 // The descriptor of an open NOD subfile; 1 for a map of the second node
@@ -325,6 +327,56 @@ int MDB_route_find_arc_dir(const MDB_route_arc* arcs, std::uint32_t count, std::
 // routing attributes.
 int MDB_route_net_road(std::int32_t road_ref, MDB_ulnk_hdr_type* road, MDB_work_area_tag_type* ctx,
                        MDB_road_attr_type* attr);
+
+// ---------------------------------------------------------------------------
+// Road stretches
+// ---------------------------------------------------------------------------
+//
+// A road's shape is the sequence of its polylines at the most detailed level
+// (its "segments"); distances are map units with longitudes scaled by the
+// cosine of each segment's first latitude.
+
+// Where a query meets a road. `segment` -1 when nothing was found.
+struct MDB_road_projection {
+  std::uint8_t inside;     // the foot is not a shape point
+  std::uint8_t direction;  // octant class of the segment
+  std::int16_t segment;
+  std::int16_t point;      // shape point before the foot
+  scposn_type foot;
+  std::int32_t bearing;    // of the segment, 2^32 per turn
+  std::uint32_t distance;  // from the query
+  std::uint32_t along;     // from the road's start to the foot
+};
+
+// For `count` queries (at most 8): with `positions` the nearest point of the
+// road to each, else the point at each of `distances` along it. A
+// `segment_filter` other than -1 restricts position queries to that
+// segment. 0; 3 for road -1 or a road without shape; a read status.
+int MDB_road_project(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                     std::int32_t road, std::uint32_t count, const std::uint32_t* distances,
+                     const scposn_type* positions, std::int32_t segment_filter,
+                     MDB_road_projection* results);
+
+// The stretch of a road between two positions, or the whole road. First
+// segment -1: an empty stretch.
+struct MDB_road_range {
+  std::int16_t first_segment, second_segment;
+  std::int16_t first_point, second_point;
+  std::uint32_t level_length;  // bits 0-3 the level used, bits 4-31 the length
+  MDB_rect_type box;
+};
+
+// Avoided-road entry flags.
+inline constexpr std::uint8_t MDB_AVOID_WHOLE_ROAD = 0x80;
+inline constexpr std::uint8_t MDB_AVOID_REVERSE = 0x40;
+
+// With MDB_AVOID_WHOLE_ROAD in `entry_flags` the whole road, from its end
+// (or, with MDB_AVOID_REVERSE, from its start); otherwise the stretch
+// between positions[0] and positions[1]. 0 or a read status (the range is
+// then left as it was).
+int MDB_route_road_range(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,
+                         std::int32_t road, const scposn_type* positions, std::uint8_t entry_flags,
+                         MDB_road_range* range);
 
 // Speed class and step of a speed (unit: 1 miles per hour, 0 km/h).
 void MDB_route_speed_step(std::uint32_t value, int mph, std::uint8_t* speed_class,
@@ -541,7 +593,13 @@ struct MDB_route_slot_entry {
   std::int16_t slot;
   std::uint8_t flags;  // descriptor flags; bit 3: counted as open
   std::uint8_t rounding_bits;
+  std::uint16_t family, product_code;
+  // The map's bounds to 2^16 units, rounded outward (north, east, south,
+  // west): the entry fits a label block.
+  std::int16_t box[4];
 };
+// The bounds of a slot entry's map as the entry holds them.
+MDB_rect_type MDB_route_slot_bounds(const MDB_route_slot_entry* e);
 
 struct MDB_route_map_table {
   MDB_route_map_desc** slots;
@@ -551,6 +609,42 @@ struct MDB_route_map_table {
   std::uint16_t stored, used, open, max_open;
   std::uint16_t max_maps, spare;
   std::uint8_t node_bits;
+};
+
+// The host's cost of an arc (`arc_cost_cb` of the request): -1 unknown.
+struct MDB_route_arc_record {
+  std::uint32_t map_id;
+  std::int32_t road;
+  std::uint32_t node_from, node_to;
+  std::uint32_t length;  // metres
+  std::uint8_t speed_class, sub_step, mph, backward;
+  std::uint32_t travel_time;
+  scposn_type position;  // of the arc's far end
+};
+using MDB_route_arc_cost_fn = std::int32_t (*)(const MDB_route_arc_record* arc, void* data);
+
+// Per speed class, computed from the block's class speed t (0.1 m/s).
+struct MDB_route_class_speed {
+  std::uint16_t mps;          // (t + 5) / 10
+  std::uint32_t time_factor;  // 10240 / t, 0 when t is 0
+  std::uint16_t mph, kmh;
+};
+
+// The cost values of the control block, set up once per calculation.
+struct MDB_route_costs {
+  const MDB_route_params* params;
+  MDB_route_class_speed speeds[8];
+  std::uint32_t weight_average;    // of the four class weights
+  std::uint32_t heuristic_factor;  // 10240 / reference speed / 10 (37 for 27)
+  std::uint32_t lon_scale;         // cosine of the search latitude, Q31
+  std::uint8_t side_flag;          // NOD format flag bit 8 of the current map
+  bool in_bridge;                  // the current map is the request's bridge map
+  std::uint16_t map_count;         // maps in the table
+  std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
+  std::uint32_t class_factors[8];  // mode-2 class factors of arcs without sub-step
+  std::uint8_t alt_shift;          // s of the alternative model's K term (0-4)
+  MDB_route_arc_cost_fn arc_cost_cb;
+  void* arc_cost_data;
 };
 
 struct MDB_route_ctx;
@@ -586,6 +680,27 @@ struct MDB_route_ctx {
   // the search; 0 tests every node at the departure).
   scposn_type start;
   std::uint32_t time_factor;
+  MDB_route_costs costs;
+  // The boundary continuation: a spare map context in which candidate maps
+  // are opened, the bridge map's context and slot (0xFFFF none), whether the
+  // start's and goal's maps connect without it, the host's map lookup with
+  // its spare descriptors (params->spare_descriptors of them), the shape
+  // buffer of road searches, and per direction the continuations into maps
+  // of another product found at level 0, whether it starts in the bridge map
+  // and its origin.
+  MDB_work_area_tag_type* lookup_map;
+  MDB_work_area_tag_type* bridge_map;
+  std::uint16_t bridge_slot;
+  std::uint8_t direct;
+  std::uint32_t (*map_lookup_cb)(const scposn_type* query, const MDB_route_map_table* table,
+                                 MDB_route_map_desc* spare, std::uint32_t n,
+                                 std::uint16_t product_code, void* data);
+  void* map_lookup_ctx;
+  MDB_route_map_desc* spare_descs;
+  MDB_uline_type* shape;
+  std::uint8_t other_product[2];
+  std::uint8_t starts_in_bridge[2];
+  scposn_type origin[2];
 };
 
 // Lays out the closed tables, the map slots and the label store over the
@@ -885,26 +1000,6 @@ int MDB_route_segment_restrictions(const MDB_route_params* params, const MDB_rou
 // (the consumption tables are all 1 by default, where it is 0 between equal
 // speeds).
 
-// Per speed class, computed from the block's class speed t (0.1 m/s).
-struct MDB_route_class_speed {
-  std::uint16_t mps;          // (t + 5) / 10
-  std::uint32_t time_factor;  // 10240 / t, 0 when t is 0
-  std::uint16_t mph, kmh;
-};
-
-// The cost values of the control block, set up once per calculation.
-struct MDB_route_costs {
-  const MDB_route_params* params;
-  MDB_route_class_speed speeds[8];
-  std::uint32_t weight_average;    // of the four class weights
-  std::uint32_t heuristic_factor;  // 10240 / reference speed / 10 (37 for 27)
-  std::uint32_t lon_scale;         // cosine of the search latitude, Q31
-  std::uint8_t side_flag;          // NOD format flag bit 8 of the current map
-  bool in_bridge;                  // the current map is the request's bridge map
-  std::uint16_t map_count;         // maps in the table
-  std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
-};
-
 void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params);
 
 // Metres between two positions (2^32 units per turn); `lon_scale` as above.
@@ -973,10 +1068,51 @@ struct MDB_route_avoided_area {
 };
 static_assert(sizeof(MDB_route_avoided_area) == 36);
 
-// The avoidance penalty of an arc ending at `end`: the block's
-// `avoid_penalty` (-1 bars) when an avoided area holds the position, scaled by
-// the cost mode; 0 when none applies.
-std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const scposn_type* end);
+// An avoided road of the parameter block: the stretch of `road` of a map
+// between two of its routing nodes (offsets; MDB_ROUTE_NO_NODE for the
+// road's end), or the whole road with MDB_AVOID_WHOLE_ROAD; its penalty (-1
+// bars the road).
+struct MDB_route_avoided_road {
+  std::uint32_t map_id;
+  std::int32_t road;
+  std::uint32_t node_a, node_b;
+  std::uint16_t index_a, index_b;  // their places among the road's nodes; 0xFFFF: found on use
+  std::int32_t penalty;
+  std::uint8_t flags;
+  std::uint8_t spare[3];
+};
+static_assert(sizeof(MDB_route_avoided_road) == 28);
+
+
+// An arc to be tested against the avoidances: its map (the map context for
+// the road's nodes and geometry, optional), road and end nodes with their
+// positions.
+struct MDB_route_avoid_query {
+  MDB_work_area_tag_type* map;
+  MDB_uline_type* shape;
+  std::uint32_t map_id;
+  std::int32_t road;  // -1 unknown
+  std::uint32_t node_from, node_to;
+  scposn_type from, to;
+  const MDB_route_arc_record* record;  // for arc_cost_cb, optional
+};
+
+// The avoidance penalty of an arc: an avoided road whose stretch the arc's
+// stretch of the road overlaps gives its penalty; an avoided area that holds
+// the arc's end, or whose box grown by 0x4000 units the arc's line crosses
+// while the road's shape crosses the box itself, adds the block's
+// `avoid_penalty`; then the host's arc cost (rounded (r + 7) / 8 in mode 1;
+// -1 counts as 1800). -1 bars the arc; the total is scaled by the cost mode.
+std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const MDB_route_avoid_query* q);
+
+// The manoeuvre at a node from road `in_road` (arriving with direction bit
+// `in_against`) onto `out_road` (leaving with `out_against`), for the path's
+// steps: the mode-2 turn cost of the two arcs (their speeds lowered by the
+// node's speed-limit records), or the junction cost when that is 0. 1 when
+// either arc is missing; a read status.
+int MDB_route_manoeuvre_cost(MDB_route_ctx* ctx, const MDB_route_map_desc* desc, std::uint32_t node,
+                             std::uint32_t in_road, bool in_against, std::uint32_t out_road, bool out_against,
+                             std::uint32_t* cost);
 
 // The U-turn manoeuvre over a short arc: P's turn angle `a` and this turn's
 // `b`. Returns -1 when the arc is dropped, else adds to *extra the multiple of
@@ -993,6 +1129,51 @@ std::uint32_t MDB_route_successor_g(std::uint32_t prev_g, std::uint32_t time, st
 // The estimate h from `metres` (straight distance plus corridor distance).
 std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t metres);
 
+// The mode-2 consumption factor of a speed: the parameter block's table (29
+// km/h columns, then 41 mph columns, by speed step) or 1 without one; an arc
+// without sub-step (7) takes its class's factor, the average over the
+// class's steps.
+std::uint32_t MDB_route_class_weight(const MDB_route_costs* costs, std::uint32_t speed_class,
+                                     std::uint32_t sub_step, int mph);
+
+// The cost of changing onto another road where both are major: the block's
+// road-change cost (mode 0 times the out class's metres per second, mode 2
+// times its class factor); 0 otherwise.
+std::uint32_t MDB_route_road_change(const MDB_route_costs* costs, bool other_road, bool arc_major,
+                                    bool label_major, std::uint32_t out_class);
+
+// The speed drop of step 7: the out speed class two or more below the in
+// class costs the speed-drop distance (mode 0) or, from an in class of 4, 12
+// times the travel time of that distance at the out speed. Nothing for
+// pedestrians and bicycles (vehicle types 4 and 5).
+std::uint32_t MDB_route_speed_drop(const MDB_route_costs* costs, std::uint32_t in_class,
+                                   std::uint32_t out_class, std::uint32_t out_step, int out_mph);
+
+// The class and vehicle terms of step 8 added to extra: in mode 0 the turn
+// again onto a road of class 0 from a higher class and a share of the time on
+// class-0 roads (with the class-0 flag), the correction for class speeds
+// other than the engine's, and for vehicle type 6 (unless the load test marks
+// the arc) a share of the time by speed class.
+std::int64_t MDB_route_class_terms(const MDB_route_costs* costs, std::uint32_t time, std::uint32_t turn,
+                                   std::uint32_t road_class, std::uint32_t in_road_class,
+                                   std::uint32_t speed_class, bool load_marked);
+
+// The region level L of the alternative model: the format flags' region code
+// (bits 20-21) less 1, else 2 inside the box of the European network (*wide
+// set: its J term counts four times), else 1.
+std::uint32_t MDB_route_region_level(std::uint32_t format_flags, const scposn_type* node, bool* wide);
+// s of the K term from the start-to-goal estimate (seconds in mode 1, metres
+// in mode 0).
+std::uint8_t MDB_route_alt_shift(const MDB_route_params* params, std::uint32_t estimate);
+// g + J + K + U of the alternative model.
+std::uint32_t MDB_route_alternative_g(const MDB_route_costs* costs, std::uint32_t g, std::uint32_t arc_flags,
+                                      bool load_marked, std::uint32_t time, std::uint32_t road_class,
+                                      std::uint32_t region_level, bool wide);
+
+// Metres from a position to the nearest segment of the parameter block's
+// corridor polyline (0 without one).
+std::uint32_t MDB_route_corridor_distance(const MDB_route_costs* costs, const scposn_type* p);
+
 // ---------------------------------------------------------------------------
 // Map choice
 // ---------------------------------------------------------------------------
@@ -1000,7 +1181,7 @@ std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t met
 // A candidate map, filled by the host's map enumeration.
 struct MDB_route_map_item {
   std::uint8_t basemap;  // non-zero: an overview map
-  std::uint32_t data_source;
+  const MDB_platform_type* data_source;  // opens the map with its name
   char name[11];
   std::uint8_t priority;  // higher first
   std::uint16_t family;
@@ -1022,7 +1203,11 @@ inline constexpr std::uint32_t MDB_ROUTE_ITEM_ROUTABLE = 0x4000;
 int MDB_route_item_order(const MDB_route_map_item* a, const MDB_route_map_item* b);
 
 // Next candidate map into *item: 0 gives one, non-zero ends the enumeration.
-using MDB_route_enum_maps_fn = int (*)(void* ctx, int first, MDB_route_map_item* item);
+// The boxes are the search boxes around the start and the goal; the host may
+// change fields of the parameter block (its open-maps limit).
+using MDB_route_enum_maps_fn = int (*)(void* ctx, int first, MDB_route_map_item* item,
+                                       const MDB_rect_type* start_box, const MDB_rect_type* goal_box,
+                                       MDB_route_params* params);
 using MDB_route_item_filter_fn = std::uint8_t (*)(void* ctx, const MDB_route_map_item* item);
 
 // Enumerates the candidate maps into `items` (capacity slots) and keeps the
@@ -1035,6 +1220,122 @@ int MDB_route_collect_maps(MDB_route_params* params, MDB_route_enum_maps_fn enum
                            const MDB_rect_type* start_box, const MDB_rect_type* goal_box,
                            MDB_route_map_item* items, std::uint32_t capacity,
                            std::uint32_t* kept);
+
+// The box of radius `r` (map units) around a position: latitude +- r,
+// longitude +- r over the cosine of the latitude (0 counting as 1).
+MDB_rect_type MDB_route_box_around(const scposn_type* p, std::int32_t r);
+
+// Fills a routing descriptor for the open map: with `reread` its own NOD
+// handles from the map's files (to be released with MDB_route_desc_release),
+// else the map context's NOD values; then the map information record. The
+// keep flag becomes MDB_DESC_KEEP_OPEN. 0 or the read status. Family and
+// product code are the caller's (the map choice takes them from the map's
+// item).
+int MDB_get_route_map_info(MDB_work_area_tag_type* map, MDB_route_map_desc* desc, bool reread,
+                           bool keep);
+
+struct MDB_route_map_table;
+// The host's map for a boundary position: fills up to n spare descriptors
+// with maps that continue the network there (their NOD files opened for
+// them) and returns how many.
+using MDB_route_map_lookup_fn = std::uint32_t (*)(const scposn_type* query,
+                                                  const MDB_route_map_table* table,
+                                                  MDB_route_map_desc* spare, std::uint32_t n,
+                                                  std::uint16_t product_code, void* data);
+
+// Counters of one calculation.
+struct MDB_route_stats {
+  std::int32_t peak_blocks;
+  std::uint32_t block_bytes;
+  std::uint32_t peak_slots;
+  std::int32_t closed_lookups;
+  std::int32_t block_releases;
+  std::uint32_t slot_bytes;
+  std::uint32_t fixed_bytes;
+  std::uint32_t maps_registered;
+  std::uint32_t meetings;
+  std::uint8_t top_level;
+  std::uint32_t descriptors_stored;
+  std::int32_t second_pass;
+};
+
+// A route calculation's request: filled by the caller; the engine writes the
+// end points, their descriptors, the statistics and the result back.
+struct MDB_route_request {
+  std::int32_t start_lat, start_lon;
+  std::int32_t snap_radius;  // metres; 0 is refused
+  const MDB_nearest_line_type* start_candidate;  // a ready road for the start, or null
+  std::uint32_t start_preferred;  // label of a road the start favours, 0 none
+  std::uint8_t start_heading, start_heading_valid;
+  std::uint8_t goal_heading, goal_heading_valid;
+  std::uint8_t snap_option;       // 1
+  std::uint32_t snap_parameter;   // 45
+  std::uint32_t candidate_map_id;  // the map of start_candidate
+  std::int32_t goal_lat, goal_lon;
+  std::uint32_t goal_preferred;
+  void* work_memory;
+  std::uint32_t work_size;
+  MDB_route_params* params;
+  MDB_route_enum_maps_fn enum_maps;
+  void* enum_ctx;  // must not be null
+  MDB_route_map_lookup_fn map_lookup_cb;
+  void* map_lookup_ctx;
+  MDB_route_progress_fn progress_cb;
+  void* progress_ctx;
+  std::uint8_t adapt_speed;
+  MDB_route_map_desc start_desc, goal_desc;
+  // Cleared with everything below by the map choice.
+  MDB_route_end_point start_end, goal_end;
+  MDB_route_stats stats;
+  void* result;
+  std::uint32_t result_size;
+  std::uint32_t start_extra, goal_extra;  // the accepted candidates' label words
+  std::uint16_t relax_flags;
+  std::uint8_t attempt_count;
+};
+
+// The snapping record behind the bridge map context in the work memory.
+struct MDB_route_snap_record {
+  MDB_rect_type goal_box, start_box;
+  MDB_nearest_line_type chosen, nearest;
+  MDB_route_end_point end;
+  MDB_route_snap_query query;
+  MDB_route_map_desc desc;
+  MDB_route_end_point saved;
+  std::uint32_t saved_extra;
+  MDB_uline_type line;  // the snapping's shape buffer
+};
+
+// The bytes the map choice takes at the head of the work memory for the
+// bridge map context and for the snapping record (at least 3288 and 820, as
+// the request's callers size their memory by them; more when the records
+// here are larger), each a multiple of 16.
+std::uint32_t MDB_route_bridge_bytes();
+std::uint32_t MDB_route_snap_bytes();
+
+// One end (side 1 the start, 0 the goal) onto the best road of the kept
+// items, opened in turn in `bridge`. With `record_only` the end point stays
+// in the snapping record; else it goes into the request with the side's
+// descriptor. True when the end was snapped.
+bool MDB_route_snap_end(MDB_route_request* request, MDB_route_snap_record* record,
+                        MDB_route_map_item* items, std::uint32_t count,
+                        MDB_work_area_tag_type* bridge, int side, bool record_only);
+
+// Chooses the maps of a calculation and snaps its ends (above). 0; 1 for a
+// request without work memory, enumeration context or snap radius; 2 when
+// the work memory cannot hold the bridge map context, the snapping record
+// and the map items; 5 no road for the start; 6 none for the goal. The
+// bridge map context, when a bridge map is open, lies at the head of the
+// work memory (close it with MDB_route_bridge_close); *direct is 1 when the
+// start's and the goal's maps connect without it. The request's start and
+// goal descriptors hold their NOD files, whatever the status, until the
+// caller releases them (MDB_route_desc_release). A map's coverage beyond its
+// item's bounds is not tested.
+int MDB_route_choose_maps(MDB_route_request* request, MDB_route_map_item* bridge_item,
+                          MDB_work_area_tag_type** bridge, std::uint8_t* bridge_open,
+                          std::uint8_t* direct, MDB_route_item_filter_fn filter, void* filter_ctx);
+// Closes a bridge map context of the map choice and ends its life.
+void MDB_route_bridge_close(MDB_work_area_tag_type* bridge);
 
 // ---------------------------------------------------------------------------
 // Boundary continuation
@@ -1074,9 +1375,85 @@ struct MDB_route_chain_ref {
 // its road; it ends without a result where the road ends, at the map's edge,
 // at an arc an avoidance bars, or when the readers find no or too many arcs.
 // The far end of an arc is its target node's position.
+// With a search context `ctx` a node at the map's edge goes on in the map
+// that its single boundary continuation (level 1) leads into. `came_from`
+// (a node offset) is where the arc to the start came from: the walk does not
+// go back there.
 int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain_ref* ref,
                          int direction, std::uint32_t level, const MDB_route_map_desc* desc,
-                         const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result);
+                         const MDB_route_costs* costs, MDB_route_ctl* ctl, std::uint8_t* result,
+                         MDB_route_ctx* ctx = nullptr, std::uint32_t came_from = MDB_ROUTE_NO_NODE);
+
+// The larger of an arc's level and its road class.
+std::uint32_t MDB_route_arc_top_level(const MDB_route_arc* arc);
+
+// The reference point of a label's chain: the label itself when it has the
+// restricted-arc marker and counter 0, else the label its counter's number
+// of predecessors back (through the closed table of its direction), with
+// the road of its arc at its predecessor. The road stays -1 when there is
+// none. 0 or a read status.
+int MDB_route_chain_reference(MDB_route_chain_ref* ref, MDB_route_ctx* ctx, const MDB_route_label* label);
+
+// Before a marked arc leaving `label` (in map slot `slot`) is followed:
+// *result 1 when its road leads back to the chain's road within the limit
+// (the arc is refused). 0 or a read status.
+int MDB_route_check_arc(MDB_route_ctx* ctx, const MDB_route_label* label, const MDB_route_arc* arc,
+                        std::uint16_t slot, const scposn_type* far_end, std::uint8_t* result);
+
+// Before the directions meet at `label` and `other`: the same test from the
+// first marked arc along other's predecessors.
+int MDB_route_check_meeting(MDB_route_ctx* ctx, const MDB_route_label* label, const MDB_route_label* other,
+                            std::uint8_t* result);
+
+// The position `metres` from `p` along a compass heading (1/256 turn).
+scposn_type MDB_route_offset_position(const scposn_type* p, std::uint8_t heading, std::uint32_t metres);
+
+// Makes the map context hold the descriptor's map (opened by its name and
+// platform) at its most detailed level; 0 or the open status.
+int MDB_route_open_desc_map(const MDB_route_map_desc* desc, MDB_work_area_tag_type* map);
+
+// The road at a position of a map: the position snapped (MDB_route_snap,
+// `mode` as the query's side selector) within `radius` metres onto a road of
+// the 16 main road types, or of the 21 routable types with `extended`; with
+// `keep_nodes` the end point keeps only the nodes on its usable sides. The
+// map's line filter is restored. The snapping status.
+int MDB_route_find_crossing_road(const MDB_route_params* params, MDB_uline_type* shape,
+                                 MDB_work_area_tag_type* map, const MDB_route_map_desc* desc,
+                                 const scposn_type* position, MDB_route_end_point* road,
+                                 std::uint8_t mode, std::uint8_t heading, bool heading_valid,
+                                 std::uint32_t radius, bool extended, bool keep_nodes);
+
+// An optional list of maps: its first four entries in the record, the rest
+// in a file at `offset` + index x `record_size`.
+struct MDB_route_map_list_item {
+  std::uint32_t map_id;
+  std::uint8_t data[16];
+};
+static_assert(sizeof(MDB_route_map_list_item) == 20);
+struct MDB_route_map_list {
+  std::uint32_t count;
+  MDB_route_map_list_item first[4];
+  MDB_file_hndl_type file;
+  std::uint32_t offset;
+  std::uint16_t record_size;
+};
+// Entry `index` of the list: 0, 3 when the index is not below the count, 1
+// for a record size of 0, or a read status (at most 20 bytes are read).
+int MDB_route_map_list_entry(const MDB_route_map_list* list, MDB_route_map_list_item* entry,
+                             std::uint32_t index);
+
+// Where the road network goes on at the boundary node `boundary` of the map
+// of `current` (direction `dir`): a map of the same product through the
+// boundary tables (maps of the table first, then those the host's
+// map_lookup_cb supplies while the table has room), a map of another
+// product by the road at the position, or the bridge map. Appends at most
+// `capacity` continuation arcs at arc_out (*added their number, *slot the
+// map's slot). 0 when arcs were added, 3 when none, or a read status.
+int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* arc_out,
+                                   std::uint32_t capacity, const MDB_route_node* boundary,
+                                   std::uint32_t level, std::uint32_t level_for_tables,
+                                   const MDB_route_map_desc* current, std::uint32_t* added,
+                                   std::uint16_t* slot, std::uint8_t heading, bool heading_valid);
 
 // Appends to arcs[*added...] (up to `capacity` in all) a continuation arc for
 // node A and then node B of `end` (each when not -1) whose largest arc level

@@ -18,7 +18,9 @@ std::string EngineMapName(const std::wstring& name) {
   return glo::ToNarrowString(name, win::GetAsciiCodePage());
 }
 
-void CopyPoly(const MDB_poly_type& poly, Area_t& out) {
+}  // namespace
+
+void impl::CopyPoly(const MDB_poly_type& poly, Area_t& out) {
   out.type = poly.type;
   out.subtype = poly.subtype;
   out.id = poly.id;
@@ -33,7 +35,7 @@ void CopyPoly(const MDB_poly_type& poly, Area_t& out) {
   }
 }
 
-void CopyPoint(const MDB_point_type& p, Point_t& out) {
+void impl::CopyPoint(const MDB_point_type& p, Point_t& out) {
   out.type = p.type;
   out.subtype = p.subtype;
   out.id = p.id;
@@ -42,6 +44,8 @@ void CopyPoint(const MDB_point_type& p, Point_t& out) {
   out.fields = p.fields;
   out.info = p.info;
 }
+
+namespace {
 
 // Engine codes 3 and 4 end a search; others are failures of the map.
 bool SearchGoesOn(int status, const Map_t& map, unsigned line) {
@@ -177,17 +181,7 @@ std::wstring Map_t::GetLabelText(std::uint32_t label, std::uint32_t flags) const
   std::int32_t reference = static_cast<std::int32_t>(label);
   // Kind 5: a label reference.
   if (MDB_lbl_get_text(&Ctx(), &reference, 5, text, sizeof text, flags) != MDB_OK) return {};
-  std::wstring wide;
-  for (std::size_t i = 0; i < std::size(text) && text[i] != 0; ++i) {
-    const char32_t unit = text[i];
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < std::size(text) && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      wide += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      wide += static_cast<wchar_t>(unit);
-    }
-  }
-  return wide;
+  return impl::WideOfEngineText(text, std::size(text));
 }
 
 std::uint8_t Map_t::GetFirstLevel() const {
@@ -277,6 +271,24 @@ void Map_t::LoadElevationLevel(std::uint8_t bits) {
   ctx.dem.current_row = 0xFFFF;
 }
 
+bool Area_t::Contains(std::int32_t latitude, std::int32_t longitude) const {
+  std::vector<scposn_type> outline;
+  outline.reserve(polygon.size());
+  for (const geo::Position_t& p : polygon) outline.push_back({p.GetLatitude(), p.GetLongitude()});
+  const scposn_type at{latitude, longitude};
+  const int inside = MDB_point_in_polygon(outline.data(), static_cast<std::uint32_t>(outline.size()), bounds.north,
+                                          bounds.east, bounds.south, bounds.west, &at);
+  return (inside & 0xFF) == 1;
+}
+
+Criteria_t Map_t::MakeAreaCriteria() const {
+  Criteria_t criteria;
+  criteria.resolution = GetResolution();
+  criteria.searchArea = GetSearchArea();
+  criteria.filter = GetAreaFilter();
+  return criteria;
+}
+
 SearchRange_t<Area_t> Map_t::FindAreas(const Criteria_t& criteria) {
   return {MapSearchIter_t<Area_t>(*this, criteria), MapSearchIter_t<Area_t>()};
 }
@@ -289,21 +301,43 @@ SearchRange_t<Point_t> Map_t::FindPoints(const Criteria_t& criteria) {
 
 namespace impl {
 
+namespace {
+
+// The land-survey block of an area whose information record holds one; a
+// record too short for it, or of another kind, leaves the block zero.
+void ReadAreaSurveyBlock(MDB_work_area_tag_type* ctx, const MDB_point_detail_type& detail, Area_t& area) {
+  area.surveyBlock.fill(0);
+  if (detail.position < 0 || detail.size < Area_t::kSurveyBlockSize) return;
+  std::array<std::uint8_t, Area_t::kSurveyBlockSize> block{};
+  if (MDB_file_read(ctx->rgn.file, detail.position, block.data(), static_cast<std::uint32_t>(block.size())) != MDB_OK)
+    return;
+  if (block[0] == Area_t::kSurveyKind) area.surveyBlock = block;
+}
+
+void FillArea(MDB_work_area_tag_type* ctx, const MDB_poly_type& poly, const MDB_point_detail_type& detail,
+              Area_t& item) {
+  impl::CopyPoly(poly, item);
+  impl::ReadAreaRecords(ctx, poly, item);
+  ReadAreaSurveyBlock(ctx, detail, item);
+}
+
+}  // namespace
+
 template <>
 bool MapSearchFirst_t<Area_t>::operator()(Map_t& map, const Criteria_t& c, State_t& s, Area_t& item) const {
   ApplyCriteria(map, c, &Map_t::SetAreaFilter);
-  if (!SearchGoesOn(MDB_first_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, nullptr), map, __LINE__))
+  MDB_point_detail_type detail{-1, 0, 0, -1};
+  if (!SearchGoesOn(MDB_first_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, &detail), map, __LINE__))
     return false;
-  CopyPoly(s.line.poly, item);
-  impl::ReadAreaRecords(map.GetMdbContext(), s.line.poly, item);
+  FillArea(map.GetMdbContext(), s.line.poly, detail, item);
   return true;
 }
 template <>
 bool MapSearchNext_t<Area_t>::operator()(Map_t& map, State_t& s, Area_t& item) const {
-  if (!SearchGoesOn(MDB_next_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, nullptr), map, __LINE__))
+  MDB_point_detail_type detail{-1, 0, 0, -1};
+  if (!SearchGoesOn(MDB_next_area(map.GetMdbContext(), &s.line.poly, kFullGeometry, &detail), map, __LINE__))
     return false;
-  CopyPoly(s.line.poly, item);
-  impl::ReadAreaRecords(map.GetMdbContext(), s.line.poly, item);
+  FillArea(map.GetMdbContext(), s.line.poly, detail, item);
   return true;
 }
 template <>
@@ -311,7 +345,7 @@ bool MapSearchFirst_t<Line_t>::operator()(Map_t& map, const Criteria_t& c, State
   ApplyCriteria(map, c, &Map_t::SetLineFilter);
   if (!SearchGoesOn(MDB_first_line(map.GetMdbContext(), &s.line, kFullGeometry, nullptr), map, __LINE__))
     return false;
-  CopyPoly(s.line.poly, item);
+  impl::CopyPoly(s.line.poly, item);
   impl::ReadLineRecords(map.GetMdbContext(), s.line.poly, item);
   item.direction = s.line.direction != 0;
   return true;
@@ -320,7 +354,7 @@ template <>
 bool MapSearchNext_t<Line_t>::operator()(Map_t& map, State_t& s, Line_t& item) const {
   if (!SearchGoesOn(MDB_next_line(map.GetMdbContext(), &s.line, kFullGeometry, nullptr), map, __LINE__))
     return false;
-  CopyPoly(s.line.poly, item);
+  impl::CopyPoly(s.line.poly, item);
   impl::ReadLineRecords(map.GetMdbContext(), s.line.poly, item);
   item.direction = s.line.direction != 0;
   return true;
@@ -329,14 +363,14 @@ template <>
 bool MapSearchFirst_t<Point_t>::operator()(Map_t& map, const Criteria_t& c, State_t& s, Point_t& item) const {
   ApplyCriteria(map, c, &Map_t::SetPointFilter);
   if (!SearchGoesOn(MDB_first_point(map.GetMdbContext(), &s.point, nullptr), map, __LINE__)) return false;
-  CopyPoint(s.point, item);
+  impl::CopyPoint(s.point, item);
   impl::ReadPointRecords(map.GetMdbContext(), s.point, item);
   return true;
 }
 template <>
 bool MapSearchNext_t<Point_t>::operator()(Map_t& map, State_t& s, Point_t& item) const {
   if (!SearchGoesOn(MDB_next_point(map.GetMdbContext(), &s.point, nullptr), map, __LINE__)) return false;
-  CopyPoint(s.point, item);
+  impl::CopyPoint(s.point, item);
   impl::ReadPointRecords(map.GetMdbContext(), s.point, item);
   return true;
 }

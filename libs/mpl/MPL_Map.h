@@ -2,6 +2,8 @@
 // An open map tile of a product, its engine work area, the found objects and
 // the search ranges over one map.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +70,21 @@ struct Area_t {
   std::int32_t linkedRecord = -1;
   // The clearance record, -1 none.
   std::int32_t clearance = -1;
+  // A land-survey area (type 147) carries its detail block as its
+  // information record: 52 bytes whose first is the detail kind 19, then
+  // (offset, width) the area value (4, 4), the township direction (8, 1),
+  // township number (12, 4), township fraction (16, 1), range direction
+  // (17, 1), range number (20, 4), range fraction (24, 1), range alternate
+  // flag (25, 1), the state's meridian (26, 1) and the section number
+  // (28, 2), little-endian. All zero for other areas.
+  static constexpr std::size_t kSurveyBlockSize = 52;
+  static constexpr std::uint8_t kSurveyKind = 19;
+  std::array<std::uint8_t, kSurveyBlockSize> surveyBlock{};
+  bool HasSurveyBlock() const { return surveyBlock[0] == kSurveyKind; }
+  // True when the position (latitude, longitude in semicircles) lies inside
+  // the outline, by the engine's ray test; a box across 180 degrees (east
+  // below west) is tested with its longitude wrap.
+  bool Contains(std::int32_t latitude, std::int32_t longitude) const;
 };
 
 struct Line_t : Area_t {
@@ -141,10 +158,11 @@ MDB_point_type ToEnginePoint(const Point_t& point);
 glo::Optional_t<double> PointElevationOf(const Point_t& point, const std::wstring& label,
                                          const std::function<std::wstring()>& fullLabel);
 
-// A city of the map: its label and region, -1 when it has none.
+// A city of the map: its label, region and country, -1 when it has none.
 struct CityInfo_t {
   std::int32_t label = -1;
   std::int32_t region = -1;
+  std::int32_t country = -1;
 };
 
 class Map_t;
@@ -243,6 +261,9 @@ class Map_t {
   // The objects meeting the criterion (which becomes the map's resolution,
   // search area and filter of the kind).
   SearchRange_t<Area_t> FindAreas(const Criteria_t& criteria);
+  // Criteria for area searches with the map's current resolution, search
+  // area and area filter.
+  Criteria_t MakeAreaCriteria() const;
   SearchRange_t<Line_t> FindLines(const Criteria_t& criteria);
   SearchRange_t<Point_t> FindPoints(const Criteria_t& criteria);
 
@@ -276,6 +297,54 @@ class Map_t {
   // The colour and pattern codes of a line's linked record, if it has one
   // that reads.
   std::optional<std::pair<std::uint8_t, std::uint8_t>> GetLinkedLineCodes(const Line_t& line) const;
+
+  // The records of objects by their object id (MdbException_t when the
+  // engine cannot read one; a closed map is a failed check).
+  Point_t GetPoint(std::uint32_t id) const;
+  Line_t GetLine(std::uint32_t id) const;
+  Area_t GetArea(std::uint32_t id) const;
+  // The label texts of a line (its road's name where it has no label of its
+  // own) and of an area, with the engine's text options.
+  std::wstring GetLineLabel(const Line_t& line, std::uint32_t flags) const;
+  std::wstring GetAreaLabel(const Area_t& area, std::uint32_t flags) const;
+  // A point's depth in metres from its marine record, and the height or
+  // depth of a contour line from its depth record or its label (a number of
+  // feet). Data that does not read gives none.
+  glo::Optional_t<double> GetPointDepth(const Point_t& point) const;
+  glo::Optional_t<double> GetLineElevation(const Line_t& line, const std::wstring& label) const;
+  glo::Optional_t<double> GetLineDepth(const Line_t& line, const std::wstring& label) const;
+
+  // The nearest searches over the current search area and filters. Each
+  // fills the caller's hits nearest first and answers false for a closed
+  // map or when the engine finds nothing; other engine failures raise
+  // MdbException_t.
+  // Points: as many hits as `hits` holds (an empty entry has id 0); a name
+  // keeps the points whose label contains it, compared without case.
+  bool FindNearestPoints(const geo::Position_t& centre, std::vector<MDB_nearest_point_type>& hits,
+                         const std::wstring& name);
+  // Lines: as many hits as `hits` holds (an empty entry has id 0xFFFFFFFF),
+  // each with the line's nearest point and its distance.
+  bool FindNearestLines(const geo::Position_t& centre, std::vector<MDB_nearest_line_type>& hits);
+  // The road junction nearest to the centre: where the lines meet, how far
+  // it is, and the lines that meet there (the line filter becomes the
+  // caller's). `options` bit 0 asks the engine for its second pass over the
+  // lowest level, bit 2 for crossings between line points.
+  struct Junction_t {
+    geo::Position_t position;
+    std::uint32_t distance = 0;
+    std::vector<MDB_junction_type> lines;
+  };
+  bool FindNearestIntersection(const geo::Position_t& centre, Junction_t& junction, std::uint32_t options);
+  // The area under the centre that passes the area filter, best first.
+  bool FindNearestArea(const geo::Position_t& centre, Area_t& hit);
+  // Every area under the centre that passes the area filter, in the map's
+  // order, at most `limit`.
+  std::vector<Area_t> FindAreasAt(const geo::Position_t& centre, std::size_t limit);
+  // The street addresses on both sides of a line at one of its hits (none
+  // when the line is no addressed road).
+  glo::Optional_t<MDB_nrst_adr_type> GetLineAddressInfo(const MDB_nearest_line_type& hit);
+  // A house number and its street as the map writes them.
+  std::wstring FormatStreetAddress(std::int32_t number, std::uint8_t form, const std::wstring& street) const;
 
  private:
   MDB_work_area_tag_type& Ctx() const;

@@ -7,13 +7,17 @@
 // (the engine's directory context is not safe for concurrent use): a
 // thread's directories are closed and dropped when the thread ends.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_SearchIter.h"
 #include "glo/GLO_SmartPtr.h"
@@ -210,6 +214,379 @@ using CitySearchIter_t =
 using StreetSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundStreet_t, StreetCriteria_t,
                                              impl::DirectoryStreetFirst_t, impl::DirectoryStreetNext_t>;
 
+// --- features -------------------------------------------------------------------
+
+// A feature type of a feature search with the subtypes it accepts (bit n
+// subtype n; 0 or all bits: every subtype).
+struct CategorySelection_t {
+  std::uint8_t type = 0;
+  std::uint32_t mask = 0;
+  bool operator==(const CategorySelection_t&) const = default;
+};
+
+// Ordered by type, one entry a type: inserting a type that is present ORs
+// its mask into the present one.
+class CategorySelectionList_t {
+ public:
+  void Insert(std::uint8_t type, std::uint32_t mask);
+  // Every type of [first, last], each with every subtype.
+  static CategorySelectionList_t Range(std::uint8_t first, std::uint8_t last);
+  static CategorySelectionList_t Union(const CategorySelectionList_t& a, const CategorySelectionList_t& b);
+  const std::vector<CategorySelection_t>& Get() const { return m_entries; }
+  bool IsEmpty() const { return m_entries.empty(); }
+
+ private:
+  std::vector<CategorySelection_t> m_entries;
+};
+
+// A feature search: the text upper-cased in the user's locale and held in
+// the directory's code page, the categories (never empty), the place (kind
+// 1 a city record `number`, 3 city `number` and region `value` as name
+// references, 4 region `value`, 5 city and region texts, 6 region text), the
+// maps (directory map numbers, none: all) and the engine's flags.
+class FeatureCriteria_t : public NameCriteria_t {
+ public:
+  FeatureCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage,
+                    const CategorySelectionList_t& categories, std::uint32_t flags = 0,
+                    const std::set<std::uint32_t>& maps = {}, const PlaceRestriction_t& place = {});
+  void SetMapFilter(const std::set<std::uint32_t>& maps) { m_maps.assign(maps.begin(), maps.end()); }
+  const CategorySelectionList_t& GetCategories() const { return m_categories; }
+  const PlaceRestriction_t& GetPlace() const { return m_place; }
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+  std::uint32_t GetFlags() const { return m_flags; }
+
+ private:
+  CategorySelectionList_t m_categories;
+  PlaceRestriction_t m_place;
+  std::vector<std::uint32_t> m_maps;
+  std::uint32_t m_flags;
+};
+
+// A feature of the directory: its number, its record (read from the
+// directory) and the type and subtype of the category it was found in.
+struct FoundFeature_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  MDB_mdr_feature_type record{};
+  std::uint8_t type = 0;
+  std::uint8_t subtype = 0;
+  std::wstring GetName(MapDirectory_t& directory, std::uint32_t options = kMixedCase | MDB_TXT_SHORT) const;
+  bool operator==(const FoundFeature_t& other) const { return index == other.index; }
+};
+
+// The engine's feature query with its name buffer, categories, maps and
+// place texts; a copy has its own and goes on by itself.
+struct FeatureSearch_t {
+  static constexpr std::uint16_t kNameSize = 151;
+  MDB_mdr_feature_query engine{};
+  char name[kNameSize] = {};
+  std::vector<MDB_mdr_feature_category> categories;
+  std::vector<std::uint32_t> maps;
+  std::string cityText, regionText;
+
+  FeatureSearch_t() { Repoint(); }
+  FeatureSearch_t(const FeatureSearch_t& other) { *this = other; }
+  FeatureSearch_t& operator=(const FeatureSearch_t& other);
+  std::uint32_t Start(const FeatureCriteria_t& criteria, const MDB_srt_info_type& sort);
+  void Fill(FoundFeature_t& found, const MapDirectory_t& directory) const;
+
+ private:
+  void Repoint();
+};
+
+// --- postal codes and European postal codes -------------------------------------
+
+// A postal-code search: the text upper-cased in the user's locale and held
+// in the directory's code page, the maps (directory map numbers, none: all)
+// and the engine's options (bits 0-1 the mode, 0x4 the last of equal names,
+// 0x8 wrap-around).
+class PostalCodeCriteria_t : public NameCriteria_t {
+ public:
+  PostalCodeCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage, std::uint32_t flags = 0,
+                       const std::set<std::uint32_t>& maps = {});
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+  std::uint32_t GetFlags() const { return m_flags; }
+
+ private:
+  std::vector<std::uint32_t> m_maps;
+  std::uint32_t m_flags;
+};
+
+// The European search takes the same inputs; its engine keeps the maps
+// without consulting them.
+class EuroPostalCodeCriteria_t : public PostalCodeCriteria_t {
+ public:
+  using PostalCodeCriteria_t::PostalCodeCriteria_t;
+};
+
+// A postal code of section 6: its record, map, index within the map, the
+// length of the run of equal codes and the code's string offset.
+struct FoundPostalCode_t {
+  std::uint32_t record = 0;
+  std::uint32_t map = 0xFFFFFFFFu;
+  std::uint32_t index = 0;
+  std::uint32_t runLength = 0;
+  std::uint32_t string = 0;
+  std::wstring GetName(MapDirectory_t& directory, std::uint32_t options = 0) const;
+  bool operator==(const FoundPostalCode_t&) const = default;
+};
+
+// A European postal code of section 35: its record, the map and the
+// postal point (offset and element) that hold it, the region or country it
+// is in, its string offset, its flag and its section 36 record.
+struct FoundEuroPostalCode_t {
+  std::uint32_t record = 0;
+  std::uint32_t map = 0xFFFFFFFFu;
+  std::uint32_t offset = 0;
+  std::uint32_t element = 0;
+  std::uint32_t place = 0;
+  std::uint32_t string = 0;
+  std::uint32_t flag = 0;
+  std::uint32_t point = 0;
+  std::wstring GetName(MapDirectory_t& directory, std::uint32_t options = 0) const;
+  bool operator==(const FoundEuroPostalCode_t&) const = default;
+};
+
+// The engine's search record of a postal-code search with its name buffer
+// and the criteria's map list; a copy has a buffer and list of its own and
+// goes on by itself.
+template <class Engine_t>
+struct PostalSearchState_t {
+  static constexpr std::uint16_t kNameSize = 151;
+  Engine_t engine{};
+  char name[kNameSize] = {};
+  std::vector<std::uint32_t> maps;
+
+  PostalSearchState_t() { Repoint(); }
+  PostalSearchState_t(const PostalSearchState_t& other) { *this = other; }
+  PostalSearchState_t& operator=(const PostalSearchState_t& other) {
+    if (this == &other) return *this;
+    engine = other.engine;
+    std::copy(std::begin(other.name), std::end(other.name), std::begin(name));
+    maps = other.maps;
+    Repoint();
+    return *this;
+  }
+  // Fills the record from the criteria; the text's length in sort units.
+  std::uint32_t Start(const PostalCodeCriteria_t& criteria, const MDB_srt_info_type& sort) {
+    engine = Engine_t{};
+    std::fill(std::begin(name), std::end(name), '\0');
+    maps = criteria.GetMaps();
+    Repoint();
+    const std::uint32_t length = MDB_srt_strlen(&sort, criteria.GetName().c_str());
+    engine.key_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(length, 255));
+    engine.options = criteria.GetFlags();
+    return length;
+  }
+
+ private:
+  void Repoint() {
+    engine.name = name;
+    engine.size = kNameSize;
+    engine.maps = maps.empty() ? nullptr : maps.data();
+    engine.map_count = static_cast<std::uint32_t>(maps.size());
+  }
+};
+
+struct PostalCodeSearch_t : PostalSearchState_t<MDB_mdr_pcode_sws_type> {
+  void Fill(FoundPostalCode_t& found) const;
+};
+struct EuroPostalCodeSearch_t : PostalSearchState_t<MDB_mdr_epcode_sws_type> {
+  void Fill(FoundEuroPostalCode_t& found) const;
+};
+
+// What GetEuroPostalCodeDetails finds of a European postal code: the open
+// map of its postal point, the point's position, the full code, ", " and
+// the name of its region or country (empty when no list item has its
+// number) and the product of the map in the family's map index.
+struct EuroPostalCodeDetails_t {
+  Map_t map;
+  geo::Position_t position;
+  std::wstring code;
+  std::wstring place;
+  std::uint32_t productKey = 0;
+};
+
+// --- land survey ------------------------------------------------------------------
+
+// The state search needs no input; the lower searches name their parent by
+// its 1-based record number (0: none, an empty search).
+struct PlsStateCriteria_t {};
+struct PlsChildCriteria_t {
+  std::uint32_t parent = 0;
+};
+struct PlsTownshipCriteria_t : PlsChildCriteria_t {};
+struct PlsRangeCriteria_t : PlsChildCriteria_t {};
+struct PlsSectionCriteria_t : PlsChildCriteria_t {};
+
+struct FoundPlsState_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  MDB_mdr_pls_state_type record{};
+  // The name of the state's string; empty without one.
+  std::wstring GetName(MapDirectory_t& directory, std::uint32_t options = kMixedCase) const;
+  // "<name>, <meridian> meridian" (string 6786).
+  std::wstring GetDescription(MapDirectory_t& directory) const;
+  bool operator==(const FoundPlsState_t& other) const { return index == other.index; }
+};
+
+struct FoundPlsTownship_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  MDB_mdr_pls_township_type record{};
+  // Number, fraction and N or S (string 6787); a direction other than 0 and
+  // 1 fails an internal check, a fraction above 3 throws glo::Assert_t.
+  std::wstring GetDescription() const;
+  bool operator==(const FoundPlsTownship_t& other) const { return index == other.index; }
+};
+
+struct FoundPlsRange_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  MDB_mdr_pls_range_type record{};
+  // Number, fraction, E or W and "Alt." for an alternate range.
+  std::wstring GetDescription() const;
+  bool operator==(const FoundPlsRange_t& other) const { return index == other.index; }
+};
+
+struct FoundPlsSection_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  MDB_mdr_pls_section_type record{};
+  // "Section <number>" (string 6788).
+  std::wstring GetDescription() const;
+  bool operator==(const FoundPlsSection_t& other) const { return index == other.index; }
+};
+
+// What names a land-survey area among the areas of its map: the area value
+// (from the directory's area record), the township's direction, fraction
+// and number, the range's direction, fraction, alternate flag and number,
+// the state's meridian and the section number; each compared with its
+// field of the area's detail block (mpl::Area_t).
+struct PlsDescription_t {
+  std::uint16_t value = 0;
+  std::uint8_t townshipDirection = 0, townshipFraction = 0, rangeDirection = 0;
+  std::uint16_t township = 0;
+  std::uint8_t rangeFraction = 0, rangeAlternate = 0;
+  std::uint16_t range = 0;
+  std::uint8_t meridian = 0, section = 0;
+  bool Matches(const std::array<std::uint8_t, Area_t::kSurveyBlockSize>& block) const;
+};
+
+struct FoundPlsState_t;
+struct FoundPlsTownship_t;
+struct FoundPlsRange_t;
+struct FoundPlsSection_t;
+
+// The areas of one land-survey section (its record number), described by
+// the state, township, range and section they belong to.
+struct PlsAreaCriteria_t {
+  std::uint32_t parent = 0;
+  std::uint32_t state = 0;
+  PlsDescription_t description;
+  PlsAreaCriteria_t() = default;
+  PlsAreaCriteria_t(std::uint32_t sectionRecord, const FoundPlsState_t& state, const FoundPlsTownship_t& township,
+                    const FoundPlsRange_t& range, const FoundPlsSection_t& section);
+};
+
+// A land-survey area found in its map: the product and map, and the map's
+// area with its outline and detail block.
+struct FoundPlsArea_t {
+  std::uint32_t index = 0xFFFFFFFFu;
+  std::uint32_t productKey = 0;
+  std::uint32_t mapId = 0;
+  Area_t area;
+  bool operator==(const FoundPlsArea_t& other) const { return index == other.index; }
+};
+
+// Where a land-survey search stands: the current and last record numbers
+// of its table and the parent the children belong to.
+struct PlsSearch_t {
+  std::uint32_t current = 0;
+  std::uint32_t last = 0;
+  std::uint32_t parent = 0;
+  // Advances; true while the index is at most the last.
+  bool Next() { return ++current <= last; }
+};
+struct PlsStateSearch_t : PlsSearch_t {};
+struct PlsTownshipSearch_t : PlsSearch_t {};
+struct PlsRangeSearch_t : PlsSearch_t {};
+struct PlsSectionSearch_t : PlsSearch_t {};
+struct PlsAreaSearch_t : PlsSearch_t {
+  std::uint32_t state = 0;
+  PlsDescription_t description;
+};
+
+namespace impl {
+struct DirectoryFeatureFirst_t {
+  using State_t = FeatureSearch_t;
+  bool operator()(MapDirectory_t& directory, const FeatureCriteria_t& criteria, FeatureSearch_t& state,
+                  FoundFeature_t& found) const;
+};
+struct DirectoryFeatureNext_t {
+  bool operator()(MapDirectory_t& directory, FeatureSearch_t& state, FoundFeature_t& found) const;
+};
+struct DirectoryPostalCodeFirst_t {
+  using State_t = PostalCodeSearch_t;
+  bool operator()(MapDirectory_t& directory, const PostalCodeCriteria_t& criteria, PostalCodeSearch_t& state,
+                  FoundPostalCode_t& found) const;
+};
+struct DirectoryPostalCodeNext_t {
+  bool operator()(MapDirectory_t& directory, PostalCodeSearch_t& state, FoundPostalCode_t& found) const;
+};
+struct DirectoryEuroPostalCodeFirst_t {
+  using State_t = EuroPostalCodeSearch_t;
+  bool operator()(MapDirectory_t& directory, const EuroPostalCodeCriteria_t& criteria,
+                  EuroPostalCodeSearch_t& state, FoundEuroPostalCode_t& found) const;
+};
+struct DirectoryEuroPostalCodeNext_t {
+  bool operator()(MapDirectory_t& directory, EuroPostalCodeSearch_t& state, FoundEuroPostalCode_t& found) const;
+};
+struct DirectoryPlsStateFirst_t {
+  using State_t = PlsStateSearch_t;
+  bool operator()(MapDirectory_t& directory, const PlsStateCriteria_t& criteria, PlsStateSearch_t& state,
+                  FoundPlsState_t& found) const;
+};
+// The children of a parent at a level (1 townships, 2 ranges, 3 sections).
+template <int Level, class Criteria, class State, class Found>
+struct DirectoryPlsChildFirst_t {
+  using State_t = State;
+  bool operator()(MapDirectory_t& directory, const Criteria& criteria, State& state, Found& found) const;
+};
+template <class State, class Found>
+struct DirectoryPlsNext_t {
+  bool operator()(MapDirectory_t& directory, State& state, Found& found) const;
+};
+struct DirectoryPlsAreaFirst_t {
+  using State_t = PlsAreaSearch_t;
+  bool operator()(MapDirectory_t& directory, const PlsAreaCriteria_t& criteria, PlsAreaSearch_t& state,
+                  FoundPlsArea_t& found) const;
+};
+struct DirectoryPlsAreaNext_t {
+  bool operator()(MapDirectory_t& directory, PlsAreaSearch_t& state, FoundPlsArea_t& found) const;
+};
+}  // namespace impl
+
+using FeatureSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundFeature_t, FeatureCriteria_t,
+                                              impl::DirectoryFeatureFirst_t, impl::DirectoryFeatureNext_t>;
+using PostalCodeSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundPostalCode_t, PostalCodeCriteria_t,
+                                                 impl::DirectoryPostalCodeFirst_t, impl::DirectoryPostalCodeNext_t>;
+using EuroPostalCodeSearchIter_t =
+    glo::SearchIter_t<MapDirectory_t, FoundEuroPostalCode_t, EuroPostalCodeCriteria_t,
+                      impl::DirectoryEuroPostalCodeFirst_t, impl::DirectoryEuroPostalCodeNext_t>;
+using PlsStateSearchIter_t =
+    glo::SearchIter_t<MapDirectory_t, FoundPlsState_t, PlsStateCriteria_t, impl::DirectoryPlsStateFirst_t,
+                      impl::DirectoryPlsNext_t<PlsStateSearch_t, FoundPlsState_t>>;
+using PlsTownshipSearchIter_t = glo::SearchIter_t<
+    MapDirectory_t, FoundPlsTownship_t, PlsTownshipCriteria_t,
+    impl::DirectoryPlsChildFirst_t<1, PlsTownshipCriteria_t, PlsTownshipSearch_t, FoundPlsTownship_t>,
+    impl::DirectoryPlsNext_t<PlsTownshipSearch_t, FoundPlsTownship_t>>;
+using PlsRangeSearchIter_t = glo::SearchIter_t<
+    MapDirectory_t, FoundPlsRange_t, PlsRangeCriteria_t,
+    impl::DirectoryPlsChildFirst_t<2, PlsRangeCriteria_t, PlsRangeSearch_t, FoundPlsRange_t>,
+    impl::DirectoryPlsNext_t<PlsRangeSearch_t, FoundPlsRange_t>>;
+using PlsAreaSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundPlsArea_t, PlsAreaCriteria_t,
+                                              impl::DirectoryPlsAreaFirst_t, impl::DirectoryPlsAreaNext_t>;
+using PlsSectionSearchIter_t = glo::SearchIter_t<
+    MapDirectory_t, FoundPlsSection_t, PlsSectionCriteria_t,
+    impl::DirectoryPlsChildFirst_t<3, PlsSectionCriteria_t, PlsSectionSearch_t, FoundPlsSection_t>,
+    impl::DirectoryPlsNext_t<PlsSectionSearch_t, FoundPlsSection_t>>;
+
 // --- the directory ------------------------------------------------------------------
 
 class MapDirectory_t {
@@ -256,6 +633,24 @@ class MapDirectory_t {
   glo::SearchRange_t<StreetSearchIter_t> FindStreets(const StreetCriteria_t& criteria);
   std::vector<FoundCountry_t> FindCountries(const CountryCriteria_t& criteria);
   std::vector<FoundState_t> FindStates(const StateCriteria_t& criteria);
+  glo::SearchRange_t<FeatureSearchIter_t> FindFeatures(const FeatureCriteria_t& criteria);
+  glo::SearchRange_t<PostalCodeSearchIter_t> FindPostalCodes(const PostalCodeCriteria_t& criteria);
+  glo::SearchRange_t<EuroPostalCodeSearchIter_t> FindEuroPostalCodes(const EuroPostalCodeCriteria_t& criteria);
+  glo::SearchRange_t<PlsStateSearchIter_t> FindPlsStates(const PlsStateCriteria_t& criteria = {});
+  glo::SearchRange_t<PlsTownshipSearchIter_t> FindPlsTownships(const PlsTownshipCriteria_t& criteria);
+  glo::SearchRange_t<PlsRangeSearchIter_t> FindPlsRanges(const PlsRangeCriteria_t& criteria);
+  glo::SearchRange_t<PlsSectionSearchIter_t> FindPlsSections(const PlsSectionCriteria_t& criteria);
+  // The areas of a section as their maps hold them: each directory area
+  // record's map is opened and searched in the record's box for the land-
+  // survey area the description names; the first record whose area the
+  // map lacks ends the search.
+  glo::SearchRange_t<PlsAreaSearchIter_t> FindPlsAreas(const PlsAreaCriteria_t& criteria);
+
+  // Section 35 record n: its map (opened), position, full code and the
+  // region or country it is in. An unreadable record or postal point gives
+  // false; a bad map number, a map that cannot be opened or a failed list
+  // build raise the exceptions of those operations.
+  bool GetEuroPostalCodeDetails(std::uint32_t n, EuroPostalCodeDetails_t& result);
 
   // --- capabilities and counts (0 and false while closed)
   std::uint32_t GetMapCount() const { return Count(1); }
@@ -289,6 +684,14 @@ class MapDirectory_t {
   void ReadOldCountry(std::uint32_t n, MDB_mdr_map_country_type& out) const;
   void ReadSortedCountry(std::uint32_t n, MDB_mdr_map_country_type& out) const;
   void ReadCountry(std::uint32_t n, MDB_mdr_country_type& out) const;
+  void ReadEuroPostalCode(std::uint32_t n, MDB_mdr_epcode_type& out) const;
+  void ReadPlsState(std::uint32_t n, MDB_mdr_pls_state_type& out) const;
+  void ReadPlsTownship(std::uint32_t n, MDB_mdr_pls_township_type& out) const;
+  void ReadPlsRange(std::uint32_t n, MDB_mdr_pls_range_type& out) const;
+  void ReadPlsSection(std::uint32_t n, MDB_mdr_pls_section_type& out) const;
+  void ReadPlsArea(std::uint32_t n, MDB_mdr_pls_area_type& out) const;
+  // The land-survey table's record count of a level (0 states ... 4 areas).
+  std::uint32_t GetPlsCount(int level) const { return IsOpen() ? m_ctx.survey[level].count : 0; }
 
   // The length of the run of city records named as record n.
   std::uint32_t GetCityGroupSize(std::uint32_t n);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geo/GEO_Box.h"
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_Map.h"
 
 namespace mpl {
@@ -31,5 +32,9 @@ Map_t OpenMapInFamily(std::uint16_t family, std::uint32_t mapId);
 // they were when the widening would turn their order round. An empty box
 // stays empty.
 geo::Box_t ExpandBoxByMapUnit(const geo::Box_t& box, const Map_t& map);
+
+// The open map's routing descriptor (its own NOD handles, released with
+// MDB_route_desc_release). An engine failure raises MdbException_t.
+void GetRouteMapInfo(const Map_t& map, MDB_route_map_desc& desc);
 
 }  // namespace mpl

@@ -57,13 +57,27 @@ std::wstring GetInstallerPath() {
   return path;
 }
 
-void DeleteOldInstaller() {
+namespace {
+
+// unlink removes a link itself, and a read-only file as well; a missing file
+// is nothing to do.
+void RemoveDownload(std::wstring (*path)()) {
   try {
-    // unlink removes a link itself; a missing file is nothing to do.
-    ::unlink(glo::ToUtf8(GetInstallerPath()).c_str());
+    ::unlink(glo::ToUtf8(path()).c_str());
   } catch (const win::Error_t&) {
   }
 }
+
+}  // namespace
+
+void DeleteOldInstaller() { RemoveDownload(&GetInstallerPath); }
+
+std::wstring GetUnitUpdateDownloadPath() {
+  static const std::wstring path = GetUpdatesFolderFile(L"Update.RGN");
+  return path;
+}
+
+void DeleteUnitUpdateDownload() { RemoveDownload(&GetUnitUpdateDownloadPath); }
 
 bool IsSecureLocation(const std::wstring& url) { return LowerAscii(url.substr(0, 8)) == L"https://"; }
 

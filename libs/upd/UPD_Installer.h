@@ -19,6 +19,11 @@ std::wstring GetInstallerPath();
 // Removes what is left at the installer path (a link itself, never its
 // target); every failure is swallowed.
 void DeleteOldInstaller();
+// GetUpdatesFolderFile("Update.RGN"), computed on first use: where the
+// updater keeps the unit software update it downloaded.
+std::wstring GetUnitUpdateDownloadPath();
+// Removes what is left there, as DeleteOldInstaller does.
+void DeleteUnitUpdateDownload();
 
 // Only an installer fetched over HTTPS is taken (letter case aside).
 bool IsSecureLocation(const std::wstring& url);

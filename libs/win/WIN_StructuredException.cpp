@@ -168,6 +168,7 @@ StructuredException_t::StructuredException_t(const char* sourceFile, unsigned li
     : glo::Exception_t(sourceFile, line, DescribeStructuredException(code, pointers)),
       m_code(code),
       m_pointers(pointers) {
+  CaptureCallStack();
   AttachMiniDump(pointers);
 }
 

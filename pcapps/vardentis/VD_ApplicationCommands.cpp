@@ -11,7 +11,9 @@
 #include "VD_HelpBook.h"
 #include "VD_MainFrame.h"
 #include "VD_PreferencesPropertySheet.h"
+#include "VD_RenameUnitDialog.h"
 #include "afx/AFX_WindowSystem.h"
+#include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
 #include "standin/VD_CommandDialogs.h"
 #include "updw/UPDW_Updater.h"
@@ -202,7 +204,8 @@ const tdb::Product_t& ApplicationCommands_t::GetMapProduct() { return m_frame.Ge
 bool ApplicationCommands_t::RunGoToDialog(geo::Position_t& position) { return standin::RunGoToDialog(position); }
 
 void ApplicationCommands_t::RunCelestialInfoDialog(const geo::Position_t& position, const glo::Time_t& time) {
-  standin::RunCelestialInfoDialog(position, time);
+  cel::CelestialInfoDialog_t dialog(position, time);
+  dialog.DoModal();
 }
 
 void ApplicationCommands_t::RunProjectionAngleDialog(const tdb::Product_t& product) {
@@ -217,6 +220,11 @@ void ApplicationCommands_t::RunAboutBox() {
 void ApplicationCommands_t::RunProductSlideShow() { standin::RunProductSlideShow(); }
 
 void ApplicationCommands_t::RunDeviceUtility(unsigned command, int capabilityKind) {
+  if (command == cmd::kRenameGps) {
+    RenameUnitDialog_t dialog;
+    dialog.DoModal();
+    return;
+  }
   standin::RunDeviceUtility(command, capabilityKind);
 }
 

@@ -4,12 +4,16 @@
 #include <wx/frame.h>
 #include <wx/print.h>
 
+#include <cairo.h>
+
 #include "VD_Application.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
+#include "glo/GLO_Exception.h"
 #include "map/display/MAP_Canvas.h"
+#include "prtw/PRT_PrintRun.h"
 #include "win/WIN_DebugServer.h"
 #include "win/WIN_ResourceString.h"
 
@@ -118,14 +122,34 @@ void MapView_t::ToggleMiniMap() {
 std::unique_ptr<wxPrintout> MapView_t::MakePrintout() { return std::make_unique<MapPrintout_t>(*m_mapWindow); }
 
 void MapView_t::Print(bool prompt, const wxPrintData& printData) {
-  wxPrintDialogData data(printData);
+  wxPrintData chosen = printData;
+  if (prompt) {
+    prt::PrintChoice_t choice;
+    if (!prt::GetPrintDialog().Choose(this, printData, choice)) return;
+    if (choice.toFile) {
+      // The file printer: the map's one page into a PDF file at the points of
+      // its paper.
+      try {
+        prt::WritePdf(choice.path, choice.paper, 72, [this](cairo_t* page, int, int) {
+          m_mapWindow->PrintMap(page);
+          cairo_show_page(page);
+          return true;
+        });
+      } catch (const glo::FileError_t&) {
+        win::GetDebugServer() << L"The map was not printed.\n";
+      }
+      return;
+    }
+    chosen = choice.printData;
+  }
+  wxPrintDialogData data(chosen);
   data.SetMinPage(1);
   data.SetMaxPage(1);
   data.SetFromPage(1);
   data.SetToPage(1);
   wxPrinter printer(&data);
   std::unique_ptr<wxPrintout> printout = MakePrintout();
-  if (!printer.Print(this, printout.get(), prompt) && wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+  if (!printer.Print(this, printout.get(), false) && wxPrinter::GetLastError() == wxPRINTER_ERROR) {
     win::GetDebugServer() << L"The map was not printed.\n";
   }
 }

@@ -17,6 +17,7 @@
 #include "map/maps/MAP_ScreenMapCache.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
+#include "VD_UserDataProperties.h"
 #include "VD_Document.h"
 #include "VD_VdbRenderDataset.h"
 #include "map/display/MAP_Canvas.h"
@@ -92,6 +93,8 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
                             &MakeMapDisplay) {
   // A feature's properties open in the program's own dialogs.
   map::InstallAfxPropertiesDisplay();
+  // So do the document's records found under the pointer.
+  InstallUserDataProperties();
   m_zoom = std::make_unique<map::Zoomer_t>(*this);
   AddTool(m_zoom.get());
   m_hand = std::make_unique<map::Hand_t>(*this);

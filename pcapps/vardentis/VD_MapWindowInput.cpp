@@ -33,7 +33,7 @@
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_MapReference.h"
-#include "standin/KDX_RegionTransferSize.h"
+#include "kdx/KDX_FinderList.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "tdb/TDB_Region.h"

@@ -340,6 +340,10 @@ Subfile WriteLbl(const Lbl& lbl) {
   b.Section(lbl.labels, 21, 25);
   b.Section(lbl.pointProps, 87, 91);
   for (const auto& [at, s] : lbl.sections) b.Section(s.data, at, at + 4);
+  if (!lbl.postalPoints.empty()) {
+    b.Field(418, lbl.postalPointFlags, 4);
+    b.Section(lbl.postalPoints, 410, 414);
+  }
   return b.Finish();
 }
 
@@ -384,6 +388,8 @@ Subfile WriteNod(const Nod& nod) {
   b.Field(47, nod.extraBlock.size(), 2);
   b.Field(57, nod.section3RecordSize, 2);
   b.Field(59, nod.byte59, 1);
+  b.Field(60, nod.byte60, 1);
+  b.Field(61, nod.byte61, 1);
   for (std::size_t i = 0; i < nod.outputWords.size() && i < 8; ++i)
     b.Field(71 + 4 * static_cast<std::uint32_t>(i), nod.outputWords[i], 4);
   b.Field(111, nod.section5RecordSize, 2);

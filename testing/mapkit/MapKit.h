@@ -169,6 +169,10 @@ struct Lbl {
   Bytes pointProps;
   std::uint8_t pointPropsShift = 0;
   std::uint32_t pointPropsFlags = 0;
+  // Postal points (group at 410: offset, length, flags; the header must
+  // reach 422).
+  Bytes postalPoints;
+  std::uint32_t postalPointFlags = 0;
 };
 
 // --- NET, NOD ------------------------------------------------------------------
@@ -202,6 +206,7 @@ struct Nod {
   Bytes section3;
   std::uint16_t section3RecordSize = 0;
   std::uint8_t byte59 = 0;
+  std::uint8_t byte60 = 0, byte61 = 0;  // boundary tables: second table's level, precision flag
   Bytes section4;
   std::vector<std::uint32_t> outputWords;  // up to eight
   Bytes section5;

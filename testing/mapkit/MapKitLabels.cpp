@@ -188,6 +188,39 @@ Bytes PostalCodeRecord(std::uint32_t label) {
   return out;
 }
 
+Bytes PostalPointRecord(const PostalPointSpec& p, std::uint32_t postalCount, const Encoder& encoder) {
+  MsbBits bits;
+  bits.Put(p.flag ? 1 : 0, 1);
+  const std::size_t count = p.suffixes.empty() ? p.deltas.size() + 1 : p.suffixes.size();
+  encoder.Put(bits, static_cast<std::uint32_t>(count - 1));
+  int width = 1;
+  while (width < 32 && ((postalCount ? postalCount - 1 : 0) >> width) != 0) ++width;
+  bits.Put(p.postalIndex - 1, width);
+  for (const std::string& suffix : p.suffixes)
+    for (char ch : suffix) {
+      int set = 0, code = 0;
+      if (!SixBitCode(static_cast<std::uint8_t>(ch), &set, &code) || set != 0)
+        throw std::invalid_argument("no 6-bit code of the base set");
+      bits.Put(static_cast<std::uint32_t>(code), 6);
+    }
+  while (bits.size() % 8) bits.Put(0, 1);
+  bits.Put(static_cast<std::uint32_t>(p.a) >> 8, 24);
+  bits.Put(static_cast<std::uint32_t>(p.b) >> 8, 24);
+  for (int sign : {p.signA, p.signB}) {
+    bits.Put(sign != 0 ? 1 : 0, 1);
+    if (sign != 0) bits.Put(sign < 0 ? 1 : 0, 1);
+  }
+  for (const auto& [da, db] : p.deltas) {
+    const std::pair<std::int32_t, int> both[] = {{da, p.signA}, {db, p.signB}};
+    for (const auto& [delta, sign] : both) {
+      const std::uint32_t units = static_cast<std::uint32_t>(delta < 0 ? -delta : delta) >> 8;
+      encoder.Put(bits, units);
+      if (sign == 0 && units != 0) bits.Put(delta < 0 ? 1 : 0, 1);
+    }
+  }
+  return bits.bytes();
+}
+
 Bytes ExitServiceRecord(std::uint32_t label, bool last, std::uint8_t code, std::uint8_t serviceClass,
                         std::optional<std::uint8_t> extra) {
   Bytes out;

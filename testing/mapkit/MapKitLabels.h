@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKitObjects.h"
@@ -82,6 +83,21 @@ struct CityRecordSpec {
 Bytes CityRecord(const CityRecordSpec& c);
 Bytes HighwayRecord(std::uint32_t label, std::uint32_t first);
 Bytes PostalCodeRecord(std::uint32_t label);
+
+// A postal point record, most significant bit first: the flag, the element
+// count - 1 and every delta coded with the encoder (of the code table the
+// section's flags name), the postal-code index - 1 in the width of the
+// map's postal-code count, the suffixes as 6-bit codes, padding, element
+// 0's coordinates (24 bits of multiples of 256) and the signs of the deltas.
+struct PostalPointSpec {
+  bool flag = false;
+  std::uint32_t postalIndex = 1;      // 1-based
+  std::vector<std::string> suffixes;  // one a element, each of the section's suffix length
+  std::int32_t a = 0, b = 0;          // element 0
+  int signA = 0, signB = 0;           // +1 or -1: the deltas carry no sign bits; 0: each nonzero one does
+  std::vector<std::pair<std::int32_t, std::int32_t>> deltas;  // of elements 1 on, multiples of 256
+};
+Bytes PostalPointRecord(const PostalPointSpec& p, std::uint32_t postalCount, const Encoder& encoder);
 Bytes ExitServiceRecord(std::uint32_t label, bool last, std::uint8_t code, std::uint8_t serviceClass,
                         std::optional<std::uint8_t> extra);
 struct MapRecordSpec {

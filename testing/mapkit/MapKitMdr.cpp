@@ -169,6 +169,140 @@ Mdr MdrNameFamily(const MdrNames& streets, const MdrNames& cities) {
   return m;
 }
 
+std::uint16_t MdrFeatureKey(std::uint8_t type, std::uint8_t subtype) {
+  static constexpr std::uint16_t kBases[] = {0x4540, 0x4560, 0x4580, 0x45A0, 0x45C0, 0x45E0, 0x4600,
+                                             0x4600, 0x4B20, 0x4C80, 0x4CA0, 0x4CC0, 0x4240};
+  if (type < 2 || type > 14) return 0;
+  return static_cast<std::uint16_t>(kBases[type - 2] | subtype);
+}
+
+std::vector<MdrFeatureSpec> MdrGenerateFeatures(std::size_t count, unsigned seed, unsigned longest) {
+  std::mt19937 random(seed);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name;
+    const auto length = 1 + random() % std::max(longest, 1u);
+    for (unsigned k = 0; k < length; ++k) name += static_cast<char>('A' + random() % 5);
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  static constexpr std::uint8_t kTypes[] = {2, 3, 9, 14};
+  static constexpr std::uint32_t kPlaces[] = {0, 1, 2, 3, 0x4001, 0x4002, 0x8001, 0x8002, 0x8003, 0x8004};
+  std::vector<MdrFeatureSpec> features;
+  for (const std::string& name : names) {
+    MdrFeatureSpec f;
+    f.name = name;
+    f.map = 1 + static_cast<std::uint32_t>(random() % 3);
+    f.type = kTypes[random() % 4];
+    f.subtype = static_cast<std::uint8_t>(random() % 5);
+    const unsigned language = random() % 6;  // 0 to 2: any language
+    f.flagsByte = static_cast<std::uint8_t>((language < 3 ? 0 : language - 2) | ((random() % 3) << 6));
+    f.place = kPlaces[random() % 10];
+    features.push_back(f);
+  }
+  return features;
+}
+
+Mdr MdrFeatureFamily(const std::vector<MdrFeatureSpec>& features) {
+  Mdr m;
+  m.maps = {100, 200, 300};
+  m.strings.Add("");  // string offset 0 names nothing
+  std::uint32_t cityStrings[3], regionStrings[2];
+  for (int i = 0; i < 3; ++i) cityStrings[i] = m.strings.Add(kMdrFeatureCities[i]);
+  for (int i = 0; i < 2; ++i) regionStrings[i] = m.strings.Add(kMdrFeatureRegions[i]);
+  for (std::uint32_t map = 1; map <= 3; ++map) {
+    for (std::uint16_t c = 1; c <= 3; ++c)
+      m.regionLookups.push_back({map, c, static_cast<std::uint16_t>(1 + c % 2), cityStrings[c - 1]});
+    for (std::uint16_t r = 1; r <= 2; ++r) m.countryLookups.push_back({map, r, regionStrings[r - 1]});
+  }
+  m.cityFlags = 8 | 4 | 0x10;
+  const std::uint32_t cityMaps[] = {1, 2, 1, 3};
+  for (std::size_t i = 0; i < 4; ++i) {
+    MdrCity c;
+    c.map = cityMaps[i];
+    c.index = static_cast<std::uint32_t>(i + 1);
+    c.label = (i == 1 ? 0u : 0x800000u) | static_cast<std::uint32_t>(i + 1);
+    c.place = kMdrFeatureCityPlaces[i];
+    c.string = m.strings.Add(kMdrFeatureCityRecords[i]);
+    m.cities.push_back(c);
+  }
+  m.featureFlags = 1 | 2 | 0x400 | 0x10;
+  const auto count = static_cast<std::uint32_t>(features.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const MdrFeatureSpec& f = features[i];
+    MdrFeature e;
+    e.map = f.map;
+    e.index = i & 0xFF;
+    e.subdivision = i >> 8;
+    e.label = i + 1;
+    e.place = f.place;
+    e.string = m.strings.Add(f.name);
+    e.flagsByte = f.flagsByte;
+    m.features.push_back(e);
+  }
+  // Categories by type: each type's features in name order, the first of
+  // every run of equal names marked in the number's top bit.
+  const int w10 = MdrBytes(std::uint64_t{count} * 2);
+  const std::uint32_t mark10 = 1u << (8 * w10 - 1);
+  const auto list = [&](auto belongs, std::uint32_t mark, auto add) {
+    std::string last;
+    bool any = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (!belongs(features[i])) continue;
+      const bool starts = !any || features[i].name != last;
+      add(features[i], (i + 1) | (starts ? mark : 0u));
+      last = features[i].name;
+      any = true;
+    }
+  };
+  std::vector<std::uint8_t> types;
+  for (const MdrFeatureSpec& f : features) types.push_back(f.type);
+  std::sort(types.begin(), types.end());
+  types.erase(std::unique(types.begin(), types.end()), types.end());
+  for (std::uint8_t type : types) {
+    m.groups.push_back({type, static_cast<std::uint32_t>(m.featuresByType.size() + 1)});
+    list([&](const MdrFeatureSpec& f) { return f.type == type; }, mark10,
+         [&](const MdrFeatureSpec& f, std::uint32_t v) { m.featuresByType.push_back({f.subtype, v}); });
+  }
+  m.groupSize = static_cast<std::uint16_t>(1 + MdrBytes(count + 1));
+  // Categories by key.
+  std::vector<std::pair<std::uint16_t, std::vector<std::uint32_t>>> keys;
+  for (std::uint8_t type : types)
+    for (std::uint8_t sub = 0; sub < 32; ++sub) {
+      const std::uint16_t key = MdrFeatureKey(type, sub);
+      if (key == 0) continue;
+      std::vector<std::uint32_t> entries;
+      list([&](const MdrFeatureSpec& f) { return MdrFeatureKey(f.type, f.subtype) == key; }, mark10,
+           [&](const MdrFeatureSpec&, std::uint32_t v) { entries.push_back(v); });
+      if (!entries.empty()) keys.push_back({key, entries});
+    }
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::uint32_t entries19 = 0;
+  for (const auto& k : keys) entries19 += static_cast<std::uint32_t>(k.second.size());
+  const int w18 = MdrBytes(entries19 + 1);
+  MdrRaw s18, s19;
+  s18.recordSize = static_cast<std::uint32_t>(2 + w18);
+  s18.flags = static_cast<std::uint32_t>(w18 - 1);
+  s19.recordSize = static_cast<std::uint32_t>(w10);
+  s19.flags = static_cast<std::uint32_t>(w10 - 1);
+  std::uint32_t at = 1;
+  for (const auto& [key, values] : keys) {
+    Append(s18.bytes, key, 2);
+    Append(s18.bytes, at, w18);
+    for (std::uint32_t v : values) Append(s19.bytes, v, w10);
+    at += static_cast<std::uint32_t>(values.size());
+  }
+  if (!keys.empty()) {
+    m.raw[18] = s18;
+    m.raw[19] = s19;
+  }
+  m.featurePrefixFlags = 1 << 8;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (i == 0 || features[i].name[0] != features[i - 1].name[0])
+      m.featurePrefixes.push_back({features[i].name.substr(0, 1), i + 1});
+  return m;
+}
+
 namespace {
 
 // The number of sub-tables in section 17 as written so far.
@@ -399,6 +533,130 @@ std::uint32_t Section44Width(std::uint32_t count) { return count > 1 ? MdrBytes(
 
 }  // namespace
 
+// Binary digits of n (1 for n <= 1); the same but 0 for n = 0.
+int MdrDigits(std::uint64_t n) {
+  int bits = 1;
+  while (bits < 64 && (n >> bits) != 0) ++bits;
+  return bits;
+}
+int MdrDigits0(std::uint64_t n) { return n == 0 ? 0 : MdrDigits(n); }
+
+// Records of fields of given widths, packed least significant bit first;
+// the record size is the widest record's. Its length is given in bits.
+struct PackedTable {
+  Bytes bytes;
+  std::uint32_t recordBits = 0;
+  std::uint32_t count = 0;
+};
+
+template <class T, class Fields>
+PackedTable PackRecords(const std::vector<T>& records, Fields fields) {
+  PackedTable t;
+  std::vector<std::vector<std::pair<std::uint32_t, int>>> all;
+  for (const T& r : records) {
+    all.push_back(fields(r));
+    std::uint32_t bits = 0;
+    for (const auto& f : all.back()) bits += static_cast<std::uint32_t>(f.second);
+    t.recordBits = std::max(t.recordBits, bits);
+  }
+  LsbBits out;
+  for (const auto& fieldsOfOne : all) {
+    std::uint32_t used = 0;
+    for (const auto& [value, width] : fieldsOfOne) {
+      if (width) out.Put(value, width);
+      used += static_cast<std::uint32_t>(width);
+    }
+    for (; used < t.recordBits; ++used) out.Put(0, 1);
+  }
+  t.bytes = out.bytes();
+  t.count = static_cast<std::uint32_t>(records.size());
+  return t;
+}
+
+// The descriptor of a bit-packed section carries its length in bits, which
+// `Written` holds as the length the header gets.
+void PutPacked(std::map<int, Written>& s, int section, const PackedTable& t, std::uint32_t flags,
+               std::map<int, std::uint32_t>& bitLengths) {
+  Written w;
+  w.bytes = t.bytes;
+  w.recordSize = t.recordBits;
+  w.flags = flags;
+  s[section] = w;
+  bitLengths[section] = t.recordBits * t.count;
+}
+
+void WriteEuroPostalSections(const Mdr& d, int wStr, std::map<int, Written>& s,
+                             std::map<int, std::uint32_t>& lengths) {
+  const auto maps = static_cast<std::uint32_t>(d.maps.size());
+  const std::uint32_t f36 = d.postalPointFlags;
+  const auto places = static_cast<std::uint32_t>((f36 & 0x20) ? d.countries.size() : d.regions.size());
+  if (!d.postalPoints.empty())
+    PutPacked(s, 36, PackRecords(d.postalPoints, [&](const MdrPostalPoint& p) {
+                return std::vector<std::pair<std::uint32_t, int>>{
+                    {p.map, MdrDigits(maps)}, {p.offset, static_cast<int>(f36 & 0x1F) + 1}, {p.place, MdrDigits0(places)}};
+              }), f36, lengths);
+  const std::uint32_t f35 = d.euroPostalFlags;
+  const auto points = static_cast<std::uint32_t>(d.postalPoints.size());
+  if (!d.euroPostalCodes.empty())
+    PutPacked(s, 35, PackRecords(d.euroPostalCodes, [&](const MdrEuroPostalCode& c) {
+                std::vector<std::pair<std::uint32_t, int>> f{{c.point, MdrDigits(points ? points - 1 : 0)}, {c.element, 8}};
+                if (f35 & 1) f.push_back({c.string, 8 * wStr});
+                if (f35 & 2) f.push_back({c.flag ? 1u : 0u, 1});
+                return f;
+              }), f35, lengths);
+  const auto codes = static_cast<std::uint32_t>(d.euroPostalCodes.size());
+  const auto list = [&](const std::vector<std::uint32_t>& values, std::uint16_t bits, int section) {
+    if (values.empty()) return;
+    const int width = bits ? bits : MdrDigits(codes);
+    PutPacked(s, section, PackRecords(values, [&](std::uint32_t v) {
+                return std::vector<std::pair<std::uint32_t, int>>{{v, width}};
+              }), 0, lengths);
+  };
+  list(d.euroByRegion, d.euroByRegionBits, 37);
+  list(d.euroByCountry, d.euroByCountryBits, 38);
+}
+
+// The five tables of the land-survey block and their descriptors.
+std::vector<std::pair<PackedTable, std::uint32_t>> SurveyTables(const Mdr& d, int wStr) {
+  const MdrSurvey& v = *d.surveyRecords;
+  const auto maps = static_cast<std::uint32_t>(d.maps.size());
+  const auto count = [](const auto& list) { return static_cast<std::uint32_t>(list.size()); };
+  using Fields = std::vector<std::pair<std::uint32_t, int>>;
+  const int areaValueBits = static_cast<int>(v.areaFlags & 0x0F) + 1;
+  std::vector<std::pair<PackedTable, std::uint32_t>> tables;
+  tables.push_back({PackRecords(v.states, [&](const MdrSurveyState& r) {
+                      Fields f;
+                      if (v.stateFlags & 1) f.push_back({r.string, 8 * wStr});
+                      f.push_back({r.meridian, 7});
+                      f.push_back({r.map, MdrDigits(maps)});
+                      f.push_back({r.areaReference, areaValueBits});
+                      f.push_back({r.firstTownship, MdrDigits(count(v.townships))});
+                      return f;
+                    }),
+                    v.stateFlags});
+  tables.push_back({PackRecords(v.townships, [&](const MdrSurveyTownship& r) {
+                      return Fields{{r.direction, 1}, {r.fraction, 2}, {r.number, 9},
+                                    {r.firstRange, MdrDigits(count(v.ranges))}};
+                    }),
+                    0});
+  tables.push_back({PackRecords(v.ranges, [&](const MdrSurveyRange& r) {
+                      return Fields{{r.direction, 1}, {r.fraction, 2}, {r.alternate ? 1u : 0u, 1}, {r.number, 9},
+                                    {r.firstSection, MdrDigits(count(v.sections))}};
+                    }),
+                    0});
+  tables.push_back({PackRecords(v.sections, [&](const MdrSurveySection& r) {
+                      return Fields{{r.number, 10}, {r.firstArea, MdrDigits(count(v.areas))}};
+                    }),
+                    0});
+  tables.push_back({PackRecords(v.areas, [&](const MdrSurveyArea& r) {
+                      const auto c = [](std::int32_t x) { return static_cast<std::uint32_t>(x) >> 8; };
+                      return Fields{{r.map, MdrDigits(maps)}, {c(r.south), 24}, {c(r.west), 24}, {c(r.north), 24},
+                                    {c(r.east), 24}, {r.value, areaValueBits}};
+                    }),
+                    v.areaFlags});
+  return tables;
+}
+
 Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   const int wMap = MdrBytes(d.maps.size());
   const int wStr = d.strings.bytes().size() > 0xFFFFFF ? 4 : 3;
@@ -420,8 +678,11 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
     w.extra[1] = raw.extra[1];
     s[n] = w;
   }
+  std::map<int, std::uint32_t> bitLengths;  // of the bit-packed sections
+  WriteEuroPostalSections(d, wStr, s, bitLengths);
   const std::uint32_t count20 = CountOf(s[20]), count21 = CountOf(s[21]), count22 = CountOf(s[22]);
-  const std::uint32_t count35 = s.count(35) ? CountOf(s[35]) : 0;
+  const std::uint32_t count35 = bitLengths.count(35) ? static_cast<std::uint32_t>(d.euroPostalCodes.size())
+                                : s.count(35) ? CountOf(s[35]) : 0;
   const auto cities = static_cast<std::uint32_t>(d.cities.size());
   const auto regions = static_cast<std::uint32_t>(d.regions.size());
   const auto countries = static_cast<std::uint32_t>(d.countries.size());
@@ -614,7 +875,8 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
       out += w.bytes;
     }
     if (offsets) (*offsets)[slot.section] = offset;
-    const auto length = static_cast<std::uint32_t>(w.bytes.size());
+    const auto packed = bitLengths.find(slot.section);
+    const auto length = packed != bitLengths.end() ? packed->second : static_cast<std::uint32_t>(w.bytes.size());
     field(slot.at, offset, 4);
     field(slot.at + 4, length, 4);
     switch (slot.kind) {
@@ -635,10 +897,20 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
         break;
     }
   }
-  if (d.survey) {
+  std::vector<MdrSurveyTable> surveyTables;
+  if (d.survey) surveyTables = *d.survey;
+  if (d.surveyRecords) {
+    surveyTables.clear();
+    for (const auto& [table, flags] : SurveyTables(d, wStr)) {
+      surveyTables.push_back({static_cast<std::uint32_t>(out.size()), table.count,
+                              static_cast<std::uint16_t>(table.recordBits), flags});
+      out += table.bytes;
+    }
+  }
+  if (d.survey || d.surveyRecords) {
     const auto at = static_cast<std::uint32_t>(out.size());
     Append(out, d.surveyLength ? *d.surveyLength : 72, 2);
-    for (const MdrSurveyTable& t : *d.survey) {
+    for (const MdrSurveyTable& t : surveyTables) {
       Append(out, t.offset, 4);
       Append(out, t.count, 4);
       Append(out, t.recordBits, 2);

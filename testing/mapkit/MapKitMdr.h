@@ -158,6 +158,60 @@ struct MdrSurveyTable {
   std::uint32_t flags = 0;
 };
 
+// Sections 35 to 38 are bit-packed and give their length in bits (so that
+// length / record size counts the records); their records are written from
+// these, each field with the width the reader derives from the counts.
+struct MdrEuroPostalCode {  // section 35
+  std::uint32_t point = 0;    // 0-based record of section 36
+  std::uint8_t element = 0;
+  std::uint32_t string = 0;   // flags & 1
+  bool flag = false;          // flags & 2
+};
+
+struct MdrPostalPoint {  // section 36
+  std::uint32_t map = 1;
+  std::uint32_t offset = 0;   // (flags & 0x1F) + 1 bits
+  std::uint32_t place = 0;    // region, or country with flags 0x20
+};
+
+// The tables of the land-survey block, bit-packed like sections 35 to 38.
+struct MdrSurveyState {
+  std::uint32_t string = 0;  // flags & 1
+  std::uint8_t meridian = 0;
+  std::uint32_t map = 1;
+  std::uint32_t areaReference = 0;
+  std::uint32_t firstTownship = 0;
+};
+struct MdrSurveyTownship {
+  std::uint8_t direction = 0, fraction = 0;
+  std::uint16_t number = 0;
+  std::uint32_t firstRange = 0;
+};
+struct MdrSurveyRange {
+  std::uint8_t direction = 0, fraction = 0;
+  bool alternate = false;
+  std::uint16_t number = 0;
+  std::uint32_t firstSection = 0;
+};
+struct MdrSurveySection {
+  std::uint16_t number = 0;
+  std::uint32_t firstArea = 0;
+};
+struct MdrSurveyArea {
+  std::uint32_t map = 1;
+  std::int32_t north = 0, east = 0, south = 0, west = 0;  // whole multiples of 256
+  std::uint16_t value = 0;
+};
+struct MdrSurvey {
+  std::uint32_t stateFlags = 0;  // 1: string offsets
+  std::uint32_t areaFlags = 0;   // bits 0-3: value width - 1
+  std::vector<MdrSurveyState> states;
+  std::vector<MdrSurveyTownship> townships;
+  std::vector<MdrSurveyRange> ranges;
+  std::vector<MdrSurveySection> sections;
+  std::vector<MdrSurveyArea> areas;
+};
+
 struct Mdr {
   Common common{708, "KORVEX MDR"};
   std::uint16_t codePage = 1252, sortId = 1, sortVersion = 1;
@@ -200,9 +254,16 @@ struct Mdr {
   std::uint32_t section44Count = 0;            // records of one byte
   std::uint32_t countryPairFlags = 0;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> countryPairs;  // 46: (first, second)
-  std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 35-41)
+  std::uint32_t euroPostalFlags = 0;  // section 35
+  std::vector<MdrEuroPostalCode> euroPostalCodes;
+  std::uint32_t postalPointFlags = 0;  // section 36
+  std::vector<MdrPostalPoint> postalPoints;
+  std::uint16_t euroByRegionBits = 0, euroByCountryBits = 0;  // 0: the width of the count of section 35
+  std::vector<std::uint32_t> euroByRegion, euroByCountry;      // 37, 38
+  std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 39-41; 35-38 as they stand)
   std::uint32_t value616 = 0, value620 = 0, value640 = 0;
   std::optional<std::vector<MdrSurveyTable>> survey;  // the land-survey block
+  std::optional<MdrSurvey> surveyRecords;  // its tables, written after the block (their descriptors then follow them)
   std::optional<std::uint16_t> surveyLength;           // its stored length (default 72)
   std::uint32_t triples[3][3] = {};
   std::string headerString;  // at the offset of header offset 704
@@ -284,6 +345,40 @@ std::vector<std::pair<std::string, Bytes>> MdrIndexFiles(const std::string& name
 Bytes MdrIndexImage(const std::string& name, const Mdr& mdr, bool withSort);
 void WriteMdrIndexFolder(const std::filesystem::path& folder, const std::string& name, const Mdr& mdr,
                          bool withSort);
+
+// Features for the feature search: in name order, each of a map, a type
+// and subtype, a flags byte (bit 7, bit 6, the 6-bit language code) and a
+// place reference as stored (2 bytes: 0 none, 1 to 3 a city of the map's
+// lookups, 0x4001 and 0x4002 a region, 0x8000 | n city record n).
+struct MdrFeatureSpec {
+  std::string name;
+  std::uint32_t map = 1;
+  std::uint8_t type = 2, subtype = 0;
+  std::uint8_t flagsByte = 0xC0;
+  std::uint32_t place = 0;
+};
+
+// The places of a feature family. Each of the three maps has cities 1 to 3
+// (section 13, city c in region 1 + c mod 2) and regions 1 and 2 (section
+// 14); the city table holds AMSTEL (maps 1 and 2, one run), BERG and DELFT
+// (its place region 1 of map 3).
+inline constexpr const char* kMdrFeatureCities[] = {"NORTH", "SOUTH", "EAST"};
+inline constexpr const char* kMdrFeatureRegions[] = {"HOLLAND", "ZEELAND"};
+inline constexpr const char* kMdrFeatureCityRecords[] = {"AMSTEL", "AMSTEL", "BERG", "DELFT"};
+inline constexpr std::uint16_t kMdrFeatureCityPlaces[] = {1, 1, 2, 0x4001};
+
+// A family of three maps whose feature table holds the features with
+// strings, flags bytes and place references; their categories by type
+// (sections 9 and 10) and, for every type of the key table, by key (18 and
+// 19), each with its run marks; a prefix index of one-byte prefixes
+// (section 12); and the place tables above.
+Mdr MdrFeatureFamily(const std::vector<MdrFeatureSpec>& features);
+// `count` features of names of 1 to `longest` letters A to E (sorted), types
+// 2, 3, 9 and 14, subtypes 0 to 4, some with languages 1 to 3 and their
+// flag bits, and every kind of place.
+std::vector<MdrFeatureSpec> MdrGenerateFeatures(std::size_t count, unsigned seed, unsigned longest = 4);
+// The key of a type and subtype (0 for a type outside the key table).
+std::uint16_t MdrFeatureKey(std::uint8_t type, std::uint8_t subtype);
 
 // Entries of `width` bits each, least significant bit first, as the packed
 // street lists of section 20 hold them.

@@ -230,6 +230,26 @@ Bytes ExtPolyRecord(const ExtPoly& p) {
   return out + p.info + p.fields + p.trailer;
 }
 
+Bytes SurveyAreaInfo(const SurveyAreaBlock& b) {
+  Bytes block(52, '\0');
+  Put(block, 0, 19, 1);
+  Put(block, 4, b.value, 4);
+  Put(block, 8, b.townshipDirection, 1);
+  Put(block, 12, b.township, 4);
+  Put(block, 16, b.townshipFraction, 1);
+  Put(block, 17, b.rangeDirection, 1);
+  Put(block, 20, b.range, 4);
+  Put(block, 24, b.rangeFraction, 1);
+  Put(block, 25, b.rangeAlternate, 1);
+  Put(block, 26, b.meridian, 1);
+  Put(block, 28, b.section, 2);
+  // Size class 0xA0: five low bits of the size here, the rest in a byte.
+  Bytes out;
+  Put(out, 0, 0xA0 | (block.size() & 0x1F), 1);
+  Put(out, 1, block.size() >> 5, 1);
+  return out + block;
+}
+
 // --- code tables ---------------------------------------------------------------------------
 
 namespace {

@@ -141,6 +141,23 @@ struct ExtPoly {
 // information block, fields, trailer.
 Bytes ExtPolyRecord(const ExtPoly& p);
 
+// The information block of a land-survey area (extended area 0x13, type
+// 147): its size class, then the 52-byte detail block, little-endian: the
+// kind 19 at 0, the area value at 4 (32 bits), township direction at 8,
+// township number at 12 (32 bits), township fraction at 16, range
+// direction at 17, range number at 20 (32 bits), range fraction at 24,
+// alternate flag at 25, meridian at 26 and section number at 28 (16 bits).
+struct SurveyAreaBlock {
+  std::uint32_t value = 0;
+  std::uint8_t townshipDirection = 0;
+  std::uint32_t township = 0;
+  std::uint8_t townshipFraction = 0, rangeDirection = 0;
+  std::uint32_t range = 0;
+  std::uint8_t rangeFraction = 0, rangeAlternate = 0, meridian = 0;
+  std::uint16_t section = 0;
+};
+Bytes SurveyAreaInfo(const SurveyAreaBlock& b);
+
 // --- code tables and coded streams -----------------------------------------------
 
 struct Code {

@@ -498,6 +498,7 @@ RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const st
   net.groupShift = nod.byte34 ? nod.byte34 : 6;
   net.linkSize = std::max<std::uint16_t>(nod.word35, 5);
   net.formatFlags = nod.flags;
+  net.boundaryTables = network.boundaryTables;
   const std::uint32_t shift = (nod.flags >> 5) & 7;
   // Nodes by position, in the order the roads reach them.
   struct Use {
@@ -679,6 +680,7 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   nod.word35 = routes.linkSize;
   const RouteLayout lay = LayOutRouteNet(routes);
   nod.section1 = lay.section1;
+  AddBoundaryTables(nod, routes, lay);
   for (std::size_t r = 0; r < network.roads.size(); ++r) {
     const NetworkRoad& road = network.roads[r];
     if (!road.routing) continue;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitRouting.h"
 
 namespace mapkit {
 
@@ -286,6 +287,7 @@ struct ClassicNetwork {
   std::vector<NetworkRoad> roads;
   std::uint8_t roadShift = 0;
   std::vector<NetworkNode> nodes{};  // each at the position of a routing node
+  std::optional<RouteBoundaryTables> boundaryTables{};  // of the nodes with the boundary flag
 };
 
 struct PlacedRoad {

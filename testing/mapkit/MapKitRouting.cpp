@@ -339,8 +339,54 @@ Nod RouteNod(const RouteNet& net, RouteLayout* layout) {
   nod.byte33 = net.nodeShift;
   nod.byte34 = net.groupShift;
   nod.word35 = net.linkSize;
+  AddBoundaryTables(nod, net, lay);
   if (layout) *layout = std::move(lay);
   return nod;
+}
+
+void AddBoundaryTables(Nod& nod, const RouteNet& net, const RouteLayout& lay) {
+  if (!net.boundaryTables) return;
+  const RouteBoundaryTables& t = *net.boundaryTables;
+  const std::uint32_t g = t.precision ? std::max<std::uint32_t>((net.formatFlags >> 10) & 7, 4) : 0;
+  const std::uint32_t fields = 9 + (g ? (2 * g + 7) / 8 : 0);
+  const std::uint32_t size = std::max<std::uint32_t>(t.entrySize, fields);
+  struct Entry {
+    std::int32_t lon, lat;
+    std::uint32_t node;
+    std::uint8_t level;
+  };
+  std::vector<Entry> entries;
+  for (std::size_t gi = 0; gi < net.groups.size(); ++gi)
+    for (std::size_t i = 0; i < net.groups[gi].nodes.size(); ++i) {
+      const RouteNode& n = net.groups[gi].nodes[i];
+      if (n.boundary) entries.push_back({n.lon, n.lat, lay.nodeOffset[gi][i], n.level});
+    }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.lon != b.lon ? a.lon < b.lon : a.lat < b.lat;
+  });
+  auto write = [&](Bytes& out, std::uint8_t minLevel) {
+    for (const Entry& e : entries) {
+      if (e.level < minLevel) continue;
+      const std::size_t at = out.size();
+      Append(out, static_cast<std::uint32_t>(e.lon >> 8) & 0xFFFFFF, 3);
+      Append(out, (static_cast<std::uint32_t>(e.lat >> 8) & 0x7FFFFF) | std::uint32_t{t.latFlags} << 16, 3);
+      Append(out, e.node & 0xFFFFFF, 3);
+      if (g) {
+        const std::uint32_t mask = (1u << g) - 1;
+        const std::uint32_t lon = (static_cast<std::uint32_t>(e.lon) >> (8 - g)) & mask;
+        const std::uint32_t lat = (static_cast<std::uint32_t>(e.lat) >> (8 - g)) & mask;
+        Append(out, lon | lat << g, static_cast<int>((2 * g + 7) / 8));
+      }
+      out.resize(at + size, '\0');
+    }
+  };
+  nod.section3.clear();
+  nod.section4.clear();
+  write(nod.section3, 0);
+  if (t.secondLevel) write(nod.section4, t.secondLevel);
+  nod.section3RecordSize = static_cast<std::uint16_t>(size);
+  nod.byte60 = t.secondLevel;
+  nod.byte61 = t.precision ? 1 : 0;
 }
 
 RouteLayout AddRouteNet(Map& map, const RouteNet& net) {

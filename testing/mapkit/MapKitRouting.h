@@ -88,11 +88,23 @@ struct RouteGroup {
   std::optional<std::uint8_t> extra;
 };
 
+// The boundary-node tables of a map whose network continues in its
+// neighbours: an entry per node with the boundary flag, sorted by longitude
+// then latitude; with a second-table level, the nodes of that level and
+// above also in the second table.
+struct RouteBoundaryTables {
+  bool precision = false;       // the extension bytes of format flags bits 10-12 (at least 4 bits)
+  std::uint8_t secondLevel = 0;  // 0: no second table
+  std::uint16_t entrySize = 0;   // 0: the fields' size
+  std::uint8_t latFlags = 0;     // written into the unused bit 23 of latitudes (0x80)
+};
+
 struct RouteNet {
   std::uint8_t nodeShift = 0, groupShift = 4;
   std::uint16_t linkSize = 5;
   std::uint32_t formatFlags = 0;  // bits 3-4 extra-byte kind, bits 5-7 length shift
   std::vector<RouteGroup> groups;
+  std::optional<RouteBoundaryTables> boundaryTables{};
 };
 
 struct RouteLayout {
@@ -107,6 +119,10 @@ RouteLayout LayOutRouteNet(const RouteNet& net);
 // Sets the map's NOD subfile to the network's node section.
 RouteLayout AddRouteNet(Map& map, const RouteNet& net);
 Nod RouteNod(const RouteNet& net, RouteLayout* layout = nullptr);
+// Writes the net's boundary tables (when it has them) into NOD sections 3
+// and 4: entry size at 57, the second table's level at 60, the precision
+// flag in bit 0 of 61.
+void AddBoundaryTables(Nod& nod, const RouteNet& net, const RouteLayout& layout);
 
 // --- restriction records --------------------------------------------------------
 

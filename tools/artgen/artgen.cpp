@@ -5,7 +5,8 @@
 // (resources 26546 to 26552, in user-data/), the map tools' cursors
 // (resources 26000 to 26003, in map-cursors/) and the profile plot's marker
 // cursor (resource 9266, in plot-cursors/), and the waypoint dialog's category
-// state images (resource 9256). They are
+// state images (resource 9256), and the celestial pictures (resources 10303,
+// 10345, 10348, 10349 and 10350, in celestial/). They are
 // plain vector drawings made here, so the program carries no picture taken
 // from anywhere else. Run it after changing a drawing and commit the files:
 //
@@ -932,6 +933,77 @@ bool WriteCategoryStates(const std::string& path) {
   return ok;
 }
 
+// ---- The celestial pictures (in celestial/) ----
+// 10303: the full moon, 100 x 100 on opaque black: a grey disc filling the
+// picture with a few darker seas, so the unlit part painted over it shows.
+void DrawFullMoon(cairo_t* cr) {
+  FillBox(cr, 0, 0, 0, 0, 0, 100, 100);
+  cairo_pattern_t* light = cairo_pattern_create_radial(42, 40, 6, 50, 50, 50);
+  cairo_pattern_add_color_stop_rgb(light, 0, 0.93, 0.93, 0.90);
+  cairo_pattern_add_color_stop_rgb(light, 1, 0.70, 0.70, 0.68);
+  cairo_arc(cr, 50, 50, 49.5, 0, 2 * kPi);
+  cairo_set_source(cr, light);
+  cairo_fill(cr);
+  cairo_pattern_destroy(light);
+  const double seas[][3] = {{38, 34, 11}, {58, 30, 8}, {62, 52, 12}, {40, 62, 7}, {30, 48, 6}, {55, 74, 5}};
+  for (const auto& sea : seas) {
+    cairo_arc(cr, sea[0], sea[1], sea[2], 0, 2 * kPi);
+    Rgb(cr, 150, 150, 146, 0.8);
+    cairo_fill(cr);
+  }
+}
+
+// The colour of a bright icon, or the grey of its greyed twin.
+void Tone(cairo_t* cr, bool bright, int r, int g, int b, int grey) {
+  if (bright) Rgb(cr, r, g, b);
+  else Rgb(cr, grey, grey, grey);
+}
+
+// 10345 and 10348: a 30 x 30 sun with rays, yellow or greyed (below the
+// horizon).
+void DrawSun(cairo_t* cr, bool bright) {
+  cairo_set_line_width(cr, 2.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4;
+    Segment(cr, 15 + std::cos(a) * 10, 15 + std::sin(a) * 10, 15 + std::cos(a) * 13.5, 15 + std::sin(a) * 13.5);
+  }
+  Tone(cr, bright, 240, 160, 0, 128);
+  cairo_stroke(cr);
+  cairo_arc(cr, 15, 15, 7.5, 0, 2 * kPi);
+  Tone(cr, bright, 255, 214, 0, 176);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1.0);
+  Tone(cr, bright, 240, 160, 0, 128);
+  cairo_stroke(cr);
+}
+
+// 10349 and 10350: a 30 x 30 crescent, blue or greyed.
+void DrawCrescent(cairo_t* cr, bool bright) {
+  cairo_new_path(cr);
+  cairo_arc(cr, 15, 15, 12, 0, 2 * kPi);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 21, 12, 10, 0, 2 * kPi);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
+  cairo_arc(cr, 15, 15, 12, 0, 2 * kPi);
+  Tone(cr, bright, 60, 120, 230, 160);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1.5);
+  Tone(cr, bright, 20, 60, 160, 110);
+  cairo_stroke(cr);
+  cairo_reset_clip(cr);
+}
+
+bool WriteCelestialPictures(const std::string& folder) {
+  bool ok = WriteUserDataIcon(folder + "/10303.png", 100, 100, DrawFullMoon);
+  ok = WriteUserDataIcon(folder + "/10345.png", 30, 30, [](cairo_t* cr) { DrawSun(cr, true); }) && ok;
+  ok = WriteUserDataIcon(folder + "/10348.png", 30, 30, [](cairo_t* cr) { DrawSun(cr, false); }) && ok;
+  ok = WriteUserDataIcon(folder + "/10349.png", 30, 30, [](cairo_t* cr) { DrawCrescent(cr, true); }) && ok;
+  ok = WriteUserDataIcon(folder + "/10350.png", 30, 30, [](cairo_t* cr) { DrawCrescent(cr, false); }) && ok;
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen <output folder>\n");
@@ -997,5 +1069,6 @@ int main(int argc, char** argv) {
   ok = WriteMapCursors(out + "/map-cursors") && ok;
   ok = WritePlotCursors(out + "/plot-cursors") && ok;
   ok = WriteCategoryStates(out + "/checks-9256.png") && ok;
+  ok = WriteCelestialPictures(out + "/celestial") && ok;
   return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "err/ERR_NonFatalError.h"
 #include "errlog/ERR_Dialog.h"
 #include "errlog/ERR_LogFile.h"
+#include "glo/GLO_CallStack.h"
 #include "glo/GLO_StringConv.h"
 #include "tdb/TDB_Product.h"
 #include "win/WIN_AppMetaData.h"
@@ -18,6 +19,7 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -307,6 +309,60 @@ TEST_F(UpdaterFixture_t, AFailedStartIsToldAndThenTheBareFailureShown) {
   EXPECT_EQ(dialog.shown.messages, 0);
   EXPECT_EQ(dialog.shown.errors, 1);
   EXPECT_EQ(dialog.shown.message, L"upd");
+}
+
+// Frames of their own, named for addr2line.
+[[gnu::noinline]] glo::Assert_t FailInTheCheckedFunction() {
+  try {
+    glo::Assert(false, __FILE__, __LINE__);
+  } catch (const glo::Assert_t& e) {
+    return e;
+  }
+  return glo::Assert_t(__FILE__, __LINE__);
+}
+
+[[gnu::noinline]] std::size_t CaptureDeep(int depth) {
+  if (depth == 0) {
+    glo::CallStack_t stack;
+    glo::CaptureCurrentStack(stack);
+    return stack.size();
+  }
+  const std::size_t size = CaptureDeep(depth - 1);
+  // Keeps the call from becoming a jump.
+  asm volatile("" ::: "memory");
+  return size;
+}
+
+TEST_F(UpdaterFixture_t, AFailedCheckReportsWhereItCameFromAsAddressesInTheProgram) {
+  glo::SetCallStackCapture(true);
+  const glo::Assert_t failure = FailInTheCheckedFunction();
+  const std::size_t deep = CaptureDeep(200);
+  glo::SetCallStackCapture(false);
+  EXPECT_EQ(deep, glo::kMostCallStackAddresses);
+  const std::vector<std::uint32_t>& stack = failure.GetCallStack();
+  ASSERT_GE(stack.size(), 3u);
+  // The first entries, looked up in this program's symbols (a return
+  // address points after its call; -i names the inlined frames too), name
+  // the function that failed.
+  std::vector<std::string> args{"addr2line", "-f", "-i", "-C", "-e", fs::read_symlink("/proc/self/exe").string()};
+  for (std::size_t i = 0; i < std::min<std::size_t>(stack.size(), 6); ++i) {
+    std::ostringstream address;
+    address << "0x" << std::hex << stack[i] - 1;
+    args.push_back(address.str());
+  }
+  const vdtest::ProgramResult_t names = vdtest::RunProgram(args);
+  ASSERT_TRUE(names.started && names.exitCode == 0) << names.errors;
+  EXPECT_NE(names.output.find("FailInTheCheckedFunction"), std::string::npos) << names.output;
+  // Without capture nothing is recorded.
+  EXPECT_TRUE(glo::Assert_t(__FILE__, __LINE__).GetCallStack().empty());
+
+  err::FatalDialog_t{failure};
+  const std::string text = LogText(updaterLog);
+  EXPECT_NE(text.find("Stack Trace: "), std::string::npos) << text;
+  EXPECT_NE(text.find("<ReturnAddress>" + std::to_string(stack[0]) + "</ReturnAddress>"), std::string::npos);
+  EXPECT_EQ(errtest::ValidateWithXmllint(text), 0) << text;
+  EXPECT_EQ(err::FormatStackTrace({0x1A2F0u, 16u}), L"\nStack Trace: \n0x0001A2F0\n0x00000010");
+  EXPECT_EQ(err::FormatStackTrace({}), L"");
 }
 
 }  // namespace

@@ -138,4 +138,56 @@ TEST(RegionFile, TheWalkReadsRecordsAndRegionHeaders) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Q3", "R14:7:9:4", "R12:0:0:2"}));
 }
 
+TEST(RegionFile, BothSignaturesAreRegionFilesAndAnyOtherIsNone) {
+  struct Case_t {
+    const char* signature;  // empty: the writer's own
+    bool regionFile;
+  };
+  const Case_t cases[] = {{"", true}, {"5A714874", true}, {"5A714875", false}, {"00000000", false}};
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.signature);
+    std::vector<std::string> records{"R:7:0:5"};
+    if (*c.signature) records.insert(records.begin(), {"--signature", c.signature});
+    bin::ifstream in(WriteRegionFile(std::string("sig") + c.signature + ".rgn", records));
+    if (c.regionFile) {
+      EXPECT_NO_THROW(kdx::CheckRegionFile(in));
+    } else {
+      EXPECT_THROW(kdx::CheckRegionFileHeader(in), kdx::RegionFileSignature_t);
+    }
+  }
+  // The other header faults are no signature fault.
+  bin::ifstream version(WriteRegionFile("v101.rgn", {"--version", "101"}));
+  try {
+    kdx::CheckRegionFileHeader(version);
+    ADD_FAILURE();
+  } catch (const kdx::RegionFileSignature_t&) {
+    ADD_FAILURE() << "a version fault taken for a signature";
+  } catch (const kdx::BadRegionFile_t&) {
+  }
+}
+
+TEST(RegionFile, EveryRecordMustLieInsideTheFileBeforeAnyIsUsed) {
+  struct Case_t {
+    const char* name;
+    std::vector<std::string> records;
+    bool whole;
+  };
+  const Case_t cases[] = {
+      {"fine", {"R:3:0:600", "X:Q:7", "R:9:0:0"}, true},
+      {"short region", {"R:3:0:600", "R:9:0:10:11"}, false},
+      {"empty record last", {"R:3:0:6", "--tail", "5"}, true},
+      {"cut header", {"R:3:0:6", "--tail", "3"}, false},
+      {"cut region header", {"R:3:0:6", "X:R:4"}, false},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    bin::ifstream in(WriteRegionFile(std::string(c.name) + ".rgn", c.records));
+    if (c.whole) {
+      EXPECT_NO_THROW(kdx::CheckRegionFile(in));
+    } else {
+      EXPECT_THROW(kdx::CheckRegionFile(in), kdx::BadRegionFile_t);
+    }
+  }
+}
+
 }  // namespace

@@ -13,10 +13,18 @@
 
 #include "devsim/DevSimSerial.h"
 #include "ioa/tests/IOA_DevsimRig.h"
+#include "kdx/KDX_Finder.h"
 #include "kdx/KDX_SerialGps.h"
 #include "tui/TUI_MessageBoxIntf.h"
 
 namespace kdxtest {
+
+// The names of a finder's devices, in their order.
+inline std::vector<std::wstring> DeviceNames(const kdx::DeviceList_t& devices) {
+  std::vector<std::wstring> names;
+  for (const kdx::Device_t* device : devices) names.push_back(device->GetName());
+  return names;
+}
 
 // devsim serving a unit on a pty; the receiver device reaches it through the
 // slave as its port.

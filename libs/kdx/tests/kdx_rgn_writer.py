@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a region file for the tests, with nothing but the standard library.
 
-    kdx_rgn_writer.py OUT [--version N] [--data-version N] RECORD...
+    kdx_rgn_writer.py OUT [--signature HEX] [--version N] [--data-version N]
+                      [--first TYPE] [--tail N] RECORD...
 
 RECORD is one of
     R:<id>:<delay>:<size>[:<declared size>]   a region whose data are <size>
@@ -11,8 +12,11 @@ RECORD is one of
     X:<type>:<length>                         a record of another type with
                                               <length> zero bytes
 
-The header is the signature bytes 4B 70 47 72, the file version (100) and a
-'D' record whose payload is the data version (100) and two further bytes.
+The header is the signature bytes (4B 70 47 72 unless --signature gives the
+eight hexadecimal digits of others), the file version (100) and a 'D' record
+whose payload is the data version (100) and two further bytes. --tail adds N
+zero bytes after the last record; --first gives the first record another
+type letter than 'D'.
 """
 import struct
 import sys
@@ -26,6 +30,9 @@ def main(argv):
     out = argv[1]
     version = 100
     data_version = 100
+    signature = bytes([0x4B, 0x70, 0x47, 0x72])
+    tail = 0
+    first_type = "D"
     records = []
     args = argv[2:]
     i = 0
@@ -33,6 +40,18 @@ def main(argv):
         a = args[i]
         if a == "--version":
             version = int(args[i + 1])
+            i += 2
+            continue
+        if a == "--signature":
+            signature = bytes.fromhex(args[i + 1])
+            i += 2
+            continue
+        if a == "--first":
+            first_type = args[i + 1]
+            i += 2
+            continue
+        if a == "--tail":
+            tail = int(args[i + 1])
             i += 2
             continue
         if a == "--data-version":
@@ -43,10 +62,10 @@ def main(argv):
         i += 1
 
     body = bytearray()
-    body += bytes([0x4B, 0x70, 0x47, 0x72])
+    body += signature
     body += struct.pack("<H", version)
     first = struct.pack("<H", data_version) + b"\x01\x02"
-    body += struct.pack("<IB", len(first), ord("D")) + first
+    body += struct.pack("<IB", len(first), ord(first_type)) + first
     for r in records:
         parts = r.split(":")
         if parts[0] == "R":
@@ -60,6 +79,7 @@ def main(argv):
         else:
             sys.stderr.write("unknown record " + r + "\n")
             return 2
+    body += bytes(tail)
     with open(out, "wb") as f:
         f.write(body)
     return 0

@@ -1,6 +1,7 @@
 #include "map/features/MAP_NearestFeatureResults.h"
 
 #include "glo/GLO_Exception.h"
+#include "map/style/MAP_FeatureTypeSets.h"
 
 namespace map {
 
@@ -58,6 +59,8 @@ NrstFeature_t ToNrstFeature(NearestFeatureResults_t::Category_t category, const 
   feature.subtype = result.subtype;
   feature.position = result.position;
   feature.label = result.label;
+  feature.ref = result.ref;
+  feature.featureIndex = result.ref.index;
   return feature;
 }
 
@@ -71,6 +74,91 @@ std::vector<NrstFeature_t> ToNrstFeatures(const NearestFeatureResults_t& results
     }
   }
   return features;
+}
+
+Nearest_t MakeNearestQuery(const NearestMapQuery_t& maps) {
+  std::vector<Nearest_t::SearchMap_t> entries;
+  entries.reserve(maps.entries.size());
+  for (const NearestMapEntry_t& entry : maps.entries) {
+    Nearest_t::SearchMap_t map{entry.map};
+    map.areas = entry.areas;
+    map.lines = entry.lines;
+    map.points = entry.points;
+    entries.push_back(std::move(map));
+  }
+  return Nearest_t(maps.circle, std::move(entries), maps.resolution);
+}
+
+namespace {
+
+// What every result takes from the record's reference and name.
+template <class Found_t>
+NearestFeatureResult_t ResultOf(const Found_t& found, std::uint16_t type, std::uint8_t subtype) {
+  NearestFeatureResult_t result;
+  result.type = type;
+  result.subtype = subtype;
+  result.label = found.name;
+  result.map = found.ref.map;
+  result.ref = found.ref;
+  return result;
+}
+
+}  // namespace
+
+NearestFeatureResult_t ToNearestFeatureResult(const Nearest_t::NearestPoint_t& point) {
+  NearestFeatureResult_t result = ResultOf(point, point.point.type, point.point.subtype);
+  result.position = point.point.position;
+  result.point = MakePropertyPoint(point.point);
+  return result;
+}
+
+NearestFeatureResult_t ToNearestFeatureResult(const Nearest_t::NearestIntersection_t& intersection) {
+  NearestFeatureResult_t result = ResultOf(intersection, intersection.ref.type, intersection.ref.subtype);
+  result.position = intersection.position;
+  return result;
+}
+
+NearestFeatureResult_t ToNearestFeatureResult(const Nearest_t::NearestLine_t& line) {
+  NearestFeatureResult_t result = ResultOf(line, line.line.type, line.line.subtype);
+  result.position = line.position;
+  result.hasAddress = line.isAddress;
+  result.feature = MakePropertyFeature(line.line);
+  if (line.address.IsSet()) {
+    result.address.city = line.address.Get().city;
+    result.address.postalCode = line.address.Get().postal;
+  }
+  return result;
+}
+
+NearestFeatureResult_t ToNearestFeatureResult(const Nearest_t::NearestArea_t& area) {
+  NearestFeatureResult_t result = ResultOf(area, area.area.type, area.area.subtype);
+  result.feature = MakePropertyFeature(area.area);
+  result.outline = OutlineOf(area.area);
+  return result;
+}
+
+glo::Optional_t<NrstFeature_t::Outline_t> OutlineOf(const mpl::Area_t& area) {
+  if (area.polygon.empty()) return {};
+  NrstFeature_t::Outline_t outline;
+  for (const geo::Position_t& p : area.polygon) outline.points.push_back({p.GetLatitude(), p.GetLongitude()});
+  outline.northEast = {area.bounds.north, area.bounds.east};
+  outline.southWest = {area.bounds.south, area.bounds.west};
+  return outline;
+}
+
+void MapNearestFeatureQuery_t::FindNearest(const NearestMapQuery_t& maps, const mpl::FeatureTypeFilter_t& filter,
+                                           NearestFeatureResults_t& results) {
+  // Tide stations are listed once, in their own category.
+  mpl::FeatureTypeFilter_t pointFilter = filter;
+  pointFilter.Merge(GetExcludedType29Set());
+  const Nearest_t::Results_t found(MakeNearestQuery(maps), pointFilter);
+  using R = NearestFeatureResults_t;
+  for (const Nearest_t::NearestPoint_t& point : found.points) results.Add(R::kMapPoints, ToNearestFeatureResult(point));
+  for (const Nearest_t::NearestPoint_t& point : found.type29Points)
+    results.Add(R::kTideStations, ToNearestFeatureResult(point));
+  if (found.intersection.IsSet()) results.Add(R::kIntersection, ToNearestFeatureResult(found.intersection.Get()));
+  for (const Nearest_t::NearestLine_t& line : found.lines) results.Add(R::kLines, ToNearestFeatureResult(line));
+  for (const Nearest_t::NearestArea_t& area : found.areas) results.Add(R::kAreas, ToNearestFeatureResult(area));
 }
 
 const mpl::FeatureTypeFilter_t& GetNearestBaseFilter() {

@@ -4,9 +4,9 @@
 // stations, the intersection, lines, areas), and the query itself as the
 // map window calls it.
 //
-// The ranking of map features near a point is not built yet: the query the
-// window uses by default finds nothing. Callers (and tests) may install a
-// query of their own.
+// The window's query runs the nearest-feature search (map::Nearest_t) over
+// the maps of its search list; callers (and tests) may install a query of
+// their own.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 #include "map/features/MAP_NearestFeatures.h"
+#include "map/features/MAP_NearestMap.h"
 #include "map/features/MAP_NearestMapSearch.h"
 #include "map/features/MAP_NearestSearchIntf.h"
 #include "map/features/MAP_PropertyRecords.h"
@@ -32,6 +33,9 @@ struct NearestFeatureResult_t {
   glo::Optional_t<geo::Position_t> position;
   // The map that holds the feature; its properties are read from it.
   glo::Optional_t<mpl::Map_t> map;
+  // The way back to the feature in its map (none for results made
+  // elsewhere).
+  NearestFeatureRef_t ref;
   // The map point symbol of a point (0: none).
   std::uint32_t symbol = 0;
   // Lines: the line carries a street address.
@@ -79,12 +83,24 @@ class NearestFeatureQueryIntf_t {
                            NearestFeatureResults_t& results) = 0;
 };
 
-// Finds nothing (the ranking of map features comes with the nearest-feature
-// library).
-class EmptyNearestFeatureQuery_t : public NearestFeatureQueryIntf_t {
+// The five parts of the nearest-feature search, one category each: the
+// points of the filter (less the tide stations, which have a category of
+// their own), the tide stations, the intersection, the lines and the areas.
+class MapNearestFeatureQuery_t : public NearestFeatureQueryIntf_t {
  public:
-  void FindNearest(const NearestMapQuery_t&, const mpl::FeatureTypeFilter_t&, NearestFeatureResults_t&) override {}
+  void FindNearest(const NearestMapQuery_t& maps, const mpl::FeatureTypeFilter_t& filter,
+                   NearestFeatureResults_t& results) override;
 };
+
+// The records of the search as the window's results.
+NearestFeatureResult_t ToNearestFeatureResult(const Nearest_t::NearestPoint_t& point);
+NearestFeatureResult_t ToNearestFeatureResult(const Nearest_t::NearestIntersection_t& intersection);
+NearestFeatureResult_t ToNearestFeatureResult(const Nearest_t::NearestLine_t& line);
+NearestFeatureResult_t ToNearestFeatureResult(const Nearest_t::NearestArea_t& area);
+// The outline of an area as the window draws it (none without points).
+glo::Optional_t<NrstFeature_t::Outline_t> OutlineOf(const mpl::Area_t& area);
+// The query of a search list.
+Nearest_t MakeNearestQuery(const NearestMapQuery_t& maps);
 
 // The two fixed filters every nearest search starts from. The types they
 // hold back come with the nearest-feature library; until then both let

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <utility>
 
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Vector.h"
 #include "map/features/MAP_NearestRecords.h"
 #include "map/features/MAP_NearestSearch.h"
+#include "glo/GLO_Exception.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "mat/MAT_RegionBase.h"
@@ -58,47 +58,17 @@ geo::Circle_t CircleOf(const ProjectorIntf_t& projector, const geo::Position_t& 
   return geo::Circle_t{position, static_cast<std::uint32_t>(radius)};
 }
 
-// Metres from the position to the nearest point of a leg: across the leg
-// where the foot lies on it, else to the nearer end.
-double DistanceToLeg(const geo::Position_t& a, const geo::Position_t& b, const geo::Position_t& position) {
-  const double ends = std::min(geo::GreatCircleDistance(position, a), geo::GreatCircleDistance(position, b));
-  double crossTrack = 0.0;
-  geo::Position_t foot;
-  geo::LegPlace_t where = geo::LegPlace_t::kBeforeStart;
-  geo::NearestPointOnLeg(geo::Segment_t(a, b), position, crossTrack, foot, where);
-  return where == geo::LegPlace_t::kOnLeg ? std::min(ends, std::fabs(crossTrack)) : ends;
-}
+constexpr const char* kNearestFindSource = "libs/map/MAP_NearestFindUtilities";
 
-// Metres from the position to the nearest point of a line of positions (a
-// line of one point: to that point).
-double DistanceToLine(const std::vector<geo::Position_t>& points, const geo::Position_t& position) {
-  double nearest = std::numeric_limits<double>::infinity();
-  if (points.size() == 1) return geo::GreatCircleDistance(position, points.front());
-  for (std::size_t i = 0; i + 1 < points.size(); ++i)
-    nearest = std::min(nearest, DistanceToLeg(points[i], points[i + 1], position));
-  return nearest;
+// A waypoint shown as its photo: a thumbnail picture in an image display
+// mode.
+bool ShowsPhoto(const vdb::Waypoint_t& waypoint) {
+  return waypoint.thumbnail.HasImage() &&
+         (waypoint.displayMode == vdb::kDisplayImage || waypoint.displayMode == vdb::kDisplayImageAndName);
 }
 
 // One map unit in metres.
 constexpr double kMetresPerUnit = 40075016.68557844 / 4294967296.0;
-
-// A line found near the query: its distance, its key and where the search
-// met it.
-template <class Key>
-struct FoundLine_t {
-  double distance;
-  Key key;
-  geo::Position_t at;
-};
-
-// Moves the keys into the queue nearest first; keys the same distance away
-// keep the order they came in (key order).
-template <class Result, class Key>
-void QueueNearestFirst(std::vector<FoundLine_t<Key>>& found, glo::PointerQueue_t<Result>& out) {
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.distance < b.distance; });
-  for (const FoundLine_t<Key>& line : found) out.Push(new Result(line.key, line.at));
-}
 
 // Takes the foot of the query on the leg when it lies on the leg and no
 // farther than the best so far (so of equal distances the later leg wins).
@@ -163,15 +133,16 @@ geo::Circle_t GetPickArea(const ProjectorIntf_t& projector, const gdi::Point_t& 
 void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out) {
-  const geo::Circle_t circle = CircleOf(projector, position, kWaypointPickPixels);
-  std::vector<std::pair<double, const vdb::WaypointId_t*>> found;
-  const vdb::Database_t::WaypointKeySet_t near = database.FindWaypointsNear(circle, {}, filter);
-  for (const vdb::WaypointId_t& key : near) {
-    const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
-    if (waypoint != nullptr) found.emplace_back(geo::GreatCircleDistance(position, waypoint->position), &key);
+  const gdi::Point_t at = projector.MapToScreen(position);
+  const geo::Box_t large = GetLargePickBox(projector, at.x, at.y);
+  const geo::Box_t small = GetSmallPickBox(projector, at.x, at.y);
+  // Greatest key first: the queue hands them out in that order.
+  const vdb::Database_t::WaypointKeySet_t keys = database.FindWaypointsInBox(large, filter);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    const vdb::Waypoint_t* waypoint = database.FindWaypoint(*key);
+    glo::Assert(waypoint != nullptr, kNearestFindSource, 285);
+    if (ShowsPhoto(*waypoint) || small.ContainsPosition(waypoint->position)) out.Push(new WaypointNearestResult_t(*key, *waypoint));
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [distance, key] : found) out.Push(new WaypointNearestResult_t(*key, *database.FindWaypoint(*key)));
 }
 
 void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
@@ -180,43 +151,25 @@ void FindNearestRoutes(const vdb::Database_t& database, const vdb::FilterIntf_t&
   const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
   const std::uint32_t symbolRadius =
       static_cast<std::uint32_t>(std::abs(projector.PixelsToSemicircles(static_cast<std::uint32_t>(GetRoutePickRadius()))));
-  std::vector<FoundLine_t<vdb::RouteId_t>> found;
-  for (const vdb::RouteId_t& key : database.FindRoutesNear(circle, filter)) {
-    const auto it = database.GetRoutes().find(key);
-    if (it == database.GetRoutes().end()) continue;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const vdb::RoutePoint_t& point : it->second.points) {
-      const std::vector<geo::Position_t>& line = point.path.polyline.GetPoints();
-      if (!line.empty()) nearest = std::min(nearest, DistanceToLine(line, position));
-    }
-    // A route of one point has no legs: its waypoint is where it lies.
-    if (std::isinf(nearest) && !it->second.points.empty()) {
-      if (const vdb::Waypoint_t* waypoint = database.FindWaypoint(it->second.points.front().key))
-        nearest = geo::GreatCircleDistance(position, waypoint->position);
-    }
-    found.push_back({nearest, key, RouteFoundPosition(database, it->second, position, circle.radius, symbolRadius)});
+  // Greatest key first: the queue hands them out in that order.
+  const vdb::Database_t::RouteKeySet_t keys = database.FindRoutesNear(circle, filter);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    const auto it = database.GetRoutes().find(*key);
+    glo::Assert(it != database.GetRoutes().end(), kNearestFindSource, 419);
+    out.Push(new RouteNearestResult_t(*key, RouteFoundPosition(database, it->second, position, circle.radius, symbolRadius)));
   }
-  QueueNearestFirst(found, out);
 }
 
 void FindNearestTracks(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                        const ProjectorIntf_t& projector, const geo::Position_t& position,
                        glo::PointerQueue_t<TrackNearestResult_t>& out) {
   const geo::Circle_t circle = CircleOf(projector, position, kLinePickPixels);
-  std::vector<FoundLine_t<vdb::TrackId_t>> found;
-  for (const vdb::TrackId_t& key : database.FindTracksNear(circle, filter)) {
-    const auto it = database.GetTracks().find(key);
-    if (it == database.GetTracks().end()) continue;
-    double nearest = std::numeric_limits<double>::infinity();
-    std::vector<geo::Position_t> line;
-    for (const vdb::Track_t::Chunk_t& chunk : it->second.GetChunks()) {
-      line.clear();
-      for (const vdb::Trackpoint_t& point : chunk.GetPoints()) line.push_back(point.position);
-      if (!line.empty()) nearest = std::min(nearest, DistanceToLine(line, position));
-    }
-    found.push_back({nearest, key, TrackFoundPosition(it->second, position, circle.radius)});
+  const vdb::Database_t::TrackKeySet_t keys = database.FindTracksNear(circle, filter);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    const auto it = database.GetTracks().find(*key);
+    glo::Assert(it != database.GetTracks().end(), kNearestFindSource, 567);
+    out.Push(new TrackNearestResult_t(*key, TrackFoundPosition(it->second, position, circle.radius)));
   }
-  QueueNearestFirst(found, out);
 }
 
 std::int32_t GetFeatureSymbol(int featureClass, std::int32_t featureSymbol) {
@@ -301,16 +254,23 @@ bool SegmentCrossesRings(const geo::Position_t& p, const geo::Position_t& q,
   return false;
 }
 
-std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& /*projector*/,
+std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& projector,
                                                                     const geo::Region_t& region,
                                                                     const vdb::Database_t& database,
                                                                     const vdb::FilterIntf_t& filter) {
   std::set<vdb::WaypointId_t, vdb::NameOrder_t> found;
   const geo::Box_t bounds = BoundsOf(region);
   if (bounds.IsEmpty()) return found;
-  for (const vdb::WaypointId_t& key : database.FindWaypointsInBox(bounds, filter)) {
+  // A click is a region smaller than a symbol: the symbol boxes round its
+  // centre pick the waypoint whose symbol (or photo) is under it.
+  const gdi::Point_t centre = projector.MapToScreen(bounds.GetCenter());
+  const geo::Box_t large = GetLargePickBox(projector, centre.x, centre.y);
+  const geo::Box_t small = GetSmallPickBox(projector, centre.x, centre.y);
+  for (const vdb::WaypointId_t& key : database.FindWaypointsInBox(UnionBox(large, bounds), filter)) {
     const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
-    if (waypoint != nullptr && region.Contains(waypoint->position)) found.insert(key);
+    glo::Assert(waypoint != nullptr, kNearestFindSource, 366);
+    const geo::Position_t& p = waypoint->position;
+    if (region.Contains(p) || small.ContainsPosition(p) || (ShowsPhoto(*waypoint) && large.ContainsPosition(p))) found.insert(key);
   }
   return found;
 }

@@ -4,13 +4,15 @@
 // selected one) and the results for the document's records near a point,
 // with the searches that yield them.
 //
-// The searches over the document answer from the database's circle
-// queries, nearest first; their radius is the map window's pick tolerance
-// of the kind (8 pixels for waypoints, 6 for routes and tracks). The KML
-// overlays are those whose box meets 4 pixels around the point.
+// Waypoints are those under their symbol (the small symbol box round the
+// point) or under their photo (the large box); routes and tracks answer
+// from the database's circle queries of 6 pixels; the KML overlays are
+// those whose box meets 4 pixels around the point. Each leaves the queue
+// greatest key first.
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,7 +22,9 @@
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_PointerQueue.h"
 #include "glo/GLO_SmartPtr.h"
+#include "map/features/MAP_NearestMap.h"
 #include "map/features/MAP_NearestSearchIntf.h"
+#include "map/features/MAP_PropertyRecords.h"
 #include "map/geometry/MAP_MapLine.h"
 #include "vdb/VDB_Key.h"
 #include "vdb/VDB_KmlOverlayDataId.h"
@@ -65,7 +69,8 @@ struct NrstFeature_t {
   };
 
   // The parts of the feature's address that the record holds; each is absent
-  // when the record has none. Nothing looks them up in the map products yet.
+  // when the record has none. A feature with a map answers from the map
+  // (the queries below).
   struct Address_t {
     glo::Optional_t<std::wstring> street;
     glo::Optional_t<std::wstring> city;
@@ -79,11 +84,35 @@ struct NrstFeature_t {
   explicit NrstFeature_t(const geo::Position_t& at) : kind(0), position(at) {}
   NrstFeature_t(const std::wstring& name, const geo::Position_t& at) : kind(0), position(at), label(name) {}
 
-  const glo::Optional_t<std::wstring>& GetStreet() const { return address.street; }
-  const glo::Optional_t<std::wstring>& GetCity() const { return address.city; }
-  const glo::Optional_t<std::wstring>& GetPostalCode() const { return address.postalCode; }
-  const glo::Optional_t<std::wstring>& GetState() const { return address.state; }
-  const glo::Optional_t<std::wstring>& GetPhoneNumber() const { return address.phoneNumber; }
+  // The records of the map-feature search. A point asked for with its icon
+  // (a non-zero flag) keeps the flag and its position only when it has one;
+  // a spot height's suffix is ", " and its elevation. An address line is
+  // kind 5, other lines 6.
+  static NrstFeature_t OfMapPoint(const Nearest_t::NearestPoint_t& point, std::intptr_t imageFlag);
+  static NrstFeature_t OfIntersection(const Nearest_t::NearestIntersection_t& intersection);
+  static NrstFeature_t OfLine(const Nearest_t::NearestLine_t& line);
+  static NrstFeature_t OfArea(const Nearest_t::NearestArea_t& area);
+
+  // What the feature answers of its map, each read once and kept (the
+  // country at every call); a feature without a map answers what the
+  // record holds. The forms with reads take the map's reads from the
+  // caller.
+  bool HasProperties() const;
+  bool HasProperties(PropertyMapIntf_t& reads) const;
+  bool HasExtendedInfo(PropertyMapIntf_t& reads) const;
+  const glo::Optional_t<std::wstring>& GetStreet() const;
+  const glo::Optional_t<std::wstring>& GetStreet(PropertyMapIntf_t& reads) const;
+  const glo::Optional_t<std::wstring>& GetCity() const;
+  const glo::Optional_t<std::wstring>& GetCity(PropertyMapIntf_t& reads) const;
+  const glo::Optional_t<std::wstring>& GetState() const;
+  const glo::Optional_t<std::wstring>& GetRegion(PropertyMapIntf_t& reads) const;
+  glo::Optional_t<std::wstring> GetCountry(PropertyMapIntf_t& reads) const;
+  const glo::Optional_t<std::wstring>& GetPostalCode() const;
+  const glo::Optional_t<std::wstring>& GetPostalCode(PropertyMapIntf_t& reads) const;
+  const glo::Optional_t<std::wstring>& GetPhoneNumber() const;
+  const glo::Optional_t<std::wstring>& GetPhoneNumber(PropertyMapIntf_t& reads) const;
+  // Shows the properties where HasProperties answers true.
+  void ShowProperties() const;
 
   std::int32_t kind = kEmpty;
   std::uint16_t type = 0;
@@ -119,11 +148,40 @@ struct NrstFeature_t {
   // The feature's address and phone number, where the map has them.
   glo::Optional_t<std::wstring> city, state, street, postalCode, country, phone;
 
+  // The record of the map-feature search: height and depth in metres, the
+  // street-address side of an address (its city index and postal-code id),
+  // the way back to the feature, the icon flag the caller gave, and what is
+  // shown after the name.
+  glo::Optional_t<double> elevation, depth;
+  glo::Optional_t<MDB_nrst_adr_side_type> nearestAddress;
+  NearestFeatureRef_t ref;
+  std::intptr_t imageFlag = 0;
+  std::wstring suffix;
+
   // The record of a document item at a position.
   static NrstFeature_t OfWaypoint(const vdb::WaypointId_t& key, const geo::Position_t& position);
   static NrstFeature_t OfRoute(const vdb::RouteId_t& key, const geo::Position_t& position);
   static NrstFeature_t OfTrack(const vdb::TrackId_t& key, const geo::Position_t& position);
+
+ private:
+  // The kind, the way back and the name.
+  static NrstFeature_t OfReference(std::int32_t kind, const NearestFeatureRef_t& ref, const std::wstring& name);
+  mpl::Map_t& Map() const;
+  const ExtendedPointInfo_t& Extended(PropertyMapIntf_t& reads) const;
+  std::int32_t CityIndex(PropertyMapIntf_t& reads) const;
+
+  struct Cache_t {
+    glo::Optional_t<glo::Optional_t<std::wstring>> street, phone, city, region, postalCode;
+    glo::Optional_t<bool> hasProperties, hasExtendedInfo;
+    glo::Optional_t<ExtendedPointInfo_t> extended;
+  };
+  mutable Cache_t m_cache;
+  mutable glo::Optional_t<std::wstring> m_none;
 };
+
+// Whether a found feature of the kind has a properties page of its map's
+// extended information (the find results ask).
+bool HasExtendedInfoFor(int kind, const mpl::Map_t& map, std::int32_t index);
 
 // One item a nearest search found. Held by counted references once it has
 // left the search's queue.
@@ -215,6 +273,8 @@ class OverlayNearestResult_t : public UserDataNearestResult_t {
       : UserDataNearestResult_t(found), m_key(key) {}
   const vdb::KmlOverlayDataId_t& GetKey() const { return m_key; }
   void ShowProperties() const override;
+  // Only where the program has an overlay properties dialog.
+  bool HasProperties() const override;
   const gdi::DibSection_t& GetImage() const override;
   std::wstring GetName() const override { return m_key.GetName().GetText(); }
 
@@ -246,10 +306,13 @@ class NearestResultList_t : public NearestResults_t {
 inline constexpr std::uint32_t kWaypointPickPixels = 8;
 inline constexpr std::uint32_t kLinePickPixels = 6;
 
-// The document's records near a map position, nearest first (ties in key
-// order), appended to the queue. Waypoints, routes and tracks pass the
-// filter; overlays are those whose box meets 4 pixels around the projected
-// position, from the greatest key to the smallest, found at the position.
+// The document's records near a map position, appended to the queue; all
+// but the overlays pass the filter. Waypoints: those inside the small
+// symbol box round the projected position, and those shown as their photo
+// inside the large one. Routes and tracks: those the circle query of 6
+// pixels finds, at the point where the search met them. Overlays: those
+// whose box meets 4 pixels around the projected position, found at the
+// position. Each from the greatest key to the smallest.
 void FindNearestWaypoints(const vdb::Database_t& database, const vdb::FilterIntf_t& filter,
                           const ProjectorIntf_t& projector, const geo::Position_t& position,
                           glo::PointerQueue_t<WaypointNearestResult_t>& out);
@@ -274,7 +337,8 @@ bool SegmentCrossesRings(const geo::Position_t& p, const geo::Position_t& q,
                          const std::vector<std::vector<geo::Position_t>>& rings);
 
 // The document's records in a region: waypoints whose position lies inside
-// it, routes with a route point inside it or a leg crossing its boundary,
+// it or in the small symbol box round its centre, or that are shown as their
+// photo inside the large one, routes with a route point inside it or a leg crossing its boundary,
 // tracks with a point inside it or a segment crossing its boundary. The
 // database's box query over the region's bounds picks the candidates.
 std::set<vdb::WaypointId_t, vdb::NameOrder_t> FindWaypointsInRegion(const ProjectorIntf_t& projector, const geo::Region_t& region,

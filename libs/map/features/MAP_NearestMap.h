@@ -6,8 +6,8 @@
 //
 // The records and the rules that shape the results stand here: the growing
 // passes of the point search, the one name per line, the nearest
-// intersection, the roads an intersection stands for. The searches that
-// read the maps through the map access layer are not built yet.
+// intersection, the roads an intersection stands for. Every search saves a
+// map's search state and puts it back when it is done with the map.
 
 #include <array>
 #include <cstddef>
@@ -19,7 +19,13 @@
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_Map.h"
+
+namespace mpl {
+class MapStateSaver_t;
+}
 
 namespace win {
 class Event_t;
@@ -71,8 +77,11 @@ class Nearest_t {
     NearestFeatureRef_t ref;
     mpl::Line_t line;
     std::uint32_t mapId = 0;
-    // Addresses only.
+    // The engine's hit: the line's nearest point, its segment and side.
+    MDB_nearest_line_type hit{};
+    // Addresses only: the street, and the chosen side's address record.
     std::wstring streetName;
+    glo::Optional_t<MDB_nrst_adr_side_type> address;
   };
 
   struct NearestArea_t {
@@ -102,16 +111,40 @@ class Nearest_t {
     std::vector<NearestLine_t> lines;
     std::vector<NearestArea_t> areas;
 
+    Results_t() = default;
+    // Runs every search: the tide-station points (type 29), the points of
+    // the filter, the intersection, the lines with addresses (less the roads
+    // an intersection stands for) and the areas.
+    Results_t(const Nearest_t& query, const mpl::FeatureTypeFilter_t& pointFilter);
+
     int GetCount() const;
   };
 
   Nearest_t(const geo::Circle_t& circle, std::vector<SearchMap_t> maps, std::uint8_t resolution);
+
+  // The points of the maps whose points are searched, in passes of a
+  // growing radius, nearest first within a map and a pass; the stop event is
+  // polled (glo::Terminate_t once it is signalled). Can hold more than the
+  // maximum count.
+  std::vector<NearestPoint_t> FindNearestPoints(const mpl::FeatureTypeFilter_t& filter, const std::wstring& name,
+                                                std::uint16_t maxCount, const win::Event_t& stop) const;
+  // The lines within the radius, one per name; a road with an address at
+  // its nearest point becomes an address when they are asked for.
+  std::vector<NearestLine_t> FindNearestLines(bool withAddresses, const mpl::FeatureTypeFilter_t& filter) const;
+  // The nearest road junction within the radius over all maps (the later
+  // map on a tie).
+  glo::Optional_t<NearestIntersection_t> FindNearestIntersection() const;
+  // The area under the centre, best first: the first map that has one
+  // answers, tried with the area priority list.
+  std::vector<NearestArea_t> FindNearestAreas(const mpl::FeatureTypeFilter_t& filter) const;
 
   const geo::Circle_t& GetCircle() const { return m_circle; }
   const std::vector<SearchMap_t>& GetMaps() const { return m_maps; }
   std::uint8_t GetResolution() const { return m_resolution; }
 
  private:
+  void Prepare(mpl::MapStateSaver_t& saver) const;
+
   geo::Circle_t m_circle;
   std::vector<SearchMap_t> m_maps;
   std::uint8_t m_resolution = 0;
@@ -134,12 +167,20 @@ struct PointPass_t {
 // is made. A radius beyond half the earth is a failed check.
 void RunPointPasses(std::uint32_t maxRadius, std::size_t maxCount, const std::function<std::size_t(const PointPass_t&)>& pass);
 
+// The engine's object reference of a hit of the kind (map id, position,
+// object id), as four words.
+std::array<std::uint32_t, 4> MakeObjectRef(std::uint8_t kind, const mpl::Map_t& map, const geo::Position_t& at,
+                                           std::uint32_t objectId, std::uint8_t side = 0);
+
 // glo::Terminate_t once the stop event is signalled; never waits.
 void PollStop(const win::Event_t& stop);
 
 // Appends the line unless a line of the same name is held already, so of
 // several hits with one name the first one found stays.
 void AppendNearestLine(std::vector<Nearest_t::NearestLine_t>& lines, const Nearest_t::NearestLine_t& line);
+// The line categories of the roads an intersection stands for: 1 to 6 and
+// 8 to 11 (7 is not among them).
+bool IsRoadOfIntersection(std::uint32_t category);
 // Drops the roads an intersection stands for: lines of the road categories
 // 1 to 6 and 8 to 11 (category 7 stays).
 void RemoveIntersectionRoads(std::vector<Nearest_t::NearestLine_t>& lines);

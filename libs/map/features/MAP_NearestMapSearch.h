@@ -35,11 +35,9 @@ struct NearestMapQuery_t {
 };
 
 // Adds the map features near the point (a screen point of the view the
-// query was built for) that pass the filters to the results.
-//
-// Finds nothing yet: the ranking of map features (areas under the point,
-// lines and points by their distance and category) is not built, so the
-// query is accepted and the results are left as they are.
+// query was built for) that pass the filters to the results, when they are
+// a list of nearest results (CollectNearestMapFeatures); other result sets
+// take nothing.
 void FindNearestMapFeatures(const NearestMapQuery_t& query, const gdi::Point_t& point, NearestResults_t& results,
                             const mpl::FeatureTypeFilter_t& areaFilter, const mpl::FeatureTypeFilter_t& lineFilter,
                             const mpl::FeatureTypeFilter_t& pointFilter);

@@ -19,6 +19,8 @@ class VdbPropertiesProviderIntf_t {
   virtual void ShowTrackProperties(const vdb::TrackId_t& key) = 0;
   virtual void ShowWaypointProperties(const vdb::WaypointId_t& key) = 0;
   virtual void ShowOverlayProperties(const vdb::KmlOverlayDataId_t& key) = 0;
+  // Whether overlays have a properties dialog to open.
+  virtual bool HasOverlayProperties() const { return true; }
 };
 
 class VdbPropertiesDisplay_t {
@@ -29,6 +31,7 @@ class VdbPropertiesDisplay_t {
   // Replaces the provider (none: takes it away).
   void SetProvider(std::unique_ptr<VdbPropertiesProviderIntf_t> provider) { m_provider = std::move(provider); }
   bool HasProvider() const { return m_provider != nullptr; }
+  bool HasOverlayProperties() const { return m_provider != nullptr && m_provider->HasOverlayProperties(); }
 
   // Each is a failed check without a provider.
   void ShowRouteProperties(const vdb::RouteId_t& key) const;

@@ -44,6 +44,8 @@ const gdi::DibSection_t& RouteNearestResult_t::GetImage() const { return VdbImag
 void TrackNearestResult_t::ShowProperties() const { VdbPropertiesDisplay_t::Instance().ShowTrackProperties(m_key); }
 const gdi::DibSection_t& TrackNearestResult_t::GetImage() const { return VdbImages_t::Instance().GetTrackIcon(); }
 
+bool OverlayNearestResult_t::HasProperties() const { return VdbPropertiesDisplay_t::Instance().HasOverlayProperties(); }
+
 void OverlayNearestResult_t::ShowProperties() const {
   VdbPropertiesDisplay_t::Instance().ShowOverlayProperties(m_key);
 }

@@ -21,6 +21,10 @@
 #include "glo/GLO_PointerQueue.h"
 #include "map/display/MAP_SubselectionIntf.h"
 #include "map/features/MAP_NearestFeatures.h"
+#include "map/features/MAP_NearestSearch.h"
+#include "gdi/GDI_ImageCodec.h"
+#include "support/TestEnv.h"
+#include "vdb/VDB_Thumbnail.h"
 #include "map/render/MAP_UserDataPolyline.h"
 #include "map/render/MAP_VdbImages.h"
 #include "map/style/MAP_MapFont.h"
@@ -617,13 +621,15 @@ std::vector<std::wstring> Drain(glo::PointerQueue_t<Result>& queue) {
   return names;
 }
 
-TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegionSearchesTestTheRegion) {
+TEST(NearestUserData, TheSearchesAnswerGreatestKeyFirstWithinTheirPixelsAndTheRegionSearchesTestTheRegion) {
   const auto p = ScreenProjector(kLineScale);
   Document_t doc(p);
   const geo::Position_t at = At(p, 100, 50);
+  // At 20000 units a pixel the symbol boxes have half-sides of 29 and 7
+  // pixels.
   doc.AddWaypoint(L"Far", 105, 50);
   doc.AddWaypoint(L"Near", 102, 50);
-  doc.AddWaypoint(L"Out", 109, 50);  // beyond the 8 pixels of waypoints
+  doc.AddWaypoint(L"Out", 108, 50);  // beyond the small symbol box
   doc.AddRoute(L"R5", 0, {{50, 55}, {150, 55}});
   doc.AddRoute(L"R2", 0, {{50, 48}, {150, 48}});
   doc.AddRoute(L"R7", 0, {{50, 57}, {150, 57}});  // beyond the 6 pixels of lines
@@ -632,13 +638,14 @@ TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegion
   const vdb::Filter_t all;
   glo::PointerQueue_t<map::WaypointNearestResult_t> waypoints;
   map::FindNearestWaypoints(doc.db, all, p, at, waypoints);
+  // Greatest key first.
   EXPECT_EQ(Drain(waypoints), (std::vector<std::wstring>{L"Near", L"Far"}));
   glo::PointerQueue_t<map::RouteNearestResult_t> routes;
   map::FindNearestRoutes(doc.db, all, p, at, routes);
-  EXPECT_EQ(Drain(routes), (std::vector<std::wstring>{L"R2", L"R5"}));
+  EXPECT_EQ(Drain(routes), (std::vector<std::wstring>{L"R5", L"R2"}));
   glo::PointerQueue_t<map::TrackNearestResult_t> tracks;
   map::FindNearestTracks(doc.db, all, p, at, tracks);
-  EXPECT_EQ(Drain(tracks), (std::vector<std::wstring>{L"T1", L"T4"}));
+  EXPECT_EQ(Drain(tracks), (std::vector<std::wstring>{L"T4", L"T1"}));
 
   // A region from x 80 to 107 and y 30 to 70: the waypoints in it; a route
   // whose points lie outside but whose leg crosses it; tracks with points
@@ -658,6 +665,65 @@ TEST(NearestUserData, TheSearchesAnswerNearestFirstWithinTheirPixelsAndTheRegion
   for (const vdb::TrackId_t& key : map::FindTracksInRegion(region, doc.db, all)) names.push_back(key.GetName().GetText());
   EXPECT_EQ(names, (std::vector<std::wstring>{L"T1", L"T4"}));
   EXPECT_TRUE(map::FindRoutesInRegion(geo::Region_t(geo::Box_t()), doc.db, all).empty());
+}
+
+// A picture file for waypoints shown as their photo.
+std::wstring PhotoFile() {
+  static const std::wstring path = [] {
+    const auto file = vdtest::MakeTempDir("nearestphoto") / "p.png";
+    gdi::DibSection_t image(20, 10);
+    image.Fill(0xFF3366CC);
+    gdi::SaveImageFile(image, file.wstring(), gdi::ContainerFormat_t::kPng);
+    return file.wstring();
+  }();
+  return path;
+}
+
+TEST(NearestUserData, WaypointsUnderTheSymbolOrThePhotoLeaveTheQueueGreatestKeyFirst) {
+  const auto p = ScreenProjector(kLineScale);
+  Document_t doc(p);
+  doc.AddWaypoint(L"A", 101, 50);
+  doc.AddWaypoint(L"C", 99, 51);
+  doc.AddWaypoint(L"B", 100, 49);
+  // Outside the small box (7 pixels), inside the large one (29): found only
+  // as a photo shown as such.
+  vdb::Waypoint_t photo(At(p, 115, 50));
+  photo.thumbnail = vdb::Thumbnail_t(PhotoFile());
+  photo.displayMode = vdb::kDisplayImageAndName;
+  doc.AddWaypoint(L"D photo", photo);
+  vdb::Waypoint_t symbol = photo;
+  symbol.displayMode = vdb::kDisplaySymbolAndName;
+  doc.AddWaypoint(L"E photo not shown", symbol);
+  vdb::Waypoint_t beyond = photo;
+  beyond.position = At(p, 135, 50);
+  doc.AddWaypoint(L"F photo beyond", beyond);
+  const vdb::Filter_t all;
+  glo::PointerQueue_t<map::WaypointNearestResult_t> waypoints;
+  map::FindNearestWaypoints(doc.db, all, p, At(p, 100, 50), waypoints);
+  EXPECT_EQ(Drain(waypoints), (std::vector<std::wstring>{L"D photo", L"C", L"B", L"A"}));
+
+  // A click (a region smaller than a symbol) picks the same by the boxes
+  // round its centre.
+  std::vector<std::wstring> names;
+  const geo::Region_t click(geo::Box_t::FromCorners(At(p, 100, 50), At(p, 101, 51)));
+  for (const vdb::WaypointId_t& key : map::FindWaypointsInRegion(p, click, doc.db, all))
+    names.push_back(key.GetName().GetText());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"A", L"B", L"C", L"D photo"}));
+}
+
+TEST(NearestUserData, SymbolBoxesShrinkWithTheZoomToAQuarter) {
+  const struct {
+    double unitsPerPixel;
+    float large, small;
+  } cases[] = {{826.0, 64, 16}, {100.0, 64, 16}, {682276.0, 16, 4}, {5000000.0, 16, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unitsPerPixel);
+    const auto p = ScreenProjector(c.unitsPerPixel, 1000.0f, 1000.0f);
+    const geo::Box_t large = map::GetLargePickBox(p, 500, 500), small = map::GetSmallPickBox(p, 500, 500);
+    const gdi::Point_t ne = p.MapToScreen(large.GetNorthEast()), sne = p.MapToScreen(small.GetNorthEast());
+    EXPECT_NEAR(ne.x - 500, c.large, 0.6);
+    EXPECT_NEAR(sne.x - 500, c.small, 0.6);
+  }
 }
 
 TEST(NearestUserData, RoutesAndTracksAreFoundWhereTheSearchMetThem) {

@@ -483,6 +483,8 @@ int MDB_nod_read_header(MDB_nod_info_type* nod, const char* map_name,
   }
   if (hlen >= 71) {
     nod->bits59 = h[59] & 7;
+    nod->boundary_level = h[60];
+    nod->boundary_flags = h[61];
     nod->section4_offset = U32(h + 63);
     nod->section4_length = U32(h + 67);
   }

@@ -71,6 +71,30 @@ void MapDirectory_t::ReadCountry(std::uint32_t n, MDB_mdr_country_type& out) con
   ReadChecked(out, [&] { return MDB_mdr_read_country(&m_ctx, &out, n); }, __FILE__, __LINE__);
 }
 
+void MapDirectory_t::ReadEuroPostalCode(std::uint32_t n, MDB_mdr_epcode_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_section35(&m_ctx, &out, n); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadPlsState(std::uint32_t n, MDB_mdr_pls_state_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_pls_state(&m_ctx, n, &out); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadPlsTownship(std::uint32_t n, MDB_mdr_pls_township_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_pls_township(&m_ctx, n, &out); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadPlsRange(std::uint32_t n, MDB_mdr_pls_range_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_pls_range(&m_ctx, n, &out); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadPlsSection(std::uint32_t n, MDB_mdr_pls_section_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_pls_section(&m_ctx, n, &out); }, __FILE__, __LINE__);
+}
+
+void MapDirectory_t::ReadPlsArea(std::uint32_t n, MDB_mdr_pls_area_type& out) const {
+  ReadChecked(out, [&] { return MDB_mdr_read_pls_area(&m_ctx, n, &out); }, __FILE__, __LINE__);
+}
+
 std::uint32_t MapDirectory_t::GetCityGroupSize(std::uint32_t n) {
   std::uint32_t first = 0, count = 0;
   ThrowOnMdbError(MDB_mdr_city_run(&m_ctx, n, &first, &count), __FILE__, __LINE__, 0);

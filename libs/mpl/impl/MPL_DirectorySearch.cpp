@@ -217,6 +217,216 @@ bool DirectoryStreetNext_t::operator()(MapDirectory_t& directory, StreetSearch_t
 
 }  // namespace impl
 
+// --- features ----------------------------------------------------------------------------
+
+void CategorySelectionList_t::Insert(std::uint8_t type, std::uint32_t mask) {
+  const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), type,
+                                   [](const CategorySelection_t& e, std::uint8_t t) { return e.type < t; });
+  if (at != m_entries.end() && at->type == type) {
+    CategorySelection_t merged = *at;
+    merged.mask |= mask;
+    *at = merged;
+  } else {
+    m_entries.insert(at, {type, mask});
+  }
+}
+
+CategorySelectionList_t CategorySelectionList_t::Range(std::uint8_t first, std::uint8_t last) {
+  CategorySelectionList_t list;
+  for (unsigned t = first; t <= last; ++t) list.Insert(static_cast<std::uint8_t>(t), 0xFFFFFFFFu);
+  return list;
+}
+
+CategorySelectionList_t CategorySelectionList_t::Union(const CategorySelectionList_t& a,
+                                                       const CategorySelectionList_t& b) {
+  CategorySelectionList_t list = a;
+  for (const CategorySelection_t& e : b.m_entries) list.Insert(e.type, e.mask);
+  return list;
+}
+
+FeatureCriteria_t::FeatureCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage,
+                                     const CategorySelectionList_t& categories, std::uint32_t flags,
+                                     const std::set<std::uint32_t>& maps, const PlaceRestriction_t& place)
+    : NameCriteria_t(text, locale, codePage),
+      m_categories(categories),
+      m_place(place),
+      m_maps(maps.begin(), maps.end()),
+      m_flags(flags) {}
+
+std::wstring FoundFeature_t::GetName(MapDirectory_t& directory, std::uint32_t options) const {
+  return directory.GetItemName(&index, 0, options);
+}
+
+FeatureSearch_t& FeatureSearch_t::operator=(const FeatureSearch_t& other) {
+  if (this == &other) return *this;
+  engine = other.engine;
+  std::memcpy(name, other.name, kNameSize);
+  categories = other.categories;
+  maps = other.maps;
+  cityText = other.cityText;
+  regionText = other.regionText;
+  Repoint();
+  return *this;
+}
+
+void FeatureSearch_t::Repoint() {
+  engine.name = name;
+  engine.size = kNameSize;
+  engine.categories = categories.empty() ? nullptr : categories.data();
+  engine.category_count = static_cast<std::uint32_t>(categories.size());
+  engine.maps = maps.empty() ? nullptr : maps.data();
+  engine.map_count = static_cast<std::uint32_t>(maps.size());
+  engine.place.b_text = cityText.c_str();
+  engine.place.c_text = regionText.c_str();
+}
+
+std::uint32_t FeatureSearch_t::Start(const FeatureCriteria_t& criteria, const MDB_srt_info_type& sort) {
+  *this = FeatureSearch_t();
+  glo::Assert(!criteria.GetCategories().IsEmpty(), __FILE__, __LINE__);
+  for (const CategorySelection_t& c : criteria.GetCategories().Get()) {
+    MDB_mdr_feature_category e{};
+    e.type = c.type;
+    e.mask = c.mask;
+    e.key = -1;
+    categories.push_back(e);
+  }
+  maps = criteria.GetMaps();
+  const PlaceRestriction_t& place = criteria.GetPlace();
+  engine.place.kind = place.kind;
+  engine.place.a = place.number;
+  engine.place.b = place.value;
+  cityText = place.cityText;
+  regionText = place.regionText;
+  Repoint();
+  const std::uint32_t length = MDB_srt_strlen(&sort, criteria.GetName().c_str());
+  engine.name_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(length, 255));
+  engine.flags = criteria.GetFlags();
+  return length;
+}
+
+void FeatureSearch_t::Fill(FoundFeature_t& found, const MapDirectory_t& directory) const {
+  found.index = engine.current;
+  found.type = found.subtype = 0;
+  if (engine.selected < categories.size()) {
+    found.type = categories[engine.selected].type;
+    found.subtype = categories[engine.selected].subtype;
+  }
+  directory.ReadFeature(found.index, found.record);
+}
+
+namespace impl {
+
+// Option 0: the search takes no cached range from an earlier one.
+bool DirectoryFeatureFirst_t::operator()(MapDirectory_t& directory, const FeatureCriteria_t& criteria,
+                                         FeatureSearch_t& state, FoundFeature_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  state.Start(criteria, *directory.GetSearchContext());
+  return FirstTextSearchStep(
+      directory, criteria.GetName(),
+      [&] { return MDB_mdr_feature_first(directory.GetContext(), criteria.GetName().c_str(), &state.engine, 0); },
+      [&] { state.Fill(found, directory); });
+}
+
+bool DirectoryFeatureNext_t::operator()(MapDirectory_t& directory, FeatureSearch_t& state, FoundFeature_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  return NextTextSearchStep([&] { return MDB_mdr_feature_next(directory.GetContext(), &state.engine); },
+                            [&] { state.Fill(found, directory); });
+}
+
+}  // namespace impl
+
+glo::SearchRange_t<FeatureSearchIter_t> MapDirectory_t::FindFeatures(const FeatureCriteria_t& criteria) {
+  return {FeatureSearchIter_t(*this, criteria), FeatureSearchIter_t()};
+}
+
+// --- postal codes and European postal codes -------------------------------------------
+
+PostalCodeCriteria_t::PostalCodeCriteria_t(const std::wstring& text, unsigned locale, unsigned codePage,
+                                           std::uint32_t flags, const std::set<std::uint32_t>& maps)
+    : NameCriteria_t(text, locale, codePage), m_maps(maps.begin(), maps.end()), m_flags(flags) {}
+
+std::wstring FoundPostalCode_t::GetName(MapDirectory_t& directory, std::uint32_t options) const {
+  const MDB_mdr_postal_code_type code{map, index, string};
+  return directory.GetItemName(&code, 3, options);
+}
+
+std::wstring FoundEuroPostalCode_t::GetName(MapDirectory_t& directory, std::uint32_t options) const {
+  MDB_mdr_epcode_type code{};
+  code.point = point;
+  code.element = static_cast<std::uint16_t>(element);
+  code.string = string;
+  code.flag = static_cast<std::uint8_t>(flag);
+  code.postal_point = {map, offset, place};
+  return directory.GetItemName(&code, 16, options);
+}
+
+void PostalCodeSearch_t::Fill(FoundPostalCode_t& found) const {
+  found.record = engine.record;
+  found.map = engine.code.map;
+  found.index = engine.code.index;
+  found.runLength = engine.run_length;
+  found.string = engine.code.string;
+}
+
+void EuroPostalCodeSearch_t::Fill(FoundEuroPostalCode_t& found) const {
+  const MDB_mdr_epcode_type& c = engine.code;
+  found.record = engine.record;
+  found.map = c.postal_point.map;
+  found.offset = c.postal_point.offset;
+  found.element = c.element;
+  found.place = c.postal_point.place;
+  found.string = c.string;
+  found.flag = c.flag;
+  found.point = c.point;
+}
+
+namespace impl {
+
+bool DirectoryPostalCodeFirst_t::operator()(MapDirectory_t& directory, const PostalCodeCriteria_t& criteria,
+                                            PostalCodeSearch_t& state, FoundPostalCode_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  state.Start(criteria, *directory.GetSearchContext());
+  return FirstTextSearchStep(
+      directory, criteria.GetName(),
+      [&] { return MDB_mdr_pcode_first(directory.GetContext(), criteria.GetName().c_str(), &state.engine); },
+      [&] { state.Fill(found); });
+}
+
+bool DirectoryPostalCodeNext_t::operator()(MapDirectory_t& directory, PostalCodeSearch_t& state,
+                                           FoundPostalCode_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  return NextTextSearchStep([&] { return MDB_mdr_pcode_next(directory.GetContext(), &state.engine); },
+                            [&] { state.Fill(found); });
+}
+
+bool DirectoryEuroPostalCodeFirst_t::operator()(MapDirectory_t& directory, const EuroPostalCodeCriteria_t& criteria,
+                                                EuroPostalCodeSearch_t& state, FoundEuroPostalCode_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  state.Start(criteria, *directory.GetSearchContext());
+  return FirstTextSearchStep(
+      directory, criteria.GetName(),
+      [&] { return MDB_mdr_epcode_first(directory.GetContext(), criteria.GetName().c_str(), &state.engine); },
+      [&] { state.Fill(found); });
+}
+
+bool DirectoryEuroPostalCodeNext_t::operator()(MapDirectory_t& directory, EuroPostalCodeSearch_t& state,
+                                               FoundEuroPostalCode_t& found) const {
+  glo::Assert(directory.IsOpen(), __FILE__, __LINE__);
+  return NextTextSearchStep([&] { return MDB_mdr_epcode_next(directory.GetContext(), &state.engine); },
+                            [&] { state.Fill(found); });
+}
+
+}  // namespace impl
+
+glo::SearchRange_t<PostalCodeSearchIter_t> MapDirectory_t::FindPostalCodes(const PostalCodeCriteria_t& criteria) {
+  return {PostalCodeSearchIter_t(*this, criteria), PostalCodeSearchIter_t()};
+}
+
+glo::SearchRange_t<EuroPostalCodeSearchIter_t> MapDirectory_t::FindEuroPostalCodes(
+    const EuroPostalCodeCriteria_t& criteria) {
+  return {EuroPostalCodeSearchIter_t(*this, criteria), EuroPostalCodeSearchIter_t()};
+}
+
 glo::SearchRange_t<CitySearchIter_t> MapDirectory_t::FindCities(const CityCriteria_t& criteria) {
   return {CitySearchIter_t(*this, criteria), CitySearchIter_t()};
 }

@@ -6,12 +6,12 @@
 #include "mat/MAT_UnitConverterTable.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
+#include "mpl/impl/MPL_ObjectRecords.h"
 
 namespace mpl {
 
-namespace {
+namespace impl {
 
-// UTF-16 from the engine, surrogate pairs joined.
 std::wstring WideOfEngineText(const char16_t* text, std::size_t units) {
   std::wstring wide;
   for (std::size_t i = 0; i < units && text[i] != 0; ++i) {
@@ -27,12 +27,11 @@ std::wstring WideOfEngineText(const char16_t* text, std::size_t units) {
   return wide;
 }
 
-// A label read as a number of feet, in metres.
 double SpotHeightOf(const std::wstring& text) {
   return mat::GetUnitConverterTable().GetElevationConverter(mat::kFeetElevation).ParseSmall(text);
 }
 
-}  // namespace
+}  // namespace impl
 
 MDB_point_type ToEnginePoint(const Point_t& point) {
   MDB_point_type p{};
@@ -55,12 +54,12 @@ glo::Optional_t<double> PointElevationOf(const Point_t& point, const std::wstrin
   try {
     if (m.kind == 3) return MdbUnitsToMeters(m.value, m.unit);
     if (label.empty()) return {};
-    if (point.type == 0x63) return SpotHeightOf(label);
+    if (point.type == 0x63) return impl::SpotHeightOf(label);
     if (point.type >= 0x64 && point.type <= 0x66) {
       const std::wstring full = fullLabel ? fullLabel() : label;
       const std::size_t mark = full.find(L'\x1F');
       if (mark == std::wstring::npos) return {};
-      return SpotHeightOf(full.substr(mark + 1));
+      return impl::SpotHeightOf(full.substr(mark + 1));
     }
     if (point.type == 0x104 && m.valueKind == 5 && (point.subtype == 8 || point.subtype == 12))
       return MdbUnitsToMeters(m.value, m.secondUnit);
@@ -80,15 +79,15 @@ std::wstring Map_t::GetPointLabel(const Point_t& point, std::uint32_t flags) con
   char16_t text[256] = {};
   const int code = MDB_lbl_get_text(GetMdbContext(), &p, 4, text, sizeof text, flags);
   ThrowOnMdbError(code, __FILE__, __LINE__, 1, GetMapId());
-  return code == MDB_OK ? WideOfEngineText(text, std::size(text)) : std::wstring();
+  return code == MDB_OK ? impl::WideOfEngineText(text, std::size(text)) : std::wstring();
 }
 
 CityInfo_t Map_t::GetCityInfo(std::uint32_t city) const {
   MDB_city_info_type info{};
   info.city = city;
   ThrowOnMdbError(MDB_get_city_info(GetMdbContext(), &info, 0), __FILE__, __LINE__, 0, GetMapId());
-  // Region 0 is none.
-  return {info.label, info.region == 0 ? -1 : info.region};
+  // Region and country 0 are none.
+  return {info.label, info.region == 0 ? -1 : info.region, info.country == 0 ? -1 : info.country};
 }
 
 glo::Optional_t<double> Map_t::GetPointElevation(const Point_t& point, const std::wstring& label) const {

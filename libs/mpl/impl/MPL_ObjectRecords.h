@@ -2,6 +2,9 @@
 // The marine records that a found object's extended fields name, read into
 // the access layer's search records while a search runs.
 
+#include <cstddef>
+#include <string>
+
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_Map.h"
 
@@ -12,5 +15,16 @@ namespace mpl::impl {
 void ReadAreaRecords(MDB_work_area_tag_type* ctx, const MDB_poly_type& poly, Area_t& area);
 void ReadLineRecords(MDB_work_area_tag_type* ctx, const MDB_poly_type& poly, Line_t& line);
 void ReadPointRecords(MDB_work_area_tag_type* ctx, const MDB_point_type& point, Point_t& out);
+
+// The engine's object records as search records (a latitude beyond a pole
+// kept at the pole); the marine records are read by the functions above.
+void CopyPoly(const MDB_poly_type& poly, Area_t& out);
+void CopyPoint(const MDB_point_type& point, Point_t& out);
+
+// UTF-16 from the engine's label reader, surrogate pairs joined.
+std::wstring WideOfEngineText(const char16_t* text, std::size_t units);
+// A label read as a number of feet, in metres (glo::InvalidInput_t when it
+// is no number).
+double SpotHeightOf(const std::wstring& text);
 
 }  // namespace mpl::impl

@@ -52,4 +52,9 @@ geo::Box_t ExpandBoxByMapUnit(const geo::Box_t& box, const Map_t& map) {
   return geo::Box_t(static_cast<std::int32_t>(north), static_cast<std::int32_t>(south), east, west);
 }
 
+void GetRouteMapInfo(const Map_t& map, MDB_route_map_desc& desc) {
+  const int st = MDB_get_route_map_info(map.GetMdbContext(), &desc, true, false);
+  if (st != MDB_OK) throw MdbException_t(__FILE__, __LINE__, st);
+}
+
 }  // namespace mpl

@@ -67,6 +67,55 @@ inline bool SearchCancelled(const MDB_mdr_ctx* ctx) {
   return ctx->progress && ctx->progress(0, 0, ctx->progress_data) == 0;
 }
 
+// Narrows [first, last] (0-based, in the order the index serves: section 7
+// for section 8, section 11 for section 12) to the entries whose prefix
+// record agrees with the key; without a match, from the run before the
+// place where the key would stand. An empty index leaves both as they are.
+int PrefixIndexRange(const MDB_mdr_ctx* ctx, int section, const char* key, std::uint32_t length, std::uint32_t* first,
+                     std::uint32_t* last);
+
+// The run of entries in lo..hi (0-based) whose names agree with the key
+// over `length` sort characters, by bisection: its first position (the
+// insertion point when none) and count. `load(position, name)` reads the
+// name of an entry into a buffer of 151 bytes.
+template <class Load>
+struct NameProbe {
+  const MDB_mdr_ctx* ctx;
+  Load load;
+  const char* key;
+  std::uint32_t length;
+  int status = MDB_OK;
+  char name[151] = {};
+};
+
+template <class Load>
+int CompareProbedName(void* data, std::int32_t position) {
+  auto* p = static_cast<NameProbe<Load>*>(data);
+  if (int st = p->load(static_cast<std::uint32_t>(position), p->name)) {
+    p->status = st;
+    return 3;
+  }
+  const int c = MDB_srt_strncmp(&p->ctx->srt, p->key, p->name, p->length, 0);
+  return c < 0 ? 1 : c > 0 ? 2 : 0;
+}
+
+template <class Load>
+int NameEqualRange(const MDB_mdr_ctx* ctx, Load load, const char* key, std::uint32_t length, std::uint32_t lo,
+                   std::uint32_t hi, std::uint32_t* position, std::uint32_t* count) {
+  *position = lo;
+  *count = 0;
+  if (hi < lo) return MDB_OK;
+  if (hi > 0x7FFFFFFE) return MDB_FAIL;
+  NameProbe<Load> probe{ctx, load, key, length};
+  std::int32_t at = 0;
+  const std::int32_t found = MDB_binary_search(CompareProbedName<Load>, &probe, static_cast<std::int32_t>(lo),
+                                               static_cast<std::int32_t>(hi), &at);
+  if (probe.status != MDB_OK) return probe.status;
+  *position = static_cast<std::uint32_t>(at < 0 ? 0 : at);
+  *count = found > 0 ? static_cast<std::uint32_t>(found) : 0;
+  return MDB_OK;
+}
+
 // Street records of sections 7, 20, 21, 22 by entry kind 0 to 3.
 int ReadStreetOfKind(const MDB_mdr_ctx* ctx, int kind, MDB_mdr_street_type* street, std::uint32_t n);
 

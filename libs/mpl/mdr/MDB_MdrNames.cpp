@@ -194,9 +194,19 @@ int MDB_mdr_read_record(MDB_mdr_ctx* ctx, const void* ref, std::uint32_t kind, v
       st = PoolOrLabel(ctx, pool, country->string, c.map, c.string_or_label, text, size, flags);
       break;
     }
+    case 16: {
+      const auto* code = static_cast<const MDB_mdr_epcode_type*>(ref);
+      if (ctx->sections[35].flags & 1) {
+        st = ReadNarrowString(ctx, code->string, text, size, flags);
+      } else {
+        if ((st = MDB_mdr_open_map(ctx, code->postal_point.map, 1))) return st;
+        st = MDB_lbl_read_postal_point(ctx->current_map, code->postal_point.offset, code->element, nullptr,
+                                       nullptr, nullptr, text, size, MDB_TXT_NARROW, nullptr);
+      }
+      break;
+    }
     default:
-      // 16 needs the postal points of the European postal codes, which this
-      // reader does not decode yet; 11 to 15 and above 16 name nothing.
+      // 11 to 15 and above 16 name nothing.
       return MDB_FAIL;
   }
   if (st != MDB_OK) {

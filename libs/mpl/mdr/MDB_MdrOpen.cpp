@@ -239,6 +239,8 @@ void MDB_mdr_close(MDB_mdr_ctx* ctx) {
   std::memset(ctx->triple692, 0, sizeof ctx->triple692);
   ctx->current_map = nullptr;
   ctx->current_map_number = 0;
+  ctx->feature_cache.valid = 0;
+  for (MDB_mdr_category_cache_type& c : ctx->category_caches) c.valid = 0;
 }
 
 int MDB_mdr_read_header(MDB_mdr_ctx* ctx) {

@@ -10,6 +10,84 @@
 
 #include "mpl/mdr/MDB_MdrInternal.h"
 
+namespace mdb::mdr {
+
+namespace {
+
+// The prefix of record i (0-based) of a prefix index, NUL-terminated.
+int PrefixIndexText(const MDB_mdr_ctx* ctx, int section, std::uint32_t i, char* text) {
+  const MDB_mdr_section_type& index = ctx->sections[section];
+  const std::uint32_t p = (index.flags >> 8) & 0xFF;
+  if (p == 0 || p > 64 || p >= index.record_size) return MDB_FAIL;
+  Cursor c;
+  if (int st = c.Open(ctx, section, i + 1)) return st;
+  for (std::uint32_t k = 0; k < p; ++k) {
+    std::uint32_t b = 0;
+    if (int st = c.Read(1, &b)) return st;
+    text[k] = static_cast<char>(b);
+  }
+  text[p] = 0;
+  return MDB_OK;
+}
+
+struct PrefixIndexSearch {
+  const MDB_mdr_ctx* ctx;
+  int section;
+  const char* key;
+  std::uint32_t length;
+  int status;
+};
+
+int ComparePrefixIndex(void* data, std::int32_t index) {
+  auto* s = static_cast<PrefixIndexSearch*>(data);
+  char text[65];
+  if (int st = PrefixIndexText(s->ctx, s->section, static_cast<std::uint32_t>(index), text)) {
+    s->status = st;
+    return 3;
+  }
+  const int c = MDB_srt_strncmp(&s->ctx->srt, s->key, text, s->length, 0);
+  return c < 0 ? 1 : c > 0 ? 2 : 0;
+}
+
+int ReadPrefixIndexEntry(const MDB_mdr_ctx* ctx, int section, std::uint32_t i, std::uint32_t* first,
+                         std::uint32_t* next) {
+  return section == 8 ? MDB_mdr_read_street_prefix(ctx, i, first, next)
+                      : MDB_mdr_read_feature_prefix(ctx, i, first, next);
+}
+
+}  // namespace
+
+int PrefixIndexRange(const MDB_mdr_ctx* ctx, int section, const char* key, std::uint32_t length, std::uint32_t* first,
+                     std::uint32_t* last) {
+  const std::uint32_t records = Count(ctx, section);
+  if (records == 0 || records > 0x7FFFFFFF) return MDB_OK;
+  PrefixIndexSearch p{ctx, section, key, std::min<std::uint32_t>(length, (Flags(ctx, section) >> 8) & 0xFF), MDB_OK};
+  std::int32_t at = 0;
+  const std::int32_t found = MDB_binary_search(ComparePrefixIndex, &p, 0, static_cast<std::int32_t>(records) - 1, &at);
+  if (p.status != MDB_OK) return p.status;
+  const auto a = static_cast<std::uint32_t>(std::max(at, 0));
+  std::uint32_t entry = 0, next = 0;
+  if (found > 0) {
+    const std::uint32_t end = a + static_cast<std::uint32_t>(found) - 1;
+    if (int st = ReadPrefixIndexEntry(ctx, section, a, &entry, &next)) return st;
+    if (entry == 0) return MDB_FAIL;
+    *first = entry - 1;
+    if (int st = ReadPrefixIndexEntry(ctx, section, end, &entry, &next)) return st;
+    if (end + 1 < records) {
+      if (next < 2) return MDB_FAIL;
+      *last = next - 2;
+    }
+  } else if (a > 0) {
+    // Nothing has the prefix: the key stands after the run before.
+    if (int st = ReadPrefixIndexEntry(ctx, section, a - 1, &entry, &next)) return st;
+    if (entry == 0) return MDB_FAIL;
+    *first = entry - 1;
+  }
+  return MDB_OK;
+}
+
+}  // namespace mdb::mdr
+
 using namespace mdb::mdr;
 
 namespace {
@@ -84,40 +162,6 @@ int EqualRange(const Search& s, const char* key, std::uint32_t length, std::uint
   return MDB_OK;
 }
 
-// The prefix of section 8 record i (0-based), NUL-terminated.
-int StreetPrefixText(const MDB_mdr_ctx* ctx, std::uint32_t i, char* text) {
-  const MDB_mdr_section_type& s8 = ctx->sections[8];
-  const std::uint32_t p = (s8.flags >> 8) & 0xFF;
-  if (p == 0 || p > 64 || p >= s8.record_size) return MDB_FAIL;
-  Cursor c;
-  if (int st = c.Open(ctx, 8, i + 1)) return st;
-  for (std::uint32_t k = 0; k < p; ++k) {
-    std::uint32_t b = 0;
-    if (int st = c.Read(1, &b)) return st;
-    text[k] = static_cast<char>(b);
-  }
-  text[p] = 0;
-  return MDB_OK;
-}
-
-struct Section8Search {
-  const MDB_mdr_ctx* ctx;
-  const char* key;
-  std::uint32_t length;
-  int status;
-};
-
-int CompareStreetPrefix(void* data, std::int32_t index) {
-  auto* s = static_cast<Section8Search*>(data);
-  char text[65];
-  if (int st = StreetPrefixText(s->ctx, static_cast<std::uint32_t>(index), text)) {
-    s->status = st;
-    return 3;
-  }
-  const int c = MDB_srt_strncmp(&s->ctx->srt, s->key, text, s->length, 0);
-  return c < 0 ? 1 : c > 0 ? 2 : 0;
-}
-
 // Narrows [lo, hi] (0-based entries) to the entries that a prefix index
 // names for the key: a sub-table of section 17, or section 8 for the street
 // table. Every entry that agrees with the key stays inside, and so does the
@@ -142,30 +186,7 @@ int IndexRange(const Search& s, const char* key, std::uint32_t length, std::uint
     first = static_cast<std::uint32_t>(target) - 1;
     if (count) last = first + count - 1;
   } else if (s.kind == 0 && Count(ctx, 8)) {
-    const std::uint32_t records = Count(ctx, 8);
-    Section8Search p{ctx, key, std::min<std::uint32_t>(length, (Flags(ctx, 8) >> 8) & 0xFF), MDB_OK};
-    std::int32_t at = 0;
-    const std::int32_t found =
-        MDB_binary_search(CompareStreetPrefix, &p, 0, static_cast<std::int32_t>(records) - 1, &at);
-    if (p.status != MDB_OK) return p.status;
-    const auto a = static_cast<std::uint32_t>(std::max(at, 0));
-    std::uint32_t street = 0, next = 0;
-    if (found > 0) {
-      const std::uint32_t end = a + static_cast<std::uint32_t>(found) - 1;
-      if (int st = MDB_mdr_read_street_prefix(ctx, a, &street, &next)) return st;
-      if (street == 0) return MDB_FAIL;
-      first = street - 1;
-      if (int st = MDB_mdr_read_street_prefix(ctx, end, &street, &next)) return st;
-      if (end + 1 < records) {
-        if (next < 2) return MDB_FAIL;
-        last = next - 2;
-      }
-    } else if (a > 0) {
-      // Nothing has the prefix: the key stands after the run before.
-      if (int st = MDB_mdr_read_street_prefix(ctx, a - 1, &street, &next)) return st;
-      if (street == 0) return MDB_FAIL;
-      first = street - 1;
-    }
+    if (int st = PrefixIndexRange(ctx, 8, key, length, &first, &last)) return st;
   } else {
     return MDB_OK;
   }

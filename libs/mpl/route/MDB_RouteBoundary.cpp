@@ -1,7 +1,9 @@
 // Boundary continuation of the route search: the boundary-node tables that
 // tell where a road leaving one map goes on in a neighbouring map.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "mpl/MDB_pub_route.h"
 #include "mpl/route/MDB_RouteInternal.h"
@@ -113,4 +115,235 @@ int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* a
     arc.length = MDB_route_distance(boundary, &at, costs->lon_scale);
   }
   return MDB_OK;
+}
+
+namespace mdb::route {
+namespace {
+
+constexpr std::uint16_t kMainRoadTypes[] = {1, 2, 3, 4, 5, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+constexpr std::uint32_t kCrossingRadius = 100;  // metres
+constexpr std::uint8_t kOtherProductLimit = 3;  // continuations per direction at level 0
+constexpr std::uint32_t kLookupOffset = 10;     // metres along the heading
+constexpr std::uint32_t kTableWalk = 256;       // maps of the table looked at
+
+bool SameGroup(const MDB_route_map_desc* a, const MDB_route_map_desc* b) {
+  return a->product_code == b->product_code && a->family == b->family;
+}
+
+// The boundary table of `desc` holds the position: its node into end->node_a.
+int TableNode(const MDB_route_map_desc* desc, const scposn_type& at, std::uint32_t level,
+              MDB_route_end_point* end, bool* found) {
+  *found = false;
+  if (!InRect(desc->bounds, at)) return MDB_OK;
+  std::int32_t node = -1;
+  const int st = MDB_route_boundary_lookup(desc, &at, &node, level);
+  if (st == 3) return MDB_OK;
+  if (st) return st;
+  end->node_a = node;
+  *found = true;
+  return MDB_OK;
+}
+
+// A spare descriptor the other direction's start rules out: that direction
+// starts in the bridge map and this map holds its origin.
+bool ExcludedSpare(const MDB_route_ctx* ctx, int other, const MDB_route_map_desc* d) {
+  return ctx->starts_in_bridge[other] && InRect(d->bounds, ctx->origin[other]);
+}
+
+// The road at the position in the map of `desc`, opened in the lookup
+// context; an open or snapping failure counts as none.
+bool RoadIn(MDB_route_ctx* ctx, MDB_work_area_tag_type* map, const MDB_route_map_desc* desc,
+            const scposn_type& at, std::uint32_t radius, bool extended, std::uint8_t heading,
+            bool heading_valid, MDB_route_end_point* end) {
+  if (!map || MDB_route_open_desc_map(desc, map) != MDB_OK) return false;
+  *end = MDB_route_end_point{};
+  return MDB_route_find_crossing_road(ctx->params, ctx->shape, map, desc, &at, end, 0, heading, heading_valid,
+                                      radius, extended, true) == MDB_OK &&
+         (end->node_a >= 0 || end->node_b >= 0);
+}
+
+}  // namespace
+}  // namespace mdb::route
+
+scposn_type MDB_route_offset_position(const scposn_type* p, std::uint8_t heading, std::uint32_t metres) {
+  const std::int64_t r = std::int64_t{metres} * 107;
+  const std::int32_t angle = static_cast<std::int32_t>(std::uint32_t{heading} << 24);
+  const std::int64_t north = (r * MDB_cos(angle)) >> 31;
+  const std::int64_t east = (r * MDB_cos(static_cast<std::int32_t>(static_cast<std::uint32_t>(angle) - 0x40000000u))) >> 31;
+  std::int32_t c = MDB_cos(p->lat);
+  if (c == 0) c = 1;
+  const std::int64_t dlon = (east << 31) / c;
+  scposn_type out;
+  out.lat = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{p->lat} + north, -0x40000000, 0x40000000));
+  out.lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(p->lon) + static_cast<std::uint32_t>(dlon));
+  return out;
+}
+
+int MDB_route_open_desc_map(const MDB_route_map_desc* desc, MDB_work_area_tag_type* map) {
+  if (!desc || !map) return MDB_FAIL;
+  if (map->map_id == desc->map_id && MDB_file_is_open(map->tre.file)) return MDB_OK;
+  MDB_close_map(map);
+  if (int st = MDB_open_map(map, desc->map_name, nullptr, desc->platform)) return st;
+  MDB_select_level(map, 24, 0);
+  return MDB_OK;
+}
+
+int MDB_route_find_crossing_road(const MDB_route_params* params, MDB_uline_type* shape,
+                                 MDB_work_area_tag_type* map, const MDB_route_map_desc* desc,
+                                 const scposn_type* position, MDB_route_end_point* road,
+                                 std::uint8_t mode, std::uint8_t heading, bool heading_valid,
+                                 std::uint32_t radius, bool extended, bool keep_nodes) {
+  if (!map || !desc || !shape) return MDB_FAIL;
+  const mpl::FeatureTypeFilter_t saved = map->search.line_filter;
+  std::uint32_t n = 0;
+  const std::uint16_t* types = extended ? MDB_routable_line_types(&n) : mdb::route::kMainRoadTypes;
+  if (!extended) n = sizeof mdb::route::kMainRoadTypes / sizeof mdb::route::kMainRoadTypes[0];
+  MDB_filter_set_types(&map->search.line_filter, types, nullptr, n);
+  MDB_route_snap_query q{};
+  q.lat = position->lat;
+  q.lon = position->lon;
+  q.radius = radius;
+  q.side_selector = mode;
+  q.heading = heading;
+  q.heading_valid = heading_valid ? 1 : 0;
+  q.snap_option = 1;
+  q.params = params;
+  MDB_nearest_line_type cand{};
+  const int st = MDB_route_snap(map, desc, &q, shape, 0x7FFF, &cand, road);
+  if (st == MDB_OK && keep_nodes) {
+    if (!(road->flags & MDB_END_SIDE_A)) road->node_a = -1;
+    if (!(road->flags & MDB_END_SIDE_B)) road->node_b = -1;
+  }
+  map->search.line_filter = saved;
+  return st;
+}
+
+int MDB_route_map_list_entry(const MDB_route_map_list* list, MDB_route_map_list_item* entry,
+                             std::uint32_t index) {
+  if (!list || index >= list->count) return 3;
+  if (index < 4) {
+    *entry = list->first[index];
+    return MDB_OK;
+  }
+  if (list->record_size == 0) return MDB_FAIL;
+  std::uint8_t b[sizeof(MDB_route_map_list_item)] = {};
+  const std::uint32_t n = std::min<std::uint32_t>(list->record_size, sizeof b);
+  const std::int64_t at = std::int64_t{list->offset} + std::int64_t{index} * list->record_size;
+  if (int st = MDB_file_read(list->file, at, b, n)) return st;
+  *entry = MDB_route_map_list_item{};
+  entry->map_id = mdb::route::Le(b, 4);
+  std::memcpy(entry->data, b + 4, sizeof entry->data);
+  return MDB_OK;
+}
+
+int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* arc_out,
+                                   std::uint32_t capacity, const MDB_route_node* boundary,
+                                   std::uint32_t level, std::uint32_t level_for_tables,
+                                   const MDB_route_map_desc* current, std::uint32_t* added,
+                                   std::uint16_t* slot_out, std::uint8_t heading, bool heading_valid) {
+  *added = 0;
+  MDB_route_end_point end{};
+  end.node_a = end.node_b = -1;
+  end.road = -1;
+  const scposn_type at{boundary->lat, boundary->lon};
+  const int other = dir ? 0 : 1;
+  MDB_route_map_table* t = &ctx->maps;
+  int status = MDB_OK;
+  bool found = false;
+  std::uint16_t slot = 0xFFFF;
+
+  // The maps of the table in recently used order, taken before any of them
+  // is fetched (which moves it to the front), with the box of each.
+  std::uint16_t order[mdb::route::kTableWalk];
+  bool same[mdb::route::kTableWalk];
+  std::uint32_t listed = 0;
+  for (const MDB_route_slot_entry* e = t->recent; e && listed < mdb::route::kTableWalk; e = e->next) {
+    const std::uint16_t s = static_cast<std::uint16_t>(e->slot);
+    if (e->map_id == current->map_id || s == ctx->bridge_slot) continue;
+    const MDB_rect_type box = MDB_route_slot_bounds(e);
+    if (!mdb::route::InRect(box, at)) continue;
+    same[listed] = e->product_code == current->product_code && e->family == current->family;
+    order[listed++] = s;
+  }
+  // A map of the table, of this product, whose boundary table holds the
+  // position.
+  for (std::uint32_t i = 0; i < listed && !found && !status; ++i) {
+    if (!same[i]) continue;
+    const MDB_route_map_desc* d = MDB_route_get_map(ctx, order[i], true);
+    if (!d) continue;
+    status = mdb::route::TableNode(d, at, level_for_tables, &end, &found);
+    if (found) slot = order[i];
+  }
+  if (status) return status;
+
+  std::uint32_t m = 0;
+  MDB_route_map_desc* spare = ctx->spare_descs;
+  std::int32_t chosen_spare = -1;
+  if (!found) {
+    const scposn_type query =
+        heading_valid && ctx->lookup_map ? MDB_route_offset_position(&at, heading, mdb::route::kLookupOffset) : at;
+    const std::uint16_t max_maps = ctx->params->max_maps;
+    if (ctx->map_lookup_cb && spare && t->used < max_maps) {
+      const std::uint32_t n = std::min<std::uint32_t>(ctx->params->spare_descriptors, max_maps - t->used);
+      if (n) m = std::min(n, ctx->map_lookup_cb(&query, t, spare, n, current->product_code, ctx->map_lookup_ctx));
+    }
+    // A new map of this product.
+    for (std::uint32_t i = 0; i < m && !found && !status; ++i) {
+      if (!mdb::route::SameGroup(&spare[i], current) || mdb::route::ExcludedSpare(ctx, other, &spare[i])) continue;
+      status = mdb::route::TableNode(&spare[i], at, level_for_tables, &end, &found);
+      if (found) chosen_spare = static_cast<std::int32_t>(i);
+    }
+    const bool other_allowed = ctx->lookup_map && (level != 0 || ctx->other_product[dir] < mdb::route::kOtherProductLimit);
+    // A map of the table of another product with a road at the position.
+    for (std::uint32_t i = 0; i < listed && !found && !status && other_allowed; ++i) {
+      if (same[i]) continue;
+      const MDB_route_map_desc* d = MDB_route_get_map(ctx, order[i], true);
+      if (!d || !mdb::route::InRect(d->bounds, at)) continue;
+      found = mdb::route::RoadIn(ctx, ctx->lookup_map, d, query, mdb::route::kCrossingRadius, level == 0, heading,
+                                 heading_valid, &end);
+      if (found) {
+        slot = order[i];
+        if (level == 0) ++ctx->other_product[dir];
+      }
+    }
+    // A new map of another product.
+    for (std::uint32_t i = 0; i < m && !found && !status && other_allowed; ++i) {
+      if (mdb::route::SameGroup(&spare[i], current) || mdb::route::ExcludedSpare(ctx, other, &spare[i])) continue;
+      found = mdb::route::RoadIn(ctx, ctx->lookup_map, &spare[i], query, mdb::route::kCrossingRadius, level == 0,
+                                 heading, heading_valid, &end);
+      if (found) {
+        chosen_spare = static_cast<std::int32_t>(i);
+        if (level == 0) ++ctx->other_product[dir];
+      }
+    }
+    // The bridge map.
+    if (!found && !status && ctx->bridge_map && ctx->bridge_slot != 0xFFFF &&
+        level >= ctx->params->bridge_fallback_level && !ctx->direct) {
+      const MDB_route_map_desc* d = MDB_route_get_map(ctx, ctx->bridge_slot, true);
+      if (d) {
+        const std::uint32_t radius = static_cast<std::uint32_t>(std::max(ctx->params->bridge_search_radius, 0));
+        end = MDB_route_end_point{};
+        found = MDB_route_find_crossing_road(ctx->params, ctx->shape, ctx->bridge_map, d, &query, &end, 0,
+                                             heading, heading_valid, radius, false, true) == MDB_OK &&
+                (end.node_a >= 0 || end.node_b >= 0);
+        if (found) slot = ctx->bridge_slot;
+      }
+    }
+    if (found && chosen_spare >= 0 && !status) {
+      status = MDB_route_add_map(ctx, &spare[chosen_spare], &slot, true);
+      if (status) found = false;
+    }
+    // The host's other descriptors hand their files back.
+    for (std::uint32_t i = 0; i < m; ++i)
+      if (static_cast<std::int32_t>(i) != chosen_spare || !found) MDB_route_desc_release(&spare[i]);
+  }
+  if (status) return status;
+  if (found && (end.node_a >= 0 || end.node_b >= 0)) {
+    const MDB_route_map_desc* d = MDB_route_get_map(ctx, slot, true);
+    if (!d) return MDB_FAIL;
+    if (int st = MDB_route_continuation_arcs(&end, added, arc_out, capacity, d, level, &at, &ctx->costs, nullptr))
+      return st;
+    *slot_out = slot;
+  }
+  return *added ? MDB_OK : 3;
 }

@@ -62,7 +62,7 @@ int MDB_route_collect_maps(MDB_route_params* params, MDB_route_enum_maps_fn enum
     if (count >= capacity) return 2;
     MDB_route_map_item* item = &items[count];
     std::memset(item, 0, sizeof *item);
-    if (enum_maps(enum_ctx, first, item) != 0) break;
+    if (enum_maps(enum_ctx, first, item, start_box, goal_box, params) != 0) break;
     if (!(item->flags & MDB_ROUTE_ITEM_ROUTABLE)) continue;
     bool seen = false;
     for (std::uint32_t i = 0; i < count && !seen; ++i) seen = items[i].map_id == item->map_id;

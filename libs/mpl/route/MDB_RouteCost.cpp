@@ -63,8 +63,9 @@ void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params
   for (std::uint8_t w : params->class_weights) sum += w;
   costs->weight_average = sum / 4;
   costs->heuristic_factor = params->reference_speed ? 10240u / params->reference_speed / 10 : 0;
-  costs->class0_factor = 1;
   costs->lon_scale = 0x80000000u;  // the equator until the search sets its latitude
+  for (std::uint32_t c = 0; c < 8; ++c) costs->class_factors[c] = MDB_route_class_weight(costs, c, 7, 0);
+  costs->class0_factor = costs->class_factors[0];
 }
 
 std::uint32_t MDB_route_distance(const scposn_type* a, const scposn_type* b,
@@ -203,15 +204,11 @@ int MDB_route_second_junction(const MDB_route_costs* costs, const MDB_route_map_
   std::uint64_t total = 0;
   std::uint32_t node = far_node;
   for (std::uint32_t step = 0; step < kNodes && node != MDB_ROUTE_NO_NODE; ++step) {
-    MDB_route_group group{};
-    MDB_route_node at{};
-    at.id = node;
-    if (int st = MDB_route_read_node(desc, &group, &at, ctl)) return st;
+    MDB_route_group group;
+    MDB_route_node at;
     MDB_route_arc arcs[kArcs];
     std::uint32_t count = 0, restr = 0;
-    const int st = MDB_route_read_arcs(desc, ctl, &at, &group, 0, arcs, kArcs, &count, &restr,
-                                       nullptr, nullptr, true);
-    if (st != MDB_OK && !(st == 2 && count > 0)) return st;
+    if (int st = mdb::route::ReadNodeArcs(desc, ctl, node, &group, &at, arcs, kArcs, &count, &restr)) return st;
     std::uint32_t out = 0, in = 0;
     if (MDB_route_find_arc_dir(arcs, count, road, against, &out) != MDB_OK) break;
     const bool has_in = MDB_route_find_arc_dir(arcs, count, road, !against, &in) == MDB_OK;
@@ -261,21 +258,6 @@ std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_ar
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, 0, 0x7FFFFFFE));
 }
 
-std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const scposn_type* end) {
-  const MDB_route_params* p = costs->params;
-  if (!p->avoided_areas) return 0;
-  const auto* areas = static_cast<const MDB_route_avoided_area*>(p->avoided_areas);
-  bool hit = false;
-  for (std::uint32_t i = 0; i < p->avoided_area_count && !hit; ++i)
-    hit = mdb::route::InRect(areas[i].box, *end);
-  if (!hit) return 0;
-  if (p->avoid_penalty == -1) return -1;
-  std::int64_t total = p->avoid_penalty;
-  if (p->cost_mode == 0) total *= p->reference_speed;
-  if (p->cost_mode == 2) total *= costs->class0_factor;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, -0x7FFFFFFE, 0x7FFFFFFE));
-}
-
 int MDB_route_uturn_manoeuvre(const MDB_route_costs* costs, std::uint8_t a, std::uint8_t b,
                               std::uint32_t turn, std::int64_t* extra) {
   const MDB_route_params* p = costs->params;
@@ -314,4 +296,196 @@ std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t met
     default:
       return mdb::route::ScaleRounded(costs->heuristic_factor, metres);
   }
+}
+
+namespace mdb::route {
+namespace {
+
+constexpr std::uint16_t kDefaultClassSpeeds[8] = {22, 58, 111, 156, 201, 259, 299, 357};
+constexpr std::uint8_t kKmhLowerStep[8] = {0, 2, 6, 10, 14, 18, 20, 26};
+constexpr std::uint8_t kMphLowerStep[8] = {0, 1, 4, 6, 8, 11, 13, 16};
+constexpr std::uint32_t kKmhTopStep = 32, kMphTopStep = 22;
+constexpr std::uint32_t kClass0Share[8] = {51, 51, 12, 0, 0, 0, 0, 0};
+constexpr std::uint32_t kHeavyShare[8] = {1024, 768, 384, 128, 64, 0, 0, 0};
+
+// The consumption factor of a speed step; 1 without tables.
+std::uint32_t StepFactor(const MDB_route_params* p, std::uint32_t step, bool mph) {
+  if (!p->consumption_table) return 1;
+  const std::uint32_t columns = mph ? MDB_ROUTE_CONSUMPTION_COLUMNS_MPH : MDB_ROUTE_CONSUMPTION_COLUMNS_KMH;
+  const std::uint32_t first = mph ? MDB_ROUTE_CONSUMPTION_COLUMNS_KMH : 0;
+  const std::int32_t v = p->consumption_table[first + std::min(step, columns - 1)];
+  return v > 0 ? static_cast<std::uint32_t>(v) : 1;
+}
+
+}  // namespace
+}  // namespace mdb::route
+
+std::uint32_t MDB_route_class_weight(const MDB_route_costs* costs, std::uint32_t speed_class,
+                                     std::uint32_t sub_step, int mph) {
+  const MDB_route_params* p = costs->params;
+  const std::uint32_t cls = std::min<std::uint32_t>(speed_class, 7);
+  const std::uint8_t* lower = mph ? mdb::route::kMphLowerStep : mdb::route::kKmhLowerStep;
+  const std::uint32_t top = mph ? mdb::route::kMphTopStep : mdb::route::kKmhTopStep;
+  if (sub_step >= 7) {
+    // The average over the steps of the class.
+    const std::uint32_t from = lower[cls], to = cls < 7 ? lower[cls + 1] : top + 1;
+    std::uint64_t sum = 0;
+    for (std::uint32_t s = from; s < to; ++s) sum += mdb::route::StepFactor(p, s, mph != 0);
+    return to > from ? static_cast<std::uint32_t>(sum / (to - from)) : 1;
+  }
+  return mdb::route::StepFactor(p, std::min<std::uint32_t>(lower[cls] + sub_step, top), mph != 0);
+}
+
+std::uint32_t MDB_route_road_change(const MDB_route_costs* costs, bool other_road, bool arc_major,
+                                    bool label_major, std::uint32_t out_class) {
+  const MDB_route_params* p = costs->params;
+  if (!other_road || !arc_major || !label_major || p->road_change_cost <= 0) return 0;
+  std::uint64_t cost = static_cast<std::uint32_t>(p->road_change_cost);
+  if (p->cost_mode == 0) cost *= mdb::route::ClassMps(costs, out_class);
+  if (p->cost_mode == 2) cost *= MDB_route_class_weight(costs, out_class, 7, 0);
+  return mdb::route::Saturate(cost);
+}
+
+std::uint32_t MDB_route_speed_drop(const MDB_route_costs* costs, std::uint32_t in_class,
+                                   std::uint32_t out_class, std::uint32_t out_step, int out_mph) {
+  const MDB_route_params* p = costs->params;
+  if (p->vehicle_type == 4 || p->vehicle_type == 5 || out_class + 2 > in_class) return 0;
+  if (p->cost_mode == 0) return p->speed_drop_distance;
+  if (in_class < 4) return 0;
+  return mdb::route::Saturate(std::uint64_t{12} *
+                              MDB_route_travel_time(costs, out_step, out_class, out_mph, p->speed_drop_distance));
+}
+
+std::int64_t MDB_route_class_terms(const MDB_route_costs* costs, std::uint32_t time, std::uint32_t turn,
+                                   std::uint32_t road_class, std::uint32_t in_road_class,
+                                   std::uint32_t speed_class, bool load_marked) {
+  const MDB_route_params* p = costs->params;
+  const std::uint32_t cls = std::min<std::uint32_t>(speed_class, 7);
+  std::int64_t extra = 0;
+  if (p->cost_mode == 0) {
+    if (p->class0_flag && road_class == 0 && road_class < in_road_class) extra += turn;
+    if (p->class0_flag && road_class == 0) extra += std::int64_t{time} * mdb::route::kClass0Share[cls] / 256;
+    const std::uint32_t param = p->class_speeds[cls], engine = mdb::route::kDefaultClassSpeeds[cls];
+    if (p->vehicle_type != 4 && p->vehicle_type != 5 && param != 0 && param != engine) {
+      const std::int64_t r = std::int64_t{128} * engine / param;
+      extra += std::int64_t{time} * r / 128 - time;
+    }
+  }
+  if (p->vehicle_type == 6 && !load_marked) extra += std::int64_t{time} * mdb::route::kHeavyShare[cls] / 256;
+  return extra;
+}
+
+std::uint32_t MDB_route_region_level(std::uint32_t format_flags, const scposn_type* node, bool* wide) {
+  *wide = false;
+  const std::uint32_t code = (format_flags >> 20) & 3;
+  if (code) return code - 1;
+  if (node->lat >= 596530426 && node->lat <= 709266954 && node->lon >= -132465094 && node->lon <= 27287699) {
+    *wide = true;
+    return 2;
+  }
+  return 1;
+}
+
+std::uint8_t MDB_route_alt_shift(const MDB_route_params* p, std::uint32_t estimate) {
+  static constexpr std::uint32_t kSeconds[4] = {144, 576, 4608, 18432};
+  static constexpr std::uint32_t kMetres[4] = {3219, 12875, 103000, 412000};
+  const std::uint32_t* bounds = p->cost_mode == 0 ? kMetres : kSeconds;
+  for (std::uint8_t s = 0; s < 4; ++s)
+    if (estimate < bounds[s]) return s;
+  return 4;
+}
+
+std::uint32_t MDB_route_alternative_g(const MDB_route_costs* costs, std::uint32_t g, std::uint32_t arc_flags,
+                                      bool load_marked, std::uint32_t time, std::uint32_t road_class,
+                                      std::uint32_t region_level, bool wide) {
+  std::uint64_t j = (arc_flags & (1u << 6)) ? 0 : std::max<std::uint32_t>(g >> 5, 1);
+  if (wide) j *= 4;
+  const std::uint64_t k = load_marked ? 0 : std::max<std::uint32_t>(g >> std::min<std::uint8_t>(costs->alt_shift, 31), 2);
+  std::uint64_t u = 0;
+  if (road_class < region_level) {
+    const std::uint32_t shift = 2 * (region_level - road_class) + 3;
+    u = shift >= 32 ? 0xFFFFFFFEull : std::uint64_t{time} << shift;
+  }
+  return mdb::route::Saturate(std::uint64_t{g} + j + k + u);
+}
+
+std::uint32_t MDB_route_corridor_distance(const MDB_route_costs* costs, const scposn_type* p) {
+  const MDB_route_params* params = costs->params;
+  if (!params->corridor || params->corridor_count <= 0) return 0;
+  const std::uint32_t n = static_cast<std::uint32_t>(params->corridor_count);
+  std::uint32_t best = 0xFFFFFFFFu;
+  const std::int32_t* c = params->corridor;
+  if (n == 1) {
+    const scposn_type only{c[0], c[1]};
+    return MDB_route_distance(p, &only, costs->lon_scale);
+  }
+  std::int32_t cosine = MDB_cos(p->lat);
+  if (cosine == 0) cosine = 1;
+  for (std::uint32_t i = 0; i + 1 < n; ++i) {
+    const scposn_type a{c[2 * i], c[2 * i + 1]}, b{c[2 * i + 2], c[2 * i + 3]};
+    scposn_type foot{};
+    MDB_nearest_on_segment(&a, &b, p, &foot, cosine);
+    best = std::min(best, MDB_route_distance(p, &foot, costs->lon_scale));
+  }
+  return best;
+}
+
+int MDB_route_manoeuvre_cost(MDB_route_ctx* ctx, const MDB_route_map_desc* desc, std::uint32_t node_offset,
+                             std::uint32_t in_road, bool in_against, std::uint32_t out_road, bool out_against,
+                             std::uint32_t* cost) {
+  constexpr std::uint32_t kArcs = 32;
+  *cost = 0;
+  MDB_route_group group;
+  MDB_route_node node;
+  MDB_route_arc arcs[kArcs];
+  std::uint32_t count = 0, restr = 0;
+  if (int st = mdb::route::ReadNodeArcs(desc, nullptr, node_offset, &group, &node, arcs, kArcs, &count, &restr))
+    return st == 3 ? MDB_FAIL : st;
+  // The arriving road's arc at the node points back the way it came.
+  std::uint32_t in = 0, out = 0;
+  if (MDB_route_find_arc_dir(arcs, count, in_road, !in_against, &in) != MDB_OK ||
+      MDB_route_find_arc_dir(arcs, count, out_road, out_against, &out) != MDB_OK)
+    return MDB_FAIL;
+  if (node.flags & 0x10) {
+    if (int e = MDB_route_arc_speed_limit(ctx, desc, &node, &group, restr, &arcs[in])) return e;
+    if (int e = MDB_route_arc_speed_limit(ctx, desc, &node, &group, restr, &arcs[out])) return e;
+  }
+  const MDB_route_arc& a = arcs[in];
+  const MDB_route_arc& b = arcs[out];
+  MDB_route_turn_query q{};
+  q.in_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(a));
+  q.in_step = a.speed & 7;
+  q.in_mph = (a.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+  q.out_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(b));
+  q.out_step = b.speed & 7;
+  q.out_mph = (b.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+  q.in_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(a));
+  q.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(b));
+  q.in_heading = static_cast<std::uint8_t>(a.heading + 128);
+  q.out_heading = b.heading;
+  q.in_one_way = (a.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
+  q.out_one_way = (b.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
+  q.in_marker = (a.flags & 8) != 0;
+  q.out_marker = (b.flags & 8) != 0;
+  q.arc_count = count;
+  // The manoeuvre is weighed as mode 2 weighs it.
+  MDB_route_params params = *ctx->costs.params;
+  params.cost_mode = 2;
+  MDB_route_costs costs = ctx->costs;
+  costs.params = &params;
+  bool sharp = false;
+  *cost = MDB_route_turn_cost(&costs, &q, &sharp);
+  if (*cost == 0) {
+    MDB_route_junction_query j{};
+    j.arcs = arcs;
+    j.count = count;
+    j.in_index = static_cast<int>(in);
+    j.out_index = static_cast<int>(out);
+    j.in_heading = q.in_heading;
+    j.out_heading = q.out_heading;
+    j.out_class = q.out_class;
+    j.out_road_class = q.out_road_class;
+    *cost = MDB_route_junction_cost(&costs, &j);
+  }
+  return MDB_OK;
 }

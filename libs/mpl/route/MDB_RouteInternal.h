@@ -59,4 +59,18 @@ inline std::int32_t SignExtend(std::uint32_t v, int bits) {
   return static_cast<std::int32_t>((v ^ m) - m);
 }
 
+// Node `offset` and its arcs (all levels, direction kept): 0, or 2 only when
+// no arc fitted, or a read status.
+inline int ReadNodeArcs(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, std::uint32_t offset,
+                        MDB_route_group* group, MDB_route_node* node, MDB_route_arc* arcs,
+                        std::uint32_t capacity, std::uint32_t* count, std::uint32_t* restr) {
+  *group = MDB_route_group{};
+  *node = MDB_route_node{};
+  node->id = offset;
+  *count = *restr = 0;
+  if (int st = MDB_route_read_node(desc, group, node, ctl)) return st;
+  const int st = MDB_route_read_arcs(desc, ctl, node, group, 0, arcs, capacity, count, restr, nullptr, nullptr, true);
+  return st == 2 && *count > 0 ? MDB_OK : st;
+}
+
 }  // namespace mdb::route

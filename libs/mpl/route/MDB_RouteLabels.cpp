@@ -445,6 +445,8 @@ int MDB_route_ctx_init(MDB_route_ctx* ctx, MDB_route_params* params, void* buffe
   ctx->params = params;
   ctx->class0_factor = 1;
   ctx->minutes = -1;
+  ctx->bridge_slot = 0xFFFF;
+  MDB_route_costs_init(&ctx->costs, params);
   std::uint8_t* p = static_cast<std::uint8_t*>(buffer);
   std::uint8_t* end = p + length;
   const std::uint32_t buckets = 1u << params->hash_bits;

@@ -4,6 +4,7 @@
 // at a time, enforced by closing the least recently used map opened on
 // request.
 
+#include <algorithm>
 #include <cstring>
 
 #include "mpl/MDB_pub_route.h"
@@ -81,7 +82,20 @@ void FillEntry(MDB_route_slot_entry* e, const MDB_route_map_desc* d, std::uint16
   e->slot = static_cast<std::int16_t>(slot);
   e->flags = static_cast<std::uint8_t>(d->desc_flags & 0x07);
   e->rounding_bits = d->rounding_bits;
+  e->family = d->family;
+  e->product_code = d->product_code;
+  const auto up = [](std::int32_t v) {
+    return static_cast<std::int16_t>(std::min<std::int64_t>((std::int64_t{v} + 0xFFFF) >> 16, 0x7FFF));
+  };
+  const auto down = [](std::int32_t v) { return static_cast<std::int16_t>(v >> 16); };
+  e->box[0] = up(d->bounds.north);
+  e->box[1] = up(d->bounds.east);
+  e->box[2] = down(d->bounds.south);
+  e->box[3] = down(d->bounds.west);
 }
+
+// Slot entries live in label blocks (two records of 28 bytes at least).
+static_assert(sizeof(MDB_route_slot_entry) <= 56);
 
 // 480-byte blocks in the original; here the size of the descriptor, 8-aligned.
 constexpr std::uint32_t kDescBytes = (sizeof(MDB_route_map_desc) + 7) & ~7u;
@@ -103,6 +117,13 @@ MDB_route_map_desc* TakeDescMemory(MDB_route_ctx* c) {
 }
 
 }  // namespace
+
+MDB_rect_type MDB_route_slot_bounds(const MDB_route_slot_entry* e) {
+  const auto full = [](std::int16_t v, std::uint32_t low) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) << 16 | low);
+  };
+  return MDB_rect_type{full(e->box[0], 0xFFFF), full(e->box[1], 0xFFFF), full(e->box[2], 0), full(e->box[3], 0)};
+}
 
 int MDB_route_desc_open(MDB_route_map_desc* desc, const MDB_platform_type* platform,
                         const char* map_name, std::uint32_t map_id, std::uint8_t rounding_bits) {
@@ -254,6 +275,9 @@ MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool
       return nullptr;
     }
     d->desc_flags = static_cast<std::uint8_t>(e->flags & 0x07);
+    d->family = e->family;
+    d->product_code = e->product_code;
+    d->bounds = MDB_route_slot_bounds(e);
     t->slots[slot] = d;
     if (t->open < t->max_open) {
       e->flags = static_cast<std::uint8_t>(e->flags | kCounted);

@@ -134,6 +134,13 @@ int MDB_route_desc_from_nod(MDB_route_map_desc* desc, const MDB_nod_info_type* n
   desc->second_start = 0;
   desc->rounding_bits = rounding_bits;
   desc->map_id = map_id;
+  desc->boundary_start[0] = nod->section3_offset;
+  desc->boundary_length[0] = nod->section3_length;
+  desc->boundary_start[1] = nod->section4_offset;
+  desc->boundary_length[1] = nod->section4_length;
+  desc->boundary_entry_size = nod->section3_record_size;
+  desc->boundary_level = nod->boundary_level;
+  desc->boundary_precision = nod->boundary_flags & 1;
   return MDB_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace mpltest {
 
@@ -103,6 +104,21 @@ inline void ExerciseLabels(MDB_work_area_tag_type* ctx, std::uint32_t firstRef, 
     MDB_srt_last_element(&ctx->srt, x, x + std::strlen(x));
   }
   for (int c = 0; c < 256; c += 7) MDB_srt_fold_char(&ctx->srt, static_cast<std::uint8_t>(c));
+  // Postal points from the first bytes of their section on, every element
+  // they may hold, in both text forms and cut buffers.
+  const std::uint32_t postalBytes = ctx->lbl.words410[0][1];
+  for (std::uint32_t offset = 0; offset < postalBytes && offset < 48; ++offset)
+    for (std::uint32_t element : {0u, 1u, 3u, 255u}) {
+      scposn_type position{};
+      std::uint32_t index = 0;
+      std::uint8_t flag = 0;
+      MDB_lbl_read_postal_point(ctx, offset, element, &position, &index, &flag, text, sizeof text, MDB_TXT_NARROW,
+                                nullptr);
+      MDB_lbl_read_postal_point(ctx, offset, element, nullptr, &index, &flag, text, 6, 0, nullptr);
+    }
+  std::uint32_t index = 0;
+  std::uint8_t flag = 0;
+  MDB_lbl_read_postal_point(ctx, 0xFFFFFFFFu, 0, nullptr, &index, &flag, nullptr, 0, 0, nullptr);
 }
 
 }  // namespace mpltest

@@ -2,6 +2,7 @@
 // Maps whose label data holds labels written by mapkit in one encoding.
 
 #include <string>
+#include <vector>
 
 #include "mapkit/MapKitLabels.h"
 #include "mapkit/MapKitNetwork.h"
@@ -78,6 +79,32 @@ inline mapkit::Map RichLabels(std::uint8_t encoding) {
   mapkit::MapRecordSpec r;
   r.label1 = 2;
   lbl.sections[208] = {mapkit::MapRecord(r), 46, 0};
+  return m;
+}
+
+// A map whose postal codes are labels "1011", "2022", ... (`codes` of them)
+// and whose postal point section holds the records one after another;
+// `offsets` receives where each starts.
+inline mapkit::Map PostalPointMap(const std::vector<mapkit::PostalPointSpec>& points, std::uint32_t codes, std::uint32_t k,
+                           std::vector<std::uint32_t>* offsets = nullptr, std::uint32_t extraFlags = 0) {
+  mapkit::LabelData d;
+  d.Add(mapkit::EightBitLabel(""));
+  Bytes postal;
+  for (std::uint32_t i = 0; i < codes; ++i) {
+    const std::uint32_t label = d.Add(mapkit::EightBitLabel(std::to_string(1011 * (i + 1))));
+    postal += mapkit::PostalCodeRecord(label);
+  }
+  mapkit::Map m = LabelMap(9, d.bytes());
+  m.lbl.common.headerLength = 422;
+  m.lbl.sections[114] = {postal, 3, std::nullopt};
+  const mapkit::Encoder encoder(mapkit::FlatCodeTable(8));
+  Bytes section;
+  for (const mapkit::PostalPointSpec& p : points) {
+    if (offsets) offsets->push_back(static_cast<std::uint32_t>(section.size()));
+    section += mapkit::PostalPointRecord(p, codes, encoder);
+  }
+  m.lbl.postalPoints = section;
+  m.lbl.postalPointFlags = (k << 3) | extraFlags;
   return m;
 }
 

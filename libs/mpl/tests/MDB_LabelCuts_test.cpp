@@ -29,6 +29,18 @@ TEST(LabelCuts, LabelDataInEveryEncoding) {
   }
 }
 
+TEST(LabelCuts, PostalPointsCutAtEveryByte) {
+  mapkit::PostalPointSpec p;
+  p.suffixes = {"AB", "CD", "EF"};
+  p.deltas = {{0x100, -0x100}, {-0x200, 0x300}};
+  mapkit::PostalPointSpec q = p;
+  q.signA = -1;
+  q.postalIndex = 3;
+  const mapkit::Map m = mpltest::PostalPointMap({p, q}, 3, 2);
+  ExerciseEveryCut(m, [](mapkit::Map& x) -> Bytes& { return x.lbl.postalPoints; }, nullptr);
+  ExerciseEveryCut(m, [](mapkit::Map& x) -> Bytes& { return x.lbl.sections[114].data; }, nullptr);
+}
+
 TEST(LabelCuts, DictionaryTokensAndPlaceTables) {
   const mapkit::Map m = mpltest::RichLabels(11);
   for (std::uint32_t section : {292u, 278u, 31u, 45u, 59u, 128u, 142u, 208u}) {

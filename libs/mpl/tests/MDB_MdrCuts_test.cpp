@@ -15,10 +15,12 @@ namespace {
 using mpltest::OpenDirectory;
 
 TEST(MdrCuts, EveryShorterFileReadsWithinBounds) {
-  for (mapkit::Mdr m : {mpltest::RichFamily(), mpltest::CompressedFamily(), mpltest::PackedListFamily({1, 2, 3}, {4})}) {
+  for (mapkit::Mdr m : {mpltest::RichFamily(), mpltest::CompressedFamily(), mpltest::PackedListFamily({1, 2, 3}, {4}),
+                        mpltest::PackedFamily()}) {
     // Without the blocks that lie at the end of the file, the cut files open.
     m.common.headerLength = 704;
     m.survey.reset();
+    m.surveyRecords.reset();
     const mapkit::Bytes whole = mapkit::WriteMdr(m);
     std::size_t opened = 0;
     for (std::size_t length = 0; length < whole.size(); ++length) {
@@ -29,6 +31,27 @@ TEST(MdrCuts, EveryShorterFileReadsWithinBounds) {
     }
     EXPECT_GT(opened, 100u);
   }
+}
+
+// The land-survey tables and the bit-packed sections with counts, sizes
+// and offsets that claim more than the file holds.
+TEST(MdrCuts, PackedTablesThatClaimTooMuchReadWithinBounds) {
+  const mapkit::Bytes whole = mapkit::WriteMdr(mpltest::PackedFamily());
+  for (std::uint32_t factor : {1u, 7u, 1000u, 0x10000u})
+    for (std::uint32_t shift : {0u, 1u, 13u, 0x7FFFFFFFu}) {
+      OpenDirectory dir;
+      ASSERT_EQ(dir.OpenBytes(whole), MDB_OK);
+      for (MDB_mdr_survey_table_type& t : dir->survey) {
+        t.count *= factor;
+        t.offset += shift;
+        t.record_bits = static_cast<std::uint16_t>(t.record_bits + shift % 5);
+      }
+      for (int section : {35, 36, 37, 38}) {
+        dir->sections[section].count *= factor;
+        dir->sections[section].offset += shift;
+      }
+      mpltest::ExerciseDirectory(dir.get());
+    }
 }
 
 TEST(MdrCuts, ChangedHeaderBytesReadWithinBounds) {

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "geo/GEO_Box.h"
 #include "mapkit/MapKitNetwork.h"
+#include "mapsdb/MemoryMapsDatabase.h"
+#include "mpl/MPL_Map.h"
 #include "mpl/tests/MapFixture.h"
 
 namespace {
@@ -255,6 +258,63 @@ TEST_F(Queries, LinesSharingAVertexNearThePositionAreJunctions) {
   EXPECT_EQ(j[1].vertex, 0);
   EXPECT_EQ(j[2].id, 0xFFFFFFFFu);
   EXPECT_EQ(MDB_find_junctions(m_map.get(), &m_at, &m_line, &m_other, 0x7FFF, j, 1, 0), MDB_ABSENT);
+}
+
+}  // namespace
+
+namespace {
+
+// The same queries through the access layer's map, over its search area.
+class MapNearest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_db = new mapsdb::MemoryMapsDatabase_t;
+    m_db->PutMap(QueryMap());
+    m_map.Open(1, mpl::MapsDatabase_t(m_db), L"12345678");
+    m_map.SetResolution(24);
+    m_map.SetSearchArea(geo::Box_t(geo::Circle_t{m_at, 0x4000}));
+  }
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> m_db;
+  mpl::Map_t m_map;
+  const geo::Position_t m_at{0x100000, 0x200000};
+};
+
+TEST_F(MapNearest, LinesJunctionsAndTheAreaUnderThePosition) {
+  std::vector<MDB_nearest_line_type> lines(3);
+  ASSERT_TRUE(m_map.FindNearestLines(m_at, lines));
+  EXPECT_EQ(lines[0].road_ref, 11);
+  EXPECT_NEAR(lines[0].distance, 0x200u, 1);
+  EXPECT_EQ(lines[2].road_ref, 12);
+  const mpl::Line_t nearest = m_map.GetLine(lines[0].id);
+  EXPECT_EQ(nearest.type, 0x05);
+  EXPECT_EQ(nearest.polygon.size(), 3u);
+  // A road's label through its road reference, on a map without a road
+  // network: the line has no label of its own, so the options of the
+  // nearest search name it by its type.
+  EXPECT_EQ(m_map.GetLineLabel(nearest, 0x886C), L"Road");
+
+  mpl::Map_t::Junction_t junction;
+  ASSERT_TRUE(m_map.FindNearestIntersection(m_at, junction, 0));
+  EXPECT_EQ(junction.position, geo::Position_t(0x100000, 0x200200));
+  ASSERT_EQ(junction.lines.size(), 2u);
+  EXPECT_EQ(junction.lines[0].road_ref, 11);
+  EXPECT_EQ(junction.lines[1].road_ref, 13);
+
+  mpl::Area_t area;
+  ASSERT_TRUE(m_map.FindNearestArea(m_at, area));
+  EXPECT_EQ(area.type, 0x3C);
+  EXPECT_EQ(m_map.GetArea(area.id).type, 0x3C);
+  EXPECT_FALSE(m_map.FindNearestArea(geo::Position_t(0x130000, 0x230000), area));
+
+  // Nothing near outside the search area; a closed map finds nothing.
+  m_map.SetSearchArea(geo::Box_t(geo::Circle_t{geo::Position_t(0x300000, 0x200000), 0x100}));
+  EXPECT_FALSE(m_map.FindNearestLines(m_at, lines));
+  EXPECT_EQ(lines[0].id, 0xFFFFFFFFu);
+  mpl::Map_t closed;
+  EXPECT_FALSE(closed.FindNearestLines(m_at, lines));
+  EXPECT_FALSE(closed.FindNearestIntersection(m_at, junction, 0));
+  std::vector<MDB_nearest_point_type> points(2);
+  EXPECT_FALSE(closed.FindNearestPoints(m_at, points, L""));
 }
 
 }  // namespace

@@ -169,4 +169,84 @@ TEST(RouteContinuationArcs, NodesAtTheLabelsLevelWithTheirDistances) {
   EXPECT_EQ(added, 3u);
 }
 
+// Three nodes, A and B at the map's edge (B of level 2), C inside.
+mapkit::RouteNet EdgeNet(const mapkit::RouteBoundaryTables& tables, std::uint32_t formatFlags) {
+  mapkit::RouteNet net;
+  net.formatFlags = formatFlags;
+  net.boundaryTables = tables;
+  mapkit::RouteGroup g;
+  g.baseLat = -0x100000;
+  g.baseLon = 0x200000;
+  g.links = {mapkit::RouteLink{}};
+  mapkit::RouteNode a, b, c;
+  a.lat = g.baseLat + 256 * 7;
+  a.lon = g.baseLon - 256 * 3;
+  a.boundary = true;
+  b.lat = g.baseLat - 256 * 2;
+  b.lon = g.baseLon + 256 * 9;
+  b.boundary = true;
+  b.level = 2;
+  c.lat = g.baseLat;
+  c.lon = g.baseLon;
+  mapkit::RouteArc ab, ba, bc, cb;
+  ab.target = 1, ab.length = 4, ab.level = 2;
+  ba.target = 0, ba.length = 4, ba.against = true, ba.level = 2;
+  bc.target = 2, bc.length = 4;
+  cb.target = 1, cb.length = 4, cb.against = true;
+  a.arcs = {ab};
+  b.arcs = {ba, bc};
+  c.arcs = {cb};
+  g.nodes = {a, b, c};
+  net.groups = {g};
+  return net;
+}
+
+TEST(BoundaryTablesOfTheNodHeader, WrittenByMapkitAndFoundThroughTheDescriptor) {
+  struct Case {
+    bool precision;
+    std::uint16_t entry_size;
+    std::uint8_t lat_flags;
+    std::uint32_t format_flags;
+    std::uint16_t expected_size;
+  };
+  const Case cases[] = {
+      {false, 0, 0, 0, 9},
+      {false, 12, 0x80, 0, 12},              // bit 23 set and a wider stride
+      {true, 0, 0, 0, 10},                   // g 4: one byte
+      {true, 0, 0x80, 6u << 10, 11},         // g 6: two bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected_size);
+    mapkit::RouteBoundaryTables t;
+    t.precision = c.precision;
+    t.entrySize = c.entry_size;
+    t.latFlags = c.lat_flags;
+    t.secondLevel = 2;
+    const mapkit::RouteNet net = EdgeNet(t, c.format_flags);
+    mpltest::RouteNodFile file(net);
+    ASSERT_EQ(file.status, 0);
+    const MDB_route_map_desc& d = file.desc;
+    EXPECT_EQ(d.boundary_entry_size, c.expected_size);
+    EXPECT_EQ(d.boundary_length[0], 2u * c.expected_size);
+    EXPECT_EQ(d.boundary_length[1], 1u * c.expected_size);
+    EXPECT_EQ(d.boundary_level, 2);
+    EXPECT_EQ(d.boundary_precision, c.precision ? 1 : 0);
+    const mapkit::RouteNode& a = net.groups[0].nodes[0];
+    const mapkit::RouteNode& b = net.groups[0].nodes[1];
+    const mapkit::RouteNode& inner = net.groups[0].nodes[2];
+    std::int32_t node = 0;
+    const scposn_type at_a{a.lat, a.lon}, at_b{b.lat, b.lon}, at_c{inner.lat, inner.lon};
+    ASSERT_EQ(MDB_route_boundary_lookup(&d, &at_a, &node, 0), 0);
+    EXPECT_EQ(node, static_cast<std::int32_t>(file.layout.nodeOffset[0][0]));
+    ASSERT_EQ(MDB_route_boundary_lookup(&d, &at_b, &node, 1), 0);
+    EXPECT_EQ(node, static_cast<std::int32_t>(file.layout.nodeOffset[0][1]));
+    EXPECT_EQ(MDB_route_boundary_lookup(&d, &at_c, &node, 0), 3);
+    EXPECT_EQ(node, -1);
+    // From level 2 on only the second table's node B.
+    EXPECT_EQ(MDB_route_boundary_lookup(&d, &at_a, &node, 2), 3);
+    ASSERT_EQ(MDB_route_boundary_lookup(&d, &at_b, &node, 3), 0);
+    EXPECT_EQ(node, static_cast<std::int32_t>(file.layout.nodeOffset[0][1]));
+  }
+}
+
 }  // namespace

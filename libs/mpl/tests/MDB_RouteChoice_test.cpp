@@ -77,7 +77,8 @@ TEST(RouteChoiceOrder, RulesInTurn) {
 struct Maps {
   std::vector<MDB_route_map_item> list;
   std::size_t next = 0;
-  static int Enum(void* ctx, int first, MDB_route_map_item* item) {
+  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
+                  MDB_route_params*) {
     auto* m = static_cast<Maps*>(ctx);
     if (first) m->next = 0;
     if (m->next >= m->list.size()) return 1;

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "RouteFixture.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 
 namespace {
+
+const scposn_type kOrigin{0, 0};
 
 struct CostSetup {
   MDB_route_params params;
@@ -253,16 +257,23 @@ TEST(RouteAvoidCost, AreasBarOrPenalise) {
   s.params.avoided_areas = areas;
   s.params.avoided_area_count = 2;
   const scposn_type in{500, 1500}, out{500, 2500}, across{4500, -0x7FFFFFFF};
-  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &in), -1);
-  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &across), -1);
-  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &out), 0);
+  const auto ending = [](scposn_type end) {
+    MDB_route_avoid_query q{};
+    q.road = -1;
+    q.from = q.to = end;
+    return q;
+  };
+  const MDB_route_avoid_query q_in = ending(in), q_out = ending(out), q_across = ending(across);
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &q_in), -1);
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &q_across), -1);
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &q_out), 0);
   s.params.avoid_penalty = 3600;
-  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &in), 3600);
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &q_in), 3600);
   s.params.cost_mode = 0;  // metres at the heuristic speed
-  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &in), 3600 * 27);
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &q_in), 3600 * 27);
   // The count bounds the walk: the second area is not read with a count of 1.
   s.params.avoided_area_count = 1;
-  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &across), 0);
+  EXPECT_EQ(MDB_route_avoid_cost(&s.costs, &q_across), 0);
 }
 
 TEST(RouteComposition, TollOnceBarredAreaUTurnAndClamp) {
@@ -284,8 +295,9 @@ TEST(RouteComposition, TollOnceBarredAreaUTurnAndClamp) {
   area.box = {10, 10, -10, -10};
   s.params.avoided_areas = &area;
   s.params.avoided_area_count = 1;
-  const scposn_type end{0, 0};
-  q.avoid_penalty = MDB_route_avoid_cost(&s.costs, &end);
+  MDB_route_avoid_query at_end{};
+  at_end.road = -1;
+  q.avoid_penalty = MDB_route_avoid_cost(&s.costs, &at_end);
   q.avoid_applies = q.avoid_penalty != 0;
   EXPECT_EQ(MDB_route_arc_cost(&s.costs, &q), -1);
 
@@ -321,6 +333,158 @@ TEST(RouteEstimate, ByCostMode) {
   EXPECT_EQ(MDB_route_estimate(&s.costs, 1000), 1000u + (1000u * 51 >> 8));
   s.params.cost_mode = 2;
   EXPECT_EQ(MDB_route_estimate(&s.costs, 1000), 4000u);
+}
+
+TEST(RouteCostTerms, RoadChangeSpeedDropAndClassTerms) {
+  CostSetup s;
+  // Road change: only between two major roads.
+  EXPECT_EQ(MDB_route_road_change(&s.costs, true, true, true, 5), 2u);
+  EXPECT_EQ(MDB_route_road_change(&s.costs, false, true, true, 5), 0u);
+  EXPECT_EQ(MDB_route_road_change(&s.costs, true, false, true, 5), 0u);
+  EXPECT_EQ(MDB_route_road_change(&s.costs, true, true, false, 5), 0u);
+  s.params.cost_mode = 0;
+  EXPECT_EQ(MDB_route_road_change(&s.costs, true, true, true, 5), 2u * s.costs.speeds[5].mps);
+
+  // Speed drop: two classes down.
+  s.params.cost_mode = 1;
+  EXPECT_EQ(MDB_route_speed_drop(&s.costs, 5, 4, 7, 0), 0u);
+  EXPECT_EQ(MDB_route_speed_drop(&s.costs, 5, 3, 7, 0), 12u * MDB_route_travel_time(&s.costs, 7, 3, 0, 50));
+  EXPECT_EQ(MDB_route_speed_drop(&s.costs, 3, 1, 7, 0), 0u);  // from below class 4
+  s.params.cost_mode = 0;
+  EXPECT_EQ(MDB_route_speed_drop(&s.costs, 3, 1, 7, 0), 50u);
+  s.params.vehicle_type = 4;
+  EXPECT_EQ(MDB_route_speed_drop(&s.costs, 5, 1, 7, 0), 0u);
+  s.params.vehicle_type = 0;
+
+  // Mode 0 on class-0 roads: the turn again from a higher class, and 51/256
+  // of the time at speed class 1.
+  EXPECT_EQ(MDB_route_class_terms(&s.costs, 256, 10, 0, 2, 1, false), 10 + 51);
+  EXPECT_EQ(MDB_route_class_terms(&s.costs, 256, 10, 0, 0, 1, false), 51);
+  EXPECT_EQ(MDB_route_class_terms(&s.costs, 256, 10, 1, 2, 1, false), 0);
+  s.params.class0_flag = 0;
+  EXPECT_EQ(MDB_route_class_terms(&s.costs, 256, 10, 0, 2, 1, false), 0);
+  // A class speed of the block other than the engine's: time x r / 128 - time.
+  s.params.class_speeds[3] = 312;  // twice the engine's 156: r = 64
+  EXPECT_EQ(MDB_route_class_terms(&s.costs, 100, 0, 2, 2, 3, false), 50 - 100);
+  s.params.vehicle_type = 5;
+  EXPECT_EQ(MDB_route_class_terms(&s.costs, 100, 0, 2, 2, 3, false), 0);
+  // Vehicle type 6 in any mode unless the load test marks the arc.
+  s.params.vehicle_type = 6;
+  s.params.cost_mode = 1;
+  EXPECT_EQ(MDB_route_class_terms(&s.costs, 256, 0, 2, 2, 1, false), 768);
+  EXPECT_EQ(MDB_route_class_terms(&s.costs, 256, 0, 2, 2, 1, true), 0);
+}
+
+TEST(RouteCostTerms, AlternativeModelAndRegionLevel) {
+  CostSetup s;
+  bool wide = false;
+  EXPECT_EQ(MDB_route_region_level(2u << 20, &kOrigin, &wide), 1u);
+  const scposn_type europe{650000000, 0}, elsewhere{0, 0};
+  EXPECT_EQ(MDB_route_region_level(0, &europe, &wide), 2u);
+  EXPECT_TRUE(wide);
+  EXPECT_EQ(MDB_route_region_level(0, &elsewhere, &wide), 1u);
+  EXPECT_FALSE(wide);
+  // s from the estimate.
+  struct Shift {
+    std::uint8_t mode;
+    std::uint32_t estimate;
+    std::uint8_t s;
+  };
+  for (const Shift& c : {Shift{1, 143, 0}, Shift{1, 144, 1}, Shift{1, 18431, 3}, Shift{1, 80000, 4},
+                         Shift{0, 3218, 0}, Shift{0, 412000, 4}}) {
+    s.params.cost_mode = c.mode;
+    EXPECT_EQ(MDB_route_alt_shift(&s.params, c.estimate), c.s) << c.estimate;
+  }
+  s.params.cost_mode = 1;
+  s.costs.alt_shift = 2;
+  // J = g >> 5 (at least 1), K = g >> s (at least 2), U below the region level.
+  EXPECT_EQ(MDB_route_alternative_g(&s.costs, 320, 0, false, 10, 3, 2, false), 320u + 10 + 80);
+  EXPECT_EQ(MDB_route_alternative_g(&s.costs, 320, 1u << 6, true, 10, 3, 2, false), 320u);
+  EXPECT_EQ(MDB_route_alternative_g(&s.costs, 320, 0, false, 10, 3, 2, true), 320u + 40 + 80);
+  EXPECT_EQ(MDB_route_alternative_g(&s.costs, 0, 0, false, 10, 3, 2, false), 0u + 1 + 2);
+  EXPECT_EQ(MDB_route_alternative_g(&s.costs, 320, 1u << 6, true, 10, 1, 2, false), 320u + (10u << 5));
+}
+
+TEST(RouteCostTerms, ClassWeightsAndTheCorridor) {
+  CostSetup s;
+  EXPECT_EQ(MDB_route_class_weight(&s.costs, 4, 2, 0), 1u);  // no tables
+  std::int32_t table[MDB_ROUTE_CONSUMPTION_COLUMNS_KMH + MDB_ROUTE_CONSUMPTION_COLUMNS_MPH];
+  for (int i = 0; i < MDB_ROUTE_CONSUMPTION_COLUMNS_KMH + MDB_ROUTE_CONSUMPTION_COLUMNS_MPH; ++i) table[i] = 100 + i;
+  s.params.consumption_table = table;
+  s.Reset();
+  EXPECT_EQ(MDB_route_class_weight(&s.costs, 4, 2, 0), 100u + 14 + 2);  // class 4 starts at step 14
+  EXPECT_EQ(MDB_route_class_weight(&s.costs, 4, 2, 1), 100u + 29 + 8 + 2);
+  // Without sub-step the average of the class's steps 14-17.
+  EXPECT_EQ(MDB_route_class_weight(&s.costs, 4, 7, 0), 100u + (14 + 15 + 16 + 17) / 4);
+  EXPECT_EQ(s.costs.class0_factor, 100u);  // steps 0 and 1 of class 0
+  EXPECT_EQ(MDB_route_class_weight(&s.costs, 7, 6, 0), 100u + 28);  // past the columns: the last
+
+  EXPECT_EQ(MDB_route_corridor_distance(&s.costs, &kOrigin), 0u);
+  const std::int32_t line[6] = {0, 0, 0, 10000, 10000, 10000};
+  s.params.corridor = line;
+  s.params.corridor_count = 3;
+  const scposn_type north_of_first{500, 5000};
+  const scposn_type foot{0, 5000};
+  EXPECT_EQ(MDB_route_corridor_distance(&s.costs, &north_of_first), MDB_route_distance(&north_of_first, &foot, s.costs.lon_scale));
+  s.params.corridor_count = 1;  // a single point
+  const scposn_type origin{0, 0};
+  EXPECT_EQ(MDB_route_corridor_distance(&s.costs, &north_of_first), MDB_route_distance(&north_of_first, &origin, s.costs.lon_scale));
+}
+
+// A crossing: road 1 from south to north through node C, road 2 leaving
+// C eastwards.
+mapkit::RouteNet Crossing() {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink one, two;
+  one.road = 1;
+  one.speedClass = 2;
+  two.road = 2;
+  two.speedClass = 2;
+  g.links = {one, two};
+  mapkit::RouteNode c, n, so, e;
+  n.lat = 256 * 10;
+  so.lat = -256 * 10;
+  e.lon = 256 * 10;
+  auto arc = [](int target, std::uint8_t link, bool against, std::uint8_t heading) {
+    mapkit::RouteArc a;
+    a.target = target;
+    a.link = link;
+    a.against = against;
+    a.heading = heading;
+    a.length = 10;
+    return a;
+  };
+  c.arcs = {arc(1, 0, false, 0), arc(2, 0, true, 128), arc(3, 1, false, 64)};
+  n.arcs = {arc(0, 0, true, 128)};
+  so.arcs = {arc(0, 0, false, 0)};
+  e.arcs = {arc(0, 1, true, 192)};
+  g.nodes = {c, n, so, e};
+  net.groups = {g};
+  return net;
+}
+
+TEST(RouteManoeuvreCost, TurnOrJunctionAtANode) {
+  mpltest::RouteNodFile file(Crossing());
+  ASSERT_EQ(file.status, 0);
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  params.max_maps = 2;
+  std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[32 * 1024]);
+  MDB_route_ctx ctx{};
+  ASSERT_EQ(MDB_route_ctx_init(&ctx, &params, memory.get(), 32 * 1024), 0);
+  const std::uint32_t c = file.layout.nodeOffset[0][0];
+  std::uint32_t cost = 99;
+  // Arriving northwards on road 1 and turning east onto road 2: a quarter
+  // turn, base 2 at speed class 2, times the factor 3.
+  ASSERT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 2, false, &cost), 0);
+  EXPECT_EQ(cost, 2u * 2 * 3);
+  // Straight on: no turn, the crossing of road 2 costs 4 x 2 units halved
+  // twice (minor roads, one crossing arc).
+  ASSERT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 1, false, &cost), 0);
+  EXPECT_EQ(cost, 2u);
+  // A road the node does not have.
+  EXPECT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 9, false, &cost), 1);
 }
 
 }  // namespace

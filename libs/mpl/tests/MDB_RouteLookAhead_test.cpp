@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "RouteFixture.h"
 #include "mpl/MDB_pub_lib_eplt.h"
@@ -191,6 +192,103 @@ TEST(RouteSecondJunction, RingRoadEndsBackAtItsFirstNode) {
                                       false, &cost),
             0);
   EXPECT_EQ(cost, 0u);
+}
+
+// The three nodes in a search's map table, with labels along them: Q at
+// node 0 (a seed), P at node 1 reached over road 1 (the chain's start, with
+// the restricted-arc marker), C at node 2 over road 7 (counter 1).
+struct ChainSearch {
+  MDB_route_params params;
+  mpltest::RouteNodFile file{ThreeNodes()};
+  std::unique_ptr<std::uint8_t[]> memory{new std::uint8_t[64 * 1024]};
+  MDB_route_ctx ctx{};
+  std::uint16_t slot = 0xFFFF;
+  MDB_route_label q{}, p{}, c{};
+  ChainSearch() {
+    MDB_route_params_init(&params);
+    params.max_maps = 4;
+    EXPECT_EQ(MDB_route_ctx_init(&ctx, &params, memory.get(), 64 * 1024), 0);
+    EXPECT_EQ(MDB_route_add_map(&ctx, &file.desc, &slot, false), 0);
+    q = Label(0, MDB_ROUTE_NO_NODE, 255, MDB_ROUTE_NO_NODE, 0);
+    p = Label(1, Id(0), 0, MDB_ROUTE_NO_NODE, 255);
+    p.search_flags = MDB_LABEL_RESTRICTED_ARC;
+    p.arc_word = 1;
+    c = Label(2, Id(1), 1, Id(0), 0);
+    c.arc_word = 7;
+    MDB_route_chain_count(&p, &c, 0);
+    Close(q);
+    Close(p);
+  }
+  ~ChainSearch() { MDB_route_release_maps(&ctx, nullptr, 0); }
+  std::uint32_t Id(int node) const {
+    return MDB_route_node_id(slot, file.layout.nodeOffset[0][node], ctx.maps.node_bits);
+  }
+  MDB_route_label Label(int node, std::uint32_t pred, std::uint8_t arc, std::uint32_t pred2, std::uint8_t pred_arc) {
+    MDB_route_label l{};
+    l.node = Id(node);
+    l.pred = pred;
+    l.arc = arc;
+    l.pred2 = pred2;
+    l.pred_arc = pred_arc;
+    return l;
+  }
+  void Close(const MDB_route_label& from) {
+    MDB_route_label* l = MDB_route_label_alloc(&ctx, 0);
+    ASSERT_NE(l, nullptr);
+    const std::uint32_t parent = l->open_parent;
+    *l = from;
+    l->open_parent = parent;
+    ASSERT_EQ(MDB_route_label_close(&ctx, 0, l), 0);
+  }
+};
+
+TEST(RouteChainReference, TheMarkedLabelOrTheLabelItsCounterNames) {
+  ChainSearch s;
+  ASSERT_EQ(s.file.status, 0);
+  MDB_route_chain_ref ref{};
+  // The chain's start: its own node and road.
+  ASSERT_EQ(MDB_route_chain_reference(&ref, &s.ctx, &s.p), 0);
+  EXPECT_EQ(ref.node, static_cast<std::int32_t>(s.file.layout.nodeOffset[0][1]));
+  EXPECT_EQ(ref.road, 1);
+  EXPECT_EQ(ref.map_id, s.file.desc.map_id);
+  EXPECT_EQ(ref.position.lat, 256 * 1000);
+  // One label on: back to P, whose road is that of its arc at node 0.
+  ASSERT_EQ(s.c.arc_word >> 24, 1u);
+  ref = MDB_route_chain_ref{};
+  ASSERT_EQ(MDB_route_chain_reference(&ref, &s.ctx, &s.c), 0);
+  EXPECT_EQ(ref.node, static_cast<std::int32_t>(s.file.layout.nodeOffset[0][1]));
+  EXPECT_EQ(ref.road, 1);
+  // A predecessor the closed table does not hold: no reference road.
+  MDB_route_label lost = s.c;
+  lost.pred2 = s.Id(2);
+  ASSERT_EQ(MDB_route_chain_reference(&ref, &s.ctx, &lost), 0);
+  EXPECT_EQ(ref.road, -1);
+}
+
+TEST(RouteChainReference, ArcAndMeetingChecks) {
+  ChainSearch s;
+  ASSERT_EQ(s.file.status, 0);
+  // From C back along road 7 to node 1, where road 1 (the chain's road) goes on.
+  MDB_route_arc arc{};
+  arc.road = 7;
+  arc.index = 1;
+  arc.target = s.file.layout.nodeOffset[0][1];
+  const scposn_type far{256 * 1000, 0};
+  std::uint8_t result = 9;
+  // Counter 0: nothing to check.
+  ASSERT_EQ(MDB_route_check_arc(&s.ctx, &s.p, &arc, s.slot, &far, &result), 0);
+  EXPECT_EQ(result, 0);
+  // Counter 1: the road leads back to road 1 at once.
+  ASSERT_EQ(MDB_route_check_arc(&s.ctx, &s.c, &arc, s.slot, &far, &result), 0);
+  EXPECT_EQ(result, 1);
+  // An arc without road is not checked.
+  arc.road = 0xFFFFFF;
+  ASSERT_EQ(MDB_route_check_arc(&s.ctx, &s.c, &arc, s.slot, &far, &result), 0);
+  EXPECT_EQ(result, 0);
+  // No marked arc along the other side's labels.
+  result = 9;
+  ASSERT_EQ(MDB_route_check_meeting(&s.ctx, &s.c, &s.q, &result), 0);
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace

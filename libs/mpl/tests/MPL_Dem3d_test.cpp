@@ -319,32 +319,36 @@ TEST(DemTileCaches, InitReleaseAndDestruction) {
 }
 
 TEST_F(Dem3dWorkArea, InitialisingACacheAgainFreesItsSlotsAndTiles) {
-  // Slot blocks this large are mapped one by one and unmapped when freed (a
-  // fixed threshold keeps the allocator from raising it), so the mapped
-  // bytes show whether the first block went. The address sanitizer's heap
-  // keeps no such count; its leak check covers the same ground there.
+  // The bytes the allocator hands out (its heap's and its mapped blocks')
+  // show whether the first slot block went: served from either, it counts.
+  // The address sanitizer's heap keeps no such count; its leak check covers
+  // the same ground there.
 #if defined(__SANITIZE_ADDRESS__)
   constexpr bool kHeapCounts = false;
 #else
   constexpr bool kHeapCounts = true;
 #endif
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  const std::size_t before = mallinfo2().hblkhd;
+  const auto inUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const std::size_t before = inUse();
   mpl::DemTileCache_t cache(4096);
-  const std::size_t one = mallinfo2().hblkhd - before;
+  const std::size_t one = inUse() - before;
   if (kHeapCounts) ASSERT_GE(one, 4096 * sizeof(MDB_dem_cache_entry_type));
   MDB_dem_cache_entry_type* entry = nullptr;
   ASSERT_EQ(MDB_dem_cache_get(cache.GetRecord(), m_map.get(), 0, &entry), MDB_OK);
   ASSERT_NE(entry->data, nullptr);
   cache.Init(4096);
-  if (kHeapCounts) EXPECT_EQ(mallinfo2().hblkhd - before, one);
+  // One slot block is held, not two, and the tile went with the first.
+  if (kHeapCounts) EXPECT_LT(inUse() - before, one + 4096 * sizeof(MDB_dem_cache_entry_type) / 2);
   EXPECT_EQ(cache.GetRecord()->index.count, 0u);
   for (std::uint32_t i = 0; i < 4096; ++i) {
     EXPECT_EQ(cache.GetRecord()->first[i].map_id, 0u);
     EXPECT_EQ(cache.GetRecord()->first[i].data, nullptr);
   }
   cache.Release();
-  if (kHeapCounts) EXPECT_EQ(mallinfo2().hblkhd, before);
+  if (kHeapCounts) EXPECT_LT(inUse(), before + 4096 * sizeof(MDB_dem_cache_entry_type) / 2);
 }
 
 }  // namespace

@@ -17,13 +17,17 @@
 #include "glo/GLO_StringConv.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
+#include "mapkit/MapKitLabels.h"
 #include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitObjects.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "mpl/MPL_Utilities.h"
 #include "LabelsFixture.h"
+#include "MapFixture.h"
 #include "MdrFixture.h"
 #include "MplInstalledProducts.h"
 #include "ProductsFixture.h"
@@ -103,6 +107,23 @@ class MapDirectoryTest : public ::testing::Test {
   }
 
   const fs::path& Dir() const { return m_dir; }
+
+  // Family 59 of product 0x003B0001: its map index names map 1234, which
+  // `map` becomes, and its search index is `family`.
+  void InstallFamily59(mapkit::Map map, const mapkit::Mdr& family) {
+    mapkit::MapIndexFile index;
+    index.entries = {{1234, 0x003B0001, 1}};
+    vdtest::WriteFileBytes(m_dir / "family59.idx", mapkit::MapIndexBytes(index));
+    map.name = "00001234";
+    map.tre.mapId = 1234;
+    vdtest::WriteFileBytes(m_dir / "00001234.img", mapkit::MapImage(map.name, mapkit::WriteSubfiles(map)));
+    mapkit::WriteMdrIndexFolder(m_dir / "family59", kIndexName, family, true);
+    prodkit::ProductFile file;
+    file.product.key = 0x003B0001;
+    file.product.folder = m_dir.string();
+    file.family = prodkit::SearchIndexFamily(59, m_dir / "family59", 1, m_dir / "family59.idx");
+    mpltest::InstallProducts(m_dir, {file});
+  }
 
  private:
   fs::path m_dir;
@@ -736,24 +757,12 @@ TEST(FeatureType, SubtypeOperations) {
 // the family's map index and the thread's map factory; a map it cannot open
 // is a failed read, not an exception through the engine.
 TEST_F(MapDirectoryTest, NamesFromTheMapsOfTheFamily) {
-  mapkit::MapIndexFile index;
-  index.entries = {{1234, 0x003B0001, 1}};
-  vdtest::WriteFileBytes(Dir() / "family59.idx", mapkit::MapIndexBytes(index));
   mapkit::LabelData labels;
   const std::uint32_t mill = labels.Add(mapkit::EightBitLabel("OLD MILL"));
-  mapkit::Map map = mpltest::LabelMap(9, labels.bytes());
-  map.name = "00001234";
-  map.tre.mapId = 1234;
-  vdtest::WriteFileBytes(Dir() / "00001234.img", mapkit::MapImage(map.name, mapkit::WriteSubfiles(map)));
   mapkit::Mdr family;
   family.maps = {1234, 5678};
   family.cities = {{1, 1, false, mill}, {2, 1, false, mill}};
-  mapkit::WriteMdrIndexFolder(Dir() / "family59", kIndexName, family, true);
-  prodkit::ProductFile file;
-  file.product.key = 0x003B0001;
-  file.product.folder = Dir().string();
-  file.family = prodkit::SearchIndexFamily(59, Dir() / "family59", 1, Dir() / "family59.idx");
-  mpltest::InstallProducts(Dir(), {file});
+  InstallFamily59(mpltest::LabelMap(9, labels.bytes()), family);
   OnOwnThread([] {
     mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
     ASSERT_TRUE(directory.IsOpen());
@@ -772,6 +781,156 @@ TEST_F(MapDirectoryTest, NamesFromTheMapsOfTheFamily) {
     }
     directory.ReadCity(2, city);
     EXPECT_THROW(directory.GetItemName(&city, 1, 0), mpl::MdbException_t);  // map 5678 is in no index
+  });
+}
+
+// A map with postal points: postal code 1 is "1011", 2 a code of 40
+// characters; record 0 has elements AB and CD, record at `second` one
+// element XY of postal code 2.
+TEST_F(MapDirectoryTest, EuroPostalCodeDetailsFromTheMapOfThePostalPoint) {
+  mapkit::LabelData labels;
+  labels.Add(mapkit::EightBitLabel(""));
+  const std::string longCode(40, '7');
+  const std::uint32_t code1 = labels.Add(mapkit::EightBitLabel("1011")), code2 = labels.Add(mapkit::EightBitLabel(longCode));
+  mapkit::Map map = mpltest::LabelMap(9, labels.bytes());
+  map.lbl.common.headerLength = 422;
+  map.lbl.sections[114] = {mapkit::PostalCodeRecord(code1) + mapkit::PostalCodeRecord(code2), 3, std::nullopt};
+  const mapkit::Encoder encoder(mapkit::FlatCodeTable(8));
+  mapkit::PostalPointSpec first;
+  first.suffixes = {"AB", "CD"};
+  first.a = 0x100000;
+  first.b = 0x200000;
+  first.deltas = {{0x300, -0x500}};
+  mapkit::PostalPointSpec second;
+  second.postalIndex = 2;
+  second.suffixes = {"XY"};
+  map.lbl.postalPoints = mapkit::PostalPointRecord(first, 2, encoder);
+  const auto secondAt = static_cast<std::uint32_t>(map.lbl.postalPoints.size());
+  map.lbl.postalPoints += mapkit::PostalPointRecord(second, 2, encoder);
+  map.lbl.postalPointFlags = 2 << 3;
+  mapkit::Mdr family;
+  family.maps = {1234};
+  family.regionFlags = 1;
+  family.regions = {{1, family.strings.Add("HOLLAND")}};
+  family.postalPointFlags = 15;
+  family.postalPoints = {{1, 0, 1}, {1, secondAt, 0}};
+  family.euroPostalCodes = {{0, 1}, {1, 0}, {0, 0}};
+  InstallFamily59(map, family);
+  OnOwnThread([&] {
+    mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
+    ASSERT_TRUE(directory.IsOpen());
+    try {
+      mpl::EuroPostalCodeDetails_t details;
+      ASSERT_TRUE(directory.GetEuroPostalCodeDetails(1, details));
+      EXPECT_EQ(details.map.GetMapId(), 1234u);
+      EXPECT_EQ(details.position.GetLatitude(), 0x200000 - 0x500);
+      EXPECT_EQ(details.position.GetLongitude(), 0x100000 + 0x300);
+      EXPECT_EQ(details.code, L"1011CD");
+      EXPECT_EQ(details.place, L", HOLLAND");
+      EXPECT_EQ(details.productKey, 0x003B0001u);
+      // No region has number 0: an empty place, and still true. The code
+      // is cut to 32 characters.
+      ASSERT_TRUE(directory.GetEuroPostalCodeDetails(2, details));
+      EXPECT_EQ(details.code, std::wstring(32, L'7'));
+      EXPECT_EQ(details.place, L"");
+      // Records 0 and 4 of three: false.
+      EXPECT_FALSE(directory.GetEuroPostalCodeDetails(0, details));
+      EXPECT_FALSE(directory.GetEuroPostalCodeDetails(4, details));
+      // The search reads the names from the map's postal points.
+      std::vector<std::wstring> names;
+      for (const mpl::FoundEuroPostalCode_t& f :
+           directory.FindEuroPostalCodes(mpl::EuroPostalCodeCriteria_t(L"", kEnglish, 1252, 0)))
+        names.push_back(f.GetName(directory));
+      EXPECT_EQ(names, (std::vector<std::wstring>{L"1011CD", std::wstring(40, L'7') + L"XY", L"1011AB"}));
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
+    }
+  });
+}
+
+// A map of two land-survey areas (values 5 and 9) and a directory whose
+// section has two area records: value 5, whose area the map holds, and
+// value 6, whose area it lacks.
+TEST_F(MapDirectoryTest, LandSurveyAreasFromTheirMaps) {
+  mapkit::Map map = mapkit::SmallMap();
+  map.tre.points.records.clear();
+  map.tre.lines.records.clear();
+  map.tre.areas.records.clear();
+  map.tre.levels = {{0, 24, 1}};
+  map.tre.subdivisions = {mpltest::Sub(0x100000, 0x200000, 0x40, true)};
+  map.tre.endWord = 0;
+  map.rgn.data.clear();
+  map.rgn.common.headerLength = 125;
+  map.tre.extAreas = {{0x13, 0, 9}};
+  mapkit::SurveyAreaBlock block;
+  block.township = 12;
+  block.townshipFraction = 2;
+  block.rangeDirection = 1;
+  block.range = 3;
+  block.rangeAlternate = 1;
+  block.meridian = 6;
+  block.section = 7;
+  mapkit::ExtPoly other{0x13, 9, -8, -8, mapkit::ClassicStream({{16, 0}, {0, 16}, {-16, 0}}, nullptr)};
+  block.value = 9;
+  other.info = mapkit::SurveyAreaInfo(block);
+  mapkit::ExtPoly wanted{0x13, 9, -4, -4, mapkit::ClassicStream({{8, 0}, {0, 8}, {-8, 0}}, nullptr)};
+  block.value = 5;
+  wanted.info = mapkit::SurveyAreaInfo(block);
+  map.rgn.extAreas.data = mapkit::ExtPolyRecord(other) + mapkit::ExtPolyRecord(wanted);
+  map.tre.extFlags = 0x3;
+  map.tre.extRecordSize = 8;
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    mapkit::ExtRecord r;
+    r.areas = i ? static_cast<std::uint32_t>(map.rgn.extAreas.data.size()) : 0;
+    map.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, map.tre.extFlags));
+  }
+  mapkit::Mdr family;
+  family.maps = {1234};
+  mapkit::MdrSurvey v;
+  v.stateFlags = 1;
+  v.areaFlags = 3;  // area values of 4 bits
+  v.states = {{family.strings.Add("KANSAS"), 6, 1, 0, 1}};
+  v.townships = {{0, 2, 12, 1}};
+  v.ranges = {{1, 0, true, 3, 1}};
+  v.sections = {{7, 1}};
+  v.areas = {{1, 0x180000, 0x280000, 0x080000, 0x180000, 5}, {1, 0x180000, 0x280000, 0x080000, 0x180000, 6}};
+  family.surveyRecords = v;
+  InstallFamily59(map, family);
+  OnOwnThread([&] {
+    mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
+    ASSERT_TRUE(directory.IsOpen());
+    try {
+      const mpl::FoundPlsState_t state = *directory.FindPlsStates().begin();
+      const mpl::FoundPlsTownship_t township = *directory.FindPlsTownships({{state.index}}).begin();
+      const mpl::FoundPlsRange_t range = *directory.FindPlsRanges({{township.index}}).begin();
+      const mpl::FoundPlsSection_t section = *directory.FindPlsSections({{range.index}}).begin();
+      EXPECT_EQ(state.GetDescription(directory), L"Kansas, 6 meridian");
+      EXPECT_EQ(township.GetDescription(), L"12\u00bdN ");
+      EXPECT_EQ(range.GetDescription(), L"3W Alt.");
+      EXPECT_EQ(section.GetDescription(), L"Section 7");
+      std::vector<mpl::FoundPlsArea_t> areas;
+      for (const mpl::FoundPlsArea_t& a :
+           directory.FindPlsAreas(mpl::PlsAreaCriteria_t(section.index, state, township, range, section)))
+        areas.push_back(a);
+      ASSERT_EQ(areas.size(), 1u);  // the second record's area is missing: the search ends quietly
+      const mpl::FoundPlsArea_t& a = areas.front();
+      EXPECT_EQ(a.index, 1u);
+      EXPECT_EQ(a.productKey, 0x003B0001u);
+      EXPECT_EQ(a.mapId, 1234u);
+      EXPECT_EQ(a.area.type, 147);
+      EXPECT_TRUE(a.area.HasSurveyBlock());
+      EXPECT_EQ(a.area.surveyBlock[4], 5);
+      ASSERT_EQ(a.area.polygon.size(), 4u);  // its outline, not the other area's
+      EXPECT_EQ(a.area.polygon.front().GetLatitude(), 0x100000 - 4 * 256);
+      EXPECT_TRUE(a.area.Contains(0x100000, 0x200000));
+      // Another township: nothing matches, the search is empty.
+      mpl::PlsAreaCriteria_t elsewhere(section.index, state, township, range, section);
+      elsewhere.description.township = 13;
+      EXPECT_TRUE(directory.FindPlsAreas(elsewhere).IsEmpty());
+      EXPECT_TRUE(directory.FindPlsAreas(mpl::PlsAreaCriteria_t()).IsEmpty());
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
+    }
   });
 }
 

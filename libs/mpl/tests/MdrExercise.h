@@ -99,6 +99,96 @@ inline void ExerciseSearches(MDB_mdr_ctx* ctx) {
   for (int kind = 0; kind <= 3; ++kind)
     for (std::uint32_t n : {0u, 1u, 2u, 3u}) MDB_mdr_place_range(ctx, n, kind, &first, &last);
   for (std::uint32_t n : {0u, 1u, 2u, 4u}) MDB_mdr_city_run(ctx, n, &first, &last);
+  // Features: without categories, by type and by key, with every place kind.
+  const char* regionTexts[] = {nullptr, "C"};
+  struct Categories {
+    std::uint32_t count;
+    MDB_mdr_feature_category entries[2];
+  };
+  const Categories categorySets[] = {
+      {0, {}}, {1, {{0, 0, 0, 0, 0x2A, 0, -1, 0, 0}}}, {1, {{0, 0, 0, 0, 2, 8, -1, 0, 0}}},
+      {2, {{0, 0, 0, 0, 2, 0, -1, 0, 0}, {0, 0, 0, 0, 0x2F, 6, -1, 0, 0}}}};
+  const std::uint32_t featureFlags[] = {0u, 1u, 2u | 8u, 3u, 4u | 0x20000000u, 2u | 0x20000000u, 0x1000000u | 1u,
+                                        1u | 8u, 2u, 3u | 4u};
+  std::uint8_t kind = 0;
+  for (const Categories& set : categorySets)
+    for (std::uint32_t flags : featureFlags)
+      for (const char* key : {"", "C", "MU", "ZZZ"}) {
+          kind = static_cast<std::uint8_t>((kind + 1) % 9);
+          Categories own = set;
+          std::strcpy(name, key);
+          MDB_mdr_feature_query q{};
+          q.name = name;
+          q.name_length = static_cast<std::uint8_t>(std::strlen(key));
+          q.size = sizeof name;
+          q.flags = flags;
+          q.categories = own.count ? own.entries : nullptr;
+          q.category_count = own.count;
+          q.place = {kind, 1, 1, 2, 1, kind == 2 ? 3u : 0u, "A", "B", "C", regionTexts, 2};
+          int st = MDB_mdr_feature_first(ctx, key, &q, flags & 1);
+          for (int i = 0; st == MDB_OK && i < kSteps; ++i) st = MDB_mdr_feature_next(ctx, &q);
+        }
+  // Postal codes and European postal codes.
+  for (std::uint32_t options : {0u, 1u, 2u, 3u, 4u | 1u, 8u | 2u}) {
+    for (const char* key : {"", "1", "10", "1011\x01", "ZZ"}) {
+      MDB_mdr_pcode_sws_type p{};
+      p.name = name;
+      p.size = sizeof name;
+      p.options = options;
+      p.key_length = static_cast<std::uint8_t>(std::strlen(key));
+      const std::uint32_t maps[] = {2};
+      if (options & 4) {
+        p.maps = maps;
+        p.map_count = 1;
+      }
+      int st = MDB_mdr_pcode_first(ctx, key, &p);
+      for (int i = 0; st == MDB_OK && i < kSteps; ++i) st = MDB_mdr_pcode_next(ctx, &p);
+      MDB_mdr_epcode_sws_type e{};
+      e.name = name;
+      e.size = sizeof name;
+      e.options = options;
+      e.key_length = p.key_length;
+      st = MDB_mdr_epcode_first(ctx, key, &e);
+      for (int i = 0; st == MDB_OK && i < kSteps; ++i) st = MDB_mdr_epcode_next(ctx, &e);
+    }
+  }
+}
+
+// The bit-packed sections and the land-survey tables, record by record,
+// and the children of every land-survey record.
+inline void ExercisePackedRecords(MDB_mdr_ctx* ctx) {
+  char text[151];
+  ForRecords(ctx, 35, [&](std::uint32_t n) {
+    MDB_mdr_epcode_type code{};
+    if (MDB_mdr_read_section35(ctx, &code, n) == MDB_OK)
+      MDB_mdr_read_record(ctx, &code, 16, text, sizeof text, MDB_TXT_NARROW);
+  });
+  ForRecords(ctx, 36, [&](std::uint32_t n) {
+    MDB_mdr_postal_point_type point{};
+    MDB_mdr_read_section36(ctx, &point, n);
+  });
+  std::uint32_t value = 0;
+  ForRecords(ctx, 37, [&](std::uint32_t n) { MDB_mdr_read_section37(ctx, n, &value); });
+  ForRecords(ctx, 38, [&](std::uint32_t n) { MDB_mdr_read_section38(ctx, n, &value); });
+  for (int level = MDB_PLS_STATE; level <= MDB_PLS_AREA; ++level) {
+    const std::uint32_t last = std::min(ctx->survey[level].count, kMostExercised) + 1;
+    for (std::uint32_t n = 0; n <= last; ++n) {
+      MDB_mdr_pls_state_type state{};
+      MDB_mdr_pls_township_type township{};
+      MDB_mdr_pls_range_type range{};
+      MDB_mdr_pls_section_type section{};
+      MDB_mdr_pls_area_type area{};
+      switch (level) {
+        case MDB_PLS_STATE: MDB_mdr_read_pls_state(ctx, n, &state); break;
+        case MDB_PLS_TOWNSHIP: MDB_mdr_read_pls_township(ctx, n, &township); break;
+        case MDB_PLS_RANGE: MDB_mdr_read_pls_range(ctx, n, &range); break;
+        case MDB_PLS_SECTION: MDB_mdr_read_pls_section(ctx, n, &section); break;
+        default: MDB_mdr_read_pls_area(ctx, n, &area); break;
+      }
+      std::uint32_t first = 0, lastChild = 0;
+      MDB_mdr_pls_children(ctx, level, n, &first, &lastChild);
+    }
+  }
 }
 
 inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
@@ -204,6 +294,7 @@ inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
   for (std::uint8_t width : {1, 4, 7, 32, 33})
     for (std::uint32_t k : {0u, 1u, 100u}) MDB_mdr_read_list_entry(ctx, &value, 0, ctx->sections[20].length, width, k);
   ExerciseSearches(ctx);
+  ExercisePackedRecords(ctx);
 }
 
 }  // namespace mpltest

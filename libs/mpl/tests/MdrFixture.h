@@ -3,6 +3,7 @@
 // callbacks, and a family description rich enough for every reader.
 
 #include <string>
+#include <vector>
 
 #include "mapkit/MapKitMdr.h"
 #include "mapkit/MapKitNetwork.h"
@@ -130,6 +131,33 @@ inline mapkit::Mdr RichFamily() {
   m.headerString = "FAMILY OF THREE";
   m.subTables = "SUBTABLES";
   m.subTableExtra = 17;
+  return m;
+}
+
+// Features of two types with places and key lists, European postal codes
+// with their postal points and lists by region and country, and a
+// land-survey block with its tables.
+inline mapkit::Mdr PackedFamily() {
+  std::vector<mapkit::MdrFeatureSpec> features = mapkit::MdrGenerateFeatures(24, 5, 3);
+  mapkit::Mdr m = mapkit::MdrFeatureFamily(features);
+  auto& s = m.strings;
+  m.regionFlags = 1;
+  m.regions = {{1, s.Add("HOLLAND")}, {1, s.Add("ZEELAND")}};
+  m.postalPointFlags = 9;
+  m.postalPoints = {{1, 10, 1}, {2, 700, 2}, {3, 3, 0}};
+  m.euroPostalFlags = 3;
+  m.euroPostalCodes = {{0, 0, s.Add("1011AB")}, {1, 2, s.Add("1012CD"), true}, {2, 9, s.Add("8911XY")}};
+  m.euroByRegion = {1, 2, 3};
+  m.euroByCountry = {3, 1};
+  mapkit::MdrSurvey v;
+  v.stateFlags = 1;
+  v.areaFlags = 2;
+  v.states = {{s.Add("OHIO"), 1, 1, 2, 1}, {s.Add("KANSAS"), 6, 2, 5, 2}};
+  v.townships = {{0, 2, 12, 1}, {1, 0, 3, 2}};
+  v.ranges = {{1, 0, true, 3, 1}, {0, 3, false, 7, 2}};
+  v.sections = {{1, 1}, {36, 2}};
+  v.areas = {{1, 0x100000, 0x200000, 0x0FFF00, 0x1FFF00, 5}, {2, 256, 512, -256, -512, 7}};
+  m.surveyRecords = v;
   return m;
 }
 

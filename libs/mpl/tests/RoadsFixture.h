@@ -2,6 +2,7 @@
 // Maps with classic roads: levels 2 (20 bits, subdivision 1), 1 (22 bits,
 // subdivision 2) and 0 (24 bits, subdivisions 3 and 4), all populated.
 
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKitRoads.h"
@@ -67,6 +68,20 @@ inline mapkit::NetworkRoad CandidateRoad(std::uint8_t type, std::vector<bool> bi
   r.levels = {{p}};
   r.candidates = std::move(bits);
   return r;
+}
+
+// A network of one routed two-way road (type 5, speed 4, class 2) of the
+// given lowest-level polylines.
+inline mapkit::ClassicNetwork OneRoutedRoad(std::vector<mapkit::RoadPolyline> lowest) {
+  mapkit::ClassicNetwork n;
+  n.roads.resize(1);
+  mapkit::NetworkRoad& r = n.roads[0];
+  r.lineType = 5;
+  r.routing = true;
+  r.speed = 4;
+  r.roadClass = 2;
+  r.levels = {std::move(lowest)};
+  return n;
 }
 
 }  // namespace mpltest

@@ -38,17 +38,10 @@ bool RunGoToDialog(geo::Position_t&) {
   return false;
 }
 
-void RunCelestialInfoDialog(const geo::Position_t&, const glo::Time_t&) {
-  ShowNotAvailable(L"&Celestial Information...");
-}
-
 void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projection Angle"); }
 
 void RunDeviceUtility(unsigned command, int) {
   switch (command) {
-    case cmd::kRenameGps:
-      ShowNotAvailable(L"Re&name GPS...");
-      break;
     case cmd::kGetUnitId:
       ShowNotAvailable(L"Get Unit &ID...");
       break;

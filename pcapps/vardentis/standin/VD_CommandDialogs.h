@@ -2,8 +2,8 @@
 // The dialogs of subsystems not built yet that the application's commands
 // open: Go To Position and the projection angle (map view, subsystem 11),
 // the device utilities, the transfer dialog and its prompt and the storage
-// card eraser (device transfers, subsystem 17), the sun and moon (subsystem
-// 25) and the installed products' slide show (product directory).
+// card eraser (device transfers, subsystem 17) and the installed products'
+// slide show (product directory).
 //
 // Stand-ins until those subsystems land, each of which replaces its own:
 // a command whose dialog is missing says so with message 38300, naming the
@@ -22,8 +22,9 @@ void ShowNotAvailable(const std::wstring& menuText);
 std::wstring CommandName(const std::wstring& menuText);
 
 bool RunGoToDialog(geo::Position_t& position);
-void RunCelestialInfoDialog(const geo::Position_t& position, const glo::Time_t& time);
 void RunProjectionAngleDialog(const tdb::Product_t& product);
+// Get Unit ID and Set PC Clock, until the receivers' unit-id and clock
+// queries exist.
 void RunDeviceUtility(unsigned command, int capabilityKind);
 void RunEraseCardDialog();
 void RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds);

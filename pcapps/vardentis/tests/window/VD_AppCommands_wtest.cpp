@@ -23,6 +23,8 @@
 #include <string>
 
 #include "AFX_WindowHarness.h"
+#include "CEL_EphemDay.h"
+#include "CEL_TestSupport.h"
 #include "VD_AppTest.h"
 #include "VD_Application.h"
 #include "VD_ApplicationCommands.h"
@@ -33,6 +35,7 @@
 #include "VD_PreferencesPropertySheet.h"
 #include "VD_Pump.h"
 #include "VD_Registry.h"
+#include "celw/CEL_CelestialInfoDialog.h"
 #include "map/style/MAP_DisplayFeatureSettings.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "map/style/MAP_MapFont.h"
@@ -54,11 +57,7 @@ std::uint64_t UserStoreWrites() {
 
 class AppCommandsWindow : public vdapptest::AppTest_t {
  protected:
-  vd::MainFrame_t& Start() {
-    vd::Application_t& app = MakeApp();
-    EXPECT_TRUE(app.InitInstance({}));
-    return vd::GetMainFrame();
-  }
+  vd::MainFrame_t& Start() { return StartProgram(); }
   void TearDown() override {
     if (m_app) m_app->ExitInstance();
     vdapptest::AppTest_t::TearDown();
@@ -231,9 +230,7 @@ TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLat
   const Case_t cases[] = {
       {vd::cmd::kReceiveFromDevice, L"Receive From Device"},
       {vd::cmd::kGoToPosition, L"Go To Position"},
-      {vd::cmd::kCelestialInformation, L"Celestial Information"},
       {vd::cmd::kProjectionAngle, L"Projection Angle"},
-      {vd::cmd::kRenameGps, L"Rename GPS"},
       {vd::cmd::kGetUnitId, L"Get Unit ID"},
       {vd::cmd::kSetPcClock, L"Set PC Clock"},
       {vd::cmd::kEraseStorageCard, L"Erase Korvex Storage Card"},
@@ -246,6 +243,43 @@ TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLat
     EXPECT_EQ(LastBox(), L"\"" + std::wstring(c.name) + L"\" is not available in this version of Vardentis.");
   }
   EXPECT_TRUE(vd::Document_t::GetDocument().GetDatabase().IsEmpty());
+}
+
+TEST_F(AppCommandsWindow, CelestialInformationOpensForTheMapsCentreFromTheMenuAndCtrlL) {
+  celtest::TimeSetting_t zone("Europe/Berlin", true);
+  vd::MainFrame_t& frame = Start();
+  const int utilities = frame.GetMenuBar()->FindMenu("&Utilities");
+  ASSERT_NE(utilities, wxNOT_FOUND);
+  EXPECT_NE(frame.GetMenuBar()->GetMenu(utilities)->FindItem(vd::ToWindowId(vd::cmd::kCelestialInformation)), nullptr);
+  const geo::Position_t centre = frame.GetMapWindow().GetCenter();
+  int shown = 0;
+  auto check = [&](wxDialog& d) {
+    ++shown;
+    auto* dialog = dynamic_cast<cel::CelestialInfoDialog_t*>(&d);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Celestial Information");
+    EXPECT_EQ(dialog->GetObserverPosition(), centre);
+    // Today, as the command was given.
+    EXPECT_LE(std::abs(dialog->GetChosenTime().GetSeconds() - glo::Time_t().GetSeconds()), 60);
+    // Today's events, whatever day the run has: the dialog's own tests pin
+    // the accuracy on fixed days.
+    EXPECT_GE(celwtest::ExpectShownTimesMatchEphem(*dialog, 600), 1);
+    vdwx::ClickButton(d, cel::CelestialInfoDialog_t::kIdClose);
+  };
+  vdwx::WhenModalDialogShows(check);
+  Command(frame, vd::cmd::kCelestialInformation);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(vdapptest::Boxes().empty());  // no "not available" message
+
+  // The accelerator opens it as well.
+  frame.Raise();
+  PumpUntil([&] { return frame.IsActive(); });
+  vdwx::WhenModalDialogShows(check);
+  wxUIActionSimulator keys;
+  keys.Char('L', wxMOD_CONTROL);
+  PumpUntil([&] { return shown == 2; });
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(vdapptest::Boxes().empty());
 }
 
 TEST_F(AppCommandsWindow, AboutShowsTheAboutBox) {

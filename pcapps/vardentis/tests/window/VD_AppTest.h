@@ -127,6 +127,12 @@ class AppTest_t : public testing::Test {
     });
     return *m_app;
   }
+  // The program as its shell starts it, without arguments.
+  vd::MainFrame_t& StartProgram() {
+    vd::Application_t& app = MakeApp();
+    EXPECT_TRUE(app.InitInstance({}));
+    return vd::GetMainFrame();
+  }
   void Check(const std::string& step, std::function<void()> check) { m_checks[step] = std::move(check); }
   std::vector<std::string> TakeSteps() { return std::exchange(m_steps, {}); }
 

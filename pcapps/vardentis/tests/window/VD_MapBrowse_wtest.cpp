@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <set>
 #include <vector>
 
+#include "AFX_WindowHarness.h"
 #include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
 #include "VD_MapWindow.h"
@@ -29,6 +31,8 @@
 #include "map/render/MAP_MapColourTables.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mapkit/MapKitDense.h"
+#include "mapw/MAP_MenuPresenter.h"
+#include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
@@ -260,6 +264,88 @@ TEST_F(MapBrowse, TheMarineChartShowsTheLightSectorsAndColoursOfItsRecords) {
   counting.reset();
   Stop();
   settings.SetDisplaySectors(sectors);
+}
+
+// A map feature of the running program under the pointer: resting the
+// pointer on the chart's navaid shows its name in a popup; a right click
+// there, where the navaid lies in the water area, offers both to choose
+// from, and the navaid's "Feature Properties..." opens its dialog.
+class PickingPresenter_t : public map::MenuPresenterIntf_t {
+ public:
+  int Track(const map::PopupMenu_t& menu, wxWindow&, const gdi::Point_t&) override {
+    std::vector<std::wstring> texts;
+    for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) texts.push_back(item.text);
+    menus.push_back(texts);
+    for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) {
+      // The choice: the navaid; the context menu: its properties.
+      if (menus.size() == 1 && item.text.find(name) != std::wstring::npos) return item.command;
+      if (menus.size() == 2 && item.command == map::Window_t::kFeaturePropertiesCommand) return item.command;
+    }
+    return 0;
+  }
+  std::wstring name;
+  std::vector<std::vector<std::wstring>> menus;
+};
+
+TEST_F(MapBrowse, AMapFeatureUnderThePointerShowsItsNameIsChosenAmongOthersAndOpensItsProperties) {
+  const mapkit::DenseMarineRecords& r = Dense().records;
+  const geo::Position_t navaid(r.navaidLat, r.navaidLon);
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, navaid, 128.0, 0.0);
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  ASSERT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
+  auto counting = std::make_unique<PaintCounter_t>(window);
+  ASSERT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
+  window.SetTool(&window.GetHandTool());
+
+  // The navaid's name as the chart labels it, read apart from the window.
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseMarineProductKey);
+  factory.OpenBaseMap(navaid, 20, L"");
+  mpl::Map_t chart;
+  factory.OpenMapAt(chart, navaid, L"", 24);
+  const std::wstring name = chart.GetLabelText(r.navaidLabel, 0x0800);
+  ASSERT_FALSE(name.empty());
+
+  frame.Raise();
+  vdapptest::SettleFrame();
+  const gdi::Point_t at = window.GetProjector().MapToScreen(navaid);
+  const wxPoint screen = window.ClientToScreen(wxPoint(int(std::lround(at.x)), int(std::lround(at.y))));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(screen);
+  for (int i = 0; i < 600 && window.GetPopupText().empty(); ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  EXPECT_EQ(window.GetPopupText().substr(0, name.size()), name) << "the popup under the pointer";
+
+  auto presenter = std::make_shared<PickingPresenter_t>();
+  presenter->name = name;
+  window.SetMenuPresenter(presenter);
+  std::wstring dialogTitle;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    dialogTitle = d.GetTitle().ToStdWstring();
+    d.EndModal(wxID_OK);
+  });
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  for (int i = 0; i < 600 && dialogTitle.empty(); ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  vdwx::WhenModalDialogShows({});
+  ASSERT_GE(presenter->menus.size(), 2u);
+  const std::vector<std::wstring>& choice = presenter->menus[0];
+  EXPECT_GE(choice.size(), 2u) << "the navaid and the water round it";
+  EXPECT_EQ(std::count_if(choice.begin(), choice.end(),
+                          [&](const std::wstring& text) { return text.find(name) != std::wstring::npos; }),
+            1);
+  const std::vector<std::wstring>& context = presenter->menus[1];
+  EXPECT_NE(std::find(context.begin(), context.end(), L"Feature Properties..."), context.end());
+  EXPECT_FALSE(dialogTitle.empty()) << "no properties dialog";
+  window.SetMenuPresenter(nullptr);
+  counting.reset();
+  Stop();
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 
+#include "PRT_FileAnswer.h"
+#include "PRT_PrintoutToPdf.h"
 #include "VD_Canvas.h"
 #include "VD_CommandIds.h"
 #include "VD_DisplaySettings.h"
@@ -46,6 +48,7 @@
 #include "mapw/MAP_MapSelectionTool.h"
 #include "mapw/MAP_Tool.h"
 #include "support/TestEnv.h"
+#include "support/TestProcess.h"
 #include "vdb/VDB_Waypoint.h"
 #include "win/WIN_ResourceString.h"
 
@@ -456,38 +459,6 @@ TEST_F(MapViewWindow, ACommandOfferedWhileTheMiniMapHasTheFocusReachesTheMapWind
   Stop();
 }
 
-// Runs a printout as the toolkit's printer does, onto a PDF file whose pages
-// are the pages the printout prints. (The toolkit's own print-to-file path
-// waits for the desktop's print services, which a test's X server lacks.)
-void PrintToPdf(wxPrintout& printout, const std::filesystem::path& file, double width, double height) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(file.string().c_str(), width, height);
-  cairo_t* context = cairo_create(surface);
-  {
-    wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(context));
-    printout.SetDC(&dc);
-    printout.SetPageSizePixels(int(width), int(height));
-    printout.SetPageSizeMM(int(width * 25.4 / 72), int(height * 25.4 / 72));
-    printout.SetPPIPrinter(72, 72);
-    printout.SetPPIScreen(72, 72);
-    printout.SetPaperRectPixels(wxRect(0, 0, int(width), int(height)));
-    printout.OnPreparePrinting();
-    int minPage = 0, maxPage = 0, from = 0, to = 0;
-    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
-    printout.OnBeginPrinting();
-    EXPECT_TRUE(printout.OnBeginDocument(from, to));
-    for (int page = from; page <= to && printout.HasPage(page); ++page) {
-      EXPECT_TRUE(printout.OnPrintPage(page)) << page;
-      cairo_show_page(context);
-    }
-    printout.OnEndDocument();
-    printout.OnEndPrinting();
-    printout.SetDC(nullptr);
-  }
-  cairo_destroy(context);
-  cairo_surface_finish(surface);
-  cairo_surface_destroy(surface);
-}
-
 TEST_F(MapViewWindow, APrintToAPdfFileHasExactlyOnePage) {
   vd::MainFrame_t& frame = Start();
   frame.SetClientSize(800, 600);
@@ -499,7 +470,7 @@ TEST_F(MapViewWindow, APrintToAPdfFileHasExactlyOnePage) {
   EXPECT_EQ(minPage, 1);
   EXPECT_EQ(maxPage, 1);
   EXPECT_FALSE(printout->HasPage(2));
-  PrintToPdf(*printout, pdf, 595, 842);
+  prttest::RunPrintoutToPdf(*printout, pdf, 595, 842);
   ASSERT_TRUE(std::filesystem::exists(pdf));
   const std::string command = "pdfinfo '" + pdf.string() + "'";
   FILE* pipe = popen(command.c_str(), "r");
@@ -511,6 +482,22 @@ TEST_F(MapViewWindow, APrintToAPdfFileHasExactlyOnePage) {
   const std::size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
+  Stop();
+}
+
+TEST_F(MapViewWindow, FilePrintAnsweredWithAPdfFileGivesOnePage) {
+  vd::MainFrame_t& frame = Start();
+  frame.SetClientSize(800, 600);
+  vdapptest::SettleFrame();
+  const std::filesystem::path pdf = vdtest::MakeTempDir("mapprint") / "printed.pdf";
+  prttest::FileAnswer_t answer(pdf, 1, 0);
+  SendCommandFrom(frame, Id(vd::cmd::kFilePrint));
+  EXPECT_EQ(answer.asked, 1);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const vdtest::ProgramResult_t info = vdtest::RunProgram({"pdfinfo", pdf.string()});
+  ASSERT_EQ(info.exitCode, 0) << info.errors;
+  EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("595 x 842"), std::string::npos) << info.output;
   Stop();
 }
 

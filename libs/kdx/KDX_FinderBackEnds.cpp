@@ -1,0 +1,76 @@
+#include "kdx/KDX_FinderBackEnds.h"
+
+#include <utility>
+
+#include "glo/GLO_Exception.h"
+#include "iou/IOU_FindDevices.h"
+#include "usb/USB_EzUsbDevice.h"
+
+namespace kdx {
+
+namespace {
+
+// A device of a platform that found nothing is never asked for.
+Device_t* NoDevice() { throw glo::Assert_t(__FILE__, __LINE__); }
+
+FinderBackEnds_t ProgramBackEnds() {
+  FinderBackEnds_t b;
+  b.usbDevicePaths = [] { return iou::FindDevices(); };
+  b.dataCardProgrammers = [](thr::CancelRequested_t& cancel) { return usb::FindDataCardProgrammers(cancel); };
+  b.aviationCardProgrammers = [](thr::CancelRequested_t& cancel) {
+    return usb::FindAviationDataCardProgrammers(cancel);
+  };
+  b.checkAviationCard = [](const std::wstring& deviceName) {
+    thr::CancelRequestedFunctor_t cancel;
+    usb::DataCardDevice_t programmer(cancel, deviceName);
+    usb::DataCardDevice_t::GetGeometry(programmer.ReadCardId());
+  };
+  // Stand-ins until the Palm desktop, the remote API, the phone library and
+  // the device description readers are built: nothing is there.
+  b.palmUsers = [] { return std::optional<std::vector<std::wstring>>(); };
+  b.openRemoteApi = [] { return std::unique_ptr<RemoteApiIntf_t>(); };
+  b.phoneIds = [] { return std::optional<std::vector<std::wstring>>(); };
+  b.descriptionOpens = [](const std::wstring&) { return false; };
+  b.makePalm = [](const std::wstring&) { return NoDevice(); };
+  b.makeWindowsMobile = [](const std::wstring&) { return NoDevice(); };
+  b.makePocketPc = [] { return NoDevice(); };
+  b.makeMassStorage = [](const std::wstring&, const std::wstring&, const std::wstring&) { return NoDevice(); };
+  b.makeMobilePc = [](const std::wstring&, const std::wstring&) { return NoDevice(); };
+  b.makePhone = [](const std::wstring&) { return NoDevice(); };
+  return b;
+}
+
+FinderBackEnds_t& Current() {
+  static FinderBackEnds_t current = ProgramBackEnds();
+  return current;
+}
+
+template <class F>
+void Fill(F& member, const F& fallback) {
+  if (!member) member = fallback;
+}
+
+}  // namespace
+
+const FinderBackEnds_t& GetFinderBackEnds() { return Current(); }
+
+FinderBackEnds_t SetFinderBackEnds(FinderBackEnds_t b) {
+  const FinderBackEnds_t own = ProgramBackEnds();
+  Fill(b.usbDevicePaths, own.usbDevicePaths);
+  Fill(b.dataCardProgrammers, own.dataCardProgrammers);
+  Fill(b.aviationCardProgrammers, own.aviationCardProgrammers);
+  Fill(b.checkAviationCard, own.checkAviationCard);
+  Fill(b.palmUsers, own.palmUsers);
+  Fill(b.openRemoteApi, own.openRemoteApi);
+  Fill(b.phoneIds, own.phoneIds);
+  Fill(b.descriptionOpens, own.descriptionOpens);
+  Fill(b.makePalm, own.makePalm);
+  Fill(b.makeWindowsMobile, own.makeWindowsMobile);
+  Fill(b.makePocketPc, own.makePocketPc);
+  Fill(b.makeMassStorage, own.makeMassStorage);
+  Fill(b.makeMobilePc, own.makeMobilePc);
+  Fill(b.makePhone, own.makePhone);
+  return std::exchange(Current(), std::move(b));
+}
+
+}  // namespace kdx

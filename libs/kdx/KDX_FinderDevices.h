@@ -1,0 +1,63 @@
+#pragma once
+// The three small devices that only the finders make: the map and aviation
+// data-card programmers and the route planner's handheld as the planner last
+// saw it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kdx/KDX_Device.h"
+
+namespace kdx {
+
+// Its sends, receives and map memory come with the data-card transfer; until
+// then they keep the interface's failing defaults.
+class DataCardProgrammer_t : public Device_t {
+ public:
+  DataCardProgrammer_t(const std::wstring& displayName, const std::wstring& deviceName);
+  ~DataCardProgrammer_t() override;
+
+  const std::wstring& GetName() const override { return m_displayName; }
+  const TransferKinds_t& GetSupportedTransfers() const override;
+  std::vector<std::wstring> GetMapImages() override { return {m_deviceName}; }
+  const std::wstring& GetDeviceName() const { return m_deviceName; }
+
+ private:
+  std::wstring m_displayName;
+  std::wstring m_deviceName;
+  std::unique_ptr<vdb::Database_t> m_received;
+};
+
+// Kinds 17 and 42, which no dialog asks for: never listed, only made.
+class AvtnCardProgrammer_t : public Device_t {
+ public:
+  AvtnCardProgrammer_t(const std::wstring& displayName, const std::wstring& deviceName);
+
+  const std::wstring& GetName() const override { return m_displayName; }
+  const TransferKinds_t& GetSupportedTransfers() const override;
+  const std::wstring& GetDeviceName() const { return m_deviceName; }
+
+ private:
+  std::wstring m_displayName;
+  std::wstring m_deviceName;
+};
+
+// Offers the unit id only. The info file is the handheld status document;
+// until its reader is built, the name and the unit id fail as a device that
+// does not answer, so no dialog lists the proxy.
+class DeviceProxy_t : public Device_t {
+ public:
+  // glo::Assert_t when no file is at the path.
+  explicit DeviceProxy_t(const std::wstring& infoPath);
+
+  const std::wstring& GetName() const override;
+  const TransferKinds_t& GetSupportedTransfers() const override;
+  std::uint32_t GetUnitId() override;
+  const std::wstring& GetInfoPath() const { return m_infoPath; }
+
+ private:
+  std::wstring m_infoPath;
+};
+
+}  // namespace kdx

@@ -1,0 +1,81 @@
+#include "prtw/PRT_DirectionsPrinter.h"
+
+#include <ctime>
+
+#include "glo/GLO_Exception.h"
+#include "win/WIN_DateTime.h"
+#include "win/WIN_Locale.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
+
+namespace prt {
+
+namespace {
+
+constexpr unsigned kTextNoData = 8935;
+constexpr unsigned kTextPageFooter = 8943;  // "Page %1$@"
+constexpr int kDirectionsPoints = 10;
+
+std::wstring Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  glo::Assert(localtime_r(&now, &local) != nullptr, __FILE__, __LINE__);
+  return win::FormatDate(win::GetDateTimeLocale(), win::TmToSystemTime(local), nullptr);
+}
+
+}  // namespace
+
+std::uint32_t ToTextAlignment(int listFormat) {
+  switch (listFormat) {
+    case kListFormatLeft: return kTaLeft;
+    case kListFormatRight: return kTaRight;
+    case kListFormatCentre: return kTaCenter;
+    default: throw glo::OutOfRange_t(__FILE__, __LINE__);
+  }
+}
+
+DirectionsPrinter_t::DirectionsPrinter_t() : m_grid(true, kPaletteWhite, {}) {}
+
+PrintResult_t DirectionsPrinter_t::Print(wxWindow* parent, const Directions_t& directions, const wxPrintData& start) {
+  m_grid.Clear();
+  m_text.Clear();
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < directions.columns.size(); ++i) {
+    const DirectionsColumn_t& c = directions.columns[i];
+    if (c.width == 0) continue;
+    GridTrack_t track;
+    track.alignment = ToTextAlignment(c.format);
+    m_grid.AddColumn(track);
+    m_grid.AddHeaderCell(column, {c.header});
+    for (const auto& row : directions.rows) m_grid.AddBodyCell(column, {i < row.size() ? row[i] : std::wstring()});
+    ++column;
+  }
+  if (directions.rows.empty() || column == 0) {
+    win::ShowMessageBox(win::ResourceString_t(kTextNoData, __FILE__, __LINE__).Get(), win::kMbOk);
+    return PrintResult_t::kCancelled;
+  }
+  std::vector<PrintJob_t*> jobs = {&m_grid};
+  if (!directions.freeText.empty()) {
+    m_text.AppendText(directions.freeText);
+    jobs.push_back(&m_text);
+  }
+  PrintRequest_t request;
+  request.documentName = directions.routeName.substr(0, 31);
+  request.font = directions.listFont;
+  request.points = kDirectionsPoints;
+  request.header.left = 100;
+  request.header.centreText = L"Route: " + directions.routeName;
+  request.header.rightText = Today();
+  request.header.rightMargin = 100;
+  request.footer = [](unsigned sheet, unsigned) {
+    HeaderFooter_t footer;
+    footer.rightText =
+        win::ResourceString_t(kTextPageFooter, __FILE__, __LINE__).Format(std::to_wstring(sheet), __FILE__, __LINE__);
+    footer.rightMargin = 100;
+    footer.bottomMargin = 150;
+    return footer;
+  };
+  return PrintJobs(parent, m_unit, jobs, request, start);
+}
+
+}  // namespace prt

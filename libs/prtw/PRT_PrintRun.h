@@ -1,0 +1,89 @@
+#pragma once
+// A print run from a window: the print dialog chooses the printer (or a
+// file) and the sheets, the Printing box shows the run and its Cancel ends
+// it between pages. The dialog is a seam: the toolkit's print dialog in the
+// program, a stand-in in tests.
+
+#include <wx/cmndata.h>
+#include <wx/print.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "prt/PRT_PdfPrinter.h"
+#include "prt/PRT_PrintJob.h"
+
+class wxWindow;
+
+namespace prt {
+
+class PrintUnit_t;
+
+// What the print dialog chose.
+struct PrintChoice_t {
+  std::wstring printerName;
+  std::wstring portName;  // the printer's port, or the file when toFile
+  bool toFile = false;
+  std::wstring path;
+  unsigned firstSheet = 1;
+  unsigned lastSheet = 0;  // 0: to the end
+  PaperSize_t paper = kLetter;
+  wxPrintData printData;  // the toolkit's choice, for a printer
+};
+
+class PrintDialogIntf_t {
+ public:
+  virtual ~PrintDialogIntf_t() = default;
+  // Starts from the kept printer settings; false when the user cancels.
+  virtual bool Choose(wxWindow* parent, const wxPrintData& start, PrintChoice_t& choice) = 0;
+};
+
+// The toolkit's print dialog unless a test installed its own (null puts the
+// toolkit's back).
+PrintDialogIntf_t& GetPrintDialog();
+void SetPrintDialog(PrintDialogIntf_t* dialog);
+
+// The paper of the toolkit's settings: A4 or Letter (the file printer's two).
+PaperSize_t PaperOf(const wxPrintData& data);
+
+struct PrintRequest_t {
+  std::wstring documentName;
+  LOGFONTW font{};
+  int points = 10;
+  HeaderFooter_t header;
+  std::function<HeaderFooter_t(unsigned sheet, unsigned sheets)> footer;
+};
+
+enum class PrintResult_t { kPrinted, kCancelled, kFailed };
+
+// The chosen sheets of the jobs onto the toolkit's printer: the printer's
+// page is the drawing surface in device units at the printer's resolution,
+// one toolkit page per sheet. It paginates once the printer's page is known.
+class SheetsPrintout_t : public wxPrintout {
+ public:
+  SheetsPrintout_t(PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs, const PdfRun_t& run,
+                   const std::wstring& title);
+
+  void OnPreparePrinting() override;
+  void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
+  bool HasPage(int page) override;
+  // False when the run is cancelled before the sheet, which ends it.
+  bool OnPrintPage(int page) override;
+  bool IsFinished() const { return m_finished; }
+
+ private:
+  PrintUnit_t& m_unit;
+  std::vector<PrintJob_t*> m_jobs;
+  PdfRun_t m_run;
+  std::vector<unsigned> m_sheetPages;  // the set's pages by sheet
+  bool m_finished = false;
+};
+
+// Asks the dialog, then prints the chosen sheets of the jobs with the
+// Printing box shown ("to <file>" or "on <port>"): into a PDF file through a
+// temporary file, or onto the chosen printer.
+PrintResult_t PrintJobs(wxWindow* parent, PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs,
+                        const PrintRequest_t& request, const wxPrintData& start);
+
+}  // namespace prt

@@ -1,0 +1,41 @@
+#pragma once
+// "Rename GPS" (template 204): the device chooser for devices that can be
+// renamed, and the new name, which starts as the chosen device's name. OK
+// renames the device unless the name is unchanged; an empty name and a
+// device that does not answer are told and keep the dialog open.
+
+#include "afx/AFX_Dialog.h"
+#include "kdx/KDX_DeviceChooser.h"
+
+namespace kdx {
+class DeviceDialog_t;
+}
+
+namespace vd {
+
+class RenameUnitDialog_t : public afx::NoRegDialog_t, public kdx::DeviceDialogListener_t {
+ public:
+  static constexpr unsigned kTemplateId = 204;
+  static constexpr int kIdPlaceholder = 1463;
+  static constexpr int kIdGroup = 1464;
+  static constexpr int kIdText = 1465;
+  static constexpr int kIdLabel = 1466;
+  static constexpr int kIdName = 1467;
+
+  RenameUnitDialog_t();
+  ~RenameUnitDialog_t() override;
+
+  void OnInitDialog() override;
+  void OnDeviceSelectionChanged() override;
+  kdx::DeviceDialog_t& GetDeviceDialog() { return *m_devices; }
+
+ private:
+  void BuildControls();
+  void OnOk();
+
+  // A child window of the dialog, destroyed with it.
+  kdx::DeviceDialog_t* m_devices = nullptr;
+  bool m_embedded = false;
+};
+
+}  // namespace vd
