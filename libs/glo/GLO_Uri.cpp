@@ -33,7 +33,7 @@ void AppendEscaped(std::string& out, const std::string& bytes) {
 
 }  // namespace
 
-std::wstring UriToFilePath(const std::wstring& uri, unsigned codePage) {
+std::wstring DecodeUriReference(const std::wstring& uri, unsigned codePage) {
   const bool anyText = codePage == kCodePageWindows1252 || codePage == kCodePageUtf8;
   std::string bytes;
   bool plain = false;

@@ -11,7 +11,7 @@ namespace glo {
 // code page only a text made of escapes alone is decoded (in the ASCII code
 // page), any other gives an empty path. A "%" without two hexadecimal digits
 // after it stands for itself.
-std::wstring UriToFilePath(const std::wstring& uri, unsigned codePage);
+std::wstring DecodeUriReference(const std::wstring& uri, unsigned codePage);
 
 // Encodes a path as URI text: a scheme prefix up to "://" is kept, the rest
 // is written as UTF-8 with every byte outside the unreserved and path

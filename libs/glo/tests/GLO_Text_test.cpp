@@ -241,7 +241,7 @@ TEST(Uri, ToFilePath) {
       {L"plain.gpx", 1251, L""},
       {L"%41%42", 1251, L"AB"},
   };
-  for (const auto& c : cases) EXPECT_EQ(glo::UriToFilePath(c.uri, c.codePage), c.path) << c.uri;
+  for (const auto& c : cases) EXPECT_EQ(glo::DecodeUriReference(c.uri, c.codePage), c.path) << c.uri;
 }
 
 TEST(Uri, FromFilePath) {
@@ -256,7 +256,7 @@ TEST(Uri, FromFilePath) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(glo::FilePathToUri(c.path), c.uri) << c.path;
-    EXPECT_EQ(glo::UriToFilePath(glo::FilePathToUri(c.path), 65001),
+    EXPECT_EQ(glo::DecodeUriReference(glo::FilePathToUri(c.path), 65001),
               std::wstring(c.path).rfind(L"file://", 0) == 0 ? std::wstring(c.path).substr(7) : c.path);
   }
 }

@@ -7,7 +7,7 @@
 namespace gpxex::impl {
 
 std::wstring ReadLink(const std::string& href, std::int32_t codePage) {
-  return glo::UriToFilePath(glo::FromUtf8(href), static_cast<unsigned>(codePage));
+  return glo::DecodeUriReference(glo::FromUtf8(href), static_cast<unsigned>(codePage));
 }
 
 vdb::WaypointId_t StoreRoutePoint(vdb::Database_t& database, WaypointEntry_t& entry) {
