@@ -505,12 +505,15 @@ TEST_F(PointerTool, TheProgramsDialogsOpenForTheNewWaypointAndForARoute) {
   EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
   EXPECT_TRUE(vd::Document_t::GetDocument().CanUndo());
   EXPECT_FALSE(vd::Document_t::GetDocument().GetUndoJournal().HasOpenTransaction());
+  Put(window, L"A", 200, 200);
+  Put(window, L"B", 260, 200);
+  Link(L"AB", {L"A", L"B"});
   bool routeDialog = false;
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
     routeDialog = dynamic_cast<vd::RouteDialog_t*>(&d) != nullptr;
     vdwx::ClickButton(d, wxID_CANCEL);
   });
-  dialogs.OpenRoute(Rte(L"X"), false);
+  dialogs.OpenRoute(Rte(L"AB"), false);
   EXPECT_TRUE(routeDialog);
   Stop();
 }
