@@ -194,6 +194,15 @@ TEST_F(TideGraph, TimeAxisTicks) {
   EXPECT_EQ(m_graph.GetTickFormat(), cel::MakeTickFormat(true, win::GetUserLocale()));
   if (win::GetUserLocale() == win::kLocaleEnglishUs) EXPECT_EQ(m_graph.FormatTick(kStart), L"5/17");
   const cel::PixelTimeCnvrt_t& c = *m_graph.GetConverter();
+  // On the image every other week tick, from midnight, is a long labelled
+  // one; the others stop at half its length.
+  const int between = m_graph.GetPlotRect().bottom + 10;
+  for (int i = 0; i < m_graph.GetTickCount(); ++i) {
+    glo::Time_t t = m_graph.GetFirstTick();
+    t += i * m_graph.GetTickInterval();
+    const int x = c.TimeToPixel(t);
+    EXPECT_EQ(Pixel(x, between) == 0x000000u, i % 2 == 0) << i;
+  }
   const double secondsPerPixel = 3600.0 / c.GetPixelsPerHour();
   for (int minutes = 0; minutes < 7 * 24 * 60; minutes += 97) {
     glo::Time_t t = kStart;

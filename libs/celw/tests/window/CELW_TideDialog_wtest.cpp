@@ -32,6 +32,7 @@
 #include "support/TestEnv.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegSettings.h"
+#include "win/WIN_ResourceString.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
@@ -130,6 +131,11 @@ TEST_F(TideDialog, TitleColumnsAndTheDaysHighsAndLows) {
     EXPECT_GE(title.GetFont().GetNumericWeight(), 600);
     afx::ListCtrl_t<int>& list = d.GetList();
     ASSERT_EQ(list.GetListColumnCount(), 3);
+    const unsigned headings[] = {10318, 10319, 10320};
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(list.GetColumn(static_cast<unsigned>(c))->GetTitle().ToStdWstring(),
+                win::ResourceString_t(headings[c], __FILE__, __LINE__).Get())
+          << c;
     mpl::TideEvents_t events;
     mpl::TideSamples_t samples;
     m_station->PredictTides(kStart, 1, 4, events, samples);
@@ -157,6 +163,26 @@ TEST_F(TideDialog, TitleColumnsAndTheDaysHighsAndLows) {
     EXPECT_FALSE(d.GetGraphCtrl().GetGraph().GetStats().GetEvents().front().time.GetTime() < next);
   });
   EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(TideDialog, AWheelTurnOverTheGraphMovesThePeriodByItsLines) {
+  cel::TideDialog_t dialog(*m_station, kStart, 1, L"North Harbour", m_dense.Chart());
+  Run(dialog, [&](cel::TideDialog_t& d) {
+    cel::TideGraphCtrl_t& graph = d.GetGraphCtrl();
+    const glo::Time_t before = graph.GetGraph().GetStats().GetStart();
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.SetEventObject(&graph);
+    graph.ProcessWindowEvent(wheel);
+    wxTheApp->ProcessPendingEvents();
+    const double moved = graph.GetGraph().GetStats().GetStart().GetSeconds() - before.GetSeconds();
+    const double line = graph.GetGraph().GetLineHours() * 3600.0;
+    ASSERT_GT(line, 0);
+    EXPECT_NE(moved, 0.0) << "the wheel scrolls the graph";
+    EXPECT_EQ(std::fmod(std::fabs(moved), line), 0.0) << moved;
+  });
 }
 
 TEST_F(TideDialog, AWeekAtTheEndOfTheRangeMovesTheStartBack) {
