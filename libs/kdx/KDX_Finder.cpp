@@ -158,9 +158,11 @@ Device_t* AviationDataCardDeviceFinder_t::CreateDevice(const std::wstring& displ
 void KorvexMassStorageFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t&) {
   Drives_t& drives = Drives_t::Instance();
   drives.ScanIfNeeded();
-  for (const auto& [letter, name] : drives.Get(Drives_t::kKorvex)) {
-    const std::wstring path = std::wstring(1, letter) + L":\\" + kDescriptionFile;
-    Append(devices, [&] { return CreateDevice(letter, name, path); });
+  // Each drive taken whole: the fuzz build's compiler does not let a lambda
+  // capture a structured binding.
+  for (const auto& drive : drives.Get(Drives_t::kKorvex)) {
+    const std::wstring path = std::wstring(1, drive.first) + L":\\" + kDescriptionFile;
+    Append(devices, [&] { return CreateDevice(drive.first, drive.second, path); });
   }
 }
 
@@ -199,11 +201,11 @@ Device_t* ProxyKorvexMassStorageFinder_t::CreateDevice(const std::wstring& root,
 void RemovableMediaFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t&) {
   Drives_t& drives = Drives_t::Instance();
   drives.ScanIfNeeded();
-  for (const auto& [letter, name] : drives.Get(Drives_t::kPlain))
-    Append(devices, [&] { return CreateDevice(letter, name); });
+  for (const auto& drive : drives.Get(Drives_t::kPlain))
+    Append(devices, [&] { return CreateDevice(drive.first, drive.second); });
   if (!m_includeNotReady) return;
-  for (const auto& [letter, name] : drives.Get(Drives_t::kEmpty))
-    Append(devices, [&] { return CreateDevice(letter, name); });
+  for (const auto& drive : drives.Get(Drives_t::kEmpty))
+    Append(devices, [&] { return CreateDevice(drive.first, drive.second); });
 }
 
 void RemovableMediaFinder_t::Reset() { Drives_t::Instance().Reset(); }
