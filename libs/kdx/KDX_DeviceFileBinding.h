@@ -254,11 +254,13 @@ class KorvexMode_t : public xml::Element_t {
   Opt_t<Extensions_t<Tag>> extensions;
 };
 
+// What format a described file has: its identifier and where the format is
+// documented (the file element's "Specification" child).
 template <class Tag>
-class Specification_t : public xml::Element_t {
+class FileFormat_t : public xml::Element_t {
  public:
-  Specification_t(const xml::DomNode_t& node, xml::IStream_t& s) : Specification_t(xml::DomElement_t(node), s) {}
-  Specification_t(const xml::DomElement_t& e, xml::IStream_t& s)
+  FileFormat_t(const xml::DomNode_t& node, xml::IStream_t& s) : FileFormat_t(xml::DomElement_t(node), s) {}
+  FileFormat_t(const xml::DomElement_t& e, xml::IStream_t& s)
       : identifier(xml::GetChildElement(e, L"Identifier"), s),
         documentation(xml::GetChildElement(e, L"Documentation"), s) {}
   void WriteMembers(const xml::DomElement_t& e) const override {
@@ -295,15 +297,15 @@ class File_t : public xml::Element_t {
  public:
   File_t(const xml::DomNode_t& node, xml::IStream_t& s) : File_t(xml::DomElement_t(node), s) {}
   File_t(const xml::DomElement_t& e, xml::IStream_t& s)
-      : specification(xml::GetChildElement(e, L"Specification"), s),
+      : format(xml::GetChildElement(e, L"Specification"), s),
         location(xml::GetChildElement(e, L"Location"), s),
         transferDirection(xml::GetChildElement(e, L"TransferDirection"), s) {}
   void WriteMembers(const xml::DomElement_t& e) const override {
-    specification.WriteAsChild(e, L"Specification");
+    format.WriteAsChild(e, L"Specification");
     location.WriteAsChild(e, L"Location");
     transferDirection.WriteAsChild(e, L"TransferDirection");
   }
-  Specification_t<Tag> specification;
+  FileFormat_t<Tag> format;
   Location_t<Tag> location;
   Token_t<Tag, kTransferDirection> transferDirection;
 };
@@ -448,7 +450,7 @@ xml::SchemaMap_t kdx::binding::MakeRegistration(std::int32_t xsdResourceId) {
   using Protocols_t = kdx::binding::Protocols_t<Tag_t>;                \
   using MemoryRegion_t = kdx::binding::MemoryRegion_t<Tag_t>;          \
   using KorvexMode_t = kdx::binding::KorvexMode_t<Tag_t>;              \
-  using Specification_t = kdx::binding::Specification_t<Tag_t>;        \
+  using FileFormat_t = kdx::binding::FileFormat_t<Tag_t>;              \
   using Location_t = kdx::binding::Location_t<Tag_t>;                  \
   using File_t = kdx::binding::File_t<Tag_t>;                          \
   using DataType_t = kdx::binding::DataType_t<Tag_t>;                  \

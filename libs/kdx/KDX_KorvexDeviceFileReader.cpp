@@ -227,8 +227,8 @@ const std::set<int>& ModelReader_t<Tag>::GetDataTypes(const FormatTable_t& forma
     const auto accepted = [&](int direction, const std::vector<std::wstring>& ids) {
       return std::any_of(type.file.begin(), type.file.end(), [&](const File_t& f) {
         return impl::MatchesDirection(f.transferDirection.Get(), direction) &&
-               (!f.specification.identifier.IsSet() ||
-                std::find(ids.begin(), ids.end(), f.specification.identifier.Get().Get()) != ids.end());
+               (!f.format.identifier.IsSet() ||
+                std::find(ids.begin(), ids.end(), f.format.identifier.Get().Get()) != ids.end());
       });
     };
     const auto hasFile = [&](int direction) {
@@ -238,7 +238,7 @@ const std::set<int>& ModelReader_t<Tag>::GetDataTypes(const FormatTable_t& forma
     const auto hasInputWithId = [&](const wchar_t* id) {
       return std::any_of(type.file.begin(), type.file.end(), [&](const File_t& f) {
         return impl::MatchesDirection(f.transferDirection.Get(), 0) &&
-               impl::SameNoCase(TextOr(f.specification.identifier, L""), id);
+               impl::SameNoCase(TextOr(f.format.identifier, L""), id);
       });
     };
     const std::wstring& name = type.name.Get();
@@ -339,7 +339,7 @@ KorvexDeviceFileIntf_t::Paths_t ModelReader_t<Tag>::FindFiles(const std::wstring
   Paths_t paths;
   if (!model) return paths;
   VisitFiles(RequireMassStorage(model), dataType, direction, [&](const File_t& file) {
-    if (!impl::SameNoCase(TextOr(file.specification.identifier, L""), identifier)) return;
+    if (!impl::SameNoCase(TextOr(file.format.identifier, L""), identifier)) return;
     const auto& location = file.location;
     std::wstring folder =
         location.path.IsSet() ? impl::TrimSlashes(DecodePath(location.path.Get().Get())) : defaultFolder;
@@ -370,7 +370,7 @@ KorvexDeviceFileIntf_t::Paths_t ModelReader_t<Tag>::GetFilePaths(const std::wstr
   Paths_t paths;
   if (!model) return paths;
   VisitFiles(RequireMassStorage(model), dataType, direction, [&](const File_t& file) {
-    if (!impl::SameNoCase(TextOr(file.specification.identifier, L""), identifier)) return;
+    if (!impl::SameNoCase(TextOr(file.format.identifier, L""), identifier)) return;
     const auto& location = file.location;
     std::wstring folder = defaultFolder;
     if (location.path.IsSet()) {
@@ -459,7 +459,7 @@ KorvexDeviceFileIntf_t::Paths_t ModelReader_t<Tag>::GetFileIdentifiers(const std
   Paths_t identifiers;
   if (!model) return identifiers;
   VisitFiles(RequireMassStorage(model), dataType, direction, [&](const File_t& file) {
-    if (file.specification.identifier.IsSet()) identifiers.push_back(file.specification.identifier.Get().Get());
+    if (file.format.identifier.IsSet()) identifiers.push_back(file.format.identifier.Get().Get());
   });
   return identifiers;
 }

@@ -37,9 +37,9 @@ std::string MassStorage(const std::string& p, const Description& d, bool compone
   for (const DataType& type : d.dataTypes) {
     std::string files;
     for (const File& f : type.files) {
-      const std::string spec = f.identifier.empty() ? std::string() : Element(p, "Identifier", f.identifier);
+      const std::string format = f.identifier.empty() ? std::string() : Element(p, "Identifier", f.identifier);
       files += Element(p, "File",
-                       Element(p, "Specification", spec) +
+                       Element(p, "Specification", format) +
                            Element(p, "Location",
                                    Optional(p, "Path", f.path) + Optional(p, "BaseName", f.baseName) +
                                        Element(p, "FileExtension", f.extension)) +
