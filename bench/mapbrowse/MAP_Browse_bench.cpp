@@ -58,8 +58,6 @@
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_CallbackTimer.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
@@ -93,10 +91,7 @@ void UseDenseProduct() {
     mapkit::InstallDense(GeneratedProduct(), d / "maps", d / "machine.sqlite");
     return d;
   }();
-  std::shared_ptr<win::RegStore_t> store;
-  if (win::RegStore_t::Open((dir / "machine.sqlite").wstring(), true, store) != 0) std::abort();
-  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-  tdb::ProductDir_t::ResetInstance(&root);
+  if (mapkit::UseMachineStore(dir / "machine.sqlite") != 0) std::abort();
 }
 
 map::ProjectorView_t StartView() {

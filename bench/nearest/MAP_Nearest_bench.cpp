@@ -23,9 +23,6 @@
 #include "map/features/MAP_NearestFeatureResults.h"
 #include "mapkit/MapKitDense.h"
 #include "mpl/MPL_MapFactory.h"
-#include "tdb/TDB_ProductDir.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
@@ -43,10 +40,7 @@ void InstallOnce() {
     setenv("XDG_CONFIG_HOME", f.c_str(), 1);
     win::SetResourceModule(nullptr);
     mapkit::InstallDense(mapkit::GenerateDense({}), f / "maps", f / "machine.sqlite");
-    std::shared_ptr<win::RegStore_t> store;
-    win::RegStore_t::Open((f / "machine.sqlite").wstring(), true, store);
-    const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-    tdb::ProductDir_t::ResetInstance(&root);
+    mapkit::UseMachineStore(f / "machine.sqlite");
     return true;
   }();
   (void)done;

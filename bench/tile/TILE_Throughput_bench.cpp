@@ -42,11 +42,8 @@
 #include "map/tiles/MAP_TileWorker.h"
 #include "mapkit/MapKitDense.h"
 #include "tdb/TDB_Product.h"
-#include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "thr/THR_Thread.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 #include "win/WIN_ResourceModule.h"
 #include "win/WIN_TickTimer.h"
 
@@ -167,10 +164,7 @@ void UseDenseProduct() {
     mapkit::InstallDense(GeneratedProduct(), d / "maps", d / "machine.sqlite");
     return d;
   }();
-  std::shared_ptr<win::RegStore_t> store;
-  if (win::RegStore_t::Open((dir / "machine.sqlite").wstring(), true, store) != 0) std::abort();
-  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-  tdb::ProductDir_t::ResetInstance(&root);
+  if (mapkit::UseMachineStore(dir / "machine.sqlite") != 0) std::abort();
 }
 
 // The tiles of the generated product at about the given map units a pixel,

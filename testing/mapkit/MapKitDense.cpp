@@ -18,6 +18,9 @@
 #include "mapkit/MapKitNetwork.h"
 #include "mapkit/MapKitObjects.h"
 #include "prodkit/ProdKit.h"
+#include "tdb/TDB_ProductDir.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
 
 namespace mapkit {
 
@@ -927,6 +930,15 @@ void InstallDense(const DenseProduct& p, const std::filesystem::path& folder, co
   const auto [dense, marine] = WriteDense(p, folder);
   prodkit::RegisterProduct(machineStore, kDenseProductKey, "Dense Test Map", dense);
   prodkit::RegisterProduct(machineStore, kDenseMarineProductKey, "Dense Marine Chart", marine);
+}
+
+unsigned UseMachineStore(const std::filesystem::path& machineStore) {
+  std::shared_ptr<win::RegStore_t> store;
+  const unsigned status = win::RegStore_t::Open(machineStore.wstring(), true, store);
+  if (status != 0) return status;
+  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  tdb::ProductDir_t::ResetInstance(&root);
+  return 0;
 }
 
 }  // namespace mapkit

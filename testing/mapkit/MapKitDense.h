@@ -159,4 +159,8 @@ std::pair<std::filesystem::path, std::filesystem::path> WriteDense(const DensePr
 void InstallDense(const DenseProduct& product, const std::filesystem::path& folder,
                   const std::filesystem::path& machineStore);
 
+// Makes the product directory read the products of that machine store
+// file; the store's open status (0 when it opened).
+unsigned UseMachineStore(const std::filesystem::path& machineStore);
+
 }  // namespace mapkit

@@ -13,8 +13,6 @@
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 
 namespace mapkit {
 
@@ -35,12 +33,7 @@ inline const std::filesystem::path& DenseChartStore() {
 }
 
 // Makes the product directory read the installed products.
-inline void UseDenseChartStore() {
-  std::shared_ptr<win::RegStore_t> store;
-  EXPECT_EQ(win::RegStore_t::Open((DenseChartStore() / "machine.sqlite").wstring(), true, store), 0u);
-  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-  tdb::ProductDir_t::ResetInstance(&root);
-}
+inline void UseDenseChartStore() { EXPECT_EQ(UseMachineStore(DenseChartStore() / "machine.sqlite"), 0u); }
 
 // Keeps the product directory on the installed products while it lives.
 class DenseChart_t {
