@@ -50,4 +50,22 @@ void Selection_t::Mirror(int count) {
   m_state = {count - s.end, count - s.first, count - s.anchor - 1, count - s.caret - 1};
 }
 
+void Selection_t::CollapseToFirst() {
+  if (!BeginChange()) return;
+  m_state.end = m_state.first + 1;
+  m_state.anchor = m_state.caret = m_state.first;
+}
+
+void Selection_t::MoveDown(int n) {
+  glo::Assert(n >= 0, __FILE__, __LINE__);
+  const int first = (IsNonEmpty(m_state) ? m_state.first : 0) + n;
+  BeginChange();
+  m_state = {first, first + 1, first, first};
+}
+
+void Selection_t::PushEmptyEntry() {
+  m_earlier.push_back(State_t{});
+  m_forward.clear();
+}
+
 }  // namespace afx
