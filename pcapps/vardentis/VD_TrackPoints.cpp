@@ -22,10 +22,6 @@ constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
 
 constexpr unsigned kHeadings[kPointColumnCount] = {9126, 9121, 8983, 8952, 9180, 9127, 9128, 9129, 9130, 8954};
 
-bool SameTrackName(const vdb::TrackId_t& a, const vdb::TrackId_t& b) {
-  return !vdb::NameOrder_t{}(a, b) && !vdb::NameOrder_t{}(b, a);
-}
-
 std::wstring SelectionMessage(const afx::Selection_t& selection, int row, int count) {
   std::wostringstream text;
   text << L"Selection Begin: " << selection.GetFirst() << L"\nSelection End: " << selection.GetEnd()
@@ -414,7 +410,7 @@ TrackPoints_t::KeyResult_t TrackPoints_t::OnKeyDown(Key_t key, bool shift, bool 
 bool TrackPoints_t::IsBeingRecorded() const {
   // The database's active track is the one live tracking records into.
   const glo::Optional_t<vdb::TrackId_t>& recording = m_database.GetActiveTrack();
-  return recording.IsSet() && m_appSelection.IsActiveTrackSet() && SameTrackName(recording.Get(), GetKey());
+  return recording.IsSet() && m_appSelection.IsActiveTrackSet() && recording.Get() == GetKey();
 }
 
 bool TrackPoints_t::CanEditSelection() const {

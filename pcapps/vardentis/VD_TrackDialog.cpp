@@ -1,0 +1,475 @@
+#include "VD_TrackDialog.h"
+
+#include <wx/bmpcbox.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <utility>
+
+#include "VD_Application.h"
+#include "VD_ColorImageList.h"
+#include "VD_Document.h"
+#include "VD_MainFrame.h"
+#include "VD_MapWindow.h"
+#include "VD_RowValues.h"
+#include "VD_Selection.h"
+#include "VD_TrackPointsListCtrl.h"
+#include "afx/AFX_Controls.h"
+#include "afx/AFX_Dialog.h"
+#include "afx/AFX_DialogTemplate.h"
+#include "afx/AFX_LinkBarDialog.h"
+#include "glo/GLO_Exception.h"
+#include "glo/GLO_String.h"
+#include "mat/MAT_Units.h"
+#include "standin/VD_VerticalTrackProfileDialog.h"
+#include "vdb/VDB_Color.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_ResourceString.h"
+
+namespace vd {
+
+namespace {
+
+constexpr const char* kTrackDialogSource = "TrackDialog";
+
+// Template 8717 in dialog units: name and colour beside OK and Cancel, the
+// points list, the centring box and the statistics, then the links and the
+// track's buttons.
+enum TrackControlKind_t { kTrackLabel, kTrackEdit, kTrackCheck, kTrackColour, kTrackButton, kTrackPlaceholder,
+                          kTrackValue };
+struct TrackControl_t {
+  TrackControlKind_t kind;
+  int id;
+  const char* text;
+  afx::DlgRect_t rect;
+};
+using Tdlg = TrackDialog_t;
+constexpr afx::DlgRect_t kTrackDialogSize{0, 0, 330, 252};
+constexpr TrackControl_t kTrackControls[] = {
+    {kTrackLabel, Tdlg::kNameLabel, "Name:", {7, 9, 30, 10}},
+    {kTrackEdit, Tdlg::kName, "", {40, 7, 170, 12}},
+    {kTrackLabel, Tdlg::kColourLabel, "Color:", {7, 26, 30, 10}},
+    {kTrackColour, Tdlg::kColour, "", {40, 23, 100, 14}},
+    {kTrackLabel, Tdlg::kHint, "Press OK to begin drawing", {146, 25, 120, 10}},
+    {kTrackButton, Tdlg::kOk, "OK", {273, 7, 50, 14}},
+    {kTrackButton, Tdlg::kCancel, "Cancel", {273, 24, 50, 14}},
+    {kTrackPlaceholder, Tdlg::kToolBarPlaceholder, "", {7, 42, 130, 1}},
+    {kTrackPlaceholder, Tdlg::kPointsList, "", {7, 44, 316, 120}},
+    {kTrackCheck, Tdlg::kCentre, "&Center map on selected item(s)", {7, 168, 160, 10}},
+    {kTrackLabel, Tdlg::kPointsCaption, "Points", {7, 182, 60, 10}},
+    {kTrackLabel, Tdlg::kLengthCaption, "Length", {70, 182, 60, 10}},
+    {kTrackLabel, Tdlg::kAreaCaption, "Area", {133, 182, 60, 10}},
+    {kTrackLabel, Tdlg::kElapsedCaption, "Elapsed Time", {196, 182, 60, 10}},
+    {kTrackLabel, Tdlg::kSpeedCaption, "Avg. Speed", {259, 182, 64, 10}},
+    {kTrackValue, Tdlg::kPointsValue, "", {7, 193, 60, 10}},
+    {kTrackValue, Tdlg::kLengthValue, "", {70, 193, 60, 10}},
+    {kTrackValue, Tdlg::kAreaValue, "", {133, 193, 60, 10}},
+    {kTrackValue, Tdlg::kElapsedValue, "", {196, 193, 60, 10}},
+    {kTrackValue, Tdlg::kSpeedValue, "", {259, 193, 64, 10}},
+    {kTrackPlaceholder, Tdlg::kLinkPlaceholder, "", {7, 208, 226, 28}},
+    {kTrackButton, Tdlg::kInvert, "&Invert", {239, 210, 40, 14}},
+    {kTrackButton, Tdlg::kFilter, "&Filter...", {283, 210, 40, 14}},
+    {kTrackButton, Tdlg::kProfile, "Show &Profile...", {239, 230, 40, 14}},
+    {kTrackButton, Tdlg::kShowOnMap, "&Show On Map", {283, 230, 40, 14}},
+};
+
+std::wstring TrackText(unsigned id, unsigned line) { return win::ResourceString_t(id, kTrackDialogSource, line).Get(); }
+
+vdb::Database_t& TrackDatabase() { return Document_t::GetDocument().GetDatabase(); }
+
+struct TrackExchangeFailed_t {};
+
+win::RegKey_t TrackDialogKey() { return win::RegKey_t(win::GetSettingsKey(), L"TrackDialog"); }
+
+}  // namespace
+
+TrackDialog_t::TrackDialog_t(bool newTrackMode)
+    : DatabaseDialog_t(TrackDatabase(), kTemplateId, win::GetSettingsKey(), L"TrackDialog", nullptr, {kName},
+                       {kCancel}, "Track Properties", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_list(new TrackPointsListCtrl_t(TrackDialogKey())),
+      m_newTrackMode(newTrackMode) {
+  const Selection_t::ActiveTrack_t& active = Selection_t::Instance().GetActiveTrackData();
+  m_name = active.GetKey().GetName().GetText();
+  m_openingColour = active.GetTrack().color;
+  m_openingLinks = active.GetTrack().links;
+  BuildControls();
+  SetAffirmativeId(kOk);
+  SetEscapeId(kCancel);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, kOk);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, kCancel);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowOnMap(); }, kShowOnMap);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInvert(); }, kInvert);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowProfile(); }, kProfile);
+  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCentreBox(); }, kCentre);
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+    if (event.GetEventObject() == m_list) {
+      m_list->ShowContextMenu(event.GetPosition());
+    } else {
+      event.Skip();
+    }
+  });
+}
+
+TrackDialog_t::~TrackDialog_t() {
+  // The list is a window of the dialog: it goes with it, but it must stop
+  // telling the dialog first.
+  if (m_list != nullptr) {
+    m_list->GetPoints().SetOwner(nullptr);
+    if (m_list->GetParent() == nullptr) delete m_list;
+  }
+}
+
+void TrackDialog_t::BuildControls() {
+  SetClientSize(afx::DlgSize(*this, kTrackDialogSize));
+  for (const TrackControl_t& control : kTrackControls) {
+    const wxPoint at = afx::DlgPos(*this, control.rect);
+    const wxSize size = afx::DlgSize(*this, control.rect);
+    const int id = control.id != 0 ? control.id : wxID_ANY;
+    switch (control.kind) {
+      case kTrackLabel: new wxStaticText(this, id, control.text, at, size); break;
+      case kTrackValue: new wxStaticText(this, id, wxEmptyString, at, size, wxALIGN_CENTRE_HORIZONTAL); break;
+      case kTrackEdit: new wxTextCtrl(this, id, wxEmptyString, at, size); break;
+      case kTrackCheck: new wxCheckBox(this, id, control.text, at, size); break;
+      case kTrackColour:
+        new wxBitmapComboBox(this, id, wxEmptyString, at, size, 0, nullptr, wxCB_READONLY);
+        break;
+      case kTrackPlaceholder: new wxPanel(this, id, at, size); break;
+      case kTrackButton: {
+        auto* button = new wxButton(this, id, control.text, at, size);
+        if (id == kOk) button->SetDefault();
+        break;
+      }
+    }
+  }
+  // The captions stand centred over their values.
+  for (int id : {int(kPointsCaption), int(kLengthCaption), int(kAreaCaption), int(kElapsedCaption),
+                 int(kSpeedCaption)})
+    afx::GetDlgItem(this, id)->SetWindowStyle(wxALIGN_CENTRE_HORIZONTAL);
+  afx::GetDlgItem(this, kToolBarPlaceholder)->Hide();
+  // Filtering comes with the track filters.
+  afx::GetDlgItem(this, kFilter)->Disable();
+}
+
+const vdb::TrackId_t& TrackDialog_t::GetKey() const { return Selection_t::Instance().GetActiveTrackData().GetKey(); }
+
+vdb::Track_t& TrackDialog_t::GetTrack() const { return Selection_t::Instance().GetActiveTrackData().GetTrack(); }
+
+bool TrackDialog_t::IsThisTrack(const vdb::TrackId_t& key) const {
+  return Selection_t::Instance().IsActiveTrackSet() && key == GetKey();
+}
+
+bool TrackDialog_t::IsBeingRecorded() const {
+  const glo::Optional_t<vdb::TrackId_t>& recording = GetDatabase().GetActiveTrack();
+  return recording.IsSet() && IsThisTrack(recording.Get());
+}
+
+std::wstring TrackDialog_t::GetValueText(int id) const {
+  return afx::GetDlgItem(const_cast<TrackDialog_t*>(this), id)->GetLabel().ToStdWstring();
+}
+
+void TrackDialog_t::OnInitDialog() {
+  RemoveAllControls();
+  for (int id : {int(kOk), int(kCancel), int(kColourLabel), int(kColour), int(kHint)})
+    AddControl(static_cast<unsigned>(id), 1, 0);
+  AddControl(static_cast<unsigned>(kName), 2, 0);
+  for (int id : {int(kCentre), int(kPointsCaption), int(kPointsValue), int(kLengthCaption), int(kLengthValue),
+                 int(kAreaCaption), int(kAreaValue), int(kElapsedCaption), int(kElapsedValue), int(kSpeedCaption),
+                 int(kSpeedValue)})
+    AddControl(static_cast<unsigned>(id), 0, 1);
+  for (int id : {int(kShowOnMap), int(kInvert), int(kProfile), int(kFilter)}) AddControl(static_cast<unsigned>(id), 1, 1);
+  if (!m_initialised) {
+    m_colour.Initialize(this, kColour);
+    m_list->Initialize(this, kPointsList);
+    m_list->GetPoints().SetOwner(this);
+    m_linkBar = new afx::LinkBarDialog_t(afx::GetDlgItem(this, kLinkPlaceholder)->GetParent());
+    m_linkBar->Create(kLinkPlaceholder);
+    auto* hint = static_cast<wxStaticText*>(afx::GetDlgItem(this, kHint));
+    if (m_newTrackMode) {
+      hint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+      hint->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+      hint->Show();
+    } else {
+      hint->Hide();
+    }
+    auto* colours = static_cast<wxBitmapComboBox*>(m_colour.Get());
+    wxImageList& swatches = GetColorImageList();
+    for (const auto& [colour, entry] : vdb::GetColorTable()) {
+      const int at = m_colour.Add(wxString(entry.name), colour);
+      glo::Assert(at >= 0, kTrackDialogSource, 498);
+      if (colour >= 0 && colour < swatches.GetImageCount()) colours->SetItemBitmap(at, swatches.GetBitmap(colour));
+    }
+  }
+  AddControl(static_cast<unsigned>(kPointsList), 2, 2);
+  AddControl(static_cast<unsigned>(kLinkPlaceholder), 2, 1);
+  if (!m_initialised) {
+    m_list->Reload();
+    m_list->AutosizeColumns(true);
+  }
+  RefreshStatistics();
+  static_cast<wxCheckBox*>(afx::GetDlgItem(this, kCentre))->SetValue(false);
+  if (!m_initialised) {
+    SaveInitialSize();
+    RestorePlacement();
+  }
+  m_initialised = true;
+
+  const std::size_t points = GetTrack().GetPointCount();
+  if (IsBeingRecorded()) {
+    for (int id : {int(kOk), int(kName), int(kColour), int(kInvert), int(kProfile), int(kFilter)})
+      afx::GetDlgItem(this, id)->Disable();
+    m_linkBar->Disable();
+  } else if (points < 2) {
+    afx::GetDlgItem(this, kInvert)->Disable();
+    if (points == 0) afx::GetDlgItem(this, kShowOnMap)->Disable();
+    EnableProfile();
+  } else {
+    EnableProfile();
+  }
+  if (!GetDatabase().HasTrack(GetKey())) m_linkBar->Disable();
+  UpdateData(false);
+  DatabaseDialog_t::OnInitDialog();
+}
+
+void TrackDialog_t::EnableProfile() {
+  if (IsBeingRecorded()) return;
+  afx::GetDlgItem(this, kProfile)->Enable(m_list->HasElevations() && GetTrack().GetSummary().length != 0.0);
+}
+
+// ---- Data exchange ----
+
+bool TrackDialog_t::ValidateName(const std::wstring& name) const {
+  if (name == GetKey().GetName().GetText()) return true;
+  if (name.empty()) {
+    afx::MessageBox(TrackText(9123, __LINE__), win::kMbOk);
+    return false;
+  }
+  const vdb::TrackId_t newKey{vdb::Name_t(name)};
+  // Another letter case, or other blanks around it, is the same key.
+  if (!(newKey == GetKey()) && GetDatabase().HasTrack(newKey)) {
+    afx::MessageBox(TrackText(9124, __LINE__), win::kMbOk);
+    return false;
+  }
+  return true;
+}
+
+bool TrackDialog_t::UpdateData(bool saving) {
+  auto* name = static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName));
+  const afx::DataExchange_t dx(this, saving);
+  vdb::Track_t& track = GetTrack();
+  if (saving) {
+    m_name = name->GetValue().ToStdWstring();
+    glo::TrimRight(m_name);
+    if (!ValidateName(m_name)) {
+      name->SetFocus();
+      return false;
+    }
+    if (const std::int32_t* colour = m_colour.GetSelectedValue()) track.color = static_cast<std::uint32_t>(*colour);
+    std::vector<std::wstring> links;
+    m_linkBar->Exchange(dx, links);
+    track.links = links;
+  } else {
+    m_name = GetKey().GetName().GetText();
+    name->ChangeValue(wxString(m_name));
+    m_colour.SelectValue(static_cast<std::int32_t>(track.color));
+    std::vector<std::wstring> links = track.links;
+    m_linkBar->Exchange(dx, links);
+  }
+  return true;
+}
+
+bool TrackDialog_t::CommitName() {
+  if (!UpdateData(true)) return false;
+  if (m_name == GetKey().GetName().GetText()) return true;
+  const vdb::TrackId_t newKey{vdb::Name_t(m_name)};
+  Selection_t& selection = Selection_t::Instance();
+  if (!GetDatabase().HasTrack(GetKey())) {
+    // A new track: the name waits in the active track.
+    selection.RenameActiveTrack(newKey);
+    return true;
+  }
+  {
+    const vdb::Detach_t quiet(GetDatabase(), this);
+    const vdb::TrackId_t oldKey = GetKey();
+    GetDatabase().ChangeTrackKey(oldKey, newKey);
+    selection.RenameActiveTrack(newKey);
+    // The rename has a place in the list's selection history too, so that
+    // the dialog's undo steps and the list's selections stay in step.
+    m_list->GetPoints().GetSelection().PushEmptyEntry();
+    GetDatabase().EndTransaction();
+  }
+  return true;
+}
+
+bool TrackDialog_t::ApplyField(int controlId) {
+  glo::Assert(IsApplyField(controlId), kTrackDialogSource, 730);
+  if (controlId == kName) return CommitName();
+  throw glo::Assert_t(kTrackDialogSource, 738);
+}
+
+// ---- OK and Cancel ----
+
+void TrackDialog_t::OnOK() {
+  // The exchange, with a rename not applied yet.
+  if (!CommitName()) return;
+  Selection_t& selection = Selection_t::Instance();
+  if (!m_newTrackMode && selection.IsActiveTrackSet() && GetTrack().GetPointCount() == 0) {
+    const vdb::TrackId_t key = GetKey();
+    const vdb::Detach_t quiet(GetDatabase(), this);
+    GetDatabase().EraseTrack(key);
+    GetDatabase().EndTransaction();
+  } else if (selection.IsActiveTrackSet() && GetDatabase().HasTrack(GetKey()) &&
+             (GetTrack().color != m_openingColour || GetTrack().links != m_openingLinks)) {
+    const vdb::TrackId_t key = GetKey();
+    vdb::Track_t copy = GetTrack();
+    const vdb::Detach_t quiet(GetDatabase(), this);
+    GetDatabase().UpdateTrack(key, copy);
+    GetDatabase().EndTransaction();
+  }
+  SavePlacement();
+  m_list->GetHeader().ReadLayout(*m_list);
+  DatabaseDialog_t::OnOK();
+}
+
+void TrackDialog_t::OnCancel() {
+  // The rollback neither repaints the list nor reaches the dialog.
+  m_list->LockRedraw(true);
+  m_list->GetPoints().SetOwner(nullptr);
+  if (m_mapViewMoved) m_savedView.Restore();
+  SavePlacement();
+  m_list->GetHeader().ReadLayout(*m_list);
+  {
+    const vdb::Detach_t quiet(GetDatabase(), this);
+    DatabaseDialog_t::OnCancel();
+  }
+  m_list->LockRedraw(false);
+}
+
+// ---- Statistics and the map ----
+
+void TrackDialog_t::ShowStatistics(std::size_t first, std::size_t end) {
+  const vdb::Track_t& track = GetTrack();
+  glo::Assert(first < end || track.GetPointCount() == 0, kTrackDialogSource, 1333);
+  const vdb::TrackSummary_t summary = track.GetSummary(track.IteratorAt(first), track.IteratorAt(end));
+  const mat::Units_t& units = mat::GetUnitSettings();
+  const auto set = [this](int id, const std::wstring& text) { afx::GetDlgItem(this, id)->SetLabel(wxString(text)); };
+  set(kPointsValue, std::to_wstring(end - first));
+  set(kLengthValue, MeasureText(units.GetDistanceConverter(), summary.length));
+  set(kAreaValue, MeasureText(units.GetAreaConverter(), summary.GetArea()));
+  set(kElapsedValue, SpanText(summary.GetDuration()));
+  set(kSpeedValue, MeasureText(units.GetSpeedConverter(), summary.GetAverageSpeed()));
+}
+
+void TrackDialog_t::RefreshStatistics() {
+  const TrackRuns_t runs = m_list->SelectedRuns();
+  const std::size_t count = GetTrack().GetPointCount();
+  if (runs.empty() || runs.front().FirstPoint() >= count) {
+    ShowStatistics(0, count);
+  } else {
+    ShowStatistics(runs.front().FirstPoint(), runs.front().EndPoint());
+  }
+}
+
+void TrackDialog_t::CentreOnSelection(const TrackRuns_t& runs) {
+  if (!static_cast<wxCheckBox*>(afx::GetDlgItem(this, kCentre))->GetValue()) return;
+  const vdb::Track_t& track = GetTrack();
+  if (runs.empty() || runs.front().FirstPoint() >= track.GetPointCount()) return;
+  MapWindow_t& window = GetMainFrame().GetMapWindow();
+  const TrackRun_t& run = runs.front();
+  if (run.EndPoint() - run.FirstPoint() == 1) {
+    window.CenterOn(track.IteratorAt(run.FirstPoint())->position);
+    window.RaiseZoomLevelTo(24);
+  } else {
+    window.ZoomToBox(track.GetSummary(track.IteratorAt(run.FirstPoint()), track.IteratorAt(run.EndPoint())).bounds);
+  }
+  m_mapViewMoved = true;
+}
+
+void TrackDialog_t::OnCentreBox() {
+  const TrackRuns_t runs = m_list->SelectedRuns();
+  if (static_cast<wxCheckBox*>(afx::GetDlgItem(this, kCentre))->GetValue() && !runs.empty()) CentreOnSelection(runs);
+}
+
+void TrackDialog_t::OnShowOnMap() {
+  glo::Assert(GetTrack().GetPointCount() > 0, kTrackDialogSource, 948);
+  const vdb::Track_t* stored = GetDatabase().FindTrack(GetKey());
+  glo::Assert(stored != nullptr, kTrackDialogSource, 952);
+  MapWindow_t& window = GetMainFrame().GetMapWindow();
+  if (stored->GetPointCount() == 1) {
+    window.CenterOn(stored->BeginPoints()->position);
+  } else {
+    window.ZoomToBox(stored->GetSummary().bounds);
+  }
+  m_mapViewMoved = true;
+}
+
+void TrackDialog_t::OnInvert() {
+  if (IsBeingRecorded()) return;
+  m_list->Invert();
+}
+
+void TrackDialog_t::OnShowProfile() {
+  VerticalTrackProfileDialog_t profile(GetTrack());
+  profile.DoModal();
+}
+
+// ---- What the list tells ----
+
+void TrackDialog_t::OnListSelectionChanged(const TrackRuns_t& runs) {
+  if (!runs.empty() && runs.front().FirstPoint() < GetTrack().GetPointCount()) {
+    CentreOnSelection(runs);
+    ShowStatistics(runs.front().FirstPoint(), runs.front().EndPoint());
+  } else {
+    ShowStatistics(0, GetTrack().GetPointCount());
+  }
+  GetMainFrame().GetMapWindow().Refresh();
+}
+
+void TrackDialog_t::OnListPointsChanged() {
+  if (IsBeingRecorded()) return;
+  const std::size_t points = GetTrack().GetPointCount();
+  afx::GetDlgItem(this, kShowOnMap)->Enable(points > 0);
+  afx::GetDlgItem(this, kInvert)->Enable(points >= 2);
+  EnableProfile();
+  RefreshStatistics();
+}
+
+// ---- The database ----
+
+void TrackDialog_t::OnTrackKeyChanged(const vdb::TrackId_t& oldKey, const vdb::TrackId_t& newKey) {
+  if (!IsThisTrack(oldKey) && !IsThisTrack(newKey)) return;
+  Selection_t::Instance().RenameActiveTrack(newKey);
+  m_name = newKey.GetName().GetText();
+  static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName))->ChangeValue(wxString(m_name));
+}
+
+void TrackDialog_t::OnTrackErased(const vdb::TrackId_t& key) {
+  if (IsThisTrack(key) && m_linkBar != nullptr) m_linkBar->Disable();
+}
+
+void TrackDialog_t::OnTrackInserted(const vdb::TrackId_t& key, const vdb::Track_t& /*track*/) {
+  if (IsThisTrack(key) && m_linkBar != nullptr && !IsBeingRecorded()) m_linkBar->Enable();
+}
+
+void TrackDialog_t::OnTrackUpdated(const vdb::TrackId_t& /*key*/, const vdb::Track_t& /*track*/) {
+  // The dialog's own redo of point edits ends here when it comes.
+}
+
+void TrackDialog_t::OnTrackPointAppended(const vdb::TrackId_t& key, const vdb::Trackpoint_t& point) {
+  if (!IsThisTrack(key)) return;
+  m_list->GetPoints().AppendTrackpoint(point);
+  RefreshStatistics();
+}
+
+void TrackDialog_t::OnLastTrackPointErased(const vdb::TrackId_t& key) {
+  if (!IsThisTrack(key)) return;
+  m_list->GetPoints().EraseLastTrackpoint();
+  RefreshStatistics();
+}
+
+}  // namespace vd
