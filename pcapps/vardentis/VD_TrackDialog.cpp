@@ -109,7 +109,7 @@ TrackDialog_t::TrackDialog_t(bool newTrackMode)
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCentreBox(); }, kCentre);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
     if (event.GetEventObject() == m_list) {
-      m_list->ShowContextMenu(event.GetPosition());
+      m_list->OnContextMenu(event.GetPosition());
     } else {
       event.Skip();
     }

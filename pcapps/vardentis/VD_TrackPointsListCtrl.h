@@ -5,6 +5,7 @@
 // and offers Cut, Copy, Paste, Delete and Select All on its context menu.
 
 #include <string>
+#include <vector>
 
 #include "VD_TrackPoints.h"
 #include "VD_TrackPointsHeader.h"
@@ -54,6 +55,9 @@ class TrackPointsListCtrl_t : public afx::ListCtrlBase_t, public TrackPointsView
   bool OnKey(int keyCode, bool shift, bool ctrl);
   // The menu at a point of the screen; runs the command chosen.
   void ShowContextMenu(const wxPoint& screenPoint);
+  // A context menu asked for at a point of the screen: a right press on a
+  // row outside the selection first selects that row.
+  void OnContextMenu(const wxPoint& screenPoint);
   // The row under a point of the list's main window, -1 for none.
   int HitTestRow(const wxPoint& point) const;
 
@@ -68,12 +72,18 @@ class TrackPointsListCtrl_t : public afx::ListCtrlBase_t, public TrackPointsView
 
  private:
   bool CopySelection();
+  void ConnectGtkInput();
+  void DisconnectGtkInput();
+  // GTK's signals of the rows' window (the tree view, the event, this list).
+  static int OnGtkButtonPress(void* view, void* event, void* data);
+  static int OnGtkKeyPress(void* view, void* event, void* data);
   void OnMouseDown(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
 
   TrackPointsHeader_t m_header;
   TrackPoints_t m_points;
   int m_redrawLocks = 0;
+  std::vector<unsigned long> m_gtkHandlers;
 };
 
 }  // namespace vd

@@ -18,6 +18,7 @@
 
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
+#include "VD_FakeInput.h"
 #include "VD_FormView.h"
 #include "VD_FrameTest.h"
 #include "VD_MainFrame.h"
@@ -493,6 +494,71 @@ TEST_F(TrackDialogTest, EndToEndADoubleClickOnTheTracksPageThenTwoRowsDeletedOkA
   SettleFrame();
   tracks->RefreshPage();
   EXPECT_EQ(rows.GetItemText(0, vd::kTrackPoints), L"5");
+  Finish();
+}
+
+// The window system's own presses and keys: GTK's handling of them must
+// not reach the list, the list's must.
+TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughTheWindowSystem) {
+  Start();
+  AddTrack(L"Five", 5);
+  vdapptest::FakeInput_t input;
+  if (!input.IsReady()) {
+    Finish();
+    GTEST_SKIP() << "no XTEST on this X server";
+  }
+  std::vector<afx::Selection_t::State_t> states;
+  std::size_t left = 0;
+  std::vector<std::wstring> menu;
+  vd::SetPopupMenuHook([&](wxWindow&, wxMenu& shown) {
+    for (const wxMenuItem* item : shown.GetMenuItems()) menu.push_back(item->GetItemLabel().ToStdWstring());
+    return wxID_NONE;
+  });
+  const auto wait = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) {
+      wxYield();
+      wxMilliSleep(5);
+    }
+  };
+  wxTheApp->CallAfter([&] {
+    TrackDlg_t* dialog = FindModalTrackDialog<TrackDlg_t>();
+    if (dialog == nullptr) return;
+    SettleFrame();
+    dialog->Raise();
+    vd::TrackPointsListCtrl_t& list = dialog->GetList();
+    const afx::Selection_t& selection = list.GetPoints().GetSelection();
+    wxPoint row;
+    if (vdapptest::GetRowScreenPoint(list, 1, row)) {
+      input.Click(row);
+      wait([&] { return selection.GetFirst() == 1; });
+      states.push_back(selection.GetState());
+    }
+    if (vdapptest::GetRowScreenPoint(list, 3, row)) {
+      input.Click(row, true);
+      wait([&] { return selection.GetEnd() == 4; });
+      states.push_back(selection.GetState());
+    }
+    input.Stroke(vdapptest::FakeInput_t::kDeleteKey);
+    wait([&] { return StoredPoints(L"Five") != 5; });
+    left = StoredPoints(L"Five");
+    states.push_back(selection.GetState());
+    // A right press on another row selects it and brings the list's menu.
+    if (vdapptest::GetRowScreenPoint(list, 0, row)) {
+      input.Click(row, false, 3);
+      wait([&] { return !menu.empty(); });
+      states.push_back(selection.GetState());
+    }
+    wxCommandEvent ok(wxEVT_BUTTON, TrackDlg_t::kOk);
+    dialog->ProcessWindowEvent(ok);
+  });
+  vd::GetUserDataDialogs().OpenTrack(TrackKey(L"Five"), false);
+  SettleFrame();
+  using S = afx::Selection_t::State_t;
+  vd::SetPopupMenuHook({});
+  EXPECT_EQ(states, (std::vector<S>{{1, 2, 1, 1}, {1, 4, 1, 3}, {1, 2, 1, 1}, {0, 1, 0, 0}}));
+  EXPECT_EQ(menu, (std::vector<std::wstring>{L"Cut", L"Copy", L"Delete", L"Paste", L"", L"Select All"}));
+  EXPECT_EQ(left, 2u);
+  EXPECT_EQ(StoredPoints(L"Five"), 2u);
   Finish();
 }
 
