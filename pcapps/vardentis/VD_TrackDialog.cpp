@@ -72,11 +72,11 @@ constexpr TrackControl_t kTrackControls[] = {
     {kTrackValue, Tdlg::kAreaValue, "", {133, 193, 60, 10}},
     {kTrackValue, Tdlg::kElapsedValue, "", {196, 193, 60, 10}},
     {kTrackValue, Tdlg::kSpeedValue, "", {259, 193, 64, 10}},
-    {kTrackPlaceholder, Tdlg::kLinkPlaceholder, "", {7, 208, 226, 28}},
-    {kTrackButton, Tdlg::kInvert, "&Invert", {239, 210, 40, 14}},
-    {kTrackButton, Tdlg::kFilter, "&Filter...", {283, 210, 40, 14}},
-    {kTrackButton, Tdlg::kProfile, "Show &Profile...", {239, 230, 40, 14}},
-    {kTrackButton, Tdlg::kShowOnMap, "&Show On Map", {283, 230, 40, 14}},
+    {kTrackPlaceholder, Tdlg::kLinkPlaceholder, "", {7, 208, 188, 28}},
+    {kTrackButton, Tdlg::kInvert, "&Invert", {200, 210, 60, 14}},
+    {kTrackButton, Tdlg::kFilter, "&Filter...", {263, 210, 60, 14}},
+    {kTrackButton, Tdlg::kProfile, "Show &Profile...", {200, 230, 60, 14}},
+    {kTrackButton, Tdlg::kShowOnMap, "&Show On Map", {263, 230, 60, 14}},
 };
 
 std::wstring TrackText(unsigned id, unsigned line) { return win::ResourceString_t(id, kTrackDialogSource, line).Get(); }
@@ -126,6 +126,17 @@ TrackDialog_t::~TrackDialog_t() {
 }
 
 void TrackDialog_t::BuildControls() {
+  if (afx::LoadPackTemplate(this, kTemplateId) != nullptr) {
+    for (const TrackControl_t& control : kTrackControls) afx::GetDlgItem(this, control.id);
+  } else {
+    BuildDefaultControls();
+  }
+  afx::GetDlgItem(this, kToolBarPlaceholder)->Hide();
+  // Filtering comes with the track filters.
+  afx::GetDlgItem(this, kFilter)->Disable();
+}
+
+void TrackDialog_t::BuildDefaultControls() {
   SetClientSize(afx::DlgSize(*this, kTrackDialogSize));
   for (const TrackControl_t& control : kTrackControls) {
     const wxPoint at = afx::DlgPos(*this, control.rect);
@@ -151,9 +162,6 @@ void TrackDialog_t::BuildControls() {
   for (int id : {int(kPointsCaption), int(kLengthCaption), int(kAreaCaption), int(kElapsedCaption),
                  int(kSpeedCaption)})
     afx::GetDlgItem(this, id)->SetWindowStyle(wxALIGN_CENTRE_HORIZONTAL);
-  afx::GetDlgItem(this, kToolBarPlaceholder)->Hide();
-  // Filtering comes with the track filters.
-  afx::GetDlgItem(this, kFilter)->Disable();
 }
 
 const vdb::TrackId_t& TrackDialog_t::GetKey() const { return Selection_t::Instance().GetActiveTrackData().GetKey(); }

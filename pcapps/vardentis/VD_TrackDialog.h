@@ -108,6 +108,7 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
 
  private:
   void BuildControls();
+  void BuildDefaultControls();
   bool ValidateName(const std::wstring& name) const;
   bool CommitName();
   void CentreOnSelection(const TrackRuns_t& runs);

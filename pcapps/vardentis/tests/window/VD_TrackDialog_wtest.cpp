@@ -23,6 +23,7 @@
 #include "VD_FrameTest.h"
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
+#include "VD_PackFiles.h"
 #include "VD_PopupMenu.h"
 #include "VD_Selection.h"
 #include "VD_TestBoxes.h"
@@ -33,7 +34,10 @@
 #include "VD_UserDataDialogs.h"
 #include "afx/AFX_LinkBarDialog.h"
 #include "vdb/VDB_Track.h"
+#include "WIN_TestSupport.h"
+#include "support/TestEnv.h"
 #include "win/WIN_RegKey.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -165,6 +169,55 @@ TEST_F(TrackDialogTest, NamesAreRefusedWhenEmptyOrAnotherTracksInAnyCaseAndACase
   }
   EXPECT_TRUE(Database().HasTrack(TrackKey(L"Trip")));
   EXPECT_FALSE(Database().HasTrack(TrackKey(L"Journey")));
+  Finish();
+}
+
+TEST_F(TrackDialogTest, TenColumnsUnderTrackDialogHeaderIndexFirstAndThePlacementUnderTrackDialog) {
+  Start();
+  AddTrack(L"T", 3);
+  Activate(L"T");
+  {
+    TrackDlg_t dialog(false);
+    dialog.InitDialog();
+    vd::TrackPointsListCtrl_t& list = dialog.GetList();
+    ASSERT_EQ(list.GetListColumnCount(), 10);
+    EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    std::vector<std::wstring> headings;
+    for (int column = 0; column < 10; ++column) headings.push_back(list.GetHeader().GetColumn(column).heading);
+    EXPECT_EQ(headings, (std::vector<std::wstring>{L"Index", L"Time", L"Elevation", L"Depth", L"Temperature",
+                                                   L"Leg Length", L"Leg Time", L"Leg Speed", L"Leg Course",
+                                                   L"Position"}));
+    EXPECT_EQ(list.GetItemText(0, vd::kPointIndex), L"1");
+    EXPECT_EQ(list.GetItemText(3, vd::kPointIndex), L"<end>");
+    dialog.OnOK();
+  }
+  const win::RegKey_t key(win::GetSettingsKey(), L"TrackDialog");
+  EXPECT_TRUE(key.HasValue(L"Position"));
+  EXPECT_EQ(win::RegKey_t(key, L"Header").GetSubKeyCount(), 10u);
+  Finish();
+}
+
+TEST_F(TrackDialogTest, ThePackTemplateCarriesTheControls) {
+  Start();
+  AddTrack(L"T", 3);
+  Activate(L"T");
+  const auto folder = vdtest::MakeTempDir("track-pack");
+  wintest::WriteZip(folder / "p.dll",
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+                     {"strings.txt", vdapptest::ResourceFile("strings/en.txt")},
+                     {"dialogs/8717.xrc", vdapptest::ResourceFile("dialogs/8717.xrc")}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  {
+    TrackDlg_t dialog(false);
+    dialog.InitDialog();
+    EXPECT_NE(dialog.FindWindow(TrackDlg_t::kName)->GetParent(), &dialog);
+    EXPECT_EQ(Field(dialog, TrackDlg_t::kName), L"T");
+    EXPECT_EQ(dialog.GetList().GetItemCount(), 4);
+    EXPECT_EQ(dialog.GetValueText(TrackDlg_t::kPointsValue), L"3");
+    EXPECT_FALSE(dialog.FindWindow(TrackDlg_t::kHint)->IsShown());
+    dialog.OnCancel();
+  }
+  win::SetResourceModule(nullptr);
   Finish();
 }
 
