@@ -68,4 +68,19 @@ void Selection_t::PushEmptyEntry() {
   m_forward.clear();
 }
 
+namespace {
+void Step(Selection_t::State_t& state, std::vector<Selection_t::State_t>& from,
+          std::vector<Selection_t::State_t>& to) {
+  if (from.empty()) return;
+  const Selection_t::State_t entry = from.back();
+  from.pop_back();
+  to.push_back(state);
+  if (IsNonEmpty(entry)) state = entry;
+}
+}  // namespace
+
+void Selection_t::StepBack() { Step(m_state, m_earlier, m_forward); }
+
+void Selection_t::StepForward() { Step(m_state, m_forward, m_earlier); }
+
 }  // namespace afx

@@ -51,6 +51,11 @@ class Selection_t {
   // selection of its own, such as a rename, needs its place in the
   // history); the selection itself stays.
   void PushEmptyEntry();
+  // An undo and a redo of the change the latest entry stands for: the
+  // current state goes onto the other history and the entry, unless it is
+  // empty, becomes current. Nothing without an entry.
+  void StepBack();
+  void StepForward();
 
   const std::vector<State_t>& GetEarlierStates() const { return m_earlier; }
   const std::vector<State_t>& GetForwardStates() const { return m_forward; }

@@ -93,6 +93,8 @@ TrackDialog_t::TrackDialog_t(bool newTrackMode)
     : DatabaseDialog_t(TrackDatabase(), kTemplateId, win::GetSettingsKey(), L"TrackDialog", nullptr, {kName},
                        {kCancel}, "Track Properties", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_list(new TrackPointsListCtrl_t(TrackDialogKey())),
+      m_pointsJournal(TrackDatabase()),
+      m_key(Selection_t::Instance().GetActiveTrackData().GetKey()),
       m_newTrackMode(newTrackMode) {
   const Selection_t::ActiveTrack_t& active = Selection_t::Instance().GetActiveTrackData();
   m_name = active.GetKey().GetName().GetText();
@@ -107,6 +109,7 @@ TrackDialog_t::TrackDialog_t(bool newTrackMode)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInvert(); }, kInvert);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowProfile(); }, kProfile);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCentreBox(); }, kCentre);
+  Bind(wxEVT_CHAR_HOOK, &TrackDialog_t::OnCharHook, this);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
     if (event.GetEventObject() == m_list) {
       m_list->OnContextMenu(event.GetPosition());
@@ -117,6 +120,9 @@ TrackDialog_t::TrackDialog_t(bool newTrackMode)
 }
 
 TrackDialog_t::~TrackDialog_t() {
+  // The points' journal ends before the dialog's, handing its changes on
+  // (OK and Cancel have ended it already).
+  m_pointsJournal.End(true);
   // The list is a window of the dialog: it goes with it, but it must stop
   // telling the dialog first.
   if (m_list != nullptr) {
@@ -299,6 +305,7 @@ bool TrackDialog_t::CommitName() {
   if (!GetDatabase().HasTrack(GetKey())) {
     // A new track: the name waits in the active track.
     selection.RenameActiveTrack(newKey);
+    m_key = newKey;
     return true;
   }
   {
@@ -306,6 +313,8 @@ bool TrackDialog_t::CommitName() {
     const vdb::TrackId_t oldKey = GetKey();
     GetDatabase().ChangeTrackKey(oldKey, newKey);
     selection.RenameActiveTrack(newKey);
+    m_key = newKey;
+    m_pointsJournal.DropRedo();
     // The rename has a place in the list's selection history too, so that
     // the dialog's undo steps and the list's selections stay in step.
     m_list->GetPoints().GetSelection().PushEmptyEntry();
@@ -325,6 +334,8 @@ bool TrackDialog_t::ApplyField(int controlId) {
 void TrackDialog_t::OnOK() {
   // The exchange, with a rename not applied yet.
   if (!CommitName()) return;
+  // Journals end in reverse order: the points' first.
+  m_pointsJournal.End(true);
   Selection_t& selection = Selection_t::Instance();
   if (!m_newTrackMode && selection.IsActiveTrackSet() && GetTrack().GetPointCount() == 0) {
     const vdb::TrackId_t key = GetKey();
@@ -353,6 +364,7 @@ void TrackDialog_t::OnCancel() {
   m_list->GetHeader().ReadLayout(*m_list);
   {
     const vdb::Detach_t quiet(GetDatabase(), this);
+    m_pointsJournal.End(false);
     DatabaseDialog_t::OnCancel();
   }
   m_list->LockRedraw(false);
@@ -452,20 +464,98 @@ void TrackDialog_t::OnListPointsChanged() {
 void TrackDialog_t::OnTrackKeyChanged(const vdb::TrackId_t& oldKey, const vdb::TrackId_t& newKey) {
   if (!IsThisTrack(oldKey) && !IsThisTrack(newKey)) return;
   Selection_t::Instance().RenameActiveTrack(newKey);
+  m_key = newKey;
   m_name = newKey.GetName().GetText();
   static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName))->ChangeValue(wxString(m_name));
 }
 
+// The dialog hears no change of its own undo and redo (it is detached
+// while they replay): whatever it hears of its track ends the redo.
+void TrackDialog_t::DropRedo(const vdb::TrackId_t& key) {
+  if (key == m_key) m_pointsJournal.DropRedo();
+}
+
 void TrackDialog_t::OnTrackErased(const vdb::TrackId_t& key) {
+  DropRedo(key);
   if (IsThisTrack(key) && m_linkBar != nullptr) m_linkBar->Disable();
 }
 
 void TrackDialog_t::OnTrackInserted(const vdb::TrackId_t& key, const vdb::Track_t& /*track*/) {
+  DropRedo(key);
   if (IsThisTrack(key) && m_linkBar != nullptr && !IsBeingRecorded()) m_linkBar->Enable();
 }
 
-void TrackDialog_t::OnTrackUpdated(const vdb::TrackId_t& /*key*/, const vdb::Track_t& /*track*/) {
-  // The dialog's own redo of point edits ends here when it comes.
+void TrackDialog_t::OnTrackUpdated(const vdb::TrackId_t& key, const vdb::Track_t& /*track*/) { DropRedo(key); }
+
+// ---- The dialog's own undo and redo ----
+
+void TrackDialog_t::OnCharHook(wxKeyEvent& event) {
+  const int code = event.GetKeyCode();
+  if (!event.ControlDown() || event.ShiftDown() || (code != 'Z' && code != 'Y') || IsBeingRecorded()) {
+    event.Skip();
+    return;
+  }
+  if (code == 'Z') {
+    OnUndo();
+  } else {
+    OnRedo();
+  }
+}
+
+void TrackDialog_t::OnUndo() {
+  const wxBusyCursor wait;
+  const wxWindow* focus = wxWindow::FindFocus();
+  if (focus == m_list || (focus != nullptr && focus->GetParent() == m_list)) {
+    StepPointEdits(true);
+    return;
+  }
+  auto* name = static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName));
+  if (focus == name && name->CanUndo()) name->Undo();
+}
+
+void TrackDialog_t::OnRedo() {
+  const wxBusyCursor wait;
+  const wxWindow* focus = wxWindow::FindFocus();
+  if (focus == m_list || (focus != nullptr && focus->GetParent() == m_list)) StepPointEdits(false);
+}
+
+void TrackDialog_t::StepPointEdits(bool back) {
+  if (IsBeingRecorded()) return;
+  TrackPoints_t& points = m_list->GetPoints();
+  afx::Selection_t& rows = points.GetSelection();
+  // Every step of the journal has its selection in the list's history.
+  glo::Assert(rows.GetEarlierStates().empty() == !m_pointsJournal.CanUndo(), kTrackDialogSource, 982);
+  glo::Assert(rows.GetForwardStates().empty() == !m_pointsJournal.CanRedo(), kTrackDialogSource, 823);
+  const bool stepped = back ? m_pointsJournal.CanUndo() : m_pointsJournal.CanRedo();
+  if (stepped) {
+    const vdb::Detach_t quiet(GetDatabase(), this);
+    if (back) {
+      m_pointsJournal.Undo();
+    } else {
+      m_pointsJournal.Redo();
+    }
+  }
+  // A rename taken back or done again reached the active track through the
+  // selection; an insertion taken back took the track away.
+  Selection_t& selection = Selection_t::Instance();
+  if (selection.IsActiveTrackSet()) {
+    m_key = selection.GetActiveTrackData().GetKey();
+  } else {
+    selection.SetActiveTrack(m_key);
+  }
+  m_list->Rebuild();
+  if (stepped) {
+    if (back) {
+      rows.StepBack();
+    } else {
+      rows.StepForward();
+    }
+  }
+  m_list->ShowSelection();
+  m_name = m_key.GetName().GetText();
+  static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName))->ChangeValue(wxString(m_name));
+  OnListPointsChanged();
+  RefreshStatistics();
 }
 
 void TrackDialog_t::OnTrackPointAppended(const vdb::TrackId_t& key, const vdb::Trackpoint_t& point) {

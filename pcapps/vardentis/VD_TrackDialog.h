@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "VD_DatabaseDialog.h"
+#include "VD_PageJournal.h"
 #include "VD_SavedMapView.h"
 #include "VD_TrackPoints.h"
 #include "afx/AFX_ComboBox.h"
@@ -83,6 +84,16 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   void OnShowOnMap();
   void OnInvert();
   void OnShowProfile();
+  // Ctrl+Z and Ctrl+Y: with the focus on the points list the dialog's own
+  // undo and redo of its point edits and renames (the document's Undo is
+  // not touched); in the name field the field's own undo of its typing.
+  void OnUndo();
+  void OnRedo();
+  // The list's undo and redo whatever has the focus: the last step of the
+  // dialog taken back (or done again) with the list's selection of then.
+  void StepPointEdits(bool back);
+  bool CanUndoPointEdits() const { return m_pointsJournal.CanUndo(); }
+  bool CanRedoPointEdits() const { return m_pointsJournal.CanRedo(); }
 
   // TrackPointsOwnerIntf_t
   void OnListSelectionChanged(const TrackRuns_t& runs) override;
@@ -114,8 +125,17 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   void CentreOnSelection(const TrackRuns_t& runs);
   void EnableProfile();
   bool IsThisTrack(const vdb::TrackId_t& key) const;
+  void OnCharHook(wxKeyEvent& event);
+  // A change the dialog's own undo did not make: nothing can be redone.
+  void DropRedo(const vdb::TrackId_t& key);
 
   TrackPointsListCtrl_t* m_list;
+  // Records the point edits and renames from construction to OK or Cancel,
+  // inside the dialog's journal.
+  PageJournal_t m_pointsJournal;
+  // The track's key, also while the selection has no active track (an undo
+  // took the track away).
+  vdb::TrackId_t m_key;
   afx::ComboBox_t<std::int32_t> m_colour;
   afx::LinkBarDialog_t* m_linkBar = nullptr;
   std::uint32_t m_openingColour = 0;

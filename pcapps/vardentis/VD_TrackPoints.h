@@ -193,6 +193,8 @@ class TrackPoints_t : public SelectionListener_t {
   // The working copy into the document, one undoable step.
   void CommitActiveTrack();
 
+  // There is an active track (the rows stand for nothing without one).
+  bool HasTrack() const { return m_appSelection.IsActiveTrackSet(); }
   // The working copy of the active track (glo::Assert_t without one).
   vdb::Track_t& GetTrack() const;
   const vdb::TrackId_t& GetKey() const;

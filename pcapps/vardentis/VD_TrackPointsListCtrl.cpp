@@ -233,6 +233,8 @@ void TrackPointsListCtrl_t::Initialize(wxWindow* dialog, int controlId) {
 
 void TrackPointsListCtrl_t::MakeItem(int item, std::vector<std::wstring>& texts, int& /*image*/) const {
   texts.resize(kPointColumnCount);
+  // A row asked for after OK erased the track, while the dialog goes.
+  if (!m_points.HasTrack() || item >= m_points.GetRowCount()) return;
   for (int column = 0; column < kPointColumnCount; ++column)
     texts[static_cast<std::size_t>(column)] = m_points.GetCellText(item, column);
 }

@@ -128,6 +128,27 @@ TEST(Selection, CollapseMoveDownAndTheEmptyEntryKeepTheEarlierStateAndDropTheFor
   EXPECT_EQ(empty.GetEarlierStates().size(), 2u);
 }
 
+TEST(Selection, StepsBackAndForwardTradeTheCurrentStateWithTheLatestEntryAnEmptyOneKeepsIt) {
+  using S = afx::Selection_t::State_t;
+  afx::Selection_t s(3, 7, 6, 5);
+  s.CollapseToFirst();   // earlier: 3-7
+  s.PushEmptyEntry();    // earlier: 3-7, empty
+  s.StepBack();          // the empty entry: the state stays
+  EXPECT_EQ(s.GetState(), (S{3, 4, 3, 3}));
+  s.StepBack();
+  EXPECT_EQ(s.GetState(), (S{3, 7, 6, 5}));
+  EXPECT_TRUE(s.GetEarlierStates().empty());
+  EXPECT_EQ(s.GetForwardStates(), (std::vector<S>{{3, 4, 3, 3}, {3, 4, 3, 3}}));
+  s.StepBack();  // nothing left
+  EXPECT_EQ(s.GetState(), (S{3, 7, 6, 5}));
+  s.StepForward();
+  EXPECT_EQ(s.GetState(), (S{3, 4, 3, 3}));
+  EXPECT_EQ(s.GetEarlierStates(), (std::vector<S>{{3, 7, 6, 5}}));
+  // A new change drops what could be redone.
+  s.MoveDown(1);
+  EXPECT_TRUE(s.GetForwardStates().empty());
+}
+
 TEST(EscapeMenuText, AmpersandsAreDoubledAndDoubledQuotesHalved) {
   const struct {
     const wchar_t* text;

@@ -221,6 +221,61 @@ TEST_F(TrackDialogTest, ThePackTemplateCarriesTheControls) {
   Finish();
 }
 
+TEST_F(TrackDialogTest, TheDialogsOwnUndoAndRedoTakeBackPointEditsAndRenamesWithTheirSelections) {
+  Start();
+  AddTrack(L"T", 6);
+  Activate(L"T");
+  {
+    TrackDlg_t dialog(false);
+    dialog.InitDialog();
+    vd::TrackPointsListCtrl_t& list = dialog.GetList();
+    using S = afx::Selection_t::State_t;
+    EXPECT_FALSE(dialog.CanUndoPointEdits());
+    // Delete a run, undo: the points and the run come back; redo deletes
+    // them again.
+    ClickRow(list, 1, false);
+    ClickRow(list, 3, true);
+    PressKey(list, WXK_DELETE);
+    EXPECT_EQ(StoredPoints(L"T"), 3u);
+    EXPECT_TRUE(dialog.CanUndoPointEdits());
+    dialog.StepPointEdits(true);
+    EXPECT_EQ(StoredPoints(L"T"), 6u);
+    EXPECT_EQ(list.GetItemCount(), 7);
+    EXPECT_EQ(list.GetPoints().GetSelection().GetState(), (S{1, 4, 1, 3}));
+    EXPECT_EQ(dialog.GetValueText(TrackDlg_t::kPointsValue), L"3");
+    EXPECT_TRUE(dialog.CanRedoPointEdits());
+    dialog.StepPointEdits(false);
+    EXPECT_EQ(StoredPoints(L"T"), 3u);
+    EXPECT_EQ(list.GetPoints().GetSelection().GetState(), (S{1, 2, 1, 1}));
+    EXPECT_FALSE(dialog.CanRedoPointEdits());
+    // A rename taken back: the old name in the database and the field, the
+    // list's selection as it was.
+    static_cast<wxTextCtrl*>(dialog.FindWindow(TrackDlg_t::kName))->ChangeValue("New");
+    EXPECT_TRUE(dialog.ApplyField(TrackDlg_t::kName));
+    dialog.StepPointEdits(true);
+    EXPECT_TRUE(Database().HasTrack(TrackKey(L"T")));
+    EXPECT_FALSE(Database().HasTrack(TrackKey(L"New")));
+    EXPECT_EQ(Field(dialog, TrackDlg_t::kName), L"T");
+    EXPECT_EQ(list.GetPoints().GetSelection().GetState(), (S{1, 2, 1, 1}));
+    // Undo, then another edit: nothing to redo.
+    dialog.StepPointEdits(true);
+    EXPECT_EQ(StoredPoints(L"T"), 6u);
+    EXPECT_TRUE(dialog.CanRedoPointEdits());
+    ClickRow(list, 0, false);
+    PressKey(list, WXK_DELETE);
+    EXPECT_FALSE(dialog.CanRedoPointEdits());
+    EXPECT_EQ(StoredPoints(L"T"), 5u);
+    // With nothing to undo the display steps alone run.
+    dialog.StepPointEdits(true);
+    dialog.StepPointEdits(true);
+    EXPECT_EQ(StoredPoints(L"T"), 6u);
+    dialog.OnOK();
+  }
+  // Whatever happened in the dialog is one step of the document.
+  EXPECT_EQ(StoredPoints(L"T"), 6u);
+  Finish();
+}
+
 TEST_F(TrackDialogTest, DeletingEveryPointThenOkDeletesTheTrackAndCancelBringsAllPointsBack) {
   Start();
   AddTrack(L"T", 4);
@@ -562,6 +617,8 @@ TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughT
   }
   std::vector<afx::Selection_t::State_t> states;
   std::size_t left = 0;
+  std::size_t undone = 0;
+  std::size_t redone = 0;
   std::vector<std::wstring> menu;
   vd::SetPopupMenuHook([&](wxWindow&, wxMenu& shown) {
     for (const wxMenuItem* item : shown.GetMenuItems()) menu.push_back(item->GetItemLabel().ToStdWstring());
@@ -595,6 +652,18 @@ TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughT
     wait([&] { return StoredPoints(L"Five") != 5; });
     left = StoredPoints(L"Five");
     states.push_back(selection.GetState());
+    // Ctrl+Z and Ctrl+Y with the focus on the list: the dialog's own undo
+    // and redo.
+    const auto control = [&](int letter) {
+      wxKeyEvent hook(wxEVT_CHAR_HOOK);
+      hook.m_keyCode = letter;
+      hook.SetControlDown(true);
+      hook.SetEventObject(&list);
+      dialog->GetEventHandler()->ProcessEvent(hook);
+      return StoredPoints(L"Five");
+    };
+    undone = control('Z');
+    redone = control('Y');
     // A right press on another row selects it and brings the list's menu.
     if (vdapptest::GetRowScreenPoint(list, 0, row)) {
       input.Click(row, false, 3);
@@ -611,6 +680,8 @@ TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughT
   EXPECT_EQ(states, (std::vector<S>{{1, 2, 1, 1}, {1, 4, 1, 3}, {1, 2, 1, 1}, {0, 1, 0, 0}}));
   EXPECT_EQ(menu, (std::vector<std::wstring>{L"Cut", L"Copy", L"Delete", L"Paste", L"", L"Select All"}));
   EXPECT_EQ(left, 2u);
+  EXPECT_EQ(undone, 5u);
+  EXPECT_EQ(redone, 2u);
   EXPECT_EQ(StoredPoints(L"Five"), 2u);
   Finish();
 }
