@@ -3,6 +3,7 @@
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -23,6 +24,7 @@
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_LinkBarDialog.h"
+#include "afx/AFX_ToolBar.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
 #include "mat/MAT_Units.h"
@@ -59,8 +61,8 @@ constexpr TrackControl_t kTrackControls[] = {
     {kTrackLabel, Tdlg::kHint, "Press OK to begin drawing", {146, 25, 120, 10}},
     {kTrackButton, Tdlg::kOk, "OK", {273, 7, 50, 14}},
     {kTrackButton, Tdlg::kCancel, "Cancel", {273, 24, 50, 14}},
-    {kTrackPlaceholder, Tdlg::kToolBarPlaceholder, "", {7, 42, 130, 1}},
-    {kTrackPlaceholder, Tdlg::kPointsList, "", {7, 44, 316, 120}},
+    {kTrackPlaceholder, Tdlg::kToolBarPlaceholder, "", {7, 40, 130, 16}},
+    {kTrackPlaceholder, Tdlg::kPointsList, "", {7, 58, 316, 106}},
     {kTrackCheck, Tdlg::kCentre, "&Center map on selected item(s)", {7, 168, 160, 10}},
     {kTrackLabel, Tdlg::kPointsCaption, "Points", {7, 182, 60, 10}},
     {kTrackLabel, Tdlg::kLengthCaption, "Length", {70, 182, 60, 10}},
@@ -137,7 +139,14 @@ void TrackDialog_t::BuildControls() {
   } else {
     BuildDefaultControls();
   }
-  afx::GetDlgItem(this, kToolBarPlaceholder)->Hide();
+  m_toolBar = afx::DialogToolBar_t::Create(this, 8702, kToolBarPlaceholder);
+  for (int command : {int(kCutCommand), int(kCopyCommand), int(kPasteCommand), int(kDeleteCommand),
+                      int(kUndoCommand), int(kRedoCommand)}) {
+    Bind(wxEVT_TOOL, [this, command](wxCommandEvent&) { RunCommand(command); }, command);
+    // The buttons follow their rules whenever the dialog is idle.
+    Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); },
+         command);
+  }
   // Filtering comes with the track filters.
   afx::GetDlgItem(this, kFilter)->Disable();
 }
@@ -489,8 +498,96 @@ void TrackDialog_t::OnTrackUpdated(const vdb::TrackId_t& key, const vdb::Track_t
 
 // ---- The dialog's own undo and redo ----
 
+bool TrackDialog_t::FocusOnList() const {
+  const wxWindow* focus = wxWindow::FindFocus();
+  return focus != nullptr && (focus == m_list || focus->GetParent() == m_list);
+}
+
+bool TrackDialog_t::FocusOnName() const {
+  const wxWindow* focus = wxWindow::FindFocus();
+  return focus != nullptr && focus->GetId() == kName;
+}
+
+bool TrackDialog_t::IsCommandEnabled(int command) const {
+  const bool recording = IsBeingRecorded();
+  if (command != kCopyCommand && recording) return false;
+  const auto* name = static_cast<const wxTextCtrl*>(afx::GetDlgItem(const_cast<TrackDialog_t*>(this), kName));
+  if (FocusOnList()) {
+    switch (command) {
+      case kCopyCommand:
+      case kCutCommand:
+      case kDeleteCommand: return m_list->CanEditSelection();
+      case kPasteCommand: return m_list->CanPaste();
+      case kUndoCommand: return m_pointsJournal.CanUndo();
+      case kRedoCommand: return m_pointsJournal.CanRedo();
+      default: return false;
+    }
+  }
+  if (FocusOnName()) {
+    long from = 0;
+    long to = 0;
+    name->GetSelection(&from, &to);
+    switch (command) {
+      case kCopyCommand:
+      case kCutCommand:
+      case kDeleteCommand: return from != to;
+      case kPasteCommand: return wxTheClipboard->IsSupported(wxDF_TEXT) || wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+      case kUndoCommand: return name->CanUndo();
+      default: return false;
+    }
+  }
+  return false;
+}
+
+void TrackDialog_t::RunCommand(int command) {
+  if (command == kUndoCommand) {
+    OnUndo();
+    return;
+  }
+  if (command == kRedoCommand) {
+    OnRedo();
+    return;
+  }
+  const wxBusyCursor wait;
+  if (FocusOnList()) {
+    switch (command) {
+      case kCopyCommand: m_list->OnCopy(); break;
+      case kCutCommand: m_list->OnCut(); break;
+      case kDeleteCommand: m_list->OnClear(); break;
+      case kPasteCommand:
+        if (Selection_t::Instance().IsActiveTrackSet() && m_list->CanPaste()) {
+          m_list->OnPaste();
+          afx::GetDlgItem(this, kHint)->Hide();
+        }
+        break;
+      default: break;
+    }
+    return;
+  }
+  if (!FocusOnName()) return;
+  auto* name = static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName));
+  switch (command) {
+    case kCopyCommand: name->Copy(); break;
+    case kCutCommand: name->Cut(); break;
+    case kDeleteCommand: {
+      long from = 0;
+      long to = 0;
+      name->GetSelection(&from, &to);
+      if (from != to) name->Remove(from, to);
+      break;
+    }
+    case kPasteCommand: name->Paste(); break;
+    default: break;
+  }
+}
+
 void TrackDialog_t::OnCharHook(wxKeyEvent& event) {
   const int code = event.GetKeyCode();
+  // Ctrl+V on the list of a new track: the drawing hint goes once points
+  // come from the clipboard (the list pastes).
+  if (event.ControlDown() && !event.ShiftDown() && code == 'V' && !IsBeingRecorded() && FocusOnList() &&
+      m_list->CanPaste())
+    afx::GetDlgItem(this, kHint)->Hide();
   if (!event.ControlDown() || event.ShiftDown() || (code != 'Z' && code != 'Y') || IsBeingRecorded()) {
     event.Skip();
     return;
@@ -504,19 +601,17 @@ void TrackDialog_t::OnCharHook(wxKeyEvent& event) {
 
 void TrackDialog_t::OnUndo() {
   const wxBusyCursor wait;
-  const wxWindow* focus = wxWindow::FindFocus();
-  if (focus == m_list || (focus != nullptr && focus->GetParent() == m_list)) {
+  if (FocusOnList()) {
     StepPointEdits(true);
     return;
   }
   auto* name = static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName));
-  if (focus == name && name->CanUndo()) name->Undo();
+  if (FocusOnName() && name->CanUndo()) name->Undo();
 }
 
 void TrackDialog_t::OnRedo() {
   const wxBusyCursor wait;
-  const wxWindow* focus = wxWindow::FindFocus();
-  if (focus == m_list || (focus != nullptr && focus->GetParent() == m_list)) StepPointEdits(false);
+  if (FocusOnList()) StepPointEdits(false);
 }
 
 void TrackDialog_t::StepPointEdits(bool back) {

@@ -27,6 +27,7 @@
 #include "vdb/VDB_TrackId.h"
 
 namespace afx {
+class DialogToolBar_t;
 class LinkBarDialog_t;
 }
 
@@ -37,6 +38,9 @@ class TrackPointsListCtrl_t;
 class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
  public:
   static constexpr unsigned kTemplateId = 8717;
+  // The commands of the tool bar (resource 8702), in its order.
+  enum Command_t : int { kCutCommand = 57635, kCopyCommand = 57634, kPasteCommand = 57637, kDeleteCommand = 9190,
+                         kUndoCommand = 57643, kRedoCommand = 57644 };
   enum Control_t : int {
     kOk = 1,
     kCancel = 2,
@@ -94,6 +98,11 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   void StepPointEdits(bool back);
   bool CanUndoPointEdits() const { return m_pointsJournal.CanUndo(); }
   bool CanRedoPointEdits() const { return m_pointsJournal.CanRedo(); }
+  // A command of the tool bar on the window with the focus (the points
+  // list or the name field), and whether it may run there now.
+  void RunCommand(int command);
+  bool IsCommandEnabled(int command) const;
+  afx::DialogToolBar_t& GetToolBar() { return *m_toolBar; }
 
   // TrackPointsOwnerIntf_t
   void OnListSelectionChanged(const TrackRuns_t& runs) override;
@@ -126,6 +135,9 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   void EnableProfile();
   bool IsThisTrack(const vdb::TrackId_t& key) const;
   void OnCharHook(wxKeyEvent& event);
+  // Where the keyboard focus is, for the commands.
+  bool FocusOnList() const;
+  bool FocusOnName() const;
   // A change the dialog's own undo did not make: nothing can be redone.
   void DropRedo(const vdb::TrackId_t& key);
 
@@ -138,6 +150,7 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   vdb::TrackId_t m_key;
   afx::ComboBox_t<std::int32_t> m_colour;
   afx::LinkBarDialog_t* m_linkBar = nullptr;
+  afx::DialogToolBar_t* m_toolBar = nullptr;
   std::uint32_t m_openingColour = 0;
   std::vector<std::wstring> m_openingLinks;
   std::wstring m_name;

@@ -33,6 +33,7 @@
 #include "VD_TracksPage.h"
 #include "VD_UserDataDialogs.h"
 #include "afx/AFX_LinkBarDialog.h"
+#include "afx/AFX_ToolBar.h"
 #include "vdb/VDB_Track.h"
 #include "WIN_TestSupport.h"
 #include "support/TestEnv.h"
@@ -619,6 +620,10 @@ TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughT
   std::size_t left = 0;
   std::size_t undone = 0;
   std::size_t redone = 0;
+  std::size_t undoneByTool = 0;
+  bool canPaste = false;
+  std::vector<bool> tools;
+  std::vector<std::wstring> tips;
   std::vector<std::wstring> menu;
   vd::SetPopupMenuHook([&](wxWindow&, wxMenu& shown) {
     for (const wxMenuItem* item : shown.GetMenuItems()) menu.push_back(item->GetItemLabel().ToStdWstring());
@@ -664,6 +669,23 @@ TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughT
     };
     undone = control('Z');
     redone = control('Y');
+    // The tool bar's buttons follow the list: a point selected, something
+    // to undo, nothing to redo; its tips are the commands' names.
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    // Paste follows what an earlier copy left on the clipboard.
+    canPaste = list.CanPaste();
+    afx::DialogToolBar_t& bar = dialog->GetToolBar();
+    for (int command : {TrackDlg_t::kCutCommand, TrackDlg_t::kCopyCommand, TrackDlg_t::kPasteCommand,
+                        TrackDlg_t::kDeleteCommand, TrackDlg_t::kUndoCommand, TrackDlg_t::kRedoCommand}) {
+      tools.push_back(bar.GetToolEnabled(command));
+      tips.push_back(bar.GetToolShortHelp(command).ToStdWstring());
+    }
+    // Undo from the tool bar, with the focus still on the list.
+    wxCommandEvent undo(wxEVT_TOOL, TrackDlg_t::kUndoCommand);
+    bar.GetEventHandler()->ProcessEvent(undo);
+    undoneByTool = StoredPoints(L"Five");
+    wxCommandEvent redo(wxEVT_TOOL, TrackDlg_t::kRedoCommand);
+    bar.GetEventHandler()->ProcessEvent(redo);
     // A right press on another row selects it and brings the list's menu.
     if (vdapptest::GetRowScreenPoint(list, 0, row)) {
       input.Click(row, false, 3);
@@ -682,6 +704,9 @@ TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughT
   EXPECT_EQ(left, 2u);
   EXPECT_EQ(undone, 5u);
   EXPECT_EQ(redone, 2u);
+  EXPECT_EQ(tools, (std::vector<bool>{true, true, canPaste, true, true, false}));
+  EXPECT_EQ(tips, (std::vector<std::wstring>{L"Cut", L"Copy", L"Paste", L"Delete", L"Undo", L"Redo"}));
+  EXPECT_EQ(undoneByTool, 5u);
   EXPECT_EQ(StoredPoints(L"Five"), 2u);
   Finish();
 }
