@@ -90,7 +90,7 @@ void BM_EndThenShiftHome(benchmark::State& state) {
     benchmark::DoNotOptimize(TheFixture().selection->GetActiveTrackData().GetRangeEnd());
   }
 }
-BENCHMARK(BM_EndThenShiftHome)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndThenShiftHome)->Unit(benchmark::kMicrosecond);
 
 void BM_DeleteRun(benchmark::State& state) {
   Fixture_t& fixture = TheFixture();
