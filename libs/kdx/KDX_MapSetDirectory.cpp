@@ -2,6 +2,7 @@
 
 #include "bin/BIN_ifstream.h"
 #include "glo/GLO_StringConv.h"
+#include "tdb/TDB_Exception.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/VDB_DocErrors.h"
 #include "win/WIN_Locale.h"
@@ -28,8 +29,13 @@ bool GetText(bin::istream& s, std::wstring& text, unsigned codePage) {
 }
 
 unsigned CodePageOfKey(std::uint32_t productKey) {
-  const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();
-  if (products.HasProduct(productKey)) return products.Find(productKey).GetRecord().codePage;
+  try {
+    const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();
+    if (products.HasProduct(productKey)) return products.Find(productKey).GetRecord().codePage;
+  } catch (const tdb::NoProductsInstalled_t&) {
+    // A device's map set read on a machine without any product: nothing
+    // installed is the product's.
+  }
   return win::GetAnsiCodePage();
 }
 
