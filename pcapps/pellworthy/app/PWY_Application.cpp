@@ -109,6 +109,7 @@ void Application_t::StartUp(const std::vector<std::string>& arguments) {
   err::GetErrorDialog() = err::GetFallbackDialog();
   err::ReportSettings_t settings = err::GetReportSettings();
   settings.updater = true;
+  settings.programFolder = glo::FromUtf8(m_programFolder);
   err::SetReportSettings(settings);
   err::InstallErrorReporting();
   glo::SetCallStackCapture(true);

@@ -31,6 +31,7 @@
 #include "PWY_BuildInfo.h"
 #include "PWY_WizardFrame.h"
 #include "WIN_TestSupport.h"
+#include "errlog/ERR_Reporters.h"
 #include "errw/ERRW_ErrorDialog.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
@@ -62,6 +63,7 @@ constexpr const char* kTransfer = "PWY_CASE_TRANSFER";    // "well": ends well, 
 constexpr const char* kWizard = "PWY_CASE_WIZARD";        // "wait": open until told to stop
 constexpr const char* kReport = "PWY_CASE_REPORT";
 constexpr const char* kRuntime = "PWY_CASE_RUNTIME";      // the shared runtime folder
+constexpr const char* kReporter = "PWY_CASE_REPORTER";    // "fails": the reporter does not start
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -84,6 +86,17 @@ int RecordBox(void*, const std::wstring& text, const std::wstring&, unsigned sty
   return win::kIdOk;
 }
 
+// Records the start of the maker's reporter program.
+class ReporterLauncher_t : public err::ReporterLauncherIntf_t {
+ public:
+  bool Start(const std::wstring& program, const std::vector<std::wstring>& arguments) override {
+    Report() << "reporter\t" << fs::path(glo::ToUtf8(program)).filename().string();
+    for (const std::wstring& argument : arguments) Report() << "\t" << glo::ToUtf8(argument);
+    Report() << std::endl;
+    return Variable(kReporter) != "fails";
+  }
+};
+
 // The file the transfer got for a unit of the product at version 0.
 std::string FileFor(const app::Candidates_t& candidates, int product) {
   std::string path;
@@ -102,6 +115,10 @@ VD_CHILD_TEST(PellworthyChild, Run) {
   err::SetErrorDialogHook([](const std::wstring& text, const std::string&) {
     Report() << "fatal\t" << Escape(text) << std::endl;
   });
+  static ReporterLauncher_t launcher;
+  err::ReportSettings_t settings = err::GetReportSettings();
+  settings.launcher = &launcher;
+  err::SetReportSettings(settings);
   app::UnitFinders_t finders;
   finders.serialUnits = [] { return std::vector<app::SerialUnit_t>(); };
   const bool usb = Variable(kUnits) == "usb";
@@ -218,10 +235,11 @@ class StartUp : public testing::Test {
   }
 
   Run_t Start(const std::vector<std::string>& arguments, const std::string& units = "none",
-              const std::string& transfer = "fail") {
+              const std::string& transfer = "fail", const std::string& reporter = "starts") {
     const fs::path report = vdtest::MakeTempDir("report") / "report.txt";
-    vdtest::ChildEnvironment environment("PellworthyChild.Run", Variables(arguments, units, transfer, report),
-                                         {"PWY_CASE_"});
+    std::vector<std::string> variables = Variables(arguments, units, transfer, report);
+    variables.push_back(std::string(kReporter) + "=" + reporter);
+    vdtest::ChildEnvironment environment("PellworthyChild.Run", variables, {"PWY_CASE_"});
     Run_t run;
     run.code = vdtest::RunChild(environment);
     run.events = ReadReport(report);
@@ -332,6 +350,18 @@ TEST_F(StartUp, TheAutomaticModeSendsToTheOneUnitAndOnlyAWellEndedTransferExitsW
   run = Start({rgn}, "usb", "well");
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard()}));
+}
+
+TEST_F(StartUp, TheInstalledReporterProgramStartsAndOneThatDoesNotIsToldAndTheRunGoesOn) {
+  Make(m_folder / "Faultwick.exe");
+  const Event_t started{"reporter", {"Faultwick.exe", "/Mode", "1", "/AppName", "Pellworthy"}};
+  Run_t run = Start({});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.events, (std::vector<Event_t>{started, Wizard()}));
+
+  run = Start({}, "none", "fail", "fails");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.events, (std::vector<Event_t>{started, Box(5602, "Pellworthy", 0), Wizard()}));
 }
 
 TEST_F(StartUp, AFailureIsReportedWithTheAddressesOfItsCallStack) {
