@@ -37,6 +37,7 @@
 #include "glo/GLO_StringConv.h"
 #include "support/TestChild.h"
 #include "support/TestEnv.h"
+#include "support/TestProcess.h"
 #include "vdres/CustomResources_pellworthy.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_MessageBox.h"
@@ -454,6 +455,17 @@ TEST_F(StartUp, ASecondCopyRaisesTheFirstCopysWizardShowsNothingAndExitsWith1) {
   } while (wizardAfter < StackingPlace(display, "Cover") && std::chrono::steady_clock::now() < end);
   EXPECT_GT(wizardAfter, StackingPlace(display, "Cover"));
   XCloseDisplay(display);
+
+  // The program itself, started as a user starts it, finds the copy that
+  // runs and ends at once with 1, showing nothing.
+  const std::string ownRuntime = Variable("XDG_RUNTIME_DIR");
+  setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+  const auto started = std::chrono::steady_clock::now();
+  const vdtest::ProgramResult_t program = vdtest::RunProgram({PWY_PROGRAM, "/Autorun", "USB"});
+  setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
+  EXPECT_TRUE(program.started);
+  EXPECT_EQ(program.exitCode, 1) << program.errors;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 
   EXPECT_EQ(first.Stop(), 1);
   EXPECT_EQ(ReadReport(firstReport), (std::vector<Event_t>{Wizard()}));
