@@ -77,6 +77,12 @@ std::string Escape(const std::wstring& text) {
   return out;
 }
 
+// A label's text without the line breaks its wrapping put in.
+std::string Unwrapped(std::wstring text) {
+  std::replace(text.begin(), text.end(), L'\n', L' ');
+  return glo::ToUtf8(text);
+}
+
 std::ofstream& Report() {
   static std::ofstream report(Variable(kReport), std::ios::app);
   return report;
@@ -141,8 +147,19 @@ VD_CHILD_TEST(PellworthyChild, Run) {
   });
   const bool wait = Variable(kWizard) == "wait";
   vdwx::WhenModalDialogShows([wait](wxDialog& dialog) {
+    // The frame, its title, the banner's size and the text it shows.
+    wxWindow* banner = dialog.FindWindow(app::kIdcBanner);
+    wxWindow* text = dialog.FindWindow(app::kIdcWizardText);
     Report() << "wizard\t" << (dynamic_cast<app::WizardFrame_t*>(&dialog) != nullptr ? "frame" : "other") << "\t"
-             << dialog.GetTitle().utf8_string() << std::endl;
+             << dialog.GetTitle().utf8_string() << "\t"
+             << (banner != nullptr ? std::to_string(banner->GetSize().GetWidth()) + "x" +
+                                         std::to_string(banner->GetSize().GetHeight())
+                                   : "none")
+             << "\t" << (text != nullptr ? Unwrapped(text->GetLabel().ToStdWstring()) : "none") << "\t"
+             << (dialog.GetIcons().GetIconCount() == 1 && dialog.GetIcons().GetIconByIndex(0).GetWidth() == 64
+                     ? "icon"
+                     : "no icon")
+             << std::endl;
     if (wait) {
       // A window over the wizard, then open until the test says stop.
       auto* cover = new wxFrame(nullptr, wxID_ANY, "Cover", dialog.GetPosition(), dialog.GetSize() + wxSize(40, 40));
@@ -252,7 +269,12 @@ class StartUp : public testing::Test {
     return {"box", {Escape(argument.empty() ? text.Get() : text.Format(glo::FromUtf8(argument), __FILE__, __LINE__)),
                     std::to_string(style)}};
   }
-  static Event_t Wizard() { return {"wizard", {"frame", "Pellworthy"}}; }
+  // The stand-in frame with banner 105 and icon 106.
+  static Event_t Wizard() {
+    const std::wstring text =
+        win::ResourceString_t(app::kWizardStandInMessage, __FILE__, __LINE__).Format(L"Pellworthy", __FILE__, __LINE__);
+    return {"wizard", {"frame", "Pellworthy", "120x295", Unwrapped(text), "icon"}};
+  }
   static Event_t Transfer(const std::string& explicitFile, const std::string& product123,
                           const std::string& product456) {
     return {"transfer", {"3000", explicitFile, product123, product456}};
