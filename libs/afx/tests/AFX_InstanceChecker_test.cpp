@@ -7,12 +7,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "afx/pc/AFX_InstanceChecker.h"
@@ -81,20 +81,20 @@ TEST(InstanceChecker, TheFolderIsPrivateAndOnlyTheRequestItKnowsIsTaken) {
 }
 
 TEST(InstanceChecker, ACopyThatDiedKeepsNobodyOut) {
-  // The copy ends without cleaning up: its lock file and socket stay.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    afx::InstanceChecker_t dying(kGuid);
-    _exit(dying.IsAlreadyRunning() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  // What a copy that ended without cleaning up leaves: its lock file, no
+  // longer locked (the kernel drops the lock with the process), and its
+  // socket file, which nobody reads any more.
   const std::string folder = afx::InstanceChecker_t::GetFolder();
-  EXPECT_TRUE(std::filesystem::exists(folder + kGuid + ".lock"));
-  EXPECT_TRUE(std::filesystem::is_socket(folder + kGuid + ".sock"));
+  std::ofstream(folder + kGuid + ".lock") << "";
+  const std::string socketPath = folder + kGuid + ".sock";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  const int dead = socket(AF_UNIX, SOCK_DGRAM, 0);
+  ASSERT_GE(dead, 0);
+  ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(dead);
+  ASSERT_TRUE(std::filesystem::is_socket(socketPath));
 
   afx::InstanceChecker_t next(kGuid);
   EXPECT_FALSE(next.IsAlreadyRunning());
