@@ -25,6 +25,7 @@
 #include "VD_SystemClipboard.h"
 #include "afx/AFX_Clipboard.h"
 #include "afx/AFX_GenericQueryDialog.h"
+#include "err/ERR_Reporter.h"
 #include "glo/GLO_Time.h"
 #include "mapw/MAP_MenuPresenter.h"
 #include "mapw/MAP_SelectorWindow.h"
@@ -748,6 +749,56 @@ TEST_F(MapWindowCommands, TheMapItemsNeedAnOverlappingMapsProductAndAFailedTileL
   });
   MenuAt(onTile2);
   EXPECT_EQ(lookups, 0);
+  vd::MapWindow_t::SetRegionLookup({});
+}
+
+struct CollectedReports_t : err::ReporterIntf_t {
+  void Report(const err::Report_t& report) noexcept override {
+    messages.push_back(report.message);
+    nonFatal = report.severity == err::Severity_t::kNonFatal;
+  }
+  std::vector<std::wstring> messages;
+  bool nonFatal = false;
+};
+
+class OverlappingMaps : public MapWindowCommands {
+ protected:
+  void SetUp() override {
+    MapWindowCommands::SetUp();
+    vdapptest::InstallTileTopoProduct("overlapping", true);
+  }
+};
+
+TEST_F(OverlappingMaps, TheMapToolOffersOneMapAloneThenAllAgainAndAFailedTileLookupShowsNoMenu) {
+  vd::MapWindow_t& window = Open();
+  window.SetTool(&window.GetMapTool());
+  const gdi::Point_t onTile2 = window.GetProjector().MapToScreen(geo::Position_t(0x11000000, 0x0A600000));
+  std::vector<std::wstring> texts = MenuTexts(MenuAt(onTile2));
+  EXPECT_EQ(texts.front(), StringText(9084));
+  EXPECT_FALSE(HasText(texts, StringText(9083)));
+  // In user mode over the only map shown: Show All Maps alone.
+  window.ShowThisMapOnly(onTile2);
+  texts = MenuTexts(MenuAt(onTile2));
+  EXPECT_EQ(texts.front(), StringText(9083));
+  EXPECT_FALSE(HasText(texts, StringText(9084)));
+  // Its command leaves user mode.
+  RightClick(onTile2, StringText(9083));
+  EXPECT_FALSE(window.IsUserModeActive());
+
+  // The lookup fails: a non-fatal error is reported, no menu shows and the
+  // right click ends in the window.
+  vd::MapWindow_t::SetRegionLookup([](vd::MapWindow_t&, const gdi::Point_t&) -> glo::Optional_t<std::uint32_t> {
+    throw map::SelectorWindow_t::RegionIdException_t(__FILE__, __LINE__, L"No tile");
+  });
+  CollectedReports_t reports;
+  err::ReporterIntf_t* previous = err::SetReporter(&reports);
+  m_menu->shown.clear();
+  EXPECT_NO_THROW(RightClick(onTile2, StringText(9084)));
+  EXPECT_TRUE(m_menu->shown.empty());
+  err::SetReporter(previous);
+  ASSERT_EQ(reports.messages.size(), 1u);
+  EXPECT_EQ(reports.messages[0], L"No tile\nBuilding overlapping map context menu");
+  EXPECT_TRUE(reports.nonFatal);
   vd::MapWindow_t::SetRegionLookup({});
 }
 
