@@ -23,10 +23,12 @@
 #include "VD_Router.h"
 #include "VD_Ruler.h"
 #include "VD_SystemClipboard.h"
+#include "VD_TrackDivideTool.h"
 #include "afx/AFX_Clipboard.h"
 #include "afx/AFX_GenericQueryDialog.h"
 #include "err/ERR_Reporter.h"
 #include "glo/GLO_Time.h"
+#include "mapw/MAP_MapSelectionTool.h"
 #include "mapw/MAP_MenuPresenter.h"
 #include "mapw/MAP_SelectorWindow.h"
 #include "vdb/VDB_Clipboard.h"
@@ -727,6 +729,22 @@ TEST_F(MapWindowCommands, TheToolsModesAddTheirItemsWithCancelLast) {
   EXPECT_EQ(texts.front(), StringText(9120));
   EXPECT_EQ(texts.back(), cancel);
   pointer.Cancel();
+  // Modes 5 to 8: the pointer extending or inserting into a selected route.
+  Link(L"R", {L"A", L"B"});
+  const gdi::Point_t a = OnScreen(W(), L"A"), b = OnScreen(W(), L"B");
+  for (const gdi::Point_t& at : {a, gdi::Point_t{(a.x + b.x) / 2, a.y}}) {
+    Selected().Clear();
+    Selected().SelectRoute(Rte(L"R"));
+    Click(pointer, at);
+    const std::uint32_t mode = pointer.GetToolData();
+    SCOPED_TRACE(mode);
+    ASSERT_GE(mode, 5u);
+    ASSERT_LE(mode, 8u);
+    texts = MenuTexts(MenuAt({400, 450}));
+    EXPECT_EQ(texts.front(), StringText(9094));
+    EXPECT_EQ(texts.back(), cancel);
+    pointer.Cancel();
+  }
   // The track tools' mode 9 adds nothing of theirs.
   W().SetTool(&W().GetTrackDivideTool());
   texts = MenuTexts(MenuAt({400, 450}));
