@@ -33,6 +33,7 @@
 #include "glo/GLO_Exception.h"
 #include "standin/ART_AutoRouter.h"
 #include "standin/ART_RouteUtils.h"
+#include "standin/VD_CommandDialogs.h"
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Track.h"
@@ -426,8 +427,13 @@ void MapWindow_t::OnProperties() {
     // selected.
     if (m_contextMenuPoint.IsSet()) selection.SelectNearestTrackpoint(*this, m_contextMenuPoint.Get());
     dialogs.OpenTrack(selection.GetActiveTrackData().GetKey(), false);
+    return;
   }
-  // One selected map has no dialog yet: nothing happens.
+  // The map dialog is not built yet: it says so.
+  if (selection.GetMaps().size() == 1) {
+    standin::ShowNotAvailable(win::ResourceString_t(9068, kCommandsSource, __LINE__)
+                                  .Format(selection.GetItemTypeName(), kCommandsSource, __LINE__));
+  }
 }
 
 void MapWindow_t::OnNewWaypoint() { GetUserDataDialogs().OpenNewWaypointAtPosition(*this, GetCenter()); }
