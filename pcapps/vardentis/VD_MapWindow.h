@@ -6,7 +6,10 @@
 // routes and tracks under the pointer ahead of the map features, asks the
 // user among overlapping items on a right click, makes waypoints from map
 // features, keeps the tool and position panes of the status bar, and can
-// show one chosen tile alone (user mode).
+// show one chosen tile alone (user mode). Its edit commands (Delete, Cut,
+// Copy, Remove Waypoint(s) from Route, Properties, the new items, Join and
+// Duplicate) serve the list pages too, and its context menu offers them by
+// what lies under the pointer.
 
 #include <functional>
 #include <memory>
@@ -188,7 +191,8 @@ class MapWindow_t : public map::SelectorWindow_t {
   // ---- Edit and selection commands ----
   // The text of Remove Waypoint(s) from Route when every selected waypoint
   // lies in one route, or in several of which exactly one is selected;
-  // none otherwise. Plain: without the "&" and the key (the context menu).
+  // none otherwise. Not for the menu (the context menu's form): without the
+  // "&" and the key.
   glo::Optional_t<std::wstring> GetRemoveFromRouteText(bool forMenu);
   // Puts the selection on the clipboard: the database clip, the list
   // pages' rows as text and, for one selected track, its selected points
@@ -210,9 +214,8 @@ class MapWindow_t : public map::SelectorWindow_t {
   void OnJoinSelectedTracks();
   // Two or more selected tracks, each with times, none overlapping another.
   bool CanJoinSelectedTracks();
-  // The question for a route waypoint (Yes 6, Yes to All 4115, No 7, No to
-  // All 4116) and the Yes/No box for the track being recorded (Yes 6);
-  // tests answer them.
+  // The question Delete asks for a route waypoint (Yes 6, Yes to All 4115,
+  // No 7, No to All 4116); tests answer it.
   using RouteWaypointQuestion_t = std::function<int(const std::wstring& question, const std::wstring& title)>;
   static void SetRouteWaypointQuestion(RouteWaypointQuestion_t question);
   // Where the route repairs and the context menu's route commands run: the
