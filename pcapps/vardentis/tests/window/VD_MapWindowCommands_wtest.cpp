@@ -757,7 +757,7 @@ TEST_F(MapWindowCommands, TheToolsModesAddTheirItemsWithCancelLast) {
   EXPECT_FALSE(HasText(texts, StringText(9090)));
 }
 
-TEST_F(MapWindowCommands, TheMapItemsNeedAnOverlappingMapsProductAndAFailedTileLookupShowsNoMenu) {
+TEST_F(MapWindowCommands, TheMapToolOnAProductWithoutOverlappingMapsOffersNeitherMapItem) {
   vd::MapWindow_t& window = Open();
   window.SetTool(&window.GetMapTool());
   const gdi::Point_t onTile2 = window.GetProjector().MapToScreen(geo::Position_t(0x11000000, 0x0A600000));
