@@ -35,13 +35,21 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
     WaypointDialog_t dialog([&window, point] { return window.GetMapWaypointAt(point, false); });
     dialog.DoModal();
   }
+  void OpenNewWaypointAtPosition(MapWindow_t& window, const geo::Position_t& position) override {
+    WaypointDialog_t dialog([&window, position] { return window.CreateWaypointFromFeature({}, position, false); });
+    dialog.DoModal();
+  }
   void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) override {
     RouteDialog_t dialog(key, addSelectedWaypoints);
     dialog.DoModal();
   }
-  void OpenTrack(const vdb::TrackId_t&, bool) override { standin::ShowNotAvailable(L"Track Pr&operties..."); }
-  void OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
+  bool OpenTrack(const vdb::TrackId_t&, bool) override {
+    standin::ShowNotAvailable(L"Track Pr&operties...");
+    return false;
+  }
+  int OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
     standin::ShowNotAvailable(L"Find Nearest Places...");
+    return 2;
   }
 };
 

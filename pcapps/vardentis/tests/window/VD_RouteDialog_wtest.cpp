@@ -563,41 +563,51 @@ TEST_F(RouteDialogTest, EndToEndANewRouteWhoseInsertWaypointPicksAAndBIsListedAn
   auto* routes =
       dynamic_cast<vd::RoutesPage_t*>(&frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kRoutes));
   ASSERT_NE(routes, nullptr);
-  std::wstring listed;
-  bool picked = false;
-  wxTheApp->CallAfter([&] {
-    RouteDlg_t* dialog = FindModal<RouteDlg_t>();
-    if (dialog == nullptr) return;
-    SelectRows(*dialog, {0});
-    EXPECT_TRUE(dialog->GetStopsPage().IsCommandEnabled(vd::RouteStopsPage_t::kInsertWaypoint));
+  // Through the seam, and from the Edit menu's New Route (Ctrl+R), which the
+  // map window opens.
+  wxMenuItem* newRoute = frame.GetMenuBar()->FindItem(vd::ToWindowId(9203));
+  ASSERT_NE(newRoute, nullptr);
+  EXPECT_EQ(newRoute->GetItemLabel().ToStdWstring(), L"New &Route...\tCtrl+R");
+  const std::function<void()> openers[] = {
+      [] { vd::GetUserDataDialogs().OpenRoute(vdb::RouteId_t(), false); },
+      [&frame] { vdapptest::SendCommandFrom(frame, vd::ToWindowId(9203)); }};
+  for (const std::function<void()>& open : openers) {
+    std::wstring listed;
+    bool picked = false;
     wxTheApp->CallAfter([&] {
-      vd::WaypointSelectDialog_t* select = FindModal<vd::WaypointSelectDialog_t>();
-      if (select == nullptr) return;
-      vd::WaypointsListCtrl_t& list = select->GetList();
-      for (int row = 0; row < list.GetItemCount(); ++row) {
-        const std::wstring name = list.GetItemKey(row).GetName().GetText();
-        list.SetItemSelected(row, name == L"A" || name == L"B");
-      }
-      picked = true;
-      select->OnOK();
+      RouteDlg_t* dialog = FindModal<RouteDlg_t>();
+      if (dialog == nullptr) return;
+      SelectRows(*dialog, {0});
+      EXPECT_TRUE(dialog->GetStopsPage().IsCommandEnabled(vd::RouteStopsPage_t::kInsertWaypoint));
+      wxTheApp->CallAfter([&] {
+        vd::WaypointSelectDialog_t* select = FindModal<vd::WaypointSelectDialog_t>();
+        if (select == nullptr) return;
+        vd::WaypointsListCtrl_t& list = select->GetList();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+          const std::wstring name = list.GetItemKey(row).GetName().GetText();
+          list.SetItemSelected(row, name == L"A" || name == L"B");
+        }
+        picked = true;
+        select->OnOK();
+      });
+      wxCommandEvent insert(wxEVT_BUTTON, vd::RouteStopsPage_t::kInsertWaypoint);
+      insert.SetEventObject(dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint));
+      dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint)->GetEventHandler()->ProcessEvent(insert);
+      SettleFrame();
+      routes->RefreshPage();
+      auto& rows = routes->GetList();
+      if (rows.GetItemCount() == 1) listed = rows.GetItemText(0, vd::kRouteName);
+      wxCommandEvent ok(wxEVT_BUTTON, RouteDlg_t::kOk);
+      dialog->ProcessWindowEvent(ok);
     });
-    wxCommandEvent insert(wxEVT_BUTTON, vd::RouteStopsPage_t::kInsertWaypoint);
-    insert.SetEventObject(dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint));
-    dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint)->GetEventHandler()->ProcessEvent(insert);
+    open();
     SettleFrame();
-    routes->RefreshPage();
-    auto& rows = routes->GetList();
-    if (rows.GetItemCount() == 1) listed = rows.GetItemText(0, vd::kRouteName);
-    wxCommandEvent ok(wxEVT_BUTTON, RouteDlg_t::kOk);
-    dialog->ProcessWindowEvent(ok);
-  });
-  vd::GetUserDataDialogs().OpenRoute(vdb::RouteId_t(), false);
-  SettleFrame();
-  EXPECT_TRUE(picked);
-  EXPECT_EQ(listed, L"A to B");
-  EXPECT_EQ(StoredVias(L"A to B"), (std::vector<std::wstring>{L"A", L"B"}));
-  m_app->GetDocument().OnEditUndo();
-  EXPECT_TRUE(Database().GetRoutes().empty());
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(listed, L"A to B");
+    EXPECT_EQ(StoredVias(L"A to B"), (std::vector<std::wstring>{L"A", L"B"}));
+    m_app->GetDocument().OnEditUndo();
+    EXPECT_TRUE(Database().GetRoutes().empty());
+  }
   Finish();
 }
 
