@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "mapkit/MapKitLabels.h"
 #include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitObjects.h"
 #include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/MapFixture.h"
 #include "mpl/tests/MdrFixture.h"
@@ -31,7 +35,7 @@ enum Entry : std::uint32_t { kElm1 = 1, kMain1 = 4, kMain4 = 8, kOak1 = 9 };
 // not have), SPRINGFIELD in maps 1 and 3. The postal code 10001 is in map 1
 // (its own index 1) and map 3 (index 2 there). The country USA is in maps
 // 1, 2 and 3.
-mapkit::Mdr TownFamily(const mapkit::PlacedStreets& placed) {
+mapkit::Mdr TownFamily(const mapkit::PlacedStreets& placed, bool countryScope = true) {
   mapkit::Mdr m;
   m.maps = {101, 102, 103, 104};
   auto& s = m.strings;
@@ -54,23 +58,69 @@ mapkit::Mdr TownFamily(const mapkit::PlacedStreets& placed) {
               {1, 1, false, 0, 0, springfield}, {3, 1, false, 0, 0, springfield}};
   m.postalFlags = 4;
   m.postalCodes = {{1, 1, code1}, {3, 2, code1}, {2, 2, code2}};
-  m.countryFlags = 1;
-  m.countries = {{1, usa}};
+  m.countryFlags = 1 | 2;
+  m.countries = {{1, usa, 1}};
   m.mapCountries = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}};
+  // The streets of the country: MAIN ST in maps 1 and 2, PINE ST in maps 1
+  // and 3; of the region OREGON: MAIN ST in map 3.
+  const std::uint32_t pine = s.Add("PINE ST"), oregon = s.Add("OREGON");
+  const std::uint32_t lPine = placed.labels.at("PINE ST");
+  m.byCountry.flags = 1;
+  m.byCountry.full = {{1, lMain, main}, {2, lMain, main}, {1, lPine, pine}, {3, lPine, pine}};
+  m.regionFlags = 1 | 2;
+  m.regions = {{1, oregon, 1}};
+  m.mapRegions = {{3, 1, 1, 0}};
+  m.byRegion.flags = 1;
+  m.byRegion.full = {{3, lMain, main}};
+  // One European postal code, of a postal point in map 1 beside the road
+  // named both MAIN ST and PINE ST; its region (and country) is 1.
+  m.euroPostalFlags = 1;
+  m.euroPostalCodes = {{0, 0, s.Add("97001AB")}};
+  m.postalPointFlags = 7 | (countryScope ? 0x20 : 0);
+  m.postalPoints = {{1, 0, 1}};
   return m;
 }
 
 constexpr std::uint32_t kShelbyville = 1, kSpringfield = 4;  // city records
 
+// The postal point (its first element) at `lat`, `lon`, multiples of 256.
+mapkit::Map WithPostalPoint(mapkit::Map m, std::int32_t lat, std::int32_t lon) {
+  mapkit::PostalPointSpec p;
+  p.postalIndex = 1;
+  p.suffixes = {"AB"};
+  p.a = lon;
+  p.b = lat;
+  m.lbl.common.headerLength = std::max<std::uint16_t>(m.lbl.common.headerLength, 422);
+  m.lbl.postalPoints = mapkit::PostalPointRecord(p, 2, mapkit::Encoder(mapkit::FlatCodeTable(8)));
+  m.lbl.postalPointFlags = 2 << 3;  // code table 0, two characters a suffix
+  m.rgn.common.headerLength = std::max<std::uint16_t>(m.rgn.common.headerLength, 125);
+  m.rgn.fifth = mapkit::CodeTableBlock(mapkit::FlatCodeTable(8));
+  return m;
+}
+
+// Beside road 4 (MAIN ST and PINE ST, lat 0x080000 from lon 0x1F0000 to
+// 0x200000), and far from every road.
+constexpr std::int32_t kBesideLat = 0x080100, kBesideLon = 0x1F8000, kFarLat = 0x300000;
+
 class FamilySearch : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Build(); }
+  // `numbered`: the road of two names has house numbers (300 on) in
+  // SPRINGFIELD, so that both its names find an address in the country.
+  void Build(bool countryScope = true, std::int32_t pointLat = kBesideLat, bool numbered = false) {
+    std::vector<mapkit::Street> streets = mpltest::TownStreets();
+    if (numbered) streets[4].road.address = mpltest::StreetAddress(300, 1, 1);
+    MDB_mdr_close(m_dir.get());
+    m_dir->current_map = nullptr;
+    m_dir->current_map_number = 0;
+    m_maps.clear();
+    m_progress.clear();
     for (int i = 0; i < 4; ++i) {
       auto map = std::make_unique<mpltest::OpenMap>();
-      ASSERT_EQ(map->Open(mpltest::TownMap(&m_placed)), MDB_OK);
+      ASSERT_EQ(map->Open(WithPostalPoint(mpltest::TownMap(&m_placed, streets), pointLat, kBesideLon)), MDB_OK);
       m_maps.push_back(std::move(map));
     }
-    ASSERT_EQ(m_dir.Open(TownFamily(m_placed), mapkit::MdrFoldingSortFile(1, 1, {})), MDB_OK);
+    ASSERT_EQ(m_dir.Open(TownFamily(m_placed, countryScope), mapkit::MdrFoldingSortFile(1, 1, {})), MDB_OK);
     MDB_mdr_set_map_opener(m_dir.get(), &FamilySearch::OpenMap, this);
     MDB_mdr_set_progress(m_dir.get(), &FamilySearch::Progress, this);
   }
@@ -135,6 +185,16 @@ class FamilySearch : public ::testing::Test {
     std::size_t n = 0;
     while (n < m_crossings.size() && m_crossings[n].crossing.score != 255) ++n;
     return n;
+  }
+
+  int EuroAddresses(const char* house, std::uint16_t capacity = 8, std::uint16_t roadCapacity = 8) {
+    m_addresses.assign(capacity + 1u, MDB_mdr_ainfo_type{});
+    m_addresses.back().map = 0xABCD;
+    std::vector<MDB_mdr_ainfo_type> roads(roadCapacity);
+    MDB_uline_type work[2] = {};
+    MDB_addr_match_type mapResults[4];
+    return MDB_mdr_find_euro_addresses(m_dir.get(), house, 1, m_addresses.data(), capacity, roads.data(),
+                                       roadCapacity, work, 2, mapResults, 4);
   }
 
   std::uint32_t Label(const char* text) const { return m_placed.labels.at(text); }
@@ -360,6 +420,103 @@ TEST_F(FamilySearch, ACityUnderTwoRecordsOfOneMapTriesTheSecond) {
   EXPECT_EQ(m_crossings[0].map, 1u);
   EXPECT_EQ(m_crossings[0].crossing.road_refs[0], Road(1));
   EXPECT_EQ(m_crossings[0].crossing.city, 2);
+}
+
+// --- European addresses -------------------------------------------------------------
+
+TEST_F(FamilySearch, ARoadOfTwoNamesGivesTwoStreetLookupsMergedByScore) {
+  Build(true, kBesideLat, true);
+  ASSERT_EQ(EuroAddresses("123"), MDB_OK);
+  // MAIN ST in maps 1 and 2 (two matches: 50, 100; then the label: 50),
+  // PINE ST in maps 1 and 3 (50, 100, and the second label: 100).
+  EXPECT_EQ(m_progress, (std::vector<int>{50, 100, 50, 50, 100, 100}));
+  const auto maps = AddressMaps();
+  ASSERT_GE(maps.size(), 4u);
+  // The numbered MAIN ST answers first, later map first; PINE ST's road has
+  // no numbers and scores worse.
+  EXPECT_EQ(m_addresses[0].map, 2u);
+  EXPECT_EQ(m_addresses[0].address.found, 123);
+  EXPECT_EQ(m_addresses[1].map, 1u);
+  EXPECT_EQ(m_addresses[1].address.found, 123);
+  bool pine = false;
+  for (std::size_t i = 0; i + 1 < m_addresses.size() && m_addresses[i].map; ++i) {
+    if (i) EXPECT_LE(m_addresses[i - 1].address.score, m_addresses[i].address.score) << i;
+    pine = pine || static_cast<std::uint32_t>(m_addresses[i].address.label) == Label("PINE ST");
+  }
+  EXPECT_TRUE(pine);
+}
+
+TEST_F(FamilySearch, WithoutTheCountryFlagTheRegionsStreetsAreLookedUp) {
+  Build(false);
+  ASSERT_EQ(EuroAddresses("123"), MDB_OK);
+  // MAIN ST is a street of the region in map 3 only; PINE ST is none and
+  // is skipped without a report.
+  EXPECT_EQ(m_progress, (std::vector<int>{100, 50}));
+  const auto maps = AddressMaps();
+  ASSERT_FALSE(maps.empty());
+  for (std::uint32_t map : maps) EXPECT_EQ(map, 3u);
+}
+
+TEST_F(FamilySearch, AFirstFillCopiesAtMostTheRoadResultCapacity) {
+  Build(true, kBesideLat, true);
+  ASSERT_EQ(EuroAddresses("123", 8, 1), MDB_OK);
+  // One result of each road name.
+  EXPECT_EQ(AddressMaps().size(), 2u);
+  EXPECT_EQ(m_addresses.back().map, 0xABCDu);
+}
+
+TEST_F(FamilySearch, TheMapsSearchSettingsAreAsBeforeOnEveryWayOut) {
+  for (const std::int32_t lat : {kBesideLat, kFarLat}) {
+    Build(true, lat);
+    MDB_work_area_tag_type* map = m_maps[0]->get();
+    const MDB_rect_type box{0x200000, 0x220000, 0x100000, 0x1E0000};
+    MDB_set_search_box(map, &box);
+    map->search.current_level = 1;
+    map->search.line_filter.Clear();
+    map->search.line_filter.AddType(0x1C);
+    const mpl::FeatureTypeFilter_t filter = map->search.line_filter;
+    EXPECT_EQ(EuroAddresses("123"), lat == kFarLat ? MDB_ABSENT : MDB_OK) << lat;
+    EXPECT_EQ(map->search.rect.north, box.north);
+    EXPECT_EQ(map->search.rect.west, box.west);
+    EXPECT_EQ(map->search.current_level, 1);
+    EXPECT_TRUE(map->search.line_filter == filter) << lat;
+  }
+}
+
+TEST(RoadLabels, FourNamesAndANextRecordGoOnWithItsNames) {
+  std::vector<mapkit::Street> streets = mpltest::TownStreets();
+  streets.push_back({{"A ST", "B ST", "C ST", "D ST"}, mpltest::StreetRoad({{0x040000, 0x1F0000}, {0x040000, 0x200000}})});
+  mapkit::PlacedStreets placed;
+  mpltest::OpenMap map;
+  ASSERT_EQ(map.Open(mpltest::TownMap(&placed, streets)), MDB_OK);
+  const auto four = static_cast<std::int32_t>(placed.roads[6].reference);
+  static std::int32_t nextRoad = -1;
+  const MDB_next_road_fn fake = [](MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road, MDB_ulnk_hdr_type* next) {
+    *next = MDB_ulnk_hdr_type{};
+    next->road_ref = road->road_ref == nextRoad ? -1 : nextRoad;
+    return next->road_ref == -1 ? MDB_OK : MDB_net_read_road(ctx, next, 0, nullptr, 0);
+  };
+  std::uint32_t labels[24], count = 0;
+  const std::vector<std::uint32_t> names{placed.labels.at("A ST"), placed.labels.at("B ST"), placed.labels.at("C ST"),
+                                         placed.labels.at("D ST")};
+  // No next record: four names.
+  ASSERT_EQ(MDB_road_labels(map.get(), four, nullptr, labels, 24, &count), MDB_OK);
+  EXPECT_EQ(std::vector<std::uint32_t>(labels, labels + count), names);
+  // A next record (road 4, MAIN ST and PINE ST) adds its names.
+  nextRoad = static_cast<std::int32_t>(placed.roads[4].reference);
+  ASSERT_EQ(MDB_road_labels(map.get(), four, fake, labels, 24, &count), MDB_OK);
+  std::vector<std::uint32_t> six = names;
+  six.push_back(placed.labels.at("MAIN ST"));
+  six.push_back(placed.labels.at("PINE ST"));
+  EXPECT_EQ(std::vector<std::uint32_t>(labels, labels + count), six);
+  // A chain that never ends stops at the capacity.
+  const MDB_next_road_fn loop = [](MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road, MDB_ulnk_hdr_type* next) {
+    *next = MDB_ulnk_hdr_type{};
+    next->road_ref = road->road_ref;
+    return MDB_net_read_road(ctx, next, 0, nullptr, 0);
+  };
+  ASSERT_EQ(MDB_road_labels(map.get(), four, loop, labels, 24, &count), MDB_OK);
+  EXPECT_EQ(count, 24u);
 }
 
 }  // namespace
