@@ -22,10 +22,12 @@
 #include "mpl/tests/StreetsFixture.h"
 #include "mpl/tests/TownFamilyFixture.h"
 
+// Inside the fixture's namespace, so that its names need no using-directive
+// (which would reach the other files of a unity batch).
+namespace mpltest::town {
 namespace {
 
 using MapNumbers = std::vector<std::uint32_t>;
-using namespace mpltest::town;
 
 class FamilySearch : public ::testing::Test {
  protected:
@@ -445,3 +447,4 @@ TEST(RoadLabels, FourNamesAndANextRecordGoOnWithItsNames) {
 }
 
 }  // namespace
+}  // namespace mpltest::town

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "mapkit/MapKit.h"
@@ -26,10 +27,12 @@
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 
+// Inside the fixture's namespace, so that its names need no using-directive
+// (which would reach the other files of a unity batch).
+namespace mpltest::town {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace mpltest::town;
 
 constexpr std::uint16_t kFamily = 61;
 constexpr std::uint32_t kProduct = 0x003D0001;
@@ -300,6 +303,28 @@ TEST(AddressSlots, TheWalkNeverGoesBeyondTheHundredAndFiftySlots) {
   EXPECT_FALSE(mpl::impl::DirectoryIntersectionNext_t()(closed, crossings, crossing));
 }
 
+TEST_F(DirectoryAddressesTest, AMissingMediumDuringTheFirstStepEndsTheSearchQuietly) {
+  InstallTown();
+  OnAThreadOfItsOwn([&] {
+    mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(kFamily);
+    // The progress report after the first map finds the card gone.
+    const MDB_mdr_progress_fn cardGone = [](int what, int, void*) -> int {
+      if (what == 1) throw fil::MediaUnavailable_t(__FILE__, __LINE__, L"Drive: E:");
+      return 1;
+    };
+    directory.SetProgressCallback(cardGone, nullptr);
+    try {
+      EXPECT_TRUE(directory.FindAddresses(mpl::AddressCriteria_t(L"123", 1252, kMain1)).IsEmpty());
+      EXPECT_TRUE(directory.FindIntersections(mpl::IntersectionCriteria_t(kMain1, kElm1)).IsEmpty());
+      EXPECT_TRUE(directory.FindEuroAddresses(mpl::EuroAddressCriteria_t(L"123", 1252, 1)).IsEmpty());
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
+    }
+    directory.SetProgressCallback(nullptr, nullptr);
+    EXPECT_FALSE(directory.FindAddresses(mpl::AddressCriteria_t(L"123", 1252, kMain1)).IsEmpty());
+  });
+}
+
 TEST_F(DirectoryAddressesTest, MapsThatAreGoneEndTheSearchQuietly) {
   InstallTown();
   for (std::uint32_t id : kMapIds) fs::remove(m_dir / (MapName(id) + ".img"));
@@ -317,3 +342,4 @@ TEST_F(DirectoryAddressesTest, MapsThatAreGoneEndTheSearchQuietly) {
 }
 
 }  // namespace
+}  // namespace mpltest::town
