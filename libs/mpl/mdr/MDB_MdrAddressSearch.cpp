@@ -595,7 +595,7 @@ int MDB_mdr_find_intersections(MDB_mdr_ctx* ctx, const MDB_mdr_street_match_type
                                                 map_result_count, buffer, buffer_size))
           return st;
         // The city's further records in this map, while none finds a crossing.
-        if (s.kind == 1 && !m.city_flag && m.places.count == 1)
+        if (s.kind == 1 && m.places.count == 1)
           for (std::uint32_t k = 1; k < m.city_run && map_result_count && map_results[0].road_refs[0] == -1; ++k) {
             MDB_mdr_city_type c{};
             if (int st = MDB_mdr_read_city(ctx, &c, m.city_position + k)) return st;
