@@ -34,7 +34,8 @@ class FamilySearch : public ::testing::Test {
   void SetUp() override { Build(); }
   // `numbered`: the road of two names has house numbers (300 on) in
   // SPRINGFIELD, so that both its names find an address in the country.
-  void Build(bool countryScope = true, std::int32_t pointLat = kBesideLat, bool numbered = false) {
+  void Build(bool countryScope = true, std::int32_t pointLat = kBesideLat, bool numbered = false,
+             bool postalFlag = false) {
     std::vector<mapkit::Street> streets = mpltest::TownStreets();
     if (numbered) streets[4].road.address = mpltest::StreetAddress(300, 1, 1);
     MDB_mdr_close(m_dir.get());
@@ -44,7 +45,7 @@ class FamilySearch : public ::testing::Test {
     m_progress.clear();
     for (int i = 0; i < 4; ++i) {
       auto map = std::make_unique<mpltest::OpenMap>();
-      ASSERT_EQ(map->Open(WithPostalPoint(mpltest::TownMap(&m_placed, streets), pointLat, kBesideLon)), MDB_OK);
+      ASSERT_EQ(map->Open(WithPostalPoint(mpltest::TownMap(&m_placed, streets), pointLat, kBesideLon, postalFlag)), MDB_OK);
       m_maps.push_back(std::move(map));
     }
     ASSERT_EQ(m_dir.Open(TownFamily(m_placed, countryScope), mapkit::MdrFoldingSortFile(1, 1, {})), MDB_OK);
@@ -55,6 +56,7 @@ class FamilySearch : public ::testing::Test {
   static int OpenMap(void* self, std::uint32_t number, std::uint32_t, MDB_work_area_tag_type** map) {
     auto* f = static_cast<FamilySearch*>(self);
     f->m_opened.push_back(number);
+    if (number == f->m_unopenable) return MDB_FAIL;
     if (number == 0 || number > f->m_maps.size()) return MDB_FAIL;
     *map = f->m_maps[number - 1]->get();
     return MDB_OK;
@@ -136,6 +138,7 @@ class FamilySearch : public ::testing::Test {
   std::vector<std::uint32_t> m_opened;
   std::vector<int> m_progress;
   std::size_t m_stopAt = 0;
+  std::uint32_t m_unopenable = 0;
   std::vector<MDB_mdr_ainfo_type> m_addresses;
   std::vector<MDB_mdr_iinfo_type> m_crossings;
 };
@@ -298,6 +301,21 @@ TEST_F(FamilySearch, APostalCodeInTwoMapsPassesEachMapItsOwnIndex) {
   EXPECT_EQ(m_addresses[1].address.postal, 2);
 }
 
+TEST_F(FamilySearch, AMapThatCannotBeOpenedEndsTheSearchAndKeepsWhatWasMerged) {
+  m_unopenable = 2;
+  // The country's list of maps is the search's own and goes with it.
+  ASSERT_EQ(Addresses("123", Streets(kMain1, 8, 1), {1, 3}), MDB_FAIL);
+  const auto maps = AddressMaps();
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps, std::vector<std::uint32_t>(maps.size(), 1u));
+  EXPECT_EQ(m_progress, (std::vector<int>{33}));
+  m_progress.clear();
+  ASSERT_EQ(Crossings({Match(1, "MAIN ST"), Match(2, "MAIN ST")}, {Match(1, "ELM ST"), Match(2, "ELM ST")}, {1, 3}),
+            MDB_FAIL);
+  EXPECT_EQ(m_crossings[0].map, 1u);
+  EXPECT_EQ(m_progress, (std::vector<int>{25}));
+}
+
 // --- intersections ------------------------------------------------------------------------
 
 TEST_F(FamilySearch, StreetsThatNeverShareAMapOpenNothing) {
@@ -382,6 +400,16 @@ TEST_F(FamilySearch, WithoutTheCountryFlagTheRegionsStreetsAreLookedUp) {
   const auto maps = AddressMaps();
   ASSERT_FALSE(maps.empty());
   for (std::uint32_t map : maps) EXPECT_EQ(map, 3u);
+}
+
+TEST_F(FamilySearch, APostalPointWithItsCodeFiltersByThatCode) {
+  // 10001: map 1's index 1, not in map 2 (skipped), map 3's index 2.
+  Build(true, kBesideLat, false, true);
+  ASSERT_EQ(EuroAddresses("123"), MDB_OK);
+  const auto maps = AddressMaps();
+  ASSERT_FALSE(maps.empty());
+  for (std::uint32_t map : maps) EXPECT_NE(map, 2u);
+  EXPECT_EQ(m_addresses[0].address.postal, 1);
 }
 
 TEST_F(FamilySearch, AFirstFillCopiesAtMostTheRoadResultCapacity) {

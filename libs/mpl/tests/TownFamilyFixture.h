@@ -74,8 +74,10 @@ inline mapkit::Mdr TownFamily(const mapkit::PlacedStreets& placed, bool countryS
 inline constexpr std::uint32_t kShelbyville = 1, kSpringfield = 4;  // city records
 
 // The postal point (its first element) at `lat`, `lon`, multiples of 256.
-inline mapkit::Map WithPostalPoint(mapkit::Map m, std::int32_t lat, std::int32_t lon) {
+// With `postalFlag` the point names the town's postal code 10001.
+inline mapkit::Map WithPostalPoint(mapkit::Map m, std::int32_t lat, std::int32_t lon, bool postalFlag = false) {
   mapkit::PostalPointSpec p;
+  p.flag = postalFlag;
   p.postalIndex = 1;
   p.suffixes = {"AB"};
   p.a = lon;
