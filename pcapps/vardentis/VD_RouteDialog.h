@@ -28,6 +28,7 @@ class PropertyPage_t;
 
 namespace vd {
 
+class DrivingDirectionsPage_t;
 class RouteNotesPage_t;
 class RouteStopsPage_t;
 
@@ -84,6 +85,7 @@ class RouteDialog_t : public DatabaseDialog_t {
 
   afx::ModelessPropertySheet_t& GetSheet() { return *m_sheet; }
   RouteStopsPage_t& GetStopsPage() { return *m_stopsPage; }
+  DrivingDirectionsPage_t& GetDirectionsPage() { return *m_directionsPage; }
   RouteNotesPage_t& GetNotesPage() { return *m_notesPage; }
   afx::LinkBarDialog_t& GetLinkBar() { return *m_linkBar; }
 
@@ -103,7 +105,7 @@ class RouteDialog_t : public DatabaseDialog_t {
 
   afx::ModelessPropertySheet_t* m_sheet;
   RouteStopsPage_t* m_stopsPage = nullptr;
-  afx::PropertyPage_t* m_directionsPage = nullptr;
+  DrivingDirectionsPage_t* m_directionsPage = nullptr;
   RouteNotesPage_t* m_notesPage = nullptr;
   afx::ComboBox_t<std::int32_t> m_colour;
   afx::CheckBox_t m_centre;
