@@ -10,7 +10,6 @@
 #include "VD_DrivingDirectionsListCtrl.h"
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
-#include "VD_PopupMenu.h"
 #include "VD_RouteDialog.h"
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
@@ -25,9 +24,9 @@ namespace {
 // Template 8736 in dialog units: the print button over the table, the
 // summary line under it.
 constexpr afx::DlgRect_t kDirectionsPageSize{0, 0, 280, 132};
-constexpr afx::DlgRect_t kPrintRect{4, 4, 80, 14};
-constexpr afx::DlgRect_t kListRect{4, 22, 272, 94};
-constexpr afx::DlgRect_t kSummaryRect{4, 120, 272, 9};
+constexpr afx::DlgRect_t kDirectionsPrintRect{4, 4, 80, 14};
+constexpr afx::DlgRect_t kDirectionsListRect{4, 22, 272, 94};
+constexpr afx::DlgRect_t kDirectionsSummaryRect{4, 120, 272, 9};
 
 vdb::Database_t& DirectionsDatabase() { return Document_t::GetDocument().GetDatabase(); }
 
@@ -55,7 +54,6 @@ DrivingDirectionsPage_t::DrivingDirectionsPage_t(wxWindow* book, RouteDialog_t& 
   AddControl(static_cast<unsigned>(kPrint), 0, 0);
   m_summary->SetLabel(wxString());
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrintDirections(); }, kPrint);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowSelectionOnMap(); }, ToWindowId(kShowSelection));
   m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
     event.Skip();
     if (m_dialog.IsCentreChecked()) ShowSelectionOnMap();
@@ -73,9 +71,9 @@ void DrivingDirectionsPage_t::BuildControls() {
     return;
   }
   SetClientSize(afx::DlgSize(*this, kDirectionsPageSize));
-  new wxButton(this, kPrint, "Print Directions...", afx::DlgPos(*this, kPrintRect), afx::DlgSize(*this, kPrintRect));
-  new wxPanel(this, kList, afx::DlgPos(*this, kListRect), afx::DlgSize(*this, kListRect));
-  new wxStaticText(this, kSummary, "@ph@", afx::DlgPos(*this, kSummaryRect), afx::DlgSize(*this, kSummaryRect),
+  new wxButton(this, kPrint, "Print Directions...", afx::DlgPos(*this, kDirectionsPrintRect), afx::DlgSize(*this, kDirectionsPrintRect));
+  new wxPanel(this, kList, afx::DlgPos(*this, kDirectionsListRect), afx::DlgSize(*this, kDirectionsListRect));
+  new wxStaticText(this, kSummary, "@ph@", afx::DlgPos(*this, kDirectionsSummaryRect), afx::DlgSize(*this, kDirectionsSummaryRect),
                    wxST_NO_AUTORESIZE);
 }
 

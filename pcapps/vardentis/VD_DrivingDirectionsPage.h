@@ -24,8 +24,6 @@ class DrivingDirectionsPage_t : public afx::ResizablePropertyPage_t {
  public:
   static constexpr unsigned kTemplateId = 8736;
   enum Control_t : int { kList = 8751, kSummary = 8766, kPrint = 8881 };
-  // The list menu's "Show On Map".
-  static constexpr unsigned kShowSelection = 32772;
   static constexpr unsigned kZoomLevel = 24;
 
   DrivingDirectionsPage_t(wxWindow* book, RouteDialog_t& dialog);

@@ -39,3 +39,9 @@ class PointerMover_t {
 };
 
 }  // namespace vdwx
+
+// Xlib's macros of plain words would rename what later files of a unity
+// batch declare (devsim's Dir::None among them).
+#undef None
+#undef Bool
+#undef Status
