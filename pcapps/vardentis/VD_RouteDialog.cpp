@@ -23,6 +23,7 @@
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_LinkBarDialog.h"
 #include "afx/AFX_PropertySheet.h"
+#include "afx/AFX_SizeGrip.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
 #include "vdb/VDB_Color.h"
@@ -116,6 +117,12 @@ RouteDialog_t::RouteDialog_t(const vdb::RouteId_t& key, bool addSelectedWaypoint
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowOnMap(); }, kShowOnMap);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAutoNameClicked(); }, kAutoName);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCentreClicked(); }, kCentre);
+  // The anchored controls move in the base's handler; the grip goes back
+  // into the corner.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (m_initialised && m_grip != nullptr) m_grip->Reposition();
+  });
 }
 
 RouteDialog_t::~RouteDialog_t() {
@@ -174,6 +181,8 @@ void RouteDialog_t::OnInitDialog() {
     m_centre.Initialize(this, kCentre);
     m_linkBar = new afx::LinkBarDialog_t(afx::GetDlgItem(this, kLinkPlaceholder)->GetParent());
     m_linkBar->Create(kLinkPlaceholder);
+    m_grip = new afx::SizeGrip_t;
+    m_grip->Create(this);
     auto* colours = static_cast<wxBitmapComboBox*>(m_colour.Get());
     wxImageList& swatches = GetColorImageList();
     for (const auto& [colour, entry] : vdb::GetColorTable()) {

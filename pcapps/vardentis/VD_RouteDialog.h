@@ -22,6 +22,7 @@
 
 namespace afx {
 class LinkBarDialog_t;
+class SizeGrip_t;
 class ModelessPropertySheet_t;
 class PropertyPage_t;
 }  // namespace afx
@@ -88,6 +89,8 @@ class RouteDialog_t : public DatabaseDialog_t {
   DrivingDirectionsPage_t& GetDirectionsPage() { return *m_directionsPage; }
   RouteNotesPage_t& GetNotesPage() { return *m_notesPage; }
   afx::LinkBarDialog_t& GetLinkBar() { return *m_linkBar; }
+  // Null until the dialog is set up.
+  afx::SizeGrip_t* GetSizeGrip() { return m_grip; }
 
   // The stored route's points, with the working copy's colour, links and
   // notes, which wait for OK.
@@ -117,6 +120,7 @@ class RouteDialog_t : public DatabaseDialog_t {
   geo::Position_t m_savedCentre;
   int m_savedZoom = 0;
   afx::LinkBarDialog_t* m_linkBar = nullptr;
+  afx::SizeGrip_t* m_grip = nullptr;
   std::uint32_t m_initialColour = vdb::Route_t::kDefaultColor;
   std::vector<std::wstring> m_initialLinks;
   std::wstring m_initialNotes;

@@ -41,6 +41,7 @@
 #include "afx/AFX_ToolBar.h"
 #include "geo/GEO_Settings.h"
 #include "afx/AFX_PropertySheet.h"
+#include "afx/AFX_SizeGrip.h"
 #include "WIN_TestSupport.h"
 #include "support/TestEnv.h"
 #include "tui/TUI_ProgressDlg.h"
@@ -774,6 +775,34 @@ TEST_F(RouteDialogTest, TheViaPointBarsShowTheProgramsPicturesTheFindButtonsAmon
       }
     }
     EXPECT_EQ(pictured, 11);
+    dialog.OnCancel();
+  }
+  Finish();
+}
+
+TEST_F(RouteDialogTest, TheSizeGripSitsInTheCornerAndFollowsAResize) {
+  Start();
+  AddWaypoints();
+  {
+    RouteDlg_t dialog(vdb::RouteId_t(), false);
+    EXPECT_EQ(dialog.GetSizeGrip(), nullptr);
+    dialog.InitDialog();
+    afx::SizeGrip_t* grip = dialog.GetSizeGrip();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->GetParent(), &dialog);
+    const int side = afx::SizeGrip_t::GetGripSide();
+    const auto corner = [&] {
+      const wxSize client = dialog.GetClientSize();
+      return afx::Rect_t{client.GetWidth() - side, client.GetHeight() - side, client.GetWidth(), client.GetHeight()};
+    };
+    EXPECT_EQ(grip->GetGripRect(), corner());
+    const wxSize larger = dialog.GetClientSize() + wxSize(120, 80);
+    dialog.SetClientSize(larger);
+    wxSizeEvent resized(dialog.GetSize(), dialog.GetId());
+    resized.SetEventObject(&dialog);
+    dialog.ProcessWindowEvent(resized);
+    EXPECT_EQ(grip->GetGripRect(), corner());
+    EXPECT_EQ(grip->GetGripRect().right, larger.GetWidth());
     dialog.OnCancel();
   }
   Finish();
