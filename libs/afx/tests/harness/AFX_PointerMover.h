@@ -40,8 +40,7 @@ class PointerMover_t {
 
 }  // namespace vdwx
 
-// Xlib's macros of plain words would rename what later files of a unity
-// batch declare (devsim's Dir::None among them).
+// Xlib's None and Status would rename what later files of a unity batch
+// declare (devsim's Dir::None, the test server's Reply_t::Status).
 #undef None
-#undef Bool
 #undef Status
