@@ -1,7 +1,8 @@
 // Draws the program's own pictures: the application icon (resource 103), the
 // splash picture (resource 111), the link cursor (resource 7714) and the
 // link bar's open-link icons (resources 4135 and 4136, disabled), the tool
-// bars' button strips and the list pane's show/hide icons, and the map's user-data icons
+// bars' button strips (the main window's and the route dialog's via-point
+// page's) and the list pane's show/hide icons, and the map's user-data icons
 // (resources 26546 to 26552, in user-data/), the map tools' cursors
 // (resources 26000 to 26003, in map-cursors/) and the profile plot's marker
 // cursor (resource 9266, in plot-cursors/), and the waypoint dialog's category
@@ -308,8 +309,44 @@ void DashedTrack(cairo_t* cr, double x0, double x1) {
   cairo_set_dash(cr, nullptr, 0, 0);
 }
 
+// The small green plus of the commands that insert what they find.
+void InsertMark(cairo_t* cr) {
+  Rgb(cr, 255, 255, 255);
+  cairo_set_line_width(cr, 3.6);
+  Segment(cr, 11, 15, 18, 15);
+  Segment(cr, 14.5, 11.5, 14.5, 18.5);
+  cairo_stroke(cr);
+  Fresh(cr);
+  cairo_set_line_width(cr, 1.8);
+  Segment(cr, 11.5, 15, 17.5, 15);
+  Segment(cr, 14.5, 12, 14.5, 18);
+  cairo_stroke(cr);
+}
+
+// The via-point page's editing commands look like the main window's.
+unsigned SamePictureAs(unsigned command) {
+  switch (command) {
+    case 9241: return 57635;  // Cut
+    case 9240: return 57634;  // Copy
+    case 9239: return 57637;  // Paste
+    case 9238: return 9190;   // Delete
+    case 9237: return 57643;  // Undo
+    case 9236: return 57644;  // Redo
+    case 9245: return 9197;   // Find and Insert Place
+    case 9246: return 32869;  // Find and Insert Nearest Place
+    case 9247: return 32870;  // Insert Recently Found Place
+    default: return command;
+  }
+}
+
 // The picture of a tool-bar command.
-void DrawButton(cairo_t* cr, unsigned command) {
+void DrawButton(cairo_t* cr, unsigned original) {
+  const unsigned command = SamePictureAs(original);
+  if (original == 9245 || original == 9246 || original == 9247) {
+    DrawButton(cr, command);
+    InsertMark(cr);
+    return;
+  }
   switch (command) {
     case 9183:  // Zoom In
     case 9184:  // Zoom Out
@@ -512,19 +549,24 @@ void DrawButton(cairo_t* cr, unsigned command) {
       cairo_stroke(cr);
       break;
     }
+    case 9242:  // Move Up (18 wide)
+    case 9243:  // Move Down
+      Ink(cr);
+      if (command == 9242) Arrow(cr, 9, 16, 9, 4); else Arrow(cr, 9, 3, 9, 15);
+      break;
     default:
       break;
   }
 }
 
 // A strip of the buttons of one tool bar, separators left out.
-bool WriteToolBar(const std::string& path, const std::vector<unsigned>& commands) {
-  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 19 * int(commands.size()), 19);
+bool WriteToolBar(const std::string& path, const std::vector<unsigned>& commands, int width = 19, int height = 19) {
+  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * int(commands.size()), height);
   cairo_t* cr = cairo_create(strip);
   for (std::size_t i = 0; i < commands.size(); ++i) {
     cairo_save(cr);
-    cairo_translate(cr, 19.0 * double(i), 0);
-    cairo_rectangle(cr, 0, 0, 19, 19);
+    cairo_translate(cr, double(width) * double(i), 0);
+    cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
     DrawButton(cr, commands[i]);
     cairo_restore(cr);
@@ -1136,6 +1178,10 @@ int main(int argc, char** argv) {
       {226, {9386, 9387, 9388, 9389, 9390}},
   };
   for (const auto& [id, commands] : bars) ok = WriteToolBar(out + "/toolbar-" + std::to_string(id) + ".png", commands) && ok;
+  // The route dialog's via-point page: its editing bar, and its moving bar
+  // of 18 by 19 buttons.
+  ok = WriteToolBar(out + "/toolbar-9267.png", {9241, 9240, 9239, 9238, 9237, 9236, 9245, 9246, 9247}) && ok;
+  ok = WriteToolBar(out + "/toolbar-8737.png", {9242, 9243}, 18, 19) && ok;
   ok = WriteChevron(out + "/icon-198.png", false) && ok;
   ok = WriteChevron(out + "/icon-199.png", true) && ok;
 
