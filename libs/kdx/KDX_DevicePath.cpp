@@ -1,6 +1,7 @@
 #include "kdx/KDX_DevicePath.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -63,17 +64,38 @@ std::vector<std::wstring> SplitLocation(const std::wstring& location, const char
   return components;
 }
 
-std::wstring ResolveUnder(const std::wstring& folder, const std::vector<std::wstring>& components) {
+namespace {
+
+// A symbolic link or not there (or not to be looked at).
+bool IsLink(const std::wstring& path) {
+  struct stat st;
+  return lstat(win::ToSystemPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::wstring Resolve(const std::wstring& folder, const std::vector<std::wstring>& components, const char* sourceFile,
+                     unsigned line) {
   std::wstring path = folder;
   bool present = true;
   for (std::size_t i = 0; i < components.size(); ++i) {
     // Below a component that is not there nothing can match.
     const std::wstring name = present ? MatchInFolder(path, components[i]) : components[i];
+    if (sourceFile && present && !HasWildcard(name) && IsLink(path + name)) throw MSTORException_t(sourceFile, line);
     if (present && !HasWildcard(name)) present = win::FolderExists(path + name) || i + 1 == components.size();
     path += name;
     if (i + 1 < components.size()) path += L'/';
   }
   return path;
+}
+
+}  // namespace
+
+std::wstring ResolveUnder(const std::wstring& folder, const std::vector<std::wstring>& components) {
+  return Resolve(folder, components, nullptr, 0);
+}
+
+std::wstring ResolveInside(const std::wstring& root, const std::vector<std::wstring>& components,
+                           const char* sourceFile, unsigned line) {
+  return Resolve(root, components, sourceFile, line);
 }
 
 }  // namespace kdx

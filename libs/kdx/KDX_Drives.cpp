@@ -28,7 +28,11 @@ Drives_t& Drives_t::Instance() {
 Drives_t::Scanner_t Drives_t::SetScanner(Scanner_t scanner) { return std::exchange(CurrentScanner(), std::move(scanner)); }
 
 std::wstring Drives_t::DescriptionPath(const std::wstring& root) {
-  return ResolveUnder(root, {L"Korvex", L"KorvexDevice.xml"});
+  try {
+    return ResolveInside(root, {L"Korvex", L"KorvexDevice.xml"}, __FILE__, __LINE__);
+  } catch (const MSTORException_t&) {
+    return {};
+  }
 }
 
 void Drives_t::ScanRemovableDrives(Drives_t& drives, const win::SystemRoots_t& roots, DeviceFilesIntf_t* files) {
@@ -38,7 +42,7 @@ void Drives_t::ScanRemovableDrives(Drives_t& drives, const win::SystemRoots_t& r
       const std::wstring path = DescriptionPath(drive.first);
       bool found = false;
       try {
-        found = !search.Find(path).empty();
+        found = !path.empty() && !search.Find(path).empty();
       } catch (const win::Error_t& error) {
         if (error.GetErrorCode() != win::kErrorNotReady) throw;
         drives.Add(kEmpty, drive.first, drive.second);

@@ -38,7 +38,8 @@ class Drives_t {
   static void ScanRemovableDrives(Drives_t& drives, const win::SystemRoots_t& roots = {},
                                   DeviceFilesIntf_t* files = nullptr);
   // Where a drive's description is: "Korvex/KorvexDevice.xml" under the
-  // root, in the spelling the drive has.
+  // root, in the spelling the drive has; empty when a symbolic link on the
+  // drive would lead elsewhere (the drive counts as one without).
   static std::wstring DescriptionPath(const std::wstring& root);
 
   bool IsScanned() const { return m_scanned; }

@@ -140,7 +140,11 @@ std::vector<std::wstring> KorvexMassStorage_t::PresentImages(const std::set<std:
     try {
       // The drive's own spelling of the name, so that callers can open it.
       const auto [head, rest] = SplitAtRoot(root, candidate);
-      const std::wstring onDevice = ResolveUnder(head, SplitLocation(rest, kMassStorageSource, __LINE__));
+      const std::vector<std::wstring> components = SplitLocation(rest, kMassStorageSource, __LINE__);
+      // Below a drive's root a link is never followed.
+      const std::wstring onDevice = !root.empty() && head == root
+                                        ? ResolveInside(head, components, kMassStorageSource, __LINE__)
+                                        : ResolveUnder(head, components);
       if (win::FileExists(onDevice)) present.push_back(onDevice);
     } catch (const glo::Exception_t&) {
     }

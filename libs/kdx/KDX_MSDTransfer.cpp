@@ -31,7 +31,7 @@ std::wstring MSDTransfer_t::ToDevicePath(const std::wstring& location) const {
   // Only the first separator is the location's own; one more stays.
   std::wstring path = m_root;
   if (start < location.size() && IsSeparator(location[start])) path += L'/';
-  return ResolveUnder(path, SplitLocation(location.substr(start), kMsdSource, __LINE__));
+  return ResolveInside(path, SplitLocation(location.substr(start), kMsdSource, __LINE__), kMsdSource, __LINE__);
 }
 
 std::wstring MSDTransfer_t::FromDevicePath(const std::wstring& devicePath) const {

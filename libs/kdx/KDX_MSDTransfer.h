@@ -21,7 +21,7 @@ class MSDTransfer_t : public FileTransfer_t {
   // The root followed by the location without one leading separator, each
   // component matched to the drive's entries without ASCII case; a further
   // leading separator stays. kdx::MSTORException_t for a location that
-  // would leave the root.
+  // would leave the root (a ".." step, a drive designator, a symbolic link).
   std::wstring ToDevicePath(const std::wstring& location) const override;
   // A path under the root comes back as the location ("/" and the rest)
   // that ToDevicePath turns into it again; any other path unchanged.

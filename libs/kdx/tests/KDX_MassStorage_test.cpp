@@ -70,6 +70,11 @@ TEST(MassStorageImages, AnImageIsFoundWithoutCaseAndGivenInTheDrivesSpelling) {
   drive.Write("Korvex/kmapsupp.img", "img");
   const auto unit = OpenUnit(drive, Unit({{"SupplementalMaps", {ImageFile("IMG", "/Korvex/", "kmapsupp")}}}));
   EXPECT_EQ(unit->GetMapImages(), (std::vector<std::wstring>{drive.Root() + L"Korvex/kmapsupp.img"}));
+  // An image that is a link to a file elsewhere is not the drive's.
+  Drive_t outside("outside");
+  outside.Write("KMAPSUPP1.IMG", "img");
+  fs::create_symlink(outside.dir / "KMAPSUPP1.IMG", drive.dir / "Korvex/KMAPSUPP1.IMG");
+  EXPECT_EQ(unit->GetMapImages(), (std::vector<std::wstring>{drive.Root() + L"Korvex/kmapsupp.img"}));
 }
 
 TEST(MassStorageImages, ABuiltInPathKeepsItsCaseAndTwoFormatsOfOnePathGiveOneCandidate) {
@@ -203,6 +208,13 @@ TEST(DriveStrategy, DevicePathsUnderTheRoot) {
   for (const wchar_t* refused : {L"../x", L"/Korvex/../../etc/passwd", L"Korvex/..", L"/C:/x", L"/Korvex/a:b",
                                  L"\\..\\x"})
     EXPECT_THROW(strategy.ToDevicePath(refused), kdx::MSTORException_t) << glo::ToUtf8(refused);
+  // A symbolic link on the drive could lead anywhere.
+  Drive_t outside("outside");
+  outside.Write("secret.txt", "secret");
+  fs::create_directory_symlink(outside.dir, drive.dir / "KORVEX/Linked");
+  fs::create_symlink(outside.dir / "secret.txt", drive.dir / "KORVEX/GPX/secret.gpx");
+  for (const wchar_t* linked : {L"/Korvex/Linked/new.gpx", L"/Korvex/linked", L"/KORVEX/GPX/secret.gpx"})
+    EXPECT_THROW(strategy.ToDevicePath(linked), kdx::MSTORException_t) << glo::ToUtf8(linked);
   EXPECT_EQ(strategy.FromDevicePath(root + L"KORVEX/GPX/a.gpx"), L"/KORVEX/GPX/a.gpx");
   EXPECT_EQ(strategy.ToDevicePath(strategy.FromDevicePath(root + L"KORVEX/GPX/a.gpx")), root + L"KORVEX/GPX/a.gpx");
   EXPECT_EQ(strategy.FromDevicePath(L"/elsewhere/a.gpx"), L"/elsewhere/a.gpx");
