@@ -30,9 +30,13 @@ namespace {
 
 std::wstring FinderText(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
-// Puts back the program's back ends and drive scan at the end of a test.
+// Puts back the program's back ends and drive scan at the end of a test; in
+// between no drive of the machine is seen unless the test scans its own.
 struct BackEndsScope_t {
-  explicit BackEndsScope_t(kdx::FinderBackEnds_t backEnds) : previous(kdx::SetFinderBackEnds(std::move(backEnds))) {}
+  explicit BackEndsScope_t(kdx::FinderBackEnds_t backEnds) : previous(kdx::SetFinderBackEnds(std::move(backEnds))) {
+    kdx::Drives_t::SetScanner([](kdx::Drives_t&) {});
+    kdx::Drives_t::Instance().Reset();
+  }
   ~BackEndsScope_t() {
     kdx::SetFinderBackEnds(std::move(previous));
     kdx::Drives_t::SetScanner({});
