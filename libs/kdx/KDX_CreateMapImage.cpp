@@ -26,13 +26,11 @@ namespace kdx {
 namespace {
 
 constexpr unsigned kTooLarge = 8438;
-constexpr unsigned kNoDiskSpace = 5747;
 constexpr unsigned kNoDeviceMemory = 5746;
 constexpr unsigned kKilobytes = 10101;
 constexpr unsigned kMegabytes = 10102;
 constexpr unsigned kNoMemory = 8441;
 constexpr unsigned kMessageFlags = 0x30;  // exclamation icon, OK
-constexpr std::uint64_t kImageLimit = 0xFFFFFFFFu;
 
 std::mutex g_freeSpaceLock;
 std::function<std::uint64_t(const std::wstring&)> g_freeSpace;
@@ -163,7 +161,7 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
   }
   const std::uint64_t dataEstimate = EstimateMapDataSize(database, scratch.GetPath(), includeElevation);
 
-  if (FreeSpaceAt(destination) < fullEstimate) ShowAndEnd(messageBox, Message(kNoDiskSpace, DriveTextOf(destination)));
+  if (FreeSpaceAt(destination) < fullEstimate) ShowAndEnd(messageBox, Message(kNoDiskSpaceMessage, DriveTextOf(destination)));
   if (deviceMemory.IsSet() && deviceMemory.Get() < dataEstimate)
     ShowAndEnd(messageBox, FormatMapSetSizeMessage(fullEstimate, deviceMemory.Get()));
 
@@ -176,12 +174,12 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
   phaseChange.BuildPhase();
 
   const std::uint64_t limit =
-      deviceMemory.IsSet() ? std::min<std::uint64_t>(deviceMemory.Get(), kImageLimit) : kImageLimit;
+      deviceMemory.IsSet() ? std::min<std::uint64_t>(deviceMemory.Get(), kImageByteLimit) : kImageByteLimit;
   dsk::Geometry_t geometry;
   try {
     geometry = dsk::ComputeGeometry(limit);
   } catch (const glo::OutOfRange_t&) {
-    ShowAndEnd(messageBox, Message(kNoDiskSpace, destinationName));
+    ShowAndEnd(messageBox, Message(kNoDiskSpaceMessage, destinationName));
   }
 
   try {

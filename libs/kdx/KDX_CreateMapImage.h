@@ -20,6 +20,11 @@
 
 namespace kdx {
 
+// The most bytes an image file may hold, and the message that the
+// destination has no room (string 5747, the destination's name for %1$@).
+inline constexpr std::uint64_t kImageByteLimit = 0xFFFFFFFFu;
+inline constexpr unsigned kNoDiskSpaceMessage = 5747;
+
 // Runs on a transfer worker. A failure of size, space or memory is shown
 // (8438, 5747, 5746, 8441) and ends in glo::ExitThread_t; a cancel raises
 // glo::Terminate_t; other failures pass on. The index and traffic files are
