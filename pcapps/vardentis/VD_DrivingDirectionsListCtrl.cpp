@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kDirectionsListSource = "DrivingDirectionsListCtrl";
 
 // The menu's texts, loaded once for the run.
-const std::wstring& MenuText(unsigned id) {
+const std::wstring& DirectionsMenuText(unsigned id) {
   static const std::wstring copy = win::ResourceString_t(8958, kDirectionsListSource, __LINE__).Get();
   static const std::wstring selectAll = win::ResourceString_t(9125, kDirectionsListSource, __LINE__).Get();
   static const std::wstring showOnMap = win::ResourceString_t(8963, kDirectionsListSource, __LINE__).Get();
@@ -114,7 +114,7 @@ void DrivingDirectionsListCtrl_t::ShowContextMenu(const wxPoint& point) {
       continue;
     }
     const int id = ToWindowId(item.command);
-    menu.Append(id, wxString(MenuText(item.text)));
+    menu.Append(id, wxString(DirectionsMenuText(item.text)));
     if (item.command == kShowOnMap) menu.Enable(id, showOnMap);
   }
   const int chosen = TrackPopupMenu(*this, menu, point);
