@@ -73,7 +73,7 @@ MapWindow_t::RouteWaypointQuestion_t& RouteWaypointQuestion() {
 int AskRouteWaypoint(const vdb::WaypointId_t& key) {
   const std::wstring question =
       win::ResourceString_t(9096, kCommandsSource, __LINE__).Format(key.GetName().GetText(), kCommandsSource, __LINE__);
-  const std::wstring title = MapCommandText(9099);
+  const std::wstring title = MapCommandText(9140);
   return RouteWaypointQuestion() ? RouteWaypointQuestion()(question, title) : AskWithQueryDialog(question, title);
 }
 
