@@ -12,7 +12,7 @@ tools/install-deps.sh
 source tools/build-config.sh
 cmake -S . -B "$VD_NORMAL_DIR" "${VD_CONFIG_BASE[@]}" "${VD_NORMAL_FLAGS[@]}" \
   ${VD_BUILD_TYPE:+-DVD_BUILD_TYPE="$VD_BUILD_TYPE"} >/dev/null
-cmake --build "$VD_NORMAL_DIR" -j "${VD_JOBS:-$(nproc)}" --target vardentis demomap demo_product
+cmake --build "$VD_NORMAL_DIR" -j "${VD_JOBS:-$(nproc)}" --target vardentis pellworthy demomap demo_product
 # The demo map product is registered in the machine store, so the program
 # starts on a real map; registering again only rewrites the same entry.
 store_root="${KORVEX_MACHINE_ROOT:-/etc/korvex}"

@@ -2,7 +2,9 @@
 // query of the reader it makes, a rename, and the factory again on the
 // rewritten file. The factory may refuse the file only with
 // kdx::InvalidKorvexDeviceFile_t; the queries that need a mass-storage mode
-// may fail only the internal check glo::Assert_t; nothing else may leave.
+// may fail only the internal check glo::Assert_t, and the listing of a
+// described folder only the drive's refusal of a folder that would leave it
+// (kdx::MSTORException_t); nothing else may leave.
 // A renamed file must load again and answer the new name.
 
 #include <unistd.h>
@@ -19,49 +21,12 @@
 #include "glo/GLO_StringConv.h"
 #include "kdx/KDX_Exception.h"
 #include "kdx/KDX_KorvexDeviceFile.h"
-#include "kdx/KDX_MSTORTransfer.h"
+#include "kdx/KDX_MSDTransfer.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Locations map onto an empty folder of this run.
-class EmptyDrive_t : public kdx::MSTORTransferIntf_t {
- public:
-  explicit EmptyDrive_t(const std::wstring& root) : m_root(root) {}
-  std::wstring ToDevicePath(const std::wstring& location) const override { return m_root + L"/" + location; }
-  std::wstring FromDevicePath(const std::wstring& devicePath) const override { return devicePath; }
-  std::wstring GetDevicePath() const override { return L"fuzz"; }
-  void CreateFolderFor(const std::wstring&) override { std::abort(); }
-  bool Exists(const std::wstring&, const thr::CancelRequested_t&, bool) override { std::abort(); }
-  glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring&) override { std::abort(); }
-  void BeginTransfer(const kdx::KorvexDeviceFileIntf_t&, std::int32_t) override { std::abort(); }
-  void EndTransfer() override { std::abort(); }
-  std::wstring GetSupplementalMapsPath(const kdx::KorvexDeviceFileIntf_t&, const std::vector<std::wstring>&,
-                                       std::int32_t) override {
-    std::abort();
-  }
-  void SendStream(fil::FileIntf_t&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {
-    std::abort();
-  }
-  void SendFile(win::File_t&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override { std::abort(); }
-  void ReceiveFile(const std::wstring&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {
-    std::abort();
-  }
-  void ReceiveFileMstor(const std::wstring&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {
-    std::abort();
-  }
-  void ExtractDirectoryFile(const std::wstring&, const std::wstring&, const thr::CancelRequested_t&) override {
-    std::abort();
-  }
-  void OnTransferEnd(win::File_t&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {
-    std::abort();
-  }
-
- private:
-  std::wstring m_root;
-};
 
 const fs::path& WorkFolder() {
   static const fs::path folder = [] {
@@ -82,7 +47,7 @@ void MayNeedMassStorage(F&& query) {
   }
 }
 
-void AskEverything(kdx::KorvexDeviceFileIntf_t& reader, const EmptyDrive_t& drive) {
+void AskEverything(kdx::KorvexDeviceFileIntf_t& reader, const kdx::MSDTransfer_t& drive) {
   const std::vector<std::wstring> names = {L"GPSData", L"SupplementalMaps", L"CustomMaps", L"AudibleBooks"};
   const std::vector<std::wstring> formats = {L"GPX", L"IMG", L"IMG-Format1", L""};
   reader.GetAppPath();
@@ -108,7 +73,13 @@ void AskEverything(kdx::KorvexDeviceFileIntf_t& reader, const EmptyDrive_t& driv
       MayNeedMassStorage([&] { reader.GetFirstFilePaths(name, formats, L"Korvex", L"Temp", direction); });
       for (const std::wstring& format : formats) {
         MayNeedMassStorage([&] { reader.GetFilePaths(name, format, L"Korvex", L"Temp", direction); });
-        MayNeedMassStorage([&] { reader.FindFiles(name, format, L"Korvex", L"Temp", direction, drive); });
+        MayNeedMassStorage([&] {
+          try {
+            reader.FindFiles(name, format, L"Korvex", L"Temp", direction, drive);
+          } catch (const kdx::MSTORException_t&) {
+            // The drive refuses a described folder that would leave it.
+          }
+        });
       }
     }
   }
@@ -129,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   const std::wstring path = glo::FromUtf8(file.string());
-  const EmptyDrive_t drive(glo::FromUtf8((WorkFolder() / "drive").string()));
+  // Locations map onto an empty folder of this run.
+  const kdx::MSDTransfer_t drive(glo::FromUtf8((WorkFolder() / "drive").string()) + L"/", L"drive");
   const kdx::KorvexDeviceFileFactory_t factory;
   glo::AutoPtr_t<kdx::KorvexDeviceFileIntf_t> reader;
   try {

@@ -4,8 +4,12 @@
 #include <wx/image.h>
 
 #include "afx/AFX_Dialog.h"
+#include "afx/AFX_Image.h"
 #include "afx/impl/AFX_WxLayoutWindow.h"
 #include "afx/AFX_Placement.h"
+#include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_Exception.h"
+#include "gdi/GDI_ImageCodec.h"
 #include "vdres/ToolBars.h"
 #include "win/WIN_ResourceString.h"
 
@@ -38,9 +42,24 @@ DialogToolBar_t::DialogToolBar_t(wxWindow* dialog, int placeholderId, long style
 
 namespace {
 
-// The picture of a button: the desktop theme's where the command is one the
+// The bar's strip of button pictures, a "TOOLBAR" resource of the program
+// with the bar's id; not ok when the program has none.
+wxImage DialogToolBarStrip(unsigned resourceId) {
+  try {
+    return ToWxImage(*gdi::LoadResourceImage(static_cast<int>(resourceId), L"TOOLBAR"));
+  } catch (const gdi::ImageLoadFailed_t&) {
+    return wxImage();
+  }
+}
+
+// The picture of a button: its place in the bar's strip (buttons counted
+// without separators), else the desktop theme's where the command is one the
 // theme draws, else an empty square of the button's size.
-wxBitmap DialogToolBarImage(unsigned command, const wxSize& size) {
+wxBitmap DialogToolBarImage(const wxImage& strip, std::size_t button, unsigned command, const wxSize& size) {
+  const int x = size.GetWidth() * static_cast<int>(button);
+  if (strip.IsOk() && strip.GetHeight() >= size.GetHeight() && x + size.GetWidth() <= strip.GetWidth()) {
+    return wxBitmap(strip.GetSubImage(wxRect(x, 0, size.GetWidth(), size.GetHeight())));
+  }
   static const struct {
     unsigned command;
     const char* art;
@@ -68,6 +87,8 @@ DialogToolBar_t* DialogToolBar_t::Create(wxWindow* dialog, unsigned resourceId, 
   auto* bar = new DialogToolBar_t(dialog, placeholderId, style);
   const wxSize size(resource->buttonWidth, resource->buttonHeight);
   bar->SetToolBitmapSize(size);
+  const wxImage strip = DialogToolBarStrip(resourceId);
+  std::size_t button = 0;
   for (std::size_t i = 0; i < resource->count; ++i) {
     const unsigned command = resource->commands[i];
     if (command == 0) {
@@ -75,7 +96,7 @@ DialogToolBar_t* DialogToolBar_t::Create(wxWindow* dialog, unsigned resourceId, 
       continue;
     }
     const glo::Optional_t<std::wstring> tip = afx::GetToolTipText(command);
-    bar->AddTool(static_cast<int>(command), wxString(), DialogToolBarImage(command, size),
+    bar->AddTool(static_cast<int>(command), wxString(), DialogToolBarImage(strip, button++, command, size),
                  tip.IsSet() ? wxString(tip.Get()) : wxString());
   }
   bar->Realize();

@@ -36,8 +36,11 @@ class DialogToolBar_t : public wxToolBar {
   DialogToolBar_t(wxWindow* dialog, int placeholderId, long style = wxTB_HORIZONTAL | wxTB_FLAT);
   // A bar holding the buttons of the tool-bar resource (its commands in
   // order, separators where it has 0, each with the tool tip of its
-  // command's string), owned by the dialog. A resource id the program does
-  // not have is an internal error, as is a missing placeholder.
+  // command's string), owned by the dialog. The pictures are the program's
+  // strip of the bar ("TOOLBAR" resource of the bar's id, one button after
+  // the other without separators), else the desktop theme's. A resource id
+  // the program does not have is an internal error, as is a missing
+  // placeholder.
   static DialogToolBar_t* Create(wxWindow* dialog, unsigned resourceId, int placeholderId,
                                  long style = wxTB_HORIZONTAL | wxTB_FLAT);
   // Moves the bar onto the placeholder's rectangle.

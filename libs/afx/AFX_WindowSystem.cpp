@@ -2,9 +2,12 @@
 
 #include <wx/wx.h>
 #include <wx/display.h>
+#include <wx/init.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "dio/pc/DIO_MessageQueueSource.h"
@@ -96,6 +99,38 @@ void ShutdownWindowSystem() {
   win::SetMessageBoxFunction(nullptr);
   win::SetVirtualScreenProvider(nullptr);
   QueueSource().reset();
+}
+
+namespace {
+
+class ProgramApp_t : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+bool StartProgramWindowSystem(int& argc, char** argv, const char* programName) {
+  wxApp::SetInstance(new ProgramApp_t);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr,
+                 "%s needs a graphical display (X11 or Wayland) and could not open one. "
+                 "Start it from a desktop session.\n",
+                 programName);
+    return false;
+  }
+  if (!wxTheApp->CallOnInit()) {
+    wxEntryCleanup();
+    return false;
+  }
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  InitWindowSystem();
+  return true;
+}
+
+void StopProgramWindowSystem() {
+  ShutdownWindowSystem();
+  wxEntryCleanup();
 }
 
 }  // namespace afx

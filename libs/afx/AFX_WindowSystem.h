@@ -15,6 +15,14 @@ void InitWindowSystem();
 // Detaches the queue source and restores the default message box routing.
 void ShutdownWindowSystem();
 
+// A program's start: wxWidgets on its display (the arguments it knows are
+// taken out), the log to standard error, then InitWindowSystem. False, after
+// saying on standard error that the program needs a display, when there is
+// none; nothing is left to undo then.
+bool StartProgramWindowSystem(int& argc, char** argv, const char* programName);
+// The end that pairs with it.
+void StopProgramWindowSystem();
+
 // The registered main window (win::SetMainWindow) while it is a live top-level
 // window, else null: the registration outlives the frame, and a box or dialog
 // must never be owned by a window that is gone.

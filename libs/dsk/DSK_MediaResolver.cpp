@@ -1,6 +1,8 @@
 #include "dsk/DSK_MediaResolver.h"
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "fil/FIL_FileError.h"
@@ -9,7 +11,21 @@
 
 namespace dsk {
 
+namespace {
+std::mutex g_defaultLock;
+std::unique_ptr<MediaResolver_t::System_t> g_testDefault;
+}  // namespace
+
+void MediaResolver_t::System_t::SetDefaultForTests(const System_t* system) {
+  const std::lock_guard<std::mutex> lock(g_defaultLock);
+  g_testDefault = system ? std::make_unique<System_t>(*system) : nullptr;
+}
+
 MediaResolver_t::System_t MediaResolver_t::System_t::Default() {
+  {
+    const std::lock_guard<std::mutex> lock(g_defaultLock);
+    if (g_testDefault) return *g_testDefault;
+  }
   System_t system;
   system.driveOf = [](const std::wstring& path) { return win::GetDriveOfPath(path); };
   system.sleep = [](unsigned milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };

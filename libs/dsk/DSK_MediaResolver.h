@@ -28,7 +28,12 @@ class MediaResolver_t {
     std::function<win::DriveOfPath_t(const std::wstring& path)> driveOf;
     win::TickTimer_t::TickSource_t ticks = &win::GetTickCount;
     std::function<void(unsigned milliseconds)> sleep;
+    // The system's, unless a test put its own in place.
     static System_t Default();
+    // Tests that reach a resolver only through other code (a map set
+    // reading its tiles) give every later resolver this system; null gives
+    // the real one back.
+    static void SetDefaultForTests(const System_t* system);
   };
 
   // An empty prompt text never asks. The prompter may be null only as long

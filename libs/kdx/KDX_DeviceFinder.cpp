@@ -57,11 +57,11 @@ void DeviceFinder_t::Find(const glo::SmartPtr_t<Finders_t>& finders, tui::Messag
   }
   Drives_t& drives = Drives_t::Instance();
   drives.ScanIfNeeded();
-  for (const auto& [letter, name] : drives.Get(Drives_t::kInvalid)) {
+  for (const auto& [root, name] : drives.Get(Drives_t::kInvalid)) {
     messages.Show(
         win::ResourceString_t(kTextUnusableDescription, kSource, __LINE__).FormatArgs({name}, kSource, __LINE__),
         kExclamation);
-    std::unique_ptr<Device_t> device(new RemovableMedia_t(letter, name));
+    std::unique_ptr<Device_t> device(new RemovableMedia_t(root, name));
     m_devices->push_back(device.get());
     device.release();
   }

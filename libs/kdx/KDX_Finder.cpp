@@ -31,7 +31,6 @@ namespace {
 constexpr unsigned kTextNewerUsbDriver = 5831;
 constexpr unsigned kTextDataCardProgrammer = 8404;
 constexpr unsigned kTextAviationProgrammer = 8414;
-constexpr const wchar_t* kDescriptionFile = L"Korvex/KorvexDevice.xml";
 
 // Appends what make returns, owned by the list from the moment it is made.
 template <class Make_t>
@@ -161,16 +160,16 @@ void KorvexMassStorageFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_
   // Each drive taken whole: the fuzz build's compiler does not let a lambda
   // capture a structured binding.
   for (const auto& drive : drives.Get(Drives_t::kKorvex)) {
-    const std::wstring path = std::wstring(1, drive.first) + L":\\" + kDescriptionFile;
+    const std::wstring path = Drives_t::DescriptionPath(drive.first);
     Append(devices, [&] { return CreateDevice(drive.first, drive.second, path); });
   }
 }
 
 void KorvexMassStorageFinder_t::Reset() { Drives_t::Instance().Reset(); }
 
-Device_t* KorvexMassStorageFinder_t::CreateDevice(wchar_t driveLetter, const std::wstring& displayName,
+Device_t* KorvexMassStorageFinder_t::CreateDevice(const std::wstring& root, const std::wstring& displayName,
                                                   const std::wstring& descriptionPath) {
-  return GetFinderBackEnds().makeMassStorage(std::wstring(1, driveLetter) + L":/", displayName, descriptionPath);
+  return GetFinderBackEnds().makeMassStorage(root, displayName, descriptionPath);
 }
 
 void ProxyKorvexMassStorageFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t&) {
@@ -210,8 +209,8 @@ void RemovableMediaFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t&)
 
 void RemovableMediaFinder_t::Reset() { Drives_t::Instance().Reset(); }
 
-Device_t* RemovableMediaFinder_t::CreateDevice(wchar_t driveLetter, const std::wstring& displayName) {
-  return new RemovableMedia_t(driveLetter, displayName);
+Device_t* RemovableMediaFinder_t::CreateDevice(const std::wstring& root, const std::wstring& displayName) {
+  return new RemovableMedia_t(root, displayName);
 }
 
 void TavrinProxyDeviceFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t&) {

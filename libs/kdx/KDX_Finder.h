@@ -83,7 +83,8 @@ class KorvexMassStorageFinder_t : public Finder_t {
  public:
   void Find(DeviceList_t& devices, tui::MessageBoxIntf_t& messages) override;
   void Reset() override;
-  virtual Device_t* CreateDevice(wchar_t driveLetter, const std::wstring& displayName,
+  // root: the drive's mount point, ending with "/".
+  virtual Device_t* CreateDevice(const std::wstring& root, const std::wstring& displayName,
                                  const std::wstring& descriptionPath);
 };
 
@@ -101,7 +102,7 @@ class RemovableMediaFinder_t : public Finder_t {
   explicit RemovableMediaFinder_t(bool includeNotReady) : m_includeNotReady(includeNotReady) {}
   void Find(DeviceList_t& devices, tui::MessageBoxIntf_t& messages) override;
   void Reset() override;
-  virtual Device_t* CreateDevice(wchar_t driveLetter, const std::wstring& displayName);
+  virtual Device_t* CreateDevice(const std::wstring& root, const std::wstring& displayName);
   bool IncludesNotReady() const { return m_includeNotReady; }
 
  private:

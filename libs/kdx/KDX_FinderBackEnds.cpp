@@ -4,7 +4,12 @@
 
 #include "glo/GLO_Exception.h"
 #include "iou/IOU_FindDevices.h"
+#include "kdx/KDX_Exception.h"
+#include "kdx/KDX_KorvexDeviceFile.h"
+#include "kdx/KDX_KorvexMassStorage.h"
 #include "usb/USB_EzUsbDevice.h"
+#include "win/WIN_Error.h"
+#include "win/WIN_FileSearch.h"
 
 namespace kdx {
 
@@ -12,6 +17,18 @@ namespace {
 
 // A device of a platform that found nothing is never asked for.
 Device_t* NoDevice() { throw glo::Assert_t(__FILE__, __LINE__); }
+
+// Found, and read by the description factory; the reader is dropped at once.
+bool DescriptionOpens(const std::wstring& path) {
+  try {
+    if (!win::FoundFile_t(path).IsFound()) return false;
+    KorvexDeviceFileFactory_t().Create(path);
+    return true;
+  } catch (const InvalidKorvexDeviceFile_t&) {
+  } catch (const win::Error_t&) {
+  }
+  return false;
+}
 
 FinderBackEnds_t ProgramBackEnds() {
   FinderBackEnds_t b;
@@ -25,17 +42,22 @@ FinderBackEnds_t ProgramBackEnds() {
     usb::DataCardDevice_t programmer(cancel, deviceName);
     usb::DataCardDevice_t::GetGeometry(programmer.ReadCardId());
   };
-  // Stand-ins until the Palm desktop, the remote API, the phone library and
-  // the device description readers are built: nothing is there.
+  // Stand-ins until the Palm desktop, the remote API and the phone library
+  // are built: nothing is there.
   b.palmUsers = [] { return std::optional<std::vector<std::wstring>>(); };
   b.openRemoteApi = [] { return std::unique_ptr<RemoteApiIntf_t>(); };
   b.phoneIds = [] { return std::optional<std::vector<std::wstring>>(); };
-  b.descriptionOpens = [](const std::wstring&) { return false; };
+  b.descriptionOpens = DescriptionOpens;
   b.makePalm = [](const std::wstring&) { return NoDevice(); };
   b.makeWindowsMobile = [](const std::wstring&) { return NoDevice(); };
   b.makePocketPc = [] { return NoDevice(); };
-  b.makeMassStorage = [](const std::wstring&, const std::wstring&, const std::wstring&) { return NoDevice(); };
-  b.makeMobilePc = [](const std::wstring&, const std::wstring&) { return NoDevice(); };
+  b.makeMassStorage = [](const std::wstring& root, const std::wstring& name,
+                         const std::wstring& descriptionPath) -> Device_t* {
+    return new KorvexMassStorage_t(root, name, descriptionPath, KorvexDeviceFileFactory_t());
+  };
+  b.makeMobilePc = [](const std::wstring& name, const std::wstring& descriptionPath) -> Device_t* {
+    return new KorvexMassStorage_t(name, descriptionPath, KorvexDeviceFileFactory_t());
+  };
   b.makePhone = [](const std::wstring&) { return NoDevice(); };
   return b;
 }

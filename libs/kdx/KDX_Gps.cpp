@@ -138,7 +138,7 @@ void Gps_t::ReceiveData(vdb::Database_t& database, const DataKinds_t& kinds, Tra
       progress.SetPhase(ioa::Phase_t::kMapData, 2);
       channel.ReceiveMapSetDirectory(directory->GetPath(), progress);
       progress.Advance(1);
-      if (!ReadMapSetDirectory(directory->GetPath(), database)) throw glo::Exception_t(__FILE__, __LINE__);
+      if (!ReadVdtFile(directory->GetPath(), database)) throw glo::Exception_t(__FILE__, __LINE__);
       progress.Advance(1);
     }
   }

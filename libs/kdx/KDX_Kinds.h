@@ -40,6 +40,13 @@ inline constexpr DataKind_t kRoutes = 3;
 inline constexpr DataKind_t kTracks = 4;
 }  // namespace data
 
+// Whether a transfer's kinds hold maps, waypoints, routes or tracks; the
+// proximity waypoints go with the waypoints and never start a transfer.
+inline bool HasMaps(const DataKinds_t& kinds) { return kinds.count(data::kMaps) != 0; }
+inline bool HasWaypoints(const DataKinds_t& kinds) { return kinds.count(data::kWaypoints) != 0; }
+inline bool HasRoutes(const DataKinds_t& kinds) { return kinds.count(data::kRoutes) != 0; }
+inline bool HasTracks(const DataKinds_t& kinds) { return kinds.count(data::kTracks) != 0; }
+
 // The kinds in both sets; the kinds of a that b lacks. A request is split so
 // into what a device supports and what it does not.
 std::set<std::int32_t> IntersectKinds(const std::set<std::int32_t>& a, const std::set<std::int32_t>& b);

@@ -1,7 +1,7 @@
 #pragma once
 // The file-transfer strategy of devices whose storage looks like a file
-// system, and the failures every strategy reports. The strategies themselves
-// come with the mass-storage devices; the description readers only map
+// system, and the failures every strategy reports. The drive and mobile-PC
+// strategies are in KDX_FileTransfer; the description readers only map
 // between the description's locations and the paths the strategy serves.
 
 #include <cstdint>
@@ -58,7 +58,7 @@ class MSTORTransferIntf_t {
   virtual std::wstring GetDevicePath() const = 0;
   // Makes every missing folder level above the file.
   virtual void CreateFolderFor(const std::wstring& devicePath) = 0;
-  virtual bool Exists(const std::wstring& devicePathOrPattern, const thr::CancelRequested_t& cancel, bool wait) = 0;
+  virtual bool Exists(const std::wstring& devicePathOrPattern, thr::CancelRequested_t& cancel, bool wait) = 0;
   // Free space for a file written there (what it replaces included); empty
   // when unknown.
   virtual glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring& devicePath) = 0;
@@ -72,18 +72,18 @@ class MSTORTransferIntf_t {
   // The reverse.
   virtual std::wstring FromDevicePath(const std::wstring& devicePath) const = 0;
   virtual void SendStream(fil::FileIntf_t& source, const std::wstring& devicePath, Progress_t& progress,
-                          const thr::CancelRequested_t& cancel) = 0;
+                          thr::CancelRequested_t& cancel) = 0;
   virtual void SendFile(win::File_t& source, const std::wstring& devicePath, Progress_t& progress,
-                        const thr::CancelRequested_t& cancel) = 0;
+                        thr::CancelRequested_t& cancel) = 0;
   virtual void ReceiveFile(const std::wstring& devicePath, const std::wstring& localPath,
-                           Progress_t& progress, const thr::CancelRequested_t& cancel) = 0;
+                           Progress_t& progress, thr::CancelRequested_t& cancel) = 0;
   virtual void ReceiveFileMstor(const std::wstring& devicePath, const std::wstring& localPath,
-                                Progress_t& progress, const thr::CancelRequested_t& cancel) = 0;
+                                Progress_t& progress, thr::CancelRequested_t& cancel) = 0;
   virtual void ExtractDirectoryFile(const std::wstring& imagePath, const std::wstring& localPath,
-                                    const thr::CancelRequested_t& cancel) = 0;
+                                    thr::CancelRequested_t& cancel) = 0;
   // Right after a map image has been written, with the send's arguments.
   virtual void OnTransferEnd(win::File_t& source, const std::wstring& devicePath, Progress_t& progress,
-                             const thr::CancelRequested_t& cancel) = 0;
+                             thr::CancelRequested_t& cancel) = 0;
 };
 
 }  // namespace kdx

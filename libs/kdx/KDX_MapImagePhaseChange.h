@@ -10,19 +10,20 @@ namespace kdx {
 class MapImagePhaseChangeIntf_t {
  public:
   virtual ~MapImagePhaseChangeIntf_t() = default;
-  // Called in this order while a map image is built.
-  virtual void OnBuildingIndexFiles() = 0;
-  virtual void OnBuildingSupportFiles() = 0;
-  virtual void OnWritingImage() = 0;
+  // Called in this order while a map image is built: the trimmed search
+  // indexes, then the traffic files and the type-file list, then the image.
+  virtual void IndexPhase() = 0;
+  virtual void TrafficPhase() = 0;
+  virtual void BuildPhase() = 0;
 };
 
 // Holds the progress, which it does not own.
 class PhaseChange_t : public MapImagePhaseChangeIntf_t {
  public:
   explicit PhaseChange_t(Progress_t& progress) : m_progress(progress) {}
-  void OnBuildingIndexFiles() override { m_progress.SetPhase(ioa::Phase_t::kBuildingIndexFiles, 0); }
-  void OnBuildingSupportFiles() override { m_progress.SetPhase(ioa::Phase_t::kBuildingTrafficFiles, 0); }
-  void OnWritingImage() override { m_progress.SetPhase(ioa::Phase_t::kBuildingMapSet, 0); }
+  void IndexPhase() override { m_progress.SetPhase(ioa::Phase_t::kBuildingIndexFiles, 0); }
+  void TrafficPhase() override { m_progress.SetPhase(ioa::Phase_t::kBuildingTrafficFiles, 0); }
+  void BuildPhase() override { m_progress.SetPhase(ioa::Phase_t::kBuildingMapSet, 0); }
 
  private:
   Progress_t& m_progress;

@@ -7,8 +7,8 @@
 
 namespace kdx {
 
-RemovableMedia_t::RemovableMedia_t(wchar_t driveLetter, const std::wstring& displayName)
-    : m_root(std::wstring(1, driveLetter) + L":/"), m_name(displayName) {}
+RemovableMedia_t::RemovableMedia_t(const std::wstring& root, const std::wstring& displayName)
+    : m_root(root), m_name(displayName) {}
 
 const TransferKinds_t& RemovableMedia_t::GetSupportedTransfers() const {
   static const TransferKinds_t kinds{0, 1, 2, 3, 4, 5, 6, 7, 8, 23, 24, 59, 60, 61, 62};

@@ -13,7 +13,8 @@ namespace kdx {
 
 class RemovableMedia_t : public Device_t {
  public:
-  RemovableMedia_t(wchar_t driveLetter, const std::wstring& displayName);
+  // root: the drive's mount point, ending with "/".
+  RemovableMedia_t(const std::wstring& root, const std::wstring& displayName);
 
   const std::wstring& GetName() const override { return m_name; }
   const TransferKinds_t& GetSupportedTransfers() const override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geo/GEO_Position.h"
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
 #include "map/display/MAP_MapBoundaryDisplayLayer.h"
 #include "map/display/MAP_VdbRenderDatasetIntf.h"
@@ -27,6 +28,11 @@ class MapTool_t;
 class SelectorWindow_t : public Window_t, public vdb::StdObserver_t, public MapBoundaryDisplayLayer_t::Client_t {
  public:
   using RegionSet_t = std::set<std::uint32_t>;
+  // The tile under a point could not be told.
+  class RegionIdException_t : public glo::Exception_t {
+   public:
+    using glo::Exception_t::Exception_t;
+  };
 
   // A null cursor name keeps the tool's own cursor. The layer maker, when
   // given, stands in for the library's map layers (see Window_t).

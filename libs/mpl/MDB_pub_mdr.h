@@ -681,3 +681,195 @@ int MDB_mdr_feature_next(MDB_mdr_ctx* ctx, MDB_mdr_feature_query* query);
 int MDB_mdr_feature_match(MDB_mdr_ctx* ctx, const MDB_mdr_feature_query* query, std::uint32_t n, int* passes);
 // The key base of a category type for the key path; 0 outside the table.
 std::uint16_t MDB_mdr_feature_key_base(std::uint8_t type);
+
+// --- street matching ----------------------------------------------------------
+//
+// The streets of one name in every map of the family, from the street
+// orders: kind 0 the street table (section 7), 1 by city (20), 2 by region
+// (21), 3 by country (22). A match names the map and the street's label in
+// it; each map gives at most one.
+
+// A city (kind 1), region (2) or country (3) by its 1-based record number;
+// number 0 or -1, or kind 0: none.
+struct MDB_mdr_scope_type {
+  std::uint32_t number;
+  std::uint8_t kind;
+};
+
+struct MDB_mdr_street_match_type {
+  std::uint32_t map;          // 1-based record of section 1
+  std::uint32_t label;        // the street's label in that map (22 bits)
+  std::uint8_t exact;         // 1 the full form is the key's too, 0 only the short form
+  std::uint8_t offset;        // 1 the entry names the street from a later character
+  std::uint8_t offset_copy;
+};
+
+// The entries of a street order whose short form equals the key's (0-based
+// first and count; first -1 for none) and among them those whose full form
+// does too. `entry` (1-based, -1 with keys) names the entry whose name is
+// matched; with both keys given they are the two forms instead. `shortened`
+// reads the entry's short form from its character count on.
+int MDB_mdr_street_range(MDB_mdr_ctx* ctx, std::int32_t entry, int kind, std::uint32_t scope_number,
+                         std::int32_t* first, std::uint32_t* count, std::int32_t* exact_first,
+                         std::uint32_t* exact_count, int shortened, const char* short_key, const char* full_key);
+// The matches of street-table entry `entry` (with a city scope: of the
+// city's order), at most one a map: the exact sub-range first, then (unless
+// `exact_only`) the rest of the short-form range before and after it. A
+// non-empty map filter keeps only its maps. 2 when the array fills up (what
+// it holds is counted). `whole_names` must be 1 and `continue_mode` 0.
+int MDB_mdr_find_streets(MDB_mdr_ctx* ctx, std::uint32_t entry, MDB_mdr_street_match_type* matches,
+                         std::uint32_t* match_count, std::uint32_t capacity, const std::uint32_t* filter_maps,
+                         std::uint32_t filter_count, int exact_only, MDB_mdr_scope_type scope, int whole_names,
+                         int continue_mode);
+// How many matches MDB_mdr_find_streets can give: one a map.
+int MDB_mdr_count_street_matches(const MDB_mdr_ctx* ctx, std::uint32_t entry, MDB_mdr_scope_type scope,
+                                 std::uint32_t* bound);
+
+// --- the per-map lookups behind the address and intersection searches --------
+
+// A place of a map's own tables that the lookups are restricted to
+// (kind 1 city, 2 region, 3 country).
+using MDB_mdr_place_ref_type = MDB_addr_filter_type;
+
+struct MDB_mdr_addr_req_type {
+  const char* house;                    // the typed house number, as typed
+  std::uint32_t label;                  // the street's label in the map
+  const MDB_mdr_place_ref_type* places; // null: anywhere
+  std::uint32_t place_count;
+  std::int32_t postal;                  // the postal code's index in the map, -1 any
+  std::uint8_t first_flag;              // always 0
+  std::uint8_t exact;                   // the street's name matched exactly
+};
+
+struct MDB_mdr_isect_req_type {
+  std::uint32_t labels[2];
+  const MDB_mdr_place_ref_type* places;
+  std::uint32_t place_count;
+  std::int32_t postal;
+  std::uint8_t flags;  // bit 0 the first street matched exactly, bit 1 the second
+};
+
+// The house number of the request on the map's roads of the request's label:
+// `count` records best score first, the unfilled ones with found -1 and
+// score 0x3FFFFFFF. `work` (at least one record) is scratch, its points freed
+// before the return; `flag` 1 asks for the second-stage name comparison;
+// `extra` (extra_size bytes, may be null) collects the city pairs met.
+int MDB_map_find_address(MDB_work_area_tag_type* map, const MDB_mdr_addr_req_type* request, MDB_uline_type* work,
+                         std::uint16_t work_count, MDB_addr_match_type* results, std::uint16_t count,
+                         std::uint8_t flag, std::uint32_t* extra, std::uint32_t extra_size);
+// The crossings of the map's roads of the two labels, best (smallest) rank
+// first; unfilled records are all 0xFF. The work arrays (at least one record
+// each) are scratch, their points freed before the return; the buffer is
+// not needed by this finder.
+int MDB_map_find_intersections(MDB_work_area_tag_type* map, const MDB_mdr_isect_req_type* request,
+                               MDB_uline_type* work1, MDB_uline_type* work2, std::uint16_t work_count,
+                               MDB_isect_type* results, std::uint16_t count, void* buffer, std::uint32_t buffer_size);
+// The same crossing: equal positions and the same two roads in either order.
+bool MDB_isect_same(const MDB_isect_type* a, const MDB_isect_type* b);
+
+// One object of the nearest-object search: a road hit has its road in
+// `road` and -1 in `point`; a line that is no road has its line id in
+// `point`.
+struct MDB_nearest_object_type {
+  std::uint32_t id;
+  std::int32_t road;
+  std::int32_t point;
+  scposn_type position;
+  std::uint32_t distance;  // 0xFFFFFFFF none
+};
+inline constexpr std::uint32_t MDB_NEAREST_LINES = 0x001;  // object kind mask bits
+inline constexpr std::uint32_t MDB_NEAREST_ROADS = 0x100;
+// The nearest objects of the kinds of the mask within the map's search area
+// that pass its line-type filter, nearest first; 3 when none. `work` is
+// scratch, its points freed before the return; `options` is the geometry
+// mode of the nearest-line search (0: the whole geometry).
+int MDB_find_nearest(MDB_work_area_tag_type* map, const scposn_type* position, MDB_uline_type* work,
+                     std::uint32_t kinds, MDB_nearest_object_type* results, std::uint32_t count,
+                     std::uint32_t options);
+// The next record of a road's chain of name records: `next->road_ref` -1
+// when the road has none. The road records of these maps carry all their
+// names in one record, so no road has a next record.
+int MDB_net_next_road(MDB_work_area_tag_type* map, const MDB_ulnk_hdr_type* road, MDB_ulnk_hdr_type* next);
+// The labels of a road and of its chain of next records (found by `next`,
+// MDB_net_next_road by default), in slot order: an empty slot or a next
+// record of -1 ends the list, at most `capacity` labels.
+using MDB_next_road_fn = int (*)(MDB_work_area_tag_type* map, const MDB_ulnk_hdr_type* road, MDB_ulnk_hdr_type* next);
+int MDB_road_labels(MDB_work_area_tag_type* map, std::int32_t road_ref, MDB_next_road_fn next, std::uint32_t* labels,
+                    std::uint32_t capacity, std::uint32_t* count);
+
+// --- the address, intersection and European address searches ----------------
+
+// One address result: the map it was found in (0: an empty result) and the
+// map's address record.
+struct MDB_mdr_ainfo_type {
+  std::uint32_t reserved;
+  std::uint32_t map;
+  MDB_addr_match_type address;
+  std::uint32_t reserved2;
+};
+
+// One crossing: its map (0: empty) and the map's crossing record.
+struct MDB_mdr_iinfo_type {
+  std::uint32_t reserved;
+  std::uint32_t map;
+  MDB_isect_type crossing;
+};
+
+// Every result zeroed, its address record empty (found -1, no score).
+void MDB_mdr_clear_addresses(MDB_mdr_ainfo_type* results, std::uint32_t count);
+
+// The section 23 records (one a map) of region record `region`: 1-based
+// first, count; 1 for none.
+int MDB_mdr_region_map_run(const MDB_mdr_ctx* ctx, std::uint32_t region, std::uint32_t* first, std::uint32_t* count);
+// The per-map records (section 24) of country record `country` sorted by
+// map number, allocated with MDB_malloc and the caller's to free; through
+// the country's group (section 46) when it has no street link of its own
+// but the second street value. 1 (3 through a group) for none, 2 without
+// memory.
+int MDB_mdr_country_maps(const MDB_mdr_ctx* ctx, std::uint32_t country, MDB_mdr_map_country_type** list,
+                         std::uint32_t* count);
+int MDB_mdr_country_group_maps(const MDB_mdr_ctx* ctx, std::uint32_t country, MDB_mdr_map_country_type** list,
+                               std::uint32_t* count);
+// The records of one map in a list sorted by map number: 0-based first and
+// last; 3 when the map has none.
+int MDB_mdr_find_map_run(const MDB_mdr_map_country_type* list, std::uint32_t count, std::uint32_t map_number,
+                         std::uint32_t* first, std::uint32_t* last);
+// A record of map `map_number` among records start .. start + count - 1
+// (1-based) of a table ordered by map: kind 1 cities (5), 9 region labels
+// (23), 10 country labels (24), 3 postal codes (6). Found: `index` the
+// record's index within the map; for cities the first of the map's
+// neighbouring records with its index flag, position and their number
+// (`run`). Not found: index -1 and status 0.
+int MDB_mdr_find_in_map(const MDB_mdr_ctx* ctx, std::uint32_t map_number, std::uint32_t start, std::uint32_t count,
+                        std::int32_t* index, int kind, std::uint8_t* flag, std::uint32_t* position,
+                        std::uint32_t* run);
+// The run of section 6 records whose text is that of `postal_record`:
+// 1-based first, count. 1 for -1 or a record beyond the count.
+int MDB_mdr_pcode_run(MDB_mdr_ctx* ctx, std::int32_t postal_record, std::uint32_t* first, std::uint32_t* count);
+
+// A house number on the streets of the matches, in the scope and with the
+// postal code (record of section 6, -1 none), over all their maps: results
+// merged by score, best first. The work arrays pass to the per-map lookup.
+// 4 when the progress callback asks to stop (what was merged stays).
+int MDB_mdr_find_addresses(MDB_mdr_ctx* ctx, const MDB_mdr_street_match_type* matches, std::uint32_t match_count,
+                           const char* house_text, MDB_mdr_scope_type scope, std::int32_t postal_record,
+                           MDB_mdr_ainfo_type* results, std::uint16_t result_capacity, MDB_uline_type* work,
+                           std::uint16_t work_count, MDB_addr_match_type* map_results, std::uint16_t map_result_count,
+                           std::uint8_t first_flag, std::uint32_t* extra, std::uint32_t extra_size);
+// Where the streets of two match lists cross, over the maps they share:
+// results merged by rank, best first, a crossing kept once.
+int MDB_mdr_find_intersections(MDB_mdr_ctx* ctx, const MDB_mdr_street_match_type* matches1, std::uint32_t count1,
+                               const MDB_mdr_street_match_type* matches2, std::uint32_t count2,
+                               MDB_mdr_scope_type scope, std::int32_t postal_record, MDB_uline_type* work1,
+                               MDB_uline_type* work2, std::uint16_t work_count, MDB_mdr_iinfo_type* results,
+                               std::uint16_t result_capacity, MDB_isect_type* map_results,
+                               std::uint16_t map_result_count, void* buffer, std::uint32_t buffer_size);
+// A house number near the postal point of European postal code `postal_record`
+// (section 35): the names of the road nearest to the point looked up as
+// streets of its region (country with section 36 flag 0x20), each searched
+// for the house number, merged by score. 3 when no named road is near.
+int MDB_mdr_find_euro_addresses(MDB_mdr_ctx* ctx, const char* house_text, std::uint32_t postal_record,
+                                MDB_mdr_ainfo_type* results, std::uint16_t result_capacity,
+                                MDB_mdr_ainfo_type* road_results, std::uint16_t road_capacity, MDB_uline_type* work,
+                                std::uint16_t work_count, MDB_addr_match_type* map_results,
+                                std::uint16_t map_result_count);

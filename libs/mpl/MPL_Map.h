@@ -358,6 +358,11 @@ class Map_t {
   // The street addresses on both sides of a line at one of its hits (none
   // when the line is no addressed road).
   glo::Optional_t<MDB_nrst_adr_type> GetLineAddressInfo(const MDB_nearest_line_type& hit);
+  // The direction of the road of an address record at the record's
+  // position, in semicircles (2^31 per pi) clockwise from north: the
+  // direction of the road's segment nearest to it. False when the engine
+  // cannot read the road; a closed map is a failed check.
+  bool GetRoadDirection(const MDB_addr_match_type& address, std::int32_t& direction) const;
   // A house number and its street as the map writes them.
   std::wstring FormatStreetAddress(std::int32_t number, std::uint8_t form, const std::wstring& street) const;
 

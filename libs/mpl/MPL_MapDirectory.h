@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geo/GEO_Position.h"
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_SearchIter.h"
 #include "glo/GLO_SmartPtr.h"
@@ -587,6 +588,121 @@ using PlsSectionSearchIter_t = glo::SearchIter_t<
     impl::DirectoryPlsChildFirst_t<3, PlsSectionCriteria_t, PlsSectionSearch_t, FoundPlsSection_t>,
     impl::DirectoryPlsNext_t<PlsSectionSearch_t, FoundPlsSection_t>>;
 
+// --- addresses and intersections ------------------------------------------------
+
+inline constexpr std::uint32_t kNoPlace = 0xFFFFFFFFu;  // no city, no postal code
+
+// An address search: the house number as typed (held in the directory's
+// code page, not upper-cased), the street (a 1-based street-table entry, as
+// a found street names it), the city record (kNoPlace: any), the postal-code
+// record of section 6 (kNoPlace: any) and the maps the street is looked
+// for in (directory map numbers, none: all).
+class AddressCriteria_t {
+ public:
+  AddressCriteria_t(const std::wstring& houseNumber, unsigned codePage, std::uint32_t street,
+                    std::uint32_t city = kNoPlace, std::uint32_t postalCode = kNoPlace,
+                    const std::set<std::uint32_t>& maps = {});
+  const std::string& GetHouseNumber() const { return m_house; }
+  std::uint32_t GetStreet() const { return m_street; }
+  std::uint32_t GetCity() const { return m_city; }
+  std::uint32_t GetPostalCode() const { return m_postal; }
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+
+ private:
+  std::string m_house;
+  std::uint32_t m_street, m_city, m_postal;
+  std::vector<std::uint32_t> m_maps;
+};
+
+// A European address search: the house number (in the directory's code
+// page) and the European postal code, a 1-based record of section 35 as a
+// found European postal code names it.
+class EuroAddressCriteria_t {
+ public:
+  EuroAddressCriteria_t(const std::wstring& houseNumber, unsigned codePage, std::uint32_t postalCode,
+                        const std::set<std::uint32_t>& maps = {});
+  const std::string& GetHouseNumber() const { return m_house; }
+  std::uint32_t GetPostalCode() const { return m_postal; }
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+
+ private:
+  std::string m_house;
+  std::uint32_t m_postal;
+  std::vector<std::uint32_t> m_maps;
+};
+
+// Where two streets (street-table entries) cross, in a city and with a
+// postal code (kNoPlace: any), in the maps given (none: all).
+class IntersectionCriteria_t {
+ public:
+  IntersectionCriteria_t(std::uint32_t firstStreet, std::uint32_t secondStreet, std::uint32_t city = kNoPlace,
+                         std::uint32_t postalCode = kNoPlace, const std::set<std::uint32_t>& maps = {});
+  std::uint32_t GetFirstStreet() const { return m_first; }
+  std::uint32_t GetSecondStreet() const { return m_second; }
+  std::uint32_t GetCity() const { return m_city; }
+  std::uint32_t GetPostalCode() const { return m_postal; }
+  const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }
+
+ private:
+  std::uint32_t m_first, m_second, m_city, m_postal;
+  std::vector<std::uint32_t> m_maps;
+};
+
+// An address: its map (directory map number) and the map's address record,
+// the position moved off the street to the side of the house number.
+using FoundAddress_t = MDB_mdr_ainfo_type;
+// A crossing: its map and the map's crossing record (rank in `score`).
+using FoundIntersection_t = MDB_mdr_iinfo_type;
+
+// The results of one search, computed at once by the engine, and the one
+// the iterator stands on.
+template <class Slot_t>
+struct SlotSearch_t {
+  static constexpr std::size_t kSlots = 150;
+  std::vector<Slot_t> slots = std::vector<Slot_t>(kSlots, Slot_t{});
+  std::size_t current = 0;
+  void Reset() { current = 0; }
+  void Advance() { ++current; }
+  const Slot_t& Current() const {
+    glo::Assert(current < slots.size(), __FILE__, __LINE__);
+    return slots[current];
+  }
+};
+struct AddressSearch_t : SlotSearch_t<MDB_mdr_ainfo_type> {};
+struct IntersectionSearch_t : SlotSearch_t<MDB_mdr_iinfo_type> {};
+
+namespace impl {
+struct DirectoryAddressFirst_t {
+  using State_t = AddressSearch_t;
+  bool operator()(MapDirectory_t& directory, const AddressCriteria_t& criteria, AddressSearch_t& state,
+                  FoundAddress_t& found) const;
+};
+struct DirectoryEuroAddressFirst_t {
+  using State_t = AddressSearch_t;
+  bool operator()(MapDirectory_t& directory, const EuroAddressCriteria_t& criteria, AddressSearch_t& state,
+                  FoundAddress_t& found) const;
+};
+struct DirectoryAddressNext_t {
+  bool operator()(MapDirectory_t& directory, AddressSearch_t& state, FoundAddress_t& found) const;
+};
+struct DirectoryIntersectionFirst_t {
+  using State_t = IntersectionSearch_t;
+  bool operator()(MapDirectory_t& directory, const IntersectionCriteria_t& criteria, IntersectionSearch_t& state,
+                  FoundIntersection_t& found) const;
+};
+struct DirectoryIntersectionNext_t {
+  bool operator()(MapDirectory_t& directory, IntersectionSearch_t& state, FoundIntersection_t& found) const;
+};
+}  // namespace impl
+
+using AddressSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundAddress_t, AddressCriteria_t,
+                                              impl::DirectoryAddressFirst_t, impl::DirectoryAddressNext_t>;
+using EuroAddressSearchIter_t = glo::SearchIter_t<MapDirectory_t, FoundAddress_t, EuroAddressCriteria_t,
+                                                  impl::DirectoryEuroAddressFirst_t, impl::DirectoryAddressNext_t>;
+using IntersectionSearchIter_t =
+    glo::SearchIter_t<MapDirectory_t, FoundIntersection_t, IntersectionCriteria_t,
+                      impl::DirectoryIntersectionFirst_t, impl::DirectoryIntersectionNext_t>;
+
 // --- the directory ------------------------------------------------------------------
 
 class MapDirectory_t {
@@ -645,6 +761,18 @@ class MapDirectory_t {
   // survey area the description names; the first record whose area the
   // map lacks ends the search.
   glo::SearchRange_t<PlsAreaSearchIter_t> FindPlsAreas(const PlsAreaCriteria_t& criteria);
+  // Addresses and crossings, all of one search found by the first step (at
+  // most 150), addresses best score first and moved off their street,
+  // crossings best rank first. Engine failures and a missing medium end the
+  // search without results.
+  glo::SearchRange_t<AddressSearchIter_t> FindAddresses(const AddressCriteria_t& criteria);
+  glo::SearchRange_t<EuroAddressSearchIter_t> FindEuroAddresses(const EuroAddressCriteria_t& criteria);
+  glo::SearchRange_t<IntersectionSearchIter_t> FindIntersections(const IntersectionCriteria_t& criteria);
+  // Moves every filled address of the search 512 units (semicircles) off
+  // its street, a quarter turn from the road's direction towards the side
+  // of its house number; false when a map cannot tell a road's direction.
+  // A bad map number or a map that cannot be opened raise.
+  bool OffsetAddressPositions(AddressSearch_t& search);
 
   // Section 35 record n: its map (opened), position, full code and the
   // region or country it is in. An unreadable record or postal point gives

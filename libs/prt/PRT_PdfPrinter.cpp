@@ -8,6 +8,7 @@
 
 #include "gdi/impl/GDI_Codecs.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
 #include "prt/PRT_PrintDc.h"
 #include "prt/PRT_PrintUnit.h"
 
@@ -53,11 +54,12 @@ bool PrintSheets(PrintUnit_t& unit, PrintDc_t& dc, const PdfRun_t& run, const st
 }
 
 bool WritePdf(const std::wstring& path, const PaperSize_t& paper, int dpi,
-              const std::function<bool(cairo_t* context, int width, int height)>& draw) {
+              const std::function<bool(cairo_t* context, int width, int height)>& draw, const std::wstring& title) {
   std::vector<std::uint8_t> bytes;
   const double scale = 72.0 / dpi;
   std::unique_ptr<cairo_surface_t, CairoDeleter_t> surface(
       cairo_pdf_surface_create_for_stream(Append, &bytes, paper.widthPoints, paper.heightPoints));
+  if (!title.empty()) cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, glo::ToUtf8(title).c_str());
   std::unique_ptr<cairo_t, CairoDeleter_t> context(cairo_create(surface.get()));
   cairo_scale(context.get(), scale, scale);
   if (!draw(context.get(), static_cast<int>(paper.widthPoints / scale + 0.5),
@@ -78,7 +80,7 @@ bool PrintToPdf(PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs, const P
     PrintDc_t dc(context, width, height, kFilePrinterDpi);
     unit.Setup(jobs, dc, run.font, run.points);
     return PrintSheets(unit, dc, run, [context] { cairo_show_page(context); });
-  });
+  }, run.title);
 }
 
 }  // namespace prt

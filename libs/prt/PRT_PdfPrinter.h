@@ -40,6 +40,8 @@ struct PdfRun_t {
   // The sheets printed, from 1; clamped into the run's sheets (0: the last).
   unsigned firstSheet = 1;
   unsigned lastSheet = 0;
+  // The document's name, the file's title (a printer's job name).
+  std::wstring title;
 };
 
 // The sheets of a range clamped into 1 to sheets (last 0: to the end);
@@ -55,8 +57,10 @@ bool PrintSheets(PrintUnit_t& unit, PrintDc_t& dc, const PdfRun_t& run, const st
 // page's device units (dpi per inch); draw answers false to stop, and then
 // nothing is written. The file goes through a temporary file renamed over
 // the target; one that cannot be written raises glo::FileError_t naming it.
+// A title becomes the document's title.
 bool WritePdf(const std::wstring& path, const PaperSize_t& paper, int dpi,
-              const std::function<bool(cairo_t* context, int width, int height)>& draw);
+              const std::function<bool(cairo_t* context, int width, int height)>& draw,
+              const std::wstring& title = {});
 
 // False when the run was cancelled (nothing written); a file that cannot be
 // written raises glo::FileError_t naming it.

@@ -1,38 +1,27 @@
 #include "prtw/PRT_DirectionsPrinter.h"
 
-#include <ctime>
-
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_Time.h"
 #include "win/WIN_DateTime.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
+#include "win/WIN_UserTimeFormat.h"
 
 namespace prt {
 
 namespace {
 
 constexpr unsigned kTextNoData = 8935;
+constexpr unsigned kTextRouteHeader = 8942;  // "Route: "
 constexpr unsigned kTextPageFooter = 8943;  // "Page %1$@"
 constexpr int kDirectionsPoints = 10;
 
-std::wstring Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  glo::Assert(localtime_r(&now, &local) != nullptr, __FILE__, __LINE__);
-  return win::FormatDate(win::GetDateTimeLocale(), win::TmToSystemTime(local), nullptr);
-}
+// Today in the user's time settings: the computer's local date while
+// "UseLocalTime" is on, else the date at "UserUtcOffset".
+std::wstring Today() { return win::MakeUserDateTimeFormat(glo::Time_t(), win::GetDateTimeLocale())->GetDate(); }
 
 }  // namespace
-
-std::uint32_t ToTextAlignment(int listFormat) {
-  switch (listFormat) {
-    case kListFormatLeft: return kTaLeft;
-    case kListFormatRight: return kTaRight;
-    case kListFormatCentre: return kTaCenter;
-    default: throw glo::OutOfRange_t(__FILE__, __LINE__);
-  }
-}
 
 DirectionsPrinter_t::DirectionsPrinter_t() : m_grid(true, kPaletteWhite, {}) {}
 
@@ -60,11 +49,11 @@ PrintResult_t DirectionsPrinter_t::Print(wxWindow* parent, const Directions_t& d
     jobs.push_back(&m_text);
   }
   PrintRequest_t request;
-  request.documentName = directions.routeName.substr(0, 31);
+  request.documentName = DirectionsDocumentName(directions.routeName);
   request.font = directions.listFont;
   request.points = kDirectionsPoints;
   request.header.left = 100;
-  request.header.centreText = L"Route: " + directions.routeName;
+  request.header.centreText = win::ResourceString_t(kTextRouteHeader, __FILE__, __LINE__).Get() + directions.routeName;
   request.header.rightText = Today();
   request.header.rightMargin = 100;
   request.footer = [](unsigned sheet, unsigned) {

@@ -4,39 +4,13 @@
 // the route's free text after it, "Route: <name>" and today's date at the
 // top of every sheet and "Page <n>" at its foot.
 
-#include <string>
-#include <vector>
-
-#include "gdi/pc/GDI_LogFont.h"
+#include "prt/PRT_Directions.h"
 #include "prt/PRT_PrintJobGrid.h"
 #include "prt/PRT_PrintJobText.h"
 #include "prt/PRT_PrintUnit.h"
 #include "prtw/PRT_PrintRun.h"
 
 namespace prt {
-
-// The list's column formats.
-inline constexpr int kListFormatLeft = 0;
-inline constexpr int kListFormatRight = 1;
-inline constexpr int kListFormatCentre = 2;
-
-struct DirectionsColumn_t {
-  std::wstring header;
-  int width = 0;  // 0: a hidden column, not printed
-  int format = kListFormatLeft;
-};
-
-struct Directions_t {
-  std::wstring routeName;
-  std::wstring freeText;
-  std::vector<DirectionsColumn_t> columns;
-  std::vector<std::vector<std::wstring>> rows;  // by row, one text per column
-  LOGFONTW listFont{};
-};
-
-// kTaLeft, kTaRight or kTaCenter for a list format; another raises
-// glo::OutOfRange_t.
-std::uint32_t ToTextAlignment(int listFormat);
 
 class DirectionsPrinter_t {
  public:

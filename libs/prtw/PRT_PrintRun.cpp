@@ -130,6 +130,7 @@ PrintResult_t PrintJobs(wxWindow* parent, PrintUnit_t& unit, const std::vector<P
   run.footer = request.footer;
   run.firstSheet = choice.firstSheet;
   run.lastSheet = choice.lastSheet;
+  run.title = request.documentName.substr(0, 31);
   run.cancelled = [box](unsigned sheet) {
     box->SetPage(sheet);
     // The box's Cancel is seen between pages.

@@ -1,5 +1,8 @@
 #include "win/WIN_AppMetaData.h"
 
+#include <atomic>
+
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_StringConv.h"
 #include "vdres/Strings.h"
@@ -29,6 +32,7 @@ AppMetaData_t::AppMetaData_t(const vdres::BuildInfo_t& build)
       m_buildType(FromBuildText(build.buildType)),
       m_legalCopyright(FromBuildText(build.legalCopyright)),
       m_revision(FromBuildText(build.revisionText)),
+      m_resourceFilename(FromBuildText(build.resourceFilename)),
       m_version{build.major, build.minor, build.build, build.revision} {}
 
 bool AppMetaData_t::IsRelease() const { return m_buildType == L"Release"; }
@@ -59,8 +63,23 @@ glo::Optional_t<std::wstring> AppMetaData_t::GetRevisionText() const {
   return {};
 }
 
+namespace {
+
+std::atomic<const vdres::BuildInfo_t*> g_programBuild{&vdres::kVardentisBuild};
+std::atomic<bool> g_metaDataRead{false};
+
+}  // namespace
+
+void UseProgramBuild(const vdres::BuildInfo_t& build) {
+  glo::Assert(!g_metaDataRead.load(), __FILE__, __LINE__);
+  g_programBuild.store(&build);
+}
+
 const AppMetaData_t& GetAppMetaData() {
-  static const AppMetaData_t metaData(vdres::kVardentisBuild);
+  static const AppMetaData_t metaData = [] {
+    g_metaDataRead.store(true);
+    return AppMetaData_t(*g_programBuild.load());
+  }();
   return metaData;
 }
 

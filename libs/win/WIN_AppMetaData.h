@@ -1,6 +1,7 @@
 #pragma once
 // The program's own metadata: product name, version and the build's identity.
-// Fixed at build time (CMake generates vdres::kVardentisBuild).
+// Fixed at build time (CMake generates vdres::kVardentisBuild; another
+// program of the tree names its own with UseProgramBuild).
 
 #include <string>
 
@@ -30,6 +31,8 @@ class AppMetaData_t {
   const std::wstring& GetClassNameGuid() const { return m_classNameGuid; }
   const std::wstring& GetBuildType() const { return m_buildType; }
   const std::wstring& GetLegalCopyright() const { return m_legalCopyright; }
+  // The language pack's file name, empty when the program has none of its own.
+  const std::wstring& GetResourceFilename() const { return m_resourceFilename; }
 
   bool IsRelease() const;
   // The build account equals the configured official account, ignoring case.
@@ -45,12 +48,17 @@ class AppMetaData_t {
 
  private:
   std::wstring m_productName, m_internalName, m_partNumber, m_betaEmail, m_buildDate, m_buildTime,
-      m_buildAccount, m_officialAccount, m_classNameGuid, m_buildType, m_legalCopyright, m_revision;
+      m_buildAccount, m_officialAccount, m_classNameGuid, m_buildType, m_legalCopyright, m_revision,
+      m_resourceFilename;
   VersionNumbers_t m_version;
 };
 
 // The program's metadata, built on first use.
 const AppMetaData_t& GetAppMetaData();
+// Names the build of the running program (Vardentis's by default). Called
+// first thing in main, before anything reads the metadata: a call after it
+// has been read is a failed check (glo::Assert_t).
+void UseProgramBuild(const vdres::BuildInfo_t& build);
 
 // The language of the registered resource module: the pack's translation, or
 // 0x0409 (English, United States) for the program's own table. Computed once.

@@ -103,6 +103,8 @@ unsigned ErrnoToWin32(int err) {
     case ENOTSUP: return kErrorNotSupported;
     case EILSEQ: return kErrorNoUnicodeTranslation;
     case ELOOP: return kErrorInvalidName;
+    // A card reader without its card.
+    case ENOMEDIUM: return kErrorNotReady;
     default: return kErrorGenFailure;
   }
 }

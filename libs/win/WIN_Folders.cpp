@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "glo/GLO_StringConv.h"
-#include "vdres/Strings.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_BytesProcessed.h"
 #include "win/WIN_Error.h"
@@ -31,6 +30,26 @@ void EnsurePrivateFolder(const std::string& path, unsigned mode) {
     throw FileError_t(__FILE__, __LINE__, glo::FromUtf8(path), kErrorAccessDenied);
 }
 
+std::string GetPrivateRuntimeFolder(const std::string& name) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string folder;
+  // The base directory rules ignore a relative value.
+  if (runtime != nullptr && runtime[0] == '/') {
+    folder = runtime;
+    if (folder.back() != '/') folder += '/';
+    folder += "korvex-" + name;
+  } else {
+    folder = glo::ToUtf8(GetTempFolder()) + name;
+  }
+  EnsurePrivateFolder(folder, 0700);
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0)
+    throw FileError_t(__FILE__, __LINE__, glo::FromUtf8(folder), SetLastErrorFromErrno(errno));
+  if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
+    throw FileError_t(__FILE__, __LINE__, glo::FromUtf8(folder), SetLastErrorFromErrno(errno));
+  return folder + "/";
+}
+
 std::wstring GetTempFolder() {
   const char* tmp = std::getenv("TMPDIR");
   std::string base = tmp && *tmp ? tmp : "/tmp";
@@ -41,7 +60,7 @@ std::wstring GetTempFolder() {
 }
 
 std::wstring GetAppTempFolder() {
-  std::string dir = glo::ToUtf8(GetTempFolder()) + vdres::kVardentisBuild.productName;
+  std::string dir = glo::ToUtf8(GetTempFolder()) + glo::ToUtf8(GetAppMetaData().GetProductName());
   EnsurePrivateFolder(dir, 0700);
   return glo::FromUtf8(dir + "/");
 }

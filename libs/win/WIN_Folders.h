@@ -21,6 +21,13 @@ std::wstring GetAppTempFolder();
 // folder owned by us; throws win::FileError_t otherwise.
 void EnsurePrivateFolder(const std::string& path, unsigned mode);
 
+// A private folder for the sockets and locks of running programs, ending
+// with "/": "korvex-<name>/" in $XDG_RUNTIME_DIR when that is an absolute
+// path, else "<name>/" in the private temporary folder. Each level made here
+// has mode 0700 and must be a real folder of ours (else win::FileError_t);
+// one that others may enter is closed to them.
+std::string GetPrivateRuntimeFolder(const std::string& name);
+
 // The system's own folder ("/") and the folder of its kernel drivers
 // ("/lib/modules/<release>/"); neither is created.
 std::wstring GetWindowsFolder();

@@ -55,9 +55,15 @@ std::uint32_t ParseNumber32(const std::string& text, const char* sourceFile, uns
 }
 
 void CommandLineInfo_t::ParseArguments(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string parameter = argv[i] != nullptr ? argv[i] : "";
-    const bool isSwitch = !parameter.empty() && (parameter[0] == '-' || parameter[0] == '/');
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i] != nullptr ? argv[i] : "");
+  ParseArguments(arguments);
+}
+
+void CommandLineInfo_t::ParseArguments(const std::vector<std::string>& arguments) {
+  for (const std::string& parameter : arguments) {
+    const bool isSwitch = !parameter.empty() && (parameter[0] == '-' ||
+                                                 (parameter[0] == '/' && parameter.find('/', 1) == std::string::npos));
     ParseParam(isSwitch ? parameter.substr(1) : parameter, isSwitch);
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
@@ -23,8 +24,12 @@ class CommandLineInfo_t {
   enum class AutoRunMode_t { kUsb = 0, kSerial = 1 };
 
   void ParseParam(const std::string& parameter, bool isSwitch);
-  // Every parameter after the program's name: "-" or "/" makes a switch.
+  // Every parameter after the program's name: "-" or "/" makes a switch,
+  // except that "/" followed by a path with another "/" in it is a plain
+  // parameter, since absolute paths begin with "/" here and no switch name
+  // holds one.
   void ParseArguments(int argc, const char* const* argv);
+  void ParseArguments(const std::vector<std::string>& arguments);
 
   bool help = false;
   std::string fileArgument;

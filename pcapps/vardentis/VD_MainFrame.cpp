@@ -171,9 +171,17 @@ void MainFrame_t::BuildMenus() {
   edit->Append(ToWindowId(cmd::kEditCopy), "&Copy");
   edit->Append(ToWindowId(cmd::kEditPaste), "&Paste\tCtrl+V");
   edit->Append(ToWindowId(cmd::kEditDelete), "&Delete");
+  edit->Append(ToWindowId(9201), "Remo&ve Waypoint(s) from Route\tCtrl+Del");
   edit->AppendSeparator();
   edit->Append(ToWindowId(cmd::kEditSelectAll), "Select &All");
   edit->Append(ToWindowId(cmd::kEditProperties), "Pr&operties...");
+  edit->AppendSeparator();
+  edit->Append(ToWindowId(32810), "New &Waypoint...\tCtrl+W");
+  edit->Append(ToWindowId(9203), "New &Route...\tCtrl+R");
+  edit->Append(ToWindowId(32867), "New &Track...\tCtrl+Shift+T");
+  edit->Append(ToWindowId(2624), "New Route using &Selected Waypoint(s)...\tCtrl+Shift+R");
+  edit->Append(ToWindowId(9204), "Dup&licate Route");
+  edit->Append(ToWindowId(32909), "&Join selected tracks\tCtrl+J");
   edit->AppendSeparator();
   edit->Append(ToWindowId(cmd::kPreferences), "Pre&ferences...\tCtrl+Shift+P");
   auto* view = new wxMenu;

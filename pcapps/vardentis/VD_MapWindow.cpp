@@ -14,6 +14,7 @@
 #include "VD_CommandIds.h"
 #include "VD_MainFrame.h"
 #include "VD_MapDisplay.h"
+#include "VD_MapToolSupport.h"
 #include "map/maps/MAP_ScreenMapCache.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
@@ -37,8 +38,6 @@
 #include "vdb/VDB_Broadcaster.h"
 #include "vdb/VDB_Database.h"
 #include "win/WIN_ResourceString.h"
-#include "wlx/WLX_WebLinkManager.h"
-#include "wlxw/WLXW_MenuItems.h"
 
 namespace vd {
 
@@ -112,6 +111,7 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   m_trackDivide = std::make_unique<TrackDivideTool_t>(*this);
   AddTool(m_trackDivide.get());
   m_slaveLink = std::make_unique<SlaveLink_t>(*this, GetScale());
+  m_routeCalculation = std::make_unique<LegCalculation_t>();
   if (Document_t::Exists()) {
     Document_t& document = Document_t::GetDocument();
     document.GetDatabase().GetBroadcaster().Attach(this);
@@ -120,6 +120,7 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   }
   BindToolCommands();
   BindZoomCommands();
+  BindEditCommands();
   SetAccelerators();
   WatchForeignKeys();
   SetDropTarget(new RefusingDropTarget_t);
@@ -374,19 +375,6 @@ std::vector<std::wstring> MapWindow_t::GetScaleNames() {
 void MapWindow_t::OnAppActivate(bool active) {
   m_appActive = active;
   OnActivate(active);
-}
-
-void MapWindow_t::BuildContextMenu(map::PopupMenu_t& menu, const gdi::Point_t& point) {
-  map::SelectorWindow_t::BuildContextMenu(menu, point);
-  wlx::AppendMapMenuItems(wlx::WebLinkManager_t::Instance(), menu, GetProjector().ScreenToMap(point),
-                          GetCurrentFeature());
-}
-
-bool MapWindow_t::OnContextCommand(std::uint32_t flags, const gdi::Point_t& point, int command) {
-  // Handled whatever the browser does; the window then ends the menu as for
-  // any command of its own.
-  if (wlx::WebLinkManager_t::IsWebLinkCommand(command)) wlx::WebLinkManager_t::Instance().OnCommand(command);
-  return map::SelectorWindow_t::OnContextCommand(flags, point, command);
 }
 
 }  // namespace vd

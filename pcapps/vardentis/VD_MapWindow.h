@@ -6,7 +6,10 @@
 // routes and tracks under the pointer ahead of the map features, asks the
 // user among overlapping items on a right click, makes waypoints from map
 // features, keeps the tool and position panes of the status bar, and can
-// show one chosen tile alone (user mode).
+// show one chosen tile alone (user mode). Its edit commands (Delete, Cut,
+// Copy, Remove Waypoint(s) from Route, Properties, the new items, Join and
+// Duplicate) serve the list pages too, and its context menu offers them by
+// what lies under the pointer.
 
 #include <functional>
 #include <memory>
@@ -26,9 +29,13 @@
 namespace map {
 class ScreenMapCache_t;
 }
+namespace tui {
+class TaskThreadingIntf_t;
+}
 
 namespace vd {
 
+class LegCalculation_t;
 class Pointer_t;
 class Router_t;
 class Ruler_t;
@@ -153,10 +160,67 @@ class MapWindow_t : public map::SelectorWindow_t {
   void OnAppActivate(bool active);
   bool IsAppActive() const { return m_appActive; }
 
-  // The context menu offers the web links for the place clicked, and their
-  // items open the links' addresses.
+  // ---- The context menu ----
+  // By what lies under the point, the selection, the clipboard and the
+  // current tool's menu mode (its tool data): the map items of the map
+  // tool, the tools' items, the route items, Remove Waypoint from Route,
+  // Select Maps Around, Cut, Copy, Paste and Delete, the base's items and
+  // Cancel; the web links after Find Nearest Places.
   void BuildContextMenu(map::PopupMenu_t& menu, const gdi::Point_t& point) override;
   bool OnContextCommand(std::uint32_t flags, const gdi::Point_t& point, int command) override;
+  glo::Optional_t<std::wstring> GetShowOnMapMenuText() const override;
+  glo::Optional_t<std::wstring> GetPropertiesMenuText() const override;
+  // 0 none, 1 insert a section, 2 replace a via point, 3 extend the route:
+  // what the pointer would do with the one selected route under the point.
+  int GetRouteSectionAction(const gdi::Point_t& point);
+  // Duplicate, Invert and Recalculate Route.
+  void AppendRouteItems(map::PopupMenu_t& menu);
+  // The waypoint dialog for a new waypoint at the point (from the
+  // highlighted feature when it has a position).
+  void NewWaypointAt(const gdi::Point_t& point);
+  // The nearest-places dialog for the position under the point; false when
+  // it closed with OK (its found places stay highlighted).
+  bool FindNearestPlacesAt(const gdi::Point_t& point);
+  // The point the context menu was opened at, while one of its commands
+  // runs.
+  const glo::Optional_t<gdi::Point_t>& GetContextMenuPoint() const { return m_contextMenuPoint; }
+  // The tile lookup for the overlapping-maps items; tests make it fail.
+  using RegionLookup_t = std::function<glo::Optional_t<std::uint32_t>(MapWindow_t&, const gdi::Point_t&)>;
+  static void SetRegionLookup(RegionLookup_t lookup);
+
+  // ---- Edit and selection commands ----
+  // The text of Remove Waypoint(s) from Route when every selected waypoint
+  // lies in one route, or in several of which exactly one is selected;
+  // none otherwise. Not for the menu (the context menu's form): without the
+  // "&" and the key.
+  glo::Optional_t<std::wstring> GetRemoveFromRouteText(bool forMenu);
+  // Puts the selection on the clipboard: the database clip, the list
+  // pages' rows as text and, for one selected track, its selected points
+  // (or the whole track) as a track clip. False, touching nothing, when
+  // nothing is selected.
+  bool CopySelection();
+  // Delete: selected routes, waypoints (asking for route waypoints), the
+  // routes through them repaired, tracks or the active track's selected
+  // points, maps and every route without points, as one undo step; a
+  // cancelled repair takes everything back.
+  void DeleteSelection();
+  void RemoveWaypointsFromRoute();
+  void OnProperties();
+  void OnNewWaypoint();
+  void OnNewRoute();
+  void OnNewTrack();
+  void OnDuplicateRoute();
+  void OnNewRouteFromSelectedWaypoints();
+  void OnJoinSelectedTracks();
+  // Two or more selected tracks, each with times, none overlapping another.
+  bool CanJoinSelectedTracks();
+  // The question Delete asks for a route waypoint (Yes 6, Yes to All 4115,
+  // No 7, No to All 4116); tests answer it.
+  using RouteWaypointQuestion_t = std::function<int(const std::wstring& question, const std::wstring& title)>;
+  static void SetRouteWaypointQuestion(RouteWaypointQuestion_t question);
+  // Where the route repairs and the context menu's route commands run: the
+  // threading tests give, else a modal progress dialog each.
+  void SetTaskThreading(std::shared_ptr<tui::TaskThreadingIntf_t> threading);
   geo::Box_t GetVisibleBox() const { return GetScale().GetVisibleBox(); }
 
   const geo::Position_t GetCenter() const { return GetScale().GetCenter(); }
@@ -282,6 +346,10 @@ class MapWindow_t : public map::SelectorWindow_t {
   bool IsFromForeignKey(unsigned command);
   void OnFrameKey(wxKeyEvent& event);
   void BindZoomCommands();
+  void BindEditCommands();
+  // Invert (true) or recalculate the context route as one undo step; a
+  // cancel rolls back and keeps the context route.
+  void RebuildContextRoute(bool invert);
   void SetAccelerators();
   // The document the window was made over still exists.
   bool HasDocument() const;
@@ -318,6 +386,8 @@ class MapWindow_t : public map::SelectorWindow_t {
   std::unique_ptr<map::ScreenMapCache_t> m_userModeScreenMaps;
   glo::Optional_t<vdb::WaypointId_t> m_contextWaypoint;
   glo::Optional_t<vdb::RouteId_t> m_contextRoute;
+  glo::Optional_t<gdi::Point_t> m_contextMenuPoint;
+  std::unique_ptr<LegCalculation_t> m_routeCalculation;
   // The regions whose missing directory entry was reported in this run.
   std::set<std::uint32_t> m_regionsWarned;
 };

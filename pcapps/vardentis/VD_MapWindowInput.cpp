@@ -18,6 +18,7 @@
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
 #include "VD_Selection.h"
+#include "err/ERR_NonFatalError.h"
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
 #include "map/display/MAP_Canvas.h"
@@ -87,7 +88,15 @@ void MapWindow_t::OnRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
   // forgotten.
   const utl::Saver_t<glo::Optional_t<vdb::WaypointId_t>> waypointSaver(m_contextWaypoint);
   const utl::Saver_t<glo::Optional_t<vdb::RouteId_t>> routeSaver(m_contextRoute);
-  map::SelectorWindow_t::OnRButtonUp(flags, point);
+  try {
+    map::SelectorWindow_t::OnRButtonUp(flags, point);
+  } catch (const RegionIdException_t& e) {
+    // The tile lookup failed while the menu was built: no menu, and the
+    // user goes on.
+    tool->CancelRButton();
+    err::NonFatalError_t report(e);
+    Refresh(true);
+  }
 }
 
 void MapWindow_t::HandleKeyDown(std::uint32_t virtualKey, std::uint32_t repeatCount, std::uint32_t flags) {

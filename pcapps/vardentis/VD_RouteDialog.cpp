@@ -12,6 +12,7 @@
 #include "VD_Application.h"
 #include "VD_ColorImageList.h"
 #include "VD_Document.h"
+#include "VD_DrivingDirectionsPage.h"
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
 #include "VD_RouteNotesPage.h"
@@ -22,6 +23,7 @@
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_LinkBarDialog.h"
 #include "afx/AFX_PropertySheet.h"
+#include "afx/AFX_SizeGrip.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
 #include "vdb/VDB_Color.h"
@@ -74,13 +76,6 @@ struct RouteExchangeFailed_t {};
   throw RouteExchangeFailed_t{};
 }
 
-// The directions of the route belong to a later page; until then its tab
-// stands empty.
-class DirectionsStandInPage_t : public afx::ResizablePropertyPage_t {
- public:
-  explicit DirectionsStandInPage_t(wxWindow* book) : afx::ResizablePropertyPage_t(book, 9268) {}
-};
-
 }  // namespace
 
 RouteDialog_t::RouteDialog_t(const vdb::RouteId_t& key, bool addSelectedWaypoints)
@@ -109,7 +104,7 @@ RouteDialog_t::RouteDialog_t(const vdb::RouteId_t& key, bool addSelectedWaypoint
   m_sheet->CreateOnPlaceholder(holder, kSheetPlaceholder, 2);
   // The via points first: its journal records from here on.
   m_stopsPage = new RouteStopsPage_t(&m_sheet->GetBook(), *this);
-  m_directionsPage = new DirectionsStandInPage_t(&m_sheet->GetBook());
+  m_directionsPage = new DrivingDirectionsPage_t(&m_sheet->GetBook(), *this);
   m_notesPage = new RouteNotesPage_t(&m_sheet->GetBook(), *this);
   m_sheet->AddPage(m_stopsPage, "Via Points");
   m_sheet->AddPage(m_directionsPage, "Directions");
@@ -122,6 +117,12 @@ RouteDialog_t::RouteDialog_t(const vdb::RouteId_t& key, bool addSelectedWaypoint
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowOnMap(); }, kShowOnMap);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAutoNameClicked(); }, kAutoName);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCentreClicked(); }, kCentre);
+  // The anchored controls move in the base's handler; the grip goes back
+  // into the corner.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (m_initialised && m_grip != nullptr) m_grip->Reposition();
+  });
 }
 
 RouteDialog_t::~RouteDialog_t() {
@@ -180,6 +181,8 @@ void RouteDialog_t::OnInitDialog() {
     m_centre.Initialize(this, kCentre);
     m_linkBar = new afx::LinkBarDialog_t(afx::GetDlgItem(this, kLinkPlaceholder)->GetParent());
     m_linkBar->Create(kLinkPlaceholder);
+    m_grip = new afx::SizeGrip_t;
+    m_grip->Create(this);
     auto* colours = static_cast<wxBitmapComboBox*>(m_colour.Get());
     wxImageList& swatches = GetColorImageList();
     for (const auto& [colour, entry] : vdb::GetColorTable()) {
@@ -302,7 +305,10 @@ void RouteDialog_t::OnAutoNameClicked() {
 }
 
 void RouteDialog_t::OnCentreClicked() {
-  if (IsCentreChecked() && m_sheet->GetBook().GetSelection() == 0) m_stopsPage->ShowSelectedOnMap();
+  if (!IsCentreChecked()) return;
+  const int page = m_sheet->GetBook().GetSelection();
+  if (page == 0) m_stopsPage->ShowSelectedOnMap();
+  if (page == 1) m_directionsPage->ShowSelectionOnMap();
 }
 
 void RouteDialog_t::OnShowOnMap() {

@@ -22,12 +22,14 @@
 
 namespace afx {
 class LinkBarDialog_t;
+class SizeGrip_t;
 class ModelessPropertySheet_t;
 class PropertyPage_t;
 }  // namespace afx
 
 namespace vd {
 
+class DrivingDirectionsPage_t;
 class RouteNotesPage_t;
 class RouteStopsPage_t;
 
@@ -84,8 +86,11 @@ class RouteDialog_t : public DatabaseDialog_t {
 
   afx::ModelessPropertySheet_t& GetSheet() { return *m_sheet; }
   RouteStopsPage_t& GetStopsPage() { return *m_stopsPage; }
+  DrivingDirectionsPage_t& GetDirectionsPage() { return *m_directionsPage; }
   RouteNotesPage_t& GetNotesPage() { return *m_notesPage; }
   afx::LinkBarDialog_t& GetLinkBar() { return *m_linkBar; }
+  // Null until the dialog is set up.
+  afx::SizeGrip_t* GetSizeGrip() { return m_grip; }
 
   // The stored route's points, with the working copy's colour, links and
   // notes, which wait for OK.
@@ -103,7 +108,7 @@ class RouteDialog_t : public DatabaseDialog_t {
 
   afx::ModelessPropertySheet_t* m_sheet;
   RouteStopsPage_t* m_stopsPage = nullptr;
-  afx::PropertyPage_t* m_directionsPage = nullptr;
+  DrivingDirectionsPage_t* m_directionsPage = nullptr;
   RouteNotesPage_t* m_notesPage = nullptr;
   afx::ComboBox_t<std::int32_t> m_colour;
   afx::CheckBox_t m_centre;
@@ -115,6 +120,7 @@ class RouteDialog_t : public DatabaseDialog_t {
   geo::Position_t m_savedCentre;
   int m_savedZoom = 0;
   afx::LinkBarDialog_t* m_linkBar = nullptr;
+  afx::SizeGrip_t* m_grip = nullptr;
   std::uint32_t m_initialColour = vdb::Route_t::kDefaultColor;
   std::vector<std::wstring> m_initialLinks;
   std::wstring m_initialNotes;

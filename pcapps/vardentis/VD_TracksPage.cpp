@@ -98,14 +98,6 @@ void TracksPage_t::SelectAll() {
   selection.SelectTracks(keys);
 }
 
-void TracksPage_t::AddClipboardFormats(vdb::ClipboardIntf_t& clipboard) {
-  const Selection_t& selection = Selection_t::Instance();
-  if (selection.GetTracks().GetCount() != 1) return;
-  const vdb::Track_t* track = Document_t::GetDocument().GetDatabase().FindTrack(*selection.GetTracks().begin());
-  glo::Assert(track != nullptr, "TracksPage", 290);
-  vdb::CopyTrack(clipboard, *track);
-}
-
 void TracksPage_t::OnOpenItem() {
   Selection_t& selection = Selection_t::Instance();
   if (selection.GetCount() != 1 || selection.GetTracks().IsEmpty() || !selection.IsActiveTrackSet()) return;

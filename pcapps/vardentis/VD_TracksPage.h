@@ -29,7 +29,6 @@ class TracksPage_t : public RecordListPage_t<vdb::TrackId_t, vdb::Database_t::Tr
 
   void SelectAll() override;
   void AddContextMenuItems(wxMenu& menu) override;
-  void AddClipboardFormats(vdb::ClipboardIntf_t& clipboard) override;
   void OnOpenItem() override;
   void OnListClick() override;
 

@@ -9,10 +9,9 @@
 #include "VD_MainFrame.h"
 #include "VD_PopupMenu.h"
 #include "VD_Selection.h"
+#include "VD_MapWindow.h"
 #include "VD_SystemClipboard.h"
-#include "afx/AFX_Clipboard.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_WaypointPreferences.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {
@@ -67,8 +66,6 @@ void UserDataPage_t::AddContextMenuItems(wxMenu& /*menu*/) {}
 
 bool UserDataPage_t::OnContextMenuCommand(unsigned /*command*/) { return false; }
 
-void UserDataPage_t::AddClipboardFormats(vdb::ClipboardIntf_t& /*clipboard*/) {}
-
 void UserDataPage_t::BindCommands() {
   auto command = [this](unsigned id, auto handler) {
     Bind(wxEVT_MENU, [handler](wxCommandEvent&) { handler(); }, ToWindowId(id));
@@ -97,18 +94,12 @@ void UserDataPage_t::BindCommands() {
 }
 
 bool UserDataPage_t::CopySelection() {
-  const Selection_t& selection = Selection_t::Instance();
-  if (selection.IsEmpty()) return false;
-  SystemClipboard_t clipboard(SystemClipboard_t::Mode_t::kWrite);
-  const vdb::WaypointPreferences_t& preferences = vdb::WaypointPreferences_t::Instance();
-  vdb::Database_t copy(vdb::Name_t(preferences.namePrefix.Get()), preferences.nameLength.Get());
-  selection.CopyToDatabase(copy, false);
-  std::wstring text;
-  GetSelectionText(text);
-  vdb::CopyDatabase(clipboard, copy);
-  clipboard.SetData(afx::kCfUnicodeText, win::OWClipText_t(text).TakeBlock());
-  AddClipboardFormats(clipboard);
-  return true;  // the clipboard publishes the entries as it closes
+  // One copy for the program: the map window's.
+  try {
+    return GetMainFrame().GetMapWindow().CopySelection();
+  } catch (const glo::WindowDoesNotExist_t&) {
+    return false;  // no map window: nothing is copied
+  }
 }
 
 void UserDataPage_t::OnCut() {

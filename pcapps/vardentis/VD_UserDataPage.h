@@ -27,12 +27,9 @@ class UserDataPage_t : public PropertyPage_t {
   // commands (true when the page took the command).
   virtual void AddContextMenuItems(wxMenu& menu);
   virtual bool OnContextMenuCommand(unsigned command);
-  // Further clipboard formats after a copy (the clipboard is open).
-  virtual void AddClipboardFormats(vdb::ClipboardIntf_t& clipboard);
-
-  // Puts the selection on the clipboard: the "Database" entries, the rows
-  // as text and the page's formats. False, touching nothing, when nothing
-  // is selected.
+  // The map window's copy of the selection (the "Database" entries, the
+  // pages' rows as text and a selected track's points). False, touching
+  // nothing, when nothing is selected.
   bool CopySelection();
   // The context menu at a point in screen coordinates.
   void ShowContextMenu(const wxPoint& screenPoint);

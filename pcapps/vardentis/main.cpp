@@ -1,11 +1,6 @@
 // The program: the window system, then the application object's start-up,
 // main loop and shutdown.
 
-#include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,11 +11,6 @@
 #include "win/WIN_Diagnostics.h"
 
 namespace {
-
-class WxApp_t : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 // Arguments are bytes; names that are not UTF-8 keep their bytes as
 // characters 0x80-0xFF rather than stopping start-up.
@@ -43,19 +33,7 @@ int main(int argc, char** argv) {
 
   static vd::Application_t application;
 
-  wxApp::SetInstance(new WxApp_t);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr,
-                 "Vardentis needs a graphical display (X11 or Wayland) and could not open one. "
-                 "Start it from a desktop session.\n");
-    return 1;
-  }
-  if (!wxTheApp->CallOnInit()) {
-    wxEntryCleanup();
-    return 1;
-  }
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-  afx::InitWindowSystem();
+  if (!afx::StartProgramWindowSystem(argc, argv, "Vardentis")) return 1;
 
   std::vector<std::wstring> params;
   for (int i = 1; i < argc; ++i) params.push_back(Argument(argv[i]));
@@ -70,7 +48,6 @@ int main(int argc, char** argv) {
   }
   if (application.HasFailed() && code == 0) code = 1;
 
-  afx::ShutdownWindowSystem();
-  wxEntryCleanup();
+  afx::StopProgramWindowSystem();
   return code;
 }

@@ -1,12 +1,14 @@
 // Draws the program's own pictures: the application icon (resource 103), the
 // splash picture (resource 111), the link cursor (resource 7714) and the
 // link bar's open-link icons (resources 4135 and 4136, disabled), the tool
-// bars' button strips and the list pane's show/hide icons, and the map's user-data icons
+// bars' button strips (the main window's and the route dialog's via-point
+// page's) and the list pane's show/hide icons, and the map's user-data icons
 // (resources 26546 to 26552, in user-data/), the map tools' cursors
 // (resources 26000 to 26003, in map-cursors/) and the profile plot's marker
 // cursor (resource 9266, in plot-cursors/), and the waypoint dialog's category
 // state images (resource 9256), and the celestial pictures (resources 10303,
-// 10345, 10348, 10349 and 10350, in celestial/). They are
+// 10345, 10348, 10349 and 10350, in celestial/), and the updater Pellworthy's
+// wizard banner (resource 105) and icon (resource 106, in pellworthy/). They are
 // plain vector drawings made here, so the program carries no picture taken
 // from anywhere else. Run it after changing a drawing and commit the files:
 //
@@ -15,6 +17,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -49,18 +52,22 @@ void FillBox(cairo_t* cr, int r, int g, int b, double x, double y, double w, dou
   cairo_fill(cr);
 }
 
+// Outlines a box of w by h at (x, y) whose corners are arcs of radius r.
+void RoundedBox(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
 // A rounded square tile with a compass needle over three contour lines: the
 // icon at 64 x 64 (the window system scales it down for title bars).
 void DrawIcon(cairo_t* cr, double size) {
   const double s = size / 64.0;
   cairo_scale(cr, s, s);
-  const double r = 12;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 64 - r - 2, r + 2, r, -kPi / 2, 0);
-  cairo_arc(cr, 64 - r - 2, 64 - r - 2, r, 0, kPi / 2);
-  cairo_arc(cr, r + 2, 64 - r - 2, r, kPi / 2, kPi);
-  cairo_arc(cr, r + 2, r + 2, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
+  RoundedBox(cr, 2, 2, 60, 60, 12);
   cairo_pattern_t* sea = cairo_pattern_create_linear(0, 0, 0, 64);
   cairo_pattern_add_color_stop_rgb(sea, 0, 0.16, 0.50, 0.42);
   cairo_pattern_add_color_stop_rgb(sea, 1, 0.08, 0.30, 0.26);
@@ -302,8 +309,44 @@ void DashedTrack(cairo_t* cr, double x0, double x1) {
   cairo_set_dash(cr, nullptr, 0, 0);
 }
 
+// The small green plus of the commands that insert what they find.
+void InsertMark(cairo_t* cr) {
+  Rgb(cr, 255, 255, 255);
+  cairo_set_line_width(cr, 3.6);
+  Segment(cr, 11, 15, 18, 15);
+  Segment(cr, 14.5, 11.5, 14.5, 18.5);
+  cairo_stroke(cr);
+  Fresh(cr);
+  cairo_set_line_width(cr, 1.8);
+  Segment(cr, 11.5, 15, 17.5, 15);
+  Segment(cr, 14.5, 12, 14.5, 18);
+  cairo_stroke(cr);
+}
+
+// The via-point page's editing commands look like the main window's.
+unsigned SamePictureAs(unsigned command) {
+  switch (command) {
+    case 9241: return 57635;  // Cut
+    case 9240: return 57634;  // Copy
+    case 9239: return 57637;  // Paste
+    case 9238: return 9190;   // Delete
+    case 9237: return 57643;  // Undo
+    case 9236: return 57644;  // Redo
+    case 9245: return 9197;   // Find and Insert Place
+    case 9246: return 32869;  // Find and Insert Nearest Place
+    case 9247: return 32870;  // Insert Recently Found Place
+    default: return command;
+  }
+}
+
 // The picture of a tool-bar command.
-void DrawButton(cairo_t* cr, unsigned command) {
+void DrawButton(cairo_t* cr, unsigned original) {
+  const unsigned command = SamePictureAs(original);
+  if (original == 9245 || original == 9246 || original == 9247) {
+    DrawButton(cr, command);
+    InsertMark(cr);
+    return;
+  }
   switch (command) {
     case 9183:  // Zoom In
     case 9184:  // Zoom Out
@@ -506,19 +549,24 @@ void DrawButton(cairo_t* cr, unsigned command) {
       cairo_stroke(cr);
       break;
     }
+    case 9242:  // Move Up (18 wide)
+    case 9243:  // Move Down
+      Ink(cr);
+      if (command == 9242) Arrow(cr, 9, 16, 9, 4); else Arrow(cr, 9, 3, 9, 15);
+      break;
     default:
       break;
   }
 }
 
 // A strip of the buttons of one tool bar, separators left out.
-bool WriteToolBar(const std::string& path, const std::vector<unsigned>& commands) {
-  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 19 * int(commands.size()), 19);
+bool WriteToolBar(const std::string& path, const std::vector<unsigned>& commands, int width = 19, int height = 19) {
+  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * int(commands.size()), height);
   cairo_t* cr = cairo_create(strip);
   for (std::size_t i = 0; i < commands.size(); ++i) {
     cairo_save(cr);
-    cairo_translate(cr, 19.0 * double(i), 0);
-    cairo_rectangle(cr, 0, 0, 19, 19);
+    cairo_translate(cr, double(width) * double(i), 0);
+    cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
     DrawButton(cr, commands[i]);
     cairo_restore(cr);
@@ -1004,6 +1052,82 @@ bool WriteCelestialPictures(const std::string& folder) {
   return ok;
 }
 
+// ---- The updater Pellworthy: a handheld unit with an arrow going into it ----
+
+// The unit: a rounded body with a screen and two keys, in a box of w by h
+// at (x, y).
+void DrawHandheld(cairo_t* cr, double x, double y, double w, double h) {
+  RoundedBox(cr, x, y, w, h, w * 0.18);
+  Rgb(cr, 48, 56, 66);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 16, 20, 26);
+  cairo_set_line_width(cr, std::max(1.0, w * 0.04));
+  cairo_stroke(cr);
+  FillBox(cr, 150, 200, 170, x + w * 0.14, y + h * 0.12, w * 0.72, h * 0.46);
+  Rgb(cr, 40, 110, 80);
+  cairo_set_line_width(cr, std::max(1.0, w * 0.05));
+  cairo_move_to(cr, x + w * 0.22, y + h * 0.48);
+  cairo_curve_to(cr, x + w * 0.40, y + h * 0.20, x + w * 0.55, y + h * 0.50, x + w * 0.78, y + h * 0.22);
+  cairo_stroke(cr);
+  for (int i = 0; i < 2; ++i) {
+    Rgb(cr, 200, 204, 210);
+    cairo_arc(cr, x + w * (0.32 + 0.36 * i), y + h * 0.76, w * 0.09, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+
+// A downward arrow whose point is at (x, y).
+void DrawDownArrow(cairo_t* cr, double x, double y, double size) {
+  Polygon(cr, {{x, y},
+               {x - size * 0.5, y - size * 0.5},
+               {x - size * 0.2, y - size * 0.5},
+               {x - size * 0.2, y - size},
+               {x + size * 0.2, y - size},
+               {x + size * 0.2, y - size * 0.5},
+               {x + size * 0.5, y - size * 0.5}});
+  Rgb(cr, 236, 176, 48);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 120, 80, 10);
+  cairo_set_line_width(cr, std::max(1.0, size * 0.05));
+  cairo_stroke(cr);
+}
+
+bool WritePellworthyPictures(const std::string& folder) {
+  bool ok = true;
+  // The wizard pages' banner, 120 by 295, down their left side.
+  cairo_surface_t* banner = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 120, 295);
+  cairo_t* cr = cairo_create(banner);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 295);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 0.12, 0.36, 0.52);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 0.04, 0.16, 0.26);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  cairo_set_line_width(cr, 1.5);
+  for (int i = 0; i < 6; ++i) {
+    Rgb(cr, 232, 224, 180, 0.12 + 0.04 * i);
+    const double y = 190 + i * 16;
+    cairo_move_to(cr, 0, y + 8);
+    cairo_curve_to(cr, 40, y - 10, 80, y + 20, 120, y - 4);
+    cairo_stroke(cr);
+  }
+  DrawHandheld(cr, 30, 112, 60, 100);
+  DrawDownArrow(cr, 60, 100, 56);
+  cairo_destroy(cr);
+  ok = Write(banner, folder + "/banner-105.png") && ok;
+  cairo_surface_destroy(banner);
+
+  // The program's icon, 64 by 64.
+  cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+  cr = cairo_create(icon);
+  DrawHandheld(cr, 16, 22, 32, 40);
+  DrawDownArrow(cr, 32, 30, 28);
+  cairo_destroy(cr);
+  ok = Write(icon, folder + "/icon-106.png") && ok;
+  cairo_surface_destroy(icon);
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen <output folder>\n");
@@ -1054,6 +1178,10 @@ int main(int argc, char** argv) {
       {226, {9386, 9387, 9388, 9389, 9390}},
   };
   for (const auto& [id, commands] : bars) ok = WriteToolBar(out + "/toolbar-" + std::to_string(id) + ".png", commands) && ok;
+  // The route dialog's via-point page: its editing bar, and its moving bar
+  // of 18 by 19 buttons.
+  ok = WriteToolBar(out + "/toolbar-9267.png", {9241, 9240, 9239, 9238, 9237, 9236, 9245, 9246, 9247}) && ok;
+  ok = WriteToolBar(out + "/toolbar-8737.png", {9242, 9243}, 18, 19) && ok;
   ok = WriteChevron(out + "/icon-198.png", false) && ok;
   ok = WriteChevron(out + "/icon-199.png", true) && ok;
 
@@ -1070,5 +1198,6 @@ int main(int argc, char** argv) {
   ok = WritePlotCursors(out + "/plot-cursors") && ok;
   ok = WriteCategoryStates(out + "/checks-9256.png") && ok;
   ok = WriteCelestialPictures(out + "/celestial") && ok;
+  ok = WritePellworthyPictures(out + "/pellworthy") && ok;
   return ok ? 0 : 1;
 }

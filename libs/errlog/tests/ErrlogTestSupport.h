@@ -40,7 +40,7 @@ class FixedFactsScope_t {
 
 inline vdres::BuildInfo_t BuildOf(const char* type, const char* partNumber = "006-A0123-00") {
   return vdres::BuildInfo_t{"Vardentis", "vardentis", 6, 16, 3, 1234, partNumber, "", "", type, "",
-                            "1234", "Oct 14 2010", "08:33:45", "tester", "korvex-build"};
+                            "1234", "Oct 14 2010", "08:33:45", "tester", "korvex-build", ""};
 }
 
 inline vdres::BuildInfo_t BuildInfoNamed(const char* productName, const char* type) {

@@ -505,7 +505,7 @@ class FolderStrategy_t : public kdx::MSTORTransferIntf_t {
   }
   std::wstring GetDevicePath() const override { return L"test"; }
   void CreateFolderFor(const std::wstring&) override {}
-  bool Exists(const std::wstring&, const thr::CancelRequested_t&, bool) override { return false; }
+  bool Exists(const std::wstring&, thr::CancelRequested_t&, bool) override { return false; }
   glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring&) override { return {}; }
   void BeginTransfer(const kdx::KorvexDeviceFileIntf_t&, std::int32_t) override {}
   void EndTransfer() override {}
@@ -513,12 +513,12 @@ class FolderStrategy_t : public kdx::MSTORTransferIntf_t {
                                        std::int32_t) override {
     return {};
   }
-  void SendStream(fil::FileIntf_t&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {}
-  void SendFile(win::File_t&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {}
-  void ReceiveFile(const std::wstring&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {}
-  void ReceiveFileMstor(const std::wstring&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {}
-  void ExtractDirectoryFile(const std::wstring&, const std::wstring&, const thr::CancelRequested_t&) override {}
-  void OnTransferEnd(win::File_t&, const std::wstring&, Progress_t&, const thr::CancelRequested_t&) override {}
+  void SendStream(fil::FileIntf_t&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  void SendFile(win::File_t&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  void ReceiveFile(const std::wstring&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  void ReceiveFileMstor(const std::wstring&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  void ExtractDirectoryFile(const std::wstring&, const std::wstring&, thr::CancelRequested_t&) override {}
+  void OnTransferEnd(win::File_t&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
 
  private:
   std::wstring m_root;

@@ -208,9 +208,9 @@ TEST(PhaseChange, MapImageStepsBecomeTransferPhases) {
   kdxtest::RecordingProgress_t progress;
   kdx::PhaseChange_t change(progress);
   kdx::MapImagePhaseChangeIntf_t& steps = change;
-  steps.OnBuildingIndexFiles();
-  steps.OnBuildingSupportFiles();
-  steps.OnWritingImage();
+  steps.IndexPhase();
+  steps.TrafficPhase();
+  steps.BuildPhase();
   EXPECT_EQ(progress.Phases(), (std::vector<int>{2, 3, 1}));
 }
 

@@ -30,9 +30,13 @@ namespace {
 
 std::wstring FinderText(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
-// Puts back the program's back ends and drive scan at the end of a test.
+// Puts back the program's back ends and drive scan at the end of a test; in
+// between no drive of the machine is seen unless the test scans its own.
 struct BackEndsScope_t {
-  explicit BackEndsScope_t(kdx::FinderBackEnds_t backEnds) : previous(kdx::SetFinderBackEnds(std::move(backEnds))) {}
+  explicit BackEndsScope_t(kdx::FinderBackEnds_t backEnds) : previous(kdx::SetFinderBackEnds(std::move(backEnds))) {
+    kdx::Drives_t::SetScanner([](kdx::Drives_t&) {});
+    kdx::Drives_t::Instance().Reset();
+  }
   ~BackEndsScope_t() {
     kdx::SetFinderBackEnds(std::move(previous));
     kdx::Drives_t::SetScanner({});
@@ -262,10 +266,10 @@ TEST(Finders, RemovableDrivesByTheirGroupsAndTheFinderFlag) {
   int scans = 0;
   kdx::Drives_t::SetScanner([&](kdx::Drives_t& drives) {
     ++scans;
-    drives.Add(kdx::Drives_t::kPlain, L'F', L"Stick (F:)");
-    drives.Add(kdx::Drives_t::kPlain, L'E', L"Removable Media (E:)");
-    drives.Add(kdx::Drives_t::kEmpty, L'G', L"Removable Media (G:)");
-    drives.Add(kdx::Drives_t::kKorvex, L'H', L"Unit (H:)");
+    drives.Add(kdx::Drives_t::kPlain, L"/media/u/F/", L"Stick (F:)");
+    drives.Add(kdx::Drives_t::kPlain, L"/media/u/E/", L"Removable Media (E:)");
+    drives.Add(kdx::Drives_t::kEmpty, L"/media/u/G/", L"Removable Media (G:)");
+    drives.Add(kdx::Drives_t::kKorvex, L"/media/u/H/", L"Unit (H:)");
   });
   kdxtest::RecordingMessageBox_t box;
   for (bool notReady : {false, true}) {
@@ -276,7 +280,7 @@ TEST(Finders, RemovableDrivesByTheirGroupsAndTheFinderFlag) {
     std::vector<std::wstring> expected{L"Removable Media (E:)", L"Stick (F:)"};
     if (notReady) expected.push_back(L"Removable Media (G:)");
     EXPECT_EQ(kdxtest::DeviceNames(devices), expected);
-    EXPECT_EQ(dynamic_cast<kdx::RemovableMedia_t&>(*devices[0]).GetRoot(), L"E:/");
+    EXPECT_EQ(dynamic_cast<kdx::RemovableMedia_t&>(*devices[0]).GetRoot(), L"/media/u/E/");
     for (kdx::Device_t* device : devices) delete device;
   }
   // The scan runs once after each reset, whoever asks first.
@@ -330,8 +334,8 @@ TEST(DeviceFinder, AFailingFinderIsReportedAndTheLaterFindersStillRun) {
 TEST(DeviceFinder, ADriveWithAnUnusableDescriptionIsWarnedOfAndListedLastAsRemovableMedia) {
   BackEndsScope_t scope({});
   kdx::Drives_t::SetScanner([](kdx::Drives_t& drives) {
-    drives.Add(kdx::Drives_t::kInvalid, L'K', L"Unit (K:)");
-    drives.Add(kdx::Drives_t::kPlain, L'E', L"Removable Media (E:)");
+    drives.Add(kdx::Drives_t::kInvalid, L"/media/u/K/", L"Unit (K:)");
+    drives.Add(kdx::Drives_t::kPlain, L"/media/u/E/", L"Removable Media (E:)");
   });
   glo::SmartPtr_t<kdx::Finders_t> finders(new kdx::Finders_t);
   finders->Add(new kdx::RemovableMediaFinder_t(true));

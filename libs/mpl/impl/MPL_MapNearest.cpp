@@ -3,6 +3,7 @@
 // a position, with the street addresses at a line's nearest point.
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <iterator>
 
@@ -250,6 +251,34 @@ std::wstring Map_t::FormatStreetAddress(std::int32_t number, std::uint8_t form, 
   for (const char* c = buffer; *c != 0; ++c) text += static_cast<wchar_t>(static_cast<unsigned char>(*c));
   if (text.empty()) return street;
   return street.empty() ? text : text + L" " + street;
+}
+
+}  // namespace mpl
+
+namespace mpl {
+
+bool Map_t::GetRoadDirection(const MDB_addr_match_type& address, std::int32_t& direction) const {
+  MDB_work_area_tag_type& ctx = Ctx();
+  direction = 0;
+  MDB_ulnk_hdr_type road{};
+  road.road_ref = address.road_ref;
+  const scposn_type at{address.lat, address.lon};
+  MDB_nearest_line_type segment{};
+  if (MDB_nearest_point_on_road(&ctx, &at, &road, kWholeGeometry, &segment) != MDB_OK) return false;
+  // Longitudes shrink with the latitude's cosine; the bearing is clockwise
+  // from north.
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kSemicircle = 2147483648.0;
+  const double latitude = (static_cast<double>(segment.start.lat) + segment.end.lat) / 2 / kSemicircle * kPi;
+  const double north = static_cast<double>(segment.end.lat) - segment.start.lat;
+  const double east =
+      static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(segment.end.lon) -
+                                                    static_cast<std::uint32_t>(segment.start.lon))) *
+      std::cos(latitude);
+  if (north == 0 && east == 0) return true;
+  const auto semicircles = static_cast<std::int64_t>(std::llround(std::atan2(east, north) / kPi * kSemicircle));
+  direction = static_cast<std::int32_t>(static_cast<std::uint32_t>(semicircles));
+  return true;
 }
 
 }  // namespace mpl

@@ -120,3 +120,18 @@ int NameEqualRange(const MDB_mdr_ctx* ctx, Load load, const char* key, std::uint
 int ReadStreetOfKind(const MDB_mdr_ctx* ctx, int kind, MDB_mdr_street_type* street, std::uint32_t n);
 
 }  // namespace mdb::mdr
+
+namespace mdb::mdr {
+
+// Asks the directory's progress callback with (1, the share done in per
+// cent, rounded); false when it asks the search to stop.
+bool ReportShare(const MDB_mdr_ctx* ctx, std::uint64_t done, std::uint64_t total);
+
+// The results of one map (or one road's streets) merged into a list by
+// score: into an empty list in their order while they are filled, else
+// each before the first result that does not score better, searching on
+// after the slot of the previous one.
+void MergeAddresses(MDB_mdr_ainfo_type* results, std::uint32_t capacity, const MDB_mdr_ainfo_type* found,
+                    std::uint32_t count);
+
+}  // namespace mdb::mdr

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace mpltest {
 
@@ -154,6 +155,67 @@ inline void ExerciseSearches(MDB_mdr_ctx* ctx) {
   }
 }
 
+// Street matching in every order and scope, the scopes of the address
+// searches (region and country runs, per-map lookups, postal-code runs)
+// and the address, intersection and European address searches as far as
+// they go without maps to open.
+inline void ExerciseAddressSearches(MDB_mdr_ctx* ctx) {
+  constexpr std::uint32_t kEntries = 8;
+  MDB_mdr_street_match_type matches[4] = {{1, 1, 1, 0, 0}, {2, 1, 0, 0, 0}, {}, {}};
+  const MDB_mdr_scope_type scopes[] = {{0, 0}, {1, 1}, {2, 1}, {1, 2}, {1, 3}, {2, 3}};
+  for (std::uint32_t n = 0; n <= std::min(ctx->sections[7].count, kEntries) + 1; ++n)
+    for (const MDB_mdr_scope_type& scope : scopes)
+      for (int exact : {0, 1}) {
+        std::uint32_t count = 0;
+        MDB_mdr_find_streets(ctx, n, matches, &count, 4, nullptr, 0, exact, scope, 1, 0);
+      }
+  for (int kind = 0; kind < 4; ++kind) {
+    std::int32_t first = 0, exactFirst = 0;
+    std::uint32_t count = 0, exactCount = 0;
+    for (std::uint32_t place : {0u, 1u, 2u})
+      MDB_mdr_street_range(ctx, -1, kind, place, &first, &count, &exactFirst, &exactCount, 0, "MAIN ST", "MAIN ST");
+    for (std::int32_t e = 1; e <= 3; ++e)
+      MDB_mdr_street_range(ctx, e, kind, 1, &first, &count, &exactFirst, &exactCount, e & 1, nullptr, nullptr);
+  }
+  std::uint32_t first = 0, count = 0, last = 0, position = 0, run = 0;
+  std::int32_t index = 0;
+  std::uint8_t flag = 0;
+  ForRecords(ctx, 28, [&](std::uint32_t n) { MDB_mdr_region_map_run(ctx, n, &first, &count); });
+  ForRecords(ctx, 29, [&](std::uint32_t n) {
+    MDB_mdr_map_country_type* list = nullptr;
+    std::uint32_t listed = 0;
+    if (MDB_mdr_country_maps(ctx, n, &list, &listed) == MDB_OK) {
+      MDB_mdr_find_map_run(list, listed, 1, &first, &last);
+      void* block = list;
+      MDB_free(&block);
+    }
+    if (MDB_mdr_country_group_maps(ctx, n, &list, &listed) == MDB_OK) {
+      void* block = list;
+      MDB_free(&block);
+    }
+  });
+  for (int kind : {1, 3, 9, 10, 4})
+    for (std::uint32_t map : {1u, 2u, 3u}) MDB_mdr_find_in_map(ctx, map, 1, 0xFFFF, &index, kind, &flag, &position, &run);
+  ForRecords(ctx, 6, [&](std::uint32_t n) {
+    MDB_mdr_pcode_run(ctx, static_cast<std::int32_t>(n), &first, &count);
+  });
+  MDB_mdr_ainfo_type addresses[4], roads[2];
+  MDB_mdr_iinfo_type crossings[4];
+  MDB_uline_type work[2] = {};
+  MDB_addr_match_type mapAddresses[4];
+  MDB_isect_type mapCrossings[4];
+  for (const MDB_mdr_scope_type& scope : scopes) {
+    for (std::int32_t postal : {-1, 1}) {
+      MDB_mdr_find_addresses(ctx, matches, 2, "12", scope, postal, addresses, 4, work, 1, mapAddresses, 4, 0, nullptr,
+                             0);
+      MDB_mdr_find_intersections(ctx, matches, 2, matches, 2, scope, postal, work, work + 1, 1, crossings, 4,
+                                 mapCrossings, 4, nullptr, 0);
+    }
+  }
+  for (std::uint32_t n = 0; n <= 3; ++n)
+    MDB_mdr_find_euro_addresses(ctx, "12", n, addresses, 4, roads, 2, work, 1, mapAddresses, 4);
+}
+
 // The bit-packed sections and the land-survey tables, record by record,
 // and the children of every land-survey record.
 inline void ExercisePackedRecords(MDB_mdr_ctx* ctx) {
@@ -295,6 +357,7 @@ inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
     for (std::uint32_t k : {0u, 1u, 100u}) MDB_mdr_read_list_entry(ctx, &value, 0, ctx->sections[20].length, width, k);
   ExerciseSearches(ctx);
   ExercisePackedRecords(ctx);
+  ExerciseAddressSearches(ctx);
 }
 
 }  // namespace mpltest

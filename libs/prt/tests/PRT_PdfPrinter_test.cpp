@@ -7,8 +7,10 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "gdi/pc/GDI_LogFont.h"
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "prt/PRT_PdfPrinter.h"
 #include "prt/PRT_PrintJobGrid.h"
@@ -153,6 +155,22 @@ TEST(PrtPdfPrinter, PaperSizesAndACancelledRun) {
       EXPECT_TRUE(entry.path().filename() == "a4.pdf" || entry.path().filename() == "kept.pdf") << entry.path();
     }
   }
+}
+
+TEST(PrtPdfPrinter, ARunThatCannotReplaceItsTargetFailsAndLeavesNoPartOfTheFile) {
+  const auto folder = vdtest::MakeTempDir("pdf-failed");
+  // A folder stands where the file would go: the finished file cannot be
+  // renamed over it.
+  std::filesystem::create_directory(folder / "taken.pdf");
+  std::ofstream(folder / "taken.pdf" / "inside") << "old";
+  prt::PrintJobText_t notes;
+  notes.AppendText(L"one page");
+  prt::PrintUnit_t unit;
+  EXPECT_THROW(prt::PrintToPdf(unit, {&notes}, DirectionsRun(folder / "taken.pdf", prt::kLetter)), glo::FileError_t);
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::filesystem::path>{"taken.pdf"});
+  EXPECT_TRUE(std::filesystem::exists(folder / "taken.pdf" / "inside"));
 }
 
 }  // namespace

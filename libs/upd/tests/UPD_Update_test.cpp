@@ -32,7 +32,7 @@ std::string Narrow(const std::wstring& text) { return glo::ToUtf8(text); }
 win::AppMetaData_t Program(const char* type, const char* partNumber = "006-A0123-00") {
   return win::AppMetaData_t(vdres::BuildInfo_t{"Vardentis", "vardentis", 6, 16, 3, 1234, partNumber,
                                                "beta@korvex.example", "", type, "", "1234", "Oct 14 2010",
-                                               "08:33:45", "tester", "korvex-build"});
+                                               "08:33:45", "tester", "korvex-build", ""});
 }
 
 std::string WriteRequests(const updpc2::Requests_t& requests) {

@@ -38,6 +38,10 @@ TEST(CommandLine, WhatEachLineGivesOrThatItIsAnError) {
       {{"?"}, true},
       {{"a.rgn", "/Offline"}, true},
       {{"/frobnicate"}, false},
+      // An absolute path is a plain parameter, not a switch.
+      {{"/media/unit/update.rgn"}, true},
+      {{"/Autorun", "USB", "/media/unit/update.rgn"}, true},
+      {{"/media/a.rgn", "/media/b.rgn"}, false},
       {{"-i", "-k", "/h"}, true},
       // Numbers the type cannot hold are refused, never wrapped.
       {{"/Sacrifice_maps", "rgn=70000"}, false},

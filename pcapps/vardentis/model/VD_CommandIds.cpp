@@ -12,7 +12,7 @@ namespace {
 // Every command from 0x7FFF up that the program handles, in ascending order;
 // an id's place in this list gives its window-system id.
 constexpr unsigned kHighCommands[] = {
-    32818, 32819, 32820, 32821, 32822, 32823, 32824, 32838, 32850, 32862, 32863, 32869, 32870, 32886, 32891, 32896, 32897, 32899, 32900, 32901, 32902, cmd::kViewInGoogleEarth, 32909, cmd::kShowMiniMap, 32912,
+    32810, 32818, 32819, 32820, 32821, 32822, 32823, 32824, 32838, 32850, 32862, 32863, 32867, 32869, 32870, 32886, 32891, 32896, 32897, 32899, 32900, 32901, 32902, cmd::kViewInGoogleEarth, 32909, cmd::kShowMiniMap, 32912,
     cmd::kFileNew, cmd::kFileOpen, 57602, cmd::kFileSave, cmd::kFileSaveAs, 57605, cmd::kFilePrintSetup,
     cmd::kFilePrint, cmd::kFilePrintDirect, cmd::kFilePrintPreview,
     cmd::kFileMru1, cmd::kFileMru1 + 1, cmd::kFileMru1 + 2, cmd::kFileMru1 + 3, cmd::kFileMru1 + 4,

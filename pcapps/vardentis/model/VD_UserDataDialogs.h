@@ -30,14 +30,19 @@ class UserDataDialogsIntf_t {
   // the window makes it (from the map feature there, else plain) and
   // inserts it, so that the dialog's journal holds the insertion.
   virtual void OpenNewWaypointAt(MapWindow_t& window, const gdi::Point_t& point) = 0;
+  // The waypoint dialog for a new plain waypoint at a position (the map
+  // view's centre), made by the window.
+  virtual void OpenNewWaypointAtPosition(MapWindow_t& window, const geo::Position_t& position) = 0;
   // A new route; with addSelectedWaypoints the selected waypoints become
   // its stops.
   virtual void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) = 0;
-  // The track dialog of a track (newTrack: the dialog's new-track form).
-  virtual void OpenTrack(const vdb::TrackId_t& key, bool newTrack) = 0;
+  // The track dialog of a track (newTrack: the dialog's new-track form);
+  // true when it ended with OK.
+  virtual bool OpenTrack(const vdb::TrackId_t& key, bool newTrack) = 0;
   // The find-nearest form centred on a position (OK-button text, caption
-  // and mode as the dialog takes them; empty texts its own).
-  virtual void OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText,
+  // and mode as the dialog takes them; empty texts its own). The dialog's
+  // result, 1 for OK.
+  virtual int OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText,
                                const std::wstring& caption, int mode) = 0;
 };
 

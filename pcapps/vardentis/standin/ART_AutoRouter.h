@@ -82,6 +82,15 @@ class AutoRouter_t {
   // The via point at v goes with the generated points of its two legs and
   // the waypoint takes its place (as InsertWaypoint). v must not be the end.
   via_iterator ReplaceWaypoint(via_iterator v, const vdb::WaypointId_t& key);
+  // The via points from first up to last (not last itself; last may be the
+  // end) go with the generated points between and around them; unless they
+  // began at the route's first via point, the leg that leaves the via point
+  // before the gap is calculated again (the last via point keeps no leg).
+  // Returns the via point that was last.
+  via_iterator RemoveViaPoints(via_iterator first, via_iterator last);
+  // The via point at v (not the end) with its leg, as RemoveViaPoints up
+  // to the next via point.
+  via_iterator RemoveViaPoint(via_iterator v);
 
  private:
   // Index of the via point before (after) the point at index; npos: none.

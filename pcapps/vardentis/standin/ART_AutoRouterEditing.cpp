@@ -145,4 +145,36 @@ AutoRouter_t::via_iterator AutoRouter_t::ReplaceWaypoint(via_iterator v, const v
   return InsertWaypoint(ViaAt(at), key);
 }
 
+AutoRouter_t::via_iterator AutoRouter_t::RemoveViaPoints(via_iterator first, via_iterator last) {
+  auto& points = m_route.points;
+  const auto indexOf = [&points](via_iterator v) { return static_cast<std::size_t>(v.base() - points.begin()); };
+  const std::size_t from = indexOf(first);
+  const std::size_t to = last == m_route.EndVias() ? points.size() : indexOf(last);
+  glo::Assert(from <= to, __FILE__, __LINE__);
+  const std::size_t previous = PreviousVia(from);
+  // The generated points of the leg into the gap go too.
+  const std::size_t eraseFrom = previous == kNoVia ? 0 : previous + 1;
+  points.erase(points.begin() + static_cast<std::ptrdiff_t>(eraseFrom), points.begin() + static_cast<std::ptrdiff_t>(to));
+  if (previous == kNoVia) {
+    m_route.RecalculateBounds();
+    m_route.RebuildPolyline();
+    return m_route.BeginVias();
+  }
+  if (NextVia(previous) == kNoVia) {
+    points[previous].path = vdb::Path_t();
+    m_route.RecalculateBounds();
+    m_route.RebuildPolyline();
+    return m_route.EndVias();
+  }
+  RouteLegs({previous});
+  return ViaAt(NextVia(previous));
+}
+
+AutoRouter_t::via_iterator AutoRouter_t::RemoveViaPoint(via_iterator v) {
+  glo::Assert(v != m_route.EndVias(), __FILE__, __LINE__);
+  via_iterator next = v;
+  ++next;
+  return RemoveViaPoints(v, next);
+}
+
 }  // namespace art

@@ -36,7 +36,7 @@ void RunLegsTask(tui::TaskThreadingIntf_t& threading, vdb::Route_t& route, const
 }
 
 vdb::Route_t RouteAgain(tui::TaskThreadingIntf_t& threading, const vdb::RouteId_t& key, vdb::Database_t& database,
-                        bool reverse, unsigned line) {
+                        bool reverse, unsigned line, vdb::RouteId_t* resultKey) {
   const vdb::Route_t* stored = database.FindRoute(key);
   glo::Assert(stored != nullptr, "ART_RouteUtils", line);
   vdb::Route_t route = *stored;
@@ -45,6 +45,7 @@ vdb::Route_t RouteAgain(tui::TaskThreadingIntf_t& threading, const vdb::RouteId_
   vdb::RouteId_t stays = key;
   database.UpdateRoute(stays, route);
   database.EndTransaction();
+  if (resultKey != nullptr) *resultKey = stays;
   return route;
 }
 
@@ -62,15 +63,15 @@ void DuplicateRoute(const vdb::RouteId_t& key, vdb::Database_t& database) {
 
 vdb::Route_t InvertRoute(tui::TaskThreadingIntf_t& threading, const ProjectSpecificIntf_t& /*project*/,
                          const mpl::MapFactory_t* /*maps*/, const vdb::RouteId_t& key, vdb::Database_t& database,
-                         bool /*checkOneWay*/, bool /*useRoutePreferences*/) {
+                         bool /*checkOneWay*/, bool /*useRoutePreferences*/, vdb::RouteId_t* resultKey) {
   // Direct legs have no direction: there is nothing one-way to ask about.
-  return RouteAgain(threading, key, database, true, 67);
+  return RouteAgain(threading, key, database, true, 67, resultKey);
 }
 
 vdb::Route_t RecalculateRoute(tui::TaskThreadingIntf_t& threading, const ProjectSpecificIntf_t& /*project*/,
                               const mpl::MapFactory_t* /*maps*/, const vdb::RouteId_t& key, vdb::Database_t& database,
-                              bool /*useRoutePreferences*/) {
-  return RouteAgain(threading, key, database, false, 129);
+                              bool /*useRoutePreferences*/, vdb::RouteId_t* resultKey) {
+  return RouteAgain(threading, key, database, false, 129, resultKey);
 }
 
 void RecalculateRouteLegs(tui::TaskThreadingIntf_t& threading, const vdb::RoutePreferencesIntf_t& /*preferences*/,

@@ -26,14 +26,15 @@ void DuplicateRoute(const vdb::RouteId_t& key, vdb::Database_t& database);
 // the threading (maps may be null: the stand-in's legs are direct); a
 // cancelled task throws RouteAborted_t with the database untouched. With
 // checkOneWay the user would be asked before inverting a route with a
-// one-way leg; the direct legs never are. Returns the stored route.
+// one-way leg; the direct legs never are. Returns the stored route; its key
+// (an automatic name may change) goes to resultKey when given.
 vdb::Route_t InvertRoute(tui::TaskThreadingIntf_t& threading, const ProjectSpecificIntf_t& project,
                          const mpl::MapFactory_t* maps, const vdb::RouteId_t& key, vdb::Database_t& database,
-                         bool checkOneWay, bool useRoutePreferences);
+                         bool checkOneWay, bool useRoutePreferences, vdb::RouteId_t* resultKey = nullptr);
 // The route's legs worked out again, as InvertRoute without reversing.
 vdb::Route_t RecalculateRoute(tui::TaskThreadingIntf_t& threading, const ProjectSpecificIntf_t& project,
                               const mpl::MapFactory_t* maps, const vdb::RouteId_t& key, vdb::Database_t& database,
-                              bool useRoutePreferences);
+                              bool useRoutePreferences, vdb::RouteId_t* resultKey = nullptr);
 
 // Every leg of the route worked out again in place, as a task of the
 // threading, with the preferences given (the stand-in's legs are direct

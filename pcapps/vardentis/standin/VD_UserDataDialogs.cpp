@@ -37,22 +37,27 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
     WaypointDialog_t dialog([&window, point] { return window.GetMapWaypointAt(point, false); });
     dialog.DoModal();
   }
+  void OpenNewWaypointAtPosition(MapWindow_t& window, const geo::Position_t& position) override {
+    WaypointDialog_t dialog([&window, position] { return window.CreateWaypointFromFeature({}, position, false); });
+    dialog.DoModal();
+  }
   void OpenRoute(const vdb::RouteId_t& key, bool addSelectedWaypoints) override {
     RouteDialog_t dialog(key, addSelectedWaypoints);
     dialog.DoModal();
   }
-  // The track becomes the active one unless it is already. A new track
-  // whose dialog was cancelled is active no more; after OK the caller finds
-  // it still active, with the name and colour chosen, for drawing.
-  void OpenTrack(const vdb::TrackId_t& key, bool newTrack) override {
+  // The track becomes the active one unless it is already (the New Track
+  // command has made its new key active; it ends the track after Cancel
+  // and hands it to the drawing tool after OK).
+  bool OpenTrack(const vdb::TrackId_t& key, bool newTrack) override {
     Selection_t& selection = Selection_t::Instance();
     if (!selection.IsActiveTrackSet() || !(selection.GetActiveTrackData().GetKey() == key))
       selection.SetActiveTrack(key);
     TrackDialog_t dialog(newTrack);
-    if (dialog.DoModal() != wxID_OK && newTrack) selection.EndActiveTrack();
+    return dialog.DoModal() == wxID_OK;
   }
-  void OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
+  int OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
     standin::ShowNotAvailable(L"Find Nearest Places...");
+    return 2;
   }
 };
 

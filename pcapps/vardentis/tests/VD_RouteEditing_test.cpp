@@ -124,6 +124,51 @@ TEST_F(RouteEditing, ACancelRaisesRouteAbortedAndAMissingWaypointPassesAsItself)
   EXPECT_THROW(router.AppendWaypoint(Wpt(L"Nowhere")), vdb::KeyNotFound_t);
 }
 
+// A removal recalculates only the leg leaving the via point before the gap;
+// a gap at the start or the end leaves no leg to calculate.
+TEST_F(RouteEditing, RemovedViaPointsTakeTheirLegsAndTheLegBeforeTheGapIsCalculatedAgain) {
+  struct Case_t {
+    const char* what;
+    std::wstring before;
+    std::size_t from, to;  // via point numbers; to past the last: to the end
+    std::wstring after;
+    int tasks;
+    std::wstring returned;  // the via point returned, empty for the end
+  };
+  const Case_t cases[] = {
+      {"one in the middle", L"ABCD", 1, 2, L"ACD", 1, L"C"},
+      {"a run in the middle", L"ABCDE", 1, 3, L"ADE", 1, L"D"},
+      {"the first", L"ABC", 0, 1, L"BC", 0, L"B"},
+      {"a run at the start", L"ABCD", 0, 2, L"CD", 0, L"C"},
+      {"the last", L"ABC", 2, 3, L"AB", 0, L""},
+      {"a run to the end", L"ABCD", 1, 4, L"A", 0, L""},
+      {"all of them", L"ABC", 0, 3, L"", 0, L""},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    vdb::Route_t route = Through(c.before);
+    art::AutoRouter_t(route, m_db, false).RouteAllLegs();
+    m_tasks.runs = 0;
+    art::AutoRouter_t router(m_tasks, m_preferences, nullptr, route, nullptr, m_db);
+    const auto first = std::next(route.BeginVias(), std::ptrdiff_t(c.from));
+    const auto last = c.to >= c.before.size() ? route.EndVias() : std::next(route.BeginVias(), std::ptrdiff_t(c.to));
+    const auto next = router.RemoveViaPoints(first, last);
+    EXPECT_EQ(Names(route), c.after);
+    EXPECT_EQ(m_tasks.runs, c.tasks);
+    EXPECT_EQ(next == route.EndVias() ? std::wstring() : next->key.GetName().GetText(), c.returned);
+    ExpectDirectLegs(route);
+    if (!route.points.empty()) EXPECT_EQ(route.points.back().path.type, vdb::Path_t().type);
+  }
+  vdb::Route_t route = Through(L"ABAC");
+  art::AutoRouter_t(route, m_db, false).RouteAllLegs();
+  art::AutoRouter_t router(m_tasks, m_preferences, nullptr, route, nullptr, m_db);
+  EXPECT_EQ(router.RemoveViaPoint(std::next(route.BeginVias(), 2))->key, Wpt(L"C"));
+  EXPECT_EQ(Names(route), L"ABC");
+  m_tasks.cancelAt = m_tasks.runs;
+  EXPECT_THROW(router.RemoveViaPoint(std::next(route.BeginVias())), art::RouteAborted_t);
+  m_tasks.cancelAt = -1;
+}
+
 TEST(LegCourse, TheCourseIsShownInTheUsersHeading) {
   geo::Settings_t& settings = geo::GetSettings();
   const geo::Headings_t kept = settings.GetHeadingType();

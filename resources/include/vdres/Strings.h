@@ -28,6 +28,9 @@ struct BuildInfo_t {
   const char* buildTime;  // "08:33:45"
   const char* buildAccount;
   const char* officialBuildAccount;
+  // The language pack the program must find beside itself, "" when it takes
+  // the first pack of the user's languages instead.
+  const char* resourceFilename;
 };
 
 extern const BuildInfo_t kVardentisBuild;

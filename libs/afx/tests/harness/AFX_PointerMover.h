@@ -39,3 +39,8 @@ class PointerMover_t {
 };
 
 }  // namespace vdwx
+
+// Xlib's None and Status would rename what later files of a unity batch
+// declare (devsim's Dir::None, the test server's Reply_t::Status).
+#undef None
+#undef Status

@@ -35,7 +35,7 @@ using ReportReply_t = ReportServer_t::Reply_t;
 
 vdres::BuildInfo_t Build(const char* type) {
   return vdres::BuildInfo_t{"Vardentis", "vardentis", 6, 16, 3, 1234, "006-A0123-00", "beta@korvex.example", "",
-                            type, "", "1234", "Oct 14 2010", "08:33:45", "tester", "korvex-build"};
+                            type, "", "1234", "Oct 14 2010", "08:33:45", "tester", "korvex-build", ""};
 }
 
 std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }

@@ -21,7 +21,11 @@
 #include "WIN_TestSupport.h"
 #include "support/TestEnv.h"
 #include "win/WIN_ResourceModule.h"
+#include "devsim/DevSimMassStorage.h"
+#include "glo/GLO_StringConv.h"
 #include "kdx/KDX_DeviceSettings.h"
+#include "kdx/KDX_Drives.h"
+#include "kdx/KDX_KorvexMassStorage.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "win/WIN_MessageBox.h"
 
@@ -145,6 +149,37 @@ TEST_F(DeviceDialog, TheTemplatesControlsAndTheFirstSearchFromItsTimer) {
   EXPECT_EQ(kdx::GetDeviceSettings().lastDevice.Get(), L"Trailmate");
   EXPECT_TRUE(Boxes().empty());
   host.Hide();
+}
+
+// The program's own finders: a drive carrying a unit's description is
+// listed under the description's name and chosen as a mass-storage unit.
+TEST_F(DeviceDialog, TheProgramsSearchListsAUnitOnADriveByItsDescription) {
+  const auto drive = vdtest::MakeTempDir("unitdrive");
+  devfile::Description description;
+  description.unitId = 4242;
+  description.displayName = "Trail Unit Blue";
+  devsim::WriteMassStorageUnit(drive, description);
+  const std::wstring root = glo::FromUtf8(drive.string()) + L"/";
+  kdx::Drives_t::SetScanner([&](kdx::Drives_t& drives) {
+    drives.Add(kdx::Drives_t::kKorvex, root, L"Removable Media (" + root + L")");
+  });
+  kdx::Drives_t::Instance().Reset();
+  kdx::GetDeviceSettings().lastDevice.Set(L"");
+  auto* dialog = new kdx::DeviceDialog_t(&host, kdx::kind::kReadUnitId);
+  dialog->CreateInPlace(kPlaceholder);
+  host.Show();
+  PumpUntil([&] { return dialog->GetSelectedDevice() != nullptr; });
+  auto& list = vdwx::FindControl<wxComboBox>(*dialog, kdx::DeviceDialog_t::kIdDevices);
+  ASSERT_EQ(list.GetCount(), 1u);
+  EXPECT_EQ(list.GetString(0), "Trail Unit Blue");
+  auto* unit = dynamic_cast<kdx::KorvexMassStorage_t*>(dialog->GetSelectedDevice());
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetUnitId(), 4242u);
+  EXPECT_EQ(unit->GetDeviceRoot(), root);
+  EXPECT_TRUE(Boxes().empty());
+  host.Hide();
+  kdx::Drives_t::SetScanner({});
+  kdx::Drives_t::Instance().Reset();
 }
 
 TEST_F(DeviceDialog, FindDeviceWithNothingUsableExplainsAndLeavesTheListDisabled) {

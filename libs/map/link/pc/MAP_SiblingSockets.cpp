@@ -21,6 +21,7 @@
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
+#include "win/WIN_LocalSockets.h"
 
 namespace map {
 namespace {
@@ -37,32 +38,6 @@ constexpr std::size_t kCodeBytes = 4;
   throw win::Error_t(__FILE__, line, win::SetLastErrorFromErrno(error));
 }
 
-// One folder level: created private, or an existing one of ours closed to
-// everybody else (a folder others could enter would let them reach us).
-void MakePrivateFolder(const std::string& path) {
-  win::EnsurePrivateFolder(path, 0700);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) ThrowErrno(__LINE__, errno);
-  if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) {
-    throw win::FileError_t(__FILE__, __LINE__, glo::FromUtf8(path), win::SetLastErrorFromErrno(errno));
-  }
-}
-
-// A name of the folder, never a path leading out of it.
-bool IsPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
-
-bool MakeAddress(const std::string& path, sockaddr_un& address, socklen_t& length) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.data(), path.size());
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
-  return true;
-}
-
 // Whether a program still owns the socket at the path: a socket file left
 // by an ended one refuses connections.
 enum class Liveness_t { kRunning, kEnded, kUnknown };
@@ -70,7 +45,7 @@ enum class Liveness_t { kRunning, kEnded, kUnknown };
 Liveness_t ProbeSocket(const std::string& path) {
   sockaddr_un address;
   socklen_t length = 0;
-  if (!MakeAddress(path, address, length)) return Liveness_t::kUnknown;
+  if (!win::MakeLocalSocketAddress(path, address, length)) return Liveness_t::kUnknown;
   const int probe = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (probe < 0) return Liveness_t::kUnknown;
   const int result = connect(probe, reinterpret_cast<const sockaddr*>(&address), length);
@@ -92,20 +67,7 @@ gboolean OnReadable(gint, GIOCondition, gpointer self) {
 
 }  // namespace
 
-std::string SiblingSockets_t::GetRuntimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string folder;
-  // The base directory rules ignore a relative value.
-  if (runtime != nullptr && runtime[0] == '/') {
-    folder = runtime;
-    if (folder.back() != '/') folder += '/';
-    folder += "korvex-views";
-  } else {
-    folder = glo::ToUtf8(win::GetTempFolder()) + "views";
-  }
-  MakePrivateFolder(folder);
-  return folder + "/";
-}
+std::string SiblingSockets_t::GetRuntimeFolder() { return win::GetPrivateRuntimeFolder("views"); }
 
 std::string SiblingSockets_t::MakeName(const std::string& program) {
   static std::atomic<unsigned> opened{0};
@@ -115,10 +77,10 @@ std::string SiblingSockets_t::MakeName(const std::string& program) {
 SiblingSockets_t::SiblingSockets_t(const std::string& folder, const std::string& name, Receiver_t receiver,
                                    GMainContext* context)
     : m_folder(folder), m_name(name), m_path(folder + name), m_receiver(std::move(receiver)) {
-  if (!IsPlainName(name)) throw win::Error_t(__FILE__, __LINE__, win::kErrorInvalidName);
+  if (!win::IsPlainFileName(name)) throw win::Error_t(__FILE__, __LINE__, win::kErrorInvalidName);
   sockaddr_un address;
   socklen_t length = 0;
-  if (!MakeAddress(m_path, address, length)) throw win::Error_t(__FILE__, __LINE__, win::kErrorFilenameExcedRange);
+  if (!win::MakeLocalSocketAddress(m_path, address, length)) throw win::Error_t(__FILE__, __LINE__, win::kErrorFilenameExcedRange);
   m_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (m_fd < 0) ThrowErrno(__LINE__, errno);
   const int on = 1;
@@ -154,7 +116,7 @@ std::vector<SiblingEndpoint_t> SiblingSockets_t::GetEndpoints() {
   while (const dirent* entry = readdir(folder)) {
     if (++seen > kMaxFolderEntries) break;
     const std::string name = entry->d_name;
-    if (!IsPlainName(name)) continue;
+    if (!win::IsPlainFileName(name)) continue;
     struct stat st;
     if (fstatat(dirfd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISSOCK(st.st_mode) || st.st_uid != self) continue;
@@ -175,11 +137,11 @@ std::vector<SiblingEndpoint_t> SiblingSockets_t::GetEndpoints() {
 }
 
 bool SiblingSockets_t::Send(const std::string& address, const CopyData_t& message, unsigned timeoutMs) {
-  if (!IsPlainName(address)) return false;
+  if (!win::IsPlainFileName(address)) return false;
   const std::string path = m_folder + address;
   sockaddr_un target;
   socklen_t length = 0;
-  if (!MakeAddress(path, target, length)) return false;
+  if (!win::MakeLocalSocketAddress(path, target, length)) return false;
 
   std::vector<std::uint8_t> datagram;
   datagram.reserve(kCodeBytes + message.data.size());
@@ -204,43 +166,13 @@ bool SiblingSockets_t::Send(const std::string& address, const CopyData_t& messag
 }
 
 void SiblingSockets_t::ReceiveWaiting() {
-  const uid_t self = geteuid();
   for (int i = 0; i < kDatagramsPerDispatch; ++i) {
     std::uint8_t buffer[kReceiveBytes];
-    iovec part{buffer, sizeof buffer};
-    // Room for the credentials and for descriptors a sender may have put
-    // in, which are closed at once.
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    header.msg_control = control;
-    header.msg_controllen = sizeof control;
-    // MSG_TRUNC: the datagram's real length, even when it did not fit.
-    const ssize_t length = recvmsg(m_fd, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
-    if (length < 0) {
-      if (errno == EINTR) continue;
-      return;  // nothing more waiting, or the socket failed: the loop wakes us again
-    }
-    bool ours = false;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
-      if (c->cmsg_level != SOL_SOCKET) continue;
-      if (c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
-        ucred credentials;
-        std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
-        ours = credentials.uid == self;
-      } else if (c->cmsg_type == SCM_RIGHTS) {
-        const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (std::size_t k = 0; k < count; ++k) {
-          int fd;
-          std::memcpy(&fd, CMSG_DATA(c) + k * sizeof(int), sizeof fd);
-          close(fd);
-        }
-      }
-    }
-    if (!ours || static_cast<std::size_t>(length) < kCodeBytes) continue;
+    const win::LocalDatagram_t datagram = win::ReceiveLocalDatagram(m_fd, buffer, sizeof buffer);
+    if (!datagram.received) return;  // nothing more waiting, or the socket failed: the loop wakes us again
+    if (!datagram.fromOurUser || datagram.length < kCodeBytes) continue;
 
-    const std::size_t received = std::min(static_cast<std::size_t>(length), sizeof buffer);
+    const std::size_t received = std::min(datagram.length, sizeof buffer);
     CopyData_t message;
     for (std::size_t k = 0; k < kCodeBytes; ++k) message.code |= std::uint32_t{buffer[k]} << (8 * k);
     message.data.assign(buffer + kCodeBytes, buffer + received);

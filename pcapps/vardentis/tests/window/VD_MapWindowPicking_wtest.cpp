@@ -745,3 +745,13 @@ TEST_F(MapWindowPicking, EndToEndThePointerFillsThePositionPaneAndARightClickCho
 }
 
 }  // namespace
+
+// The X headers' macros would rewrite the same words in the files a unity
+// batch compiles after this one (devsim's enumerator None).
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+#undef Always
+#undef Success

@@ -32,15 +32,25 @@ class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
     window.GetMapWaypointAt(point, false);
     vd::Document_t::GetDocument().GetDatabase().EndTransaction();
   }
+  void OpenNewWaypointAtPosition(vd::MapWindow_t& window, const geo::Position_t& position) override {
+    m_calls.push_back(L"new waypoint at " + std::to_wstring(position.GetLatitude()));
+    window.CreateWaypointFromFeature({}, position, false);
+    vd::Document_t::GetDocument().GetDatabase().EndTransaction();
+  }
   void OpenRoute(const vdb::RouteId_t& key, bool addSelected) override {
     m_calls.push_back(L"route '" + key.GetName().GetText() + L"' " + (addSelected ? L"with selected" : L"empty"));
   }
-  void OpenTrack(const vdb::TrackId_t& key, bool newTrack) override {
+  bool OpenTrack(const vdb::TrackId_t& key, bool newTrack) override {
     m_calls.push_back(L"track " + key.GetName().GetText() + (newTrack ? L" new" : L""));
+    return trackOk;
   }
-  void OpenFindNearest(const geo::Position_t& centre, const std::wstring&, const std::wstring&, int mode) override {
+  int OpenFindNearest(const geo::Position_t& centre, const std::wstring&, const std::wstring&, int mode) override {
     m_calls.push_back(L"nearest " + std::to_wstring(centre.GetLatitude()) + L" " + std::to_wstring(mode));
+    return findNearestResult;
   }
+  // What the track and find-nearest dialogs end with (1 OK, 2 Cancel).
+  bool trackOk = false;
+  int findNearestResult = 2;
 
  private:
   std::vector<std::wstring>& m_calls;

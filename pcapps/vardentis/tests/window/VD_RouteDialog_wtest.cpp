@@ -18,6 +18,7 @@
 #include "VD_Document.h"
 #include "VD_FormView.h"
 #include "VD_FrameTest.h"
+#include "VD_Images.h"
 #include "VD_MainFrame.h"
 #include "VD_CommandIds.h"
 #include "VD_MapWindow.h"
@@ -37,8 +38,10 @@
 #include "VD_WaypointsListCtrl.h"
 #include "VD_WaypointsPage.h"
 #include "afx/AFX_LinkBarDialog.h"
+#include "afx/AFX_ToolBar.h"
 #include "geo/GEO_Settings.h"
 #include "afx/AFX_PropertySheet.h"
+#include "afx/AFX_SizeGrip.h"
 #include "WIN_TestSupport.h"
 #include "support/TestEnv.h"
 #include "tui/TUI_ProgressDlg.h"
@@ -563,41 +566,51 @@ TEST_F(RouteDialogTest, EndToEndANewRouteWhoseInsertWaypointPicksAAndBIsListedAn
   auto* routes =
       dynamic_cast<vd::RoutesPage_t*>(&frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kRoutes));
   ASSERT_NE(routes, nullptr);
-  std::wstring listed;
-  bool picked = false;
-  wxTheApp->CallAfter([&] {
-    RouteDlg_t* dialog = FindModal<RouteDlg_t>();
-    if (dialog == nullptr) return;
-    SelectRows(*dialog, {0});
-    EXPECT_TRUE(dialog->GetStopsPage().IsCommandEnabled(vd::RouteStopsPage_t::kInsertWaypoint));
+  // Through the seam, and from the Edit menu's New Route (Ctrl+R), which the
+  // map window opens.
+  wxMenuItem* newRoute = frame.GetMenuBar()->FindItem(vd::ToWindowId(9203));
+  ASSERT_NE(newRoute, nullptr);
+  EXPECT_EQ(newRoute->GetItemLabel().ToStdWstring(), L"New &Route...\tCtrl+R");
+  const std::function<void()> openers[] = {
+      [] { vd::GetUserDataDialogs().OpenRoute(vdb::RouteId_t(), false); },
+      [&frame] { vdapptest::SendCommandFrom(frame, vd::ToWindowId(9203)); }};
+  for (const std::function<void()>& open : openers) {
+    std::wstring listed;
+    bool picked = false;
     wxTheApp->CallAfter([&] {
-      vd::WaypointSelectDialog_t* select = FindModal<vd::WaypointSelectDialog_t>();
-      if (select == nullptr) return;
-      vd::WaypointsListCtrl_t& list = select->GetList();
-      for (int row = 0; row < list.GetItemCount(); ++row) {
-        const std::wstring name = list.GetItemKey(row).GetName().GetText();
-        list.SetItemSelected(row, name == L"A" || name == L"B");
-      }
-      picked = true;
-      select->OnOK();
+      RouteDlg_t* dialog = FindModal<RouteDlg_t>();
+      if (dialog == nullptr) return;
+      SelectRows(*dialog, {0});
+      EXPECT_TRUE(dialog->GetStopsPage().IsCommandEnabled(vd::RouteStopsPage_t::kInsertWaypoint));
+      wxTheApp->CallAfter([&] {
+        vd::WaypointSelectDialog_t* select = FindModal<vd::WaypointSelectDialog_t>();
+        if (select == nullptr) return;
+        vd::WaypointsListCtrl_t& list = select->GetList();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+          const std::wstring name = list.GetItemKey(row).GetName().GetText();
+          list.SetItemSelected(row, name == L"A" || name == L"B");
+        }
+        picked = true;
+        select->OnOK();
+      });
+      wxCommandEvent insert(wxEVT_BUTTON, vd::RouteStopsPage_t::kInsertWaypoint);
+      insert.SetEventObject(dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint));
+      dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint)->GetEventHandler()->ProcessEvent(insert);
+      SettleFrame();
+      routes->RefreshPage();
+      auto& rows = routes->GetList();
+      if (rows.GetItemCount() == 1) listed = rows.GetItemText(0, vd::kRouteName);
+      wxCommandEvent ok(wxEVT_BUTTON, RouteDlg_t::kOk);
+      dialog->ProcessWindowEvent(ok);
     });
-    wxCommandEvent insert(wxEVT_BUTTON, vd::RouteStopsPage_t::kInsertWaypoint);
-    insert.SetEventObject(dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint));
-    dialog->FindWindow(vd::RouteStopsPage_t::kInsertWaypoint)->GetEventHandler()->ProcessEvent(insert);
+    open();
     SettleFrame();
-    routes->RefreshPage();
-    auto& rows = routes->GetList();
-    if (rows.GetItemCount() == 1) listed = rows.GetItemText(0, vd::kRouteName);
-    wxCommandEvent ok(wxEVT_BUTTON, RouteDlg_t::kOk);
-    dialog->ProcessWindowEvent(ok);
-  });
-  vd::GetUserDataDialogs().OpenRoute(vdb::RouteId_t(), false);
-  SettleFrame();
-  EXPECT_TRUE(picked);
-  EXPECT_EQ(listed, L"A to B");
-  EXPECT_EQ(StoredVias(L"A to B"), (std::vector<std::wstring>{L"A", L"B"}));
-  m_app->GetDocument().OnEditUndo();
-  EXPECT_TRUE(Database().GetRoutes().empty());
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(listed, L"A to B");
+    EXPECT_EQ(StoredVias(L"A to B"), (std::vector<std::wstring>{L"A", L"B"}));
+    m_app->GetDocument().OnEditUndo();
+    EXPECT_TRUE(Database().GetRoutes().empty());
+  }
   Finish();
 }
 
@@ -728,6 +741,78 @@ TEST_F(RouteDialogTest, TheStopsContextMenuOffersWhatTheSelectionAllowsAndRunsTh
         L"Find and Insert Nearest Place", L"Move up (off)", L"Move down", L"Show On Map", L"Select All"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"B", L"A", L"C"}));
+    dialog.OnCancel();
+  }
+  Finish();
+}
+
+TEST_F(RouteDialogTest, TheViaPointBarsShowTheProgramsPicturesTheFindButtonsAmongThem) {
+  Start();
+  AddWaypoints();
+  {
+    RouteDlg_t dialog(vdb::RouteId_t(), false);
+    dialog.InitDialog();
+    std::vector<afx::DialogToolBar_t*> bars;
+    for (wxWindow* child : dialog.GetStopsPage().GetChildren()) {
+      if (auto* bar = dynamic_cast<afx::DialogToolBar_t*>(child)) bars.push_back(bar);
+    }
+    ASSERT_EQ(bars.size(), 2u);
+    int pictured = 0;
+    for (afx::DialogToolBar_t* bar : bars) {
+      const bool moving = bar->GetToolsCount() == 2;
+      const wxSize size = moving ? wxSize(18, 19) : wxSize(19, 19);
+      EXPECT_EQ(bar->GetToolBitmapSize(), size);
+      const wxImage strip = vd::LoadResourceWxImage(moving ? 8737 : 9267, L"TOOLBAR");
+      int button = 0;
+      for (std::size_t i = 0; i < bar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+        if (tool->IsSeparator()) continue;
+        SCOPED_TRACE(tool->GetId());
+        const wxImage shown = tool->GetNormalBitmap().ConvertToImage();
+        const wxImage expected = strip.GetSubImage(wxRect(size.GetWidth() * button++, 0, size.GetWidth(), size.GetHeight()));
+        ASSERT_EQ(shown.GetSize(), size);
+        int inked = 0;
+        bool same = true;
+        for (int y = 0; y < size.GetHeight(); ++y) {
+          for (int x = 0; x < size.GetWidth(); ++x) {
+            if (expected.GetAlpha(x, y) > 128) ++inked;
+            same = same && shown.GetAlpha(x, y) == expected.GetAlpha(x, y) && shown.GetRed(x, y) == expected.GetRed(x, y);
+          }
+        }
+        EXPECT_GT(inked, 10);
+        EXPECT_TRUE(same);
+        ++pictured;
+      }
+    }
+    EXPECT_EQ(pictured, 11);
+    dialog.OnCancel();
+  }
+  Finish();
+}
+
+TEST_F(RouteDialogTest, TheSizeGripSitsInTheCornerAndFollowsAResize) {
+  Start();
+  AddWaypoints();
+  {
+    RouteDlg_t dialog(vdb::RouteId_t(), false);
+    EXPECT_EQ(dialog.GetSizeGrip(), nullptr);
+    dialog.InitDialog();
+    afx::SizeGrip_t* grip = dialog.GetSizeGrip();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->GetParent(), &dialog);
+    const int side = afx::SizeGrip_t::GetGripSide();
+    const auto corner = [&] {
+      const wxSize client = dialog.GetClientSize();
+      return afx::Rect_t{client.GetWidth() - side, client.GetHeight() - side, client.GetWidth(), client.GetHeight()};
+    };
+    EXPECT_EQ(grip->GetGripRect(), corner());
+    const wxSize larger = dialog.GetClientSize() + wxSize(120, 80);
+    dialog.SetClientSize(larger);
+    wxSizeEvent resized(dialog.GetSize(), dialog.GetId());
+    resized.SetEventObject(&dialog);
+    dialog.ProcessWindowEvent(resized);
+    EXPECT_EQ(grip->GetGripRect(), corner());
+    EXPECT_EQ(grip->GetGripRect().right, larger.GetWidth());
     dialog.OnCancel();
   }
   Finish();

@@ -27,7 +27,9 @@ inline constexpr std::int16_t kTileElevation = 120;
 // The image files of each tile, as the region directory lists them.
 inline constexpr std::uint32_t kTileSubfileSize = 3 * 1024 * 1024 / 2;
 
-inline void InstallTileTopoProduct(const char* folderName) {
+// Layered: the product's maps overlap (the map tool offers to show one
+// alone).
+inline void InstallTileTopoProduct(const char* folderName, bool layered = false) {
   const std::filesystem::path dir = vdtest::MakeTempDir(folderName);
   const std::filesystem::path maps = dir / "maps";
   std::filesystem::create_directories(maps);
@@ -41,6 +43,7 @@ inline void InstallTileTopoProduct(const char* folderName) {
   topo.product.hasBasemap = true;
   topo.product.hasDetailMaps = true;
   topo.product.hasElevation = true;
+  topo.product.layered = layered;
   prodkit::Region country;
   country.leaf = false;
   country.id = kTileCountryRegion;

@@ -606,6 +606,32 @@ TEST_F(TrackDialogTest, EndToEndADoubleClickOnTheTracksPageThenTwoRowsDeletedOkA
   Finish();
 }
 
+TEST_F(TrackDialogTest, EndToEndNewTrackOpensTheNewTrackFormAndOkKeepsTheNamedTrackActiveForDrawing) {
+  vd::MainFrame_t& frame = Start();
+  bool hint = false;
+  bool links = true;
+  wxTheApp->CallAfter([&] {
+    TrackDlg_t* dialog = FindModalTrackDialog<TrackDlg_t>();
+    if (dialog == nullptr) return;
+    hint = dialog->FindWindow(TrackDlg_t::kHint)->IsShown();
+    links = dialog->GetLinkBar().IsEnabled();
+    static_cast<wxTextCtrl*>(dialog->FindWindow(TrackDlg_t::kName))->ChangeValue("Walk");
+    dialog->GetColourBox().SelectValue(6);
+    wxCommandEvent ok(wxEVT_BUTTON, TrackDlg_t::kOk);
+    dialog->ProcessWindowEvent(ok);
+  });
+  EXPECT_TRUE(vd::SendCommand(frame.GetMapWindow(), 32867));
+  SettleFrame();
+  EXPECT_TRUE(hint);
+  EXPECT_FALSE(links);
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  ASSERT_TRUE(selection.IsActiveTrackSet());
+  EXPECT_EQ(selection.GetActiveTrackData().GetKey().GetName().GetText(), L"Walk");
+  EXPECT_EQ(selection.GetActiveTrackData().GetTrack().color, 6u);
+  EXPECT_TRUE(Database().GetTracks().empty());
+  Finish();
+}
+
 // The window system's own presses and keys: GTK's handling of them must
 // not reach the list, the list's must.
 TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughTheWindowSystem) {

@@ -22,6 +22,7 @@
 #include "VD_PopupMenu.h"
 #include "VD_PreferencesPropertySheet.h"
 #include "VD_Selection.h"
+#include "VD_TileTopoProduct.h"
 #include "VD_WaypointsPage.h"
 #include "afx/AFX_PropertySheet.h"
 #include "mapw/MAP_MenuPresenter.h"
@@ -65,6 +66,9 @@ class WebLinksWindow : public vdapptest::FrameTest_t {
 };
 
 TEST_F(WebLinksWindow, ThePreferencesListTheBuiltInLinksAndTheMapAndTheWaypointsPageOfferThem) {
+  // The map's links follow "Find Nearest Places...", which needs an open
+  // basemap.
+  vdapptest::InstallTileTopoProduct("weblinks");
   vd::MainFrame_t& frame = Start();
 
   std::vector<std::wstring> listed;
@@ -84,7 +88,7 @@ TEST_F(WebLinksWindow, ThePreferencesListTheBuiltInLinksAndTheMapAndTheWaypoints
   for (const wchar_t* name : {L"geocaching.wlx", L"googlemaps.wlx"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
 
-  vd::MapWindow_t& window = frame.GetMapWindow();
+  vd::MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
   auto chooser = std::make_shared<ChooseByText_t>();
   chooser->choose = L"View Satellite Imagery on maps.google.com";
   window.SetMenuPresenter(chooser);

@@ -1,0 +1,183 @@
+// The drive scan over a machine described by fake /proc and /sys trees whose
+// mount points are folders of the test, the device search that lists the
+// units it finds with the proxy folders and the mobile PC, and the lookup of
+// one unit for the updater.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "err/ERR_RecordingReporter.h"
+#include "glo/GLO_SmartPtr.h"
+#include "kdx/KDX_DeviceFinder.h"
+#include "kdx/KDX_Drives.h"
+#include "kdx/KDX_Finder.h"
+#include "kdx/KDX_FinderBackEnds.h"
+#include "kdx/KDX_FinderList.h"
+#include "kdx/KDX_KorvexMassStorage.h"
+#include "kdx/KDX_RemovableMedia.h"
+#include "kdx/tests/KDX_MassStorageRig.h"
+#include "kdx/tests/KDX_TestSupport.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kdxtest::WidePath;
+
+// Five removable volumes: two units (a, e), a plain stick (b), a unit whose
+// description is broken (c) and a card reader whose card is gone (d, whose
+// search fails with ENOMEDIUM).
+class FakeDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path machine = vdtest::MakeTempDir("machine");
+    roots.proc = (machine / "proc").string();
+    roots.sys = (machine / "sys").string();
+    roots.dev = (machine / "dev").string();
+    fs::create_directories(machine / "proc/self");
+    mounts = machine / "mnt";
+    std::string mountinfo = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    const char disks[] = "bcdef";
+    for (int i = 0; i < 5; ++i) {
+      const std::string letter(1, "abcde"[i]);
+      const std::string disk = std::string("sd") + disks[i];
+      const std::string devno = "8:" + std::to_string(16 * (i + 1) + 1);
+      fs::create_directories(mounts / letter);
+      mountinfo += std::to_string(30 + i) + " 22 " + devno + " / " + (mounts / letter).string() +
+                   " rw - vfat /dev/" + disk + "1 rw\n";
+      const fs::path node = machine / "sys/devices/usb" / disk / "block" / disk;
+      fs::create_directories(node / (disk + "1"));
+      vdtest::WriteFileBytes(node / "removable", "1\n");
+      vdtest::WriteFileBytes(node / (disk + "1") / "partition", "1\n");
+      const fs::path link = machine / "sys/dev/block" / devno;
+      fs::create_directories(link.parent_path());
+      fs::create_symlink(fs::relative(node / (disk + "1"), link.parent_path()), link);
+    }
+    vdtest::WriteFileBytes(machine / "proc/self/mountinfo", mountinfo);
+
+    devfile::Description a;
+    a.unitId = 111;
+    a.displayName = "Trail Unit A";
+    devsim::WriteMassStorageUnit(mounts / "a", a);
+    devfile::Description e;
+    e.unitId = 222;
+    e.displayName = "Trail Unit E";
+    devsim::WriteMassStorageUnit(mounts / "e", e, "KORVEX/KORVEXDEVICE.XML");
+    fs::create_directories(mounts / "c/Korvex");
+    vdtest::WriteFileBytes(mounts / "c/Korvex/KorvexDevice.xml", "<Device><broken");
+
+    kdx::Drives_t::SetScanner([this](kdx::Drives_t& drives) {
+      ++scans;
+      files.faults.Clear();
+      files.faults.FailSearch(ENOMEDIUM, 4);
+      kdx::Drives_t::ScanRemovableDrives(drives, roots, &files);
+    });
+    kdx::Drives_t::Instance().Reset();
+  }
+  void TearDown() override {
+    kdx::Drives_t::SetScanner({});
+    kdx::Drives_t::Instance().Reset();
+  }
+  std::wstring Root(const std::string& letter) const { return WidePath(mounts / letter) + L"/"; }
+  std::wstring Name(const std::string& letter) const {
+    return L"Removable Media (" + WidePath(mounts / letter) + L")";
+  }
+
+  win::SystemRoots_t roots;
+  fs::path mounts;
+  kdxtest::FaultyFiles_t files;
+  int scans = 0;
+};
+
+TEST_F(FakeDrives, TheScanSortsTheDrivesIntoTheirGroupsAndReportsABrokenDescriptionOnce) {
+  err::RecordingReporter_t reporter;
+  kdx::Drives_t& drives = kdx::Drives_t::Instance();
+  drives.ScanIfNeeded();
+  drives.ScanIfNeeded();
+  EXPECT_EQ(scans, 1);
+  using Group = kdx::Drives_t::Group_t;
+  EXPECT_EQ(drives.Get(kdx::Drives_t::kKorvex), (Group{{Root("a"), Name("a")}, {Root("e"), Name("e")}}));
+  EXPECT_EQ(drives.Get(kdx::Drives_t::kPlain), (Group{{Root("b"), Name("b")}}));
+  EXPECT_EQ(drives.Get(kdx::Drives_t::kInvalid), (Group{{Root("c"), Name("c")}}));
+  EXPECT_EQ(drives.Get(kdx::Drives_t::kEmpty), (Group{{Root("d"), Name("d")}}));
+  const auto reports = reporter.GetReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].severity, err::Severity_t::kNonFatal);
+  EXPECT_FALSE(reports[0].message.empty());
+  EXPECT_EQ(kdx::Drives_t::DescriptionPath(Root("e")), Root("e") + L"KORVEX/KORVEXDEVICE.XML");
+
+  // A description written since is seen only after a reset.
+  devsim::WriteMassStorageUnit(mounts / "b", devfile::Description());
+  drives.ScanIfNeeded();
+  EXPECT_EQ(drives.Get(kdx::Drives_t::kPlain).size(), 1u);
+  drives.Reset();
+  EXPECT_TRUE(drives.Get(kdx::Drives_t::kKorvex).empty());
+  drives.ScanIfNeeded();
+  EXPECT_EQ(scans, 2);
+  EXPECT_EQ(drives.Get(kdx::Drives_t::kKorvex).count(Root("b")), 1u);
+  EXPECT_TRUE(drives.Get(kdx::Drives_t::kPlain).empty());
+}
+
+TEST_F(FakeDrives, TheSearchListsTheUnitsTheProxyFoldersAndTheMobilePc) {
+  err::RecordingReporter_t reporter;
+  const fs::path devices = fs::path(glo::ToUtf8(kdx::GetDevicesFolder()));
+  devfile::Description foo;
+  foo.displayName = "Proxy Foo";
+  devsim::WriteMassStorageUnit(devices / "Foo", foo, "KorvexDevice.XML");
+  devfile::Description mobile;
+  mobile.version = 3;
+  mobile.deviceExtension = false;
+  devsim::WriteMassStorageUnit(devices / "Korvex Mobile PC", mobile, "KorvexDevice.XML");
+  // A folder whose description does not open is no unit.
+  fs::create_directories(devices / "Bar");
+  struct Cleanup_t {
+    fs::path devices;
+    ~Cleanup_t() {
+      std::error_code error;
+      for (const char* name : {"Foo", "Bar", "Korvex Mobile PC"}) fs::remove_all(devices / name, error);
+    }
+  } cleanup{devices};
+
+  glo::SmartPtr_t<kdx::Finders_t> finders(new kdx::Finders_t);
+  finders->Add(new kdx::KorvexMassStorageFinder_t);
+  finders->Add(new kdx::ProxyKorvexMassStorageFinder_t);
+  finders->Add(new kdx::MobilePcDeviceFinder_t);
+  kdxtest::RecordingMessageBox_t box;
+  kdx::DeviceFinder_t finder;
+  finder.Find(finders, box, true);
+  const kdx::DeviceList_t& found = finder.GetDevices();
+  EXPECT_EQ(kdxtest::DeviceNames(found), (std::vector<std::wstring>{L"Trail Unit A", L"Trail Unit E", L"Proxy Foo",
+                                                                    L"Korvex Mobile PC", Name("c")}));
+  ASSERT_EQ(found.size(), 5u);
+  const auto* unit = dynamic_cast<const kdx::KorvexMassStorage_t*>(found[0]);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetDeviceRoot(), Root("a"));
+  const auto* proxy = dynamic_cast<const kdx::KorvexMassStorage_t*>(found[2]);
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->GetDeviceRoot(), WidePath(devices / "Foo") + L"/");
+  const auto* pc = dynamic_cast<const kdx::KorvexMassStorage_t*>(found[3]);
+  ASSERT_NE(pc, nullptr);
+  EXPECT_EQ(pc->GetStrategy().ToDevicePath(L"/Korvex/x"), L"/Korvex/x");
+  EXPECT_NE(dynamic_cast<const kdx::RemovableMedia_t*>(found[4]), nullptr);
+  // The broken drive was reported by the scan and warned of by the search.
+  EXPECT_EQ(reporter.GetReports().size(), 1u);
+  EXPECT_EQ(box.shown.size(), 1u);
+}
+
+TEST_F(FakeDrives, TheUpdatersLookupFindsTheFirstUnitOrTheOneWithItsUnitId) {
+  err::RecordingReporter_t reporter;
+  const auto first = kdx::FindMassStorageUnit();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetUnitId(), 111u);
+  EXPECT_EQ(first->GetDeviceRoot(), Root("a"));
+  const auto second = kdx::FindMassStorageUnit(222u);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetName(), L"Trail Unit E");
+  EXPECT_EQ(kdx::FindMassStorageUnit(999u), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "PWY_AutomaticTransfer.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "glo/GLO_StringConv.h"
+#include "kdx/KDX_SerialFinder.h"
+#include "kdx/KDX_SerialGps.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
+
+namespace app {
+
+namespace {
+
+// Until the unit transfer is built, the stand-in says so.
+constexpr unsigned kTransferStandInMessage = 60101;
+
+std::vector<SerialUnit_t> FindSerialUnits() {
+  kdx::SerialFinder_t finder(false);
+  kdx::DeviceList_t devices;
+  finder.Find(devices);
+  std::vector<SerialUnit_t> units;
+  for (kdx::Device_t* device : devices) {
+    std::unique_ptr<kdx::Device_t> owned(device);
+    if (const auto* serial = dynamic_cast<const kdx::SerialGps_t*>(device))
+      units.push_back({glo::ToUtf8(serial->GetPortName()), glo::ToUtf8(serial->GetName())});
+  }
+  return units;
+}
+
+UnitFinders_t DefaultFinders() {
+  UnitFinders_t finders;
+  finders.serialUnits = &FindSerialUnits;
+  finders.usbUnits = [] { return std::map<std::uint32_t, UsbUnit_t>(); };
+  finders.massStorageUnit = [] { return std::optional<MassStorageUnit_t>(); };
+  return finders;
+}
+
+int StandInTransferDialog(const UnitConnection_t&, const Candidates_t&, const TransferOptions_t&) {
+  win::ShowMessageBox(win::ResourceString_t(kTransferStandInMessage, __FILE__, __LINE__).Get(),
+                      win::kMbOk | win::kMbIconInformation);
+  return win::kIdCancel;
+}
+
+std::mutex g_seamMutex;
+UnitFinders_t g_finders = DefaultFinders();
+TransferDialog_t g_transferDialog;
+
+}  // namespace
+
+TransferOptions_t GetTransferOptions(const CommandLineInfo_t& commandLine) {
+  TransferOptions_t options;
+  options.iFlag = commandLine.iFlag;
+  options.checksums = commandLine.checksums;
+  options.mapsRegion = commandLine.mapsRegion;
+  options.uploadRegion = commandLine.uploadRegion;
+  return options;
+}
+
+UnitFinders_t SetUnitFinders(UnitFinders_t finders) {
+  std::lock_guard<std::mutex> lock(g_seamMutex);
+  UnitFinders_t previous = g_finders;
+  const UnitFinders_t defaults = DefaultFinders();
+  g_finders.serialUnits = finders.serialUnits ? std::move(finders.serialUnits) : defaults.serialUnits;
+  g_finders.usbUnits = finders.usbUnits ? std::move(finders.usbUnits) : defaults.usbUnits;
+  g_finders.massStorageUnit = finders.massStorageUnit ? std::move(finders.massStorageUnit) : defaults.massStorageUnit;
+  return previous;
+}
+
+UnitFinders_t GetUnitFinders() {
+  std::lock_guard<std::mutex> lock(g_seamMutex);
+  return g_finders;
+}
+
+TransferDialog_t SetTransferDialog(TransferDialog_t dialog) {
+  std::lock_guard<std::mutex> lock(g_seamMutex);
+  TransferDialog_t previous = std::move(g_transferDialog);
+  g_transferDialog = std::move(dialog);
+  return previous;
+}
+
+int RunTransferDialog(const UnitConnection_t& unit, const Candidates_t& candidates, const TransferOptions_t& options) {
+  TransferDialog_t dialog;
+  {
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    dialog = g_transferDialog;
+  }
+  return dialog ? dialog(unit, candidates, options) : StandInTransferDialog(unit, candidates, options);
+}
+
+std::optional<UnitConnection_t> FindAutomaticUnit(CommandLineInfo_t::AutoRunMode_t mode,
+                                                  glo::Optional_t<std::string>& drivePath) {
+  const UnitFinders_t finders = GetUnitFinders();
+  UnitConnection_t unit;
+  if (mode == CommandLineInfo_t::AutoRunMode_t::kSerial) {
+    const std::vector<SerialUnit_t> ports = finders.serialUnits();
+    if (ports.size() != 1) return std::nullopt;
+    unit.kind = UnitConnection_t::Kind_t::kSerial;
+    unit.portName.Set(ports.front().portName);
+    unit.baudRate.Set(kAutomaticSerialBaudRate);
+    unit.description = ports.front().description;
+    return unit;
+  }
+  unit.kind = UnitConnection_t::Kind_t::kUsb;
+  const std::map<std::uint32_t, UsbUnit_t> usb = finders.usbUnits();
+  if (usb.size() == 1) {
+    unit.unitId.Set(usb.begin()->first);
+    unit.description = usb.begin()->second.description;
+    return unit;
+  }
+  const std::optional<MassStorageUnit_t> storage = finders.massStorageUnit();
+  if (!storage) return std::nullopt;
+  unit.unitId.Set(storage->unitId);
+  unit.description = storage->description;
+  drivePath.Set(storage->drivePath);
+  return unit;
+}
+
+bool RunAutomaticTransfer(const CommandLineInfo_t& commandLine, const Candidates_t& candidates) {
+  if (!commandLine.autoRun.IsSet()) return false;
+  TransferOptions_t options = GetTransferOptions(commandLine);
+  const std::optional<UnitConnection_t> unit = FindAutomaticUnit(commandLine.autoRun.Get(), options.drivePath);
+  if (!unit) return false;
+  RunTransferDialog(*unit, candidates, options);
+  return true;
+}
+
+}  // namespace app

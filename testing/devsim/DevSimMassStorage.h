@@ -1,0 +1,65 @@
+#pragma once
+// A mass-storage unit as the PC sees it: a folder standing for the drive,
+// with the maker's "Korvex" folder and the unit's description file written
+// from a profile; and the fault injector of the file operations the
+// program's copy strategies make on such a drive.
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "devfile/DevFile.h"
+#include "devsim/DevSimProfile.h"
+
+namespace devsim {
+
+// The description of the profile's unit: its unit id, its first product
+// description as the model's, its unit name (when it has one) as the
+// display name; no data types yet.
+devfile::Description MassStorageDescription(const Profile& profile);
+
+// Writes the description at the place under the root ("Korvex/KorvexDevice.xml"
+// for a drive; "KorvexDevice.XML" for a proxy or mobile-PC folder) and
+// returns the file's path.
+std::filesystem::path WriteMassStorageUnit(const std::filesystem::path& root, const devfile::Description& description,
+                                           const std::string& place = "Korvex/KorvexDevice.xml");
+
+// Faults of the file operations on a drive, each on the nth occurrence of
+// its operation (1 = the first; 0 = every one), counted from the last Clear.
+class FileFaults {
+ public:
+  struct WriteOutcome {
+    int error = 0;       // errno the write fails with (EIO, ENOSPC), 0 none
+    bool cut = false;    // the write stores fewer bytes and says nothing
+  };
+
+  void FailWrite(int nth, int error);
+  void CutWrite(int nth);
+  void FailRename(int error);
+  void FailSearch(int error, int nth = 0);
+  void Clear();
+
+  // Called by the file seam before each operation.
+  WriteOutcome OnWrite();
+  int OnRename();
+  int OnSearch();
+  int Writes() const;
+
+ private:
+  struct Rule {
+    enum What { kWrite, kRename, kSearch } what;
+    int nth;
+    int error;
+    bool cut;
+  };
+  int Match(Rule::What what, int count, bool* cut);
+
+  mutable std::mutex m_lock;
+  std::vector<Rule> m_rules;
+  int m_writes = 0;
+  int m_renames = 0;
+  int m_searches = 0;
+};
+
+}  // namespace devsim
