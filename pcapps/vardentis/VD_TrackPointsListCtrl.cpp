@@ -56,7 +56,7 @@ TrackPoints_t::Key_t KeyOf(int code) {
   }
 }
 
-std::wstring MenuText(unsigned id) { return win::ResourceString_t(id, kPointsListSource, __LINE__).Get(); }
+std::wstring PointsMenuText(unsigned id) { return win::ResourceString_t(id, kPointsListSource, __LINE__).Get(); }
 
 // GTK's tree view selects rows on a press before wx hears of it (wx sends
 // no mouse events of a data view's rows): the list takes presses and keys
@@ -346,7 +346,7 @@ void TrackPointsListCtrl_t::ShowContextMenu(const wxPoint& screenPoint) {
   wxMenu menu;
   const bool edit = CanEditSelection();
   const auto add = [&](unsigned command, unsigned text, bool enabled) {
-    menu.Append(ToWindowId(command), wxString(MenuText(text)));
+    menu.Append(ToWindowId(command), wxString(PointsMenuText(text)));
     menu.Enable(ToWindowId(command), enabled);
   };
   add(kCut, 8957, edit);
