@@ -253,7 +253,7 @@ void TrackJoinTool_t::UpdateFeedback(const gdi::Point_t& point) {
 void TrackJoinTool_t::ShowJoinLine(const gdi::Point_t& point) {
   const vdb::Track_t& track = m_hearing.Get().GetActiveTrackData().GetTrack();
   if (track.GetPointCount() == 0) return;
-  const geo::Position_t& end =
+  const geo::Position_t end =
       m_joinAtStart ? track.BeginPoints()->position : track.GetLastTrackpoint().Get().position;
   const gdi::Point_t from = m_window.GetProjector().MapToScreen(end);
   m_line = std::make_unique<afx::MarqueeLine_t>(wxRealPoint(from.x, from.y), m_window, kJoinLinePenWidth, false);
@@ -265,7 +265,7 @@ void TrackJoinTool_t::ShowJoinPreview() {
   const vdb::Track_t& track = active.GetTrack();
   if (track.GetPointCount() == 0 || m_second.GetPointCount() == 0) return;
   const map::ProjectorIntf_t& projector = m_window.GetProjector();
-  const geo::Position_t& end =
+  const geo::Position_t end =
       m_joinAtStart ? track.BeginPoints()->position : track.GetLastTrackpoint().Get().position;
   std::vector<gdi::Point_t> points{projector.MapToScreen(end)};
   const std::vector<gdi::Point_t> second =
