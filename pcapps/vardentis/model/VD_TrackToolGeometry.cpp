@@ -1,6 +1,7 @@
 #include "VD_TrackToolGeometry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -39,10 +40,30 @@ std::vector<gdi::Point_t> GetTrackWindowPoints(const map::ProjectorIntf_t& proje
                                                std::size_t first, std::size_t last, bool reversed) {
   std::vector<gdi::Point_t> points;
   if (first > last || last >= track.GetPointCount()) return points;
-  auto it = track.IteratorAt(first);
-  for (std::size_t i = first; i <= last; ++i, ++it) {
-    const gdi::Point_t p = projector.MapToScreen(it->position);
-    if (points.empty() || !SamePixel(points.back(), p)) points.push_back(p);
+  // A point within a quarter pixel of the last one projected is not
+  // projected at all: a long track seen whole has many points per pixel.
+  const std::int64_t near = std::max<std::int32_t>(projector.PixelsToSemicircles(1) / 4, 0);
+  std::int64_t lastLatitude = 0, lastLongitude = 0;
+  // The chunks' points in place: a later chunk begins with the point that
+  // ended the one before.
+  const vdb::Track_t::point_iterator start = track.IteratorAt(first);
+  const vdb::Track_t::Chunks_t& chunks = track.GetChunks();
+  std::size_t remaining = last - first + 1;
+  for (std::size_t c = start.GetChunk(), index = start.GetIndex(); remaining > 0 && c < chunks.size(); ++c, index = 1) {
+    const std::vector<vdb::Trackpoint_t>& chunk = chunks[c].GetPoints();
+    for (; index < chunk.size() && remaining > 0; ++index) {
+      --remaining;
+      const geo::Position_t& position = chunk[index].position;
+      const std::int64_t latitude = position.GetLatitude(), longitude = position.GetLongitude();
+      if (!points.empty() && remaining > 0 && std::llabs(latitude - lastLatitude) <= near &&
+          std::llabs(longitude - lastLongitude) <= near) {
+        continue;
+      }
+      lastLatitude = latitude;
+      lastLongitude = longitude;
+      const gdi::Point_t p = projector.MapToScreen(position);
+      if (points.empty() || !SamePixel(points.back(), p)) points.push_back(p);
+    }
   }
   if (reversed) std::reverse(points.begin(), points.end());
   return points;

@@ -34,9 +34,10 @@ std::size_t FindTrackpointWithin(const vdb::Track_t& track, const geo::Circle_t&
 bool IsNearerToStart(const vdb::Track_t& track, const geo::Position_t& position);
 
 // The window points of the track's points first to last (both included,
-// both below the point count), in track order or reversed; a point that
-// falls on the pixel of the one before it is taken once, so a long track
-// seen whole gives a polyline of the pixels it crosses.
+// both below the point count), in track order or reversed; points on the
+// pixel of the one before, or within a quarter pixel of it, are left out,
+// so a long track seen whole gives a polyline of the pixels it crosses.
+// The last point is always there.
 std::vector<gdi::Point_t> GetTrackWindowPoints(const map::ProjectorIntf_t& projector, const vdb::Track_t& track,
                                                std::size_t first, std::size_t last, bool reversed = false);
 
