@@ -117,6 +117,19 @@ std::unique_ptr<afx::MarqueePolyline_t> MakeTrackPolyline(MapWindow_t& window, c
   return MakePolyline(window, GetTrackWindowPoints(window.GetProjector(), track, first, last), penWidth, confine);
 }
 
+bool ActivateTrackAt(MapWindow_t& window, Selection_t& selection, const gdi::Point_t& point) {
+  const MapWindow_t::TrackKeys_t tracks = window.FindTracksAt(point);
+  if (tracks.empty()) return false;
+  selection.SetActiveTrack(*tracks.begin());
+  return true;
+}
+
+bool KeepsActiveTrack(Selection_t& selection) {
+  if (selection.IsActiveTrackSet()) return true;
+  selection.DeselectAllTracks();
+  return false;
+}
+
 bool ActiveTrackHasPoints() {
   if (!Document_t::Exists()) return false;
   Selection_t& selection = Selection_t::Instance();

@@ -106,6 +106,13 @@ std::unique_ptr<afx::MarqueePolyline_t> MakeTrackPolyline(MapWindow_t& window, c
                                                           std::size_t first, std::size_t last, int penWidth,
                                                           bool confine);
 
+// The first of the tracks within reach of the window point (in key order)
+// becomes the active track; false when no track is there.
+bool ActivateTrackAt(MapWindow_t& window, Selection_t& selection, const gdi::Point_t& point);
+// True while there is an active track; otherwise every track is deselected,
+// so the tool starts by picking one, and false.
+bool KeepsActiveTrack(Selection_t& selection);
+
 // The active track's working copy has points (an active track is there).
 bool ActiveTrackHasPoints();
 // The document's track count; 0 without a document.

@@ -79,13 +79,7 @@ void TrackDivideTool_t::Deactivate() {
 
 void TrackDivideTool_t::Resume() {
   if (!Document_t::Exists()) return;
-  Selection_t& selection = GetSelection();
-  if (selection.IsActiveTrackSet()) {
-    SetState(kChoosePoint);
-  } else {
-    selection.DeselectAllTracks();
-    SetState(kChooseTrack);
-  }
+  SetState(KeepsActiveTrack(GetSelection()) ? kChoosePoint : kChooseTrack);
 }
 
 void TrackDivideTool_t::Suspend() { SetState(kChooseTrack); }
@@ -104,10 +98,7 @@ void TrackDivideTool_t::OnLButtonUp(std::uint32_t flags, const gdi::Point_t& poi
     SetState(kChoosePoint);
     return;
   }
-  const MapWindow_t::TrackKeys_t tracks = m_window.FindTracksAt(point);
-  if (tracks.empty()) return;
-  GetSelection().SetActiveTrack(*tracks.begin());
-  SetState(kChoosePoint);
+  if (ActivateTrackAt(m_window, GetSelection(), point)) SetState(kChoosePoint);
 }
 
 void TrackDivideTool_t::CancelRButton() {

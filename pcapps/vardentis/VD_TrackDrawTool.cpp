@@ -174,9 +174,7 @@ void TrackDrawTool_t::OnLButtonUp(std::uint32_t flags, const gdi::Point_t& point
   map::Tool_t::OnLButtonUp(flags, point);
   m_lastPoint = point;
   if (m_state == kPickTrack) {
-    const MapWindow_t::TrackKeys_t tracks = m_window.FindTracksAt(point);
-    if (tracks.empty() || IsLButtonDown()) return;
-    m_hearing.Get().SetActiveTrack(*tracks.begin());
+    if (IsLButtonDown() || !ActivateTrackAt(m_window, m_hearing.Get(), point)) return;
     SetState(HasTrackWithPoints() ? kContinue : kNewTrack);
   } else if (m_state == kStroke) {
     EndStroke();

@@ -68,13 +68,7 @@ void TrackEraseTool_t::Deactivate() {
 
 void TrackEraseTool_t::Resume() {
   if (!Document_t::Exists()) return;
-  Selection_t& selection = m_hearing.Get();
-  if (selection.IsActiveTrackSet()) {
-    SetState(kMark);
-  } else {
-    selection.DeselectAllTracks();
-    SetState(kPickTrack);
-  }
+  SetState(KeepsActiveTrack(m_hearing.Get()) ? kMark : kPickTrack);
 }
 
 void TrackEraseTool_t::Suspend() { SetState(kPickTrack); }
@@ -86,10 +80,7 @@ void TrackEraseTool_t::OnLButtonDown(std::uint32_t flags, const gdi::Point_t& po
 }
 
 void TrackEraseTool_t::PickTrackAt(const gdi::Point_t& point) {
-  const MapWindow_t::TrackKeys_t tracks = m_window.FindTracksAt(point);
-  if (tracks.empty() || IsLButtonDown()) return;
-  m_hearing.Get().SetActiveTrack(*tracks.begin());
-  SetState(kMark);
+  if (!IsLButtonDown() && ActivateTrackAt(m_window, m_hearing.Get(), point)) SetState(kMark);
 }
 
 void TrackEraseTool_t::OnLButtonUp(std::uint32_t flags, const gdi::Point_t& point) {

@@ -119,10 +119,8 @@ void TrackJoinTool_t::OnLButtonUp(std::uint32_t flags, const gdi::Point_t& point
   if (!IsActive() || !InMapArea(point)) return;
   map::Tool_t::OnLButtonUp(flags, point);
   if (m_state == kPickFirst) {
-    const MapWindow_t::TrackKeys_t tracks = m_window.FindTracksAt(point);
-    if (tracks.empty() || IsLButtonDown()) return;
     Selection_t& selection = m_hearing.Get();
-    selection.SetActiveTrack(*tracks.begin());
+    if (IsLButtonDown() || !ActivateTrackAt(m_window, selection, point)) return;
     // With nothing to join it to, the track is only made active.
     if (!CanJoin()) {
       SetState(kPickFirst);

@@ -81,13 +81,7 @@ void TrackPointTool_t::Deactivate() {
 
 void TrackPointTool_t::Resume() {
   if (!Document_t::Exists()) return;
-  Selection_t& selection = m_hearing.Get();
-  if (selection.IsActiveTrackSet()) {
-    SetState(kChoosePoints);
-  } else {
-    selection.DeselectAllTracks();
-    SetState(kChooseTrack);
-  }
+  SetState(KeepsActiveTrack(m_hearing.Get()) ? kChoosePoints : kChooseTrack);
 }
 
 void TrackPointTool_t::Suspend() { SetState(kChooseTrack); }
@@ -110,9 +104,7 @@ void TrackPointTool_t::OnLButtonDown(std::uint32_t flags, const gdi::Point_t& po
 }
 
 bool TrackPointTool_t::PickTrackAt(const gdi::Point_t& point) {
-  const MapWindow_t::TrackKeys_t tracks = m_window.FindTracksAt(point);
-  if (tracks.empty()) return false;
-  m_hearing.Get().SetActiveTrack(*tracks.begin());
+  if (!ActivateTrackAt(m_window, m_hearing.Get(), point)) return false;
   SetState(kChoosePoints);
   return true;
 }
