@@ -141,6 +141,7 @@ TEST_F(TrackTools, ADrawClickMakesAOnePointTrackThatOneUndoTakesAndShiftPicksATr
   Click(tool, {300, 300});
   ASSERT_EQ(Db().GetTracks().size(), 1u);
   EXPECT_EQ(Points(L"Track"), 1u);
+  EXPECT_TRUE(Selected().HasSelectionListener(&tool));
   EXPECT_EQ(Stored(L"Track").BeginPoints()->position.GetLatitude(), At(300, 300).GetLatitude());
   EXPECT_EQ(UndoSteps(), steps + 1);
   EXPECT_EQ(tool.GetState(), vd::TrackDrawTool_t::kContinue);
@@ -331,6 +332,8 @@ TEST_F(TrackTools, TheEraserTakesAPointOrARunEitherWayJoiningTheNeighboursAsOneS
   Click(tool, {301, 302});
   EXPECT_EQ(Xs(L"A"), (std::vector<int>{150, 180, 210, 240, 270, 330, 360, 390, 420}));
   EXPECT_EQ(UndoSteps(), steps + 1);
+  // Deaf to its own write only while it writes.
+  EXPECT_TRUE(Selected().HasSelectionListener(&tool));
   Undo();
   ASSERT_EQ(Points(L"A"), 10u);
 
@@ -450,6 +453,7 @@ TEST_F(TrackTools, AJoinAppendsTheSecondTrackFromItsNearerEndAtEitherEndOfTheFir
     EXPECT_EQ(Xs(L"A"), c.joined);
     EXPECT_EQ(Db().GetTracks().count(Trk(L"B")), 0u);
     EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_TRUE(Selected().HasSelectionListener(&tool));
     // One track left: nothing more to join.
     EXPECT_EQ(tool.GetState(), vd::TrackJoinTool_t::kPickFirst);
     Undo();
