@@ -3,8 +3,9 @@
 // on a 1280 x 800 map: the 6-pixel pick area, the track point within it,
 // and the window points of the overlay. The divide preview from the first
 // interior point runs over the whole track, the worst case; the join
-// preview runs over the whole second track. The target is under 16 ms a
-// step.
+// preview runs over the whole second track. The tracks are as the
+// database stores them; one more run reads a working copy changed since.
+// The target is under 16 ms a step.
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,8 @@ const vdb::Track_t& Track() {
     vdb::Track_t t;
     for (std::size_t i = 0; i < kTrackPoints; ++i) t.AppendTrackpoint(vdb::Trackpoint_t(PointOf(i)));
     t.GetSummary();
+    // As the database stores it, with its drawing polyline.
+    t.Finalize();
     return t;
   }();
   return track;
@@ -104,6 +107,20 @@ void BM_DivideHoverFromTheFirstInteriorPoint(benchmark::State& state) {
   state.counters["vertices"] = double(vertices);
 }
 BENCHMARK(BM_DivideHoverFromTheFirstInteriorPoint)->Unit(benchmark::kMillisecond);
+
+// The same over a working copy changed since it was stored (its drawing
+// polyline no longer fits): the points themselves are read.
+void BM_DivideHoverOverAnEditedCopy(benchmark::State& state) {
+  vdb::Track_t copy = Track();
+  copy.AppendTrackpoint(vdb::Trackpoint_t(PointOf(kTrackPoints - 1)));
+  const gdi::Point_t pointer = Over(1);
+  for (auto _ : state) {
+    const std::size_t at = PointUnder(pointer);
+    const std::vector<gdi::Point_t> part = vd::GetTrackWindowPoints(Projector(), copy, at, copy.GetPointCount() - 1);
+    benchmark::DoNotOptimize(part.data());
+  }
+}
+BENCHMARK(BM_DivideHoverOverAnEditedCopy)->Unit(benchmark::kMillisecond);
 
 void BM_JoinPreview(benchmark::State& state) {
   const vdb::Track_t& second = Track();

@@ -36,37 +36,78 @@ bool IsNearerToStart(const vdb::Track_t& track, const geo::Position_t& position)
   return toLast > toFirst;
 }
 
+namespace {
+
+// Gathers the window points of a run of positions, once per pixel. A
+// position within a quarter pixel of the last one projected is not
+// projected at all: a long track seen whole has many points per pixel.
+class WindowPoints_t {
+ public:
+  explicit WindowPoints_t(const map::ProjectorIntf_t& projector)
+      : m_projector(projector), m_near(std::max<std::int32_t>(projector.PixelsToSemicircles(1) / 4, 0)) {}
+
+  void Add(const geo::Position_t& position, bool final) {
+    const std::int64_t latitude = position.GetLatitude(), longitude = position.GetLongitude();
+    if (!points.empty() && !final && std::llabs(latitude - m_latitude) <= m_near &&
+        std::llabs(longitude - m_longitude) <= m_near) {
+      return;
+    }
+    m_latitude = latitude;
+    m_longitude = longitude;
+    const gdi::Point_t p = m_projector.MapToScreen(position);
+    if (points.empty() || !SamePixel(points.back(), p)) points.push_back(p);
+  }
+
+  std::vector<gdi::Point_t> points;
+
+ private:
+  const map::ProjectorIntf_t& m_projector;
+  std::int64_t m_near;
+  std::int64_t m_latitude = 0, m_longitude = 0;
+};
+
+// The drawing polyline holds every chunk's points in a row (a later chunk
+// begins again with the point that ended the one before) as the database
+// built it when it stored the track; a working copy changed since has
+// another count or other ends.
+bool HasFreshPolyline(const vdb::Track_t& track) {
+  const std::vector<geo::Position_t>& line = track.polyline.GetPoints();
+  if (track.GetPointCount() == 0 || line.size() != track.GetPointCount() + track.GetChunks().size() - 1) return false;
+  return line.front() == track.BeginPoints()->position && line.back() == track.GetLastTrackpoint().Get().position;
+}
+
+// Where a point stands in the drawing polyline: each chunk before its own
+// repeats one point.
+std::size_t PolylineIndexOf(const vdb::Track_t& track, std::size_t ordinal) {
+  return ordinal + track.IteratorAt(ordinal).GetChunk();
+}
+
+}  // namespace
+
 std::vector<gdi::Point_t> GetTrackWindowPoints(const map::ProjectorIntf_t& projector, const vdb::Track_t& track,
                                                std::size_t first, std::size_t last, bool reversed) {
-  std::vector<gdi::Point_t> points;
-  if (first > last || last >= track.GetPointCount()) return points;
-  // A point within a quarter pixel of the last one projected is not
-  // projected at all: a long track seen whole has many points per pixel.
-  const std::int64_t near = std::max<std::int32_t>(projector.PixelsToSemicircles(1) / 4, 0);
-  std::int64_t lastLatitude = 0, lastLongitude = 0;
-  // The chunks' points in place: a later chunk begins with the point that
-  // ended the one before.
+  WindowPoints_t gathered(projector);
+  if (first > last || last >= track.GetPointCount()) return {};
   const vdb::Track_t::point_iterator start = track.IteratorAt(first);
-  const vdb::Track_t::Chunks_t& chunks = track.GetChunks();
-  std::size_t remaining = last - first + 1;
-  for (std::size_t c = start.GetChunk(), index = start.GetIndex(); remaining > 0 && c < chunks.size(); ++c, index = 1) {
-    const std::vector<vdb::Trackpoint_t>& chunk = chunks[c].GetPoints();
-    for (; index < chunk.size() && remaining > 0; ++index) {
-      --remaining;
-      const geo::Position_t& position = chunk[index].position;
-      const std::int64_t latitude = position.GetLatitude(), longitude = position.GetLongitude();
-      if (!points.empty() && remaining > 0 && std::llabs(latitude - lastLatitude) <= near &&
-          std::llabs(longitude - lastLongitude) <= near) {
-        continue;
-      }
-      lastLatitude = latitude;
-      lastLongitude = longitude;
-      const gdi::Point_t p = projector.MapToScreen(position);
-      if (points.empty() || !SamePixel(points.back(), p)) points.push_back(p);
+  if (HasFreshPolyline(track)) {
+    // A fifth of the memory of the points themselves: the whole of a long
+    // track is read at each pointer move.
+    const std::vector<geo::Position_t>& line = track.polyline.GetPoints();
+    const std::size_t from = first + start.GetChunk();
+    const std::size_t to = PolylineIndexOf(track, last);
+    for (std::size_t i = from; i <= to; ++i) gathered.Add(line[i], i == to);
+  } else {
+    // The chunks' points in place.
+    const vdb::Track_t::Chunks_t& chunks = track.GetChunks();
+    std::size_t remaining = last - first + 1;
+    for (std::size_t c = start.GetChunk(), index = start.GetIndex(); remaining > 0 && c < chunks.size();
+         ++c, index = 1) {
+      const std::vector<vdb::Trackpoint_t>& chunk = chunks[c].GetPoints();
+      for (; index < chunk.size() && remaining > 0; ++index) gathered.Add(chunk[index].position, --remaining == 0);
     }
   }
-  if (reversed) std::reverse(points.begin(), points.end());
-  return points;
+  if (reversed) std::reverse(gathered.points.begin(), gathered.points.end());
+  return std::move(gathered.points);
 }
 
 geo::Position_t OffsetAlongMeridian(const geo::Position_t& centre, std::uint32_t radius) {

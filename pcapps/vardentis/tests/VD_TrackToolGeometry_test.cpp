@@ -70,6 +70,35 @@ TEST(TrackToolGeometry, WindowPointsFollowTheTrackEitherWayOncePerPixel) {
   EXPECT_TRUE(vd::GetTrackWindowPoints(projector, track, 3, 2).empty());
 }
 
+TEST(TrackToolGeometry, AStoredTracksPolylineAndAChangedCopysPointsGiveTheSameWindowPoints) {
+  const map::CosProjector_t projector(kGeometryScale, geo::Position_t(), kGeometryScreen, 0.0);
+  // Several chunks, a later one beginning with the point that ended the
+  // one before; the points wind back and forth over 60 pixels.
+  std::vector<std::int32_t> longitudes;
+  for (int i = 0; i < 350; ++i) longitudes.push_back(((i * 7919) % 60000) - 30000);
+  vdb::Track_t stored = TrackAt(longitudes);
+  stored.Finalize();
+  vdb::Track_t changed = TrackAt(longitudes);
+  ASSERT_GT(stored.GetChunks().size(), 2u);
+  struct Case_t {
+    std::size_t first, last;
+    bool reversed;
+  };
+  for (const Case_t& c : {Case_t{0, 349, false}, Case_t{99, 201, true}, Case_t{150, 150, false}, Case_t{1, 348, true}}) {
+    SCOPED_TRACE(c.first);
+    const std::vector<gdi::Point_t> fromLine = vd::GetTrackWindowPoints(projector, stored, c.first, c.last, c.reversed);
+    const std::vector<gdi::Point_t> fromPoints =
+        vd::GetTrackWindowPoints(projector, changed, c.first, c.last, c.reversed);
+    EXPECT_EQ(fromLine, fromPoints);
+    EXPECT_EQ(c.reversed ? fromLine.front() : fromLine.back(),
+              projector.MapToScreen(stored.IteratorAt(c.last)->position));
+  }
+  // A stored track changed afterwards is read from its points.
+  stored.ErasePoint(stored.IteratorAt(10));
+  changed.ErasePoint(changed.IteratorAt(10));
+  EXPECT_EQ(vd::GetTrackWindowPoints(projector, stored, 0, 348), vd::GetTrackWindowPoints(projector, changed, 0, 348));
+}
+
 TEST(TrackToolGeometry, TheSpacingsSecondPositionTurnsSouthAtThePole) {
   constexpr std::int32_t kPole = 1 << 30;
   constexpr std::uint32_t kRadius = 6000;
