@@ -678,25 +678,14 @@ TEST_F(TrackTools, TheTrackToolsAreEnabledByTheirTracksAndRestoredAsTheSelection
 
 TEST_F(TrackTools, EndToEndADrawnTrackLosesAPointToTheEraserAndTwoUndosTakeBoth) {
   vd::MainFrame_t& frame = Start();
-  vd::MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
-  frame.Raise();
-  vdapptest::SettleFrame();
-  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kTrackDrawToolCommand));
+  vd::MapWindow_t& window = vdapptest::ChooseFromToolsMenu(frame, vd::MapWindow_t::kTrackDrawToolCommand);
   ASSERT_EQ(window.GetTool(), &window.GetTrackDrawTool());
 
   wxUIActionSimulator input;
-  const auto screen = [&](int x, int y) { return window.ClientToScreen(wxPoint(x, y)); };
-  const auto moveTo = [&](int x, int y) {
-    input.MouseMove(screen(x, y));
-    for (int i = 0; i < 50 && wxGetMousePosition() != screen(x, y); ++i) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-  };
-  moveTo(250, 300);
+  vdapptest::MoveOnScreen(input, window, {250, 300});
   input.MouseDown();
   vdapptest::SettleFrame();
-  for (int x = 260; x <= 450; x += 10) moveTo(x, 300);
+  for (float x = 260; x <= 450; x += 10) vdapptest::MoveOnScreen(input, window, {x, 300});
   input.MouseUp();
   vdapptest::PumpUntil([&] { return window.GetTrackDrawTool().GetState() == vd::TrackDrawTool_t::kContinue; });
   ASSERT_EQ(Db().GetTracks().size(), 1u);
@@ -717,11 +706,7 @@ TEST_F(TrackTools, EndToEndADrawnTrackLosesAPointToTheEraserAndTwoUndosTakeBoth)
   vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kEditUndo));
   vdapptest::SettleFrame();
   EXPECT_TRUE(Db().GetTracks().empty());
-  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kZoomToolCommand));
-  // The pointer leaves the frame: the next tests' maps draw without it.
-  const wxRect outside = frame.GetScreenRect();
-  input.MouseMove(wxPoint(outside.GetRight() + 20, outside.GetBottom() + 20));
-  vdapptest::SettleFrame();
+  vdapptest::LeaveTheFrame(frame, input);
   Stop();
 }
 
