@@ -53,6 +53,21 @@ inline bool InRect(const MDB_rect_type& b, const scposn_type& p) {
   return from <= span;
 }
 
+// The access mask bars the vehicle type of the parameter block (where strict
+// access is off, the two masks of special roads do not).
+inline bool AccessBarred(const MDB_route_params* p, std::uint32_t mask) {
+  const bool special = p->strict_access == 0 && (mask == 0x1F7 || mask == 0x1F5);
+  return p->vehicle_type < 10 && (mask >> p->vehicle_type & 1) && !special;
+}
+
+// A 32-bit cost or length that saturates instead of wrapping.
+inline std::uint32_t SatU32(std::uint64_t v) { return v > 0xFFFFFFFEu ? 0xFFFFFFFEu : static_cast<std::uint32_t>(v); }
+
+// Map units (2^32 a turn) as metres, rounded.
+inline std::uint32_t MapUnitsToMetres(std::uint32_t d) {
+  return static_cast<std::uint32_t>((std::uint64_t{d} * 20038297u + (1u << 30)) >> 31);
+}
+
 inline std::int32_t SignExtend(std::uint32_t v, int bits) {
   const std::uint32_t m = 1u << (bits - 1);
   v &= (bits == 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);
