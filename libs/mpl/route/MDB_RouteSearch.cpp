@@ -818,9 +818,10 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
     }
     if (p->cost_mode == 0 && p->no_shortcut > 0 && cost < static_cast<std::uint64_t>(p->no_shortcut)) continue;
     const std::uint32_t total = SatU32(cost);
-    ++c->meetings;
-    if (in_bridge) ++c->bridge_meetings;
-    if (c->meetings == 1 || total < c->best_cost) {
+    if (c->meetings == 0 || total < c->best_cost) {
+      // Only a better meeting counts towards the meetings wanted.
+      ++c->meetings;
+      if (in_bridge) ++c->bridge_meetings;
       c->best_cost = total;
       MDB_route_meeting& m = c->meeting;
       m.node = r->node;

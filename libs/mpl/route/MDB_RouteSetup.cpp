@@ -620,12 +620,15 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
       MDB_route_result* r = reinterpret_cast<MDB_route_result*>(result);
       result_size = static_cast<std::uint32_t>(sizeof(MDB_route_result) + sizeof(MDB_route_crossing) * r->crossing_count +
                                                sizeof(MDB_route_step) * r->step_count);
-      // The maps of the path keep their files; the rest are released.
-      std::uint32_t keep[2] = {start_desc->map_id, goal_desc->map_id};
-      MDB_route_release_maps(c, keep, 2);
     }
   }
-  if (!result) MDB_route_release_maps(c, nullptr, 0);
+  // The maps the search took on release their files; the caller's start
+  // and goal descriptors stay open for the next attempt, and the caller
+  // releases them.
+  {
+    const std::uint32_t keep[2] = {start_desc->map_id, goal_desc->map_id};
+    if (c->maps.slots) MDB_route_release_maps(c, keep, 2);
+  }
   // Clean-up.
   if (c->spare_descs)
     for (std::uint32_t i = 0; i < p->spare_descriptors; ++i) MDB_route_desc_release(&c->spare_descs[i]);

@@ -128,13 +128,15 @@ mapkit::RouteNet RandomGrid(int w, int h, std::int32_t lon, std::mt19937& rng, b
       for (mapkit::RouteArc& a : n.arcs) {
         const int tg = a.targetGroup < 0 ? static_cast<int>(&g - net.groups.data()) : a.targetGroup;
         const mapkit::RouteNode& t = net.groups[tg].nodes[a.target];
-        auto key = std::minmax(std::make_pair(n.lat, n.lon), std::make_pair(t.lat, t.lon));
+        const std::pair<std::int32_t, std::int32_t> here{n.lat, n.lon}, there{t.lat, t.lon};
+        const auto key = here < there ? std::make_pair(here, there) : std::make_pair(there, here);
         auto it = length.find(key);
         if (it == length.end()) it = length.emplace(key, a.length + static_cast<std::uint32_t>(extra(rng))).first;
         a.length = it->second;
       }
-      n.lon += lon;
     }
+  for (mapkit::RouteGroup& g : net.groups)
+    for (mapkit::RouteNode& n : g.nodes) n.lon += lon;
   if (boundary_west || boundary_east) net.boundaryTables = mapkit::RouteBoundaryTables{};
   return net;
 }
@@ -145,6 +147,7 @@ struct GridMaps {
   MDB_route_params params{};
   std::deque<MDB_route_map_desc> descs;
   std::vector<mapkit::RouteNet> nets;
+  std::vector<std::string> names;
   std::vector<mapkit::RouteLayout> layouts;
   Graph graph;
 
@@ -177,10 +180,28 @@ struct GridMaps {
     d.product_code = 1;
     d.bounds = MDB_rect_type{0x7FFFFFF, 0x7FFFFFF, -0x7FFFFFF, -0x7FFFFFF};
     descs.push_back(d);
+    names.push_back(name);
     nets.push_back(net);
     layouts.push_back(layout);
     graph.Add(static_cast<int>(descs.size() - 1), net, layout, params);
     return static_cast<int>(descs.size() - 1);
+  }
+  // The host's map lookup at a boundary: the maps not yet in the table,
+  // their files opened for the search.
+  static std::uint32_t Lookup(const scposn_type*, const MDB_route_map_table* table, MDB_route_map_desc* spare,
+                              std::uint32_t n, std::uint16_t, void* data) {
+    auto* m = static_cast<GridMaps*>(data);
+    std::uint32_t given = 0;
+    for (std::size_t k = 0; k < m->descs.size() && given < n; ++k) {
+      if (MDB_route_find_map_slot(table, m->descs[k].map_id) != 0xFFFF) continue;
+      MDB_route_map_desc d{};
+      if (MDB_route_desc_open(&d, m->files.GetPlatform(), m->names[k].c_str(), m->descs[k].map_id, 0)) continue;
+      d.family = m->descs[k].family;
+      d.product_code = m->descs[k].product_code;
+      d.bounds = m->descs[k].bounds;
+      spare[given++] = d;
+    }
+    return given;
   }
   MDB_route_end_point OnNode(int vertex) const {
     const Vertex& x = graph.v[vertex];
@@ -207,12 +228,14 @@ struct RouteRun {
 };
 
 RouteRun Route(GridMaps& m, int from_map, const MDB_route_end_point& s, int to_map, const MDB_route_end_point& g,
-          MDB_route_params* p, std::uint32_t size = 4u << 20, MDB_route_progress_fn progress = nullptr, void* progress_ctx = nullptr) {
+          MDB_route_params* p, std::uint32_t size = 1u << 20, MDB_route_progress_fn progress = nullptr, void* progress_ctx = nullptr) {
   RouteRun r;
   r.memory.assign(size, 0);
   MDB_route_params copy = *p;
+  const bool several = m.descs.size() > 1;
   r.status = MDB_route_setup(&m.descs[from_map], &s, &m.descs[to_map], &g, nullptr, r.memory.data(), size, &copy,
-                             &r.stats, nullptr, nullptr, progress, progress_ctx, nullptr, nullptr, nullptr);
+                             &r.stats, several ? GridMaps::Lookup : nullptr, several ? &m : nullptr, progress,
+                             progress_ctx, nullptr, nullptr, nullptr);
   return r;
 }
 
@@ -304,17 +327,14 @@ void CheckPairs(GridMaps& m, int pairs, std::uint32_t seed) {
   EXPECT_GT(routed, pairs / 2);
 }
 
-// Not yet green: on some pairs the best meeting's cost differs from the
-// oracle's by a few seconds (the extracted path itself walks at the oracle's
-// time); enable once that is found.
-TEST(RouteOracle, DISABLED_OneMapAgreesWithAShortestPathSearchOfTheDescription) {
+TEST(RouteOracle, OneMapAgreesWithAShortestPathSearchOfTheDescription) {
   GridMaps m;
   std::mt19937 rng(7);
   m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
   CheckPairs(m, 200, 11);
 }
 
-TEST(RouteOracle, DISABLED_TwoMapsJoinedByTheirBoundaryTablesAgreeWithTheOracle) {
+TEST(RouteOracle, TwoMapsJoinedByTheirBoundaryTablesAgreeWithTheOracle) {
   GridMaps m;
   std::mt19937 rng(9);
   m.Put("WEST", RandomGrid(8, 10, 0, rng, false, true));
