@@ -640,14 +640,15 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   return MDB_OK;
 }
 
-// Drops (or frees from the zone) the labels of the barred zone.
-void DropZoneLabels(MDB_route_ctx* c, int dir) {
+// Drops (or frees from the zone) the labels of the barred zone, but the one
+// being expanded, which is closed as usual.
+void DropZoneLabels(MDB_route_ctx* c, int dir, MDB_route_label* expanding) {
   MDB_route_dir& d = c->dir[dir];
   for (std::uint32_t round = 0; round <= c->store.block_count; ++round) {
     std::uint32_t found = 0;
     for (std::uint32_t at = OpenLeftmost(c, d.root), guard = 0; at && guard <= c->store.block_count;
          at = Successor(c, at), ++guard)
-      if (LabelAtIndex(c, at)->search_flags & kNoEstimate) {
+      if ((LabelAtIndex(c, at)->search_flags & kNoEstimate) && LabelAtIndex(c, at) != expanding) {
         found = at;
         break;
       }
@@ -921,7 +922,7 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   } else if (d.stall < 255) {
     ++d.stall;
   }
-  if (d.zone_left && d.zone_labels) DropZoneLabels(c, dir);
+  if (d.zone_left && d.zone_labels) DropZoneLabels(c, dir, lp);
   return MDB_route_label_close(c, dir, lp);
 }
 

@@ -80,6 +80,17 @@ struct Graph {
         if (v[i].map != v[k].map && v[i].lat == v[k].lat && v[i].lon == v[k].lon)
           v[i].edges.push_back(Edge{static_cast<int>(k), 0xFFFFFF, false, false, false, 0});
   }
+  bool InBarredZone(int x, bool leaving) const {
+    if (leaving) {
+      for (const Edge& e : v[x].edges)
+        if (!e.closed && !e.barred) return false;
+      return true;
+    }
+    for (const Vertex& y : v)
+      for (const Edge& e : y.edges)
+        if (e.to == x && !e.closed && !e.barred) return false;
+    return true;
+  }
   std::uint64_t Dijkstra(int from, int to) const {
     std::vector<std::uint64_t> dist(v.size(), UINT64_MAX);
     using Item = std::pair<std::uint64_t, int>;
@@ -303,7 +314,9 @@ void CheckPairs(GridMaps& m, int pairs, std::uint32_t seed) {
   int routed = 0;
   for (int i = 0; i < pairs; ++i) {
     const int a = pick(rng), b = pick(rng);
-    if (a == b) continue;
+    // An end whose open roads are all barred is a barred zone the search
+    // may leave (a test of its own).
+    if (a == b || m.graph.InBarredZone(a, true) || m.graph.InBarredZone(b, false)) continue;
     SCOPED_TRACE("pair " + std::to_string(a) + " to " + std::to_string(b));
     const std::uint64_t best = m.graph.Dijkstra(a, b);
     const MDB_route_end_point s = m.OnNode(a), g = m.OnNode(b);
@@ -376,6 +389,314 @@ TEST(RouteSetup, RefusalsOfMemoryParametersAndEnds) {
   MDB_route_end_point none = g;
   none.node_a = none.node_b = -1;
   EXPECT_EQ(Route(m, 0, s, 0, none, &defaults).status, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// --- small networks of their own -------------------------------------------------
+
+// West (0) - centre (1) - east (2) along road 10, and south of the centre
+// (3) on road 11 (or on road 10 itself, bending, with `bend`): speed class
+// 3, road class 1, every arc `raw` long.
+mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink l10;
+  l10.road = 10;
+  l10.speedClass = 3;
+  l10.roadClass = 1;
+  l10.oneWay = one_way;
+  mapkit::RouteLink l11 = l10;
+  l11.road = 11;
+  l11.oneWay = false;
+  g.links = {l10, l11};
+  auto node = [](std::int32_t lat, std::int32_t lon) {
+    mapkit::RouteNode n;
+    n.lat = lat;
+    n.lon = lon;
+    return n;
+  };
+  std::vector<mapkit::RouteNode> n = {node(0, 0), node(0, kGridStep), node(0, 2 * kGridStep), node(-kGridStep, kGridStep)};
+  auto arc = [&](int from, int to, std::uint8_t link, bool against, std::uint8_t travel) {
+    mapkit::RouteArc a;
+    a.target = to;
+    a.link = link;
+    a.linkByte = true;
+    a.against = against;
+    a.length = raw;
+    a.heading = static_cast<std::uint8_t>(travel + 128);
+    n[from].arcs.push_back(a);
+  };
+  // Bending, road 10 goes south at the centre and road 11 goes east.
+  const std::uint8_t south_link = bend ? 0 : 1, east_link = bend ? 1 : 0;
+  arc(0, 1, 0, false, 64);
+  arc(1, 0, 0, true, 192);
+  arc(1, 2, east_link, false, 64);
+  arc(1, 3, south_link, false, 128);
+  arc(2, 1, east_link, true, 192);
+  arc(3, 1, south_link, true, 0);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+// An end point on road 10 between the centre (A) and the east node (B).
+MDB_route_end_point OnRoad(const GridMaps& m, std::uint32_t offset_units, std::uint32_t flags) {
+  MDB_route_end_point e{};
+  const mapkit::RouteLayout& lay = m.layouts[0];
+  e.node_a = static_cast<std::int32_t>(lay.nodeOffset[0][1]);
+  e.node_b = static_cast<std::int32_t>(lay.nodeOffset[0][2]);
+  e.road = 10;
+  e.lat = 0;
+  e.lon = kGridStep + static_cast<std::int32_t>(offset_units);
+  e.road_offset = kGridStep + offset_units;
+  e.distance_a = offset_units;
+  e.distance_b = static_cast<std::uint32_t>(kGridStep) - offset_units;
+  e.heading_a = 192;
+  e.heading_b = 64;
+  e.map_id = m.descs[0].map_id;
+  e.flags = flags | 1u << 6 | 3u << 12 | 7u << 15 | 3u << 19 | 7u << 22;
+  return e;
+}
+
+TEST(RouteSameRoad, InDrivingOrderOneStepWithoutASearch) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false));
+  const MDB_route_end_point s = OnRoad(m, 0x800, MDB_END_SIDE_A | MDB_END_SIDE_B);
+  const MDB_route_end_point g = OnRoad(m, 0x1800, MDB_END_SIDE_A | MDB_END_SIDE_B);
+  RouteRun r = Route(m, 0, s, 0, g, &m.params);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.stats.passes, 0u);
+  ASSERT_EQ(r.result()->step_count, 1u);
+  EXPECT_EQ(MDB_route_step_road(r.result()->steps[0]), 10u);
+  EXPECT_EQ(r.result()->length, 0x1000u / 107);
+}
+
+TEST(RouteSameRoad, TheOppositeOrderOnAOneWayRoadNeedsTheSearch) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false, true));
+  // Snapped onto a one-way road: only towards node B.
+  const MDB_route_end_point s = OnRoad(m, 0x1800, MDB_END_SIDE_B);
+  const MDB_route_end_point g = OnRoad(m, 0x800, MDB_END_SIDE_B);
+  RouteRun r = Route(m, 0, s, 0, g, &m.params);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_GT(r.stats.passes, 0u);
+}
+
+TEST(RouteExtract, AUTurnNodeBetweenStartAndGoalOnOneRoad) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false));
+  // The goal lies behind the start, which may only go on towards B: the
+  // route turns at B, where the two directions meet at once, so the
+  // forward half is the single entry of the start's node.
+  const MDB_route_end_point s = OnRoad(m, 0x1000, MDB_END_SIDE_B);
+  const MDB_route_end_point g = OnRoad(m, 0x800, MDB_END_SIDE_B);
+  RouteRun r = Route(m, 0, s, 0, g, &m.params);
+  ASSERT_EQ(r.status, 0);
+  const MDB_route_result* h = r.result();
+  ASSERT_EQ(h->step_count, 1u);
+  EXPECT_EQ(MDB_route_step_node(h->steps[0]), m.layouts[0].nodeOffset[0][2]);
+  EXPECT_EQ(h->steps[0].flags & 0x3F, 32u);  // 128 / 4
+}
+
+struct TurnCase {
+  RouteRun run;
+  const MDB_route_result* h() const { return run.result(); }
+};
+
+RouteRun CornerRoute(GridMaps& m, int from, int to, std::int32_t factor) {
+  MDB_route_params p = m.params;
+  p.turn_cost_factor = factor;
+  const mapkit::RouteLayout& lay = m.layouts[0];
+  MDB_route_end_point s{}, g{};
+  for (auto [e, i] : {std::pair{&s, from}, std::pair{&g, to}}) {
+    const mapkit::RouteNode& n = m.nets[0].groups[0].nodes[i];
+    e->lat = n.lat;
+    e->lon = n.lon;
+    e->node_a = static_cast<std::int32_t>(lay.nodeOffset[0][i]);
+    e->node_b = -1;
+    e->road = -1;
+    e->map_id = m.descs[0].map_id;
+    e->flags = MDB_END_SIDE_A | 7u << 15 | 7u << 22;
+  }
+  return Route(m, 0, s, 0, g, &p);
+}
+
+TEST(RouteExtract, InCostMode1ATurnOf30SecondsAddsToTheEntryAndTheTotal) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false));
+  const RouteRun plain = CornerRoute(m, 0, 3, 0);
+  const RouteRun turned = CornerRoute(m, 0, 3, 5);  // 2 (a right angle) x class 3 x 5
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(turned.status, 0);
+  ASSERT_EQ(plain.result()->step_count, 3u);
+  ASSERT_EQ(turned.result()->step_count, 3u);
+  EXPECT_EQ(turned.result()->time, plain.result()->time + 30);
+  EXPECT_EQ(turned.result()->steps[1].time, plain.result()->steps[1].time + 30);
+  EXPECT_EQ(turned.result()->steps[1].flags & 0x3F, 64u / 4);
+}
+
+TEST(RouteExtract, ATurnBetweenTwoArcsOfOneRoadCostsNothing) {
+  GridMaps m;
+  m.Put("BEND", Corner(true));
+  const RouteRun plain = CornerRoute(m, 0, 3, 0);
+  const RouteRun turned = CornerRoute(m, 0, 3, 5);
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(turned.status, 0);
+  EXPECT_EQ(turned.result()->time, plain.result()->time);
+}
+
+TEST(RouteExtract, HalvesThatMeetInTheMiddleOfOneRoadLeaveOneStepForIt) {
+  GridMaps m;
+  std::mt19937 rng(5);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  // Along row 0 (two-way, not barred) from its west end to its east end.
+  int a = -1, b = -1;
+  for (std::size_t i = 0; i < m.graph.v.size(); ++i) {
+    if (m.graph.v[i].lat != 0) continue;
+    if (m.graph.v[i].lon == 0) a = static_cast<int>(i);
+    if (m.graph.v[i].lon == 13 * kGridStep) b = static_cast<int>(i);
+  }
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  MDB_route_params p = m.params;
+  for (std::uint8_t& w : p.class_weights) w = 0;
+  RouteRun r = Route(m, 0, m.OnNode(a), 0, m.OnNode(b), &p);
+  ASSERT_EQ(r.status, 0);
+  std::string why;
+  const std::int64_t t = WalkSteps(m, r.result(), a, b, &why);
+  ASSERT_GE(t, 0) << why;
+  if (static_cast<std::uint64_t>(t) == m.graph.Dijkstra(a, b) && r.result()->step_count == 2) {
+    EXPECT_EQ(MDB_route_step_road(r.result()->steps[0]), 0u);
+  }
+  // The row is the cheapest way here: one step for it and the goal's.
+  EXPECT_EQ(r.result()->step_count, 2u);
+}
+
+// --- memory ---------------------------------------------------------------------------
+
+TEST(RouteMemory, PruningRunsTheSecondPassAndNoSizeEndsWithStatus1) {
+  GridMaps m;
+  std::mt19937 rng(21);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  std::mt19937 pick_rng(4);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(m.graph.v.size()) - 1);
+  bool second_pass = false, out_of_memory = false;
+  for (int pair = 0; pair < 6; ++pair) {
+    const int a = pick(pick_rng), b = pick(pick_rng);
+    if (a == b || m.graph.Dijkstra(a, b) == UINT64_MAX) continue;
+    for (std::uint32_t size = 6000; size <= 60000; size += 1500) {
+      SCOPED_TRACE("pair " + std::to_string(a) + " to " + std::to_string(b) + ", " + std::to_string(size) + " bytes");
+      RouteRun r = Route(m, 0, m.OnNode(a), 0, m.OnNode(b), &m.params, size);
+      ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status;
+      if (r.status == 2) {
+        out_of_memory = true;
+        continue;
+      }
+      std::string why;
+      EXPECT_GE(WalkSteps(m, r.result(), a, b, &why), 0) << why;
+      if (r.stats.second_pass > 0) second_pass = true;
+    }
+  }
+  EXPECT_TRUE(second_pass);
+  EXPECT_TRUE(out_of_memory);
+}
+
+// --- search rules ----------------------------------------------------------------------
+
+struct Reports {
+  std::vector<std::pair<std::int32_t, std::int32_t>> expanded;  // positions of expanded labels
+  std::vector<std::int32_t> percents;                            // of phase 7 before the first meeting
+  bool met = false;
+  static bool Call(std::int32_t phase, const MDB_route_label_pos* first, const MDB_route_label_pos* second,
+                   std::int32_t percent, void* ctx) {
+    auto* r = static_cast<Reports*>(ctx);
+    if (phase == 0 && second) r->expanded.push_back({second->lat, second->lon});
+    if (phase == 3) r->met = true;
+    if (phase == 7 && !r->met && !first) r->percents.push_back(percent);
+    return true;
+  }
+};
+
+TEST(RouteSearchRules, WithoutAnEstimateTheProgressBeforeAMeetingIs80) {
+  GridMaps m;
+  std::mt19937 rng(2);
+  m.Put("GRID", RandomGrid(6, 6, 0, rng, false, false));
+  Reports rep;
+  MDB_route_params p = m.params;
+  p.no_label_callbacks = 0;
+  RouteRun r = Route(m, 0, m.OnNode(0), 0, m.OnNode(20), &p, 1u << 20, Reports::Call, &rep);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_FALSE(rep.percents.empty());
+  for (std::int32_t percent : rep.percents) EXPECT_EQ(percent, 80);
+}
+
+TEST(RouteSearchRules, NodesFartherFromTheCorridorThanItsLimitAreNeverExpanded) {
+  GridMaps m;
+  std::mt19937 rng(6);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  const std::int32_t corridor[4] = {4 * kGridStep, 0, 4 * kGridStep, 13 * kGridStep};
+  MDB_route_params p = m.params;
+  p.no_label_callbacks = 0;
+  p.corridor = corridor;
+  p.corridor_count = 2;
+  p.corridor_limit = 160;  // metres: two rows either side
+  int a = -1, b = -1;
+  for (std::size_t i = 0; i < m.graph.v.size(); ++i)
+    if (m.graph.v[i].lat == 4 * kGridStep) (m.graph.v[i].lon == kGridStep ? a : m.graph.v[i].lon == 12 * kGridStep ? b : a) = a < 0 || m.graph.v[i].lon == kGridStep ? static_cast<int>(i) : (m.graph.v[i].lon == 12 * kGridStep ? static_cast<int>(i) : a);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  Reports rep;
+  RouteRun r = Route(m, 0, m.OnNode(a), 0, m.OnNode(b), &p, 1u << 20, Reports::Call, &rep);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_FALSE(rep.expanded.empty());
+  const double metres_per_unit = 40076594.0 / 4294967296.0;
+  for (auto [lat, lon] : rep.expanded) EXPECT_LE(std::abs(lat - 4 * kGridStep) * metres_per_unit, 161.0) << lat;
+}
+
+TEST(RouteSearchRules, AStartInsideABarredAreaLeavesIt) {
+  GridMaps m;
+  std::mt19937 rng(8);
+  mapkit::RouteNet net = RandomGrid(10, 10, 0, rng, false, false);
+  // Row 0 barred too: the corner node of row 0 and barred column 3 has only
+  // barred roads.
+  for (mapkit::RouteGroup& g : net.groups)
+    for (mapkit::RouteLink& l : g.links)
+      if (l.road == 0) l.access = 1;
+  m.Put("GRID", net);
+  int a = -1, b = -1;
+  for (std::size_t i = 0; i < m.graph.v.size(); ++i) {
+    if (m.graph.v[i].lat == 0 && m.graph.v[i].lon == 3 * kGridStep) a = static_cast<int>(i);
+    if (m.graph.v[i].lat == 6 * kGridStep && m.graph.v[i].lon == 7 * kGridStep) b = static_cast<int>(i);
+  }
+  RouteRun r = Route(m, 0, m.OnNode(a), 0, m.OnNode(b), &m.params);
+  ASSERT_EQ(r.status, 0);
+  // Barred roads only at the start: once a free road is reached the zone's
+  // labels are gone.
+  const MDB_route_result* h = r.result();
+  bool left = false;
+  for (std::uint32_t i = 0; i + 1 < h->step_count; ++i) {
+    const std::uint32_t road = MDB_route_step_road(h->steps[i]);
+    const bool barred = road == 0 || road == 10 + 3;
+    if (!barred) left = true;
+    EXPECT_FALSE(left && barred) << "step " << i;
+  }
+  EXPECT_TRUE(left);
+}
+
+TEST(RouteSearchRules, OneRoadWithTheNoShortcutFlagMeetsAtOnceAndTheExtraPassesRun) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false));
+  MDB_route_params p = m.params;
+  p.no_shortcut = 1;
+  const MDB_route_end_point s = OnRoad(m, 0x800, MDB_END_SIDE_A | MDB_END_SIDE_B);
+  const MDB_route_end_point g = OnRoad(m, 0x1800, MDB_END_SIDE_A | MDB_END_SIDE_B);
+  RouteRun r = Route(m, 0, s, 0, g, &p);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_GT(r.stats.passes, 2u);
+  EXPECT_GE(r.stats.meetings, 1u);
 }
 
 }  // namespace
