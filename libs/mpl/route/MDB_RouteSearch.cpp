@@ -289,9 +289,7 @@ int ReadNodeAt(MDB_route_ctx* c, std::uint32_t id, NodeArcs* out, bool with_arcs
                                      &out->count, &out->restr, nullptr, nullptr, true);
   if (st == MDB_NO_ROOM && out->count) return MDB_OK;
   if (st) return st;
-  // Arcs that need the look-ahead check first.
-  std::stable_partition(out->arcs, out->arcs + out->count,
-                        [](const MDB_route_arc& a) { return (a.speed & MDB_ARC_LOOK_AHEAD) != 0; });
+  // The reader puts the arcs that need the look-ahead check first.
   return MDB_OK;
 }
 

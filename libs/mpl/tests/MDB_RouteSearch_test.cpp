@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <queue>
 #include <random>
 #include <string>
@@ -697,6 +701,50 @@ TEST(RouteSearchRules, OneRoadWithTheNoShortcutFlagMeetsAtOnceAndTheExtraPassesR
   ASSERT_EQ(r.status, 0);
   EXPECT_GT(r.stats.passes, 2u);
   EXPECT_GE(r.stats.meetings, 1u);
+}
+
+}  // namespace
+
+// --- no heap during the set-up --------------------------------------------------------
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(RouteSetupMemory, NothingIsTakenFromTheHeap) {
+  GridMaps m;
+  std::mt19937 rng(12);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  std::vector<std::uint8_t> memory(1u << 20);
+  // Small memory too, so that the label store reclaims and the second pass
+  // runs.
+  for (std::uint32_t size : {1u << 20, 24000u}) {
+    for (MDB_route_params* p : {&m.params, &defaults}) {
+      MDB_route_params copy = *p;
+      MDB_route_stats stats{};
+      const MDB_route_end_point s = m.OnNode(1), g = m.OnNode(150);
+      g_allocations = 0;
+      g_counting = true;
+      const int st = MDB_route_setup(&m.descs[0], &s, &m.descs[0], &g, nullptr, memory.data(), size, &copy, &stats,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      g_counting = false;
+      EXPECT_TRUE(st == 0 || st == 2) << st;
+      EXPECT_EQ(g_allocations.load(), 0) << size;
+    }
+  }
 }
 
 }  // namespace
