@@ -706,6 +706,10 @@ TEST(RouteSearchRules, OneRoadWithTheNoShortcutFlagMeetsAtOnceAndTheExtraPassesR
 }  // namespace
 
 // --- no heap during the set-up --------------------------------------------------------
+//
+// The program's operators new and delete count while a test asks them to
+// (over malloc and free, in every form, so that a sanitizer sees matching
+// pairs).
 
 namespace {
 std::atomic<bool> g_counting{false};
@@ -717,8 +721,18 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
