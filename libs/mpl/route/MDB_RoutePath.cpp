@@ -212,22 +212,7 @@ int Turns(MDB_route_ctx* c, MDB_route_path_entry* head, MDB_route_result* header
     const MDB_route_arc& ia = at.arcs[in];
     const MDB_route_arc& oa = at.arcs[out];
     if ((ia.road & kNoRoad) == (oa.road & kNoRoad)) continue;  // one road: no turn
-    MDB_route_turn_query q{};
-    q.in_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(ia));
-    q.in_step = ia.speed & 7;
-    q.in_mph = (ia.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
-    q.out_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(oa));
-    q.out_step = oa.speed & 7;
-    q.out_mph = (oa.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
-    q.in_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(ia));
-    q.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(oa));
-    q.in_heading = in_heading;
-    q.out_heading = out_heading;
-    q.in_one_way = (ia.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
-    q.out_one_way = (oa.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
-    q.in_marker = (ia.flags & 0x08) != 0;
-    q.out_marker = (oa.flags & 0x08) != 0;
-    q.arc_count = at.count;
+    MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
     bool sharp = false;
     const std::uint32_t f = MDB_route_turn_cost(&c->costs, &q, &sharp);
     std::uint32_t add = f;

@@ -467,23 +467,7 @@ bool SuccessorCost(Expansion& e, const MDB_route_arc& arc, std::int32_t restrict
     const std::uint8_t in_heading = static_cast<std::uint8_t>(in.heading + 128);
     *turn_angle = static_cast<std::int8_t>(static_cast<std::uint8_t>(arc.heading - in_heading));
     if (p->turn_cost_factor != 0 && !boundary_node && arc.heading != in_heading) {
-      MDB_route_turn_query tq{};
-      tq.in_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(in));
-      tq.in_step = in.speed & 7;
-      tq.in_mph = (in.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
-      tq.out_class = static_cast<std::uint8_t>(cls);
-      tq.out_step = static_cast<std::uint8_t>(step);
-      tq.out_mph = static_cast<std::uint8_t>(mph);
-      tq.in_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(in));
-      tq.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(arc));
-      tq.in_heading = in_heading;
-      tq.out_heading = arc.heading;
-      tq.in_one_way = (in.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
-      tq.out_one_way = (arc.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
-      tq.in_marker = (in.flags & 0x08) != 0;
-      tq.out_marker = (arc.flags & 0x08) != 0;
-      tq.backward = e.dir == 1;
-      tq.arc_count = e.at.count;
+      MDB_route_turn_query tq = TurnQuery(in, arc, in_heading, arc.heading, e.dir == 1, e.at.count);
       bool sharp = false;
       turn = MDB_route_turn_cost(costs, &tq, &sharp);
       if (sharp && (p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)))) return false;
@@ -663,6 +647,46 @@ void DropZoneLabels(MDB_route_ctx* c, int dir, MDB_route_label* expanding) {
   d.zone_labels = 0;
 }
 
+// The arc at the node of `at` that leads to `id`; -1 none (another map, or
+// no arc).
+int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
+  if (id == MDB_ROUTE_NO_NODE || NodeSlotOf(c, id) != at.slot) return -1;
+  for (std::uint32_t i = 0; i < at.count; ++i)
+    if (at.arcs[i].target == NodeOffsetOf(c, id)) return static_cast<int>(i);
+  return -1;
+}
+
+// The terms of passing the meeting node from the forward label's road onto
+// the backward label's: the road change, the turn (in mode 0 five eighths
+// of it) and a U-turn's three or fifteen turns. False when the meeting is
+// not taken (a U-turn the parameters bar).
+bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_label* bwd, const NodeArcs& at,
+                  std::int64_t* terms) {
+  const MDB_route_params* p = c->params;
+  *terms = 0;
+  const int in = fwd->arc == 255 ? -1 : ArcTowards(c, at, fwd->pred);
+  const int out = bwd->arc == 255 ? -1 : ArcTowards(c, at, bwd->pred);
+  if (in < 0 || out < 0) return true;
+  const MDB_route_arc& ia = at.arcs[in];
+  const MDB_route_arc& oa = at.arcs[out];
+  const bool uturn = in == out;
+  if (uturn && (p->alternative_model || (!p->uturns_allowed && p->no_shortcut != 0))) return false;
+  const bool other_road = (ia.road & 0xFFFFFF) != (oa.road & 0xFFFFFF);
+  const bool arc_major = MDB_route_arc_road_class(oa) > 2 || (oa.speed & MDB_ARC_LOOK_AHEAD);
+  const bool label_major = MDB_route_arc_road_class(ia) > 2 || (ia.speed & MDB_ARC_LOOK_AHEAD);
+  *terms += MDB_route_road_change(&c->costs, other_road, arc_major, label_major, MDB_route_arc_speed_class(oa));
+  const std::uint8_t in_heading = ia.heading;  // the arc back, turned: the heading of arrival
+  const std::uint8_t out_heading = static_cast<std::uint8_t>(oa.heading + 128);
+  if (p->turn_cost_factor == 0 || (at.node.flags & 0x08) || in_heading == out_heading) return true;
+  MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
+  bool sharp = false;
+  std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
+  if (uturn) *terms += std::int64_t{turn} * (p->uturns_allowed ? 3 : 15);
+  if (p->cost_mode == 0) turn = turn * 5 / 8;
+  *terms += turn;
+  return true;
+}
+
 bool AnyBarredLevel(const MDB_route_params* p) { return p->class_weights[2] == 255 || p->class_weights[3] == 255; }
 
 }  // namespace
@@ -803,6 +827,8 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
     c->bridge_stop = 1;
     return MDB_OK;
   }
+  NodeArcs at;
+  if (int st = ReadNodeAt(c, r->node, &at, true)) return st;
   for (std::uint32_t h = MDB_route_closed_first_of(c, other, r->node), guard = 0;
        h && c->meetings < wanted && guard <= c->store.block_count * 2u; h = MDB_route_closed_next_of(c, other, h), ++guard) {
     MDB_route_label* q = static_cast<MDB_route_label*>(MDB_label_record(&c->store, h));
@@ -810,11 +836,9 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
     if (int st = MDB_route_check_meeting(c, r, q, &refused)) return st;
     if (refused) continue;
     std::uint64_t cost = std::uint64_t{r->cost} + q->cost;
-    // A U-turn at the meeting: over the same road back to where R came from.
-    const bool uturn = q->pred == r->pred && q->pred != MDB_ROUTE_NO_NODE && q->arc != 255 && r->arc != 255;
-    if (uturn) {
-      if (p->alternative_model || (!p->uturns_allowed && p->no_shortcut != 0)) continue;
-    }
+    std::int64_t terms = 0;
+    if (!MeetingTerms(c, dir == 0 ? r : q, dir == 0 ? q : r, at, &terms)) continue;
+    cost = static_cast<std::uint64_t>(std::max<std::int64_t>(static_cast<std::int64_t>(cost) + terms, 0));
     if (p->cost_mode == 0 && p->no_shortcut > 0 && cost < static_cast<std::uint64_t>(p->no_shortcut)) continue;
     const std::uint32_t total = SatU32(cost);
     if (c->meetings == 0 || total < c->best_cost) {
