@@ -572,11 +572,10 @@ TEST(RouteExtract, HalvesThatMeetInTheMiddleOfOneRoadLeaveOneStepForIt) {
   std::string why;
   const std::int64_t t = WalkSteps(m, r.result(), a, b, &why);
   ASSERT_GE(t, 0) << why;
-  if (static_cast<std::uint64_t>(t) == m.graph.Dijkstra(a, b) && r.result()->step_count == 2) {
-    EXPECT_EQ(MDB_route_step_road(r.result()->steps[0]), 0u);
-  }
+  EXPECT_EQ(static_cast<std::uint64_t>(t), m.graph.Dijkstra(a, b));
   // The row is the cheapest way here: one step for it and the goal's.
-  EXPECT_EQ(r.result()->step_count, 2u);
+  ASSERT_EQ(r.result()->step_count, 2u);
+  EXPECT_EQ(MDB_route_step_road(r.result()->steps[0]), 0u);
 }
 
 // --- memory ---------------------------------------------------------------------------
