@@ -657,9 +657,10 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
 }
 
 // The terms of passing the meeting node from the forward label's road onto
-// the backward label's: the road change, the turn (in mode 0 five eighths
-// of it) and a U-turn's three or fifteen turns. False when the meeting is
-// not taken (a U-turn the parameters bar).
+// the backward label's: restriction penalties, the road change, the turn (in
+// mode 0 five eighths of it) and a U-turn's three or fifteen turns. False
+// when the meeting is not taken (a prohibited turn, a U-turn the parameters
+// bar, a malformed record).
 bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_label* bwd, const NodeArcs& at,
                   std::int64_t* terms) {
   const MDB_route_params* p = c->params;
@@ -669,6 +670,19 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   if (in < 0 || out < 0) return true;
   const MDB_route_arc& ia = at.arcs[in];
   const MDB_route_arc& oa = at.arcs[out];
+  // Restrictions of the meeting node: chains that end with the arc out,
+  // read as the forward search reads them, and chains that begin with the
+  // arc in, read as the backward search does.
+  if ((at.node.flags & 0x10) && !(at.node.flags & 0x08)) {
+    MDB_route_arc leaving = oa, arriving = ia;
+    std::int32_t forward = 0, backward = 0;
+    if (int st = MDB_route_turn_restricted(c, 0, fwd, &leaving, &at.node, &at.group, at.restr, MDB_ROUTE_NO_NODE, &forward))
+      return st == MDB_OK;
+    if (int st = MDB_route_turn_restricted(c, 1, bwd, &arriving, &at.node, &at.group, at.restr, MDB_ROUTE_NO_NODE, &backward))
+      return st == MDB_OK;
+    if (forward == -1 || backward == -1) return false;
+    *terms += std::max(forward, backward);
+  }
   const bool uturn = in == out;
   if (uturn && (p->alternative_model || (!p->uturns_allowed && p->no_shortcut != 0))) return false;
   const bool other_road = (ia.road & 0xFFFFFF) != (oa.road & 0xFFFFFF);

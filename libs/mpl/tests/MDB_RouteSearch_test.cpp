@@ -404,7 +404,7 @@ namespace {
 // West (0) - centre (1) - east (2) along road 10, and south of the centre
 // (3) on road 11 (or on road 10 itself, bending, with `bend`): speed class
 // 3, road class 1, every arc `raw` long.
-mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40) {
+mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40, bool no_right_turn = false) {
   mapkit::RouteNet net;
   mapkit::RouteGroup g;
   mapkit::RouteLink l10;
@@ -441,6 +441,14 @@ mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40)
   arc(1, 3, south_link, false, 128);
   arc(2, 1, east_link, true, 192);
   arc(3, 1, south_link, true, 0);
+  if (no_right_turn) {
+    // No turn from the west onto the south road at the centre.
+    mapkit::RouteRestriction r;
+    r.kind = 5;
+    r.nodes = {mapkit::RouteChainNode{0}, mapkit::RouteChainNode{1}, mapkit::RouteChainNode{3}};
+    r.arcs = {0, 1};
+    n[1].records = {r};
+  }
   g.nodes = n;
   net.groups = {g};
   return net;
@@ -510,9 +518,10 @@ struct TurnCase {
   const MDB_route_result* h() const { return run.result(); }
 };
 
-RouteRun CornerRoute(GridMaps& m, int from, int to, std::int32_t factor) {
+RouteRun CornerRoute(GridMaps& m, int from, int to, std::int32_t factor, std::uint8_t per_turn = 20) {
   MDB_route_params p = m.params;
   p.turn_cost_factor = factor;
+  p.expansions_per_turn = per_turn;
   const mapkit::RouteLayout& lay = m.layouts[0];
   MDB_route_end_point s{}, g{};
   for (auto [e, i] : {std::pair{&s, from}, std::pair{&g, to}}) {
@@ -576,6 +585,25 @@ TEST(RouteExtract, HalvesThatMeetInTheMiddleOfOneRoadLeaveOneStepForIt) {
   // The row is the cheapest way here: one step for it and the goal's.
   ASSERT_EQ(r.result()->step_count, 2u);
   EXPECT_EQ(MDB_route_step_road(r.result()->steps[0]), 0u);
+}
+
+TEST(RouteSearchRules, AProhibitedTurnHoldsWhereTheDirectionsMeet) {
+  // Without the turn the route goes on east and turns back there. The
+  // directions take turns at every expansion, so that the backward one
+  // reaches the centre over the south road while the forward one is there
+  // from the west.
+  GridMaps m;
+  m.Put("CORNER", Corner(false, false, 40, true));
+  const RouteRun r = CornerRoute(m, 0, 3, 0, 1);
+  ASSERT_EQ(r.status, 0);
+  const MDB_route_result* h = r.result();
+  bool east = false;
+  for (std::uint32_t i = 0; i < h->step_count; ++i)
+    if (MDB_route_step_node(h->steps[i]) == m.layouts[0].nodeOffset[0][2]) east = true;
+  EXPECT_TRUE(east);
+  GridMaps plain;
+  plain.Put("CORNER", Corner(false));
+  EXPECT_LT(CornerRoute(plain, 0, 3, 0).stats.best_cost, r.stats.best_cost);
 }
 
 // --- memory ---------------------------------------------------------------------------
