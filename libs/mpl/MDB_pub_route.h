@@ -753,6 +753,7 @@ struct MDB_route_ctx {
   std::int32_t progress_start, progress_span;
   std::uint32_t extra_done, extra_allowed;
   std::uint32_t passes;
+  std::uint8_t exhausted;      // the memory ran out after a meeting
   std::uint32_t start_blocks;  // free blocks when the search began
   MDB_route_store_stats store_stats;
   MDB_route_ctl ctl;  // the readers' caches during the search
@@ -1316,13 +1317,14 @@ struct MDB_route_stats {
   std::uint32_t descriptors_stored;
   std::int32_t second_pass;
   // Further counters of the search: the best meeting's cost, labels closed,
-  // the peak of open labels, driver passes and the level each direction
-  // reached.
+  // the peak of open labels, driver passes, the level each direction
+  // reached, and whether the memory ran out after a meeting.
   std::uint32_t best_cost;
   std::uint32_t labels_closed;
   std::uint32_t peak_open;
   std::uint32_t passes;
   std::uint8_t levels[2];
+  std::uint8_t exhausted;
 };
 
 // A route calculation's request: filled by the caller; the engine writes the

@@ -1033,6 +1033,8 @@ int MDB_route_search(MDB_route_ctx* c) {
         }
       }
       if (st == MDB_NO_ROOM) {
+        // After a meeting the best one so far is the route.
+        if (c->meetings) c->exhausted = 1;
         status = c->meetings ? MDB_OK : MDB_NO_ROOM;
         break;
       }

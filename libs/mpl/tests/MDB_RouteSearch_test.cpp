@@ -614,7 +614,7 @@ TEST(RouteMemory, PruningRunsTheSecondPassAndNoSizeEndsWithStatus1) {
   m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
   std::mt19937 pick_rng(4);
   std::uniform_int_distribution<int> pick(0, static_cast<int>(m.graph.v.size()) - 1);
-  bool second_pass = false, out_of_memory = false;
+  bool second_pass = false, out_of_memory = false, after_meeting = false;
   for (int pair = 0; pair < 6; ++pair) {
     const int a = pick(pick_rng), b = pick(pick_rng);
     if (a == b || m.graph.Dijkstra(a, b) == UINT64_MAX) continue;
@@ -629,10 +629,12 @@ TEST(RouteMemory, PruningRunsTheSecondPassAndNoSizeEndsWithStatus1) {
       std::string why;
       EXPECT_GE(WalkSteps(m, r.result(), a, b, &why), 0) << why;
       if (r.stats.second_pass > 0) second_pass = true;
+      if (r.stats.exhausted) after_meeting = true;
     }
   }
   EXPECT_TRUE(second_pass);
-  EXPECT_TRUE(out_of_memory);
+  EXPECT_TRUE(out_of_memory);   // before any meeting: status 2
+  EXPECT_TRUE(after_meeting);   // after one: status 0 and the best meeting's path
 }
 
 // --- search rules ----------------------------------------------------------------------
