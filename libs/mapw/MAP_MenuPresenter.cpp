@@ -12,6 +12,8 @@ int WxMenuPresenter_t::Track(const PopupMenu_t& menu, wxWindow& window, const gd
   for (const PopupMenu_t::Item_t& item : menu.GetItems()) {
     if (item.separator) {
       popup.AppendSeparator();
+    } else if (item.checkable) {
+      popup.AppendCheckItem(item.command, wxString(item.text));
     } else {
       popup.Append(item.command, wxString(item.text));
     }

@@ -21,11 +21,14 @@ class PopupMenu_t {
     int command = 0;  // 0 for a separator
     std::wstring text;
     bool separator = false;
+    // The item shows a check mark while its update handler checks it.
+    bool checkable = false;
   };
 
   // The text shows as given: callers escape user text for menus.
-  void Append(int command, const std::wstring& text) { m_items.push_back({command, text, false}); }
-  void AppendSeparator() { m_items.push_back({0, std::wstring(), true}); }
+  void Append(int command, const std::wstring& text) { m_items.push_back({command, text, false, false}); }
+  void AppendCheckItem(int command, const std::wstring& text) { m_items.push_back({command, text, false, true}); }
+  void AppendSeparator() { m_items.push_back({0, std::wstring(), true, false}); }
   // Separators count as items.
   std::size_t GetItemCount() const { return m_items.size(); }
   const std::vector<Item_t>& GetItems() const { return m_items; }

@@ -30,6 +30,10 @@ constexpr ToolCursorHotSpot_t kToolCursorHotSpots[] = {
     {kRouteToolCursor, 1, 1},
     {kRulerCursor, 1, 1},
     {kTrackDivideCursor, 1, 1},
+    {kTrackDrawCursor, 1, 1},
+    {kTrackEraseCursor, 3, 22},
+    {kTrackPointCursor, 1, 1},
+    {kTrackJoinCursor, 1, 1},
 };
 
 }  // namespace

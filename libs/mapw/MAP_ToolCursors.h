@@ -5,7 +5,10 @@
 // 26003 map selection (an arrow with a small map sign, hot spot 1, 1);
 // the user-data tools' arrows, all with hot spot 1, 1: 8707 selection, 8712
 // waypoint tool, 8715 moving a waypoint, 8716 extending a route, 8709 the
-// route tool, 8713 the distance/bearing tool, 9390 the track divide tool.
+// route tool, 8713 the distance/bearing tool, 9390 the track divide tool,
+// 9389 the track join tool, 9388 the track point selection tool; the track
+// draw tool's pencil 9386 (hot spot 1, 1 at its tip) and the track erase
+// tool's eraser 9387 (hot spot 3, 22 at its lower left corner).
 
 #include <wx/cursor.h>
 
@@ -22,6 +25,10 @@ inline constexpr unsigned kExtendRouteCursor = 8716;
 inline constexpr unsigned kRouteToolCursor = 8709;
 inline constexpr unsigned kRulerCursor = 8713;
 inline constexpr unsigned kTrackDivideCursor = 9390;
+inline constexpr unsigned kTrackDrawCursor = 9386;
+inline constexpr unsigned kTrackEraseCursor = 9387;
+inline constexpr unsigned kTrackPointCursor = 9388;
+inline constexpr unsigned kTrackJoinCursor = 9389;
 
 // The cursor of that resource with its hot spot; an invalid cursor when
 // the program lacks the resource (the tool made with it then refuses it).

@@ -648,6 +648,43 @@ struct MDB_route_costs {
 };
 
 struct MDB_route_ctx;
+struct MDB_route_end_point;
+
+// One direction of the route search (0 forward from the start, 1 backward
+// from the goal): its open set (a tree of open labels ordered by key and
+// heaped by f, children as block indexes of the label store), the pending
+// list of labels that crossed into another map, and the counters of its
+// level climbing.
+struct MDB_route_dir {
+  std::uint32_t root;  // block index of the cheapest open label, 0 empty
+  std::uint32_t open;  // labels in the open set
+  const MDB_route_end_point* target;  // the other end
+  std::uint16_t target_slot, origin_slot;
+  std::uint32_t radius;     // metres from the origin of the farthest new label
+  std::uint32_t best_h;     // smallest estimate closed so far
+  std::uint8_t stall;       // expansions since it improved (at most 255)
+  std::uint32_t threshold[2];  // free-block thresholds of the level
+  std::uint16_t risen, risen_away, below;
+  std::uint8_t level_expansions[3];
+  std::uint8_t level, start_level;
+  std::uint8_t zone_left, zone_labels;
+  MDB_route_label** pending;  // sorted by f, params->pending_size of them
+  std::uint8_t pending_count;
+  std::uint16_t pending_passes;
+  std::uint8_t flushed, in_bridge;
+  std::uint32_t expansions;
+  std::uint32_t* snapshot;  // closed-table roots kept over a second pass
+};
+
+// The best meeting of the two directions: the node and the keys of the two
+// labels that met there, with their costs.
+struct MDB_route_meeting {
+  std::uint32_t node;
+  std::uint32_t fwd_pred, bwd_pred;
+  std::uint8_t fwd_arc, bwd_arc;
+  std::uint32_t fwd_cost, bwd_cost;
+};
+
 // Seams of the search's open set: remove a label from a direction's open
 // set; visit its open labels in key order (then the pending list).
 using MDB_route_open_remove_fn = void (*)(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
@@ -701,12 +738,34 @@ struct MDB_route_ctx {
   std::uint8_t other_product[2];
   std::uint8_t starts_in_bridge[2];
   scposn_type origin[2];
+  // The search (set up by MDB_route_setup): both directions, the end points,
+  // the best meeting, the start-to-goal estimate and the progress range.
+  MDB_route_dir dir[2];
+  const MDB_route_end_point* ends[2];  // start, goal
+  std::uint16_t end_slot[2];
+  MDB_route_meeting meeting;
+  std::uint32_t meetings, best_cost;
+  std::uint32_t bridge_meetings;
+  std::uint8_t bridge_stop;
+  std::uint8_t second_pass;   // a sub-search of the second pass runs
+  std::uint8_t long_route, distance_class;
+  std::uint32_t estimate;     // start to goal (cost units)
+  std::int32_t progress_start, progress_span;
+  std::uint32_t extra_done, extra_allowed;
+  std::uint32_t passes;
+  std::uint8_t exhausted;      // the memory ran out after a meeting
+  std::uint32_t start_blocks;  // free blocks when the search began
+  MDB_route_store_stats store_stats;
+  MDB_route_ctl ctl;  // the readers' caches during the search
 };
 
 // Lays out the closed tables, the map slots and the label store over the
 // buffer: 1 for a null buffer or parameter block, 2 when it is too small.
 int MDB_route_ctx_init(MDB_route_ctx* ctx, MDB_route_params* params, void* buffer,
                        std::uint32_t length);
+
+// The label store over [pool, end) and the map table's descriptor top.
+int MDB_route_ctx_store(MDB_route_ctx* ctx, std::uint8_t* pool, std::uint8_t* end);
 
 MDB_route_label* MDB_route_label_alloc(MDB_route_ctx* ctx, int dir);
 int MDB_route_label_close(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
@@ -1257,6 +1316,15 @@ struct MDB_route_stats {
   std::uint8_t top_level;
   std::uint32_t descriptors_stored;
   std::int32_t second_pass;
+  // Further counters of the search: the best meeting's cost, labels closed,
+  // the peak of open labels, driver passes, the level each direction
+  // reached, and whether the memory ran out after a meeting.
+  std::uint32_t best_cost;
+  std::uint32_t labels_closed;
+  std::uint32_t peak_open;
+  std::uint32_t passes;
+  std::uint8_t levels[2];
+  std::uint8_t exhausted;
 };
 
 // A route calculation's request: filled by the caller; the engine writes the
@@ -1467,3 +1535,128 @@ int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* a
                                 const MDB_route_map_desc* desc, std::uint32_t level,
                                 const scposn_type* boundary, const MDB_route_costs* costs,
                                 MDB_route_ctl* ctl);
+
+// ---------------------------------------------------------------------------
+// Route set-up, search and path
+// ---------------------------------------------------------------------------
+//
+// One attempt of a route calculation runs in the caller's work memory: the
+// control block, the tables of the search and the label store lie there, and
+// after status 0 the route result lies at the head of the (4-aligned) memory.
+// Nothing is taken from the heap.
+
+inline constexpr std::uint32_t MDB_ROUTE_CTX_BYTES = 2544;
+
+// The route result header; crossing records and step records follow it.
+struct MDB_route_crossing {
+  std::int32_t lat, lon;
+  std::uint32_t line_ref;
+  std::int16_t segment, next_point;
+  std::uint32_t flags;
+};
+static_assert(sizeof(MDB_route_crossing) == 20);
+
+struct MDB_route_step {
+  std::uint32_t map_id;
+  std::uint8_t road[3];  // 24-bit, 0xFFFFFF none
+  std::uint8_t manoeuvre;
+  std::uint8_t node[3];  // 24-bit node offset
+  std::uint8_t unused;
+  std::uint32_t flags;   // bits 0-5 turn angle / 4, bit 6 against, bit 8 look-ahead, bit 13 boundary
+  std::uint32_t length, time, cost;
+  std::uint8_t speed_class, sub_step, mph, unused2;
+  std::int32_t lat, lon;
+};
+static_assert(sizeof(MDB_route_step) == 40);
+
+inline std::uint32_t MDB_route_step_road(const MDB_route_step& s) {
+  return s.road[0] | (std::uint32_t{s.road[1]} << 8) | (std::uint32_t{s.road[2]} << 16);
+}
+inline std::uint32_t MDB_route_step_node(const MDB_route_step& s) {
+  return s.node[0] | (std::uint32_t{s.node[1]} << 8) | (std::uint32_t{s.node[2]} << 16);
+}
+
+enum : std::uint32_t {
+  MDB_STEP_AGAINST = 1u << 6,
+  MDB_STEP_LOOK_AHEAD = 1u << 8,
+  MDB_STEP_BACKWARD_LABEL = 1u << 13,
+};
+
+struct MDB_route_result {
+  std::uint32_t step_count;
+  std::uint16_t crossing_count;
+  std::uint16_t unused;
+  std::uint32_t length, time, cost;
+  std::uint32_t junction_cost;
+  std::uint32_t start_length, start_time, start_cost;
+  MDB_route_crossing* crossings;  // null when there are none
+  MDB_route_step* steps;
+};
+
+// A path entry of the extraction: a step and the next entry (a label-store
+// block each).
+struct MDB_route_path_entry {
+  MDB_route_step step;
+  MDB_route_path_entry* next;
+  std::uint32_t id;  // the node id in the search
+};
+
+// Route route set of the request: road references the path extraction
+// consults and extends.
+struct MDB_route_set {
+  std::uint32_t* refs;
+  std::uint32_t count, saved_count, spare;
+  std::int32_t index;
+};
+
+// One attempt (above). 0 with the result at the head of the aligned memory;
+// 1 bad arguments or parameters, no meeting or a cancel; 2 memory too small
+// or exhausted before any meeting; 3 an end point has neither node; or a
+// read status. `params` null takes the defaults.
+int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* start,
+                    MDB_route_map_desc* goal_desc, const MDB_route_end_point* goal,
+                    MDB_work_area_tag_type* bridge, void* memory, std::uint32_t size,
+                    MDB_route_params* params, MDB_route_stats* stats,
+                    MDB_route_map_lookup_fn map_lookup_cb, void* map_lookup_ctx,
+                    MDB_route_progress_fn progress_cb, void* progress_ctx,
+                    MDB_route_arc_cost_fn arc_cost_cb, void* arc_cost_data, MDB_route_set* route_set);
+
+// The search over a seeded control block: 0 with at least one meeting, 1
+// cancelled, 2 out of memory before any meeting, 3 no connection, or a read
+// status.
+int MDB_route_search(MDB_route_ctx* ctx);
+// Expands the cheapest open label of a direction.
+int MDB_route_expand(MDB_route_ctx* ctx, int dir);
+// A label of `dir` whose node has closed labels in the other direction.
+int MDB_route_meet(MDB_route_ctx* ctx, MDB_route_label* label, int dir, bool* recorded);
+void MDB_route_flush_pending(MDB_route_ctx* ctx, int dir);
+void MDB_route_raise_level(MDB_route_ctx* ctx, int dir);
+bool MDB_route_level_due(const MDB_route_ctx* ctx, int dir);
+// Seeds a direction from an end point (its usable end nodes); 2 when no
+// label fits.
+int MDB_route_seed(MDB_route_ctx* ctx, int dir, const MDB_route_end_point* end, std::uint16_t slot);
+// Open labels of a direction: insert (false when a cheaper one of the same
+// state is there: the label is then freed) and the cheapest.
+bool MDB_route_open_insert(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
+MDB_route_label* MDB_route_open_root(MDB_route_ctx* ctx, int dir);
+// Frees every open and pending label of both directions.
+void MDB_route_open_clear(MDB_route_ctx* ctx);
+// Keeps of a direction's closed labels only the chain from the label with
+// the key back to its seed (or cut); the rest is freed.
+void MDB_route_keep_chain(MDB_route_ctx* ctx, int dir, std::uint32_t node, std::uint32_t pred,
+                          std::uint8_t arc);
+
+// The path of the best meeting as a list of entries (start to goal) and the
+// result header's sums: 0, 1 a chain does not reach its end road or a label
+// is missing, 2 the step limit or the store ran out, or a read status.
+int MDB_route_extract_path(MDB_route_ctx* ctx, const MDB_route_meeting* meeting, MDB_route_result* header,
+                           MDB_route_path_entry** list, std::uint32_t step_limit, std::uint32_t* boundary);
+// Lays the list out as the header's step array (the header's step pointer);
+// *free_byte takes the first byte behind the steps.
+int MDB_route_compact_path(MDB_route_ctx* ctx, MDB_route_path_entry* list, MDB_route_result* header,
+                           std::uint32_t count, std::uint8_t** free_byte);
+// Stands in for the path assembly: converts the step lengths (all but the
+// last, which holds metres) to metres, adds the travel times and costs of
+// the steps to the times the extraction put there, and sums them up with
+// the start's part into the header.
+void MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* header);

@@ -1,9 +1,14 @@
 #include "VD_MapToolSupport.h"
 
+#include "VD_Application.h"
 #include "VD_Document.h"
 #include "VD_LegCourse.h"
+#include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
+#include "VD_PopupMenu.h"
 #include "VD_ProjectSpecific.h"
+#include "VD_Selection.h"
+#include "VD_TrackToolGeometry.h"
 #include "art/ART_RouteSettings.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
@@ -13,6 +18,7 @@
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
 #include "tui/TUI_ProgressDlg.h"
+#include "win/WIN_ResourceString.h"
 
 namespace vd {
 
@@ -86,5 +92,93 @@ void DatabaseAttachment_t::Detach() {
   m_attached = false;
   if (Document_t::Exists()) Document_t::GetDocument().GetDatabase().GetBroadcaster().Detach(&m_observer);
 }
+
+// ---- The track tools ----
+
+std::wstring GetToolString(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
+
+geo::Circle_t GetTrackPickArea(MapWindow_t& window, const gdi::Point_t& point) {
+  const int tolerance = window.GetHitTolerance(map::NrstFeature_t::kTrack);
+  return window.GetPickArea(point, static_cast<std::uint32_t>(std::max(tolerance, 0)));
+}
+
+std::unique_ptr<afx::MarqueePolyline_t> MakePolyline(MapWindow_t& window, const std::vector<gdi::Point_t>& points,
+                                                     int penWidth, bool confine) {
+  if (points.empty()) return nullptr;
+  auto line = std::make_unique<afx::MarqueePolyline_t>(wxRealPoint(points.front().x, points.front().y), window,
+                                                       penWidth, confine);
+  for (std::size_t i = 1; i < points.size(); ++i) line->AddPoint(wxRealPoint(points[i].x, points[i].y));
+  return line;
+}
+
+std::unique_ptr<afx::MarqueePolyline_t> MakeTrackPolyline(MapWindow_t& window, const vdb::Track_t& track,
+                                                          std::size_t first, std::size_t last, int penWidth,
+                                                          bool confine) {
+  return MakePolyline(window, GetTrackWindowPoints(window.GetProjector(), track, first, last), penWidth, confine);
+}
+
+bool ActivateTrackAt(MapWindow_t& window, Selection_t& selection, const gdi::Point_t& point) {
+  const MapWindow_t::TrackKeys_t tracks = window.FindTracksAt(point);
+  if (tracks.empty()) return false;
+  selection.SetActiveTrack(*tracks.begin());
+  return true;
+}
+
+bool KeepsActiveTrack(Selection_t& selection) {
+  if (selection.IsActiveTrackSet()) return true;
+  selection.DeselectAllTracks();
+  return false;
+}
+
+bool ActiveTrackHasPoints() {
+  if (!Document_t::Exists()) return false;
+  Selection_t& selection = Selection_t::Instance();
+  return selection.IsActiveTrackSet() && selection.GetActiveTrackData().GetTrack().GetPointCount() > 0;
+}
+
+std::size_t CountTracks() {
+  return Document_t::Exists() ? Document_t::GetDocument().GetDatabase().GetTracks().size() : 0;
+}
+
+SelectionHearing_t::~SelectionHearing_t() {
+  try {
+    // A selection made for a later document never knew the tool.
+    if (m_listening != 0 && Document_t::Exists() && Document_t::GetDocument().GetSerial() == m_listening) {
+      Selection_t::Instance().RemoveSelectionListener(&m_listener);
+    }
+  } catch (...) {
+    // The tool goes with its window in any case.
+  }
+}
+
+Selection_t& SelectionHearing_t::Get() {
+  Selection_t& selection = Selection_t::Instance();
+  const unsigned serial = Document_t::GetDocument().GetSerial();
+  if (m_listening != serial) {
+    selection.AddSelectionListener(&m_listener);
+    m_listening = serial;
+  }
+  return selection;
+}
+
+SelectionHearing_t::Deaf_t::Deaf_t(SelectionHearing_t& hearing) : m_hearing(hearing) {
+  hearing.Get().RemoveSelectionListener(&hearing.m_listener);
+}
+
+SelectionHearing_t::Deaf_t::~Deaf_t() {
+  try {
+    if (Document_t::Exists() && Document_t::GetDocument().GetSerial() == m_hearing.m_listening) {
+      Selection_t::Instance().AddSelectionListener(&m_hearing.m_listener);
+    }
+  } catch (...) {
+    // The selection went with its document.
+  }
+}
+
+int TrackToolMenu(MapWindow_t& window, const map::PopupMenu_t& menu, const gdi::Point_t& point) {
+  return window.TrackToolMenu(menu, point);
+}
+
+void SendToMainWindow(unsigned command) { SendCommand(GetMainFrame(), command); }
 
 }  // namespace vd

@@ -29,6 +29,10 @@
 #include "VD_Router.h"
 #include "VD_Ruler.h"
 #include "VD_TrackDivideTool.h"
+#include "VD_TrackDrawTool.h"
+#include "VD_TrackEraseTool.h"
+#include "VD_TrackJoinTool.h"
+#include "VD_TrackPointTool.h"
 #include "VD_WaypointTool.h"
 #include "mapw/MAP_MapSelectionTool.h"
 #include "mpl/MPL_MapFactory.h"
@@ -77,7 +81,8 @@ std::unique_ptr<map::AfxDisplay_t> MakeMapDisplay(map::Window_t& window, tdb::Pr
 constexpr unsigned kToolCommands[] = {
     MapWindow_t::kMapToolCommand,      MapWindow_t::kZoomToolCommand,     MapWindow_t::kHandToolCommand,
     MapWindow_t::kWaypointToolCommand, MapWindow_t::kRouteToolCommand,    MapWindow_t::kSelectionToolCommand,
-    MapWindow_t::kDistanceToolCommand, 9386, 9387, 9388, 9389, 9390};
+    MapWindow_t::kDistanceToolCommand, MapWindow_t::kTrackDrawToolCommand, MapWindow_t::kTrackEraseToolCommand,
+    MapWindow_t::kTrackPointToolCommand, MapWindow_t::kTrackJoinToolCommand, MapWindow_t::kTrackDivideToolCommand};
 
 // The context-menu commands of the window and its tools, as ranges.
 constexpr std::pair<unsigned, unsigned> kToolMenuCommandRanges[] = {
@@ -110,6 +115,14 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   AddTool(m_ruler.get());
   m_trackDivide = std::make_unique<TrackDivideTool_t>(*this);
   AddTool(m_trackDivide.get());
+  m_trackDraw = std::make_unique<TrackDrawTool_t>(*this);
+  AddTool(m_trackDraw.get());
+  m_trackErase = std::make_unique<TrackEraseTool_t>(*this);
+  AddTool(m_trackErase.get());
+  m_trackPoint = std::make_unique<TrackPointTool_t>(*this);
+  AddTool(m_trackPoint.get());
+  m_trackJoin = std::make_unique<TrackJoinTool_t>(*this);
+  AddTool(m_trackJoin.get());
   m_slaveLink = std::make_unique<SlaveLink_t>(*this, GetScale());
   m_routeCalculation = std::make_unique<LegCalculation_t>();
   if (Document_t::Exists()) {
@@ -188,6 +201,10 @@ map::Tool_t* MapWindow_t::GetToolOfCommand(unsigned command) {
     case kRouteToolCommand: return m_router.get();
     case kDistanceToolCommand: return m_ruler.get();
     case kTrackDivideToolCommand: return m_trackDivide.get();
+    case kTrackDrawToolCommand: return m_trackDraw.get();
+    case kTrackEraseToolCommand: return m_trackErase.get();
+    case kTrackPointToolCommand: return m_trackPoint.get();
+    case kTrackJoinToolCommand: return m_trackJoin.get();
     default: return nullptr;
   }
 }
@@ -201,6 +218,10 @@ int MapWindow_t::GetToolCode(const map::Tool_t* tool) {
   if (tool == m_router.get()) return kRouteToolCode;
   if (tool == m_ruler.get()) return kDistanceToolCode;
   if (tool == m_trackDivide.get()) return kTrackDivideToolCode;
+  if (tool == m_trackDraw.get()) return kTrackDrawToolCode;
+  if (tool == m_trackErase.get()) return kTrackEraseToolCode;
+  if (tool == m_trackPoint.get()) return kTrackPointToolCode;
+  if (tool == m_trackJoin.get()) return kTrackJoinToolCode;
   if (tool == &GetMapTool()) return kMapToolCode;
   return 0;
 }
@@ -228,8 +249,11 @@ void MapWindow_t::BindToolCommands() {
     Bind(wxEVT_MENU,
          [this, command](wxCommandEvent&) {
            if (IsFromForeignKey(command)) return;
-           // The letter C reaches here also while Track Divide is disabled.
-           if (command == kTrackDivideToolCommand && !IsToolCommandEnabled(command)) return;
+           // A track tool's letter reaches here also while its command is
+           // disabled.
+           if (command >= kTrackEraseToolCommand && command <= kTrackDivideToolCommand &&
+               !IsToolCommandEnabled(command))
+             return;
            if (map::Tool_t* tool = GetToolOfCommand(command)) SetTool(tool);
          },
          id);
@@ -257,10 +281,14 @@ bool MapWindow_t::IsToolCommandEnabled(unsigned command) {
   map::Tool_t* tool = GetToolOfCommand(command);
   if (tool == nullptr) return false;
   if (command == kMapToolCommand) return HasProduct();
-  if (command == kTrackDivideToolCommand) {
-    return GetTool() == tool || (HasDocument() && !GetDatabase().GetTracks().empty());
+  if (GetTool() == tool) return true;
+  switch (command) {
+    case kTrackEraseToolCommand:
+    case kTrackPointToolCommand:
+    case kTrackDivideToolCommand: return HasDocument() && !GetDatabase().GetTracks().empty();
+    case kTrackJoinToolCommand: return HasDocument() && GetDatabase().GetTracks().size() >= 2;
+    default: return true;
   }
-  return true;
 }
 
 void MapWindow_t::BindZoomCommands() {

@@ -40,6 +40,10 @@ class Pointer_t;
 class Router_t;
 class Ruler_t;
 class TrackDivideTool_t;
+class TrackDrawTool_t;
+class TrackEraseTool_t;
+class TrackJoinTool_t;
+class TrackPointTool_t;
 class WaypointTool_t;
 
 class MapWindow_t : public map::SelectorWindow_t {
@@ -53,6 +57,9 @@ class MapWindow_t : public map::SelectorWindow_t {
   static constexpr unsigned kWaypointToolCommand = 8712;
   static constexpr unsigned kDistanceToolCommand = 8713;
   static constexpr unsigned kTrackDrawToolCommand = 9386;
+  static constexpr unsigned kTrackEraseToolCommand = 9387;
+  static constexpr unsigned kTrackPointToolCommand = 9388;
+  static constexpr unsigned kTrackJoinToolCommand = 9389;
   static constexpr unsigned kTrackDivideToolCommand = 9390;
   // The zoom commands of the menu and the tool's cancel (Esc).
   static constexpr unsigned kZoomInCommand = 9183;
@@ -68,6 +75,10 @@ class MapWindow_t : public map::SelectorWindow_t {
   static constexpr int kRouteToolCode = 5;
   static constexpr int kMapToolCode = 6;
   static constexpr int kDistanceToolCode = 7;
+  static constexpr int kTrackDrawToolCode = 8;
+  static constexpr int kTrackEraseToolCode = 9;
+  static constexpr int kTrackPointToolCode = 10;
+  static constexpr int kTrackJoinToolCode = 11;
   static constexpr int kTrackDivideToolCode = 12;
   // The letters of accelerator table 196, each with the command of its tool.
   struct ToolKey_t {
@@ -78,8 +89,8 @@ class MapWindow_t : public map::SelectorWindow_t {
                                             {'M', kMapToolCommand},        {'S', kSelectionToolCommand},
                                             {'R', kRouteToolCommand},      {'D', kDistanceToolCommand},
                                             {'W', kWaypointToolCommand},   {'T', kTrackDrawToolCommand},
-                                            {'E', 9387},                   {'P', 9388},
-                                            {'J', 9389},                   {'C', kTrackDivideToolCommand}};
+                                            {'E', kTrackEraseToolCommand}, {'P', kTrackPointToolCommand},
+                                            {'J', kTrackJoinToolCommand},  {'C', kTrackDivideToolCommand}};
 
   // Observes the document that exists when it is made.
   explicit MapWindow_t(wxWindow* parent);
@@ -128,9 +139,14 @@ class MapWindow_t : public map::SelectorWindow_t {
   Router_t& GetRouteTool() { return *m_router; }
   Ruler_t& GetDistanceTool() { return *m_ruler; }
   TrackDivideTool_t& GetTrackDivideTool() { return *m_trackDivide; }
+  TrackDrawTool_t& GetTrackDrawTool() { return *m_trackDraw; }
+  TrackEraseTool_t& GetTrackEraseTool() { return *m_trackErase; }
+  TrackPointTool_t& GetTrackPointTool() { return *m_trackPoint; }
+  TrackJoinTool_t& GetTrackJoinTool() { return *m_trackJoin; }
   // Whether a select command is enabled: a tool the window has (the map
-  // tool with a product shown; Track Divide while the document has a track
-  // or while it is the current tool).
+  // tool with a product shown; Track Erase, Point Select and Divide while
+  // the document has a track, Track Join while it has two, each also while
+  // it is the current tool).
   bool IsToolCommandEnabled(unsigned command);
   // The "CurrentTool" code of a tool; 0 for one that has none.
   int GetToolCode(const map::Tool_t* tool);
@@ -245,6 +261,12 @@ class MapWindow_t : public map::SelectorWindow_t {
   void OnUpdateToolStatusPane();
   // Pane 9193: the text for the pointer at a screen point.
   void OnUpdatePositionPane();
+  // A tool's own context menu at the window point, shown as the window's
+  // menus are; the command chosen, 0 when dismissed.
+  int TrackToolMenu(const map::PopupMenu_t& menu, const gdi::Point_t& point);
+  // The terrain's elevation at the position from the maps the display
+  // holds open; empty where they have no elevation data.
+  glo::Optional_t<double> GetMapElevationAt(const geo::Position_t& position);
   // The position under the pointer in the user's grid, then ", " and the
   // elevation where the maps give one; empty while the window is inactive,
   // when the point is over another window (the mini map) or outside the
@@ -369,6 +391,10 @@ class MapWindow_t : public map::SelectorWindow_t {
   std::unique_ptr<Router_t> m_router;
   std::unique_ptr<Ruler_t> m_ruler;
   std::unique_ptr<TrackDivideTool_t> m_trackDivide;
+  std::unique_ptr<TrackDrawTool_t> m_trackDraw;
+  std::unique_ptr<TrackEraseTool_t> m_trackErase;
+  std::unique_ptr<TrackPointTool_t> m_trackPoint;
+  std::unique_ptr<TrackJoinTool_t> m_trackJoin;
   // The document observed; detached from only while it still exists.
   bool m_observing = false;
   unsigned m_documentSerial = 0;

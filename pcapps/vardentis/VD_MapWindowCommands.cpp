@@ -26,6 +26,7 @@
 #include "VD_ProjectSpecific.h"
 #include "VD_Selection.h"
 #include "VD_SystemClipboard.h"
+#include "VD_TrackDrawTool.h"
 #include "VD_UserDataDialogs.h"
 #include "VD_UserDataPage.h"
 #include "afx/AFX_Clipboard.h"
@@ -453,8 +454,10 @@ void MapWindow_t::OnNewTrack() {
     return;
   }
   if (selection.IsActiveTrackSet() && selection.GetActiveTrackData().GetTrack().GetPointCount() == 0) {
-    // The user draws the new track at once, where the window has the tool.
-    if (map::Tool_t* draw = GetToolOfCommand(kTrackDrawToolCommand)) SetTool(draw);
+    // The user draws the new track at once.
+    TrackDrawTool_t& draw = GetTrackDrawTool();
+    SetTool(&draw);
+    draw.EnterNewTrackMode();
   }
 }
 

@@ -28,6 +28,7 @@
 #include "map/maps/MAP_ScreenMapCache.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "map/style/MAP_DrawResolution.h"
+#include "mapw/MAP_MenuPresenter.h"
 #include "mapw/MAP_Tool.h"
 #include "mat/MAT_Polygon.h"
 #include "mat/MAT_Units.h"
@@ -135,9 +136,7 @@ std::wstring MapWindow_t::GetPositionPaneText(const wxPoint& screenPoint) {
     return {};
   }
   glo::Optional_t<double> elevation = position.GetAltitude();
-  if (!elevation.IsSet() && !IsPanning() && HasProduct()) {
-    if (map::MapCache_t* cache = GetMapCache()) elevation = map::GetCachedElevationAt(position, GetProduct(), *cache);
-  }
+  if (!elevation.IsSet() && !IsPanning()) elevation = GetMapElevationAt(position);
   if (elevation.IsSet()) {
     try {
       const std::wstring height =
@@ -148,6 +147,17 @@ std::wstring MapWindow_t::GetPositionPaneText(const wxPoint& screenPoint) {
     }
   }
   return text;
+}
+
+glo::Optional_t<double> MapWindow_t::GetMapElevationAt(const geo::Position_t& position) {
+  if (!HasProduct()) return {};
+  map::MapCache_t* cache = GetMapCache();
+  if (cache == nullptr) return {};
+  return map::GetCachedElevationAt(position, GetProduct(), *cache);
+}
+
+int MapWindow_t::TrackToolMenu(const map::PopupMenu_t& menu, const gdi::Point_t& point) {
+  return GetMenuPresenter().Track(menu, *this, point);
 }
 
 // ---- User mode ----

@@ -20,6 +20,7 @@
 #include "VD_Ruler.h"
 #include "VD_Selection.h"
 #include "VD_SystemClipboard.h"
+#include "VD_TrackDrawTool.h"
 #include "VD_UserDataDialogs.h"
 #include "glo/GLO_Exception.h"
 #include "mapw/MAP_MapSelectionTool.h"
@@ -360,9 +361,15 @@ bool MapWindow_t::OnContextCommand(std::uint32_t flags, const gdi::Point_t& poin
     case kInsertRouteSection: begin(m_pointer.get()); return true;
     case kBeginMeasurement: begin(m_ruler.get()); return true;
     case kBeginRoute: begin(m_router.get()); return true;
-    case kBeginTrack:
-      if (map::Tool_t* draw = GetToolOfCommand(kTrackDrawToolCommand)) begin(draw);
+    case kBeginTrack: {
+      // The click starts a new track, whatever track is active.
+      release();
+      TrackDrawTool_t& draw = GetTrackDrawTool();
+      SetTool(&draw);
+      draw.EnterNewTrackMode();
+      click();
       return true;
+    }
     case kClearMeasurement:
       if (tool != nullptr) {
         tool->OnRButtonUp(flags, point);

@@ -3,6 +3,7 @@
 #include "VD_Document.h"
 #include "VD_MapToolSupport.h"
 #include "VD_MapWindow.h"
+#include "VD_TrackToolGeometry.h"
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
@@ -10,7 +11,6 @@
 #include "mapw/MAP_ToolCursors.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Track.h"
-#include "win/WIN_ResourceString.h"
 
 namespace vd {
 
@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kDivideSource = "TrackDivideTool";
 constexpr int kPreviewPenWidth = 5;
-
-std::wstring DivideText(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
 }  // namespace
 
@@ -32,24 +30,12 @@ TrackDivideTool_t::~TrackDivideTool_t() {
   try {
     map::Tool_t::Deactivate();
     SetState(kChooseTrack);
-    // A selection made for a later document never knew this tool.
-    if (m_listening != 0 && Document_t::Exists() && Document_t::GetDocument().GetSerial() == m_listening) {
-      Selection_t::Instance().RemoveSelectionListener(this);
-    }
   } catch (...) {
     // The tool goes with its window in any case.
   }
 }
 
-Selection_t& TrackDivideTool_t::GetSelection() {
-  Selection_t& selection = Selection_t::Instance();
-  const unsigned serial = Document_t::GetDocument().GetSerial();
-  if (m_listening != serial) {
-    selection.AddSelectionListener(this);
-    m_listening = serial;
-  }
-  return selection;
-}
+Selection_t& TrackDivideTool_t::GetSelection() { return m_hearing.Get(); }
 
 bool TrackDivideTool_t::InMapArea(const gdi::Point_t& point) {
   return IsInMapArea(m_window, point, kDivideSource, __LINE__);
@@ -93,13 +79,7 @@ void TrackDivideTool_t::Deactivate() {
 
 void TrackDivideTool_t::Resume() {
   if (!Document_t::Exists()) return;
-  Selection_t& selection = GetSelection();
-  if (selection.IsActiveTrackSet()) {
-    SetState(kChoosePoint);
-  } else {
-    selection.DeselectAllTracks();
-    SetState(kChooseTrack);
-  }
+  SetState(KeepsActiveTrack(GetSelection()) ? kChoosePoint : kChooseTrack);
 }
 
 void TrackDivideTool_t::Suspend() { SetState(kChooseTrack); }
@@ -118,10 +98,7 @@ void TrackDivideTool_t::OnLButtonUp(std::uint32_t flags, const gdi::Point_t& poi
     SetState(kChoosePoint);
     return;
   }
-  const MapWindow_t::TrackKeys_t tracks = m_window.FindTracksAt(point);
-  if (tracks.empty()) return;
-  GetSelection().SetActiveTrack(*tracks.begin());
-  SetState(kChoosePoint);
+  if (ActivateTrackAt(m_window, GetSelection(), point)) SetState(kChoosePoint);
 }
 
 void TrackDivideTool_t::CancelRButton() {
@@ -152,14 +129,8 @@ void TrackDivideTool_t::OnMouseMove(std::uint32_t flags, const gdi::Point_t& poi
     UpdateFeedback(point);
   } else if (m_state == kChoosePoint && !IsLButtonDown()) {
     const vdb::Track_t& track = GetSelection().GetActiveTrackData().GetTrack();
-    const int tolerance = m_window.GetHitTolerance(map::NrstFeature_t::kTrack);
-    const geo::Circle_t area = m_window.GetPickArea(point, static_cast<std::uint32_t>(std::max(tolerance, 0)));
-    const auto nearest = track.FindNearestTrackpoint(area);
-    // The search also answers for a leg that passes near; only a point
-    // that near divides.
-    const bool near = nearest != track.EndPoints() &&
-                      geo::GreatCircleDistance(nearest->position, area.centre) < area.radius * geo::kMetresPerSemicircle;
-    m_divisionPoint = near ? track.OrdinalOf(nearest) : track.GetPointCount();
+    // Only a point that near divides, not a leg passing near.
+    m_divisionPoint = FindTrackpointWithin(track, GetTrackPickArea(m_window, point));
     UpdateFeedback(point);
   }
 }
@@ -192,28 +163,21 @@ void TrackDivideTool_t::UpdateFeedback(const gdi::Point_t&) {
   m_overlay.reset();
   switch (m_state) {
     case kChooseTrack:
-      m_statusText = DivideText(Document_t::GetDocument().GetDatabase().GetTracks().empty() ? 2614 : 2615);
+      m_statusText = GetToolString(Document_t::GetDocument().GetDatabase().GetTracks().empty() ? 2614 : 2615);
       break;
     case kChoosePoint: {
       if (!HasDivisionPoint()) {
         const std::size_t count = GetSelection().IsActiveTrackSet()
                                       ? GetSelection().GetActiveTrackData().GetTrack().GetPointCount()
                                       : 0;
-        m_statusText = DivideText(count > 2 ? 2611 : 2617);
+        m_statusText = GetToolString(count > 2 ? 2611 : 2617);
         break;
       }
-      m_statusText = DivideText(2612);
+      m_statusText = GetToolString(2612);
       // The part a division would split off.
       const vdb::Track_t& track = GetSelection().GetActiveTrackData().GetTrack();
-      const map::ProjectorIntf_t& projector = m_window.GetProjector();
-      auto it = track.IteratorAt(m_divisionPoint);
-      const gdi::Point_t start = projector.MapToScreen(it->position);
-      m_overlay = std::make_unique<afx::MarqueePolyline_t>(wxRealPoint(start.x, start.y), m_window, kPreviewPenWidth,
-                                                           false);
-      for (++it; it != track.EndPoints(); ++it) {
-        const gdi::Point_t next = projector.MapToScreen(it->position);
-        m_overlay->AddPoint(wxRealPoint(next.x, next.y));
-      }
+      m_overlay = MakeTrackPolyline(m_window, track, m_divisionPoint, track.GetPointCount() - 1, kPreviewPenWidth,
+                                    false);
       m_overlay->Draw();
       break;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "VD_MapToolSupport.h"
 #include "VD_Selection.h"
 #include "afx/AFX_Marquee.h"
 #include "glo/GLO_NonCopyable.h"
@@ -70,14 +71,13 @@ class TrackDivideTool_t : public map::Tool_t, public SelectionListener_t, public
   Selection_t& GetSelection();
 
   MapWindow_t& m_window;
+  SelectionHearing_t m_hearing{*this};
   State_t m_state = kChooseTrack;
   std::unique_ptr<afx::MarqueePolyline_t> m_overlay;
   std::wstring m_statusText;
   // The division point's number in the active track's working copy; the
   // point count when there is none.
   std::size_t m_divisionPoint = 0;
-  // The document whose selection hears the tool (0: none).
-  unsigned m_listening = 0;
   // While the tool divides, the selection's news are its own doing.
   bool m_dividing = false;
 };

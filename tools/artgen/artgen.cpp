@@ -739,7 +739,7 @@ bool WriteUserDataIcon(const std::string& path, int w, int h, void (*draw)(cairo
   return ok;
 }
 
-// ---- The map tools' cursors (resources 26000 to 26003, 8707 to 8716 and 9390, in map-cursors/) ----
+// ---- The map tools' cursors (resources 26000 to 26003, 8707 to 8716 and 9386 to 9390, in map-cursors/) ----
 // 32 x 32 pictures; the hot spots are set where the cursors are loaded:
 // zoom (8, 8) at the lens centre, both hands (15, 16) at the palm, map
 // selection (1, 1) at the arrow's tip.
@@ -899,6 +899,91 @@ void DrawTrackDivideCursor(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// The track draw tool's pencil, its tip (the hot spot, 1, 1) at the top
+// left; the track erase tool's eraser, its lower left corner (3, 22) the
+// hot spot; the arrows of the track point selection tool with a track and
+// its run of marked points (9388) and of the track join tool with two
+// tracks meeting (9389), hot spot (1, 1).
+void DrawTrackDrawCursor(cairo_t* cr) {
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  // The body, from the sharpened wood down to the right.
+  Polygon(cr, {{6, 3}, {24, 21}, {21, 24}, {3, 6}});
+  Rgb(cr, 255, 200, 0);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+  // The wood and the lead at the tip.
+  Polygon(cr, {{1, 1}, {6, 3}, {3, 6}});
+  Rgb(cr, 240, 210, 160);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+  Polygon(cr, {{1, 1}, {3, 2}, {2, 3}});
+  cairo_fill(cr);
+  // The eraser end.
+  Polygon(cr, {{24, 21}, {27, 24}, {24, 27}, {21, 24}});
+  Rgb(cr, 230, 120, 140);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+}
+
+void DrawTrackEraseCursor(cairo_t* cr) {
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  // A block eraser leaning right, its working edge at the bottom left.
+  Polygon(cr, {{3, 22}, {15, 10}, {25, 10}, {13, 22}});
+  Rgb(cr, 230, 120, 140);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+  Polygon(cr, {{15, 10}, {25, 10}, {25, 14}, {13, 26}, {13, 22}});
+  Rgb(cr, 120, 130, 220);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+  Polygon(cr, {{3, 22}, {13, 22}, {13, 26}, {3, 26}});
+  Rgb(cr, 255, 255, 255);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+}
+
+void DrawTrackPointCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  cairo_set_line_width(cr, 1.5);
+  Rgb(cr, 0, 96, 200);
+  Segment(cr, 12, 28, 18, 22);
+  Segment(cr, 18, 22, 24, 22);
+  Segment(cr, 24, 22, 30, 16);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 3.0);
+  Rgb(cr, 200, 0, 0);
+  Segment(cr, 18, 22, 24, 22);
+  cairo_stroke(cr);
+  Rgb(cr, 0, 0, 0);
+  for (const auto& [x, y] : {std::pair<double, double>{18, 22}, {24, 22}}) {
+    cairo_arc(cr, x, y, 1.6, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+
+void DrawTrackJoinCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  cairo_set_line_width(cr, 2.0);
+  Rgb(cr, 0, 96, 200);
+  Segment(cr, 12, 28, 20, 21);
+  cairo_stroke(cr);
+  Rgb(cr, 0, 160, 60);
+  Segment(cr, 21, 21, 30, 14);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 1.0);
+  Rgb(cr, 0, 0, 0);
+  Segment(cr, 20, 17, 20, 25);
+  cairo_stroke(cr);
+}
+
 bool WriteMapCursors(const std::string& folder) {
   const std::pair<int, void (*)(cairo_t*)> cursors[] = {
       {26000, DrawZoomCursor},
@@ -912,6 +997,10 @@ bool WriteMapCursors(const std::string& folder) {
       {8709, DrawRouteToolCursor},
       {8713, DrawRulerCursor},
       {9390, DrawTrackDivideCursor},
+      {9386, DrawTrackDrawCursor},
+      {9387, DrawTrackEraseCursor},
+      {9388, DrawTrackPointCursor},
+      {9389, DrawTrackJoinCursor},
   };
   bool ok = true;
   for (const auto& [id, draw] : cursors) {

@@ -198,8 +198,11 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
     prev_dir = dir;
     if (w & 0x8000) {
       finish();
-      std::stable_partition(arcs, arcs + n,
-                            [](const MDB_route_arc& a) { return (a.speed & MDB_ARC_LOOK_AHEAD) != 0; });
+      // Look-ahead arcs first, in order; rotations, since the standard
+      // stable partition takes a buffer from the heap and the route search
+      // takes nothing from there.
+      for (std::uint32_t i = 0, k = 0; i < n; ++i)
+        if (arcs[i].speed & MDB_ARC_LOOK_AHEAD) std::rotate(arcs + k++, arcs + i, arcs + i + 1);
       *count = n;
       node->arc_count = static_cast<std::uint8_t>(n > 255 ? 255 : n);
       if (restr_pos) *restr_pos = static_cast<std::uint32_t>(c.pos);

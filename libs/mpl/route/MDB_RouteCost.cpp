@@ -452,22 +452,8 @@ int MDB_route_manoeuvre_cost(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
   }
   const MDB_route_arc& a = arcs[in];
   const MDB_route_arc& b = arcs[out];
-  MDB_route_turn_query q{};
-  q.in_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(a));
-  q.in_step = a.speed & 7;
-  q.in_mph = (a.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
-  q.out_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(b));
-  q.out_step = b.speed & 7;
-  q.out_mph = (b.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
-  q.in_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(a));
-  q.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(b));
-  q.in_heading = static_cast<std::uint8_t>(a.heading + 128);
-  q.out_heading = b.heading;
-  q.in_one_way = (a.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
-  q.out_one_way = (b.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
-  q.in_marker = (a.flags & 8) != 0;
-  q.out_marker = (b.flags & 8) != 0;
-  q.arc_count = count;
+  MDB_route_turn_query q =
+      mdb::route::TurnQuery(a, b, static_cast<std::uint8_t>(a.heading + 128), b.heading, false, count);
   // The manoeuvre is weighed as mode 2 weighs it.
   MDB_route_params params = *ctx->costs.params;
   params.cost_mode = 2;

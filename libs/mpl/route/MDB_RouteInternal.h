@@ -53,6 +53,45 @@ inline bool InRect(const MDB_rect_type& b, const scposn_type& p) {
   return from <= span;
 }
 
+// The access mask bars the vehicle type of the parameter block (where strict
+// access is off, the two masks of special roads do not).
+inline bool AccessBarred(const MDB_route_params* p, std::uint32_t mask) {
+  const bool special = p->strict_access == 0 && (mask == 0x1F7 || mask == 0x1F5);
+  return p->vehicle_type < 10 && (mask >> p->vehicle_type & 1) && !special;
+}
+
+// A 32-bit cost or length that saturates instead of wrapping.
+inline std::uint32_t SatU32(std::uint64_t v) { return v > 0xFFFFFFFEu ? 0xFFFFFFFEu : static_cast<std::uint32_t>(v); }
+
+// Map units (2^32 a turn) as metres, rounded.
+inline std::uint32_t MapUnitsToMetres(std::uint32_t d) {
+  return static_cast<std::uint32_t>((std::uint64_t{d} * 20038297u + (1u << 30)) >> 31);
+}
+
+// The turn from arc `in` (arriving with travel heading `in_heading`) onto
+// arc `out` (leaving with `out_heading`) at a node of `count` arcs.
+inline MDB_route_turn_query TurnQuery(const MDB_route_arc& in, const MDB_route_arc& out, std::uint8_t in_heading,
+                                      std::uint8_t out_heading, bool backward, std::uint32_t count) {
+  MDB_route_turn_query q{};
+  q.in_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(in));
+  q.in_step = in.speed & 7;
+  q.in_mph = (in.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+  q.out_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(out));
+  q.out_step = out.speed & 7;
+  q.out_mph = (out.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+  q.in_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(in));
+  q.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(out));
+  q.in_heading = in_heading;
+  q.out_heading = out_heading;
+  q.in_one_way = (in.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
+  q.out_one_way = (out.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) != 0;
+  q.in_marker = (in.flags & 0x08) != 0;
+  q.out_marker = (out.flags & 0x08) != 0;
+  q.backward = backward;
+  q.arc_count = count;
+  return q;
+}
+
 inline std::int32_t SignExtend(std::uint32_t v, int bits) {
   const std::uint32_t m = 1u << (bits - 1);
   v &= (bits == 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);

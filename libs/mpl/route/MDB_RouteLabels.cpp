@@ -473,6 +473,10 @@ int MDB_route_ctx_init(MDB_route_ctx* ctx, MDB_route_params* params, void* buffe
   ctx->maps.node_bits = params->node_bits;
   std::uint8_t* pool = take(0);
   if (!pool) return MDB_NO_ROOM;
+  return MDB_route_ctx_store(ctx, pool, end);
+}
+
+int MDB_route_ctx_store(MDB_route_ctx* ctx, std::uint8_t* pool, std::uint8_t* end) {
   if (int st = MDB_label_store_init(&ctx->store, pool, static_cast<std::uint32_t>(end - pool)))
     return st;
   // Descriptors are stored downward from the top of the memory.
@@ -721,4 +725,26 @@ int MDB_route_report_label_long(MDB_route_ctx* c, std::int32_t event,
                                 const MDB_route_label* label, const std::uint32_t* pred,
                                 std::int32_t extra) {
   return Report(c, event, label, pred, true, extra);
+}
+
+void MDB_route_keep_chain(MDB_route_ctx* c, int dir, std::uint32_t node, std::uint32_t pred, std::uint8_t arc) {
+  const std::uint32_t buckets = c->closed[dir].bucket_mask + 1;
+  for (std::uint32_t b = 0; b < buckets; ++b) c->closed[2].roots[b] = 0;
+  std::uint32_t h = 0;
+  MDB_route_label* at = MDB_route_closed_find(c, dir, node, pred, arc, &h);
+  for (std::uint32_t guard = 0; at && guard <= c->store.block_count * 2u; ++guard) {
+    MDB_route_label copy;
+    std::memcpy(&copy, at, MDB_ROUTE_CLOSED_BYTES);
+    MoveToScratch(c, dir, h);
+    at = FindPred(c, dir, &copy, &h);
+  }
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    for (std::uint32_t guard = 0; c->closed[dir].roots[b] && guard <= c->store.block_count * 2u; ++guard) {
+      const std::uint32_t r = c->closed[dir].roots[b];
+      MDB_route_closed_remove(c, dir, r);
+      MDB_label_record_free(&c->store, r);
+    }
+    c->closed[dir].roots[b] = c->closed[2].roots[b];
+    c->closed[2].roots[b] = 0;
+  }
 }

@@ -14,13 +14,7 @@ using mdb::route::NodeEnd;
 
 constexpr std::uint32_t kMaxItems = 32;
 
-bool SpecialMask(const MDB_route_params* p, std::uint32_t mask) {
-  return p->strict_access == 0 && (mask == 0x1F7 || mask == 0x1F5);
-}
-
-bool Barred(const MDB_route_params* p, std::uint32_t mask) {
-  return p->vehicle_type < 10 && (mask >> p->vehicle_type & 1) && !SpecialMask(p, mask);
-}
+bool Barred(const MDB_route_params* p, std::uint32_t mask) { return mdb::route::AccessBarred(p, mask); }
 
 std::uint32_t Feet(std::uint32_t v) { return static_cast<std::uint32_t>(std::uint64_t{v} * 3048 / 10000); }
 std::uint32_t ShortTons(std::uint32_t v) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "VD_CommandIds.h"
 #include "VD_CountingThreading.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
@@ -36,21 +37,45 @@
 
 namespace vdapptest {
 
-// A real click of the pointer at the window point; the next one comes
-// after more than the double-click time, so two are not one double click.
-inline void ClickOnScreen(wxUIActionSimulator& input, wxWindow& window, const gdi::Point_t& at) {
+// The real pointer moved to the window point, once it is there.
+inline void MoveOnScreen(wxUIActionSimulator& input, wxWindow& window, const gdi::Point_t& at) {
   const wxPoint screen = window.ClientToScreen(wxPoint(int(std::lround(at.x)), int(std::lround(at.y))));
   input.MouseMove(screen);
   for (int i = 0; i < 50 && wxGetMousePosition() != screen; ++i) {
     wxTheApp->Yield(true);
     wxMilliSleep(5);
   }
+}
+
+// A real click of the pointer at the window point; the next one comes
+// after more than the double-click time, so two are not one double click.
+inline void ClickOnScreen(wxUIActionSimulator& input, wxWindow& window, const gdi::Point_t& at) {
+  MoveOnScreen(input, window, at);
   input.MouseClick();
   SettleFrame();
   for (int i = 0; i < 70; ++i) {
     wxTheApp->Yield(true);
     wxMilliSleep(10);
   }
+}
+
+// The frame raised over the tile product, and the tool of the command
+// chosen as from the Tools menu.
+inline vd::MapWindow_t& ChooseFromToolsMenu(vd::MainFrame_t& frame, unsigned command) {
+  vd::MapWindow_t& window = ShowTileTopoView(frame);
+  frame.Raise();
+  SettleFrame();
+  SendCommandFrom(frame, vd::ToWindowId(command));
+  return window;
+}
+
+// Back to the zoom tool, and the pointer off the frame: the next tests'
+// maps draw without it.
+inline void LeaveTheFrame(wxFrame& frame, wxUIActionSimulator& input) {
+  SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kZoomToolCommand));
+  const wxRect outside = frame.GetScreenRect();
+  input.MouseMove(wxPoint(outside.GetRight() + 20, outside.GetBottom() + 20));
+  SettleFrame();
 }
 
 // Records the forms asked for; a new-waypoint form may throw as a

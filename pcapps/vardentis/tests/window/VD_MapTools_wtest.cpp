@@ -488,10 +488,7 @@ TEST_F(MapTools, TrackDivideIsEnabledWithATrackOrWhileCurrent) {
 
 TEST_F(MapTools, EndToEndARouteOfTwoClicksIsUndoneAndKeyDMeasures) {
   vd::MainFrame_t& frame = Start();
-  vd::MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
-  frame.Raise();
-  vdapptest::SettleFrame();
-  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kRouteToolCommand));
+  vd::MapWindow_t& window = vdapptest::ChooseFromToolsMenu(frame, vd::MapWindow_t::kRouteToolCommand);
   ASSERT_EQ(window.GetTool(), &window.GetRouteTool());
 
   wxUIActionSimulator input;
@@ -528,11 +525,7 @@ TEST_F(MapTools, EndToEndARouteOfTwoClicksIsUndoneAndKeyDMeasures) {
   };
   vdapptest::PumpUntil([&] { return StartsWith(pane(), L"Distance: "); });
   EXPECT_TRUE(StartsWith(pane(), L"Distance: ")) << pane();
-  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kZoomToolCommand));
-  // The pointer leaves the frame: the next tests' maps draw without it.
-  const wxRect outside = frame.GetScreenRect();
-  input.MouseMove(wxPoint(outside.GetRight() + 20, outside.GetBottom() + 20));
-  vdapptest::SettleFrame();
+  vdapptest::LeaveTheFrame(frame, input);
   Stop();
 }
 

@@ -37,6 +37,7 @@
 #include "VD_MapView.h"
 #include "VD_MapWindow.h"
 #include "VD_Pointer.h"
+#include "VD_TrackDrawTool.h"
 #include "VD_Router.h"
 #include "VD_Ruler.h"
 #include "VD_WaypointTool.h"
@@ -202,15 +203,16 @@ TEST_F(MapViewWindow, ToolCommandsSwitchOnlyToAnotherToolAndNotWhileAButtonIsHel
   Stop();
 }
 
-TEST_F(MapViewWindow, TheMapToolIsDisabledWhileNoMapIsShownAndToolsToComeStayDisabled) {
+TEST_F(MapViewWindow, TheMapToolIsDisabledWhileNoMapIsShownAndTrackToolsWaitForTracks) {
   vd::MainFrame_t& frame = Start();
   EXPECT_FALSE(frame.GetMapWindow().HasProduct());
   EXPECT_TRUE(frame.GetMapWindow().GetProductSelection().IsEmpty());
   EXPECT_FALSE(AskCommandState(frame, Id(vd::MapWindow_t::kMapToolCommand)).enabled);
   EXPECT_TRUE(AskCommandState(frame, Id(vd::MapWindow_t::kZoomToolCommand)).enabled);
   EXPECT_TRUE(AskCommandState(frame, Id(vd::MapWindow_t::kHandToolCommand)).enabled);
-  // Track Divide waits for a track.
-  for (const unsigned command : {9386u, 9387u, 9388u, 9389u, 9390u}) {
+  // Track Draw makes tracks; the other track tools wait for them.
+  EXPECT_TRUE(AskCommandState(frame, Id(vd::MapWindow_t::kTrackDrawToolCommand)).enabled);
+  for (const unsigned command : {9387u, 9388u, 9389u, 9390u}) {
     EXPECT_FALSE(AskCommandState(frame, Id(command)).enabled) << command;
     SendCommandFrom(frame, Id(command));
     EXPECT_EQ(frame.GetMapWindow().GetTool(), &frame.GetMapWindow().GetZoomTool()) << command;
@@ -241,10 +243,15 @@ TEST_F(MapViewWindow, TheLettersSelectToolsAndEscCancelsWhileTheMapHasTheFocus) 
   EXPECT_EQ(window.GetTool(), &window.GetSelectionTool());
   keys.Char('z');
   vdapptest::PumpUntil([&] { return window.GetTool() == &window.GetZoomTool(); });
-  // A letter of a tool to come leaves the current one.
-  keys.Char('t');
+  // The letter of a track tool waiting for tracks leaves the current one;
+  // Track Draw's makes it current.
+  keys.Char('e');
   wxTheApp->Yield(true);
   EXPECT_EQ(window.GetTool(), &window.GetZoomTool());
+  keys.Char('t');
+  vdapptest::PumpUntil([&] { return window.GetTool() == &window.GetTrackDrawTool(); });
+  EXPECT_EQ(window.GetTool(), &window.GetTrackDrawTool());
+  window.SetTool(&window.GetZoomTool());
 
   window.AddTool(&counting);
   window.SetTool(&counting);

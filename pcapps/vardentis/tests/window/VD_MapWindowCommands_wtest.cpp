@@ -24,6 +24,7 @@
 #include "VD_Ruler.h"
 #include "VD_SystemClipboard.h"
 #include "VD_TrackDivideTool.h"
+#include "VD_TrackDrawTool.h"
 #include "afx/AFX_Clipboard.h"
 #include "afx/AFX_GenericQueryDialog.h"
 #include "err/ERR_Reporter.h"
@@ -594,11 +595,14 @@ TEST_F(MapWindowCommands, NewWaypointAtTheCentreAndNewTrackCancelledResetsTheAct
   EXPECT_FALSE(Selected().IsActiveTrackSet());
   EXPECT_EQ(W().GetTool(), tool);
 
-  // OK keeps the new track active for drawing.
+  // OK keeps the new track active for drawing, with the draw tool ready
+  // to start it.
   m_dialogs->trackOk = true;
   Run(32867);
   ASSERT_TRUE(Selected().IsActiveTrackSet());
   EXPECT_EQ(Selected().GetActiveTrackData().GetKey(), Trk(L"Track"));
+  EXPECT_EQ(W().GetTool(), &W().GetTrackDrawTool());
+  EXPECT_EQ(W().GetTrackDrawTool().GetState(), vd::TrackDrawTool_t::kNewTrack);
   m_dialogs->trackOk = false;
 }
 
@@ -838,6 +842,14 @@ TEST_F(MapWindowCommands, TheMenusCommandsDriveTheToolsAndTheRouteOperations) {
   RightClick({400, 450});
   EXPECT_EQ(m_menu->shown.size(), 1u);
   EXPECT_FALSE(pointer.IsRButtonDown());
+
+  // Begin Track: the draw tool starts a new track at the click.
+  const std::size_t tracks = Db().GetTracks().size();
+  RightClick({420, 470}, StringText(9406));
+  EXPECT_EQ(W().GetTool(), &W().GetTrackDrawTool());
+  EXPECT_EQ(Db().GetTracks().size(), tracks + 1);
+  W().GetTrackDrawTool().Cancel();
+  W().SetTool(&pointer);
 
   // Begin Measurement: the ruler, measuring from the click.
   RightClick({400, 450}, StringText(9092));

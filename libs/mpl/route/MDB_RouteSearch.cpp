@@ -1,0 +1,1080 @@
+// Map engine, routing: the bidirectional hierarchical route search. Labels
+// stand for arcs, so that turns can be charged; each direction keeps its open
+// labels in a tree that is a search tree by key and a heap by f, climbs the
+// road levels as its thresholds are met, and hands labels that cross into
+// another map to a pending list that is flushed later.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteInternal.h"
+
+namespace mdb::route {
+namespace {
+
+// Search flags of an open label.
+enum : std::uint16_t {
+  kLevelMask = 0x7,        // the label's level
+  kMph = 1u << 3,          // speed unit of its arc
+  kNoEstimate = 1u << 4,   // f = g (a label of the barred zone)
+  kClassShift = 5,         // bits 5-7 speed class
+  kAgainst = 1u << 8,      // its arc runs against the road's direction
+  kShortArc = 1u << 9,
+  kSubStepShift = 12,      // bits 12-14
+};
+// Bits of the spare byte: where the open label is kept.
+enum : std::uint8_t { kInOpenSet = 1, kInPending = 2 };
+
+constexpr std::uint32_t kArcs = 32;
+constexpr std::uint32_t kReadArcs = 30;
+
+struct LevelRow {
+  std::uint8_t n[3], e[3];
+  std::uint32_t radius;
+  std::uint8_t d, b, kept, slack;
+};
+// Search profiles 0-4 by level 0-4.
+constexpr LevelRow kLevels[5][5] = {
+    {{{1, 2, 3}, {5, 1, 0}, 500, 10, 0, 1, 16},
+     {{1, 2, 3}, {5, 1, 0}, 2000, 20, 0, 1, 8},
+     {{1, 3, 4}, {10, 5, 0}, 7500, 35, 5, 0, 4},
+     {{1, 3, 4}, {10, 5, 0}, 50000, 45, 10, 0, 0},
+     {{1, 3, 4}, {10, 5, 0}, 100000, 60, 20, 0, 0}},
+    {{{1, 2, 3}, {7, 3, 0}, 1000, 25, 0, 5, 16},
+     {{1, 2, 3}, {7, 3, 0}, 8000, 45, 5, 2, 16},
+     {{1, 4, 6}, {15, 8, 0}, 15000, 65, 10, 1, 8},
+     {{1, 4, 6}, {15, 8, 0}, 125000, 75, 30, 1, 8},
+     {{1, 4, 6}, {15, 8, 0}, 250000, 85, 75, 0, 0}},
+    {{{1, 2, 4}, {15, 7, 0}, 2000, 30, 4, 10, 32},
+     {{1, 2, 8}, {25, 15, 0}, 20000, 60, 8, 3, 32},
+     {{1, 4, 12}, {25, 10, 0}, 50000, 75, 20, 2, 16},
+     {{1, 4, 12}, {25, 10, 0}, 300000, 85, 40, 1, 16},
+     {{1, 4, 12}, {25, 10, 0}, 500000, 90, 80, 0, 0}},
+    {{{1, 2, 6}, {25, 15, 0}, 3000, 35, 4, 17, 64},
+     {{1, 2, 6}, {40, 25, 0}, 25000, 60, 10, 8, 24},
+     {{1, 4, 16}, {50, 30, 0}, 100000, 77, 25, 5, 16},
+     {{1, 6, 16}, {65, 40, 0}, 400000, 88, 70, 2, 16},
+     {{1, 6, 16}, {65, 40, 0}, 800000, 90, 85, 0, 0}},
+    {{{1, 4, 10}, {50, 50, 0}, 5000, 40, 5, 25, 96},
+     {{1, 4, 10}, {50, 50, 0}, 40000, 65, 15, 15, 32},
+     {{1, 8, 20}, {90, 50, 0}, 200000, 80, 50, 8, 16},
+     {{1, 8, 20}, {90, 50, 0}, 500000, 90, 75, 4, 16},
+     {{1, 8, 20}, {90, 50, 0}, 900000, 95, 85, 0, 0}},
+};
+
+const LevelRow& Row(const MDB_route_ctx* c, std::uint32_t level) {
+  return kLevels[std::min<std::uint32_t>(c->params->level_profile, 4)][std::min<std::uint32_t>(level, 4)];
+}
+
+std::uint32_t NodeBits(const MDB_route_ctx* c) { return c->maps.node_bits; }
+std::uint16_t NodeSlotOf(const MDB_route_ctx* c, std::uint32_t id) { return static_cast<std::uint16_t>(id >> NodeBits(c)); }
+std::uint32_t NodeOffsetOf(const MDB_route_ctx* c, std::uint32_t id) { return id & ((1u << NodeBits(c)) - 1); }
+
+MDB_route_label* LabelAtIndex(const MDB_route_ctx* c, std::uint32_t index) {
+  return index ? reinterpret_cast<MDB_route_label*>(c->store.base + std::uint64_t{index} * c->store.block_size)
+               : nullptr;
+}
+std::uint32_t IndexOf(const MDB_route_ctx* c, const MDB_route_label* l) {
+  return MDB_label_store_block_index(&c->store, l);
+}
+
+std::uint32_t F(const MDB_route_label* l) {
+  return (l->search_flags & kNoEstimate) ? l->cost : SatU32(std::uint64_t{l->cost} + l->estimate);
+}
+std::uint32_t LevelOf(const MDB_route_label* l) { return l->search_flags & kLevelMask; }
+std::uint32_t RoadOf(const MDB_route_label* l) { return l->arc_word & 0xFFFFFF; }
+
+int KeyCmp(const MDB_route_label* a, const MDB_route_label* b) {
+  if (a->node != b->node) return a->node < b->node ? -1 : 1;
+  if (a->pred != b->pred) return a->pred < b->pred ? -1 : 1;
+  if (a->arc != b->arc) return a->arc < b->arc ? -1 : 1;
+  return 0;
+}
+
+// --- open set ------------------------------------------------------------------
+
+void Replace(MDB_route_ctx* c, int dir, std::uint32_t parent, std::uint32_t old, std::uint32_t now) {
+  if (!parent) {
+    c->dir[dir].root = now;
+    return;
+  }
+  MDB_route_label* p = LabelAtIndex(c, parent);
+  if (p->open_left == old)
+    p->open_left = now;
+  else
+    p->open_right = now;
+}
+
+// Lifts x above its parent.
+void Rotate(MDB_route_ctx* c, int dir, std::uint32_t x) {
+  MDB_route_label* xl = LabelAtIndex(c, x);
+  const std::uint32_t p = xl->open_parent;
+  MDB_route_label* pl = LabelAtIndex(c, p);
+  const std::uint32_t g = pl->open_parent;
+  if (pl->open_left == x) {
+    pl->open_left = xl->open_right;
+    if (xl->open_right) LabelAtIndex(c, xl->open_right)->open_parent = p;
+    xl->open_right = p;
+  } else {
+    pl->open_right = xl->open_left;
+    if (xl->open_left) LabelAtIndex(c, xl->open_left)->open_parent = p;
+    xl->open_left = p;
+  }
+  pl->open_parent = x;
+  xl->open_parent = g;
+  Replace(c, dir, g, p, x);
+}
+
+void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
+  const std::uint32_t x = IndexOf(c, n);
+  n->open_left = n->open_right = n->open_parent = 0;
+  std::uint32_t at = c->dir[dir].root, parent = 0;
+  bool left = false;
+  while (at) {
+    parent = at;
+    left = KeyCmp(n, LabelAtIndex(c, at)) < 0;
+    at = left ? LabelAtIndex(c, at)->open_left : LabelAtIndex(c, at)->open_right;
+  }
+  n->open_parent = parent;
+  if (!parent)
+    c->dir[dir].root = x;
+  else if (left)
+    LabelAtIndex(c, parent)->open_left = x;
+  else
+    LabelAtIndex(c, parent)->open_right = x;
+  while (n->open_parent && F(n) < F(LabelAtIndex(c, n->open_parent))) Rotate(c, dir, x);
+  n->spare |= kInOpenSet;
+  ++c->dir[dir].open;
+}
+
+void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
+  if (!(n->spare & kInOpenSet)) return;
+  const std::uint32_t x = IndexOf(c, n);
+  for (std::uint32_t guard = 0; (n->open_left || n->open_right) && guard < c->store.block_count; ++guard) {
+    std::uint32_t ch;
+    if (!n->open_left)
+      ch = n->open_right;
+    else if (!n->open_right)
+      ch = n->open_left;
+    else
+      ch = F(LabelAtIndex(c, n->open_left)) < F(LabelAtIndex(c, n->open_right)) ? n->open_left : n->open_right;
+    Rotate(c, dir, ch);
+  }
+  Replace(c, dir, n->open_parent, x, 0);
+  n->open_parent = n->open_left = n->open_right = 0;
+  n->spare &= static_cast<std::uint8_t>(~kInOpenSet);
+  if (c->dir[dir].open) --c->dir[dir].open;
+}
+
+void PendingRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
+  MDB_route_dir& d = c->dir[dir];
+  for (std::uint32_t i = 0; i < d.pending_count; ++i) {
+    if (d.pending[i] != n) continue;
+    std::memmove(d.pending + i, d.pending + i + 1, (d.pending_count - i - 1) * sizeof(MDB_route_label*));
+    --d.pending_count;
+    break;
+  }
+  n->spare &= static_cast<std::uint8_t>(~kInPending);
+}
+
+void OpenRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
+  if (n->spare & kInOpenSet) TreeRemove(c, dir, n);
+  if (n->spare & kInPending) PendingRemove(c, dir, n);
+}
+
+std::uint32_t OpenLeftmost(const MDB_route_ctx* c, std::uint32_t at) {
+  while (at && LabelAtIndex(c, at)->open_left) at = LabelAtIndex(c, at)->open_left;
+  return at;
+}
+std::uint32_t Successor(const MDB_route_ctx* c, std::uint32_t at) {
+  const MDB_route_label* l = LabelAtIndex(c, at);
+  if (l->open_right) return OpenLeftmost(c, l->open_right);
+  std::uint32_t p = l->open_parent;
+  while (p && LabelAtIndex(c, p)->open_right == at) {
+    at = p;
+    p = LabelAtIndex(c, p)->open_parent;
+  }
+  return p;
+}
+
+void OpenVisit(MDB_route_ctx* c, int dir, void (*visit)(MDB_route_ctx*, int, MDB_route_label*)) {
+  for (std::uint32_t at = OpenLeftmost(c, c->dir[dir].root), guard = 0; at && guard <= c->store.block_count;
+       at = Successor(c, at), ++guard)
+    visit(c, dir, LabelAtIndex(c, at));
+  for (std::uint32_t i = 0; i < c->dir[dir].pending_count; ++i) visit(c, dir, c->dir[dir].pending[i]);
+}
+
+// The first open label of a node.
+std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node) {
+  std::uint32_t at = c->dir[dir].root, best = 0;
+  while (at) {
+    const MDB_route_label* l = LabelAtIndex(c, at);
+    if (l->node >= node) {
+      if (l->node == node) best = at;
+      at = l->open_left;
+    } else {
+      at = l->open_right;
+    }
+  }
+  return best;
+}
+
+// Gives an open label's block back that no predecessor counts yet.
+void FreeRaw(MDB_route_ctx* c, int dir, MDB_route_label* l) {
+  OpenRemove(c, dir, l);
+  MDB_label_pool_give(&c->store, l);
+  if (c->open_count[dir]) --c->open_count[dir];
+}
+
+// Gives an open label's block back; its predecessor loses a successor
+// (`expanding` is the open label being expanded, whose count is its own).
+void FreeOpen(MDB_route_ctx* c, int dir, MDB_route_label* l, MDB_route_label* expanding) {
+  OpenRemove(c, dir, l);
+  if (expanding && l->pred == expanding->node && l->pred2 == expanding->pred && l->pred_arc == expanding->arc) {
+    const std::uint32_t succ = MDB_route_label_succ(expanding);
+    if (succ >= 1 && succ <= 6) expanding->store_flags = static_cast<std::uint16_t>(expanding->store_flags - 1);
+  } else if (l->pred != MDB_ROUTE_NO_NODE && !(l->store_flags & MDB_LABEL_SEED)) {
+    MDB_route_release_succ(c, dir, l);
+  }
+  MDB_label_pool_give(&c->store, l);
+  if (c->open_count[dir]) --c->open_count[dir];
+}
+
+bool SameState(const MDB_route_label* a, const MDB_route_label* b) {
+  if (KeyCmp(a, b) == 0) return true;
+  return a->node == b->node && RoadOf(a) == RoadOf(b) && (a->search_flags & kAgainst) == (b->search_flags & kAgainst) &&
+         RoadOf(a) != 0xFFFFFF;
+}
+
+bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* expanding) {
+  for (std::uint32_t at = FirstOfNode(c, dir, n->node), guard = 0;
+       at && LabelAtIndex(c, at)->node == n->node && guard <= c->store.block_count; at = Successor(c, at), ++guard) {
+    MDB_route_label* old = LabelAtIndex(c, at);
+    if (!SameState(old, n)) continue;
+    if (n->cost >= old->cost) {
+      FreeRaw(c, dir, n);
+      return false;
+    }
+    FreeOpen(c, dir, old, expanding);
+    break;
+  }
+  TreeInsert(c, dir, n);
+  return true;
+}
+
+// --- reading -----------------------------------------------------------------
+
+struct NodeArcs {
+  const MDB_route_map_desc* desc = nullptr;
+  std::uint16_t slot = 0;
+  MDB_route_group group{};
+  MDB_route_node node{};
+  MDB_route_arc arcs[kArcs]{};
+  std::uint32_t count = 0, restr = 0;
+};
+
+int ReadNodeAt(MDB_route_ctx* c, std::uint32_t id, NodeArcs* out, bool with_arcs) {
+  out->slot = NodeSlotOf(c, id);
+  out->desc = MDB_route_get_map(c, out->slot, true);
+  if (!out->desc) return MDB_FAIL;
+  out->group = MDB_route_group{};
+  out->node = MDB_route_node{};
+  out->node.id = NodeOffsetOf(c, id);
+  out->count = out->restr = 0;
+  if (int st = MDB_route_read_node(out->desc, &out->group, &out->node, &c->ctl)) return st;
+  if (!with_arcs) return MDB_OK;
+  const int st = MDB_route_read_arcs(out->desc, &c->ctl, &out->node, &out->group, 0, out->arcs, kReadArcs,
+                                     &out->count, &out->restr, nullptr, nullptr, true);
+  if (st == MDB_NO_ROOM && out->count) return MDB_OK;
+  if (st) return st;
+  // The reader puts the arcs that need the look-ahead check first.
+  return MDB_OK;
+}
+
+int PositionOf(MDB_route_ctx* c, std::uint32_t id, scposn_type* p) {
+  NodeArcs n;
+  if (int st = ReadNodeAt(c, id, &n, false)) return st;
+  *p = scposn_type{n.node.lat, n.node.lon};
+  return MDB_OK;
+}
+
+std::uint32_t LevelClass(std::uint32_t level, bool marked) {
+  if (marked) return 3;
+  return level == 0 ? 0 : level <= 2 ? 1 : 2;
+}
+
+bool ArcBarred(const MDB_route_params* p, const MDB_route_arc& a) {
+  return AccessBarred(p, MDB_route_arc_access(a));
+}
+
+int ReportSearch(MDB_route_ctx* c, std::int32_t phase, const MDB_route_label* l) {
+  if (!c->progress_cb && !c->progress_long_cb) return MDB_OK;
+  if (c->params->long_progress_form) return MDB_route_report_label_long(c, phase, l, &l->pred, 0);
+  if (c->params->no_label_callbacks) return MDB_OK;
+  return MDB_route_report_label(c, phase, l, &l->pred);
+}
+
+std::uint32_t Estimate(MDB_route_ctx* c, int dir, const scposn_type& at) {
+  const std::uint32_t m = MDB_route_distance(&at, &c->origin[1 - dir], c->costs.lon_scale);
+  return MDB_route_estimate(&c->costs, SatU32(std::uint64_t{m} + MDB_route_corridor_distance(&c->costs, &at)));
+}
+
+// --- levels --------------------------------------------------------------------
+
+void SetThresholds(MDB_route_ctx* c, int dir) {
+  MDB_route_dir& d = c->dir[dir];
+  const LevelRow& r = Row(c, d.level);
+  std::uint32_t dd = r.d, bb = r.b;
+  const MDB_route_params* p = c->params;
+  const bool barred_major = p->class_weights[2] == 255 || p->class_weights[3] == 255;
+  if (c->long_route && d.level < 3 && p->vehicle_type != 4 && p->vehicle_type != 5 && !barred_major)
+    dd = dd * 77 / 128;
+  if (p->level_raise_option && d.level < 2) {
+    dd = dd * (d.level + 1u) / 4;
+    bb = 0;
+  }
+  const std::uint64_t blocks = c->store.block_count;
+  d.threshold[0] = static_cast<std::uint32_t>(blocks * (100 - dd) / 100);
+  d.threshold[1] = static_cast<std::uint32_t>(blocks * (100 - bb) / 100);
+  d.risen = d.risen_away = d.below = 0;
+  std::memset(d.level_expansions, 0, sizeof d.level_expansions);
+}
+
+int Progress(MDB_route_ctx* c) {
+  std::int32_t percent;
+  if (c->meetings == 0) {
+    const std::uint64_t h = c->estimate;
+    // Without an estimate (start and goal at one place, or no reference
+    // speed) nothing measures the way still to go.
+    if (h == 0) {
+      percent = 80;
+    } else {
+      const std::int64_t done = 2 * static_cast<std::int64_t>(h) - c->dir[0].best_h - c->dir[1].best_h;
+      std::int64_t v = 80 * std::max<std::int64_t>(done, 0) / static_cast<std::int64_t>(h);
+      v = std::min<std::int64_t>(v, 80);
+      percent = static_cast<std::int32_t>(v);
+    }
+  } else {
+    const std::uint32_t allowed = std::max<std::uint32_t>(c->extra_allowed, 1);
+    percent = 80 + static_cast<std::int32_t>(20u * std::min(c->extra_done, allowed) / allowed);
+  }
+  if (c->second_pass) percent = c->progress_start + percent * c->progress_span / 100;
+  c->percent = percent;
+  if (c->params->long_progress_form && c->progress_long_cb)
+    return c->progress_long_cb(7, nullptr, nullptr, percent, c->progress_ctx, 0) ? MDB_OK : MDB_FAIL;
+  if (c->progress_cb) return c->progress_cb(7, nullptr, nullptr, percent, c->progress_ctx) ? MDB_OK : MDB_FAIL;
+  return MDB_OK;
+}
+
+// --- the arcs of an expansion ------------------------------------------------
+
+struct Expansion {
+  MDB_route_ctx* c;
+  int dir;
+  MDB_route_label* p;
+  NodeArcs at;
+  std::int32_t in_arc = -1;  // P's incoming arc among the node's arcs (the one back)
+  std::uint32_t p_class = 0;
+  std::uint32_t drop_limit = 0xFFFFFFFF;
+  std::uint16_t continuation_slot = 0xFFFF;
+  std::uint32_t continuation_first = kArcs;
+  std::uint32_t risen = 0;
+};
+
+bool FastBridgeNode(const Expansion& e) {
+  return e.c->bridge_slot != 0xFFFF && e.at.slot == e.c->bridge_slot &&
+         ((e.p->search_flags >> kClassShift) & 7) >= 5;
+}
+
+// The arc's part of the successor's g; false when the arc is dropped.
+bool SuccessorCost(Expansion& e, const MDB_route_arc& arc, std::int32_t restriction, std::uint32_t* g,
+                   std::int8_t* turn_angle) {
+  MDB_route_ctx* c = e.c;
+  const MDB_route_params* p = c->params;
+  const MDB_route_costs* costs = &c->costs;
+  const std::uint32_t cls = MDB_route_arc_speed_class(arc);
+  const std::uint32_t step = arc.speed & 7;
+  const int mph = (arc.speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+  std::uint32_t length = arc.length;
+  if (arc.length_scale < 0) length = static_cast<std::uint32_t>(std::uint64_t{arc.length} * arc.fraction / 256);
+  std::uint32_t time = p->cost_mode == 0 ? length : MDB_route_travel_time(costs, step, cls, mph, length);
+  if (p->cost_mode == 2) time = SatU32(std::uint64_t{time} * MDB_route_class_weight(costs, cls, step, mph));
+  std::int64_t extra = 0;
+  if (ArcBarred(p, arc) && p->barred_arc_penalty != -1) {
+    std::int64_t pen = p->barred_arc_penalty;
+    if (p->cost_mode == 0) pen *= costs->speeds[cls].mps;
+    if (p->cost_mode == 2) pen *= MDB_route_class_weight(costs, cls, 7, 0);
+    extra += pen;
+  }
+  const bool in_bridge = c->bridge_slot != 0xFFFF && e.at.slot == c->bridge_slot;
+  if (in_bridge && c->maps.used >= 2) time = SatU32((std::uint64_t{time} * p->bridge_speed_factor) >> 3);
+  // The user's avoidances.
+  std::int32_t avoid = 0;
+  if (p->avoided_road_count || p->avoided_area_count || costs->arc_cost_cb) {
+    MDB_route_avoid_query q{};
+    q.map_id = e.at.desc->map_id;
+    q.road = static_cast<std::int32_t>(arc.road & 0xFFFFFF);
+    if (q.road == 0xFFFFFF) q.road = -1;
+    q.node_from = e.at.node.id;
+    q.node_to = arc.target;
+    q.from = scposn_type{e.at.node.lat, e.at.node.lon};
+    q.to = q.from;
+    if (e.continuation_slot == 0xFFFF || &arc < e.at.arcs + e.continuation_first) {
+      NodeArcs far;
+      if (ReadNodeAt(c, MDB_route_node_id(e.at.slot, arc.target, NodeBits(c)), &far, false) == MDB_OK)
+        q.to = scposn_type{far.node.lat, far.node.lon};
+    }
+    MDB_route_arc_record rec{};
+    rec.map_id = q.map_id;
+    rec.road = q.road;
+    rec.node_from = q.node_from;
+    rec.node_to = q.node_to;
+    rec.length = length;
+    rec.speed_class = static_cast<std::uint8_t>(cls);
+    rec.sub_step = static_cast<std::uint8_t>(step);
+    rec.mph = static_cast<std::uint8_t>(mph);
+    rec.backward = static_cast<std::uint8_t>(e.dir);
+    rec.travel_time = time;
+    rec.position = q.to;
+    q.record = &rec;
+    avoid = MDB_route_avoid_cost(costs, &q);
+  }
+  const std::uint32_t level_class =
+      LevelClass(MDB_route_arc_road_class(arc), (arc.speed & MDB_ARC_LOOK_AHEAD) != 0);
+  MDB_route_arc_query aq{};
+  aq.cost = time;
+  aq.flags = arc.flags;
+  aq.level_class = static_cast<std::uint8_t>(level_class);
+  aq.prev_level_class = static_cast<std::uint8_t>(e.p_class);
+  aq.backward = e.dir == 1;
+  aq.avoid_applies = avoid != 0;
+  aq.avoid_penalty = avoid;
+  const std::int32_t weighted = MDB_route_arc_cost(costs, &aq);
+  if (weighted < 0) return false;
+  const bool other_road = (arc.road & 0xFFFFFF) != RoadOf(e.p);
+  const bool arc_major = MDB_route_arc_road_class(arc) > 2 || (arc.speed & MDB_ARC_LOOK_AHEAD);
+  const bool label_major = LevelOf(e.p) > 2 || (e.p->search_flags & MDB_LABEL_RESTRICTED_ARC);
+  extra += weighted + MDB_route_road_change(costs, other_road, arc_major, label_major, cls);
+
+  // The turn into the arc.
+  std::uint32_t turn = 0;
+  *turn_angle = 0;
+  const bool boundary_node = (e.at.node.flags & 0x08) != 0;
+  if (e.in_arc >= 0) {
+    const MDB_route_arc& in = e.at.arcs[e.in_arc];
+    const std::uint8_t in_heading = static_cast<std::uint8_t>(in.heading + 128);
+    *turn_angle = static_cast<std::int8_t>(static_cast<std::uint8_t>(arc.heading - in_heading));
+    if (p->turn_cost_factor != 0 && !boundary_node && arc.heading != in_heading) {
+      MDB_route_turn_query tq = TurnQuery(in, arc, in_heading, arc.heading, e.dir == 1, e.at.count);
+      bool sharp = false;
+      turn = MDB_route_turn_cost(costs, &tq, &sharp);
+      if (sharp && (p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)))) return false;
+      if (turn && (e.p->search_flags & kShortArc)) {
+        if (MDB_route_uturn_manoeuvre(costs, static_cast<std::uint8_t>(e.p->turn),
+                                      static_cast<std::uint8_t>(*turn_angle), turn, &extra) < 0)
+          return false;
+      }
+    }
+  }
+  // The junction it crosses.
+  std::uint32_t junction = 0;
+  if (p->cost_mode != 0 && p->junction_cost_unit != 0 && turn == 0 && !(arc.flags & 0x08) && !in_bridge &&
+      !(e.in_arc >= 0 && (e.at.arcs[e.in_arc].flags & 0x08))) {
+    MDB_route_junction_query jq{};
+    jq.arcs = e.at.arcs;
+    jq.count = std::min(e.at.count, e.continuation_first);
+    jq.in_index = e.in_arc;
+    jq.out_index = static_cast<int>(&arc - e.at.arcs);
+    jq.in_heading = e.in_arc >= 0 ? static_cast<std::uint8_t>(e.at.arcs[e.in_arc].heading + 128) : arc.heading;
+    jq.out_heading = arc.heading;
+    jq.out_class = static_cast<std::uint8_t>(cls);
+    jq.out_road_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(arc));
+    jq.backward = e.dir == 1;
+    junction = MDB_route_junction_cost(costs, &jq);
+  }
+  const std::uint32_t in_class = (e.p->search_flags >> kClassShift) & 7;
+  extra += MDB_route_speed_drop(costs, in_class, cls, step, mph);
+  const std::uint32_t in_road_class = e.in_arc >= 0 ? MDB_route_arc_road_class(e.at.arcs[e.in_arc]) : 0;
+  extra += MDB_route_class_terms(costs, time, turn, MDB_route_arc_road_class(arc), in_road_class, cls, false);
+  if (p->cost_mode == 0) turn = turn * 5 / 8;
+  std::uint32_t inc = MDB_route_successor_g(0, time, turn, junction, restriction, extra);
+  if (p->alternative_model) {
+    bool wide = false;
+    const scposn_type here{e.at.node.lat, e.at.node.lon};
+    const std::uint32_t region = MDB_route_region_level(e.at.desc->format_flags, &here, &wide);
+    inc = MDB_route_alternative_g(costs, inc, arc.flags, false, time, MDB_route_arc_road_class(arc), region, wide);
+  }
+  *g = SatU32(std::uint64_t{e.p->cost} + inc);
+  return true;
+}
+
+// One arc of P's node: 0 whether followed or skipped, 2 without memory, or
+// a read status.
+int FollowArc(Expansion& e, std::uint32_t i) {
+  MDB_route_ctx* c = e.c;
+  const MDB_route_params* p = c->params;
+  MDB_route_dir& d = c->dir[e.dir];
+  MDB_route_arc arc = e.at.arcs[i];
+  if (arc.target == MDB_ROUTE_NO_NODE) return MDB_OK;
+  const bool continuation = i >= e.continuation_first;
+  const std::uint16_t target_slot = continuation ? e.continuation_slot : e.at.slot;
+  const std::uint32_t target = MDB_route_node_id(target_slot, arc.target, NodeBits(c));
+  // The U-turn back over P's own road.
+  if (!continuation && static_cast<std::int32_t>(i) == e.in_arc && p->uturns_allowed == 0 && !FastBridgeNode(e))
+    return MDB_OK;
+  std::int32_t restriction = 0;
+  if (!continuation && (e.at.node.flags & 0x10) && !(e.at.node.flags & 0x08)) {
+    if (int st = MDB_route_turn_restricted(c, e.dir, e.p, &arc, &e.at.node, &e.at.group, e.at.restr,
+                                           MDB_ROUTE_NO_NODE, &restriction))
+      return st;
+    if (restriction == -1) return MDB_OK;
+  }
+  const std::uint32_t arc_class =
+      LevelClass(MDB_route_arc_road_class(arc), (arc.speed & MDB_ARC_LOOK_AHEAD) != 0);
+  if (p->class_weights[arc_class] == 255 && arc_class != e.p_class) return MDB_OK;
+  if (p->vehicle_type != 4 && (arc.flags & (e.dir == 0 ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD)))
+    return MDB_OK;
+  if ((arc.flags & MDB_ARC_TOLL) && p->toll_weight == 255) return MDB_OK;
+  const bool barred = ArcBarred(p, arc);
+  if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
+  if (MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
+  if (arc.speed & MDB_ARC_LOOK_AHEAD) {
+    scposn_type far{};
+    if (int st = PositionOf(c, target, &far)) return st;
+    std::uint8_t refused = 0;
+    if (int st = MDB_route_check_arc(c, e.p, &arc, target_slot, &far, &refused)) return st;
+    if (refused) return MDB_OK;
+  }
+  std::uint32_t g = 0;
+  std::int8_t angle = 0;
+  if (!SuccessorCost(e, arc, restriction, &g, &angle)) return MDB_OK;
+  scposn_type pos{};
+  if (int st = PositionOf(c, target, &pos)) return st;
+  MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
+  if (!n) return MDB_NO_ROOM;
+  n->node = target;
+  n->pred = e.p->node;
+  n->arc = arc.index;
+  n->pred2 = e.p->pred;
+  n->pred_arc = e.p->arc;
+  n->cost = g;
+  const std::uint32_t interval = std::max<std::uint32_t>(p->checkpoint_interval, 1);
+  const std::uint32_t checkpoint = ((e.p->store_flags >> MDB_LABEL_CHECKPOINT_SHIFT) + 1u) % interval;
+  n->store_flags = static_cast<std::uint16_t>((e.dir ? MDB_LABEL_BACKWARD : 0) | (d.level & 7u) << MDB_LABEL_LEVEL_SHIFT |
+                                              (checkpoint & 0xFu) << MDB_LABEL_CHECKPOINT_SHIFT);
+  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
+  const std::uint32_t cls = MDB_route_arc_speed_class(arc);
+  const bool short_arc = arc.length < 30 || (p->alternative_model && arc.length < static_cast<std::uint32_t>(std::max(p->no_shortcut, 0)) / 50);
+  n->search_flags = static_cast<std::uint16_t>(level | ((arc.speed & MDB_ARC_SPEED_MPH) ? kMph : 0) | cls << kClassShift |
+                                               ((arc.flags & MDB_ARC_AGAINST) ? kAgainst : 0) | (short_arc ? kShortArc : 0) |
+                                               std::uint32_t{arc.speed & 7u} << kSubStepShift);
+  n->arc_word = arc.road & 0xFFFFFF;
+  if (arc.speed & MDB_ARC_LOOK_AHEAD) n->search_flags |= MDB_LABEL_RESTRICTED_ARC;
+  MDB_route_chain_count(e.p, n, (arc.speed & MDB_ARC_LOOK_AHEAD) ? 1 : -1);
+  n->turn = angle;
+  n->estimate = Estimate(c, e.dir, pos);
+  // The barred zone around the origin.
+  if (!d.zone_left && !continuation) {
+    if (barred) {
+      n->search_flags |= kNoEstimate;
+      d.zone_labels = 1;
+    } else {
+      d.zone_left = 1;
+    }
+  }
+  if (level < d.level && F(n) > e.drop_limit) {
+    FreeRaw(c, e.dir, n);
+    return MDB_OK;
+  }
+  const std::uint32_t metres = MDB_route_distance(&pos, &c->origin[e.dir], c->costs.lon_scale);
+  if (metres > d.radius && metres < Row(c, d.level).radius) d.radius = metres;
+  if (continuation && target_slot != e.at.slot && !d.flushed) {
+    const std::uint32_t size = std::max<std::uint32_t>(p->pending_size, 1);
+    if (d.pending_count >= size) MDB_route_flush_pending(c, e.dir);
+    if (!d.flushed) {
+      std::uint32_t k = d.pending_count;
+      while (k > 0 && F(d.pending[k - 1]) > F(n)) {
+        d.pending[k] = d.pending[k - 1];
+        --k;
+      }
+      d.pending[k] = n;
+      ++d.pending_count;
+      n->spare |= kInPending;
+      if (d.pending_count == 1) d.pending_passes = 0;
+      const std::uint32_t succ = MDB_route_label_succ(e.p);
+      if (succ < 7) ++e.p->store_flags;
+      return MDB_OK;
+    }
+  }
+  if (!OpenInsert(c, e.dir, n, e.p)) return MDB_OK;
+  const std::uint32_t succ = MDB_route_label_succ(e.p);
+  if (succ < 7) ++e.p->store_flags;
+  if (ReportSearch(c, 0, n)) return MDB_FAIL;
+  if (level > d.level) {
+    ++e.risen;
+    if (d.risen < 0xFFFF) ++d.risen;
+    const bool away = (arc.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) && n->estimate > e.p->estimate;
+    if (away && d.risen_away < 0xFFFF) ++d.risen_away;
+    if (ReportSearch(c, 2, n)) return MDB_FAIL;
+  }
+  return MDB_OK;
+}
+
+// Drops (or frees from the zone) the labels of the barred zone, but the one
+// being expanded, which is closed as usual.
+void DropZoneLabels(MDB_route_ctx* c, int dir, MDB_route_label* expanding) {
+  MDB_route_dir& d = c->dir[dir];
+  for (std::uint32_t round = 0; round <= c->store.block_count; ++round) {
+    std::uint32_t found = 0;
+    for (std::uint32_t at = OpenLeftmost(c, d.root), guard = 0; at && guard <= c->store.block_count;
+         at = Successor(c, at), ++guard)
+      if ((LabelAtIndex(c, at)->search_flags & kNoEstimate) && LabelAtIndex(c, at) != expanding) {
+        found = at;
+        break;
+      }
+    if (!found) break;
+    MDB_route_label* l = LabelAtIndex(c, found);
+    if (c->params->barred_arc_penalty == -1) {
+      FreeOpen(c, dir, l, nullptr);
+    } else {
+      TreeRemove(c, dir, l);
+      l->search_flags &= static_cast<std::uint16_t>(~kNoEstimate);
+      TreeInsert(c, dir, l);
+    }
+  }
+  d.zone_labels = 0;
+}
+
+// The arc at the node of `at` that leads to `id`; -1 none (another map, or
+// no arc).
+int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
+  if (id == MDB_ROUTE_NO_NODE || NodeSlotOf(c, id) != at.slot) return -1;
+  for (std::uint32_t i = 0; i < at.count; ++i)
+    if (at.arcs[i].target == NodeOffsetOf(c, id)) return static_cast<int>(i);
+  return -1;
+}
+
+// The terms of passing the meeting node from the forward label's road onto
+// the backward label's: restriction penalties, the road change, the turn (in
+// mode 0 five eighths of it) and a U-turn's three or fifteen turns. False
+// when the meeting is not taken (a prohibited turn, a U-turn the parameters
+// bar, a malformed record).
+bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_label* bwd, const NodeArcs& at,
+                  std::int64_t* terms) {
+  const MDB_route_params* p = c->params;
+  *terms = 0;
+  const int in = fwd->arc == 255 ? -1 : ArcTowards(c, at, fwd->pred);
+  const int out = bwd->arc == 255 ? -1 : ArcTowards(c, at, bwd->pred);
+  if (in < 0 || out < 0) return true;
+  const MDB_route_arc& ia = at.arcs[in];
+  const MDB_route_arc& oa = at.arcs[out];
+  // Restrictions of the meeting node: chains that end with the arc out,
+  // read as the forward search reads them, and chains that begin with the
+  // arc in, read as the backward search does.
+  if ((at.node.flags & 0x10) && !(at.node.flags & 0x08)) {
+    MDB_route_arc leaving = oa, arriving = ia;
+    std::int32_t forward = 0, backward = 0;
+    if (int st = MDB_route_turn_restricted(c, 0, fwd, &leaving, &at.node, &at.group, at.restr, MDB_ROUTE_NO_NODE, &forward))
+      return st == MDB_OK;
+    if (int st = MDB_route_turn_restricted(c, 1, bwd, &arriving, &at.node, &at.group, at.restr, MDB_ROUTE_NO_NODE, &backward))
+      return st == MDB_OK;
+    if (forward == -1 || backward == -1) return false;
+    *terms += std::max(forward, backward);
+  }
+  const bool uturn = in == out;
+  if (uturn && (p->alternative_model || (!p->uturns_allowed && p->no_shortcut != 0))) return false;
+  const bool other_road = (ia.road & 0xFFFFFF) != (oa.road & 0xFFFFFF);
+  const bool arc_major = MDB_route_arc_road_class(oa) > 2 || (oa.speed & MDB_ARC_LOOK_AHEAD);
+  const bool label_major = MDB_route_arc_road_class(ia) > 2 || (ia.speed & MDB_ARC_LOOK_AHEAD);
+  *terms += MDB_route_road_change(&c->costs, other_road, arc_major, label_major, MDB_route_arc_speed_class(oa));
+  const std::uint8_t in_heading = ia.heading;  // the arc back, turned: the heading of arrival
+  const std::uint8_t out_heading = static_cast<std::uint8_t>(oa.heading + 128);
+  if (p->turn_cost_factor == 0 || (at.node.flags & 0x08) || in_heading == out_heading) return true;
+  MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
+  bool sharp = false;
+  std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
+  if (uturn) *terms += std::int64_t{turn} * (p->uturns_allowed ? 3 : 15);
+  if (p->cost_mode == 0) turn = turn * 5 / 8;
+  *terms += turn;
+  return true;
+}
+
+bool AnyBarredLevel(const MDB_route_params* p) { return p->class_weights[2] == 255 || p->class_weights[3] == 255; }
+
+}  // namespace
+}  // namespace mdb::route
+
+using namespace mdb::route;
+
+bool MDB_route_open_insert(MDB_route_ctx* c, int dir, MDB_route_label* label) {
+  return OpenInsert(c, dir, label, nullptr);
+}
+
+MDB_route_label* MDB_route_open_root(MDB_route_ctx* c, int dir) { return LabelAtIndex(c, c->dir[dir].root); }
+
+void MDB_route_open_clear(MDB_route_ctx* c) {
+  for (int dir = 0; dir < 2; ++dir) {
+    MDB_route_dir& d = c->dir[dir];
+    while (d.pending_count) FreeOpen(c, dir, d.pending[d.pending_count - 1], nullptr);
+    for (std::uint32_t guard = 0; d.root && guard <= c->store.block_count; ++guard)
+      FreeOpen(c, dir, LabelAtIndex(c, d.root), nullptr);
+  }
+}
+
+int MDB_route_seed(MDB_route_ctx* c, int dir, const MDB_route_end_point* end, std::uint16_t slot) {
+  const MDB_route_params* p = c->params;
+  const std::int32_t nodes[2] = {end->node_a, end->node_b};
+  const std::uint32_t side[2] = {MDB_END_SIDE_A, MDB_END_SIDE_B};
+  const std::uint32_t distance[2] = {end->distance_a, end->distance_b};
+  const int shift[2] = {12, 19};
+  for (int k = 0; k < 2; ++k) {
+    if (nodes[k] < 0 || !(end->flags & side[k])) continue;
+    const std::uint32_t cls = end->flags >> shift[k] & 7, step = end->flags >> (shift[k] + 3) & 7;
+    const int mph = static_cast<int>(end->flags >> (shift[k] + 6) & 1);
+    const std::uint32_t metres =
+        static_cast<std::uint32_t>((std::uint64_t{distance[k]} * 20038297u + (1u << 30)) >> 31);
+    std::uint32_t g = p->cost_mode == 0 ? metres : MDB_route_travel_time(&c->costs, step, cls, mph, metres);
+    if (p->cost_mode == 2) g = SatU32(std::uint64_t{g} * MDB_route_class_weight(&c->costs, cls, step, mph));
+    MDB_route_label* n = MDB_route_label_alloc(c, dir);
+    if (!n) return MDB_NO_ROOM;
+    n->node = MDB_route_node_id(slot, static_cast<std::uint32_t>(nodes[k]), NodeBits(c));
+    const std::int32_t other = nodes[1 - k];
+    n->pred = other >= 0 ? MDB_route_node_id(slot, static_cast<std::uint32_t>(other), NodeBits(c)) : MDB_ROUTE_NO_NODE;
+    n->pred2 = MDB_ROUTE_NO_NODE;
+    n->arc = 255;
+    n->pred_arc = 255;
+    n->cost = g;
+    n->store_flags = static_cast<std::uint16_t>(MDB_LABEL_SEED | (dir ? MDB_LABEL_BACKWARD : 0));
+    n->arc_word = end->road >= 0 ? static_cast<std::uint32_t>(end->road) & 0xFFFFFF : 0xFFFFFF;
+    const std::uint32_t road_class = end->flags >> 6 & 7;
+    n->search_flags = static_cast<std::uint16_t>(std::min<std::uint32_t>(road_class, 7) | cls << kClassShift |
+                                                 (mph ? kMph : 0) | (k == 0 ? kAgainst : 0) | step << kSubStepShift);
+    scposn_type pos{};
+    if (int st = PositionOf(c, n->node, &pos)) {
+      FreeRaw(c, dir, n);
+      return st;
+    }
+    n->estimate = Estimate(c, dir, pos);
+    OpenInsert(c, dir, n, nullptr);
+  }
+  return MDB_OK;
+}
+
+bool MDB_route_level_due(const MDB_route_ctx* c, int dir) {
+  const MDB_route_dir& d = c->dir[dir];
+  if (d.level >= c->params->level_count) return false;
+  if (c->second_pass && c->dir[0].level == c->dir[1].level) return false;
+  const LevelRow& r = Row(c, d.level);
+  const std::uint32_t free_blocks = c->store.free_blocks;
+  const std::uint32_t counted = d.risen > d.risen_away ? d.risen - d.risen_away : 0;
+  for (int k = 0; k < 3; ++k)
+    if (counted >= r.n[k] && d.level_expansions[k] >= r.e[k] && d.radius >= r.radius && free_blocks <= d.threshold[1])
+      return true;
+  return d.risen > 0 && free_blocks < d.threshold[0] &&
+         (d.level_expansions[0] >= (r.e[0] + 3) / 4 || d.level_expansions[1] > 0) && free_blocks <= d.threshold[1];
+}
+
+void MDB_route_raise_level(MDB_route_ctx* c, int dir) {
+  MDB_route_dir& d = c->dir[dir];
+  ++d.level;
+  const LevelRow& r = Row(c, d.level - 1u);
+  SetThresholds(c, dir);
+  // Rebuild the open set in order of f: labels of the new level stay, of the
+  // others only the row's kept number within its slack of the best f.
+  std::uint32_t kept_low = 0, best_f = 0;
+  bool first = true;
+  std::uint32_t keep_root = 0;
+  for (std::uint32_t guard = 0; d.root && guard <= c->store.block_count; ++guard) {
+    MDB_route_label* l = LabelAtIndex(c, d.root);
+    TreeRemove(c, dir, l);
+    if (first) {
+      best_f = F(l);
+      first = false;
+    }
+    bool stays = LevelOf(l) >= d.level;
+    if (!stays && kept_low < r.kept && F(l) <= SatU32(std::uint64_t{best_f} + (std::uint64_t{best_f} * r.slack >> 8))) {
+      stays = true;
+      ++kept_low;
+    }
+    // Put aside in a chain of their own (through open_parent) to insert
+    // again once the old set is empty.
+    if (stays) {
+      l->open_parent = keep_root;
+      keep_root = IndexOf(c, l);
+    } else {
+      FreeOpen(c, dir, l, nullptr);
+    }
+  }
+  d.root = 0;
+  d.open = 0;
+  for (std::uint32_t at = keep_root, guard = 0; at && guard <= c->store.block_count; ++guard) {
+    MDB_route_label* l = LabelAtIndex(c, at);
+    at = l->open_parent;
+    TreeInsert(c, dir, l);
+  }
+  for (std::uint32_t i = d.pending_count; i-- > 0;) {
+    MDB_route_label* l = d.pending[i];
+    if (LevelOf(l) + 1 < d.level) FreeOpen(c, dir, l, nullptr);
+  }
+}
+
+void MDB_route_flush_pending(MDB_route_ctx* c, int dir) {
+  MDB_route_dir& d = c->dir[dir];
+  d.flushed = 1;
+  while (d.pending_count) {
+    MDB_route_label* l = d.pending[0];
+    PendingRemove(c, dir, l);
+    if (OpenInsert(c, dir, l, nullptr)) ReportSearch(c, 0, l);
+  }
+}
+
+int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded) {
+  *recorded = false;
+  const MDB_route_params* p = c->params;
+  const int other = 1 - dir;
+  const std::uint32_t wanted = std::max<std::uint32_t>(p->meetings_wanted, 1);
+  const bool in_bridge = c->bridge_slot != 0xFFFF && NodeSlotOf(c, r->node) == c->bridge_slot;
+  if (in_bridge && c->maps.used > 1 && !c->dir[0].in_bridge && !c->dir[1].in_bridge &&
+      c->bridge_meetings + 1 == wanted) {
+    c->bridge_stop = 1;
+    return MDB_OK;
+  }
+  NodeArcs at;
+  if (int st = ReadNodeAt(c, r->node, &at, true)) return st;
+  for (std::uint32_t h = MDB_route_closed_first_of(c, other, r->node), guard = 0;
+       h && c->meetings < wanted && guard <= c->store.block_count * 2u; h = MDB_route_closed_next_of(c, other, h), ++guard) {
+    MDB_route_label* q = static_cast<MDB_route_label*>(MDB_label_record(&c->store, h));
+    std::uint8_t refused = 0;
+    if (int st = MDB_route_check_meeting(c, r, q, &refused)) return st;
+    if (refused) continue;
+    std::uint64_t cost = std::uint64_t{r->cost} + q->cost;
+    std::int64_t terms = 0;
+    if (!MeetingTerms(c, dir == 0 ? r : q, dir == 0 ? q : r, at, &terms)) continue;
+    cost = static_cast<std::uint64_t>(std::max<std::int64_t>(static_cast<std::int64_t>(cost) + terms, 0));
+    if (p->cost_mode == 0 && p->no_shortcut > 0 && cost < static_cast<std::uint64_t>(p->no_shortcut)) continue;
+    const std::uint32_t total = SatU32(cost);
+    if (c->meetings == 0 || total < c->best_cost) {
+      // Only a better meeting counts towards the meetings wanted.
+      ++c->meetings;
+      if (in_bridge) ++c->bridge_meetings;
+      c->best_cost = total;
+      MDB_route_meeting& m = c->meeting;
+      m.node = r->node;
+      const MDB_route_label* fwd = dir == 0 ? r : q;
+      const MDB_route_label* bwd = dir == 0 ? q : r;
+      m.fwd_pred = fwd->pred;
+      m.fwd_arc = fwd->arc;
+      m.bwd_pred = bwd->pred;
+      m.bwd_arc = bwd->arc;
+      m.fwd_cost = fwd->cost;
+      m.bwd_cost = bwd->cost;
+      q->store_flags = static_cast<std::uint16_t>(q->store_flags | MDB_LABEL_CLASS_MASK);
+      MDB_route_closed_reposition(c, other, h);
+      *recorded = true;
+      if (ReportSearch(c, 3, r)) return MDB_FAIL;
+    }
+  }
+  return MDB_OK;
+}
+
+int MDB_route_expand(MDB_route_ctx* c, int dir) {
+  const MDB_route_params* p = c->params;
+  MDB_route_dir& d = c->dir[dir];
+  Expansion e{c, dir, LabelAtIndex(c, d.root), {}};
+  MDB_route_label* lp = e.p;
+  if (!lp) return MDB_OK;
+  ++d.expansions;
+  if (int st = ReadNodeAt(c, lp->node, &e.at, true)) return st;
+  const bool marked = (lp->search_flags & MDB_LABEL_RESTRICTED_ARC) ||
+                      (LevelOf(lp) == 4 && !(e.at.desc->format_flags & 1));
+  e.p_class = LevelClass(LevelOf(lp), marked);
+  if (d.level == p->level_count && d.level != 0 &&
+      (p->vehicle_type == 4 || p->vehicle_type == 5 || AnyBarredLevel(p)))
+    e.drop_limit = SatU32(std::uint64_t{F(lp)} + F(lp) / std::max<std::uint32_t>(p->slack_divisor, 1) + 1);
+  // Outside the corridor nothing is expanded.
+  if (p->corridor_limit > 0 && p->corridor && p->corridor_count > 1) {
+    const scposn_type here{e.at.node.lat, e.at.node.lon};
+    if (MDB_route_corridor_distance(&c->costs, &here) > static_cast<std::uint32_t>(p->corridor_limit)) {
+      lp->store_flags = static_cast<std::uint16_t>(lp->store_flags | 1u << MDB_LABEL_CHECKPOINT_SHIFT);
+      return MDB_route_label_close(c, dir, lp);
+    }
+  }
+  // P's incoming arc: its own road back to its predecessor.
+  const std::uint32_t road = RoadOf(lp);
+  for (std::uint32_t i = 0; i < e.at.count && road != 0xFFFFFF; ++i) {
+    const MDB_route_arc& a = e.at.arcs[i];
+    if ((a.road & 0xFFFFFF) != road) continue;
+    if (lp->pred != MDB_ROUTE_NO_NODE && MDB_route_same_map(lp->pred, lp->node, NodeBits(c)) &&
+        a.target != NodeOffsetOf(c, lp->pred))
+      continue;
+    e.in_arc = static_cast<std::int32_t>(i);
+    break;
+  }
+  // The network goes on in another map.
+  if ((e.at.node.flags & 0x08) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) && e.at.count < kArcs) {
+    std::uint32_t added = 0;
+    std::uint16_t slot = 0xFFFF;
+    const std::uint32_t level = std::min<std::uint32_t>(d.level, 7);
+    const int st = MDB_route_continue_at_boundary(c, dir, e.at.arcs + e.at.count, kArcs - e.at.count, &e.at.node,
+                                                  level, level, e.at.desc, &added, &slot,
+                                                  e.in_arc >= 0 ? static_cast<std::uint8_t>(e.at.arcs[e.in_arc].heading + 128) : 0,
+                                                  e.in_arc >= 0);
+    if (st == MDB_ABSENT) {
+      if (ReportSearch(c, 5, lp)) return MDB_FAIL;
+      added = 0;
+    } else if (st) {
+      return st;
+    }
+    // The table may have been read again: P's node and arcs stay as read.
+    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+    if (added && slot != e.at.slot) {
+      e.continuation_first = e.at.count;
+      e.continuation_slot = slot;
+      e.at.count += added;
+      if (ReportSearch(c, 4, lp)) return MDB_FAIL;
+    } else if (added) {
+      if (ReportSearch(c, 5, lp)) return MDB_FAIL;
+    }
+  }
+  for (std::uint32_t i = 0; i < e.at.count; ++i) {
+    const int st = FollowArc(e, i);
+    if (st == MDB_NO_ROOM) return st;
+    if (st) return st;
+    // A reclamation may have moved nothing open, but the table's map
+    // pointers can change when maps were fetched.
+    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+    if (!e.at.desc) return MDB_FAIL;
+  }
+  if (e.risen && d.level < p->level_count) {
+    const LevelRow& r = Row(c, d.level);
+    for (int k = 0; k < 3; ++k)
+      if (r.n[k] <= e.risen && d.level_expansions[k] < 255) ++d.level_expansions[k];
+  }
+  if (lp->estimate < d.best_h) {
+    d.best_h = lp->estimate;
+    d.stall = 0;
+  } else if (d.stall < 255) {
+    ++d.stall;
+  }
+  if (d.zone_left && d.zone_labels) DropZoneLabels(c, dir, lp);
+  return MDB_route_label_close(c, dir, lp);
+}
+
+int MDB_route_search(MDB_route_ctx* c) {
+  const MDB_route_params* p = c->params;
+  c->open_remove = OpenRemove;
+  c->open_visit = OpenVisit;
+  const std::uint32_t per_turn = std::max<std::uint32_t>(p->expansions_per_turn, 1);
+  const std::uint32_t wanted = std::max<std::uint32_t>(p->meetings_wanted, 1);
+  c->extra_allowed = c->second_pass ? std::max<std::uint32_t>(p->extra_expansions / 2u, 1)
+                                    : (c->long_route ? 2u * p->extra_expansions : p->extra_expansions);
+  c->extra_done = 0;
+  c->start_blocks = c->store.free_blocks;
+  for (int dir = 0; dir < 2; ++dir) SetThresholds(c, dir);
+  int cur = 0;
+  std::uint32_t count = 0;
+  bool switched_empty = false;
+  int status = MDB_OK;
+  for (;;) {
+    if (Progress(c)) {
+      status = MDB_FAIL;
+      break;
+    }
+    ++c->passes;
+    MDB_route_dir& d = c->dir[cur];
+    MDB_route_dir& o = c->dir[1 - cur];
+    const bool o_empty = o.root == 0 && o.pending_count == 0;
+    const std::uint32_t limit = d.in_bridge ? 11 : per_turn;
+    ++count;
+    if ((d.in_bridge && !o.in_bridge && !o_empty && !o.flushed) || (d.flushed && !o.flushed && !o_empty))
+      count = std::max(count, limit + 1);
+    // Of two directions one at the lower level always may expand.
+    const bool may = o.level >= d.level || o_empty || (o.in_bridge && !d.in_bridge) || (!d.flushed && o.flushed);
+    if (count > limit || !may) {
+      cur = 1 - cur;
+      count = 0;
+      continue;
+    }
+    MDB_route_dir& cd = c->dir[cur];
+    MDB_route_dir& od = c->dir[1 - cur];
+    if (cd.root) {
+      MDB_route_label* r = LabelAtIndex(c, cd.root);
+      bool recorded = false;
+      if (MDB_route_closed_first_of(c, 1 - cur, r->node)) {
+        if (int st = MDB_route_meet(c, r, cur, &recorded)) {
+          status = st;
+          break;
+        }
+      }
+      int st = MDB_OK;
+      if (recorded) {
+        r->store_flags = static_cast<std::uint16_t>(r->store_flags | MDB_LABEL_CLASS_MASK);
+        st = MDB_route_label_close(c, cur, r);
+      } else if (c->bridge_stop && c->bridge_slot != 0xFFFF && NodeSlotOf(c, r->node) == c->bridge_slot) {
+        r->store_flags = static_cast<std::uint16_t>(r->store_flags | 1u << MDB_LABEL_CHECKPOINT_SHIFT);
+        st = MDB_route_label_close(c, cur, r);
+      } else {
+        st = MDB_route_expand(c, cur);
+        if (st == MDB_OK && MDB_route_level_due(c, cur)) {
+          MDB_route_remove_removable(c, cur, true);
+          MDB_route_raise_level(c, cur);
+        }
+        if (st == MDB_OK && !cd.flushed && cd.pending_count) {
+          ++cd.pending_passes;
+          const std::int32_t progress = c->percent;
+          const bool flush = (progress >= p->flush_progress &&
+                              (cd.pending_passes >= p->flush_expansions || cd.stall >= p->flush_stall)) ||
+                             progress >= p->flush_progress_2 || c->meetings > 0 ||
+                             c->store.free_blocks * 100u < c->start_blocks * (100u - p->free_memory_percent) ||
+                             cd.level > 2;
+          if (flush) MDB_route_flush_pending(c, cur);
+        }
+      }
+      if (st == MDB_NO_ROOM) {
+        // After a meeting the best one so far is the route.
+        if (c->meetings) c->exhausted = 1;
+        status = c->meetings ? MDB_OK : MDB_NO_ROOM;
+        break;
+      }
+      if (st) {
+        status = st;
+        break;
+      }
+      if (c->meetings) {
+        if (c->meetings >= wanted) break;
+        if (++c->extra_done > c->extra_allowed && !c->bridge_stop) break;
+      }
+      continue;
+    }
+    // The current direction has nothing open.
+    if (cd.pending_count) {
+      MDB_route_flush_pending(c, cur);
+      continue;
+    }
+    if (od.pending_count) {
+      MDB_route_flush_pending(c, 1 - cur);
+      continue;
+    }
+    if (c->meetings) {
+      if (od.root == 0) break;
+      cur = 1 - cur;
+      count = 0;
+      continue;
+    }
+    if (od.root == 0) {
+      status = MDB_ABSENT;
+      break;
+    }
+    if (switched_empty) {
+      status = MDB_ABSENT;
+      break;
+    }
+    switched_empty = od.level < cd.level;
+    cur = 1 - cur;
+    count = 0;
+  }
+  if (status == MDB_OK && c->meetings == 0) status = MDB_ABSENT;
+  return status;
+}

@@ -1,0 +1,650 @@
+// Map engine, routing: one attempt of a route calculation in the caller's
+// work memory. The control block, the tables of the search and the label
+// store are laid out there; the ends are seeded, the search runs, pruned
+// stretches of the best path are searched again, and the path is extracted
+// and laid out as the route result at the head of the memory.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteInternal.h"
+
+namespace mdb::route {
+namespace {
+
+constexpr std::uint32_t kCtxBytes = (std::max<std::uint32_t>(MDB_ROUTE_CTX_BYTES, sizeof(MDB_route_ctx)) + 7u) & ~7u;
+constexpr std::uint32_t kStoredDescBytes = (std::max<std::uint32_t>(480, sizeof(MDB_route_map_desc)) + 7u) & ~7u;
+constexpr std::uint32_t kGapLimit = 8;  // sub-searches of one second pass
+
+// Takes `bytes` (8-aligned) from the layout; null past its end.
+struct Layout {
+  std::uint8_t* at;
+  std::uint8_t* end;
+  bool full = false;
+  std::uint8_t* Take(std::uint64_t bytes) {
+    const std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(at) + 7) & ~std::uintptr_t{7};
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(p);
+    if (full || out > end || static_cast<std::uint64_t>(end - out) < bytes) {
+      full = true;
+      return nullptr;
+    }
+    at = out + bytes;
+    return out;
+  }
+};
+
+std::uint32_t* Roots(Layout& l, std::uint32_t buckets) {
+  auto* r = reinterpret_cast<std::uint32_t*>(l.Take(std::uint64_t{buckets} * 8));
+  if (r) std::memset(r, 0, std::uint64_t{buckets} * 4);
+  return r;
+}
+
+// The distance class of an estimate (seconds in mode 1, metres in mode 0).
+std::uint8_t DistanceClass(const MDB_route_params* p, std::uint32_t e) {
+  static constexpr std::uint32_t kSeconds[5] = {144, 576, 4608, 18432, 73728};
+  static constexpr std::uint32_t kMetres[5] = {3219, 12875, 102999, 411993, 1647969};
+  if (p->cost_mode > 1) return 4;
+  const std::uint32_t* bounds = p->cost_mode == 1 ? kSeconds : kMetres;
+  for (std::uint8_t c = 0; c < 5; ++c)
+    if (e < bounds[c]) return c;
+  return 4;
+}
+
+// The ends of both directions, their estimates and the distance class.
+void SetEnds(MDB_route_ctx* c, const MDB_route_end_point* start, std::uint16_t start_slot,
+             const MDB_route_end_point* goal, std::uint16_t goal_slot, std::uint8_t start_level, std::uint8_t goal_level) {
+  const MDB_route_params* p = c->params;
+  c->ends[0] = start;
+  c->ends[1] = goal;
+  c->end_slot[0] = start_slot;
+  c->end_slot[1] = goal_slot;
+  c->origin[0] = scposn_type{start->lat, start->lon};
+  c->origin[1] = scposn_type{goal->lat, goal->lon};
+  const std::int32_t mean = static_cast<std::int32_t>((std::int64_t{start->lat} + goal->lat) / 2);
+  const std::int32_t cosine = MDB_cos(mean);
+  c->costs.lon_scale = cosine > 0 ? static_cast<std::uint32_t>(cosine) : 1u;
+  const std::uint32_t metres = MDB_route_distance(&c->origin[0], &c->origin[1], c->costs.lon_scale);
+  c->long_route = metres > 250000;
+  std::uint32_t e = metres;
+  if (p->cost_mode == 1) e = SatU32((((std::uint64_t{metres} * c->costs.heuristic_factor) >> 9) + 1) >> 1);
+  if (p->cost_mode == 2) e = SatU32(std::uint64_t{metres} * static_cast<std::uint32_t>(std::max(p->mode2_estimate_factor, 0)));
+  c->distance_class = DistanceClass(p, e);
+  c->costs.alt_shift = MDB_route_alt_shift(p, e);
+  c->estimate = MDB_route_estimate(&c->costs, metres);
+  const std::uint8_t levels[2] = {start_level, goal_level};
+  for (int dir = 0; dir < 2; ++dir) {
+    MDB_route_dir& d = c->dir[dir];
+    std::uint32_t* snapshot = d.snapshot;
+    MDB_route_label** pending = d.pending;
+    d = MDB_route_dir{};
+    d.snapshot = snapshot;
+    d.pending = pending;
+    d.target = c->ends[1 - dir];
+    d.target_slot = c->end_slot[1 - dir];
+    d.origin_slot = c->end_slot[dir];
+    d.best_h = c->estimate;
+    d.level = d.start_level = std::min<std::uint8_t>(levels[dir], p->level_count);
+    d.in_bridge = c->bridge_slot != 0xFFFF && d.origin_slot == c->bridge_slot;
+    c->starts_in_bridge[dir] = d.in_bridge;
+  }
+  c->meetings = 0;
+  c->best_cost = 0;
+  c->bridge_meetings = 0;
+  c->bridge_stop = 0;
+  c->meeting = MDB_route_meeting{};
+}
+
+// The one-step route of start and goal on one road, or on two roads that
+// meet at a plain node: true with the result's header and step.
+int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end_point* g, MDB_route_result* header,
+             MDB_route_step* step, bool* applies) {
+  *applies = false;
+  const MDB_route_params* p = c->params;
+  if (s->map_id != g->map_id || p->no_shortcut != 0) return MDB_OK;
+  const bool walker = p->vehicle_type == 4 || p->vehicle_type == 5;
+  const MDB_route_map_desc* desc = MDB_route_get_map(c, c->end_slot[0], true);
+  if (!desc) return MDB_OK;
+  auto speed = [](const MDB_route_end_point* e, bool towards_b, std::uint32_t* cls, std::uint32_t* sub, int* mph) {
+    const int shift = towards_b ? 19 : 12;
+    *cls = e->flags >> shift & 7;
+    *sub = e->flags >> (shift + 3) & 7;
+    *mph = static_cast<int>(e->flags >> (shift + 6) & 1);
+  };
+  std::uint32_t metres = 0, time = 0, road = 0;
+  std::uint8_t angle = 0;
+  if (s->road == g->road && s->road >= 0) {
+    // Their order along the road: offsets from the road's start, then the
+    // distances to its nodes.
+    int order = s->road_offset < g->road_offset ? 1 : s->road_offset > g->road_offset ? -1 : 0;
+    if (order == 0) order = s->distance_a < g->distance_a ? 1 : s->distance_a > g->distance_a ? -1 : 0;
+    const bool allowed = walker || order == 0 || (order > 0 ? (s->flags & MDB_END_SIDE_B) : (s->flags & MDB_END_SIDE_A));
+    if (!allowed) return MDB_OK;
+    const std::uint32_t units = s->road_offset > g->road_offset ? s->road_offset - g->road_offset : g->road_offset - s->road_offset;
+    metres = units / 107;
+    std::uint32_t cls, sub;
+    int mph;
+    speed(s, order >= 0, &cls, &sub, &mph);
+    time = MDB_route_travel_time(&c->costs, 7, cls, 0, metres);
+    road = static_cast<std::uint32_t>(s->road);
+    angle = static_cast<std::uint8_t>(g->heading_a - s->heading_a);
+  } else {
+    // A node of both roads with at most two arcs and no restriction records.
+    const std::int32_t sn[2] = {s->node_a, s->node_b}, gn[2] = {g->node_a, g->node_b};
+    const std::uint32_t side[2] = {MDB_END_SIDE_A, MDB_END_SIDE_B};
+    bool found = false;
+    for (int i = 0; i < 2 && !found; ++i)
+      for (int k = 0; k < 2 && !found; ++k) {
+        if (sn[i] < 0 || sn[i] != gn[k]) continue;
+        if (!walker && (!(s->flags & side[i]) || !(g->flags & side[k]))) continue;
+        MDB_route_group group;
+        MDB_route_node node;
+        MDB_route_arc arcs[32];
+        std::uint32_t count = 0, restr = 0;
+        const int st = ReadNodeArcs(desc, nullptr, static_cast<std::uint32_t>(sn[i]), &group, &node, arcs, 32, &count, &restr);
+        if (st) return MDB_OK;  // the search decides
+        if (count > 2 || (node.flags & 0x10)) continue;
+        const std::uint32_t ds = i ? s->distance_b : s->distance_a, dg = k ? g->distance_b : g->distance_a;
+        const std::uint32_t ms = MapUnitsToMetres(ds), mg = MapUnitsToMetres(dg);
+        std::uint32_t cls, sub;
+        int mph;
+        speed(s, i == 1, &cls, &sub, &mph);
+        time = MDB_route_travel_time(&c->costs, sub, cls, mph, ms);
+        speed(g, k == 1, &cls, &sub, &mph);
+        time += MDB_route_travel_time(&c->costs, sub, cls, mph, mg);
+        metres = ms + mg;
+        road = static_cast<std::uint32_t>(g->road) & 0xFFFFFF;
+        angle = static_cast<std::uint8_t>((k ? g->heading_b : g->heading_a) + 128 - (i ? s->heading_b : s->heading_a));
+        found = true;
+      }
+    if (!found) return MDB_OK;
+  }
+  *header = MDB_route_result{};
+  *step = MDB_route_step{};
+  step->map_id = g->map_id;
+  step->road[0] = static_cast<std::uint8_t>(road);
+  step->road[1] = static_cast<std::uint8_t>(road >> 8);
+  step->road[2] = static_cast<std::uint8_t>(road >> 16);
+  std::memset(step->node, 0xFF, 3);
+  step->flags = static_cast<std::uint32_t>(angle / 4) & 0x3F;
+  step->length = metres;
+  step->time = time;
+  step->cost = time;
+  step->speed_class = 8;
+  step->sub_step = 7;
+  header->step_count = 1;
+  header->length = metres;
+  header->time = time;
+  header->cost = time;
+  *applies = true;
+  return MDB_OK;
+}
+
+// An end point on a node of the path.
+MDB_route_end_point EndOnNode(MDB_route_ctx* c, std::uint32_t id) {
+  MDB_route_end_point e{};
+  e.node_a = static_cast<std::int32_t>(id & ((1u << c->maps.node_bits) - 1));
+  e.node_b = -1;
+  e.road = -1;
+  e.flags = MDB_END_SIDE_A | 7u << 15 | 7u << 22;
+  const MDB_route_map_desc* d = MDB_route_get_map(c, static_cast<std::uint16_t>(id >> c->maps.node_bits), true);
+  if (d) {
+    e.map_id = d->map_id;
+    MDB_route_group g{};
+    MDB_route_node n{};
+    n.id = static_cast<std::uint32_t>(e.node_a);
+    if (MDB_route_read_node(d, &g, &n, nullptr) == MDB_OK) {
+      e.lat = n.lat;
+      e.lon = n.lon;
+    }
+  }
+  return e;
+}
+
+// The node ids of the best meeting's path, start to goal, while they fit
+// `capacity`: from a direction's chain (table 0 towards the start, table 1
+// towards the goal).
+std::uint32_t ChainNodes(MDB_route_ctx* c, int table, std::uint32_t node, std::uint32_t pred, std::uint8_t arc,
+                         std::uint32_t* out, std::uint32_t capacity, bool* whole) {
+  *whole = false;
+  std::uint32_t n = 0;
+  MDB_route_label* at = MDB_route_closed_find(c, table, node, pred, arc);
+  while (at && n < capacity) {
+    out[n++] = at->node;
+    if ((at->store_flags & MDB_LABEL_SEED) || at->pred == MDB_ROUTE_NO_NODE) {
+      *whole = (at->store_flags & MDB_LABEL_SEED) != 0;
+      return n;
+    }
+    MDB_route_label* next = MDB_route_closed_find(c, table, at->pred, at->pred2, at->pred_arc);
+    if (!next) return n;
+    at = next;
+  }
+  return n;
+}
+
+// The arc index at node `from` that leads to node `to` (255 into another map).
+int ArcIndex(MDB_route_ctx* c, std::uint32_t from, std::uint32_t to, std::uint8_t* index) {
+  const std::uint32_t bits = c->maps.node_bits;
+  *index = 255;
+  if (!MDB_route_same_map(from, to, bits)) return MDB_OK;
+  const MDB_route_map_desc* d = MDB_route_get_map(c, static_cast<std::uint16_t>(from >> bits), true);
+  if (!d) return MDB_FAIL;
+  MDB_route_group group;
+  MDB_route_node node;
+  MDB_route_arc arcs[32];
+  std::uint32_t count = 0, restr = 0;
+  if (int st = ReadNodeArcs(d, nullptr, from & ((1u << bits) - 1), &group, &node, arcs, 32, &count, &restr)) return st;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (arcs[i].target == (to & ((1u << bits) - 1))) {
+      *index = arcs[i].index;
+      return MDB_OK;
+    }
+  return MDB_FAIL;
+}
+
+// Closed labels of `table` along nodes[0..n) (n[0] the seed end): each
+// names the one before as its predecessor. The first keeps the key of
+// `seed` (a seed of the direction).
+int InsertChain(MDB_route_ctx* c, int table, const std::uint32_t* nodes, std::uint32_t n, const MDB_route_label* seed) {
+  std::uint32_t prev_pred = seed->pred;
+  std::uint8_t prev_arc = seed->arc;
+  std::uint32_t pred_node = MDB_ROUTE_NO_NODE;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    MDB_route_label l{};
+    l.node = nodes[i];
+    if (i == 0) {
+      l.pred = seed->pred;
+      l.pred2 = MDB_ROUTE_NO_NODE;
+      l.arc = seed->arc;
+      l.pred_arc = 255;
+      l.store_flags = static_cast<std::uint16_t>(MDB_LABEL_SEED | MDB_LABEL_CLASS_MASK | (table ? MDB_LABEL_BACKWARD : 0));
+    } else {
+      l.pred = nodes[i - 1];
+      l.pred2 = pred_node;
+      if (int st = ArcIndex(c, nodes[i - 1], nodes[i], &l.arc)) return st;
+      l.pred_arc = prev_arc;
+      l.store_flags = static_cast<std::uint16_t>(MDB_LABEL_CLASS_MASK | (table ? MDB_LABEL_BACKWARD : 0));
+    }
+    std::uint32_t h = 0;
+    void* rec = MDB_label_record_alloc(&c->store, &h);
+    if (!rec) return MDB_NO_ROOM;
+    std::memcpy(rec, &l, MDB_ROUTE_CLOSED_BYTES);
+    if (MDB_route_closed_insert(c, table, h) != rec) MDB_label_record_free(&c->store, h);
+    pred_node = i == 0 ? seed->pred : nodes[i - 1];
+    prev_pred = l.pred;
+    prev_arc = l.arc;
+  }
+  (void)prev_pred;
+  return MDB_OK;
+}
+
+void FreeTable(MDB_route_ctx* c, int table) {
+  const std::uint32_t buckets = c->closed[table].bucket_mask + 1;
+  for (std::uint32_t b = 0; b < buckets; ++b)
+    for (std::uint32_t guard = 0; c->closed[table].roots[b] && guard <= c->store.block_count * 2u; ++guard) {
+      const std::uint32_t h = c->closed[table].roots[b];
+      MDB_route_closed_remove(c, table, h);
+      MDB_label_record_free(&c->store, h);
+    }
+}
+
+// After the search: only the closed labels on the best meeting's chains stay.
+void KeepBestChains(MDB_route_ctx* c) {
+  MDB_route_open_clear(c);
+  MDB_route_keep_chain(c, 0, c->meeting.node, c->meeting.fwd_pred, c->meeting.fwd_arc);
+  MDB_route_keep_chain(c, 1, c->meeting.node, c->meeting.bwd_pred, c->meeting.bwd_arc);
+  for (std::uint32_t guard = 0; guard <= c->store.block_count && MDB_block_tree_last(&c->store.tree); ++guard) {
+    const std::uint32_t before = c->store.free_blocks;
+    if (MDB_route_compact(c) || c->store.free_blocks == before) break;
+  }
+}
+
+// Rebuilds the stretches of the best path that pruning cut off: for the
+// cut of each direction a sub-search between its end and the cut's node,
+// whose path becomes the missing labels of the chain.
+int SecondPass(MDB_route_ctx* c, MDB_route_stats* stats) {
+  const MDB_route_meeting saved = c->meeting;
+  const std::uint32_t saved_meetings = c->meetings, saved_cost = c->best_cost;
+  const MDB_route_end_point* start = c->ends[0];
+  const MDB_route_end_point* goal = c->ends[1];
+  const std::uint16_t start_slot = c->end_slot[0], goal_slot = c->end_slot[1];
+  constexpr std::uint32_t kNodes = 1024;
+  for (std::uint32_t round = 0; round < kGapLimit; ++round) {
+    KeepBestChains(c);
+    // The cut of a direction: the last label of its chain that is no seed.
+    int dir = -1;
+    MDB_route_label cut{};
+    for (int k = 0; k < 2 && dir < 0; ++k) {
+      const std::uint32_t pred = k ? saved.bwd_pred : saved.fwd_pred;
+      const std::uint8_t arc = k ? saved.bwd_arc : saved.fwd_arc;
+      MDB_route_label* at = MDB_route_closed_find(c, k, saved.node, pred, arc);
+      MDB_route_label* last = at;
+      for (std::uint32_t guard = 0; at && guard <= c->store.block_count * 2u; ++guard) {
+        last = at;
+        if ((at->store_flags & MDB_LABEL_SEED) || at->pred == MDB_ROUTE_NO_NODE) break;
+        at = MDB_route_closed_find(c, k, at->pred, at->pred2, at->pred_arc);
+      }
+      if (!last) return MDB_FAIL;
+      if (!(last->store_flags & MDB_LABEL_SEED)) {
+        dir = k;
+        std::memcpy(&cut, last, MDB_ROUTE_CLOSED_BYTES);
+      }
+    }
+    if (dir < 0) break;
+    // The cut label's predecessor node is where the sub-search ends.
+    const std::uint32_t gap = cut.pred;
+    MDB_route_end_point inner = EndOnNode(c, gap);
+    const std::uint16_t gap_slot = static_cast<std::uint16_t>(gap >> c->maps.node_bits);
+    // Keep the main chains aside while the sub-search fills the tables.
+    const std::uint32_t buckets = c->closed[0].bucket_mask + 1;
+    for (int k = 0; k < 2; ++k) {
+      std::memcpy(c->dir[k].snapshot, c->closed[k].roots, buckets * 4u);
+      std::memset(c->closed[k].roots, 0, buckets * 4u);
+    }
+    c->second_pass = 1;
+    if (dir == 0)
+      SetEnds(c, start, start_slot, &inner, gap_slot, 0, 0);
+    else
+      SetEnds(c, &inner, gap_slot, goal, goal_slot, 0, 0);
+    c->pruned[0] = c->pruned[1] = 0;
+    int st = MDB_route_seed(c, 0, c->ends[0], c->end_slot[0]);
+    if (!st) st = MDB_route_seed(c, 1, c->ends[1], c->end_slot[1]);
+    if (stats) ++stats->second_pass;
+    const std::int32_t old = c->percent;
+    c->progress_start = old;
+    c->progress_span = (100 - old) / 2;
+    if (!st && c->progress_cb && !c->progress_cb(8, nullptr, nullptr, old, c->progress_ctx)) st = MDB_FAIL;
+    if (!st) st = MDB_route_search(c);
+    if (st == MDB_ABSENT) st = MDB_NO_ROOM;
+    // The sub-path: from the sub-search's meeting back to its start and on
+    // to its goal.
+    std::uint32_t* nodes = nullptr;
+    std::uint32_t n = 0;
+    MDB_route_label seed{};
+    bool whole = false;
+    std::uint32_t buffer[kNodes];
+    if (!st) {
+      KeepBestChains(c);
+      nodes = buffer;
+      bool whole_f = false, whole_b = false;
+      std::uint32_t nf = ChainNodes(c, 0, c->meeting.node, c->meeting.fwd_pred, c->meeting.fwd_arc, nodes, kNodes, &whole_f);
+      std::reverse(nodes, nodes + nf);
+      std::uint32_t nb = 0;
+      if (nf && nf < kNodes)
+        nb = ChainNodes(c, 1, c->meeting.node, c->meeting.bwd_pred, c->meeting.bwd_arc, nodes + nf - 1, kNodes - nf + 1,
+                        &whole_b);
+      whole = whole_f && whole_b && nb;
+      n = nf + (nb ? nb - 1 : 0);
+      // The seed of the direction that is rebuilt.
+      const int sd = dir;
+      const std::uint32_t first = sd == 0 ? nodes[0] : nodes[n - 1];
+      MDB_route_label* s = nullptr;
+      for (std::uint32_t h = MDB_route_closed_first_of(c, sd, first); h; h = MDB_route_closed_next_of(c, sd, h)) {
+        MDB_route_label* l = static_cast<MDB_route_label*>(MDB_label_record(&c->store, h));
+        if (l->store_flags & MDB_LABEL_SEED) s = l;
+      }
+      if (!whole || !s) st = MDB_NO_ROOM;
+      if (s) std::memcpy(&seed, s, MDB_ROUTE_CLOSED_BYTES);
+      if (!whole && !st) st = MDB_NO_ROOM;
+    }
+    // The sub-search's labels go; the main chains come back.
+    FreeTable(c, 0);
+    FreeTable(c, 1);
+    for (int k = 0; k < 2; ++k) std::memcpy(c->closed[k].roots, c->dir[k].snapshot, buckets * 4u);
+    if (st) {
+      c->second_pass = 0;
+      return st;
+    }
+    // The missing labels: the sub-path from the direction's end to the gap
+    // node, and the cut names the last of them as its predecessor.
+    if (dir == 1) std::reverse(nodes, nodes + n);
+    if (int e = InsertChain(c, dir, nodes, n, &seed)) {
+      c->second_pass = 0;
+      return e;
+    }
+    std::uint32_t h = 0;
+    MDB_route_label* cl = MDB_route_closed_find(c, dir, cut.node, cut.pred, cut.arc, &h);
+    if (!cl) return MDB_FAIL;
+    cl->pred2 = n >= 2 ? nodes[n - 2] : seed.pred;
+    if (n >= 2) {
+      if (int e = ArcIndex(c, nodes[n - 2], nodes[n - 1], &cl->pred_arc)) return e;
+    } else {
+      cl->pred_arc = seed.arc;
+    }
+    c->meeting = saved;
+    c->meetings = saved_meetings;
+    c->best_cost = saved_cost;
+  }
+  c->second_pass = 0;
+  SetEnds(c, start, start_slot, goal, goal_slot, 0, 0);
+  c->meeting = saved;
+  c->meetings = saved_meetings;
+  c->best_cost = saved_cost;
+  return MDB_OK;
+}
+
+}  // namespace
+}  // namespace mdb::route
+
+using namespace mdb::route;
+
+int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* start, MDB_route_map_desc* goal_desc,
+                    const MDB_route_end_point* goal, MDB_work_area_tag_type* bridge, void* memory, std::uint32_t size,
+                    MDB_route_params* params, MDB_route_stats* stats, MDB_route_map_lookup_fn map_lookup_cb,
+                    void* map_lookup_ctx, MDB_route_progress_fn progress_cb, void* progress_ctx,
+                    MDB_route_arc_cost_fn arc_cost_cb, void* arc_cost_data, MDB_route_set* route_set) {
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  if (!start_desc || !start || !goal_desc || !goal || !memory) return MDB_FAIL;
+  if ((start->node_a < 0 && start->node_b < 0) || (goal->node_a < 0 && goal->node_b < 0)) return MDB_ABSENT;
+  // The memory, aligned (to 8, which the control block's pointers need).
+  const std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t base_addr = (raw + 7) & ~std::uintptr_t{7};
+  if (size < MDB_ROUTE_CTX_BYTES || size < base_addr - raw) return MDB_NO_ROOM;
+  const std::uint32_t length = static_cast<std::uint32_t>((size - (base_addr - raw)) & ~3u);
+  if (length < MDB_ROUTE_CTX_BYTES || length < kCtxBytes) return MDB_NO_ROOM;
+  std::uint8_t* base = reinterpret_cast<std::uint8_t*>(base_addr);
+  std::uint8_t* end = base + length;
+  std::memset(base, 0, kCtxBytes);
+  MDB_route_params* p = params ? params : &defaults;
+  auto* c = new (base) MDB_route_ctx{};
+  c->params = p;
+  c->class0_factor = 1;
+  c->minutes = p->departure_time ? *p->departure_time : -1;
+  c->date = p->departure_date;
+  c->bridge_slot = 0xFFFF;
+  c->progress_cb = progress_cb;
+  c->progress_long_cb = nullptr;
+  c->progress_ctx = progress_ctx;
+  c->map_lookup_cb = map_lookup_cb;
+  c->map_lookup_ctx = map_lookup_ctx;
+  c->stats = &c->store_stats;
+  MDB_route_costs_init(&c->costs, p);
+  c->costs.arc_cost_cb = arc_cost_cb;
+  c->costs.arc_cost_data = arc_cost_data;
+  c->class0_factor = c->costs.class0_factor;
+  c->progress_span = 100;
+  (void)route_set;
+
+  int status = MDB_OK;
+  if (p->level_count > 5 || p->hash_bits > 8 || p->open_maps == 0 || !p->consumption_table || !p->speed_step_table ||
+      p->node_bits == 0 || p->node_bits > 31)
+    status = MDB_FAIL;
+
+  // The fixed tables.
+  Layout l{base + kCtxBytes, end};
+  const std::uint32_t buckets = 1u << std::min<std::uint32_t>(p->hash_bits, 8);
+  c->closed[0].roots = Roots(l, buckets);
+  c->closed[1].roots = Roots(l, buckets);
+  c->dir[0].snapshot = Roots(l, buckets);
+  c->dir[1].snapshot = Roots(l, buckets);
+  for (auto& t : c->closed) t.bucket_mask = buckets - 1;
+  c->maps.slots = reinterpret_cast<MDB_route_map_desc**>(l.Take(std::uint64_t{sizeof(void*)} * p->max_maps));
+  if (c->maps.slots)
+    for (std::uint32_t i = 0; i < p->max_maps; ++i) c->maps.slots[i] = nullptr;
+  c->maps.max_maps = p->max_maps;
+  c->maps.max_open = p->open_maps;
+  c->maps.spare = p->spare_descriptors;
+  c->maps.node_bits = p->node_bits;
+  MDB_route_group* groups = nullptr;
+  MDB_route_link* links = nullptr;
+  if (p->group_cache_size)
+    groups = reinterpret_cast<MDB_route_group*>(
+        l.Take(std::uint64_t{std::max<std::uint32_t>(48, sizeof(MDB_route_group))} * p->group_cache_size));
+  if (p->link_cache_size)
+    links = reinterpret_cast<MDB_route_link*>(
+        l.Take(std::uint64_t{std::max<std::uint32_t>(28, sizeof(MDB_route_link))} * p->link_cache_size));
+  c->closed[2].roots = Roots(l, buckets);
+  if (map_lookup_cb && p->spare_descriptors) {
+    c->spare_descs = reinterpret_cast<MDB_route_map_desc*>(l.Take(std::uint64_t{kStoredDescBytes} * p->spare_descriptors));
+    if (c->spare_descs)
+      for (std::uint32_t i = 0; i < p->spare_descriptors; ++i) new (&c->spare_descs[i]) MDB_route_map_desc{};
+  }
+  MDB_route_map_desc* bridge_desc = nullptr;
+  if (bridge) {
+    bridge_desc = reinterpret_cast<MDB_route_map_desc*>(l.Take(kStoredDescBytes));
+    if (bridge_desc) new (bridge_desc) MDB_route_map_desc{};
+  }
+  MDB_work_area_tag_type* product_map = nullptr;
+  if (p->mixed_products) {
+    std::uint8_t* m = l.Take(MDB_route_bridge_bytes());
+    if (m) {
+      product_map = new (m) MDB_work_area_tag_type;
+      MDB_init_map_ctx(product_map);
+    }
+  }
+  for (int dir = 0; dir < 2; ++dir)
+    c->dir[dir].pending =
+        reinterpret_cast<MDB_route_label**>(l.Take(std::uint64_t{sizeof(void*)} * std::max<std::uint8_t>(p->pending_size, 1)));
+  std::uint8_t* pool = l.Take(0);
+  if (l.full || !pool) status = status ? status : MDB_NO_ROOM;
+  const std::uint32_t fixed_bytes = static_cast<std::uint32_t>((l.full ? end : l.at) - base);
+  if (!status) {
+    MDB_route_ctl_init(&c->ctl, groups, p->group_cache_size, links, p->link_cache_size);
+    c->ctl.side_attribute = p->side_attribute;
+    c->lookup_map = product_map;
+    c->bridge_map = bridge;
+  }
+  if (stats) *stats = MDB_route_stats{};
+
+  MDB_route_result header{};
+  MDB_route_step one_step{};
+  bool same_road = false;
+  std::uint16_t start_slot = 0xFFFF, goal_slot = 0xFFFF;
+  if (!status) status = MDB_route_ctx_store(c, pool, end);
+  if (!status) status = MDB_route_add_map(c, start_desc, &start_slot, false);
+  if (!status) status = MDB_route_add_map(c, goal_desc, &goal_slot, false);
+  if (!status && bridge && bridge_desc && MDB_file_is_open(bridge->nod.file)) {
+    std::uint16_t slot = 0xFFFF;
+    if (MDB_get_route_map_info(bridge, bridge_desc, false, false) == MDB_OK &&
+        MDB_route_add_map(c, bridge_desc, &slot, false) == MDB_OK)
+      c->bridge_slot = slot;
+  }
+  if (!status) {
+    SetEnds(c, start, start_slot, goal, goal_slot, 0, 0);
+    status = SameRoad(c, start, goal, &header, &one_step, &same_road);
+  }
+  if (!status && !same_road) {
+    status = MDB_route_seed(c, 0, start, start_slot);
+    if (!status) status = MDB_route_seed(c, 1, goal, goal_slot);
+    if (!status) status = MDB_route_search(c);
+    if (stats) stats->top_level = std::max(c->dir[0].level, c->dir[1].level);
+    if (stats) {
+      stats->levels[0] = c->dir[0].level;
+      stats->levels[1] = c->dir[1].level;
+      stats->passes = c->passes;
+      stats->best_cost = c->best_cost;
+      stats->meetings = c->meetings;
+      stats->exhausted = c->exhausted;
+    }
+    if (status == MDB_ABSENT) status = MDB_FAIL;
+    if (!status && (c->pruned[0] || c->pruned[1])) status = SecondPass(c, stats);
+  }
+  if (stats && status != MDB_FAIL) {
+    stats->block_bytes = (c->store.block_count - c->store.low_water) * c->store.block_size;
+    stats->peak_blocks = static_cast<std::int32_t>(c->store.block_count - c->store.low_water);
+    stats->fixed_bytes = fixed_bytes;
+    stats->slot_bytes = c->store_stats.max_open * c->store.block_size;
+    stats->maps_registered = c->maps.used;
+    stats->descriptors_stored = c->maps.stored;
+    stats->labels_closed = c->store_stats.closed;
+    stats->peak_open = c->store_stats.max_open;
+    stats->passes = c->passes;
+  }
+
+  // The result behind the fixed tables.
+  std::uint32_t result_size = 0;
+  std::uint8_t* result = nullptr;
+  if (!status) {
+    MDB_route_result* h = reinterpret_cast<MDB_route_result*>(pool);
+    if (same_road) {
+      if (reinterpret_cast<std::uint8_t*>(h) + sizeof header + sizeof one_step > end) {
+        status = MDB_NO_ROOM;
+      } else {
+        *h = header;
+        h->steps = reinterpret_cast<MDB_route_step*>(h + 1);
+        h->steps[0] = one_step;
+        result = pool;
+      }
+    } else {
+      c->ctl = MDB_route_ctl{};  // fresh records from here on
+      for (int k = 0; k < 8; ++k)
+        if (p->estimate_speeds[k]) {
+          const std::uint32_t t = p->estimate_speeds[k];
+          c->costs.speeds[k].mps = static_cast<std::uint16_t>((t + 5) / 10);
+          c->costs.speeds[k].time_factor = 10240 / t;
+        }
+      KeepBestChains(c);
+      MDB_route_path_entry* list = nullptr;
+      std::uint32_t boundary = MDB_ROUTE_NO_NODE;
+      status = MDB_route_extract_path(c, &c->meeting, &header, &list, c->store.free_blocks, &boundary);
+      if (!status) {
+        // Room for the header at the head of the store: its blocks are the
+        // store's bitmap, which the path no longer needs.
+        std::uint8_t* free_byte = nullptr;
+        header.crossings = header.crossing_count
+                               ? reinterpret_cast<MDB_route_crossing*>(pool + sizeof(MDB_route_result))
+                               : nullptr;
+        header.steps = reinterpret_cast<MDB_route_step*>(pool + sizeof(MDB_route_result) +
+                                                         sizeof(MDB_route_crossing) * header.crossing_count);
+        status = MDB_route_compact_path(c, list, &header, header.step_count, &free_byte);
+        if (!status) {
+          if (header.crossings) std::memset(header.crossings, 0, sizeof(MDB_route_crossing) * header.crossing_count);
+          std::memcpy(h, &header, sizeof header);
+          result = pool;
+        }
+      }
+    }
+    if (result) {
+      MDB_route_result* r = reinterpret_cast<MDB_route_result*>(result);
+      result_size = static_cast<std::uint32_t>(sizeof(MDB_route_result) + sizeof(MDB_route_crossing) * r->crossing_count +
+                                               sizeof(MDB_route_step) * r->step_count);
+    }
+  }
+  // The maps the search took on release their files; the caller's start
+  // and goal descriptors stay open for the next attempt, and the caller
+  // releases them.
+  {
+    const std::uint32_t keep[2] = {start_desc->map_id, goal_desc->map_id};
+    if (c->maps.slots) MDB_route_release_maps(c, keep, 2);
+  }
+  // Clean-up.
+  if (c->spare_descs)
+    for (std::uint32_t i = 0; i < p->spare_descriptors; ++i) MDB_route_desc_release(&c->spare_descs[i]);
+  if (product_map) MDB_route_bridge_close(product_map);
+  const MDB_route_progress_fn cb = c->progress_cb;
+  void* cb_ctx = c->progress_ctx;
+  c->~MDB_route_ctx();
+  if (!status && result) {
+    // The result moves to the head of the memory.
+    auto* r = reinterpret_cast<MDB_route_result*>(result);
+    const std::ptrdiff_t shift = result - base;
+    if (r->crossings) r->crossings = reinterpret_cast<MDB_route_crossing*>(reinterpret_cast<std::uint8_t*>(r->crossings) - shift);
+    r->steps = reinterpret_cast<MDB_route_step*>(reinterpret_cast<std::uint8_t*>(r->steps) - shift);
+    std::memmove(base, result, result_size);
+    if (cb && !cb(7, nullptr, nullptr, 100, cb_ctx)) status = MDB_FAIL;
+  }
+  return status;
+}

@@ -1,0 +1,793 @@
+// The route set-up and search against a plain shortest-path search of the
+// network's description: random pairs of a generated grid (one map, and two
+// maps joined at their boundary nodes), the path's steps walked along the
+// description, the one-step route, the set-up's refusals, memory pressure
+// and the path's turns.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+#include <new>
+#include <queue>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mapkit/MapKit.h"
+#include "mapkit/MapKitRouting.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_route.h"
+#include "mpl/MPL_MemoryFiles.h"
+
+namespace {
+
+constexpr std::int32_t kGridStep = 0x2000;  // about 900 m
+
+// --- the oracle: the description as a graph -----------------------------------
+
+struct Edge {
+  int to;
+  std::uint32_t road;
+  bool against, closed, barred;
+  std::uint32_t seconds;
+};
+
+struct Vertex {
+  int map;
+  std::uint32_t offset;
+  std::int32_t lat, lon;
+  std::vector<Edge> edges;
+};
+
+// Metres of an arc's stored length (units of 256 map units) and its travel
+// time at the class speed of the parameter block (tenths of metres a second).
+std::uint32_t ArcSeconds(std::uint32_t raw, std::uint16_t class_speed) {
+  const std::uint64_t metres = (std::uint64_t{raw} * 256u * 40076594u + (1ull << 31)) >> 32;
+  const std::uint64_t factor = 10240u / class_speed;
+  return static_cast<std::uint32_t>((((factor * metres) >> 9) + 1) >> 1);
+}
+
+struct Graph {
+  std::vector<Vertex> v;
+  std::map<std::pair<int, std::uint32_t>, int> index;  // (map, offset) -> vertex
+
+  void Add(int map, const mapkit::RouteNet& net, const mapkit::RouteLayout& layout, const MDB_route_params& p) {
+    std::map<std::pair<int, int>, int> local;
+    for (std::size_t g = 0; g < net.groups.size(); ++g)
+      for (std::size_t n = 0; n < net.groups[g].nodes.size(); ++n) {
+        const mapkit::RouteNode& node = net.groups[g].nodes[n];
+        local[{static_cast<int>(g), static_cast<int>(n)}] = static_cast<int>(v.size());
+        index[{map, layout.nodeOffset[g][n]}] = static_cast<int>(v.size());
+        v.push_back(Vertex{map, layout.nodeOffset[g][n], node.lat, node.lon, {}});
+      }
+    for (std::size_t g = 0; g < net.groups.size(); ++g)
+      for (std::size_t n = 0; n < net.groups[g].nodes.size(); ++n)
+        for (const mapkit::RouteArc& a : net.groups[g].nodes[n].arcs) {
+          const mapkit::RouteLink& link = net.groups[g].links[a.link];
+          const int tg = a.targetGroup < 0 ? static_cast<int>(g) : a.targetGroup;
+          Edge e{local[{tg, a.target}], link.road, a.against, link.oneWay && a.against,
+                 ((link.access >> p.vehicle_type) & 1) != 0, ArcSeconds(a.length, p.class_speeds[link.speedClass])};
+          v[local[{static_cast<int>(g), static_cast<int>(n)}]].edges.push_back(e);
+        }
+  }
+  // Nodes of two maps at one place are one place.
+  void JoinBoundaries() {
+    for (std::size_t i = 0; i < v.size(); ++i)
+      for (std::size_t k = 0; k < v.size(); ++k)
+        if (v[i].map != v[k].map && v[i].lat == v[k].lat && v[i].lon == v[k].lon)
+          v[i].edges.push_back(Edge{static_cast<int>(k), 0xFFFFFF, false, false, false, 0});
+  }
+  bool InBarredZone(int x, bool leaving) const {
+    if (leaving) {
+      for (const Edge& e : v[x].edges)
+        if (!e.closed && !e.barred) return false;
+      return true;
+    }
+    for (const Vertex& y : v)
+      for (const Edge& e : y.edges)
+        if (e.to == x && !e.closed && !e.barred) return false;
+    return true;
+  }
+  std::uint64_t Dijkstra(int from, int to) const {
+    std::vector<std::uint64_t> dist(v.size(), UINT64_MAX);
+    using Item = std::pair<std::uint64_t, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> q;
+    dist[from] = 0;
+    q.push({0, from});
+    while (!q.empty()) {
+      auto [d, x] = q.top();
+      q.pop();
+      if (d != dist[x]) continue;
+      for (const Edge& e : v[x].edges) {
+        if (e.closed || e.barred) continue;
+        if (d + e.seconds < dist[e.to]) {
+          dist[e.to] = d + e.seconds;
+          q.push({dist[e.to], e.to});
+        }
+      }
+    }
+    return dist[to];
+  }
+};
+
+// --- the networks -------------------------------------------------------------------
+
+// A grid of random road lengths (the same both ways), some one-way rows and
+// some columns barred for the car, its longitudes shifted by `lon`.
+mapkit::RouteNet RandomGrid(int w, int h, std::int32_t lon, std::mt19937& rng, bool boundary_west, bool boundary_east) {
+  mapkit::RouteNet net = mapkit::RouteGrid(w, h, 4, kGridStep, 3);
+  std::uniform_int_distribution<int> extra(0, 40);
+  std::map<std::pair<std::pair<std::int32_t, std::int32_t>, std::pair<std::int32_t, std::int32_t>>, std::uint32_t> length;
+  std::vector<bool> one_way(h), barred(w);
+  for (int y = 0; y < h; ++y) one_way[y] = y % 4 == 1;
+  for (int x = 0; x < w; ++x) barred[x] = x % 5 == 3;
+  for (mapkit::RouteGroup& g : net.groups) {
+    g.baseLon += lon;
+    for (mapkit::RouteLink& l : g.links) {
+      if (l.road < static_cast<std::uint32_t>(h)) l.oneWay = one_way[l.road];
+      else if (barred[l.road - h]) l.access = 1;  // vehicle type 0
+    }
+  }
+  // Lengths per pair of places, so that both arcs of a road agree.
+  for (mapkit::RouteGroup& g : net.groups)
+    for (mapkit::RouteNode& n : g.nodes) {
+      const bool west = n.lon == 0, east = n.lon == (w - 1) * kGridStep;
+      n.boundary = (west && boundary_west) || (east && boundary_east);
+      for (mapkit::RouteArc& a : n.arcs) {
+        const int tg = a.targetGroup < 0 ? static_cast<int>(&g - net.groups.data()) : a.targetGroup;
+        const mapkit::RouteNode& t = net.groups[tg].nodes[a.target];
+        const std::pair<std::int32_t, std::int32_t> here{n.lat, n.lon}, there{t.lat, t.lon};
+        const auto key = here < there ? std::make_pair(here, there) : std::make_pair(there, here);
+        auto it = length.find(key);
+        if (it == length.end()) it = length.emplace(key, a.length + static_cast<std::uint32_t>(extra(rng))).first;
+        a.length = it->second;
+      }
+    }
+  for (mapkit::RouteGroup& g : net.groups)
+    for (mapkit::RouteNode& n : g.nodes) n.lon += lon;
+  if (boundary_west || boundary_east) net.boundaryTables = mapkit::RouteBoundaryTables{};
+  return net;
+}
+
+// GridMaps of one product in memory files, their descriptors and the oracle.
+struct GridMaps {
+  mpl::MemoryFiles_t files{4096};
+  MDB_route_params params{};
+  std::deque<MDB_route_map_desc> descs;
+  std::vector<mapkit::RouteNet> nets;
+  std::vector<std::string> names;
+  std::vector<mapkit::RouteLayout> layouts;
+  Graph graph;
+
+  GridMaps() { Exhaustive(params); }
+  ~GridMaps() {
+    for (MDB_route_map_desc& d : descs) MDB_route_desc_release(&d);
+  }
+  static void Exhaustive(MDB_route_params& p) {
+    MDB_route_params_init(&p);
+    p.cost_mode = 1;
+    for (std::uint8_t& w : p.class_weights) w = 0;
+    p.reference_speed = 0;
+    p.level_count = 0;
+    p.meetings_wanted = 255;
+    p.extra_expansions = 65535;
+    p.turn_cost_factor = 0;
+    p.junction_cost_unit = 0;
+    p.speed_drop_distance = 0;
+    p.road_change_cost = 0;
+    p.uturns_allowed = 1;
+  }
+  int Put(const std::string& name, const mapkit::RouteNet& net) {
+    mapkit::RouteLayout layout;
+    mapkit::Nod nod = mapkit::RouteNod(net, &layout);
+    if (net.boundaryTables) mapkit::AddBoundaryTables(nod, net, layout);
+    files.Put(name + ".NOD", mapkit::WriteNod(nod).bytes);
+    MDB_route_map_desc d{};
+    EXPECT_EQ(MDB_route_desc_open(&d, files.GetPlatform(), name.c_str(), 0x100u + static_cast<std::uint32_t>(descs.size()), 0), 0);
+    d.family = 17;
+    d.product_code = 1;
+    d.bounds = MDB_rect_type{0x7FFFFFF, 0x7FFFFFF, -0x7FFFFFF, -0x7FFFFFF};
+    descs.push_back(d);
+    names.push_back(name);
+    nets.push_back(net);
+    layouts.push_back(layout);
+    graph.Add(static_cast<int>(descs.size() - 1), net, layout, params);
+    return static_cast<int>(descs.size() - 1);
+  }
+  // The host's map lookup at a boundary: the maps not yet in the table,
+  // their files opened for the search.
+  static std::uint32_t Lookup(const scposn_type*, const MDB_route_map_table* table, MDB_route_map_desc* spare,
+                              std::uint32_t n, std::uint16_t, void* data) {
+    auto* m = static_cast<GridMaps*>(data);
+    std::uint32_t given = 0;
+    for (std::size_t k = 0; k < m->descs.size() && given < n; ++k) {
+      if (MDB_route_find_map_slot(table, m->descs[k].map_id) != 0xFFFF) continue;
+      MDB_route_map_desc d{};
+      if (MDB_route_desc_open(&d, m->files.GetPlatform(), m->names[k].c_str(), m->descs[k].map_id, 0)) continue;
+      d.family = m->descs[k].family;
+      d.product_code = m->descs[k].product_code;
+      d.bounds = m->descs[k].bounds;
+      spare[given++] = d;
+    }
+    return given;
+  }
+  MDB_route_end_point OnNode(int vertex) const {
+    const Vertex& x = graph.v[vertex];
+    MDB_route_end_point e{};
+    e.lat = x.lat;
+    e.lon = x.lon;
+    e.node_a = static_cast<std::int32_t>(x.offset);
+    e.node_b = -1;
+    e.road = -1;
+    e.map_id = descs[x.map].map_id;
+    e.flags = MDB_END_SIDE_A | 2u << 12 | 7u << 15 | 2u << 19 | 7u << 22;
+    return e;
+  }
+};
+
+struct RouteRun {
+  std::vector<std::uint8_t> memory;
+  MDB_route_stats stats{};
+  int status = -1;
+  const MDB_route_result* result() const { return reinterpret_cast<const MDB_route_result*>(Head()); }
+  const std::uint8_t* Head() const {
+    return reinterpret_cast<const std::uint8_t*>((reinterpret_cast<std::uintptr_t>(memory.data()) + 7) & ~std::uintptr_t{7});
+  }
+};
+
+RouteRun Route(GridMaps& m, int from_map, const MDB_route_end_point& s, int to_map, const MDB_route_end_point& g,
+          MDB_route_params* p, std::uint32_t size = 1u << 20, MDB_route_progress_fn progress = nullptr, void* progress_ctx = nullptr) {
+  RouteRun r;
+  r.memory.assign(size, 0);
+  MDB_route_params copy = *p;
+  const bool several = m.descs.size() > 1;
+  r.status = MDB_route_setup(&m.descs[from_map], &s, &m.descs[to_map], &g, nullptr, r.memory.data(), size, &copy,
+                             &r.stats, several ? GridMaps::Lookup : nullptr, several ? &m : nullptr, progress,
+                             progress_ctx, nullptr, nullptr, nullptr);
+  return r;
+}
+
+// Walks the steps along the description: each step's road from its node in
+// its direction to the next step's node, over open arcs only. The travel
+// time of the walk, or -1 where the steps leave the description.
+std::int64_t WalkSteps(const GridMaps& m, const MDB_route_result* r, int from, int to, std::string* why) {
+  const Graph& g = m.graph;
+  auto vertex = [&](const MDB_route_step& s) {
+    for (std::size_t k = 0; k < m.descs.size(); ++k)
+      if (m.descs[k].map_id == s.map_id) {
+        auto it = g.index.find({static_cast<int>(k), MDB_route_step_node(s)});
+        return it == g.index.end() ? -1 : it->second;
+      }
+    return -1;
+  };
+  std::int64_t seconds = 0;
+  int at = from;
+  for (std::uint32_t i = 0; i < r->step_count; ++i) {
+    const MDB_route_step& s = r->steps[i];
+    const int here = vertex(s);
+    if (here != at) {
+      // A step at the same place in the next map.
+      if (here < 0 || g.v[here].lat != g.v[at].lat || g.v[here].lon != g.v[at].lon) {
+        *why = "step " + std::to_string(i) + " does not begin where the last one ended";
+        return -1;
+      }
+      at = here;
+    }
+    if (i + 1 == r->step_count) break;
+    const int next = vertex(r->steps[i + 1]);
+    const std::uint32_t road = MDB_route_step_road(s);
+    if (road == 0xFFFFFF) continue;
+    const bool against = (s.flags & MDB_STEP_AGAINST) != 0;
+    for (int guard = 0; at != next; ++guard) {
+      const Edge* e = nullptr;
+      for (const Edge& x : g.v[at].edges)
+        if (x.road == road && x.against == against) e = &x;
+      if (!e || guard > 1000) {
+        // The next step may begin at the same place in another map.
+        if (next >= 0 && g.v[next].lat == g.v[at].lat && g.v[next].lon == g.v[at].lon) break;
+        *why = "step " + std::to_string(i) + " leaves its road";
+        return -1;
+      }
+      if (e->closed || e->barred) {
+        *why = "step " + std::to_string(i) + " takes a closed arc";
+        return -1;
+      }
+      seconds += e->seconds;
+      at = e->to;
+    }
+  }
+  if (at != to && !(g.v[at].lat == g.v[to].lat && g.v[at].lon == g.v[to].lon)) {
+    *why = "the steps end elsewhere";
+    return -1;
+  }
+  return seconds;
+}
+
+void CheckPairs(GridMaps& m, int pairs, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(m.graph.v.size()) - 1);
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  int routed = 0;
+  for (int i = 0; i < pairs; ++i) {
+    const int a = pick(rng), b = pick(rng);
+    // An end whose open roads are all barred is a barred zone the search
+    // may leave (a test of its own).
+    if (a == b || m.graph.InBarredZone(a, true) || m.graph.InBarredZone(b, false)) continue;
+    SCOPED_TRACE("pair " + std::to_string(a) + " to " + std::to_string(b));
+    const std::uint64_t best = m.graph.Dijkstra(a, b);
+    const MDB_route_end_point s = m.OnNode(a), g = m.OnNode(b);
+    RouteRun r = Route(m, m.graph.v[a].map, s, m.graph.v[b].map, g, &m.params);
+    if (best == UINT64_MAX) {
+      EXPECT_NE(r.status, 0);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0);
+    ++routed;
+    EXPECT_EQ(r.stats.best_cost, best);
+    std::string why;
+    EXPECT_EQ(WalkSteps(m, r.result(), a, b, &why), static_cast<std::int64_t>(best)) << why;
+    // The hierarchy and the costs of the defaults: a valid path, never
+    // quicker than the best.
+    RouteRun d = Route(m, m.graph.v[a].map, s, m.graph.v[b].map, g, &defaults);
+    ASSERT_EQ(d.status, 0);
+    const std::int64_t t = WalkSteps(m, d.result(), a, b, &why);
+    EXPECT_GE(t, static_cast<std::int64_t>(best)) << why;
+  }
+  EXPECT_GT(routed, pairs / 2);
+}
+
+TEST(RouteOracle, OneMapAgreesWithAShortestPathSearchOfTheDescription) {
+  GridMaps m;
+  std::mt19937 rng(7);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  CheckPairs(m, 200, 11);
+}
+
+TEST(RouteOracle, TwoMapsJoinedByTheirBoundaryTablesAgreeWithTheOracle) {
+  GridMaps m;
+  std::mt19937 rng(9);
+  m.Put("WEST", RandomGrid(8, 10, 0, rng, false, true));
+  m.Put("EAST", RandomGrid(8, 10, 7 * kGridStep, rng, true, false));
+  m.graph.JoinBoundaries();
+  CheckPairs(m, 200, 13);
+}
+
+// --- set-up refusals --------------------------------------------------------------
+
+TEST(RouteSetup, RefusalsOfMemoryParametersAndEnds) {
+  GridMaps m;
+  std::mt19937 rng(3);
+  m.Put("GRID", RandomGrid(4, 4, 0, rng, false, false));
+  const MDB_route_end_point s = m.OnNode(0), g = m.OnNode(5);
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  struct Row {
+    const char* what;
+    std::uint32_t size;
+    void (*change)(MDB_route_params&);
+    int status;
+  };
+  const Row rows[] = {
+      {"2543 bytes", 2543, nullptr, 2},
+      {"2544 bytes: the fixed tables do not fit", 2544 + 7, nullptr, 2},
+      {"hash bits 9", 1u << 20, [](MDB_route_params& p) { p.hash_bits = 9; }, 1},
+      {"level count 6", 1u << 20, [](MDB_route_params& p) { p.level_count = 6; }, 1},
+      {"no open maps", 1u << 20, [](MDB_route_params& p) { p.open_maps = 0; }, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MDB_route_params p = defaults;
+    if (row.change) row.change(p);
+    // Aligned memory, so that 2544 + 7 leaves at least 2544 bytes.
+    RouteRun r = Route(m, 0, s, 0, g, &p, row.size);
+    EXPECT_EQ(r.status, row.status);
+  }
+  MDB_route_end_point none = g;
+  none.node_a = none.node_b = -1;
+  EXPECT_EQ(Route(m, 0, s, 0, none, &defaults).status, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// --- small networks of their own -------------------------------------------------
+
+// West (0) - centre (1) - east (2) along road 10, and south of the centre
+// (3) on road 11 (or on road 10 itself, bending, with `bend`): speed class
+// 3, road class 1, every arc `raw` long.
+mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40, bool no_right_turn = false) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink l10;
+  l10.road = 10;
+  l10.speedClass = 3;
+  l10.roadClass = 1;
+  l10.oneWay = one_way;
+  mapkit::RouteLink l11 = l10;
+  l11.road = 11;
+  l11.oneWay = false;
+  g.links = {l10, l11};
+  auto node = [](std::int32_t lat, std::int32_t lon) {
+    mapkit::RouteNode n;
+    n.lat = lat;
+    n.lon = lon;
+    return n;
+  };
+  std::vector<mapkit::RouteNode> n = {node(0, 0), node(0, kGridStep), node(0, 2 * kGridStep), node(-kGridStep, kGridStep)};
+  auto arc = [&](int from, int to, std::uint8_t link, bool against, std::uint8_t travel) {
+    mapkit::RouteArc a;
+    a.target = to;
+    a.link = link;
+    a.linkByte = true;
+    a.against = against;
+    a.length = raw;
+    a.heading = static_cast<std::uint8_t>(travel + 128);
+    n[from].arcs.push_back(a);
+  };
+  // Bending, road 10 goes south at the centre and road 11 goes east.
+  const std::uint8_t south_link = bend ? 0 : 1, east_link = bend ? 1 : 0;
+  arc(0, 1, 0, false, 64);
+  arc(1, 0, 0, true, 192);
+  arc(1, 2, east_link, false, 64);
+  arc(1, 3, south_link, false, 128);
+  arc(2, 1, east_link, true, 192);
+  arc(3, 1, south_link, true, 0);
+  if (no_right_turn) {
+    // No turn from the west onto the south road at the centre.
+    mapkit::RouteRestriction r;
+    r.kind = 5;
+    r.nodes = {mapkit::RouteChainNode{0}, mapkit::RouteChainNode{1}, mapkit::RouteChainNode{3}};
+    r.arcs = {0, 1};
+    n[1].records = {r};
+  }
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+// An end point on road 10 between the centre (A) and the east node (B).
+MDB_route_end_point OnRoad(const GridMaps& m, std::uint32_t offset_units, std::uint32_t flags) {
+  MDB_route_end_point e{};
+  const mapkit::RouteLayout& lay = m.layouts[0];
+  e.node_a = static_cast<std::int32_t>(lay.nodeOffset[0][1]);
+  e.node_b = static_cast<std::int32_t>(lay.nodeOffset[0][2]);
+  e.road = 10;
+  e.lat = 0;
+  e.lon = kGridStep + static_cast<std::int32_t>(offset_units);
+  e.road_offset = kGridStep + offset_units;
+  e.distance_a = offset_units;
+  e.distance_b = static_cast<std::uint32_t>(kGridStep) - offset_units;
+  e.heading_a = 192;
+  e.heading_b = 64;
+  e.map_id = m.descs[0].map_id;
+  e.flags = flags | 1u << 6 | 3u << 12 | 7u << 15 | 3u << 19 | 7u << 22;
+  return e;
+}
+
+TEST(RouteSameRoad, InDrivingOrderOneStepWithoutASearch) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false));
+  const MDB_route_end_point s = OnRoad(m, 0x800, MDB_END_SIDE_A | MDB_END_SIDE_B);
+  const MDB_route_end_point g = OnRoad(m, 0x1800, MDB_END_SIDE_A | MDB_END_SIDE_B);
+  RouteRun r = Route(m, 0, s, 0, g, &m.params);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.stats.passes, 0u);
+  ASSERT_EQ(r.result()->step_count, 1u);
+  EXPECT_EQ(MDB_route_step_road(r.result()->steps[0]), 10u);
+  EXPECT_EQ(r.result()->length, 0x1000u / 107);
+}
+
+TEST(RouteSameRoad, TheOppositeOrderOnAOneWayRoadNeedsTheSearch) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false, true));
+  // Snapped onto a one-way road: only towards node B.
+  const MDB_route_end_point s = OnRoad(m, 0x1800, MDB_END_SIDE_B);
+  const MDB_route_end_point g = OnRoad(m, 0x800, MDB_END_SIDE_B);
+  RouteRun r = Route(m, 0, s, 0, g, &m.params);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_GT(r.stats.passes, 0u);
+}
+
+TEST(RouteExtract, AUTurnNodeBetweenStartAndGoalOnOneRoad) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false));
+  // The goal lies behind the start, which may only go on towards B: the
+  // route turns at B, where the two directions meet at once, so the
+  // forward half is the single entry of the start's node.
+  const MDB_route_end_point s = OnRoad(m, 0x1000, MDB_END_SIDE_B);
+  const MDB_route_end_point g = OnRoad(m, 0x800, MDB_END_SIDE_B);
+  RouteRun r = Route(m, 0, s, 0, g, &m.params);
+  ASSERT_EQ(r.status, 0);
+  const MDB_route_result* h = r.result();
+  ASSERT_EQ(h->step_count, 1u);
+  EXPECT_EQ(MDB_route_step_node(h->steps[0]), m.layouts[0].nodeOffset[0][2]);
+  EXPECT_EQ(h->steps[0].flags & 0x3F, 32u);  // 128 / 4
+}
+
+struct TurnCase {
+  RouteRun run;
+  const MDB_route_result* h() const { return run.result(); }
+};
+
+RouteRun CornerRoute(GridMaps& m, int from, int to, std::int32_t factor, std::uint8_t per_turn = 20) {
+  MDB_route_params p = m.params;
+  p.turn_cost_factor = factor;
+  p.expansions_per_turn = per_turn;
+  const mapkit::RouteLayout& lay = m.layouts[0];
+  MDB_route_end_point s{}, g{};
+  for (auto [e, i] : {std::pair{&s, from}, std::pair{&g, to}}) {
+    const mapkit::RouteNode& n = m.nets[0].groups[0].nodes[i];
+    e->lat = n.lat;
+    e->lon = n.lon;
+    e->node_a = static_cast<std::int32_t>(lay.nodeOffset[0][i]);
+    e->node_b = -1;
+    e->road = -1;
+    e->map_id = m.descs[0].map_id;
+    e->flags = MDB_END_SIDE_A | 7u << 15 | 7u << 22;
+  }
+  return Route(m, 0, s, 0, g, &p);
+}
+
+TEST(RouteExtract, InCostMode1ATurnOf30SecondsAddsToTheEntryAndTheTotal) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false));
+  const RouteRun plain = CornerRoute(m, 0, 3, 0);
+  const RouteRun turned = CornerRoute(m, 0, 3, 5);  // 2 (a right angle) x class 3 x 5
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(turned.status, 0);
+  ASSERT_EQ(plain.result()->step_count, 3u);
+  ASSERT_EQ(turned.result()->step_count, 3u);
+  EXPECT_EQ(turned.result()->time, plain.result()->time + 30);
+  EXPECT_EQ(turned.result()->steps[1].time, plain.result()->steps[1].time + 30);
+  EXPECT_EQ(turned.result()->steps[1].flags & 0x3F, 64u / 4);
+}
+
+TEST(RouteExtract, ATurnBetweenTwoArcsOfOneRoadCostsNothing) {
+  GridMaps m;
+  m.Put("BEND", Corner(true));
+  const RouteRun plain = CornerRoute(m, 0, 3, 0);
+  const RouteRun turned = CornerRoute(m, 0, 3, 5);
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(turned.status, 0);
+  EXPECT_EQ(turned.result()->time, plain.result()->time);
+}
+
+TEST(RouteExtract, HalvesThatMeetInTheMiddleOfOneRoadLeaveOneStepForIt) {
+  GridMaps m;
+  std::mt19937 rng(5);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  // Along row 0 (two-way, not barred) from its west end to its east end.
+  int a = -1, b = -1;
+  for (std::size_t i = 0; i < m.graph.v.size(); ++i) {
+    if (m.graph.v[i].lat != 0) continue;
+    if (m.graph.v[i].lon == 0) a = static_cast<int>(i);
+    if (m.graph.v[i].lon == 13 * kGridStep) b = static_cast<int>(i);
+  }
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  MDB_route_params p = m.params;
+  for (std::uint8_t& w : p.class_weights) w = 0;
+  RouteRun r = Route(m, 0, m.OnNode(a), 0, m.OnNode(b), &p);
+  ASSERT_EQ(r.status, 0);
+  std::string why;
+  const std::int64_t t = WalkSteps(m, r.result(), a, b, &why);
+  ASSERT_GE(t, 0) << why;
+  EXPECT_EQ(static_cast<std::uint64_t>(t), m.graph.Dijkstra(a, b));
+  // The row is the cheapest way here: one step for it and the goal's.
+  ASSERT_EQ(r.result()->step_count, 2u);
+  EXPECT_EQ(MDB_route_step_road(r.result()->steps[0]), 0u);
+}
+
+TEST(RouteSearchRules, AProhibitedTurnHoldsWhereTheDirectionsMeet) {
+  // Without the turn the route goes on east and turns back there. The
+  // directions take turns at every expansion, so that the backward one
+  // reaches the centre over the south road while the forward one is there
+  // from the west.
+  GridMaps m;
+  m.Put("CORNER", Corner(false, false, 40, true));
+  const RouteRun r = CornerRoute(m, 0, 3, 0, 1);
+  ASSERT_EQ(r.status, 0);
+  const MDB_route_result* h = r.result();
+  bool east = false;
+  for (std::uint32_t i = 0; i < h->step_count; ++i)
+    if (MDB_route_step_node(h->steps[i]) == m.layouts[0].nodeOffset[0][2]) east = true;
+  EXPECT_TRUE(east);
+  GridMaps plain;
+  plain.Put("CORNER", Corner(false));
+  EXPECT_LT(CornerRoute(plain, 0, 3, 0).stats.best_cost, r.stats.best_cost);
+}
+
+// --- memory ---------------------------------------------------------------------------
+
+TEST(RouteMemory, PruningRunsTheSecondPassAndNoSizeEndsWithStatus1) {
+  GridMaps m;
+  std::mt19937 rng(21);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  std::mt19937 pick_rng(4);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(m.graph.v.size()) - 1);
+  bool second_pass = false, out_of_memory = false, after_meeting = false;
+  for (int pair = 0; pair < 6; ++pair) {
+    const int a = pick(pick_rng), b = pick(pick_rng);
+    if (a == b || m.graph.Dijkstra(a, b) == UINT64_MAX) continue;
+    for (std::uint32_t size = 6000; size <= 60000; size += 1500) {
+      SCOPED_TRACE("pair " + std::to_string(a) + " to " + std::to_string(b) + ", " + std::to_string(size) + " bytes");
+      RouteRun r = Route(m, 0, m.OnNode(a), 0, m.OnNode(b), &m.params, size);
+      ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status;
+      if (r.status == 2) {
+        out_of_memory = true;
+        continue;
+      }
+      std::string why;
+      EXPECT_GE(WalkSteps(m, r.result(), a, b, &why), 0) << why;
+      if (r.stats.second_pass > 0) second_pass = true;
+      if (r.stats.exhausted) after_meeting = true;
+    }
+  }
+  EXPECT_TRUE(second_pass);
+  EXPECT_TRUE(out_of_memory);   // before any meeting: status 2
+  EXPECT_TRUE(after_meeting);   // after one: status 0 and the best meeting's path
+}
+
+// --- search rules ----------------------------------------------------------------------
+
+struct Reports {
+  std::vector<std::pair<std::int32_t, std::int32_t>> expanded;  // positions of expanded labels
+  std::vector<std::int32_t> percents;                            // of phase 7 before the first meeting
+  bool met = false;
+  static bool Call(std::int32_t phase, const MDB_route_label_pos* first, const MDB_route_label_pos* second,
+                   std::int32_t percent, void* ctx) {
+    auto* r = static_cast<Reports*>(ctx);
+    if (phase == 0 && second) r->expanded.push_back({second->lat, second->lon});
+    if (phase == 3) r->met = true;
+    if (phase == 7 && !r->met && !first) r->percents.push_back(percent);
+    return true;
+  }
+};
+
+TEST(RouteSearchRules, WithoutAnEstimateTheProgressBeforeAMeetingIs80) {
+  GridMaps m;
+  std::mt19937 rng(2);
+  m.Put("GRID", RandomGrid(6, 6, 0, rng, false, false));
+  Reports rep;
+  MDB_route_params p = m.params;
+  p.no_label_callbacks = 0;
+  RouteRun r = Route(m, 0, m.OnNode(0), 0, m.OnNode(20), &p, 1u << 20, Reports::Call, &rep);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_FALSE(rep.percents.empty());
+  for (std::int32_t percent : rep.percents) EXPECT_EQ(percent, 80);
+}
+
+TEST(RouteSearchRules, NodesFartherFromTheCorridorThanItsLimitAreNeverExpanded) {
+  GridMaps m;
+  std::mt19937 rng(6);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  const std::int32_t corridor[4] = {4 * kGridStep, 0, 4 * kGridStep, 13 * kGridStep};
+  MDB_route_params p = m.params;
+  p.no_label_callbacks = 0;
+  p.corridor = corridor;
+  p.corridor_count = 2;
+  p.corridor_limit = 160;  // metres: two rows either side
+  int a = -1, b = -1;
+  for (std::size_t i = 0; i < m.graph.v.size(); ++i)
+    if (m.graph.v[i].lat == 4 * kGridStep) (m.graph.v[i].lon == kGridStep ? a : m.graph.v[i].lon == 12 * kGridStep ? b : a) = a < 0 || m.graph.v[i].lon == kGridStep ? static_cast<int>(i) : (m.graph.v[i].lon == 12 * kGridStep ? static_cast<int>(i) : a);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  Reports rep;
+  RouteRun r = Route(m, 0, m.OnNode(a), 0, m.OnNode(b), &p, 1u << 20, Reports::Call, &rep);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_FALSE(rep.expanded.empty());
+  const double metres_per_unit = 40076594.0 / 4294967296.0;
+  for (auto [lat, lon] : rep.expanded) EXPECT_LE(std::abs(lat - 4 * kGridStep) * metres_per_unit, 161.0) << lat;
+}
+
+TEST(RouteSearchRules, AStartInsideABarredAreaLeavesIt) {
+  GridMaps m;
+  std::mt19937 rng(8);
+  mapkit::RouteNet net = RandomGrid(10, 10, 0, rng, false, false);
+  // Row 0 barred too: the corner node of row 0 and barred column 3 has only
+  // barred roads.
+  for (mapkit::RouteGroup& g : net.groups)
+    for (mapkit::RouteLink& l : g.links)
+      if (l.road == 0) l.access = 1;
+  m.Put("GRID", net);
+  int a = -1, b = -1;
+  for (std::size_t i = 0; i < m.graph.v.size(); ++i) {
+    if (m.graph.v[i].lat == 0 && m.graph.v[i].lon == 3 * kGridStep) a = static_cast<int>(i);
+    if (m.graph.v[i].lat == 6 * kGridStep && m.graph.v[i].lon == 7 * kGridStep) b = static_cast<int>(i);
+  }
+  RouteRun r = Route(m, 0, m.OnNode(a), 0, m.OnNode(b), &m.params);
+  ASSERT_EQ(r.status, 0);
+  // Barred roads only at the start: once a free road is reached the zone's
+  // labels are gone.
+  const MDB_route_result* h = r.result();
+  bool left = false;
+  for (std::uint32_t i = 0; i + 1 < h->step_count; ++i) {
+    const std::uint32_t road = MDB_route_step_road(h->steps[i]);
+    const bool barred = road == 0 || road == 10 + 3;
+    if (!barred) left = true;
+    EXPECT_FALSE(left && barred) << "step " << i;
+  }
+  EXPECT_TRUE(left);
+}
+
+TEST(RouteSearchRules, OneRoadWithTheNoShortcutFlagMeetsAtOnceAndTheExtraPassesRun) {
+  GridMaps m;
+  m.Put("CORNER", Corner(false));
+  MDB_route_params p = m.params;
+  p.no_shortcut = 1;
+  const MDB_route_end_point s = OnRoad(m, 0x800, MDB_END_SIDE_A | MDB_END_SIDE_B);
+  const MDB_route_end_point g = OnRoad(m, 0x1800, MDB_END_SIDE_A | MDB_END_SIDE_B);
+  RouteRun r = Route(m, 0, s, 0, g, &p);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_GT(r.stats.passes, 2u);
+  EXPECT_GE(r.stats.meetings, 1u);
+}
+
+}  // namespace
+
+// --- no heap during the set-up --------------------------------------------------------
+//
+// The program's operators new and delete count while a test asks them to
+// (over malloc and free, in every form, so that a sanitizer sees matching
+// pairs).
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+TEST(RouteSetupMemory, NothingIsTakenFromTheHeap) {
+  GridMaps m;
+  std::mt19937 rng(12);
+  m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  std::vector<std::uint8_t> memory(1u << 20);
+  // Small memory too, so that the label store reclaims and the second pass
+  // runs.
+  for (std::uint32_t size : {1u << 20, 24000u}) {
+    for (MDB_route_params* p : {&m.params, &defaults}) {
+      MDB_route_params copy = *p;
+      MDB_route_stats stats{};
+      const MDB_route_end_point s = m.OnNode(1), g = m.OnNode(150);
+      g_allocations = 0;
+      g_counting = true;
+      const int st = MDB_route_setup(&m.descs[0], &s, &m.descs[0], &g, nullptr, memory.data(), size, &copy, &stats,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      g_counting = false;
+      EXPECT_TRUE(st == 0 || st == 2) << st;
+      EXPECT_EQ(g_allocations.load(), 0) << size;
+    }
+  }
+}
+
+}  // namespace
