@@ -50,4 +50,37 @@ void Selection_t::Mirror(int count) {
   m_state = {count - s.end, count - s.first, count - s.anchor - 1, count - s.caret - 1};
 }
 
+void Selection_t::CollapseToFirst() {
+  if (!BeginChange()) return;
+  m_state.end = m_state.first + 1;
+  m_state.anchor = m_state.caret = m_state.first;
+}
+
+void Selection_t::MoveDown(int n) {
+  glo::Assert(n >= 0, __FILE__, __LINE__);
+  const int first = (IsNonEmpty(m_state) ? m_state.first : 0) + n;
+  BeginChange();
+  m_state = {first, first + 1, first, first};
+}
+
+void Selection_t::PushEmptyEntry() {
+  m_earlier.push_back(State_t{});
+  m_forward.clear();
+}
+
+namespace {
+void Step(Selection_t::State_t& state, std::vector<Selection_t::State_t>& from,
+          std::vector<Selection_t::State_t>& to) {
+  if (from.empty()) return;
+  const Selection_t::State_t entry = from.back();
+  from.pop_back();
+  to.push_back(state);
+  if (IsNonEmpty(entry)) state = entry;
+}
+}  // namespace
+
+void Selection_t::StepBack() { Step(m_state, m_earlier, m_forward); }
+
+void Selection_t::StepForward() { Step(m_state, m_forward, m_earlier); }
+
 }  // namespace afx

@@ -41,6 +41,21 @@ class Selection_t {
   void Shrink(int n);
   // The list of count items was reversed.
   void Mirror(int count);
+  // The first item alone stays selected (its items were removed, and the
+  // item that follows them now has its place). An empty selection stays.
+  void CollapseToFirst();
+  // The single item n below the first becomes the selection (n items were
+  // inserted before it); an empty selection counts as beginning at 0.
+  void MoveDown(int n);
+  // Keeps an empty entry as the earlier state (a change that has no
+  // selection of its own, such as a rename, needs its place in the
+  // history); the selection itself stays.
+  void PushEmptyEntry();
+  // An undo and a redo of the change the latest entry stands for: the
+  // current state goes onto the other history and the entry, unless it is
+  // empty, becomes current. Nothing without an entry.
+  void StepBack();
+  void StepForward();
 
   const std::vector<State_t>& GetEarlierStates() const { return m_earlier; }
   const std::vector<State_t>& GetForwardStates() const { return m_forward; }

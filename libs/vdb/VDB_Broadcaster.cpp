@@ -116,6 +116,12 @@ void Broadcaster_t::NotifyTrackInserted(const TrackId_t& key, const Track_t& tra
 void Broadcaster_t::NotifyTrackUpdated(const TrackId_t& key, const Track_t& track) {
   Deliver([&](Observer_t& o) { o.OnTrackUpdated(key, track); });
 }
+void Broadcaster_t::NotifyTrackPointAppended(const TrackId_t& key, const Trackpoint_t& point) {
+  Deliver([&](Observer_t& o) { o.OnTrackPointAppended(key, point); });
+}
+void Broadcaster_t::NotifyLastTrackPointErased(const TrackId_t& key) {
+  Deliver([&](Observer_t& o) { o.OnLastTrackPointErased(key); });
+}
 void Broadcaster_t::NotifyWaypointKeyChanged(const WaypointId_t& oldKey, const WaypointId_t& newKey) {
   Deliver([&](Observer_t& o) { o.OnWaypointKeyChanged(oldKey, newKey); });
 }

@@ -51,6 +51,8 @@ class Broadcaster_t {
   void NotifyTrackErased(const TrackId_t& key);
   void NotifyTrackInserted(const TrackId_t& key, const Track_t& track);
   void NotifyTrackUpdated(const TrackId_t& key, const Track_t& track);
+  void NotifyTrackPointAppended(const TrackId_t& key, const Trackpoint_t& point);
+  void NotifyLastTrackPointErased(const TrackId_t& key);
   void NotifyWaypointKeyChanged(const WaypointId_t& oldKey, const WaypointId_t& newKey);
   void NotifyWaypointsCleared();
   void NotifyWaypointErased(const WaypointId_t& key);

@@ -16,6 +16,7 @@ class RouteId_t;
 class Route_t;
 class TrackId_t;
 class Track_t;
+class Trackpoint_t;
 class WaypointId_t;
 class Waypoint_t;
 class VolumeLabel_t;
@@ -63,6 +64,10 @@ class Observer_t {
   // Never sent.
   virtual void OnTrackPointsReplaced(const TrackId_t& key) = 0;
   virtual void OnTrackUpdated(const TrackId_t& key, const Track_t& track) = 0;
+  // A point came at the end of the track, or its last point went (the track
+  // being recorded grows and shrinks this way, point by point).
+  virtual void OnTrackPointAppended(const TrackId_t& key, const Trackpoint_t& point) = 0;
+  virtual void OnLastTrackPointErased(const TrackId_t& key) = 0;
   virtual void OnWaypointKeyChanged(const WaypointId_t& oldKey, const WaypointId_t& newKey) = 0;
   virtual void OnWaypointsCleared() = 0;
   virtual void OnWaypointErased(const WaypointId_t& key) = 0;
@@ -105,6 +110,8 @@ class StdObserver_t : public Observer_t {
   void OnTrackInserted(const TrackId_t&, const Track_t&) override {}
   void OnTrackPointsReplaced(const TrackId_t&) override {}
   void OnTrackUpdated(const TrackId_t&, const Track_t&) override {}
+  void OnTrackPointAppended(const TrackId_t&, const Trackpoint_t&) override {}
+  void OnLastTrackPointErased(const TrackId_t&) override {}
   void OnWaypointKeyChanged(const WaypointId_t&, const WaypointId_t&) override {}
   void OnWaypointsCleared() override {}
   void OnWaypointErased(const WaypointId_t&) override {}

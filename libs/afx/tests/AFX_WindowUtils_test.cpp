@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "afx/AFX_Selection.h"
 #include "afx/AFX_Wheel.h"
 #include "afx/AFX_WindowUtils.h"
@@ -103,6 +105,48 @@ TEST(Selection, ShrinkKeepsTheHistoryAndAnEmptySelectionStays) {
   copy = s;
   EXPECT_EQ(copy.GetState(), s.GetState());
   EXPECT_TRUE(copy.GetEarlierStates().empty());
+}
+
+TEST(Selection, CollapseMoveDownAndTheEmptyEntryKeepTheEarlierStateAndDropTheForwardOnes) {
+  afx::Selection_t s(3, 7, 6, 5);
+  s.CollapseToFirst();
+  EXPECT_EQ(s.GetState(), (afx::Selection_t::State_t{3, 4, 3, 3}));
+  s.MoveDown(3);
+  EXPECT_EQ(s.GetState(), (afx::Selection_t::State_t{6, 7, 6, 6}));
+  s.PushEmptyEntry();
+  EXPECT_EQ(s.GetState(), (afx::Selection_t::State_t{6, 7, 6, 6}));
+  EXPECT_EQ(s.GetEarlierStates(), (std::vector<afx::Selection_t::State_t>{
+                                      {3, 7, 6, 5}, {3, 4, 3, 3}, afx::Selection_t::State_t{}}));
+  EXPECT_TRUE(s.GetForwardStates().empty());
+  // An empty selection counts as beginning at row 0; collapsing it leaves
+  // it empty.
+  afx::Selection_t empty;
+  empty.CollapseToFirst();
+  EXPECT_EQ(empty.GetState(), afx::Selection_t::State_t{});
+  empty.MoveDown(2);
+  EXPECT_EQ(empty.GetState(), (afx::Selection_t::State_t{2, 3, 2, 2}));
+  EXPECT_EQ(empty.GetEarlierStates().size(), 2u);
+}
+
+TEST(Selection, StepsBackAndForwardTradeTheCurrentStateWithTheLatestEntryAnEmptyOneKeepsIt) {
+  using S = afx::Selection_t::State_t;
+  afx::Selection_t s(3, 7, 6, 5);
+  s.CollapseToFirst();   // earlier: 3-7
+  s.PushEmptyEntry();    // earlier: 3-7, empty
+  s.StepBack();          // the empty entry: the state stays
+  EXPECT_EQ(s.GetState(), (S{3, 4, 3, 3}));
+  s.StepBack();
+  EXPECT_EQ(s.GetState(), (S{3, 7, 6, 5}));
+  EXPECT_TRUE(s.GetEarlierStates().empty());
+  EXPECT_EQ(s.GetForwardStates(), (std::vector<S>{{3, 4, 3, 3}, {3, 4, 3, 3}}));
+  s.StepBack();  // nothing left
+  EXPECT_EQ(s.GetState(), (S{3, 7, 6, 5}));
+  s.StepForward();
+  EXPECT_EQ(s.GetState(), (S{3, 4, 3, 3}));
+  EXPECT_EQ(s.GetEarlierStates(), (std::vector<S>{{3, 7, 6, 5}}));
+  // A new change drops what could be redone.
+  s.MoveDown(1);
+  EXPECT_TRUE(s.GetForwardStates().empty());
 }
 
 TEST(EscapeMenuText, AmpersandsAreDoubledAndDoubledQuotesHalved) {

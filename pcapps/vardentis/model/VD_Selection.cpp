@@ -246,6 +246,8 @@ void Selection_t::CommitActiveTrack() {
   TellListeners([](SelectionListener_t& l) { l.OnActiveTrackChanged(); });
 }
 
+void Selection_t::RenameActiveTrack(const vdb::TrackId_t& key) { GetActiveTrackData().m_key = key; }
+
 void Selection_t::OnActiveTrackUpdated(const vdb::TrackId_t& key, const vdb::Track_t& track) {
   ActiveTrack_t& active = *m_activeTrack;
   if (!active.m_active || !SameName(key, active.m_key)) return;

@@ -142,6 +142,9 @@ class Selection_t : public vdb::Selection_t, public vdb::ActiveData_t {
   // Stores the working copy (inserted and selected when the database lacks
   // the key) as one undoable step; the run survives.
   void CommitActiveTrack();
+  // Names the active track anew in place (a track the database does not
+  // hold yet, renamed in its dialog); tells nobody.
+  void RenameActiveTrack(const vdb::TrackId_t& key);
   // The database replaced a track: the active one takes the stored points
   // and loses its run.
   void OnActiveTrackUpdated(const vdb::TrackId_t& key, const vdb::Track_t& track);

@@ -1,6 +1,6 @@
-// The waypoint, map point and route dialogs are the program's own.
-// Stand-in: the track and find-nearest dialogs are not built yet; each says
-// so with message 38300 and changes nothing. The dialogs' issues replace these
+// The waypoint, map point, route and track dialogs are the program's own.
+// Stand-in: the find-nearest dialog is not built yet; it says so with
+// message 38300 and changes nothing. The dialogs' issues replace these
 // bodies, keeping the seam.
 
 #include "VD_UserDataDialogs.h"
@@ -9,6 +9,8 @@
 #include "VD_MapWindow.h"
 #include "VD_NonUserWaypointDialog.h"
 #include "VD_RouteDialog.h"
+#include "VD_Selection.h"
+#include "VD_TrackDialog.h"
 #include "VD_WaypointDialog.h"
 #include "standin/VD_CommandDialogs.h"
 
@@ -43,9 +45,15 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
     RouteDialog_t dialog(key, addSelectedWaypoints);
     dialog.DoModal();
   }
-  bool OpenTrack(const vdb::TrackId_t&, bool) override {
-    standin::ShowNotAvailable(L"Track Pr&operties...");
-    return false;
+  // The track becomes the active one unless it is already (the New Track
+  // command has made its new key active; it ends the track after Cancel
+  // and hands it to the drawing tool after OK).
+  bool OpenTrack(const vdb::TrackId_t& key, bool newTrack) override {
+    Selection_t& selection = Selection_t::Instance();
+    if (!selection.IsActiveTrackSet() || !(selection.GetActiveTrackData().GetKey() == key))
+      selection.SetActiveTrack(key);
+    TrackDialog_t dialog(newTrack);
+    return dialog.DoModal() == wxID_OK;
   }
   int OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
     standin::ShowNotAvailable(L"Find Nearest Places...");
