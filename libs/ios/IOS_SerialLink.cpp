@@ -79,6 +79,11 @@ void SerialLink_t::Transmit(const iol::Frame_t& frame) {
 }
 
 iol::Frame_t SerialLink_t::ReceiveLowLevel(std::uint32_t timeout) {
+  if (m_kept) {
+    iol::Frame_t kept = std::move(*m_kept);
+    m_kept.reset();
+    return kept;
+  }
   win::TickTimer_t timer;
   for (;;) {
     if (Expired(timer.GetElapsed(), timeout)) throw glo::Timeout_t(__FILE__, __LINE__);
@@ -105,10 +110,13 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
   win::TickTimer_t timer;
   int timeouts = 0;
   int resends = 0;
+  int copies = 1;   // of the frame sent
+  int answers = 0;  // taken from the device: each copy gets one at most
   auto resend = [&] {
     if (++resends > kMaxResends)
       throw Exception_t(__FILE__, __LINE__, L"The device refused a frame " + std::to_wstring(resends) + L" times.");
     Transmit(frame);
+    ++copies;
   };
   for (;;) {
     if (Expired(timer.GetElapsed(), wait)) throw glo::Timeout_t(__FILE__, __LINE__);
@@ -118,22 +126,51 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     } catch (const glo::Timeout_t&) {
       if (++timeouts >= 3) throw;
       Transmit(frame);
+      ++copies;
       timer.Start();
       continue;
     } catch (const BadRcvBlock_t&) {
+      ++answers;
       resend();
       continue;
     }
     const std::uint16_t id = reply.GetPacketId();
     if (id == kAck) {
       if (reply.GetData().empty()) throw Exception_t(__FILE__, __LINE__);
-      if (reply.GetData()[0] == frame.GetPacketId()) return;
+      if (reply.GetData()[0] == frame.GetPacketId()) {
+        if (++answers < copies) DrainExtraAnswers(frame.GetPacketId(), copies - answers, wait);
+        return;
+      }
     } else if (id == kNak) {
+      ++answers;
       resend();
     } else if (abortId && id == *abortId) {
       throw iol::Abort_t(1, __FILE__, __LINE__);
     }
     // Anything else is a data frame the device sent early: it is dropped.
+  }
+}
+
+void SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout) {
+  win::TickTimer_t timer;
+  while (copies > 0 && !Expired(timer.GetElapsed(), timeout)) {
+    iol::Frame_t reply;
+    try {
+      reply = m_receiver.GetFrame(timeout - timer.GetElapsed(), GetCancel());
+    } catch (const glo::Timeout_t&) {
+      return;
+    } catch (const BadRcvBlock_t&) {
+      continue;  // a damaged answer of a copy
+    }
+    const std::uint16_t id = reply.GetPacketId();
+    if (id == kAck || id == kNak) {
+      if (!reply.GetData().empty() && reply.GetData()[0] == packetId) --copies;
+      continue;
+    }
+    // The device has moved on: its frame is the next read's.
+    if (id != kUnacknowledged) Transmit(ValueFrame(kAck, id));
+    m_kept = std::move(reply);
+    return;
   }
 }
 

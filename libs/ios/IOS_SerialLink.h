@@ -103,6 +103,11 @@ class SerialLink_t : public iol::Link_t {
  private:
   void Transmit(const iol::Frame_t& frame);
   iol::Frame_t ReceiveLowLevel(std::uint32_t timeout);
+  // After a frame went out more than once, takes up the answers of the
+  // extra copies, so that a late acknowledgement is not taken for the next
+  // frame's (the protocol numbers no frames). A data frame the device sends
+  // meanwhile is acknowledged and kept for the next read.
+  void DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout);
   void ReceiveSegmentReply(std::uint16_t kind, std::uint16_t id, std::uint8_t sequence, std::uint32_t timeout);
   void SendSegmentReply(bool accepted, std::uint16_t kind, std::uint16_t id, std::uint8_t sequence,
                         std::uint32_t timeout);
@@ -113,6 +118,7 @@ class SerialLink_t : public iol::Link_t {
   std::unique_ptr<spo::SerialPortIntf_t> m_port;
   Transmitter_t m_transmitter;
   Receiver_t m_receiver;
+  std::optional<iol::Frame_t> m_kept;
   bool m_segmentedFrames = false;
   std::set<std::uint32_t> m_standardRates;
   std::wstring m_portName;

@@ -369,7 +369,7 @@ TEST(RegionUpload, ALossySerialLineDeliversTheRegionWholeOrFails) {
       EXPECT_LT(stored->size(), expected.size());
       EXPECT_TRUE(expected.compare(0, stored->size(), *stored) == 0);
     }
-    EXPECT_TRUE(rig.receiver.RegionProblems().empty());
+    EXPECT_TRUE(rig.receiver.RegionProblems().empty()) << testing::PrintToString(rig.receiver.RegionProblems());
     EXPECT_FALSE(rig.log.Of("fault").empty());
   }
 }

@@ -69,6 +69,40 @@ TEST(SerialLinkMemory, FramesArrivingDuringTheAckWaitAreDropped) {
   EXPECT_THROW(rig.link->ReadFrame(frame, 100), glo::Timeout_t);
 }
 
+TEST(SerialLinkMemory, ALateAnswerOfAResentFrameIsNotTakenForTheNextFramesOwn) {
+  // The first copy's acknowledgement comes late, together with the second
+  // copy's; the next frame of the same id is lost on the line.
+  LinkRig_t rig;
+  int seen = 0;
+  rig.onFrame = [&](const iol::Frame_t& f) {
+    if (f.GetPacketId() != 36) return;
+    if (++seen == 2) {
+      rig.Ack(f);
+      rig.Ack(f);
+    }
+  };
+  rig.link->WriteFrame(iol::Frame_t(36, {1}), 40);
+  EXPECT_THROW(rig.link->WriteFrame(iol::Frame_t(36, {2}), 40), glo::Timeout_t);
+  int second = 0;
+  for (const iol::Frame_t& f : rig.DataFromHost()) second += f.GetData() == std::vector<std::uint8_t>{2} ? 1 : 0;
+  EXPECT_EQ(second, 3);
+
+  // A frame the device sends while the extra answer is awaited is
+  // acknowledged and read next.
+  LinkRig_t moved;
+  int copies = 0;
+  moved.onFrame = [&](const iol::Frame_t& f) {
+    if (f.GetPacketId() != 36 || ++copies != 2) return;
+    moved.Ack(f);
+    moved.Send(99, {7});
+  };
+  moved.link->WriteFrame(iol::Frame_t(36, {1}), 40);
+  iol::Frame_t frame;
+  moved.link->ReadFrame(frame, 40);
+  EXPECT_EQ(frame.GetPacketId(), 99);
+  EXPECT_EQ(moved.IdsFromHost(), (std::vector<std::uint16_t>{36, 36, ios::SerialLink_t::kAck}));
+}
+
 TEST(SerialLinkMemory, ReceivedFramesAreAcknowledgedButSixtyNine) {
   LinkRig_t rig;
   rig.Send(69, kSome);
