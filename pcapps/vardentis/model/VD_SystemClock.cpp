@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <stdexcept>
 #include <utility>
 
 #include "win/WIN_Error.h"
@@ -21,10 +23,10 @@ SystemClockSetter_t& InstalledSetter() {
 
 }  // namespace
 
-bool MaySetMachineClock() {
-  std::ifstream status("/proc/self/status");
+bool StatusGrantsClock(const std::string& status) {
+  std::istringstream lines(status);
   std::string line;
-  while (std::getline(status, line)) {
+  while (std::getline(lines, line)) {
     if (line.rfind("CapEff:", 0) != 0) continue;
     try {
       const unsigned long long caps = std::stoull(line.substr(7), nullptr, 16);
@@ -34,6 +36,13 @@ bool MaySetMachineClock() {
     }
   }
   return false;
+}
+
+bool MaySetMachineClock() {
+  std::ifstream file("/proc/self/status");
+  std::ostringstream status;
+  status << file.rdbuf();
+  return StatusGrantsClock(status.str());
 }
 
 unsigned SetMachineClock(const win::SystemTime_t& utc) {

@@ -5,6 +5,7 @@
 // to set it (CAP_SYS_TIME), otherwise the code of the failure.
 
 #include <functional>
+#include <string>
 
 #include "win/WIN_DateTime.h"
 
@@ -24,5 +25,7 @@ SystemClockSetter_t SetSystemClockSetter(SystemClockSetter_t setter);
 unsigned SetMachineClock(const win::SystemTime_t& utc);
 // Whether the process may set the clock (CAP_SYS_TIME effective).
 bool MaySetMachineClock();
+// The same read from the text of /proc/self/status ("CapEff:" in hex).
+bool StatusGrantsClock(const std::string& status);
 
 }  // namespace vd
