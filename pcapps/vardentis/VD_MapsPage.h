@@ -36,6 +36,9 @@ class MapsPage_t : public RecordListPage_t<vdb::Map_t, vdb::Database_t::MapTable
 
   void SelectAll() override;
   void OnOpenItem() override;
+  // Opens what the selection holds as it is: a waypoint selected beside
+  // the map keeps the dialog shut.
+  void OnListDoubleClick() override { OnOpenItem(); }
   // The data exchange at a view update: the rows again after a preferences
   // change, the selection marked, the map-set name shown.
   void RefreshPage() override;

@@ -209,7 +209,7 @@ class RecordListPage_t : public UserDataPage_t,
   }
   virtual void OnListClick() { RestrictSelection(); }
   virtual void OnOpenItem() = 0;
-  void OnListDoubleClick() {
+  virtual void OnListDoubleClick() {
     OnListClick();
     OnOpenItem();
   }

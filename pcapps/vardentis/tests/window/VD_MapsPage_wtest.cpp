@@ -30,6 +30,7 @@
 #include "kdx/KDX_CreateMapImage.h"
 #include "kdx/KDX_DeviceSettings.h"
 #include "map/display/MAP_Canvas.h"
+#include "mapw/MAP_MapSelectionTool.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
@@ -301,7 +302,7 @@ TEST_F(MapsPageTest, ADoubleClickOnTheOneSelectedMapShowsItsPropertiesAndWithAWa
   DoubleClick(page.GetList(), 1);
   wxTheApp->Yield(true);
   EXPECT_EQ(shown, 0);
-  // The double click's click leaves the map alone: the dialog shows it.
+  // With the map alone the dialog shows it.
   selection.DeselectAllWaypoints();
   DoubleClick(page.GetList(), 1);
   EXPECT_EQ(shown, 1);
