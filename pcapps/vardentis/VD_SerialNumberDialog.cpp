@@ -83,8 +83,9 @@ void SerialNumberDialog_t::OnCopy() {
   edit.SetFocus();
   edit.SelectAll();
   edit.ShowPosition(edit.GetLastPosition());
-  // What an edit's copy does: its selected text, as Unicode text.
-  const std::wstring selected = edit.GetStringSelection().ToStdWstring();
+  // The edit's copy of its selection, which is now the whole text, as
+  // Unicode text.
+  const std::wstring selected = edit.GetValue().ToStdWstring();
   if (selected.empty()) return;
   afx::OClipboard_t clipboard;
   win::OWClipText_t text(selected);
