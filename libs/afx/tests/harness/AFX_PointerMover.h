@@ -11,7 +11,6 @@
 // server's replies).
 #undef None
 #undef Status
-#undef Bool
 
 #include <wx/gdicmn.h>
 

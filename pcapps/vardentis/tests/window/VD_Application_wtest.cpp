@@ -6,7 +6,6 @@
 // server's replies).
 #undef None
 #undef Status
-#undef Bool
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/image.h>
