@@ -7,6 +7,7 @@
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_SmartPtr.h"
 #include "ioa/IOA_Phase.h"
+#include "ioa/IOA_TimeData.h"
 #include "ioa/IOA_UnitAVDInfo.h"
 #include "kdx/KDX_Exception.h"
 #include "kdx/KDX_MapSetDirectory.h"
@@ -78,6 +79,15 @@ ioa::ProductInventory_t Gps_t::GetProductInventory() {
     channel.GetProductInventory(inventory);
     return inventory;
   });
+}
+
+glo::Time_t Gps_t::GetTime() {
+  thr::CancelRequestedFunctor_t cancel;
+  const std::unique_ptr<iol::Link_t> link = OpenLink(cancel);
+  ioa::Channel_t channel(*link);
+  const ioa::TimeData_t time = channel.GetTime();
+  return glo::Time_t(time.GetYear(), time.GetMonth(), time.GetDay(), time.GetHour(), time.GetMinute(),
+                     time.GetSecond());
 }
 
 std::uint32_t Gps_t::GetDisconnectTimeout() {

@@ -42,6 +42,9 @@ class Gps_t : public Device_t {
   glo::Optional_t<std::uint64_t> GetMapMemorySize() override;
   ioa::ProductInventory_t GetProductInventory() override;
   virtual std::uint32_t GetDisconnectTimeout();
+  // The receiver's clock on a link and channel of its own, without the
+  // lock; a date the clock cannot be is glo::OutOfRange_t.
+  glo::Time_t GetTime() override;
   // A request that fails gives the defaults (0xFF, 0xFF, 0xFFFF); failures
   // to open the link or to identify the receiver propagate.
   virtual ioa::InitFixData_t GetInitFixData();

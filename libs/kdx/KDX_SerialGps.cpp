@@ -1,6 +1,8 @@
 #include "kdx/KDX_SerialGps.h"
 
+#include "ioa/IOA_Channel.h"
 #include "ios/IOS_SerialLink.h"
+#include "thr/THR_CancelRequested.h"
 
 namespace kdx {
 
@@ -27,6 +29,13 @@ bool SerialGps_t::HasTransferOptions(TransferKind_t kind) const {
   for (TransferKind_t option : kOptionKinds)
     if (kind == option) return true;
   return false;
+}
+
+std::uint32_t SerialGps_t::GetUnitId() {
+  thr::CancelRequestedFunctor_t cancel;
+  const std::unique_ptr<iol::Link_t> link = CreateLink(cancel);
+  ioa::Channel_t channel(*link);
+  return channel.GetUnitId();
 }
 
 std::unique_ptr<iol::Link_t> SerialGps_t::CreateLink(thr::CancelRequested_t& cancel) {

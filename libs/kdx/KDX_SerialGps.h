@@ -32,6 +32,9 @@ class SerialGps_t : public Gps_t {
   bool HasTransferOptions(const TransferKinds_t& kinds) const override;
   bool HasTransferOptions(TransferKind_t kind) const override;
 
+  // On a link and channel of its own, without the lock.
+  std::uint32_t GetUnitId() override;
+
   // A new serial link on the port at 9600 baud.
   std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) override;
 

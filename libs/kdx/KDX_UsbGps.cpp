@@ -24,6 +24,11 @@ UsbGps_t::UsbGps_t(const std::wstring& devicePath, const CapabilitiesFinderList_
   Init(channel.GetProtocols(), channel.GetProductData(), finders, &win::GetDebugServer());
 }
 
+std::uint32_t UsbGps_t::GetUnitId() {
+  thr::CancelRequestedFunctor_t cancel;
+  return iou::UsbLink_t(cancel, m_devicePath).GetUnitId();
+}
+
 std::unique_ptr<iol::Link_t> UsbGps_t::CreateLink(thr::CancelRequested_t& cancel) {
   return std::make_unique<iou::UsbLink_t>(cancel, m_devicePath);
 }

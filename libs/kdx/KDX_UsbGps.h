@@ -20,6 +20,9 @@ class UsbGps_t : public Gps_t {
   const std::wstring& GetDevicePath() const { return m_devicePath; }
 
   // A new USB link on the device path.
+  // The unit id the USB link reports, on a link of its own without the
+  // lock.
+  std::uint32_t GetUnitId() override;
   std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) override;
 
  private:

@@ -11,7 +11,9 @@
 #include "VD_HelpBook.h"
 #include "VD_MainFrame.h"
 #include "VD_PreferencesPropertySheet.h"
+#include "VD_ClockDialog.h"
 #include "VD_RenameUnitDialog.h"
+#include "VD_SerialNumberDialog.h"
 #include "afx/AFX_WindowSystem.h"
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
@@ -219,13 +221,17 @@ void ApplicationCommands_t::RunAboutBox() {
 
 void ApplicationCommands_t::RunProductSlideShow() { standin::RunProductSlideShow(); }
 
-void ApplicationCommands_t::RunDeviceUtility(unsigned command, int capabilityKind) {
+void ApplicationCommands_t::RunDeviceUtility(unsigned command, int /*capabilityKind*/) {
   if (command == cmd::kRenameGps) {
     RenameUnitDialog_t dialog;
     dialog.DoModal();
-    return;
+  } else if (command == cmd::kGetUnitId) {
+    SerialNumberDialog_t dialog;
+    dialog.DoModal();
+  } else {
+    ClockDialog_t dialog;
+    dialog.DoModal();
   }
-  standin::RunDeviceUtility(command, capabilityKind);
 }
 
 void ApplicationCommands_t::RunEraseCardDialog() { standin::RunEraseCardDialog(); }

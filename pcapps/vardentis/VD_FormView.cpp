@@ -11,10 +11,10 @@
 #include "VD_MainFrame.h"
 #include "VD_Registry.h"
 #include "VD_UserDataPage.h"
+#include "VD_MapsPage.h"
 #include "VD_RoutesPage.h"
 #include "VD_TracksPage.h"
 #include "VD_WaypointsPage.h"
-#include "standin/VD_ListPages.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
 #include "win/WIN_ResourceString.h"
@@ -84,7 +84,7 @@ void PropertySheet_t::CreateSheet(wxWindow* host, int top) {
     } else if (kind == ListPage_t::kTracks) {
       page = new TracksPage_t(&book);
     } else {
-      page = new EmptyListPage_t(&book);
+      page = new MapsPage_t(&book);
     }
     m_pages[static_cast<std::size_t>(kind)] = page;
     AddPage(page, wxString(GetTabLabel(kind, 0)));

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "VD_Application.h"
@@ -123,11 +124,13 @@ class RecordListPage_t : public UserDataPage_t,
     const int top = m_list->GetItemCount() > 0 ? m_list->GetItemIndex(m_list->GetTopItem()) : -1;
     m_list->SetRedraw(false);
     m_list->DeleteAllItems();
-    for (const auto& entry : GetTable()) m_list->InsertItem(m_list->GetItemCount(), std::wstring(), -1, entry.first);
+    BeforeRebuild();
+    for (const auto& entry : GetTable()) m_list->InsertItem(m_list->GetItemCount(), std::wstring(), -1, KeyOf(entry));
     m_list->SortItems();
     m_list->SetRedraw(true);
     --m_changingRows;
     SyncSelection();
+    AfterRebuild();
     if (top >= 0 && top < m_list->GetItemCount()) {
       m_list->EnsureItemVisible(std::min(m_list->GetItemCount() - 1, top + std::max(0, m_list->GetCountPerPage() - 1)));
       m_list->EnsureItemVisible(top);
@@ -206,7 +209,7 @@ class RecordListPage_t : public UserDataPage_t,
   }
   virtual void OnListClick() { RestrictSelection(); }
   virtual void OnOpenItem() = 0;
-  void OnListDoubleClick() {
+  virtual void OnListDoubleClick() {
     OnListClick();
     OnOpenItem();
   }
@@ -216,14 +219,10 @@ class RecordListPage_t : public UserDataPage_t,
   int GetRebuildCount() const { return m_rebuilds; }
 
  protected:
-  // Made in the derived page's constructor, once the page can answer.
-  void InitializePage() {
-    if (afx::LoadPackTemplate(this, m_templateId) == nullptr) {
-      SetClientSize(wxSize(300, 400));
-      // The list's place: the list is made over it.
-      const wxSize client = GetClientSize();
-      new wxWindow(this, m_listId, wxPoint(5, 5), wxSize(client.GetWidth() - 10, client.GetHeight() - 10));
-    }
+  // Made in the derived page's constructor, once the page can answer; the
+  // rows sort by that column, ascending.
+  void InitializePage(int sortColumn = 1) {
+    if (afx::LoadPackTemplate(this, m_templateId) == nullptr) BuildControls();
     Document_t& document = Document_t::GetDocument();
     m_database = &document.GetDatabase();
     m_database->GetBroadcaster().Attach(this);
@@ -231,7 +230,7 @@ class RecordListPage_t : public UserDataPage_t,
     m_list->Initialize(this, m_listId, &m_list->GetHeader(), afx::kListExFullRowSelect | afx::kListExHeaderDragDrop);
     AddControl(m_listId, 2, 2);
     m_list->SetCompareFunction([this](const Key& a, const Key& b, int column) { return CompareKeys(a, b, column); });
-    m_list->SetSortColumn(1, true);
+    m_list->SetSortColumn(sortColumn, true);
     m_list->UpdateSortArrows();
     m_list->SetColumnMenu(true);
     m_list->SetImageList(&GetColorImageList(), afx::kImageListSmall);
@@ -246,6 +245,17 @@ class RecordListPage_t : public UserDataPage_t,
     });
   }
 
+  // The page's controls without a language pack's template.
+  virtual void BuildControls() {
+    SetClientSize(wxSize(300, 400));
+    // The list's place: the list is made over it.
+    const wxSize client = GetClientSize();
+    new wxWindow(this, m_listId, wxPoint(5, 5), wxSize(client.GetWidth() - 10, client.GetHeight() - 10));
+  }
+  // Around a rebuild: before the rows are listed, after they are sorted
+  // and marked.
+  virtual void BeforeRebuild() {}
+  virtual void AfterRebuild() {}
   // The records the rows list, in table order.
   virtual const Table& GetTable() const = 0;
   virtual int CompareKeys(const Key& a, const Key& b, int column) const = 0;
@@ -257,6 +267,16 @@ class RecordListPage_t : public UserDataPage_t,
   virtual void RestrictSelection() = 0;
 
  private:
+  // A table maps keys to records, or is a set of keys.
+  template <class Entry>
+  static const Key& KeyOf(const Entry& entry) {
+    if constexpr (std::is_same_v<std::decay_t<Entry>, Key>) {
+      return entry;
+    } else {
+      return entry.first;
+    }
+  }
+
   List_t* m_list;
   unsigned m_templateId;
   int m_listId;

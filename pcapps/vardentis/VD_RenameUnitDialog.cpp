@@ -11,28 +11,20 @@
 #include "glo/GLO_Exception.h"
 #include "kdx/KDX_Device.h"
 #include "kdxw/KDXW_DeviceDialog.h"
-#include "win/WIN_MessageBox.h"
-#include "win/WIN_ResourceString.h"
 
 namespace vd {
 
 namespace {
 
 constexpr unsigned kTextEnterName = 9155;
-constexpr unsigned kTextCommunicationError = 5793;
-
-void Tell(unsigned id) { afx::MessageBox(win::ResourceString_t(id, "VD_RenameUnitDialog", __LINE__).Get(), win::kMbOk); }
 
 }  // namespace
 
-RenameUnitDialog_t::RenameUnitDialog_t()
-    : afx::NoRegDialog_t(kTemplateId, nullptr, "Rename GPS", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+RenameUnitDialog_t::RenameUnitDialog_t() : DeviceUtilityDialog_t(kTemplateId, "Rename GPS", kIdPlaceholder) {
   BuildControls();
-  m_devices = new kdx::DeviceDialog_t(this, kdx::kind::kRename);
+  CreateChooser(kdx::kind::kRename);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
 }
-
-RenameUnitDialog_t::~RenameUnitDialog_t() = default;
 
 void RenameUnitDialog_t::BuildControls() {
   if (afx::LoadPackTemplate(this, kTemplateId) != nullptr) {
@@ -58,20 +50,18 @@ void RenameUnitDialog_t::BuildControls() {
 }
 
 void RenameUnitDialog_t::OnInitDialog() {
-  afx::NoRegDialog_t::OnInitDialog();
+  DeviceUtilityDialog_t::OnInitDialog();
   AddControl(static_cast<unsigned>(kIdGroup), 2, 1);
   AddControl(static_cast<unsigned>(kIdText), 2, 1);
   AddControl(static_cast<unsigned>(kIdLabel), 0, 1);
   AddControl(static_cast<unsigned>(kIdName), 2, 1);
   AddControl(static_cast<unsigned>(wxID_OK), 1, 0);
   AddControl(static_cast<unsigned>(wxID_CANCEL), 1, 0);
-  if (!m_embedded) m_devices->CreateInPlace(kIdPlaceholder);
-  m_embedded = true;
-  m_devices->AddListener(this);
+  EmbedChooser();
 }
 
 void RenameUnitDialog_t::OnDeviceSelectionChanged() {
-  kdx::Device_t* device = m_devices->GetSelectedDevice();
+  kdx::Device_t* device = GetSelectedDevice();
   auto* name = dynamic_cast<wxTextCtrl*>(afx::GetDlgItem(this, kIdName));
   glo::Assert(name != nullptr, "VD_RenameUnitDialog", __LINE__);
   afx::GetDlgItem(this, wxID_OK)->Enable(device != nullptr);
@@ -80,7 +70,7 @@ void RenameUnitDialog_t::OnDeviceSelectionChanged() {
 }
 
 void RenameUnitDialog_t::OnOk() {
-  kdx::Device_t* device = m_devices->GetSelectedDevice();
+  kdx::Device_t* device = GetSelectedDevice();
   glo::Assert(device != nullptr, "VD_RenameUnitDialog", __LINE__);
   const std::wstring typed = dynamic_cast<wxTextCtrl*>(afx::GetDlgItem(this, kIdName))->GetValue().ToStdWstring();
   if (typed.empty()) {

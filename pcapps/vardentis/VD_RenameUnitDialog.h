@@ -4,16 +4,11 @@
 // renames the device unless the name is unchanged; an empty name and a
 // device that does not answer are told and keep the dialog open.
 
-#include "afx/AFX_Dialog.h"
-#include "kdx/KDX_DeviceChooser.h"
-
-namespace kdx {
-class DeviceDialog_t;
-}
+#include "VD_DeviceUtilityDialog.h"
 
 namespace vd {
 
-class RenameUnitDialog_t : public afx::NoRegDialog_t, public kdx::DeviceDialogListener_t {
+class RenameUnitDialog_t : public DeviceUtilityDialog_t {
  public:
   static constexpr unsigned kTemplateId = 204;
   static constexpr int kIdPlaceholder = 1463;
@@ -23,19 +18,13 @@ class RenameUnitDialog_t : public afx::NoRegDialog_t, public kdx::DeviceDialogLi
   static constexpr int kIdName = 1467;
 
   RenameUnitDialog_t();
-  ~RenameUnitDialog_t() override;
 
   void OnInitDialog() override;
   void OnDeviceSelectionChanged() override;
-  kdx::DeviceDialog_t& GetDeviceDialog() { return *m_devices; }
 
  private:
   void BuildControls();
   void OnOk();
-
-  // A child window of the dialog, destroyed with it.
-  kdx::DeviceDialog_t* m_devices = nullptr;
-  bool m_embedded = false;
 };
 
 }  // namespace vd

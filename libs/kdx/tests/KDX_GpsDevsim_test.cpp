@@ -13,6 +13,7 @@
 
 #include "devsim/DevSimUsbPacket.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_Time.h"
 #include "ioa/IOA_Exception.h"
 #include "iok/tests/IOK_ChannelTestSupport.h"
 #include "iou/tests/IOU_UsbRig.h"
@@ -64,6 +65,19 @@ TEST(GpsQuery, EachRequestOnALinkOfItsOwn) {
   EXPECT_EQ(inventory.GetEntries().size(), 1u);
   // Four cycles, each opening with the product request.
   EXPECT_EQ(unit.FromHost(254).size(), 4u);
+}
+
+TEST(GpsQuery, TheUnitIdAndTheClockAreReadOnLinksOfTheirOwnAsUnsignedAndUtc) {
+  devsim::Profile profile = ioatest::UnitProfile(9001, 100, "L001 A010 A600 D600");
+  profile.unitId = 0x80000005u;
+  profile.time = devsim::TimeData{12, 19, 2026, 15, 4, 59};
+  SerialUnit_t unit(profile, "L001 A010 A600 D600");
+  const auto gps = unit.MakeGps();
+  EXPECT_EQ(gps->GetUnitId(), 2147483653u);
+  EXPECT_EQ(gps->GetTime().GetSeconds(), glo::Time_t(2026, 12, 19, 15, 4, 59).GetSeconds());
+  EXPECT_EQ(unit.FromHost(254).size(), 2u);
+  unit.device.Stop();
+  EXPECT_THROW(gps->GetUnitId(), glo::CommunicationsError_t);
 }
 
 TEST(GpsQuery, ASilentInitFixRequestGivesTheDefaultsAfterTheTimeOut) {
@@ -312,6 +326,12 @@ TEST(UsbGps, NamedByProductAndUnitIdAndANewLinkForEachOperation) {
   EXPECT_EQ(gps.GetDisconnectTimeout(), profile.disconnectTimeout);
   EXPECT_TRUE(gps.GetMapMemorySize().IsSet());
   EXPECT_EQ(UsbLinksOpened(rig.log), 3u);
+  // The unit id is the link's; the clock comes over a channel.
+  EXPECT_EQ(gps.GetUnitId(), 3987654321u);
+  EXPECT_EQ(gps.GetTime().GetSeconds(), glo::Time_t(profile.time.year, profile.time.month, profile.time.day,
+                                                    profile.time.hour, profile.time.minute, profile.time.second)
+                                            .GetSeconds());
+  EXPECT_EQ(UsbLinksOpened(rig.log), 5u);
 }
 
 }  // namespace

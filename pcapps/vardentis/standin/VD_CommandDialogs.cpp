@@ -40,17 +40,6 @@ bool RunGoToDialog(geo::Position_t&) {
 
 void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projection Angle"); }
 
-void RunDeviceUtility(unsigned command, int) {
-  switch (command) {
-    case cmd::kGetUnitId:
-      ShowNotAvailable(L"Get Unit &ID...");
-      break;
-    default:
-      ShowNotAvailable(L"Set &PC Clock...");
-      break;
-  }
-}
-
 void RunEraseCardDialog() { ShowNotAvailable(L"&Erase Korvex Storage Card..."); }
 
 void RunSendDialog(vdb::Database_t&, const std::set<int>&) { ShowNotAvailable(L"&Send To Device..."); }

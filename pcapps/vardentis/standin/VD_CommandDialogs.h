@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs of subsystems not built yet that the application's commands
 // open: Go To Position and the projection angle (map view, subsystem 11),
-// the device utilities, the transfer dialog and its prompt and the storage
+// the transfer dialog and its prompt and the storage
 // card eraser (device transfers, subsystem 17) and the installed products'
 // slide show (product directory).
 //
@@ -23,9 +23,6 @@ std::wstring CommandName(const std::wstring& menuText);
 
 bool RunGoToDialog(geo::Position_t& position);
 void RunProjectionAngleDialog(const tdb::Product_t& product);
-// Get Unit ID and Set PC Clock, until the receivers' unit-id and clock
-// queries exist.
-void RunDeviceUtility(unsigned command, int capabilityKind);
 void RunEraseCardDialog();
 void RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds);
 // The prompt has nothing to offer before the transfer dialog exists: it

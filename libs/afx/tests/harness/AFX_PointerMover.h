@@ -6,6 +6,11 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+// Xlib's short macros would rename what the files after this one in a
+// unity batch declare by those names (devsim's directions, the test
+// server's replies).
+#undef None
+#undef Status
 
 #include <wx/gdicmn.h>
 

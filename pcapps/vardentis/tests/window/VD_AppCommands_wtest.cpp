@@ -231,8 +231,6 @@ TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLat
       {vd::cmd::kReceiveFromDevice, L"Receive From Device"},
       {vd::cmd::kGoToPosition, L"Go To Position"},
       {vd::cmd::kProjectionAngle, L"Projection Angle"},
-      {vd::cmd::kGetUnitId, L"Get Unit ID"},
-      {vd::cmd::kSetPcClock, L"Set PC Clock"},
       {vd::cmd::kEraseStorageCard, L"Erase Korvex Storage Card"},
   };
   for (const Case_t& c : cases) {

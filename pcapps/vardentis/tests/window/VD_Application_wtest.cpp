@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib's short macros would rename what the files after this one in a
+// unity batch declare by those names (devsim's directions, the test
+// server's replies).
+#undef None
+#undef Status
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/image.h>
