@@ -195,7 +195,12 @@ TEST_F(UnitExchange, EveryFailureEndsInOneOfTheThreeExchangeErrors) {
   Server().Serve(kUnitPath, UnitReply_t::Late("late", std::chrono::seconds(30)));
   vdwx::WhenModalDialogShows([](wxDialog& d) { vdwx::ClickButton(d, tui::kIdcAbort); });
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_THROW(upd::RequestUnitFirmwareUpdates(*session, products), net::HttpCommError_t);
+  try {
+    upd::RequestUnitFirmwareUpdates(*session, products);
+    ADD_FAILURE() << "the cancel passed";
+  } catch (const net::HttpCommError_t& e) {
+    EXPECT_EQ(e.GetUrl(), glo::FromUtf8(kUnitPath));
+  }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
