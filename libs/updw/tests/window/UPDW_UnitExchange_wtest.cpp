@@ -20,6 +20,7 @@
 #include "support/TestHttpServer.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "upd/UPD_ServerSettings.h"
+#include "upd/UPD_Binding.h"
 #include "upd/UPD_UnitFirmwareUpdate.h"
 #include "upd/UPD_Update.h"
 #include "upd/updunit3/UPDUNIT3_Binding.h"
@@ -202,6 +203,20 @@ TEST_F(UnitExchange, EveryFailureEndsInOneOfTheThreeExchangeErrors) {
     EXPECT_EQ(e.GetUrl(), glo::FromUtf8(kUnitPath));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST_F(UnitExchange, TheUpdatersOwnCheckTakesOnlyAnAnswerOfItsOwnSchema) {
+  const std::string pcPath = "/support/PCSoftwareUpdate.jsp";
+  const updpc2::Requests_t requests({updpc2::Request_t(
+      updpc2::PartNumber_t(L"006-A0123-00"), updpc2::Version_t(1, 2, 3, 4, updpc2::BuildType_t(L"Release")), 1033)});
+  Server().Serve(pcPath, UnitReply_t::Ok(updtest::Responses(updtest::ResponseXml("006-A0123-00"))));
+  const updpc2::Responses_t responses = session->RequestPcUpdates(requests);
+  ASSERT_EQ(responses.response.size(), 1u);
+  EXPECT_EQ(Server().Recorded().back().target, pcPath);
+  EXPECT_EQ(Server().Recorded().back().body.rfind("req=", 0), 0u);
+  // A unit answer is no answer of the PC software exchange.
+  Server().Serve(pcPath, UnitReply_t::Ok(UnitReplyText(UnitAnswer(kUnitPart))));
+  EXPECT_THROW(session->RequestPcUpdates(requests), upd::InvalidResponse_t);
 }
 
 TEST_F(UnitExchange, TheExchangeLogInThePerUserFolderOnlyWithTheDebugSwitch) {
