@@ -1,6 +1,8 @@
 #include "upd/UPD_UnitFirmwareUpdate.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
@@ -78,8 +80,10 @@ UnitFirmwareUpdate_t::UnitFirmwareUpdate_t(const updunit3::Response_t& response,
   additionalInfo = NarrowOptional(response.additionalInfo);
   for (const updunit3::Update_t& update : response.update) {
     UnitUpdateFile_t file(update);
-    // Kilobytes of the files a unit takes at once stay far below 2^31.
-    totalSize += static_cast<std::int32_t>(file.size);
+    // The server's sizes are outside input: a sum beyond the field's range
+    // stays at its largest value instead of wrapping negative.
+    const std::int64_t sum = std::int64_t(totalSize) + file.size;
+    totalSize = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
     if (file.region.id == 14) systemSoftwareVersion = file.region.GetVersionText();
     updateFiles.push_back(std::move(file));
   }

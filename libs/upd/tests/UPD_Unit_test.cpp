@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -344,6 +345,14 @@ TEST(UnitRecords, AnAnswerBecomesTheRecordThePagesShow) {
   // No region-14 file: "0.0".
   const xml::WildcardPtr_t other = ParseUnit(UnitReply(UnitResponseXml("006-B0417-00", UnitUpdateXml(second))));
   EXPECT_EQ(upd::ToUnitFirmwareUpdates(AsUnitResponses(other), {Product("006-B0417-00")})[0].systemSoftwareVersion, "0.0");
+}
+
+TEST(UnitRecords, ATotalBeyondTheFieldStaysAtItsLargestValue) {
+  const UnitOffer_t huge{.region = 5, .size = "4294967295"};
+  const xml::WildcardPtr_t root =
+      ParseUnit(UnitReply(UnitResponseXml("006-B0417-00", UnitUpdateXml(huge) + UnitUpdateXml(huge))));
+  const auto records = upd::ToUnitFirmwareUpdates(AsUnitResponses(root), {Product("006-B0417-00")});
+  EXPECT_EQ(records.at(0).totalSize, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(UnitRecords, AnAnswerForAPartNumberNoProductHasFailsTheWholeRequest) {
