@@ -44,6 +44,30 @@ std::string CanonicalizeUrl(const std::string& url) {
   return out;
 }
 
+std::string UrlDecode(const std::string& text) {
+  const auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  // Blanks first: a "+" the sender escaped as "%2B" stays a "+".
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::wstring CanonicalizeUrl(const std::wstring& url) { return glo::FromUtf8(CanonicalizeUrl(glo::ToUtf8(url))); }
 
 std::string UrlEncode(const std::string& text) {

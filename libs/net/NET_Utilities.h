@@ -35,6 +35,9 @@ bool CrackUrl(const std::wstring& url, std::wstring& host, std::wstring& folder,
 // ASCII letters and digits stay; every other byte becomes "%" and two
 // lower-case hexadecimal digits.
 std::string UrlEncode(const std::string& text);
+// A form value decoded: every "+" a blank, then every "%" with two
+// hexadecimal digits the byte they name; a "%" without them stays as it is.
+std::string UrlDecode(const std::string& text);
 
 // The header lines of a raw reply head (lines ended by CR LF), names
 // upper-cased, values as they stand; the first line of a name wins, lines

@@ -71,27 +71,26 @@ void HttpXferDialog_t::StopWorker() { StopAndForget(m_worker, *this); }
 
 // ------------------------------------------------------------------ text
 
-TextHttpXferDlg_t::TextHttpXferDlg_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file, int verb,
-                                     glo::Optional_t<std::string>* reply, const std::wstring& path,
-                                     const std::string& body, const glo::Optional_t<std::wstring>& title)
+TextXferDlgBase_t::TextXferDlgBase_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file, int verb,
+                                     std::vector<std::wstring> paths, std::vector<std::string> bodies,
+                                     const glo::Optional_t<std::wstring>& title)
     : tui::ProgressDlg_t(nullptr, 0, true, tui::kIddProgress),
       m_secure(secure),
       m_file(file),
       m_verb(verb),
-      m_reply(reply),
-      m_paths{path},
-      m_bodies{body},
+      m_paths(std::move(paths)),
+      m_bodies(std::move(bodies)),
       m_title(TitleOr(title, kIdsCommunicating)),
       m_shared(std::make_shared<TextXferShared_t>()) {
   CheckTextXfer(m_verb, m_paths.size(), m_bodies.size());
 }
 
-TextHttpXferDlg_t::~TextHttpXferDlg_t() {
+TextXferDlgBase_t::~TextXferDlgBase_t() {
   EndTarget();
   StopAndForget(m_worker, *this);
 }
 
-void TextHttpXferDlg_t::OnInitDialog() {
+void TextXferDlgBase_t::OnInitDialog() {
   tui::ProgressDlg_t::OnInitDialog();
   SetTitle(m_title);
   auto params = std::make_shared<TextXferParams_t>();
@@ -105,22 +104,45 @@ void TextHttpXferDlg_t::OnInitDialog() {
   m_worker->Start(&TextHttpXferThreadProc, GetAccessPointWindow(), dio::WM_ACCESS_POINT, params, false);
 }
 
-void TextHttpXferDlg_t::ShowDone() {
-  tui::ProgressDlg_t::ShowDone();
-  if (m_reply == nullptr) return;
-  std::lock_guard<std::mutex> hold(m_shared->lock);
-  if (!m_shared->replies.empty())
-    *m_reply = m_shared->replies.begin()->second;
-  else
-    m_reply->Reset();
-}
-
-void TextHttpXferDlg_t::StopWorker() {
+void TextXferDlgBase_t::StopWorker() {
   if (!m_worker) return;
   // The stop event aborts the request through the transfer's own cancel
   // check; the file is not closed from this thread, which the worker may be
   // using.
   StopAndForget(m_worker, *this);
+}
+
+std::map<std::wstring, std::string> TextXferDlgBase_t::TakeReplies() {
+  std::lock_guard<std::mutex> hold(m_shared->lock);
+  return m_shared->replies;
+}
+
+TextHttpXferDlg_t::TextHttpXferDlg_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file, int verb,
+                                     glo::Optional_t<std::string>* reply, const std::wstring& path,
+                                     const std::string& body, const glo::Optional_t<std::wstring>& title)
+    : TextXferDlgBase_t(secure, file, verb, {path}, {body}, title), m_reply(reply) {}
+
+void TextHttpXferDlg_t::ShowDone() {
+  tui::ProgressDlg_t::ShowDone();
+  if (m_reply == nullptr) return;
+  // The worker waits in this call: what it handed over is complete.
+  const std::map<std::wstring, std::string> replies = TakeReplies();
+  if (!replies.empty())
+    *m_reply = replies.begin()->second;
+  else
+    m_reply->Reset();
+}
+
+MultipartTextHttpXferDlg_t::MultipartTextHttpXferDlg_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file,
+                                                       int verb, std::map<std::wstring, std::string>* replies,
+                                                       const std::vector<std::wstring>& paths,
+                                                       const std::vector<std::string>& bodies,
+                                                       const glo::Optional_t<std::wstring>& title)
+    : TextXferDlgBase_t(secure, file, verb, paths, bodies, title), m_replies(replies) {}
+
+void MultipartTextHttpXferDlg_t::ShowDone() {
+  tui::ProgressDlg_t::ShowDone();
+  if (m_replies != nullptr) *m_replies = TakeReplies();
 }
 
 }  // namespace net

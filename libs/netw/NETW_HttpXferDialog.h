@@ -3,6 +3,7 @@
 // files, or one text request posted, each on a worker thread of its own
 // while the dialog shows the progress and offers Abort.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,35 @@ class HttpXferDialog_t : public tui::ProgressDlg_t {
   std::shared_ptr<BinaryXferShared_t> m_shared;
 };
 
-class TextHttpXferDlg_t : public tui::ProgressDlg_t {
+// What the two text dialogs share: the requests, the worker that sends them
+// and the stop that aborts it (the stop event cancels the transfer at its
+// next progress call, at least once a second, so a silent server cannot
+// hold the dialog).
+class TextXferDlgBase_t : public tui::ProgressDlg_t {
+ public:
+  ~TextXferDlgBase_t() override;
+  void OnInitDialog() override;
+  void StopWorker() override;
+
+ protected:
+  TextXferDlgBase_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file, int verb,
+                    std::vector<std::wstring> paths, std::vector<std::string> bodies,
+                    const glo::Optional_t<std::wstring>& title);
+  // The replies the worker handed over, by path.
+  std::map<std::wstring, std::string> TakeReplies();
+
+ private:
+  std::unique_ptr<afx::UiThread_t> m_worker;
+  bool m_secure;
+  glo::SmartPtr_t<TextHttpFileIntf_t> m_file;
+  int m_verb;
+  std::vector<std::wstring> m_paths;
+  std::vector<std::string> m_bodies;
+  std::wstring m_title;
+  std::shared_ptr<TextXferShared_t> m_shared;
+};
+
+class TextHttpXferDlg_t : public TextXferDlgBase_t {
  public:
   // One request with the file (over HTTPS when secure); the title is string
   // 7712 when none is given. After IDOK the reply holds the reply text, or
@@ -49,23 +78,28 @@ class TextHttpXferDlg_t : public tui::ProgressDlg_t {
   TextHttpXferDlg_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file, int verb,
                     glo::Optional_t<std::string>* reply, const std::wstring& path, const std::string& body = {},
                     const glo::Optional_t<std::wstring>& title = {});
-  ~TextHttpXferDlg_t() override;
 
-  void OnInitDialog() override;
   // Hands over the reply of the smallest path.
   void ShowDone() override;
-  void StopWorker() override;
 
  private:
-  std::unique_ptr<afx::UiThread_t> m_worker;
-  bool m_secure;
-  glo::SmartPtr_t<TextHttpFileIntf_t> m_file;
-  int m_verb;
   glo::Optional_t<std::string>* m_reply;
-  std::vector<std::wstring> m_paths;
-  std::vector<std::string> m_bodies;
-  std::wstring m_title;
-  std::shared_ptr<TextXferShared_t> m_shared;
+};
+
+// One request per path, with the body of the same place when bodies are
+// given (none for GETs). After IDOK the replies hold one text per path that
+// was answered, keyed by the path.
+class MultipartTextHttpXferDlg_t : public TextXferDlgBase_t {
+ public:
+  MultipartTextHttpXferDlg_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file, int verb,
+                             std::map<std::wstring, std::string>* replies, const std::vector<std::wstring>& paths,
+                             const std::vector<std::string>& bodies = {},
+                             const glo::Optional_t<std::wstring>& title = {});
+
+  void ShowDone() override;
+
+ private:
+  std::map<std::wstring, std::string>* m_replies;
 };
 
 }  // namespace net

@@ -11,6 +11,14 @@
 
 namespace net {
 
+// Runs the text transfer dialog for one post of the form to the object path
+// of the session's server (over HTTPS when secure) and returns the reply. A
+// dialog that ends other than with OK (a failure it has shown, or the
+// user's cancel), or with OK and no reply, raises HttpCommError_t with the
+// path and code 0.
+std::string PostForm(ServerSession_t& session, bool secure, const std::wstring& objectPath, const std::string& form,
+                     const glo::Optional_t<std::wstring>& title = {});
+
 // Posts "req=" + the canonicalised request document to the object path of
 // the session's server and reads the reply document into `reply` (emptied
 // first). A dialog that ends other than with OK (a failure it has shown, or

@@ -46,6 +46,14 @@ class InvalidResponse_t : public net::InvalidResponse_t {
   std::wstring m_value;
 };
 
+// The server refused the request: the text is the request document as it
+// was written (before the form encoding).
+class InvalidRequest_t : public net::InvalidRequest_t {
+ public:
+  InvalidRequest_t(const char* sourceFile, unsigned line, const std::string& request)
+      : net::InvalidRequest_t(sourceFile, line, request) {}
+};
+
 class UpdaterException_t : public glo::Exception_t {
  public:
   UpdaterException_t(const char* sourceFile, unsigned line, const std::wstring& message = {})

@@ -16,7 +16,7 @@ namespace upd {
 
 namespace {
 
-constexpr unsigned kIdsMenuText = 9817, kIdsMenuPrompt = 9818, kIdsCheckTitle = 9829, kIdsCannotStart = 9813,
+constexpr unsigned kIdsMenuText = 9817, kIdsMenuPrompt = 9818, kIdsCannotStart = 9813,
                    kIdsServerError = 9814, kIdsFileProblem = 9826;
 constexpr int kCommandCheckForUpdates = 9818;
 
@@ -25,30 +25,6 @@ std::wstring UpdaterText(unsigned id) { return win::ResourceString_t(id, __FILE_
 void ShowText(unsigned id) { win::ShowMessageBox(UpdaterText(id), win::kMbOk); }
 
 }  // namespace
-
-// ---------------------------------------------------------------- session
-
-class ServerSession_t::Impl_t {
- public:
-  net::ServerSession_t session{0};
-};
-
-ServerSession_t::ServerSession_t() : m_impl(std::make_unique<Impl_t>()) {}
-ServerSession_t::~ServerSession_t() = default;
-
-std::wstring ServerSession_t::GetObjectPath() {
-  const std::wstring path = GetUpdateObjectPath();
-  return !path.empty() && path[0] == L'/' ? path : L"/" + path;
-}
-
-updpc2::Responses_t ServerSession_t::RequestUpdates(const updpc2::Requests_t& requests) {
-  const std::wstring title = win::ResourceString_t(kIdsCheckTitle, __FILE__, __LINE__)
-                                 .Format(win::GetAppMetaData().GetProductName(), __FILE__, __LINE__);
-  xml::WildcardPtr_t reply;
-  net::PostRequest(m_impl->session, GetObjectPath(), requests, GetSchemaMap(), reply, title);
-  if (const auto* responses = dynamic_cast<const updpc2::Responses_t*>(reply.Get())) return *responses;
-  throw InvalidResponse_t("UPD_ServerSession", 77, {}, {}, {});
-}
 
 // ---------------------------------------------------------------- updater
 

@@ -8,31 +8,11 @@
 #include <string>
 
 #include "upd/UPD_Update.h"
+#include "updw/UPDW_ServerSession.h"
 
 class wxMenu;
 
 namespace upd {
-
-// The exchange of one check with the maker's web server.
-class ServerSession_t {
- public:
-  ServerSession_t();
-  ~ServerSession_t();
-  ServerSession_t(const ServerSession_t&) = delete;
-  ServerSession_t& operator=(const ServerSession_t&) = delete;
-
-  // Posts the request to the update settings' object path (read afresh)
-  // and returns the reply; a reply whose root is not Responses raises
-  // InvalidResponse_t.
-  updpc2::Responses_t RequestUpdates(const updpc2::Requests_t& requests);
-  // The settings' path with a leading "/" when it has none: an HTTP request
-  // names a path from the server's root.
-  static std::wstring GetObjectPath();
-
- private:
-  class Impl_t;
-  std::unique_ptr<Impl_t> m_impl;
-};
 
 // Asks the application to save its modified documents (the user may
 // cancel: false).

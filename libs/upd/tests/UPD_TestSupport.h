@@ -3,6 +3,8 @@
 // Response and the Responses document around them), and machine settings
 // that point the maker's web server at a test server.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "glo/GLO_StringConv.h"
+#include "support/TestEnv.h"
+#include "support/TestProcess.h"
 #include "upd/UPD_Binding.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Path.h"
@@ -39,6 +43,20 @@ inline std::string Responses(const std::string& content) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Responses xmlns=\"" + glo::ToUtf8(updpc2::kNamespace) + "\">" +
          content + "</Responses>";
 }
+
+#ifdef VD_UPD_SCHEMA_DIR
+// Whether xmllint (the test's own judge) finds the document valid against
+// the schema file of the folder the tests name.
+inline bool XmllintAccepts(const std::string& bytes, const std::string& schemaFile) {
+  const auto folder = vdtest::MakeTempDir("updlint");
+  vdtest::WriteFileBytes(folder / "doc.xml", bytes);
+  const std::string schema = vdtest::SourcePath(VD_UPD_SCHEMA_DIR).string() + "/" + schemaFile;
+  const vdtest::ProgramResult_t run =
+      vdtest::RunProgram({"xmllint", "--noout", "--nonet", "--schema", schema, (folder / "doc.xml").string()});
+  if (!run.started) ADD_FAILURE() << "xmllint could not be started";
+  return run.exitCode == 0;
+}
+#endif
 
 // The machine store of this run: the program's key names the server at
 // 127.0.0.1 on the port and, when a file is given, trusts that authority.

@@ -41,15 +41,7 @@ std::string WriteRequests(const updpc2::Requests_t& requests) {
   return out.GetString();
 }
 
-bool XmllintAccepts(const std::string& bytes) {
-  const auto folder = vdtest::MakeTempDir("updlint");
-  vdtest::WriteFileBytes(folder / "doc.xml", bytes);
-  const std::string schema = vdtest::SourcePath(VD_UPD_SCHEMA_DIR).string() + "/PcSoftwareUpdatev2.xsd";
-  const vdtest::ProgramResult_t run =
-      vdtest::RunProgram({"xmllint", "--noout", "--nonet", "--schema", schema, (folder / "doc.xml").string()});
-  EXPECT_TRUE(run.started) << "xmllint could not be started";
-  return run.exitCode == 0;
-}
+bool XmllintAccepts(const std::string& bytes) { return updtest::XmllintAccepts(bytes, "PcSoftwareUpdatev2.xsd"); }
 
 const char* const kNs = "http://www.korvex.com/xmlschemas/PcSoftwareUpdate/v2";
 

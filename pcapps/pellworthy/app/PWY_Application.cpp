@@ -16,6 +16,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "upd/UPD_Installer.h"
+#include "upd/UPD_Update.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_DebugServer.h"
 #include "win/WIN_Error.h"
@@ -85,6 +86,10 @@ bool Application_t::InitInstance(const std::vector<std::string>& arguments) {
   if (!LoadLanguagePack()) return false;
   try {
     StartUp(arguments);
+  } catch (const upd::InvalidRequest_t& e) {
+    // The server refused what the updater sent: the report names where it
+    // was caught and carries the request.
+    err::FatalDialog_t report(__FILE__, __LINE__, static_cast<const std::exception&>(e));
   } catch (const win::StructuredException_t& e) {
     err::FatalDialog_t report(__FILE__, __LINE__, e);
   } catch (const glo::Exception_t& e) {

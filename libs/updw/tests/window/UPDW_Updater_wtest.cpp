@@ -20,6 +20,7 @@
 
 #include "AFX_WindowHarness.h"
 #include "UPD_TestSupport.h"
+#include "UPDW_TestServer.h"
 #include "afx/AFX_Dialog.h"
 #include "glo/GLO_StringConv.h"
 #include "glo/GLO_TimeSpan.h"
@@ -59,17 +60,8 @@ std::wstring Wide(const std::string& text) { return glo::FromUtf8(text); }
 std::string Narrow(const std::wstring& text) { return glo::ToUtf8(text); }
 std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
-struct Harness_t {
-  UpdServer_t server{UpdServer_t::Mode_t::kTls};
-  updtest::MachineSettings_t settings{server.Port(), server.CaFile()};
-};
-
-// One server for the test program: the machine settings are read once per
-// process.
-Harness_t& Shared() {
-  static Harness_t* harness = new Harness_t;
-  return *harness;
-}
+using updtest::Harness_t;
+Harness_t& Shared() { return updtest::SharedServer(); }
 
 struct Box_t {
   std::wstring text;

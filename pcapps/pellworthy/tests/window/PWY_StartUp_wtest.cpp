@@ -39,6 +39,7 @@
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdres/CustomResources_pellworthy.h"
+#include "upd/UPD_Update.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceModule.h"
@@ -60,7 +61,8 @@ constexpr const char* kArguments = "PWY_CASE_ARGUMENTS";  // separated by "\x1f"
 constexpr const char* kFolder = "PWY_CASE_FOLDER";        // the program's folder
 constexpr const char* kCurrent = "PWY_CASE_CURRENT";      // the current folder
 constexpr const char* kUnits = "PWY_CASE_UNITS";          // "usb": one USB unit
-constexpr const char* kTransfer = "PWY_CASE_TRANSFER";    // "well": ends well, "check": fails a check
+constexpr const char* kTransfer = "PWY_CASE_TRANSFER";    // "well": ends well, "check": fails a check,
+                                                          // "refused": the server refuses the request
 constexpr const char* kWizard = "PWY_CASE_WIZARD";        // "wait": open until told to stop
 constexpr const char* kReport = "PWY_CASE_REPORT";
 constexpr const char* kRuntime = "PWY_CASE_RUNTIME";      // the shared runtime folder
@@ -137,11 +139,13 @@ VD_CHILD_TEST(PellworthyChild, Run) {
   app::SetUnitFinders(finders);
   const bool well = Variable(kTransfer) == "well";
   const bool fails = Variable(kTransfer) == "check";
-  app::SetTransferDialog([well, fails](const app::UnitConnection_t& unit, const app::Candidates_t& candidates,
+  const bool refused = Variable(kTransfer) == "refused";
+  app::SetTransferDialog([well, fails, refused](const app::UnitConnection_t& unit, const app::Candidates_t& candidates,
                                        const app::TransferOptions_t&) {
     Report() << "transfer\t" << unit.unitId.Get() << "\t" << candidates.GetExplicitFile() << "\t"
              << FileFor(candidates, 123) << "\t" << FileFor(candidates, 456) << std::endl;
     if (fails) throw glo::Assert_t(__FILE__, __LINE__);
+    if (refused) throw upd::InvalidRequest_t("UPD_ServerSession", 82, "<Requests>refused</Requests>");
     if (well) app::Application_t::GetCurrent()->SetEndedWell();
     return well ? 1 : 2;
   });
@@ -396,6 +400,18 @@ TEST_F(StartUp, AFailureIsReportedWithTheAddressesOfItsCallStack) {
   EXPECT_EQ(run.events[1].kind, "fatal");
   ASSERT_EQ(run.events[1].fields.size(), 1u);
   EXPECT_NE(run.events[1].fields[0].find("\\nStack Trace: \\n0x"), std::string::npos) << run.events[1].fields[0];
+}
+
+TEST_F(StartUp, ARefusedRequestIsReportedWithTheCatchSiteAndTheRequestText) {
+  const std::string rgn = Make(m_current / "045600000100.rgn");
+  const Run_t run = Start({"/Autorun", "USB", rgn}, "usb", "refused");
+  EXPECT_EQ(run.code, 1);
+  ASSERT_EQ(run.events.size(), 2u);
+  EXPECT_EQ(run.events[1].kind, "fatal");
+  ASSERT_EQ(run.events[1].fields.size(), 1u);
+  EXPECT_NE(run.events[1].fields[0].find("<Requests>refused</Requests>"), std::string::npos) << run.events[1].fields[0];
+  // The catch site, not the exception's own (UPD_SERVERSESSION-82).
+  EXPECT_NE(run.events[1].fields[0].find("PWY_APPLICATION-"), std::string::npos) << run.events[1].fields[0];
 }
 
 TEST_F(StartUp, TheOfflineBatchSendsEachFileOfTheFolderOnItsOwn) {
