@@ -285,6 +285,14 @@ void Receiver::RegionData(const Packet& packet) {
     return;
   }
   Bytes data = reader.Rest();
+  // A packet sent again after its acknowledgement was late or lost comes a
+  // second time: the same bytes at an offset already stored.
+  const bool repeated = offset < regionNext_ && static_cast<std::uint64_t>(offset) + data.size() <= regionBytes_.size() &&
+                        regionBytes_.compare(offset, data.size(), data) == 0;
+  if (repeated) {
+    log_.Note("region data at " + std::to_string(offset) + " repeated", Dir::FromHost, kRegionData);
+    return;
+  }
   if (offset != regionNext_)
     RegionProblem("region data at " + std::to_string(offset) + ", expected " + std::to_string(regionNext_));
   if (!data.empty() && (offset >> 16) != ((offset + data.size() - 1) >> 16))
