@@ -58,7 +58,7 @@ MSTORXferThread_t::MSTORXferThread_t(const Params_t& params, const dio::AccessPo
     : m_params(params), m_accessPoint(accessPoint), m_ui(ui), m_uiFactory(uiFactory) {}
 
 void MSTORXferThread_t::Run(const win::Event_t& stopEvent) {
-  RunInTransferCatchChain([&] { Transfer(stopEvent); }, m_ui, MSTORCatchEntries);
+  RunInTransferCatchChain([&] { Transfer(stopEvent); }, m_ui, MSTORCatchEntries, &stopEvent);
 }
 
 void MSTORXferThread_t::Transfer(const win::Event_t& stopEvent) {

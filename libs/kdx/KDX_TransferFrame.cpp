@@ -46,7 +46,7 @@ void ReportFailure(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
 }  // namespace
 
 void RunInTransferCatchChain(const std::function<void()>& body, TransferUiIntf_t& ui,
-                             const DeviceCatchEntries_t& deviceEntries) {
+                             const DeviceCatchEntries_t& deviceEntries, const win::Event_t* stopEvent) {
   // A failure inside an entry ends the worker without further action.
   try {
     try {
@@ -55,7 +55,9 @@ void RunInTransferCatchChain(const std::function<void()>& body, TransferUiIntf_t
       ui.GetProgressDlg().Close();
     } catch (const glo::Terminate_t&) {
     } catch (const dio::Exception_t& e) {
-      err::FatalDialog_t report(e);
+      // After the dialog's stop its end of the access point is shut on
+      // purpose; only a dialog lost otherwise is a fault.
+      if (stopEvent == nullptr || !stopEvent->Wait(0)) err::FatalDialog_t report(e);
     } catch (...) {
       const std::exception_ptr failure = std::current_exception();
       if (!deviceEntries || !deviceEntries(failure, ui)) ReportFailure(failure, ui);

@@ -42,8 +42,10 @@ using DeviceCatchEntries_t = std::function<bool(const std::exception_ptr&, Trans
 // the dialog, glo::Terminate_t ends quietly, dio::Exception_t is reported on
 // this thread (the dialog is gone), then the device kind's entries, then
 // every other failure is reported and the dialog closed. Nothing leaves it.
+// With the worker's stop event set, a dialog that cannot be reached is the
+// stop's doing and ends the worker quietly.
 void RunInTransferCatchChain(const std::function<void()>& body, TransferUiIntf_t& ui,
-                             const DeviceCatchEntries_t& deviceEntries);
+                             const DeviceCatchEntries_t& deviceEntries, const win::Event_t* stopEvent = nullptr);
 
 // The mass-storage entries: a missing file (8435), trouble with a file
 // operation (8436 and its detail), an invalid file (8453 with its path), any

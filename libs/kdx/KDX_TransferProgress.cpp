@@ -176,7 +176,9 @@ void TransferProgressThread_t::Run(const win::Event_t& stopEvent, unsigned tick)
     Loop(stopEvent, tick);
   } catch (const glo::Terminate_t&) {
   } catch (const dio::Exception_t& e) {
-    ReportQuietly([&] { err::FatalDialog_t report(e); });
+    // A dialog that stops its worker first shuts its end of the access point,
+    // so the call in flight fails: that is the stop, not a fault.
+    if (!stopEvent.Wait(0)) ReportQuietly([&] { err::FatalDialog_t report(e); });
   } catch (const win::StructuredException_t& e) {
     ReportQuietly([&] { err::ProxyFatalDialog_t::ReportExceptionAt(m_fatal, __FILE__, __LINE__, e); });
   } catch (const glo::Exception_t& e) {
