@@ -66,13 +66,12 @@ class MSTORXferDialog : public testing::Test {
     const std::wstring root = glo::FromUtf8(drive.string()) + L"/";
     unit = std::make_unique<kdx::KorvexMassStorage_t>(root, L"Unit", root + L"Korvex/KorvexDevice.xml",
                                                       kdx::KorvexDeviceFileFactory_t());
-    // The program's runner with the test's steps and stop limit.
+    // The program's runner with the test's steps.
     kdx::SetMSTORTransferDialogRunner([this](const kdx::MSTORXferThread_t::Params_t& given) {
       kdx::MSTORXferThread_t::Params_t params = given;
       params.send = step;
       params.receive = step;
       kdx::MSTORXferDialog_t dialog(params);
-      if (stopLimit) dialog.SetStopLimit(stopLimit);
       return dialog.DoModal();
     });
   }
@@ -84,7 +83,6 @@ class MSTORXferDialog : public testing::Test {
   std::filesystem::path drive = vdtest::MakeTempDir("xferunit");
   std::unique_ptr<kdx::KorvexMassStorage_t> unit;
   kdx::MSTORXferThread_t::Step_t step;
-  unsigned stopLimit = 0;
 };
 
 }  // namespace
@@ -181,13 +179,14 @@ TEST_F(MSTORXferDialog, AFailureIsToldOnceAndTheDialogClosesWithoutSuccess) {
 // after its dialog and its device are gone reads live memory, and its proxy
 // calls fail cleanly.
 TEST_F(MSTORXferDialog, AWorkerThatIgnoresTheStopOutlivesItsDialogAndDevice) {
-  stopLimit = 100;
+  // The dialog's own stop limit (3000 ms) gives up on a body that ignores
+  // the stop for 5 s.
   std::atomic<bool> started{false};
   std::atomic<bool> ended{false};
   std::atomic<bool> proxyFailed{false};
   step = [&](kdx::MSTORXferThread_t& worker, thr::CancelRequested_t&, kdx::Progress_t& progress) {
     started = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
     // Everything it reaches is still there.
     EXPECT_EQ(worker.GetStrategy().GetDevicePath(), L"Trail Unit Blue");
     EXPECT_TRUE(worker.GetDatabase().IsEmpty());
