@@ -53,11 +53,16 @@ class RegionTranferFailure_t : public glo::CommunicationsError_t {
   RegionTranferFailure_t(const char* sourceFile, unsigned line) : glo::CommunicationsError_t(sourceFile, line) {}
 };
 
-// A file read from a device is not what it should be.
+// A file read from a device is not what it should be; the message is empty,
+// the file's device path tells the user which.
 class InvalidFileOnDevice_t : public glo::CommunicationsError_t {
  public:
-  InvalidFileOnDevice_t(const char* sourceFile, unsigned line, const std::wstring& message = {})
-      : glo::CommunicationsError_t(sourceFile, line, message) {}
+  InvalidFileOnDevice_t(const char* sourceFile, unsigned line, const std::wstring& devicePath = {})
+      : glo::CommunicationsError_t(sourceFile, line), m_devicePath(devicePath) {}
+  const std::wstring& GetDevicePath() const { return m_devicePath; }
+
+ private:
+  std::wstring m_devicePath;
 };
 
 // A file operation on a removable medium failed; carries the system's code.

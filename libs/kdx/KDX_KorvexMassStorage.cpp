@@ -13,6 +13,7 @@
 #include "kdx/KDX_Drives.h"
 #include "kdx/KDX_KMPDTransfer.h"
 #include "kdx/KDX_MSDTransfer.h"
+#include "kdx/KDX_TransferDialogs.h"
 #include "kml/KML_Schemas.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_FileSearch.h"
@@ -79,11 +80,35 @@ KorvexMassStorage_t::KorvexMassStorage_t(const std::wstring& name, const std::ws
 
 KorvexMassStorage_t::~KorvexMassStorage_t() = default;
 
+void KorvexMassStorage_t::RunTransfer(std::int32_t direction, const DataKinds_t& kinds,
+                                      const std::shared_ptr<vdb::Database_t>& database) {
+  MSTORXferThread_t::Params_t params;
+  params.database = database;
+  params.direction = direction;
+  params.kinds = kinds;
+  params.strategy = m_strategy;
+  params.description = m_reader;
+  params.supported = GetSupportedTransfers();
+  if (RunMSTORTransferDialog(params) != kTransferDialogOk) throw IncompleteTransfer_t(kMassStorageSource, __LINE__);
+}
+
+void KorvexMassStorage_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
+  // The document owns its database and outlives the modal dialog.
+  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+}
+
+vdb::Database_t* KorvexMassStorage_t::Receive(const DataKinds_t& kinds) {
+  m_received = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  RunTransfer(1, kinds, m_received);
+  m_received->EndTransaction();
+  return m_received.get();
+}
+
 void KorvexMassStorage_t::Open(const std::wstring& descriptionPath, const KorvexDeviceFileFactoryIntf_t& factory) {
   // The finders make a unit only after finding its description.
   glo::Assert(win::FoundFile_t(descriptionPath).IsFound(), kMassStorageSource, __LINE__);
-  m_reader = factory.Create(descriptionPath);
-  glo::Assert(m_reader.Get() != nullptr, kMassStorageSource, __LINE__);
+  m_reader.reset(factory.Create(descriptionPath).Release());
+  glo::Assert(m_reader != nullptr, kMassStorageSource, __LINE__);
 }
 
 const std::wstring& KorvexMassStorage_t::GetName() const {

@@ -16,6 +16,7 @@
 #include "kdx/KDX_Device.h"
 #include "kdx/KDX_KorvexDeviceFile.h"
 #include "kdx/KDX_MSTORTransfer.h"
+#include "kdx/KDX_MSTORXferThread.h"
 
 namespace kdx {
 
@@ -53,6 +54,13 @@ class KorvexMassStorage_t : public Device_t {
   void ReceiveCustomMaps(vdb::Database_t&, thr::CancelRequested_t&, thr::Progress_t&) override {}
   std::uint32_t GetUnitId() override;
   void SetName(const std::wstring& name) override;
+  // Dialog side: the mass-storage transfer dialog over the strategy;
+  // kdx::IncompleteTransfer_t unless it ends with OK.
+  void Send(vdb::Database_t& database, const DataKinds_t& kinds) override;
+  // The new database stays the device's until its next receive.
+  vdb::Database_t* Receive(const DataKinds_t& kinds) override;
+  // Runs the dialog modally (direction 0 send, else receive).
+  void RunTransfer(std::int32_t direction, const DataKinds_t& kinds, const std::shared_ptr<vdb::Database_t>& database);
   // Room for a supplementary map image: the free space of its volume plus
   // the image already there; glo::CommunicationsError_t (empty message)
   // without a location or when the sizes cannot be read.
@@ -83,9 +91,10 @@ class KorvexMassStorage_t : public Device_t {
 
   std::wstring m_name;
   std::wstring m_descriptionPath;
-  glo::AutoPtr_t<KorvexDeviceFileIntf_t> m_reader;
-  std::unique_ptr<MSTORTransferIntf_t> m_strategy;
-  std::unique_ptr<vdb::Database_t> m_received;
+  // Shared with a transfer's worker, which may outlive its dialog's stop.
+  std::shared_ptr<KorvexDeviceFileIntf_t> m_reader;
+  std::shared_ptr<MSTORTransferIntf_t> m_strategy;
+  std::shared_ptr<vdb::Database_t> m_received;
   mutable std::wstring m_shownName;
 };
 

@@ -15,6 +15,7 @@
 #include "glo/GLO_SmartPtr.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_MessageBox.h"
+#include "tui/TUI_ProgressDlgIntf.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_ThreadQueue.h"
 
@@ -25,42 +26,6 @@ class wxCommandEvent;
 class wxCloseEvent;
 
 namespace tui {
-
-// Control and string numbers of the progress templates.
-enum : int {
-  kIdcProgressBar = 5880,
-  kIdcIndefiniteBar = 5891,
-  kIdcText1 = 5881,
-  kIdcText2 = 5882,
-  kIdcText3 = 5883,
-  kIdcAbort = 2,
-  kIddProgress = 5884,
-  kIddProgressNoButton = 5886,
-  kIddProgressCompact = 5890,
-  kIdsInitializing = 5887,
-  kIdsOk = 5885,
-};
-
-class ProgressDlgIntf_t {
- public:
-  virtual ~ProgressDlgIntf_t() = default;
-  virtual void SetItemText(int controlId, const std::wstring& text) = 0;
-  virtual void ShowItem(int controlId, int showCommand) = 0;
-  virtual void SetPosition(int position) = 0;
-  virtual void SetTitle(const std::wstring& text) = 0;
-  virtual void CenterOnParent() = 0;
-  virtual void Collapse() = 0;
-  virtual void ShowProgressBar() = 0;
-  virtual void HideProgressBar() = 0;
-  virtual void StartIndefinite() = 0;
-  virtual void StopIndefinite() = 0;
-  virtual void DisableCancel() = 0;
-  virtual void EnableCancel() = 0;
-  virtual void HideCancel() = 0;
-  virtual void ShowCancel() = 0;
-  virtual void ShowDone() = 0;
-  virtual void Close() = 0;
-};
 
 class DummyProgressDlg_t : public ProgressDlgIntf_t {
  public:

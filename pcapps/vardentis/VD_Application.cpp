@@ -23,6 +23,7 @@
 #include "gdi/GDI_Exception.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "kdxw/KDXW_MSTORXferDialog.h"
 #include "map/link/MAP_SlaveModeManager.h"
 #include "map/style/MAP_DisplayFeatureSettings.h"
 #include "map/style/MAP_SharedResources.h"
@@ -319,6 +320,9 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   Step("InstallErrorDialog");
   err::GetErrorDialog() = err::GetFallbackDialog();
   err::InstallErrorReporting();
+  // The devices show their transfer dialogs through the runners (a part of
+  // the error dialog's step: the startup steps are fixed).
+  kdx::InstallTransferDialogs();
 
   Step("RaiseOpenFileLimit");
   RaiseOpenFileLimit(kMaxOpenStreams);

@@ -1,0 +1,676 @@
+// The transfer progress threads and the link-protocol adapter against a
+// dialog that records what it is told and a progress whose phase clock the
+// test sets.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dio/DIO_AccessPoint.h"
+#include "err/ERR_FatalDialog.h"
+#include "kdx/KDX_Exception.h"
+#include "kdx/KDX_MSTORXferThread.h"
+#include "kdx/KDX_TransferFrame.h"
+#include "kdx/KDX_IOAProgressAdapter.h"
+#include "kdx/KDX_TransferProgress.h"
+#include "tui/TUI_ProgressDlgIntf.h"
+#include "win/WIN_Event.h"
+#include "win/WIN_ResourceString.h"
+
+namespace {
+
+std::wstring Res(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
+std::wstring Res(unsigned id, const std::vector<std::wstring>& args) {
+  return win::ResourceString_t(id, __FILE__, __LINE__).FormatArgs(args, __FILE__, __LINE__);
+}
+
+// The dialog's state as the calls leave it, under a lock (a progress thread
+// writes while the test reads).
+class RecordingDialog_t : public tui::ProgressDlgIntf_t {
+ public:
+  void SetItemText(int id, const std::wstring& text) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_lines[id] = text;
+    m_calls.push_back(L"text " + std::to_wstring(id) + L" " + text);
+  }
+  void ShowItem(int, int) override {}
+  void SetPosition(int position) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_position = position;
+    ++m_positions;
+  }
+  void SetTitle(const std::wstring& text) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_title = text;
+  }
+  void CenterOnParent() override {}
+  void Collapse() override {}
+  void ShowProgressBar() override { Set(m_barShown, true); }
+  void HideProgressBar() override { Set(m_barShown, false); }
+  void StartIndefinite() override {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_indefinite = true;
+    m_calls.push_back(L"indefinite");
+  }
+  void StopIndefinite() override { Set(m_indefinite, false); }
+  void DisableCancel() override {}
+  void EnableCancel() override {}
+  void HideCancel() override {}
+  void ShowCancel() override {}
+  void ShowDone() override { Set(m_done, true); }
+  void Close() override { Set(m_closed, true); }
+
+  std::wstring Line(int id) const {
+    std::lock_guard<std::mutex> g(m_lock);
+    auto found = m_lines.find(id);
+    return found == m_lines.end() ? L"<unset>" : found->second;
+  }
+  std::wstring Title() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_title;
+  }
+  int Position() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_position;
+  }
+  int Positions() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_positions;
+  }
+  bool Done() const { return Get(m_done); }
+  bool BarShown() const { return Get(m_barShown); }
+  bool Indefinite() const { return Get(m_indefinite); }
+  std::vector<std::wstring> Calls() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_calls;
+  }
+
+ private:
+  void Set(bool& flag, bool value) {
+    std::lock_guard<std::mutex> g(m_lock);
+    flag = value;
+  }
+  bool Get(const bool& flag) const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return flag;
+  }
+  mutable std::mutex m_lock;
+  std::map<int, std::wstring> m_lines;
+  std::vector<std::wstring> m_calls;
+  std::wstring m_title;
+  int m_position = -1;
+  int m_positions = 0;
+  bool m_barShown = true;
+  bool m_indefinite = false;
+  bool m_done = false;
+  bool m_closed = false;
+};
+
+class RecordingFatal_t : public err::FatalDialogIntf_t {
+ public:
+  void Report(const std::string& file, unsigned line, const std::wstring& message, const std::string&,
+              const std::wstring&) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    reports.push_back(file + ":" + std::to_string(line));
+    messages.push_back(message);
+  }
+  std::size_t Count() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return reports.size();
+  }
+  mutable std::mutex m_lock;
+  std::vector<std::string> reports;
+  std::vector<std::wstring> messages;
+};
+
+// The clock seam: the time spent in the phase is what the test says.
+class ClockedProgress_t : public kdx::Progress_t {
+ public:
+  ClockedProgress_t() : kdx::Progress_t(0, ioa::Phase_t::kInitializing) {}
+  unsigned GetPhaseElapsed() const override { return elapsed; }
+  std::atomic<unsigned> elapsed{0};
+};
+
+class ClockedAdapter_t : public kdx::IOAProgressAdapter_t {
+ public:
+  using kdx::IOAProgressAdapter_t::IOAProgressAdapter_t;
+  unsigned GetPhaseElapsed() const override { return elapsed; }
+  std::atomic<unsigned> elapsed{0};
+};
+
+ioa::Phase_t P(unsigned phase) { return static_cast<ioa::Phase_t>(phase); }
+
+// One progress thread of a kind over its own recorders.
+template <class Thread_t>
+struct Rig_t {
+  explicit Rig_t(std::int32_t direction) : thread(progress, dialog, fatal, direction) {}
+  ClockedProgress_t progress;
+  RecordingDialog_t dialog;
+  RecordingFatal_t fatal;
+  Thread_t thread;
+};
+
+}  // namespace
+
+TEST(TransferProgress, MassStoragePhasesGoIntoTheMiddleLine) {
+  const std::vector<std::pair<unsigned, unsigned>> cases = {
+      {0, 5714}, {1, 5717}, {2, 5716}, {3, 8431}, {4, 5748}, {5, 8434}};
+  for (const auto& [phase, id] : cases) {
+    for (std::int32_t direction : {0, 1}) {
+      Rig_t<kdx::MSTORProgressThread_t> rig(direction);
+      auto& [progress, dialog, fatal, thread] = rig;
+      progress.SetPhase(P(phase), 10);
+      thread.ShowPhase();
+      EXPECT_EQ(dialog.Line(tui::kIdcText2), Res(id)) << phase;
+      EXPECT_EQ(dialog.Line(tui::kIdcText1), L"<unset>") << phase;
+    }
+  }
+  EXPECT_EQ(Res(5748), L"Transferring map set...");
+  EXPECT_EQ(Res(8434), L"Transferring user data...");
+}
+
+TEST(TransferProgress, TheRemainingTimeShowsFromTheSeventhUpdateAtOnePercentOrMore) {
+  Rig_t<kdx::MSTORProgressThread_t> rig(0);
+  auto& [progress, dialog, fatal, thread] = rig;
+  progress.SetPhase(P(4), 100);
+  progress.SetPosition(37);
+  progress.elapsed = 10000;
+  const std::wstring plain = Res(5888, {L"37"});
+  EXPECT_EQ(plain, L"37% complete");
+  for (int update = 1; update <= 6; ++update) {
+    thread.ShowPosition();
+    EXPECT_EQ(dialog.Line(tui::kIdcText3), plain) << update;
+  }
+  thread.ShowPosition();
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), L"37% complete, 17 second(s) remaining");
+  EXPECT_EQ(dialog.Position(), 37);
+  // A drop below 1 % starts the count again.
+  progress.SetPosition(0);
+  thread.ShowPosition();
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), L"0% complete");
+  progress.SetPosition(37);
+  for (int update = 1; update <= 6; ++update) {
+    thread.ShowPosition();
+    EXPECT_EQ(dialog.Line(tui::kIdcText3), plain) << update;
+  }
+  thread.ShowPosition();
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), L"37% complete, 17 second(s) remaining");
+}
+
+TEST(TransferProgress, ReceiversShowTheirPhaseInTheTopLineInTheDirectionsForm) {
+  const std::vector<std::tuple<unsigned, std::wstring, std::wstring>> cases = {
+      {0, L"Initializing...", L"Initializing..."},
+      {4, L"Erasing previous map set...", L"Erasing previous map set..."},
+      {5, L"Sending waypoint category names...", L"Receiving waypoint category names..."},
+      {6, L"Sending proximity waypoint information...", L"Receiving proximity waypoint information..."},
+      {7, L"Sending waypoints...", L"Receiving waypoints..."},
+      {8, L"Sending routes...", L"Receiving routes..."},
+      {9, L"Sending tracks...", L"Receiving tracks..."},
+      {12, L"Sending map set...", L"Receiving map set..."}};
+  for (const auto& [phase, sending, receiving] : cases) {
+    for (std::int32_t direction : {0, 1}) {
+      Rig_t<kdx::GpsProgressThread_t> rig(direction);
+      auto& [progress, dialog, fatal, thread] = rig;
+      progress.SetPhase(P(phase), 10);
+      thread.ShowPhase();
+      EXPECT_EQ(dialog.Line(tui::kIdcText1), direction == 0 ? sending : receiving) << phase;
+    }
+  }
+  // Phase 4: the receiver erases; the bar still moves.
+  Rig_t<kdx::GpsProgressThread_t> rig(0);
+  auto& [progress, dialog, fatal, thread] = rig;
+  progress.SetPhase(P(4), 10);
+  progress.SetPosition(5);
+  thread.ShowPosition();
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), L"(this may take a few minutes)");
+  EXPECT_EQ(dialog.Position(), 50);
+}
+
+TEST(TransferProgress, RemovableMediaShowTheirPhaseInTheMiddleLine) {
+  const std::vector<std::pair<unsigned, std::wstring>> cases = {
+      {11, L"Transferring map set..."}, {7, L"Transferring user data..."}, {12, L"Transferring user data..."},
+      {3, L"Building traffic files..."}};
+  for (const auto& [phase, text] : cases) {
+    Rig_t<kdx::RemovableMediaProgressThread_t> rig(1);
+    auto& [progress, dialog, fatal, thread] = rig;
+    progress.SetPhase(P(phase), 10);
+    thread.ShowPhase();
+    EXPECT_EQ(dialog.Line(tui::kIdcText2), text) << phase;
+  }
+}
+
+// The loop on its own thread, as the workers start it.
+struct LoopRun_t {
+  LoopRun_t(const kdx::ProgressTable_t& table, std::int32_t direction)
+      : thread(table, progress, dialog, fatal, direction), stop(true, false) {}
+  void Start(unsigned tick = 20) {
+    runner = std::thread([this, tick] {
+      thread.Run(stop, tick);
+      ended = true;
+    });
+  }
+  void Join() {
+    if (runner.joinable()) runner.join();
+  }
+  ~LoopRun_t() {
+    stop.Set();
+    Join();
+  }
+  template <class Pred_t>
+  static bool Within(Pred_t pred, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pred();
+  }
+  ClockedProgress_t progress;
+  RecordingDialog_t dialog;
+  RecordingFatal_t fatal;
+  kdx::TransferProgressThread_t thread;
+  win::Event_t stop;
+  std::atomic<bool> ended{false};
+  std::thread runner;
+};
+
+TEST(TransferProgress, ThePhaseOutsideATableIsReportedOnceAndTheDialogIsNotMarkedDone) {
+  const std::vector<std::pair<const kdx::ProgressTable_t*, unsigned>> cases = {
+      {&kdx::GetGpsProgressTable(), 10}, {&kdx::GetRemovableMediaProgressTable(), 4},
+      {&kdx::GetMSTORProgressTable(), 7}};
+  for (const auto& [table, phase] : cases) {
+    LoopRun_t run(*table, 0);
+    run.Start();
+    run.progress.SetPhase(P(phase), 10);
+    EXPECT_TRUE(LoopRun_t::Within([&] { return run.ended.load(); })) << phase;
+    run.Join();
+    EXPECT_EQ(run.fatal.Count(), 1u) << phase;
+    // The transfer goes on: the worker still reaches the done phase, but
+    // nobody shows it.
+    run.progress.SetPhase(P(table->donePhase), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(run.dialog.Done()) << phase;
+    EXPECT_EQ(run.fatal.Count(), 1u) << phase;
+  }
+}
+
+TEST(TransferProgress, TheDonePhaseShowsTheCompletionPageAndEndsTheLoop) {
+  struct Case_t {
+    const kdx::ProgressTable_t* table;
+    std::int32_t direction;
+    std::wstring title;
+    std::wstring line;
+  };
+  const std::vector<Case_t> cases = {
+      {&kdx::GetMSTORProgressTable(), 0, L"Transfer Complete", L"The data was successfully sent."},
+      {&kdx::GetMSTORProgressTable(), 1, L"Transfer Complete", L"The data was successfully received."},
+      {&kdx::GetGpsProgressTable(), 2, L"Erase Complete", L"The data was successfully erased."},
+      {&kdx::GetRemovableMediaProgressTable(), 1, L"Transfer Complete", L"The data was successfully received."}};
+  for (const Case_t& c : cases) {
+    LoopRun_t run(*c.table, c.direction);
+    run.Start();
+    run.progress.SetPhase(P(1), 10);
+    EXPECT_TRUE(LoopRun_t::Within([&] { return run.dialog.Line(c.table->phaseLine) == Res(5717); }));
+    run.progress.SetPhase(P(c.table->donePhase), 0);
+    EXPECT_TRUE(LoopRun_t::Within([&] { return run.ended.load(); }));
+    run.Join();
+    EXPECT_TRUE(run.dialog.Done());
+    EXPECT_FALSE(run.dialog.BarShown());
+    EXPECT_EQ(run.dialog.Title(), c.title);
+    EXPECT_EQ(run.dialog.Line(tui::kIdcText2), c.line);
+    EXPECT_EQ(run.dialog.Line(tui::kIdcText1), L"");
+    EXPECT_EQ(run.dialog.Line(tui::kIdcText3), L"");
+    EXPECT_EQ(run.fatal.Count(), 0u);
+  }
+  // The mass-storage frame knows no erase: an internal failure, no page.
+  LoopRun_t run(kdx::GetMSTORProgressTable(), 2);
+  run.progress.SetPhase(P(6), 0);
+  run.Start();
+  EXPECT_TRUE(LoopRun_t::Within([&] { return run.ended.load(); }));
+  run.Join();
+  EXPECT_FALSE(run.dialog.Done());
+  EXPECT_EQ(run.fatal.Count(), 1u);
+}
+
+TEST(TransferProgress, TheStopEventEndsAWaitingLoopAtOnceWithoutCompletionTexts) {
+  LoopRun_t run(kdx::GetGpsProgressTable(), 0);
+  // A long tick: only the stop event can end the wait soon.
+  run.Start(60000);
+  run.progress.SetPhase(P(7), 10);
+  EXPECT_TRUE(LoopRun_t::Within([&] { return run.dialog.Line(tui::kIdcText1) == L"Sending waypoints..."; }));
+  const auto before = std::chrono::steady_clock::now();
+  run.stop.Set();
+  run.Join();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+  EXPECT_FALSE(run.dialog.Done());
+  EXPECT_NE(run.dialog.Title(), L"Transfer Complete");
+  EXPECT_EQ(run.fatal.Count(), 0u);
+}
+
+TEST(IOAProgressAdapter, ThePercentLineWaitsFiveSecondsIntoThePhaseBeforeTheEstimate) {
+  RecordingDialog_t dialog;
+  ClockedAdapter_t adapter(dialog, 0, L"Unit");
+  EXPECT_EQ(dialog.Title(), L"Sending To Unit");
+  adapter.SetPhase(P(7), 100);
+  EXPECT_EQ(dialog.Line(tui::kIdcText1), L"Sending waypoints...");
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), Res(8442, {L"0"}));
+  adapter.elapsed = 2000;
+  adapter.SetPosition(37);
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), Res(8442, {L"37"}));
+  adapter.elapsed = 10000;
+  adapter.SetPosition(37);
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), Res(8443, {L"37", L"17 second(s)"}));
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), L"37% complete, 17 second(s) remaining");
+  EXPECT_EQ(dialog.Position(), 37);
+  // One phase text however many position updates follow.
+  int phaseTexts = 0;
+  for (const std::wstring& call : dialog.Calls())
+    if (call == L"text 5881 Sending waypoints...") ++phaseTexts;
+  EXPECT_EQ(phaseTexts, 1);
+}
+
+TEST(IOAProgressAdapter, SpecialPhasesTheCompletionPageAndPhasesBeyondTheTable) {
+  {
+    RecordingDialog_t dialog;
+    ClockedAdapter_t adapter(dialog, 1, L"Unit");
+    EXPECT_EQ(dialog.Title(), L"Receiving From Unit");
+    adapter.SetPhase(P(4), 10);
+    EXPECT_EQ(dialog.Line(tui::kIdcText1), L"Transferring user data...");
+    EXPECT_TRUE(dialog.Indefinite());
+    EXPECT_EQ(dialog.Line(tui::kIdcText3), L"(this may take a few minutes)");
+    const auto calls = dialog.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    // The indefinite bar starts after the text here, before it in finalizing.
+    EXPECT_EQ(calls[calls.size() - 2], L"indefinite");
+    adapter.SetPhase(P(10), 10);
+    EXPECT_EQ(dialog.Calls().back(), L"text 5883 0% complete");
+    adapter.SetPhase(P(15), 0);
+    EXPECT_EQ(dialog.Title(), L"Transfer Complete");
+    EXPECT_EQ(dialog.Line(tui::kIdcText2), L"The data was successfully received.");
+    EXPECT_EQ(dialog.Line(tui::kIdcText1), L"");
+    EXPECT_TRUE(dialog.Done());
+  }
+  {
+    RecordingDialog_t dialog;
+    ClockedAdapter_t adapter(dialog, 0, L"Unit");
+    adapter.SetPhase(P(9), 10);
+    const int before = dialog.Positions();
+    adapter.SetPhase(P(16), 10);
+    adapter.SetPosition(4);
+    EXPECT_EQ(dialog.Line(tui::kIdcText1), L"Sending tracks...");
+    EXPECT_EQ(dialog.Position(), 40);
+    EXPECT_GT(dialog.Positions(), before);
+    EXPECT_EQ(dialog.Line(tui::kIdcText3), L"40% complete");
+    EXPECT_FALSE(dialog.Done());
+  }
+  {
+    RecordingDialog_t dialog;
+    ClockedAdapter_t adapter(dialog, 2, L"Unit");
+    EXPECT_EQ(dialog.Title(), L"");
+    adapter.SetPhase(P(15), 0);
+    EXPECT_EQ(dialog.Title(), L"Erase Complete");
+    EXPECT_EQ(dialog.Line(tui::kIdcText2), L"The data was successfully erased.");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The worker and its catch chain, with recorders standing in for the proxies.
+
+namespace {
+
+class RecordingMessages_t : public tui::MessageBoxIntf_t {
+ public:
+  int Show(const std::wstring& text, unsigned flags) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    shown.emplace_back(text, flags);
+    return 1;
+  }
+  void ShowNoResult(const std::wstring& text, unsigned flags) override { Show(text, flags); }
+  std::vector<std::pair<std::wstring, unsigned>> Shown() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return shown;
+  }
+  mutable std::mutex m_lock;
+  std::vector<std::pair<std::wstring, unsigned>> shown;
+};
+
+// Every thread's interfaces lead to the same recorders; the progress
+// thread's dialog calls can be held up to show the bounded wait.
+struct Recorders_t {
+  RecordingDialog_t dialog;
+  RecordingMessages_t messages;
+  RecordingFatal_t fatal;
+  win::Event_t progressMayGo{true, true};
+};
+
+class ForwardingUi_t : public kdx::TransferUiIntf_t {
+ public:
+  explicit ForwardingUi_t(std::shared_ptr<Recorders_t> recorders) : m_recorders(std::move(recorders)) {}
+  tui::ProgressDlgIntf_t& GetProgressDlg() override { return m_recorders->dialog; }
+  tui::MessageBoxIntf_t& GetMessageBox() override { return m_recorders->messages; }
+  err::FatalDialogIntf_t& GetFatalDialog() override { return m_recorders->fatal; }
+
+ private:
+  std::shared_ptr<Recorders_t> m_recorders;
+};
+
+// A dialog that waits for the test before each call (the progress thread's).
+class HeldDialog_t : public RecordingDialog_t {
+ public:
+  explicit HeldDialog_t(std::shared_ptr<Recorders_t> recorders) : m_recorders(std::move(recorders)) {}
+  void SetItemText(int id, const std::wstring& text) override {
+    m_recorders->progressMayGo.Wait(60000);
+    m_recorders->dialog.SetItemText(id, text);
+  }
+  void SetPosition(int position) override {
+    m_recorders->progressMayGo.Wait(60000);
+    m_recorders->dialog.SetPosition(position);
+  }
+  void SetTitle(const std::wstring& text) override {
+    m_recorders->progressMayGo.Wait(60000);
+    m_recorders->dialog.SetTitle(text);
+  }
+  void ShowDone() override { m_recorders->dialog.ShowDone(); }
+  void HideProgressBar() override { m_recorders->dialog.HideProgressBar(); }
+
+ private:
+  std::shared_ptr<Recorders_t> m_recorders;
+};
+
+class RecordingStrategy_t : public kdx::MSTORTransferIntf_t {
+ public:
+  std::wstring GetDevicePath() const override { return L"Unit"; }
+  void CreateFolderFor(const std::wstring&) override {}
+  bool Exists(const std::wstring&, thr::CancelRequested_t&, bool) override { return false; }
+  glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring&) override { return {}; }
+  void BeginTransfer(const kdx::KorvexDeviceFileIntf_t&, std::int32_t direction) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    calls.push_back("begin " + std::to_string(direction));
+  }
+  void EndTransfer() override {
+    std::lock_guard<std::mutex> g(m_lock);
+    calls.push_back("end");
+  }
+  std::wstring GetSupplementalMapsPath(const kdx::KorvexDeviceFileIntf_t&, const std::vector<std::wstring>&,
+                                       std::int32_t) override {
+    return {};
+  }
+  std::wstring ToDevicePath(const std::wstring& location) const override { return location; }
+  std::wstring FromDevicePath(const std::wstring& devicePath) const override { return devicePath; }
+  void SendStream(fil::FileIntf_t&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  void SendFile(win::File_t&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  void ReceiveFile(const std::wstring&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  void ReceiveFileMstor(const std::wstring&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  void ExtractDirectoryFile(const std::wstring&, const std::wstring&, thr::CancelRequested_t&) override {}
+  void OnTransferEnd(win::File_t&, const std::wstring&, Progress_t&, thr::CancelRequested_t&) override {}
+  std::vector<std::string> Calls() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return calls;
+  }
+  mutable std::mutex m_lock;
+  std::vector<std::string> calls;
+};
+
+// A worker over the recorders, run on its own thread as the dialog starts it.
+struct WorkerRig_t {
+  WorkerRig_t() : recorders(std::make_shared<Recorders_t>()), strategy(std::make_shared<RecordingStrategy_t>()) {
+    params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+    params.strategy = strategy;
+    // The recording strategy never reads the description.
+    params.description = std::shared_ptr<kdx::KorvexDeviceFileIntf_t>(
+        std::shared_ptr<void>(), reinterpret_cast<kdx::KorvexDeviceFileIntf_t*>(&descriptionStandIn));
+    params.kinds = {1};
+  }
+  kdx::TransferUiFactory_t Factory(bool holdProgress = false) {
+    auto shared = recorders;
+    return [shared, holdProgress, count = std::make_shared<std::atomic<int>>(0)](
+               const dio::AccessPointIntf_t&) -> std::unique_ptr<kdx::TransferUiIntf_t> {
+      // The worker's interfaces are made first, the progress thread's second.
+      if (holdProgress && (*count)++ == 1) {
+        struct Held_t : kdx::TransferUiIntf_t {
+          explicit Held_t(std::shared_ptr<Recorders_t> r) : recorders(r), dialog(r) {}
+          tui::ProgressDlgIntf_t& GetProgressDlg() override { return dialog; }
+          tui::MessageBoxIntf_t& GetMessageBox() override { return recorders->messages; }
+          err::FatalDialogIntf_t& GetFatalDialog() override { return recorders->fatal; }
+          std::shared_ptr<Recorders_t> recorders;
+          HeldDialog_t dialog;
+        };
+        return std::make_unique<Held_t>(shared);
+      }
+      return std::make_unique<ForwardingUi_t>(shared);
+    };
+  }
+  void Run(bool holdProgress = false) {
+    win::Event_t stop(true, false);
+    dio::LocalAccessPoint_t accessPoint;
+    kdx::MSTORXferThread_t::ThreadMain(params, accessPoint, stop, Factory(holdProgress));
+  }
+  std::shared_ptr<Recorders_t> recorders;
+  std::shared_ptr<RecordingStrategy_t> strategy;
+  kdx::MSTORXferThread_t::Params_t params;
+  int descriptionStandIn = 0;
+};
+
+}  // namespace
+
+TEST(MSTORWorker, ACompletedTransferShowsTheCompletionPageAndClosesTheScope) {
+  for (std::int32_t direction : {0, 1}) {
+    WorkerRig_t rig;
+    rig.params.direction = direction;
+    auto step = [](kdx::MSTORXferThread_t&, thr::CancelRequested_t&, kdx::Progress_t& progress) {
+      kdx::SetPhase(progress, kdx::MSTORProgressThread_t::Phase_t::kTransferringUserData, 4);
+      progress.Advance(4);
+    };
+    (direction == 0 ? rig.params.send : rig.params.receive) = step;
+    rig.Run();
+    EXPECT_TRUE(rig.recorders->dialog.Done());
+    EXPECT_EQ(rig.recorders->dialog.Title(), L"Transfer Complete");
+    EXPECT_EQ(rig.recorders->dialog.Line(tui::kIdcText2), Res(direction == 0 ? 5712 : 5713));
+    EXPECT_EQ(rig.strategy->Calls(), (std::vector<std::string>{"begin " + std::to_string(direction), "end"}));
+    EXPECT_TRUE(rig.recorders->messages.Shown().empty());
+    EXPECT_EQ(rig.recorders->fatal.Count(), 0u);
+  }
+}
+
+TEST(MSTORWorker, TheStandInStepsSayTheCommandIsNotAvailableAndNeverComplete) {
+  for (std::int32_t direction : {0, 1}) {
+    WorkerRig_t rig;
+    rig.params.direction = direction;
+    rig.Run();
+    const auto shown = rig.recorders->messages.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].first.find(direction == 0 ? L"\"Send To Device\" is not available"
+                                                 : L"\"Receive From Device\" is not available"),
+              std::wstring::npos);
+    EXPECT_EQ(shown[0].second, 0x30u);
+    EXPECT_FALSE(rig.recorders->dialog.Done());
+    EXPECT_EQ(rig.strategy->Calls(), (std::vector<std::string>{"begin " + std::to_string(direction), "end"}));
+  }
+}
+
+TEST(MSTORWorker, TheWaitForTheCompletionPageIsBounded) {
+  WorkerRig_t rig;
+  rig.params.doneWait = 200;
+  rig.params.send = [](kdx::MSTORXferThread_t&, thr::CancelRequested_t&, kdx::Progress_t&) {};
+  rig.recorders->progressMayGo.Reset();
+  const auto before = std::chrono::steady_clock::now();
+  rig.Run(true);
+  const auto took = std::chrono::steady_clock::now() - before;
+  // The done wait, then the stop limit at most; never the progress thread's
+  // minute-long hold.
+  EXPECT_LT(took, std::chrono::milliseconds(5000));
+  EXPECT_GE(took, std::chrono::milliseconds(200));
+  EXPECT_EQ(rig.strategy->Calls(), (std::vector<std::string>{"begin 0", "end"}));
+  // Let the held thread go; it ends on the progress it shares.
+  rig.recorders->progressMayGo.Set();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+TEST(MSTORWorker, TheCatchChainShowsEachFailureOnceAndClosesTheDialog) {
+  struct Case_t {
+    const char* name;
+    std::function<void()> raise;
+    std::wstring message;  // empty: none
+    bool report;
+    bool close;
+  };
+  const std::wstring trouble = L"There was a problem communicating with the Korvex device.\n\n";
+  const std::vector<Case_t> cases = {
+      {"file not found", [] { throw kdx::MSTORFileNotFound_t(__FILE__, __LINE__); },
+       trouble + L"Ensure that the device is plugged in and turned on.", false, true},
+      {"trouble", [] { throw kdx::MSTORTroubleCommunicating_t(__FILE__, __LINE__, L"Disk full."); },
+       trouble + L"Disk full.", false, true},
+      {"invalid file", [] { throw kdx::InvalidFileOnDevice_t(__FILE__, __LINE__, L"/Korvex/GPX/Current.gpx"); },
+       L"Data could not be received because /Korvex/GPX/Current.gpx is invalid. Please contact Korvex customer "
+       L"support for assistance.",
+       false, true},
+      {"communications", [] { throw glo::Timeout_t(__FILE__, __LINE__); }, trouble, false, true},
+      {"exit thread", [] { throw glo::ExitThread_t(); }, L"", false, true},
+      {"terminate", [] { throw glo::Terminate_t(__FILE__, __LINE__); }, L"", false, false},
+      {"exception", [] { throw glo::Exception_t("KDX_Somewhere.cpp", 4711, L"broken"); }, L"", true, true},
+      {"standard", [] { throw std::runtime_error("bad"); }, L"", true, true},
+      {"other", [] { throw 42; }, L"", true, true},
+  };
+  for (const Case_t& c : cases) {
+    auto recorders = std::make_shared<Recorders_t>();
+    bool closed = false;
+    class Closing_t : public ForwardingUi_t {
+     public:
+      Closing_t(std::shared_ptr<Recorders_t> r, bool& closed) : ForwardingUi_t(r), m_dialog(closed) {}
+      tui::ProgressDlgIntf_t& GetProgressDlg() override { return m_dialog; }
+      struct Dialog_t : RecordingDialog_t {
+        explicit Dialog_t(bool& closed) : flag(closed) {}
+        void Close() override { flag = true; }
+        bool& flag;
+      } m_dialog;
+    } closing(recorders, closed);
+    kdx::RunInTransferCatchChain(c.raise, closing, kdx::MSTORCatchEntries);
+    const auto shown = recorders->messages.Shown();
+    if (c.message.empty()) {
+      EXPECT_TRUE(shown.empty()) << c.name;
+    } else {
+      ASSERT_EQ(shown.size(), 1u) << c.name;
+      EXPECT_EQ(shown[0].first, c.message) << c.name;
+      EXPECT_EQ(shown[0].second, 0x30u) << c.name;
+    }
+    EXPECT_EQ(recorders->fatal.Count(), c.report ? 1u : 0u) << c.name;
+    EXPECT_EQ(closed, c.close) << c.name;
+  }
+  // The fatal report carries the exception's own file and line.
+  auto recorders = std::make_shared<Recorders_t>();
+  ForwardingUi_t ui(recorders);
+  kdx::RunInTransferCatchChain([] { throw glo::Exception_t("KDX_Somewhere.cpp", 4711, L"broken"); }, ui,
+                               kdx::MSTORCatchEntries);
+  ASSERT_EQ(recorders->fatal.reports.size(), 1u);
+  EXPECT_EQ(recorders->fatal.reports[0], "KDX_Somewhere:4711");
+  EXPECT_EQ(recorders->fatal.messages[0], L"broken");
+}

@@ -1,0 +1,94 @@
+#include "kdxw/KDXW_MSTORXferDialog.h"
+
+#include <utility>
+
+#include "dio/DIO_Reference.h"
+#include "errlog/ERR_ProxyFatalDialog.h"
+#include "kdx/KDX_TransferDialogs.h"
+#include "kdx/KDX_TransferProgress.h"
+#include "tui/TUI_MessageBox.h"
+#include "win/WIN_StructuredException.h"
+
+namespace kdx {
+
+namespace {
+
+class ProxyTransferUi_t : public TransferUiIntf_t {
+ public:
+  explicit ProxyTransferUi_t(const dio::AccessPointIntf_t& accessPoint)
+      : m_accessPoint(accessPoint.Clone()),
+        m_progressReference({dio::kProgressDlgClass, 1}, m_accessPoint.Get()),
+        m_messageReference({dio::kMessageBoxClass, 1}, m_accessPoint.Get()),
+        m_fatalReference({dio::kFatalDialogClass, 1}, m_accessPoint.Get()),
+        m_progress(m_progressReference),
+        m_messages(m_messageReference),
+        m_fatal(m_fatalReference) {}
+  tui::ProgressDlgIntf_t& GetProgressDlg() override { return m_progress; }
+  tui::MessageBoxIntf_t& GetMessageBox() override { return m_messages; }
+  err::FatalDialogIntf_t& GetFatalDialog() override { return m_fatal; }
+
+ private:
+  glo::AutoPtr_t<dio::AccessPointIntf_t> m_accessPoint;
+  dio::RemoteReference_t m_progressReference;
+  dio::RemoteReference_t m_messageReference;
+  dio::RemoteReference_t m_fatalReference;
+  tui::ProxyProgressDlg_t m_progress;
+  tui::ProxyMessageBox_t m_messages;
+  err::ProxyFatalDialog_t m_fatal;
+};
+
+}  // namespace
+
+TransferUiFactory_t MakeProxyTransferUi() {
+  return [](const dio::AccessPointIntf_t& accessPoint) -> std::unique_ptr<TransferUiIntf_t> {
+    return std::make_unique<ProxyTransferUi_t>(accessPoint);
+  };
+}
+
+MSTORXferDialog_t::MSTORXferDialog_t(const MSTORXferThread_t::Params_t& params)
+    : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress), m_params(params) {}
+
+MSTORXferDialog_t::~MSTORXferDialog_t() {
+  // The dialog's end of the access point goes first: a worker still calling
+  // it fails instead of waiting for a dialog that is gone.
+  EndTarget();
+  StopWorker();
+}
+
+void MSTORXferDialog_t::OnInitDialog() {
+  tui::ProgressDlg_t::OnInitDialog();
+  SetTitle(TransferText(m_params.direction == 0 ? kIdsSendingTo : kIdsReceivingFrom));
+  SetItemText(tui::kIdcText1, m_params.strategy->GetDevicePath());
+  auto params = std::make_shared<MSTORXferThread_t::Params_t>(m_params);
+  m_worker = std::make_unique<afx::UiThread_t>();
+  m_worker->SetStopLimit(m_stopLimit);
+  m_worker->Start(
+      [](afx::UiThreadContext_t& context) -> unsigned {
+        win::InstallSeTranslator();
+        const auto* workerParams = context.GetUserData<MSTORXferThread_t::Params_t>();
+        glo::Assert(workerParams != nullptr, __FILE__, __LINE__);
+        return MSTORXferThread_t::ThreadMain(*workerParams, context.GetAccessPoint(), context.GetStopEvent(),
+                                             MakeProxyTransferUi());
+      },
+      GetAccessPointWindow(), dio::WM_ACCESS_POINT, params, false);
+}
+
+void MSTORXferDialog_t::StopWorker() {
+  if (!m_worker) return;
+  // The threads' calls in flight wait for this thread, which now waits for
+  // them: shut the dialog's end first so they fail and the threads end.
+  CloseAccessPoint();
+  // Stop never throws; a worker that ignores the stop runs on by itself on
+  // what it shares.
+  m_worker->Stop();
+  m_worker.reset();
+}
+
+void InstallTransferDialogs() {
+  SetMSTORTransferDialogRunner([](const MSTORXferThread_t::Params_t& params) {
+    MSTORXferDialog_t dialog(params);
+    return dialog.DoModal();
+  });
+}
+
+}  // namespace kdx

@@ -1,0 +1,40 @@
+#pragma once
+// The mass-storage transfer dialog: a progress dialog on template 5884 that
+// starts the mass-storage worker when it opens and stops it (at most the
+// stop limit) when the user aborts or the dialog goes. Also the transfer
+// threads' proxies and the installation of the device dialogs' runners.
+
+#include <memory>
+
+#include "afx/AFX_UiThread.h"
+#include "kdx/KDX_MSTORXferThread.h"
+#include "kdx/KDX_TransferFrame.h"
+#include "tui/TUI_ProgressDlg.h"
+
+namespace kdx {
+
+class MSTORXferDialog_t : public tui::ProgressDlg_t {
+ public:
+  explicit MSTORXferDialog_t(const MSTORXferThread_t::Params_t& params);
+  ~MSTORXferDialog_t() override;
+
+  void OnInitDialog() override;
+  void StopWorker() override;
+  // How long a stop waits for the worker (3000 milliseconds unless changed).
+  void SetStopLimit(unsigned milliseconds) { m_stopLimit = milliseconds; }
+
+ private:
+  MSTORXferThread_t::Params_t m_params;
+  std::unique_ptr<afx::UiThread_t> m_worker;
+  unsigned m_stopLimit = thr::kDefaultStopLimit;
+};
+
+// A transfer thread's progress-dialog, message-box and error-report proxies
+// on its own clone of the access point.
+TransferUiFactory_t MakeProxyTransferUi();
+
+// Installs the runners through which the devices show their transfer
+// dialogs; the program calls it once at its start.
+void InstallTransferDialogs();
+
+}  // namespace kdx
