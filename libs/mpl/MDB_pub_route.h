@@ -1660,3 +1660,119 @@ int MDB_route_compact_path(MDB_route_ctx* ctx, MDB_route_path_entry* list, MDB_r
 // the steps to the times the extraction put there, and sums them up with
 // the start's part into the header.
 void MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* header);
+
+// ---------------------------------------------------------------------------
+// Junctions and manoeuvres
+// ---------------------------------------------------------------------------
+//
+// Angles are bytes in 1/256 of a full turn, clockwise (64 a right angle to
+// the right, 128 straight back); their differences are taken modulo 256.
+// Road kinds: 0 ordinary, 2 roundabout, 3 ramp, 4 ferry.
+
+enum : std::uint8_t {
+  MDB_ROAD_KIND_ROUNDABOUT = 2,
+  MDB_ROAD_KIND_RAMP = 3,
+  MDB_ROAD_KIND_FERRY = 4,
+};
+
+// Step flag bits of the assembly (beside MDB_STEP_AGAINST and the others).
+enum : std::uint32_t {
+  MDB_STEP_NO_CHOICE = 1u << 7,
+  MDB_STEP_ROAD_FLAG8 = 1u << 9,
+  MDB_STEP_CHAIN_SHIFT = 10,
+  MDB_STEP_JUNCTION_VIEW = 1u << 12,
+};
+
+inline std::uint32_t MDB_route_step_chain(const MDB_route_step& s) {
+  return (s.flags >> MDB_STEP_CHAIN_SHIFT) & 3;
+}
+inline void MDB_route_step_set_chain(MDB_route_step& s, std::uint32_t mark) {
+  s.flags = (s.flags & ~(3u << MDB_STEP_CHAIN_SHIFT)) | ((mark & 3) << MDB_STEP_CHAIN_SHIFT);
+}
+inline std::uint8_t MDB_route_step_kind(const MDB_route_step& s) { return s.manoeuvre & 0x1F; }
+
+// 0 for angles 0-15 and 241-255, 1 for 16-31, 2 for 32-96, 3 for 97-127,
+// 4 for 128, 5 for 129-159, 6 for 160-224, 7 for 225-240.
+std::uint8_t MDB_route_angle_bucket(std::uint8_t angle);
+
+// What a junction offers besides the route, relative to the arriving and the
+// leaving arc.
+struct MDB_route_junction {
+  MDB_route_arc best;      // the usable arc, not the arriving one, closest to straight ahead
+  MDB_route_arc arriving;  // as read at this node (reversed)
+  std::uint32_t node;
+  std::int32_t closest_node, closest_road;  // of the competing arc closest to straight ahead; -1 none
+  std::uint8_t arriving_found, best_found, no_alternative, leaving_is_best;
+  std::uint8_t best_right, best_left, all_ramps, ties;
+  std::uint8_t largest_speed_class, largest_road_class, largest_near_class;
+  std::uint8_t arc_count, others, ahead;
+  std::uint8_t left, right, same;
+  std::uint8_t left_ramps, left_roundabout, right_roundabout, right_ramps, same_ramps;
+  std::uint8_t competing, competing_ramps, smallest_angle;
+  std::uint8_t fork, silent, kind0;
+};
+
+// The arcs of one node as the junction analysis counts them: `kinds` holds
+// the road kind of each arc's road (a roundabout already counted as 0 for
+// pedestrians), `real_headings` (or null) the heading towards each arc's
+// next shape point, used only to part two arcs of the same heading byte;
+// `arriving` and `leaving` index the arcs (-1 when not found). The
+// record's fork, silent and kind-0 flags are kept as they are.
+struct MDB_route_junction_arcs {
+  MDB_route_arc* arcs;  // headings may be moved by one unit
+  std::uint32_t count;
+  const std::uint8_t* kinds;
+  const std::uint8_t* real_headings;
+  std::int32_t arriving, leaving;
+  std::uint8_t turn_angle;  // for the arrival heading when the arriving arc is missing
+  std::uint8_t arriving_kind, leaving_kind;
+  bool any_arc;  // vehicle type 4: closed arcs count too
+};
+void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junction* j);
+
+// The facts of one turn besides the junction record.
+struct MDB_route_turn_case {
+  std::uint8_t angle;
+  std::uint8_t arriving_kind, leaving_kind;
+  std::int32_t arriving_label, leaving_label;  // first label references
+  std::uint8_t arriving_speed, leaving_speed;  // speed classes
+  std::uint8_t arriving_class, leaving_class;  // road classes
+  // Segment attribute bits (mask 17) at the end of the arriving stretch and
+  // at the start of the leaving one.
+  std::uint8_t arriving_stretch, leaving_stretch;
+  bool bridge_map, left_hand, both_flag7;
+  std::uint8_t previous_kind;
+  std::uint32_t previous_length;  // circle units
+  // The keep check's start attribute of the closest competing road (bit 4);
+  // null, or the road unknown, counts as bit 4 set.
+  int (*closest_attribute)(void* data, const MDB_route_junction* j, std::uint32_t* attribute);
+  void* closest_data;
+};
+// The manoeuvre kind of the turn (bits 0-4 of the step's manoeuvre byte).
+std::uint8_t MDB_route_classify_turn(const MDB_route_turn_case* t, const MDB_route_junction* j);
+
+// The manoeuvre byte from the classifier's kind at step `index`: a fork of
+// ramps (8) that follows a manoeuvre closely falls silent or gets bit 6, an
+// exit onto a ramp (10) gets bit 6 to the left and bit 7 for an exit from a
+// fast road, and a kind-0 node record makes it 27.
+std::uint8_t MDB_route_adjust_turn(const MDB_route_turn_case* t, const MDB_route_junction* j,
+                                   std::uint32_t index, std::uint8_t kind);
+
+// Writes the exit number of a roundabout exit (kind 15 or 16) into the
+// manoeuvre byte from the exits counted on either side.
+void MDB_route_number_exit(std::uint8_t* manoeuvre, std::uint32_t right_count, std::uint32_t left_count);
+
+// The passes over finished steps. Merging removes kind-0 steps that go on
+// along the road of the step before; chain marks dissolve chains without a
+// manoeuvre (then merge); keeps are cancelled within 60 m of a turn to the
+// same side (lengths in metres); short turns become U-turns.
+void MDB_route_merge_steps(MDB_route_result* result);
+void MDB_route_mark_chains(MDB_route_result* result);
+void MDB_route_cancel_keeps(MDB_route_result* result);
+struct MDB_route_step_facts {
+  bool (*left_hand)(void* data, std::uint32_t map_id);        // the map's side flag
+  bool (*road_flag7)(void* data, const MDB_route_step* step);  // attribute flag 7 of the step's road
+  void* data;
+};
+void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestrian,
+                               MDB_route_result* result);
