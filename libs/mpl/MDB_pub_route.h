@@ -1776,3 +1776,65 @@ struct MDB_route_step_facts {
 };
 void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestrian,
                                MDB_route_result* result);
+
+// ---------------------------------------------------------------------------
+// Junction-view subfiles ("KORVEX JCV")
+// ---------------------------------------------------------------------------
+//
+// Outside input: the header's areas are checked against the file and every
+// index entry against the index before it is used (1).
+
+inline constexpr std::uint32_t MDB_JCV_HEADER_BYTES = 94;
+
+struct MDB_jcv_ctx {
+  MDB_file_hndl_type file;
+  std::uint8_t ident[12];
+  std::uint32_t index_offset, index_length, entry_count;
+  std::uint16_t entry_size;
+  std::uint8_t item_width_bytes;  // of an entry's item-width field, 1-4
+  std::uint32_t data_offset, data_count;
+  std::uint8_t data_shift, data_count_bits;
+  std::uint8_t byte59, byte80, byte81;
+  std::uint32_t values[3];
+  std::uint32_t item_area, item_pos_bytes, record_area, record_pos_bytes;
+  std::uint8_t list_header_bytes;  // of a road's record list, 1-4
+  std::int64_t file_size;
+  std::int32_t selected;  // entry index, -1 none
+};
+
+struct MDB_jcv_entry {
+  std::uint32_t index;
+  std::uint32_t key;  // map id
+  std::uint32_t base_road;
+  std::uint8_t road_bits, record_bits;
+  std::uint16_t item_bits;
+  std::uint32_t item_pos;    // bit position P in the item area
+  std::uint32_t record_pos;  // Q, from the record area
+  std::uint32_t item_count;
+};
+
+// The header as stored (at most 94 bytes; bytes beyond its own length 0).
+int MDB_jcv_read_header(MDB_file_hndl_type file, std::uint8_t header[MDB_JCV_HEADER_BYTES]);
+// Reads and checks the header of the file in ctx->file: 1 for a wrong type
+// string or version, a data range beyond 0x7FFFFFFF or areas outside the file.
+int MDB_jcv_open(MDB_jcv_ctx* ctx);
+int MDB_jcv_read_entry(const MDB_jcv_ctx* ctx, std::uint32_t index, MDB_jcv_entry* entry);
+// 0 with the entry of the map, 3 when the file has none.
+int MDB_jcv_find_entry(const MDB_jcv_ctx* ctx, std::uint32_t map_id, MDB_jcv_entry* entry);
+// Opens the next JCV subfile into the context (first: 1 for the first one):
+// 0, 3 when there are no more, or a failure status.
+using MDB_jcv_cb = int (*)(void* data, int first, MDB_jcv_ctx* ctx);
+int MDB_jcv_select_map(std::uint32_t map_id, MDB_jcv_ctx* ctx, MDB_jcv_entry* entry, MDB_jcv_cb jcv_cb,
+                       void* cb_data);
+
+// A road's record list in the junction-view subfile.
+struct MDB_jcv_reader {
+  std::uint32_t road;
+  std::uint32_t list;     // file offset of the list header
+  std::uint32_t records;  // of the first record
+  std::uint8_t flag_bytes;  // of a record's flag word, 1-4
+};
+// The record list of a road of the entry: 0, or 3 when the road is absent or
+// has no records.
+int MDB_jcv_select_road(const MDB_jcv_ctx* ctx, const MDB_jcv_entry* entry, std::uint32_t road,
+                        MDB_jcv_reader* reader);
