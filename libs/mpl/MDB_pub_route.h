@@ -1838,3 +1838,57 @@ struct MDB_jcv_reader {
 // has no records.
 int MDB_jcv_select_road(const MDB_jcv_ctx* ctx, const MDB_jcv_entry* entry, std::uint32_t road,
                         MDB_jcv_reader* reader);
+
+// ---------------------------------------------------------------------------
+// Exit and sign tables of roads
+// ---------------------------------------------------------------------------
+//
+// Outside input: table sizes, entries and data offsets are checked against
+// their table blocks and the file (1).
+
+// Where the tables of a road lie: `find_road` gives the offset behind a
+// road's flags and tables bytes (MDB_road_tables_at reads them) and the
+// tables byte (bit 0 exit table, bit 1 sign table); 3 when it has none.
+struct MDB_road_table_src {
+  MDB_file_hndl_type file;
+  int (*find_road)(void* data, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables);
+  void* data;
+  std::uint8_t language;  // the user's language code
+};
+
+// Reads a road's flags byte (bit 7 set, else 3; bit 0 an extra block) and
+// tables byte at `offset` and moves the offset behind them.
+int MDB_road_tables_at(MDB_file_hndl_type file, std::uint32_t* offset, std::uint8_t* tables);
+
+struct MDB_road_exit {
+  std::uint32_t road, other_road;
+  std::uint16_t point, other_point;  // A on this road, B on the other
+  std::uint16_t sign;
+};
+
+struct MDB_road_exit_iter {
+  std::uint16_t from, to;  // in
+  std::uint32_t road;      // in
+  std::uint32_t entries, entry_count, index, end;
+  std::uint8_t a_bits, b_bits, c_bits, entry_bytes;
+  MDB_road_exit entry;
+};
+
+// The exits of the road with from <= A < to (swapped when to < from): 0 with
+// the entry, 3 when none is left or the road has no exit table.
+int MDB_road_exit_first(const MDB_road_table_src* src, MDB_road_exit_iter* it);
+int MDB_road_exit_next(const MDB_road_table_src* src, MDB_road_exit_iter* it);
+
+// Sign items: bits 0-21 the reference, bits 23-25 the kind.
+inline std::uint32_t MDB_sign_item_kind(std::uint32_t item) { return (item >> 23) & 7; }
+// The items of the sign an exit names on the other road, at most `max`, of
+// the user's language (or each group's first item's): 0, 3 without a sign
+// table or an entry of the point, 2 when the language list cannot be had.
+int MDB_road_sign_read(const MDB_road_table_src* src, const MDB_road_exit* exit, std::uint32_t* items,
+                       std::uint32_t max, std::uint32_t* count);
+// The text of a sign item into a zero-filled buffer; exit numbers (kind 0)
+// as their digits.
+int MDB_sign_item_text(MDB_work_area_tag_type* ctx, std::uint32_t item, void* buffer, std::uint32_t length,
+                       bool to_wide, std::uint32_t options);
+// Removes the element at index of an array of count.
+void MDB_array_remove(std::uint32_t count, std::uint32_t index, std::uint32_t* array);
