@@ -1892,3 +1892,22 @@ int MDB_sign_item_text(MDB_work_area_tag_type* ctx, std::uint32_t item, void* bu
                        bool to_wide, std::uint32_t options);
 // Removes the element at index of an array of count.
 void MDB_array_remove(std::uint32_t count, std::uint32_t index, std::uint32_t* array);
+
+// What the roundabout exit count needs besides the steps.
+struct MDB_route_ring_query {
+  const MDB_route_map_desc* desc;
+  MDB_route_ctl* ctl;
+  bool (*is_roundabout)(void* data, std::uint32_t road);  // road kind 2
+  void* data;
+  std::uint32_t barred_access;  // access bits that bar an arc for the vehicle
+  bool pedestrian;              // vehicle type 4: closed arcs count too
+  bool left_hand;               // the map's side flag
+  std::int32_t start_road;      // -1 unless the start point lies in the roundabout
+};
+// Counts the exits passed on either side from step `index` (on the
+// roundabout) to the next step's node, that one's exit included: 0, or 1
+// when the ring cannot be followed or does not reach the node within 64
+// nodes or comes back to its first node.
+int MDB_route_count_roundabout_exits(const MDB_route_result* result, std::uint32_t index,
+                                     const MDB_route_ring_query* query, std::uint32_t* right_count,
+                                     std::uint32_t* left_count);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteInternal.h"
 
 namespace {
 
@@ -449,4 +450,76 @@ void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestria
     prev.manoeuvre = static_cast<std::uint8_t>((prev.manoeuvre & 0xC0) | 0x20 | 4);
     cur.manoeuvre = static_cast<std::uint8_t>(cur.manoeuvre & 0xC0);
   }
+}
+
+namespace {
+
+constexpr std::uint32_t kRingNodes = 64;
+constexpr std::uint32_t kRingArcs = 30;
+
+bool RingRoad(const MDB_route_ring_query* q, std::uint32_t road) {
+  return q->is_roundabout != nullptr && q->is_roundabout(q->data, road);
+}
+
+}  // namespace
+
+int MDB_route_count_roundabout_exits(const MDB_route_result* r, std::uint32_t index,
+                                     const MDB_route_ring_query* q, std::uint32_t* right_count,
+                                     std::uint32_t* left_count) {
+  if (r == nullptr || q == nullptr || right_count == nullptr || left_count == nullptr) return 1;
+  *right_count = *left_count = 0;
+  if (r->steps == nullptr || index + 1 >= r->step_count) return 1;
+  const MDB_route_step& step = r->steps[index];
+  const std::uint32_t ring = MDB_route_step_road(step);
+  if (ring == 0xFFFFFF) return 1;
+  const bool against = (step.flags & MDB_STEP_AGAINST) != 0;
+  const std::uint32_t first = MDB_route_step_node(step);
+  const std::uint32_t last = MDB_route_step_node(r->steps[index + 1]);
+  const std::uint32_t exit_road = MDB_route_step_road(r->steps[index + 1]);
+  const bool inside = q->start_road != -1;
+  std::uint32_t node = first;
+  for (std::uint32_t n = 0; n < kRingNodes; ++n) {
+    MDB_route_group group;
+    MDB_route_node at;
+    MDB_route_arc arcs[kRingArcs];
+    std::uint32_t count = 0, restr = 0;
+    if (const int st = mdb::route::ReadNodeArcs(q->desc, q->ctl, node, &group, &at, arcs, kRingArcs, &count, &restr))
+      return st;
+    const bool at_last = node == last;
+    std::uint32_t cont = 0, arr = 0;
+    bool has_cont = MDB_route_find_arc_dir(arcs, count, ring, against, &cont) == 0;
+    bool has_arr = MDB_route_find_arc_dir(arcs, count, ring, !against, &arr) == 0;
+    if (!has_arr && n == 0 && inside)
+      has_arr = MDB_route_find_arc(arcs, count, static_cast<std::uint32_t>(q->start_road), &arr) == 0;
+    if (!has_cont)
+      for (std::uint32_t k = 0; k < count && !has_cont; ++k)
+        if ((!has_arr || k != arr) && RingRoad(q, arcs[k].road)) {
+          cont = k;
+          has_cont = true;
+        }
+    if (!has_cont && !at_last) return 1;
+    if (!has_arr && !inside) return 1;
+    if (has_cont && (n > 0 || inside)) {
+      const std::uint8_t c = arcs[cont].heading;
+      bool right = false, left = false;
+      for (std::uint32_t k = 0; k < count; ++k) {
+        const MDB_route_arc& arc = arcs[k];
+        if (k == cont || (has_arr && k == arr) || arc.road == ring) continue;
+        if (!TurnArcUsable(arc, q->pedestrian)) continue;
+        if (arc.road != exit_road && (MDB_route_arc_access(arc) & q->barred_access) != 0) continue;
+        if (at_last && RingRoad(q, arc.road)) continue;
+        const Angle m = TurnDiff(arc.heading, c);
+        if (m < 112 || (m <= 144 && !q->left_hand))
+          right = true;
+        else
+          left = true;
+      }
+      *right_count += right ? 1 : 0;
+      *left_count += left ? 1 : 0;
+    }
+    if (at_last) return 0;
+    node = arcs[cont].target;
+    if (node == first || node == MDB_ROUTE_NO_NODE) return 1;
+  }
+  return 1;
 }

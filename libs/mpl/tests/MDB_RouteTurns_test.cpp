@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "RouteFixture.h"
+#include "mapkit/MapKitRouting.h"
 #include "mpl/MDB_pub_route.h"
 
 namespace {
@@ -357,6 +360,143 @@ TEST(RoutePasses, ChainsWithoutAManoeuvreDissolve) {
   EXPECT_EQ(MDB_route_step_chain(k.steps[0]), 3u);
   EXPECT_EQ(MDB_route_step_chain(k.steps[1]), 1u);
   EXPECT_EQ(MDB_route_step_chain(k.steps[2]), 2u);
+}
+
+}  // namespace
+
+// --- roundabout exits over a written network -------------------------------
+
+namespace {
+
+// A one-way ring road 1 through `n` nodes travelled anticlockwise (right-hand
+// traffic), heading 192 - 256 k / n at node k; node k has an exit road 10 + k
+// to the right of the ring, except nodes listed in `no_exit`. With `broken`
+// the ring's last arc leads back to node 1 instead of node 0, so a walk to a
+// node off the ring never ends by itself.
+mapkit::RouteNet Roundabout(int n, std::vector<int> no_exit = {}, bool broken = false, std::uint8_t exit_turn = 64) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink ring;
+  ring.road = 1;
+  ring.oneWay = true;
+  g.links.push_back(ring);
+  for (int k = 0; k < n; ++k) {
+    mapkit::RouteLink exit;
+    exit.road = 10 + static_cast<std::uint32_t>(k);
+    g.links.push_back(exit);
+  }
+  for (int k = 0; k < n; ++k) {
+    mapkit::RouteNode node;
+    node.lat = (k % 4) * 256 * 16;
+    node.lon = (k / 4) * 256 * 16;
+    const auto c = static_cast<std::uint8_t>(192 - 256 * k / n);
+    mapkit::RouteArc back;
+    back.target = (k + n - 1) % n;
+    back.against = true;
+    back.length = 50;
+    back.heading = static_cast<std::uint8_t>(192 - 256 * ((k + n - 1) % n) / n + 128);
+    mapkit::RouteArc on;
+    on.target = broken && k == n - 1 ? 1 : (k + 1) % n;
+    on.length = 50;
+    on.heading = c;
+    node.arcs = {back, on};
+    if (std::find(no_exit.begin(), no_exit.end(), k) == no_exit.end()) {
+      mapkit::RouteArc exit;
+      exit.link = static_cast<std::uint8_t>(1 + k);
+      exit.target = n;  // the outer node
+      exit.length = 80;
+      exit.heading = static_cast<std::uint8_t>(c + exit_turn);
+      node.arcs.push_back(exit);
+    }
+    g.nodes.push_back(node);
+  }
+  mapkit::RouteNode outer;
+  outer.lat = outer.lon = 256 * 200;
+  g.nodes.push_back(outer);
+  net.groups = {g};
+  return net;
+}
+
+bool RingIsRoad1(void*, std::uint32_t road) { return road == 1; }
+
+struct RingRoute {
+  std::vector<MDB_route_step> steps;
+  MDB_route_result result{};
+  RingRoute(const mpltest::RouteNodFile& file, int from, int to) {
+    steps.resize(2);
+    const std::uint32_t a = file.layout.nodeOffset[0][from], b = file.layout.nodeOffset[0][to];
+    steps[0] = Step(1, 0, 100);
+    steps[1] = Step(10 + static_cast<std::uint32_t>(to), 0, 100);
+    for (int i = 0; i < 3; ++i) {
+      steps[0].node[i] = static_cast<std::uint8_t>(a >> (8 * i));
+      steps[1].node[i] = static_cast<std::uint8_t>(b >> (8 * i));
+    }
+    result.steps = steps.data();
+    result.step_count = 2;
+  }
+};
+
+TEST(RouteRoundabout, ExitsPassedAreCountedOnTheirSide) {
+  const struct {
+    int nodes, from, to;
+    std::vector<int> no_exit;
+    std::uint32_t right;
+    int expected;  // the manoeuvre byte for kind 15
+  } cases[] = {
+      {6, 0, 1, {}, 1, 15},          // the first exit
+      {6, 0, 3, {}, 3, 15 | 2 << 6},  // the third
+      {6, 0, 3, {2}, 2, 15 | 1 << 6},  // node 2 has no exit
+      {12, 0, 5, {}, 5, 18},          // the fifth
+      {12, 0, 9, {}, 9, 2},           // the ninth: a plain right
+  };
+  for (const auto& c : cases) {
+    mpltest::RouteNodFile file{Roundabout(c.nodes, c.no_exit)};
+    ASSERT_EQ(file.status, 0);
+    RingRoute route(file, c.from, c.to);
+    MDB_route_ring_query q{&file.desc, nullptr, RingIsRoad1, nullptr, 0, false, false, -1};
+    std::uint32_t right = 99, left = 99;
+    ASSERT_EQ(MDB_route_count_roundabout_exits(&route.result, 0, &q, &right, &left), 0) << c.to;
+    EXPECT_EQ(right, c.right) << c.to;
+    EXPECT_EQ(left, 0u) << c.to;
+    std::uint8_t m = 15;
+    MDB_route_number_exit(&m, right, left);
+    EXPECT_EQ(m, c.expected) << c.to;
+  }
+  // Exits straight back (112-144 from the ring) count on the right, with
+  // left-hand traffic on the left; beyond 144 always on the left.
+  for (const std::uint8_t turn : {112, 144, 145}) {
+    for (const bool left_hand : {false, true}) {
+      mpltest::RouteNodFile file{Roundabout(6, {}, false, turn)};
+      RingRoute route(file, 0, 2);
+      MDB_route_ring_query q{&file.desc, nullptr, RingIsRoad1, nullptr, 0, false, left_hand, -1};
+      std::uint32_t right = 9, left = 9;
+      ASSERT_EQ(MDB_route_count_roundabout_exits(&route.result, 0, &q, &right, &left), 0);
+      const bool on_left = turn > 144 || left_hand;
+      EXPECT_EQ(right, on_left ? 0u : 2u) << int{turn} << left_hand;
+      EXPECT_EQ(left, on_left ? 2u : 0u) << int{turn} << left_hand;
+    }
+  }
+}
+
+TEST(RouteRoundabout, ARingThatNeverReachesTheNodeEnds) {
+  // The next step's node is the outer node, off the ring: the walk comes
+  // back to its first node.
+  mpltest::RouteNodFile file{Roundabout(6)};
+  ASSERT_EQ(file.status, 0);
+  RingRoute round(file, 0, 6);
+  MDB_route_ring_query q{&file.desc, nullptr, RingIsRoad1, nullptr, 0, false, false, -1};
+  std::uint32_t right = 0, left = 0;
+  EXPECT_EQ(MDB_route_count_roundabout_exits(&round.result, 0, &q, &right, &left), 1);
+  // A ring whose last arc leads back to node 1 never comes to node 0 again:
+  // the walk stops after 64 nodes.
+  mpltest::RouteNodFile loop{Roundabout(6, {}, true)};
+  ASSERT_EQ(loop.status, 0);
+  RingRoute endless(loop, 0, 6);
+  MDB_route_ring_query lq{&loop.desc, nullptr, RingIsRoad1, nullptr, 0, false, false, -1};
+  EXPECT_EQ(MDB_route_count_roundabout_exits(&endless.result, 0, &lq, &right, &left), 1);
+  // A step that is the last has no next node.
+  round.result.step_count = 1;
+  EXPECT_EQ(MDB_route_count_roundabout_exits(&round.result, 0, &q, &right, &left), 1);
 }
 
 }  // namespace
