@@ -1911,3 +1911,24 @@ struct MDB_route_ring_query {
 int MDB_route_count_roundabout_exits(const MDB_route_result* result, std::uint32_t index,
                                      const MDB_route_ring_query* query, std::uint32_t* right_count,
                                      std::uint32_t* left_count);
+
+// What the junction analysis reads a node with.
+struct MDB_route_junction_ctx {
+  const MDB_route_map_desc* desc;
+  MDB_route_ctl* ctl;
+  std::uint8_t (*road_kind)(void* data, std::uint32_t road);  // null: every road ordinary
+  // The heading from the node to the arc's next shape point; null, or a
+  // status other than 0, takes the bearing to the arc's target node.
+  int (*real_heading)(void* data, const scposn_type* node, const MDB_route_arc* arc, std::uint8_t* heading);
+  void* data;
+  bool fork_switch;  // of the parameter block: every kind-7 record makes a fork
+  bool pedestrian;   // vehicle type 4: closed arcs count, roundabouts are ordinary roads
+};
+// Reads node `node` with its arcs (at most 30) and its restriction records
+// and fills the junction record (MDB_route_count_junction) for the route
+// arriving on one road and leaving on another: 0 or a read status.
+int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t node, scposn_type* position_out,
+                               std::uint8_t arrival_angle, std::uint32_t arriving_road, bool arriving_reverse,
+                               std::uint8_t arriving_kind, std::uint32_t leaving_road, bool leaving_reverse,
+                               std::uint8_t leaving_kind, MDB_route_junction* junction_out,
+                               bool* single_arriving_out, bool* single_leaving_out);

@@ -457,6 +457,17 @@ namespace {
 constexpr std::uint32_t kRingNodes = 64;
 constexpr std::uint32_t kRingArcs = 30;
 
+// A node of the map with its arcs.
+struct TurnNode {
+  MDB_route_group group;
+  MDB_route_node at;
+  MDB_route_arc arcs[kRingArcs];
+  std::uint32_t count = 0, restr = 0;
+  int Read(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, std::uint32_t node) {
+    return mdb::route::ReadNodeArcs(desc, ctl, node, &group, &at, arcs, kRingArcs, &count, &restr);
+  }
+};
+
 bool RingRoad(const MDB_route_ring_query* q, std::uint32_t road) {
   return q->is_roundabout != nullptr && q->is_roundabout(q->data, road);
 }
@@ -479,12 +490,10 @@ int MDB_route_count_roundabout_exits(const MDB_route_result* r, std::uint32_t in
   const bool inside = q->start_road != -1;
   std::uint32_t node = first;
   for (std::uint32_t n = 0; n < kRingNodes; ++n) {
-    MDB_route_group group;
-    MDB_route_node at;
-    MDB_route_arc arcs[kRingArcs];
-    std::uint32_t count = 0, restr = 0;
-    if (const int st = mdb::route::ReadNodeArcs(q->desc, q->ctl, node, &group, &at, arcs, kRingArcs, &count, &restr))
-      return st;
+    TurnNode walk;
+    if (const int st = walk.Read(q->desc, q->ctl, node)) return st;
+    MDB_route_arc* arcs = walk.arcs;
+    const std::uint32_t count = walk.count;
     const bool at_last = node == last;
     std::uint32_t cont = 0, arr = 0;
     bool has_cont = MDB_route_find_arc_dir(arcs, count, ring, against, &cont) == 0;
@@ -522,4 +531,101 @@ int MDB_route_count_roundabout_exits(const MDB_route_result* r, std::uint32_t in
     if (node == first || node == MDB_ROUTE_NO_NODE) return 1;
   }
   return 1;
+}
+
+namespace {
+
+// The heading towards an arc's target node, for arcs of one heading byte.
+std::uint8_t BearingToTarget(const MDB_route_junction_ctx* jc, const scposn_type& from, const MDB_route_arc& arc) {
+  if (jc->real_heading != nullptr) {
+    std::uint8_t h = 0;
+    if (jc->real_heading(jc->data, &from, &arc, &h) == 0) return h;
+  }
+  if (arc.target == MDB_ROUTE_NO_NODE) return arc.heading;
+  MDB_route_group group;
+  MDB_route_node at;
+  MDB_route_arc none[1];
+  std::uint32_t count = 0, restr = 0;
+  if (mdb::route::ReadNodeArcs(jc->desc, jc->ctl, arc.target, &group, &at, none, 1, &count, &restr) != 0)
+    return arc.heading;
+  const scposn_type to{at.lat, at.lon};
+  return MDB_route_heading(&from, &to);
+}
+
+}  // namespace
+
+int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t node, scposn_type* position_out,
+                               std::uint8_t arrival_angle, std::uint32_t arriving_road, bool arriving_reverse,
+                               std::uint8_t arriving_kind, std::uint32_t leaving_road, bool leaving_reverse,
+                               std::uint8_t leaving_kind, MDB_route_junction* j, bool* single_arriving,
+                               bool* single_leaving) {
+  if (jc == nullptr || j == nullptr) return 1;
+  std::memset(j, 0, sizeof *j);
+  j->node = node;
+  TurnNode read;
+  if (const int st = read.Read(jc->desc, jc->ctl, node)) return st;
+  const MDB_route_group& group = read.group;
+  const MDB_route_node& at = read.at;
+  MDB_route_arc* arcs = read.arcs;
+  const std::uint32_t count = read.count, restr = read.restr;
+  const scposn_type here{at.lat, at.lon};
+  if (position_out != nullptr) *position_out = here;
+  std::uint8_t kinds[kRingArcs] = {};
+  std::uint32_t on_arriving = 0, on_leaving = 0;
+  std::int32_t arriving = -1, leaving = -1;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    std::uint8_t kind = jc->road_kind != nullptr ? jc->road_kind(jc->data, arcs[k].road) : 0;
+    if (jc->pedestrian && kind == MDB_ROAD_KIND_ROUNDABOUT) kind = 0;
+    kinds[k] = kind;
+    const bool against = (arcs[k].flags & MDB_ARC_AGAINST) != 0;
+    if (arcs[k].road == arriving_road) {
+      ++on_arriving;
+      if (arriving < 0 && against != arriving_reverse) arriving = static_cast<std::int32_t>(k);
+    }
+    if (arcs[k].road == leaving_road) {
+      ++on_leaving;
+      if (leaving < 0 && against == leaving_reverse) leaving = static_cast<std::int32_t>(k);
+    }
+  }
+  if (single_arriving != nullptr) *single_arriving = on_arriving == 1;
+  if (single_leaving != nullptr) *single_leaving = on_leaving == 1;
+
+  // Node records that name this turn: forks, silent nodes and kind-0 marks.
+  if (restr != 0 && (at.flags & 0x10) != 0 && arriving_kind != 0 && arriving >= 0 && leaving >= 0) {
+    MDB_route_restr_iter it;
+    MDB_route_restr rec;
+    int st = MDB_route_restr_first(jc->desc, jc->ctl, &group, node, restr, &it, &rec);
+    for (std::uint32_t guard = 0; st == 0 && guard < 256; ++guard) {
+      if (rec.node_count == 3 && rec.nodes[0] == arcs[arriving].target && rec.nodes[1] == node &&
+          rec.nodes[2] == arcs[leaving].target && rec.roads[0] == static_cast<std::int32_t>(arriving_road) &&
+          rec.roads[1] == static_cast<std::int32_t>(leaving_road)) {
+        if (rec.kind == 7 && (rec.subtype != 0 || jc->fork_switch)) j->fork = 1;
+        if (rec.kind == 15 && rec.subtype == 0) j->silent = 1;
+        if (rec.kind == 0 && (rec.subtype & 1) != 0) j->kind0 = 1;
+      }
+      st = MDB_route_restr_next(&it, &rec);
+    }
+    if (st != 0 && st != 3) return st;
+  }
+
+  // Arcs of one heading byte are parted by the headings of their shapes.
+  std::uint8_t real[kRingArcs];
+  bool equal = false;
+  for (std::uint32_t a = 0; a < count; ++a)
+    for (std::uint32_t b = a + 1; b < count; ++b) equal = equal || arcs[a].heading == arcs[b].heading;
+  if (equal)
+    for (std::uint32_t k = 0; k < count; ++k) real[k] = BearingToTarget(jc, here, arcs[k]);
+  MDB_route_junction_arcs in{};
+  in.arcs = arcs;
+  in.count = count;
+  in.kinds = kinds;
+  in.real_headings = equal ? real : nullptr;
+  in.arriving = arriving;
+  in.leaving = leaving;
+  in.turn_angle = arrival_angle;
+  in.arriving_kind = arriving_kind;
+  in.leaving_kind = leaving_kind;
+  in.any_arc = jc->pedestrian;
+  MDB_route_count_junction(&in, j);
+  return 0;
 }

@@ -500,3 +500,106 @@ TEST(RouteRoundabout, ARingThatNeverReachesTheNodeEnds) {
 }
 
 }  // namespace
+
+// --- the junction analysis over a written node ------------------------------
+
+namespace {
+
+// Node 0 at the origin: road 1 arrives from node 1 in the south, road 2
+// leaves north to node 2, road 3 east to node 3, road 4 (a ramp) to node 4
+// at heading 20, and road 5, listed first, leaves on road 2's heading byte
+// towards node 5 a little east of north. With `fork`, a kind-7 record names
+// the turn from road 1 to road 2.
+mapkit::RouteNet JunctionCrossing(bool fork) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  for (std::uint32_t road = 1; road <= 5; ++road) {
+    mapkit::RouteLink link;
+    link.road = road;
+    link.roadClass = static_cast<std::uint8_t>(road == 3 ? 3 : 2);
+    link.speedClass = 3;
+    g.links.push_back(link);
+  }
+  const std::int32_t u = 256 * 40;
+  const std::int32_t at[6][2] = {{0, 0}, {-u, 0}, {u, 0}, {0, u}, {u, u * 3 / 8 / 256 * 256}, {u, u / 8 / 256 * 256}};
+  std::vector<mapkit::RouteNode> nodes(6);
+  for (int k = 0; k < 6; ++k) {
+    nodes[k].lat = at[k][0];
+    nodes[k].lon = at[k][1];
+  }
+  const struct {
+    std::uint8_t link;
+    int target;
+    bool against;
+    std::uint8_t heading;
+  } arcs[] = {{4, 5, false, 0}, {0, 1, true, 128}, {1, 2, false, 0}, {2, 3, false, 64}, {3, 4, false, 20}};
+  for (const auto& a : arcs) {
+    mapkit::RouteArc arc;
+    arc.link = a.link;
+    arc.target = a.target;
+    arc.against = a.against;
+    arc.heading = a.heading;
+    arc.length = 40;
+    nodes[0].arcs.push_back(arc);
+  }
+  if (fork) {
+    mapkit::RouteRestriction r;
+    r.kind = 7;
+    r.subtype = 1;
+    r.nodes = {{1}, {0}, {2}};
+    r.arcs = {0, 1};
+    nodes[0].records = {r};
+  }
+  g.nodes = nodes;
+  net.groups = {g};
+  return net;
+}
+
+std::uint8_t Road4IsARamp(void*, std::uint32_t road) { return road == 4 ? MDB_ROAD_KIND_RAMP : 0; }
+
+TEST(RouteJunction, AnalysedFromTheWrittenNode) {
+  for (const bool fork : {false, true}) {
+    SCOPED_TRACE(fork);
+    mpltest::RouteNodFile file{JunctionCrossing(fork)};
+    ASSERT_EQ(file.status, 0);
+    MDB_route_junction_ctx jc{&file.desc, nullptr, Road4IsARamp, nullptr, nullptr, false, false};
+    MDB_route_junction j{};
+    scposn_type position{1, 1};
+    bool single_in = false, single_out = false;
+    // The node records are read only for an arriving road of a kind other than 0.
+    ASSERT_EQ(MDB_route_analyse_junction(&jc, file.layout.nodeOffset[0][0], &position, 0, 1, false, 3, 2, false, 0,
+                                         &j, &single_in, &single_out),
+              0);
+    EXPECT_EQ(position.lat, 0);
+    EXPECT_EQ(position.lon, 0);
+    EXPECT_TRUE(single_in);
+    EXPECT_TRUE(single_out);
+    EXPECT_EQ(j.arc_count, 5);
+    EXPECT_EQ(j.arriving_found, 1);
+    EXPECT_EQ(j.arriving.road, 1u);
+    EXPECT_EQ(j.fork, fork ? 1 : 0);
+    // Road 5 shares road 2's heading byte but lies to the east of it: it is
+    // moved one unit right and counts as a competing arc on the right.
+    EXPECT_EQ(j.same, 0);
+    EXPECT_EQ(j.others, 4);
+    // Roads 5 (at 1) and 4 (at 20) compete; road 3 (at 64) neither within
+    // 32 nor, with the fork's limits, below 64.
+    EXPECT_EQ(j.competing, 2);
+    EXPECT_EQ(j.right, 2);
+    EXPECT_EQ(j.right_ramps, 1);
+    EXPECT_EQ(j.left, 0);
+    EXPECT_EQ(j.closest_road, 5);
+    EXPECT_EQ(j.smallest_angle, 1);
+    EXPECT_EQ(j.leaving_is_best, 1);
+    // Keep left at the fork: right arcs only.
+    MDB_route_turn_case t{};
+    t.angle = 0;
+    t.arriving_label = 1;
+    t.leaving_label = 2;
+    t.arriving_speed = t.leaving_speed = 3;
+    t.arriving_class = t.leaving_class = 2;
+    if (fork) EXPECT_EQ(MDB_route_classify_turn(&t, &j), 24);
+  }
+}
+
+}  // namespace
