@@ -137,7 +137,14 @@ mapkit::Jcv Views() {
     mapkit::JcvMap map;
     map.mapId = m;
     map.baseRoad = 100 * m;
-    for (std::uint32_t r = 0; r < 5; ++r) map.roads.push_back({100 * m + 3 * r, std::string("\x03" "abc")});
+    mapkit::JcvRecord rec;
+    rec.node = 5;
+    rec.kindBits = 1;
+    rec.position[0] = 32;
+    rec.elementCount = 2;
+    rec.elementBits = 6;
+    rec.elements = 0x2D;
+    for (std::uint32_t r = 0; r < 5; ++r) map.roads.push_back({100 * m + 3 * r, mapkit::WriteJcvRecords({rec, rec})});
     j.maps.push_back(map);
   }
   return j;

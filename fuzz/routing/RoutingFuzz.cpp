@@ -176,7 +176,12 @@ void JunctionViews(const mpl::MemoryFiles_t& files) {
       MDB_jcv_entry found{};
       MDB_jcv_select_map(e.key, &ctx, &found, nullptr, nullptr);
       MDB_jcv_reader r{};
-      for (std::uint32_t road = e.base_road; road < e.base_road + 64; ++road) MDB_jcv_select_road(&ctx, &e, road, &r);
+      for (std::uint32_t road = e.base_road; road < e.base_road + 64; ++road) {
+        if (MDB_jcv_select_road(&ctx, &e, road, &r) != MDB_OK) continue;
+        MDB_jcv_record rec{};
+        int st = MDB_jcv_first_record(&ctx, &r, &rec);
+        for (int guard = 0; st == MDB_OK && guard < 64; ++guard) st = MDB_jcv_next_record(&ctx, &r, &rec);
+      }
     }
   }
   MDB_file_close(&ctx.file);

@@ -1833,7 +1833,23 @@ struct MDB_jcv_reader {
   std::uint32_t list;     // file offset of the list header
   std::uint32_t records;  // of the first record
   std::uint8_t flag_bytes;  // of a record's flag word, 1-4
+  std::uint32_t next;       // of the next record
+  bool done;                // the last record was read
 };
+
+// A junction-view record of a road.
+struct MDB_jcv_record {
+  std::uint8_t flags;  // bit 0 direction, bits 1-2 kind bits, bit 3 last record
+  std::uint8_t element_count, further_count;
+  std::uint32_t node;
+  std::uint32_t position[2];  // with kind bit 0
+  std::uint64_t elements;     // bit position of the element list in the file
+  std::uint32_t element_length;
+};
+// The road's records in turn: 0, 3 when none is left, 1 when a record's end
+// lies before the bits read or beyond the file.
+int MDB_jcv_first_record(const MDB_jcv_ctx* ctx, MDB_jcv_reader* reader, MDB_jcv_record* record);
+int MDB_jcv_next_record(const MDB_jcv_ctx* ctx, MDB_jcv_reader* reader, MDB_jcv_record* record);
 // The record list of a road of the entry: 0, or 3 when the road is absent or
 // has no records.
 int MDB_jcv_select_road(const MDB_jcv_ctx* ctx, const MDB_jcv_entry* entry, std::uint32_t road,

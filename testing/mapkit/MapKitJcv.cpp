@@ -1,5 +1,7 @@
 #include "mapkit/MapKitJcv.h"
 
+#include "mapkit/MapKitRoadTables.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,7 +24,42 @@ int WidthOf(std::uint64_t v) {
   return n;
 }
 
+void PutVarnumBits(Bytes& b, std::uint64_t& bit, std::uint32_t v) {
+  Bytes bytes;
+  AppendNetSize(bytes, v);
+  for (char c : bytes) {
+    PutBitsLsb(b, bit, static_cast<std::uint8_t>(c), 8);
+    bit += 8;
+  }
+}
+
 }  // namespace
+
+Bytes WriteJcvRecords(const std::vector<JcvRecord>& records, std::uint8_t flagBytes) {
+  Bytes out;
+  Append(out, (records.empty() ? 0 : 1) | ((flagBytes - 1) << 1), 1);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const JcvRecord& r = records[i];
+    Bytes body;
+    std::uint64_t bit = 0;
+    const std::uint32_t flags = (r.kindBits & 3) | ((r.elementCount & 0x1F) << 2) |
+                                (i + 1 == records.size() ? 0x80 : 0) | ((r.furtherCount & 0x1Fu) << 8);
+    PutBitsLsb(body, bit, flags, 8 * flagBytes);
+    bit += 8u * flagBytes;
+    PutBitsLsb(body, bit, r.node, 24);
+    bit += 24;
+    PutBitsLsb(body, bit, r.direction ? 1 : 0, 1);
+    bit += 1;
+    if (r.kindBits & 1)
+      for (std::uint32_t p : r.position) PutVarnumBits(body, bit, p / 16);
+    if (r.elementCount != 0) PutVarnumBits(body, bit, r.elementBits);
+    for (std::uint32_t k = 0; k < r.elementBits; ++k, ++bit) PutBitsLsb(body, bit, (r.elements >> k) & 1, 1);
+    body.resize(static_cast<std::size_t>((bit + 7) / 8) + r.padBytes, '\0');
+    AppendNetSize(out, r.size.value_or(static_cast<std::uint32_t>(body.size())));
+    out += body;
+  }
+  return out;
+}
 
 Bytes WriteJcv(const Jcv& jcv) {
   std::vector<JcvMap> maps = jcv.maps;

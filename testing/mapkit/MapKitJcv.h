@@ -5,6 +5,7 @@
 // byte(s) and records.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,24 @@ struct JcvRoad {
   std::uint32_t road = 0;
   Bytes records;  // the list header and the records
 };
+
+// A record of a road's list; the writer sets the last-record bit on the
+// list's last record.
+struct JcvRecord {
+  std::uint8_t kindBits = 0;  // bit 0: two positions follow
+  std::uint8_t elementCount = 0, furtherCount = 0;
+  std::uint32_t node = 0;
+  bool direction = false;
+  std::uint32_t position[2] = {};  // written divided by 16
+  std::uint32_t elementBits = 0;   // the element list's length in bits
+  std::uint64_t elements = 0;      // its bits, least significant first
+  std::uint32_t padBytes = 0;      // more record bytes than its fields need
+  std::optional<std::uint32_t> size;  // a size other than the record's
+};
+
+// A road's record list: its header (records present, flag word bytes) and
+// the records.
+Bytes WriteJcvRecords(const std::vector<JcvRecord>& records, std::uint8_t flagBytes = 2);
 
 struct JcvMap {
   std::uint32_t mapId = 0;

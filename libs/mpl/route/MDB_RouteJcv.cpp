@@ -223,7 +223,74 @@ int MDB_jcv_select_road(const MDB_jcv_ctx* c, const MDB_jcv_entry* e, std::uint3
     r->list = static_cast<std::uint32_t>(list);
     r->flag_bytes = static_cast<std::uint8_t>(((header[0] >> 1) & 3) + 1);
     r->records = static_cast<std::uint32_t>(list + c->list_header_bytes);
+    r->next = r->records;
     return 0;
   }
   return 3;
+}
+
+namespace {
+
+// A variable-length number of 1-4 bytes at a bit position (its first byte's
+// low bits give its length).
+int JcvReadVarnum(MDB_file_hndl_type file, std::uint64_t* bit, std::uint32_t* value) {
+  std::uint32_t b0 = 0;
+  if (const int rc = JcvReadBits(file, *bit, 8, &b0); rc != 0) return rc;
+  std::uint32_t extra = 0, shift = 0;
+  if (b0 & 1) {
+    extra = 0, shift = 1;
+  } else if ((b0 & 3) == 2) {
+    extra = 1, shift = 2;
+  } else {
+    extra = (b0 & 7) == 4 ? 2 : 3;
+    shift = 3;
+  }
+  std::uint32_t rest = 0;
+  if (extra != 0)
+    if (const int rc = JcvReadBits(file, *bit + 8, 8 * extra, &rest); rc != 0) return rc;
+  *value = (b0 >> shift) | (rest << (8 - shift));
+  *bit += 8 * (extra + 1);
+  return 0;
+}
+
+}  // namespace
+
+int MDB_jcv_first_record(const MDB_jcv_ctx* c, MDB_jcv_reader* r, MDB_jcv_record* rec) {
+  if (r == nullptr) return 1;
+  r->next = r->records;
+  r->done = r->records == 0;
+  return MDB_jcv_next_record(c, r, rec);
+}
+
+int MDB_jcv_next_record(const MDB_jcv_ctx* c, MDB_jcv_reader* r, MDB_jcv_record* rec) {
+  if (c == nullptr || r == nullptr || rec == nullptr) return 1;
+  if (r->done || r->next >= c->file_size) return 3;
+  std::memset(rec, 0, sizeof *rec);
+  std::uint64_t bit = std::uint64_t{r->next} * 8;
+  std::uint32_t size = 0, flags = 0, value = 0;
+  if (const int rc = JcvReadVarnum(c->file, &bit, &size); rc != 0) return rc;
+  const std::uint64_t end = bit / 8 + size;
+  if (end > std::uint64_t(c->file_size)) return 1;
+  if (const int rc = JcvReadBits(c->file, bit, 8u * r->flag_bytes, &flags); rc != 0) return rc;
+  bit += 8u * r->flag_bytes;
+  if (const int rc = JcvReadBits(c->file, bit, 24, &rec->node); rc != 0) return rc;
+  bit += 24;
+  if (const int rc = JcvReadBits(c->file, bit, 1, &value); rc != 0) return rc;
+  bit += 1;
+  rec->flags = static_cast<std::uint8_t>(value | ((flags & 3) << 1) | ((flags & 0x80) ? 8 : 0));
+  rec->element_count = static_cast<std::uint8_t>((flags >> 2) & 0x1F);
+  rec->further_count = static_cast<std::uint8_t>((flags >> 8) & 0x1F);
+  if (flags & 1)
+    for (std::uint32_t& p : rec->position) {
+      if (const int rc = JcvReadVarnum(c->file, &bit, &value); rc != 0) return rc;
+      p = value * 16;
+    }
+  if (rec->element_count != 0) {
+    if (const int rc = JcvReadVarnum(c->file, &bit, &rec->element_length); rc != 0) return rc;
+  }
+  rec->elements = bit;
+  if (bit > end * 8 || rec->elements + rec->element_length > end * 8) return 1;
+  r->next = static_cast<std::uint32_t>(end);
+  r->done = (flags & 0x80) != 0;
+  return 0;
 }

@@ -200,3 +200,79 @@ TEST(JunctionViews, OtherFilesAreSearchedOnceEach) {
 }
 
 }  // namespace
+
+namespace {
+
+mapkit::Jcv RecordFile(std::vector<mapkit::JcvRecord> records) {
+  mapkit::Jcv j;
+  mapkit::JcvMap m;
+  m.mapId = 0x100;
+  m.baseRoad = 50;
+  m.roads = {{50, mapkit::WriteJcvRecords(records)}, {60, std::string("\x03", 1) + "\x01"}};
+  j.maps = {m};
+  return j;
+}
+
+TEST(JunctionViews, RecordsOfARoad) {
+  mapkit::JcvRecord a;
+  a.node = 0x123456;
+  a.direction = true;
+  a.kindBits = 1;
+  a.position[0] = 160;
+  a.position[1] = 48000;  // a two-byte number
+  a.elementCount = 3;
+  a.furtherCount = 17;
+  a.elementBits = 11;
+  a.elements = 0x5A5;
+  mapkit::JcvRecord b;
+  b.node = 7;
+  b.kindBits = 2;
+  b.padBytes = 3;  // a record longer than its fields
+  Opened o;
+  ASSERT_EQ(o.Open(mapkit::WriteJcv(RecordFile({a, b}))), 0);
+  MDB_jcv_entry e{};
+  ASSERT_EQ(MDB_jcv_select_map(0x100, &o.ctx, &e, nullptr, nullptr), 0);
+  MDB_jcv_reader r{};
+  ASSERT_EQ(MDB_jcv_select_road(&o.ctx, &e, 50, &r), 0);
+  MDB_jcv_record rec{};
+  ASSERT_EQ(MDB_jcv_first_record(&o.ctx, &r, &rec), 0);
+  EXPECT_EQ(rec.node, 0x123456u);
+  EXPECT_EQ(rec.flags, 1 | 1 << 1);
+  EXPECT_EQ(rec.element_count, 3);
+  EXPECT_EQ(rec.further_count, 17);
+  EXPECT_EQ(rec.position[0], 160u);
+  EXPECT_EQ(rec.position[1], 48000u);
+  EXPECT_EQ(rec.element_length, 11u);
+  std::uint8_t raw[2];
+  ASSERT_EQ(MDB_file_read(o.ctx.file, static_cast<std::int64_t>(rec.elements / 8), raw, 2), 0);
+  EXPECT_EQ(((raw[0] | raw[1] << 8) >> (rec.elements % 8)) & 0x7FF, 0x5A5);
+  ASSERT_EQ(MDB_jcv_next_record(&o.ctx, &r, &rec), 0);
+  EXPECT_EQ(rec.node, 7u);
+  EXPECT_EQ(rec.flags, 2 << 1 | 8);  // the last record
+  EXPECT_EQ(rec.element_count, 0);
+  EXPECT_EQ(MDB_jcv_next_record(&o.ctx, &r, &rec), 3);
+  // Again from the start.
+  ASSERT_EQ(MDB_jcv_first_record(&o.ctx, &r, &rec), 0);
+  EXPECT_EQ(rec.node, 0x123456u);
+}
+
+TEST(JunctionViews, ARecordEndingBeforeItsFieldsIsRefused) {
+  mapkit::JcvRecord a;
+  a.node = 9;
+  a.size = 3;  // flag word and node alone take five bytes
+  mapkit::JcvRecord beyond;
+  beyond.node = 9;
+  beyond.size = 5000;
+  for (const auto& rec : {a, beyond}) {
+    Opened o;
+    ASSERT_EQ(o.Open(mapkit::WriteJcv(RecordFile({rec}))), 0);
+    MDB_jcv_entry e{};
+    ASSERT_EQ(MDB_jcv_select_map(0x100, &o.ctx, &e, nullptr, nullptr), 0);
+    MDB_jcv_reader r{};
+    ASSERT_EQ(MDB_jcv_select_road(&o.ctx, &e, 50, &r), 0);
+    MDB_jcv_record out{};
+    EXPECT_EQ(MDB_jcv_first_record(&o.ctx, &r, &out), 1);
+  }
+}
+
+}  // namespace
