@@ -12,6 +12,8 @@
 
 #include "RoutingFuzz.h"
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitJcv.h"
+#include "mapkit/MapKitRoadTables.h"
 #include "mapkit/MapKitRouting.h"
 
 namespace {
@@ -129,6 +131,47 @@ mapkit::RouteNet Restricted() {
   return net;
 }
 
+mapkit::Jcv Views() {
+  mapkit::Jcv j;
+  for (std::uint32_t m = 1; m <= 3; ++m) {
+    mapkit::JcvMap map;
+    map.mapId = m;
+    map.baseRoad = 100 * m;
+    mapkit::JcvRecord rec;
+    rec.node = 5;
+    rec.kindBits = 1;
+    rec.position[0] = 32;
+    rec.elementCount = 2;
+    rec.elementBits = 6;
+    rec.elements = 0x2D;
+    for (std::uint32_t r = 0; r < 5; ++r) map.roads.push_back({100 * m + 3 * r, mapkit::WriteJcvRecords({rec, rec})});
+    j.maps.push_back(map);
+  }
+  return j;
+}
+
+// Roads at multiples of 7 (as the fuzzer looks them up): road 1 with exits
+// naming signs of road 2.
+std::string RoadTables() {
+  mapkit::RoadTables exits;
+  exits.exits = mapkit::RoadExitTable{2, 2, true, true, {{4, 8, 0, 2, 1}, {6, 3, 0, 2, 0}}};
+  mapkit::RoadTables signs;
+  signs.extraBlock = true;
+  signs.exits = mapkit::RoadExitTable{};
+  signs.signs = mapkit::RoadSignTable{};
+  mapkit::RoadSign sign;
+  sign.groups[0] = {{0x12A, false}};
+  sign.groups[1] = {{5, true}, {6, false}};
+  sign.languages = {2, 5, 5};
+  sign.languageList = true;
+  signs.signs->entries = {{3, {sign}}, {8, {sign, sign}}};
+  std::string out(7, '\0');
+  out += mapkit::WriteRoadTables(exits);
+  out.resize(14, '\0');
+  out += mapkit::WriteRoadTables(signs);
+  return out;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -145,5 +188,7 @@ int main(int argc, char** argv) {
   write("forms-tiny-pages", Input(Forms(), 1, 23));
   write("grid-sides", Input(Sides(), 0, 0));
   write("restrictions", Input(Restricted(), 0, 0));
+  write("junction-views", std::string(1, '\x03') + mapkit::WriteJcv(Views()));
+  write("road-tables", std::string(1, '\x00') + RoadTables());
   return 0;
 }

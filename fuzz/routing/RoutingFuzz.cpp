@@ -5,7 +5,9 @@
 // and the restriction conditions and vehicle limits after each arc list;
 // then the node's restriction records (conditions, speed limits, the
 // stretches to its arcs' targets, charges), and a label store over a small
-// buffer driven by the input's bytes.
+// buffer driven by the input's bytes. The same bytes are read as a
+// junction-view subfile (index entries, maps, roads) and as roads' exit and
+// sign tables (each road's tables at an offset the input's bytes choose).
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "RoutingFuzz.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace {
@@ -163,6 +166,62 @@ void Exercise(const MDB_route_map_desc* desc, MDB_route_ctl* ctl) {
   }
 }
 
+void JunctionViews(const mpl::MemoryFiles_t& files) {
+  MDB_jcv_ctx ctx{};
+  if (MDB_file_open(files.GetPlatform(), &ctx.file, routingfuzz::kViews) != 0) return;
+  if (MDB_jcv_open(&ctx) == MDB_OK) {
+    for (std::uint32_t i = 0; i < ctx.entry_count && i < 64; ++i) {
+      MDB_jcv_entry e{};
+      if (MDB_jcv_read_entry(&ctx, i, &e) != MDB_OK) continue;
+      MDB_jcv_entry found{};
+      MDB_jcv_select_map(e.key, &ctx, &found, nullptr, nullptr);
+      MDB_jcv_reader r{};
+      for (std::uint32_t road = e.base_road; road < e.base_road + 64; ++road) {
+        if (MDB_jcv_select_road(&ctx, &e, road, &r) != MDB_OK) continue;
+        MDB_jcv_record rec{};
+        int st = MDB_jcv_first_record(&ctx, &r, &rec);
+        for (int guard = 0; st == MDB_OK && guard < 64; ++guard) st = MDB_jcv_next_record(&ctx, &r, &rec);
+      }
+    }
+  }
+  MDB_file_close(&ctx.file);
+}
+
+struct TablesInput {
+  MDB_file_hndl_type file;
+  std::uint32_t size;
+};
+
+int FindFuzzRoad(void* data, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables) {
+  const auto* in = static_cast<const TablesInput*>(data);
+  if (in->size == 0) return 3;
+  *offset = (road * 7u) % in->size;
+  return MDB_road_tables_at(in->file, offset, tables);
+}
+
+void RoadTables(const mpl::MemoryFiles_t& files, std::uint32_t size) {
+  TablesInput in{};
+  if (MDB_file_open(files.GetPlatform(), &in.file, routingfuzz::kViews) != 0) return;
+  in.size = size;
+  MDB_road_table_src src{in.file, FindFuzzRoad, &in, 5};
+  for (std::uint32_t road = 0; road < 32; ++road) {
+    MDB_road_exit_iter it{};
+    it.road = road;
+    it.to = 0xFFFF;
+    int st = MDB_road_exit_first(&src, &it);
+    for (int guard = 0; st == MDB_OK && guard < 64; ++guard) {
+      std::uint32_t items[20], count = 0;
+      if (MDB_road_sign_read(&src, &it.entry, items, 20, &count) == MDB_OK)
+        for (std::uint32_t k = 0; k < count; ++k) {
+          char text[16];
+          if (MDB_sign_item_kind(items[k]) == 0) MDB_sign_item_text(nullptr, items[k], text, sizeof text, false, 0);
+        }
+      st = MDB_road_exit_next(&src, &it);
+    }
+  }
+  MDB_file_close(&in.file);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -171,6 +230,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mpl::MemoryFiles_t files(routingfuzz::kPageSizes[data[0] & 7]);
   files.Put(std::string(routingfuzz::kName) + ".NOD",
             std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  files.Put(routingfuzz::kViews, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  JunctionViews(files);
+  RoadTables(files, static_cast<std::uint32_t>(size - 1));
   MDB_nod_info_type nod{};
   if (MDB_nod_read_header(&nod, routingfuzz::kName, files.GetPlatform(), nullptr, 0) == MDB_OK) {
     MDB_route_map_desc desc;

@@ -1660,3 +1660,291 @@ int MDB_route_compact_path(MDB_route_ctx* ctx, MDB_route_path_entry* list, MDB_r
 // the steps to the times the extraction put there, and sums them up with
 // the start's part into the header.
 void MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* header);
+
+// ---------------------------------------------------------------------------
+// Junctions and manoeuvres
+// ---------------------------------------------------------------------------
+//
+// Angles are bytes in 1/256 of a full turn, clockwise (64 a right angle to
+// the right, 128 straight back); their differences are taken modulo 256.
+// Road kinds: 0 ordinary, 2 roundabout, 3 ramp, 4 ferry.
+
+enum : std::uint8_t {
+  MDB_ROAD_KIND_ROUNDABOUT = 2,
+  MDB_ROAD_KIND_RAMP = 3,
+  MDB_ROAD_KIND_FERRY = 4,
+};
+
+// Step flag bits of the assembly (beside MDB_STEP_AGAINST and the others).
+enum : std::uint32_t {
+  MDB_STEP_NO_CHOICE = 1u << 7,
+  MDB_STEP_ROAD_FLAG8 = 1u << 9,
+  MDB_STEP_CHAIN_SHIFT = 10,
+  MDB_STEP_JUNCTION_VIEW = 1u << 12,
+};
+
+inline std::uint32_t MDB_route_step_chain(const MDB_route_step& s) {
+  return (s.flags >> MDB_STEP_CHAIN_SHIFT) & 3;
+}
+inline void MDB_route_step_set_chain(MDB_route_step& s, std::uint32_t mark) {
+  s.flags = (s.flags & ~(3u << MDB_STEP_CHAIN_SHIFT)) | ((mark & 3) << MDB_STEP_CHAIN_SHIFT);
+}
+inline std::uint8_t MDB_route_step_kind(const MDB_route_step& s) { return s.manoeuvre & 0x1F; }
+
+// 0 for angles 0-15 and 241-255, 1 for 16-31, 2 for 32-96, 3 for 97-127,
+// 4 for 128, 5 for 129-159, 6 for 160-224, 7 for 225-240.
+std::uint8_t MDB_route_angle_bucket(std::uint8_t angle);
+
+// What a junction offers besides the route, relative to the arriving and the
+// leaving arc.
+struct MDB_route_junction {
+  MDB_route_arc best;      // the usable arc, not the arriving one, closest to straight ahead
+  MDB_route_arc arriving;  // as read at this node (reversed)
+  std::uint32_t node;
+  std::int32_t closest_node, closest_road;  // of the competing arc closest to straight ahead; -1 none
+  std::uint8_t arriving_found, best_found, no_alternative, leaving_is_best;
+  std::uint8_t best_right, best_left, all_ramps, ties;
+  std::uint8_t largest_speed_class, largest_road_class, largest_near_class;
+  std::uint8_t arc_count, others, ahead;
+  std::uint8_t left, right, same;
+  std::uint8_t left_ramps, left_roundabout, right_roundabout, right_ramps, same_ramps;
+  std::uint8_t competing, competing_ramps, smallest_angle;
+  std::uint8_t fork, silent, kind0;
+};
+
+// The arcs of one node as the junction analysis counts them: `kinds` holds
+// the road kind of each arc's road (a roundabout already counted as 0 for
+// pedestrians), `real_headings` (or null) the heading towards each arc's
+// next shape point, used only to part two arcs of the same heading byte;
+// `arriving` and `leaving` index the arcs (-1 when not found). The
+// record's fork, silent and kind-0 flags are kept as they are.
+struct MDB_route_junction_arcs {
+  MDB_route_arc* arcs;  // headings may be moved by one unit
+  std::uint32_t count;
+  const std::uint8_t* kinds;
+  const std::uint8_t* real_headings;
+  std::int32_t arriving, leaving;
+  std::uint8_t turn_angle;  // for the arrival heading when the arriving arc is missing
+  std::uint8_t arriving_kind, leaving_kind;
+  bool any_arc;  // vehicle type 4: closed arcs count too
+};
+void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junction* j);
+
+// The facts of one turn besides the junction record.
+struct MDB_route_turn_case {
+  std::uint8_t angle;
+  std::uint8_t arriving_kind, leaving_kind;
+  std::int32_t arriving_label, leaving_label;  // first label references
+  std::uint8_t arriving_speed, leaving_speed;  // speed classes
+  std::uint8_t arriving_class, leaving_class;  // road classes
+  // Segment attribute bits (mask 17) at the end of the arriving stretch and
+  // at the start of the leaving one.
+  std::uint8_t arriving_stretch, leaving_stretch;
+  bool bridge_map, left_hand, both_flag7;
+  std::uint8_t previous_kind;
+  std::uint32_t previous_length;  // circle units
+  // The keep check's start attribute of the closest competing road (bit 4);
+  // null, or the road unknown, counts as bit 4 set.
+  int (*closest_attribute)(void* data, const MDB_route_junction* j, std::uint32_t* attribute);
+  void* closest_data;
+};
+// The manoeuvre kind of the turn (bits 0-4 of the step's manoeuvre byte).
+std::uint8_t MDB_route_classify_turn(const MDB_route_turn_case* t, const MDB_route_junction* j);
+
+// The manoeuvre byte from the classifier's kind at step `index`: a fork of
+// ramps (8) that follows a manoeuvre closely falls silent or gets bit 6, an
+// exit onto a ramp (10) gets bit 6 to the left and bit 7 for an exit from a
+// fast road, and a kind-0 node record makes it 27.
+std::uint8_t MDB_route_adjust_turn(const MDB_route_turn_case* t, const MDB_route_junction* j,
+                                   std::uint32_t index, std::uint8_t kind);
+
+// Writes the exit number of a roundabout exit (kind 15 or 16) into the
+// manoeuvre byte from the exits counted on either side.
+void MDB_route_number_exit(std::uint8_t* manoeuvre, std::uint32_t right_count, std::uint32_t left_count);
+
+// The passes over finished steps. Merging removes kind-0 steps that go on
+// along the road of the step before; chain marks dissolve chains without a
+// manoeuvre (then merge); keeps are cancelled within 60 m of a turn to the
+// same side (lengths in metres); short turns become U-turns.
+void MDB_route_merge_steps(MDB_route_result* result);
+void MDB_route_mark_chains(MDB_route_result* result);
+void MDB_route_cancel_keeps(MDB_route_result* result);
+struct MDB_route_step_facts {
+  bool (*left_hand)(void* data, std::uint32_t map_id);        // the map's side flag
+  bool (*road_flag7)(void* data, const MDB_route_step* step);  // attribute flag 7 of the step's road
+  void* data;
+};
+void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestrian,
+                               MDB_route_result* result);
+
+// ---------------------------------------------------------------------------
+// Junction-view subfiles ("KORVEX JCV")
+// ---------------------------------------------------------------------------
+//
+// Outside input: the header's areas are checked against the file and every
+// index entry against the index before it is used (1).
+
+inline constexpr std::uint32_t MDB_JCV_HEADER_BYTES = 94;
+
+struct MDB_jcv_ctx {
+  MDB_file_hndl_type file;
+  std::uint8_t ident[12];
+  std::uint32_t index_offset, index_length, entry_count;
+  std::uint16_t entry_size;
+  std::uint8_t item_width_bytes;  // of an entry's item-width field, 1-4
+  std::uint32_t data_offset, data_count;
+  std::uint8_t data_shift, data_count_bits;
+  std::uint8_t byte59, byte80, byte81;
+  std::uint32_t values[3];
+  std::uint32_t item_area, item_pos_bytes, record_area, record_pos_bytes;
+  std::uint8_t list_header_bytes;  // of a road's record list, 1-4
+  std::int64_t file_size;
+  std::int32_t selected;  // entry index, -1 none
+};
+
+struct MDB_jcv_entry {
+  std::uint32_t index;
+  std::uint32_t key;  // map id
+  std::uint32_t base_road;
+  std::uint8_t road_bits, record_bits;
+  std::uint16_t item_bits;
+  std::uint32_t item_pos;    // bit position P in the item area
+  std::uint32_t record_pos;  // Q, from the record area
+  std::uint32_t item_count;
+};
+
+// The header as stored (at most 94 bytes; bytes beyond its own length 0).
+int MDB_jcv_read_header(MDB_file_hndl_type file, std::uint8_t header[MDB_JCV_HEADER_BYTES]);
+// Reads and checks the header of the file in ctx->file: 1 for a wrong type
+// string or version, a data range beyond 0x7FFFFFFF or areas outside the file.
+int MDB_jcv_open(MDB_jcv_ctx* ctx);
+int MDB_jcv_read_entry(const MDB_jcv_ctx* ctx, std::uint32_t index, MDB_jcv_entry* entry);
+// 0 with the entry of the map, 3 when the file has none.
+int MDB_jcv_find_entry(const MDB_jcv_ctx* ctx, std::uint32_t map_id, MDB_jcv_entry* entry);
+// Opens the next JCV subfile into the context (first: 1 for the first one):
+// 0, 3 when there are no more, or a failure status.
+using MDB_jcv_cb = int (*)(void* data, int first, MDB_jcv_ctx* ctx);
+int MDB_jcv_select_map(std::uint32_t map_id, MDB_jcv_ctx* ctx, MDB_jcv_entry* entry, MDB_jcv_cb jcv_cb,
+                       void* cb_data);
+
+// A road's record list in the junction-view subfile.
+struct MDB_jcv_reader {
+  std::uint32_t road;
+  std::uint32_t list;     // file offset of the list header
+  std::uint32_t records;  // of the first record
+  std::uint8_t flag_bytes;  // of a record's flag word, 1-4
+  std::uint32_t next;       // of the next record
+  bool done;                // the last record was read
+};
+
+// A junction-view record of a road.
+struct MDB_jcv_record {
+  std::uint8_t flags;  // bit 0 direction, bits 1-2 kind bits, bit 3 last record
+  std::uint8_t element_count, further_count;
+  std::uint32_t node;
+  std::uint32_t position[2];  // with kind bit 0
+  std::uint64_t elements;     // bit position of the element list in the file
+  std::uint32_t element_length;
+};
+// The road's records in turn: 0, 3 when none is left, 1 when a record's end
+// lies before the bits read or beyond the file.
+int MDB_jcv_first_record(const MDB_jcv_ctx* ctx, MDB_jcv_reader* reader, MDB_jcv_record* record);
+int MDB_jcv_next_record(const MDB_jcv_ctx* ctx, MDB_jcv_reader* reader, MDB_jcv_record* record);
+// The record list of a road of the entry: 0, or 3 when the road is absent or
+// has no records.
+int MDB_jcv_select_road(const MDB_jcv_ctx* ctx, const MDB_jcv_entry* entry, std::uint32_t road,
+                        MDB_jcv_reader* reader);
+
+// ---------------------------------------------------------------------------
+// Exit and sign tables of roads
+// ---------------------------------------------------------------------------
+//
+// Outside input: table sizes, entries and data offsets are checked against
+// their table blocks and the file (1).
+
+// Where the tables of a road lie: `find_road` gives the offset behind a
+// road's flags and tables bytes (MDB_road_tables_at reads them) and the
+// tables byte (bit 0 exit table, bit 1 sign table); 3 when it has none.
+struct MDB_road_table_src {
+  MDB_file_hndl_type file;
+  int (*find_road)(void* data, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables);
+  void* data;
+  std::uint8_t language;  // the user's language code
+};
+
+// Reads a road's flags byte (bit 7 set, else 3; bit 0 an extra block) and
+// tables byte at `offset` and moves the offset behind them.
+int MDB_road_tables_at(MDB_file_hndl_type file, std::uint32_t* offset, std::uint8_t* tables);
+
+struct MDB_road_exit {
+  std::uint32_t road, other_road;
+  std::uint16_t point, other_point;  // A on this road, B on the other
+  std::uint16_t sign;
+};
+
+struct MDB_road_exit_iter {
+  std::uint16_t from, to;  // in
+  std::uint32_t road;      // in
+  std::uint32_t entries, entry_count, index, end;
+  std::uint8_t a_bits, b_bits, c_bits, entry_bytes;
+  MDB_road_exit entry;
+};
+
+// The exits of the road with from <= A < to (swapped when to < from): 0 with
+// the entry, 3 when none is left or the road has no exit table.
+int MDB_road_exit_first(const MDB_road_table_src* src, MDB_road_exit_iter* it);
+int MDB_road_exit_next(const MDB_road_table_src* src, MDB_road_exit_iter* it);
+
+// Sign items: bits 0-21 the reference, bits 23-25 the kind.
+inline std::uint32_t MDB_sign_item_kind(std::uint32_t item) { return (item >> 23) & 7; }
+// The items of the sign an exit names on the other road, at most `max`, of
+// the user's language (or each group's first item's): 0, 3 without a sign
+// table or an entry of the point, 2 when the language list cannot be had.
+int MDB_road_sign_read(const MDB_road_table_src* src, const MDB_road_exit* exit, std::uint32_t* items,
+                       std::uint32_t max, std::uint32_t* count);
+// The text of a sign item into a zero-filled buffer; exit numbers (kind 0)
+// as their digits.
+int MDB_sign_item_text(MDB_work_area_tag_type* ctx, std::uint32_t item, void* buffer, std::uint32_t length,
+                       bool to_wide, std::uint32_t options);
+// Removes the element at index of an array of count.
+void MDB_array_remove(std::uint32_t count, std::uint32_t index, std::uint32_t* array);
+
+// What the roundabout exit count needs besides the steps.
+struct MDB_route_ring_query {
+  const MDB_route_map_desc* desc;
+  MDB_route_ctl* ctl;
+  bool (*is_roundabout)(void* data, std::uint32_t road);  // road kind 2
+  void* data;
+  std::uint32_t barred_access;  // access bits that bar an arc for the vehicle
+  bool pedestrian;              // vehicle type 4: closed arcs count too
+  bool left_hand;               // the map's side flag
+  std::int32_t start_road;      // -1 unless the start point lies in the roundabout
+};
+// Counts the exits passed on either side from step `index` (on the
+// roundabout) to the next step's node, that one's exit included: 0, or 1
+// when the ring cannot be followed or does not reach the node within 64
+// nodes or comes back to its first node.
+int MDB_route_count_roundabout_exits(const MDB_route_result* result, std::uint32_t index,
+                                     const MDB_route_ring_query* query, std::uint32_t* right_count,
+                                     std::uint32_t* left_count);
+
+// What the junction analysis reads a node with.
+struct MDB_route_junction_ctx {
+  const MDB_route_map_desc* desc;
+  MDB_route_ctl* ctl;
+  std::uint8_t (*road_kind)(void* data, std::uint32_t road);  // null: every road ordinary
+  // The heading from the node to the arc's next shape point; null, or a
+  // status other than 0, takes the bearing to the arc's target node.
+  int (*real_heading)(void* data, const scposn_type* node, const MDB_route_arc* arc, std::uint8_t* heading);
+  void* data;
+  bool fork_switch;  // of the parameter block: every kind-7 record makes a fork
+  bool pedestrian;   // vehicle type 4: closed arcs count, roundabouts are ordinary roads
+};
+// Reads node `node` with its arcs (at most 30) and its restriction records
+// and fills the junction record (MDB_route_count_junction) for the route
+// arriving on one road and leaving on another: 0 or a read status.
+int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t node, scposn_type* position_out,
+                               std::uint8_t arrival_angle, std::uint32_t arriving_road, bool arriving_reverse,
+                               std::uint8_t arriving_kind, std::uint32_t leaving_road, bool leaving_reverse,
+                               std::uint8_t leaving_kind, MDB_route_junction* junction_out,
+                               bool* single_arriving_out, bool* single_leaving_out);

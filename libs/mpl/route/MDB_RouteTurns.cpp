@@ -1,0 +1,631 @@
+// Map engine, routing: what the driver does at a node of the route. The
+// junction record describes the other roads at the node relative to the
+// arriving and the leaving arc; the classifier turns it and the two roads
+// into a manoeuvre kind; the passes over the finished steps merge steps that
+// announce nothing, dissolve node chains without a manoeuvre, silence keeps
+// right before a turn to the same side and join short turns into U-turns.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteInternal.h"
+
+namespace {
+
+using Angle = std::uint8_t;
+
+Angle TurnDiff(std::uint32_t a, std::uint32_t b) { return static_cast<Angle>(a - b); }
+Angle FoldAngle(Angle d) { return d <= 128 ? d : static_cast<Angle>(256 - d); }
+// Within n of straight on: below n or above 256 - n.
+bool NearStraight(Angle a, int n) { return a < n || a > 256 - n; }
+bool InTurnRange(Angle a, int lo, int hi) { return a >= lo && a <= hi; }
+
+bool TurnArcUsable(const MDB_route_arc& arc, bool any) {
+  return any || (arc.flags & MDB_ARC_CLOSED_FORWARD) == 0;
+}
+
+std::uint8_t TurnKindOf(const MDB_route_junction_arcs* in, std::uint32_t k) {
+  return in->kinds != nullptr ? in->kinds[k] : 0;
+}
+
+void PartEqualHeadings(const MDB_route_junction_arcs* in) {
+  if (in->real_headings == nullptr) return;
+  for (std::uint32_t i = 0; i < in->count; ++i)
+    for (std::uint32_t k = i + 1; k < in->count; ++k) {
+      if (in->arcs[i].heading != in->arcs[k].heading) continue;
+      const Angle d = TurnDiff(in->real_headings[k], in->real_headings[i]);
+      in->arcs[i].heading = static_cast<Angle>(in->arcs[i].heading + (d > 128 ? 1 : -1));
+    }
+}
+
+void CountSide(MDB_route_junction* j, Angle diff, std::uint8_t kind) {
+  const bool ramp = kind == MDB_ROAD_KIND_RAMP;
+  if (diff == 0) {
+    ++j->same;
+    if (ramp) ++j->same_ramps;
+  } else if (diff >= 128) {
+    ++j->left;
+    if (ramp) ++j->left_ramps;
+    if (kind == MDB_ROAD_KIND_ROUNDABOUT) ++j->left_roundabout;
+  } else {
+    ++j->right;
+    if (ramp) ++j->right_ramps;
+    if (kind == MDB_ROAD_KIND_ROUNDABOUT) ++j->right_roundabout;
+  }
+}
+
+}  // namespace
+
+std::uint8_t MDB_route_angle_bucket(std::uint8_t a) {
+  if (a < 16 || a > 240) return 0;
+  if (a < 32) return 1;
+  if (a <= 96) return 2;
+  if (a < 128) return 3;
+  if (a == 128) return 4;
+  if (a < 160) return 5;
+  if (a <= 224) return 6;
+  return 7;
+}
+
+void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junction* j) {
+  const std::uint8_t fork = j->fork, silent = j->silent, kind0 = j->kind0;
+  const std::uint32_t node = j->node;
+  std::memset(j, 0, sizeof *j);
+  j->fork = fork;
+  j->silent = silent;
+  j->kind0 = kind0;
+  j->node = node;
+  j->smallest_angle = 128;
+  j->closest_node = j->closest_road = -1;
+  j->no_alternative = 1;
+  const std::uint32_t count = in->count < 30 ? in->count : 30;
+  j->arc_count = static_cast<std::uint8_t>(count);
+  const auto is_arc = [count](std::int32_t k) { return k >= 0 && static_cast<std::uint32_t>(k) < count; };
+  PartEqualHeadings(in);
+
+  const MDB_route_arc* arcs = in->arcs;
+  const bool have_arriving = is_arc(in->arriving), have_leaving = is_arc(in->leaving);
+  if (have_arriving) {
+    j->arriving = arcs[in->arriving];
+    j->arriving_found = 1;
+  }
+  if (!have_leaving) return;
+  const MDB_route_arc& leaving = arcs[in->leaving];
+  const Angle arrival = have_arriving ? TurnDiff(arcs[in->arriving].heading, 128)
+                                      : TurnDiff(leaving.heading, in->turn_angle);
+
+  // The best arc: the one closest to straight ahead.
+  Angle best_fold = 255;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    if (static_cast<std::int32_t>(k) == in->arriving || !TurnArcUsable(arcs[k], in->any_arc)) continue;
+    ++j->others;
+    const Angle fold = FoldAngle(TurnDiff(arcs[k].heading, arrival));
+    if (fold < 80) ++j->ahead;
+    if (!j->best_found || fold < best_fold) {
+      j->best = arcs[k];
+      j->best_found = 1;
+      best_fold = fold;
+    } else if (fold == best_fold) {
+      ++j->ties;
+      if (static_cast<std::int32_t>(k) == in->leaving) j->best = arcs[k];
+    }
+  }
+  if (j->best_found) {
+    const Angle d = TurnDiff(j->best.heading, leaving.heading);
+    if (d == 0)
+      j->leaving_is_best = 1;
+    else if (d < 32)
+      j->best_right = 1;
+    else if (d > 224)
+      j->best_left = 1;
+  }
+
+  int low = 32, high = 224;
+  if (in->arriving_kind == MDB_ROAD_KIND_ROUNDABOUT && in->leaving_kind != MDB_ROAD_KIND_ROUNDABOUT)
+    low = high = 128;
+  else if (j->fork)
+    low = 64, high = 192;
+  else if (in->leaving_kind == MDB_ROAD_KIND_RAMP)
+    low = 48, high = 208;
+  j->all_ramps = in->leaving_kind == MDB_ROAD_KIND_RAMP;
+  std::uint32_t near = 0;
+  Angle closest_fold = 255;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const auto sk = static_cast<std::int32_t>(k);
+    if (sk == in->arriving || sk == in->leaving || !TurnArcUsable(arcs[k], in->any_arc)) continue;
+    const MDB_route_arc& arc = arcs[k];
+    const std::uint8_t kind = TurnKindOf(in, k);
+    j->no_alternative = 0;
+    const auto sc = static_cast<std::uint8_t>(MDB_route_arc_speed_class(arc));
+    const auto rc = static_cast<std::uint8_t>(MDB_route_arc_road_class(arc));
+    if (sc > j->largest_speed_class) j->largest_speed_class = sc;
+    if (rc > j->largest_road_class) j->largest_road_class = rc;
+    const Angle diff = TurnDiff(arc.heading, leaving.heading);
+    const Angle ahead = TurnDiff(arc.heading, arrival);
+    const bool straight = ahead < 17 || ahead > 239;
+    if (diff < low + 16 || diff > high - 16 || straight) {
+      ++near;
+      if (rc > j->largest_near_class) j->largest_near_class = rc;
+    }
+    if (!(diff < low || diff > high || straight)) continue;
+    ++j->competing;
+    if (kind == MDB_ROAD_KIND_RAMP) ++j->competing_ramps;
+    else j->all_ramps = 0;
+    const Angle fold = FoldAngle(ahead);
+    if (fold < j->smallest_angle) j->smallest_angle = fold;
+    if (fold < closest_fold) {
+      closest_fold = fold;
+      j->closest_node = static_cast<std::int32_t>(arc.target);
+      j->closest_road = static_cast<std::int32_t>(arc.road);
+    }
+    CountSide(j, diff, kind);
+  }
+  if (near == 0 || !j->all_ramps || j->competing != 0) return;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const auto sk = static_cast<std::int32_t>(k);
+    if (sk == in->arriving || sk == in->leaving || !TurnArcUsable(arcs[k], in->any_arc)) continue;
+    const Angle diff = TurnDiff(arcs[k].heading, leaving.heading);
+    const Angle ahead = TurnDiff(arcs[k].heading, arrival);
+    if (InTurnRange(diff, 49, 207) && InTurnRange(ahead, 33, 223)) continue;
+    const std::uint8_t kind = TurnKindOf(in, k);
+    ++j->competing;
+    if (kind == MDB_ROAD_KIND_RAMP) ++j->competing_ramps;
+    CountSide(j, diff, kind);
+  }
+}
+
+namespace {
+
+bool LabelSet(std::int32_t label) { return label != 0 && label != -1; }
+
+// The keep check of the keep rules.
+bool KeepCheckPasses(const MDB_route_turn_case* t, const MDB_route_junction* j, bool same_label) {
+  if (!same_label) return true;
+  if ((t->leaving_stretch & 0x10) != 0) return true;
+  std::uint32_t attribute = 0x10;
+  if (j->closest_road != -1 && t->closest_attribute != nullptr &&
+      t->closest_attribute(t->closest_data, j, &attribute) != 0)
+    attribute = 0x10;
+  return t->leaving_speed > 3 && (attribute & 0x10) == 0;
+}
+
+std::uint8_t SlightOrBucket(Angle a, std::uint8_t b) {
+  if (InTurnRange(a, 1, 16)) return 1;
+  if (InTurnRange(a, 240, 255)) return 7;
+  return b;
+}
+
+std::uint8_t ClassifyFromRamp(const MDB_route_turn_case* t, const MDB_route_junction* j, Angle a) {
+  if (j->ahead == 1 && j->arc_count >= 3 && (a <= 32 || a >= 224)) return 11;
+  if (j->competing > 0 && j->competing_ramps == 0) {
+    if (j->left == j->competing) return 25;
+    if (j->right == j->competing) return 24;
+  }
+  if (j->competing > 0 && !j->leaving_is_best && NearStraight(a, 33) && j->competing_ramps == j->competing) {
+    if (j->left == j->competing) return 25;
+    if (j->right == j->competing) return 24;
+  }
+  if (j->no_alternative && j->arc_count >= 3 && j->best_found &&
+      ((j->best.speed & MDB_ARC_LOOK_AHEAD) != 0 ||
+       (t->leaving_speed > 4 && t->leaving_class > 2 && NearStraight(a, 17))))
+    return 11;
+  if (InTurnRange(a, 32, 127)) return 2;
+  if (InTurnRange(a, 128, 224)) return 6;
+  if (j->competing == 0 && (j->arc_count < 3 || (j->ahead > 1 && NearStraight(a, 17)))) return 0;
+  return 11;
+}
+
+std::uint8_t ClassifyRampToRamp(const MDB_route_junction* j, Angle a, std::uint8_t b) {
+  if (j->competing_ramps > 0) {
+    if (j->right_ramps > 0 && j->left_ramps > 0) return 8;
+    if (j->right_ramps > 0) return 24;
+    return 25;
+  }
+  if (!j->leaving_is_best) return SlightOrBucket(a, b);
+  if (j->ahead > 1 && !j->all_ramps) {
+    if (j->competing == 0) return 8;
+    if (j->right == j->competing && j->smallest_angle < 32) return 24;
+    if (j->left == j->competing && j->smallest_angle < 32) return 25;
+    return 8;
+  }
+  return 0;
+}
+
+std::uint8_t ClassifyOntoRamp(const MDB_route_turn_case* t, const MDB_route_junction* j, Angle a,
+                              std::uint8_t b) {
+  if (NearStraight(a, 32) && j->competing_ramps == j->competing) {
+    if (j->ahead == 1) return 0;
+    if (j->competing == 0 && NearStraight(a, 17)) return 8;
+    if (j->right_ramps == 0 && j->competing_ramps > 0) return 25;
+    if (j->left_ramps > 0 || j->competing_ramps == 0) return 10;
+    return 24;
+  }
+  if (InTurnRange(a, 48, 208) || j->ahead != 1)
+    return NearStraight(a, 33) || (t->arriving_speed > 4 && t->arriving_class > 2) ? 10 : b;
+  return 0;
+}
+
+std::uint8_t ClassifyOrdinary(const MDB_route_turn_case* t, const MDB_route_junction* j, Angle a,
+                              std::uint8_t b, bool same_label) {
+  if (j->fork) {
+    if (j->right_ramps && !j->left_ramps && !j->same_ramps) return 24;
+    if (j->left_ramps && !j->right_ramps && !j->same_ramps) return 25;
+    if (j->right && !j->left && !j->same) return 24;
+    if (j->left && !j->right && !j->same) return 25;
+  }
+  const bool best_near = j->leaving_is_best || j->best_right || j->best_left;
+  const bool all_ramps = j->competing_ramps == j->competing;
+  if (all_ramps && best_near && NearStraight(a, 32)) return 0;
+  const int lc = t->leaving_class, ls = t->leaving_speed;
+  const int r = j->largest_road_class, s = j->largest_speed_class;
+  const bool labelled = same_label && LabelSet(t->leaving_label);
+  if (j->leaving_is_best && !j->fork && (j->ties == 0 || r < lc) && labelled && NearStraight(a, 33) &&
+      (t->arriving_stretch == 0 || t->leaving_stretch == 0 || NearStraight(a, 17)) &&
+      (r == 0 || lc >= r + 2) && (r < lc || (r == 0 && lc == 0)))
+    return 0;
+  if (j->largest_near_class == 0 && !j->fork && j->others > 1 && labelled && lc > 1 && NearStraight(a, 33))
+    return 0;
+  const bool speeds_match = std::abs(ls - s) < 2 || (!same_label && b == 0 && j->smallest_angle < 17) ||
+                            (ls > 2 && s > 2 && std::abs(ls - s) < 3);
+  if (j->left_ramps < j->left && j->right == 0 && best_near && speeds_match && NearStraight(a, 32)) {
+    if (t->bridge_map) return 1;
+    return KeepCheckPasses(t, j, same_label) ? 25 : 0;
+  }
+  if (j->right_ramps < j->right && j->left == 0 && best_near && speeds_match && NearStraight(a, 32)) {
+    if (t->bridge_map) return 7;
+    return KeepCheckPasses(t, j, same_label) ? 24 : 0;
+  }
+  if (j->leaving_is_best) {
+    if (t->arriving_stretch != 0 && t->leaving_stretch != 0 && InTurnRange(a, 17, 239)) return b;
+    if (same_label && (j->ties == 0 || (lc >= r && ls >= s)) && NearStraight(a, 48)) return 0;
+    if ((j->ties == 0 || all_ramps) && NearStraight(a, 32)) return 0;
+    if (j->no_alternative &&
+        (NearStraight(a, 48) || same_label || (t->previous_kind == 21 && t->previous_length < 16)))
+      return 0;
+    if (j->competing || j->right || j->left || j->same || j->ties || t->leaving_stretch == 0) return b;
+  } else if (j->best_found) {
+    if (b != 0 || same_label) return b;
+    return SlightOrBucket(a, b);
+  } else if (!same_label) {
+    return b;
+  }
+  return InTurnRange(a, 33, 223) ? b : 0;
+}
+
+}  // namespace
+
+std::uint8_t MDB_route_classify_turn(const MDB_route_turn_case* t, const MDB_route_junction* j) {
+  const Angle a = t->angle;
+  const std::uint8_t b = MDB_route_angle_bucket(a);
+  const std::uint8_t ak = t->arriving_kind, lk = t->leaving_kind;
+  const bool same_label = t->arriving_label == t->leaving_label;
+  if (j->silent) return 0;
+  if (ak == MDB_ROAD_KIND_FERRY) return lk == MDB_ROAD_KIND_FERRY ? 0 : 13;
+  if (lk == MDB_ROAD_KIND_FERRY) return 12;
+  if (ak == MDB_ROAD_KIND_ROUNDABOUT) return lk == MDB_ROAD_KIND_ROUNDABOUT ? 0 : (j->right_roundabout ? 16 : 15);
+  if (lk == MDB_ROAD_KIND_ROUNDABOUT) return 14;
+  if (InTurnRange(a, 49, 207)) {
+    if (t->both_flag7 && same_label && (t->left_hand ? InTurnRange(a, 97, 128) : InTurnRange(a, 128, 159))) return 4;
+    if (!same_label || !j->no_alternative) return b;
+    if (InTurnRange(a, 97, 159) || (!t->bridge_map && InTurnRange(a, 96, 160))) return b;
+    return 0;
+  }
+  if (ak == MDB_ROAD_KIND_RAMP && lk != MDB_ROAD_KIND_RAMP) return ClassifyFromRamp(t, j, a);
+  if (ak == MDB_ROAD_KIND_RAMP) return ClassifyRampToRamp(j, a, b);
+  if (lk == MDB_ROAD_KIND_RAMP) return ClassifyOntoRamp(t, j, a, b);
+  return ClassifyOrdinary(t, j, a, b, same_label);
+}
+
+std::uint8_t MDB_route_adjust_turn(const MDB_route_turn_case* t, const MDB_route_junction* j,
+                                   std::uint32_t index, std::uint8_t kind) {
+  if (j->kind0) return 27;
+  const Angle a = t->angle;
+  std::uint8_t byte = kind;
+  if (kind == 8 && t->leaving_kind == MDB_ROAD_KIND_RAMP) {
+    if (t->previous_kind != 0 && t->previous_kind != 11 &&
+        (t->arriving_stretch != 0 || (index > 0 && t->previous_length < 40)))
+      return 0;
+    byte |= 0x40;
+  } else if (kind == 10) {
+    bool left = false;
+    if (j->right_ramps < j->right && j->left_ramps < j->left)
+      left = a >= 129;
+    else if (j->right > 0)
+      left = j->right_ramps < j->right || (j->left == 0 && j->same == 0);
+    else
+      left = j->left == 0 && a >= 129;
+    if (left) byte |= 0x40;
+    const int as = t->arriving_speed, ac = t->arriving_class;
+    if (((as >= 5 || (ac >= 2 && as >= 4)) && !InTurnRange(a, 33, 223)) || (as >= 5 && ac >= 3)) byte |= 0x80;
+  }
+  return byte;
+}
+
+void MDB_route_number_exit(std::uint8_t* manoeuvre, std::uint32_t right_count, std::uint32_t left_count) {
+  std::uint8_t kind = *manoeuvre & 0x1F;
+  if (kind != 15 && kind != 16) return;
+  std::uint32_t n = kind == 15 ? right_count : left_count;
+  if (n == 0) {
+    n = kind == 15 ? left_count : right_count;
+    if (n != 0) kind = kind == 15 ? 16 : 15;
+  }
+  if (n != 0) --n;
+  if (n >= 8) {
+    *manoeuvre = static_cast<std::uint8_t>((*manoeuvre & 0xE0) | (kind == 15 ? 2 : 6));
+    return;
+  }
+  if (n >= 4) kind = kind == 15 ? 18 : 19;
+  *manoeuvre = static_cast<std::uint8_t>((*manoeuvre & 0x20) | ((n % 4) << 6) | kind);
+}
+
+namespace {
+
+bool IsCrossingStep(const MDB_route_step& s) {
+  const std::uint8_t k = MDB_route_step_kind(s);
+  return k == 20 || k == 21;
+}
+
+void RemoveStepAt(MDB_route_result* r, std::uint32_t i) {
+  r->steps[i - 1].length += r->steps[i].length;
+  std::memmove(r->steps + i, r->steps + i + 1, (r->step_count - i - 1) * sizeof(MDB_route_step));
+  --r->step_count;
+}
+
+}  // namespace
+
+void MDB_route_merge_steps(MDB_route_result* r) {
+  if (r == nullptr || r->steps == nullptr) return;
+  for (std::uint32_t i = 1; i + 1 < r->step_count;) {
+    const MDB_route_step& s = r->steps[i];
+    const MDB_route_step& before = r->steps[i - 1];
+    if (MDB_route_step_road(s) == MDB_route_step_road(before) && s.speed_class == before.speed_class &&
+        MDB_route_step_kind(s) == 0 && !IsCrossingStep(before) && MDB_route_step_chain(s) == 0 &&
+        (s.flags & MDB_STEP_JUNCTION_VIEW) == 0)
+      RemoveStepAt(r, i);
+    else
+      ++i;
+  }
+}
+
+void MDB_route_mark_chains(MDB_route_result* r) {
+  if (r == nullptr || r->steps == nullptr) return;
+  MDB_route_step* s = r->steps;
+  const std::uint32_t n = r->step_count;
+  const auto inside = [](std::uint32_t m) { return m == 1 || m == 2; };
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (MDB_route_step_chain(s[i]) != 1) continue;
+    std::uint32_t end = i + 1;  // behind the run of mark 2
+    bool manoeuvre = MDB_route_step_kind(s[i]) != 0;
+    while (end < n && MDB_route_step_chain(s[end]) == 2) {
+      if (MDB_route_step_kind(s[end]) != 0) manoeuvre = true;
+      ++end;
+    }
+    if (manoeuvre) {
+      if (i > 0 && MDB_route_step_chain(s[i - 1]) == 0) MDB_route_step_set_chain(s[i - 1], 3);
+      continue;
+    }
+    MDB_route_step_set_chain(s[i], i > 0 && inside(MDB_route_step_chain(s[i - 1])) ? 3 : 0);
+    if (i > 0 && MDB_route_step_chain(s[i - 1]) == 3 && !(i > 1 && inside(MDB_route_step_chain(s[i - 2]))))
+      MDB_route_step_set_chain(s[i - 1], 0);
+    for (std::uint32_t k = i + 1; k < end; ++k) MDB_route_step_set_chain(s[k], 0);
+    if (end < n && MDB_route_step_chain(s[end]) == 3) MDB_route_step_set_chain(s[end], 0);
+  }
+  MDB_route_merge_steps(r);
+}
+
+void MDB_route_cancel_keeps(MDB_route_result* r) {
+  if (r == nullptr || r->steps == nullptr) return;
+  for (std::uint32_t i = 0; i + 1 < r->step_count; ++i) {
+    const std::uint8_t next = MDB_route_step_kind(r->steps[i + 1]);
+    if (next != 2 && next != 6) continue;
+    const std::uint8_t sought = next == 2 ? 25 : 24;
+    std::uint64_t sum = 0;
+    for (std::uint32_t k = i + 1; k-- > 0;) {
+      sum += r->steps[k].length;
+      if (sum > 60) break;
+      const std::uint8_t kind = MDB_route_step_kind(r->steps[k]);
+      if (kind == sought) {
+        r->steps[k].manoeuvre = 0;
+        break;
+      }
+      if (kind != 0) break;
+    }
+  }
+}
+
+void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestrian, MDB_route_result* r) {
+  if (pedestrian || r == nullptr || r->steps == nullptr || facts == nullptr) return;
+  for (std::uint32_t j = 1; j < r->step_count; ++j) {
+    MDB_route_step& cur = r->steps[j];
+    MDB_route_step& prev = r->steps[j - 1];
+    if (prev.length > 30) continue;
+    const bool left_hand = facts->left_hand != nullptr && facts->left_hand(facts->data, cur.map_id);
+    const std::uint8_t turn = left_hand ? 2 : 6;
+    if (MDB_route_step_kind(cur) != turn && MDB_route_step_kind(prev) != turn) continue;
+    const Angle sum = static_cast<Angle>(4 * ((cur.flags & 0xFF) + (prev.flags & 0xFF)));
+    if (!InTurnRange(sum, 112, 140) && sum != 144) continue;
+    if (facts->road_flag7 == nullptr || !facts->road_flag7(facts->data, &cur)) continue;
+    prev.manoeuvre = static_cast<std::uint8_t>((prev.manoeuvre & 0xC0) | 0x20 | 4);
+    cur.manoeuvre = static_cast<std::uint8_t>(cur.manoeuvre & 0xC0);
+  }
+}
+
+namespace {
+
+constexpr std::uint32_t kRingNodes = 64;
+constexpr std::uint32_t kRingArcs = 30;
+
+// A node of the map with its arcs.
+struct TurnNode {
+  MDB_route_group group;
+  MDB_route_node at;
+  MDB_route_arc arcs[kRingArcs];
+  std::uint32_t count = 0, restr = 0;
+  int Read(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, std::uint32_t node) {
+    return mdb::route::ReadNodeArcs(desc, ctl, node, &group, &at, arcs, kRingArcs, &count, &restr);
+  }
+};
+
+bool RingRoad(const MDB_route_ring_query* q, std::uint32_t road) {
+  return q->is_roundabout != nullptr && q->is_roundabout(q->data, road);
+}
+
+}  // namespace
+
+int MDB_route_count_roundabout_exits(const MDB_route_result* r, std::uint32_t index,
+                                     const MDB_route_ring_query* q, std::uint32_t* right_count,
+                                     std::uint32_t* left_count) {
+  if (r == nullptr || q == nullptr || right_count == nullptr || left_count == nullptr) return 1;
+  *right_count = *left_count = 0;
+  if (r->steps == nullptr || index + 1 >= r->step_count) return 1;
+  const MDB_route_step& step = r->steps[index];
+  const std::uint32_t ring = MDB_route_step_road(step);
+  if (ring == 0xFFFFFF) return 1;
+  const bool against = (step.flags & MDB_STEP_AGAINST) != 0;
+  const std::uint32_t first = MDB_route_step_node(step);
+  const std::uint32_t last = MDB_route_step_node(r->steps[index + 1]);
+  const std::uint32_t exit_road = MDB_route_step_road(r->steps[index + 1]);
+  const bool inside = q->start_road != -1;
+  std::uint32_t node = first;
+  for (std::uint32_t n = 0; n < kRingNodes; ++n) {
+    TurnNode walk;
+    if (const int st = walk.Read(q->desc, q->ctl, node)) return st;
+    MDB_route_arc* arcs = walk.arcs;
+    const std::uint32_t count = walk.count;
+    const bool at_last = node == last;
+    std::uint32_t cont = 0, arr = 0;
+    bool has_cont = MDB_route_find_arc_dir(arcs, count, ring, against, &cont) == 0;
+    bool has_arr = MDB_route_find_arc_dir(arcs, count, ring, !against, &arr) == 0;
+    if (!has_arr && n == 0 && inside)
+      has_arr = MDB_route_find_arc(arcs, count, static_cast<std::uint32_t>(q->start_road), &arr) == 0;
+    if (!has_cont)
+      for (std::uint32_t k = 0; k < count && !has_cont; ++k)
+        if ((!has_arr || k != arr) && RingRoad(q, arcs[k].road)) {
+          cont = k;
+          has_cont = true;
+        }
+    if (!has_cont && !at_last) return 1;
+    if (!has_arr && !inside) return 1;
+    if (has_cont && (n > 0 || inside)) {
+      const std::uint8_t c = arcs[cont].heading;
+      bool right = false, left = false;
+      for (std::uint32_t k = 0; k < count; ++k) {
+        const MDB_route_arc& arc = arcs[k];
+        if (k == cont || (has_arr && k == arr) || arc.road == ring) continue;
+        if (!TurnArcUsable(arc, q->pedestrian)) continue;
+        if (arc.road != exit_road && (MDB_route_arc_access(arc) & q->barred_access) != 0) continue;
+        if (at_last && RingRoad(q, arc.road)) continue;
+        const Angle m = TurnDiff(arc.heading, c);
+        if (m < 112 || (m <= 144 && !q->left_hand))
+          right = true;
+        else
+          left = true;
+      }
+      *right_count += right ? 1 : 0;
+      *left_count += left ? 1 : 0;
+    }
+    if (at_last) return 0;
+    node = arcs[cont].target;
+    if (node == first || node == MDB_ROUTE_NO_NODE) return 1;
+  }
+  return 1;
+}
+
+namespace {
+
+// The heading towards an arc's target node, for arcs of one heading byte.
+std::uint8_t BearingToTarget(const MDB_route_junction_ctx* jc, const scposn_type& from, const MDB_route_arc& arc) {
+  if (jc->real_heading != nullptr) {
+    std::uint8_t h = 0;
+    if (jc->real_heading(jc->data, &from, &arc, &h) == 0) return h;
+  }
+  if (arc.target == MDB_ROUTE_NO_NODE) return arc.heading;
+  MDB_route_group group;
+  MDB_route_node at;
+  MDB_route_arc none[1];
+  std::uint32_t count = 0, restr = 0;
+  if (mdb::route::ReadNodeArcs(jc->desc, jc->ctl, arc.target, &group, &at, none, 1, &count, &restr) != 0)
+    return arc.heading;
+  const scposn_type to{at.lat, at.lon};
+  return MDB_route_heading(&from, &to);
+}
+
+}  // namespace
+
+int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t node, scposn_type* position_out,
+                               std::uint8_t arrival_angle, std::uint32_t arriving_road, bool arriving_reverse,
+                               std::uint8_t arriving_kind, std::uint32_t leaving_road, bool leaving_reverse,
+                               std::uint8_t leaving_kind, MDB_route_junction* j, bool* single_arriving,
+                               bool* single_leaving) {
+  if (jc == nullptr || j == nullptr) return 1;
+  std::memset(j, 0, sizeof *j);
+  j->node = node;
+  TurnNode read;
+  if (const int st = read.Read(jc->desc, jc->ctl, node)) return st;
+  const MDB_route_group& group = read.group;
+  const MDB_route_node& at = read.at;
+  MDB_route_arc* arcs = read.arcs;
+  const std::uint32_t count = read.count, restr = read.restr;
+  const scposn_type here{at.lat, at.lon};
+  if (position_out != nullptr) *position_out = here;
+  std::uint8_t kinds[kRingArcs] = {};
+  std::uint32_t on_arriving = 0, on_leaving = 0;
+  std::int32_t arriving = -1, leaving = -1;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    std::uint8_t kind = jc->road_kind != nullptr ? jc->road_kind(jc->data, arcs[k].road) : 0;
+    if (jc->pedestrian && kind == MDB_ROAD_KIND_ROUNDABOUT) kind = 0;
+    kinds[k] = kind;
+    const bool against = (arcs[k].flags & MDB_ARC_AGAINST) != 0;
+    if (arcs[k].road == arriving_road) {
+      ++on_arriving;
+      if (arriving < 0 && against != arriving_reverse) arriving = static_cast<std::int32_t>(k);
+    }
+    if (arcs[k].road == leaving_road) {
+      ++on_leaving;
+      if (leaving < 0 && against == leaving_reverse) leaving = static_cast<std::int32_t>(k);
+    }
+  }
+  if (single_arriving != nullptr) *single_arriving = on_arriving == 1;
+  if (single_leaving != nullptr) *single_leaving = on_leaving == 1;
+
+  // Node records that name this turn: forks, silent nodes and kind-0 marks.
+  if (restr != 0 && (at.flags & 0x10) != 0 && arriving_kind != 0 && arriving >= 0 && leaving >= 0) {
+    MDB_route_restr_iter it;
+    MDB_route_restr rec;
+    int st = MDB_route_restr_first(jc->desc, jc->ctl, &group, node, restr, &it, &rec);
+    for (std::uint32_t guard = 0; st == 0 && guard < 256; ++guard) {
+      if (rec.node_count == 3 && rec.nodes[0] == arcs[arriving].target && rec.nodes[1] == node &&
+          rec.nodes[2] == arcs[leaving].target && rec.roads[0] == static_cast<std::int32_t>(arriving_road) &&
+          rec.roads[1] == static_cast<std::int32_t>(leaving_road)) {
+        if (rec.kind == 7 && (rec.subtype != 0 || jc->fork_switch)) j->fork = 1;
+        if (rec.kind == 15 && rec.subtype == 0) j->silent = 1;
+        if (rec.kind == 0 && (rec.subtype & 1) != 0) j->kind0 = 1;
+      }
+      st = MDB_route_restr_next(&it, &rec);
+    }
+    if (st != 0 && st != 3) return st;
+  }
+
+  // Arcs of one heading byte are parted by the headings of their shapes.
+  std::uint8_t real[kRingArcs];
+  bool equal = false;
+  for (std::uint32_t a = 0; a < count; ++a)
+    for (std::uint32_t b = a + 1; b < count; ++b) equal = equal || arcs[a].heading == arcs[b].heading;
+  if (equal)
+    for (std::uint32_t k = 0; k < count; ++k) real[k] = BearingToTarget(jc, here, arcs[k]);
+  MDB_route_junction_arcs in{};
+  in.arcs = arcs;
+  in.count = count;
+  in.kinds = kinds;
+  in.real_headings = equal ? real : nullptr;
+  in.arriving = arriving;
+  in.leaving = leaving;
+  in.turn_angle = arrival_angle;
+  in.arriving_kind = arriving_kind;
+  in.leaving_kind = leaving_kind;
+  in.any_arc = jc->pedestrian;
+  MDB_route_count_junction(&in, j);
+  return 0;
+}

@@ -1,0 +1,605 @@
+// Junction records, the turn classifier and the passes over finished steps,
+// on junctions laid out by their arcs' headings: the route arrives heading
+// north (its arriving arc, arc 0, points back south at 128) unless a case
+// says otherwise.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RouteFixture.h"
+#include "mapkit/MapKitRouting.h"
+#include "mpl/MDB_pub_route.h"
+
+namespace {
+
+struct ArcSpec {
+  std::uint8_t heading;
+  std::uint8_t kind = 0;
+  std::uint8_t road_class = 2, speed_class = 3;
+  bool closed = false;
+};
+
+struct Junction {
+  std::vector<MDB_route_arc> arcs;
+  std::vector<std::uint8_t> kinds;
+  MDB_route_junction record{};
+};
+
+// Arc 0 is the arriving arc; `leaving` indexes the arcs.
+Junction Lay(std::vector<ArcSpec> specs, int leaving, std::uint8_t arriving_kind = 0, bool fork = false,
+             const std::vector<std::uint8_t>* real = nullptr) {
+  Junction j;
+  for (std::size_t k = 0; k < specs.size(); ++k) {
+    MDB_route_arc a{};
+    a.target = 100 + static_cast<std::uint32_t>(k);
+    a.road = 10 + static_cast<std::uint32_t>(k);
+    a.heading = specs[k].heading;
+    a.flags = (std::uint32_t{specs[k].road_class} << MDB_ARC_ROAD_CLASS_SHIFT) |
+              (std::uint32_t{specs[k].speed_class} << MDB_ARC_SPEED_CLASS_SHIFT) |
+              (specs[k].closed ? MDB_ARC_CLOSED_FORWARD : 0);
+    j.arcs.push_back(a);
+    j.kinds.push_back(specs[k].kind);
+  }
+  j.record.fork = fork ? 1 : 0;
+  MDB_route_junction_arcs in{};
+  in.arcs = j.arcs.data();
+  in.count = static_cast<std::uint32_t>(j.arcs.size());
+  in.kinds = j.kinds.data();
+  in.real_headings = real != nullptr ? real->data() : nullptr;
+  in.arriving = 0;
+  in.leaving = leaving;
+  in.arriving_kind = arriving_kind;
+  in.leaving_kind = specs[leaving].kind;
+  MDB_route_count_junction(&in, &j.record);
+  return j;
+}
+
+MDB_route_turn_case CaseOfTurn(const Junction& j, int leaving, std::int32_t arriving_label = 1,
+                         std::int32_t leaving_label = 2) {
+  MDB_route_turn_case t{};
+  t.angle = static_cast<std::uint8_t>(j.arcs[leaving].heading - (j.arcs[0].heading - 128));
+  t.arriving_kind = 0;
+  t.leaving_kind = j.kinds[leaving];
+  t.arriving_label = arriving_label;
+  t.leaving_label = leaving_label;
+  t.arriving_speed = t.leaving_speed = 3;
+  t.arriving_class = t.leaving_class = 2;
+  return t;
+}
+
+TEST(RouteAngleBucket, EdgesOfTheBuckets) {
+  const struct { int angle, bucket; } cases[] = {
+      {0, 0},   {15, 0},  {16, 1},  {31, 1},  {32, 2},  {96, 2},  {97, 3},  {127, 3}, {128, 4},
+      {129, 5}, {159, 5}, {160, 6}, {224, 6}, {225, 7}, {240, 7}, {241, 0}, {255, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MDB_route_angle_bucket(static_cast<std::uint8_t>(c.angle)), c.bucket) << c.angle;
+}
+
+TEST(RouteJunction, CountsFollowTheHeadingsOfTheArcs) {
+  // A crossroads with a ramp to the right of the road straight on, a closed
+  // road behind on the left, and the route leaving straight ahead.
+  const Junction j = Lay({{128}, {0}, {64}, {20, 3}, {192}, {170, 0, 2, 3, true}}, 1);
+  const MDB_route_junction& r = j.record;
+  EXPECT_EQ(r.arc_count, 6);
+  EXPECT_EQ(r.arriving_found, 1);
+  EXPECT_EQ(r.others, 4);  // the closed arc does not count
+  EXPECT_EQ(r.ahead, 4);   // within 80 of straight on: 0, 20, 64 and 192
+  EXPECT_EQ(r.best_found, 1);
+  EXPECT_EQ(r.leaving_is_best, 1);
+  EXPECT_EQ(r.no_alternative, 0);
+  // Only the ramp lies within 32 of the leaving arc.
+  EXPECT_EQ(r.competing, 1);
+  EXPECT_EQ(r.right, 1);
+  EXPECT_EQ(r.right_ramps, 1);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.same, 0);
+  EXPECT_EQ(r.competing_ramps, 1);
+  EXPECT_EQ(r.all_ramps, 0);  // the route does not leave on a ramp
+  EXPECT_EQ(r.smallest_angle, 20);
+  EXPECT_EQ(r.largest_near_class, 2);
+  EXPECT_EQ(r.closest_road, 13);
+  EXPECT_EQ(r.closest_node, 103);
+
+  // Only the two roads of the route: nothing else to choose.
+  const Junction plain = Lay({{128}, {10}}, 1);
+  EXPECT_EQ(plain.record.no_alternative, 1);
+  EXPECT_EQ(plain.record.competing, 0);
+  EXPECT_EQ(plain.record.smallest_angle, 128);
+  EXPECT_EQ(plain.record.closest_road, -1);
+
+  // Without the arriving arc the turn angle gives the arrival heading.
+  Junction lost = Lay({{250}, {40}, {60}}, 1);
+  MDB_route_junction_arcs in{lost.arcs.data(), 3, lost.kinds.data(), nullptr, -1, 1, 40, 0, 0, false};
+  MDB_route_count_junction(&in, &lost.record);
+  EXPECT_EQ(lost.record.arriving_found, 0);
+  EXPECT_EQ(lost.record.others, 3);
+  EXPECT_EQ(lost.record.competing, 2);
+  EXPECT_EQ(lost.record.right, 1);  // 60 lies clockwise of the leaving arc
+  EXPECT_EQ(lost.record.left, 1);   // 250 lies within 16 of straight on
+}
+
+TEST(RouteJunction, EqualHeadingsArePartedBeforeCounting) {
+  // Two roads leave at heading 0; their shapes show arc 2 a little to the
+  // right of arc 1, so arc 1 moves one unit to the left.
+  const std::vector<std::uint8_t> real{128, 250, 6};
+  const Junction j = Lay({{128}, {0}, {0}}, 2, 0, false, &real);
+  EXPECT_EQ(j.arcs[1].heading, 255);
+  EXPECT_EQ(j.record.same, 0);
+  EXPECT_EQ(j.record.left, 1);
+  EXPECT_EQ(j.record.right, 0);
+  const std::vector<std::uint8_t> mirrored{128, 6, 250};
+  const Junction m = Lay({{128}, {0}, {0}}, 2, 0, false, &mirrored);
+  EXPECT_EQ(m.arcs[1].heading, 1);
+  EXPECT_EQ(m.record.right, 1);
+  // Without the shapes the two stay on one heading.
+  const Junction same = Lay({{128}, {0}, {0}}, 2);
+  EXPECT_EQ(same.record.same, 1);
+}
+
+TEST(RouteClassify, KindsOfTheJunctions) {
+  struct Case {
+    const char* name;
+    std::vector<ArcSpec> arcs;
+    int leaving;
+    std::uint8_t arriving_kind;
+    bool fork, both_flag7, same_label, silent, kind0;
+    int arriving_speed;
+    int expected;  // the manoeuvre byte after the adjustments
+  };
+  const Case cases[] = {
+      {"entering a roundabout", {{128}, {40, 2}, {200, 2}}, 1, 0, false, false, false, false, false, 3, 14},
+      {"leaving a roundabout, exit ahead", {{128, 2}, {0}, {192, 2}}, 1, 2, false, false, false, false, false, 3, 15},
+      {"leaving with a roundabout arc on the right", {{128, 2}, {200}, {30, 2}}, 1, 2, false, false, false, false,
+       false, 3, 16},
+      {"boarding a ferry", {{128}, {0, 4}, {64}}, 1, 0, false, false, false, false, false, 3, 12},
+      {"leaving a ferry", {{128, 4}, {0}, {64}}, 1, 4, false, false, false, false, false, 3, 13},
+      {"ferry to ferry", {{128, 4}, {0, 4}}, 1, 4, false, false, false, false, false, 3, 0},
+      {"motorway exit on the right", {{128, 0, 4, 6}, {20, 3}, {0, 0, 4, 6}}, 1, 0, false, false, false, false,
+       false, 6, 10 | 0x80},
+      {"motorway exit on the left", {{128, 0, 4, 6}, {236, 3}, {0, 0, 4, 6}}, 1, 0, false, false, false, false,
+       false, 6, 10 | 0x40 | 0x80},
+      {"ramp turn off a slow road", {{128}, {20, 3}, {0}}, 1, 0, false, false, false, false, false, 3, 10},
+      {"fork: keep left", {{128}, {244}, {12}}, 1, 0, true, false, false, false, false, 3, 24},
+      {"fork: keep right", {{128}, {12}, {244}}, 1, 0, true, false, false, false, false, 3, 25},
+      {"split without a fork record: keep right", {{128}, {10}, {246}}, 1, 0, false, false, false, false, false, 3,
+       25},
+      {"ramps meeting ramps: one more ramp on the right", {{128, 3}, {250, 3}, {20, 3}}, 1, 3, false, false, false,
+       false, false, 3, 24},
+      {"U-turn on a divided road", {{128}, {140}, {64}}, 1, 0, false, true, true, false, false, 3, 4},
+      {"the same without flag 7 is a sharp left", {{128}, {140}, {64}}, 1, 0, false, false, true, false, false, 3,
+       5},
+      {"a right turn", {{128}, {64}, {0}}, 1, 0, false, false, false, false, false, 3, 2},
+      {"silent node", {{128}, {64}, {0}}, 1, 0, false, false, false, true, false, 3, 0},
+      {"kind-0 record", {{128}, {64}, {0}}, 1, 0, false, false, false, false, true, 3, 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Junction j = Lay(c.arcs, c.leaving, c.arriving_kind, c.fork);
+    j.record.silent = c.silent ? 1 : 0;
+    j.record.kind0 = c.kind0 ? 1 : 0;
+    MDB_route_turn_case t = CaseOfTurn(j, c.leaving, 1, c.same_label ? 1 : 2);
+    t.arriving_kind = c.arriving_kind;
+    t.both_flag7 = c.both_flag7;
+    t.arriving_speed = static_cast<std::uint8_t>(c.arriving_speed);
+    t.arriving_class = c.arriving_speed > 3 ? 4 : 2;
+    const std::uint8_t kind = MDB_route_classify_turn(&t, &j.record);
+    EXPECT_EQ(MDB_route_adjust_turn(&t, &j.record, 1, kind), c.expected) << int{kind};
+  }
+}
+
+TEST(RouteClassify, UTurnNeedsTheAngleOfTheTrafficSide) {
+  const Junction j = Lay({{128}, {140}, {64}}, 1);
+  MDB_route_turn_case t = CaseOfTurn(j, 1, 7, 7);
+  t.both_flag7 = true;
+  for (int a = 120; a <= 170; ++a) {
+    t.angle = static_cast<std::uint8_t>(a);
+    t.left_hand = false;
+    const std::uint8_t right_hand = MDB_route_classify_turn(&t, &j.record);
+    t.left_hand = true;
+    const std::uint8_t left_hand = MDB_route_classify_turn(&t, &j.record);
+    EXPECT_EQ(right_hand == 4, a >= 128 && a <= 159) << a;
+    EXPECT_EQ(left_hand == 4, a >= 97 && a <= 128) << a;
+  }
+}
+
+TEST(RouteRoundabout, ExitNumbers) {
+  const struct {
+    std::uint8_t kind;
+    std::uint32_t right, left;
+    int expected;
+  } cases[] = {
+      {15, 1, 0, 15},              // no exit passed: the first exit
+      {15, 0, 0, 15},              // nothing counted at all
+      {15, 3, 0, 15 | (2 << 6)},   // third exit
+      {15, 4, 0, 15 | (3 << 6)},   // fourth
+      {15, 5, 0, 18},              // fifth
+      {15, 8, 0, 18 | (3 << 6)},   // eighth
+      {15, 9, 0, 2},               // ninth: a plain right
+      {16, 0, 12, 6},              // twelfth on the left: a plain left
+      {16, 0, 2, 16 | (1 << 6)},
+      {16, 6, 0, 18 | (1 << 6)},  // no left exits: counted on the right, sixth
+  };
+  for (const auto& c : cases) {
+    std::uint8_t m = c.kind;
+    MDB_route_number_exit(&m, c.right, c.left);
+    EXPECT_EQ(m, c.expected) << int{c.kind} << " " << c.right << " " << c.left;
+  }
+}
+
+// --- passes -----------------------------------------------------------------
+
+struct Steps {
+  std::vector<MDB_route_step> steps;
+  MDB_route_result result{};
+  MDB_route_result* operator->() {
+    result.steps = steps.data();
+    result.step_count = static_cast<std::uint32_t>(steps.size());
+    return &result;
+  }
+  MDB_route_result* get() { return operator->(); }
+  std::vector<int> Kinds() const {
+    std::vector<int> k;
+    for (std::uint32_t i = 0; i < result.step_count; ++i) k.push_back(steps[i].manoeuvre);
+    return k;
+  }
+};
+
+MDB_route_step Step(std::uint32_t road, std::uint8_t manoeuvre, std::uint32_t length, std::uint32_t angle4 = 0) {
+  MDB_route_step s{};
+  s.road[0] = static_cast<std::uint8_t>(road);
+  s.manoeuvre = manoeuvre;
+  s.length = length;
+  s.flags = angle4;
+  s.speed_class = 3;
+  return s;
+}
+
+TEST(RoutePasses, AKeepRightJustBeforeARightTurnFallsSilent) {
+  const struct {
+    std::vector<MDB_route_step> steps;
+    std::vector<int> expected;
+  } cases[] = {
+      {{Step(1, 0, 500), Step(2, 25, 40), Step(3, 2, 300), Step(4, 0, 10)}, {0, 0, 2, 0}},
+      {{Step(1, 0, 500), Step(2, 25, 30), Step(3, 0, 25), Step(4, 2, 9)}, {0, 0, 0, 2}},  // 55 m
+      {{Step(1, 0, 500), Step(2, 25, 61), Step(3, 2, 300), Step(4, 0, 10)}, {0, 25, 2, 0}},
+      {{Step(1, 0, 500), Step(2, 25, 40), Step(3, 6, 300), Step(4, 0, 10)}, {0, 25, 6, 0}},  // other side
+      {{Step(1, 0, 500), Step(2, 24, 40), Step(3, 6, 300), Step(4, 0, 10)}, {0, 0, 6, 0}},
+      {{Step(1, 0, 500), Step(2, 25, 20), Step(3, 8, 20), Step(4, 2, 10)}, {0, 25, 8, 2}},  // a manoeuvre between
+  };
+  for (const auto& c : cases) {
+    Steps s{c.steps};
+    MDB_route_cancel_keeps(s.get());
+    EXPECT_EQ(s.Kinds(), c.expected);
+  }
+}
+
+bool RightHandMaps(void*, std::uint32_t) { return false; }
+bool LeftHandMaps(void*, std::uint32_t) { return true; }
+bool RoadFlag7(void* data, const MDB_route_step* s) {
+  return MDB_route_step_road(*s) == *static_cast<std::uint32_t*>(data);
+}
+
+TEST(RoutePasses, AShortStepBeforeALeftTurnOnADividedRoadBecomesAUTurn) {
+  std::uint32_t divided = 3;
+  const MDB_route_step_facts right_hand{RightHandMaps, RoadFlag7, &divided};
+  const MDB_route_step_facts left_hand{LeftHandMaps, RoadFlag7, &divided};
+  const struct {
+    const char* name;
+    const MDB_route_step_facts* facts;
+    std::uint32_t short_length, angle1, angle2, second_road;
+    std::uint8_t turn;
+    bool uturn;
+  } cases[] = {
+      {"angles add to 112", &right_hand, 30, 14, 14, 3, 6, true},
+      {"angles add to 140", &right_hand, 12, 20, 15, 3, 6, true},
+      {"angles add to 144", &right_hand, 12, 20, 16, 3, 6, true},
+            {"angles add to 108", &right_hand, 12, 14, 13, 3, 6, false},
+      {"angles add to 148", &right_hand, 12, 20, 17, 3, 6, false},
+      {"step of 31 m", &right_hand, 31, 14, 14, 3, 6, false},
+      {"road without flag 7", &right_hand, 12, 14, 14, 4, 6, false},
+      {"a right turn with right-hand traffic", &right_hand, 12, 14, 14, 3, 2, false},
+      {"a right turn with left-hand traffic", &left_hand, 12, 14, 14, 3, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Steps s{{Step(1, 0, 800), Step(2, 0, c.short_length, c.angle1), Step(c.second_road, c.turn | 0x20, 400, c.angle2),
+             Step(5, 0, 9)}};
+    s.steps[1].manoeuvre |= 0x80;
+    MDB_route_fix_short_turns(c.facts, false, s.get());
+    if (c.uturn)
+      EXPECT_EQ(s.Kinds(), (std::vector<int>{0, 0x80 | 0x20 | 4, 0, 0}));
+    else
+      EXPECT_EQ(s.Kinds(), (std::vector<int>{0, 0x80, c.turn | 0x20, 0}));
+  }
+  // Pedestrians keep their steps.
+  Steps s{{Step(1, 0, 800), Step(2, 0, 12, 14), Step(3, 6, 400, 14), Step(5, 0, 9)}};
+  MDB_route_fix_short_turns(&right_hand, true, s.get());
+  EXPECT_EQ(s.Kinds(), (std::vector<int>{0, 0, 6, 0}));
+}
+
+TEST(RoutePasses, QuietStepsOnTheSameRoadMergeIntoTheOneBefore) {
+  Steps s{{Step(1, 2, 100), Step(1, 0, 50), Step(1, 0, 25), Step(2, 6, 70), Step(2, 0, 10), Step(2, 0, 5)}};
+  s.steps[4].speed_class = 5;  // another speed class stays
+  MDB_route_merge_steps(s.get());
+  ASSERT_EQ(s.result.step_count, 4u);
+  EXPECT_EQ(s.steps[0].length, 175u);
+  EXPECT_EQ(s.steps[1].length, 70u);
+  EXPECT_EQ(s.steps[2].length, 10u);
+  EXPECT_EQ(s.steps[3].length, 5u);  // the last step is never merged
+
+  // A chain mark, a junction view and a crossing before it keep a step.
+  Steps kept{{Step(1, 0, 100), Step(1, 0, 50), Step(1, 0, 25), Step(1, 21, 9), Step(1, 0, 8), Step(2, 0, 1)}};
+  MDB_route_step_set_chain(kept.steps[1], 2);
+  kept.steps[2].flags |= MDB_STEP_JUNCTION_VIEW;
+  MDB_route_merge_steps(kept.get());
+  EXPECT_EQ(kept.result.step_count, 6u);
+}
+
+TEST(RoutePasses, ChainsWithoutAManoeuvreDissolve) {
+  // 1 2 2 3 with no manoeuvre inside: all marks go and the steps merge.
+  Steps s{{Step(1, 2, 100), Step(1, 0, 10), Step(1, 0, 10), Step(1, 0, 10), Step(1, 0, 10), Step(2, 0, 5)}};
+  const int marks[] = {0, 1, 2, 2, 3, 0};
+  for (int i = 0; i < 6; ++i) MDB_route_step_set_chain(s.steps[i], marks[i]);
+  MDB_route_mark_chains(s.get());
+  ASSERT_EQ(s.result.step_count, 2u);
+  EXPECT_EQ(s.steps[0].length, 140u);
+  EXPECT_EQ(MDB_route_step_chain(s.steps[0]), 0u);
+
+  // A manoeuvre inside keeps the chain and marks the step before it.
+  Steps k{{Step(1, 2, 100), Step(1, 0, 10), Step(1, 6, 10), Step(3, 0, 10), Step(2, 0, 5)}};
+  MDB_route_step_set_chain(k.steps[1], 1);
+  MDB_route_step_set_chain(k.steps[2], 2);
+  MDB_route_mark_chains(k.get());
+  ASSERT_EQ(k.result.step_count, 5u);
+  EXPECT_EQ(MDB_route_step_chain(k.steps[0]), 3u);
+  EXPECT_EQ(MDB_route_step_chain(k.steps[1]), 1u);
+  EXPECT_EQ(MDB_route_step_chain(k.steps[2]), 2u);
+}
+
+}  // namespace
+
+// --- roundabout exits over a written network -------------------------------
+
+namespace {
+
+// A one-way ring road 1 through `n` nodes travelled anticlockwise (right-hand
+// traffic), heading 192 - 256 k / n at node k; node k has an exit road 10 + k
+// to the right of the ring, except nodes listed in `no_exit`. With `broken`
+// the ring's last arc leads back to node 1 instead of node 0, so a walk to a
+// node off the ring never ends by itself.
+mapkit::RouteNet Roundabout(int n, std::vector<int> no_exit = {}, bool broken = false, std::uint8_t exit_turn = 64) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink ring;
+  ring.road = 1;
+  ring.oneWay = true;
+  g.links.push_back(ring);
+  for (int k = 0; k < n; ++k) {
+    mapkit::RouteLink exit;
+    exit.road = 10 + static_cast<std::uint32_t>(k);
+    g.links.push_back(exit);
+  }
+  for (int k = 0; k < n; ++k) {
+    mapkit::RouteNode node;
+    node.lat = (k % 4) * 256 * 16;
+    node.lon = (k / 4) * 256 * 16;
+    const auto c = static_cast<std::uint8_t>(192 - 256 * k / n);
+    mapkit::RouteArc back;
+    back.target = (k + n - 1) % n;
+    back.against = true;
+    back.length = 50;
+    back.heading = static_cast<std::uint8_t>(192 - 256 * ((k + n - 1) % n) / n + 128);
+    mapkit::RouteArc on;
+    on.target = broken && k == n - 1 ? 1 : (k + 1) % n;
+    on.length = 50;
+    on.heading = c;
+    node.arcs = {back, on};
+    if (std::find(no_exit.begin(), no_exit.end(), k) == no_exit.end()) {
+      mapkit::RouteArc exit;
+      exit.link = static_cast<std::uint8_t>(1 + k);
+      exit.target = n;  // the outer node
+      exit.length = 80;
+      exit.heading = static_cast<std::uint8_t>(c + exit_turn);
+      node.arcs.push_back(exit);
+    }
+    g.nodes.push_back(node);
+  }
+  mapkit::RouteNode outer;
+  outer.lat = outer.lon = 256 * 200;
+  g.nodes.push_back(outer);
+  net.groups = {g};
+  return net;
+}
+
+bool RingIsRoad1(void*, std::uint32_t road) { return road == 1; }
+
+struct RingRoute {
+  std::vector<MDB_route_step> steps;
+  MDB_route_result result{};
+  RingRoute(const mpltest::RouteNodFile& file, int from, int to) {
+    steps.resize(2);
+    const std::uint32_t a = file.layout.nodeOffset[0][from], b = file.layout.nodeOffset[0][to];
+    steps[0] = Step(1, 0, 100);
+    steps[1] = Step(10 + static_cast<std::uint32_t>(to), 0, 100);
+    for (int i = 0; i < 3; ++i) {
+      steps[0].node[i] = static_cast<std::uint8_t>(a >> (8 * i));
+      steps[1].node[i] = static_cast<std::uint8_t>(b >> (8 * i));
+    }
+    result.steps = steps.data();
+    result.step_count = 2;
+  }
+};
+
+TEST(RouteRoundabout, ExitsPassedAreCountedOnTheirSide) {
+  const struct {
+    int nodes, from, to;
+    std::vector<int> no_exit;
+    std::uint32_t right;
+    int expected;  // the manoeuvre byte for kind 15
+  } cases[] = {
+      {6, 0, 1, {}, 1, 15},          // the first exit
+      {6, 0, 3, {}, 3, 15 | 2 << 6},  // the third
+      {6, 0, 3, {2}, 2, 15 | 1 << 6},  // node 2 has no exit
+      {12, 0, 5, {}, 5, 18},          // the fifth
+      {12, 0, 9, {}, 9, 2},           // the ninth: a plain right
+  };
+  for (const auto& c : cases) {
+    mpltest::RouteNodFile file{Roundabout(c.nodes, c.no_exit)};
+    ASSERT_EQ(file.status, 0);
+    RingRoute route(file, c.from, c.to);
+    MDB_route_ring_query q{&file.desc, nullptr, RingIsRoad1, nullptr, 0, false, false, -1};
+    std::uint32_t right = 99, left = 99;
+    ASSERT_EQ(MDB_route_count_roundabout_exits(&route.result, 0, &q, &right, &left), 0) << c.to;
+    EXPECT_EQ(right, c.right) << c.to;
+    EXPECT_EQ(left, 0u) << c.to;
+    std::uint8_t m = 15;
+    MDB_route_number_exit(&m, right, left);
+    EXPECT_EQ(m, c.expected) << c.to;
+  }
+  // Exits straight back (112-144 from the ring) count on the right, with
+  // left-hand traffic on the left; beyond 144 always on the left.
+  for (const std::uint8_t turn : {112, 144, 145}) {
+    for (const bool left_hand : {false, true}) {
+      mpltest::RouteNodFile file{Roundabout(6, {}, false, turn)};
+      RingRoute route(file, 0, 2);
+      MDB_route_ring_query q{&file.desc, nullptr, RingIsRoad1, nullptr, 0, false, left_hand, -1};
+      std::uint32_t right = 9, left = 9;
+      ASSERT_EQ(MDB_route_count_roundabout_exits(&route.result, 0, &q, &right, &left), 0);
+      const bool on_left = turn > 144 || left_hand;
+      EXPECT_EQ(right, on_left ? 0u : 2u) << int{turn} << left_hand;
+      EXPECT_EQ(left, on_left ? 2u : 0u) << int{turn} << left_hand;
+    }
+  }
+}
+
+TEST(RouteRoundabout, ARingThatNeverReachesTheNodeEnds) {
+  // The next step's node is the outer node, off the ring: the walk comes
+  // back to its first node.
+  mpltest::RouteNodFile file{Roundabout(6)};
+  ASSERT_EQ(file.status, 0);
+  RingRoute round(file, 0, 6);
+  MDB_route_ring_query q{&file.desc, nullptr, RingIsRoad1, nullptr, 0, false, false, -1};
+  std::uint32_t right = 0, left = 0;
+  EXPECT_EQ(MDB_route_count_roundabout_exits(&round.result, 0, &q, &right, &left), 1);
+  // A ring whose last arc leads back to node 1 never comes to node 0 again:
+  // the walk stops after 64 nodes.
+  mpltest::RouteNodFile loop{Roundabout(6, {}, true)};
+  ASSERT_EQ(loop.status, 0);
+  RingRoute endless(loop, 0, 6);
+  MDB_route_ring_query lq{&loop.desc, nullptr, RingIsRoad1, nullptr, 0, false, false, -1};
+  EXPECT_EQ(MDB_route_count_roundabout_exits(&endless.result, 0, &lq, &right, &left), 1);
+  // A step that is the last has no next node.
+  round.result.step_count = 1;
+  EXPECT_EQ(MDB_route_count_roundabout_exits(&round.result, 0, &q, &right, &left), 1);
+}
+
+}  // namespace
+
+// --- the junction analysis over a written node ------------------------------
+
+namespace {
+
+// Node 0 at the origin: road 1 arrives from node 1 in the south, road 2
+// leaves north to node 2, road 3 east to node 3, road 4 (a ramp) to node 4
+// at heading 20, and road 5, listed first, leaves on road 2's heading byte
+// towards node 5 a little east of north. With `fork`, a kind-7 record names
+// the turn from road 1 to road 2.
+mapkit::RouteNet JunctionCrossing(bool fork) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  for (std::uint32_t road = 1; road <= 5; ++road) {
+    mapkit::RouteLink link;
+    link.road = road;
+    link.roadClass = static_cast<std::uint8_t>(road == 3 ? 3 : 2);
+    link.speedClass = 3;
+    g.links.push_back(link);
+  }
+  const std::int32_t u = 256 * 40;
+  const std::int32_t at[6][2] = {{0, 0}, {-u, 0}, {u, 0}, {0, u}, {u, u * 3 / 8 / 256 * 256}, {u, u / 8 / 256 * 256}};
+  std::vector<mapkit::RouteNode> nodes(6);
+  for (int k = 0; k < 6; ++k) {
+    nodes[k].lat = at[k][0];
+    nodes[k].lon = at[k][1];
+  }
+  const struct {
+    std::uint8_t link;
+    int target;
+    bool against;
+    std::uint8_t heading;
+  } arcs[] = {{4, 5, false, 0}, {0, 1, true, 128}, {1, 2, false, 0}, {2, 3, false, 64}, {3, 4, false, 20}};
+  for (const auto& a : arcs) {
+    mapkit::RouteArc arc;
+    arc.link = a.link;
+    arc.target = a.target;
+    arc.against = a.against;
+    arc.heading = a.heading;
+    arc.length = 40;
+    nodes[0].arcs.push_back(arc);
+  }
+  if (fork) {
+    mapkit::RouteRestriction r;
+    r.kind = 7;
+    r.subtype = 1;
+    r.nodes = {{1}, {0}, {2}};
+    r.arcs = {0, 1};
+    nodes[0].records = {r};
+  }
+  g.nodes = nodes;
+  net.groups = {g};
+  return net;
+}
+
+std::uint8_t Road4IsARamp(void*, std::uint32_t road) { return road == 4 ? MDB_ROAD_KIND_RAMP : 0; }
+
+TEST(RouteJunction, AnalysedFromTheWrittenNode) {
+  for (const bool fork : {false, true}) {
+    SCOPED_TRACE(fork);
+    mpltest::RouteNodFile file{JunctionCrossing(fork)};
+    ASSERT_EQ(file.status, 0);
+    MDB_route_junction_ctx jc{&file.desc, nullptr, Road4IsARamp, nullptr, nullptr, false, false};
+    MDB_route_junction j{};
+    scposn_type position{1, 1};
+    bool single_in = false, single_out = false;
+    // The node records are read only for an arriving road of a kind other than 0.
+    ASSERT_EQ(MDB_route_analyse_junction(&jc, file.layout.nodeOffset[0][0], &position, 0, 1, false, 3, 2, false, 0,
+                                         &j, &single_in, &single_out),
+              0);
+    EXPECT_EQ(position.lat, 0);
+    EXPECT_EQ(position.lon, 0);
+    EXPECT_TRUE(single_in);
+    EXPECT_TRUE(single_out);
+    EXPECT_EQ(j.arc_count, 5);
+    EXPECT_EQ(j.arriving_found, 1);
+    EXPECT_EQ(j.arriving.road, 1u);
+    EXPECT_EQ(j.fork, fork ? 1 : 0);
+    // Road 5 shares road 2's heading byte but lies to the east of it: it is
+    // moved one unit right and counts as a competing arc on the right.
+    EXPECT_EQ(j.same, 0);
+    EXPECT_EQ(j.others, 4);
+    // Roads 5 (at 1) and 4 (at 20) compete; road 3 (at 64) neither within
+    // 32 nor, with the fork's limits, below 64.
+    EXPECT_EQ(j.competing, 2);
+    EXPECT_EQ(j.right, 2);
+    EXPECT_EQ(j.right_ramps, 1);
+    EXPECT_EQ(j.left, 0);
+    EXPECT_EQ(j.closest_road, 5);
+    EXPECT_EQ(j.smallest_angle, 1);
+    EXPECT_EQ(j.leaving_is_best, 1);
+    // Keep left at the fork: right arcs only.
+    MDB_route_turn_case t{};
+    t.angle = 0;
+    t.arriving_label = 1;
+    t.leaving_label = 2;
+    t.arriving_speed = t.leaving_speed = 3;
+    t.arriving_class = t.leaving_class = 2;
+    if (fork) EXPECT_EQ(MDB_route_classify_turn(&t, &j), 24);
+  }
+}
+
+}  // namespace
