@@ -59,6 +59,9 @@ int AppendCountryRecords(const MDB_mdr_ctx* ctx, std::uint32_t first, std::uint3
 
 // The section 24 run of country record n: its first record and count.
 int CountryMapRun(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint32_t* first, std::uint32_t* count) {
+  // The run is allocated whole before it is read: a section the file does
+  // not hold must not size it.
+  if (mdb::mdr::SectionEnd(ctx, 24) == 0) return MDB_FAIL;
   MDB_mdr_country_type c{};
   if (int st = MDB_mdr_read_country(ctx, &c, n)) return st;
   const std::uint32_t records = ctx->sections[24].count;
