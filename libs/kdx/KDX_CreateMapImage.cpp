@@ -14,7 +14,6 @@
 #include "kdx/KDX_MapSetTrimmers.h"
 #include "mpl/MPL_FileMedia.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
-#include "tdb/TDB_ProductDir.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Drives.h"
 #include "win/WIN_Path.h"
@@ -97,23 +96,16 @@ void SetDestinationFreeSpaceFunction(std::function<std::uint64_t(const std::wstr
 void ListIndexAndTrafficSizes(FileSizes_t& sizes, const vdb::Database_t& database) {
   thr::CancelRequestedFunctor_t never;
   MapSetTrimmersIntf_t& trimmers = GetMapSetTrimmers();
-  const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();
   for (const auto& [familyId, mapIds] : GroupMapIdsByFamily(database, never)) {
-    const tdb::Family_t* family = products.FindFamily(familyId);
-    if (!family) throw glo::Assert_t(__FILE__, __LINE__);
-    if (family->GetSearchIndexPath().IsSet()) {
-      const mpl::MapsDatabase_t familyMaps = mpl::OpenSearchIndexDatabase(*family, never);
+    const tdb::Family_t& family = FamilyOf(familyId, __FILE__, __LINE__);
+    if (family.GetSearchIndexPath().IsSet()) {
+      const mpl::MapsDatabase_t familyMaps = mpl::OpenSearchIndexDatabase(family, never);
       const std::vector<std::wstring> indexes = familyMaps.ListSearchIndexes();
       if (indexes.empty()) throw glo::Assert_t(__FILE__, __LINE__);
-      const std::uint64_t size = trimmers.ComputeIndexSize(*family, familyMaps, indexes.front(), mapIds);
-      if (size > 0xFFFFFFFFu) throw glo::OutOfRange_t(__FILE__, __LINE__);
-      sizes.push_back(static_cast<std::uint32_t>(size));
+      sizes.push_back(CheckedSize32(trimmers.ComputeIndexSize(family, familyMaps, indexes.front(), mapIds)));
     }
-    if (family->GetTrafficPath().IsSet()) {
-      const std::uint64_t size = trimmers.ComputeTrafficSize(family->GetTrafficPath().Get(), mapIds);
-      if (size > 0xFFFFFFFFu) throw glo::OutOfRange_t(__FILE__, __LINE__);
-      sizes.push_back(static_cast<std::uint32_t>(size));
-    }
+    if (family.GetTrafficPath().IsSet())
+      sizes.push_back(CheckedSize32(trimmers.ComputeTrafficSize(family.GetTrafficPath().Get(), mapIds)));
   }
 }
 
@@ -153,13 +145,20 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
                     const glo::Optional_t<std::uint64_t>& deviceMemory, bool includeElevation, bool fixedGeometry) {
   const win::SmartTempFile_t scratch(L"doc", 0);
 
-  std::uint64_t fullEstimate = 0;
+  // The map files are listed once for both estimates (the layout does not
+  // depend on the files' order).
+  std::uint64_t fullEstimate = 0, dataEstimate = 0;
   try {
-    fullEstimate = EstimateMapSetSize(database, scratch.GetPath(), includeElevation);
+    FileSizes_t data;
+    ListMapSetFileSizes(data, database, scratch.GetPath(), includeElevation);
+    FileSizes_t all;
+    ListIndexAndTrafficSizes(all, database);
+    all.insert(all.end(), data.begin(), data.end());
+    fullEstimate = LayoutBytes(all);
+    dataEstimate = LayoutBytes(data);
   } catch (const dsk::ExceededMaxDiskSize_t&) {
     ShowAndEnd(messageBox, Message(kTooLarge, win::GetAppMetaData().GetProductName()));
   }
-  const std::uint64_t dataEstimate = EstimateMapDataSize(database, scratch.GetPath(), includeElevation);
 
   if (FreeSpaceAt(destination) < fullEstimate) ShowAndEnd(messageBox, Message(kNoDiskSpaceMessage, DriveTextOf(destination)));
   if (deviceMemory.IsSet() && deviceMemory.Get() < dataEstimate)

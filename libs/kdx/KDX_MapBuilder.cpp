@@ -47,11 +47,6 @@ bool LeavesOutRouting(const tdb::Product_t& product) {
   return !GetDeviceSettings().routeCalcData.Get() || product.GetRecord().routingWithheld;
 }
 
-std::uint32_t SizeOf32(std::uint64_t size) {
-  if (size > 0xFFFFFFFFu) throw glo::OutOfRange_t(__FILE__, __LINE__);
-  return static_cast<std::uint32_t>(size);
-}
-
 const tdb::LeafRegion_t& TileOf(const tdb::Product_t& product, const vdb::Map_t& map) {
   const auto* leaf = dynamic_cast<const tdb::LeafRegion_t*>(&product.GetRegion(map.regionId));
   if (!leaf) throw glo::Assert_t(__FILE__, __LINE__);
@@ -111,13 +106,18 @@ struct MapEntry_t {
 
 }  // namespace
 
+std::uint32_t CheckedSize32(std::uint64_t size) {
+  if (size > 0xFFFFFFFFu) throw glo::OutOfRange_t(__FILE__, __LINE__);
+  return static_cast<std::uint32_t>(size);
+}
+
 int DiskPrompter_t::Prompt(const std::wstring& message, const std::wstring& drive) {
   return m_messageBox.Show(PutDrive(message, drive), kExclamationOkCancel);
 }
 
 void AddFileSizes(FileSizes_t& sizes, const std::vector<std::wstring>& paths) {
   for (const std::wstring& path : paths)
-    sizes.push_back(SizeOf32(win::File_t(path, win::kGenericRead, win::kOpenExisting).GetSize()));
+    sizes.push_back(CheckedSize32(win::File_t(path, win::kGenericRead, win::kOpenExisting).GetSize()));
 }
 
 void ListMapSetFileSizes(FileSizes_t& sizes, const vdb::Database_t& database, const std::wstring& scratchPath,
@@ -125,7 +125,7 @@ void ListMapSetFileSizes(FileSizes_t& sizes, const vdb::Database_t& database, co
   MapBuilder_t::WriteDirectory(database, scratchPath);
   const win::FoundFile_t directory(scratchPath);
   if (!directory.IsFound()) throw glo::Assert_t(__FILE__, __LINE__);
-  const std::uint32_t directorySize = SizeOf32(directory.GetSize());
+  const std::uint32_t directorySize = CheckedSize32(directory.GetSize());
 
   const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();
   for (const vdb::Map_t& map : database.GetMaps()) {
@@ -151,12 +151,11 @@ void ListMapSetFileSizes(FileSizes_t& sizes, const vdb::Database_t& database, co
 
   thr::CancelRequestedFunctor_t never;
   for (std::uint16_t familyId : CollectFamilyIds(database, never)) {
-    const tdb::Family_t* family = products.FindFamily(familyId);
-    if (!family) throw glo::Assert_t(__FILE__, __LINE__);
-    if (!family->GetTypeFilePath().IsSet()) continue;
-    const win::File_t file(family->GetTypeFilePath().Get(), win::kGenericRead, win::kOpenExisting, 0,
+    const tdb::Family_t& family = FamilyOf(familyId, __FILE__, __LINE__);
+    if (!family.GetTypeFilePath().IsSet()) continue;
+    const win::File_t file(family.GetTypeFilePath().Get(), win::kGenericRead, win::kOpenExisting, 0,
                            win::kFileShareRead | win::kFileShareWrite);
-    sizes.push_back(SizeOf32(file.GetSize()));
+    sizes.push_back(CheckedSize32(file.GetSize()));
   }
 }
 
@@ -270,8 +269,9 @@ void MapBuilder_t::Build(dsk::Disk_t& disk, thr::CancelRequested_t& cancel, tui:
         std::set<std::wstring> written;
         for (const dsk::DirectoryImpl_t::Entry_t& file : root) {
           if (file.isDirectory) continue;
-          if (!Contains(UpperKey(file.name), L".KMP") && !Contains(UpperKey(file.name), L".TRE")) continue;
-          const auto found = entries.find(UpperKey(file.name));
+          const std::wstring key = UpperKey(file.name);
+          if (!Contains(key, L".KMP") && !Contains(key, L".TRE")) continue;
+          const auto found = entries.find(key);
           if (found == entries.end() || !written.insert(found->first).second) continue;
           const vdb::Map_t& map = found->second.map;
           WriteMapRecord(out, map, map.mapIds, productTable.at(map.productId).first.codePage);

@@ -29,6 +29,9 @@ class DiskPrompter_t : public dsk::MediaPrompterIntf_t {
   tui::MessageBoxIntf_t& m_messageBox;
 };
 
+// The size as the container's 32-bit file sizes hold it; 4 GiB or more is
+// a glo::OutOfRange_t.
+std::uint32_t CheckedSize32(std::uint64_t size);
 // Appends the size of each file on disk (a file of 4 GiB or more is a
 // glo::OutOfRange_t).
 void AddFileSizes(FileSizes_t& sizes, const std::vector<std::wstring>& paths);

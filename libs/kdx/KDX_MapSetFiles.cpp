@@ -14,12 +14,6 @@ namespace kdx {
 
 namespace {
 
-const tdb::Family_t& FamilyOf(std::uint16_t familyId, const char* sourceFile, unsigned line) {
-  const tdb::Family_t* family = tdb::ProductDir_t::Instance().FindFamily(familyId);
-  if (!family) throw glo::Assert_t(sourceFile, line);
-  return *family;
-}
-
 // The trimmers' progress on the caller's progress; a cancel ends the trim.
 TrimProgress_t ProgressOf(thr::Progress_t& progress, thr::CancelRequested_t& cancel) {
   return [&progress, &cancel](unsigned percent) {
@@ -34,6 +28,12 @@ void StartProgress(thr::Progress_t& progress) {
 }
 
 }  // namespace
+
+const tdb::Family_t& FamilyOf(std::uint16_t familyId, const char* sourceFile, unsigned line) {
+  const tdb::Family_t* family = tdb::ProductDir_t::Instance().FindFamily(familyId);
+  if (!family) throw glo::Assert_t(sourceFile, line);
+  return *family;
+}
 
 FamilyMapIds_t GroupMapIdsByFamily(const vdb::Database_t& database, thr::CancelRequested_t& cancel) {
   FamilyMapIds_t grouped;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tdb/TDB_Family.h"
 #include "thr/THR_CancelRequested.h"
 #include "thr/THR_Progress.h"
 #include "vdb/VDB_Database.h"
@@ -24,6 +25,10 @@ using FamilyMapIds_t = std::map<std::uint16_t, std::vector<std::uint32_t>>;
 FamilyMapIds_t GroupMapIdsByFamily(const vdb::Database_t& database, thr::CancelRequested_t& cancel);
 // The non-zero family ids of the selected tiles.
 std::set<std::uint16_t> CollectFamilyIds(const vdb::Database_t& database, thr::CancelRequested_t& cancel);
+
+// The installed family of a selected tile; one the directory lacks is a
+// failed check at the caller's source line.
+const tdb::Family_t& FamilyOf(std::uint16_t familyId, const char* sourceFile, unsigned line);
 
 // A number in eight decimal digits, the stem of the files of a family
 // ("00000012") or of a tile's image.
