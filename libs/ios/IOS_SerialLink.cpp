@@ -153,10 +153,13 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
 
 void SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout) {
   win::TickTimer_t timer;
-  while (copies > 0 && !Expired(timer.GetElapsed(), timeout)) {
+  while (copies > 0) {
+    // One reading of the clock, so the time left cannot wrap below zero.
+    const std::uint32_t elapsed = timer.GetElapsed();
+    if (Expired(elapsed, timeout) || elapsed >= timeout) return;
     iol::Frame_t reply;
     try {
-      reply = m_receiver.GetFrame(timeout - timer.GetElapsed(), GetCancel());
+      reply = m_receiver.GetFrame(timeout - elapsed, GetCancel());
     } catch (const glo::Timeout_t&) {
       return;
     } catch (const BadRcvBlock_t&) {
