@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/panel.h>
 #include <wx/statbox.h>
 
 #include "VD_Registry.h"
@@ -49,7 +50,15 @@ TransferDialog_t::TransferDialog_t()
 TransferDialog_t::~TransferDialog_t() = default;
 
 void TransferDialog_t::BuildControls() {
-  if (afx::LoadPackTemplate(this, kTemplateId) != nullptr) return;
+  if (wxPanel* pack = afx::LoadPackTemplate(this, kTemplateId)) {
+    // The chooser, the anchors and the resizing work on the dialog's own
+    // children: the template's controls move out of its panel, which lies at
+    // the dialog's origin, so they keep their places.
+    const wxWindowList children = pack->GetChildren();
+    for (wxWindow* child : children) child->Reparent(this);
+    pack->Destroy();
+    return;
+  }
   const auto at = [this](const afx::DlgRect_t& r) { return afx::DlgPos(*this, r); };
   const auto size = [this](const afx::DlgRect_t& r) { return afx::DlgSize(*this, r); };
   SetClientSize(size({0, 0, 170, 163}));

@@ -24,11 +24,13 @@
 #include "VD_Application.h"
 #include "VD_CommandIds.h"
 #include "VD_FrameTest.h"
+#include "VD_PackFiles.h"
 #include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "VD_TestKeys.h"
 #include "VD_TransferDialog.h"
 #include "VD_TransferMethodPrompt.h"
+#include "WIN_TestSupport.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
 #include "kdx/KDX_DeviceSettings.h"
@@ -38,6 +40,7 @@
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "win/WIN_RegKey.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -542,6 +545,55 @@ TEST_F(TransferDialogs, ThePromptComesOnlyBeforeAReceiveIntoDataAndOnlyOkSwitche
   EXPECT_EQ(modal.transferDialogs, 3);
   EXPECT_TRUE(calls.receives.empty());
   settings.ShowNewTransferMethodPrompt().Set(true);
+}
+
+TEST_F(TransferDialogs, ALanguagePacksTemplatesGiveTheBuiltLayoutsAndTheDialogStillFollowsTheChooser) {
+  StartProgram();
+  AddWaypoint(L"HOME");
+  const int transferIds[] = {vd::TransferDialog_t::kIdPlaceholder, vd::TransferDialog_t::kIdGroup,
+                             vd::TransferDialog_t::kIdMaps,        vd::TransferDialog_t::kIdWaypoints,
+                             vd::TransferDialog_t::kIdRoutes,      vd::TransferDialog_t::kIdTracks,
+                             wxID_OK,                              wxID_CANCEL};
+  const int promptIds[] = {vd::TransferMethodPrompt_t::kIdText, vd::TransferMethodPrompt_t::kIdDontShowAgain, wxID_OK,
+                           wxID_CANCEL};
+  const auto rects = [](wxWindow& dialog, const auto& ids) {
+    std::vector<wxRect> found;
+    for (int id : ids) found.push_back(afx::GetDlgItem(&dialog, id)->GetRect());
+    return found;
+  };
+  std::vector<wxRect> builtTransfer, builtPrompt;
+  {
+    vd::TransferDialog_t transfer(Db());
+    vd::TransferMethodPrompt_t prompt;
+    builtTransfer = rects(transfer, transferIds);
+    builtPrompt = rects(prompt, promptIds);
+  }
+  const auto folder = vdtest::MakeTempDir("transfer-pack");
+  wintest::WriteZip(folder / "p.dll",
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+                     {"strings.txt", vdapptest::ResourceFile("strings/en.txt")},
+                     {"dialogs/207.xrc", vdapptest::ResourceFile("dialogs/207.xrc")},
+                     {"dialogs/218.xrc", vdapptest::ResourceFile("dialogs/218.xrc")}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  {
+    vd::TransferMethodPrompt_t prompt;
+    EXPECT_EQ(rects(prompt, promptIds), builtPrompt);
+    Offer({{L"Drive", {2}, false, wxSize(500, 120)}});
+    vd::TransferDialog_t transfer(Db());
+    EXPECT_EQ(rects(transfer, transferIds), builtTransfer);
+    EXPECT_EQ(afx::GetDlgItem(&transfer, wxID_OK)->GetParent(), &transfer);
+    vdwx::WhenModalDialogShows([](wxDialog& dialog) {
+      auto& shown = dynamic_cast<vd::TransferDialog_t&>(dialog);
+      vdapptest::PumpUntil([&] { return shown.GetDeviceDialog().GetSelectedDevice() != nullptr; });
+      EXPECT_EQ(shown.GetSize(), shown.GetDeviceDialog().GetClientSize() + shown.GetExtraSize().Get());
+      const wxWindow* ok = afx::GetDlgItem(&shown, wxID_OK);
+      EXPECT_LE(ok->GetRect().GetBottom(), shown.GetClientSize().GetHeight());
+      EXPECT_GT(ok->GetRect().GetTop(), shown.GetDeviceDialog().GetRect().GetBottom());
+      vdwx::ClickButton(dialog, wxID_CANCEL);
+    });
+    transfer.DoModal();
+  }
+  win::SetResourceModule(nullptr);
 }
 
 // ---- End to end: a receiver on the link, and a fake device ----
