@@ -189,10 +189,12 @@ class TransferDialogs : public vdapptest::AppTest_t {
       return new FakeDevice_t(device, calls);
     };
     m_previousBackEnds = kdx::SetFinderBackEnds(offered);
+    m_doSerial = spo::GetSerialPortSettings().DoSerial().Get();
     spo::GetSerialPortSettings().DoSerial().Set(false);
     kdx::GetDeviceSettings().lastDevice.Set(L"");
   }
   void TearDown() override {
+    spo::GetSerialPortSettings().DoSerial().Set(m_doSerial);
     kdx::SetFinderBackEnds(m_previousBackEnds);
     kdx::Drives_t::SetScanner(m_previousDrives);
     kdx::Drives_t::Instance().Reset();
@@ -260,6 +262,7 @@ class TransferDialogs : public vdapptest::AppTest_t {
   std::vector<Offered_t> m_offered;
   kdx::FinderBackEnds_t m_previousBackEnds;
   kdx::Drives_t::Scanner_t m_previousDrives;
+  bool m_doSerial = false;
 };
 
 TEST_F(TransferDialogs, MapsFollowTheDevicesMapKindsAndMessage2532NamesTheFirstProductItLacks) {
