@@ -78,9 +78,9 @@ void TransferDialog_t::BuildControls() {
 
 void TransferDialog_t::OnInitDialog() {
   afx::NoRegDialog_t::OnInitDialog();
-  // What the dialog needs around the chooser, kept for every later size.
-  wxWindow* placeholder = afx::GetDlgItem(this, kIdPlaceholder);
-  m_extraSize = GetSize() - placeholder->GetSize();
+  // What the dialog needs around the chooser, measured once and kept for
+  // every later size.
+  if (!m_extraSize.IsSet()) m_extraSize = GetSize() - afx::GetDlgItem(this, kIdPlaceholder)->GetSize();
   AddControl(static_cast<unsigned>(kIdGroup), 2, 1);
   for (int id : {kIdMaps, kIdWaypoints, kIdRoutes, kIdTracks, static_cast<int>(wxID_OK), static_cast<int>(wxID_CANCEL)})
     AddControl(static_cast<unsigned>(id), 3, 1);
