@@ -17,8 +17,10 @@
 #include "VD_Document.h"
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
+#include "VD_Registry.h"
 #include "VD_RowValues.h"
 #include "VD_Selection.h"
+#include "VD_TrackFilterDialog.h"
 #include "VD_TrackPointsListCtrl.h"
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Dialog.h"
@@ -110,6 +112,7 @@ TrackDialog_t::TrackDialog_t(bool newTrackMode)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowOnMap(); }, kShowOnMap);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInvert(); }, kInvert);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowProfile(); }, kProfile);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFilter(); }, kFilter);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCentreBox(); }, kCentre);
   Bind(wxEVT_CHAR_HOOK, &TrackDialog_t::OnCharHook, this);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
@@ -147,8 +150,6 @@ void TrackDialog_t::BuildControls() {
     Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); },
          command);
   }
-  // Filtering comes with the track filters.
-  afx::GetDlgItem(this, kFilter)->Disable();
 }
 
 void TrackDialog_t::BuildDefaultControls() {
@@ -440,6 +441,36 @@ void TrackDialog_t::OnShowOnMap() {
 void TrackDialog_t::OnInvert() {
   if (IsBeingRecorded()) return;
   m_list->Invert();
+}
+
+unsigned TrackDialog_t::GetSelectedCount() const {
+  const TrackRuns_t runs = m_list->SelectedRuns();
+  if (runs.empty() || runs.front().FirstPoint() >= GetTrack().GetPointCount()) return 0;
+  return static_cast<unsigned>(runs.front().endRow - runs.front().firstRow);
+}
+
+void TrackDialog_t::OnFilter() {
+  if (IsBeingRecorded()) return;
+  Registry_t& settings = Registry_t::Instance();
+  TrackFilterDialog_t filter(settings.FilterMethod().Get(), settings.TimeFilterThreshold().Get(),
+                             settings.DistanceFilterThreshold().Get(), settings.AutoFilterThreshold().Get(),
+                             settings.DouglasFilterThreshold().Get(), GetSelectedCount(), this);
+  if (filter.DoModal() != TrackFilterDialog_t::kOk) return;
+  if (filter.IsChanged()) {
+    settings.FilterMethod().Set(filter.GetMethod());
+    settings.TimeFilterThreshold().Set(filter.GetTimeThreshold());
+    settings.DistanceFilterThreshold().Set(filter.GetDistanceThreshold());
+    settings.AutoFilterThreshold().Set(filter.GetLevel());
+    settings.DouglasFilterThreshold().Set(filter.GetMaximumPoints());
+  }
+  if (settings.FilterMethod().Get() == vdb::TrackFilterIntf_t::kMaximumPoints) {
+    m_list->RunMaximumPointsFilter(filter.IsApplyToSelection(), settings.DouglasFilterThreshold().Get());
+  } else {
+    const wxBusyCursor wait;
+    m_list->ApplyFilter(filter.IsApplyToSelection(), filter.MakeFilter());
+  }
+  RefreshStatistics();
+  m_list->SetFocus();
 }
 
 void TrackDialog_t::OnShowProfile() {

@@ -88,6 +88,12 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   void OnShowOnMap();
   void OnInvert();
   void OnShowProfile();
+  // The Filter button: the filter dialog on the list's selection, its
+  // settings stored when the user changed them, then the filter run.
+  void OnFilter();
+  // What OnFilter gives the filter dialog: the rows of the first selected
+  // run, 0 without one or when it starts at "<end>".
+  unsigned GetSelectedCount() const;
   // Ctrl+Z and Ctrl+Y: with the focus on the points list the dialog's own
   // undo and redo of its point edits and renames (the document's Undo is
   // not touched); in the name field the field's own undo of its typing.
