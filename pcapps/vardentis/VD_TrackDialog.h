@@ -15,6 +15,7 @@
 // and leaves the name and colour in the active track for the drawing tool.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,12 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   bool FocusOnName() const;
   // A change the dialog's own undo did not make: nothing can be redone.
   void DropRedo(const vdb::TrackId_t& key);
+  // The name field keeps its own undo of the user's typing (the text
+  // before it), as an edit control does; a text the dialog shows ends it.
+  void ShowName(const std::wstring& name);
+  void OnNameTyped();
+  bool CanUndoNameTyping() const;
+  void UndoNameTyping();
 
   TrackPointsListCtrl_t* m_list;
   // Records the point edits and renames from construction to OK or Cancel,
@@ -160,6 +167,8 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   std::uint32_t m_openingColour = 0;
   std::vector<std::wstring> m_openingLinks;
   std::wstring m_name;
+  std::wstring m_nameShown;
+  std::optional<std::wstring> m_nameUndo;
   bool m_initialised = false;
   bool m_mapViewMoved = false;
   SavedMapView_t m_savedView;

@@ -613,4 +613,78 @@ TEST_F(TrackFilterTest, EndToEndMaximumPointsTwoFromTheTracksPageThenCtrlZAndCan
   Finish();
 }
 
+// ---- The dialog's own undo by the focus ----
+
+// Ctrl and a letter as the dialog's key hook gets it from a window; true
+// when the dialog passed it on.
+bool ControlKeyPassedOn(vd::TrackDialog_t& dialog, wxWindow& from, int letter) {
+  wxKeyEvent hook(wxEVT_CHAR_HOOK);
+  hook.m_keyCode = letter;
+  hook.SetControlDown(true);
+  hook.SetEventObject(&from);
+  dialog.GetEventHandler()->ProcessEvent(hook);
+  return hook.GetSkipped();
+}
+
+bool FocusOn(wxWindow& window) {
+  window.SetFocus();
+  for (int i = 0; i < 200 && wxWindow::FindFocus() != &window; ++i) {
+    wxYield();
+    wxMilliSleep(5);
+  }
+  return wxWindow::FindFocus() == &window;
+}
+
+TEST_F(TrackFilterTest, CtrlZInTheNameFieldUndoesOnlyItsTypingAndCtrlZAndCtrlYLeaveARecordedTrackAlone) {
+  Start();
+  AddTrack(L"T", ZigzagTrack(6));
+  Activate(L"T");
+  {
+    vd::TrackDialog_t dialog(false);
+    dialog.InitDialog();
+    dialog.Show();
+    SettleFrame();
+    vd::TrackPointsListCtrl_t& list = dialog.GetList();
+    list.OnLeftButtonDown(1, false, false);
+    list.OnClear();
+    ASSERT_EQ(StoredPoints(L"T"), 5u);
+    ASSERT_TRUE(dialog.CanUndoPointEdits());
+    auto& name = Field(dialog, vd::TrackDialog_t::kName);
+    ASSERT_TRUE(FocusOn(name));
+    name.SetInsertionPointEnd();
+    name.WriteText("rip");
+    EXPECT_EQ(name.GetValue(), "Trip");
+    dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(dialog.IsCommandEnabled(vd::TrackDialog_t::kUndoCommand));
+    EXPECT_FALSE(dialog.IsCommandEnabled(vd::TrackDialog_t::kRedoCommand));
+    EXPECT_FALSE(ControlKeyPassedOn(dialog, name, 'Z'));
+    EXPECT_EQ(name.GetValue(), "T");
+    EXPECT_EQ(StoredPoints(L"T"), 5u);
+    EXPECT_TRUE(dialog.CanUndoPointEdits());
+    // Ctrl+Y in the field redoes nothing of the list's.
+    EXPECT_FALSE(ControlKeyPassedOn(dialog, name, 'Y'));
+    EXPECT_EQ(StoredPoints(L"T"), 5u);
+
+    // While the track is being recorded both keys pass on untouched, from
+    // the list too.
+    ASSERT_TRUE(FocusOn(list) || FocusOn(*list.GetMainWindow()));
+    Database().SetActiveTrack(FilterTrackKey(L"T"));
+    EXPECT_TRUE(ControlKeyPassedOn(dialog, list, 'Z'));
+    EXPECT_TRUE(ControlKeyPassedOn(dialog, list, 'Y'));
+    EXPECT_EQ(StoredPoints(L"T"), 5u);
+    EXPECT_TRUE(dialog.CanUndoPointEdits());
+    EXPECT_FALSE(dialog.IsCommandEnabled(vd::TrackDialog_t::kUndoCommand));
+    Database().SetActiveTrack({});
+    // Not recorded any more: Ctrl+Z on the list takes the deletion back.
+    EXPECT_FALSE(ControlKeyPassedOn(dialog, list, 'Z'));
+    EXPECT_EQ(StoredPoints(L"T"), 6u);
+    EXPECT_FALSE(ControlKeyPassedOn(dialog, list, 'Y'));
+    EXPECT_EQ(StoredPoints(L"T"), 5u);
+    dialog.OnCancel();
+    dialog.Hide();
+  }
+  EXPECT_EQ(StoredPoints(L"T"), 6u);
+  Finish();
+}
+
 }  // namespace
