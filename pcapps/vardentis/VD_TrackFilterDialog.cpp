@@ -95,6 +95,9 @@ void TrackFilterDialog_t::BuildControls() {
                    int(kDistanceUnit), int(kLevel), int(kMaximumPoints)})
       afx::GetDlgItem(this, id);
     for (int id : kMethodButtons) afx::GetDlgItem(this, id);
+    // The fields take digits only.
+    for (int id : {int(kSeconds), int(kDistance), int(kMaximumPoints)})
+      afx::GetDlgItem(this, id)->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     return;
   }
   SetClientSize(afx::DlgSize(*this, {0, 0, 232, 166}));

@@ -24,6 +24,7 @@
 #include "VD_FormView.h"
 #include "VD_FrameTest.h"
 #include "VD_MainFrame.h"
+#include "VD_PackFiles.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
 #include "VD_TestBoxes.h"
@@ -41,6 +42,9 @@
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegSettings.h"
+#include "win/WIN_ResourceModule.h"
+#include "WIN_TestSupport.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -331,6 +335,35 @@ TEST_F(TrackFilterTest, TheSliderHasFiveStepsAndTheSliderAFieldOrAnotherMethodMa
   Choose(*dialog, Filter_t::kMethodAutomatic);
   dialog->OnOK();
   EXPECT_NE(dynamic_cast<const vdb::AutoFilter_t*>(&dialog->MakeFilter()), nullptr);
+  Finish();
+}
+
+TEST_F(TrackFilterTest, ThePackTemplateCarriesTheControls) {
+  Start();
+  const auto folder = vdtest::MakeTempDir("track-filter-pack");
+  wintest::WriteZip(folder / "p.dll",
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+                     {"strings.txt", vdapptest::ResourceFile("strings/en.txt")},
+                     {"dialogs/8739.xrc", vdapptest::ResourceFile("dialogs/8739.xrc")}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  {
+    auto dialog = MakeFilterDialog(4);
+    EXPECT_NE(dialog->FindWindow(Filter_t::kSeconds)->GetParent(), dialog.get());
+    EXPECT_EQ(Field(*dialog, Filter_t::kSeconds).GetValue(), "30");
+    EXPECT_TRUE(Checked(*dialog, Filter_t::kSelectedPoints));
+    EXPECT_TRUE(Checked(*dialog, Filter_t::kMethodAutomatic));
+    auto* slider = static_cast<wxSlider*>(dialog->FindWindow(Filter_t::kLevel));
+    EXPECT_EQ(slider->GetMin(), -2);
+    EXPECT_EQ(slider->GetMax(), 2);
+    Field(*dialog, Filter_t::kMaximumPoints).SetValue("7");
+    EXPECT_TRUE(dialog->IsChanged());
+    Choose(*dialog, Filter_t::kMethodDistance);
+    dialog->OnOK();
+    EXPECT_EQ(dialog->GetReturnCode(), Filter_t::kOk);
+    EXPECT_EQ(dialog->GetMethod(), vdb::TrackFilterIntf_t::kDistance);
+    EXPECT_EQ(dialog->GetMaximumPoints(), 7u);
+  }
+  win::SetResourceModule(nullptr);
   Finish();
 }
 
