@@ -424,25 +424,26 @@ TEST_F(TrackFilterTest, AnAbortEndsWithCancelAndLeavesTheTrackAsItWasWithoutOkAF
   auto last = track.IteratorAt(49);
   std::atomic<bool> stopped{false};
   std::atomic<bool> finished{false};
+  std::weak_ptr<int> released;
   {
     RecordingDouglasDlg_t dialog(&track, &first, &last, 10);
     // The stop wait is cut short, so the worker outlives the dialog and
     // then still changes the points it has.
     dialog.SetStopLimit(0);
-    dialog.SetSimplify([&](vdb::Track_t& points, vdb::Track_t::point_iterator from, vdb::Track_t::point_iterator,
+    auto sentinel = std::make_shared<int>(0);
+    released = sentinel;
+    dialog.SetSimplify([&, sentinel](vdb::Track_t& points, vdb::Track_t::point_iterator from, vdb::Track_t::point_iterator,
                            unsigned, thr::Progress_t* progress, const win::Event_t* stop) {
       progress->Advance(10);
       for (int i = 0; i < 5000 && !stop->Wait(2); ++i) {
       }
       stopped = stop->Wait(0);
       wxMilliSleep(100);
-      try {
-        progress->Advance(10);
-      } catch (...) {
-      }
       points.EraseTrackpoints(++from, points.IteratorAt(40));
       finished = true;
-      throw glo::Terminate_t("VDB_Track", 242);
+      // The dialog is gone: this call fails, and a failure the user's abort
+      // caused is no error to report.
+      progress->Advance(10);
     });
     std::size_t seen = 0;
     const WhenReady_t abort([&] { return dialog.positions.size() >= 2; }, [&] {
@@ -460,6 +461,9 @@ TEST_F(TrackFilterTest, AnAbortEndsWithCancelAndLeavesTheTrackAsItWasWithoutOkAF
     EXPECT_TRUE(finished);
     EXPECT_EQ(dialog.positions.size(), 2u);
   }
+  // The worker's job, and with it the reduction, goes when the worker ends.
+  for (int i = 0; i < 2000 && !released.expired(); ++i) wxMilliSleep(2);
+  EXPECT_TRUE(released.expired());
   EXPECT_TRUE(track == original);
   EXPECT_EQ(track.GetPointCount(), 50u);
   EXPECT_TRUE(reports.GetReports().empty());
