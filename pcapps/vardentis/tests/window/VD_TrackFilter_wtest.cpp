@@ -235,9 +235,10 @@ TEST_F(TrackFilterTest, SecondsDistancesAndMaximumsOutsideTheirRangesAreRefusedW
       EXPECT_TRUE(Boxes().empty()) << c.text;
       EXPECT_EQ(dialog->GetReturnCode(), Filter_t::kOk) << c.text;
       const unsigned value = static_cast<unsigned>(std::stoul(c.text));
-      if (c.field == Filter_t::kSeconds) EXPECT_EQ(dialog->GetTimeThreshold(), value);
-      if (c.field == Filter_t::kDistance) EXPECT_DOUBLE_EQ(dialog->GetDistanceThreshold(), value);
-      if (c.field == Filter_t::kMaximumPoints) EXPECT_EQ(dialog->GetMaximumPoints(), value);
+      const double taken = c.field == Filter_t::kSeconds    ? dialog->GetTimeThreshold()
+                           : c.field == Filter_t::kDistance ? dialog->GetDistanceThreshold()
+                                                            : dialog->GetMaximumPoints();
+      EXPECT_DOUBLE_EQ(taken, value) << c.text;
     } else {
       ASSERT_EQ(Boxes().size(), 1u) << c.text;
       EXPECT_EQ(Boxes()[0].text, c.message);
