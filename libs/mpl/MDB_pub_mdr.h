@@ -682,6 +682,17 @@ int MDB_mdr_feature_match(MDB_mdr_ctx* ctx, const MDB_mdr_feature_query* query, 
 // The key base of a category type for the key path; 0 outside the table.
 std::uint16_t MDB_mdr_feature_key_base(std::uint8_t type);
 
+// The distinct feature codes (the directory's category types) the
+// directory holds among the filter's types, each with the mask of the
+// subtypes found (bit s subtype s), at most `capacity` of them: the first
+// from the type groups (sections 9 and 10), the second from the key ranges
+// of the single-subtype searches (sections 18 and 19). 3 when there is
+// nothing to list. `reserved` must be 0.
+int MDB_mdr_list_feature_codes(MDB_mdr_ctx* ctx, std::uint16_t* codes, std::uint32_t capacity, std::int16_t* count,
+                               std::uint32_t* masks, const mpl::FeatureTypeFilter_t* filter, int reserved);
+int MDB_mdr_list_feature_codes2(MDB_mdr_ctx* ctx, std::uint16_t* codes, std::uint32_t capacity, std::int16_t* count,
+                                std::uint32_t* masks, const mpl::FeatureTypeFilter_t* filter, int reserved);
+
 // --- street matching ----------------------------------------------------------
 //
 // The streets of one name in every map of the family, from the street
