@@ -650,6 +650,17 @@ struct MDB_route_costs {
 struct MDB_route_ctx;
 struct MDB_route_end_point;
 
+// The latitude table of the search: at [0] the longitude scale factor of
+// the mean latitude of start and goal, then those of 90 degrees down to the
+// equator in steps of 5.625 degrees (2^30 - k * 2^26 map units, k 0-16);
+// each with 2^62 over the factor (all ones at the poles).
+struct MDB_route_trig_entry {
+  std::uint32_t factor;
+  std::uint64_t inverse;
+};
+inline constexpr std::uint32_t MDB_ROUTE_TRIG_ENTRIES = 18;
+void MDB_route_trig_table(MDB_route_trig_entry* table, std::int32_t mean_lat);
+
 // One direction of the route search (0 forward from the start, 1 backward
 // from the goal): its open set (a tree of open labels ordered by key and
 // heaped by f, children as block indexes of the label store), the pending
@@ -757,6 +768,18 @@ struct MDB_route_ctx {
   std::uint32_t start_blocks;  // free blocks when the search began
   MDB_route_store_stats store_stats;
   MDB_route_ctl ctl;  // the readers' caches during the search
+  // Metres from the start's first node (`follow_from`) within which a path
+  // keeps to the most straight-ahead arc (0 off).
+  std::uint32_t follow_distance;
+  scposn_type follow_from;
+  // Route mode 0: per class the default speed times 128 over the search
+  // speed (0 when exactly 128), and 0x8000 when any class differs.
+  std::int16_t class_ratio[8];
+  std::uint16_t ratio_flag;
+  // Per class the average step factor of the parameter block's tables:
+  // [0] km/h steps, [1] mph steps.
+  std::uint32_t class_averages[2][8];
+  MDB_route_trig_entry trig[MDB_ROUTE_TRIG_ENTRIES];
 };
 
 // Lays out the closed tables, the map slots and the label store over the

@@ -51,8 +51,11 @@ bool RightAngle(std::uint8_t d) { return InBand(d, 48, 80) || InBand(d, 176, 208
 void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params) {
   *costs = MDB_route_costs{};
   costs->params = params;
+  // A class without a search speed takes its default.
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
   for (int c = 0; c < 8; ++c) {
-    const std::uint32_t t = params->class_speeds[c];
+    const std::uint32_t t = params->class_speeds[c] ? params->class_speeds[c] : defaults.class_speeds[c];
     MDB_route_class_speed& s = costs->speeds[c];
     s.mps = static_cast<std::uint16_t>((t + 5) / 10);
     s.time_factor = t ? 10240 / t : 0;

@@ -368,6 +368,14 @@ int Progress(MDB_route_ctx* c) {
   return MDB_OK;
 }
 
+// The start budget: the node lies nearer the start's first node than the
+// follow distance, where a path keeps to the most straight-ahead arc.
+bool InFollowZone(const MDB_route_ctx* c, const NodeArcs& at) {
+  if (!c->follow_distance || c->origin[0].lat != c->start.lat || c->origin[0].lon != c->start.lon) return false;
+  const scposn_type here{at.node.lat, at.node.lon};
+  return MDB_route_distance(&c->follow_from, &here, c->costs.lon_scale) < c->follow_distance;
+}
+
 // --- the arcs of an expansion ------------------------------------------------
 
 struct Expansion {
@@ -381,6 +389,8 @@ struct Expansion {
   std::uint16_t continuation_slot = 0xFFFF;
   std::uint32_t continuation_first = kArcs;
   std::uint32_t risen = 0;
+  std::int32_t follow_arc = -1;  // while the start budget runs: the only arc followed
+  bool follow_zone = false;
 };
 
 bool FastBridgeNode(const Expansion& e) {
@@ -524,6 +534,12 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   // The U-turn back over P's own road.
   if (!continuation && static_cast<std::int32_t>(i) == e.in_arc && p->uturns_allowed == 0 && !FastBridgeNode(e))
     return MDB_OK;
+  if (e.follow_arc >= 0 && static_cast<std::int32_t>(i) != e.follow_arc) return MDB_OK;
+  if (e.dir == 1 && e.follow_zone && !continuation) {
+    const std::uint32_t own = std::min(e.at.count, e.continuation_first);
+    const int straight = MDB_route_straight_arc(e.at.arcs, own, i);
+    if (straight >= 0 && straight != e.in_arc) return MDB_OK;
+  }
   std::int32_t restriction = 0;
   if (!continuation && (e.at.node.flags & 0x10) && !(e.at.node.flags & 0x08)) {
     if (int st = MDB_route_turn_restricted(c, e.dir, e.p, &arc, &e.at.node, &e.at.group, e.at.restr,
@@ -667,6 +683,14 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   *terms = 0;
   const int in = fwd->arc == 255 ? -1 : ArcTowards(c, at, fwd->pred);
   const int out = bwd->arc == 255 ? -1 : ArcTowards(c, at, bwd->pred);
+  // Where the forward direction keeps straight on, the way on from the
+  // meeting must be the straight one too (a seed arrives by its own road).
+  if (out >= 0 && fwd->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, at)) {
+    const int arriving = ArcTowards(c, at, fwd->pred);
+    const int straight =
+        arriving < 0 ? -1 : MDB_route_straight_arc(at.arcs, at.count, static_cast<std::uint32_t>(arriving));
+    if (straight >= 0 && straight != out) return false;
+  }
   if (in < 0 || out < 0) return true;
   const MDB_route_arc& ia = at.arcs[in];
   const MDB_route_arc& oa = at.arcs[out];
@@ -938,6 +962,14 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
       if (ReportSearch(c, 5, lp)) return MDB_FAIL;
     }
   }
+  // Near the start the forward direction keeps straight on (where one arc
+  // alone is the way straight ahead).
+  // The backward direction keeps to the ways by which a path arriving over
+  // an arc would go on straight to P's road.
+  e.follow_zone = e.in_arc >= 0 && lp->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, e.at);
+  if (dir == 0 && e.follow_zone)
+    e.follow_arc = MDB_route_straight_arc(e.at.arcs, std::min(e.at.count, e.continuation_first),
+                                          static_cast<std::uint32_t>(e.in_arc));
   for (std::uint32_t i = 0; i < e.at.count; ++i) {
     const int st = FollowArc(e, i);
     if (st == MDB_NO_ROOM) return st;

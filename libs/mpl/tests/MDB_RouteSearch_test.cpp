@@ -791,3 +791,122 @@ TEST(RouteSetupMemory, NothingIsTakenFromTheHeap) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- the start rule and the class tables ----------------------------------------
+
+// A start on row 1 of a plain 7 x 4 grid between (0, 1) and (1, 1), able to
+// drive east only, and a goal at (1, 3): the quickest way turns north at
+// (1, 1). The farthest east the path goes along row 1.
+struct FollowCase {
+  GridMaps m;
+  int width = 7;
+  FollowCase() { m.Put("GRID", mapkit::RouteGrid(width, 4, 8, kGridStep, 3)); }
+  int Vertex(int x, int y) const { return y * width + x; }
+  MDB_route_end_point Start() const {
+    MDB_route_end_point e{};
+    const mapkit::RouteLayout& lay = m.layouts[0];
+    e.node_a = static_cast<std::int32_t>(lay.nodeOffset[0][Vertex(0, 1)]);
+    e.node_b = static_cast<std::int32_t>(lay.nodeOffset[0][Vertex(1, 1)]);
+    e.road = 1;
+    e.lat = kGridStep;
+    e.lon = 0x100;
+    e.road_offset = 0x100;
+    e.distance_a = 0x100;
+    e.distance_b = static_cast<std::uint32_t>(kGridStep) - 0x100;
+    e.heading_a = 192;
+    e.heading_b = 64;
+    e.map_id = m.descs[0].map_id;
+    e.flags = MDB_END_SIDE_B | 2u << 12 | 7u << 15 | 2u << 19 | 7u << 22;
+    return e;
+  }
+  // The easternmost grid column the path reaches on row 1, after checking
+  // that its steps walk the grid from (1, 1) to the goal.
+  int EastmostOnRow1(const RouteRun& r) {
+    std::string why;
+    EXPECT_GE(WalkSteps(m, r.result(), Vertex(1, 1), Vertex(1, 3), &why), 0) << why;
+    int east = -1;
+    for (std::uint32_t i = 0; i < r.result()->step_count; ++i) {
+      const auto it = m.graph.index.find({0, MDB_route_step_node(r.result()->steps[i])});
+      if (it == m.graph.index.end()) continue;
+      const auto& v = m.graph.v[it->second];
+      if (v.lat == kGridStep) east = std::max(east, v.lon / kGridStep);
+    }
+    return east;
+  }
+};
+
+TEST(RouteFollow, WithinTheFollowDistanceTheStartKeepsStraightOn) {
+  FollowCase f;
+  const scposn_type a{0, 0}, b{0, kGridStep};
+  const std::uint32_t step_metres = MDB_route_distance(&a, &b, 1u << 31);
+  const MDB_route_end_point s = f.Start();
+  const MDB_route_end_point g = f.m.OnNode(f.Vertex(1, 3));
+  struct Row {
+    const char* what;
+    std::int32_t follow;
+    std::uint32_t side;
+    int east_min, east_max;
+  };
+  const Row rows[] = {
+      {"no follow distance: north at once", 0, MDB_END_SIDE_B, 1, 1},
+      // Nodes nearer the start than 3.5 grid steps are passed straight on:
+      // (1, 1), (2, 1) and (3, 1); the turn north comes at (4, 1).
+      {"3.5 grid steps", static_cast<std::int32_t>(step_metres * 7 / 2), MDB_END_SIDE_B, 4, 4},
+      // What the start has of its way to node B counts against it.
+      {"1.5 grid steps", static_cast<std::int32_t>(step_metres * 3 / 2), MDB_END_SIDE_B, 2, 2},
+      // A start that may go either way has no follow distance.
+      {"both ways open", static_cast<std::int32_t>(step_metres * 7 / 2), MDB_END_SIDE_A | MDB_END_SIDE_B, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MDB_route_params p = f.m.params;
+    p.follow_distance = row.follow;
+    MDB_route_end_point start = s;
+    start.flags = (start.flags & ~(MDB_END_SIDE_A | MDB_END_SIDE_B)) | row.side;
+    RouteRun r = Route(f.m, 0, start, 0, g, &p);
+    ASSERT_EQ(r.status, 0);
+    if (row.side == MDB_END_SIDE_B) {
+      const int east = f.EastmostOnRow1(r);
+      EXPECT_GE(east, row.east_min);
+      EXPECT_LE(east, row.east_max);
+    } else {
+      EXPECT_LE(r.result()->step_count, 3u);
+    }
+  }
+}
+
+TEST(RouteClassSpeeds, AClassWithoutASearchSpeedTakesItsDefault) {
+  GridMaps m;
+  std::mt19937 rng(21);
+  m.Put("GRID", RandomGrid(8, 6, 0, rng, false, false));
+  const MDB_route_end_point s = m.OnNode(2), g = m.OnNode(45);
+  const RouteRun plain = Route(m, 0, s, 0, g, &m.params);
+  ASSERT_EQ(plain.status, 0);
+  MDB_route_params p = m.params;
+  for (std::uint16_t& v : p.class_speeds) v = 0;
+  const RouteRun zero = Route(m, 0, s, 0, g, &p);
+  ASSERT_EQ(zero.status, 0);
+  // A speed of 0 made every arc free before.
+  EXPECT_EQ(zero.stats.best_cost, plain.stats.best_cost);
+  EXPECT_GT(zero.stats.best_cost, 0u);
+}
+
+TEST(RouteTrigTable, SeventeenLatitudesFromThePoleToTheEquatorAndTheMeanFirst) {
+  MDB_route_trig_entry t[MDB_ROUTE_TRIG_ENTRIES];
+  MDB_route_trig_table(t, 1 << 29);  // 45 degrees
+  EXPECT_EQ(t[0].factor, static_cast<std::uint32_t>(MDB_cos(1 << 29)));
+  EXPECT_EQ(t[9].factor, t[0].factor);  // k = 8: 2^30 - 2^29
+  EXPECT_NEAR(static_cast<double>(t[9].factor), 0x5A82799A, 0x4000);
+  EXPECT_EQ(t[1].factor, 0u);  // the pole
+  EXPECT_EQ(t[1].inverse, ~std::uint64_t{0});
+  EXPECT_NEAR(static_cast<double>(t[17].factor), 2147483648.0, 4);  // the equator
+  EXPECT_NEAR(static_cast<double>(t[17].inverse), 2147483648.0, 4);
+  for (std::uint32_t k = 2; k < MDB_ROUTE_TRIG_ENTRIES; ++k) {
+    EXPECT_GT(t[k].factor, t[k - 1].factor) << k;
+    EXPECT_NEAR(static_cast<double>(t[k].inverse), 4611686018427387904.0 / t[k].factor, 4611686018427387904.0 / t[k].factor * 1e-12 + 1) << k;
+  }
+}
+
+}  // namespace
