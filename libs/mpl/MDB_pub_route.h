@@ -942,6 +942,17 @@ int MDB_route_turn_restricted(MDB_route_ctx* ctx, int dir, const MDB_route_label
                               const MDB_route_group* group, std::uint32_t restr_pos,
                               std::uint32_t expected, std::int32_t* penalty);
 
+// A path joined at a meeting: nodes[0..count) in the order of travel,
+// roads[i] the road from nodes[i] to nodes[i + 1], the meeting at index
+// `meeting`. The chains of the records of nodes[at] (read at their second
+// node) that lie along the path and end beyond the meeting node's next
+// arc: penalty 0, the largest penalty, or -1 prohibited; 1 for a malformed
+// record.
+int MDB_route_chain_restricted(MDB_route_ctx* ctx, const std::uint32_t* nodes, const std::int32_t* roads,
+                               std::uint32_t count, std::uint32_t at, std::uint32_t meeting,
+                               const MDB_route_node* node, const MDB_route_group* group, std::uint32_t restr_pos,
+                               std::int32_t* penalty);
+
 // Lowers the arc's speed class and sub-step to the speed limits of the
 // node's records that match it.
 int MDB_route_arc_speed_limit(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,

@@ -264,7 +264,8 @@ std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_ar
 int MDB_route_uturn_manoeuvre(const MDB_route_costs* costs, std::uint8_t a, std::uint8_t b,
                               std::uint32_t turn, std::int64_t* extra) {
   const MDB_route_params* p = costs->params;
-  const std::uint32_t sum = std::uint32_t{a} + b;
+  // Angles are bytes of a turn: two left turns of 190 make a turn of 124.
+  const std::uint32_t sum = (std::uint32_t{a} + b) & 0xFF;
   const bool side = costs->side_flag != 0;
   if (p->alternative_model) {
     const bool both = side ? mdb::route::InBand(a, 48, 80) && mdb::route::InBand(b, 48, 80)

@@ -482,8 +482,10 @@ bool SuccessorCost(Expansion& e, const MDB_route_arc& arc, std::int32_t restrict
       turn = MDB_route_turn_cost(costs, &tq, &sharp);
       if (sharp && (p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)))) return false;
       if (turn && (e.p->search_flags & kShortArc)) {
-        if (MDB_route_uturn_manoeuvre(costs, static_cast<std::uint8_t>(e.p->turn),
-                                      static_cast<std::uint8_t>(*turn_angle), turn, &extra) < 0)
+        // The backward direction turns the other way round: a left turn of
+        // the path is a right turn to it.
+        auto path_turn = [&](int angle) { return static_cast<std::uint8_t>(e.dir == 1 ? -angle : angle); };
+        if (MDB_route_uturn_manoeuvre(costs, path_turn(e.p->turn), path_turn(*turn_angle), turn, &extra) < 0)
           return false;
       }
     }
@@ -672,6 +674,79 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
+// Up to 30 nodes of a direction's chain behind `label` (the label's own
+// node first): through the predecessors in its closed table, a seed ending
+// with the other end of its road.
+std::uint32_t ChainBehind(MDB_route_ctx* c, int dir, const MDB_route_label* label, std::uint32_t* out) {
+  constexpr std::uint32_t kChain = 30;
+  std::uint32_t n = 0;
+  out[n++] = label->node;
+  const MDB_route_label* at = label;
+  while (n < kChain && at->pred != MDB_ROUTE_NO_NODE) {
+    if (at->store_flags & MDB_LABEL_SEED) {
+      out[n++] = at->pred;
+      break;
+    }
+    const MDB_route_label* q = MDB_route_closed_find(c, dir, at->pred, at->pred2, at->pred_arc);
+    if (!q) break;
+    out[n++] = q->node;
+    at = q;
+  }
+  return n;
+}
+
+// The chains of restriction records that pass over the meeting node with
+// arcs on both sides of it, which neither direction met whole: the largest
+// penalty into *penalty; false when one prohibits the meeting (or the path
+// cannot be read).
+bool JoinedChainsAllow(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_label* bwd,
+                       std::int32_t* penalty) {
+  *penalty = 0;
+  std::uint32_t back[30], ahead[30];
+  const std::uint32_t nb = ChainBehind(c, 0, fwd, back);
+  if (nb < 3) return true;  // a chain's second node must lie before the meeting's predecessor
+  // Only nodes before the meeting with records matter; most meetings have none.
+  NodeArcs probe;
+  bool any = false;
+  for (std::uint32_t k = 2; k < nb && !any; ++k) {
+    if (ReadNodeAt(c, back[k - 1], &probe, false)) return true;
+    any = (probe.node.flags & 0x10) && !(probe.node.flags & 0x08);
+  }
+  if (!any) return true;
+  const std::uint32_t na = ChainBehind(c, 1, bwd, ahead);
+  if (na < 3) return true;
+  std::uint32_t nodes[60];
+  std::int32_t roads[60];
+  std::uint32_t count = 0;
+  for (std::uint32_t k = nb; k-- > 0;) nodes[count++] = back[k];
+  const std::uint32_t meeting = count - 1;
+  for (std::uint32_t k = 1; k < na; ++k) nodes[count++] = ahead[k];
+  NodeArcs at;
+  std::uint32_t restr[60] = {};
+  MDB_route_node node_of[60];
+  MDB_route_group group_of[60];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    roads[i] = -1;
+    if (ReadNodeAt(c, nodes[i], &at, true)) return false;
+    node_of[i] = at.node;
+    group_of[i] = at.group;
+    restr[i] = at.restr;
+    if (i + 1 < count) {
+      const int k = ArcTowards(c, at, nodes[i + 1]);
+      if (k >= 0) roads[i] = static_cast<std::int32_t>(at.arcs[k].road & 0xFFFFFF);
+    }
+  }
+  for (std::uint32_t i = 1; i < meeting; ++i) {
+    if (!(node_of[i].flags & 0x10) || (node_of[i].flags & 0x08)) continue;
+    std::int32_t pen = 0;
+    if (MDB_route_chain_restricted(c, nodes, roads, count, i, meeting, &node_of[i], &group_of[i], restr[i], &pen))
+      return false;
+    if (pen == -1) return false;
+    *penalty = std::max(*penalty, pen);
+  }
+  return true;
+}
+
 // The terms of passing the meeting node from the forward label's road onto
 // the backward label's: restriction penalties, the road change, the turn (in
 // mode 0 five eighths of it) and a U-turn's three or fifteen turns. False
@@ -707,6 +782,9 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
     if (forward == -1 || backward == -1) return false;
     *terms += std::max(forward, backward);
   }
+  std::int32_t joined = 0;
+  if (!JoinedChainsAllow(c, fwd, bwd, &joined)) return false;
+  *terms += joined;
   const bool uturn = in == out;
   if (uturn && (p->alternative_model || (!p->uturns_allowed && p->no_shortcut != 0))) return false;
   const bool other_road = (ia.road & 0xFFFFFF) != (oa.road & 0xFFFFFF);
@@ -720,6 +798,21 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   bool sharp = false;
   std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
   if (uturn) *terms += std::int64_t{turn} * (p->uturns_allowed ? 3 : 15);
+  // A U-turn made of this turn and the one at the far end of a short arc on
+  // either side, which no expansion saw both of (the backward label keeps
+  // its turn in the backward sense).
+  if (turn && !uturn) {
+    const std::uint8_t here = static_cast<std::uint8_t>(out_heading - in_heading);
+    std::int64_t extra = 0;
+    if ((fwd->search_flags & kShortArc) &&
+        MDB_route_uturn_manoeuvre(&c->costs, static_cast<std::uint8_t>(fwd->turn), here, turn, &extra) < 0)
+      return false;
+    if ((bwd->search_flags & kShortArc) &&
+        MDB_route_uturn_manoeuvre(&c->costs, here, static_cast<std::uint8_t>(-bwd->turn), turn, &extra) < 0)
+      return false;
+    if (extra && !p->uturns_allowed && p->no_shortcut != 0) return false;
+    *terms += extra;
+  }
   if (p->cost_mode == 0) turn = turn * 5 / 8;
   *terms += turn;
   return true;

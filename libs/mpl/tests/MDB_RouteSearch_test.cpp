@@ -401,20 +401,38 @@ namespace {
 
 // --- small networks of their own -------------------------------------------------
 
+// An arc from node `from` to `to` over link `link`, `raw` long, heading in
+// the direction of travel `travel`.
+void AddArc(std::vector<mapkit::RouteNode>& n, int from, int to, std::uint8_t link, bool against, std::uint8_t travel,
+            std::uint32_t raw) {
+  mapkit::RouteArc a;
+  a.target = to;
+  a.link = link;
+  a.linkByte = true;
+  a.against = against;
+  a.length = raw;
+  a.heading = static_cast<std::uint8_t>(travel + 128);
+  n[from].arcs.push_back(a);
+}
+
+// A road of speed class 3 and road class 1.
+mapkit::RouteLink Road(std::uint32_t road) {
+  mapkit::RouteLink l;
+  l.road = road;
+  l.speedClass = 3;
+  l.roadClass = 1;
+  return l;
+}
+
 // West (0) - centre (1) - east (2) along road 10, and south of the centre
 // (3) on road 11 (or on road 10 itself, bending, with `bend`): speed class
 // 3, road class 1, every arc `raw` long.
 mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40, bool no_right_turn = false) {
   mapkit::RouteNet net;
   mapkit::RouteGroup g;
-  mapkit::RouteLink l10;
-  l10.road = 10;
-  l10.speedClass = 3;
-  l10.roadClass = 1;
+  mapkit::RouteLink l10 = Road(10);
   l10.oneWay = one_way;
-  mapkit::RouteLink l11 = l10;
-  l11.road = 11;
-  l11.oneWay = false;
+  mapkit::RouteLink l11 = Road(11);
   g.links = {l10, l11};
   auto node = [](std::int32_t lat, std::int32_t lon) {
     mapkit::RouteNode n;
@@ -424,14 +442,7 @@ mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40,
   };
   std::vector<mapkit::RouteNode> n = {node(0, 0), node(0, kGridStep), node(0, 2 * kGridStep), node(-kGridStep, kGridStep)};
   auto arc = [&](int from, int to, std::uint8_t link, bool against, std::uint8_t travel) {
-    mapkit::RouteArc a;
-    a.target = to;
-    a.link = link;
-    a.linkByte = true;
-    a.against = against;
-    a.length = raw;
-    a.heading = static_cast<std::uint8_t>(travel + 128);
-    n[from].arcs.push_back(a);
+    AddArc(n, from, to, link, against, travel, raw);
   };
   // Bending, road 10 goes south at the centre and road 11 goes east.
   const std::uint8_t south_link = bend ? 0 : 1, east_link = bend ? 1 : 0;
@@ -907,6 +918,112 @@ TEST(RouteTrigTable, SeventeenLatitudesFromThePoleToTheEquatorAndTheMeanFirst) {
     EXPECT_GT(t[k].factor, t[k - 1].factor) << k;
     EXPECT_NEAR(static_cast<double>(t[k].inverse), 4611686018427387904.0 / t[k].factor, 4611686018427387904.0 / t[k].factor * 1e-12 + 1) << k;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --- restrictions over the meeting node -------------------------------------------
+
+// Nodes 0-4 in a line east along road 10 and a detour 1 - 5 - 3 north of it
+// on road 11; a prohibition of the whole line 0 - 1 - 2 - 3 - 4, kept at its
+// second node (1) and at the one before its last (3).
+mapkit::RouteNet LineWithDetour(bool prohibited) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10), Road(11)};
+  std::vector<mapkit::RouteNode> n(6);
+  for (int i = 0; i < 5; ++i) n[i].lon = i * kGridStep;
+  n[5].lat = kGridStep;
+  n[5].lon = 2 * kGridStep;
+  auto arc = [&](int from, int to, std::uint8_t link, bool against, std::uint8_t travel, std::uint32_t raw) {
+    AddArc(n, from, to, link, against, travel, raw);
+  };
+  for (int i = 0; i < 4; ++i) {
+    arc(i, i + 1, 0, false, 64, 40);
+    arc(i + 1, i, 0, true, 192, 40);
+  }
+  arc(1, 5, 1, false, 32, 50);
+  arc(5, 1, 1, true, 160, 50);
+  arc(5, 3, 1, false, 96, 50);
+  arc(3, 5, 1, true, 224, 50);
+  if (prohibited) {
+    mapkit::RouteRestriction r;
+    r.kind = 5;
+    for (std::uint32_t i = 0; i < 5; ++i) r.nodes.push_back(mapkit::RouteChainNode{i});
+    r.arcs = {0, 0, 0, 0};
+    n[1].records = {r};
+    n[3].records = {r};
+  }
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+TEST(RouteSearchRules, AChainProhibitedAcrossTheMeetingNodeDropsTheMeeting) {
+  // The two directions meet at node 2, halfway: the forward one never
+  // reaches node 3 and the backward one never node 1, where the record is
+  // read, so only the chain joined at the meeting shows it.
+  for (const bool prohibited : {false, true}) {
+    SCOPED_TRACE(prohibited ? "prohibited" : "free");
+    GridMaps m;
+    m.Put("LINE", LineWithDetour(prohibited));
+    const RouteRun r = CornerRoute(m, 0, 4, 0, 1);
+    ASSERT_EQ(r.status, 0);
+    const MDB_route_result* h = r.result();
+    bool detour = false;
+    for (std::uint32_t i = 0; i < h->step_count; ++i)
+      if (MDB_route_step_road(h->steps[i]) == 11) detour = true;
+    EXPECT_EQ(detour, prohibited);
+    std::string why;
+    EXPECT_GE(WalkSteps(m, h, 0, 4, &why), 0) << why;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// East from S (0) to X (1), north over an arc `raw` long to Y (2), west to
+// G (3): two left turns around a short arc make a U-turn.
+mapkit::RouteNet UTurnAroundAShortArc(std::uint32_t raw) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10), Road(11), Road(12)};
+  std::vector<mapkit::RouteNode> n(4);
+  const std::int32_t d = static_cast<std::int32_t>(raw * 256);
+  n[1].lon = n[2].lon = kGridStep;
+  n[2].lat = n[3].lat = d;
+  auto arc = [&](int from, int to, std::uint8_t link, bool against, std::uint8_t travel, std::uint32_t length) {
+    AddArc(n, from, to, link, against, travel, length);
+  };
+  arc(0, 1, 0, false, 64, 40);
+  arc(1, 0, 0, true, 192, 40);
+  arc(1, 2, 1, false, 0, raw);
+  arc(2, 1, 1, true, 128, raw);
+  arc(2, 3, 2, false, 192, 40);
+  arc(3, 2, 2, true, 64, 40);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+TEST(RouteSearchRules, AUTurnAroundAShortArcCountsWhereverTheDirectionsMeet) {
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  auto cost = [&](std::uint32_t raw, std::uint8_t per_turn) {
+    GridMaps m;
+    m.Put("UTURN", UTurnAroundAShortArc(raw));
+    const RouteRun r = CornerRoute(m, 0, 3, defaults.turn_cost_factor, per_turn);
+    EXPECT_EQ(r.status, 0);
+    return r.stats.best_cost;
+  };
+  // One direction alone sees both turns; taking turns, the two meet at Y.
+  const std::uint32_t alone = cost(4, 255), meeting = cost(4, 1);
+  EXPECT_EQ(meeting, alone);
+  // An arc of 31 m is no short arc: a little longer, and no U-turn.
+  EXPECT_GT(alone, cost(13, 1) + 10);
 }
 
 }  // namespace
