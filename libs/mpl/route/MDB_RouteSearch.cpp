@@ -818,6 +818,17 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   return true;
 }
 
+// Maps whose NOD flag bit 9 is set measure a label at a level raise by the
+// highest level of its node's arcs; only when every map of the table has it.
+bool RaiseByNodeLevel(MDB_route_ctx* c) {
+  if (!c->maps.used) return false;
+  for (std::uint32_t s = 0; s < c->maps.used; ++s) {
+    const MDB_route_map_desc* d = c->maps.slots[s];
+    if (!d || !(d->format_flags & 0x200)) return false;
+  }
+  return true;
+}
+
 bool AnyBarredLevel(const MDB_route_params* p) { return p->class_weights[2] == 255 || p->class_weights[3] == 255; }
 
 }  // namespace
@@ -903,6 +914,7 @@ void MDB_route_raise_level(MDB_route_ctx* c, int dir) {
   std::uint32_t kept_low = 0, best_f = 0;
   bool first = true;
   std::uint32_t keep_root = 0;
+  const bool by_node = RaiseByNodeLevel(c);
   for (std::uint32_t guard = 0; d.root && guard <= c->store.block_count; ++guard) {
     MDB_route_label* l = LabelAtIndex(c, d.root);
     TreeRemove(c, dir, l);
@@ -910,7 +922,10 @@ void MDB_route_raise_level(MDB_route_ctx* c, int dir) {
       best_f = F(l);
       first = false;
     }
-    bool stays = LevelOf(l) >= d.level;
+    std::uint32_t level = LevelOf(l);
+    NodeArcs at;
+    if (by_node && ReadNodeAt(c, l->node, &at, false) == MDB_OK) level = MDB_route_max_arc_level(&at.node);
+    bool stays = level >= d.level;
     if (!stays && kept_low < r.kept && F(l) <= SatU32(std::uint64_t{best_f} + (std::uint64_t{best_f} * r.slack >> 8))) {
       stays = true;
       ++kept_low;

@@ -1027,3 +1027,51 @@ TEST(RouteSearchRules, AUTurnAroundAShortArcCountsWhereverTheDirectionsMeet) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- level raising ----------------------------------------------------------------
+
+// Open labels of level 0 on the four nodes of a row whose second node has
+// arcs up to level 3; raising the level from 2 to 3 in profile 0 keeps no
+// label below the new level.
+std::uint32_t OpenAfterRaise(std::uint32_t format_flags) {
+  GridMaps m;
+  mapkit::RouteNet net = mapkit::RouteGrid(4, 1, 8, kGridStep, 3);
+  net.formatFlags = format_flags;
+  for (mapkit::RouteNode& n : net.groups[0].nodes) n.level = 0;
+  net.groups[0].nodes[1].level = 3;
+  m.Put("ROW", net);
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  p.level_profile = 0;
+  std::vector<std::uint8_t> memory(64 * 1024);
+  MDB_route_ctx ctx;
+  EXPECT_EQ(MDB_route_ctx_init(&ctx, &p, memory.data(), static_cast<std::uint32_t>(memory.size())), 0);
+  std::uint16_t slot = 0xFFFF;
+  EXPECT_EQ(MDB_route_add_map(&ctx, &m.descs[0], &slot, false), 0);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    MDB_route_label* l = MDB_route_label_alloc(&ctx, 0);
+    EXPECT_NE(l, nullptr);
+    if (!l) break;
+    l->node = MDB_route_node_id(slot, m.layouts[0].nodeOffset[0][i]);
+    l->pred = l->pred2 = MDB_ROUTE_NO_NODE;
+    l->arc = l->pred_arc = 255;
+    l->cost = 10 + i;
+    l->search_flags = 0;
+    EXPECT_TRUE(MDB_route_open_insert(&ctx, 0, l));
+  }
+  ctx.dir[0].level = 2;
+  MDB_route_raise_level(&ctx, 0);
+  EXPECT_EQ(ctx.dir[0].level, 3);
+  const std::uint32_t open = ctx.dir[0].open;
+  MDB_route_release_maps(&ctx, nullptr, 0);
+  return open;
+}
+
+TEST(RouteLevels, WhenEveryMapHasFlag9ARaiseMeasuresLabelsByTheirNodesArcs) {
+  EXPECT_EQ(OpenAfterRaise(0), 0u);
+  EXPECT_EQ(OpenAfterRaise(0x200), 1u);
+}
+
+}  // namespace
