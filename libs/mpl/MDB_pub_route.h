@@ -1889,6 +1889,45 @@ int MDB_jcv_next_record(const MDB_jcv_ctx* ctx, MDB_jcv_reader* reader, MDB_jcv_
 int MDB_jcv_select_road(const MDB_jcv_ctx* ctx, const MDB_jcv_entry* entry, std::uint32_t road,
                         MDB_jcv_reader* reader);
 
+// The element list of a record: the roads a route must follow for the view,
+// read over the road network from the record's node. An element is an arc
+// of the current node (its road, target node and direction; the target
+// becomes the current node), the last one of a record with kind bit 1 a
+// road-link of the node's group (road and direction, no node), and at a
+// boundary node (not straight after a switch) a map switch: a map id and a
+// node there, where reading goes on.
+struct MDB_jcv_element {
+  std::uint32_t map_id;
+  std::int32_t road;      // -1 for a map switch
+  std::uint32_t node;     // node offset in map_id's map; 0xFFFFFFFF none
+  std::uint8_t against;   // the road is followed against its direction
+  std::uint8_t map_switch;
+};
+// The routing descriptor of a map for the element list: 0 with *desc (NOD
+// files open), or a status.
+using MDB_jcv_map_fn = int (*)(void* data, std::uint32_t map_id, const MDB_route_map_desc** desc);
+struct MDB_jcv_element_reader {
+  MDB_jcv_map_fn map_cb;
+  void* map_data;
+  const MDB_route_map_desc* desc;
+  std::uint32_t map_id;
+  MDB_route_group group;
+  MDB_route_node node;
+  MDB_route_arc arcs[30];
+  std::uint32_t arc_count;
+  std::uint64_t bit, end;  // bit positions in the file
+  std::uint32_t left;      // elements still to read
+  bool last_link;          // the last element is a road-link (kind bit 1)
+  bool switched;           // the element before was a map switch
+};
+// 0 with the first or next element, 3 when the list is done, 1 for an arc
+// index not below the node's arc count, a read beyond the list's length or
+// a map the callback cannot give; or a read status.
+int MDB_jcv_first_element(const MDB_jcv_ctx* ctx, const MDB_jcv_record* record, std::uint32_t map_id,
+                          MDB_jcv_map_fn map_cb, void* map_data, MDB_jcv_element_reader* reader,
+                          MDB_jcv_element* element);
+int MDB_jcv_next_element(const MDB_jcv_ctx* ctx, MDB_jcv_element_reader* reader, MDB_jcv_element* element);
+
 // ---------------------------------------------------------------------------
 // Exit and sign tables of roads
 // ---------------------------------------------------------------------------
