@@ -215,6 +215,16 @@ mapkit::Jcv RecordFile(std::vector<mapkit::JcvRecord> records) {
   return j;
 }
 
+// The first record of road 50 in a file of the one record: its status.
+int FirstRecordOf(Opened& o, const mapkit::JcvRecord& rec, MDB_jcv_record* out) {
+  if (o.Open(mapkit::WriteJcv(RecordFile({rec}))) != 0) return -1;
+  MDB_jcv_entry e{};
+  if (MDB_jcv_select_map(0x100, &o.ctx, &e, nullptr, nullptr) != 0) return -1;
+  MDB_jcv_reader r{};
+  if (MDB_jcv_select_road(&o.ctx, &e, 50, &r) != 0) return -1;
+  return MDB_jcv_first_record(&o.ctx, &r, out);
+}
+
 TEST(JunctionViews, RecordsOfARoad) {
   mapkit::JcvRecord a;
   a.node = 0x123456;
@@ -267,13 +277,8 @@ TEST(JunctionViews, ARecordEndingBeforeItsFieldsIsRefused) {
   beyond.size = 5000;
   for (const auto& rec : {a, beyond}) {
     Opened o;
-    ASSERT_EQ(o.Open(mapkit::WriteJcv(RecordFile({rec}))), 0);
-    MDB_jcv_entry e{};
-    ASSERT_EQ(MDB_jcv_select_map(0x100, &o.ctx, &e, nullptr, nullptr), 0);
-    MDB_jcv_reader r{};
-    ASSERT_EQ(MDB_jcv_select_road(&o.ctx, &e, 50, &r), 0);
     MDB_jcv_record out{};
-    EXPECT_EQ(MDB_jcv_first_record(&o.ctx, &r, &out), 1);
+    EXPECT_EQ(FirstRecordOf(o, rec, &out), 1);
   }
 }
 
@@ -392,13 +397,8 @@ TEST(JunctionViews, AnElementListGivesTheRoadsTargetsAndDirectionsAcrossMaps) {
   rec.elementCount = 5;
   rec.elementFields = {{0x200, 32}, {t.Offset(1, 0), 24}, {b1_to_b2, 2}, {2 | 0x100, 9}};
   Opened o;
-  ASSERT_EQ(o.Open(mapkit::WriteJcv(RecordFile({rec}))), 0);
-  MDB_jcv_entry e{};
-  ASSERT_EQ(MDB_jcv_select_map(0x100, &o.ctx, &e, nullptr, nullptr), 0);
-  MDB_jcv_reader r{};
-  ASSERT_EQ(MDB_jcv_select_road(&o.ctx, &e, 50, &r), 0);
   MDB_jcv_record got{};
-  ASSERT_EQ(MDB_jcv_first_record(&o.ctx, &r, &got), 0);
+  ASSERT_EQ(FirstRecordOf(o, rec, &got), 0);
   struct Want {
     std::uint32_t map;
     std::int32_t road;
@@ -439,10 +439,7 @@ TEST(JunctionViews, AnElementListGivesTheRoadsTargetsAndDirectionsAcrossMaps) {
     bad.elementFields = c.fields;
     bad.elementCount = c.count;
     bad.kindBits = c.kind_bits;
-    ASSERT_EQ(o.Open(mapkit::WriteJcv(RecordFile({bad}))), 0);
-    ASSERT_EQ(MDB_jcv_select_map(0x100, &o.ctx, &e, nullptr, nullptr), 0);
-    ASSERT_EQ(MDB_jcv_select_road(&o.ctx, &e, 50, &r), 0);
-    ASSERT_EQ(MDB_jcv_first_record(&o.ctx, &r, &got), 0);
+    ASSERT_EQ(FirstRecordOf(o, bad, &got), 0);
     st = MDB_jcv_first_element(&o.ctx, &got, 0x100, TwoMapNetwork::Map, &t, &er, &el);
     for (std::size_t i = 0; i < c.statuses.size(); ++i) {
       SCOPED_TRACE(i);
