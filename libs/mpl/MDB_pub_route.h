@@ -1982,6 +1982,17 @@ int MDB_sign_item_text(MDB_work_area_tag_type* ctx, std::uint32_t item, void* bu
 // Removes the element at index of an array of count.
 void MDB_array_remove(std::uint32_t count, std::uint32_t index, std::uint32_t* array);
 
+// An extra step for the arc that leaves step *index's node on the road
+// concerned (desc: that node's map), when it does not lead to the route's
+// neighbouring node: forward, on step *index's road in its direction, after
+// it (taking what step *index is longer than the arc); backward, on the road
+// of the step before against its direction, before step *index (taking the
+// arc's length from the step before; *index moves on by one). 0 (also when
+// nothing is inserted), 1 without such an arc, 2 when the steps would reach
+// `work_end`, or a read status.
+int MDB_route_insert_arc_step(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, MDB_route_result* result,
+                              std::uint32_t* index, const void* work_end, bool forward);
+
 // What the roundabout exit count needs besides the steps.
 struct MDB_route_ring_query {
   const MDB_route_map_desc* desc;

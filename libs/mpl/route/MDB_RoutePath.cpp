@@ -23,11 +23,6 @@ void Put24(std::uint8_t* b, std::uint32_t v) {
   b[2] = static_cast<std::uint8_t>(v >> 16);
 }
 
-// Metres as circle units (2^32 a circumference) and back.
-std::uint32_t MetresToUnits(std::uint32_t m) { return SatU32((std::uint64_t{m} << 32) / 40076594u); }
-std::uint32_t UnitsToMetres(std::uint32_t u) {
-  return static_cast<std::uint32_t>((std::uint64_t{u} * 40076594u + (1ull << 31)) >> 32);
-}
 
 struct PathNode {
   const MDB_route_map_desc* desc = nullptr;

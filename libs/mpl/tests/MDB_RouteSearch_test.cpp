@@ -1075,3 +1075,115 @@ TEST(RouteLevels, WhenEveryMapHasFlag9ARaiseMeasuresLabelsByTheirNodesArcs) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- extra arc steps ------------------------------------------------------------------
+
+// n0 - n1 - n2 - n3 east along road 10, bending at n1 to the north-east.
+mapkit::RouteNet FourOnARoad() {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10)};
+  std::vector<mapkit::RouteNode> n(4);
+  for (int i = 0; i < 4; ++i) n[i].lon = i * kGridStep;
+  const std::uint8_t travel[3] = {64, 32, 64};
+  for (int i = 0; i < 3; ++i) {
+    AddArc(n, i, i + 1, 0, false, travel[i], 40);
+    AddArc(n, i + 1, i, 0, true, static_cast<std::uint8_t>(travel[i] + 128), 40);
+  }
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+struct StepArray {
+  std::vector<MDB_route_step> steps;
+  MDB_route_result result{};
+  StepArray(const GridMaps& m, std::initializer_list<std::pair<int, std::uint32_t>> nodes_roads) {
+    steps.resize(nodes_roads.size() + 4);
+    std::size_t k = 0;
+    for (auto [node, road] : nodes_roads) {
+      MDB_route_step& s = steps[k++];
+      s.map_id = m.descs[0].map_id;
+      const std::uint32_t off = m.layouts[0].nodeOffset[0][node];
+      s.node[0] = static_cast<std::uint8_t>(off);
+      s.node[1] = static_cast<std::uint8_t>(off >> 8);
+      s.node[2] = static_cast<std::uint8_t>(off >> 16);
+      s.road[0] = static_cast<std::uint8_t>(road);
+      s.road[1] = static_cast<std::uint8_t>(road >> 8);
+      s.road[2] = static_cast<std::uint8_t>(road >> 16);
+      s.length = 30000;  // circle units: about three arcs
+      s.speed_class = 3;
+      s.sub_step = 7;
+    }
+    result.step_count = static_cast<std::uint32_t>(nodes_roads.size());
+    result.steps = steps.data();
+  }
+  const void* End(std::size_t room) const { return steps.data() + result.step_count + room; }
+  std::uint32_t Node(std::uint32_t i) const { return MDB_route_step_node(steps[i]); }
+};
+
+TEST(RouteArcSteps, AnExtraStepMarksTheNodeTheRouteSkippedOnItsRoad) {
+  GridMaps m;
+  m.Put("FOUR", FourOnARoad());
+  std::uint32_t arc_units = 0;
+  auto n = [&](int i) { return m.layouts[0].nodeOffset[0][i]; };
+  {
+    // Forward from n0 towards n2: n1 comes after it, taking what step 0 is
+    // longer than the arc; the road bends there by -32 (stored 56).
+    StepArray a(m, {{0, 10}, {2, 10}, {3, 0xFFFFFF}});
+    std::uint32_t i = 0;
+    ASSERT_EQ(MDB_route_insert_arc_step(&m.descs[0], nullptr, &a.result, &i, a.End(1), true), 0);
+    ASSERT_EQ(a.result.step_count, 4u);
+    EXPECT_EQ(i, 0u);
+    EXPECT_EQ(a.Node(1), n(1));
+    EXPECT_EQ(a.Node(2), n(2));
+    EXPECT_EQ(MDB_route_step_road(a.steps[1]), 10u);
+    EXPECT_EQ(a.steps[0].length + a.steps[1].length, 30000u);
+    arc_units = a.steps[0].length;
+    EXPECT_GT(arc_units, 0u);
+    EXPECT_LT(arc_units, 30000u);
+    EXPECT_EQ(a.steps[1].flags & 0x3F, 56u);
+    EXPECT_EQ(a.steps[1].time, 0u);
+    EXPECT_EQ(a.steps[1].speed_class, 3);
+  }
+  {
+    // Backward at n2 (arrived from n0): n1 goes before it, with the arc's
+    // length taken from step 0, and the index moves on.
+    StepArray a(m, {{0, 10}, {2, 10}, {3, 0xFFFFFF}});
+    std::uint32_t i = 1;
+    ASSERT_EQ(MDB_route_insert_arc_step(&m.descs[0], nullptr, &a.result, &i, a.End(1), false), 0);
+    ASSERT_EQ(a.result.step_count, 4u);
+    EXPECT_EQ(i, 2u);
+    EXPECT_EQ(a.Node(1), n(1));
+    EXPECT_EQ(a.Node(2), n(2));
+    EXPECT_EQ(a.steps[1].length, arc_units);  // n1 - n2 is as long as n0 - n1
+    EXPECT_EQ(a.steps[0].length, 30000u - arc_units);
+    EXPECT_EQ(a.steps[1].lon, kGridStep);
+  }
+  struct Row {
+    const char* what;
+    std::initializer_list<std::pair<int, std::uint32_t>> steps;
+    std::uint32_t index;
+    bool forward;
+    std::size_t room;
+    int status;
+    std::uint32_t count;
+  };
+  const Row rows[] = {
+      {"the arc leads to the next step's node", {{0, 10}, {1, 10}, {3, 0xFFFFFF}}, 0, true, 1, 0, 3},
+      {"no arc of the road", {{0, 11}, {2, 10}, {3, 0xFFFFFF}}, 0, true, 1, 1, 3},
+      {"no arc on in the step's direction", {{3, 10}, {2, 10}, {1, 0xFFFFFF}}, 0, true, 1, 1, 3},
+      {"no room for one more step", {{0, 10}, {2, 10}, {3, 0xFFFFFF}}, 0, true, 0, 2, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StepArray a(m, row.steps);
+    std::uint32_t i = row.index;
+    EXPECT_EQ(MDB_route_insert_arc_step(&m.descs[0], nullptr, &a.result, &i, a.End(row.room), row.forward), row.status);
+    EXPECT_EQ(a.result.step_count, row.count);
+  }
+}
+
+}  // namespace
