@@ -1744,6 +1744,9 @@ struct MDB_route_junction {
   std::uint8_t left_ramps, left_roundabout, right_roundabout, right_ramps, same_ramps;
   std::uint8_t competing, competing_ramps, smallest_angle;
   std::uint8_t fork, silent, kind0;
+  // A chain record (kind 12 along the route ahead, kind 13 on the arriving
+  // road) names this junction; the countdown of a kind-12 chain's nodes to go.
+  std::uint8_t chain_match, chain_countdown;
 };
 
 // The arcs of one node as the junction analysis counts them: `kinds` holds
@@ -1751,7 +1754,7 @@ struct MDB_route_junction {
 // pedestrians), `real_headings` (or null) the heading towards each arc's
 // next shape point, used only to part two arcs of the same heading byte;
 // `arriving` and `leaving` index the arcs (-1 when not found). The
-// record's fork, silent and kind-0 flags are kept as they are.
+// record's fork, silent, kind-0 and chain flags are kept as they are.
 struct MDB_route_junction_arcs {
   MDB_route_arc* arcs;  // headings may be moved by one unit
   std::uint32_t count;
@@ -2023,6 +2026,18 @@ struct MDB_route_junction_ctx {
   void* data;
   bool fork_switch;  // of the parameter block: every kind-7 record makes a fork
   bool pedestrian;   // vehicle type 4: closed arcs count, roundabouts are ordinary roads
+  // The route beyond the leaving arc's target for the chain records (null
+  // unless the parameter block's first chain switch is set).
+  const struct MDB_route_chain_ahead* chain;
+};
+// The nodes the route reaches after the leaving arc's target, each with the
+// road it is reached on; a countdown above 0 (a chain still running) keeps
+// new chains from matching.
+struct MDB_route_chain_ahead {
+  const std::uint32_t* nodes;
+  const std::uint32_t* roads;
+  std::uint32_t count;
+  std::uint32_t countdown;
 };
 // Reads node `node` with its arcs (at most 30) and its restriction records
 // and fills the junction record (MDB_route_count_junction) for the route

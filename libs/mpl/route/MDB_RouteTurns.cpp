@@ -71,11 +71,14 @@ std::uint8_t MDB_route_angle_bucket(std::uint8_t a) {
 
 void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junction* j) {
   const std::uint8_t fork = j->fork, silent = j->silent, kind0 = j->kind0;
+  const std::uint8_t chain = j->chain_match, countdown = j->chain_countdown;
   const std::uint32_t node = j->node;
   std::memset(j, 0, sizeof *j);
   j->fork = fork;
   j->silent = silent;
   j->kind0 = kind0;
+  j->chain_match = chain;
+  j->chain_countdown = countdown;
   j->node = node;
   j->smallest_angle = 128;
   j->closest_node = j->closest_road = -1;
@@ -552,6 +555,32 @@ std::uint8_t BearingToTarget(const MDB_route_junction_ctx* jc, const scposn_type
   return MDB_route_heading(&from, &to);
 }
 
+// Chain records at the junction: a kind-12 chain that begins with this turn
+// and goes on along the route ahead, or a kind-13 record one of whose road
+// and node pairs is the arriving road into this node.
+void ChainRecord(const MDB_route_restr& rec, const MDB_route_chain_ahead& ahead, std::uint32_t node, std::uint32_t from,
+                 std::uint32_t to, std::uint32_t arriving_road, std::uint32_t leaving_road, MDB_route_junction* j) {
+  if (rec.kind == 12 && rec.node_count >= 3 && rec.nodes[0] == from && rec.nodes[1] == node && rec.nodes[2] == to &&
+      rec.roads[0] == static_cast<std::int32_t>(arriving_road) && rec.roads[1] == static_cast<std::int32_t>(leaving_road)) {
+    const std::uint32_t further = rec.node_count - 3u;
+    if (further > ahead.count) return;
+    for (std::uint32_t m = 0; m < further; ++m)
+      if (ahead.nodes[m] != rec.nodes[3 + m] || static_cast<std::int32_t>(ahead.roads[m]) != rec.roads[2 + m]) return;
+    j->chain_match = 1;
+    j->chain_countdown = static_cast<std::uint8_t>(further);
+    return;
+  }
+  if (rec.kind != 13) return;
+  for (std::uint32_t m = 0; m + 1 < rec.node_count; ++m) {
+    if (rec.roads[m] != static_cast<std::int32_t>(arriving_road)) continue;
+    if ((rec.nodes[m] == from && rec.nodes[m + 1] == node) ||
+        (rec.both_ways && rec.nodes[m] == node && rec.nodes[m + 1] == from)) {
+      j->chain_match = 1;
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t node, scposn_type* position_out,
@@ -603,6 +632,8 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
         if (rec.kind == 15 && rec.subtype == 0) j->silent = 1;
         if (rec.kind == 0 && (rec.subtype & 1) != 0) j->kind0 = 1;
       }
+      if (jc->chain != nullptr && jc->chain->countdown == 0 && !j->chain_match)
+        ChainRecord(rec, *jc->chain, node, arcs[arriving].target, arcs[leaving].target, arriving_road, leaving_road, j);
       st = MDB_route_restr_next(&it, &rec);
     }
     if (st != 0 && st != 3) return st;
