@@ -1555,15 +1555,23 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
                                    std::uint32_t capacity, const MDB_route_node* boundary,
                                    std::uint32_t level, std::uint32_t level_for_tables,
                                    const MDB_route_map_desc* current, std::uint32_t* added,
-                                   std::uint16_t* slot, std::uint8_t heading, bool heading_valid);
+                                   std::uint16_t* slot, std::uint8_t heading, bool heading_valid,
+                                   bool* by_road = nullptr);
+// Of `count` continuation arcs found by a road search (their headings the
+// bearings to their nodes), keeps in place those whose node lies elsewhere
+// than the boundary node and whose heading is not within 32 steps of the
+// heading of one of the node's own arcs (the road goes on in this map
+// there); returns how many are kept.
+std::uint32_t MDB_route_keep_continuations(const MDB_route_arc* own, std::uint32_t own_count,
+                                           MDB_route_arc* continuations, std::uint32_t count);
 
 // Appends to arcs[*added...] (up to `capacity` in all) a continuation arc for
 // node A and then node B of `end` (each when not -1) whose largest arc level
 // is at least `level`: target the node, road the end's road (0xFFFFFF when
 // unknown), index 255, the node's level in the level and road-class fields,
-// the direction bit for node B when the road is known, and as length the
-// metres from `boundary` to the node. 0, 2 when the arcs are full, or a read
-// status.
+// the direction bit for node B when the road is known, as length the
+// metres from `boundary` to the node and as heading the bearing to it. 0, 2
+// when the arcs are full, or a read status.
 int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* added,
                                 MDB_route_arc* arcs, std::uint32_t capacity,
                                 const MDB_route_map_desc* desc, std::uint32_t level,

@@ -1048,11 +1048,16 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   if ((e.at.node.flags & 0x08) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) && e.at.count < kArcs) {
     std::uint32_t added = 0;
     std::uint16_t slot = 0xFFFF;
+    bool by_road = false;
     const std::uint32_t level = std::min<std::uint32_t>(d.level, 7);
     const int st = MDB_route_continue_at_boundary(c, dir, e.at.arcs + e.at.count, kArcs - e.at.count, &e.at.node,
                                                   level, level, e.at.desc, &added, &slot,
                                                   e.in_arc >= 0 ? static_cast<std::uint8_t>(e.at.arcs[e.in_arc].heading + 128) : 0,
-                                                  e.in_arc >= 0);
+                                                  e.in_arc >= 0, &by_road);
+    // A road found near the node that goes where one of the node's own
+    // roads goes adds nothing.
+    const bool offered = st == MDB_OK && added > 0;
+    if (offered && by_road) added = MDB_route_keep_continuations(e.at.arcs, e.at.count, e.at.arcs + e.at.count, added);
     if (st == MDB_ABSENT) {
       if (ReportSearch(c, 5, lp)) return MDB_FAIL;
       added = 0;
@@ -1066,7 +1071,7 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
       e.continuation_slot = slot;
       e.at.count += added;
       if (ReportSearch(c, 4, lp)) return MDB_FAIL;
-    } else if (added) {
+    } else if (offered) {
       if (ReportSearch(c, 5, lp)) return MDB_FAIL;
     }
   }
