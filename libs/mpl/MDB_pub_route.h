@@ -649,6 +649,7 @@ struct MDB_route_costs {
 
 struct MDB_route_ctx;
 struct MDB_route_end_point;
+struct MDB_route_set;
 
 // The latitude table of the search: at [0] the longitude scale factor of
 // the mean latitude of start and goal, then those of 90 degrees down to the
@@ -768,6 +769,7 @@ struct MDB_route_ctx {
   std::uint32_t start_blocks;  // free blocks when the search began
   MDB_route_store_stats store_stats;
   MDB_route_ctl ctl;  // the readers' caches during the search
+  MDB_route_set* route_set;  // for the path extraction; null none
   // Metres from the start's first node (`follow_from`) within which a path
   // keeps to the most straight-ahead arc (0 off).
   std::uint32_t follow_distance;
@@ -1644,12 +1646,21 @@ struct MDB_route_path_entry {
 };
 
 // Route route set of the request: road references the path extraction
-// consults and extends.
+// consults and extends. `refs` holds `spare` references, the first
+// `saved_count` sorted; an index of -1 switches the set off.
 struct MDB_route_set {
   std::uint32_t* refs;
   std::uint32_t count, saved_count, spare;
   std::int32_t index;
 };
+// The reference of a road in a route set: the map id's low byte above the
+// 24-bit road number.
+inline std::uint32_t MDB_route_set_ref(std::uint32_t map_id, std::uint32_t road) {
+  return (map_id & 0xFF) << 24 | (road & 0xFFFFFF);
+}
+// The route-set test of a road reference: 0 when the set holds it or takes
+// it on, 2 when it is full, 3 when the set is off.
+int MDB_route_set_test(MDB_route_set* set, std::uint32_t ref);
 
 // One attempt (above). 0 with the result at the head of the aligned memory;
 // 1 bad arguments or parameters, no meeting or a cancel; 2 memory too small

@@ -509,7 +509,6 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   c->follow_distance = FollowDistance(p, start);
   c->start = scposn_type{start->lat, start->lon};
   c->progress_span = 100;
-  (void)route_set;
 
   int status = MDB_OK;
   if (p->level_count > 5 || p->hash_bits > 8 || p->open_maps == 0 || !p->consumption_table || !p->speed_step_table ||
@@ -650,6 +649,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
           c->costs.speeds[k].time_factor = 10240 / t;
         }
       KeepBestChains(c);
+      c->route_set = route_set;
       MDB_route_path_entry* list = nullptr;
       std::uint32_t boundary = MDB_ROUTE_NO_NODE;
       status = MDB_route_extract_path(c, &c->meeting, &header, &list, c->store.free_blocks, &boundary);

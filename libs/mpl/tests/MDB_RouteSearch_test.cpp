@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -1184,6 +1185,58 @@ TEST(RouteArcSteps, AnExtraStepMarksTheNodeTheRouteSkippedOnItsRoad) {
     EXPECT_EQ(MDB_route_insert_arc_step(&m.descs[0], nullptr, &a.result, &i, a.End(row.room), row.forward), row.status);
     EXPECT_EQ(a.result.step_count, row.count);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --- the route set ------------------------------------------------------------------
+
+TEST(RouteSet, ThePathsRoadsJoinTheSetUntilItIsFull) {
+  GridMaps m;
+  std::mt19937 rng(31);
+  m.Put("GRID", RandomGrid(8, 6, 0, rng, false, false));
+  const MDB_route_end_point s = m.OnNode(1), g = m.OnNode(46);
+  auto run = [&](MDB_route_set* set) {
+    RouteRun r;
+    r.memory.assign(1u << 20, 0);
+    MDB_route_params p = m.params;
+    r.status = MDB_route_setup(&m.descs[0], &s, &m.descs[0], &g, nullptr, r.memory.data(), 1u << 20, &p, &r.stats,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, set);
+    return r;
+  };
+  // Room enough: every road of the path is in the set once, a road already
+  // there is not added again.
+  std::vector<std::uint32_t> refs(64);
+  const std::uint32_t held = MDB_route_set_ref(m.descs[0].map_id, 0xABCDE);  // no road of the grid
+  refs[0] = held;
+  MDB_route_set set{refs.data(), 1, 1, 64, 0};
+  const RouteRun r = run(&set);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(set.index, 0);
+  std::vector<std::uint32_t> want{held};
+  const MDB_route_result* h = r.result();
+  for (std::uint32_t i = 0; i < h->step_count; ++i) {
+    const std::uint32_t road = MDB_route_step_road(h->steps[i]);
+    if (road == 0xFFFFFF) continue;
+    const std::uint32_t ref = MDB_route_set_ref(h->steps[i].map_id, road);
+    if (std::find(want.begin(), want.end(), ref) == want.end()) want.push_back(ref);
+  }
+  ASSERT_GT(want.size(), 2u);
+  EXPECT_EQ(set.count, want.size());
+  for (std::uint32_t k = 0; k < set.count; ++k)
+    EXPECT_NE(std::find(want.begin(), want.end(), refs[k]), want.end()) << k;
+
+  // Full after one: the set is switched off and the route is still found.
+  MDB_route_set small{refs.data(), 0, 0, 1, 5};
+  EXPECT_EQ(run(&small).status, 0);
+  EXPECT_EQ(small.index, -1);
+  EXPECT_EQ(small.count, 1u);
+  // Switched off before: nothing is added.
+  MDB_route_set off{refs.data(), 0, 0, 64, -1};
+  EXPECT_EQ(run(&off).status, 0);
+  EXPECT_EQ(off.count, 0u);
 }
 
 }  // namespace
