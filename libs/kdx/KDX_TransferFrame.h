@@ -57,9 +57,15 @@ bool MSTORCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui);
 // so a thread left running after its stop gave up still reads live memory.
 class ProgressThreadHolder_t {
  public:
+  // What the thread runs with its own interfaces and the shared stop event;
+  // the function keeps what it needs alive by itself.
+  using Loop_t = std::function<void(TransferUiIntf_t& ui, const win::Event_t& stopEvent)>;
+
   ProgressThreadHolder_t(const ProgressTable_t& table, std::shared_ptr<Progress_t> progress,
                          std::int32_t direction, const dio::AccessPointIntf_t& accessPoint,
                          const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory);
+  ProgressThreadHolder_t(Loop_t loop, const dio::AccessPointIntf_t& accessPoint, const win::Event_t& stopEvent,
+                         const TransferUiFactory_t& uiFactory);
   // Stops the thread (stop event, at most the stop limit).
   ~ProgressThreadHolder_t();
   ProgressThreadHolder_t(const ProgressThreadHolder_t&) = delete;

@@ -9,6 +9,7 @@
 // pages, erase statuses that do not match, short transfers, the card or the
 // whole programmer pulled after some bytes.
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -97,6 +98,10 @@ class CardProgrammer {
   // After this many more bulk bytes every call fails as for a device that
   // is gone.
   void PullProgrammerAfter(std::size_t bytes) { pullProgrammerAfter_ = static_cast<long long>(bytes); }
+  // The n-th bulk call from now waits, moving nothing, until its pipe is
+  // aborted (then it answers 995), as a programmer that stops answering.
+  void StallBulk(int n);
+  bool Stalled() const;
   bool Plugged() const { return plugged_; }
 
   std::vector<CardCall> Calls() const;
@@ -114,6 +119,8 @@ class CardProgrammer {
   std::size_t Limit(std::size_t length) const;
   void Program(std::uint64_t page, const std::vector<std::uint8_t>& raw);
   std::vector<std::uint8_t> ReadRaw(std::uint64_t page);
+  // Waits for an abort when this bulk call is the stalled one.
+  bool Stall(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
   CardShape shape_;
@@ -127,6 +134,9 @@ class CardProgrammer {
   int shortBulk_ = -1;
   long long pullCardAfter_ = -1;
   long long pullProgrammerAfter_ = -1;
+  int stallBulk_ = -1;
+  bool stalled_ = false;
+  std::condition_variable aborted_;
   // The page stream after a begin request: the next raw page and the bytes
   // of it already moved.
   enum class Mode { Idle, Reading, Writing } mode_ = Mode::Idle;

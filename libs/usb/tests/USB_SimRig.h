@@ -56,6 +56,8 @@ class SimRig_t {
   SimRig_t& operator=(const SimRig_t&) = delete;
 
   void Attach(const std::wstring& path, devsim::CardProgrammer& programmer) { m_programmers[path] = &programmer; }
+  // The programmer unplugged: nothing opens on the path any more.
+  void Detach(const std::wstring& path) { m_programmers.erase(path); }
 
   std::function<void()> afterCall;
 
