@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "fil/FIL_File.h"
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "thr/THR_Progress.h"
@@ -75,6 +76,11 @@ void DcpMedia_t::Open(const std::wstring& programmerPath) {
   m_blockSize = m_card->GetBlockSize();
   glo::Assert(m_blockSize != 0 && (m_blockSize & (m_blockSize - 1)) == 0, __FILE__, __LINE__);
   m_blockMask = m_blockSize - 1;
+  const usb::CardGeometry_t& geometry = m_card->GetGeometry();
+  glo::Assert(geometry.BbtOffset <= m_blockSize && geometry.BbtSize <= m_blockSize - geometry.BbtOffset, __FILE__,
+              __LINE__);
+  m_tableOffset = geometry.BbtOffset;
+  m_tableSize = geometry.BbtSize;
 }
 
 DcpMedia_t::~DcpMedia_t() {
@@ -95,8 +101,9 @@ void DcpMedia_t::EmptyCaches() noexcept {
 
 std::uint32_t DcpMedia_t::GetSize() {
   std::lock_guard<std::recursive_mutex> guard(GetLock());
-  return static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(m_card->GetCapacity(), std::numeric_limits<std::uint32_t>::max()));
+  const std::uint64_t capacity = m_card->GetCapacity();
+  const std::uint64_t usable = capacity > m_tableSize ? capacity - m_tableSize : 0;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(usable, std::numeric_limits<std::uint32_t>::max()));
 }
 
 bool DcpMedia_t::IsSlow() {
@@ -133,9 +140,13 @@ std::uint32_t DcpMedia_t::Read(void* buffer, std::uint32_t length) {
 
 void DcpMedia_t::Transfer(std::uint8_t* bytes, std::uint32_t length, bool write) {
   while (length > 0) {
-    const std::uint32_t address = m_position & ~m_blockMask;
-    const std::uint32_t offset = m_position & m_blockMask;
-    const std::uint32_t chunk = std::min(length, m_blockSize - offset);
+    const std::uint64_t card = ToCardAddress(m_position);
+    glo::Assert(card <= std::numeric_limits<std::uint32_t>::max(), __FILE__, __LINE__);
+    const std::uint32_t address = static_cast<std::uint32_t>(card) & ~m_blockMask;
+    const std::uint32_t offset = static_cast<std::uint32_t>(card) & m_blockMask;
+    std::uint32_t chunk = std::min(length, m_blockSize - offset);
+    // Up to the table area, then on after it.
+    if (m_position < m_tableOffset) chunk = std::min(chunk, m_tableOffset - m_position);
     Block_t& block = GetBlock(address);
     if (write) {
       block.CopyIn(offset, bytes, chunk);
@@ -169,6 +180,31 @@ void DcpMedia_t::Flush() {
   } catch (const usb::EzUsbDeviceError_t& e) {
     throw fil::MediaUnavailable_t(__FILE__, __LINE__, e.GetMessage());
   }
+}
+
+void WithTableArea(const std::wstring& imagePath, const usb::CardGeometry_t& geometry, const std::wstring& cardPath) {
+  fil::File_t in(imagePath, 0, 0);
+  glo::Assert(in.IsOpen(), __FILE__, __LINE__);
+  fil::File_t out(cardPath, 1, 0);
+  glo::Assert(out.IsOpen(), __FILE__, __LINE__);
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  std::uint64_t done = 0;
+  bool inserted = false;
+  for (;;) {
+    std::uint32_t want = static_cast<std::uint32_t>(buffer.size());
+    if (!inserted && done < geometry.BbtOffset) want = std::min<std::uint32_t>(want, geometry.BbtOffset - done);
+    if (!inserted && done == geometry.BbtOffset) {
+      const std::vector<std::uint8_t> zeros(geometry.BbtSize, 0);
+      if (!zeros.empty()) out.Write(zeros.data(), static_cast<std::uint32_t>(zeros.size()));
+      inserted = true;
+      continue;
+    }
+    const std::uint32_t got = in.Read(buffer.data(), want);
+    if (got == 0) break;
+    out.Write(buffer.data(), got);
+    done += got;
+  }
+  out.Close();
 }
 
 }  // namespace kdx

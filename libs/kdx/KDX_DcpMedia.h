@@ -7,6 +7,10 @@
 // The 60 most used blocks (the container's directory and tables) stay for
 // the medium's life; blocks used once stream through 4 recent ones.
 //
+// The card keeps its bad-block table inside its first block, where an
+// image's bytes are not programmed; the medium's bytes go around that area
+// (ToCardAddress), as a map image programmed whole does (WithTableArea).
+//
 // One lock serialises the card traffic of every data-card medium in the
 // process; one medium is used by one thread at a time.
 
@@ -62,7 +66,8 @@ class DcpMedia_t : public dsk::Media_t {
   DcpMedia_t(const std::wstring& programmerPath, glo::AutoPtr_t<thr::CancelRequested_t> cancel, bool readOnly);
   ~DcpMedia_t() override;
 
-  // The card's usable bytes (at most the largest 32-bit size).
+  // The card's usable bytes without the table area (at most the largest
+  // 32-bit size).
   std::uint32_t GetSize() override;
   // glo::Assert_t on a read-only medium, before any card traffic.
   void Write(const void* bytes, std::uint32_t length) override;
@@ -79,6 +84,10 @@ class DcpMedia_t : public dsk::Media_t {
   void Flush();
 
   std::uint32_t GetBlockSize() const { return m_blockSize; }
+  // The card byte of a medium byte.
+  std::uint64_t ToCardAddress(std::uint32_t position) const {
+    return position < m_tableOffset ? position : std::uint64_t{position} + m_tableSize;
+  }
   // How often a block was touched (every block, cached or not).
   unsigned GetUseCount(std::uint32_t blockAddress) const { return m_frequent.GetCount(blockAddress); }
   bool IsFrequent(std::uint32_t blockAddress) { return m_frequent.Find(blockAddress) != nullptr; }
@@ -104,6 +113,13 @@ class DcpMedia_t : public dsk::Media_t {
   glo::MRUCache_t<std::uint32_t, std::shared_ptr<Block_t>> m_recent{kRecentBlocks};
   std::uint32_t m_blockSize = 0;
   std::uint32_t m_blockMask = 0;
+  std::uint32_t m_tableOffset = 0;
+  std::uint32_t m_tableSize = 0;
 };
+
+// Copies an image file for programming onto the card: the bytes of the
+// card's table area are inserted as zeros, so the image's bytes land where
+// the medium reads them.
+void WithTableArea(const std::wstring& imagePath, const usb::CardGeometry_t& geometry, const std::wstring& cardPath);
 
 }  // namespace kdx

@@ -19,6 +19,11 @@
 namespace {
 
 constexpr std::uint32_t kBlock = 16384;
+// The card's table area in its first block: 512 bytes from byte 512.
+constexpr std::uint32_t kTable = 512;
+
+// The medium's position of a card byte after the table area.
+std::uint32_t At(std::uint32_t cardAddress) { return cardAddress - kTable; }
 
 // The card addresses of the programmer's begin-read requests since the
 // calls were cleared (a block's load is one).
@@ -49,7 +54,7 @@ struct MediaRig_t {
   std::size_t erasesAtOpen = 0;
   void ReadBlock(kdx::DcpMedia_t& media, std::uint32_t index, std::uint32_t offset = 0) {
     std::uint8_t byte = 0;
-    media.Seek(index * kBlock + offset);
+    media.Seek(At(index * kBlock + offset));
     media.Read(&byte, 1);
   }
   usbtest::SimRig_t rig;
@@ -64,14 +69,14 @@ TEST(DcpMedia, AnAccessAcrossABlockBoundaryTouchesEachBlockOnce) {
   auto media = r.Open();
   EXPECT_EQ(media->GetBlockSize(), kBlock);
   std::vector<std::uint8_t> bytes(200, 0x5A);
-  media->Seek(3 * kBlock - 100);
+  media->Seek(At(3 * kBlock - 100));
   media->Write(bytes.data(), 200);
   EXPECT_EQ(BlockLoads(r.sim), (std::vector<std::uint64_t>{2 * kBlock, 3 * kBlock}));
   EXPECT_EQ(media->GetUseCount(2 * kBlock), 1u);
   EXPECT_EQ(media->GetUseCount(3 * kBlock), 1u);
   r.sim.ClearCalls();
   std::vector<std::uint8_t> back(200);
-  media->Seek(3 * kBlock - 100);
+  media->Seek(At(3 * kBlock - 100));
   EXPECT_EQ(media->Read(back.data(), 200), 200u);
   EXPECT_EQ(back, bytes);
   EXPECT_TRUE(BlockLoads(r.sim).empty());
@@ -85,9 +90,9 @@ TEST(DcpMedia, TwoWritesIntoOneBlockAreErasedAndWrittenOnceAtTheFlushOrTheEnd) {
     MediaRig_t r;
     auto media = r.Open();
     const std::uint8_t first[3] = {1, 2, 3}, second[2] = {7, 8};
-    media->Seek(5 * kBlock + 10);
+    media->Seek(At(5 * kBlock + 10));
     media->Write(first, 3);
-    media->Seek(5 * kBlock + 4000);
+    media->Seek(At(5 * kBlock + 4000));
     media->Write(second, 2);
     EXPECT_EQ(r.Erases(), 0u);
     const std::size_t programs = r.sim.Programs();
@@ -151,7 +156,7 @@ TEST(DcpMedia, AFifthRecentBlockEvictsTheLeastRecentWritingItBackWhenDirty) {
   for (int pass = 0; pass < 2; ++pass)
     for (std::uint32_t b = 1; b <= 60; ++b) r.ReadBlock(*media, b, pass);
   const std::uint8_t mark = 0x42;
-  media->Seek(100 * kBlock + 7);
+  media->Seek(At(100 * kBlock + 7));
   media->Write(&mark, 1);
   for (std::uint32_t b : {101u, 102u, 103u}) r.ReadBlock(*media, b);
   EXPECT_EQ(r.Erases(), 0u);
@@ -180,7 +185,7 @@ TEST(DcpMedia, ACardPulledDuringAReadIsAnUnavailableMediumWithTheUsbText) {
   auto media = r.Open(true);
   r.sim.PullCardAfter(3000);
   std::vector<std::uint8_t> bytes(2 * kBlock);
-  media->Seek(4 * kBlock);
+  media->Seek(At(4 * kBlock));
   try {
     media->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     FAIL() << "no failure";
@@ -197,7 +202,7 @@ TEST(DcpMedia, AFlushThatCannotReachTheCardSaysSo) {
   MediaRig_t r;
   auto media = r.Open();
   const std::uint8_t byte = 9;
-  media->Seek(9 * kBlock);
+  media->Seek(At(9 * kBlock));
   media->Write(&byte, 1);
   r.sim.SetCardPresent(false);
   EXPECT_THROW(media->Flush(), fil::MediaUnavailable_t);
@@ -210,7 +215,7 @@ TEST(DcpMedia, OnlyTheHighSpeedProgrammerIsFast) {
     MediaRig_t r(highSpeed);
     auto media = r.Open(true);
     EXPECT_EQ(media->IsSlow(), !highSpeed);
-    EXPECT_EQ(media->GetSize(), 1024u * kBlock);
+    EXPECT_EQ(media->GetSize(), 1024u * kBlock - kTable);
   }
 }
 
@@ -220,4 +225,23 @@ TEST(DcpMedia, TheCardsOwnFailuresComeOutOfTheConstructor) {
   thr::CancelRequestedFunctor_t cancel;
   EXPECT_THROW(kdx::DcpMedia_t(usbtest::kPath, cancel, true), usb::DataCardMissing_t);
   EXPECT_THROW(kdx::DcpMedia_t(L"krvx1200-5", cancel, true), usb::EzUsbDeviceError_t);
+}
+
+TEST(DcpMedia, TheBytesGoAroundTheCardsTableArea) {
+  MediaRig_t r;
+  auto media = r.Open();
+  std::vector<std::uint8_t> bytes(200);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+  const std::vector<std::uint8_t> table = r.sim.Data(kTable, kTable);
+  media->Seek(450);
+  media->Write(bytes.data(), 200);
+  media->Flush();
+  EXPECT_EQ(r.sim.Data(450, 62), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 62));
+  EXPECT_EQ(r.sim.Data(2 * kTable, 138), std::vector<std::uint8_t>(bytes.begin() + 62, bytes.end()));
+  EXPECT_EQ(r.sim.Data(kTable, kTable), table);
+  media = r.Open(true);
+  std::vector<std::uint8_t> back(200);
+  media->Seek(450);
+  media->Read(back.data(), 200);
+  EXPECT_EQ(back, bytes);
 }
