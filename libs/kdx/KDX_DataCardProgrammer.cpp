@@ -52,8 +52,9 @@ void DataCardProgrammer_t::Receive(vdb::Database_t& database, const DataKinds_t&
                                    tui::MessageBoxIntf_t& messages) {
   try {
     glo::SmartPtr_t<dsk::Media_t> media(new DcpMedia_t(m_deviceName, cancel, true));
-    dsk::Disk_t image(media, dsk::Disk_t::kReadOnly);
-    ReadCardUserData(image, progress, kinds, database, messages);
+    // Files of the image hold it by reference count.
+    const glo::SmartPtr_t<dsk::Disk_t> image(new dsk::Disk_t(media, dsk::Disk_t::kReadOnly));
+    ReadCardUserData(*image, progress, kinds, database, messages);
   } catch (const dsk::BadStream_t&) {
     messages.Show(win::ResourceString_t(kIdsCardHasNoData, __FILE__, __LINE__).Get(), kWorkerMessageFlags);
   }

@@ -124,7 +124,7 @@ void DcpMedia_t::Write(const void* bytes, std::uint32_t length) {
   try {
     Transfer(const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(bytes)), length, true);
   } catch (const usb::EzUsbDeviceError_t& e) {
-    throw fil::MediaUnavailable_t(__FILE__, __LINE__, e.GetMessage());
+    throw CardMediaUnavailable_t(__FILE__, __LINE__, e.GetMessage(), e.GetErrorCode());
   }
 }
 
@@ -133,7 +133,7 @@ std::uint32_t DcpMedia_t::Read(void* buffer, std::uint32_t length) {
   try {
     Transfer(static_cast<std::uint8_t*>(buffer), length, false);
   } catch (const usb::EzUsbDeviceError_t& e) {
-    throw fil::MediaUnavailable_t(__FILE__, __LINE__, e.GetMessage());
+    throw CardMediaUnavailable_t(__FILE__, __LINE__, e.GetMessage(), e.GetErrorCode());
   }
   return length;
 }
@@ -178,7 +178,7 @@ void DcpMedia_t::Flush() {
     m_frequent.ForEach([](std::uint32_t, Block_t& block) { block.WriteBack(); });
     for (auto it = m_recent.Begin(); it != m_recent.End(); ++it) (*it->second.value)->WriteBack();
   } catch (const usb::EzUsbDeviceError_t& e) {
-    throw fil::MediaUnavailable_t(__FILE__, __LINE__, e.GetMessage());
+    throw CardMediaUnavailable_t(__FILE__, __LINE__, e.GetMessage(), e.GetErrorCode());
   }
 }
 

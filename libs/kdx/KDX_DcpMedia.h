@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dsk/DSK_Media.h"
+#include "fil/FIL_FileError.h"
 #include "glo/GLO_AutoPtr.h"
 #include "glo/GLO_MFUCache.h"
 #include "glo/GLO_MRUCache.h"
@@ -28,6 +29,18 @@
 #include "usb/USB_DataCard.h"
 
 namespace kdx {
+
+// The card medium's form of a USB failure: its message is the USB text, and
+// it keeps the system code (2: the programmer is gone, 995: aborted).
+class CardMediaUnavailable_t : public fil::MediaUnavailable_t {
+ public:
+  CardMediaUnavailable_t(const char* sourceFile, unsigned line, const std::wstring& message, unsigned code)
+      : fil::MediaUnavailable_t(sourceFile, line, message), m_code(code) {}
+  unsigned GetErrorCode() const { return m_code; }
+
+ private:
+  unsigned m_code;
+};
 
 class DcpMedia_t : public dsk::Media_t {
  public:

@@ -57,8 +57,8 @@ std::uint64_t ConfirmCardOverwrite(const std::wstring& programmerPath, thr::Canc
   const std::uint64_t capacity = media->GetSize();
   bool preprogrammed = false;
   try {
-    const dsk::Disk_t image(media, dsk::Disk_t::kReadOnly);
-    preprogrammed = image.IsPreprogrammed();
+    const glo::SmartPtr_t<dsk::Disk_t> image(new dsk::Disk_t(media, dsk::Disk_t::kReadOnly));
+    preprogrammed = image->IsPreprogrammed();
   } catch (const dsk::BadStream_t&) {
     // No readable image: a blank card.
   }
@@ -117,6 +117,16 @@ void ReadCardUserData(dsk::Disk_t& image, Progress_t& progress, const DataKinds_
   }
 }
 
+namespace {
+
+// A USB failure by its system code: the programmer gone, or another fault
+// with the system's text.
+void TellUsbFailure(tui::MessageBoxIntf_t& messages, unsigned code) {
+  Tell(messages, code == kNotFound ? Text(kIdsProgrammerNotFound) : Text(kIdsUsbProblem) + win::GetSystemErrorText(code));
+}
+
+}  // namespace
+
 bool DcpCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
   tui::MessageBoxIntf_t& messages = ui.GetMessageBox();
   try {
@@ -126,13 +136,10 @@ bool DcpCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
   } catch (const usb::DataCardUnknown_t& e) {
     Tell(messages, Text(kIdsUnknownCard) + e.GetMessage());
   } catch (const usb::EzUsbDeviceError_t& e) {
-    if (e.GetErrorCode() == kNotFound) {
-      Tell(messages, Text(kIdsProgrammerNotFound));
-    } else {
-      Tell(messages, Text(kIdsUsbProblem) + win::GetSystemErrorText(e.GetErrorCode()));
-    }
+    TellUsbFailure(messages, e.GetErrorCode());
+  } catch (const CardMediaUnavailable_t& e) {
+    TellUsbFailure(messages, e.GetErrorCode());
   } catch (const fil::MediaUnavailable_t& e) {
-    // The card medium's form of a USB failure: its message is the USB text.
     Tell(messages, Text(kIdsUsbProblem) + e.GetMessage());
   } catch (const usb::CardCorrupted_t&) {
     Tell(messages, Text(kIdsCardUnreadable));
@@ -145,11 +152,14 @@ bool DcpCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
 void RunInDcpCatchChain(const std::function<void()>& body, TransferUiIntf_t& ui, const win::Event_t* stopEvent) {
   RunInTransferCatchChain(
       [&body] {
+        // An aborted USB exchange is the user's cancel: the dialog is
+        // already closing.
         try {
           body();
         } catch (const usb::EzUsbDeviceError_t& e) {
-          // An aborted USB exchange is the user's cancel: the dialog is
-          // already closing.
+          if (e.GetErrorCode() == kAborted) throw glo::Terminate_t(__FILE__, __LINE__);
+          throw;
+        } catch (const CardMediaUnavailable_t& e) {
           if (e.GetErrorCode() == kAborted) throw glo::Terminate_t(__FILE__, __LINE__);
           throw;
         }
@@ -233,12 +243,13 @@ void DcpXferThread_t::Receive(thr::CancelRequested_t& cancel, Progress_t& progre
   database.Clear();
   try {
     glo::SmartPtr_t<dsk::Media_t> media(new DcpMedia_t(m_params.programmerPath, cancel, true));
-    dsk::Disk_t image(media, dsk::Disk_t::kReadOnly);
-    if (HasMaps(m_params.kinds) && image.GetPartitionCount() > 0) {
-      dsk::DirectoryImpl_t& directory = image.GetPartition(0).GetDirectory();
+    // Files of the image hold it by reference count.
+    const glo::SmartPtr_t<dsk::Disk_t> image(new dsk::Disk_t(media, dsk::Disk_t::kReadOnly));
+    if (HasMaps(m_params.kinds) && image->GetPartitionCount() > 0) {
+      dsk::DirectoryImpl_t& directory = image->GetPartition(0).GetDirectory();
       for (const dsk::DirectoryImpl_t::Entry_t& entry : directory) {
         if (entry.isDirectory || entry.name != glo::FromUtf8(kDcpDirectoryFileName)) continue;
-        dsk::File_t file(entry.name, directory, dsk::File_t::kRead, image);
+        dsk::File_t file(entry.name, directory, dsk::File_t::kRead, *image);
         file.Open();
         const win::SmartTempFile_t copy(L"vdt", 0);
         dsk::ExtractFile(file, copy.GetPath());
@@ -248,7 +259,7 @@ void DcpXferThread_t::Receive(thr::CancelRequested_t& cancel, Progress_t& progre
         break;
       }
     }
-    ReadCardUserData(image, progress, m_params.kinds, database, m_ui.GetMessageBox());
+    ReadCardUserData(*image, progress, m_params.kinds, database, m_ui.GetMessageBox());
     if (database.IsEmpty()) {
       Tell(m_ui.GetMessageBox(), NoDataOnDeviceMessage(m_params.kinds));
       throw glo::ExitThread_t();

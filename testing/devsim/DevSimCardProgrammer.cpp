@@ -268,6 +268,11 @@ void CardProgrammer::StallBulk(int n) {
   stallBulk_ = n;
 }
 
+void CardProgrammer::Unplug() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  plugged_ = false;
+}
+
 bool CardProgrammer::Stalled() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return stalled_;

@@ -101,6 +101,9 @@ class CardProgrammer {
   // The n-th bulk call from now waits, moving nothing, until its pipe is
   // aborted (then it answers 995), as a programmer that stops answering.
   void StallBulk(int n);
+  // The programmer unplugged at once: every later call fails as for a
+  // device that is gone.
+  void Unplug();
   bool Stalled() const;
   bool Plugged() const { return plugged_; }
 

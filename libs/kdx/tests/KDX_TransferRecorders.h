@@ -73,6 +73,7 @@ class RecordingDialog_t : public tui::ProgressDlgIntf_t {
     return m_positions;
   }
   bool Done() const { return Get(m_done); }
+  bool Closed() const { return Get(m_closed); }
   bool BarShown() const { return Get(m_barShown); }
   bool Indefinite() const { return Get(m_indefinite); }
   std::vector<std::wstring> Calls() const {
