@@ -164,6 +164,10 @@ void CardProgrammer::EraseBlock(std::uint64_t block) {
 }
 
 void CardProgrammer::Program(std::uint64_t page, const std::vector<std::uint8_t>& raw) {
+  if (stuck_.count(page)) {
+    ++programs_;
+    return;
+  }
   auto found = pages_.find(page);
   if (found == pages_.end()) found = pages_.emplace(page, std::vector<std::uint8_t>(RawBytes(), 0xFF)).first;
   for (std::size_t i = 0; i < RawBytes(); ++i) found->second[i] &= raw[i];

@@ -86,6 +86,8 @@ class CardProgrammer {
   void SetCardPresent(bool present) { present_ = present; }
   // Flips a bit of the data or spare byte each time the page is read.
   void FlipOnRead(std::uint64_t page, std::size_t byte, int bit) { flips_[page].push_back({byte, bit}); }
+  // Programming the page leaves it as it was (a worn cell), without an error.
+  void StickPage(std::uint64_t page) { stuck_.insert(page); }
   // Reads of the page give bytes no codec accepts.
   void MakeUnreadable(std::uint64_t page) { unreadable_.insert(page); }
   // The n-th erase status from now (0: the next) names the wrong block.
@@ -133,6 +135,7 @@ class CardProgrammer {
   std::map<std::uint64_t, std::vector<std::uint8_t>> pages_;
   std::map<std::uint64_t, std::vector<Flip>> flips_;
   std::set<std::uint64_t> unreadable_;
+  std::set<std::uint64_t> stuck_;
   int spoilStatus_ = -1;
   int shortBulk_ = -1;
   long long pullCardAfter_ = -1;
