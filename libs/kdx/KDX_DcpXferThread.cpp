@@ -186,22 +186,31 @@ void DcpXferThread_t::Run(const win::Event_t& stopEvent) {
   RunInDcpCatchChain([&] { Transfer(stopEvent); }, m_ui, &stopEvent);
 }
 
-void DcpXferThread_t::Transfer(const win::Event_t& stopEvent) {
+void RunDcpJob(const std::wstring& programmerPath, std::int32_t direction, const dio::AccessPointIntf_t& accessPoint,
+               const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory, unsigned doneWait,
+               const DcpWork_t& work) {
   auto progress = std::make_shared<Progress_t>(0, ioa::Phase_t::kInitializing);
   auto ended = std::make_shared<win::Event_t>(true, false);
   // The holder goes last: the end signal before it tells the progress
   // thread to stop aborting the programmer.
-  std::unique_ptr<ProgressThreadHolder_t> progressThread = DcpProgressThread_t::Start(
-      m_params.programmerPath, progress, m_params.direction, ended, m_accessPoint, stopEvent, m_uiFactory);
+  std::unique_ptr<ProgressThreadHolder_t> progressThread =
+      DcpProgressThread_t::Start(programmerPath, progress, direction, ended, accessPoint, stopEvent, uiFactory);
   const WorkerEndedSignal_t endedSignal(*ended);
   thr::AbortSignaledFunctor_t cancel(stopEvent.Get());
-  if (m_params.direction == kDirectionSend) {
-    Send(cancel, *progress);
-  } else {
-    Receive(cancel, *progress);
-  }
+  work(cancel, *progress);
   progress->SetPhase(static_cast<ioa::Phase_t>(GetDcpProgressTable().donePhase), 0);
-  progressThread->WaitForEnd(m_params.doneWait);
+  progressThread->WaitForEnd(doneWait);
+}
+
+void DcpXferThread_t::Transfer(const win::Event_t& stopEvent) {
+  RunDcpJob(m_params.programmerPath, m_params.direction, m_accessPoint, stopEvent, m_uiFactory, m_params.doneWait,
+            [this](thr::CancelRequested_t& cancel, Progress_t& progress) {
+              if (m_params.direction == kDirectionSend) {
+                Send(cancel, progress);
+              } else {
+                Receive(cancel, progress);
+              }
+            });
 }
 
 void DcpXferThread_t::Send(thr::CancelRequested_t& cancel, Progress_t& progress) {

@@ -97,6 +97,14 @@ bool WriteCardUserData(const std::wstring& programmerPath, thr::CancelRequested_
 void ReadCardUserData(dsk::Disk_t& image, Progress_t& progress, const DataKinds_t& kinds,
                       vdb::Database_t& database, tui::MessageBoxIntf_t& messageBox);
 
+// One data-card job on a worker's thread: the progress thread in the
+// direction's mode, the work with the stop event as its cancel, then the
+// done phase and a wait of at most doneWait for the completion page.
+using DcpWork_t = std::function<void(thr::CancelRequested_t& cancel, Progress_t& progress)>;
+void RunDcpJob(const std::wstring& programmerPath, std::int32_t direction, const dio::AccessPointIntf_t& accessPoint,
+               const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory, unsigned doneWait,
+               const DcpWork_t& work);
+
 // The data-card worker's catch chain: the card and USB failures with their
 // messages (995 and a cancel end quietly without closing the dialog), then
 // the frame's own entries.

@@ -14,6 +14,7 @@
 #include "VD_ClockDialog.h"
 #include "VD_RenameUnitDialog.h"
 #include "VD_SerialNumberDialog.h"
+#include "VD_UsbEraseDialogs.h"
 #include "afx/AFX_WindowSystem.h"
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
@@ -234,7 +235,7 @@ void ApplicationCommands_t::RunDeviceUtility(unsigned command, int /*capabilityK
   }
 }
 
-void ApplicationCommands_t::RunEraseCardDialog() { standin::RunEraseCardDialog(); }
+void ApplicationCommands_t::RunEraseCardDialog() { ::vd::RunEraseCardDialog(); }
 
 void ApplicationCommands_t::RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds) {
   standin::RunSendDialog(database, kinds);

@@ -40,8 +40,6 @@ bool RunGoToDialog(geo::Position_t&) {
 
 void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projection Angle"); }
 
-void RunEraseCardDialog() { ShowNotAvailable(L"&Erase Korvex Storage Card..."); }
-
 void RunSendDialog(vdb::Database_t&, const std::set<int>&) { ShowNotAvailable(L"&Send To Device..."); }
 
 int RunTransferMethodPrompt() { return win::kIdOk; }

@@ -23,7 +23,6 @@ std::wstring CommandName(const std::wstring& menuText);
 
 bool RunGoToDialog(geo::Position_t& position);
 void RunProjectionAngleDialog(const tdb::Product_t& product);
-void RunEraseCardDialog();
 void RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds);
 // The prompt has nothing to offer before the transfer dialog exists: it
 // lets the command go on to that dialog's message.
