@@ -18,7 +18,6 @@
 #include "kdx/KDX_Kinds.h"
 #include "kdx/KDX_TransferFrame.h"
 #include "thr/THR_CancelRequested.h"
-#include "tui/TUI_MessageBoxIntf.h"
 #include "vdb/VDB_Database.h"
 
 namespace kdx {
