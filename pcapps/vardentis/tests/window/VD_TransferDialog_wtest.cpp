@@ -28,9 +28,11 @@
 #include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "VD_TestKeys.h"
+#include "VD_TileTopoProduct.h"
 #include "VD_TransferDialog.h"
 #include "VD_TransferMethodPrompt.h"
 #include "WIN_TestSupport.h"
+#include "devsim/DevSimCardProgrammer.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
 #include "kdx/KDX_DeviceSettings.h"
@@ -39,6 +41,8 @@
 #include "kdx/KDX_FinderBackEnds.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "spo/SPO_SerialPortSettings.h"
+#include "tui/TUI_ProgressDlg.h"
+#include "usb/tests/USB_SimRig.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_ResourceModule.h"
 
@@ -666,6 +670,77 @@ TEST_F(TransferDialogs, EndToEndTheReceiverIsListedAFakeDeviceSendsAndAReceiveIn
   EXPECT_EQ(modal.prompts, 1);
   EXPECT_EQ(modal.transferDialogs, 0);
   EXPECT_TRUE(calls.receives.empty());
+}
+
+// The data-card programmer played by devsim: Send To Device writes the map
+// set and the user data to its card, and Receive From Device into a new
+// document brings them back.
+TEST_F(TransferDialogs, EndToEndADataCardProgrammerTakesTheMapSetAndUserDataAndANewDocumentGetsThemBack) {
+  usbtest::SimRig_t rig;
+  devsim::CardProgrammer card(usbtest::ShapeOf(0xEC, 0x73));
+  rig.Attach(usbtest::kPath, card);
+  vdapptest::InstallTileTopoProduct("dcp-transfer");
+  vd::MainFrame_t& frame = StartProgram();
+  AddWaypoint(L"HOME");
+  AddWaypoint(L"WORK");
+  AddRoute(L"COMMUTE", L"HOME");
+  vdb::Track_t track;
+  for (int i = 0; i < 5; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10000000 + i * 100, i * 50)));
+  vdb::TrackId_t walk(vdb::Name_t(L"WALK"));
+  Db().InsertTrack(walk, track);
+  Db().InsertMap(vdb::Map_t(1, L"Tile 1", vdapptest::kTileTopoProduct, L"Tile Topo", L"Tile Country"));
+  const auto keys = [](const vdb::Database_t& db) {
+    std::vector<std::wstring> all;
+    for (const auto& entry : db.GetWaypoints()) all.push_back(L"W " + entry.first.GetName().GetText());
+    for (const auto& entry : db.GetRoutes()) all.push_back(L"R " + entry.first.GetName().GetText());
+    for (const auto& entry : db.GetTracks()) all.push_back(L"T " + entry.first.GetName().GetText());
+    for (const vdb::Map_t& map : db.GetMaps()) all.push_back(L"M " + map.GetName().GetText());
+    return all;
+  };
+  const std::vector<std::wstring> sent = keys(Db());
+  // The programmer's own dialog runs inside the transfer dialog; OK ends it
+  // once the card is written.
+  const auto runProgrammer = [](std::wstring& title) {
+    vdwx::WhenModalDialogShows([&title](wxDialog& progress) {
+      auto& dialog = dynamic_cast<tui::ProgressDlg_t&>(progress);
+      for (int i = 0; i < 12 && !dialog.IsDone(); ++i) vdapptest::PumpUntil([&] { return dialog.IsDone(); });
+      title = dialog.GetTitle().ToStdWstring();
+      vdwx::ClickButton(progress, tui::kIdcAbort);
+    });
+  };
+  std::wstring sendTitle, receiveTitle;
+  RunTransfer(frame, vd::cmd::kSendToDevice, [&](vd::TransferDialog_t& dialog) {
+    Choose(dialog, L"USB Data Card Programmer");
+    for (int id : {vd::TransferDialog_t::kIdMaps, vd::TransferDialog_t::kIdWaypoints, vd::TransferDialog_t::kIdRoutes,
+                   vd::TransferDialog_t::kIdTracks}) {
+      auto& box = vdwx::FindControl<wxCheckBox>(dialog, id);
+      EXPECT_TRUE(box.IsEnabled()) << id;
+      if (!box.GetValue()) Click(box, true);
+    }
+    runProgrammer(sendTitle);
+    vdwx::ClickButton(dialog, wxID_OK);
+    EXPECT_FALSE(dialog.IsModal());
+  });
+  EXPECT_EQ(sendTitle, L"Transfer Complete");
+  EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : glo::ToUtf8(BoxTexts()[0]));
+
+  wxCommandEvent newDocument(wxEVT_MENU, vd::ToWindowId(vd::cmd::kFileNew));
+  frame.ProcessWindowEvent(newDocument);
+  ASSERT_TRUE(Db().IsEmpty());
+  RunTransfer(frame, vd::cmd::kReceiveFromDevice, [&](vd::TransferDialog_t& dialog) {
+    Choose(dialog, L"USB Data Card Programmer");
+    for (int id : {vd::TransferDialog_t::kIdMaps, vd::TransferDialog_t::kIdWaypoints, vd::TransferDialog_t::kIdRoutes,
+                   vd::TransferDialog_t::kIdTracks}) {
+      auto& box = vdwx::FindControl<wxCheckBox>(dialog, id);
+      if (box.IsEnabled() && !box.GetValue()) Click(box, true);
+    }
+    runProgrammer(receiveTitle);
+    vdwx::ClickButton(dialog, wxID_OK);
+    EXPECT_FALSE(dialog.IsModal());
+  });
+  EXPECT_EQ(receiveTitle, L"Transfer Complete");
+  EXPECT_EQ(keys(Db()), sent);
+  EXPECT_TRUE(BoxTexts().empty());
 }
 
 }  // namespace
