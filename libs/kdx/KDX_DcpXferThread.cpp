@@ -170,12 +170,7 @@ void RunInDcpCatchChain(const std::function<void()>& body, TransferUiIntf_t& ui,
 unsigned DcpXferThread_t::ThreadMain(const Params_t& params, const dio::AccessPointIntf_t& accessPoint,
                                      const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory) {
   glo::Assert(params.database != nullptr, __FILE__, __LINE__);
-  glo::AutoPtr_t<dio::AccessPointIntf_t> ownAccessPoint = accessPoint.Clone();
-  std::unique_ptr<TransferUiIntf_t> ui = uiFactory(*ownAccessPoint);
-  glo::Assert(ui != nullptr, __FILE__, __LINE__);
-  DcpXferThread_t worker(params, *ownAccessPoint, *ui, uiFactory);
-  worker.Run(stopEvent);
-  return 0;
+  return RunTransferWorker<DcpXferThread_t>(params, accessPoint, stopEvent, uiFactory);
 }
 
 DcpXferThread_t::DcpXferThread_t(const Params_t& params, const dio::AccessPointIntf_t& accessPoint,

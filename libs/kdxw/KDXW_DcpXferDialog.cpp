@@ -22,17 +22,9 @@ void DcpXferDialog_t::OnInitDialog() {
   tui::ProgressDlg_t::OnInitDialog();
   SetTitle(TransferText(m_params.direction == kDirectionSend ? kIdsSendingTo : kIdsReceivingFrom));
   SetItemText(tui::kIdcText1, m_deviceName);
-  auto params = std::make_shared<DcpXferThread_t::Params_t>(m_params);
   m_worker = std::make_unique<afx::UiThread_t>();
-  m_worker->Start(
-      [](afx::UiThreadContext_t& context) -> unsigned {
-        win::InstallSeTranslator();
-        const auto* workerParams = context.GetUserData<DcpXferThread_t::Params_t>();
-        glo::Assert(workerParams != nullptr, __FILE__, __LINE__);
-        return DcpXferThread_t::ThreadMain(*workerParams, context.GetAccessPoint(), context.GetStopEvent(),
-                                           MakeProxyTransferUi());
-      },
-      GetAccessPointWindow(), dio::WM_ACCESS_POINT, params, false);
+  StartTransferWorker<DcpXferThread_t::Params_t, &DcpXferThread_t::ThreadMain>(*m_worker, GetAccessPointWindow(),
+                                                                               m_params);
 }
 
 void DcpXferDialog_t::StopWorker() {

@@ -15,7 +15,7 @@ namespace vd {
 
 namespace {
 
-std::wstring Text(unsigned id) { return win::ResourceString_t(id, "VD_UsbEraseDialogs", __LINE__).Get(); }
+std::wstring EraseText(unsigned id) { return win::ResourceString_t(id, "VD_UsbEraseDialogs", __LINE__).Get(); }
 
 }  // namespace
 
@@ -34,19 +34,11 @@ UsbEraseDialog_t::~UsbEraseDialog_t() {
 
 void UsbEraseDialog_t::OnInitDialog() {
   tui::ProgressDlg_t::OnInitDialog();
-  SetTitle(Text(kTextErasing));
+  SetTitle(EraseText(kTextErasing));
   SetItemText(tui::kIdcText1, m_params.displayName);
-  auto params = std::make_shared<UsbEraseThread_t::Params_t>(m_params);
   m_worker = std::make_unique<afx::UiThread_t>();
-  m_worker->Start(
-      [](afx::UiThreadContext_t& context) -> unsigned {
-        win::InstallSeTranslator();
-        const auto* workerParams = context.GetUserData<UsbEraseThread_t::Params_t>();
-        glo::Assert(workerParams != nullptr, "UsbEraseThrd", __LINE__);
-        return UsbEraseThread_t::ThreadMain(*workerParams, context.GetAccessPoint(), context.GetStopEvent(),
-                                            kdx::MakeProxyTransferUi());
-      },
-      GetAccessPointWindow(), dio::WM_ACCESS_POINT, params, false);
+  kdx::StartTransferWorker<UsbEraseThread_t::Params_t, &UsbEraseThread_t::ThreadMain>(
+      *m_worker, GetAccessPointWindow(), m_params);
 }
 
 void UsbEraseDialog_t::StopWorker() {
@@ -82,8 +74,8 @@ void UsbCardProgrammerEraseDialog_t::OnInitDialog() {
   afx::NoRegDialog_t::OnInitDialog();
   if (!m_created) m_chooser->Create(kIdPlaceholder);
   m_created = true;
-  afx::GetDlgItem(this, wxID_OK)->SetLabel(wxString(Text(kTextErase)));
-  SetTitle(wxString(Text(kTextTitle)));
+  afx::GetDlgItem(this, wxID_OK)->SetLabel(wxString(EraseText(kTextErase)));
+  SetTitle(wxString(EraseText(kTextTitle)));
   AddControl(static_cast<unsigned>(wxID_OK), 1, 0);
   AddControl(static_cast<unsigned>(wxID_CANCEL), 1, 0);
   EnableOk();

@@ -11,12 +11,7 @@ namespace vd {
 
 unsigned UsbEraseThread_t::ThreadMain(const Params_t& params, const dio::AccessPointIntf_t& accessPoint,
                                       const win::Event_t& stopEvent, const kdx::TransferUiFactory_t& uiFactory) {
-  glo::AutoPtr_t<dio::AccessPointIntf_t> ownAccessPoint = accessPoint.Clone();
-  std::unique_ptr<kdx::TransferUiIntf_t> ui = uiFactory(*ownAccessPoint);
-  glo::Assert(ui != nullptr, "UsbEraseThrd", __LINE__);
-  UsbEraseThread_t worker(params, *ownAccessPoint, *ui, uiFactory);
-  worker.Run(stopEvent);
-  return 0;
+  return kdx::RunTransferWorker<UsbEraseThread_t>(params, accessPoint, stopEvent, uiFactory);
 }
 
 UsbEraseThread_t::UsbEraseThread_t(const Params_t& params, const dio::AccessPointIntf_t& accessPoint,

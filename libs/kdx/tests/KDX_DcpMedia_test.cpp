@@ -25,19 +25,6 @@ constexpr std::uint32_t kTable = 512;
 // The medium's position of a card byte after the table area.
 std::uint32_t At(std::uint32_t cardAddress) { return cardAddress - kTable; }
 
-// The card addresses of the programmer's begin-read requests since the
-// calls were cleared (a block's load is one).
-std::vector<std::uint64_t> BlockLoads(const devsim::CardProgrammer& card) {
-  std::vector<std::uint64_t> starts;
-  for (const devsim::CardCall& call : card.Calls()) {
-    if (call.kind != devsim::CardCall::Vendor || call.request != 0x81) continue;
-    const auto* d = reinterpret_cast<const std::uint8_t*>(call.data.data());
-    const std::uint32_t address = (std::uint32_t{d[2]} << 24) | (d[3] << 16) | (d[4] << 8) | d[5];
-    starts.push_back(d[0] * card.ChipBytes() + address);
-  }
-  return starts;
-}
-
 struct MediaRig_t {
   explicit MediaRig_t(bool highSpeed = false) : sim(usbtest::ShapeOf(0xEC, 0x73), highSpeed) {
     rig.Attach(usbtest::kPath, sim);
@@ -71,7 +58,7 @@ TEST(DcpMedia, AnAccessAcrossABlockBoundaryTouchesEachBlockOnce) {
   std::vector<std::uint8_t> bytes(200, 0x5A);
   media->Seek(At(3 * kBlock - 100));
   media->Write(bytes.data(), 200);
-  EXPECT_EQ(BlockLoads(r.sim), (std::vector<std::uint64_t>{2 * kBlock, 3 * kBlock}));
+  EXPECT_EQ(usbtest::ReadStarts(r.sim), (std::vector<std::uint64_t>{2 * kBlock, 3 * kBlock}));
   EXPECT_EQ(media->GetUseCount(2 * kBlock), 1u);
   EXPECT_EQ(media->GetUseCount(3 * kBlock), 1u);
   r.sim.ClearCalls();
@@ -79,7 +66,7 @@ TEST(DcpMedia, AnAccessAcrossABlockBoundaryTouchesEachBlockOnce) {
   media->Seek(At(3 * kBlock - 100));
   EXPECT_EQ(media->Read(back.data(), 200), 200u);
   EXPECT_EQ(back, bytes);
-  EXPECT_TRUE(BlockLoads(r.sim).empty());
+  EXPECT_TRUE(usbtest::ReadStarts(r.sim).empty());
   EXPECT_EQ(media->GetUseCount(2 * kBlock), 2u);
   EXPECT_EQ(media->GetUseCount(3 * kBlock), 2u);
 }
@@ -116,7 +103,7 @@ TEST(DcpMedia, FrequentBlocksStayAndBlocksUsedOnceGoToTheRecentCache) {
   // Blocks 1 to 60 twice each: the frequent cache is full of count 2.
   for (int pass = 0; pass < 2; ++pass)
     for (std::uint32_t b = 1; b <= 60; ++b) r.ReadBlock(*media, b, pass);
-  EXPECT_EQ(BlockLoads(r.sim).size(), 60u);
+  EXPECT_EQ(usbtest::ReadStarts(r.sim).size(), 60u);
   r.ReadBlock(*media, 61);
   EXPECT_FALSE(media->IsFrequent(61 * kBlock));
   EXPECT_TRUE(media->IsRecent(61 * kBlock));
@@ -130,7 +117,7 @@ TEST(DcpMedia, FrequentBlocksStayAndBlocksUsedOnceGoToTheRecentCache) {
   EXPECT_TRUE(media->IsRecent(70 * kBlock));
   r.sim.ClearCalls();
   r.ReadBlock(*media, 70, 1);
-  EXPECT_TRUE(BlockLoads(r.sim).empty());
+  EXPECT_TRUE(usbtest::ReadStarts(r.sim).empty());
   EXPECT_EQ(media->GetUseCount(70 * kBlock), 2u);
   // Found in the recent cache, it stays there until it is loaded again.
   media = r.Open();
@@ -144,7 +131,7 @@ TEST(DcpMedia, FrequentBlocksStayAndBlocksUsedOnceGoToTheRecentCache) {
   r.ReadBlock(*media, 84);  // evicts 80 from the recent cache
   r.sim.ClearCalls();
   r.ReadBlock(*media, 80);  // count 2, loaded again: replaces block 1
-  EXPECT_EQ(BlockLoads(r.sim), (std::vector<std::uint64_t>{80 * kBlock}));
+  EXPECT_EQ(usbtest::ReadStarts(r.sim), (std::vector<std::uint64_t>{80 * kBlock}));
   EXPECT_TRUE(media->IsFrequent(80 * kBlock));
   EXPECT_FALSE(media->IsFrequent(1 * kBlock));
   EXPECT_TRUE(media->IsFrequent(2 * kBlock));

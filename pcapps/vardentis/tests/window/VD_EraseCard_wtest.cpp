@@ -153,12 +153,9 @@ TEST_F(EraseCard, ACardWithoutPreProgrammedDataIsErasedWithoutAQuestionAndIsBlan
   PutImage(false);
   ASSERT_EQ(ImageKind(), 1);
   bool setupOpen = true;
-  std::wstring title, line1, line2, button, startTitle, startLine1;
+  std::wstring title, line1, line2, button;
   RunSetup([&](vd::UsbCardProgrammerEraseDialog_t& setup) {
-    const std::wstring name = setup.GetChooser().GetSelectedName();
     setupOpen = PressErase(setup, [&](wxDialog& progress) {
-      startTitle = progress.GetTitle().ToStdWstring();
-      startLine1 = Label(progress, tui::kIdcText1);
       vdapptest::PumpUntil([&] { return IsDone(progress); });
       title = progress.GetTitle().ToStdWstring();
       line1 = Label(progress, tui::kIdcText1);
@@ -166,10 +163,8 @@ TEST_F(EraseCard, ACardWithoutPreProgrammedDataIsErasedWithoutAQuestionAndIsBlan
       button = Label(progress, tui::kIdcAbort);
       vdwx::ClickButton(progress, tui::kIdcAbort);
     });
-    EXPECT_EQ(startLine1, name);
   });
   EXPECT_FALSE(setupOpen);
-  EXPECT_EQ(startTitle, L"Erasing...");
   EXPECT_EQ(title, L"Erase Complete");
   EXPECT_EQ(line1, L"");
   EXPECT_EQ(line2, L"The data was successfully erased.");
@@ -223,9 +218,13 @@ TEST_F(EraseCard, AbortEndsTheEraseQuietlyAndKeepsTheSetupOpen) {
   RunSetup([&](vd::UsbCardProgrammerEraseDialog_t& setup) {
     // The programmer stops answering in the middle of the erase.
     sim.StallBulk(40);
+    const std::wstring name = setup.GetChooser().GetSelectedName();
     setupOpen = PressErase(setup, [&](wxDialog& progress) {
       vdapptest::PumpUntil([&] { return sim.Stalled(); });
       EXPECT_TRUE(sim.Stalled());
+      // While it erases: the caption and the programmer's name.
+      EXPECT_EQ(progress.GetTitle(), "Erasing...");
+      EXPECT_EQ(Label(progress, tui::kIdcText1), name);
       const auto before = std::chrono::steady_clock::now();
       vdwx::ClickButton(progress, tui::kIdcAbort);
       took = std::chrono::steady_clock::now() - before;

@@ -28,11 +28,14 @@
 #include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "VD_TestKeys.h"
-#include "VD_TileTopoProduct.h"
 #include "VD_TransferDialog.h"
 #include "VD_TransferMethodPrompt.h"
 #include "WIN_TestSupport.h"
 #include "devsim/DevSimCardProgrammer.h"
+#include "glo/GLO_StringConv.h"
+#include "mapkit/MapKit.h"
+#include "mapkit/MapKitCard.h"
+#include "mapkit/MapKitImage.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
 #include "kdx/KDX_DeviceSettings.h"
@@ -672,6 +675,54 @@ TEST_F(TransferDialogs, EndToEndTheReceiverIsListedAFakeDeviceSendsAndAReceiveIn
   EXPECT_TRUE(calls.receives.empty());
 }
 
+constexpr std::uint32_t kTileProduct = 0x000C0001;
+constexpr std::uint32_t kTileRegion = 1001;
+
+// One installed product of one tile (an image of mapkit's small map, its
+// files listed by the region) with its family's map index.
+void InstallOneTileProduct() {
+  const std::filesystem::path folder = vdtest::MakeTempDir("dcp-product");
+  mapkit::Map map = mapkit::SmallMap();
+  map.name = "00001001";
+  map.tre.mapId = kTileRegion;
+  mapkit::Image image;
+  mapkit::ImagePartition partition;
+  partition.name = "Tile 1";
+  prodkit::Region region;
+  region.id = kTileRegion;
+  region.name = "Tile 1";
+  region.productId = kTileProduct;
+  region.parent = 900;
+  for (const mapkit::Subfile& subfile : mapkit::WriteSubfiles(map)) {
+    partition.files.push_back({map.name + subfile.ext, subfile.bytes});
+    region.subfiles.push_back({map.name + subfile.ext, static_cast<std::uint32_t>(subfile.bytes.size())});
+  }
+  image.partitions.push_back(partition);
+  vdtest::WriteFileBytes(folder / (map.name + ".img"), mapkit::ImageBytes(image));
+  prodkit::Region area;
+  area.leaf = false;
+  area.id = 900;
+  area.name = "Tile Country";
+  area.productId = kTileProduct;
+  area.children.push_back(kTileRegion);
+  prodkit::ProductFile file;
+  file.family.id = static_cast<std::uint16_t>(kTileProduct >> 16);
+  file.product.key = kTileProduct;
+  file.product.name = "Tile Topo";
+  file.product.folder = folder.string();
+  file.regions = {region, area};
+  mapkit::MapIndexFile index;
+  index.entries.push_back({kTileRegion, kTileProduct, kTileRegion});
+  vdtest::WriteFileBytes(folder / "family.idx", mapkit::MapIndexBytes(index));
+  file.family.paths[5] = (folder / "family.idx").string();
+  prodkit::WriteProductFile(folder / "product.prd", file);
+  prodkit::RegisterProduct(folder / "registry.sqlite", kTileProduct, "Tile Topo", folder / "product.prd");
+  std::shared_ptr<win::RegStore_t> store;
+  win::RegStore_t::Open((folder / "registry.sqlite").wstring(), true, store);
+  win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  tdb::ProductDir_t::ResetInstance(&root);
+}
+
 // The data-card programmer played by devsim: Send To Device writes the map
 // set and the user data to its card, and Receive From Device into a new
 // document brings them back.
@@ -679,7 +730,7 @@ TEST_F(TransferDialogs, EndToEndADataCardProgrammerTakesTheMapSetAndUserDataAndA
   usbtest::SimRig_t rig;
   devsim::CardProgrammer card(usbtest::ShapeOf(0xEC, 0x73));
   rig.Attach(usbtest::kPath, card);
-  vdapptest::InstallTileTopoProduct("dcp-transfer");
+  InstallOneTileProduct();
   vd::MainFrame_t& frame = StartProgram();
   AddWaypoint(L"HOME");
   AddWaypoint(L"WORK");
@@ -688,7 +739,7 @@ TEST_F(TransferDialogs, EndToEndADataCardProgrammerTakesTheMapSetAndUserDataAndA
   for (int i = 0; i < 5; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10000000 + i * 100, i * 50)));
   vdb::TrackId_t walk(vdb::Name_t(L"WALK"));
   Db().InsertTrack(walk, track);
-  Db().InsertMap(vdb::Map_t(1, L"Tile 1", vdapptest::kTileTopoProduct, L"Tile Topo", L"Tile Country"));
+  Db().InsertMap(vdb::Map_t(kTileRegion, L"Tile 1", kTileProduct, L"Tile Topo", L"Tile Country"));
   const auto keys = [](const vdb::Database_t& db) {
     std::vector<std::wstring> all;
     for (const auto& entry : db.GetWaypoints()) all.push_back(L"W " + entry.first.GetName().GetText());
@@ -724,9 +775,12 @@ TEST_F(TransferDialogs, EndToEndADataCardProgrammerTakesTheMapSetAndUserDataAndA
   EXPECT_EQ(sendTitle, L"Transfer Complete");
   EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : glo::ToUtf8(BoxTexts()[0]));
 
+  // A new document, the sent one not saved.
+  vdapptest::BoxAnswers() = {win::kIdNo};
   wxCommandEvent newDocument(wxEVT_MENU, vd::ToWindowId(vd::cmd::kFileNew));
   frame.ProcessWindowEvent(newDocument);
   ASSERT_TRUE(Db().IsEmpty());
+  vdapptest::Boxes().clear();
   RunTransfer(frame, vd::cmd::kReceiveFromDevice, [&](vd::TransferDialog_t& dialog) {
     Choose(dialog, L"USB Data Card Programmer");
     for (int id : {vd::TransferDialog_t::kIdMaps, vd::TransferDialog_t::kIdWaypoints, vd::TransferDialog_t::kIdRoutes,
@@ -740,7 +794,7 @@ TEST_F(TransferDialogs, EndToEndADataCardProgrammerTakesTheMapSetAndUserDataAndA
   });
   EXPECT_EQ(receiveTitle, L"Transfer Complete");
   EXPECT_EQ(keys(Db()), sent);
-  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : glo::ToUtf8(BoxTexts()[0]));
 }
 
 }  // namespace
