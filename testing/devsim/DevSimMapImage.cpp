@@ -29,9 +29,11 @@ std::optional<Bytes> ReadChain(const Bytes& image, const Partition& part, std::u
   std::vector<std::uint16_t> next(part.blocks);
   for (auto& value : next) value = table.U16();
   Bytes out;
+  std::vector<bool> visited(part.blocks, false);
   std::uint32_t block = start;
-  for (std::uint32_t steps = 0; out.size() < size; ++steps) {
-    if (block >= part.blocks || steps >= part.blocks) return std::nullopt;
+  while (out.size() < size) {
+    if (block >= part.blocks || visited[block]) return std::nullopt;
+    visited[block] = true;
     const std::uint64_t at = part.Offset(block);
     if (at + part.BlockSize() > image.size()) return std::nullopt;
     out.append(image, static_cast<std::size_t>(at), static_cast<std::size_t>(part.BlockSize()));

@@ -287,8 +287,12 @@ long long PauseBeforeRecords(const devsim::Log& log, int after) {
   return -1;
 }
 
+// devsim's USB unit with maps; its tracks go under A301 (the link sends
+// none under A302).
 devsim::Profile MapUnitProfile(std::uint16_t limit = 255, std::uint16_t status = 0) {
   devsim::Profile profile = devsim::UsbUnitProfile();
+  profile.capabilities =
+      devsim::Capabilities("L001 A010 A100 D110 A201 D202 D110 D210 A301 D312 D302 A400 D110 A600 A601 A900 A914");
   profile.regionInfo = {3, limit, 1u << 20, status};
   return profile;
 }
@@ -508,6 +512,7 @@ TEST(GpsFailures, EachShowsItsMessageOnceAndEndsWithoutSuccessLeavingTheUnitsOld
     std::function<void(ioutest::UsbRig_t&)> arm;
     std::int32_t direction;
     std::wstring message;
+    kdx::DataKinds_t kinds = {0, 4};
   } cases[] = {
       {"abort during the data", [](devsim::Profile& p) { p.regionStopAfter = 2000; }, nullptr, 0, XferText(5788)},
       {"refused region", [](devsim::Profile& p) { p.regionStatus = 1; }, nullptr, 0, XferText(5789)},
@@ -516,6 +521,11 @@ TEST(GpsFailures, EachShowsItsMessageOnceAndEndsWithoutSuccessLeavingTheUnitsOld
          rig.faults.Add(devsim::FaultRule{devsim::Dir::FromHost, 36, 2, devsim::FaultKind::Disconnect});
        },
        0, XferText(5793)},
+      {"unplugged amid the records", nullptr,
+       [](ioutest::UsbRig_t& rig) {
+         rig.faults.Add(devsim::FaultRule{devsim::Dir::FromHost, 34, 2, devsim::FaultKind::Disconnect});
+       },
+       0, XferText(5793), {4}},
       {"invalid waypoint", nullptr,
        [](ioutest::UsbRig_t& rig) {
          devsim::Record pole{110, {}};
@@ -535,7 +545,7 @@ TEST(GpsFailures, EachShowsItsMessageOnceAndEndsWithoutSuccessLeavingTheUnitsOld
     XferRun_t run;
     run.params.usbPath = L"usb:1-1";
     run.params.direction = c.direction;
-    run.params.kinds = c.direction == 0 ? kdx::DataKinds_t{0, 4} : kdx::DataKinds_t{1};
+    run.params.kinds = c.direction == 0 ? c.kinds : kdx::DataKinds_t{1};
     AddTiles(*run.params.database, 1);
     kdxtest::AddUserData(*run.params.database);
     XferBuilder_t builder;
@@ -575,11 +585,7 @@ TEST(GpsFailures, AUnitWithoutADescriptionIsNamedByNothingAndTheTransferGoesOn) 
 
 TEST(GpsReceive, WhatWasSentComesBackAndAnEmptyUnitNamesTheKinds) {
   {
-    // Tracks go out under A301 (the link sends none under A302).
-    devsim::Profile profile = MapUnitProfile();
-    profile.capabilities =
-        devsim::Capabilities("L001 A010 A100 D110 A201 D202 D110 D210 A301 D312 D302 A400 D110 A900 A914");
-    ioutest::UsbRig_t rig(profile);
+    ioutest::UsbRig_t rig(MapUnitProfile());
     {
     XferRun_t send;
     send.params.usbPath = L"usb:1-1";
