@@ -548,6 +548,10 @@ TEST(GpsFailures, EachShowsItsMessageOnceAndEndsWithoutSuccessLeavingTheUnitsOld
     run.params.kinds = c.direction == 0 ? c.kinds : kdx::DataKinds_t{1};
     AddTiles(*run.params.database, 1);
     kdxtest::AddUserData(*run.params.database);
+    // Enough points that the host is still sending when the unit goes.
+    vdb::Track_t track;
+    for (int i = 0; i < 5000; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(10 * i, 7)));
+    run.params.database->InsertTrack(vdb::TrackId_t(vdb::Name_t(L"LONG")), track);
     XferBuilder_t builder;
     builder.tileBytes = 200000;
     run.params.buildImage = builder.Make();
