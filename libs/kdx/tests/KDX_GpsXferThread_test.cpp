@@ -538,7 +538,11 @@ TEST(GpsFailures, EachShowsItsMessageOnceAndEndsWithoutSuccessLeavingTheUnitsOld
     SCOPED_TRACE(c.name);
     devsim::Profile profile = MapUnitProfile();
     if (c.profile) c.profile(profile);
-    ioutest::UsbRig_t rig(profile);
+    // Paced as a full-speed pipe, so the unit's stop comes while the host
+    // still sends, as on the wire.
+    devsim::UsbOptions options;
+    options.pacing = true;
+    ioutest::UsbRig_t rig(profile, options);
     rig.receiver.SetFile("region/3", "old region");
     rig.receiver.SetRecords("tracks", {{34, "old track"}});
     if (c.arm) c.arm(rig);
