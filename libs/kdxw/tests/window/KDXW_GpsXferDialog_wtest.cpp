@@ -210,3 +210,14 @@ TEST_F(GpsXferDialog, TheSerialOptionsWindowListsTheRatesAndKeepsTheChoice) {
   settings.serialBaudRate.Set(saved);
   parent->Destroy();
 }
+
+TEST_F(GpsXferDialog, AFailureIsToldOnceAndTheDialogEndsWithoutSuccess) {
+  devsim::Record pole{110, {}};
+  pole.Set("ident", "POLE").Set("lat", (std::int64_t{1} << 30) + 1).Set("lon", std::int64_t{2000});
+  rig.receiver.SetRecords("waypoints", {{35, ioktest::Encoded(pole)}});
+  kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
+  vdwx::WhenModalDialogShows([](wxDialog&) {});
+  EXPECT_THROW(gps.Receive({1}), kdx::IncompleteTransfer_t);
+  ASSERT_EQ(GpsBoxes().size(), 1u);
+  EXPECT_NE(GpsBoxes()[0].find(L"delete the waypoint named \"POLE\""), std::wstring::npos);
+}
