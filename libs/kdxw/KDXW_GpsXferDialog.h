@@ -39,6 +39,8 @@ class GpsXferDialog_t : public tui::ProgressDlg_t {
   void SetStopLimit(unsigned milliseconds) { m_stopLimit = milliseconds; }
 
   wxCheckBox* GetTurnOffBox() const { return m_turnOffBox; }
+  // The database sent, or the device's one received into.
+  const vdb::Database_t* GetDatabase() const { return m_params.database.get(); }
   bool WasTurnedOff() const { return m_turnedOff; }
 
  protected:
