@@ -1,7 +1,7 @@
 // End to end through the real main window: a document of waypoints, a
-// route, a track and a map set of the tile product goes to devsim's USB
-// receiver with Send To Device, and Receive From Device into a new document
-// brings it back; a unit unplugged mid-upload keeps what it had.
+// route, a track and a map set goes to devsim's USB receiver and to its
+// serial one with Send To Device, and Receive From Device into a new
+// document brings it back; a unit unplugged mid-upload keeps what it had.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -23,6 +23,7 @@
 #include "support/TestEnv.h"
 #include "VD_TransferDialog.h"
 #include "devsim/DevSimProfile.h"
+#include "devsim/DevSimSerial.h"
 #include "iou/tests/IOU_UsbRig.h"
 #include "kdx/KDX_DeviceSettings.h"
 #include "kdx/KDX_FinderBackEnds.h"
@@ -121,6 +122,27 @@ class RxReceiverDialogHook : public wxModalDialogHook {
   std::function<void(kdx::GpsXferDialog_t&)> m_action;
 };
 
+// devsim's serial unit "Summit" with maps (the image fills its map memory,
+// so that memory is small).
+struct RxSerialUnit_t {
+  RxSerialUnit_t() {
+    std::string error;
+    EXPECT_TRUE(device.Start(&error)) << error;
+  }
+  ~RxSerialUnit_t() { device.Stop(); }
+  static devsim::Profile Profile() {
+    devsim::Profile p = devsim::NewerUnitProfile();
+    p.capabilities = devsim::Capabilities(
+        "P000 L001 T001 A010 A100 D110 A201 D202 D110 D210 A301 D312 D302 A400 D110 A600 D600 A601 A900 A001");
+    p.regionInfo = {3, 100, 1u << 20, 0};
+    return p;
+  }
+  devsim::Log log;
+  devsim::FaultInjector faults;
+  devsim::Receiver receiver{Profile(), log, faults};
+  devsim::SerialDevice device{receiver, log, faults};
+};
+
 class ReceiverTransfer : public vdapptest::AppTest_t {
  protected:
   void SetUp() override {
@@ -172,14 +194,14 @@ class ReceiverTransfer : public vdapptest::AppTest_t {
 
   // Runs the command with the receiver chosen and every kind ticked; the
   // receiver's own dialog is left to onTransfer (given the dialog).
-  static void Transfer(vd::MainFrame_t& frame, unsigned command, std::function<void(kdx::GpsXferDialog_t&)> onTransfer,
-                       bool* transferDialogLeftOpen = nullptr) {
+  static void Transfer(const wchar_t* unitName, vd::MainFrame_t& frame, unsigned command,
+                       std::function<void(kdx::GpsXferDialog_t&)> onTransfer, bool* transferDialogLeftOpen = nullptr) {
     vdwx::WhenModalDialogShows([=](wxDialog& d) {
       auto& dialog = dynamic_cast<vd::TransferDialog_t&>(d);
       for (int i = 0; i < 6 && !dialog.GetDeviceDialog().GetChooser().HasSearched(); ++i)
         vdapptest::PumpUntil([&] { return dialog.GetDeviceDialog().GetChooser().HasSearched(); });
       auto& list = vdwx::FindControl<wxComboBox>(d, kdx::DeviceDialog_t::kIdDevices);
-      const int index = list.FindString(L"Roadster", true);
+      const int index = list.FindString(unitName, true);
       ASSERT_NE(index, wxNOT_FOUND);
       list.SetSelection(index);
       wxCommandEvent chosen(wxEVT_COMBOBOX, kdx::DeviceDialog_t::kIdDevices);
@@ -214,6 +236,9 @@ class ReceiverTransfer : public vdapptest::AppTest_t {
     vdwx::ClickButton(dialog, tui::kIdcAbort);
   }
 
+  template <class Unit_t>
+  void RoundTrip(const wchar_t* unitName, Unit_t& unit);
+
   ioutest::UsbRig_t rig{RxUnitProfile()};
 
  private:
@@ -224,19 +249,20 @@ class ReceiverTransfer : public vdapptest::AppTest_t {
 
 }  // namespace
 
-TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheUsbUnitAndComesBackIntoANewDocument) {
+template <class Unit_t>
+void ReceiverTransfer::RoundTrip(const wchar_t* unitName, Unit_t& unit) {
   vd::MainFrame_t& frame = StartProgram();
   FillDocument();
-  Transfer(frame, vd::cmd::kSendToDevice, &Complete);
+  Transfer(unitName, frame, vd::cmd::kSendToDevice, &Complete);
   ASSERT_TRUE(vdapptest::Boxes().empty()) << vdapptest::Boxes()[0].text;
-  const std::optional<devsim::Bytes> region = rig.receiver.File("region/3");
+  const std::optional<devsim::Bytes> region = unit.receiver.File("region/3");
   ASSERT_TRUE(region.has_value());
-  EXPECT_EQ(rig.receiver.Records("waypoints").size(), 2u);
+  EXPECT_EQ(unit.receiver.Records("waypoints").size(), 2u);
 
   NewDocument(frame);
   ASSERT_TRUE(RxDb().IsEmpty());
   std::wstring receivedName;
-  Transfer(frame, vd::cmd::kReceiveFromDevice, [&receivedName](kdx::GpsXferDialog_t& dialog) {
+  Transfer(unitName, frame, vd::cmd::kReceiveFromDevice, [&receivedName](kdx::GpsXferDialog_t& dialog) {
     vdapptest::PumpUntil([&] { return dialog.IsDone(); });
     // The map-set name as received (the document's merge takes the map
     // entries only).
@@ -269,10 +295,10 @@ TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheUsbUnitAndComesBackIntoANewDo
   // Unplugged mid-upload: 5793, and the unit still holds what it had.
   NewDocument(frame);
   FillDocument();
-  rig.faults.Add(devsim::FaultRule{devsim::Dir::FromHost, 36, 3, devsim::FaultKind::Disconnect});
+  unit.faults.Add(devsim::FaultRule{devsim::Dir::FromHost, 36, 3, devsim::FaultKind::Disconnect});
   bool leftOpen = false;
   Transfer(
-      frame, vd::cmd::kSendToDevice,
+      unitName, frame, vd::cmd::kSendToDevice,
       [](kdx::GpsXferDialog_t& dialog) {
         // The worker closes the dialog itself after its message.
         vdapptest::PumpUntil([&] { return !dialog.IsModal(); });
@@ -281,7 +307,22 @@ TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheUsbUnitAndComesBackIntoANewDo
   EXPECT_TRUE(leftOpen);
   ASSERT_EQ(vdapptest::Boxes().size(), 1u);
   EXPECT_EQ(vdapptest::Boxes()[0].text, win::ResourceString_t(5793, __FILE__, __LINE__).Get());
-  EXPECT_EQ(rig.receiver.File("region/3"), region);
-  EXPECT_EQ(rig.receiver.Records("waypoints").size(), 2u);
-  EXPECT_EQ(rig.receiver.Records("tracks").size(), 21u);
+  EXPECT_EQ(unit.receiver.File("region/3"), region);
+  EXPECT_EQ(unit.receiver.Records("waypoints").size(), 2u);
+  EXPECT_EQ(unit.receiver.Records("tracks").size(), 21u);
+}
+
+TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheUsbUnitAndComesBackIntoANewDocument) { RoundTrip(L"Roadster", rig); }
+
+TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheSerialUnitAndComesBackIntoANewDocument) {
+  RxSerialUnit_t unit;
+  spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
+  serial.DoSerial().Set(true);
+  serial.DoAutoSerial().Set(false);
+  serial.SerialPort().Set(std::wstring(unit.device.SlavePath().begin(), unit.device.SlavePath().end()));
+  RoundTrip(L"Summit", unit);
+  // The map image went at the fastest rate offered, the rest at 9600.
+  bool fast = false;
+  for (const devsim::LogEntry& e : unit.log.Of("bytes", devsim::Dir::FromHost)) fast = fast || e.baud == 115200;
+  EXPECT_TRUE(fast);
 }
