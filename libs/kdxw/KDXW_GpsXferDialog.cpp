@@ -4,6 +4,7 @@
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include <utility>
 

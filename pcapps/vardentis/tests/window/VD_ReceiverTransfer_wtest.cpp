@@ -9,13 +9,18 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
+#include "VD_FrameTest.h"
+#include "VD_Pump.h"
 #include "mpl/tests/ProductsFixture.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitImage.h"
