@@ -7,6 +7,7 @@
 #include "kdx/KDX_TransferDialogs.h"
 #include "kdx/KDX_TransferProgress.h"
 #include "kdxw/KDXW_DcpXferDialog.h"
+#include "kdxw/KDXW_GpsXferDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
 
@@ -86,6 +87,11 @@ void InstallTransferDialogs() {
     DcpXferDialog_t dialog(params, deviceName);
     return dialog.DoModal();
   });
+  SetGpsTransferDialogRunner([](const GpsXferParams_t& params) {
+    GpsXferDialog_t dialog(params);
+    return dialog.DoModal();
+  });
+  SetBaudRateOptionsFactory(&MakeBaudRateOptions);
 }
 
 }  // namespace kdx
