@@ -1,7 +1,6 @@
 #pragma once
 // The dialogs of subsystems not built yet that the application's commands
-// open: Go To Position and the projection angle (map view, subsystem 11),
-// the transfer dialog and its prompt and the storage
+// open: the transfer dialog and its prompt and the storage
 // card eraser (device transfers, subsystem 17) and the installed products'
 // slide show (product directory).
 //
@@ -21,8 +20,6 @@ namespace vd::standin {
 void ShowNotAvailable(const std::wstring& menuText);
 std::wstring CommandName(const std::wstring& menuText);
 
-bool RunGoToDialog(geo::Position_t& position);
-void RunProjectionAngleDialog(const tdb::Product_t& product);
 void RunEraseCardDialog();
 void RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds);
 // The prompt has nothing to offer before the transfer dialog exists: it
