@@ -61,19 +61,19 @@ void ExtendByPosition(geo::Box_t& box, const geo::Position_t& position) {
   box.Extend(geo::Box_t::FromCorners(position, position));
 }
 
-const vdb::Waypoint_t& StoredWaypoint(const vdb::Database_t& database, const vdb::WaypointId_t& key) {
+const vdb::Waypoint_t& FindStoredWaypoint(const vdb::Database_t& database, const vdb::WaypointId_t& key) {
   const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
   glo::Assert(waypoint != nullptr, kFindSource, __LINE__);
   return *waypoint;
 }
 
-const vdb::Route_t& StoredRoute(const vdb::Database_t& database, const vdb::RouteId_t& key) {
+const vdb::Route_t& FindStoredRoute(const vdb::Database_t& database, const vdb::RouteId_t& key) {
   const vdb::Route_t* route = database.FindRoute(key);
   glo::Assert(route != nullptr, kFindSource, __LINE__);
   return *route;
 }
 
-const vdb::Track_t& StoredTrack(const vdb::Database_t& database, const vdb::TrackId_t& key) {
+const vdb::Track_t& FindStoredTrack(const vdb::Database_t& database, const vdb::TrackId_t& key) {
   const vdb::Track_t* track = database.FindTrack(key);
   glo::Assert(track != nullptr, kFindSource, __LINE__);
   return *track;
@@ -145,18 +145,18 @@ void MapWindow_t::ZoomToSelection() {
   const vdb::Database_t& database = GetDatabase();
   geo::Box_t box;
   for (const vdb::WaypointId_t& key : selection.GetWaypoints()) {
-    ExtendByPosition(box, StoredWaypoint(database, key).position);
+    ExtendByPosition(box, FindStoredWaypoint(database, key).position);
   }
   for (const vdb::RouteId_t& key : selection.GetRoutes()) {
-    const vdb::Route_t& route = StoredRoute(database, key);
+    const vdb::Route_t& route = FindStoredRoute(database, key);
     if (route.points.size() == 1) {
-      ExtendByPosition(box, StoredWaypoint(database, route.points.front().key).position);
+      ExtendByPosition(box, FindStoredWaypoint(database, route.points.front().key).position);
     } else if (route.points.size() > 1) {
       box.Extend(route.bounds);
     }
   }
   for (const vdb::TrackId_t& key : selection.GetTracks()) {
-    const vdb::Track_t& track = StoredTrack(database, key);
+    const vdb::Track_t& track = FindStoredTrack(database, key);
     if (track.GetPointCount() == 1) {
       ExtendByPosition(box, track.BeginPoints()->position);
     } else if (track.GetPointCount() > 1) {
@@ -252,19 +252,19 @@ void MapWindow_t::SelectMapsAround() {
   std::set<std::uint32_t> tiles;
   TileChunks_t chunks([this, &tiles](const geo::Polyline_t& chunk) { AddTilesAroundPolyline(chunk, tiles); });
   for (const vdb::RouteId_t& key : selection.GetRoutes()) {
-    const vdb::Route_t& route = StoredRoute(database, key);
+    const vdb::Route_t& route = FindStoredRoute(database, key);
     if (route.points.size() == 1) {
-      AddTilesAroundPosition(StoredWaypoint(database, route.points.front().key).position, tiles);
+      AddTilesAroundPosition(FindStoredWaypoint(database, route.points.front().key).position, tiles);
       continue;
     }
     for (const vdb::RoutePoint_t& point : route.points) chunks.AppendAll(point.path.polyline);
     chunks.Finish();
   }
   for (const vdb::WaypointId_t& key : selection.GetWaypoints()) {
-    AddTilesAroundPosition(StoredWaypoint(database, key).position, tiles);
+    AddTilesAroundPosition(FindStoredWaypoint(database, key).position, tiles);
   }
   for (const vdb::TrackId_t& key : selection.GetTracks()) {
-    const vdb::Track_t& track = StoredTrack(database, key);
+    const vdb::Track_t& track = FindStoredTrack(database, key);
     if (track.GetPointCount() == 1) {
       AddTilesAroundPosition(track.BeginPoints()->position, tiles);
       continue;

@@ -2,21 +2,11 @@
 
 #include <wx/settings.h>
 
-#include <algorithm>
+#include <optional>
 
 #include "VD_Registry.h"
 
 namespace vd {
-
-namespace {
-constexpr int kSmallestMiniMap = 71;
-}
-
-int ComputeMiniMapSide(int areaWidth, int areaHeight, bool large) {
-  if (areaWidth <= 0 || areaHeight <= 0) return 0;
-  const int side = std::min(areaWidth, areaHeight) / (large ? 4 : 5);
-  return side < kSmallestMiniMap ? 0 : side;
-}
 
 MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView) : wxPanel(mapView, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE) {
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE));
@@ -32,9 +22,12 @@ void MiniMapWindow_t::UpdateSize() {
 
 void MiniMapWindow_t::Place() {
   const wxSize view = GetParent()->GetClientSize();
-  const int side = ComputeMiniMapSide(view.GetWidth(), view.GetHeight(), Registry_t::Instance().LargeMiniMap().Get());
-  if (side == 0) return;
-  SetSize(view.GetWidth() - side, 0, side, side);
+  const std::optional<MiniMapPlace_t> place =
+      PlaceMiniMap(view.GetWidth(), view.GetHeight(), Registry_t::Instance().LargeMiniMap().Get(), m_place);
+  if (!place.has_value()) return;
+  m_place = *place;
+  const MiniMapRect_t& r = m_place.rect;
+  SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 }  // namespace vd

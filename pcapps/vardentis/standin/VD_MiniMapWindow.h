@@ -7,12 +7,9 @@
 
 #include <wx/panel.h>
 
-namespace vd {
+#include "VD_MiniMapPlacement.h"
 
-// The mini map's side: the smaller side of the map area divided by 4
-// ("LargeMiniMap") or 5; 0 (leave it as it is) when the area is empty or
-// the side would be under 71 pixels.
-int ComputeMiniMapSide(int areaWidth, int areaHeight, bool large);
+namespace vd {
 
 class MiniMapWindow_t : public wxPanel {
  public:
@@ -29,6 +26,7 @@ class MiniMapWindow_t : public wxPanel {
   void Place();
 
   int m_sizeUpdates = 0;
+  MiniMapPlace_t m_place;
 };
 
 }  // namespace vd
