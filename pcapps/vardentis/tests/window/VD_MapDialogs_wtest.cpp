@@ -15,7 +15,11 @@
 #include "VD_GoToDialog.h"
 #include "afx/AFX_WindowSystem.h"
 #include "VD_ProjectionAngleDialog.h"
+#include "VD_PackFiles.h"
 #include "VD_TestBoxes.h"
+#include "WIN_TestSupport.h"
+#include "support/TestEnv.h"
+#include "win/WIN_ResourceModule.h"
 #include "geo/GEO_GridNames.h"
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
@@ -219,6 +223,37 @@ TEST_F(MapDialogsTest, ProjectionAngleListsEightyOneAnglesFromFiveToEightyFiveDe
   EXPECT_EQ(angles.GetString(0), "5 Degrees");
   EXPECT_EQ(angles.GetString(30), "35 Degrees");
   EXPECT_EQ(angles.GetString(80), "85 Degrees");
+}
+
+TEST_F(MapDialogsTest, ThePackTemplatesCarryBothDialogsControls) {
+  const auto folder = vdtest::MakeTempDir("map-dialogs-pack");
+  wintest::WriteZip(folder / "p.dll",
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+                     {"strings.txt", vdapptest::ResourceFile("strings/en.txt")},
+                     {"dialogs/8706.xrc", vdapptest::ResourceFile("dialogs/8706.xrc")},
+                     {"dialogs/228.xrc", vdapptest::ResourceFile("dialogs/228.xrc")}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  {
+    geo::GetSettings().SetGrid(geo::kGridLatLonDegMins);
+    vd::GoToDialog_t dialog(kGoToStart);
+    dialog.InitDialog();
+    EXPECT_NE(dialog.FindWindow(vd::GoToDialog_t::kIdPosition)->GetParent(), &dialog);  // on the pack's panel
+    std::wstring expected;
+    EXPECT_EQ(GoToField(dialog), geo::FormatPosition(expected, kGoToStart));
+    EXPECT_NE(dialog.FindWindow(wxID_OK), nullptr);
+    EXPECT_NE(dialog.FindWindow(wxID_CANCEL), nullptr);
+  }
+  {
+    const tdb::Product_t product = MakeAngleProduct();
+    product.SetProjectionAngle(std::uint8_t(40));
+    AngleDlg_t dialog(product);
+    dialog.InitDialog();
+    EXPECT_TRUE(AngleRadio(dialog, AngleDlg_t::kIdCustom).GetValue());
+    EXPECT_EQ(AngleList(dialog).GetStringSelection(), "40 Degrees");
+    EXPECT_NE(dialog.FindWindow(wxID_OK), nullptr);
+    product.SetProjectionAngle({});
+  }
+  win::SetResourceModule(nullptr);
 }
 
 }  // namespace
