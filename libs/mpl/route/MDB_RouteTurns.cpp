@@ -3,7 +3,8 @@
 // arriving and the leaving arc; the classifier turns it and the two roads
 // into a manoeuvre kind; the passes over the finished steps merge steps that
 // announce nothing, dissolve node chains without a manoeuvre, silence keeps
-// right before a turn to the same side and join short turns into U-turns.
+// right before a turn to the same side and join short turns into U-turns;
+// the relabelling moves a manoeuvre that belongs to the node before.
 
 #include <cstdint>
 #include <cstdlib>
@@ -453,6 +454,104 @@ void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestria
     prev.manoeuvre = static_cast<std::uint8_t>((prev.manoeuvre & 0xC0) | 0x20 | 4);
     cur.manoeuvre = static_cast<std::uint8_t>(cur.manoeuvre & 0xC0);
   }
+}
+
+namespace {
+
+bool BothBelow(Angle a, Angle b, int n) { return a < n && b < n; }
+bool BothFrom(Angle a, Angle b, int n) { return a >= n && b >= n; }
+bool PlainTurnKind(std::uint8_t k) { return (k >= 1 && k <= 7) || k == 24 || k == 25; }
+bool RoundaboutExitKind(std::uint8_t k) { return k == 15 || k == 16 || k == 18 || k == 19; }
+
+// The manoeuvre the previous step takes over from this one; `k` is this
+// step's kind and may become 0.
+std::uint8_t MovePreviousKind(MDB_route_step& prev, MDB_route_step& cur, const MDB_route_relabel_case* c,
+                              std::uint8_t* k) {
+  const std::uint8_t p = MDB_route_step_kind(prev);
+  const bool af = c->arriving_stretch != 0;
+  const Angle pa = static_cast<Angle>(4 * (prev.flags & 0x3F));
+  const Angle ca = static_cast<Angle>(4 * (cur.flags & 0x3F));
+  if (*k == 11 && (p == 10 || af || prev.length < 76)) {
+    if (c->previous_all_ramps || c->previous_leaving_stretch || c->previous_fork) return prev.manoeuvre;
+    std::uint8_t np = p == 25 ? 2 : p == 24 ? 6 : MDB_route_angle_bucket(pa);
+    if (np == 0) np = MDB_route_angle_bucket(ca);
+    *k = 0;
+    return static_cast<std::uint8_t>((prev.manoeuvre & 0xE0) | np);
+  }
+  if (p == 11 && (af || *k != 0)) {
+    if (*k != 8) {
+      *k = MDB_route_angle_bucket(ca);
+      if (*k == 0) *k = MDB_route_angle_bucket(pa);
+    }
+    return static_cast<std::uint8_t>(prev.manoeuvre & 0xE0);
+  }
+  if (c->both_ramps) return prev.manoeuvre;
+  std::uint8_t np = p;
+  if (RoundaboutExitKind(p)) {
+  } else if (PlainTurnKind(*k) && ((af && (BothBelow(pa, ca, 80) || BothFrom(pa, ca, 177))) ||
+                                   BothBelow(pa, ca, 48) || BothFrom(pa, ca, 209))) {
+    np = *k;
+  } else if (*k == 14 && p == (c->left_hand ? 24 : 25)) {
+    np = 14;
+  } else if (*k == 10 && p >= 2 && p <= 6) {
+  } else if (*k != 0 && !PlainTurnKind(*k) && *k != 8 && (p < 9 || p == 24 || p == 25)) {
+    np = *k;
+  } else {
+    return prev.manoeuvre;
+  }
+  *k = 0;
+  if (np == 1) np = 2;
+  if (np == 7) np = 6;
+  if (np != 10) return static_cast<std::uint8_t>((prev.manoeuvre & 0xE0) | np);
+  // The exit's side and exit bits go with it.
+  std::uint8_t byte = static_cast<std::uint8_t>((cur.manoeuvre & 0xE0) | 10);
+  if ((p >= 5 && p <= 7) || p == 24) byte |= 0x40;
+  cur.manoeuvre &= 0x1F;
+  return byte;
+}
+
+}  // namespace
+
+int MDB_route_relabel_step(MDB_route_result* r, std::uint32_t i, const MDB_route_relabel_case* c) {
+  if (r == nullptr || r->steps == nullptr || c == nullptr || i == 0 || i >= r->step_count) return 0;
+  MDB_route_step& prev = r->steps[i - 1];
+  MDB_route_step& cur = r->steps[i];
+  if (IsCrossingStep(prev) || IsCrossingStep(cur)) return 0;
+  cur.manoeuvre = c->manoeuvre;
+  std::uint8_t k = static_cast<std::uint8_t>(c->manoeuvre & 0x1F);
+  const std::uint8_t before = prev.manoeuvre;
+  const std::uint8_t p = MDB_route_step_kind(prev);
+  const bool af = c->arriving_stretch != 0;
+  // A previous step that is long enough, or a named road ahead of a plain
+  // junction, keeps its own manoeuvre.
+  bool relabel = !((!af && c->leaving_stretch) || p == 0 || p == 14 || p == 26 ||
+                   (c->arriving_named && c->arriving_kind != MDB_ROAD_KIND_RAMP));
+  if (relabel && !af && (prev.length >= 101 || prev.length >= cur.length)) relabel = false;
+  if (relabel && !(p == 8 && k == 0)) {
+    if (p == 8)
+      prev.manoeuvre = static_cast<std::uint8_t>(prev.manoeuvre & 0xA0);
+    else
+      prev.manoeuvre = MovePreviousKind(prev, cur, c, &k);
+    if (af || !c->arriving_named) prev.manoeuvre |= 0x20;
+  }
+  if (k == 0 && c->previous_flag5 != c->current_flag5 && !c->silent) {
+    k = 26;
+    cur.manoeuvre = static_cast<std::uint8_t>((cur.manoeuvre & ~0x40) | (c->current_flag5 ? 0 : 0x40));
+  }
+  if (c->announce && k == 0 && !c->previous_flag8 && c->current_flag8 && !c->silent) k = 8;
+  cur.flags = (cur.flags & ~MDB_STEP_ROAD_FLAG8) | (c->current_flag8 ? MDB_STEP_ROAD_FLAG8 : 0);
+  cur.manoeuvre = static_cast<std::uint8_t>((cur.manoeuvre & 0xE0) | k);
+  const int out = ((prev.manoeuvre ^ before) & ~0x20) != 0 ? MDB_RELABEL_PREVIOUS_CHANGED : 0;
+  if (MDB_route_step_road(cur) == MDB_route_step_road(prev) && i + 1 < r->step_count &&
+      cur.speed_class == prev.speed_class && k == 0 && MDB_route_step_chain(cur) == 0 &&
+      (cur.flags & MDB_STEP_JUNCTION_VIEW) == 0) {
+    RemoveStepAt(r, i);
+    return out | MDB_RELABEL_STEP_REMOVED;
+  }
+  if ((k == 0 || k == 8) && MDB_route_step_kind(prev) != 0 && c->current_named &&
+      ((c->arriving_stretch & 0x10) != 0 || !c->arriving_named))
+    prev.manoeuvre |= 0x20;
+  return out;
 }
 
 namespace {

@@ -362,6 +362,140 @@ TEST(RoutePasses, ChainsWithoutAManoeuvreDissolve) {
   EXPECT_EQ(MDB_route_step_chain(k.steps[2]), 2u);
 }
 
+// The relabelling of the step before a manoeuvre, over three steps: the
+// previous one (road 1 unless a case says otherwise), the step judged
+// (road 2) and a last one. The arriving road is unnamed unless said.
+struct RelabelCase {
+  const char* what;
+  std::uint8_t previous;  // manoeuvre byte
+  std::uint32_t previous_length, previous_angle4;
+  std::uint8_t found;  // the classifier's byte at the step
+  std::uint32_t angle4;
+  MDB_route_relabel_case facts;
+  std::uint8_t expect_previous, expect_step;
+  int expect_status;
+};
+
+MDB_route_relabel_case Facts() { return MDB_route_relabel_case{}; }
+MDB_route_relabel_case With(void (*set)(MDB_route_relabel_case&)) {
+  MDB_route_relabel_case c{};
+  set(c);
+  return c;
+}
+
+TEST(RoutePasses, RelabellingMovesTheManoeuvreOfAShortStep) {
+  constexpr int kChanged = MDB_RELABEL_PREVIOUS_CHANGED;
+  const RelabelCase cases[] = {
+      // A keep right and a slight right just after it: one right turn.
+      {"keep then right", 25, 50, 5, 2, 8, Facts(), 0x20 | 2, 0, kChanged},
+      {"previous long enough", 25, 200, 5, 2, 8, Facts(), 25, 2, 0},
+      {"previous not shorter than the step", 25, 100, 5, 2, 8, Facts(), 25, 2, 0},
+      {"arriving stretch flag with a long step", 25, 200, 5, 2, 8,
+       With([](MDB_route_relabel_case& c) { c.arriving_stretch = 1; }), 0x20 | 2, 0, kChanged},
+      {"named arriving road", 25, 50, 5, 2, 8, With([](MDB_route_relabel_case& c) { c.arriving_named = true; }),
+       25, 2, 0},
+      {"named arriving ramp", 25, 50, 5, 2, 8,
+       With([](MDB_route_relabel_case& c) {
+         c.arriving_named = true;
+         c.arriving_kind = MDB_ROAD_KIND_RAMP;
+       }),
+       2, 0, kChanged},
+      {"leaving stretch test without the arriving flag", 25, 50, 5, 2, 8,
+       With([](MDB_route_relabel_case& c) { c.leaving_stretch = true; }), 25, 2, 0},
+      {"turns too far apart", 25, 50, 5, 2, 20, Facts(), 0x20 | 25, 2, 0},
+      {"a slight left moved becomes a left", 2, 50, 60, 7, 61, Facts(), 0x20 | 6, 0, kChanged},
+      {"quiet previous step", 0, 50, 5, 2, 8, Facts(), 0, 2, 0},
+      {"previous entered a roundabout", 14, 50, 5, 2, 8, Facts(), 14, 2, 0},
+      // After a ramp exit (11) the step takes its own angle's bucket.
+      {"after an exit", 11, 50, 5, 0, 20, With([](MDB_route_relabel_case& c) { c.arriving_stretch = 1; }), 0x20,
+       2, kChanged},
+      {"after an exit, straight on", 11, 50, 5, 3, 0, Facts(), 0x20, 1, kChanged},
+      // An exit (11) right behind an exit onto a ramp (10) is one manoeuvre.
+      {"exit behind exit", 10, 50, 4, 11, 0, Facts(), 0x20 | 1, 0, kChanged},
+      {"exit behind a keep", 25, 50, 4, 11, 0, Facts(), 0x20 | 2, 0, kChanged},
+      {"exit behind exit at a fork", 10, 50, 4, 11, 0,
+       With([](MDB_route_relabel_case& c) { c.previous_fork = true; }), 0x20 | 10, 11, 0},
+      {"exit onto a ramp after a right", 3, 50, 10, 10, 30, Facts(), 0x20 | 3, 0, 0},
+      // The exit bit goes with the kind; a keep left before it gives it the left bit.
+      {"exit onto a ramp after a keep left", 24, 50, 10, 0x80 | 10, 30, Facts(), 0x80 | 0x40 | 0x20 | 10, 0,
+       kChanged},
+      {"ferry after a right", 2, 50, 10, 12, 30, Facts(), 0x20 | 12, 0, kChanged},
+      {"behind a roundabout exit", 15, 50, 10, 2, 30, Facts(), 0x20 | 15, 0, 0},
+      {"roundabout behind a keep right", 25, 50, 10, 14, 30, Facts(), 0x20 | 14, 0, kChanged},
+      {"roundabout behind an exit onto a ramp", 10, 50, 10, 14, 30, Facts(), 0x20 | 10, 14, 0},
+      {"ramp to ramp keeps both", 25, 50, 5, 2, 8, With([](MDB_route_relabel_case& c) { c.both_ramps = true; }),
+       0x20 | 25, 2, 0},
+      // A fork of ramps before a manoeuvre goes quiet.
+      {"fork of ramps", 0x40 | 8, 50, 5, 2, 8, Facts(), 0x20, 2, kChanged},
+      // Attribute flag 5 changing on a quiet step makes kind 26, bit 6 when it goes.
+      {"flag 5 ends", 0, 500, 0, 0, 0, With([](MDB_route_relabel_case& c) { c.previous_flag5 = true; }), 0,
+       0x40 | 26, 0},
+      {"flag 5 begins", 0, 500, 0, 0, 0, With([](MDB_route_relabel_case& c) { c.current_flag5 = true; }), 0, 26,
+       0},
+      {"flag 5 at a silent node", 0, 500, 0, 0, 0,
+       With([](MDB_route_relabel_case& c) {
+         c.current_flag5 = true;
+         c.silent = true;
+       }),
+       0, 0, 0},
+      {"flag 8 announced", 0, 500, 0, 0, 0,
+       With([](MDB_route_relabel_case& c) {
+         c.current_flag8 = true;
+         c.announce = true;
+       }),
+       0, 8, 0},
+      {"flag 8 without the switch", 0, 500, 0, 0, 0,
+       With([](MDB_route_relabel_case& c) { c.current_flag8 = true; }), 0, 0, 0},
+      // A quiet step onto a named road after a manoeuvre from an unnamed one.
+      {"quiet onto a named road", 2, 500, 0, 0, 0, With([](MDB_route_relabel_case& c) { c.current_named = true; }),
+       0x20 | 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Steps s{{Step(1, c.previous, c.previous_length, c.previous_angle4), Step(2, 0, 100, c.angle4), Step(3, 0, 9)}};
+    MDB_route_relabel_case facts = c.facts;
+    facts.manoeuvre = c.found;
+    MDB_route_result* r = s.get();
+    EXPECT_EQ(MDB_route_relabel_step(r, 1, &facts), c.expect_status) << c.what;
+    ASSERT_EQ(r->step_count, 3u) << c.what;
+    EXPECT_EQ(int{s.steps[0].manoeuvre}, int{c.expect_previous}) << c.what;
+    EXPECT_EQ(int{s.steps[1].manoeuvre}, int{c.expect_step}) << c.what;
+    EXPECT_EQ((s.steps[1].flags & MDB_STEP_ROAD_FLAG8) != 0, c.facts.current_flag8) << c.what;
+  }
+}
+
+TEST(RoutePasses, RelabellingRemovesAQuietStepOnTheSameRoad) {
+  Steps s{{Step(1, 2, 100), Step(1, 0, 50), Step(1, 0, 25), Step(2, 0, 9)}};
+  MDB_route_relabel_case facts{};
+  MDB_route_result* r = s.get();
+  EXPECT_EQ(MDB_route_relabel_step(r, 1, &facts), MDB_RELABEL_STEP_REMOVED);
+  ASSERT_EQ(r->step_count, 3u);
+  EXPECT_EQ(s.steps[0].length, 150u);
+  EXPECT_EQ(MDB_route_relabel_step(r, 1, &facts), MDB_RELABEL_STEP_REMOVED);
+  ASSERT_EQ(r->step_count, 2u);
+  EXPECT_EQ(s.steps[0].length, 175u);
+  EXPECT_EQ(MDB_route_relabel_step(r, 1, &facts), 0);  // the last step stays
+  EXPECT_EQ(r->step_count, 2u);
+
+  // Another speed class, a chain mark, a junction view or a manoeuvre keep it.
+  for (int keep = 0; keep < 4; ++keep) {
+    Steps k{{Step(1, 2, 100), Step(1, 0, 50), Step(2, 0, 9)}};
+    MDB_route_relabel_case f{};
+    if (keep == 0) k.steps[1].speed_class = 5;
+    if (keep == 1) MDB_route_step_set_chain(k.steps[1], 2);
+    if (keep == 2) k.steps[1].flags |= MDB_STEP_JUNCTION_VIEW;
+    if (keep == 3) f.manoeuvre = 2;
+    MDB_route_result* kr = k.get();
+    EXPECT_EQ(MDB_route_relabel_step(kr, 1, &f) & MDB_RELABEL_STEP_REMOVED, 0) << keep;
+    EXPECT_EQ(kr->step_count, 3u) << keep;
+  }
+
+  // Crossing steps on either side are left alone.
+  Steps x{{Step(1, 21, 100), Step(1, 0, 50), Step(2, 0, 9)}};
+  MDB_route_result* xr = x.get();
+  EXPECT_EQ(MDB_route_relabel_step(xr, 1, &facts), 0);
+  EXPECT_EQ(xr->step_count, 3u);
+}
+
 }  // namespace
 
 // --- roundabout exits over a written network -------------------------------
