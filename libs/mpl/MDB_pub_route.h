@@ -2096,3 +2096,16 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
                                std::uint8_t arriving_kind, std::uint32_t leaving_road, bool leaving_reverse,
                                std::uint8_t leaving_kind, MDB_route_junction* junction_out,
                                bool* single_arriving_out, bool* single_leaving_out);
+
+// A keep at step *index that a motorway junction shortly before it explains:
+// walks back along the route (at most about 4 km) to the first node with
+// alternatives and more than one arc ahead; when that node's ramps lie on one
+// side only, its arcs on either side are all ramps and the keep has ramps on
+// its own side only, a step with the opposite keep is put there (or the step
+// already there takes it), and *index moves on by one. `junction` is the keep's junction, `arriving_kind`
+// the kind of the road the route arrives on. *new_step tells whether a step
+// was inserted. 0 (also when nothing is done), 2 when the steps would reach
+// `work_end`, or a read status.
+int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junction* junction,
+                         std::uint8_t arriving_kind, MDB_route_result* result, std::uint32_t* index,
+                         const void* work_end, bool* new_step);

@@ -850,3 +850,105 @@ int MDB_route_insert_arc_step(const MDB_route_map_desc* desc, MDB_route_ctl* ctl
   if (!forward) ++*index;
   return 0;
 }
+
+namespace {
+
+constexpr std::uint32_t kKeepWalkUnits = 428000;  // about 3994 m
+constexpr std::uint32_t kKeepWalkNodes = 256;
+
+// The earlier junction explains the keep when its ramps lie on one side
+// only and all its arcs on either side are ramps: the kind it takes there.
+std::uint8_t EarlierKeep(const MDB_route_junction& keep, std::uint8_t kind, const MDB_route_junction& e) {
+  if (e.left_ramps == e.right_ramps || e.same_ramps != 0 || e.largest_speed_class < 3 ||
+      e.largest_road_class < 3 || e.left_ramps != e.left || e.right_ramps != e.right)
+    return 0;
+  if (kind == 25 && keep.right_ramps != 0 && keep.left_ramps == 0) return 24;
+  if (kind == 24 && keep.left_ramps != 0 && keep.right_ramps == 0) return 25;
+  return 0;
+}
+
+}  // namespace
+
+int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junction* junction,
+                         std::uint8_t arriving_kind, MDB_route_result* r, std::uint32_t* index,
+                         const void* work_end, bool* new_step) {
+  if (new_step != nullptr) *new_step = false;
+  if (jc == nullptr || junction == nullptr || r == nullptr || r->steps == nullptr || index == nullptr) return 1;
+  const std::uint32_t i = *index;
+  if (i == 0 || i >= r->step_count || IsCrossingStep(r->steps[i])) return 0;
+  const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
+  if ((kind != 24 && kind != 25) || !junction->arriving_found || junction->arriving.length >= kKeepWalkUnits ||
+      MDB_route_arc_speed_class(junction->arriving) < 3 || (arriving_kind != 0 && arriving_kind != 1 && arriving_kind != 3))
+    return 0;
+  std::uint32_t total = mdb::route::MetresToUnits(junction->arriving.length);
+  std::uint32_t since_step = total;  // back from step j+1's node
+  std::uint32_t node = junction->arriving.target;
+  std::uint32_t j = i - 1;
+  for (std::uint32_t guard = 0; total < kKeepWalkUnits && guard < kKeepWalkNodes; ++guard) {
+    MDB_route_step& sj = r->steps[j];
+    if (MDB_route_step_node(sj) == node && sj.map_id == r->steps[j + 1].map_id) {
+      if (sj.manoeuvre != 0 || j == 0) return 0;
+      --j;
+      since_step = 0;
+      continue;
+    }
+    const std::uint32_t road = MDB_route_step_road(sj);
+    const bool against = (sj.flags & MDB_STEP_AGAINST) != 0;
+    MDB_route_node at{};
+    MDB_route_arc arcs[30];
+    std::uint32_t count = 0;
+    if (const int st = ArcsOfRoad(jc->desc, jc->ctl, node, road, &at, arcs, &count)) return st;
+    const MDB_route_arc* back = nullptr;
+    const MDB_route_arc* on = nullptr;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const bool a = (arcs[k].flags & MDB_ARC_AGAINST) != 0;
+      if (a != against && back == nullptr) back = &arcs[k];
+      if (a == against && on == nullptr) on = &arcs[k];
+    }
+    const Angle turn = on != nullptr && back != nullptr ? static_cast<Angle>(on->heading - back->heading + 128) : 0;
+    const std::uint8_t road_kind = jc->road_kind != nullptr ? jc->road_kind(jc->data, road) : 0;
+    MDB_route_junction e{};
+    scposn_type position{};
+    if (const int st = MDB_route_analyse_junction(jc, node, &position, turn, road, against, road_kind, road, against,
+                                                  road_kind, &e, nullptr, nullptr))
+      return st;
+    if (!e.no_alternative && e.ahead > 1) {
+      if (IsCrossingStep(sj) || (j > 0 && MDB_route_step_kind(r->steps[j - 1]) == 20)) return 0;
+      const std::uint8_t earlier = EarlierKeep(*junction, kind, e);
+      if (earlier == 0) return 0;
+      if (node == MDB_route_step_node(sj)) {
+        sj.manoeuvre = static_cast<std::uint8_t>((sj.manoeuvre & 0xE0) | earlier);
+        return 0;
+      }
+      if (reinterpret_cast<const std::uint8_t*>(r->steps + r->step_count + 1) > static_cast<const std::uint8_t*>(work_end))
+        return 2;
+      MDB_route_step add = sj;
+      SetStep24(add.node, node);
+      add.lat = position.lat;
+      add.lon = position.lon;
+      add.manoeuvre = earlier;
+      add.length = since_step < sj.length ? since_step : sj.length;
+      add.time = add.cost = 0;
+      const MDB_route_arc& speed = on != nullptr ? *on : *back;
+      add.speed_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(speed));
+      add.sub_step = speed.speed & 7;
+      add.mph = (speed.speed & MDB_ARC_SPEED_MPH) != 0 ? 1 : 0;
+      add.flags = (turn / 4u) | (against ? MDB_STEP_AGAINST : 0) |
+                  ((speed.speed & MDB_ARC_LOOK_AHEAD) != 0 ? MDB_STEP_LOOK_AHEAD : 0);
+      sj.flags &= ~MDB_STEP_NO_CHOICE;
+      sj.length -= add.length;
+      std::memmove(r->steps + j + 2, r->steps + j + 1, sizeof(MDB_route_step) * (r->step_count - j - 1));
+      r->steps[j + 1] = add;
+      ++r->step_count;
+      ++*index;
+      if (new_step != nullptr) *new_step = true;
+      return 0;
+    }
+    if (!e.arriving_found) return 0;
+    const std::uint32_t units = mdb::route::MetresToUnits(e.arriving.length);
+    total += units;
+    since_step += units;
+    node = e.arriving.target;
+  }
+  return 0;
+}

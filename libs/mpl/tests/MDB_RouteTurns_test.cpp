@@ -793,3 +793,120 @@ TEST(RouteJunction, ChainRecordsMatchTheRouteAheadOrTheArrivingRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A road (1) north from node 0 through node 1, where a road (2) branches
+// off to the right, to node 2, where the route keeps right onto road 3 to
+// node 3. Road 2 ends at node 4.
+mapkit::RouteNet MotorwayBeforeAKeep(std::uint8_t branch_class, std::uint8_t branch_heading) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  for (std::uint32_t road = 1; road <= 3; ++road) {
+    mapkit::RouteLink link;
+    link.road = road;
+    link.roadClass = static_cast<std::uint8_t>(road == 2 ? branch_class : 3);
+    link.speedClass = 4;
+    g.links.push_back(link);
+  }
+  const std::int32_t u = 256 * 40;
+  const std::int32_t at[5][2] = {{0, 0}, {u, 0}, {2 * u, 0}, {3 * u, u}, {2 * u, u}};
+  std::vector<mapkit::RouteNode> nodes(5);
+  for (int k = 0; k < 5; ++k) {
+    nodes[k].lat = at[k][0];
+    nodes[k].lon = at[k][1];
+  }
+  const auto add = [&](int node, std::uint8_t link, int target, bool against, std::uint8_t heading) {
+    mapkit::RouteArc arc;
+    arc.link = link;
+    arc.target = static_cast<std::uint32_t>(target);
+    arc.against = against;
+    arc.heading = heading;
+    arc.length = 40;
+    nodes[node].arcs.push_back(arc);
+  };
+  add(0, 0, 1, false, 0);
+  add(1, 0, 0, true, 128);
+  add(1, 0, 2, false, 0);
+  add(1, 1, 4, false, branch_heading);
+  add(2, 0, 1, true, 128);
+  add(2, 2, 3, false, 10);
+  add(3, 2, 2, true, 138);
+  add(4, 1, 1, true, 148);
+  g.nodes = nodes;
+  net.groups = {g};
+  return net;
+}
+
+std::uint8_t Road2IsARamp(void*, std::uint32_t road) { return road == 2 ? MDB_ROAD_KIND_RAMP : 0; }
+
+MDB_route_step StepAt(std::uint32_t road, std::uint32_t node, std::uint8_t manoeuvre, std::uint32_t length) {
+  MDB_route_step s = Step(road, manoeuvre, length);
+  for (int k = 0; k < 3; ++k) s.node[k] = static_cast<std::uint8_t>(node >> (8 * k));
+  s.speed_class = 4;
+  return s;
+}
+
+TEST(RoutePasses, AKeepAfterAMotorwayExitGetsTheOppositeKeepAtTheExit) {
+  const struct {
+    const char* what;
+    std::uint8_t branch_class, branch_heading;
+    std::uint8_t keep;
+    bool keep_ramps_right;
+    std::uint8_t expect;  // 0: nothing inserted
+  } cases[] = {
+      {"exit ramp to the right, keep right", 3, 20, 25, true, 24},
+      {"exit ramp to the left, keep left", 3, 236, 24, false, 25},
+      {"keep right without ramps to the right of it", 3, 20, 25, false, 0},
+      {"a small road branching off", 2, 20, 25, true, 0},
+      {"nothing near straight ahead", 3, 64, 25, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mpltest::RouteNodFile file{MotorwayBeforeAKeep(c.branch_class, c.branch_heading)};
+    ASSERT_EQ(file.status, 0);
+    const auto& off = file.layout.nodeOffset[0];
+    const std::uint32_t units = 2 * (((40ull << 32) / 40076594u));
+    std::vector<MDB_route_step> steps{StepAt(1, off[0], 0, units), StepAt(3, off[2], c.keep, 500),
+                                      StepAt(3, off[3], 0, 9), MDB_route_step{}};
+    MDB_route_result r{};
+    r.steps = steps.data();
+    r.step_count = 3;
+    MDB_route_junction keep{};
+    keep.arriving_found = 1;
+    keep.arriving.target = off[1];
+    keep.arriving.length = 40;
+    keep.arriving.flags = 4u << MDB_ARC_SPEED_CLASS_SHIFT;
+    (c.keep_ramps_right ? keep.right_ramps : keep.left_ramps) = 1;
+    MDB_route_junction_ctx jc{&file.desc, nullptr, Road2IsARamp, nullptr, nullptr, false, false};
+    std::uint32_t index = 1;
+    bool added = true;
+    ASSERT_EQ(MDB_route_keep_split(&jc, &keep, 0, &r, &index, steps.data() + steps.size(), &added), 0);
+    EXPECT_EQ(added, c.expect != 0);
+    if (c.expect == 0) {
+      EXPECT_EQ(r.step_count, 3u);
+      EXPECT_EQ(index, 1u);
+      continue;
+    }
+    ASSERT_EQ(r.step_count, 4u);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(MDB_route_step_node(steps[1]), off[1]);
+    EXPECT_EQ(MDB_route_step_road(steps[1]), 1u);
+    EXPECT_EQ(int{steps[1].manoeuvre}, int{c.expect});
+    EXPECT_EQ(steps[1].length, units / 2);
+    EXPECT_EQ(steps[0].length, units - units / 2);
+    EXPECT_EQ(steps[1].lat, 256 * 40);
+    EXPECT_EQ(MDB_route_step_kind(steps[2]), c.keep);
+
+    // No room for the step.
+    std::vector<MDB_route_step> full{StepAt(1, off[0], 0, units), StepAt(3, off[2], c.keep, 500),
+                                     StepAt(3, off[3], 0, 9)};
+    r.steps = full.data();
+    r.step_count = 3;
+    index = 1;
+    EXPECT_EQ(MDB_route_keep_split(&jc, &keep, 0, &r, &index, full.data() + full.size(), &added), 2);
+    EXPECT_EQ(r.step_count, 3u);
+  }
+}
+
+}  // namespace
