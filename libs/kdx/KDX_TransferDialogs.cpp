@@ -16,6 +16,20 @@ MSTORTransferDialogRunner_t& Runner() {
   static MSTORTransferDialogRunner_t runner;
   return runner;
 }
+RemovableMediaTransferDialogRunner_t& MediaRunner() {
+  static RemovableMediaTransferDialogRunner_t runner;
+  return runner;
+}
+template <class Runner_t, class Params_t>
+int RunInstalled(Runner_t& installed, const Params_t& params) {
+  Runner_t runner;
+  {
+    std::lock_guard<std::mutex> guard(RunnerLock());
+    runner = installed;
+  }
+  glo::Assert(static_cast<bool>(runner), __FILE__, __LINE__);
+  return runner(params);
+}
 }  // namespace
 
 void SetMSTORTransferDialogRunner(MSTORTransferDialogRunner_t runner) {
@@ -23,14 +37,15 @@ void SetMSTORTransferDialogRunner(MSTORTransferDialogRunner_t runner) {
   Runner() = std::move(runner);
 }
 
-int RunMSTORTransferDialog(const MSTORXferThread_t::Params_t& params) {
-  MSTORTransferDialogRunner_t runner;
-  {
-    std::lock_guard<std::mutex> guard(RunnerLock());
-    runner = Runner();
-  }
-  glo::Assert(static_cast<bool>(runner), __FILE__, __LINE__);
-  return runner(params);
+int RunMSTORTransferDialog(const MSTORXferThread_t::Params_t& params) { return RunInstalled(Runner(), params); }
+
+void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t runner) {
+  std::lock_guard<std::mutex> guard(RunnerLock());
+  MediaRunner() = std::move(runner);
+}
+
+int RunRemovableMediaTransferDialog(const RemovableMediaXferParams_t& params) {
+  return RunInstalled(MediaRunner(), params);
 }
 
 }  // namespace kdx

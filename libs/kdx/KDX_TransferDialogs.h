@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "kdx/KDX_MSTORXferThread.h"
+#include "kdx/KDX_RemovableMediaXferThread.h"
 
 namespace kdx {
 
@@ -19,5 +20,10 @@ using MSTORTransferDialogRunner_t = std::function<int(const MSTORXferThread_t::P
 void SetMSTORTransferDialogRunner(MSTORTransferDialogRunner_t runner);
 // glo::Assert_t when no runner is installed.
 int RunMSTORTransferDialog(const MSTORXferThread_t::Params_t& params);
+
+// The same for the removable-media transfer dialog.
+using RemovableMediaTransferDialogRunner_t = std::function<int(const RemovableMediaXferParams_t& params)>;
+void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t runner);
+int RunRemovableMediaTransferDialog(const RemovableMediaXferParams_t& params);
 
 }  // namespace kdx

@@ -6,6 +6,7 @@
 #include "errlog/ERR_ProxyFatalDialog.h"
 #include "kdx/KDX_TransferDialogs.h"
 #include "kdx/KDX_TransferProgress.h"
+#include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
 
@@ -87,6 +88,10 @@ void MSTORXferDialog_t::StopWorker() {
 void InstallTransferDialogs() {
   SetMSTORTransferDialogRunner([](const MSTORXferThread_t::Params_t& params) {
     MSTORXferDialog_t dialog(params);
+    return dialog.DoModal();
+  });
+  SetRemovableMediaTransferDialogRunner([](const RemovableMediaXferParams_t& params) {
+    RemovableMediaXferDialog_t dialog(params);
     return dialog.DoModal();
   });
 }
