@@ -1,5 +1,6 @@
 #include "kdx/KDX_RemovableMediaUtils.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "gpxex/GPXEX_Exception.h"
+#include "kdx/KDX_CreateMapImage.h"
 #include "kdx/KDX_DevicePath.h"
 #include "kdx/KDX_Exception.h"
 #include "kdx/KDX_FileTransfer.h"
@@ -42,6 +44,41 @@ void ReplaceOnMedium(const ChunkReader_t& read, std::uint64_t size, const std::w
         DeviceCopyEnd_t::kShortWrite)
       throw RemovableMediaDeviceError_t(kUtilsSource, __LINE__, win::kErrorDiskFull);
   });
+}
+
+// The smallest container tried for a user-data image, and the step up.
+constexpr std::uint64_t kSmallestUserDataImage = 256 * 1024;
+constexpr std::uint64_t kUserDataImageGrowth = 4;
+
+// Records that the user would have been told of no room.
+class SilentMessages_t : public tui::MessageBoxIntf_t {
+ public:
+  int Show(const std::wstring&, unsigned) override {
+    told = true;
+    return 1;
+  }
+  void ShowNoResult(const std::wstring&, unsigned) override { told = true; }
+  bool told = false;
+};
+
+// A user-data image's container spans its whole capacity, so one laid out
+// for the medium's free space would fill the medium (and never leave room
+// for the GPX file beside it): it is laid out for the least capacity, in
+// steps, that holds the data, up to the free space.
+void WriteUserDataImage(tui::MessageBoxIntf_t& messages, thr::CancelRequested_t& cancel,
+                        const vdb::Database_t& database, const DataKinds_t& kinds, const std::wstring& label,
+                        std::uint64_t available, const std::wstring& path) {
+  const std::uint64_t limit = std::min<std::uint64_t>(available, kImageByteLimit);
+  for (std::uint64_t capacity = kSmallestUserDataImage; capacity < limit; capacity *= kUserDataImageGrowth) {
+    SilentMessages_t silent;
+    try {
+      WriteRezFile(silent, cancel, database, kinds, label, glo::Optional_t<std::uint64_t>(capacity), path);
+      return;
+    } catch (const glo::ExitThread_t&) {
+      if (!silent.told) throw;
+    }
+  }
+  WriteRezFile(messages, cancel, database, kinds, label, glo::Optional_t<std::uint64_t>(limit), path);
 }
 
 bool IsExtension(const std::wstring& path, const wchar_t* extension) {
@@ -121,7 +158,14 @@ glo::Optional_t<std::uint64_t> Medium_t::FileSize(const std::wstring& path) cons
   return {};
 }
 
-std::uint64_t Medium_t::FreeSpace() const { return files.GetFreeSpace(root); }
+void Medium_t::CheckPresent() const {
+  if (!win::FolderExists(root)) throw RemovableMediaDeviceError_t(kUtilsSource, __LINE__, win::kErrorNotReady);
+}
+
+std::uint64_t Medium_t::FreeSpace() const {
+  CheckPresent();
+  return files.GetFreeSpace(root);
+}
 
 void SendUserDataFiles(const Medium_t& medium, const std::vector<std::wstring>& destinations,
                        const vdb::Database_t& database, const DataKinds_t& kinds, tui::MessageBoxIntf_t& messages,
@@ -145,7 +189,7 @@ void SendUserDataFiles(const Medium_t& medium, const std::vector<std::wstring>& 
     temporaries.emplace_back(new win::SmartTempFile_t(rez ? L"rez" : L"gpx", 0));
     const std::wstring& path = temporaries.back()->GetPath();
     if (rez)
-      WriteRezFile(messages, cancel, database, kinds, medium.root, glo::Optional_t<std::uint64_t>(available), path);
+      WriteUserDataImage(messages, cancel, database, kinds, medium.root, available, path);
     else
       WriteGpxFile(database, kinds, path);
   }
@@ -177,6 +221,7 @@ void SendUserDataFiles(const Medium_t& medium, const std::vector<std::wstring>& 
 
 std::wstring ChooseUserDataFile(const Medium_t& medium) {
   return RunOnMedium(kUtilsSource, __LINE__, [&]() -> std::wstring {
+    medium.CheckPresent();
     const std::wstring rez = ResolveOnMedium(medium.root, MakeUserDataRezPath(medium.root), kUtilsSource, __LINE__);
     const std::wstring gpx = ResolveOnMedium(medium.root, MakeUserDataGpxPath(medium.root), kUtilsSource, __LINE__);
     const bool hasRez = medium.FileSize(rez).IsSet();

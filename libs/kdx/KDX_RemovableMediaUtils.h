@@ -103,7 +103,13 @@ struct Medium_t {
   // The size of the file at the path, when there is one; win::Error_t when
   // the search fails otherwise than by finding nothing.
   glo::Optional_t<std::uint64_t> FileSize(const std::wstring& path) const;
-  // Free bytes of the medium for the caller; win::Error_t.
+  // A mount point whose medium is gone may stay behind as an empty folder
+  // of the machine's own disk, or go: nothing is written there, nor read.
+  // kdx::RemovableMediaDeviceError_t (not ready) unless the root is a
+  // folder.
+  void CheckPresent() const;
+  // Free bytes of the medium for the caller (CheckPresent first);
+  // win::Error_t.
   std::uint64_t FreeSpace() const;
 };
 

@@ -183,6 +183,7 @@ void RemovableMediaXferThread_t::ReceiveMapSet(thr::CancelRequested_t& cancel, P
   const Medium_t medium{m_params.root, Files()};
   try {
     RunOnMedium(kThreadSource, __LINE__, [&] {
+      medium.CheckPresent();
       const std::wstring path =
           ResolveOnMedium(m_params.root, MakeSupplementaryMapPath(m_params.root), kThreadSource, __LINE__);
       if (!medium.FileSize(path).IsSet()) return;
