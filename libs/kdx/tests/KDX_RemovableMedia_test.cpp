@@ -32,6 +32,7 @@
 #include "kdx/KDX_RemovableMediaXferThread.h"
 #include "kdx/KDX_TransferFrame.h"
 #include "kdx/KDX_UserDataImage.h"
+#include "kdx/tests/KDX_CardTopo.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "mapkit/MapKit.h"
@@ -54,8 +55,10 @@ namespace fs = std::filesystem;
 using kdxtest::WidePath;
 using Kinds = kdx::DataKinds_t;
 
-constexpr std::uint32_t kProduct = 0x00420001;
-constexpr std::uint32_t kTile = 1001;
+using kdxtest::kCardTopoProduct;
+using kdxtest::kCardTopoTile;
+constexpr std::uint32_t kProduct = kCardTopoProduct;
+constexpr std::uint32_t kTile = kCardTopoTile;
 constexpr int kYes = 6;
 constexpr int kNo = 7;
 
@@ -205,48 +208,6 @@ std::set<std::wstring> WaypointNames(const vdb::Database_t& db) {
   return names;
 }
 
-// One product of one tile, installed for the map builder.
-void InstallCardTopo(const fs::path& dir) {
-  const fs::path folder = dir / "maps";
-  fs::create_directories(folder);
-  prodkit::ProductFile file;
-  file.family.id = static_cast<std::uint16_t>(kProduct >> 16);
-  file.family.name = "Card Family";
-  file.product.key = kProduct;
-  file.product.name = "Card Topo";
-  file.product.folder = folder.string();
-  file.product.diskLabel = "Card DVD";
-  prodkit::Region area;
-  area.leaf = false;
-  area.id = 900;
-  area.name = "Coast";
-  area.productId = kProduct;
-  area.children.push_back(kTile);
-  mapkit::Map map = mapkit::SmallMap();
-  map.name = "00001001";
-  map.tre.mapId = kTile;
-  mapkit::ImagePartition partition;
-  partition.name = "Harbour";
-  prodkit::Region tile;
-  tile.id = kTile;
-  tile.name = "Harbour";
-  tile.productId = kProduct;
-  tile.parent = 900;
-  for (const mapkit::Subfile& subfile : mapkit::WriteSubfiles(map)) {
-    partition.files.push_back({map.name + subfile.ext, subfile.bytes});
-    tile.subfiles.push_back({map.name + subfile.ext, static_cast<std::uint32_t>(subfile.bytes.size())});
-  }
-  mapkit::Image image;
-  image.partitions.push_back(partition);
-  vdtest::WriteFileBytes(folder / "00001001.img", mapkit::ImageBytes(image));
-  file.regions = {tile, area};
-  mapkit::MapIndexFile index;
-  index.entries.push_back({kTile, kProduct, kTile});
-  vdtest::WriteFileBytes(folder / "family.idx", mapkit::MapIndexBytes(index));
-  file.family.paths[5] = (folder / "family.idx").string();
-  mpltest::InstallProducts(dir, {file});
-}
-
 // An image of one partition holding the files, pre-programmed when asked.
 std::string ImageWith(const std::vector<mapkit::ImageFile>& files, bool preprogrammed = false) {
   mapkit::Image image;
@@ -281,7 +242,7 @@ void SetWriteTime(const fs::path& path, std::time_t seconds) {
 class RemovableMediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallCardTopo(vdtest::MakeTempDir("cardtopo"));
+    kdxtest::InstallCardTopo(vdtest::MakeTempDir("cardtopo"));
     params.root = drive.Root();
     params.files = &files;
     params.doneWait = 5000;
