@@ -61,10 +61,12 @@ class SilentMessages_t : public tui::MessageBoxIntf_t {
   bool told = false;
 };
 
-// A user-data image's container spans its whole capacity, so one laid out
-// for the medium's free space would fill the medium (and never leave room
-// for the GPX file beside it): it is laid out for the least capacity, in
-// steps, that holds the data, up to the free space.
+bool IsExtension(const std::wstring& path, const wchar_t* extension) {
+  return SameAsciiNoCase(win::SplitPath_t(path).GetExtension(), extension);
+}
+
+}  // namespace
+
 void WriteUserDataImage(tui::MessageBoxIntf_t& messages, thr::CancelRequested_t& cancel,
                         const vdb::Database_t& database, const DataKinds_t& kinds, const std::wstring& label,
                         std::uint64_t available, const std::wstring& path) {
@@ -80,12 +82,6 @@ void WriteUserDataImage(tui::MessageBoxIntf_t& messages, thr::CancelRequested_t&
   }
   WriteRezFile(messages, cancel, database, kinds, label, glo::Optional_t<std::uint64_t>(limit), path);
 }
-
-bool IsExtension(const std::wstring& path, const wchar_t* extension) {
-  return SameAsciiNoCase(win::SplitPath_t(path).GetExtension(), extension);
-}
-
-}  // namespace
 
 std::wstring MakeSupplementaryMapPath(const std::wstring& root) { return root + L"/korvex/kmapsupp.img"; }
 

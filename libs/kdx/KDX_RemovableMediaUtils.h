@@ -113,6 +113,15 @@ struct Medium_t {
   std::uint64_t FreeSpace() const;
 };
 
+// A user-data image file (see kdx::WriteRezFile) laid out for the least
+// capacity, in steps, that holds the data, up to the available bytes: its
+// container spans its whole capacity, so one laid out for a medium's free
+// space would fill the medium. No room shows 5747 with the label and ends
+// the worker.
+void WriteUserDataImage(tui::MessageBoxIntf_t& messages, thr::CancelRequested_t& cancel,
+                        const vdb::Database_t& database, const DataKinds_t& kinds, const std::wstring& label,
+                        std::uint64_t available, const std::wstring& path);
+
 // The user data of the kinds as the files at the destinations (".rez": the
 // user-data image, ".gpx": the GPX file; any other is an internal failure),
 // each built in a temporary file first. When all of them together exceed

@@ -702,6 +702,28 @@ TEST_F(RemovableMediaTest, AFailedOrCancelledCopyLeavesTheFileItWouldReplace) {
   files.target.clear();
 }
 
+TEST(RemovableMediaUserData, TheImageIsLaidOutForItsDataAndNoRoomIsToldOnce) {
+  const auto document = Document(false);
+  const fs::path dir = vdtest::MakeTempDir("rezimage");
+  const std::wstring path = WidePath(dir / "userdata.rez");
+  Messages_t messages;
+  thr::CancelRequestedFunctor_t cancel;
+  // A terabyte free: the image still takes only what its data need.
+  kdx::WriteUserDataImage(messages, cancel, *document, {1, 3, 4}, L"/media/CARD/", 1ull << 40, path);
+  EXPECT_LE(fs::file_size(dir / "userdata.rez"), 256u * 1024);
+  EXPECT_TRUE(messages.shown.empty());
+  vdb::Database_t back(vdb::Name_t(L""), 32);
+  kdx::Progress_t progress(0, ioa::Phase_t::kInitializing);
+  kdx::ReadRezFile(messages, progress, cancel, path, {1, 3, 4}, back);
+  EXPECT_EQ(WaypointNames(back), (std::set<std::wstring>{L"A", L"B"}));
+  EXPECT_EQ(back.GetRoutes().size(), 1u);
+  EXPECT_EQ(back.GetTracks().size(), 1u);
+
+  EXPECT_THROW(kdx::WriteUserDataImage(messages, cancel, *document, {1, 3, 4}, L"/media/CARD/", 1000, path),
+               glo::ExitThread_t);
+  EXPECT_EQ(messages.Texts(), std::vector<std::wstring>{Res(5747, {L"/media/CARD/"})});
+}
+
 TEST(RemovableMediaCopies, ACopyFailedCutOrCancelledAtAnyChunkLeavesTheOldFileAndNoTemporaryFile) {
   kdxtest::Drive_t drive("chunks");
   const std::string old = "the old contents";
