@@ -20,15 +20,17 @@ RemovableMediaTransferDialogRunner_t& MediaRunner() {
   static RemovableMediaTransferDialogRunner_t runner;
   return runner;
 }
-template <class Runner_t, class Params_t>
-int RunInstalled(Runner_t& installed, const Params_t& params) {
-  Runner_t runner;
-  {
-    std::lock_guard<std::mutex> guard(RunnerLock());
-    runner = installed;
-  }
+DcpTransferDialogRunner_t& DcpRunner() {
+  static DcpTransferDialogRunner_t runner;
+  return runner;
+}
+// The runner installed for a kind, copied under the lock.
+template <class Runner_t>
+Runner_t Installed(const Runner_t& installed) {
+  std::lock_guard<std::mutex> guard(RunnerLock());
+  Runner_t runner = installed;
   glo::Assert(static_cast<bool>(runner), __FILE__, __LINE__);
-  return runner(params);
+  return runner;
 }
 }  // namespace
 
@@ -37,7 +39,16 @@ void SetMSTORTransferDialogRunner(MSTORTransferDialogRunner_t runner) {
   Runner() = std::move(runner);
 }
 
-int RunMSTORTransferDialog(const MSTORXferThread_t::Params_t& params) { return RunInstalled(Runner(), params); }
+int RunMSTORTransferDialog(const MSTORXferThread_t::Params_t& params) { return Installed(Runner())(params); }
+
+void SetDcpTransferDialogRunner(DcpTransferDialogRunner_t runner) {
+  std::lock_guard<std::mutex> guard(RunnerLock());
+  DcpRunner() = std::move(runner);
+}
+
+int RunDcpTransferDialog(const DcpXferThread_t::Params_t& params, const std::wstring& deviceName) {
+  return Installed(DcpRunner())(params, deviceName);
+}
 
 void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t runner) {
   std::lock_guard<std::mutex> guard(RunnerLock());
@@ -45,7 +56,7 @@ void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t 
 }
 
 int RunRemovableMediaTransferDialog(const RemovableMediaXferParams_t& params) {
-  return RunInstalled(MediaRunner(), params);
+  return Installed(MediaRunner())(params);
 }
 
 }  // namespace kdx

@@ -1,10 +1,8 @@
 #include "kdxw/KDXW_RemovableMediaXferDialog.h"
 
-#include "glo/GLO_Exception.h"
 #include "kdx/KDX_RemovableMediaUtils.h"
 #include "kdx/KDX_TransferProgress.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
-#include "win/WIN_StructuredException.h"
 
 namespace kdx {
 
@@ -22,18 +20,10 @@ void RemovableMediaXferDialog_t::OnInitDialog() {
   tui::ProgressDlg_t::OnInitDialog();
   SetTitle(TransferText(m_params.direction == 0 ? kIdsSendingTo : kIdsReceivingFrom));
   SetItemText(tui::kIdcText1, TransferText(kIdsStorageCardReader));
-  auto params = std::make_shared<RemovableMediaXferParams_t>(m_params);
   m_worker = std::make_unique<afx::UiThread_t>();
   m_worker->SetStopLimit(m_stopLimit);
-  m_worker->Start(
-      [](afx::UiThreadContext_t& context) -> unsigned {
-        win::InstallSeTranslator();
-        const auto* workerParams = context.GetUserData<RemovableMediaXferParams_t>();
-        glo::Assert(workerParams != nullptr, __FILE__, __LINE__);
-        return RemovableMediaXferThread_t::Main(*workerParams, context.GetAccessPoint(), context.GetStopEvent(),
-                                                MakeProxyTransferUi());
-      },
-      GetAccessPointWindow(), dio::WM_ACCESS_POINT, params, false);
+  StartTransferWorker<RemovableMediaXferParams_t, &RemovableMediaXferThread_t::Main>(*m_worker, GetAccessPointWindow(),
+                                                                                     m_params);
 }
 
 void RemovableMediaXferDialog_t::StopWorker() {
