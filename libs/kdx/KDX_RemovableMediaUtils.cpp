@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kUtilsSource = "KDX_RemovableMediaUtils";
 constexpr unsigned kReceivePhase = 12;
 
-std::wstring Text(unsigned id) { return win::ResourceString_t(id, kUtilsSource, __LINE__).Get(); }
+std::wstring MediumText(unsigned id) { return win::ResourceString_t(id, kUtilsSource, __LINE__).Get(); }
 
 void ReplaceOnMedium(const ChunkReader_t& read, std::uint64_t size, const std::wstring& destination,
                      thr::Progress_t& progress, thr::CancelRequested_t& cancel, DeviceFilesIntf_t& files) {
@@ -262,10 +262,10 @@ void ReadUserDataFile(const std::wstring& source, const DataKinds_t& kinds, vdb:
 
 void EndWithNothingReceived(const DataKinds_t& kinds, tui::MessageBoxIntf_t& messages) {
   std::vector<std::wstring> words;
-  if (HasMaps(kinds)) words.push_back(Text(kIdsWordMaps));
-  if (HasWaypoints(kinds)) words.push_back(Text(kIdsWordWaypoints));
-  if (HasRoutes(kinds)) words.push_back(Text(kIdsWordRoutes));
-  if (HasTracks(kinds)) words.push_back(Text(kIdsWordTracks));
+  if (HasMaps(kinds)) words.push_back(MediumText(kIdsWordMaps));
+  if (HasWaypoints(kinds)) words.push_back(MediumText(kIdsWordWaypoints));
+  if (HasRoutes(kinds)) words.push_back(MediumText(kIdsWordRoutes));
+  if (HasTracks(kinds)) words.push_back(MediumText(kIdsWordTracks));
   glo::Assert(!words.empty() && words.size() <= 4, kUtilsSource, __LINE__);
   const unsigned id = kIdsDeviceHasNo1 + static_cast<unsigned>(words.size()) - 1;
   messages.Show(win::ResourceString_t(id, kUtilsSource, __LINE__).FormatArgs(words, kUtilsSource, __LINE__),
@@ -284,9 +284,9 @@ bool ShowMediumFailure(const std::exception_ptr& failure, tui::MessageBoxIntf_t&
     const unsigned code = e.GetErrorCode();
     if (code == win::kErrorOperationAborted) return true;
     if (code == win::kErrorFileNotFound || code == win::kErrorNotReady)
-      messages.Show(Text(kIdsMediumNotReady), kWorkerMessageFlags);
+      messages.Show(MediumText(kIdsMediumNotReady), kWorkerMessageFlags);
     else
-      messages.Show(Text(kIdsMediumTrouble) + SystemText(code), kWorkerMessageFlags);
+      messages.Show(MediumText(kIdsMediumTrouble) + SystemText(code), kWorkerMessageFlags);
   } catch (...) {
     return false;
   }
