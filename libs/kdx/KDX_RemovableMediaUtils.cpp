@@ -261,15 +261,7 @@ void ReadUserDataFile(const std::wstring& source, const DataKinds_t& kinds, vdb:
 }
 
 void EndWithNothingReceived(const DataKinds_t& kinds, tui::MessageBoxIntf_t& messages) {
-  std::vector<std::wstring> words;
-  if (HasMaps(kinds)) words.push_back(MediumText(kIdsWordMaps));
-  if (HasWaypoints(kinds)) words.push_back(MediumText(kIdsWordWaypoints));
-  if (HasRoutes(kinds)) words.push_back(MediumText(kIdsWordRoutes));
-  if (HasTracks(kinds)) words.push_back(MediumText(kIdsWordTracks));
-  glo::Assert(!words.empty() && words.size() <= 4, kUtilsSource, __LINE__);
-  const unsigned id = kIdsDeviceHasNo1 + static_cast<unsigned>(words.size()) - 1;
-  messages.Show(win::ResourceString_t(id, kUtilsSource, __LINE__).FormatArgs(words, kUtilsSource, __LINE__),
-                kWorkerMessageFlags);
+  messages.Show(NoDataOnDeviceMessage(kinds), kWorkerMessageFlags);
   throw glo::ExitThread_t();
 }
 
