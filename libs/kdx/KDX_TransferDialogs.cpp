@@ -16,6 +16,10 @@ MSTORTransferDialogRunner_t& Runner() {
   static MSTORTransferDialogRunner_t runner;
   return runner;
 }
+RemovableMediaTransferDialogRunner_t& MediaRunner() {
+  static RemovableMediaTransferDialogRunner_t runner;
+  return runner;
+}
 DcpTransferDialogRunner_t& DcpRunner() {
   static DcpTransferDialogRunner_t runner;
   return runner;
@@ -52,6 +56,14 @@ void SetDcpTransferDialogRunner(DcpTransferDialogRunner_t runner) { Install(DcpR
 
 int RunDcpTransferDialog(const DcpXferThread_t::Params_t& params, const std::wstring& deviceName) {
   return Installed(DcpRunner())(params, deviceName);
+}
+
+void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t runner) {
+  Install(MediaRunner(), std::move(runner));
+}
+
+int RunRemovableMediaTransferDialog(const RemovableMediaXferParams_t& params) {
+  return Installed(MediaRunner())(params);
 }
 
 void SetGpsTransferDialogRunner(GpsTransferDialogRunner_t runner) { Install(GpsRunner(), std::move(runner)); }

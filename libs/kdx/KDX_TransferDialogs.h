@@ -12,6 +12,7 @@
 #include "kdx/KDX_DcpXferThread.h"
 #include "kdx/KDX_GpsXferThread.h"
 #include "kdx/KDX_MSTORXferThread.h"
+#include "kdx/KDX_RemovableMediaXferThread.h"
 
 class wxWindow;
 
@@ -60,5 +61,10 @@ void SetBaudRateOptionsFactory(BaudRateOptionsFactory_t factory);
 // glo::Assert_t when no factory is installed.
 std::unique_ptr<BaudRateOptionsIntf_t> CreateBaudRateOptions(wxWindow* parent, const std::vector<std::wstring>& rates,
                                                              const std::wstring& setting);
+
+// The same for the removable-media transfer dialog.
+using RemovableMediaTransferDialogRunner_t = std::function<int(const RemovableMediaXferParams_t& params)>;
+void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t runner);
+int RunRemovableMediaTransferDialog(const RemovableMediaXferParams_t& params);
 
 }  // namespace kdx

@@ -8,6 +8,7 @@
 #include "kdx/KDX_TransferProgress.h"
 #include "kdxw/KDXW_DcpXferDialog.h"
 #include "kdxw/KDXW_GpsXferDialog.h"
+#include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
 
@@ -92,6 +93,10 @@ void InstallTransferDialogs() {
     return dialog.DoModal();
   });
   SetBaudRateOptionsFactory(&MakeBaudRateOptions);
+  SetRemovableMediaTransferDialogRunner([](const RemovableMediaXferParams_t& params) {
+    RemovableMediaXferDialog_t dialog(params);
+    return dialog.DoModal();
+  });
 }
 
 }  // namespace kdx
