@@ -6,6 +6,7 @@
 #include "errlog/ERR_ProxyFatalDialog.h"
 #include "kdx/KDX_TransferDialogs.h"
 #include "kdx/KDX_TransferProgress.h"
+#include "kdxw/KDXW_PalmXferDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
 
@@ -89,6 +90,7 @@ void InstallTransferDialogs() {
     MSTORXferDialog_t dialog(params);
     return dialog.DoModal();
   });
+  InstallPalmWindows();
 }
 
 }  // namespace kdx
