@@ -21,6 +21,7 @@
 #include "kdx/tests/KDX_TestSupport.h"
 #include "plm/PLM_Exception.h"
 #include "plm/tests/PLM_DesktopFolder.h"
+#include "vdb/VDB_DocContext.h"
 #include "vdb/VDB_DocInfo.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_ResourceString.h"
@@ -249,6 +250,28 @@ TEST(Palm, AReceiveWithoutTracksSaysSoAndIsIncomplete) {
   }
   EXPECT_THROW(palm->Receive({8}), kdx::IncompleteTransfer_t);
   EXPECT_EQ(rig.windows->messages.shown.back().text, noTracks);
+}
+
+TEST(Palm, AReceiveReadsTheTracksOfTheTrackConduitsFile) {
+  PalmRig_t rig;
+  const auto trackFile = rig.desktop.root / "tracks.vdb";
+  rig.desktop.AddSetting("AnnF", "TrackConduit", "FileName", trackFile.string());
+  {
+    vdb::Database_t written(vdb::Name_t(L""), 32);
+    vdb::Track_t track;
+    for (int i = 0; i < 3; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(100 * i, 7)));
+    written.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"WALK")), track);
+    bin::ofstream out(trackFile.wstring());
+    doc::Info_t::Write(out, vdb::GetCurrentDocInfo());
+    vdb::DocContext_t context(out, vdb::GetCurrentDocInfo());
+    written.Write(context);
+  }
+  auto palm = rig.Make();
+  vdb::Database_t* received = palm->Receive({8});
+  ASSERT_NE(received, nullptr);
+  ASSERT_EQ(received->GetTracks().size(), 1u);
+  EXPECT_EQ(received->GetTracks().begin()->first.GetName().GetText(), L"WALK");
+  EXPECT_TRUE(rig.windows->messages.shown.empty());
 }
 
 TEST(Palm, TheFinderListsNoPalmWithoutTheUserDataLibrary) {
