@@ -7,6 +7,10 @@
 #include "kdx/KDX_Exception.h"
 #include "kdx/KDX_KorvexDeviceFile.h"
 #include "kdx/KDX_KorvexMassStorage.h"
+#include "kdx/KDX_Palm.h"
+#include "plm/PLM_Exception.h"
+#include "plm/PLM_Libraries.h"
+#include "plm/PLM_Utilities.h"
 #include "usb/USB_EzUsbDevice.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_FileSearch.h"
@@ -30,6 +34,18 @@ bool DescriptionOpens(const std::wstring& path) {
   return false;
 }
 
+// The HotSync users, or nothing when the desktop libraries do not load.
+std::optional<std::vector<std::wstring>> PalmUsers() {
+  try {
+    plm::Libraries_t libraries;
+    std::vector<std::wstring> names;
+    for (const auto& [name, id] : plm::GetUsers()) names.push_back(name);
+    return names;
+  } catch (const plm::Exception_t&) {
+    return std::nullopt;
+  }
+}
+
 FinderBackEnds_t ProgramBackEnds() {
   FinderBackEnds_t b;
   b.usbDevicePaths = [] { return iou::FindDevices(); };
@@ -42,13 +58,15 @@ FinderBackEnds_t ProgramBackEnds() {
     usb::DataCardDevice_t programmer(cancel, deviceName);
     usb::DataCardDevice_t::GetGeometry(programmer.ReadCardId());
   };
-  // Stand-ins until the Palm desktop, the remote API and the phone library
-  // are built: nothing is there.
-  b.palmUsers = [] { return std::optional<std::vector<std::wstring>>(); };
+  b.palmUsers = PalmUsers;
+  // Stand-ins until the remote API and the phone library are built: nothing
+  // is there.
   b.openRemoteApi = [] { return std::unique_ptr<RemoteApiIntf_t>(); };
   b.phoneIds = [] { return std::optional<std::vector<std::wstring>>(); };
   b.descriptionOpens = DescriptionOpens;
-  b.makePalm = [](const std::wstring&) { return NoDevice(); };
+  b.makePalm = [](const std::wstring& userName) -> Device_t* {
+    return new Palm_t(userName, GetCapabilitiesFinders());
+  };
   b.makeWindowsMobile = [](const std::wstring&) { return NoDevice(); };
   b.makePocketPc = [] { return NoDevice(); };
   b.makeMassStorage = [](const std::wstring& root, const std::wstring& name,

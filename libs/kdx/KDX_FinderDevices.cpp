@@ -5,6 +5,9 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "plm/PLM_PdaStatusBinding.h"
+#include "plm/PLM_PdaStatusFile.h"
+#include "xml/XML_Exception.h"
 
 namespace kdx {
 
@@ -31,8 +34,30 @@ DeviceProxy_t::DeviceProxy_t(const std::wstring& infoPath) : m_infoPath(infoPath
   glo::Assert(std::filesystem::exists(glo::ToUtf8(infoPath), error), "KDX_DeviceProxy", __LINE__);
 }
 
+namespace {
+
+// The status file as it is now; its failures as the device's.
+template <class F>
+auto WithStatus(const std::wstring& path, unsigned line, F&& take) {
+  plm::PdaStatusFile_t file(path);
+  try {
+    file.Load();
+  } catch (const xml::Exception_t& e) {
+    throw glo::CommunicationsError_t("KDX_DeviceProxy", line, e.GetMessage());
+  }
+  return take(file.GetStatus());
+}
+
+}  // namespace
+
 const std::wstring& DeviceProxy_t::GetName() const {
-  throw glo::CommunicationsError_t("KDX_DeviceProxy", __LINE__, L"The handheld status document is not read yet.");
+  m_name = WithStatus(m_infoPath, __LINE__, [](const ps1::PdaStatus_t& status) {
+    if (status.DisplayName.IsSet()) return status.DisplayName.Get().Get();
+    const ps1::ProductData_t product(status.ProductData);
+    const std::wstring& description = product.ProductDescription.Get();
+    return description.substr(0, description.find(L" Software"));
+  });
+  return m_name;
 }
 
 const TransferKinds_t& DeviceProxy_t::GetSupportedTransfers() const {
@@ -41,7 +66,7 @@ const TransferKinds_t& DeviceProxy_t::GetSupportedTransfers() const {
 }
 
 std::uint32_t DeviceProxy_t::GetUnitId() {
-  throw glo::CommunicationsError_t("KDX_DeviceProxy", __LINE__, L"The handheld status document is not read yet.");
+  return WithStatus(m_infoPath, __LINE__, [](const ps1::PdaStatus_t& status) { return status.UnitId.Get(); });
 }
 
 }  // namespace kdx

@@ -63,14 +63,17 @@ class AvtnCardProgrammer_t : public Device_t {
   std::wstring m_deviceName;
 };
 
-// Offers the unit id only. The info file is the handheld status document;
-// until its reader is built, the name and the unit id fail as a device that
-// does not answer, so no dialog lists the proxy.
+// The handheld the route planner is connected to, as its status document
+// (the info file) last said: a name, the unit id and capability 9, no
+// transfers. The file is read afresh for every query; a document that does
+// not read is glo::CommunicationsError_t with the XML failure's text.
 class DeviceProxy_t : public Device_t {
  public:
   // glo::Assert_t when no file is at the path.
   explicit DeviceProxy_t(const std::wstring& infoPath);
 
+  // The DisplayName, else the product description cut before " Software".
+  // The text is this proxy's own, replaced by its next call.
   const std::wstring& GetName() const override;
   const TransferKinds_t& GetSupportedTransfers() const override;
   std::uint32_t GetUnitId() override;
@@ -78,6 +81,7 @@ class DeviceProxy_t : public Device_t {
 
  private:
   std::wstring m_infoPath;
+  mutable std::wstring m_name;
 };
 
 }  // namespace kdx

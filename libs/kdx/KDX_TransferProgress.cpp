@@ -84,6 +84,25 @@ const ProgressTable_t& GetGpsProgressTable() {
   return table;
 }
 
+const ProgressTable_t& GetPalmProgressTable() {
+  static const ProgressTable_t table = [] {
+    ProgressTable_t palm;
+    palm.phaseLine = tui::kIdcText1;
+    palm.donePhase = 5;
+    palm.longPhase = 4;
+    palm.clearsMiddleLine = true;
+    palm.longPhaseLocksCancel = true;
+    palm.sendCompletion = std::make_pair(kIdsHotSyncRequired, kIdsPleaseHotSync);
+    palm.phases = {{0, {kIdsInitializing, kIdsInitializing}},
+                   {1, {kIdsBuildingIndexFiles, kIdsBuildingIndexFiles}},
+                   {2, {kIdsBuildingTrafficFiles, kIdsBuildingTrafficFiles}},
+                   {3, {kIdsBuildingMapSet, kIdsBuildingMapSet}},
+                   {4, {kIdsSendingMapSet, kIdsSendingMapSet}}};
+    return palm;
+  }();
+  return table;
+}
+
 const ProgressTable_t& GetRemovableMediaProgressTable() {
   static const ProgressTable_t table = MakeRemovableMediaTable();
   return table;
@@ -119,7 +138,12 @@ bool TransferProgressThread_t::IsDone() const {
 
 void TransferProgressThread_t::ShowDone() {
   ShowCompletion(m_dialog, m_direction, m_table.erases);
+  if (m_table.sendCompletion && m_direction == kDirectionSend) {
+    m_dialog.SetTitle(TransferText(m_table.sendCompletion->first));
+    m_dialog.SetItemText(tui::kIdcText3, TransferText(m_table.sendCompletion->second));
+  }
   m_dialog.HideProgressBar();
+  if (m_table.longPhaseLocksCancel) m_dialog.EnableCancel();
 }
 
 void TransferProgressThread_t::ShowPhase() {
@@ -129,6 +153,11 @@ void TransferProgressThread_t::ShowPhase() {
   glo::Assert(found != m_table.phases.end(), __FILE__, __LINE__);
   const unsigned id = m_direction == kDirectionSend ? found->second.send : found->second.receive;
   m_dialog.SetItemText(m_table.phaseLine, TransferText(id));
+  if (m_table.clearsMiddleLine && phase != 0) m_dialog.SetItemText(tui::kIdcText2, L"");
+  if (m_table.longPhaseLocksCancel && m_table.longPhase && phase == *m_table.longPhase) {
+    m_dialog.HideProgressBar();
+    m_dialog.DisableCancel();
+  }
 }
 
 void TransferProgressThread_t::ShowPosition() {

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "err/ERR_FatalDialog.h"
 #include "kdx/KDX_Device.h"
@@ -41,6 +42,8 @@ enum : unsigned {
   kIdsSendingProximity = 5726,
   kIdsReceivingProximity = 5727,
   kIdsMayTakeMinutes = 5730,
+  kIdsPleaseHotSync = 5774,
+  kIdsHotSyncRequired = 5775,
   kIdsSendingTo = 5731,
   kIdsReceivingFrom = 5732,
   kIdsTransferringMapSet = 5748,
@@ -82,6 +85,12 @@ struct ProgressTable_t {
   std::optional<unsigned> longPhase;
   // Whether direction 2 (erase) has completion texts.
   bool erases = true;
+  // The Palm's ways: every phase after the first clears line 5882; the long
+  // phase also hides the bar and disables Cancel, which completion enables
+  // again; a send completes with a title and a bottom line of its own.
+  bool clearsMiddleLine = false;
+  bool longPhaseLocksCancel = false;
+  std::optional<std::pair<unsigned, unsigned>> sendCompletion;
 };
 
 // The mass-storage phases: 0 initializing, 1 to 3 the map image's builders,
@@ -91,6 +100,10 @@ const ProgressTable_t& GetMSTORProgressTable();
 const ProgressTable_t& GetGpsProgressTable();
 // Plain removable media (phase text in line 5882).
 const ProgressTable_t& GetRemovableMediaProgressTable();
+// The Palm handheld's: 0 initializing, 1 index files, 2 traffic files, 3 the
+// map set, 4 sending it (long, Cancel disabled), 5 done; a send ends asking
+// for a HotSync.
+const ProgressTable_t& GetPalmProgressTable();
 
 // A transfer text of the string table.
 std::wstring TransferText(unsigned id);
@@ -161,6 +174,25 @@ class RemovableMediaProgressThread_t : public TransferProgressThread_t {
                                  err::FatalDialogIntf_t& fatal, std::int32_t direction)
       : TransferProgressThread_t(GetRemovableMediaProgressTable(), progress, dialog, fatal, direction) {}
 };
+
+class PalmProgressThread_t : public TransferProgressThread_t {
+ public:
+  enum class Phase_t : unsigned {
+    kInitializing = 0,
+    kBuildingIndexFiles = 1,
+    kBuildingTrafficFiles = 2,
+    kBuildingMapSet = 3,
+    kSendingMapSet = 4,
+    kDone = 5,
+  };
+  PalmProgressThread_t(Progress_t& progress, tui::ProgressDlgIntf_t& dialog, err::FatalDialogIntf_t& fatal,
+                       std::int32_t direction)
+      : TransferProgressThread_t(GetPalmProgressTable(), progress, dialog, fatal, direction) {}
+};
+
+inline void SetPhase(Progress_t& progress, PalmProgressThread_t::Phase_t phase, unsigned total) {
+  progress.SetPhase(static_cast<ioa::Phase_t>(phase), total);
+}
 
 // Sets a phase of a table's own numbering on the transfer's progress.
 inline void SetPhase(Progress_t& progress, MSTORProgressThread_t::Phase_t phase, unsigned total) {

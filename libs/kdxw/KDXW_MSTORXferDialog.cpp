@@ -9,6 +9,7 @@
 #include "kdxw/KDXW_DcpXferDialog.h"
 #include "kdxw/KDXW_GpsXferDialog.h"
 #include "kdxw/KDXW_RemovableMediaXferDialog.h"
+#include "kdxw/KDXW_PalmXferDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
 
@@ -97,6 +98,7 @@ void InstallTransferDialogs() {
     RemovableMediaXferDialog_t dialog(params);
     return dialog.DoModal();
   });
+  InstallPalmWindows();
 }
 
 }  // namespace kdx

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,12 +21,19 @@
 #include "err/ERR_FatalDialog.h"
 #include "kdx/KDX_Exception.h"
 #include "kdx/KDX_MSTORXferThread.h"
+#include "kdx/KDX_PalmXferThread.h"
 #include "kdx/KDX_TransferFrame.h"
 #include "kdx/KDX_IOAProgressAdapter.h"
 #include "kdx/KDX_TransferProgress.h"
 #include "kdx/tests/KDX_TransferRecorders.h"
 #include "tui/TUI_ProgressDlgIntf.h"
+#include "plm/PLM_Desktop.h"
+#include "plm/PLM_Utilities.h"
+#include "plm/tests/PLM_DesktopFolder.h"
+#include "glo/GLO_StringConv.h"
+#include "win/WIN_AppMetaData.h"
 #include "win/WIN_Event.h"
+#include "win/WIN_Folders.h"
 #include "win/WIN_ResourceString.h"
 
 namespace {
@@ -153,6 +162,64 @@ TEST(TransferProgress, RemovableMediaShowTheirPhaseInTheMiddleLine) {
     progress.SetPhase(P(phase), 10);
     thread.ShowPhase();
     EXPECT_EQ(dialog.Line(tui::kIdcText2), text) << phase;
+  }
+}
+
+TEST(TransferProgress, PalmPhasesAndTheLongSendingPhase) {
+  const std::vector<std::pair<unsigned, std::wstring>> cases = {{0, L"Initializing..."},
+                                                                {1, L"Building index files..."},
+                                                                {2, L"Building traffic files..."},
+                                                                {3, L"Building map set..."},
+                                                                {4, L"Sending map set..."}};
+  for (const auto& [phase, text] : cases) {
+    Rig_t<kdx::PalmProgressThread_t> rig(0);
+    auto& [progress, dialog, fatal, thread] = rig;
+    dialog.SetItemText(tui::kIdcText2, L"before");
+    progress.SetPhase(P(phase), 10);
+    thread.ShowPhase();
+    EXPECT_EQ(dialog.Line(tui::kIdcText1), text) << phase;
+    EXPECT_EQ(dialog.Line(tui::kIdcText2), phase == 0 ? L"before" : L"") << phase;
+    EXPECT_EQ(dialog.BarShown(), phase != 4) << phase;
+    EXPECT_EQ(dialog.CancelEnabled(), phase != 4) << phase;
+  }
+  // Every tick of phase 4 keeps the bottom line, whatever the position.
+  Rig_t<kdx::PalmProgressThread_t> rig(0);
+  auto& [progress, dialog, fatal, thread] = rig;
+  progress.SetPhase(P(4), 100);
+  for (int position : {0, 40, 40, 40, 40, 40, 40, 40, 90}) {
+    progress.SetPosition(position);
+    progress.elapsed = 10000;
+    thread.ShowPosition();
+    EXPECT_EQ(dialog.Line(tui::kIdcText3), L"(this may take a few minutes)") << position;
+  }
+}
+
+TEST(TransferProgress, PalmCompletionAsksForAHotSyncAfterASend) {
+  struct Case_t {
+    std::int32_t direction;
+    std::wstring title, middle, bottom;
+  };
+  const Case_t cases[] = {
+      {0, L"Transfer Complete - HotSync Required", L"The data was successfully sent.",
+       L"Please perform a HotSync to complete the transfer to your iZel."},
+      {1, L"Transfer Complete", L"The data was successfully received.", L""},
+      {2, L"Erase Complete", L"The data was successfully erased.", L""}};
+  for (const Case_t& c : cases) {
+    Rig_t<kdx::PalmProgressThread_t> rig(c.direction);
+    auto& [progress, dialog, fatal, thread] = rig;
+    progress.SetPhase(P(4), 0);
+    thread.ShowPhase();
+    ASSERT_FALSE(dialog.CancelEnabled());
+    progress.SetPhase(P(5), 0);
+    ASSERT_TRUE(thread.IsDone());
+    thread.ShowDone();
+    EXPECT_EQ(dialog.Title(), c.title) << c.direction;
+    EXPECT_EQ(dialog.Line(tui::kIdcText1), L"") << c.direction;
+    EXPECT_EQ(dialog.Line(tui::kIdcText2), c.middle) << c.direction;
+    EXPECT_EQ(dialog.Line(tui::kIdcText3), c.bottom) << c.direction;
+    EXPECT_TRUE(dialog.Done());
+    EXPECT_FALSE(dialog.BarShown());
+    EXPECT_TRUE(dialog.CancelEnabled());
   }
 }
 
@@ -545,4 +612,163 @@ TEST(MSTORWorker, TheCatchChainShowsEachFailureOnceAndClosesTheDialog) {
   ASSERT_EQ(recorders->fatal.reports.size(), 1u);
   EXPECT_EQ(recorders->fatal.reports[0], "KDX_Somewhere:4711");
   EXPECT_EQ(recorders->fatal.messages[0], L"broken");
+}
+
+namespace {
+
+// The install aide of a desktop that cannot take the queued map set out of
+// its queue again.
+class StuckQueueDesktop_t : public plm::FolderDesktop_t {
+ public:
+  using plm::FolderDesktop_t::FolderDesktop_t;
+  std::int32_t Remove(const std::string&, const std::string&) override { return plm::kErrCannotRemove; }
+  std::int32_t RemoveFromCard(std::uint32_t, std::uint32_t, const std::string&) override {
+    return plm::kErrCannotRemove;
+  }
+};
+
+// The Palm worker over the recorders and a desktop folder with user "Ann",
+// her card "Card" and a card named "internal storage"; the image is 40000
+// bytes written by the build seam.
+struct PalmWorkerRig_t {
+  static constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
+
+  PalmWorkerRig_t() : recorders(std::make_shared<Recorders_t>()) {
+    desktop.AddUser(7, "Ann", "AnnF");
+    desktop.AddLocation("AnnF", 3, "sdig", "Card");
+    desktop.AddLocation("AnnF", 4, "sdig", "internal storage");
+    image = win::GetTempFolder() + L"tmpPalmImage.tmp";
+    params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+    params.kinds = {1};
+    params.imagePath = image;
+    params.userName = L"Ann";
+    params.location = L"Internal Storage";
+    params.estimate = [this](const vdb::Database_t&, const std::wstring&) { return estimate; };
+    params.freeSpace = [this](const std::wstring&) { return free; };
+    params.build = [](kdx::PalmXferThread_t& worker, thr::CancelRequested_t&, kdx::Progress_t&,
+                      kdx::MapImagePhaseChangeIntf_t& phases) {
+      phases.IndexPhase();
+      phases.TrafficPhase();
+      phases.BuildPhase();
+      std::ofstream(glo::ToUtf8(worker.GetParams().imagePath), std::ios::binary) << std::string(40000, 'm');
+    };
+  }
+  ~PalmWorkerRig_t() { std::filesystem::remove(glo::ToUtf8(image)); }
+  void Run() {
+    win::Event_t stop(true, false);
+    dio::LocalAccessPoint_t accessPoint;
+    auto shared = recorders;
+    kdx::PalmXferThread_t::ThreadMain(params, accessPoint, stop,
+                                      [shared](const dio::AccessPointIntf_t&) -> std::unique_ptr<kdx::TransferUiIntf_t> {
+                                        return std::make_unique<ForwardingUi_t>(shared);
+                                      });
+  }
+  // The KMAPSUPP files left in the program's temporary folder.
+  static std::vector<std::string> LeftInTemp() {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(glo::ToUtf8(win::GetAppTempFolder())))
+      if (entry.path().filename().string().rfind("KMAPSUPP", 0) == 0) left.push_back(entry.path().filename());
+    return left;
+  }
+  std::vector<std::wstring> Messages() const {
+    std::vector<std::wstring> texts;
+    for (const auto& [text, flags] : recorders->messages.Shown()) texts.push_back(text);
+    return texts;
+  }
+
+  plm::test::DesktopFolder_t desktop;
+  std::shared_ptr<Recorders_t> recorders;
+  std::wstring image;
+  kdx::PalmXferThread_t::Params_t params;
+  std::uint64_t estimate = kGiB;
+  std::uint64_t free = 10 * kGiB;
+};
+
+}  // namespace
+
+TEST(PalmWorker, TheFreeSpaceMustHoldTwiceTheEstimate) {
+  struct Case_t {
+    std::uint64_t free, estimate;
+    bool passes;
+  };
+  const std::uint64_t g = PalmWorkerRig_t::kGiB;
+  for (const Case_t& c : {Case_t{3 * g, 2 * g, false}, Case_t{5 * g, 3 * g, false}, Case_t{6 * g, 3 * g, true}}) {
+    PalmWorkerRig_t rig;
+    rig.free = c.free;
+    rig.estimate = c.estimate;
+    rig.Run();
+    const auto messages = rig.Messages();
+    const bool queued = std::filesystem::exists(rig.desktop.Queue("AnnF") / "KMAPSUPP.PDB");
+    EXPECT_EQ(queued, c.passes) << c.free;
+    if (c.passes) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(rig.recorders->dialog.Title(), L"Transfer Complete - HotSync Required");
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].rfind(L"There is not enough free disk space on ", 0), 0u);
+      EXPECT_FALSE(rig.recorders->dialog.Done());
+    }
+    EXPECT_TRUE(PalmWorkerRig_t::LeftInTemp().empty());
+  }
+}
+
+TEST(PalmWorker, InternalStorageGetsTheDatabaseAndACardTheImage) {
+  {
+    PalmWorkerRig_t rig;
+    rig.Run();
+    const auto queued = rig.desktop.Queue("AnnF") / "KMAPSUPP.PDB";
+    ASSERT_TRUE(std::filesystem::exists(queued));
+    EXPECT_EQ(std::filesystem::file_size(queued), 72u + 6 + 8 * 3 + 6 + 40000);
+    EXPECT_EQ(rig.recorders->dialog.Line(tui::kIdcText3),
+              L"Please perform a HotSync to complete the transfer to your iZel.");
+    EXPECT_TRUE(PalmWorkerRig_t::LeftInTemp().empty());
+  }
+  // Only the exact name is the handheld's memory.
+  for (const std::wstring& location : {std::wstring(L"internal storage"), std::wstring(L"Card")}) {
+    PalmWorkerRig_t rig;
+    rig.params.location = location;
+    rig.Run();
+    const std::uint32_t card = location == L"Card" ? 3 : 4;
+    const auto queued = rig.desktop.Queue("AnnF", card) / "KMAPSUPP.IMG";
+    ASSERT_TRUE(std::filesystem::exists(queued)) << glo::ToUtf8(location);
+    EXPECT_EQ(std::filesystem::file_size(queued), 40000u);
+    EXPECT_FALSE(std::filesystem::exists(rig.desktop.Queue("AnnF") / "KMAPSUPP.PDB"));
+    EXPECT_TRUE(rig.recorders->dialog.Done());
+    EXPECT_TRUE(PalmWorkerRig_t::LeftInTemp().empty());
+  }
+}
+
+TEST(PalmWorker, AQueueThatKeepsTheOldMapSetEndsWithoutSuccess) {
+  for (const std::wstring& location : {std::wstring(L"Internal Storage"), std::wstring(L"Card")}) {
+    PalmWorkerRig_t rig;
+    const std::wstring file = location == L"Card" ? L"KMAPSUPP.IMG" : L"KMAPSUPP.PDB";
+    rig.desktop.Write("AnnF/" + std::string(location == L"Card" ? "Install_3/" : "Install/") + glo::ToUtf8(file),
+                      "old");
+    const auto stuck = std::make_shared<StuckQueueDesktop_t>(rig.desktop.root.string());
+    const auto previous = plm::SetDesktop(stuck);
+    rig.params.location = location;
+    rig.Run();
+    plm::SetDesktop(previous);
+    const auto messages = rig.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], win::ResourceString_t(8413, __FILE__, __LINE__)
+                               .FormatArgs({win::GetAppMetaData().GetProductName(), file}, __FILE__, __LINE__));
+    EXPECT_EQ(rig.recorders->messages.Shown()[0].second, 0x10u);
+    EXPECT_NE(messages[0].find(file), std::wstring::npos);
+    EXPECT_FALSE(rig.recorders->dialog.Done());
+    EXPECT_EQ(rig.recorders->fatal.Count(), 0u);
+    EXPECT_TRUE(PalmWorkerRig_t::LeftInTemp().empty());
+  }
+}
+
+TEST(PalmWorker, AFailureOfTheBuildLeavesNoQueueFile) {
+  PalmWorkerRig_t rig;
+  rig.params.build = [](kdx::PalmXferThread_t&, thr::CancelRequested_t&, kdx::Progress_t&,
+                        kdx::MapImagePhaseChangeIntf_t&) {
+    std::ofstream(glo::ToUtf8(plm::GetMapPdbName(win::GetAppTempFolder()))) << "partial";
+    throw glo::Exception_t("KDX_Somewhere.cpp", 1, L"broken");
+  };
+  rig.Run();
+  EXPECT_EQ(rig.recorders->fatal.Count(), 1u);
+  EXPECT_TRUE(PalmWorkerRig_t::LeftInTemp().empty());
 }

@@ -48,8 +48,8 @@ class RecordingDialog_t : public tui::ProgressDlgIntf_t {
     m_calls.push_back(L"indefinite");
   }
   void StopIndefinite() override { Set(m_indefinite, false); }
-  void DisableCancel() override {}
-  void EnableCancel() override {}
+  void DisableCancel() override { Set(m_cancelEnabled, false); }
+  void EnableCancel() override { Set(m_cancelEnabled, true); }
   void HideCancel() override {}
   void ShowCancel() override {}
   void ShowDone() override { Set(m_done, true); }
@@ -75,6 +75,7 @@ class RecordingDialog_t : public tui::ProgressDlgIntf_t {
   bool Done() const { return Get(m_done); }
   bool Closed() const { return Get(m_closed); }
   bool BarShown() const { return Get(m_barShown); }
+  bool CancelEnabled() const { return Get(m_cancelEnabled); }
   bool Indefinite() const { return Get(m_indefinite); }
   std::vector<std::wstring> Calls() const {
     std::lock_guard<std::mutex> g(m_lock);
@@ -97,6 +98,7 @@ class RecordingDialog_t : public tui::ProgressDlgIntf_t {
   int m_position = -1;
   int m_positions = 0;
   bool m_barShown = true;
+  bool m_cancelEnabled = true;
   bool m_indefinite = false;
   bool m_done = false;
   bool m_closed = false;

@@ -1,0 +1,138 @@
+// A Palm handheld in the running program: a desktop folder named by the
+// "PalmDesktopFolder" setting with one HotSync user lists the user's iZel in
+// Send To Device, and sending the map set queues "KMAPSUPP.PDB" for that
+// user and ends asking for a HotSync.
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/toplevel.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AFX_WindowHarness.h"
+#include "VD_AppTest.h"
+#include "VD_Application.h"
+#include "VD_CommandIds.h"
+#include "VD_FrameTest.h"
+#include "VD_Pump.h"
+#include "VD_TransferDialog.h"
+#include "afx/AFX_Dialog.h"
+#include "kdx/KDX_DeviceSettings.h"
+#include "kdx/KDX_Drives.h"
+#include "kdxw/KDXW_DeviceDialog.h"
+#include "kdxw/KDXW_PalmXferDialog.h"
+#include "plm/PLM_Utilities.h"
+#include "glo/GLO_StringConv.h"
+#include "win/WIN_Folders.h"
+#include "mapkit/MapKitDenseChart.h"
+#include "plm/PLM_Desktop.h"
+#include "plm/tests/PLM_DesktopFolder.h"
+#include "spo/SPO_SerialPortSettings.h"
+#include "tui/TUI_ProgressDlgIntf.h"
+#include "win/WIN_RegKey.h"
+#include "win/WIN_RegStore.h"
+
+namespace {
+
+// The Palm finder looks for the handheld's software under the machine key;
+// written before the program's first look at the store.
+void RegisterPalmSoftware() {
+  std::shared_ptr<win::RegStore_t> store;
+  ASSERT_EQ(win::RegStore_t::Open(win::GetMachineRegistryPath(), false, store), 0);
+  win::RegStore_t::KeyId_t key = win::RegStore_t::kRootKey;
+  for (const wchar_t* part : {L"Software", L"Korvex", L"iZel"}) ASSERT_EQ(store->CreateKey(key, part, key), 0);
+}
+
+class PalmTransfer : public vdapptest::AppTest_t {
+ protected:
+  void SetUp() override {
+    RegisterPalmSoftware();
+    AppTest_t::SetUp();
+    mapkit::UseDenseChartStore();
+    m_previousDrives = kdx::Drives_t::SetScanner([](kdx::Drives_t&) {});
+    m_doSerial = spo::GetSerialPortSettings().DoSerial().Get();
+    spo::GetSerialPortSettings().DoSerial().Set(false);
+    kdx::GetDeviceSettings().lastDevice.Set(L"");
+    m_desktop = std::make_unique<plm::test::DesktopFolder_t>();
+    m_desktop->AddUser(3, "Ann", "AnnF");
+    // The program's own back end, on the folder of the setting.
+    plm::SetDesktop(nullptr);
+    win::GetSettingsKey().SetStringValue(L"PalmDesktopFolder", m_desktop->root.wstring());
+  }
+  void TearDown() override {
+    win::GetSettingsKey().DeleteValue(L"PalmDesktopFolder");
+    m_desktop.reset();
+    spo::GetSerialPortSettings().DoSerial().Set(m_doSerial);
+    kdx::Drives_t::SetScanner(m_previousDrives);
+    kdx::Drives_t::Instance().Reset();
+    AppTest_t::TearDown();
+  }
+
+  std::unique_ptr<plm::test::DesktopFolder_t> m_desktop;
+
+ private:
+  kdx::Drives_t::Scanner_t m_previousDrives;
+  bool m_doSerial = false;
+};
+
+std::wstring Label(wxDialog& dialog, int id) { return afx::GetDlgItem(&dialog, id)->GetLabel().ToStdWstring(); }
+
+TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
+  vd::MainFrame_t& frame = StartProgram();
+  const mapkit::DenseProduct& product = mapkit::DenseChartProduct();
+  vd::Document_t::GetDocument().GetDatabase().InsertMap(
+      vdb::Map_t(product.details.at(0).id, L"Tile", mapkit::kDenseProductKey, L"Dense", L"Area"));
+
+  std::wstring devices, title, bottom;
+  bool sent = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+    auto& transfer = dynamic_cast<vd::TransferDialog_t&>(dialog);
+    for (int i = 0; i < 6 && !transfer.GetDeviceDialog().GetChooser().HasSearched(); ++i)
+      vdapptest::PumpUntil([&] { return transfer.GetDeviceDialog().GetChooser().HasSearched(); });
+    auto& list = vdwx::FindControl<wxComboBox>(dialog, kdx::DeviceDialog_t::kIdDevices);
+    for (unsigned i = 0; i < list.GetCount(); ++i) devices += list.GetString(i).ToStdWstring() + L";";
+    const int index = list.FindString(L"iZel (Ann)", true);
+    ASSERT_NE(index, wxNOT_FOUND);
+    list.SetSelection(index);
+    wxCommandEvent event(wxEVT_COMBOBOX, kdx::DeviceDialog_t::kIdDevices);
+    event.SetEventObject(&list);
+    event.SetInt(index);
+    list.GetEventHandler()->ProcessEvent(event);
+    // The send dialog: its completion page, then the user's OK. The transfer
+    // dialog may still be the active one when the hook first looks.
+    auto onSend = std::make_shared<std::function<void(wxDialog&)>>();
+    *onSend = [&, onSend](wxDialog&) {
+      kdx::PalmXferDialog_t* palm = nullptr;
+      for (wxWindow* window : wxTopLevelWindows)
+        if (auto* candidate = dynamic_cast<kdx::PalmXferDialog_t*>(window); candidate && candidate->IsModal())
+          palm = candidate;
+      if (palm == nullptr) {
+        vdwx::WhenModalDialogShows(*onSend);
+        return;
+      }
+      for (int i = 0; i < 12 && !palm->IsDone(); ++i) vdapptest::PumpUntil([&] { return palm->IsDone(); });
+      title = palm->GetTitle().ToStdWstring();
+      bottom = Label(*palm, tui::kIdcText3);
+      sent = palm->IsDone();
+      vdwx::ClickButton(*palm, tui::kIdcAbort);
+    };
+    vdwx::WhenModalDialogShows(*onSend);
+    vdwx::ClickButton(dialog, wxID_OK);
+    if (dialog.IsModal()) vdwx::ClickButton(dialog, wxID_CANCEL);
+  });
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kSendToDevice));
+
+  EXPECT_NE(devices.find(L"iZel (Ann);"), std::wstring::npos) << glo::ToUtf8(devices);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(title, L"Transfer Complete - HotSync Required");
+  EXPECT_EQ(bottom, L"Please perform a HotSync to complete the transfer to your iZel.");
+  const auto queued = m_desktop->Queue("AnnF") / "KMAPSUPP.PDB";
+  ASSERT_TRUE(std::filesystem::exists(queued));
+  EXPECT_GT(std::filesystem::file_size(queued), 92u);
+  EXPECT_FALSE(std::filesystem::exists(glo::ToUtf8(plm::GetMapPdbName(win::GetAppTempFolder()))));
+}
+
+}  // namespace
