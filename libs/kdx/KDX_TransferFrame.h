@@ -67,19 +67,6 @@ void RunInTransferCatchChain(const std::function<void()>& body, TransferUiIntf_t
 // other communication failure (8436 alone).
 bool MSTORCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui);
 
-// A worker's thread routine: the worker's own clone of the access point and
-// its interfaces on it, then the worker's Run. Returns 0.
-template <class Worker_t>
-unsigned RunTransferWorker(const typename Worker_t::Params_t& params, const dio::AccessPointIntf_t& accessPoint,
-                           const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory) {
-  glo::AutoPtr_t<dio::AccessPointIntf_t> ownAccessPoint = accessPoint.Clone();
-  std::unique_ptr<TransferUiIntf_t> ui = uiFactory(*ownAccessPoint);
-  glo::Assert(ui != nullptr, __FILE__, __LINE__);
-  Worker_t worker(params, *ownAccessPoint, *ui, uiFactory);
-  worker.Run(stopEvent);
-  return 0;
-}
-
 // A progress thread of a kind, started on the worker's access point and its
 // stop event (which the thread then shares). The thread shares the progress,
 // so a thread left running after its stop gave up still reads live memory.
