@@ -196,9 +196,12 @@ void MSTORXferThread_t::SendMaps(thr::CancelRequested_t& cancel, Progress_t& pro
   if (laneLocations.empty()) return;
   const win::SplitPath_t folder(strategy.ToDevicePath(laneLocations.front()));
   for (const std::unique_ptr<win::File_t>& file : laneAssist) {
+    const std::wstring laneTarget =
+        folder.GetDrive() + folder.GetDirectory() + win::SplitPath_t(file->GetName()).GetFullFileName();
+    // A unit that has never had lane-assist files lacks their folder.
+    strategy.CreateFolderFor(laneTarget);
     SetPhase(progress, Phase_t::kTransferringMapSet, SizeOf(*file));
-    strategy.SendFile(*file, folder.GetDrive() + folder.GetDirectory() + win::SplitPath_t(file->GetName()).GetFullFileName(),
-                      progress, cancel);
+    strategy.SendFile(*file, laneTarget, progress, cancel);
   }
 }
 
