@@ -5,6 +5,7 @@
 // back and what it drops.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -58,7 +59,10 @@ std::wstring WorkerText(unsigned id) { return win::ResourceString_t(id, __FILE__
 // One product of one tile, its family with a map index and, when asked, a
 // lane-assist file of that many bytes; the product directory reads it.
 struct InstalledProduct_t {
-  explicit InstalledProduct_t(std::uint32_t imageFormat, std::size_t laneAssistBytes = 0) {
+  // elevationBytes: an elevation file of the tile that large, which the
+  // image carries.
+  explicit InstalledProduct_t(std::uint32_t imageFormat, std::size_t laneAssistBytes = 0,
+                              std::size_t elevationBytes = 0) {
     const fs::path folder = vdtest::MakeTempDir("worker-product");
     prodkit::ProductFile file;
     file.family.id = kWorkerFamily;
@@ -81,6 +85,13 @@ struct InstalledProduct_t {
     for (const mapkit::Subfile& subfile : mapkit::WriteSubfiles(map)) {
       partition.files.push_back({map.name + subfile.ext, subfile.bytes});
       region.subfiles.push_back({map.name + subfile.ext, static_cast<std::uint32_t>(subfile.bytes.size())});
+    }
+    if (elevationBytes) {
+      std::string bytes(elevationBytes, '\0');
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
+      const std::string dem = "E" + map.name.substr(1) + ".DEM";
+      partition.files.push_back({dem, bytes});
+      region.subfiles.push_back({dem, static_cast<std::uint32_t>(bytes.size())});
     }
     mapkit::Image image;
     image.partitions.push_back(partition);
@@ -290,6 +301,60 @@ TEST(MassStorageWorker, AnImageAndLaneAssistFilesLargerThanTheSpaceShow5746AndWr
   EXPECT_EQ(rig.messages.shown[0].flags, 0x30u);
   EXPECT_FALSE(rig.Has("Korvex/One"));
   EXPECT_FALSE(rig.Has("Korvex/JCV"));
+}
+
+TEST(MassStorageWorker, AFailedOrCancelledImageCopyAtAnyChunkLeavesTheOldImageWholeAndNoTemporaryFile) {
+  InstalledProduct_t product(1, 0, 2'500'000);
+  std::uintmax_t chunks = 0;
+  {
+    UnitWorkerRig_t rig({kAllImageFormats});
+    rig.SelectTile();
+    rig.Run(0, {0});
+    ASSERT_EQ(rig.Shown(), std::vector<std::wstring>());
+    chunks = (fs::file_size(rig.drive.dir / "Korvex/Two/kmapsupp.img") + 1048575) / 1048576;
+    ASSERT_GE(chunks, 3u);
+  }
+  enum class Fault_t { kEio, kCut, kRename, kCancel };
+  std::vector<std::pair<Fault_t, int>> cases{{Fault_t::kRename, 0}};
+  for (int nth = 1; nth <= static_cast<int>(chunks); ++nth)
+    for (Fault_t fault : {Fault_t::kEio, Fault_t::kCut, Fault_t::kCancel}) cases.push_back({fault, nth});
+  const std::string old(700'000, 'o');
+  for (const auto& [fault, nth] : cases) {
+    SCOPED_TRACE(testing::Message() << "fault " << int(fault) << " at chunk " << nth);
+    UnitWorkerRig_t rig({kAllImageFormats});
+    rig.drive.Write("Korvex/Two/kmapsupp.img", old);
+    rig.SelectTile();
+    // The user stops after the chunks before the nth.
+    struct Stopping_t : kdxtest::RecordingProgress_t {
+      void SetPhase(ioa::Phase_t phase, unsigned total) override {
+        kdxtest::RecordingProgress_t::SetPhase(phase, total);
+        if (phase == static_cast<ioa::Phase_t>(4) && stopAt == 0 && cancel) cancel->Signal();
+      }
+      void Advance(unsigned delta) override {
+        kdxtest::RecordingProgress_t::Advance(delta);
+        if (GetPhase() == static_cast<ioa::Phase_t>(4) && ++copied == stopAt) cancel->Signal();
+      }
+      int copied = 0;
+      int stopAt = -1;
+      thr::CancelRequested_t* cancel = nullptr;
+    } stopping;
+    stopping.cancel = &rig.cancel;
+    switch (fault) {
+      case Fault_t::kEio: rig.files.faults.FailWrite(nth, EIO); break;
+      case Fault_t::kCut: rig.files.faults.CutWrite(nth); break;
+      case Fault_t::kRename: rig.files.faults.FailRename(EIO); break;
+      case Fault_t::kCancel: stopping.stopAt = nth - 1; break;
+    }
+    kdx::MSTORXferThread_t::Params_t params = rig.params;
+    params.kinds = {0};
+    dio::LocalAccessPoint_t accessPoint;
+    const kdx::TransferUiFactory_t factory;
+    kdx::MSTORXferThread_t worker(params, accessPoint, rig, factory);
+    kdx::RunInTransferCatchChain([&] { worker.Send(rig.cancel, stopping); }, rig, kdx::MSTORCatchEntries);
+    EXPECT_TRUE(vdtest::ReadFileBytes(rig.drive.dir / "Korvex/Two/kmapsupp.img") == old);
+    EXPECT_EQ(rig.drive.List("Korvex/Two"), (std::vector<std::string>{"kmapsupp.img"}));
+    EXPECT_EQ(rig.Shown().size(), fault == Fault_t::kCancel ? 0u : 1u);
+  }
 }
 
 TEST(MassStorageWorker, UserDataGoesAsGpxWhereverItIsListedAndAnUnknownOrMissingIdentifierEndsWith8436) {
