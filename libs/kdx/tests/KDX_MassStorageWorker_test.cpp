@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/DevSimMassStorage.h"
+#include "devsim/DevSimProfile.h"
 #include "dio/DIO_AccessPoint.h"
 #include "err/ERR_FatalDialog.h"
 #include "err/ERR_RecordingReporter.h"
@@ -21,6 +23,7 @@
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "kdx/KDX_CreateMapImage.h"
+#include "kdx/KDX_Finder.h"
 #include "kdx/KDX_KorvexMassStorage.h"
 #include "kdx/KDX_MSTORXferThread.h"
 #include "kdx/KDX_TransferFrame.h"
@@ -33,6 +36,7 @@
 #include "mapkit/MapKitImage.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
+#include "support/TestProcess.h"
 #include "tdb/TDB_ProductDir.h"
 #include "thr/THR_CancelRequested.h"
 #include "tui/TUI_ProgressDlgIntf.h"
@@ -508,6 +512,101 @@ TEST(MassStorageWorker, AnInvalidGpxFileIsReportedAsANonFatalErrorThen8453WithIt
                                            .Format(rig.drive.Root() + L"Korvex/GPX/Current.gpx", __FILE__, __LINE__)}));
   EXPECT_TRUE(rig.dialog.closed);
   EXPECT_TRUE(rig.fatal.reports.empty());
+}
+
+// ---------------------------------------------------------------------------
+// A proxy unit written by devsim, found as the program finds it.
+
+// The folder under the per-user "Devices" folder, removed again.
+struct ProxyFolder_t {
+  explicit ProxyFolder_t(const std::string& name)
+      : path(win::ToSystemPath(kdx::GetDevicesFolder()) + name) {}
+  ~ProxyFolder_t() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  ProxyFolder_t(const ProxyFolder_t&) = delete;
+  ProxyFolder_t& operator=(const ProxyFolder_t&) = delete;
+  fs::path path;
+};
+
+TEST(MassStorageWorker, AProxyUnitWrittenByDevsimTakesAndGivesBackTheDocumentsDataWhole) {
+  InstalledProduct_t product(0);
+  ProxyFolder_t folder("Trail Proxy");
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  profile.unitName = "Trail Proxy";
+  devsim::WriteMassStorageUnit(folder.path, devsim::TransferUnitDescription(profile), "KorvexDevice.XML");
+  kdx::ProxyKorvexMassStorageFinder_t finder;
+  kdx::DeviceList_t devices;
+  kdxtest::RecordingMessageBox_t finderMessages;
+  finder.Find(devices, finderMessages);
+  std::vector<std::unique_ptr<kdx::Device_t>> owned(devices.begin(), devices.end());
+  kdx::KorvexMassStorage_t* unit = nullptr;
+  for (const auto& device : owned)
+    if (device->GetName() == L"Trail Proxy") unit = dynamic_cast<kdx::KorvexMassStorage_t*>(device.get());
+  ASSERT_NE(unit, nullptr);
+
+  auto sent = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  for (int i = 0; i < 3; ++i) {
+    vdb::Waypoint_t waypoint(geo::Position_t(0x10000000 + i * 0x1000, 0x1000000 - i * 0x2000));
+    waypoint.comment = L"point " + std::to_wstring(i);
+    if (i == 1) waypoint.proximity = 75.0;
+    sent->InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"WPT" + std::to_wstring(i))), waypoint);
+  }
+  vdb::Route_t route;
+  const vdb::WaypointId_t a = sent->GetWaypoints().begin()->first;
+  const vdb::WaypointId_t b = std::next(sent->GetWaypoints().begin())->first;
+  route.AppendVia(vdb::RoutePoint_t(a), vdb::Path_t());
+  route.AppendVia(vdb::RoutePoint_t(b), vdb::Path_t(a, b, *sent));
+  vdb::RouteId_t routeKey(vdb::Name_t(L"OUT"));
+  sent->InsertRoute(routeKey, route);
+  vdb::Track_t track;
+  for (int i = 0; i < 4; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10000000 + i * 64, i * 32)));
+  vdb::TrackId_t trackKey(vdb::Name_t(L"ROUND"));
+  sent->InsertTrack(trackKey, track);
+  sent->InsertMap(vdb::Map_t(kWorkerTile, L"Ridge", kWorkerProduct, L"Trail Topo", L"Area"));
+  sent->SetVolumeLabel(vdb::VolumeLabel_t(L"Ridge set", false));
+
+  UnitWorkerRig_t rig({});
+  rig.params.strategy = std::shared_ptr<kdx::MSTORTransferIntf_t>(std::shared_ptr<void>(), &unit->GetStrategy());
+  rig.params.description = std::shared_ptr<kdx::KorvexDeviceFileIntf_t>(std::shared_ptr<void>(), &unit->GetDescription());
+  rig.params.supported = unit->GetSupportedTransfers();
+  rig.params.database = sent;
+  const Kinds all{0, 1, 2, 3, 4};
+  rig.Run(0, all);
+  ASSERT_EQ(rig.Shown(), std::vector<std::wstring>());
+  const fs::path gpx = folder.path / "Korvex/GPX/Current.gpx";
+  const vdtest::ProgramResult_t valid = vdtest::RunProgram(
+      {"xmllint", "--noout", "--schema", vdtest::SourcePath("resources/xml/gpx/gpx11.xsd").string(), gpx.string()});
+  EXPECT_TRUE(valid.started && valid.exitCode == 0) << valid.errors;
+  const glo::SmartPtr_t<win::SmartTempFile_t> directory(new win::SmartTempFile_t(L"tmp", 0));
+  unit->GetStrategy().ExtractDirectoryFile(glo::FromUtf8((folder.path / "Korvex/kmapsupp.img").string()),
+                                           directory->GetPath(), rig.cancel);
+  EXPECT_GT(fs::file_size(win::ToSystemPath(directory->GetPath())), 0u);
+
+  rig.params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  rig.Run(1, all);
+  ASSERT_EQ(rig.Shown(), std::vector<std::wstring>());
+  const vdb::Database_t& back = *rig.params.database;
+  // The GPX reader keeps a route point that differs from its waypoint (the
+  // route point carries no proximity distance) as a route-only point; the
+  // user waypoints come back as they went.
+  std::size_t userWaypoints = 0;
+  for (const auto& entry : back.GetWaypoints()) userWaypoints += entry.first.IsUserWaypoint();
+  EXPECT_EQ(userWaypoints, sent->GetWaypoints().size());
+  for (const auto& [key, waypoint] : sent->GetWaypoints()) {
+    const vdb::Waypoint_t* received = back.FindWaypoint(key);
+    ASSERT_NE(received, nullptr) << glo::ToUtf8(key.GetName().GetText());
+    EXPECT_TRUE(received->Matches(waypoint)) << glo::ToUtf8(key.GetName().GetText());
+    EXPECT_EQ(received->proximity.IsSet(), waypoint.proximity.IsSet());
+  }
+  ASSERT_EQ(back.GetRoutes().size(), 1u);
+  EXPECT_EQ(back.GetRoutes().begin()->first.GetName().GetText(), L"OUT");
+  ASSERT_EQ(back.GetTracks().size(), 1u);
+  EXPECT_EQ(back.GetTracks().begin()->second.GetPointCount(), 4u);
+  ASSERT_EQ(back.GetMaps().size(), 1u);
+  EXPECT_EQ(back.GetMaps().begin()->regionId, kWorkerTile);
+  EXPECT_EQ(back.GetVolumeLabel().text, L"Ridge set");
 }
 
 }  // namespace
