@@ -3,8 +3,11 @@
 #include <string>
 
 #include "glo/GLO_Exception.h"
+#include "kdx/KDX_Exception.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Folders.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
 
 namespace kdx {
 
@@ -12,6 +15,18 @@ namespace {
 
 // An operation the device class does not offer.
 [[noreturn]] void Unsupported(unsigned line) { throw glo::Assert_t(__FILE__, line); }
+
+// A device kind whose transfers are not built yet: 38300 names the command
+// (by the transfer dialog's caption) and the transfer ends unfinished, so
+// the transfer dialog stays open.
+constexpr unsigned kTextNotAvailable = 38300, kTextSendToDevice = 9133, kTextReceiveFromDevice = 9135;
+[[noreturn]] void TransferNotAvailable(unsigned command, unsigned line) {
+  const std::wstring name = win::ResourceString_t(command, __FILE__, line).Get();
+  win::ShowMessageBox(win::ResourceString_t(kTextNotAvailable, __FILE__, line)
+                          .FormatArgs({name, win::GetAppMetaData().GetProductName()}, __FILE__, line),
+                      win::kMbOk);
+  throw IncompleteTransfer_t(__FILE__, line);
+}
 
 }  // namespace
 
@@ -23,7 +38,7 @@ std::vector<std::wstring> Device_t::GetMapImages() { Unsupported(__LINE__); }
 std::vector<std::wstring> Device_t::GetBaseMapImages() { Unsupported(__LINE__); }
 bool Device_t::OptionsDialogIsEmpty() const { return false; }
 
-void Device_t::Send(vdb::Database_t&, const DataKinds_t&) { Unsupported(__LINE__); }
+void Device_t::Send(vdb::Database_t&, const DataKinds_t&) { TransferNotAvailable(kTextSendToDevice, __LINE__); }
 void Device_t::Send(vdb::Database_t&, const DataKinds_t&, tui::ProgressDlgIntf_t&, tui::MessageBoxIntf_t&,
                     thr::CancelRequested_t&) {
   Unsupported(__LINE__);
@@ -32,7 +47,7 @@ void Device_t::Send(vdb::Database_t&, const DataKinds_t&, thr::CancelRequested_t
                     tui::MessageBoxIntf_t&) {
   Unsupported(__LINE__);
 }
-vdb::Database_t* Device_t::Receive(const DataKinds_t&) { Unsupported(__LINE__); }
+vdb::Database_t* Device_t::Receive(const DataKinds_t&) { TransferNotAvailable(kTextReceiveFromDevice, __LINE__); }
 glo::SmartPtr_t<vdb::Database_t> Device_t::Receive(const DataKinds_t&, tui::ProgressDlgIntf_t&,
                                                    tui::MessageBoxIntf_t&, thr::CancelRequested_t&) {
   Unsupported(__LINE__);

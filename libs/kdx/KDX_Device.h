@@ -54,7 +54,8 @@ class Device_t : public glo::NonCopyable_t {
   virtual bool OptionsDialogIsEmpty() const;
 
   // Dialog side: runs the device's modal transfer dialog;
-  // kdx::IncompleteTransfer_t unless it ends with OK.
+  // kdx::IncompleteTransfer_t unless it ends with OK. A device kind without
+  // transfers of its own says they are not available (38300) and raises it.
   virtual void Send(vdb::Database_t& database, const DataKinds_t& kinds);
   // Worker side, for a worker that drives a progress dialog.
   virtual void Send(vdb::Database_t& database, const DataKinds_t& kinds, tui::ProgressDlgIntf_t& progressDialog,

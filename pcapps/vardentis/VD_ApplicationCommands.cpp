@@ -6,6 +6,8 @@
 #include <wx/printdlg.h>
 #include <wx/statusbr.h>
 
+#include <memory>
+
 #include "VD_AboutDialog.h"
 #include "VD_Application.h"
 #include "VD_HelpBook.h"
@@ -14,6 +16,8 @@
 #include "VD_ClockDialog.h"
 #include "VD_RenameUnitDialog.h"
 #include "VD_SerialNumberDialog.h"
+#include "VD_TransferDialog.h"
+#include "VD_TransferMethodPrompt.h"
 #include "afx/AFX_WindowSystem.h"
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
@@ -236,13 +240,27 @@ void ApplicationCommands_t::RunDeviceUtility(unsigned command, int /*capabilityK
 
 void ApplicationCommands_t::RunEraseCardDialog() { standin::RunEraseCardDialog(); }
 
-void ApplicationCommands_t::RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds) {
-  standin::RunSendDialog(database, kinds);
+void ApplicationCommands_t::RunSendDialog(vdb::Database_t& database, const std::set<int>& /*kinds*/) {
+  TransferDialog_t dialog(database);
+  dialog.DoModal();
 }
 
-int ApplicationCommands_t::RunTransferMethodPrompt() { return standin::RunTransferMethodPrompt(); }
+int ApplicationCommands_t::RunTransferMethodPrompt() {
+  TransferMethodPrompt_t prompt;
+  return prompt.DoModal() == wxID_OK ? win::kIdOk : win::kIdCancel;
+}
 
-ReceiveResult_t ApplicationCommands_t::RunReceiveDialog() { return standin::RunReceiveDialog(); }
+ReceiveResult_t ApplicationCommands_t::RunReceiveDialog() {
+  TransferDialog_t dialog;
+  ReceiveResult_t result;
+  result.button = dialog.DoModal() == wxID_OK ? win::kIdOk : win::kIdCancel;
+  if (result.button == win::kIdOk) {
+    // The device keeps its database; the document merges a copy of it.
+    result.received = std::make_unique<vdb::Database_t>(*dialog.GetReceivedDatabase());
+    result.succeeded = true;
+  }
+  return result;
+}
 
 AppCommandHostIntf_t::UpdateCheck_t ApplicationCommands_t::CheckForUpdates() {
   // The installer replaces the program: the documents are saved first.

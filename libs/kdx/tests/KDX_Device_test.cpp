@@ -19,6 +19,7 @@
 #include "support/TestChild.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Folders.h"
+#include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
 #include "win/WIN_RegValue.h"
@@ -55,9 +56,7 @@ TEST(Device, UnsupportedOperationsFailTheDeviceCheck) {
       {"CreateOptionsDialog", [&] { device.CreateOptionsDialog({0}, nullptr); }},
       {"GetMapImages", [&] { device.GetMapImages(); }},
       {"GetBaseMapImages", [&] { device.GetBaseMapImages(); }},
-      {"Send (dialog)", [&] { device.Send(database, kinds); }},
       {"Send (phases)", [&] { device.Send(database, kinds, cancel, phased, messages); }},
-      {"Receive (dialog)", [&] { device.Receive(kinds); }},
       {"Receive (into)", [&] { device.Receive(database, kinds, cancel, phased, messages); }},
       {"ReceiveLinkedPhotos", [&] { device.ReceiveLinkedPhotos(database, cancel, progress); }},
       {"ReceivePhotos", [&] { device.ReceivePhotos(database, cancel, progress); }},
@@ -90,6 +89,33 @@ TEST(Device, UnsupportedOperationsFailTheDeviceCheck) {
   EXPECT_FALSE(device.HasTransferOptions(0));
   EXPECT_FALSE(device.OptionsDialogIsEmpty());
   device.UpdateOptionsDialog({0}, nullptr);
+}
+
+std::vector<std::wstring>& ShownBoxes() {
+  static std::vector<std::wstring> boxes;
+  return boxes;
+}
+
+int RecordShownBox(void*, const std::wstring& text, const std::wstring&, unsigned) {
+  ShownBoxes().push_back(text);
+  return win::kIdOk;
+}
+
+// The transfer dialog calls the dialog-side forms of every device it lists:
+// a device kind without transfers of its own must end the transfer as
+// unfinished (the dialog stays open), never as a failed check.
+TEST(Device, WithoutTransfersOfItsOwnTheDialogSideSaysSoAndEndsUnfinished) {
+  BareDevice_t device;
+  vdb::Database_t database(vdb::Name_t(L"T"), 10);
+  ShownBoxes().clear();
+  win::SetMessageBoxFunction(&RecordShownBox);
+  const std::wstring product = win::GetAppMetaData().GetProductName();
+  EXPECT_THROW(device.Send(database, {1, 3}), kdx::IncompleteTransfer_t);
+  EXPECT_THROW(device.Receive({1, 2}), kdx::IncompleteTransfer_t);
+  win::SetMessageBoxFunction(nullptr);
+  EXPECT_EQ(ShownBoxes(), (std::vector<std::wstring>{
+                              L"\"Send To Device\" is not available in this version of " + product + L".",
+                              L"\"Receive From Device\" is not available in this version of " + product + L"."}));
 }
 
 TEST(Device, TheOverlayFolderIsNamedByTheUnitId) {

@@ -14,4 +14,12 @@ TransferSettings_t::TransferSettings_t(const win::RegKey_t& transferKey)
   if (m_waypoints.Get()) m_kinds.insert(kWaypoints);
 }
 
+void TransferSettings_t::SaveReceiveSelection(const std::set<int>& kinds) {
+  m_kinds = kinds;
+  m_maps.Set(kinds.count(kMaps) != 0);
+  m_tracks.Set(kinds.count(kTracks) != 0);
+  m_routes.Set(kinds.count(kRoutes) != 0);
+  m_waypoints.Set(kinds.count(kWaypoints) != 0);
+}
+
 }  // namespace vd

@@ -25,6 +25,9 @@ class TransferSettings_t {
   win::RegValue_t<bool>& TransferWaypoints() { return m_waypoints; }
   // The kinds whose flag was true when the settings were read.
   const std::set<int>& GetSelectedKinds() const { return m_kinds; }
+  // The receive kinds ticked when OK was pressed: they become the selection
+  // and each flag is written at once.
+  void SaveReceiveSelection(const std::set<int>& kinds);
   win::RegValue_t<bool>& ShowNewTransferMethodPrompt() { return m_prompt; }
 
  private:

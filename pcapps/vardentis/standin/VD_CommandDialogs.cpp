@@ -42,17 +42,6 @@ void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projec
 
 void RunEraseCardDialog() { ShowNotAvailable(L"&Erase Korvex Storage Card..."); }
 
-void RunSendDialog(vdb::Database_t&, const std::set<int>&) { ShowNotAvailable(L"&Send To Device..."); }
-
-int RunTransferMethodPrompt() { return win::kIdOk; }
-
-ReceiveResult_t RunReceiveDialog() {
-  ShowNotAvailable(L"&Receive From Device...");
-  ReceiveResult_t result;
-  result.button = win::kIdCancel;
-  return result;
-}
-
 void RunProductSlideShow() {}
 
 }  // namespace vd::standin

@@ -1,15 +1,13 @@
 #pragma once
 // The dialogs of subsystems not built yet that the application's commands
 // open: Go To Position and the projection angle (map view, subsystem 11),
-// the transfer dialog and its prompt and the storage
-// card eraser (device transfers, subsystem 17) and the installed products'
-// slide show (product directory).
+// the storage card eraser (device transfers, subsystem 17) and the
+// installed products' slide show (product directory).
 //
 // Stand-ins until those subsystems land, each of which replaces its own:
 // a command whose dialog is missing says so with message 38300, naming the
 // command by its menu text; nothing is changed.
 
-#include <set>
 #include <string>
 
 #include "VD_AppCommands.h"
@@ -24,11 +22,6 @@ std::wstring CommandName(const std::wstring& menuText);
 bool RunGoToDialog(geo::Position_t& position);
 void RunProjectionAngleDialog(const tdb::Product_t& product);
 void RunEraseCardDialog();
-void RunSendDialog(vdb::Database_t& database, const std::set<int>& kinds);
-// The prompt has nothing to offer before the transfer dialog exists: it
-// lets the command go on to that dialog's message.
-int RunTransferMethodPrompt();
-ReceiveResult_t RunReceiveDialog();
 // About ends with the About box.
 void RunProductSlideShow();
 

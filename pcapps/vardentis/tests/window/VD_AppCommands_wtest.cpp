@@ -228,7 +228,6 @@ TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLat
     const wchar_t* name;
   };
   const Case_t cases[] = {
-      {vd::cmd::kReceiveFromDevice, L"Receive From Device"},
       {vd::cmd::kGoToPosition, L"Go To Position"},
       {vd::cmd::kProjectionAngle, L"Projection Angle"},
       {vd::cmd::kEraseStorageCard, L"Erase Korvex Storage Card"},

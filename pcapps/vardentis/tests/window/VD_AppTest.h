@@ -53,9 +53,11 @@ inline int CountMainFrames() {
 // directory reads it at the next start.
 // routing: the ids of the products that support routing.
 // printDisabled: the ids of the products that may not be printed.
+// imageFormatOne: the ids of the products whose record's image format is 1.
 inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::string>>& products,
                             const std::set<std::uint32_t>& routing = {},
-                            const std::set<std::uint32_t>& printDisabled = {}) {
+                            const std::set<std::uint32_t>& printDisabled = {},
+                            const std::set<std::uint32_t>& imageFormatOne = {}) {
   win::RegKey_t root = win::RegKey_t::MakeRoot(nullptr, L"HKEY_LOCAL_MACHINE", false);
   if (!products.empty()) {
     const auto dir = vdtest::MakeTempDir("products");
@@ -68,6 +70,7 @@ inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::stri
       file.product.folder = "/maps/topo";
       file.product.routingCapable = routing.count(id) != 0;
       file.product.printDisabled = printDisabled.count(id) != 0;
+      file.product.imageFormat = imageFormatOne.count(id) != 0 ? 1 : 0;
       const auto path = dir / (std::to_string(id) + ".prd");
       prodkit::WriteProductFile(path, file);
       prodkit::RegisterProduct(dir / "registry.sqlite", id, name, path);
