@@ -1,8 +1,10 @@
 // The points list of the track dialog over a walk of a million points:
 // Reload (the row records, with their bytes a point), the cell texts of one
 // 60-row page, End then Shift+Home with the run mirrored into the
-// application's selection, and Delete of a 100,000-point run (erase,
-// rebuild, one transaction).
+// application's selection, Delete of a 100,000-point run (erase, rebuild,
+// one transaction), a whole-track time filter of 30 s from the list
+// (filter, rebuild, commit) and "Maximum Points" 1,000 through the worker,
+// its progress calls reaching the dialog through the proxy.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +12,17 @@
 #include <string>
 
 #include "VD_Document.h"
+#include "VD_DouglasFilterThread.h"
 #include "VD_QuietHost.h"
 #include "VD_Selection.h"
 #include "VD_TrackPoints.h"
 #include "VDB_Walk.h"
+#include "dio/DIO_AccessPoint.h"
+#include "dio/DIO_Reference.h"
+#include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Track.h"
+#include "vdb/VDB_TrackFilter.h"
+#include "win/WIN_Event.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
@@ -110,6 +118,70 @@ void BM_DeleteRun(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_DeleteRun)->Unit(benchmark::kMillisecond);
+
+void BM_TimeFilterWholeTrack(benchmark::State& state) {
+  Fixture_t& fixture = TheFixture();
+  vd::TrackPoints_t& points = *fixture.points;
+  const vdb::TimeFilter_t filter(30.0);
+  for (auto _ : state) {
+    points.ApplyFilter(false, filter);
+    state.PauseTiming();
+    state.counters["points_left"] = static_cast<double>(points.GetRowCount() - 1);
+    fixture.document->OnEditUndo();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_TimeFilterWholeTrack)->Unit(benchmark::kMillisecond);
+
+// The progress dialog's side: every position that reaches it.
+class CountingProgressDlg_t : public tui::DummyProgressDlg_t {
+ public:
+  void SetPosition(int position) override {
+    ++calls;
+    last = position;
+  }
+  int calls = 0;
+  int last = -1;
+};
+
+void BM_MaximumPointsWorker(benchmark::State& state) {
+  Fixture_t& fixture = TheFixture();
+  vd::TrackPoints_t& points = *fixture.points;
+  // The worker's calls run at once on this thread through the same proxy
+  // and reference a dialog's access point uses.
+  CountingProgressDlg_t dialog;
+  tui::ProgressDlgRef_t reference(&dialog);
+  dio::LocalAccessPoint_t accessPoint;
+  accessPoint.Register({dio::kProgressDlgClass, 1}, &reference);
+  dio::RemoteReference_t remote({dio::kProgressDlgClass, 1}, &accessPoint);
+  const win::Event_t stop(true, false);
+  for (auto _ : state) {
+    dialog.calls = 0;
+    points.RunMaximumPointsFilter(false, 1000,
+                                  [&](vdb::Track_t& track, vdb::Track_t::point_iterator& first,
+                                      vdb::Track_t::point_iterator& last, unsigned maximum) {
+                                    vd::DouglasFilterArgs_t args;
+                                    args.track = track;
+                                    args.first = track.OrdinalOf(first);
+                                    args.last = track.OrdinalOf(last);
+                                    args.maxPoints = maximum;
+                                    tui::ProxyProgressDlg_t proxy(remote);
+                                    vd::DouglasFilterWorker_t(accessPoint, proxy, args).Run(stop);
+                                    track = std::move(args.track);
+                                    return true;
+                                  });
+    state.PauseTiming();
+    state.counters["points_left"] = static_cast<double>(points.GetRowCount() - 1);
+    state.counters["progress_calls"] = dialog.calls;
+    state.counters["last_percent"] = dialog.last;
+    fixture.document->OnEditUndo();
+    state.ResumeTiming();
+  }
+  accessPoint.Unregister({dio::kProgressDlgClass, 1});
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_MaximumPointsWorker)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

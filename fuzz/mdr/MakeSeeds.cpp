@@ -59,5 +59,15 @@ int main(int argc, char** argv) {
   // Features with categories, keys and places; the bit-packed sections and
   // the land-survey tables.
   write("packed", Input(mpltest::PackedFamily(), false, 1));
+  // Generic sub-indexes in the natural order: names, links, filtered
+  // entries and coordinates.
+  mapkit::Mdr subIndexes = rich;
+  const mapkit::MdrSubIndex places = mpltest::PlaceSubIndex({{1, 0xFF, 1, 0, 3, 0x01, 100, 200, 1},
+                                                             {1, 2, 0xFF, 1, 0, 0x20, 0, 0, 2},
+                                                             {1, 0xFF, 3, 0, 0, 0x10, 4095, 1, 0}},
+                                                            12, 3);
+  subIndexes.subIndexes = {places, places};
+  subIndexes.subIndexFlags = 1;
+  write("subindexes", Input(subIndexes, true));
   return 0;
 }

@@ -187,6 +187,39 @@ void JunctionViews(const mpl::MemoryFiles_t& files) {
   MDB_file_close(&ctx.file);
 }
 
+int AnyMapIsTheInput(void* data, std::uint32_t, const MDB_route_map_desc** desc) {
+  *desc = static_cast<const MDB_route_map_desc*>(data);
+  return 0;
+}
+
+// The element lists of the views' records, read over the input's network
+// (every map id of a switch is the input's map again).
+void JunctionElements(const mpl::MemoryFiles_t& files, const MDB_route_map_desc* desc) {
+  MDB_jcv_ctx ctx{};
+  if (MDB_file_open(files.GetPlatform(), &ctx.file, routingfuzz::kViews) != 0) return;
+  if (MDB_jcv_open(&ctx) == MDB_OK) {
+    for (std::uint32_t i = 0; i < ctx.entry_count && i < 16; ++i) {
+      MDB_jcv_entry e{};
+      if (MDB_jcv_read_entry(&ctx, i, &e) != MDB_OK) continue;
+      MDB_jcv_reader r{};
+      for (std::uint32_t road = e.base_road; road < e.base_road + 16; ++road) {
+        if (MDB_jcv_select_road(&ctx, &e, road, &r) != MDB_OK) continue;
+        MDB_jcv_record rec{};
+        int st = MDB_jcv_first_record(&ctx, &r, &rec);
+        for (int guard = 0; st == MDB_OK && guard < 16; ++guard) {
+          MDB_jcv_element_reader er{};
+          MDB_jcv_element el{};
+          int es = MDB_jcv_first_element(&ctx, &rec, e.key, AnyMapIsTheInput, const_cast<MDB_route_map_desc*>(desc),
+                                         &er, &el);
+          for (int k = 0; es == MDB_OK && k < 64; ++k) es = MDB_jcv_next_element(&ctx, &er, &el);
+          st = MDB_jcv_next_record(&ctx, &r, &rec);
+        }
+      }
+    }
+  }
+  MDB_file_close(&ctx.file);
+}
+
 struct TablesInput {
   MDB_file_hndl_type file;
   std::uint32_t size;
@@ -238,6 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MDB_route_map_desc desc;
     if (MDB_route_desc_from_nod(&desc, &nod, 1, static_cast<std::uint8_t>(data[0] >> 3)) == MDB_OK) {
       Exercise(&desc, nullptr);
+      JunctionElements(files, &desc);
       MDB_route_group groups[3];
       MDB_route_link links[4];
       MDB_route_ctl ctl;

@@ -11,8 +11,9 @@
 
 namespace kdx {
 
-// Its sends, receives and map memory come with the data-card transfer; until
-// then they keep the interface's failing defaults.
+// The map data-card programmer: sends and receives through its own modal
+// transfer dialog, the user data alone for another transfer's worker, and
+// the card's capacity.
 class DataCardProgrammer_t : public Device_t {
  public:
   DataCardProgrammer_t(const std::wstring& displayName, const std::wstring& deviceName);
@@ -23,10 +24,29 @@ class DataCardProgrammer_t : public Device_t {
   std::vector<std::wstring> GetMapImages() override { return {m_deviceName}; }
   const std::wstring& GetDeviceName() const { return m_deviceName; }
 
+  // kdx::IncompleteTransfer_t unless the dialog ends with OK.
+  void Send(vdb::Database_t& database, const DataKinds_t& kinds) override;
+  // The new database stays the device's until the next receive; a
+  // cancelled or failed receive keeps it too.
+  vdb::Database_t* Receive(const DataKinds_t& kinds) override;
+  // Worker side: the user data alone; failures are told through the
+  // message box and the call returns normally.
+  void Send(vdb::Database_t& database, const DataKinds_t& kinds, thr::CancelRequested_t& cancel,
+            Progress_t& progress, tui::MessageBoxIntf_t& messages) override;
+  void Receive(vdb::Database_t& database, const DataKinds_t& kinds, thr::CancelRequested_t& cancel,
+               Progress_t& progress, tui::MessageBoxIntf_t& messages) override;
+  // The card's usable bytes; a USB failure is glo::CommunicationsError_t
+  // with its text, the card's own failures pass on.
+  glo::Optional_t<std::uint64_t> GetMapMemorySize() override;
+
+  void RunTransfer(std::int32_t direction, const DataKinds_t& kinds,
+                   const std::shared_ptr<vdb::Database_t>& database);
+  const vdb::Database_t* GetReceived() const { return m_received.get(); }
+
  private:
   std::wstring m_displayName;
   std::wstring m_deviceName;
-  std::unique_ptr<vdb::Database_t> m_received;
+  std::shared_ptr<vdb::Database_t> m_received;
 };
 
 // Kinds 17 and 42, which no dialog asks for: never listed, only made.

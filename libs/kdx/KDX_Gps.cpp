@@ -181,9 +181,11 @@ bool CheckRegionInfo(const ioa::KmapRgnInfo_t& info, bool eraseConfirmed, tui::M
       break;
   }
   if (eraseConfirmed) return true;
-  const std::wstring warning = win::ResourceString_t(kEraseWarning, __FILE__, __LINE__)
-                                   .Format(net::GetDefaultServerHost(), __FILE__, __LINE__);
-  return messageBox.Show(warning, kWarningYesNoDefaultNo) != kAnswerNo;
+  return messageBox.Show(PreprogrammedDataWarning(), kWarningYesNoDefaultNo) != kAnswerNo;
+}
+
+std::wstring PreprogrammedDataWarning() {
+  return win::ResourceString_t(kEraseWarning, __FILE__, __LINE__).Format(net::GetDefaultServerHost(), __FILE__, __LINE__);
 }
 
 void Gps_t::SendRegionFiles(const std::vector<std::wstring>& files, TransferContext_t* context,

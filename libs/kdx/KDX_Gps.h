@@ -121,6 +121,9 @@ class TransferDelay_t {
 // 4 (pre-programmed maps would be erased) yes when the erase is confirmed,
 // else the warning 5742 decides (No: no).
 bool CheckRegionInfo(const ioa::KmapRgnInfo_t& info, bool eraseConfirmed, tui::MessageBoxIntf_t& messageBox);
+// Warning 5742 with the maker's web site, where erased pre-programmed data
+// can be had again.
+std::wstring PreprogrammedDataWarning();
 
 // Message-box flags and answers (the Win32 values).
 inline constexpr unsigned kWarningOk = 0x30;

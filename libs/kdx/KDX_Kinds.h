@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 namespace kdx {
 
@@ -51,5 +52,10 @@ inline bool HasTracks(const DataKinds_t& kinds) { return kinds.count(data::kTrac
 // into what a device supports and what it does not.
 std::set<std::int32_t> IntersectKinds(const std::set<std::int32_t>& a, const std::set<std::int32_t>& b);
 std::set<std::int32_t> SubtractKinds(const std::set<std::int32_t>& a, const std::set<std::int32_t>& b);
+
+// "The selected device has no ... on it." naming the requested maps,
+// waypoints, routes and tracks in that order (strings 5762 to 5769);
+// glo::Assert_t when the kinds name none of them.
+std::wstring NoDataOnDeviceMessage(const DataKinds_t& kinds);
 
 }  // namespace kdx

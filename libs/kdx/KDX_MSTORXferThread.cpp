@@ -94,12 +94,7 @@ unsigned MSTORXferThread_t::ThreadMain(const Params_t& params, const dio::Access
                                        const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory) {
   glo::Assert(params.strategy != nullptr && params.description != nullptr && params.database != nullptr,
               __FILE__, __LINE__);
-  glo::AutoPtr_t<dio::AccessPointIntf_t> ownAccessPoint = accessPoint.Clone();
-  std::unique_ptr<TransferUiIntf_t> ui = uiFactory(*ownAccessPoint);
-  glo::Assert(ui != nullptr, __FILE__, __LINE__);
-  MSTORXferThread_t worker(params, *ownAccessPoint, *ui, uiFactory);
-  worker.Run(stopEvent);
-  return 0;
+  return RunTransferWorker<MSTORXferThread_t>(params, accessPoint, stopEvent, uiFactory);
 }
 
 MSTORXferThread_t::MSTORXferThread_t(const Params_t& params, const dio::AccessPointIntf_t& accessPoint,

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "kdx/KDX_DcpXferThread.h"
 #include "kdx/KDX_MSTORXferThread.h"
 
 namespace kdx {
@@ -19,5 +20,13 @@ using MSTORTransferDialogRunner_t = std::function<int(const MSTORXferThread_t::P
 void SetMSTORTransferDialogRunner(MSTORTransferDialogRunner_t runner);
 // glo::Assert_t when no runner is installed.
 int RunMSTORTransferDialog(const MSTORXferThread_t::Params_t& params);
+
+// Shows the data-card programmer's transfer dialog (first line: the device
+// name) and returns its modal result.
+using DcpTransferDialogRunner_t =
+    std::function<int(const DcpXferThread_t::Params_t& params, const std::wstring& deviceName)>;
+void SetDcpTransferDialogRunner(DcpTransferDialogRunner_t runner);
+// glo::Assert_t when no runner is installed.
+int RunDcpTransferDialog(const DcpXferThread_t::Params_t& params, const std::wstring& deviceName);
 
 }  // namespace kdx

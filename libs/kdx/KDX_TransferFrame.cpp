@@ -93,15 +93,23 @@ bool MSTORCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui) 
 
 ProgressThreadHolder_t::ProgressThreadHolder_t(const ProgressTable_t& table, std::shared_ptr<Progress_t> progress,
                                                std::int32_t direction, const dio::AccessPointIntf_t& accessPoint,
+                                               const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory)
+    : ProgressThreadHolder_t(
+          [&table, progress = std::move(progress), direction](TransferUiIntf_t& ui, const win::Event_t& stop) {
+            TransferProgressThread_t loop(table, *progress, ui.GetProgressDlg(), ui.GetFatalDialog(), direction);
+            loop.Run(stop);
+          },
+          accessPoint, stopEvent, uiFactory) {}
+
+ProgressThreadHolder_t::ProgressThreadHolder_t(Loop_t loop, const dio::AccessPointIntf_t& accessPoint,
                                                const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory) {
   std::shared_ptr<dio::AccessPointIntf_t> ownAccessPoint(accessPoint.Clone().Release());
-  thr::OsThread_t::Function_t body = [&table, progress = std::move(progress), direction, ownAccessPoint,
+  thr::OsThread_t::Function_t body = [loop = std::move(loop), ownAccessPoint,
                                       uiFactory](thr::ThreadContext_t& context) -> unsigned {
     try {
       std::unique_ptr<TransferUiIntf_t> ui = uiFactory(*ownAccessPoint);
       glo::Assert(ui != nullptr, __FILE__, __LINE__);
-      TransferProgressThread_t loop(table, *progress, ui->GetProgressDlg(), ui->GetFatalDialog(), direction);
-      loop.Run(context.GetStopEvent());
+      loop(*ui, context.GetStopEvent());
     } catch (...) {
       // Without its interfaces the thread has nowhere to show anything; the
       // transfer goes on without visible progress.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dio/DIO_AccessPoint.h"
+#include "glo/GLO_Exception.h"
 #include "err/ERR_FatalDialog.h"
 #include "kdx/KDX_TransferProgress.h"
 #include "thr/THR_Thread.h"
@@ -31,6 +32,20 @@ class TransferUiIntf_t {
 };
 // Builds a thread's interfaces on its own clone of the access point.
 using TransferUiFactory_t = std::function<std::unique_ptr<TransferUiIntf_t>(const dio::AccessPointIntf_t&)>;
+
+// A worker thread's body: its interfaces on its own clone of the access
+// point, then the worker (made from the parameters, the access point, the
+// interfaces and the factory) runs; returns 0.
+template <class Worker_t, class Params_t>
+unsigned RunTransferWorker(const Params_t& params, const dio::AccessPointIntf_t& accessPoint,
+                           const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory) {
+  glo::AutoPtr_t<dio::AccessPointIntf_t> ownAccessPoint = accessPoint.Clone();
+  std::unique_ptr<TransferUiIntf_t> ui = uiFactory(*ownAccessPoint);
+  glo::Assert(ui != nullptr, __FILE__, __LINE__);
+  Worker_t worker(params, *ownAccessPoint, *ui, uiFactory);
+  worker.Run(stopEvent);
+  return 0;
+}
 
 // The message flags of a worker's messages: OK with the exclamation icon.
 inline constexpr unsigned kWorkerMessageFlags = 0x30;
@@ -61,9 +76,15 @@ std::wstring MSTORFailureText(const std::exception_ptr& failure);
 // so a thread left running after its stop gave up still reads live memory.
 class ProgressThreadHolder_t {
  public:
+  // What the thread runs with its own interfaces and the shared stop event;
+  // the function keeps what it needs alive by itself.
+  using Loop_t = std::function<void(TransferUiIntf_t& ui, const win::Event_t& stopEvent)>;
+
   ProgressThreadHolder_t(const ProgressTable_t& table, std::shared_ptr<Progress_t> progress,
                          std::int32_t direction, const dio::AccessPointIntf_t& accessPoint,
                          const win::Event_t& stopEvent, const TransferUiFactory_t& uiFactory);
+  ProgressThreadHolder_t(Loop_t loop, const dio::AccessPointIntf_t& accessPoint, const win::Event_t& stopEvent,
+                         const TransferUiFactory_t& uiFactory);
   // Stops the thread (stop event, at most the stop limit).
   ~ProgressThreadHolder_t();
   ProgressThreadHolder_t(const ProgressThreadHolder_t&) = delete;

@@ -6,6 +6,7 @@
 #include "errlog/ERR_ProxyFatalDialog.h"
 #include "kdx/KDX_TransferDialogs.h"
 #include "kdx/KDX_TransferProgress.h"
+#include "kdxw/KDXW_DcpXferDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
 
@@ -59,18 +60,10 @@ void MSTORXferDialog_t::OnInitDialog() {
   tui::ProgressDlg_t::OnInitDialog();
   SetTitle(TransferText(m_params.direction == 0 ? kIdsSendingTo : kIdsReceivingFrom));
   SetItemText(tui::kIdcText1, m_params.strategy->GetDevicePath());
-  auto params = std::make_shared<MSTORXferThread_t::Params_t>(m_params);
   m_worker = std::make_unique<afx::UiThread_t>();
   m_worker->SetStopLimit(m_stopLimit);
-  m_worker->Start(
-      [](afx::UiThreadContext_t& context) -> unsigned {
-        win::InstallSeTranslator();
-        const auto* workerParams = context.GetUserData<MSTORXferThread_t::Params_t>();
-        glo::Assert(workerParams != nullptr, __FILE__, __LINE__);
-        return MSTORXferThread_t::ThreadMain(*workerParams, context.GetAccessPoint(), context.GetStopEvent(),
-                                             MakeProxyTransferUi());
-      },
-      GetAccessPointWindow(), dio::WM_ACCESS_POINT, params, false);
+  StartTransferWorker<MSTORXferThread_t::Params_t, &MSTORXferThread_t::ThreadMain>(*m_worker, GetAccessPointWindow(),
+                                                                                   m_params);
 }
 
 void MSTORXferDialog_t::StopWorker() {
@@ -87,6 +80,10 @@ void MSTORXferDialog_t::StopWorker() {
 void InstallTransferDialogs() {
   SetMSTORTransferDialogRunner([](const MSTORXferThread_t::Params_t& params) {
     MSTORXferDialog_t dialog(params);
+    return dialog.DoModal();
+  });
+  SetDcpTransferDialogRunner([](const DcpXferThread_t::Params_t& params, const std::wstring& deviceName) {
+    DcpXferDialog_t dialog(params, deviceName);
     return dialog.DoModal();
   });
 }

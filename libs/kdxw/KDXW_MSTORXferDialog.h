@@ -10,6 +10,7 @@
 #include "kdx/KDX_MSTORXferThread.h"
 #include "kdx/KDX_TransferFrame.h"
 #include "tui/TUI_ProgressDlg.h"
+#include "win/WIN_StructuredException.h"
 
 namespace kdx {
 
@@ -32,6 +33,21 @@ class MSTORXferDialog_t : public tui::ProgressDlg_t {
 // A transfer thread's progress-dialog, message-box and error-report proxies
 // on its own clone of the access point.
 TransferUiFactory_t MakeProxyTransferUi();
+
+// Starts a transfer dialog's worker on the dialog's access point window: the
+// thread runs Main over its copy of the parameters with the proxies.
+template <class Params_t, unsigned (*Main)(const Params_t&, const dio::AccessPointIntf_t&, const win::Event_t&,
+                                           const TransferUiFactory_t&)>
+void StartTransferWorker(afx::UiThread_t& worker, win::HWND window, const Params_t& params) {
+  worker.Start(
+      [](afx::UiThreadContext_t& context) -> unsigned {
+        win::InstallSeTranslator();
+        const auto* workerParams = context.GetUserData<Params_t>();
+        glo::Assert(workerParams != nullptr, __FILE__, __LINE__);
+        return Main(*workerParams, context.GetAccessPoint(), context.GetStopEvent(), MakeProxyTransferUi());
+      },
+      window, dio::WM_ACCESS_POINT, std::make_shared<Params_t>(params), false);
+}
 
 // Installs the runners through which the devices show their transfer
 // dialogs; the program calls it once at its start.

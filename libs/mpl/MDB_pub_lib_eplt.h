@@ -1631,6 +1631,12 @@ const char* MDB_srt_next_element(const MDB_srt_info_type* srt, const char* s, st
 const char* MDB_srt_strstr(const MDB_srt_info_type* srt, const char* s, const char* pattern,
                            std::uint32_t* skipped, std::uint32_t* length);
 std::uint8_t MDB_srt_fold_char(const MDB_srt_info_type* srt, std::uint8_t c);
+// The weights (at most 8, zero weights left out) of the sort element at s
+// at strength `mode`, and its length in bytes. Under a UTF-8 descriptor a
+// code point the descriptor does not list takes the implicit weights of
+// the Unicode Collation Algorithm. A NUL at s gives no weights and length 0.
+int MDB_mdr_char_weights(const MDB_srt_info_type* srt, const char* s, std::uint32_t mode, std::uint32_t* weights,
+                         std::uint32_t* count, std::uint32_t* length);
 // 0 for a valid UTF-8 sequence (at most `left` bytes), 1 otherwise.
 int MDB_utf8_decode(const char* s, std::uint32_t left, std::uint32_t* code_point, std::uint32_t* count);
 

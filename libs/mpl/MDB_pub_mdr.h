@@ -682,6 +682,95 @@ int MDB_mdr_feature_match(MDB_mdr_ctx* ctx, const MDB_mdr_feature_query* query, 
 // The key base of a category type for the key path; 0 outside the table.
 std::uint16_t MDB_mdr_feature_key_base(std::uint8_t type);
 
+// The distinct feature codes (the directory's category types) the
+// directory holds among the filter's types, each with the mask of the
+// subtypes found (bit s subtype s), at most `capacity` of them: the first
+// from the type groups (sections 9 and 10), the second from the key ranges
+// of the single-subtype searches (sections 18 and 19). 3 when there is
+// nothing to list. `reserved` must be 0.
+int MDB_mdr_list_feature_codes(MDB_mdr_ctx* ctx, std::uint16_t* codes, std::uint32_t capacity, std::int16_t* count,
+                               std::uint32_t* masks, const mpl::FeatureTypeFilter_t* filter, int reserved);
+int MDB_mdr_list_feature_codes2(MDB_mdr_ctx* ctx, std::uint16_t* codes, std::uint32_t capacity, std::int16_t* count,
+                                std::uint32_t* masks, const mpl::FeatureTypeFilter_t* filter, int reserved);
+
+// --- generic sub-indexes (section 41) -------------------------------------------
+//
+// Up to six bit-packed lists of named items sorted by name, each with its
+// own field widths; an entry: map number, second and first name reference
+// (-1 none), item number, a value, flags (0x10 skipped when stepping, 0x20
+// filtered), two coordinates (0xBFFFFFFF each without them) and two filter
+// bytes.
+
+inline constexpr int MDB_MDR_SUBINDEXES = 6;
+
+struct MDB_mdr_subindex_desc {
+  std::uint32_t count;  // entries
+  std::uint32_t entry_bits;
+  std::uint32_t offset;  // from the start of the subfile
+  std::uint32_t length;  // bytes
+  std::uint8_t w_item, w_e, w_coord, w_name, w_map, w_d, w_f, w_g;
+  std::uint8_t has_first_name, has_second_name;
+};
+
+struct MDB_mdr_subindex_entry {
+  std::uint32_t map;
+  std::uint32_t second_name;  // 0xFFFFFFFF none
+  std::uint32_t first_name;
+  std::uint32_t item;
+  std::uint32_t value;
+  std::uint32_t flags;
+  std::uint32_t lat, lon;  // 0xBFFFFFFF each without coordinates
+  std::uint32_t filter1, filter2;
+};
+
+struct MDB_mdr_subindex_table {
+  std::uint32_t count;  // sub-indexes (records of section 41)
+  MDB_mdr_subindex_desc subindexes[MDB_MDR_SUBINDEXES];
+  // The search: its directory, range (1-based entries), sub-index (1-based)
+  // and text; the filter (enabled, the accepted bytes, none: any); with
+  // `skip_marked` the steps pass over entries flagged 0x10.
+  MDB_mdr_ctx* ctx;
+  std::uint32_t first, last;
+  std::uint32_t subindex;
+  const char* text;
+  std::uint8_t filter_enabled;
+  std::uint8_t skip_marked;
+  const std::uint8_t* filter_list;
+  std::uint32_t filter_count;
+  std::uint32_t current;  // the next entry a step reads
+  std::uint32_t matches;
+  std::uint32_t result;  // the entry the last search or step stands on
+};
+
+// 1 for null arguments, 3 when section 41 has no records.
+int MDB_mdr_load_subindexes(MDB_mdr_ctx* ctx, MDB_mdr_subindex_table* table);
+// Entry a of sub-index k (both 1-based): 3 for either out of range. Its
+// coordinates fill 32 bits by the precision of the entry's map; when that
+// map cannot be opened they are left unscaled and the open's status comes
+// back with the entry filled.
+int MDB_mdr_read_subindex_entry(MDB_mdr_subindex_table* table, std::uint32_t a, std::uint32_t k,
+                                MDB_mdr_subindex_entry* entry);
+// The name of entry a of the search's sub-index (its second name, else its
+// first), read from the entry's map.
+int MDB_mdr_subindex_name(std::uint32_t a, MDB_mdr_subindex_table* table, char* buffer, std::uint16_t size);
+// Bisects the range for the text under the collation of section 41 (flags &
+// 7: 0 the sort order, 1 the natural order; else 1, as is 1 without a sort
+// file); the matches are counted and the result is the first (or where the
+// text would stand), moved off a filtered entry the filter refuses. 3 when
+// nothing matches.
+int MDB_mdr_subindex_search(MDB_mdr_subindex_table* table);
+// The next entry of the range not flagged 0x10 (with `skip_marked`); 3 at
+// the range's end.
+int MDB_mdr_subindex_next(MDB_mdr_subindex_table* table);
+bool MDB_mdr_subindex_accept(const MDB_mdr_subindex_table* table, const MDB_mdr_subindex_entry* entry);
+// Compares a query with an entry's name in the natural order: 0 equal, 1 the
+// query before, 2 after; numbers by value, full-width digits as digits under
+// code page 65001. Neither text is read past its terminator.
+int MDB_mdr_natural_compare(const MDB_srt_info_type* srt, std::uint16_t code_page, const char* query,
+                            const char* name, int* result);
+// Removes " -.'\"()#&" from the text in place; 0.
+int MDB_mdr_strip_punctuation(char* text);
+
 // --- street matching ----------------------------------------------------------
 //
 // The streets of one name in every map of the family, from the street

@@ -649,6 +649,18 @@ struct MDB_route_costs {
 
 struct MDB_route_ctx;
 struct MDB_route_end_point;
+struct MDB_route_set;
+
+// The latitude table of the search: at [0] the longitude scale factor of
+// the mean latitude of start and goal, then those of 90 degrees down to the
+// equator in steps of 5.625 degrees (2^30 - k * 2^26 map units, k 0-16);
+// each with 2^62 over the factor (all ones at the poles).
+struct MDB_route_trig_entry {
+  std::uint32_t factor;
+  std::uint64_t inverse;
+};
+inline constexpr std::uint32_t MDB_ROUTE_TRIG_ENTRIES = 18;
+void MDB_route_trig_table(MDB_route_trig_entry* table, std::int32_t mean_lat);
 
 // One direction of the route search (0 forward from the start, 1 backward
 // from the goal): its open set (a tree of open labels ordered by key and
@@ -757,6 +769,19 @@ struct MDB_route_ctx {
   std::uint32_t start_blocks;  // free blocks when the search began
   MDB_route_store_stats store_stats;
   MDB_route_ctl ctl;  // the readers' caches during the search
+  MDB_route_set* route_set;  // for the path extraction; null none
+  // Metres from the start's first node (`follow_from`) within which a path
+  // keeps to the most straight-ahead arc (0 off).
+  std::uint32_t follow_distance;
+  scposn_type follow_from;
+  // Route mode 0: per class the default speed times 128 over the search
+  // speed (0 when exactly 128), and 0x8000 when any class differs.
+  std::int16_t class_ratio[8];
+  std::uint16_t ratio_flag;
+  // Per class the average step factor of the parameter block's tables:
+  // [0] km/h steps, [1] mph steps.
+  std::uint32_t class_averages[2][8];
+  MDB_route_trig_entry trig[MDB_ROUTE_TRIG_ENTRIES];
 };
 
 // Lays out the closed tables, the map slots and the label store over the
@@ -918,6 +943,17 @@ int MDB_route_turn_restricted(MDB_route_ctx* ctx, int dir, const MDB_route_label
                               MDB_route_arc* arc, const MDB_route_node* node,
                               const MDB_route_group* group, std::uint32_t restr_pos,
                               std::uint32_t expected, std::int32_t* penalty);
+
+// A path joined at a meeting: nodes[0..count) in the order of travel,
+// roads[i] the road from nodes[i] to nodes[i + 1], the meeting at index
+// `meeting`. The chains of the records of nodes[at] (read at their second
+// node) that lie along the path and end beyond the meeting node's next
+// arc: penalty 0, the largest penalty, or -1 prohibited; 1 for a malformed
+// record.
+int MDB_route_chain_restricted(MDB_route_ctx* ctx, const std::uint32_t* nodes, const std::int32_t* roads,
+                               std::uint32_t count, std::uint32_t at, std::uint32_t meeting,
+                               const MDB_route_node* node, const MDB_route_group* group, std::uint32_t restr_pos,
+                               std::int32_t* penalty);
 
 // Lowers the arc's speed class and sub-step to the speed limits of the
 // node's records that match it.
@@ -1521,15 +1557,23 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
                                    std::uint32_t capacity, const MDB_route_node* boundary,
                                    std::uint32_t level, std::uint32_t level_for_tables,
                                    const MDB_route_map_desc* current, std::uint32_t* added,
-                                   std::uint16_t* slot, std::uint8_t heading, bool heading_valid);
+                                   std::uint16_t* slot, std::uint8_t heading, bool heading_valid,
+                                   bool* by_road = nullptr);
+// Of `count` continuation arcs found by a road search (their headings the
+// bearings to their nodes), keeps in place those whose node lies elsewhere
+// than the boundary node and whose heading is not within 32 steps of the
+// heading of one of the node's own arcs (the road goes on in this map
+// there); returns how many are kept.
+std::uint32_t MDB_route_keep_continuations(const MDB_route_arc* own, std::uint32_t own_count,
+                                           MDB_route_arc* continuations, std::uint32_t count);
 
 // Appends to arcs[*added...] (up to `capacity` in all) a continuation arc for
 // node A and then node B of `end` (each when not -1) whose largest arc level
 // is at least `level`: target the node, road the end's road (0xFFFFFF when
 // unknown), index 255, the node's level in the level and road-class fields,
-// the direction bit for node B when the road is known, and as length the
-// metres from `boundary` to the node. 0, 2 when the arcs are full, or a read
-// status.
+// the direction bit for node B when the road is known, as length the
+// metres from `boundary` to the node and as heading the bearing to it. 0, 2
+// when the arcs are full, or a read status.
 int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* added,
                                 MDB_route_arc* arcs, std::uint32_t capacity,
                                 const MDB_route_map_desc* desc, std::uint32_t level,
@@ -1602,12 +1646,21 @@ struct MDB_route_path_entry {
 };
 
 // Route route set of the request: road references the path extraction
-// consults and extends.
+// consults and extends. `refs` holds `spare` references, the first
+// `saved_count` sorted; an index of -1 switches the set off.
 struct MDB_route_set {
   std::uint32_t* refs;
   std::uint32_t count, saved_count, spare;
   std::int32_t index;
 };
+// The reference of a road in a route set: the map id's low byte above the
+// 24-bit road number.
+inline std::uint32_t MDB_route_set_ref(std::uint32_t map_id, std::uint32_t road) {
+  return (map_id & 0xFF) << 24 | (road & 0xFFFFFF);
+}
+// The route-set test of a road reference: 0 when the set holds it or takes
+// it on, 2 when it is full, 3 when the set is off.
+int MDB_route_set_test(MDB_route_set* set, std::uint32_t ref);
 
 // One attempt (above). 0 with the result at the head of the aligned memory;
 // 1 bad arguments or parameters, no meeting or a cancel; 2 memory too small
@@ -1710,6 +1763,9 @@ struct MDB_route_junction {
   std::uint8_t left_ramps, left_roundabout, right_roundabout, right_ramps, same_ramps;
   std::uint8_t competing, competing_ramps, smallest_angle;
   std::uint8_t fork, silent, kind0;
+  // A chain record (kind 12 along the route ahead, kind 13 on the arriving
+  // road) names this junction; the countdown of a kind-12 chain's nodes to go.
+  std::uint8_t chain_match, chain_countdown;
 };
 
 // The arcs of one node as the junction analysis counts them: `kinds` holds
@@ -1717,7 +1773,7 @@ struct MDB_route_junction {
 // pedestrians), `real_headings` (or null) the heading towards each arc's
 // next shape point, used only to part two arcs of the same heading byte;
 // `arriving` and `leaving` index the arcs (-1 when not found). The
-// record's fork, silent and kind-0 flags are kept as they are.
+// record's fork, silent, kind-0 and chain flags are kept as they are.
 struct MDB_route_junction_arcs {
   MDB_route_arc* arcs;  // headings may be moved by one unit
   std::uint32_t count;
@@ -1855,6 +1911,45 @@ int MDB_jcv_next_record(const MDB_jcv_ctx* ctx, MDB_jcv_reader* reader, MDB_jcv_
 int MDB_jcv_select_road(const MDB_jcv_ctx* ctx, const MDB_jcv_entry* entry, std::uint32_t road,
                         MDB_jcv_reader* reader);
 
+// The element list of a record: the roads a route must follow for the view,
+// read over the road network from the record's node. An element is an arc
+// of the current node (its road, target node and direction; the target
+// becomes the current node), the last one of a record with kind bit 1 a
+// road-link of the node's group (road and direction, no node), and at a
+// boundary node (not straight after a switch) a map switch: a map id and a
+// node there, where reading goes on.
+struct MDB_jcv_element {
+  std::uint32_t map_id;
+  std::int32_t road;      // -1 for a map switch
+  std::uint32_t node;     // node offset in map_id's map; 0xFFFFFFFF none
+  std::uint8_t against;   // the road is followed against its direction
+  std::uint8_t map_switch;
+};
+// The routing descriptor of a map for the element list: 0 with *desc (NOD
+// files open), or a status.
+using MDB_jcv_map_fn = int (*)(void* data, std::uint32_t map_id, const MDB_route_map_desc** desc);
+struct MDB_jcv_element_reader {
+  MDB_jcv_map_fn map_cb;
+  void* map_data;
+  const MDB_route_map_desc* desc;
+  std::uint32_t map_id;
+  MDB_route_group group;
+  MDB_route_node node;
+  MDB_route_arc arcs[30];
+  std::uint32_t arc_count;
+  std::uint64_t bit, end;  // bit positions in the file
+  std::uint32_t left;      // elements still to read
+  bool last_link;          // the last element is a road-link (kind bit 1)
+  bool switched;           // the element before was a map switch
+};
+// 0 with the first or next element, 3 when the list is done, 1 for an arc
+// index not below the node's arc count, a read beyond the list's length or
+// a map the callback cannot give; or a read status.
+int MDB_jcv_first_element(const MDB_jcv_ctx* ctx, const MDB_jcv_record* record, std::uint32_t map_id,
+                          MDB_jcv_map_fn map_cb, void* map_data, MDB_jcv_element_reader* reader,
+                          MDB_jcv_element* element);
+int MDB_jcv_next_element(const MDB_jcv_ctx* ctx, MDB_jcv_element_reader* reader, MDB_jcv_element* element);
+
 // ---------------------------------------------------------------------------
 // Exit and sign tables of roads
 // ---------------------------------------------------------------------------
@@ -1909,6 +2004,17 @@ int MDB_sign_item_text(MDB_work_area_tag_type* ctx, std::uint32_t item, void* bu
 // Removes the element at index of an array of count.
 void MDB_array_remove(std::uint32_t count, std::uint32_t index, std::uint32_t* array);
 
+// An extra step for the arc that leaves step *index's node on the road
+// concerned (desc: that node's map), when it does not lead to the route's
+// neighbouring node: forward, on step *index's road in its direction, after
+// it (taking what step *index is longer than the arc); backward, on the road
+// of the step before against its direction, before step *index (taking the
+// arc's length from the step before; *index moves on by one). 0 (also when
+// nothing is inserted), 1 without such an arc, 2 when the steps would reach
+// `work_end`, or a read status.
+int MDB_route_insert_arc_step(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, MDB_route_result* result,
+                              std::uint32_t* index, const void* work_end, bool forward);
+
 // What the roundabout exit count needs besides the steps.
 struct MDB_route_ring_query {
   const MDB_route_map_desc* desc;
@@ -1939,6 +2045,18 @@ struct MDB_route_junction_ctx {
   void* data;
   bool fork_switch;  // of the parameter block: every kind-7 record makes a fork
   bool pedestrian;   // vehicle type 4: closed arcs count, roundabouts are ordinary roads
+  // The route beyond the leaving arc's target for the chain records (null
+  // unless the parameter block's first chain switch is set).
+  const struct MDB_route_chain_ahead* chain;
+};
+// The nodes the route reaches after the leaving arc's target, each with the
+// road it is reached on; a countdown above 0 (a chain still running) keeps
+// new chains from matching.
+struct MDB_route_chain_ahead {
+  const std::uint32_t* nodes;
+  const std::uint32_t* roads;
+  std::uint32_t count;
+  std::uint32_t countdown;
 };
 // Reads node `node` with its arcs (at most 30) and its restriction records
 // and fills the junction record (MDB_route_count_junction) for the route

@@ -13,6 +13,7 @@
 #include "mpl/MPL_EnginePlatform.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
+#include "mpl/MPL_MapSorting.h"
 #include "mpl/MPL_MapStateSaver.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "mpl/MPL_Utilities.h"
@@ -24,7 +25,7 @@ namespace mpl {
 
 namespace {
 
-std::atomic<SortInfoSource_t> g_sortInfoSource{nullptr};
+std::atomic<SortInfoSource_t> g_sortInfoSource{&GetMapSortInfo};
 
 // The map id a definition area's label names: its leading decimal digits
 // (none: 0; beyond 32 bits: the largest id, as the C run-time reads it).

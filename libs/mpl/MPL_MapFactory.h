@@ -35,8 +35,9 @@ struct SortInfo_t {
   std::uint16_t sortId1 = 0, sortId2 = 0;
   std::uint32_t codePage = 0;
 };
-// The sort information of products comes from the map search layer, which
-// sets this source; without it no product has a sort table.
+// The sort information of products comes from the map search layer's sort
+// keys (GetMapSortInfo); tests may set another source, and without one no
+// product has a sort table.
 using SortInfoSource_t = SortInfo_t (*)(std::uint32_t productKey);
 void SetSortInfoSource(SortInfoSource_t source);
 SortInfo_t GetSortInfo(std::uint32_t productKey);

@@ -5,6 +5,8 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <utility>
+
 #include "afx/AFX_DialogTemplate.h"
 #include "err/ERR_NonFatalError.h"
 #include "win/WIN_MessageBox.h"
@@ -139,12 +141,14 @@ AccessPointTarget_t::~AccessPointTarget_t() { m_window.reset(); }
 
 // ----------------------------------------------------------------- the dialog
 
-ProgressDlgBase_t::ProgressDlgBase_t(wxWindow* parent, bool indefinite, unsigned templateId)
+ProgressDlgBase_t::ProgressDlgBase_t(wxWindow* parent, bool indefinite, unsigned templateId,
+                                     std::unique_ptr<err::FatalDialogIntf_t> reporter)
     : afx::NoRegDialog_t(templateId, parent, wxString(), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_indefinite(indefinite),
       m_messageBoxRef(&m_messageBox),
       m_progressDlgRef(this),
-      m_fatalDialogRef(&m_fatalDialog) {
+      m_fatalDialog(reporter ? std::move(reporter) : std::make_unique<err::FatalDialog_t>()),
+      m_fatalDialogRef(m_fatalDialog.get()) {
   BuildControls(templateId);
   m_target.GetLocalAccessPoint().Register({dio::kMessageBoxClass, 1}, &m_messageBoxRef);
   m_target.GetLocalAccessPoint().Register({dio::kProgressDlgClass, 1}, &m_progressDlgRef);
@@ -345,8 +349,9 @@ void ProgressDlgBase_t::OnClose(wxCloseEvent& event) {
   OnCancel(cancel);
 }
 
-ProgressDlg_t::ProgressDlg_t(wxWindow* parent, unsigned showDelay, bool indefinite, unsigned templateId)
-    : ProgressDlgBase_t(parent, indefinite, templateId), m_showDelay(showDelay) {}
+ProgressDlg_t::ProgressDlg_t(wxWindow* parent, unsigned showDelay, bool indefinite, unsigned templateId,
+                             std::unique_ptr<err::FatalDialogIntf_t> reporter)
+    : ProgressDlgBase_t(parent, indefinite, templateId, std::move(reporter)), m_showDelay(showDelay) {}
 
 ProgressDlg_t::~ProgressDlg_t() {
   if (m_timer) m_timer->Stop();

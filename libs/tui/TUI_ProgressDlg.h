@@ -109,7 +109,10 @@ class AccessPointTarget_t {
 
 class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
  public:
-  ProgressDlgBase_t(wxWindow* parent, bool indefinite, unsigned templateId);
+  // The dialog owns its error reporter; without one it reports on the user
+  // interface thread's own (err::FatalDialog_t).
+  ProgressDlgBase_t(wxWindow* parent, bool indefinite, unsigned templateId,
+                    std::unique_ptr<err::FatalDialogIntf_t> reporter = nullptr);
   ~ProgressDlgBase_t() override;
 
   void SetItemText(int controlId, const std::wstring& text) override;
@@ -168,14 +171,15 @@ class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
   MessageBoxRef_t m_messageBoxRef;
   ProgressDlgRef_t m_progressDlgRef;
   // The dialog's error reporter: workers report through it ("FatalDialogClass").
-  err::FatalDialog_t m_fatalDialog;
+  std::unique_ptr<err::FatalDialogIntf_t> m_fatalDialog;
   err::FatalDialogRef_t m_fatalDialogRef;
   AccessPointTarget_t m_target;
 };
 
 class ProgressDlg_t : public ProgressDlgBase_t {
  public:
-  ProgressDlg_t(wxWindow* parent, unsigned showDelay, bool indefinite, unsigned templateId);
+  ProgressDlg_t(wxWindow* parent, unsigned showDelay, bool indefinite, unsigned templateId,
+                std::unique_ptr<err::FatalDialogIntf_t> reporter = nullptr);
   ~ProgressDlg_t() override;
   void OnInitDialog() override;
   void CenterOnParent() override;

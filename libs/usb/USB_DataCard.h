@@ -40,6 +40,8 @@ class DataCard_t : public glo::NonCopyable_t {
   virtual void EraseRange(std::uint64_t address, std::uint64_t length, thr::Progress_t& progress);
   virtual bool IsBlank(CardProgress_t& progress);
   virtual std::uint64_t GetCapacity() const;
+  // Whether the programmer is the high-speed model.
+  bool IsHighSpeed() { return m_device.IsHighSpeed(); }
 
   void ReadChip(std::uint64_t address, std::uint8_t* buffer, std::size_t length);
   void WriteChip(std::uint64_t address, const std::uint8_t* data, std::size_t length);

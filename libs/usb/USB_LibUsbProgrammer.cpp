@@ -217,4 +217,6 @@ std::unique_ptr<ProgrammerTransportIntf_t> OpenLibUsbProgrammer(const std::wstri
   return opened;
 }
 
+bool IsLibUsbUsable() { return Context() != nullptr; }
+
 }  // namespace usb

@@ -34,6 +34,14 @@ std::unique_ptr<ProgrammerTransportIntf_t> OpenProgrammerTransport(const std::ws
   return provider ? provider(path) : OpenLibUsbProgrammer(path);
 }
 
+bool IsProgrammerBackEndUsable() {
+  {
+    std::lock_guard<std::mutex> lock(ProviderMutex());
+    if (Provider()) return true;
+  }
+  return IsLibUsbUsable();
+}
+
 std::vector<std::pair<std::uint16_t, std::uint16_t>> GetProgrammerIds(const std::wstring& prefix) {
   const wchar_t* name = prefix == kAviationProgrammerPrefix ? L"AviationCardProgrammerIds"
                         : prefix == kMapProgrammerPrefix    ? L"DataCardProgrammerIds"

@@ -52,6 +52,10 @@ using ProgrammerTransportProvider_t =
 // returns the one it replaced.
 ProgrammerTransportProvider_t SetProgrammerTransportProvider(ProgrammerTransportProvider_t provider);
 std::unique_ptr<ProgrammerTransportIntf_t> OpenProgrammerTransport(const std::wstring& path);
+// Whether programmers can be reached at all: a provider is installed, or the
+// libusb back end starts.
+bool IsProgrammerBackEndUsable();
+bool IsLibUsbUsable();
 
 // The path prefixes of map and aviation card programmers; an index 0 to 31
 // follows.

@@ -18,6 +18,7 @@
 #include "VD_SerialNumberDialog.h"
 #include "VD_TransferDialog.h"
 #include "VD_TransferMethodPrompt.h"
+#include "VD_UsbEraseDialogs.h"
 #include "afx/AFX_WindowSystem.h"
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
@@ -238,7 +239,7 @@ void ApplicationCommands_t::RunDeviceUtility(unsigned command, int /*capabilityK
   }
 }
 
-void ApplicationCommands_t::RunEraseCardDialog() { standin::RunEraseCardDialog(); }
+void ApplicationCommands_t::RunEraseCardDialog() { ::vd::RunEraseCardDialog(); }
 
 void ApplicationCommands_t::RunSendDialog(vdb::Database_t& database, const std::set<int>& /*kinds*/) {
   TransferDialog_t dialog(database);

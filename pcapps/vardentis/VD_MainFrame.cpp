@@ -23,6 +23,7 @@
 #include "glo/GLO_StringConv.h"
 #include "map/link/pc/MAP_SiblingSockets.h"
 #include "updw/UPDW_Updater.h"
+#include "usb/USB_ProgrammerTransport.h"
 #include "vdres/ToolBars.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_DebugServer.h"
@@ -109,6 +110,9 @@ MainFrame_t::MainFrame_t(Document_t& document, const std::wstring& className, bo
   icon.CopyFromBitmap(wxBitmap(LoadResourceWxImage(103, L"ICON")));
   SetIcon(icon);
   m_driversFolder = win::GetDriversFolder();
+  // There are no driver files here: the programmers are reachable while
+  // their back end starts.
+  m_cardProgrammerUsable = [] { return usb::IsProgrammerBackEndUsable(); };
   BuildMenus();
   m_dock.SetManagedWindow(this);
   CreateStatusPanes();

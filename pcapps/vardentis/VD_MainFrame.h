@@ -8,6 +8,7 @@
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -159,7 +160,9 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   // "&Erase Korvex Storage Card..." (32886) before "Re&name GPS..." (9244)
   // while the programmer's drivers are installed.
   void UpdateEraseCardItem();
-  void SetDriversFolder(const std::wstring& folder) { m_driversFolder = folder; }
+  // Tests decide by the programmer's driver files in the folder, as the item
+  // did where drivers are files; the program asks the programmer back end.
+  void SetDriversFolder(const std::wstring& folder);
   // The submenu holding the item of a window id; glo::Exception_t when none.
   wxMenu& FindSubMenu(int windowId);
   const CommandRange_t& GetProductRange() const { return m_productRange; }
@@ -259,6 +262,8 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   CommandRange_t m_scaleRange{2623, 2623};
   CommandRange_t m_detailRange;
   std::wstring m_driversFolder;
+  // Whether the Erase Korvex Storage Card item shows.
+  std::function<bool()> m_cardProgrammerUsable;
   // Pane 0's width as made, the widths before a prompt widened it,
   // how many menus are open and whether pane 0 shows a prompt.
   int m_promptPaneWidth = 0;

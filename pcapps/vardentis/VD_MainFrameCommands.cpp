@@ -239,12 +239,17 @@ void MainFrame_t::RebuildMenus() {
   BuildDetailMenu();
 }
 
+void MainFrame_t::SetDriversFolder(const std::wstring& folder) {
+  m_driversFolder = folder;
+  m_cardProgrammerUsable = [folder] { return IsDataCardDriverInstalled(folder); };
+}
+
 void MainFrame_t::UpdateEraseCardItem() {
   glo::Assert(GetMenuBar() != nullptr, "MainFrame", __LINE__);
   const int eraseId = ToWindowId(cmd::kEraseStorageCard);
   wxMenu* holder = nullptr;
   if (GetMenuBar()->FindItem(eraseId, &holder) != nullptr && holder != nullptr) holder->Destroy(eraseId);
-  if (!IsDataCardDriverInstalled(m_driversFolder)) return;
+  if (!m_cardProgrammerUsable || !m_cardProgrammerUsable()) return;
   wxMenu& utilities = FindSubMenu(ToWindowId(cmd::kRenameGps));
   std::size_t position = 0;
   utilities.FindChildItem(ToWindowId(cmd::kRenameGps), &position);

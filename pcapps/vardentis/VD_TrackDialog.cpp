@@ -17,8 +17,10 @@
 #include "VD_Document.h"
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
+#include "VD_Registry.h"
 #include "VD_RowValues.h"
 #include "VD_Selection.h"
+#include "VD_TrackFilterDialog.h"
 #include "VD_TrackPointsListCtrl.h"
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Dialog.h"
@@ -110,8 +112,10 @@ TrackDialog_t::TrackDialog_t(bool newTrackMode)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowOnMap(); }, kShowOnMap);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInvert(); }, kInvert);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowProfile(); }, kProfile);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFilter(); }, kFilter);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCentreBox(); }, kCentre);
   Bind(wxEVT_CHAR_HOOK, &TrackDialog_t::OnCharHook, this);
+  Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnNameTyped(); }, kName);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
     if (event.GetEventObject() == m_list) {
       m_list->OnContextMenu(event.GetPosition());
@@ -147,8 +151,6 @@ void TrackDialog_t::BuildControls() {
     Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); },
          command);
   }
-  // Filtering comes with the track filters.
-  afx::GetDlgItem(this, kFilter)->Disable();
 }
 
 void TrackDialog_t::BuildDefaultControls() {
@@ -298,7 +300,7 @@ bool TrackDialog_t::UpdateData(bool saving) {
     track.links = links;
   } else {
     m_name = GetKey().GetName().GetText();
-    name->ChangeValue(wxString(m_name));
+    ShowName(m_name);
     m_colour.SelectValue(static_cast<std::int32_t>(track.color));
     std::vector<std::wstring> links = track.links;
     m_linkBar->Exchange(dx, links);
@@ -336,6 +338,35 @@ bool TrackDialog_t::ApplyField(int controlId) {
   glo::Assert(IsApplyField(controlId), kTrackDialogSource, 730);
   if (controlId == kName) return CommitName();
   throw glo::Assert_t(kTrackDialogSource, 738);
+}
+
+// ---- The name field's own undo ----
+
+void TrackDialog_t::ShowName(const std::wstring& name) {
+  static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName))->ChangeValue(wxString(name));
+  // A text the dialog puts in ends what the field could undo.
+  m_nameShown = name;
+  m_nameUndo.reset();
+}
+
+void TrackDialog_t::OnNameTyped() {
+  const std::wstring now = static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName))->GetValue().ToStdWstring();
+  // The typing since the dialog's text, or since the last undo, is one step.
+  if (!m_nameUndo) m_nameUndo = m_nameShown;
+  m_nameShown = now;
+}
+
+bool TrackDialog_t::CanUndoNameTyping() const { return m_nameUndo && *m_nameUndo != m_nameShown; }
+
+void TrackDialog_t::UndoNameTyping() {
+  if (!CanUndoNameTyping()) return;
+  // As an edit control's undo: once more takes the undo back.
+  const std::wstring text = *m_nameUndo;
+  m_nameUndo = m_nameShown;
+  m_nameShown = text;
+  auto* name = static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName));
+  name->ChangeValue(wxString(text));
+  name->SetInsertionPointEnd();
 }
 
 // ---- OK and Cancel ----
@@ -442,6 +473,36 @@ void TrackDialog_t::OnInvert() {
   m_list->Invert();
 }
 
+unsigned TrackDialog_t::GetSelectedCount() const {
+  const TrackRuns_t runs = m_list->SelectedRuns();
+  if (runs.empty() || runs.front().FirstPoint() >= GetTrack().GetPointCount()) return 0;
+  return static_cast<unsigned>(runs.front().endRow - runs.front().firstRow);
+}
+
+void TrackDialog_t::OnFilter() {
+  if (IsBeingRecorded()) return;
+  Registry_t& settings = Registry_t::Instance();
+  TrackFilterDialog_t filter(settings.FilterMethod().Get(), settings.TimeFilterThreshold().Get(),
+                             settings.DistanceFilterThreshold().Get(), settings.AutoFilterThreshold().Get(),
+                             settings.DouglasFilterThreshold().Get(), GetSelectedCount(), this);
+  if (filter.DoModal() != TrackFilterDialog_t::kOk) return;
+  if (filter.IsChanged()) {
+    settings.FilterMethod().Set(filter.GetMethod());
+    settings.TimeFilterThreshold().Set(filter.GetTimeThreshold());
+    settings.DistanceFilterThreshold().Set(filter.GetDistanceThreshold());
+    settings.AutoFilterThreshold().Set(filter.GetLevel());
+    settings.DouglasFilterThreshold().Set(filter.GetMaximumPoints());
+  }
+  if (settings.FilterMethod().Get() == vdb::TrackFilterIntf_t::kMaximumPoints) {
+    m_list->RunMaximumPointsFilter(filter.IsApplyToSelection(), settings.DouglasFilterThreshold().Get());
+  } else {
+    const wxBusyCursor wait;
+    m_list->ApplyFilter(filter.IsApplyToSelection(), filter.MakeFilter());
+  }
+  RefreshStatistics();
+  m_list->SetFocus();
+}
+
 void TrackDialog_t::OnShowProfile() {
   VerticalTrackProfileDialog_t profile(GetTrack());
   profile.DoModal();
@@ -475,7 +536,7 @@ void TrackDialog_t::OnTrackKeyChanged(const vdb::TrackId_t& oldKey, const vdb::T
   Selection_t::Instance().RenameActiveTrack(newKey);
   m_key = newKey;
   m_name = newKey.GetName().GetText();
-  static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName))->ChangeValue(wxString(m_name));
+  ShowName(m_name);
 }
 
 // The dialog hears no change of its own undo and redo (it is detached
@@ -532,7 +593,7 @@ bool TrackDialog_t::IsCommandEnabled(int command) const {
       case kCutCommand:
       case kDeleteCommand: return from != to;
       case kPasteCommand: return wxTheClipboard->IsSupported(wxDF_TEXT) || wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
-      case kUndoCommand: return name->CanUndo();
+      case kUndoCommand: return CanUndoNameTyping();
       default: return false;
     }
   }
@@ -605,8 +666,7 @@ void TrackDialog_t::OnUndo() {
     StepPointEdits(true);
     return;
   }
-  auto* name = static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName));
-  if (FocusOnName() && name->CanUndo()) name->Undo();
+  if (FocusOnName()) UndoNameTyping();
 }
 
 void TrackDialog_t::OnRedo() {
@@ -648,7 +708,7 @@ void TrackDialog_t::StepPointEdits(bool back) {
   }
   m_list->ShowSelection();
   m_name = m_key.GetName().GetText();
-  static_cast<wxTextCtrl*>(afx::GetDlgItem(this, kName))->ChangeValue(wxString(m_name));
+  ShowName(m_name);
   OnListPointsChanged();
   RefreshStatistics();
 }

@@ -15,6 +15,7 @@
 // and leaves the name and colour in the active track for the drawing tool.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,12 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   void OnShowOnMap();
   void OnInvert();
   void OnShowProfile();
+  // The Filter button: the filter dialog on the list's selection, its
+  // settings stored when the user changed them, then the filter run.
+  void OnFilter();
+  // What OnFilter gives the filter dialog: the rows of the first selected
+  // run, 0 without one or when it starts at "<end>".
+  unsigned GetSelectedCount() const;
   // Ctrl+Z and Ctrl+Y: with the focus on the points list the dialog's own
   // undo and redo of its point edits and renames (the document's Undo is
   // not touched); in the name field the field's own undo of its typing.
@@ -140,6 +147,12 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   bool FocusOnName() const;
   // A change the dialog's own undo did not make: nothing can be redone.
   void DropRedo(const vdb::TrackId_t& key);
+  // The name field keeps its own undo of the user's typing (the text
+  // before it), as an edit control does; a text the dialog shows ends it.
+  void ShowName(const std::wstring& name);
+  void OnNameTyped();
+  bool CanUndoNameTyping() const;
+  void UndoNameTyping();
 
   TrackPointsListCtrl_t* m_list;
   // Records the point edits and renames from construction to OK or Cancel,
@@ -154,6 +167,8 @@ class TrackDialog_t : public DatabaseDialog_t, public TrackPointsOwnerIntf_t {
   std::uint32_t m_openingColour = 0;
   std::vector<std::wstring> m_openingLinks;
   std::wstring m_name;
+  std::wstring m_nameShown;
+  std::optional<std::wstring> m_nameUndo;
   bool m_initialised = false;
   bool m_mapViewMoved = false;
   SavedMapView_t m_savedView;

@@ -30,6 +30,20 @@ std::wstring SelectionMessage(const afx::Selection_t& selection, int row, int co
   return text.str();
 }
 
+// An empty track with the edited track's own properties and a clone of the
+// filter: a filter's result replaces the whole record, so it must not fall
+// back to a new track's colour, display flag, comment, name or links.
+std::unique_ptr<vdb::Track_t> FilteredTrackOf(const vdb::Track_t& track, const vdb::TrackFilterIntf_t& filter) {
+  auto result = std::make_unique<vdb::Track_t>();
+  result->display = track.display;
+  result->color = track.color;
+  result->comment = track.comment;
+  result->name = track.name;
+  result->links = track.links;
+  result->SetFilter(filter);
+  return result;
+}
+
 }  // namespace
 
 InvalidTrackSelection_t::InvalidTrackSelection_t(const char* sourceFile, unsigned line,
@@ -489,6 +503,91 @@ void TrackPoints_t::CommitActiveTrack() {
     ~Restore_t() { flag = value; }
   } restore{m_committing, before};
   m_appSelection.CommitActiveTrack();
+}
+
+// ---- Filters ----
+
+int TrackPoints_t::SelectedRowCount() const {
+  return m_selection.IsValidRange() ? m_selection.GetEnd() - m_selection.GetFirst() : 0;
+}
+
+std::unique_ptr<vdb::Track_t> TrackPoints_t::FilterWholeTrack(const vdb::TrackFilterIntf_t& filter) const {
+  const vdb::Track_t& track = GetTrack();
+  if (track.GetPointCount() < 3) return nullptr;
+  std::unique_ptr<vdb::Track_t> result = FilteredTrackOf(track, filter);
+  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) result->AddFilteredTrackpoint(*it);
+  return result;
+}
+
+std::unique_ptr<vdb::Track_t> TrackPoints_t::FilterSelection(const vdb::TrackFilterIntf_t& filter) const {
+  if (SelectedRowCount() < 3) return nullptr;
+  const TrackRun_t run = SelectedRuns().front();
+  const vdb::Track_t& track = GetTrack();
+  std::unique_ptr<vdb::Track_t> result = FilteredTrackOf(track, filter);
+  const auto first = track.IteratorAt(run.FirstPoint());
+  const auto end = track.IteratorAt(run.EndPoint());
+  auto it = track.BeginPoints();
+  for (; it != first; ++it) result->AppendTrackpoint(*it);
+  if (it != end) result->AppendTrackpoint(*it++);
+  for (; it != end; ++it) result->AddFilteredTrackpoint(*it);
+  for (; it != track.EndPoints(); ++it) result->AppendTrackpoint(*it);
+  return result;
+}
+
+void TrackPoints_t::TakeFilteredTrack(vdb::Track_t&& result, std::size_t pointsBefore) {
+  vdb::Track_t& track = GetTrack();
+  const std::size_t removed = pointsBefore - std::min(pointsBefore, result.GetPointCount());
+  // Every step of the list has its entry in the selection's history, the
+  // empty one when nothing was selected.
+  m_selection.Shrink(static_cast<int>(removed));
+  if (&result != &track) track = std::move(result);
+  Rebuild();
+  ShowSelection();
+  CommitActiveTrack();
+  TellPointsChanged();
+}
+
+void TrackPoints_t::ApplyFilter(bool applyToSelection, const vdb::TrackFilterIntf_t& filter) {
+  std::unique_ptr<vdb::Track_t> result;
+  if (applyToSelection) {
+    result = FilterSelection(filter);
+  } else {
+    result = FilterWholeTrack(filter);
+    m_selection = afx::Selection_t();
+    ApplySelection();
+  }
+  if (!result) return;
+  TakeFilteredTrack(std::move(*result), GetTrack().GetPointCount());
+}
+
+void TrackPoints_t::RunMaximumPointsFilter(bool applyToSelection, unsigned maxPoints,
+                                           const MaximumPointsRunner_t& run) {
+  vdb::Track_t& track = GetTrack();
+  vdb::Track_t::point_iterator first;
+  vdb::Track_t::point_iterator last;
+  if (applyToSelection) {
+    const int selected = SelectedRowCount();
+    if (selected < 3 || maxPoints >= static_cast<unsigned>(selected)) return;
+    const TrackRun_t range = SelectedRuns().front();
+    if (range.EndPoint() <= range.FirstPoint()) return;
+    first = track.IteratorAt(range.FirstPoint());
+    last = track.IteratorAt(range.EndPoint() - 1);
+  } else {
+    if (track.GetPointCount() < 3 || maxPoints >= track.GetPointCount()) return;
+    first = track.BeginPoints();
+    last = track.IteratorAt(track.GetPointCount() - 1);
+    m_selection = afx::Selection_t();
+    ApplySelection();
+  }
+  const std::size_t before = track.GetPointCount();
+  if (!run(track, first, last, maxPoints)) {
+    // The runner works apart from the working copy until it finishes: an
+    // abort leaves the copy, and so the rows, as they were.
+    Rebuild();
+    ShowSelection();
+    return;
+  }
+  TakeFilteredTrack(std::move(GetTrack()), before);
 }
 
 void TrackPoints_t::OnActiveTrackChanged() {

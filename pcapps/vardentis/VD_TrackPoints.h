@@ -18,6 +18,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "glo/GLO_Exception.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Track.h"
+#include "vdb/VDB_TrackFilter.h"
 
 namespace vd {
 
@@ -193,6 +196,29 @@ class TrackPoints_t : public SelectionListener_t {
   // The working copy into the document, one undoable step.
   void CommitActiveTrack();
 
+  // ---- Filters ----
+  // The whole track, or the first selected run, thinned by the filter (none,
+  // time, distance or automatic) as one transaction. A whole-track filter
+  // leaves nothing selected; a run keeps its first row and loses as many
+  // rows at its end as points went.
+  void ApplyFilter(bool applyToSelection, const vdb::TrackFilterIntf_t& filter);
+  // The thinned track, with the working copy's own properties, or nothing
+  // when there are fewer than 3 points (FilterWholeTrack) or fewer than 3
+  // rows selected (FilterSelection). Outside the run, and the run's first
+  // point, every point stays.
+  std::unique_ptr<vdb::Track_t> FilterWholeTrack(const vdb::TrackFilterIntf_t& filter) const;
+  std::unique_ptr<vdb::Track_t> FilterSelection(const vdb::TrackFilterIntf_t& filter) const;
+  // Reduces [first, last] of the track to at most maxPoints points (the
+  // maximum-points dialog); true when it finished, false when the user
+  // aborted (the track is then as it was).
+  using MaximumPointsRunner_t =
+      std::function<bool(vdb::Track_t& track, vdb::Track_t::point_iterator& first,
+                         vdb::Track_t::point_iterator& last, unsigned maxPoints)>;
+  // The maximum-points filter of the whole track or of the first selected
+  // run; nothing when there are fewer than 3 points or rows, or no more
+  // than maxPoints.
+  void RunMaximumPointsFilter(bool applyToSelection, unsigned maxPoints, const MaximumPointsRunner_t& run);
+
   // There is an active track (the rows stand for nothing without one).
   bool HasTrack() const { return m_appSelection.IsActiveTrackSet(); }
   // The working copy of the active track (glo::Assert_t without one).
@@ -213,6 +239,11 @@ class TrackPoints_t : public SelectionListener_t {
   void CutSelectionBack();
   void Select(int first, int end, int anchor, int caret);
   void TellPointsChanged();
+  // The number of selected rows, the "<end>" row included.
+  int SelectedRowCount() const;
+  // A filter's result becomes the working copy: the selection loses the
+  // removed rows at its end, the rows are rebuilt and the copy committed.
+  void TakeFilteredTrack(vdb::Track_t&& result, std::size_t pointsBefore);
 
   Selection_t& m_appSelection;
   vdb::Database_t& m_database;

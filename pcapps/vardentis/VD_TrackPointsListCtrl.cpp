@@ -9,6 +9,7 @@
 
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
+#include "VD_DouglasFilterDlg.h"
 #include "VD_PopupMenu.h"
 #include "VD_Selection.h"
 #include "VD_SystemClipboard.h"
@@ -411,6 +412,16 @@ void TrackPointsListCtrl_t::OnPaste() {
     return;
   }
   m_points.Paste(pasted);
+}
+
+void TrackPointsListCtrl_t::RunMaximumPointsFilter(bool applyToSelection, unsigned maxPoints) {
+  m_points.RunMaximumPointsFilter(
+      applyToSelection, maxPoints,
+      [](vdb::Track_t& track, vdb::Track_t::point_iterator& first, vdb::Track_t::point_iterator& last,
+         unsigned maximum) {
+        DouglasFilterDlg_t dialog(&track, &first, &last, maximum);
+        return dialog.DoModal() == win::kIdOk;
+      });
 }
 
 }  // namespace vd

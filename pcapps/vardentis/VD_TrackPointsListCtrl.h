@@ -47,6 +47,12 @@ class TrackPointsListCtrl_t : public afx::ListCtrlBase_t, public TrackPointsView
   void OnClear();
   void OnPaste();
   void Invert() { m_points.Invert(); }
+  // The filters of the Filter button: one of the first four methods, and
+  // the maximum-points filter under its progress dialog.
+  void ApplyFilter(bool applyToSelection, const vdb::TrackFilterIntf_t& filter) {
+    m_points.ApplyFilter(applyToSelection, filter);
+  }
+  void RunMaximumPointsFilter(bool applyToSelection, unsigned maxPoints);
 
   // The mouse and keys as the window hands them on (row -1: no row).
   void OnLeftButtonDown(int row, bool shift, bool ctrl);

@@ -164,6 +164,10 @@ void CardProgrammer::EraseBlock(std::uint64_t block) {
 }
 
 void CardProgrammer::Program(std::uint64_t page, const std::vector<std::uint8_t>& raw) {
+  if (stuck_.count(page)) {
+    ++programs_;
+    return;
+  }
   auto found = pages_.find(page);
   if (found == pages_.end()) found = pages_.emplace(page, std::vector<std::uint8_t>(RawBytes(), 0xFF)).first;
   for (std::size_t i = 0; i < RawBytes(); ++i) found->second[i] &= raw[i];
@@ -263,11 +267,35 @@ unsigned CardProgrammer::Vendor(int direction, int request, std::uint8_t* data, 
   }
 }
 
-unsigned CardProgrammer::BulkRead(unsigned pipe, std::uint8_t* buffer, std::size_t length, std::size_t& moved) {
+void CardProgrammer::StallBulk(int n) {
   std::lock_guard<std::mutex> lock(mutex_);
+  stallBulk_ = n;
+}
+
+void CardProgrammer::Unplug() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  plugged_ = false;
+}
+
+bool CardProgrammer::Stalled() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stalled_;
+}
+
+bool CardProgrammer::Stall(std::unique_lock<std::mutex>& lock) {
+  if (stallBulk_ < 0) return false;
+  if (stallBulk_-- != 0) return false;
+  stalled_ = true;
+  aborted_.wait(lock, [this] { return !stalled_; });
+  return true;
+}
+
+unsigned CardProgrammer::BulkRead(unsigned pipe, std::uint8_t* buffer, std::size_t length, std::size_t& moved) {
+  std::unique_lock<std::mutex> lock(mutex_);
   moved = 0;
   calls_.push_back({CardCall::BulkRead, static_cast<int>(pipe), length, {}});
   if (!plugged_) return kCardNoDevice;
+  if (Stall(lock)) return kCardAborted;
   if (pipe != 0) return kCardGeneralFailure;
   std::size_t want = Limit(length);
   if (shortBulk_ == 0 && want > 0) --want;
@@ -296,10 +324,11 @@ unsigned CardProgrammer::BulkRead(unsigned pipe, std::uint8_t* buffer, std::size
 }
 
 unsigned CardProgrammer::BulkWrite(unsigned pipe, const std::uint8_t* data, std::size_t length, std::size_t& moved) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   moved = 0;
   calls_.push_back({CardCall::BulkWrite, static_cast<int>(pipe), length, {}});
   if (!plugged_) return kCardNoDevice;
+  if (Stall(lock)) return kCardAborted;
   if (pipe != 1 || mode_ != Mode::Writing || !present_) return kCardGeneralFailure;
   std::size_t take = Limit(length);
   if (shortBulk_ == 0 && take > 0) --take;
@@ -319,6 +348,10 @@ unsigned CardProgrammer::BulkWrite(unsigned pipe, const std::uint8_t* data, std:
 unsigned CardProgrammer::Abort(unsigned pipe) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.push_back({CardCall::Abort, static_cast<int>(pipe), 0, {}});
+  if (stalled_) {
+    stalled_ = false;
+    aborted_.notify_all();
+  }
   return plugged_ ? 0 : kCardNoDevice;
 }
 

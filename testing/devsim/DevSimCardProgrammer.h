@@ -9,6 +9,7 @@
 // pages, erase statuses that do not match, short transfers, the card or the
 // whole programmer pulled after some bytes.
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -85,6 +86,8 @@ class CardProgrammer {
   void SetCardPresent(bool present) { present_ = present; }
   // Flips a bit of the data or spare byte each time the page is read.
   void FlipOnRead(std::uint64_t page, std::size_t byte, int bit) { flips_[page].push_back({byte, bit}); }
+  // Programming the page leaves it as it was (a worn cell), without an error.
+  void StickPage(std::uint64_t page) { stuck_.insert(page); }
   // Reads of the page give bytes no codec accepts.
   void MakeUnreadable(std::uint64_t page) { unreadable_.insert(page); }
   // The n-th erase status from now (0: the next) names the wrong block.
@@ -97,6 +100,13 @@ class CardProgrammer {
   // After this many more bulk bytes every call fails as for a device that
   // is gone.
   void PullProgrammerAfter(std::size_t bytes) { pullProgrammerAfter_ = static_cast<long long>(bytes); }
+  // The n-th bulk call from now waits, moving nothing, until its pipe is
+  // aborted (then it answers 995), as a programmer that stops answering.
+  void StallBulk(int n);
+  // The programmer unplugged at once: every later call fails as for a
+  // device that is gone.
+  void Unplug();
+  bool Stalled() const;
   bool Plugged() const { return plugged_; }
 
   std::vector<CardCall> Calls() const;
@@ -114,6 +124,8 @@ class CardProgrammer {
   std::size_t Limit(std::size_t length) const;
   void Program(std::uint64_t page, const std::vector<std::uint8_t>& raw);
   std::vector<std::uint8_t> ReadRaw(std::uint64_t page);
+  // Waits for an abort when this bulk call is the stalled one.
+  bool Stall(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
   CardShape shape_;
@@ -123,10 +135,14 @@ class CardProgrammer {
   std::map<std::uint64_t, std::vector<std::uint8_t>> pages_;
   std::map<std::uint64_t, std::vector<Flip>> flips_;
   std::set<std::uint64_t> unreadable_;
+  std::set<std::uint64_t> stuck_;
   int spoilStatus_ = -1;
   int shortBulk_ = -1;
   long long pullCardAfter_ = -1;
   long long pullProgrammerAfter_ = -1;
+  int stallBulk_ = -1;
+  bool stalled_ = false;
+  std::condition_variable aborted_;
   // The page stream after a begin request: the next raw page and the bytes
   // of it already moved.
   enum class Mode { Idle, Reading, Writing } mode_ = Mode::Idle;

@@ -52,8 +52,16 @@ Bytes WriteJcvRecords(const std::vector<JcvRecord>& records, std::uint8_t flagBy
     bit += 1;
     if (r.kindBits & 1)
       for (std::uint32_t p : r.position) PutVarnumBits(body, bit, p / 16);
-    if (r.elementCount != 0) PutVarnumBits(body, bit, r.elementBits);
-    for (std::uint32_t k = 0; k < r.elementBits; ++k, ++bit) PutBitsLsb(body, bit, (r.elements >> k) & 1, 1);
+    std::uint32_t fieldBits = 0;
+    for (const auto& f : r.elementFields) fieldBits += f.second;
+    const std::uint32_t length = r.elementFields.empty() ? r.elementBits : fieldBits;
+    if (r.elementCount != 0) PutVarnumBits(body, bit, length);
+    if (r.elementFields.empty()) {
+      for (std::uint32_t k = 0; k < r.elementBits; ++k, ++bit) PutBitsLsb(body, bit, (r.elements >> k) & 1, 1);
+    } else {
+      for (const auto& [value, width] : r.elementFields)
+        for (std::uint32_t k = 0; k < width; ++k, ++bit) PutBitsLsb(body, bit, (value >> k) & 1, 1);
+    }
     body.resize(static_cast<std::size_t>((bit + 7) / 8) + r.padBytes, '\0');
     AppendNetSize(out, r.size.value_or(static_cast<std::uint32_t>(body.size())));
     out += body;

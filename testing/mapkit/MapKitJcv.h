@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKit.h"
@@ -28,6 +29,9 @@ struct JcvRecord {
   std::uint32_t position[2] = {};  // written divided by 16
   std::uint32_t elementBits = 0;   // the element list's length in bits
   std::uint64_t elements = 0;      // its bits, least significant first
+  // Or the list as fields (value, bit width) in order, which then give the
+  // length and the bits.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> elementFields;
   std::uint32_t padBytes = 0;      // more record bytes than its fields need
   std::optional<std::uint32_t> size;  // a size other than the record's
 };

@@ -678,6 +678,49 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
     w.extra[1] = raw.extra[1];
     s[n] = w;
   }
+  // The sub-index entries follow the sections; their records get their
+  // offsets once those are known.
+  std::vector<Bytes> subIndexEntries;
+  if (!d.subIndexes.empty()) {
+    Written w;
+    w.recordSize = 20;
+    w.flags = d.subIndexFlags;
+    for (const MdrSubIndex& x : d.subIndexes) {
+      LsbBits bits;
+      const int entryBits = x.wMap + (x.hasSecondName ? x.wName : 0) + (x.hasFirstName ? x.wName : 0) + x.wItem +
+                            x.wD + x.wE + 2 * x.wCoord + x.wF + x.wG;
+      for (const MdrSubIndexEntry& e : x.entries) {
+        const auto put = [&](std::uint32_t v, int width) {
+          if (width) bits.Put(v, width);
+        };
+        put(e.map, x.wMap);
+        if (x.hasSecondName) put(e.secondName, x.wName);
+        if (x.hasFirstName) put(e.firstName, x.wName);
+        put(e.item, x.wItem);
+        put(e.value, x.wD);
+        put(e.flags, x.wE);
+        put(e.lat, x.wCoord);
+        put(e.lon, x.wCoord);
+        put(e.filter1, x.wF);
+        put(e.filter2, x.wG);
+      }
+      subIndexEntries.push_back(bits.bytes());
+      const std::uint32_t length = x.length ? *x.length : static_cast<std::uint32_t>(bits.bytes().size());
+      const std::uint32_t a = static_cast<std::uint32_t>(x.wMap) | (static_cast<std::uint32_t>(x.wName) << 6) |
+                              (static_cast<std::uint32_t>(x.wCoord) << 12) |
+                              (static_cast<std::uint32_t>(x.wItem) << 18) |
+                              (static_cast<std::uint32_t>(x.wE) << 24) | (x.hasFirstName ? 1u << 30 : 0u) |
+                              (x.hasSecondName ? 1u << 31 : 0u);
+      const std::uint32_t b = static_cast<std::uint32_t>(x.wD) | (static_cast<std::uint32_t>(x.wF) << 11) |
+                              (static_cast<std::uint32_t>(x.wG) << 17);
+      Append(w.bytes, 0, 4);  // the offset, below
+      Append(w.bytes, length, 4);
+      Append(w.bytes, static_cast<std::uint32_t>(entryBits), 4);
+      Append(w.bytes, a, 4);
+      Append(w.bytes, b, 4);
+    }
+    s[41] = w;
+  }
   std::map<int, std::uint32_t> bitLengths;  // of the bit-packed sections
   WriteEuroPostalSections(d, wStr, s, bitLengths);
   const std::uint32_t count20 = CountOf(s[20]), count21 = CountOf(s[21]), count22 = CountOf(s[22]);
@@ -867,6 +910,7 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   reserve(704, 4);
   if (out.size() < H) out.resize(H, '\0');
 
+  std::uint32_t offsets41 = 0;
   for (const Slot& slot : Slots()) {
     const Written& w = s[slot.section];
     std::uint32_t offset = 0;
@@ -875,6 +919,7 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
       out += w.bytes;
     }
     if (offsets) (*offsets)[slot.section] = offset;
+    if (slot.section == 41) offsets41 = offset;
     const auto packed = bitLengths.find(slot.section);
     const auto length = packed != bitLengths.end() ? packed->second : static_cast<std::uint32_t>(w.bytes.size());
     field(slot.at, offset, 4);
@@ -895,6 +940,13 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
         field(slot.at + 8, w.recordSize, 4);
         field(slot.at + 12, w.flags, 4);
         break;
+    }
+  }
+  if (!subIndexEntries.empty()) {
+    const std::uint32_t records = offsets41;
+    for (std::size_t i = 0; i < subIndexEntries.size(); ++i) {
+      Put(out, records + 20 * i, out.size(), 4);
+      out += subIndexEntries[i];
     }
   }
   std::vector<MdrSurveyTable> surveyTables;

@@ -212,6 +212,23 @@ struct MdrSurvey {
   std::vector<MdrSurveyArea> areas;
 };
 
+// A generic sub-index of section 41: its entries bit-packed in the order
+// given, each field of its width (0: absent; the name fields only with
+// their flags), written after the sections.
+struct MdrSubIndexEntry {
+  std::uint32_t map = 1;
+  std::uint32_t secondName = 0, firstName = 0;
+  std::uint32_t item = 0, value = 0, flags = 0;
+  std::uint32_t lat = 0, lon = 0;
+  std::uint32_t filter1 = 0, filter2 = 0;
+};
+struct MdrSubIndex {
+  int wMap = 4, wName = 24, wCoord = 0, wItem = 0, wE = 0, wD = 0, wF = 0, wG = 0;
+  bool hasFirstName = true, hasSecondName = false;
+  std::vector<MdrSubIndexEntry> entries;
+  std::optional<std::uint32_t> length;  // the stored length in bytes (default the entries')
+};
+
 struct Mdr {
   Common common{708, "KORVEX MDR"};
   std::uint16_t codePage = 1252, sortId = 1, sortVersion = 1;
@@ -260,6 +277,8 @@ struct Mdr {
   std::vector<MdrPostalPoint> postalPoints;
   std::uint16_t euroByRegionBits = 0, euroByCountryBits = 0;  // 0: the width of the count of section 35
   std::vector<std::uint32_t> euroByRegion, euroByCountry;      // 37, 38
+  std::vector<MdrSubIndex> subIndexes;  // section 41 when given (20-byte records)
+  std::uint32_t subIndexFlags = 0;     // its flags: bits 0-2 the collation (0 sort order, 1 natural)
   std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 39-41; 35-38 as they stand)
   std::uint32_t value616 = 0, value620 = 0, value640 = 0;
   std::optional<std::vector<MdrSurveyTable>> survey;  // the land-survey block

@@ -29,6 +29,7 @@
 #include "kdx/KDX_MapSetFiles.h"
 #include "kdx/KDX_MapSetTrimmers.h"
 #include "KDX_TestSupport.h"
+#include "kdx/tests/KDX_DcpRig.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
@@ -865,3 +866,58 @@ TEST_F(MapSetTest, TheChecksBeforeBuildingShowTheirMessageAndWriteNoImage) {
 }
 
 }  // namespace
+
+// ---- A map set on a data card ---------------------------------------------
+
+namespace {
+
+std::vector<std::wstring> MapNames(const vdb::Database_t& db) {
+  std::vector<std::wstring> names;
+  for (const vdb::Map_t& map : db.GetMaps()) names.push_back(map.GetName().GetText());
+  return names;
+}
+
+}  // namespace
+
+TEST_F(MapSetTest, ToABlankDataCardTheMapSetIsBuiltThenErasedWrittenVerifiedAndComesBack) {
+  const Product_t p = TwoTileProduct();
+  Install({p});
+  Select(db, p);
+  db.SetVolumeLabel(vdb::VolumeLabel_t(L"Card set", false));
+  kdxtest::DcpRig_t r;
+  r.params.database = std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &db);
+  r.Step(0, {0});
+  EXPECT_TRUE(r.Messages().empty());
+  EXPECT_EQ(r.phases.Phases(), (std::vector<int>{2, 3, 1, 5, 10, 13}));
+  // The whole transfer: the completion page, no question.
+  r.Run(0, {0});
+  EXPECT_TRUE(r.Messages().empty());
+  EXPECT_TRUE(r.recorders->dialog.Done());
+  EXPECT_EQ(r.recorders->dialog.Title(), L"Transfer Complete");
+  EXPECT_EQ(r.recorders->dialog.Line(tui::kIdcText2), L"The data was successfully sent.");
+  // The card reads back as the map set with its name.
+  vdb::Database_t back(vdb::Name_t(L""), 32);
+  r.params.database = std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &back);
+  r.recorders = std::make_shared<kdxtest::Recorders_t>();
+  r.Run(1, {0});
+  EXPECT_TRUE(r.Messages().empty());
+  EXPECT_EQ(MapNames(back), MapNames(db));
+  EXPECT_EQ(back.GetVolumeLabel().text, L"Card set");
+  EXPECT_EQ(r.recorders->dialog.Line(tui::kIdcText2), L"The data was successfully received.");
+}
+
+TEST_F(MapSetTest, ACardThatDoesNotVerifyIsToldOfAndTheSendEndsWithoutSuccess) {
+  const Product_t p = TwoTileProduct();
+  Install({p});
+  Select(db, p);
+  kdxtest::DcpRig_t r;
+  r.params.database = std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &db);
+  // A page of the image that does not take its bytes: erased, written and
+  // read back without an error, it does not match.
+  r.sim.StickPage(3);
+  r.Run(0, {0});
+  EXPECT_EQ(r.Messages(),
+            (std::vector<std::wstring>{L"The map set on the card could not be verified.\nThe card may be defective."}));
+  EXPECT_FALSE(r.recorders->dialog.Done());
+  EXPECT_TRUE(r.recorders->dialog.Closed());
+}

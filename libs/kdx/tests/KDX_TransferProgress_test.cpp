@@ -22,115 +22,23 @@
 #include "kdx/KDX_TransferFrame.h"
 #include "kdx/KDX_IOAProgressAdapter.h"
 #include "kdx/KDX_TransferProgress.h"
+#include "kdx/tests/KDX_TransferRecorders.h"
 #include "tui/TUI_ProgressDlgIntf.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_ResourceString.h"
 
 namespace {
 
+using kdxtest::ForwardingUi_t;
+using kdxtest::Recorders_t;
+using kdxtest::RecordingDialog_t;
+using kdxtest::RecordingFatal_t;
+using kdxtest::RecordingMessages_t;
+
 std::wstring Res(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 std::wstring Res(unsigned id, const std::vector<std::wstring>& args) {
   return win::ResourceString_t(id, __FILE__, __LINE__).FormatArgs(args, __FILE__, __LINE__);
 }
-
-// The dialog's state as the calls leave it, under a lock (a progress thread
-// writes while the test reads).
-class RecordingDialog_t : public tui::ProgressDlgIntf_t {
- public:
-  void SetItemText(int id, const std::wstring& text) override {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_lines[id] = text;
-    m_calls.push_back(L"text " + std::to_wstring(id) + L" " + text);
-  }
-  void ShowItem(int, int) override {}
-  void SetPosition(int position) override {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_position = position;
-    ++m_positions;
-  }
-  void SetTitle(const std::wstring& text) override {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_title = text;
-  }
-  void CenterOnParent() override {}
-  void Collapse() override {}
-  void ShowProgressBar() override { Set(m_barShown, true); }
-  void HideProgressBar() override { Set(m_barShown, false); }
-  void StartIndefinite() override {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_indefinite = true;
-    m_calls.push_back(L"indefinite");
-  }
-  void StopIndefinite() override { Set(m_indefinite, false); }
-  void DisableCancel() override {}
-  void EnableCancel() override {}
-  void HideCancel() override {}
-  void ShowCancel() override {}
-  void ShowDone() override { Set(m_done, true); }
-  void Close() override { Set(m_closed, true); }
-
-  std::wstring Line(int id) const {
-    std::lock_guard<std::mutex> g(m_lock);
-    auto found = m_lines.find(id);
-    return found == m_lines.end() ? L"<unset>" : found->second;
-  }
-  std::wstring Title() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_title;
-  }
-  int Position() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_position;
-  }
-  int Positions() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_positions;
-  }
-  bool Done() const { return Get(m_done); }
-  bool BarShown() const { return Get(m_barShown); }
-  bool Indefinite() const { return Get(m_indefinite); }
-  std::vector<std::wstring> Calls() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_calls;
-  }
-
- private:
-  void Set(bool& flag, bool value) {
-    std::lock_guard<std::mutex> g(m_lock);
-    flag = value;
-  }
-  bool Get(const bool& flag) const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return flag;
-  }
-  mutable std::mutex m_lock;
-  std::map<int, std::wstring> m_lines;
-  std::vector<std::wstring> m_calls;
-  std::wstring m_title;
-  int m_position = -1;
-  int m_positions = 0;
-  bool m_barShown = true;
-  bool m_indefinite = false;
-  bool m_done = false;
-  bool m_closed = false;
-};
-
-class RecordingFatal_t : public err::FatalDialogIntf_t {
- public:
-  void Report(const std::string& file, unsigned line, const std::wstring& message, const std::string&,
-              const std::wstring&) override {
-    std::lock_guard<std::mutex> g(m_lock);
-    reports.push_back(file + ":" + std::to_string(line));
-    messages.push_back(message);
-  }
-  std::size_t Count() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return reports.size();
-  }
-  mutable std::mutex m_lock;
-  std::vector<std::string> reports;
-  std::vector<std::wstring> messages;
-};
 
 // The clock seam: the time spent in the phase is what the test says.
 class ClockedProgress_t : public kdx::Progress_t {
@@ -426,42 +334,6 @@ TEST(IOAProgressAdapter, SpecialPhasesTheCompletionPageAndPhasesBeyondTheTable) 
 // The worker and its catch chain, with recorders standing in for the proxies.
 
 namespace {
-
-class RecordingMessages_t : public tui::MessageBoxIntf_t {
- public:
-  int Show(const std::wstring& text, unsigned flags) override {
-    std::lock_guard<std::mutex> g(m_lock);
-    shown.emplace_back(text, flags);
-    return 1;
-  }
-  void ShowNoResult(const std::wstring& text, unsigned flags) override { Show(text, flags); }
-  std::vector<std::pair<std::wstring, unsigned>> Shown() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return shown;
-  }
-  mutable std::mutex m_lock;
-  std::vector<std::pair<std::wstring, unsigned>> shown;
-};
-
-// Every thread's interfaces lead to the same recorders; the progress
-// thread's dialog calls can be held up to show the bounded wait.
-struct Recorders_t {
-  RecordingDialog_t dialog;
-  RecordingMessages_t messages;
-  RecordingFatal_t fatal;
-  win::Event_t progressMayGo{true, true};
-};
-
-class ForwardingUi_t : public kdx::TransferUiIntf_t {
- public:
-  explicit ForwardingUi_t(std::shared_ptr<Recorders_t> recorders) : m_recorders(std::move(recorders)) {}
-  tui::ProgressDlgIntf_t& GetProgressDlg() override { return m_recorders->dialog; }
-  tui::MessageBoxIntf_t& GetMessageBox() override { return m_recorders->messages; }
-  err::FatalDialogIntf_t& GetFatalDialog() override { return m_recorders->fatal; }
-
- private:
-  std::shared_ptr<Recorders_t> m_recorders;
-};
 
 // A dialog that waits for the test before each call (the progress thread's).
 class HeldDialog_t : public RecordingDialog_t {

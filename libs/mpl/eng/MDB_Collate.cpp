@@ -478,3 +478,27 @@ std::uint8_t MDB_srt_fold_char(const MDB_srt_info_type* srt, std::uint8_t c) {
   }
   return c;
 }
+
+int MDB_mdr_char_weights(const MDB_srt_info_type* srt, const char* s, std::uint32_t mode, std::uint32_t* weights,
+                         std::uint32_t* count, std::uint32_t* length) {
+  *count = 0;
+  *length = 0;
+  if (!SortOpen(srt) || mode >= kMaxStrengths) return MDB_FAIL;
+  if (*s == 0) return MDB_OK;
+  Element e;
+  if (int st = NextElement(srt, s, &e)) return st;
+  *length = e.length ? e.length : 1;
+  if (e.kind == ElementKind::kNone && ModeOf(srt->flags) == 3 && e.value > 254) {
+    // Neither listed nor an ideograph: the implicit weights of other code
+    // points.
+    if (mode == 0) {
+      weights[0] = 0xFBC0 + (e.value >> 15);
+      weights[1] = (e.value & 0x7FFF) | 0x8000;
+    } else {
+      weights[0] = weights[1] = mode == 1 ? 32 : 2;
+    }
+    *count = 2;
+    return MDB_OK;
+  }
+  return ElementKeys(srt, e, mode, weights, count);
+}

@@ -646,3 +646,97 @@ int MDB_mdr_feature_next(MDB_mdr_ctx* ctx, MDB_mdr_feature_query* q) {
   if (int st = CategoryNameCheck(ctx, q, selected, typed)) return st;
   return ChooseCategory(ctx, q, 1, current, 0);
 }
+
+// --- the feature codes a directory holds -----------------------------------------------
+
+namespace {
+
+// Adds the subtype bit to the code's entry, or a new entry while there is
+// room.
+void AddFeatureCode(std::uint16_t code, std::uint32_t bit, std::uint16_t* codes, std::uint32_t* masks,
+                    std::uint32_t capacity, std::uint32_t& used) {
+  for (std::uint32_t i = 0; i < used; ++i)
+    if (codes[i] == code) {
+      masks[i] |= bit;
+      return;
+    }
+  if (used >= capacity) return;
+  codes[used] = code;
+  masks[used] = bit;
+  ++used;
+}
+
+int ListedCodes(std::uint32_t used, std::int16_t* count) {
+  *count = static_cast<std::int16_t>(std::min<std::uint32_t>(used, 0x7FFF));
+  return used ? MDB_OK : MDB_ABSENT;
+}
+
+bool CodeListArgumentsOk(const MDB_mdr_ctx* ctx, const std::uint16_t* codes, const std::int16_t* count,
+                         const std::uint32_t* masks, int reserved) {
+  return ctx && codes && count && masks && reserved == 0;
+}
+
+}  // namespace
+
+int MDB_mdr_list_feature_codes(MDB_mdr_ctx* ctx, std::uint16_t* codes, std::uint32_t capacity, std::int16_t* count,
+                               std::uint32_t* masks, const mpl::FeatureTypeFilter_t* filter, int reserved) {
+  if (!CodeListArgumentsOk(ctx, codes, count, masks, reserved)) return MDB_FAIL;
+  *count = 0;
+  const std::uint32_t groups = Count(ctx, 9);
+  const std::uint32_t features = Count(ctx, 11);
+  std::uint32_t used = 0;
+  for (std::uint32_t g = 1; g <= groups; ++g) {
+    MDB_mdr_feature_group_type group{};
+    if (int st = MDB_mdr_read_feature_group(ctx, &group, g)) return st;
+    std::uint32_t end = features + 1;
+    if (g < groups) {
+      MDB_mdr_feature_group_type next{};
+      if (int st = MDB_mdr_read_feature_group(ctx, &next, g + 1)) return st;
+      end = next.first;
+    }
+    // Each entry of section 10 is read once at most, whatever the groups say.
+    const std::uint32_t first = std::max<std::uint32_t>(group.first, 1);
+    end = std::min(std::max(end, first), features + 1);
+    std::uint32_t mask = 0;
+    for (std::uint32_t n = first; n < end; ++n) {
+      MDB_mdr_feature_by_type_type entry{};
+      if (int st = MDB_mdr_read_feature_by_type(ctx, &entry, n)) return st;
+      if (filter && !filter->Accepts(group.type, entry.subtype)) continue;
+      mask |= mpl::FeatureType_t::SubtypeBit(entry.subtype);
+    }
+    if (mask) AddFeatureCode(group.type, mask, codes, masks, capacity, used);
+  }
+  return ListedCodes(used, count);
+}
+
+int MDB_mdr_list_feature_codes2(MDB_mdr_ctx* ctx, std::uint16_t* codes, std::uint32_t capacity, std::int16_t* count,
+                                std::uint32_t* masks, const mpl::FeatureTypeFilter_t* filter, int reserved) {
+  if (!CodeListArgumentsOk(ctx, codes, count, masks, reserved)) return MDB_FAIL;
+  *count = 0;
+  const std::uint32_t keys = Count(ctx, 18);
+  std::uint32_t used = 0;
+  for (std::uint32_t n = 1; n <= keys; ++n) {
+    std::uint32_t key = 0, position = 0, next = Count(ctx, 19) + 1;
+    if (int st = ReadKeyRange(ctx, n, &key, &position)) return st;
+    if (n < keys) {
+      std::uint32_t nextKey = 0;
+      if (int st = ReadKeyRange(ctx, n + 1, &nextKey, &next)) return st;
+    }
+    if (next <= position) continue;  // a key without features
+    // A key is its type's base with the subtype. A base two types share
+    // cannot say which of them holds the feature: such keys are left to the
+    // type groups rather than offer a category with nothing in it.
+    const std::uint32_t subtype = key & 0x1F;
+    unsigned owner = 0, owners = 0;
+    for (unsigned type = 2; type <= 14; ++type)
+      if (MDB_mdr_feature_key_base(static_cast<std::uint8_t>(type)) == (key & ~0x1Fu)) {
+        owner = type;
+        ++owners;
+      }
+    if (owners != 1) continue;
+    if (filter && !filter->Accepts(static_cast<std::uint16_t>(owner), subtype)) continue;
+    AddFeatureCode(static_cast<std::uint16_t>(owner), mpl::FeatureType_t::SubtypeBit(subtype), codes, masks, capacity,
+                   used);
+  }
+  return ListedCodes(used, count);
+}

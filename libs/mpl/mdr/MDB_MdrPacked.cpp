@@ -19,43 +19,6 @@ std::uint32_t BitDigits(std::uint32_t n) {
 }
 std::uint32_t BitDigits0(std::uint32_t n) { return n == 0 ? 0 : BitDigits(n); }
 
-// Reads the fields of one bit-packed record: a window of the subfile from a
-// byte offset, `limit` bits long, from which fields are taken least
-// significant bit first. A field that would end beyond the window, or beyond
-// the subfile, is refused with 1 before anything is read.
-class PackedRecordBits {
- public:
-  int Open(const MDB_mdr_ctx* ctx, std::uint64_t offset, std::uint64_t limitBits, std::uint64_t startBit) {
-    m_ctx = ctx;
-    m_offset = offset;
-    m_bit = startBit;
-    const std::uint64_t fileBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(ctx->file_size, 0));
-    if (offset > fileBytes) return MDB_FAIL;
-    m_limit = std::min(limitBits, (fileBytes - offset) * 8);
-    return startBit <= m_limit ? MDB_OK : MDB_FAIL;
-  }
-  int Read(std::uint32_t width, std::uint32_t* value) {
-    *value = 0;
-    if (width == 0) return MDB_OK;
-    if (width > 32 || m_bit + width > m_limit) return MDB_FAIL;
-    const std::uint64_t firstByte = m_bit / 8;
-    const std::uint32_t shift = static_cast<std::uint32_t>(m_bit % 8);
-    const std::uint32_t bytes = (shift + width + 7) / 8;
-    std::uint8_t b[5] = {};
-    if (int st = MDB_file_read(m_ctx->file, static_cast<std::int64_t>(m_offset + firstByte), b, bytes)) return st;
-    std::uint64_t v = 0;
-    for (std::uint32_t i = 0; i < bytes; ++i) v |= std::uint64_t{b[i]} << (8 * i);
-    v >>= shift;
-    *value = static_cast<std::uint32_t>(width == 32 ? v : v & ((std::uint64_t{1} << width) - 1));
-    m_bit += width;
-    return MDB_OK;
-  }
-
- private:
-  const MDB_mdr_ctx* m_ctx = nullptr;
-  std::uint64_t m_offset = 0, m_bit = 0, m_limit = 0;
-};
-
 // Record k (0-based) of a bit-packed section. These sections give their
 // length in bits (so that length / record size counts the records), and
 // their records, count x record size bits, bound every field.

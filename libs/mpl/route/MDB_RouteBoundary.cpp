@@ -113,8 +113,25 @@ int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* a
     if (i == 1 && end->road >= 0) arc.flags |= MDB_ARC_AGAINST;
     const scposn_type at{node.lat, node.lon};
     arc.length = MDB_route_distance(boundary, &at, costs->lon_scale);
+    arc.heading = MDB_route_heading(boundary, &at);
   }
   return MDB_OK;
+}
+
+std::uint32_t MDB_route_keep_continuations(const MDB_route_arc* own, std::uint32_t own_count,
+                                           MDB_route_arc* continuations, std::uint32_t count) {
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const MDB_route_arc& c = continuations[i];
+    bool parallel = c.length == 0;
+    for (std::uint32_t k = 0; k < own_count && !parallel; ++k) {
+      if (own[k].target == MDB_ROUTE_NO_NODE) continue;
+      const std::uint8_t d = static_cast<std::uint8_t>(c.heading - own[k].heading);
+      parallel = d <= 32 || d >= 256 - 32;
+    }
+    if (!parallel) continuations[kept++] = c;
+  }
+  return kept;
 }
 
 namespace mdb::route {
@@ -240,8 +257,10 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
                                    std::uint32_t capacity, const MDB_route_node* boundary,
                                    std::uint32_t level, std::uint32_t level_for_tables,
                                    const MDB_route_map_desc* current, std::uint32_t* added,
-                                   std::uint16_t* slot_out, std::uint8_t heading, bool heading_valid) {
+                                   std::uint16_t* slot_out, std::uint8_t heading, bool heading_valid,
+                                   bool* by_road) {
   *added = 0;
+  if (by_road) *by_road = false;
   MDB_route_end_point end{};
   end.node_a = end.node_b = -1;
   end.road = -1;
@@ -274,6 +293,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
     status = mdb::route::TableNode(d, at, level_for_tables, &end, &found);
     if (found) slot = order[i];
   }
+  bool by_table = found;
   if (status) return status;
 
   std::uint32_t m = 0;
@@ -293,6 +313,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
       status = mdb::route::TableNode(&spare[i], at, level_for_tables, &end, &found);
       if (found) chosen_spare = static_cast<std::int32_t>(i);
     }
+    by_table = found;
     const bool other_allowed = ctx->lookup_map && (level != 0 || ctx->other_product[dir] < mdb::route::kOtherProductLimit);
     // A map of the table of another product with a road at the position.
     for (std::uint32_t i = 0; i < listed && !found && !status && other_allowed; ++i) {
@@ -344,6 +365,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
     if (int st = MDB_route_continuation_arcs(&end, added, arc_out, capacity, d, level, &at, &ctx->costs, nullptr))
       return st;
     *slot_out = slot;
+    if (by_road) *by_road = !by_table;
   }
   return *added ? MDB_OK : 3;
 }

@@ -51,8 +51,11 @@ bool RightAngle(std::uint8_t d) { return InBand(d, 48, 80) || InBand(d, 176, 208
 void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params) {
   *costs = MDB_route_costs{};
   costs->params = params;
+  // A class without a search speed takes its default.
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
   for (int c = 0; c < 8; ++c) {
-    const std::uint32_t t = params->class_speeds[c];
+    const std::uint32_t t = params->class_speeds[c] ? params->class_speeds[c] : defaults.class_speeds[c];
     MDB_route_class_speed& s = costs->speeds[c];
     s.mps = static_cast<std::uint16_t>((t + 5) / 10);
     s.time_factor = t ? 10240 / t : 0;
@@ -261,7 +264,8 @@ std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_ar
 int MDB_route_uturn_manoeuvre(const MDB_route_costs* costs, std::uint8_t a, std::uint8_t b,
                               std::uint32_t turn, std::int64_t* extra) {
   const MDB_route_params* p = costs->params;
-  const std::uint32_t sum = std::uint32_t{a} + b;
+  // Angles are bytes of a turn: two left turns of 190 make a turn of 124.
+  const std::uint32_t sum = (std::uint32_t{a} + b) & 0xFF;
   const bool side = costs->side_flag != 0;
   if (p->alternative_model) {
     const bool both = side ? mdb::route::InBand(a, 48, 80) && mdb::route::InBand(b, 48, 80)

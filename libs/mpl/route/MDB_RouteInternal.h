@@ -63,6 +63,12 @@ inline bool AccessBarred(const MDB_route_params* p, std::uint32_t mask) {
 // A 32-bit cost or length that saturates instead of wrapping.
 inline std::uint32_t SatU32(std::uint64_t v) { return v > 0xFFFFFFFEu ? 0xFFFFFFFEu : static_cast<std::uint32_t>(v); }
 
+// Metres as circle units (2^32 a circumference) and back.
+inline std::uint32_t MetresToUnits(std::uint32_t m) { return SatU32((std::uint64_t{m} << 32) / 40076594u); }
+inline std::uint32_t UnitsToMetres(std::uint32_t u) {
+  return static_cast<std::uint32_t>((std::uint64_t{u} * 40076594u + (1ull << 31)) >> 32);
+}
+
 // Map units (2^32 a turn) as metres, rounded.
 inline std::uint32_t MapUnitsToMetres(std::uint32_t d) {
   return static_cast<std::uint32_t>((std::uint64_t{d} * 20038297u + (1u << 30)) >> 31);

@@ -294,3 +294,98 @@ int MDB_jcv_next_record(const MDB_jcv_ctx* c, MDB_jcv_reader* r, MDB_jcv_record*
   r->done = (flags & 0x80) != 0;
   return 0;
 }
+
+namespace {
+
+// The current node of an element list and its arcs.
+int JcvLoadNode(MDB_jcv_element_reader* r, std::uint32_t offset) {
+  r->group = MDB_route_group{};
+  r->node = MDB_route_node{};
+  r->node.id = offset;
+  r->arc_count = 0;
+  std::uint32_t restr = 0;
+  if (const int rc = MDB_route_read_node(r->desc, &r->group, &r->node, nullptr); rc != 0) return rc;
+  const int rc = MDB_route_read_arcs(r->desc, nullptr, &r->node, &r->group, 0, r->arcs, 30, &r->arc_count, &restr,
+                                     nullptr, nullptr, true);
+  return rc == 2 && r->arc_count > 0 ? 0 : rc;
+}
+
+int JcvUseMap(MDB_jcv_element_reader* r, std::uint32_t map_id) {
+  if (r->desc != nullptr && r->map_id == map_id) return 0;
+  const MDB_route_map_desc* d = nullptr;
+  if (r->map_cb == nullptr) return 1;
+  // A map the host does not know makes the list malformed.
+  if (const int rc = r->map_cb(r->map_data, map_id, &d); rc != 0) return rc == 3 ? 1 : rc;
+  if (d == nullptr) return 1;
+  r->desc = d;
+  r->map_id = map_id;
+  return 0;
+}
+
+// The next `n` bits of the list: 1 beyond its length.
+int JcvTake(const MDB_jcv_ctx* c, MDB_jcv_element_reader* r, std::uint32_t n, std::uint32_t* value) {
+  if (r->bit + n > r->end) return 1;
+  if (const int rc = JcvReadBits(c->file, r->bit, n, value); rc != 0) return rc;
+  r->bit += n;
+  return 0;
+}
+
+}  // namespace
+
+int MDB_jcv_first_element(const MDB_jcv_ctx* c, const MDB_jcv_record* rec, std::uint32_t map_id, MDB_jcv_map_fn map_cb,
+                          void* map_data, MDB_jcv_element_reader* r, MDB_jcv_element* e) {
+  if (c == nullptr || rec == nullptr || r == nullptr || e == nullptr) return 1;
+  *r = MDB_jcv_element_reader{};
+  r->map_cb = map_cb;
+  r->map_data = map_data;
+  r->bit = rec->elements;
+  r->end = rec->elements + rec->element_length;
+  if (r->end > std::uint64_t(c->file_size) * 8) return 1;
+  r->left = rec->element_count;
+  r->last_link = (rec->flags & 4) != 0;
+  if (r->left == 0) return 3;
+  if (const int rc = JcvUseMap(r, map_id); rc != 0) return rc;
+  if (const int rc = JcvLoadNode(r, rec->node); rc != 0) return rc;
+  return MDB_jcv_next_element(c, r, e);
+}
+
+int MDB_jcv_next_element(const MDB_jcv_ctx* c, MDB_jcv_element_reader* r, MDB_jcv_element* e) {
+  if (c == nullptr || r == nullptr || e == nullptr) return 1;
+  if (r->left == 0 || r->desc == nullptr) return 3;
+  *e = MDB_jcv_element{};
+  e->map_id = r->map_id;
+  e->road = -1;
+  e->node = 0xFFFFFFFFu;
+  --r->left;
+  if ((r->node.flags & 0x08) && !r->switched) {
+    std::uint32_t map = 0, node = 0;
+    if (const int rc = JcvTake(c, r, 32, &map); rc != 0) return rc;
+    if (const int rc = JcvTake(c, r, 24, &node); rc != 0) return rc;
+    if (const int rc = JcvUseMap(r, map); rc != 0) return rc;
+    if (const int rc = JcvLoadNode(r, node); rc != 0) return rc;
+    r->switched = true;
+    e->map_id = map;
+    e->node = node;
+    e->map_switch = 1;
+    return 0;
+  }
+  r->switched = false;
+  if (r->left == 0 && r->last_link) {
+    std::uint32_t v = 0;
+    if (const int rc = JcvTake(c, r, 9, &v); rc != 0) return rc;
+    e->road = MDB_route_link_road(r->desc, &r->group, v & 0xFF, nullptr);
+    e->against = static_cast<std::uint8_t>(v >> 8 & 1);
+    return e->road < 0 ? 1 : 0;
+  }
+  const std::uint32_t n = r->arc_count;
+  std::uint32_t index = 0;
+  if (const int rc = JcvTake(c, r, n > 1 ? JcvBitWidth(n - 1) : 0, &index); rc != 0) return rc;
+  if (index >= n) return 1;
+  const MDB_route_arc& a = r->arcs[index];
+  if (a.target == MDB_ROUTE_NO_NODE) return 1;
+  e->road = static_cast<std::int32_t>(a.road & 0xFFFFFF);
+  e->node = a.target;
+  e->against = (a.flags & MDB_ARC_AGAINST) ? 1 : 0;
+  if (r->left == 0) return 0;
+  return JcvLoadNode(r, a.target);
+}

@@ -23,11 +23,6 @@ void Put24(std::uint8_t* b, std::uint32_t v) {
   b[2] = static_cast<std::uint8_t>(v >> 16);
 }
 
-// Metres as circle units (2^32 a circumference) and back.
-std::uint32_t MetresToUnits(std::uint32_t m) { return SatU32((std::uint64_t{m} << 32) / 40076594u); }
-std::uint32_t UnitsToMetres(std::uint32_t u) {
-  return static_cast<std::uint32_t>((std::uint64_t{u} * 40076594u + (1ull << 31)) >> 32);
-}
 
 struct PathNode {
   const MDB_route_map_desc* desc = nullptr;
@@ -97,6 +92,20 @@ std::uint8_t EndHeading(const MDB_route_end_point* end, std::uint32_t offset) {
   return static_cast<std::int32_t>(offset) == end->node_b && static_cast<std::int32_t>(offset) != end->node_a
              ? end->heading_b
              : end->heading_a;
+}
+
+// The path's roads go into the request's route set; once it is full the set
+// is switched off.
+void ConsultRouteSet(MDB_route_set* set, const MDB_route_path_entry* head) {
+  if (set == nullptr || set->index == -1) return;
+  for (const MDB_route_path_entry* e = head; e; e = e->next) {
+    const std::uint32_t road = MDB_route_step_road(e->step);
+    if (road == kNoRoad) continue;
+    if (MDB_route_set_test(set, MDB_route_set_ref(e->step.map_id, road)) == MDB_NO_ROOM) {
+      set->index = -1;
+      return;
+    }
+  }
 }
 
 void FreeEntry(MDB_route_ctx* c, MDB_route_path_entry* e) { MDB_label_pool_give(&c->store, e); }
@@ -319,6 +328,7 @@ int MDB_route_extract_path(MDB_route_ctx* c, const MDB_route_meeting* m, MDB_rou
     ++count;
   }
   if (!EndsAt(c, tail->id, c->ends[1], c->end_slot[1])) return fail(count >= limit ? MDB_NO_ROOM : MDB_FAIL);
+  ConsultRouteSet(c->route_set, head);
   if (int st = Roads(c, head, &count, header)) return fail(st);
   // The end roads' parts.
   std::uint32_t length, time, cost;
@@ -437,4 +447,15 @@ void MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* h) {
   h->length = SatU32(length);
   h->time = SatU32(time);
   h->cost = SatU32(cost);
+}
+
+int MDB_route_set_test(MDB_route_set* set, std::uint32_t ref) {
+  if (set == nullptr || set->index == -1 || set->refs == nullptr) return MDB_ABSENT;
+  const std::uint32_t sorted = std::min(set->saved_count, set->count);
+  if (std::binary_search(set->refs, set->refs + sorted, ref)) return MDB_OK;
+  for (std::uint32_t i = sorted; i < set->count; ++i)
+    if (set->refs[i] == ref) return MDB_OK;
+  if (set->count >= set->spare) return MDB_NO_ROOM;
+  set->refs[set->count++] = ref;
+  return MDB_OK;
 }

@@ -227,6 +227,19 @@ int ReadLimit(const MDB_route_map_desc* d, const MDB_route_restr* r, MDB_route_l
                               r->value_pos, r->area_end, limit);
 }
 
+// The penalty of a matching record that is in force at the node: the
+// larger of it and *penalty; -1 prohibits.
+int RecordPenalty(MDB_route_ctx* c, const MDB_route_map_desc* d, const MDB_route_restr* r,
+                  const MDB_route_limit* limit, const MDB_route_node* node, std::int32_t* penalty) {
+  bool in_force = true;
+  const scposn_type here{node->lat, node->lon};
+  if (int e = MDB_route_restr_in_force_at(c, d, r, &here, &in_force)) return e;
+  if (!in_force) return MDB_OK;
+  const std::int32_t pen = MDB_route_restriction_penalty(r, c, limit);
+  if (pen == -1 || pen > *penalty) *penalty = pen;
+  return MDB_OK;
+}
+
 }  // namespace
 
 int MDB_route_restr_first(const MDB_route_map_desc* d, MDB_route_ctl* ctl, const MDB_route_group* g,
@@ -461,21 +474,45 @@ int MDB_route_turn_restricted(MDB_route_ctx* c, int dir, const MDB_route_label* 
         if (r.kind == 3 && r.node_count == 2 && (!r.conditions || !cond_switch)) {
           if (c->params->vehicle_type != 0 || !(r.exempt & 0x80)) OneWay(&r, own, arc, bits);
         } else {
-          bool in_force = true;
-          const scposn_type here{node->lat, node->lon};
-          if (int e = MDB_route_restr_in_force_at(c, d, &r, &here, &in_force)) return e;
-          if (in_force) {
-            const std::int32_t pen = MDB_route_restriction_penalty(&r, c, has_limit ? &limit : nullptr);
-            if (pen == -1) {
-              *penalty = -1;
-              return MDB_OK;
-            }
-            if (pen > *penalty) *penalty = pen;
-          }
+          if (int e = RecordPenalty(c, d, &r, has_limit ? &limit : nullptr, node, penalty)) return e;
+          if (*penalty == -1) return MDB_OK;
         }
       }
     }
     st = MDB_route_restr_next(&it, &r);
+  }
+  return st == MDB_ABSENT ? MDB_OK : st;
+}
+
+int MDB_route_chain_restricted(MDB_route_ctx* c, const std::uint32_t* nodes, const std::int32_t* roads,
+                               std::uint32_t count, std::uint32_t at, std::uint32_t meeting,
+                               const MDB_route_node* node, const MDB_route_group* group, std::uint32_t restr_pos,
+                               std::int32_t* penalty) {
+  *penalty = 0;
+  if (!(node->flags & 0x10) || !restr_pos || at == 0 || at >= count) return MDB_OK;
+  const std::uint32_t bits = c->params->node_bits;
+  MDB_route_map_desc* d = MDB_route_get_map(c, static_cast<std::uint16_t>(nodes[at] >> bits), true);
+  if (!d) return MDB_FAIL;
+  MDB_route_restr_iter it;
+  MDB_route_restr r;
+  int st = MDB_route_restr_first(d, nullptr, group, OffsetOf(nodes[at], bits), restr_pos, &it, &r);
+  for (std::uint32_t guard = 0; st == MDB_OK && guard < 4096; ++guard, st = MDB_route_restr_next(&it, &r)) {
+    // Chains read at their second node whose arc before the last leaves a
+    // node beyond the meeting: neither direction saw them whole.
+    const std::uint32_t first = at - 1;
+    if (r.both_ways || r.node_count < 4 || first + r.node_count > count || first + r.node_count - 2 <= meeting) continue;
+    MDB_route_limit limit{};
+    const bool has_limit = ReadLimit(d, &r, &limit) == MDB_OK;
+    if (MDB_route_restr_skipped(c->params, &r, has_limit ? &limit : nullptr, nullptr)) continue;
+    bool match = true;
+    for (std::uint32_t m = 0; m < r.node_count && match; ++m) {
+      const std::uint32_t id = nodes[first + m];
+      match = MDB_route_same_map(id, nodes[at], bits) && OffsetOf(id, bits) == r.nodes[m] &&
+              (m + 1 == r.node_count || roads[first + m] == r.roads[m]);
+    }
+    if (!match) continue;
+    if (int e = RecordPenalty(c, d, &r, has_limit ? &limit : nullptr, node, penalty)) return e;
+    if (*penalty == -1) return MDB_OK;
   }
   return st == MDB_ABSENT ? MDB_OK : st;
 }

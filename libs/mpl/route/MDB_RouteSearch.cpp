@@ -368,6 +368,14 @@ int Progress(MDB_route_ctx* c) {
   return MDB_OK;
 }
 
+// The start budget: the node lies nearer the start's first node than the
+// follow distance, where a path keeps to the most straight-ahead arc.
+bool InFollowZone(const MDB_route_ctx* c, const NodeArcs& at) {
+  if (!c->follow_distance || c->origin[0].lat != c->start.lat || c->origin[0].lon != c->start.lon) return false;
+  const scposn_type here{at.node.lat, at.node.lon};
+  return MDB_route_distance(&c->follow_from, &here, c->costs.lon_scale) < c->follow_distance;
+}
+
 // --- the arcs of an expansion ------------------------------------------------
 
 struct Expansion {
@@ -381,6 +389,8 @@ struct Expansion {
   std::uint16_t continuation_slot = 0xFFFF;
   std::uint32_t continuation_first = kArcs;
   std::uint32_t risen = 0;
+  std::int32_t follow_arc = -1;  // while the start budget runs: the only arc followed
+  bool follow_zone = false;
 };
 
 bool FastBridgeNode(const Expansion& e) {
@@ -472,8 +482,10 @@ bool SuccessorCost(Expansion& e, const MDB_route_arc& arc, std::int32_t restrict
       turn = MDB_route_turn_cost(costs, &tq, &sharp);
       if (sharp && (p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)))) return false;
       if (turn && (e.p->search_flags & kShortArc)) {
-        if (MDB_route_uturn_manoeuvre(costs, static_cast<std::uint8_t>(e.p->turn),
-                                      static_cast<std::uint8_t>(*turn_angle), turn, &extra) < 0)
+        // The backward direction turns the other way round: a left turn of
+        // the path is a right turn to it.
+        auto path_turn = [&](int angle) { return static_cast<std::uint8_t>(e.dir == 1 ? -angle : angle); };
+        if (MDB_route_uturn_manoeuvre(costs, path_turn(e.p->turn), path_turn(*turn_angle), turn, &extra) < 0)
           return false;
       }
     }
@@ -524,6 +536,12 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   // The U-turn back over P's own road.
   if (!continuation && static_cast<std::int32_t>(i) == e.in_arc && p->uturns_allowed == 0 && !FastBridgeNode(e))
     return MDB_OK;
+  if (e.follow_arc >= 0 && static_cast<std::int32_t>(i) != e.follow_arc) return MDB_OK;
+  if (e.dir == 1 && e.follow_zone && !continuation) {
+    const std::uint32_t own = std::min(e.at.count, e.continuation_first);
+    const int straight = MDB_route_straight_arc(e.at.arcs, own, i);
+    if (straight >= 0 && straight != e.in_arc) return MDB_OK;
+  }
   std::int32_t restriction = 0;
   if (!continuation && (e.at.node.flags & 0x10) && !(e.at.node.flags & 0x08)) {
     if (int st = MDB_route_turn_restricted(c, e.dir, e.p, &arc, &e.at.node, &e.at.group, e.at.restr,
@@ -656,6 +674,79 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
+// Up to 30 nodes of a direction's chain behind `label` (the label's own
+// node first): through the predecessors in its closed table, a seed ending
+// with the other end of its road.
+std::uint32_t ChainBehind(MDB_route_ctx* c, int dir, const MDB_route_label* label, std::uint32_t* out) {
+  constexpr std::uint32_t kChain = 30;
+  std::uint32_t n = 0;
+  out[n++] = label->node;
+  const MDB_route_label* at = label;
+  while (n < kChain && at->pred != MDB_ROUTE_NO_NODE) {
+    if (at->store_flags & MDB_LABEL_SEED) {
+      out[n++] = at->pred;
+      break;
+    }
+    const MDB_route_label* q = MDB_route_closed_find(c, dir, at->pred, at->pred2, at->pred_arc);
+    if (!q) break;
+    out[n++] = q->node;
+    at = q;
+  }
+  return n;
+}
+
+// The chains of restriction records that pass over the meeting node with
+// arcs on both sides of it, which neither direction met whole: the largest
+// penalty into *penalty; false when one prohibits the meeting (or the path
+// cannot be read).
+bool JoinedChainsAllow(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_label* bwd,
+                       std::int32_t* penalty) {
+  *penalty = 0;
+  std::uint32_t back[30], ahead[30];
+  const std::uint32_t nb = ChainBehind(c, 0, fwd, back);
+  if (nb < 3) return true;  // a chain's second node must lie before the meeting's predecessor
+  // Only nodes before the meeting with records matter; most meetings have none.
+  NodeArcs probe;
+  bool any = false;
+  for (std::uint32_t k = 2; k < nb && !any; ++k) {
+    if (ReadNodeAt(c, back[k - 1], &probe, false)) return true;
+    any = (probe.node.flags & 0x10) && !(probe.node.flags & 0x08);
+  }
+  if (!any) return true;
+  const std::uint32_t na = ChainBehind(c, 1, bwd, ahead);
+  if (na < 3) return true;
+  std::uint32_t nodes[60];
+  std::int32_t roads[60];
+  std::uint32_t count = 0;
+  for (std::uint32_t k = nb; k-- > 0;) nodes[count++] = back[k];
+  const std::uint32_t meeting = count - 1;
+  for (std::uint32_t k = 1; k < na; ++k) nodes[count++] = ahead[k];
+  NodeArcs at;
+  std::uint32_t restr[60] = {};
+  MDB_route_node node_of[60];
+  MDB_route_group group_of[60];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    roads[i] = -1;
+    if (ReadNodeAt(c, nodes[i], &at, true)) return false;
+    node_of[i] = at.node;
+    group_of[i] = at.group;
+    restr[i] = at.restr;
+    if (i + 1 < count) {
+      const int k = ArcTowards(c, at, nodes[i + 1]);
+      if (k >= 0) roads[i] = static_cast<std::int32_t>(at.arcs[k].road & 0xFFFFFF);
+    }
+  }
+  for (std::uint32_t i = 1; i < meeting; ++i) {
+    if (!(node_of[i].flags & 0x10) || (node_of[i].flags & 0x08)) continue;
+    std::int32_t pen = 0;
+    if (MDB_route_chain_restricted(c, nodes, roads, count, i, meeting, &node_of[i], &group_of[i], restr[i], &pen))
+      return false;
+    if (pen == -1) return false;
+    *penalty = std::max(*penalty, pen);
+  }
+  return true;
+}
+
 // The terms of passing the meeting node from the forward label's road onto
 // the backward label's: restriction penalties, the road change, the turn (in
 // mode 0 five eighths of it) and a U-turn's three or fifteen turns. False
@@ -667,6 +758,14 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   *terms = 0;
   const int in = fwd->arc == 255 ? -1 : ArcTowards(c, at, fwd->pred);
   const int out = bwd->arc == 255 ? -1 : ArcTowards(c, at, bwd->pred);
+  // Where the forward direction keeps straight on, the way on from the
+  // meeting must be the straight one too (a seed arrives by its own road).
+  if (out >= 0 && fwd->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, at)) {
+    const int arriving = ArcTowards(c, at, fwd->pred);
+    const int straight =
+        arriving < 0 ? -1 : MDB_route_straight_arc(at.arcs, at.count, static_cast<std::uint32_t>(arriving));
+    if (straight >= 0 && straight != out) return false;
+  }
   if (in < 0 || out < 0) return true;
   const MDB_route_arc& ia = at.arcs[in];
   const MDB_route_arc& oa = at.arcs[out];
@@ -683,6 +782,9 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
     if (forward == -1 || backward == -1) return false;
     *terms += std::max(forward, backward);
   }
+  std::int32_t joined = 0;
+  if (!JoinedChainsAllow(c, fwd, bwd, &joined)) return false;
+  *terms += joined;
   const bool uturn = in == out;
   if (uturn && (p->alternative_model || (!p->uturns_allowed && p->no_shortcut != 0))) return false;
   const bool other_road = (ia.road & 0xFFFFFF) != (oa.road & 0xFFFFFF);
@@ -696,8 +798,34 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   bool sharp = false;
   std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
   if (uturn) *terms += std::int64_t{turn} * (p->uturns_allowed ? 3 : 15);
+  // A U-turn made of this turn and the one at the far end of a short arc on
+  // either side, which no expansion saw both of (the backward label keeps
+  // its turn in the backward sense).
+  if (turn && !uturn) {
+    const std::uint8_t here = static_cast<std::uint8_t>(out_heading - in_heading);
+    std::int64_t extra = 0;
+    if ((fwd->search_flags & kShortArc) &&
+        MDB_route_uturn_manoeuvre(&c->costs, static_cast<std::uint8_t>(fwd->turn), here, turn, &extra) < 0)
+      return false;
+    if ((bwd->search_flags & kShortArc) &&
+        MDB_route_uturn_manoeuvre(&c->costs, here, static_cast<std::uint8_t>(-bwd->turn), turn, &extra) < 0)
+      return false;
+    if (extra && !p->uturns_allowed && p->no_shortcut != 0) return false;
+    *terms += extra;
+  }
   if (p->cost_mode == 0) turn = turn * 5 / 8;
   *terms += turn;
+  return true;
+}
+
+// Maps whose NOD flag bit 9 is set measure a label at a level raise by the
+// highest level of its node's arcs; only when every map of the table has it.
+bool RaiseByNodeLevel(MDB_route_ctx* c) {
+  if (!c->maps.used) return false;
+  for (std::uint32_t s = 0; s < c->maps.used; ++s) {
+    const MDB_route_map_desc* d = c->maps.slots[s];
+    if (!d || !(d->format_flags & 0x200)) return false;
+  }
   return true;
 }
 
@@ -786,6 +914,7 @@ void MDB_route_raise_level(MDB_route_ctx* c, int dir) {
   std::uint32_t kept_low = 0, best_f = 0;
   bool first = true;
   std::uint32_t keep_root = 0;
+  const bool by_node = RaiseByNodeLevel(c);
   for (std::uint32_t guard = 0; d.root && guard <= c->store.block_count; ++guard) {
     MDB_route_label* l = LabelAtIndex(c, d.root);
     TreeRemove(c, dir, l);
@@ -793,7 +922,10 @@ void MDB_route_raise_level(MDB_route_ctx* c, int dir) {
       best_f = F(l);
       first = false;
     }
-    bool stays = LevelOf(l) >= d.level;
+    std::uint32_t level = LevelOf(l);
+    NodeArcs at;
+    if (by_node && ReadNodeAt(c, l->node, &at, false) == MDB_OK) level = MDB_route_max_arc_level(&at.node);
+    bool stays = level >= d.level;
     if (!stays && kept_low < r.kept && F(l) <= SatU32(std::uint64_t{best_f} + (std::uint64_t{best_f} * r.slack >> 8))) {
       stays = true;
       ++kept_low;
@@ -916,11 +1048,16 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   if ((e.at.node.flags & 0x08) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) && e.at.count < kArcs) {
     std::uint32_t added = 0;
     std::uint16_t slot = 0xFFFF;
+    bool by_road = false;
     const std::uint32_t level = std::min<std::uint32_t>(d.level, 7);
     const int st = MDB_route_continue_at_boundary(c, dir, e.at.arcs + e.at.count, kArcs - e.at.count, &e.at.node,
                                                   level, level, e.at.desc, &added, &slot,
                                                   e.in_arc >= 0 ? static_cast<std::uint8_t>(e.at.arcs[e.in_arc].heading + 128) : 0,
-                                                  e.in_arc >= 0);
+                                                  e.in_arc >= 0, &by_road);
+    // A road found near the node that goes where one of the node's own
+    // roads goes adds nothing.
+    const bool offered = st == MDB_OK && added > 0;
+    if (offered && by_road) added = MDB_route_keep_continuations(e.at.arcs, e.at.count, e.at.arcs + e.at.count, added);
     if (st == MDB_ABSENT) {
       if (ReportSearch(c, 5, lp)) return MDB_FAIL;
       added = 0;
@@ -934,10 +1071,18 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
       e.continuation_slot = slot;
       e.at.count += added;
       if (ReportSearch(c, 4, lp)) return MDB_FAIL;
-    } else if (added) {
+    } else if (offered) {
       if (ReportSearch(c, 5, lp)) return MDB_FAIL;
     }
   }
+  // Near the start the forward direction keeps straight on (where one arc
+  // alone is the way straight ahead).
+  // The backward direction keeps to the ways by which a path arriving over
+  // an arc would go on straight to P's road.
+  e.follow_zone = e.in_arc >= 0 && lp->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, e.at);
+  if (dir == 0 && e.follow_zone)
+    e.follow_arc = MDB_route_straight_arc(e.at.arcs, std::min(e.at.count, e.continuation_first),
+                                          static_cast<std::uint32_t>(e.in_arc));
   for (std::uint32_t i = 0; i < e.at.count; ++i) {
     const int st = FollowArc(e, i);
     if (st == MDB_NO_ROOM) return st;

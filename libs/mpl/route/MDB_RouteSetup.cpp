@@ -64,8 +64,8 @@ void SetEnds(MDB_route_ctx* c, const MDB_route_end_point* start, std::uint16_t s
   c->origin[0] = scposn_type{start->lat, start->lon};
   c->origin[1] = scposn_type{goal->lat, goal->lon};
   const std::int32_t mean = static_cast<std::int32_t>((std::int64_t{start->lat} + goal->lat) / 2);
-  const std::int32_t cosine = MDB_cos(mean);
-  c->costs.lon_scale = cosine > 0 ? static_cast<std::uint32_t>(cosine) : 1u;
+  MDB_route_trig_table(c->trig, mean);
+  c->costs.lon_scale = std::max<std::uint32_t>(c->trig[0].factor, 1u);
   const std::uint32_t metres = MDB_route_distance(&c->origin[0], &c->origin[1], c->costs.lon_scale);
   c->long_route = metres > 250000;
   std::uint32_t e = metres;
@@ -425,10 +425,50 @@ int SecondPass(MDB_route_ctx* c, MDB_route_stats* stats) {
   return MDB_OK;
 }
 
+// In route mode 0 the ratio of each class's default speed to its search
+// speed; the average step factors of each class in both units.
+void ClassTables(MDB_route_ctx* c, const MDB_route_params* p, const MDB_route_params& defaults) {
+  for (int k = 0; k < 8; ++k) {
+    c->class_ratio[k] = 0;
+    if (p->cost_mode == 0 && p->class_speeds[k]) {
+      const std::uint32_t ratio = std::uint32_t{defaults.class_speeds[k]} * 128u / p->class_speeds[k];
+      if (ratio != 128) {
+        c->class_ratio[k] = static_cast<std::int16_t>(std::min<std::uint32_t>(ratio, 0x7FFF));
+        c->ratio_flag = 0x8000;
+      }
+    }
+    c->class_averages[0][k] = MDB_route_class_weight(&c->costs, static_cast<std::uint32_t>(k), 7, 0);
+    c->class_averages[1][k] = MDB_route_class_weight(&c->costs, static_cast<std::uint32_t>(k), 7, 1);
+  }
+}
+
+// Metres of the start's way to the node it drives towards; the follow
+// distance holds only for a start that can go one way.
+std::uint32_t FollowDistance(const MDB_route_params* p, const MDB_route_end_point* s) {
+  const bool a = (s->flags & MDB_END_SIDE_A) != 0, b = (s->flags & MDB_END_SIDE_B) != 0;
+  if (p->follow_distance <= 0 || a == b || (a ? s->node_a : s->node_b) < 0) return 0;
+  const std::uint32_t gone = MapUnitsToMetres(a ? s->distance_a : s->distance_b);
+  const std::uint32_t d = static_cast<std::uint32_t>(p->follow_distance);
+  return d > gone ? d - gone : 0;
+}
+
 }  // namespace
 }  // namespace mdb::route
 
 using namespace mdb::route;
+
+void MDB_route_trig_table(MDB_route_trig_entry* table, std::int32_t mean_lat) {
+  auto entry = [](std::int32_t lat) {
+    const std::int32_t cosine = MDB_cos(lat);
+    MDB_route_trig_entry e{};
+    e.factor = cosine > 0 ? static_cast<std::uint32_t>(cosine) : 0u;
+    e.inverse = e.factor ? (std::uint64_t{1} << 62) / e.factor : ~std::uint64_t{0};
+    return e;
+  };
+  table[0] = entry(mean_lat);
+  for (std::uint32_t k = 0; k + 1 < MDB_ROUTE_TRIG_ENTRIES; ++k)
+    table[k + 1] = entry(static_cast<std::int32_t>((1u << 30) - k * (1u << 26)));
+}
 
 int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* start, MDB_route_map_desc* goal_desc,
                     const MDB_route_end_point* goal, MDB_work_area_tag_type* bridge, void* memory, std::uint32_t size,
@@ -465,8 +505,10 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   c->costs.arc_cost_cb = arc_cost_cb;
   c->costs.arc_cost_data = arc_cost_data;
   c->class0_factor = c->costs.class0_factor;
+  ClassTables(c, p, defaults);
+  c->follow_distance = FollowDistance(p, start);
+  c->start = scposn_type{start->lat, start->lon};
   c->progress_span = 100;
-  (void)route_set;
 
   int status = MDB_OK;
   if (p->level_count > 5 || p->hash_bits > 8 || p->open_maps == 0 || !p->consumption_table || !p->speed_step_table ||
@@ -542,6 +584,16 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
         MDB_route_add_map(c, bridge_desc, &slot, false) == MDB_OK)
       c->bridge_slot = slot;
   }
+  if (!status && c->follow_distance) {
+    // The budget runs from the node the start drives towards.
+    MDB_route_group group{};
+    MDB_route_node node{};
+    node.id = static_cast<std::uint32_t>((start->flags & MDB_END_SIDE_A) ? start->node_a : start->node_b);
+    if (MDB_route_read_node(start_desc, &group, &node, nullptr) == MDB_OK)
+      c->follow_from = scposn_type{node.lat, node.lon};
+    else
+      c->follow_distance = 0;
+  }
   if (!status) {
     SetEnds(c, start, start_slot, goal, goal_slot, 0, 0);
     status = SameRoad(c, start, goal, &header, &one_step, &same_road);
@@ -597,6 +649,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
           c->costs.speeds[k].time_factor = 10240 / t;
         }
       KeepBestChains(c);
+      c->route_set = route_set;
       MDB_route_path_entry* list = nullptr;
       std::uint32_t boundary = MDB_ROUTE_NO_NODE;
       status = MDB_route_extract_path(c, &c->meeting, &header, &list, c->store.free_blocks, &boundary);

@@ -71,11 +71,14 @@ std::uint8_t MDB_route_angle_bucket(std::uint8_t a) {
 
 void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junction* j) {
   const std::uint8_t fork = j->fork, silent = j->silent, kind0 = j->kind0;
+  const std::uint8_t chain = j->chain_match, countdown = j->chain_countdown;
   const std::uint32_t node = j->node;
   std::memset(j, 0, sizeof *j);
   j->fork = fork;
   j->silent = silent;
   j->kind0 = kind0;
+  j->chain_match = chain;
+  j->chain_countdown = countdown;
   j->node = node;
   j->smallest_angle = 128;
   j->closest_node = j->closest_road = -1;
@@ -552,6 +555,32 @@ std::uint8_t BearingToTarget(const MDB_route_junction_ctx* jc, const scposn_type
   return MDB_route_heading(&from, &to);
 }
 
+// Chain records at the junction: a kind-12 chain that begins with this turn
+// and goes on along the route ahead, or a kind-13 record one of whose road
+// and node pairs is the arriving road into this node.
+void ChainRecord(const MDB_route_restr& rec, const MDB_route_chain_ahead& ahead, std::uint32_t node, std::uint32_t from,
+                 std::uint32_t to, std::uint32_t arriving_road, std::uint32_t leaving_road, MDB_route_junction* j) {
+  if (rec.kind == 12 && rec.node_count >= 3 && rec.nodes[0] == from && rec.nodes[1] == node && rec.nodes[2] == to &&
+      rec.roads[0] == static_cast<std::int32_t>(arriving_road) && rec.roads[1] == static_cast<std::int32_t>(leaving_road)) {
+    const std::uint32_t further = rec.node_count - 3u;
+    if (further > ahead.count) return;
+    for (std::uint32_t m = 0; m < further; ++m)
+      if (ahead.nodes[m] != rec.nodes[3 + m] || static_cast<std::int32_t>(ahead.roads[m]) != rec.roads[2 + m]) return;
+    j->chain_match = 1;
+    j->chain_countdown = static_cast<std::uint8_t>(further);
+    return;
+  }
+  if (rec.kind != 13) return;
+  for (std::uint32_t m = 0; m + 1 < rec.node_count; ++m) {
+    if (rec.roads[m] != static_cast<std::int32_t>(arriving_road)) continue;
+    if ((rec.nodes[m] == from && rec.nodes[m + 1] == node) ||
+        (rec.both_ways && rec.nodes[m] == node && rec.nodes[m + 1] == from)) {
+      j->chain_match = 1;
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t node, scposn_type* position_out,
@@ -603,6 +632,8 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
         if (rec.kind == 15 && rec.subtype == 0) j->silent = 1;
         if (rec.kind == 0 && (rec.subtype & 1) != 0) j->kind0 = 1;
       }
+      if (jc->chain != nullptr && jc->chain->countdown == 0 && !j->chain_match)
+        ChainRecord(rec, *jc->chain, node, arcs[arriving].target, arcs[leaving].target, arriving_road, leaving_road, j);
       st = MDB_route_restr_next(&it, &rec);
     }
     if (st != 0 && st != 3) return st;
@@ -627,5 +658,96 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
   in.leaving_kind = leaving_kind;
   in.any_arc = jc->pedestrian;
   MDB_route_count_junction(&in, j);
+  return 0;
+}
+
+namespace {
+
+// Node `offset` and its arcs of road `road`.
+int ArcsOfRoad(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, std::uint32_t offset, std::uint32_t road,
+               MDB_route_node* node, MDB_route_arc* arcs, std::uint32_t* count) {
+  MDB_route_group group{};
+  MDB_route_arc all[32];
+  std::uint32_t n = 0, restr = 0;
+  if (const int st = mdb::route::ReadNodeArcs(desc, ctl, offset, &group, node, all, 30, &n, &restr)) return st;
+  *count = 0;
+  for (std::uint32_t i = 0; i < n; ++i)
+    if ((all[i].road & 0xFFFFFF) == road && all[i].target != MDB_ROUTE_NO_NODE) arcs[(*count)++] = all[i];
+  return 0;
+}
+
+void SetStep24(std::uint8_t* b, std::uint32_t v) {
+  b[0] = static_cast<std::uint8_t>(v);
+  b[1] = static_cast<std::uint8_t>(v >> 8);
+  b[2] = static_cast<std::uint8_t>(v >> 16);
+}
+
+}  // namespace
+
+int MDB_route_insert_arc_step(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, MDB_route_result* r,
+                              std::uint32_t* index, const void* work_end, bool forward) {
+  if (desc == nullptr || r == nullptr || index == nullptr || r->steps == nullptr) return 1;
+  const std::uint32_t i = *index;
+  if (i >= r->step_count || (forward ? i + 1 >= r->step_count : i == 0)) return 1;
+  MDB_route_step& here = r->steps[i];
+  const MDB_route_step& near = forward ? r->steps[i + 1] : r->steps[i - 1];
+  const MDB_route_step& along = forward ? here : r->steps[i - 1];
+  const std::uint32_t road = MDB_route_step_road(along);
+  const bool against = (along.flags & MDB_STEP_AGAINST) != 0;
+  MDB_route_node node{};
+  MDB_route_arc arcs[30];
+  std::uint32_t count = 0;
+  if (const int st = ArcsOfRoad(desc, ctl, MDB_route_step_node(here), road, &node, arcs, &count)) return st;
+  // Forward the arc on in the step's direction; backward the arc back along
+  // the step before.
+  const MDB_route_arc* arc = nullptr;
+  for (std::uint32_t k = 0; k < count && arc == nullptr; ++k)
+    if (((arcs[k].flags & MDB_ARC_AGAINST) != 0) == (forward ? against : !against)) arc = &arcs[k];
+  if (arc == nullptr) return 1;
+  if (arc->target == MDB_route_step_node(near) && near.map_id == here.map_id) return 0;
+  if (reinterpret_cast<const std::uint8_t*>(r->steps + r->step_count + 1) > static_cast<const std::uint8_t*>(work_end))
+    return 2;
+  MDB_route_step add{};
+  add.map_id = here.map_id;
+  SetStep24(add.road, road);
+  SetStep24(add.node, arc->target);
+  add.speed_class = along.speed_class;
+  add.sub_step = along.sub_step;
+  add.mph = along.mph;
+  add.flags = (against ? MDB_STEP_AGAINST : 0) | ((arc->speed & MDB_ARC_LOOK_AHEAD) ? MDB_STEP_LOOK_AHEAD : 0);
+  const std::uint32_t arc_units = mdb::route::MetresToUnits(arc->length);
+  MDB_route_node far{};
+  MDB_route_arc next[30];
+  std::uint32_t next_count = 0;
+  if (const int st = ArcsOfRoad(desc, ctl, arc->target, road, &far, next, &next_count)) return st;
+  if (forward) {
+    add.length = here.length > arc_units ? here.length - arc_units : 0;
+    here.length = arc_units;
+  } else {
+    MDB_route_step& before = r->steps[i - 1];
+    if (arc_units < before.length) {
+      add.length = arc_units;
+      before.length -= arc_units;
+    }
+    add.lat = far.lat;
+    add.lon = far.lon;
+  }
+  // The turn at the new node: the arc going on against the other one.
+  const MDB_route_arc* on = nullptr;
+  const MDB_route_arc* other = nullptr;
+  for (std::uint32_t k = 0; k < next_count; ++k) {
+    const bool same = ((next[k].flags & MDB_ARC_AGAINST) != 0) == against;
+    if (same && on == nullptr)
+      on = &next[k];
+    else if (!same && other == nullptr)
+      other = &next[k];
+  }
+  if (on != nullptr && other != nullptr)
+    add.flags |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(on->heading - other->heading + 128) / 4) & 0x3F;
+  const std::uint32_t at = forward ? i + 1 : i;
+  std::memmove(r->steps + at + 1, r->steps + at, sizeof(MDB_route_step) * (r->step_count - at));
+  r->steps[at] = add;
+  ++r->step_count;
+  if (!forward) ++*index;
   return 0;
 }

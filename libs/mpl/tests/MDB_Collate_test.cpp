@@ -5,6 +5,7 @@
 #include "mapkit/MapKitLabels.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/tests/SortFixture.h"
 
 namespace {
 
@@ -39,27 +40,6 @@ mapkit::SrtDescriptor Latin(std::uint32_t flags) {
   d.expansionCount = 2;
   d.contractions = mapkit::ContractionEntry("CH", {mapkit::SortElement({0xF0, 1, 2}, kWidths, 2)}) +
                    mapkit::ContractionEntry("CHH", {mapkit::SortElement({0xF1, 1, 2}, kWidths, 2)});
-  return d;
-}
-
-// UTF-8 names: ASCII from the single-byte table (Z weighs 0xFB00), one
-// Unicode page (U+0100-U+01FF) whose U+0101 weighs as A.
-mapkit::SrtDescriptor Unicode() {
-  mapkit::SrtDescriptor d;
-  d.sortId1 = 9;
-  d.flags = 2 | (1u << 8) | (3u << 10);
-  d.singleRecordSize = 4;
-  const std::vector<int> widths{16, 4, 4};
-  for (int b = 1; b < 256; ++b) {
-    const std::uint32_t primary = b == 'Z' ? 0xFB00 : static_cast<std::uint32_t>(b);
-    d.single += mapkit::SortRecord(0, mapkit::SortElement({primary, 1, 2}, widths, 3), 4);
-  }
-  d.firstPage = 1;
-  d.lastPage = 1;
-  mapkit::Put(d.pageTable, 0, 0, 4);
-  d.unicodeRecordSize = 4;
-  for (int c = 0; c < 256; ++c)
-    d.unicode += mapkit::SortRecord(0, mapkit::SortElement({c == 1 ? 'A' : 0x200u + c, 2, 2}, widths, 3), 4);
   return d;
 }
 
@@ -175,7 +155,7 @@ TEST_F(Collation, FoldingToTheFirstLetterOfEqualPrimaryWeight) {
 
 TEST_F(Collation, UnicodePagesAndIdeographs) {
   mapkit::Srt srt;
-  srt.table1 = {Unicode()};
+  srt.table1 = {mpltest::UnicodeSortDescriptor()};
   Open(srt, 9, 0);
   // U+0101 weighs as A; an ideograph sorts after every weight below 0xFB40.
   EXPECT_EQ(Compare("\xC4\x81", "A", 100, 0), 0);

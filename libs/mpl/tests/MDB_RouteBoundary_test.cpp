@@ -156,6 +156,7 @@ TEST(RouteContinuationArcs, NodesAtTheLabelsLevelWithTheirDistances) {
   const scposn_type at_a{256 * 100, 0}, at_b{0, 256 * 300};
   EXPECT_EQ(arcs[0].length, MDB_route_distance(&boundary, &at_a, costs.lon_scale));
   EXPECT_GT(arcs[0].length, 0u);
+  EXPECT_EQ(arcs[0].heading, 0);  // node A lies north
   // At level 0 both; node B in the road's other direction.
   added = 0;
   ASSERT_EQ(MDB_route_continuation_arcs(&end, &added, arcs, 3, &file.desc, 0, &boundary, &costs, nullptr), 0);
@@ -163,6 +164,7 @@ TEST(RouteContinuationArcs, NodesAtTheLabelsLevelWithTheirDistances) {
   EXPECT_EQ(arcs[1].target, file.layout.nodeOffset[0][1]);
   EXPECT_EQ(arcs[1].flags, MDB_ARC_AGAINST);
   EXPECT_EQ(arcs[1].length, MDB_route_distance(&boundary, &at_b, costs.lon_scale));
+  EXPECT_EQ(arcs[1].heading, 64);  // node B east
   // The arcs end at their capacity.
   added = 2;
   EXPECT_EQ(MDB_route_continuation_arcs(&end, &added, arcs, 3, &file.desc, 0, &boundary, &costs, nullptr), 2);
@@ -246,6 +248,43 @@ TEST(BoundaryTablesOfTheNodHeader, WrittenByMapkitAndFoundThroughTheDescriptor) 
     EXPECT_EQ(MDB_route_boundary_lookup(&d, &at_a, &node, 2), 3);
     ASSERT_EQ(MDB_route_boundary_lookup(&d, &at_b, &node, 3), 0);
     EXPECT_EQ(node, static_cast<std::int32_t>(file.layout.nodeOffset[0][1]));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RouteContinuationArcs, ARoadFoundWhereTheNodesOwnRoadGoesAddsNothing) {
+  auto arc = [](std::uint8_t heading, std::uint32_t length, std::uint32_t target = 1) {
+    MDB_route_arc a{};
+    a.heading = heading;
+    a.length = length;
+    a.target = target;
+    return a;
+  };
+  // The node's own roads go north (0) and south (128); the arc west has no
+  // target (it is not counted).
+  const MDB_route_arc own[] = {arc(0, 50), arc(128, 50), arc(192, 50, MDB_ROUTE_NO_NODE)};
+  struct Row {
+    std::uint8_t heading;
+    std::uint32_t length;
+    bool kept;
+  };
+  const Row rows[] = {
+      {32, 40, false},   // within 32 of north
+      {33, 40, true},    // east of north
+      {224, 40, false},  // 32 the other side of north
+      {223, 40, true},
+      {192, 40, true},   // west: only the arc without a target goes there
+      {64, 0, false},    // at the node itself
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(static_cast<int>(r.heading));
+    MDB_route_arc cont[2] = {arc(r.heading, r.length), arc(80, 60)};
+    const std::uint32_t kept = MDB_route_keep_continuations(own, 3, cont, 2);
+    EXPECT_EQ(kept, r.kept ? 2u : 1u);
+    EXPECT_EQ(cont[kept - 1].heading, 80);  // the one east-south-east is always kept, in place
   }
 }
 

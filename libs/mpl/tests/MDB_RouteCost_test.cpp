@@ -313,9 +313,21 @@ TEST(RouteComposition, TollOnceBarredAreaUTurnAndClamp) {
   extra = 0;
   MDB_route_uturn_manoeuvre(&s.costs, 60, 100, 10, &extra);  // b outside 48-80
   EXPECT_EQ(extra, 0);
+  // Two left turns where traffic keeps right: 190 + 190 is a turn of 124;
+  // the same turns with the side flag set are no U-turn.
   s.costs.side_flag = 0;
-  MDB_route_uturn_manoeuvre(&s.costs, 190, 190, 10, &extra);  // 380 as a sum: not 112-144
+  MDB_route_uturn_manoeuvre(&s.costs, 190, 190, 10, &extra);
+  EXPECT_EQ(extra, 30);
+  extra = 0;
+  MDB_route_uturn_manoeuvre(&s.costs, 60, 64, 10, &extra);
   EXPECT_EQ(extra, 0);
+  s.costs.side_flag = 1;
+  MDB_route_uturn_manoeuvre(&s.costs, 190, 190, 10, &extra);
+  EXPECT_EQ(extra, 0);
+  s.costs.side_flag = 0;
+  s.params.alternative_model = 1;
+  EXPECT_EQ(MDB_route_uturn_manoeuvre(&s.costs, 200, 200, 10, &extra), -1);  // 144
+  s.params.alternative_model = 0;
   s.params.alternative_model = 1;
   s.costs.side_flag = 1;
   EXPECT_EQ(MDB_route_uturn_manoeuvre(&s.costs, 60, 64, 10, &extra), -1);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKit.h"
@@ -213,6 +215,16 @@ mapkit::Jcv RecordFile(std::vector<mapkit::JcvRecord> records) {
   return j;
 }
 
+// The first record of road 50 in a file of the one record: its status.
+int FirstRecordOf(Opened& o, const mapkit::JcvRecord& rec, MDB_jcv_record* out) {
+  if (o.Open(mapkit::WriteJcv(RecordFile({rec}))) != 0) return -1;
+  MDB_jcv_entry e{};
+  if (MDB_jcv_select_map(0x100, &o.ctx, &e, nullptr, nullptr) != 0) return -1;
+  MDB_jcv_reader r{};
+  if (MDB_jcv_select_road(&o.ctx, &e, 50, &r) != 0) return -1;
+  return MDB_jcv_first_record(&o.ctx, &r, out);
+}
+
 TEST(JunctionViews, RecordsOfARoad) {
   mapkit::JcvRecord a;
   a.node = 0x123456;
@@ -265,13 +277,176 @@ TEST(JunctionViews, ARecordEndingBeforeItsFieldsIsRefused) {
   beyond.size = 5000;
   for (const auto& rec : {a, beyond}) {
     Opened o;
-    ASSERT_EQ(o.Open(mapkit::WriteJcv(RecordFile({rec}))), 0);
-    MDB_jcv_entry e{};
-    ASSERT_EQ(MDB_jcv_select_map(0x100, &o.ctx, &e, nullptr, nullptr), 0);
-    MDB_jcv_reader r{};
-    ASSERT_EQ(MDB_jcv_select_road(&o.ctx, &e, 50, &r), 0);
     MDB_jcv_record out{};
-    EXPECT_EQ(MDB_jcv_first_record(&o.ctx, &r, &out), 1);
+    EXPECT_EQ(FirstRecordOf(o, rec, &out), 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- element lists over the road network ---------------------------------------------
+
+// Map A (0x100): a0 - a1 east along road 20, a1 a boundary node; map B
+// (0x200): b0 at a1's place, a boundary node, then b1 east on road 30, and
+// from b1 road 31 north to b2 and road 32 south to b3.
+struct TwoMapNetwork {
+  mpl::MemoryFiles_t files{4096};
+  mapkit::RouteLayout layout[2];
+  MDB_route_map_desc desc[2]{};
+
+  static mapkit::RouteNet Net(bool west) {
+    constexpr std::int32_t kStep = 0x2000;
+    mapkit::RouteNet net;
+    mapkit::RouteGroup g;
+    auto link = [](std::uint32_t road) {
+      mapkit::RouteLink l;
+      l.road = road;
+      l.speedClass = 3;
+      return l;
+    };
+    auto arc = [](mapkit::RouteNode& n, int to, std::uint8_t l, bool against) {
+      mapkit::RouteArc a;
+      a.target = to;
+      a.link = l;
+      a.linkByte = true;
+      a.against = against;
+      a.length = 30;
+      n.arcs.push_back(a);
+    };
+    if (west) {
+      g.links = {link(20)};
+      g.nodes.resize(2);
+      g.nodes[1].lon = kStep;
+      g.nodes[1].boundary = true;
+      arc(g.nodes[0], 1, 0, false);
+      arc(g.nodes[1], 0, 0, true);
+    } else {
+      g.links = {link(30), link(31), link(32)};
+      g.nodes.resize(4);
+      g.nodes[0].lon = kStep;
+      g.nodes[0].boundary = true;
+      g.nodes[1].lon = g.nodes[2].lon = g.nodes[3].lon = 2 * kStep;
+      g.nodes[2].lat = kStep;
+      g.nodes[3].lat = -kStep;
+      arc(g.nodes[0], 1, 0, false);
+      arc(g.nodes[1], 0, 0, true);
+      arc(g.nodes[1], 2, 1, false);
+      arc(g.nodes[1], 3, 2, false);
+      arc(g.nodes[2], 1, 1, true);
+      arc(g.nodes[3], 1, 2, true);
+    }
+    net.groups = {g};
+    return net;
+  }
+  TwoMapNetwork() {
+    const char* names[2] = {"A", "B"};
+    for (int k = 0; k < 2; ++k) {
+      files.Put(std::string(names[k]) + ".NOD", mapkit::WriteNod(mapkit::RouteNod(Net(k == 0), &layout[k])).bytes);
+      EXPECT_EQ(MDB_route_desc_open(&desc[k], files.GetPlatform(), names[k], 0x100u * (k + 1), 0), 0);
+    }
+  }
+  ~TwoMapNetwork() {
+    for (MDB_route_map_desc& d : desc) MDB_route_desc_release(&d);
+  }
+  std::uint32_t Offset(int map, int node) const { return layout[map].nodeOffset[0][node]; }
+  // The index among the node's arcs, as the reader lists them, of the arc to
+  // `to`.
+  std::uint32_t ArcIndex(int map, int node, int to) {
+    MDB_route_group g{};
+    MDB_route_node n{};
+    n.id = Offset(map, node);
+    EXPECT_EQ(MDB_route_read_node(&desc[map], &g, &n, nullptr), 0);
+    MDB_route_arc arcs[30];
+    std::uint32_t count = 0, restr = 0;
+    MDB_route_read_arcs(&desc[map], nullptr, &n, &g, 0, arcs, 30, &count, &restr, nullptr, nullptr, true);
+    for (std::uint32_t i = 0; i < count; ++i)
+      if (arcs[i].target == Offset(map, to)) return i;
+    ADD_FAILURE() << "no arc";
+    return 99;
+  }
+  static int Map(void* data, std::uint32_t map_id, const MDB_route_map_desc** out) {
+    auto* t = static_cast<TwoMapNetwork*>(data);
+    for (MDB_route_map_desc& d : t->desc)
+      if (d.map_id == map_id) {
+        *out = &d;
+        return 0;
+      }
+    return 3;
+  }
+};
+
+struct ElementCase {
+  const char* what;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> fields;
+  std::uint8_t count;
+  std::uint8_t kind_bits;
+  std::vector<int> statuses;  // of the first and the next elements in turn
+};
+
+TEST(JunctionViews, AnElementListGivesTheRoadsTargetsAndDirectionsAcrossMaps) {
+  TwoMapNetwork t;
+  const std::uint32_t b1_to_b2 = t.ArcIndex(1, 1, 2);
+  // a0 - a1 (one arc: no bits), the switch to b0 in map B, b0 - b1 (one
+  // arc), b1 - b2 (two bits among three arcs), and road 32's link (2) of
+  // b1's group, against its direction.
+  mapkit::JcvRecord rec;
+  rec.node = t.Offset(0, 0);
+  rec.kindBits = 2;
+  rec.elementCount = 5;
+  rec.elementFields = {{0x200, 32}, {t.Offset(1, 0), 24}, {b1_to_b2, 2}, {2 | 0x100, 9}};
+  Opened o;
+  MDB_jcv_record got{};
+  ASSERT_EQ(FirstRecordOf(o, rec, &got), 0);
+  struct Want {
+    std::uint32_t map;
+    std::int32_t road;
+    std::uint32_t node;
+    std::uint8_t against, map_switch;
+  };
+  const Want want[] = {
+      {0x100, 20, t.Offset(0, 1), 0, 0},   {0x200, -1, t.Offset(1, 0), 0, 1}, {0x200, 30, t.Offset(1, 1), 0, 0},
+      {0x200, 31, t.Offset(1, 2), 0, 0},   {0x200, 32, 0xFFFFFFFFu, 1, 0},
+  };
+  // b1 - b2 was read at b1; the road-link element is read at b2, whose
+  // group is b1's.
+  MDB_jcv_element_reader er{};
+  MDB_jcv_element el{};
+  int st = MDB_jcv_first_element(&o.ctx, &got, 0x100, TwoMapNetwork::Map, &t, &er, &el);
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(el.map_id, want[i].map);
+    EXPECT_EQ(el.road, want[i].road);
+    EXPECT_EQ(el.node, want[i].node);
+    EXPECT_EQ(el.against, want[i].against);
+    EXPECT_EQ(el.map_switch, want[i].map_switch);
+    st = MDB_jcv_next_element(&o.ctx, &er, &el);
+  }
+  EXPECT_EQ(st, 3);
+
+  // Faults: an index not below the arc count, a list shorter than its
+  // elements, a map the host cannot give.
+  const ElementCase faults[] = {
+      {"index 3 of three arcs", {{0x200, 32}, {t.Offset(1, 0), 24}, {3, 2}}, 4, 0, {0, 0, 0, 1}},
+      {"list ends early", {{0x200, 32}, {t.Offset(1, 0), 24}}, 4, 0, {0, 0, 0, 1}},
+      {"unknown map", {{0x300, 32}, {0, 24}}, 2, 0, {0, 1}},
+  };
+  for (const ElementCase& c : faults) {
+    SCOPED_TRACE(c.what);
+    mapkit::JcvRecord bad = rec;
+    bad.elementFields = c.fields;
+    bad.elementCount = c.count;
+    bad.kindBits = c.kind_bits;
+    ASSERT_EQ(FirstRecordOf(o, bad, &got), 0);
+    st = MDB_jcv_first_element(&o.ctx, &got, 0x100, TwoMapNetwork::Map, &t, &er, &el);
+    for (std::size_t i = 0; i < c.statuses.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(st, c.statuses[i]);
+      if (st != 0) break;
+      st = MDB_jcv_next_element(&o.ctx, &er, &el);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -401,20 +402,38 @@ namespace {
 
 // --- small networks of their own -------------------------------------------------
 
+// An arc from node `from` to `to` over link `link`, `raw` long, heading in
+// the direction of travel `travel`.
+void AddArc(std::vector<mapkit::RouteNode>& n, int from, int to, std::uint8_t link, bool against, std::uint8_t travel,
+            std::uint32_t raw) {
+  mapkit::RouteArc a;
+  a.target = to;
+  a.link = link;
+  a.linkByte = true;
+  a.against = against;
+  a.length = raw;
+  a.heading = static_cast<std::uint8_t>(travel + 128);
+  n[from].arcs.push_back(a);
+}
+
+// A road of speed class 3 and road class 1.
+mapkit::RouteLink Road(std::uint32_t road) {
+  mapkit::RouteLink l;
+  l.road = road;
+  l.speedClass = 3;
+  l.roadClass = 1;
+  return l;
+}
+
 // West (0) - centre (1) - east (2) along road 10, and south of the centre
 // (3) on road 11 (or on road 10 itself, bending, with `bend`): speed class
 // 3, road class 1, every arc `raw` long.
 mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40, bool no_right_turn = false) {
   mapkit::RouteNet net;
   mapkit::RouteGroup g;
-  mapkit::RouteLink l10;
-  l10.road = 10;
-  l10.speedClass = 3;
-  l10.roadClass = 1;
+  mapkit::RouteLink l10 = Road(10);
   l10.oneWay = one_way;
-  mapkit::RouteLink l11 = l10;
-  l11.road = 11;
-  l11.oneWay = false;
+  mapkit::RouteLink l11 = Road(11);
   g.links = {l10, l11};
   auto node = [](std::int32_t lat, std::int32_t lon) {
     mapkit::RouteNode n;
@@ -424,14 +443,7 @@ mapkit::RouteNet Corner(bool bend, bool one_way = false, std::uint32_t raw = 40,
   };
   std::vector<mapkit::RouteNode> n = {node(0, 0), node(0, kGridStep), node(0, 2 * kGridStep), node(-kGridStep, kGridStep)};
   auto arc = [&](int from, int to, std::uint8_t link, bool against, std::uint8_t travel) {
-    mapkit::RouteArc a;
-    a.target = to;
-    a.link = link;
-    a.linkByte = true;
-    a.against = against;
-    a.length = raw;
-    a.heading = static_cast<std::uint8_t>(travel + 128);
-    n[from].arcs.push_back(a);
+    AddArc(n, from, to, link, against, travel, raw);
   };
   // Bending, road 10 goes south at the centre and road 11 goes east.
   const std::uint8_t south_link = bend ? 0 : 1, east_link = bend ? 1 : 0;
@@ -788,6 +800,443 @@ TEST(RouteSetupMemory, NothingIsTakenFromTheHeap) {
       EXPECT_EQ(g_allocations.load(), 0) << size;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --- the start rule and the class tables ----------------------------------------
+
+// A start on row 1 of a plain 7 x 4 grid between (0, 1) and (1, 1), able to
+// drive east only, and a goal at (1, 3): the quickest way turns north at
+// (1, 1). The farthest east the path goes along row 1.
+struct FollowCase {
+  GridMaps m;
+  int width = 7;
+  FollowCase() { m.Put("GRID", mapkit::RouteGrid(width, 4, 8, kGridStep, 3)); }
+  int Vertex(int x, int y) const { return y * width + x; }
+  MDB_route_end_point Start() const {
+    MDB_route_end_point e{};
+    const mapkit::RouteLayout& lay = m.layouts[0];
+    e.node_a = static_cast<std::int32_t>(lay.nodeOffset[0][Vertex(0, 1)]);
+    e.node_b = static_cast<std::int32_t>(lay.nodeOffset[0][Vertex(1, 1)]);
+    e.road = 1;
+    e.lat = kGridStep;
+    e.lon = 0x100;
+    e.road_offset = 0x100;
+    e.distance_a = 0x100;
+    e.distance_b = static_cast<std::uint32_t>(kGridStep) - 0x100;
+    e.heading_a = 192;
+    e.heading_b = 64;
+    e.map_id = m.descs[0].map_id;
+    e.flags = MDB_END_SIDE_B | 2u << 12 | 7u << 15 | 2u << 19 | 7u << 22;
+    return e;
+  }
+  // The easternmost grid column the path reaches on row 1, after checking
+  // that its steps walk the grid from (1, 1) to the goal.
+  int EastmostOnRow1(const RouteRun& r) {
+    std::string why;
+    EXPECT_GE(WalkSteps(m, r.result(), Vertex(1, 1), Vertex(1, 3), &why), 0) << why;
+    int east = -1;
+    for (std::uint32_t i = 0; i < r.result()->step_count; ++i) {
+      const auto it = m.graph.index.find({0, MDB_route_step_node(r.result()->steps[i])});
+      if (it == m.graph.index.end()) continue;
+      const auto& v = m.graph.v[it->second];
+      if (v.lat == kGridStep) east = std::max(east, v.lon / kGridStep);
+    }
+    return east;
+  }
+};
+
+TEST(RouteFollow, WithinTheFollowDistanceTheStartKeepsStraightOn) {
+  FollowCase f;
+  const scposn_type a{0, 0}, b{0, kGridStep};
+  const std::uint32_t step_metres = MDB_route_distance(&a, &b, 1u << 31);
+  const MDB_route_end_point s = f.Start();
+  const MDB_route_end_point g = f.m.OnNode(f.Vertex(1, 3));
+  struct Row {
+    const char* what;
+    std::int32_t follow;
+    std::uint32_t side;
+    int east_min, east_max;
+  };
+  const Row rows[] = {
+      {"no follow distance: north at once", 0, MDB_END_SIDE_B, 1, 1},
+      // Nodes nearer the start than 3.5 grid steps are passed straight on:
+      // (1, 1), (2, 1) and (3, 1); the turn north comes at (4, 1).
+      {"3.5 grid steps", static_cast<std::int32_t>(step_metres * 7 / 2), MDB_END_SIDE_B, 4, 4},
+      // What the start has of its way to node B counts against it.
+      {"1.5 grid steps", static_cast<std::int32_t>(step_metres * 3 / 2), MDB_END_SIDE_B, 2, 2},
+      // A start that may go either way has no follow distance.
+      {"both ways open", static_cast<std::int32_t>(step_metres * 7 / 2), MDB_END_SIDE_A | MDB_END_SIDE_B, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MDB_route_params p = f.m.params;
+    p.follow_distance = row.follow;
+    MDB_route_end_point start = s;
+    start.flags = (start.flags & ~(MDB_END_SIDE_A | MDB_END_SIDE_B)) | row.side;
+    RouteRun r = Route(f.m, 0, start, 0, g, &p);
+    ASSERT_EQ(r.status, 0);
+    if (row.side == MDB_END_SIDE_B) {
+      const int east = f.EastmostOnRow1(r);
+      EXPECT_GE(east, row.east_min);
+      EXPECT_LE(east, row.east_max);
+    } else {
+      EXPECT_LE(r.result()->step_count, 3u);
+    }
+  }
+}
+
+TEST(RouteClassSpeeds, AClassWithoutASearchSpeedTakesItsDefault) {
+  GridMaps m;
+  std::mt19937 rng(21);
+  m.Put("GRID", RandomGrid(8, 6, 0, rng, false, false));
+  const MDB_route_end_point s = m.OnNode(2), g = m.OnNode(45);
+  const RouteRun plain = Route(m, 0, s, 0, g, &m.params);
+  ASSERT_EQ(plain.status, 0);
+  MDB_route_params p = m.params;
+  for (std::uint16_t& v : p.class_speeds) v = 0;
+  const RouteRun zero = Route(m, 0, s, 0, g, &p);
+  ASSERT_EQ(zero.status, 0);
+  // A speed of 0 made every arc free before.
+  EXPECT_EQ(zero.stats.best_cost, plain.stats.best_cost);
+  EXPECT_GT(zero.stats.best_cost, 0u);
+}
+
+TEST(RouteTrigTable, SeventeenLatitudesFromThePoleToTheEquatorAndTheMeanFirst) {
+  MDB_route_trig_entry t[MDB_ROUTE_TRIG_ENTRIES];
+  MDB_route_trig_table(t, 1 << 29);  // 45 degrees
+  EXPECT_EQ(t[0].factor, static_cast<std::uint32_t>(MDB_cos(1 << 29)));
+  EXPECT_EQ(t[9].factor, t[0].factor);  // k = 8: 2^30 - 2^29
+  EXPECT_NEAR(static_cast<double>(t[9].factor), 0x5A82799A, 0x4000);
+  EXPECT_EQ(t[1].factor, 0u);  // the pole
+  EXPECT_EQ(t[1].inverse, ~std::uint64_t{0});
+  EXPECT_NEAR(static_cast<double>(t[17].factor), 2147483648.0, 4);  // the equator
+  EXPECT_NEAR(static_cast<double>(t[17].inverse), 2147483648.0, 4);
+  for (std::uint32_t k = 2; k < MDB_ROUTE_TRIG_ENTRIES; ++k) {
+    EXPECT_GT(t[k].factor, t[k - 1].factor) << k;
+    EXPECT_NEAR(static_cast<double>(t[k].inverse), 4611686018427387904.0 / t[k].factor, 4611686018427387904.0 / t[k].factor * 1e-12 + 1) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- restrictions over the meeting node -------------------------------------------
+
+// Nodes 0-4 in a line east along road 10 and a detour 1 - 5 - 3 north of it
+// on road 11; a prohibition of the whole line 0 - 1 - 2 - 3 - 4, kept at its
+// second node (1) and at the one before its last (3).
+mapkit::RouteNet LineWithDetour(bool prohibited) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10), Road(11)};
+  std::vector<mapkit::RouteNode> n(6);
+  for (int i = 0; i < 5; ++i) n[i].lon = i * kGridStep;
+  n[5].lat = kGridStep;
+  n[5].lon = 2 * kGridStep;
+  auto arc = [&](int from, int to, std::uint8_t link, bool against, std::uint8_t travel, std::uint32_t raw) {
+    AddArc(n, from, to, link, against, travel, raw);
+  };
+  for (int i = 0; i < 4; ++i) {
+    arc(i, i + 1, 0, false, 64, 40);
+    arc(i + 1, i, 0, true, 192, 40);
+  }
+  arc(1, 5, 1, false, 32, 50);
+  arc(5, 1, 1, true, 160, 50);
+  arc(5, 3, 1, false, 96, 50);
+  arc(3, 5, 1, true, 224, 50);
+  if (prohibited) {
+    mapkit::RouteRestriction r;
+    r.kind = 5;
+    for (std::uint32_t i = 0; i < 5; ++i) r.nodes.push_back(mapkit::RouteChainNode{i});
+    r.arcs = {0, 0, 0, 0};
+    n[1].records = {r};
+    n[3].records = {r};
+  }
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+TEST(RouteSearchRules, AChainProhibitedAcrossTheMeetingNodeDropsTheMeeting) {
+  // The two directions meet at node 2, halfway: the forward one never
+  // reaches node 3 and the backward one never node 1, where the record is
+  // read, so only the chain joined at the meeting shows it.
+  for (const bool prohibited : {false, true}) {
+    SCOPED_TRACE(prohibited ? "prohibited" : "free");
+    GridMaps m;
+    m.Put("LINE", LineWithDetour(prohibited));
+    const RouteRun r = CornerRoute(m, 0, 4, 0, 1);
+    ASSERT_EQ(r.status, 0);
+    const MDB_route_result* h = r.result();
+    bool detour = false;
+    for (std::uint32_t i = 0; i < h->step_count; ++i)
+      if (MDB_route_step_road(h->steps[i]) == 11) detour = true;
+    EXPECT_EQ(detour, prohibited);
+    std::string why;
+    EXPECT_GE(WalkSteps(m, h, 0, 4, &why), 0) << why;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// East from S (0) to X (1), north over an arc `raw` long to Y (2), west to
+// G (3): two left turns around a short arc make a U-turn.
+mapkit::RouteNet UTurnAroundAShortArc(std::uint32_t raw) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10), Road(11), Road(12)};
+  std::vector<mapkit::RouteNode> n(4);
+  const std::int32_t d = static_cast<std::int32_t>(raw * 256);
+  n[1].lon = n[2].lon = kGridStep;
+  n[2].lat = n[3].lat = d;
+  auto arc = [&](int from, int to, std::uint8_t link, bool against, std::uint8_t travel, std::uint32_t length) {
+    AddArc(n, from, to, link, against, travel, length);
+  };
+  arc(0, 1, 0, false, 64, 40);
+  arc(1, 0, 0, true, 192, 40);
+  arc(1, 2, 1, false, 0, raw);
+  arc(2, 1, 1, true, 128, raw);
+  arc(2, 3, 2, false, 192, 40);
+  arc(3, 2, 2, true, 64, 40);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+TEST(RouteSearchRules, AUTurnAroundAShortArcCountsWhereverTheDirectionsMeet) {
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  auto cost = [&](std::uint32_t raw, std::uint8_t per_turn) {
+    GridMaps m;
+    m.Put("UTURN", UTurnAroundAShortArc(raw));
+    const RouteRun r = CornerRoute(m, 0, 3, defaults.turn_cost_factor, per_turn);
+    EXPECT_EQ(r.status, 0);
+    return r.stats.best_cost;
+  };
+  // One direction alone sees both turns; taking turns, the two meet at Y.
+  const std::uint32_t alone = cost(4, 255), meeting = cost(4, 1);
+  EXPECT_EQ(meeting, alone);
+  // An arc of 31 m is no short arc: a little longer, and no U-turn.
+  EXPECT_GT(alone, cost(13, 1) + 10);
+}
+
+}  // namespace
+
+namespace {
+
+// --- level raising ----------------------------------------------------------------
+
+// Open labels of level 0 on the four nodes of a row whose second node has
+// arcs up to level 3; raising the level from 2 to 3 in profile 0 keeps no
+// label below the new level.
+std::uint32_t OpenAfterRaise(std::uint32_t format_flags) {
+  GridMaps m;
+  mapkit::RouteNet net = mapkit::RouteGrid(4, 1, 8, kGridStep, 3);
+  net.formatFlags = format_flags;
+  for (mapkit::RouteNode& n : net.groups[0].nodes) n.level = 0;
+  net.groups[0].nodes[1].level = 3;
+  m.Put("ROW", net);
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  p.level_profile = 0;
+  std::vector<std::uint8_t> memory(64 * 1024);
+  MDB_route_ctx ctx;
+  EXPECT_EQ(MDB_route_ctx_init(&ctx, &p, memory.data(), static_cast<std::uint32_t>(memory.size())), 0);
+  std::uint16_t slot = 0xFFFF;
+  EXPECT_EQ(MDB_route_add_map(&ctx, &m.descs[0], &slot, false), 0);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    MDB_route_label* l = MDB_route_label_alloc(&ctx, 0);
+    EXPECT_NE(l, nullptr);
+    if (!l) break;
+    l->node = MDB_route_node_id(slot, m.layouts[0].nodeOffset[0][i]);
+    l->pred = l->pred2 = MDB_ROUTE_NO_NODE;
+    l->arc = l->pred_arc = 255;
+    l->cost = 10 + i;
+    l->search_flags = 0;
+    EXPECT_TRUE(MDB_route_open_insert(&ctx, 0, l));
+  }
+  ctx.dir[0].level = 2;
+  MDB_route_raise_level(&ctx, 0);
+  EXPECT_EQ(ctx.dir[0].level, 3);
+  const std::uint32_t open = ctx.dir[0].open;
+  MDB_route_release_maps(&ctx, nullptr, 0);
+  return open;
+}
+
+TEST(RouteLevels, WhenEveryMapHasFlag9ARaiseMeasuresLabelsByTheirNodesArcs) {
+  EXPECT_EQ(OpenAfterRaise(0), 0u);
+  EXPECT_EQ(OpenAfterRaise(0x200), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// --- extra arc steps ------------------------------------------------------------------
+
+// n0 - n1 - n2 - n3 east along road 10, bending at n1 to the north-east.
+mapkit::RouteNet FourOnARoad() {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10)};
+  std::vector<mapkit::RouteNode> n(4);
+  for (int i = 0; i < 4; ++i) n[i].lon = i * kGridStep;
+  const std::uint8_t travel[3] = {64, 32, 64};
+  for (int i = 0; i < 3; ++i) {
+    AddArc(n, i, i + 1, 0, false, travel[i], 40);
+    AddArc(n, i + 1, i, 0, true, static_cast<std::uint8_t>(travel[i] + 128), 40);
+  }
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+struct StepArray {
+  std::vector<MDB_route_step> steps;
+  MDB_route_result result{};
+  StepArray(const GridMaps& m, std::initializer_list<std::pair<int, std::uint32_t>> nodes_roads) {
+    steps.resize(nodes_roads.size() + 4);
+    std::size_t k = 0;
+    for (auto [node, road] : nodes_roads) {
+      MDB_route_step& s = steps[k++];
+      s.map_id = m.descs[0].map_id;
+      const std::uint32_t off = m.layouts[0].nodeOffset[0][node];
+      s.node[0] = static_cast<std::uint8_t>(off);
+      s.node[1] = static_cast<std::uint8_t>(off >> 8);
+      s.node[2] = static_cast<std::uint8_t>(off >> 16);
+      s.road[0] = static_cast<std::uint8_t>(road);
+      s.road[1] = static_cast<std::uint8_t>(road >> 8);
+      s.road[2] = static_cast<std::uint8_t>(road >> 16);
+      s.length = 30000;  // circle units: about three arcs
+      s.speed_class = 3;
+      s.sub_step = 7;
+    }
+    result.step_count = static_cast<std::uint32_t>(nodes_roads.size());
+    result.steps = steps.data();
+  }
+  const void* End(std::size_t room) const { return steps.data() + result.step_count + room; }
+  std::uint32_t Node(std::uint32_t i) const { return MDB_route_step_node(steps[i]); }
+};
+
+TEST(RouteArcSteps, AnExtraStepMarksTheNodeTheRouteSkippedOnItsRoad) {
+  GridMaps m;
+  m.Put("FOUR", FourOnARoad());
+  std::uint32_t arc_units = 0;
+  auto n = [&](int i) { return m.layouts[0].nodeOffset[0][i]; };
+  {
+    // Forward from n0 towards n2: n1 comes after it, taking what step 0 is
+    // longer than the arc; the road bends there by -32 (stored 56).
+    StepArray a(m, {{0, 10}, {2, 10}, {3, 0xFFFFFF}});
+    std::uint32_t i = 0;
+    ASSERT_EQ(MDB_route_insert_arc_step(&m.descs[0], nullptr, &a.result, &i, a.End(1), true), 0);
+    ASSERT_EQ(a.result.step_count, 4u);
+    EXPECT_EQ(i, 0u);
+    EXPECT_EQ(a.Node(1), n(1));
+    EXPECT_EQ(a.Node(2), n(2));
+    EXPECT_EQ(MDB_route_step_road(a.steps[1]), 10u);
+    EXPECT_EQ(a.steps[0].length + a.steps[1].length, 30000u);
+    arc_units = a.steps[0].length;
+    EXPECT_GT(arc_units, 0u);
+    EXPECT_LT(arc_units, 30000u);
+    EXPECT_EQ(a.steps[1].flags & 0x3F, 56u);
+    EXPECT_EQ(a.steps[1].time, 0u);
+    EXPECT_EQ(a.steps[1].speed_class, 3);
+  }
+  {
+    // Backward at n2 (arrived from n0): n1 goes before it, with the arc's
+    // length taken from step 0, and the index moves on.
+    StepArray a(m, {{0, 10}, {2, 10}, {3, 0xFFFFFF}});
+    std::uint32_t i = 1;
+    ASSERT_EQ(MDB_route_insert_arc_step(&m.descs[0], nullptr, &a.result, &i, a.End(1), false), 0);
+    ASSERT_EQ(a.result.step_count, 4u);
+    EXPECT_EQ(i, 2u);
+    EXPECT_EQ(a.Node(1), n(1));
+    EXPECT_EQ(a.Node(2), n(2));
+    EXPECT_EQ(a.steps[1].length, arc_units);  // n1 - n2 is as long as n0 - n1
+    EXPECT_EQ(a.steps[0].length, 30000u - arc_units);
+    EXPECT_EQ(a.steps[1].lon, kGridStep);
+  }
+  struct Row {
+    const char* what;
+    std::initializer_list<std::pair<int, std::uint32_t>> steps;
+    std::uint32_t index;
+    bool forward;
+    std::size_t room;
+    int status;
+    std::uint32_t count;
+  };
+  const Row rows[] = {
+      {"the arc leads to the next step's node", {{0, 10}, {1, 10}, {3, 0xFFFFFF}}, 0, true, 1, 0, 3},
+      {"no arc of the road", {{0, 11}, {2, 10}, {3, 0xFFFFFF}}, 0, true, 1, 1, 3},
+      {"no arc on in the step's direction", {{3, 10}, {2, 10}, {1, 0xFFFFFF}}, 0, true, 1, 1, 3},
+      {"no room for one more step", {{0, 10}, {2, 10}, {3, 0xFFFFFF}}, 0, true, 0, 2, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StepArray a(m, row.steps);
+    std::uint32_t i = row.index;
+    EXPECT_EQ(MDB_route_insert_arc_step(&m.descs[0], nullptr, &a.result, &i, a.End(row.room), row.forward), row.status);
+    EXPECT_EQ(a.result.step_count, row.count);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- the route set ------------------------------------------------------------------
+
+TEST(RouteSet, ThePathsRoadsJoinTheSetUntilItIsFull) {
+  GridMaps m;
+  std::mt19937 rng(31);
+  m.Put("GRID", RandomGrid(8, 6, 0, rng, false, false));
+  const MDB_route_end_point s = m.OnNode(1), g = m.OnNode(46);
+  auto run = [&](MDB_route_set* set) {
+    RouteRun r;
+    r.memory.assign(1u << 20, 0);
+    MDB_route_params p = m.params;
+    r.status = MDB_route_setup(&m.descs[0], &s, &m.descs[0], &g, nullptr, r.memory.data(), 1u << 20, &p, &r.stats,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, set);
+    return r;
+  };
+  // Room enough: every road of the path is in the set once, a road already
+  // there is not added again.
+  std::vector<std::uint32_t> refs(64);
+  const std::uint32_t held = MDB_route_set_ref(m.descs[0].map_id, 0xABCDE);  // no road of the grid
+  refs[0] = held;
+  MDB_route_set set{refs.data(), 1, 1, 64, 0};
+  const RouteRun r = run(&set);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(set.index, 0);
+  std::vector<std::uint32_t> want{held};
+  const MDB_route_result* h = r.result();
+  for (std::uint32_t i = 0; i < h->step_count; ++i) {
+    const std::uint32_t road = MDB_route_step_road(h->steps[i]);
+    if (road == 0xFFFFFF) continue;
+    const std::uint32_t ref = MDB_route_set_ref(h->steps[i].map_id, road);
+    if (std::find(want.begin(), want.end(), ref) == want.end()) want.push_back(ref);
+  }
+  ASSERT_GT(want.size(), 2u);
+  EXPECT_EQ(set.count, want.size());
+  for (std::uint32_t k = 0; k < set.count; ++k)
+    EXPECT_NE(std::find(want.begin(), want.end(), refs[k]), want.end()) << k;
+
+  // Full after one: the set is switched off and the route is still found.
+  MDB_route_set small{refs.data(), 0, 0, 1, 5};
+  EXPECT_EQ(run(&small).status, 0);
+  EXPECT_EQ(small.index, -1);
+  EXPECT_EQ(small.count, 1u);
+  // Switched off before: nothing is added.
+  MDB_route_set off{refs.data(), 0, 0, 64, -1};
+  EXPECT_EQ(run(&off).status, 0);
+  EXPECT_EQ(off.count, 0u);
 }
 
 }  // namespace

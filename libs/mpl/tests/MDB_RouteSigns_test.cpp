@@ -14,6 +14,7 @@
 #include "mapkit/MapKitRoadTables.h"
 #include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/tests/LabelsFixture.h"
 
 namespace {
 
@@ -254,6 +255,41 @@ TEST(RoadSigns, RemovingFromAnArray) {
   EXPECT_EQ(a[2], 4u);
   MDB_array_remove(3, 2, a);  // the last: nothing moves
   EXPECT_EQ(a[2], 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// Items of kinds 1-7 are labels of the map: kind 1 as stored, kinds 2-7 in
+// mixed case; narrow or UTF-16 as asked.
+TEST(RoadSigns, LabelItemsTakeTheirTextsFromTheMapByKind) {
+  mapkit::LabelData d;
+  const std::uint32_t main = d.Add(mapkit::EightBitLabel("MAIN ST"));
+  mpltest::OpenMap open;
+  ASSERT_EQ(open.Open(mpltest::LabelMap(9, d.bytes())), MDB_OK);
+  struct Row {
+    std::uint32_t kind;
+    const char* narrow;
+    const char16_t* wide;
+  };
+  const Row rows[] = {
+      {1, "MAIN ST", u"MAIN ST"}, {2, "Main St", u"Main St"}, {4, "Main St", u"Main St"}, {7, "Main St", u"Main St"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    const std::uint32_t item = row.kind << 23 | main;
+    char narrow[32];
+    ASSERT_EQ(MDB_sign_item_text(open.get(), item, narrow, sizeof narrow, false, 0), 0);
+    EXPECT_STREQ(narrow, row.narrow);
+    char16_t wide[32];
+    ASSERT_EQ(MDB_sign_item_text(open.get(), item, wide, sizeof wide, true, 0), 0);
+    EXPECT_EQ(std::u16string(wide), row.wide);
+  }
+  // A buffer of 6 bytes holds five characters and the end.
+  char small[6];
+  ASSERT_EQ(MDB_sign_item_text(open.get(), 1u << 23 | main, small, sizeof small, false, 0), 0);
+  EXPECT_STREQ(small, "MAIN ");
 }
 
 }  // namespace

@@ -510,7 +510,7 @@ namespace {
 // at heading 20, and road 5, listed first, leaves on road 2's heading byte
 // towards node 5 a little east of north. With `fork`, a kind-7 record names
 // the turn from road 1 to road 2.
-mapkit::RouteNet JunctionCrossing(bool fork) {
+mapkit::RouteNet JunctionCrossing(bool fork, std::vector<mapkit::RouteRestriction> more = {}) {
   mapkit::RouteNet net;
   mapkit::RouteGroup g;
   for (std::uint32_t road = 1; road <= 5; ++road) {
@@ -550,6 +550,7 @@ mapkit::RouteNet JunctionCrossing(bool fork) {
     r.arcs = {0, 1};
     nodes[0].records = {r};
   }
+  for (const mapkit::RouteRestriction& r : more) nodes[0].records.push_back(r);
   g.nodes = nodes;
   net.groups = {g};
   return net;
@@ -599,6 +600,61 @@ TEST(RouteJunction, AnalysedFromTheWrittenNode) {
     t.arriving_speed = t.leaving_speed = 3;
     t.arriving_class = t.leaving_class = 2;
     if (fork) EXPECT_EQ(MDB_route_classify_turn(&t, &j), 24);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+mapkit::RouteRestriction ChainRecordOf(std::uint8_t kind, std::vector<std::uint32_t> nodes, std::vector<std::uint8_t> links,
+                               bool both = false) {
+  mapkit::RouteRestriction r;
+  r.kind = kind;
+  r.bothWays = both;
+  for (std::uint32_t n : nodes) r.nodes.push_back(mapkit::RouteChainNode{n});
+  r.arcs = std::move(links);
+  return r;
+}
+
+TEST(RouteJunction, ChainRecordsMatchTheRouteAheadOrTheArrivingRoad) {
+  // The route arrives on road 1 from node 1 and leaves on road 2 to node 2;
+  // ahead it reaches node 3 on road 3 (or on road 4).
+  struct Case {
+    const char* what;
+    mapkit::RouteRestriction record;
+    bool with_chain;
+    std::uint32_t ahead_road, ahead_count, countdown;
+    int match, countdown_out;
+  };
+  const Case cases[] = {
+      {"kind 12 along the route", ChainRecordOf(12, {1, 0, 2, 3}, {0, 1, 2}), true, 3, 1, 0, 1, 1},
+      {"kind 12 of three nodes", ChainRecordOf(12, {1, 0, 2}, {0, 1}), true, 3, 0, 0, 1, 0},
+      {"kind 12, the route goes on another road", ChainRecordOf(12, {1, 0, 2, 3}, {0, 1, 2}), true, 4, 1, 0, 0, 0},
+      {"kind 12 beyond the route's end", ChainRecordOf(12, {1, 0, 2, 3}, {0, 1, 2}), true, 3, 0, 0, 0, 0},
+      {"kind 12 while a chain runs", ChainRecordOf(12, {1, 0, 2, 3}, {0, 1, 2}), true, 3, 1, 2, 0, 0},
+      {"kind 12 without the chain switch", ChainRecordOf(12, {1, 0, 2, 3}, {0, 1, 2}), false, 3, 1, 0, 0, 0},
+      {"kind 12 of another turn", ChainRecordOf(12, {1, 0, 3}, {0, 2}), true, 3, 1, 0, 0, 0},
+      {"kind 13 on the arriving road", ChainRecordOf(13, {1, 0}, {0}), true, 3, 1, 0, 1, 0},
+      {"kind 13 the other way", ChainRecordOf(13, {0, 1}, {0}), true, 3, 1, 0, 0, 0},
+      {"kind 13 the other way, two-way", ChainRecordOf(13, {0, 1}, {0}, true), true, 3, 1, 0, 1, 0},
+      {"kind 13 on the leaving road", ChainRecordOf(13, {0, 2}, {1}), true, 3, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mpltest::RouteNodFile file{JunctionCrossing(false, {c.record})};
+    ASSERT_EQ(file.status, 0);
+    const std::uint32_t nodes[1] = {file.layout.nodeOffset[0][3]};
+    const std::uint32_t roads[1] = {c.ahead_road};
+    const MDB_route_chain_ahead ahead{nodes, roads, c.ahead_count, c.countdown};
+    MDB_route_junction_ctx jc{&file.desc, nullptr, Road4IsARamp, nullptr, nullptr, false, false,
+                              c.with_chain ? &ahead : nullptr};
+    MDB_route_junction j{};
+    ASSERT_EQ(MDB_route_analyse_junction(&jc, file.layout.nodeOffset[0][0], nullptr, 0, 1, false, 3, 2, false, 0, &j,
+                                         nullptr, nullptr),
+              0);
+    EXPECT_EQ(j.chain_match, c.match);
+    EXPECT_EQ(j.chain_countdown, c.countdown_out);
   }
 }
 

@@ -19,26 +19,16 @@
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "support/TestEnv.h"
+#include "mpl/tests/DirectoryFolderFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr unsigned kFindsLocale = 0x0409;
 
-class DirectoryFindsTest : public ::testing::Test {
+class DirectoryFindsTest : public mpltest::DirectoryFolderTest {
  protected:
-  void SetUp() override { m_dir = vdtest::MakeTempDir("dirfinds"); }
-
-  std::unique_ptr<mpl::MapDirectory_t> Open(const mapkit::Mdr& mdr) {
-    const fs::path folder = m_dir / ("index" + std::to_string(++m_folders));
-    mapkit::WriteMdrIndexFolder(folder, "FAMILY01", mdr, true);
-    return std::make_unique<mpl::MapDirectory_t>(7, mpl::OpenBundleDatabase(folder.wstring()), L"FAMILY01");
-  }
-
- private:
-  fs::path m_dir;
-  int m_folders = 0;
+  DirectoryFindsTest() : DirectoryFolderTest("dirfinds") {}
 };
 
 // Postal codes 11, 12, 12, 13 of maps 1, 2, 3, 1; European postal codes of

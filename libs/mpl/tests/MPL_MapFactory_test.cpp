@@ -13,7 +13,9 @@
 
 #include "AreaMapFixture.h"
 #include "MplInstalledProducts.h"
+#include "mapkit/MapKitMdr.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_MapSorting.h"
 
 namespace {
 
@@ -201,6 +203,61 @@ TEST_F(Factory, ProductsComeAndGoAndEachThreadSharesOneFactory) {
   // starts without a product.
   EXPECT_EQ(registry.GetCount(), threads);
   EXPECT_EQ(mpl::MapFactory_t().GetProduct(), 0u);
+}
+
+// --- sort keys -------------------------------------------------------------------------------
+
+// A product of family 0x0153 whose search index (a folder) holds a
+// directory with its sort file, and no basemap.
+class SortKeys : public Factory {
+ protected:
+  static constexpr std::uint32_t kIndexed = 0x01530001;
+  void InstallIndexed() {
+    mapkit::Mdr mdr;
+    mdr.maps = {1, 2};
+    const fs::path folder = Dir() / "index";
+    mapkit::WriteMdrIndexFolder(folder, "FAMILY01", mdr, true);
+    prodkit::ProductFile file = Product(kIndexed, 0, Dir());
+    file.family = prodkit::SearchIndexFamily(0x0153, folder, 1);
+    Install({file});
+  }
+};
+
+TEST_F(SortKeys, AnOpenDirectoryGivesTheKeyWithoutOpeningAMap) {
+  InstallIndexed();
+  // Bit 15 of the product is not part of the key; the product has no maps,
+  // so any attempt to open one would fail.
+  const mpl::MapSortKey_t key = mpl::MapSorting_t::Instance().Get(kIndexed | 0x8000);
+  EXPECT_EQ(key.fromDirectory, 1u);
+  EXPECT_EQ(key.familyId, 0x0153);
+  EXPECT_EQ(key.productId, 1);
+  EXPECT_EQ(key.name, "FAMILY01");
+  EXPECT_EQ(key.codePage, 1252u);
+
+  // The factory opens the directory's sort table with the product.
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(kIndexed);
+  EXPECT_TRUE(MDB_file_is_open(factory.GetSortDescriptor()->file));
+  EXPECT_EQ(*factory.GetSortCodePage(), 1252u);
+}
+
+TEST_F(SortKeys, AProductWithoutADirectoryTakesItsFirstMapOnceAndKeepsTheKey) {
+  constexpr std::uint32_t kPlain = 0x01540001;
+  const fs::path maps = Dir() / "maps";
+  fs::create_directories(maps);
+  vdtest::WriteFileBytes(maps / "basemap.img", Basemap({kMap2}));
+  Install({Product(kPlain, 0, maps, (maps / "basemap.img").string())});
+  const mpl::MapSortKey_t key = mpl::MapSorting_t::Instance().Get(kPlain);
+  EXPECT_EQ(key.fromDirectory, 0u);
+  EXPECT_EQ(key.familyId, 0x0154);
+  EXPECT_TRUE(key.name.empty());
+  // Asked again, nothing is opened: the basemap may be gone.
+  fs::remove(maps / "basemap.img");
+  EXPECT_EQ(mpl::MapSorting_t::Instance().Get(kPlain).familyId, 0x0154);
+  // A product that is not installed keeps nothing, and the factory sorts
+  // its names without a table.
+  EXPECT_THROW(mpl::MapSorting_t::Instance().Get(0x01550001), tdb::ProductDir_t::ProductNotFound_t);
+  EXPECT_FALSE(mpl::GetMapSortInfo(0x01550001).hasTable);
 }
 
 }  // namespace

@@ -256,8 +256,18 @@ TEST(StationTime, YearStartsOnTheStationsClock) {
 }
 
 TEST(StationTime, LibrarySecondsBothWays) {
-  // 1990-01-01 00:00 is day 1 of the library's scale.
+  // 1989-12-31 00:00 is the scale's start, 1990-01-01 00:00 its day 1.
+  EXPECT_EQ(mpl::ToStationEpochSeconds(glo::Time_t(1989, 12, 31, 0, 0, 0), 0), 0u);
   EXPECT_EQ(mpl::ToStationEpochSeconds(glo::Time_t(1990, 1, 1, 0, 0, 0), 0), 86400u);
+  EXPECT_EQ(mpl::ToStationEpochSeconds(glo::Time_t(1990, 1, 1, 1, 0, 0), 0), 90000u);
+  // 1 March 1992 comes two days after 28 February: the leap day counts.
+  EXPECT_EQ(mpl::ToStationEpochSeconds(glo::Time_t(1992, 3, 1, 0, 0, 0), 0) -
+                mpl::ToStationEpochSeconds(glo::Time_t(1992, 2, 28, 0, 0, 0), 0),
+            2u * 86400u);
+  // Events at one time do not order before each other.
+  const mpl::StationTime_t a(0, glo::Time_t(2024, 6, 10, 13, 0, 0)), b(0, glo::Time_t(2024, 6, 10, 13, 0, 0));
+  EXPECT_FALSE(a < b);
+  EXPECT_FALSE(b < a);
   EXPECT_EQ(mpl::ToStationEpochSeconds(glo::Time_t(1990, 1, 1, 5, 0, 0), -18000), 86400u);
   const glo::Time_t t(2024, 6, 10, 13, 14, 15);
   for (double offset : {0.0, -18000.0, 19800.0})

@@ -253,6 +253,43 @@ inline void ExercisePackedRecords(MDB_mdr_ctx* ctx) {
   }
 }
 
+// The generic sub-indexes: every description's entries, the search in
+// both directions of a probe text, its steps, the natural order of
+// neighbouring names, and the stripped keys.
+inline void ExerciseSubIndexes(MDB_mdr_ctx* ctx) {
+  MDB_mdr_subindex_table table{};
+  if (MDB_mdr_load_subindexes(ctx, &table) != MDB_OK) return;
+  char previous[151] = {}, name[151] = {};
+  for (std::uint32_t k = 1; k <= table.count; ++k) {
+    const std::uint32_t count = std::min(table.subindexes[k - 1].count, kMostExercised);
+    MDB_mdr_subindex_entry e{};
+    table.subindex = k;
+    for (std::uint32_t a = 0; a <= count + 1; ++a) {
+      MDB_mdr_read_subindex_entry(&table, a, k, &e);
+      MDB_mdr_subindex_accept(&table, &e);
+      if (MDB_mdr_subindex_name(a, &table, name, sizeof name) == MDB_OK) {
+        int order = 0;
+        MDB_mdr_natural_compare(&ctx->srt, ctx->srt.code_page, previous, name, &order);
+        std::memcpy(previous, name, sizeof name);
+        MDB_mdr_strip_punctuation(name);
+      }
+    }
+    const char* const probes[] = {"", "A10", previous};
+    for (const char* text : probes) {
+      table.first = 1;
+      table.last = count;
+      table.text = text;
+      for (std::uint8_t enabled : {0, 1}) {
+        table.filter_enabled = enabled;
+        table.skip_marked = 1;
+        if (MDB_mdr_subindex_search(&table) != MDB_OK) continue;
+        for (std::uint32_t steps = 0; steps < kMostExercised && MDB_mdr_subindex_next(&table) == MDB_OK; ++steps) {
+        }
+      }
+    }
+  }
+}
+
 inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
   MDB_mdr_load_code_table(ctx);
   char text[151];
@@ -358,6 +395,12 @@ inline void ExerciseDirectory(MDB_mdr_ctx* ctx) {
   ExerciseSearches(ctx);
   ExercisePackedRecords(ctx);
   ExerciseAddressSearches(ctx);
+  ExerciseSubIndexes(ctx);
+  std::uint16_t codes[64];
+  std::uint32_t masks[64];
+  std::int16_t listed = 0;
+  MDB_mdr_list_feature_codes(ctx, codes, 64, &listed, masks, nullptr, 0);
+  MDB_mdr_list_feature_codes2(ctx, codes, 64, &listed, masks, nullptr, 0);
 }
 
 }  // namespace mpltest

@@ -3,6 +3,7 @@
 // callbacks, and a family description rich enough for every reader.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKitMdr.h"
@@ -11,6 +12,24 @@
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace mpltest {
+
+// A sub-index layout of 2-bit maps, two 8-bit names (255: none), 4-bit
+// items, 6-bit values and flags; coordinates of `coordBits` bits and
+// filter bytes of `filterBits` when given.
+inline mapkit::MdrSubIndex PlaceSubIndex(std::vector<mapkit::MdrSubIndexEntry> entries, int coordBits = 0,
+                                         int filterBits = 0) {
+  mapkit::MdrSubIndex x;
+  x.wMap = 2;
+  x.wName = 8;
+  x.hasSecondName = true;
+  x.wItem = 4;
+  x.wD = 6;
+  x.wE = 6;
+  x.wCoord = coordBits;
+  x.wF = x.wG = filterBits;
+  x.entries = std::move(entries);
+  return x;
+}
 
 inline constexpr const char* kDirectoryName = "FAMILY01";
 inline constexpr const char* kSortName = "FAMSORT";

@@ -12,6 +12,7 @@
 namespace {
 
 using usbtest::ShapeOf;
+using usbtest::ReadStarts;
 using usbtest::SimRig_t;
 
 std::vector<std::uint8_t> Image(std::size_t size, unsigned seed) {
@@ -21,18 +22,6 @@ std::vector<std::uint8_t> Image(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-// The card-wide addresses of the begin-read requests since the calls were
-// cleared.
-std::vector<std::uint64_t> ReadStarts(const devsim::CardProgrammer& card) {
-  std::vector<std::uint64_t> starts;
-  for (const devsim::CardCall& call : card.Calls()) {
-    if (call.kind != devsim::CardCall::Vendor || call.request != 0x81) continue;
-    const auto* d = reinterpret_cast<const std::uint8_t*>(call.data.data());
-    const std::uint32_t address = (std::uint32_t{d[2]} << 24) | (d[3] << 16) | (d[4] << 8) | d[5];
-    starts.push_back(d[0] * card.ChipBytes() + address);
-  }
-  return starts;
-}
 
 struct Card_t {
   explicit Card_t(const devsim::CardShape& shape, const std::vector<std::uint16_t>& bad = {},

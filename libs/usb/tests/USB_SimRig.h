@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devsim/DevSimCardProgrammer.h"
 #include "usb/USB_CardGeometry.h"
@@ -56,6 +57,8 @@ class SimRig_t {
   SimRig_t& operator=(const SimRig_t&) = delete;
 
   void Attach(const std::wstring& path, devsim::CardProgrammer& programmer) { m_programmers[path] = &programmer; }
+  // The programmer unplugged: nothing opens on the path any more.
+  void Detach(const std::wstring& path) { m_programmers.erase(path); }
 
   std::function<void()> afterCall;
 
@@ -81,5 +84,18 @@ inline devsim::CardShape ShapeOf(unsigned char maker, unsigned char device, int 
 }
 
 inline const wchar_t* kPath = L"krvx1200-0";
+
+// The card-wide addresses of the begin-read requests since the calls were
+// cleared.
+inline std::vector<std::uint64_t> ReadStarts(const devsim::CardProgrammer& card) {
+  std::vector<std::uint64_t> starts;
+  for (const devsim::CardCall& call : card.Calls()) {
+    if (call.kind != devsim::CardCall::Vendor || call.request != 0x81) continue;
+    const auto* d = reinterpret_cast<const std::uint8_t*>(call.data.data());
+    const std::uint32_t address = (std::uint32_t{d[2]} << 24) | (d[3] << 16) | (d[4] << 8) | d[5];
+    starts.push_back(d[0] * card.ChipBytes() + address);
+  }
+  return starts;
+}
 
 }  // namespace usbtest

@@ -40,8 +40,6 @@ bool RunGoToDialog(geo::Position_t&) {
 
 void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projection Angle"); }
 
-void RunEraseCardDialog() { ShowNotAvailable(L"&Erase Korvex Storage Card..."); }
-
 void RunProductSlideShow() {}
 
 }  // namespace vd::standin

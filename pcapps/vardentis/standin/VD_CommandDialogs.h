@@ -21,7 +21,6 @@ std::wstring CommandName(const std::wstring& menuText);
 
 bool RunGoToDialog(geo::Position_t& position);
 void RunProjectionAngleDialog(const tdb::Product_t& product);
-void RunEraseCardDialog();
 // About ends with the About box.
 void RunProductSlideShow();
 

@@ -16,7 +16,9 @@
 #include "VD_TestHost.h"
 #include "VD_TestKeys.h"
 #include "glo/GLO_Exception.h"
+#include "geo/GEO_Vector.h"
 #include "mat/MAT_Units.h"
+#include "vdb/VDB_TrackFilter.h"
 #include "win/WIN_RegSettings.h"
 
 namespace {
@@ -385,6 +387,161 @@ TEST_F(TrackPointsTest, TheRecordingTrackRefusesEveryEdit) {
   Db().SetActiveTrack({});
   EXPECT_FALSE(points.IsBeingRecorded());
   EXPECT_TRUE(points.CanEditSelection());
+}
+
+// ---- Filters ----
+
+// Twelve points 10 s apart, stored as "T" with properties of their own.
+std::vector<vdb::Trackpoint_t> TimedSteps(int count) {
+  std::vector<vdb::Trackpoint_t> points;
+  for (int i = 0; i < count; ++i) points.push_back(TimedRowPointAt(i, 10 * i));
+  return points;
+}
+
+TEST_F(TrackPointsTest, TwoPointsOrTwoSelectedRowsKeepEveryPointWhateverTheFilterAndAWholeTrackFilterStillClearsTheRows) {
+  const vdb::NullFilter_t none;
+  const vdb::TimeFilter_t time(1000.0);
+  const vdb::DistanceFilter_t distance(1.0e9);
+  const vdb::AutoFilter_t automatic(-2);
+  for (const vdb::TrackFilterIntf_t* filter : std::vector<const vdb::TrackFilterIntf_t*>{&none, &time, &distance, &automatic}) {
+    Db().EraseTrack(Trk(L"T"));
+    Db().EndTransaction();
+    Tp& points = Open({TimedRowPointAt(0, 0), TimedRowPointAt(1, 500)});
+    const std::size_t steps = m_document->GetUndoJournal().GetSize();
+    points.SelectRow(0);
+    EXPECT_EQ(points.FilterWholeTrack(*filter), nullptr);
+    points.ApplyFilter(false, *filter);
+    EXPECT_EQ(Stored(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(State(), afx::Selection_t::State_t{});
+    EXPECT_EQ(m_document->GetUndoJournal().GetSize(), steps);
+
+    Db().EraseTrack(Trk(L"T"));
+    Db().EndTransaction();
+    Tp& five = Open(TimedSteps(5));
+    five.OnLeftButtonDown(1, false);
+    five.OnLeftButtonDown(2, true);
+    EXPECT_EQ(five.FilterSelection(*filter), nullptr);
+    five.ApplyFilter(true, *filter);
+    EXPECT_EQ(Stored(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(State(), (afx::Selection_t::State_t{1, 3, 1, 2}));
+  }
+}
+
+TEST_F(TrackPointsTest, ASelectionFilterKeepsThePointsAroundTheRunAndItsFirstAndLosesRowsAtItsEndInOneUndoStep) {
+  Tp& points = Open(TimedSteps(12));
+  vdb::Track_t stored = *Db().FindTrack(Trk(L"T"));
+  stored.color = 7;
+  stored.display = false;
+  stored.comment = L"walk";
+  stored.name = L"T";
+  stored.links = {L"https://example.org/walk"};
+  Db().UpdateTrack(Trk(L"T"), stored);
+  Db().EndTransaction();
+  const std::size_t steps = m_document->GetUndoJournal().GetSize();
+  const std::size_t history = points.GetSelection().GetEarlierStates().size();
+  // Rows 2 to 8: a time filter of 25 s keeps every third point of the run.
+  points.OnLeftButtonDown(2, false);
+  points.OnLeftButtonDown(8, true);
+  points.ApplyFilter(true, vdb::TimeFilter_t(25.0));
+  EXPECT_EQ(Stored(), (std::vector<int>{0, 1, 2, 5, 8, 9, 10, 11}));
+  EXPECT_EQ(State(), (afx::Selection_t::State_t{2, 5, 2, 2}));
+  EXPECT_EQ(points.GetSelection().GetEarlierStates().size(), history + 1);
+  EXPECT_EQ(points.GetRowCount(), 9);
+  EXPECT_EQ(m_owner.pointChanges, 1);
+  // The result is the same track with fewer points, not a new one.
+  const vdb::Track_t& filtered = *Db().FindTrack(Trk(L"T"));
+  EXPECT_EQ(filtered.color, 7u);
+  EXPECT_FALSE(filtered.display);
+  EXPECT_EQ(filtered.comment, L"walk");
+  EXPECT_EQ(filtered.name, L"T");
+  EXPECT_EQ(filtered.links, (std::vector<std::wstring>{L"https://example.org/walk"}));
+  EXPECT_GT(m_document->GetUndoJournal().GetSize(), steps);
+  m_document->OnEditUndo();
+  EXPECT_EQ(Stored(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+  // A distance filter of about three legs on a run that takes in "<end>".
+  Tp& again = Reopen();
+  again.OnLeftButtonDown(6, false);
+  again.OnLeftButtonDown(12, true);
+  const double leg = geo::Vector_t(geo::Segment_t(RowPointAt(0).position, RowPointAt(1).position)).GetDistance();
+  again.ApplyFilter(true, vdb::DistanceFilter_t(2.5 * leg));
+  EXPECT_EQ(Stored(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9, 11}));
+  EXPECT_EQ(State(), (afx::Selection_t::State_t{6, 10, 6, 6}));
+}
+
+TEST_F(TrackPointsTest, AWholeTrackFilterLeavesNothingSelectedAndKeepsAnEmptyEntryForItsUndoStep) {
+  Tp& points = Open(TimedSteps(12));
+  points.OnLeftButtonDown(3, false);
+  const std::size_t history = points.GetSelection().GetEarlierStates().size();
+  points.ApplyFilter(false, vdb::TimeFilter_t(25.0));
+  EXPECT_EQ(Stored(), (std::vector<int>{0, 3, 6, 9, 11}));
+  EXPECT_EQ(State(), afx::Selection_t::State_t{});
+  EXPECT_FALSE(m_selection->HasSelectedTrackPoints());
+  ASSERT_EQ(points.GetSelection().GetEarlierStates().size(), history + 1);
+  EXPECT_EQ(points.GetSelection().GetEarlierStates().back(), afx::Selection_t::State_t{});
+  // "None" copies every point and is still a step of its own.
+  points.ApplyFilter(false, vdb::NullFilter_t());
+  EXPECT_EQ(Stored(), (std::vector<int>{0, 3, 6, 9, 11}));
+  EXPECT_EQ(points.GetSelection().GetEarlierStates().size(), history + 2);
+  m_document->OnEditUndo();
+  EXPECT_EQ(Stored().size(), 5u);
+  m_document->OnEditUndo();
+  EXPECT_EQ(Stored().size(), 12u);
+}
+
+TEST_F(TrackPointsTest, TheMaximumPointsFilterRunsOnlyOnMorePointsOrRowsThanTheMaximumAndAnAbortChangesNothing) {
+  int runs = 0;
+  bool finish = true;
+  const Tp::MaximumPointsRunner_t reduce = [&](vdb::Track_t& track, vdb::Track_t::point_iterator& first,
+                                               vdb::Track_t::point_iterator& last, unsigned maximum) {
+    ++runs;
+    if (!finish) return false;
+    track.Simplify(first, last, maximum, nullptr, nullptr);
+    return true;
+  };
+  std::vector<vdb::Trackpoint_t> hundred;
+  for (int i = 0; i < 100; ++i) hundred.push_back(RowPointAt(i));
+  Tp& points = Open(hundred);
+  points.RunMaximumPointsFilter(false, 100, reduce);
+  EXPECT_EQ(runs, 0);
+  Db().EraseTrack(Trk(L"T"));
+  Db().EndTransaction();
+  hundred.push_back(RowPointAt(100));
+  Tp& more = Open(hundred);
+  const std::size_t steps = m_document->GetUndoJournal().GetSize();
+  // An abort: the stored track, the rows and the journal as they were.
+  finish = false;
+  more.RunMaximumPointsFilter(false, 100, reduce);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(Stored().size(), 101u);
+  EXPECT_EQ(more.GetRowCount(), 102);
+  EXPECT_EQ(m_document->GetUndoJournal().GetSize(), steps);
+  // Two keeps the ends alone; nothing stays selected.
+  finish = true;
+  more.SelectRow(5);
+  more.RunMaximumPointsFilter(false, 2, reduce);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(Stored(), (std::vector<int>{0, 100}));
+  EXPECT_EQ(State(), afx::Selection_t::State_t{});
+  EXPECT_EQ(more.GetRowCount(), 3);
+  m_document->OnEditUndo();
+  EXPECT_EQ(Stored().size(), 101u);
+
+  // A selection of rows 10 to 19: its ends stay, its begin stays selected.
+  more.OnLeftButtonDown(10, false);
+  more.OnLeftButtonDown(19, true);
+  more.RunMaximumPointsFilter(true, 10, reduce);
+  EXPECT_EQ(runs, 2);  // ten rows are not more than ten
+  more.RunMaximumPointsFilter(true, 2, reduce);
+  EXPECT_EQ(runs, 3);
+  std::vector<int> expected;
+  for (int i = 0; i <= 10; ++i) expected.push_back(i);
+  for (int i = 19; i <= 100; ++i) expected.push_back(i);
+  EXPECT_EQ(Stored(), expected);
+  EXPECT_EQ(State(), (afx::Selection_t::State_t{10, 12, 10, 10}));
+  // Two rows are too few.
+  more.RunMaximumPointsFilter(true, 2, reduce);
+  EXPECT_EQ(runs, 3);
 }
 
 }  // namespace

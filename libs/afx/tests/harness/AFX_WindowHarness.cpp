@@ -55,12 +55,14 @@ namespace {
 std::mutex g_mutex;
 std::vector<std::function<void(wxDialog&)>> g_actions;
 
+// The innermost of nested modal dialogs: the one opened last.
 wxDialog* ActiveModalDialog() {
+  wxDialog* active = nullptr;
   for (wxWindow* w : wxTopLevelWindows) {
     auto* dialog = dynamic_cast<wxDialog*>(w);
-    if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) return dialog;
+    if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) active = dialog;
   }
-  return nullptr;
+  return active;
 }
 
 class App_t : public wxApp {

@@ -4,12 +4,16 @@
 #include <wx/dialog.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
 #include "dio/DIO_AccessPoint.h"
+#include "dio/DIO_Reference.h"
+#include "err/ERR_FatalDialog.h"
+#include "errlog/ERR_ProxyFatalDialog.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "win/WIN_MessageBox.h"
 
@@ -164,4 +168,55 @@ TEST(ProgressDialog, EnterEndsTheDialogOnlyOnceTheJobIsDone) {
     EXPECT_EQ(dialog.DoModal(), win::kIdOk);
     EXPECT_EQ(label, L"OK");
   }
+}
+
+// The reporter a dialog is built with takes the reports of its worker
+// ("FatalDialogClass", 1), and goes with the dialog.
+TEST(ProgressDialog, AWorkersReportReachesTheReporterTheDialogOwns) {
+  struct Reports_t {
+    int count = 0;
+    std::string source;
+    unsigned line = 0;
+    std::wstring message;
+    bool gone = false;
+  } seen;
+  class Reporter_t : public err::FatalDialogIntf_t {
+   public:
+    explicit Reporter_t(Reports_t& seen) : m_seen(seen) {}
+    ~Reporter_t() override { m_seen.gone = true; }
+    void Report(const std::string& sourceFile, unsigned line, const std::wstring& message, const std::string&,
+                const std::wstring&) override {
+      ++m_seen.count;
+      m_seen.source = sourceFile;
+      m_seen.line = line;
+      m_seen.message = message;
+    }
+
+   private:
+    Reports_t& m_seen;
+  };
+  class Dialog_t : public tui::ProgressDlg_t {
+   public:
+    explicit Dialog_t(std::unique_ptr<err::FatalDialogIntf_t> reporter)
+        : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress, std::move(reporter)) {}
+    void StopWorker() override {}
+  };
+  {
+    Dialog_t dialog(std::make_unique<Reporter_t>(seen));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      dio::UIAccessPoint_t way(dialog.GetAccessPointWindow());
+      const dio::RemoteReference_t reference({dio::kFatalDialogClass, 1}, &way);
+      err::ProxyFatalDialog_t::ReportUnknownException(reference, "Worker", 17, L"Unknown error.");
+      done = true;
+    });
+    while (!done) wxTheApp->Yield(true);
+    worker.join();
+    EXPECT_FALSE(seen.gone);
+  }
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.source, "Worker");
+  EXPECT_EQ(seen.line, 17u);
+  EXPECT_EQ(seen.message, L"Unknown error.");
+  EXPECT_TRUE(seen.gone);
 }

@@ -230,7 +230,6 @@ TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLat
   const Case_t cases[] = {
       {vd::cmd::kGoToPosition, L"Go To Position"},
       {vd::cmd::kProjectionAngle, L"Projection Angle"},
-      {vd::cmd::kEraseStorageCard, L"Erase Korvex Storage Card"},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.command);

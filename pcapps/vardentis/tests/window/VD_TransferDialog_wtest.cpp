@@ -31,6 +31,11 @@
 #include "VD_TransferDialog.h"
 #include "VD_TransferMethodPrompt.h"
 #include "WIN_TestSupport.h"
+#include "devsim/DevSimCardProgrammer.h"
+#include "glo/GLO_StringConv.h"
+#include "mapkit/MapKit.h"
+#include "mapkit/MapKitCard.h"
+#include "mapkit/MapKitImage.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
 #include "kdx/KDX_DeviceSettings.h"
@@ -39,6 +44,8 @@
 #include "kdx/KDX_FinderBackEnds.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "spo/SPO_SerialPortSettings.h"
+#include "tui/TUI_ProgressDlg.h"
+#include "usb/tests/USB_SimRig.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_ResourceModule.h"
 
@@ -666,6 +673,128 @@ TEST_F(TransferDialogs, EndToEndTheReceiverIsListedAFakeDeviceSendsAndAReceiveIn
   EXPECT_EQ(modal.prompts, 1);
   EXPECT_EQ(modal.transferDialogs, 0);
   EXPECT_TRUE(calls.receives.empty());
+}
+
+constexpr std::uint32_t kTileProduct = 0x000C0001;
+constexpr std::uint32_t kTileRegion = 1001;
+
+// One installed product of one tile (an image of mapkit's small map, its
+// files listed by the region) with its family's map index.
+void InstallOneTileProduct() {
+  const std::filesystem::path folder = vdtest::MakeTempDir("dcp-product");
+  mapkit::Map map = mapkit::SmallMap();
+  map.name = "00001001";
+  map.tre.mapId = kTileRegion;
+  mapkit::Image image;
+  mapkit::ImagePartition partition;
+  partition.name = "Tile 1";
+  prodkit::Region region;
+  region.id = kTileRegion;
+  region.name = "Tile 1";
+  region.productId = kTileProduct;
+  region.parent = 900;
+  for (const mapkit::Subfile& subfile : mapkit::WriteSubfiles(map)) {
+    partition.files.push_back({map.name + subfile.ext, subfile.bytes});
+    region.subfiles.push_back({map.name + subfile.ext, static_cast<std::uint32_t>(subfile.bytes.size())});
+  }
+  image.partitions.push_back(partition);
+  vdtest::WriteFileBytes(folder / (map.name + ".img"), mapkit::ImageBytes(image));
+  prodkit::Region area;
+  area.leaf = false;
+  area.id = 900;
+  area.name = "Tile Country";
+  area.productId = kTileProduct;
+  area.children.push_back(kTileRegion);
+  prodkit::ProductFile file;
+  file.family.id = static_cast<std::uint16_t>(kTileProduct >> 16);
+  file.product.key = kTileProduct;
+  file.product.name = "Tile Topo";
+  file.product.folder = folder.string();
+  file.regions = {region, area};
+  mapkit::MapIndexFile index;
+  index.entries.push_back({kTileRegion, kTileProduct, kTileRegion});
+  vdtest::WriteFileBytes(folder / "family.idx", mapkit::MapIndexBytes(index));
+  file.family.paths[5] = (folder / "family.idx").string();
+  prodkit::WriteProductFile(folder / "product.prd", file);
+  prodkit::RegisterProduct(folder / "registry.sqlite", kTileProduct, "Tile Topo", folder / "product.prd");
+  std::shared_ptr<win::RegStore_t> store;
+  win::RegStore_t::Open((folder / "registry.sqlite").wstring(), true, store);
+  win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
+  tdb::ProductDir_t::ResetInstance(&root);
+}
+
+// The data-card programmer played by devsim: Send To Device writes the map
+// set and the user data to its card, and Receive From Device into a new
+// document brings them back.
+TEST_F(TransferDialogs, EndToEndADataCardProgrammerTakesTheMapSetAndUserDataAndANewDocumentGetsThemBack) {
+  usbtest::SimRig_t rig;
+  devsim::CardProgrammer card(usbtest::ShapeOf(0xEC, 0x73));
+  rig.Attach(usbtest::kPath, card);
+  InstallOneTileProduct();
+  vd::MainFrame_t& frame = StartProgram();
+  AddWaypoint(L"HOME");
+  AddWaypoint(L"WORK");
+  AddRoute(L"COMMUTE", L"HOME");
+  vdb::Track_t track;
+  for (int i = 0; i < 5; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10000000 + i * 100, i * 50)));
+  vdb::TrackId_t walk(vdb::Name_t(L"WALK"));
+  Db().InsertTrack(walk, track);
+  Db().InsertMap(vdb::Map_t(kTileRegion, L"Tile 1", kTileProduct, L"Tile Topo", L"Tile Country"));
+  const auto keys = [](const vdb::Database_t& db) {
+    std::vector<std::wstring> all;
+    for (const auto& entry : db.GetWaypoints()) all.push_back(L"W " + entry.first.GetName().GetText());
+    for (const auto& entry : db.GetRoutes()) all.push_back(L"R " + entry.first.GetName().GetText());
+    for (const auto& entry : db.GetTracks()) all.push_back(L"T " + entry.first.GetName().GetText());
+    for (const vdb::Map_t& map : db.GetMaps()) all.push_back(L"M " + map.GetName().GetText());
+    return all;
+  };
+  const std::vector<std::wstring> sent = keys(Db());
+  // The programmer's own dialog runs inside the transfer dialog; OK ends it
+  // once the card is written.
+  const auto runProgrammer = [](std::wstring& title) {
+    vdwx::WhenModalDialogShows([&title](wxDialog& progress) {
+      auto& dialog = dynamic_cast<tui::ProgressDlg_t&>(progress);
+      for (int i = 0; i < 12 && !dialog.IsDone(); ++i) vdapptest::PumpUntil([&] { return dialog.IsDone(); });
+      title = dialog.GetTitle().ToStdWstring();
+      vdwx::ClickButton(progress, tui::kIdcAbort);
+    });
+  };
+  std::wstring sendTitle, receiveTitle;
+  RunTransfer(frame, vd::cmd::kSendToDevice, [&](vd::TransferDialog_t& dialog) {
+    Choose(dialog, L"USB Data Card Programmer");
+    for (int id : {vd::TransferDialog_t::kIdMaps, vd::TransferDialog_t::kIdWaypoints, vd::TransferDialog_t::kIdRoutes,
+                   vd::TransferDialog_t::kIdTracks}) {
+      auto& box = vdwx::FindControl<wxCheckBox>(dialog, id);
+      EXPECT_TRUE(box.IsEnabled()) << id;
+      if (!box.GetValue()) Click(box, true);
+    }
+    runProgrammer(sendTitle);
+    vdwx::ClickButton(dialog, wxID_OK);
+    EXPECT_FALSE(dialog.IsModal());
+  });
+  EXPECT_EQ(sendTitle, L"Transfer Complete");
+  EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : glo::ToUtf8(BoxTexts()[0]));
+
+  // A new document, the sent one not saved.
+  vdapptest::BoxAnswers() = {win::kIdNo};
+  wxCommandEvent newDocument(wxEVT_MENU, vd::ToWindowId(vd::cmd::kFileNew));
+  frame.ProcessWindowEvent(newDocument);
+  ASSERT_TRUE(Db().IsEmpty());
+  vdapptest::Boxes().clear();
+  RunTransfer(frame, vd::cmd::kReceiveFromDevice, [&](vd::TransferDialog_t& dialog) {
+    Choose(dialog, L"USB Data Card Programmer");
+    for (int id : {vd::TransferDialog_t::kIdMaps, vd::TransferDialog_t::kIdWaypoints, vd::TransferDialog_t::kIdRoutes,
+                   vd::TransferDialog_t::kIdTracks}) {
+      auto& box = vdwx::FindControl<wxCheckBox>(dialog, id);
+      if (box.IsEnabled() && !box.GetValue()) Click(box, true);
+    }
+    runProgrammer(receiveTitle);
+    vdwx::ClickButton(dialog, wxID_OK);
+    EXPECT_FALSE(dialog.IsModal());
+  });
+  EXPECT_EQ(receiveTitle, L"Transfer Complete");
+  EXPECT_EQ(keys(Db()), sent);
+  EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : glo::ToUtf8(BoxTexts()[0]));
 }
 
 }  // namespace

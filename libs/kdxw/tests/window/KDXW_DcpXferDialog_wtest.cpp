@@ -1,0 +1,121 @@
+// The data-card programmer's transfer dialog over devsim's simulated
+// programmer: a send that completes waits for the user's OK, a receive
+// brings the card's user data back, and Abort while the programmer does not
+// answer ends the transfer at once as incomplete.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "AFX_WindowHarness.h"
+#include "afx/AFX_Dialog.h"
+#include "devsim/DevSimCardProgrammer.h"
+#include "kdx/KDX_Exception.h"
+#include "kdx/KDX_FinderDevices.h"
+#include "kdxw/KDXW_DcpXferDialog.h"
+#include "kdxw/KDXW_MSTORXferDialog.h"
+#include "tui/TUI_ProgressDlg.h"
+#include "usb/tests/USB_SimRig.h"
+#include "win/WIN_MessageBox.h"
+
+namespace {
+
+std::vector<std::wstring>& DcpBoxes() {
+  static std::vector<std::wstring> boxes;
+  return boxes;
+}
+
+int RecordDcpBox(void*, const std::wstring& text, const std::wstring&, unsigned) {
+  DcpBoxes().push_back(text);
+  return win::kIdOk;
+}
+
+void PumpFor(const std::function<bool()>& done, int seconds = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::wstring LabelOf(wxWindow& dialog, int id) { return afx::GetDlgItem(&dialog, id)->GetLabel().ToStdWstring(); }
+
+class DcpXferDialog : public testing::Test {
+ protected:
+  DcpXferDialog() : sim(usbtest::ShapeOf(0xEC, 0x73)), device(L"USB Data Card Programmer", usbtest::kPath) {
+    rig.Attach(usbtest::kPath, sim);
+  }
+  void SetUp() override {
+    DcpBoxes().clear();
+    win::SetMessageBoxFunction(&RecordDcpBox);
+    kdx::InstallTransferDialogs();
+  }
+  void TearDown() override { win::SetMessageBoxFunction(nullptr); }
+
+  usbtest::SimRig_t rig;
+  devsim::CardProgrammer sim;
+  kdx::DataCardProgrammer_t device;
+};
+
+}  // namespace
+
+TEST_F(DcpXferDialog, ACompletedSendWaitsForTheUsersOkAndTheReceiveBringsTheDataBack) {
+  vdb::Database_t document(vdb::Name_t(L""), 32);
+  document.InsertWaypoint(vdb::WaypointId_t{vdb::Name_t(L"HOME")}, vdb::Waypoint_t(geo::Position_t(0x10000000, 0x01000000)));
+  std::wstring startTitle, startLine1, title, line2, button;
+  bool stillOpen = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    auto& dialog = static_cast<kdx::DcpXferDialog_t&>(d);
+    startTitle = dialog.GetTitle().ToStdWstring();
+    startLine1 = LabelOf(d, tui::kIdcText1);
+    PumpFor([&] { return dialog.IsDone(); });
+    PumpFor([] { return false; }, 1);
+    stillOpen = dialog.IsModal();
+    title = dialog.GetTitle().ToStdWstring();
+    line2 = LabelOf(d, tui::kIdcText2);
+    button = LabelOf(d, tui::kIdcAbort);
+    vdwx::ClickButton(d, tui::kIdcAbort);
+  });
+  EXPECT_NO_THROW(device.Send(document, {1}));
+  EXPECT_EQ(startTitle, L"Sending To...");
+  EXPECT_EQ(startLine1, L"USB Data Card Programmer");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(title, L"Transfer Complete");
+  EXPECT_EQ(line2, L"The data was successfully sent.");
+  EXPECT_EQ(button, L"OK");
+  EXPECT_TRUE(DcpBoxes().empty());
+
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    auto& dialog = static_cast<kdx::DcpXferDialog_t&>(d);
+    startTitle = dialog.GetTitle().ToStdWstring();
+    PumpFor([&] { return dialog.IsDone(); });
+    vdwx::ClickButton(d, tui::kIdcAbort);
+  });
+  vdb::Database_t* received = device.Receive({1});
+  ASSERT_NE(received, nullptr);
+  EXPECT_EQ(startTitle, L"Receiving From...");
+  EXPECT_EQ(received->GetWaypoints().size(), 1u);
+}
+
+TEST_F(DcpXferDialog, AbortWhileTheProgrammerDoesNotAnswerEndsAtOnceAsIncomplete) {
+  vdb::Database_t document(vdb::Name_t(L""), 32);
+  document.InsertWaypoint(vdb::WaypointId_t{vdb::Name_t(L"HOME")}, vdb::Waypoint_t(geo::Position_t(0x10000000, 0x01000000)));
+  sim.StallBulk(5);
+  std::chrono::steady_clock::duration took{};
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    PumpFor([&] { return sim.Stalled(); });
+    EXPECT_TRUE(sim.Stalled());
+    const auto before = std::chrono::steady_clock::now();
+    vdwx::ClickButton(d, tui::kIdcAbort);
+    took = std::chrono::steady_clock::now() - before;
+  });
+  EXPECT_THROW(device.Send(document, {1}), kdx::IncompleteTransfer_t);
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_TRUE(DcpBoxes().empty());
+}
