@@ -16,6 +16,7 @@
 #include "jnx/JNX_File.h"
 #include "kdx/KDX_FileTransfer.h"
 #include "kdx/KDX_IOAProgressAdapter.h"
+#include "kdx/KDX_Kinds.h"
 #include "kdx/KDX_KorvexMassStorage.h"
 #include "kdx/KDX_TransferFrame.h"
 #include "kdx/KDX_UserDataImage.h"
@@ -39,8 +40,6 @@ constexpr const char* kTransfersSource = "KDX_KorvexMassStorage";
 constexpr const wchar_t* kGpsData = L"GPSData";
 constexpr const wchar_t* kRezFormat = L"REZ 1.1 Default";
 constexpr const wchar_t* kNoKnownFormat = L"Device does not support any known file formats";
-constexpr unsigned kIdsDeviceHasNo = 5762;
-constexpr unsigned kIdsNameMaps = 5766;
 
 bool HasUserData(const DataKinds_t& kinds) { return HasWaypoints(kinds) || HasRoutes(kinds) || HasTracks(kinds); }
 
@@ -100,14 +99,7 @@ void SetPhaseOf(thr::Progress_t& progress, ioa::Phase_t phase, unsigned total) {
 }  // namespace
 
 void ShowDeviceHasNo(tui::MessageBoxIntf_t& messages, const DataKinds_t& kinds) {
-  std::vector<std::wstring> names;
-  const bool asked[] = {HasMaps(kinds), HasWaypoints(kinds), HasRoutes(kinds), HasTracks(kinds)};
-  for (unsigned i = 0; i < 4; ++i)
-    if (asked[i]) names.push_back(win::ResourceString_t(kIdsNameMaps + i, __FILE__, __LINE__).Get());
-  glo::Assert(!names.empty() && names.size() <= 4, kTransfersSource, __LINE__);
-  const unsigned id = kIdsDeviceHasNo + static_cast<unsigned>(names.size()) - 1;
-  messages.Show(win::ResourceString_t(id, __FILE__, __LINE__).FormatArgs(names, __FILE__, __LINE__),
-                kWorkerMessageFlags);
+  messages.Show(NoDataOnDeviceMessage(kinds), kWorkerMessageFlags);
   throw glo::ExitThread_t();
 }
 
