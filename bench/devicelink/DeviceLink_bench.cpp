@@ -29,8 +29,12 @@
 #include "ios/IOS_SerialLink.h"
 #include "iou/IOU_UsbLink.h"
 #include "iou/tests/IOU_UsbRig.h"
+#include "iok/IOK_Channel.h"
+#include "kdx/KDX_Gps.h"
+#include "vdb/VDB_Database.h"
 #include "thr/THR_CancelRequested.h"
 #include "win/WIN_Event.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -167,9 +171,82 @@ void SerialFileReceivePaced(benchmark::State& state) {
 
 }  // namespace
 
+// A document of 10,000 waypoints, 200 routes of 50 vias and 100 tracks
+// (320 points each: one transfer carries at most 32,767 records, so 1,000
+// points a track would be refused before the first record).
+vdb::Database_t UserDocument() {
+  vdb::Database_t database(vdb::Name_t(L""), 32);
+  std::vector<vdb::WaypointId_t> keys;
+  for (int i = 0; i < 10000; ++i) {
+    vdb::WaypointId_t key(vdb::Name_t(L"W" + std::to_wstring(i)), vdb::WaypointType_t::kUserWaypoint, std::wstring(), 0,
+                          0xFFFFFFFF, std::vector<std::uint8_t>(8, 0xFF), 0, 0xFFFFFFFF);
+    database.InsertWaypoint(key, vdb::Waypoint_t(geo::Position_t(1000 + i * 7, 2000 - i * 3)));
+    keys.push_back(key);
+  }
+  for (int r = 0; r < 200; ++r) {
+    vdb::Route_t route;
+    for (int v = 0; v < 50; ++v) route.AppendVia(vdb::RoutePoint_t(keys[(r * 50 + v) % keys.size()]), vdb::Path_t());
+    vdb::RouteId_t key{vdb::Name_t(L"R" + std::to_wstring(r))};
+    database.InsertRoute(key, route);
+  }
+  for (int t = 0; t < 100; ++t) {
+    vdb::Track_t track;
+    for (int p = 0; p < 320; ++p) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(t * 1000 + p, p * 5)));
+    database.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"T" + std::to_wstring(t))), track);
+  }
+  return database;
+}
+
+// The user data of a send, over devsim's paced USB unit, against the least
+// time its pacing allows for the same packets (least_s).
+void UsbUserDataSendPaced(benchmark::State& state) {
+  // The category names come from the string table.
+  win::SetResourceModule(nullptr);
+  const vdb::Database_t document = UserDocument();
+  double seconds = 0, least = 0;
+  std::size_t records = 0, bytes = 0;
+  for (auto _ : state) {
+    devsim::UsbOptions options;
+    options.pacing = true;
+    // Tracks go under A301 (the link sends none under A302).
+    devsim::Profile profile = devsim::UsbUnitProfile();
+    profile.capabilities = devsim::Capabilities("L001 A010 A100 D110 A201 D202 D110 D210 A301 D312 D302");
+    ioutest::UsbRig_t rig(profile, options);
+    iou::UsbLink_t& link = rig.Open();
+    iok::Channel_t channel(link);
+    const auto before = rig.device.PacedTime();
+    thr::PhasedProgress_t<ioa::Phase_t> progress(0, ioa::Phase_t::kInitializing);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      kdx::SendUserData(document, {1, 3, 4}, channel, progress, false);
+    } catch (const std::exception&) {
+      state.SkipWithError("the send failed");
+      return;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(elapsed);
+    seconds += elapsed;
+    least += std::chrono::duration<double>(rig.device.PacedTime() - before).count();
+    records = 0;
+    bytes = 0;
+    for (const devsim::LogEntry& e : rig.log.Select([](const devsim::LogEntry& entry) {
+           return entry.layer == "packet" && entry.dir == devsim::Dir::FromHost && devsim::IsRecordPacket(entry.id);
+         })) {
+      ++records;
+      bytes += e.data.size();
+    }
+  }
+  state.counters["records_per_s"] = records * state.iterations() / seconds;
+  state.counters["record_bytes_per_s"] = bytes * state.iterations() / seconds;
+  state.counters["least_s"] = least / state.iterations();
+  state.counters["time_of_least"] = least > 0 ? seconds / least : 0;
+  state.counters["records"] = static_cast<double>(records);
+}
+
 BENCHMARK(UsbUploadPaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(UsbFileReceivePaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SerialFileReceivePaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(UsbUploadUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UsbUserDataSendPaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

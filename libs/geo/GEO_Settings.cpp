@@ -345,4 +345,9 @@ std::wstring& FormatPosition(std::wstring& text, const Position_t& position) {
   return text;
 }
 
+Position_t ParsePosition(const PositionText_t& text) {
+  GetSettings();
+  return GetDefaultGrid().Parse(text, GetDefaultDatum());
+}
+
 }  // namespace geo

@@ -110,5 +110,9 @@ const HeadingIntf_t* GetHeading(Headings_t type);
 // are loaded first). Whatever the grid throws reaches the caller
 // (glo::OutOfRange_t for a position it cannot show).
 std::wstring& FormatPosition(std::wstring& text, const Position_t& position);
+// The text read with the user's current grid and datum (the settings are
+// loaded first); the grid's glo::InvalidInput_t and glo::OutOfRange_t reach
+// the caller.
+Position_t ParsePosition(const PositionText_t& text);
 
 }  // namespace geo

@@ -128,6 +128,7 @@ void MapWaypointBase_t::Normalise() {
 }
 
 void MapWaypointBase_t::ToDatabase(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const {
+  name = m_name;
   Waypoint_t::ToDatabase(name, key, waypoint);
   // Class 255 passes the readers without a row: a user waypoint.
   const glo::Optional_t<std::int32_t> type = FindValue(IsD110() ? GetType110() : GetType108(), m_class);

@@ -57,14 +57,15 @@ void Waypoint_t::FromDatabase(const vdb::WaypointId_t&, const vdb::Waypoint_t& w
 }
 
 void Waypoint_t::ToDatabase(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const {
-  name.clear();
+  // The name is the record's, set by the record before it calls this, so a
+  // position the database cannot hold is reported under it.
   key = vdb::WaypointId_t(vdb::Name_t(), vdb::WaypointType_t::kUserWaypoint, std::wstring(), 0, 0xFFFFFFFF,
                           std::vector<std::uint8_t>(8, 0xFF), 0, 0xFFFFFFFF);
   waypoint = vdb::Waypoint_t();
   try {
     waypoint.position = geo::Position_t(m_latitude, m_longitude);
   } catch (const glo::OutOfRange_t&) {
-    throw InvalidUserData_t(0, std::string(), __FILE__, __LINE__);
+    throw InvalidUserData_t(0, name, __FILE__, __LINE__);
   }
 }
 

@@ -76,8 +76,8 @@ void D100Wpt_t::FromDatabase(const vdb::WaypointId_t& key, const vdb::Waypoint_t
 }
 
 void D100Wpt_t::ToDatabase(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const {
-  Waypoint_t::ToDatabase(name, key, waypoint);
   name = ToDeviceText(m_name.GetText());
+  Waypoint_t::ToDatabase(name, key, waypoint);
   waypoint.comment = TrimTrailingBlanks(m_comment.GetText());
 }
 
@@ -256,9 +256,9 @@ void D105Wpt_t::FromDatabase(const vdb::WaypointId_t& key, const vdb::Waypoint_t
 }
 
 void D105Wpt_t::ToDatabase(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const {
+  name = ToDeviceText(m_name.GetText());
   Waypoint_t::ToDatabase(name, key, waypoint);
   waypoint.symbol = m_symbol.ToSymbol();
-  name = ToDeviceText(m_name.GetText());
 }
 
 void D105Wpt_t::ReadFrom(bin::istream& in) {
@@ -359,8 +359,8 @@ void D150Wpt_t::FromDatabase(const vdb::WaypointId_t& key, const vdb::Waypoint_t
 }
 
 void D150Wpt_t::ToDatabase(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const {
-  Waypoint_t::ToDatabase(name, key, waypoint);
   name = ToDeviceText(m_name.GetText());
+  Waypoint_t::ToDatabase(name, key, waypoint);
   key.regionCode = m_country.GetText();
   key.type = ToValue(GetType150(), m_class);
   if (key.type == Type_t::kAirport) waypoint.position.SetAltitudeMetres(m_altitude);

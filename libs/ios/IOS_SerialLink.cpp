@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint32_t kInfinite = iol::Link_t::Infinite;
 constexpr std::uint16_t kLinkCheckCommand = 58;
 constexpr std::uint16_t kNoAckCommand = 8;
-constexpr std::uint32_t kLinkCheckTimeout = 300;
 constexpr std::uint32_t kSafeRate = 9600;
 constexpr unsigned kRecoveryDelay = 5500;
 
@@ -308,7 +307,7 @@ void SerialLink_t::SetBaudRate(std::uint32_t rate) {
   m_port->SetBaudRate(rate);
 }
 
-void SerialLink_t::SendLinkCheck() { WriteFrame(ValueFrame(kCommand, kLinkCheckCommand), kLinkCheckTimeout); }
+void SerialLink_t::SendLinkCheck(std::uint32_t timeout) { WriteFrame(ValueFrame(kCommand, kLinkCheckCommand), timeout); }
 
 std::uint32_t SerialLink_t::FallBack(std::uint32_t failed) {
   auto at = m_standardRates.find(failed);

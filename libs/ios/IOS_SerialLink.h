@@ -55,6 +55,7 @@ class SerialLink_t : public iol::Link_t {
   static constexpr std::uint16_t kSegmentAccepted = 125;
   static constexpr std::uint16_t kSegmentRejected = 126;
   static constexpr std::uint32_t kWriteTimeout = 2000;
+  static constexpr std::uint32_t kLinkCheckTimeout = 300;
   // Resends of one frame after NAKs and damaged replies before the link
   // gives up on a line that garbles everything.
   static constexpr int kMaxResends = 10;
@@ -83,8 +84,9 @@ class SerialLink_t : public iol::Link_t {
   void ChangeBaudRate(std::uint32_t requested);
   // Waits for the bytes at the old rate to leave, then sets the rate.
   void SetBaudRate(std::uint32_t rate);
-  // One check of the line: command 58, acknowledged within 300 ms.
-  void SendLinkCheck();
+  // One check of the line: command 58, acknowledged within the time-out
+  // (300 ms unless given).
+  void SendLinkCheck(std::uint32_t timeout = kLinkCheckTimeout);
 
   void SendWithoutAck(const iol::Packet_t& packet);
   void SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t timeout,

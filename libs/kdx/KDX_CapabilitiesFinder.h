@@ -34,6 +34,20 @@ class CapabilitiesFinderList_t : public glo::PointerVector_t<CapabilitiesFinderI
 // Made on the first call, with one kdx::CapabilitiesFinder_t; the same list
 // for the rest of the run.
 CapabilitiesFinderList_t& GetCapabilitiesFinders();
+// The receiver's protocol queries of the transfers: maps A900, waypoints
+// A100, proximity waypoints A400 (each with waypoint types), routes A200 or
+// else A201, tracks A300, else A301, else A302 (with their record types).
+// A protocol followed by fewer data-type entries than the query needs raises
+// ioa::Exception_t, and the alternatives after it are not tried.
+bool CanTransferMaps(const ioa::Protocols_t& protocols);
+bool CanTransferWaypoints(const ioa::Protocols_t& protocols);
+bool CanTransferProximity(const ioa::Protocols_t& protocols);
+bool CanTransferRoutes(const ioa::Protocols_t& protocols);
+bool CanTransferTracks(const ioa::Protocols_t& protocols);
+// Elevation data for the map image (A914); the serial rate change (A001).
+bool HasProtocolA914(const ioa::Protocols_t& protocols);
+bool HasProtocolA001(const ioa::Protocols_t& protocols);
+
 void FindCapabilities(const CapabilitiesFinderList_t& finders, const ioa::Protocols_t& protocols,
                       TransferKinds_t& kinds);
 

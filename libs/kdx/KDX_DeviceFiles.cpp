@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -100,11 +101,98 @@ class SystemDeviceFiles_t : public DeviceFilesIntf_t {
   }
 };
 
+// Attempts at a temporary name nobody holds.
+constexpr int kTemporaryNameTries = 64;
+
+// The temporary file of a copy and its removal when the copy does not
+// complete.
+class TemporaryCopy_t {
+ public:
+  TemporaryCopy_t(DeviceFilesIntf_t& files, const std::wstring& target) : m_files(files) {
+    static std::atomic<unsigned> counter{0};
+    const win::SplitPath_t split(target);
+    const std::wstring stem = split.GetDrive() + split.GetDirectory() + L"." + split.GetFullFileName() + L".";
+    for (int attempt = 0;; ++attempt) {
+      m_path = stem + std::to_wstring(getpid()) + L"-" + std::to_wstring(counter++) + L"~";
+      try {
+        m_writer = m_files.CreateNew(m_path);
+        return;
+      } catch (const win::FileError_t& error) {
+        const unsigned code = error.GetErrorCode();
+        const bool taken = code == win::kErrorFileExists || code == win::kErrorAlreadyExists;
+        if (!taken || attempt + 1 >= kTemporaryNameTries) throw;
+      }
+    }
+  }
+  ~TemporaryCopy_t() {
+    if (m_done) return;
+    m_writer.reset();
+    try {
+      m_files.Remove(m_path);
+    } catch (const win::Error_t&) {
+    }
+  }
+  TemporaryCopy_t(const TemporaryCopy_t&) = delete;
+  TemporaryCopy_t& operator=(const TemporaryCopy_t&) = delete;
+
+  DeviceWriterIntf_t& Writer() { return *m_writer; }
+  void Complete(const std::wstring& target) {
+    m_writer->Flush();
+    m_writer.reset();
+    m_files.Replace(m_path, target);
+    m_done = true;
+  }
+
+ private:
+  DeviceFilesIntf_t& m_files;
+  std::wstring m_path;
+  std::unique_ptr<DeviceWriterIntf_t> m_writer;
+  bool m_done = false;
+};
+
 }  // namespace
 
 DeviceFilesIntf_t& GetSystemDeviceFiles() {
   static SystemDeviceFiles_t files;
   return files;
+}
+
+DeviceCopyEnd_t ReplaceDeviceFile(DeviceFilesIntf_t& files, const std::wstring& target, std::uint64_t size,
+                                  const ChunkReader_t& read, std::uint32_t chunk, thr::Progress_t& progress,
+                                  thr::CancelRequested_t& cancel) {
+  // Once cancelled nothing is made on the device.
+  if (cancel.IsRequested()) return DeviceCopyEnd_t::kCancelled;
+  // The file it replaces, under the name it has on the device.
+  std::wstring existing = target;
+  std::uint64_t replaced = 0;
+  std::vector<DeviceEntry_t> found;
+  try {
+    found = files.Find(target);
+  } catch (const win::Error_t& error) {
+    const unsigned code = error.GetErrorCode();
+    if (code != win::kErrorFileNotFound && code != win::kErrorPathNotFound) throw;
+  }
+  for (const DeviceEntry_t& entry : found) {
+    if (entry.isDirectory) continue;
+    existing = win::SplitPath_t(target).GetDirectory() + entry.name;
+    replaced = entry.size;
+    break;
+  }
+  if (replaced > 0) {
+    const std::uint64_t free = files.GetFreeSpace(existing);
+    if (free < size && free + replaced >= size) files.Remove(existing);
+  }
+  TemporaryCopy_t copy(files, existing);
+  std::vector<std::uint8_t> buffer(chunk);
+  for (;;) {
+    const std::uint32_t count = read(buffer.data(), chunk);
+    if (count == 0) break;
+    if (cancel.IsRequested()) return DeviceCopyEnd_t::kCancelled;
+    if (copy.Writer().Write(buffer.data(), count) < count) return DeviceCopyEnd_t::kShortWrite;
+    progress.Advance(count);
+  }
+  copy.Complete(existing);
+  return DeviceCopyEnd_t::kComplete;
 }
 
 }  // namespace kdx

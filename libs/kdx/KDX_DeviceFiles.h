@@ -5,9 +5,13 @@
 // short, a rename that fails, a medium that is gone).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "thr/THR_CancelRequested.h"
+#include "thr/THR_Progress.h"
 
 namespace kdx {
 
@@ -51,5 +55,21 @@ class DeviceFilesIntf_t {
 
 // The system's; lives to the end of the run.
 DeviceFilesIntf_t& GetSystemDeviceFiles();
+
+// Reads up to count bytes into the buffer; 0 at the end.
+using ChunkReader_t = std::function<std::uint32_t(void* buffer, std::uint32_t count)>;
+enum class DeviceCopyEnd_t { kComplete, kCancelled, kShortWrite };
+
+// A copy to the device that never cuts the file it replaces: the bytes go to
+// a temporary file beside the target (whose name ends in "~", an extension
+// no description lists, so a unit never reads it), flushed and renamed over
+// the target, which is taken in the spelling the folder has. Only when the
+// volume has room for the size solely by counting the file it replaces is
+// that file removed first; a failure then leaves no file, never a cut one.
+// A cancel (tested between chunks) or a short write keeps what the device
+// had; win::Error_t for failed file operations. Nothing temporary is left.
+DeviceCopyEnd_t ReplaceDeviceFile(DeviceFilesIntf_t& files, const std::wstring& target, std::uint64_t size,
+                                  const ChunkReader_t& read, std::uint32_t chunk, thr::Progress_t& progress,
+                                  thr::CancelRequested_t& cancel);
 
 }  // namespace kdx

@@ -1,8 +1,5 @@
 #include "kdx/KDX_FileTransfer.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +23,6 @@ namespace {
 
 constexpr const char* kFileTransferSource = "KDX_FileTransfer";
 constexpr const wchar_t* kDirectoryFile = L"VARDENTI.VDT";
-// Attempts at a temporary name nobody holds.
-constexpr int kTemporaryNameTries = 64;
 
 std::uint64_t FileBytes(const std::vector<DeviceEntry_t>& entries) {
   std::uint64_t total = 0;
@@ -35,52 +30,6 @@ std::uint64_t FileBytes(const std::vector<DeviceEntry_t>& entries) {
     if (!entry.isDirectory) total += entry.size;
   return total;
 }
-
-// The temporary file of a copy and its removal when the copy does not
-// complete.
-class TemporaryCopy_t {
- public:
-  TemporaryCopy_t(DeviceFilesIntf_t& files, const std::wstring& target) : m_files(files) {
-    static std::atomic<unsigned> counter{0};
-    const win::SplitPath_t split(target);
-    const std::wstring stem = split.GetDrive() + split.GetDirectory() + L"." + split.GetFullFileName() + L".";
-    for (int attempt = 0;; ++attempt) {
-      m_path = stem + std::to_wstring(getpid()) + L"-" + std::to_wstring(counter++) + L"~";
-      try {
-        m_writer = m_files.CreateNew(m_path);
-        return;
-      } catch (const win::FileError_t& error) {
-        const unsigned code = error.GetErrorCode();
-        const bool taken = code == win::kErrorFileExists || code == win::kErrorAlreadyExists;
-        if (!taken || attempt + 1 >= kTemporaryNameTries) throw;
-      }
-    }
-  }
-  ~TemporaryCopy_t() {
-    if (m_done) return;
-    m_writer.reset();
-    try {
-      m_files.Remove(m_path);
-    } catch (const win::Error_t&) {
-    }
-  }
-  TemporaryCopy_t(const TemporaryCopy_t&) = delete;
-  TemporaryCopy_t& operator=(const TemporaryCopy_t&) = delete;
-
-  DeviceWriterIntf_t& Writer() { return *m_writer; }
-  void Complete(const std::wstring& target) {
-    m_writer->Flush();
-    m_writer.reset();
-    m_files.Replace(m_path, target);
-    m_done = true;
-  }
-
- private:
-  DeviceFilesIntf_t& m_files;
-  std::wstring m_path;
-  std::unique_ptr<DeviceWriterIntf_t> m_writer;
-  bool m_done = false;
-};
 
 }  // namespace
 
@@ -132,30 +81,8 @@ template <class Read_t>
 void FileTransfer_t::SendChunks(Read_t read, std::uint64_t size, const std::wstring& devicePath,
                                 std::uint32_t chunk, Progress_t& progress, thr::CancelRequested_t& cancel) {
   try {
-    // The file it replaces, under the name it has on the device.
-    std::wstring target = devicePath;
-    std::uint64_t replaced = 0;
-    for (const DeviceEntry_t& entry : Search(devicePath, kFileTransferSource)) {
-      if (entry.isDirectory) continue;
-      target = win::SplitPath_t(devicePath).GetDirectory() + entry.name;
-      replaced = entry.size;
-      break;
-    }
-    if (replaced > 0) {
-      const std::uint64_t free = m_files->GetFreeSpace(target);
-      if (free < size && free + replaced >= size) m_files->Remove(target);
-    }
-    TemporaryCopy_t copy(*m_files, target);
-    std::vector<std::uint8_t> buffer(chunk);
-    for (;;) {
-      const std::uint32_t count = read(buffer.data(), chunk);
-      if (count == 0) break;
-      // A cancel keeps what the device had.
-      if (cancel.IsRequested()) return;
-      if (copy.Writer().Write(buffer.data(), count) < count) throw MSTORException_t(kFileTransferSource, __LINE__);
-      progress.Advance(count);
-    }
-    copy.Complete(target);
+    if (ReplaceDeviceFile(*m_files, devicePath, size, read, chunk, progress, cancel) == DeviceCopyEnd_t::kShortWrite)
+      throw MSTORException_t(kFileTransferSource, __LINE__);
   } catch (const win::Error_t& error) {
     throw MSTORTroubleCommunicating_t(kFileTransferSource, __LINE__, SystemText(error.GetErrorCode()));
   }

@@ -12,6 +12,7 @@
 #include "kdx/KDX_Exception.h"
 #include "kdx/KDX_MapSetDirectory.h"
 #include "kdx/KDX_RegionFile.h"
+#include "kdx/KDX_TransferDialogs.h"
 #include "net/NET_Utilities.h"
 #include "tui/TUI_MessageBoxIntf.h"
 #include "win/WIN_Path.h"
@@ -43,6 +44,31 @@ void Gps_t::Init(const ioa::Protocols_t& protocols, const ioa::ProductData_t& pr
   Log(debugLog, "\nkdx::Gps_t: Inside Init done Legacy Avd Products Start bio::Screens test");
   m_supported.insert(kind::kLinkReceiver);
   Log(debugLog, "\nkdx::Gps_t: done Init");
+}
+
+void Gps_t::RunTransfer(std::int32_t direction, const DataKinds_t& kinds,
+                        const std::shared_ptr<vdb::Database_t>& database) {
+  const win::SmartTempFile_t image(L"tmp", 0);
+  GpsXferParams_t params;
+  DescribeTransport(params);
+  params.kinds = kinds;
+  params.database = database;
+  params.direction = direction;
+  params.mapImagePath = image.GetPath();
+  if (RunGpsTransferDialog(params) != kTransferDialogOk) throw IncompleteTransfer_t(__FILE__, __LINE__);
+}
+
+void Gps_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
+  // The document owns its database and outlives the modal dialog.
+  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+}
+
+vdb::Database_t* Gps_t::Receive(const DataKinds_t& kinds) {
+  m_received.reset();
+  m_received = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  RunTransfer(1, kinds, m_received);
+  m_received->EndTransaction();
+  return m_received.get();
 }
 
 std::unique_ptr<iol::Link_t> Gps_t::OpenLink(thr::CancelRequested_t& cancel) {
@@ -117,8 +143,8 @@ void Gps_t::SendRegion(TransferContext_t*, iok::Channel_t& channel, Progress_t& 
   channel.SendRegion(static_cast<std::int16_t>(regionId), size, stream, progress);
 }
 
-void Gps_t::SendData(const vdb::Database_t& database, const DataKinds_t& kinds, TransferContext_t*,
-                     iok::Channel_t& channel, Progress_t& progress, bool delayFirst) {
+void SendUserData(const vdb::Database_t& database, const DataKinds_t& kinds, iok::Channel_t& channel,
+                  Progress_t& progress, bool delayFirst) {
   TransferDelay_t delay(channel, delayFirst);
   if (kinds.count(data::kWaypoints)) {
     delay.Wait();
@@ -134,24 +160,18 @@ void Gps_t::SendData(const vdb::Database_t& database, const DataKinds_t& kinds, 
   }
 }
 
-void Gps_t::ReceiveData(vdb::Database_t& database, const DataKinds_t& kinds, TransferContext_t*,
-                        iok::Channel_t& channel, Progress_t& progress, tui::MessageBoxIntf_t& messageBox,
-                        bool delayFirst) {
-  TransferDelay_t delay(channel, delayFirst);
-  if (kinds.count(data::kMaps)) {
-    delay.Wait();
-    ioa::KmapRgnInfo_t info;
-    channel.GetRegionInfo(info);
-    if (CheckRegionInfo(info, true, messageBox)) {
-      // The holder deletes the file when the step ends, also on a failure.
-      const glo::SmartPtr_t<win::SmartTempFile_t> directory(new win::SmartTempFile_t(L"tmp", 0));
-      progress.SetPhase(ioa::Phase_t::kMapData, 2);
-      channel.ReceiveMapSetDirectory(directory->GetPath(), progress);
-      progress.Advance(1);
-      if (!ReadVdtFile(directory->GetPath(), database)) throw glo::Exception_t(__FILE__, __LINE__);
-      progress.Advance(1);
-    }
-  }
+void ReceiveMapSetDirectory(vdb::Database_t& database, iok::Channel_t& channel, Progress_t& progress) {
+  // The holder deletes the file when the step ends, also on a failure.
+  const glo::SmartPtr_t<win::SmartTempFile_t> directory(new win::SmartTempFile_t(L"tmp", 0));
+  progress.SetPhase(ioa::Phase_t::kMapData, 2);
+  channel.ReceiveMapSetDirectory(directory->GetPath(), progress);
+  progress.Advance(1);
+  if (!ReadVdtFile(directory->GetPath(), database)) throw glo::Exception_t(__FILE__, __LINE__);
+  progress.Advance(1);
+}
+
+void ReceiveUserData(vdb::Database_t& database, const DataKinds_t& kinds, iok::Channel_t& channel,
+                     Progress_t& progress, TransferDelay_t& delay) {
   if (kinds.count(data::kWaypoints)) {
     delay.Wait();
     channel.ReceiveWaypoints(database, progress);
@@ -164,6 +184,24 @@ void Gps_t::ReceiveData(vdb::Database_t& database, const DataKinds_t& kinds, Tra
     delay.Wait();
     channel.ReceiveTracks(database, progress);
   }
+}
+
+void Gps_t::SendData(const vdb::Database_t& database, const DataKinds_t& kinds, TransferContext_t*,
+                     iok::Channel_t& channel, Progress_t& progress, bool delayFirst) {
+  SendUserData(database, kinds, channel, progress, delayFirst);
+}
+
+void Gps_t::ReceiveData(vdb::Database_t& database, const DataKinds_t& kinds, TransferContext_t*,
+                        iok::Channel_t& channel, Progress_t& progress, tui::MessageBoxIntf_t& messageBox,
+                        bool delayFirst) {
+  TransferDelay_t delay(channel, delayFirst);
+  if (kinds.count(data::kMaps)) {
+    delay.Wait();
+    ioa::KmapRgnInfo_t info;
+    channel.GetRegionInfo(info);
+    if (CheckRegionInfo(info, true, messageBox)) ReceiveMapSetDirectory(database, channel, progress);
+  }
+  ReceiveUserData(database, kinds, channel, progress, delay);
 }
 
 bool CheckRegionInfo(const ioa::KmapRgnInfo_t& info, bool eraseConfirmed, tui::MessageBoxIntf_t& messageBox) {

@@ -21,6 +21,7 @@
 #include "iol/IOL_Link.h"
 #include "kdx/KDX_CapabilitiesFinder.h"
 #include "kdx/KDX_Device.h"
+#include "kdx/KDX_GpsXferThread.h"
 #include "thr/THR_CancelRequested.h"
 #include "win/WIN_CriticalSection.h"
 #include "win/WIN_DebugServer.h"
@@ -33,6 +34,15 @@ class Gps_t : public Device_t {
   ~Gps_t() override = default;
 
   const TransferKinds_t& GetSupportedTransfers() const override { return m_supported; }
+
+  using Device_t::Receive;
+  using Device_t::Send;
+  // Dialog side: the receiver's transfer dialog with the kinds;
+  // kdx::IncompleteTransfer_t unless it ends with OK.
+  void Send(vdb::Database_t& database, const DataKinds_t& kinds) override;
+  // Into a new database that replaces (and deletes) the last one received;
+  // it stays the device's.
+  vdb::Database_t* Receive(const DataKinds_t& kinds) override;
 
   // Query cycles. Every failure of the link, the channel or the packets
   // reaches the caller after channel and link are closed and the lock is
@@ -85,6 +95,12 @@ class Gps_t : public Device_t {
                               std::uint32_t size, Progress_t& progress);
 
  protected:
+  // The link of the transfer: a serial port and rate, or a USB path.
+  virtual void DescribeTransport(GpsXferParams_t& params) = 0;
+  // Runs the transfer dialog with a temporary file for the map image
+  // (gone when it returns).
+  void RunTransfer(std::int32_t direction, const DataKinds_t& kinds, const std::shared_ptr<vdb::Database_t>& database);
+
   // Called once by each subclass constructor: the kinds the finders allow
   // the protocols, 16 for the legacy aviation-database products, 26 always.
   void Init(const ioa::Protocols_t& protocols, const ioa::ProductData_t& productData,
@@ -101,6 +117,7 @@ class Gps_t : public Device_t {
   win::CriticalSection_t m_lock;
   TransferKinds_t m_supported;
   ioa::ProductData_t m_productData;
+  std::shared_ptr<vdb::Database_t> m_received;
 };
 
 // Spaces the request sequences of one transfer: each Wait after the first
@@ -115,6 +132,19 @@ class TransferDelay_t {
   ioa::Channel_t* m_channel;
   bool m_armed;
 };
+
+// Waypoints (1, with their proximity waypoints and categories), routes (3)
+// and tracks (4) over an open channel, 200 ms apart, and before the first
+// too when delayFirst.
+void SendUserData(const vdb::Database_t& database, const DataKinds_t& kinds, iok::Channel_t& channel,
+                  Progress_t& progress, bool delayFirst);
+// The receiver's map-set directory into the database's map set (phase 12 of
+// two steps), through a temporary file that is gone afterwards; a file that
+// does not read is glo::Exception_t.
+void ReceiveMapSetDirectory(vdb::Database_t& database, iok::Channel_t& channel, Progress_t& progress);
+// Waypoints, routes and tracks of the kinds, each after the delay's wait.
+void ReceiveUserData(vdb::Database_t& database, const DataKinds_t& kinds, iok::Channel_t& channel,
+                     Progress_t& progress, TransferDelay_t& delay);
 
 // Whether a map transfer may go on, by the region information's status:
 // 0 yes; 1 and 2 (no maps) string 5743, 3 (no map memory) 5744, both no;

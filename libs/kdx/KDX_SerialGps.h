@@ -3,10 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ioa/IOA_ProductData.h"
 #include "ioa/IOA_Protocols.h"
 #include "kdx/KDX_Gps.h"
+#include "kdx/KDX_TransferDialogs.h"
 
 namespace kdx {
 
@@ -32,17 +34,29 @@ class SerialGps_t : public Gps_t {
   bool HasTransferOptions(const TransferKinds_t& kinds) const override;
   bool HasTransferOptions(TransferKind_t kind) const override;
 
+  // The baud-rate window (template 8409), made on the first call and kept;
+  // only for kinds with options.
+  wxWindow* CreateOptionsDialog(const TransferKinds_t& kinds, wxWindow* parent) override;
+  // The rate selected in the options window, saved as "SerialBaudRate";
+  // 115200 (and nothing saved) without a window or a selection.
+  std::uint32_t GetSelectedBaudRate();
+
   // On a link and channel of its own, without the lock.
   std::uint32_t GetUnitId() override;
 
   // A new serial link on the port at 9600 baud.
   std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) override;
 
+  // The rates of the options window, fastest first.
+  static const std::vector<std::wstring>& GetBaudRates();
+
+ protected:
+  void DescribeTransport(GpsXferParams_t& params) override;
+
  private:
   std::wstring m_name;
   std::wstring m_portName;
-  // The transfer code's database, once it has made one.
-  std::unique_ptr<vdb::Database_t> m_database;
+  std::unique_ptr<BaudRateOptionsIntf_t> m_options;
 };
 
 }  // namespace kdx

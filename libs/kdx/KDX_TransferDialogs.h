@@ -4,9 +4,17 @@
 // the program starts (and the window tests install it too).
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "kdx/KDX_DcpXferThread.h"
+#include "kdx/KDX_GpsXferThread.h"
 #include "kdx/KDX_MSTORXferThread.h"
+#include "kdx/KDX_RemovableMediaXferThread.h"
+
+class wxWindow;
 
 namespace kdx {
 
@@ -28,5 +36,35 @@ using DcpTransferDialogRunner_t =
 void SetDcpTransferDialogRunner(DcpTransferDialogRunner_t runner);
 // glo::Assert_t when no runner is installed.
 int RunDcpTransferDialog(const DcpXferThread_t::Params_t& params, const std::wstring& deviceName);
+
+// Shows a receiver's transfer dialog (template 5807) over the worker's
+// parameters and returns its modal result.
+using GpsTransferDialogRunner_t = std::function<int(const GpsXferParams_t& params)>;
+void SetGpsTransferDialogRunner(GpsTransferDialogRunner_t runner);
+// glo::Assert_t when no runner is installed.
+int RunGpsTransferDialog(const GpsXferParams_t& params);
+
+// The serial receiver's options window (template 8409): its rates list and
+// the text of the rate selected in it.
+class BaudRateOptionsIntf_t {
+ public:
+  virtual ~BaudRateOptionsIntf_t() = default;
+  virtual wxWindow* GetWindow() = 0;
+  // Nothing when no rate is selected.
+  virtual std::optional<std::wstring> GetSelection() const = 0;
+};
+// Makes the window as a child of the parent with the rates in their order,
+// the one whose text is the setting selected, else the first.
+using BaudRateOptionsFactory_t = std::function<std::unique_ptr<BaudRateOptionsIntf_t>(
+    wxWindow* parent, const std::vector<std::wstring>& rates, const std::wstring& setting)>;
+void SetBaudRateOptionsFactory(BaudRateOptionsFactory_t factory);
+// glo::Assert_t when no factory is installed.
+std::unique_ptr<BaudRateOptionsIntf_t> CreateBaudRateOptions(wxWindow* parent, const std::vector<std::wstring>& rates,
+                                                             const std::wstring& setting);
+
+// The same for the removable-media transfer dialog.
+using RemovableMediaTransferDialogRunner_t = std::function<int(const RemovableMediaXferParams_t& params)>;
+void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t runner);
+int RunRemovableMediaTransferDialog(const RemovableMediaXferParams_t& params);
 
 }  // namespace kdx

@@ -25,6 +25,9 @@ class UsbGps_t : public Gps_t {
   std::uint32_t GetUnitId() override;
   std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t& cancel) override;
 
+ protected:
+  void DescribeTransport(GpsXferParams_t& params) override { params.usbPath = m_devicePath; }
+
  private:
   std::wstring m_devicePath;
   std::wstring m_name;

@@ -7,6 +7,8 @@
 #include "kdx/KDX_TransferDialogs.h"
 #include "kdx/KDX_TransferProgress.h"
 #include "kdxw/KDXW_DcpXferDialog.h"
+#include "kdxw/KDXW_GpsXferDialog.h"
+#include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
 
@@ -84,6 +86,15 @@ void InstallTransferDialogs() {
   });
   SetDcpTransferDialogRunner([](const DcpXferThread_t::Params_t& params, const std::wstring& deviceName) {
     DcpXferDialog_t dialog(params, deviceName);
+    return dialog.DoModal();
+  });
+  SetGpsTransferDialogRunner([](const GpsXferParams_t& params) {
+    GpsXferDialog_t dialog(params);
+    return dialog.DoModal();
+  });
+  SetBaudRateOptionsFactory(&MakeBaudRateOptions);
+  SetRemovableMediaTransferDialogRunner([](const RemovableMediaXferParams_t& params) {
+    RemovableMediaXferDialog_t dialog(params);
     return dialog.DoModal();
   });
 }

@@ -1833,6 +1833,36 @@ struct MDB_route_step_facts {
 void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestrian,
                                MDB_route_result* result);
 
+// What the relabelling of the step before a manoeuvre looks at besides the
+// two steps (lengths in circle units, as in the assembly loop).
+struct MDB_route_relabel_case {
+  std::uint8_t manoeuvre;  // as the classifier and its adjustments found it at the step
+  // Segment attribute bits (mask 17) at the end of the previous step's
+  // stretch, and the leaving stretch's test flag.
+  std::uint8_t arriving_stretch;
+  bool leaving_stretch;
+  std::uint8_t arriving_kind;
+  bool arriving_named, current_named;  // first label neither 0 nor -1
+  bool both_ramps;
+  bool left_hand;  // the map's side flag
+  // The junction of the previous step.
+  bool previous_all_ramps, previous_leaving_stretch, previous_fork;
+  bool silent;  // this junction's
+  bool previous_flag5, current_flag5, previous_flag8, current_flag8;
+  bool announce;  // the parameter block's switch for roads gaining flag 8
+};
+enum : int {
+  MDB_RELABEL_PREVIOUS_CHANGED = 1,  // the step before took another manoeuvre byte
+  MDB_RELABEL_STEP_REMOVED = 2,      // the step went into the one before: look at `index` again
+};
+// Settles the manoeuvre of step `index` (> 0) against the step before: a
+// manoeuvre that belongs to the previous node moves there, a short step
+// between two halves of one turn loses one of them, a change of attribute
+// flag 5 or (announced) flag 8 becomes a step of its own, and a quiet step
+// going on along the same road goes into the one before. Crossing steps on
+// either side are left as they are. Returns the MDB_RELABEL bits.
+int MDB_route_relabel_step(MDB_route_result* result, std::uint32_t index, const MDB_route_relabel_case* c);
+
 // ---------------------------------------------------------------------------
 // Junction-view subfiles ("KORVEX JCV")
 // ---------------------------------------------------------------------------
@@ -2066,3 +2096,16 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
                                std::uint8_t arriving_kind, std::uint32_t leaving_road, bool leaving_reverse,
                                std::uint8_t leaving_kind, MDB_route_junction* junction_out,
                                bool* single_arriving_out, bool* single_leaving_out);
+
+// A keep at step *index that a motorway junction shortly before it explains:
+// walks back along the route (at most about 4 km) to the first node with
+// alternatives and more than one arc ahead; when that node's ramps lie on one
+// side only, its arcs on either side are all ramps and the keep has ramps on
+// its own side only, a step with the opposite keep is put there (or the step
+// already there takes it), and *index moves on by one. `junction` is the keep's junction, `arriving_kind`
+// the kind of the road the route arrives on. *new_step tells whether a step
+// was inserted. 0 (also when nothing is done), 2 when the steps would reach
+// `work_end`, or a read status.
+int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junction* junction,
+                         std::uint8_t arriving_kind, MDB_route_result* result, std::uint32_t* index,
+                         const void* work_end, bool* new_step);

@@ -14,6 +14,8 @@
 #include "VD_MainFrame.h"
 #include "VD_PreferencesPropertySheet.h"
 #include "VD_ClockDialog.h"
+#include "VD_GoToDialog.h"
+#include "VD_ProjectionAngleDialog.h"
 #include "VD_RenameUnitDialog.h"
 #include "VD_SerialNumberDialog.h"
 #include "VD_TransferDialog.h"
@@ -23,6 +25,7 @@
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
 #include "standin/VD_CommandDialogs.h"
+#include "tdb/TDB_Exception.h"
 #include "updw/UPDW_Updater.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
@@ -206,9 +209,19 @@ geo::Position_t ApplicationCommands_t::GetMapCenter() { return m_frame.GetMapWin
 
 void ApplicationCommands_t::CenterMapOn(const geo::Position_t& position) { m_frame.GetMapWindow().CenterOn(position); }
 
-const tdb::Product_t& ApplicationCommands_t::GetMapProduct() { return m_frame.GetMapWindow().GetProductSelection(); }
+const tdb::Product_t& ApplicationCommands_t::GetMapProduct() {
+  // "No Map" has no projection of its own to choose.
+  const tdb::Product_t& product = m_frame.GetMapWindow().GetProductSelection();
+  if (product.IsEmpty()) throw tdb::NoProductSelected_t(__FILE__, __LINE__);
+  return product;
+}
 
-bool ApplicationCommands_t::RunGoToDialog(geo::Position_t& position) { return standin::RunGoToDialog(position); }
+bool ApplicationCommands_t::RunGoToDialog(geo::Position_t& position) {
+  GoToDialog_t dialog(position);
+  if (dialog.DoModal() != wxID_OK) return false;
+  position = dialog.GetPosition();
+  return true;
+}
 
 void ApplicationCommands_t::RunCelestialInfoDialog(const geo::Position_t& position, const glo::Time_t& time) {
   cel::CelestialInfoDialog_t dialog(position, time);
@@ -216,7 +229,8 @@ void ApplicationCommands_t::RunCelestialInfoDialog(const geo::Position_t& positi
 }
 
 void ApplicationCommands_t::RunProjectionAngleDialog(const tdb::Product_t& product) {
-  standin::RunProjectionAngleDialog(product);
+  ProjectionAngleDialog_t dialog(product);
+  dialog.DoModal();  // the dialog stores the angle itself
 }
 
 void ApplicationCommands_t::RunAboutBox() {

@@ -186,10 +186,15 @@ void MainFrame_t::BuildMenus() {
   edit->Append(ToWindowId(2624), "New Route using &Selected Waypoint(s)...\tCtrl+Shift+R");
   edit->Append(ToWindowId(9204), "Dup&licate Route");
   edit->Append(ToWindowId(32909), "&Join selected tracks\tCtrl+J");
+  edit->Append(ToWindowId(MapWindow_t::kSelectMapsAroundCommand), "Select Maps Around Item(s)");
   edit->AppendSeparator();
   edit->Append(ToWindowId(cmd::kPreferences), "Pre&ferences...\tCtrl+Shift+P");
   auto* view = new wxMenu;
   view->Append(ToWindowId(cmd::kGoToPosition), "Go &To Position...\tCtrl+T");
+  view->Append(ToWindowId(MapWindow_t::kZoomToSelectedCommand), "Zoom to Sele&cted Item(s)\tCtrl+D");
+  view->Append(ToWindowId(MapWindow_t::kFindPlacesCommand), "&Find Places...\tCtrl+F");
+  view->Append(ToWindowId(MapWindow_t::kFindNearestCommand), "Find &Nearest Places...\tCtrl+Shift+F");
+  view->Append(ToWindowId(MapWindow_t::kFindRecentCommand), "&Recently Found Places...\tCtrl+Alt+F");
   view->AppendSeparator();
   view->AppendCheckItem(ToWindowId(cmd::kBasicMapOnly), "Basic Map Onl&y\tCtrl+G");
   view->Append(ToWindowId(cmd::kShowCrosshair), "Show Cross&hair\tCtrl+H");

@@ -59,7 +59,8 @@ wxPrintData KeptPrintData() {
 MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_mapWindow = new vd::MapWindow_t(this);
   m_mapWindow->CreateLayers();
-  m_miniMap = new MiniMapWindow_t(this);
+  m_miniMap = new MiniMapWindow_t(this, *m_mapWindow);
+  m_miniMap->Show(Registry_t::Instance().ShowMiniMap().Get());
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
     m_mapWindow->SetSize(GetClientSize());
@@ -73,6 +74,11 @@ MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     m_mapWindow->SetFocus();
   });
   BindCommands();
+}
+
+MapView_t::~MapView_t() {
+  delete m_miniMap;
+  m_miniMap = nullptr;
 }
 
 void MapView_t::BindCommands() {

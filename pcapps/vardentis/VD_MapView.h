@@ -11,7 +11,7 @@
 #include <string>
 
 #include "VD_MapWindow.h"
-#include "standin/VD_MiniMapWindow.h"
+#include "VD_MiniMapWindow.h"
 
 class wxPrintData;
 class wxPrintout;
@@ -25,6 +25,8 @@ class MapView_t : public wxPanel {
   static constexpr unsigned kHideMiniMapText = 2503;
 
   explicit MapView_t(wxWindow* parent);
+  // The mini map goes first: it listens to the map window.
+  ~MapView_t() override;
   vd::MapWindow_t& GetMapWindow() { return *m_mapWindow; }
   MiniMapWindow_t& GetMiniMapWindow() { return *m_miniMap; }
 

@@ -134,6 +134,7 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
   BindToolCommands();
   BindZoomCommands();
   BindEditCommands();
+  BindFindCommands();
   SetAccelerators();
   WatchForeignKeys();
   SetDropTarget(new RefusingDropTarget_t);

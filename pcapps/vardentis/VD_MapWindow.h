@@ -11,6 +11,7 @@
 // Duplicate) serve the list pages too, and its context menu offers them by
 // what lies under the pointer.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@
 #include "mapw/MAP_SelectorWindow.h"
 #include "mapw/MAP_Zoomer.h"
 #include "VD_UserModeMapCache.h"
+#include "geo/GEO_Polyline.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/VDB_Database.h"
 
@@ -242,6 +244,39 @@ class MapWindow_t : public map::SelectorWindow_t {
   const geo::Position_t GetCenter() const { return GetScale().GetCenter(); }
   void CenterOn(const geo::Position_t& position) { SetCenter(position); }
 
+  // ---- Find, Zoom to Selected and Select Maps Around ----
+  static constexpr unsigned kFindPlacesCommand = 9197;
+  static constexpr unsigned kFindNearestCommand = 32869;
+  static constexpr unsigned kFindRecentCommand = 32870;
+  static constexpr unsigned kZoomToSelectedCommand = 9191;
+  static constexpr unsigned kSelectMapsAroundCommand = 32899;
+  // Find Places and Find Nearest Places need a loaded product (Find Places
+  // one that can be searched); a dialog that ends other than with OK takes
+  // the found place away.
+  bool CanFindPlaces();
+  void FindPlaces();
+  // From the view's centre.
+  void FindNearestPlaces();
+  void FindRecentPlaces();
+  // Centres on a single position at the current scale, else fits the
+  // selected items' box; maps of one product switch to it first (a
+  // cancelled disk prompt ends the command). Nothing to show leaves the
+  // view.
+  void ZoomToSelection();
+  // A product loaded, waypoints, routes or tracks selected and no map.
+  bool CanSelectMapsAround();
+  // The tiles of the loaded product under the selected items go into the
+  // map set as one undo step (tiles already there and tiles without image
+  // files are left out).
+  void SelectMapsAround();
+  // The tiles whose definition area holds a point of the line (or the
+  // position); the areas are asked for at the drawing resolution, then
+  // finer up to the map's first level while none answers.
+  void AddTilesAroundPolyline(const geo::Polyline_t& polyline, std::set<std::uint32_t>& tiles);
+  void AddTilesAroundPosition(const geo::Position_t& position, std::set<std::uint32_t>& tiles);
+  // The area queries made so far (the tests count the chunks).
+  unsigned GetTileQueryCount() const { return m_tileQueries; }
+
   // ---- Input routing and the status panes ----
   static constexpr unsigned kToolStatusPane = 9192;
   static constexpr unsigned kPositionPane = 9193;
@@ -369,6 +404,7 @@ class MapWindow_t : public map::SelectorWindow_t {
   void OnFrameKey(wxKeyEvent& event);
   void BindZoomCommands();
   void BindEditCommands();
+  void BindFindCommands();
   // Invert (true) or recalculate the context route as one undo step; a
   // cancel rolls back and keeps the context route.
   void RebuildContextRoute(bool invert);
@@ -416,6 +452,7 @@ class MapWindow_t : public map::SelectorWindow_t {
   std::unique_ptr<LegCalculation_t> m_routeCalculation;
   // The regions whose missing directory entry was reported in this run.
   std::set<std::uint32_t> m_regionsWarned;
+  unsigned m_tileQueries = 0;
 };
 
 }  // namespace vd

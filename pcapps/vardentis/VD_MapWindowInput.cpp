@@ -16,6 +16,7 @@
 #include "VD_Application.h"
 #include "VD_CommandIds.h"
 #include "VD_MainFrame.h"
+#include "VD_AvoidancesDisplayLayer.h"
 #include "VD_MapWindow.h"
 #include "VD_Selection.h"
 #include "err/ERR_NonFatalError.h"
@@ -208,6 +209,9 @@ void MapWindow_t::SetDrawDetailedMaps(bool on) { map::DisplaySettings_t::Instanc
 
 void MapWindow_t::CreateRenderers() {
   map::SelectorWindow_t::CreateRenderers();
+  map::AfxDisplay_t& display = GetDisplay();
+  display.GetDisplayList().AddLayer(std::make_unique<AvoidancesDisplayLayer_t>(
+      *display.GetProductSelection(), display.GetScale().Projector(), display.GetCanvas().GetLayer(1)));
   const map::DisplaySettings_t& settings = map::DisplaySettings_t::Instance();
   SetDrawDetailedMaps(!settings.IsUserMapMode() && settings.GetDrawDetailedMaps());
 }

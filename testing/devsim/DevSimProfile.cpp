@@ -52,7 +52,7 @@ Profile NewerUnitProfile() {
   p.descriptions = {"Summit Software Version 5.10", "English voice"};
   p.capabilities = Capabilities(
       "P000 L001 T001 A010 A100 D110 A101 D120 A201 D202 D110 D210 A302 D312 D302 A400 D110 A500 D501 A600 D600 A601 "
-      "A700 D700 A900 A001");
+      "A700 D700 A900 A914 A001");
   p.unitId = 42000510;
   p.unitName = "Summit";
   p.regionInfo = {3, 4000, 256u << 20, 0};

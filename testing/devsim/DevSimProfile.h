@@ -37,6 +37,7 @@ struct Profile {
   int resendMs = 1000;                 // silence before the unit sends again
   int maxSends = 3;                    // sends of one frame because of silence
   int maxNakResends = 16;              // resends of one frame after NAKs
+  std::uint32_t rateAfterRegion = 0;   // the rate after a region upload; 0: the starting rate
 
   // Map-region upload.
   std::uint16_t regionStatus = 0;     // the 74 sent after the start
@@ -64,7 +65,7 @@ struct Profile {
 Profile OldUnitProfile();
 // A unit that lists D103, D201 and D300.
 Profile ClassicUnitProfile();
-// A newer unit: D110, D202, D210, D312, A601, A900, T001, A001.
+// A newer unit: D110, D202, D210, D312, A600, A601, A900, A914, T001, A001.
 Profile NewerUnitProfile();
 // A unit on USB.
 Profile UsbUnitProfile();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devsim/DevSimMapImage.h"
+
 namespace devsim {
 
 namespace {
@@ -210,10 +212,16 @@ void Receiver::InstallDefaults() {
       r.log().Note("transfer complete without an upload", Dir::FromHost, packet.id);
       return;
     }
-    if (r.uploadCount_ >= 0 && static_cast<std::size_t>(r.uploadCount_) != r.upload_.size())
+    // Only a whole upload replaces what the unit holds: a count that does
+    // not match (or none announced) leaves the old records.
+    if (r.uploadCount_ < 0 || static_cast<std::size_t>(r.uploadCount_) != r.upload_.size()) {
       r.log().Note("announced " + std::to_string(r.uploadCount_) + " records, received " +
-                       std::to_string(r.upload_.size()),
+                       std::to_string(r.upload_.size()) + ": kept the old " + store->second,
                    Dir::FromHost, packet.id);
+      r.upload_.clear();
+      r.uploadCount_ = -1;
+      return;
+    }
     r.log().Note("stored " + std::to_string(r.upload_.size()) + " records in " + store->second, Dir::FromHost,
                  packet.id);
     r.stores_[store->second] = std::move(r.upload_);
@@ -241,8 +249,10 @@ void Receiver::InstallDefaults() {
     r.regionId_ = id;
     r.regionNext_ = 0;
     r.regionBytes_.clear();
-    r.regionStopped_ = false;
     auto status = r.profile().regionStatus;
+    // A unit that does not get ready takes nothing of this region.
+    r.regionStopped_ = status != 0;
+    r.regionGap_ = false;
     r.After(r.profile().regionReadyDelayMs, [&r, status] { r.Send(kRegionStatus, Value16(status)); });
   });
   OnPacket(kRegionData, [](Receiver& r, const Packet& packet) { r.RegionData(packet); });
@@ -260,11 +270,19 @@ void Receiver::InstallDefaults() {
     if (id != r.regionId_) r.RegionProblem("region complete names region " + std::to_string(id));
     // A stop that the host has not taken any more is not sent again.
     if (r.sink()) r.sink()->DropPending(kRegionStatus);
-    r.files_["region/" + std::to_string(r.regionId_)] = r.regionBytes_;
+    r.regionActive_ = false;
+    // A region the unit stopped, or one with bytes missing, is not taken:
+    // the old one stays.
+    if (r.regionStopped_ || r.regionGap_) {
+      r.log().Note("region " + std::to_string(r.regionId_) + " incomplete: kept the old one", Dir::FromHost,
+                   packet.id);
+      return;
+    }
+    r.lastRegion_ = "region/" + std::to_string(r.regionId_);
+    r.files_[r.lastRegion_] = r.regionBytes_;
     r.log().Note("region " + std::to_string(r.regionId_) + " closed with " + std::to_string(r.regionBytes_.size()) +
                      " bytes",
                  Dir::FromHost, packet.id);
-    r.regionActive_ = false;
   });
 }
 
@@ -293,6 +311,7 @@ void Receiver::RegionData(const Packet& packet) {
     log_.Note("region data at " + std::to_string(offset) + " repeated", Dir::FromHost, kRegionData);
     return;
   }
+  if (offset > regionNext_) regionGap_ = true;
   if (offset != regionNext_)
     RegionProblem("region data at " + std::to_string(offset) + ", expected " + std::to_string(regionNext_));
   if (!data.empty() && (offset >> 16) != ((offset + data.size() - 1) >> 16))
@@ -335,13 +354,13 @@ void Receiver::SendFile(const Packet& packet) {
     PumpEndlessFile(0);
     return;
   }
-  auto file = files_.find(request->name);
-  if (file == files_.end()) {
+  const std::optional<Bytes> file = RequestedFile(request->name);
+  if (!file) {
     Send(kFileError, EncodeFileError(profile_.missingFileCode, "File not found"));
     fileActive_ = false;
     return;
   }
-  const Bytes& bytes = file->second;
+  const Bytes& bytes = *file;
   // A file whose size is a multiple of the chunk ends with an empty packet.
   std::size_t packets = bytes.size() / kFileChunk + 1;
   Send(kFileLimit, Value32(profile_.fileLimit ? profile_.fileLimit : static_cast<std::uint32_t>(packets)));
@@ -352,6 +371,17 @@ void Receiver::SendFile(const Packet& packet) {
     Send(kFileData, data);
   }
   fileActive_ = false;
+}
+
+std::optional<Bytes> Receiver::RequestedFile(const std::string& name) const {
+  if (name == kMapSetDirectoryName && !lastRegion_.empty()) {
+    auto region = files_.find(lastRegion_);
+    if (region == files_.end()) return std::nullopt;
+    return ImageFile(region->second, kMapSetDirectoryName);
+  }
+  auto file = files_.find(name);
+  if (file == files_.end()) return std::nullopt;
+  return file->second;
 }
 
 void Receiver::PumpEndlessFile(std::uint8_t sequence) {

@@ -91,6 +91,9 @@ class Receiver {
   void Emit(const Packet& packet);
   void SendTransfer(std::uint16_t command);
   void SendFile(const Packet& packet);
+  // The file a request names: the map-set directory comes out of the last
+  // region taken, other names from the file store.
+  std::optional<Bytes> RequestedFile(const std::string& name) const;
   void PumpEndlessFile(std::uint8_t sequence);
   void RegionData(const Packet& packet);
   void RegionProblem(const std::string& text);
@@ -123,6 +126,10 @@ class Receiver {
   std::uint32_t regionNext_ = 0;
   Bytes regionBytes_;
   bool regionStopped_ = false;
+  // A byte of the region that never came (data after a gap).
+  bool regionGap_ = false;
+  // The store name of the last region taken whole ("region/<id>").
+  std::string lastRegion_;
   std::vector<std::string> regionProblems_;
 };
 

@@ -584,6 +584,14 @@ void SerialDevice::HandleDataFrame(std::uint8_t id, const Bytes& data) {
     return;
   }
   receiver_.Handle(Packet{id, data});
+  // A unit takes the region it was sent at the raised rate, then listens at
+  // its starting rate again; the host follows without asking.
+  const std::uint32_t after =
+      receiver_.profile().rateAfterRegion ? receiver_.profile().rateAfterRegion : receiver_.profile().lineRate;
+  if (id == kRegionComplete && unitRate_ != after) {
+    unitRate_ = after;
+    log_.Note("unit at " + std::to_string(unitRate_.load()) + " baud after the region");
+  }
 }
 
 void SerialDevice::HandleSegment(std::uint8_t id, const Bytes& data) {

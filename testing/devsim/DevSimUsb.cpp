@@ -92,6 +92,7 @@ void UsbDevice::Pace(std::size_t bytes) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto start = std::max(nextBusSlot_, Clock::now());
     nextBusSlot_ = start + cost;
+    pacedTime_ += cost;
     until = nextBusSlot_;
   }
   // The last stretch is waited out without sleeping: a sleep overshoots by
@@ -103,6 +104,11 @@ void UsbDevice::Pace(std::size_t bytes) {
     if (now >= until) break;
     if (until - now > kSpin) std::this_thread::sleep_for(std::min<Clock::duration>(until - now - kSpin, kLongestWait));
   }
+}
+
+std::chrono::nanoseconds UsbDevice::PacedTime() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return pacedTime_;
 }
 
 UsbResult UsbDevice::BulkWrite(const Bytes& piece, int /*timeoutMs*/) {

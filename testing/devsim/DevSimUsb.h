@@ -61,6 +61,9 @@ class UsbDevice : public PacketSink {
   UsbResult InterruptRead(Bytes& out, std::size_t max, int timeoutMs);
   void Unplug();
   bool Plugged() const { return !gone_; }
+  // The least time the pipe's pacing allows for every packet so far, both
+  // ways (0 without pacing).
+  std::chrono::nanoseconds PacedTime() const;
 
   void SendPacket(const Packet& packet) override;
   void DropPending(int id) override;
@@ -102,6 +105,7 @@ class UsbDevice : public PacketSink {
   std::deque<Bytes> interrupt_;
   std::size_t interruptRead_ = 0;
   Clock::time_point nextBusSlot_{};
+  std::chrono::nanoseconds pacedTime_{0};
 };
 
 }  // namespace devsim

@@ -77,7 +77,8 @@ void RunRounds(int first, int last) {
       continue;
     }
     // A record whose acknowledgement was lost is sent again, and the unit
-    // cannot tell it from a new one: it keeps it twice and says so.
+    // cannot tell it from a new one: the count no longer matches, so it
+    // keeps its old records (none here) and says so.
     const bool unitDoubled = !unit.rig.log.Select([](const devsim::LogEntry& e) {
                                  return e.layer == "note" && e.text.find("announced") != std::string::npos;
                                }).empty();
@@ -92,10 +93,10 @@ void RunRounds(int first, int last) {
     }
     if (unitDoubled) {
       // What came back is what the unit holds, record for record.
-      ++outcomes["unit kept a resent record twice"];
+      ++outcomes["unit refused an upload with a resent record"];
       std::size_t points = 0;
       for (const auto& entry : received.GetTracks()) points += entry.second.GetPointCount();
-      EXPECT_LE(points + sent.GetTracks().size(), unitTrackRecords);
+      EXPECT_LE(points + received.GetTracks().size(), unitTrackRecords);
       ExpectOnlySentItems(sent, received, false);
       continue;
     }

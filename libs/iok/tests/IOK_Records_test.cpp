@@ -133,13 +133,14 @@ TEST(RecordEncodings, ALatitudeBeyondThePoleFailsAnyLongitudePasses) {
     fields.Set("lat", std::int64_t{1} << 30).Set("lon", longitude);
     EXPECT_EQ(Received(100, fields).waypoint.position.GetLongitude(), longitude);
   }
-  fields.Set("lat", (std::int64_t{1} << 30) + 1);
+  fields.Set("lat", (std::int64_t{1} << 30) + 1).Set("ident", "POLE");
   try {
     Received(100, fields);
     FAIL() << "no exception";
   } catch (const iok::InvalidUserData_t& e) {
+    // The message that names the record to delete needs its name.
     EXPECT_EQ(e.GetKind(), 0);
-    EXPECT_TRUE(e.GetItemName().empty());
+    EXPECT_EQ(e.GetItemName(), "POLE");
   }
 }
 

@@ -21,6 +21,7 @@
 #include "kdx/KDX_RemovableMedia.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
+#include "support/FakeRemovableDrives.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -35,29 +36,9 @@ class FakeDrives : public ::testing::Test {
  protected:
   void SetUp() override {
     const fs::path machine = vdtest::MakeTempDir("machine");
-    roots.proc = (machine / "proc").string();
-    roots.sys = (machine / "sys").string();
-    roots.dev = (machine / "dev").string();
-    fs::create_directories(machine / "proc/self");
     mounts = machine / "mnt";
-    std::string mountinfo = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
-    const char disks[] = "bcdef";
-    for (int i = 0; i < 5; ++i) {
-      const std::string letter(1, "abcde"[i]);
-      const std::string disk = std::string("sd") + disks[i];
-      const std::string devno = "8:" + std::to_string(16 * (i + 1) + 1);
-      fs::create_directories(mounts / letter);
-      mountinfo += std::to_string(30 + i) + " 22 " + devno + " / " + (mounts / letter).string() +
-                   " rw - vfat /dev/" + disk + "1 rw\n";
-      const fs::path node = machine / "sys/devices/usb" / disk / "block" / disk;
-      fs::create_directories(node / (disk + "1"));
-      vdtest::WriteFileBytes(node / "removable", "1\n");
-      vdtest::WriteFileBytes(node / (disk + "1") / "partition", "1\n");
-      const fs::path link = machine / "sys/dev/block" / devno;
-      fs::create_directories(link.parent_path());
-      fs::create_symlink(fs::relative(node / (disk + "1"), link.parent_path()), link);
-    }
-    vdtest::WriteFileBytes(machine / "proc/self/mountinfo", mountinfo);
+    roots = vdtest::DescribeRemovableDrives(
+        machine, {mounts / "a", mounts / "b", mounts / "c", mounts / "d", mounts / "e"});
 
     devfile::Description a;
     a.unitId = 111;
@@ -166,6 +147,32 @@ TEST_F(FakeDrives, TheSearchListsTheUnitsTheProxyFoldersAndTheMobilePc) {
   // The broken drive was reported by the scan and warned of by the search.
   EXPECT_EQ(reporter.GetReports().size(), 1u);
   EXPECT_EQ(box.shown.size(), 1u);
+}
+
+TEST_F(FakeDrives, ThePlainStickIsRemovableMediaAndTheReaderWithoutACardOnlyWhenTheFinderAsks) {
+  err::RecordingReporter_t reporter;
+  kdxtest::RecordingMessageBox_t box;
+  for (bool notReady : {false, true}) {
+    kdx::RemovableMediaFinder_t finder(notReady);
+    finder.Reset();
+    kdx::DeviceList_t devices;
+    finder.Find(devices, box);
+    std::vector<std::wstring> expected{Name("b")};
+    if (notReady) expected.push_back(Name("d"));
+    EXPECT_EQ(kdxtest::DeviceNames(devices), expected);
+    for (kdx::Device_t* device : devices) {
+      auto* media = dynamic_cast<kdx::RemovableMedia_t*>(device);
+      ASSERT_NE(media, nullptr);
+      EXPECT_EQ(media->GetSupportedTransfers().count(0), 1u);
+      delete device;
+    }
+  }
+  // The program's list asks for the readers without a card.
+  glo::SmartPtr_t<kdx::Finders_t> finders = kdx::CreateDefaultFinders(true);
+  bool asks = false;
+  for (kdx::FinderIntf_t* finder : finders->GetFinders())
+    if (auto* media = dynamic_cast<kdx::RemovableMediaFinder_t*>(finder)) asks = media->IncludesNotReady();
+  EXPECT_TRUE(asks);
 }
 
 TEST_F(FakeDrives, TheUpdatersLookupFindsTheFirstUnitOrTheOneWithItsUnitId) {

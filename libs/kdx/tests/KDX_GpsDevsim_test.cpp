@@ -139,23 +139,9 @@ TEST(GpsQuery, CyclesFromTwoThreadsNeverInterleaveOnTheWire) {
   EXPECT_EQ(cycles, 2 * kRounds);
 }
 
-// Two waypoints, one with a proximity distance, one route over them and one
-// track.
 vdb::Database_t UserData() {
   vdb::Database_t database(vdb::Name_t(L"T"), 10);
-  vdb::Route_t route;
-  for (const wchar_t* name : {L"START", L"END"}) {
-    const vdb::WaypointId_t key = ioktest::Key(name);
-    vdb::Waypoint_t waypoint(geo::Position_t(1000, 2000));
-    if (std::wstring(name) == L"START") waypoint.proximity = 50.0;
-    database.InsertWaypoint(key, waypoint);
-    route.AppendVia(vdb::RoutePoint_t(key), vdb::Path_t());
-  }
-  vdb::RouteId_t routeKey{vdb::Name_t(L"TRIP")};
-  database.InsertRoute(routeKey, route);
-  vdb::Track_t track;
-  for (int i = 0; i < 3; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(100 * i, 7)));
-  database.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"WALK")), track);
+  kdxtest::AddUserData(database);
   return database;
 }
 

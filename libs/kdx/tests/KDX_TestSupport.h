@@ -15,7 +15,9 @@
 #include "ioa/tests/IOA_DevsimRig.h"
 #include "kdx/KDX_Finder.h"
 #include "kdx/KDX_SerialGps.h"
+#include "iok/tests/IOK_RecordTestSupport.h"
 #include "tui/TUI_MessageBoxIntf.h"
+#include "vdb/VDB_Database.h"
 
 namespace kdxtest {
 
@@ -66,6 +68,24 @@ struct SerialUnit_t {
   devsim::Receiver receiver;
   devsim::SerialDevice device;
 };
+
+// Two waypoints (one with a proximity distance), a route over them and a
+// track.
+inline void AddUserData(vdb::Database_t& database) {
+  vdb::Route_t route;
+  for (const wchar_t* name : {L"START", L"END"}) {
+    const vdb::WaypointId_t key = ioktest::Key(name);
+    vdb::Waypoint_t waypoint(geo::Position_t(1000, 2000));
+    if (std::wstring(name) == L"START") waypoint.proximity = 50.0;
+    database.InsertWaypoint(key, waypoint);
+    route.AppendVia(vdb::RoutePoint_t(key), vdb::Path_t());
+  }
+  vdb::RouteId_t routeKey{vdb::Name_t(L"TRIP")};
+  database.InsertRoute(routeKey, route);
+  vdb::Track_t track;
+  for (int i = 0; i < 3; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(100 * i, 7)));
+  database.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"WALK")), track);
+}
 
 struct RecordingMessageBox_t : tui::MessageBoxIntf_t {
   struct Shown_t {

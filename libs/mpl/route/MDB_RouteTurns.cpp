@@ -3,7 +3,8 @@
 // arriving and the leaving arc; the classifier turns it and the two roads
 // into a manoeuvre kind; the passes over the finished steps merge steps that
 // announce nothing, dissolve node chains without a manoeuvre, silence keeps
-// right before a turn to the same side and join short turns into U-turns.
+// right before a turn to the same side and join short turns into U-turns;
+// the relabelling moves a manoeuvre that belongs to the node before.
 
 #include <cstdint>
 #include <cstdlib>
@@ -457,6 +458,104 @@ void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestria
 
 namespace {
 
+bool BothBelow(Angle a, Angle b, int n) { return a < n && b < n; }
+bool BothFrom(Angle a, Angle b, int n) { return a >= n && b >= n; }
+bool PlainTurnKind(std::uint8_t k) { return (k >= 1 && k <= 7) || k == 24 || k == 25; }
+bool RoundaboutExitKind(std::uint8_t k) { return k == 15 || k == 16 || k == 18 || k == 19; }
+
+// The manoeuvre the previous step takes over from this one; `k` is this
+// step's kind and may become 0.
+std::uint8_t MovePreviousKind(MDB_route_step& prev, MDB_route_step& cur, const MDB_route_relabel_case* c,
+                              std::uint8_t* k) {
+  const std::uint8_t p = MDB_route_step_kind(prev);
+  const bool af = c->arriving_stretch != 0;
+  const Angle pa = static_cast<Angle>(4 * (prev.flags & 0x3F));
+  const Angle ca = static_cast<Angle>(4 * (cur.flags & 0x3F));
+  if (*k == 11 && (p == 10 || af || prev.length < 76)) {
+    if (c->previous_all_ramps || c->previous_leaving_stretch || c->previous_fork) return prev.manoeuvre;
+    std::uint8_t np = p == 25 ? 2 : p == 24 ? 6 : MDB_route_angle_bucket(pa);
+    if (np == 0) np = MDB_route_angle_bucket(ca);
+    *k = 0;
+    return static_cast<std::uint8_t>((prev.manoeuvre & 0xE0) | np);
+  }
+  if (p == 11 && (af || *k != 0)) {
+    if (*k != 8) {
+      *k = MDB_route_angle_bucket(ca);
+      if (*k == 0) *k = MDB_route_angle_bucket(pa);
+    }
+    return static_cast<std::uint8_t>(prev.manoeuvre & 0xE0);
+  }
+  if (c->both_ramps) return prev.manoeuvre;
+  std::uint8_t np = p;
+  if (RoundaboutExitKind(p)) {
+  } else if (PlainTurnKind(*k) && ((af && (BothBelow(pa, ca, 80) || BothFrom(pa, ca, 177))) ||
+                                   BothBelow(pa, ca, 48) || BothFrom(pa, ca, 209))) {
+    np = *k;
+  } else if (*k == 14 && p == (c->left_hand ? 24 : 25)) {
+    np = 14;
+  } else if (*k == 10 && p >= 2 && p <= 6) {
+  } else if (*k != 0 && !PlainTurnKind(*k) && *k != 8 && (p < 9 || p == 24 || p == 25)) {
+    np = *k;
+  } else {
+    return prev.manoeuvre;
+  }
+  *k = 0;
+  if (np == 1) np = 2;
+  if (np == 7) np = 6;
+  if (np != 10) return static_cast<std::uint8_t>((prev.manoeuvre & 0xE0) | np);
+  // The exit's side and exit bits go with it.
+  std::uint8_t byte = static_cast<std::uint8_t>((cur.manoeuvre & 0xE0) | 10);
+  if ((p >= 5 && p <= 7) || p == 24) byte |= 0x40;
+  cur.manoeuvre &= 0x1F;
+  return byte;
+}
+
+}  // namespace
+
+int MDB_route_relabel_step(MDB_route_result* r, std::uint32_t i, const MDB_route_relabel_case* c) {
+  if (r == nullptr || r->steps == nullptr || c == nullptr || i == 0 || i >= r->step_count) return 0;
+  MDB_route_step& prev = r->steps[i - 1];
+  MDB_route_step& cur = r->steps[i];
+  if (IsCrossingStep(prev) || IsCrossingStep(cur)) return 0;
+  cur.manoeuvre = c->manoeuvre;
+  std::uint8_t k = static_cast<std::uint8_t>(c->manoeuvre & 0x1F);
+  const std::uint8_t before = prev.manoeuvre;
+  const std::uint8_t p = MDB_route_step_kind(prev);
+  const bool af = c->arriving_stretch != 0;
+  // A previous step that is long enough, or a named road ahead of a plain
+  // junction, keeps its own manoeuvre.
+  bool relabel = !((!af && c->leaving_stretch) || p == 0 || p == 14 || p == 26 ||
+                   (c->arriving_named && c->arriving_kind != MDB_ROAD_KIND_RAMP));
+  if (relabel && !af && (prev.length >= 101 || prev.length >= cur.length)) relabel = false;
+  if (relabel && !(p == 8 && k == 0)) {
+    if (p == 8)
+      prev.manoeuvre = static_cast<std::uint8_t>(prev.manoeuvre & 0xA0);
+    else
+      prev.manoeuvre = MovePreviousKind(prev, cur, c, &k);
+    if (af || !c->arriving_named) prev.manoeuvre |= 0x20;
+  }
+  if (k == 0 && c->previous_flag5 != c->current_flag5 && !c->silent) {
+    k = 26;
+    cur.manoeuvre = static_cast<std::uint8_t>((cur.manoeuvre & ~0x40) | (c->current_flag5 ? 0 : 0x40));
+  }
+  if (c->announce && k == 0 && !c->previous_flag8 && c->current_flag8 && !c->silent) k = 8;
+  cur.flags = (cur.flags & ~MDB_STEP_ROAD_FLAG8) | (c->current_flag8 ? MDB_STEP_ROAD_FLAG8 : 0);
+  cur.manoeuvre = static_cast<std::uint8_t>((cur.manoeuvre & 0xE0) | k);
+  const int out = ((prev.manoeuvre ^ before) & ~0x20) != 0 ? MDB_RELABEL_PREVIOUS_CHANGED : 0;
+  if (MDB_route_step_road(cur) == MDB_route_step_road(prev) && i + 1 < r->step_count &&
+      cur.speed_class == prev.speed_class && k == 0 && MDB_route_step_chain(cur) == 0 &&
+      (cur.flags & MDB_STEP_JUNCTION_VIEW) == 0) {
+    RemoveStepAt(r, i);
+    return out | MDB_RELABEL_STEP_REMOVED;
+  }
+  if ((k == 0 || k == 8) && MDB_route_step_kind(prev) != 0 && c->current_named &&
+      ((c->arriving_stretch & 0x10) != 0 || !c->arriving_named))
+    prev.manoeuvre |= 0x20;
+  return out;
+}
+
+namespace {
+
 constexpr std::uint32_t kRingNodes = 64;
 constexpr std::uint32_t kRingArcs = 30;
 
@@ -749,5 +848,107 @@ int MDB_route_insert_arc_step(const MDB_route_map_desc* desc, MDB_route_ctl* ctl
   r->steps[at] = add;
   ++r->step_count;
   if (!forward) ++*index;
+  return 0;
+}
+
+namespace {
+
+constexpr std::uint32_t kKeepWalkUnits = 428000;  // about 3994 m
+constexpr std::uint32_t kKeepWalkNodes = 256;
+
+// The earlier junction explains the keep when its ramps lie on one side
+// only and all its arcs on either side are ramps: the kind it takes there.
+std::uint8_t EarlierKeep(const MDB_route_junction& keep, std::uint8_t kind, const MDB_route_junction& e) {
+  if (e.left_ramps == e.right_ramps || e.same_ramps != 0 || e.largest_speed_class < 3 ||
+      e.largest_road_class < 3 || e.left_ramps != e.left || e.right_ramps != e.right)
+    return 0;
+  if (kind == 25 && keep.right_ramps != 0 && keep.left_ramps == 0) return 24;
+  if (kind == 24 && keep.left_ramps != 0 && keep.right_ramps == 0) return 25;
+  return 0;
+}
+
+}  // namespace
+
+int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junction* junction,
+                         std::uint8_t arriving_kind, MDB_route_result* r, std::uint32_t* index,
+                         const void* work_end, bool* new_step) {
+  if (new_step != nullptr) *new_step = false;
+  if (jc == nullptr || junction == nullptr || r == nullptr || r->steps == nullptr || index == nullptr) return 1;
+  const std::uint32_t i = *index;
+  if (i == 0 || i >= r->step_count || IsCrossingStep(r->steps[i])) return 0;
+  const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
+  if ((kind != 24 && kind != 25) || !junction->arriving_found || junction->arriving.length >= kKeepWalkUnits ||
+      MDB_route_arc_speed_class(junction->arriving) < 3 || (arriving_kind != 0 && arriving_kind != 1 && arriving_kind != 3))
+    return 0;
+  std::uint32_t total = mdb::route::MetresToUnits(junction->arriving.length);
+  std::uint32_t since_step = total;  // back from step j+1's node
+  std::uint32_t node = junction->arriving.target;
+  std::uint32_t j = i - 1;
+  for (std::uint32_t guard = 0; total < kKeepWalkUnits && guard < kKeepWalkNodes; ++guard) {
+    MDB_route_step& sj = r->steps[j];
+    if (MDB_route_step_node(sj) == node && sj.map_id == r->steps[j + 1].map_id) {
+      if (sj.manoeuvre != 0 || j == 0) return 0;
+      --j;
+      since_step = 0;
+      continue;
+    }
+    const std::uint32_t road = MDB_route_step_road(sj);
+    const bool against = (sj.flags & MDB_STEP_AGAINST) != 0;
+    MDB_route_node at{};
+    MDB_route_arc arcs[30];
+    std::uint32_t count = 0;
+    if (const int st = ArcsOfRoad(jc->desc, jc->ctl, node, road, &at, arcs, &count)) return st;
+    const MDB_route_arc* back = nullptr;
+    const MDB_route_arc* on = nullptr;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const bool a = (arcs[k].flags & MDB_ARC_AGAINST) != 0;
+      if (a != against && back == nullptr) back = &arcs[k];
+      if (a == against && on == nullptr) on = &arcs[k];
+    }
+    const Angle turn = on != nullptr && back != nullptr ? static_cast<Angle>(on->heading - back->heading + 128) : 0;
+    const std::uint8_t road_kind = jc->road_kind != nullptr ? jc->road_kind(jc->data, road) : 0;
+    MDB_route_junction e{};
+    scposn_type position{};
+    if (const int st = MDB_route_analyse_junction(jc, node, &position, turn, road, against, road_kind, road, against,
+                                                  road_kind, &e, nullptr, nullptr))
+      return st;
+    if (!e.no_alternative && e.ahead > 1) {
+      if (IsCrossingStep(sj) || (j > 0 && MDB_route_step_kind(r->steps[j - 1]) == 20)) return 0;
+      const std::uint8_t earlier = EarlierKeep(*junction, kind, e);
+      if (earlier == 0) return 0;
+      if (node == MDB_route_step_node(sj)) {
+        sj.manoeuvre = static_cast<std::uint8_t>((sj.manoeuvre & 0xE0) | earlier);
+        return 0;
+      }
+      if (reinterpret_cast<const std::uint8_t*>(r->steps + r->step_count + 1) > static_cast<const std::uint8_t*>(work_end))
+        return 2;
+      MDB_route_step add = sj;
+      SetStep24(add.node, node);
+      add.lat = position.lat;
+      add.lon = position.lon;
+      add.manoeuvre = earlier;
+      add.length = since_step < sj.length ? since_step : sj.length;
+      add.time = add.cost = 0;
+      const MDB_route_arc& speed = on != nullptr ? *on : *back;
+      add.speed_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(speed));
+      add.sub_step = speed.speed & 7;
+      add.mph = (speed.speed & MDB_ARC_SPEED_MPH) != 0 ? 1 : 0;
+      add.flags = (turn / 4u) | (against ? MDB_STEP_AGAINST : 0) |
+                  ((speed.speed & MDB_ARC_LOOK_AHEAD) != 0 ? MDB_STEP_LOOK_AHEAD : 0);
+      sj.flags &= ~MDB_STEP_NO_CHOICE;
+      sj.length -= add.length;
+      std::memmove(r->steps + j + 2, r->steps + j + 1, sizeof(MDB_route_step) * (r->step_count - j - 1));
+      r->steps[j + 1] = add;
+      ++r->step_count;
+      ++*index;
+      if (new_step != nullptr) *new_step = true;
+      return 0;
+    }
+    if (!e.arriving_found) return 0;
+    const std::uint32_t units = mdb::route::MetresToUnits(e.arriving.length);
+    total += units;
+    since_step += units;
+    node = e.arriving.target;
+  }
   return 0;
 }

@@ -362,6 +362,140 @@ TEST(RoutePasses, ChainsWithoutAManoeuvreDissolve) {
   EXPECT_EQ(MDB_route_step_chain(k.steps[2]), 2u);
 }
 
+// The relabelling of the step before a manoeuvre, over three steps: the
+// previous one (road 1 unless a case says otherwise), the step judged
+// (road 2) and a last one. The arriving road is unnamed unless said.
+struct RelabelCase {
+  const char* what;
+  std::uint8_t previous;  // manoeuvre byte
+  std::uint32_t previous_length, previous_angle4;
+  std::uint8_t found;  // the classifier's byte at the step
+  std::uint32_t angle4;
+  MDB_route_relabel_case facts;
+  std::uint8_t expect_previous, expect_step;
+  int expect_status;
+};
+
+MDB_route_relabel_case Facts() { return MDB_route_relabel_case{}; }
+MDB_route_relabel_case With(void (*set)(MDB_route_relabel_case&)) {
+  MDB_route_relabel_case c{};
+  set(c);
+  return c;
+}
+
+TEST(RoutePasses, RelabellingMovesTheManoeuvreOfAShortStep) {
+  constexpr int kChanged = MDB_RELABEL_PREVIOUS_CHANGED;
+  const RelabelCase cases[] = {
+      // A keep right and a slight right just after it: one right turn.
+      {"keep then right", 25, 50, 5, 2, 8, Facts(), 0x20 | 2, 0, kChanged},
+      {"previous long enough", 25, 200, 5, 2, 8, Facts(), 25, 2, 0},
+      {"previous not shorter than the step", 25, 100, 5, 2, 8, Facts(), 25, 2, 0},
+      {"arriving stretch flag with a long step", 25, 200, 5, 2, 8,
+       With([](MDB_route_relabel_case& c) { c.arriving_stretch = 1; }), 0x20 | 2, 0, kChanged},
+      {"named arriving road", 25, 50, 5, 2, 8, With([](MDB_route_relabel_case& c) { c.arriving_named = true; }),
+       25, 2, 0},
+      {"named arriving ramp", 25, 50, 5, 2, 8,
+       With([](MDB_route_relabel_case& c) {
+         c.arriving_named = true;
+         c.arriving_kind = MDB_ROAD_KIND_RAMP;
+       }),
+       2, 0, kChanged},
+      {"leaving stretch test without the arriving flag", 25, 50, 5, 2, 8,
+       With([](MDB_route_relabel_case& c) { c.leaving_stretch = true; }), 25, 2, 0},
+      {"turns too far apart", 25, 50, 5, 2, 20, Facts(), 0x20 | 25, 2, 0},
+      {"a slight left moved becomes a left", 2, 50, 60, 7, 61, Facts(), 0x20 | 6, 0, kChanged},
+      {"quiet previous step", 0, 50, 5, 2, 8, Facts(), 0, 2, 0},
+      {"previous entered a roundabout", 14, 50, 5, 2, 8, Facts(), 14, 2, 0},
+      // After a ramp exit (11) the step takes its own angle's bucket.
+      {"after an exit", 11, 50, 5, 0, 20, With([](MDB_route_relabel_case& c) { c.arriving_stretch = 1; }), 0x20,
+       2, kChanged},
+      {"after an exit, straight on", 11, 50, 5, 3, 0, Facts(), 0x20, 1, kChanged},
+      // An exit (11) right behind an exit onto a ramp (10) is one manoeuvre.
+      {"exit behind exit", 10, 50, 4, 11, 0, Facts(), 0x20 | 1, 0, kChanged},
+      {"exit behind a keep", 25, 50, 4, 11, 0, Facts(), 0x20 | 2, 0, kChanged},
+      {"exit behind exit at a fork", 10, 50, 4, 11, 0,
+       With([](MDB_route_relabel_case& c) { c.previous_fork = true; }), 0x20 | 10, 11, 0},
+      {"exit onto a ramp after a right", 3, 50, 10, 10, 30, Facts(), 0x20 | 3, 0, 0},
+      // The exit bit goes with the kind; a keep left before it gives it the left bit.
+      {"exit onto a ramp after a keep left", 24, 50, 10, 0x80 | 10, 30, Facts(), 0x80 | 0x40 | 0x20 | 10, 0,
+       kChanged},
+      {"ferry after a right", 2, 50, 10, 12, 30, Facts(), 0x20 | 12, 0, kChanged},
+      {"behind a roundabout exit", 15, 50, 10, 2, 30, Facts(), 0x20 | 15, 0, 0},
+      {"roundabout behind a keep right", 25, 50, 10, 14, 30, Facts(), 0x20 | 14, 0, kChanged},
+      {"roundabout behind an exit onto a ramp", 10, 50, 10, 14, 30, Facts(), 0x20 | 10, 14, 0},
+      {"ramp to ramp keeps both", 25, 50, 5, 2, 8, With([](MDB_route_relabel_case& c) { c.both_ramps = true; }),
+       0x20 | 25, 2, 0},
+      // A fork of ramps before a manoeuvre goes quiet.
+      {"fork of ramps", 0x40 | 8, 50, 5, 2, 8, Facts(), 0x20, 2, kChanged},
+      // Attribute flag 5 changing on a quiet step makes kind 26, bit 6 when it goes.
+      {"flag 5 ends", 0, 500, 0, 0, 0, With([](MDB_route_relabel_case& c) { c.previous_flag5 = true; }), 0,
+       0x40 | 26, 0},
+      {"flag 5 begins", 0, 500, 0, 0, 0, With([](MDB_route_relabel_case& c) { c.current_flag5 = true; }), 0, 26,
+       0},
+      {"flag 5 at a silent node", 0, 500, 0, 0, 0,
+       With([](MDB_route_relabel_case& c) {
+         c.current_flag5 = true;
+         c.silent = true;
+       }),
+       0, 0, 0},
+      {"flag 8 announced", 0, 500, 0, 0, 0,
+       With([](MDB_route_relabel_case& c) {
+         c.current_flag8 = true;
+         c.announce = true;
+       }),
+       0, 8, 0},
+      {"flag 8 without the switch", 0, 500, 0, 0, 0,
+       With([](MDB_route_relabel_case& c) { c.current_flag8 = true; }), 0, 0, 0},
+      // A quiet step onto a named road after a manoeuvre from an unnamed one.
+      {"quiet onto a named road", 2, 500, 0, 0, 0, With([](MDB_route_relabel_case& c) { c.current_named = true; }),
+       0x20 | 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Steps s{{Step(1, c.previous, c.previous_length, c.previous_angle4), Step(2, 0, 100, c.angle4), Step(3, 0, 9)}};
+    MDB_route_relabel_case facts = c.facts;
+    facts.manoeuvre = c.found;
+    MDB_route_result* r = s.get();
+    EXPECT_EQ(MDB_route_relabel_step(r, 1, &facts), c.expect_status) << c.what;
+    ASSERT_EQ(r->step_count, 3u) << c.what;
+    EXPECT_EQ(int{s.steps[0].manoeuvre}, int{c.expect_previous}) << c.what;
+    EXPECT_EQ(int{s.steps[1].manoeuvre}, int{c.expect_step}) << c.what;
+    EXPECT_EQ((s.steps[1].flags & MDB_STEP_ROAD_FLAG8) != 0, c.facts.current_flag8) << c.what;
+  }
+}
+
+TEST(RoutePasses, RelabellingRemovesAQuietStepOnTheSameRoad) {
+  Steps s{{Step(1, 2, 100), Step(1, 0, 50), Step(1, 0, 25), Step(2, 0, 9)}};
+  MDB_route_relabel_case facts{};
+  MDB_route_result* r = s.get();
+  EXPECT_EQ(MDB_route_relabel_step(r, 1, &facts), MDB_RELABEL_STEP_REMOVED);
+  ASSERT_EQ(r->step_count, 3u);
+  EXPECT_EQ(s.steps[0].length, 150u);
+  EXPECT_EQ(MDB_route_relabel_step(r, 1, &facts), MDB_RELABEL_STEP_REMOVED);
+  ASSERT_EQ(r->step_count, 2u);
+  EXPECT_EQ(s.steps[0].length, 175u);
+  EXPECT_EQ(MDB_route_relabel_step(r, 1, &facts), 0);  // the last step stays
+  EXPECT_EQ(r->step_count, 2u);
+
+  // Another speed class, a chain mark, a junction view or a manoeuvre keep it.
+  for (int keep = 0; keep < 4; ++keep) {
+    Steps k{{Step(1, 2, 100), Step(1, 0, 50), Step(2, 0, 9)}};
+    MDB_route_relabel_case f{};
+    if (keep == 0) k.steps[1].speed_class = 5;
+    if (keep == 1) MDB_route_step_set_chain(k.steps[1], 2);
+    if (keep == 2) k.steps[1].flags |= MDB_STEP_JUNCTION_VIEW;
+    if (keep == 3) f.manoeuvre = 2;
+    MDB_route_result* kr = k.get();
+    EXPECT_EQ(MDB_route_relabel_step(kr, 1, &f) & MDB_RELABEL_STEP_REMOVED, 0) << keep;
+    EXPECT_EQ(kr->step_count, 3u) << keep;
+  }
+
+  // Crossing steps on either side are left alone.
+  Steps x{{Step(1, 21, 100), Step(1, 0, 50), Step(2, 0, 9)}};
+  MDB_route_result* xr = x.get();
+  EXPECT_EQ(MDB_route_relabel_step(xr, 1, &facts), 0);
+  EXPECT_EQ(xr->step_count, 3u);
+}
+
 }  // namespace
 
 // --- roundabout exits over a written network -------------------------------
@@ -655,6 +789,123 @@ TEST(RouteJunction, ChainRecordsMatchTheRouteAheadOrTheArrivingRoad) {
               0);
     EXPECT_EQ(j.chain_match, c.match);
     EXPECT_EQ(j.chain_countdown, c.countdown_out);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A road (1) north from node 0 through node 1, where a road (2) branches
+// off to the right, to node 2, where the route keeps right onto road 3 to
+// node 3. Road 2 ends at node 4.
+mapkit::RouteNet MotorwayBeforeAKeep(std::uint8_t branch_class, std::uint8_t branch_heading) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  for (std::uint32_t road = 1; road <= 3; ++road) {
+    mapkit::RouteLink link;
+    link.road = road;
+    link.roadClass = static_cast<std::uint8_t>(road == 2 ? branch_class : 3);
+    link.speedClass = 4;
+    g.links.push_back(link);
+  }
+  const std::int32_t u = 256 * 40;
+  const std::int32_t at[5][2] = {{0, 0}, {u, 0}, {2 * u, 0}, {3 * u, u}, {2 * u, u}};
+  std::vector<mapkit::RouteNode> nodes(5);
+  for (int k = 0; k < 5; ++k) {
+    nodes[k].lat = at[k][0];
+    nodes[k].lon = at[k][1];
+  }
+  const auto add = [&](int node, std::uint8_t link, int target, bool against, std::uint8_t heading) {
+    mapkit::RouteArc arc;
+    arc.link = link;
+    arc.target = static_cast<std::uint32_t>(target);
+    arc.against = against;
+    arc.heading = heading;
+    arc.length = 40;
+    nodes[node].arcs.push_back(arc);
+  };
+  add(0, 0, 1, false, 0);
+  add(1, 0, 0, true, 128);
+  add(1, 0, 2, false, 0);
+  add(1, 1, 4, false, branch_heading);
+  add(2, 0, 1, true, 128);
+  add(2, 2, 3, false, 10);
+  add(3, 2, 2, true, 138);
+  add(4, 1, 1, true, 148);
+  g.nodes = nodes;
+  net.groups = {g};
+  return net;
+}
+
+std::uint8_t Road2IsARamp(void*, std::uint32_t road) { return road == 2 ? MDB_ROAD_KIND_RAMP : 0; }
+
+MDB_route_step StepAt(std::uint32_t road, std::uint32_t node, std::uint8_t manoeuvre, std::uint32_t length) {
+  MDB_route_step s = Step(road, manoeuvre, length);
+  for (int k = 0; k < 3; ++k) s.node[k] = static_cast<std::uint8_t>(node >> (8 * k));
+  s.speed_class = 4;
+  return s;
+}
+
+TEST(RoutePasses, AKeepAfterAMotorwayExitGetsTheOppositeKeepAtTheExit) {
+  const struct {
+    const char* what;
+    std::uint8_t branch_class, branch_heading;
+    std::uint8_t keep;
+    bool keep_ramps_right;
+    std::uint8_t expect;  // 0: nothing inserted
+  } cases[] = {
+      {"exit ramp to the right, keep right", 3, 20, 25, true, 24},
+      {"exit ramp to the left, keep left", 3, 236, 24, false, 25},
+      {"keep right without ramps to the right of it", 3, 20, 25, false, 0},
+      {"a small road branching off", 2, 20, 25, true, 0},
+      {"nothing near straight ahead", 3, 64, 25, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mpltest::RouteNodFile file{MotorwayBeforeAKeep(c.branch_class, c.branch_heading)};
+    ASSERT_EQ(file.status, 0);
+    const auto& off = file.layout.nodeOffset[0];
+    const std::uint32_t units = 2 * (((40ull << 32) / 40076594u));
+    std::vector<MDB_route_step> steps{StepAt(1, off[0], 0, units), StepAt(3, off[2], c.keep, 500),
+                                      StepAt(3, off[3], 0, 9), MDB_route_step{}};
+    MDB_route_result r{};
+    r.steps = steps.data();
+    r.step_count = 3;
+    MDB_route_junction keep{};
+    keep.arriving_found = 1;
+    keep.arriving.target = off[1];
+    keep.arriving.length = 40;
+    keep.arriving.flags = 4u << MDB_ARC_SPEED_CLASS_SHIFT;
+    (c.keep_ramps_right ? keep.right_ramps : keep.left_ramps) = 1;
+    MDB_route_junction_ctx jc{&file.desc, nullptr, Road2IsARamp, nullptr, nullptr, false, false};
+    std::uint32_t index = 1;
+    bool added = true;
+    ASSERT_EQ(MDB_route_keep_split(&jc, &keep, 0, &r, &index, steps.data() + steps.size(), &added), 0);
+    EXPECT_EQ(added, c.expect != 0);
+    if (c.expect == 0) {
+      EXPECT_EQ(r.step_count, 3u);
+      EXPECT_EQ(index, 1u);
+      continue;
+    }
+    ASSERT_EQ(r.step_count, 4u);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(MDB_route_step_node(steps[1]), off[1]);
+    EXPECT_EQ(MDB_route_step_road(steps[1]), 1u);
+    EXPECT_EQ(int{steps[1].manoeuvre}, int{c.expect});
+    EXPECT_EQ(steps[1].length, units / 2);
+    EXPECT_EQ(steps[0].length, units - units / 2);
+    EXPECT_EQ(steps[1].lat, 256 * 40);
+    EXPECT_EQ(MDB_route_step_kind(steps[2]), c.keep);
+
+    // No room for the step.
+    std::vector<MDB_route_step> full{StepAt(1, off[0], 0, units), StepAt(3, off[2], c.keep, 500),
+                                     StepAt(3, off[3], 0, 9)};
+    r.steps = full.data();
+    r.step_count = 3;
+    index = 1;
+    EXPECT_EQ(MDB_route_keep_split(&jc, &keep, 0, &r, &index, full.data() + full.size(), &added), 2);
+    EXPECT_EQ(r.step_count, 3u);
   }
 }
 

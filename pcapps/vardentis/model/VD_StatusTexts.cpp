@@ -78,6 +78,10 @@ unsigned GetMenuPromptId(unsigned command) {
 }
 
 std::wstring GetMenuPrompt(unsigned command) {
+  // String 32910 is the projection angle dialog's title, not the prompt of
+  // Show/Hide MiniMap, which has none.
+  constexpr unsigned kShowMiniMapCommand = 32910;
+  if (command == kShowMiniMapCommand) return {};
   std::wstring text;
   try {
     text = win::ResourceString_t(GetMenuPromptId(command), "MainFrame", __LINE__).Get();

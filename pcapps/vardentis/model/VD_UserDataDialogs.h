@@ -1,11 +1,12 @@
 #pragma once
 // The item dialogs that the list pages and the map tools open: the waypoint
 // dialog for one waypoint, several or a new one, the map point dialog, the
-// route dialog, the track dialog and the find-nearest dialog. The pages call
+// route dialog, the track dialog and the find dialogs. The pages call
 // them through this seam so that they are tested without the dialogs, and so
 // that the dialogs can come one by one.
 
 #include <memory>
+#include <string>
 
 #include "gdi/GDI_Types.h"
 #include "geo/GEO_Position.h"
@@ -44,6 +45,11 @@ class UserDataDialogsIntf_t {
   // result, 1 for OK.
   virtual int OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText,
                                const std::wstring& caption, int mode) = 0;
+  // The find-places and recently-found forms with the map window as their
+  // host (it shows what they find); no start position and empty texts are
+  // their plain forms. The dialog's result, 1 for OK.
+  virtual int OpenFindPlaces(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption) = 0;
+  virtual int OpenFindRecent(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption) = 0;
 };
 
 // The program's dialogs; tests put their own in (null puts the program's

@@ -33,13 +33,6 @@ void ShowNotAvailable(const std::wstring& menuText) {
                       win::kMbOk);
 }
 
-bool RunGoToDialog(geo::Position_t&) {
-  ShowNotAvailable(L"Go &To Position...");
-  return false;
-}
-
-void RunProjectionAngleDialog(const tdb::Product_t&) { ShowNotAvailable(L"Projection Angle"); }
-
 void RunProductSlideShow() {}
 
 }  // namespace vd::standin

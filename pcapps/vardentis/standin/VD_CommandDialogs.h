@@ -1,8 +1,6 @@
 #pragma once
 // The dialogs of subsystems not built yet that the application's commands
-// open: Go To Position and the projection angle (map view, subsystem 11),
-// the storage card eraser (device transfers, subsystem 17) and the
-// installed products' slide show (product directory).
+// open: the installed products' slide show.
 //
 // Stand-ins until those subsystems land, each of which replaces its own:
 // a command whose dialog is missing says so with message 38300, naming the
@@ -19,8 +17,6 @@ namespace vd::standin {
 void ShowNotAvailable(const std::wstring& menuText);
 std::wstring CommandName(const std::wstring& menuText);
 
-bool RunGoToDialog(geo::Position_t& position);
-void RunProjectionAngleDialog(const tdb::Product_t& product);
 // About ends with the About box.
 void RunProductSlideShow();
 

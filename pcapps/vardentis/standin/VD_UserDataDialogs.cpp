@@ -1,5 +1,5 @@
 // The waypoint, map point, route and track dialogs are the program's own.
-// Stand-in: the find-nearest dialog is not built yet; it says so with
+// Stand-in: the find dialogs are not built yet; it says so with
 // message 38300 and changes nothing. The dialogs' issues replace these
 // bodies, keeping the seam.
 
@@ -57,6 +57,14 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
   }
   int OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
     standin::ShowNotAvailable(L"Find Nearest Places...");
+    return 2;
+  }
+  int OpenFindPlaces(MapWindow_t&, const std::wstring&, const std::wstring&) override {
+    standin::ShowNotAvailable(L"&Find Places...");
+    return 2;
+  }
+  int OpenFindRecent(MapWindow_t&, const std::wstring&, const std::wstring&) override {
+    standin::ShowNotAvailable(L"&Recently Found Places...");
     return 2;
   }
 };

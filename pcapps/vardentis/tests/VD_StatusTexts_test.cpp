@@ -140,6 +140,7 @@ TEST(MenuPrompt, IsTheCommandsTextUpToItsLineFeed) {
   }
   EXPECT_EQ(vd::GetMenuPrompt(9190), L"Delete the selected item(s)");
   EXPECT_EQ(vd::GetMenuPrompt(9056), L"Select a Product");
+  EXPECT_EQ(vd::GetMenuPrompt(32910), L"");  // Show/Hide MiniMap: 32910 is a dialog title
   EXPECT_EQ(vd::GetMenuPrompt(3), L"");  // no string
 }
 

@@ -13,9 +13,11 @@
 #include <wx/printdlg.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,11 +33,15 @@
 #include "VD_CommandIds.h"
 #include "VD_DisplayPreferences.h"
 #include "VD_DisplaySettings.h"
+#include "VD_GoToDialog.h"
+#include "VD_MainFrame.h"
+#include "VD_MapWindow.h"
 #include "VD_MapFontDialog.h"
 #include "VD_PreferencesPropertySheet.h"
 #include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "celw/CEL_CelestialInfoDialog.h"
+#include "geo/GEO_Settings.h"
 #include "map/style/MAP_DisplayFeatureSettings.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "map/style/MAP_MapFont.h"
@@ -219,25 +225,10 @@ TEST_F(AppCommandsWindow, PrintSetupKeepsTheUsersChoiceForPrinting) {
   EXPECT_EQ(kept.GetMarginTopLeft(), wxPoint(5, 6));
 }
 
-TEST_F(AppCommandsWindow, SendWithNothingToSendAndTheCommandsWhoseDialogsComeLaterSaySo) {
+TEST_F(AppCommandsWindow, SendWithNothingToSendSaysSo) {
   vd::MainFrame_t& frame = Start();
   Command(frame, vd::cmd::kSendToDevice);
   EXPECT_EQ(LastBox(), L"To transfer data to your device, select maps or create waypoints, routes or tracks.");
-  struct Case_t {
-    unsigned command;
-    const wchar_t* name;
-  };
-  const Case_t cases[] = {
-      {vd::cmd::kGoToPosition, L"Go To Position"},
-      {vd::cmd::kProjectionAngle, L"Projection Angle"},
-  };
-  for (const Case_t& c : cases) {
-    SCOPED_TRACE(c.command);
-    vdapptest::Boxes().clear();
-    Command(frame, c.command);
-    ASSERT_EQ(vdapptest::Boxes().size(), 1u);
-    EXPECT_EQ(LastBox(), L"\"" + std::wstring(c.name) + L"\" is not available in this version of Vardentis.");
-  }
   EXPECT_TRUE(vd::Document_t::GetDocument().GetDatabase().IsEmpty());
 }
 
@@ -275,6 +266,39 @@ TEST_F(AppCommandsWindow, CelestialInformationOpensForTheMapsCentreFromTheMenuAn
   keys.Char('L', wxMOD_CONTROL);
   PumpUntil([&] { return shown == 2; });
   EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(vdapptest::Boxes().empty());
+}
+
+TEST_F(AppCommandsWindow, CtrlTAndAPositionTypedInTheCurrentGridCentreTheMapThere) {
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& map = frame.GetMapWindow();
+  const geo::Position_t start = map.GetCenter();
+  const std::wstring typed = L"N47 30.000 W122 15.000";
+  const geo::Position_t target = geo::ParsePosition(geo::PositionText_t(typed, geo::OptionalDouble_t(0.0)));
+  ASSERT_GT(std::abs(target.GetLatitude() - start.GetLatitude()), 1000000);
+  int shown = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    ++shown;
+    ASSERT_NE(dynamic_cast<vd::GoToDialog_t*>(&d), nullptr);
+    EXPECT_EQ(d.GetTitle(), "Go To Position");
+    vdwx::FindControl<wxTextCtrl>(d, vd::GoToDialog_t::kIdPosition).ChangeValue(wxString(typed));
+    vdwx::ClickButton(d, wxID_OK);
+  });
+  frame.Raise();
+  PumpUntil([&] { return frame.IsActive(); });
+  wxUIActionSimulator keys;
+  keys.Char('T', wxMOD_CONTROL);
+  PumpUntil([&] { return shown == 1; });
+  ASSERT_EQ(shown, 1);
+  // The scale places the centre on its pixel grid.
+  EXPECT_NEAR(map.GetCenter().GetLatitude(), target.GetLatitude(), 200000);
+  EXPECT_NEAR(map.GetCenter().GetLongitude(), target.GetLongitude(), 200000);
+  EXPECT_TRUE(vdapptest::Boxes().empty());
+
+  // With "No Map" shown the projection angle has no product to ask about.
+  ASSERT_FALSE(map.HasProduct());
+  Command(frame, vd::cmd::kProjectionAngle);
+  wxTheApp->Yield(true);
   EXPECT_TRUE(vdapptest::Boxes().empty());
 }
 

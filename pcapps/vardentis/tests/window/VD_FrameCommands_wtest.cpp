@@ -460,13 +460,10 @@ TEST_F(FrameCommands, TheContextMenuEndsWithTheCommonItemsAndRoutesItsCommands) 
   vd::MainFrame_t& frame = Start();
   vd::UserDataPage_t& page = *frame.GetFormView().GetSheet().GetActivePage();
   std::vector<unsigned> toMap;
-  std::vector<unsigned> toFrame;
-  for (unsigned command : {9190u, 9200u}) {
+  for (unsigned command : {9190u, 9191u, 9200u}) {
     frame.GetMapWindow().Bind(wxEVT_MENU, [&](wxCommandEvent& e) { toMap.push_back(vd::FromWindowId(e.GetId())); },
                               vd::ToWindowId(command));
   }
-  frame.Bind(wxEVT_MENU, [&](wxCommandEvent& e) { toFrame.push_back(vd::FromWindowId(e.GetId())); },
-             vd::ToWindowId(9191));
   std::vector<std::wstring> labels;
   int choice = wxID_NONE;
   vd::SetPopupMenuHook([&](wxWindow&, wxMenu& menu) {
@@ -482,12 +479,12 @@ TEST_F(FrameCommands, TheContextMenuEndsWithTheCommonItemsAndRoutesItsCommands) 
   choice = vd::ToWindowId(9229);  // Delete: the page's own Delete, to the map window
   page.ShowContextMenu(page.ClientToScreen(wxPoint(5, 5)));
   EXPECT_EQ(toMap, (std::vector<unsigned>{9190}));
-  choice = vd::ToWindowId(9230);  // Show On Map: the frame's Display Selected Items
+  choice = vd::ToWindowId(9230);  // Show On Map: the frame's Zoom to Selected, which the map window serves
   page.ShowContextMenu(page.ClientToScreen(wxPoint(5, 5)));
-  EXPECT_EQ(toFrame, (std::vector<unsigned>{9191}));
+  EXPECT_EQ(toMap, (std::vector<unsigned>{9190, 9191}));
   choice = vd::ToWindowId(9200);  // Properties: the page passes it to the map window
   page.ShowContextMenu(page.ClientToScreen(wxPoint(5, 5)));
-  EXPECT_EQ(toMap, (std::vector<unsigned>{9190, 9200}));
+  EXPECT_EQ(toMap, (std::vector<unsigned>{9190, 9191, 9200}));
   Stop();
 }
 

@@ -48,9 +48,19 @@ class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
     m_calls.push_back(L"nearest " + std::to_wstring(centre.GetLatitude()) + L" " + std::to_wstring(mode));
     return findNearestResult;
   }
-  // What the track and find-nearest dialogs end with (1 OK, 2 Cancel).
+  int OpenFindPlaces(vd::MapWindow_t&, const std::wstring&, const std::wstring&) override {
+    m_calls.push_back(L"find places");
+    return findPlacesResult;
+  }
+  int OpenFindRecent(vd::MapWindow_t&, const std::wstring&, const std::wstring&) override {
+    m_calls.push_back(L"recent places");
+    return findRecentResult;
+  }
+  // What the track and find dialogs end with (1 OK, 2 Cancel).
   bool trackOk = false;
   int findNearestResult = 2;
+  int findPlacesResult = 2;
+  int findRecentResult = 2;
 
  private:
   std::vector<std::wstring>& m_calls;

@@ -28,8 +28,9 @@ inline constexpr std::int16_t kTileElevation = 120;
 inline constexpr std::uint32_t kTileSubfileSize = 3 * 1024 * 1024 / 2;
 
 // Layered: the product's maps overlap (the map tool offers to show one
-// alone).
-inline void InstallTileTopoProduct(const char* folderName, bool layered = false) {
+// alone). A twin is a second product of the same tiles under its own id,
+// "Tile Topo Twin".
+inline void InstallTileTopoProduct(const char* folderName, bool layered = false, std::uint32_t twin = 0) {
   const std::filesystem::path dir = vdtest::MakeTempDir(folderName);
   const std::filesystem::path maps = dir / "maps";
   std::filesystem::create_directories(maps);
@@ -69,6 +70,7 @@ inline void InstallTileTopoProduct(const char* folderName, bool layered = false)
     region.name = "Tile " + std::to_string(k);
     region.productId = kTileTopoProduct;
     region.parent = kTileCountryRegion;
+    region.box = prodkit::Box{d.north, d.east, d.south, d.west};
     region.subfiles.push_back(prodkit::Subfile{file + ".TRE", kTileSubfileSize / 2});
     region.subfiles.push_back(prodkit::Subfile{file + ".RGN", kTileSubfileSize / 2});
     topo.regions.push_back(region);
@@ -77,7 +79,16 @@ inline void InstallTileTopoProduct(const char* folderName, bool layered = false)
   topo.regions.push_back(country);
   vdtest::WriteFileBytes(maps / "basemap.img", maptest::PlainMapImage("00000999", 999, 0x13000000, 0x0F000000,
                                                                       0x0D000000, 0x09000000, false, {}, definitions));
-  mpltest::InstallProducts(dir, {topo});
+  if (twin == 0) {
+    mpltest::InstallProducts(dir, {topo});
+    return;
+  }
+  prodkit::ProductFile other = topo;
+  other.product.key = twin;
+  other.product.name = "Tile Topo Twin";
+  other.family.id = static_cast<std::uint16_t>(twin >> 16);
+  for (prodkit::Region& region : other.regions) region.productId = twin;
+  mpltest::InstallProducts(dir, {topo, other});
 }
 
 // The frame's map window on the tile product, the view on the middle tile.

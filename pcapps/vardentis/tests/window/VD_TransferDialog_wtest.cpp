@@ -9,14 +9,18 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/modalhook.h>
+#include <wx/timer.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
@@ -38,12 +42,17 @@
 #include "mapkit/MapKitImage.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
+#include "glo/GLO_StringConv.h"
 #include "kdx/KDX_DeviceSettings.h"
 #include "kdx/KDX_Drives.h"
 #include "kdx/KDX_Exception.h"
 #include "kdx/KDX_FinderBackEnds.h"
+#include "kdx/KDX_RemovableMedia.h"
+#include "kdx/tests/KDX_CardTopo.h"
+#include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "spo/SPO_SerialPortSettings.h"
+#include "support/FakeRemovableDrives.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "usb/tests/USB_SimRig.h"
 #include "win/WIN_RegKey.h"
@@ -604,6 +613,131 @@ TEST_F(TransferDialogs, ALanguagePacksTemplatesGiveTheBuiltLayoutsAndTheDialogSt
     transfer.DoModal();
   }
   win::SetResourceModule(nullptr);
+}
+
+// ---- End to end: plain removable media ----
+
+// What a round trip through a medium must keep of the user data and the map
+// set (the GPX file carries names, positions and route points).
+struct Carried_t {
+  std::vector<std::pair<std::wstring, geo::Position_t>> waypoints;
+  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> routes;
+  std::vector<std::pair<std::wstring, std::vector<geo::Position_t>>> tracks;
+  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::wstring>> maps;
+  friend bool operator==(const Carried_t&, const Carried_t&) = default;
+};
+
+Carried_t CarriedOf(const vdb::Database_t& db) {
+  Carried_t c;
+  for (const auto& [key, waypoint] : db.GetWaypoints()) c.waypoints.emplace_back(key.GetName().GetText(), waypoint.position);
+  for (const auto& [key, route] : db.GetRoutes()) {
+    std::vector<std::wstring> via;
+    for (const vdb::RoutePoint_t& point : route.points) via.push_back(point.key.GetName().GetText());
+    c.routes.emplace_back(key.GetName().GetText(), via);
+  }
+  for (const auto& [key, track] : db.GetTracks()) {
+    std::vector<geo::Position_t> points;
+    for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back((*it).position);
+    c.tracks.emplace_back(key.GetName().GetText(), points);
+  }
+  for (const vdb::Map_t& map : db.GetMaps()) c.maps.emplace_back(map.productId, map.regionId, map.GetName().GetText());
+  return c;
+}
+
+// Presses OK on the removable-media transfer dialog once it shows its
+// completion page, as the user does; one that closes by itself is left be.
+class MediaCompletion_t : public wxModalDialogHook {
+ public:
+  MediaCompletion_t() {
+    // A timer, not queued calls: the workers' calls to the dialog must get
+    // through between the looks.
+    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (m_active == nullptr || !m_active->IsDone()) return;
+      m_timer.Stop();
+      ++completed;
+      vdwx::ClickButton(*m_active, tui::kIdcAbort);
+    });
+    Register();
+  }
+  ~MediaCompletion_t() override { Unregister(); }
+  int completed = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* media = dynamic_cast<kdx::RemovableMediaXferDialog_t*>(dialog)) {
+      m_active = media;
+      m_timer.Start(20);
+    }
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dialog != m_active) return;
+    m_active = nullptr;
+    m_timer.Stop();
+  }
+
+ private:
+  kdx::RemovableMediaXferDialog_t* m_active = nullptr;
+  wxTimer m_timer;
+};
+
+TEST_F(TransferDialogs, EndToEndAFolderReportedAsARemovableDriveTakesTheDocumentAndGivesItBack) {
+  MediaCompletion_t completion;
+  kdxtest::InstallCardTopo(vdtest::MakeTempDir("removable-e2e"));
+  const std::filesystem::path machine = vdtest::MakeTempDir("removable-machine");
+  const std::filesystem::path mount = machine / "media" / "CARD";
+  const win::SystemRoots_t roots = vdtest::DescribeRemovableDrives(machine, {mount});
+  kdx::Drives_t::SetScanner([roots](kdx::Drives_t& drives) { kdx::Drives_t::ScanRemovableDrives(drives, roots); });
+  kdx::Drives_t::Instance().Reset();
+  const std::wstring name = L"Removable Media (" + glo::FromUtf8(mount.string()) + L")";
+
+  vd::MainFrame_t& frame = StartProgram();
+  AddWaypoint(L"HOME");
+  vdb::WaypointId_t work = Wpt(L"WORK");
+  Db().InsertWaypoint(work, vdb::Waypoint_t(geo::Position_t(0x10100000, 0x0A100000)));
+  AddRoute(L"COMMUTE", L"HOME");
+  vdb::Track_t track;
+  for (int i = 0; i < 3; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10000000 + i * 64, 0x0A000000)));
+  Db().InsertTrack(vdb::TrackId_t(vdb::Name_t(L"WALK")), track);
+  Db().InsertMap(vdb::Map_t(kdxtest::kCardTopoTile, L"Harbour", kdxtest::kCardTopoProduct, L"Card Topo", L"Coast"));
+  Db().EndTransaction();
+  const Carried_t sent = CarriedOf(Db());
+
+  // Send To Device: the transfer dialog lists the drive; OK runs its
+  // transfer dialog, whose completion page the user closes.
+  RunTransfer(frame, vd::cmd::kSendToDevice, [&](vd::TransferDialog_t& dialog) {
+    EXPECT_NE(DeviceList(dialog).FindString(name, true), wxNOT_FOUND);
+    Choose(dialog, name.c_str());
+    for (int id : {vd::TransferDialog_t::kIdMaps, vd::TransferDialog_t::kIdWaypoints, vd::TransferDialog_t::kIdRoutes,
+                   vd::TransferDialog_t::kIdTracks})
+      EXPECT_EQ(State(dialog, id), (BoxState_t{true, true})) << id;
+    vdwx::ClickButton(dialog, wxID_OK);
+    EXPECT_FALSE(dialog.IsModal());
+  });
+  EXPECT_EQ(completion.completed, 1);
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{});
+  for (const char* file : {"korvex/kmapsupp.img", "korvex/userdata/userdata.rez", "korvex/GPX/userdata.gpx"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(mount / file)) << file;
+
+  // Receive From Device into a new (empty) document brings it all back.
+  Db().Clear();
+  Db().EndTransaction();
+  RunTransfer(frame, vd::cmd::kReceiveFromDevice, [&](vd::TransferDialog_t& dialog) {
+    Choose(dialog, name.c_str());
+    // Whatever an earlier receive left ticked.
+    for (int id : {vd::TransferDialog_t::kIdMaps, vd::TransferDialog_t::kIdWaypoints, vd::TransferDialog_t::kIdRoutes,
+                   vd::TransferDialog_t::kIdTracks})
+      Click(vdwx::FindControl<wxCheckBox>(dialog, id), true);
+    vdwx::ClickButton(dialog, wxID_OK);
+  });
+  EXPECT_EQ(completion.completed, 2);
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{});
+  const Carried_t received = CarriedOf(Db());
+  EXPECT_TRUE(received.waypoints == sent.waypoints);
+  EXPECT_EQ(received.routes, sent.routes);
+  EXPECT_TRUE(received.tracks == sent.tracks);
+  EXPECT_EQ(received.maps, sent.maps);
+  EXPECT_TRUE(vdapptest::ErrorReports().empty());
 }
 
 // ---- End to end: a receiver on the link, and a fake device ----

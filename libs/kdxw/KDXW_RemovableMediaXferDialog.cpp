@@ -1,0 +1,38 @@
+#include "kdxw/KDXW_RemovableMediaXferDialog.h"
+
+#include "kdx/KDX_RemovableMediaUtils.h"
+#include "kdx/KDX_TransferProgress.h"
+#include "kdxw/KDXW_MSTORXferDialog.h"
+
+namespace kdx {
+
+RemovableMediaXferDialog_t::RemovableMediaXferDialog_t(const RemovableMediaXferParams_t& params)
+    : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress), m_params(params) {}
+
+RemovableMediaXferDialog_t::~RemovableMediaXferDialog_t() {
+  // The dialog's end of the access point goes first: a worker still calling
+  // it fails instead of waiting for a dialog that is gone.
+  EndTarget();
+  StopWorker();
+}
+
+void RemovableMediaXferDialog_t::OnInitDialog() {
+  tui::ProgressDlg_t::OnInitDialog();
+  SetTitle(TransferText(m_params.direction == 0 ? kIdsSendingTo : kIdsReceivingFrom));
+  SetItemText(tui::kIdcText1, TransferText(kIdsStorageCardReader));
+  m_worker = std::make_unique<afx::UiThread_t>();
+  m_worker->SetStopLimit(m_stopLimit);
+  StartTransferWorker<RemovableMediaXferParams_t, &RemovableMediaXferThread_t::Main>(*m_worker, GetAccessPointWindow(),
+                                                                                     m_params);
+}
+
+void RemovableMediaXferDialog_t::StopWorker() {
+  if (!m_worker) return;
+  // The threads' calls in flight wait for this thread, which now waits for
+  // them: shut the dialog's end first so they fail and the threads end.
+  CloseAccessPoint();
+  m_worker->Stop();
+  m_worker.reset();
+}
+
+}  // namespace kdx

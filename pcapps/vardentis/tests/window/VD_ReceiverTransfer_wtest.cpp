@@ -1,0 +1,333 @@
+// End to end through the real main window: a document of waypoints, a
+// route, a track and a map set goes to devsim's USB receiver and to its
+// serial one with Send To Device, and Receive From Device into a new
+// document brings it back; a unit unplugged mid-upload keeps what it had.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AFX_WindowHarness.h"
+#include "VD_AppTest.h"
+#include "VD_FrameTest.h"
+#include "VD_Pump.h"
+#include "mpl/tests/ProductsFixture.h"
+#include "mapkit/MapKit.h"
+#include "mapkit/MapKitImage.h"
+#include "prodkit/ProdKit.h"
+#include "support/TestEnv.h"
+#include "VD_TransferDialog.h"
+#include "devsim/DevSimProfile.h"
+#include "devsim/DevSimSerial.h"
+#include "iou/tests/IOU_UsbRig.h"
+#include "kdx/KDX_DeviceSettings.h"
+#include "kdx/KDX_FinderBackEnds.h"
+#include "kdxw/KDXW_DeviceDialog.h"
+#include "kdxw/KDXW_GpsXferDialog.h"
+#include "model/VD_CommandIds.h"
+#include "model/VD_Document.h"
+#include "model/VD_Registry.h"
+#include "spo/SPO_SerialPortSettings.h"
+#include "tui/TUI_ProgressDlgIntf.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
+
+namespace {
+
+vdb::WaypointId_t RxKey(const wchar_t* name) {
+  return vdb::WaypointId_t(vdb::Name_t(name), vdb::WaypointType_t::kUserWaypoint, std::wstring(), 0, 0xFFFFFFFF,
+                           std::vector<std::uint8_t>(8, 0xFF), 0, 0xFFFFFFFF);
+}
+
+constexpr std::uint32_t kRxProduct = 0x000B0001;
+
+// A product of two tiles of mapkit maps, each listed in the region directory
+// with every file its image holds.
+void RxInstallProduct() {
+  const std::filesystem::path dir = vdtest::MakeTempDir("receiver-e2e");
+  const std::filesystem::path maps = dir / "maps";
+  std::filesystem::create_directories(maps);
+  prodkit::ProductFile product;
+  product.family.id = static_cast<std::uint16_t>(kRxProduct >> 16);
+  product.product.key = kRxProduct;
+  product.product.name = "Ride Topo";
+  product.product.folder = maps.string();
+  product.product.diskLabel = "Ride Disk";
+  prodkit::Region area;
+  area.leaf = false;
+  area.id = 900;
+  area.name = "Ride Country";
+  area.productId = kRxProduct;
+  for (std::uint32_t id : {1001u, 1002u}) {
+    mapkit::Map map = mapkit::SmallMap();
+    map.name = "0000" + std::to_string(id);
+    map.tre.mapId = id;
+    mapkit::Image image;
+    mapkit::ImagePartition partition;
+    prodkit::Region region;
+    region.id = id;
+    region.name = "Tile " + std::to_string(id);
+    region.productId = kRxProduct;
+    region.parent = area.id;
+    for (const mapkit::Subfile& subfile : mapkit::WriteSubfiles(map)) {
+      partition.files.push_back({map.name + subfile.ext, subfile.bytes});
+      region.subfiles.push_back({map.name + subfile.ext, static_cast<std::uint32_t>(subfile.bytes.size())});
+    }
+    image.partitions.push_back(partition);
+    vdtest::WriteFileBytes(maps / (map.name + ".img"), mapkit::ImageBytes(image));
+    product.regions.push_back(region);
+    area.children.push_back(id);
+  }
+  product.regions.push_back(area);
+  mpltest::InstallProducts(dir, {product});
+}
+
+vdb::Database_t& RxDb() { return vd::Document_t::GetDocument().GetDatabase(); }
+
+// devsim's USB unit "Roadster" with maps; tracks under A301 (the link sends
+// none under A302).
+devsim::Profile RxUnitProfile() {
+  devsim::Profile profile = devsim::UsbUnitProfile();
+  profile.capabilities = devsim::Capabilities(
+      "P000 L001 A010 A100 D110 A201 D202 D110 D210 A301 D312 D302 A400 D110 A600 D600 A601 A900");
+  profile.regionInfo = {3, 100, 8u << 20, 0};
+  return profile;
+}
+
+// Acts on the receiver's transfer dialog once it runs modally.
+class RxReceiverDialogHook : public wxModalDialogHook {
+ public:
+  explicit RxReceiverDialogHook(std::function<void(kdx::GpsXferDialog_t&)> action) : m_action(std::move(action)) {
+    Register();
+  }
+  ~RxReceiverDialogHook() override { Unregister(); }
+  int seen = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    auto* receiver = dynamic_cast<kdx::GpsXferDialog_t*>(dialog);
+    if (receiver == nullptr) return wxID_NONE;
+    ++seen;
+    wxTheApp->CallAfter([this, receiver] { m_action(*receiver); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  std::function<void(kdx::GpsXferDialog_t&)> m_action;
+};
+
+// devsim's serial unit "Summit" with maps (the image fills its map memory,
+// so that memory is small).
+struct RxSerialUnit_t {
+  RxSerialUnit_t() {
+    std::string error;
+    EXPECT_TRUE(device.Start(&error)) << error;
+  }
+  ~RxSerialUnit_t() { device.Stop(); }
+  static devsim::Profile Profile() {
+    devsim::Profile p = devsim::NewerUnitProfile();
+    p.capabilities = devsim::Capabilities(
+        "P000 L001 T001 A010 A100 D110 A201 D202 D110 D210 A301 D312 D302 A400 D110 A600 D600 A601 A900 A001");
+    p.regionInfo = {3, 100, 1u << 20, 0};
+    return p;
+  }
+  devsim::Log log;
+  devsim::FaultInjector faults;
+  devsim::Receiver receiver{Profile(), log, faults};
+  devsim::SerialDevice device{receiver, log, faults};
+};
+
+class ReceiverTransfer : public vdapptest::AppTest_t {
+ protected:
+  void SetUp() override {
+    AppTest_t::SetUp();
+    RxInstallProduct();
+    kdx::FinderBackEnds_t backEnds;
+    backEnds.usbDevicePaths = [] { return std::vector<std::wstring>{L"usb:1-1"}; };
+    backEnds.phoneIds = [] { return std::optional<std::vector<std::wstring>>(std::vector<std::wstring>{}); };
+    m_previousBackEnds = kdx::SetFinderBackEnds(backEnds);
+    m_doSerial = spo::GetSerialPortSettings().DoSerial().Get();
+    spo::GetSerialPortSettings().DoSerial().Set(false);
+    kdx::GetDeviceSettings().lastDevice.Set(L"");
+    m_turnOff = kdx::GetDeviceSettings().turnOff.Get();
+    kdx::GetDeviceSettings().turnOff.Set(false);
+    vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
+  }
+  void TearDown() override {
+    kdx::GetDeviceSettings().turnOff.Set(m_turnOff);
+    spo::GetSerialPortSettings().DoSerial().Set(m_doSerial);
+    kdx::SetFinderBackEnds(m_previousBackEnds);
+    AppTest_t::TearDown();
+  }
+
+  // File New, not saving the document it leaves.
+  static void NewDocument(vd::MainFrame_t& frame) {
+    vdapptest::BoxAnswers() = {win::kIdNo};
+    vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kFileNew));
+    vdapptest::BoxAnswers().clear();
+    vdapptest::Boxes().clear();
+  }
+
+  static void FillDocument() {
+    vdb::Waypoint_t home(geo::Position_t(0x11000000, 0x0A400000));
+    home.proximity = 120.0;
+    RxDb().InsertWaypoint(RxKey(L"HOME"), home);
+    RxDb().InsertWaypoint(RxKey(L"WORK"), vdb::Waypoint_t(geo::Position_t(0x11010000, 0x0A410000)));
+    vdb::Route_t route;
+    route.points.emplace_back(RxKey(L"HOME"));
+    route.points.emplace_back(RxKey(L"WORK"));
+    RxDb().InsertRouteAsIs(vdb::RouteId_t{vdb::Name_t(L"COMMUTE")}, route);
+    vdb::Track_t track;
+    for (int i = 0; i < 20; ++i)
+      track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x11000000 + i * 100, 0x0A400000 + i * 50)));
+    RxDb().InsertTrack(vdb::TrackId_t(vdb::Name_t(L"WALK")), track);
+    for (std::uint32_t tile : {1001u, 1002u})
+      RxDb().InsertMap(vdb::Map_t(tile, L"Tile " + std::to_wstring(tile), kRxProduct, L"Ride Topo", L"Ride Country"));
+    RxDb().SetVolumeLabel(vdb::VolumeLabel_t(L"RIDE SET", false));
+  }
+
+  // Runs the command with the receiver chosen and every kind ticked; the
+  // receiver's own dialog is left to onTransfer (given the dialog).
+  static void Transfer(const wchar_t* unitName, vd::MainFrame_t& frame, unsigned command,
+                       std::function<void(kdx::GpsXferDialog_t&)> onTransfer, bool* transferDialogLeftOpen = nullptr) {
+    vdwx::WhenModalDialogShows([=](wxDialog& d) {
+      auto& dialog = dynamic_cast<vd::TransferDialog_t&>(d);
+      for (int i = 0; i < 6 && !dialog.GetDeviceDialog().GetChooser().HasSearched(); ++i)
+        vdapptest::PumpUntil([&] { return dialog.GetDeviceDialog().GetChooser().HasSearched(); });
+      auto& list = vdwx::FindControl<wxComboBox>(d, kdx::DeviceDialog_t::kIdDevices);
+      const int index = list.FindString(unitName, true);
+      ASSERT_NE(index, wxNOT_FOUND);
+      list.SetSelection(index);
+      wxCommandEvent chosen(wxEVT_COMBOBOX, kdx::DeviceDialog_t::kIdDevices);
+      chosen.SetEventObject(&list);
+      chosen.SetInt(index);
+      list.GetEventHandler()->ProcessEvent(chosen);
+      for (int id : {vd::TransferDialog_t::kIdMaps, vd::TransferDialog_t::kIdWaypoints, vd::TransferDialog_t::kIdRoutes,
+                     vd::TransferDialog_t::kIdTracks}) {
+        auto& box = vdwx::FindControl<wxCheckBox>(d, id);
+        EXPECT_TRUE(box.IsEnabled()) << id;
+        if (box.GetValue()) continue;
+        box.SetValue(true);
+        wxCommandEvent ticked(wxEVT_CHECKBOX, id);
+        ticked.SetEventObject(&box);
+        ticked.SetInt(1);
+        box.GetEventHandler()->ProcessEvent(ticked);
+      }
+      RxReceiverDialogHook hook(onTransfer);
+      vdwx::ClickButton(d, wxID_OK);
+      EXPECT_EQ(hook.seen, 1);
+      if (transferDialogLeftOpen) *transferDialogLeftOpen = d.IsModal();
+      if (d.IsModal()) vdwx::ClickButton(d, wxID_CANCEL);
+    });
+    vdapptest::SendCommandFrom(frame, vd::ToWindowId(command));
+  }
+
+  // Waits for the completion page, then OK.
+  static void Complete(kdx::GpsXferDialog_t& dialog) {
+    vdapptest::PumpUntil([&] { return dialog.IsDone(); });
+    for (int i = 0; i < 10 && !dialog.IsDone(); ++i) vdapptest::PumpUntil([&] { return dialog.IsDone(); });
+    EXPECT_TRUE(dialog.IsDone());
+    vdwx::ClickButton(dialog, tui::kIdcAbort);
+  }
+
+  template <class Unit_t>
+  void RoundTrip(const wchar_t* unitName, Unit_t& unit);
+
+  ioutest::UsbRig_t rig{RxUnitProfile()};
+
+ private:
+  kdx::FinderBackEnds_t m_previousBackEnds;
+  bool m_doSerial = false;
+  bool m_turnOff = false;
+};
+
+}  // namespace
+
+template <class Unit_t>
+void ReceiverTransfer::RoundTrip(const wchar_t* unitName, Unit_t& unit) {
+  vd::MainFrame_t& frame = StartProgram();
+  FillDocument();
+  Transfer(unitName, frame, vd::cmd::kSendToDevice, &Complete);
+  ASSERT_TRUE(vdapptest::Boxes().empty()) << vdapptest::Boxes()[0].text;
+  const std::optional<devsim::Bytes> region = unit.receiver.File("region/3");
+  ASSERT_TRUE(region.has_value());
+  EXPECT_EQ(unit.receiver.Records("waypoints").size(), 2u);
+
+  NewDocument(frame);
+  ASSERT_TRUE(RxDb().IsEmpty());
+  std::wstring receivedName;
+  Transfer(unitName, frame, vd::cmd::kReceiveFromDevice, [&receivedName](kdx::GpsXferDialog_t& dialog) {
+    vdapptest::PumpUntil([&] { return dialog.IsDone(); });
+    // The map-set name as received (the document's merge takes the map
+    // entries only).
+    if (dialog.IsDone()) receivedName = dialog.GetDatabase()->GetVolumeLabel().text;
+    Complete(dialog);
+  });
+  ASSERT_TRUE(vdapptest::Boxes().empty()) << vdapptest::Boxes()[0].text;
+  const vdb::Database_t& got = RxDb();
+  ASSERT_EQ(got.GetWaypoints().size(), 2u);
+  const vdb::Waypoint_t* home = got.FindWaypoint(RxKey(L"HOME"));
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->position.GetLatitude(), 0x11000000);
+  EXPECT_EQ(home->position.GetLongitude(), 0x0A400000);
+  ASSERT_TRUE(home->proximity.IsSet());
+  EXPECT_NEAR(home->proximity.Get(), 120.0, 0.01);
+  EXPECT_NE(got.FindWaypoint(RxKey(L"WORK")), nullptr);
+  ASSERT_EQ(got.GetRoutes().size(), 1u);
+  EXPECT_EQ(got.GetRoutes().begin()->first.GetName().GetText(), L"COMMUTE");
+  EXPECT_EQ(got.GetRoutes().begin()->second.points.size(), 2u);
+  ASSERT_EQ(got.GetTracks().size(), 1u);
+  EXPECT_EQ(got.GetTracks().begin()->second.GetPointCount(), 20u);
+  ASSERT_EQ(got.GetMaps().size(), 2u);
+  for (const vdb::Map_t& map : got.GetMaps()) {
+    EXPECT_EQ(map.productId, kRxProduct);
+    EXPECT_TRUE(map.regionId == 1001 || map.regionId == 1002);
+    EXPECT_EQ(map.GetName().GetText(), L"Tile " + std::to_wstring(map.regionId));
+  }
+  EXPECT_EQ(receivedName, L"RIDE SET");
+
+  // Unplugged mid-upload: 5793, and the unit still holds what it had.
+  NewDocument(frame);
+  FillDocument();
+  unit.faults.Add(devsim::FaultRule{devsim::Dir::FromHost, 36, 3, devsim::FaultKind::Disconnect});
+  bool leftOpen = false;
+  Transfer(
+      unitName, frame, vd::cmd::kSendToDevice,
+      [](kdx::GpsXferDialog_t& dialog) {
+        // The worker closes the dialog itself after its message.
+        vdapptest::PumpUntil([&] { return !dialog.IsModal(); });
+      },
+      &leftOpen);
+  EXPECT_TRUE(leftOpen);
+  ASSERT_EQ(vdapptest::Boxes().size(), 1u);
+  EXPECT_EQ(vdapptest::Boxes()[0].text, win::ResourceString_t(5793, __FILE__, __LINE__).Get());
+  EXPECT_EQ(unit.receiver.File("region/3"), region);
+  EXPECT_EQ(unit.receiver.Records("waypoints").size(), 2u);
+  EXPECT_EQ(unit.receiver.Records("tracks").size(), 21u);
+}
+
+TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheUsbUnitAndComesBackIntoANewDocument) { RoundTrip(L"Roadster", rig); }
+
+TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheSerialUnitAndComesBackIntoANewDocument) {
+  RxSerialUnit_t unit;
+  spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
+  serial.DoSerial().Set(true);
+  serial.DoAutoSerial().Set(false);
+  serial.SerialPort().Set(std::wstring(unit.device.SlavePath().begin(), unit.device.SlavePath().end()));
+  RoundTrip(L"Summit", unit);
+  // The map image went at the fastest rate offered, the rest at 9600.
+  bool fast = false;
+  for (const devsim::LogEntry& e : unit.log.Of("bytes", devsim::Dir::FromHost)) fast = fast || e.baud == 115200;
+  EXPECT_TRUE(fast);
+}
