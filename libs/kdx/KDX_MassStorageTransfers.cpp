@@ -41,8 +41,6 @@ constexpr const wchar_t* kGpsData = L"GPSData";
 constexpr const wchar_t* kRezFormat = L"REZ 1.1 Default";
 constexpr const wchar_t* kNoKnownFormat = L"Device does not support any known file formats";
 
-bool HasUserData(const DataKinds_t& kinds) { return HasWaypoints(kinds) || HasRoutes(kinds) || HasTracks(kinds); }
-
 bool HasExtension(const std::wstring& path, const wchar_t* extension) {
   return glo::ToLower(win::SplitPath_t(path).GetExtension(), win::kLocaleUserDefault) == extension;
 }
