@@ -47,6 +47,8 @@ inline bool HasMaps(const DataKinds_t& kinds) { return kinds.count(data::kMaps) 
 inline bool HasWaypoints(const DataKinds_t& kinds) { return kinds.count(data::kWaypoints) != 0; }
 inline bool HasRoutes(const DataKinds_t& kinds) { return kinds.count(data::kRoutes) != 0; }
 inline bool HasTracks(const DataKinds_t& kinds) { return kinds.count(data::kTracks) != 0; }
+// Waypoints, routes or tracks: what a user-data file carries.
+inline bool HasUserData(const DataKinds_t& kinds) { return HasWaypoints(kinds) || HasRoutes(kinds) || HasTracks(kinds); }
 
 // The kinds in both sets; the kinds of a that b lacks. A request is split so
 // into what a device supports and what it does not.

@@ -67,7 +67,7 @@ KorvexMassStorage_t::KorvexMassStorage_t(const std::wstring& root, const std::ws
                                          const KorvexDeviceFileFactoryIntf_t& factory, DeviceFilesIntf_t* files)
     : m_name(name), m_descriptionPath(descriptionPath) {
   Open(descriptionPath, factory);
-  m_strategy = std::make_unique<MSDTransfer_t>(root, GetName(), files);
+  m_strategy = std::make_unique<MSDTransfer_t>(root, m_shownName, files);
 }
 
 KorvexMassStorage_t::KorvexMassStorage_t(const std::wstring& name, const std::wstring& descriptionPath,
@@ -75,7 +75,7 @@ KorvexMassStorage_t::KorvexMassStorage_t(const std::wstring& name, const std::ws
                                          ProgramLauncherIntf_t* launcher)
     : m_name(name), m_descriptionPath(descriptionPath) {
   Open(descriptionPath, factory);
-  m_strategy = std::make_unique<KMPDTransfer_t>(GetName(), files, launcher);
+  m_strategy = std::make_unique<KMPDTransfer_t>(m_shownName, files, launcher);
 }
 
 KorvexMassStorage_t::~KorvexMassStorage_t() = default;
@@ -109,12 +109,12 @@ void KorvexMassStorage_t::Open(const std::wstring& descriptionPath, const Korvex
   glo::Assert(win::FoundFile_t(descriptionPath).IsFound(), kMassStorageSource, __LINE__);
   m_reader.reset(factory.Create(descriptionPath).Release());
   glo::Assert(m_reader != nullptr, kMassStorageSource, __LINE__);
+  m_shownName = ShownName();
 }
 
-const std::wstring& KorvexMassStorage_t::GetName() const {
+std::wstring KorvexMassStorage_t::ShownName() const {
   const glo::Optional_t<std::wstring> shown = m_reader->GetDisplayName();
-  m_shownName = shown.IsSet() ? shown.Get() : m_name;
-  return m_shownName;
+  return shown.IsSet() ? shown.Get() : m_name;
 }
 
 const TransferKinds_t& KorvexMassStorage_t::GetSupportedTransfers() const {
@@ -123,7 +123,10 @@ const TransferKinds_t& KorvexMassStorage_t::GetSupportedTransfers() const {
 
 std::uint32_t KorvexMassStorage_t::GetUnitId() { return m_reader->GetUnitId(); }
 
-void KorvexMassStorage_t::SetName(const std::wstring& name) { m_reader->SetDisplayName(name); }
+void KorvexMassStorage_t::SetName(const std::wstring& name) {
+  m_reader->SetDisplayName(name);
+  m_shownName = ShownName();
+}
 
 ioa::ProductInventory_t KorvexMassStorage_t::GetProductInventory() { return m_reader->GetProductInventory(); }
 

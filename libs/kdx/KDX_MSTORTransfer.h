@@ -86,4 +86,26 @@ class MSTORTransferIntf_t {
                              thr::CancelRequested_t& cancel) = 0;
 };
 
+// Opens the strategy's transfer scope and closes it on every way out (a
+// failure to close is ignored).
+class MSTORTransferScope_t {
+ public:
+  MSTORTransferScope_t(MSTORTransferIntf_t& strategy, const KorvexDeviceFileIntf_t& description,
+                       std::int32_t direction)
+      : m_strategy(strategy) {
+    m_strategy.BeginTransfer(description, direction);
+  }
+  ~MSTORTransferScope_t() {
+    try {
+      m_strategy.EndTransfer();
+    } catch (...) {
+    }
+  }
+  MSTORTransferScope_t(const MSTORTransferScope_t&) = delete;
+  MSTORTransferScope_t& operator=(const MSTORTransferScope_t&) = delete;
+
+ private:
+  MSTORTransferIntf_t& m_strategy;
+};
+
 }  // namespace kdx

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "kdx/KDX_Kinds.h"
 #include "kdx/KDX_KorvexDeviceFile.h"
 #include "kdx/KDX_MSTORTransfer.h"
 #include "kdx/KDX_TransferFrame.h"
 #include "thr/THR_CancelRequested.h"
+#include "tui/TUI_MessageBoxIntf.h"
 #include "vdb/VDB_Database.h"
 
 namespace kdx {
@@ -50,10 +52,19 @@ class MSTORXferThread_t {
   // The whole transfer; never lets an exception out.
   void Run(const win::Event_t& stopEvent);
 
-  // Until the mass-storage transfers are built: the command is not available
-  // (message 38300), and the transfer ends without a completion.
+  // The send: the map set as the unit's supplementary map image (with the
+  // families' lane-assist files when the unit takes them), then the user
+  // data in the format the description names. The steps of the parameters
+  // run in their place when given.
   void Send(thr::CancelRequested_t& cancel, Progress_t& progress);
+  // The receive into the emptied database: the map set's directory of the
+  // unit's map image (a damaged one gives no maps), the user-data file, the
+  // fitness history; a unit with nothing of what was asked shows 5762 to
+  // 5765 and ends without success.
   void Receive(thr::CancelRequested_t& cancel, Progress_t& progress);
+  // 0 (GPX) when the description lists GPX for "GPSData" in the direction,
+  // else 1 (REZ) when it lists REZ; glo::CommunicationsError_t otherwise.
+  static int ChooseUserDataFormat(const KorvexDeviceFileIntf_t& description, std::int32_t direction);
 
   TransferUiIntf_t& GetUi() const { return m_ui; }
   vdb::Database_t& GetDatabase() const { return *m_params.database; }
@@ -65,11 +76,29 @@ class MSTORXferThread_t {
 
  private:
   void Transfer(const win::Event_t& stopEvent);
+  void SendMaps(thr::CancelRequested_t& cancel, Progress_t& progress);
+  void SendUserData(thr::CancelRequested_t& cancel, Progress_t& progress);
+  void ReceiveMaps(thr::CancelRequested_t& cancel, Progress_t& progress);
+  void ReceiveUserData(thr::CancelRequested_t& cancel, Progress_t& progress);
 
   Params_t m_params;
   const dio::AccessPointIntf_t& m_accessPoint;
   TransferUiIntf_t& m_ui;
   const TransferUiFactory_t& m_uiFactory;
 };
+
+// Copies the user-data file written at localPath to the target, its folder
+// made first: larger than the known space, message 5747 naming the device
+// and glo::ExitThread_t; else the phase with the file's size and the copy.
+void SendUserDataCopy(MSTORTransferIntf_t& strategy, tui::MessageBoxIntf_t& messages, const std::wstring& localPath,
+                      const std::wstring& target, const glo::Optional_t<std::uint64_t>& space, ioa::Phase_t phase,
+                      Progress_t& progress, thr::CancelRequested_t& cancel);
+
+// Reads the unit's fitness history as tracks when tracks are asked and the
+// unit offers it (transfer kinds 8 and 19): glo::CommunicationsError_t
+// without a "FitnessHistory" location or for a log the stylesheet refuses.
+void ImportFitnessHistory(MSTORTransferIntf_t& strategy, const KorvexDeviceFileIntf_t& description,
+                          const TransferKinds_t& supported, const DataKinds_t& kinds, thr::Progress_t& progress,
+                          vdb::Database_t& database);
 
 }  // namespace kdx

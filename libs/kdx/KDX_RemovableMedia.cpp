@@ -34,8 +34,6 @@ constexpr unsigned kEndPhase = 15;
 
 ioa::Phase_t MediaPhase(unsigned number) { return static_cast<ioa::Phase_t>(number); }
 
-bool HasUserData(const DataKinds_t& kinds) { return HasWaypoints(kinds) || HasRoutes(kinds) || HasTracks(kinds); }
-
 // The overlay operations take a plain progress; a phased one is told the
 // phase.
 void SetOverlayPhase(thr::Progress_t& progress, unsigned phase) {

@@ -67,21 +67,27 @@ void RunInTransferCatchChain(const std::function<void()>& body, TransferUiIntf_t
   }
 }
 
-bool MSTORCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
+std::wstring MSTORFailureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const MSTORFileNotFound_t&) {
-    ShowWorkerMessage(ui, TransferText(kIdsDeviceNotReachable));
+    return TransferText(kIdsDeviceNotReachable);
   } catch (const MSTORTroubleCommunicating_t& e) {
-    ShowWorkerMessage(ui, TransferText(kIdsTroubleCommunicating) + e.GetDetail());
+    return TransferText(kIdsTroubleCommunicating) + e.GetDetail();
   } catch (const InvalidFileOnDevice_t& e) {
-    ShowWorkerMessage(ui, win::ResourceString_t(kIdsInvalidFileOnDevice, __FILE__, __LINE__)
-                              .Format(e.GetDevicePath(), __FILE__, __LINE__));
+    return win::ResourceString_t(kIdsInvalidFileOnDevice, __FILE__, __LINE__)
+        .Format(e.GetDevicePath(), __FILE__, __LINE__);
   } catch (const glo::CommunicationsError_t&) {
-    ShowWorkerMessage(ui, TransferText(kIdsTroubleCommunicating));
+    return TransferText(kIdsTroubleCommunicating);
   } catch (...) {
-    return false;
   }
+  return {};
+}
+
+bool MSTORCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
+  const std::wstring text = MSTORFailureText(failure);
+  if (text.empty()) return false;
+  ShowWorkerMessage(ui, text);
   return true;
 }
 

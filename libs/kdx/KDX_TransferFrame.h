@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "dio/DIO_AccessPoint.h"
 #include "glo/GLO_Exception.h"
@@ -66,6 +67,9 @@ void RunInTransferCatchChain(const std::function<void()>& body, TransferUiIntf_t
 // operation (8436 and its detail), an invalid file (8453 with its path), any
 // other communication failure (8436 alone).
 bool MSTORCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui);
+// The text those entries show for the failure; empty for a failure that is
+// not theirs.
+std::wstring MSTORFailureText(const std::exception_ptr& failure);
 
 // A progress thread of a kind, started on the worker's access point and its
 // stop event (which the thread then shares). The thread shares the progress,

@@ -13,6 +13,24 @@ devfile::Description MassStorageDescription(const Profile& profile) {
   return d;
 }
 
+devfile::Description TransferUnitDescription(const Profile& profile) {
+  devfile::Description d = MassStorageDescription(profile);
+  d.version = 2;
+  const auto file = [](const std::string& identifier, const std::string& path, const std::string& baseName,
+                       const std::string& extension) {
+    devfile::File f;
+    f.identifier = identifier;
+    f.path = path;
+    f.baseName = baseName;
+    f.extension = extension;
+    f.direction = "InputOutput";
+    return f;
+  };
+  d.dataTypes = {{"GPSData", {file("http://www.topografix.com/GPX/1/1", "Korvex/GPX", "Current", "gpx")}},
+                 {"SupplementalMaps", {file("IMG", "Korvex", "kmapsupp", "img")}}};
+  return d;
+}
+
 std::filesystem::path WriteMassStorageUnit(const std::filesystem::path& root, const devfile::Description& description,
                                            const std::string& place) {
   const std::filesystem::path path = root / place;

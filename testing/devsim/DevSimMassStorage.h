@@ -19,6 +19,11 @@ namespace devsim {
 // display name; no data types yet.
 devfile::Description MassStorageDescription(const Profile& profile);
 
+// The profile's unit as the transfers use it: description version 2 with
+// "GPSData" as GPX both ways ("Korvex/GPX/Current.gpx") and
+// "SupplementalMaps" as an IMG file both ways ("Korvex/kmapsupp.img").
+devfile::Description TransferUnitDescription(const Profile& profile);
+
 // Writes the description at the place under the root ("Korvex/KorvexDevice.xml"
 // for a drive; "KorvexDevice.XML" for a proxy or mobile-PC folder) and
 // returns the file's path.

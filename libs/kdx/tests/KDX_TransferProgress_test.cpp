@@ -520,20 +520,13 @@ TEST(MSTORWorker, ACompletedTransferShowsTheCompletionPageAndClosesTheScope) {
   }
 }
 
-TEST(MSTORWorker, TheStandInStepsSayTheCommandIsNotAvailableAndNeverComplete) {
-  for (std::int32_t direction : {0, 1}) {
-    WorkerRig_t rig;
-    rig.params.direction = direction;
-    rig.Run();
-    const auto shown = rig.recorders->messages.Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].first.find(direction == 0 ? L"\"Send To Device\" is not available"
-                                                 : L"\"Receive From Device\" is not available"),
-              std::wstring::npos);
-    EXPECT_EQ(shown[0].second, 0x30u);
-    EXPECT_FALSE(rig.recorders->dialog.Done());
-    EXPECT_EQ(rig.strategy->Calls(), (std::vector<std::string>{"begin " + std::to_string(direction), "end"}));
-  }
+TEST(MSTORWorker, WithoutStepsASendOfNothingRunsTheWorkersOwnAndCompletes) {
+  WorkerRig_t rig;
+  rig.params.kinds = {};
+  rig.Run();
+  EXPECT_TRUE(rig.recorders->messages.Shown().empty());
+  EXPECT_TRUE(rig.recorders->dialog.Done());
+  EXPECT_EQ(rig.strategy->Calls(), (std::vector<std::string>{"begin 0", "end"}));
 }
 
 TEST(MSTORWorker, TheWaitForTheCompletionPageIsBounded) {

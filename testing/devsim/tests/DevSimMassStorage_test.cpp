@@ -25,6 +25,22 @@ TEST(DevSimMassStorage, AUnitsDescriptionComesFromItsProfile) {
   EXPECT_EQ(vdtest::ReadFileBytes(path), devfile::Write(d));
 }
 
+TEST(DevSimMassStorage, ATransferUnitTakesAndGivesGpxAndAnImage) {
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  profile.unitName = "Proxy";
+  const devfile::Description d = devsim::TransferUnitDescription(profile);
+  EXPECT_EQ(d.version, 2);
+  ASSERT_EQ(d.dataTypes.size(), 2u);
+  EXPECT_EQ(d.dataTypes[0].name, "GPSData");
+  EXPECT_EQ(d.dataTypes[0].files.at(0).identifier, "http://www.topografix.com/GPX/1/1");
+  EXPECT_EQ(d.dataTypes[0].files.at(0).direction, "InputOutput");
+  EXPECT_EQ(d.dataTypes[1].name, "SupplementalMaps");
+  EXPECT_EQ(d.dataTypes[1].files.at(0).identifier, "IMG");
+  const std::string text = devfile::Write(d);
+  EXPECT_NE(text.find("<Name>SupplementalMaps</Name>"), std::string::npos);
+  EXPECT_NE(text.find(devfile::MainNamespace(2)), std::string::npos);
+}
+
 TEST(DevSimMassStorage, FaultsFallOnTheirOccurrence) {
   devsim::FileFaults faults;
   faults.FailWrite(2, EIO);
