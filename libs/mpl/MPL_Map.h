@@ -148,6 +148,9 @@ struct Point_t {
 
 // The engine's record of a found point, for the engine's readers of it.
 MDB_point_type ToEnginePoint(const Point_t& point);
+// A UTF-16 text the engine left in a byte field of one of its records
+// (ending at its first zero unit or at the field's end).
+std::wstring WideOfRecordText(const char* field, std::size_t bytes);
 
 // What the information of a station point (type 29) holds for the tide
 // code: the engine's station point, which its marine readers take (type,
@@ -281,6 +284,12 @@ class Map_t {
   // The information record of a point as the tide code reads it (request
   // flags as the engine takes them; the station reads ignore them).
   ExtendedPointInfo_t GetExtendedPointInfo(const Point_t& point, std::uint32_t flags) const;
+  // The point's properties record (street address, phone, city, postal
+  // code, exit and services) as the engine reads it with the text options
+  // given; texts are UTF-16 unless the options ask for narrow text. A point
+  // without a record (info -1) or a record that does not read raises
+  // MdbException_t.
+  void GetExtendedPointInfo(MDB_upinfo_type& out, const Point_t& point, std::uint32_t options) const;
 
   // The short form of a label, or its full text when the short form is empty.
   std::wstring GetLabelName(std::uint32_t label) const;
@@ -288,6 +297,9 @@ class Map_t {
   std::wstring GetPointLabel(const Point_t& point, std::uint32_t flags) const;
   // Engine failures raise MdbException_t.
   CityInfo_t GetCityInfo(std::uint32_t city) const;
+  // The text of a postal-code id (0 is the map's empty code); an id the map
+  // does not hold, or one that does not read, raises MdbException_t.
+  std::wstring PostalCode(std::uint32_t id) const;
   // PointElevationOf with the point's label read in full from this map.
   glo::Optional_t<double> GetPointElevation(const Point_t& point, const std::wstring& label) const;
   // The clearances of a found object from the record its clearance index
