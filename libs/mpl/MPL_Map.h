@@ -71,6 +71,17 @@ struct Area_t {
   std::int32_t linkedRecord = -1;
   // The clearance record, -1 none.
   std::int32_t clearance = -1;
+  // A marine area's value, from its linked record: the record's value kind
+  // (2 a greatest depth, 3 a depth, 11 a chart, 13 a depth range), its unit
+  // code and its value's 32 bits as stored; for kinds 11 and 13 also the
+  // word after the record's head, the chart's label or the range's second
+  // value. All 0 for an area without one (and for lines).
+  struct Value_t {
+    std::uint8_t kind = 0;
+    std::uint8_t unit = 0;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+  } value;
   // A land-survey area (type 147) carries its detail block as its
   // information record: 52 bytes whose first is the detail kind 19, then
   // (offset, width) the area value (4, 4), the township direction (8, 1),
@@ -340,6 +351,10 @@ class Map_t {
   glo::Optional_t<double> GetPointDepth(const Point_t& point) const;
   glo::Optional_t<double> GetLineElevation(const Line_t& line, const std::wstring& label) const;
   glo::Optional_t<double> GetLineDepth(const Line_t& line, const std::wstring& label) const;
+  // An area's depth in metres from its value: the value of kinds 2 and 3
+  // read as a signed number, the range's first (shallow) value of kind 13
+  // as an unsigned one; none for other kinds or an unknown unit code.
+  glo::Optional_t<double> GetAreaDepth(const Area_t& area) const;
 
   // The nearest searches over the current search area and filters. Each
   // fills the caller's hits nearest first and answers false for a closed
