@@ -45,6 +45,8 @@ void impl::CopyPoint(const MDB_point_type& p, Point_t& out) {
   out.position = geo::Position_t(std::clamp(p.lat, -(1 << 30), 1 << 30), p.lon);
   out.fields = p.fields;
   out.info = p.info;
+  out.compactValue = p.compact_value;
+  out.compactWord = p.compact_word;
 }
 
 namespace {

@@ -153,6 +153,10 @@ struct Point_t {
   std::optional<std::uint32_t> symbolCode;
   // The engine's extended value (MDB_get_point_ext_value), -1 none.
   std::int32_t extendedValue = -1;
+  // A point on a road of the network: the engine's compact value (its
+  // line, interval and side) and word; 0 and 0xFFFF for other points.
+  std::uint32_t compactValue = 0;
+  std::uint16_t compactWord = 0xFFFF;
 
   bool HasLinkedRecord() const { return recordKind == 4 && linkedRecord != -1; }
 };

@@ -52,6 +52,8 @@ MDB_point_type ToEnginePoint(const Point_t& point) {
   p.lon = point.position.GetLongitude();
   p.fields = point.fields;
   p.info = point.info;
+  p.compact_value = point.compactValue;
+  p.compact_word = point.compactWord;
   return p;
 }
 
