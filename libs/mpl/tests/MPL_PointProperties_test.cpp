@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::uint32_t kPropertyOptions = 0x804;
 
+mpl::Map_t OpenedMap(const mapkit::Map& fixture) {
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> db = new mapsdb::MemoryMapsDatabase_t;
+  db->PutMap(fixture);
+  return mpl::Map_t(1, mpl::MapsDatabase_t(db), L"12345678");
+}
+
 std::vector<mpl::Point_t> PointsWithRecords(mpl::Map_t& map) {
   std::vector<mpl::Point_t> points;
   for (const mpl::Point_t& p : map.FindPoints(mpl::Criteria_t()))
@@ -25,9 +31,7 @@ std::vector<mpl::Point_t> PointsWithRecords(mpl::Map_t& map) {
 }
 
 TEST(MapPointProperties, APropertiesRecordGivesAddressPhoneCityAndPostalCode) {
-  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> db = new mapsdb::MemoryMapsDatabase_t;
-  db->PutMap(mpltest::RichPointMap());
-  mpl::Map_t map(1, mpl::MapsDatabase_t(db), L"12345678");
+  mpl::Map_t map = OpenedMap(mpltest::RichPointMap());
   const std::vector<mpl::Point_t> points = PointsWithRecords(map);
   ASSERT_FALSE(points.empty());
   MDB_upinfo_type record{};
@@ -46,9 +50,7 @@ TEST(MapPointProperties, APropertiesRecordGivesAddressPhoneCityAndPostalCode) {
 }
 
 TEST(MapPointProperties, APointOnARoadTakesItsNumberAndStreetFromTheRoad) {
-  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> db = new mapsdb::MemoryMapsDatabase_t;
-  db->PutMap(mpltest::RoadPointMap());
-  mpl::Map_t map(1, mpl::MapsDatabase_t(db), L"12345678");
+  mpl::Map_t map = OpenedMap(mpltest::RoadPointMap());
   const std::vector<mpl::Point_t> points = PointsWithRecords(map);
   ASSERT_FALSE(points.empty());
   for (const mpl::Point_t& point : points) {
