@@ -2138,7 +2138,7 @@ struct MDB_upinfo_type {
   std::int32_t street;  // label reference, -1 none
   char address[152];    // number, street, unit
   char number[104];     // LBL form: house number, then the phone; RGN forms: the phone
-  char phone[151];      // RGN forms: the phone formatted by its template
+  char phone[151];      // the phone, always UTF-16 (RGN forms: formatted by its template); empty none
   std::uint8_t lengths[3];  // number part, address (LBL) or unit (RGN), street part
   std::uint8_t category;
   std::uint8_t exit_flag;

@@ -40,6 +40,11 @@ inline constexpr std::uint8_t MDB_AUX_MOST_LIGHTS = 7;
 // wholly inside the RGN subfile; the record is then all zero.
 int MDB_read_aux_info(MDB_work_area_tag_type* ctx, std::uint32_t reference, MDB_aux_info_type* aux);
 
+// The 32-bit word after the head of the auxiliary record at `reference`:
+// a marine area's second value or chart label. 1 for a missing reference
+// or a word that does not lie inside the RGN subfile; the word is then 0.
+int MDB_read_aux_word(MDB_work_area_tag_type* ctx, std::uint32_t reference, std::uint32_t* word);
+
 // Where the next light record of an auxiliary record lies.
 struct MDB_light_cursor_type {
   std::uint8_t total;

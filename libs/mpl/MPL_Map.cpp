@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "glo/GLO_StringConv.h"
 #include "mpl/MPL_Exception.h"
@@ -43,6 +45,8 @@ void impl::CopyPoint(const MDB_point_type& p, Point_t& out) {
   out.position = geo::Position_t(std::clamp(p.lat, -(1 << 30), 1 << 30), p.lon);
   out.fields = p.fields;
   out.info = p.info;
+  out.compactValue = p.compact_value;
+  out.compactWord = p.compact_word;
 }
 
 namespace {
@@ -181,6 +185,15 @@ std::wstring Map_t::GetLabelText(std::uint32_t label, std::uint32_t flags) const
   std::int32_t reference = static_cast<std::int32_t>(label);
   // Kind 5: a label reference.
   if (MDB_lbl_get_text(&Ctx(), &reference, 5, text, sizeof text, flags) != MDB_OK) return {};
+  return impl::WideOfEngineText(text, std::size(text));
+}
+
+std::wstring Map_t::PostalCode(std::uint32_t id) const {
+  char16_t text[256] = {};
+  std::uint32_t number = id;
+  // Kind 6: a postal-code number.
+  const int status = MDB_lbl_get_text(&Ctx(), &number, 6, text, sizeof text, 0);
+  if (status != MDB_OK) throw MdbException_t(__FILE__, __LINE__, status, L"PostalCodeId: " + std::to_wstring(id));
   return impl::WideOfEngineText(text, std::size(text));
 }
 
@@ -387,6 +400,11 @@ ExtendedPointInfo_t Map_t::GetExtendedPointInfo(const Point_t& point, std::uint3
   info.station.info_flags = GetMdbContext()->lbl.point_props_option;
   info.notesLabel = point.extendedValue;
   return info;
+}
+
+void Map_t::GetExtendedPointInfo(MDB_upinfo_type& out, const Point_t& point, std::uint32_t options) const {
+  const MDB_point_type engine = ToEnginePoint(point);
+  ThrowOnMdbError(MDB_get_upinfo(GetMdbContext(), &out, &engine, options), __FILE__, __LINE__, 0, GetMapId());
 }
 
 // --- choosing the map at a position --------------------------------------------

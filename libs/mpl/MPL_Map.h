@@ -71,6 +71,17 @@ struct Area_t {
   std::int32_t linkedRecord = -1;
   // The clearance record, -1 none.
   std::int32_t clearance = -1;
+  // A marine area's value, from its linked record: the record's value kind
+  // (2 a greatest depth, 3 a depth, 11 a chart, 13 a depth range), its unit
+  // code and its value's 32 bits as stored; for kinds 11 and 13 also the
+  // word after the record's head, the chart's label or the range's second
+  // value. All 0 for an area without one (and for lines).
+  struct Value_t {
+    std::uint8_t kind = 0;
+    std::uint8_t unit = 0;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+  } value;
   // A land-survey area (type 147) carries its detail block as its
   // information record: 52 bytes whose first is the detail kind 19, then
   // (offset, width) the area value (4, 4), the township direction (8, 1),
@@ -142,12 +153,19 @@ struct Point_t {
   std::optional<std::uint32_t> symbolCode;
   // The engine's extended value (MDB_get_point_ext_value), -1 none.
   std::int32_t extendedValue = -1;
+  // A point on a road of the network: the engine's compact value (its
+  // line, interval and side) and word; 0 and 0xFFFF for other points.
+  std::uint32_t compactValue = 0;
+  std::uint16_t compactWord = 0xFFFF;
 
   bool HasLinkedRecord() const { return recordKind == 4 && linkedRecord != -1; }
 };
 
 // The engine's record of a found point, for the engine's readers of it.
 MDB_point_type ToEnginePoint(const Point_t& point);
+// A UTF-16 text the engine left in a byte field of one of its records
+// (ending at its first zero unit or at the field's end).
+std::wstring WideOfRecordText(const char* field, std::size_t bytes);
 
 // What the information of a station point (type 29) holds for the tide
 // code: the engine's station point, which its marine readers take (type,
@@ -281,6 +299,12 @@ class Map_t {
   // The information record of a point as the tide code reads it (request
   // flags as the engine takes them; the station reads ignore them).
   ExtendedPointInfo_t GetExtendedPointInfo(const Point_t& point, std::uint32_t flags) const;
+  // The point's properties record (street address, phone, city, postal
+  // code, exit and services) as the engine reads it with the text options
+  // given; texts are UTF-16 unless the options ask for narrow text. A point
+  // without a record (info -1) or a record that does not read raises
+  // MdbException_t.
+  void GetExtendedPointInfo(MDB_upinfo_type& out, const Point_t& point, std::uint32_t options) const;
 
   // The short form of a label, or its full text when the short form is empty.
   std::wstring GetLabelName(std::uint32_t label) const;
@@ -288,6 +312,9 @@ class Map_t {
   std::wstring GetPointLabel(const Point_t& point, std::uint32_t flags) const;
   // Engine failures raise MdbException_t.
   CityInfo_t GetCityInfo(std::uint32_t city) const;
+  // The text of a postal-code id (0 is the map's empty code); an id the map
+  // does not hold, or one that does not read, raises MdbException_t.
+  std::wstring PostalCode(std::uint32_t id) const;
   // PointElevationOf with the point's label read in full from this map.
   glo::Optional_t<double> GetPointElevation(const Point_t& point, const std::wstring& label) const;
   // The clearances of a found object from the record its clearance index
@@ -328,6 +355,10 @@ class Map_t {
   glo::Optional_t<double> GetPointDepth(const Point_t& point) const;
   glo::Optional_t<double> GetLineElevation(const Line_t& line, const std::wstring& label) const;
   glo::Optional_t<double> GetLineDepth(const Line_t& line, const std::wstring& label) const;
+  // An area's depth in metres from its value: the value of kinds 2 and 3
+  // read as a signed number, the range's first (shallow) value of kind 13
+  // as an unsigned one; none for other kinds or an unknown unit code.
+  glo::Optional_t<double> GetAreaDepth(const Area_t& area) const;
 
   // The nearest searches over the current search area and filters. Each
   // fills the caller's hits nearest first and answers false for a closed

@@ -90,23 +90,14 @@ void MapAddressNearestResult_t::ShowProperties() const {
   map::ShowAddressProperties(m_name, m_address, reads, AddressRecord_t());
 }
 
-void CollectNearestMapFeatures(const Nearest_t& nearest, const geo::Position_t& query, NearestResultList_t& results,
-                               const mpl::FeatureTypeFilter_t& areaFilter, const mpl::FeatureTypeFilter_t& lineFilter,
-                               const mpl::FeatureTypeFilter_t& pointFilter) {
-  {
-    const win::Event_t stop(true, false);
-    for (const Nearest_t::NearestPoint_t& point : nearest.FindNearestPoints(pointFilter, std::wstring(), kCollectedPoints, stop))
-      if (point.ref.map.IsSet()) results.Append(new MapPointNearestResult_t(point.ref.map.Get(), point));
-  }
-  const glo::Optional_t<Nearest_t::NearestIntersection_t> intersection = nearest.FindNearestIntersection();
-  if (intersection.IsSet()) results.Append(new MapIntersectionNearestResult_t(intersection.Get()));
-
+void CollectNearestLines(const std::vector<Nearest_t::NearestLine_t>& lines, bool intersectionFound,
+                         const geo::Position_t& query, NearestResultList_t& results) {
   const CategoryTable_t& categories = GetLineCategoryTable();
   std::unique_ptr<MapLineNearestResult_t> landContour, depthContour;
-  for (const Nearest_t::NearestLine_t& line : nearest.FindNearestLines(true, lineFilter)) {
+  for (const Nearest_t::NearestLine_t& line : lines) {
     if (!line.ref.map.IsSet()) continue;
     const mpl::Map_t& map = line.ref.map.Get();
-    if (intersection.IsSet() && IsRoadOfIntersection(LookupCategory(categories, line.ref.type, line.ref.subtype))) continue;
+    if (intersectionFound && IsRoadOfIntersection(LookupCategory(categories, line.ref.type, line.ref.subtype))) continue;
     if (line.isAddress) {
       results.Append(new MapAddressNearestResult_t(map, line));
       continue;
@@ -122,6 +113,20 @@ void CollectNearestMapFeatures(const Nearest_t& nearest, const geo::Position_t& 
   }
   if (landContour != nullptr) results.Append(landContour.release());
   if (depthContour != nullptr) results.Append(depthContour.release());
+}
+
+void CollectNearestMapFeatures(const Nearest_t& nearest, const geo::Position_t& query, NearestResultList_t& results,
+                               const mpl::FeatureTypeFilter_t& areaFilter, const mpl::FeatureTypeFilter_t& lineFilter,
+                               const mpl::FeatureTypeFilter_t& pointFilter) {
+  {
+    const win::Event_t stop(true, false);
+    for (const Nearest_t::NearestPoint_t& point : nearest.FindNearestPoints(pointFilter, std::wstring(), kCollectedPoints, stop))
+      if (point.ref.map.IsSet()) results.Append(new MapPointNearestResult_t(point.ref.map.Get(), point));
+  }
+  const glo::Optional_t<Nearest_t::NearestIntersection_t> intersection = nearest.FindNearestIntersection();
+  if (intersection.IsSet()) results.Append(new MapIntersectionNearestResult_t(intersection.Get()));
+
+  CollectNearestLines(nearest.FindNearestLines(true, lineFilter), intersection.IsSet(), query, results);
 
   if (results.GetCount() != 0) return;
   for (const Nearest_t::NearestArea_t& area : nearest.FindNearestAreas(areaFilter))

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
@@ -162,5 +163,12 @@ class MapAddressNearestResult_t : public MapPlaceNearestResult_t {
 void CollectNearestMapFeatures(const Nearest_t& nearest, const geo::Position_t& query, NearestResultList_t& results,
                                const mpl::FeatureTypeFilter_t& areaFilter, const mpl::FeatureTypeFilter_t& lineFilter,
                                const mpl::FeatureTypeFilter_t& pointFilter);
+
+// The lines step of the collection over the lines the search returned, in
+// their order: addresses and plain lines at once, then the nearest land
+// contour and the nearest depth contour that has a depth (of two as near,
+// the first returned). With an intersection found, its roads are left out.
+void CollectNearestLines(const std::vector<Nearest_t::NearestLine_t>& lines, bool intersectionFound,
+                         const geo::Position_t& query, NearestResultList_t& results);
 
 }  // namespace map

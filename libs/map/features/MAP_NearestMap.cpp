@@ -27,6 +27,8 @@ constexpr std::uint32_t kIntersectionOptions = 0x8005;
 // Label options of streets, lines and areas.
 constexpr std::uint32_t kStreetLabelOptions = 0x886C;
 constexpr std::uint32_t kAreaLabelOptions = 0x0808;
+// The label a chart area names.
+constexpr std::uint32_t kChartLabelOptions = 0x0800;
 constexpr std::int32_t kNoVertex = static_cast<std::int32_t>(0xBFFFFFFFu);
 // Object-reference kinds.
 constexpr std::uint8_t kAddressReference = 1, kAreaReference = 3, kLineReference = 13, kJunctionReference = 15;
@@ -111,7 +113,8 @@ Nearest_t::NearestIntersection_t MakeIntersectionRecord(const mpl::Map_t& map, c
 Nearest_t::NearestArea_t MakeAreaRecord(const mpl::Map_t& map, const mpl::Area_t& area, const geo::Position_t& at) {
   Nearest_t::NearestArea_t record;
   record.area = area;
-  record.name = map.GetAreaLabel(area, kAreaLabelOptions);
+  record.name = GetAreaName(map, area);
+  record.depth = map.GetAreaDepth(area);
   record.ref = NearestFeatureRef_t(static_cast<std::int32_t>(area.id), map, area.type, area.subtype);
   record.ref.objectRef = MakeObjectRef(kAreaReference, map, at, area.id);
   return record;
@@ -364,6 +367,14 @@ void KeepNearestIntersection(glo::Optional_t<Nearest_t::NearestIntersection_t>& 
                              const Nearest_t::NearestIntersection_t& found) {
   if (found.streets.empty()) return;
   if (!held.IsSet() || found.distance <= held.Get().distance) held = found;
+}
+
+std::wstring GetAreaName(const mpl::Map_t& map, const mpl::Area_t& area) {
+  std::wstring name = map.GetAreaLabel(area, kAreaLabelOptions);
+  if (!name.empty()) return name;
+  const mpl::Area_t::Value_t& v = area.value;
+  const std::wstring chart = v.kind == 11 ? map.GetLabelText(v.second, kChartLabelOptions) : std::wstring();
+  return GetAreaValueName(v.kind, v.first, v.second, v.unit, chart);
 }
 
 }  // namespace map

@@ -188,5 +188,8 @@ void RemoveIntersectionRoads(std::vector<Nearest_t::NearestLine_t>& lines);
 // map (the later one on a tie); one without a street name is dropped.
 void KeepNearestIntersection(glo::Optional_t<Nearest_t::NearestIntersection_t>& held,
                              const Nearest_t::NearestIntersection_t& found);
+// An area's name: its label, or for an unlabelled marine area the text of
+// its value (a chart area's label, a depth, a depth range).
+std::wstring GetAreaName(const mpl::Map_t& map, const mpl::Area_t& area);
 
 }  // namespace map

@@ -2,13 +2,13 @@
 // What the feature-property code reads of a map feature and of its map.
 //
 // The access layer's search records carry type, subtype, position, the
-// clearance index and a point's detail and linked records; postal codes,
-// highways, exit facilities, charts and text entities, and a point's
-// extended information record come from engine records the access layer
-// does not read yet. The property code therefore works on the records
-// below and asks a PropertyMapIntf_t for the map's reads:
-// MapPropertyReads_t answers what mpl::Map_t offers (labels, cities, code
-// page, clearances) and "none" for the rest.
+// clearance index, a point's detail and linked records and its extended
+// record; highways' labels, exit facilities, charts and text entities come
+// from engine records the access layer does not read yet. The property
+// code therefore works on the records below and asks a PropertyMapIntf_t
+// for the map's reads: MapPropertyReads_t answers what mpl::Map_t offers
+// (labels, cities, postal codes, code page, clearances, a point's extended
+// record) and "none" for the rest.
 
 #include <cstdint>
 #include <string>
@@ -33,7 +33,9 @@ struct PropertyPoint_t {
   std::uint8_t subtype = 0;
   geo::Position_t position;
   MarineRecord_t marine;
-  // The extended record, -1 none.
+  // The point's object id in its map (the extended record is read through
+  // it) and its extended record, -1 none.
+  std::uint32_t objectId = 0;
   std::int32_t extendedRecord = -1;
   // 4 with a linked record: a navigation aid.
   std::uint8_t recordKind = 0;
@@ -124,9 +126,10 @@ class PropertyMapIntf_t {
 };
 
 // The reads over an open mpl::Map_t (which must outlive it). The access
-// layer reads no postal codes, extended information records, highways,
-// exits, charts or text entities yet: those answer none (an extended
-// record of kind 0xFF, which shows nothing). Clearances are the map's.
+// layer reads no highways, exits, charts or text entities yet: those
+// answer none. A point without an extended record answers the record of
+// kind 0xFF, which shows nothing; the kind of one it has is the engine's
+// point category (0 and 2 places, 1 exits, 3 tide stations, 4 services).
 class MapPropertyReads_t : public PropertyMapIntf_t {
  public:
   explicit MapPropertyReads_t(mpl::Map_t& map);

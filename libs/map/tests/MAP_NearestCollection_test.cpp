@@ -12,9 +12,12 @@
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
 #include "gdi/GDI_DibSection.h"
+#include "geo/GEO_Position.h"
+#include "glo/GLO_Optional.h"
 #include "map/features/MAP_MapNearestResults.h"
 #include "map/style/MAP_CategoryTables.h"
 #include "map/tests/MAP_DenseRenderSupport.h"
+#include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/VDB_Name.h"
@@ -153,6 +156,78 @@ TEST_F(NearestCollection, APointWithAnIconShowsItAboveItsPlace) {
     EXPECT_LT(bounds[1], bounds[3]);
   }
   EXPECT_GT(withIcon, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The first line type (subtype 0) of a line category.
+std::uint16_t ContourTypeOf(std::uint32_t category) {
+  const map::CategoryTable_t& categories = map::GetLineCategoryTable();
+  for (std::uint16_t type = 1; type < 0x200; ++type)
+    if (map::LookupCategory(categories, type, 0) == category) return type;
+  ADD_FAILURE() << "no line type of category " << category;
+  return 0;
+}
+
+// A line record as the search returns it, of a map that need not be open
+// (the lines step reads nothing of it).
+map::Nearest_t::NearestLine_t ContourLine(const std::wstring& name, std::uint16_t type, const geo::Position_t& at,
+                                   const glo::Optional_t<double>& depth = {}) {
+  map::Nearest_t::NearestLine_t line;
+  line.name = name;
+  line.position = at;
+  line.depth = depth;
+  line.line.type = type;
+  line.ref = map::NearestFeatureRef_t(1, glo::Optional_t<mpl::Map_t>(mpl::Map_t()), type, 0);
+  return line;
+}
+
+std::vector<std::wstring> ListedNames(const map::NearestResultList_t& list) {
+  std::vector<std::wstring> names;
+  for (std::size_t i = 0; i < list.GetCount(); ++i) names.push_back(list.Get(i).GetName());
+  return names;
+}
+
+TEST(NearestContours, OfTwoAsNearTheFirstStaysAndANearerOneTakesItsPlace) {
+  const geo::Position_t query(1000000, 2000000);
+  const geo::Position_t near(1000400, 2000000), far(1003000, 2000000);
+  const std::uint16_t land = ContourTypeOf(21), depth = ContourTypeOf(24);
+  struct Case {
+    const char* what;
+    std::vector<map::Nearest_t::NearestLine_t> lines;
+    std::vector<std::wstring> listed;
+  };
+  const Case cases[] = {
+      {"land contours at one distance", {ContourLine(L"first", land, near), ContourLine(L"second", land, near)}, {L"first"}},
+      {"a nearer land contour later", {ContourLine(L"far", land, far), ContourLine(L"near", land, near)}, {L"near"}},
+      {"a farther land contour later", {ContourLine(L"near", land, near), ContourLine(L"far", land, far)}, {L"near"}},
+      {"depth contours at one distance",
+       {ContourLine(L"first", depth, near, 5.0), ContourLine(L"second", depth, near, 7.0)},
+       {L"first"}},
+      {"the land contour before the depth contour",
+       {ContourLine(L"deep", depth, near, 5.0), ContourLine(L"high", land, far)},
+       {L"high", L"deep"}},
+  };
+  for (const Case& c : cases) {
+    map::NearestResultList_t list;
+    map::CollectNearestLines(c.lines, false, query, list);
+    EXPECT_EQ(ListedNames(list), c.listed) << c.what;
+  }
+}
+
+TEST(NearestContours, ADepthContourWithoutADepthIsNeverListed) {
+  const geo::Position_t query(1000000, 2000000);
+  const geo::Position_t near(1000400, 2000000), far(1003000, 2000000);
+  const std::uint16_t depth = ContourTypeOf(24);
+  map::NearestResultList_t alone;
+  map::CollectNearestLines({ContourLine(L"unknown", depth, near)}, false, query, alone);
+  EXPECT_EQ(alone.GetCount(), 0u);
+  // Nearer than the one with a depth, and still not the one held.
+  map::NearestResultList_t beside;
+  map::CollectNearestLines({ContourLine(L"sounded", depth, far, 12.0), ContourLine(L"unknown", depth, near)}, false, query, beside);
+  EXPECT_EQ(ListedNames(beside), std::vector<std::wstring>{L"sounded"});
 }
 
 }  // namespace

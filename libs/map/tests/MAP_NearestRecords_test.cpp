@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "geo/GEO_Box.h"
 #include "geo/GEO_Position.h"
+#include "glo/GLO_Optional.h"
+#include "glo/GLO_SmartPtr.h"
+#include "map/features/MAP_NearestMap.h"
 #include "map/features/MAP_NearestFeatures.h"
 #include "map/style/MAP_CategoryTables.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_UnitTypes.h"
+#include "mapsdb/MemoryMapsDatabase.h"
 #include "mat/MAT_Units.h"
+#include "mpl/MPL_Map.h"
+#include "mpl/tests/AreaValueFixture.h"
 
 namespace {
 
@@ -122,6 +129,51 @@ TEST(NearestRecordNames, UnlabelledAreasReadTheirValuesByKind) {
   EXPECT_EQ(map::GetAreaValueName(2, 7, 0, 2, L""), DepthText(7) + L" max depth");
   EXPECT_EQ(map::GetAreaValueName(11, 0, 0, 2, L"US5CA"), L"Chart US5CA");
   EXPECT_EQ(map::GetAreaValueName(4, 7, 0, 2, L"x"), L"");
+}
+
+// The value comes from the map's record of the area: kind 13 reads its two
+// values unsigned, in order; a label wins over the value.
+TEST(NearestRecordNames, AnUnlabelledAreaOfAMapIsNamedByItsValueALabelledOneByItsLabel) {
+  const MetricRecordUnits_t units;
+  struct Case {
+    mpltest::AreaValueSpec spec;
+    std::wstring name;
+    glo::Optional_t<double> depth;
+  };
+  const Case cases[] = {
+      {{13, 2, 5, 0x80000000u}, DepthText(5) + L" - " + DepthText(2147483648.0), 5.0},
+      {{3, 2, 0xFFFFFFFEu, 0}, DepthText(-2), -2.0},
+      {{11, 2, 0, 0, {}, "NORTH APPROACH"}, L"Chart North Approach", {}},
+      {{13, 2, 5, 10, "HARBOUR"}, L"Harbour", 5.0},
+  };
+  for (const Case& c : cases) {
+    glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> db = new mapsdb::MemoryMapsDatabase_t;
+    db->PutMap(mpltest::AreaValueMap(c.spec));
+    mpl::Map_t map(1, mpl::MapsDatabase_t(db), L"12345678");
+    int seen = 0;
+    for (const mpl::Area_t& area : map.FindAreas(mpl::Criteria_t())) {
+      if (area.linkedRecord == -1) continue;
+      ++seen;
+      EXPECT_EQ(map::GetAreaName(map, area), c.name);
+      // Inside the outline, and the search lists it with its name and depth.
+      std::int64_t lat = 0, lon = 0;
+      for (const geo::Position_t& p : area.polygon) {
+        lat += p.GetLatitude();
+        lon += p.GetLongitude();
+      }
+      const auto n = static_cast<std::int64_t>(area.polygon.size());
+      const geo::Position_t inside(static_cast<std::int32_t>(lat / n), static_cast<std::int32_t>(lon / n));
+      const std::vector<map::Nearest_t::NearestArea_t> found =
+          map::Nearest_t(geo::Circle_t{inside, 100}, {map::Nearest_t::SearchMap_t{map}}, 24)
+              .FindNearestAreas(mpl::FeatureTypeFilter_t());
+      ASSERT_EQ(found.size(), 1u) << std::hex << area.type << " " << n;
+      const map::Nearest_t::NearestArea_t& record = found.front();
+      EXPECT_EQ(record.name, c.name);
+      ASSERT_EQ(record.depth.IsSet(), c.depth.IsSet());
+      if (c.depth.IsSet()) EXPECT_DOUBLE_EQ(record.depth.Get(), c.depth.Get());
+    }
+    EXPECT_EQ(seen, 1);
+  }
 }
 
 TEST(NearestRecordNames, AnIntersectionNamesEachStreetOnce) {

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "glo/GLO_Optional.h"
+#include "glo/GLO_SmartPtr.h"
 #include "map/features/MAP_NearestFeatures.h"
+#include "mapsdb/MemoryMapsDatabase.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
+#include "mpl/MPL_Map.h"
+#include "mpl/tests/PointInfoFixture.h"
 
 namespace {
 
@@ -127,6 +132,44 @@ TEST(NrstFeature, AnIntersectionIsNamedByItsStreetsJoined) {
   EXPECT_EQ(feature.kind, map::NrstFeature_t::kIntersection);
   EXPECT_EQ(feature.label, L"A and B");
   EXPECT_EQ(feature.position.Get(), geo::Position_t(5, 6));
+}
+
+}  // namespace
+
+namespace {
+
+// A café of the small information map: number, street and unit, city 1,
+// postal code 2 and a phone in its properties record.
+TEST(NrstFeature, AMapPointReadsItsAddressAndPhoneFromItsPropertiesRecord) {
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> db = new mapsdb::MemoryMapsDatabase_t;
+  db->PutMap(mpltest::RichPointMap());
+  mpl::Map_t map(1, mpl::MapsDatabase_t(db), L"12345678");
+  ASSERT_TRUE(map.IsOpen());
+  glo::Optional_t<mpl::Point_t> cafe;
+  for (const mpl::Point_t& p : map.FindPoints(mpl::Criteria_t()))
+    if (p.type == 0x2F && !cafe.IsSet()) cafe = p;
+  ASSERT_TRUE(cafe.IsSet());
+  map::Nearest_t::NearestPoint_t point;
+  point.name = L"Cafe";
+  point.point = cafe.Get();
+  point.ref = map::NearestFeatureRef_t(static_cast<std::int32_t>(cafe.Get().id), map, cafe.Get().type, 0);
+  const map::NrstFeature_t feature = map::NrstFeature_t::OfMapPoint(point, 0);
+  ASSERT_TRUE(feature.HasProperties());
+  ASSERT_TRUE(feature.GetStreet().IsSet());
+  EXPECT_EQ(feature.GetStreet().Get(), L"12 Main St APT A");
+  EXPECT_EQ(feature.GetCity().Get(), L"Town");
+  EXPECT_EQ(feature.GetPostalCode().Get(), L"TOWN");
+  EXPECT_EQ(feature.GetPhoneNumber().Get(), L"5551234");
+  // A point without a record has no address parts.
+  glo::Optional_t<mpl::Point_t> inn;
+  for (const mpl::Point_t& p : map.FindPoints(mpl::Criteria_t()))
+    if (p.type == 0x2A) inn = p;
+  ASSERT_TRUE(inn.IsSet());
+  point.point = inn.Get();
+  point.ref = map::NearestFeatureRef_t(static_cast<std::int32_t>(inn.Get().id), map, inn.Get().type, 0);
+  const map::NrstFeature_t plain = map::NrstFeature_t::OfMapPoint(point, 0);
+  EXPECT_FALSE(plain.GetStreet().IsSet());
+  EXPECT_FALSE(plain.GetPhoneNumber().IsSet());
 }
 
 }  // namespace

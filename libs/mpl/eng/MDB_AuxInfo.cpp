@@ -71,6 +71,15 @@ int MDB_read_aux_info(MDB_work_area_tag_type* ctx, std::uint32_t reference, MDB_
   return MDB_OK;
 }
 
+int MDB_read_aux_word(MDB_work_area_tag_type* ctx, std::uint32_t reference, std::uint32_t* word) {
+  *word = 0;
+  if (!ctx || AuxMissing(reference)) return MDB_FAIL;
+  std::uint8_t b[4];
+  if (int st = AuxReadInside(ctx, std::uint64_t{reference} + MDB_AUX_HEAD_SIZE, b, sizeof b)) return st;
+  *word = U32(b);
+  return MDB_OK;
+}
+
 MDB_light_cursor_type MDB_light_cursor(const MDB_aux_info_type* aux) {
   return MDB_light_cursor_type{aux->lights, aux->first_light, 0};
 }

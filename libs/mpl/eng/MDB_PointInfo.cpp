@@ -435,6 +435,10 @@ int LblForm(MDB_work_area_tag_type* ctx, MDB_upinfo_type* info, const MDB_point_
   }
   if ((flags & 0x10) && present(true)) {
     if (int st = MDB_read_number_text(ctx, c.file, &c.pos, c.end, info->number, sizeof info->number)) return st;
+    // The phone field holds the phone in every form, always UTF-16, so that
+    // readers need not know which form the number field came from.
+    CopyText(info->phone, sizeof info->phone, info->number);
+    ToWide(info->phone, sizeof info->phone, lbl.code_page);
     if (!Narrow(options)) ToWide(info->number, sizeof info->number, lbl.code_page);
   }
   if ((flags & 0x20) && present(true)) {

@@ -1,7 +1,10 @@
 // Label texts of map objects and cities, and the elevation that a point's
 // record or label gives.
 
+#include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "mat/MAT_UnitConverterTable.h"
 #include "mpl/MPL_Exception.h"
@@ -33,6 +36,12 @@ double SpotHeightOf(const std::wstring& text) {
 
 }  // namespace impl
 
+std::wstring WideOfRecordText(const char* field, std::size_t bytes) {
+  std::vector<char16_t> units(bytes / 2);
+  if (!units.empty()) std::memcpy(units.data(), field, units.size() * 2);
+  return impl::WideOfEngineText(units.data(), units.size());
+}
+
 MDB_point_type ToEnginePoint(const Point_t& point) {
   MDB_point_type p{};
   p.type = point.type;
@@ -43,6 +52,8 @@ MDB_point_type ToEnginePoint(const Point_t& point) {
   p.lon = point.position.GetLongitude();
   p.fields = point.fields;
   p.info = point.info;
+  p.compact_value = point.compactValue;
+  p.compact_word = point.compactWord;
   return p;
 }
 

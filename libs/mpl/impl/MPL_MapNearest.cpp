@@ -132,6 +132,16 @@ glo::Optional_t<double> Map_t::GetLineDepth(const Line_t& line, const std::wstri
   return FeetOfLabel(label);
 }
 
+glo::Optional_t<double> Map_t::GetAreaDepth(const Area_t& area) const {
+  const Area_t::Value_t& v = area.value;
+  try {
+    if (v.kind == 2 || v.kind == 3) return MdbUnitsToMeters(static_cast<std::int32_t>(v.first), v.unit);
+    if (v.kind == 13) return MdbUnitsToMeters(v.first, v.unit);
+  } catch (const glo::Exception_t&) {
+  }
+  return {};
+}
+
 bool Map_t::FindNearestPoints(const geo::Position_t& centre, std::vector<MDB_nearest_point_type>& hits,
                               const std::wstring& name) {
   glo::Assert(!hits.empty(), __FILE__, __LINE__);

@@ -45,6 +45,17 @@ void ReadAreaRecords(MDB_work_area_tag_type* ctx, const MDB_poly_type& poly, Are
   const FlagRecord_t r = ReadFlagRecord(ctx, poly.fields.e);
   area.linkedRecord = r.values[0];
   area.clearance = r.values[2];
+  area.value = Area_t::Value_t{};
+  MDB_aux_info_type linked{};
+  if (area.linkedRecord == -1 ||
+      MDB_read_aux_info(ctx, static_cast<std::uint32_t>(area.linkedRecord), &linked) != MDB_OK)
+    return;
+  Area_t::Value_t value{linked.value_kind, linked.unit, static_cast<std::uint32_t>(linked.value), 0};
+  // A record that ends before its second word gives the area no value.
+  if ((value.kind == 11 || value.kind == 13) &&
+      MDB_read_aux_word(ctx, static_cast<std::uint32_t>(area.linkedRecord), &value.second) != MDB_OK)
+    return;
+  area.value = value;
 }
 
 void ReadLineRecords(MDB_work_area_tag_type* ctx, const MDB_poly_type& poly, Line_t& line) {

@@ -61,11 +61,13 @@ TEST_F(LblInfo, WithoutAPresenceMaskEveryDeclaredPropertyIsThere) {
   EXPECT_EQ(info.city, 2);
   EXPECT_EQ(info.postal, 3);
   EXPECT_EQ(std::string(info.number), "5551234");  // the phone replaces the number
+  EXPECT_EQ(mpltest::FromWide(info.phone, sizeof info.phone), "5551234");  // UTF-16 in every form
   EXPECT_EQ(info.category, 0);  // type 0x2F
   // Without narrow output the address and the phone are UTF-16.
   ASSERT_EQ(Get(0, &info, 0x2F, 0), MDB_OK);
   EXPECT_EQ(mpltest::FromWide(info.address, sizeof info.address), "12 MAIN ST APT A");
   EXPECT_EQ(mpltest::FromWide(info.number, sizeof info.number), "5551234");
+  EXPECT_EQ(mpltest::FromWide(info.phone, sizeof info.phone), "5551234");
 }
 
 TEST_F(LblInfo, NumberTextsAndUnits) {
