@@ -38,7 +38,7 @@ class PalmPhases_t : public MapImagePhaseChangeIntf_t {
   Progress_t& m_progress;
 };
 
-std::wstring Text(unsigned id, const std::vector<std::wstring>& args) {
+std::wstring PalmText(unsigned id, const std::vector<std::wstring>& args) {
   return win::ResourceString_t(id, __FILE__, __LINE__).FormatArgs(args, __FILE__, __LINE__);
 }
 
@@ -80,7 +80,7 @@ void PalmXferThread_t::Transfer(const win::Event_t& stopEvent) {
   auto progress = std::make_shared<Progress_t>(0, ioa::Phase_t::kInitializing);
   ProgressThreadHolder_t progressThread(GetPalmProgressTable(), progress, kDirectionSend, m_accessPoint, stopEvent,
                                         m_uiFactory);
-  m_ui.GetProgressDlg().SetTitle(Text(kIdsSendingToNamed, {TransferText(kIdsPalmName)}));
+  m_ui.GetProgressDlg().SetTitle(PalmText(kIdsSendingToNamed, {TransferText(kIdsPalmName)}));
   thr::AbortSignaledFunctor_t cancel(stopEvent.Get());
   SendMaps(cancel, *progress);
   SetPhase(*progress, PalmProgressThread_t::Phase_t::kDone, 0);
@@ -95,7 +95,7 @@ void PalmXferThread_t::SendMaps(thr::CancelRequested_t& cancel, Progress_t& prog
     estimate = m_params.estimate ? m_params.estimate(*m_params.database, scratch.GetPath())
                                  : EstimateMapSetSize(*m_params.database, scratch.GetPath(), true);
   } catch (const dsk::ExceededMaxDiskSize_t&) {
-    Show(m_ui, Text(kIdsMapSetTooLarge, {product}), kWorkerMessageFlags);
+    Show(m_ui, PalmText(kIdsMapSetTooLarge, {product}), kWorkerMessageFlags);
     throw glo::ExitThread_t();
   }
   const auto freeSpace = [&] {
@@ -105,7 +105,7 @@ void PalmXferThread_t::SendMaps(thr::CancelRequested_t& cancel, Progress_t& prog
   const std::uint64_t free = freeSpace();
   // Room for the image and for its copy in the queue.
   if (free / 2 < estimate) {
-    Show(m_ui, Text(kNoDiskSpaceMessage, {drive}), kWorkerMessageFlags);
+    Show(m_ui, PalmText(kNoDiskSpaceMessage, {drive}), kWorkerMessageFlags);
     throw glo::ExitThread_t();
   }
   PalmPhases_t phases(progress);
@@ -119,7 +119,7 @@ void PalmXferThread_t::SendMaps(thr::CancelRequested_t& cancel, Progress_t& prog
   const std::uint64_t built = std::filesystem::file_size(glo::ToUtf8(m_params.imagePath), error);
   if (error) throw win::FileError_t(__FILE__, __LINE__, m_params.imagePath);
   if (freeSpace() < built) {
-    Show(m_ui, Text(kNoDiskSpaceMessage, {drive}), kWorkerMessageFlags);
+    Show(m_ui, PalmText(kNoDiskSpaceMessage, {drive}), kWorkerMessageFlags);
     throw glo::ExitThread_t();
   }
   SetPhase(progress, PalmProgressThread_t::Phase_t::kSendingMapSet, 0);
@@ -154,7 +154,7 @@ void PalmXferThread_t::Queue(const std::wstring& queueFile, const std::function<
     if (e.GetCode() != plm::kErrCannotRemove && e.GetCode() != plm::kErrBufferTooSmall) throw;
     const win::SplitPath_t split(queueFile);
     Show(m_ui,
-         Text(e.GetCode() == plm::kErrCannotRemove ? kIdsCannotRemoveQueued : kIdsCannotQueue,
+         PalmText(e.GetCode() == plm::kErrCannotRemove ? kIdsCannotRemoveQueued : kIdsCannotQueue,
               {win::GetAppMetaData().GetProductName(), split.GetFileName() + split.GetExtension()}),
          kErrorIconFlags);
     throw glo::ExitThread_t();
