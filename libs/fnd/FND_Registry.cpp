@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "win/WIN_RegStore.h"
+
 namespace fnd {
 
 namespace {

@@ -1,30 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fnd/FND_Registry.h"
-#include "support/TestEnv.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
 
 namespace {
 
-// A registry store of its own for each test, with the program's settings key.
+// A settings key of its own for each case, in the test process's own
+// per-user registry.
 struct FindRegistry_t {
-  std::wstring path = (vdtest::MakeTempDir("reg") / "registry.sqlite").wstring();
-  std::shared_ptr<win::RegStore_t> store;
-  win::RegKey_t root;
   win::RegKey_t settings;
 
   FindRegistry_t() {
-    if (win::RegStore_t::Open(path, false, store) != 0) throw std::runtime_error("cannot open the test registry");
-    root = win::RegKey_t::MakeRoot(store, L"HKEY_CURRENT_USER", true);
-    settings = win::RegKey_t(root, L"Software\\Korvex\\Vardentis\\Settings");
+    static int next = 0;
+    settings = win::RegKey_t(win::GetSettingsKey(), L"FndTest" + std::to_wstring(++next));
   }
   win::RegKey_t Find() const { return win::RegKey_t(settings, L"Find"); }
 };
