@@ -22,18 +22,32 @@ void ResetOutOfRange(win::RegValue_t<int>& value, int low, int high, int exclude
 
 // Only the bytes 0 and 1 are a stored boolean; anything else is put back to
 // false before the value object reads it (it would read as true).
-void ResetUnclearBoolean(const win::RegKey_t& key, const std::wstring& name) {
-  if (!key.HasValue(name)) return;
+const win::RegKey_t& ResetUnclearBoolean(const win::RegKey_t& key, const std::wstring& name) {
+  if (!key.HasValue(name)) return key;
   std::uint8_t byte = 0;
   try {
     key.GetValue(name, win::kRegBinary, &byte, 1);
   } catch (const win::RegException_t&) {
-    return;  // the value object replaces a value of the wrong kind
+    return key;  // the value object replaces a value of the wrong kind
   }
   if (byte > 1) {
     const std::uint8_t cleared = 0;
     key.SetValue(name, win::kRegBinary, &cleared, 1);
   }
+  return key;
+}
+
+// A stored text that does not read as one (another registry type) would
+// stop the settings from being made at all; like the numbers, it takes its
+// default, the empty text.
+const win::RegKey_t& ClearUnreadableText(const win::RegKey_t& key, const std::wstring& name) {
+  if (!key.HasValue(name)) return key;
+  try {
+    key.GetStringValue(name);
+  } catch (const win::RegException_t&) {
+    key.SetStringValue(name, std::wstring());
+  }
+  return key;
 }
 
 // The entry name as a time, when it is a plain decimal number of the range.
@@ -52,7 +66,7 @@ std::optional<std::int64_t> ParseEntryName(const std::wstring& name) {
 
 Favorites_t::Favorites_t(const win::RegKey_t& findKey)
     : key(findKey, L"Favorites"),
-      defaultsAdded((ResetUnclearBoolean(key, L"DefaultsAdded"), key), L"DefaultsAdded", false),
+      defaultsAdded(ResetUnclearBoolean(key, L"DefaultsAdded"), L"DefaultsAdded", false),
       valuesVersion(key, L"ValuesVersion", 1) {}
 
 Registry_t& Registry_t::Instance() {
@@ -69,21 +83,21 @@ Registry_t::Registry_t(const win::RegKey_t& parent)
       nearestSubtype(m_key, L"NearestSubtype", 250),
       nearestSearchDistance(m_key, L"NearestSearchDistance"),
       maxResults(m_key, L"MaxResults", static_cast<unsigned short>(50)),
-      nearestContaining(m_key, L"NearestContaining", std::wstring()),
+      nearestContaining(ClearUnreadableText(m_key, L"NearestContaining"), L"NearestContaining", std::wstring()),
       maxRecent(m_key, L"MaxRecent", static_cast<unsigned short>(10)),
       recentResults(OpenRecentResultsKey(m_key)),
-      featureCityName(m_key, L"FeatureCityName", std::wstring()),
-      addressCityName(m_key, L"AddressCityName", std::wstring()),
-      stateEditName(m_key, L"StateEditName", std::wstring()),
-      countryEditName(m_key, L"CountryEditName", std::wstring()),
-      featureName(m_key, L"FeatureName", std::wstring()),
-      streetNumber(m_key, L"StreetNumber", std::wstring()),
-      firstStreetFullName(m_key, L"FirstStreetFullName", std::wstring()),
-      firstStreetBaseName(m_key, L"FirstStreetBaseName", std::wstring()),
-      secondStreetFullName(m_key, L"SecondStreetFullName", std::wstring()),
-      secondStreetBaseName(m_key, L"SecondStreetBaseName", std::wstring()),
-      postalCode(m_key, L"PostalCode", std::wstring()),
-      euroPostalCode(m_key, L"EuroPostalCode", std::wstring()),
+      featureCityName(ClearUnreadableText(m_key, L"FeatureCityName"), L"FeatureCityName", std::wstring()),
+      addressCityName(ClearUnreadableText(m_key, L"AddressCityName"), L"AddressCityName", std::wstring()),
+      stateEditName(ClearUnreadableText(m_key, L"StateEditName"), L"StateEditName", std::wstring()),
+      countryEditName(ClearUnreadableText(m_key, L"CountryEditName"), L"CountryEditName", std::wstring()),
+      featureName(ClearUnreadableText(m_key, L"FeatureName"), L"FeatureName", std::wstring()),
+      streetNumber(ClearUnreadableText(m_key, L"StreetNumber"), L"StreetNumber", std::wstring()),
+      firstStreetFullName(ClearUnreadableText(m_key, L"FirstStreetFullName"), L"FirstStreetFullName", std::wstring()),
+      firstStreetBaseName(ClearUnreadableText(m_key, L"FirstStreetBaseName"), L"FirstStreetBaseName", std::wstring()),
+      secondStreetFullName(ClearUnreadableText(m_key, L"SecondStreetFullName"), L"SecondStreetFullName", std::wstring()),
+      secondStreetBaseName(ClearUnreadableText(m_key, L"SecondStreetBaseName"), L"SecondStreetBaseName", std::wstring()),
+      postalCode(ClearUnreadableText(m_key, L"PostalCode"), L"PostalCode", std::wstring()),
+      euroPostalCode(ClearUnreadableText(m_key, L"EuroPostalCode"), L"EuroPostalCode", std::wstring()),
       nameType(m_key, L"NameType", 206),
       nameSubtype(m_key, L"NameSubtype", 250),
       favorites(m_key) {

@@ -93,6 +93,7 @@ TEST(FndRegistryTest, ValuesOfTheWrongSizeOrByteAreWrittenAgain) {
   const std::uint8_t two = 2;
   win::RegKey_t(reg.Find(), L"Favorites").SetValue(L"DefaultsAdded", win::kRegBinary, &two, 1);
   StoreBinary(reg.Find(), L"NearestSearchDistance", 1500.0);
+  StoreBinary(reg.Find(), L"FeatureName", std::int32_t{7});
   fnd::Registry_t settings(reg.settings);
   EXPECT_EQ(settings.maxResults.Get(), 50);
   std::uint16_t stored = 0;
@@ -101,6 +102,8 @@ TEST(FndRegistryTest, ValuesOfTheWrongSizeOrByteAreWrittenAgain) {
   EXPECT_FALSE(settings.favorites.defaultsAdded.Get());
   EXPECT_EQ(ReadBinary<std::uint8_t>(win::RegKey_t(reg.Find(), L"Favorites"), L"DefaultsAdded"), 0);
   EXPECT_EQ(settings.nearestSearchDistance.Get(), 1500.0);
+  EXPECT_EQ(settings.featureName.Get(), L"");
+  EXPECT_EQ(reg.Find().GetStringValue(L"FeatureName"), L"");
 }
 
 TEST(FndRegistryTest, SetWritesAtOnceAndDefaultsStayReadable) {
