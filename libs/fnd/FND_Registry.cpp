@@ -50,6 +50,10 @@ const win::RegKey_t& ClearUnreadableText(const win::RegKey_t& key, const std::ws
   return key;
 }
 
+win::RegValue_t<std::wstring> TextSetting(const win::RegKey_t& key, const wchar_t* name) {
+  return {ClearUnreadableText(key, name), name, std::wstring()};
+}
+
 // The entry name as a time, when it is a plain decimal number of the range.
 std::optional<std::int64_t> ParseEntryName(const std::wstring& name) {
   if (name.empty() || name.size() > 10) return std::nullopt;
@@ -83,21 +87,21 @@ Registry_t::Registry_t(const win::RegKey_t& parent)
       nearestSubtype(m_key, L"NearestSubtype", 250),
       nearestSearchDistance(m_key, L"NearestSearchDistance"),
       maxResults(m_key, L"MaxResults", static_cast<unsigned short>(50)),
-      nearestContaining(ClearUnreadableText(m_key, L"NearestContaining"), L"NearestContaining", std::wstring()),
+      nearestContaining(TextSetting(m_key, L"NearestContaining")),
       maxRecent(m_key, L"MaxRecent", static_cast<unsigned short>(10)),
       recentResults(OpenRecentResultsKey(m_key)),
-      featureCityName(ClearUnreadableText(m_key, L"FeatureCityName"), L"FeatureCityName", std::wstring()),
-      addressCityName(ClearUnreadableText(m_key, L"AddressCityName"), L"AddressCityName", std::wstring()),
-      stateEditName(ClearUnreadableText(m_key, L"StateEditName"), L"StateEditName", std::wstring()),
-      countryEditName(ClearUnreadableText(m_key, L"CountryEditName"), L"CountryEditName", std::wstring()),
-      featureName(ClearUnreadableText(m_key, L"FeatureName"), L"FeatureName", std::wstring()),
-      streetNumber(ClearUnreadableText(m_key, L"StreetNumber"), L"StreetNumber", std::wstring()),
-      firstStreetFullName(ClearUnreadableText(m_key, L"FirstStreetFullName"), L"FirstStreetFullName", std::wstring()),
-      firstStreetBaseName(ClearUnreadableText(m_key, L"FirstStreetBaseName"), L"FirstStreetBaseName", std::wstring()),
-      secondStreetFullName(ClearUnreadableText(m_key, L"SecondStreetFullName"), L"SecondStreetFullName", std::wstring()),
-      secondStreetBaseName(ClearUnreadableText(m_key, L"SecondStreetBaseName"), L"SecondStreetBaseName", std::wstring()),
-      postalCode(ClearUnreadableText(m_key, L"PostalCode"), L"PostalCode", std::wstring()),
-      euroPostalCode(ClearUnreadableText(m_key, L"EuroPostalCode"), L"EuroPostalCode", std::wstring()),
+      featureCityName(TextSetting(m_key, L"FeatureCityName")),
+      addressCityName(TextSetting(m_key, L"AddressCityName")),
+      stateEditName(TextSetting(m_key, L"StateEditName")),
+      countryEditName(TextSetting(m_key, L"CountryEditName")),
+      featureName(TextSetting(m_key, L"FeatureName")),
+      streetNumber(TextSetting(m_key, L"StreetNumber")),
+      firstStreetFullName(TextSetting(m_key, L"FirstStreetFullName")),
+      firstStreetBaseName(TextSetting(m_key, L"FirstStreetBaseName")),
+      secondStreetFullName(TextSetting(m_key, L"SecondStreetFullName")),
+      secondStreetBaseName(TextSetting(m_key, L"SecondStreetBaseName")),
+      postalCode(TextSetting(m_key, L"PostalCode")),
+      euroPostalCode(TextSetting(m_key, L"EuroPostalCode")),
       nameType(m_key, L"NameType", 206),
       nameSubtype(m_key, L"NameSubtype", 250),
       favorites(m_key) {
