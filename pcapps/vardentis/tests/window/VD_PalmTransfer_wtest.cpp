@@ -103,14 +103,16 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
     list.GetEventHandler()->ProcessEvent(event);
     // The send dialog: its completion page, then the user's OK. The transfer
     // dialog may still be the active one when the hook first looks.
-    auto onSend = std::make_shared<std::function<void(wxDialog&)>>();
-    *onSend = [&, onSend](wxDialog&) {
+    // Held here while the send runs inside the click below; the hook keeps
+    // copies that refer to it, so nothing owns itself.
+    std::function<void(wxDialog&)> onSend;
+    onSend = [&](wxDialog&) {
       kdx::PalmXferDialog_t* palm = nullptr;
       for (wxWindow* window : wxTopLevelWindows)
         if (auto* candidate = dynamic_cast<kdx::PalmXferDialog_t*>(window); candidate && candidate->IsModal())
           palm = candidate;
       if (palm == nullptr) {
-        vdwx::WhenModalDialogShows(*onSend);
+        vdwx::WhenModalDialogShows(onSend);
         return;
       }
       for (int i = 0; i < 12 && !palm->IsDone(); ++i) vdapptest::PumpUntil([&] { return palm->IsDone(); });
@@ -119,7 +121,7 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
       sent = palm->IsDone();
       vdwx::ClickButton(*palm, tui::kIdcAbort);
     };
-    vdwx::WhenModalDialogShows(*onSend);
+    vdwx::WhenModalDialogShows(onSend);
     vdwx::ClickButton(dialog, wxID_OK);
     if (dialog.IsModal()) vdwx::ClickButton(dialog, wxID_CANCEL);
   });
