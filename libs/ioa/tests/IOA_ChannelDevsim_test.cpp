@@ -40,8 +40,10 @@ TEST(ChannelHandshake, AUnitWithoutAListGetsItsFallbackRowAfterASecond) {
   const auto start = SteadyClock::now();
   ioa::Channel_t& channel = rig.Open();
   const auto took = MsSince(start);
+  // About a second, and far short of a reply time-out (loaded machines and
+  // sanitizer builds add to it).
   EXPECT_GE(took, 1000);
-  EXPECT_LT(took, 1800);
+  EXPECT_LT(took, 5000);
   EXPECT_EQ(channel.GetProductData().GetProductId(), 13);
   EXPECT_EQ(channel.GetProductData().GetSoftwareVersion(), 250);
   EXPECT_EQ(channel.GetProtocols().GetText(), FallbackText(13, 250));

@@ -88,6 +88,7 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
 
   std::wstring devices, title, bottom;
   bool sent = false;
+  std::function<void(wxDialog&)> onSend;
   vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
     auto& transfer = dynamic_cast<vd::TransferDialog_t&>(dialog);
     for (int i = 0; i < 6 && !transfer.GetDeviceDialog().GetChooser().HasSearched(); ++i)
@@ -103,9 +104,8 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
     list.GetEventHandler()->ProcessEvent(event);
     // The send dialog: its completion page, then the user's OK. The transfer
     // dialog may still be the active one when the hook first looks.
-    // Held here while the send runs inside the click below; the hook keeps
-    // copies that refer to it, so nothing owns itself.
-    std::function<void(wxDialog&)> onSend;
+    // The send dialog may show after this hook has returned: the function
+    // lives with the test, and the hook's copies refer to it.
     onSend = [&](wxDialog&) {
       kdx::PalmXferDialog_t* palm = nullptr;
       for (wxWindow* window : wxTopLevelWindows)
