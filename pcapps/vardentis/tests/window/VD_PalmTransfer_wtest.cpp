@@ -116,6 +116,8 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
         return;
       }
       for (int i = 0; i < 12 && !palm->IsDone(); ++i) vdapptest::PumpUntil([&] { return palm->IsDone(); });
+      // The completion page's texts follow the done state through the queue.
+      vdapptest::PumpUntil([&] { return !Label(*palm, tui::kIdcText3).empty(); });
       title = palm->GetTitle().ToStdWstring();
       bottom = Label(*palm, tui::kIdcText3);
       sent = palm->IsDone();
