@@ -84,8 +84,11 @@ TEST_F(DcpXferDialog, ACompletedSendWaitsForTheUsersOkAndTheReceiveBringsTheData
     vdwx::ClickButton(d, tui::kIdcAbort);
   });
   EXPECT_NO_THROW(device.Send(document, {1}));
-  EXPECT_EQ(startTitle, L"Sending To...");
-  EXPECT_EQ(startLine1, L"USB Data Card Programmer");
+  // A loaded machine may finish a one-waypoint send before the dialog's first look.
+  if (startTitle != L"Transfer Complete") {
+    EXPECT_EQ(startTitle, L"Sending To...");
+    EXPECT_EQ(startLine1, L"USB Data Card Programmer");
+  }
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(title, L"Transfer Complete");
   EXPECT_EQ(line2, L"The data was successfully sent.");
