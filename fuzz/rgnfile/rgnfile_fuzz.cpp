@@ -22,6 +22,7 @@ class RecordingGps_t : public kdx::Gps_t {
   const std::wstring& GetName() const override { return m_name; }
   // The walk never opens a link: the hook below does not.
   std::unique_ptr<iol::Link_t> CreateLink(thr::CancelRequested_t&) override { std::abort(); }
+  void DescribeTransport(kdx::GpsXferParams_t&) override {}
 
   bool TransferRegion(kdx::TransferContext_t*, bin::istream& stream, std::uint16_t regionId, std::uint32_t size,
                       kdx::Progress_t&) override {

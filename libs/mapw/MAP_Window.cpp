@@ -695,7 +695,7 @@ void Window_t::HandleScroll(bool horizontal, int code, int position) {
 // ---- Products and the view memory ----
 
 void Window_t::SaveCurrentView() {
-  if (m_display == nullptr || !m_collection->GetProductSelection().HasProduct()) return;
+  if (!m_remembersViews || m_display == nullptr || !m_collection->GetProductSelection().HasProduct()) return;
   const ProjectorIntf_t& projector = GetProjector();
   tdb::Registry_t::Instance().SaveView(GetProduct().GetId(), projector.GetCenter(), projector.GetScale(), 0.0);
 }

@@ -185,6 +185,7 @@ class Window_t : public wxWindow,
   ScaleIntf_t& GetScale() { return m_collection->GetScale(); }
   const ScaleIntf_t& GetScale() const { return m_collection->GetScale(); }
   DisplayCollection_t& GetDisplayCollection() { return *m_collection; }
+  mpl::MapFactory_t& GetMapFactory() { return m_factory; }
   // tdb::NoProductSelected_t when none is selected.
   const tdb::Product_t& GetProduct() const { return m_collection->GetProduct(); }
   MapCache_t* GetMapCache() const { return m_collection->GetDisplayMapCache(); }
@@ -337,6 +338,9 @@ class Window_t : public wxWindow,
   // in prints), under the found-item marker.
   virtual void DrawOverMap(gdi::RenderIntf_t& /*renderer*/) {}
   void OnResize();
+  // A window whose view follows another's keeps no view of its own for
+  // the product (saved when the product changes or the window closes).
+  void SetRemembersViews(bool remembers) { m_remembersViews = remembers; }
 
  private:
   friend class AfxDisplay_t;
@@ -356,6 +360,7 @@ class Window_t : public wxWindow,
   LayerMaker_t m_layerMaker;
   DisplayMaker_t m_displayMaker;
   bool m_layersMade = false;
+  bool m_remembersViews = true;
   bool m_active = true;
   Tool_t* m_tool = nullptr;
   std::vector<Tool_t*> m_tools;

@@ -12,6 +12,7 @@
 
 #include "VD_FirstViewExit.h"
 #include "VD_MainFrame.h"
+#include "VD_MiniMapWindow.h"
 #include "VD_Registry.h"
 #include "afx/AFX_LanguageDll.h"
 #include "afx/AFX_SplashWindow.h"
@@ -424,8 +425,13 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   Step("SetProduct");
   ShowProduct();
 
-  // The mini map comes with the map view; there is none to update yet.
   Step("MiniMap");
+  if (Registry_t::Instance().ShowMiniMap().Get()) {
+    MiniMapWindow_t& mini = frame.GetMiniMapWindow();
+    mini.Show();
+    mini.Update();
+    mini.Raise();
+  }
 
   Step("ToolBarsAndMenus");
   const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();

@@ -59,8 +59,9 @@ wxPrintData KeptPrintData() {
 MapView_t::MapView_t(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_mapWindow = new vd::MapWindow_t(this);
   m_mapWindow->CreateLayers();
+  // Hidden until the program has set its product ("ShowMiniMap" then shows
+  // it): its map layers would start the tile queue.
   m_miniMap = new MiniMapWindow_t(this, *m_mapWindow);
-  m_miniMap->Show(Registry_t::Instance().ShowMiniMap().Get());
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
     m_mapWindow->SetSize(GetClientSize());

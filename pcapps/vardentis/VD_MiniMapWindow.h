@@ -1,32 +1,47 @@
 #pragma once
-// The mini map's pane in the map view's corner: placed and sized by the
-// mini map's rules (a fifth of the map's smaller side, a quarter with
-// "LargeMiniMap", docked top right at first and following the edges it is
-// docked to), with a close box that hides it and stores "ShowMiniMap"
-// false, and the wheel over it zooming the map window.
-//
-// It draws no map yet: the overview map, its frame over the map window's
-// view (MiniMapDisplayLayer_t) and the drag that moves the map window come
-// with the mini map's own display, which keeps these names.
+// The overview in the map view's corner: a map window of its own over the
+// main map window's maps, showing the main window's product at 14 times
+// its scale, the main view outlined and the rest darkened. It is placed
+// and sized by the mini map's rules (a fifth of the map's smaller side, a
+// quarter with "LargeMiniMap", docked top right at first and following the
+// edges it is docked to). Dragging it with its hand tool moves the main
+// map on release; the wheel over it zooms the main map; its close box
+// hides it and stores "ShowMiniMap" false.
 
 #include <wx/button.h>
-#include <wx/panel.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "VD_MiniMapPlacement.h"
+#include "map/geometry/MAP_ScaleIntf.h"
+#include "mapw/MAP_Window.h"
+#include "tdb/TDB_ProductSelection.h"
+
+namespace map {
+class Hand_t;
+}
 
 namespace vd {
 
 class MapWindow_t;
+class MiniMapDisplayLayer_t;
 
-class MiniMapWindow_t : public wxPanel {
+class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, public tdb::ProductSelectionListener_t {
  public:
   static constexpr double kScaleRatio = 14.0;
   static constexpr unsigned kTitleText = 2501;
 
-  // Hidden until Show.
+  // Hidden, following nothing until Show.
   MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main);
+  ~MiniMapWindow_t() override;
+
+  // Shows it at the main view and follows the main window's view and
+  // product; Hide stops following. Both are the map window's own display
+  // registration as well.
+  bool Show(bool show = true) override;
+  bool IsFollowing() const { return m_following; }
 
   // Size and place over the map window's client area (the map view's
   // size and after "LargeMiniMap" changes); a window too small for 71
@@ -50,11 +65,41 @@ class MiniMapWindow_t : public wxPanel {
   // The wheel zooms the main map one step (in for a positive delta); with
   // Shift or Ctrl it is not handled.
   bool OnWheel(std::uint32_t flags, int delta);
+  // The hand tool's drag over the overview: its press, moves and release
+  // (client points); the release moves the main map to the overview's
+  // centre.
+  void DragStart(const gdi::Point_t& point);
+  void DragTo(const gdi::Point_t& point);
+  void DragEnd(const gdi::Point_t& point);
+  bool IsDragging() const { return m_dragging; }
+
+  // The overview's own product (the main window's once followed); the
+  // main view changed or another product was chosen there.
+  void SetProduct(const tdb::Product_t& product, const std::wstring& location, const std::wstring& text) override;
+  void OnScreenBoxChanged() override {}
+  void OnScaleChanged(const map::ProjectorView_t& view) override;
+  void OnProductSelectionChanged() override;
+
+  // No hover popups: the overview names nothing under the pointer.
+  int OnIdle() override { return 0; }
+
+  // The frame layer, once the layers are made.
+  const MiniMapDisplayLayer_t* GetFrameLayer() const { return m_frameLayer; }
+
+ protected:
+  void CreateRenderers() override;
 
  private:
+  map::ProjectorView_t MainViewScaled() const;
+  void StopFollowing();
+
   MapWindow_t& m_main;
+  std::unique_ptr<map::Hand_t> m_hand;
+  bool m_dragging = false;
+  bool m_following = false;
   MiniMapPlace_t m_place;
   wxButton* m_close = nullptr;
+  MiniMapDisplayLayer_t* m_frameLayer = nullptr;
   int m_sizeUpdates = 0;
 };
 

@@ -188,7 +188,8 @@ std::optional<Bytes> EncodeRecord(const Record& record, std::string* error) {
     Fail(error, "no layout for D" + std::to_string(record.type));
     return std::nullopt;
   }
-  for (const auto& [name, value] : record.fields) {
+  for (const auto& entry : record.fields) {
+    const auto& name = entry.first;
     if (std::none_of(layout->begin(), layout->end(), [&](const FieldSpec& f) { return f.name == name; })) {
       Fail(error, "D" + std::to_string(record.type) + " has no field " + name);
       return std::nullopt;

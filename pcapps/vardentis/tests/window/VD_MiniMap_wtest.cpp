@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 #include "VD_FrameTest.h"
 #include "VD_MainFrame.h"
@@ -76,6 +77,92 @@ TEST_F(MiniMapWindow, TheCloseBoxHidesItAndStoresShowMiniMapFalse) {
   SendShowHide();
   EXPECT_TRUE(mini.IsShown());
   EXPECT_TRUE(vd::Registry_t::Instance().ShowMiniMap().Get());
+}
+
+// ---- The overview ----
+
+double ScaleRatio(const map::ProjectorIntf_t& mini, const map::ProjectorIntf_t& main) {
+  return mini.GetScale() / main.GetScale();
+}
+
+TEST_F(MiniMapWindow, TheOverviewShowsTheMainProductAtFourteenTimesItsScaleAndFollowsItsView) {
+  vd::MapWindow_t& window = Open();
+  vd::MiniMapWindow_t& mini = Mini();
+  ASSERT_TRUE(mini.IsFollowing());
+  ASSERT_TRUE(mini.GetDisplayCollection().GetProductSelection().HasProduct());
+  EXPECT_EQ(mini.GetProduct().GetId(), window.GetProduct().GetId());
+  // The overview snaps to its nearest zoom step.
+  const auto inStep = [&] {
+    const double ratio = ScaleRatio(mini.GetProjector(), window.GetProjector());
+    return ratio > vd::MiniMapWindow_t::kScaleRatio / 1.5 && ratio < vd::MiniMapWindow_t::kScaleRatio * 1.5;
+  };
+  EXPECT_TRUE(inStep()) << ScaleRatio(mini.GetProjector(), window.GetProjector());
+  EXPECT_EQ(mini.GetProjector().GetCenter(), window.GetProjector().GetCenter());
+
+  const double before = mini.GetProjector().GetScale();
+  window.ZoomIn();
+  vdapptest::SettleFrame();
+  EXPECT_LT(mini.GetProjector().GetScale(), before);
+  EXPECT_TRUE(inStep());
+  const geo::Position_t elsewhere = window.GetProjector().ScreenToMap(gdi::Point_t(10, 10));
+  window.SetCenter(elsewhere);
+  vdapptest::SettleFrame();
+  EXPECT_EQ(mini.GetProjector().GetCenter(), window.GetProjector().GetCenter());
+
+  // Its frame outlines the main view around its own centre.
+  mini.Update();
+  mini.Refresh();
+  vdapptest::SettleFrame();
+  ASSERT_NE(mini.GetFrameLayer(), nullptr);
+  const gdi::Rect_t frame = mini.GetFrameLayer()->GetMainFrame();
+  const wxSize side = mini.GetClientSize();
+  EXPECT_NEAR(frame.x + frame.width / 2, side.GetWidth() / 2.0, 2.0);
+  EXPECT_NEAR(frame.y + frame.height / 2, side.GetHeight() / 2.0, 2.0);
+  EXPECT_LT(frame.width, side.GetWidth());
+  // The map itself is drawn under it: more than one colour inside frame A.
+  const gdi::DibSection_t* picture = mini.GetScreenImage();
+  ASSERT_NE(picture, nullptr);
+  std::set<std::uint32_t> colours;
+  for (int y = int(frame.y) + 2; y < int(frame.y + frame.height) - 2; ++y)
+    for (int x = int(frame.x) + 2; x < int(frame.x + frame.width) - 2; ++x) colours.insert(picture->GetPixel(x, y));
+  EXPECT_GT(colours.size(), 1u);
+}
+
+TEST_F(MiniMapWindow, ADragOfTheOverviewMovesTheMainMapOnReleaseAndHiddenItFollowsNothing) {
+  vd::MapWindow_t& window = Open();
+  vd::MiniMapWindow_t& mini = Mini();
+  const geo::Position_t mainBefore = window.GetProjector().GetCenter();
+  const wxSize side = mini.GetClientSize();
+  const gdi::Point_t start(side.GetWidth() / 2.0f, side.GetHeight() / 2.0f);
+  mini.DragStart(start);
+  EXPECT_TRUE(mini.IsDragging());
+  mini.DragTo(start);  // the pointer enters
+  mini.DragTo(gdi::Point_t(start.x - 20, start.y));
+  // Only the overview moves while the button is down.
+  EXPECT_EQ(window.GetProjector().GetCenter(), mainBefore);
+  EXPECT_NE(mini.GetProjector().GetCenter(), mainBefore);
+  mini.DragEnd(gdi::Point_t(start.x - 20, start.y));
+  vdapptest::SettleFrame();
+  EXPECT_FALSE(mini.IsDragging());
+  // Dragged left, the overview went east, and so did the main map.
+  EXPECT_GT(window.GetProjector().GetCenter().GetLongitude(), mainBefore.GetLongitude());
+  EXPECT_EQ(window.GetProjector().GetCenter(), mini.GetProjector().GetCenter());
+  EXPECT_TRUE(mini.IsFollowing());
+
+  SendShowHide();
+  ASSERT_FALSE(mini.IsShown());
+  EXPECT_FALSE(mini.IsFollowing());
+  window.ZoomIn();
+  window.ZoomIn();
+  window.SetCenter(window.GetProjector().ScreenToMap(gdi::Point_t(10, 10)));
+  vdapptest::SettleFrame();
+  // Shown again it takes over the main view as it is now.
+  SendShowHide();
+  EXPECT_TRUE(mini.IsFollowing());
+  const double ratio = ScaleRatio(mini.GetProjector(), window.GetProjector());
+  EXPECT_GT(ratio, vd::MiniMapWindow_t::kScaleRatio / 1.5);
+  EXPECT_LT(ratio, vd::MiniMapWindow_t::kScaleRatio * 1.5);
+  EXPECT_EQ(mini.GetProjector().GetCenter(), window.GetProjector().GetCenter());
 }
 
 // ---- The frame over the mini map's map ----
