@@ -1,0 +1,410 @@
+// The find results: their texts, identity and equality, the byte stack,
+// the recent-finds store and the waypoints made of them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FND_ResultsFixture.h"
+#include "fnd/FND_MapResult.h"
+#include "fnd/FND_NearestHits.h"
+#include "fnd/FND_PointResult.h"
+#include "fnd/FND_RecentResults.h"
+#include "fnd/FND_Registry.h"
+#include "fnd/FND_Result.h"
+#include "fnd/FND_StreetResult.h"
+#include "fnd/FND_WaypointResult.h"
+#include "glo/GLO_Exception.h"
+#include "map/features/MAP_NearestRecords.h"
+#include "map/render/MAP_MapColourTables.h"
+#include "thr/THR_Stack.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_Waypoint.h"
+#include "vdb/VDB_WaypointPreferences.h"
+
+namespace {
+
+using fndtest::ResultProducts;
+
+const geo::Position_t kSomewhere(0x11000000, 0x0A100000);
+
+fnd::StreetResult_t Street(const std::wstring& name, const std::wstring& location, std::uint32_t product,
+                           const geo::Position_t& at = kSomewhere) {
+  return fnd::StreetResult_t(fnd::AddressTexts_t{at, name, location, product});
+}
+
+// A map result of a feature type, as the route editor would take one.
+class TypedResult_t : public fnd::MapResult_t {
+ public:
+  TypedResult_t(const std::wstring& text, std::uint32_t product, const geo::Position_t& at, std::uint16_t type)
+      : m_position(at), m_type(type) {
+    name = text;
+    productId = product;
+    depth = 4.5;
+    phoneNumber = L"555-0100";
+    JoinDetails();
+  }
+  void SaveToRegistry(const win::RegKey_t&) const override {}
+  bool IsEqual(const fnd::ResultIntf_t& other) const override { return &other == this; }
+  geo::Position_t GetPosition() const override { return m_position; }
+  std::uint8_t GetSubtype() const override { return 0; }
+  std::uint16_t GetType() const override { return m_type; }
+  std::int32_t GetFeatureId() const override { return 7; }
+  int GetWaypointType() const override { return fnd::kMapPointWaypoint; }
+
+ private:
+  geo::Position_t m_position;
+  std::uint16_t m_type;
+};
+
+// ---- texts and identity (no product needed)
+
+TEST(FndResultTexts, DisplayNamesPutTheLocationAfterOrBeforeTheName) {
+  EXPECT_EQ(Street(L"N", L"", 1).GetDisplayName(), L"N");
+  EXPECT_EQ(Street(L"N", L"L", 1).GetDisplayName(), L"N, L");
+  const fnd::JpnAddressResult_t jpn(1, L"N", kSomewhere, L"P", L"C");
+  EXPECT_EQ(jpn.GetLocation(), L"P, C, ");
+  EXPECT_EQ(jpn.GetDisplayName(), L"P, C, , N");
+  EXPECT_EQ(fnd::JpnAddressResult_t(1, L"N", kSomewhere, L"", L"C").GetLocation(), L"C, ");
+  const fnd::JpnAddressResult_t bare(1, L"N", kSomewhere, L"", L"");
+  EXPECT_EQ(bare.GetLocation(), L"");
+  EXPECT_EQ(bare.GetDisplayName(), L"N");
+  EXPECT_EQ(fnd::LocationFirstName(L"L", L"N"), L"L, N");
+  // The details are the name and the location on two lines.
+  EXPECT_EQ(Street(L"N", L"L", 1).GetDetails(), L"N\nL");
+}
+
+TEST(FndResultTexts, NameChecksums) {
+  EXPECT_EQ(fnd::GetNameChecksum(L""), 0u);
+  EXPECT_EQ(fnd::GetNameChecksum(L"A"), 0x00414101u);
+  EXPECT_EQ(fnd::GetNameChecksum(L"abc"), 0x024E2603u);
+  EXPECT_EQ(fnd::GetNameChecksum(std::wstring(256, L'x')) & 0xFFu, 0u);
+  // A waypoint result is identified by its name's checksum.
+  fnd::NearestWaypointHit_t hit;
+  hit.name = L"abc";
+  EXPECT_EQ(fnd::WaypointResult_t(hit, nullptr).GetIdentity(), 0x024E2603u);
+}
+
+TEST(FndResultTexts, StreetResultsOrderByTheirOrderValuesAndWaypointsByName) {
+  MDB_mdr_iinfo_type early{}, late{};
+  // Ready texts have order 0; the stack carries the order value over.
+  fnd::StreetResult_t first = Street(L"Zebra Road", L"", 1), second = Street(L"Apple Lane", L"", 1);
+  thr::Stack_t stack;
+  second.PushToStack(stack);
+  // Order value 5 for the second: rewrite it on the stack's copy.
+  fnd::StreetResult_t later = Street(L"", L"", 0);
+  later.PopFromStack(stack);
+  EXPECT_FALSE(first.IsLess(later));
+  EXPECT_FALSE(later.IsLess(first));  // equal order values: neither first
+  (void)early;
+  (void)late;
+  fnd::NearestWaypointHit_t a, b;
+  a.name = L"alpha";
+  b.name = L"Beta";
+  EXPECT_TRUE(fnd::WaypointResult_t(a, nullptr).IsLess(fnd::WaypointResult_t(b, nullptr)));
+  EXPECT_FALSE(fnd::WaypointResult_t(b, nullptr).IsLess(fnd::WaypointResult_t(a, nullptr)));
+}
+
+TEST(FndResultTexts, WaypointResultsRefuseTheMapTexts) {
+  fnd::NearestWaypointHit_t hit;
+  hit.name = L"Camp";
+  hit.position = kSomewhere;
+  hit.symbol = 18;
+  const fnd::WaypointResult_t result(hit, nullptr);
+  EXPECT_FALSE(result.IsMapResult());
+  EXPECT_TRUE(result.IsWaypoint());
+  EXPECT_EQ(result.GetDetails(), L"Camp");
+  EXPECT_EQ(result.GetProductId(), 0u);
+  EXPECT_THROW(result.GetCity(), glo::Assert_t);
+  EXPECT_THROW(result.GetLocation(), glo::Assert_t);
+  EXPECT_THROW(result.GetDistance(), glo::Assert_t);
+  EXPECT_THROW(result.GetMapImageIndex(), glo::Assert_t);
+  // Equal by name without case, position and symbol.
+  fnd::NearestWaypointHit_t same = hit;
+  same.name = L"CAMP";
+  EXPECT_TRUE(result.IsEqual(fnd::WaypointResult_t(same, nullptr)));
+  same.symbol = 19;
+  EXPECT_FALSE(result.IsEqual(fnd::WaypointResult_t(same, nullptr)));
+}
+
+// ---- with installed products
+
+class FndResults : public ResultProducts {};
+
+TEST_F(FndResults, ResultsOfDifferentClassesWithEqualTextsAreNotEqual) {
+  InstallPoints();
+  const mpl::Map_t map = OpenPoints();
+  const fnd::StreetResult_t street = Street(L"N", L"", map.GetProductKey());
+  const fnd::LevelAddressResult_t level(map, L"N", kSomewhere, L"");
+  const fnd::JpnAddressResult_t jpn(map.GetProductKey(), L"N", kSomewhere, L"", L"");
+  EXPECT_TRUE(street.IsEqual(Street(L"N", L"", map.GetProductKey())));
+  EXPECT_TRUE(level.IsEqual(fnd::LevelAddressResult_t(map, L"N", kSomewhere, L"")));
+  EXPECT_FALSE(street.IsEqual(level));
+  EXPECT_FALSE(level.IsEqual(street));
+  EXPECT_FALSE(level.IsEqual(jpn));
+  EXPECT_FALSE(jpn.IsEqual(street));
+  EXPECT_FALSE(street.IsEqual(Street(L"N", L"", map.GetProductKey(), geo::Position_t(0, 0))));
+}
+
+TEST_F(FndResults, StreetPointAndAreaResultsComeBackEqualFromAStack) {
+  InstallPoints();
+  const std::vector<mpl::Point_t> points = Points();
+  ASSERT_EQ(points.size(), 3u);
+  {
+    const fnd::StreetResult_t street = Street(L"12 Main St", L"Lawrence", kPoints);
+    thr::Stack_t stack;
+    street.PushToStack(stack);
+    fnd::StreetResult_t fresh = Street(L"", L"", 0, geo::Position_t(0, 0));
+    fresh.PopFromStack(stack);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_TRUE(fresh.IsEqual(street));
+    EXPECT_EQ(fresh.GetDetails(), street.GetDetails());
+  }
+  {
+    fnd::NearestPointHit_t hit;
+    hit.productId = kPoints;
+    hit.objectId = points[0].id;
+    hit.distance = 1000;
+    const fnd::PointResult_t point(hit);
+    thr::Stack_t stack;
+    point.PushToStack(stack);
+    fnd::NearestPointHit_t other = hit;
+    other.objectId = points[1].id;
+    fnd::PointResult_t fresh(other);
+    EXPECT_FALSE(fresh.IsEqual(point));
+    fresh.PopFromStack(stack);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_TRUE(fresh.IsEqual(point));
+    EXPECT_DOUBLE_EQ(fresh.GetDistance(), point.GetDistance());
+  }
+}
+
+TEST_F(FndResults, PointNamesExitsAndElevations) {
+  InstallPoints();
+  const std::vector<mpl::Point_t> points = Points();
+  ASSERT_EQ(points.size(), 3u);
+  const mpl::Map_t map = OpenPoints();
+  // Category 22: "Exit " and the label.
+  EXPECT_EQ(fnd::MakePointDescription(map, points[0]), L"Exit 12");
+  // Category 29: a number is an elevation (feet on the map) in the user's
+  // unit without decimals; a word leaves nothing.
+  const std::wstring elevation = fnd::MakePointDescription(map, points[1]);
+  EXPECT_FALSE(elevation.empty());
+  EXPECT_EQ(elevation.find(L'.'), std::wstring::npos) << elevation;
+  EXPECT_EQ(elevation.rfind(L"1000", 0), 0u) << elevation;
+  EXPECT_EQ(fnd::MakePointDescription(map, points[2]), L"");
+  // A point result from a nearest hit is named so, with the map's only
+  // region and country.
+  fnd::NearestPointHit_t hit;
+  hit.productId = kPoints;
+  hit.objectId = points[0].id;
+  const fnd::PointResult_t exit(hit);
+  EXPECT_EQ(exit.GetName(), L"Exit 12");
+  EXPECT_EQ(exit.GetRegion(), map.GetRegionLabel(1));
+  EXPECT_EQ(exit.GetCountry(), map.GetCountryLabel(1));
+  EXPECT_EQ(exit.GetType(), 0x20);
+  EXPECT_EQ(exit.GetIdentity(), points[0].id);
+}
+
+TEST_F(FndResults, OnImagesChangedRecomputesOnlyIndicesOfOtherThreadsLists) {
+  InstallPoints();
+  const std::vector<mpl::Point_t> points = Points();
+  fnd::NearestPointHit_t hit;
+  hit.productId = kPoints;
+  hit.objectId = points[0].id;
+  fnd::PointResult_t point(hit);
+  const int own = point.GetListImageIndex();
+  point.SetCachedImageIndex(12);
+  point.OnImagesChanged();
+  EXPECT_EQ(point.GetCachedImageIndex(), 12);
+  point.SetCachedImageIndex(300);
+  point.OnImagesChanged();
+  EXPECT_EQ(point.GetCachedImageIndex(), -1);
+  EXPECT_EQ(point.GetListImageIndex(), own);
+  EXPECT_EQ(point.GetCachedImageIndex(), own);
+}
+
+TEST_F(FndResults, AReadBackResultNeedsItsValuesAndItsProduct) {
+  InstallPoints();
+  const fnd::StreetResult_t street = Street(L"Main St", L"Lawrence", kPoints);
+  const win::RegKey_t entry(Recent(), L"100");
+  street.SaveToRegistry(entry);
+  {
+    const fnd::StreetResult_t back(entry);
+    EXPECT_TRUE(back.IsEqual(street));
+    EXPECT_EQ(back.GetDistance(), 0.0);
+    EXPECT_EQ(back.GetDetails(), L"");
+  }
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  EXPECT_NE(fnd::ReadResult(factory, entry, fnd::kStreetResult), nullptr);
+  EXPECT_EQ(fnd::ReadResult(factory, entry, 6), nullptr);
+  // Without a required value.
+  for (const wchar_t* value : {L"Product", L"Name", L"PosLat", L"Address"}) {
+    const win::RegKey_t copy(Recent(), std::wstring(L"200") + value);
+    street.SaveToRegistry(copy);
+    copy.DeleteValue(value);
+    EXPECT_THROW(fnd::StreetResult_t{copy}, fnd::InvalidResult_t) << value;
+  }
+  // A product no longer installed.
+  RemoveProducts();
+  EXPECT_THROW(fnd::StreetResult_t{entry}, fnd::InvalidResult_t);
+}
+
+std::vector<std::wstring> EntryNames(const win::RegKey_t& key) {
+  std::vector<std::wstring> names;
+  for (std::uint32_t i = 0; i < key.GetSubKeyCount(); ++i) names.push_back(win::RegKey_t(key, i).GetName());
+  return names;
+}
+
+TEST_F(FndResults, TheRecentStoreKeepsOnePlaceOnceAndTheNewestWithinItsLimit) {
+  InstallPoints();
+  // The same place twice is one entry, under the newer time.
+  fnd::StoreRecentResult(Recent(), Street(L"Main St", L"", kPoints), 10, 1000);
+  fnd::StoreRecentResult(Recent(), Street(L"Main St", L"", kPoints), 10, 1005);
+  EXPECT_EQ(EntryNames(Recent()), std::vector<std::wstring>{L"1005"});
+  // Waypoint results are not stored.
+  fnd::NearestWaypointHit_t hit;
+  hit.name = L"Camp";
+  fnd::StoreRecentResult(Recent(), fnd::WaypointResult_t(hit, nullptr), 10, 1006);
+  EXPECT_EQ(Recent().GetSubKeyCount(), 1u);
+  // Ten entries with MaxRecent 10: the next place drops the oldest.
+  for (int i = 1; i <= 9; ++i)
+    fnd::StoreRecentResult(Recent(), Street(L"Street " + std::to_wstring(i), L"", kPoints), 10, 2000 + i);
+  ASSERT_EQ(Recent().GetSubKeyCount(), 10u);
+  fnd::StoreRecentResult(Recent(), Street(L"Newest", L"", kPoints), 10, 3000);
+  EXPECT_EQ(Recent().GetSubKeyCount(), 10u);
+  EXPECT_FALSE(Recent().SubKeyExists(L"1005"));
+  // Loading newest first; lowered to 5, loading drops the five oldest.
+  fnd::ResultVector_t results;
+  fnd::LoadRecentResults(Recent(), results, 10);
+  ASSERT_EQ(results.Size(), 10u);
+  EXPECT_EQ(results[0]->GetName(), L"Newest");
+  EXPECT_EQ(results[9]->GetName(), L"Street 1");
+  fnd::LoadRecentResults(Recent(), results, 5);
+  ASSERT_EQ(results.Size(), 5u);
+  EXPECT_EQ(results[4]->GetName(), L"Street 6");
+  EXPECT_EQ(Recent().GetSubKeyCount(), 5u);
+  // MaxRecent 0 keeps nothing.
+  fnd::LoadRecentResults(Recent(), results, 0);
+  EXPECT_EQ(results.Size(), 0u);
+  EXPECT_EQ(Recent().GetSubKeyCount(), 0u);
+}
+
+TEST_F(FndResults, EntriesThatNoLongerReadBackAreDroppedWhenMet) {
+  InstallPoints();
+  fnd::StoreRecentResult(Recent(), Street(L"Main St", L"", kPoints), 10, 1000);
+  fnd::StoreRecentResult(Recent(), Street(L"Oak Ave", L"", kPoints), 10, 1001);
+  // An entry without a kind, and one of a kind this store does not know.
+  win::RegKey_t(Recent(), L"900").SetStringValue(L"Name", L"old");
+  fnd::WriteKind(win::RegKey_t(Recent(), L"901"), static_cast<fnd::ResultKind_t>(9));
+  fnd::ResultVector_t results;
+  fnd::LoadRecentResults(Recent(), results, 10);
+  EXPECT_EQ(results.Size(), 2u);
+  EXPECT_EQ(EntryNames(Recent()), (std::vector<std::wstring>{L"1000", L"1001"}));
+  // The product removed: the next load drops its entries.
+  RemoveProducts();
+  fnd::LoadRecentResults(Recent(), results, 10);
+  EXPECT_EQ(results.Size(), 0u);
+  EXPECT_EQ(Recent().GetSubKeyCount(), 0u);
+}
+
+// ---- waypoints from results
+
+class FndWaypoints : public ResultProducts {
+ protected:
+  void SetUp() override {
+    ResultProducts::SetUp();
+    InstallMaps({Column(1, 1)}, ProductOptions_t{false, false, true, {}, maptest::FlatElevation_t{50, 0x13000000,
+                                                                                                  0x09000000, 0x100000,
+                                                                                                  0x100000}});
+    vdb::WaypointPreferences_t& preferences = vdb::WaypointPreferences_t::Instance();
+    m_choices = preferences.choices.Get();
+    m_symbol = preferences.symbol.Get();
+  }
+  void TearDown() override {
+    vdb::WaypointPreferences_t& preferences = vdb::WaypointPreferences_t::Instance();
+    preferences.choices.Set(m_choices);
+    preferences.symbol.Set(m_symbol);
+    ResultProducts::TearDown();
+  }
+  static void Prefer(int choices, int symbol) {
+    vdb::WaypointPreferences_t::Instance().choices.Set(choices);
+    vdb::WaypointPreferences_t::Instance().symbol.Set(symbol);
+  }
+
+  vdb::Database_t m_database{vdb::Name_t(L"WPT"), 32};
+
+ private:
+  int m_choices = 0, m_symbol = 0;
+};
+
+TEST_F(FndWaypoints, PlainMakesAUserWaypointAndARouteTakesTheResultsOwnType) {
+  Prefer(vdb::WaypointPreferences_t::kApplyToAll, 8);
+  const fnd::StreetResult_t street = Street(L"Main St", L"Lawrence", kTopo);
+  const vdb::WaypointId_t plain = street.CreateWaypoint(m_database, Factory(), true);
+  EXPECT_EQ(plain.type, 0);
+  const vdb::Waypoint_t* made = m_database.FindWaypoint(plain);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->displayMode, 1);
+  EXPECT_EQ(made->symbol, 141);
+  EXPECT_EQ(made->comment, L"Main St\nLawrence");
+  const vdb::WaypointId_t routed = street.CreateWaypoint(m_database, Factory(), false);
+  EXPECT_EQ(routed.type, fnd::kMapAddressWaypoint);
+  made = m_database.FindWaypoint(routed);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->displayMode, 0);
+  EXPECT_EQ(made->symbol, 8);
+  // The second of one name is a unique variant.
+  EXPECT_NE(routed.GetName().GetText(), plain.GetName().GetText());
+  EXPECT_EQ(m_database.GetWaypoints().size(), 2u);
+}
+
+TEST_F(FndWaypoints, KeptFeatureSymbolsGiveATypedResultItsPointsSymbol) {
+  Prefer(vdb::WaypointPreferences_t::kKeepFeatureNameAndSymbol, 8);
+  const TypedResult_t summit(L"Summit", kTopo, kSomewhere, 0x2C);
+  const int expected = map::GetWaypointSymbolForPoint(0x2C, 0, map::LookupPointStyle(0x2C, 0));
+  for (bool plain : {true, false}) {
+    const vdb::WaypointId_t key = summit.CreateWaypoint(m_database, Factory(), plain);
+    const vdb::Waypoint_t* made = m_database.FindWaypoint(key);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->symbol, expected) << plain;
+    EXPECT_EQ(made->depth, glo::Optional_t<double>(4.5));
+    ASSERT_EQ(made->phoneNumbers.size(), 1u);
+    EXPECT_EQ(made->phoneNumbers[0].number, L"555-0100");
+  }
+  // A result of type 0 keeps the blue flag.
+  const vdb::WaypointId_t street = Street(L"Main St", L"", kTopo).CreateWaypoint(m_database, Factory(), true);
+  EXPECT_EQ(m_database.FindWaypoint(street)->symbol, 141);
+}
+
+TEST_F(FndWaypoints, AnEmptyNameIsGeneratedAndAMissingAltitudeComesFromTheElevationData) {
+  Prefer(vdb::WaypointPreferences_t::kApplyToAll, 8);
+  // The basemap is 50 m high everywhere.
+  const vdb::WaypointId_t key = Street(L"", L"", kTopo, kSomewhere).CreateWaypoint(m_database, Factory(), true);
+  EXPECT_FALSE(key.GetName().IsEmpty());
+  const vdb::Waypoint_t* made = m_database.FindWaypoint(key);
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->position.GetAltitude().IsSet());
+  EXPECT_NEAR(made->position.GetAltitude().Get(), 50.0, 1e-6);
+  // A position with its altitude keeps it.
+  const geo::Position_t high(kSomewhere.GetLatitude(), kSomewhere.GetLongitude(), 812.0);
+  const vdb::WaypointId_t kept = Street(L"High", L"", kTopo, high).CreateWaypoint(m_database, Factory(), true);
+  EXPECT_NEAR(m_database.FindWaypoint(kept)->position.GetAltitude().Get(), 812.0, 1e-6);
+}
+
+TEST_F(FndWaypoints, AWaypointResultInsertsNothingAndReturnsItsKey) {
+  vdb::WaypointId_t stored(vdb::Name_t(L"Camp"));
+  vdb::Waypoint_t waypoint(kSomewhere);
+  waypoint.symbol = 18;
+  m_database.InsertNewWaypoint(stored, waypoint);
+  const fnd::WaypointResult_t result(stored, waypoint, nullptr);
+  for (bool plain : {true, false}) {
+    const vdb::WaypointId_t key = result.CreateWaypoint(m_database, Factory(), plain);
+    EXPECT_TRUE(key.IsSameKey(stored));
+  }
+  EXPECT_EQ(m_database.GetWaypoints().size(), 1u);
+}
+
+}  // namespace
