@@ -15,8 +15,10 @@
 #include "map/render/MAP_ImageListCache.h"
 #include "map/render/MAP_MapColourTables.h"
 #include "mpl/MPL_Map.h"
+#include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_NameSearch.h"
+#include "mpl/MPL_Utilities.h"
 #include "tdb/TDB_ProductDir.h"
 #include "thr/THR_Stack.h"
 #include "vdb/VDB_ContactInfo.h"
@@ -95,6 +97,14 @@ geo::Position_t ReadPosition(const win::RegKey_t& key) {
   const std::int32_t latitude = ReadBinary32(key, L"PosLat");
   const std::int32_t longitude = ReadBinary32(key, L"PosLon");
   return geo::Position_t(latitude, longitude);
+}
+
+DirectoryMap_t OpenDirectoryMap(const mpl::MapDirectory_t& directory, std::uint32_t mapNumber,
+                                mpl::MapFactory_t& factory, mpl::Map_t& map) {
+  const mpl::MapInFamily_t found = mpl::FindMapInFamily(directory.GetFamily(), directory.GetMapId(mapNumber));
+  factory.SetProduct(found.productKey);
+  factory.OpenMap(map, found.mapId, glo::Optional_t<std::uint32_t>(found.mapId), std::wstring());
+  return {found.productKey, found.mapId};
 }
 
 // ---- stack values

@@ -12,6 +12,11 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 
+namespace mpl {
+class Map_t;
+class MapDirectory_t;
+}  // namespace mpl
+
 namespace thr {
 class Stack_t;
 }
@@ -124,6 +129,15 @@ void WriteDword(const win::RegKey_t& key, const std::wstring& name, std::uint32_
 std::uint32_t ReadDword(const win::RegKey_t& key, const std::wstring& name);
 void WritePosition(const win::RegKey_t& key, const geo::Position_t& position);
 geo::Position_t ReadPosition(const win::RegKey_t& key);
+
+// Opens the map of a directory record's map number through the factory (set
+// to the map's product): the product, and the map's id in it.
+struct DirectoryMap_t {
+  std::uint32_t productId = 0;
+  std::uint32_t mapId = 0;
+};
+DirectoryMap_t OpenDirectoryMap(const mpl::MapDirectory_t& directory, std::uint32_t mapNumber,
+                                mpl::MapFactory_t& factory, mpl::Map_t& map);
 
 // A position on a byte stack: latitude, longitude, then the altitude when
 // there is one and its flag.

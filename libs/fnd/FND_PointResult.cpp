@@ -25,6 +25,7 @@
 #include "mat/MAT_Units.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
+#include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_NameSearch.h"
 #include "thr/THR_Stack.h"
@@ -155,6 +156,23 @@ geo::Position_t AreaCentre(const mpl::Area_t& area) {
 }
 
 // ---- points
+
+PointResult_t::PointResult_t(const mpl::FoundFeature_t& found, const mpl::MapDirectory_t& directory)
+    : featureId(static_cast<std::int32_t>(found.record.object)) {
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  mpl::Map_t map;
+  const DirectoryMap_t opened = OpenDirectoryMap(directory, found.record.map, factory, map);
+  productId = opened.productId;
+  mapId = opened.mapId;
+  const mpl::Point_t point = map.GetPoint(static_cast<std::uint32_t>(featureId));
+  imageIndex = PointImageIndexOf(map, point);
+  name = map.GetPointLabel(point, 0x802);
+  ReadPoint(map, point);
+  map::MapPropertyReads_t reads(map);
+  city = GetCityName(directory, found.record);
+  location = GetLocationName(directory, found.record, postalCode, reads.GetInfoFlagBit13());
+  JoinDetails();
+}
 
 PointResult_t::PointResult_t(const NearestPointHit_t& hit)
     : mapId(hit.mapId), featureId(static_cast<std::int32_t>(hit.objectId)) {
@@ -339,6 +357,19 @@ bool MdbCityResult_t::IsEqual(const ResultIntf_t& other) const {
 }
 
 // ---- areas
+
+AreaResult_t::AreaResult_t(const mpl::FoundFeature_t& found, const mpl::MapDirectory_t& directory)
+    : featureId(static_cast<std::int32_t>(found.record.object)) {
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  const MapFactoryGuard_t guard(factory);
+  mpl::Map_t map;
+  const DirectoryMap_t opened = OpenDirectoryMap(directory, found.record.map, factory, map);
+  productId = opened.productId;
+  mapId = opened.mapId;
+  area = map.GetArea(static_cast<std::uint32_t>(featureId));
+  location = GetLocationName(directory, found.record, std::wstring(), false);
+  TakeArea(map, false);
+}
 
 AreaResult_t::AreaResult_t(const NearestAreaHit_t& hit)
     : mapId(hit.mapId), featureId(static_cast<std::int32_t>(hit.areaId)) {

@@ -12,8 +12,10 @@
 #include "mpl/MPL_Map.h"
 
 namespace mpl {
+class MapDirectory_t;
 class MapFactory_t;
-}
+struct FoundFeature_t;
+}  // namespace mpl
 
 namespace fnd {
 
@@ -37,6 +39,8 @@ class PointResult_t : public MapResult_t {
   // Icon indices above this are of lists another thread built.
   static constexpr int kLastSharedImage = 288;
 
+  // A feature the directory found.
+  PointResult_t(const mpl::FoundFeature_t& found, const mpl::MapDirectory_t& directory);
   explicit PointResult_t(const NearestPointHit_t& hit);
   // The store's factory opens the point's map.
   PointResult_t(const win::RegKey_t& key, mpl::MapFactory_t& factory);
@@ -100,6 +104,8 @@ class MdbCityResult_t : public MapResult_t {
 
 class AreaResult_t : public MapResult_t {
  public:
+  // A feature the directory found; its label as the map gives it.
+  AreaResult_t(const mpl::FoundFeature_t& found, const mpl::MapDirectory_t& directory);
   explicit AreaResult_t(const NearestAreaHit_t& hit);
   // An area a search already read (the land survey's), distance 0.
   AreaResult_t(const mpl::Area_t& area, std::uint32_t productId, std::uint32_t mapId);

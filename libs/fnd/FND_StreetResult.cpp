@@ -9,7 +9,6 @@
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_MapFactory.h"
-#include "mpl/MPL_Utilities.h"
 #include "thr/THR_Stack.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
@@ -38,15 +37,6 @@ std::wstring StreetWithDirection(const mpl::Map_t& map, std::int32_t label, std:
   const auto& names = GetDirectionNames();
   const auto found = names.find(direction);
   return found == names.end() ? text : Format(kStreetWithDirection, {text, found->second});
-}
-
-// The product of a directory record's map, and the map opened in it.
-std::uint32_t OpenRecordMap(const mpl::MapDirectory_t& directory, std::uint32_t mapNumber,
-                            mpl::MapFactory_t& factory, mpl::Map_t& map) {
-  const mpl::MapInFamily_t found = mpl::FindMapInFamily(directory.GetFamily(), directory.GetMapId(mapNumber));
-  factory.SetProduct(found.productKey);
-  factory.OpenMap(map, found.mapId, glo::Optional_t<std::uint32_t>(found.mapId), std::wstring());
-  return found.productKey;
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ StreetResult_t::StreetResult_t(const MDB_mdr_ainfo_type& record, const mpl::MapD
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
   const MapFactoryGuard_t guard(factory);
   mpl::Map_t map;
-  productId = OpenRecordMap(directory, record.map, factory, map);
+  productId = OpenDirectoryMap(directory, record.map, factory, map).productId;
   name = MakeAddressName(record.address, map);
   RecordLocation_t place = GetRecordLocation(map, record.address.city, record.address.region, record.address.country);
   city = std::move(place.city);
@@ -124,7 +114,7 @@ StreetResult_t::StreetResult_t(const MDB_mdr_iinfo_type& record, const mpl::MapD
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
   const MapFactoryGuard_t guard(factory);
   mpl::Map_t map;
-  productId = OpenRecordMap(directory, record.map, factory, map);
+  productId = OpenDirectoryMap(directory, record.map, factory, map).productId;
   name = MakeIntersectionName(record, map);
   RecordLocation_t place =
       GetRecordLocation(map, record.crossing.city, record.crossing.region, record.crossing.country);

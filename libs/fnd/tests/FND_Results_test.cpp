@@ -87,19 +87,7 @@ TEST(FndResultTexts, NameChecksums) {
   EXPECT_EQ(fnd::WaypointResult_t(hit, nullptr).GetIdentity(), 0x024E2603u);
 }
 
-TEST(FndResultTexts, StreetResultsOrderByTheirOrderValuesAndWaypointsByName) {
-  MDB_mdr_iinfo_type early{}, late{};
-  // Ready texts have order 0; the stack carries the order value over.
-  fnd::StreetResult_t first = Street(L"Zebra Road", L"", 1), second = Street(L"Apple Lane", L"", 1);
-  thr::Stack_t stack;
-  second.PushToStack(stack);
-  // Order value 5 for the second: rewrite it on the stack's copy.
-  fnd::StreetResult_t later = Street(L"", L"", 0);
-  later.PopFromStack(stack);
-  EXPECT_FALSE(first.IsLess(later));
-  EXPECT_FALSE(later.IsLess(first));  // equal order values: neither first
-  (void)early;
-  (void)late;
+TEST(FndResultTexts, WaypointResultsOrderByNameWithoutCase) {
   fnd::NearestWaypointHit_t a, b;
   a.name = L"alpha";
   b.name = L"Beta";
@@ -316,9 +304,10 @@ class FndWaypoints : public ResultProducts {
  protected:
   void SetUp() override {
     ResultProducts::SetUp();
-    InstallMaps({Column(1, 1)}, ProductOptions_t{false, false, true, {}, maptest::FlatElevation_t{50, 0x13000000,
-                                                                                                  0x09000000, 0x100000,
-                                                                                                  0x100000}});
+    ProductOptions_t options;
+    options.hasElevation = true;
+    options.basemapElevation = maptest::FlatElevation_t{50, 0x13000000, 0x09000000, 0x100000, 0x100000};
+    InstallMaps({Column(1, 1)}, options);
     vdb::WaypointPreferences_t& preferences = vdb::WaypointPreferences_t::Instance();
     m_choices = preferences.choices.Get();
     m_symbol = preferences.symbol.Get();
@@ -405,6 +394,92 @@ TEST_F(FndWaypoints, AWaypointResultInsertsNothingAndReturnsItsKey) {
     EXPECT_TRUE(key.IsSameKey(stored));
   }
   EXPECT_EQ(m_database.GetWaypoints().size(), 1u);
+}
+
+// ---- texts the map gives
+
+class FndMapTexts : public fndtest::ResultProducts {
+ protected:
+  void SetUp() override {
+    ResultProducts::SetUp();
+    InstallPoints();
+    m_map = OpenPoints();
+  }
+  std::wstring StreetText(std::uint32_t label) const { return m_map.GetLabelText(label, 0x86C); }
+  MDB_mdr_iinfo_type Crossing(std::uint8_t firstDirection, std::uint8_t secondDirection) const {
+    MDB_mdr_iinfo_type record{};
+    record.crossing.labels[0] = static_cast<std::int32_t>(Labels().firstStreet);
+    record.crossing.labels[1] = static_cast<std::int32_t>(Labels().secondStreet);
+    record.crossing.directions[0] = firstDirection;
+    record.crossing.directions[1] = secondDirection;
+    return record;
+  }
+
+  mpl::Map_t m_map;
+};
+
+TEST_F(FndMapTexts, IntersectionsNameBothStreetsWithTheirDirections) {
+  const std::wstring s1 = StreetText(Labels().firstStreet), s2 = StreetText(Labels().secondStreet);
+  ASSERT_FALSE(s1.empty());
+  ASSERT_FALSE(s2.empty());
+  EXPECT_EQ(fnd::MakeIntersectionName(Crossing(2, 0), m_map), s1 + L" (N) & " + s2);
+  EXPECT_EQ(fnd::MakeIntersectionName(Crossing(0, 1), m_map), s1 + L" & " + s2 + L" (ONE WAY)");
+  EXPECT_EQ(fnd::MakeIntersectionName(Crossing(9, 10), m_map), s1 + L" (NW) & " + s2);
+  EXPECT_EQ(fnd::GetDirectionNames().size(), 9u);
+}
+
+TEST_F(FndMapTexts, AnAddressWithoutHouseNumberIsItsStreet) {
+  MDB_addr_match_type address{};
+  address.label = static_cast<std::int32_t>(Labels().firstStreet);
+  address.found = 0;
+  EXPECT_EQ(fnd::MakeAddressName(address, m_map), StreetText(Labels().firstStreet));
+  address.found = 1200;
+  EXPECT_EQ(fnd::MakeAddressName(address, m_map),
+            m_map.FormatStreetAddress(1200, address.form, StreetText(Labels().firstStreet)));
+  EXPECT_NE(fnd::MakeAddressName(address, m_map), StreetText(Labels().firstStreet));
+}
+
+TEST_F(FndMapTexts, ARecordWithoutCityTakesTheMapsOnlyRegionAndCountry) {
+  const std::wstring region = m_map.GetRegionLabel(1), country = m_map.GetCountryLabel(1);
+  ASSERT_EQ(m_map.GetRegionCount(), 1u);
+  ASSERT_EQ(m_map.GetCountryCount(), 1u);
+  ASSERT_FALSE(region.empty());
+  ASSERT_FALSE(country.empty());
+  EXPECT_EQ(m_map.GetRegionLabel(2), L"");
+  for (std::uint32_t index : {0u, 1u, 5u}) {
+    const fnd::RecordLocation_t place = fnd::GetRecordLocation(m_map, -1, index, index);
+    EXPECT_EQ(place.city, L"") << index;
+    EXPECT_EQ(place.location, region + L", " + country) << index;
+  }
+  // With a city, the city's own texts.
+  const fnd::RecordLocation_t town = fnd::GetRecordLocation(m_map, 1, 0, 0);
+  EXPECT_EQ(town.city, L"Lawrence");
+  EXPECT_EQ(town.location.rfind(L"Lawrence, ", 0), 0u) << town.location;
+}
+
+TEST_F(FndMapTexts, StreetsOrderByOrderValueAndAgainstOtherKindsByName) {
+  // Order values travel on the stack: give a copy the value 5.
+  const fnd::StreetResult_t apple = Street(L"Apple Lane", L"", kPoints);
+  thr::Stack_t stack;
+  apple.PushToStack(stack);
+  const auto flag = stack.PopValue<std::uint8_t>(__FILE__, __LINE__);
+  stack.PopValue<std::int32_t>(__FILE__, __LINE__);
+  stack.PushValue(std::int32_t{5});
+  stack.PushValue(flag);
+  fnd::StreetResult_t later = Street(L"", L"", 0);
+  later.PopFromStack(stack);
+  EXPECT_EQ(later.GetOrderValue(), 5);
+  const fnd::StreetResult_t zebra = Street(L"Zebra Road", L"", kPoints);
+  EXPECT_TRUE(zebra.IsLess(later));
+  EXPECT_FALSE(later.IsLess(zebra));
+  // Against a point result: by name.
+  fnd::NearestPointHit_t hit;
+  hit.productId = kPoints;
+  hit.objectId = Points()[0].id;
+  const fnd::PointResult_t exit(hit);  // "Exit 12"
+  EXPECT_TRUE(later.IsLess(exit));
+  EXPECT_FALSE(zebra.IsLess(exit));
+  EXPECT_TRUE(exit.IsLess(zebra));
 }
 
 }  // namespace
