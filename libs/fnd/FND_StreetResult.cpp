@@ -1,6 +1,7 @@
 #include "fnd/FND_StreetResult.h"
 
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "fnd/FND_LocationName.h"
@@ -204,6 +205,26 @@ std::wstring JpnAddressLocation(const std::wstring& prefecture, const std::wstri
   if (!text.empty()) text += L", ";
   return text;
 }
+
+namespace {
+
+std::wstring JpnLabel(const mpl::Map_t& map, std::int32_t label, std::uint32_t options) {
+  return label == -1 ? std::wstring() : map.GetLabelText(static_cast<std::uint32_t>(label), options);
+}
+
+// The housing area's name and position.
+std::pair<std::wstring, geo::Position_t> JpnHousingArea(const mpl::Map_t& map, std::uint32_t n) {
+  const MDB_jpn_housing_area_type area = map.GetJpnAddress(n);
+  return {JpnLabel(map, area.label, kMixedCaseLabel), geo::Position_t(area.lat, area.lon)};
+}
+
+}  // namespace
+
+JpnAddressResult_t::JpnAddressResult_t(const mpl::Map_t& map, const JpnAddressRef_t& ref)
+    : JpnAddressResult_t(map.GetProductKey(), JpnHousingArea(map, ref.address).first,
+                         JpnHousingArea(map, ref.address).second,
+                         JpnLabel(map, map.GetJpnPrefecture(ref.prefecture).label, 0x10),
+                         JpnLabel(map, map.GetJpnCity(ref.city).label, 0x10)) {}
 
 JpnAddressResult_t::JpnAddressResult_t(std::uint32_t product, const std::wstring& nameText, const geo::Position_t& at,
                                        const std::wstring& prefecture, const std::wstring& cityText)

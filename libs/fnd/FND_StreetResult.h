@@ -96,9 +96,19 @@ class LevelAddressResult_t : public MapResult_t {
 // followed by ", " (so a non-empty location ends with one).
 std::wstring JpnAddressLocation(const std::wstring& prefecture, const std::wstring& city);
 
-// Shown location first. Made from the texts of the map's address records.
+// A Japanese address as its search found it: the record numbers of its
+// prefecture, city and housing area.
+struct JpnAddressRef_t {
+  std::uint32_t prefecture = 0;
+  std::uint32_t city = 0;
+  std::uint32_t address = 0;
+};
+
+// Shown location first.
 class JpnAddressResult_t : public MapResult_t {
  public:
+  JpnAddressResult_t(const mpl::Map_t& map, const JpnAddressRef_t& ref);
+  // From the texts the map's records give.
   JpnAddressResult_t(std::uint32_t productId, const std::wstring& name, const geo::Position_t& position,
                      const std::wstring& prefecture, const std::wstring& city);
   explicit JpnAddressResult_t(const win::RegKey_t& key);

@@ -320,6 +320,11 @@ class Map_t {
   // table. A record that does not read raises MdbException_t.
   std::wstring GetRegionLabel(std::uint32_t n) const;
   std::wstring GetCountryLabel(std::uint32_t n) const;
+  // Records of the Japanese address tables by the record numbers their
+  // searches give; a record that does not read raises MdbException_t.
+  MDB_jpn_prefecture_type GetJpnPrefecture(std::uint32_t n) const;
+  MDB_jpn_city_type GetJpnCity(std::uint32_t n) const;
+  MDB_jpn_housing_area_type GetJpnAddress(std::uint32_t n) const;
   // The text of a postal-code id (0 is the map's empty code); an id the map
   // does not hold, or one that does not read, raises MdbException_t.
   std::wstring PostalCode(std::uint32_t id) const;

@@ -24,7 +24,7 @@ namespace fndtest {
 
 // Label offsets of the points map.
 struct PointsLabels_t {
-  std::uint32_t exit = 0, number = 0, word = 0, firstStreet = 0, secondStreet = 0;
+  std::uint32_t exit = 0, number = 0, word = 0, firstStreet = 0, secondStreet = 0, section = 0;
 };
 
 inline mapkit::Map PointsMap(PointsLabels_t& labels) {
@@ -35,6 +35,7 @@ inline mapkit::Map PointsMap(PointsLabels_t& labels) {
   labels.word = label("PEAK");
   labels.firstStreet = label("MAIN ST");
   labels.secondStreet = label("OAK AVE");
+  labels.section = label("section 7");
   const std::uint32_t country = label("KANSAS LAND"), region = label("DOUGLAS");
   const std::uint32_t town = label("LAWRENCE");
   mapkit::Map m = mpltest::LabelMap(9, d.bytes());
@@ -52,6 +53,18 @@ inline mapkit::Map PointsMap(PointsLabels_t& labels) {
                 mapkit::ClassicPoint({0x63, labels.number, false, std::nullopt, 2, 2}) +
                 mapkit::ClassicPoint({0x63, labels.word, false, std::nullopt, 3, 3});
   mpltest::PutOneSubdivision(m, data);
+  // A land-survey section (extended area 0x13: type 147, subtype 9).
+  m.tre.extAreas = {{0x13, 0, 9}};
+  mapkit::ExtPoly section{0x13, 9, -4, -4, mapkit::ClassicStream({{8, 0}, {0, 8}, {-8, 0}}, nullptr)};
+  section.label = labels.section;
+  m.rgn.extAreas.data = mapkit::ExtPolyRecord(section);
+  m.tre.extFlags = 0x3;
+  m.tre.extRecordSize = 8;
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    mapkit::ExtRecord r;
+    r.areas = i ? static_cast<std::uint32_t>(m.rgn.extAreas.data.size()) : 0;
+    m.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, m.tre.extFlags));
+  }
   return m;
 }
 
@@ -92,6 +105,12 @@ class ResultProducts : public maptest::MapCacheProducts {
     m_pointsFactory.SetProduct(kPoints);
     m_pointsFactory.OpenBaseMap(geo::Position_t(0, 0), 24, L"");
     return m_pointsFactory.GetBaseMap();
+  }
+  std::vector<mpl::Area_t> Areas() {
+    mpl::Map_t map = OpenPoints();
+    std::vector<mpl::Area_t> areas;
+    for (const mpl::Area_t& a : map.FindAreas(map.MakeAreaCriteria())) areas.push_back(a);
+    return areas;
   }
   std::vector<mpl::Point_t> Points() {
     mpl::Map_t map = OpenPoints();

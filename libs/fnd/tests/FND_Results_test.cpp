@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "FND_ResultsFixture.h"
+#include "mapsdb/MemoryMapsDatabase.h"
+#include "mpl/tests/RecordsFixture.h"
 #include "fnd/FND_MapResult.h"
 #include "fnd/FND_NearestHits.h"
 #include "fnd/FND_PointResult.h"
@@ -167,6 +169,44 @@ TEST_F(FndResults, StreetPointAndAreaResultsComeBackEqualFromAStack) {
     EXPECT_TRUE(fresh.IsEqual(point));
     EXPECT_DOUBLE_EQ(fresh.GetDistance(), point.GetDistance());
   }
+}
+
+TEST_F(FndResults, AreasFromTheNearestSearchOrARecordNameSurveySectionsInCapitals) {
+  InstallPoints();
+  const std::vector<mpl::Area_t> areas = Areas();
+  ASSERT_EQ(areas.size(), 1u);
+  const mpl::Area_t& section = areas[0];
+  ASSERT_EQ(section.type, 147);
+  ASSERT_EQ(section.subtype, 9);
+  const std::wstring label = OpenPoints().GetAreaLabel(section, 0x800);
+  ASSERT_NE(label, L"SECTION 7");
+  fnd::NearestAreaHit_t hit;
+  hit.productId = kPoints;
+  hit.areaId = section.id;
+  hit.distance = 2000;
+  const fnd::AreaResult_t found(hit);
+  EXPECT_EQ(found.GetName(), L"SECTION 7");
+  EXPECT_EQ(found.GetDetails(), L"SECTION 7");
+  EXPECT_EQ(found.GetPosition(), fnd::AreaCentre(section));
+  EXPECT_EQ(found.GetBounds(), geo::Box_t(section.bounds.north, section.bounds.south, section.bounds.east,
+                                          section.bounds.west));
+  EXPECT_EQ(found.GetWaypointType(), fnd::kMapAreaWaypoint);
+  EXPECT_EQ(fnd::AreaResult_t(section, kPoints, 0).GetName(), L"SECTION 7");
+  // Read back, the stored name stays.
+  const win::RegKey_t entry(Recent(), L"100");
+  found.SaveToRegistry(entry);
+  entry.SetStringValue(L"Name", label);
+  EXPECT_EQ(fnd::AreaResult_t(entry).GetName(), label);
+  // Through a stack into a fresh area result, without the outline.
+  thr::Stack_t stack;
+  found.PushToStack(stack);
+  entry.SetStringValue(L"Name", L"Other");
+  fnd::AreaResult_t other(entry);
+  EXPECT_FALSE(other.IsEqual(found));
+  other.PopFromStack(stack);
+  EXPECT_TRUE(stack.IsEmpty());
+  EXPECT_TRUE(other.IsEqual(found));
+  EXPECT_EQ(other.GetArea().polygon.size(), section.polygon.size());
 }
 
 TEST_F(FndResults, PointNamesExitsAndElevations) {
@@ -480,6 +520,42 @@ TEST_F(FndMapTexts, StreetsOrderByOrderValueAndAgainstOtherKindsByName) {
   EXPECT_TRUE(later.IsLess(exit));
   EXPECT_FALSE(zebra.IsLess(exit));
   EXPECT_TRUE(exit.IsLess(zebra));
+}
+
+}  // namespace
+
+namespace {
+
+// AICHI with its city NAGOYA and NAGOYA's housing area SAKAE (record 2).
+TEST(FndJpnAddress, TheLocationIsThePrefectureAndTheCityEachFollowedByAComma) {
+  mapkit::LabelData d;
+  auto label = [&](const std::string& t) { return d.Add(mapkit::EightBitLabel(t)); };
+  auto place = [&](const std::string& name, std::uint32_t child) {
+    return mapkit::JpnRecord{label(name), false, label(name + "-R"), child, 0};
+  };
+  const std::vector<mapkit::JpnRecord> prefectures = {place("AICHI", 1)};
+  const std::vector<mapkit::JpnRecord> cities = {place("NAGOYA", 1)};
+  mapkit::Bytes areas;
+  for (const char* name : {"MEIEKI", "SAKAE"})
+    areas += mapkit::HousingAreaRecord({label(name), label(std::string(name) + "-R"), 0x100000, 0x200000}, 12);
+  mapkit::Map m = mpltest::RecordsMap(d.bytes());
+  const int width = 3 + 3 + 1 + 1;
+  m.lbl.sections[236] = {mapkit::JpnTable(prefectures, 1, 1, width), static_cast<std::uint16_t>(width), 1u << 3};
+  m.lbl.sections[250] = {mapkit::JpnTable(cities, 1, 1, width), static_cast<std::uint16_t>(width), 1u << 3};
+  m.lbl.sections[264] = {areas, 12, 0};
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> db(new mapsdb::MemoryMapsDatabase_t);
+  db->PutMap(m);
+  const mpl::Map_t map(0x00400001, mpl::MapsDatabase_t(db), L"12345678");
+
+  const fnd::JpnAddressResult_t sakae(map, fnd::JpnAddressRef_t{1, 1, 2});
+  const std::wstring prefecture = map.GetLabelText(map.GetJpnPrefecture(1).label, 0x10);
+  const std::wstring city = map.GetLabelText(map.GetJpnCity(1).label, 0x10);
+  EXPECT_EQ(sakae.GetName(), L"Sakae");
+  EXPECT_EQ(sakae.GetLocation(), prefecture + L", " + city + L", ");
+  EXPECT_EQ(sakae.GetDisplayName(), prefecture + L", " + city + L", , Sakae");
+  EXPECT_EQ(sakae.GetPosition(), geo::Position_t(0x100000, 0x200000));
+  EXPECT_EQ(sakae.GetProductId(), 0x00400001u);
+  EXPECT_EQ(sakae.GetWaypointType(), fnd::kMapAddressWaypoint);
 }
 
 }  // namespace

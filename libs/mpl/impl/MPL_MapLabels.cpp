@@ -126,6 +126,30 @@ std::wstring Map_t::GetCountryLabel(std::uint32_t n) const {
   return PlaceLabel(*this, n, MDB_PLACE_COUNTRY, GetCountryCount());
 }
 
+namespace {
+
+template <class Record_t, int (*Read)(MDB_work_area_tag_type*, std::int32_t, Record_t*)>
+Record_t ReadJpnRecord(const Map_t& map, std::uint32_t n) {
+  Record_t record{};
+  ThrowOnMdbError(Read(map.GetMdbContext(), static_cast<std::int32_t>(n), &record), __FILE__, __LINE__, 0,
+                  map.GetMapId());
+  return record;
+}
+
+}  // namespace
+
+MDB_jpn_prefecture_type Map_t::GetJpnPrefecture(std::uint32_t n) const {
+  return ReadJpnRecord<MDB_jpn_prefecture_type, MDB_jpn_read_prefecture>(*this, n);
+}
+
+MDB_jpn_city_type Map_t::GetJpnCity(std::uint32_t n) const {
+  return ReadJpnRecord<MDB_jpn_city_type, MDB_jpn_read_city>(*this, n);
+}
+
+MDB_jpn_housing_area_type Map_t::GetJpnAddress(std::uint32_t n) const {
+  return ReadJpnRecord<MDB_jpn_housing_area_type, MDB_jpn_read_housing_area>(*this, n);
+}
+
 glo::Optional_t<double> Map_t::GetPointElevation(const Point_t& point, const std::wstring& label) const {
   return PointElevationOf(point, label, [&] { return GetPointLabel(point, MDB_TXT_KEEP_BOTH); });
 }
