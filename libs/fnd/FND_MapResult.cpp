@@ -141,10 +141,18 @@ void MapResult_t::SaveCommon(const win::RegKey_t& key) const {
   WriteDword(key, kProductValue, productId);
 }
 
+namespace {
+
+// The recent finds keep no region or country: a result read back has none,
+// and is still the place it was stored as.
+bool SameOrUnknown(const std::wstring& a, const std::wstring& b) { return a.empty() || b.empty() || a == b; }
+
+}  // namespace
+
 bool MapResult_t::IsEqualBase(const ResultIntf_t& other) const {
   const auto* map = dynamic_cast<const MapResult_t*>(&other);
-  return map != nullptr && name == map->name && location == map->location && region == map->region &&
-         country == map->country && productId == map->productId;
+  return map != nullptr && name == map->name && location == map->location && SameOrUnknown(region, map->region) &&
+         SameOrUnknown(country, map->country) && productId == map->productId;
 }
 
 void MapResult_t::JoinDetails() { details = JoinLines(name, street, location, phoneNumber); }

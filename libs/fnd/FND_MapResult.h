@@ -101,8 +101,8 @@ class MapResult_t : public ResultIntf_t {
 
   // Name, LocationName and Product.
   void SaveCommon(const win::RegKey_t& key) const;
-  // The other is a map result with the same name, location, region,
-  // country and product.
+  // The other is a map result with the same name, location and product,
+  // and the same region and country where both know them.
   bool IsEqualBase(const ResultIntf_t& other) const;
   // The non-empty of name, street, location and phone number, one a line.
   void JoinDetails();

@@ -61,6 +61,12 @@ class TypedResult_t : public fnd::MapResult_t {
   std::uint16_t m_type;
 };
 
+std::vector<std::wstring> EntryNames(const win::RegKey_t& key) {
+  std::vector<std::wstring> names;
+  for (std::uint32_t i = 0; i < key.GetSubKeyCount(); ++i) names.push_back(win::RegKey_t(key, i).GetName());
+  return names;
+}
+
 // ---- texts and identity (no product needed)
 
 TEST(FndResultTexts, DisplayNamesPutTheLocationAfterOrBeforeTheName) {
@@ -136,6 +142,32 @@ TEST_F(FndResults, ResultsOfDifferentClassesWithEqualTextsAreNotEqual) {
   EXPECT_FALSE(level.IsEqual(jpn));
   EXPECT_FALSE(jpn.IsEqual(street));
   EXPECT_FALSE(street.IsEqual(Street(L"N", L"", map.GetProductKey(), geo::Position_t(0, 0))));
+}
+
+TEST_F(FndResults, LevelAddressesShowTheirLocationFirstAndCitiesTheirRegionAndCountry) {
+  InstallPoints();
+  const mpl::Map_t map = OpenPoints();
+  const fnd::LevelAddressResult_t level(map, L"N", kSomewhere, L"L");
+  EXPECT_EQ(level.GetDisplayName(), L"L, N");
+  EXPECT_EQ(level.GetDetails(), L"L");
+  EXPECT_EQ(level.GetProductId(), kPoints);
+  const fnd::MdbCityResult_t town(map, 1);
+  EXPECT_EQ(town.GetName(), L"Lawrence");
+  EXPECT_EQ(town.GetCity(), L"Lawrence");
+  EXPECT_EQ(town.GetLocation(), map.GetRegionLabel(1) + L", " + map.GetCountryLabel(1));
+  EXPECT_EQ(town.GetDisplayName(), L"Lawrence, " + town.GetLocation());
+  EXPECT_EQ(town.GetFeatureId(), -1);
+  EXPECT_EQ(town.GetWaypointType(), fnd::kMapPointWaypoint);
+  // Read back it has no region or country, and is still the same place:
+  // stored twice, it is one entry.
+  const win::RegKey_t entry(Recent(), L"100");
+  town.SaveToRegistry(entry);
+  const fnd::MdbCityResult_t back(entry);
+  EXPECT_EQ(back.GetRegion(), L"");
+  EXPECT_TRUE(back.IsEqual(town));
+  EXPECT_TRUE(town.IsEqual(back));
+  fnd::StoreRecentResult(Recent(), town, 10, 2000);
+  EXPECT_EQ(EntryNames(Recent()), std::vector<std::wstring>{L"2000"});
 }
 
 TEST_F(FndResults, StreetPointAndAreaResultsComeBackEqualFromAStack) {
@@ -278,12 +310,6 @@ TEST_F(FndResults, AReadBackResultNeedsItsValuesAndItsProduct) {
   // A product no longer installed.
   RemoveProducts();
   EXPECT_THROW(fnd::StreetResult_t{entry}, fnd::InvalidResult_t);
-}
-
-std::vector<std::wstring> EntryNames(const win::RegKey_t& key) {
-  std::vector<std::wstring> names;
-  for (std::uint32_t i = 0; i < key.GetSubKeyCount(); ++i) names.push_back(win::RegKey_t(key, i).GetName());
-  return names;
 }
 
 TEST_F(FndResults, TheRecentStoreKeepsOnePlaceOnceAndTheNewestWithinItsLimit) {
@@ -556,6 +582,75 @@ TEST(FndJpnAddress, TheLocationIsThePrefectureAndTheCityEachFollowedByAComma) {
   EXPECT_EQ(sakae.GetPosition(), geo::Position_t(0x100000, 0x200000));
   EXPECT_EQ(sakae.GetProductId(), 0x00400001u);
   EXPECT_EQ(sakae.GetWaypointType(), fnd::kMapAddressWaypoint);
+}
+
+}  // namespace
+
+namespace {
+
+// A product whose one detail map (map 1, the first column) holds two city
+// points named LAWRENCE, one near the column's centre and one far from it,
+// and a nearer one named EUDORA.
+class FndCityPoints : public fndtest::ResultProducts {
+ protected:
+  static constexpr std::uint32_t kCities = 0x00080001;
+  static constexpr std::int32_t kUnit = 0x100;  // of the detail map's 24-bit level
+
+  void SetUp() override {
+    ResultProducts::SetUp();
+    const maptest::DetailSpec_t column = Column(1, 1);
+    m_centre = geo::Position_t((column.north + column.south) / 2, (column.east + column.west) / 2);
+    const std::filesystem::path folder = Dir() / "cities";
+    std::filesystem::create_directories(folder);
+    mapkit::LabelData d;
+    const std::uint32_t lawrence = d.Add(mapkit::EightBitLabel("LAWRENCE"));
+    const std::uint32_t eudora = d.Add(mapkit::EightBitLabel("EUDORA"));
+    mapkit::Map m = mpltest::LabelMap(9, d.bytes());
+    const std::wstring image = mpl::ImageNameOf(1);
+    m.name = std::string(image.begin(), image.end());
+    m.tre.mapId = 1;
+    m.tre.north = column.north;
+    m.tre.south = column.south;
+    m.tre.east = column.east;
+    m.tre.west = column.west;
+    mapkit::ObjectData data;
+    data.points = mapkit::ClassicPoint({0x04, lawrence, false, std::nullopt, 0x800, 0x800}) +
+                  mapkit::ClassicPoint({0x04, lawrence, false, std::nullopt, 0x10, 0x10}) +
+                  mapkit::ClassicPoint({0x04, eudora, false, std::nullopt, 0x4, 0x4});
+    mpltest::PutOneSubdivision(m, data);
+    m.tre.subdivisions[0] = mpltest::Sub(m_centre.GetLatitude(), m_centre.GetLongitude(), 0x1000, true);
+    m.tre.subdivisions[0].kinds = mapkit::Kinds(data);
+    vdtest::WriteFileBytes(folder / (m.name + ".img"), mapkit::MapImage(m.name, mapkit::WriteSubfiles(m)));
+    vdtest::WriteFileBytes(folder / "basemap.img",
+                           maptest::PlainMapImage("00000999", kBasemapId, 0x13000000, 0x0F000000, 0x0D000000,
+                                                  0x09000000, false, {}, {maptest::DefinitionOf(column)}));
+    prodkit::ProductFile file = Product(kCities, 0, folder, (folder / "basemap.img").string());
+    prodkit::Region region;
+    region.id = 1;
+    region.name = "Tile 1";
+    region.productId = kCities;
+    file.regions.push_back(region);
+    Install({file});
+    m_factory.SetProduct(kCities);
+    m_factory.OpenBaseMap(m_centre, 20, L"");
+  }
+
+  geo::Position_t m_centre;
+  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
+};
+
+TEST_F(FndCityPoints, ACityTakesTheNearerOfItsSameNamedPointsInTheDetailMap) {
+  const mpl::Map_t basemap = m_factory.GetBaseMap();
+  const geo::Position_t nearer(m_centre.GetLatitude() + 0x10 * kUnit, m_centre.GetLongitude() + 0x10 * kUnit);
+  EXPECT_EQ(fnd::LocateCityPoint(basemap, m_centre, L"Lawrence"), nearer);
+  // From beside the far point, the far one.
+  const geo::Position_t farSide(m_centre.GetLatitude() + 0x7F0 * kUnit, m_centre.GetLongitude() + 0x7F0 * kUnit);
+  EXPECT_EQ(fnd::LocateCityPoint(basemap, farSide, L"Lawrence"),
+            geo::Position_t(m_centre.GetLatitude() + 0x800 * kUnit, m_centre.GetLongitude() + 0x800 * kUnit));
+  // No point of the name, or no detail map there: the position itself.
+  EXPECT_EQ(fnd::LocateCityPoint(basemap, m_centre, L"Topeka"), m_centre);
+  const geo::Position_t outside(0x11000000, 0x0C000000);
+  EXPECT_EQ(fnd::LocateCityPoint(basemap, outside, L"Lawrence"), outside);
 }
 
 }  // namespace
