@@ -43,6 +43,7 @@ constexpr std::uint32_t kCategoryExit = 22;
 constexpr std::uint32_t kCategoryCityCentre = 24;
 constexpr std::uint32_t kCategoryDepth = 28;
 constexpr std::uint32_t kCategoryElevation = 29;
+constexpr std::uint32_t kCategoryMarineHazard = 32;
 
 constexpr std::uint32_t kMixedCase = 0x800;
 constexpr std::uint8_t kDefaultResolution = 32;
@@ -118,6 +119,13 @@ std::wstring MakePointDescription(const mpl::Map_t& map, const mpl::Point_t& poi
   else if (category == kCategoryElevation)
     text = Remeasured(text, ConverterTable().GetElevationConverter(mat::kFeetElevation), units.GetElevationConverter(),
                       0);
+  // A hazard's record may carry its height (isolated dangers) or depth.
+  if (category == kCategoryMarineHazard && point.marine.valueKind == 5) {
+    const double metres = mpl::MdbUnitsToMeters(point.marine.value, point.marine.secondUnit);
+    const bool height = point.type == 0x104 && (point.subtype == 8 || point.subtype == 12);
+    const mat::UnitConverterIntf_t& to = height ? units.GetElevationConverter() : units.GetDepthConverter();
+    text += L" - " + to.FormatInSmallUnit(metres, true, 1) + L" " + to.GetSmallUnitName();
+  }
   return text;
 }
 
