@@ -6,6 +6,7 @@
 
 #include "fnd/FND_LocationName.h"
 #include "fnd/FND_MapFactoryGuard.h"
+#include "fnd/FND_Result.h"
 #include "glo/GLO_Optional.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapDirectory.h"
