@@ -10,12 +10,14 @@
 #include "FND_ResultsFixture.h"
 #include "mapsdb/MemoryMapsDatabase.h"
 #include "mpl/tests/RecordsFixture.h"
+#include "fnd/FND_MapFactoryGuard.h"
 #include "fnd/FND_MapResult.h"
 #include "fnd/FND_NearestHits.h"
 #include "fnd/FND_PointResult.h"
 #include "fnd/FND_RecentResults.h"
 #include "fnd/FND_Registry.h"
 #include "fnd/FND_Result.h"
+#include "fnd/FND_ResultRenderIntf.h"
 #include "fnd/FND_StreetResult.h"
 #include "fnd/FND_WaypointResult.h"
 #include "glo/GLO_Exception.h"
@@ -651,6 +653,83 @@ TEST_F(FndCityPoints, ACityTakesTheNearerOfItsSameNamedPointsInTheDetailMap) {
   EXPECT_EQ(fnd::LocateCityPoint(basemap, m_centre, L"Topeka"), m_centre);
   const geo::Position_t outside(0x11000000, 0x0C000000);
   EXPECT_EQ(fnd::LocateCityPoint(basemap, outside, L"Lawrence"), outside);
+}
+
+}  // namespace
+
+namespace {
+
+// What a result asks of the map window.
+struct RecordingRenderer_t : fnd::ResultRenderIntf_t {
+  std::vector<std::wstring> calls;
+  void ShowWaypointSymbol(const fnd::ResultIntf_t& item, const geo::Position_t&, std::int32_t symbol) override {
+    calls.push_back(L"waypoint " + item.GetName() + L" " + std::to_wstring(symbol));
+  }
+  void ShowMapArea(const fnd::ResultIntf_t& item, const mpl::Area_t& area) override {
+    calls.push_back(L"area " + item.GetName() + L" " + std::to_wstring(area.polygon.size()));
+  }
+  void ShowMapPoint(const fnd::ResultIntf_t& item, const mpl::Map_t&, const mpl::Point_t&) override {
+    calls.push_back(L"map point " + item.GetName());
+  }
+  void ShowSymbol(const fnd::ResultIntf_t& item, const geo::Position_t&, std::uint32_t symbol,
+                  const std::wstring& text) override {
+    calls.push_back(L"symbol " + item.GetName() + L" " + std::to_wstring(symbol) + L" " + text);
+  }
+  void ShowRegion(const fnd::ResultIntf_t& item, geo::Region_t&) override { calls.push_back(L"region " + item.GetName()); }
+  void ShowText(const fnd::ResultIntf_t& item, const geo::Position_t&, const std::wstring& text) override {
+    calls.push_back(L"text " + item.GetName() + L" " + text);
+  }
+  void ClearFound() override { calls.push_back(L"clear"); }
+};
+
+TEST_F(FndResults, EachKindMarksItselfOnTheMapWindowItsOwnWay) {
+  InstallPoints();
+  const std::vector<mpl::Point_t> points = Points();
+  const std::vector<mpl::Area_t> areas = Areas();
+  RecordingRenderer_t window;
+  Street(L"Main St", L"L", kPoints).Render(window);
+  fnd::NearestPointHit_t pointHit;
+  pointHit.productId = kPoints;
+  pointHit.objectId = points[0].id;
+  const fnd::PointResult_t exit(pointHit);
+  exit.Render(window);
+  fnd::NearestAreaHit_t areaHit;
+  areaHit.productId = kPoints;
+  areaHit.areaId = areas[0].id;
+  fnd::AreaResult_t(areaHit).Render(window);
+  fnd::NearestWaypointHit_t waypointHit;
+  waypointHit.name = L"Camp";
+  waypointHit.symbol = 18;
+  fnd::WaypointResult_t(waypointHit, nullptr).Render(window);
+  EXPECT_EQ(window.calls,
+            (std::vector<std::wstring>{L"text Main St Main St",
+                                       L"symbol Exit 12 " + std::to_wstring(exit.GetListImageIndex()) + L" Exit 12",
+                                       L"area SECTION 7 " + std::to_wstring(areas[0].polygon.size()),
+                                       L"waypoint Camp 18"}));
+}
+
+TEST_F(FndResults, TheFactoryGuardPutsBackTheProductTheBasemapAndTheView) {
+  InstallPoints();
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(kPoints);
+  factory.OpenBaseMap(geo::Position_t(0, 0), 24, L"");
+  const geo::Box_t view(0x100, -0x100, 0x100, -0x100);
+  factory.SetViewBox(view);
+  {
+    const fnd::MapFactoryGuard_t guard(factory);
+    factory.SetProduct(0);
+    EXPECT_FALSE(factory.GetBaseMap().IsOpen());
+  }
+  EXPECT_EQ(factory.GetProduct(), kPoints);
+  EXPECT_TRUE(factory.GetBaseMap().IsOpen());
+  EXPECT_EQ(factory.GetViewBox(), view);
+  // A factory without product stays without one.
+  mpl::MapFactory_t none = mpl::MapFactory_t::CreatePrivate();
+  {
+    const fnd::MapFactoryGuard_t guard(none);
+    none.SetProduct(kPoints);
+  }
+  EXPECT_EQ(none.GetProduct(), 0u);
 }
 
 }  // namespace
