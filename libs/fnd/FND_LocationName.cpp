@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
+#include "mpl/MPL_MapDirectory.h"
 #include "win/WIN_ResourceString.h"
 
 namespace fnd {
@@ -32,6 +33,39 @@ std::wstring FormatLocation(const std::wstring& city, const std::wstring& region
   glo::Assert(parts.size() <= 4, __FILE__, __LINE__);
   const win::ResourceString_t format(kFormats[parts.size() - 1], __FILE__, __LINE__);
   return format.FormatArgs(parts, __FILE__, __LINE__);
+}
+
+namespace {
+
+// References 0 and -1 name nothing.
+bool NamesNothing(std::uint32_t reference) { return reference == 0 || reference == 0xFFFFFFFFu; }
+
+std::wstring CityOf(const mpl::MapDirectory_t& directory, const mpl::MapDirectory_t::CityParts_t& parts) {
+  return NamesNothing(parts.city) ? std::wstring() : directory.GetName(parts.city, mpl::kMixedCase);
+}
+
+}  // namespace
+
+std::wstring GetLocationName(const mpl::MapDirectory_t& directory, std::uint32_t map, std::uint32_t place,
+                             const std::wstring& extra, bool extraFirst) {
+  const mpl::MapDirectory_t::CityParts_t parts = directory.GetCityParts(map, place);
+  const std::wstring city = CityOf(directory, parts);
+  const std::wstring region = NamesNothing(parts.region) ? std::wstring() : directory.GetPlaceName(parts.region);
+  const std::wstring country = NamesNothing(parts.country) ? std::wstring() : directory.GetPlaceName(parts.country);
+  return FormatLocation(city, region, country, extra, extraFirst);
+}
+
+std::wstring GetLocationName(const mpl::MapDirectory_t& directory, const MDB_mdr_feature_type& feature,
+                             const std::wstring& extra, bool extraFirst) {
+  return GetLocationName(directory, feature.map, feature.place, extra, extraFirst);
+}
+
+std::wstring GetCityName(const mpl::MapDirectory_t& directory, std::uint32_t map, std::uint32_t place) {
+  return CityOf(directory, directory.GetCityParts(map, place));
+}
+
+std::wstring GetCityName(const mpl::MapDirectory_t& directory, const MDB_mdr_feature_type& feature) {
+  return GetCityName(directory, feature.map, feature.place);
 }
 
 }  // namespace fnd

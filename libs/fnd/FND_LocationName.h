@@ -2,7 +2,14 @@
 // How a found place's location is told beside its name: a one-line
 // "city, region, country" text and a multi-line description.
 
+#include <cstdint>
 #include <string>
+
+#include "mpl/MDB_pub_mdr.h"
+
+namespace mpl {
+class MapDirectory_t;
+}
 
 namespace fnd {
 
@@ -15,5 +22,16 @@ std::wstring JoinLines(const std::wstring& a, const std::wstring& b, const std::
 // dropped when there is no city.
 std::wstring FormatLocation(const std::wstring& city, const std::wstring& region, const std::wstring& country,
                             const std::wstring& extra, bool extraFirst);
+
+// The location of a directory item's place (its directory map number and
+// place reference): its city, region and country as FormatLocation joins
+// them with the extra text.
+std::wstring GetLocationName(const mpl::MapDirectory_t& directory, std::uint32_t map, std::uint32_t place,
+                             const std::wstring& extra, bool extraFirst);
+std::wstring GetLocationName(const mpl::MapDirectory_t& directory, const MDB_mdr_feature_type& feature,
+                             const std::wstring& extra, bool extraFirst);
+// The city of the item's place alone; empty without one.
+std::wstring GetCityName(const mpl::MapDirectory_t& directory, std::uint32_t map, std::uint32_t place);
+std::wstring GetCityName(const mpl::MapDirectory_t& directory, const MDB_mdr_feature_type& feature);
 
 }  // namespace fnd

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fnd/FND_ResultIntf.h"
 #include "geo/GEO_Position.h"
 
 namespace geo {
@@ -20,14 +21,6 @@ struct Point_t;
 }  // namespace mpl
 
 namespace fnd {
-
-// A found item, as far as a map window shows it.
-class ResultIntf_t {
- public:
-  virtual ~ResultIntf_t() = default;
-  // The text that labels it on the map.
-  virtual std::wstring GetText() const = 0;
-};
 
 class ResultRenderIntf_t {
  public:

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "afx/AFX_WindowUtils.h"
+#include "fnd/FND_MapResult.h"
 #include "geo/GEO_Region.h"
 #include "map/display/MAP_Display.h"
 #include "map/features/MAP_FeatureProperties.h"
@@ -52,14 +53,21 @@ constexpr unsigned kPredictTidesText = 9931;   // Predict Tides...
 // The feature type of tide stations.
 constexpr std::uint16_t kTideStationType = 29;
 
-// A result of the window's own search, shown as a found item.
-class NearestItem_t : public fnd::ResultIntf_t {
+// A feature of the window's own search, shown as a found item: only its
+// name and place; it is never stored, compared or made a waypoint of.
+class NearestItem_t : public fnd::MapResult_t {
  public:
-  explicit NearestItem_t(const std::wstring& label) : m_label(label) {}
-  std::wstring GetText() const override { return m_label; }
+  NearestItem_t(const std::wstring& label, const geo::Position_t& at) : m_position(at) { name = label; }
+  void SaveToRegistry(const win::RegKey_t& /*key*/) const override { glo::Assert(false, __FILE__, __LINE__); }
+  bool IsEqual(const fnd::ResultIntf_t& other) const override { return &other == this; }
+  geo::Position_t GetPosition() const override { return m_position; }
+  std::uint8_t GetSubtype() const override { return 0; }
+  std::uint16_t GetType() const override { return 0; }
+  std::int32_t GetFeatureId() const override { return -1; }
+  int GetWaypointType() const override { return fnd::kMapPointWaypoint; }
 
  private:
-  std::wstring m_label;
+  geo::Position_t m_position;
 };
 
 std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
@@ -253,9 +261,9 @@ bool Window_t::SelectResult(const NearestFeatureResults_t& results, std::size_t&
       continue;
     }
     const NearestFeatureResult_t& result = results.Get(category, index);
-    const NearestItem_t item(result.label);
     const geo::Position_t position =
         result.position.IsSet() ? result.position.Get() : GetProjector().ScreenToMap(point);
+    const NearestItem_t item(result.label, position);
     NrstFeature_t feature = ToNrstFeature(category, result);
     switch (category) {
       case NearestFeatureResults_t::kMapPoints:
@@ -439,7 +447,7 @@ void Window_t::SetHighlightFeature(const NrstFeature_t& feature) {
 void Window_t::ShowWaypointSymbol(const fnd::ResultIntf_t& item, const geo::Position_t& position,
                                   std::int32_t symbol) {
   const vdb::WaypointImages_t& images = vdb::WaypointImages_t::ForCurrentThread();
-  m_foundMarker.SetWithIcon(this, item.GetText(), position, &images, images.GetImageIndex(symbol), 0);
+  m_foundMarker.SetWithIcon(this, item.GetName(), position, &images, images.GetImageIndex(symbol), 0);
   Refresh(true);
 }
 
@@ -447,13 +455,13 @@ void Window_t::ShowMapArea(const fnd::ResultIntf_t& item, const mpl::Area_t& are
   const geo::Box_t box(area.bounds.north, area.bounds.south, area.bounds.east, area.bounds.west);
   ZoomToBox(box);
   const geo::Position_t centre = MidpointOf(area.bounds.north, area.bounds.south, area.bounds.east, area.bounds.west);
-  m_foundMarker.Set(this, item.GetText(), centre, 0);
+  m_foundMarker.Set(this, item.GetName(), centre, 0);
   NrstFeature_t highlight;
   highlight.kind = NrstFeature_t::kArea;
   highlight.type = area.type;
   highlight.subtype = area.subtype;
   highlight.position = centre;
-  highlight.label = item.GetText();
+  highlight.label = item.GetName();
   highlight.outline = OutlineOf(area);
   SetHighlightFeature(highlight);
 }
@@ -477,7 +485,7 @@ void Window_t::ShowRegion(const fnd::ResultIntf_t& item, geo::Region_t& region) 
   ZoomToBox(bounds);
   if (bounds.IsEmpty()) return;
   ShowText(item, MidpointOf(bounds.GetNorth(), bounds.GetSouth(), bounds.GetEast(), bounds.GetWest()),
-           item.GetText());
+           item.GetName());
 }
 
 void Window_t::ShowText(const fnd::ResultIntf_t& /*item*/, const geo::Position_t& position, const std::wstring& text) {

@@ -192,6 +192,7 @@ struct CityInfo_t {
   std::int32_t label = -1;
   std::int32_t region = -1;
   std::int32_t country = -1;
+  std::int32_t point = -1;  // object id of the city's point
 };
 
 class Map_t;
@@ -312,6 +313,18 @@ class Map_t {
   std::wstring GetPointLabel(const Point_t& point, std::uint32_t flags) const;
   // Engine failures raise MdbException_t.
   CityInfo_t GetCityInfo(std::uint32_t city) const;
+  // The map's own region and country tables, numbered from 1.
+  std::uint32_t GetRegionCount() const;
+  std::uint32_t GetCountryCount() const;
+  // The name of region (country) n; empty for 0 or a number beyond the
+  // table. A record that does not read raises MdbException_t.
+  std::wstring GetRegionLabel(std::uint32_t n) const;
+  std::wstring GetCountryLabel(std::uint32_t n) const;
+  // Records of the Japanese address tables by the record numbers their
+  // searches give; a record that does not read raises MdbException_t.
+  MDB_jpn_prefecture_type GetJpnPrefecture(std::uint32_t n) const;
+  MDB_jpn_city_type GetJpnCity(std::uint32_t n) const;
+  MDB_jpn_housing_area_type GetJpnAddress(std::uint32_t n) const;
   // The text of a postal-code id (0 is the map's empty code); an id the map
   // does not hold, or one that does not read, raises MdbException_t.
   std::wstring PostalCode(std::uint32_t id) const;

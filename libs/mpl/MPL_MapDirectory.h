@@ -828,6 +828,17 @@ class MapDirectory_t {
                      std::uint32_t& region) const;
   // The string offset of the country's name in that map; 0 when none.
   std::uint32_t GetCountryLabel(std::uint32_t map, std::uint32_t country) const;
+  // The names of an item's place (its map and place reference) as string
+  // offsets, 0 where there is none: its city, region and country. A place
+  // the directory cannot resolve has none of them.
+  struct CityParts_t {
+    std::uint32_t city = 0;
+    std::uint32_t region = 0;
+    std::uint32_t country = 0;
+  };
+  CityParts_t GetCityParts(std::uint32_t map, std::uint32_t place) const;
+  // A region's or country's name: its short form, else its full form.
+  std::wstring GetPlaceName(std::uint32_t offset) const;
   std::uint32_t GetMapId(std::uint32_t mapNumber) const;
   std::uint32_t GetMapNumber(std::uint32_t mapId) const;
   void CollectMapIds(std::set<std::uint32_t>& ids) const;

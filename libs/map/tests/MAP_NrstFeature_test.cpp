@@ -31,7 +31,7 @@ class CountingReads_t : public map::PropertyMapIntf_t {
   }
   mpl::CityInfo_t GetCityInfo(std::uint32_t city) override {
     ++cities;
-    return city == 3 ? mpl::CityInfo_t{10, 11, 12} : mpl::CityInfo_t{};
+    return city == 3 ? mpl::CityInfo_t{10, 11, 12, -1} : mpl::CityInfo_t{};
   }
   std::wstring PostalCode(std::uint32_t id) override {
     ++postalCodes;

@@ -112,6 +112,25 @@ std::uint32_t MapDirectory_t::GetCountryLabel(std::uint32_t map, std::uint32_t c
   return label;
 }
 
+MapDirectory_t::CityParts_t MapDirectory_t::GetCityParts(std::uint32_t map, std::uint32_t place) const {
+  CityParts_t parts;
+  std::uint32_t own = 0, city = 0, region = 0;
+  if (MDB_mdr_get_name_ref(&m_ctx, map, place, &own, &city, &region, 0) != MDB_OK) return parts;
+  parts.city = own != 0 ? own : city;
+  // A place of bit 14 lies in a country without region.
+  if (place & 0x4000u)
+    parts.country = region;
+  else
+    parts.region = region;
+  return parts;
+}
+
+std::wstring MapDirectory_t::GetPlaceName(std::uint32_t offset) const {
+  std::wstring name = GetName(offset, MDB_TXT_SHORT);
+  if (name.empty()) name = GetName(offset, 0);
+  return name;
+}
+
 std::uint32_t MapDirectory_t::GetMapId(std::uint32_t mapNumber) const {
   std::uint32_t id = 0;
   const int read = MDB_mdr_get_map_id(&m_ctx, mapNumber, &id);

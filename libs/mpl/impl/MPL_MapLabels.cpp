@@ -98,7 +98,56 @@ CityInfo_t Map_t::GetCityInfo(std::uint32_t city) const {
   info.city = city;
   ThrowOnMdbError(MDB_get_city_info(GetMdbContext(), &info, 0), __FILE__, __LINE__, 0, GetMapId());
   // Region and country 0 are none.
-  return {info.label, info.region == 0 ? -1 : info.region, info.country == 0 ? -1 : info.country};
+  return {info.label, info.region == 0 ? -1 : info.region, info.country == 0 ? -1 : info.country, info.point};
+}
+
+std::uint32_t Map_t::GetRegionCount() const { return GetMdbContext()->lbl.region.count; }
+
+std::uint32_t Map_t::GetCountryCount() const { return GetMdbContext()->lbl.country.count; }
+
+namespace {
+
+std::wstring PlaceLabel(const Map_t& map, std::uint32_t n, std::uint8_t kind, std::uint32_t count) {
+  if (n == 0 || n > count) return {};
+  MDB_place_type place{};
+  place.number = n;
+  place.kind = kind;
+  ThrowOnMdbError(MDB_read_place(map.GetMdbContext(), &place), __FILE__, __LINE__, 0, map.GetMapId());
+  return place.label < 0 ? std::wstring() : map.GetLabelName(static_cast<std::uint32_t>(place.label));
+}
+
+}  // namespace
+
+std::wstring Map_t::GetRegionLabel(std::uint32_t n) const {
+  return PlaceLabel(*this, n, MDB_PLACE_REGION, GetRegionCount());
+}
+
+std::wstring Map_t::GetCountryLabel(std::uint32_t n) const {
+  return PlaceLabel(*this, n, MDB_PLACE_COUNTRY, GetCountryCount());
+}
+
+namespace {
+
+template <class Record_t, int (*Read)(MDB_work_area_tag_type*, std::int32_t, Record_t*)>
+Record_t ReadJpnRecord(const Map_t& map, std::uint32_t n) {
+  Record_t record{};
+  ThrowOnMdbError(Read(map.GetMdbContext(), static_cast<std::int32_t>(n), &record), __FILE__, __LINE__, 0,
+                  map.GetMapId());
+  return record;
+}
+
+}  // namespace
+
+MDB_jpn_prefecture_type Map_t::GetJpnPrefecture(std::uint32_t n) const {
+  return ReadJpnRecord<MDB_jpn_prefecture_type, MDB_jpn_read_prefecture>(*this, n);
+}
+
+MDB_jpn_city_type Map_t::GetJpnCity(std::uint32_t n) const {
+  return ReadJpnRecord<MDB_jpn_city_type, MDB_jpn_read_city>(*this, n);
+}
+
+MDB_jpn_housing_area_type Map_t::GetJpnAddress(std::uint32_t n) const {
+  return ReadJpnRecord<MDB_jpn_housing_area_type, MDB_jpn_read_housing_area>(*this, n);
 }
 
 glo::Optional_t<double> Map_t::GetPointElevation(const Point_t& point, const std::wstring& label) const {

@@ -26,6 +26,7 @@
 #include "AFX_PointerMover.h"
 #include "MAP_MapCacheTestSupport.h"
 #include "MAP_WindowTestSupport.h"
+#include "fnd/FND_StreetResult.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
 #include "geo/GEO_Region.h"
@@ -451,10 +452,9 @@ class ProviderProbe_t : public map::PropertiesDisplayProviderIntf_t {
   }
 };
 
-struct FoundText_t : fnd::ResultIntf_t {
-  std::wstring text;
-  explicit FoundText_t(std::wstring t) : text(std::move(t)) {}
-  std::wstring GetText() const override { return text; }
+// A found item that is only a name.
+struct FoundText_t : fnd::StreetResult_t {
+  explicit FoundText_t(const std::wstring& text) : fnd::StreetResult_t(fnd::AddressTexts_t{{}, text, {}, 0}) {}
 };
 
 class WindowMenus : public WindowFeatures {

@@ -17,6 +17,7 @@
 
 #include "MAP_MapCacheTestSupport.h"
 #include "MAP_WindowTestSupport.h"
+#include "fnd/FND_StreetResult.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Layer.h"
 #include "glo/GLO_Exception.h"
@@ -269,9 +270,7 @@ TEST_F(MapWindowHover, LeavingChangingToolDeactivatingOrNewSymbolImagesTakeThePo
 }
 
 TEST_F(MapWindowHover, NewSymbolImagesAlsoForgetTheFoundItem) {
-  struct Found_t : fnd::ResultIntf_t {
-    std::wstring GetText() const override { return L"Harbour"; }
-  } found;
+  const fnd::StreetResult_t found(fnd::AddressTexts_t{{}, L"Harbour", {}, 0});
   m_window->ShowText(found, m_window->GetProjector().GetCenter(), L"Harbour");
   map::NrstFeature_t highlight = HoverFeature(L"Basin");
   highlight.kind = map::NrstFeature_t::kArea;
