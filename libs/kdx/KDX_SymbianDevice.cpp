@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dsk/DSK_Exception.h"
+#include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
@@ -16,6 +18,7 @@
 #include "kdx/KDX_TransferDialogs.h"
 #include "kdx/KDX_TransferFrame.h"
 #include "kdx/KDX_UserDataImage.h"
+#include "rez/REZ_Exception.h"
 #include "sym/SYM_Exception.h"
 #include "sym/SYM_NokiaApi.h"
 #include "thr/THR_CancelRequested.h"
@@ -187,7 +190,18 @@ glo::SmartPtr_t<vdb::Database_t> SymbianDevice_t::Receive(const DataKinds_t& kin
             // A copy cut short by the user is not read.
             if (cancel.IsRequested()) throw glo::Terminate_t(kPhoneSource, __LINE__);
             if (format == kUserDataRez) {
-              ReadRezFile(messages, progress, cancel, copy->GetPath(), kinds, database);
+              try {
+                ReadRezFile(messages, progress, cancel, copy->GetPath(), kinds, database);
+              } catch (const dsk::BadStream_t&) {
+                // The reader has told the user.
+                throw glo::ExitThread_t();
+              } catch (const fil::BadFilePosition_t&) {
+                throw glo::ExitThread_t();
+              } catch (const rez::InvalidFileFormat_t&) {
+                throw glo::ExitThread_t();
+              } catch (const rez::VersionMismatch_t&) {
+                throw glo::ExitThread_t();
+              }
             } else {
               try {
                 ReadGpxFile(progress, copy->GetPath(), kinds, database);

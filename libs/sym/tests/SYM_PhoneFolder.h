@@ -30,6 +30,9 @@ class PhoneFolder_t {
   PhoneFolder_t(const PhoneFolder_t&) = delete;
   PhoneFolder_t& operator=(const PhoneFolder_t&) = delete;
 
+  // Another back end over the folder in place of the plain one.
+  void Install(std::shared_ptr<ConnApiIntf_t> api) const { SetConnApi(std::move(api)); }
+
   // The phone's card folder; with a description unless told otherwise.
   std::filesystem::path AddPhone(const std::string& serial, const std::string& friendlyName,
                                  bool description = true) const {

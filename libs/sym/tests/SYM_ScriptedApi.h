@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,25 @@ class FailingCopyApi_t : public FolderConnApi_t {
   };
   int m_chunks;
   Relay_t m_relay;
+};
+
+// The folder back end with a memory card of a size the test chooses; no
+// size: the memory query fails.
+class MemoryFolderApi_t : public FolderConnApi_t {
+ public:
+  MemoryFolderApi_t(std::filesystem::path root, std::optional<std::uint64_t> free)
+      : FolderConnApi_t(std::move(root)), m_free(free) {}
+  std::int32_t GetMemoryValues(std::uint32_t, const std::wstring&, std::uint64_t& free, std::uint64_t& total,
+                               std::uint64_t& used) override {
+    if (!m_free) return kFailed;
+    free = *m_free;
+    total = *m_free;
+    used = 0;
+    return 0;
+  }
+
+ private:
+  std::optional<std::uint64_t> m_free;
 };
 
 }  // namespace sym::test
