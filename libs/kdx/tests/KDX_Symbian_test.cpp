@@ -81,7 +81,7 @@ class FaultyFolderApi_t : public sym::FolderConnApi_t {
   }
 };
 
-std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
+std::wstring PhoneText(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
 // A phone folder with one phone whose description devsim wrote, found by a
 // search (which records its friendly name), and the device made on it.
@@ -271,7 +271,7 @@ TEST(PhoneDevice, TheMapMemoryIsTheCardsFreeSpacePlusTheMapSetThere) {
 
 TEST(PhoneDevice, EveryFailureIsToldAndEndsTheWorker) {
   const auto db = kdxtest::UserDataSample();
-  const std::wstring trouble = Text(8436);
+  const std::wstring trouble = PhoneText(8436);
   {
     // The folder cannot be made: a file stands where it should be.
     PhoneRig_t rig(PhoneDescription({GpsData({kGpxFile})}));
