@@ -234,6 +234,27 @@ TEST(PhoneLayer, ACancelDuringACopyEndsTheThreadAndKeepsTheOldFile) {
                glo::ExitThread_t);
 }
 
+TEST(PhoneLayer, TheListenerTellsPositionsAndANotificationStopThatFailsOnlyAfterAGoodCopy) {
+  Scripted_t scripted;
+  scripted.api->positions = {10, 20};
+  Positions_t progress;
+  progress.SetTotal(100, false);
+  progress.seen.clear();
+  thr::CancelRequestedFunctor_t cancel;
+  NokiaApi_t& api = NokiaApi_t::Instance();
+  api.CopyFromDevice(L"S1", L"//E:/Korvex/a.gpx", L"/tmp/a.gpx", progress, cancel);
+  EXPECT_EQ(progress.seen, (std::vector<unsigned>{10, 20}));
+  EXPECT_EQ(scripted.api->calls[scripted.api->calls.size() - 3], "CopyFile(18,a.gpx,\\\\E:\\Korvex\\,/tmp/a.gpx)");
+  scripted.api->codes["StopListening"] = sym::kFailed;
+  EXPECT_THROW(api.CopyToDevice(L"S1", L"/tmp/a.gpx", L"\\\\E:\\a.gpx", progress, cancel), sym::Exception_t);
+  // The copy's own failure wins over the stop's.
+  scripted.api->codes["CopyFile"] = sym::kFileInUse;
+  EXPECT_THROW(api.CopyToDevice(L"S1", L"/tmp/a.gpx", L"\\\\E:\\a.gpx", progress, cancel), sym::FileBusy_t);
+  // Every copy closed what it opened.
+  EXPECT_EQ(scripted.api->Count("OpenFileSystem"), scripted.api->Count("CloseFileSystem"));
+  EXPECT_EQ(scripted.api->Count("StartListening"), scripted.api->Count("StopListening"));
+}
+
 TEST(PhoneLayer, ACopyTheLibraryFailsPartWayLeavesThePhonesOldFile) {
   PhoneFolder_t phones;
   phones.AddPhone("A100", "Anna's phone");
