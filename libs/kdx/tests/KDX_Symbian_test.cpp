@@ -17,6 +17,7 @@
 
 #include "devfile/DevFile.h"
 #include "devsim/DevSimMassStorage.h"
+#include "fil/FIL_MemoryFile.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Namespaces.h"
@@ -406,6 +407,20 @@ TEST(PhoneTransfer, ABusyTargetTellsTheUserToExitTheApplicationAndAFailedCopyKee
                kdx::MSTORTroubleCommunicating_t);
   EXPECT_EQ(vdtest::ReadFileBytes(card / "Korvex/kmapsupp.img"), "old image");
   EXPECT_EQ(std::distance(fs::directory_iterator(card / "Korvex"), fs::directory_iterator()), 2);
+}
+
+TEST(PhoneTransfer, AStreamGoesFromItsPositionOn) {
+  sym::test::PhoneFolder_t phones;
+  const fs::path card = phones.AddPhone(kSerial, "Anna's phone");
+  const std::string bytes = "skipped|" + std::string(2 * sym::FolderConnApi_t::kChunk, 's');
+  fil::MemoryFile_t source(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  source.Seek(8);
+  kdx::SymbianTransfer_t strategy(kWideSerial);
+  kdx::Progress_t progress(0, ioa::Phase_t::kMapData);
+  thr::CancelRequestedFunctor_t cancel;
+  strategy.CreateFolderFor(L"\\\\E:/Korvex/Lanes/lane.jcv");
+  strategy.SendStream(source, L"\\\\E:/Korvex/Lanes/lane.jcv", progress, cancel);
+  EXPECT_EQ(vdtest::ReadFileBytes(card / "Korvex/Lanes/lane.jcv"), bytes.substr(8));
 }
 
 TEST(PhoneTransfer, AReceiveSetsItsPhaseWithTheSizeAndAMissingFileIsNotFound) {
