@@ -164,9 +164,10 @@ TEST(PhoneDevice, TheFinderListsThePhonesThatCarryAUsableDescription) {
   kdx::DeviceList_t devices;
   kdxtest::RecordingMessageBox_t messages;
   finder.Find(devices, messages);
-  ASSERT_EQ(devices.size(), 1u);
-  EXPECT_EQ(devices.front()->GetName(), L"Trail Phone - Anna's phone");
-  const kdx::TransferKinds_t& kinds = devices.front()->GetSupportedTransfers();
+  std::vector<std::unique_ptr<kdx::Device_t>> owned(devices.begin(), devices.end());
+  ASSERT_EQ(owned.size(), 1u);
+  EXPECT_EQ(owned.front()->GetName(), L"Trail Phone - Anna's phone");
+  const kdx::TransferKinds_t& kinds = owned.front()->GetSupportedTransfers();
   for (int kind : {0, 2, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(kinds.count(kind), 1u) << kind;
 }
 
