@@ -33,6 +33,23 @@ std::uint64_t FileBytes(const std::vector<DeviceEntry_t>& entries) {
 
 }  // namespace
 
+bool ExtractImageRootFile(const std::wstring& imagePath, const std::wstring& name, const std::wstring& localPath,
+                          thr::CancelRequested_t& cancel) {
+  // No prompt text: a worker never asks for a disk.
+  glo::SmartPtr_t<dsk::Media_t> media(new mpl::FileMedia_t(imagePath, true, L"", nullptr, cancel.Clone()));
+  glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(media, dsk::Disk_t::kReadOnly));
+  if (disk->GetPartitionCount() == 0) return false;
+  dsk::DirectoryImpl_t& directory = disk->GetPartition(0).GetDirectory();
+  for (const dsk::DirectoryImpl_t::Entry_t& entry : directory) {
+    if (entry.isDirectory || entry.name != name) continue;
+    dsk::File_t file(entry.name, directory, dsk::File_t::kRead, *disk);
+    file.Open();
+    dsk::ExtractFile(file, localPath);
+    return true;
+  }
+  return false;
+}
+
 std::wstring SystemText(unsigned code) { return win::GetSystemErrorText(code); }
 
 FileTransfer_t::FileTransfer_t(const std::wstring& deviceText, DeviceFilesIntf_t* files)
@@ -136,18 +153,7 @@ void FileTransfer_t::ReceiveFileMstor(const std::wstring& devicePath, const std:
 void FileTransfer_t::ExtractDirectoryFile(const std::wstring& imagePath, const std::wstring& localPath,
                                           thr::CancelRequested_t& cancel) {
   try {
-    // No prompt text: a worker never asks for a disk.
-    glo::SmartPtr_t<dsk::Media_t> media(new mpl::FileMedia_t(imagePath, true, L"", nullptr, cancel.Clone()));
-    glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(media, dsk::Disk_t::kReadOnly));
-    if (disk->GetPartitionCount() == 0) return;
-    dsk::DirectoryImpl_t& directory = disk->GetPartition(0).GetDirectory();
-    for (const dsk::DirectoryImpl_t::Entry_t& entry : directory) {
-      if (entry.isDirectory || entry.name != kDirectoryFile) continue;
-      dsk::File_t file(entry.name, directory, dsk::File_t::kRead, *disk);
-      file.Open();
-      dsk::ExtractFile(file, localPath);
-      return;
-    }
+    ExtractImageRootFile(imagePath, kDirectoryFile, localPath, cancel);
   } catch (const dsk::BadStream_t&) {
     throw MSTORBadStream_t(kFileTransferSource, __LINE__);
   } catch (const fil::FileNotFound_t&) {

@@ -65,6 +65,12 @@ class FileTransfer_t : public MSTORTransferIntf_t {
   DeviceFilesIntf_t* m_files;
 };
 
+// Copies the file of that exact name in the root directory of the image's
+// first partition to the local path; false when there is none. The image's
+// own failures (dsk::BadStream_t, fil and win errors) pass on.
+bool ExtractImageRootFile(const std::wstring& imagePath, const std::wstring& name, const std::wstring& localPath,
+                          thr::CancelRequested_t& cancel);
+
 // The system's text for a Win32-equivalent code, as the mass-storage errors
 // carry it.
 std::wstring SystemText(unsigned code);

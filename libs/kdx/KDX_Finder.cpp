@@ -18,6 +18,7 @@
 #include "kdx/KDX_UsbGps.h"
 #include "tui/TUI_MessageBoxIntf.h"
 #include "usb/USB_Exception.h"
+#include "sym/SYM_Exception.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
@@ -240,6 +241,7 @@ void SymbianDeviceFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t&) 
     try {
       Append(devices, [&] { return GetFinderBackEnds().makePhone(id); });
     } catch (const InvalidKorvexDeviceFile_t&) {
+    } catch (const sym::Exception_t&) {
     }
   }
 }

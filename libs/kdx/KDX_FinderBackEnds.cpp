@@ -8,9 +8,12 @@
 #include "kdx/KDX_KorvexDeviceFile.h"
 #include "kdx/KDX_KorvexMassStorage.h"
 #include "kdx/KDX_Palm.h"
+#include "kdx/KDX_SymbianDevice.h"
 #include "plm/PLM_Exception.h"
 #include "plm/PLM_Libraries.h"
 #include "plm/PLM_Utilities.h"
+#include "sym/SYM_Exception.h"
+#include "sym/SYM_NokiaApi.h"
 #include "usb/USB_EzUsbDevice.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_FileSearch.h"
@@ -46,6 +49,17 @@ std::optional<std::vector<std::wstring>> PalmUsers() {
   }
 }
 
+// The phones that carry a description, or nothing when the connectivity
+// library does not load; a failed search finds no phone.
+std::optional<std::vector<std::wstring>> PhoneIds() {
+  if (!sym::NokiaApi_t::IsLibraryPresent()) return std::nullopt;
+  try {
+    return sym::NokiaApi_t::Instance().FindDevices();
+  } catch (const sym::Exception_t&) {
+    return std::vector<std::wstring>();
+  }
+}
+
 FinderBackEnds_t ProgramBackEnds() {
   FinderBackEnds_t b;
   b.usbDevicePaths = [] { return iou::FindDevices(); };
@@ -59,10 +73,9 @@ FinderBackEnds_t ProgramBackEnds() {
     usb::DataCardDevice_t::GetGeometry(programmer.ReadCardId());
   };
   b.palmUsers = PalmUsers;
-  // Stand-ins until the remote API and the phone library are built: nothing
-  // is there.
+  // A stand-in until the remote API is built: nothing is there.
   b.openRemoteApi = [] { return std::unique_ptr<RemoteApiIntf_t>(); };
-  b.phoneIds = [] { return std::optional<std::vector<std::wstring>>(); };
+  b.phoneIds = PhoneIds;
   b.descriptionOpens = DescriptionOpens;
   b.makePalm = [](const std::wstring& userName) -> Device_t* {
     return new Palm_t(userName, GetCapabilitiesFinders());
@@ -76,7 +89,7 @@ FinderBackEnds_t ProgramBackEnds() {
   b.makeMobilePc = [](const std::wstring& name, const std::wstring& descriptionPath) -> Device_t* {
     return new KorvexMassStorage_t(name, descriptionPath, KorvexDeviceFileFactory_t());
   };
-  b.makePhone = [](const std::wstring&) { return NoDevice(); };
+  b.makePhone = [](const std::wstring& serialNumber) -> Device_t* { return new SymbianDevice_t(serialNumber); };
   return b;
 }
 

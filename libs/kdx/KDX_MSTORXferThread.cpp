@@ -47,16 +47,15 @@ std::uint32_t SizeOf(const win::File_t& file) {
   return static_cast<std::uint32_t>(size);
 }
 
-// The user-data location of the format in the direction, as a device path.
-std::wstring UserDataPath(MSTORTransferIntf_t& strategy, const KorvexDeviceFileIntf_t& description, int format,
-                          std::int32_t direction) {
+}  // namespace
+
+std::wstring UserDataDevicePath(MSTORTransferIntf_t& strategy, const KorvexDeviceFileIntf_t& description, int format,
+                               std::int32_t direction) {
   const std::vector<std::wstring> locations =
       description.GetFilePaths(kWorkerGpsData, FormatIdentifier(format), L"Korvex", L"Temp", direction);
   if (locations.empty()) throw glo::CommunicationsError_t(kWorkerSource, __LINE__);
   return strategy.ToDevicePath(locations.front());
 }
-
-}  // namespace
 
 void SendUserDataCopy(MSTORTransferIntf_t& strategy, tui::MessageBoxIntf_t& messages, const std::wstring& localPath,
                       const std::wstring& target, const glo::Optional_t<std::uint64_t>& space, ioa::Phase_t phase,
@@ -203,7 +202,7 @@ void MSTORXferThread_t::SendMaps(thr::CancelRequested_t& cancel, Progress_t& pro
 void MSTORXferThread_t::SendUserData(thr::CancelRequested_t& cancel, Progress_t& progress) {
   MSTORTransferIntf_t& strategy = *m_params.strategy;
   const int format = ChooseUserDataFormat(*m_params.description, KorvexDeviceFileIntf_t::kToUnit);
-  const std::wstring target = UserDataPath(strategy, *m_params.description, format, KorvexDeviceFileIntf_t::kToUnit);
+  const std::wstring target = UserDataDevicePath(strategy, *m_params.description, format, KorvexDeviceFileIntf_t::kToUnit);
   const glo::SmartPtr_t<win::SmartTempFile_t> written = NewTemporaryFile();
   if (format == kFormatRez) {
     WriteRezFile(m_ui.GetMessageBox(), cancel, *m_params.database, m_params.kinds, strategy.GetDevicePath(),
@@ -254,7 +253,7 @@ void MSTORXferThread_t::ReceiveMaps(thr::CancelRequested_t& cancel, Progress_t& 
 void MSTORXferThread_t::ReceiveUserData(thr::CancelRequested_t& cancel, Progress_t& progress) {
   MSTORTransferIntf_t& strategy = *m_params.strategy;
   const int format = ChooseUserDataFormat(*m_params.description, KorvexDeviceFileIntf_t::kFromUnit);
-  const std::wstring source = UserDataPath(strategy, *m_params.description, format, KorvexDeviceFileIntf_t::kFromUnit);
+  const std::wstring source = UserDataDevicePath(strategy, *m_params.description, format, KorvexDeviceFileIntf_t::kFromUnit);
   if (!strategy.Exists(source, cancel, true)) return;
   const glo::SmartPtr_t<win::SmartTempFile_t> copy = NewTemporaryFile();
   strategy.ReceiveFileMstor(source, copy->GetPath(), progress, cancel);

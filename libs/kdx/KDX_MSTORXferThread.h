@@ -87,6 +87,16 @@ class MSTORXferThread_t {
   const TransferUiFactory_t& m_uiFactory;
 };
 
+// The user-data formats ChooseUserDataFormat answers.
+inline constexpr int kUserDataGpx = 0;
+inline constexpr int kUserDataRez = 1;
+
+// The first "GPSData" location of the format (ChooseUserDataFormat's
+// number) in the direction, as the strategy's path;
+// glo::CommunicationsError_t (empty message) without one.
+std::wstring UserDataDevicePath(MSTORTransferIntf_t& strategy, const KorvexDeviceFileIntf_t& description, int format,
+                               std::int32_t direction);
+
 // Copies the user-data file written at localPath to the target, its folder
 // made first: larger than the known space, message 5747 naming the device
 // and glo::ExitThread_t; else the phase with the file's size and the copy.

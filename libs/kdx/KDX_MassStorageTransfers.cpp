@@ -45,40 +45,6 @@ bool HasExtension(const std::wstring& path, const wchar_t* extension) {
   return glo::ToLower(win::SplitPath_t(path).GetExtension(), win::kLocaleUserDefault) == extension;
 }
 
-// How a worker-side piece ends after a failure it shows itself.
-struct FailureRules_t {
-  // A cancel ends the piece quietly rather than passing on.
-  bool quietCancel = true;
-  // A lost dialog ends the worker rather than passing on.
-  bool exitOnLostDialog = true;
-  // Closed after the message.
-  tui::ProgressDlgIntf_t* dialog = nullptr;
-};
-
-// Runs the piece; a communication failure is shown (8435, 8436 with its
-// detail, 8436 alone) and ends the worker.
-template <class Body_t>
-void ShowingFailures(Body_t body, tui::MessageBoxIntf_t& messages, const FailureRules_t& rules) {
-  try {
-    body();
-  } catch (const glo::ExitThread_t&) {
-    throw;
-  } catch (const glo::Terminate_t&) {
-    if (!rules.quietCancel) throw;
-  } catch (const dio::Exception_t&) {
-    if (!rules.exitOnLostDialog) throw;
-    throw glo::ExitThread_t();
-  } catch (const glo::CommunicationsError_t&) {
-    const std::exception_ptr failure = std::current_exception();
-    try {
-      messages.Show(MSTORFailureText(failure), kWorkerMessageFlags);
-      if (rules.dialog) rules.dialog->Close();
-    } catch (...) {
-    }
-    throw glo::ExitThread_t();
-  }
-}
-
 // Seconds and nanoseconds of the file's last write.
 std::pair<std::int64_t, long> LastWrite(const std::wstring& path) {
   try {
@@ -150,19 +116,19 @@ void KorvexMassStorage_t::WriteUserDataFile(vdb::Database_t& database, const Dat
 void KorvexMassStorage_t::SendUserDataFile(vdb::Database_t& database, const DataKinds_t& kinds,
                                            thr::CancelRequested_t& cancel, Progress_t& progress,
                                            tui::MessageBoxIntf_t& messages, const std::wstring& target) {
-  FailureRules_t rules;
-  rules.quietCancel = false;
+  WorkerFailureRules_t rules;
+  rules.cancel = WorkerFailureRules_t::kCancelPasses;
   rules.exitOnLostDialog = false;
-  ShowingFailures([&] { WriteUserDataFile(database, kinds, cancel, progress, messages, target, false); }, messages,
+  RunShowingFailures([&] { WriteUserDataFile(database, kinds, cancel, progress, messages, target, false); }, messages,
                   rules);
 }
 
 void KorvexMassStorage_t::SendGpxFile(vdb::Database_t& database, const DataKinds_t& kinds,
                                       tui::ProgressDlgIntf_t& progressDialog, tui::MessageBoxIntf_t& messages,
                                       thr::CancelRequested_t& cancel, const std::wstring& target) {
-  FailureRules_t rules;
+  WorkerFailureRules_t rules;
   rules.dialog = &progressDialog;
-  ShowingFailures(
+  RunShowingFailures(
       [&] {
         IOAProgressAdapter_t progress(progressDialog, KorvexDeviceFileIntf_t::kToUnit, GetName());
         WriteUserDataFile(database, kinds, cancel, progress, messages, target, true);
@@ -173,7 +139,7 @@ void KorvexMassStorage_t::SendGpxFile(vdb::Database_t& database, const DataKinds
 void KorvexMassStorage_t::ReceiveUserDataFile(vdb::Database_t& database, const DataKinds_t& kinds,
                                               thr::CancelRequested_t& cancel, Progress_t& progress,
                                               tui::MessageBoxIntf_t& messages, const std::wstring& source) {
-  ShowingFailures(
+  RunShowingFailures(
       [&] {
         glo::SmartPtr_t<win::SmartTempFile_t> temporary(new win::SmartTempFile_t(L"tmp", 0));
         m_strategy->ReceiveFile(source, temporary->GetPath(), progress, cancel);
@@ -190,7 +156,7 @@ void KorvexMassStorage_t::ReceiveUserDataFile(vdb::Database_t& database, const D
         ImportFitnessHistory(database, kinds, progress);
         progress.SetPhase(ioa::Phase_t::kRegionFileEnd, 0);
       },
-      messages, FailureRules_t());
+      messages, WorkerFailureRules_t());
 }
 
 // ---- Send and receive ------------------------------------------------------
@@ -252,9 +218,9 @@ glo::SmartPtr_t<vdb::Database_t> KorvexMassStorage_t::Receive(const DataKinds_t&
                                                               thr::CancelRequested_t& cancel) {
   glo::SmartPtr_t<vdb::Database_t> result(new vdb::Database_t(vdb::Name_t(L""), 32));
   vdb::Database_t& database = *result;
-  FailureRules_t rules;
+  WorkerFailureRules_t rules;
   rules.dialog = &progressDialog;
-  ShowingFailures(
+  RunShowingFailures(
       [&] {
         IOAProgressAdapter_t progress(progressDialog, KorvexDeviceFileIntf_t::kFromUnit, GetName());
         MSTORTransferScope_t scope(*m_strategy, *m_reader, KorvexDeviceFileIntf_t::kFromUnit);

@@ -84,6 +84,48 @@ std::wstring MSTORFailureText(const std::exception_ptr& failure) {
   return {};
 }
 
+namespace {
+
+void ShowAndClose(tui::MessageBoxIntf_t& messages, const std::wstring& text, const WorkerFailureRules_t& rules) {
+  try {
+    messages.Show(text, kWorkerMessageFlags);
+    if (rules.dialog) rules.dialog->Close();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void RunShowingFailures(const std::function<void()>& body, tui::MessageBoxIntf_t& messages,
+                        const WorkerFailureRules_t& rules) {
+  try {
+    body();
+  } catch (const glo::ExitThread_t&) {
+    if (rules.closeOnExit && rules.dialog) {
+      try {
+        rules.dialog->Close();
+      } catch (...) {
+      }
+    }
+    throw;
+  } catch (const glo::Terminate_t&) {
+    if (rules.cancel == WorkerFailureRules_t::kCancelPasses) throw;
+    if (rules.cancel == WorkerFailureRules_t::kCancelEndsWorker) throw glo::ExitThread_t();
+  } catch (const dio::Exception_t&) {
+    if (!rules.exitOnLostDialog) throw;
+    throw glo::ExitThread_t();
+  } catch (const glo::CommunicationsError_t&) {
+    ShowAndClose(messages, MSTORFailureText(std::current_exception()), rules);
+    throw glo::ExitThread_t();
+  } catch (const glo::Assert_t&) {
+    throw;
+  } catch (...) {
+    if (!rules.showOtherFailures) throw;
+    ShowAndClose(messages, TransferText(kIdsTroubleCommunicating), rules);
+    throw glo::ExitThread_t();
+  }
+}
+
 bool MSTORCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
   const std::wstring text = MSTORFailureText(failure);
   if (text.empty()) return false;

@@ -71,6 +71,31 @@ bool MSTORCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui);
 // not theirs.
 std::wstring MSTORFailureText(const std::exception_ptr& failure);
 
+// How a device's own worker-side piece ends after a failure it shows
+// itself (the message through MSTORFailureText).
+struct WorkerFailureRules_t {
+  enum Cancel_t {
+    kCancelReturns,    // glo::Terminate_t ends the piece quietly
+    kCancelPasses,     // it passes on
+    kCancelEndsWorker  // it becomes glo::ExitThread_t
+  };
+  Cancel_t cancel = kCancelReturns;
+  // A lost dialog (dio::Exception_t) ends the worker rather than passing on.
+  bool exitOnLostDialog = true;
+  // glo::ExitThread_t closes the dialog on its way out.
+  bool closeOnExit = false;
+  // Any failure that is not a communication failure shows 8436 alone too
+  // (glo::Assert_t still passes on).
+  bool showOtherFailures = false;
+  // Closed after a message.
+  tui::ProgressDlgIntf_t* dialog = nullptr;
+};
+// Runs the piece; a communication failure is shown (8435, 8436 with its
+// detail, 8436 alone, 8453) and ends the worker (glo::ExitThread_t). A
+// failure to show or to close is ignored.
+void RunShowingFailures(const std::function<void()>& body, tui::MessageBoxIntf_t& messages,
+                        const WorkerFailureRules_t& rules);
+
 // A progress thread of a kind, started on the worker's access point and its
 // stop event (which the thread then shares). The thread shares the progress,
 // so a thread left running after its stop gave up still reads live memory.

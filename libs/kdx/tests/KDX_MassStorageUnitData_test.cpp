@@ -19,6 +19,8 @@
 #include "kdx/KDX_UserDataImage.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
+#include "kdx/tests/KDX_TransferRecorders.h"
+#include "kdx/tests/KDX_UserDataSample.h"
 #include "kml/KML_Schemas.h"
 #include "support/TestEnv.h"
 #include "thr/THR_CancelRequested.h"
@@ -149,79 +151,23 @@ struct UnitDataRig_t {
   kdxtest::RecordingMessageBox_t messages;
 };
 
-// Waypoints A (with a proximity distance) and B, a route A-B, a track.
-std::unique_ptr<vdb::Database_t> UserDataSample() {
-  auto db = std::make_unique<vdb::Database_t>(vdb::Name_t(L""), 32);
-  for (int i = 0; i < 2; ++i) {
-    vdb::Waypoint_t waypoint(geo::Position_t(0x10000000 + i * 0x10000, 0x01000000 + i * 0x20000));
-    if (i == 0) waypoint.proximity = 120.0;
-    db->InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(i == 0 ? L"A" : L"B")), waypoint);
-  }
-  vdb::Route_t route;
-  const vdb::WaypointId_t a = db->GetWaypoints().begin()->first;
-  const vdb::WaypointId_t b = std::next(db->GetWaypoints().begin())->first;
-  route.AppendVia(vdb::RoutePoint_t(a), vdb::Path_t());
-  route.AppendVia(vdb::RoutePoint_t(b), vdb::Path_t(a, b, *db));
-  vdb::RouteId_t routeKey(vdb::Name_t(L"A TO B"));
-  db->InsertRoute(routeKey, route);
-  vdb::Track_t track;
-  for (int i = 0; i < 3; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10000000 + i * 100, i * 50)));
-  vdb::TrackId_t trackKey(vdb::Name_t(L"WALK"));
-  db->InsertTrack(trackKey, track);
-  return db;
-}
-
-const Kinds kAllUserData{1, 3, 4};
-
-// What a GPX or user-data image file of the unit holds.
-std::unique_ptr<vdb::Database_t> ReadUserDataBack(const fs::path& path, bool rez) {
-  auto db = std::make_unique<vdb::Database_t>(vdb::Name_t(L""), 32);
-  thr::Progress_t progress;
-  if (rez) {
-    kdxtest::RecordingMessageBox_t messages;
-    thr::CancelRequestedFunctor_t cancel;
-    kdx::ReadRezFile(messages, progress, cancel, kdxtest::WidePath(path), kAllUserData, *db);
-  } else {
-    kdx::ReadGpxFile(progress, kdxtest::WidePath(path), kAllUserData, *db);
-  }
-  return db;
-}
+const Kinds kAllUserData = kdxtest::kAllUserData;
 
 devfile::DataType GpsDataType(std::vector<devfile::File> files) { return {"GPSData", std::move(files)}; }
 
-class SilentDialog_t : public tui::ProgressDlgIntf_t {
- public:
-  void SetItemText(int, const std::wstring&) override {}
-  void ShowItem(int, int) override {}
-  void SetPosition(int) override {}
-  void SetTitle(const std::wstring&) override {}
-  void CenterOnParent() override {}
-  void Collapse() override {}
-  void ShowProgressBar() override {}
-  void HideProgressBar() override {}
-  void StartIndefinite() override {}
-  void StopIndefinite() override {}
-  void DisableCancel() override {}
-  void EnableCancel() override {}
-  void HideCancel() override {}
-  void ShowCancel() override {}
-  void ShowDone() override {}
-  void Close() override { ++closed; }
-  int closed = 0;
-};
 
 // ---------------------------------------------------------------------------
 // The user-data file pieces.
 
 TEST(MassStorageUserData, TheTargetsExtensionInAnyCaseChoosesTheFormatAndAnyOtherIsAFailedCheck) {
-  const auto db = UserDataSample();
+  const auto db = kdxtest::UserDataSample();
   for (const char* name : {"Current.GPX", "Current.gpx", "Current.REZ", "current.rez"}) {
     SCOPED_TRACE(name);
     UnitDataRig_t rig(UnitWith({}));
     rig.unit->SendUserDataFile(*db, kAllUserData, rig.cancel, rig.progress, rig.messages,
                                rig.drive.Root() + L"Korvex/GPX/" + glo::FromUtf8(name));
     const bool rez = std::string(name).find("EZ") != std::string::npos || std::string(name).find("ez") != std::string::npos;
-    const auto back = ReadUserDataBack(rig.drive.dir / "Korvex/GPX" / name, rez);
+    const auto back = kdxtest::ReadUserDataBack(rig.drive.dir / "Korvex/GPX" / name, rez);
     EXPECT_TRUE(back->HasWaypoint(vdb::WaypointId_t(vdb::Name_t(L"A"))));
     EXPECT_TRUE(back->HasWaypoint(vdb::WaypointId_t(vdb::Name_t(L"B"))));
     EXPECT_EQ(back->GetRoutes().size(), 1u);
@@ -238,7 +184,7 @@ TEST(MassStorageUserData, TheTargetsExtensionInAnyCaseChoosesTheFormatAndAnyOthe
 }
 
 TEST(MassStorageUserData, ACancelWhileTheFileIsCopiedLeavesTheUnitsOldFileAndNothingElse) {
-  const auto db = UserDataSample();
+  const auto db = kdxtest::UserDataSample();
   UnitDataRig_t rig(UnitWith({}));
   rig.drive.Write("Korvex/GPX/Current.gpx", "old file");
   // The user stops as the copy begins.
@@ -259,7 +205,7 @@ TEST(MassStorageUserData, ACancelWhileTheFileIsCopiedLeavesTheUnitsOldFileAndNot
 }
 
 TEST(MassStorageUserData, AFileLargerThanTheFreeSpaceShows5747NamingTheUnitAndAFailedWriteShows8436) {
-  const auto db = UserDataSample();
+  const auto db = kdxtest::UserDataSample();
   {
     UnitDataRig_t rig(UnitWith({}));
     rig.files.freeSpace = 10;
@@ -285,9 +231,9 @@ TEST(MassStorageUserData, AFileLargerThanTheFreeSpaceShows5747NamingTheUnitAndAF
 // The unit's sends.
 
 TEST(MassStorageUserData, MapsAloneMakeBothUserDataSendsReturnAtOnce) {
-  const auto db = UserDataSample();
+  const auto db = kdxtest::UserDataSample();
   UnitDataRig_t rig(UnitWith({GpsDataType({UnitDataFile(kGpxFormat, "Korvex/GPX", "Current", "gpx")})}));
-  SilentDialog_t dialog;
+  kdxtest::RecordingDialog_t dialog;
   rig.unit->Send(*db, Kinds{0}, rig.cancel, rig.progress, rig.messages);
   rig.unit->Send(*db, Kinds{0}, dialog, rig.messages, rig.cancel);
   EXPECT_TRUE(rig.files.created.empty());
@@ -297,24 +243,24 @@ TEST(MassStorageUserData, MapsAloneMakeBothUserDataSendsReturnAtOnce) {
 }
 
 TEST(MassStorageUserData, TheUnitsSendPrefersRezAndAGpsDataEntryWithoutItsLocationSendsNothing) {
-  const auto db = UserDataSample();
+  const auto db = kdxtest::UserDataSample();
   const devfile::DataType both =
       GpsDataType({UnitDataFile(kGpxFormat, "Korvex/GPX", "Current", "gpx"), UnitDataFile(kRezFormat, "Korvex/REZ", "Current", "rez")});
   {
     UnitDataRig_t rig(UnitWith({both}));
     rig.unit->Send(*db, kAllUserData, rig.cancel, rig.progress, rig.messages);
-    EXPECT_EQ(ReadUserDataBack(rig.drive.dir / "Korvex/REZ/Current.rez", true)->GetRoutes().size(), 1u);
+    EXPECT_EQ(kdxtest::ReadUserDataBack(rig.drive.dir / "Korvex/REZ/Current.rez", true)->GetRoutes().size(), 1u);
     EXPECT_FALSE(rig.Has("Korvex/GPX"));
   }
   {
     UnitDataRig_t rig(UnitWith({GpsDataType({UnitDataFile(kGpxFormat, "Korvex/GPX", "Current", "gpx")})}));
     rig.unit->Send(*db, kAllUserData, rig.cancel, rig.progress, rig.messages);
-    EXPECT_EQ(ReadUserDataBack(rig.drive.dir / "Korvex/GPX/Current.gpx", false)->GetRoutes().size(), 1u);
+    EXPECT_EQ(kdxtest::ReadUserDataBack(rig.drive.dir / "Korvex/GPX/Current.gpx", false)->GetRoutes().size(), 1u);
     // The dialog form writes GPX only.
-    SilentDialog_t dialog;
+    kdxtest::RecordingDialog_t dialog;
     fs::remove(rig.drive.dir / "Korvex/GPX/Current.gpx");
     rig.unit->Send(*db, kAllUserData, dialog, rig.messages, rig.cancel);
-    EXPECT_EQ(ReadUserDataBack(rig.drive.dir / "Korvex/GPX/Current.gpx", false)->GetTracks().size(), 1u);
+    EXPECT_EQ(kdxtest::ReadUserDataBack(rig.drive.dir / "Korvex/GPX/Current.gpx", false)->GetTracks().size(), 1u);
   }
   {
     UnitDataRig_t rig(UnitWith({both}), {L"GPSData REZ 1.1 Default"});
@@ -335,7 +281,7 @@ TEST(MassStorageUserData, TheUnitsSendPrefersRezAndAGpsDataEntryWithoutItsLocati
 // The unit's receives.
 
 TEST(MassStorageUserData, WithBothFormatsTheNewerFileIsReadTheGpxOneOnEqualTimesAndTheOnePresentAlone) {
-  const auto db = UserDataSample();
+  const auto db = kdxtest::UserDataSample();
   const devfile::DataType both =
       GpsDataType({UnitDataFile(kGpxFormat, "Korvex/GPX", "Current", "gpx"), UnitDataFile(kRezFormat, "Korvex/REZ", "Current", "rez")});
   enum Present_t { kBoth, kRezOnly, kGpxOnly };
@@ -380,22 +326,22 @@ TEST(MassStorageUserData, AUnitWithoutTheFileReportsNothingInThePhasedFormAnd576
   };
   for (const auto& c : cases) {
     kdxtest::RecordingMessageBox_t messages;
-    SilentDialog_t dialog;
+    kdxtest::RecordingDialog_t dialog;
     EXPECT_THROW(rig.unit->Receive(c.kinds, dialog, messages, rig.cancel), glo::ExitThread_t);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, c.text);
     EXPECT_EQ(messages.shown[0].flags, 0x30u);
   }
   // With the file there, the dialog form brings it back.
-  const auto db = UserDataSample();
+  const auto db = kdxtest::UserDataSample();
   rig.unit->SendUserDataFile(*db, kAllUserData, rig.cancel, rig.progress, rig.messages,
                              rig.drive.Root() + L"Korvex/GPX/Current.gpx");
-  SilentDialog_t dialog;
+  kdxtest::RecordingDialog_t dialog;
   const glo::SmartPtr_t<vdb::Database_t> back = rig.unit->Receive(Kinds{1, 4}, dialog, rig.messages, rig.cancel);
   EXPECT_EQ(back->GetWaypoints().size(), 2u);
   EXPECT_EQ(back->GetRoutes().size(), 0u);
   EXPECT_EQ(back->GetTracks().size(), 1u);
-  EXPECT_EQ(dialog.closed, 0);
+  EXPECT_FALSE(dialog.Closed());
 }
 
 // A fitness log of one activity with the points' latitudes.
@@ -414,7 +360,7 @@ TEST(MassStorageUserData, FitnessHistoryAddsTheTracksOfEveryLogAndWithoutItsLoca
   const devfile::Description d = UnitWith({GpsDataType({UnitDataFile(kGpxFormat, "Korvex/GPX", "Current", "gpx")}),
                                        {"FitnessHistory", {UnitDataFile(kSwxFormat, "Korvex/History", std::nullopt, "swx",
                                                                     "OutputFromUnit")}}});
-  const auto db = UserDataSample();
+  const auto db = kdxtest::UserDataSample();
   {
     UnitDataRig_t rig(d);
     ASSERT_EQ(rig.unit->GetSupportedTransfers().count(19), 1u);

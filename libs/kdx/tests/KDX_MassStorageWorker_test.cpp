@@ -30,6 +30,7 @@
 #include "kdx/KDX_UserDataImage.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
+#include "kdx/tests/KDX_TransferRecorders.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
@@ -139,26 +140,6 @@ const devfile::DataType kAllImageFormats{"SupplementalMaps",
                                           WorkerFile("IMG", "Korvex", "kmapsupp", "img")}};
 const devfile::DataType kGpxData{"GPSData", {WorkerFile(kWorkerGpx, "Korvex/GPX", "Current", "gpx")}};
 
-class QuietDialog_t : public tui::ProgressDlgIntf_t {
- public:
-  void SetItemText(int, const std::wstring&) override {}
-  void ShowItem(int, int) override {}
-  void SetPosition(int) override {}
-  void SetTitle(const std::wstring&) override {}
-  void CenterOnParent() override {}
-  void Collapse() override {}
-  void ShowProgressBar() override {}
-  void HideProgressBar() override {}
-  void StartIndefinite() override {}
-  void StopIndefinite() override {}
-  void DisableCancel() override {}
-  void EnableCancel() override {}
-  void HideCancel() override {}
-  void ShowCancel() override {}
-  void ShowDone() override {}
-  void Close() override { closed = true; }
-  bool closed = false;
-};
 
 struct NoFatal_t : err::FatalDialogIntf_t {
   void Report(const std::string& sourceFile, unsigned line, const std::wstring& message, const std::string&,
@@ -191,7 +172,7 @@ struct UnitWorkerRig_t : kdx::TransferUiIntf_t {
     params.direction = direction;
     params.kinds = kinds;
     messages.shown.clear();
-    dialog.closed = false;
+    dialog.ClearEnds();
     dio::LocalAccessPoint_t accessPoint;
     const kdx::TransferUiFactory_t factory;
     kdx::MSTORXferThread_t worker(params, accessPoint, *this, factory);
@@ -214,7 +195,7 @@ struct UnitWorkerRig_t : kdx::TransferUiIntf_t {
   FaultyFiles_t files;
   std::unique_ptr<kdx::KorvexMassStorage_t> unit;
   kdx::MSTORXferThread_t::Params_t params;
-  QuietDialog_t dialog;
+  kdxtest::RecordingDialog_t dialog;
   kdxtest::RecordingMessageBox_t messages;
   NoFatal_t fatal;
   thr::CancelRequestedFunctor_t cancel;
@@ -276,7 +257,7 @@ TEST(MassStorageWorker, LaneAssistFilesGoToTheirFolderAndWithoutItTheSendEndsWit
     rig.SelectTile();
     rig.Run(0, {0});
     EXPECT_EQ(rig.Shown(), (std::vector<std::wstring>{WorkerText(8436)}));
-    EXPECT_TRUE(rig.dialog.closed);
+    EXPECT_TRUE(rig.dialog.Closed());
     EXPECT_FALSE(rig.Has("Korvex/One"));
     // No family with a lane-assist file: the maps go.
     InstalledProduct_t without(0);
@@ -405,7 +386,7 @@ TEST(MassStorageWorker, AUserDataFileLargerThanTheFreeSpaceShows5747NamingTheUni
   rig.Run(0, {1});
   EXPECT_EQ(rig.Shown(), (std::vector<std::wstring>{L"There is not enough free disk space on Trail Unit.\n"
                                                     L"Please free up some space and try again."}));
-  EXPECT_TRUE(rig.dialog.closed);
+  EXPECT_TRUE(rig.dialog.Closed());
   EXPECT_FALSE(rig.Has("Korvex/GPX/Current.gpx"));
 }
 
@@ -436,13 +417,13 @@ TEST(MassStorageWorker, WithoutAMapImageTheWaypointsComeAndNothingAskedForShows5
   UnitWorkerRig_t rig({kAllImageFormats, kGpxData});
   rig.Run(1, {1, 4});
   EXPECT_EQ(rig.Shown(), (std::vector<std::wstring>{L"The selected device has no waypoints or tracks on it."}));
-  EXPECT_TRUE(rig.dialog.closed);
+  EXPECT_TRUE(rig.dialog.Closed());
   AddWaypoints(*rig.params.database);
   rig.Run(0, {1});
   rig.params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
   rig.Run(1, {0, 1});
   EXPECT_TRUE(rig.Shown().empty());
-  EXPECT_FALSE(rig.dialog.closed);
+  EXPECT_FALSE(rig.dialog.Closed());
   EXPECT_EQ(rig.params.database->GetWaypoints().size(), 2u);
   EXPECT_TRUE(rig.params.database->GetMaps().empty());
 }
@@ -510,7 +491,7 @@ TEST(MassStorageWorker, AnInvalidGpxFileIsReportedAsANonFatalErrorThen8453WithIt
   EXPECT_EQ(rig.Shown(),
             (std::vector<std::wstring>{win::ResourceString_t(8453, __FILE__, __LINE__)
                                            .Format(rig.drive.Root() + L"Korvex/GPX/Current.gpx", __FILE__, __LINE__)}));
-  EXPECT_TRUE(rig.dialog.closed);
+  EXPECT_TRUE(rig.dialog.Closed());
   EXPECT_TRUE(rig.fatal.reports.empty());
 }
 

@@ -35,6 +35,7 @@
 #include "kdx/tests/KDX_CardTopo.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
+#include "kdx/tests/KDX_TransferRecorders.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitImage.h"
@@ -94,29 +95,6 @@ class Messages_t : public tui::MessageBoxIntf_t {
   std::deque<int> answers;
 };
 
-// Keeps only what ends a transfer: the completion page and a close.
-class Dialog_t : public tui::ProgressDlgIntf_t {
- public:
-  void SetItemText(int, const std::wstring&) override {}
-  void ShowItem(int, int) override {}
-  void SetPosition(int) override {}
-  void SetTitle(const std::wstring&) override {}
-  void CenterOnParent() override {}
-  void Collapse() override {}
-  void ShowProgressBar() override {}
-  void HideProgressBar() override {}
-  void StartIndefinite() override {}
-  void StopIndefinite() override {}
-  void DisableCancel() override {}
-  void EnableCancel() override {}
-  void HideCancel() override {}
-  void ShowCancel() override {}
-  void ShowDone() override { done = true; }
-  void Close() override { closed = true; }
-  std::atomic<bool> done{false};
-  std::atomic<bool> closed{false};
-};
-
 class Fatal_t : public err::FatalDialogIntf_t {
  public:
   void Report(const std::string& file, unsigned, const std::wstring& message, const std::string&,
@@ -133,7 +111,7 @@ struct Recorders_t : kdx::TransferUiIntf_t {
   tui::MessageBoxIntf_t& GetMessageBox() override { return messages; }
   err::FatalDialogIntf_t& GetFatalDialog() override { return fatal; }
   Messages_t messages;
-  Dialog_t dialog;
+  kdxtest::RecordingDialog_t dialog;
   Fatal_t fatal;
 };
 
@@ -275,8 +253,8 @@ class RemovableMediaTest : public ::testing::Test {
     else
       worker.Receive(cancel, progress);
   }
-  bool Completed() const { return recorders->dialog.done && !recorders->dialog.closed; }
-  bool EndedWithoutSuccess() const { return !recorders->dialog.done && recorders->dialog.closed; }
+  bool Completed() const { return recorders->dialog.Done() && !recorders->dialog.Closed(); }
+  bool EndedWithoutSuccess() const { return !recorders->dialog.Done() && recorders->dialog.Closed(); }
   std::string Bytes(const std::string& relative) const { return vdtest::ReadFileBytes(drive.dir / relative); }
   bool Exists(const std::string& relative) const { return fs::exists(drive.dir / relative); }
 
@@ -620,7 +598,7 @@ TEST(RemovableMediaErrors, TheWorkersEntriesTellAMediumFailureByItsCode) {
     EXPECT_EQ(recorders->messages.shown,
               (std::vector<std::pair<std::wstring, unsigned>>{{c.message, 0x30u}}))
         << c.code;
-    EXPECT_TRUE(recorders->dialog.closed) << c.code;
+    EXPECT_TRUE(recorders->dialog.Closed()) << c.code;
     EXPECT_TRUE(recorders->fatal.reports.empty()) << c.code;
   }
   EXPECT_NE(trouble + kdx::SystemText(win::kErrorAccessDenied), trouble);
@@ -651,8 +629,8 @@ TEST_F(RemovableMediaTest, AMediumThatFailsOrIsGoneIsToldOnceAndACancelledOneNot
       } else {
         EXPECT_EQ(texts, std::vector<std::wstring>{c.message}) << c.name << " " << direction;
       }
-      EXPECT_EQ(recorders->dialog.closed.load(), c.closed) << c.name;
-      EXPECT_FALSE(recorders->dialog.done) << c.name;
+      EXPECT_EQ(recorders->dialog.Closed(), c.closed) << c.name;
+      EXPECT_FALSE(recorders->dialog.Done()) << c.name;
       EXPECT_TRUE(recorders->fatal.reports.empty()) << c.name;
     }
   }
@@ -695,7 +673,7 @@ TEST_F(RemovableMediaTest, AFailedOrCancelledCopyLeavesTheFileItWouldReplace) {
         EXPECT_TRUE(EndedWithoutSuccess());
       } else {
         EXPECT_TRUE(recorders->messages.shown.empty());
-        EXPECT_FALSE(recorders->dialog.done);
+        EXPECT_FALSE(recorders->dialog.Done());
       }
     }
   }

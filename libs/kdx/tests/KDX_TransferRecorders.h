@@ -54,6 +54,11 @@ class RecordingDialog_t : public tui::ProgressDlgIntf_t {
   void ShowCancel() override {}
   void ShowDone() override { Set(m_done, true); }
   void Close() override { Set(m_closed, true); }
+  // Forgets the completion page and the close, for the next transfer.
+  void ClearEnds() {
+    Set(m_done, false);
+    Set(m_closed, false);
+  }
 
   std::wstring Line(int id) const {
     std::lock_guard<std::mutex> g(m_lock);
