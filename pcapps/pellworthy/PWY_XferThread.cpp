@@ -158,7 +158,7 @@ void XferThread_t::Transfer() {
     kdx::SendProtocolSentence(port);
     link = std::make_unique<ios::SerialLink_t>(*m_cancel, port, kStartRate);
   }
-  TransferToUnit(*link);
+  TransferToUnit(std::move(link));
 }
 
 std::wstring XferThread_t::FindUsbPath(bool waitForReturn) {
@@ -175,10 +175,11 @@ std::wstring XferThread_t::FindUsbPath(bool waitForReturn) {
   }
 }
 
-void XferThread_t::TransferToUnit(iol::Link_t& link) {
+void XferThread_t::TransferToUnit(std::unique_ptr<iol::Link_t> link) {
+  glo::Assert(link != nullptr, __FILE__, __LINE__);
   std::string path;
   {
-    ioa::Channel_t channel(link);
+    ioa::Channel_t channel(*link);
     m_ui.GetProgressDlg().SetItemText(tui::kIdcText2, glo::FromUtf8(m_params.unit.description));
     m_productData = channel.GetProductData();
     glo::Assert(!m_productData.GetDescriptions().empty(), __FILE__, __LINE__);
@@ -216,6 +217,8 @@ void XferThread_t::TransferToUnit(iol::Link_t& link) {
     }
     if (m_params.options.mapsRegion.IsSet()) CheckMapsRegion(channel, path);
   }
+  // The port or the device is free again for the regions' own links.
+  link.reset();
   if (IsRegionFileName(path)) {
     SendRegionFile(path);
   } else {

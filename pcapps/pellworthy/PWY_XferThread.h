@@ -105,7 +105,7 @@ class XferThread_t {
 
  private:
   void Transfer();
-  void TransferToUnit(iol::Link_t& link);
+  void TransferToUnit(std::unique_ptr<iol::Link_t> link);
   void CheckMapsRegion(ioa::Channel_t& channel, const std::string& path);
   void EraseMaps(ioa::Channel_t& channel);
   void SendRawFile(const std::string& path);

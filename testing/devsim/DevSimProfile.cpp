@@ -80,7 +80,7 @@ Profile UnitSoftwareProfile() {
   p.productId = 67;
   p.softwareVersion = 250;
   p.descriptions = {"Wayfarer Software Version 2.50"};
-  p.capabilities = Capabilities("P000 L001 A010 A100 D110 A201 D202 D110 D210 A302 D312 D302 A908 D911 A912 D912");
+  p.capabilities = Capabilities("P000 L001 T001 A010 A100 D110 A201 D202 D110 D210 A302 D312 D302 A908 D911 A912 D912");
   p.unitId = 6700250;
   p.unitName = "Wayfarer";
   p.regionInfo = {5, 4000, 8u << 20, 0};
