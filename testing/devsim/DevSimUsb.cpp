@@ -380,7 +380,8 @@ void UsbDevice::Run() {
       bulk_.push_back(std::move(out));
       QueueInterrupt(EncodeUsbPacket({kUsbLayerProtocol, kUsbDataAvailable, {}}));
     }
-    if (!gone_) receiver_.RunDue();
+    // Timers run while unplugged too: a unit that restarts comes back by one.
+    receiver_.RunDue();
   }
 }
 

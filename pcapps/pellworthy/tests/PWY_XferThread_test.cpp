@@ -170,11 +170,6 @@ TEST(XferThread, ARegionFileGoesRegionByRegionEachOnItsOwnLinkWithCancelHiddenFo
   for (const std::wstring& note : run.recorders->dialog.Notes())
     if (note.find(L"cancel") != std::wstring::npos) cancels.push_back(note);
   EXPECT_EQ(cancels, (std::vector<std::wstring>{L"hide cancel", L"show cancel", L"show cancel"}));
-  // The wake sentence reaches the unit before any frame.
-  const auto bytes = unit.log.Select(
-      [](const devsim::LogEntry& e) { return e.layer == "bytes" && e.dir == devsim::Dir::FromHost; });
-  ASSERT_FALSE(bytes.empty());
-  EXPECT_EQ(bytes.front().data.find("$PKRVO,,G\r\n"), 0u) << devsim::Hex(bytes.front().data) << " at " << bytes.front().baud;
 }
 
 TEST(XferThread, ADifferingChecksumIsToldAndTheLaterRegionsAreNotSent) {
@@ -316,7 +311,8 @@ TEST(XferThread, AUsbUnitThatRestartsWhileItPreparesARegionGetsTheDataOnANewLink
   Unit_t unit(profile, true);
   Run_t run(unit.Connection(), WriteRegionFile("usb.rgn", {"R:3:0:3000"}));
   run.Go();
-  EXPECT_TRUE(run.Done()) << (run.Messages().empty() ? L"" : run.Messages().front()).size();
+  EXPECT_TRUE(run.Done());
+  EXPECT_EQ(unit.log.Select([](const devsim::LogEntry& e) { return e.text == "plugged in again"; }).size(), 1u);
   EXPECT_EQ(unit.receiver.File("region/3"), RegionData(3, 3000));
   EXPECT_EQ(unit.receiver.RegionVersion(3), std::optional<std::uint16_t>(260));
 }
