@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "glo/GLO_StringConv.h"
+#include "ioa/IOA_UsbUnits.h"
 #include "kdx/KDX_SerialFinder.h"
 #include "kdx/KDX_SerialGps.h"
 #include "win/WIN_MessageBox.h"
@@ -33,7 +34,13 @@ std::vector<SerialUnit_t> FindSerialUnits() {
 UnitFinders_t DefaultFinders() {
   UnitFinders_t finders;
   finders.serialUnits = &FindSerialUnits;
-  finders.usbUnits = [] { return std::map<std::uint32_t, UsbUnit_t>(); };
+  finders.usbUnits = [] {
+    thr::CancelRequestedFunctor_t never;
+    std::map<std::uint32_t, UsbUnit_t> units;
+    for (const auto& [id, unit] : iou::FindUsbUnits(never))
+      units[id] = UsbUnit_t{glo::ToUtf8(unit.devicePath), glo::ToUtf8(unit.description)};
+    return units;
+  };
   finders.massStorageUnit = [] { return std::optional<MassStorageUnit_t>(); };
   return finders;
 }

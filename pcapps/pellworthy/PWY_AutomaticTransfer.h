@@ -2,9 +2,9 @@
 // The automatic mode: the update files go to the one connected unit of the
 // command line's link kind without the wizard. The unit lists and the
 // transfer dialog are seams: the serial list is the serial device finder's,
-// the USB list and the mass-storage lookup find nothing until the unit
-// transfer and mass-storage device work fills them, and the transfer dialog
-// is a stand-in that says the transfer is not built yet.
+// the USB list the units of the USB link protocol, the mass-storage lookup
+// finds nothing until the mass-storage update is built, and the program
+// puts its transfer dialog in place of the stand-in.
 
 #include <cstdint>
 #include <functional>
