@@ -1,14 +1,28 @@
 #include "PWY_XferDialog.h"
 
 #include "PWY_Application.h"
+#include "PWY_WizardFrame.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
 namespace app {
 
-XferDialog_t::XferDialog_t(const XferParams_t& params)
-    : tui::ProgressDlg_t(nullptr, 0, false, kXferDialogTemplate), m_params(params) {}
+XferDialog_t::XferDialog_t(const XferParams_t& params, wxTopLevelWindow* mainWindow)
+    : tui::ProgressDlg_t(nullptr, 0, false, kXferDialogTemplate), m_params(params), m_mainWindow(mainWindow) {
+  SetWindowStyleFlag(GetWindowStyleFlag() | wxMINIMIZE_BOX);
+  Bind(wxEVT_ICONIZE, &XferDialog_t::OnIconize, this);
+}
+
+void XferDialog_t::OnIconize(wxIconizeEvent& event) {
+  event.Skip();
+  if (!event.IsIconized()) return;
+  wxTopLevelWindow* main = m_mainWindow;
+  if (main == nullptr && Application_t::GetCurrent() != nullptr) main = Application_t::GetCurrent()->GetWizard();
+  if (main == nullptr) return;
+  main->Enable();
+  main->Iconize(true);
+}
 
 XferDialog_t::~XferDialog_t() {
   // The dialog's end of the access point goes first: a worker still calling

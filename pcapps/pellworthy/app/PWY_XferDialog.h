@@ -3,6 +3,8 @@
 // transfer's worker, serves its calls and closes itself with IDOK when the
 // transfer ended well; any other end gives IDCANCEL.
 
+#include <wx/toplevel.h>
+
 #include <memory>
 
 #include "PWY_XferThread.h"
@@ -16,7 +18,9 @@ inline constexpr unsigned kIdsXferInitializing = 5886;
 
 class XferDialog_t : public tui::ProgressDlg_t {
  public:
-  explicit XferDialog_t(const XferParams_t& params);
+  // Minimising the dialog minimises the main window (the wizard's when none
+  // is given), so the whole program goes to the task bar.
+  explicit XferDialog_t(const XferParams_t& params, wxTopLevelWindow* mainWindow = nullptr);
   ~XferDialog_t() override;
 
   void OnInitDialog() override;
@@ -25,7 +29,10 @@ class XferDialog_t : public tui::ProgressDlg_t {
   void StopWorker() override;
 
  private:
+  void OnIconize(wxIconizeEvent& event);
+
   XferParams_t m_params;
+  wxTopLevelWindow* m_mainWindow;
   std::unique_ptr<afx::UiThread_t> m_worker;
 };
 
