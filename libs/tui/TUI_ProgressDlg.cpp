@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "afx/AFX_DialogTemplate.h"
+#include "dio/DIO_Stack.h"
 #include "err/ERR_NonFatalError.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
+#include "win/WIN_Event.h"
 #include "win/WIN_StructuredException.h"
 
 namespace tui {
@@ -135,7 +137,18 @@ AccessPointTarget_t::AccessPointTarget_t()
     : m_server(&m_local),
       m_window(std::make_unique<win::MessageWindow_t>([this](unsigned message, win::WPARAM wp, win::LPARAM lp) -> win::LRESULT {
         if (message != dio::WM_ACCESS_POINT) return 0;
-        if (m_gate && !m_gate()) return 0;
+        if (m_gate && !m_gate()) {
+          // Refused as for a window that is gone: the worker's call fails at
+          // once (its wait has no stop event to release it otherwise).
+          auto* stack = reinterpret_cast<dio::Stack_t*>(wp);
+          if (lp == 0) {
+            delete stack;
+          } else {
+            stack->MarkFailed();
+            win::SetEvent(*reinterpret_cast<const win::HANDLE*>(lp));
+          }
+          return 0;
+        }
         return m_server.HandleMessage(wp, lp);
       })) {}
 

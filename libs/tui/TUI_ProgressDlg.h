@@ -103,8 +103,8 @@ class AccessPointTarget_t {
   dio::LocalAccessPoint_t& GetLocalAccessPoint() { return m_local; }
   // Ends the target now: queued calls fail, later posts are refused.
   void Close() { m_window.reset(); }
-  // While the gate says no, posted calls are dropped unserved: their worker
-  // waits until its stop event releases it.
+  // While the gate says no, posted calls are refused unserved: each fails at
+  // once, as for a window that is gone.
   void SetGate(std::function<bool()> gate) { m_gate = std::move(gate); }
 
  private:
@@ -213,7 +213,7 @@ enum : int {
 // A progress dialog that lives on a page of its parent: it is shown and
 // hidden rather than ended, tells its parent of the end and of Cancel going
 // off and on, and serves its worker's calls only while it is serving (from
-// the start of a worker until a Close without ShowDone).
+// the start of a worker until a Close without ShowDone); other calls fail.
 class EmbeddedProgressDlg_t : public ProgressDlgBase_t {
  public:
   EmbeddedProgressDlg_t(wxWindow* parent, unsigned templateId,
