@@ -3,8 +3,8 @@
 // command line's link kind without the wizard. The unit lists and the
 // transfer dialog are seams: the serial list is the serial device finder's,
 // the USB list the units of the USB link protocol, the mass-storage lookup
-// finds nothing until the mass-storage update is built, and the program
-// puts its transfer dialog in place of the stand-in.
+// finds nothing until the mass-storage update is built, and the transfer
+// dialog is the one the program installs (app::RunXferDialog).
 
 #include <cstdint>
 #include <functional>
@@ -73,8 +73,8 @@ UnitFinders_t GetUnitFinders();
 // well. The transfer itself sets the application's ended-well flag.
 using TransferDialog_t =
     std::function<int(const UnitConnection_t& unit, const Candidates_t& candidates, const TransferOptions_t& options)>;
-// Replaces the dialog (an empty one puts the stand-in back) and returns the
-// one replaced.
+// Replaces the dialog and returns the one replaced; running a transfer
+// without one is an internal-check failure.
 TransferDialog_t SetTransferDialog(TransferDialog_t dialog);
 int RunTransferDialog(const UnitConnection_t& unit, const Candidates_t& candidates, const TransferOptions_t& options);
 

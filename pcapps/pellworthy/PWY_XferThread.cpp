@@ -155,7 +155,11 @@ void XferThread_t::Transfer() {
                     unit.baudRate.Get() != 0,
                 __FILE__, __LINE__);
     const std::wstring port = glo::FromUtf8(unit.portName.Get());
-    kdx::SendProtocolSentence(port);
+    // Each sentence gets its time on the line before the port is closed and
+    // opened at the next rate, which would drop what is still on its way.
+    kdx::SendProtocolSentence(port, [this](std::uint32_t rate) {
+      thr::Delay(static_cast<unsigned>((sizeof kdx::kProtocolSentence - 1) * 10 * 1000 / rate + 1), *m_cancel);
+    });
     link = std::make_unique<ios::SerialLink_t>(*m_cancel, port, kStartRate);
   }
   TransferToUnit(std::move(link));

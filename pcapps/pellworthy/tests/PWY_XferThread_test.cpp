@@ -170,6 +170,11 @@ TEST(XferThread, ARegionFileGoesRegionByRegionEachOnItsOwnLinkWithCancelHiddenFo
   for (const std::wstring& note : run.recorders->dialog.Notes())
     if (note.find(L"cancel") != std::wstring::npos) cancels.push_back(note);
   EXPECT_EQ(cancels, (std::vector<std::wstring>{L"hide cancel", L"show cancel", L"show cancel"}));
+  // The wake sentence reaches the unit before any frame.
+  const auto fromHost = unit.log.Select(
+      [](const devsim::LogEntry& e) { return e.layer == "bytes" && e.dir == devsim::Dir::FromHost; });
+  ASSERT_FALSE(fromHost.empty());
+  EXPECT_EQ(fromHost.front().data.find("$PKRVO,,G\r\n"), 0u) << devsim::Hex(fromHost.front().data);
 }
 
 TEST(XferThread, ADifferingChecksumIsToldAndTheLaterRegionsAreNotSent) {
