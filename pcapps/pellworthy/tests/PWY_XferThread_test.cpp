@@ -322,24 +322,51 @@ TEST(XferThread, AUsbUnitThatRestartsWhileItPreparesARegionGetsTheDataOnANewLink
   EXPECT_EQ(unit.receiver.RegionVersion(3), std::optional<std::uint16_t>(260));
 }
 
-TEST(XferThread, AUnitUnpluggedPartWayThroughRegion14KeepsItsOldVersionUntilASecondRun) {
-  Unit_t unit(devsim::UnitSoftwareProfile(), true);
+TEST(XferThread, ALinkLostOrDamagedPartWayThroughRegion14LeavesTheOldVersionUntilASecondRun) {
   const std::string file = WriteRegionFile("system.rgn", {"R:14:0:20000"});
-  unit.faults.Add({devsim::Dir::FromHost, devsim::kRegionData, 3, devsim::FaultKind::Disconnect});
-  Run_t first(unit.Connection(), file);
-  first.Go();
-  EXPECT_FALSE(first.Done());
-  EXPECT_TRUE(first.Closed());
-  EXPECT_FALSE(first.endedWell);
-  EXPECT_EQ(first.Messages(), Texts({app::kIdsNoAnswer}));
-  EXPECT_EQ(unit.receiver.RegionVersion(14), std::optional<std::uint16_t>(250));
+  for (const bool storm : {false, true}) {
+    SCOPED_TRACE(storm ? "a storm of damaged frames" : "the link dropped");
+    // The unit installs region 14 only once its whole 20000 bytes came: the
+    // end of a region broken off does not install what came before it.
+    devsim::Profile profile = devsim::UnitSoftwareProfile();
+    for (auto& region : profile.softwareRegions)
+      if (region.id == 14) region.updateSize = 20000;
+    Unit_t unit(profile);
+    if (storm) {
+      for (int occurrence = 3; occurrence < 200; ++occurrence)
+        unit.faults.Add({devsim::Dir::FromHost, devsim::kRegionData, occurrence, devsim::FaultKind::FlipBytes});
+    } else {
+      unit.faults.Add({devsim::Dir::FromHost, devsim::kRegionData, 3, devsim::FaultKind::Disconnect});
+    }
+    Run_t first(unit.Connection(), file);
+    first.Go();
+    EXPECT_FALSE(first.Done());
+    EXPECT_TRUE(first.Closed());
+    EXPECT_FALSE(first.endedWell);
+    // The handler table's message: a unit that no longer answers, or a port
+    // that failed under the transfer.
+    ASSERT_EQ(first.Messages().size(), 1u);
+    const std::wstring told = first.Messages().front();
+    const std::wstring portError = win::ResourceString_t(app::kIdsPortUnusable, __FILE__, __LINE__).Get();
+    EXPECT_TRUE(told == Text(app::kIdsNoAnswer) || told.rfind(portError.substr(0, portError.find(L'%')), 0) == 0)
+        << glo::ToUtf8(told);
+    EXPECT_EQ(unit.receiver.RegionVersion(14), std::optional<std::uint16_t>(250));
 
-  unit.usb->Replug();
-  Run_t second(unit.Connection(), file);
-  second.Go();
-  EXPECT_TRUE(second.Done());
-  EXPECT_TRUE(second.endedWell);
-  EXPECT_EQ(unit.receiver.RegionVersion(14), std::optional<std::uint16_t>(260));
+    // The unit on a line of its own again, without faults.
+    unit.serial->Stop();
+    devsim::FaultInjector none;
+    devsim::SerialDevice again(unit.receiver, unit.log, none);
+    std::string error;
+    ASSERT_TRUE(again.Start(&error)) << error;
+    app::UnitConnection_t connection = unit.Connection();
+    connection.portName.Set(again.SlavePath());
+    Run_t second(connection, file);
+    second.Go();
+    EXPECT_TRUE(second.Done());
+    EXPECT_TRUE(second.endedWell);
+    EXPECT_EQ(unit.receiver.RegionVersion(14), std::optional<std::uint16_t>(260));
+    again.Stop();
+  }
 }
 
 TEST(XferThread, AUsbUnitThatIsNotOnTheLinkProtocolIsToldAsGone) {
