@@ -163,6 +163,16 @@ TEST(XferThread, ARegionFileGoesRegionByRegionEachOnItsOwnLinkWithCancelHiddenFo
   EXPECT_EQ(unit.FromHost(devsim::kProductRequest), 4u);
   EXPECT_EQ(unit.FromHost(devsim::kChecksumRequest), 1u);
   EXPECT_EQ(unit.waits, (std::vector<unsigned>{app::kChecksumWait}));
+  // The check comes after region 3 has ended.
+  const auto ends = unit.log.Select([](const devsim::LogEntry& e) {
+    return e.layer == "packet" && e.dir == devsim::Dir::FromHost && e.id == devsim::kRegionComplete;
+  });
+  const auto checks = unit.log.Select([](const devsim::LogEntry& e) {
+    return e.layer == "packet" && e.dir == devsim::Dir::FromHost && e.id == devsim::kChecksumRequest;
+  });
+  ASSERT_EQ(ends.size(), 2u);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_GT(checks.front().micros, ends.back().micros);
   EXPECT_EQ(run.recorders->dialog.Title(), Text(app::kIdsCompleteTitle));
   EXPECT_EQ(run.recorders->dialog.Line(tui::kIdcText3), Text(app::kIdsComplete));
   // Cancel is hidden while region 12 goes and shown after it.
