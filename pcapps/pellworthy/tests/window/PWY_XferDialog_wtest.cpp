@@ -24,6 +24,7 @@
 #include "devsim/DevSimSerial.h"
 #include "dio/DIO_Reference.h"
 #include "dio/DIO_Stack.h"
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
@@ -204,6 +205,30 @@ struct TitleWorker_t {
   afx::UiThread_t thread;
   std::atomic<bool> served{false}, released{false};
 };
+
+TEST_F(XferDialogTest, TheEmbeddedDialogSitsOverItsPlaceholderAndResetsToEmptyLines) {
+  auto* page = new Page_t();
+  auto* placeholder = new wxWindow(page, 4242, wxPoint(30, 40), wxSize(200, 60));
+  page->Show();
+  {
+    app::EmbeddedXferDialog_t dialog(page);
+    EXPECT_THROW(dialog.PlaceOver(*page, 4242), glo::Assert_t) << "not created yet";
+    dialog.SetCreated();
+    EXPECT_THROW(dialog.PlaceOver(*page, 4343), glo::Assert_t) << "no such placeholder";
+    dialog.Show();
+    dialog.PlaceOver(*page, 4242);
+    EXPECT_FALSE(dialog.IsShown());
+    EXPECT_EQ(dialog.GetScreenPosition(), placeholder->GetScreenPosition());
+    EXPECT_THROW(dialog.Start(), glo::Assert_t) << "no parameters yet";
+    dialog.SetItemText(tui::kIdcText1, L"50%");
+    dialog.Show();
+    dialog.Reset();
+    EXPECT_FALSE(dialog.IsShown());
+    for (int id : {tui::kIdcText1, tui::kIdcText2, tui::kIdcText3}) EXPECT_EQ(dialog.FindWindow(id)->GetLabel(), "");
+    EXPECT_FALSE(dialog.FindWindow(tui::kIdcProgressBar)->IsShown());
+  }
+  page->Destroy();
+}
 
 TEST_F(XferDialogTest, TheEmbeddedDialogServesOnlyItsStartedWorkerAndTellsThePage) {
   StartUnit(devsim::UnitSoftwareProfile());
