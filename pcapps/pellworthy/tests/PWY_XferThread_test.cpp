@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PWY_XferTestSupport.h"
@@ -283,6 +285,28 @@ TEST(XferThread, ARawFileGoesAsRegion4OrAsTheUploadRegionWhenItIsAnImg) {
     EXPECT_EQ(unit.RegionsStarted(), (std::vector<int>{c.region}));
     EXPECT_EQ(unit.receiver.File("region/" + std::to_string(c.region)), RegionData(4, 700));
   }
+}
+
+TEST(XferThread, UpdateDataThatCannotBeReadIsToldAndTheDialogCloses) {
+  devsim::Profile profile = devsim::UnitSoftwareProfile();
+  profile.regionReadyDelayMs = 600;
+  profile.softwareRegions.push_back({4, 100, 1u << 20, 5000, 110});
+  Unit_t unit(profile);
+  const std::string file = WriteRawFile("shrinks.bin", 5000);
+  Run_t run(unit.Connection(), file);
+  // The file loses its end while the unit prepares the region.
+  std::thread transfer([&run] { run.Go(); });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (unit.FromHost(devsim::kRegionStart) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  fs::resize_file(file, 1000);
+  transfer.join();
+  EXPECT_EQ(run.Messages(), Texts({app::kIdsUnreadable}));
+  EXPECT_TRUE(run.Closed());
+  EXPECT_FALSE(run.endedWell);
+  // The region closed short: the unit keeps what it had.
+  EXPECT_FALSE(unit.receiver.File("region/4").has_value());
+  EXPECT_EQ(unit.receiver.RegionVersion(4), std::optional<std::uint16_t>(100));
 }
 
 TEST(XferThread, TheMapsRegionOptionAsksBeforeItErasesTheMaps) {
