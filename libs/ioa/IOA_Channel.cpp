@@ -6,6 +6,10 @@
 #include "ioa/IOA_DeviceDisconnectTimeout.h"
 #include "ioa/IOA_Exception.h"
 #include "ioa/IOA_Packet.h"
+#include "ioa/IOA_RgnChecksum.h"
+#include "ioa/IOA_RgnChecksumRqst.h"
+#include "ioa/IOA_RgnProgressPacket.h"
+#include "ioa/IOA_RgnSize.h"
 #include "ioa/IOA_UnitId.h"
 #include "ioa/IOA_UnitName.h"
 #include "ios/IOS_SerialLink.h"
@@ -18,6 +22,20 @@ constexpr Protocols_t::Entry_t kCommandProtocol{'A', 10};
 constexpr Protocols_t::Entry_t kHostProtocol{'A', 1};
 constexpr Protocols_t::Entry_t kUnitNameProtocol{'A', 601};
 constexpr Protocols_t::Entry_t kSegmentedFrames{'T', 1};
+constexpr Protocols_t::Entry_t kRegionSizeProtocol{'A', 908};
+constexpr Protocols_t::Entry_t kRegionChecksumProtocol{'A', 912};
+// Frames of other kinds taken in a row while a checksum is computed: a unit
+// that floods the link with them cannot hold the check for ever.
+constexpr int kLargestForeignFrames = 1024;
+
+// A malformed list counts as one that does not offer the exchange.
+bool Offers(const Protocols_t& protocols, const Protocols_t::Entry_t& entry, std::uint16_t dataType) {
+  try {
+    return protocols.HasProtocol(entry, {{dataType}});
+  } catch (const Exception_t&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -132,6 +150,42 @@ void Channel_t::SendRegion(std::int16_t regionId, std::uint32_t size, bin::istre
                            FileSender_t::Progress_t& progress, std::uint32_t readyWait) {
   FileSender_t(m_link, readyWait).SendRegion(regionId, size, in, progress);
 }
+
+std::optional<std::uint64_t> Channel_t::GetRegionSize(std::uint16_t regionId) {
+  if (regionId > 0xFF) throw glo::OutOfRange_t(__FILE__, __LINE__);
+  m_link.SendPacket(RgnSizeRqst_t(static_cast<std::uint8_t>(regionId)));
+  RgnSize_t answer;
+  m_link.GetPacket(answer, m_link.GetDefaultTimeout());
+  return answer.GetSize();
+}
+
+std::uint32_t Channel_t::CheckRegion(std::uint16_t regionId, std::uint32_t length, FileSender_t::Progress_t& progress) {
+  m_link.SendPacket(RgnChecksumRqst_t(regionId, length));
+  progress.SetTotal(length, true);
+  iol::Frame_t frame;
+  int foreign = 0;
+  for (;;) {
+    m_link.ReadFrame(frame, m_link.GetDefaultTimeout());
+    if (frame.GetPacketId() == RgnChecksum_t::kId) break;
+    if (frame.GetPacketId() != RgnProgressPacket_t::kId) {
+      if (++foreign > kLargestForeignFrames)
+        throw Exception_t(__FILE__, __LINE__, L"the unit sent no checksum among its other frames");
+      continue;
+    }
+    foreign = 0;
+    RgnProgressPacket_t reached;
+    reached.Read(frame);
+    if (reached.GetPosition() > 0xFFFFFFFFu) throw glo::OutOfRange_t(__FILE__, __LINE__);
+    progress.SetPosition(static_cast<unsigned>(reached.GetPosition()));
+  }
+  RgnChecksum_t answer;
+  answer.Read(frame);
+  return answer.GetChecksum();
+}
+
+bool SupportsRegionSizeQuery(const Protocols_t& protocols) { return Offers(protocols, kRegionSizeProtocol, 911); }
+
+bool SupportsRegionChecksum(const Protocols_t& protocols) { return Offers(protocols, kRegionChecksumProtocol, 912); }
 
 void Channel_t::GetFile(const FileDescriptor_t& file, const std::wstring& localPath, std::uint64_t byteCap) {
   Kftp_t(m_link).ReceiveFile(file, localPath, byteCap);

@@ -5,6 +5,7 @@
 // tables. A channel lives for one operation and is used by one thread.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "glo/GLO_NonCopyable.h"
@@ -76,6 +77,16 @@ class Channel_t : public glo::NonCopyable_t {
   // Fetches one file of the device's memory into a local file.
   void GetFile(const FileDescriptor_t& file, const std::wstring& localPath,
                std::uint64_t byteCap = Kftp_t::kDefaultByteCap);
+  // The room of one of the unit's memory regions in bytes (980 and 981);
+  // nothing when the unit has no such region. glo::OutOfRange_t for a
+  // region id above 255, before anything is sent.
+  std::optional<std::uint64_t> GetRegionSize(std::uint16_t regionId);
+  // The checksum the unit computes of a region over a length (932, then
+  // 937 progress until 993). The progress's total becomes the length and
+  // its position follows the unit's. ioa::ChecksumFailed_t when the unit
+  // could not compute it, glo::OutOfRange_t for a position beyond 32 bits.
+  std::uint32_t CheckRegion(std::uint16_t regionId, std::uint32_t length, FileSender_t::Progress_t& progress);
+
   // Uploads one map region (see ioa::FileSender_t).
   void SendRegion(std::int16_t regionId, std::uint32_t size, bin::istream& in, FileSender_t::Progress_t& progress,
                   std::uint32_t readyWait = FileSender_t::kDefaultReadyWait);
@@ -88,5 +99,10 @@ class Channel_t : public glo::NonCopyable_t {
   ProductData_t m_productData;
   Protocols_t m_protocols;
 };
+
+// Whether the unit answers the region size query (A908 with D911) and the
+// checksum request (A912 with D912).
+bool SupportsRegionSizeQuery(const Protocols_t& protocols);
+bool SupportsRegionChecksum(const Protocols_t& protocols);
 
 }  // namespace ioa

@@ -29,6 +29,13 @@ class DataTypeNotFound_t : public Exception_t {
   DataTypeNotFound_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {}
 };
 
+// The unit could not compute a region's checksum (a status other than 0 in
+// its answer); callers take it as a checksum that does not match.
+class ChecksumFailed_t : public Exception_t {
+ public:
+  ChecksumFailed_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {}
+};
+
 class KftpException_t : public glo::Exception_t {
  public:
   KftpException_t(const char* sourceFile, unsigned line, const std::wstring& message = {},

@@ -22,4 +22,11 @@ class FutureApi_t : public Exception_t {
   FutureApi_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {}
 };
 
+// No connected unit has the unit id asked for (it was unplugged, or it is
+// not on the USB link protocol).
+class DeviceNotFound_t : public Exception_t {
+ public:
+  DeviceNotFound_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {}
+};
+
 }  // namespace iou

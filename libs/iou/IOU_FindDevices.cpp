@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <optional>
 
 #include "glo/GLO_StringConv.h"
@@ -215,7 +216,28 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> GetUsbDeviceIds(const std::
   }
 }
 
+namespace {
+
+std::mutex g_pathsMutex;
+DevicePathsProvider_t g_pathsProvider;
+
+}  // namespace
+
+DevicePathsProvider_t SetDevicePathsProvider(DevicePathsProvider_t provider) {
+  std::lock_guard<std::mutex> lock(g_pathsMutex);
+  DevicePathsProvider_t previous = std::move(g_pathsProvider);
+  g_pathsProvider = std::move(provider);
+  return previous;
+}
+
 std::vector<std::wstring> FindDevices() {
+  {
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
+    if (g_pathsProvider) {
+      const DevicePathsProvider_t provider = g_pathsProvider;
+      return provider();
+    }
+  }
   const auto ids = GetUsbDeviceIds();
   std::vector<std::wstring> paths;
   if (ids.empty()) return paths;

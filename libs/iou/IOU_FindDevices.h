@@ -2,6 +2,7 @@
 // Finding the receivers connected by USB.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,5 +22,10 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> ParseUsbDeviceIds(const std
 // The paths ("usb:" bus "-" port "." port ...) of the connected devices with
 // those ids, in the system's order; empty without USB access.
 std::vector<std::wstring> FindDevices();
+
+// Where FindDevices takes its paths from in place of the bus (the tests'
+// devsim units); an empty one puts the bus back. Returns the one replaced.
+using DevicePathsProvider_t = std::function<std::vector<std::wstring>()>;
+DevicePathsProvider_t SetDevicePathsProvider(DevicePathsProvider_t provider);
 
 }  // namespace iou

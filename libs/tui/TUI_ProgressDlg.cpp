@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "afx/AFX_DialogTemplate.h"
+#include "dio/DIO_Stack.h"
 #include "err/ERR_NonFatalError.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
+#include "win/WIN_Event.h"
 #include "win/WIN_StructuredException.h"
 
 namespace tui {
@@ -133,8 +135,21 @@ void ProgressDlgRef_t::Invoke(dio::Stack_t& stack) {
 
 AccessPointTarget_t::AccessPointTarget_t()
     : m_server(&m_local),
-      m_window(std::make_unique<win::MessageWindow_t>([this](unsigned message, win::WPARAM wp, win::LPARAM lp) {
-        return message == dio::WM_ACCESS_POINT ? m_server.HandleMessage(wp, lp) : 0;
+      m_window(std::make_unique<win::MessageWindow_t>([this](unsigned message, win::WPARAM wp, win::LPARAM lp) -> win::LRESULT {
+        if (message != dio::WM_ACCESS_POINT) return 0;
+        if (m_gate && !m_gate()) {
+          // Refused as for a window that is gone: the worker's call fails at
+          // once (its wait has no stop event to release it otherwise).
+          auto* stack = reinterpret_cast<dio::Stack_t*>(wp);
+          if (lp == 0) {
+            delete stack;
+          } else {
+            stack->MarkFailed();
+            win::SetEvent(*reinterpret_cast<const win::HANDLE*>(lp));
+          }
+          return 0;
+        }
+        return m_server.HandleMessage(wp, lp);
       })) {}
 
 AccessPointTarget_t::~AccessPointTarget_t() { m_window.reset(); }
@@ -383,6 +398,60 @@ void ProgressDlg_t::CenterOnParent() {
     CentreOnScreen();
   }
   Refresh();
+}
+
+// ----------------------------------------------------------- embedded dialog
+
+wxDEFINE_EVENT(EVT_EMBEDDED_PROGRESS, wxCommandEvent);
+
+EmbeddedProgressDlg_t::EmbeddedProgressDlg_t(wxWindow* parent, unsigned templateId,
+                                             std::unique_ptr<err::FatalDialogIntf_t> reporter)
+    : ProgressDlgBase_t(parent, false, templateId, std::move(reporter)), m_templateId(templateId) {
+  SetServingGate([this] { return m_serving; });
+}
+
+void EmbeddedProgressDlg_t::Notify(int message) {
+  wxWindow* parent = GetParent();
+  if (parent == nullptr) return;
+  wxCommandEvent event(EVT_EMBEDDED_PROGRESS, message);
+  event.SetEventObject(this);
+  parent->GetEventHandler()->ProcessEvent(event);
+}
+
+void EmbeddedProgressDlg_t::PlaceOver(wxWindow& page, int placeholderId) {
+  glo::Assert(m_created, __FILE__, __LINE__);
+  wxWindow* placeholder = page.FindWindow(placeholderId);
+  glo::Assert(placeholder != nullptr, __FILE__, __LINE__);
+  Move(placeholder->GetScreenPosition());
+  Hide();
+}
+
+void EmbeddedProgressDlg_t::Collapse() { Hide(); }
+void EmbeddedProgressDlg_t::CenterOnParent() { Show(); }
+
+void EmbeddedProgressDlg_t::DisableCancel() {
+  ProgressDlgBase_t::DisableCancel();
+  Notify(kMsgCancelOff);
+}
+
+void EmbeddedProgressDlg_t::EnableCancel() {
+  ProgressDlgBase_t::EnableCancel();
+  Notify(kMsgCancelOn);
+}
+
+void EmbeddedProgressDlg_t::HideCancel() { DisableCancel(); }
+void EmbeddedProgressDlg_t::ShowCancel() { EnableCancel(); }
+
+void EmbeddedProgressDlg_t::ShowDone() {
+  ProgressDlgBase_t::ShowDone();
+  Notify(kMsgProgressDone);
+}
+
+void EmbeddedProgressDlg_t::Close() {
+  glo::Assert(m_created, __FILE__, __LINE__);
+  // Nothing more of this worker is served once it ended without success.
+  if (!IsDone()) m_serving = false;
+  Notify(kMsgProgressClosed);
 }
 
 // ---------------------------------------------------------------------- tasks

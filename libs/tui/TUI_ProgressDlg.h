@@ -3,7 +3,10 @@
 // interface thread; workers reach it through ProxyProgressDlg_t, whose every
 // call waits until the dialog has carried it out.
 
+#include <wx/event.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -100,8 +103,12 @@ class AccessPointTarget_t {
   dio::LocalAccessPoint_t& GetLocalAccessPoint() { return m_local; }
   // Ends the target now: queued calls fail, later posts are refused.
   void Close() { m_window.reset(); }
+  // While the gate says no, posted calls are refused unserved: each fails at
+  // once, as for a window that is gone.
+  void SetGate(std::function<bool()> gate) { m_gate = std::move(gate); }
 
  private:
+  std::function<bool()> m_gate;
   dio::LocalAccessPoint_t m_local;
   dio::Server_t m_server;
   std::unique_ptr<win::MessageWindow_t> m_window;
@@ -150,6 +157,8 @@ class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
  protected:
   void EndWith(int result);
   void EndTarget() { m_target.Close(); }
+  void SetServingGate(std::function<bool()> gate) { m_target.SetGate(std::move(gate)); }
+  void ClearDone() { m_done = false; }
 
  private:
   void BuildControls(unsigned templateId);
@@ -189,6 +198,53 @@ class ProgressDlg_t : public ProgressDlgBase_t {
   unsigned m_showDelay;
   std::unique_ptr<wxTimer> m_timer;
   wxRect m_initialRect;
+};
+
+// The message an embedded progress dialog sends its parent (synchronously,
+// as a command event of this type whose id is the message number).
+wxDECLARE_EVENT(EVT_EMBEDDED_PROGRESS, wxCommandEvent);
+enum : int {
+  kMsgProgressDone = 0x8010,
+  kMsgProgressClosed = 0x8012,
+  kMsgCancelOff = 0x8013,
+  kMsgCancelOn = 0x8014,
+};
+
+// A progress dialog that lives on a page of its parent: it is shown and
+// hidden rather than ended, tells its parent of the end and of Cancel going
+// off and on, and serves its worker's calls only while it is serving (from
+// the start of a worker until a Close without ShowDone); other calls fail.
+class EmbeddedProgressDlg_t : public ProgressDlgBase_t {
+ public:
+  EmbeddedProgressDlg_t(wxWindow* parent, unsigned templateId,
+                        std::unique_ptr<err::FatalDialogIntf_t> reporter = nullptr);
+  unsigned GetTemplateId() const { return m_templateId; }
+  // The page made the dialog its child.
+  void SetCreated() { m_created = true; }
+  bool IsCreated() const { return m_created; }
+  bool IsServing() const { return m_serving; }
+  // Over the placeholder control of the page, at its top-left corner,
+  // hidden.
+  void PlaceOver(wxWindow& page, int placeholderId);
+
+  void Collapse() override;
+  void CenterOnParent() override;
+  void DisableCancel() override;
+  void EnableCancel() override;
+  void HideCancel() override;
+  void ShowCancel() override;
+  void ShowDone() override;
+  void Close() override;
+
+ protected:
+  virtual void StartWorker() = 0;
+  void SetServing(bool serving) { m_serving = serving; }
+  void Notify(int message);
+
+ private:
+  unsigned m_templateId;
+  bool m_created = false;
+  bool m_serving = false;
 };
 
 // A task that reports to a progress dialog and may ask through a message box.

@@ -4,18 +4,15 @@
 #include <mutex>
 #include <utility>
 
+#include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "ioa/IOA_UsbUnits.h"
 #include "kdx/KDX_SerialFinder.h"
 #include "kdx/KDX_SerialGps.h"
-#include "win/WIN_MessageBox.h"
-#include "win/WIN_ResourceString.h"
 
 namespace app {
 
 namespace {
-
-// Until the unit transfer is built, the stand-in says so.
-constexpr unsigned kTransferStandInMessage = 60101;
 
 std::vector<SerialUnit_t> FindSerialUnits() {
   kdx::SerialFinder_t finder(false);
@@ -33,15 +30,15 @@ std::vector<SerialUnit_t> FindSerialUnits() {
 UnitFinders_t DefaultFinders() {
   UnitFinders_t finders;
   finders.serialUnits = &FindSerialUnits;
-  finders.usbUnits = [] { return std::map<std::uint32_t, UsbUnit_t>(); };
+  finders.usbUnits = [] {
+    thr::CancelRequestedFunctor_t never;
+    std::map<std::uint32_t, UsbUnit_t> units;
+    for (const auto& [id, unit] : iou::FindUsbUnits(never))
+      units[id] = UsbUnit_t{glo::ToUtf8(unit.devicePath), glo::ToUtf8(unit.description)};
+    return units;
+  };
   finders.massStorageUnit = [] { return std::optional<MassStorageUnit_t>(); };
   return finders;
-}
-
-int StandInTransferDialog(const UnitConnection_t&, const Candidates_t&, const TransferOptions_t&) {
-  win::ShowMessageBox(win::ResourceString_t(kTransferStandInMessage, __FILE__, __LINE__).Get(),
-                      win::kMbOk | win::kMbIconInformation);
-  return win::kIdCancel;
 }
 
 std::mutex g_seamMutex;
@@ -87,7 +84,9 @@ int RunTransferDialog(const UnitConnection_t& unit, const Candidates_t& candidat
     std::lock_guard<std::mutex> lock(g_seamMutex);
     dialog = g_transferDialog;
   }
-  return dialog ? dialog(unit, candidates, options) : StandInTransferDialog(unit, candidates, options);
+  // The program installs its transfer dialog before anything can run one.
+  glo::Assert(static_cast<bool>(dialog), __FILE__, __LINE__);
+  return dialog(unit, candidates, options);
 }
 
 std::optional<UnitConnection_t> FindAutomaticUnit(CommandLineInfo_t::AutoRunMode_t mode,

@@ -2,9 +2,9 @@
 // The automatic mode: the update files go to the one connected unit of the
 // command line's link kind without the wizard. The unit lists and the
 // transfer dialog are seams: the serial list is the serial device finder's,
-// the USB list and the mass-storage lookup find nothing until the unit
-// transfer and mass-storage device work fills them, and the transfer dialog
-// is a stand-in that says the transfer is not built yet.
+// the USB list the units of the USB link protocol, the mass-storage lookup
+// finds nothing until the mass-storage update is built, and the transfer
+// dialog is the one the program installs (app::RunXferDialog).
 
 #include <cstdint>
 #include <functional>
@@ -73,8 +73,8 @@ UnitFinders_t GetUnitFinders();
 // well. The transfer itself sets the application's ended-well flag.
 using TransferDialog_t =
     std::function<int(const UnitConnection_t& unit, const Candidates_t& candidates, const TransferOptions_t& options)>;
-// Replaces the dialog (an empty one puts the stand-in back) and returns the
-// one replaced.
+// Replaces the dialog and returns the one replaced; running a transfer
+// without one is an internal-check failure.
 TransferDialog_t SetTransferDialog(TransferDialog_t dialog);
 int RunTransferDialog(const UnitConnection_t& unit, const Candidates_t& candidates, const TransferOptions_t& options);
 

@@ -74,13 +74,31 @@ Profile UsbUnitProfile() {
   return p;
 }
 
-std::vector<std::string> ProfileNames() { return {"old", "classic", "newer", "usb"}; }
+Profile UnitSoftwareProfile() {
+  Profile p;
+  p.name = "software";
+  p.productId = 67;
+  p.softwareVersion = 250;
+  p.descriptions = {"Wayfarer Software Version 2.50"};
+  p.capabilities = Capabilities("P000 L001 T001 A010 A100 D110 A201 D202 D110 D210 A302 D312 D302 A908 D911 A912 D912");
+  p.unitId = 6700250;
+  p.unitName = "Wayfarer";
+  p.regionInfo = {5, 4000, 8u << 20, 0};
+  p.softwareRegions = {{3, 250, 1u << 20, 0, 260}, {12, 100, 64u << 10, 0, 110}, {14, 250, 4u << 20, 0, 260}};
+  p.inventory = {{3, 250, 0x03, "006B00670", "006B00670", "Wayfarer Software"},
+                 {12, 100, 0x03, "006B00671", "006B00671", "Boot Code"},
+                 {14, 250, 0x03, "006B00672", "006B00672", "System Software"}};
+  return p;
+}
+
+std::vector<std::string> ProfileNames() { return {"old", "classic", "newer", "usb", "software"}; }
 
 std::optional<Profile> ProfileByName(const std::string& name) {
   if (name == "old") return OldUnitProfile();
   if (name == "classic") return ClassicUnitProfile();
   if (name == "newer") return NewerUnitProfile();
   if (name == "usb") return UsbUnitProfile();
+  if (name == "software") return UnitSoftwareProfile();
   return std::nullopt;
 }
 

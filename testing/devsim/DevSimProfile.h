@@ -12,6 +12,15 @@
 
 namespace devsim {
 
+// One memory region of the unit's software.
+struct SoftwareRegion {
+  std::uint16_t id = 0;
+  std::uint16_t version = 0;        // what the inventory reports
+  std::uint64_t size = 0;           // the room the size query answers (981)
+  std::uint32_t updateSize = 0;     // the bytes of a whole update; 0: whatever comes
+  std::uint16_t updateVersion = 0;  // the version once an update is installed
+};
+
 struct Profile {
   std::string name;
   // Product data (255).
@@ -45,6 +54,14 @@ struct Profile {
   std::int64_t regionStopAfter = -1;  // send a 74 mid-data once this many bytes came
   std::uint16_t regionStopStatus = 5;
 
+  // Unit software: its regions (an update of one is installed on its 45
+  // only when its whole size came), the status of the checksum answer, and
+  // a region during whose preparation the unit leaves the USB bus and comes
+  // back ready (-1: none).
+  std::vector<SoftwareRegion> softwareRegions;
+  std::uint16_t checksumStatus = 0;
+  int reenumerateRegion = -1;
+
   // File transfers (89): the 91 value; 0 means the number of data packets.
   std::uint32_t fileLimit = 0;
   std::uint16_t missingFileCode = 2;
@@ -69,7 +86,10 @@ Profile ClassicUnitProfile();
 Profile NewerUnitProfile();
 // A unit on USB.
 Profile UsbUnitProfile();
-// "old", "classic", "newer", "usb".
+// A unit whose software is updated by region (product 67, version 2.50):
+// A908/D911 and A912/D912, regions 3, 12 and 14 in its inventory.
+Profile UnitSoftwareProfile();
+// "old", "classic", "newer", "usb", "software".
 std::optional<Profile> ProfileByName(const std::string& name);
 std::vector<std::string> ProfileNames();
 

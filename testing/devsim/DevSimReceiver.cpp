@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devsim/DevSimMapImage.h"
+#include "devsim/DevSimUnitSoftware.h"
 
 namespace devsim {
 
@@ -185,8 +186,24 @@ void Receiver::InstallDefaults() {
   OnCommand(kTransferUnitId, [](Receiver& r, const Packet&) { r.Send(kUnitId, Value32(r.profile().unitId)); });
   OnCommand(kTransferRegionInfo,
             [](Receiver& r, const Packet&) { r.Send(kRegionInfo, EncodeRegionInfo(r.profile().regionInfo)); });
-  OnCommand(kTransferInventory,
-            [](Receiver& r, const Packet&) { r.Send(kProductInventory, EncodeInventory(r.profile().inventory)); });
+  OnCommand(kTransferInventory, [](Receiver& r, const Packet&) {
+    std::vector<InventoryEntry> entries = r.profile().inventory;
+    for (auto& entry : entries)
+      if (auto version = r.RegionVersion(entry.type)) entry.version = *version;
+    r.Send(kProductInventory, EncodeInventory(entries));
+  });
+  // Unit software.
+  OnPacket(kRegionSizeRequest, [](Receiver& r, const Packet& packet) {
+    Reader reader(packet.data);
+    const std::uint8_t id = reader.U8();
+    if (!reader.Ok()) {
+      r.log().Note("region size request without its id", Dir::FromHost, packet.id);
+      return;
+    }
+    const SoftwareRegion* region = r.FindSoftwareRegion(id);
+    r.Send(kRegionSize, EncodeRegionSize(region ? region->size : 0, id));
+  });
+  OnPacket(kChecksumRequest, [](Receiver& r, const Packet& packet) { r.SendChecksum(packet); });
   OnCommand(kTransferInitFix, [](Receiver& r, const Packet&) { r.Send(kInitFixData, r.profile().initFixData); });
   OnCommand(kTransferDisconnectTimeout,
             [](Receiver& r, const Packet&) { r.Send(kDisconnectTimeout, Value32(r.profile().disconnectTimeout)); });
@@ -253,6 +270,15 @@ void Receiver::InstallDefaults() {
     // A unit that does not get ready takes nothing of this region.
     r.regionStopped_ = status != 0;
     r.regionGap_ = false;
+    ++r.regionStarts_;
+    if (id == r.profile().reenumerateRegion && r.reenumerate_ && !r.reenumerated_) {
+      // The unit restarts on the bus while it prepares the region and comes
+      // back ready: no status follows.
+      r.reenumerated_ = true;
+      r.After(20, [&r] { r.reenumerate_(false); });
+      r.After(20 + r.profile().regionReadyDelayMs, [&r] { r.reenumerate_(true); });
+      return;
+    }
     r.After(r.profile().regionReadyDelayMs, [&r, status] { r.Send(kRegionStatus, Value16(status)); });
   });
   OnPacket(kRegionData, [](Receiver& r, const Packet& packet) { r.RegionData(packet); });
@@ -273,17 +299,63 @@ void Receiver::InstallDefaults() {
     r.regionActive_ = false;
     // A region the unit stopped, or one with bytes missing, is not taken:
     // the old one stays.
-    if (r.regionStopped_ || r.regionGap_) {
+    const SoftwareRegion* software = r.FindSoftwareRegion(r.regionId_);
+    const bool whole = !software || software->updateSize == 0 || r.regionBytes_.size() == software->updateSize;
+    if (r.regionStopped_ || r.regionGap_ || !whole) {
       r.log().Note("region " + std::to_string(r.regionId_) + " incomplete: kept the old one", Dir::FromHost,
                    packet.id);
       return;
     }
-    r.lastRegion_ = "region/" + std::to_string(r.regionId_);
-    r.files_[r.lastRegion_] = r.regionBytes_;
-    r.log().Note("region " + std::to_string(r.regionId_) + " closed with " + std::to_string(r.regionBytes_.size()) +
-                     " bytes",
-                 Dir::FromHost, packet.id);
+    r.CloseRegion();
   });
+}
+
+void Receiver::CloseRegion() {
+  lastRegion_ = "region/" + std::to_string(regionId_);
+  files_[lastRegion_] = regionBytes_;
+  if (const SoftwareRegion* software = FindSoftwareRegion(regionId_))
+    installedVersions_[software->id] = software->updateVersion;
+  log_.Note("region " + std::to_string(regionId_) + " closed with " + std::to_string(regionBytes_.size()) + " bytes",
+            Dir::FromHost, kRegionComplete);
+}
+
+const SoftwareRegion* Receiver::FindSoftwareRegion(int id) const {
+  for (const auto& region : profile_.softwareRegions)
+    if (region.id == id) return &region;
+  return nullptr;
+}
+
+void Receiver::SendChecksum(const Packet& packet) {
+  const auto request = DecodeChecksumRequest(packet.data);
+  if (!request) {
+    log_.Note("checksum request too short", Dir::FromHost, packet.id);
+    return;
+  }
+  const auto region = files_.find("region/" + std::to_string(request->regionId));
+  const Bytes empty;
+  const Bytes& bytes = region == files_.end() ? empty : region->second;
+  // The unit reports its way through the region in quarters.
+  for (int quarter = 1; quarter <= 4; ++quarter) Send(kChecksumProgress, EncodeChecksumProgress(request->length * quarter / 4));
+  Send(kChecksumAnswer, EncodeChecksumAnswer(profile_.checksumStatus, request->regionId, request->length,
+                                             RegionChecksum(bytes, request->length)));
+}
+
+void Receiver::SetReenumerate(std::function<void(bool plugged)> reenumerate) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  reenumerate_ = std::move(reenumerate);
+}
+
+std::optional<std::uint16_t> Receiver::RegionVersion(std::uint16_t id) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const auto installed = installedVersions_.find(id);
+  if (installed != installedVersions_.end()) return installed->second;
+  if (const SoftwareRegion* region = FindSoftwareRegion(id)) return region->version;
+  return std::nullopt;
+}
+
+int Receiver::RegionStarts() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return regionStarts_;
 }
 
 void Receiver::RegionProblem(const std::string& text) {

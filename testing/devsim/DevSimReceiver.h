@@ -78,6 +78,14 @@ class Receiver {
   std::optional<Bytes> File(const std::string& name) const;
   void SetFile(const std::string& name, Bytes bytes);
   std::string UnitName() const;
+  // The unit leaves the USB bus (false) and comes back (true); set by the
+  // side that can unplug the device.
+  void SetReenumerate(std::function<void(bool plugged)> reenumerate);
+  // The version a software region reports now (its profile's until an
+  // update was installed); nothing for a region the unit lacks.
+  std::optional<std::uint16_t> RegionVersion(std::uint16_t id) const;
+  // Region starts (75) taken so far.
+  int RegionStarts() const;
   // What the region uploads broke (gaps, blocks crossing 64 KiB, ...).
   std::vector<std::string> RegionProblems() const;
 
@@ -97,6 +105,9 @@ class Receiver {
   void PumpEndlessFile(std::uint8_t sequence);
   void RegionData(const Packet& packet);
   void RegionProblem(const std::string& text);
+  const SoftwareRegion* FindSoftwareRegion(int id) const;
+  void CloseRegion();
+  void SendChecksum(const Packet& packet);
 
   Profile profile_;
   Log& log_;
@@ -131,6 +142,10 @@ class Receiver {
   // The store name of the last region taken whole ("region/<id>").
   std::string lastRegion_;
   std::vector<std::string> regionProblems_;
+  std::map<std::uint16_t, std::uint16_t> installedVersions_;
+  std::function<void(bool)> reenumerate_;
+  bool reenumerated_ = false;
+  int regionStarts_ = 0;
 };
 
 // The packet ids that carry records of the transfers.

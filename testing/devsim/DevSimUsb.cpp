@@ -65,6 +65,23 @@ void UsbDevice::Unplug() {
   wake_.notify_all();
 }
 
+void UsbDevice::Replug() {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!gone_) return;
+    inbound_.clear();
+    assembling_.clear();
+    discarding_ = false;
+    expectZeroLength_ = false;
+    bulkRead_ = 0;
+    owedZeroLength_ = false;
+    interruptRead_ = 0;
+    gone_ = false;
+  }
+  log_.Note("plugged in again");
+  wake_.notify_all();
+}
+
 UsbResult UsbDevice::InterfaceVersion(std::uint32_t& version) {
   if (gone_) return {UsbStatus::Gone, 0};
   version = receiver_.profile().usbInterfaceVersion;
@@ -363,7 +380,8 @@ void UsbDevice::Run() {
       bulk_.push_back(std::move(out));
       QueueInterrupt(EncodeUsbPacket({kUsbLayerProtocol, kUsbDataAvailable, {}}));
     }
-    if (!gone_) receiver_.RunDue();
+    // Timers run while unplugged too: a unit that restarts comes back by one.
+    receiver_.RunDue();
   }
 }
 

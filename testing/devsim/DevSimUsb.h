@@ -60,6 +60,9 @@ class UsbDevice : public PacketSink {
   // The next interrupt packet, waiting at most timeoutMs for one.
   UsbResult InterruptRead(Bytes& out, std::size_t max, int timeoutMs);
   void Unplug();
+  // Back on the bus after an unplug, as a device that restarted: nothing of
+  // the earlier session is left.
+  void Replug();
   bool Plugged() const { return !gone_; }
   // The least time the pipe's pacing allows for every packet so far, both
   // ways (0 without pacing).

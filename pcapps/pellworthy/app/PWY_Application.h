@@ -4,6 +4,7 @@
 // the one connected unit, the offline batch of a folder's files, or the
 // wizard), and the exit code tells whether a transfer ended well.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ class Application_t {
 
   // The unit software transfer sets it when the file was sent, or when the
   // unit already had that software or newer.
+  // Any thread may call it (the transfer worker does).
   void SetEndedWell() { m_endedWell = true; }
   bool HasEndedWell() const { return m_endedWell; }
 
@@ -82,7 +84,8 @@ class Application_t {
 
   CommandLineInfo_t m_commandLine;
   Candidates_t m_candidates;
-  bool m_endedWell = false;
+  // Set by a transfer worker, read by the user interface thread.
+  std::atomic<bool> m_endedWell{false};
   std::unique_ptr<afx::InstanceChecker_t> m_instance;
   std::string m_programFolder;
   std::string m_packageXmlPath;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "PWY_Application.h"
+#include "PWY_AutomaticTransfer.h"
 #include "PWY_BuildInfo.h"
+#include "PWY_XferDialog.h"
 #include "afx/AFX_WindowSystem.h"
 #include "vdres/CustomResources_pellworthy.h"
 #include "win/WIN_AppMetaData.h"
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
   // The window system has taken out the arguments it knows; the rest are
   // the updater's, as the bytes they are.
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The unit transfers run under the program's own transfer dialog.
+  app::SetTransferDialog(&app::RunXferDialog);
   int code = 1;
   {
     app::Application_t application;
