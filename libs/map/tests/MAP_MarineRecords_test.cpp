@@ -24,6 +24,7 @@
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "map/features/MAP_FeatureRecords.h"
 #include "map/features/MAP_PropertyRecords.h"
+#include "map/features/MAP_PropertyUtilities.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/render/MAP_MapColourTables.h"
 #include "map/render/MAP_MapRenderer.h"
@@ -274,6 +275,55 @@ TEST_F(MarineRecords, ThePropertyReadsAreTheMapsOwn) {
   EXPECT_EQ(lit.marine.index, light->aux);
   EXPECT_FALSE(lit.HasLinkedRecord());
   EXPECT_THROW(reads.GetClearance(lit.clearance), mpl::MdbException_t);
+}
+
+TEST_F(MarineRecords, TheLightsAndTheNavaidListTheirRecordsProperties) {
+  const mapkit::DenseProduct& dense = maptest::DenseProductOnce();
+  const mapkit::DenseMarineRecords& r = dense.records;
+  mpl::Map_t& chart = OpenChart();
+  std::map<std::int32_t, mpl::Point_t> points;
+  for (const mpl::Point_t& p : chart.FindPoints(mpl::Criteria_t{})) points[p.label] = p;
+  map::MapPropertyReads_t reads(chart);
+
+  const map::PropertyPoint_t buoy = map::MakePropertyPoint(points.at(std::int32_t(r.navaidLabel)));
+  EXPECT_EQ(map::GetNavaidProperties(buoy, reads),
+            (map::PropertyList_t{{L"Foundation Color", map::GetFoundationColorName(r.navaidColour)},
+                                 {L"Light Type", map::GetLightTypeName(r.navaidPattern)},
+                                 {L"Light Sector", L"Red, 25nm, 10.0\u00B0 - 120.0\u00B0"},
+                                 {L"Light Sector", L"Green, 25nm, 120.0\u00B0 - 240.0\u00B0"},
+                                 {L"Light Sector", L"Blue, 25nm, 240.0\u00B0 - 10.0\u00B0"}}));
+
+  // Each light point: its character, then one line per coloured sector, or
+  // the colour and range of the light without a sector list.
+  int listed = 0, single = 0;
+  for (const mapkit::DenseLight& light : dense.lights) {
+    if (light.navaid) continue;
+    SCOPED_TRACE(light.label);
+    const map::PropertyPoint_t lit = map::MakePropertyPoint(points.at(std::int32_t(light.label)));
+    ASSERT_EQ(lit.marine.kind, 7);
+    const map::PropertyList_t list = map::GetLightProperties(lit.marine, reads);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front(), (std::pair<std::wstring, std::wstring>(L"Light Type", L"Unknown")));
+    if (light.sectorCount == 1) {
+      EXPECT_EQ(std::vector(list.begin() + 1, list.end()),
+                (map::PropertyList_t{{L"Color", map::GetLightColorName(light.colour)},
+                                     {L"Range", std::to_wstring(light.range) + L" nm"}}));
+      ++single;
+      continue;
+    }
+    // The three coloured sectors and the gap between the second and the
+    // last, which the light leaves unlit.
+    ASSERT_EQ(light.sectorCount, 3u);
+    ASSERT_EQ(list.size(), 5u);
+    const wchar_t* const starts[] = {L"Red, 8nm, ", L"Green, 10nm, ", L"Unlit, ", L"White, 12nm, "};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(list[1 + i].first, L"Light Sector");
+      EXPECT_EQ(list[1 + i].second.rfind(starts[i], 0), 0u) << list[1 + i].second;
+    }
+    ++listed;
+  }
+  EXPECT_GT(listed, 0);
+  EXPECT_GT(single, 0);
 }
 
 TEST_F(MarineRecords, OneTileOfTheRendererDrawsTheRecordsOfTheMap) {
