@@ -54,7 +54,24 @@ ExtendedPointInfo_t MapPropertyReads_t::GetExtendedPointInfo(const PropertyPoint
 
 std::int32_t MapPropertyReads_t::GetHighwayLabel(std::uint32_t) { return -1; }
 
-std::vector<ExitFacility_t> MapPropertyReads_t::GetExitFacilities(std::uint32_t) { return {}; }
+std::vector<ExitFacility_t> MapPropertyReads_t::GetExitFacilities(std::uint32_t facilities) {
+  // The facilities of an exit are a run of service entries from its first:
+  // each names its facility, lies on a side of the exit (its class), is of a
+  // type (its code) and lists its amenities (its extra byte).
+  MDB_work_area_tag_type* ctx = m_map.GetMdbContext();
+  std::uint16_t count = 0;
+  if (const int status = MDB_count_exit_services(ctx, facilities, &count))
+    throw mpl::MdbException_t(__FILE__, __LINE__, status);
+  std::vector<ExitFacility_t> result;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    MDB_ex_srvc_type service{};
+    service.entry = facilities + i;
+    if (const int status = MDB_read_exit_service(ctx, &service)) throw mpl::MdbException_t(__FILE__, __LINE__, status);
+    result.push_back(ExitFacility_t{static_cast<std::uint32_t>(service.label), service.service_class, service.code,
+                                    service.extra});
+  }
+  return result;
+}
 
 ChartInfo_t MapPropertyReads_t::GetChartInfo(std::uint32_t chart) {
   // The engine keeps of a chart its area's linked record: the unit of its

@@ -3,13 +3,13 @@
 //
 // The access layer's search records carry type, subtype, position, the
 // clearance index, a point's detail and linked records and its extended
-// record; highways' labels, exit facilities and text entities come from
-// engine records the access layer does not read yet. The property code
+// record; highways' labels and text entities come from engine records the
+// access layer does not read yet. The property code
 // therefore works on the records below and asks a PropertyMapIntf_t for the
 // map's reads: MapPropertyReads_t answers what mpl::Map_t offers (labels,
 // cities, postal codes, code page, clearances, a point's extended record,
-// lights and navigation aids, a chart's unit and label) and "none" for the
-// rest.
+// exit facilities, lights and navigation aids, a chart's unit and label)
+// and "none" for the rest.
 
 #include <cstdint>
 #include <string>
@@ -226,8 +226,8 @@ class PropertyMapIntf_t {
 };
 
 // The reads over an open mpl::Map_t (which must outlive it). The access
-// layer reads no highways, exits or text entities yet: those answer none;
-// of a chart it knows only the unit of its depths and its label. A point without an extended record answers the record of
+// layer reads no highways or text entities yet: those answer none; of a
+// chart it knows only the unit of its depths and its label. A point without an extended record answers the record of
 // kind 0xFF, which shows nothing; the kind of one it has is the engine's
 // point category (0 and 2 places, 1 exits, 3 tide stations, 4 services).
 class MapPropertyReads_t : public PropertyMapIntf_t {

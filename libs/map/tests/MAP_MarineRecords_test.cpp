@@ -206,7 +206,8 @@ TEST_F(MarineRecords, TheFeatureRecordsAreTheMapsOwn) {
                             dense.marine.box.west);
   int areas = 0, linked = 0, own = 0, depths = 0, navaids = 0;
   for (const mpl::Area_t& a : chart.FindAreas(c)) {
-    if (a.type != 0x81) continue;
+    // The coloured area (the chart's coverage is subtype 4).
+    if (a.type != 0x81 || a.subtype != 5) continue;
     const map::AreaRecord_t record = records.ReadArea(chart, a);
     EXPECT_EQ(record.fillKind, 5);
     EXPECT_EQ(record.colourCode, r.areaColour);
@@ -324,6 +325,28 @@ TEST_F(MarineRecords, TheLightsAndTheNavaidListTheirRecordsProperties) {
   }
   EXPECT_GT(listed, 0);
   EXPECT_GT(single, 0);
+}
+
+TEST_F(MarineRecords, TheChartsAreaNamesItsChartRecordWithUnitAndName) {
+  const mapkit::DenseProduct& dense = maptest::DenseProductOnce();
+  const mapkit::DenseMarineRecords& r = dense.records;
+  mpl::Map_t& chart = OpenChart();
+  mpl::Criteria_t c;
+  c.searchArea = geo::Box_t(r.chartBox[0], r.chartBox[2], r.chartBox[1], r.chartBox[3]);
+  std::optional<map::PropertyFeature_t> coverage;
+  for (const mpl::Area_t& a : chart.FindAreas(c))
+    if (a.type == 0x81 && a.subtype == 4) coverage = map::MakePropertyFeature(a);
+  ASSERT_TRUE(coverage);
+  EXPECT_EQ(coverage->marine.kind, 11);
+  EXPECT_EQ(coverage->marine.index, r.chartRecord);
+  map::MapPropertyReads_t reads(chart);
+  const map::ChartInfo_t info = reads.GetChartInfo(coverage->marine.index);
+  EXPECT_EQ(info.name, std::int32_t(r.chartLabel));
+  EXPECT_EQ(info.soundingUnit, 2);
+  const map::PropertyList_t list = map::GetMarineChartProperties(info, reads);
+  EXPECT_EQ(list.front(), (std::pair<std::wstring, std::wstring>(L"Chart Name", reads.GetLabelText(r.chartLabel, 0x800))));
+  // A record that is not there is the map's error.
+  EXPECT_THROW(reads.GetChartInfo(0xFFFFF0u), mpl::MdbException_t);
 }
 
 TEST_F(MarineRecords, OneTileOfTheRendererDrawsTheRecordsOfTheMap) {

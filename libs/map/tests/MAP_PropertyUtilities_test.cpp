@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "geo/GEO_Datum.h"
+#include "geo/GEO_Grid.h"
+#include "geo/GEO_LatLon.h"
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
 #include "map/features/MAP_PropertyUtilities.h"
@@ -541,4 +544,21 @@ TEST(ServiceTexts, TheProgramsTextsAppendTheBuildersLines) {
   texts.AddRouteAttributes(list, route);
   EXPECT_EQ(list, (map::PropertyList_t{{L"Name", L"Channel"}, {L"Route Attribute", L"Ferry"}}));
   EXPECT_EQ(texts.GetFacilityServiceTexts(0x20), std::vector<std::wstring>{L"Marina"});
+}
+
+TEST(ChartProperties, TheDatumShiftIsInTheUsersLatLonFormatElseInDegreesAndMinutes) {
+  MarineTextsMap_t chart;
+  map::ChartInfo_t info;
+  info.latitudeDelta = 12345;
+  info.longitudeDelta = -67890;
+  const geo::Position_t delta(info.latitudeDelta, info.longitudeDelta);
+  const auto shown = [&] { return *ValueOf(map::GetMarineChartProperties(info, chart), L"WGS-84 Lat/Lon Delta"); };
+  const auto in = [&](const geo::Grid_t& grid) { return grid.Format(delta, geo::GetWgs84Datum()).text; };
+  geo::Settings_t& settings = geo::GetSettings();
+  settings.SetGrid(geo::kGridUtm);
+  EXPECT_EQ(shown(), in(geo::GetLatLonDegMinsGrid()));
+  settings.SetGrid(geo::kGridLatLonDMS);
+  EXPECT_EQ(shown(), in(geo::GetLatLonDMSGrid()));
+  EXPECT_NE(in(geo::GetLatLonDMSGrid()), in(geo::GetLatLonDegMinsGrid()));
+  settings.SetGrid(geo::kGridLatLonDegMins);
 }

@@ -340,6 +340,69 @@ TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
   Stop();
 }
 
+// "Feature Properties..." on the chart's coverage area opens the chart
+// dialog, which lists the chart's name and the unit of its soundings.
+TEST_F(MapBrowse, FeaturePropertiesOfAChartAreaOpenTheChartDialog) {
+  const mapkit::DenseMarineRecords& r = Dense().records;
+  const geo::Position_t at((r.chartBox[0] + r.chartBox[2]) / 2, (r.chartBox[1] + r.chartBox[3]) / 2);
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, at, 128.0, 0.0);
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  ASSERT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
+  auto counting = std::make_unique<PaintCounter_t>(window);
+  ASSERT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
+  window.SetTool(&window.GetHandTool());
+
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseMarineProductKey);
+  factory.OpenBaseMap(at, 20, L"");
+  mpl::Map_t chart;
+  factory.OpenMapAt(chart, at, L"", 24);
+  const std::wstring name = chart.GetLabelText(r.chartLabel, 0x0800);
+  ASSERT_FALSE(name.empty());
+
+  frame.Raise();
+  vdapptest::SettleFrame();
+  const gdi::Point_t spot = window.GetProjector().MapToScreen(at);
+  const wxPoint screen = window.ClientToScreen(wxPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(screen);
+  for (int i = 0; i < 600 && window.GetPopupText().empty(); ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  auto presenter = std::make_shared<PickingPresenter_t>();
+  presenter->name = name;
+  window.SetMenuPresenter(presenter);
+  map::PropertyList_t rows;
+  bool chartDialog = false, shown = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    if (auto* dialog = dynamic_cast<map::MarineChartPropertiesDialog_t*>(&d)) {
+      chartDialog = true;
+      for (int i = 0; i < dialog->GetList().GetItemCount(); ++i)
+        rows.emplace_back(dialog->GetList().GetItemText(i, 0), dialog->GetList().GetItemText(i, 1));
+    }
+    shown = true;
+    d.EndModal(wxID_OK);
+  });
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  for (int i = 0; i < 600 && !shown; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  vdwx::WhenModalDialogShows({});
+  window.SetMenuPresenter(nullptr);
+  ASSERT_TRUE(shown) << "no properties dialog";
+  ASSERT_TRUE(chartDialog) << "not the chart dialog";
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), (std::pair<std::wstring, std::wstring>(L"Chart Name", name)));
+  EXPECT_NE(std::find(rows.begin(), rows.end(), std::pair<std::wstring, std::wstring>(L"Soundings Stored in", L"Meters")),
+            rows.end());
+  counting.reset();
+  Stop();
+}
+
 TEST_F(MapBrowse, AMapFeatureUnderThePointerShowsItsNameIsChosenAmongOthersAndOpensItsProperties) {
   const mapkit::DenseMarineRecords& r = Dense().records;
   const geo::Position_t navaid(r.navaidLat, r.navaidLon);
