@@ -58,6 +58,11 @@ geo::Position_t DenseMiddle() {
 }
 
 class MapBrowse : public vdapptest::FrameTest_t {
+ public:
+  // For the steps the tests share.
+  using FrameTest_t::Start;
+  using FrameTest_t::Stop;
+
  protected:
   void SetUp() override {
     FrameTest_t::SetUp();
@@ -271,21 +276,21 @@ class PickingPresenter_t : public map::MenuPresenterIntf_t {
   std::vector<std::vector<std::wstring>> menus;
 };
 
-// "Feature Properties..." on one of the chart's lights lists its name, its
-// character and one line per coloured sector, as the chart was written.
-TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
-  const mapkit::DenseLight* light = nullptr;
-  for (const mapkit::DenseLight& l : Dense().lights)
-    if (!l.navaid && l.sectorCount == 3 && light == nullptr) light = &l;
-  ASSERT_NE(light, nullptr);
-  const geo::Position_t at(light->lat, light->lon);
+// Starts the program on the chart at a feature's position, rests the
+// pointer there and right-clicks, choosing the feature by its label's text
+// and then its "Feature Properties...". The dialog that opens is handed to
+// inspect and closed; the label's text is returned, shown tells whether a
+// dialog opened.
+std::wstring ShowChartFeatureProperties(MapBrowse& test, const geo::Position_t& at, std::uint32_t label,
+                                        const std::function<void(wxDialog&)>& inspect, bool& shown) {
+  shown = false;
   tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
   tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, at, 128.0, 0.0);
-  vd::MainFrame_t& frame = Start();
+  vd::MainFrame_t& frame = test.Start();
   vd::MapWindow_t& window = frame.GetMapWindow();
-  ASSERT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
+  EXPECT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
   auto counting = std::make_unique<PaintCounter_t>(window);
-  ASSERT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
+  EXPECT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
   window.SetTool(&window.GetHandTool());
 
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
@@ -293,8 +298,8 @@ TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
   factory.OpenBaseMap(at, 20, L"");
   mpl::Map_t chart;
   factory.OpenMapAt(chart, at, L"", 24);
-  const std::wstring name = chart.GetLabelText(light->label, 0x0800);
-  ASSERT_FALSE(name.empty());
+  const std::wstring name = chart.GetLabelText(label, 0x0800);
+  EXPECT_FALSE(name.empty());
 
   frame.Raise();
   vdapptest::SettleFrame();
@@ -309,13 +314,8 @@ TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
   auto presenter = std::make_shared<PickingPresenter_t>();
   presenter->name = name;
   window.SetMenuPresenter(presenter);
-  map::PropertyList_t rows;
-  bool shown = false;
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
-    if (auto* list = dynamic_cast<map::NameValuePropertiesDialog_t*>(&d)) {
-      for (int r = 0; r < list->GetList().GetItemCount(); ++r)
-        rows.emplace_back(list->GetList().GetItemText(r, 0), list->GetList().GetItemText(r, 1));
-    }
+    inspect(d);
     shown = true;
     d.EndModal(wxID_OK);
   });
@@ -326,6 +326,32 @@ TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
   }
   vdwx::WhenModalDialogShows({});
   window.SetMenuPresenter(nullptr);
+  counting.reset();
+  test.Stop();
+  return name;
+}
+
+map::PropertyList_t ListRows(afx::ListCtrl_t<int>& list) {
+  map::PropertyList_t rows;
+  for (int r = 0; r < list.GetItemCount(); ++r) rows.emplace_back(list.GetItemText(r, 0), list.GetItemText(r, 1));
+  return rows;
+}
+
+// "Feature Properties..." on one of the chart's lights lists its name, its
+// character and one line per sector, as the chart was written.
+TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
+  const mapkit::DenseLight* light = nullptr;
+  for (const mapkit::DenseLight& l : Dense().lights)
+    if (!l.navaid && l.sectorCount == 3 && light == nullptr) light = &l;
+  ASSERT_NE(light, nullptr);
+  map::PropertyList_t rows;
+  bool shown = false;
+  const std::wstring name = ShowChartFeatureProperties(
+      *this, geo::Position_t(light->lat, light->lon), light->label,
+      [&](wxDialog& d) {
+        if (auto* list = dynamic_cast<map::NameValuePropertiesDialog_t*>(&d)) rows = ListRows(list->GetList());
+      },
+      shown);
   ASSERT_TRUE(shown) << "no properties dialog";
   ASSERT_EQ(rows.size(), 6u) << "Name, Light Type and four sectors";
   EXPECT_EQ(rows[0], (std::pair<std::wstring, std::wstring>(L"Name", name)));
@@ -336,8 +362,6 @@ TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
     EXPECT_EQ(rows[2 + i].first, L"Light Sector");
     EXPECT_EQ(rows[2 + i].second.rfind(sectors[i], 0), 0u) << rows[2 + i].second;
   }
-  counting.reset();
-  Stop();
 }
 
 // "Feature Properties..." on the chart's coverage area opens the chart
@@ -345,62 +369,23 @@ TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
 TEST_F(MapBrowse, FeaturePropertiesOfAChartAreaOpenTheChartDialog) {
   const mapkit::DenseMarineRecords& r = Dense().records;
   const geo::Position_t at((r.chartBox[0] + r.chartBox[2]) / 2, (r.chartBox[1] + r.chartBox[3]) / 2);
-  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
-  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, at, 128.0, 0.0);
-  vd::MainFrame_t& frame = Start();
-  vd::MapWindow_t& window = frame.GetMapWindow();
-  ASSERT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
-  auto counting = std::make_unique<PaintCounter_t>(window);
-  ASSERT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
-  window.SetTool(&window.GetHandTool());
-
-  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
-  factory.SetProduct(mapkit::kDenseMarineProductKey);
-  factory.OpenBaseMap(at, 20, L"");
-  mpl::Map_t chart;
-  factory.OpenMapAt(chart, at, L"", 24);
-  const std::wstring name = chart.GetLabelText(r.chartLabel, 0x0800);
-  ASSERT_FALSE(name.empty());
-
-  frame.Raise();
-  vdapptest::SettleFrame();
-  const gdi::Point_t spot = window.GetProjector().MapToScreen(at);
-  const wxPoint screen = window.ClientToScreen(wxPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
-  wxUIActionSimulator mouse;
-  mouse.MouseMove(screen);
-  for (int i = 0; i < 600 && window.GetPopupText().empty(); ++i) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-  auto presenter = std::make_shared<PickingPresenter_t>();
-  presenter->name = name;
-  window.SetMenuPresenter(presenter);
   map::PropertyList_t rows;
-  bool chartDialog = false, shown = false;
-  vdwx::WhenModalDialogShows([&](wxDialog& d) {
-    if (auto* dialog = dynamic_cast<map::MarineChartPropertiesDialog_t*>(&d)) {
-      chartDialog = true;
-      for (int i = 0; i < dialog->GetList().GetItemCount(); ++i)
-        rows.emplace_back(dialog->GetList().GetItemText(i, 0), dialog->GetList().GetItemText(i, 1));
-    }
-    shown = true;
-    d.EndModal(wxID_OK);
-  });
-  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-  for (int i = 0; i < 600 && !shown; ++i) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-  vdwx::WhenModalDialogShows({});
-  window.SetMenuPresenter(nullptr);
+  bool shown = false, chartDialog = false;
+  const std::wstring name = ShowChartFeatureProperties(
+      *this, at, r.chartLabel,
+      [&](wxDialog& d) {
+        if (auto* dialog = dynamic_cast<map::MarineChartPropertiesDialog_t*>(&d)) {
+          chartDialog = true;
+          rows = ListRows(dialog->GetList());
+        }
+      },
+      shown);
   ASSERT_TRUE(shown) << "no properties dialog";
   ASSERT_TRUE(chartDialog) << "not the chart dialog";
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), (std::pair<std::wstring, std::wstring>(L"Chart Name", name)));
   EXPECT_NE(std::find(rows.begin(), rows.end(), std::pair<std::wstring, std::wstring>(L"Soundings Stored in", L"Meters")),
             rows.end());
-  counting.reset();
-  Stop();
 }
 
 TEST_F(MapBrowse, AMapFeatureUnderThePointerShowsItsNameIsChosenAmongOthersAndOpensItsProperties) {
