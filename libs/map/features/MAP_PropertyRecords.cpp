@@ -164,6 +164,11 @@ MarineRecord_t MakeMarineRecord(const MDB_aux_info_type& d, std::uint32_t index)
       r.foundationColour = d.kind == 8 ? d.colour_code : 0;
       r.lightColour = d.kind == 8 ? d.colour : 0;
       break;
+    case 10:
+      // A recreation point: the facility dialog lists the bits of its
+      // facility word, the record's value.
+      r.index = static_cast<std::uint32_t>(d.value);
+      break;
     default:
       break;
   }

@@ -23,8 +23,9 @@
 namespace map {
 
 // A feature's marine attribute record: its kind (0 none), its index into
-// the map's marine data (the auxiliary record's position) and the fields the
-// property texts read, by kind. Fields a kind does not use stay as below.
+// the map's marine data (the auxiliary record's position; for kind 10, a
+// recreation point, its facility word) and the fields the property texts
+// read, by kind. Fields a kind does not use stay as below.
 struct MarineRecord_t {
   std::uint8_t kind = 0;
   std::uint32_t index = 0;

@@ -562,3 +562,31 @@ TEST(ChartProperties, TheDatumShiftIsInTheUsersLatLonFormatElseInDegreesAndMinut
   EXPECT_NE(in(geo::GetLatLonDMSGrid()), in(geo::GetLatLonDegMinsGrid()));
   settings.SetGrid(geo::kGridLatLonDegMins);
 }
+
+TEST(MarinePropertyLists, EngineRecordsGiveTheFieldsTheListsRead) {
+  PropertyTextUnits_t units;
+  MDB_aux_info_type route{};
+  route.kind = 6;
+  route.flags = 0x0201;
+  route.unit = 2;
+  route.value_kind = 3;  // depth and direction
+  route.value = static_cast<std::int32_t>((1234u << 16) | 25u);
+  EXPECT_EQ(map::GetRouteLineProperties(map::MakeMarineRecord(route, 40)),
+            (map::PropertyList_t{{L"Direction", L"123.4 \u00B0"},
+                                 {L"Depth", DepthIn(25)},
+                                 {L"Route Attribute", L"Deep Water Route"},
+                                 {L"Route Attribute", L"Radar Reference Line"}}));
+  MDB_aux_info_type hazard{};
+  hazard.kind = 9;
+  hazard.flag = 4;
+  hazard.value_kind = 3;
+  const map::MarineRecord_t h = map::MakeMarineRecord(hazard, 41);
+  EXPECT_EQ(h.index, 41u);
+  EXPECT_EQ(h.accuracy, 4);
+  EXPECT_EQ(h.depthKind, 3);
+  MDB_aux_info_type recreation{};
+  recreation.kind = 10;
+  recreation.value = 0x20001;
+  EXPECT_EQ(map::GetRecreationFacilityNames(map::MakeMarineRecord(recreation, 42).index),
+            (std::vector<std::wstring>{L"Boat Ramp", L"Handicapped Accessible"}));
+}
