@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <iomanip>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "geo/GEO_Datum.h"
 #include "geo/GEO_Grid.h"
