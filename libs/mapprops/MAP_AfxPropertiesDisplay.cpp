@@ -32,8 +32,10 @@ const mpl::MdbSearchParameters_t& SearchParameters() {
 int AfxPropertiesDisplay_t::RunDialog(afx::NoRegDialog_t& dialog) { return dialog.DoModal(); }
 
 void AfxPropertiesDisplay_t::ShowNameValues(const PropertyList_t& list, const std::wstring& name) {
-  PropertyList_t rows = list;
+  PropertyList_t rows;
+  rows.reserve(list.size() + 1);
   rows.emplace_back(DisplayString(4542), name);
+  rows.insert(rows.end(), list.begin(), list.end());
   NameValuePropertiesDialog_t dialog(rows, afx::GetLiveMainWindow());
   RunDialog(dialog);
 }

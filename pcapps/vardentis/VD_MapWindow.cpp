@@ -23,6 +23,7 @@
 #include "VD_Document.h"
 #include "VD_VdbRenderDataset.h"
 #include "map/display/MAP_Canvas.h"
+#include "map/features/MAP_PropertyUtilities.h"
 #include "map/geometry/MAP_DistanceZoomScaleTable.h"
 #include "mapprops/MAP_AfxPropertiesDisplay.h"
 #include "VD_Pointer.h"
@@ -98,6 +99,8 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
                             &MakeMapDisplay) {
   // A feature's properties open in the program's own dialogs.
   map::InstallAfxPropertiesDisplay();
+  // Their lists are the feature's marine, service and chart texts.
+  map::InstallPropertyTexts();
   // So do the document's records found under the pointer.
   InstallUserDataProperties();
   InstallTideStations();

@@ -835,6 +835,34 @@ DenseProduct GenerateDense(const DenseOptions& o) {
         ext.areas += ExtPolyRecord(a);
       }
       {
+        // The chart's coverage: an area (type 0x81 subtype 4) linked to a
+        // chart record (value kind 11, depths in metres) whose word after
+        // the head is the chart's label.
+        r.chartBox[0] = lat(124);
+        r.chartBox[1] = lon(126);
+        r.chartBox[2] = lat(112);
+        r.chartBox[3] = lon(112);
+        r.chartLabel = labels.Get("Approaches Chart");
+        AuxRecord chart;
+        chart.kind = 11;
+        chart.valueKind = 11;
+        chart.unit = 2;
+        Bytes record = AuxRecordBytes(chart);
+        for (int k = 0; k < 4; ++k) record += static_cast<char>((r.chartLabel >> (8 * k)) & 0xFF);
+        r.chartRecord = put(record);
+        ExtPoly a;
+        a.type = 0x01;
+        a.subtype = 4;
+        a.dlat = 112;
+        a.dlon = 112;
+        a.label = r.chartLabel;
+        a.geometry = ClassicStream({{14, 0}, {0, 12}, {-14, 0}}, nullptr);
+        ObjectLinks links;
+        links.values[0] = r.chartRecord;
+        a.fields = AreaTriple(0, 0, 0) + ObjectLinksField(links);
+        ext.areas += ExtPolyRecord(a);
+      }
+      {
         // The styled lines.
         r.lineWest = lon(-110);
         r.lineEast = lon(-20);

@@ -33,8 +33,8 @@
 // light with colour sectors, buoys (0x102) linked to navaid records, and one
 // direction wedge point (0x107 subtype 13); a row of tide and current
 // stations, one of each subtype 0 to 8 (MapKitStations.h); and at fixed places there
-// (`DenseMarineRecords`) a coloured area, three styled lines and a navaid
-// with three sectors. Each names its records in its extended fields; the
+// (`DenseMarineRecords`) a coloured area, three styled lines, a navaid
+// with three sectors and a chart's coverage area. Each names its records in its extended fields; the
 // records lie in the RGN data after the object data. `DenseLight` lists
 // what each light was written with.
 
@@ -115,6 +115,11 @@ struct DenseMarineRecords {
   std::uint8_t navaidPattern = 0, navaidColour = 0, navaidTopmark = 0;
   std::uint16_t clearanceFlags = 0;
   std::uint32_t clearance[4] = {};
+  // A chart's coverage area (type 0x81 subtype 4, labelled `chartLabel`)
+  // over `chartBox`, linked to the chart record `chartRecord` (value kind
+  // 11, unit 2, the label after its head).
+  std::int32_t chartBox[4] = {};
+  std::uint32_t chartLabel = 0, chartRecord = 0;
   // A light point (0x101) whose detail reference is damaged (past the
   // subfile), and one whose record says it has 9 lights.
   std::uint32_t badReferenceLabel = 0, tooManyLightsLabel = 0;

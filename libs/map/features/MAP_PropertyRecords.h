@@ -3,28 +3,98 @@
 //
 // The access layer's search records carry type, subtype, position, the
 // clearance index, a point's detail and linked records and its extended
-// record; highways' labels, exit facilities, charts and text entities come
-// from engine records the access layer does not read yet. The property
-// code therefore works on the records below and asks a PropertyMapIntf_t
-// for the map's reads: MapPropertyReads_t answers what mpl::Map_t offers
-// (labels, cities, postal codes, code page, clearances, a point's extended
-// record) and "none" for the rest.
+// record; highways' labels and text entities come from engine records the
+// access layer does not read yet. The property code
+// therefore works on the records below and asks a PropertyMapIntf_t for the
+// map's reads: MapPropertyReads_t answers what mpl::Map_t offers (labels,
+// cities, postal codes, code page, clearances, a point's extended record,
+// exit facilities, lights and navigation aids, a chart's unit and label)
+// and "none" for the rest.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "geo/GEO_Position.h"
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Clearance.h"
 #include "mpl/MPL_Map.h"
 
 namespace map {
 
-// A feature's marine attribute record: its kind (0 none) and its index into
-// the map's marine data.
+// A feature's marine attribute record: its kind (0 none), its index into
+// the map's marine data (the auxiliary record's position; for kind 10, a
+// recreation point, its facility word) and the fields the property texts
+// read, by kind. Fields a kind does not use stay as below.
 struct MarineRecord_t {
   std::uint8_t kind = 0;
   std::uint32_t index = 0;
+  // Kinds 2 and 3 (a spot sounding or height) and 9 (a hazard): the unit
+  // code of the value (0 feet, 1 tenths of feet, 2 metres, 3 decimetres,
+  // 4 fathoms) and the value.
+  std::uint8_t unit = 0;
+  std::int32_t value = 0;
+  // Kind 9: how sure the position is, and the depth kind (1 to 4 a comment,
+  // 5 the value).
+  std::uint8_t accuracy = 0;
+  std::uint8_t depthKind = 0;
+  // Kind 6 (a route line): attribute bits 0 to 9, the depth in `unit`, the
+  // direction in tenths of a degree, each when its flag is set.
+  std::uint16_t attributes = 0;
+  bool hasDepth = false;
+  bool hasDirection = false;
+  std::uint16_t depth = 0;
+  std::uint16_t direction = 0;
+  // Kinds 7 (a light) and 8 (a buoy or beacon).
+  std::uint8_t lightType = 0;  // 11 Morse code
+  std::uint8_t datumHeightUnit = 0;
+  std::uint8_t foundationHeightUnit = 0;
+  bool racon = false;
+  std::int32_t datumHeight = 0;       // 0 none
+  std::int32_t foundationHeight = 0;  // 0 none
+  std::uint16_t period = 0;           // tenths of a second, 0 none
+  std::uint16_t leadingAngle = 0xFFFF;  // tenths of a degree, above 3600 none
+  std::int32_t note = -1;
+  std::int32_t localDesignation = -1;
+  std::int32_t internationalDesignation = -1;
+  // Bits 0-2 the count, bit 3 set horizontal.
+  std::uint8_t doubleLights = 0;
+  // The Morse character of a Morse-code light, else non-zero when the light
+  // has flash records.
+  std::uint8_t morseOrFlashes = 0;
+  std::uint8_t foundationColour = 0;  // kind 8
+  std::uint8_t lightColour = 0;       // kind 8
+};
+
+// The marine record of an engine auxiliary record at `index` (see
+// MakePropertyPoint for how its fields are taken).
+MarineRecord_t MakeMarineRecord(const MDB_aux_info_type& record, std::uint32_t index);
+
+// A navigation aid with any number of lights (a point's linked record).
+struct NavaidSector_t {
+  std::uint16_t start = 0, end = 0;  // tenths of a degree
+  std::uint8_t colour = 0;
+  std::uint16_t range = 0;  // nautical miles, 0 none
+};
+struct NavaidLightEntry_t {
+  std::uint8_t lightType = 0;
+  std::int32_t datumHeight = 0;
+  std::int32_t foundationHeight = 0;
+  std::uint16_t period = 0;
+  std::uint16_t leadingAngle = 0;
+  std::vector<NavaidSector_t> sectors;
+};
+struct NavaidRecord_t {
+  std::uint8_t foundationColour = 0;
+  std::uint8_t shape = 0;
+  std::uint8_t datumHeightUnit = 0;
+  std::uint8_t foundationHeightUnit = 0;
+  std::int32_t note = -1;
+  std::int32_t localDesignation = -1;
+  std::int32_t internationalDesignation = -1;
+  // Up to 3 characters and their terminating zero.
+  char morse[4] = {};
+  std::vector<NavaidLightEntry_t> lights;
 };
 
 // A found map point as the property code sees it.
@@ -71,6 +141,15 @@ struct ExtendedPointInfo_t {
   std::int32_t description = -1;
   std::int32_t highway = -1;
   std::int32_t facilities = -1;
+  // Services (kind 4, a marina): a secondary phone and a web page label
+  // (flag bits 0 and 1), the VHF plans of the working and the monitored
+  // channel (flag bits 2-3 and 4-5), the service bits (flag bit 6).
+  std::int32_t secondaryPhone = -1;
+  std::int32_t webPage = -1;
+  std::uint32_t services = 0;
+  std::uint8_t serviceFlags = 0;
+  std::uint8_t workingChannel = 0;
+  std::uint8_t monitoredChannel = 0;
 };
 
 // One facility of a highway exit.
@@ -88,8 +167,24 @@ struct TextEntity_t {
   std::uint32_t kind = 0;
 };
 
+// A nautical chart of a marine map. Label references of -1 are absent;
+// dates are packed as FormatPackedDate takes them.
 struct ChartInfo_t {
   std::uint32_t notes = 0xFFFFFFFF;  // text id of the chart's notes
+  std::uint32_t index = 0;
+  std::uint8_t soundingUnit = 2;
+  std::uint8_t ialaRegion = 0xFF;  // 0 region A, 1 region B
+  std::uint8_t ellipsoid = 26;
+  std::int32_t number = -1;
+  std::int32_t name = -1;
+  std::int32_t latitudeDelta = 0;  // semicircles
+  std::int32_t longitudeDelta = 0;
+  std::uint32_t scale = 0;
+  std::int32_t projection = -1;
+  std::int32_t publishedIn = -1;
+  std::uint32_t printDate = 0;
+  std::uint32_t editionDate = 0;
+  std::uint32_t correctionDate = 0;
 };
 
 // The address of a found address: city reference and postal-code id, -1
@@ -120,14 +215,20 @@ class PropertyMapIntf_t {
   virtual ChartInfo_t GetChartInfo(std::uint32_t chart) = 0;
   virtual std::vector<TextEntity_t> GetTextEntities(std::uint32_t textId) = 0;
   virtual mpl::Clearance_t GetClearance(std::int32_t clearance) = 0;
+  // The flash and sector records of a light's marine record, in stored
+  // order; none by default. Engine failures raise mpl::MdbException_t.
+  virtual std::vector<MDB_light_flash_type> GetLightFlashes(const MarineRecord_t&) { return {}; }
+  virtual std::vector<MDB_light_sctr_type> GetLightSectors(const MarineRecord_t&) { return {}; }
+  // The navigation aid a point's linked record names; none by default.
+  virtual NavaidRecord_t GetNavaid(const PropertyPoint_t&) { return {}; }
   // The access layer's map under the reads, when there is one (tide
   // stations are made from it).
   virtual mpl::Map_t* GetAccessMap() { return nullptr; }
 };
 
 // The reads over an open mpl::Map_t (which must outlive it). The access
-// layer reads no highways, exits, charts or text entities yet: those
-// answer none. A point without an extended record answers the record of
+// layer reads no highways or text entities yet: those answer none; of a
+// chart it knows only the unit of its depths and its label. A point without an extended record answers the record of
 // kind 0xFF, which shows nothing; the kind of one it has is the engine's
 // point category (0 and 2 places, 1 exits, 3 tide stations, 4 services).
 class MapPropertyReads_t : public PropertyMapIntf_t {
@@ -147,6 +248,9 @@ class MapPropertyReads_t : public PropertyMapIntf_t {
   // Engine failures (no record, a record that does not read) raise
   // mpl::MdbException_t.
   mpl::Clearance_t GetClearance(std::int32_t clearance) override;
+  std::vector<MDB_light_flash_type> GetLightFlashes(const MarineRecord_t& record) override;
+  std::vector<MDB_light_sctr_type> GetLightSectors(const MarineRecord_t& record) override;
+  NavaidRecord_t GetNavaid(const PropertyPoint_t& point) override;
   mpl::Map_t* GetAccessMap() override { return &m_map; }
 
  private:

@@ -1,9 +1,9 @@
 #pragma once
 // The property texts of map features that the nearest-feature and property
 // code of the program composes (name/value lists, facility service texts)
-// and the tide stations, behind interfaces: the program installs its own;
-// until then the stand-ins give empty lists and no valid station, so those
-// features show empty lists and no tide page.
+// and the tide stations, behind interfaces: the program installs its own
+// (map::PropertyTexts_t of MAP_PropertyUtilities.h for the texts) at
+// start-up; until then the stand-ins give empty lists and no valid station.
 
 #include <cstdint>
 #include <memory>

@@ -24,6 +24,7 @@
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "map/features/MAP_FeatureRecords.h"
 #include "map/features/MAP_PropertyRecords.h"
+#include "map/features/MAP_PropertyUtilities.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/render/MAP_MapColourTables.h"
 #include "map/render/MAP_MapRenderer.h"
@@ -205,7 +206,8 @@ TEST_F(MarineRecords, TheFeatureRecordsAreTheMapsOwn) {
                             dense.marine.box.west);
   int areas = 0, linked = 0, own = 0, depths = 0, navaids = 0;
   for (const mpl::Area_t& a : chart.FindAreas(c)) {
-    if (a.type != 0x81) continue;
+    // The coloured area (the chart's coverage is subtype 4).
+    if (a.type != 0x81 || a.subtype != 5) continue;
     const map::AreaRecord_t record = records.ReadArea(chart, a);
     EXPECT_EQ(record.fillKind, 5);
     EXPECT_EQ(record.colourCode, r.areaColour);
@@ -274,6 +276,77 @@ TEST_F(MarineRecords, ThePropertyReadsAreTheMapsOwn) {
   EXPECT_EQ(lit.marine.index, light->aux);
   EXPECT_FALSE(lit.HasLinkedRecord());
   EXPECT_THROW(reads.GetClearance(lit.clearance), mpl::MdbException_t);
+}
+
+TEST_F(MarineRecords, TheLightsAndTheNavaidListTheirRecordsProperties) {
+  const mapkit::DenseProduct& dense = maptest::DenseProductOnce();
+  const mapkit::DenseMarineRecords& r = dense.records;
+  mpl::Map_t& chart = OpenChart();
+  std::map<std::int32_t, mpl::Point_t> points;
+  for (const mpl::Point_t& p : chart.FindPoints(mpl::Criteria_t{})) points[p.label] = p;
+  map::MapPropertyReads_t reads(chart);
+
+  const map::PropertyPoint_t buoy = map::MakePropertyPoint(points.at(std::int32_t(r.navaidLabel)));
+  EXPECT_EQ(map::GetNavaidProperties(buoy, reads),
+            (map::PropertyList_t{{L"Foundation Color", map::GetFoundationColorName(r.navaidColour)},
+                                 {L"Light Type", map::GetLightTypeName(r.navaidPattern)},
+                                 {L"Light Sector", L"Red, 25nm, 10.0\u00B0 - 120.0\u00B0"},
+                                 {L"Light Sector", L"Green, 25nm, 120.0\u00B0 - 240.0\u00B0"},
+                                 {L"Light Sector", L"Blue, 25nm, 240.0\u00B0 - 10.0\u00B0"}}));
+
+  // Each light point: its character, then one line per coloured sector, or
+  // the colour and range of the light without a sector list.
+  int listed = 0, single = 0;
+  for (const mapkit::DenseLight& light : dense.lights) {
+    if (light.navaid) continue;
+    SCOPED_TRACE(light.label);
+    const map::PropertyPoint_t lit = map::MakePropertyPoint(points.at(std::int32_t(light.label)));
+    ASSERT_EQ(lit.marine.kind, 7);
+    const map::PropertyList_t list = map::GetLightProperties(lit.marine, reads);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front(), (std::pair<std::wstring, std::wstring>(L"Light Type", L"Unknown")));
+    if (light.sectorCount == 1) {
+      EXPECT_EQ(std::vector(list.begin() + 1, list.end()),
+                (map::PropertyList_t{{L"Color", map::GetLightColorName(light.colour)},
+                                     {L"Range", std::to_wstring(light.range) + L" nm"}}));
+      ++single;
+      continue;
+    }
+    // The three coloured sectors and the gap between the second and the
+    // last, which the light leaves unlit.
+    ASSERT_EQ(light.sectorCount, 3u);
+    ASSERT_EQ(list.size(), 5u);
+    const wchar_t* const starts[] = {L"Red, 8nm, ", L"Green, 10nm, ", L"Unlit, ", L"White, 12nm, "};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(list[1 + i].first, L"Light Sector");
+      EXPECT_EQ(list[1 + i].second.rfind(starts[i], 0), 0u) << list[1 + i].second;
+    }
+    ++listed;
+  }
+  EXPECT_GT(listed, 0);
+  EXPECT_GT(single, 0);
+}
+
+TEST_F(MarineRecords, TheChartsAreaNamesItsChartRecordWithUnitAndName) {
+  const mapkit::DenseProduct& dense = maptest::DenseProductOnce();
+  const mapkit::DenseMarineRecords& r = dense.records;
+  mpl::Map_t& chart = OpenChart();
+  mpl::Criteria_t c;
+  c.searchArea = geo::Box_t(r.chartBox[0], r.chartBox[2], r.chartBox[1], r.chartBox[3]);
+  std::optional<map::PropertyFeature_t> coverage;
+  for (const mpl::Area_t& a : chart.FindAreas(c))
+    if (a.type == 0x81 && a.subtype == 4) coverage = map::MakePropertyFeature(a);
+  ASSERT_TRUE(coverage);
+  EXPECT_EQ(coverage->marine.kind, 11);
+  EXPECT_EQ(coverage->marine.index, r.chartRecord);
+  map::MapPropertyReads_t reads(chart);
+  const map::ChartInfo_t info = reads.GetChartInfo(coverage->marine.index);
+  EXPECT_EQ(info.name, std::int32_t(r.chartLabel));
+  EXPECT_EQ(info.soundingUnit, 2);
+  const map::PropertyList_t list = map::GetMarineChartProperties(info, reads);
+  EXPECT_EQ(list.front(), (std::pair<std::wstring, std::wstring>(L"Chart Name", reads.GetLabelText(r.chartLabel, 0x800))));
+  // A record that is not there is the map's error.
+  EXPECT_THROW(reads.GetChartInfo(0xFFFFF0u), mpl::MdbException_t);
 }
 
 TEST_F(MarineRecords, OneTileOfTheRendererDrawsTheRecordsOfTheMap) {

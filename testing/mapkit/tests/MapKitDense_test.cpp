@@ -302,8 +302,22 @@ TEST_F(DenseInstalled, TheChartsMarineRecordsReadAsWritten) {
   mpl::Criteria_t c;
   c.searchArea = BoxOf(b);
 
-  int areas = 0;
+  int areas = 0, charts = 0;
   for (const mpl::Area_t& a : chart.FindAreas(c)) {
+    if (a.type == 0x81 && a.subtype == 4) {
+      // The chart's coverage, linked to its chart record.
+      ++charts;
+      EXPECT_EQ(a.linkedRecord, std::int32_t(r.chartRecord));
+      EXPECT_EQ(a.label, r.chartLabel);
+      EXPECT_EQ(a.value.kind, 11);
+      EXPECT_EQ(a.value.unit, 2);
+      EXPECT_EQ(a.value.second, r.chartLabel);
+      EXPECT_EQ(a.bounds.north, r.chartBox[0]);
+      EXPECT_EQ(a.bounds.east, r.chartBox[1]);
+      EXPECT_EQ(a.bounds.south, r.chartBox[2]);
+      EXPECT_EQ(a.bounds.west, r.chartBox[3]);
+      continue;
+    }
     if (a.type != 0x81) {
       EXPECT_EQ(a.fillKind, 0) << a.type;
       EXPECT_EQ(a.linkedRecord, -1) << a.type;
@@ -319,6 +333,7 @@ TEST_F(DenseInstalled, TheChartsMarineRecordsReadAsWritten) {
     EXPECT_EQ(a.bounds.west, r.areaBox[3]);
   }
   EXPECT_EQ(areas, 1);
+  EXPECT_EQ(charts, 1);
 
   std::map<std::int32_t, mpl::Line_t> lines;
   for (const mpl::Line_t& l : chart.FindLines(c)) {

@@ -288,7 +288,7 @@ class PropertiesDisplay : public ::testing::Test {
   PropertyMap_t m_map;
 };
 
-TEST_F(PropertiesDisplay, NameValueListsEndWithTheName) {
+TEST_F(PropertiesDisplay, NameValueListsStartWithTheName) {
   for (const map::PropertyList_t& rows : {map::PropertyList_t{}, ManyRows(3)}) {
     m_texts->rows = rows;
     map::PropertyList_t shown;
@@ -296,8 +296,8 @@ TEST_F(PropertiesDisplay, NameValueListsEndWithTheName) {
       shown = Rows(dynamic_cast<map::NameValuePropertiesDialog_t&>(d).GetList());
     };
     m_display->DisplayLight(L"Harbour Light", {}, {7, 0}, m_map);
-    map::PropertyList_t expected = rows;
-    expected.emplace_back(L"Name", L"Harbour Light");
+    map::PropertyList_t expected{{L"Name", L"Harbour Light"}};
+    expected.insert(expected.end(), rows.begin(), rows.end());
     EXPECT_EQ(shown, expected);
   }
 }

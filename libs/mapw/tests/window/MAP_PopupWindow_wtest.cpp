@@ -24,6 +24,7 @@
 namespace {
 
 constexpr float kListClientWidth = 400, kListClientHeight = 300;
+constexpr std::uint32_t kPipBlack = 0xFF000000u;
 constexpr std::uint32_t kBoxWhite = 0xFFFFFFFFu, kIconRed = 0xFFFF0000u, kMapGrey = 0xFF808080u;
 const gdi::Rect_t kListClient(0, 0, kListClientWidth, kListClientHeight);
 
@@ -375,7 +376,7 @@ TEST_F(PopupList, AFeatureWithAPositionHangsThePopupsAtItsScreenPointWithAPinAnd
     EXPECT_EQ(m_list.GetAnchor().Get(), anchor);
     const auto* pin = dynamic_cast<const map::PipWindow_t*>(m_list.GetPopups()[0].get());
     EXPECT_EQ(pin != nullptr, c.pin);
-    if (pin != nullptr) EXPECT_EQ(pin->IsFlagged(), c.flagged);
+    if (pin != nullptr) EXPECT_EQ(pin->IsHighlighted(), c.flagged);
     EXPECT_EQ(TextsTopDown(), std::vector<std::wstring>{L"Spot"});
   }
 }
@@ -456,13 +457,85 @@ TEST_F(PopupList, DrawingPutsThePinUnderTheLabelsOverTheMap) {
     gdi::GdiPlusRenderer_t renderer(image);
     m_list.Draw(renderer);
   }
-  // The pin's ring is around the spot, white inside.
+  // The pip is a black square on the spot.
   const gdi::Point_t spot = m_projector.MapToScreen(geo::Position_t(0, 0));
-  EXPECT_EQ(image.GetRow(int(spot.y))[int(spot.x)], kBoxWhite);
+  EXPECT_EQ(image.GetRow(int(spot.y))[int(spot.x)], kPipBlack);
   EXPECT_NE(image.GetRow(int(spot.y))[int(spot.x) - 4], kMapGrey);
   const gdi::Rect_t& label = m_list.GetPopups()[1]->GetRect();
   EXPECT_EQ(image.GetRow(int(label.y) + 2)[int(label.x) + 2], kBoxWhite);
   EXPECT_EQ(image.GetRow(10)[10], kMapGrey);
+}
+
+TEST(PopupPips, ASquarePipIsSevenPixelsRoundThePointAndFillsSixFromItsCorner) {
+  for (const bool highlighted : {false, true}) {
+    SCOPED_TRACE(highlighted);
+    map::PipWindow_t pip(gdi::Point_t(100, 50), highlighted);
+    EXPECT_EQ(pip.GetRect(), gdi::Rect_t(97, 47, 7, 7));
+    gdi::DibSection_t image(200, 100);
+    image.Fill(kMapGrey);
+    {
+      gdi::GdiPlusRenderer_t renderer(image);
+      renderer.SetAntiAlias(false);
+      pip.Draw(renderer);
+    }
+    // Highlighting swaps fill and edge.
+    const std::uint32_t fill = highlighted ? kBoxWhite : kPipBlack, edge = highlighted ? kPipBlack : kBoxWhite;
+    // The fill starts at the bounds' corner; the renderer centres the
+    // 1-pixel edge on the rectangle's lines, half a pixel up and left.
+    for (int y = 47; y <= 51; ++y)
+      for (int x = 97; x <= 101; ++x) EXPECT_EQ(image.GetRow(y)[x], fill) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{96, 50}, std::pair{102, 50}, std::pair{100, 46}, std::pair{100, 52}})
+      EXPECT_EQ(image.GetRow(y)[x], edge) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{95, 50}, std::pair{103, 50}, std::pair{100, 45}, std::pair{100, 53}})
+      EXPECT_EQ(image.GetRow(y)[x], kMapGrey) << x << "," << y;
+  }
+}
+
+TEST(PopupPips, AnIconPipCentresTheImageAndItsDiscOnTheVisiblePart) {
+  struct Case_t {
+    const char* what;
+    int left, width;  // the opaque columns of a 16 x 16 image
+    float radius;
+  };
+  const Case_t cases[] = {
+      {"the whole image", 0, 16, std::sqrt(128.0f) + 2},
+      {"a narrow middle", 4, 8, std::sqrt(80.0f) + 2},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    gdi::ImageList_t icons(16, 16);
+    gdi::DibSection_t icon(16, 16);
+    icon.Fill(0x00000000u);
+    for (int y = 0; y < 16; ++y)
+      for (int x = c.left; x < c.left + c.width; ++x) icon.GetRow(y)[x] = kIconRed;
+    icons.Add(icon);
+    map::IconPipWindow_t pip(gdi::Point_t(100, 50), icons, 0);
+    EXPECT_EQ(pip.GetIconOrigin(), gdi::Point_t(92, 42));
+    const gdi::Rect_t& r = pip.GetRect();
+    EXPECT_NEAR(r.x, 100 - c.radius, 1e-4);
+    EXPECT_NEAR(r.y, 50 - c.radius, 1e-4);
+    EXPECT_NEAR(r.width, 2 * c.radius, 1e-4);
+    EXPECT_NEAR(r.height, 2 * c.radius, 1e-4);
+    gdi::DibSection_t image(200, 100);
+    image.Fill(kMapGrey);
+    {
+      gdi::GdiPlusRenderer_t renderer(image);
+      pip.Draw(renderer);
+    }
+    // The icon over a white disc.
+    EXPECT_EQ(image.GetRow(50)[92 + c.left], kIconRed);
+    EXPECT_EQ(image.GetRow(50)[int(100 + c.radius) - 3], kBoxWhite);
+    EXPECT_EQ(image.GetRow(50)[int(100 + c.radius) + 2], kMapGrey);
+  }
+  // The whole image's bounds as the numbers go.
+  gdi::ImageList_t icons(16, 16);
+  gdi::DibSection_t icon(16, 16);
+  icon.Fill(kIconRed);
+  icons.Add(icon);
+  const map::IconPipWindow_t pip(gdi::Point_t(100, 50), icons, 0);
+  EXPECT_NEAR(pip.GetRect().x, 86.69, 0.01);
+  EXPECT_NEAR(pip.GetRect().y, 36.69, 0.01);
+  EXPECT_NEAR(pip.GetRect().width, 26.63, 0.01);
 }
 
 TEST_F(PopupList, UpdatingOrShowingWithoutFeaturesIsAnInternalError) {

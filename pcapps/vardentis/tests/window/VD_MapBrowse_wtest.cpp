@@ -32,6 +32,7 @@
 #include "map/style/MAP_DisplaySettings.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitDenseChart.h"
+#include "mapprops/MAP_FeaturePropertyDialogs.h"
 #include "mapw/MAP_MenuPresenter.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
@@ -57,6 +58,11 @@ geo::Position_t DenseMiddle() {
 }
 
 class MapBrowse : public vdapptest::FrameTest_t {
+ public:
+  // For the steps the tests share.
+  using FrameTest_t::Start;
+  using FrameTest_t::Stop;
+
  protected:
   void SetUp() override {
     FrameTest_t::SetUp();
@@ -258,16 +264,129 @@ class PickingPresenter_t : public map::MenuPresenterIntf_t {
     std::vector<std::wstring> texts;
     for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) texts.push_back(item.text);
     menus.push_back(texts);
+    // The choice among the features: the named one; the context menu: its
+    // properties.
     for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) {
-      // The choice: the navaid; the context menu: its properties.
-      if (menus.size() == 1 && item.text.find(name) != std::wstring::npos) return item.command;
-      if (menus.size() == 2 && item.command == map::Window_t::kFeaturePropertiesCommand) return item.command;
+      if (item.command == map::Window_t::kFeaturePropertiesCommand) return item.command;
+      if (item.text.find(name) != std::wstring::npos) return item.command;
     }
     return 0;
   }
   std::wstring name;
   std::vector<std::vector<std::wstring>> menus;
 };
+
+// Starts the program on the chart at a feature's position, rests the
+// pointer there and right-clicks, choosing the feature by its label's text
+// and then its "Feature Properties...". The dialog that opens is handed to
+// inspect and closed; the label's text is returned, shown tells whether a
+// dialog opened.
+std::wstring ShowChartFeatureProperties(MapBrowse& test, const geo::Position_t& at, std::uint32_t label,
+                                        const std::function<void(wxDialog&)>& inspect, bool& shown) {
+  shown = false;
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, at, 128.0, 0.0);
+  vd::MainFrame_t& frame = test.Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  EXPECT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
+  auto counting = std::make_unique<PaintCounter_t>(window);
+  EXPECT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
+  window.SetTool(&window.GetHandTool());
+
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseMarineProductKey);
+  factory.OpenBaseMap(at, 20, L"");
+  mpl::Map_t chart;
+  factory.OpenMapAt(chart, at, L"", 24);
+  const std::wstring name = chart.GetLabelText(label, 0x0800);
+  EXPECT_FALSE(name.empty());
+
+  frame.Raise();
+  vdapptest::SettleFrame();
+  const gdi::Point_t spot = window.GetProjector().MapToScreen(at);
+  const wxPoint screen = window.ClientToScreen(wxPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(screen);
+  for (int i = 0; i < 600 && window.GetPopupText().empty(); ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  auto presenter = std::make_shared<PickingPresenter_t>();
+  presenter->name = name;
+  window.SetMenuPresenter(presenter);
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    inspect(d);
+    shown = true;
+    d.EndModal(wxID_OK);
+  });
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  for (int i = 0; i < 600 && !shown; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  vdwx::WhenModalDialogShows({});
+  window.SetMenuPresenter(nullptr);
+  counting.reset();
+  test.Stop();
+  return name;
+}
+
+map::PropertyList_t ListRows(afx::ListCtrl_t<int>& list) {
+  map::PropertyList_t rows;
+  for (int r = 0; r < list.GetItemCount(); ++r) rows.emplace_back(list.GetItemText(r, 0), list.GetItemText(r, 1));
+  return rows;
+}
+
+// "Feature Properties..." on one of the chart's lights lists its name, its
+// character and one line per sector, as the chart was written.
+TEST_F(MapBrowse, FeaturePropertiesOfALightListItsTypeAndSectors) {
+  const mapkit::DenseLight* light = nullptr;
+  for (const mapkit::DenseLight& l : Dense().lights)
+    if (!l.navaid && l.sectorCount == 3 && light == nullptr) light = &l;
+  ASSERT_NE(light, nullptr);
+  map::PropertyList_t rows;
+  bool shown = false;
+  const std::wstring name = ShowChartFeatureProperties(
+      *this, geo::Position_t(light->lat, light->lon), light->label,
+      [&](wxDialog& d) {
+        if (auto* list = dynamic_cast<map::NameValuePropertiesDialog_t*>(&d)) rows = ListRows(list->GetList());
+      },
+      shown);
+  ASSERT_TRUE(shown) << "no properties dialog";
+  ASSERT_EQ(rows.size(), 6u) << "Name, Light Type and four sectors";
+  EXPECT_EQ(rows[0], (std::pair<std::wstring, std::wstring>(L"Name", name)));
+  EXPECT_EQ(rows[1], (std::pair<std::wstring, std::wstring>(L"Light Type", L"Unknown")));
+  // Written as red of 8 miles, green of 10, an unlit gap and white of 12.
+  const wchar_t* const sectors[] = {L"Red, 8nm, ", L"Green, 10nm, ", L"Unlit, ", L"White, 12nm, "};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(rows[2 + i].first, L"Light Sector");
+    EXPECT_EQ(rows[2 + i].second.rfind(sectors[i], 0), 0u) << rows[2 + i].second;
+  }
+}
+
+// "Feature Properties..." on the chart's coverage area opens the chart
+// dialog, which lists the chart's name and the unit of its soundings.
+TEST_F(MapBrowse, FeaturePropertiesOfAChartAreaOpenTheChartDialog) {
+  const mapkit::DenseMarineRecords& r = Dense().records;
+  const geo::Position_t at((r.chartBox[0] + r.chartBox[2]) / 2, (r.chartBox[1] + r.chartBox[3]) / 2);
+  map::PropertyList_t rows;
+  bool shown = false, chartDialog = false;
+  const std::wstring name = ShowChartFeatureProperties(
+      *this, at, r.chartLabel,
+      [&](wxDialog& d) {
+        if (auto* dialog = dynamic_cast<map::MarineChartPropertiesDialog_t*>(&d)) {
+          chartDialog = true;
+          rows = ListRows(dialog->GetList());
+        }
+      },
+      shown);
+  ASSERT_TRUE(shown) << "no properties dialog";
+  ASSERT_TRUE(chartDialog) << "not the chart dialog";
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), (std::pair<std::wstring, std::wstring>(L"Chart Name", name)));
+  EXPECT_NE(std::find(rows.begin(), rows.end(), std::pair<std::wstring, std::wstring>(L"Soundings Stored in", L"Meters")),
+            rows.end());
+}
 
 TEST_F(MapBrowse, AMapFeatureUnderThePointerShowsItsNameIsChosenAmongOthersAndOpensItsProperties) {
   const mapkit::DenseMarineRecords& r = Dense().records;
