@@ -116,7 +116,9 @@ TEST_F(XferDialogTest, AWellEndedTransferClosesTheModalDialogByItselfWithOk) {
 
 TEST_F(XferDialogTest, CancelAndEnterCountOnlyWhenTheyMay) {
   devsim::Profile profile = devsim::UnitSoftwareProfile();
-  profile.regionReadyDelayMs = 1500;
+  // Long enough that a loaded machine still clicks Cancel while region 3
+  // is being prepared (the stop is seen once the unit is ready).
+  profile.regionReadyDelayMs = 5000;
   StartUnit(profile);
   app::XferDialog_t dialog(Params(RegionFile({"R:12:0:200", "R:3:0:200"})));
   bool stillOpenAfterBlockedCancel = false, stillOpenAfterEnter = false;
