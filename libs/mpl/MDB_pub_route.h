@@ -782,6 +782,12 @@ struct MDB_route_ctx {
   // [0] km/h steps, [1] mph steps.
   std::uint32_t class_averages[2][8];
   MDB_route_trig_entry trig[MDB_ROUTE_TRIG_ENTRIES];
+  // The path assembly: the free work memory behind the steps (the set-up
+  // records it) and the host's junction-view subfiles.
+  std::uint8_t* free_begin;
+  std::uint8_t* free_end;
+  int (*jcv_cb)(void* data, int first, struct MDB_jcv_ctx* jcv);
+  void* jcv_data;
 };
 
 // Lays out the closed tables, the map slots and the label store over the
@@ -1672,7 +1678,9 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
                     MDB_route_params* params, MDB_route_stats* stats,
                     MDB_route_map_lookup_fn map_lookup_cb, void* map_lookup_ctx,
                     MDB_route_progress_fn progress_cb, void* progress_ctx,
-                    MDB_route_arc_cost_fn arc_cost_cb, void* arc_cost_data, MDB_route_set* route_set);
+                    MDB_route_arc_cost_fn arc_cost_cb, void* arc_cost_data, MDB_route_set* route_set,
+                    int (*jcv_cb)(void* data, int first, struct MDB_jcv_ctx* jcv) = nullptr,
+                    void* jcv_data = nullptr);
 
 // The search over a seeded control block: 0 with at least one meeting, 1
 // cancelled, 2 out of memory before any meeting, 3 no connection, or a read
@@ -1708,11 +1716,6 @@ int MDB_route_extract_path(MDB_route_ctx* ctx, const MDB_route_meeting* meeting,
 // *free_byte takes the first byte behind the steps.
 int MDB_route_compact_path(MDB_route_ctx* ctx, MDB_route_path_entry* list, MDB_route_result* header,
                            std::uint32_t count, std::uint8_t** free_byte);
-// Stands in for the path assembly: converts the step lengths (all but the
-// last, which holds metres) to metres, adds the travel times and costs of
-// the steps to the times the extraction put there, and sums them up with
-// the start's part into the header.
-void MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* header);
 
 // ---------------------------------------------------------------------------
 // Junctions and manoeuvres
@@ -1979,6 +1982,86 @@ int MDB_jcv_first_element(const MDB_jcv_ctx* ctx, const MDB_jcv_record* record, 
                           MDB_jcv_map_fn map_cb, void* map_data, MDB_jcv_element_reader* reader,
                           MDB_jcv_element* element);
 int MDB_jcv_next_element(const MDB_jcv_ctx* ctx, MDB_jcv_element_reader* reader, MDB_jcv_element* element);
+
+// ---------------------------------------------------------------------------
+// Path assembly
+// ---------------------------------------------------------------------------
+
+// The assembly's scratch block, laid at the top of the free work memory
+// (ctx->free_begin .. ctx->free_end), which must hold at least
+// MDB_ROUTE_ASSEMBLY_BYTES; inserted steps may grow up to its start.
+inline constexpr std::uint32_t MDB_ROUTE_ASSEMBLY_BYTES = 10316;
+struct MDB_route_assembly_scratch {
+  MDB_work_area_tag_type step_map;  // the map of the current step
+  MDB_work_area_tag_type far_map;   // the map across a crossing
+  MDB_work_area_tag_type* current;  // step_map, or the bridge map's context
+  const MDB_route_map_desc* desc;   // of the current step's map
+  std::uint32_t current_id;         // map id `current` holds, 0xFFFFFFFF none
+  std::uint8_t map_open;            // `current` holds the map's own files
+  MDB_route_arc arcs[30];
+  MDB_route_end_point crossing_road;
+  MDB_route_node node;
+  MDB_route_group group;
+  MDB_route_junction previous;
+  MDB_uline_type shape;  // the control block's shape buffer meanwhile
+};
+
+// Makes the scratch block's current context hold the map of `map_id`: 0, 1
+// when the map is not in the map table. A map the search knows by its
+// routing network alone (its map files cannot be opened) is read through
+// its descriptor only (map_open 0).
+int MDB_route_open_step_map(std::uint32_t map_id, MDB_route_assembly_scratch* scratch, MDB_route_ctx* ctx);
+// The heading with which the route leaves (forward) or reaches (backward)
+// the node of step `index`, backward on the road of step `from` (the step
+// before, or the last one before a run of crossing steps): 0, 1 when an end
+// step's node is no node of its end point, 3 when no arc of the road
+// matches, or a read status.
+int MDB_route_step_heading(const MDB_route_result* result, MDB_route_ctx* ctx, std::uint32_t index, bool forward,
+                           std::uint8_t* heading_out, std::uint32_t from = 0xFFFFFFFF);
+// The crossing record `crossing` of the kind-20 step `index`: the road
+// across the boundary in `map_ctx` (its descriptor `desc`), found within
+// `radius` metres; step `index` takes its road, length and speed values.
+// Into the map (types 1 and 3) at step index's node, or out of it at the
+// next step's node (types 2 and 4). 0, 1 when the road found meets the
+// path's node at neither end, or a snapping or read status.
+int MDB_route_cross_into_map(MDB_work_area_tag_type* map_ctx, const MDB_route_map_desc* desc, std::uint32_t radius,
+                             MDB_route_crossing* crossing, MDB_route_result* result, std::uint32_t index,
+                             std::uint8_t* heading_out, MDB_route_ctx* ctx, MDB_route_assembly_scratch* scratch);
+int MDB_route_cross_at_node(MDB_route_assembly_scratch* scratch, std::uint32_t index, MDB_route_ctx* ctx,
+                            MDB_work_area_tag_type* map_ctx, const MDB_route_map_desc* desc, std::uint32_t radius,
+                            MDB_route_crossing* crossing, MDB_route_result* result, std::uint8_t* heading_out);
+// The state of the junction-view lookup along the route.
+struct MDB_route_jv_state {
+  std::int64_t map_id;  // last selected, -1 none
+  bool map_has_views;
+  std::int64_t road;  // last selected, -1 none
+  bool road_has_views;
+  MDB_jcv_ctx jcv;
+  MDB_jcv_entry entry;
+  MDB_jcv_reader reader;
+};
+// Sets or clears flag bit 12 of step `index`: a junction-view record of the
+// road arriving there whose element list the route follows. 0, or a read
+// status other than 3.
+int MDB_route_attach_junction_view(const MDB_route_end_point* start_point, MDB_route_ctx* ctx,
+                                   MDB_route_jv_state* jv, MDB_route_result* result, std::uint32_t index);
+// The host's time of each step but the last (arc_cost_cb) into its word at
+// offset 28 and into the total time (-1 from the first unknown answer on).
+int MDB_route_apply_step_cost(MDB_route_result* result, MDB_route_ctx* ctx, MDB_route_assembly_scratch* scratch);
+// Splits each kind-21 step of crossing types 1-4 into the crossing point
+// and the continuation: 0, or 2 when the steps would reach `work_end`.
+int MDB_route_split_crossings(MDB_route_result* result, const void* work_end);
+
+// Turns the extracted path (steps with map, node, road, direction, class
+// and raw length) into the route: manoeuvres, crossing records, junction
+// views, lengths in metres and the sums. `boundary_node` a node offset that
+// counts as a boundary node (-1 none), `work_end` the limit of inserted
+// steps (null: the start of the scratch block). 0, 1 when path and maps do
+// not agree (or a crossing finds no reserved record), 2 when the free work
+// memory is below MDB_ROUTE_ASSEMBLY_BYTES or inserted steps would not fit,
+// or a read status.
+int MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* result, const MDB_route_end_point* start_point,
+                       const MDB_route_end_point* goal_point, std::uint32_t boundary_node, const void* work_end);
 
 // ---------------------------------------------------------------------------
 // Exit and sign tables of roads
