@@ -1392,7 +1392,12 @@ struct MDB_route_request {
   void* map_lookup_ctx;
   MDB_route_progress_fn progress_cb;
   void* progress_ctx;
+  MDB_route_arc_cost_fn arc_cost_cb;  // may be null
+  void* arc_cost_data;
+  int (*jcv_cb)(void* data, int first, struct MDB_jcv_ctx* jcv);  // may be null
+  void* jcv_ctx;
   std::uint8_t adapt_speed;
+  MDB_route_set* route_set;  // null from the map search layer
   MDB_route_map_desc start_desc, goal_desc;
   // Cleared with everything below by the map choice.
   MDB_route_end_point start_end, goal_end;
@@ -1669,8 +1674,9 @@ inline std::uint32_t MDB_route_set_ref(std::uint32_t map_id, std::uint32_t road)
 int MDB_route_set_test(MDB_route_set* set, std::uint32_t ref);
 
 // One attempt (above). 0 with the result at the head of the aligned memory;
-// 1 bad arguments or parameters, no meeting or a cancel; 2 memory too small
-// or exhausted before any meeting; 3 an end point has neither node; or a
+// 1 bad arguments or parameters or a cancel; 2 memory too small or
+// exhausted before any meeting; 3 an end point has neither node, or the
+// search found no connection (the request relaxes its rules on it); or a
 // read status. `params` null takes the defaults.
 int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* start,
                     MDB_route_map_desc* goal_desc, const MDB_route_end_point* goal,
@@ -2192,3 +2198,39 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
 int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junction* junction,
                          std::uint8_t arriving_kind, MDB_route_result* result, std::uint32_t* index,
                          const void* work_end, bool* new_step);
+
+// ---------------------------------------------------------------------------
+// Route request
+// ---------------------------------------------------------------------------
+
+// The engine's one entry: one route between the request's start and goal
+// over the maps of its enumeration, in its work memory. 0 with the result
+// (header, crossing records, steps) at the head of the (8-aligned) work
+// memory, request->result and request->result_size set; 1 an invalid
+// request or parameters, or a cancel; 2 the work memory is too small for
+// the set-up before any search; 5 no road for the start; 6 none for the
+// goal; 7 no route after every relaxation; 8 out of memory after every
+// relaxation; or a map read status. The parameter block is relaxed in place
+// (request->relax_flags tells which rules).
+int MDB_calc_route(MDB_route_request* request);
+
+// Relaxes the next rule of the request's parameter block (flags in
+// request->relax_flags): true when one was relaxed, false when none is left.
+bool MDB_route_relax(MDB_route_request* request);
+
+// The steps of MDB_calc_route that reach the maps, for a host that supplies
+// its own (null members take the engine's): the map choice and end
+// snapping; one set-up and search (the result at the head of the aligned
+// `memory`); and the snapping of one end (side 1 the start, 0 the goal)
+// inside the bridge map only, into the record.
+struct MDB_route_calc_ops {
+  int (*choose)(void* data, MDB_route_request* request, MDB_route_map_item* bridge_item,
+                MDB_work_area_tag_type** bridge, std::uint8_t* bridge_open, std::uint8_t* direct);
+  int (*attempt)(void* data, MDB_route_request* request, MDB_route_map_desc* start_desc,
+                 const MDB_route_end_point* start, MDB_route_map_desc* goal_desc, const MDB_route_end_point* goal,
+                 MDB_work_area_tag_type* bridge, void* memory, std::uint32_t size);
+  bool (*snap_in_bridge)(void* data, MDB_route_request* request, MDB_route_snap_record* record,
+                         MDB_route_map_item* bridge_item, MDB_work_area_tag_type* bridge, int side);
+  void* data;
+};
+int MDB_route_calc(MDB_route_request* request, const MDB_route_calc_ops* ops);

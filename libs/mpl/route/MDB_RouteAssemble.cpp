@@ -27,12 +27,6 @@ constexpr std::uint32_t kNone24 = 0xFFFFFF;
 constexpr std::uint8_t kKindLeaveMap = 20;
 constexpr std::uint8_t kKindAfterCrossing = 21;
 
-void Put24(std::uint8_t* f, std::uint32_t v) {
-  f[0] = static_cast<std::uint8_t>(v);
-  f[1] = static_cast<std::uint8_t>(v >> 8);
-  f[2] = static_cast<std::uint8_t>(v >> 16);
-}
-
 std::int64_t Road(const MDB_route_step& s) {
   const std::uint32_t r = MDB_route_step_road(s);
   return r == kNone24 ? -1 : static_cast<std::int64_t>(r);
@@ -52,23 +46,19 @@ bool InBridge(const MDB_route_ctx* c, std::uint32_t map_id) {
   return d && d->map_id == map_id;
 }
 
-// The arcs of a node of a map into the scratch (or local) array.
+// The arcs of a node of a map (the first `capacity` of them).
 int ReadArcs(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, MDB_route_node* out,
              MDB_route_arc* arcs, std::uint32_t capacity, std::uint32_t* count) {
-  MDB_route_group group{};
-  MDB_route_node n{};
-  n.id = node;
-  *count = 0;
-  if (int st = MDB_route_read_node(desc, &group, &n, &c->ctl)) return st;
+  MDB_route_group group;
+  MDB_route_node n;
   std::uint32_t restr = 0;
-  int st = MDB_route_read_arcs(desc, &c->ctl, &n, &group, 0, arcs, capacity, count, &restr, nullptr, nullptr, true);
-  if (st == MDB_NO_ROOM) st = MDB_OK;  // the first `capacity` arcs serve
+  const int st = ReadNodeArcs(desc, &c->ctl, node, &group, &n, arcs, capacity, count, &restr);
   if (out) *out = n;
   return st;
 }
 
 // The arc of `road` leaving `node` with the direction bit `against`.
-int ArcHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, std::uint32_t road, bool against,
+int LeavingHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, std::uint32_t road, bool against,
                std::uint8_t* heading) {
   MDB_route_arc arcs[30];
   std::uint32_t count = 0;
@@ -175,7 +165,7 @@ bool NoFlag7(void*, const MDB_route_step*) { return false; }
 
 // The heading of a node's arc whose reverse bit differs from (`differ`) or
 // equals `against`, among the first two arcs.
-bool FirstArcHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, bool against, bool differ,
+bool FirstLeavingHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, bool against, bool differ,
                      MDB_route_node* out, std::uint8_t* heading, int* status) {
   MDB_route_arc arcs[2];
   std::uint32_t count = 0;
@@ -322,13 +312,13 @@ int MDB_route_step_heading(const MDB_route_result* r, MDB_route_ctx* c, std::uin
   if (forward) {
     const std::int64_t road = Road(s);
     if (road < 0) return MDB_ABSENT;
-    return ArcHeading(c, desc, node, static_cast<std::uint32_t>(road), Against(s), heading_out);
+    return LeavingHeading(c, desc, node, static_cast<std::uint32_t>(road), Against(s), heading_out);
   }
   const MDB_route_step& p = r->steps[from == 0xFFFFFFFF ? index - 1 : from];
   const std::int64_t road = Road(p);
   if (road < 0) return MDB_ABSENT;
   std::uint8_t h = 0;
-  if (int st = ArcHeading(c, desc, node, static_cast<std::uint32_t>(road), !Against(p), &h)) return st;
+  if (int st = LeavingHeading(c, desc, node, static_cast<std::uint32_t>(road), !Against(p), &h)) return st;
   *heading_out = static_cast<std::uint8_t>(h - 128);
   return MDB_OK;
 }
@@ -349,7 +339,7 @@ int MDB_route_cross_into_map(MDB_work_area_tag_type* map_ctx, const MDB_route_ma
   }
   std::uint8_t heading = 0;
   int st = MDB_OK;
-  const bool valid = FirstArcHeading(c, here, MDB_route_step_node(step), arriving_against, true, &s->node, &heading, &st);
+  const bool valid = FirstLeavingHeading(c, here, MDB_route_step_node(step), arriving_against, true, &s->node, &heading, &st);
   if (st) return st;
   if (valid) heading = static_cast<std::uint8_t>(heading - 128);
   return FillCrossing(c, s, map_ctx, desc, s->node, 1, heading, valid, radius, x, step,
@@ -365,7 +355,7 @@ int MDB_route_cross_at_node(MDB_route_assembly_scratch* s, std::uint32_t i, MDB_
   if (!there) return MDB_FAIL;
   std::uint8_t heading = 0;
   int st = MDB_OK;
-  const bool valid = FirstArcHeading(c, there, MDB_route_step_node(next), Against(next), false, &s->node, &heading, &st);
+  const bool valid = FirstLeavingHeading(c, there, MDB_route_step_node(next), Against(next), false, &s->node, &heading, &st);
   if (st) return st;
   return FillCrossing(c, s, map_ctx, desc, s->node, 0, heading, valid, radius, x, r->steps[i],
                       MDB_route_step_node(r->steps[i]), heading_out);

@@ -17,12 +17,6 @@ namespace {
 constexpr std::uint32_t kNoRoad = 0xFFFFFF;
 constexpr std::uint32_t kStepGuard = 1u << 20;
 
-void Put24(std::uint8_t* b, std::uint32_t v) {
-  b[0] = static_cast<std::uint8_t>(v);
-  b[1] = static_cast<std::uint8_t>(v >> 8);
-  b[2] = static_cast<std::uint8_t>(v >> 16);
-}
-
 
 struct PathNode {
   const MDB_route_map_desc* desc = nullptr;

@@ -614,7 +614,6 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
       stats->meetings = c->meetings;
       stats->exhausted = c->exhausted;
     }
-    if (status == MDB_ABSENT) status = MDB_FAIL;
     if (!status && (c->pruned[0] || c->pruned[1])) status = SecondPass(c, stats);
   }
   if (stats && status != MDB_FAIL) {
