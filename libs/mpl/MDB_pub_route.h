@@ -2036,6 +2036,13 @@ int MDB_route_cross_into_map(MDB_work_area_tag_type* map_ctx, const MDB_route_ma
 int MDB_route_cross_at_node(MDB_route_assembly_scratch* scratch, std::uint32_t index, MDB_route_ctx* ctx,
                             MDB_work_area_tag_type* map_ctx, const MDB_route_map_desc* desc, std::uint32_t radius,
                             MDB_route_crossing* crossing, MDB_route_result* result, std::uint8_t* heading_out);
+// The crossing type of a change from map a to map b: 1 into the bridge
+// map, 2 out of it, else 3 (4 at a boundary node) when product or family
+// differ, 0 when they agree (no crossing record).
+std::uint8_t MDB_route_crossing_type(const MDB_route_map_desc* a, const MDB_route_map_desc* b, bool a_is_bridge,
+                                     bool b_is_bridge, bool boundary);
+// The turn angle kept at a crossing: 0 for angles below 32 or from 225 up.
+std::uint8_t MDB_route_crossing_angle(std::uint8_t angle);
 // The state of the junction-view lookup along the route.
 struct MDB_route_jv_state {
   std::int64_t map_id;  // last selected, -1 none

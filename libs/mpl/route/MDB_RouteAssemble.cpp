@@ -78,8 +78,6 @@ struct Crossings {
   std::uint8_t type;     // of the last kind-20 step
 };
 
-std::uint8_t CrossingAngle(std::uint8_t angle) { return angle < 32 || angle >= 225 ? 0 : angle; }
-
 // What the assembly loop carries from one step to the next.
 struct Previous {
   std::int64_t road = -1;
@@ -234,10 +232,8 @@ int CrossStep(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_route_result*
   const MDB_route_map_desc* a = DescOf(c, step.map_id);
   const MDB_route_map_desc* b = DescOf(c, r->steps[i + 1].map_id);
   if (!a || !b) return MDB_FAIL;
-  std::uint8_t type = 0;
-  if (a->product_code != b->product_code || a->family != b->family) type = boundary ? 4 : 3;
-  if (InBridge(c, step.map_id)) type = 2;
-  else if (InBridge(c, r->steps[i + 1].map_id)) type = 1;
+  const std::uint8_t type =
+      MDB_route_crossing_type(a, b, InBridge(c, step.map_id), InBridge(c, r->steps[i + 1].map_id), boundary);
   step.manoeuvre = static_cast<std::uint8_t>(kKindLeaveMap | type << 5);
   x->type = type;
   if (type == 0) return MDB_OK;
@@ -266,6 +262,16 @@ int CrossStep(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_route_result*
 }  // namespace mdb::route
 
 using namespace mdb::route;
+
+std::uint8_t MDB_route_crossing_type(const MDB_route_map_desc* a, const MDB_route_map_desc* b, bool a_is_bridge,
+                                     bool b_is_bridge, bool boundary) {
+  if (a_is_bridge) return 2;
+  if (b_is_bridge) return 1;
+  if (a->product_code != b->product_code || a->family != b->family) return boundary ? 4 : 3;
+  return 0;
+}
+
+std::uint8_t MDB_route_crossing_angle(std::uint8_t angle) { return angle < 32 || angle >= 225 ? 0 : angle; }
 
 int MDB_route_open_step_map(std::uint32_t map_id, MDB_route_assembly_scratch* s, MDB_route_ctx* c) {
   if (s->current_id == map_id && s->desc) return MDB_OK;
@@ -618,7 +624,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
           } else if (MDB_route_step_heading(r, c, i - 1, false, &h) == MDB_OK) {
             angle = static_cast<std::uint8_t>(x.heading - h);
           }
-          angle = CrossingAngle(angle);
+          angle = MDB_route_crossing_angle(angle);
           x.records[x.index].flags = (x.records[x.index].flags & ~0x3Fu) | (angle / 4u);
           ++x.index;
         }

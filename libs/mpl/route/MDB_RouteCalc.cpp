@@ -19,10 +19,6 @@ namespace {
 constexpr std::uint8_t kBanned = 255;
 constexpr std::uint32_t kRouteLimitSlack = 10000;  // metres beyond twice the straight distance
 
-std::uint8_t* Align16(void* p, std::uint64_t offset = 0) {
-  const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(p) + offset;
-  return reinterpret_cast<std::uint8_t*>((v + 15) & ~std::uintptr_t{15});
-}
 std::uint8_t* Align8(void* p) {
   return reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(p) + 7) & ~std::uintptr_t{7});
 }
@@ -158,7 +154,7 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
   MDB_work_area_tag_type* bridge = nullptr;
   std::uint8_t bridge_open = 0, direct = 0;
   int status = own.choose(own.data, r, &bridge_item, &bridge, &bridge_open, &direct);
-  std::uint8_t* const head = Align16(r->work_memory);
+  std::uint8_t* const head = AlignedAt(r->work_memory, 0);
   const std::uint64_t lead = static_cast<std::uint64_t>(head - static_cast<std::uint8_t*>(r->work_memory));
   std::uint8_t* setup_mem = head;
   std::uint64_t setup_size = r->work_size > lead ? r->work_size - lead : 0;
