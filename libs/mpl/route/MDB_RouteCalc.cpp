@@ -133,12 +133,17 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
     if (ops->snap_in_bridge) own.snap_in_bridge = ops->snap_in_bridge;
     own.data = ops->data;
   }
+  // Everything the engine writes back starts cleared.
+  r->start_end = MDB_route_end_point{};
+  r->goal_end = MDB_route_end_point{};
+  r->stats = MDB_route_stats{};
+  r->result = nullptr;
+  r->result_size = 0;
+  r->start_extra = r->goal_extra = 0;
+  r->relax_flags = 0;
+  r->attempt_count = 0;
   MDB_route_params* p = r->params;
-  if (!p || !r->work_memory || !r->enum_ctx || r->snap_radius == 0) {
-    r->start_end = MDB_route_end_point{};
-    r->goal_end = MDB_route_end_point{};
-    return MDB_FAIL;
-  }
+  if (!p || !r->work_memory || !r->enum_ctx || r->snap_radius == 0) return MDB_FAIL;
   // 1. What the retries come back to.
   const std::uint8_t profile0 = p->level_profile, level0 = p->level_count;
   const bool walker = p->vehicle_type == 4 || p->vehicle_type == 5;
