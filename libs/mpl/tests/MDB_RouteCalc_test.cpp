@@ -16,7 +16,7 @@
 namespace {
 
 // What one attempt saw.
-struct Seen {
+struct AttemptSeen {
   std::uint8_t toll, ferries, level_count, level_profile, reference_speed;
   std::uint8_t weights[4];
   std::uint16_t relax_flags;
@@ -31,12 +31,12 @@ struct Script {
   std::uint32_t start_map = 1, goal_map = 1, bridge_map = 9;
   std::uint32_t start_flags = 0, goal_flags = 0;
   // The attempts: status and route length by attempt number (from 1).
-  std::function<int(const Seen&, std::uint32_t attempt)> answer;
+  std::function<int(const AttemptSeen&, std::uint32_t attempt)> answer;
   std::uint32_t length = 1000;
   std::uint8_t top_level = 2;
   std::uint16_t crossings = 0;
   std::uint32_t steps = 3;
-  std::vector<Seen> seen;
+  std::vector<AttemptSeen> seen;
   std::uint8_t* record_lo = nullptr;
   std::uint8_t* record_hi = nullptr;
   std::uint32_t bridge_snaps = 0;
@@ -67,7 +67,7 @@ struct Script {
                      std::uint32_t size) {
     auto* s = static_cast<Script*>(data);
     const MDB_route_params* p = r->params;
-    Seen x{};
+    AttemptSeen x{};
     x.toll = p->toll_weight;
     x.ferries = p->avoid_ferries;
     x.level_count = p->level_count;
@@ -144,7 +144,7 @@ TEST(RouteRequest, ALongFirstRouteOnLittleMemoryIsSearchedAgainWithoutTheHierarc
   Calc c;
   c.params.level_count = 4;
   c.params.reference_speed = 20;
-  c.script.answer = [](const Seen&, std::uint32_t) { return 0; };
+  c.script.answer = [](const AttemptSeen&, std::uint32_t) { return 0; };
   // Straight about 10.7 km: longer than 2 x that + 10 km.
   c.script.length = 40000;
   ASSERT_EQ(c.Run(), 0);
@@ -158,7 +158,7 @@ TEST(RouteRequest, ALongFirstRouteOnLittleMemoryIsSearchedAgainWithoutTheHierarc
   for (auto [length, level] : {std::pair<std::uint32_t, std::uint8_t>{25000, 2}, {40000, 0}}) {
     Calc d;
     d.params.level_count = 4;
-    d.script.answer = [](const Seen&, std::uint32_t) { return 0; };
+    d.script.answer = [](const AttemptSeen&, std::uint32_t) { return 0; };
     d.script.length = length;
     d.script.top_level = level;
     ASSERT_EQ(d.Run(), 0);
@@ -171,10 +171,10 @@ TEST(RouteRequest, TollsStayBannedUntilTheGroupBansAndTheFerryAvoidanceAreRelaxe
   c.params.toll_weight = 2;
   c.params.class_weights[1] = 255;
   c.params.avoid_ferries = 1;
-  c.script.answer = [](const Seen& x, std::uint32_t) { return x.toll == 2 ? 0 : 3; };
+  c.script.answer = [](const AttemptSeen& x, std::uint32_t) { return x.toll == 2 ? 0 : 3; };
   ASSERT_EQ(c.Run(), 0);
   ASSERT_EQ(c.script.seen.size(), 4u);
-  const std::vector<Seen>& s = c.script.seen;
+  const std::vector<AttemptSeen>& s = c.script.seen;
   EXPECT_EQ(s[0].toll, 255);
   EXPECT_EQ(s[0].weights[1], 255);
   EXPECT_EQ(s[1].toll, 255);
@@ -187,7 +187,7 @@ TEST(RouteRequest, TollsStayBannedUntilTheGroupBansAndTheFerryAvoidanceAreRelaxe
   // A toll weight of 1 is searched as it is.
   Calc d;
   d.params.toll_weight = 1;
-  d.script.answer = [](const Seen&, std::uint32_t) { return 0; };
+  d.script.answer = [](const AttemptSeen&, std::uint32_t) { return 0; };
   ASSERT_EQ(d.Run(), 0);
   EXPECT_EQ(d.script.seen[0].toll, 1);
 }
@@ -209,7 +209,7 @@ TEST(RouteRequest, EndsOnBannedGroupsTwoOrThreeLiftThoseBansBeforeTheFirstSearch
     c.params.class_weights[3] = 255;
     c.script.start_flags = row.start_flags;
     c.script.goal_flags = row.goal_flags;
-    c.script.answer = [](const Seen&, std::uint32_t) { return 0; };
+    c.script.answer = [](const AttemptSeen&, std::uint32_t) { return 0; };
     ASSERT_EQ(c.Run(), 0);
     EXPECT_EQ(c.script.seen[0].weights[2], row.w2);
     EXPECT_EQ(c.script.seen[0].weights[3], row.w3);
@@ -223,9 +223,9 @@ TEST(RouteRequest, UnconnectedMapsTryThreeBridgeMapSearchesBeforeStatus7) {
   c.script.start_map = 1;
   c.script.goal_map = 2;
   c.params.level_profile = 2;
-  c.script.answer = [](const Seen&, std::uint32_t) { return 3; };
+  c.script.answer = [](const AttemptSeen&, std::uint32_t) { return 3; };
   EXPECT_EQ(c.Run(), 7);
-  const std::vector<Seen>& s = c.script.seen;
+  const std::vector<AttemptSeen>& s = c.script.seen;
   ASSERT_GE(s.size(), 6u);
   // Directly, with a lower level profile, then with the bridge map.
   EXPECT_FALSE(s[0].bridge);
@@ -235,7 +235,7 @@ TEST(RouteRequest, UnconnectedMapsTryThreeBridgeMapSearchesBeforeStatus7) {
   EXPECT_EQ(c.script.bridge_snaps, 2u);
   // The last three: from the start snapped in the bridge map, to the goal
   // snapped there, and between both.
-  const Seen* last = &s[s.size() - 3];
+  const AttemptSeen* last = &s[s.size() - 3];
   EXPECT_TRUE(last[0].start_in_record);
   EXPECT_FALSE(last[0].goal_in_record);
   EXPECT_FALSE(last[1].start_in_record);
@@ -249,7 +249,7 @@ TEST(RouteRequest, UnconnectedMapsTryThreeBridgeMapSearchesBeforeStatus7) {
   d.script.bridge_open = true;
   d.script.start_map = 1;
   d.script.goal_map = 2;
-  d.script.answer = [](const Seen& x, std::uint32_t) { return x.start_in_record && !x.goal_in_record ? 0 : 3; };
+  d.script.answer = [](const AttemptSeen& x, std::uint32_t) { return x.start_in_record && !x.goal_in_record ? 0 : 3; };
   ASSERT_EQ(d.Run(), 0);
   EXPECT_EQ(d.request.start_end.node_a, 5);
   EXPECT_EQ(d.request.goal_end.node_a, 1);
@@ -310,7 +310,7 @@ TEST(RouteRequest, TheResultLiesAtTheHeadOfTheWorkMemoryWithItsCrossingsAndSteps
     c.script.bridge_open = true;  // the attempts' memory lies behind the bridge map's context
     c.script.crossings = crossings;
     c.script.steps = 3;
-    c.script.answer = [](const Seen&, std::uint32_t) { return 0; };
+    c.script.answer = [](const AttemptSeen&, std::uint32_t) { return 0; };
     ASSERT_EQ(c.Run(), 0);
     auto* head = reinterpret_cast<std::uint8_t*>(c.memory.data());
     EXPECT_EQ(c.request.result, head);
@@ -332,14 +332,14 @@ TEST(RouteRequest, TheResultLiesAtTheHeadOfTheWorkMemoryWithItsCrossingsAndSteps
 TEST(RouteRequest, OutOfMemoryLowersTheProfileThenRelaxesThenEndsWith8) {
   Calc c;
   c.params.level_profile = 1;
-  c.script.answer = [](const Seen&, std::uint32_t) { return 2; };
+  c.script.answer = [](const AttemptSeen&, std::uint32_t) { return 2; };
   EXPECT_EQ(c.Run(), 8);
   ASSERT_GE(c.script.seen.size(), 2u);
   EXPECT_EQ(c.script.seen[1].level_profile, 0);
   // A request without its snap radius is refused before anything else.
   Calc d;
   d.request.snap_radius = 0;
-  d.script.answer = [](const Seen&, std::uint32_t) { return 0; };
+  d.script.answer = [](const AttemptSeen&, std::uint32_t) { return 0; };
   EXPECT_EQ(d.Run(), 1);
   EXPECT_TRUE(d.script.seen.empty());
 }

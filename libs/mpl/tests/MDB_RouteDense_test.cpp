@@ -63,7 +63,7 @@ struct DenseWorld {
 
 // Metres of the road between two neighbouring nodes as the description
 // gives its arc: the length in units of 256 map units, rounded.
-double ArcMetres(const mapkit::LatLon& a, const mapkit::LatLon& b) {
+double DescribedArcMetres(const mapkit::LatLon& a, const mapkit::LatLon& b) {
   const double c = std::cos((double(a.first) + b.first) / 2 / 4294967296.0 * 2 * M_PI);
   const double units = std::hypot(double(b.first) - a.first, (double(b.second) - a.second) * c);
   return std::lround(units / 256) * 256.0 * 40076594.0 / 4294967296.0;
@@ -88,7 +88,7 @@ double AlongRoad(const mapkit::DenseMap& d, std::uint32_t road, std::uint32_t fr
     if (a < 0 || b < 0 || nodes.size() != pts.size()) return -1;
     double m = 0;
     *arcs = std::max(a, b) - std::min(a, b);
-    for (int k = std::min(a, b); k < std::max(a, b); ++k) m += ArcMetres(pts[k], pts[k + 1]);
+    for (int k = std::min(a, b); k < std::max(a, b); ++k) m += DescribedArcMetres(pts[k], pts[k + 1]);
     return m;
   }
   return -1;
