@@ -1367,6 +1367,7 @@ struct MDB_route_stats {
   std::uint32_t passes;
   std::uint8_t levels[2];
   std::uint8_t exhausted;
+  std::uint64_t assembly_ns;  // the path assembly's time
 };
 
 // A route calculation's request: filled by the caller; the engine writes the

@@ -670,7 +670,8 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     DenseCell upper = all;
     const std::int32_t unit = 4096;  // 20 bits
     const int across = (o.mapsAcross + 2) * o.cellsAcross;
-    const int count = across * across;
+    // The routable product's basemap carries its motorways alone.
+    const int count = o.routable ? 0 : across * across;
     for (int i = 0; i < count * 4; ++i) {
       DenseObject a = RandomArea(rnd, b, unit, 2, 8);
       a.type = rnd.In(0, 1) ? 0x3C : 0x50;  // lake, wood

@@ -5,6 +5,7 @@
 // and laid out as the route result at the head of the memory.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -677,7 +678,11 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
           if (header.crossings) std::memset(header.crossings, 0, sizeof(MDB_route_crossing) * header.crossing_count);
           c->free_begin = free_byte;
           c->free_end = c->maps.desc_top;
+          const auto began = std::chrono::steady_clock::now();
           status = MDB_route_assemble(c, &header, start, goal, boundary, nullptr);
+          if (stats)
+            stats->assembly_ns = static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
         }
         if (!status) {
           std::memcpy(h, &header, sizeof header);
