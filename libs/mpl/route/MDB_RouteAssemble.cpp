@@ -163,7 +163,7 @@ bool NoFlag7(void*, const MDB_route_step*) { return false; }
 
 // The heading of a node's arc whose reverse bit differs from (`differ`) or
 // equals `against`, among the first two arcs.
-bool FirstLeavingHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, bool against, bool differ,
+bool FirstArcHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, bool against, bool differ,
                      MDB_route_node* out, std::uint8_t* heading, int* status) {
   MDB_route_arc arcs[2];
   std::uint32_t count = 0;
@@ -345,7 +345,7 @@ int MDB_route_cross_into_map(MDB_work_area_tag_type* map_ctx, const MDB_route_ma
   }
   std::uint8_t heading = 0;
   int st = MDB_OK;
-  const bool valid = FirstLeavingHeading(c, here, MDB_route_step_node(step), arriving_against, true, &s->node, &heading, &st);
+  const bool valid = FirstArcHeading(c, here, MDB_route_step_node(step), arriving_against, true, &s->node, &heading, &st);
   if (st) return st;
   if (valid) heading = static_cast<std::uint8_t>(heading - 128);
   return FillCrossing(c, s, map_ctx, desc, s->node, 1, heading, valid, radius, x, step,
@@ -361,7 +361,7 @@ int MDB_route_cross_at_node(MDB_route_assembly_scratch* s, std::uint32_t i, MDB_
   if (!there) return MDB_FAIL;
   std::uint8_t heading = 0;
   int st = MDB_OK;
-  const bool valid = FirstLeavingHeading(c, there, MDB_route_step_node(next), Against(next), false, &s->node, &heading, &st);
+  const bool valid = FirstArcHeading(c, there, MDB_route_step_node(next), Against(next), false, &s->node, &heading, &st);
   if (st) return st;
   return FillCrossing(c, s, map_ctx, desc, s->node, 0, heading, valid, radius, x, r->steps[i],
                       MDB_route_step_node(r->steps[i]), heading_out);
@@ -742,6 +742,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
     status = MDB_route_split_crossings(r, limit);
   }
   MDB_close_map(&s->far_map);
+  MDB_poly_clear(&s->shape.poly);
   s->step_map.~MDB_work_area_tag_type();
   s->far_map.~MDB_work_area_tag_type();
   c->shape = saved_shape;
