@@ -1559,6 +1559,34 @@ TEST(RouteCrossings, TheSplitPutsTheCrossingPointInFrontOfOrInPlaceOfTheStepAfte
   }
 }
 
+TEST(RouteCrossings, ACrossingBeyondTheReservedRecordsIsRefusedAndNothingIsWritten) {
+  GridMaps m;
+  m.Put("WEST", FourOnARoad());
+  mapkit::RouteNet east = FourOnARoad();
+  for (mapkit::RouteGroup& g : east.groups) {
+    g.baseLon += 3 * kGridStep;
+    for (mapkit::RouteNode& n : g.nodes) n.lon += 3 * kGridStep;
+  }
+  m.Put("EAST", east);
+  m.descs[1].product_code = 2;  // another product: the crossing needs a record
+  StepArray a(m, {{0, 10}, {3, 0xFFFFFF}, {0, 10}, {3, 0xFFFFFF}});
+  a.steps[2].map_id = a.steps[3].map_id = m.descs[1].map_id;
+  const std::vector<MDB_route_step> before(a.steps.begin(), a.steps.end());
+  Assembly as(m);
+  as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+  as.start.map_id = m.descs[0].map_id;
+  as.goal.map_id = m.descs[1].map_id;
+  a.result.crossing_count = 0;
+  a.result.crossings = nullptr;
+  EXPECT_EQ(MDB_route_assemble(&as.ctx, &a.result, &as.start, &as.goal, MDB_ROUTE_NO_NODE, a.End(4)), 1);
+  EXPECT_EQ(MDB_route_step_kind(a.steps[1]), 20);
+  EXPECT_EQ(a.steps[1].manoeuvre >> 5, 3);
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    EXPECT_EQ(a.steps[k].map_id, before[k].map_id) << k;
+    EXPECT_EQ(a.steps[k].length, before[k].length) << k;
+  }
+}
+
 // The arc of `road` leaving a node in a direction, as the routing network has it.
 std::uint8_t NodeArcHeading(const MDB_route_map_desc& d, std::uint32_t node, std::uint32_t road, bool against) {
   MDB_route_group g{};
