@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MDB_pub_route.h"
