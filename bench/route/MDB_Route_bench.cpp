@@ -7,12 +7,13 @@
 //
 // The pair count may be lowered for a quick look (VD_ROUTE_BENCH_PAIRS).
 // Counters: the time per leg (median_ms, p99_ms; the target: p99 below
-// 100 ms), labels settled per leg, the peak work memory, the share of legs
-// that needed more than 1 MiB (the work memory starts at 1 MiB and doubles
-// as the map search layer does), the assembly's share of the time; the
-// Dijkstra's time and nodes settled; and, for the third of the pairs
-// farthest apart, the ratio of the Dijkstra's settled nodes to the engine's
-// settled labels (the target: at least 10).
+// 100 ms), the labels settled per leg over all its attempts and the
+// attempts, the peak work memory, the share of legs that needed more than
+// 1 MiB (the work memory starts at 1 MiB and doubles as the map search
+// layer does), the assembly's share of the time; the Dijkstra's time and
+// nodes settled; and, for the third of the pairs farthest apart, the ratio
+// of the Dijkstra's settled nodes to the engine's settled labels (the
+// target: at least 10).
 
 #include <benchmark/benchmark.h>
 
@@ -146,7 +147,7 @@ struct Graph {
 
 // What the attempts of one leg took.
 struct Leg {
-  std::uint64_t labels = 0, assembly_ns = 0;
+  std::uint64_t labels = 0, assembly_ns = 0, attempts = 0;
   std::uint32_t peak = 0;
   static int Attempt(void* data, MDB_route_request* r, MDB_route_map_desc* sd, const MDB_route_end_point* s,
                      MDB_route_map_desc* gd, const MDB_route_end_point* g, MDB_work_area_tag_type* bridge, void* memory,
@@ -155,6 +156,7 @@ struct Leg {
     const int st = MDB_route_setup(sd, s, gd, g, bridge, memory, size, r->params, &r->stats, r->map_lookup_cb,
                                    r->map_lookup_ctx, r->progress_cb, r->progress_ctx, r->arc_cost_cb,
                                    r->arc_cost_data, r->route_set, r->jcv_cb, r->jcv_ctx);
+    ++leg->attempts;
     leg->labels += r->stats.labels_closed;
     leg->assembly_ns += r->stats.assembly_ns;
     leg->peak = std::max(leg->peak, r->stats.block_bytes + r->stats.slot_bytes + r->stats.fixed_bytes);
@@ -177,7 +179,7 @@ void BM_CalcRoute(benchmark::State& state) {
   for (auto _ : state) {
     std::mt19937 rng(154);
     std::uniform_int_distribution<int> pick(0, across - 1);
-    std::vector<double> ms, dijkstra_ms, settled, dijkstra_settled, distance;
+    std::vector<double> ms, dijkstra_ms, settled, dijkstra_settled, distance, attempts;
     std::uint64_t assembly_ns = 0, total_ns = 0;
     std::uint32_t peak = 0;
     int big = 0, failed = 0;
@@ -223,6 +225,7 @@ void BM_CalcRoute(benchmark::State& state) {
       assembly_ns += leg.assembly_ns;
       peak = std::max(peak, leg.peak);
       settled.push_back(double(leg.labels));
+      attempts.push_back(double(leg.attempts));
       const auto d0 = std::chrono::steady_clock::now();
       const std::size_t n = graph.Dijkstra(graph.index.at(a), graph.index.at(b));
       dijkstra_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
@@ -243,6 +246,7 @@ void BM_CalcRoute(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
     state.counters["labels_median"] = Percentile(settled, 0.5);
+    state.counters["attempts_median"] = Percentile(attempts, 0.5);
     state.counters["peak_work_bytes"] = peak;
     state.counters["share_over_1MiB"] = ms.empty() ? 0 : double(big) / double(ms.size());
     state.counters["assembly_share"] = total_ns ? double(assembly_ns) / double(total_ns) : 0;
