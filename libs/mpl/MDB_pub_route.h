@@ -782,6 +782,12 @@ struct MDB_route_ctx {
   // [0] km/h steps, [1] mph steps.
   std::uint32_t class_averages[2][8];
   MDB_route_trig_entry trig[MDB_ROUTE_TRIG_ENTRIES];
+  // The path assembly: the free work memory behind the steps (the set-up
+  // records it) and the host's junction-view subfiles.
+  std::uint8_t* free_begin;
+  std::uint8_t* free_end;
+  int (*jcv_cb)(void* data, int first, struct MDB_jcv_ctx* jcv);
+  void* jcv_data;
 };
 
 // Lays out the closed tables, the map slots and the label store over the
@@ -1361,6 +1367,7 @@ struct MDB_route_stats {
   std::uint32_t passes;
   std::uint8_t levels[2];
   std::uint8_t exhausted;
+  std::uint64_t assembly_ns;  // the path assembly's time
 };
 
 // A route calculation's request: filled by the caller; the engine writes the
@@ -1386,7 +1393,12 @@ struct MDB_route_request {
   void* map_lookup_ctx;
   MDB_route_progress_fn progress_cb;
   void* progress_ctx;
+  MDB_route_arc_cost_fn arc_cost_cb;  // may be null
+  void* arc_cost_data;
+  int (*jcv_cb)(void* data, int first, struct MDB_jcv_ctx* jcv);  // may be null
+  void* jcv_ctx;
   std::uint8_t adapt_speed;
+  MDB_route_set* route_set;  // null from the map search layer
   MDB_route_map_desc start_desc, goal_desc;
   // Cleared with everything below by the map choice.
   MDB_route_end_point start_end, goal_end;
@@ -1663,8 +1675,9 @@ inline std::uint32_t MDB_route_set_ref(std::uint32_t map_id, std::uint32_t road)
 int MDB_route_set_test(MDB_route_set* set, std::uint32_t ref);
 
 // One attempt (above). 0 with the result at the head of the aligned memory;
-// 1 bad arguments or parameters, no meeting or a cancel; 2 memory too small
-// or exhausted before any meeting; 3 an end point has neither node; or a
+// 1 bad arguments or parameters or a cancel; 2 memory too small or
+// exhausted before any meeting; 3 an end point has neither node, or the
+// search found no connection (the request relaxes its rules on it); or a
 // read status. `params` null takes the defaults.
 int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* start,
                     MDB_route_map_desc* goal_desc, const MDB_route_end_point* goal,
@@ -1672,7 +1685,9 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
                     MDB_route_params* params, MDB_route_stats* stats,
                     MDB_route_map_lookup_fn map_lookup_cb, void* map_lookup_ctx,
                     MDB_route_progress_fn progress_cb, void* progress_ctx,
-                    MDB_route_arc_cost_fn arc_cost_cb, void* arc_cost_data, MDB_route_set* route_set);
+                    MDB_route_arc_cost_fn arc_cost_cb, void* arc_cost_data, MDB_route_set* route_set,
+                    int (*jcv_cb)(void* data, int first, struct MDB_jcv_ctx* jcv) = nullptr,
+                    void* jcv_data = nullptr);
 
 // The search over a seeded control block: 0 with at least one meeting, 1
 // cancelled, 2 out of memory before any meeting, 3 no connection, or a read
@@ -1708,11 +1723,6 @@ int MDB_route_extract_path(MDB_route_ctx* ctx, const MDB_route_meeting* meeting,
 // *free_byte takes the first byte behind the steps.
 int MDB_route_compact_path(MDB_route_ctx* ctx, MDB_route_path_entry* list, MDB_route_result* header,
                            std::uint32_t count, std::uint8_t** free_byte);
-// Stands in for the path assembly: converts the step lengths (all but the
-// last, which holds metres) to metres, adds the travel times and costs of
-// the steps to the times the extraction put there, and sums them up with
-// the start's part into the header.
-void MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* header);
 
 // ---------------------------------------------------------------------------
 // Junctions and manoeuvres
@@ -1981,6 +1991,93 @@ int MDB_jcv_first_element(const MDB_jcv_ctx* ctx, const MDB_jcv_record* record, 
 int MDB_jcv_next_element(const MDB_jcv_ctx* ctx, MDB_jcv_element_reader* reader, MDB_jcv_element* element);
 
 // ---------------------------------------------------------------------------
+// Path assembly
+// ---------------------------------------------------------------------------
+
+// The assembly's scratch block, laid at the top of the free work memory
+// (ctx->free_begin .. ctx->free_end), which must hold at least
+// MDB_ROUTE_ASSEMBLY_BYTES; inserted steps may grow up to its start.
+inline constexpr std::uint32_t MDB_ROUTE_ASSEMBLY_BYTES = 10316;
+struct MDB_route_assembly_scratch {
+  MDB_work_area_tag_type step_map;  // the map of the current step
+  MDB_work_area_tag_type far_map;   // the map across a crossing
+  MDB_work_area_tag_type* current;  // step_map, or the bridge map's context
+  const MDB_route_map_desc* desc;   // of the current step's map
+  std::uint32_t current_id;         // map id `current` holds, 0xFFFFFFFF none
+  std::uint8_t map_open;            // `current` holds the map's own files
+  MDB_route_arc arcs[30];
+  MDB_route_end_point crossing_road;
+  MDB_route_node node;
+  MDB_route_group group;
+  MDB_route_junction previous;
+  MDB_uline_type shape;  // the control block's shape buffer meanwhile
+};
+
+// Makes the scratch block's current context hold the map of `map_id`: 0, 1
+// when the map is not in the map table. A map the search knows by its
+// routing network alone (its map files cannot be opened) is read through
+// its descriptor only (map_open 0).
+int MDB_route_open_step_map(std::uint32_t map_id, MDB_route_assembly_scratch* scratch, MDB_route_ctx* ctx);
+// The heading with which the route leaves (forward) or reaches (backward)
+// the node of step `index`, backward on the road of step `from` (the step
+// before, or the last one before a run of crossing steps): 0, 1 when an end
+// step's node is no node of its end point, 3 when no arc of the road
+// matches, or a read status.
+int MDB_route_step_heading(const MDB_route_result* result, MDB_route_ctx* ctx, std::uint32_t index, bool forward,
+                           std::uint8_t* heading_out, std::uint32_t from = 0xFFFFFFFF);
+// The crossing record `crossing` of the kind-20 step `index`: the road
+// across the boundary in `map_ctx` (its descriptor `desc`), found within
+// `radius` metres; step `index` takes its road, length and speed values.
+// Into the map (types 1 and 3) at step index's node, or out of it at the
+// next step's node (types 2 and 4). 0, 1 when the road found meets the
+// path's node at neither end, or a snapping or read status.
+int MDB_route_cross_into_map(MDB_work_area_tag_type* map_ctx, const MDB_route_map_desc* desc, std::uint32_t radius,
+                             MDB_route_crossing* crossing, MDB_route_result* result, std::uint32_t index,
+                             std::uint8_t* heading_out, MDB_route_ctx* ctx, MDB_route_assembly_scratch* scratch);
+int MDB_route_cross_at_node(MDB_route_assembly_scratch* scratch, std::uint32_t index, MDB_route_ctx* ctx,
+                            MDB_work_area_tag_type* map_ctx, const MDB_route_map_desc* desc, std::uint32_t radius,
+                            MDB_route_crossing* crossing, MDB_route_result* result, std::uint8_t* heading_out);
+// The crossing type of a change from map a to map b: 1 into the bridge
+// map, 2 out of it, else 3 (4 at a boundary node) when product or family
+// differ, 0 when they agree (no crossing record).
+std::uint8_t MDB_route_crossing_type(const MDB_route_map_desc* a, const MDB_route_map_desc* b, bool a_is_bridge,
+                                     bool b_is_bridge, bool boundary);
+// The turn angle kept at a crossing: 0 for angles below 32 or from 225 up.
+std::uint8_t MDB_route_crossing_angle(std::uint8_t angle);
+// The state of the junction-view lookup along the route.
+struct MDB_route_jv_state {
+  std::int64_t map_id;  // last selected, -1 none
+  bool map_has_views;
+  std::int64_t road;  // last selected, -1 none
+  bool road_has_views;
+  MDB_jcv_ctx jcv;
+  MDB_jcv_entry entry;
+  MDB_jcv_reader reader;
+};
+// Sets or clears flag bit 12 of step `index`: a junction-view record of the
+// road arriving there whose element list the route follows. 0, or a read
+// status other than 3.
+int MDB_route_attach_junction_view(const MDB_route_end_point* start_point, MDB_route_ctx* ctx,
+                                   MDB_route_jv_state* jv, MDB_route_result* result, std::uint32_t index);
+// The host's time of each step but the last (arc_cost_cb) into its word at
+// offset 28 and into the total time (-1 from the first unknown answer on).
+int MDB_route_apply_step_cost(MDB_route_result* result, MDB_route_ctx* ctx, MDB_route_assembly_scratch* scratch);
+// Splits each kind-21 step of crossing types 1-4 into the crossing point
+// and the continuation: 0, or 2 when the steps would reach `work_end`.
+int MDB_route_split_crossings(MDB_route_result* result, const void* work_end);
+
+// Turns the extracted path (steps with map, node, road, direction, class
+// and raw length) into the route: manoeuvres, crossing records, junction
+// views, lengths in metres and the sums. `boundary_node` a node offset that
+// counts as a boundary node (-1 none), `work_end` the limit of inserted
+// steps (null: the start of the scratch block). 0, 1 when path and maps do
+// not agree (or a crossing finds no reserved record), 2 when the free work
+// memory is below MDB_ROUTE_ASSEMBLY_BYTES or inserted steps would not fit,
+// or a read status.
+int MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* result, const MDB_route_end_point* start_point,
+                       const MDB_route_end_point* goal_point, std::uint32_t boundary_node, const void* work_end);
+
+// ---------------------------------------------------------------------------
 // Exit and sign tables of roads
 // ---------------------------------------------------------------------------
 //
@@ -2109,3 +2206,39 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
 int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junction* junction,
                          std::uint8_t arriving_kind, MDB_route_result* result, std::uint32_t* index,
                          const void* work_end, bool* new_step);
+
+// ---------------------------------------------------------------------------
+// Route request
+// ---------------------------------------------------------------------------
+
+// The engine's one entry: one route between the request's start and goal
+// over the maps of its enumeration, in its work memory. 0 with the result
+// (header, crossing records, steps) at the head of the (8-aligned) work
+// memory, request->result and request->result_size set; 1 an invalid
+// request or parameters, or a cancel; 2 the work memory is too small for
+// the set-up before any search; 5 no road for the start; 6 none for the
+// goal; 7 no route after every relaxation; 8 out of memory after every
+// relaxation; or a map read status. The parameter block is relaxed in place
+// (request->relax_flags tells which rules).
+int MDB_calc_route(MDB_route_request* request);
+
+// Relaxes the next rule of the request's parameter block (flags in
+// request->relax_flags): true when one was relaxed, false when none is left.
+bool MDB_route_relax(MDB_route_request* request);
+
+// The steps of MDB_calc_route that reach the maps, for a host that supplies
+// its own (null members take the engine's): the map choice and end
+// snapping; one set-up and search (the result at the head of the aligned
+// `memory`); and the snapping of one end (side 1 the start, 0 the goal)
+// inside the bridge map only, into the record.
+struct MDB_route_calc_ops {
+  int (*choose)(void* data, MDB_route_request* request, MDB_route_map_item* bridge_item,
+                MDB_work_area_tag_type** bridge, std::uint8_t* bridge_open, std::uint8_t* direct);
+  int (*attempt)(void* data, MDB_route_request* request, MDB_route_map_desc* start_desc,
+                 const MDB_route_end_point* start, MDB_route_map_desc* goal_desc, const MDB_route_end_point* goal,
+                 MDB_work_area_tag_type* bridge, void* memory, std::uint32_t size);
+  bool (*snap_in_bridge)(void* data, MDB_route_request* request, MDB_route_snap_record* record,
+                         MDB_route_map_item* bridge_item, MDB_work_area_tag_type* bridge, int side);
+  void* data;
+};
+int MDB_route_calc(MDB_route_request* request, const MDB_route_calc_ops* ops);

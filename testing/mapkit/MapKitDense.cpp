@@ -499,11 +499,98 @@ prodkit::ProductFile DenseProductFile(std::uint32_t key, const std::string& name
   return f;
 }
 
+// The road kinds of the routable product by grid line (over the whole grid).
+NetworkRoad DenseRoad(int line, bool row) {
+  NetworkRoad r;
+  r.routing = true;
+  if (line % 32 == 0) {
+    r.lineType = 1;  // motorway
+    r.roadClass = 4;
+    r.speed = 7;
+    r.level = 2;
+  } else if (line % 8 == 0) {
+    r.lineType = 3;  // main road
+    r.roadClass = 2;
+    r.speed = 4;
+    r.level = 1;
+  } else {
+    r.lineType = 6;  // street
+    r.roadClass = 0;
+    r.speed = 2;
+    r.oneWay = row && line % 5 == 1;
+  }
+  return r;
+}
+
+// The grid lines of `box` (`lines` + 1 each way, `step` apart, the first
+// global line numbers `row0` and `col0`) as roads whose polylines lie in the
+// subdivisions `firstSub` + cell index (cells x cells, row by row); only the
+// grid lines `keep` accepts. Edge nodes facing a neighbour (north, east,
+// south, west) are boundary nodes.
+ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::int32_t step, int row0, int col0,
+                                std::uint16_t firstSub, const bool neighbour[4], bool (*keep)(int line)) {
+  ClassicNetwork net;
+  const int perCell = lines / cells;
+  auto sub = [&](int r, int c) {
+    return static_cast<std::uint16_t>(firstSub + std::min(r, cells - 1) * cells + std::min(c, cells - 1));
+  };
+  // A road along grid line `fixed`, with a node where each kept line of
+  // the other way (from global `other0`) crosses it.
+  auto add = [&](int global, bool row, int fixed, int other0, auto point) {
+    NetworkRoad road = DenseRoad(global, row);
+    std::vector<RoadPolyline> polys;
+    for (int c = 0; c < cells; ++c) {
+      RoadPolyline p{row ? sub(fixed / perCell, c) : sub(c, fixed / perCell), {}, {}};
+      const int from = c * perCell, to = (c + 1) * perCell;
+      for (int j = from; j <= to; ++j) {
+        if (!keep(other0 + j) && j != 0 && j != lines) continue;
+        p.points.push_back(point(j));
+        // A polyline's first point is its predecessor's last; the road's
+        // end is its last candidate anyway.
+        p.nodeMarks.push_back(!(j == from && c > 0) && j != lines);
+      }
+      polys.push_back(std::move(p));
+    }
+    road.levels = {polys};
+    net.roads.push_back(std::move(road));
+  };
+  for (int k = 0; k <= lines; ++k) {
+    if (!keep(row0 + k)) continue;
+    add(row0 + k, true, k, col0, [&](int j) { return LatLon{box.north - k * step, box.west + j * step}; });
+  }
+  for (int k = 0; k <= lines; ++k) {
+    if (!keep(col0 + k)) continue;
+    add(col0 + k, false, k, row0, [&](int j) { return LatLon{box.north - j * step, box.west + k * step}; });
+  }
+  // Boundary nodes where a neighbour shares the edge.
+  std::vector<LatLon> edge;
+  for (int j = 0; j <= lines; ++j) {
+    if (!keep(row0 + j) && !keep(col0 + j)) continue;
+    if (neighbour[0] && keep(col0 + j)) edge.push_back({box.north, box.west + j * step});
+    if (neighbour[2] && keep(col0 + j)) edge.push_back({box.south, box.west + j * step});
+    if (neighbour[1] && keep(row0 + j)) edge.push_back({box.north - j * step, box.east});
+    if (neighbour[3] && keep(row0 + j)) edge.push_back({box.north - j * step, box.west});
+  }
+  std::sort(edge.begin(), edge.end());
+  edge.erase(std::unique(edge.begin(), edge.end()), edge.end());
+  for (const LatLon& at : edge) net.nodes.push_back(NetworkNode{at, true});
+  if (!edge.empty()) net.boundaryTables = RouteBoundaryTables{};
+  return net;
+}
+
+bool EveryLine(int) { return true; }
+bool MotorwayLine(int line) { return line % 32 == 0; }
+
 }  // namespace
 
 DenseProduct GenerateDense(const DenseOptions& o) {
   if (o.mapsAcross < 1 || o.mapsAcross > 8 || o.cellsAcross < 1 || o.cellsAcross > 8 || !(o.density > 0) || o.density > 4)
     throw std::invalid_argument("mapkit: dense options out of range");
+  // Grid points are multiples of the detail level's unit, motorway nodes of
+  // the basemap's; a cell's polylines stay within 255.
+  if (o.routable && (o.streetsPerCell < 1 || o.streetsPerCell > 64 || kDenseCell % (o.streetsPerCell * 256) ||
+                     (32 * (kDenseCell / o.streetsPerCell)) % 4096))
+    throw std::invalid_argument("mapkit: dense street grid out of range");
   DenseProduct out;
   out.options = o;
   DenseRandom rnd{o.seed * 2654435761u + 17u};
@@ -526,12 +613,19 @@ DenseProduct GenerateDense(const DenseOptions& o) {
           cell.box.south = cell.box.north - kDenseCell;
           cell.box.west = kDenseWest + (col * o.cellsAcross + c) * kDenseCell;
           cell.box.east = cell.box.west + kDenseCell;
-          FillDetailCell(cell, rnd, labels, o.density);
+          if (!o.routable) FillDetailCell(cell, rnd, labels, o.density);
           cells.push_back(std::move(cell));
         }
       }
       const DenseCell upper = Thinned(cells, Union(cells), 8);
       DenseMap map = BuildDenseMap(kDenseFirstDetailId + static_cast<std::uint32_t>(index), detailBits, upper, cells, labels);
+      if (o.routable) {
+        const int lines = o.cellsAcross * o.streetsPerCell;
+        const bool neighbour[4] = {row > 0, col + 1 < o.mapsAcross, row + 1 < o.mapsAcross, col > 0};
+        map.network = DenseGridNetwork(map.box, o.cellsAcross, lines, kDenseCell / o.streetsPerCell, row * lines,
+                                       col * lines, 3, neighbour, EveryLine);
+        map.placed = AddClassicNetwork(map.map, map.network);
+      }
       if (index == centre) {
         map.map.dem = HillDem(map.box, o.cellsAcross);
         map.elevation = true;
@@ -576,7 +670,8 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     DenseCell upper = all;
     const std::int32_t unit = 4096;  // 20 bits
     const int across = (o.mapsAcross + 2) * o.cellsAcross;
-    const int count = across * across;
+    // The routable product's basemap carries its motorways alone.
+    const int count = o.routable ? 0 : across * across;
     for (int i = 0; i < count * 4; ++i) {
       DenseObject a = RandomArea(rnd, b, unit, 2, 8);
       a.type = rnd.In(0, 1) ? 0x3C : 0x50;  // lake, wood
@@ -606,6 +701,13 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     const int baseBits[2] = {18, 20};
     out.basemap = BuildDenseMap(kDenseBasemapId, baseBits, upper, {all}, labels);
     out.basemap.fileName = "basemap.img";
+    if (o.routable) {
+      // The motorways of the whole grid as the bridge map's roads.
+      const int lines = o.mapsAcross * o.cellsAcross * o.streetsPerCell;
+      const bool none[4] = {false, false, false, false};
+      out.basemap.network = DenseGridNetwork(grid, 1, lines, kDenseCell / o.streetsPerCell, 0, 0, 3, none, MotorwayLine);
+      out.basemap.placed = AddClassicNetwork(out.basemap.map, out.basemap.network);
+    }
     Finish(out.basemap, &noSizes);
   }
 

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitRoads.h"
 
 namespace mapkit {
 
@@ -64,6 +65,15 @@ struct DenseOptions {
   bool marineOverlay = false;
   // The chart product says it has a card-installation coverage list.
   bool marineCardFlag = false;
+  // A routable road network over the detail maps in place of their
+  // objects: a square grid of `streetsPerCell` streets per cell and side,
+  // every 8th grid line a main road and every 32nd a motorway (counted over
+  // the whole grid, so roads go on across maps), every 5th street row one
+  // way eastward; neighbouring maps share their edge nodes as boundary
+  // nodes with boundary tables; the basemap carries the motorways as the
+  // bridge map. Off: the product keeps its bytes.
+  bool routable = false;
+  int streetsPerCell = 8;
 };
 
 struct DenseBox {
@@ -138,6 +148,10 @@ struct DenseMap {
   DenseCounts level0, level1;
   std::vector<DenseCounts> cells;  // level 0, row by row
   bool elevation = false;
+  // The routable product's roads as written, and where each went (its NET
+  // reference and node offsets).
+  ClassicNetwork network;
+  std::vector<PlacedRoad> placed;
 };
 
 struct DenseProduct {

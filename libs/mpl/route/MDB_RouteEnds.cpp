@@ -21,11 +21,6 @@ constexpr std::uint32_t kSnapMode = 0x7FFF;      // the whole shape of each line
 
 std::uint32_t Align16(std::uint64_t v) { return static_cast<std::uint32_t>((v + 15) & ~std::uint64_t{15}); }
 
-// The bytes of `memory` from `offset` on, rounded up to 16.
-std::uint8_t* AlignedAt(void* memory, std::uint32_t offset) {
-  const auto base = reinterpret_cast<std::uintptr_t>(memory) + offset;
-  return reinterpret_cast<std::uint8_t*>((base + 15) & ~std::uintptr_t{15});
-}
 
 void RoadFilter(MDB_work_area_tag_type* ctx) {
   std::uint32_t n = 0;

@@ -43,6 +43,19 @@ struct Cursor {
 };
 
 // Angles and other values in a closed band lo-hi.
+// The bytes of `memory` from `offset` on, rounded up to 16.
+inline std::uint8_t* AlignedAt(void* memory, std::uint64_t offset) {
+  const auto base = reinterpret_cast<std::uintptr_t>(memory) + offset;
+  return reinterpret_cast<std::uint8_t*>((base + 15) & ~std::uintptr_t{15});
+}
+
+// A 24-bit field of a step record, low byte first.
+inline void Put24(std::uint8_t* b, std::uint32_t v) {
+  b[0] = static_cast<std::uint8_t>(v);
+  b[1] = static_cast<std::uint8_t>(v >> 8);
+  b[2] = static_cast<std::uint8_t>(v >> 16);
+}
+
 inline bool InBand(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) { return v >= lo && v <= hi; }
 
 // A position inside a box (longitudes modulo 2^32).

@@ -17,12 +17,6 @@ namespace {
 constexpr std::uint32_t kNoRoad = 0xFFFFFF;
 constexpr std::uint32_t kStepGuard = 1u << 20;
 
-void Put24(std::uint8_t* b, std::uint32_t v) {
-  b[0] = static_cast<std::uint8_t>(v);
-  b[1] = static_cast<std::uint8_t>(v >> 8);
-  b[2] = static_cast<std::uint8_t>(v >> 16);
-}
-
 
 struct PathNode {
   const MDB_route_map_desc* desc = nullptr;
@@ -350,13 +344,17 @@ int MDB_route_extract_path(MDB_route_ctx* c, const MDB_route_meeting* m, MDB_rou
   header->cost = SatU32(std::uint64_t{header->cost} + cost);
   if (int st = Turns(c, head, header)) return fail(st);
   Junctions(c, head, header);
-  // Map crossings of the path: where the family or the product changes.
+  // Map crossings of the path that the assembly gives a record: where the
+  // family or the product changes, and every way into or out of the bridge
+  // map (whatever its family and product).
   const std::uint32_t bits = c->maps.node_bits;
   for (MDB_route_path_entry* e = head; e && e->next; e = e->next) {
     if (MDB_route_same_map(e->id, e->next->id, bits)) continue;
-    const MDB_route_map_desc* a = MDB_route_get_map(c, static_cast<std::uint16_t>(e->id >> bits), false);
-    const MDB_route_map_desc* b = MDB_route_get_map(c, static_cast<std::uint16_t>(e->next->id >> bits), false);
-    if (a && b && (a->family != b->family || a->product_code != b->product_code)) ++header->crossing_count;
+    const std::uint16_t sa = static_cast<std::uint16_t>(e->id >> bits), sb = static_cast<std::uint16_t>(e->next->id >> bits);
+    const MDB_route_map_desc* a = MDB_route_get_map(c, sa, false);
+    const MDB_route_map_desc* b = MDB_route_get_map(c, sb, false);
+    const bool bridge = c->bridge_map && c->bridge_slot != 0xFFFF && (sa == c->bridge_slot || sb == c->bridge_slot);
+    if (bridge || (a && b && (a->family != b->family || a->product_code != b->product_code))) ++header->crossing_count;
   }
   header->step_count = count;
   *list = head;
@@ -421,32 +419,7 @@ int MDB_route_compact_path(MDB_route_ctx* c, MDB_route_path_entry* list, MDB_rou
     std::memcpy(steps + std::uint64_t{k} * sizeof(MDB_route_step), &e->step, sizeof(MDB_route_step));
   header->step_count = k;
   *free_byte = steps + std::uint64_t{k} * sizeof(MDB_route_step);
-  MDB_route_assemble(c, header);
   return MDB_OK;
-}
-
-void MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* h) {
-  const MDB_route_params* p = c->params;
-  std::uint64_t length = h->start_length, time = h->start_time, cost = h->start_cost;
-  for (std::uint32_t i = 0; i < h->step_count; ++i) {
-    MDB_route_step& s = h->steps[i];
-    if (i + 1 < h->step_count) {
-      s.length = UnitsToMetres(s.length);
-      const std::uint32_t cls = s.speed_class > 7 ? 0 : s.speed_class;
-      const std::uint32_t t = MDB_route_travel_time(&c->costs, s.sub_step, cls, s.mph, s.length);
-      s.time = SatU32(std::uint64_t{s.time} + t);
-      const std::uint32_t own = p->cost_mode == 0 ? s.length
-                                : p->cost_mode == 2 ? SatU32(std::uint64_t{t} * MDB_route_class_weight(&c->costs, cls, s.sub_step, s.mph))
-                                                    : t;
-      s.cost = SatU32(std::uint64_t{s.cost} + own);
-    }
-    length += s.length;
-    time += s.time;
-    cost += s.cost;
-  }
-  h->length = SatU32(length);
-  h->time = SatU32(time);
-  h->cost = SatU32(cost);
 }
 
 int MDB_route_set_test(MDB_route_set* set, std::uint32_t ref) {

@@ -5,6 +5,7 @@
 // and laid out as the route result at the head of the memory.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -474,7 +475,8 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
                     const MDB_route_end_point* goal, MDB_work_area_tag_type* bridge, void* memory, std::uint32_t size,
                     MDB_route_params* params, MDB_route_stats* stats, MDB_route_map_lookup_fn map_lookup_cb,
                     void* map_lookup_ctx, MDB_route_progress_fn progress_cb, void* progress_ctx,
-                    MDB_route_arc_cost_fn arc_cost_cb, void* arc_cost_data, MDB_route_set* route_set) {
+                    MDB_route_arc_cost_fn arc_cost_cb, void* arc_cost_data, MDB_route_set* route_set,
+                    int (*jcv_cb)(void* data, int first, MDB_jcv_ctx* jcv), void* jcv_data) {
   MDB_route_params defaults;
   MDB_route_params_init(&defaults);
   if (!start_desc || !start || !goal_desc || !goal || !memory) return MDB_FAIL;
@@ -501,6 +503,8 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   c->map_lookup_cb = map_lookup_cb;
   c->map_lookup_ctx = map_lookup_ctx;
   c->stats = &c->store_stats;
+  c->jcv_cb = jcv_cb;
+  c->jcv_data = jcv_data;
   MDB_route_costs_init(&c->costs, p);
   c->costs.arc_cost_cb = arc_cost_cb;
   c->costs.arc_cost_data = arc_cost_data;
@@ -611,7 +615,6 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
       stats->meetings = c->meetings;
       stats->exhausted = c->exhausted;
     }
-    if (status == MDB_ABSENT) status = MDB_FAIL;
     if (!status && (c->pruned[0] || c->pruned[1])) status = SecondPass(c, stats);
   }
   if (stats && status != MDB_FAIL) {
@@ -638,7 +641,11 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
         *h = header;
         h->steps = reinterpret_cast<MDB_route_step*>(h + 1);
         h->steps[0] = one_step;
-        result = pool;
+        c->maps.recent = nullptr;
+        c->free_begin = reinterpret_cast<std::uint8_t*>(h->steps + 1);
+        c->free_end = c->maps.desc_top;
+        status = MDB_route_assemble(c, h, start, goal, MDB_ROUTE_NO_NODE, nullptr);
+        if (!status) result = pool;
       }
     } else {
       c->ctl = MDB_route_ctl{};  // fresh records from here on
@@ -662,9 +669,22 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
                                : nullptr;
         header.steps = reinterpret_cast<MDB_route_step*>(pool + sizeof(MDB_route_result) +
                                                          sizeof(MDB_route_crossing) * header.crossing_count);
+        // The steps and the assembly take over the label blocks, where the
+        // map table's recent list lives: from here on maps are found by
+        // their slots.
+        c->maps.recent = nullptr;
         status = MDB_route_compact_path(c, list, &header, header.step_count, &free_byte);
         if (!status) {
           if (header.crossings) std::memset(header.crossings, 0, sizeof(MDB_route_crossing) * header.crossing_count);
+          c->free_begin = free_byte;
+          c->free_end = c->maps.desc_top;
+          const auto began = std::chrono::steady_clock::now();
+          status = MDB_route_assemble(c, &header, start, goal, boundary, nullptr);
+          if (stats)
+            stats->assembly_ns = static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
+        }
+        if (!status) {
           std::memcpy(h, &header, sizeof header);
           result = pool;
         }

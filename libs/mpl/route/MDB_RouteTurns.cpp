@@ -775,12 +775,6 @@ int ArcsOfRoad(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, std::uint32_t
   return 0;
 }
 
-void SetStep24(std::uint8_t* b, std::uint32_t v) {
-  b[0] = static_cast<std::uint8_t>(v);
-  b[1] = static_cast<std::uint8_t>(v >> 8);
-  b[2] = static_cast<std::uint8_t>(v >> 16);
-}
-
 }  // namespace
 
 int MDB_route_insert_arc_step(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, MDB_route_result* r,
@@ -808,8 +802,8 @@ int MDB_route_insert_arc_step(const MDB_route_map_desc* desc, MDB_route_ctl* ctl
     return 2;
   MDB_route_step add{};
   add.map_id = here.map_id;
-  SetStep24(add.road, road);
-  SetStep24(add.node, arc->target);
+  mdb::route::Put24(add.road, road);
+  mdb::route::Put24(add.node, arc->target);
   add.speed_class = along.speed_class;
   add.sub_step = along.sub_step;
   add.mph = along.mph;
@@ -923,7 +917,7 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
       if (reinterpret_cast<const std::uint8_t*>(r->steps + r->step_count + 1) > static_cast<const std::uint8_t*>(work_end))
         return 2;
       MDB_route_step add = sj;
-      SetStep24(add.node, node);
+      mdb::route::Put24(add.node, node);
       add.lat = position.lat;
       add.lon = position.lon;
       add.manoeuvre = earlier;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -1237,6 +1238,407 @@ TEST(RouteSet, ThePathsRoadsJoinTheSetUntilItIsFull) {
   MDB_route_set off{refs.data(), 0, 0, 64, -1};
   EXPECT_EQ(run(&off).status, 0);
   EXPECT_EQ(off.count, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// --- path assembly --------------------------------------------------------------------
+
+// A control block over the maps of `m` for the assembly alone, with
+// `free_bytes` of free work memory behind the steps.
+struct Assembly {
+  MDB_route_params params{};
+  MDB_route_ctx ctx{};
+  std::vector<MDB_route_map_desc*> slots;
+  std::vector<std::uint8_t> free;
+  MDB_route_end_point start{}, goal{};
+  Assembly(GridMaps& m, std::uint32_t free_bytes = 1u << 16) {
+    MDB_route_params_init(&params);
+    ctx.params = &params;
+    MDB_route_costs_init(&ctx.costs, &params);
+    for (MDB_route_map_desc& d : m.descs) slots.push_back(&d);
+    ctx.maps.slots = slots.data();
+    ctx.maps.used = ctx.maps.max_maps = static_cast<std::uint16_t>(slots.size());
+    ctx.maps.node_bits = 24;
+    ctx.bridge_slot = 0xFFFF;
+    free.assign(free_bytes + 16, 0);
+    ctx.free_begin = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(free.data()) + 15) & ~std::uintptr_t{15});
+    ctx.free_end = ctx.free_begin + free_bytes;
+    start.node_b = goal.node_b = -1;
+    start.road = goal.road = -1;
+  }
+  int Run(StepArray& a, std::size_t room = 4) {
+    start.map_id = goal.map_id = a.steps[0].map_id;
+    return MDB_route_assemble(&ctx, &a.result, &start, &goal, MDB_ROUTE_NO_NODE, a.End(room));
+  }
+};
+
+std::uint32_t RoundedMetres(std::uint32_t units) {
+  const unsigned __int128 x = static_cast<unsigned __int128>(units) * 40076594u;
+  return static_cast<std::uint32_t>((x + (static_cast<unsigned __int128>(1) << 31)) >> 32);
+}
+
+TEST(RouteAssembly, OneStepAddsItsOwnValuesToTheStartsAndMakesNoStepSums) {
+  GridMaps m;
+  m.Put("FOUR", FourOnARoad());
+  StepArray a(m, {{0, 10}});
+  a.steps[0].length = 50;  // metres already: the last step's stretch to the goal
+  a.steps[0].time = 5;
+  a.steps[0].cost = 9;
+  a.result.start_length = 100;
+  a.result.start_time = 10;
+  a.result.start_cost = 1000;
+  a.result.junction_cost = 7;
+  Assembly as(m);
+  as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+  ASSERT_EQ(as.Run(a), 0);
+  ASSERT_EQ(a.result.step_count, 1u);
+  EXPECT_EQ(a.steps[0].length, 50u);
+  EXPECT_EQ(a.steps[0].time, 5u);
+  EXPECT_EQ(a.steps[0].cost, 9u);
+  EXPECT_EQ(a.result.length, 150u);
+  EXPECT_EQ(a.result.time, 15u);
+  EXPECT_EQ(a.result.cost, 1016u);
+}
+
+TEST(RouteAssembly, AFirstNodeThatIsNoEndOfTheStartRoadIsRefused) {
+  GridMaps m;
+  m.Put("FOUR", FourOnARoad());
+  StepArray a(m, {{2, 10}, {3, 0xFFFFFF}});
+  Assembly as(m);
+  as.start.node_a = static_cast<std::int32_t>(m.layouts[0].nodeOffset[0][0]);
+  as.start.node_b = static_cast<std::int32_t>(m.layouts[0].nodeOffset[0][1]);
+  EXPECT_EQ(as.Run(a), 1);
+  // Its node B is an end of the road the route arrives on.
+  as.start.node_b = static_cast<std::int32_t>(a.Node(0));
+  EXPECT_EQ(as.Run(a), 0);
+}
+
+TEST(RouteAssembly, TheFreeWorkMemoryMustHoldTheScratchBlock) {
+  GridMaps m;
+  m.Put("FOUR", FourOnARoad());
+  for (std::uint32_t bytes : {10315u, 10316u}) {
+    SCOPED_TRACE(bytes);
+    StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+    Assembly as(m, bytes);
+    as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+    EXPECT_EQ(as.Run(a), bytes < 10316 ? 2 : 0);
+  }
+}
+
+TEST(RouteAssembly, StepLengthsBecomeMetresRoundedHalfUp) {
+  GridMaps m;
+  m.Put("FOUR", FourOnARoad());
+  for (std::uint32_t units : {0u, 1u, 53u, 54u, 107u, 0x10000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(units);
+    StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+    a.steps[0].length = units;
+    Assembly as(m);
+    as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+    ASSERT_EQ(as.Run(a), 0);
+    EXPECT_EQ(a.steps[0].length, RoundedMetres(units));
+    EXPECT_EQ(a.steps[0].length, static_cast<std::uint32_t>((((std::uint64_t{units} * 40076594u) >> 31) + 1) >> 1));
+  }
+}
+
+struct HostTimes {
+  std::uint32_t unknown_from;  // the node whose step the host cannot time
+  std::vector<std::uint32_t> asked;
+  static std::int32_t Answer(const MDB_route_arc_record* arc, void* data) {
+    auto* h = static_cast<HostTimes*>(data);
+    h->asked.push_back(arc->node_from);
+    return arc->node_from == h->unknown_from ? -1 : 10;
+  }
+};
+
+TEST(RouteAssembly, AHostAnswerOfMinusOneMakesTheTotalTimeUnknownForTheRestOfThePass) {
+  GridMaps m;
+  m.Put("FOUR", FourOnARoad());
+  StepArray a(m, {{0, 10}, {1, 10}, {2, 10}, {3, 0xFFFFFF}});
+  for (std::uint8_t k = 0; k < 3; ++k) a.steps[k].speed_class = k;  // three steps of their own
+  Assembly as(m);
+  as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+  HostTimes host{a.Node(1), {}};
+  as.ctx.costs.arc_cost_cb = HostTimes::Answer;
+  as.ctx.costs.arc_cost_data = &host;
+  ASSERT_EQ(as.Run(a), 0);
+  ASSERT_EQ(a.result.step_count, 4u);
+  EXPECT_EQ(host.asked.size(), 3u);  // every step but the last
+  EXPECT_EQ(a.result.time, 0xFFFFFFFFu);
+  auto word28 = [&](int k) {
+    std::uint32_t w;
+    std::memcpy(&w, &a.steps[k].speed_class, 4);
+    return w;
+  };
+  EXPECT_EQ(word28(0), 10u);
+  EXPECT_EQ(word28(1), 0xFFFFFFFFu);
+  EXPECT_EQ(word28(2), 10u);  // answered, yet the total stays unknown
+  EXPECT_EQ(word28(3), 0u);
+  // Without the unknown answer the host's times add to the total.
+  StepArray b(m, {{0, 10}, {1, 10}, {2, 10}, {3, 0xFFFFFF}});
+  for (std::uint8_t k = 0; k < 3; ++k) b.steps[k].speed_class = k;
+  StepArray plain = b;
+  plain.result.steps = plain.steps.data();
+  Assembly as2(m);
+  as2.start = as.start;
+  ASSERT_EQ(as2.Run(plain), 0);
+  HostTimes known{0xFFFFFFFF, {}};
+  as2.ctx.costs.arc_cost_cb = HostTimes::Answer;
+  as2.ctx.costs.arc_cost_data = &known;
+  ASSERT_EQ(as2.Run(b), 0);
+  EXPECT_EQ(b.result.time, plain.result.time + 30);
+}
+
+// Three small maps of one product side by side; the middle one the route
+// touches at a single node.
+TEST(RouteAssembly, AMapTouchedAtOneNodeIsEnteredAndLeftAtTwoSteps) {
+  GridMaps m;
+  for (int k = 0; k < 3; ++k) {
+    mapkit::RouteNet net = FourOnARoad();
+    for (mapkit::RouteGroup& g : net.groups) {
+      g.baseLon += k * 3 * kGridStep;
+      for (mapkit::RouteNode& n : g.nodes) n.lon += k * 3 * kGridStep;
+    }
+    m.Put("MAP" + std::to_string(k), net);
+  }
+  StepArray a(m, {{0, 10}, {3, 0xFFFFFF}, {0, 0xFFFFFF}, {0, 10}, {3, 0xFFFFFF}});
+  a.steps[1].map_id = m.descs[0].map_id;
+  a.steps[2].map_id = m.descs[1].map_id;
+  a.steps[3].map_id = m.descs[2].map_id;
+  a.steps[4].map_id = m.descs[2].map_id;
+  a.steps[2].length = 0x10000;
+  a.steps[2].time = 5;
+  a.steps[2].cost = 6;
+  Assembly as(m);
+  as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+  as.start.map_id = m.descs[0].map_id;
+  as.goal.map_id = m.descs[2].map_id;
+  ASSERT_EQ(MDB_route_assemble(&as.ctx, &a.result, &as.start, &as.goal, MDB_ROUTE_NO_NODE, a.End(4)), 0);
+  ASSERT_EQ(a.result.step_count, 6u);
+  EXPECT_EQ(a.steps[2].map_id, m.descs[1].map_id);
+  EXPECT_EQ(a.steps[3].map_id, m.descs[1].map_id);
+  EXPECT_EQ(a.Node(2), a.Node(3));
+  EXPECT_EQ(a.steps[2].length, 0u);
+  EXPECT_EQ(a.steps[2].time, 0u);
+  EXPECT_EQ(a.steps[2].cost, 0u);
+  EXPECT_EQ(a.steps[3].length, RoundedMetres(0x10000));
+  EXPECT_GE(a.steps[3].time, 5u);
+  // Both ways out of a map: a kind-20 step, into one a kind-21 step; maps
+  // of one product and family keep no crossing record.
+  EXPECT_EQ(MDB_route_step_kind(a.steps[1]), 20);
+  EXPECT_EQ(MDB_route_step_kind(a.steps[2]), 21);
+  EXPECT_EQ(MDB_route_step_kind(a.steps[3]), 20);
+  EXPECT_EQ(a.steps[1].manoeuvre >> 5, 0);
+  EXPECT_EQ(a.steps[3].manoeuvre >> 5, 0);
+  // No room for the copy: status 2.
+  StepArray b(m, {{0, 10}, {3, 0xFFFFFF}, {0, 0xFFFFFF}, {0, 10}, {3, 0xFFFFFF}});
+  b.steps[1].map_id = m.descs[0].map_id;
+  b.steps[2].map_id = m.descs[1].map_id;
+  b.steps[3].map_id = m.descs[2].map_id;
+  b.steps[4].map_id = m.descs[2].map_id;
+  EXPECT_EQ(MDB_route_assemble(&as.ctx, &b.result, &as.start, &as.goal, MDB_ROUTE_NO_NODE, b.End(0)), 2);
+}
+
+// --- map crossings --------------------------------------------------------------------
+
+TEST(RouteCrossings, TheTypeOfAMapChange) {
+  MDB_route_map_desc a{}, b{}, c{};
+  a.family = b.family = 17;
+  a.product_code = b.product_code = 1;
+  c.family = 17;
+  c.product_code = 2;
+  struct Row {
+    const char* what;
+    const MDB_route_map_desc* from;
+    const MDB_route_map_desc* to;
+    bool from_bridge, to_bridge, boundary;
+    std::uint8_t type;
+  } rows[] = {
+      {"one product and family", &a, &b, false, false, false, 0},
+      {"at a boundary node still none", &a, &b, false, false, true, 0},
+      {"another product", &a, &c, false, false, false, 3},
+      {"another product at a boundary node", &a, &c, false, false, true, 4},
+      {"into the bridge map of another product", &a, &c, false, true, true, 1},
+      {"into the bridge map of the same product", &a, &b, false, true, false, 1},
+      {"out of the bridge map", &c, &a, true, false, true, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(MDB_route_crossing_type(r.from, r.to, r.from_bridge, r.to_bridge, r.boundary), r.type);
+  }
+}
+
+TEST(RouteCrossings, AnglesBelow32AndFrom225AreStraightOn) {
+  const std::pair<std::uint8_t, std::uint8_t> rows[] = {{0, 0}, {31, 0}, {32, 32}, {100, 100}, {224, 224}, {225, 0}, {255, 0}};
+  for (auto [angle, kept] : rows) {
+    EXPECT_EQ(MDB_route_crossing_angle(angle), kept) << int{angle};
+    EXPECT_EQ(MDB_route_crossing_angle(angle) / 4, kept / 4);
+  }
+  EXPECT_EQ(MDB_route_crossing_angle(31) / 4, 0);
+  EXPECT_EQ(MDB_route_crossing_angle(32) / 4, 8);
+}
+
+void Field24(std::uint8_t* f, std::uint32_t v) {
+  f[0] = static_cast<std::uint8_t>(v);
+  f[1] = static_cast<std::uint8_t>(v >> 8);
+  f[2] = static_cast<std::uint8_t>(v >> 16);
+}
+
+MDB_route_step CrossingStep(std::uint32_t map, std::uint32_t node, std::uint32_t road, std::uint8_t manoeuvre,
+                            std::uint32_t length) {
+  MDB_route_step s{};
+  s.map_id = map;
+  Field24(s.node, node);
+  Field24(s.road, road);
+  s.manoeuvre = manoeuvre;
+  s.flags = 0x80 | 5;
+  s.length = length;
+  s.time = length / 10;
+  s.cost = length / 5;
+  return s;
+}
+
+TEST(RouteCrossings, TheSplitPutsTheCrossingPointInFrontOfOrInPlaceOfTheStepAfterIt) {
+  for (std::uint8_t type = 0; type <= 4; ++type) {
+    SCOPED_TRACE(int{type});
+    std::vector<MDB_route_step> steps(8);
+    steps[0] = CrossingStep(1, 10, 100, 2, 500);
+    steps[1] = CrossingStep(1, 11, 101, static_cast<std::uint8_t>(20 | type << 5), 300);
+    steps[2] = CrossingStep(2, 20, 200, static_cast<std::uint8_t>(21 | type << 5), 400);
+    steps[3] = CrossingStep(2, 21, 0xFFFFFF, 0, 0);
+    MDB_route_crossing x{};
+    x.lat = 7;
+    x.flags = (1u << 6) | 16;  // an angle of 64
+    MDB_route_result r{};
+    r.step_count = 4;
+    r.crossing_count = type ? 1 : 0;
+    r.crossings = type ? &x : nullptr;
+    r.steps = steps.data();
+    ASSERT_EQ(MDB_route_split_crossings(&r, steps.data() + 8), 0);
+    if (type == 0) {
+      EXPECT_EQ(r.step_count, 4u);
+      continue;
+    }
+    ASSERT_EQ(r.step_count, 5u);
+    const std::uint8_t bucket = MDB_route_angle_bucket(64);
+    if (type == 1 || type == 3) {
+      // Step 2 becomes the point: the road and stretch of the step before.
+      EXPECT_EQ(MDB_route_step_node(steps[2]), 0xFFFFFFu);
+      EXPECT_EQ(MDB_route_step_road(steps[2]), 101u);
+      EXPECT_EQ(steps[2].flags, x.flags);
+      EXPECT_EQ(steps[2].length, 300u);
+      EXPECT_EQ(MDB_route_step_road(steps[1]), 0xFFFFFFu);
+      EXPECT_EQ(steps[1].length, 0u);
+      EXPECT_EQ(steps[1].flags, 0u);
+      // The continuation behind it.
+      EXPECT_EQ(MDB_route_step_node(steps[3]), 20u);
+      EXPECT_EQ(MDB_route_step_road(steps[3]), 200u);
+      EXPECT_EQ(steps[3].manoeuvre, bucket);
+      EXPECT_EQ(steps[3].flags & 0x80, 0u);
+      EXPECT_EQ(steps[3].length, 400u);
+    } else {
+      // A point without road and node in front of the kind-21 step.
+      EXPECT_EQ(MDB_route_step_node(steps[2]), 0xFFFFFFu);
+      EXPECT_EQ(MDB_route_step_road(steps[2]), 0xFFFFFFu);
+      EXPECT_EQ(steps[2].length + steps[2].time + steps[2].cost + steps[2].flags, 0u);
+      EXPECT_EQ(steps[1].manoeuvre, bucket);
+      EXPECT_EQ(steps[1].flags, x.flags);
+      EXPECT_EQ(MDB_route_step_kind(steps[3]), 21);
+      EXPECT_EQ(MDB_route_step_node(steps[3]), 20u);
+    }
+    // No room: status 2.
+    std::vector<MDB_route_step> full(steps.begin(), steps.begin() + 4);
+    full[1] = CrossingStep(1, 11, 101, static_cast<std::uint8_t>(20 | type << 5), 300);
+    full[2] = CrossingStep(2, 20, 200, static_cast<std::uint8_t>(21 | type << 5), 400);
+    full[3] = CrossingStep(2, 21, 0xFFFFFF, 0, 0);
+    r.step_count = 4;
+    r.steps = full.data();
+    EXPECT_EQ(MDB_route_split_crossings(&r, full.data() + 4), 2);
+  }
+}
+
+TEST(RouteCrossings, ACrossingBeyondTheReservedRecordsIsRefusedAndNothingIsWritten) {
+  GridMaps m;
+  m.Put("WEST", FourOnARoad());
+  mapkit::RouteNet east = FourOnARoad();
+  for (mapkit::RouteGroup& g : east.groups) {
+    g.baseLon += 3 * kGridStep;
+    for (mapkit::RouteNode& n : g.nodes) n.lon += 3 * kGridStep;
+  }
+  m.Put("EAST", east);
+  m.descs[1].product_code = 2;  // another product: the crossing needs a record
+  StepArray a(m, {{0, 10}, {3, 0xFFFFFF}, {0, 10}, {3, 0xFFFFFF}});
+  a.steps[2].map_id = a.steps[3].map_id = m.descs[1].map_id;
+  const std::vector<MDB_route_step> before(a.steps.begin(), a.steps.end());
+  Assembly as(m);
+  as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+  as.start.map_id = m.descs[0].map_id;
+  as.goal.map_id = m.descs[1].map_id;
+  a.result.crossing_count = 0;
+  a.result.crossings = nullptr;
+  EXPECT_EQ(MDB_route_assemble(&as.ctx, &a.result, &as.start, &as.goal, MDB_ROUTE_NO_NODE, a.End(4)), 1);
+  EXPECT_EQ(MDB_route_step_kind(a.steps[1]), 20);
+  EXPECT_EQ(a.steps[1].manoeuvre >> 5, 3);
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    EXPECT_EQ(a.steps[k].map_id, before[k].map_id) << k;
+    EXPECT_EQ(a.steps[k].length, before[k].length) << k;
+  }
+}
+
+// The arc of `road` leaving a node in a direction, as the routing network has it.
+std::uint8_t NodeArcHeading(const MDB_route_map_desc& d, std::uint32_t node, std::uint32_t road, bool against) {
+  MDB_route_group g{};
+  MDB_route_node n{};
+  n.id = node;
+  EXPECT_EQ(MDB_route_read_node(&d, &g, &n, nullptr), MDB_OK);
+  MDB_route_arc arcs[30];
+  std::uint32_t count = 0, restr = 0;
+  MDB_route_read_arcs(&d, nullptr, &n, &g, 0, arcs, 30, &count, &restr, nullptr, nullptr, true);
+  std::uint32_t k = 0;
+  EXPECT_EQ(MDB_route_find_arc_dir(arcs, count, road, against, &k), MDB_OK);
+  return arcs[k].heading;
+}
+
+TEST(RouteCrossings, MapsOfOneProductMeetingAtANodeKeepNoRecordAndTheNextStepTakesTheAngleOfTheirArcs) {
+  GridMaps m;
+  std::mt19937 rng(9);
+  m.Put("WEST", RandomGrid(8, 10, 0, rng, false, true));
+  m.Put("EAST", RandomGrid(8, 10, 7 * kGridStep, rng, true, false));
+  m.graph.JoinBoundaries();
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  int crossings = 0;
+  for (int row = 0; row < 10 && crossings < 5; ++row) {
+    const int a = row * 8, b = 80 + row * 8 + 7;  // the west edge of WEST to the east edge of EAST
+    RouteRun r = Route(m, 0, m.OnNode(a), 1, m.OnNode(b), &p);
+    if (r.status != 0) continue;
+    const MDB_route_result* h = r.result();
+    EXPECT_EQ(h->crossing_count, 0u);
+    EXPECT_EQ(h->crossings, nullptr);
+    for (std::uint32_t i = 1; i + 1 < h->step_count; ++i) {
+      const MDB_route_step& x = h->steps[i];
+      if (MDB_route_step_kind(x) != 20) continue;
+      ++crossings;
+      EXPECT_EQ(x.manoeuvre >> 5, 0);
+      const MDB_route_step& next = h->steps[i + 1];
+      ASSERT_NE(x.map_id, next.map_id);
+      std::uint32_t n = i - 1;
+      while (n > 0 && (MDB_route_step_kind(h->steps[n]) == 20 || MDB_route_step_kind(h->steps[n]) == 21)) --n;
+      const MDB_route_step& before = h->steps[n];
+      const int from = x.map_id == m.descs[0].map_id ? 0 : 1;
+      const std::uint8_t out = NodeArcHeading(m.descs[1 - from], MDB_route_step_node(next), MDB_route_step_road(next),
+                                              (next.flags & MDB_STEP_AGAINST) != 0);
+      const std::uint8_t in = static_cast<std::uint8_t>(
+          NodeArcHeading(m.descs[from], MDB_route_step_node(x), MDB_route_step_road(before),
+                         (before.flags & MDB_STEP_AGAINST) == 0) -
+          128);
+      EXPECT_EQ(next.flags & 0x3F, static_cast<std::uint8_t>(out - in) / 4u);
+      EXPECT_NE(MDB_route_step_kind(next), 21);
+    }
+  }
+  EXPECT_GT(crossings, 0);
 }
 
 }  // namespace

@@ -1,0 +1,263 @@
+// Routes through the engine's one entry (MDB_calc_route's steps, each
+// attempt's set-up and search timed and counted) over the routable dense
+// product at 4 x 4 maps of 4 x 4 cells with 32 streets a cell (about 266,000
+// routing nodes), 10,000 random pairs from a fixed seed with default
+// parameters; and in the same run a plain Dijkstra over the same road
+// network (the product's description, maps joined at their shared nodes).
+//
+// The pair count may be lowered for a quick look (VD_ROUTE_BENCH_PAIRS).
+// Counters: the time per leg (median_ms, p99_ms; the target: p99 below
+// 100 ms), the labels settled per leg over all its attempts and the
+// attempts, the peak work memory, the share of legs that needed more than
+// 1 MiB (the work memory starts at 1 MiB and doubles as the map search
+// layer does), the assembly's share of the time; the Dijkstra's time and
+// nodes settled; and, for the third of the pairs farthest apart, the ratio
+// of the Dijkstra's settled nodes to the engine's settled labels (the
+// target: at least 10).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <queue>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitRoads.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_route.h"
+#include "mpl/MPL_MemoryFiles.h"
+
+namespace {
+
+constexpr int kPairs = 10000;
+
+// VD_ROUTE_BENCH_PAIRS sets fewer pairs for a quick look.
+int Pairs() {
+  const char* v = std::getenv("VD_ROUTE_BENCH_PAIRS");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? std::min(n, kPairs) : kPairs;
+}
+
+mapkit::DenseOptions BenchOptions() {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 4;
+  o.cellsAcross = 4;
+  o.streetsPerCell = 32;
+  return o;
+}
+
+struct World {
+  mapkit::DenseProduct product = mapkit::GenerateDense(BenchOptions());
+  mpl::MemoryFiles_t files{4096};
+  std::vector<MDB_route_map_item> items;
+  std::size_t next = 0;
+  World() {
+    Add(product.basemap, 1, product.box);
+    for (const mapkit::DenseMap& d : product.details) Add(d, 0, d.box);
+  }
+  void Add(const mapkit::DenseMap& d, std::uint8_t basemap, const mapkit::DenseBox& box) {
+    for (auto& [file, bytes] : mapkit::SeparateFiles(d.map)) files.Put(file, bytes);
+    MDB_route_map_item item{};
+    item.basemap = basemap;
+    item.data_source = files.GetPlatform();
+    std::strncpy(item.name, d.map.name.c_str(), sizeof item.name - 1);
+    item.map_id = d.id;
+    item.flags = MDB_ROUTE_ITEM_ROUTABLE;
+    item.bounds = MDB_rect_type{box.north, box.east, box.south, box.west};
+    item.family = 81;
+    item.product_code = 1;
+    items.push_back(item);
+  }
+  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
+                  MDB_route_params*) {
+    auto* w = static_cast<World*>(ctx);
+    if (first) w->next = 0;
+    if (w->next >= w->items.size()) return 1;
+    *item = w->items[w->next++];
+    return 0;
+  }
+};
+
+// The description as one graph: a vertex per place, an edge per road
+// segment (both ways but against a one-way road) timed at its class speed.
+struct Graph {
+  std::map<std::pair<std::int32_t, std::int32_t>, int> index;
+  std::vector<std::vector<std::pair<int, double>>> edges;
+  int Vertex(const mapkit::LatLon& p) {
+    auto [it, added] = index.emplace(p, static_cast<int>(edges.size()));
+    if (added) edges.emplace_back();
+    return it->second;
+  }
+  explicit Graph(const mapkit::DenseProduct& product) {
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    for (const mapkit::DenseMap& d : product.details)
+      for (const mapkit::NetworkRoad& road : d.network.roads) {
+        std::vector<mapkit::LatLon> pts;
+        for (const mapkit::RoadPolyline& l : road.levels[0])
+          for (std::size_t i = 0; i < l.points.size(); ++i)
+            if (i > 0 || pts.empty() || pts.back() != l.points[i]) pts.push_back(l.points[i]);
+        const double speed = p.class_speeds[road.speed & 7] / 10.0;
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+          const int a = Vertex(pts[i]), b = Vertex(pts[i + 1]);
+          const double c = std::cos((double(pts[i].first) + pts[i + 1].first) / 2 / 4294967296.0 * 2 * M_PI);
+          const double m = std::hypot(double(pts[i + 1].first) - pts[i].first,
+                                      (double(pts[i + 1].second) - pts[i].second) * c) *
+                           40076594.0 / 4294967296.0;
+          edges[a].push_back({b, m / speed});
+          if (!road.oneWay) edges[b].push_back({a, m / speed});
+        }
+      }
+  }
+  // Nodes settled until the goal is.
+  std::size_t Dijkstra(int from, int to) const {
+    std::vector<double> dist(edges.size(), 1e300);
+    std::vector<char> done(edges.size(), 0);
+    using Item = std::pair<double, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> q;
+    dist[from] = 0;
+    q.push({0, from});
+    std::size_t settled = 0;
+    while (!q.empty()) {
+      auto [d, x] = q.top();
+      q.pop();
+      if (done[x]) continue;
+      done[x] = 1;
+      ++settled;
+      if (x == to) break;
+      for (auto [y, c] : edges[x])
+        if (d + c < dist[y]) {
+          dist[y] = d + c;
+          q.push({dist[y], y});
+        }
+    }
+    return settled;
+  }
+};
+
+// What the attempts of one leg took.
+struct Leg {
+  std::uint64_t labels = 0, assembly_ns = 0, attempts = 0;
+  std::uint32_t peak = 0;
+  static int Attempt(void* data, MDB_route_request* r, MDB_route_map_desc* sd, const MDB_route_end_point* s,
+                     MDB_route_map_desc* gd, const MDB_route_end_point* g, MDB_work_area_tag_type* bridge, void* memory,
+                     std::uint32_t size) {
+    auto* leg = static_cast<Leg*>(data);
+    const int st = MDB_route_setup(sd, s, gd, g, bridge, memory, size, r->params, &r->stats, r->map_lookup_cb,
+                                   r->map_lookup_ctx, r->progress_cb, r->progress_ctx, r->arc_cost_cb,
+                                   r->arc_cost_data, r->route_set, r->jcv_cb, r->jcv_ctx);
+    ++leg->attempts;
+    leg->labels += r->stats.labels_closed;
+    leg->assembly_ns += r->stats.assembly_ns;
+    leg->peak = std::max(leg->peak, r->stats.block_bytes + r->stats.slot_bytes + r->stats.fixed_bytes);
+    return st;
+  }
+};
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
+}
+
+void BM_CalcRoute(benchmark::State& state) {
+  static World world;
+  static Graph graph(world.product);
+  const mapkit::DenseOptions o = BenchOptions();
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
+  const int across = o.mapsAcross * o.cellsAcross * o.streetsPerCell;
+  for (auto _ : state) {
+    std::mt19937 rng(154);
+    std::uniform_int_distribution<int> pick(0, across - 1);
+    std::vector<double> ms, dijkstra_ms, settled, dijkstra_settled, distance, attempts;
+    std::uint64_t assembly_ns = 0, total_ns = 0;
+    std::uint32_t peak = 0;
+    int big = 0, failed = 0;
+    for (int pair = 0, pairs = Pairs(); pair < pairs; ++pair) {
+      const int ar = pick(rng), ac = pick(rng), br = pick(rng), bc = pick(rng);
+      // Half a step east of a node: on a row's road between two nodes.
+      const mapkit::LatLon a{mapkit::kDenseNorth - ar * step, mapkit::kDenseWest + ac * step};
+      const mapkit::LatLon b{mapkit::kDenseNorth - br * step, mapkit::kDenseWest + bc * step};
+      Leg leg;
+      int st = 2;
+      std::uint32_t size = 1u << 20;
+      const auto began = std::chrono::steady_clock::now();
+      for (; (st == 2 || st == 8) && size <= (64u << 20); size *= 2) {
+        std::vector<std::uint8_t> memory(size);
+        MDB_route_params p;
+        MDB_route_params_init(&p);
+        MDB_route_request r{};
+        r.start_lat = a.first;
+        r.start_lon = a.second + step / 2;
+        r.goal_lat = b.first;
+        r.goal_lon = b.second + step / 2;
+        r.snap_radius = 100;
+        r.snap_option = 1;
+        r.snap_parameter = 45;
+        r.params = &p;
+        r.work_memory = memory.data();
+        r.work_size = size;
+        r.enum_maps = World::Enum;
+        r.enum_ctx = &world;
+        r.adapt_speed = 1;
+        const MDB_route_calc_ops ops{nullptr, Leg::Attempt, nullptr, &leg};
+        st = MDB_route_calc(&r, &ops);
+        if (st != 2 && st != 8) break;
+      }
+      const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+      if (st != 0) {
+        ++failed;
+        continue;
+      }
+      if (size > (1u << 20)) ++big;
+      ms.push_back(t);
+      total_ns += static_cast<std::uint64_t>(t * 1e6);
+      assembly_ns += leg.assembly_ns;
+      peak = std::max(peak, leg.peak);
+      settled.push_back(double(leg.labels));
+      attempts.push_back(double(leg.attempts));
+      const auto d0 = std::chrono::steady_clock::now();
+      const std::size_t n = graph.Dijkstra(graph.index.at(a), graph.index.at(b));
+      dijkstra_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
+      dijkstra_settled.push_back(double(n));
+      distance.push_back(std::hypot(double(ar - br), double(ac - bc)));
+    }
+    // The third of the pairs farthest apart.
+    std::vector<std::size_t> order(distance.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return distance[x] > distance[y]; });
+    double far_engine = 0, far_dijkstra = 0;
+    for (std::size_t k = 0; k < order.size() / 3; ++k) {
+      far_engine += settled[order[k]];
+      far_dijkstra += dijkstra_settled[order[k]];
+    }
+    state.counters["legs"] = double(ms.size());
+    state.counters["failed"] = failed;
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["labels_median"] = Percentile(settled, 0.5);
+    state.counters["attempts_median"] = Percentile(attempts, 0.5);
+    state.counters["peak_work_bytes"] = peak;
+    state.counters["share_over_1MiB"] = ms.empty() ? 0 : double(big) / double(ms.size());
+    state.counters["assembly_share"] = total_ns ? double(assembly_ns) / double(total_ns) : 0;
+    state.counters["dijkstra_median_ms"] = Percentile(dijkstra_ms, 0.5);
+    state.counters["dijkstra_settled_median"] = Percentile(dijkstra_settled, 0.5);
+    state.counters["far_third_settled_ratio"] = far_engine > 0 ? far_dijkstra / far_engine : 0;
+  }
+}
+
+BENCHMARK(BM_CalcRoute)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+

@@ -1,0 +1,750 @@
+// Route path assembly: the extracted steps become the route. One pass over
+// the steps opens each step's map, marks where the route changes maps and
+// fills the crossing records, classifies the manoeuvre at each node from the
+// routing network, attaches junction views and settles the manoeuvres of
+// neighbouring steps; then lengths become metres and are summed with the
+// travel times and costs, the host may adjust the times, and the crossings
+// are split into the points the map search layer shows.
+//
+// Everything lives in the route work memory: the scratch block at the top
+// of the free region behind the steps, inserted steps growing towards it.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteInternal.h"
+
+static_assert(sizeof(MDB_route_assembly_scratch) <= MDB_ROUTE_ASSEMBLY_BYTES);
+
+namespace mdb::route {
+namespace {
+
+constexpr std::uint32_t kNone24 = 0xFFFFFF;
+constexpr std::uint8_t kKindLeaveMap = 20;
+constexpr std::uint8_t kKindAfterCrossing = 21;
+
+std::int64_t Road(const MDB_route_step& s) {
+  const std::uint32_t r = MDB_route_step_road(s);
+  return r == kNone24 ? -1 : static_cast<std::int64_t>(r);
+}
+bool Against(const MDB_route_step& s) { return (s.flags & MDB_STEP_AGAINST) != 0; }
+bool IsCrossingKind(std::uint8_t kind) { return kind == kKindLeaveMap || kind == kKindAfterCrossing; }
+
+const MDB_route_map_desc* DescOf(MDB_route_ctx* c, std::uint32_t map_id) {
+  const std::uint16_t slot = MDB_route_find_map_slot(&c->maps, map_id);
+  if (slot == 0xFFFF) return nullptr;
+  return MDB_route_get_map(c, slot, true);
+}
+
+bool InBridge(const MDB_route_ctx* c, std::uint32_t map_id) {
+  if (!c->bridge_map || c->bridge_slot == 0xFFFF || !c->maps.slots || c->bridge_slot >= c->maps.max_maps) return false;
+  const MDB_route_map_desc* d = c->maps.slots[c->bridge_slot];
+  return d && d->map_id == map_id;
+}
+
+// The arcs of a node of a map (the first `capacity` of them).
+int ReadArcs(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, MDB_route_node* out,
+             MDB_route_arc* arcs, std::uint32_t capacity, std::uint32_t* count) {
+  MDB_route_group group;
+  MDB_route_node n;
+  std::uint32_t restr = 0;
+  const int st = ReadNodeArcs(desc, &c->ctl, node, &group, &n, arcs, capacity, count, &restr);
+  if (out) *out = n;
+  return st;
+}
+
+// The arc of `road` leaving `node` with the direction bit `against`.
+int LeavingHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, std::uint32_t road, bool against,
+               std::uint8_t* heading) {
+  MDB_route_arc arcs[30];
+  std::uint32_t count = 0;
+  if (int st = ReadArcs(c, desc, node, nullptr, arcs, 30, &count)) return st;
+  std::uint32_t k = 0;
+  if (MDB_route_find_arc_dir(arcs, count, road, against, &k) != MDB_OK) return MDB_ABSENT;
+  *heading = arcs[k].heading;
+  return MDB_OK;
+}
+
+// Crossing records and angles.
+struct Crossings {
+  MDB_route_crossing* records;
+  std::uint32_t reserved;
+  std::uint32_t index;
+  std::uint8_t heading;  // the crossing function's heading output
+  std::uint8_t type;     // of the last kind-20 step
+};
+
+// What the assembly loop carries from one step to the next.
+struct Previous {
+  std::int64_t road = -1;
+  bool against = false;
+  std::uint8_t kind = 0;  // manoeuvre kind of the step before
+  std::uint8_t road_class = 0, speed_class = 0, road_kind = 0;
+  std::uint8_t angle = 0;
+  std::uint32_t length = 0;
+  bool single_leaving = false;
+  bool junction = false;  // the previous junction record is valid
+};
+
+void ClearSteps(MDB_route_result* r) {
+  for (std::uint32_t i = 0; i < r->step_count; ++i) {
+    r->steps[i].manoeuvre = 0;
+    r->steps[i].lat = 0;
+    r->steps[i].lon = 0;
+  }
+}
+
+// Opens room for one step at `at` (steps at..count-1 move up).
+bool InsertStep(MDB_route_result* r, std::uint32_t at, const void* work_end) {
+  const std::uint8_t* end = reinterpret_cast<const std::uint8_t*>(r->steps + r->step_count + 1);
+  if (end > static_cast<const std::uint8_t*>(work_end)) return false;
+  std::memmove(r->steps + at + 1, r->steps + at, sizeof(MDB_route_step) * (r->step_count - at));
+  ++r->step_count;
+  return true;
+}
+
+void ClearWord28(MDB_route_step& s) {
+  s.speed_class = 0;
+  s.sub_step = 0;
+  s.mph = 0;
+  s.unused2 = 0;
+}
+
+// Map islands: a step whose map differs from both neighbours' is entered
+// and left at two steps of its own.
+int SplitIslands(MDB_route_result* r, const void* work_end) {
+  for (std::uint32_t i = 2; i < r->step_count; ++i) {
+    const std::uint32_t m = r->steps[i - 1].map_id;
+    if (m == r->steps[i - 2].map_id || m == r->steps[i].map_id) continue;
+    if (!InsertStep(r, i, work_end)) return MDB_NO_ROOM;
+    r->steps[i] = r->steps[i - 1];
+    MDB_route_step& first = r->steps[i - 1];
+    first.length = first.time = first.cost = 0;
+    ClearWord28(first);
+    ++i;
+  }
+  return MDB_OK;
+}
+
+// The sums of the steps into the header (lengths to metres).
+void Sums(MDB_route_ctx* c, MDB_route_result* r) {
+  std::uint64_t length = r->start_length, time = r->start_time,
+                cost = std::uint64_t{r->start_cost} + r->junction_cost;
+  for (std::uint32_t i = 0; i < r->step_count; ++i) {
+    MDB_route_step& s = r->steps[i];
+    if (i + 1 < r->step_count) {
+      const std::uint32_t m = static_cast<std::uint32_t>((((std::uint64_t{s.length} * 40076594u) >> 31) + 1) >> 1);
+      s.length = m;
+      const std::uint32_t f = s.speed_class <= 7 ? c->costs.speeds[s.speed_class].time_factor : 1;
+      s.time = SatU32(std::uint64_t{s.time} + ((((std::uint64_t{m} * f) >> 9) + 1) >> 1));
+      const std::uint32_t cls = std::min<std::uint32_t>(s.speed_class, 7);
+      const std::uint32_t t = MDB_route_travel_time(&c->costs, s.sub_step, cls, s.mph, m);
+      s.cost = SatU32(std::uint64_t{t} * MDB_route_class_weight(&c->costs, cls, s.sub_step, s.mph));
+    }
+    length += s.length;
+    time += s.time;
+    cost += s.cost;
+    ClearWord28(s);
+  }
+  r->length = SatU32(length);
+  r->time = SatU32(time);
+  r->cost = SatU32(cost);
+}
+
+bool LeftHand(void* data, std::uint32_t map_id) {
+  const MDB_route_map_desc* d = DescOf(static_cast<MDB_route_ctx*>(data), map_id);
+  return d && (d->format_flags & 0x100) != 0;
+}
+bool NoFlag7(void*, const MDB_route_step*) { return false; }
+
+// The heading of a node's arc whose reverse bit differs from (`differ`) or
+// equals `against`, among the first two arcs.
+bool FirstArcHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint32_t node, bool against, bool differ,
+                     MDB_route_node* out, std::uint8_t* heading, int* status) {
+  MDB_route_arc arcs[2];
+  std::uint32_t count = 0;
+  int st = ReadArcs(c, desc, node, out, arcs, 2, &count);
+  if (st == MDB_ABSENT) {
+    st = MDB_OK;
+    count = 0;
+  }
+  *status = st;
+  if (st) return false;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const bool rev = (arcs[k].flags & MDB_ARC_AGAINST) != 0;
+    if ((rev != against) == differ) {
+      *heading = arcs[k].heading;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Fills the crossing record and step `index` from the road found across
+// the boundary at `position`; `node` the path's node to meet.
+int FillCrossing(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_work_area_tag_type* map_ctx,
+                 const MDB_route_map_desc* desc, const MDB_route_node& at, std::uint8_t mode, std::uint8_t heading,
+                 bool heading_valid, std::uint32_t radius, MDB_route_crossing* x, MDB_route_step& step,
+                 std::uint32_t node, std::uint8_t* heading_out) {
+  const scposn_type position{at.lat, at.lon};
+  MDB_route_end_point& road = s->crossing_road;
+  road = MDB_route_end_point{};
+  const bool extended = MDB_route_max_arc_level(&at) == 0;
+  if (int st = MDB_route_find_crossing_road(c->params, c->shape, map_ctx, desc, &position, &road, mode, heading,
+                                            heading_valid, radius, extended, false))
+    return st;
+  x->lat = road.lat;
+  x->lon = road.lon;
+  x->line_ref = road.line_ref;
+  x->segment = static_cast<std::int16_t>(road.segment);
+  if (road.road >= 0) Put24(step.road, static_cast<std::uint32_t>(road.road) & kNone24);
+  std::uint8_t h;
+  std::uint32_t speed;
+  if (road.node_a >= 0 && static_cast<std::uint32_t>(road.node_a) == node) {
+    step.length = road.distance_a;
+    x->next_point = static_cast<std::int16_t>(road.point);
+    h = road.heading_a;
+    speed = road.flags >> 12;
+  } else if (road.node_b >= 0 && static_cast<std::uint32_t>(road.node_b) == node) {
+    step.length = road.distance_b;
+    x->next_point = static_cast<std::int16_t>(road.point + 1);
+    h = road.heading_b;
+    speed = road.flags >> 19;
+    x->flags |= 1u << 6;
+  } else {
+    return MDB_FAIL;
+  }
+  step.speed_class = static_cast<std::uint8_t>(speed & 7);
+  step.sub_step = static_cast<std::uint8_t>((speed >> 3) & 7);
+  step.mph = static_cast<std::uint8_t>((speed >> 6) & 1);
+  *heading_out = static_cast<std::uint8_t>(h - 128);
+  return MDB_OK;
+}
+
+// The crossing type of kind-20 step i and its record.
+int CrossStep(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_route_result* r, std::uint32_t i,
+              bool boundary, Crossings* x, const MDB_route_end_point* start) {
+  MDB_route_step& step = r->steps[i];
+  const MDB_route_map_desc* a = DescOf(c, step.map_id);
+  const MDB_route_map_desc* b = DescOf(c, r->steps[i + 1].map_id);
+  if (!a || !b) return MDB_FAIL;
+  const std::uint8_t type =
+      MDB_route_crossing_type(a, b, InBridge(c, step.map_id), InBridge(c, r->steps[i + 1].map_id), boundary);
+  step.manoeuvre = static_cast<std::uint8_t>(kKindLeaveMap | type << 5);
+  x->type = type;
+  if (type == 0) return MDB_OK;
+  // The set-up reserved a record for every crossing of these types; one
+  // more would overwrite the steps behind the records.
+  if (x->index >= x->reserved) return MDB_FAIL;
+  MDB_route_crossing* rec = &x->records[x->index];
+  *rec = MDB_route_crossing{};
+  const std::uint32_t radius = (type == 1 || type == 2) ? static_cast<std::uint32_t>(std::max(c->params->bridge_search_radius, 0)) : 100u;
+  const MDB_route_map_desc* bridge_desc = c->bridge_slot != 0xFFFF ? MDB_route_get_map(c, c->bridge_slot, true) : nullptr;
+  (void)start;
+  switch (type) {
+    case 1:
+      return MDB_route_cross_into_map(c->bridge_map, bridge_desc, radius, rec, r, i, &x->heading, c, s);
+    case 2:
+      return MDB_route_cross_at_node(s, i, c, c->bridge_map, bridge_desc, radius, rec, r, &x->heading);
+    case 3:
+      if (int st = MDB_route_open_desc_map(b, &s->far_map)) return st;
+      return MDB_route_cross_into_map(&s->far_map, b, radius, rec, r, i, &x->heading, c, s);
+    default:
+      return MDB_route_cross_at_node(s, i, c, s->map_open ? s->current : nullptr, a, radius, rec, r, &x->heading);
+  }
+}
+
+}  // namespace
+}  // namespace mdb::route
+
+using namespace mdb::route;
+
+std::uint8_t MDB_route_crossing_type(const MDB_route_map_desc* a, const MDB_route_map_desc* b, bool a_is_bridge,
+                                     bool b_is_bridge, bool boundary) {
+  if (a_is_bridge) return 2;
+  if (b_is_bridge) return 1;
+  if (a->product_code != b->product_code || a->family != b->family) return boundary ? 4 : 3;
+  return 0;
+}
+
+std::uint8_t MDB_route_crossing_angle(std::uint8_t angle) { return angle < 32 || angle >= 225 ? 0 : angle; }
+
+int MDB_route_open_step_map(std::uint32_t map_id, MDB_route_assembly_scratch* s, MDB_route_ctx* c) {
+  if (s->current_id == map_id && s->desc) return MDB_OK;
+  const std::uint16_t slot = MDB_route_find_map_slot(&c->maps, map_id);
+  if (slot == 0xFFFF || slot >= c->maps.max_maps) return MDB_FAIL;
+  if (s->current == &s->step_map) MDB_close_map(&s->step_map);
+  const MDB_route_map_desc* desc = MDB_route_get_map(c, slot, true);
+  if (!desc) return MDB_FAIL;
+  if (c->bridge_map && slot == c->bridge_slot) {
+    s->current = c->bridge_map;
+    s->map_open = 1;
+  } else {
+    s->current = &s->step_map;
+    s->map_open = MDB_open_map(&s->step_map, desc->map_name, nullptr, desc->platform) == MDB_OK ? 1 : 0;
+    if (s->map_open) MDB_select_level(&s->step_map, 24, 0);
+  }
+  s->desc = desc;
+  s->current_id = map_id;
+  return MDB_OK;
+}
+
+int MDB_route_step_heading(const MDB_route_result* r, MDB_route_ctx* c, std::uint32_t index, bool forward,
+                           std::uint8_t* heading_out, std::uint32_t from) {
+  const MDB_route_step& s = r->steps[index];
+  const std::uint32_t node = MDB_route_step_node(s);
+  if (forward && index + 1 == r->step_count) {
+    const MDB_route_end_point* g = c->ends[1];
+    if (!g) return MDB_FAIL;
+    if (g->node_a >= 0 && static_cast<std::uint32_t>(g->node_a) == node) *heading_out = static_cast<std::uint8_t>(g->heading_a - 128);
+    else if (g->node_b >= 0 && static_cast<std::uint32_t>(g->node_b) == node) *heading_out = static_cast<std::uint8_t>(g->heading_b - 128);
+    else return MDB_FAIL;
+    return MDB_OK;
+  }
+  if (!forward && index == 0) {
+    const MDB_route_end_point* e = c->ends[0];
+    if (!e) return MDB_FAIL;
+    if (e->node_a >= 0 && static_cast<std::uint32_t>(e->node_a) == node) *heading_out = e->heading_a;
+    else if (e->node_b >= 0 && static_cast<std::uint32_t>(e->node_b) == node) *heading_out = e->heading_b;
+    else return MDB_FAIL;
+    return MDB_OK;
+  }
+  const MDB_route_map_desc* desc = DescOf(c, s.map_id);
+  if (!desc) return MDB_FAIL;
+  if (forward) {
+    const std::int64_t road = Road(s);
+    if (road < 0) return MDB_ABSENT;
+    return LeavingHeading(c, desc, node, static_cast<std::uint32_t>(road), Against(s), heading_out);
+  }
+  const MDB_route_step& p = r->steps[from == 0xFFFFFFFF ? index - 1 : from];
+  const std::int64_t road = Road(p);
+  if (road < 0) return MDB_ABSENT;
+  std::uint8_t h = 0;
+  if (int st = LeavingHeading(c, desc, node, static_cast<std::uint32_t>(road), !Against(p), &h)) return st;
+  *heading_out = static_cast<std::uint8_t>(h - 128);
+  return MDB_OK;
+}
+
+int MDB_route_cross_into_map(MDB_work_area_tag_type* map_ctx, const MDB_route_map_desc* desc, std::uint32_t radius,
+                             MDB_route_crossing* x, MDB_route_result* r, std::uint32_t i, std::uint8_t* heading_out,
+                             MDB_route_ctx* c, MDB_route_assembly_scratch* s) {
+  if (!map_ctx || !desc || i + 1 >= r->step_count) return MDB_FAIL;
+  MDB_route_step& step = r->steps[i];
+  const MDB_route_map_desc* here = DescOf(c, step.map_id);
+  if (!here) return MDB_FAIL;
+  bool arriving_against;
+  if (i == 0) {
+    const MDB_route_end_point* e = c->ends[0];
+    arriving_against = e && e->node_b >= 0 && static_cast<std::uint32_t>(e->node_b) == MDB_route_step_node(step);
+  } else {
+    arriving_against = Against(r->steps[i - 1]);
+  }
+  std::uint8_t heading = 0;
+  int st = MDB_OK;
+  const bool valid = FirstArcHeading(c, here, MDB_route_step_node(step), arriving_against, true, &s->node, &heading, &st);
+  if (st) return st;
+  if (valid) heading = static_cast<std::uint8_t>(heading - 128);
+  return FillCrossing(c, s, map_ctx, desc, s->node, 1, heading, valid, radius, x, step,
+                      MDB_route_step_node(r->steps[i + 1]), heading_out);
+}
+
+int MDB_route_cross_at_node(MDB_route_assembly_scratch* s, std::uint32_t i, MDB_route_ctx* c,
+                            MDB_work_area_tag_type* map_ctx, const MDB_route_map_desc* desc, std::uint32_t radius,
+                            MDB_route_crossing* x, MDB_route_result* r, std::uint8_t* heading_out) {
+  if (!map_ctx || !desc || i + 1 >= r->step_count) return MDB_FAIL;
+  const MDB_route_step& next = r->steps[i + 1];
+  const MDB_route_map_desc* there = DescOf(c, next.map_id);
+  if (!there) return MDB_FAIL;
+  std::uint8_t heading = 0;
+  int st = MDB_OK;
+  const bool valid = FirstArcHeading(c, there, MDB_route_step_node(next), Against(next), false, &s->node, &heading, &st);
+  if (st) return st;
+  return FillCrossing(c, s, map_ctx, desc, s->node, 0, heading, valid, radius, x, r->steps[i],
+                      MDB_route_step_node(r->steps[i]), heading_out);
+}
+
+namespace mdb::route {
+namespace {
+
+struct JvMatch {
+  MDB_route_ctx* c;
+};
+
+int JvMap(void* data, std::uint32_t map_id, const MDB_route_map_desc** desc) {
+  MDB_route_ctx* c = static_cast<JvMatch*>(data)->c;
+  const std::uint16_t slot = MDB_route_find_map_slot(&c->maps, map_id);
+  if (slot == 0xFFFF) return MDB_ABSENT;
+  const MDB_route_map_desc* d = MDB_route_get_map(c, slot, false);
+  if (!d || (d->desc_flags & MDB_DESC_ROUTABLE) != MDB_DESC_ROUTABLE) return MDB_ABSENT;
+  *desc = d;
+  return MDB_OK;
+}
+
+}  // namespace
+}  // namespace mdb::route
+
+int MDB_route_attach_junction_view(const MDB_route_end_point* start, MDB_route_ctx* c, MDB_route_jv_state* jv,
+                                   MDB_route_result* r, std::uint32_t i) {
+  MDB_route_step& step = r->steps[i];
+  step.flags &= ~MDB_STEP_JUNCTION_VIEW;
+  if (!c->jcv_cb) return MDB_OK;
+  if (jv->map_id != step.map_id) {
+    jv->map_id = step.map_id;
+    jv->road = -1;
+    jv->road_has_views = false;
+    const int st = MDB_jcv_select_map(step.map_id, &jv->jcv, &jv->entry, c->jcv_cb, c->jcv_data);
+    jv->map_has_views = st == MDB_OK;
+    if (st != MDB_OK && st != MDB_ABSENT) return st;
+  }
+  if (!jv->map_has_views) return MDB_OK;
+  const std::int64_t arriving = i == 0 ? (start ? start->road : -1) : Road(r->steps[i - 1]);
+  if (arriving < 0) return MDB_OK;
+  if (jv->road != arriving) {
+    jv->road = arriving;
+    const int st = MDB_jcv_select_road(&jv->jcv, &jv->entry, static_cast<std::uint32_t>(arriving), &jv->reader);
+    jv->road_has_views = st == MDB_OK;
+    if (st != MDB_OK && st != MDB_ABSENT) return st;
+  }
+  if (!jv->road_has_views) return MDB_OK;
+  const std::uint32_t node = MDB_route_step_node(step);
+  bool direction;
+  if (i == 0) direction = start && start->node_b >= 0 && static_cast<std::uint32_t>(start->node_b) == node;
+  else direction = Against(r->steps[i - 1]);
+  MDB_jcv_reader reader = jv->reader;
+  MDB_jcv_record rec{};
+  JvMatch match{c};
+  int st = MDB_jcv_first_record(&jv->jcv, &reader, &rec);
+  for (std::uint32_t guard = 0; st == MDB_OK && guard < 4096; ++guard) {
+    if (rec.node == node && ((rec.flags & 1) != 0) == direction && (rec.flags & 2) == 0) {
+      MDB_jcv_element_reader er{};
+      MDB_jcv_element el{};
+      std::uint32_t k = i;
+      bool ok = true, any = false;
+      int es = MDB_jcv_first_element(&jv->jcv, &rec, step.map_id, JvMap, &match, &er, &el);
+      for (std::uint32_t g2 = 0; es == MDB_OK && g2 < 256; ++g2) {
+        if (!el.map_switch) {
+          if (k >= r->step_count) {
+            ok = false;
+            break;
+          }
+          const MDB_route_step& s = r->steps[k];
+          const std::int64_t road = Road(s);
+          const bool road_ok = road < 0 || (el.road == road && (el.against != 0) == Against(s));
+          const bool node_ok = el.node == 0xFFFFFFFF || k + 1 >= r->step_count ||
+                               el.node == MDB_route_step_node(r->steps[k + 1]);
+          if (!road_ok || !node_ok) {
+            ok = false;
+            break;
+          }
+          any = true;
+          ++k;
+        }
+        es = MDB_jcv_next_element(&jv->jcv, &er, &el);
+      }
+      if (ok && any && es == MDB_ABSENT) {
+        step.flags |= MDB_STEP_JUNCTION_VIEW;
+        return MDB_OK;
+      }
+    }
+    st = MDB_jcv_next_record(&jv->jcv, &reader, &rec);
+  }
+  return MDB_OK;
+}
+
+int MDB_route_apply_step_cost(MDB_route_result* r, MDB_route_ctx* c, MDB_route_assembly_scratch* s) {
+  if (!c->costs.arc_cost_cb) return MDB_OK;
+  for (std::uint32_t i = 0; i + 1 < r->step_count; ++i) {
+    MDB_route_step& step = r->steps[i];
+    const std::int64_t road = Road(step);
+    if (road < 0) continue;
+    if (int st = MDB_route_open_step_map(step.map_id, s, c)) return st;
+    const MDB_route_step& next = r->steps[i + 1];
+    MDB_route_arc_record rec{};
+    rec.map_id = step.map_id;
+    rec.road = static_cast<std::int32_t>(road);
+    const std::uint32_t a = MDB_route_step_node(step), b = MDB_route_step_node(next);
+    rec.node_from = a != kNone24 && b != kNone24 ? a : MDB_ROUTE_NO_NODE;
+    rec.node_to = a != kNone24 && b != kNone24 ? b : MDB_ROUTE_NO_NODE;
+    rec.length = step.length;
+    rec.backward = Against(step) ? 1 : 0;
+    rec.travel_time = step.time;
+    rec.position = scposn_type{next.lat, next.lon};
+    // The road's class and speed as the routing network gives them.
+    std::uint32_t count = 0;
+    if (ReadArcs(c, s->desc, a, nullptr, s->arcs, 30, &count) == MDB_OK) {
+      std::uint32_t k = 0;
+      if (MDB_route_find_arc_dir(s->arcs, count, static_cast<std::uint32_t>(road), Against(step), &k) == MDB_OK) {
+        rec.speed_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(s->arcs[k]));
+        rec.sub_step = static_cast<std::uint8_t>(s->arcs[k].speed & 7);
+        rec.mph = (s->arcs[k].speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+      }
+    }
+    const std::int32_t g = c->costs.arc_cost_cb(&rec, c->costs.arc_cost_data);
+    const std::uint32_t word = static_cast<std::uint32_t>(g);
+    std::memcpy(&step.speed_class, &word, sizeof word);
+    if (g == -1 || r->time == 0xFFFFFFFFu) r->time = 0xFFFFFFFFu;
+    else r->time = SatU32(std::uint64_t{r->time} + word);
+  }
+  return MDB_OK;
+}
+
+int MDB_route_split_crossings(MDB_route_result* r, const void* work_end) {
+  std::uint32_t m = 0;
+  for (std::uint32_t k = 1; k < r->step_count; ++k) {
+    if (MDB_route_step_kind(r->steps[k]) != kKindAfterCrossing) continue;
+    const std::uint32_t type = r->steps[k].manoeuvre >> 5;
+    if (type < 1 || type > 4) continue;
+    if (!r->crossings || m >= r->crossing_count) break;
+    const MDB_route_crossing& x = r->crossings[m];
+    const std::uint8_t byte = MDB_route_angle_bucket(static_cast<std::uint8_t>(4 * (x.flags & 0x3F)));
+    if (!InsertStep(r, k + 1, work_end)) return MDB_NO_ROOM;
+    if (type == 1 || type == 3) {
+      MDB_route_step& copy = r->steps[k + 1];
+      copy = r->steps[k];
+      copy.flags &= ~MDB_STEP_NO_CHOICE;
+      copy.manoeuvre = byte;
+      MDB_route_step& point = r->steps[k];
+      MDB_route_step& before = r->steps[k - 1];
+      std::memcpy(point.road, before.road, 3);
+      Put24(point.node, kNone24);
+      point.flags = x.flags;
+      point.length = before.length;
+      point.time = before.time;
+      point.cost = before.cost;
+      Put24(before.road, kNone24);
+      before.flags = 0;
+      before.length = before.time = before.cost = 0;
+    } else {
+      // The crossing point goes in front of step k, which moved up by one.
+      r->steps[k + 1] = r->steps[k];
+      MDB_route_step& point = r->steps[k];
+      point = r->steps[k - 1];
+      Put24(point.road, kNone24);
+      Put24(point.node, kNone24);
+      point.flags = 0;
+      point.length = point.time = point.cost = 0;
+      MDB_route_step& before = r->steps[k - 1];
+      before.manoeuvre = byte;
+      before.flags = x.flags;
+    }
+    ++k;
+    ++m;
+  }
+  return MDB_OK;
+}
+
+int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_end_point* start,
+                       const MDB_route_end_point* goal, std::uint32_t boundary_node, const void* work_end) {
+  if (!c || !r || !start || !goal) return MDB_FAIL;
+  ClearSteps(r);
+  // The scratch block at the top of the free memory.
+  if (!c->free_begin || !c->free_end || c->free_end < c->free_begin ||
+      static_cast<std::uint64_t>(c->free_end - c->free_begin) < MDB_ROUTE_ASSEMBLY_BYTES)
+    return MDB_NO_ROOM;
+  const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(c->free_end) - sizeof(MDB_route_assembly_scratch);
+  auto* s = new (reinterpret_cast<void*>(top & ~std::uintptr_t{15})) MDB_route_assembly_scratch;
+  const void* limit = work_end ? std::min<const void*>(work_end, s) : static_cast<const void*>(s);
+  MDB_init_map_ctx(&s->step_map);
+  MDB_init_map_ctx(&s->far_map);
+  s->current = nullptr;
+  s->desc = nullptr;
+  s->current_id = 0xFFFFFFFFu;
+  s->map_open = 0;
+  std::memset(s->arcs, 0, sizeof s->arcs);
+  s->crossing_road = MDB_route_end_point{};
+  s->node = MDB_route_node{};
+  s->group = MDB_route_group{};
+  s->previous = MDB_route_junction{};
+  s->shape = MDB_uline_type{};
+  MDB_uline_type* saved_shape = c->shape;
+  c->shape = &s->shape;
+  c->ends[0] = start;
+  c->ends[1] = goal;
+  const MDB_route_params* p = c->params;
+  const bool pedestrian = p->vehicle_type == 4;
+  const std::uint32_t mask = c->maps.node_bits >= 32 ? 0xFFFFFFFFu : (1u << c->maps.node_bits) - 1u;
+  const std::uint32_t boundary = boundary_node & mask;
+
+  int status = MDB_OK;
+  Previous prev;
+  Crossings x{r->crossings, r->crossings ? r->crossing_count : 0u, 0, 0, 0};
+  MDB_route_jv_state jv{};
+  jv.map_id = -1;
+  jv.road = -1;
+  if (r->step_count > 0) {
+    status = MDB_route_open_step_map(start->map_id, s, c);
+    const std::uint32_t first = MDB_route_step_node(r->steps[0]);
+    // A route along the start road alone has a step without node.
+    if (!status && first != kNone24) {
+      if (start->node_a >= 0 && (static_cast<std::uint32_t>(start->node_a) & kNone24) == first) prev.against = false;
+      else if (start->node_b >= 0 && (static_cast<std::uint32_t>(start->node_b) & kNone24) == first) prev.against = true;
+      else status = MDB_FAIL;
+    }
+    prev.road = start->road;
+    if (!status && goal->road >= 0) Put24(r->steps[r->step_count - 1].road, static_cast<std::uint32_t>(goal->road) & kNone24);
+  }
+  if (!status) status = SplitIslands(r, limit);
+
+  for (std::uint32_t i = 0; !status && i < r->step_count; ++i) {
+    MDB_route_step& step = r->steps[i];
+    if ((status = MDB_route_open_step_map(step.map_id, s, c))) break;
+    const std::int64_t road = Road(step);
+    const std::uint32_t node = MDB_route_step_node(step);
+    const bool at_boundary = (node & mask) == boundary || (step.flags & MDB_STEP_BACKWARD_LABEL) != 0;
+    bool crossing = false;
+    if (i + 1 < r->step_count && road < 0) {
+      crossing = true;
+      if ((i > 0 && (r->steps[i - 1].flags & MDB_STEP_LOOK_AHEAD)) || (i == 0 && (start->flags & (1u << 11))))
+        step.flags |= MDB_STEP_LOOK_AHEAD;
+      if (r->steps[i + 1].map_id == step.map_id) {
+        if (i == 0 || i + 2 >= r->step_count || MDB_route_step_node(r->steps[i + 1]) != node) {
+          status = MDB_FAIL;
+          break;
+        }
+        const MDB_route_step& before = r->steps[i - 1];
+        std::memcpy(step.road, before.road, 3);
+        step.manoeuvre = static_cast<std::uint8_t>(kKindAfterCrossing | (before.manoeuvre & 0xE0));
+        if (before.manoeuvre & 0xE0) ++x.index;
+      } else if ((status = CrossStep(c, s, r, i, at_boundary, &x, start))) {
+        break;
+      }
+    } else if (prev.kind == kKindLeaveMap) {
+      // The step after the crossing: its angle.
+      if (x.type != 0 || road < 0) {
+        step.manoeuvre = static_cast<std::uint8_t>(kKindAfterCrossing | x.type << 5);
+        if (x.type != 0 && x.index < x.reserved) {
+          std::uint8_t h = 0;
+          std::uint8_t angle = 0;
+          if (x.type == 1 || x.type == 3) {
+            if (MDB_route_step_heading(r, c, i, true, &h) == MDB_OK) angle = static_cast<std::uint8_t>(h - x.heading);
+          } else if (MDB_route_step_heading(r, c, i - 1, false, &h) == MDB_OK) {
+            angle = static_cast<std::uint8_t>(x.heading - h);
+          }
+          angle = MDB_route_crossing_angle(angle);
+          x.records[x.index].flags = (x.records[x.index].flags & ~0x3Fu) | (angle / 4u);
+          ++x.index;
+        }
+        crossing = true;
+      } else {
+        // Maps of one product: the angle between the two maps' arcs.
+        std::uint32_t n = i - 1;
+        while (n > 0 && IsCrossingKind(MDB_route_step_kind(r->steps[n]))) --n;
+        std::uint8_t out = 0, in = 0;
+        if (MDB_route_step_heading(r, c, i, true, &out) == MDB_OK &&
+            (n == i - 1 || MDB_route_step_heading(r, c, i - 1, false, &in, n) == MDB_OK)) {
+          const std::uint8_t angle = static_cast<std::uint8_t>(out - in);
+          step.flags = (step.flags & ~0x3Fu) | (angle / 4u);
+        }
+      }
+    }
+    // Classification.
+    const std::uint8_t cls = step.speed_class;
+    if (crossing) {
+      MDB_route_node n{};
+      MDB_route_group g{};
+      n.id = node;
+      if (node != kNone24 && MDB_route_read_node(s->desc, &g, &n, &c->ctl) == MDB_OK) {
+        step.lat = n.lat;
+        step.lon = n.lon;
+      }
+    } else {
+      const std::uint8_t angle = static_cast<std::uint8_t>(4 * (step.flags & 0x3F));
+      scposn_type position{};
+      MDB_route_junction j{};
+      bool single_arriving = false, single_leaving = false;
+      MDB_route_junction_ctx jc{};
+      jc.desc = s->desc;
+      jc.ctl = &c->ctl;
+      jc.fork_switch = p->fork_switch != 0;
+      jc.pedestrian = pedestrian;
+      const std::uint32_t arriving = prev.road >= 0 ? static_cast<std::uint32_t>(prev.road) : 0xFFFFFFFFu;
+      const std::uint32_t leaving = road >= 0 ? static_cast<std::uint32_t>(road) : 0xFFFFFFFFu;
+      const int st = node == kNone24 ? MDB_ABSENT
+                                     : MDB_route_analyse_junction(&jc, node, &position, angle, arriving, prev.against,
+                                                                  prev.road_kind, leaving, Against(step), 0, &j,
+                                                                  &single_arriving, &single_leaving);
+      if (st == MDB_OK) {
+        step.lat = position.lat;
+        step.lon = position.lon;
+        if (i > 0 && prev.road >= 0) {
+          MDB_route_turn_case t{};
+          t.angle = angle;
+          t.arriving_kind = prev.road_kind;
+          t.leaving_kind = 0;
+          t.arriving_label = -1;
+          t.leaving_label = -1;
+          t.arriving_speed = prev.speed_class;
+          t.leaving_speed = cls;
+          t.arriving_class = j.arriving_found ? static_cast<std::uint8_t>(MDB_route_arc_road_class(j.arriving)) : prev.road_class;
+          t.leaving_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(j.best));
+          t.bridge_map = InBridge(c, step.map_id);
+          t.left_hand = (s->desc->format_flags & 0x100) != 0;
+          t.previous_kind = prev.kind;
+          t.previous_length = prev.length;
+          const std::uint8_t kind = MDB_route_classify_turn(&t, &j);
+          step.manoeuvre = MDB_route_adjust_turn(&t, &j, i, kind);
+          prev.road_class = t.leaving_class;
+        }
+        s->previous = j;
+      } else if (st != MDB_ABSENT) {
+        status = st;
+        break;
+      }
+      prev.single_leaving = single_leaving;
+    }
+    if ((status = MDB_route_attach_junction_view(start, c, &jv, r, i))) break;
+    // The manoeuvres of this step and the one before.
+    if (i > 0 && !crossing) {
+      MDB_route_relabel_case rc{};
+      rc.manoeuvre = step.manoeuvre;
+      rc.arriving_kind = prev.road_kind;
+      rc.left_hand = (s->desc->format_flags & 0x100) != 0;
+      rc.previous_all_ramps = s->previous.all_ramps != 0;
+      rc.previous_fork = s->previous.fork != 0;
+      rc.silent = s->previous.silent != 0;
+      rc.announce = p->announce_switch != 0;
+      const std::uint32_t before = r->step_count;
+      const int done = MDB_route_relabel_step(r, i, &rc);
+      if ((done & MDB_RELABEL_STEP_REMOVED) && r->step_count < before) {
+        --i;  // the next step moved here: the same index again
+        continue;
+      }
+    }
+    // Carry over.
+    prev.kind = MDB_route_step_kind(r->steps[i]);
+    if (road >= 0) {
+      prev.road = road;
+      prev.against = Against(r->steps[i]);
+      prev.speed_class = cls;
+      prev.angle = static_cast<std::uint8_t>(4 * (r->steps[i].flags & 0x3F));
+      prev.length = r->steps[i].length;
+    }
+  }
+
+  if (!status) {
+    if (p->chain_switch_1 && p->chain_switch_2) {
+      MDB_route_mark_chains(r);
+      MDB_route_merge_steps(r);
+    }
+    Sums(c, r);
+    status = MDB_route_apply_step_cost(r, c, s);
+    MDB_route_step_facts facts{LeftHand, NoFlag7, c};
+    MDB_route_fix_short_turns(&facts, pedestrian, r);
+  }
+  if (s->current == &s->step_map) MDB_close_map(&s->step_map);
+  s->current = nullptr;
+  if (!status) {
+    MDB_route_cancel_keeps(r);
+    status = MDB_route_split_crossings(r, limit);
+  }
+  MDB_close_map(&s->far_map);
+  MDB_poly_clear(&s->shape.poly);
+  s->step_map.~MDB_work_area_tag_type();
+  s->far_map.~MDB_work_area_tag_type();
+  c->shape = saved_shape;
+  return status;
+}

@@ -1,0 +1,179 @@
+// Routes end to end over the routable dense product: the engine's one entry
+// chooses the maps, snaps the ends, searches and assembles; every step must
+// lie on a road of the product's description, its length as long as the
+// road between its nodes there.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitRoads.h"
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_route.h"
+#include "mpl/MPL_MemoryFiles.h"
+
+namespace {
+
+// The product's maps in memory files and their enumeration.
+struct DenseWorld {
+  mapkit::DenseProduct product;
+  mpl::MemoryFiles_t files{4096};
+  std::vector<MDB_route_map_item> items;
+  std::vector<const mapkit::DenseMap*> maps;  // by item
+  std::size_t next = 0;
+
+  explicit DenseWorld(const mapkit::DenseOptions& o) : product(mapkit::GenerateDense(o)) {
+    Add(product.basemap, 1, product.box);
+    for (const mapkit::DenseMap& d : product.details) Add(d, 0, d.box);
+  }
+  void Add(const mapkit::DenseMap& d, std::uint8_t basemap, const mapkit::DenseBox& box) {
+    for (auto& [file, bytes] : mapkit::SeparateFiles(d.map)) files.Put(file, bytes);
+    MDB_route_map_item item{};
+    item.basemap = basemap;
+    item.data_source = files.GetPlatform();
+    std::strncpy(item.name, d.map.name.c_str(), sizeof item.name - 1);
+    item.map_id = d.id;
+    item.flags = MDB_ROUTE_ITEM_ROUTABLE;
+    item.bounds = MDB_rect_type{box.north, box.east, box.south, box.west};
+    item.family = 81;
+    item.product_code = 1;
+    items.push_back(item);
+    maps.push_back(&d);
+  }
+  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
+                  MDB_route_params*) {
+    auto* w = static_cast<DenseWorld*>(ctx);
+    if (first) w->next = 0;
+    if (w->next >= w->items.size()) return 1;
+    *item = w->items[w->next++];
+    return 0;
+  }
+  const mapkit::DenseMap* Map(std::uint32_t id) const {
+    for (const mapkit::DenseMap* d : maps)
+      if (d->id == id) return d;
+    return nullptr;
+  }
+};
+
+// Metres of the road between two neighbouring nodes as the description
+// gives its arc: the length in units of 256 map units, rounded.
+double DescribedArcMetres(const mapkit::LatLon& a, const mapkit::LatLon& b) {
+  const double c = std::cos((double(a.first) + b.first) / 2 / 4294967296.0 * 2 * M_PI);
+  const double units = std::hypot(double(b.first) - a.first, (double(b.second) - a.second) * c);
+  return std::lround(units / 256) * 256.0 * 40076594.0 / 4294967296.0;
+}
+
+// The length along the description's road from node offset `from` to
+// `to` (both of the road) and the arcs passed, or -1 when the road or a
+// node is not there.
+double AlongRoad(const mapkit::DenseMap& d, std::uint32_t road, std::uint32_t from, std::uint32_t to, int* arcs) {
+  for (std::size_t r = 0; r < d.placed.size(); ++r) {
+    if ((d.placed[r].reference & 0xFFFFFF) != road) continue;
+    const std::vector<std::uint32_t>& nodes = d.placed[r].nodes;
+    std::vector<mapkit::LatLon> pts;
+    for (const mapkit::RoadPolyline& p : d.network.roads[r].levels[0])
+      for (std::size_t i = 0; i < p.points.size(); ++i)
+        if (i > 0 || pts.empty() || pts.back() != p.points[i]) pts.push_back(p.points[i]);
+    int a = -1, b = -1;
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+      if (nodes[k] == from) a = static_cast<int>(k);
+      if (nodes[k] == to) b = static_cast<int>(k);
+    }
+    if (a < 0 || b < 0 || nodes.size() != pts.size()) return -1;
+    double m = 0;
+    *arcs = std::max(a, b) - std::min(a, b);
+    for (int k = std::min(a, b); k < std::max(a, b); ++k) m += DescribedArcMetres(pts[k], pts[k + 1]);
+    return m;
+  }
+  return -1;
+}
+
+TEST(RouteDense, EveryStepLiesOnARoadOfTheDescriptionAsLongAsItIsThere) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  DenseWorld w(o);
+  std::mt19937 rng(5);
+  const mapkit::DenseBox& grid = w.product.details.empty() ? w.product.box : w.product.details.front().box;
+  const std::int32_t north = grid.north, west = grid.west;
+  const std::int32_t span = (grid.east - grid.west) * o.mapsAcross;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
+  std::uniform_int_distribution<int> pick(0, span / step);
+  int routed = 0, checked = 0, changes = 0;
+  for (int pair = 0; pair < 40; ++pair) {
+    SCOPED_TRACE(pair);
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    std::vector<std::uint8_t> memory(4u << 20);
+    MDB_route_request r{};
+    r.start_lat = north - pick(rng) * step;
+    r.start_lon = west + pick(rng) * step + step / 2;  // between two nodes
+    r.goal_lat = north - pick(rng) * step;
+    r.goal_lon = west + pick(rng) * step + step / 2;
+    r.snap_radius = 100;
+    r.snap_option = 1;
+    r.snap_parameter = 45;
+    r.params = &p;
+    r.work_memory = memory.data();
+    r.work_size = static_cast<std::uint32_t>(memory.size());
+    r.enum_maps = DenseWorld::Enum;
+    r.enum_ctx = &w;
+    r.adapt_speed = 1;
+    const int st = MDB_calc_route(&r);
+    if (r.start_lat == r.goal_lat && r.start_lon == r.goal_lon) continue;
+    ASSERT_EQ(st, 0);
+    ++routed;
+    const auto* h = static_cast<const MDB_route_result*>(r.result);
+    ASSERT_EQ(r.result, reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(memory.data()) + 7) & ~std::uintptr_t{7}));
+    ASSERT_GE(h->step_count, 1u);
+    std::uint64_t sum = h->start_length;
+    for (std::uint32_t i = 0; i < h->step_count; ++i) sum += h->steps[i].length;
+    EXPECT_EQ(sum, h->length);
+    for (std::uint32_t i = 0; i + 1 < h->step_count; ++i) {
+      const MDB_route_step& s = h->steps[i];
+      const MDB_route_step& n = h->steps[i + 1];
+      if (MDB_route_step_kind(s) == 20) ++changes;
+      const std::uint32_t road = MDB_route_step_road(s);
+      if (road == 0xFFFFFF || MDB_route_step_node(s) == 0xFFFFFF || MDB_route_step_node(n) == 0xFFFFFF ||
+          s.map_id != n.map_id)
+        continue;
+      const mapkit::DenseMap* d = w.Map(s.map_id);
+      ASSERT_NE(d, nullptr);
+      int arcs = 0;
+      const double along = AlongRoad(*d, road, MDB_route_step_node(s), MDB_route_step_node(n), &arcs);
+      ASSERT_GE(along, 0) << "step " << i << " leaves road " << road;
+      // The routing network holds whole metres per arc: one metre for each
+      // arc of the path the step spans.
+      EXPECT_NEAR(double(s.length), along, 1.0 * arcs) << "step " << i;
+      ++checked;
+    }
+  }
+  EXPECT_GT(routed, 20);
+  EXPECT_GT(checked, routed);
+  EXPECT_GT(changes, 5);  // routes from one detail map into another
+}
+
+TEST(RouteDense, TheSameSeedGivesTheSameRoutableBytesAndTheOptionOffKeepsTheProduct) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  const mapkit::DenseProduct a = mapkit::GenerateDense(o), b = mapkit::GenerateDense(o);
+  ASSERT_EQ(a.details.size(), b.details.size());
+  for (std::size_t k = 0; k < a.details.size(); ++k) EXPECT_EQ(a.details[k].image, b.details[k].image);
+  EXPECT_EQ(a.basemap.image, b.basemap.image);
+  const mapkit::DenseProduct plain = mapkit::GenerateDense({});
+  EXPECT_NE(plain.details[0].image, a.details[0].image);
+  EXPECT_TRUE(plain.details[0].placed.empty());
+  // Every map holds its grid's nodes; the basemap its motorways.
+  EXPECT_FALSE(a.basemap.placed.empty());
+  std::size_t roads = 0;
+  for (const mapkit::DenseMap& d : a.details) roads += d.placed.size();
+  EXPECT_EQ(roads, a.details.size() * 2 * (o.cellsAcross * o.streetsPerCell + 1));
+}
+
+}  // namespace
