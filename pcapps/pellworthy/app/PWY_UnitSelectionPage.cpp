@@ -9,6 +9,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "ioa/IOA_Channel.h"
+#include "kdx/KDX_Gps.h"
 #include "kdx/KDX_KorvexDeviceFile.h"
 #include "kdx/KDX_KorvexMassStorage.h"
 #include "kdx/KDX_SerialGps.h"
@@ -22,9 +23,25 @@ namespace app {
 namespace {
 
 // The unit software update kind, and the kind that lets the updater ask
-// for all software parts of the unit.
+// for all software parts of the unit, as a mass-storage unit's description
+// file names them.
 constexpr kdx::TransferKind_t kUnitSoftwareUpdate = 27;
 constexpr kdx::TransferKind_t kAllSoftwareParts = 28;
+// A link-protocol unit whose capabilities name A918 and D918 can list its
+// software parts; the device library numbers that kind 27.
+constexpr kdx::TransferKind_t kLinkSoftwareInventory = 27;
+
+// Every link-protocol unit takes unit software updates; a mass-storage unit
+// when its description file says so.
+bool OffersUnitUpdates(kdx::Device_t& device) {
+  return dynamic_cast<kdx::Gps_t*>(&device) != nullptr || device.GetSupportedTransfers().count(kUnitSoftwareUpdate) != 0;
+}
+
+bool OffersAllSoftwareParts(kdx::Device_t& device) {
+  if (dynamic_cast<kdx::Gps_t*>(&device) != nullptr)
+    return device.GetSupportedTransfers().count(kLinkSoftwareInventory) != 0;
+  return device.GetSupportedTransfers().count(kAllSoftwareParts) != 0;
+}
 
 std::wstring SelectionText(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
@@ -32,12 +49,31 @@ std::string Description(const ioa::ProductData_t& product) {
   return product.GetDescriptions().empty() ? std::string() : glo::ToUtf8(product.GetDescriptions().front());
 }
 
+// The chooser of the units that take unit software updates, with the
+// run's finders when it names its own.
+class UnitChooser_t : public kdx::DeviceDialog_t {
+ public:
+  UnitChooser_t(wxWindow* host, const WizardContext_t& context)
+      : kdx::DeviceDialog_t(host, kdx::TransferKinds_t{kUnitSoftwareUpdate}), m_createFinders(context.createFinders) {}
+  bool IsDeviceUsable(kdx::Device_t* device) override { return device != nullptr && OffersUnitUpdates(*device); }
+  glo::SmartPtr_t<kdx::Finders_t> CreateFinders(bool quickSearch) override {
+    return m_createFinders ? m_createFinders(quickSearch) : kdx::DeviceDialog_t::CreateFinders(quickSearch);
+  }
+
+ private:
+  std::function<glo::SmartPtr_t<kdx::Finders_t>(bool)> m_createFinders;
+};
+
 }  // namespace
 
 UnitSelectionPage_t::UnitSelectionPage_t(WizardSheet_t& sheet)
     : WizardPage_t(sheet, PageId_t::kUnitSelection, kTemplate) {}
 
-UnitSelectionPage_t::~UnitSelectionPage_t() = default;
+UnitSelectionPage_t::~UnitSelectionPage_t() {
+  // The chooser goes first, so it never calls this page's listener half
+  // destroyed.
+  if (m_chooser != nullptr) m_chooser->Destroy();
+}
 
 void UnitSelectionPage_t::OnInitDialog() {
   AddPlaceholder(kIdcBanner, {0, 0, 80, 180});
@@ -45,7 +81,7 @@ void UnitSelectionPage_t::OnInitDialog() {
   AddPlaceholder(kIdcChooserPlace, {88, 42, 222, 100});
   AddText(kIdcSelectionHint, {88, 146, 222, 30});
   wxBusyCursor wait;
-  m_chooser = new kdx::DeviceDialog_t(this, kdx::TransferKinds_t{kUnitSoftwareUpdate});
+  m_chooser = new UnitChooser_t(this, GetSheet().GetContext());
   m_chooser->CreateInPlace(kIdcChooserPlace);
   m_chooser->AddListener(this);
   OnDeviceSelectionChanged();
@@ -97,7 +133,7 @@ void UnitSelectionPage_t::DescribeAndRecordUnit() {
   UnitConnection_t connection;
   upd::UnitProduct_t product;
   std::int16_t version = 0;
-  connection.multipleUpdate = device->GetSupportedTransfers().count(kAllSoftwareParts) != 0;
+  connection.multipleUpdate = OffersAllSoftwareParts(*device);
   if (auto* serial = dynamic_cast<kdx::SerialGps_t*>(device)) {
     const std::string port = glo::ToUtf8(serial->GetPortName());
     if (port.empty()) throw glo::Assert_t(__FILE__, __LINE__);

@@ -12,7 +12,13 @@
 namespace app {
 
 WizardPage_t::WizardPage_t(WizardSheet_t& sheet, PageId_t id, unsigned templateId)
-    : m_sheet(sheet), m_id(id), m_templateId(templateId) {
+    : wxPanel(sheet.GetBookWindow(), wxID_ANY), m_sheet(sheet), m_id(id), m_templateId(templateId) {
+  // The page's area: its template's size.
+  SetMinSize(afx::DlgSize(*this, {0, 0, 317, 180}));
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC dc(this);
+    PaintBanner(dc);
+  });
   m_banner = wxBitmap(afx::ToWxImage(*gdi::LoadResourceImage(static_cast<int>(kBannerBitmap), L"PNG")));
 }
 

@@ -165,13 +165,17 @@ WizardSheet_t::WizardSheet_t(wxWindow* frame, WizardContext_t context)
   // Only a view that cannot be made to load or run anything may show the
   // server's pages; without it there is no session and every server step
   // fails with net::NoIe4Support_t.
-  if (afx::IsBrowserControlRecent()) m_session = std::make_unique<upd::ServerSession_t>(kPreconfiguredAccess);
+  if (afx::IsBrowserControlRecent())
+    m_session = m_context.makeSession ? m_context.makeSession()
+                                      : std::make_unique<upd::ServerSession_t>(kPreconfiguredAccess);
   m_book->ChangeSelection(0);
 }
 
 WizardSheet_t::~WizardSheet_t() = default;
 
 WizardServices_t& WizardSheet_t::GetServices() { return *m_services; }
+
+wxWindow* WizardSheet_t::GetBookWindow() const { return m_book; }
 
 WizardPage_t& WizardSheet_t::GetPage(PageId_t id) const { return *m_pages.at(static_cast<std::size_t>(id)); }
 

@@ -14,6 +14,7 @@
 #include <wx/panel.h>
 
 #include "PWY_Candidates.h"
+#include "glo/GLO_SmartPtr.h"
 #include "PWY_WizardData.h"
 #include "PWY_WizardTransitions.h"
 
@@ -27,6 +28,7 @@ class Updater_t;
 
 namespace kdx {
 class Device_t;
+class Finders_t;
 }
 
 namespace app {
@@ -48,6 +50,10 @@ struct WizardContext_t {
   // The command line's rule-named files (the welcome page's greeting).
   bool ruleNamedFiles = false;
   std::function<bool(const std::string&)> collectUpdateFiles;
+  // Makes the server session (none: the machine settings' server).
+  std::function<std::unique_ptr<upd::ServerSession_t>()> makeSession;
+  // The unit selection page's device finders (none: the device library's).
+  std::function<glo::SmartPtr_t<kdx::Finders_t>(bool quickSearch)> createFinders;
 };
 // The current application's, or an empty one when there is none.
 WizardContext_t GetApplicationWizardContext();
@@ -58,6 +64,8 @@ class WizardSheet_t : public wxPanel {
   ~WizardSheet_t() override;
 
   WizardPage_t& GetPage(PageId_t id) const;
+  // The book the pages are made in.
+  wxWindow* GetBookWindow() const;
   PageId_t GetActivePageId() const { return m_active; }
   // Leaves the active page and shows the target (its OnSetActive).
   void SetActivePage(PageId_t id);
