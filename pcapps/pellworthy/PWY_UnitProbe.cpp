@@ -1,5 +1,7 @@
 #include "PWY_UnitProbe.h"
 
+#include <termios.h>
+
 #include <exception>
 
 #include "glo/GLO_StringConv.h"
@@ -26,6 +28,9 @@ void SendProtocolSwitch(const std::string& portName) {
     port.Open(name, rate, spo::kNoParity, 8, spo::kOneStopBit, false, false, true, 16384, 4096, 17, 19, 256, 256);
     thr::CancelRequestedFunctor_t cancel;
     port.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), kProbeWriteTimeout, cancel);
+    // On the line before the port closes: the next rate's open flushes
+    // whatever is still queued.
+    ::tcdrain(port.GetDescriptor());
     port.Close();
   });
 }

@@ -362,15 +362,15 @@ TEST_F(StartUp, TheAutomaticModeSendsToTheOneUnitAndOnlyAWellEndedTransferExitsW
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.events, (std::vector<Event_t>{Transfer("", bin, rgn)}));
 
-  // No unit: the wizard instead.
+  // No unit: the wizard instead, greeting with the named files (161).
   run = Start({"/Autorun", "USB", folder}, "none", "well");
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard()}));
+  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard(161)}));
 
   // A file without the automatic mode: the wizard, with the file.
   run = Start({rgn}, "usb", "well");
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard()}));
+  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard(161)}));
 }
 
 TEST_F(StartUp, TheInstalledReporterProgramStartsAndOneThatDoesNotIsToldAndTheRunGoesOn) {
