@@ -22,25 +22,19 @@ namespace app {
 
 namespace {
 
-// The unit software update kind, and the kind that lets the updater ask
-// for all software parts of the unit, as a mass-storage unit's description
-// file names them.
-constexpr kdx::TransferKind_t kUnitSoftwareUpdate = 27;
-constexpr kdx::TransferKind_t kAllSoftwareParts = 28;
+// The unit software update kind (27 in the updater's own numbering) is
+// the device library's kind 26: every link-protocol unit offers it, a
+// mass-storage unit when its description file names an update for its own
+// part number.
+constexpr kdx::TransferKind_t kUnitSoftwareUpdate = kdx::kind::kLinkReceiver;
 // A link-protocol unit whose capabilities name A918 and D918 can list its
-// software parts; the device library numbers that kind 27.
+// software parts (the updater's kind 28); the device library numbers that
+// kind 27. Mass-storage units never list theirs.
 constexpr kdx::TransferKind_t kLinkSoftwareInventory = 27;
 
-// Every link-protocol unit takes unit software updates; a mass-storage unit
-// when its description file says so.
-bool OffersUnitUpdates(kdx::Device_t& device) {
-  return dynamic_cast<kdx::Gps_t*>(&device) != nullptr || device.GetSupportedTransfers().count(kUnitSoftwareUpdate) != 0;
-}
-
 bool OffersAllSoftwareParts(kdx::Device_t& device) {
-  if (dynamic_cast<kdx::Gps_t*>(&device) != nullptr)
-    return device.GetSupportedTransfers().count(kLinkSoftwareInventory) != 0;
-  return device.GetSupportedTransfers().count(kAllSoftwareParts) != 0;
+  return dynamic_cast<kdx::Gps_t*>(&device) != nullptr &&
+         device.GetSupportedTransfers().count(kLinkSoftwareInventory) != 0;
 }
 
 std::wstring SelectionText(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
@@ -55,7 +49,6 @@ class UnitChooser_t : public kdx::DeviceDialog_t {
  public:
   UnitChooser_t(wxWindow* host, const WizardContext_t& context)
       : kdx::DeviceDialog_t(host, kdx::TransferKinds_t{kUnitSoftwareUpdate}), m_createFinders(context.createFinders) {}
-  bool IsDeviceUsable(kdx::Device_t* device) override { return device != nullptr && OffersUnitUpdates(*device); }
   glo::SmartPtr_t<kdx::Finders_t> CreateFinders(bool quickSearch) override {
     return m_createFinders ? m_createFinders(quickSearch) : kdx::DeviceDialog_t::CreateFinders(quickSearch);
   }

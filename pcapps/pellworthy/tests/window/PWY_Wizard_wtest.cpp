@@ -47,11 +47,15 @@
 #include "UPD_TestSupport.h"
 #include "UPDW_TestServer.h"
 #include "afx/AFX_HtmlCtrl.h"
+#include "devfile/DevFile.h"
+#include "devsim/DevSimMassStorage.h"
 #include "glo/GLO_StringConv.h"
 #include "glo/GLO_TimeSpan.h"
 #include "kdx/KDX_CapabilitiesFinder.h"
 #include "kdx/KDX_Finder.h"
 #include "kdx/KDX_FinderList.h"
+#include "kdx/KDX_KorvexDeviceFile.h"
+#include "kdx/KDX_KorvexMassStorage.h"
 #include "kdx/KDX_SerialGps.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "net/NET_Exception.h"
@@ -241,9 +245,15 @@ class NamedDevice_t : public kdx::Device_t {
 // given, a serial unit on it.
 class UnitFinder_t : public kdx::FinderIntf_t {
  public:
-  UnitFinder_t(std::string port, std::wstring description) : m_port(std::move(port)), m_description(std::move(description)) {}
+  UnitFinder_t(std::string port, std::wstring description, std::string drive)
+      : m_port(std::move(port)), m_description(std::move(description)), m_drive(std::move(drive)) {}
   void Find(kdx::DeviceList_t& devices, tui::MessageBoxIntf_t&) override {
     devices.push_back(new NamedDevice_t(L"Clock", {11}));
+    if (!m_drive.empty()) {
+      const std::wstring root = glo::FromUtf8(m_drive);
+      devices.push_back(new kdx::KorvexMassStorage_t(root, L"Drive unit", root + L"Korvex/KorvexDevice.xml",
+                                                     m_factory));
+    }
     if (m_port.empty()) return;
     kdx::SerialFinderResult_t result;
     result.portName = glo::FromUtf8(m_port);
@@ -256,6 +266,8 @@ class UnitFinder_t : public kdx::FinderIntf_t {
  private:
   std::string m_port;
   std::wstring m_description;
+  std::string m_drive;
+  kdx::KorvexDeviceFileFactory_t m_factory;
 };
 
 class Wizard : public testing::Test {
@@ -301,9 +313,10 @@ class Wizard : public testing::Test {
     };
     const std::string port = unitPort;
     const std::wstring description = unitDescription;
-    context.createFinders = [port, description](bool) {
+    const std::string drive = unitDrive;
+    context.createFinders = [port, description, drive](bool) {
       glo::SmartPtr_t<kdx::Finders_t> finders(new kdx::Finders_t);
-      finders->Add(new UnitFinder_t(port, description));
+      finders->Add(new UnitFinder_t(port, description, drive));
       return finders;
     };
     return context;
@@ -376,6 +389,8 @@ class Wizard : public testing::Test {
   bool isOffline = false;
   fs::path offline;
   std::string unitPort;
+  // A folder standing for a mass-storage unit's drive, ending with "/".
+  std::string unitDrive;
   std::wstring unitDescription = L"Foo Software Version 2.30";
 };
 
@@ -728,6 +743,41 @@ TEST_F(LicenceDownload, AFailedOrCancelledDownloadStaysWithTheBoxTicked) {
   EXPECT_FALSE(WizardBoxes().empty());  // the transfer dialog said why
 }
 
+TEST_F(Wizard, AMassStorageUnitIsAskedAboutAsUsbWithItsDescriptionFilesPartNumber) {
+  const fs::path drive = vdtest::MakeTempDir("drive");
+  devfile::Description description;
+  description.partNumber = "006-B0777-00";
+  description.softwareVersion = 305;
+  description.description = "Drive Unit 300";
+  description.unitId = 3456;
+  description.displayName = "Blue Drive";
+  devsim::WriteMassStorageUnit(drive, description);
+  unitDrive = drive.string() + "/";
+  UnitOffer_t offer;
+  offer.partNumber = "006-B0777-00";
+  offer.version = "3.10";
+  Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({offer})));
+  Run([&](app::WizardFrame_t& frame) {
+    ToUnitSelection(frame);
+    ChooseUnit(frame);
+    Sheet(frame).PressNext();
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kUpdates)
+        << static_cast<app::ErrorPage_t&>(Sheet(frame).GetPage(PageId_t::kError)).GetErrorCode();
+    std::string body;
+    for (const auto& r : Server().Recorded())
+      if (r.target == kUnitPath) body = vdtest::PercentDecoded(r.body.substr(4));
+    for (const char* part : {"<PartNumber>006-B0777-00</PartNumber>", "<TransferType>USB</TransferType>",
+                             "<VersionMajor>3</VersionMajor>", "<VersionMinor>5</VersionMinor>"})
+      EXPECT_NE(body.find(part), std::string::npos) << part << "\n" << body;
+    const app::WizardData_t& data = Sheet(frame).GetData();
+    EXPECT_EQ(data.unitConnection.kind, app::UnitConnection_t::Kind_t::kUsb);
+    EXPECT_EQ(data.unitConnection.unitId.Get(), 3456u);
+    EXPECT_EQ(data.unitConnection.description, "Blue Drive");
+    EXPECT_FALSE(data.unitConnection.multipleUpdate);
+    EXPECT_EQ(ControlLabel(Active(frame), app::kIdcUnitName), "Blue Drive");
+  });
+}
+
 TEST_F(Wizard, TheErrorPageOffersFinishWithoutTheFlagAndBackRestoresCancel) {
   SerialPort_t port;
   unitPort = port.slaveName;
@@ -859,6 +909,13 @@ TEST_F(Wizard, TheNotesPageWalksTheSelectedUpdatesThatCarryNotesAndEveryPageCanB
     Sheet(frame).PressBack();
     EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kMultipleUpdates);
     Photograph(frame, "multiple-updates");
+    // The multiple-licences page with the first licence of the set.
+    Server().Serve("/licences/b.txt", WizardReply_t::Ok("Licence of b\n"));
+    data.licenseSet = {"/licences/b.txt"};
+    ASSERT_TRUE(Sheet(frame).GetServices().FetchMultipleLicense("/licences/b.txt"));
+    Sheet(frame).GoToPage(PageId_t::kMultipleLicenses, PageId_t::kNotes);
+    EXPECT_FALSE(vdwx::FindControl<wxCheckBox>(Active(frame), app::kIdcLicenseAccept).GetValue());
+    Photograph(frame, "multiple-licences");
     for (PageId_t page : {PageId_t::kReInstall, PageId_t::kPerformMultipleUpdates}) {
       Sheet(frame).GoToPage(page, PageId_t::kWelcome);
       Photograph(frame, "stand-in-" + std::to_string(static_cast<int>(page)));
