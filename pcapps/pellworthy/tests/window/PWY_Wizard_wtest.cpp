@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <filesystem>
@@ -363,7 +364,10 @@ class Wizard : public testing::Test {
     wxMemoryDC memory(picture);
     memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
     memory.SelectObject(wxNullBitmap);
-    const fs::path folder = vdtest::MakeTempDir("wizard-pages");
+    // PWY_WIZARD_PICTURES names a folder that keeps them after the run.
+    const char* kept = std::getenv("PWY_WIZARD_PICTURES");
+    const fs::path folder = kept != nullptr && *kept != '\0' ? fs::path(kept) : vdtest::MakeTempDir("wizard-pages");
+    fs::create_directories(folder);
     const fs::path file = folder / (name + ".png");
     EXPECT_TRUE(picture.SaveFile(file.string(), wxBITMAP_TYPE_PNG)) << file;
     EXPECT_GT(fs::file_size(file), 100u);
