@@ -5,10 +5,13 @@
 // photographed into the test's output folder.
 
 #include <gtest/gtest.h>
-// Xlib (in another window test of this program's batch) names a type
-// Status, which the test server's replies use as a name.
+// Xlib (in another window test of this program's batch) defines Status
+// and None as macros, names that the test server and devsim use.
 #ifdef Status
 #undef Status
+#endif
+#ifdef None
+#undef None
 #endif
 #include <fcntl.h>
 #include <poll.h>
@@ -58,6 +61,8 @@
 #include "kdx/KDX_KorvexDeviceFile.h"
 #include "kdx/KDX_KorvexMassStorage.h"
 #include "kdx/KDX_SerialGps.h"
+#include "kdx/KDX_UsbGps.h"
+#include "iou/tests/IOU_UsbRig.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "net/NET_Exception.h"
 #include "netw/NETW_HyperLink.h"
@@ -160,11 +165,18 @@ struct UnitOffer_t {
   std::string md5;
   unsigned size = 450;
   std::string licence = "/licences/unit.txt";
+  // The answer names the part number and offers nothing.
+  bool nothing = false;
 };
 
 std::string UnitReply(const std::vector<UnitOffer_t>& offers) {
   std::string responses;
   for (const UnitOffer_t& o : offers) {
+    if (o.nothing) {
+      responses += "<Response><RequestedPartNumber>" + o.partNumber + "</RequestedPartNumber><LicenseLocation>" +
+                   o.licence + "</LicenseLocation></Response>";
+      continue;
+    }
     const std::string major = o.version.substr(0, o.version.find('.'));
     const std::string minor = o.version.substr(o.version.find('.') + 1);
     responses += "<Response><RequestedPartNumber>" + o.partNumber + "</RequestedPartNumber><LicenseLocation>" +
@@ -246,10 +258,11 @@ class NamedDevice_t : public kdx::Device_t {
 // given, a serial unit on it.
 class UnitFinder_t : public kdx::FinderIntf_t {
  public:
-  UnitFinder_t(std::string port, std::wstring description, std::string drive)
-      : m_port(std::move(port)), m_description(std::move(description)), m_drive(std::move(drive)) {}
+  UnitFinder_t(std::string port, std::wstring description, std::string drive, bool usb)
+      : m_port(std::move(port)), m_description(std::move(description)), m_drive(std::move(drive)), m_usb(usb) {}
   void Find(kdx::DeviceList_t& devices, tui::MessageBoxIntf_t&) override {
     devices.push_back(new NamedDevice_t(L"Clock", {11}));
+    if (m_usb) devices.push_back(new kdx::UsbGps_t(L"usb:1-1", kdx::GetCapabilitiesFinders()));
     if (!m_drive.empty()) {
       const std::wstring root = glo::FromUtf8(m_drive);
       devices.push_back(new kdx::KorvexMassStorage_t(root, L"Drive unit", root + L"Korvex/KorvexDevice.xml",
@@ -268,6 +281,7 @@ class UnitFinder_t : public kdx::FinderIntf_t {
   std::string m_port;
   std::wstring m_description;
   std::string m_drive;
+  bool m_usb;
   kdx::KorvexDeviceFileFactory_t m_factory;
 };
 
@@ -315,9 +329,10 @@ class Wizard : public testing::Test {
     const std::string port = unitPort;
     const std::wstring description = unitDescription;
     const std::string drive = unitDrive;
-    context.createFinders = [port, description, drive](bool) {
+    const bool usb = usbUnit;
+    context.createFinders = [port, description, drive, usb](bool) {
       glo::SmartPtr_t<kdx::Finders_t> finders(new kdx::Finders_t);
-      finders->Add(new UnitFinder_t(port, description, drive));
+      finders->Add(new UnitFinder_t(port, description, drive, usb));
       return finders;
     };
     return context;
@@ -395,6 +410,8 @@ class Wizard : public testing::Test {
   std::string unitPort;
   // A folder standing for a mass-storage unit's drive, ending with "/".
   std::string unitDrive;
+  // devsim's USB unit behind the in-process transport.
+  bool usbUnit = false;
   std::wstring unitDescription = L"Foo Software Version 2.30";
 };
 
@@ -745,6 +762,40 @@ TEST_F(LicenceDownload, AFailedOrCancelledDownloadStaysWithTheBoxTicked) {
   });
   EXPECT_TRUE(collected.empty());
   EXPECT_FALSE(WizardBoxes().empty());  // the transfer dialog said why
+}
+
+TEST_F(Wizard, AUsbUnitIsNamedByItsLinkAndReachedAgainByItsUnitId) {
+  devsim::Profile profile = devsim::UsbUnitProfile();
+  // With A918 and D918 the unit can list its software parts.
+  profile.capabilities = devsim::Capabilities("L001 A010 A100 D110 A918 D918");
+  profile.unitName = "Blue Roadster";
+  ioutest::UsbRig_t rig(profile);
+  usbUnit = true;
+  UnitOffer_t none;
+  none.partNumber = "006-B0520-00";
+  none.nothing = true;
+  Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({none})));
+  Run([&](app::WizardFrame_t& frame) {
+    ToUnitSelection(frame);
+    ChooseUnit(frame);
+    Sheet(frame).PressNext();
+    // No offer: error 1, and the unit offers the search for its other parts.
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kError);
+    EXPECT_EQ(static_cast<app::ErrorPage_t&>(Active(frame)).GetErrorCode(), 1);
+    EXPECT_EQ(ControlLabel(Active(frame), app::kIdcErrorText), Flat(PageText(117) + L"\n\n" + PageText(176)));
+    EXPECT_TRUE(Enabled(frame, app::kIdWizNext));
+    std::string body;
+    for (const auto& r : Server().Recorded())
+      if (r.target == kUnitPath) body = vdtest::PercentDecoded(r.body.substr(4));
+    for (const char* part : {"<PartNumber>006-B0520-00</PartNumber>", "<TransferType>USB</TransferType>",
+                             "<VersionMajor>5</VersionMajor>", "<VersionMinor>10</VersionMinor>"})
+      EXPECT_NE(body.find(part), std::string::npos) << part << "\n" << body;
+    const app::WizardData_t& data = Sheet(frame).GetData();
+    EXPECT_EQ(data.unitConnection.kind, app::UnitConnection_t::Kind_t::kUsb);
+    EXPECT_EQ(data.unitConnection.unitId.Get(), 52000510u);
+    EXPECT_EQ(data.unitConnection.description, "Blue Roadster");
+    EXPECT_TRUE(data.unitConnection.multipleUpdate);
+  });
 }
 
 TEST_F(Wizard, AMassStorageUnitIsAskedAboutAsUsbWithItsDescriptionFilesPartNumber) {
