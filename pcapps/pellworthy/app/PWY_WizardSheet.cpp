@@ -102,7 +102,8 @@ class WizardSheet_t::Services_t : public WizardServices_t {
     kdx::Device_t* device = m_sheet.GetSelectedDevice();
     if (device == nullptr) throw glo::Assert_t(__FILE__, __LINE__);
     std::vector<UnitSoftwarePart_t> parts;
-    for (const ioa::ProductInventory_t::Entry_t& entry : device->GetProductInventory().GetEntries()) {
+    const ioa::ProductInventory_t inventory = device->GetProductInventory();
+    for (const ioa::ProductInventory_t::Entry_t& entry : inventory.GetEntries()) {
       UnitSoftwarePart_t part;
       part.partNumber = glo::ToUtf8(entry.partNumberA);
       part.name = glo::ToUtf8(entry.description);

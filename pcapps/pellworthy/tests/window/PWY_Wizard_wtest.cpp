@@ -497,6 +497,17 @@ TEST_F(Wizard, AReleaseBuildsAboutTextsHaveThreeNumbersAndAnInternalOneTheDateTi
   EXPECT_EQ(app::MakeAboutTexts(win::AppMetaData_t(build)).build, L"");
 }
 
+TEST_F(Wizard, AnAboutBoxWithoutAnIconHidesItsPicture) {
+  bool hidden = false;
+  WhenDialogShows<app::SimpleAboutDialog_t>([&](app::SimpleAboutDialog_t& d) {
+    hidden = !d.FindWindow(app::kIdcAboutIcon)->IsShown();
+    vdwx::ClickButton(d, wxID_OK);
+  });
+  app::SimpleAboutDialog_t about(app::kAboutTemplate, {});
+  about.DoModal();
+  EXPECT_TRUE(hidden);
+}
+
 TEST_F(Wizard, WelcomeGreetsByTheCommandLinesFilesAndAnUnreachableServerGoesStraightOn) {
   Server().Serve("/test.html", WizardReply_t::Status(404));
   const std::size_t checks = RequestsTo(kPcPath);
