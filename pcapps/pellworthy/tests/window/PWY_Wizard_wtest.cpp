@@ -780,12 +780,21 @@ TEST_F(Wizard, AUsbUnitIsNamedByItsLinkAndReachedAgainByItsUnitId) {
   // With A918 and D918 the unit can list its software parts.
   profile.capabilities = devsim::Capabilities("L001 A010 A100 D110 A918 D918");
   profile.unitName = "Blue Roadster";
+  // Its parts: its own system software, a maps part twice, one without a
+  // usable part number.
+  profile.inventory = {{14, 510, 0, "006-B0520-00", "", "Roadster"},
+                       {5, 105, 0, "006-B0900-00", "", "Maps"},
+                       {6, 105, 0, "006-B0900-00", "", "Maps again"},
+                       {7, 100, 0, "006-B09??-00", "", "Unknown"}};
   ioutest::UsbRig_t rig(profile);
   usbUnit = true;
   UnitOffer_t none;
   none.partNumber = "006-B0520-00";
   none.nothing = true;
-  Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({none})));
+  UnitOffer_t maps;
+  maps.partNumber = "006-B0900-00";
+  maps.version = "1.10";
+  Server().ServeInTurn(kUnitPath, {WizardReply_t::Ok(UnitReply({none})), WizardReply_t::Ok(UnitReply({maps}))});
   Run([&](app::WizardFrame_t& frame) {
     ToUnitSelection(frame);
     ChooseUnit(frame);
@@ -806,6 +815,15 @@ TEST_F(Wizard, AUsbUnitIsNamedByItsLinkAndReachedAgainByItsUnitId) {
     EXPECT_EQ(data.unitConnection.unitId.Get(), 52000510u);
     EXPECT_EQ(data.unitConnection.description, "Blue Roadster");
     EXPECT_TRUE(data.unitConnection.multipleUpdate);
+    // Next looks for updates of the other parts: the maps part is asked
+    // about once and offers one, the multiple updates page shows mode 8.
+    Sheet(frame).PressNext();
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kMultipleUpdates);
+    EXPECT_EQ(static_cast<app::MultipleUpdatesPage_t&>(Active(frame)).GetMode(), 8);
+    ASSERT_EQ(data.unitProducts.size(), 1u);
+    EXPECT_EQ(data.unitProducts[0].partNumber, "006-B0900-00");
+    EXPECT_EQ(data.unitProducts[0].transferType, "USB");
+    EXPECT_EQ(data.unitSoftwareParts.size(), 2u);
   });
 }
 
