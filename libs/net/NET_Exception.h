@@ -79,6 +79,13 @@ class ConnectionTimeout_t : public Exception_t {
       : Exception_t(sourceFile, line, message) {}
 };
 
+// No session with the update server was made, since the program's HTML
+// view cannot be trusted with the server's pages: every server step fails.
+class NoIe4Support_t : public Exception_t {
+ public:
+  NoIe4Support_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {}
+};
+
 // The desktop could not open the address or file (the URL).
 class URLOpenFailure_t : public HttpException_t {
  public:

@@ -40,6 +40,8 @@ struct UnitUpdateFile_t {
   // decoded; the description is cut at the first marker that names the
   // program or a file kind.
   explicit UnitUpdateFile_t(const updunit3::Update_t& update);
+  // An empty offer, filled by hand (the wizard's tests).
+  UnitUpdateFile_t() = default;
 
   // Always of build type "Release", whatever the server said.
   UnitRegion_t region;
@@ -57,6 +59,8 @@ struct UnitFirmwareUpdate_t {
   // Raises InvalidResponse_t carrying the part number when no product has
   // the answer's part number (compared exactly).
   UnitFirmwareUpdate_t(const updunit3::Response_t& response, const std::vector<UnitProduct_t>& products);
+  // Nothing offered: the wizard's main update before one is found.
+  UnitFirmwareUpdate_t() = default;
 
   std::string description;
   bool flag = false;

@@ -83,7 +83,9 @@ void Updater_t::Update() {
 }
 
 void Updater_t::LaunchInstaller() {
-  if (!LaunchProgram({GetInstallerPath()})) {
+  std::vector<std::wstring> command = {GetInstallerPath()};
+  command.insert(command.end(), m_installerArguments.begin(), m_installerArguments.end());
+  if (!LaunchProgram(command)) {
     ShowText(kIdsCannotStart);
     throw UpdaterException_t("UPD_Updater", 126);
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "upd/UPD_Update.h"
 #include "updw/UPDW_ServerSession.h"
@@ -39,12 +40,16 @@ class Updater_t {
   virtual void Update();
   // Starts the installer; a failure shows 9813 and raises UpdaterException_t.
   void LaunchInstaller();
+  // What the installer is started with after its path (the updater's own
+  // update asks it to restart the updater).
+  void SetInstallerArguments(std::vector<std::wstring> arguments) { m_installerArguments = std::move(arguments); }
 
   const UpdateAvailability_t* GetOutcome() const { return m_outcome.get(); }
 
  private:
   SaveAllModifiedFunction_t m_saveAllModified;
   std::unique_ptr<UpdateAvailability_t> m_outcome;
+  std::vector<std::wstring> m_installerArguments;
 };
 
 // Appends a separator and the entry of command 9818 (the text, or string

@@ -191,10 +191,19 @@ const std::string& Application_t::GetPackageXmlPath() {
 
 void Application_t::RunWizard() {
   m_wizard = new WizardFrame_t();
-  m_wizard->DoModal();
+  // A failure that ended the wizard comes out of its run here, after its
+  // modal loop, and goes to the start-up's mapping; the frame goes either
+  // way.
+  std::exception_ptr failure;
+  try {
+    m_wizard->RunModal();
+  } catch (...) {
+    failure = std::current_exception();
+  }
   WizardFrame_t* wizard = m_wizard;
   m_wizard = nullptr;
   wizard->Destroy();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void Application_t::BringWizardForward() {

@@ -30,6 +30,7 @@
 #include "PWY_AutomaticTransfer.h"
 #include "PWY_BuildInfo.h"
 #include "PWY_WizardFrame.h"
+#include "PWY_WizardPages.h"
 #include "WIN_TestSupport.h"
 #include "errlog/ERR_Reporters.h"
 #include "errw/ERRW_ErrorDialog.h"
@@ -151,19 +152,13 @@ VD_CHILD_TEST(PellworthyChild, Run) {
   });
   const bool wait = Variable(kWizard) == "wait";
   vdwx::WhenModalDialogShows([wait](wxDialog& dialog) {
-    // The frame, its title, the banner's size and the text it shows.
-    wxWindow* banner = dialog.FindWindow(app::kIdcBanner);
-    wxWindow* text = dialog.FindWindow(app::kIdcWizardText);
-    Report() << "wizard\t" << (dynamic_cast<app::WizardFrame_t*>(&dialog) != nullptr ? "frame" : "other") << "\t"
-             << dialog.GetTitle().utf8_string() << "\t"
-             << (banner != nullptr ? std::to_string(banner->GetSize().GetWidth()) + "x" +
-                                         std::to_string(banner->GetSize().GetHeight())
-                                   : "none")
-             << "\t" << (text != nullptr ? Unwrapped(text->GetLabel().ToStdWstring()) : "none") << "\t"
-             << (dialog.GetIcons().GetIconCount() == 1 && dialog.GetIcons().GetIconByIndex(0).GetWidth() == 64
-                     ? "icon"
-                     : "no icon")
-             << std::endl;
+    // The frame, its title, the welcome page's greeting and its icons.
+    auto* frame = dynamic_cast<app::WizardFrame_t*>(&dialog);
+    wxWindow* text = frame != nullptr ? frame->GetSheet().GetPage(app::PageId_t::kWelcome).FindWindow(app::kIdcGreeting)
+                                      : nullptr;
+    Report() << "wizard\t" << (frame != nullptr ? "frame" : "other") << "\t" << dialog.GetTitle().utf8_string() << "\t"
+             << (text != nullptr ? Unwrapped(text->GetLabel().ToStdWstring()) : "none") << "\t"
+             << (dialog.GetIcons().GetIconCount() == 2 ? "icons" : "no icons") << std::endl;
     if (wait) {
       // A window over the wizard, then open until the test says stop.
       auto* cover = new wxFrame(nullptr, wxID_ANY, "Cover", dialog.GetPosition(), dialog.GetSize() + wxSize(40, 40));
@@ -273,11 +268,10 @@ class StartUp : public testing::Test {
     return {"box", {Escape(argument.empty() ? text.Get() : text.Format(glo::FromUtf8(argument), __FILE__, __LINE__)),
                     std::to_string(style)}};
   }
-  // The stand-in frame with banner 105 and icon 106.
-  static Event_t Wizard() {
-    const std::wstring text =
-        win::ResourceString_t(app::kWizardStandInMessage, __FILE__, __LINE__).Format(L"Pellworthy", __FILE__, __LINE__);
-    return {"wizard", {"frame", "Pellworthy", "120x295", Unwrapped(text), "icon"}};
+  // The frame on its welcome page, with icon 106 at both sizes.
+  static Event_t Wizard(unsigned greeting = 160) {
+    const std::wstring text = win::ResourceString_t(greeting, __FILE__, __LINE__).Get();
+    return {"wizard", {"frame", "Pellworthy", Unwrapped(text), "icons"}};
   }
   static Event_t Transfer(const std::string& explicitFile, const std::string& product123,
                           const std::string& product456) {
@@ -368,15 +362,15 @@ TEST_F(StartUp, TheAutomaticModeSendsToTheOneUnitAndOnlyAWellEndedTransferExitsW
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.events, (std::vector<Event_t>{Transfer("", bin, rgn)}));
 
-  // No unit: the wizard instead.
+  // No unit: the wizard instead, greeting with the named files (161).
   run = Start({"/Autorun", "USB", folder}, "none", "well");
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard()}));
+  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard(161)}));
 
   // A file without the automatic mode: the wizard, with the file.
   run = Start({rgn}, "usb", "well");
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard()}));
+  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard(161)}));
 }
 
 TEST_F(StartUp, TheInstalledReporterProgramStartsAndOneThatDoesNotIsToldAndTheRunGoesOn) {

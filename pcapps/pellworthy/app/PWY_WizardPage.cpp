@@ -1,0 +1,86 @@
+#include "PWY_WizardPage.h"
+
+#include <wx/dcclient.h>
+#include <wx/stattext.h>
+
+#include "PWY_WizardSheet.h"
+#include "afx/AFX_Image.h"
+#include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_ImageCodec.h"
+#include "win/WIN_MessageBox.h"
+
+namespace app {
+
+WizardPage_t::WizardPage_t(WizardSheet_t& sheet, PageId_t id, unsigned templateId)
+    : wxPanel(sheet.GetBookWindow(), wxID_ANY), m_sheet(sheet), m_id(id), m_templateId(templateId) {
+  // The page's area: its template's size.
+  SetMinSize(afx::DlgSize(*this, {0, 0, 317, 180}));
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC dc(this);
+    PaintBanner(dc);
+  });
+  m_banner = wxBitmap(afx::ToWxImage(*gdi::LoadResourceImage(static_cast<int>(kBannerBitmap), L"PNG")));
+}
+
+WizardPage_t::~WizardPage_t() = default;
+
+WizardData_t& WizardPage_t::GetData() const { return m_sheet.GetData(); }
+
+int WizardPage_t::OnWizardBack() {
+  if (const std::optional<PageId_t> from = m_sheet.GetHistory().GetReturn(m_id)) {
+    m_sheet.SetActivePage(*from);
+    return -1;
+  }
+  return 0;
+}
+
+bool WizardPage_t::OnWizardFinish() {
+  EndWizard(*this, win::kIdOk);
+  return true;
+}
+
+void WizardPage_t::OnCancel() { EndWizard(*this, win::kIdCancel); }
+
+wxRect WizardPage_t::BannerRect(const wxRect& control) {
+  wxRect r = control;
+  if (control.GetWidth() > kBannerWidth - 1) {
+    r.SetWidth(kBannerWidth);
+    r.SetX(control.GetX() + (control.GetWidth() - kBannerWidth) / 2);
+  }
+  if (control.GetHeight() >= kBannerHeight) {
+    r.SetHeight(kBannerHeight);
+    r.SetY(control.GetY() + (control.GetHeight() - kBannerHeight) / 2);
+  }
+  return r;
+}
+
+void WizardPage_t::PaintBanner(wxDC& dc) {
+  wxWindow* control = FindWindow(kIdcBanner);
+  if (control == nullptr || !m_banner.IsOk()) return;
+  const wxRect r = BannerRect(control->GetRect());
+  wxImage image = m_banner.ConvertToImage();
+  image.Rescale(r.GetWidth(), r.GetHeight(), wxIMAGE_QUALITY_NORMAL);
+  dc.DrawBitmap(wxBitmap(image), r.GetTopLeft(), false);
+}
+
+wxStaticText* WizardPage_t::AddText(int id, const afx::DlgRect_t& rect, const wxString& label) {
+  return new wxStaticText(this, id, label, afx::DlgPos(*this, rect), afx::DlgSize(*this, rect), wxST_NO_AUTORESIZE);
+}
+
+wxWindow* WizardPage_t::AddPlaceholder(int id, const afx::DlgRect_t& rect) {
+  return new wxStaticText(this, id, wxString(), afx::DlgPos(*this, rect), afx::DlgSize(*this, rect), wxST_NO_AUTORESIZE);
+}
+
+void WizardPage_t::SetText(wxWindow* control, const wxString& text) {
+  auto* label = dynamic_cast<wxStaticText*>(control);
+  if (label == nullptr) {
+    control->SetLabel(text);
+    return;
+  }
+  const wxSize size = label->GetSize();
+  label->SetLabel(text);
+  label->Wrap(size.GetWidth());
+  label->SetSize(size);
+}
+
+}  // namespace app
