@@ -10,9 +10,9 @@ namespace mapkit {
 
 namespace {
 
-std::uint32_t Bytes4(std::uint32_t n) { return n < 0x100 ? 1 : n < 0x10000 ? 2 : n < 0x1000000 ? 3 : 4; }
+std::uint32_t TrafficByteWidth(std::uint32_t n) { return n < 0x100 ? 1 : n < 0x10000 ? 2 : n < 0x1000000 ? 3 : 4; }
 
-std::uint32_t Bits(std::uint32_t n) {
+std::uint32_t TrafficBitLength(std::uint32_t n) {
   std::uint32_t b = 1;
   while (b < 32 && (n >> b)) ++b;
   return b;
@@ -29,14 +29,14 @@ struct Layout {
 };
 
 void PutIndex(LsbBits& bits, std::uint32_t value, std::uint32_t count) {
-  bits.Put(value, static_cast<int>(8 * Bytes4(count)));
+  bits.Put(value, static_cast<int>(8 * TrafficByteWidth(count)));
 }
 
 void PutLabels(LsbBits& bits, const TrafficLabelList& list, const Layout& layout, bool align) {
   bits.Put(list.code, 2);
   for (std::size_t i = 0; i < list.entries.size(); ++i) {
     if (list.code) bits.Put(list.entries[i].language, 2 * list.code);
-    bits.Put(layout.labelOffsets.at(list.entries[i].label), static_cast<int>(Bits(layout.labelsLength)));
+    bits.Put(layout.labelOffsets.at(list.entries[i].label), static_cast<int>(TrafficBitLength(layout.labelsLength)));
     bits.Put(i + 1 == list.entries.size() ? 1 : 0, 1);
   }
   if (align) Pad(bits);
@@ -61,7 +61,7 @@ Bytes LocationInfo(const Traffic& t, const TrafficCountry& c, const TrafficLocat
     const std::uint32_t group = TrafficGroupOf(t, l);
     bool withIndex = l.explicitMapIndexes;
     for (const TrafficMapInfo& m : l.maps) withIndex = withIndex || m.mapId != group;
-    const std::uint32_t indexBits = withIndex ? Bits(layout.mapCount) : 0;
+    const std::uint32_t indexBits = withIndex ? TrafficBitLength(layout.mapCount) : 0;
     const std::uint32_t computedBits = 8 + indexBits + t.linkIdWidth + 2 * (l.asegWidth - 1u) + 4 * (l.boxWidth - 1u);
     const std::uint32_t computed = (computedBits + 7) / 8;
     const bool sizeFromField = t.flags & 2;
@@ -107,7 +107,7 @@ Bytes RoadInfo(const Traffic& t, const TrafficCountry& c, const TrafficRoad& r, 
     const std::uint32_t ext =
         (r.parent ? 1 : 0) | (r.extension1.entries.empty() ? 0 : 2) | (r.extension2.entries.empty() ? 0 : 4);
     bits.Put(ext, 3);
-    if (r.parent) bits.Put(*r.parent, static_cast<int>(Bits(static_cast<std::uint32_t>(c.roads.size()) - 1)));
+    if (r.parent) bits.Put(*r.parent, static_cast<int>(TrafficBitLength(static_cast<std::uint32_t>(c.roads.size()) - 1)));
     if (ext & 2) PutLabels(bits, r.extension1, layout, false);
     if (ext & 4) PutLabels(bits, r.extension2, layout, false);
     if (r.extendedFlags) bits.Put(*r.extendedFlags, static_cast<int>((t.flags >> 2) & 0x1F));
@@ -122,7 +122,7 @@ Bytes AreaInfo(const TrafficCountry& c, const TrafficArea& a, const Layout& layo
   for (std::uint32_t v : a.corners) bits.Put(v, c.coordinateWidth);
   Pad(bits);
   if (!a.labels.entries.empty()) PutLabels(bits, a.labels, layout, true);
-  if (a.parent) bits.Put(*a.parent, static_cast<int>(Bits(static_cast<std::uint32_t>(c.areas.size()) - 1)));
+  if (a.parent) bits.Put(*a.parent, static_cast<int>(TrafficBitLength(static_cast<std::uint32_t>(c.areas.size()) - 1)));
   Pad(bits);
   return bits.bytes();
 }
@@ -199,7 +199,7 @@ Bytes WriteTraffic(const Traffic& t) {
     for (std::uint32_t o : b.roadOffsets) widest[1] = std::max(widest[1], o);
     for (std::uint32_t o : b.areaOffsets) widest[2] = std::max(widest[2], o);
     for (int k = 0; k < 3; ++k)
-      b.width[k] = t.countries[ci].infoOffsetWidths[k] ? t.countries[ci].infoOffsetWidths[k] : Bytes4(widest[k]);
+      b.width[k] = t.countries[ci].infoOffsetWidths[k] ? t.countries[ci].infoOffsetWidths[k] : TrafficByteWidth(widest[k]);
   }
 
   // Location tables.
@@ -235,7 +235,7 @@ Bytes WriteTraffic(const Traffic& t) {
   const std::uint32_t tablesLength = static_cast<std::uint32_t>(tables.size());
   Bytes mapTable;
   for (std::size_t i = 0; i < t.mapIds.size(); ++i) {
-    Append(mapTable, groupOffsets[i], static_cast<int>(Bytes4(infoLength)));
+    Append(mapTable, groupOffsets[i], static_cast<int>(TrafficByteWidth(infoLength)));
     Append(mapTable, t.mapIds[i], 4);
   }
   Bytes countries;
@@ -252,12 +252,12 @@ Bytes WriteTraffic(const Traffic& t) {
       bits.Put(static_cast<std::uint32_t>(t.boxWidth >= 32 ? v : v >> (32 - t.boxWidth)), t.boxWidth);
     Bytes record = bits.bytes();
     for (int k = 0; k < 3; ++k) {
-      Append(record, tableOffsets[ci][k], static_cast<int>(Bytes4(tablesLength)));
+      Append(record, tableOffsets[ci][k], static_cast<int>(TrafficByteWidth(tablesLength)));
       Append(record, recordSizes[ci][k], 2);
     }
     const Bases& b = bases[ci];
     Append(record, (b.width[0] - 1) | ((b.width[1] - 1) << 2) | ((b.width[2] - 1) << 4), 1);
-    for (int k = 0; k < 3; ++k) Append(record, b.base[k], static_cast<int>(Bytes4(infoLength)));
+    for (int k = 0; k < 3; ++k) Append(record, b.base[k], static_cast<int>(TrafficByteWidth(infoLength)));
     countrySize = record.size();
     countries += record;
   }
@@ -282,7 +282,7 @@ Bytes WriteTraffic(const Traffic& t) {
   Put(out, 53, countrySize, 2);
   Put(out, 55, countries.size(), 4);
   Put(out, 59, mapsAt, 4);
-  Put(out, 63, Bytes4(infoLength) + 4, 2);
+  Put(out, 63, TrafficByteWidth(infoLength) + 4, 2);
   Put(out, 65, mapTable.size(), 4);
   Put(out, 69, t.flags, 4);
   return out + labels + info + tables + mapTable + countries;
