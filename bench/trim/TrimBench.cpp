@@ -28,7 +28,7 @@ const Source& TrafficSource() {
     Source s;
     std::vector<std::uint32_t> ids;
     for (std::uint32_t i = 0; i < 16; ++i) ids.push_back(mapkit::kDenseFirstDetailId + i);
-    const std::string bytes = mapkit::WriteTraffic(mapkit::GenerateTraffic(ids, 4000, 12, 5));
+    const std::string bytes = mapkit::WriteTraffic(mapkit::GenerateTraffic(ids, 3750, 13, 5));
     s.path = std::filesystem::temp_directory_path() / "vd-bench-trim-source.trf";
     std::ofstream(s.path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     s.size = bytes.size();
