@@ -29,16 +29,51 @@ std::uint32_t ReadOffset(const std::uint8_t* bytes, unsigned width) {
   return v;
 }
 
+// --- the source in memory ----------------------------------------------------------
+
+namespace {
+thread_local ScopedSourceImage_t* t_image = nullptr;
+}  // namespace
+
+ScopedSourceImage_t::ScopedSourceImage_t(const Context_t& context) : m_outer(t_image) {
+  const std::int64_t size = MDB_file_size(context.file);
+  if (size <= 0 || static_cast<std::uint64_t>(size) > kLimit) return;
+  m_bytes.resize(static_cast<std::size_t>(size));
+  if (MDB_file_read(context.file, 0, m_bytes.data(), static_cast<std::uint32_t>(size)) != 0) {
+    m_bytes.clear();
+    return;
+  }
+  m_memory = {m_bytes.data(), static_cast<std::uint32_t>(size)};
+  m_context = &context;
+  t_image = this;
+}
+
+ScopedSourceImage_t::~ScopedSourceImage_t() {
+  if (!m_context) return;
+  t_image = m_outer;
+}
+
+const MDB_memory_source_type* ScopedSourceImage_t::Find(const Context_t& context) {
+  for (const ScopedSourceImage_t* image = t_image; image; image = image->m_outer)
+    if (image->m_context == &context) return &image->m_memory;
+  return nullptr;
+}
+
 // --- bounded bit stream -------------------------------------------------------------
 
 void BitStream_t::Open(const Context_t& context, std::uint64_t offset, std::uint64_t end, const char* failure,
                        const char* sourceFile, unsigned line) {
   m_file = context.file;
+  m_memory = ScopedSourceImage_t::Find(context);
   m_end = end;
   m_bit = offset * 8;
-  Check(offset < end && offset <= 0xFFFFFFFFu &&
-            MDB_bitstream_open_file(m_file, static_cast<std::uint32_t>(offset), 0, &m_stream) == 0,
-        failure, sourceFile, line);
+  Check(offset < end && offset <= 0xFFFFFFFFu && Reopen(offset), failure, sourceFile, line);
+}
+
+bool BitStream_t::Reopen(std::uint64_t offset) {
+  const auto at = static_cast<std::uint32_t>(offset);
+  if (m_memory) return MDB_bitstream_open(m_file, at, 0, MDB_bitstream_refill_memory, m_memory, &m_stream) == 0;
+  return MDB_bitstream_open_file(m_file, at, 0, &m_stream) == 0;
 }
 
 bool BitStream_t::Read(unsigned n, std::uint32_t& value) {
@@ -78,13 +113,13 @@ bool BitStream_t::MoveTo(std::uint64_t offset) {
     }
     return true;
   }
-  if (offset > 0xFFFFFFFFu || MDB_bitstream_open_file(m_file, static_cast<std::uint32_t>(offset), 0, &m_stream) != 0)
-    return false;
+  if (offset > 0xFFFFFFFFu || !Reopen(offset)) return false;
   m_bit = target;
   return true;
 }
 
 std::uint64_t SourceSize(const Context_t& context) {
+  if (const MDB_memory_source_type* memory = ScopedSourceImage_t::Find(context)) return memory->size;
   const std::int64_t size = MDB_file_size(context.file);
   return size > 0 ? static_cast<std::uint64_t>(size) : 0;
 }
@@ -108,6 +143,8 @@ void GetCountryRecord(Context_t& context, std::uint16_t n, CountryRecord_t& reco
   record.record = n;
   TRF_CHECK(MDB_trf_read_country(&context, &record) == 0, "Failed to get country record from TRF file");
   for (auto& table : record.lists) table.reference -= context.data_base;
+  TRF_CHECK(std::uint64_t{context.data_base} + context.data_end <= SourceSize(context),
+            "Location tables lie outside the TRF file");
   // Every table lies inside the location tables; a count that would reach
   // beyond them (the area table's count comes from the next country) is
   // refused here, before any record is read.

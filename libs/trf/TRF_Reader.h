@@ -56,6 +56,27 @@ unsigned BitLength(std::uint32_t n);
 // An unsigned little-endian value of 1-4 bytes.
 std::uint32_t ReadOffset(const std::uint8_t* bytes, unsigned width);
 
+// The whole source file in memory while a trim runs on this thread: the
+// trim reads records at scattered offsets all over the file, which a small
+// page cache would read again and again. Files above the limit are read
+// through the cached file as they are.
+class ScopedSourceImage_t {
+ public:
+  static constexpr std::uint64_t kLimit = 512u << 20;
+  explicit ScopedSourceImage_t(const Context_t& context);
+  ~ScopedSourceImage_t();
+  ScopedSourceImage_t(const ScopedSourceImage_t&) = delete;
+  ScopedSourceImage_t& operator=(const ScopedSourceImage_t&) = delete;
+  // The image of the context's file, or null.
+  static const MDB_memory_source_type* Find(const Context_t& context);
+
+ private:
+  const Context_t* m_context = nullptr;
+  std::vector<std::uint8_t> m_bytes;
+  MDB_memory_source_type m_memory{};
+  ScopedSourceImage_t* m_outer = nullptr;
+};
+
 // The engine's bit stream over the source file, reading no further than an
 // end the caller gives (a section's end, never beyond the file).
 class BitStream_t {
@@ -72,8 +93,10 @@ class BitStream_t {
   bool MoveTo(std::uint64_t offset);
 
  private:
+  bool Reopen(std::uint64_t offset);
   MDB_bitstream_type m_stream{};
   MDB_file_hndl_type m_file{};
+  const MDB_memory_source_type* m_memory = nullptr;
   std::uint64_t m_bit = 0;  // file position in bits
   std::uint64_t m_end = 0;
 };

@@ -57,8 +57,7 @@ std::uint32_t ExtendedFlagsWidth(std::uint32_t headerFlags) { return (headerFlag
 // --- labels -------------------------------------------------------------------------
 
 std::pair<LabelLang_t*, bool> LabelSet_t::Insert(std::unique_ptr<LabelLang_t> label) {
-  const auto key = std::make_pair(label->sourceOffset, label->language);
-  auto [it, added] = m_labels.try_emplace(key, nullptr);
+  auto [it, added] = m_labels.try_emplace(Key(*label), nullptr);
   if (added) it->second = std::move(label);
   return {it->second.get(), added};
 }
@@ -220,17 +219,20 @@ void InfoTableRecord_t::Read(const Context_t& context, const CountryRecord_t& co
   }
 }
 
+void InfoTableRecord_t::AdoptLabels(LabelSet_t& labelSet) {
+  for (LabelLang_t*& label : labels.entries)
+    label = labelSet.Insert(std::make_unique<LabelLang_t>(label->language, label->sourceOffset)).first;
+}
+
 void InfoTableRecord_t::KeepSelectedMaps(const std::vector<std::uint32_t>& mapIds,
                                          const std::vector<std::uint32_t>& selected) {
-  std::vector<MapInfo_t> kept;
-  for (MapInfo_t& info : mapInfos) {
+  std::erase_if(mapInfos, [&](MapInfo_t& info) {
     TRF_CHECK(info.mapIndex < mapIds.size(), "Map index out of range in map info record");
     const auto it = std::lower_bound(selected.begin(), selected.end(), mapIds[info.mapIndex]);
-    if (it == selected.end() || *it != mapIds[info.mapIndex]) continue;
+    if (it == selected.end() || *it != mapIds[info.mapIndex]) return true;
     info.newMapIndex = static_cast<std::int32_t>(it - selected.begin());
-    kept.push_back(info);
-  }
-  mapInfos = std::move(kept);
+    return false;
+  });
   if ((flags & 2) && mapInfos.empty()) flags = static_cast<std::uint8_t>(flags & ~2u);
   const bool oneMap = std::all_of(mapInfos.begin(), mapInfos.end(),
                                   [&](const MapInfo_t& m) { return m.newMapIndex == mapInfos.front().newMapIndex; });

@@ -4,9 +4,10 @@
 // reads itself from the source and writes itself, with the new numbers,
 // offsets and widths, into a bit buffer.
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,14 +51,26 @@ class LabelSet_t {
   virtual ~LabelSet_t() = default;
   // The element kept, and whether it is the new one (else `label` is dropped).
   std::pair<LabelLang_t*, bool> Insert(std::unique_ptr<LabelLang_t> label);
+  // In set order.
   template <class F>
   void ForEach(F f) {
-    for (auto& [key, label] : m_labels) f(*label);
+    std::vector<std::uint64_t> keys;
+    keys.reserve(m_labels.size());
+    for (const auto& entry : m_labels) keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    for (std::uint64_t key : keys) f(*m_labels.at(key));
   }
   std::size_t Size() const { return m_labels.size(); }
+  void Clear() { m_labels.clear(); }
 
  private:
-  std::map<std::pair<std::uint32_t, std::uint8_t>, std::unique_ptr<LabelLang_t>> m_labels;
+  // Keyed by offset and language, which orders them as the set does; a
+  // hash table because a large product's trim looks up a label for every
+  // label reference it reads.
+  static std::uint64_t Key(const LabelLang_t& label) {
+    return (std::uint64_t{label.sourceOffset} << 8) | label.language;
+  }
+  std::unordered_map<std::uint64_t, std::unique_ptr<LabelLang_t>> m_labels;
 };
 
 struct LabelList_t {
@@ -138,6 +151,8 @@ class InfoTableRecord_t : public InfoRecordBase_t {
   // Drops the map info records of unselected maps and numbers the others by
   // their place in `selected` (ascending); `mapIds` by source map index.
   void KeepSelectedMaps(const std::vector<std::uint32_t>& mapIds, const std::vector<std::uint32_t>& selected);
+  // Moves the label references from the set they were read with to `labels`.
+  void AdoptLabels(LabelSet_t& labels);
 
   // 1-based record numbers as read, -1 when absent.
   std::int64_t areaRef = -1, roadRef = -1, firstRef = -1, secondRef = -1;

@@ -51,6 +51,7 @@ void TRF_TrimmerBackEnd_t::Trim(const std::wstring& path, std::vector<std::uint3
   m_callback = callback;
   m_callbackContext = callbackContext;
   m_selected = std::move(selected);
+  const ScopedSourceImage_t image(m_context);
   try {
     InitProgress();
     ReadMapIds(m_context, m_mapIds);
@@ -144,6 +145,9 @@ void TRF_TrimmerBackEnd_t::CollectRecords() {
     const CountryKey_t key{record.code_c, record.code_b, record.code_a, record.record};
     Country_t& country = m_countries[key];
     country.record = record;
+    country.locationByNumber.assign(record.lists[0].count, nullptr);
+    country.roadByNumber.assign(record.lists[1].count, nullptr);
+    country.areaByNumber.assign(record.lists[2].count, nullptr);
     for (std::uint32_t j = 0; j < record.lists[0].count; ++j) {
       ScanLocation(country, j);
       while (!m_stack.empty()) {
@@ -190,22 +194,21 @@ void TRF_TrimmerBackEnd_t::PushReferences(InfoTableRecord_t& info) {
 }
 
 void TRF_TrimmerBackEnd_t::ScanLocation(Country_t& country, std::uint32_t j) {
-  if (country.locationByNumber.count(j)) return;  // kept already through a reference
+  if (country.locationByNumber[j]) return;  // kept already through a reference
   auto location = std::make_unique<LocationRecord_t>();
   location->Read(m_context, country.record, j);
-  {
-    LabelSet_t scratchLabels;
-    InfoTableRecord_t scratch;
-    scratch.Read(m_context, country.record, *location, scratchLabels);
-    if (!TouchesSelectedMaps(scratch)) return;
-  }
+  // Read with labels of its own first: a location on no selected map leaves
+  // nothing in the trim's label set.
+  m_scratchLabels.Clear();
+  auto info = std::make_unique<InfoTableRecord_t>();
+  info->Read(m_context, country.record, *location, m_scratchLabels);
+  if (!TouchesSelectedMaps(*info)) return;
   const auto kept = country.locations.find(location->locationId);
   if (kept != country.locations.end()) {
     country.locationByNumber[j] = kept->second.get();
     return;
   }
-  auto info = std::make_unique<InfoTableRecord_t>();
-  info->Read(m_context, country.record, *location, m_labels);
+  info->AdoptLabels(m_labels);
   info->KeepSelectedMaps(m_mapIds, m_selected);
   location->info = info.get();
   LocationRecord_t* record = location.get();
@@ -217,8 +220,8 @@ void TRF_TrimmerBackEnd_t::ScanLocation(Country_t& country, std::uint32_t j) {
 }
 
 LocationRecord_t* TRF_TrimmerBackEnd_t::AddLocation(Country_t& country, std::uint32_t n) {
-  if (const auto known = country.locationByNumber.find(n); known != country.locationByNumber.end())
-    return known->second;
+  TRF_CHECK(n < country.locationByNumber.size(), "Record reference out of range in TRF file");
+  if (LocationRecord_t* known = country.locationByNumber[n]) return known;
   auto location = std::make_unique<LocationRecord_t>();
   location->Read(m_context, country.record, n);
   if (const auto kept = country.locations.find(location->locationId); kept != country.locations.end())
@@ -238,7 +241,8 @@ LocationRecord_t* TRF_TrimmerBackEnd_t::AddLocation(Country_t& country, std::uin
 }
 
 RoadRecord_t* TRF_TrimmerBackEnd_t::AddRoad(Country_t& country, std::uint32_t n) {
-  if (const auto known = country.roadByNumber.find(n); known != country.roadByNumber.end()) return known->second;
+  TRF_CHECK(n < country.roadByNumber.size(), "Record reference out of range in TRF file");
+  if (RoadRecord_t* known = country.roadByNumber[n]) return known;
   auto road = std::make_unique<RoadRecord_t>();
   road->Read(m_context, country.record, n);
   if (const auto kept = country.roads.find(road->locationId); kept != country.roads.end())
@@ -262,7 +266,8 @@ RoadRecord_t* TRF_TrimmerBackEnd_t::AddRoad(Country_t& country, std::uint32_t n)
 }
 
 AreaRecord_t* TRF_TrimmerBackEnd_t::AddArea(Country_t& country, std::uint32_t n) {
-  if (const auto known = country.areaByNumber.find(n); known != country.areaByNumber.end()) return known->second;
+  TRF_CHECK(n < country.areaByNumber.size(), "Record reference out of range in TRF file");
+  if (AreaRecord_t* known = country.areaByNumber[n]) return known;
   auto area = std::make_unique<AreaRecord_t>();
   area->Read(m_context, country.record, n);
   if (const auto kept = country.areas.find(area->locationId); kept != country.areas.end())

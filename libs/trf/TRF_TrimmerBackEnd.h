@@ -37,9 +37,9 @@ class TRF_TrimmerBackEnd_t {
     std::map<std::uint16_t, std::unique_ptr<RoadRecord_t>> roads;
     std::map<std::uint16_t, std::unique_ptr<AreaRecord_t>> areas;
     // Source record number -> the record kept for it.
-    std::unordered_map<std::uint32_t, LocationRecord_t*> locationByNumber;
-    std::unordered_map<std::uint32_t, RoadRecord_t*> roadByNumber;
-    std::unordered_map<std::uint32_t, AreaRecord_t*> areaByNumber;
+    std::vector<LocationRecord_t*> locationByNumber;
+    std::vector<RoadRecord_t*> roadByNumber;
+    std::vector<AreaRecord_t*> areaByNumber;
     std::vector<std::unique_ptr<InfoTableRoadRecord_t>> roadInfos;
     std::vector<std::unique_ptr<InfoTableAreaRecord_t>> areaInfos;
   };
@@ -86,6 +86,7 @@ class TRF_TrimmerBackEnd_t {
   std::map<std::uint32_t, std::vector<std::unique_ptr<InfoTableRecord_t>>> m_groups;
   std::map<std::uint32_t, std::uint32_t> m_groupOffsets;
   LabelSet_t m_labels;
+  LabelSet_t m_scratchLabels;  // of the location being scanned
   std::vector<NewCountry_t> m_newCountries;
   std::unordered_map<std::uint16_t, std::size_t> m_newCountryBySource;
   std::vector<WorkItem_t> m_stack;

@@ -40,6 +40,10 @@ class TRF_Writer_t {
  private:
   void Put(const Bytes_t& bytes, const char* failure, unsigned line);
   std::ofstream m_out;
+  // Kept here: asking the stream costs a system call.
+  std::int64_t m_position = 0;
+  // The bytes of the record being built; reused from record to record.
+  Bytes_t m_record;
 };
 
 }  // namespace trf
