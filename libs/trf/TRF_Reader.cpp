@@ -194,13 +194,12 @@ void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& 
     std::uint32_t language = 0, offset = 0, last = 0;
     TRF_CHECK(stream.Read(2 * code, language) && stream.Read(offsetBits, offset), kFailed);
     TRF_CHECK(offset < context.word35, "Label offset outside the labels of TRF file");
-    std::unique_ptr<LabelLang_t> label;
-    if (kind == 0)
-      label = std::make_unique<LabelLang_t>(static_cast<std::uint8_t>(language), offset);
-    else if (kind == 1)
-      label = std::make_unique<RoadMainLabelLang_t>(static_cast<std::uint8_t>(language), offset);
-    TRF_CHECK(label != nullptr, "Unrecognized label type");
-    list.push_back(labels.Insert(std::move(label)).first);
+    TRF_CHECK(kind == 0 || kind == 1, "Unrecognized label type");
+    const auto lang = static_cast<std::uint8_t>(language);
+    list.push_back(labels.FindOrInsert(offset, lang, [&]() -> std::unique_ptr<LabelLang_t> {
+      if (kind == 0) return std::make_unique<LabelLang_t>(lang, offset);
+      return std::make_unique<RoadMainLabelLang_t>(lang, offset);
+    }));
     TRF_CHECK(stream.Read(1, last), kFailed);
     if (last) {
       if (align) stream.Align();

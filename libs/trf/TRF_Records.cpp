@@ -221,7 +221,9 @@ void InfoTableRecord_t::Read(const Context_t& context, const CountryRecord_t& co
 
 void InfoTableRecord_t::AdoptLabels(LabelSet_t& labelSet) {
   for (LabelLang_t*& label : labels.entries)
-    label = labelSet.Insert(std::make_unique<LabelLang_t>(label->language, label->sourceOffset)).first;
+    label = labelSet.FindOrInsert(label->sourceOffset, label->language, [label] {
+      return std::make_unique<LabelLang_t>(label->language, label->sourceOffset);
+    });
 }
 
 void InfoTableRecord_t::KeepSelectedMaps(const std::vector<std::uint32_t>& mapIds,

@@ -51,6 +51,13 @@ class LabelSet_t {
   virtual ~LabelSet_t() = default;
   // The element kept, and whether it is the new one (else `label` is dropped).
   std::pair<LabelLang_t*, bool> Insert(std::unique_ptr<LabelLang_t> label);
+  // The kept reference of (offset, language), or a new one made by `make`.
+  template <class Make>
+  LabelLang_t* FindOrInsert(std::uint32_t offset, std::uint8_t language, Make make) {
+    auto [it, added] = m_labels.try_emplace((std::uint64_t{offset} << 8) | language, nullptr);
+    if (added) it->second = make();
+    return it->second.get();
+  }
   // In set order.
   template <class F>
   void ForEach(F f) {

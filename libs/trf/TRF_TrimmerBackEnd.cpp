@@ -203,17 +203,14 @@ void TRF_TrimmerBackEnd_t::ScanLocation(Country_t& country, std::uint32_t j) {
   auto info = std::make_unique<InfoTableRecord_t>();
   info->Read(m_context, country.record, *location, m_scratchLabels);
   if (!TouchesSelectedMaps(*info)) return;
-  const auto kept = country.locations.find(location->locationId);
-  if (kept != country.locations.end()) {
-    country.locationByNumber[j] = kept->second.get();
+  if (LocationRecord_t* kept = country.locations.Find(location->locationId)) {
+    country.locationByNumber[j] = kept;
     return;
   }
   info->AdoptLabels(m_labels);
   info->KeepSelectedMaps(m_mapIds, m_selected);
   location->info = info.get();
-  LocationRecord_t* record = location.get();
-  country.locationByNumber[j] = record;
-  country.locations.emplace(record->locationId, std::move(location));
+  country.locationByNumber[j] = country.locations.Insert(std::move(location));
   InfoTableRecord_t& stored = *info;
   m_groups[GroupMapId(stored)].push_back(std::move(info));
   PushReferences(stored);
@@ -224,16 +221,13 @@ LocationRecord_t* TRF_TrimmerBackEnd_t::AddLocation(Country_t& country, std::uin
   if (LocationRecord_t* known = country.locationByNumber[n]) return known;
   auto location = std::make_unique<LocationRecord_t>();
   location->Read(m_context, country.record, n);
-  if (const auto kept = country.locations.find(location->locationId); kept != country.locations.end())
-    return country.locationByNumber[n] = kept->second.get();
+  if (LocationRecord_t* kept = country.locations.Find(location->locationId)) return country.locationByNumber[n] = kept;
   auto info = std::make_unique<InfoTableRecord_t>();
   info->Read(m_context, country.record, *location, m_labels);
   const bool touches = TouchesSelectedMaps(*info);
   info->KeepSelectedMaps(m_mapIds, m_selected);
   location->info = info.get();
-  LocationRecord_t* record = location.get();
-  country.locationByNumber[n] = record;
-  country.locations.emplace(record->locationId, std::move(location));
+  LocationRecord_t* record = country.locationByNumber[n] = country.locations.Insert(std::move(location));
   InfoTableRecord_t& stored = *info;
   m_groups[touches ? GroupMapId(stored) : 0].push_back(std::move(info));
   PushReferences(stored);
@@ -245,14 +239,11 @@ RoadRecord_t* TRF_TrimmerBackEnd_t::AddRoad(Country_t& country, std::uint32_t n)
   if (RoadRecord_t* known = country.roadByNumber[n]) return known;
   auto road = std::make_unique<RoadRecord_t>();
   road->Read(m_context, country.record, n);
-  if (const auto kept = country.roads.find(road->locationId); kept != country.roads.end())
-    return country.roadByNumber[n] = kept->second.get();
+  if (RoadRecord_t* kept = country.roads.Find(road->locationId)) return country.roadByNumber[n] = kept;
   auto info = std::make_unique<InfoTableRoadRecord_t>();
   info->Read(m_context, country.record, *road, m_labels);
   road->info = info.get();
-  RoadRecord_t* record = road.get();
-  country.roadByNumber[n] = record;
-  country.roads.emplace(record->locationId, std::move(road));
+  RoadRecord_t* record = country.roadByNumber[n] = country.roads.Insert(std::move(road));
   InfoTableRoadRecord_t& stored = *info;
   country.roadInfos.push_back(std::move(info));
   auto push = [&](bool present, std::int64_t number, int kind) {
@@ -270,14 +261,11 @@ AreaRecord_t* TRF_TrimmerBackEnd_t::AddArea(Country_t& country, std::uint32_t n)
   if (AreaRecord_t* known = country.areaByNumber[n]) return known;
   auto area = std::make_unique<AreaRecord_t>();
   area->Read(m_context, country.record, n);
-  if (const auto kept = country.areas.find(area->locationId); kept != country.areas.end())
-    return country.areaByNumber[n] = kept->second.get();
+  if (AreaRecord_t* kept = country.areas.Find(area->locationId)) return country.areaByNumber[n] = kept;
   auto info = std::make_unique<InfoTableAreaRecord_t>();
   info->Read(m_context, country.record, *area, m_labels);
   area->info = info.get();
-  AreaRecord_t* record = area.get();
-  country.areaByNumber[n] = record;
-  country.areas.emplace(record->locationId, std::move(area));
+  AreaRecord_t* record = country.areaByNumber[n] = country.areas.Insert(std::move(area));
   country.areaInfos.push_back(std::move(info));
   return record;
 }
@@ -310,12 +298,14 @@ void TRF_TrimmerBackEnd_t::BuildCountryTable() {
 
 void TRF_TrimmerBackEnd_t::Renumber() {
   for (NewCountry_t& nc : m_newCountries) {
-    std::uint32_t n = 0;
-    for (auto& [id, r] : nc.country->locations) r->newNumber = n++;
-    n = 0;
-    for (auto& [id, r] : nc.country->roads) r->newNumber = n++;
-    n = 0;
-    for (auto& [id, r] : nc.country->areas) r->newNumber = n++;
+    auto number = [](auto& table) {
+      table.Sort();
+      std::uint32_t n = 0;
+      for (auto& r : table.records) r->newNumber = n++;
+    };
+    number(nc.country->locations);
+    number(nc.country->roads);
+    number(nc.country->areas);
     nc.record.lists[0].count = static_cast<std::uint32_t>(nc.country->locations.size());
     nc.record.lists[1].count = static_cast<std::uint32_t>(nc.country->roads.size());
     nc.record.lists[2].count = static_cast<std::uint32_t>(nc.country->areas.size());
@@ -401,11 +391,11 @@ void TRF_TrimmerBackEnd_t::WriteLocationTables(TRF_Writer_t& writer, Header_t& h
   auto relative = [&] { return static_cast<std::uint32_t>(writer.Tell() - start); };
   for (NewCountry_t& nc : m_newCountries) {
     nc.record.lists[0].reference = relative();
-    for (auto& [id, r] : nc.country->locations) writer.WriteLocationTableRecord(*r, nc.record, header);
+    for (auto& r : nc.country->locations.records) writer.WriteLocationTableRecord(*r, nc.record, header);
     nc.record.lists[1].reference = relative();
-    for (auto& [id, r] : nc.country->roads) writer.WriteRoadTableRecord(*r, nc.record, header);
+    for (auto& r : nc.country->roads.records) writer.WriteRoadTableRecord(*r, nc.record, header);
     nc.record.lists[2].reference = relative();
-    for (auto& [id, r] : nc.country->areas) writer.WriteAreaTableRecord(*r, nc.record, header);
+    for (auto& r : nc.country->areas.records) writer.WriteAreaTableRecord(*r, nc.record, header);
   }
   SetHeaderValue(header, kHdrLocationTablesLength, 4, relative());
 }

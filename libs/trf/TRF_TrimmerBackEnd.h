@@ -3,6 +3,7 @@
 // a map info record on a selected map, closed over its references, and
 // every area of a kept country), then writes the new file in one pass.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,11 +32,33 @@ class TRF_TrimmerBackEnd_t {
   // Countries are ordered by country code, table number and extended code;
   // the source number keeps two equal ones apart.
   using CountryKey_t = std::tuple<std::uint8_t, std::uint8_t, std::uint8_t, std::uint16_t>;
+  // The kept records of one table, one per location id; in ascending id
+  // once sorted.
+  template <class T>
+  struct KeptTable_t {
+    T* Find(std::uint16_t id) const {
+      const auto it = byId.find(id);
+      return it == byId.end() ? nullptr : it->second;
+    }
+    T* Insert(std::unique_ptr<T> record) {
+      T* kept = record.get();
+      byId.emplace(kept->locationId, kept);
+      records.push_back(std::move(record));
+      return kept;
+    }
+    void Sort() {
+      std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->locationId < b->locationId; });
+    }
+    bool empty() const { return records.empty(); }
+    std::size_t size() const { return records.size(); }
+    std::unordered_map<std::uint16_t, T*> byId;
+    std::vector<std::unique_ptr<T>> records;
+  };
   struct Country_t {
     CountryRecord_t record{};  // as read, table offsets relative
-    std::map<std::uint16_t, std::unique_ptr<LocationRecord_t>> locations;
-    std::map<std::uint16_t, std::unique_ptr<RoadRecord_t>> roads;
-    std::map<std::uint16_t, std::unique_ptr<AreaRecord_t>> areas;
+    KeptTable_t<LocationRecord_t> locations;
+    KeptTable_t<RoadRecord_t> roads;
+    KeptTable_t<AreaRecord_t> areas;
     // Source record number -> the record kept for it.
     std::vector<LocationRecord_t*> locationByNumber;
     std::vector<RoadRecord_t*> roadByNumber;
