@@ -115,7 +115,8 @@ TEST_F(TrimTest, TheOutputHoldsExactlyTheFiltersRecordsInEachHeaderForm) {
   } forms[] = {{"current, extended flags of 4 bits", 3 | (4u << 2)},
                {"no extended flags", 3},
                {"references + 2 in road infos", 2 | (4u << 2)},
-               {"computed map info sizes", 1 | (4u << 2)}};
+               {"computed map info sizes", 1 | (4u << 2)},
+               {"bits 7-31 set", 0xFFFFFF80u | 3 | (4u << 2)}};
   for (const auto& form : forms) {
     mapkit::Traffic t = mapkit::GenerateTraffic({101, 102, 103, 104}, 40, 3, 7);
     t.flags = form.flags;
@@ -344,6 +345,40 @@ TEST_F(TrimTest, LabelsAreWrittenOnceAndAPlainLabelCannotBecomeATwoStringMainLab
   r.extendedFlags = 1;
   t.countries[0].roads = {r};
   EXPECT_EQ(Failure(t, {10}), "Unrecognized road label type");
+}
+
+TEST(TrfLabels, AnEqualOffsetAndLanguageIsTheSameReferenceAnotherLanguageAnotherOne) {
+  trf::LabelSet_t labels;
+  const auto [first, added] = labels.Insert(std::make_unique<trf::LabelLang_t>(1, 40));
+  EXPECT_TRUE(added);
+  const auto [again, addedAgain] = labels.Insert(std::make_unique<trf::LabelLang_t>(1, 40));
+  EXPECT_EQ(again, first);
+  EXPECT_FALSE(addedAgain);
+  EXPECT_NE(labels.Insert(std::make_unique<trf::LabelLang_t>(2, 40)).first, first);
+  EXPECT_EQ(labels.FindOrInsert(40, 1, [] { return std::unique_ptr<trf::LabelLang_t>(); }), first);
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> order;
+  labels.Insert(std::make_unique<trf::LabelLang_t>(0, 7));
+  labels.ForEach([&](trf::LabelLang_t& l) { order.push_back({l.sourceOffset, l.language}); });
+  EXPECT_EQ(order, (std::vector<std::pair<std::uint32_t, std::uint8_t>>{{7, 0}, {40, 1}, {40, 2}}));
+}
+
+TEST_F(TrimTest, WithExtendedRoadFlagsAOneStringMainLabelGainsAnEmptySecondString) {
+  for (std::uint32_t width : {0u, 3u}) {
+    mapkit::TrafficLocation l = Location(1, {10});
+    l.road = 0;
+    mapkit::Traffic t = OneCountry({l}, {10});
+    t.flags = 3 | (width << 2);
+    t.labels = {{"Ring", {}}};
+    mapkit::TrafficRoad r;
+    r.id = 8;
+    r.main = {0, {{0, 0}}};
+    t.countries[0].roads = {r};
+    const std::string out = Trim(t, {10});
+    EXPECT_TRUE(DecodeFile(out) == ExpectedView(t, {10})) << width;
+    trftest::Decoder d(out);
+    const std::string labels = out.substr(d.U(31, 4), d.U(35, 4));
+    EXPECT_EQ(labels, width ? std::string("Ring\0\0", 6) : std::string("Ring\0", 5)) << width;
+  }
 }
 
 // --- hostile sources -------------------------------------------------------------------
