@@ -97,9 +97,20 @@ void TRF_TrimmerBackEnd_t::Clear() {
 void TRF_TrimmerBackEnd_t::InitProgress() {
   m_sourceCountries.clear();
   m_progressTotal = m_progressDone = 0;
+  // Each country's tables follow the previous country's (the record counts
+  // are the distances between them); tables that overlap would let a few
+  // bytes stand for any number of records.
+  std::uint64_t previousEnd = 0;
   for (std::uint16_t i = 0; i < m_context.country_count; ++i) {
     CountryRecord_t record{};
     GetCountryRecord(m_context, i, record);
+    std::uint64_t end = 0;
+    for (const auto& table : record.lists)
+      if (table.count) {
+        TRF_CHECK(table.reference >= previousEnd, "Country tables overlap in TRF file");
+        end = std::max(end, std::uint64_t{table.reference} + std::uint64_t{table.count} * table.record_size);
+      }
+    previousEnd = std::max(previousEnd, end);
     m_progressTotal += record.lists[0].count;
     m_sourceCountries.push_back(record);
   }
@@ -145,6 +156,7 @@ void TRF_TrimmerBackEnd_t::CollectRecords() {
     const CountryKey_t key{record.code_c, record.code_b, record.code_a, record.record};
     Country_t& country = m_countries[key];
     country.record = record;
+    country.locations.byId.reserve(std::min<std::uint32_t>(record.lists[0].count, 0x10000));
     country.locationByNumber.assign(record.lists[0].count, nullptr);
     country.roadByNumber.assign(record.lists[1].count, nullptr);
     country.areaByNumber.assign(record.lists[2].count, nullptr);

@@ -360,8 +360,9 @@ Traffic GenerateTraffic(const std::vector<std::uint32_t>& mapIds, std::uint32_t 
       if (i % 2 == 0) l.labels = labels(0, plain, 1 + static_cast<int>(rng.Below(2)));
       if (i % 4 == 1) l.area = rng.Below(areas);
       if (i % 5 == 2) l.road = rng.Below(roads);
-      if (i % 3 == 0) l.first = rng.Below(perCountry);
-      if (i % 9 == 4) l.second = rng.Below(perCountry);
+      // Offsets run along chains of neighbours, now and then to a far one.
+      if (i % 3 == 0 && i + 1 < perCountry) l.first = i % 97 == 0 ? rng.Below(perCountry) : i + 1;
+      if (i % 9 == 4) l.second = i - 1;
       c.locations.push_back(l);
     }
     for (std::uint32_t i = 0; i < roads; ++i) {

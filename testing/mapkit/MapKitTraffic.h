@@ -102,7 +102,8 @@ std::uint32_t TrafficGroupOf(const Traffic& traffic, const TrafficLocation& loca
 
 // A generated product's worth of traffic: `countries` countries, each with
 // `locationsPerMap` point locations on every map of `mapIds` (some on two
-// neighbouring maps), roads and areas that link them, shared labels in
+// neighbouring maps) whose offset references run to their neighbours (now
+// and then to a far one), roads and areas that link them, shared labels in
 // several languages. The same arguments give the same description.
 Traffic GenerateTraffic(const std::vector<std::uint32_t>& mapIds, std::uint32_t locationsPerMap, int countries = 2,
                         std::uint32_t seed = 1);

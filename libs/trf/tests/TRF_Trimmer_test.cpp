@@ -395,6 +395,19 @@ TEST_F(TrimTest, ReferencesOutsideTheirTableAreRefused) {
   EXPECT_EQ(Failure(OneCountry({l}, {10}), {10}), "Record reference out of range in TRF file");
 }
 
+TEST_F(TrimTest, CountriesWhoseTablesOverlapAreRefused) {
+  mapkit::Traffic t = OneCountry({Location(1, {10}), Location(2, {10})}, {10});
+  t.countries.push_back(t.countries[0]);
+  t.countries[1].code = 5;
+  std::string bytes = mapkit::WriteTraffic(t);
+  // The second country's point table offset (after 24 bits and four 24-bit
+  // box values) names the first country's table.
+  const std::uint32_t second = static_cast<std::uint32_t>(mapkit::Get(bytes, 49, 4) + mapkit::Get(bytes, 53, 2));
+  const int width = mapkit::Get(bytes, 27, 4) < 0x100 ? 1 : 2;
+  mapkit::Put(bytes, second + 15, 0, width);
+  EXPECT_EQ(FailureOf(trftest::WriteSource(dir, bytes), {10}), "Country tables overlap in TRF file");
+}
+
 TEST_F(TrimTest, ALabelRunningToTheFileEndFails) {
   mapkit::TrafficLocation l = Location(1, {10});
   l.labels = {0, {{0, 0}}};
