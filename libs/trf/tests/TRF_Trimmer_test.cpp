@@ -444,6 +444,48 @@ TEST_F(TrimTest, AFailedOpenOfTheOutputLeavesNothing) {
   EXPECT_THROW(trf::Trimmer_t{closed}, trf::Assert_t);
 }
 
+TEST_F(TrimTest, RoadRecordsWidenWhenTheirNewInfoOffsetsOutgrowTheSourcesWidth) {
+  // 150 roads whose table records all name the first road's info record, so
+  // one byte holds every source offset; written out, each has a copy of its
+  // own, and the offsets pass 255.
+  mapkit::Traffic t = OneCountry({}, {10});
+  t.labels = {{"Ring", {}}};
+  for (std::uint16_t i = 0; i < 150; ++i) {
+    mapkit::TrafficLocation l = Location(static_cast<std::uint16_t>(i + 1), {10});
+    l.road = i;
+    t.countries[0].locations.push_back(l);
+    mapkit::TrafficRoad r;
+    r.id = static_cast<std::uint16_t>(500 + i);
+    r.main = {0, {{0, 0}}};
+    r.secondRoad = (i + 1) % 150;
+    t.countries[0].roads.push_back(r);
+  }
+  t.countries[0].infoOffsetWidths = {0, 1, 0};
+  std::string bytes = mapkit::WriteTraffic(t);
+  {
+    OpenTraffic probe(trftest::WriteSource(dir, bytes, "probe.trf"));
+    MDB_trf_country_type c{};
+    ASSERT_EQ(MDB_trf_read_country(&probe.context, &c), 0);
+    ASSERT_EQ(c.lists[1].record_size, 3u);
+    for (std::uint32_t n = 0; n < c.lists[1].count; ++n)
+      bytes[c.lists[1].reference + n * 3 + 2] = 0;  // every road's info: the first one
+  }
+  const std::string out = TrimFile(trftest::WriteSource(dir, bytes), {10});
+  ASSERT_FALSE(out.empty());
+  const trftest::FileView view = DecodeFile(out);
+  ASSERT_EQ(view.size(), 1u);
+  ASSERT_EQ(view[0].roads.size(), 150u);
+  for (const trftest::RoadView& r : view[0].roads) {
+    EXPECT_EQ(r.main, (std::vector<std::string>{"0:Ring"}));
+    EXPECT_EQ(r.secondRoad, 501);  // road 0's own reference
+  }
+  OpenTraffic written(dir / "out.trf");
+  MDB_trf_country_type c{};
+  ASSERT_EQ(MDB_trf_read_country(&written.context, &c), 0);
+  EXPECT_EQ(c.lists[1].record_size, 4u);  // a 2-byte info offset
+  EXPECT_EQ((c.record_byte >> 2) & 3, 1);
+}
+
 TEST(TrfRecords, ARoadRecordWhoseOffsetDoesNotFitItsWidthIsRefusedNotCut) {
   trf::InfoTableRoadRecord_t info;
   info.newOffset = 0x10000 + 100;
