@@ -210,8 +210,8 @@ void TRF_TrimmerBackEnd_t::ScanLocation(Country_t& country, std::uint32_t j) {
   auto location = std::make_unique<LocationRecord_t>();
   location->Read(m_context, country.record, j);
   // Read with labels of its own first: a location on no selected map leaves
-  // nothing in the trim's label set. The scratch set is kept from location
-  // to location, so its references are made once.
+  // nothing in the trim's label set.
+  m_scratchLabels.Clear();
   auto info = std::make_unique<InfoTableRecord_t>();
   info->Read(m_context, country.record, *location, m_scratchLabels);
   if (!TouchesSelectedMaps(*info)) return;

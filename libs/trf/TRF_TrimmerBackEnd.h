@@ -109,7 +109,7 @@ class TRF_TrimmerBackEnd_t {
   std::map<std::uint32_t, std::vector<std::unique_ptr<InfoTableRecord_t>>> m_groups;
   std::map<std::uint32_t, std::uint32_t> m_groupOffsets;
   LabelSet_t m_labels;
-  LabelSet_t m_scratchLabels;  // of the locations being scanned
+  LabelSet_t m_scratchLabels;  // of the location being scanned
   std::vector<NewCountry_t> m_newCountries;
   std::unordered_map<std::uint16_t, std::size_t> m_newCountryBySource;
   std::vector<WorkItem_t> m_stack;
