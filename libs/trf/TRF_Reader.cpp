@@ -1,6 +1,7 @@
 #include "trf/TRF_Reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "trf/TRF_Exception.h"
@@ -16,11 +17,7 @@ void SetHeaderValue(Header_t& h, unsigned at, unsigned width, std::uint32_t valu
 
 unsigned ByteWidth(std::uint32_t n) { return n < 0x100 ? 1 : n < 0x10000 ? 2 : n < 0x1000000 ? 3 : 4; }
 
-unsigned BitLength(std::uint32_t n) {
-  unsigned bits = 1;
-  while (bits < 32 && (n >> bits) != 0) ++bits;
-  return bits;
-}
+unsigned BitLength(std::uint32_t n) { return n ? static_cast<unsigned>(std::bit_width(n)) : 1u; }
 
 std::uint32_t ReadOffset(const std::uint8_t* bytes, unsigned width) {
   TRF_CHECK(width >= 1 && width <= 4, "Invalid size for offset");

@@ -61,11 +61,11 @@ class LabelSet_t {
   // In set order.
   template <class F>
   void ForEach(F f) {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(m_labels.size());
-    for (const auto& entry : m_labels) keys.push_back(entry.first);
-    std::sort(keys.begin(), keys.end());
-    for (std::uint64_t key : keys) f(*m_labels.at(key));
+    std::vector<std::pair<std::uint64_t, LabelLang_t*>> sorted;
+    sorted.reserve(m_labels.size());
+    for (const auto& [key, label] : m_labels) sorted.emplace_back(key, label.get());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, label] : sorted) f(*label);
   }
   std::size_t Size() const { return m_labels.size(); }
   void Clear() { m_labels.clear(); }
