@@ -5,8 +5,10 @@
 #include "fil/FIL_FileIntf.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_SmartPtr.h"
-#include "win/WIN_File.h"
-#include "win/WIN_Path.h"
+#include "glo/GLO_StringConv.h"
+#include "mpl/MDB_pub_trf.h"
+#include "trf/TRF_Exception.h"
+#include "trf/TRF_Trimmer.h"
 
 namespace kdx {
 
@@ -14,8 +16,45 @@ namespace {
 
 std::wstring IndexFileName(const std::wstring& indexName) { return indexName + L".MDR"; }
 
-// The families' files go whole: what a device gets is then larger than it
-// needs, never missing anything.
+// A family's traffic file opened by the map engine, closed when done.
+class TrafficFile_t {
+ public:
+  explicit TrafficFile_t(const std::wstring& path) {
+    if (MDB_trf_open(&m_context, glo::ToUtf8(path).c_str(), nullptr) != 0) {
+      MDB_trf_close(&m_context);
+      throw glo::Exception_t(__FILE__, __LINE__, L"Can't read the traffic file " + path);
+    }
+  }
+  ~TrafficFile_t() { MDB_trf_close(&m_context); }
+  TrafficFile_t(const TrafficFile_t&) = delete;
+  TrafficFile_t& operator=(const TrafficFile_t&) = delete;
+  MDB_trf_info_type& Context() { return m_context; }
+
+ private:
+  MDB_trf_info_type m_context{};
+};
+
+// The trimmer's failures end the build as the core library's exception with
+// the same text and place.
+template <class F>
+auto RunTrafficTrimmer(F f) {
+  try {
+    return f();
+  } catch (const trf::Assert_t& e) {
+    throw glo::Exception_t(e.GetSourceFile().c_str(), e.GetLine(), glo::FromUtf8(e.GetMessage()));
+  }
+}
+
+// The builders' callback raises glo::Terminate_t on a cancel; it never asks
+// the trimmer to stop by answering.
+bool TrafficProgress(std::uint8_t percent, void* context) {
+  (*static_cast<const TrimProgress_t*>(context))(percent);
+  return true;
+}
+
+// The families' search indexes go whole: what a device gets is then larger
+// than it needs, never missing anything. Traffic files are trimmed to the
+// chosen maps.
 class WholeFileTrimmers_t : public MapSetTrimmersIntf_t {
  public:
   std::uint64_t ComputeIndexSize(const tdb::Family_t&, const mpl::MapsDatabase_t& familyMaps,
@@ -33,15 +72,19 @@ class WholeFileTrimmers_t : public MapSetTrimmersIntf_t {
                         const TrimProgress_t&) override {
     return false;
   }
-  std::uint64_t ComputeTrafficSize(const std::wstring& trafficPath, const std::vector<std::uint32_t>&) override {
-    return win::File_t(trafficPath, win::kGenericRead, win::kOpenExisting).GetSize();
+  std::uint64_t ComputeTrafficSize(const std::wstring& trafficPath,
+                                   const std::vector<std::uint32_t>& mapIds) override {
+    TrafficFile_t file(trafficPath);
+    return RunTrafficTrimmer([&] { return trf::Trimmer_t(file.Context()).EstimateSize(mapIds); });
   }
-  bool TrimTraffic(const std::wstring& trafficPath, const std::vector<std::uint32_t>&, const std::wstring& path,
+  bool TrimTraffic(const std::wstring& trafficPath, const std::vector<std::uint32_t>& mapIds, const std::wstring& path,
                    const TrimProgress_t& progress) override {
-    progress(0);
-    if (!win::CopyFile(trafficPath, path, true)) throw glo::Exception_t(__FILE__, __LINE__, L"Can't copy " + trafficPath);
-    progress(100);
-    return true;
+    TrafficFile_t file(trafficPath);
+    return RunTrafficTrimmer([&] {
+      trf::Trimmer_t trimmer(file.Context());
+      trimmer.Trim(path, mapIds, TrafficProgress, const_cast<TrimProgress_t*>(&progress));
+      return !trimmer.IsEmpty();
+    });
   }
 };
 

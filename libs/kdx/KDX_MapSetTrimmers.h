@@ -1,8 +1,9 @@
 #pragma once
 // Where a map set gets the families' search indexes and traffic files cut
-// down to the chosen maps. Until the trimmers are built, the program's
-// trimmers copy a family's files whole (and their sizes are the whole
-// files'), and build no second index.
+// down to the chosen maps. The program's trimmers cut a family's traffic
+// file to the chosen maps; until the index trimmer is built they copy its
+// search index whole (its size is the whole file's) and build no second
+// index.
 
 #include <cstdint>
 #include <functional>

@@ -26,10 +26,14 @@ struct MDB_trf_info_type {
   std::uint8_t* second;  // the whole second section, or null
 };
 
+// One of a country's three tables (point locations, roads, areas): where it
+// starts, the size of its records as stored, and its record count, which the
+// file does not store: the distance to the next table's start divided by the
+// record size (0 for a size of 0).
 struct MDB_trf_list_type {
   std::uint32_t reference;
-  std::uint16_t count;
-  std::uint32_t element_size;
+  std::uint16_t record_size;
+  std::uint32_t count;
 };
 
 struct MDB_trf_country_type {
@@ -61,5 +65,6 @@ int MDB_trf_read_country(MDB_trf_info_type* trf, MDB_trf_country_type* country);
 // A number of 1-4 bytes by its limit (below 0x100, 0x10000, 0x1000000,
 // else 4 bytes), little-endian, from a byte-aligned stream.
 int MDB_read_sized(MDB_bitstream_type* stream, std::uint32_t limit, std::uint32_t* value);
-int MDB_read_sized_and_count(MDB_bitstream_type* stream, std::uint32_t limit, std::uint32_t* value,
-                             std::uint16_t* count);
+// Such a number followed by a u16 record size.
+int MDB_read_sized_and_size(MDB_bitstream_type* stream, std::uint32_t limit, std::uint32_t* value,
+                            std::uint16_t* size);

@@ -1033,6 +1033,10 @@ DenseProduct GenerateDense(const DenseOptions& o) {
   dense.product.hasElevation = true;
   dense.regions = product.regions;
   out.productFile = prodkit::ProductFileBytes(dense);
+  std::vector<std::uint32_t> detailIds;
+  for (const DenseMap& d : out.details) detailIds.push_back(d.id);
+  out.trafficDescription = GenerateTraffic(detailIds, 20, 2, o.seed);
+  out.traffic = WriteTraffic(out.trafficDescription);
   return out;
 }
 
@@ -1053,6 +1057,7 @@ std::pair<std::filesystem::path, std::filesystem::path> WriteDense(const DensePr
   write(p.marine.fileName, p.marine.image);
   write("dense.prd", p.productFile);
   write("marine.prd", p.marineProductFile);
+  write("dense.trf", p.traffic);
   return {folder / "dense.prd", folder / "marine.prd"};
 }
 

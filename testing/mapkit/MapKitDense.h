@@ -45,6 +45,7 @@
 
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitRoads.h"
+#include "mapkit/MapKitTraffic.h"
 
 namespace mapkit {
 
@@ -163,12 +164,15 @@ struct DenseProduct {
   std::vector<DenseLight> lights;
   DenseMarineRecords records;
   std::string productFile, marineProductFile;
+  // The product's traffic subfile: a few locations on every detail map.
+  Traffic trafficDescription;
+  std::string traffic;
 };
 
 DenseProduct GenerateDense(const DenseOptions& options);
 
-// Writes "basemap.img", the detail maps, the chart, "dense.prd" and
-// "marine.prd" into the folder (created when missing); the paths of the two
+// Writes "basemap.img", the detail maps, the chart, "dense.prd",
+// "marine.prd" and the traffic subfile "dense.trf" into the folder (created when missing); the paths of the two
 // product files are returned.
 std::pair<std::filesystem::path, std::filesystem::path> WriteDense(const DenseProduct& product,
                                                                    const std::filesystem::path& folder);

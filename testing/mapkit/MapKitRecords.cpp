@@ -44,7 +44,7 @@ Bytes TrfCountryRecord(const TrfCountry& c, std::uint8_t width, std::uint32_t da
   Bytes out = bits.bytes();
   for (int i = 0; i < 3; ++i) {
     Append(out, c.references[i], SizedWidth(dataEnd));
-    Append(out, c.counts[i], 2);
+    Append(out, c.recordSizes[i], 2);
   }
   Append(out, c.recordByte, 1);
   for (std::uint32_t x : c.extra) Append(out, x, SizedWidth(extraLimit));

@@ -23,7 +23,7 @@ struct TrfCountry {
   std::uint8_t countD = 1;  // 1-32
   std::array<std::uint32_t, 4> edges{};  // as stored (width bits each)
   std::array<std::uint32_t, 3> references{};
-  std::array<std::uint16_t, 3> counts{};
+  std::array<std::uint16_t, 3> recordSizes{};  // of the three tables
   std::uint8_t recordByte = 0;
   std::array<std::uint32_t, 3> extra{};
 };

@@ -34,6 +34,8 @@
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitImage.h"
+#include "mapkit/MapKitTraffic.h"
+#include "mpl/MDB_pub_trf.h"
 #include "mpl/MPL_FileMedia.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
@@ -129,6 +131,9 @@ struct FamilyFiles_t {
   std::string indexName = "TOPOIDX";
   std::string sortTableName = "TOPOIDX";  // empty: none
   bool traffic = false;
+  // The traffic file's description; without one, a few locations on every
+  // map of the product's tiles.
+  std::optional<mapkit::Traffic> trafficData;
   bool typeFile = false;
   bool mapIndex = true;
 };
@@ -216,7 +221,10 @@ class MapSetTest : public ::testing::Test {
       }
       if (f.traffic) {
         const fs::path path = folder / "family.trf";
-        vdtest::WriteFileBytes(path, "traffic of family " + std::to_string(file.family.id));
+        std::vector<std::uint32_t> mapIds;
+        for (const Tile_t& tile : p.tiles) mapIds.insert(mapIds.end(), tile.mapIds.begin(), tile.mapIds.end());
+        vdtest::WriteFileBytes(path, mapkit::WriteTraffic(f.trafficData ? *f.trafficData
+                                                                        : mapkit::GenerateTraffic(mapIds, 3, 1)));
         file.family.paths[1] = path.string();
       }
       if (f.typeFile) {
@@ -531,6 +539,64 @@ TEST_F(MapSetTest, WhatTheFamiliesLackOrTheTrimmersCannotBuildIsLeftOut) {
   EXPECT_FALSE(fs::exists(Utf8Text(folder) + "00000007.MD2"));  // what it began is gone
   EXPECT_FALSE(fs::exists(Utf8Text(folder) + "00000007.SRT"));
   EXPECT_TRUE(kdx::BuildTrafficFiles(progress, cancel, rome).empty());
+}
+
+TEST_F(MapSetTest, TheTrafficFileOfTwoTilesIsTrimmedToTheSelectedOnesLocations) {
+  // Locations 1, 2 and 4 lie on tile 1001; 4 refers to 3, which lies on a map
+  // of no tile, as does 5.
+  mapkit::Traffic traffic;
+  traffic.mapIds = {1001, 1002, 1003};
+  traffic.labels = {{"Dreieck", {}}};
+  mapkit::TrafficCountry country;
+  country.code = 4;
+  for (std::uint16_t id : {1, 2, 3, 4, 5}) {
+    mapkit::TrafficLocation l;
+    l.id = id;
+    mapkit::TrafficMapInfo on;
+    on.mapId = id == 3 || id == 5 ? 1003 : 1001;
+    l.maps = {on};
+    l.labels = {0, {{0, 0}}};
+    country.locations.push_back(l);
+  }
+  country.locations[3].first = 2;
+  traffic.countries = {country};
+  Product_t p = TwoTileProduct();
+  p.family.traffic = true;
+  p.family.trafficData = traffic;
+  Install({p});
+  thr::Progress_t progress;
+
+  Select(db, p, {1001});
+  const std::vector<std::wstring> paths = kdx::BuildTrafficFiles(progress, cancel, db);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].substr(paths[0].size() - 4), L".TRF");
+  EXPECT_EQ(progress.GetPosition(), 100u);
+  MDB_trf_info_type trf{};
+  ASSERT_EQ(MDB_trf_open(&trf, Utf8Text(paths[0]).c_str(), nullptr), 0);
+  ASSERT_EQ(trf.country_count, 1);
+  MDB_trf_country_type c{};
+  ASSERT_EQ(MDB_trf_read_country(&trf, &c), 0);
+  std::set<std::uint32_t> ids;
+  for (std::uint32_t n = 0; n < c.lists[0].count; ++n) {
+    std::uint8_t id[2] = {};
+    ASSERT_EQ(MDB_file_read(trf.file, c.lists[0].reference + std::int64_t{n} * c.lists[0].record_size, id, 2), 0);
+    ids.insert(id[0] | (id[1] << 8u));
+  }
+  EXPECT_EQ(ids, (std::set<std::uint32_t>{1, 2, 3, 4}));
+  MDB_trf_close(&trf);
+  // The estimate is the trimmer's: below the whole file.
+  const std::uint64_t whole = fs::file_size(Dir() / ("product" + std::to_string(p.key)) / "family.trf");
+  kdx::FileSizes_t sizes;
+  kdx::ListIndexAndTrafficSizes(sizes, db);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_GT(sizes[0], 0u);
+  EXPECT_LT(sizes[0], whole);
+  std::vector<std::wstring> made = paths;
+  kdx::DeleteTemporaryFiles(made);
+
+  vdb::Database_t other(vdb::Name_t(L""), 32);
+  Select(other, p, {1002});
+  EXPECT_TRUE(kdx::BuildTrafficFiles(progress, cancel, other).empty());
 }
 
 TEST_F(MapSetTest, ACancelWhileTrimmingEndsTheBuildAndOneWhileGroupingEndsTheThread) {

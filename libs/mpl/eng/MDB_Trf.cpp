@@ -28,9 +28,9 @@ bool TrfCount(std::uint32_t length, std::uint16_t size, std::uint16_t* count) {
   return true;
 }
 
-std::uint32_t TrfElementSize(std::uint32_t from, std::uint32_t to, std::uint16_t count) {
-  if (count == 0 || to < from) return 0;
-  return (to - from) / count;
+std::uint32_t TrfRecordCount(std::uint32_t from, std::uint32_t to, std::uint16_t size) {
+  if (size == 0 || to < from) return 0;
+  return (to - from) / size;
 }
 
 }  // namespace
@@ -43,12 +43,12 @@ int MDB_read_sized(MDB_bitstream_type* stream, std::uint32_t limit, std::uint32_
   return MDB_OK;
 }
 
-int MDB_read_sized_and_count(MDB_bitstream_type* stream, std::uint32_t limit, std::uint32_t* value,
-                             std::uint16_t* count) {
+int MDB_read_sized_and_size(MDB_bitstream_type* stream, std::uint32_t limit, std::uint32_t* value,
+                            std::uint16_t* size) {
   if (int st = MDB_read_sized(stream, limit, value)) return st;
   std::uint8_t b[2];
   if (int st = MDB_bitstream_read_bytes(stream, b, 2)) return st;
-  *count = U16(b);
+  *size = U16(b);
   return MDB_OK;
 }
 
@@ -124,17 +124,17 @@ int MDB_trf_read_country(MDB_trf_info_type* trf, MDB_trf_country_type* c) {
     if (int st = MDB_bitstream_read_bits(&s, pad, &ignored)) return st;
   }
   for (auto& l : c->lists) {
-    l.element_size = 0;
-    if (int st = MDB_read_sized_and_count(&s, trf->data_end, &l.reference, &l.count)) return st;
+    l.count = 0;
+    if (int st = MDB_read_sized_and_size(&s, trf->data_end, &l.reference, &l.record_size)) return st;
   }
   std::uint8_t b = 0;
   if (int st = MDB_bitstream_read_bytes(&s, &b, 1)) return st;
   c->record_byte = b;
   for (auto& x : c->extra)
     if (int st = MDB_read_sized(&s, trf->extra_limit, &x)) return st;
-  c->lists[0].element_size = TrfElementSize(c->lists[0].reference, c->lists[1].reference, c->lists[0].count);
-  c->lists[1].element_size = TrfElementSize(c->lists[1].reference, c->lists[2].reference, c->lists[1].count);
-  if (c->lists[2].count) {
+  c->lists[0].count = TrfRecordCount(c->lists[0].reference, c->lists[1].reference, c->lists[0].record_size);
+  c->lists[1].count = TrfRecordCount(c->lists[1].reference, c->lists[2].reference, c->lists[1].record_size);
+  if (c->lists[2].record_size) {
     std::uint32_t next = trf->data_end;
     if (n + 1 < trf->country_count) {
       const std::uint64_t pos = std::uint64_t{trf->country_offset} +
@@ -144,7 +144,7 @@ int MDB_trf_read_country(MDB_trf_info_type* trf, MDB_trf_country_type* c) {
       if (int st = MDB_file_read(trf->file, static_cast<std::int64_t>(pos), r, width)) return st;
       next = MDB_le_unsigned(r, width);
     }
-    c->lists[2].element_size = TrfElementSize(c->lists[2].reference, next, c->lists[2].count);
+    c->lists[2].count = TrfRecordCount(c->lists[2].reference, next, c->lists[2].record_size);
   }
   for (auto& l : c->lists) l.reference += trf->data_base;
   return MDB_OK;

@@ -32,7 +32,7 @@ class TrfFile {
   MDB_trf_info_type m_trf{};
 };
 
-mapkit::TrfCountry Country(std::uint32_t r1, std::uint32_t r2, std::uint32_t r3, std::uint16_t count) {
+mapkit::TrfCountry Country(std::uint32_t r1, std::uint32_t r2, std::uint32_t r3, std::uint16_t size) {
   mapkit::TrfCountry c;
   c.codeA = 0xA5;
   c.codeB = 0x2B;
@@ -40,7 +40,7 @@ mapkit::TrfCountry Country(std::uint32_t r1, std::uint32_t r2, std::uint32_t r3,
   c.countD = 32;
   c.edges = {0x12345, 0xABCDE, 0x00001, 0xFFFFF};
   c.references = {r1, r2, r3};
-  c.counts = {count, count, count};
+  c.recordSizes = {size, size, size};
   c.recordByte = 0x77;
   c.extra = {1, 0x200, 0x30000};
   return c;
@@ -71,7 +71,7 @@ TEST(Traffic, SizedNumbersFollowTheirLimit) {
   }
 }
 
-TEST(Traffic, CountryRecordsAndElementSizes) {
+TEST(Traffic, CountryRecordsAndRecordCounts) {
   mapkit::Trf t;
   t.coordinateWidth = 20;  // 80 edge bits: the pairs start at byte 13
   t.dataBase = 0x500;
@@ -89,13 +89,17 @@ TEST(Traffic, CountryRecordsAndElementSizes) {
   EXPECT_EQ(c.count_d, 32);
   EXPECT_EQ(c.edges[0], 0x12345 << 12);
   EXPECT_EQ(static_cast<std::uint32_t>(c.edges[3]), 0xFFFFFu << 12);
-  EXPECT_EQ(c.lists[0].element_size, 6u);
-  EXPECT_EQ(c.lists[1].element_size, 14u);
-  EXPECT_EQ(c.lists[2].element_size, 10u);  // (400 - 300) / 10 from the next country
+  // The u16 after each offset is the record size; the counts are the
+  // distances to the next table over it.
+  EXPECT_EQ(c.lists[0].record_size, 10u);
+  EXPECT_EQ(c.lists[0].count, 6u);
+  EXPECT_EQ(c.lists[1].count, 14u);
+  EXPECT_EQ(c.lists[2].count, 10u);  // (400 - 300) / 10 from the next country
   EXPECT_EQ(c.lists[2].reference, 300u + 0x500);
   c.record = 1;
   ASSERT_EQ(MDB_trf_read_country(f.get(), &c), MDB_OK);
-  EXPECT_EQ(c.lists[2].element_size, 75u);  // the last country: (1000 - 700) / 4
+  EXPECT_EQ(c.lists[1].count, 50u);
+  EXPECT_EQ(c.lists[2].count, 75u);  // the last country: (1000 - 700) / 4
   c.record = 2;
   EXPECT_EQ(MDB_trf_read_country(f.get(), &c), MDB_ABSENT);
 }

@@ -117,7 +117,7 @@ inline mapkit::Bytes SampleTraffic() {
   t.extraLimit = 0x100;
   mapkit::TrfCountry c;
   c.references = {1, 2, 3};
-  c.counts = {1, 1, 1};
+  c.recordSizes = {1, 1, 1};
   t.countries = {c, c, c};
   t.second = mapkit::Bytes(12, 'x');
   t.secondRecordSize = 4;

@@ -46,7 +46,7 @@ TEST(MapKitRecords, TrafficCountryRecord) {
   c.countD = 32;
   c.edges = {0x12345, 0xABCDE, 0x00001, 0xFFFFF};
   c.references = {100, 160, 300};
-  c.counts = {10, 10, 10};
+  c.recordSizes = {10, 10, 10};
   c.recordByte = 0x77;
   c.extra = {1, 2, 3};
   // Width 20: the 80 edge bits end at byte 13, where the 2-byte references

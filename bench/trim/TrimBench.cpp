@@ -1,0 +1,64 @@
+// The dense product's maps carry a traffic subfile generated here at 20 MB
+// or more; the trimmer cuts it to half the maps. Reports the source's bytes a
+// second (target 20 MB/s) and the estimate's error against the written size.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitTraffic.h"
+#include "mpl/MDB_pub_trf.h"
+#include "trf/TRF_Trimmer.h"
+
+namespace {
+
+struct Source {
+  std::filesystem::path path;
+  std::uint64_t size = 0;
+  std::vector<std::uint32_t> half;
+};
+
+const Source& TrafficSource() {
+  static const Source source = [] {
+    Source s;
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t i = 0; i < 16; ++i) ids.push_back(mapkit::kDenseFirstDetailId + i);
+    const std::string bytes = mapkit::WriteTraffic(mapkit::GenerateTraffic(ids, 3750, 13, 5));
+    s.path = std::filesystem::temp_directory_path() / "vd-bench-trim-source.trf";
+    std::ofstream(s.path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    s.size = bytes.size();
+    for (std::size_t i = 0; i < ids.size(); i += 2) s.half.push_back(ids[i]);
+    return s;
+  }();
+  return source;
+}
+
+void BM_TrimHalfTheMaps(benchmark::State& state) {
+  const Source& source = TrafficSource();
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "vd-bench-trim-out.trf";
+  MDB_trf_info_type context{};
+  if (MDB_trf_open(&context, source.path.string().c_str(), nullptr) != 0) {
+    state.SkipWithError("cannot open the source");
+    return;
+  }
+  trf::Trimmer_t trimmer(context);
+  const double estimate = trimmer.EstimateSize(source.half);
+  for (auto _ : state) trimmer.Trim(out.wstring(), source.half, nullptr, nullptr);
+  const double written = static_cast<double>(std::filesystem::file_size(out));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size));
+  state.counters["source_MB"] = static_cast<double>(source.size) / 1e6;
+  state.counters["written_MB"] = written / 1e6;
+  state.counters["estimate_error_pct"] = (estimate - written) / written * 100.0;
+  MDB_trf_close(&context);
+  std::filesystem::remove(out);
+}
+BENCHMARK(BM_TrimHalfTheMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

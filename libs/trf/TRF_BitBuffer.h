@@ -1,0 +1,65 @@
+#pragma once
+// A bit writer over a growable byte container: fields are packed least
+// significant bit first, each from its own lowest bit, continuing into the
+// next byte when the open one is full. The traffic and index trimmers build
+// every record with fields narrower than a byte this way, so a record can be
+// measured before it goes to the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace UTL {
+
+template <class Container>
+class bit_buffer {
+ public:
+  // The container is the caller's and outlives the buffer.
+  explicit bit_buffer(Container& bytes) : m_bytes(&bytes) {}
+  virtual ~bit_buffer() = default;
+
+  // Writes the low `nbits` of `value` (more than 32 bits write zeros above
+  // the value); returns the number of bytes this call appended.
+  unsigned Write(std::uint32_t value, unsigned nbits) {
+    m_total += nbits;
+    std::uint64_t rest = value;
+    unsigned appended = 0;
+    while (nbits > 0) {
+      if (m_used == 8) {
+        m_bytes->push_back(0);
+        m_current = m_bytes->size() - 1;
+        m_used = 0;
+        ++appended;
+      }
+      const unsigned take = nbits < 8u - m_used ? nbits : 8u - m_used;
+      const unsigned mask = ((1u << take) - 1u) << m_used;
+      auto& byte = (*m_bytes)[m_current];
+      byte = static_cast<std::uint8_t>((byte & ~mask) | ((static_cast<unsigned>(rest) << m_used) & mask));
+      m_used = static_cast<std::uint8_t>(m_used + take);
+      rest >>= take;
+      nbits -= take;
+    }
+    return appended;
+  }
+
+  // Closes the open byte with zero bits; returns 0.
+  unsigned PadToByte() {
+    if (m_total % 8 != 0) Write(0, static_cast<unsigned>(8 - m_total % 8));
+    return 0;
+  }
+
+  std::size_t TotalBits() const { return m_total; }
+
+ private:
+  Container* m_bytes;
+  std::size_t m_current = 0;
+  std::uint8_t m_used = 8;  // 8: no byte open
+  std::size_t m_total = 0;
+};
+
+}  // namespace UTL
+
+namespace trf {
+using Bytes_t = std::vector<std::uint8_t>;
+using BitBuffer_t = UTL::bit_buffer<Bytes_t>;
+}  // namespace trf
