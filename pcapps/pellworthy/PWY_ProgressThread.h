@@ -37,7 +37,10 @@ enum : unsigned {
   kIdsPercentWaiting = 156,
   kIdsUnknownFailure = 142,
   kIdsPercentBelowOne = 5887,
-  kIdsPercentWithTimeLeft = 5888,
+  // The download dialog the wizard shares with the main program shows 5888
+  // as a percentage alone, so the text with the time left is the shared
+  // 5889 here.
+  kIdsPercentWithTimeLeft = 5889,
 };
 
 class ProgressThread_t {
