@@ -99,7 +99,7 @@ TEST(RouteDirections, CompassSentencesByBearingAndTheTravelVerb) {
   EXPECT_EQ(mpl::TravelVerbId(0), 6793u);
 }
 
-mpl::Link_t RoadLink(std::uint32_t road, const std::wstring& label, std::uint16_t type, std::uint32_t firstLabel = 1) {
+mpl::Link_t StraightRoadLink(std::uint32_t road, const std::wstring& label, std::uint16_t type, std::uint32_t firstLabel = 1) {
   mpl::Link_t::Part_t part{type, 0, {}};
   for (std::int32_t k = 0; k < 128; ++k) part.points.push_back({k * 100, 0});
   return mpl::Link_t(road, firstLabel, label, {part, part});
@@ -109,7 +109,7 @@ TEST(RouteDirections, TheStartSentenceOfATwoGoalRoute) {
   RouteFakeRoads_t roads;
   RouteFakeMaps_t maps;
   maps.Add(1, roads);
-  roads.links.emplace(77, RoadLink(77, L"Elm", 6));
+  roads.links.emplace(77, StraightRoadLink(77, L"Elm", 6));
   std::vector<MDB_route_step> steps;
   std::vector<MDB_route_crossing> crossings;
   const MDB_route_result h = Header(steps, crossings);
@@ -154,8 +154,8 @@ TEST(RouteDirections, TurnSentencesOntoRampsAndRoads) {
                         Case{12, 6, L"Oak", L"Board ferry Ash"}, Case{17 | 0x40, 6, L"Oak", L"Exit onto Ash"}}) {
     SCOPED_TRACE(c.sentence);
     RouteFakeRoads_t roads;
-    roads.links.emplace(40, RoadLink(40, L"Ash", c.type40));
-    roads.links.emplace(77, RoadLink(77, c.name77, 6, c.name77.empty() ? 0 : 1));
+    roads.links.emplace(40, StraightRoadLink(40, L"Ash", c.type40));
+    roads.links.emplace(77, StraightRoadLink(77, c.name77, 6, c.name77.empty() ? 0 : 1));
     EXPECT_EQ(TurnSentence(roads, c.manoeuvre), c.sentence);
   }
 }
@@ -212,7 +212,7 @@ TEST(RoadSignText, SentencesFromTheSignItemsTheRampAndTheName) {
     SCOPED_TRACE(c.sentence);
     RouteFakeRoads_t roads;
     roads.signs[3] = c.items;
-    roads.links.emplace(50, RoadLink(50, L"", c.type));
+    roads.links.emplace(50, StraightRoadLink(50, L"", c.type));
     EXPECT_EQ(mpl::MakeRoadSignText(roads, Exit(50, 77, 25, 15, 3), mpl::Maneuver_t::FromByte(c.manoeuvre), c.name),
               c.sentence);
   }
