@@ -54,8 +54,9 @@ void SetRouteNodeBits(MDB_route_params& params, const Map_t& map) {
   if (product.keepRoutingParameters) return;
   MDB_route_map_desc desc{};
   GetRouteMapInfo(map, desc);
-  // The bound of node offsets is the node section's length in bytes.
-  const std::uint32_t bound = desc.node_length;
+  // Node offsets count in units of 2^node_shift bytes of the node section,
+  // as the search's map table addresses them.
+  const std::uint32_t bound = desc.node_shift < 32 ? desc.node_length >> desc.node_shift : 0;
   MDB_route_desc_release(&desc);
   SetRouteNodeBits(params, false, product.nodeBits, bound);
 }
