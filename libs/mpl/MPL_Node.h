@@ -1,36 +1,62 @@
 #pragma once
-// A node of a calculated route, as the user-data side sees it. Route
-// calculation adds points to a route for the turns it finds; each becomes a
-// waypoint key built from what its node reports here. The route builder
-// supplies the concrete nodes.
+// A point of a calculated route that the routing engine reports as a step
+// at a graph node.
 
-#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "mpl/MDB_pub_route.h"
+#include "mpl/MPL_AbstNode.h"
+#include "mpl/MPL_RouteMapSet.h"
 
 namespace mpl {
 
-class AbstNode_t {
+class Node_t : public AbstNode_t {
  public:
-  // The three numbers a node gives a waypoint key, in the widths the key
-  // stores them.
-  struct WaypointKeyNumbers_t {
-    std::uint32_t number1 = 0;
-    std::uint16_t number3 = 0;
-    std::uint32_t number4 = 0;
-  };
-  // The node's subclass record; bytes 8 to 15 are the key's subclass, whose
-  // first byte the node sets to 0x1F, or 0x21 for maneuver types 20 to 23.
-  using SubclassRecord_t = std::array<std::uint8_t, 16>;
+  // Road flag bits a node adds to its road number.
+  static constexpr std::uint32_t kLookAheadRoad = 0x400000;
+  static constexpr std::uint32_t kForwardLookAheadRoad = 0x800000;
+  static constexpr std::uint32_t kFlaggedRoad = 0x1000000;
+  static constexpr std::uint32_t kCheckedRoad = 0x2000000;
 
-  // Maneuver types 20 to 23 are turns onto or off a line feature.
-  static constexpr std::uint8_t kFirstLineManeuver = 20;
-  static constexpr std::uint8_t kLastLineManeuver = 23;
+  Node_t(const MDB_route_step& step, std::uint32_t road, MapReference_t* map, RouteRoadData_t& roads);
+  Node_t(const Node_t&) = default;
 
-  virtual ~AbstNode_t() = default;
+  std::unique_ptr<AbstNode_t> Clone() const override { return std::make_unique<Node_t>(*this); }
+  std::wstring GetDescription() const override { return m_label; }
+  std::uint32_t GetRoadNumber() const override { return m_lineInfo.road; }
+  std::uint32_t GetRoadWord() const override { return m_roadWord; }
+  std::uint16_t GetLineType() const override { return m_lineType; }
+  std::uint32_t GetNodeId() const override { return m_lineInfo.nodeId; }
+  Link_t::Iterator_t GetLinkPosition(const Link_t& link) const override {
+    return link.At(m_lineInfo.partIndex, m_lineInfo.pointIndex);
+  }
+  geo::Position_t GetPosition() const override { return m_position; }
+  std::uint32_t GetMapId() const override { return m_step.map_id; }
+  Maneuver_t GetManeuver() const override { return Maneuver_t::FromByte(m_step.manoeuvre); }
+  std::uint32_t GetLength() const override { return MetresToCircleUnits(m_step.length); }
+  std::uint32_t GetRoadOffset() const override { return m_lineInfo.distance; }
+  double GetTime() const override { return static_cast<double>(m_step.time); }
+  Key_t MakeKey() const override;
 
-  virtual std::uint8_t GetManeuverType() const = 0;
-  virtual WaypointKeyNumbers_t GetWaypointKeyNumbers() const = 0;
-  virtual SubclassRecord_t GetSubclassRecord() const = 0;
+  bool GetFlag7() const { return (m_step.flags >> 7 & 1) != 0; }
+  bool GetFlag13() const { return (m_step.flags >> 13 & 1) != 0; }
+  bool GetFlag8() const { return (m_step.flags >> 8 & 1) != 0; }
+  bool GetFlag9() const { return (m_step.flags >> 9 & 1) != 0; }
+  bool GetFlag12() const { return (m_step.flags >> 12 & 1) != 0; }
+  std::uint8_t GetFlags10To11() const { return static_cast<std::uint8_t>(m_step.flags >> 10 & 3); }
+  const MDB_route_step& GetStep() const { return m_step; }
+  MapReference_t* GetMapReference() const { return m_map; }
+
+ private:
+  MDB_route_step m_step;
+  std::uint32_t m_roadWord;
+  geo::Position_t m_position;
+  MapReference_t* m_map;
+  std::uint16_t m_lineType = 0;
+  std::wstring m_label;
+  RouteRoadData_t::LineInfo_t m_lineInfo;
 };
 
 }  // namespace mpl

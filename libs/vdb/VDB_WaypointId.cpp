@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "bin/BIN_ostream.h"
-#include "mpl/MPL_Node.h"
+#include "mpl/MPL_AbstNode.h"
 #include "vdb/VDB_StreamForms.h"
 #include "vdb/VDB_WaypointType.h"
 
@@ -31,15 +31,21 @@ WaypointId_t::WaypointId_t(const Name_t& name, std::int32_t type_, const std::ws
       number3(number3_),
       number4(number4_) {}
 
+// Of the route point's object key: the map id (bytes 0-3) is number1, the
+// 16 bits at bytes 12-13 (the node id's low bits, or the road offset's) are
+// number3 and the road word (bytes 4-7) is number4; bytes 8-15, which begin
+// with the key kind, are the subclass.
 WaypointId_t::WaypointId_t(const mpl::AbstNode_t& node) : Key_t(Name_t(std::wstring())), type(WaypointType_t::kMapIntersection) {
-  const auto numbers = node.GetWaypointKeyNumbers();
-  number1 = numbers.number1;
-  number3 = numbers.number3;
-  number4 = numbers.number4;
-  const auto record = node.GetSubclassRecord();
-  subclass.assign(record.begin() + 8, record.end());
-  const std::uint8_t maneuver = node.GetManeuverType();
-  if (maneuver >= mpl::AbstNode_t::kFirstLineManeuver && maneuver <= mpl::AbstNode_t::kLastLineManeuver) {
+  const mpl::AbstNode_t::Key_t key = node.MakeKey();
+  const auto word = [&key](std::size_t at) {
+    return std::uint32_t{key[at]} | std::uint32_t{key[at + 1]} << 8 | std::uint32_t{key[at + 2]} << 16 |
+           std::uint32_t{key[at + 3]} << 24;
+  };
+  number1 = word(0);
+  number3 = static_cast<std::uint16_t>(key[12] | key[13] << 8);
+  number4 = word(4);
+  subclass.assign(key.begin() + 8, key.end());
+  if (mpl::AbstNode_t::KeyKindOf(node.GetManeuver()) == mpl::AbstNode_t::kGoalKeyKind) {
     type = WaypointType_t::kMapLine;
   }
 }

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
 #include "mpl/MPL_MixedCase.h"
-#include "mpl/MPL_Node.h"
+#include "mpl/MPL_AbstNode.h"
 #include "vdb/VDB_Color.h"
 #include "vdb/VDB_Waypoint.h"
 #include "vdb/VDB_WaypointId.h"
@@ -467,17 +468,27 @@ namespace {
 class FakeNode_t : public mpl::AbstNode_t {
  public:
   explicit FakeNode_t(std::uint8_t maneuver) : m_maneuver(maneuver) {}
-  std::uint8_t GetManeuverType() const override { return m_maneuver; }
-  WaypointKeyNumbers_t GetWaypointKeyNumbers() const override { return {0x11223344, 0x5566, 0x778899AA}; }
-  SubclassRecord_t GetSubclassRecord() const override {
-    SubclassRecord_t record{};
-    for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(0xA0 + i);
-    record[8] = IsLine() ? 0x21 : 0x1F;
-    return record;
+  std::unique_ptr<mpl::AbstNode_t> Clone() const override { return std::make_unique<FakeNode_t>(*this); }
+  std::wstring GetDescription() const override { return {}; }
+  std::uint32_t GetRoadNumber() const override { return 0; }
+  std::uint32_t GetRoadWord() const override { return 0; }
+  std::uint16_t GetLineType() const override { return 0; }
+  std::uint32_t GetNodeId() const override { return 0; }
+  mpl::Link_t::Iterator_t GetLinkPosition(const mpl::Link_t& link) const override { return link.Begin(); }
+  geo::Position_t GetPosition() const override { return {}; }
+  std::uint32_t GetMapId() const override { return 0; }
+  mpl::Maneuver_t GetManeuver() const override { return mpl::Maneuver_t::FromByte(m_maneuver); }
+  std::uint32_t GetLength() const override { return 0; }
+  std::uint32_t GetRoadOffset() const override { return 0; }
+  double GetTime() const override { return 0; }
+  Key_t MakeKey() const override {
+    Key_t key{};
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(0xA0 + i);
+    key[8] = KeyKindOf(GetManeuver());
+    return key;
   }
 
  private:
-  bool IsLine() const { return m_maneuver >= 20 && m_maneuver <= 23; }
   std::uint8_t m_maneuver;
 };
 
@@ -495,10 +506,10 @@ TEST(WaypointId, FromARouteCalculationNode) {
     EXPECT_EQ(key.GetName().GetText(), L"");
     EXPECT_EQ(key.type, c.type);
     EXPECT_EQ(key.regionCode, L"");
-    EXPECT_EQ(key.number1, 0x11223344u);
+    EXPECT_EQ(key.number1, 0xA3A2A1A0u);
     EXPECT_EQ(key.number2, 0xFFFFFFFFu);
-    EXPECT_EQ(key.number3, 0x5566u);
-    EXPECT_EQ(key.number4, 0x778899AAu);
+    EXPECT_EQ(key.number3, 0xADACu);
+    EXPECT_EQ(key.number4, 0xA7A6A5A4u);
     EXPECT_EQ(key.subclass, (Bytes{c.firstSubclassByte, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF}));
     EXPECT_TRUE(key.IsAutoRoutePoint());
   }
