@@ -50,30 +50,35 @@ void ProfileSamples_t::ToSeries(double start, std::vector<double>& distances,
     const bool measured = s != MDB_ELEV_UNKNOWN && s != MDB_ELEV_VOID;
     elevations.push_back({measured ? s / 256.0 : 0.0, !measured});
   }
-  // Gaps: between measured neighbours a and b the j-th of k samples gets
-  // a + (b - a) j / (k + 1); before the first and after the last measured
-  // sample their values repeat.
+  // The samples are evenly spaced: linear over distance is the j-th of k
+  // gap samples at a + (b - a) j / (k + 1).
+  FillElevationGaps(distances, elevations);
+}
+
+void FillElevationGaps(const std::vector<double>& distances, std::vector<ElevationSample>& elevations) {
+  const std::size_t n = std::min(distances.size(), elevations.size());
   std::size_t i = 0;
-  std::ptrdiff_t lastMeasured = -1;
-  while (i < count) {
+  std::ptrdiff_t before = -1;
+  while (i < n) {
     if (!elevations[i].interpolated) {
-      lastMeasured = static_cast<std::ptrdiff_t>(i++);
+      before = static_cast<std::ptrdiff_t>(i++);
       continue;
     }
     std::size_t end = i;
-    while (end < count && elevations[end].interpolated) ++end;
-    const std::size_t k = end - i;
-    for (std::size_t j = 0; j < k; ++j) {
+    while (end < n && elevations[end].interpolated) ++end;
+    for (std::size_t j = i; j < end; ++j) {
       double value = 0.0;
-      if (lastMeasured >= 0 && end < count) {
-        const double a = elevations[static_cast<std::size_t>(lastMeasured)].elevation, b = elevations[end].elevation;
-        value = a + (b - a) * static_cast<double>(j + 1) / static_cast<double>(k + 1);
-      } else if (lastMeasured >= 0) {
-        value = elevations[static_cast<std::size_t>(lastMeasured)].elevation;
-      } else if (end < count) {
+      if (before >= 0 && end < n) {
+        const auto b = static_cast<std::size_t>(before);
+        const double x0 = distances[b], x1 = distances[end], y0 = elevations[b].elevation;
+        // Measured neighbours at one distance: the earlier value.
+        value = x1 == x0 ? y0 : y0 + (distances[j] - x0) * (elevations[end].elevation - y0) / (x1 - x0);
+      } else if (before >= 0) {
+        value = elevations[static_cast<std::size_t>(before)].elevation;
+      } else if (end < n) {
         value = elevations[end].elevation;
       }
-      elevations[i + j].elevation = value;
+      elevations[j].elevation = value;
     }
     i = end;
   }

@@ -137,6 +137,12 @@ class VerticalProfiler_t {
   std::vector<Map_t> m_lent;
 };
 
+// Fills the flagged samples (interpolated set) from the measured ones:
+// linear over distance between the measured samples around a gap (the
+// earlier one's value where both lie at one distance), the first or last
+// measured value before and after them, 0 when nothing was measured.
+void FillElevationGaps(const std::vector<double>& distances, std::vector<ElevationSample>& elevations);
+
 // Whether any map of the current product, or the basemap, has elevation
 // data within the box (through the shared map factory). Maps that cannot
 // be opened are passed over.

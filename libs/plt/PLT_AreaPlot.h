@@ -30,6 +30,9 @@ class AreaPlot_t : public PlotIntf_t {
   // The series must be of one size and hold two elements or more
   // (glo::Assert_t otherwise).
   void Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& plotArea) override;
+  // Pixels; 0 draws no point markers.
+  void SetMarkerRadius(std::int32_t radius) { m_settings.markerRadius = radius; }
+  std::int32_t GetMarkerRadius() const { return m_settings.markerRadius; }
 
  private:
   const ProjectorIntf_t* m_projector;

@@ -26,6 +26,7 @@
 #include "afx/AFX_SizeGrip.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
+#include "mpl/MPL_VerticalProfiler.h"
 #include "vdb/VDB_Color.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
@@ -217,6 +218,16 @@ void RouteDialog_t::EnableShowOnMap() {
   afx::GetDlgItem(this, kShowOnMap)->Enable(vias && !m_key.GetName().GetText().empty());
 }
 
+bool RouteDialog_t::IsProfileWorthShowing() const {
+  std::size_t vias = 0;
+  for (auto via = m_route.BeginVias(); via != m_route.EndVias() && vias < 2; ++via) ++vias;
+  if (vias < 2) return false;
+  geo::Box_t box;
+  for (const vdb::RoutePoint_t& point : m_route.points)
+    for (const geo::Position_t& p : point.path.polyline.GetPoints()) box.Extend(geo::Box_t(p, p));
+  return !box.IsEmpty() && mpl::HasElevationCoverage(box);
+}
+
 void RouteDialog_t::RefreshControls() {
   const bool named = !m_key.GetName().GetText().empty();
   auto* autoName = static_cast<wxCheckBox*>(afx::GetDlgItem(this, kAutoName));
@@ -225,8 +236,7 @@ void RouteDialog_t::RefreshControls() {
   const bool automatic = m_key.IsAutomaticName() || !named;
   autoName->SetValue(automatic);
   name->SetEditable(!automatic);
-  // The elevation profile needs elevation maps, which no product offers yet.
-  m_profileAvailable = false;
+  m_profileAvailable = named && IsProfileWorthShowing();
   if (m_linkBar != nullptr) m_linkBar->Enable(named);
   name->ChangeValue(named ? wxString(m_key.GetName().GetText()) : wxString());
   EnableShowOnMap();

@@ -54,7 +54,11 @@ TEST(ProfileSamples, GapsAreFilledAndFlagged) {
     std::vector<double> distances{1, 2, 3, 4, 5, 6, 7, 8};
     std::vector<ElevationSample> elevations(9);
     samples->ToSeries(0, distances, elevations);
-    EXPECT_EQ(elevations, c.out) << c.name;
+    ASSERT_EQ(elevations.size(), c.out.size()) << c.name;
+    for (std::size_t i = 0; i < c.out.size(); ++i) {
+      EXPECT_NEAR(elevations[i].elevation, c.out[i].elevation, 1e-9) << c.name << " " << i;
+      EXPECT_EQ(elevations[i].interpolated, c.out[i].interpolated) << c.name << " " << i;
+    }
     ASSERT_EQ(distances.size(), c.in.size()) << c.name;
   }
 }
@@ -155,6 +159,9 @@ class TestProfiler_t : public mpl::VerticalProfiler_t {
   // The contexts handed to the engine, and whether each was still open
   // (its map still had its elevation subfile) when the engine returned.
   std::set<MDB_work_area_tag_type*> handed;
+  // Their engine ids, read when handed out (the maps may be closed after
+  // the calculation).
+  std::set<std::uint32_t> handedIds;
   bool allOpenAtReturn = true;
 
  protected:
@@ -172,13 +179,13 @@ class TestProfiler_t : public mpl::VerticalProfiler_t {
     watched.map_fn = [](std::uint32_t after, const MDB_rect_type* rect, MDB_work_area_tag_type** ctx, void* user) {
       auto* self = static_cast<TestProfiler_t*>(user);
       const int st = self->m_inner.map_fn(after, rect, ctx, self->m_inner.map_data);
-      if (st == MDB_OK) self->handed.insert(*ctx);
+      if (st == MDB_OK) self->Handed(*ctx);
       return st;
     };
     watched.open_fn = [](std::uint32_t id, MDB_work_area_tag_type** ctx, void* user) {
       auto* self = static_cast<TestProfiler_t*>(user);
       const int st = self->m_inner.open_fn(id, ctx, self->m_inner.open_data);
-      if (st == MDB_OK) self->handed.insert(*ctx);
+      if (st == MDB_OK) self->Handed(*ctx);
       return st;
     };
     const int st = mpl::VerticalProfiler_t::RunEngine(watched, points, result);
@@ -188,6 +195,10 @@ class TestProfiler_t : public mpl::VerticalProfiler_t {
   }
 
  private:
+  void Handed(MDB_work_area_tag_type* ctx) {
+    handed.insert(ctx);
+    handedIds.insert(ctx->map_id);
+  }
   MDB_profile_request_type m_inner{};
 };
 
@@ -308,9 +319,7 @@ TEST_F(VerticalProfiler, NineMapsStayOpenThroughTheCalculationAndTheCacheKeepsEi
   profiler.Calculate(ProfileLine({from, to}), 0, distances, elevations);
   ASSERT_EQ(elevations.size(), 400u);
   // Nine maps, some opened again after the cache let them go.
-  std::set<std::uint32_t> ids;
-  for (MDB_work_area_tag_type* ctx : profiler.handed) ids.insert(ctx->map_id);
-  EXPECT_EQ(ids.size(), 9u);
+  EXPECT_EQ(profiler.handedIds, (std::set<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_GT(profiler.handed.size(), 9u);
   EXPECT_TRUE(profiler.allOpenAtReturn);
   // Each map's flat height where the line crosses it.
