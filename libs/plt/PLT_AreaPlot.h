@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gdi/GDI_Types.h"
 #include "plt/PLT_Plot.h"
 #include "plt/PLT_Projector.h"
 
@@ -22,6 +23,11 @@ struct AreaPlotSettings_t {
   gdi::Color_t grid{0xFF000000u};
   bool showGrid = false;
 };
+
+// Points projected into pixels, consecutive points of one pixel column
+// cut down to the lowest and the highest of them (in their order): a line
+// through them covers the column's pixels as the whole line does.
+gdi::PointBuffer_t ThinToPixelColumns(const gdi::PointBuffer_t& points);
 
 class AreaPlot_t : public PlotIntf_t {
  public:

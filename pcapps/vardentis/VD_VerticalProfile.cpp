@@ -36,9 +36,15 @@ double LoadTrackSamples(const vdb::Track_t& track, std::vector<double>& distance
   elevations.reserve(track.GetPointCount());
   double length = 0.0;
   const geo::Position_t* previous = nullptr;
+  // Each point is turned into its unit vector once.
+  geo::UnitVectorCache_t legEnd;
   for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) {
     const geo::Position_t& p = it->position;
-    if (previous != nullptr) length += ProfileLegLength(*previous, p);
+    if (previous != nullptr && (previous->GetLatitude() != p.GetLatitude() ||
+                                previous->GetLongitude() != p.GetLongitude())) {
+      const geo::UnitVector_t start = legEnd.Of(*previous);
+      length += geo::GreatCircleDistance(start, legEnd.Keep(p));
+    }
     previous = &p;
     distances.push_back(length);
     const geo::OptionalDouble_t& altitude = p.GetAltitude();

@@ -176,7 +176,7 @@ class MapCacheProducts : public InstalledProducts {
     vdtest::WriteFileBytes(m_maps / "basemap.img",
                            PlainMapImage("00000999", kBasemapId, 0x13000000, 0x0F000000, 0x0D000000, 0x09000000, false,
                                          options.basemapElevation, definitions));
-    prodkit::ProductFile topo = Product(kTopo, 0, m_maps, (m_maps / "basemap.img").string());
+    prodkit::ProductFile topo = Product(m_productKey, 0, m_maps, (m_maps / "basemap.img").string());
     topo.product.layered = options.layered;
     topo.product.keepBasemapVisible = options.keepBasemapVisible;
     topo.product.hasElevation = options.hasElevation;
@@ -190,11 +190,11 @@ class MapCacheProducts : public InstalledProducts {
       prodkit::Region r;
       r.id = d.id;
       r.name = "Tile " + std::to_string(d.id);
-      r.productId = kTopo;
+      r.productId = m_productKey;
       topo.regions.push_back(r);
     }
     Install({topo});
-    m_factory.SetProduct(kTopo);
+    m_factory.SetProduct(m_productKey);
     m_factory.OpenBaseMap(geo::Position_t(kBaseLat, kBaseLon), 20, L"");
   }
 
@@ -203,7 +203,12 @@ class MapCacheProducts : public InstalledProducts {
     return m_maps / (std::string(name.begin(), name.end()) + ".img");
   }
   mpl::MapFactory_t& Factory() { return m_factory; }
-  const tdb::Product_t& Topo() { return Find(kTopo); }
+  const tdb::Product_t& Topo() { return Find(m_productKey); }
+  // Another key for the product (before InstallMaps): a thread that opens
+  // a product opens its family's directory and keeps it, which tests of the
+  // directories in the same program count.
+  void SetProductKey(std::uint32_t key) { m_productKey = key; }
+  std::uint32_t GetProductKey() const { return m_productKey; }
 
   // Maps side by side, 0x400000 wide from 0x0A000000 eastwards, over
   // latitudes 0x10000000 to 0x12000000; map k the k-th.
@@ -225,6 +230,7 @@ class MapCacheProducts : public InstalledProducts {
   }
 
  private:
+  std::uint32_t m_productKey = kTopo;
   std::filesystem::path m_maps;
   mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
 };

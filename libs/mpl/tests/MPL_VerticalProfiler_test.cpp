@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "geo/GEO_Polyline.h"
@@ -204,6 +205,12 @@ class TestProfiler_t : public mpl::VerticalProfiler_t {
 
 class VerticalProfiler : public maptest::MapCacheProducts {
  protected:
+  // A family of its own in this program (see SetProductKey).
+  void SetUp() override {
+    maptest::MapCacheProducts::SetUp();
+    SetProductKey(0x01680001);
+  }
+
   // Map 1 holds the terrain tile, map 2 (east of it) no elevation data.
   void InstallTerrain() {
     maptest::DetailSpec_t terrain = Column(1, 1);
@@ -347,17 +354,23 @@ TEST_F(VerticalProfiler, NineMapsStayOpenThroughTheCalculationAndTheCacheKeepsEi
 
 TEST_F(VerticalProfiler, CoverageIsTrueOverTheTileAndFalseAwayFromIt) {
   InstallTerrain();
-  mpl::MapFactory_t shared;
-  shared.SetProduct(kTopo);
-  shared.OpenBaseMap(geo::Position_t(maptest::kBaseLat, maptest::kBaseLon), 20, L"");
-  EXPECT_TRUE(mpl::HasElevationCoverage(geo::Box_t(ProfileLine({AtSample(10, 10), AtSample(20, 20)}))));
-  // Over map 2, which has no elevation data, and beyond the detail maps.
-  const maptest::DetailSpec_t two = Column(2, 2);
-  EXPECT_FALSE(mpl::HasElevationCoverage(geo::Box_t(two.north - 0x100000, two.north - 0x200000, two.east - 0x100000,
-                                                    two.west + 0x100000)));
-  EXPECT_FALSE(mpl::HasElevationCoverage(geo::Box_t(0x0F900000, 0x0F800000, 0x0C900000, 0x0C800000)));
-  EXPECT_FALSE(mpl::HasElevationCoverage(geo::Box_t()));
-  shared.SetProduct(0);
+  // On a thread of its own: the thread's shared factory (and the map
+  // directory it opens) go with the thread.
+  std::vector<bool> answers;
+  std::thread([&answers, key = GetProductKey()] {
+    mpl::MapFactory_t shared;
+    shared.SetProduct(key);
+    shared.OpenBaseMap(geo::Position_t(maptest::kBaseLat, maptest::kBaseLon), 20, L"");
+    const maptest::DetailSpec_t two = Column(2, 2);
+    for (const geo::Box_t& box :
+         {geo::Box_t(ProfileLine({AtSample(10, 10), AtSample(20, 20)})),
+          // Over map 2, which has no elevation data, and beyond the detail maps.
+          geo::Box_t(two.north - 0x100000, two.north - 0x200000, two.east - 0x100000, two.west + 0x100000),
+          geo::Box_t(0x0F900000, 0x0F800000, 0x0C900000, 0x0C800000), geo::Box_t()})
+      answers.push_back(mpl::HasElevationCoverage(box));
+    shared.SetProduct(0);
+  }).join();
+  EXPECT_EQ(answers, (std::vector<bool>{true, false, false, false}));
 }
 
 }  // namespace

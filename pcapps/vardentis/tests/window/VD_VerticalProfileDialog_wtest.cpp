@@ -280,6 +280,35 @@ TEST_F(ProfileDialogTest, WithoutElevationDataUnderTheRouteTheDialogClosesWithou
   Finish();
 }
 
+TEST_F(ProfileDialogTest, ARouteOfOnePlaceOrOfOnePositionShowsAnEmptyProfile) {
+  StartOnTiles();
+  const geo::Position_t here(kLat, kWest);
+  vdb::WaypointId_t auto1(vdb::Name_t(L"a1")), auto2(vdb::Name_t(L"a2"));
+  auto1.subclass = auto2.subclass = {0x1F, 0, 0, 0, 0, 0, 0, 0};
+  vdb::Route_t still;
+  still.points.emplace_back(auto1, DrawnLeg(here, here));
+  still.points.emplace_back(auto2);
+  vdb::Route_t single;
+  vdb::Path_t one;
+  one.type = vdb::Path_t::kDrawn;
+  geo::Polyline_t point;
+  point.Append(here);
+  one.SetPolyline(point);
+  single.points.emplace_back(auto1, one);
+  for (const vdb::Route_t* route : {&still, &single}) {
+    Profile_t dialog(*route);
+    Open(dialog);
+    EXPECT_TRUE(dialog.GetXSeries().IsEmpty());
+    EXPECT_TRUE(dialog.GetYSeries().IsEmpty());
+    EXPECT_TRUE(dialog.GetSymbolYSeries().IsEmpty());
+    Painted(dialog);
+    dialog.OnCancel();
+  }
+  EXPECT_TRUE(vdapptest::ErrorReports().empty());
+  EXPECT_TRUE(vdapptest::Boxes().empty());
+  Finish();
+}
+
 TEST_F(ProfileDialogTest, ShowTrackPointsDrawsAMarkerAtEveryShownPointAndUncheckingRemovesThem) {
   StartOnTiles();
   TrackProfile_t dialog(MakeTrack({100.0, 300.0, 200.0, 400.0, 250.0}));
