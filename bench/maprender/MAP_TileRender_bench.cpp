@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "VD_DenseRunFolder.h"
 #include "agg/AGG_Renderer.h"
 #include "gdi/GDI_BrushDescriptor.h"
 #include "gdi/GDI_Layer.h"
@@ -39,21 +40,7 @@ namespace {
 
 constexpr int kTile = 512;
 
-// The settings and the installed product live below a folder of the run.
-const std::filesystem::path& RunFolder() {
-  static const std::filesystem::path folder = [] {
-    char pattern[] = "/tmp/vd-maprender-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    const std::filesystem::path f = made ? made : "/tmp";
-    setenv("XDG_DATA_HOME", f.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", f.c_str(), 1);
-    win::SetResourceModule(nullptr);
-    mapkit::InstallDense(mapkit::GenerateDense({}), f / "maps", f / "machine.sqlite");
-    mapkit::UseMachineStore(f / "machine.sqlite");
-    return f;
-  }();
-  return folder;
-}
+const std::filesystem::path& RunFolder() { return benchdense::RunFolder("maprender"); }
 
 // What the feature renderers ask of the drawing, kept to be drawn again.
 struct Op_t {

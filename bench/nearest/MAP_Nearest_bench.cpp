@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "VD_DenseRunFolder.h"
 #include "map/features/MAP_MapNearestResults.h"
 #include "map/features/MAP_NearestFeatureResults.h"
 #include "mapkit/MapKitDense.h"
@@ -30,21 +31,7 @@ namespace {
 constexpr std::uint32_t kRadius = 8 * 128;
 constexpr int kPositions = 200;
 
-// The settings and the installed product live below a folder of the run.
-void InstallOnce() {
-  static const bool done = [] {
-    char pattern[] = "/tmp/vd-nearest-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    const std::filesystem::path f = made ? made : "/tmp";
-    setenv("XDG_DATA_HOME", f.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", f.c_str(), 1);
-    win::SetResourceModule(nullptr);
-    mapkit::InstallDense(mapkit::GenerateDense({}), f / "maps", f / "machine.sqlite");
-    mapkit::UseMachineStore(f / "machine.sqlite");
-    return true;
-  }();
-  (void)done;
-}
+void InstallOnce() { benchdense::RunFolder("nearest"); }
 
 // One query: the detail map under the position and the circle round it.
 struct Query_t {

@@ -1,9 +1,32 @@
 #include "plt/PLT_AreaPlot.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "gdi/GDI_RenderStateSaver.h"
 #include "glo/GLO_Exception.h"
 
 namespace plt {
+
+gdi::PointBuffer_t ThinToPixelColumns(const gdi::PointBuffer_t& points) {
+  gdi::PointBuffer_t out;
+  out.reserve(std::min<std::size_t>(points.size(), 4096));
+  std::size_t i = 0;
+  while (i < points.size()) {
+    const float column = std::floor(points[i].x);
+    std::size_t end = i, low = i, high = i;
+    for (; end < points.size() && std::floor(points[end].x) == column; ++end) {
+      if (points[end].y < points[low].y) low = end;
+      if (points[end].y > points[high].y) high = end;
+    }
+    // The extremes in their order; each once.
+    out.push_back(points[std::min(low, high)]);
+    if (low != high) out.push_back(points[std::max(low, high)]);
+    i = end;
+  }
+  return out;
+}
 
 AreaPlot_t::AreaPlot_t(const AreaPlotSettings_t& settings, const ProjectorIntf_t* projector, const DataSeries_t* x,
                        const DataSeries_t* y, const ScaleDataIntf_t* vertical)
@@ -30,12 +53,26 @@ void AreaPlot_t::Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& r) {
     curve.push_back(p);
   }
   polygon.emplace_back(curve.back().x, edge);
+  // Long series: what each pixel column shows, with the same picture.
+  const bool thinned = curve.size() > 2 * static_cast<std::size_t>(r.width + 2);
+  if (thinned) {
+    gdi::PointBuffer_t thin = ThinToPixelColumns(curve);
+    polygon.assign(1, gdi::Point_t(thin.front().x, edge));
+    polygon.insert(polygon.end(), thin.begin(), thin.end());
+    polygon.emplace_back(thin.back().x, edge);
+    if (m_settings.markerRadius == 0) curve = std::move(thin);
+  }
 
   renderer.SetGradientBrush(r, m_settings.fill1, m_settings.fill2);
   {
     gdi::RenderStateSaver_t fill(renderer);
     renderer.SetClipRegion(gdi::PointBufferList_t{polygon});
-    renderer.FillPolygon(polygon);
+    // The clip is the polygon: filling the plot through it paints the
+    // same, without stroking the thinned outline's steep edges.
+    if (thinned)
+      renderer.FillRectangle(gdi::Rect_t(r.x, r.y, r.width + 1, r.height));
+    else
+      renderer.FillPolygon(polygon);
   }
   renderer.SetGradientPen(r, m_settings.line1, m_settings.line2, 1.0f);
   renderer.DrawPolyline(curve);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gdi/GDI_Types.h"
 #include "plt/PLT_Plot.h"
 #include "plt/PLT_Projector.h"
 
@@ -23,6 +24,11 @@ struct AreaPlotSettings_t {
   bool showGrid = false;
 };
 
+// Points projected into pixels, consecutive points of one pixel column
+// cut down to the lowest and the highest of them (in their order): a line
+// through them covers the column's pixels as the whole line does.
+gdi::PointBuffer_t ThinToPixelColumns(const gdi::PointBuffer_t& points);
+
 class AreaPlot_t : public PlotIntf_t {
  public:
   AreaPlot_t(const AreaPlotSettings_t& settings, const ProjectorIntf_t* projector, const DataSeries_t* x,
@@ -30,6 +36,9 @@ class AreaPlot_t : public PlotIntf_t {
   // The series must be of one size and hold two elements or more
   // (glo::Assert_t otherwise).
   void Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& plotArea) override;
+  // Pixels; 0 draws no point markers.
+  void SetMarkerRadius(std::int32_t radius) { m_settings.markerRadius = radius; }
+  std::int32_t GetMarkerRadius() const { return m_settings.markerRadius; }
 
  private:
   const ProjectorIntf_t* m_projector;

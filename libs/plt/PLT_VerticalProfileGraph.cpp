@@ -26,8 +26,10 @@ void ProfileGraphBase_t::Assemble(const std::pair<gdi::Color_t, gdi::Color_t>& s
   m_selector = std::make_unique<VerticalProfileSelector_t>(selector, m_projector.get(), m_x, m_y, &m_plotArea, listener);
 }
 
+// Only the distances zoom: a flat profile (whose elevation scale cannot
+// zoom) can still be looked at more closely.
 bool ProfileGraphBase_t::CanZoomIn() const {
-  return Graph_t::CanZoomIn() && GetHorizontalScale().GetTickCount() >= 5;
+  return GetHorizontalScale().CanZoomIn() && GetHorizontalScale().GetTickCount() >= 5;
 }
 
 VerticalProfileSelector_t& ProfileGraphBase_t::GetProfileSelector() const {
@@ -87,6 +89,19 @@ VerticalTrackProfileGraph_t::VerticalTrackProfileGraph_t(const VerticalTrackProf
   m_hScale = std::make_unique<LinearXScale_t>(settings.horizontal, x);
   m_vScale = std::make_unique<LinearYScale_t>(settings.vertical, y);
   Assemble(settings.stripes, settings.area, settings.selector, listener);
+}
+
+void VerticalTrackProfileGraph_t::SetPointMarkers(std::int32_t radius) {
+  auto* area = dynamic_cast<AreaPlot_t*>(m_plots.front().get());
+  glo::Assert(area != nullptr, __FILE__, __LINE__);
+  area->SetMarkerRadius(radius);
+  InvalidateCache();
+}
+
+std::int32_t VerticalTrackProfileGraph_t::GetPointMarkerRadius() const {
+  const auto* area = dynamic_cast<const AreaPlot_t*>(m_plots.front().get());
+  glo::Assert(area != nullptr, __FILE__, __LINE__);
+  return area->GetMarkerRadius();
 }
 
 }  // namespace plt

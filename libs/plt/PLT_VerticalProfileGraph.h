@@ -39,7 +39,8 @@ struct VerticalTrackProfileGraphSettings_t {
 // and the refresh after new data.
 class ProfileGraphBase_t : public Graph_t {
  public:
-  // Zooming in needs at least 5 ticks on the distance scale.
+  // Zooming in needs at least 5 ticks on the distance scale (whatever the
+  // elevation scale can do).
   bool CanZoomIn() const override;
 
   // After the dialog rebuilt the series: the markers move onto the new
@@ -89,6 +90,15 @@ class VerticalTrackProfileGraph_t : public ProfileGraphBase_t {
  public:
   VerticalTrackProfileGraph_t(const VerticalTrackProfileGraphSettings_t& settings, const DataSeries_t* x,
                               const DataSeries_t* y, ProfileListenerIntf_t* listener);
+
+  // Markers of 3 pixels at every shown point, or none; the picture is
+  // drawn again.
+  void ShowTrackPoints() { SetPointMarkers(3); }
+  void HideTrackPoints() { SetPointMarkers(0); }
+  std::int32_t GetPointMarkerRadius() const;
+
+ private:
+  void SetPointMarkers(std::int32_t radius);
 };
 
 }  // namespace plt

@@ -26,6 +26,9 @@
 #include "afx/AFX_SizeGrip.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
+#include "mpl/MPL_MapFactory.h"
+#include "mpl/MPL_VerticalProfiler.h"
+#include "tdb/TDB_Product.h"
 #include "vdb/VDB_Color.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
@@ -217,6 +220,26 @@ void RouteDialog_t::EnableShowOnMap() {
   afx::GetDlgItem(this, kShowOnMap)->Enable(vias && !m_key.GetName().GetText().empty());
 }
 
+bool RouteDialog_t::IsProfileWorthShowing() const {
+  std::size_t vias = 0;
+  for (auto via = m_route.BeginVias(); via != m_route.EndVias() && vias < 2; ++via) ++vias;
+  if (vias < 2) return false;
+  // The shown product has elevation data and covers the route.
+  const tdb::Product_t& product = GetMainFrame().GetMapWindow().GetProductSelection();
+  if (!product.GetRecord().hasElevation) return false;
+  geo::Box_t box;
+  for (const vdb::RoutePoint_t& point : m_route.points)
+    for (const geo::Position_t& p : point.path.polyline.GetPoints()) box.Extend(geo::Box_t(p, p));
+  if (box.IsEmpty() || !mpl::HasElevationCoverage(box)) return false;
+  const mpl::MapFactory_t factory;
+  const mpl::Map_t& basemap = factory.GetBaseMap();
+  if (!basemap.IsOpen()) return false;
+  const geo::Box_t basemapBounds = basemap.GetBounds();
+  const geo::Box_t coverage = product.GetBounds(&basemapBounds);
+  return !coverage.IsEmpty() && coverage.ContainsPosition(box.GetNorthEast()) &&
+         coverage.ContainsPosition(box.GetSouthWest());
+}
+
 void RouteDialog_t::RefreshControls() {
   const bool named = !m_key.GetName().GetText().empty();
   auto* autoName = static_cast<wxCheckBox*>(afx::GetDlgItem(this, kAutoName));
@@ -225,8 +248,7 @@ void RouteDialog_t::RefreshControls() {
   const bool automatic = m_key.IsAutomaticName() || !named;
   autoName->SetValue(automatic);
   name->SetEditable(!automatic);
-  // The elevation profile needs elevation maps, which no product offers yet.
-  m_profileAvailable = false;
+  m_profileAvailable = named && IsProfileWorthShowing();
   if (m_linkBar != nullptr) m_linkBar->Enable(named);
   name->ChangeValue(named ? wxString(m_key.GetName().GetText()) : wxString());
   EnableShowOnMap();

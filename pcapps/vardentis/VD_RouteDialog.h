@@ -105,6 +105,9 @@ class RouteDialog_t : public DatabaseDialog_t {
   bool CommitName(std::wstring text);
   void Rename(vdb::RouteId_t newKey);
   void EnableShowOnMap();
+  // Two via points or more, a shown product with elevation data whose
+  // coverage holds the route, and maps with elevation data under its legs.
+  bool IsProfileWorthShowing() const;
 
   afx::ModelessPropertySheet_t* m_sheet;
   RouteStopsPage_t* m_stopsPage = nullptr;

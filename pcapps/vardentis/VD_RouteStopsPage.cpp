@@ -14,6 +14,7 @@
 #include "VD_RouteDialog.h"
 #include "VD_RouteStopsListCtrl.h"
 #include "VD_UserDataDialogs.h"
+#include "VD_VerticalProfileDialog.h"
 #include "VD_WaypointSelectDialog.h"
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
@@ -68,6 +69,7 @@ RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInvert(); }, kInvert);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRecalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViaPointProperties(); }, kProperties);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowProfile(); }, kShowProfile);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnDelete(); }, kDelete);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnClipboard(kCut); }, kCut);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnClipboard(kCopy); }, kCopy);
@@ -187,6 +189,14 @@ void RouteStopsPage_t::OnRedo() {
   if (!m_journal.CanRedo()) return;
   m_journal.Redo();
   Refresh();
+}
+
+void RouteStopsPage_t::OnShowProfile() {
+  if (m_dialog.RouteNeedsRecalculation()) m_list->RecalculateRoute();
+  // A dialog that closed itself (no elevation data under the route) says
+  // nothing, and neither does the page.
+  VerticalProfileDialog_t profile(m_dialog.GetRoute(), &m_dialog);
+  profile.DoModal();
 }
 
 void RouteStopsPage_t::OnInsertWaypoint() {

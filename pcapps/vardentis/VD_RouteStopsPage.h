@@ -67,6 +67,8 @@ class RouteStopsPage_t : public afx::ResizablePropertyPage_t {
   void OnInsertWaypoint();
   void OnInvert();
   void OnRecalculate();
+  // The route's elevation profile, modally.
+  void OnShowProfile();
   void OnViaPointProperties();
   void OnDelete();
   // Cut, Copy or Paste.

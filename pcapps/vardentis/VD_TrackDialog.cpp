@@ -30,7 +30,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
 #include "mat/MAT_Units.h"
-#include "standin/VD_VerticalTrackProfileDialog.h"
+#include "VD_VerticalProfileDialog.h"
 #include "vdb/VDB_Color.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
@@ -504,7 +504,7 @@ void TrackDialog_t::OnFilter() {
 }
 
 void TrackDialog_t::OnShowProfile() {
-  VerticalTrackProfileDialog_t profile(GetTrack());
+  VerticalTrackProfileDialog_t profile(GetTrack(), this);
   profile.DoModal();
 }
 

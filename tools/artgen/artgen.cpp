@@ -1,16 +1,17 @@
 // Draws the program's own pictures: the application icon (resource 103), the
 // splash picture (resource 111), the link cursor (resource 7714) and the
 // link bar's open-link icons (resources 4135 and 4136, disabled), the tool
-// bars' button strips (the main window's and the route dialog's via-point
-// page's) and the list pane's show/hide icons, and the map's user-data icons
-// (resources 26546 to 26552, in user-data/), the map tools' cursors
-// (resources 26000 to 26003, in map-cursors/) and the profile plot's marker
-// cursor (resource 9266, in plot-cursors/), and the waypoint dialog's category
-// state images (resource 9256), and the celestial pictures (resources 10303,
-// 10345, 10348, 10349 and 10350, in celestial/), and the updater Pellworthy's
-// wizard banner (resource 105) and icon (resource 106, in pellworthy/). They are
-// plain vector drawings made here, so the program carries no picture taken
-// from anywhere else. Run it after changing a drawing and commit the files:
+// bars' button strips (the main window's, the route dialog's via-point
+// page's and the elevation profile's) and the list pane's show/hide icons,
+// and the map's user-data icons (resources 26546 to 26552, in user-data/),
+// the map tools' cursors (resources 26000 to 26003, in map-cursors/) and the
+// profile plot's marker cursor (resource 9266, in plot-cursors/), and the
+// waypoint dialog's category state images (resource 9256), and the celestial
+// pictures (resources 10303, 10345, 10348, 10349 and 10350, in celestial/),
+// and the updater Pellworthy's wizard banner (resource 105) and icon
+// (resource 106, in pellworthy/). They are plain vector drawings made here,
+// so the program carries no picture taken from anywhere else. Run it after
+// changing a drawing and commit the files:
 //
 //   c++ -std=c++20 tools/artgen/artgen.cpp $(pkg-config --cflags --libs cairo) -o /tmp/artgen
 //   /tmp/artgen resources/images
@@ -332,6 +333,10 @@ unsigned SamePictureAs(unsigned command) {
     case 9238: return 9190;   // Delete
     case 9237: return 57643;  // Undo
     case 9236: return 57644;  // Redo
+    // The profile's zoom tool and zoom buttons look like the map's.
+    case 9295: return 9186;
+    case 9296: return 9183;
+    case 9297: return 9184;
     case 9245: return 9197;   // Find and Insert Place
     case 9246: return 32869;  // Find and Insert Nearest Place
     case 9247: return 32870;  // Insert Recently Found Place
@@ -549,6 +554,19 @@ void DrawButton(cairo_t* cr, unsigned original) {
       cairo_stroke(cr);
       break;
     }
+    case 9263:  // Red Marker Tool
+    case 9264:  // Blue Marker Tool
+      // A guide line with the marker's dot on it, in the marker's colour.
+      Ink(cr);
+      cairo_set_line_width(cr, 1);
+      Segment(cr, 9.5, 2, 9.5, 17);
+      cairo_stroke(cr);
+      if (command == 9263) Rgb(cr, 230, 30, 30); else Rgb(cr, 30, 60, 230);
+      cairo_arc(cr, 9.5, 8.5, 4.5, 0, 2 * 3.141592653589793);
+      cairo_fill_preserve(cr);
+      Ink(cr);
+      cairo_stroke(cr);
+      break;
     case 9242:  // Move Up (18 wide)
     case 9243:  // Move Down
       Ink(cr);
@@ -1271,6 +1289,8 @@ int main(int argc, char** argv) {
   // of 18 by 19 buttons.
   ok = WriteToolBar(out + "/toolbar-9267.png", {9241, 9240, 9239, 9238, 9237, 9236, 9245, 9246, 9247}) && ok;
   ok = WriteToolBar(out + "/toolbar-8737.png", {9242, 9243}, 18, 19) && ok;
+  // The elevation profile's tools.
+  ok = WriteToolBar(out + "/toolbar-9262.png", {9263, 9264, 9295, 9296, 9297}) && ok;
   ok = WriteChevron(out + "/icon-198.png", false) && ok;
   ok = WriteChevron(out + "/icon-199.png", true) && ok;
 

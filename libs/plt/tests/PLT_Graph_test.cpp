@@ -221,6 +221,30 @@ TEST(PltAreaPlot, TwoSamplesDrawAQuadrilateralFillAndOneSegment) {
   EXPECT_THROW(uneven.Draw(renderer, area), glo::Assert_t);
 }
 
+TEST(PltAreaPlot, ALongSeriesIsThinnedToTheExtremesOfEachPixelColumn) {
+  EXPECT_EQ(plt::ThinToPixelColumns({{0.2f, 5}, {0.5f, 1}, {0.7f, 9}, {1.1f, 3}, {1.9f, 4}, {2.5f, 7}}),
+            (gdi::PointBuffer_t{{0.5f, 1}, {0.7f, 9}, {1.1f, 3}, {1.9f, 4}, {2.5f, 7}}));
+  // The highest before the lowest keeps that order.
+  EXPECT_EQ(plt::ThinToPixelColumns({{3.0f, 2}, {3.4f, 8}, {3.6f, 1}}), (gdi::PointBuffer_t{{3.4f, 8}, {3.6f, 1}}));
+  // 5000 samples over a plot 100 pixels wide: at most two points a column,
+  // and the fill goes through the curve's clip.
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 5000; ++i) {
+    xs.push_back(i / 50.0);
+    ys.push_back(50 + 40 * std::sin(i / 7.0));
+  }
+  plttest::Frame_t frame({10, 10, 100, 100}, 100, 100, xs, ys);
+  plt::AreaPlot_t plot({}, &frame.projector, &frame.x, &frame.y, &frame.vertical);
+  gdi::DibSection_t image(120, 120);
+  plttest::RecordingRenderer_t renderer(image);
+  plot.Draw(renderer, frame.area);
+  ASSERT_EQ(renderer.Of("DrawPolyline").size(), 1u);
+  EXPECT_LE(renderer.Of("DrawPolyline")[0].points.size(), 2u * 101);
+  EXPECT_GE(renderer.Of("DrawPolyline")[0].points.size(), 100u);
+  EXPECT_TRUE(renderer.Of("FillPolygon").empty());
+  EXPECT_EQ(renderer.Of("FillRectangle").size(), 1u);
+}
+
 TEST(PltAreaPlot, TheGridLeavesOutTheLowestAndTheHighestTick) {
   plttest::Frame_t frame({0, 0, 100, 100}, 10, 100, {0, 10}, {0, 100}, 351);  // six intervals
   const auto& [x, y, vertical, area, projector] = std::tie(frame.x, frame.y, frame.vertical, frame.area, frame.projector);

@@ -45,6 +45,8 @@ inline void InstallTileTopoProduct(const char* folderName, bool layered = false,
   topo.product.hasDetailMaps = true;
   topo.product.hasElevation = true;
   topo.product.layered = layered;
+  // The coverage: the basemap's (north, east, south, west).
+  topo.product.box = prodkit::Box{0x13000000, 0x0D000000, 0x0F000000, 0x09000000};
   prodkit::Region country;
   country.leaf = false;
   country.id = kTileCountryRegion;

@@ -1,0 +1,128 @@
+// Elevation profiles. BM_TrackProfile: a walk of a million points with
+// altitudes: its samples (distances along the track, missing altitudes
+// filled in), the profile of the whole track as plot series, and the first
+// draw of the track profile graph into a 1280 x 720 picture, all together
+// and each alone. BM_RouteProfile: one 400-sample profile of a line across
+// the hill of the generated dense product, through the vertical profiler
+// (the maps it needs opened on demand).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "VDB_Walk.h"
+#include "VD_DenseRunFolder.h"
+#include "VD_VerticalProfile.h"
+#include "VD_VerticalProfileDialog.h"
+#include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_GdiPlusRenderer.h"
+#include "geo/GEO_Polyline.h"
+#include "mapkit/MapKitDense.h"
+#include "mat/MAT_Units.h"
+#include "mpl/MPL_MapFactory.h"
+#include "mpl/MPL_VerticalProfiler.h"
+#include "plt/PLT_Series.h"
+#include "plt/PLT_VerticalProfileGraph.h"
+#include "vdb/VDB_Track.h"
+
+namespace {
+
+using Series_t = plt::ConverterSeries_t<plt::ConverterDataType_t>;
+
+const vdb::Track_t& WalkTrack() {
+  static const vdb::Track_t track = [] {
+    vdb::Track_t t;
+    for (const vdb::Trackpoint_t& p : benchwalk::Walk()) t.AppendTrackpoint(p);
+    return t;
+  }();
+  return track;
+}
+
+std::vector<plt::ConverterDataType_t> Elements(const std::vector<double>& values) {
+  std::vector<plt::ConverterDataType_t> out;
+  out.reserve(values.size());
+  for (const double v : values) out.emplace_back(v);
+  return out;
+}
+
+void SetUpOnce() { benchdense::RunFolder("profile"); }
+
+// 0 all three steps, 1 loading, 2 the whole track's series, 3 the draw.
+void BM_TrackProfile(benchmark::State& state) {
+  SetUpOnce();
+  const vdb::Track_t& track = WalkTrack();
+  const int step = static_cast<int>(state.range(0));
+  const mat::Units_t& units = mat::GetUnitSettings();
+  std::vector<double> distances, x, y;
+  std::vector<mpl::ElevationSample> elevations;
+  double length = vd::LoadTrackSamples(track, distances, elevations);
+  Series_t xs, ys;
+  gdi::DibSection_t picture(1280, 720);
+  for (auto _ : state) {
+    if (step == 0 || step == 1) length = vd::LoadTrackSamples(track, distances, elevations);
+    if (step == 0 || step == 2) {
+      vd::ProfileBetween(distances, elevations, 0, length, x, y);
+      xs = Series_t(Elements(x), &units.GetDistanceConverter());
+      ys = Series_t(Elements(y), &units.GetElevationConverter());
+    }
+    if (step == 0 || step == 3) {
+      if (step == 3 && xs.IsEmpty()) {
+        vd::ProfileBetween(distances, elevations, 0, length, x, y);
+        xs = Series_t(Elements(x), &units.GetDistanceConverter());
+        ys = Series_t(Elements(y), &units.GetElevationConverter());
+      }
+      state.PauseTiming();
+      auto graph = std::make_unique<plt::VerticalTrackProfileGraph_t>(vd::MakeTrackProfileGraphSettings(), &xs, &ys,
+                                                                      nullptr);
+      state.ResumeTiming();
+      gdi::GdiPlusRenderer_t renderer(picture);
+      graph->Update();
+      graph->Resize({1280, 720});
+      benchmark::DoNotOptimize(graph->Draw({0, 0, 1280, 720}, renderer, true));
+      state.PauseTiming();
+      graph.reset();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["points"] = static_cast<double>(track.GetPointCount());
+}
+BENCHMARK(BM_TrackProfile)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RouteProfile(benchmark::State& state) {
+  SetUpOnce();
+  const mapkit::DenseProduct dense = mapkit::GenerateDense({});
+  const mapkit::DenseBox* hill = nullptr;
+  for (const mapkit::DenseMap& m : dense.details)
+    if (m.elevation) hill = &m.box;
+  if (hill == nullptr) {
+    state.SkipWithError("no elevation map");
+    return;
+  }
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseProductKey);
+  const std::int32_t midLat = hill->south / 2 + hill->north / 2;
+  factory.OpenBaseMap(geo::Position_t(midLat, hill->west / 2 + hill->east / 2), 20, L"");
+  // Across the hill, from edge to edge, with a bend.
+  geo::Polyline_t line;
+  line.Append(geo::Position_t(midLat - 0x8000, hill->west + 0x100));
+  line.Append(geo::Position_t(midLat + 0x8000, hill->west / 2 + hill->east / 2));
+  line.Append(geo::Position_t(midLat, hill->east - 0x100));
+  mpl::VerticalProfiler_t profiler(factory);
+  std::vector<double> distances;
+  std::vector<mpl::ElevationSample> elevations;
+  for (auto _ : state) {
+    profiler.Calculate(line, 0, distances, elevations);
+    benchmark::DoNotOptimize(elevations.data());
+  }
+  state.counters["samples"] = static_cast<double>(elevations.size());
+  double highest = 0;
+  for (const mpl::ElevationSample& e : elevations) highest = std::max(highest, e.elevation);
+  state.counters["highest_m"] = highest;
+}
+BENCHMARK(BM_RouteProfile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,376 @@
+// The vertical profiler over installed maps with elevation tiles whose
+// heights the test knows, its map index and its cache of open maps.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "geo/GEO_Polyline.h"
+#include "geo/GEO_Position.h"
+#include "glo/GLO_Exception.h"
+#include "mpl/MPL_Exception.h"
+#include "mpl/MPL_MapFactory.h"
+#include "mpl/MPL_VerticalProfiler.h"
+#include "mpl/tests/InstalledMapsFixture.h"
+
+namespace {
+
+using mpl::ElevationSample;
+
+// ---- the engine's samples as series ----
+
+std::unique_ptr<mpl::ProfileSamples_t> SamplesOf(const std::vector<double>& metres, std::uint64_t step) {
+  auto owned = std::make_unique<mpl::ProfileSamples_t>(static_cast<std::uint32_t>(metres.size()));
+  mpl::ProfileSamples_t& samples = *owned;
+  for (std::size_t i = 0; i < metres.size(); ++i)
+    samples.GetBuffer()[i] = std::isnan(metres[i]) ? MDB_ELEV_UNKNOWN : static_cast<std::int32_t>(metres[i] * 256);
+  samples.GetResult().used = static_cast<std::uint32_t>(metres.size());
+  samples.GetResult().step = step;
+  return owned;
+}
+
+TEST(ProfileSamples, GapsAreFilledAndFlagged) {
+  const double gap = std::nan("");
+  struct Case_t {
+    const char* name;
+    std::vector<double> in;
+    std::vector<ElevationSample> out;
+  } cases[] = {
+      {"a gap between 100 and 140",
+       {100, gap, gap, gap, 140},
+       {{100, false}, {110, true}, {120, true}, {130, true}, {140, false}}},
+      {"leading and trailing gaps repeat the ends",
+       {gap, gap, 50, 60, gap},
+       {{50, true}, {50, true}, {50, false}, {60, false}, {60, true}}},
+      {"nothing measured", {gap, gap, gap}, {{0, true}, {0, true}, {0, true}}},
+      {"fractions of a metre", {12.5, -3.25}, {{12.5, false}, {-3.25, false}}},
+  };
+  for (const Case_t& c : cases) {
+    const auto samples = SamplesOf(c.in, 32768);
+    std::vector<double> distances{1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<ElevationSample> elevations(9);
+    samples->ToSeries(0, distances, elevations);
+    ASSERT_EQ(elevations.size(), c.out.size()) << c.name;
+    for (std::size_t i = 0; i < c.out.size(); ++i) {
+      EXPECT_NEAR(elevations[i].elevation, c.out[i].elevation, 1e-9) << c.name << " " << i;
+      EXPECT_EQ(elevations[i].interpolated, c.out[i].interpolated) << c.name << " " << i;
+    }
+    ASSERT_EQ(distances.size(), c.in.size()) << c.name;
+  }
+}
+
+TEST(ProfileSamples, DistancesStepFromTheStart) {
+  // A step of 1000 map units; a start of 2500 m shifts every distance.
+  const auto samples = SamplesOf({1, 2, 3}, 1000 * 32768);
+  std::vector<double> distances;
+  std::vector<ElevationSample> elevations;
+  samples->ToSeries(2500, distances, elevations);
+  ASSERT_EQ(distances.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_DOUBLE_EQ(distances[i], 2500 + static_cast<double>(i) * 1000 * geo::kMetresPerSemicircle);
+}
+
+TEST(ProfileSamples, ElevationAtDistanceInterpolatesAndHoldsTheEnds) {
+  const std::vector<double> d{0, 100, 200};
+  const std::vector<ElevationSample> e{{10, false}, {30, false}, {20, false}};
+  EXPECT_DOUBLE_EQ(mpl::ElevationAtDistance(d, e, -5), 10);
+  EXPECT_DOUBLE_EQ(mpl::ElevationAtDistance(d, e, 0), 10 + 20 * 1e-6 / 100);
+  EXPECT_NEAR(mpl::ElevationAtDistance(d, e, 50), 20, 1e-6);
+  EXPECT_NEAR(mpl::ElevationAtDistance(d, e, 150), 25, 1e-6);
+  EXPECT_DOUBLE_EQ(mpl::ElevationAtDistance(d, e, 500), 20);
+  EXPECT_DOUBLE_EQ(mpl::ElevationAtDistance({}, {}, 5), 0);
+}
+
+// ---- the map index ----
+
+MDB_rect_type Rect(std::int32_t north, std::int32_t east, std::int32_t south, std::int32_t west) {
+  return MDB_rect_type{north, east, south, west};
+}
+
+std::multiset<std::uint32_t> IndexKeysOf(const mpl::MapBoundsIndex_t::Results_t& results) {
+  std::multiset<std::uint32_t> keys;
+  for (const auto& r : results) keys.insert(r.first);
+  return keys;
+}
+
+TEST(MapBoundsIndex, AMapAcrossTheMeridianIsFoundOnBothSidesAndListedOnce) {
+  mpl::MapBoundsIndex_t index;
+  // Map 1 from 178.6 degrees east across the meridian to 178.6 west; map 2
+  // west of it, map 3 east of it.
+  index.Insert(1, Rect(0x100000, -0x7F000000, -0x100000, 0x7F000000));
+  index.Insert(2, Rect(0x100000, 0x7E000000, -0x100000, 0x7D000000));
+  index.Insert(3, Rect(0x100000, -0x7D000000, -0x100000, -0x7E000000));
+  struct Case_t {
+    const char* name;
+    geo::Box_t box;
+    std::multiset<std::uint32_t> keys;
+  } cases[] = {
+      {"west of the meridian", geo::Box_t(0x1000, -0x1000, 0x7FF00000, 0x7F800000), {1}},
+      {"east of the meridian", geo::Box_t(0x1000, -0x1000, -0x7F800000, -0x7FF00000), {1}},
+      {"across the meridian", geo::Box_t(0x1000, -0x1000, -0x7FF00000, 0x7FF00000), {1}},
+      {"across it, wide", geo::Box_t(0x1000, -0x1000, -0x7D800000, 0x7D800000), {1, 2, 3}},
+      {"elsewhere", geo::Box_t(0x1000, -0x1000, 0x1000, -0x1000), {}},
+  };
+  for (const Case_t& c : cases) EXPECT_EQ(IndexKeysOf(index.Query(c.box)), c.keys) << c.name;
+  // Removing takes both parts away.
+  index.Remove(1);
+  EXPECT_EQ(IndexKeysOf(index.Query(geo::Box_t(0x1000, -0x1000, -0x7F800000, -0x7FF00000))), std::multiset<std::uint32_t>{});
+  EXPECT_EQ(index.GetTree().GetEntryCount(), 2u);
+  index.Clear();
+  EXPECT_TRUE(index.Query(geo::Box_t(0x1000, -0x1000, 0x1000, -0x1000)).empty());
+}
+
+// ---- the profiler over installed maps ----
+
+constexpr std::int32_t kTileNorth = 0x11200000, kTileWest = 0x0A100000, kTileStep = 0x1000;
+
+// Heights in metres at sample column x and row y: a tilted plane with a
+// hill on it.
+double ProfileTerrain(double x, double y) {
+  const double r2 = (x - 32) * (x - 32) + (y - 30) * (y - 30);
+  return 200 + 2 * x + 1.5 * y + 400 * std::exp(-r2 / (2 * 12.0 * 12.0));
+}
+
+std::vector<std::int16_t> TerrainSamples() {
+  std::vector<std::int16_t> samples;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) samples.push_back(static_cast<std::int16_t>(std::lround(ProfileTerrain(x, y))));
+  return samples;
+}
+
+geo::Polyline_t ProfileLine(std::initializer_list<geo::Position_t> points) {
+  geo::Polyline_t line;
+  for (const geo::Position_t& p : points) line.Append(p);
+  return line;
+}
+
+// A profiler whose engine may be replaced, and whose callbacks may be watched.
+class TestProfiler_t : public mpl::VerticalProfiler_t {
+ public:
+  using mpl::VerticalProfiler_t::VerticalProfiler_t;
+
+  // Results the replaced engine gives, one per call; empty: the real one.
+  std::vector<int> results;
+  std::vector<std::uint32_t> workSizes;
+  // The contexts handed to the engine, and whether each was still open
+  // (its map still had its elevation subfile) when the engine returned.
+  std::set<MDB_work_area_tag_type*> handed;
+  // Their engine ids, read when handed out (the maps may be closed after
+  // the calculation).
+  std::set<std::uint32_t> handedIds;
+  bool allOpenAtReturn = true;
+
+ protected:
+  int RunEngine(const MDB_profile_request_type& request, const std::vector<scposn_type>& points,
+                MDB_profile_result_type& result) override {
+    workSizes.push_back(request.work_size);
+    if (!results.empty()) {
+      const int r = results.front();
+      if (results.size() > 1) results.erase(results.begin());
+      return r;
+    }
+    MDB_profile_request_type watched = request;
+    m_inner = request;
+    watched.map_data = watched.open_data = this;
+    watched.map_fn = [](std::uint32_t after, const MDB_rect_type* rect, MDB_work_area_tag_type** ctx, void* user) {
+      auto* self = static_cast<TestProfiler_t*>(user);
+      const int st = self->m_inner.map_fn(after, rect, ctx, self->m_inner.map_data);
+      if (st == MDB_OK) self->Handed(*ctx);
+      return st;
+    };
+    watched.open_fn = [](std::uint32_t id, MDB_work_area_tag_type** ctx, void* user) {
+      auto* self = static_cast<TestProfiler_t*>(user);
+      const int st = self->m_inner.open_fn(id, ctx, self->m_inner.open_data);
+      if (st == MDB_OK) self->Handed(*ctx);
+      return st;
+    };
+    const int st = mpl::VerticalProfiler_t::RunEngine(watched, points, result);
+    for (MDB_work_area_tag_type* ctx : handed)
+      allOpenAtReturn = allOpenAtReturn && MDB_file_is_open(ctx->dem.file) && ctx->map_id != 0;
+    return st;
+  }
+
+ private:
+  void Handed(MDB_work_area_tag_type* ctx) {
+    handed.insert(ctx);
+    handedIds.insert(ctx->map_id);
+  }
+  MDB_profile_request_type m_inner{};
+};
+
+class VerticalProfiler : public maptest::MapCacheProducts {
+ protected:
+  // A family of its own in this program (see SetProductKey).
+  void SetUp() override {
+    maptest::MapCacheProducts::SetUp();
+    SetProductKey(0x01680001);
+  }
+
+  // Map 1 holds the terrain tile, map 2 (east of it) no elevation data.
+  void InstallTerrain() {
+    maptest::DetailSpec_t terrain = Column(1, 1);
+    maptest::FlatElevation_t e;
+    e.north = kTileNorth;
+    e.west = kTileWest;
+    e.latStep = e.lonStep = kTileStep;
+    e.samples = TerrainSamples();
+    terrain.elevation = e;
+    InstallMaps({terrain, Column(2, 2)});
+  }
+  static geo::Position_t AtSample(double x, double y) {
+    return geo::Position_t(static_cast<std::int32_t>(std::lround(kTileNorth - y * kTileStep)),
+                           static_cast<std::int32_t>(std::lround(kTileWest + x * kTileStep)));
+  }
+  std::vector<double> distances;
+  std::vector<ElevationSample> elevations;
+};
+
+TEST_F(VerticalProfiler, TheSamplesFollowTheTerrainAtTheirDistances) {
+  InstallTerrain();
+  TestProfiler_t profiler(Factory());
+  const double row = 30;
+  const geo::Position_t from = AtSample(2, row), to = AtSample(60, row);
+  for (const double start : {0.0, 2500.0}) {
+    profiler.Calculate(ProfileLine({from, to}), start, distances, elevations);
+    ASSERT_EQ(distances.size(), 400u);
+    ASSERT_EQ(elevations.size(), 400u);
+    EXPECT_EQ(profiler.workSizes.back(), 1u << 20);
+    EXPECT_DOUBLE_EQ(distances.front(), start);
+    const double length = (to.GetLongitude() - from.GetLongitude()) * geo::kMetresPerSemicircle;
+    EXPECT_NEAR(distances.back() - start, length, 1.0);
+    for (std::size_t i = 0; i < 400; ++i) {
+      // Along the row from the line's start, at the sample's distance.
+      const double units = (distances[i] - start) / geo::kMetresPerSemicircle;
+      const double x = (from.GetLongitude() + units - kTileWest) / kTileStep;
+      // Whole metres in the tile and the bilinear reading between them.
+      EXPECT_NEAR(elevations[i].elevation, ProfileTerrain(x, row), 1.0) << i << " at " << x;
+      EXPECT_FALSE(elevations[i].interpolated) << i;
+    }
+  }
+}
+
+TEST_F(VerticalProfiler, ALineWithoutDataGivesZeroesAllInterpolated) {
+  InstallTerrain();
+  mpl::VerticalProfiler_t profiler(Factory());
+  // In map 1, south of its tile.
+  profiler.Calculate(ProfileLine({AtSample(2, 200), AtSample(60, 210)}), 0, distances, elevations);
+  ASSERT_EQ(elevations.size(), 400u);
+  for (const ElevationSample& e : elevations) EXPECT_EQ(e, (ElevationSample{0, true}));
+}
+
+TEST_F(VerticalProfiler, EngineOutcomes) {
+  InstallTerrain();
+  const geo::Polyline_t line = ProfileLine({AtSample(2, 30), AtSample(60, 30)});
+  // No room even in 8 MiB, and no profile: the series stay as they were.
+  for (const int result : {MDB_NO_ROOM, MDB_ABSENT}) {
+    TestProfiler_t profiler(Factory());
+    profiler.results = {result};
+    distances = {7};
+    elevations = {{8, false}};
+    profiler.Calculate(line, 0, distances, elevations);
+    EXPECT_EQ(distances, std::vector<double>{7}) << result;
+    EXPECT_EQ(elevations, (std::vector<ElevationSample>{{8, false}})) << result;
+    if (result == MDB_NO_ROOM)
+      EXPECT_EQ(profiler.workSizes, (std::vector<std::uint32_t>{1u << 20, 2u << 20, 4u << 20, 8u << 20}));
+    else
+      EXPECT_EQ(profiler.workSizes, std::vector<std::uint32_t>{1u << 20});
+  }
+  // Room at the second try.
+  TestProfiler_t twice(Factory());
+  twice.results = {MDB_NO_ROOM, MDB_OK};
+  twice.Calculate(line, 0, distances, elevations);
+  EXPECT_EQ(twice.workSizes, (std::vector<std::uint32_t>{1u << 20, 2u << 20}));
+  // An engine failure, and the engine's failure for a line of one place.
+  TestProfiler_t failing(Factory());
+  failing.results = {MDB_FAIL};
+  EXPECT_THROW(failing.Calculate(line, 0, distances, elevations), mpl::MdbException_t);
+  mpl::VerticalProfiler_t real(Factory());
+  EXPECT_THROW(real.Calculate(ProfileLine({AtSample(5, 5), AtSample(5, 5)}), 0, distances, elevations),
+               mpl::MdbException_t);
+  EXPECT_THROW(real.Calculate(ProfileLine({AtSample(5, 5)}), 0, distances, elevations), glo::Assert_t);
+}
+
+TEST_F(VerticalProfiler, WithoutElevationMapsNothingIsCalculated) {
+  InstallTerrain();
+  TestProfiler_t profiler(Factory());
+  // Beyond every detail map, and the basemap has no elevation data.
+  const geo::Polyline_t off = ProfileLine({geo::Position_t(0x0F800000, 0x0C800000), geo::Position_t(0x0F900000, 0x0C900000)});
+  EXPECT_THROW(profiler.Calculate(off, 0, distances, elevations), mpl::NoElevationMaps_t);
+  EXPECT_TRUE(profiler.workSizes.empty());
+  // No basemap open.
+  mpl::MapFactory_t closed = mpl::MapFactory_t::CreatePrivate();
+  mpl::VerticalProfiler_t without(closed);
+  EXPECT_THROW(without.Calculate(off, 0, distances, elevations), mpl::NoElevationMaps_t);
+}
+
+TEST_F(VerticalProfiler, NineMapsStayOpenThroughTheCalculationAndTheCacheKeepsEight) {
+  std::vector<maptest::DetailSpec_t> maps;
+  for (std::uint32_t k = 1; k <= 9; ++k) {
+    maptest::DetailSpec_t d = Column(k, k);
+    maptest::FlatElevation_t e;
+    e.metres = static_cast<std::int16_t>(10 * k);
+    // 64 x 64 samples of 0x10000: the map's width, around the line.
+    e.north = 0x11200000;
+    e.west = d.west;
+    d.elevation = e;
+    maps.push_back(d);
+  }
+  InstallMaps(maps);
+  TestProfiler_t profiler(Factory());
+  const geo::Position_t from(0x11000000, Column(1, 1).west + 0x20000), to(0x11000000, Column(9, 9).east - 0x20000);
+  profiler.Calculate(ProfileLine({from, to}), 0, distances, elevations);
+  ASSERT_EQ(elevations.size(), 400u);
+  // Nine maps, some opened again after the cache let them go.
+  EXPECT_EQ(profiler.handedIds, (std::set<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_GT(profiler.handed.size(), 9u);
+  EXPECT_TRUE(profiler.allOpenAtReturn);
+  // Each map's flat height where the line crosses it.
+  for (std::size_t i = 0; i < 400; i += 7) {
+    const double lon = from.GetLongitude() + distances[i] / geo::kMetresPerSemicircle;
+    const auto k = static_cast<int>((lon - Column(1, 1).west) / 0x400000) + 1;
+    const double inMap = std::fmod(lon - Column(1, 1).west, 0x400000);
+    if (inMap < 0x10000 || inMap > 0x400000 - 0x20000) continue;  // next to a map's edge
+    EXPECT_NEAR(elevations[i].elevation, 10.0 * k, 1e-9) << i;
+  }
+  EXPECT_EQ(profiler.GetOpenMapCount(), 8u);
+  std::uint32_t evicted = 0;
+  for (std::uint32_t k = 1; k <= 9; ++k)
+    if (!profiler.IsMapCached(k)) evicted = k;
+  ASSERT_NE(evicted, 0u);
+  // The engine reaches it again by its id.
+  MDB_work_area_tag_type* ctx = nullptr;
+  ASSERT_EQ(mpl::VerticalProfiler_t::GetMapContextById(evicted, &ctx, &profiler), MDB_OK);
+  ASSERT_NE(ctx, nullptr);
+  EXPECT_EQ(ctx->map_id, evicted);
+  EXPECT_TRUE(profiler.IsMapCached(evicted));
+  EXPECT_EQ(profiler.GetOpenMapCount(), 8u);
+  EXPECT_EQ(mpl::VerticalProfiler_t::GetMapContextById(12345, &ctx, &profiler), MDB_FAIL);
+}
+
+TEST_F(VerticalProfiler, CoverageIsTrueOverTheTileAndFalseAwayFromIt) {
+  InstallTerrain();
+  // On a thread of its own: the thread's shared factory (and the map
+  // directory it opens) go with the thread.
+  std::vector<bool> answers;
+  std::thread([&answers, key = GetProductKey()] {
+    mpl::MapFactory_t shared;
+    shared.SetProduct(key);
+    shared.OpenBaseMap(geo::Position_t(maptest::kBaseLat, maptest::kBaseLon), 20, L"");
+    const maptest::DetailSpec_t two = Column(2, 2);
+    for (const geo::Box_t& box :
+         {geo::Box_t(ProfileLine({AtSample(10, 10), AtSample(20, 20)})),
+          // Over map 2, which has no elevation data, and beyond the detail maps.
+          geo::Box_t(two.north - 0x100000, two.north - 0x200000, two.east - 0x100000, two.west + 0x100000),
+          geo::Box_t(0x0F900000, 0x0F800000, 0x0C900000, 0x0C800000), geo::Box_t()})
+      answers.push_back(mpl::HasElevationCoverage(box));
+    shared.SetProduct(0);
+  }).join();
+  EXPECT_EQ(answers, (std::vector<bool>{true, false, false, false}));
+}
+
+}  // namespace
