@@ -13,7 +13,7 @@ namespace fnd {
 
 namespace {
 
-constexpr std::uint32_t kFeatureAreaFirst = 0x40, kFeatureAreaLast = 0x42;
+constexpr std::uint8_t kFeatureAreaFirst = 0x40, kFeatureAreaLast = 0x42;
 
 // The directory's phase flag of a search under way.
 constexpr int kSearching = 1;
@@ -65,22 +65,33 @@ NameFeatureTask_t::NameFeatureTask_t(const mpl::FeatureCriteria_t& criteria, con
                                      mpl::MapDirectory_t& directory, std::uint16_t maximum, Results_t& results)
     : m_criteria(criteria), m_filter(filter), m_directory(directory), m_maximum(maximum), m_results(results) {}
 
+bool IsAreaFeatureKind(std::uint8_t kind) { return kind >= kFeatureAreaFirst && kind <= kFeatureAreaLast; }
+
+void CollectFeatures(mpl::MapDirectory_t& directory, mpl::FeatureCriteria_t& criteria,
+                     const mpl::CscFilterIntf_t& filter, std::size_t maximum, win::HANDLE stop,
+                     const std::function<void(const mpl::FoundFeature_t&)>& take) {
+  std::size_t taken = 0;
+  for (auto entry = filter.Begin(); entry != filter.End() && taken < maximum; ++entry) {
+    criteria.SetPlace(entry->place);
+    criteria.SetMapFilter(entry->maps);
+    for (const mpl::FoundFeature_t& found : directory.FindFeatures(criteria)) {
+      if (taken >= maximum) break;
+      TestCancel(stop);
+      take(found);
+      ++taken;
+    }
+  }
+}
+
 void NameFeatureTask_t::Run() {
   Begin(kTextFindingFeatures);
   const SmartMdrProgressCallback_t callback(m_directory, &OnFeatureProgress, this);
-  for (auto entry = m_filter.Begin(); entry != m_filter.End() && m_results.Size() < m_maximum; ++entry) {
-    m_criteria.SetPlace(entry->place);
-    m_criteria.SetMapFilter(entry->maps);
-    for (const mpl::FoundFeature_t& found : m_directory.FindFeatures(m_criteria)) {
-      if (m_results.Size() >= m_maximum) break;
-      TestStop();
-      const std::uint8_t kind = found.type;
-      if (kind >= kFeatureAreaFirst && kind <= kFeatureAreaLast)
-        m_results.PushBack(new AreaResult_t(found, m_directory));
-      else
-        m_results.PushBack(new PointResult_t(found, m_directory));
-    }
-  }
+  CollectFeatures(m_directory, m_criteria, m_filter, m_maximum, GetStopEvent(), [&](const mpl::FoundFeature_t& found) {
+    if (IsAreaFeatureKind(found.type))
+      m_results.PushBack(new AreaResult_t(found, m_directory));
+    else
+      m_results.PushBack(new PointResult_t(found, m_directory));
+  });
   Finish();
 }
 

@@ -7,7 +7,9 @@
 // any other end. Everything a task reads is the dialog's, which waits in
 // the progress dialog's modal loop meanwhile.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fnd/FND_AddressStrategy.h"
@@ -49,6 +51,18 @@ class NameTaskBase_t : public tui::ProgressTask_t {
   // ShowDone and Close unless cancelled.
   void Finish();
 };
+
+// Found features of these kinds are areas; every other kind is a point.
+bool IsAreaFeatureKind(std::uint8_t kind);
+
+// The features of a feature search, place match by place match (each
+// match's place and maps put into the criteria), in directory order; each
+// handed to `take` after a test of the stop event, until `maximum` were
+// taken. The search of a match ends there, and no further match is
+// searched.
+void CollectFeatures(mpl::MapDirectory_t& directory, mpl::FeatureCriteria_t& criteria,
+                     const mpl::CscFilterIntf_t& filter, std::size_t maximum, win::HANDLE stop,
+                     const std::function<void(const mpl::FoundFeature_t&)>& take);
 
 class NameFeatureTask_t : public NameTaskBase_t {
  public:
