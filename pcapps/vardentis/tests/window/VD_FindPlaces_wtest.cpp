@@ -18,10 +18,14 @@
 #include "VD_FindNameDialog.h"
 #include "VD_MainFrame.h"
 #include "VD_MapToolTest.h"
+#include "VD_PackFiles.h"
 #include "VD_Pump.h"
 #include "VD_TileTopoProduct.h"
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_NameDialog.h"
+#include "WIN_TestSupport.h"
+#include "support/TestEnv.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -118,6 +122,41 @@ TEST_F(FindPlacesWindow, CtrlFFindsAWaypointByNameOkKeepsTheFoundPlaceAndCancelP
   EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
   EXPECT_EQ(fnd::Registry_t::Instance().nameType.Get(), 201);
   EXPECT_TRUE(vdapptest::Boxes().empty());
+}
+
+TEST_F(FindPlacesWindow, ThePackTemplatesCarryTheDialogsAndThePagesControlsAndEnterRunsFind) {
+  const auto folder = vdtest::MakeTempDir("find-places-pack");
+  wintest::WriteZip(folder / "p.dll",
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+                     {"strings.txt", vdapptest::ResourceFile("strings/en.txt")},
+                     {"dialogs/6205.xrc", vdapptest::ResourceFile("dialogs/6205.xrc")},
+                     {"dialogs/6209.xrc", vdapptest::ResourceFile("dialogs/6209.xrc")}});
+  vd::MapWindow_t& window = Open();
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  const geo::Position_t far(0x11800000, 0x0B000000);
+  PutAt(L"ALPHA", far);
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              for (int id : {fnd::NameDialog_t::kIdList, fnd::NameDialog_t::kIdPreferences,
+                             fnd::NameDialog_t::kIdProperties, fnd::NameDialog_t::kIdMakeWaypoint,
+                             fnd::NameDialog_t::kIdRouteToIt, static_cast<int>(wxID_OK), static_cast<int>(wxID_CANCEL)})
+                EXPECT_NE(d.FindWindow(id), nullptr) << id;
+              // On the pack's panel.
+              EXPECT_NE(d.FindWindow(fnd::NameDialog_t::kIdList)->GetParent(), &d);
+              EXPECT_FALSE(d.FindWindow(fnd::NameDialog_t::kIdMakeWaypoint)->IsShown());
+              // Enter in the name field is the page's Find.
+              auto& name = vdwx::FindControl<wxTextCtrl>(d, fnd::NameWaypointPage_t::kIdName);
+              name.ChangeValue("AL");
+              wxKeyEvent enter(wxEVT_CHAR_HOOK);
+              enter.m_keyCode = WXK_RETURN;
+              enter.SetEventObject(&name);
+              name.GetEventHandler()->ProcessEvent(enter);
+              ASSERT_EQ(dialog.GetResults().Size(), 1u);
+              EXPECT_TRUE(Near(window.GetCenter(), far, 0x4000));
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  win::SetResourceModule(nullptr);
 }
 
 }  // namespace
