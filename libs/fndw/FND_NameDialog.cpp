@@ -276,12 +276,17 @@ void NameDialog_t::DisableButtons() {
   afx::GetDlgItem(this, wxID_OK)->Disable();
 }
 
+void NameDialog_t::RememberResult(const ResultIntf_t& result) {
+  StoreRecentResult(Registry_t::Instance().recentResults, result);
+}
+
+const ResultIntf_t& NameDialog_t::GetSelectedResult() const {
+  glo::Assert(m_selected >= 0 && static_cast<std::size_t>(m_selected) < m_results.Size(), __FILE__, __LINE__);
+  return *m_results.At(static_cast<std::size_t>(m_selected));
+}
+
 void NameDialog_t::OnOk() {
-  if (m_results.Size() > 0 && m_selected >= 0) {
-    Guarded([this] {
-      StoreRecentResult(Registry_t::Instance().recentResults, *m_results.At(static_cast<std::size_t>(m_selected)));
-    });
-  }
+  if (m_results.Size() > 0 && m_selected >= 0) Guarded([this] { RememberResult(GetSelectedResult()); });
   SavePlacement();
   EndModal(wxID_OK);
 }

@@ -126,6 +126,10 @@ class NameDialog_t : public afx::Dialog_t {
   // The Preferences... button; the program shows its sheet first.
   virtual void OnPreferences() {}
   virtual void MakeWaypoint() {}
+  // Keeps the result among the recent finds.
+  void RememberResult(const ResultIntf_t& result);
+  // The selected result; a failed check without one.
+  const ResultIntf_t& GetSelectedResult() const;
   virtual void EnableButtons();
   virtual void DisableButtons();
   map::Window_t& GetMapWindow() const { return m_window; }

@@ -18,6 +18,7 @@
 #include "VD_FindNameDialog.h"
 #include "VD_MainFrame.h"
 #include "VD_MapToolTest.h"
+#include "VD_WaypointDialog.h"
 #include "VD_PackFiles.h"
 #include "VD_Pump.h"
 #include "VD_TileTopoProduct.h"
@@ -124,6 +125,46 @@ TEST_F(FindPlacesWindow, CtrlFFindsAWaypointByNameOkKeepsTheFoundPlaceAndCancelP
   EXPECT_TRUE(vdapptest::Boxes().empty());
 }
 
+TEST_F(FindPlacesWindow, MakeWaypointCopiesAFoundWaypointAsANewUserWaypointThatCancelTakesAway) {
+  vd::MapWindow_t& window = Open();
+  const geo::Position_t far(0x11800000, 0x0B000000);
+  PutAt(L"ALPHA", far);
+  const win::RegKey_t& recent = fnd::Registry_t::Instance().recentResults;
+  const std::uint32_t recentBefore = recent.GetSubKeyCount();
+  const std::size_t waypointsBefore = Db().GetWaypoints().size();
+  for (const int waypointEnd : {wxID_CANCEL, wxID_OK}) {
+    SCOPED_TRACE(waypointEnd);
+    ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+                wxWindow* make = d.FindWindow(fnd::NameDialog_t::kIdMakeWaypoint);
+                ASSERT_NE(make, nullptr);
+                EXPECT_TRUE(make->IsShown());
+                EXPECT_FALSE(make->IsEnabled()) << "no result selected";
+                FindName(d, "ALPHA");
+                EXPECT_TRUE(make->IsEnabled());
+                int waypointDialogs = 0;
+                vdwx::WhenModalDialogShows([&](wxDialog& w) {
+                  ++waypointDialogs;
+                  EXPECT_NE(dynamic_cast<vd::WaypointDialog_t*>(&w), nullptr);
+                  vdwx::ClickButton(w, waypointEnd);
+                });
+                vdwx::ClickButton(d, fnd::NameDialog_t::kIdMakeWaypoint);
+                EXPECT_EQ(waypointDialogs, 1);
+                vdwx::ClickButton(d, wxID_CANCEL);
+              }),
+              1);
+    const bool kept = waypointEnd == wxID_OK;
+    EXPECT_EQ(Db().GetWaypoints().size(), waypointsBefore + (kept ? 1 : 0));
+    // A document waypoint is not a map place: the recent finds keep none.
+    EXPECT_EQ(recent.GetSubKeyCount(), recentBefore);
+  }
+  // The original stays as it was, the copy is a user waypoint at its place.
+  ASSERT_TRUE(Db().HasWaypoint(Wpt(L"ALPHA")));
+  for (const auto& [key, waypoint] : Db().GetWaypoints()) {
+    EXPECT_TRUE(key.IsUserWaypoint());
+    EXPECT_TRUE(Near(waypoint.position, far, 1));
+  }
+}
+
 TEST_F(FindPlacesWindow, ThePackTemplatesCarryTheDialogsAndThePagesControlsAndEnterRunsFind) {
   const auto folder = vdtest::MakeTempDir("find-places-pack");
   wintest::WriteZip(folder / "p.dll",
@@ -143,7 +184,8 @@ TEST_F(FindPlacesWindow, ThePackTemplatesCarryTheDialogsAndThePagesControlsAndEn
                 EXPECT_NE(d.FindWindow(id), nullptr) << id;
               // On the pack's panel.
               EXPECT_NE(d.FindWindow(fnd::NameDialog_t::kIdList)->GetParent(), &d);
-              EXPECT_FALSE(d.FindWindow(fnd::NameDialog_t::kIdMakeWaypoint)->IsShown());
+              EXPECT_TRUE(d.FindWindow(fnd::NameDialog_t::kIdMakeWaypoint)->IsShown());
+              EXPECT_FALSE(d.FindWindow(fnd::NameDialog_t::kIdRouteToIt)->IsShown());
               // Enter in the name field is the page's Find.
               auto& name = vdwx::FindControl<wxTextCtrl>(d, fnd::NameWaypointPage_t::kIdName);
               name.ChangeValue("AL");
