@@ -186,13 +186,24 @@ void DropDownEditCtrl_t<F>::Search(const std::wstring& text) {
   GetList()->GetModel().Items() = c.entries;
 }
 
+// Runs an action of a find dialog; a failure of the map search layer (a
+// damaged index, a map that cannot be read) is told as a message instead of
+// reaching the main loop, whose failure table would end the program. False
+// when it failed.
 template <class Action_t>
-void NameDialog_t::Guarded(Action_t action) {
+bool RunShowingSearchFailure(Action_t action) {
   try {
     action();
+    return true;
   } catch (const mpl::Exception_t& error) {
     ShowSearchFailure(error);
+    return false;
   }
+}
+
+template <class Action_t>
+void NameDialog_t::Guarded(Action_t action) {
+  RunShowingSearchFailure(action);
 }
 
 }  // namespace fnd
