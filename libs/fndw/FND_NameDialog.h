@@ -84,6 +84,7 @@ class NameWaypointPage_t : public NamePageIntf_t {
   // The field's text: the name taken from its list, or as typed.
   std::wstring GetNameText() const override;
   void Find();
+  DropDownEditCtrl_t<WaypointSearchFunctor_t>& GetNameField() { return m_name; }
 
  private:
   NameDialog_t& m_owner;

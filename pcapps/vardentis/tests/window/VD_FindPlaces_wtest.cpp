@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "VD_Document.h"
@@ -163,6 +164,30 @@ TEST_F(FindPlacesWindow, MakeWaypointCopiesAFoundWaypointAsANewUserWaypointThatC
     EXPECT_TRUE(key.IsUserWaypoint());
     EXPECT_TRUE(Near(waypoint.position, far, 1));
   }
+}
+
+TEST_F(FindPlacesWindow, TheNameFieldCompletesFromTheUserWaypointsAndTakesBackARefusedKeystroke) {
+  Open();
+  for (const wchar_t* name : {L"ALPHA", L"ALPINE", L"BRAVO"}) PutAt(name, geo::Position_t(0x11800000, 0x0B000000));
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              auto& page = dynamic_cast<fnd::NameWaypointPage_t&>(dialog.GetActivePage());
+              auto& field = page.GetNameField();
+              wxTextCtrl& box = *field.Get();
+              box.ChangeValue("alx");
+              box.SetInsertionPointEnd();
+              field.RunSearch();
+              EXPECT_EQ(box.GetValue(), "AL") << "the X no name follows is taken back";
+              std::vector<std::wstring> listed;
+              for (const afx::DropDownItem_t& item : field.GetList()->GetModel().Items()) listed.push_back(item.text);
+              EXPECT_EQ(listed, (std::vector<std::wstring>{L"ALPHA", L"ALPINE", L"BRAVO"}));
+              box.ChangeValue("Z");
+              box.SetInsertionPointEnd();
+              field.RunSearch();
+              EXPECT_EQ(box.GetValue(), "") << "a first character that matches nothing empties the field";
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
 }
 
 TEST_F(FindPlacesWindow, ThePackTemplatesCarryTheDialogsAndThePagesControlsAndEnterRunsFind) {
