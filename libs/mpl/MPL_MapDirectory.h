@@ -251,6 +251,7 @@ class FeatureCriteria_t : public NameCriteria_t {
                     const CategorySelectionList_t& categories, std::uint32_t flags = 0,
                     const std::set<std::uint32_t>& maps = {}, const PlaceRestriction_t& place = {});
   void SetMapFilter(const std::set<std::uint32_t>& maps) { m_maps.assign(maps.begin(), maps.end()); }
+  void SetPlace(const PlaceRestriction_t& place) { m_place = place; }
   const CategorySelectionList_t& GetCategories() const { return m_categories; }
   const PlaceRestriction_t& GetPlace() const { return m_place; }
   const std::vector<std::uint32_t>& GetMaps() const { return m_maps; }

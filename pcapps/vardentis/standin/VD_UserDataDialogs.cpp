@@ -1,11 +1,12 @@
-// The waypoint, map point, route and track dialogs are the program's own.
-// Stand-in: the find dialogs are not built yet; it says so with
-// message 38300 and changes nothing. The dialogs' issues replace these
-// bodies, keeping the seam.
+// The waypoint, map point, route and track dialogs and Find Places are the
+// program's own. Stand-in: the find-nearest and recently-found dialogs are
+// not built yet; they say so with message 38300 and change nothing. Their
+// issues replace these bodies, keeping the seam.
 
 #include "VD_UserDataDialogs.h"
 
 #include "VD_Document.h"
+#include "VD_FindNameDialog.h"
 #include "VD_MapWindow.h"
 #include "VD_NonUserWaypointDialog.h"
 #include "VD_RouteDialog.h"
@@ -59,9 +60,9 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
     standin::ShowNotAvailable(L"Find Nearest Places...");
     return 2;
   }
-  int OpenFindPlaces(MapWindow_t&, const std::wstring&, const std::wstring&) override {
-    standin::ShowNotAvailable(L"&Find Places...");
-    return 2;
+  int OpenFindPlaces(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption) override {
+    FindNameDialog_t dialog(host, okText, caption, 0);
+    return dialog.DoModal() == wxID_OK ? 1 : 2;
   }
   int OpenFindRecent(MapWindow_t&, const std::wstring&, const std::wstring&) override {
     standin::ShowNotAvailable(L"&Recently Found Places...");

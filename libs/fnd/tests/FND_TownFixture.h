@@ -1,0 +1,116 @@
+#pragma once
+// The installed town family of the search layer's tests (four town maps
+// with streets, and their directory), and beside them maps that carry only
+// region and country tables, for the strategies that hold a found record
+// against the state or country of its own map.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mapkit/MapKit.h"
+#include "mapkit/MapKitCard.h"
+#include "mapkit/MapKitImage.h"
+#include "mapkit/MapKitLabels.h"
+#include "mpl/MPL_CscFilter.h"
+#include "mpl/MPL_MapDirectory.h"
+#include "mpl/tests/LabelsFixture.h"
+#include "mpl/tests/MplInstalledProducts.h"
+#include "mpl/tests/TownFamilyFixture.h"
+#include "prodkit/ProdKit.h"
+#include "support/TestEnv.h"
+#include "tdb/TDB_ProductDir.h"
+
+namespace fndtest {
+
+// A place map: its region (empty: no region table) in its country (empty:
+// no country table); with `city` one city record of that region.
+struct PlaceMap_t {
+  std::string region, country;
+  bool city = false;
+};
+
+class TownFamily : public ::testing::Test {
+ protected:
+  static constexpr std::uint16_t kFamily = 61;
+  static constexpr std::uint32_t kProduct = 0x003D0001;
+
+  void SetUp() override { m_dir = vdtest::MakeTempDir("fndtown"); }
+  void TearDown() override { tdb::ProductDir_t::ResetInstance(); }
+
+  // The town maps 101-104 (directory maps 1-4) and the place maps after
+  // them (directory maps 5, 6, ...).
+  void Install(const std::vector<PlaceMap_t>& places = {}) {
+    mapkit::MapIndexFile index;
+    mapkit::PlacedStreets placed;
+    const std::vector<mapkit::Street> streets = mpltest::TownStreets();
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id = 101; id <= 104; ++id) {
+      mapkit::Map map = mpltest::town::WithPostalPoint(mpltest::TownMap(&placed, streets), mpltest::town::kBesideLat,
+                                                       mpltest::town::kBesideLon);
+      Write(map, id, index);
+      ids.push_back(id);
+    }
+    std::uint32_t id = 105;
+    for (const PlaceMap_t& p : places) {
+      Write(PlaceMap(p), id, index);
+      ids.push_back(id++);
+    }
+    vdtest::WriteFileBytes(m_dir / "family.idx", mapkit::MapIndexBytes(index));
+    mapkit::Mdr family = mpltest::town::TownFamily(placed);
+    family.maps = ids;
+    family.sortId = 1;
+    family.sortVersion = 1;
+    mapkit::WriteMdrIndexFolder(m_dir / "family", "FAMILY01", family, true);
+    prodkit::ProductFile file;
+    file.product.key = kProduct;
+    file.product.folder = m_dir.string();
+    file.family = prodkit::SearchIndexFamily(kFamily, m_dir / "family", 1, m_dir / "family.idx");
+    mpltest::InstallProducts(m_dir, {file});
+  }
+
+  // The directory is the calling thread's: each test works on a thread of
+  // its own so that no directory outlives its files.
+  template <class Action_t>
+  static void OnAThreadOfItsOwn(Action_t action) {
+    std::thread(action).join();
+  }
+  static mpl::MapDirectory_t& Directory() { return mpl::MapDirectory_t::ForFamily(kFamily); }
+
+  const std::filesystem::path& Dir() const { return m_dir; }
+
+ private:
+  static mapkit::Map PlaceMap(const PlaceMap_t& p) {
+    mapkit::LabelData d;
+    const std::uint32_t region = p.region.empty() ? 0 : d.Add(mapkit::EightBitLabel(p.region));
+    const std::uint32_t country = p.country.empty() ? 0 : d.Add(mapkit::EightBitLabel(p.country));
+    const std::uint32_t town = d.Add(mapkit::EightBitLabel("TOWN"));
+    mapkit::Map m = mpltest::LabelMap(9, d.bytes());
+    m.lbl.common.headerLength = 236;
+    if (!p.country.empty()) m.lbl.sections[31] = {mapkit::CountryRecord(country, 0, 4, std::nullopt, 1), 5, 3};
+    if (!p.region.empty()) m.lbl.sections[45] = {mapkit::RegionRecord(p.country.empty() ? 0 : 1, region, 0, 2), 6, 1};
+    if (p.city) {
+      mapkit::CityRecordSpec c;
+      c.label = town;
+      c.place = 1;
+      m.lbl.sections[59] = {mapkit::CityRecord(c), 5, std::nullopt};
+    }
+    return m;
+  }
+  void Write(mapkit::Map map, std::uint32_t id, mapkit::MapIndexFile& index) {
+    std::string name = std::to_string(id);
+    name = std::string(8 - name.size(), '0') + name;
+    map.name = name;
+    map.tre.mapId = id;
+    index.entries.push_back({id, kProduct, 1});
+    vdtest::WriteFileBytes(m_dir / (name + ".img"), mapkit::MapImage(name, mapkit::WriteSubfiles(map)));
+  }
+
+  std::filesystem::path m_dir;
+};
+
+}  // namespace fndtest

@@ -1,0 +1,317 @@
+#include "fndw/FND_NameDialog.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "afx/AFX_DialogTemplate.h"
+#include "fnd/FND_RecentResults.h"
+#include "fnd/FND_Registry.h"
+#include "fnd/FND_WaypointResult.h"
+#include "mapw/MAP_Window.h"
+#include "tdb/TDB_ProductDir.h"
+#include "win/WIN_Locale.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
+
+namespace fnd {
+
+namespace {
+
+constexpr unsigned kFoundZoomLevel = 23;
+constexpr unsigned kTextDiskPrompt = 4501;
+
+}  // namespace
+
+void Beep() { wxBell(); }
+
+std::size_t GetCaret(const wxTextCtrl& box) {
+  const long point = box.GetInsertionPoint();
+  return point < 0 ? 0 : static_cast<std::size_t>(point);
+}
+
+void ReplaceBoxText(wxTextCtrl& box, const std::wstring& text, std::size_t caret) {
+  // No text event: the change is not typing and starts no search.
+  box.ChangeValue(wxString(text));
+  box.SetInsertionPoint(static_cast<long>(std::min(caret, text.size())));
+  box.ShowPosition(box.GetInsertionPoint());
+}
+
+std::size_t GetMaxAutoComplete() { return Registry_t::Instance().maxAutoComplete.Get(); }
+
+void ShowSearchFailure(const glo::Exception_t& error) {
+  std::wstring text = error.GetMessage();
+  if (text.empty()) text = L"The map search failed.";
+  win::ShowMessageBox(text, win::kMbOk);
+}
+
+// --- pages
+
+NamePageIntf_t::NamePageIntf_t(wxWindow* sheet, unsigned templateId)
+    : wxPanel(sheet, wxID_ANY), m_templateId(templateId) {
+  // Enter anywhere on a page is its Find.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER) {
+      event.Skip();
+      return;
+    }
+    if (wxWindow* find = FindWindow(kIdFind)) {
+      wxCommandEvent click(wxEVT_BUTTON, kIdFind);
+      click.SetEventObject(find);
+      find->GetEventHandler()->ProcessEvent(click);
+    }
+  });
+}
+
+NameWaypointPage_t::NameWaypointPage_t(NameDialog_t& owner, wxWindow* sheet, const vdb::Database_t& database)
+    : NamePageIntf_t(sheet, kTemplateId), m_owner(owner), m_database(database) {
+  if (afx::LoadPackTemplate(this, kTemplateId) == nullptr) {
+    const auto at = [this](const afx::DlgRect_t& r) { return afx::DlgPos(*this, r); };
+    const auto size = [this](const afx::DlgRect_t& r) { return afx::DlgSize(*this, r); };
+    const afx::DlgRect_t label{7, 12, 30, 8}, field{40, 10, 180, 14}, find{228, 10, 50, 14};
+    new wxStaticText(this, wxID_STATIC, "Name:", at(label), size(label));
+    new wxTextCtrl(this, kIdName, wxString(), at(field), size(field));
+    new wxButton(this, kIdFind, "Find", at(find), size(find));
+  }
+  m_name.Initialize(this, kIdName);
+  m_name.SetFunctor(std::make_unique<WaypointSearchFunctor_t>(m_database, win::GetUserLocale()));
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_owner.Guarded([this] { Find(); }); }, kIdFind);
+}
+
+std::wstring NameWaypointPage_t::GetNameText() const {
+  const std::wstring chosen = m_name.GetCurrent().text;
+  if (!chosen.empty()) return chosen;
+  return m_name.Get()->GetValue().ToStdWstring();
+}
+
+void NameWaypointPage_t::Find() {
+  const wxBusyCursor wait;
+  m_owner.ClearResults();
+  Registry_t& settings = Registry_t::Instance();
+  const std::size_t maximum = settings.maxResults.Get();
+  for (const vdb::WaypointId_t& key : FindWaypointsByName(m_database, GetNameText(), win::GetUserLocale(), maximum)) {
+    const vdb::Waypoint_t* waypoint = m_database.FindWaypoint(key);
+    if (waypoint != nullptr)
+      m_owner.GetResults().PushBack(new WaypointResult_t(key, *waypoint, m_owner.GetPropertiesProvider()));
+  }
+  m_owner.ShowResults();
+  settings.nameType.Set(kPageType);
+  settings.nameSubtype.Set(0);
+}
+
+// --- the dialog
+
+NameDialog_t::NameDialog_t(map::Window_t& window, vdb::Database_t& database, const std::wstring& okText,
+                           const std::wstring& caption)
+    : afx::Dialog_t(kTemplateId, Registry_t::Instance().GetKey(), L"Name", wxGetTopLevelParent(&window),
+                    "Find Places", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_window(window),
+      m_database(database),
+      m_okText(okText),
+      m_caption(caption),
+      m_openingProduct(window.GetProduct().GetKey()),
+      m_savedCentre(window.GetScale().GetCenter()),
+      m_savedZoom(window.GetZoomLevel()) {
+  BuildControls();
+  AddPages();
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Guarded([this] { OnPreferences(); }); }, kIdPreferences);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Guarded([this] { MakeWaypoint(); }); }, kIdMakeWaypoint);
+  Bind(wxEVT_BUTTON,
+       [this](wxCommandEvent&) {
+         Guarded([this] {
+           if (m_selected >= 0) m_results.At(static_cast<std::size_t>(m_selected))->ShowProperties();
+         });
+       },
+       kIdProperties);
+  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &NameDialog_t::OnItemSelected, this);
+  m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &NameDialog_t::OnItemDeselected, this);
+  m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
+    if (m_results.Size() > 0) OnOk();
+  });
+}
+
+NameDialog_t::~NameDialog_t() = default;
+
+void NameDialog_t::BuildControls() {
+  if (afx::LoadPackTemplate(this, kTemplateId) == nullptr) {
+    const auto at = [this](const afx::DlgRect_t& r) { return afx::DlgPos(*this, r); };
+    const auto size = [this](const afx::DlgRect_t& r) { return afx::DlgSize(*this, r); };
+    SetClientSize(size({0, 0, 310, 170}));
+    const afx::DlgRect_t sheet{7, 7, 296, 66}, places{7, 77, 40, 8}, list{7, 87, 228, 78};
+    const afx::DlgRect_t prefs{243, 87, 60, 14}, props{243, 103, 60, 14}, make{243, 119, 60, 14};
+    const afx::DlgRect_t ok{243, 135, 60, 14}, cancel{243, 151, 60, 14};
+    new wxStaticText(this, kIdSheet, wxString(), at(sheet), size(sheet));
+    new wxStaticText(this, wxID_STATIC, "Places", at(places), size(places));
+    new wxListCtrl(this, kIdList, at(list), size(list), wxLC_REPORT | wxLC_SINGLE_SEL);
+    new wxButton(this, kIdPreferences, "Preferences...", at(prefs), size(prefs));
+    new wxButton(this, kIdProperties, "Properties...", at(props), size(props));
+    new wxButton(this, kIdMakeWaypoint, "Make Waypoint...", at(make), size(make));
+    new wxButton(this, kIdRouteToIt, "Route To It", at(make), size(make));
+    new wxButton(this, wxID_OK, "OK", at(ok), size(ok));
+    new wxButton(this, wxID_CANCEL, "Cancel", at(cancel), size(cancel));
+  }
+  wxWindow* placeholder = afx::GetDlgItem(this, kIdSheet);
+  m_sheet = new wxNotebook(this, wxID_ANY, placeholder->GetPosition(), placeholder->GetSize());
+  placeholder->Hide();
+  m_list = dynamic_cast<wxListCtrl*>(afx::GetDlgItem(this, kIdList));
+  glo::Assert(m_list != nullptr, __FILE__, __LINE__);
+  m_list->InsertColumn(0, "Name", wxLIST_FORMAT_LEFT, m_list->GetClientSize().GetWidth());
+  afx::GetDlgItem(this, kIdMakeWaypoint)->Hide();
+  afx::GetDlgItem(this, kIdRouteToIt)->Hide();
+  afx::GetDlgItem(this, kIdMakeWaypoint)->Disable();
+  afx::GetDlgItem(this, kIdRouteToIt)->Disable();
+  DisableButtons();
+}
+
+void NameDialog_t::AddPages() {
+  bool hasUserWaypoints = false;
+  for (const auto& [key, waypoint] : m_database.GetWaypoints())
+    if (key.IsUserWaypoint()) {
+      hasUserWaypoints = true;
+      break;
+    }
+  if (hasUserWaypoints) {
+    auto* page = new NameWaypointPage_t(*this, m_sheet, m_database);
+    m_sheet->AddPage(page, "Waypoint");
+    m_pages.push_back(page);
+  }
+}
+
+void NameDialog_t::OnInitDialog() {
+  afx::Dialog_t::OnInitDialog();
+  if (!m_okText.empty()) afx::GetDlgItem(this, wxID_OK)->SetLabel(wxString(m_okText));
+  if (!m_caption.empty()) SetTitle(wxString(m_caption));
+  SelectPage(Registry_t::Instance().nameType.Get());
+  RestorePlacement();
+}
+
+NamePageIntf_t& NameDialog_t::GetActivePage() const {
+  const int page = m_sheet->GetSelection();
+  glo::Assert(page >= 0 && static_cast<std::size_t>(page) < m_pages.size(), __FILE__, __LINE__);
+  return *m_pages[static_cast<std::size_t>(page)];
+}
+
+void NameDialog_t::SelectPage(int pageType) {
+  for (std::size_t i = 0; i < m_pages.size(); ++i)
+    if (m_pages[i]->GetPageType() == pageType) {
+      m_sheet->SetSelection(i);
+      return;
+    }
+}
+
+void NameDialog_t::ClearResults() {
+  m_list->DeleteAllItems();
+  m_results.Clear();
+  m_selected = -1;
+  DisableButtons();
+}
+
+void NameDialog_t::ShowResults() {
+  m_list->Freeze();
+  m_list->DeleteAllItems();
+  m_selected = -1;
+  if (m_results.Size() == 0) {
+    m_list->InsertItem(0, wxString(win::ResourceString_t(kTextNoItems, __FILE__, __LINE__).Get()));
+    m_list->SetItemData(0, -1);
+  } else {
+    for (std::size_t i = 0; i < m_results.Size(); ++i) {
+      const long row = m_list->InsertItem(static_cast<long>(i), wxString(m_results.At(i)->GetName()));
+      m_list->SetItemData(row, static_cast<long>(i));
+    }
+  }
+  m_list->Thaw();
+  if (m_results.Size() > 0) SelectItem(0);
+}
+
+void NameDialog_t::SelectItem(int index) {
+  glo::Assert(index >= 0 && static_cast<std::size_t>(index) < m_results.Size(), __FILE__, __LINE__);
+  m_list->SetFocus();
+  m_list->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+void NameDialog_t::OnItemSelected(wxListEvent& event) {
+  if (m_results.Size() == 0) return;
+  const long data = static_cast<long>(m_list->GetItemData(event.GetIndex()));
+  glo::Assert(data >= 0 && static_cast<std::size_t>(data) < m_results.Size(), __FILE__, __LINE__);
+  m_selected = static_cast<int>(data);
+  Guarded([this] {
+    const ResultIntf_t& result = *m_results.At(static_cast<std::size_t>(m_selected));
+    const std::uint32_t product = result.GetProductId();
+    if (product != 0 && product != (m_window.GetProduct().GetKey() & 0xFFFF)) {
+      try {
+        const tdb::Product_t& p = tdb::ProductDir_t::Instance().Find(product);
+        const std::wstring prompt =
+            win::ResourceString_t(kTextDiskPrompt, __FILE__, __LINE__).FormatArgs({p.GetName()}, __FILE__, __LINE__);
+        m_window.SetProduct(p, std::wstring(), prompt);
+      } catch (const tdb::ProductDir_t::ProductNotFound_t&) {
+        // A product that is not installed leaves the map as it is.
+      }
+    }
+    m_window.SetCenter(result.GetPosition());
+    m_window.RaiseZoomLevelTo(kFoundZoomLevel);
+    m_mapMoved = true;
+    result.Render(m_window);
+  });
+  EnableButtons();
+}
+
+void NameDialog_t::OnItemDeselected(wxListEvent&) {
+  if (m_results.Size() > 0) DisableButtons();
+}
+
+void NameDialog_t::EnableButtons() {
+  const bool properties = m_selected >= 0 && m_results.At(static_cast<std::size_t>(m_selected))->HasProperties();
+  afx::GetDlgItem(this, kIdProperties)->Enable(properties);
+  afx::GetDlgItem(this, wxID_OK)->Enable(true);
+}
+
+void NameDialog_t::DisableButtons() {
+  afx::GetDlgItem(this, kIdProperties)->Disable();
+  afx::GetDlgItem(this, wxID_OK)->Disable();
+}
+
+void NameDialog_t::RememberResult(const ResultIntf_t& result) {
+  StoreRecentResult(Registry_t::Instance().recentResults, result);
+}
+
+const ResultIntf_t& NameDialog_t::GetSelectedResult() const {
+  glo::Assert(m_selected >= 0 && static_cast<std::size_t>(m_selected) < m_results.Size(), __FILE__, __LINE__);
+  return *m_results.At(static_cast<std::size_t>(m_selected));
+}
+
+void NameDialog_t::OnOk() {
+  if (m_results.Size() > 0 && m_selected >= 0) Guarded([this] { RememberResult(GetSelectedResult()); });
+  SavePlacement();
+  EndModal(wxID_OK);
+}
+
+void NameDialog_t::OnCancel() {
+  RestoreMap();
+  SavePlacement();
+  EndModal(wxID_CANCEL);
+}
+
+void NameDialog_t::RestoreMap() {
+  if (!m_mapMoved) return;
+  Guarded([this] {
+    if (m_window.GetProduct().GetKey() != m_openingProduct) {
+      try {
+        const tdb::Product_t& opening = m_openingProduct == 0 ? tdb::Product_t::GetEmpty()
+                                                              : tdb::ProductDir_t::Instance().Find(m_openingProduct);
+        m_window.SetProduct(opening, std::wstring(), std::wstring());
+      } catch (const tdb::ProductDir_t::ProductNotFound_t&) {
+        // The product the dialog opened on is gone: the map stays.
+      }
+    }
+    m_window.SetZoomLevel(m_savedZoom);
+    m_window.SetCenter(m_savedCentre);
+  });
+}
+
+}  // namespace fnd

@@ -1,0 +1,210 @@
+#pragma once
+// "Find Places" (template 6205): a sheet of name pages above the list of
+// the places found. A page's Find fills the list; selecting a row centres
+// the map window on the place, switching to its product when needed, and
+// marks it; OK keeps the place (and remembers it among the recent finds),
+// Cancel puts the map's centre, zoom level and product back.
+//
+// The pages follow what the product can be searched for: the waypoint
+// page (template 6209) when the document has user waypoints. A search
+// failure of the maps is shown as a message and the dialog stays open.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "afx/AFX_Dialog.h"
+#include "afx/AFX_DropDownEditCtrl.h"
+#include "afx/AFX_DropDownList.h"
+#include "fnd/FND_ResultIntf.h"
+#include "fndw/FND_NameCompletion.h"
+#include "fndw/FND_NameTasks.h"
+#include "geo/GEO_Position.h"
+#include "glo/GLO_Exception.h"
+#include "mpl/MPL_Exception.h"
+#include "vdb/VDB_Database.h"
+
+class wxListCtrl;
+class wxListEvent;
+class wxNotebook;
+
+namespace map {
+class Window_t;
+}
+
+namespace fnd {
+
+class NameDialog_t;
+
+// The completing name field over a functor: a pause in typing adjusts the
+// text by the first-name rule (a refused keystroke beeps) and lists the
+// names that follow it.
+template <class F>
+class DropDownEditCtrl_t : public afx::DropDownEditCtrl_t {
+ public:
+  explicit DropDownEditCtrl_t(bool allowFreeText) : afx::DropDownEditCtrl_t(allowFreeText) {}
+  void SetFunctor(std::unique_ptr<F> functor) { m_functor = std::move(functor); }
+  F& GetFunctor() const;
+
+ protected:
+  void Search(const std::wstring& text) override;
+  void OnTextCleared() override {}
+
+ private:
+  std::unique_ptr<F> m_functor;
+};
+
+// One page of the sheet: the kind of place it finds and the text given.
+class NamePageIntf_t : public wxPanel {
+ public:
+  static constexpr int kIdFind = 6275;
+  NamePageIntf_t(wxWindow* sheet, unsigned templateId);
+  virtual int GetPageType() const = 0;
+  virtual int GetPageSubtype() const = 0;
+  virtual std::wstring GetNameText() const = 0;
+  unsigned GetTemplateId() const { return m_templateId; }
+
+ private:
+  unsigned m_templateId;
+};
+
+// The document's user waypoints by name.
+class NameWaypointPage_t : public NamePageIntf_t {
+ public:
+  static constexpr unsigned kTemplateId = 6209;
+  static constexpr int kIdName = 6270;
+  static constexpr int kPageType = 201;
+
+  NameWaypointPage_t(NameDialog_t& owner, wxWindow* sheet, const vdb::Database_t& database);
+  int GetPageType() const override { return kPageType; }
+  int GetPageSubtype() const override { return 0; }
+  // The field's text: the name taken from its list, or as typed.
+  std::wstring GetNameText() const override;
+  void Find();
+  DropDownEditCtrl_t<WaypointSearchFunctor_t>& GetNameField() { return m_name; }
+
+ private:
+  NameDialog_t& m_owner;
+  const vdb::Database_t& m_database;
+  DropDownEditCtrl_t<WaypointSearchFunctor_t> m_name{true};
+};
+
+class NameDialog_t : public afx::Dialog_t {
+ public:
+  static constexpr unsigned kTemplateId = 6205;
+  static constexpr int kIdSheet = 6278, kIdList = 6255, kIdPreferences = 6253, kIdProperties = 6254,
+                       kIdMakeWaypoint = 6264, kIdRouteToIt = 6265;
+  static constexpr unsigned kTextNoItems = 7203;
+
+  // Empty texts keep the template's OK caption and title.
+  NameDialog_t(map::Window_t& window, vdb::Database_t& database, const std::wstring& okText,
+               const std::wstring& caption);
+  ~NameDialog_t() override;
+
+  void OnInitDialog() override;
+
+  // The results of the pages' searches.
+  Results_t& GetResults() { return m_results; }
+  const Results_t& GetResults() const { return m_results; }
+  // Empties the list and the results; no row selected.
+  void ClearResults();
+  // Fills the list from the results and selects the first row; without
+  // results one row "No items found".
+  void ShowResults();
+  int GetSelectedIndex() const { return m_selected; }
+  void SelectItem(int index);
+  const std::vector<NamePageIntf_t*>& GetPages() const { return m_pages; }
+  NamePageIntf_t& GetActivePage() const;
+  void SelectPage(int pageType);
+
+  // The waypoint results' properties (none unless the program gives one).
+  virtual PropertiesIntf_t* GetPropertiesProvider() { return nullptr; }
+
+ protected:
+  // The Preferences... button; the program shows its sheet first.
+  virtual void OnPreferences() {}
+  virtual void MakeWaypoint() {}
+  // Keeps the result among the recent finds.
+  void RememberResult(const ResultIntf_t& result);
+  // The selected result; a failed check without one.
+  const ResultIntf_t& GetSelectedResult() const;
+  virtual void EnableButtons();
+  virtual void DisableButtons();
+  map::Window_t& GetMapWindow() const { return m_window; }
+  // Runs an action of a page or button; a failure of the map search is
+  // told as a message and the dialog stays.
+  template <class Action_t>
+  void Guarded(Action_t action);
+
+ private:
+  friend class NameWaypointPage_t;
+  void BuildControls();
+  void AddPages();
+  void OnItemSelected(wxListEvent& event);
+  void OnItemDeselected(wxListEvent& event);
+  void OnOk();
+  void OnCancel();
+  void RestoreMap();
+
+  map::Window_t& m_window;
+  vdb::Database_t& m_database;
+  std::wstring m_okText, m_caption;
+  Results_t m_results;
+  std::vector<NamePageIntf_t*> m_pages;  // the sheet owns them
+  wxNotebook* m_sheet = nullptr;
+  wxListCtrl* m_list = nullptr;
+  int m_selected = -1;
+  std::uint32_t m_openingProduct = 0;
+  geo::Position_t m_savedCentre;
+  unsigned m_savedZoom = 0;
+  bool m_mapMoved = false;
+};
+
+// --- the template's body
+
+template <class F>
+F& DropDownEditCtrl_t<F>::GetFunctor() const {
+  glo::Assert(m_functor != nullptr, __FILE__, __LINE__);
+  return *m_functor;
+}
+
+void Beep();
+// The failure as a message box; the dialog stays open.
+void ShowSearchFailure(const glo::Exception_t& error);
+std::size_t GetCaret(const wxTextCtrl& box);
+void ReplaceBoxText(wxTextCtrl& box, const std::wstring& text, std::size_t caret);
+std::size_t GetMaxAutoComplete();
+
+template <class F>
+void DropDownEditCtrl_t<F>::Search(const std::wstring& text) {
+  wxTextCtrl* box = Get();
+  const Completion_t c = Complete(GetFunctor(), text, GetCaret(*box), GetMaxAutoComplete(), nullptr);
+  if (c.beep) Beep();
+  if (c.changed) ReplaceBoxText(*box, c.text, c.caret);
+  GetList()->GetModel().Items() = c.entries;
+}
+
+// Runs an action of a find dialog; a failure of the map search layer (a
+// damaged index, a map that cannot be read) is told as a message instead of
+// reaching the main loop, whose failure table would end the program. False
+// when it failed.
+template <class Action_t>
+bool RunShowingSearchFailure(Action_t action) {
+  try {
+    action();
+    return true;
+  } catch (const mpl::Exception_t& error) {
+    ShowSearchFailure(error);
+    return false;
+  }
+}
+
+template <class Action_t>
+void NameDialog_t::Guarded(Action_t action) {
+  RunShowingSearchFailure(action);
+}
+
+}  // namespace fnd

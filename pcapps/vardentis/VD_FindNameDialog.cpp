@@ -1,0 +1,52 @@
+#include "VD_FindNameDialog.h"
+
+#include <wx/button.h>
+
+#include "VD_MapWindow.h"
+#include "VD_WaypointDialog.h"
+#include "afx/AFX_Dialog.h"
+#include "glo/GLO_Exception.h"
+
+namespace vd {
+
+vdb::WaypointId_t CopyAsNewUserWaypoint(vdb::Database_t& database, const vdb::WaypointId_t& key) {
+  const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
+  glo::Assert(waypoint != nullptr, __FILE__, __LINE__);
+  vdb::WaypointId_t copy(key.GetName());
+  database.MakeDistinctWaypointId(copy);
+  const vdb::Waypoint_t record = *waypoint;
+  database.InsertWaypoint(copy, record);
+  return copy;
+}
+
+FindNameDialog_t::FindNameDialog_t(MapWindow_t& window, const std::wstring& okText, const std::wstring& caption,
+                                   int mode)
+    : fnd::NameDialog_t(window, window.GetDatabase(), okText, caption), m_mapWindow(window), m_mode(mode) {}
+
+void FindNameDialog_t::OnInitDialog() {
+  fnd::NameDialog_t::OnInitDialog();
+  afx::GetDlgItem(this, kIdMakeWaypoint)->Show(m_mode == 0);
+}
+
+void FindNameDialog_t::EnableButtons() {
+  fnd::NameDialog_t::EnableButtons();
+  afx::GetDlgItem(this, kIdMakeWaypoint)->Enable(m_mode == 0);
+}
+
+void FindNameDialog_t::DisableButtons() {
+  fnd::NameDialog_t::DisableButtons();
+  afx::GetDlgItem(this, kIdMakeWaypoint)->Disable();
+}
+
+void FindNameDialog_t::MakeWaypoint() {
+  const fnd::ResultIntf_t& result = GetSelectedResult();
+  vdb::Database_t& database = m_mapWindow.GetDatabase();
+  WaypointDialog_t dialog([&]() -> vdb::WaypointId_t {
+    const vdb::WaypointId_t key = result.CreateWaypoint(database, m_mapWindow.GetMapFactory(), true);
+    // A found document waypoint is the waypoint itself: the new one is a copy.
+    return result.IsWaypoint() ? CopyAsNewUserWaypoint(database, key) : key;
+  });
+  if (dialog.DoModal() == wxID_OK) RememberResult(result);
+}
+
+}  // namespace vd

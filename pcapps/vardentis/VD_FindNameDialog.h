@@ -1,0 +1,41 @@
+#pragma once
+// The program's "Find Places": the find-by-name dialog over the map view
+// and the document. Mode 0 is the plain dialog of Find Places..., with
+// Make Waypoint... for the selected place; mode 1 the form that finds a
+// place to insert into a route (it has no Make Waypoint...).
+
+#include <string>
+
+#include "fndw/FND_NameDialog.h"
+#include "vdb/VDB_Database.h"
+#include "vdb/VDB_WaypointId.h"
+
+namespace vd {
+
+class MapWindow_t;
+
+// A new user waypoint with the waypoint's record under a free name like
+// its own, inserted with the transaction left open.
+vdb::WaypointId_t CopyAsNewUserWaypoint(vdb::Database_t& database, const vdb::WaypointId_t& key);
+
+class FindNameDialog_t : public fnd::NameDialog_t {
+ public:
+  // Empty texts keep the dialog's own OK caption and title.
+  FindNameDialog_t(MapWindow_t& window, const std::wstring& okText, const std::wstring& caption, int mode);
+  int GetMode() const { return m_mode; }
+  void OnInitDialog() override;
+
+ protected:
+  // The waypoint dialog for a waypoint made from the selected place (a new
+  // user waypoint also for a found document waypoint); OK there keeps the
+  // place among the recent finds, Cancel takes the waypoint away again.
+  void MakeWaypoint() override;
+  void EnableButtons() override;
+  void DisableButtons() override;
+
+ private:
+  MapWindow_t& m_mapWindow;
+  int m_mode;
+};
+
+}  // namespace vd
