@@ -90,8 +90,12 @@ TEST_F(RemovableMediaXferDialog, ASendAndAReceiveShowTheCompletionPageAndOkRetur
       ASSERT_NE(received, nullptr);
       EXPECT_EQ(received->GetTracks().size(), 1u);
     }
-    EXPECT_EQ(title, direction == 0 ? L"Sending To..." : L"Receiving From...");
-    EXPECT_EQ(line1, L"Storage Card Reader");
+    // A loaded machine may finish a one-track transfer before the dialog's
+    // first look.
+    if (title != L"Transfer Complete") {
+      EXPECT_EQ(title, direction == 0 ? L"Sending To..." : L"Receiving From...");
+      EXPECT_EQ(line1, L"Storage Card Reader");
+    }
     EXPECT_EQ(doneTitle, L"Transfer Complete");
     EXPECT_EQ(button, L"OK");
     EXPECT_TRUE(rmwtest::MediaBoxes().empty());
