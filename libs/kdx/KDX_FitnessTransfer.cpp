@@ -6,6 +6,7 @@
 
 #include "ftx/FTX_Track.h"
 #include "ftx/FTX_Workout.h"
+#include "glo/GLO_Exception.h"
 #include "ioa/IOA_Channel.h"
 #include "ioa/IOA_Packet.h"
 #include "ioa/IOA_Protocols.h"
@@ -17,6 +18,12 @@ namespace {
 constexpr std::uint16_t kCommandRunTracks = 6;
 constexpr std::uint16_t kCommandLaps = 117;
 constexpr std::uint16_t kCommandRuns = 450;
+
+// The stop event of the transfer running on this thread, if any.
+const win::Event_t*& StopEvent() {
+  thread_local const win::Event_t* stop = nullptr;
+  return stop;
+}
 
 enum class Variant_t { LapUnit, RunUnit, Other };
 
@@ -39,6 +46,7 @@ void ReceiveCounted(iol::Link_t& link, std::uint16_t command, FitnessPhase_t pha
   const unsigned count = StartCountedReceive(link, command);
   progress.SetPhase(phase, count);
   for (unsigned i = 0; i < count; ++i) {
+    if (StopEvent() && StopEvent()->Wait(0)) throw glo::Terminate_t(__FILE__, __LINE__);
     take(i, count);
     progress.Advance(1);
   }
@@ -137,7 +145,11 @@ void AwaitTransferComplete(iol::Link_t& link, std::uint16_t command) {
 }
 
 void ReceiveFitnessData(iol::Link_t& link, FitnessRuns_t& runs, FitnessLaps_t& laps, FitnessTracks_t& tracks,
-                        FitnessProgress_t& progress) {
+                        FitnessProgress_t& progress, const win::Event_t* stop) {
+  struct StopScope_t {
+    explicit StopScope_t(const win::Event_t* event) { StopEvent() = event; }
+    ~StopScope_t() { StopEvent() = nullptr; }
+  } stopScope(stop);
   ioa::Protocols_t protocols;
   {
     ioa::Channel_t channel(link);

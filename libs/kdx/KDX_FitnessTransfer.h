@@ -8,6 +8,7 @@
 #include "iol/IOL_Link.h"
 #include "kdx/KDX_FitnessResults.h"
 #include "thr/THR_Progress.h"
+#include "win/WIN_Event.h"
 
 namespace kdx {
 
@@ -27,8 +28,9 @@ void AwaitTransferComplete(iol::Link_t& link, std::uint16_t command);
 // each phase with its record count and advancing one per counted record.
 // Sets no Done phase: the caller does when it ends. Link failures and
 // time-outs, bad frames and protocol errors reach the caller; the results
-// keep what came before.
+// keep what came before. A set stop event ends it with glo::Terminate_t
+// before the next record.
 void ReceiveFitnessData(iol::Link_t& link, FitnessRuns_t& runs, FitnessLaps_t& laps, FitnessTracks_t& tracks,
-                        FitnessProgress_t& progress);
+                        FitnessProgress_t& progress, const win::Event_t* stop = nullptr);
 
 }  // namespace kdx
