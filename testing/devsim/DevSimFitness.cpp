@@ -127,6 +127,9 @@ void LoadFixture(Receiver& r, const std::string& kind) {
       run.lastLap = 2 * n + 1;
       run.sport = static_cast<std::uint8_t>(n);
       run.program = kind == "other" ? 4 : 1;
+      // Where D1000 has an unused byte: a unit read with the wrong record
+      // shows.
+      run.multisport = kind == "run" ? 0 : 1;
       run.quickTime = 1800;
       run.quickDistance = 5000.0f;
       Bytes data = kind == "other" ? EncodeD1009(run) : kind == "run-d1010" ? EncodeD1010(run) : EncodeD1000(run);

@@ -143,7 +143,8 @@ TEST(FitnessTransfer, ARunUnitSendsRunsLapsAndTracks) {
     EXPECT_EQ(received.runs[1].firstLapIndex, 2);
     EXPECT_EQ(received.runs[1].sportType, 1);
     EXPECT_EQ(received.runs[1].programType, 5);
-    EXPECT_EQ(received.runs[1].multisport, 0);
+    // D1000 has no multisport field; D1010 reads the fixture's 1.
+    EXPECT_EQ(received.runs[1].multisport, d1010 ? 1 : 0);
     ASSERT_TRUE(received.runs[0].quickWorkout.IsSet());
     EXPECT_EQ(received.runs[0].quickWorkout.Get().time, 1800u);
     EXPECT_EQ(received.phases, (std::vector<kdx::FitnessPhase_t>{kdx::FitnessPhase_t::Runs, kdx::FitnessPhase_t::Laps,
@@ -160,6 +161,7 @@ TEST(FitnessTransfer, AnotherUnitSendsD1009RunsD1011LapsAndD304Points) {
   EXPECT_EQ(received.laps.at(2).cadence, 85);
   ASSERT_EQ(received.runs.size(), 2u);
   EXPECT_EQ(received.runs[0].programType, 4);
+  EXPECT_EQ(received.runs[0].multisport, 1);
   EXPECT_TRUE(received.runs[0].quickWorkout.IsSet());
   EXPECT_EQ(received.tracks.at(0)[1].cadence, 81);
   EXPECT_EQ(received.tracks.at(0)[1].sensor, 1);
