@@ -96,4 +96,14 @@ void Device_t::SendRegionFiles(const std::vector<std::wstring>&, TransferContext
   Unsupported(__LINE__);
 }
 
+void Device_t::SendWorkouts(const ftx::Workouts_t&, const ftx::WorkoutOccurrences_t&) { Unsupported(__LINE__); }
+void Device_t::ReceiveWorkouts(ftx::Workouts_t&, ftx::WorkoutOccurrences_t&) { Unsupported(__LINE__); }
+void Device_t::TransferFitnessData(FitnessRuns_t*, FitnessLaps_t*, FitnessTracks_t*) { Unsupported(__LINE__); }
+void Device_t::SendCourses(const ftx::Courses_t&) { Unsupported(__LINE__); }
+void Device_t::ReceiveCourses(ftx::Courses_t&) { Unsupported(__LINE__); }
+void Device_t::SendUserProfile(const iol::Packet_t&) { Unsupported(__LINE__); }
+ftx::UserProfile_t Device_t::ReceiveUserProfile() { Unsupported(__LINE__); }
+ftx::WorkoutLimits_t Device_t::ReceiveWorkoutLimits() { Unsupported(__LINE__); }
+ftx::CourseLimits_t Device_t::ReceiveCourseLimits() { Unsupported(__LINE__); }
+
 }  // namespace kdx

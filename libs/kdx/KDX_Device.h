@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "ftx/FTX_Course.h"
+#include "ftx/FTX_Workout.h"
 #include "glo/GLO_NonCopyable.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_SmartPtr.h"
 #include "glo/GLO_Time.h"
 #include "ioa/IOA_Phase.h"
 #include "ioa/IOA_ProductInventory.h"
+#include "kdx/KDX_FitnessResults.h"
 #include "kdx/KDX_Kinds.h"
 #include "thr/THR_CancelRequested.h"
 #include "thr/THR_Progress.h"
@@ -98,6 +101,22 @@ class Device_t : public glo::NonCopyable_t {
   // Region files to a receiver on the link protocol.
   virtual void SendRegionFiles(const std::vector<std::wstring>& files, TransferContext_t* context,
                                Progress_t& progress);
+
+  // Fitness data of a unit on the link protocol; each runs on the caller's
+  // thread over a link of its own.
+  virtual void SendWorkouts(const ftx::Workouts_t& workouts, const ftx::WorkoutOccurrences_t& occurrences);
+  // Replaces both sets; both are empty again after a failure.
+  virtual void ReceiveWorkouts(ftx::Workouts_t& workouts, ftx::WorkoutOccurrences_t& occurrences);
+  // Runs, laps and run tracks through the fitness transfer dialog;
+  // kdx::IncompleteTransfer_t unless it ends with OK.
+  virtual void TransferFitnessData(FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks);
+  virtual void SendCourses(const ftx::Courses_t& courses);
+  // Adds to what the map holds; a failure keeps what was stored before it.
+  virtual void ReceiveCourses(ftx::Courses_t& courses);
+  virtual void SendUserProfile(const iol::Packet_t& profile);
+  virtual ftx::UserProfile_t ReceiveUserProfile();
+  virtual ftx::WorkoutLimits_t ReceiveWorkoutLimits();
+  virtual ftx::CourseLimits_t ReceiveCourseLimits();
 };
 
 }  // namespace kdx

@@ -84,6 +84,16 @@ class Gps_t : public Device_t {
   // kdx::RegionTranferFailure_t for a region the receiver did not store.
   void SendRegionFiles(const std::vector<std::wstring>& files, TransferContext_t* context,
                        Progress_t& progress) override;
+
+  void SendWorkouts(const ftx::Workouts_t& workouts, const ftx::WorkoutOccurrences_t& occurrences) override;
+  void ReceiveWorkouts(ftx::Workouts_t& workouts, ftx::WorkoutOccurrences_t& occurrences) override;
+  void TransferFitnessData(FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks) override;
+  void SendCourses(const ftx::Courses_t& courses) override;
+  void ReceiveCourses(ftx::Courses_t& courses) override;
+  void SendUserProfile(const iol::Packet_t& profile) override;
+  ftx::UserProfile_t ReceiveUserProfile() override;
+  ftx::WorkoutLimits_t ReceiveWorkoutLimits() override;
+  ftx::CourseLimits_t ReceiveCourseLimits() override;
   // The walk of one file from after its header: each region with a number
   // other than 0 goes to TransferRegion. Phase 15 at the end of the file, 16
   // after a region that asks for a pause.
@@ -109,6 +119,9 @@ class Gps_t : public Device_t {
  private:
   // CreateLink's link; glo::Assert_t when it made none.
   std::unique_ptr<iol::Link_t> OpenLink(thr::CancelRequested_t& cancel);
+  // One fitness exchange on a link of its own, deleted on every way out.
+  template <class Exchange_t>
+  auto OnOwnLink(Exchange_t exchange);
   // One query cycle: under the lock, a new link and a channel for the
   // request, closed again in reverse order whatever happens.
   template <class Request_t>

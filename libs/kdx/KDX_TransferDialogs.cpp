@@ -20,6 +20,10 @@ RemovableMediaTransferDialogRunner_t& MediaRunner() {
   static RemovableMediaTransferDialogRunner_t runner;
   return runner;
 }
+FitnessTransferDialogRunner_t& FitnessRunner() {
+  static FitnessTransferDialogRunner_t runner;
+  return runner;
+}
 DcpTransferDialogRunner_t& DcpRunner() {
   static DcpTransferDialogRunner_t runner;
   return runner;
@@ -64,6 +68,14 @@ void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t 
 
 int RunRemovableMediaTransferDialog(const RemovableMediaXferParams_t& params) {
   return Installed(MediaRunner())(params);
+}
+
+void SetFitnessTransferDialogRunner(FitnessTransferDialogRunner_t runner) {
+  Install(FitnessRunner(), std::move(runner));
+}
+
+int RunFitnessTransferDialog(iol::Link_t& link, FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks) {
+  return Installed(FitnessRunner())(link, runs, laps, tracks);
 }
 
 void SetGpsTransferDialogRunner(GpsTransferDialogRunner_t runner) { Install(GpsRunner(), std::move(runner)); }

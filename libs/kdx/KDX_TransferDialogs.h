@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "iol/IOL_Link.h"
 #include "kdx/KDX_DcpXferThread.h"
+#include "kdx/KDX_FitnessResults.h"
 #include "kdx/KDX_GpsXferThread.h"
 #include "kdx/KDX_MSTORXferThread.h"
 #include "kdx/KDX_RemovableMediaXferThread.h"
@@ -66,5 +68,13 @@ std::unique_ptr<BaudRateOptionsIntf_t> CreateBaudRateOptions(wxWindow* parent, c
 using RemovableMediaTransferDialogRunner_t = std::function<int(const RemovableMediaXferParams_t& params)>;
 void SetRemovableMediaTransferDialogRunner(RemovableMediaTransferDialogRunner_t runner);
 int RunRemovableMediaTransferDialog(const RemovableMediaXferParams_t& params);
+
+// Shows the fitness transfer dialog on an open link with the three results
+// it adds to, and returns its modal result.
+using FitnessTransferDialogRunner_t =
+    std::function<int(iol::Link_t& link, FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks)>;
+void SetFitnessTransferDialogRunner(FitnessTransferDialogRunner_t runner);
+// glo::Assert_t when no runner is installed.
+int RunFitnessTransferDialog(iol::Link_t& link, FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks);
 
 }  // namespace kdx

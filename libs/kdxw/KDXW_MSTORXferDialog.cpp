@@ -7,6 +7,7 @@
 #include "kdx/KDX_TransferDialogs.h"
 #include "kdx/KDX_TransferProgress.h"
 #include "kdxw/KDXW_DcpXferDialog.h"
+#include "kdxw/KDXW_FitnessXferDialog.h"
 #include "kdxw/KDXW_GpsXferDialog.h"
 #include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "kdxw/KDXW_PalmXferDialog.h"
@@ -98,6 +99,11 @@ void InstallTransferDialogs() {
     RemovableMediaXferDialog_t dialog(params);
     return dialog.DoModal();
   });
+  SetFitnessTransferDialogRunner(
+      [](iol::Link_t& link, FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks) {
+        FitnessXferDialog_t dialog(link, runs, laps, tracks);
+        return dialog.DoModal();
+      });
   InstallPalmWindows();
 }
 

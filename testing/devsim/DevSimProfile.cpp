@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "devsim/DevSimFitness.h"
+
 namespace devsim {
 
 std::vector<Capability> Capabilities(const std::string& list) {
@@ -91,7 +93,9 @@ Profile UnitSoftwareProfile() {
   return p;
 }
 
-std::vector<std::string> ProfileNames() { return {"old", "classic", "newer", "usb", "software"}; }
+std::vector<std::string> ProfileNames() {
+  return {"old", "classic", "newer", "usb", "software", "fitness-lap", "fitness-run", "fitness-run-d1010", "fitness-other"};
+}
 
 std::optional<Profile> ProfileByName(const std::string& name) {
   if (name == "old") return OldUnitProfile();
@@ -99,6 +103,10 @@ std::optional<Profile> ProfileByName(const std::string& name) {
   if (name == "newer") return NewerUnitProfile();
   if (name == "usb") return UsbUnitProfile();
   if (name == "software") return UnitSoftwareProfile();
+  if (name == "fitness-lap") return FitnessLapUnitProfile();
+  if (name == "fitness-run") return FitnessRunUnitProfile(false);
+  if (name == "fitness-run-d1010") return FitnessRunUnitProfile(true);
+  if (name == "fitness-other") return FitnessOtherUnitProfile();
   return std::nullopt;
 }
 

@@ -75,6 +75,9 @@ struct Profile {
   // before anything is kept.
   std::uint32_t largestHostPacket = 65536;
 
+  // The fitness fixture the unit holds: "lap", "run", "run-d1010", "other"
+  // or none.
+  std::string fitness;
   bool Has(const std::string& capability) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devsim/DevSimFitness.h"
 #include "devsim/DevSimMapImage.h"
 #include "devsim/DevSimUnitSoftware.h"
 
@@ -30,7 +31,7 @@ bool IsRecordPacket(std::uint16_t id) {
     case kCategoryRecord:
       return true;
     default:
-      return false;
+      return IsFitnessRecord(id);
   }
 }
 
@@ -175,6 +176,7 @@ void Receiver::InstallDefaults() {
   RegisterTransfer(kTransferTracks, "tracks");
   RegisterTransfer(kTransferWaypoints, "waypoints");
   RegisterTransfer(kTransferCategories, "categories");
+  InstallFitness(*this);
   OnCommand(kAbortTransfer, [](Receiver& r, const Packet&) {
     r.fileActive_ = false;
     if (r.sink()) r.sink()->DropPending(-1);

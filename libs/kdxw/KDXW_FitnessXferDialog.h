@@ -1,0 +1,29 @@
+#pragma once
+// The fitness transfer dialog (template 5884): a progress dialog that starts
+// the fitness transfer thread on its link when it opens. It ends with IDOK
+// only when the transfer completed and the user closed the finished dialog.
+
+#include <memory>
+
+#include "afx/AFX_UiThread.h"
+#include "iol/IOL_Link.h"
+#include "kdx/KDX_FitnessXferThread.h"
+#include "tui/TUI_ProgressDlg.h"
+
+namespace kdx {
+
+class FitnessXferDialog_t : public tui::ProgressDlg_t {
+ public:
+  // The link and the results are the caller's and outlive the dialog.
+  FitnessXferDialog_t(iol::Link_t& link, FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks);
+  ~FitnessXferDialog_t() override;
+
+  void OnInitDialog() override;
+  void StopWorker() override;
+
+ private:
+  FitnessXferParams_t m_params;
+  std::unique_ptr<afx::UiThread_t> m_worker;
+};
+
+}  // namespace kdx
