@@ -180,7 +180,7 @@ void ReadLabelString(BitStream_t& stream, std::string& text) {
   }
 }
 
-void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& code, std::vector<LabelLang_t*>& list,
+void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& code, std::pmr::vector<LabelLang_t*>& list,
                    LabelSet_t& labels, bool align, int kind) {
   constexpr const char* kFailed = "Failed to read in labels for location info record";
   std::uint32_t c = 0;
@@ -193,10 +193,7 @@ void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& 
     TRF_CHECK(offset < context.word35, "Label offset outside the labels of TRF file");
     TRF_CHECK(kind == 0 || kind == 1, "Unrecognized label type");
     const auto lang = static_cast<std::uint8_t>(language);
-    list.push_back(labels.FindOrInsert(offset, lang, [&]() -> std::unique_ptr<LabelLang_t> {
-      if (kind == 0) return std::make_unique<LabelLang_t>(lang, offset);
-      return std::make_unique<RoadMainLabelLang_t>(lang, offset);
-    }));
+    list.push_back(labels.FindOrAdd(offset, lang, kind == 1));
     TRF_CHECK(stream.Read(1, last), kFailed);
     if (last) {
       if (align) stream.Align();
@@ -230,7 +227,7 @@ std::uint32_t ReadMapInfoSize(const Context_t& context, BitStream_t& stream, std
 }
 
 void ReadMapInfoBlock(const Context_t& context, BitStream_t& stream, std::uint16_t& flags, std::uint8_t& extraSize,
-                      std::uint32_t& size, std::vector<MapInfo_t>& list) {
+                      std::uint32_t& size, std::pmr::vector<MapInfo_t>& list) {
   std::uint32_t f = 0;
   TRF_CHECK(stream.ReadBytes(2, f), "Can't read map info flags in location info record");
   flags = static_cast<std::uint16_t>(f);

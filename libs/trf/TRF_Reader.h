@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,9 @@ void ReadVariableSizedIndex(BitStream_t& stream, std::uint32_t count, std::int64
 void ReadLabelString(BitStream_t& stream, std::string& text);
 // kind 0: plain labels, kind 1: road main labels.
 void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& code,
-                   std::vector<LabelLang_t*>& list, LabelSet_t& labels, bool align, int kind);
+                   std::pmr::vector<LabelLang_t*>& list, LabelSet_t& labels, bool align, int kind);
 void ReadMapInfoBlock(const Context_t& context, BitStream_t& stream, std::uint16_t& flags, std::uint8_t& extraSize,
-                      std::uint32_t& size, std::vector<MapInfo_t>& list);
+                      std::uint32_t& size, std::pmr::vector<MapInfo_t>& list);
 std::uint32_t ReadMapInfoSize(const Context_t& context, BitStream_t& stream, std::uint16_t flags,
                               std::uint8_t& sizeByte);
 
