@@ -85,12 +85,8 @@ bool BitStream_t::Read(unsigned n, std::uint32_t& value) {
 bool BitStream_t::ReadBytes(unsigned n, std::uint32_t& value) {
   value = 0;
   if (n < 1 || n > 4) return false;
-  for (unsigned i = 0; i < n; ++i) {
-    std::uint32_t b = 0;
-    if (!Read(8, b)) return false;
-    value |= b << (8 * i);
-  }
-  return true;
+  // The stream is least significant bit first: n bytes are one field.
+  return Read(8 * n, value);
 }
 
 void BitStream_t::Align() {

@@ -42,6 +42,20 @@ void SetInfoOffsetWidth(CountryRecord_t& c, int kind, unsigned width) {
   c.record_byte = static_cast<std::uint8_t>((c.record_byte & ~(3u << shift)) | ((width - 1) << shift));
 }
 
+// Calls f on each record of a kept table in order. The records lie in id
+// order, scattered over the arena: each is fetched from memory some records
+// ahead, and its info record after it, so f seldom waits for either.
+template <class T, class F>
+void ForEachAhead(const std::vector<T*>& records, F f) {
+  constexpr std::size_t kAhead = 8;
+  const std::size_t n = records.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(records[i + 2 * kAhead]);
+    if (i + kAhead < n) __builtin_prefetch(records[i + kAhead]->info);
+    f(records[i]);
+  }
+}
+
 // The scratch record as newly made, keeping the capacity of its lists.
 void ResetInfo(InfoTableRecord_t& info) {
   info.newOffset = -1;
@@ -341,7 +355,7 @@ void TRF_TrimmerBackEnd_t::Renumber() {
     auto number = [](auto& table) {
       table.Sort();
       std::uint32_t n = 0;
-      for (auto& r : table.records) r->newNumber = n++;
+      ForEachAhead(table.records, [&](auto* r) { r->newNumber = n++; });
     };
     number(nc.country->locations);
     number(nc.country->roads);
@@ -431,11 +445,14 @@ void TRF_TrimmerBackEnd_t::WriteLocationTables(TRF_Writer_t& writer, Header_t& h
   auto relative = [&] { return static_cast<std::uint32_t>(writer.Tell() - start); };
   for (NewCountry_t& nc : m_newCountries) {
     nc.record.lists[0].reference = relative();
-    for (auto& r : nc.country->locations.records) writer.WriteLocationTableRecord(*r, nc.record, header);
+    ForEachAhead(nc.country->locations.records,
+                 [&](LocationRecord_t* r) { writer.WriteLocationTableRecord(*r, nc.record, header); });
     nc.record.lists[1].reference = relative();
-    for (auto& r : nc.country->roads.records) writer.WriteRoadTableRecord(*r, nc.record, header);
+    ForEachAhead(nc.country->roads.records,
+                 [&](RoadRecord_t* r) { writer.WriteRoadTableRecord(*r, nc.record, header); });
     nc.record.lists[2].reference = relative();
-    for (auto& r : nc.country->areas.records) writer.WriteAreaTableRecord(*r, nc.record, header);
+    ForEachAhead(nc.country->areas.records,
+                 [&](AreaRecord_t* r) { writer.WriteAreaTableRecord(*r, nc.record, header); });
   }
   SetHeaderValue(header, kHdrLocationTablesLength, 4, relative());
 }
