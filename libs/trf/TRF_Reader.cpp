@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 #include "trf/TRF_Exception.h"
@@ -89,6 +90,25 @@ bool BitStream_t::ReadBytes(unsigned n, std::uint32_t& value) {
   return Read(8 * n, value);
 }
 
+bool BitStream_t::ReadZeroTerminated(std::string& text) {
+  if (!m_memory || m_bit % 8 != 0) return false;
+  const std::uint64_t from = m_bit / 8;
+  const std::uint64_t end = std::min<std::uint64_t>(m_end, m_memory->size);
+  if (from >= end) return false;
+  const std::uint8_t* begin = m_memory->data + from;
+  const auto* zero = static_cast<const std::uint8_t*>(std::memchr(begin, 0, end - from));
+  if (!zero) return false;
+  const std::uint64_t next = from + static_cast<std::uint64_t>(zero - begin) + 1;
+  // A stream at its end reads nothing more: the bounds stop it first.
+  if (next < m_end && !Reopen(next)) {
+    Reopen(from);
+    return false;
+  }
+  text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(zero - begin));
+  m_bit = next * 8;
+  return true;
+}
+
 void BitStream_t::Align() {
   std::uint32_t ignored = 0;
   if (m_bit % 8) Read(static_cast<unsigned>(8 - m_bit % 8), ignored);
@@ -168,6 +188,7 @@ void ReadVariableSizedIndex(BitStream_t& stream, std::uint32_t count, std::int64
 }
 
 void ReadLabelString(BitStream_t& stream, std::string& text) {
+  if (stream.ReadZeroTerminated(text)) return;
   for (;;) {
     std::uint32_t c = 0;
     TRF_CHECK(stream.Read(8, c), "Can't get character for label from old trf");

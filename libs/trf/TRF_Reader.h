@@ -88,6 +88,11 @@ class BitStream_t {
   bool Read(unsigned n, std::uint32_t& value);
   bool ReadBytes(unsigned n, std::uint32_t& value);  // n of 1-4 whole bytes, little-endian
   void Align();
+  // Appends a zero-terminated string at a byte boundary, without the zero,
+  // straight from the file in memory; false, having read nothing, when the
+  // file is not in memory, the stream is inside a byte or no zero comes
+  // before the end.
+  bool ReadZeroTerminated(std::string& text);
   // The byte that the next read starts in.
   std::uint64_t BytePosition() const { return m_bit / 8; }
   std::uint64_t End() const { return m_end; }

@@ -140,7 +140,7 @@ void LabelLang_t::WriteLabel(const Context_t& context, const Header_t& header, T
   StartWrite(header, writer);
   BitStream_t stream;
   OpenLabel(context, *this, stream, "Failed to initialize bit buffer while copying label");
-  std::string text;
+  std::string& text = writer.Text(0);
   ReadLabelString(stream, text);
   writer.WriteString(text);
 }
@@ -150,7 +150,8 @@ void RoadMainLabelLang_t::WriteLabel(const Context_t& context, const Header_t& h
   StartWrite(header, writer);
   BitStream_t stream;
   OpenLabel(context, *this, stream, "Failed to initialize bit buffer while copying road labels");
-  std::string first, second;
+  std::string& first = writer.Text(0);
+  std::string& second = writer.Text(1);
   ReadLabelString(stream, first);
   if (twoStrings) ReadLabelString(stream, second);
   writer.WriteString(first);
