@@ -9,6 +9,7 @@
 // records own no memory of their own and are never destroyed one by one.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -106,7 +107,10 @@ class LabelSet_t {
   std::vector<Slot_t> m_slots;
   std::vector<Entry_t> m_order;
   std::vector<std::unique_ptr<LabelLang_t>> m_owned;
-  std::pmr::monotonic_buffer_resource m_storage;
+  // The first labels go here: a set cleared after every location then never
+  // asks the heap for its storage.
+  alignas(std::max_align_t) std::byte m_firstStorage[1024];
+  std::pmr::monotonic_buffer_resource m_storage{m_firstStorage, sizeof m_firstStorage};
 };
 
 using LabelEntries_t = std::pmr::vector<LabelLang_t*>;
