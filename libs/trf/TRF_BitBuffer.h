@@ -24,13 +24,8 @@ class bit_buffer {
     m_total += nbits;
     std::uint64_t rest = value;
     unsigned appended = 0;
-    while (nbits > 0) {
-      if (m_used == 8) {
-        m_bytes->push_back(0);
-        m_current = m_bytes->size() - 1;
-        m_used = 0;
-        ++appended;
-      }
+    if (nbits > 0 && m_used < 8) {
+      // The rest of the open byte first; its bits above m_used are zero.
       const unsigned take = nbits < 8u - m_used ? nbits : 8u - m_used;
       const unsigned mask = ((1u << take) - 1u) << m_used;
       auto& byte = (*m_bytes)[m_current];
@@ -39,6 +34,15 @@ class bit_buffer {
       rest >>= take;
       nbits -= take;
     }
+    // Then whole bytes, and the low bits of one more, each a new byte.
+    for (; nbits > 0; ++appended) {
+      const unsigned take = nbits < 8u ? nbits : 8u;
+      m_bytes->push_back(static_cast<std::uint8_t>(rest & ((1u << take) - 1u)));
+      m_used = static_cast<std::uint8_t>(take);
+      rest >>= take;
+      nbits -= take;
+    }
+    if (appended) m_current = m_bytes->size() - 1;
     return appended;
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 #include "trf/TRF_Exception.h"
@@ -85,11 +86,26 @@ bool BitStream_t::Read(unsigned n, std::uint32_t& value) {
 bool BitStream_t::ReadBytes(unsigned n, std::uint32_t& value) {
   value = 0;
   if (n < 1 || n > 4) return false;
-  for (unsigned i = 0; i < n; ++i) {
-    std::uint32_t b = 0;
-    if (!Read(8, b)) return false;
-    value |= b << (8 * i);
+  // The stream is least significant bit first: n bytes are one field.
+  return Read(8 * n, value);
+}
+
+bool BitStream_t::ReadZeroTerminated(std::string& text) {
+  if (!m_memory || m_bit % 8 != 0) return false;
+  const std::uint64_t from = m_bit / 8;
+  const std::uint64_t end = std::min<std::uint64_t>(m_end, m_memory->size);
+  if (from >= end) return false;
+  const std::uint8_t* begin = m_memory->data + from;
+  const auto* zero = static_cast<const std::uint8_t*>(std::memchr(begin, 0, end - from));
+  if (!zero) return false;
+  const std::uint64_t next = from + static_cast<std::uint64_t>(zero - begin) + 1;
+  // A stream at its end reads nothing more: the bounds stop it first.
+  if (next < m_end && !Reopen(next)) {
+    Reopen(from);
+    return false;
   }
+  text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(zero - begin));
+  m_bit = next * 8;
   return true;
 }
 
@@ -172,6 +188,7 @@ void ReadVariableSizedIndex(BitStream_t& stream, std::uint32_t count, std::int64
 }
 
 void ReadLabelString(BitStream_t& stream, std::string& text) {
+  if (stream.ReadZeroTerminated(text)) return;
   for (;;) {
     std::uint32_t c = 0;
     TRF_CHECK(stream.Read(8, c), "Can't get character for label from old trf");
@@ -180,7 +197,7 @@ void ReadLabelString(BitStream_t& stream, std::string& text) {
   }
 }
 
-void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& code, std::vector<LabelLang_t*>& list,
+void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& code, std::pmr::vector<LabelLang_t*>& list,
                    LabelSet_t& labels, bool align, int kind) {
   constexpr const char* kFailed = "Failed to read in labels for location info record";
   std::uint32_t c = 0;
@@ -193,10 +210,7 @@ void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& 
     TRF_CHECK(offset < context.word35, "Label offset outside the labels of TRF file");
     TRF_CHECK(kind == 0 || kind == 1, "Unrecognized label type");
     const auto lang = static_cast<std::uint8_t>(language);
-    list.push_back(labels.FindOrInsert(offset, lang, [&]() -> std::unique_ptr<LabelLang_t> {
-      if (kind == 0) return std::make_unique<LabelLang_t>(lang, offset);
-      return std::make_unique<RoadMainLabelLang_t>(lang, offset);
-    }));
+    list.push_back(labels.FindOrAdd(offset, lang, kind == 1));
     TRF_CHECK(stream.Read(1, last), kFailed);
     if (last) {
       if (align) stream.Align();
@@ -230,7 +244,7 @@ std::uint32_t ReadMapInfoSize(const Context_t& context, BitStream_t& stream, std
 }
 
 void ReadMapInfoBlock(const Context_t& context, BitStream_t& stream, std::uint16_t& flags, std::uint8_t& extraSize,
-                      std::uint32_t& size, std::vector<MapInfo_t>& list) {
+                      std::uint32_t& size, std::pmr::vector<MapInfo_t>& list) {
   std::uint32_t f = 0;
   TRF_CHECK(stream.ReadBytes(2, f), "Can't read map info flags in location info record");
   flags = static_cast<std::uint16_t>(f);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,11 @@ class BitStream_t {
   bool Read(unsigned n, std::uint32_t& value);
   bool ReadBytes(unsigned n, std::uint32_t& value);  // n of 1-4 whole bytes, little-endian
   void Align();
+  // Appends a zero-terminated string at a byte boundary, without the zero,
+  // straight from the file in memory; false, having read nothing, when the
+  // file is not in memory, the stream is inside a byte or no zero comes
+  // before the end.
+  bool ReadZeroTerminated(std::string& text);
   // The byte that the next read starts in.
   std::uint64_t BytePosition() const { return m_bit / 8; }
   std::uint64_t End() const { return m_end; }
@@ -115,9 +121,9 @@ void ReadVariableSizedIndex(BitStream_t& stream, std::uint32_t count, std::int64
 void ReadLabelString(BitStream_t& stream, std::string& text);
 // kind 0: plain labels, kind 1: road main labels.
 void ReadLabelList(const Context_t& context, BitStream_t& stream, std::uint8_t& code,
-                   std::vector<LabelLang_t*>& list, LabelSet_t& labels, bool align, int kind);
+                   std::pmr::vector<LabelLang_t*>& list, LabelSet_t& labels, bool align, int kind);
 void ReadMapInfoBlock(const Context_t& context, BitStream_t& stream, std::uint16_t& flags, std::uint8_t& extraSize,
-                      std::uint32_t& size, std::vector<MapInfo_t>& list);
+                      std::uint32_t& size, std::pmr::vector<MapInfo_t>& list);
 std::uint32_t ReadMapInfoSize(const Context_t& context, BitStream_t& stream, std::uint16_t flags,
                               std::uint8_t& sizeByte);
 

@@ -1,6 +1,7 @@
 #include "trf/TRF_Records.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "trf/TRF_Exception.h"
@@ -52,14 +53,70 @@ void WriteReference(BitBuffer_t& buffer, const LocationBase_t* target, std::uint
 
 std::uint32_t ExtendedFlagsWidth(std::uint32_t headerFlags) { return (headerFlags >> 2) & 0x1F; }
 
+// Labels that follow each other in the file differ in the low bits only.
+std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
+  const std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h ^ (h >> 32)) & mask;
+}
+
 }  // namespace
 
 // --- labels -------------------------------------------------------------------------
 
 std::pair<LabelLang_t*, bool> LabelSet_t::Insert(std::unique_ptr<LabelLang_t> label) {
-  auto [it, added] = m_labels.try_emplace(Key(*label), nullptr);
-  if (added) it->second = std::move(label);
-  return {it->second.get(), added};
+  LabelLang_t*& slot = Slot(label->sourceOffset, label->language);
+  if (slot) return {slot, false};
+  m_owned.push_back(std::move(label));
+  slot = m_owned.back().get();
+  return {slot, true};
+}
+
+LabelLang_t* LabelSet_t::FindOrAdd(std::uint32_t offset, std::uint8_t language, bool roadMain) {
+  LabelLang_t*& slot = Slot(offset, language);
+  if (slot) return slot;
+  // Of the set's storage, released with it: labels own nothing.
+  void* memory = roadMain ? m_storage.allocate(sizeof(RoadMainLabelLang_t), alignof(RoadMainLabelLang_t))
+                          : m_storage.allocate(sizeof(LabelLang_t), alignof(LabelLang_t));
+  slot = roadMain ? new (memory) RoadMainLabelLang_t(language, offset) : new (memory) LabelLang_t(language, offset);
+  return slot;
+}
+
+LabelLang_t*& LabelSet_t::Slot(std::uint32_t offset, std::uint8_t language) {
+  if ((m_order.size() + 1) * 2 > m_slots.size()) Grow();
+  const std::uint64_t key = Key(offset, language);
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+    Slot_t& slot = m_slots[i];
+    if (slot.entry == kNone) {
+      slot = {key, static_cast<std::uint32_t>(m_order.size())};
+      m_order.push_back({key, nullptr, static_cast<std::uint32_t>(i)});
+      return m_order.back().label;
+    }
+    if (slot.key == key) return m_order[slot.entry].label;
+  }
+}
+
+void LabelSet_t::Grow() {
+  m_slots.assign(std::max<std::size_t>(16, m_slots.size() * 2), Slot_t{0, kNone});
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t e = 0; e < m_order.size(); ++e) {
+    std::size_t i = SlotOf(m_order[e].key, mask);
+    while (m_slots[i].entry != kNone) i = (i + 1) & mask;
+    m_slots[i] = {m_order[e].key, static_cast<std::uint32_t>(e)};
+    m_order[e].slot = static_cast<std::uint32_t>(i);
+  }
+}
+
+void LabelSet_t::Clear() {
+  // A set cleared after every location holds a few labels: free their slots
+  // rather than the whole table.
+  if (m_order.size() * 8 < m_slots.size())
+    for (const Entry_t& entry : m_order) m_slots[entry.slot].entry = kNone;
+  else
+    std::fill(m_slots.begin(), m_slots.end(), Slot_t{0, kNone});
+  m_order.clear();
+  m_owned.clear();
+  m_storage.release();
 }
 
 void LabelLang_t::WriteReference(BitBuffer_t& buffer, unsigned languageBits, const Header_t& header) const {
@@ -83,7 +140,7 @@ void LabelLang_t::WriteLabel(const Context_t& context, const Header_t& header, T
   StartWrite(header, writer);
   BitStream_t stream;
   OpenLabel(context, *this, stream, "Failed to initialize bit buffer while copying label");
-  std::string text;
+  std::string& text = writer.Text(0);
   ReadLabelString(stream, text);
   writer.WriteString(text);
 }
@@ -93,7 +150,8 @@ void RoadMainLabelLang_t::WriteLabel(const Context_t& context, const Header_t& h
   StartWrite(header, writer);
   BitStream_t stream;
   OpenLabel(context, *this, stream, "Failed to initialize bit buffer while copying road labels");
-  std::string first, second;
+  std::string& first = writer.Text(0);
+  std::string& second = writer.Text(1);
   ReadLabelString(stream, first);
   if (twoStrings) ReadLabelString(stream, second);
   writer.WriteString(first);
@@ -221,9 +279,7 @@ void InfoTableRecord_t::Read(const Context_t& context, const CountryRecord_t& co
 
 void InfoTableRecord_t::AdoptLabels(LabelSet_t& labelSet) {
   for (LabelLang_t*& label : labels.entries)
-    label = labelSet.FindOrInsert(label->sourceOffset, label->language, [label] {
-      return std::make_unique<LabelLang_t>(label->language, label->sourceOffset);
-    });
+    label = labelSet.FindOrAdd(label->sourceOffset, label->language, false);
 }
 
 void InfoTableRecord_t::KeepSelectedMaps(const std::vector<std::uint32_t>& mapIds,

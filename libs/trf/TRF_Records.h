@@ -3,11 +3,16 @@
 // three kinds of info record, label references and map info records. Each
 // reads itself from the source and writes itself, with the new numbers,
 // offsets and widths, into a bit buffer.
+//
+// A trim keeps hundreds of thousands of them: they and their lists live in
+// a monotonic arena that is released whole when the trim ends, so the
+// records own no memory of their own and are never destroyed one by one.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -48,41 +53,71 @@ class RoadMainLabelLang_t : public LabelLang_t {
 // The labels of a trim, ordered by source offset and then language; owns them.
 class LabelSet_t {
  public:
+  LabelSet_t() = default;
+  LabelSet_t(const LabelSet_t&) = delete;
+  LabelSet_t& operator=(const LabelSet_t&) = delete;
   virtual ~LabelSet_t() = default;
   // The element kept, and whether it is the new one (else `label` is dropped).
   std::pair<LabelLang_t*, bool> Insert(std::unique_ptr<LabelLang_t> label);
   // The kept reference of (offset, language), or a new one made by `make`.
   template <class Make>
   LabelLang_t* FindOrInsert(std::uint32_t offset, std::uint8_t language, Make make) {
-    auto [it, added] = m_labels.try_emplace((std::uint64_t{offset} << 8) | language, nullptr);
-    if (added) it->second = make();
-    return it->second.get();
+    LabelLang_t*& slot = Slot(offset, language);
+    if (!slot) {
+      m_owned.push_back(make());
+      slot = m_owned.back().get();
+    }
+    return slot;
   }
+  // The kept reference of (offset, language), or a new one of the set's own
+  // storage: a road's main label when `roadMain`, else a plain one.
+  LabelLang_t* FindOrAdd(std::uint32_t offset, std::uint8_t language, bool roadMain);
   // In set order.
   template <class F>
   void ForEach(F f) {
-    std::vector<std::pair<std::uint64_t, LabelLang_t*>> sorted;
-    sorted.reserve(m_labels.size());
-    for (const auto& [key, label] : m_labels) sorted.emplace_back(key, label.get());
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, label] : sorted) f(*label);
+    std::sort(m_order.begin(), m_order.end(), [](const Entry_t& a, const Entry_t& b) { return a.key < b.key; });
+    // The table's slots named by the entries moved with them.
+    for (std::size_t i = 0; i < m_order.size(); ++i) m_slots[m_order[i].slot].entry = static_cast<std::uint32_t>(i);
+    for (const Entry_t& entry : m_order) f(*entry.label);
   }
-  std::size_t Size() const { return m_labels.size(); }
-  void Clear() { m_labels.clear(); }
+  std::size_t Size() const { return m_order.size(); }
+  void Clear();
 
  private:
-  // Keyed by offset and language, which orders them as the set does; a
-  // hash table because a large product's trim looks up a label for every
-  // label reference it reads.
-  static std::uint64_t Key(const LabelLang_t& label) {
-    return (std::uint64_t{label.sourceOffset} << 8) | label.language;
+  // Keyed by offset and language, which orders them as the set does; an
+  // open-addressing table because a large product's trim looks up a label
+  // for every label reference it reads.
+  static std::uint64_t Key(std::uint32_t offset, std::uint8_t language) {
+    return (std::uint64_t{offset} << 8) | language;
   }
-  std::unordered_map<std::uint64_t, std::unique_ptr<LabelLang_t>> m_labels;
+  struct Entry_t {
+    std::uint64_t key;
+    LabelLang_t* label;
+    std::uint32_t slot;
+  };
+  struct Slot_t {
+    std::uint64_t key;
+    std::uint32_t entry;  // into m_order; kNone when free
+  };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // The pointer kept for the pair; null in a new entry for the caller to set.
+  LabelLang_t*& Slot(std::uint32_t offset, std::uint8_t language);
+  void Grow();
+
+  std::vector<Slot_t> m_slots;
+  std::vector<Entry_t> m_order;
+  std::vector<std::unique_ptr<LabelLang_t>> m_owned;
+  // The first labels go here: a set cleared after every location then never
+  // asks the heap for its storage.
+  alignas(std::max_align_t) std::byte m_firstStorage[1024];
+  std::pmr::monotonic_buffer_resource m_storage{m_firstStorage, sizeof m_firstStorage};
 };
 
+using LabelEntries_t = std::pmr::vector<LabelLang_t*>;
 struct LabelList_t {
+  explicit LabelList_t(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : entries(memory) {}
   std::uint8_t code = 0;  // language width code
-  std::vector<LabelLang_t*> entries;
+  LabelEntries_t entries;
 };
 void WriteLabelList(BitBuffer_t& buffer, const LabelList_t& list, const Header_t& header, bool align);
 
@@ -98,6 +133,7 @@ struct MapInfo_t {
   std::uint32_t box[4] = {};
   std::int32_t newMapIndex = -1;
 };
+using MapInfos_t = std::pmr::vector<MapInfo_t>;
 // The bytes of one map info record as written.
 std::uint32_t MapInfoSize(std::uint16_t mapInfoFlags, const Header_t& header, std::uint32_t mapCount);
 
@@ -151,6 +187,8 @@ class InfoRecordBase_t {
 // A point location's info record.
 class InfoTableRecord_t : public InfoRecordBase_t {
  public:
+  explicit InfoTableRecord_t(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : mapInfos(memory), labels(memory) {}
   void Read(const Context_t& context, const CountryRecord_t& country, const LocationRecord_t& location,
             LabelSet_t& labels);
   void Write(BitBuffer_t& buffer, std::int64_t fileOffset, const Header_t& header, std::uint32_t locationCount,
@@ -163,7 +201,7 @@ class InfoTableRecord_t : public InfoRecordBase_t {
 
   // 1-based record numbers as read, -1 when absent.
   std::int64_t areaRef = -1, roadRef = -1, firstRef = -1, secondRef = -1;
-  std::vector<MapInfo_t> mapInfos;
+  MapInfos_t mapInfos;
   LabelList_t labels;
   std::uint16_t mapInfoFlags = 0;
   std::uint8_t extraSize = 0;
@@ -176,6 +214,9 @@ class InfoTableRecord_t : public InfoRecordBase_t {
 
 class InfoTableRoadRecord_t : public InfoRecordBase_t {
  public:
+  explicit InfoTableRoadRecord_t(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : mainLabels(memory), secondLabels(memory), thirdLabels(memory), extensionLabels1(memory),
+        extensionLabels2(memory) {}
   void Read(const Context_t& context, const CountryRecord_t& country, const RoadRecord_t& road, LabelSet_t& labels);
   void Write(BitBuffer_t& buffer, std::int64_t fileOffset, std::uint32_t locationCount, std::uint32_t roadCount,
              const Header_t& header);
@@ -194,6 +235,8 @@ class InfoTableRoadRecord_t : public InfoRecordBase_t {
 
 class InfoTableAreaRecord_t : public InfoRecordBase_t {
  public:
+  explicit InfoTableAreaRecord_t(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : labels(memory) {}
   void Read(const Context_t& context, const CountryRecord_t& country, const AreaRecord_t& area, LabelSet_t& labels);
   void Write(BitBuffer_t& buffer, std::int64_t fileOffset, const Header_t& header, const CountryRecord_t& country);
 

@@ -42,6 +42,36 @@ void SetInfoOffsetWidth(CountryRecord_t& c, int kind, unsigned width) {
   c.record_byte = static_cast<std::uint8_t>((c.record_byte & ~(3u << shift)) | ((width - 1) << shift));
 }
 
+// Calls f on each record of a kept table in order. The records lie in id
+// order, scattered over the arena: each is fetched from memory some records
+// ahead, and its info record after it, so f seldom waits for either.
+template <class T, class F>
+void ForEachAhead(const std::vector<T*>& records, F f) {
+  constexpr std::size_t kAhead = 8;
+  const std::size_t n = records.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(records[i + 2 * kAhead]);
+    if (i + kAhead < n) __builtin_prefetch(records[i + kAhead]->info);
+    f(records[i]);
+  }
+}
+
+// The scratch record as newly made, keeping the capacity of its lists.
+void ResetInfo(InfoTableRecord_t& info) {
+  info.newOffset = -1;
+  info.flags = 0;
+  info.areaRef = info.roadRef = info.firstRef = info.secondRef = -1;
+  info.mapInfos.clear();
+  info.labels.code = 0;
+  info.labels.entries.clear();
+  info.mapInfoFlags = 0;
+  info.extraSize = 0;
+  info.countryNumber = 0;
+  info.area = nullptr;
+  info.road = nullptr;
+  info.first = info.second = nullptr;
+}
+
 unsigned SourceInfoOffsetWidth(const CountryRecord_t& c, int kind) { return ((c.record_byte >> (2 * kind)) & 3u) + 1; }
 
 }  // namespace
@@ -92,6 +122,10 @@ void TRF_TrimmerBackEnd_t::Clear() {
   m_countries.clear();
   m_newCountries.clear();
   m_newCountryBySource.clear();
+  m_labels.Clear();
+  m_scratchLabels.Clear();
+  // The records own nothing outside it: released whole, never destroyed.
+  m_arena.release();
 }
 
 void TRF_TrimmerBackEnd_t::InitProgress() {
@@ -156,7 +190,7 @@ void TRF_TrimmerBackEnd_t::CollectRecords() {
     const CountryKey_t key{record.code_c, record.code_b, record.code_a, record.record};
     Country_t& country = m_countries[key];
     country.record = record;
-    country.locations.byId.reserve(std::min<std::uint32_t>(record.lists[0].count, 0x10000));
+    country.locations.records.reserve(std::min<std::uint32_t>(record.lists[0].count, 0x10000));
     country.locationByNumber.assign(record.lists[0].count, nullptr);
     country.roadByNumber.assign(record.lists[1].count, nullptr);
     country.areaByNumber.assign(record.lists[2].count, nullptr);
@@ -207,78 +241,84 @@ void TRF_TrimmerBackEnd_t::PushReferences(InfoTableRecord_t& info) {
 
 void TRF_TrimmerBackEnd_t::ScanLocation(Country_t& country, std::uint32_t j) {
   if (country.locationByNumber[j]) return;  // kept already through a reference
-  auto location = std::make_unique<LocationRecord_t>();
-  location->Read(m_context, country.record, j);
-  // Read with labels of its own first: a location on no selected map leaves
-  // nothing in the trim's label set.
+  // Read into scratch records first (the location, its info record and its
+  // labels): one on no selected map leaves nothing in the trim.
   m_scratchLabels.Clear();
-  auto info = std::make_unique<InfoTableRecord_t>();
-  info->Read(m_context, country.record, *location, m_scratchLabels);
-  if (!TouchesSelectedMaps(*info)) return;
-  if (LocationRecord_t* kept = country.locations.Find(location->locationId)) {
+  InfoTableRecord_t& info = m_scratchInfo;
+  ResetInfo(info);
+  LocationRecord_t location;
+  location.Read(m_context, country.record, j);
+  info.Read(m_context, country.record, location, m_scratchLabels);
+  if (!TouchesSelectedMaps(info)) return;
+  if (LocationRecord_t* kept = country.locations.Find(location.locationId)) {
     country.locationByNumber[j] = kept;
     return;
   }
-  info->AdoptLabels(m_labels);
-  info->KeepSelectedMaps(m_mapIds, m_selected);
-  location->info = info.get();
-  country.locationByNumber[j] = country.locations.Insert(std::move(location));
-  InfoTableRecord_t& stored = *info;
-  m_groups[GroupMapId(stored)].push_back(std::move(info));
-  PushReferences(stored);
+  auto* stored = New<InfoTableRecord_t>();
+  *stored = info;  // its lists stay in the arena
+  stored->AdoptLabels(m_labels);
+  stored->KeepSelectedMaps(m_mapIds, m_selected);
+  auto* kept = New<LocationRecord_t>();
+  *kept = location;
+  kept->info = stored;
+  country.locationByNumber[j] = country.locations.Insert(kept);
+  m_groups[GroupMapId(*stored)].push_back(stored);
+  PushReferences(*stored);
+}
+
+template <class Record, class Info>
+Info* TRF_TrimmerBackEnd_t::KeepNew(Country_t& country, KeptTable_t<Record>& table, std::vector<Record*>& byNumber,
+                                    std::uint32_t n, Record*& record) {
+  TRF_CHECK(n < byNumber.size(), "Record reference out of range in TRF file");
+  record = byNumber[n];
+  if (record) return nullptr;
+  Record read;
+  read.Read(m_context, country.record, n);
+  record = table.Find(read.locationId);
+  if (record) {
+    byNumber[n] = record;
+    return nullptr;
+  }
+  auto* info = New<Info>();
+  info->Read(m_context, country.record, read, m_labels);
+  record = New<Record>();
+  *record = read;
+  record->info = info;
+  byNumber[n] = table.Insert(record);
+  return info;
 }
 
 LocationRecord_t* TRF_TrimmerBackEnd_t::AddLocation(Country_t& country, std::uint32_t n) {
-  TRF_CHECK(n < country.locationByNumber.size(), "Record reference out of range in TRF file");
-  if (LocationRecord_t* known = country.locationByNumber[n]) return known;
-  auto location = std::make_unique<LocationRecord_t>();
-  location->Read(m_context, country.record, n);
-  if (LocationRecord_t* kept = country.locations.Find(location->locationId)) return country.locationByNumber[n] = kept;
-  auto info = std::make_unique<InfoTableRecord_t>();
-  info->Read(m_context, country.record, *location, m_labels);
+  LocationRecord_t* record = nullptr;
+  auto* info = KeepNew<LocationRecord_t, InfoTableRecord_t>(country, country.locations, country.locationByNumber, n,
+                                                            record);
+  if (!info) return record;
   const bool touches = TouchesSelectedMaps(*info);
   info->KeepSelectedMaps(m_mapIds, m_selected);
-  location->info = info.get();
-  LocationRecord_t* record = country.locationByNumber[n] = country.locations.Insert(std::move(location));
-  InfoTableRecord_t& stored = *info;
-  m_groups[touches ? GroupMapId(stored) : 0].push_back(std::move(info));
-  PushReferences(stored);
+  m_groups[touches ? GroupMapId(*info) : 0].push_back(info);
+  PushReferences(*info);
   return record;
 }
 
 RoadRecord_t* TRF_TrimmerBackEnd_t::AddRoad(Country_t& country, std::uint32_t n) {
-  TRF_CHECK(n < country.roadByNumber.size(), "Record reference out of range in TRF file");
-  if (RoadRecord_t* known = country.roadByNumber[n]) return known;
-  auto road = std::make_unique<RoadRecord_t>();
-  road->Read(m_context, country.record, n);
-  if (RoadRecord_t* kept = country.roads.Find(road->locationId)) return country.roadByNumber[n] = kept;
-  auto info = std::make_unique<InfoTableRoadRecord_t>();
-  info->Read(m_context, country.record, *road, m_labels);
-  road->info = info.get();
-  RoadRecord_t* record = country.roadByNumber[n] = country.roads.Insert(std::move(road));
-  InfoTableRoadRecord_t& stored = *info;
-  country.roadInfos.push_back(std::move(info));
+  RoadRecord_t* record = nullptr;
+  auto* info = KeepNew<RoadRecord_t, InfoTableRoadRecord_t>(country, country.roads, country.roadByNumber, n, record);
+  if (!info) return record;
+  country.roadInfos.push_back(info);
   auto push = [&](bool present, std::int64_t number, int kind) {
-    if (present && number >= 0) m_stack.push_back({static_cast<std::uint32_t>(number), kind, nullptr, &stored});
+    if (present && number >= 0) m_stack.push_back({static_cast<std::uint32_t>(number), kind, nullptr, info});
   };
-  push(stored.flags & 8, stored.firstRoadRef - 1, 0);
-  push(stored.flags & 16, stored.secondRoadRef - 1, 1);
-  push(stored.flags & 32, stored.locationRef - 1, 4);
-  push((stored.flags & 64) && (stored.extensionFlags & 1), stored.parentRoadNumber, 5);
+  push(info->flags & 8, info->firstRoadRef - 1, 0);
+  push(info->flags & 16, info->secondRoadRef - 1, 1);
+  push(info->flags & 32, info->locationRef - 1, 4);
+  push((info->flags & 64) && (info->extensionFlags & 1), info->parentRoadNumber, 5);
   return record;
 }
 
 AreaRecord_t* TRF_TrimmerBackEnd_t::AddArea(Country_t& country, std::uint32_t n) {
-  TRF_CHECK(n < country.areaByNumber.size(), "Record reference out of range in TRF file");
-  if (AreaRecord_t* known = country.areaByNumber[n]) return known;
-  auto area = std::make_unique<AreaRecord_t>();
-  area->Read(m_context, country.record, n);
-  if (AreaRecord_t* kept = country.areas.Find(area->locationId)) return country.areaByNumber[n] = kept;
-  auto info = std::make_unique<InfoTableAreaRecord_t>();
-  info->Read(m_context, country.record, *area, m_labels);
-  area->info = info.get();
-  AreaRecord_t* record = country.areaByNumber[n] = country.areas.Insert(std::move(area));
-  country.areaInfos.push_back(std::move(info));
+  AreaRecord_t* record = nullptr;
+  auto* info = KeepNew<AreaRecord_t, InfoTableAreaRecord_t>(country, country.areas, country.areaByNumber, n, record);
+  if (info) country.areaInfos.push_back(info);
   return record;
 }
 
@@ -297,6 +337,8 @@ void TRF_TrimmerBackEnd_t::WriteTrimmedFile(TRF_Writer_t& writer, Header_t& head
 void TRF_TrimmerBackEnd_t::BuildCountryTable() {
   for (auto& [key, country] : m_countries) {
     if (country.locations.empty()) continue;
+    if (m_newCountryBySource.size() <= country.record.record)
+      m_newCountryBySource.resize(std::size_t{country.record.record} + 1, kNoCountry);
     m_newCountryBySource[country.record.record] = m_newCountries.size();
     m_newCountries.push_back({&country, country.record});
     if (country.areas.size() < country.record.lists[2].count)
@@ -313,7 +355,7 @@ void TRF_TrimmerBackEnd_t::Renumber() {
     auto number = [](auto& table) {
       table.Sort();
       std::uint32_t n = 0;
-      for (auto& r : table.records) r->newNumber = n++;
+      ForEachAhead(table.records, [&](auto* r) { r->newNumber = n++; });
     };
     number(nc.country->locations);
     number(nc.country->roads);
@@ -325,9 +367,9 @@ void TRF_TrimmerBackEnd_t::Renumber() {
 }
 
 TRF_TrimmerBackEnd_t::NewCountry_t& TRF_TrimmerBackEnd_t::FindNewCountry(std::uint16_t sourceNumber) {
-  const auto it = m_newCountryBySource.find(sourceNumber);
-  TRF_CHECK(it != m_newCountryBySource.end(), "Can't find country for loc info record in new country table");
-  return m_newCountries[it->second];
+  TRF_CHECK(sourceNumber < m_newCountryBySource.size() && m_newCountryBySource[sourceNumber] != kNoCountry,
+            "Can't find country for loc info record in new country table");
+  return m_newCountries[m_newCountryBySource[sourceNumber]];
 }
 
 void TRF_TrimmerBackEnd_t::WriteLabels(TRF_Writer_t& writer, Header_t& header) {
@@ -355,7 +397,7 @@ void TRF_TrimmerBackEnd_t::WriteInfoTables(TRF_Writer_t& writer, Header_t& heade
     m_groupOffsets[mapId] = relative();
     for (auto& info : records) {
       NewCountry_t& nc = FindNewCountry(info->countryNumber);
-      const std::size_t i = m_newCountryBySource[info->countryNumber];
+      const std::size_t i = static_cast<std::size_t>(&nc - m_newCountries.data());
       const std::uint32_t at = relative();
       if (!baseSet[i]) {
         nc.record.extra[0] = at;
@@ -403,11 +445,14 @@ void TRF_TrimmerBackEnd_t::WriteLocationTables(TRF_Writer_t& writer, Header_t& h
   auto relative = [&] { return static_cast<std::uint32_t>(writer.Tell() - start); };
   for (NewCountry_t& nc : m_newCountries) {
     nc.record.lists[0].reference = relative();
-    for (auto& r : nc.country->locations.records) writer.WriteLocationTableRecord(*r, nc.record, header);
+    ForEachAhead(nc.country->locations.records,
+                 [&](LocationRecord_t* r) { writer.WriteLocationTableRecord(*r, nc.record, header); });
     nc.record.lists[1].reference = relative();
-    for (auto& r : nc.country->roads.records) writer.WriteRoadTableRecord(*r, nc.record, header);
+    ForEachAhead(nc.country->roads.records,
+                 [&](RoadRecord_t* r) { writer.WriteRoadTableRecord(*r, nc.record, header); });
     nc.record.lists[2].reference = relative();
-    for (auto& r : nc.country->areas.records) writer.WriteAreaTableRecord(*r, nc.record, header);
+    ForEachAhead(nc.country->areas.records,
+                 [&](AreaRecord_t* r) { writer.WriteAreaTableRecord(*r, nc.record, header); });
   }
   SetHeaderValue(header, kHdrLocationTablesLength, 4, relative());
 }

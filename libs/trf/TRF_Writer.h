@@ -34,6 +34,11 @@ class TRF_Writer_t {
   void WriteRoadInfoRecord(InfoTableRoadRecord_t& record, std::uint32_t locationCount, std::uint32_t roadCount,
                            const Header_t& header);
   void WriteAreaInfoRecord(InfoTableAreaRecord_t& record, const Header_t& header, const CountryRecord_t& country);
+  // Empty text buffer n (0 or 1) that keeps its capacity from label to label.
+  std::string& Text(unsigned n) {
+    m_texts[n & 1].clear();
+    return m_texts[n & 1];
+  }
   // Flushes and closes; a failure raises Assert_t.
   void Close();
 
@@ -44,6 +49,7 @@ class TRF_Writer_t {
   std::int64_t m_position = 0;
   // The bytes of the record being built; reused from record to record.
   Bytes_t m_record;
+  std::string m_texts[2];
 };
 
 }  // namespace trf
