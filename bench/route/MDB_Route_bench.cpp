@@ -4,6 +4,8 @@
 // routing nodes), 10,000 random pairs from a fixed seed with default
 // parameters; and in the same run a plain Dijkstra over the same road
 // network (the product's description, maps joined at their shared nodes).
+// The host gives the engine the maps it asks for at a map boundary, as the
+// leg's map set does for the program.
 //
 // The pair count may be lowered for a quick look (VD_ROUTE_BENCH_PAIRS).
 // Counters: the time per leg (median_ms, p99_ms; the target: p99 below
@@ -85,6 +87,30 @@ struct World {
     if (w->next >= w->items.size()) return 1;
     *item = w->items[w->next++];
     return 0;
+  }
+  // The host's map for a boundary position, as the leg's map set gives it:
+  // the detail maps holding the position that the table has not taken yet.
+  static std::uint32_t Lookup(const scposn_type* query, const MDB_route_map_table* table, MDB_route_map_desc* spare,
+                              std::uint32_t n, std::uint16_t product_code, void* ctx) {
+    auto* w = static_cast<World*>(ctx);
+    std::uint32_t filled = 0;
+    for (const MDB_route_map_item& item : w->items) {
+      if (filled >= n) break;
+      if (item.basemap || item.product_code != product_code) continue;
+      const MDB_rect_type& b = item.bounds;
+      if (query->lat > b.north || query->lat < b.south || query->lon > b.east || query->lon < b.west) continue;
+      bool taken = false;
+      for (std::uint16_t s = 0; s < table->used && !taken; ++s)
+        taken = table->slots[s] && table->slots[s]->map_id == item.map_id;
+      if (taken) continue;
+      MDB_route_map_desc* d = &spare[filled];
+      if (MDB_route_desc_open(d, item.data_source, item.name, item.map_id, 0) != 0) continue;
+      d->bounds = item.bounds;
+      d->product_code = item.product_code;
+      d->family = item.family;
+      ++filled;
+    }
+    return filled;
   }
 };
 
@@ -209,6 +235,8 @@ void BM_CalcRoute(benchmark::State& state) {
         r.work_size = size;
         r.enum_maps = World::Enum;
         r.enum_ctx = &world;
+        r.map_lookup_cb = World::Lookup;
+        r.map_lookup_ctx = &world;
         r.adapt_speed = 1;
         const MDB_route_calc_ops ops{nullptr, Leg::Attempt, nullptr, &leg};
         st = MDB_route_calc(&r, &ops);

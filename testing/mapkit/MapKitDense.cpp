@@ -500,6 +500,10 @@ prodkit::ProductFile DenseProductFile(std::uint32_t key, const std::string& name
 }
 
 // The road kinds of the routable product by grid line (over the whole grid).
+// A road's level is its class: the engine climbs by the larger of an arc's
+// level and class but leaves a map only where the node's level (the largest
+// of its arcs') reaches the search's, so a motorway of a lower level would
+// end at every map edge once the search has climbed to it.
 NetworkRoad DenseRoad(int line, bool row) {
   NetworkRoad r;
   r.routing = true;
@@ -507,12 +511,12 @@ NetworkRoad DenseRoad(int line, bool row) {
     r.lineType = 1;  // motorway
     r.roadClass = 4;
     r.speed = 7;
-    r.level = 2;
+    r.level = 4;
   } else if (line % 8 == 0) {
     r.lineType = 3;  // main road
     r.roadClass = 2;
     r.speed = 4;
-    r.level = 1;
+    r.level = 2;
   } else {
     r.lineType = 6;  // street
     r.roadClass = 0;

@@ -70,10 +70,17 @@ void SetLink(const MDB_route_ctx* c, std::uint32_t h, Link which, std::uint32_t 
 }
 
 // Lower ranks sit nearer the root: the state class first, for class 1 the
-// successor references.
-std::uint32_t Rank(const MDB_route_label* l) {
+// successor references. The removability takes only a few values, and
+// labels come in search order, which follows the node numbers: between
+// equal removabilities a mix of the key decides, so that each run of equal
+// ranks is a randomised search tree instead of a list as long as the bucket.
+std::uint64_t Rank(const MDB_route_label* l) {
   const std::uint32_t cls = MDB_route_label_class(l);
-  return (cls << 3) | (cls == 1 ? MDB_route_label_succ(l) : 0);
+  std::uint32_t mix = l->node * 0x9E3779B1u ^ l->pred * 0x85EBCA77u ^ l->arc * 0xC2B2AE3Du;
+  mix ^= mix >> 16;
+  mix *= 0x7FEB352Du;
+  mix ^= mix >> 15;
+  return std::uint64_t{(cls << 3) | (cls == 1 ? MDB_route_label_succ(l) : 0)} << 32 | mix;
 }
 
 int KeyCompare(const MDB_route_label* a, std::uint32_t node, std::uint32_t pred, std::uint8_t arc) {
@@ -121,7 +128,7 @@ void RotateUp(MDB_route_ctx* c, int table, std::uint32_t x) {
 }
 
 void SiftUp(MDB_route_ctx* c, int table, std::uint32_t h) {
-  const std::uint32_t r = Rank(Rec(c, h));
+  const std::uint64_t r = Rank(Rec(c, h));
   for (std::uint32_t p = GetLink(c, h, kParent); p && r < Rank(Rec(c, p)); p = GetLink(c, h, kParent))
     RotateUp(c, table, h);
 }

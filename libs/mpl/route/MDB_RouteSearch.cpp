@@ -607,7 +607,9 @@ int FollowArc(Expansion& e, std::uint32_t i) {
     return MDB_OK;
   }
   const std::uint32_t metres = MDB_route_distance(&pos, &c->origin[e.dir], c->costs.lon_scale);
-  if (metres > d.radius && metres < Row(c, d.level).radius) d.radius = metres;
+  // Followed until it reaches the level's radius, which the level test
+  // waits for: capped below it the test could never pass.
+  if (metres > d.radius && d.radius < Row(c, d.level).radius) d.radius = metres;
   if (continuation && target_slot != e.at.slot && !d.flushed) {
     const std::uint32_t size = std::max<std::uint32_t>(p->pending_size, 1);
     if (d.pending_count >= size) MDB_route_flush_pending(c, e.dir);
