@@ -2,16 +2,19 @@
 // A Pocket PC that runs the maker's handheld map application without a
 // device description, reached through the handheld remote-API layer. This
 // is the device the finder lists for it: its name, capabilities, unit id
-// and storage-location choice; its transfers are not offered yet (the
+// and the storage-location window; its transfers are not offered yet (the
 // transfer dialog says so).
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kdx/KDX_CapabilitiesFinder.h"
 #include "kdx/KDX_Device.h"
 #include "ppd/PPD_Device.h"
+#include "ppd/PPD_LocationList.h"
+#include "ppd/PPD_SettingsWindow.h"
 
 namespace kdx {
 
@@ -30,8 +33,16 @@ class PocketPD_t : public Device_t {
   const TransferKinds_t& GetSupportedTransfers() const override { return m_capabilities; }
   bool HasTransferOptions(const TransferKinds_t& kinds) const override;
   bool HasTransferOptions(TransferKind_t kind) const override;
-  bool OptionsDialogIsEmpty() const override { return true; }
+  // The handheld's locations of kind 2 with kind 24, else of kind 1; the
+  // last chosen ("PpdLocation") selected.
+  wxWindow* CreateOptionsDialog(const TransferKinds_t& kinds, wxWindow* parent) override;
+  void UpdateOptionsDialog(const DataKinds_t& kinds, wxWindow* parent) override;
+  bool OptionsDialogIsEmpty() const override;
   std::uint32_t GetUnitId() override;
+  // Free plus used space of the chosen location; empty without one.
+  glo::Optional_t<std::uint64_t> GetMapMemorySize() override;
+  // The chosen location, when there is an options window and a choice.
+  std::optional<ppd::ZelStorageLocation_t> GetSelectedLocation() const;
 
   ppd::Device_t& GetDevice() const { return *m_device; }
 
@@ -39,6 +50,8 @@ class PocketPD_t : public Device_t {
   std::unique_ptr<ppd::Device_t> m_device;
   TransferKinds_t m_capabilities;
   std::wstring m_name;
+  std::unique_ptr<ppd::DeviceLocationList_t> m_locations;
+  std::unique_ptr<ppd::SettingsWindowIntf_t> m_options;
 };
 
 }  // namespace kdx

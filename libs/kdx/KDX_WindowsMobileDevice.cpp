@@ -108,12 +108,7 @@ wxWindow* WindowsMobileDevice_t::CreateOptionsDialog(const TransferKinds_t& kind
 }
 
 void WindowsMobileDevice_t::UpdateOptionsDialog(const DataKinds_t& kinds, wxWindow*) {
-  if (!m_options) return;
-  if (!HasMaps(kinds)) {
-    if (m_options->IsListEnabled()) m_options->Clear();
-  } else if (!m_options->IsListEnabled()) {
-    m_options->Refresh();
-  }
+  ppd::UpdateSettingsWindow(m_options.get(), HasMaps(kinds));
 }
 
 bool WindowsMobileDevice_t::OptionsDialogIsEmpty() const { return !m_options || m_locations.empty(); }

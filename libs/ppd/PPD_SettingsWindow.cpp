@@ -38,6 +38,15 @@ std::unique_ptr<SettingsWindowIntf_t> CreateSettingsWindow(wxWindow* parent,
   return window;
 }
 
+void UpdateSettingsWindow(SettingsWindowIntf_t* window, bool withMaps) {
+  if (window == nullptr) return;
+  if (!withMaps) {
+    if (window->IsListEnabled()) window->Clear();
+  } else if (!window->IsListEnabled()) {
+    window->Refresh();
+  }
+}
+
 SettingsRows_t MakeSettingsRows(const std::vector<const LocationIntf_t*>& locations, bool freeSpaceMode,
                                 const std::wstring& remembered) {
   SettingsRows_t rows;

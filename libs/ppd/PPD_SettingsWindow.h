@@ -41,6 +41,11 @@ std::unique_ptr<SettingsWindowIntf_t> CreateSettingsWindow(wxWindow* parent,
                                                            std::vector<const LocationIntf_t*> locations,
                                                            bool freeSpaceMode, const std::wstring& remembered);
 
+// The window as the chosen kinds change: with maps an empty (disabled) list
+// is filled again, without them a filled one is emptied. Nothing without a
+// window.
+void UpdateSettingsWindow(SettingsWindowIntf_t* window, bool withMaps);
+
 // The rows of the list: (name, size text) per location, and the row to
 // select (none for an empty list).
 struct SettingsRows_t {

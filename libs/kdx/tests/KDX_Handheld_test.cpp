@@ -400,3 +400,50 @@ TEST(PocketPc, ProtocolsChooseTheCapabilities) {
 }
 
 }  // namespace
+
+namespace {
+
+devsim::HandheldLocation ZelLocation(std::uint8_t kind, const std::string& name) {
+  devsim::HandheldLocation location;
+  location.kind = kind;
+  location.name = name;
+  location.freeBytes = 5000;
+  location.mapImage.assign(1000, 0x11);
+  return location;
+}
+
+TEST(PocketPc, TheOptionsWindowListsTheLocationsOfTheKindAndTheRememberedOneIsChosen) {
+  ppd::test::HandheldFolder_t folder;
+  folder.handheld.locations = {ZelLocation(1, "Main Memory"), ZelLocation(2, "POI"), ZelLocation(1, "Storage Card")};
+  ListWindows_t windows;
+  kdx::PocketPD_t device;
+  EXPECT_TRUE(device.OptionsDialogIsEmpty());
+  EXPECT_FALSE(device.GetMapMemorySize().IsSet());
+  EXPECT_FALSE(device.HasTransferOptions(kdx::TransferKinds_t{2, 3, 4}));
+  kdx::GetDeviceSettings().ppdLocation.Set(L"Storage Card");
+  device.CreateOptionsDialog({0, 2}, nullptr);
+  ASSERT_NE(windows.last, nullptr);
+  ASSERT_EQ(windows.last->rows.rows.size(), 2u);
+  EXPECT_EQ(windows.last->rows.selected, std::optional<std::size_t>(1));
+  EXPECT_EQ(windows.last->rows.rows[1].second, L"6 KB");
+  ASSERT_TRUE(device.GetMapMemorySize().IsSet());
+  EXPECT_EQ(device.GetMapMemorySize().Get(), 6000u);
+  device.UpdateOptionsDialog({1}, nullptr);
+  EXPECT_FALSE(windows.last->IsListEnabled());
+  device.UpdateOptionsDialog({0}, nullptr);
+  EXPECT_TRUE(windows.last->IsListEnabled());
+}
+
+TEST(PocketPc, AnUnknownRememberedNameChoosesTheFirstRowAndKind24AsksForKind2) {
+  ppd::test::HandheldFolder_t folder;
+  folder.handheld.locations = {ZelLocation(1, "Main Memory"), ZelLocation(2, "POI"), ZelLocation(2, "POI card")};
+  ListWindows_t windows;
+  kdx::GetDeviceSettings().ppdLocation.Set(L"Gone");
+  kdx::PocketPD_t device;
+  device.CreateOptionsDialog({24}, nullptr);
+  ASSERT_EQ(windows.last->rows.rows.size(), 2u);
+  EXPECT_EQ(windows.last->rows.rows[0].first, L"POI");
+  EXPECT_EQ(windows.last->rows.selected, std::optional<std::size_t>(0));
+}
+
+}  // namespace
