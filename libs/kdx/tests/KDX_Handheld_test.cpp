@@ -368,6 +368,17 @@ TEST(HandheldFinder, ADescriptionMakesAWindowsMobileDevice) {
   }
 }
 
+TEST(HandheldFinder, TheKorvexDescriptionWinsOverTheStorageOne) {
+  devfile::Description storage = HandheldDescription();
+  storage.displayName = "Storage Zel";
+  HandheldRig_t rig(storage, "Storage/Korvex/KorvexDevice.XML");
+  devsim::WriteMassStorageUnit(rig.folder.root, HandheldDescription(), "Korvex/KorvexDevice.XML");
+  kdxtest::RecordingMessageBox_t messages;
+  const auto devices = FindHandhelds(messages);
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0]->GetName(), L"Zel Handheld");
+}
+
 TEST(HandheldFinder, WithoutOneTheMapLibraryMakesAPocketPc) {
   ppd::test::HandheldFolder_t folder;
   kdxtest::RecordingMessageBox_t messages;
