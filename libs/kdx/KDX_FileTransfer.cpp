@@ -36,7 +36,13 @@ std::uint64_t FileBytes(const std::vector<DeviceEntry_t>& entries) {
 bool ExtractImageRootFile(const std::wstring& imagePath, const std::wstring& name, const std::wstring& localPath,
                           thr::CancelRequested_t& cancel) {
   // No prompt text: a worker never asks for a disk.
-  glo::SmartPtr_t<dsk::Media_t> media(new mpl::FileMedia_t(imagePath, true, L"", nullptr, cancel.Clone()));
+  return ExtractImageRootFile(
+      glo::SmartPtr_t<dsk::Media_t>(new mpl::FileMedia_t(imagePath, true, L"", nullptr, cancel.Clone())), name,
+      localPath);
+}
+
+bool ExtractImageRootFile(const glo::SmartPtr_t<dsk::Media_t>& media, const std::wstring& name,
+                          const std::wstring& localPath) {
   glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(media, dsk::Disk_t::kReadOnly));
   if (disk->GetPartitionCount() == 0) return false;
   dsk::DirectoryImpl_t& directory = disk->GetPartition(0).GetDirectory();

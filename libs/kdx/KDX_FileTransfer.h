@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "dsk/DSK_Media.h"
+#include "glo/GLO_SmartPtr.h"
 #include "kdx/KDX_DeviceFiles.h"
 #include "kdx/KDX_MSTORTransfer.h"
 
@@ -70,6 +72,9 @@ class FileTransfer_t : public MSTORTransferIntf_t {
 // own failures (dsk::BadStream_t, fil and win errors) pass on.
 bool ExtractImageRootFile(const std::wstring& imagePath, const std::wstring& name, const std::wstring& localPath,
                           thr::CancelRequested_t& cancel);
+// The same on an opened medium.
+bool ExtractImageRootFile(const glo::SmartPtr_t<dsk::Media_t>& media, const std::wstring& name,
+                          const std::wstring& localPath);
 
 // The system's text for a Win32-equivalent code, as the mass-storage errors
 // carry it.

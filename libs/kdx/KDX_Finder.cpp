@@ -16,12 +16,15 @@
 #include "kdx/KDX_FinderDevices.h"
 #include "kdx/KDX_RemovableMedia.h"
 #include "kdx/KDX_UsbGps.h"
+#include "ppd/PPD_Exception.h"
+#include "ppd/PPD_LocationList.h"
 #include "tui/TUI_MessageBoxIntf.h"
 #include "usb/USB_Exception.h"
 #include "sym/SYM_Exception.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
+#include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_ResourceString.h"
 
@@ -90,7 +93,7 @@ Device_t* PalmDeviceFinder_t::CreateDevice(const std::wstring& userName) {
   return GetFinderBackEnds().makePalm(userName);
 }
 
-void WindowsMobileDeviceFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t&) {
+void WindowsMobileDeviceFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t& messages) {
   std::unique_ptr<RemoteApiIntf_t> remote = GetFinderBackEnds().openRemoteApi();
   if (!remote) return;
   std::wstring found;
@@ -104,6 +107,15 @@ void WindowsMobileDeviceFinder_t::Find(DeviceList_t& devices, tui::MessageBoxInt
     else
       Append(devices, [&] { return CreatePocketPcDevice(); });
   } catch (const InvalidKorvexDeviceFile_t&) {
+  } catch (const ppd::UnknownApiVersion_t& failure) {
+    // A map application of another version is told: it needs an update.
+    try {
+      messages.Show(ppd::FailureText(failure), win::kMbIconError);
+    } catch (const glo::Exception_t&) {
+    }
+  } catch (const ppd::Exception_t&) {
+    // A handheld that stopped answering, or whose description cannot be
+    // copied, is not offered.
   }
 }
 

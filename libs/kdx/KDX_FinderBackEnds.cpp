@@ -8,10 +8,15 @@
 #include "kdx/KDX_KorvexDeviceFile.h"
 #include "kdx/KDX_KorvexMassStorage.h"
 #include "kdx/KDX_Palm.h"
+#include "kdx/KDX_PocketPD.h"
 #include "kdx/KDX_SymbianDevice.h"
+#include "kdx/KDX_WindowsMobileDevice.h"
 #include "plm/PLM_Exception.h"
 #include "plm/PLM_Libraries.h"
 #include "plm/PLM_Utilities.h"
+#include "ppd/PPD_Connection.h"
+#include "ppd/PPD_Exception.h"
+#include "ppd/PPD_Rapi.h"
 #include "sym/SYM_Exception.h"
 #include "sym/SYM_NokiaApi.h"
 #include "usb/USB_EzUsbDevice.h"
@@ -21,9 +26,6 @@
 namespace kdx {
 
 namespace {
-
-// A device of a platform that found nothing is never asked for.
-Device_t* NoDevice() { throw glo::Assert_t(__FILE__, __LINE__); }
 
 // Found, and read by the description factory; the reader is dropped at once.
 bool DescriptionOpens(const std::wstring& path) {
@@ -60,6 +62,30 @@ std::optional<std::vector<std::wstring>> PhoneIds() {
   }
 }
 
+// The handheld's connection held while the finder searches it.
+class HandheldRemoteApi_t : public RemoteApiIntf_t {
+ public:
+  bool FileExists(const std::wstring& path) override {
+    ppd::FoundFile_t found;
+    found.FindFirst(path);
+    return found.IsFound();
+  }
+
+ private:
+  ppd::ConnectionUse_t m_use;
+};
+
+// Without a handheld folder set nothing is asked of the remote API; a
+// connection that does not open finds no handheld.
+std::unique_ptr<RemoteApiIntf_t> OpenRemoteApi() {
+  if (&ppd::GetRapi() == &ppd::GetFolderRapi() && ppd::GetFolderRapi().Root().empty()) return nullptr;
+  try {
+    return std::make_unique<HandheldRemoteApi_t>();
+  } catch (const ppd::Exception_t&) {
+    return nullptr;
+  }
+}
+
 FinderBackEnds_t ProgramBackEnds() {
   FinderBackEnds_t b;
   b.usbDevicePaths = [] { return iou::FindDevices(); };
@@ -73,15 +99,16 @@ FinderBackEnds_t ProgramBackEnds() {
     usb::DataCardDevice_t::GetGeometry(programmer.ReadCardId());
   };
   b.palmUsers = PalmUsers;
-  // A stand-in until the remote API is built: nothing is there.
-  b.openRemoteApi = [] { return std::unique_ptr<RemoteApiIntf_t>(); };
+  b.openRemoteApi = OpenRemoteApi;
   b.phoneIds = PhoneIds;
   b.descriptionOpens = DescriptionOpens;
   b.makePalm = [](const std::wstring& userName) -> Device_t* {
     return new Palm_t(userName, GetCapabilitiesFinders());
   };
-  b.makeWindowsMobile = [](const std::wstring&) { return NoDevice(); };
-  b.makePocketPc = [] { return NoDevice(); };
+  b.makeWindowsMobile = [](const std::wstring& descriptionPath) -> Device_t* {
+    return new WindowsMobileDevice_t(descriptionPath);
+  };
+  b.makePocketPc = []() -> Device_t* { return new PocketPD_t(GetCapabilitiesFinders()); };
   b.makeMassStorage = [](const std::wstring& root, const std::wstring& name,
                          const std::wstring& descriptionPath) -> Device_t* {
     return new KorvexMassStorage_t(root, name, descriptionPath, KorvexDeviceFileFactory_t());

@@ -3,9 +3,8 @@
 // receivers' device paths, the data-card programmers, the Palm desktop, the
 // remote API of Windows Mobile handhelds, the phone library, the opening of
 // device descriptions and the devices of the kinds whose classes come with
-// their platforms. The finders keep their own logic over these; a platform
-// not built yet has a back end that finds nothing, and tests put their own in
-// its place.
+// their platforms. The finders keep their own logic over these; tests put
+// their own in its place.
 
 #include <functional>
 #include <memory>
@@ -39,8 +38,8 @@ struct FinderBackEnds_t {
   // The HotSync users sorted by name, or nothing when the Palm desktop
   // libraries do not load.
   std::function<std::optional<std::vector<std::wstring>>()> palmUsers;
-  // A remote-API connection, or null when the remote API cannot be loaded or
-  // the connection does not open.
+  // A remote-API connection, or null when no handheld folder is set (nothing
+  // is then asked of the remote API) or the connection does not open.
   std::function<std::unique_ptr<RemoteApiIntf_t>()> openRemoteApi;
   // The ids of the connected phones that carry a device description, or
   // nothing when the phone library does not load.
@@ -62,8 +61,7 @@ struct FinderBackEnds_t {
   std::function<Device_t*(const std::wstring& phoneId)> makePhone;
 };
 
-// The program's back ends: the landed ones (USB receivers, card
-// programmers) and stand-ins that find nothing for the rest.
+// The program's back ends.
 const FinderBackEnds_t& GetFinderBackEnds();
 // Replaces them (empty members keep the program's own) and returns what was
 // there before.

@@ -43,6 +43,14 @@ inline constexpr DataKind_t kTracks = 4;
 
 // Whether a transfer's kinds hold maps, waypoints, routes or tracks; the
 // proximity waypoints go with the waypoints and never start a transfer.
+// The transfer kinds for which a handheld asks where the maps go.
+inline bool ChoosesStorageLocation(TransferKind_t kind) { return kind == 0 || kind == 1 || kind == 5 || kind == 24; }
+inline bool ChoosesStorageLocation(const TransferKinds_t& kinds) {
+  for (const TransferKind_t kind : kinds)
+    if (ChoosesStorageLocation(kind)) return true;
+  return false;
+}
+
 inline bool HasMaps(const DataKinds_t& kinds) { return kinds.count(data::kMaps) != 0; }
 inline bool HasWaypoints(const DataKinds_t& kinds) { return kinds.count(data::kWaypoints) != 0; }
 inline bool HasRoutes(const DataKinds_t& kinds) { return kinds.count(data::kRoutes) != 0; }

@@ -15,6 +15,7 @@
 #include "kdx/KDX_Kinds.h"
 #include "kdx/KDX_KorvexMassStorage.h"
 #include "kdx/KDX_MSTORXferThread.h"
+#include "kdx/KDX_StrategyUserData.h"
 #include "kdx/KDX_TransferDialogs.h"
 #include "kdx/KDX_TransferFrame.h"
 #include "kdx/KDX_UserDataImage.h"
@@ -43,17 +44,6 @@ const KorvexDeviceFileIntf_t::FormatTable_t& PhoneFormats() {
 
 glo::SmartPtr_t<win::SmartTempFile_t> NewPhoneTemporary() {
   return glo::SmartPtr_t<win::SmartTempFile_t>(new win::SmartTempFile_t(L"tmp", 0));
-}
-
-// The phone's own pieces: every failure is told and ends the worker, the
-// dialog closed.
-WorkerFailureRules_t PhoneRules(tui::ProgressDlgIntf_t& dialog) {
-  WorkerFailureRules_t rules;
-  rules.cancel = WorkerFailureRules_t::kCancelEndsWorker;
-  rules.closeOnExit = true;
-  rules.showOtherFailures = true;
-  rules.dialog = &dialog;
-  return rules;
 }
 
 }  // namespace
@@ -143,84 +133,17 @@ vdb::Database_t* SymbianDevice_t::Receive(const DataKinds_t& kinds) {
 void SymbianDevice_t::Send(vdb::Database_t& database, const DataKinds_t& kinds,
                            tui::ProgressDlgIntf_t& progressDialog, tui::MessageBoxIntf_t& messages,
                            thr::CancelRequested_t& cancel) {
-  RunShowingFailures(
-      [&] {
-        IOAProgressAdapter_t progress(progressDialog, KorvexDeviceFileIntf_t::kToUnit, GetName());
-        SymbianTransfer_t strategy(m_serialNumber);
-        MSTORTransferScope_t scope(strategy, *m_reader, KorvexDeviceFileIntf_t::kToUnit);
-        if (HasUserData(kinds)) {
-          const glo::SmartPtr_t<win::SmartTempFile_t> written = NewPhoneTemporary();
-          const int format = MSTORXferThread_t::ChooseUserDataFormat(*m_reader, KorvexDeviceFileIntf_t::kToUnit);
-          const std::wstring target =
-              UserDataDevicePath(strategy, *m_reader, format, KorvexDeviceFileIntf_t::kToUnit);
-          const glo::Optional_t<std::uint64_t> space = strategy.GetAvailableSpace(target);
-          if (format == kUserDataRez) {
-            WriteRezFile(messages, cancel, database, kinds, strategy.GetDevicePath(), space, written->GetPath());
-            // A cancelled write sends nothing.
-            if (cancel.IsRequested()) throw glo::Terminate_t(kPhoneSource, __LINE__);
-          } else {
-            WriteGpxFile(database, kinds, written->GetPath());
-          }
-          SendUserDataCopy(strategy, messages, written->GetPath(), target, space, ioa::Phase_t::kMapData, progress,
-                           cancel);
-        }
-        progress.SetPhase(ioa::Phase_t::kRegionFileEnd, 0);
-      },
-      messages, PhoneRules(progressDialog));
+  SymbianTransfer_t strategy(m_serialNumber);
+  SendUserDataThroughStrategy(strategy, *m_reader, GetName(), database, kinds, progressDialog, messages, cancel);
 }
 
 glo::SmartPtr_t<vdb::Database_t> SymbianDevice_t::Receive(const DataKinds_t& kinds,
                                                           tui::ProgressDlgIntf_t& progressDialog,
                                                           tui::MessageBoxIntf_t& messages,
                                                           thr::CancelRequested_t& cancel) {
-  glo::SmartPtr_t<vdb::Database_t> result(new vdb::Database_t(vdb::Name_t(L""), 32));
-  vdb::Database_t& database = *result;
-  RunShowingFailures(
-      [&] {
-        SymbianTransfer_t strategy(m_serialNumber);
-        MSTORTransferScope_t scope(strategy, *m_reader, KorvexDeviceFileIntf_t::kFromUnit);
-        IOAProgressAdapter_t progress(progressDialog, KorvexDeviceFileIntf_t::kFromUnit, GetName());
-        if (HasUserData(kinds)) {
-          const int format = MSTORXferThread_t::ChooseUserDataFormat(*m_reader, KorvexDeviceFileIntf_t::kFromUnit);
-          const std::wstring source =
-              UserDataDevicePath(strategy, *m_reader, format, KorvexDeviceFileIntf_t::kFromUnit);
-          if (strategy.Exists(source, cancel, false)) {
-            const glo::SmartPtr_t<win::SmartTempFile_t> copy = NewPhoneTemporary();
-            strategy.ReceiveFile(source, copy->GetPath(), progress, cancel);
-            // A copy cut short by the user is not read.
-            if (cancel.IsRequested()) throw glo::Terminate_t(kPhoneSource, __LINE__);
-            if (format == kUserDataRez) {
-              try {
-                ReadRezFile(messages, progress, cancel, copy->GetPath(), kinds, database);
-              } catch (const dsk::BadStream_t&) {
-                // The reader has told the user.
-                throw glo::ExitThread_t();
-              } catch (const fil::BadFilePosition_t&) {
-                throw glo::ExitThread_t();
-              } catch (const rez::InvalidFileFormat_t&) {
-                throw glo::ExitThread_t();
-              } catch (const rez::VersionMismatch_t&) {
-                throw glo::ExitThread_t();
-              }
-            } else {
-              try {
-                ReadGpxFile(progress, copy->GetPath(), kinds, database);
-              } catch (const gpxex::InvalidGpxFile_t&) {
-                throw glo::CommunicationsError_t(kPhoneSource, __LINE__);
-              }
-            }
-          }
-        }
-        database.EndTransaction();
-        if (database.IsEmpty()) {
-          // Proximity waypoints alone name nothing to miss.
-          if (!HasMaps(kinds) && !HasUserData(kinds)) return;
-          ShowDeviceHasNo(messages, kinds);
-        }
-        progress.SetPhase(ioa::Phase_t::kRegionFileEnd, 0);
-      },
-      messages, PhoneRules(progressDialog));
-  return result;
+  SymbianTransfer_t strategy(m_serialNumber);
+  return ReceiveUserDataThroughStrategy(strategy, *m_reader, GetName(), kinds, false, progressDialog, messages,
+                                        cancel);
 }
 
 }  // namespace kdx

@@ -11,6 +11,7 @@
 #include "kdxw/KDXW_GpsXferDialog.h"
 #include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "kdxw/KDXW_PalmXferDialog.h"
+#include "ppdw/PPDW_SettingsDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
 
@@ -105,6 +106,7 @@ void InstallTransferDialogs() {
         return dialog.DoModal();
       });
   InstallPalmWindows();
+  ppd::InstallSettingsWindows();
 }
 
 }  // namespace kdx

@@ -50,21 +50,12 @@ constexpr const char* kSerial = "SN100";
 constexpr const wchar_t* kWideSerial = L"SN100";
 const std::string kPhoneRez = "REZ 1.1 Default";
 
-devfile::File PhoneFile(const std::string& identifier, const std::string& path, const std::string& baseName,
-                        const std::string& extension) {
-  devfile::File f;
-  f.identifier = identifier;
-  f.path = path;
-  f.baseName = baseName;
-  f.extension = extension;
-  return f;
-}
 
-const devfile::DataType kPhoneMaps{"SupplementalMaps", {PhoneFile("IMG", "Korvex", "kmapsupp", "img")}};
+const devfile::DataType kPhoneMaps{"SupplementalMaps", {kdxtest::DescriptionFile("IMG", "Korvex", "kmapsupp", "img")}};
 
 devfile::DataType GpsData(std::vector<devfile::File> files) { return {"GPSData", std::move(files)}; }
-const devfile::File kGpxFile = PhoneFile(glo::ToUtf8(gpxex::kGpx11Namespace), "Korvex/GPX", "Current", "gpx");
-const devfile::File kRezFile = PhoneFile(kPhoneRez, "Korvex/GPX", "Current", "rez");
+const devfile::File kGpxFile = kdxtest::DescriptionFile(glo::ToUtf8(gpxex::kGpx11Namespace), "Korvex/GPX", "Current", "gpx");
+const devfile::File kRezFile = kdxtest::DescriptionFile(kPhoneRez, "Korvex/GPX", "Current", "rez");
 
 devfile::Description PhoneDescription(std::vector<devfile::DataType> dataTypes) {
   devfile::Description d;
@@ -312,7 +303,7 @@ TEST(PhoneDevice, EveryFailureIsToldAndEndsTheWorker) {
   }
   {
     // A description without a known format.
-    PhoneRig_t rig(PhoneDescription({GpsData({PhoneFile("text/plain", "Korvex", "Current", "txt")})}));
+    PhoneRig_t rig(PhoneDescription({GpsData({kdxtest::DescriptionFile("text/plain", "Korvex", "Current", "txt")})}));
     rig.Send(*db, kdxtest::kAllUserData);
     EXPECT_EQ(rig.Shown(), std::vector<std::wstring>{trouble});
   }

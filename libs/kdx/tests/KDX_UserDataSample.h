@@ -6,6 +6,9 @@
 #include <iterator>
 #include <memory>
 
+#include <string>
+
+#include "devfile/DevFile.h"
 #include "geo/GEO_Position.h"
 #include "kdx/KDX_Kinds.h"
 #include "kdx/KDX_UserDataImage.h"
@@ -16,6 +19,17 @@
 #include "vdb/VDB_Database.h"
 
 namespace kdxtest {
+
+// One file entry of a description written by devsim's unit writer.
+inline devfile::File DescriptionFile(const std::string& identifier, const std::string& path,
+                                     const std::string& baseName, const std::string& extension) {
+  devfile::File f;
+  f.identifier = identifier;
+  f.path = path;
+  f.baseName = baseName;
+  f.extension = extension;
+  return f;
+}
 
 // Waypoints A (with a proximity distance) and B, a route A-B, a track.
 inline std::unique_ptr<vdb::Database_t> UserDataSample() {
