@@ -61,6 +61,9 @@ void ProfileBetween(const std::vector<double>& distances, const std::vector<mpl:
   outElevations.clear();
   const std::size_t n = std::min(distances.size(), elevations.size());
   if (n == 0) return;
+  // The whole track is the common case: room for every sample and both ends.
+  outDistances.reserve(n + 2);
+  outElevations.reserve(n + 2);
   const auto add = [&](double x, double y) {
     outDistances.push_back(x);
     outElevations.push_back(y);
