@@ -1,6 +1,7 @@
 #include "plt/PLT_Series.h"
 
 #include <cmath>
+#include <utility>
 
 #include "glo/GLO_Exception.h"
 #include "mat/MAT_UnitConverter.h"
@@ -51,7 +52,7 @@ void Series_t<T>::FindRange() {
 }
 
 template <class T>
-ConverterSeries_t<T>::ConverterSeries_t(const std::vector<T>& elements, const mat::UnitConverterIntf_t* converter)
+ConverterSeries_t<T>::ConverterSeries_t(std::vector<T> elements, const mat::UnitConverterIntf_t* converter)
     : m_converter(converter), m_type(kLargeUnit) {
   glo::Assert(converter != nullptr, __FILE__, __LINE__);
   // The unit follows the largest value in metres; nothing to show takes the
@@ -64,19 +65,19 @@ ConverterSeries_t<T>::ConverterSeries_t(const std::vector<T>& elements, const ma
     large = converter->IsLarge(largest);
   }
   m_type = large ? kLargeUnit : kSmallUnit;
-  Convert(elements);
+  Convert(std::move(elements));
 }
 
 template <class T>
-ConverterSeries_t<T>::ConverterSeries_t(const std::vector<T>& elements, const mat::UnitConverterIntf_t* converter,
+ConverterSeries_t<T>::ConverterSeries_t(std::vector<T> elements, const mat::UnitConverterIntf_t* converter,
                                         ConverterType_t type)
     : m_converter(converter), m_type(type) {
-  Convert(elements);
+  Convert(std::move(elements));
 }
 
 template <class T>
-void ConverterSeries_t<T>::Convert(const std::vector<T>& elements) {
-  this->m_elements = elements;
+void ConverterSeries_t<T>::Convert(std::vector<T> elements) {
+  this->m_elements = std::move(elements);
   if (m_converter != nullptr) {
     for (T& e : this->m_elements)
       e.SetValue(m_type == kLargeUnit ? m_converter->BaseToLarge(e.GetValue()) : m_converter->BaseToSmall(e.GetValue()));

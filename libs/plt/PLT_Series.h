@@ -88,8 +88,9 @@ class ConverterSeries_t : public Series_t<T>, public ConverterIntf_t {
   // Elements in metres; the unit is the large one when the largest value is
   // above the converter's threshold, else the small one. The converter
   // stays the caller's.
-  ConverterSeries_t(const std::vector<T>& elements, const mat::UnitConverterIntf_t* converter);
-  ConverterSeries_t(const std::vector<T>& elements, const mat::UnitConverterIntf_t* converter, ConverterType_t type);
+  // The elements are taken by value: a temporary vector is moved, not copied.
+  ConverterSeries_t(std::vector<T> elements, const mat::UnitConverterIntf_t* converter);
+  ConverterSeries_t(std::vector<T> elements, const mat::UnitConverterIntf_t* converter, ConverterType_t type);
 
   // Without a converter or a unit type: glo::Assert_t.
   std::wstring GetUnitName() const override;
@@ -104,7 +105,7 @@ class ConverterSeries_t : public Series_t<T>, public ConverterIntf_t {
   ConverterType_t GetConverterType() const override { return m_type; }
 
  private:
-  void Convert(const std::vector<T>& elements);
+  void Convert(std::vector<T> elements);
   void CheckUnit(unsigned line) const;
   // The number text of a shown value with that many decimals.
   std::wstring NumberText(double value, int decimals) const;

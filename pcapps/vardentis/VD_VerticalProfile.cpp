@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <thread>
 
 #include "geo/GEO_Position.h"
 #include "geo/GEO_Vector.h"
@@ -32,24 +33,48 @@ double LoadTrackSamples(const vdb::Track_t& track, std::vector<double>& distance
                         std::vector<mpl::ElevationSample>& elevations) {
   distances.clear();
   elevations.clear();
-  distances.reserve(track.GetPointCount());
+  std::vector<const geo::Position_t*> positions;
+  positions.reserve(track.GetPointCount());
   elevations.reserve(track.GetPointCount());
-  double length = 0.0;
-  const geo::Position_t* previous = nullptr;
-  // Each point is turned into its unit vector once.
-  geo::UnitVectorCache_t legEnd;
   for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) {
     const geo::Position_t& p = it->position;
-    if (previous != nullptr && (previous->GetLatitude() != p.GetLatitude() ||
-                                previous->GetLongitude() != p.GetLongitude())) {
-      const geo::UnitVector_t start = legEnd.Of(*previous);
-      length += geo::GreatCircleDistance(start, legEnd.Keep(p));
-    }
-    previous = &p;
-    distances.push_back(length);
+    positions.push_back(&p);
     const geo::OptionalDouble_t& altitude = p.GetAltitude();
     elevations.push_back(altitude.IsSet() ? mpl::ElevationSample{altitude.Get(), false}
                                           : mpl::ElevationSample{0.0, true});
+  }
+  const std::size_t n = positions.size();
+  distances.assign(n, 0.0);
+  // The legs first, each on its own (a long track's legs on a few threads),
+  // then summed in order: the same sums as leg after leg.
+  const auto legs = [&](std::size_t from, std::size_t to) {
+    // Each point is turned into its unit vector once.
+    geo::UnitVectorCache_t legEnd;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i) {
+      const geo::Position_t& a = *positions[i - 1];
+      const geo::Position_t& b = *positions[i];
+      if (a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude()) continue;
+      const geo::UnitVector_t start = legEnd.Of(a);
+      distances[i] = geo::GreatCircleDistance(start, legEnd.Keep(b));
+    }
+  };
+  constexpr std::size_t kLegsPerThread = 200000;
+  const std::size_t threads =
+      std::min<std::size_t>({n / kLegsPerThread, std::max(1u, std::thread::hardware_concurrency()), 4});
+  if (threads < 2) {
+    legs(0, n);
+  } else {
+    std::vector<std::thread> workers;
+    const std::size_t share = n / threads;
+    for (std::size_t t = 1; t < threads; ++t)
+      workers.emplace_back(legs, t * share, t + 1 == threads ? n : (t + 1) * share);
+    legs(0, share);
+    for (std::thread& w : workers) w.join();
+  }
+  double length = 0.0;
+  for (double& d : distances) {
+    length += d;
+    d = length;
   }
   mpl::FillElevationGaps(distances, elevations);
   return length;
@@ -61,6 +86,9 @@ void ProfileBetween(const std::vector<double>& distances, const std::vector<mpl:
   outElevations.clear();
   const std::size_t n = std::min(distances.size(), elevations.size());
   if (n == 0) return;
+  // The whole track is the common case: room for every sample and both ends.
+  outDistances.reserve(n + 2);
+  outElevations.reserve(n + 2);
   const auto add = [&](double x, double y) {
     outDistances.push_back(x);
     outElevations.push_back(y);

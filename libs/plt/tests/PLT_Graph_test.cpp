@@ -238,11 +238,21 @@ TEST(PltAreaPlot, ALongSeriesIsThinnedToTheExtremesOfEachPixelColumn) {
   gdi::DibSection_t image(120, 120);
   plttest::RecordingRenderer_t renderer(image);
   plot.Draw(renderer, frame.area);
-  ASSERT_EQ(renderer.Of("DrawPolyline").size(), 1u);
-  EXPECT_LE(renderer.Of("DrawPolyline")[0].points.size(), 2u * 101);
-  EXPECT_GE(renderer.Of("DrawPolyline")[0].points.size(), 100u);
+  // Drawn in bands of 32 columns, each with the piece of the thinned curve
+  // that reaches into it.
+  const auto lines = renderer.Of("DrawPolyline");
+  ASSERT_EQ(lines.size(), 4u);
+  std::size_t points = 0;
+  for (const auto& line : lines) {
+    EXPECT_LE(line.points.size(), 2u * (32 + 4));
+    points += line.points.size();
+  }
+  EXPECT_LE(points, 2u * (101 + 4 * 4));
+  EXPECT_GE(points, 100u);
+  EXPECT_LE(lines.front().points.front().x, 10.5f);
+  EXPECT_GE(lines.back().points.back().x, 109.5f);
   EXPECT_TRUE(renderer.Of("FillPolygon").empty());
-  EXPECT_EQ(renderer.Of("FillRectangle").size(), 1u);
+  EXPECT_EQ(renderer.Of("FillRectangle").size(), 4u);
 }
 
 TEST(PltAreaPlot, TheGridLeavesOutTheLowestAndTheHighestTick) {

@@ -64,6 +64,35 @@ TEST(TrackProfileSamples, MissingAltitudesAreFilledOverDistance) {
   }
 }
 
+TEST(TrackProfileSamples, ALongTrackSumsItsLegsInOrderAcrossTheThreadsThatMeasureThem) {
+  // Long enough to be measured in several pieces; repeated points at the
+  // pieces' borders and elsewhere add nothing.
+  vdb::Track_t track;
+  std::vector<geo::Position_t> points;
+  for (int i = 0; i < 900001; ++i) {
+    const int step = i % 7 == 3 || i == 300000 || i == 450000 ? i - 1 : i;
+    geo::Position_t p(step * 37, (step % 1000) * 11);
+    p.SetAltitudeMetres(i % 100);
+    points.push_back(p);
+    track.AppendTrackpoint(vdb::Trackpoint_t(p));
+  }
+  std::vector<double> distances;
+  std::vector<ElevationSample> elevations;
+  const double length = vd::LoadTrackSamples(track, distances, elevations);
+  ASSERT_EQ(distances.size(), points.size());
+  double sum = 0.0;
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0 && (points[i].GetLatitude() != points[i - 1].GetLatitude() ||
+                  points[i].GetLongitude() != points[i - 1].GetLongitude()))
+      sum += geo::GreatCircleDistance(points[i - 1], points[i]);
+    if (distances[i] != sum) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(length, sum);
+  EXPECT_EQ(elevations[450001].elevation, 1.0);
+}
+
 TEST(TrackProfileSamples, ARangeStartingInsideASegmentBeginsWithAnInterpolatedPoint) {
   const std::vector<double> d{0, 100, 200, 300};
   const std::vector<ElevationSample> e{{0, false}, {100, false}, {50, false}, {150, false}};
