@@ -144,8 +144,14 @@ void MiniMapWindow_t::OnScaleChanged(const map::ProjectorView_t& view) {
 
 void MiniMapWindow_t::OnProductSelectionChanged() {
   tdb::ProductSelection_t& main = m_main.GetDisplayCollection().GetProductSelection();
-  if (!main.HasProduct()) return;
   tdb::ProductSelection_t& own = GetDisplayCollection().GetProductSelection();
+  if (!main.HasProduct()) {
+    // The main window let its product go (the directory that holds it may
+    // be replaced next): the overview lets go of it too.
+    own.Clear();
+    Refresh(false);
+    return;
+  }
   if (own.HasProduct() && own.GetProduct().GetId() == main.GetProduct().GetId()) return;
   const tdb::Product_t& product = main.GetProduct();
   std::optional<geo::Box_t> basemap;

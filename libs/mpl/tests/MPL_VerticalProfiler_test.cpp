@@ -160,6 +160,7 @@ class TestProfiler_t : public mpl::VerticalProfiler_t {
   // The contexts handed to the engine, and whether each was still open
   // (its map still had its elevation subfile) when the engine returned.
   std::set<MDB_work_area_tag_type*> handed;
+  std::set<MDB_work_area_tag_type*> handedNow;
   // Their engine ids, read when handed out (the maps may be closed after
   // the calculation).
   std::set<std::uint32_t> handedIds;
@@ -174,6 +175,9 @@ class TestProfiler_t : public mpl::VerticalProfiler_t {
       if (results.size() > 1) results.erase(results.begin());
       return r;
     }
+    // Only this run's contexts are looked at afterwards: earlier runs'
+    // went with their maps.
+    handedNow.clear();
     MDB_profile_request_type watched = request;
     m_inner = request;
     watched.map_data = watched.open_data = this;
@@ -190,7 +194,7 @@ class TestProfiler_t : public mpl::VerticalProfiler_t {
       return st;
     };
     const int st = mpl::VerticalProfiler_t::RunEngine(watched, points, result);
-    for (MDB_work_area_tag_type* ctx : handed)
+    for (MDB_work_area_tag_type* ctx : handedNow)
       allOpenAtReturn = allOpenAtReturn && MDB_file_is_open(ctx->dem.file) && ctx->map_id != 0;
     return st;
   }
@@ -198,6 +202,7 @@ class TestProfiler_t : public mpl::VerticalProfiler_t {
  private:
   void Handed(MDB_work_area_tag_type* ctx) {
     handed.insert(ctx);
+    handedNow.insert(ctx);
     handedIds.insert(ctx->map_id);
   }
   MDB_profile_request_type m_inner{};
