@@ -5,6 +5,7 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -118,11 +119,25 @@ class DemoMap : public vdapptest::FrameTest_t {
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == scaleName) level = static_cast<int>(names.size() - 1 - i);
     EXPECT_GE(level, 0) << "no scale " << std::string(scaleName.begin(), scaleName.end());
-    const int completions = counter.completions;
+    // A view still being assembled could report its completion after the
+    // change below and pass for the new one.
+    EXPECT_TRUE(vdapptest::PumpFor([&] { return window.GetDisplay().IsComplete(); }));
+    int completions = counter.completions;
     window.SetZoomLevel(level);
     window.CenterOn(centre);
     EXPECT_TRUE(vdapptest::WaitForCompleteView(window, counter, completions));
-    return vdapptest::TakePicture(window);
+    // The view is settled once two complete pictures in a row agree.
+    Picture_t picture = vdapptest::TakePicture(window);
+    for (int i = 0; i < 5; ++i) {
+      completions = counter.completions;
+      vdapptest::PumpFor([] { return false; }, std::chrono::milliseconds(300));
+      if (counter.completions != completions) EXPECT_TRUE(vdapptest::WaitForCompleteView(window, counter, completions));
+      Picture_t again = vdapptest::TakePicture(window);
+      const bool same = again.pixels == picture.pixels;
+      picture = std::move(again);
+      if (same) break;
+    }
+    return picture;
   }
 };
 
