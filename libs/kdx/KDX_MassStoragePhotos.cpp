@@ -1,6 +1,7 @@
 // The mass-storage unit's photos: those waypoints link to, copied along with
 // the waypoints, and geotagged photos that become photo waypoints.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,10 +100,28 @@ void SetPhotoPhase(thr::Progress_t& progress, ioa::Phase_t phase) {
   if (auto* phased = dynamic_cast<Progress_t*>(&progress)) phased->SetPhase(phase, 0);
 }
 
-std::vector<vdb::WaypointId_t> WaypointKeys(const vdb::Database_t& database) {
+// Puts each waypoint link through the copy, which gives the copied file's
+// link or nothing when the link stays as it was; a waypoint is rewritten only
+// when one of its links changed.
+void RelinkWaypoints(vdb::Database_t& database, thr::CancelRequested_t& cancel,
+                     const std::function<std::wstring(const std::wstring&)>& copy) {
   std::vector<vdb::WaypointId_t> keys;
   for (const auto& entry : database.GetWaypoints()) keys.push_back(entry.first);
-  return keys;
+  for (const vdb::WaypointId_t& key : keys) {
+    if (cancel.IsRequested()) return;
+    vdb::Waypoint_t waypoint = *database.FindWaypoint(key);
+    std::vector<std::wstring> links;
+    bool changed = false;
+    for (const std::wstring& link : waypoint.links) {
+      const std::wstring copied = cancel.IsRequested() ? std::wstring() : copy(link);
+      links.push_back(copied.empty() ? link : copied);
+      changed = changed || !copied.empty();
+    }
+    if (changed) {
+      waypoint.links = links;
+      database.UpdateWaypoint(key, waypoint);
+    }
+  }
 }
 
 }  // namespace
@@ -125,37 +144,19 @@ void KorvexMassStorage_t::ReceiveLinkedPhotos(vdb::Database_t& database, thr::Ca
                                               thr::Progress_t& progress) {
   SetPhotoPhase(progress, ioa::Phase_t::kMapData);
   const std::wstring folder = win::GetAppUserDataFolder(L"LinkedPhotos");
-  for (const vdb::WaypointId_t& key : WaypointKeys(database)) {
-    if (cancel.IsRequested()) return;
-    vdb::Waypoint_t waypoint = *database.FindWaypoint(key);
-    std::vector<std::wstring> links;
-    bool changed = false;
-    for (const std::wstring& link : waypoint.links) {
-      std::wstring devicePath;
-      try {
-        // Only inside the unit's root: a link that climbs out stays a link.
-        devicePath = m_strategy->ToDevicePath(link);
-      } catch (const MSTORException_t&) {
-      }
-      const win::SplitPath_t split(devicePath);
-      if (devicePath.empty() || !IsJpeg(split) || cancel.IsRequested()) {
-        links.push_back(link);
-        continue;
-      }
-      const std::wstring local = FreeLocalName(folder, split.GetFileName(), split.GetExtension());
-      win::EnsureParentFolder(local);
-      if (!ReceivePhotoFile(devicePath, local, progress, cancel)) {
-        links.push_back(link);
-        continue;
-      }
-      links.push_back(local);
-      changed = true;
+  RelinkWaypoints(database, cancel, [&](const std::wstring& link) {
+    std::wstring devicePath;
+    try {
+      // Only inside the unit's root: a link that climbs out stays a link.
+      devicePath = m_strategy->ToDevicePath(link);
+    } catch (const MSTORException_t&) {
     }
-    if (changed) {
-      waypoint.links = links;
-      database.UpdateWaypoint(key, waypoint);
-    }
-  }
+    const win::SplitPath_t split(devicePath);
+    if (devicePath.empty() || !IsJpeg(split)) return std::wstring();
+    const std::wstring local = FreeLocalName(folder, split.GetFileName(), split.GetExtension());
+    win::EnsureParentFolder(local);
+    return ReceivePhotoFile(devicePath, local, progress, cancel) ? local : std::wstring();
+  });
 }
 
 void KorvexMassStorage_t::ReceivePhotos(vdb::Database_t& database, thr::CancelRequested_t& cancel,
@@ -202,29 +203,12 @@ void KorvexMassStorage_t::ReceivePhotos(vdb::Database_t&, const std::wstring&, t
 void KorvexMassStorage_t::SendLinkedPhotos(vdb::Database_t& database, thr::CancelRequested_t& cancel,
                                            thr::Progress_t& progress) {
   SetPhotoPhase(progress, ioa::Phase_t::kMapData);
-  for (const vdb::WaypointId_t& key : WaypointKeys(database)) {
-    if (cancel.IsRequested()) return;
-    vdb::Waypoint_t waypoint = *database.FindWaypoint(key);
-    std::vector<std::wstring> links;
-    bool changed = false;
-    for (const std::wstring& link : waypoint.links) {
-      const std::wstring target =
-          IsLocalLink(link) && !cancel.IsRequested()
-              ? GetLocationPath(L"LinkedPhotos", L"JPG", kDefaultFolder, win::SplitPath_t(link).GetFileName(),
-                                KorvexDeviceFileIntf_t::kToUnit)
-              : std::wstring();
-      if (target.empty() || !SendToDevice(link, target, progress, cancel)) {
-        links.push_back(link);
-        continue;
-      }
-      links.push_back(target);
-      changed = true;
-    }
-    if (changed) {
-      waypoint.links = links;
-      database.UpdateWaypoint(key, waypoint);
-    }
-  }
+  RelinkWaypoints(database, cancel, [&](const std::wstring& link) {
+    if (!IsLocalLink(link)) return std::wstring();
+    const std::wstring target = GetLocationPath(L"LinkedPhotos", L"JPG", kDefaultFolder,
+                                                win::SplitPath_t(link).GetFileName(), KorvexDeviceFileIntf_t::kToUnit);
+    return !target.empty() && SendToDevice(link, target, progress, cancel) ? target : std::wstring();
+  });
 }
 
 void KorvexMassStorage_t::SendGeotaggedPhotos(vdb::Database_t& database, thr::CancelRequested_t& cancel,
