@@ -140,6 +140,10 @@ void trimmer_t::run_passes() {
   advance(17, write_prefix_indexes(position), false);
   // x: the address extras
   pending_sections({41}, position, true);
+  // The string at header offset 704 belongs with the version-2 name
+  // filters; a classic source that has one keeps it, moved behind the
+  // sections, so that the copied offset never points into other data.
+  copy_string_at(704, position);
 }
 
 void trimmer_t::trim(const std::wstring& path, const std::vector<std::uint32_t>& selected_maps,

@@ -333,10 +333,12 @@ std::uint32_t trimmer_t::copy_mdr42(std::uint32_t position) {
   return s.length;
 }
 
-std::uint32_t trimmer_t::copy_header_string(std::uint32_t position) {
-  const std::uint32_t at = get_u32(m_source_header, 620);
+std::uint32_t trimmer_t::copy_header_string(std::uint32_t position) { return copy_string_at(620, position); }
+
+std::uint32_t trimmer_t::copy_string_at(unsigned header_offset, std::uint32_t position) {
+  const std::uint32_t at = get_u32(m_source_header, header_offset);
   if (at == 0) {
-    set_u32(m_header, 620, 0);
+    set_u32(m_header, header_offset, 0);
     return 0;
   }
   // The string ends at its zero, which must come before the file's end.
@@ -353,7 +355,7 @@ std::uint32_t trimmer_t::copy_header_string(std::uint32_t position) {
     pos += take;
   }
   write_output(position, text.data(), text.size());
-  set_u32(m_header, 620, position);
+  set_u32(m_header, header_offset, position);
   return static_cast<std::uint32_t>(text.size());
 }
 

@@ -194,6 +194,9 @@ class trimmer_t {
   // The source bytes [offset, offset + length) must lie in the file.
   void require_in_source(std::uint64_t offset, std::uint64_t length) const;
   std::uint32_t copy_long_section(unsigned section, std::uint32_t position);
+  // The zero-terminated string whose offset the source header holds at
+  // `header_offset`, copied to the position (0 stays 0).
+  std::uint32_t copy_string_at(unsigned header_offset, std::uint32_t position);
   // Reports when the rounded percentage of the position changed.
   void report_if_changed(std::uint64_t position, std::uint32_t& last_percent);
   // Stores sections not written yet at the position with length 0.
