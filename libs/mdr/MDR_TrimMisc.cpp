@@ -320,9 +320,6 @@ std::uint32_t trimmer_t::copy_mdr31(std::uint32_t position) { return copy_long_s
 std::uint32_t trimmer_t::copy_mdr42(std::uint32_t position) {
   const MDB_mdr_section_type& s = source_section(42);
   require_in_source(s.offset, s.length);
-  store_section(42, position, s.length);
-  set_descriptor_record_size(m_header, 42, s.record_size);
-  set_descriptor_flags(m_header, 42, s.flags);
   std::vector<std::uint8_t> chunk(std::min(s.length, kMdr42Chunk));
   for (std::uint32_t done = 0; done < s.length;) {
     const std::uint32_t take = std::min(s.length - done, kMdr42Chunk);
@@ -330,6 +327,10 @@ std::uint32_t trimmer_t::copy_mdr42(std::uint32_t position) {
     write_output(std::int64_t{position} + done, chunk.data(), take);
     done += take;
   }
+  // Stored only once every byte it claims is written.
+  store_section(42, position, s.length);
+  set_descriptor_record_size(m_header, 42, s.record_size);
+  set_descriptor_flags(m_header, 42, s.flags);
   return s.length;
 }
 

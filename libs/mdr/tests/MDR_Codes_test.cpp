@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/MPL_MapDirectory.h"
+#include "mpl/MPL_OpenMapsDatabase.h"
 #include "trf/TRF_BitBuffer.h"
 
 namespace {
@@ -329,6 +331,27 @@ TEST(MdrPrefixIndexes, SplitEntriesWriteTheirAreasBlocksAndStopOnBlocksThatDoNot
     t->set_split_prefix_total(12);  // one item more than the entry holds
     EXPECT_THROW(Written(*t, [&] { return t->write_prefix_indexes(0); }), mdr::Exception_t);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MdrOrder, StringsSortByTheDirectorysSortTableOrByteByByte) {
+  const auto folder = mdrtest::OutFolder() / "index";
+  mapkit::WriteMdrIndexFolder(folder, mdrtest::kName, ListFamily(2), true);
+  mpl::MapDirectory_t directory(7, mpl::OpenBundleDatabase(folder.wstring()), L"FAMILY01");
+  mdr::trimmer_t t(directory);  // the directory's context, its sort table open
+  EXPECT_FALSE(t.no_prefix_tables());
+  EXPECT_EQ(t.estimate_size({100, 200}), t.estimate_size({100, 200}));
+  const MDB_srt_info_type* srt = directory.GetSearchContext();
+  ASSERT_TRUE(MDB_file_is_open(srt->file));
+  EXPECT_TRUE(mdr::srt_less(srt, "apple", "BERRY"));  // lower case weighs as its capital
+  EXPECT_FALSE(mdr::srt_less(srt, "BERRY", "apple"));
+  EXPECT_FALSE(mdr::srt_less(nullptr, "apple", "BERRY"));
+  EXPECT_TRUE(mdr::srt_less(nullptr, "Z", "\xC9"));  // bytes compare unsigned
+  EXPECT_TRUE(mdr::srt_less(nullptr, "AB", "ABC"));
+  EXPECT_FALSE(mdr::srt_less(nullptr, "AB", "AB"));
 }
 
 }  // namespace
