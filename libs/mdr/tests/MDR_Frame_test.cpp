@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "glo/GLO_Exception.h"
 #include "mdr/tests/MdrTrimFixture.h"
