@@ -115,6 +115,9 @@ int MDB_mdr_find_map_number(const MDB_mdr_ctx* ctx, std::uint32_t map_id, std::i
 
 // Bytes for n (1 below 256, 0 included, ... 4); status 0.
 int MDB_mdr_byte_width(std::uint32_t n, std::uint8_t* width);
+// Bytes for a count (1 for 0, else 1 to 4); 1, with width 0, when it needs
+// more than 4.
+int MDB_mdr_width_of_count(std::uint64_t value, std::uint8_t* width);
 // Binary digits of n - 1, at least 1; 0 for n = 0.
 std::uint8_t MDB_mdr_bit_width(std::uint32_t n);
 
@@ -741,6 +744,19 @@ struct MDB_mdr_subindex_table {
   std::uint32_t matches;
   std::uint32_t result;  // the entry the last search or step stands on
 };
+
+// Every record of section 41 decoded as MDB_mdr_load_subindexes decodes
+// its first six; the records are allocated with MDB_malloc and freed by
+// MDB_mdr_free_mdr41_table (which a table must start from: zeroed).
+struct MDB_mdr41_table_type {
+  std::uint32_t count;
+  MDB_mdr_subindex_desc* records;
+};
+// 1 for null arguments or records outside the subfile, 2 without memory,
+// 3 when section 41 has no records, else the status of the last read (what
+// was read before a failure stays in the table).
+int MDB_mdr_read_mdr41_table(const MDB_mdr_ctx* ctx, MDB_mdr41_table_type* table);
+void MDB_mdr_free_mdr41_table(MDB_mdr41_table_type* table);
 
 // 1 for null arguments, 3 when section 41 has no records.
 int MDB_mdr_load_subindexes(MDB_mdr_ctx* ctx, MDB_mdr_subindex_table* table);

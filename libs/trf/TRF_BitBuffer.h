@@ -54,6 +54,23 @@ class bit_buffer {
 
   std::size_t TotalBits() const { return m_total; }
 
+  // Drops the first n bytes, which the caller has written to its file. An n
+  // that reaches the open byte (or every byte of a buffer without one)
+  // empties the buffer; the next field then starts a new byte.
+  void Discard(std::size_t n) {
+    const std::size_t complete = m_total / 8;
+    if (n > complete || (n == complete && m_total % 8 == 0)) {
+      m_bytes->clear();
+      m_total = 0;
+      m_current = 0;
+      m_used = 8;
+      return;
+    }
+    m_bytes->erase(m_bytes->begin(), m_bytes->begin() + static_cast<std::ptrdiff_t>(n));
+    m_current -= n;
+    m_total -= 8 * n;
+  }
+
  private:
   Container* m_bytes;
   std::size_t m_current = 0;

@@ -662,10 +662,32 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   const int wStr = d.strings.bytes().size() > 0xFFFFFF ? 4 : 3;
   std::map<int, Written> s;
 
+  if (!d.mapLists.empty() && (d.mapLists.size() != d.maps.size() || d.mapRecordSize < 8))
+    throw std::logic_error("map lists need one entry a map and MDR1 records of 8 bytes or more");
   s[1] = Records(d.maps, [&](Record& r, std::uint32_t id) {
     r.Add(id, 4);
     r.Add(0, d.mapRecordSize - 4);
-  }, d.mapFlags);
+  }, d.mapFlags | (d.mapLists.empty() ? 0u : 1u));
+  for (const auto& [n, table] : d.typeTables) {
+    Written w;
+    w.recordSize = table.recordSize;
+    w.flags = table.flags;
+    for (std::size_t i = 0; i < table.records.size(); ++i) {
+      Bytes one(table.recordSize, '\0');
+      for (std::size_t k = 1; k + 1 < one.size(); ++k) one[k] = static_cast<char>((i * 7 + k * 3 + 1) & 0xFF);
+      if (!one.empty()) one.front() = static_cast<char>(table.records[i].type);
+      if (one.size() > 1) one.back() = static_cast<char>(table.records[i].subtype);
+      w.bytes += one;
+    }
+    s[n] = w;
+  }
+  for (const auto& [n, section] : d.tailed) {
+    Written w;
+    w.bytes = section.records;
+    w.recordSize = section.recordSize;
+    w.flags = section.flags;
+    s[n] = w;
+  }
   s[20] = PlaceStreets(d.byCity, 20, wMap, wStr);
   s[21] = PlaceStreets(d.byRegion, 21, wMap, wStr);
   s[22] = PlaceStreets(d.byCountry, 22, wMap, wStr);
@@ -866,8 +888,10 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
       r.Add(Label3(e.label), 3);
     r.Add(e.flagsByte, 1);
   });
-  s[44].bytes = Bytes(d.section44Count, '\x01');
-  s[44].recordSize = 1;
+  if (!d.raw.count(44)) {
+    s[44].bytes = Bytes(d.section44Count, '\x01');
+    s[44].recordSize = 1;
+  }
   const int wPair = MdrBytes(countries);
   const std::uint32_t f46 = d.countryPairFlags;
   s[46] = Records(d.countryPairs, [&](Record& r, const std::pair<std::uint32_t, std::uint32_t>& p) {
@@ -910,7 +934,7 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   reserve(704, 4);
   if (out.size() < H) out.resize(H, '\0');
 
-  std::uint32_t offsets41 = 0;
+  std::uint32_t offsets41 = 0, offsets1 = 0;
   for (const Slot& slot : Slots()) {
     const Written& w = s[slot.section];
     std::uint32_t offset = 0;
@@ -920,6 +944,7 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
     }
     if (offsets) (*offsets)[slot.section] = offset;
     if (slot.section == 41) offsets41 = offset;
+    if (slot.section == 1) offsets1 = offset;
     const auto packed = bitLengths.find(slot.section);
     const auto length = packed != bitLengths.end() ? packed->second : static_cast<std::uint32_t>(w.bytes.size());
     field(slot.at, offset, 4);
@@ -958,6 +983,47 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
                               static_cast<std::uint16_t>(table.recordBits), flags});
       out += table.bytes;
     }
+  }
+  for (const auto& [n, section] : d.tailed) {
+    const Slot& slot = *std::find_if(Slots().begin(), Slots().end(), [n = n](const Slot& x) { return x.section == n; });
+    field(slot.at + 14, section.tail.empty() ? 0 : out.size(), 4);
+    field(slot.at + 18, section.tail.size(), 4);
+    out += section.tail;
+  }
+  if (!d.mapLists.empty()) {
+    const std::uint32_t counts[9] = {CountOf(s[11]), CountOf(s[11]), CountOf(s[7]), CountOf(s[5]), CountOf(s[6]),
+                                     count20, count21, count22, count35};
+    const auto widthOf = [&](int kind) { return counts[kind] ? MdrBytes(counts[kind]) : 0; };
+    const std::uint32_t records = offsets1;
+    for (std::size_t m = 0; m < d.mapLists.size(); ++m) {
+      const MdrMapLists& lists = d.mapLists[m];
+      const auto header = static_cast<std::uint32_t>(out.size());
+      Bytes sub;
+      Append(sub, lists.subHeaderLength ? *lists.subHeaderLength : 70, 2);
+      Bytes body;
+      std::uint32_t at = 70;
+      for (int kind = 0; kind < 9; ++kind) {
+        const std::vector<std::uint32_t>& list = lists.lists[kind];
+        Append(sub, list.empty() ? 0 : at, 4);
+        if (kind != 1) Append(sub, list.size(), 4);
+        for (std::uint32_t v : list) Append(body, v, widthOf(kind));
+        at += static_cast<std::uint32_t>(list.size()) * static_cast<std::uint32_t>(widthOf(kind));
+      }
+      out += sub + body;
+      Put(out, records + d.mapRecordSize * m + 4, header, 4);
+      if (d.mapRecordSize >= 12) {
+        const auto block = static_cast<std::uint32_t>(out.size());
+        Append(out, lists.secondBlockLength ? *lists.secondBlockLength : 10, 2);
+        Append(out, lists.secondMdr22.empty() ? 0 : 10, 4);
+        Append(out, lists.secondMdr22.size(), 4);
+        for (std::uint32_t v : lists.secondMdr22) Append(out, v, widthOf(7));
+        Put(out, records + d.mapRecordSize * m + 8, block, 4);
+      }
+    }
+  }
+  if (d.string620) {
+    field(620, out.size(), 4);
+    out += *d.string620 + '\0';
   }
   if (d.survey || d.surveyRecords) {
     const auto at = static_cast<std::uint32_t>(out.size());

@@ -229,12 +229,51 @@ struct MdrSubIndex {
   std::optional<std::uint32_t> length;  // the stored length in bytes (default the entries')
 };
 
+// The records a map owns, by list kind: 0 MDR11, 1 MDR10 (as many as its
+// MDR11 list), 2 MDR7, 3 MDR5, 4 MDR6, 5 MDR20, 6 MDR21, 7 MDR22, 8 MDR35;
+// and its second MDR22 list. Written after the sections as the map's
+// sub-header (70 bytes: u16 length, then per kind a u32 offset from the
+// sub-header's start and a u32 count, kind 1 sharing kind 0's count) and,
+// for MDR1 records of 12 bytes or more, its second block (u16 length, u32
+// offset, u32 count), each followed by its lists. A list's numbers take the
+// bytes of its section's record count (none for an empty section).
+struct MdrMapLists {
+  std::vector<std::uint32_t> lists[9];
+  std::vector<std::uint32_t> secondMdr22;
+  std::optional<std::uint16_t> subHeaderLength;   // as stored (default 70)
+  std::optional<std::uint16_t> secondBlockLength;  // as stored (default 10)
+};
+
+// A record of a type table (sections 2, 3, 4, 32, 33): its first byte the
+// type, its last the subtype, the bytes between a pattern of the record's
+// place.
+struct MdrTypeRecord {
+  std::uint8_t type = 0, subtype = 0;
+};
+struct MdrTypeTable {
+  std::uint16_t recordSize = 2;
+  std::uint32_t flags = 0;
+  std::vector<MdrTypeRecord> records;
+};
+
+// Sections 30 and 31: records, then a tail block written after the sections
+// whose place and length the descriptor's two extra words give.
+struct MdrTailedSection {
+  std::uint16_t recordSize = 4;
+  std::uint32_t flags = 0;
+  Bytes records;
+  Bytes tail;
+};
+
 struct Mdr {
   Common common{708, "KORVEX MDR"};
   std::uint16_t codePage = 1252, sortId = 1, sortVersion = 1;
   std::vector<std::uint32_t> maps;  // section 1, ascending ids
-  std::uint16_t mapRecordSize = 4;
-  std::uint32_t mapFlags = 0;
+  std::uint16_t mapRecordSize = 4;  // at least 8 with map lists
+  std::uint32_t mapFlags = 0;       // bit 0x1 added with map lists
+  std::vector<MdrMapLists> mapLists;  // per map of section 1, when given
+  std::map<int, MdrTypeTable> typeTables;  // 2, 3, 4, 32, 33
+  std::map<int, MdrTailedSection> tailed;  // 30, 31
   std::uint32_t cityFlags = 0;
   std::vector<MdrCity> cities;
   std::uint32_t postalFlags = 0;
@@ -279,13 +318,16 @@ struct Mdr {
   std::vector<std::uint32_t> euroByRegion, euroByCountry;      // 37, 38
   std::vector<MdrSubIndex> subIndexes;  // section 41 when given (20-byte records)
   std::uint32_t subIndexFlags = 0;     // its flags: bits 0-2 the collation (0 sort order, 1 natural)
-  std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 39-41; 35-38 as they stand)
+  std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 39-41, 44; 35-38 as they stand)
   std::uint32_t value616 = 0, value620 = 0, value640 = 0;
   std::optional<std::vector<MdrSurveyTable>> survey;  // the land-survey block
   std::optional<MdrSurvey> surveyRecords;  // its tables, written after the block (their descriptors then follow them)
   std::optional<std::uint16_t> surveyLength;           // its stored length (default 72)
   std::uint32_t triples[3][3] = {};
   std::string headerString;  // at the offset of header offset 704
+  // The string whose offset header offset 620 holds (value620 otherwise),
+  // written after everything else with its zero.
+  std::optional<std::string> string620;
 };
 
 // The subfile; after writing, offsets[n] holds the section's offset.

@@ -212,6 +212,13 @@ int MDB_mdr_byte_width(std::uint32_t n, std::uint8_t* width) {
   return MDB_OK;
 }
 
+int MDB_mdr_width_of_count(std::uint64_t value, std::uint8_t* width) {
+  *width = 0;
+  if (value > 0xFFFFFFFFu) return MDB_FAIL;
+  *width = Bytes(value);
+  return MDB_OK;
+}
+
 std::uint8_t MDB_mdr_bit_width(std::uint32_t n) {
   if (n == 0) return 0;
   std::uint32_t v = n - 1;

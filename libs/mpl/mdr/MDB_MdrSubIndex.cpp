@@ -134,38 +134,71 @@ int MDB_mdr_natural_compare(const MDB_srt_info_type* srt, std::uint16_t code_pag
   }
 }
 
+namespace {
+
+// Record k of section 41: its first min(record size, 20) bytes as five
+// words, decoded into the sub-index's place and field widths.
+int ReadSubIndexRecord(const MDB_mdr_ctx* ctx, std::uint32_t k, MDB_mdr_subindex_desc* d) {
+  const std::uint32_t fields = std::min<std::uint32_t>(ctx->sections[41].record_size, 20) / 4;
+  std::uint32_t w[5] = {};
+  Cursor c;
+  if (int st = c.Open(ctx, 41, k)) return st;
+  for (std::uint32_t i = 0; i < fields; ++i)
+    if (int st = c.Read(4, &w[i])) return st;
+  d->offset = w[0];
+  d->length = w[1];
+  d->entry_bits = w[2];
+  d->w_map = Bits6(w[3], 0);
+  d->w_name = Bits6(w[3], 6);
+  d->w_coord = Bits6(w[3], 12);
+  d->w_item = Bits6(w[3], 18);
+  d->w_e = Bits6(w[3], 24);
+  d->has_first_name = (w[3] >> 30) & 1;
+  d->has_second_name = (w[3] >> 31) & 1;
+  d->w_d = Bits6(w[4], 0);
+  d->w_f = Bits6(w[4], 11);
+  d->w_g = Bits6(w[4], 17);
+  d->count = d->entry_bits ? static_cast<std::uint32_t>(std::uint64_t{d->length} * 8 / d->entry_bits) : 0;
+  return MDB_OK;
+}
+
+}  // namespace
+
 int MDB_mdr_load_subindexes(MDB_mdr_ctx* ctx, MDB_mdr_subindex_table* table) {
   if (!ctx || !table) return MDB_FAIL;
   *table = MDB_mdr_subindex_table{};
   table->ctx = ctx;
   const std::uint32_t records = Count(ctx, 41);
   if (records == 0) return MDB_ABSENT;
-  const std::uint32_t size = ctx->sections[41].record_size;
-  const std::uint32_t fields = std::min<std::uint32_t>(size, 20) / 4;
   table->count = std::min<std::uint32_t>(records, MDB_MDR_SUBINDEXES);
-  for (std::uint32_t k = 1; k <= table->count; ++k) {
-    std::uint32_t w[5] = {};
-    Cursor c;
-    if (int st = c.Open(ctx, 41, k)) return st;
-    for (std::uint32_t i = 0; i < fields; ++i)
-      if (int st = c.Read(4, &w[i])) return st;
-    MDB_mdr_subindex_desc& d = table->subindexes[k - 1];
-    d.offset = w[0];
-    d.length = w[1];
-    d.entry_bits = w[2];
-    d.w_map = Bits6(w[3], 0);
-    d.w_name = Bits6(w[3], 6);
-    d.w_coord = Bits6(w[3], 12);
-    d.w_item = Bits6(w[3], 18);
-    d.w_e = Bits6(w[3], 24);
-    d.has_first_name = (w[3] >> 30) & 1;
-    d.has_second_name = (w[3] >> 31) & 1;
-    d.w_d = Bits6(w[4], 0);
-    d.w_f = Bits6(w[4], 11);
-    d.w_g = Bits6(w[4], 17);
-    d.count = d.entry_bits ? static_cast<std::uint32_t>(std::uint64_t{d.length} * 8 / d.entry_bits) : 0;
-  }
+  for (std::uint32_t k = 1; k <= table->count; ++k)
+    if (int st = ReadSubIndexRecord(ctx, k, &table->subindexes[k - 1])) return st;
   return MDB_OK;
+}
+
+int MDB_mdr_read_mdr41_table(const MDB_mdr_ctx* ctx, MDB_mdr41_table_type* table) {
+  if (!ctx || !table) return MDB_FAIL;
+  MDB_mdr_free_mdr41_table(table);
+  const std::uint32_t records = Count(ctx, 41);
+  if (records == 0) return MDB_ABSENT;
+  // Every record must lie in the subfile before room is taken for them.
+  const std::uint64_t end = SectionEnd(ctx, 41);
+  if (end == 0 || std::uint64_t{ctx->sections[41].offset} + std::uint64_t{records} * ctx->sections[41].record_size > end)
+    return MDB_FAIL;
+  void* block = nullptr;
+  if (!MDB_malloc(std::size_t{records} * sizeof(MDB_mdr_subindex_desc), &block, 1)) return MDB_NO_ROOM;
+  table->records = static_cast<MDB_mdr_subindex_desc*>(block);
+  table->count = records;
+  for (std::uint32_t k = 1; k <= records; ++k)
+    if (int st = ReadSubIndexRecord(ctx, k, &table->records[k - 1])) return st;
+  return MDB_OK;
+}
+
+void MDB_mdr_free_mdr41_table(MDB_mdr41_table_type* table) {
+  void* block = table->records;
+  MDB_free(&block);
+  table->records = nullptr;
+  table->count = 0;
 }
 
 int MDB_mdr_read_subindex_entry(MDB_mdr_subindex_table* table, std::uint32_t a, std::uint32_t k,

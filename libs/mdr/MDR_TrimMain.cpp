@@ -1,0 +1,185 @@
+// The trimmer's entry: construction from the directory, the run of the
+// section passes in their fixed order, progress and the clean-up after a
+// failure or a cancel.
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "glo/GLO_StringConv.h"
+#include "mdr/MDR_Trimmer.h"
+#include "mpl/MPL_MapDirectory.h"
+
+namespace mdr {
+
+namespace {
+
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
+
+}  // namespace
+
+trimmer_t::trimmer_t(mpl::MapDirectory_t& directory) : trimmer_t(*directory.GetContext()) {}
+
+trimmer_t::trimmer_t(const MDB_mdr_ctx& directory) : m_directory(directory) {
+  MDR_CHECK(MDB_file_is_open(m_directory.file));
+  m_with_labels = true;
+  m_no_prefix_tables = MDB_file_is_open(m_directory.srt.file) && (m_directory.srt.flags & 0x1C00) != 0;
+  m_is_version2 = (m_directory.sections[1].flags & 0x2) != 0;
+  m_mdr11_flag12 = (m_directory.sections[11].flags & 0x1000) != 0;
+  m_no_regions = (m_directory.sections[21].flags & 0x800) != 0;
+  m_no_countries = (m_directory.sections[22].flags & 0x800) != 0;
+  m_date_source = [](std::tm& now) {
+    const std::time_t t = std::time(nullptr);
+    return t != static_cast<std::time_t>(-1) && localtime_r(&t, &now) != nullptr;
+  };
+}
+
+trimmer_t::~trimmer_t() {
+  release_containers();
+  if (m_output.is_open()) m_output.close();
+}
+
+std::uint32_t trimmer_t::percent_done(std::uint64_t bytes) const {
+  // In 64 bits: positions above 429,496,729 bytes overflowed 32.
+  const std::uint64_t tenth = m_estimated_size / 10;
+  MDR_CHECK(tenth != 0);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes / 10 * 100 / tenth, 100));
+}
+
+void trimmer_t::report_progress(std::uint64_t bytes) {
+  if (!m_callback) return;
+  if (!m_callback(static_cast<std::uint8_t>(percent_done(bytes)), m_callback_context)) throw Abort_t();
+}
+
+void trimmer_t::report_if_changed(std::uint64_t position, std::uint32_t& last_percent) {
+  if (!m_callback) return;
+  const std::uint32_t percent = percent_done(position);
+  if (percent == last_percent) return;
+  last_percent = percent;
+  report_progress(position);
+}
+
+void trimmer_t::store_section(unsigned section, std::uint32_t position, std::uint32_t length) {
+  set_descriptor_offset(m_header, section, position);
+  set_descriptor_length(m_header, section, length);
+}
+
+void trimmer_t::pending_sections(std::initializer_list<unsigned> sections, std::uint32_t position, bool report) {
+  for (unsigned section : sections) store_section(section, position, 0);
+  if (report) report_progress(position);
+}
+
+void trimmer_t::release_containers() {
+  m_map_renumbering.clear();
+  m_map_entries = {};
+  m_map_extra_entries = {};
+  m_kept_types.clear();
+  m_prefix_indexes = {};
+  m_area_prefix_blocks = {};
+}
+
+void trimmer_t::open_output(const std::wstring& path) {
+  m_output_path = path;
+  m_part_path = glo::ToUtf8(path) + ".part";
+  m_output.open(m_part_path, std::ios::out | std::ios::binary | std::ios::trunc);
+  MDR_CHECK(m_output.good());
+  m_output.close();
+  m_output.open(m_part_path, std::ios::in | std::ios::out | std::ios::binary);
+  MDR_CHECK(m_output.good());
+}
+
+void trimmer_t::close_output() {
+  if (!m_output.is_open()) return;
+  m_output.flush();
+  const bool good = m_output.good();
+  m_output.close();
+  MDR_REQUIRE(good && !m_output.fail());
+}
+
+void trimmer_t::run_passes() {
+  std::uint32_t position = kHeaderSize;
+  const auto advance = [&](unsigned section, std::uint32_t bytes, bool report) {
+    store_section(section, position, bytes);
+    position += bytes;
+    if (report) report_progress(position);
+  };
+  // a: the map list
+  advance(1, write_map_list(m_selected_maps, position, false), true);
+  // b to d: postal codes, streets, street prefix blocks
+  pending_sections({6}, position, false);
+  pending_sections({7}, position, true);
+  pending_sections({8}, position, true);
+  // f to r, for a classic source: cities, streets by city, region and
+  // country, the region and country tables, points of interest and their
+  // prefixes and type index
+  pending_sections({5}, position, true);
+  pending_sections({20}, position, true);
+  if (!m_no_regions) pending_sections({21}, position, false);
+  report_progress(position);
+  pending_sections({23, 28}, position, false);
+  pending_sections({27}, position, true);
+  if (!m_no_countries) pending_sections({22}, position, false);
+  report_progress(position);
+  pending_sections({24, 29}, position, false);
+  pending_sections({25}, position, true);
+  pending_sections({26}, position, true);
+  pending_sections({11, 34}, position, true);
+  pending_sections({12}, position, true);
+  pending_sections({9, 10}, position, true);
+  // s: the type-group index
+  pending_sections({19, 18}, position, true);
+  // t: the type tables
+  constexpr std::pair<unsigned, unsigned> kTypeTables[] = {{0, 2}, {4, 3}, {2, 4}, {3, 32}, {5, 33}};
+  for (const auto& [kind, section] : kTypeTables) advance(section, write_type_index(position, kind), false);
+  // u: the feature extras
+  pending_sections({39, 40}, position, true);
+  // v: the whole copies store their own descriptors
+  position += copy_mdr30(position);
+  position += copy_mdr31(position);
+  // w: the prefix indexes
+  advance(17, write_prefix_indexes(position), false);
+  // x: the address extras
+  pending_sections({41}, position, true);
+  // The string at header offset 704 belongs with the version-2 name
+  // filters; a classic source that has one keeps it, moved behind the
+  // sections, so that the copied offset never points into other data.
+  copy_string_at(704, position);
+}
+
+void trimmer_t::trim(const std::wstring& path, const std::vector<std::uint32_t>& selected_maps,
+                     progress_callback_t callback, void* callback_context) {
+  try {
+    m_output_path = path;
+    m_selected_maps = selected_maps;
+    m_estimated_size = estimate_size(m_selected_maps);
+    // The version-2 passes are not built yet.
+    MDR_REQUIRE(!m_is_version2);
+    open_output(path);
+    m_callback = callback;
+    m_callback_context = callback_context;
+    report_progress(0);
+    prepare_header();
+    write_output(0, m_header.data(), kHeaderSize);
+    report_progress(kHeaderSize);
+    run_passes();
+    set_u32(m_header, 660, 0);
+    set_u32(m_header, 664, 0);
+    write_output(0, m_header.data(), kHeaderSize);
+    report_progress(kAllOnes);
+    release_containers();
+    close_output();
+    std::error_code error;
+    std::filesystem::rename(m_part_path, std::filesystem::path(path), error);
+    MDR_REQUIRE(!error);
+  } catch (...) {
+    release_containers();
+    if (m_output.is_open()) m_output.close();
+    if (!m_part_path.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(m_part_path, ignored);
+    }
+    throw;
+  }
+}
+
+}  // namespace mdr

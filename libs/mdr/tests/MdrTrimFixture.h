@@ -1,0 +1,114 @@
+#pragma once
+// Source indexes written by mapkit and served from memory, trimmers over
+// them with a fixed clock, the written file read back through the engine,
+// and a look at the trimmer's work containers.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mapkit/MapKitMdr.h"
+#include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
+#include "mpl/MPL_MemoryFiles.h"
+#include "support/TestEnv.h"
+
+namespace mdr {
+// What tests see of a trimmer besides its operations.
+struct trimmer_probe_t {
+  static bool OutputOpen(const trimmer_t& t) { return t.m_output.is_open(); }
+  static bool ContainersEmpty(const trimmer_t& t) {
+    return t.m_map_renumbering.empty() && t.m_map_entries.empty() && t.m_map_extra_entries.empty() &&
+           t.m_kept_types.empty() && t.m_prefix_indexes.empty();
+  }
+  static void SetEstimate(trimmer_t& t, std::uint32_t bytes) { t.m_estimated_size = bytes; }
+};
+}  // namespace mdr
+
+namespace mdrtest {
+
+inline constexpr const char* kName = "FAMILY01";
+
+// 2026-12-19 23:45:07, the written header's stamp.
+inline bool FixedDate(std::tm& now) {
+  now = std::tm{};
+  now.tm_year = 126;
+  now.tm_mon = 11;
+  now.tm_mday = 19;
+  now.tm_hour = 23;
+  now.tm_min = 45;
+  now.tm_sec = 7;
+  return true;
+}
+
+// An engine context over bytes held in memory; closed on destruction.
+class Index {
+ public:
+  explicit Index(const std::string& bytes) {
+    MDB_mdr_ctx_clear(&m_ctx);
+    m_files.Put(std::string(kName) + ".MDR", bytes);
+    m_status = MDB_mdr_open(&m_ctx, kName, nullptr, m_files.GetPlatform());
+  }
+  explicit Index(const mapkit::Mdr& mdr) : Index(mapkit::WriteMdr(mdr)) {}
+  ~Index() { MDB_mdr_close(&m_ctx); }
+  Index(const Index&) = delete;
+  Index& operator=(const Index&) = delete;
+  int status() const { return m_status; }
+  MDB_mdr_ctx& ctx() { return m_ctx; }
+
+ private:
+  mpl::MemoryFiles_t m_files;
+  MDB_mdr_ctx m_ctx;
+  int m_status = 1;
+};
+
+inline std::unique_ptr<mdr::trimmer_t> MakeTrimmer(Index& index) {
+  EXPECT_EQ(index.status(), MDB_OK);
+  auto t = std::make_unique<mdr::trimmer_t>(index.ctx());
+  t->set_date_source(FixedDate);
+  return t;
+}
+
+// `maps` maps of ids 100, 200, ...; map k (1-based) owns MDR7 records k and
+// k + maps, MDR5 record k, MDR6 record k, MDR11 (and MDR10) record k, and
+// MDR22 record k in its first list and k + maps in its second (MDR1 records
+// of 12 bytes).
+inline mapkit::Mdr ListFamily(std::size_t maps, std::uint16_t recordSize = 12) {
+  mapkit::Mdr m;
+  m.mapRecordSize = recordSize;
+  for (std::size_t k = 1; k <= maps; ++k) {
+    const auto n = static_cast<std::uint32_t>(k);
+    m.maps.push_back(100 * n);
+    mapkit::MdrMapLists lists;
+    lists.lists[mdr::kListMdr7] = {n, n + static_cast<std::uint32_t>(maps)};
+    lists.lists[mdr::kListMdr5] = {n};
+    lists.lists[mdr::kListMdr6] = {n};
+    lists.lists[mdr::kListMdr11] = {n};
+    lists.lists[mdr::kListMdr10] = {n};
+    lists.lists[mdr::kListMdr22] = {n};
+    lists.secondMdr22 = {n + static_cast<std::uint32_t>(maps)};
+    m.mapLists.push_back(lists);
+    for (int i = 0; i < 2; ++i) m.streets.push_back({n, 0x100 * n});
+    mapkit::MdrCity c;
+    c.map = n;
+    m.cities.push_back(c);
+    m.postalCodes.push_back({n, 1, 0});
+    mapkit::MdrFeature f;
+    f.map = n;
+    m.features.push_back(f);
+    for (int i = 0; i < 2; ++i) m.byCountry.full.push_back({n, 0x10 * n});
+  }
+  return m;
+}
+
+inline std::vector<std::uint32_t> MapIds(const mapkit::Mdr& m) { return m.maps; }
+
+// A folder of the test's own for written files.
+inline std::filesystem::path OutFolder() { return vdtest::MakeTempDir("mdr"); }
+
+}  // namespace mdrtest
