@@ -1,0 +1,189 @@
+// Routes calculated end to end over an installed routable product of two
+// detail maps: the engine chooses and reads the maps, the route points are
+// built from the maps' own road data and carry their sentences, and their
+// keys make the waypoint keys of generated route points.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mapkit/MapKitDense.h"
+#include "mpl/MDB_pub_route.h"
+#include "mpl/MPL_CalcRoute.h"
+#include "mpl/MPL_EnginePlatform.h"
+#include "mpl/MPL_Goal.h"
+#include "mpl/MPL_MapFactory.h"
+#include "mpl/MPL_MapReference.h"
+#include "mpl/MPL_MapRoadData.h"
+#include "mpl/MPL_Node.h"
+#include "support/TestEnv.h"
+#include "tdb/TDB_ProductDir.h"
+#include "vdb/VDB_WaypointId.h"
+
+namespace {
+
+// The maps of the leg, each with its reference and road data, and the
+// engine's enumeration of them.
+class RoutableMaps : public mpl::RouteMapSet_t {
+ public:
+  void Add(const mpl::Map_t& map, std::uint8_t basemap, const mapkit::DenseBox& box) {
+    auto entry = std::make_unique<Entry_t>(map);
+    entry->element = Element_t{&entry->reference, &entry->roads};
+    MDB_route_map_item item{};
+    item.basemap = basemap;
+    item.data_source = &map.GetEngineHandle()->platform;
+    const std::wstring name = map.GetName();
+    for (std::size_t i = 0; i < name.size() && i + 1 < sizeof item.name; ++i) item.name[i] = static_cast<char>(name[i]);
+    item.map_id = map.GetMapId();
+    item.flags = MDB_ROUTE_ITEM_ROUTABLE;
+    item.bounds = MDB_rect_type{box.north, box.east, box.south, box.west};
+    item.family = static_cast<std::uint16_t>(mapkit::kDenseProductKey >> 16);
+    item.product_code = 1;
+    m_items.push_back(item);
+    m_entries[map.GetMapId()] = std::move(entry);
+  }
+  Iterator_t Find(std::uint32_t mapId) const override {
+    const auto it = m_entries.find(mapId);
+    return it == m_entries.end() ? End() : Iterator_t(&it->second->element);
+  }
+  Iterator_t End() const override { return Iterator_t(); }
+
+  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
+                  MDB_route_params*) {
+    auto* self = static_cast<RoutableMaps*>(ctx);
+    if (first) self->m_next = 0;
+    if (self->m_next >= self->m_items.size()) return 1;
+    *item = self->m_items[self->m_next++];
+    return 0;
+  }
+
+ private:
+  struct Entry_t {
+    explicit Entry_t(const mpl::Map_t& map) : reference(map), roads(map) {}
+    mpl::MapReference_t reference;
+    mpl::MapRoadData_t roads;
+    Element_t element;
+  };
+  std::map<std::uint32_t, std::unique_ptr<Entry_t>> m_entries;
+  std::vector<MDB_route_map_item> m_items;
+  std::size_t m_next = 0;
+};
+
+class CalcRouteOverMaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mapkit::DenseOptions o;
+    o.density = 0.02;
+    o.mapsAcross = 2;
+    o.cellsAcross = 1;
+    o.routable = true;
+    m_dense = mapkit::GenerateDense(o);
+    const std::filesystem::path dir = vdtest::MakeTempDir("calcroute");
+    mapkit::InstallDense(m_dense, dir / "maps", dir / "machine.sqlite");
+    ASSERT_EQ(mapkit::UseMachineStore(dir / "machine.sqlite"), 0u);
+    m_factory.SetProduct(mapkit::kDenseProductKey);
+    const mapkit::DenseBox& first = m_dense.details.front().box;
+    m_factory.OpenBaseMap(geo::Position_t(first.south, first.east), 20, L"");
+    ASSERT_TRUE(m_factory.GetBaseMap().IsOpen());
+    m_maps.Add(m_factory.GetBaseMap(), 1, m_dense.box);
+    // The two detail maps of the top row.
+    for (std::size_t k = 0; k < 2; ++k) {
+      const mapkit::DenseBox& b = m_dense.details[k].box;
+      m_details[k] = std::make_unique<mpl::Map_t>();
+      const std::string stem = std::filesystem::path(m_dense.details[k].fileName).stem().string();
+      m_factory.OpenNamedMap(*m_details[k], std::wstring(stem.begin(), stem.end()),
+                             geo::Position_t(b.north / 2 + b.south / 2, b.west / 2 + b.east / 2), L"", 24);
+      ASSERT_EQ(m_details[k]->GetMapId(), m_dense.details[k].id);
+      m_maps.Add(*m_details[k], 0, b);
+    }
+  }
+  void TearDown() override { tdb::ProductDir_t::ResetInstance(); }
+
+  // The description's road of a NET reference on a detail map, or null.
+  const mapkit::PlacedRoad* DescribedRoad(std::uint32_t mapId, std::uint32_t road, std::size_t* index) const {
+    for (const mapkit::DenseMap& d : m_dense.details) {
+      if (d.id != mapId) continue;
+      for (std::size_t r = 0; r < d.placed.size(); ++r) {
+        if ((d.placed[r].reference & 0xFFFFFF) != road) continue;
+        if (index != nullptr) *index = r;
+        return &d.placed[r];
+      }
+    }
+    return nullptr;
+  }
+
+  mpl::AutoRoute_t Route(std::int32_t startLat, std::int32_t startLon, std::int32_t goalLat, std::int32_t goalLon) {
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    mpl::AutoRoute_t route;
+    mpl::CalcRoute(route, *m_details[0], true, startLat, startLon, goalLat, goalLon, &p, false, 0,
+                   &RoutableMaps::Enum, nullptr, nullptr, m_maps, nullptr, &m_maps, 100, nullptr, 0);
+    return route;
+  }
+
+  mapkit::DenseProduct m_dense;
+  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
+  RoutableMaps m_maps;
+  std::unique_ptr<mpl::Map_t> m_details[2];
+};
+
+TEST_F(CalcRouteOverMaps, GoalsAndNodesLieOnTheDescriptionsRoadsWithSentencesAndAutoRouteKeys) {
+  const mapkit::DenseBox& west = m_dense.details[0].box;
+  const mapkit::DenseBox& east = m_dense.details[1].box;
+  const std::int32_t step = mapkit::kDenseCell / m_dense.options.streetsPerCell;
+  // From a street of the western map to one of the eastern map, each
+  // between two nodes.
+  const std::int32_t startLat = west.north - 3 * step, startLon = west.west + 2 * step + step / 2;
+  const std::int32_t goalLat = east.north - 5 * step, goalLon = east.west + 4 * step + step / 2;
+  const mpl::AutoRoute_t route = Route(startLat, startLon, goalLat, goalLon);
+  ASSERT_FALSE(route.IsEmpty());
+  const mpl::NodeList_t& nodes = route.GetNodes();
+  ASSERT_GE(nodes.size(), 3u);
+  EXPECT_EQ(nodes.front().GetManeuver().GetKind(), mpl::Maneuver_t::kStart);
+  EXPECT_EQ(nodes.back().GetManeuver().GetKind(), mpl::Maneuver_t::kEnd);
+  EXPECT_EQ(nodes.front().GetMapId(), m_dense.details[0].id);
+  EXPECT_EQ(nodes.back().GetMapId(), m_dense.details[1].id);
+  EXPECT_GT(route.GetTotalLength(), 0u);
+
+  std::size_t onRoads = 0, sentences = 0;
+  bool crossedMaps = false;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const mpl::AbstNode_t& point = nodes.at(i);
+    if (i > 0 && point.GetMapId() != nodes.at(i - 1).GetMapId()) crossedMaps = true;
+    const vdb::WaypointId_t key(point);
+    EXPECT_TRUE(key.IsAutoRoutePoint());
+    const auto* node = dynamic_cast<const mpl::Node_t*>(&point);
+    if (node == nullptr) continue;
+    std::size_t r = 0;
+    const mapkit::PlacedRoad* road = DescribedRoad(point.GetMapId(), point.GetRoadNumber(), &r);
+    ASSERT_NE(road, nullptr) << "road " << point.GetRoadNumber() << " of map " << point.GetMapId();
+    // The node is one of its road's nodes, where the road's line has it.
+    bool known = false;
+    for (std::uint32_t n : road->nodes) known = known || n == point.GetNodeId();
+    EXPECT_TRUE(known) << "node " << point.GetNodeId();
+    const mpl::RouteMapSet_t::Iterator_t map = m_maps.Find(point.GetMapId());
+    ASSERT_FALSE(map == m_maps.End());
+    const mpl::Link_t link = map->roads->LoadLink(point.GetRoadNumber());
+    EXPECT_EQ(geo::ToPosition(*point.GetLinkPosition(link)), point.GetPosition());
+    ++onRoads;
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const mpl::AbstNode_t& point = nodes.at(i);
+    if (point.GetManeuver().IsMapCrossing()) continue;
+    sentences += point.GetDirectionText().empty() ? 0 : 1;
+  }
+  EXPECT_TRUE(crossedMaps);
+  EXPECT_GT(onRoads, 0u);
+  EXPECT_GT(sentences, 0u);
+  // The start sentence names the start's road and its direction.
+  EXPECT_EQ(nodes.front().GetDirectionText().rfind(L"Get on ", 0), 0u) << nodes.front().GetDirectionText();
+}
+
+}  // namespace
