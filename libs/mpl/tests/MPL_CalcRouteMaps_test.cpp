@@ -151,7 +151,7 @@ TEST_F(CalcRouteOverMaps, GoalsAndNodesLieOnTheDescriptionsRoadsWithSentencesAnd
   EXPECT_EQ(nodes.back().GetMapId(), m_dense.details[1].id);
   EXPECT_GT(route.GetTotalLength(), 0u);
 
-  std::size_t onRoads = 0, sentences = 0;
+  std::size_t onRoads = 0, sentences = 0, turns = 0;
   bool crossedMaps = false;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     SCOPED_TRACE(i);
@@ -172,6 +172,13 @@ TEST_F(CalcRouteOverMaps, GoalsAndNodesLieOnTheDescriptionsRoadsWithSentencesAnd
     ASSERT_FALSE(map == m_maps.End());
     const mpl::Link_t link = map->roads->LoadLink(point.GetRoadNumber());
     EXPECT_EQ(geo::ToPosition(*point.GetLinkPosition(link)), point.GetPosition());
+    // And on the line of the road the route arrives by.
+    const mpl::AbstNode_t& before = nodes.at(i - 1);
+    if (before.GetMapId() == point.GetMapId() && before.GetRoadNumber() != point.GetRoadNumber()) {
+      const mpl::Link_t arriving = map->roads->LoadLink(before.GetRoadNumber());
+      EXPECT_EQ(geo::ToPosition(*point.GetLinkPosition(arriving)), point.GetPosition());
+      ++turns;
+    }
     ++onRoads;
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -181,9 +188,55 @@ TEST_F(CalcRouteOverMaps, GoalsAndNodesLieOnTheDescriptionsRoadsWithSentencesAnd
   }
   EXPECT_TRUE(crossedMaps);
   EXPECT_GT(onRoads, 0u);
+  EXPECT_GT(turns, 0u);
   EXPECT_GT(sentences, 0u);
   // The start sentence names the start's road and its direction.
   EXPECT_EQ(nodes.front().GetDirectionText().rfind(L"Get on ", 0), 0u) << nodes.front().GetDirectionText();
+}
+
+// The map's own road operations against the description: the parts of a
+// road's line, and where each of its nodes lies on it.
+TEST_F(CalcRouteOverMaps, EveryNodeOfARoadLiesWhereItsLineInfoSaysAndItsPositionIsTheNodes) {
+  const mapkit::DenseMap& d = m_dense.details[0];
+  mpl::MapRoadData_t roads(*m_details[0]);
+  std::size_t checked = 0;
+  for (std::size_t r = 0; r < d.placed.size() && r < 24; ++r) {
+    SCOPED_TRACE(r);
+    const std::uint32_t road = d.placed[r].reference & 0xFFFFFF;
+    const std::vector<mapkit::RoadPolyline>& parts = d.network.roads[r].levels[0];
+    const mpl::Link_t link = roads.LoadLink(road);
+    ASSERT_EQ(link.GetParts().size(), parts.size());
+    std::vector<mapkit::LatLon> points;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      ASSERT_EQ(link.GetParts()[p].points.size(), parts[p].points.size());
+      for (std::size_t k = 0; k < parts[p].points.size(); ++k) {
+        const scposn_type& got = link.GetParts()[p].points[k];
+        EXPECT_EQ(mapkit::LatLon(got.lat, got.lon), parts[p].points[k]);
+        if (k > 0 || points.empty() || points.back() != parts[p].points[k]) points.push_back(parts[p].points[k]);
+      }
+    }
+    const std::vector<std::uint32_t>& nodes = d.placed[r].nodes;
+    ASSERT_EQ(nodes.size(), points.size()) << "every point of the dense roads is a node";
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+      SCOPED_TRACE(k);
+      const geo::Position_t at(points[k].first, points[k].second);
+      const mpl::LineInfo_t info = roads.GetLineInfo(road, nodes[k]);
+      EXPECT_EQ(info.road, road);
+      EXPECT_EQ(info.nodeId, nodes[k]);
+      EXPECT_EQ(geo::ToPosition(*link.At(info.partIndex, info.pointIndex)), at);
+      EXPECT_EQ(info.position, at);
+      EXPECT_EQ(roads.GetNodeIndex(road, nodes[k]), k);
+      EXPECT_EQ(roads.GetNodePosition(nodes[k]), at);
+      ++checked;
+    }
+    EXPECT_EQ(roads.GetLineInfo(road, nodes.front()).distance, 0u);
+    EXPECT_GT(roads.GetLineInfo(road, nodes.back()).distance, 0u);
+  }
+  EXPECT_GT(checked, 48u);
+  // A node the road does not reach, and none at all.
+  const std::uint32_t road = d.placed[0].reference & 0xFFFFFF;
+  EXPECT_THROW(roads.GetLineInfo(road, d.placed[1].nodes.back() + 1), mpl::MdbException_t);
+  EXPECT_THROW(roads.GetNodeIndex(road, 0xFFFFFFFF), glo::Assert_t);
 }
 
 }  // namespace
