@@ -20,14 +20,18 @@ constexpr std::uint8_t kRoadResolution = 24;
 constexpr std::uint32_t kMaxSignItems = 20;
 constexpr std::size_t kSignTextBytes = 151;
 
-// Where a road's exit and sign tables lie in the map's NET is not known to
-// this reader: every road answers that it has none.
+// Without a reader of the map's road tables every road answers that it has
+// none.
 int NoRoadTables(void*, std::uint32_t, std::uint32_t*, std::uint8_t*) { return 3; }
 }  // namespace
 
-MapRoadData_t::MapRoadData_t(const Map_t& map) : m_map(map) {
+MapRoadData_t::MapRoadData_t(const Map_t& map, const MDB_road_table_src* tables) : m_map(map) {
   if (!m_map.IsOpen()) throw glo::Assert_t(__FILE__, __LINE__);
-  m_tables.find_road = &NoRoadTables;
+  if (tables != nullptr) {
+    m_tables = *tables;
+  } else {
+    m_tables.find_road = &NoRoadTables;
+  }
 }
 
 MapRoadData_t::~MapRoadData_t() {

@@ -15,8 +15,9 @@ namespace mpl {
 class MapRoadData_t : public RouteRoadData_t {
  public:
   // Shares the map's engine context; the map must stay open while the data
-  // are read.
-  explicit MapRoadData_t(const Map_t& map);
+  // are read. The exit and sign tables are read through `tables` (kept by
+  // the caller) when given; without them no road has any.
+  explicit MapRoadData_t(const Map_t& map, const MDB_road_table_src* tables = nullptr);
   ~MapRoadData_t() override;
   MapRoadData_t(const MapRoadData_t&) = delete;
   MapRoadData_t& operator=(const MapRoadData_t&) = delete;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitRoadTables.h"
 #include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_CalcRoute.h"
 #include "mpl/MPL_EnginePlatform.h"
@@ -22,6 +23,7 @@
 #include "mpl/MPL_MapReference.h"
 #include "mpl/MPL_MapRoadData.h"
 #include "mpl/MPL_Node.h"
+#include "mpl/tests/RoadTablesFixture.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/VDB_WaypointId.h"
@@ -237,6 +239,40 @@ TEST_F(CalcRouteOverMaps, EveryNodeOfARoadLiesWhereItsLineInfoSaysAndItsPosition
   const std::uint32_t road = d.placed[0].reference & 0xFFFFFF;
   EXPECT_THROW(roads.GetLineInfo(road, d.placed[1].nodes.back() + 1), mpl::MdbException_t);
   EXPECT_THROW(roads.GetNodeIndex(road, 0xFFFFFFFF), glo::Assert_t);
+}
+
+// A sign on the map's roads read through the map: its exit number in the
+// map's code page, and the sentence it makes with the road's name.
+TEST_F(CalcRouteOverMaps, ASignOnTheMapsRoadsReadsItsExitNumberThroughTheMap) {
+  const mapkit::DenseMap& d = m_dense.details[0];
+  const std::uint32_t from = d.placed[0].reference & 0xFFFFFF, to = d.placed[1].reference & 0xFFFFFF;
+  mpltest::TableFile tables;
+  mapkit::RoadTables exits;
+  exits.exits = mapkit::RoadExitTable{2, 2, false, false, {{2, 5, 0, to, 0}}};
+  tables.Add(from, exits);
+  mapkit::RoadSign sign;
+  sign.groups[0].push_back({0x12A, false});
+  mapkit::RoadTables signs;
+  signs.signs = mapkit::RoadSignTable{};
+  signs.signs->entries = {{5, {sign}}};
+  tables.Add(to, signs);
+  tables.Open();
+  mpl::MapRoadData_t roads(*m_details[0], &tables.src);
+
+  const std::vector<MDB_road_exit> found = roads.GetRoadExits(from, 6, 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].other_road, to);
+  EXPECT_EQ(found[0].other_point, 5);
+  const std::vector<mpl::RoadSignItem_t> items = roads.ReadRoadSign(found[0]);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, 0);
+  EXPECT_EQ(items[0].text, L"12A");
+  EXPECT_EQ(mpl::MakeRoadSignText(roads, found[0], mpl::Maneuver_t(mpl::Maneuver_t::kBearRight), L"Main"),
+            L"Take exit 12A to the right onto Main");
+  // Without tables no road has exits.
+  mpl::MapRoadData_t plain(*m_details[0]);
+  EXPECT_TRUE(plain.GetRoadExits(from, 0, 100).empty());
+  EXPECT_TRUE(plain.ReadRoadSign(found[0]).empty());
 }
 
 }  // namespace
