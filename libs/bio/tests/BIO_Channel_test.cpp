@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "bio/BIO_Channel.h"
 #include "bio/BIO_Exception.h"
@@ -19,6 +21,14 @@ struct PictureUnit_t {
 
   std::vector<devsim::LogEntry> Packets(devsim::Dir dir, int id) const {
     return rig.log.Select([dir, id](const devsim::LogEntry& e) { return e.layer == "packet" && e.dir == dir && e.id == id; });
+  }
+  // The host's last packet may still be on its way to devsim's log.
+  bool WaitFor(int id, std::size_t count) const {
+    for (int n = 0; n < 400; ++n) {
+      if (Packets(devsim::Dir::FromHost, id).size() >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
   }
   std::vector<std::uint32_t> Values32(devsim::Dir dir, int id) const {
     std::vector<std::uint32_t> out;
@@ -96,6 +106,7 @@ TEST(ImageChannel, BlocksOfVaryingLengthAreAppendedInOrderAndTheCloseEchoesTheLa
     // Row 0 (0 1 ... 7) is the top row, stored second.
     EXPECT_EQ((Bytes{0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67}), pixels);
     const std::vector<std::uint32_t> data = unit.Values32(devsim::Dir::ToHost, 885);
+    ASSERT_TRUE(unit.WaitFor(883, 1));
     const std::vector<std::uint32_t> closes = unit.Values32(devsim::Dir::FromHost, 883);
     ASSERT_EQ(1u, closes.size());
     EXPECT_EQ(data.back(), closes[0]);
@@ -116,7 +127,7 @@ TEST(ImageChannel, DataPastThePictureOrWithoutItsIdFailsAndTheTransferIsClosed) 
   Counter_t progress;
   EXPECT_THROW(unit.channel.ReadImage(flag, information, pixels, progress), iol::Exception_t);
   EXPECT_EQ(Bytes{7}, pixels);
-  EXPECT_EQ(1u, unit.Packets(devsim::Dir::FromHost, 883).size());
+  EXPECT_TRUE(unit.WaitFor(883, 1));
 }
 
 TEST(ImageChannel, WritingAThousandBytesSendsBlocksOf496496And8EachAnswered) {
@@ -142,6 +153,7 @@ TEST(ImageChannel, WritingAThousandBytesSendsBlocksOf496496And8EachAnswered) {
   Counter_t progress;
   unit.channel.WriteImage(image, information, pixels, progress);
   EXPECT_EQ(1000u, progress.GetPosition());
+  ASSERT_TRUE(unit.WaitFor(883, 1));
 
   std::vector<std::size_t> sizes;
   for (const devsim::LogEntry& e : unit.Packets(devsim::Dir::FromHost, 885)) sizes.push_back(e.data.size() - 4);
@@ -156,7 +168,10 @@ TEST(ImageChannel, WritingAThousandBytesSendsBlocksOf496496And8EachAnswered) {
   EXPECT_EQ(acks[2], unit.Values32(devsim::Dir::FromHost, 883)[0]);
 
   // The unit's rows: the bitmap's top row first.
-  const std::optional<devsim::Bytes> stored = unit.rig.receiver.File(devsim::PicturePixelsFile(7));
+  std::optional<devsim::Bytes> stored;
+  for (int n = 0; n < 400 && !(stored = unit.rig.receiver.File(devsim::PicturePaletteFile(7))); ++n)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  stored = unit.rig.receiver.File(devsim::PicturePixelsFile(7));
   ASSERT_TRUE(stored.has_value());
   ASSERT_EQ(1000u, stored->size());
   EXPECT_EQ(static_cast<char>(pixels[900]), (*stored)[0]);
