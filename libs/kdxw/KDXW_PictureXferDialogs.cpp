@@ -26,21 +26,20 @@ UnitAddress_t UsbAddress(const std::wstring& devicePath) {
   return address;
 }
 
-// Starts a worker on the dialog's access point window with its own copy of
-// the parameters and the proxies of the dialog's progress, message box and
-// error report.
+// A worker's body as the transfer dialogs start theirs: the proxies of the
+// dialog's progress, message box and error report on the thread's own
+// access point, then the worker.
+template <class Params_t, unsigned (*Main)(const Params_t&, const WorkerUi_t&, const win::Event_t&)>
+unsigned WithProxies(const Params_t& params, const dio::AccessPointIntf_t& accessPoint, const win::Event_t& stopEvent,
+                     const kdx::TransferUiFactory_t& uiFactory) {
+  const std::unique_ptr<kdx::TransferUiIntf_t> ui = uiFactory(accessPoint);
+  glo::Assert(ui != nullptr, __FILE__, __LINE__);
+  return Main(params, WorkerUi_t{ui->GetProgressDlg(), ui->GetMessageBox(), ui->GetFatalDialog()}, stopEvent);
+}
+
 template <class Params_t, unsigned (*Main)(const Params_t&, const WorkerUi_t&, const win::Event_t&)>
 void StartPictureWorker(afx::UiThread_t& worker, win::HWND window, const Params_t& params) {
-  worker.Start(
-      [](afx::UiThreadContext_t& context) -> unsigned {
-        win::InstallSeTranslator();
-        const auto* workerParams = context.GetUserData<Params_t>();
-        glo::Assert(workerParams != nullptr, __FILE__, __LINE__);
-        const std::unique_ptr<kdx::TransferUiIntf_t> ui = kdx::MakeProxyTransferUi()(context.GetAccessPoint());
-        const WorkerUi_t workerUi{ui->GetProgressDlg(), ui->GetMessageBox(), ui->GetFatalDialog()};
-        return Main(*workerParams, workerUi, context.GetStopEvent());
-      },
-      window, dio::WM_ACCESS_POINT, std::make_shared<Params_t>(params), false);
+  kdx::StartTransferWorker<Params_t, &WithProxies<Params_t, Main>>(worker, window, params);
 }
 
 }  // namespace

@@ -280,6 +280,28 @@ struct ShotRun_t {
   std::wstring Text(unsigned id) const { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 };
 
+// A serial unit of devsim on a pseudo-terminal.
+struct SerialUnit_t {
+  explicit SerialUnit_t(const devsim::Profile& profile) : receiver(profile, log, faults), device(receiver, log, faults) {
+    std::string error;
+    started = device.Start(&error);
+    EXPECT_TRUE(started) << error;
+  }
+  ~SerialUnit_t() { device.Stop(); }
+  bio::UnitAddress_t Address(std::uint32_t rate) const {
+    bio::UnitAddress_t address;
+    address.portName = std::wstring(device.SlavePath().begin(), device.SlavePath().end());
+    address.baudRate = rate;
+    return address;
+  }
+
+  devsim::Log log;
+  devsim::FaultInjector faults;
+  devsim::Receiver receiver;
+  devsim::SerialDevice device;
+  bool started = false;
+};
+
 devsim::ScreenShotScript KindZeroScript() {
   devsim::ScreenShotScript script;
   script.headerKind = 0;
@@ -338,46 +360,29 @@ TEST(ScreenShotWorker, AUnitThatStopsSendingEndsWith8603OnUsbAnd8604OnSerial) {
     EXPECT_EQ(Bytes{1}, run.information);
   }
   {
-    devsim::Log log;
-    devsim::FaultInjector faults;
-    devsim::Receiver receiver(devsim::ScreenShotUnitProfile(product, script, false), log, faults);
-    devsim::SerialDevice device(receiver, log, faults);
-    std::string error;
-    ASSERT_TRUE(device.Start(&error)) << error;
+    SerialUnit_t unit(devsim::ScreenShotUnitProfile(product, script, false));
+    ASSERT_TRUE(unit.started);
     ShotRun_t run;
-    bio::UnitAddress_t address;
-    address.portName = std::wstring(device.SlavePath().begin(), device.SlavePath().end());
-    address.baudRate = 9600;
-    run.Run(address);
+    run.Run(unit.Address(9600));
     EXPECT_EQ((std::vector<std::wstring>{L"message 0 " + run.Text(bio::kIdsSerialTimeout)}), run.ui.Messages());
     EXPECT_EQ(L"close", run.ui.calls.back());
-    device.Stop();
   }
 }
 
 TEST(ScreenShotWorker, ASerialUnitRunsAtTheGivenRateAndIsBackAt9600Afterwards) {
-  devsim::Log log;
-  devsim::FaultInjector faults;
-  devsim::Receiver receiver(
-      devsim::ScreenShotUnitProfile(ProductWith(0, 2, bio::ScreenPalette_t::Grey, 0), KindZeroScript(), false), log, faults);
-  devsim::SerialDevice device(receiver, log, faults);
-  std::string error;
-  ASSERT_TRUE(device.Start(&error)) << error;
+  SerialUnit_t unit(devsim::ScreenShotUnitProfile(ProductWith(0, 2, bio::ScreenPalette_t::Grey, 0), KindZeroScript(), false));
+  ASSERT_TRUE(unit.started);
   ShotRun_t run;
-  bio::UnitAddress_t address;
-  address.portName = std::wstring(device.SlavePath().begin(), device.SlavePath().end());
-  address.baudRate = 38400;
-  run.Run(address);
+  run.Run(unit.Address(38400));
   EXPECT_TRUE(run.ui.Messages().empty());
   EXPECT_EQ((Bytes{0x33, 0x00, 0, 0, 0x01, 0x23, 0, 0}), run.pixels);
-  const auto requests = log.Select([](const devsim::LogEntry& e) {
+  const auto requests = unit.log.Select([](const devsim::LogEntry& e) {
     return e.layer == "frame" && e.dir == devsim::Dir::FromHost && e.id == 48;
   });
   ASSERT_EQ(2u, requests.size());
   EXPECT_EQ(38400u, devsim::Reader(requests[0].data).U32());
   EXPECT_EQ(9600u, devsim::Reader(requests[1].data).U32());
-  EXPECT_EQ(9600u, device.UnitRate());
-  device.Stop();
+  EXPECT_EQ(9600u, unit.device.UnitRate());
 }
 
 }  // namespace
