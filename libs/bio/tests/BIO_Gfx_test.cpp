@@ -131,10 +131,15 @@ TEST_F(BitmapFiles, EachOrientationLaysTheRowsOutAndComesBackToTheSameUnitPixels
     EXPECT_EQ(unit, back);
     EXPECT_EQ(palette, backPalette);
   }
-  bio::BitmapInfoHeader_t header;
-  bio_GetBitmapHeader(Definition(8, 1, 160, 240, 240), &header, nullptr, nullptr);
-  EXPECT_EQ(160, header.width);
-  EXPECT_EQ(240, header.height);
+  // 160 rows of 240 pixels lie 160 wide and 240 high.
+  const bio::D908ImgDef_t wide = Definition(8, 1, 160, 240, 240);
+  const Bitmap_t turned = ToBitmap(wide, Bytes(160 * 240, 7), std::vector<std::uint32_t>(256, 0x00FF00));
+  EXPECT_EQ(160, turned.header.width);
+  EXPECT_EQ(240, turned.header.height);
+  win::WriteBitmapFile(Wide(Path("turned.bmp")), turned.information, turned.pixels);
+  const std::string info = Info(Path("turned.bmp"));
+  EXPECT_NE(std::string::npos, info.find("Size is 160, 240")) << info;
+  EXPECT_NE(std::string::npos, info.find("Color Table (RGB with 256 entries)")) << info;
 }
 
 TEST_F(BitmapFiles, ASixteenBitPictureBecomesTwentyFourBitsAndComesBackTheSame) {
