@@ -59,7 +59,7 @@ struct ScreenHeader_t {
 class ScreenShotAssembler_t {
  public:
   // The largest raw buffer a header may ask for.
-  static constexpr std::uint64_t kLargestBuffer = 16u << 20;
+  static constexpr std::uint64_t kLargestBuffer = 4u << 20;
 
   explicit ScreenShotAssembler_t(const ScreenShotFormat_t& format) : m_format(format) {}
 
