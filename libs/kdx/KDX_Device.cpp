@@ -105,5 +105,11 @@ void Device_t::SendUserProfile(const iol::Packet_t&) { Unsupported(__LINE__); }
 ftx::UserProfile_t Device_t::ReceiveUserProfile() { Unsupported(__LINE__); }
 ftx::WorkoutLimits_t Device_t::ReceiveWorkoutLimits() { Unsupported(__LINE__); }
 ftx::CourseLimits_t Device_t::ReceiveCourseLimits() { Unsupported(__LINE__); }
+std::vector<bio::ImageInfo_t> Device_t::GetImageList() { Unsupported(__LINE__); }
+void Device_t::WriteImage(const bio::ImageInfo_t&, const std::wstring&) { Unsupported(__LINE__); }
+void Device_t::WriteImages(const std::vector<bio::ImageInfo_t>&, const std::wstring&) { Unsupported(__LINE__); }
+void Device_t::ReadImage(const bio::ImageInfo_t&, const std::wstring&) { Unsupported(__LINE__); }
+void Device_t::ReadImages(const std::vector<bio::ImageInfo_t>&, const std::wstring&) { Unsupported(__LINE__); }
+void Device_t::GetScreenShot(std::vector<std::uint8_t>&, std::vector<std::uint8_t>&) { Unsupported(__LINE__); }
 
 }  // namespace kdx

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bio/BIO_Records.h"
 #include "ftx/FTX_Course.h"
 #include "ftx/FTX_Workout.h"
 #include "glo/GLO_NonCopyable.h"
@@ -117,6 +118,19 @@ class Device_t : public glo::NonCopyable_t {
   virtual ftx::UserProfile_t ReceiveUserProfile();
   virtual ftx::WorkoutLimits_t ReceiveWorkoutLimits();
   virtual ftx::CourseLimits_t ReceiveCourseLimits();
+
+  // Pictures of a unit on the link protocol. The list runs on the caller's
+  // thread over a link of its own; the others run their picture dialog and
+  // raise kdx::IncompleteTransfer_t unless it ends with OK. A ".bmp" file a
+  // picture, or one in the folder for each picture, named after it.
+  virtual std::vector<bio::ImageInfo_t> GetImageList();
+  virtual void WriteImage(const bio::ImageInfo_t& picture, const std::wstring& path);
+  virtual void WriteImages(const std::vector<bio::ImageInfo_t>& pictures, const std::wstring& folder);
+  virtual void ReadImage(const bio::ImageInfo_t& picture, const std::wstring& path);
+  virtual void ReadImages(const std::vector<bio::ImageInfo_t>& pictures, const std::wstring& folder);
+  // The unit's screen as bitmap information (header and colour table) and
+  // bits; both stay as they were unless it ends with OK.
+  virtual void GetScreenShot(std::vector<std::uint8_t>& information, std::vector<std::uint8_t>& bits);
 };
 
 }  // namespace kdx

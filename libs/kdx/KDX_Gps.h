@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bin/BIN_istream.h"
+#include "bio/BIO_Workers.h"
 #include "ioa/IOA_Channel.h"
 #include "ioa/IOA_InitFixData.h"
 #include "ioa/IOA_KmapRgnInfo.h"
@@ -94,6 +95,15 @@ class Gps_t : public Device_t {
   ftx::UserProfile_t ReceiveUserProfile() override;
   ftx::WorkoutLimits_t ReceiveWorkoutLimits() override;
   ftx::CourseLimits_t ReceiveCourseLimits() override;
+
+  // The picture operations over the transfer's link: the serial port at
+  // the rate of the options window, or the USB path.
+  std::vector<bio::ImageInfo_t> GetImageList() override;
+  void WriteImage(const bio::ImageInfo_t& picture, const std::wstring& path) override;
+  void WriteImages(const std::vector<bio::ImageInfo_t>& pictures, const std::wstring& folder) override;
+  void ReadImage(const bio::ImageInfo_t& picture, const std::wstring& path) override;
+  void ReadImages(const std::vector<bio::ImageInfo_t>& pictures, const std::wstring& folder) override;
+  void GetScreenShot(std::vector<std::uint8_t>& information, std::vector<std::uint8_t>& bits) override;
   // The walk of one file from after its header: each region with a number
   // other than 0 goes to TransferRegion. Phase 15 at the end of the file, 16
   // after a region that asks for a pause.
@@ -107,6 +117,8 @@ class Gps_t : public Device_t {
  protected:
   // The link of the transfer: a serial port and rate, or a USB path.
   virtual void DescribeTransport(GpsXferParams_t& params) = 0;
+  // The same link for the picture dialogs.
+  bio::UnitAddress_t GetUnitAddress();
   // Runs the transfer dialog with a temporary file for the map image
   // (gone when it returns).
   void RunTransfer(std::int32_t direction, const DataKinds_t& kinds, const std::shared_ptr<vdb::Database_t>& database);

@@ -94,7 +94,7 @@ Profile UnitSoftwareProfile() {
 }
 
 std::vector<std::string> ProfileNames() {
-  return {"old", "classic", "newer", "usb", "software", "fitness-lap", "fitness-run", "fitness-run-d1010", "fitness-other"};
+  return {"old", "classic", "newer", "usb", "software", "pictures", "fitness-lap", "fitness-run", "fitness-run-d1010", "fitness-other"};
 }
 
 std::optional<Profile> ProfileByName(const std::string& name) {
@@ -103,6 +103,7 @@ std::optional<Profile> ProfileByName(const std::string& name) {
   if (name == "newer") return NewerUnitProfile();
   if (name == "usb") return UsbUnitProfile();
   if (name == "software") return UnitSoftwareProfile();
+  if (name == "pictures") return PictureUnitProfile();
   if (name == "fitness-lap") return FitnessLapUnitProfile();
   if (name == "fitness-run") return FitnessRunUnitProfile(false);
   if (name == "fitness-run-d1010") return FitnessRunUnitProfile(true);

@@ -21,6 +21,38 @@ struct SoftwareRegion {
   std::uint16_t updateVersion = 0;  // the version once an update is installed
 };
 
+// A picture the unit stores (packets 875 to 887): its list entry, name,
+// 16-byte definition, palette bytes (as packet 887 carries them after the
+// transfer id) and pixel bytes.
+struct StoredPicture {
+  std::uint16_t id = 0;
+  std::uint8_t flags = 0;
+  std::uint8_t category = 0;
+  std::string name;
+  Bytes definition;
+  Bytes palette;
+  Bytes pixels;
+};
+
+struct PictureCategory {
+  std::uint8_t number = 0;
+  std::string name;
+};
+
+// What the unit answers to command 32: the header record (tag 0 and these
+// header bytes), palette records (tag 2, offset 0, colours), then its raw
+// pixels in records of recordSize bytes (tag 1, offset); the tag is as wide
+// as the header kind says. With stallAfter set it stops sending once that
+// many pixel bytes went out. headerKind -1: the command is not answered.
+struct ScreenShotScript {
+  int headerKind = -1;
+  Bytes header;
+  std::vector<Bytes> paletteRecords;
+  Bytes pixels;
+  std::size_t recordSize = 240;
+  std::int64_t stallAfter = -1;
+};
+
 struct Profile {
   std::string name;
   // Product data (255).
@@ -75,6 +107,13 @@ struct Profile {
   // before anything is kept.
   std::uint32_t largestHostPacket = 65536;
 
+  // Pictures: the categories (889, 891), the pictures, and the sizes of the
+  // blocks the unit sends a picture in, in turn (empty: 496 bytes).
+  std::vector<PictureCategory> pictureCategories;
+  std::vector<StoredPicture> pictures;
+  std::vector<std::size_t> pictureBlocks;
+  ScreenShotScript screenshot;
+
   // The fitness fixture the unit holds: "lap", "run", "run-d1010", "other"
   // or none.
   std::string fitness;
@@ -92,7 +131,15 @@ Profile UsbUnitProfile();
 // A unit whose software is updated by region (product 67, version 2.50):
 // A908/D911 and A912/D912, regions 3, 12 and 14 in its inventory.
 Profile UnitSoftwareProfile();
-// "old", "classic", "newer", "usb", "software".
+// A USB unit with two categories and three pictures: 1 "Splash" (2 bits,
+// 2 rows of 16 pixels, 4 bytes a row), 2 "Arrow" (16 bits, orientation 1,
+// 3 rows of 2 pixels, 4 bytes a row), 3 "Flag" (4 bits, 2 rows of 8 pixels)
+// in a category the unit does not list.
+Profile PictureUnitProfile();
+// A unit of product id that answers command 32 with the script (serial
+// unless usb).
+Profile ScreenShotUnitProfile(std::uint16_t productId, ScreenShotScript script, bool usb);
+// "old", "classic", "newer", "usb", "software", "pictures".
 std::optional<Profile> ProfileByName(const std::string& name);
 std::vector<std::string> ProfileNames();
 

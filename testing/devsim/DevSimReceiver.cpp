@@ -4,6 +4,7 @@
 
 #include "devsim/DevSimFitness.h"
 #include "devsim/DevSimMapImage.h"
+#include "devsim/DevSimPictures.h"
 #include "devsim/DevSimUnitSoftware.h"
 
 namespace devsim {
@@ -177,6 +178,7 @@ void Receiver::InstallDefaults() {
   RegisterTransfer(kTransferWaypoints, "waypoints");
   RegisterTransfer(kTransferCategories, "categories");
   InstallFitness(*this);
+  InstallPictures(*this);
   OnCommand(kAbortTransfer, [](Receiver& r, const Packet&) {
     r.fileActive_ = false;
     if (r.sink()) r.sink()->DropPending(-1);

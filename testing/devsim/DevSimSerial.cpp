@@ -332,6 +332,12 @@ void SerialDevice::QueueFrame(OutFrame frame) { queue_.push_back(std::move(frame
 
 void SerialDevice::StartNext(Clock::time_point now) {
   if (outstanding_ || awaitingReply_ || queue_.empty() || disconnected_) return;
+  // Screen records go out one after the other without acknowledgements.
+  while (!queue_.empty() && queue_.front().id == kNoAck) {
+    EmitFrame(queue_.front().id, queue_.front().data, queue_.front().packetId);
+    queue_.pop_front();
+  }
+  if (queue_.empty()) return;
   Outstanding out;
   out.frame = std::move(queue_.front());
   queue_.pop_front();

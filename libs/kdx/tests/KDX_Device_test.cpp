@@ -74,6 +74,15 @@ TEST(Device, UnsupportedOperationsFailTheDeviceCheck) {
       {"SendRasterImagery", [&] { device.SendRasterImagery(database, cancel, progress); }},
       {"SendGeotaggedPhotos", [&] { device.SendGeotaggedPhotos(database, cancel, progress); }},
       {"SendRegionFiles", [&] { device.SendRegionFiles({L"a.rgn"}, nullptr, phased); }},
+      {"GetImageList", [&] { device.GetImageList(); }},
+      {"WriteImage", [&] { device.WriteImage({}, L"/a.bmp"); }},
+      {"WriteImages", [&] { device.WriteImages({}, L"/"); }},
+      {"ReadImage", [&] { device.ReadImage({}, L"/a.bmp"); }},
+      {"ReadImages", [&] { device.ReadImages({}, L"/"); }},
+      {"GetScreenShot", [&] {
+         std::vector<std::uint8_t> information, bits;
+         device.GetScreenShot(information, bits);
+       }},
   };
   for (const auto& [name, call] : operations) {
     SCOPED_TRACE(name);

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "bio/BIO_Channel.h"
+#include "bio/BIO_Exception.h"
+#include "bio/tests/BIO_TestSupport.h"
+#include "devsim/DevSimPictures.h"
+#include "iol/IOL_Exception.h"
+#include "iou/tests/IOU_UsbRig.h"
+
+namespace {
+
+using biotest::Bytes;
+
+struct PictureUnit_t {
+  explicit PictureUnit_t(const devsim::Profile& profile = devsim::PictureUnitProfile())
+      : rig(profile), channel(rig.Open()) {}
+
+  std::vector<devsim::LogEntry> Packets(devsim::Dir dir, int id) const {
+    return rig.log.Select([dir, id](const devsim::LogEntry& e) { return e.layer == "packet" && e.dir == dir && e.id == id; });
+  }
+  // The host's last packet may still be on its way to devsim's log.
+  bool WaitFor(int id, std::size_t count) const {
+    for (int n = 0; n < 400; ++n) {
+      if (Packets(devsim::Dir::FromHost, id).size() >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  std::vector<std::uint32_t> Values32(devsim::Dir dir, int id) const {
+    std::vector<std::uint32_t> out;
+    for (const devsim::LogEntry& e : Packets(dir, id)) out.push_back(biotest::ReadLe32(Bytes(e.data.begin(), e.data.end()), 0));
+    return out;
+  }
+
+  ioutest::UsbRig_t rig;
+  bio::Channel_t channel;
+};
+
+struct Counter_t : thr::Progress_t {
+  Counter_t() : thr::Progress_t(1u << 30) {}
+};
+
+TEST(ImageChannel, TheListNamesEachPictureAndItsCategoryInTheUnitsOrder) {
+  PictureUnit_t unit;
+  const std::vector<bio::ImageInfo_t> images = unit.channel.GetImageList();
+  ASSERT_EQ(3u, images.size());
+  EXPECT_EQ(1, images[0].id);
+  EXPECT_EQ("Splash", images[0].name);
+  EXPECT_EQ("Start-up", images[0].categoryName);
+  EXPECT_TRUE(images[0].flagClear);
+  EXPECT_EQ(2, images[0].definition.bitsPerPixel);
+  EXPECT_EQ(16, images[0].definition.pixelsPerRow);
+  EXPECT_EQ(0xA5, images[0].definition.reserved0);
+  EXPECT_EQ("Arrow", images[1].name);
+  EXPECT_EQ("Symbols", images[1].categoryName);
+  EXPECT_FALSE(images[1].flagClear);
+  EXPECT_EQ(1, images[1].definition.orientation);
+  // Category 9 is not in the unit's list.
+  EXPECT_EQ("Flag", images[2].name);
+  EXPECT_EQ(9, images[2].category);
+  EXPECT_EQ("", images[2].categoryName);
+  EXPECT_EQ(2u, unit.Packets(devsim::Dir::FromHost, 890).size());
+  EXPECT_EQ(3u, unit.Packets(devsim::Dir::FromHost, 875).size());
+}
+
+TEST(ImageChannel, AnEmptyUnitSendsNoNameOrDefinitionRequests) {
+  devsim::Profile profile = devsim::PictureUnitProfile();
+  profile.pictures.clear();
+  profile.pictureCategories.clear();
+  PictureUnit_t unit(profile);
+  EXPECT_TRUE(unit.channel.GetImageList().empty());
+  EXPECT_EQ(1u, unit.Packets(devsim::Dir::FromHost, 888).size());
+  EXPECT_EQ(1u, unit.Packets(devsim::Dir::FromHost, 877).size());
+  for (int id : {890, 875, 879}) EXPECT_TRUE(unit.Packets(devsim::Dir::FromHost, id).empty()) << id;
+}
+
+TEST(ImageChannel, AFirstBlockOfOnlyTheTransferIdGivesAnAllZeroPictureOfTheDefinitionsSize) {
+  devsim::Profile profile = devsim::PictureUnitProfile();
+  profile.pictures[2].pixels.clear();
+  PictureUnit_t unit(profile);
+  const bio::ImageInfo_t flag = unit.channel.GetImageList()[2];
+  Bytes information, pixels;
+  Counter_t progress;
+  unit.channel.ReadImage(flag, information, pixels, progress);
+  EXPECT_EQ(0u, progress.GetPosition());
+  EXPECT_EQ(8, biotest::ReadLe32(information, 4));  // width
+  EXPECT_EQ(2, biotest::ReadLe32(information, 8));  // height
+  EXPECT_EQ(Bytes(8, 0), pixels);
+  EXPECT_EQ(1u, unit.Packets(devsim::Dir::FromHost, 884).size());
+}
+
+TEST(ImageChannel, BlocksOfVaryingLengthAreAppendedInOrderAndTheCloseEchoesTheLastId) {
+  for (const std::vector<std::size_t>& blocks : {std::vector<std::size_t>{3, 1, 5}, std::vector<std::size_t>{}}) {
+    devsim::Profile profile = devsim::PictureUnitProfile();
+    profile.pictureBlocks = blocks;
+    PictureUnit_t unit(profile);
+    const bio::ImageInfo_t flag = unit.channel.GetImageList()[2];
+    Bytes information, pixels;
+    Counter_t progress;
+    unit.channel.ReadImage(flag, information, pixels, progress);
+    EXPECT_EQ(8u, progress.GetPosition());
+    // Row 0 (0 1 ... 7) is the top row, stored second.
+    EXPECT_EQ((Bytes{0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67}), pixels);
+    const std::vector<std::uint32_t> data = unit.Values32(devsim::Dir::ToHost, 885);
+    ASSERT_TRUE(unit.WaitFor(883, 1));
+    const std::vector<std::uint32_t> closes = unit.Values32(devsim::Dir::FromHost, 883);
+    ASSERT_EQ(1u, closes.size());
+    EXPECT_EQ(data.back(), closes[0]);
+    EXPECT_NE(unit.Values32(devsim::Dir::ToHost, 882)[0], closes[0]);
+    // Every request carried the id the unit gave last.
+    const std::vector<std::uint32_t> requests = unit.Values32(devsim::Dir::FromHost, 884);
+    ASSERT_EQ(data.size(), requests.size());
+    for (std::size_t n = 1; n < requests.size(); ++n) EXPECT_EQ(data[n - 1], requests[n]);
+  }
+}
+
+TEST(ImageChannel, DataPastThePictureOrWithoutItsIdFailsAndTheTransferIsClosed) {
+  devsim::Profile profile = devsim::PictureUnitProfile();
+  profile.pictures[2].pixels += "extra";
+  PictureUnit_t unit(profile);
+  const bio::ImageInfo_t flag = unit.channel.GetImageList()[2];
+  Bytes information{7}, pixels{7};
+  Counter_t progress;
+  EXPECT_THROW(unit.channel.ReadImage(flag, information, pixels, progress), iol::Exception_t);
+  EXPECT_EQ(Bytes{7}, pixels);
+  EXPECT_TRUE(unit.WaitFor(883, 1));
+}
+
+TEST(ImageChannel, WritingAThousandBytesSendsBlocksOf496496And8EachAnswered) {
+  devsim::Profile profile = devsim::PictureUnitProfile();
+  devsim::StoredPicture big;
+  big.id = 7;
+  big.name = "Big";
+  big.definition = devsim::EncodePictureDef(8, 0, 10, 100, 100);
+  for (std::uint32_t n = 0; n < 256; ++n) devsim::Append32(big.palette, n * 0x010101u);
+  profile.pictures.push_back(big);
+  PictureUnit_t unit(profile);
+  const bio::ImageInfo_t image = unit.channel.GetImageList()[3];
+
+  bio::BitmapInfoHeader_t header;
+  std::uint32_t pixelSize = 0, tableSize = 0;
+  bio_GetBitmapHeader(image.definition, &header, &pixelSize, &tableSize);
+  Bytes information;
+  header.AppendTo(information);
+  for (std::uint32_t n = 0; n < 256; ++n) information.insert(information.end(), {std::uint8_t(n), 0, 0, 0});
+  Bytes pixels(pixelSize);
+  for (std::size_t n = 0; n < pixels.size(); ++n) pixels[n] = static_cast<std::uint8_t>(n % 251);
+  bio::Channel_t::CheckBitmap(image.definition, information, pixels);
+  Counter_t progress;
+  unit.channel.WriteImage(image, information, pixels, progress);
+  EXPECT_EQ(1000u, progress.GetPosition());
+  ASSERT_TRUE(unit.WaitFor(883, 1));
+
+  std::vector<std::size_t> sizes;
+  for (const devsim::LogEntry& e : unit.Packets(devsim::Dir::FromHost, 885)) sizes.push_back(e.data.size() - 4);
+  EXPECT_EQ((std::vector<std::size_t>{496, 496, 8}), sizes);
+  EXPECT_EQ(3u, unit.Packets(devsim::Dir::ToHost, 884).size());
+  // Every block and the close carry the id the unit gave last.
+  const std::vector<std::uint32_t> blocks = unit.Values32(devsim::Dir::FromHost, 885);
+  const std::vector<std::uint32_t> acks = unit.Values32(devsim::Dir::ToHost, 884);
+  EXPECT_EQ(unit.Values32(devsim::Dir::ToHost, 886)[0], blocks[0]);
+  EXPECT_EQ(acks[0], blocks[1]);
+  EXPECT_EQ(acks[1], blocks[2]);
+  EXPECT_EQ(acks[2], unit.Values32(devsim::Dir::FromHost, 883)[0]);
+
+  // The unit's rows: the bitmap's top row first.
+  std::optional<devsim::Bytes> stored;
+  for (int n = 0; n < 400 && !(stored = unit.rig.receiver.File(devsim::PicturePaletteFile(7))); ++n)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  stored = unit.rig.receiver.File(devsim::PicturePixelsFile(7));
+  ASSERT_TRUE(stored.has_value());
+  ASSERT_EQ(1000u, stored->size());
+  EXPECT_EQ(static_cast<char>(pixels[900]), (*stored)[0]);
+  EXPECT_EQ(static_cast<char>(pixels[0]), (*stored)[900]);
+  const std::optional<devsim::Bytes> palette = unit.rig.receiver.File(devsim::PicturePaletteFile(7));
+  ASSERT_TRUE(palette.has_value());
+  ASSERT_EQ(1024u, palette->size());
+  EXPECT_EQ(std::string("\x00\x00\x05\x00", 4), palette->substr(20, 4));  // entry 5: blue 5 in its third byte
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "bio/BIO_BitmapFile.h"
+#include "bio/BIO_Workers.h"
+#include "bio/tests/BIO_TestSupport.h"
+#include "devsim/DevSimPictures.h"
+#include "glo/GLO_StringConv.h"
+#include "iou/tests/IOU_UsbRig.h"
+#include "win/WIN_PathSave.h"
+#include "win/WIN_ResourceString.h"
+
+namespace {
+
+using biotest::Bytes;
+namespace fs = std::filesystem;
+
+class PictureWorkers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/bio-pictures-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_folder = pattern;
+  }
+  void TearDown() override { fs::remove_all(m_folder); }
+
+  std::wstring Folder() const { return glo::FromUtf8(m_folder); }
+  std::wstring File(const std::string& name) const { return glo::FromUtf8(m_folder + "/" + name); }
+  static std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
+  static std::wstring Formatted(unsigned id, const std::wstring& argument) {
+    return win::ResourceString_t(id, __FILE__, __LINE__).Format(argument, __FILE__, __LINE__);
+  }
+  static bio::UnitAddress_t Usb() {
+    bio::UnitAddress_t address;
+    address.usbPath = L"usb:1-1";
+    return address;
+  }
+  // The unit's list as the channel reads it, on a link of its own.
+  static std::vector<bio::ImageInfo_t> List(ioutest::UsbRig_t& rig) {
+    std::vector<bio::ImageInfo_t> images;
+    {
+      bio::Channel_t channel(rig.Open());
+      images = channel.GetImageList();
+    }
+    rig.link.reset();
+    return images;
+  }
+  static std::size_t FromHost(const ioutest::UsbRig_t& rig, int id) {
+    return rig.log.Select([id](const devsim::LogEntry& e) {
+                    return e.layer == "packet" && e.dir == devsim::Dir::FromHost && e.id == id;
+                  }).size();
+  }
+  static bool WaitForFile(const ioutest::UsbRig_t& rig, const std::string& name) {
+    for (int n = 0; n < 400; ++n) {
+      if (rig.receiver.File(name)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  std::string m_folder;
+  win::Event_t m_stop{true, false};
+  biotest::Recorder_t m_ui;
+};
+
+TEST_F(PictureWorkers, ReadingAListWritesOneFilePerPictureNamedAfterItReplacingAnOldOne) {
+  ioutest::UsbRig_t rig(devsim::PictureUnitProfile());
+  bio::ListXferParams_t params;
+  params.address = Usb();
+  params.direction = 1;
+  params.pictures = List(rig);
+  params.folder = Folder();
+  const Bytes old(3, 'x');
+  win::SaveFileBytes(File("Arrow.bmp"), old.data(), old.size());
+  bio::GpsXferThreadProc(params, m_ui.Ui(), m_stop);
+  EXPECT_TRUE(m_ui.Messages().empty());
+  EXPECT_EQ(L"done", m_ui.calls[m_ui.calls.size() - 2]);
+  EXPECT_EQ(L"close", m_ui.calls.back());
+  EXPECT_TRUE(m_ui.Has(L"text 5883 " + Text(bio::kIdsReceivingPictures)));
+  EXPECT_EQ(100, m_ui.positions.back());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"Arrow.bmp", "Flag.bmp", "Splash.bmp"}), names);
+  Bytes information, pixels;
+  win::ReadBitmapFile(File("Arrow.bmp"), information, pixels);
+  EXPECT_EQ(40u, information.size());
+  EXPECT_EQ(24, information[14]);
+  EXPECT_EQ(3, biotest::ReadLe32(information, 4));  // orientation 1: the rows across
+}
+
+TEST_F(PictureWorkers, WritingAListWithAMissingFileNamesItOnceAndSendsNothing) {
+  ioutest::UsbRig_t rig(devsim::PictureUnitProfile());
+  const std::vector<bio::ImageInfo_t> images = List(rig);
+  {
+    bio::ListXferParams_t read;
+    read.address = Usb();
+    read.direction = 1;
+    read.pictures = images;
+    read.folder = Folder();
+    bio::GpsXferThreadProc(read, m_ui.Ui(), m_stop);
+  }
+  fs::remove(m_folder + "/Arrow.bmp");
+  m_ui.calls.clear();
+  const std::size_t opened = FromHost(rig, 881);
+  bio::ListXferParams_t params;
+  params.address = Usb();
+  params.direction = 0;
+  params.pictures = images;
+  params.folder = Folder();
+  bio::GpsXferThreadProc(params, m_ui.Ui(), m_stop);
+  EXPECT_EQ((std::vector<std::wstring>{L"message 0 " +
+                                        Formatted(bio::kIdsFilesDoNotFit, L"\t" + File("Arrow.bmp") + L"\n") +
+                                        Text(bio::kIdsChooseOtherFiles)}),
+            m_ui.Messages());
+  EXPECT_EQ(L"close", m_ui.calls.back());
+  EXPECT_FALSE(m_ui.Has(L"done"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(opened, FromHost(rig, 881));
+  EXPECT_EQ(0u, FromHost(rig, 885));
+}
+
+TEST_F(PictureWorkers, AnEightBitFileForASixteenBitPictureShows8618And8617BeforeAnyTransferOpens) {
+  ioutest::UsbRig_t rig(devsim::PictureUnitProfile());
+  const std::vector<bio::ImageInfo_t> images = List(rig);
+  bio::BitmapInfoHeader_t header;
+  header.width = 3;
+  header.height = 2;
+  header.bitCount = 8;
+  Bytes information;
+  header.AppendTo(information);
+  information.resize(40 + 1024, 0);
+  win::WriteBitmapFile(File("eight.bmp"), information, Bytes(8, 0));
+  bio::SingleXferParams_t params;
+  params.address = Usb();
+  params.direction = 0;
+  params.picture = images[1];
+  params.path = File("eight.bmp");
+  bio::GpsSingleXferThreadProc(params, m_ui.Ui(), m_stop);
+  EXPECT_EQ((std::vector<std::wstring>{L"message 0 " + Formatted(bio::kIdsFileDoesNotFit, params.path) +
+                                        Text(bio::kIdsChooseOtherFiles)}),
+            m_ui.Messages());
+  EXPECT_EQ(L"close", m_ui.calls.back());
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(0u, FromHost(rig, 881));
+}
+
+TEST_F(PictureWorkers, AFewerBitPictureReadIntoAFileGoesBackUnchanged) {
+  ioutest::UsbRig_t rig(devsim::PictureUnitProfile());
+  const std::vector<bio::ImageInfo_t> images = List(rig);
+  bio::SingleXferParams_t params;
+  params.address = Usb();
+  params.direction = 1;
+  params.picture = images[0];
+  params.path = File("splash.bmp");
+  bio::GpsSingleXferThreadProc(params, m_ui.Ui(), m_stop);
+  EXPECT_TRUE(m_ui.Has(L"text 5883 " + Text(bio::kIdsReceivingPicture)));
+  params.direction = 0;
+  bio::GpsSingleXferThreadProc(params, m_ui.Ui(), m_stop);
+  EXPECT_TRUE(m_ui.Messages().empty());
+  EXPECT_TRUE(m_ui.Has(L"text 5883 " + Text(bio::kIdsSendingPicture)));
+  ASSERT_TRUE(WaitForFile(rig, devsim::PicturePaletteFile(1)));
+  EXPECT_EQ(devsim::PictureUnitProfile().pictures[0].pixels, *rig.receiver.File(devsim::PicturePixelsFile(1)));
+  EXPECT_EQ(devsim::PictureUnitProfile().pictures[0].palette, *rig.receiver.File(devsim::PicturePaletteFile(1)));
+}
+
+TEST_F(PictureWorkers, ACancelledRunIsNeitherMarkedDoneNorClosedByTheWorker) {
+  ioutest::UsbRig_t rig(devsim::PictureUnitProfile());
+  const std::vector<bio::ImageInfo_t> images = List(rig);
+  m_stop.Set();
+  bio::ListXferParams_t params;
+  params.address = Usb();
+  params.direction = 1;
+  params.pictures = images;
+  params.folder = Folder();
+  bio::GpsXferThreadProc(params, m_ui.Ui(), m_stop);
+  EXPECT_FALSE(m_ui.Has(L"done"));
+  EXPECT_FALSE(m_ui.Has(L"close"));
+  EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+TEST_F(PictureWorkers, UnitNamesBecomeOneSafeFileNameComponent) {
+  struct Case {
+    std::string name;
+    std::wstring file;
+  };
+  for (const Case& c : {Case{"Splash", L"Splash.bmp"}, Case{"", L"image7.bmp"}, Case{".", L"image7.bmp"},
+                        Case{"..", L"image7.bmp"}, Case{"../up", L"image7.bmp"}, Case{"a/b", L"image7.bmp"},
+                        Case{"a\\b", L"image7.bmp"}, Case{"tab\there", L"image7.bmp"}, Case{"caf\xE9", L"caf\u00E9.bmp"},
+                        Case{"..hidden", L"..hidden.bmp"}}) {
+    bio::ImageInfo_t picture;
+    picture.id = 7;
+    picture.name = c.name;
+    EXPECT_EQ(L"/f/" + c.file, bio::PictureFilePath(L"/f", picture)) << c.name;
+    EXPECT_EQ(L"/f/" + c.file, bio::PictureFilePath(L"/f/", picture)) << c.name;
+  }
+  devsim::Profile profile = devsim::PictureUnitProfile();
+  profile.pictures[0].name = "../../escaped";
+  profile.pictures[1].name = "";
+  ioutest::UsbRig_t rig(profile);
+  bio::ListXferParams_t params;
+  params.address = Usb();
+  params.direction = 1;
+  params.pictures = List(rig);
+  fs::create_directory(m_folder + "/inner");
+  params.folder = glo::FromUtf8(m_folder + "/inner");
+  bio::GpsXferThreadProc(params, m_ui.Ui(), m_stop);
+  EXPECT_TRUE(m_ui.Messages().empty());
+  EXPECT_TRUE(fs::exists(m_folder + "/inner/image1.bmp"));
+  EXPECT_TRUE(fs::exists(m_folder + "/inner/image2.bmp"));
+  EXPECT_TRUE(fs::exists(m_folder + "/inner/Flag.bmp"));
+  EXPECT_FALSE(fs::exists(fs::path(m_folder).parent_path() / "escaped.bmp"));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The screenshot and picture dialogs through the unit operations of a USB
+// unit of devsim: a screenshot ends with OK and both vectors filled, a failed
+// one leaves them and makes the transfer incomplete, Cancel during one does
+// nothing, and pictures go to files and back.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "AFX_WindowHarness.h"
+#include "bio/BIO_ScreenShot.h"
+#include "bio/BIO_Workers.h"
+#include "devsim/DevSimPictures.h"
+#include "glo/GLO_StringConv.h"
+#include "iou/tests/IOU_UsbRig.h"
+#include "kdx/KDX_Exception.h"
+#include "kdx/KDX_Finder.h"
+#include "kdx/KDX_UsbGps.h"
+#include "kdxw/KDXW_MSTORXferDialog.h"
+#include "kdxw/KDXW_PictureXferDialogs.h"
+#include "tui/TUI_ProgressDlgIntf.h"
+#include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
+
+namespace {
+
+void PictureDispatchUntil(const std::function<bool()>& done, int seconds = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::mutex g_pictureBoxLock;
+std::vector<std::wstring> g_pictureBoxes;
+
+int PictureMessageBox(void*, const std::wstring& text, const std::wstring&, unsigned) {
+  std::lock_guard<std::mutex> hold(g_pictureBoxLock);
+  g_pictureBoxes.push_back(text);
+  return 1;
+}
+
+std::vector<std::wstring> PictureBoxes() {
+  std::lock_guard<std::mutex> hold(g_pictureBoxLock);
+  return g_pictureBoxes;
+}
+
+std::uint16_t KindZeroProduct() {
+  for (const auto& [id, format] : bio::GetScreenShotFormats())
+    if (format.headerKind == 0 && format.bitsPerPixel == 2 && format.transform == 0) return id;
+  return 0;
+}
+
+devsim::ScreenShotScript KindZeroScreen() {
+  devsim::ScreenShotScript script;
+  script.headerKind = 0;
+  // Transpose 0, flip 1, 4 bytes a row of 2-bit pixels, 4 pixels, 2 rows.
+  script.header = std::string("\x00\x00\x01\x00\x00\x00\x00\x00\x04\x00\x02\x00\x04\x00\x02\x00", 16);
+  script.pixels = std::string("\xE4\x00\x00\x00\x0F\x00\x00\x00", 8);
+  script.recordSize = 4;
+  return script;
+}
+
+class PictureDialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    kdx::InstallTransferDialogs();
+    win::SetMessageBoxFunction(&PictureMessageBox);
+    std::lock_guard<std::mutex> hold(g_pictureBoxLock);
+    g_pictureBoxes.clear();
+  }
+  void TearDown() override { win::SetMessageBoxFunction(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(PictureDialogs, AScreenshotEndsWithOkAndFillsBothVectors) {
+  ioutest::UsbRig_t rig(devsim::ScreenShotUnitProfile(KindZeroProduct(), KindZeroScreen(), true));
+  kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
+  std::vector<std::uint8_t> information, bits;
+  EXPECT_NO_THROW(gps.GetScreenShot(information, bits));
+  EXPECT_EQ(56u, information.size());
+  EXPECT_EQ((std::vector<std::uint8_t>{0x33, 0x00, 0, 0, 0x01, 0x23, 0, 0}), bits);
+  EXPECT_TRUE(PictureBoxes().empty());
+}
+
+TEST_F(PictureDialogs, AFailedScreenshotLeavesTheVectorsAndIsIncomplete) {
+  devsim::ScreenShotScript script = KindZeroScreen();
+  script.stallAfter = 4;
+  ioutest::UsbRig_t rig(devsim::ScreenShotUnitProfile(KindZeroProduct(), script, true));
+  kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
+  std::vector<std::uint8_t> information{1}, bits{2};
+  EXPECT_THROW(gps.GetScreenShot(information, bits), kdx::IncompleteTransfer_t);
+  EXPECT_EQ(std::vector<std::uint8_t>{1}, information);
+  EXPECT_EQ(std::vector<std::uint8_t>{2}, bits);
+  EXPECT_EQ((std::vector<std::wstring>{win::ResourceString_t(bio::kIdsUsbTimeout, __FILE__, __LINE__).Get()}),
+            PictureBoxes());
+}
+
+TEST_F(PictureDialogs, CancelDuringAScreenshotDoesNothing) {
+  devsim::ScreenShotScript script = KindZeroScreen();
+  script.stallAfter = 4;
+  ioutest::UsbRig_t rig(devsim::ScreenShotUnitProfile(KindZeroProduct(), script, true));
+  kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
+  bool openAfterCancel = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    // The worker turns Cancel off before it asks for the screen.
+    PictureDispatchUntil([&] {
+      return !rig.log.Select([](const devsim::LogEntry& e) {
+                       return e.layer == "packet" && e.dir == devsim::Dir::FromHost && e.id == 10;
+                     }).empty();
+    });
+    PictureDispatchUntil([] { return false; }, 1);
+    vdwx::ClickButton(d, tui::kIdcAbort);
+    PictureDispatchUntil([] { return false; }, 1);
+    openAfterCancel = d.IsModal();
+  });
+  std::vector<std::uint8_t> information, bits;
+  EXPECT_THROW(gps.GetScreenShot(information, bits), kdx::IncompleteTransfer_t);
+  EXPECT_TRUE(openAfterCancel);
+  // The worker went on to the unit's time-out.
+  EXPECT_EQ(1u, PictureBoxes().size());
+}
+
+TEST_F(PictureDialogs, PicturesGoToFilesAndBackThroughTheUnitOperations) {
+  ioutest::UsbRig_t rig(devsim::PictureUnitProfile());
+  kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
+  const std::vector<bio::ImageInfo_t> pictures = gps.GetImageList();
+  ASSERT_EQ(3u, pictures.size());
+  char pattern[] = "/tmp/kdxw-pictures-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string folder = pattern;
+  EXPECT_NO_THROW(gps.ReadImages(pictures, glo::FromUtf8(folder)));
+  for (const char* name : {"Splash.bmp", "Arrow.bmp", "Flag.bmp"})
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+  EXPECT_NO_THROW(gps.ReadImage(pictures[2], glo::FromUtf8(folder + "/one.bmp")));
+  EXPECT_NO_THROW(gps.WriteImage(pictures[2], glo::FromUtf8(folder + "/one.bmp")));
+  EXPECT_NO_THROW(gps.WriteImages(pictures, glo::FromUtf8(folder)));
+  // A file that is not there: told, and the transfer is incomplete.
+  EXPECT_THROW(gps.WriteImage(pictures[0], glo::FromUtf8(folder + "/none.bmp")), kdx::IncompleteTransfer_t);
+  EXPECT_EQ(1u, PictureBoxes().size());
+  std::filesystem::remove_all(folder);
+}
