@@ -1,7 +1,9 @@
 #include "kdxw/KDXW_FitnessXferDialog.h"
 
+#include <memory>
 #include <string>
 
+#include "afx/AFX_UiThread.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 #include "win/WIN_ResourceString.h"
 
@@ -9,18 +11,11 @@ namespace kdx {
 
 FitnessXferDialog_t::FitnessXferDialog_t(iol::Link_t& link, FitnessRuns_t* runs, FitnessLaps_t* laps,
                                          FitnessTracks_t* tracks)
-    : tui::ProgressDlg_t(nullptr, 0, false, kIddFitnessTransfer) {
+    : WorkerProgressDlg_t(kIddFitnessTransfer) {
   m_params.link = &link;
   m_params.runs = runs;
   m_params.laps = laps;
   m_params.tracks = tracks;
-}
-
-FitnessXferDialog_t::~FitnessXferDialog_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
-  StopWorker();
 }
 
 void FitnessXferDialog_t::OnInitDialog() {
@@ -33,17 +28,6 @@ void FitnessXferDialog_t::OnInitDialog() {
   m_worker->SetStopLimit(3 * m_params.link->GetDefaultTimeout() + 1000);
   StartTransferWorker<FitnessXferParams_t, &FitnessXferThread_t::ThreadMain>(*m_worker, GetAccessPointWindow(),
                                                                              m_params);
-}
-
-void FitnessXferDialog_t::StopWorker() {
-  if (!m_worker) return;
-  CloseAccessPoint();
-  // Stop never throws; its failures have nowhere to go.
-  try {
-    m_worker->Stop();
-  } catch (...) {
-  }
-  m_worker.reset();
 }
 
 }  // namespace kdx

@@ -3,27 +3,21 @@
 // the fitness transfer thread on its link when it opens. It ends with IDOK
 // only when the transfer completed and the user closed the finished dialog.
 
-#include <memory>
-
-#include "afx/AFX_UiThread.h"
 #include "iol/IOL_Link.h"
 #include "kdx/KDX_FitnessXferThread.h"
-#include "tui/TUI_ProgressDlg.h"
+#include "kdxw/KDXW_WorkerDialog.h"
 
 namespace kdx {
 
-class FitnessXferDialog_t : public tui::ProgressDlg_t {
+class FitnessXferDialog_t : public WorkerProgressDlg_t {
  public:
   // The link and the results are the caller's and outlive the dialog.
   FitnessXferDialog_t(iol::Link_t& link, FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks);
-  ~FitnessXferDialog_t() override;
 
   void OnInitDialog() override;
-  void StopWorker() override;
 
  private:
   FitnessXferParams_t m_params;
-  std::unique_ptr<afx::UiThread_t> m_worker;
 };
 
 }  // namespace kdx

@@ -44,25 +44,7 @@ void StartPictureWorker(afx::UiThread_t& worker, win::HWND window, const Params_
 
 }  // namespace
 
-PictureDialogBase_t::PictureDialogBase_t() : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress) {}
-
-PictureDialogBase_t::~PictureDialogBase_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
-  StopWorker();
-}
-
-void PictureDialogBase_t::StopWorker() {
-  if (!m_worker) return;
-  CloseAccessPoint();
-  // Stop never throws; its failures have nowhere to go.
-  try {
-    m_worker->Stop();
-  } catch (...) {
-  }
-  m_worker.reset();
-}
+PictureDialogBase_t::PictureDialogBase_t() : kdx::WorkerProgressDlg_t(tui::kIddProgress) {}
 
 GpsScreenShotDialog_t::GpsScreenShotDialog_t(std::vector<std::uint8_t>& information, std::vector<std::uint8_t>& bits,
                                              const UnitAddress_t& address) {

@@ -11,19 +11,15 @@
 
 #include "afx/AFX_UiThread.h"
 #include "bio/BIO_Workers.h"
-#include "tui/TUI_ProgressDlg.h"
+#include "kdxw/KDXW_WorkerDialog.h"
 
 namespace bio {
 
-// What the three kinds share: the worker thread and its stop.
-class PictureDialogBase_t : public tui::ProgressDlg_t {
- public:
-  ~PictureDialogBase_t() override;
-  void StopWorker() override;
-
+// What the three kinds share: the progress template, the worker thread and
+// its stop.
+class PictureDialogBase_t : public kdx::WorkerProgressDlg_t {
  protected:
   PictureDialogBase_t();
-  std::unique_ptr<afx::UiThread_t> m_worker;
 };
 
 class GpsScreenShotDialog_t : public PictureDialogBase_t {
