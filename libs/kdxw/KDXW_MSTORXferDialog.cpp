@@ -11,6 +11,7 @@
 #include "kdxw/KDXW_GpsXferDialog.h"
 #include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "kdxw/KDXW_PalmXferDialog.h"
+#include "kdxw/KDXW_PpdXferDialog.h"
 #include "ppdw/PPDW_SettingsDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
@@ -105,6 +106,10 @@ void InstallTransferDialogs() {
         FitnessXferDialog_t dialog(link, runs, laps, tracks);
         return dialog.DoModal();
       });
+  SetPpdTransferDialogRunner([](const PpdXferRequest_t& request) {
+    PpdXferDialog_t dialog(request);
+    return dialog.DoModal();
+  });
   InstallPalmWindows();
   ppd::InstallSettingsWindows();
 }
