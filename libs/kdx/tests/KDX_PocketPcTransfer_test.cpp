@@ -623,6 +623,22 @@ TEST(PpdXferThread, ThePocketPcTableKnowsNoLongPhaseAndNotPhase10) {
   EXPECT_EQ(table.donePhase, 15u);
   for (const unsigned phase : {10u, 11u, 13u, 14u}) EXPECT_EQ(table.phases.count(phase), 0u);
   for (const unsigned phase : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u}) EXPECT_EQ(table.phases.count(phase), 1u);
+  // Phase 4 has its text and no line of its own below.
+  kdx::Progress_t progress(0, ioa::Phase_t::kInitializing);
+  kdxtest::RecordingDialog_t dialog;
+  kdxtest::RecordingFatal_t fatal;
+  kdx::TransferProgressThread_t thread(table, progress, dialog, fatal, kdx::kDirectionSend);
+  progress.SetPhase(ioa::Phase_t::kPreparingRegion, 10);
+  thread.ShowPhase();
+  thread.ShowPosition();
+  EXPECT_EQ(dialog.Line(tui::kIdcText1), L"Erasing previous map set...");
+  EXPECT_EQ(dialog.Line(tui::kIdcText3), L"0% complete");
+  // A phase the table lacks is reported and ends the loop.
+  progress.SetPhase(static_cast<ioa::Phase_t>(10), 0);
+  win::Event_t stop(true, false);
+  thread.Run(stop, 10);
+  EXPECT_EQ(fatal.Count(), 1u);
+  EXPECT_FALSE(dialog.Done());
 }
 
 }  // namespace
