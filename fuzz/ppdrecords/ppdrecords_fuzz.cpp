@@ -2,8 +2,9 @@
 // each reader of a reply of no fixed length (storage locations of both
 // versions, protocol lists, track headers and points, waypoint blocks, the
 // map-set directory file) ends in a result or one of the layer's own
-// exceptions, never in a failed internal check, a read past a reply or an
-// allocation the bytes do not justify. Replies whose length the calls fix
+// exceptions (a waypoint block read as its link record: the record's own),
+// never in a failed internal check, a read past a reply or an allocation
+// the bytes do not justify. Replies whose length the calls fix
 // (the value queries, the unit information, the category block) are given
 // at that length: a wrong one there is a failed check by design.
 #include <cstdint>
@@ -13,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "iok/IOK_Exception.h"
+#include "iol/IOL_Exception.h"
 #include "ppd/PPD_Connection.h"
 #include "ppd/PPD_Device.h"
 #include "ppd/PPD_Exception.h"
 #include "ppd/PPD_Rapi.h"
+#include "vdb/VDB_Waypoint.h"
+#include "vdb/VDB_WaypointId.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
@@ -96,7 +101,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Quietly([&] { device->GetTrackDescription(0); });
     std::vector<ppd::TrackPoint_t> points(3);
     Quietly([&] { device->GetTrackPoints({0, 0, 3}, points); });
-    Quietly([&] { device->GetWaypoint(0); });
+    Quietly([&] {
+      const std::unique_ptr<ppd::ZelWaypoint_t> block = device->GetWaypoint(0);
+      if (!block) return;
+      std::string name;
+      vdb::WaypointId_t key;
+      vdb::Waypoint_t waypoint;
+      // The link record's own failures are the only others a block may end in.
+      try {
+        block->ToWaypoint(name, key, waypoint);
+      } catch (const iol::BadFrame_t&) {
+      } catch (const iok::InvalidUserData_t&) {
+      }
+    });
     std::vector<std::wstring> names(ppd::kCategoryCount);
     Quietly([&] { device->GetWaypointCategories(names); });
     std::int32_t handle = 0;

@@ -32,6 +32,10 @@ GpsTransferDialogRunner_t& GpsRunner() {
   static GpsTransferDialogRunner_t runner;
   return runner;
 }
+PpdTransferDialogRunner_t& PpdRunner() {
+  static PpdTransferDialogRunner_t runner;
+  return runner;
+}
 BaudRateOptionsFactory_t& OptionsFactory() {
   static BaudRateOptionsFactory_t factory;
   return factory;
@@ -88,5 +92,9 @@ std::unique_ptr<BaudRateOptionsIntf_t> CreateBaudRateOptions(wxWindow* parent, c
                                                              const std::wstring& setting) {
   return Installed(OptionsFactory())(parent, rates, setting);
 }
+
+void SetPpdTransferDialogRunner(PpdTransferDialogRunner_t runner) { Install(PpdRunner(), std::move(runner)); }
+
+int RunPpdTransferDialog(const PpdXferRequest_t& request) { return Installed(PpdRunner())(request); }
 
 }  // namespace kdx

@@ -14,6 +14,7 @@
 #include "kdx/KDX_FitnessResults.h"
 #include "kdx/KDX_GpsXferThread.h"
 #include "kdx/KDX_MSTORXferThread.h"
+#include "kdx/KDX_PpdXferThread.h"
 #include "kdx/KDX_RemovableMediaXferThread.h"
 
 class wxWindow;
@@ -76,5 +77,12 @@ using FitnessTransferDialogRunner_t =
 void SetFitnessTransferDialogRunner(FitnessTransferDialogRunner_t runner);
 // glo::Assert_t when no runner is installed.
 int RunFitnessTransferDialog(iol::Link_t& link, FitnessRuns_t* runs, FitnessLaps_t* laps, FitnessTracks_t* tracks);
+
+// Shows the Pocket PC's transfer dialog over the worker's request and
+// returns its modal result.
+using PpdTransferDialogRunner_t = std::function<int(const PpdXferRequest_t& request)>;
+void SetPpdTransferDialogRunner(PpdTransferDialogRunner_t runner);
+// glo::Assert_t when no runner is installed.
+int RunPpdTransferDialog(const PpdXferRequest_t& request);
 
 }  // namespace kdx

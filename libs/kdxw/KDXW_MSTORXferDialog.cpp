@@ -12,6 +12,7 @@
 #include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "kdxw/KDXW_PalmXferDialog.h"
 #include "kdxw/KDXW_PictureXferDialogs.h"
+#include "kdxw/KDXW_PpdXferDialog.h"
 #include "ppdw/PPDW_SettingsDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"
@@ -107,6 +108,10 @@ void InstallTransferDialogs() {
         return dialog.DoModal();
       });
   bio::InstallPictureDialogs();
+  SetPpdTransferDialogRunner([](const PpdXferRequest_t& request) {
+    PpdXferDialog_t dialog(request);
+    return dialog.DoModal();
+  });
   InstallPalmWindows();
   ppd::InstallSettingsWindows();
 }

@@ -6,6 +6,8 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "iok/IOK_MapWaypointRecords.h"
+#include "iok/IOK_TextField.h"
 #include "iol/IOL_Frame.h"
 #include "ppd/PPD_Exception.h"
 #include "win/WIN_Locale.h"
@@ -131,6 +133,54 @@ void WriteF32(std::uint8_t* at, float value) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   WriteU32(at, bits);
+}
+
+
+// The waypoint-transfer protocol the blocks' records belong to.
+const ioa::Protocols_t::Entry_t kWaypointProtocol{'A', 100};
+
+// The record's bytes for the waypoint; while they are more than the block
+// holds, the longest text loses its last character (the record's own limits
+// count characters, a code page may need several bytes for one).
+template <class Record_t>
+std::vector<std::uint8_t> WaypointRecordBytes(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint,
+                                              std::size_t blockSize) {
+  using Limits_t = iok::MapWaypointBase_t;
+  vdb::Waypoint_t cut = waypoint;
+  cut.comment = iok::CutCharacters(cut.comment, Limits_t::kCommentLength);
+  cut.streetAddress = iok::CutCharacters(cut.streetAddress, Limits_t::kAddressLength);
+  cut.crossRoad = iok::CutCharacters(cut.crossRoad, Limits_t::kIntersectionLength);
+  cut.facility = iok::CutCharacters(cut.facility, Limits_t::kFacilityLength);
+  cut.city = iok::CutCharacters(cut.city, Limits_t::kCityLength);
+  std::wstring* texts[] = {&cut.comment, &cut.streetAddress, &cut.crossRoad, &cut.facility, &cut.city};
+  for (;;) {
+    Record_t record(kWaypointProtocol);
+    record.FromDatabase(key, cut);
+    std::vector<std::uint8_t> bytes = record.Write().GetData();
+    if (bytes.size() <= blockSize) return bytes;
+    std::wstring* longest = texts[0];
+    for (std::wstring* text : texts)
+      if (text->size() > longest->size()) longest = text;
+    // Only the name is left, which the record limits in bytes itself.
+    glo::Assert(!longest->empty(), __FILE__, __LINE__);
+    longest->pop_back();
+  }
+}
+
+template <class Record_t>
+void FillWaypointBlock(std::vector<std::uint8_t>& block, const vdb::WaypointId_t& key,
+                       const vdb::Waypoint_t& waypoint) {
+  const std::vector<std::uint8_t> bytes = WaypointRecordBytes<Record_t>(key, waypoint, block.size());
+  std::fill(block.begin(), block.end(), std::uint8_t{0});
+  std::copy(bytes.begin(), bytes.end(), block.begin());
+}
+
+template <class Record_t>
+void ReadWaypointBlock(const std::vector<std::uint8_t>& block, std::string& name, vdb::WaypointId_t& key,
+                       vdb::Waypoint_t& waypoint) {
+  Record_t record(kWaypointProtocol);
+  record.Read(iol::Frame_t(record.GetPacketId(), block));
+  record.ToDatabase(name, key, waypoint);
 }
 
 }  // namespace
@@ -408,6 +458,22 @@ std::unique_ptr<Device_t> OpenDevice() {
   } catch (const glo::Exception_t&) {
   }
   throw UnknownApiVersion_t(version, __FILE__, __LINE__);
+}
+
+void ZelWaypointD109_t::FromWaypoint(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint) {
+  FillWaypointBlock<iok::D109Wpt_t>(GetBlock(), key, waypoint);
+}
+
+void ZelWaypointD109_t::ToWaypoint(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const {
+  ReadWaypointBlock<iok::D109Wpt_t>(GetBlock(), name, key, waypoint);
+}
+
+void ZelWaypointD110_t::FromWaypoint(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint) {
+  FillWaypointBlock<iok::D110Wpt_t>(GetBlock(), key, waypoint);
+}
+
+void ZelWaypointD110_t::ToWaypoint(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const {
+  ReadWaypointBlock<iok::D110Wpt_t>(GetBlock(), name, key, waypoint);
 }
 
 }  // namespace ppd

@@ -15,6 +15,8 @@
 #include "ioa/IOA_Protocols.h"
 #include "ppd/PPD_Connection.h"
 #include "ppd/PPD_Rapi.h"
+#include "vdb/VDB_Waypoint.h"
+#include "vdb/VDB_WaypointId.h"
 
 namespace ppd {
 
@@ -102,10 +104,19 @@ struct TrackPointsRequest_t {
   std::int32_t count = 0;
 };
 
-// One waypoint block of the device's record kind.
+// One waypoint block of the device's record kind: the link protocol's
+// waypoint record (D109 or D110) from the block's start, zeros behind it.
 class ZelWaypoint_t {
  public:
   virtual ~ZelWaypoint_t() = default;
+  // The whole block is written again. A record longer than the block (texts
+  // of many bytes in the user's code page) has its longest text cut by
+  // whole characters until it fits.
+  virtual void FromWaypoint(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint) = 0;
+  // The record's name as narrow text; the key's name is left to the caller.
+  // A record the block does not hold is iol::BadFrame_t, one that makes no
+  // waypoint iok::InvalidUserData_t (kind 0).
+  virtual void ToWaypoint(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const = 0;
   const std::vector<std::uint8_t>& GetBlock() const { return m_block; }
   std::vector<std::uint8_t>& GetBlock() { return m_block; }
 
@@ -119,11 +130,15 @@ class ZelWaypoint_t {
 class ZelWaypointD109_t : public ZelWaypoint_t {
  public:
   ZelWaypointD109_t() : ZelWaypoint_t(kWaypointBlock109) {}
+  void FromWaypoint(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint) override;
+  void ToWaypoint(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const override;
 };
 
 class ZelWaypointD110_t : public ZelWaypoint_t {
  public:
   ZelWaypointD110_t() : ZelWaypoint_t(kWaypointBlock110) {}
+  void FromWaypoint(const vdb::WaypointId_t& key, const vdb::Waypoint_t& waypoint) override;
+  void ToWaypoint(std::string& name, vdb::WaypointId_t& key, vdb::Waypoint_t& waypoint) const override;
 };
 
 // The stream a map set goes through.

@@ -36,10 +36,11 @@ SettingsDialog_t::SettingsDialog_t(wxWindow* parent, std::vector<const LocationI
     m_panel->SetClientSize(size({0, 0, 142, 62}));
     const afx::DlgRect_t label{0, 0, 58, 8}, list{0, 12, 141, 50};
     new wxStaticText(m_panel, wxID_ANY, "Storage Location:", at(label), size(label));
-    new wxListView(m_panel, kIdcList, at(list), size(list),
+    new wxListCtrl(m_panel, kIdcList, at(list), size(list),
                    wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_SORT_HEADER | wxBORDER_SIMPLE);
   }
-  m_list = dynamic_cast<wxListView*>(m_panel->FindWindow(kIdcList));
+  // The language pack's template makes a plain list control.
+  m_list = dynamic_cast<wxListCtrl*>(m_panel->FindWindow(kIdcList));
   if (m_list == nullptr) throw glo::Exception_t(__FILE__, __LINE__, L"Resource Id: " + std::to_wstring(kIdcList));
   glo::Assert(m_list->InsertColumn(0, Text(kTextLocations), wxLIST_FORMAT_CENTRE, 120) == 0, __FILE__, __LINE__);
   glo::Assert(m_list->InsertColumn(1, Text(m_freeSpaceMode ? kTextFreeSpace : kTextUsedSpace), wxLIST_FORMAT_CENTRE,
@@ -66,8 +67,9 @@ void SettingsDialog_t::Refresh() {
   }
   m_list->Enable(true);
   const long selected = static_cast<long>(*rows.selected);
-  m_list->Select(selected);
-  m_list->Focus(selected);
+  m_list->SetItemState(selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  m_list->EnsureVisible(selected);
 }
 
 void SettingsDialog_t::Clear() {
@@ -78,7 +80,7 @@ void SettingsDialog_t::Clear() {
 bool SettingsDialog_t::IsListEnabled() const { return m_list->IsEnabled(); }
 
 std::optional<std::size_t> SettingsDialog_t::GetSelection() const {
-  const long selected = m_list->GetFirstSelected();
+  const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   if (selected < 0) return std::nullopt;
   const auto index = static_cast<std::size_t>(m_list->GetItemData(selected));
   if (index >= m_locations.size()) return std::nullopt;

@@ -10,7 +10,7 @@
 #include "glo/GLO_NonCopyable.h"
 #include "ppd/PPD_SettingsWindow.h"
 
-class wxListView;
+class wxListCtrl;
 class wxPanel;
 class wxWindow;
 
@@ -35,7 +35,7 @@ class SettingsDialog_t : public SettingsWindowIntf_t, public glo::NonCopyable_t 
 
  private:
   wxPanel* m_panel;
-  wxListView* m_list = nullptr;
+  wxListCtrl* m_list = nullptr;
   std::vector<const LocationIntf_t*> m_locations;
   bool m_freeSpaceMode;
   std::wstring m_remembered;

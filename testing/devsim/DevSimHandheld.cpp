@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "devsim/DevSimMapImage.h"
 
 namespace devsim {
 
@@ -289,8 +292,15 @@ void Handheld::ReleaseStream(std::uint32_t id) {
   if (it == m_streams.end()) return;
   Stream& stream = it->second;
   // Only a whole map set replaces the one there.
-  if (stream.bytes.size() == stream.expected)
-    locations[static_cast<std::size_t>(stream.location)].mapImage = std::move(stream.bytes);
+  if (stream.bytes.size() == stream.expected) {
+    HandheldLocation& location = locations[static_cast<std::size_t>(stream.location)];
+    location.mapImage = std::move(stream.bytes);
+    // The map application keeps the new set's directory beside it.
+    const std::optional<Bytes> directory =
+        ImageFile(Bytes(location.mapImage.begin(), location.mapImage.end()), kMapSetDirectoryName);
+    location.vdt.clear();
+    if (directory) location.vdt.assign(directory->begin(), directory->end());
+  }
   m_streams.erase(it);
 }
 

@@ -26,7 +26,8 @@ struct HandheldLocation {
   // UTF-8; version 110 records only.
   std::string path;
   std::vector<std::uint8_t> mapImage;
-  std::vector<std::uint8_t> vdt;  // the "VARDENTI.VDT" of the map set
+  // The "VARDENTI.VDT" of the map set; a whole new map image brings its own.
+  std::vector<std::uint8_t> vdt;
 };
 
 struct HandheldTrack {

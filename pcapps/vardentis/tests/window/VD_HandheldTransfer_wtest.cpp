@@ -1,14 +1,18 @@
-// A Windows Mobile handheld from the running program: a folder named by the
-// "HandheldFolder" setting is the handheld's "/", with a version-2
-// description ("GPSData" as GPX both ways, "SupplementalMaps" as IMG under
-// "/Storage Card/Korvex") written by devsim's unit writer; Send To Device
-// lists it, sends the document's user data and map set through the shared
-// mass-storage transfer dialog and worker, and Receive From Device brings
-// them back into a new document.
+// Handhelds from the running program: a folder named by the
+// "HandheldFolder" setting is the handheld's "/". A Windows Mobile handheld
+// has a version-2 description ("GPSData" as GPX both ways,
+// "SupplementalMaps" as IMG under "/Storage Card/Korvex") written by
+// devsim's unit writer; Send To Device lists it, sends the document's user
+// data and map set through the shared mass-storage transfer dialog and
+// worker, and Receive From Device brings them back into a new document. A
+// Pocket PC has no description, devsim's handheld map library answering on
+// the program's own back end; its map set, waypoints and tracks go and come
+// back through its own transfer dialog and worker.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -20,9 +24,11 @@
 #include "VD_FrameTest.h"
 #include "VD_Registry.h"
 #include "VD_UnitTransferTest.h"
+#include "devsim/DevSimHandheld.h"
 #include "devsim/DevSimMassStorage.h"
 #include "devsim/DevSimProfile.h"
 #include "ppd/PPD_Rapi.h"
+#include "ppd/tests/PPD_HandheldFolder.h"
 #include "support/TestEnv.h"
 #include "win/WIN_RegKey.h"
 
@@ -75,6 +81,57 @@ TEST_F(HandheldTransfer, EndToEndADocumentGoesToAHandheldAndComesBackIntoANewDoc
   vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
   vdapptest::RunUnitTransfer(frame, vd::cmd::kReceiveFromDevice, kHandheldShownName);
   vdapptest::ExpectTransferDocumentBack(sent, Db());
+}
+
+class PocketPcTransfer : public vdapptest::UnitTransferTest_t {
+ protected:
+  void SetUp() override {
+    UnitTransferTest_t::SetUp();
+    m_handheld = vdtest::MakeTempDir("pocketpc");
+    m_library.version = 110;
+    devsim::HandheldLocation card;
+    card.kind = 1;
+    card.name = "Storage Card";
+    card.path = "/Storage Card";
+    card.freeBytes = 64u << 20;
+    m_library.locations = {card};
+    // The program's own back end on the setting's folder, with devsim's map
+    // library in place of the one on a handheld.
+    ppd::SetRapi(nullptr);
+    ppd::GetFolderRapi().SetLibrary(ppd::test::LibraryOf(m_library));
+    win::GetSettingsKey().SetStringValue(L"HandheldFolder", m_handheld.wstring());
+  }
+  void TearDown() override {
+    ppd::GetFolderRapi().SetLibrary({});
+    win::GetSettingsKey().DeleteValue(L"HandheldFolder");
+    std::error_code ignored;
+    fs::remove_all(m_handheld, ignored);
+    UnitTransferTest_t::TearDown();
+  }
+
+  fs::path m_handheld;
+  devsim::Handheld m_library;
+};
+
+TEST_F(PocketPcTransfer, EndToEndWaypointsTracksAndTheMapSetGoToAPocketPcAndComeBack) {
+  vd::MainFrame_t& frame = StartProgram();
+  const vdb::Database_t sent = vdapptest::FillTransferDocument(Db());
+
+  vdapptest::RunUnitTransfer(frame, vd::cmd::kSendToDevice, L"Korvex Zel Pro");
+  {
+    std::lock_guard<std::mutex> lock(m_library.Lock());
+    EXPECT_EQ(m_library.waypoints.size(), sent.GetWaypoints().size());
+    ASSERT_EQ(m_library.tracks.size(), 1u);
+    EXPECT_FALSE(m_library.locations[0].mapImage.empty());
+    EXPECT_FALSE(m_library.locations[0].vdt.empty());
+  }
+
+  vdapptest::NewUnsavedDocument(frame);
+  ASSERT_TRUE(Db().IsEmpty());
+  vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
+  vdapptest::RunUnitTransfer(frame, vd::cmd::kReceiveFromDevice, L"Korvex Zel Pro");
+  // A Pocket PC takes no routes.
+  vdapptest::ExpectTransferDocumentBack(sent, Db(), false);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "prodkit/ProdKit.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "support/TestEnv.h"
+#include "tui/TUI_ProgressDlg.h"
 #include "tui/TUI_ProgressDlgIntf.h"
 #include "vdb/VDB_Database.h"
 #include "win/WIN_MessageBox.h"
@@ -140,7 +141,8 @@ inline void RunUnitTransfer(vd::MainFrame_t& frame, unsigned command, const std:
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       for (wxWindow* window : wxTopLevelWindows) {
-        auto* progress = dynamic_cast<kdx::MSTORXferDialog_t*>(window);
+        // The unit kind's own progress dialog, whichever it is.
+        auto* progress = dynamic_cast<tui::ProgressDlg_t*>(window);
         if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone()) continue;
         watch.Stop();
         unitDialogDone = true;
@@ -190,18 +192,23 @@ class UnitTransferTest_t : public AppTest_t {
   bool m_doSerial = false;
 };
 
-// The received document holds what was sent: waypoints, the route, the
-// track and the map entries.
-inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::Database_t& back) {
+// The received document holds what was sent: waypoints, the route (unless
+// the unit takes none), the track and the map entries.
+inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::Database_t& back,
+                                       bool withRoute = true) {
   for (const auto& [key, waypoint] : sent.GetWaypoints()) {
     const vdb::Waypoint_t* received = back.FindWaypoint(key);
     ASSERT_NE(received, nullptr) << glo::ToUtf8(key.GetName().GetText());
     EXPECT_TRUE(received->Matches(waypoint)) << glo::ToUtf8(key.GetName().GetText());
     EXPECT_EQ(received->proximity.IsSet(), waypoint.proximity.IsSet());
   }
-  ASSERT_EQ(back.GetRoutes().size(), 1u);
-  EXPECT_EQ(back.GetRoutes().begin()->first.GetName().GetText(), L"OUT AND BACK");
-  EXPECT_EQ(back.GetRoutes().begin()->second.points.size(), 2u);
+  if (withRoute) {
+    ASSERT_EQ(back.GetRoutes().size(), 1u);
+    EXPECT_EQ(back.GetRoutes().begin()->first.GetName().GetText(), L"OUT AND BACK");
+    EXPECT_EQ(back.GetRoutes().begin()->second.points.size(), 2u);
+  } else {
+    EXPECT_TRUE(back.GetRoutes().empty());
+  }
   ASSERT_EQ(back.GetTracks().size(), 1u);
   EXPECT_EQ(back.GetTracks().begin()->first.GetName().GetText(), L"MORNING");
   EXPECT_EQ(back.GetTracks().begin()->second.GetPointCount(), 5u);
