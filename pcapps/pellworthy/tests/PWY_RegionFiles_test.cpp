@@ -63,13 +63,13 @@ TEST(UnitUpdateFile, ExtractionSkipsRegion12AndCopiesTheNextRegionWhole) {
   const std::string path = Write("extract.rgn", {"R:12:0:700", "X:Q:3", "R:49:0:2500", "R:50:0:10"});
   const std::string out = (fs::path(path).parent_path() / "region.bin").string();
   Told_t told;
-  app::ExtractRegion(path, out, told.Tell());
+  EXPECT_TRUE(app::ExtractRegion(path, out, told.Tell()));
   EXPECT_EQ(ReadAll(out), RegionBytes(49, 2500));
   EXPECT_FALSE(fs::exists(out + ".part"));
   // Nothing but the header: no region for the size, no file made.
   const std::string empty = Write("empty.rgn", {});
   const std::string none = (fs::path(path).parent_path() / "none.bin").string();
-  app::ExtractRegion(empty, none, told.Tell());
+  EXPECT_FALSE(app::ExtractRegion(empty, none, told.Tell()));
   EXPECT_FALSE(fs::exists(none));
   EXPECT_THROW(app::GetRegionDataSize(49, empty, told.Tell()), app::InternalExit_t);
   EXPECT_EQ(told.messages, std::vector<unsigned>{app::kRegionNotFoundMessage});

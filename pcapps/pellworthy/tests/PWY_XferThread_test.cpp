@@ -19,6 +19,7 @@
 #include "devsim/DevSimUsb.h"
 #include "dio/DIO_AccessPoint.h"
 #include "iou/IOU_FindDevices.h"
+#include "kdx/KDX_Drives.h"
 #include "iou/tests/IOU_DevsimTransport.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
@@ -403,14 +404,21 @@ TEST(XferThread, ALinkLostOrDamagedPartWayThroughRegion14LeavesTheOldVersionUnti
   }
 }
 
-TEST(XferThread, AUsbUnitThatIsNotOnTheLinkProtocolIsToldAsGone) {
+TEST(XferThread, AUsbUnitThatIsNotOnTheLinkProtocolIsLookedForAsADriveAndWithoutOneDoesNotAnswer) {
   Unit_t unit(devsim::UnitSoftwareProfile(), true);
+  // No removable drive at all.
+  kdx::Drives_t::SetScanner([](kdx::Drives_t&) {});
+  kdx::Drives_t::Instance().Reset();
   app::UnitConnection_t connection = unit.Connection();
   connection.unitId.Set(1);
   Run_t run(connection, WriteRegionFile("gone.rgn", {"R:3:0:20"}));
+  run.params.options.partNumber.Set("006-B0150-00");
   run.Go();
-  EXPECT_EQ(run.Messages(), Texts({app::kIdsUnitGone}));
+  kdx::Drives_t::SetScanner({});
+  kdx::Drives_t::Instance().Reset();
+  EXPECT_EQ(run.Messages(), Texts({app::kIdsNoAnswer}));
   EXPECT_TRUE(run.Closed());
+  EXPECT_EQ(unit.FromHost(devsim::kRegionStart), 0u);
 }
 
 }  // namespace
