@@ -106,6 +106,7 @@ class WizardSheet_t::Services_t : public WizardServices_t {
     for (const ioa::ProductInventory_t::Entry_t& entry : inventory.GetEntries()) {
       UnitSoftwarePart_t part;
       part.partNumber = glo::ToUtf8(entry.partNumberA);
+      part.firstPartNumber = glo::ToUtf8(entry.partNumberB);
       part.name = glo::ToUtf8(entry.description);
       part.regionId = entry.type;
       part.version = static_cast<std::int16_t>(entry.version);
