@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "PWY_RegionFiles.h"
+#include "PWY_RegionWriter.h"
 #include "PWY_XferTestSupport.h"
 #include "PWY_XferThread.h"
 #include "devfile/DevFile.h"
@@ -103,12 +104,7 @@ class MassStorage : public testing::Test {
     return path.string();
   }
   std::string RegionFile(const std::vector<std::string>& records) {
-    const fs::path path = files / "update.rgn";
-    std::vector<std::string> args{PWY_PYTHON3, PWY_RGN_WRITER, path.string(), "--signature", "5A714874"};
-    args.insert(args.end(), records.begin(), records.end());
-    const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
-    EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;
-    return path.string();
+    return pwytest::WriteRegionFile(files / "update.rgn", records);
   }
 
   // One transfer of the file to the unit, as the dialog's worker runs it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PWY_RegionFiles.h"
+#include "PWY_RegionWriter.h"
 #include "bin/BIN_ifstream.h"
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
@@ -29,12 +30,7 @@ std::string RegionBytes(int id, std::size_t size) {
 // come first.
 std::string Write(const std::string& name, const std::vector<std::string>& records) {
   static const fs::path folder = vdtest::MakeTempDir("updates");
-  const fs::path path = folder / name;
-  std::vector<std::string> args{PWY_PYTHON3, PWY_RGN_WRITER, path.string(), "--signature", "5A714874"};
-  args.insert(args.end(), records.begin(), records.end());
-  const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
-  EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;
-  return path.string();
+  return pwytest::WriteRegionFile(folder / name, records);
 }
 
 struct Told_t {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PWY_XferTestSupport.h"
+#include "PWY_RegionWriter.h"
 #include "PWY_XferThread.h"
 #include "devsim/DevSimSerial.h"
 #include "devsim/DevSimUnitSoftware.h"
@@ -37,12 +38,7 @@ std::string RegionData(int id, std::size_t size) {
 
 std::string WriteRegionFile(const std::string& name, const std::vector<std::string>& records) {
   static const fs::path folder = vdtest::MakeTempDir("xfer");
-  const fs::path path = folder / name;
-  std::vector<std::string> args{PWY_PYTHON3, PWY_RGN_WRITER, path.string(), "--signature", "5A714874"};
-  args.insert(args.end(), records.begin(), records.end());
-  const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
-  EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;
-  return path.string();
+  return pwytest::WriteRegionFile(folder / name, records);
 }
 
 std::string WriteRawFile(const std::string& name, std::size_t size) {
