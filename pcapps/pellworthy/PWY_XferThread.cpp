@@ -241,8 +241,10 @@ void XferThread_t::ShowCompletion() {
   dialog.SetItemText(tui::kIdcText3, Text(kIdsComplete));
   dialog.SetItemText(tui::kIdcText1, L"");
   dialog.HideProgressBar();
-  dialog.ShowDone();
+  // Set before the dialog hears of it: a Finish right after the completion
+  // may end the run before this worker runs again.
   SetEndedWell();
+  dialog.ShowDone();
 }
 
 void XferThread_t::CheckMapsRegion(ioa::Channel_t& channel, const std::string& path) {

@@ -13,6 +13,7 @@
 #include "PWY_EmbeddedXferDialog.h"
 #include "PWY_PerformUpdates.h"
 #include "PWY_WizardPage.h"
+#include "PWY_WizardTransitions.h"
 #include "kdx/KDX_DeviceChooser.h"
 
 class wxCheckBox;

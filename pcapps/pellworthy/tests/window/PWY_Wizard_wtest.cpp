@@ -1176,7 +1176,9 @@ TEST_F(StatusPage, CommandLineFilesShow165AndAFailedTransferShows164WithFinishAl
     });
     EXPECT_EQ(endedWell, c.text == 165);
     EXPECT_EQ(WizardBoxes().size(), c.text == 164 ? 1u : 0u);
-    if (c.text == 164 && !WizardBoxes().empty()) EXPECT_EQ(WizardBoxes()[0], PageText(118));
+    if (c.text == 164 && !WizardBoxes().empty()) {
+      EXPECT_EQ(WizardBoxes()[0], PageText(118));
+    }
   }
 }
 
@@ -1675,6 +1677,7 @@ TEST_F(EndToEnd, TheApplicationsWizardUpdatesTheUnitsSystemSoftwareAndFinishEnds
     finished = true;
     Sheet(*frame).PressFinish();
   });
+  const std::size_t pcBefore = RequestsTo(kPcPath), unitBefore = RequestsTo(kUnitPath);
   // A fatal report fails the test instead of waiting for its dialog.
   std::vector<std::wstring> fatal;
   err::ErrorDialogHook_t hook =
@@ -1689,8 +1692,8 @@ TEST_F(EndToEnd, TheApplicationsWizardUpdatesTheUnitsSystemSoftwareAndFinishEnds
   EXPECT_TRUE(finished);
   EXPECT_EQ(code, 0);
   // The updater asked about itself and the unit at the loopback server.
-  EXPECT_GE(RequestsTo(kPcPath), 1u);
-  EXPECT_EQ(RequestsTo(kUnitPath), 1u);
+  EXPECT_GE(RequestsTo(kPcPath), pcBefore + 1);
+  EXPECT_EQ(RequestsTo(kUnitPath), unitBefore + 1);
   EXPECT_EQ(walked, (std::vector<PageId_t>{PageId_t::kWelcome, PageId_t::kUnitSelection, PageId_t::kUpdates,
                                            PageId_t::kSystemNotes, PageId_t::kSysChangeHistory, PageId_t::kLicense,
                                            PageId_t::kStatusAndFinish}));
