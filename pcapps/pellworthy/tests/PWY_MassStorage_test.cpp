@@ -291,6 +291,30 @@ TEST_F(MassStorage, ADestinationOutsideTheDriveIsRefusedBeforeAnythingIsWritten)
   }
 }
 
+TEST_F(MassStorage, AnEntryWithoutAFileNameTakesTheDefaultNameAndAFileInTheFoldersPlaceIsTheSystemsError) {
+  devfile::UpdateFile entry;
+  entry.partNumber = kPart;
+  entry.path = "Sub/Deeper";
+  Describe({entry});
+  const std::string file = RegionFile({"R:3:0:64"});
+  Run(file);
+  EXPECT_TRUE(Done());
+  EXPECT_EQ(DriveFiles(), std::vector<std::string>{"Sub/Deeper/Update.RGN"});
+  // A file where the folder should be: the folder cannot be made, the
+  // system's text is shown and nothing else changes.
+  fs::remove_all(drive / "Sub");
+  vdtest::WriteFileBytes(drive / "Sub", "a file");
+  recorders = std::make_shared<pwytest::XferRecorders_t>();
+  endedWell = false;
+  Run(file);
+  EXPECT_FALSE(Done());
+  EXPECT_FALSE(endedWell);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0], Text(app::kIdsNoUnitPath));
+  EXPECT_EQ(DriveFiles(), std::vector<std::string>{"Sub"});
+  EXPECT_EQ(vdtest::ReadFileBytes(drive / "Sub"), "a file");
+}
+
 TEST_F(MassStorage, UnitsFoundButNoneWithTheUnitIdStopWith118) {
   Describe({}, 999);
   Run(File("new.kcd", "new"));
