@@ -53,6 +53,9 @@ struct TransferOptions_t {
   glo::Optional_t<std::uint16_t> mapsRegion;
   glo::Optional_t<std::uint16_t> uploadRegion;
   glo::Optional_t<std::string> drivePath;
+  // The update's part number: where a mass-storage unit's description puts
+  // its file.
+  glo::Optional_t<std::string> partNumber;
 };
 TransferOptions_t GetTransferOptions(const CommandLineInfo_t& commandLine);
 

@@ -67,7 +67,7 @@ std::uint32_t GetRegionDataSize(std::uint16_t region, const std::string& path, c
   Exit(tell, kRegionNotFoundMessage, kMbOk);
 }
 
-void ExtractRegion(const std::string& source, const std::string& destination, const Tell_t& tell) {
+bool ExtractRegion(const std::string& source, const std::string& destination, const Tell_t& tell) {
   bin::ifstream in(glo::FromUtf8(source));
   Open(in, tell, __FILE__, __LINE__);
   kdx::RegionRecord_t record;
@@ -104,8 +104,9 @@ void ExtractRegion(const std::string& source, const std::string& destination, co
       std::remove(temporary.c_str());
       throw glo::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination));
     }
-    return;
+    return true;
   }
+  return false;
 }
 
 }  // namespace app

@@ -39,7 +39,7 @@ std::uint32_t GetRegionDataSize(std::uint16_t region, const std::string& path, c
 
 // Writes the data of the first region whose id is not 12 into the
 // destination (through a temporary file beside it, renamed when whole).
-// Without such a region no destination is made.
-void ExtractRegion(const std::string& source, const std::string& destination, const Tell_t& tell);
+// Without such a region no destination is made and the answer is false.
+bool ExtractRegion(const std::string& source, const std::string& destination, const Tell_t& tell);
 
 }  // namespace app

@@ -11,13 +11,13 @@
 
 namespace app {
 
-namespace {
-
 std::string LowerExtension(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return extension;
 }
+
+namespace {
 
 void OfferToRule(const std::string& path, Candidates_t& candidates) {
   Candidate_t candidate;

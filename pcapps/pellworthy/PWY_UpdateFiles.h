@@ -12,6 +12,9 @@
 
 namespace app {
 
+// The extension of a path's file name in lower case (".rgn"), empty without one.
+std::string LowerExtension(const std::string& path);
+
 // Shows a message of the updater's string table formatted with one
 // argument (none when empty), with message-box flags.
 using ShowMessage_t = std::function<void(unsigned message, const std::string& argument, unsigned flags)>;

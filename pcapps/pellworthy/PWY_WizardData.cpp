@@ -88,6 +88,36 @@ void WizardData_t::ReplaceProductsByParts(const std::vector<UnitSoftwarePart_t>&
   unitProducts = std::move(products);
 }
 
+std::vector<std::size_t> WizardData_t::OfferedUpdates() const {
+  std::vector<std::size_t> offered;
+  for (std::size_t index = 0; index < updateList.size(); ++index) {
+    const upd::UnitFirmwareUpdate_t& record = updateList[index];
+    if (record.updateFiles.empty()) continue;
+    const UnitSoftwarePart_t* part = nullptr;
+    for (const UnitSoftwarePart_t& candidate : unitSoftwareParts)
+      if (candidate.partNumber == record.partNumber) {
+        part = &candidate;
+        break;
+      }
+    if (part == nullptr) continue;
+    if (part->firstPartNumber == part->partNumber &&
+        CompareVersions(record.updateFiles.front().region, MakeSystemRegion(part->version)) <= 0)
+      continue;
+    offered.push_back(index);
+  }
+  return offered;
+}
+
+unsigned MultipleUpdatesModeText(int mode) {
+  switch (mode) {
+    case 2: return 111;
+    case 3: return 112;
+    case 5: return 177;
+    case 6: return 116;
+    default: return 117;
+  }
+}
+
 upd::UnitRegion_t MakeSystemRegion(std::int16_t version) {
   upd::UnitRegion_t region;
   region.id = kSystemSoftwareRegion;

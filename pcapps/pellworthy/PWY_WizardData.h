@@ -38,11 +38,15 @@ inline constexpr std::uint8_t kSystemSoftwareRegion = 14;
 
 // A software part a unit reports of itself.
 struct UnitSoftwarePart_t {
+  // Its own part number, the second the unit reports.
   std::string partNumber;
   std::string name;
   std::uint8_t regionId = 0;
   // Hundredths: 230 is version 2.30.
   std::int16_t version = 0;
+  // The first part number it reports: another one when the part is to
+  // change into other software.
+  std::string firstPartNumber;
 };
 
 struct WizardData_t {
@@ -83,6 +87,11 @@ struct WizardData_t {
   // de-duplicated (empty part numbers, "?" and "*" dropped) and kept in
   // unitSoftwareParts; the transfer type is the first product's.
   void ReplaceProductsByParts(const std::vector<UnitSoftwarePart_t>& parts);
+  // The records of the update list the multiple updates page offers, by
+  // index: those of a software part of the unit (the first whose own part
+  // number is the record's) whose first file is newer than the part's
+  // version, or any version when the part's two part numbers differ.
+  std::vector<std::size_t> OfferedUpdates() const;
 };
 
 // The unit's system software region of an installed version in
@@ -96,5 +105,8 @@ std::string UnitNameFromDescription(const std::string& description);
 // The offer's version against the region: <0 older, 0 equal, >0 newer,
 // major number first, then minor.
 int CompareVersions(const upd::UnitRegion_t& offered, const upd::UnitRegion_t& installed);
+
+// The multiple updates page's text for a mode when it has nothing to list.
+unsigned MultipleUpdatesModeText(int mode);
 
 }  // namespace app

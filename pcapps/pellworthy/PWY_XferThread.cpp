@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "PWY_RegionFiles.h"
+#include "PWY_UpdateFiles.h"
 #include "bin/BIN_ifstream.h"
 #include "bin/BIN_stringstream.h"
 #include "dio/DIO_Stack.h"
@@ -44,11 +45,7 @@ XferDelay_t g_delay;
 
 std::wstring Text(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
 
-bool HasImgExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".img";
-}
+bool HasImgExtension(const std::string& path) { return LowerExtension(path) == ".img"; }
 
 }  // namespace
 
@@ -147,9 +144,15 @@ void XferThread_t::Transfer() {
   const UnitConnection_t& unit = m_params.unit;
   std::unique_ptr<iol::Link_t> link;
   if (unit.kind == UnitConnection_t::Kind_t::kUsb) {
-    // A unit the USB link protocol does not list is a mass-storage unit,
-    // whose update is not built yet: it is told as a unit that is gone.
-    link = std::make_unique<iou::UsbLink_t>(*m_cancel, FindUsbPath(false));
+    std::wstring path;
+    try {
+      path = FindUsbPath(false);
+    } catch (const iou::DeviceNotFound_t&) {
+      // Not on the USB link protocol: a unit that shows up as a drive.
+      UpdateMassStorageUnit();
+      return;
+    }
+    link = std::make_unique<iou::UsbLink_t>(*m_cancel, path);
   } else {
     glo::Assert(unit.portName.IsSet() && !unit.portName.Get().empty() && unit.baudRate.IsSet() &&
                     unit.baudRate.Get() != 0,
@@ -238,8 +241,10 @@ void XferThread_t::ShowCompletion() {
   dialog.SetItemText(tui::kIdcText3, Text(kIdsComplete));
   dialog.SetItemText(tui::kIdcText1, L"");
   dialog.HideProgressBar();
-  dialog.ShowDone();
+  // Set before the dialog hears of it: a Finish right after the completion
+  // may end the run before this worker runs again.
   SetEndedWell();
+  dialog.ShowDone();
 }
 
 void XferThread_t::CheckMapsRegion(ioa::Channel_t& channel, const std::string& path) {
@@ -265,33 +270,19 @@ void XferThread_t::EraseMaps(ioa::Channel_t& channel) {
   channel.SendRegion(static_cast<std::int16_t>(info.GetMapRegion()), 0, empty, progress);
 }
 
-namespace {
+XferStepProgress_t::XferStepProgress_t(const dio::AccessPointIntf_t& accessPoint, const win::Event_t& stopEvent,
+                                       const kdx::TransferUiFactory_t& uiFactory)
+    : m_progress(std::make_shared<XferProgress_t>(0, kPhaseStart)),
+      m_thread(
+          [progress = m_progress](kdx::TransferUiIntf_t& ui, const win::Event_t& stop) {
+            ProgressThread_t(*progress, ui.GetProgressDlg(), ui.GetFatalDialog()).Run(stop);
+          },
+          accessPoint, stopEvent, uiFactory) {}
 
-// The progress thread of one long step: phase 13 ends it, and its end is
-// awaited no longer than any other stop (a thread that has not ended then
-// is stopped with the step's holder).
-class StepProgress_t {
- public:
-  StepProgress_t(const dio::AccessPointIntf_t& accessPoint, const win::Event_t& stopEvent,
-                 const kdx::TransferUiFactory_t& uiFactory)
-      : m_progress(std::make_shared<XferProgress_t>(0, kPhaseStart)),
-        m_thread(
-            [progress = m_progress](kdx::TransferUiIntf_t& ui, const win::Event_t& stop) {
-              ProgressThread_t(*progress, ui.GetProgressDlg(), ui.GetFatalDialog()).Run(stop);
-            },
-            accessPoint, stopEvent, uiFactory) {}
-  XferProgress_t& Get() { return *m_progress; }
-  void Finish() {
-    m_progress->SetPhase(kPhaseFinished, 0);
-    m_thread.WaitForEnd(thr::kDefaultStopLimit);
-  }
-
- private:
-  std::shared_ptr<XferProgress_t> m_progress;
-  kdx::ProgressThreadHolder_t m_thread;
-};
-
-}  // namespace
+void XferStepProgress_t::Finish() {
+  m_progress->SetPhase(kPhaseFinished, 0);
+  m_thread.WaitForEnd(thr::kDefaultStopLimit);
+}
 
 void XferThread_t::SendRawFile(const std::string& path) {
   std::error_code error;
@@ -300,7 +291,7 @@ void XferThread_t::SendRawFile(const std::string& path) {
   if (size > 0xFFFFFFFFu) throw glo::Exception_t(__FILE__, __LINE__);
   bin::ifstream in(glo::FromUtf8(path));
   if (in.fail()) throw glo::Exception_t(__FILE__, __LINE__);
-  StepProgress_t progress(m_accessPoint, *m_stopEvent, m_uiFactory);
+  XferStepProgress_t progress(m_accessPoint, *m_stopEvent, m_uiFactory);
   const std::uint16_t region =
       HasImgExtension(path) && m_params.options.uploadRegion.IsSet() ? m_params.options.uploadRegion.Get() : kRawRegion;
   SendRegion(in, region, static_cast<std::uint32_t>(size), progress.Get());
@@ -311,7 +302,7 @@ void XferThread_t::SendRegionFile(const std::string& path) {
   bin::ifstream in(glo::FromUtf8(path));
   if (in.fail()) throw glo::Exception_t(__FILE__, __LINE__);
   CheckUnitUpdateFile(in, [this](unsigned message, unsigned flags) { Show(message, flags); });
-  StepProgress_t progress(m_accessPoint, *m_stopEvent, m_uiFactory);
+  XferStepProgress_t progress(m_accessPoint, *m_stopEvent, m_uiFactory);
   kdx::RegionRecord_t record;
   while (kdx::ReadRecordHeader(in, record)) {
     if (!record.IsRegion()) {

@@ -88,6 +88,42 @@ using XferDelay_t = std::function<void(unsigned milliseconds, thr::CancelRequest
 // Replaces it (an empty one puts thr::Delay back) and returns the one in place.
 XferDelay_t SetXferDelay(XferDelay_t delay);
 
+// The progress thread of one long step: phase 13 ends it, and its end is
+// awaited no longer than any other stop (a thread that has not ended then
+// is stopped with the step's holder).
+class XferStepProgress_t {
+ public:
+  XferStepProgress_t(const dio::AccessPointIntf_t& accessPoint, const win::Event_t& stopEvent,
+                     const kdx::TransferUiFactory_t& uiFactory);
+  XferProgress_t& Get() { return *m_progress; }
+  void Finish();
+
+ private:
+  std::shared_ptr<XferProgress_t> m_progress;
+  kdx::ProgressThreadHolder_t m_thread;
+};
+
+// How a mass-storage update writes: one chunk of the file (the bytes
+// written), and the flush of the drive the file lies on (win::Error_t when
+// the drive cannot be flushed). Empty members: the system's.
+struct MassStorageIo_t {
+  std::function<std::size_t(int fd, const char* data, std::size_t size)> write;
+  std::function<void(int fd)> flushVolume;
+  // Told the progress after each chunk (position, total); may be empty.
+  std::function<void(unsigned position, unsigned total)> advanced;
+};
+// Replaces them and returns the ones in place.
+MassStorageIo_t SetMassStorageIo(MassStorageIo_t io);
+// The chunk a mass-storage update writes at once.
+inline constexpr std::size_t kMassStorageChunk = 1048576;
+// The wait that stands in for a flush that failed (milliseconds).
+inline constexpr unsigned kFlushFailedWait = 20000;
+// The destination a description file gives, refused.
+inline constexpr unsigned kIdsNoUnitPath = 192;
+// A mass-storage unit's defaults: folder and file.
+inline constexpr const wchar_t* kMassStorageFolder = L"Korvex";
+inline constexpr const wchar_t* kMassStorageFile = L"Update.RGN";
+
 class XferThread_t {
  public:
   XferThread_t(const XferParams_t& params, const dio::AccessPointIntf_t& accessPoint, kdx::TransferUiIntf_t& ui,
@@ -119,6 +155,12 @@ class XferThread_t {
   std::wstring FindUsbPath(bool waitForReturn);
   void ShowCompletion();
   void Wait(unsigned milliseconds);
+
+  // A unit the USB link protocol does not list: the update file is copied
+  // onto its drive where its description says.
+  void UpdateMassStorageUnit();
+  void CopyFileToUnit(const std::string& source, const std::string& destination);
+  static void EnsureFolderOf(const std::string& path);
 
   // Shows a message; Exit also ends the transfer quietly.
   int Show(unsigned message, unsigned flags);

@@ -20,7 +20,7 @@ class WizardSheet_t;
 inline constexpr int kIdcBanner = 1011;
 inline constexpr unsigned kBannerBitmap = 105;
 // The wizard buttons a page enables (PSWIZB_ flags).
-inline constexpr unsigned kWizBack = 1, kWizNext = 2, kWizFinish = 4;
+inline constexpr unsigned kWizBack = 1, kWizNext = 2, kWizFinish = 4, kWizDisabledFinish = 8;
 inline constexpr int kIdWizBack = 12323, kIdWizNext = 12324, kIdWizFinish = 12325;
 // The banner's largest size.
 inline constexpr int kBannerWidth = 120, kBannerHeight = 295;

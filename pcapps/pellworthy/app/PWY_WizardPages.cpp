@@ -1,6 +1,5 @@
-// The pages of the single-unit road: welcome, updates, notes, licences,
-// error, and the stand-ins of the later steps. Unit selection has a file of
-// its own.
+// The pages of the single-unit road: welcome, updates, notes, licences and
+// error. Unit selection and the later steps have files of their own.
 #include "PWY_WizardPages.h"
 
 #include <map>
@@ -295,15 +294,37 @@ int LicensePage_t::OnWizardNext() {
   return -1;
 }
 
-std::string LicensePage_t::DownloadUpdate(const upd::UnitUpdateFile_t& file) {
+namespace {
+
+// The download dialog that tells a failed download from the user's cancel:
+// its worker closes it only after a failure (a cancel stops the worker).
+class UpdateDownloadDialog_t : public net::HttpXferDialog_t {
+ public:
+  using net::HttpXferDialog_t::HttpXferDialog_t;
+  void Close() override {
+    m_failed = true;
+    net::HttpXferDialog_t::Close();
+  }
+  bool Failed() const { return m_failed; }
+
+ private:
+  bool m_failed = false;
+};
+
+}  // namespace
+
+std::string LicensePage_t::DownloadUpdate(const upd::UnitUpdateFile_t& file, bool failureRaises) {
   net::DownloadItem_t item;
   item.size = file.size;
   item.url = glo::FromUtf8(file.location);
   // The files of the last download go first (the list deletes them).
   win::SmartTempFileList_t results;
   {
-    net::HttpXferDialog_t dialog({item}, &results, true);
-    if (dialog.DoModal() != win::kIdOk) throw UserAbort_t("PWY_LicensePage", 115);
+    UpdateDownloadDialog_t dialog({item}, &results, true);
+    if (dialog.DoModal() != win::kIdOk) {
+      if (failureRaises && dialog.Failed()) throw net::HttpCommError_t("PWY_LicensePage", 115, item.url);
+      throw UserAbort_t("PWY_LicensePage", 115);
+    }
   }
   if (results.empty()) throw UserAbort_t("PWY_LicensePage", 115);
   return PlaceUnitUpdate(glo::ToUtf8(results.front()->GetPath()), file);
@@ -374,24 +395,5 @@ int ErrorPage_t::OnWizardNext() {
   GetSheet().Jump(SearchFurtherUpdates(GetData(), GetSheet().GetServices()), GetPageId());
   return -1;
 }
-
-// ---------------------------------------------------------------- stand-ins
-
-StandInPage_t::StandInPage_t(WizardSheet_t& sheet, PageId_t id, unsigned templateId)
-    : WizardPage_t(sheet, id, templateId) {}
-
-void StandInPage_t::OnInitDialog() {
-  AddPlaceholder(kIdcBanner, kBannerRect);
-  AddText(kIdcStandInText, {kLeft, 10, kWidth, 160});
-}
-
-bool StandInPage_t::OnSetActive() {
-  SetText(FindWindow(kIdcStandInText), wxString(Text(kStandInPageMessage)));
-  GetSheet().SetWizardButtons(kWizBack | kWizFinish);
-  return true;
-}
-
-MultipleUpdatesPage_t::MultipleUpdatesPage_t(WizardSheet_t& sheet)
-    : StandInPage_t(sheet, PageId_t::kMultipleUpdates, kTemplate) {}
 
 }  // namespace app

@@ -1,18 +1,25 @@
 #pragma once
 // The wizard's pages: welcome, unit selection, the updates page, the notes
-// pages, the licence pages and the error page; the pages of the later
-// steps (re-install, status and finish, multiple updates, performing them)
-// stand in with a text until they are built.
+// pages, the licence pages and the error page; then re-install, status and
+// finish, and the multiple-update road (choosing the updates, performing
+// them).
 
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "PWY_EmbeddedXferDialog.h"
+#include "PWY_PerformUpdates.h"
 #include "PWY_WizardPage.h"
+#include "PWY_WizardTransitions.h"
 #include "kdx/KDX_DeviceChooser.h"
 
 class wxCheckBox;
+class wxCheckListBox;
+class wxCommandEvent;
+class wxListCtrl;
 class wxTextCtrl;
 
 namespace afx {
@@ -38,9 +45,14 @@ inline constexpr int kIdcChooserPlace = 1041, kIdcSelectionText = 1060, kIdcSele
 inline constexpr int kIdcNotesView = 1061, kIdcNotesCaption = 1063;
 inline constexpr int kIdcLicenseLabel = 1024, kIdcLicenseText = 1025, kIdcLicenseAccept = 1026;
 inline constexpr int kIdcErrorText = 1029;
-inline constexpr int kIdcStandInText = 1070;
-// "This step of the wizard is not built yet."
-inline constexpr unsigned kStandInPageMessage = 60102;
+inline constexpr int kIdcTransferPlace = 1046, kIdcResultText = 1047, kIdcFurtherHint = 1048;
+inline constexpr int kIdcUpdateList = 1049, kIdcModeText = 1050, kIdcListHint = 1051, kIdcListCaption = 1052;
+inline constexpr int kIdcResultList = 1053, kIdcStoppedText = 1054;
+inline constexpr int kIdcInstallAgain = 1058, kIdcLookFurther = 1057, kIdcInstallAgainText = 1059;
+// The status page's results: sent with the new version, sent, failed.
+inline constexpr unsigned kIdsSentVersion = 166, kIdsSent = 165, kIdsFailed = 164;
+inline constexpr unsigned kIdsNoChangeDescription = 181;
+inline constexpr unsigned kIdsInstallAgain = 174, kIdsLookFurther = 175;
 
 class WelcomePage_t : public WizardPage_t {
  public:
@@ -156,9 +168,11 @@ class LicensePage_t : public LicensePageBase_t {
  public:
   explicit LicensePage_t(WizardSheet_t& sheet);
   int OnWizardNext() override;
-  // The download of the main update's file, checked and moved to
-  // "Update.RGN"; UserAbort_t when the dialog did not end with OK.
-  std::string DownloadUpdate(const upd::UnitUpdateFile_t& file);
+  // The download of an update's file, checked and moved to "Update.RGN";
+  // UserAbort_t when the dialog did not end with OK. With failureRaises a
+  // download that failed (the dialog told why) raises net::HttpException_t
+  // instead, and only the user's cancel is UserAbort_t.
+  std::string DownloadUpdate(const upd::UnitUpdateFile_t& file, bool failureRaises = false);
 };
 
 class MultipleLicensesPage_t : public LicensePageBase_t {
@@ -184,23 +198,82 @@ class ErrorPage_t : public WizardPage_t {
   int m_code = 12;
 };
 
-// A page of a later step: a text saying so, Back and Finish.
-class StandInPage_t : public WizardPage_t {
+class StatusAndFinishPage_t : public WizardPage_t {
  public:
-  StandInPage_t(WizardSheet_t& sheet, PageId_t id, unsigned templateId);
+  static constexpr unsigned kTemplate = 209;
+  explicit StatusAndFinishPage_t(WizardSheet_t& sheet);
+  ~StatusAndFinishPage_t() override;
   void OnInitDialog() override;
+  // The first activation of a run starts the transfer; later ones only set
+  // the buttons.
   bool OnSetActive() override;
+  int OnWizardNext() override;
+  // Null until the transfer started.
+  EmbeddedXferDialog_t* GetTransferDialog() const { return m_dialog; }
+  bool HasResult() const { return m_hasResult; }
+
+ private:
+  void StartTransfer();
+  void OnTransferMessage(wxCommandEvent& event);
+  void ShowResult(bool success);
+  void SetResultButtons();
+
+  EmbeddedXferDialog_t* m_dialog = nullptr;
+  bool m_started = false;
+  bool m_hasResult = false;
 };
 
-class MultipleUpdatesPage_t : public StandInPage_t {
+class MultipleUpdatesPage_t : public WizardPage_t {
  public:
   static constexpr unsigned kTemplate = 210;
   explicit MultipleUpdatesPage_t(WizardSheet_t& sheet);
+  void OnInitDialog() override;
+  bool OnSetActive() override;
+  int OnWizardNext() override;
   void SetMode(int mode) { m_mode = mode; }
   int GetMode() const { return m_mode; }
+  wxCheckListBox& GetList() const { return *m_list; }
+  afx::HtmlCtrl_t& GetPreview() const { return *m_preview; }
+  // The update-list index of each row.
+  const std::vector<std::size_t>& GetRows() const { return m_rows; }
+  // The check list told the page: Next while a row is ticked, the preview
+  // of the highlighted row.
+  void OnListChanged();
 
  private:
-  int m_mode = 0;
+  void Preview();
+  wxCheckListBox* m_list = nullptr;
+  afx::HtmlCtrl_t* m_preview = nullptr;
+  std::vector<std::size_t> m_rows;
+  int m_mode = kModeUpdatesFound;
+};
+
+class PerformMultipleUpdatesPage_t : public WizardPage_t {
+ public:
+  static constexpr unsigned kTemplate = 211;
+  explicit PerformMultipleUpdatesPage_t(WizardSheet_t& sheet);
+  void OnInitDialog() override;
+  // Runs the selected updates (modal dialogs included), then shows a row
+  // for each update handled and Finish.
+  bool OnSetActive() override;
+  wxListCtrl& GetResultList() const { return *m_results; }
+  const std::vector<PerformRow_t>& GetRows() const { return m_rows; }
+
+ private:
+  wxListCtrl* m_results = nullptr;
+  std::vector<PerformRow_t> m_rows;
+};
+
+class ReInstallPage_t : public WizardPage_t {
+ public:
+  static constexpr unsigned kTemplate = 208;
+  explicit ReInstallPage_t(WizardSheet_t& sheet);
+  void OnInitDialog() override;
+  bool OnSetActive() override;
+  int OnWizardNext() override;
+
+ private:
+  bool m_activated = false;
 };
 
 }  // namespace app

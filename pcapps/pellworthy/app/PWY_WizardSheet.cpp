@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -25,6 +26,7 @@
 #include "updw/UPDW_ServerSession.h"
 #include "updw/UPDW_Updater.h"
 #include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceString.h"
 
 namespace app {
 
@@ -35,7 +37,14 @@ constexpr std::uint32_t kPreconfiguredAccess = 0;
 
 }  // namespace
 
-WizardContext_t GetApplicationWizardContext() {
+namespace {
+
+WizardContextHook_t& ContextHook() {
+  static WizardContextHook_t hook;
+  return hook;
+}
+
+WizardContext_t ApplicationContext() {
   WizardContext_t context;
   Application_t* application = Application_t::GetCurrent();
   if (application == nullptr) return context;
@@ -45,6 +54,18 @@ WizardContext_t GetApplicationWizardContext() {
   context.candidates = &application->GetCandidates();
   context.ruleNamedFiles = application->GetCandidates().HasRuleNamedFiles();
   context.collectUpdateFiles = [application](const std::string& path) { return application->CollectUpdateFiles(path); };
+  context.transferOptions = GetTransferOptions(application->GetCommandLine());
+  context.endedWell = [application] { application->SetEndedWell(); };
+  return context;
+}
+
+}  // namespace
+
+WizardContextHook_t SetWizardContextHook(WizardContextHook_t hook) { return std::exchange(ContextHook(), std::move(hook)); }
+
+WizardContext_t GetApplicationWizardContext() {
+  WizardContext_t context = ApplicationContext();
+  if (ContextHook()) ContextHook()(context);
   return context;
 }
 
@@ -106,12 +127,58 @@ class WizardSheet_t::Services_t : public WizardServices_t {
     for (const ioa::ProductInventory_t::Entry_t& entry : inventory.GetEntries()) {
       UnitSoftwarePart_t part;
       part.partNumber = glo::ToUtf8(entry.partNumberA);
+      part.firstPartNumber = glo::ToUtf8(entry.partNumberB);
       part.name = glo::ToUtf8(entry.description);
       part.regionId = entry.type;
       part.version = static_cast<std::int16_t>(entry.version);
       parts.push_back(part);
     }
     return parts;
+  }
+
+ private:
+  WizardSheet_t& m_sheet;
+};
+
+class WizardSheet_t::PerformServicesImpl_t : public PerformServices_t {
+ public:
+  explicit PerformServicesImpl_t(WizardSheet_t& sheet) : m_sheet(sheet) {}
+
+  std::uint32_t ReadUnitId() override {
+    kdx::Device_t* device = m_sheet.GetSelectedDevice();
+    if (device == nullptr) throw glo::Assert_t(__FILE__, __LINE__);
+    return device->GetUnitId();
+  }
+  void Pause(unsigned milliseconds) override {
+    if (m_sheet.m_context.pause) {
+      m_sheet.m_context.pause(milliseconds);
+    } else {
+      wxMilliSleep(milliseconds);
+    }
+  }
+  bool IsOffline() override { return m_sheet.m_context.offline; }
+  std::optional<std::string> FindOfflineFile(const std::string& location) override {
+    return m_sheet.GetServices().FindOfflineFile(location);
+  }
+  std::string Download(const upd::UnitUpdateFile_t& file) override {
+    return static_cast<LicensePage_t&>(m_sheet.GetPage(PageId_t::kLicense)).DownloadUpdate(file, true);
+  }
+  void CollectUpdateFiles(const std::string& path) override { m_sheet.GetServices().CollectUpdateFiles(path); }
+  int RunTransfer(const std::string& partNumber) override {
+    if (m_sheet.m_context.candidates == nullptr) throw glo::Assert_t(__FILE__, __LINE__);
+    TransferOptions_t options = m_sheet.m_context.transferOptions;
+    // The perform road sends whole updates: no maps region to make room in
+    // and no upload region.
+    options.mapsRegion.Reset();
+    options.uploadRegion.Reset();
+    options.partNumber.Set(partNumber);
+    return RunTransferDialog(m_sheet.m_data.unitConnection, *m_sheet.m_context.candidates, options);
+  }
+  void ClearCandidates() override {
+    if (m_sheet.m_context.candidates != nullptr) m_sheet.m_context.candidates->Clear();
+  }
+  void ShowMessage(unsigned message) override {
+    win::ShowMessageBox(win::ResourceString_t(message, __FILE__, __LINE__).Get(), win::kMbOk);
   }
 
  private:
@@ -128,7 +195,10 @@ Page& WizardSheet_t::Add(Page* page) {
 }
 
 WizardSheet_t::WizardSheet_t(wxWindow* frame, WizardContext_t context)
-    : wxPanel(frame, wxID_ANY), m_context(std::move(context)), m_services(std::make_unique<Services_t>(*this)) {
+    : wxPanel(frame, wxID_ANY),
+      m_context(std::move(context)),
+      m_services(std::make_unique<Services_t>(*this)),
+      m_performServices(std::make_unique<PerformServicesImpl_t>(*this)) {
   SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
   m_book = new wxSimplebook(this, wxID_ANY);
   Add(new WelcomePage_t(*this));
@@ -139,10 +209,10 @@ WizardSheet_t::WizardSheet_t(wxWindow* frame, WizardContext_t context)
   Add(new NotesPage_t(*this));
   Add(new LicensePage_t(*this));
   Add(new ErrorPage_t(*this));
-  Add(new StandInPage_t(*this, PageId_t::kReInstall, 208));
-  Add(new StandInPage_t(*this, PageId_t::kStatusAndFinish, 209));
+  Add(new ReInstallPage_t(*this));
+  Add(new StatusAndFinishPage_t(*this));
   Add(new MultipleUpdatesPage_t(*this));
-  Add(new StandInPage_t(*this, PageId_t::kPerformMultipleUpdates, 211));
+  Add(new PerformMultipleUpdatesPage_t(*this));
   Add(new MultipleLicensesPage_t(*this));
   for (WizardPage_t* page : m_pages) page->OnInitDialog();
 
@@ -176,6 +246,8 @@ WizardSheet_t::~WizardSheet_t() = default;
 
 WizardServices_t& WizardSheet_t::GetServices() { return *m_services; }
 
+PerformServices_t& WizardSheet_t::GetPerformServices() { return *m_performServices; }
+
 wxWindow* WizardSheet_t::GetBookWindow() const { return m_book; }
 
 WizardPage_t& WizardSheet_t::GetPage(PageId_t id) const { return *m_pages.at(static_cast<std::size_t>(id)); }
@@ -203,11 +275,11 @@ void WizardSheet_t::Jump(const Jump_t& jump, PageId_t from) {
 
 void WizardSheet_t::SetWizardButtons(unsigned mask) {
   GetButton(kIdWizBack).Enable((mask & kWizBack) != 0);
-  const bool finish = (mask & kWizFinish) != 0;
+  const bool finish = (mask & (kWizFinish | kWizDisabledFinish)) != 0;
   GetButton(kIdWizNext).Show(!finish);
   GetButton(kIdWizNext).Enable((mask & kWizNext) != 0);
   GetButton(kIdWizFinish).Show(finish);
-  GetButton(kIdWizFinish).Enable(finish);
+  GetButton(kIdWizFinish).Enable((mask & kWizFinish) != 0);
   Layout();
 }
 
@@ -280,7 +352,7 @@ void WizardSheet_t::PressNext() {
 
 void WizardSheet_t::PressFinish() {
   Guarded([this] {
-    if (!GetButton(kIdWizFinish).IsShown()) return;
+    if (!GetButton(kIdWizFinish).IsShown() || !GetButton(kIdWizFinish).IsEnabled()) return;
     GetPage(m_active).OnWizardFinish();
   });
 }

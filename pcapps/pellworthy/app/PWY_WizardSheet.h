@@ -13,7 +13,9 @@
 
 #include <wx/panel.h>
 
+#include "PWY_AutomaticTransfer.h"
 #include "PWY_Candidates.h"
+#include "PWY_PerformUpdates.h"
 #include "glo/GLO_SmartPtr.h"
 #include "PWY_WizardData.h"
 #include "PWY_WizardTransitions.h"
@@ -54,9 +56,21 @@ struct WizardContext_t {
   std::function<std::unique_ptr<upd::ServerSession_t>()> makeSession;
   // The unit selection page's device finders (none: the device library's).
   std::function<glo::SmartPtr_t<kdx::Finders_t>(bool quickSearch)> createFinders;
+  // What the command line hands the transfers, and the application's
+  // ended-well flag they set.
+  TransferOptions_t transferOptions;
+  std::function<void()> endedWell;
+  // The pauses while the unit restarts between two updates (none: the
+  // user interface thread sleeps).
+  std::function<void(unsigned milliseconds)> pause;
 };
-// The current application's, or an empty one when there is none.
+// The current application's, or an empty one when there is none, as the
+// hook in place changes it.
 WizardContext_t GetApplicationWizardContext();
+// What the application's context is changed by (the tests' unit finders);
+// an empty one changes nothing. Returns the one it replaced.
+using WizardContextHook_t = std::function<void(WizardContext_t&)>;
+WizardContextHook_t SetWizardContextHook(WizardContextHook_t hook);
 
 class WizardSheet_t : public wxPanel {
  public:
@@ -88,6 +102,8 @@ class WizardSheet_t : public wxPanel {
   upd::Updater_t& GetUpdater();
   // The unit chosen on the unit selection page, null when none.
   kdx::Device_t* GetSelectedDevice() const;
+  // The multiple-update road's unit, downloads and transfer dialog.
+  PerformServices_t& GetPerformServices();
 
   // A failure the user should not see as a page (an invalid request, no
   // session) ends the wizard; the frame raises it after its modal loop.
@@ -101,6 +117,7 @@ class WizardSheet_t : public wxPanel {
 
  private:
   class Services_t;
+  class PerformServicesImpl_t;
   template <class Page>
   Page& Add(Page* page);
   void Guarded(const std::function<void()>& action);
@@ -111,6 +128,7 @@ class WizardSheet_t : public wxPanel {
   std::unique_ptr<upd::ServerSession_t> m_session;
   std::unique_ptr<upd::Updater_t> m_updater;
   std::unique_ptr<Services_t> m_services;
+  std::unique_ptr<PerformServicesImpl_t> m_performServices;
   wxSimplebook* m_book = nullptr;
   std::vector<WizardPage_t*> m_pages;
   PageId_t m_active = PageId_t::kWelcome;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PWY_RegionFiles.h"
+#include "PWY_RegionWriter.h"
 #include "bin/BIN_ifstream.h"
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
@@ -29,12 +30,7 @@ std::string RegionBytes(int id, std::size_t size) {
 // come first.
 std::string Write(const std::string& name, const std::vector<std::string>& records) {
   static const fs::path folder = vdtest::MakeTempDir("updates");
-  const fs::path path = folder / name;
-  std::vector<std::string> args{PWY_PYTHON3, PWY_RGN_WRITER, path.string(), "--signature", "5A714874"};
-  args.insert(args.end(), records.begin(), records.end());
-  const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
-  EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;
-  return path.string();
+  return pwytest::WriteRegionFile(folder / name, records);
 }
 
 struct Told_t {
@@ -63,13 +59,13 @@ TEST(UnitUpdateFile, ExtractionSkipsRegion12AndCopiesTheNextRegionWhole) {
   const std::string path = Write("extract.rgn", {"R:12:0:700", "X:Q:3", "R:49:0:2500", "R:50:0:10"});
   const std::string out = (fs::path(path).parent_path() / "region.bin").string();
   Told_t told;
-  app::ExtractRegion(path, out, told.Tell());
+  EXPECT_TRUE(app::ExtractRegion(path, out, told.Tell()));
   EXPECT_EQ(ReadAll(out), RegionBytes(49, 2500));
   EXPECT_FALSE(fs::exists(out + ".part"));
   // Nothing but the header: no region for the size, no file made.
   const std::string empty = Write("empty.rgn", {});
   const std::string none = (fs::path(path).parent_path() / "none.bin").string();
-  app::ExtractRegion(empty, none, told.Tell());
+  EXPECT_FALSE(app::ExtractRegion(empty, none, told.Tell()));
   EXPECT_FALSE(fs::exists(none));
   EXPECT_THROW(app::GetRegionDataSize(49, empty, told.Tell()), app::InternalExit_t);
   EXPECT_EQ(told.messages, std::vector<unsigned>{app::kRegionNotFoundMessage});

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "PWY_XferTestSupport.h"
+#include "PWY_RegionWriter.h"
 #include "PWY_XferThread.h"
 #include "devsim/DevSimSerial.h"
 #include "devsim/DevSimUnitSoftware.h"
 #include "devsim/DevSimUsb.h"
 #include "dio/DIO_AccessPoint.h"
 #include "iou/IOU_FindDevices.h"
+#include "kdx/KDX_Drives.h"
 #include "iou/tests/IOU_DevsimTransport.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
@@ -36,12 +38,7 @@ std::string RegionData(int id, std::size_t size) {
 
 std::string WriteRegionFile(const std::string& name, const std::vector<std::string>& records) {
   static const fs::path folder = vdtest::MakeTempDir("xfer");
-  const fs::path path = folder / name;
-  std::vector<std::string> args{PWY_PYTHON3, PWY_RGN_WRITER, path.string(), "--signature", "5A714874"};
-  args.insert(args.end(), records.begin(), records.end());
-  const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
-  EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;
-  return path.string();
+  return pwytest::WriteRegionFile(folder / name, records);
 }
 
 std::string WriteRawFile(const std::string& name, std::size_t size) {
@@ -403,14 +400,21 @@ TEST(XferThread, ALinkLostOrDamagedPartWayThroughRegion14LeavesTheOldVersionUnti
   }
 }
 
-TEST(XferThread, AUsbUnitThatIsNotOnTheLinkProtocolIsToldAsGone) {
+TEST(XferThread, AUsbUnitThatIsNotOnTheLinkProtocolIsLookedForAsADriveAndWithoutOneDoesNotAnswer) {
   Unit_t unit(devsim::UnitSoftwareProfile(), true);
+  // No removable drive at all.
+  kdx::Drives_t::SetScanner([](kdx::Drives_t&) {});
+  kdx::Drives_t::Instance().Reset();
   app::UnitConnection_t connection = unit.Connection();
   connection.unitId.Set(1);
   Run_t run(connection, WriteRegionFile("gone.rgn", {"R:3:0:20"}));
+  run.params.options.partNumber.Set("006-B0150-00");
   run.Go();
-  EXPECT_EQ(run.Messages(), Texts({app::kIdsUnitGone}));
+  kdx::Drives_t::SetScanner({});
+  kdx::Drives_t::Instance().Reset();
+  EXPECT_EQ(run.Messages(), Texts({app::kIdsNoAnswer}));
   EXPECT_TRUE(run.Closed());
+  EXPECT_EQ(unit.FromHost(devsim::kRegionStart), 0u);
 }
 
 }  // namespace

@@ -23,8 +23,12 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/dialog.h>
+#include <wx/checklst.h>
 #include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -44,7 +48,12 @@
 
 #include "AFX_WindowHarness.h"
 #include "PWY_AboutDialog.h"
+#include "PWY_Application.h"
+#include "PWY_AutomaticTransfer.h"
+#include "PWY_XferDialog.h"
+#include "PWY_XferThread.h"
 #include "PWY_BuildInfo.h"
+#include "PWY_RegionWriter.h"
 #include "PWY_WizardFrame.h"
 #include "PWY_WizardPages.h"
 #include "PWY_WizardSheet.h"
@@ -52,10 +61,16 @@
 #include "UPDW_TestServer.h"
 #include "afx/AFX_HtmlCtrl.h"
 #include "devfile/DevFile.h"
+#include "errw/ERRW_ErrorDialog.h"
 #include "devsim/DevSimMassStorage.h"
 #include "glo/GLO_StringConv.h"
 #include "glo/GLO_TimeSpan.h"
 #include "kdx/KDX_CapabilitiesFinder.h"
+#include "kdx/KDX_Drives.h"
+#include "iou/IOU_FindDevices.h"
+#include "ioa/IOA_Channel.h"
+#include "ioa/IOA_ProductInventory.h"
+#include "iou/IOU_UsbLink.h"
 #include "kdx/KDX_Finder.h"
 #include "kdx/KDX_FinderList.h"
 #include "kdx/KDX_KorvexDeviceFile.h"
@@ -68,6 +83,7 @@
 #include "netw/NETW_HyperLink.h"
 #include "support/TestEnv.h"
 #include "support/TestHttpServer.h"
+#include "support/TestProcess.h"
 #include "upd/UPD_Installer.h"
 #include "updw/UPDW_ServerSession.h"
 #include "updw/UPDW_SoftwareUpdatesDialog.h"
@@ -317,8 +333,11 @@ class Wizard : public testing::Test {
     context.ruleNamedFiles = candidates.HasRuleNamedFiles();
     context.collectUpdateFiles = [this](const std::string& path) {
       collected.push_back(path);
+      candidates.SetExplicitFile(path);
       return true;
     };
+    context.endedWell = [this] { endedWell = true; };
+    context.pause = [this](unsigned ms) { pauses.push_back(ms); };
     vdtest::TestHttpServer_t* server = &Server();
     context.makeSession = [server] {
       return std::make_unique<upd::ServerSession_t>(
@@ -373,11 +392,14 @@ class Wizard : public testing::Test {
     PumpFor(40);
     frame.Refresh();
     frame.Update();
-    wxClientDC screen(&frame);
+    // From the screen: the transfer dialog over the status page is a window
+    // of its own.
+    wxScreenDC screen;
     const wxSize size = frame.GetClientSize();
+    const wxPoint origin = frame.ClientToScreen(wxPoint(0, 0));
     wxBitmap picture(size);
     wxMemoryDC memory(picture);
-    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
+    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, origin.x, origin.y);
     memory.SelectObject(wxNullBitmap);
     // PWY_WIZARD_PICTURES names a folder that keeps them after the run.
     const char* kept = std::getenv("PWY_WIZARD_PICTURES");
@@ -405,6 +427,8 @@ class Wizard : public testing::Test {
   updtest::Harness_t* harness = nullptr;
   app::Candidates_t candidates;
   std::vector<std::string> collected;
+  bool endedWell = false;
+  std::vector<unsigned> pauses;
   bool isOffline = false;
   fs::path offline;
   std::string unitPort;
@@ -736,6 +760,7 @@ TEST_F(LicenceDownload, NextDownloadsTheFileToUpdateRgnAsTheExplicitFileWithAnUp
     offer.location = Server().Url("/u/006-B0150-00.rgn");
     Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({offer})));
     collected.clear();
+    candidates.Clear();
     Run([&](app::WizardFrame_t& frame) {
       ToLicence(frame);
       Sheet(frame).PressNext();
@@ -1000,11 +1025,693 @@ TEST_F(Wizard, TheNotesPageWalksTheSelectedUpdatesThatCarryNotesAndEveryPageCanB
     Sheet(frame).GoToPage(PageId_t::kMultipleLicenses, PageId_t::kNotes);
     EXPECT_FALSE(vdwx::FindControl<wxCheckBox>(Active(frame), app::kIdcLicenseAccept).GetValue());
     Photograph(frame, "multiple-licences");
-    for (PageId_t page : {PageId_t::kReInstall, PageId_t::kPerformMultipleUpdates}) {
-      Sheet(frame).GoToPage(page, PageId_t::kWelcome);
-      Photograph(frame, "stand-in-" + std::to_string(static_cast<int>(page)));
-    }
+    Sheet(frame).GoToPage(PageId_t::kReInstall, PageId_t::kWelcome);
+    Photograph(frame, "re-install");
+    // Nothing chosen: the perform page at once shows an empty list and
+    // Finish.
+    data.selectedUpdates.clear();
+    Sheet(frame).GoToPage(PageId_t::kPerformMultipleUpdates, PageId_t::kWelcome);
+    auto& perform = static_cast<app::PerformMultipleUpdatesPage_t&>(Active(frame));
+    EXPECT_TRUE(perform.GetResultList().IsShown());
+    EXPECT_EQ(perform.GetResultList().GetItemCount(), 0);
+    EXPECT_TRUE(Enabled(frame, app::kIdWizFinish));
+    EXPECT_FALSE(Enabled(frame, app::kIdWizBack));
+    EXPECT_FALSE(perform.FindWindow(app::kIdcStoppedText)->IsShown());
+    Photograph(frame, "perform-nothing");
   });
+}
+
+// ---------------------------------------------------------------- later steps
+
+// A region file of the region writer's.
+std::string WriteUpdateFile(const std::string& name, const std::vector<std::string>& records) {
+  static const fs::path folder = vdtest::MakeTempDir("wizard-updates");
+  return pwytest::WriteRegionFile(folder / name, records);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The status page over a unit that shows up as a drive: a folder of the
+// test with its description, the only drive the scan finds; nothing on
+// USB. The copy's chunks wait while the test holds them.
+class StatusPage : public Wizard {
+ protected:
+  void SetUp() override {
+    Wizard::SetUp();
+    drive = vdtest::MakeTempDir("status-drive");
+    devfile::Description description;
+    description.partNumber = kUnitPart;
+    description.unitId = 3456;
+    description.displayName = "Blue Drive";
+    devsim::WriteMassStorageUnit(drive, description, "Korvex/KorvexDevice.XML");
+    m_paths = iou::SetDevicePathsProvider([] { return std::vector<std::wstring>{}; });
+    const std::wstring root = glo::FromUtf8(drive.string() + "/");
+    kdx::Drives_t::SetScanner([root](kdx::Drives_t& drives) { drives.Add(kdx::Drives_t::kKorvex, root, L"Drive"); });
+    kdx::Drives_t::Instance().Reset();
+    app::MassStorageIo_t io;
+    io.write = [this](int fd, const char* data, std::size_t size) -> std::size_t {
+      while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return static_cast<std::size_t>(::write(fd, data, size));
+    };
+    m_io = app::SetMassStorageIo(io);
+  }
+  void TearDown() override {
+    app::SetMassStorageIo(std::move(m_io));
+    kdx::Drives_t::SetScanner({});
+    kdx::Drives_t::Instance().Reset();
+    iou::SetDevicePathsProvider(std::move(m_paths));
+    Wizard::TearDown();
+  }
+  // The unit recorded as unit selection records a drive unit.
+  void RecordUnit(app::WizardFrame_t& frame, std::uint32_t unitId, bool multiple = false) {
+    app::WizardData_t& data = Sheet(frame).GetData();
+    data.unitConnection.kind = app::UnitConnection_t::Kind_t::kUsb;
+    data.unitConnection.unitId.Set(unitId);
+    data.unitConnection.description = "Blue Drive";
+    data.unitConnection.multipleUpdate = multiple;
+    data.unitPartNumber.Set(kUnitPart);
+    data.hasUnit = true;
+  }
+  static app::StatusAndFinishPage_t& Status(app::WizardFrame_t& frame) {
+    return static_cast<app::StatusAndFinishPage_t&>(Sheet(frame).GetPage(PageId_t::kStatusAndFinish));
+  }
+
+  fs::path drive;
+  std::atomic<bool> hold{false};
+
+ private:
+  iou::DevicePathsProvider_t m_paths;
+  app::MassStorageIo_t m_io;
+};
+
+TEST_F(StatusPage, AfterARequestTheNewVersionShowsAndWhileBusyOnlyADisabledFinishAndNoCloseBox) {
+  const std::string file = WriteUpdateFile("status.rgn", {"R:12:0:50", "R:14:0:3000"});
+  candidates.SetExplicitFile(file);
+  hold = true;
+  Run([&](app::WizardFrame_t& frame) {
+    RecordUnit(frame, 3456);
+    upd::UnitFirmwareUpdate_t main;
+    main.partNumber = kUnitPart;
+    main.systemSoftwareVersion = "2.40";
+    Sheet(frame).GetData().mainUpdate = main;
+    Sheet(frame).GoToPage(PageId_t::kStatusAndFinish, PageId_t::kLicense);
+    EXPECT_TRUE(Shown(frame, app::kIdWizFinish));
+    EXPECT_FALSE(Enabled(frame, app::kIdWizFinish));
+    EXPECT_FALSE(Shown(frame, app::kIdWizNext));
+    EXPECT_FALSE(Enabled(frame, app::kIdWizBack));
+    EXPECT_FALSE(Shown(frame, win::kIdCancel));
+    ASSERT_TRUE(PumpUntil([&] { return frame.IsBusy(); }));
+    // The frame's close box and the disabled Finish do nothing.
+    frame.OnCancel();
+    Sheet(frame).PressFinish();
+    EXPECT_TRUE(frame.IsModal());
+    ASSERT_NE(Status(frame).GetTransferDialog(), nullptr);
+    EXPECT_TRUE(Status(frame).GetTransferDialog()->IsShown());
+    PumpFor(400);
+    Photograph(frame, "status-busy");
+    hold = false;
+    ASSERT_TRUE(PumpUntil([&] { return Status(frame).HasResult(); }));
+    PumpUntil([&] { return !frame.IsBusy(); }, 3);
+    EXPECT_FALSE(frame.IsBusy());
+    EXPECT_EQ(ControlLabel(Active(frame), app::kIdcResultText),
+              Flat(win::ResourceString_t(166, __FILE__, __LINE__).Format(L"2.40", __FILE__, __LINE__)));
+    EXPECT_FALSE(Status(frame).GetTransferDialog()->IsShown());
+    EXPECT_TRUE(Enabled(frame, app::kIdWizFinish));
+    EXPECT_FALSE(Shown(frame, app::kIdWizNext));
+    EXPECT_FALSE(Active(frame).FindWindow(app::kIdcFurtherHint)->IsShown());
+    EXPECT_TRUE(candidates.GetExplicitFile().empty());
+    Photograph(frame, "status-and-finish");
+  });
+  EXPECT_TRUE(endedWell);
+  EXPECT_EQ(fs::file_size(drive / "Korvex/Update.RGN"), 3000u);
+}
+
+TEST_F(StatusPage, CommandLineFilesShow165AndAFailedTransferShows164WithFinishAlone) {
+  struct Case_t {
+    const char* name;
+    std::uint32_t unitId;
+    unsigned text;
+  };
+  for (const Case_t& c : {Case_t{"command line files", 3456, 165}, Case_t{"no such unit", 999, 164}}) {
+    SCOPED_TRACE(c.name);
+    WizardBoxes().clear();
+    endedWell = false;
+    candidates.SetExplicitFile(WriteUpdateFile("files.rgn", {"R:14:0:100"}));
+    Run([&](app::WizardFrame_t& frame) {
+      RecordUnit(frame, c.unitId);
+      Sheet(frame).GoToPage(PageId_t::kStatusAndFinish, PageId_t::kUnitSelection);
+      ASSERT_TRUE(PumpUntil([&] { return Status(frame).HasResult(); }));
+      EXPECT_EQ(ControlLabel(Active(frame), app::kIdcResultText), Flat(PageText(c.text)));
+      EXPECT_TRUE(Enabled(frame, app::kIdWizFinish));
+      EXPECT_FALSE(Shown(frame, app::kIdWizNext));
+      EXPECT_FALSE(Enabled(frame, app::kIdWizBack));
+      // A later activation keeps the result's buttons.
+      Sheet(frame).SetActivePage(PageId_t::kStatusAndFinish);
+      EXPECT_TRUE(Enabled(frame, app::kIdWizFinish));
+      if (c.text == 164) Photograph(frame, "status-failed");
+      Sheet(frame).PressFinish();
+    });
+    EXPECT_EQ(endedWell, c.text == 165);
+    EXPECT_EQ(WizardBoxes().size(), c.text == 164 ? 1u : 0u);
+    if (c.text == 164 && !WizardBoxes().empty()) {
+      EXPECT_EQ(WizardBoxes()[0], PageText(118));
+    }
+  }
+}
+
+// A devsim unit on USB that can list its software parts: the update files
+// given on the command line go straight to the status page.
+class UnitRoad : public Wizard {
+ protected:
+  static devsim::Profile UnitProfile() {
+    devsim::Profile profile = devsim::UnitSoftwareProfile();
+    profile.usb = true;
+    profile.capabilities =
+        devsim::Capabilities("L001 A010 A100 D110 A908 D911 A912 D912 A918 D918");
+    profile.inventory = {{3, 250, 0x03, "006-B0067-01", "006-B0067-01", "Wayfarer Software"},
+                         {12, 100, 0x03, "006-B0067-02", "006-B0067-02", "Boot Code"},
+                         {14, 250, 0x03, "006-B0067-03", "006-B0067-03", "System Software"}};
+    return profile;
+  }
+  void SetUp() override {
+    Wizard::SetUp();
+    rig = std::make_unique<ioutest::UsbRig_t>(UnitProfile());
+    usbUnit = true;
+    // The transfer finds the unit on the USB link by its id.
+    m_paths = iou::SetDevicePathsProvider([] { return std::vector<std::wstring>{L"usb:1-1"}; });
+    m_delay = app::SetXferDelay([](unsigned, thr::CancelRequested_t&) {});
+  }
+  void TearDown() override {
+    app::SetXferDelay(std::move(m_delay));
+    iou::SetDevicePathsProvider(std::move(m_paths));
+    rig.reset();
+    Wizard::TearDown();
+  }
+  // Unit selection with the unit chosen.
+  void ToChosenUnit(app::WizardFrame_t& frame) {
+    ToUnitSelection(frame);
+    ChooseUnit(frame);
+  }
+  // The other parts' offer: the unit's main part at 2.70 (a transfer of
+  // region 3 makes it 2.60).
+  static std::string PartsReply(bool offer) {
+    UnitOffer_t o;
+    o.partNumber = "006-B0067-01";
+    o.version = "2.70";
+    o.nothing = !offer;
+    return UnitReply({o});
+  }
+
+  std::unique_ptr<ioutest::UsbRig_t> rig;
+
+ private:
+  app::XferDelay_t m_delay;
+  iou::DevicePathsProvider_t m_paths;
+};
+
+TEST_F(UnitRoad, WithTheFlagNextSearchesAfterTheTransferAndReachesTheMultipleUpdatesPageInItsMode) {
+  struct Case_t {
+    const char* name;
+    WizardReply_t reply;
+    int mode;
+    unsigned text;
+  };
+  const Case_t cases[] = {
+      {"an offer", WizardReply_t::Ok(PartsReply(true)), 8, 0},
+      {"nothing on offer", WizardReply_t::Ok(PartsReply(false)), 1, 117},
+      {"an HTTP failure", WizardReply_t::Status(500), 3, 112},
+      {"a reply that cannot be used", WizardReply_t::Ok("<Responses><broken"), 2, 111},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    candidates.SetExplicitFile(WriteUpdateFile("flag.rgn", {"R:3:0:1500"}));
+    Server().Serve(kUnitPath, c.reply);
+    Run([&](app::WizardFrame_t& frame) {
+      ToChosenUnit(frame);
+      Sheet(frame).PressNext();
+      ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kStatusAndFinish);
+      auto& status = static_cast<app::StatusAndFinishPage_t&>(Active(frame));
+      ASSERT_TRUE(PumpUntil([&] { return status.HasResult(); }, 20));
+      EXPECT_EQ(ControlLabel(status, app::kIdcResultText), Flat(PageText(165)));
+      EXPECT_TRUE(Sheet(frame).GetData().unitConnection.multipleUpdate);
+      EXPECT_TRUE(Enabled(frame, app::kIdWizNext));
+      EXPECT_FALSE(Shown(frame, app::kIdWizFinish));
+      EXPECT_TRUE(Shown(frame, win::kIdCancel));
+      EXPECT_TRUE(status.FindWindow(app::kIdcFurtherHint)->IsShown());
+      Sheet(frame).PressNext();
+      ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kMultipleUpdates);
+      auto& multiple = static_cast<app::MultipleUpdatesPage_t&>(Active(frame));
+      EXPECT_EQ(multiple.GetMode(), c.mode);
+      if (c.mode == 8) {
+        ASSERT_EQ(multiple.GetList().GetCount(), 1u);
+        EXPECT_FALSE(Enabled(frame, app::kIdWizNext));
+      } else {
+        EXPECT_EQ(ControlLabel(multiple, app::kIdcModeText), Flat(PageText(c.text)));
+        EXPECT_TRUE(Enabled(frame, app::kIdWizFinish));
+        EXPECT_TRUE(Enabled(frame, app::kIdWizBack));
+        EXPECT_FALSE(Shown(frame, win::kIdCancel));
+        EXPECT_FALSE(multiple.GetList().IsShown());
+      }
+    });
+    const auto region = rig->receiver.File("region/3");
+    ASSERT_TRUE(region.has_value());
+    EXPECT_EQ(region->size(), 1500u);
+  }
+}
+
+TEST_F(UnitRoad, TheReInstallPageTicksTheSearchWithTheFlagAndOffersOnlyTheUpdatesPageWithout) {
+  Server().Serve(kUnitPath, WizardReply_t::Ok(PartsReply(true)));
+  Run([&](app::WizardFrame_t& frame) {
+    ToChosenUnit(frame);
+    app::WizardData_t& data = Sheet(frame).GetData();
+    // As unit selection leaves it for a unit that has the offered version.
+    auto& selection = static_cast<app::UnitSelectionPage_t&>(Active(frame));
+    selection.DescribeAndRecordUnit();
+    ASSERT_TRUE(data.unitConnection.multipleUpdate);
+    upd::UnitFirmwareUpdate_t main;
+    main.partNumber = data.unitPartNumber.Get();
+    main.systemSoftwareVersion = "2.50";
+    main.description = "System software";
+    upd::UnitUpdateFile_t file;
+    file.region = app::MakeSystemRegion(250);
+    file.description = "System software";
+    main.updateFiles.push_back(file);
+    data.mainUpdate = main;
+    Sheet(frame).GoToPage(PageId_t::kReInstall, PageId_t::kUnitSelection);
+    app::WizardPage_t& page = Active(frame);
+    auto& again = vdwx::FindControl<wxRadioButton>(page, app::kIdcInstallAgain);
+    auto& further = vdwx::FindControl<wxRadioButton>(page, app::kIdcLookFurther);
+    EXPECT_TRUE(further.GetValue());
+    EXPECT_FALSE(again.GetValue());
+    EXPECT_TRUE(again.IsShown());
+    EXPECT_FALSE(page.FindWindow(app::kIdcInstallAgainText)->IsShown());
+    EXPECT_EQ(Narrow(again.GetLabel()), Flat(PageText(174)));
+    EXPECT_TRUE(Enabled(frame, app::kIdWizNext));
+    EXPECT_TRUE(Shown(frame, win::kIdCancel));
+    Photograph(frame, "re-install-choice");
+    Sheet(frame).PressNext();
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kMultipleUpdates);
+    EXPECT_EQ(static_cast<app::MultipleUpdatesPage_t&>(Active(frame)).GetMode(), 8);
+    // Back; the install-again choice kept: the updates page.
+    Sheet(frame).PressBack();
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kReInstall);
+    again.SetValue(true);
+    Sheet(frame).SetActivePage(PageId_t::kReInstall);
+    EXPECT_TRUE(again.GetValue());
+    Sheet(frame).PressNext();
+    EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kUpdates);
+    // Without the flag: only the text, and Next goes to the updates page.
+    data.unitConnection.multipleUpdate = false;
+    Sheet(frame).GoToPage(PageId_t::kReInstall, PageId_t::kUnitSelection);
+    EXPECT_FALSE(again.IsShown());
+    EXPECT_FALSE(further.IsShown());
+    EXPECT_TRUE(page.FindWindow(app::kIdcInstallAgainText)->IsShown());
+    Sheet(frame).PressNext();
+    EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kUpdates);
+  });
+}
+
+// The multiple-update road from its page on, over the chosen devsim unit:
+// the offers are the test's; the downloads come from the server; the
+// transfers are the program's modal dialog against devsim, or stand-ins.
+class MultipleRoad : public UnitRoad {
+ protected:
+  void SetUp() override {
+    UnitRoad::SetUp();
+    m_dialog = app::SetTransferDialog([this](const app::UnitConnection_t& unit, const app::Candidates_t& files,
+                                             const app::TransferOptions_t& options) {
+      transfers.push_back(options.partNumber.IsSet() ? options.partNumber.Get() : "(none)");
+      if (transfer) return transfer(unit, files, options);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    app::SetTransferDialog(std::move(m_dialog));
+    UnitRoad::TearDown();
+  }
+  // An offer of a part of the unit, its file on the server.
+  upd::UnitFirmwareUpdate_t PartUpdate(const std::string& part, const std::string& description,
+                                       const std::string& licence, bool serveFile = true) {
+    upd::UnitFirmwareUpdate_t update;
+    update.partNumber = part;
+    update.licenseLocation = licence;
+    upd::UnitUpdateFile_t file;
+    file.region.id = 3;
+    file.region.major = 9;
+    file.description = description;
+    const std::string path = "/parts/" + description + ".rgn";
+    file.location = Server().Url(path);
+    const std::string bytes = FileBytes(WriteUpdateFile(description + ".rgn", {"R:3:0:400"}));
+    file.size = 1;
+    if (serveFile) Server().Serve(path, WizardReply_t::Ok(bytes));
+    update.updateFiles.push_back(file);
+    return update;
+  }
+  // The unit's parts as the unit lists them; the update list the test's.
+  void Offer(app::WizardFrame_t& frame, const std::vector<upd::UnitFirmwareUpdate_t>& updates) {
+    app::WizardData_t& data = Sheet(frame).GetData();
+    static_cast<app::UnitSelectionPage_t&>(Active(frame)).DescribeAndRecordUnit();
+    data.ReplaceProductsByParts(Sheet(frame).GetServices().ReadUnitSoftwareParts());
+    data.updateList = updates;
+  }
+  void Tick(app::MultipleUpdatesPage_t& page, unsigned row, bool on) {
+    page.GetList().Check(row, on);
+    wxCommandEvent event(wxEVT_CHECKLISTBOX, app::kIdcUpdateList);
+    event.SetInt(static_cast<int>(row));
+    event.SetEventObject(&page.GetList());
+    page.GetList().ProcessWindowEvent(event);
+  }
+  void TickLicence(app::WizardFrame_t& frame) {
+    auto& box = vdwx::FindControl<wxCheckBox>(Active(frame), app::kIdcLicenseAccept);
+    box.SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, app::kIdcLicenseAccept);
+    box.ProcessWindowEvent(tick);
+  }
+
+  std::vector<std::string> transfers;
+  app::TransferDialog_t transfer;
+
+ private:
+  app::TransferDialog_t m_dialog;
+};
+
+TEST_F(MultipleRoad, TheListOffersNewerPartsNextWhileTickedThePreviewAndNoLicenceGoesStraightToPerform) {
+  Run([&](app::WizardFrame_t& frame) {
+    ToChosenUnit(frame);
+    upd::UnitFirmwareUpdate_t same = PartUpdate("006-B0067-02", "same", "/l/a.txt");
+    same.updateFiles[0].region.major = 1;  // the boot code runs 1.00 already
+    upd::UnitFirmwareUpdate_t stranger = PartUpdate("006-B9999-00", "stranger", "/l/a.txt");
+    upd::UnitFirmwareUpdate_t maps = PartUpdate("006-B0067-01", "maps", "/l/a.txt");
+    maps.updateFiles[0].changeDescription.Set("<p>Faster maps</p>");
+    upd::UnitFirmwareUpdate_t system = PartUpdate("006-B0067-03", "system", "/l/a.txt");
+    Offer(frame, {same, stranger, maps, system});
+    app::WizardData_t& data = Sheet(frame).GetData();
+    // That licence was accepted on the single road already.
+    data.licenseAccepted = true;
+    data.mainUpdate = maps;
+    Sheet(frame).Jump({PageId_t::kMultipleUpdates, 8}, PageId_t::kStatusAndFinish);
+    auto& page = static_cast<app::MultipleUpdatesPage_t&>(Active(frame));
+    ASSERT_EQ(page.GetList().GetCount(), 2u);
+    EXPECT_EQ(Narrow(page.GetList().GetString(0)), "maps");
+    EXPECT_EQ(Narrow(page.GetList().GetString(1)), "system");
+    EXPECT_EQ(page.GetRows(), (std::vector<std::size_t>{2, 3}));
+    EXPECT_FALSE(Enabled(frame, app::kIdWizNext));
+    EXPECT_TRUE(Enabled(frame, app::kIdWizBack));
+    PumpUntil([&] { return page.GetPreview().IsDocumentReady(); });
+    EXPECT_EQ(Narrow(page.GetPreview().ToText().Trim(false).Trim(true)), "Faster maps");
+    Photograph(frame, "multiple-updates");
+    Tick(page, 0, true);
+    EXPECT_TRUE(Enabled(frame, app::kIdWizNext));
+    Tick(page, 0, false);
+    EXPECT_FALSE(Enabled(frame, app::kIdWizNext));
+    Tick(page, 1, true);
+    page.GetList().SetSelection(1);
+    page.OnListChanged();
+    PumpUntil([&] { return page.GetPreview().IsDocumentReady(); });
+    EXPECT_EQ(Narrow(page.GetPreview().ToText().Trim(false).Trim(true)), Flat(PageText(181)));
+    Tick(page, 0, true);
+    Sheet(frame).PressNext();
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kPerformMultipleUpdates);
+    EXPECT_EQ(data.selectedUpdates.size(), 2u);
+    auto& perform = static_cast<app::PerformMultipleUpdatesPage_t&>(Active(frame));
+    ASSERT_EQ(perform.GetResultList().GetItemCount(), 2);
+    EXPECT_EQ(Narrow(perform.GetResultList().GetItemText(0, 0)), Flat(PageText(170)));
+    EXPECT_EQ(Narrow(perform.GetResultList().GetItemText(1, 1)), "system");
+    EXPECT_TRUE(Enabled(frame, app::kIdWizFinish));
+    EXPECT_FALSE(Enabled(frame, app::kIdWizBack));
+    Photograph(frame, "perform-multiple-updates");
+  });
+  EXPECT_EQ(transfers, (std::vector<std::string>{"006-B0067-01", "006-B0067-03"}));
+  EXPECT_TRUE(pauses.empty());
+}
+
+TEST_F(MultipleRoad, OneLicenceLocationIsOneAgreementAndThreeDistinctOnesAreThreeInByteOrder) {
+  Server().Serve("/l/b.txt", WizardReply_t::Ok("Licence B\n"));
+  Server().Serve("/l/a.txt", WizardReply_t::Ok("Licence A\n"));
+  Server().Serve("/l/C.txt", WizardReply_t::Ok("Licence C\n"));
+  struct Case_t {
+    std::vector<std::string> licences;
+    std::vector<std::string> shown;
+  };
+  for (const Case_t& c : {Case_t{{"/l/b.txt", "/l/b.txt"}, {"Licence B"}},
+                          Case_t{{"/l/b.txt", "/l/a.txt", "/l/C.txt"}, {"Licence C", "Licence A", "Licence B"}}}) {
+    transfers.clear();
+    Run([&](app::WizardFrame_t& frame) {
+      ToChosenUnit(frame);
+      const char* parts[] = {"006-B0067-01", "006-B0067-02", "006-B0067-03"};
+      std::vector<upd::UnitFirmwareUpdate_t> updates;
+      for (std::size_t i = 0; i < c.licences.size(); ++i)
+        updates.push_back(PartUpdate(parts[i], "part" + std::to_string(i), c.licences[i]));
+      Offer(frame, updates);
+      Sheet(frame).Jump({PageId_t::kMultipleUpdates, 8}, PageId_t::kStatusAndFinish);
+      auto& page = static_cast<app::MultipleUpdatesPage_t&>(Active(frame));
+      ASSERT_EQ(page.GetList().GetCount(), c.licences.size());
+      for (unsigned row = 0; row < page.GetList().GetCount(); ++row) Tick(page, row, true);
+      Sheet(frame).PressNext();
+      std::vector<std::string> shown;
+      while (Sheet(frame).GetActivePageId() == PageId_t::kMultipleLicenses && shown.size() < 5) {
+        std::string text = Narrow(vdwx::FindControl<wxTextCtrl>(Active(frame), app::kIdcLicenseText).GetValue());
+        shown.push_back(text.substr(0, text.find_first_of("\r\n")));
+        EXPECT_FALSE(Enabled(frame, app::kIdWizNext));
+        TickLicence(frame);
+        Sheet(frame).PressNext();
+      }
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kPerformMultipleUpdates);
+    });
+    EXPECT_EQ(transfers.size(), c.licences.size());
+  }
+}
+
+TEST_F(MultipleRoad, PerformAFailedDownloadIs169ThenTheUnitIsSentToAndOneThatDoesNotComeBackStopsWith118) {
+  // The program's transfer dialog against devsim; after the first update
+  // the unit leaves the bus for good.
+  transfer = [this](const app::UnitConnection_t& unit, const app::Candidates_t& files,
+                    const app::TransferOptions_t& options) {
+    const int result = app::RunXferDialog(unit, files, options);
+    rig->device.Unplug();
+    return result;
+  };
+  Run([&](app::WizardFrame_t& frame) {
+    ToChosenUnit(frame);
+    Offer(frame, {PartUpdate("006-B0067-01", "missing", "/l/a.txt", false), PartUpdate("006-B0067-02", "boot", "/l/a.txt"),
+                  PartUpdate("006-B0067-03", "system", "/l/a.txt")});
+    app::WizardData_t& data = Sheet(frame).GetData();
+    data.selectedUpdates = data.updateList;
+    Server().Serve("/parts/missing.rgn", WizardReply_t::Status(404));
+    Sheet(frame).GoToPage(PageId_t::kPerformMultipleUpdates, PageId_t::kMultipleUpdates);
+    auto& perform = static_cast<app::PerformMultipleUpdatesPage_t&>(Active(frame));
+    EXPECT_EQ(perform.GetRows(), (std::vector<app::PerformRow_t>{{169, "missing"}, {170, "boot"}}));
+    EXPECT_FALSE(perform.FindWindow(app::kIdcStoppedText)->IsShown());
+    EXPECT_TRUE(Enabled(frame, app::kIdWizFinish));
+  });
+  EXPECT_EQ(transfers, std::vector<std::string>{"006-B0067-02"});
+  EXPECT_EQ(pauses, std::vector<unsigned>(5, 5000u));
+  ASSERT_FALSE(WizardBoxes().empty());
+  EXPECT_EQ(WizardBoxes().back(), PageText(118));
+  const auto region = rig->receiver.File("region/3");
+  ASSERT_TRUE(region.has_value());
+  EXPECT_EQ(region->size(), 400u);
+}
+
+TEST_F(MultipleRoad, CancellingTheSecondOfThreeTransfersLeavesTwoRowsTellsItAndSkipsTheThird) {
+  transfer = [this](const app::UnitConnection_t&, const app::Candidates_t&, const app::TransferOptions_t&) {
+    return transfers.size() == 2 ? 2 : 1;
+  };
+  Run([&](app::WizardFrame_t& frame) {
+    ToChosenUnit(frame);
+    Offer(frame, {PartUpdate("006-B0067-01", "one", "/l/a.txt"), PartUpdate("006-B0067-02", "two", "/l/a.txt"),
+                  PartUpdate("006-B0067-03", "three", "/l/a.txt")});
+    app::WizardData_t& data = Sheet(frame).GetData();
+    data.selectedUpdates = data.updateList;
+    Sheet(frame).GoToPage(PageId_t::kPerformMultipleUpdates, PageId_t::kMultipleUpdates);
+    auto& perform = static_cast<app::PerformMultipleUpdatesPage_t&>(Active(frame));
+    EXPECT_EQ(perform.GetRows(), (std::vector<app::PerformRow_t>{{170, "one"}, {173, "two"}}));
+    EXPECT_EQ(perform.GetResultList().GetItemCount(), 2);
+    EXPECT_TRUE(perform.FindWindow(app::kIdcStoppedText)->IsShown());
+    Photograph(frame, "perform-stopped");
+  });
+  EXPECT_EQ(transfers.size(), 2u);
+  EXPECT_EQ(RequestsTo("/parts/three.rgn"), 0u);
+}
+
+TEST_F(MultipleRoad, OfflineAMissingFileOrOneOutsideTheFolderIs168AndTheOthersAreSent) {
+  isOffline = true;
+  fs::create_directories(offline / "Parts");
+  std::ofstream(offline / "Parts" / "one.rgn", std::ios::binary) << FileBytes(WriteUpdateFile("one.rgn", {"R:3:0:10"}));
+  std::ofstream(offline / "Parts" / "three.rgn", std::ios::binary)
+      << FileBytes(WriteUpdateFile("three.rgn", {"R:3:0:10"}));
+  { std::ofstream(offline.parent_path() / "outside.rgn") << "x"; }
+  Run([&](app::WizardFrame_t& frame) {
+    ToChosenUnit(frame);
+    std::vector<upd::UnitFirmwareUpdate_t> updates{PartUpdate("006-B0067-01", "one", "/l/a.txt", false),
+                                                   PartUpdate("006-B0067-02", "two", "/l/a.txt", false),
+                                                   PartUpdate("006-B0067-03", "three", "/l/a.txt", false),
+                                                   PartUpdate("006-B0067-03", "outside", "/l/a.txt", false)};
+    updates[0].updateFiles[0].location = "Parts\\one.rgn";
+    updates[1].updateFiles[0].location = "Parts\\two.rgn";
+    updates[2].updateFiles[0].location = "Parts\\three.rgn";
+    updates[3].updateFiles[0].location = "..\\outside.rgn";
+    Offer(frame, updates);
+    app::WizardData_t& data = Sheet(frame).GetData();
+    data.selectedUpdates = data.updateList;
+    Sheet(frame).GoToPage(PageId_t::kPerformMultipleUpdates, PageId_t::kMultipleUpdates);
+    auto& perform = static_cast<app::PerformMultipleUpdatesPage_t&>(Active(frame));
+    EXPECT_EQ(perform.GetRows(),
+              (std::vector<app::PerformRow_t>{{170, "one"}, {168, "two"}, {170, "three"}, {168, "outside"}}));
+  });
+  EXPECT_EQ(transfers, (std::vector<std::string>{"006-B0067-01", "006-B0067-03"}));
+  ASSERT_EQ(collected.size(), 2u);
+  EXPECT_EQ(fs::path(collected[0]).filename(), "one.rgn");
+}
+
+// The program end to end: the application object's run opens the wizard,
+// which walks from the welcome page to the status and finish page against
+// the TLS test server and a devsim unit on USB whose system software is
+// updated; Finish ends the run with exit code 0.
+class EndToEnd : public Wizard {
+ protected:
+  void SetUp() override {
+    Wizard::SetUp();
+    devsim::Profile profile = devsim::UnitSoftwareProfile();
+    profile.usb = true;
+    rig = std::make_unique<ioutest::UsbRig_t>(profile);
+    m_paths = iou::SetDevicePathsProvider([] { return std::vector<std::wstring>{L"usb:1-1"}; });
+    m_delay = app::SetXferDelay([](unsigned, thr::CancelRequested_t&) {});
+    vdtest::TestHttpServer_t* server = &Server();
+    m_hook = app::SetWizardContextHook([server](app::WizardContext_t& context) {
+      // The loopback server, and the devsim unit as the only unit.
+      context.makeSession = [server] {
+        return std::make_unique<upd::ServerSession_t>(
+            upd::UpdateServer_t{L"127.0.0.1", static_cast<std::uint16_t>(server->Port()),
+                                glo::FromUtf8(server->Url("/test.html"))},
+            0);
+      };
+      context.createFinders = [](bool) {
+        glo::SmartPtr_t<kdx::Finders_t> finders(new kdx::Finders_t);
+        finders->Add(new UnitFinder_t("", L"", "", true));
+        return finders;
+      };
+    });
+    program = vdtest::MakeTempDir("e2e-program");
+    fs::copy_file(PWY_LANGUAGE_PACK, program / "Pellworthy_LANG.dll");
+  }
+  void TearDown() override {
+    app::SetWizardContextHook(std::move(m_hook));
+    app::SetXferDelay(std::move(m_delay));
+    iou::SetDevicePathsProvider(std::move(m_paths));
+    rig.reset();
+    Wizard::TearDown();
+  }
+
+  std::unique_ptr<ioutest::UsbRig_t> rig;
+  fs::path program;
+
+ private:
+  iou::DevicePathsProvider_t m_paths;
+  app::XferDelay_t m_delay;
+  app::WizardContextHook_t m_hook;
+};
+
+TEST_F(EndToEnd, TheApplicationsWizardUpdatesTheUnitsSystemSoftwareAndFinishEndsWithExitCode0) {
+  const std::string update = FileBytes(WriteUpdateFile("e2e.rgn", {"R:14:0:3000"}));
+  Server().Serve("/u/e2e.rgn", WizardReply_t::Ok(update));
+  const fs::path sumFile = vdtest::MakeTempDir("e2e-sum") / "f";
+  { std::ofstream(sumFile, std::ios::binary) << update; }
+  UnitOffer_t offer;
+  offer.partNumber = app::BuildPartNumber(67);
+  offer.version = "2.60";
+  offer.notes = "%3Cp%3EFaster+start%3C%2Fp%3E";
+  offer.changes = "%3Cp%3EFixed+the+compass%3C%2Fp%3E";
+  offer.location = Server().Url("/u/e2e.rgn");
+  offer.md5 = glo::ToUtf8(win::CreateMD5Sum(sumFile.wstring()));
+  offer.size = static_cast<unsigned>(update.size() / 1024 + 1);
+  Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({offer})));
+  Server().Serve("/licences/unit.txt", WizardReply_t::Ok("End to end terms\n"));
+  Server().Serve(kPcPath, WizardReply_t::Ok(updtest::Responses(
+                              updtest::ResponseXml(glo::ToUtf8(win::GetAppMetaData().GetPartNumber())))));
+
+  std::vector<PageId_t> walked;
+  bool finished = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+    auto* frame = dynamic_cast<app::WizardFrame_t*>(&dialog);
+    ASSERT_NE(frame, nullptr);
+    PumpFor(30);
+    const auto page = [&](const std::string& name) {
+      walked.push_back(Sheet(*frame).GetActivePageId());
+      Photograph(*frame, "e2e-" + name);
+    };
+    page("welcome");
+    ASSERT_TRUE(Enabled(*frame, app::kIdWizNext));
+    Sheet(*frame).PressNext();
+    ASSERT_TRUE(frame->IsModal());
+    ASSERT_EQ(Sheet(*frame).GetActivePageId(), PageId_t::kUnitSelection);
+    ChooseUnit(*frame);
+    page("unit-selection");
+    Sheet(*frame).PressNext();
+    page("updates");
+    Sheet(*frame).PressNext();
+    page("system-notes");
+    Sheet(*frame).PressNext();
+    page("change-history");
+    Sheet(*frame).PressNext();
+    auto& box = vdwx::FindControl<wxCheckBox>(Active(*frame), app::kIdcLicenseAccept);
+    box.SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, app::kIdcLicenseAccept);
+    box.ProcessWindowEvent(tick);
+    page("licence");
+    Sheet(*frame).PressNext();
+    ASSERT_EQ(Sheet(*frame).GetActivePageId(), PageId_t::kStatusAndFinish);
+    auto& status = static_cast<app::StatusAndFinishPage_t&>(Active(*frame));
+    EXPECT_FALSE(Enabled(*frame, app::kIdWizFinish));
+    PumpFor(400);
+    Photograph(*frame, "e2e-status-busy");
+    ASSERT_TRUE(PumpUntil([&] { return status.HasResult(); }, 30));
+    page("status-and-finish");
+    EXPECT_EQ(ControlLabel(status, app::kIdcResultText),
+              Flat(win::ResourceString_t(166, __FILE__, __LINE__).Format(L"2.60", __FILE__, __LINE__)));
+    ASSERT_TRUE(Enabled(*frame, app::kIdWizFinish));
+    finished = true;
+    Sheet(*frame).PressFinish();
+  });
+  const std::size_t pcBefore = RequestsTo(kPcPath), unitBefore = RequestsTo(kUnitPath);
+  // A fatal report fails the test instead of waiting for its dialog.
+  std::vector<std::wstring> fatal;
+  err::ErrorDialogHook_t hook =
+      err::SetErrorDialogHook([&fatal](const std::wstring& text, const std::string&) { fatal.push_back(text); });
+  int code = -1;
+  {
+    app::Application_t application(program.string() + "/");
+    code = application.Run({});
+  }
+  err::SetErrorDialogHook(std::move(hook));
+  for (const std::wstring& text : fatal) ADD_FAILURE() << glo::ToUtf8(text);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(code, 0);
+  // The updater asked about itself and the unit at the loopback server.
+  EXPECT_GE(RequestsTo(kPcPath), pcBefore + 1);
+  EXPECT_EQ(RequestsTo(kUnitPath), unitBefore + 1);
+  EXPECT_EQ(walked, (std::vector<PageId_t>{PageId_t::kWelcome, PageId_t::kUnitSelection, PageId_t::kUpdates,
+                                           PageId_t::kSystemNotes, PageId_t::kSysChangeHistory, PageId_t::kLicense,
+                                           PageId_t::kStatusAndFinish}));
+  // The unit's inventory now names the new system software version.
+  iou::UsbLink_t& link = rig->Open();
+  ioa::Channel_t channel(link);
+  ioa::ProductInventory_t inventory;
+  channel.GetProductInventory(inventory);
+  bool found = false;
+  for (const ioa::ProductInventory_t::Entry_t& entry : inventory.GetEntries())
+    if (entry.type == 14) {
+      found = true;
+      EXPECT_EQ(entry.version, 260u);
+    }
+  EXPECT_TRUE(found);
+  const auto region = rig->receiver.File("region/14");
+  ASSERT_TRUE(region.has_value());
+  EXPECT_EQ(region->size(), 3000u);
 }
 
 }  // namespace

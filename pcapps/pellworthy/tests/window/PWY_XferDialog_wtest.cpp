@@ -19,6 +19,7 @@
 
 #include "AFX_WindowHarness.h"
 #include "PWY_EmbeddedXferDialog.h"
+#include "PWY_RegionWriter.h"
 #include "PWY_XferDialog.h"
 #include "afx/AFX_UiThread.h"
 #include "devsim/DevSimSerial.h"
@@ -78,12 +79,7 @@ class XferDialogTest : public testing::Test {
     ASSERT_TRUE(m_serial->Start(&error)) << error;
   }
   std::string RegionFile(const std::vector<std::string>& records) {
-    const fs::path path = vdtest::MakeTempDir("dialog") / "update.rgn";
-    std::vector<std::string> args{PWY_PYTHON3, PWY_RGN_WRITER, path.string(), "--signature", "5A714874"};
-    args.insert(args.end(), records.begin(), records.end());
-    const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
-    EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;
-    return path.string();
+    return pwytest::WriteRegionFile(vdtest::MakeTempDir("dialog") / "update.rgn", records);
   }
   app::XferParams_t Params(const std::string& file) {
     m_candidates.SetExplicitFile(file);
