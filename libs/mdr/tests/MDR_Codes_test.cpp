@@ -241,7 +241,7 @@ TEST(MdrStreets, StreetRecordsTakeTheNewMapWidthAndAreZeroFilledToTheRecordSize)
   auto t = MakeTrimmer(index);
   t->estimate_size({100, 200});
   MDB_mdr_street_type street{};
-  EXPECT_EQ(t->read_street_record(street, 3, mdr::kListMdr7), MDB_OK);
+  EXPECT_EQ(t->read_street_record(street, 4, mdr::kListMdr7), MDB_OK);
   EXPECT_EQ(street.map, 2u);
   EXPECT_EQ(t->read_street_record(street, 1, mdr::kListMdr22), MDB_OK);
   EXPECT_EQ(t->read_street_record(street, 1, mdr::kListMdr5), MDB_FAIL);

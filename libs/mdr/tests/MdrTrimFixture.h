@@ -75,12 +75,20 @@ inline std::unique_ptr<mdr::trimmer_t> MakeTrimmer(Index& index) {
 }
 
 // `maps` maps of ids 100, 200, ...; map k (1-based) owns MDR7 records k and
-// k + maps, MDR5 record k, MDR6 record k, MDR11 (and MDR10) record k, and
+// k + maps (named "STREET k-0" and "STREET k-1"), MDR5 record k ("CITY k"), MDR6 record k, MDR11 (and MDR10) record k, and
 // MDR22 record k in its first list and k + maps in its second (MDR1 records
 // of 12 bytes).
 inline mapkit::Mdr ListFamily(std::size_t maps, std::uint16_t recordSize = 12) {
   mapkit::Mdr m;
   m.mapRecordSize = recordSize;
+  m.strings.Add("");  // string offset 0 names nothing
+  m.streetFlags = 1;  // string offsets
+  m.cityFlags = 4 | 8;  // places, string offsets
+  // Street record j lies in map (j - 1) mod maps + 1.
+  for (int i = 0; i < 2; ++i)
+    for (std::size_t k = 1; k <= maps; ++k)
+      m.streets.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(0x100 * k),
+                           m.strings.Add("STREET " + std::to_string(k) + "-" + std::to_string(i))});
   for (std::size_t k = 1; k <= maps; ++k) {
     const auto n = static_cast<std::uint32_t>(k);
     m.maps.push_back(100 * n);
@@ -93,9 +101,9 @@ inline mapkit::Mdr ListFamily(std::size_t maps, std::uint16_t recordSize = 12) {
     lists.lists[mdr::kListMdr22] = {n};
     lists.secondMdr22 = {n + static_cast<std::uint32_t>(maps)};
     m.mapLists.push_back(lists);
-    for (int i = 0; i < 2; ++i) m.streets.push_back({n, 0x100 * n});
     mapkit::MdrCity c;
     c.map = n;
+    c.string = m.strings.Add("CITY " + std::to_string(k));
     m.cities.push_back(c);
     m.postalCodes.push_back({n, 1, 0});
     mapkit::MdrFeature f;
