@@ -485,7 +485,8 @@ std::uint32_t trimmer_t::write_city_records(const std::vector<city_item_t>& citi
 
 std::uint32_t trimmer_t::write_mdr5(std::uint32_t position) {
   const MDB_mdr_section_type& s5 = source_section(5);
-  MDR_CHECK((s5.flags & 0x8) != 0);
+  // The passes rely on string offsets; an index without cities needs none.
+  if (s5.count != 0) MDR_CHECK((s5.flags & 0x8) != 0);
   std::vector<std::uint32_t> kept;
   collect_map_records(kept, kListMdr5, 0);
   if (m_kept_mdr20.empty()) collect_map_records(m_kept_mdr20, kListMdr20, 0);

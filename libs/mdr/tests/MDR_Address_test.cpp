@@ -203,3 +203,234 @@ TEST(MdrAddress, TrimmedSectionsHoldExactlyTheRecordsOfKeptMapsRenumbered) {
 }
 
 }  // namespace
+
+namespace {
+
+using mdrtest::Written;
+
+// One map whose streets all list in it, with strings of the given names.
+mapkit::Mdr StreetFamily(const std::vector<std::string>& names, std::uint32_t maps = 1) {
+  mapkit::Mdr m;
+  m.mapRecordSize = 12;
+  m.strings.Add("");
+  m.streetFlags = 1;
+  for (std::uint32_t k = 1; k <= maps; ++k) m.maps.push_back(100 * k);
+  m.mapLists.resize(maps);
+  std::map<std::string, std::uint32_t> strings;
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    if (!strings.count(names[i])) strings[names[i]] = m.strings.Add(names[i]);
+    m.streets.push_back({1, i + 1, strings[names[i]]});
+    m.mapLists[0].lists[mdr::kListMdr7].push_back(i + 1);
+  }
+  return m;
+}
+
+TEST(MdrPartialNames, WidthAndShiftFollowTheLargestFormCounts) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> kept;
+    unsigned width, shift;
+  };
+  const Case cases[] = {
+      {"no kept street", {"ALPHA"}, {200}, 1, 0},
+      {"one form of each kind a name", {"ALPHA", "ALPHA", "BETA"}, {100}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapkit::Mdr m = StreetFamily(c.names, 2);
+    Index index(m);
+    auto t = MakeTrimmer(index);
+    t->estimate_size(c.kept);
+    unsigned width = 9, shift = 9;
+    std::uint64_t estimate = 0;
+    EXPECT_EQ(t->measure_partial_names(width, shift, estimate), 0);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(shift, c.shift);
+  }
+}
+
+TEST(MdrStreetSection, NewNameFlagsValuesAndTheRecordSize) {
+  // Two records of one name and string: only the first is a new name; every
+  // value is 0 or 1 (one form of each kind), 1 on the first of each name.
+  mapkit::Mdr m = StreetFamily({"ALPHA", "ALPHA", "BETA"});
+  const std::string out = TrimAddress(m, {100});
+  Index back(out);
+  ASSERT_EQ(back.status(), MDB_OK);
+  const MDB_mdr_section_type& s7 = back.ctx().sections[7];
+  EXPECT_EQ(s7.count, 3u);
+  EXPECT_EQ((s7.flags >> 6) & 7, 1u);  // width
+  EXPECT_EQ((s7.flags >> 9) & 0x1F, 1u);  // shift
+  EXPECT_EQ(s7.flags & 2, 2u);
+  EXPECT_EQ(s7.record_size, 1u + 3u + 1u);
+  const bool newName[] = {true, false, true};
+  const bool first[] = {true, false, true};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    MDB_mdr_street_type s{};
+    ASSERT_EQ(MDB_mdr_read_street(&back.ctx(), &s, i + 1), MDB_OK);
+    EXPECT_EQ((s.label >> 23) & 1, newName[i] ? 1u : 0u) << i;
+    EXPECT_EQ(s.packed_flag, first[i] ? 1u : 0u) << i;
+    EXPECT_EQ(s.bit_set, 0u);
+    EXPECT_EQ(s.further, 0u);
+  }
+  EXPECT_EQ(back.ctx().sections[20].length, 0u);
+  EXPECT_EQ(back.ctx().sections[20].flags & 2, 2u);  // set though no record is kept
+  EXPECT_EQ(back.ctx().sections[20].record_size, s7.record_size);
+}
+
+TEST(MdrStreetSection, CarriedOverValuesStartEachBatchWithBitZero) {
+  mapkit::Mdr m = StreetFamily({"ALPHA", "ALPHA", "BETA"});
+  m.streetFlags = 1 | (1 << 6) | (2 << 9);  // one byte, shift 2
+  m.streets[0].bitSet = 1;
+  m.streets[1].bitSet = 3;
+  m.streets[1].further = 2;
+  const std::string out = TrimAddress(m, {100});
+  Index back(out);
+  ASSERT_EQ(back.status(), MDB_OK);
+  const std::uint32_t first[] = {1, 0, 1}, low[] = {1, 3, 0}, high[] = {0, 2, 0};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    MDB_mdr_street_type s{};
+    ASSERT_EQ(MDB_mdr_read_street(&back.ctx(), &s, i + 1), MDB_OK);
+    EXPECT_EQ(s.packed_flag, first[i]) << i;
+    EXPECT_EQ(s.bit_set, low[i]) << i;
+    EXPECT_EQ(s.further, high[i]) << i;
+  }
+}
+
+// A source MDR8 of one block per 1024 streets and 2-byte prefixes, entry k
+// at street 100 k + 1.
+mapkit::Mdr PrefixBlockFamily(std::uint32_t streets) {
+  mapkit::Mdr m = StreetFamily(std::vector<std::string>(streets, "S"));
+  m.streetPrefixFlags = 1 | (2 << 8);
+  for (std::uint32_t k = 0; 100 * k < streets; ++k)
+    m.streetPrefixes.push_back({std::string(1, static_cast<char>('A' + k % 26)) + "x", 100 * k + 1});
+  return m;
+}
+
+TEST(MdrPrefixBlocks, EntriesPassTheThresholdOfNinetyPercentOfABlock) {
+  struct Case {
+    std::uint32_t streets, kept;
+    std::string expected;  // prefix bytes and numbers
+    std::uint32_t recordSize;
+  };
+  const Case cases[] = {
+      {2001, 2000, std::string("Ax\x01\x00", 4) + std::string("Kx\xE9\x03", 4), 4},
+      {2001, 900, "", 4},  // fewer than 90 % of a block
+      {300, 255, "", 3},
+      {300, 256, "", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kept);
+    Index index(PrefixBlockFamily(c.streets));
+    auto t = MakeTrimmer(index);
+    t->estimate_size({100});
+    t->kept_streets().clear();
+    for (std::uint32_t i = 1; i <= c.kept; ++i) t->kept_streets().push_back(i);
+    EXPECT_EQ(Written(*t, [&] { return t->write_mdr8(0); }), c.expected);
+    EXPECT_EQ(mdr::descriptor_record_size(t->header(), 8), c.recordSize);
+  }
+}
+
+TEST(MdrPrefixBlocks, ALengthZeroKeepsTheRecordSizeAndBrokenSourcesAreRefused) {
+  {
+    mapkit::Mdr m = StreetFamily({"A"});
+    m.raw[8] = {"", 7, 1 | (2 << 8), {0, 0}};
+    Index index(m);
+    auto t = MakeTrimmer(index);
+    t->estimate_size({100});
+    EXPECT_EQ(Written(*t, [&] { return t->write_mdr8(0); }), "");
+    EXPECT_EQ(mdr::descriptor_record_size(t->header(), 8), 7u);
+  }
+  struct Case {
+    std::uint32_t recordSize, prefix;
+  };
+  for (const Case& c : {Case{0, 2}, Case{3, 5}, Case{300, 252}}) {
+    SCOPED_TRACE(testing::Message() << c.recordSize << " " << c.prefix);
+    mapkit::Mdr m = StreetFamily({"A"});
+    m.raw[8] = {std::string(600, 'p'), c.recordSize, 1 | (c.prefix << 8), {0, 0}};
+    Index index(m);
+    auto t = MakeTrimmer(index);
+    t->estimate_size({100});
+    EXPECT_THROW(Written(*t, [&] { return t->write_mdr8(0); }), mdr::Exception_t);
+  }
+}
+
+TEST(MdrCities, ASourceWithoutStringOffsetsIsRefused) {
+  mapkit::Mdr m = AddressFamily();
+  m.cityFlags &= ~0x8u;
+  const auto out = mdrtest::OutFolder() / "cities.mdr";
+  Index index(m);
+  auto t = MakeTrimmer(index);
+  EXPECT_THROW(t->trim(out.wstring(), {100}, nullptr, nullptr), mdr::Assert_t);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(MdrCities, CitiesOfOneNameInTwoMapsShareTheirRunAndReference) {
+  const std::string out = TrimAddress(AddressFamily(), {100, 200, 300});
+  Index back(out);
+  ASSERT_EQ(back.status(), MDB_OK);
+  MDB_mdr_city_type a{}, b{};
+  ASSERT_EQ(MDB_mdr_read_city(&back.ctx(), &a, 1), MDB_OK);
+  ASSERT_EQ(MDB_mdr_read_city(&back.ctx(), &b, 2), MDB_OK);
+  EXPECT_EQ((a.label >> 23) & 1, 1u);
+  // AMSTEL of map 1 and of map 2 resolve to different names (own strings):
+  // each starts its own run.
+  EXPECT_EQ((b.label >> 23) & 1, 1u);
+  EXPECT_EQ(back.ctx().sections[5].flags & 0x10, 0x10u);
+  EXPECT_NE(back.ctx().sections[17].length, 0u);
+}
+
+TEST(MdrAddressExtras, RecordSize24CopiesItsBytesAndEmptyBlocksGiveLengthZero) {
+  mapkit::Mdr m = AddressFamily();
+  m.subIndexes.push_back(m.subIndexes[0]);
+  m.subIndexRecordSize = 24;
+  const std::string source = mapkit::WriteMdr(m);
+  const std::string out = TrimAddress(m, {100, 300});
+  Index back(out);
+  ASSERT_EQ(back.status(), MDB_OK);
+  const MDB_mdr_section_type& s41 = back.ctx().sections[41];
+  ASSERT_EQ(s41.record_size, 24u);
+  ASSERT_EQ(s41.length, 48u);
+  for (std::uint32_t k = 0; k < 2; ++k)
+    for (std::uint32_t i = 20; i < 24; ++i)
+      EXPECT_EQ(static_cast<std::uint8_t>(out[s41.offset + 24 * k + i]), 0xA0 + i + k);
+  // Items of only dropped maps: every block empty.
+  mapkit::Mdr none = AddressFamily();
+  for (auto& e : none.subIndexes[0].entries) e.map = 2;
+  const std::string empty = TrimAddress(none, {100, 300});
+  Index back2(empty);
+  ASSERT_EQ(back2.status(), MDB_OK);
+  EXPECT_EQ(back2.ctx().sections[41].length, 0u);
+  EXPECT_EQ(back2.ctx().sections[41].record_size, 0u);
+}
+
+TEST(MdrAddressExtras, SameBlockReferencesArePatchedAndThoseToDroppedItemsStayZero) {
+  // Items 1 (map 1) -> 3 (map 3), 3 -> 1, 4 (map 1) -> 2 (map 2), 5 -> 6.
+  const std::string out = TrimAddress(AddressFamily(), {100, 300});
+  Index back(out);
+  MDB_mdr_subindex_table table{};
+  ASSERT_EQ(MDB_mdr_load_subindexes(&back.ctx(), &table), MDB_OK);
+  // Kept: items 1, 3, 4, 6 as 1 to 4.
+  const std::uint32_t expected[] = {2, 1, 0, 0};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    MDB_mdr_subindex_entry x{};
+    ASSERT_EQ(MDB_mdr_read_subindex_entry(&table, i + 1, 1, &x), MDB_OK);
+    EXPECT_EQ(x.item, expected[i]) << i;
+  }
+}
+
+TEST(MdrAddressExtras, AnItemWhoseFieldsExceedItsBitsIsRefused) {
+  mapkit::Mdr m = AddressFamily();
+  const std::string source = mapkit::WriteMdr(m);
+  std::map<int, std::uint32_t> offsets;
+  std::string broken = mapkit::WriteMdr(m, &offsets);
+  // Bits per item 8, fewer than the fields' 16.
+  broken[offsets[41] + 8] = 8;
+  Index index(broken);
+  auto t = MakeTrimmer(index);
+  const auto out = mdrtest::OutFolder() / "broken41.mdr";
+  EXPECT_THROW(t->trim(out.wstring(), {100}, nullptr, nullptr), mdr::Exception_t);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace

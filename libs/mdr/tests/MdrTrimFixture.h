@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,5 +119,17 @@ inline std::vector<std::uint32_t> MapIds(const mapkit::Mdr& m) { return m.maps; 
 
 // A folder of the test's own for written files.
 inline std::filesystem::path OutFolder() { return vdtest::MakeTempDir("mdr"); }
+
+// The bytes a pass writes into a fresh output of its own; the pass's result
+// must be their count.
+inline std::string Written(mdr::trimmer_t& t, const std::function<std::uint32_t()>& write) {
+  const auto out = OutFolder() / "section.bin";
+  t.open_output(out.wstring());
+  const std::uint32_t bytes = write();
+  t.close_output();
+  const std::string all = vdtest::ReadFileBytes(out.string() + ".part");
+  EXPECT_EQ(all.size(), bytes);
+  return all;
+}
 
 }  // namespace mdrtest
