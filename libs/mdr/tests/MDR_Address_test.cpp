@@ -434,3 +434,161 @@ TEST(MdrAddressExtras, AnItemWhoseFieldsExceedItsBitsIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string TrimSorted(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps) {
+  Index index(m, true);
+  auto t = MakeTrimmer(index);
+  const auto out = mdrtest::OutFolder() / "sorted.mdr";
+  t->trim(out.wstring(), maps, nullptr, nullptr);
+  return vdtest::ReadFileBytes(out);
+}
+
+struct StreetSeen {
+  std::uint32_t label, newName, first;
+};
+
+std::vector<StreetSeen> StreetsOf(const std::string& out, int section) {
+  Index back(out, true);
+  EXPECT_EQ(back.status(), MDB_OK);
+  std::vector<StreetSeen> seen;
+  for (std::uint32_t i = 1; i <= back.ctx().sections[section].count; ++i) {
+    MDB_mdr_street_type s{};
+    EXPECT_EQ(section == 7 ? MDB_mdr_read_street(&back.ctx(), &s, i) : MDB_mdr_read_city_street(&back.ctx(), &s, i),
+              MDB_OK);
+    seen.push_back({s.label & 0x3FFFFF, (s.label >> 23) & 1, s.packed_flag});
+  }
+  return seen;
+}
+
+bool operator==(const StreetSeen& a, const StreetSeen& b) {
+  return a.label == b.label && a.newName == b.newName && a.first == b.first;
+}
+std::ostream& operator<<(std::ostream& o, const StreetSeen& s) {
+  return o << "{" << s.label << "," << s.newName << "," << s.first << "}";
+}
+
+TEST(MdrStreetSection, NamesDifferingInCaseFormOneBatchRegroupedByExactBytes) {
+  const mapkit::Mdr m = StreetFamily({"Main", "MAIN", "Main", "Oak"});
+  // MAIN sorts before Main by bytes; within Main the old order stays.
+  const std::vector<StreetSeen> expected = {{2, 1, 1}, {1, 1, 1}, {3, 1, 0}, {4, 1, 1}};
+  EXPECT_EQ(StreetsOf(TrimSorted(m, {100}), 7), expected);
+}
+
+TEST(MdrStreetSection, CarriedOverNamesDifferingInCaseAreSeparateBatches) {
+  mapkit::Mdr m = StreetFamily({"Main", "MAIN", "Main", "Oak"});
+  m.streetFlags = 1 | (1 << 6) | (1 << 9);
+  const std::vector<StreetSeen> expected = {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}};
+  EXPECT_EQ(StreetsOf(TrimSorted(m, {100}), 7), expected);
+}
+
+// Streets of one map listed by city (MDR20) and by region (MDR21), every
+// record with its string.
+mapkit::Mdr GroupedFamily(const std::vector<std::string>& names) {
+  mapkit::Mdr m = StreetFamily(names);
+  m.byCity.flags = 1;
+  m.byRegion.flags = 1;
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    m.byCity.full.push_back(m.streets[i]);
+    m.byRegion.full.push_back(m.streets[i]);
+    m.mapLists[0].lists[mdr::kListMdr20].push_back(i + 1);
+    m.mapLists[0].lists[mdr::kListMdr21].push_back(i + 1);
+  }
+  return m;
+}
+
+TEST(MdrStreetSection, AGroupStartBetweenEqualNamesClosesTheBatchAndPrefixesRestart) {
+  const mapkit::Mdr m = GroupedFamily({"MAIN", "MAIN", "OAK"});
+  for (unsigned kind : {mdr::kListMdr20, mdr::kListMdr21}) {
+    SCOPED_TRACE(kind);
+    Index index(m, true);
+    auto t = MakeTrimmer(index);
+    t->estimate_size({100});
+    t->prepare_header();
+    Written(*t, [&] { return t->write_street_section(0, mdr::kListMdr7); });
+    const std::size_t registered = t->prefix_indexes().size();
+    t->group_starts() = {1, 2};  // the second record starts the second group
+    t->group_prefix_counts().clear();
+    const std::string out = Written(*t, [&] { return t->write_street_section(0, kind); });
+    const std::uint32_t size = mdr::descriptor_record_size(t->header(), 7);
+    ASSERT_EQ(out.size(), 3u * size);
+    const std::uint32_t newName[] = {1, 1, 1}, first[] = {1, 1, 1};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(static_cast<std::uint8_t>(out[size * i + 3]) >> 7, newName[i]) << i;
+      EXPECT_EQ(static_cast<std::uint8_t>(out[size * i + 4]) & 1, first[i]) << i;
+    }
+    if (kind == mdr::kListMdr20) {
+      EXPECT_EQ(t->prefix_indexes().size(), registered);  // MDR20 has none
+      continue;
+    }
+    ASSERT_EQ(t->prefix_indexes().size(), registered + 1);
+    const auto& items = t->prefix_indexes().back().items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(std::string(items[0].prefix.begin(), items[0].prefix.begin() + 4), "MAIN");
+    EXPECT_EQ(std::string(items[1].prefix.begin(), items[1].prefix.begin() + 4), "MAIN");
+    EXPECT_EQ(std::string(items[2].prefix.begin(), items[2].prefix.begin() + 4), std::string("OAK\0", 4));
+    EXPECT_EQ(items[2].record, 3u);
+    EXPECT_EQ(t->group_prefix_counts(), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(mdr::descriptor_flags(t->header(), 21) >> 13, registered + 1);
+  }
+}
+
+TEST(MdrStreetSection, AVersion2SourceWritesNoMdr7) {
+  mapkit::Mdr m = StreetFamily({"MAIN"});
+  m.mapFlags = 2;
+  Index index(m);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100});
+  EXPECT_EQ(Written(*t, [&] { return t->write_street_section(0, mdr::kListMdr7); }), "");
+}
+
+TEST(MdrStreetSection, AReferenceFormRecordIsWrittenAsTheStreetItNames) {
+  // Streets 1 (map 1), 2 (map 2), 3 (map 1); MDR20 names 3, 2, 1.
+  mapkit::Mdr m;
+  m.mapRecordSize = 12;
+  m.maps = {100, 200};
+  m.mapLists.resize(2);
+  m.strings.Add("");
+  m.streetFlags = 1 | (1 << 6) | (1 << 9);
+  const char* names[] = {"A", "B", "C"};
+  const std::uint32_t maps[] = {1, 2, 1};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    m.streets.push_back({maps[i], 0x30 + i, m.strings.Add(names[i])});
+    m.mapLists[maps[i] - 1].lists[mdr::kListMdr7].push_back(i + 1);
+  }
+  m.byCity.flags = 0x800;
+  m.byCity.shorts = {{3}, {2}, {1}};
+  m.mapLists[0].lists[mdr::kListMdr20] = {1, 3};
+  m.mapLists[1].lists[mdr::kListMdr20] = {2};
+  m.cityFlags = 4 | 8 | 0x100;
+  mapkit::MdrCity city;
+  city.string = m.strings.Add("TOWN");
+  city.link = 1;
+  mapkit::MdrCity other = city;
+  other.map = 2;
+  other.string = m.strings.Add("VILLAGE");
+  other.link = 2;
+  m.cities = {city, other};
+  m.mapLists[0].lists[mdr::kListMdr5] = {1};
+  m.mapLists[1].lists[mdr::kListMdr5] = {2};
+  for (const auto& [kept, labels, map] :
+       {std::make_tuple(std::vector<std::uint32_t>{100}, std::vector<std::uint32_t>{0x32, 0x30}, 1u),
+        std::make_tuple(std::vector<std::uint32_t>{200}, std::vector<std::uint32_t>{0x31}, 1u)}) {
+    const std::string out = TrimAddress(m, kept);
+    Index back(out);
+    ASSERT_EQ(back.status(), MDB_OK);
+    const MDB_mdr_section_type& s20 = back.ctx().sections[20];
+    EXPECT_EQ(s20.flags & 0x800, 0u);
+    EXPECT_EQ(s20.record_size, back.ctx().sections[7].record_size);
+    ASSERT_EQ(s20.count, labels.size());
+    for (std::uint32_t i = 0; i < labels.size(); ++i) {
+      MDB_mdr_street_type s{};
+      ASSERT_EQ(MDB_mdr_read_city_street(&back.ctx(), &s, i + 1), MDB_OK);
+      EXPECT_EQ(s.label & 0x3FFFFF, labels[i]) << i;
+      EXPECT_EQ(s.map, map) << i;
+    }
+  }
+}
+
+}  // namespace

@@ -50,12 +50,15 @@ inline bool FixedDate(std::tm& now) {
 // An engine context over bytes held in memory; closed on destruction.
 class Index {
  public:
-  explicit Index(const std::string& bytes) {
+  // With `withSort`, the sort file of each letter its own weight, lower
+  // case as upper (mapkit::MdrFoldingSortFile of sort 1, version 1).
+  explicit Index(const std::string& bytes, bool withSort = false) {
     MDB_mdr_ctx_clear(&m_ctx);
     m_files.Put(std::string(kName) + ".MDR", bytes);
-    m_status = MDB_mdr_open(&m_ctx, kName, nullptr, m_files.GetPlatform());
+    if (withSort) m_files.Put(std::string(kName) + ".SRT", mapkit::MdrFoldingSortFile(1, 1, {}));
+    m_status = MDB_mdr_open(&m_ctx, kName, withSort ? kName : nullptr, m_files.GetPlatform());
   }
-  explicit Index(const mapkit::Mdr& mdr) : Index(mapkit::WriteMdr(mdr)) {}
+  explicit Index(const mapkit::Mdr& mdr, bool withSort = false) : Index(mapkit::WriteMdr(mdr), withSort) {}
   ~Index() { MDB_mdr_close(&m_ctx); }
   Index(const Index&) = delete;
   Index& operator=(const Index&) = delete;
