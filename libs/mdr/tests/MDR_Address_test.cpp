@@ -27,13 +27,17 @@ struct AddressStreet {
 };
 const AddressStreet kAddressStreets[] = {{"ALPHA", 1}, {"ALPHA", 2}, {"BETA", 3}, {"BRAVO", 1},
                                          {"CEDAR", 2}, {"DELTA", 3}, {"DELTA", 1}, {"ECHO", 2}};
+// MDR20 holds the streets of each city name in name order; cities of one
+// name share their name and their first MDR20 record.
+const std::vector<std::vector<std::uint32_t>> kAddressGroups = {{1, 2, 4, 5}, {3, 6}, {8}, {7}};
 struct AddressCity {
   std::string name;
   std::uint32_t map;
-  std::vector<std::uint32_t> streets;  // 1-based in kAddressStreets
+  std::uint32_t group;
 };
+// CASTLE's only street lies in map 2.
 const std::vector<AddressCity> kAddressCities = {
-    {"AMSTEL", 1, {1, 4}}, {"AMSTEL", 2, {2, 5}}, {"BERG", 3, {3, 6}}, {"DELFT", 1, {7}}, {"EMMEN", 2, {8}}};
+    {"AMSTEL", 1, 0}, {"AMSTEL", 2, 0}, {"BERG", 3, 1}, {"CASTLE", 1, 2}, {"DELFT", 1, 3}};
 
 struct Mdr41Item {
   std::uint32_t map, reference, count, flags, a;
@@ -57,21 +61,27 @@ mapkit::Mdr AddressFamily() {
   }
   m.cityFlags = 4 | 8 | 0x10 | 0x100;
   m.byCity.flags = 1;
-  std::uint32_t c = 0, k20 = 0;
+  std::vector<std::uint32_t> groupFirst;
+  std::uint32_t k20 = 0;
+  for (const std::vector<std::uint32_t>& group : kAddressGroups) {
+    groupFirst.push_back(k20 + 1);
+    for (std::uint32_t s : group) {
+      const AddressStreet& street = kAddressStreets[s - 1];
+      m.byCity.full.push_back({street.map, 0x10 + s - 1, strings[street.name]});
+      m.mapLists[street.map - 1].lists[mdr::kListMdr20].push_back(++k20);
+    }
+  }
+  std::uint32_t c = 0;
   for (const AddressCity& city : kAddressCities) {
     mapkit::MdrCity r;
     r.map = city.map;
     r.index = ++c;
     r.label = 0x40 + c;
-    r.string = m.strings.Add(city.name);
-    r.link = k20 + 1;
+    if (!strings.count(city.name)) strings[city.name] = m.strings.Add(city.name);
+    r.string = strings[city.name];
+    r.link = groupFirst[city.group];
     m.cities.push_back(r);
     m.mapLists[city.map - 1].lists[mdr::kListMdr5].push_back(c);
-    for (std::uint32_t s : city.streets) {
-      const AddressStreet& street = kAddressStreets[s - 1];
-      m.byCity.full.push_back({street.map, 0x10 + s - 1, strings[street.name]});
-      m.mapLists[street.map - 1].lists[mdr::kListMdr20].push_back(++k20);
-    }
   }
   for (std::uint32_t p = 1; p <= 6; ++p) {
     const std::uint32_t map = 1 + p % 3;
@@ -111,7 +121,8 @@ std::string TrimAddress(const mapkit::Mdr& m, const std::vector<std::uint32_t>& 
 // kept maps in source order, maps renumbered.
 struct Expected {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> streets, byCity;  // (map, label)
-  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> cities;  // (map, index, reference)
+  // (map, index, reference, new-city flag)
+  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> cities;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> postal;  // (map, index)
   std::vector<std::pair<std::uint32_t, std::uint32_t>> mdr41;   // (map, flags)
 };
@@ -124,21 +135,36 @@ Expected Filter(const mapkit::Mdr& m, const std::vector<std::uint32_t>& kept) {
   Expected e;
   for (const mapkit::MdrStreet& s : m.streets)
     if (renumber.count(s.map)) e.streets.push_back({renumber[s.map], s.label});
-  std::vector<std::uint32_t> firstOfCity;
-  for (std::size_t c = 0; c < kAddressCities.size(); ++c) {
-    firstOfCity.push_back(static_cast<std::uint32_t>(e.byCity.size() + 1));
-    for (std::uint32_t s : kAddressCities[c].streets) {
+  // MDR20 records of kept maps, by their old numbers.
+  std::vector<std::uint32_t> kept20, groupFirst;
+  std::uint32_t old20 = 0;
+  for (const std::vector<std::uint32_t>& group : kAddressGroups) {
+    groupFirst.push_back(old20 + 1);
+    for (std::uint32_t s : group) {
+      ++old20;
       const auto& street = kAddressStreets[s - 1];
-      if (renumber.count(street.map)) e.byCity.push_back({renumber[street.map], 0x10 + s - 1});
+      if (!renumber.count(street.map)) continue;
+      kept20.push_back(old20);
+      e.byCity.push_back({renumber[street.map], 0x10 + s - 1});
     }
   }
-  for (std::size_t c = 0; c < m.cities.size(); ++c) {
-    const mapkit::MdrCity& city = m.cities[c];
+  // A city refers to the first kept street of its name; a run of one name
+  // whose reference is the next run's has no street of its own: 0.
+  std::size_t runStart = 0;
+  std::string runName;
+  for (std::size_t c = 0; c < kAddressCities.size(); ++c) {
+    const AddressCity& city = kAddressCities[c];
     if (!renumber.count(city.map)) continue;
-    // A city without kept streets before the next has 0.
-    const std::uint32_t next = c + 1 < firstOfCity.size() ? firstOfCity[c + 1] : 0xFFFFFFFFu;
-    const std::uint32_t ref = firstOfCity[c] == next || firstOfCity[c] > e.byCity.size() ? 0 : firstOfCity[c];
-    e.cities.push_back({renumber[city.map], city.index, ref});
+    const auto at = std::lower_bound(kept20.begin(), kept20.end(), groupFirst[city.group]);
+    const std::uint32_t ref = at == kept20.end() ? 0 : static_cast<std::uint32_t>(at - kept20.begin() + 1);
+    const bool newCity = e.cities.empty() || city.name != runName;
+    if (newCity) {
+      if (!e.cities.empty() && std::get<2>(e.cities[runStart]) == ref)
+        for (std::size_t p = runStart; p < e.cities.size(); ++p) std::get<2>(e.cities[p]) = 0;
+      runStart = e.cities.size();
+      runName = city.name;
+    }
+    e.cities.push_back({renumber[city.map], static_cast<std::uint32_t>(c + 1), ref, newCity ? 1u : 0u});
   }
   for (const mapkit::MdrPostalCode& p : m.postalCodes)
     if (renumber.count(p.map)) e.postal.push_back({renumber[p.map], p.index});
@@ -183,7 +209,7 @@ TEST(MdrAddress, TrimmedSectionsHoldExactlyTheRecordsOfKeptMapsRenumbered) {
     for (std::uint32_t i = 0; i < e.cities.size(); ++i) {
       MDB_mdr_city_type c{};
       ASSERT_EQ(MDB_mdr_read_city(&ctx, &c, i + 1), MDB_OK);
-      EXPECT_EQ(std::make_tuple(c.map, c.index, c.count_link), e.cities[i]) << i;
+      EXPECT_EQ(std::make_tuple(c.map, c.index, c.count_link, c.label >> 23), e.cities[i]) << i;
     }
     ASSERT_EQ(ctx.sections[6].count, e.postal.size());
     for (std::uint32_t i = 0; i < e.postal.size(); ++i) {
@@ -373,11 +399,41 @@ TEST(MdrCities, CitiesOfOneNameInTwoMapsShareTheirRunAndReference) {
   ASSERT_EQ(MDB_mdr_read_city(&back.ctx(), &a, 1), MDB_OK);
   ASSERT_EQ(MDB_mdr_read_city(&back.ctx(), &b, 2), MDB_OK);
   EXPECT_EQ((a.label >> 23) & 1, 1u);
-  // AMSTEL of map 1 and of map 2 resolve to different names (own strings):
-  // each starts its own run.
-  EXPECT_EQ((b.label >> 23) & 1, 1u);
+  EXPECT_EQ((b.label >> 23) & 1, 0u);
+  EXPECT_EQ(a.count_link, 1u);
+  EXPECT_EQ(b.count_link, 1u);
   EXPECT_EQ(back.ctx().sections[5].flags & 0x10, 0x10u);
   EXPECT_NE(back.ctx().sections[17].length, 0u);
+}
+
+TEST(MdrCities, ACityWhoseStreetsAllLieInDroppedMapsGetsReferenceZero) {
+  // CASTLE (map 1) has only a street of map 2; DELFT follows with its own.
+  const std::string out = TrimAddress(AddressFamily(), {100, 300});
+  Index back(out);
+  ASSERT_EQ(back.status(), MDB_OK);
+  MDB_mdr_city_type castle{}, delft{};
+  ASSERT_EQ(MDB_mdr_read_city(&back.ctx(), &castle, 3), MDB_OK);
+  ASSERT_EQ(MDB_mdr_read_city(&back.ctx(), &delft, 4), MDB_OK);
+  EXPECT_EQ(castle.index, 4u);
+  EXPECT_EQ(castle.count_link, 0u);
+  EXPECT_NE(delft.count_link, 0u);
+}
+
+TEST(MdrCities, TheCityTableHoldsNewNumbersOrPerMapIndexesByTheFeatureFlags) {
+  for (const std::uint32_t featureFlags : {0x10u, 0u}) {
+    SCOPED_TRACE(featureFlags);
+    mapkit::Mdr m = AddressFamily();
+    m.featureFlags = featureFlags;
+    Index index(m);
+    auto t = MakeTrimmer(index);
+    t->estimate_size({100, 300});
+    Written(*t, [&] { return t->write_mdr5(0); });
+    // Kept: cities 1 (AMSTEL), 3 (BERG), 4 (CASTLE), 5 (DELFT).
+    const std::map<std::uint32_t, std::uint32_t> expected =
+        featureFlags ? std::map<std::uint32_t, std::uint32_t>{{1, 1}, {3, 2}, {4, 3}, {5, 4}}
+                     : std::map<std::uint32_t, std::uint32_t>{{1, 1}, {3, 3}, {4, 4}, {5, 5}};
+    EXPECT_EQ(t->city_table(), expected);
+  }
 }
 
 TEST(MdrAddressExtras, RecordSize24CopiesItsBytesAndEmptyBlocksGiveLengthZero) {
