@@ -648,3 +648,59 @@ TEST(MdrStreetSection, AReferenceFormRecordIsWrittenAsTheStreetItNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MdrAddressExtras, ABlockWithoutKeptMapsKeepsItsWidthsButTheMapNumberBits) {
+  mapkit::Mdr m = AddressFamily();
+  mapkit::MdrSubIndex other = m.subIndexes[0];
+  for (auto& e : other.entries) e.map = 2;
+  m.subIndexes.push_back(other);
+  std::map<int, std::uint32_t> offsets;
+  const std::string source = mapkit::WriteMdr(m, &offsets);
+  const std::string out = TrimAddress(m, {100, 300});
+  Index back(out);
+  ASSERT_EQ(back.status(), MDB_OK);
+  const MDB_mdr_section_type& s41 = back.ctx().sections[41];
+  ASSERT_EQ(s41.length, 40u);
+  const auto word = [](const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
+    return v;
+  };
+  const std::size_t before = offsets[41] + 20, after = s41.offset + 20;
+  EXPECT_EQ(word(out, after + 4), 0u);  // no item
+  // Two kept maps take 2 map-number bits (the source's 2 as well).
+  EXPECT_EQ(word(out, after + 8), word(source, before + 8));
+  EXPECT_EQ(word(out, after + 12), word(source, before + 12));
+  EXPECT_EQ(word(out, after + 16), word(source, before + 16));
+  // One kept map takes 1 bit: the item shrinks by one.
+  const std::string one = TrimAddress(m, {300});
+  Index back1(one);
+  const std::size_t at1 = back1.ctx().sections[41].offset + 20;
+  EXPECT_EQ(word(one, at1 + 8), word(source, before + 8) - 1);
+  EXPECT_EQ(word(one, at1 + 12), (word(source, before + 12) & ~0x3Fu) | 1u);
+}
+
+TEST(MdrStreetSection, AVersion2ReferenceFormSetsTheStreetRecordSize) {
+  mapkit::Mdr m = StreetFamily({"MAIN", "OAK"});
+  m.mapFlags = 2;
+  m.streetFlags = 1 | 0x20 | (2 << 6) | (3 << 9);
+  m.byRegion.flags = 0x1000;
+  m.byRegion.shorts = {{2}, {1}};
+  m.mapLists[0].lists[mdr::kListMdr21] = {1, 2};
+  Index index(m);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100});
+  const std::vector<std::uint32_t> kept = {1, 2};
+  const std::string out =
+      Written(*t, [&] { return t->copy_street_section(0, mdr::kListMdr21, kept, {}, true, true); });
+  const std::uint32_t size = 1 + 1 + 2 + 3;  // name offset, map, value, label
+  EXPECT_EQ(mdr::descriptor_record_size(t->header(), 7), size);
+  EXPECT_EQ(mdr::descriptor_record_size(t->header(), 21), size);
+  ASSERT_EQ(out.size(), 2u * size);
+  EXPECT_EQ(static_cast<std::uint8_t>(out[1]), 2u);  // the label of street 2 first
+  EXPECT_EQ(static_cast<std::uint8_t>(out[size + 1]), 1u);
+}
+
+}  // namespace
