@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/tests/LabelsFixture.h"
 
 using mdrtest::Index;
 using mdrtest::MakeTrimmer;
@@ -701,6 +703,121 @@ TEST(MdrStreetSection, AVersion2ReferenceFormSetsTheStreetRecordSize) {
   ASSERT_EQ(out.size(), 2u * size);
   EXPECT_EQ(static_cast<std::uint8_t>(out[1]), 2u);  // the label of street 2 first
   EXPECT_EQ(static_cast<std::uint8_t>(out[size + 1]), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The trimmed index has no strings of its own: its names come from the
+// maps' labels, here one label map that every map of the family opens as.
+class MdrTrimmedSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mapkit::LabelData d;
+    for (const AddressStreet& s : kAddressStreets)
+      if (!m_labels.count(s.name)) m_labels[s.name] = d.Add(mapkit::EightBitLabel(s.name));
+    for (const AddressCity& c : kAddressCities)
+      if (!m_labels.count(c.name)) m_labels[c.name] = d.Add(mapkit::EightBitLabel(c.name));
+    ASSERT_EQ(m_map.Open(mpltest::LabelMap(9, d.bytes())), MDB_OK);
+  }
+  // The address family with each record's label its name's.
+  mapkit::Mdr Family() {
+    mapkit::Mdr m = AddressFamily();
+    for (std::size_t i = 0; i < m.streets.size(); ++i) m.streets[i].label = m_labels[kAddressStreets[i].name];
+    std::size_t k = 0;
+    for (const std::vector<std::uint32_t>& group : kAddressGroups)
+      for (std::uint32_t s : group) m.byCity.full[k++].label = m_labels[kAddressStreets[s - 1].name];
+    for (std::size_t c = 0; c < m.cities.size(); ++c) m.cities[c].label = m_labels[kAddressCities[c].name];
+    return m;
+  }
+  void Install(MDB_mdr_ctx* ctx) {
+    MDB_mdr_set_map_opener(
+        ctx,
+        [](void* user, std::uint32_t, std::uint32_t, MDB_work_area_tag_type** map) {
+          *map = static_cast<MdrTrimmedSearch*>(user)->m_map.get();
+          return int{MDB_OK};
+        },
+        this);
+  }
+  std::map<std::string, std::uint32_t> m_labels;
+  mpltest::OpenMap m_map;
+};
+
+using Answered = std::multiset<std::pair<std::uint32_t, std::string>>;
+
+std::pair<std::uint32_t, std::string> Named(MDB_mdr_ctx* ctx, const void* record, std::uint32_t kind,
+                                            std::uint32_t map) {
+  char text[151] = {};
+  EXPECT_EQ(MDB_mdr_read_record(ctx, record, kind, text, sizeof text, MDB_TXT_NARROW), MDB_OK);
+  return {map, text};
+}
+
+// (map, name) of every entry of every run a search gives, from its first
+// status on (at most 20 calls).
+Answered Answer(int status, const std::function<int()>& next,
+                const std::function<std::pair<std::uint32_t, std::uint32_t>()>& run,
+                const std::function<std::pair<std::uint32_t, std::string>(std::uint32_t)>& read) {
+  Answered got;
+  for (int i = 0; status == MDB_OK && i < 20; status = next(), ++i) {
+    const auto [first, length] = run();
+    for (std::uint32_t e = first; e < first + length; ++e) got.insert(read(e));
+  }
+  return got;
+}
+
+TEST_F(MdrTrimmedSearch, StreetAndCitySearchesAnswerExactlyTheKeptStreetsAndCities) {
+  const mapkit::Mdr m = Family();
+  Index source(m, true);
+  auto t = MakeTrimmer(source);
+  const auto path = mdrtest::OutFolder() / "search.mdr";
+  t->trim(path.wstring(), {100, 300}, nullptr, nullptr);
+  Index back(vdtest::ReadFileBytes(path), true);
+  ASSERT_EQ(back.status(), MDB_OK);
+  MDB_mdr_ctx* ctx = &back.ctx();
+  Install(ctx);
+  const std::map<std::uint32_t, std::uint32_t> renumber = {{1, 1}, {3, 2}};
+  for (const std::string key : {"AL", "B", "BR", "CE", "D", "E"}) {
+    SCOPED_TRACE(key);
+    Answered expected;
+    for (const AddressStreet& s : kAddressStreets)
+      if (renumber.count(s.map) && s.name.rfind(key, 0) == 0) expected.insert({renumber.at(s.map), s.name});
+    char name[151] = {};
+    std::strcpy(name, key.c_str());
+    MDB_mdr_street_query q{};
+    q.name = name;
+    q.name_length = static_cast<std::uint8_t>(key.size());
+    q.size = sizeof name;
+    q.flags = 3;
+    const auto read = [&](std::uint32_t e) {
+      MDB_mdr_street_type s{};
+      EXPECT_EQ(MDB_mdr_read_street(ctx, &s, e), MDB_OK);
+      return Named(ctx, &s, 2, s.map);
+    };
+    EXPECT_EQ(Answer(MDB_mdr_street_first(ctx, key.c_str(), &q, 0), [&] { return MDB_mdr_street_next(ctx, &q); },
+                     [&] { return std::make_pair(q.current, q.run_length); }, read),
+              expected);
+  }
+  for (const std::string key : {"AM", "B", "C", "DE", "E"}) {
+    SCOPED_TRACE(key);
+    Answered expected;
+    for (const AddressCity& c : kAddressCities)
+      if (renumber.count(c.map) && c.name.rfind(key, 0) == 0) expected.insert({renumber.at(c.map), c.name});
+    char name[151] = {};
+    MDB_mdr_city_sws_type r{};
+    r.name = name;
+    r.size = sizeof name;
+    r.key_length = static_cast<std::uint8_t>(key.size());
+    r.options = 3;
+    const auto read = [&](std::uint32_t e) {
+      MDB_mdr_city_type c{};
+      EXPECT_EQ(MDB_mdr_read_city(ctx, &c, e), MDB_OK);
+      return Named(ctx, &c, 1, c.map);
+    };
+    EXPECT_EQ(Answer(MDB_mdr_city_first(ctx, key.c_str(), &r, 0), [&] { return MDB_mdr_city_next(ctx, &r); },
+                     [&] { return std::make_pair(r.record, r.run_length); }, read),
+              expected);
+  }
 }
 
 }  // namespace
