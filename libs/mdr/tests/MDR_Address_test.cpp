@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -818,6 +819,83 @@ TEST_F(MdrTrimmedSearch, StreetAndCitySearchesAnswerExactlyTheKeptStreetsAndCiti
                      [&] { return std::make_pair(r.record, r.run_length); }, read),
               expected);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// `count` streets of one exact name whose first partial forms all differ:
+// each text starts with its own prefix that its name-offset byte drops.
+mapkit::Mdr FormsFamily(std::uint32_t count) {
+  mapkit::Mdr m = StreetFamily({});
+  m.streetFlags = 1 | 0x20;
+  char prefix[8];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::snprintf(prefix, sizeof prefix, "%04X", i);
+    mapkit::MdrStreet s{1, i + 1, m.strings.Add(std::string(prefix) + "MAIN\x1E" "ST")};
+    s.chars = 4;
+    m.streets.push_back(s);
+    m.mapLists[0].lists[mdr::kListMdr7].push_back(i + 1);
+  }
+  return m;
+}
+
+TEST(MdrPartialNames, ALargestFirstFormCountOf256GivesShift9) {
+  Index index(FormsFamily(256));
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100});
+  unsigned width = 0, shift = 0;
+  std::uint64_t estimate = 0;
+  EXPECT_EQ(t->measure_partial_names(width, shift, estimate), 0);
+  EXPECT_EQ(shift, 9u);
+  EXPECT_GE(width, 2u);  // 9 bits and bit 0 at least
+}
+
+TEST(MdrPartialNames, ConsecutiveRecordsOfOneStringAreMeasuredOnce) {
+  // The second record shares the first's string: its own name-offset byte
+  // would give a second first form, but it is not read.
+  mapkit::Mdr m = FormsFamily(1);
+  mapkit::MdrStreet again = m.streets[0];
+  again.chars = 0;
+  again.label = 2;
+  m.streets.push_back(again);
+  m.mapLists[0].lists[mdr::kListMdr7].push_back(2);
+  Index index(m);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100});
+  unsigned width = 0, shift = 0;
+  std::uint64_t estimate = 0;
+  EXPECT_EQ(t->measure_partial_names(width, shift, estimate), 0);
+  EXPECT_EQ(shift, 1u);
+}
+
+TEST(MdrAddressExtras, ARangeInAHigherRecordTakesItsFirstKeptItemAndCountsTheKeptOnes) {
+  mapkit::Mdr m = AddressFamily();
+  mapkit::MdrSubIndex ranges = m.subIndexes[0];
+  ranges.entries.clear();
+  for (std::uint32_t map : {1u, 2u, 1u, 3u}) {
+    mapkit::MdrSubIndexEntry e;
+    e.map = map;
+    ranges.entries.push_back(e);
+  }
+  m.subIndexes.push_back(ranges);
+  // Item 1 of the first record: items 2 to 4 of record 2 (maps 2, 1, 3).
+  m.subIndexes[0].entries[0] = {};
+  m.subIndexes[0].entries[0].map = 1;
+  m.subIndexes[0].entries[0].item = 2;
+  m.subIndexes[0].entries[0].value = 3;
+  m.subIndexes[0].entries[0].flags = 2;
+  const std::string out = TrimAddress(m, {100, 300});
+  Index back(out);
+  MDB_mdr_subindex_table table{};
+  ASSERT_EQ(MDB_mdr_load_subindexes(&back.ctx(), &table), MDB_OK);
+  MDB_mdr_subindex_entry x{};
+  ASSERT_EQ(MDB_mdr_read_subindex_entry(&table, 1, 1, &x), MDB_OK);
+  EXPECT_EQ(x.item, 2u);   // record 2's item 3, now its second
+  EXPECT_EQ(x.value, 2u);  // items 3 and 4 kept
+  EXPECT_EQ(x.flags, 2u);
+  EXPECT_EQ(table.subindexes[1].count, 3u);
 }
 
 }  // namespace
