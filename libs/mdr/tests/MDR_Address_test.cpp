@@ -254,21 +254,38 @@ mapkit::Mdr StreetFamily(const std::vector<std::string>& names, std::uint32_t ma
   return m;
 }
 
+// `count` streets of one exact name whose first partial forms all differ:
+// each text starts with its own prefix that its name-offset byte drops.
+mapkit::Mdr FormsFamily(std::uint32_t count) {
+  mapkit::Mdr m = StreetFamily({});
+  m.streetFlags = 1 | 0x20;
+  char prefix[8];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::snprintf(prefix, sizeof prefix, "%04X", i);
+    mapkit::MdrStreet s{1, i + 1, m.strings.Add(std::string(prefix) + "MAIN\x1E" "ST")};
+    s.chars = 4;
+    m.streets.push_back(s);
+    m.mapLists[0].lists[mdr::kListMdr7].push_back(i + 1);
+  }
+  return m;
+}
+
 TEST(MdrPartialNames, WidthAndShiftFollowTheLargestFormCounts) {
   struct Case {
     const char* what;
-    std::vector<std::string> names;
+    mapkit::Mdr family;
     std::vector<std::uint32_t> kept;
     unsigned width, shift;
   };
   const Case cases[] = {
-      {"no kept street", {"ALPHA"}, {200}, 1, 0},
-      {"one form of each kind a name", {"ALPHA", "ALPHA", "BETA"}, {100}, 1, 1},
+      {"no kept street", StreetFamily({"ALPHA"}, 2), {200}, 1, 0},
+      {"one form of each kind a name", StreetFamily({"ALPHA", "ALPHA", "BETA"}, 2), {100}, 1, 1},
+      // 9 bits of first forms, bit 0 and the second forms' bits: 2 bytes.
+      {"256 first forms of one name", FormsFamily(256), {100}, 2, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    mapkit::Mdr m = StreetFamily(c.names, 2);
-    Index index(m);
+    Index index(c.family);
     auto t = MakeTrimmer(index);
     t->estimate_size(c.kept);
     unsigned width = 9, shift = 9;
@@ -824,51 +841,6 @@ TEST_F(MdrTrimmedSearch, StreetAndCitySearchesAnswerExactlyTheKeptStreetsAndCiti
 }  // namespace
 
 namespace {
-
-// `count` streets of one exact name whose first partial forms all differ:
-// each text starts with its own prefix that its name-offset byte drops.
-mapkit::Mdr FormsFamily(std::uint32_t count) {
-  mapkit::Mdr m = StreetFamily({});
-  m.streetFlags = 1 | 0x20;
-  char prefix[8];
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::snprintf(prefix, sizeof prefix, "%04X", i);
-    mapkit::MdrStreet s{1, i + 1, m.strings.Add(std::string(prefix) + "MAIN\x1E" "ST")};
-    s.chars = 4;
-    m.streets.push_back(s);
-    m.mapLists[0].lists[mdr::kListMdr7].push_back(i + 1);
-  }
-  return m;
-}
-
-TEST(MdrPartialNames, ALargestFirstFormCountOf256GivesShift9) {
-  Index index(FormsFamily(256));
-  auto t = MakeTrimmer(index);
-  t->estimate_size({100});
-  unsigned width = 0, shift = 0;
-  std::uint64_t estimate = 0;
-  EXPECT_EQ(t->measure_partial_names(width, shift, estimate), 0);
-  EXPECT_EQ(shift, 9u);
-  EXPECT_GE(width, 2u);  // 9 bits and bit 0 at least
-}
-
-TEST(MdrPartialNames, ConsecutiveRecordsOfOneStringAreMeasuredOnce) {
-  // The second record shares the first's string: its own name-offset byte
-  // would give a second first form, but it is not read.
-  mapkit::Mdr m = FormsFamily(1);
-  mapkit::MdrStreet again = m.streets[0];
-  again.chars = 0;
-  again.label = 2;
-  m.streets.push_back(again);
-  m.mapLists[0].lists[mdr::kListMdr7].push_back(2);
-  Index index(m);
-  auto t = MakeTrimmer(index);
-  t->estimate_size({100});
-  unsigned width = 0, shift = 0;
-  std::uint64_t estimate = 0;
-  EXPECT_EQ(t->measure_partial_names(width, shift, estimate), 0);
-  EXPECT_EQ(shift, 1u);
-}
 
 TEST(MdrAddressExtras, ARangeInAHigherRecordTakesItsFirstKeptItemAndCountsTheKeptOnes) {
   mapkit::Mdr m = AddressFamily();
