@@ -51,13 +51,13 @@ Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t cod
 }
 
 Bytes MdrFoldingSortFile(std::uint16_t sortId, std::uint16_t version,
-                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal) {
+                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal, std::uint32_t flags) {
   static const std::vector<int> kWidths{8, 4, 4};
   SrtDescriptor d;
   d.sortId1 = sortId;
   d.sortId2 = version;
   d.codePage = 1252;
-  d.flags = 2;
+  d.flags = flags;
   d.singleRecordSize = 4;
   d.elementSize = 2;
   for (int b = 1; b < 256; ++b) {

@@ -341,9 +341,10 @@ Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t cod
 
 // A sort file whose one descriptor (code page 1252) gives every byte its
 // own primary weight, except that lower-case letters weigh as their capitals
-// and each byte of `equal` weighs as the letter it is paired with.
+// and each byte of `equal` weighs as the letter it is paired with. The
+// descriptor's flags word is `flags` (2: three strengths).
 Bytes MdrFoldingSortFile(std::uint16_t sortId, std::uint16_t version,
-                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal);
+                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal, std::uint32_t flags = 2);
 
 // A prefix sub-table of section 17: plain records (prefix, 1-based target)
 // or, for a table sliced by region or country, the slices as they stand.

@@ -871,3 +871,27 @@ TEST(MdrAddressExtras, ARangeInAHigherRecordTakesItsFirstKeptItemAndCountsTheKep
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MdrCities, WithoutPrefixTablesNoCityNameIsReadAndNoPrefixIndexRegistered) {
+  mapkit::Mdr m = AddressFamily();
+  // Names the pass would fail to read.
+  for (mapkit::MdrCity& c : m.cities) c.string = 0xFFFFF0;
+  Index index(mapkit::WriteMdr(m), true, 2 | 0x400);
+  auto t = MakeTrimmer(index);
+  ASSERT_TRUE(t->no_prefix_tables());
+  t->estimate_size({100, 300});
+  t->prepare_header();
+  EXPECT_NE(Written(*t, [&] { return t->write_mdr5(0); }), "");
+  EXPECT_TRUE(t->prefix_indexes().empty());
+  EXPECT_EQ(mdr::descriptor_flags(t->header(), 5) & 0xE0, 0u);
+  // With prefix tables the same names are read, and fail.
+  Index read(mapkit::WriteMdr(m), true);
+  auto u = MakeTrimmer(read);
+  ASSERT_FALSE(u->no_prefix_tables());
+  u->estimate_size({100, 300});
+  EXPECT_THROW(Written(*u, [&] { return u->write_mdr5(0); }), mdr::Exception_t);
+}
+
+}  // namespace

@@ -52,10 +52,11 @@ class Index {
  public:
   // With `withSort`, the sort file of each letter its own weight, lower
   // case as upper (mapkit::MdrFoldingSortFile of sort 1, version 1).
-  explicit Index(const std::string& bytes, bool withSort = false) {
+  // `sortFlags` is the sort descriptor's flags word.
+  explicit Index(const std::string& bytes, bool withSort = false, std::uint32_t sortFlags = 2) {
     MDB_mdr_ctx_clear(&m_ctx);
     m_files.Put(std::string(kName) + ".MDR", bytes);
-    if (withSort) m_files.Put(std::string(kName) + ".SRT", mapkit::MdrFoldingSortFile(1, 1, {}));
+    if (withSort) m_files.Put(std::string(kName) + ".SRT", mapkit::MdrFoldingSortFile(1, 1, {}, sortFlags));
     m_status = MDB_mdr_open(&m_ctx, kName, withSort ? kName : nullptr, m_files.GetPlatform());
   }
   explicit Index(const mapkit::Mdr& mdr, bool withSort = false) : Index(mapkit::WriteMdr(mdr), withSort) {}
