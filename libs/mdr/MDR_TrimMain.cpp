@@ -48,7 +48,10 @@ std::uint32_t trimmer_t::percent_done(std::uint64_t bytes) const {
 
 void trimmer_t::report_progress(std::uint64_t bytes) {
   if (!m_callback) return;
-  if (!m_callback(static_cast<std::uint8_t>(percent_done(bytes)), m_callback_context)) throw Abort_t();
+  // The passes report from running estimates that may run ahead of the
+  // bytes written: the bar never steps back.
+  m_last_reported = std::max(m_last_reported, percent_done(bytes));
+  if (!m_callback(static_cast<std::uint8_t>(m_last_reported), m_callback_context)) throw Abort_t();
 }
 
 void trimmer_t::report_if_changed(std::uint64_t position, std::uint32_t& last_percent) {
@@ -76,6 +79,16 @@ void trimmer_t::release_containers() {
   m_kept_types.clear();
   m_prefix_indexes = {};
   m_area_prefix_blocks = {};
+  m_kept_streets = {};
+  m_kept_mdr20 = {};
+  m_kept_mdr21 = {};
+  m_kept_mdr22 = {};
+  m_group_starts = {};
+  m_group_starts_2 = {};
+  m_group_prefix_counts = {};
+  m_city_table.clear();
+  m_first_city_of_country.clear();
+  m_first_city_of_region.clear();
 }
 
 void trimmer_t::open_output(const std::wstring& path) {
@@ -106,14 +119,15 @@ void trimmer_t::run_passes() {
   // a: the map list
   advance(1, write_map_list(m_selected_maps, position, false), true);
   // b to d: postal codes, streets, street prefix blocks
-  pending_sections({6}, position, false);
-  pending_sections({7}, position, true);
-  pending_sections({8}, position, true);
+  advance(6, write_mdr6(position), false);
+  advance(7, write_street_section(position, kListMdr7), true);
+  advance(8, write_mdr8(position), true);
   // f to r, for a classic source: cities, streets by city, region and
   // country, the region and country tables, points of interest and their
   // prefixes and type index
-  pending_sections({5}, position, true);
-  pending_sections({20}, position, true);
+  collect_map_records(m_kept_mdr20, kListMdr20, 0);
+  advance(5, write_mdr5(position), true);
+  advance(20, write_street_section(position, kListMdr20), true);
   if (!m_no_regions) pending_sections({21}, position, false);
   report_progress(position);
   pending_sections({23, 28}, position, false);
@@ -139,7 +153,8 @@ void trimmer_t::run_passes() {
   // w: the prefix indexes
   advance(17, write_prefix_indexes(position), false);
   // x: the address extras
-  pending_sections({41}, position, true);
+  position += write_mdr41(position);
+  report_progress(position);
   // The string at header offset 704 belongs with the version-2 name
   // filters; a classic source that has one keeps it, moved behind the
   // sections, so that the copied offset never points into other data.
@@ -157,6 +172,7 @@ void trimmer_t::trim(const std::wstring& path, const std::vector<std::uint32_t>&
     open_output(path);
     m_callback = callback;
     m_callback_context = callback_context;
+    m_last_reported = 0;
     report_progress(0);
     prepare_header();
     write_output(0, m_header.data(), kHeaderSize);

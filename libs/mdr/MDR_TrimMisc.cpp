@@ -26,16 +26,6 @@ constexpr unsigned kListCountAt[kListKinds] = {6, 6, 18, 26, 34, 42, 50, 58, 66}
 // The section each kind's record numbers refer to for their width.
 constexpr unsigned kListWidthSection[kListKinds] = {11, 11, 7, 5, 6, 20, 21, 22, 35};
 
-std::uint32_t Le(const std::uint8_t* p, unsigned width) {
-  std::uint32_t v = 0;
-  for (unsigned i = 0; i < width && i < 4; ++i) v |= std::uint32_t{p[i]} << (8 * i);
-  return v;
-}
-
-void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, unsigned width) {
-  for (unsigned i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(i < 4 ? value >> (8 * i) : 0));
-}
-
 // `count` bits of a value stored least significant bit first, from bit
 // `from` on.
 std::uint32_t BitsOf(const std::uint8_t* value, unsigned from, unsigned count) {
@@ -205,28 +195,28 @@ std::uint32_t trimmer_t::write_map_list(const std::vector<std::uint32_t>& select
     std::uint8_t record[12] = {};
     const std::uint32_t take = std::min<std::uint32_t>(record_size, 12);
     read_source(s1.offset + std::uint64_t{record_size} * (i - 1), record, take);
-    const std::uint32_t id = Le(record, 4);
+    const std::uint32_t id = read_le(record, 4);
     if (!std::binary_search(wanted.begin(), wanted.end(), id)) continue;
     m_map_renumbering[i] = static_cast<std::uint32_t>(m_map_entries.size() + 1);
     map_entry_t entry;
     entry.old_index = i;
-    entry.sub_header_offset = Le(record + 4, 4);
+    entry.sub_header_offset = read_le(record + 4, 4);
     std::uint8_t length[2] = {};
     read_source(entry.sub_header_offset, length, 2);
-    const std::uint32_t stated = Le(length, 2);
+    const std::uint32_t stated = read_le(length, 2);
     require_in_source(entry.sub_header_offset, stated);
     read_source(entry.sub_header_offset, entry.sub_header.data(), std::min(stated, kSubHeaderSize));
     m_map_entries.push_back(entry);
     extra_map_entry_t extra;
     if (record_size >= 12) {
-      extra.offset = Le(record + 8, 4);
+      extra.offset = read_le(record + 8, 4);
       read_source(extra.offset, length, 2);
-      const std::uint32_t second = Le(length, 2);
+      const std::uint32_t second = read_le(length, 2);
       require_in_source(extra.offset, second);
       read_source(extra.offset, extra.block.data(), std::min(second, kSecondBlockSize));
     }
     m_map_extra_entries.push_back(extra);
-    if (!estimate_only) PutLe(numbers, id, 4);
+    if (!estimate_only) append_le(numbers, id, 4);
   }
   // A selected map that MDR1 does not list, or one selected twice.
   MDR_CHECK(selected_maps.size() == m_map_entries.size());
@@ -257,11 +247,11 @@ void trimmer_t::collect_map_records(std::vector<std::uint32_t>& out, unsigned ki
   std::vector<List> lists;
   std::uint64_t values = 0, bytes = 0;
   const auto add = [&](std::uint64_t base, const std::uint8_t* block, unsigned offset_at, unsigned count_at) {
-    const std::uint32_t count = Le(block + count_at, 4);
+    const std::uint32_t count = read_le(block + count_at, 4);
     if (count == 0) return;
     // Record numbers of an empty section cannot be listed.
     MDR_REQUIRE(width != 0);
-    const std::uint64_t at = base + Le(block + offset_at, 4);
+    const std::uint64_t at = base + read_le(block + offset_at, 4);
     require_in_source(at, std::uint64_t{count} * width);
     values += count;
     bytes += std::uint64_t{count} * width;
@@ -284,7 +274,7 @@ void trimmer_t::collect_map_records(std::vector<std::uint32_t>& out, unsigned ki
     for (std::int64_t at = static_cast<std::int64_t>(list.at); left; at = -1) {
       const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, chunk));
       read_source(at, buffer.data(), take);
-      for (std::uint32_t i = 0; i < take; i += width) out.push_back(Le(buffer.data() + i, width));
+      for (std::uint32_t i = 0; i < take; i += width) out.push_back(read_le(buffer.data() + i, width));
       left -= take;
     }
   }
@@ -418,10 +408,10 @@ std::uint32_t trimmer_t::write_street_records(const std::vector<street_item_t>& 
   out.reserve(std::size_t{record_size} * items.size());
   for (const street_item_t& item : items) {
     const std::size_t start = out.size();
-    PutLe(out, item.map, m_map_number_width);
-    PutLe(out, item.label, 3);
+    append_le(out, item.map, m_map_number_width);
+    append_le(out, item.label, 3);
     if (name_offset) out.push_back(item.name_offset);
-    if (m_with_labels) PutLe(out, item.partial, std::min(partial_width, 4u));
+    if (m_with_labels) append_le(out, item.partial, std::min(partial_width, 4u));
     MDR_CHECK(out.size() - start <= record_size);
     out.resize(start + record_size, 0);
   }
@@ -458,14 +448,14 @@ std::uint32_t trimmer_t::write_prefix_indexes(std::uint32_t position) {
     MDR_REQUIRE(body <= 0x1FFFFFFF);
     const varint_t length = encode_varint(static_cast<std::uint32_t>(body));
     out.clear();
-    PutLe(out, length.code, length.length);
-    PutLe(out, entry.flags, 2);
+    append_le(out, length.code, length.length);
+    append_le(out, entry.flags, 2);
     write_output(std::int64_t{position} + total, out.data(), out.size());
     total += static_cast<std::uint32_t>(out.size());
     for (const prefix_item_t& item : entry.items) {
       out.assign(item.prefix.begin(), item.prefix.begin() + b);
       if (c) std::fill(out.begin() + c, out.end(), 0);
-      PutLe(out, item.record, n);
+      append_le(out, item.record, n);
       write_output(std::int64_t{position} + total, out.data(), out.size());
       total += static_cast<std::uint32_t>(out.size());
       report_if_changed(std::uint64_t{position} + total, last_percent);
@@ -482,9 +472,9 @@ std::uint32_t trimmer_t::write_split_prefix_index(std::uint32_t position, std::u
   MDR_REQUIRE(m_split_prefix_total <= 0x1FFFFFFF - 4);
   const varint_t length = encode_varint(m_split_prefix_total + 4);
   std::vector<std::uint8_t> out;
-  PutLe(out, length.code, length.length);
-  PutLe(out, entry.flags, 2);
-  PutLe(out, entry.second, 2);
+  append_le(out, length.code, length.length);
+  append_le(out, entry.flags, 2);
+  append_le(out, entry.second, 2);
   write_output(position, out.data(), out.size());
   std::uint32_t written = static_cast<std::uint32_t>(out.size());
   std::uint32_t last_percent = 0xFFFFFFFFu;
@@ -508,7 +498,7 @@ std::uint32_t trimmer_t::write_split_prefix_index(std::uint32_t position, std::u
     MDR_REQUIRE(item + items <= entry.items.size());
     for (std::uint64_t k = 0; k < items; ++k, ++item) {
       out.assign(entry.items[item].prefix.begin(), entry.items[item].prefix.begin() + blocks[a].prefix_length);
-      PutLe(out, entry.items[item].record, blocks[a].number_width);
+      append_le(out, entry.items[item].record, blocks[a].number_width);
       write_output(std::int64_t{position} + written, out.data(), out.size());
       written += static_cast<std::uint32_t>(out.size());
       report_if_changed(std::uint64_t{position} + written, last_percent);

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mdr/MDR_Exception.h"
@@ -177,6 +178,47 @@ class trimmer_t {
   std::uint32_t write_street_records(const std::vector<street_item_t>& items, std::uint32_t position,
                                      unsigned partial_width);
 
+  // --- the address passes: streets, cities, postal codes, street prefix
+  // blocks and the address extras; each returns the bytes it wrote.
+  std::uint32_t write_street_section(std::uint32_t position, unsigned kind);
+  // 0, or the failed engine read's status (width and shift then 0; 1 when
+  // the values would need more than 32 bits).
+  int measure_partial_names(unsigned& width, unsigned& shift, std::uint64_t& estimate);
+  // Where a street section's name groups start: the old record number of
+  // the group's first record, and the list index it came from.
+  struct group_bound_t {
+    bool has = false;
+    std::uint32_t value = 0;
+    std::size_t index = 0;
+  };
+  std::uint32_t copy_street_section(std::uint32_t position, unsigned kind, const std::vector<std::uint32_t>& kept,
+                                    group_bound_t bound, bool name_offset, bool reference);
+  std::uint32_t write_mdr5(std::uint32_t position);
+  struct city_item_t {
+    std::uint32_t map = 0, index = 0, label = 0, reference = 0;
+  };
+  std::uint32_t write_city_records(const std::vector<city_item_t>& cities, std::int64_t position,
+                                   unsigned index_width);
+  std::uint32_t write_mdr6(std::uint32_t position);
+  std::uint32_t write_mdr8(std::uint32_t position);
+  std::uint32_t write_mdr41(std::uint32_t position);
+  using item_renumbering_t = std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>;
+  std::uint32_t write_mdr41_block(std::uint32_t position, std::uint32_t record, std::array<std::uint8_t, 20>& head,
+                                  item_renumbering_t& renumbering);
+
+  // The work containers of the address passes.
+  std::vector<std::uint32_t>& kept_streets() { return m_kept_streets; }
+  std::vector<std::uint32_t>& kept_mdr20() { return m_kept_mdr20; }
+  std::vector<std::uint32_t>& group_starts() { return m_group_starts; }
+  std::vector<std::uint32_t>& group_starts_2() { return m_group_starts_2; }
+  std::vector<std::uint32_t>& group_prefix_counts() { return m_group_prefix_counts; }
+  const std::map<std::uint32_t, std::uint32_t>& city_table() const { return m_city_table; }
+  const std::map<std::uint32_t, std::uint32_t>& first_city_of_country() const { return m_first_city_of_country; }
+  const std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() const {
+    return m_first_city_of_region;
+  }
+  const std::vector<prefix_index_t>& prefix_indexes() const { return m_prefix_indexes; }
+
   // --- estimate inputs
   const std::array<std::uint32_t, 8>& list_total() const { return m_list_total; }
   double kept_fraction() const { return m_kept_fraction; }
@@ -202,11 +244,15 @@ class trimmer_t {
   // Stores sections not written yet at the position with length 0.
   void pending_sections(std::initializer_list<unsigned> sections, std::uint32_t position, bool report);
   void release_containers();
+  // A street record's text under the record-text reader's option word.
+  int read_street_text(const MDB_mdr_street_type& record, std::uint32_t option, char* buffer);
+  group_bound_t next_group_bound(const group_bound_t& bound, std::uint32_t record, bool two_lists) const;
   void run_passes();
 
   MDB_mdr_ctx m_directory;
   progress_callback_t m_callback = nullptr;
   void* m_callback_context = nullptr;
+  std::uint32_t m_last_reported = 0;
   std::uint32_t m_estimated_size = 0;
   std::vector<std::uint32_t> m_selected_maps;
   header_image_t m_source_header{};
@@ -236,6 +282,13 @@ class trimmer_t {
   std::vector<area_prefix_block_t> m_area_prefix_blocks;
   std::uint32_t m_split_prefix_total = 0;
   date_source_t m_date_source;
+  std::vector<std::uint32_t> m_kept_streets;
+  std::vector<std::uint32_t> m_kept_mdr20, m_kept_mdr21, m_kept_mdr22;
+  std::vector<std::uint32_t> m_group_starts, m_group_starts_2;
+  std::vector<std::uint32_t> m_group_prefix_counts;
+  std::map<std::uint32_t, std::uint32_t> m_city_table;
+  std::map<std::uint32_t, std::uint32_t> m_first_city_of_country;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> m_first_city_of_region;
 };
 
 }  // namespace mdr

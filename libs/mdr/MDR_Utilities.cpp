@@ -7,6 +7,16 @@
 
 namespace mdr {
 
+std::uint32_t read_le(const std::uint8_t* p, unsigned width) {
+  std::uint32_t v = 0;
+  for (unsigned i = 0; i < width && i < 4; ++i) v |= std::uint32_t{p[i]} << (8 * i);
+  return v;
+}
+
+void append_le(std::vector<std::uint8_t>& out, std::uint32_t value, unsigned width) {
+  for (unsigned i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(i < 4 ? value >> (8 * i) : 0));
+}
+
 std::uint8_t byte_width(std::uint32_t value) {
   if (value == 0) return 0;
   if (value < 0x100) return 1;

@@ -12,6 +12,11 @@
 
 namespace mdr {
 
+// A little-endian value of `width` bytes (at most its first 4 count), and
+// its bytes appended (zeros past 4).
+std::uint32_t read_le(const std::uint8_t* p, unsigned width);
+void append_le(std::vector<std::uint8_t>& out, std::uint32_t value, unsigned width);
+
 // Bytes needed for the value: 0 for 0, 1 up to 255, 2 up to 65,535, ...
 std::uint8_t byte_width(std::uint32_t value);
 

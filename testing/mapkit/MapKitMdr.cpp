@@ -51,13 +51,13 @@ Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t cod
 }
 
 Bytes MdrFoldingSortFile(std::uint16_t sortId, std::uint16_t version,
-                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal) {
+                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal, std::uint32_t flags) {
   static const std::vector<int> kWidths{8, 4, 4};
   SrtDescriptor d;
   d.sortId1 = sortId;
   d.sortId2 = version;
   d.codePage = 1252;
-  d.flags = 2;
+  d.flags = flags;
   d.singleRecordSize = 4;
   d.elementSize = 2;
   for (int b = 1; b < 256; ++b) {
@@ -705,7 +705,7 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   std::vector<Bytes> subIndexEntries;
   if (!d.subIndexes.empty()) {
     Written w;
-    w.recordSize = 20;
+    w.recordSize = std::max<std::uint32_t>(d.subIndexRecordSize, 20);
     w.flags = d.subIndexFlags;
     for (const MdrSubIndex& x : d.subIndexes) {
       LsbBits bits;
@@ -740,6 +740,8 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
       Append(w.bytes, static_cast<std::uint32_t>(entryBits), 4);
       Append(w.bytes, a, 4);
       Append(w.bytes, b, 4);
+      const std::size_t k = subIndexEntries.size() - 1;
+      for (std::uint32_t i = 20; i < w.recordSize; ++i) w.bytes.push_back(static_cast<char>(0xA0 + i + k));
     }
     s[41] = w;
   }
@@ -786,8 +788,9 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
     if (f7 & 0x20) r.Add(e.chars, 1);
     if (f7 & 0x1C0) Packed(r, (f7 >> 6) & 7, (f7 >> 9) & 0x1F, e.packedFlag, e.bitSet, e.further);
   }, f7);
-  s[8] = Prefixes(d.streetPrefixes, d.streetPrefixFlags, d.streetPrefixSize,
-                  static_cast<std::uint32_t>(d.streets.size()));
+  if (!d.raw.count(8))  // a raw MDR8 stands as given
+    s[8] = Prefixes(d.streetPrefixes, d.streetPrefixFlags, d.streetPrefixSize,
+                    static_cast<std::uint32_t>(d.streets.size()));
   s[9] = Records(d.groups, [&](Record& r, const std::pair<std::uint8_t, std::uint32_t>& g) {
     r.Add(g.first, 1);
     r.Add(g.second, d.groupSize - 1);
@@ -970,7 +973,7 @@ Bytes WriteMdr(const Mdr& d, std::map<int, std::uint32_t>* offsets) {
   if (!subIndexEntries.empty()) {
     const std::uint32_t records = offsets41;
     for (std::size_t i = 0; i < subIndexEntries.size(); ++i) {
-      Put(out, records + 20 * i, out.size(), 4);
+      Put(out, records + s[41].recordSize * i, out.size(), 4);
       out += subIndexEntries[i];
     }
   }

@@ -316,7 +316,9 @@ struct Mdr {
   std::vector<MdrPostalPoint> postalPoints;
   std::uint16_t euroByRegionBits = 0, euroByCountryBits = 0;  // 0: the width of the count of section 35
   std::vector<std::uint32_t> euroByRegion, euroByCountry;      // 37, 38
-  std::vector<MdrSubIndex> subIndexes;  // section 41 when given (20-byte records)
+  std::vector<MdrSubIndex> subIndexes;  // section 41 when given
+  // Its record size: 20 bytes of fields, then bytes 0xA0 + i (record k adds k).
+  std::uint32_t subIndexRecordSize = 20;
   std::uint32_t subIndexFlags = 0;     // its flags: bits 0-2 the collation (0 sort order, 1 natural)
   std::map<int, MdrRaw> raw;  // any other section (2-4, 18, 19, 30-33, 39-41, 44; 35-38 as they stand)
   std::uint32_t value616 = 0, value620 = 0, value640 = 0;
@@ -339,9 +341,10 @@ Bytes MdrSortFile(std::uint16_t sortId, std::uint16_t version, std::uint16_t cod
 
 // A sort file whose one descriptor (code page 1252) gives every byte its
 // own primary weight, except that lower-case letters weigh as their capitals
-// and each byte of `equal` weighs as the letter it is paired with.
+// and each byte of `equal` weighs as the letter it is paired with. The
+// descriptor's flags word is `flags` (2: three strengths).
 Bytes MdrFoldingSortFile(std::uint16_t sortId, std::uint16_t version,
-                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal);
+                         const std::vector<std::pair<std::uint8_t, std::uint8_t>>& equal, std::uint32_t flags = 2);
 
 // A prefix sub-table of section 17: plain records (prefix, 1-based target)
 // or, for a table sliced by region or country, the slices as they stand.

@@ -114,15 +114,7 @@ TEST(MdrTypes, TypeKeys) {
 }
 
 // Writes through the trimmer's output and hands back what it wrote.
-std::string Written(mdr::trimmer_t& t, const std::function<std::uint32_t()>& write) {
-  const auto out = mdrtest::OutFolder() / "section.bin";
-  t.open_output(out.wstring());
-  const std::uint32_t bytes = write();
-  t.close_output();
-  const std::string all = vdtest::ReadFileBytes(out.string() + ".part");
-  EXPECT_EQ(all.size(), bytes);
-  return all;
-}
+using mdrtest::Written;
 
 TEST(MdrTypes, KeptKeysChooseTheRecordsOfEachTableAtAnySize) {
   mapkit::Mdr m = ListFamily(1);
@@ -241,7 +233,7 @@ TEST(MdrStreets, StreetRecordsTakeTheNewMapWidthAndAreZeroFilledToTheRecordSize)
   auto t = MakeTrimmer(index);
   t->estimate_size({100, 200});
   MDB_mdr_street_type street{};
-  EXPECT_EQ(t->read_street_record(street, 3, mdr::kListMdr7), MDB_OK);
+  EXPECT_EQ(t->read_street_record(street, 4, mdr::kListMdr7), MDB_OK);
   EXPECT_EQ(street.map, 2u);
   EXPECT_EQ(t->read_street_record(street, 1, mdr::kListMdr22), MDB_OK);
   EXPECT_EQ(t->read_street_record(street, 1, mdr::kListMdr5), MDB_FAIL);

@@ -156,7 +156,7 @@ TEST(MdrHeader, AShortSourceHeaderLeavesZerosBeyondItAndA700ByteOneGivesItsFirst
 TEST(MdrHeader, AStringSectionOf0xFFFFFFBytesKeepsWidth3AndOneByteMoreGives4) {
   for (const auto& [length, width] : {std::pair<std::uint32_t, int>{0xFFFFFF, 3}, {0x1000000, 4}}) {
     mapkit::Mdr m = ListFamily(1);
-    m.strings.Add(std::string(length - 1, 'A'));
+    m.strings.Add(std::string(length - 1 - m.strings.bytes().size(), 'A'));
     Index index(m);
     auto t = MakeTrimmer(index);
     t->read_source_header();
@@ -187,7 +187,7 @@ TEST(MdrLayout, SectionsFollowTheHeaderWithoutGapsAndTheCopiesAfterTheirTails) {
   EXPECT_EQ(out.size(), position + 1);
   EXPECT_EQ(out.back(), '\0');
   EXPECT_EQ(mdr::descriptor_length(h, 1), 12u);
-  EXPECT_EQ(mdr::descriptor_length(h, 17), 0u);  // no prefix index registered
+  EXPECT_NE(mdr::descriptor_length(h, 17), 0u);  // the street and city prefix indexes
   EXPECT_EQ(mdr::descriptor_length(h, 2), 0u);   // no pass keeps group 0
 }
 

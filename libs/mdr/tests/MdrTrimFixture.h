@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,12 +50,16 @@ inline bool FixedDate(std::tm& now) {
 // An engine context over bytes held in memory; closed on destruction.
 class Index {
  public:
-  explicit Index(const std::string& bytes) {
+  // With `withSort`, the sort file of each letter its own weight, lower
+  // case as upper (mapkit::MdrFoldingSortFile of sort 1, version 1).
+  // `sortFlags` is the sort descriptor's flags word.
+  explicit Index(const std::string& bytes, bool withSort = false, std::uint32_t sortFlags = 2) {
     MDB_mdr_ctx_clear(&m_ctx);
     m_files.Put(std::string(kName) + ".MDR", bytes);
-    m_status = MDB_mdr_open(&m_ctx, kName, nullptr, m_files.GetPlatform());
+    if (withSort) m_files.Put(std::string(kName) + ".SRT", mapkit::MdrFoldingSortFile(1, 1, {}, sortFlags));
+    m_status = MDB_mdr_open(&m_ctx, kName, withSort ? kName : nullptr, m_files.GetPlatform());
   }
-  explicit Index(const mapkit::Mdr& mdr) : Index(mapkit::WriteMdr(mdr)) {}
+  explicit Index(const mapkit::Mdr& mdr, bool withSort = false) : Index(mapkit::WriteMdr(mdr), withSort) {}
   ~Index() { MDB_mdr_close(&m_ctx); }
   Index(const Index&) = delete;
   Index& operator=(const Index&) = delete;
@@ -75,12 +80,20 @@ inline std::unique_ptr<mdr::trimmer_t> MakeTrimmer(Index& index) {
 }
 
 // `maps` maps of ids 100, 200, ...; map k (1-based) owns MDR7 records k and
-// k + maps, MDR5 record k, MDR6 record k, MDR11 (and MDR10) record k, and
+// k + maps (named "STREET k-0" and "STREET k-1"), MDR5 record k ("CITY k"), MDR6 record k, MDR11 (and MDR10) record k, and
 // MDR22 record k in its first list and k + maps in its second (MDR1 records
 // of 12 bytes).
 inline mapkit::Mdr ListFamily(std::size_t maps, std::uint16_t recordSize = 12) {
   mapkit::Mdr m;
   m.mapRecordSize = recordSize;
+  m.strings.Add("");  // string offset 0 names nothing
+  m.streetFlags = 1;  // string offsets
+  m.cityFlags = 4 | 8;  // places, string offsets
+  // Street record j lies in map (j - 1) mod maps + 1.
+  for (int i = 0; i < 2; ++i)
+    for (std::size_t k = 1; k <= maps; ++k)
+      m.streets.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(0x100 * k),
+                           m.strings.Add("STREET " + std::to_string(k) + "-" + std::to_string(i))});
   for (std::size_t k = 1; k <= maps; ++k) {
     const auto n = static_cast<std::uint32_t>(k);
     m.maps.push_back(100 * n);
@@ -93,9 +106,9 @@ inline mapkit::Mdr ListFamily(std::size_t maps, std::uint16_t recordSize = 12) {
     lists.lists[mdr::kListMdr22] = {n};
     lists.secondMdr22 = {n + static_cast<std::uint32_t>(maps)};
     m.mapLists.push_back(lists);
-    for (int i = 0; i < 2; ++i) m.streets.push_back({n, 0x100 * n});
     mapkit::MdrCity c;
     c.map = n;
+    c.string = m.strings.Add("CITY " + std::to_string(k));
     m.cities.push_back(c);
     m.postalCodes.push_back({n, 1, 0});
     mapkit::MdrFeature f;
@@ -110,5 +123,17 @@ inline std::vector<std::uint32_t> MapIds(const mapkit::Mdr& m) { return m.maps; 
 
 // A folder of the test's own for written files.
 inline std::filesystem::path OutFolder() { return vdtest::MakeTempDir("mdr"); }
+
+// The bytes a pass writes into a fresh output of its own; the pass's result
+// must be their count.
+inline std::string Written(mdr::trimmer_t& t, const std::function<std::uint32_t()>& write) {
+  const auto out = OutFolder() / "section.bin";
+  t.open_output(out.wstring());
+  const std::uint32_t bytes = write();
+  t.close_output();
+  const std::string all = vdtest::ReadFileBytes(out.string() + ".part");
+  EXPECT_EQ(all.size(), bytes);
+  return all;
+}
 
 }  // namespace mdrtest
