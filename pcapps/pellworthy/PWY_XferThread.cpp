@@ -357,6 +357,9 @@ void XferThread_t::SendOverUsb(bin::istream& in, std::uint16_t regionId, std::ui
     link = std::make_unique<iou::UsbLink_t>(*m_cancel, FindUsbPath(true));
     link->SetDefaultTimeout(kRegionLinkTimeout);
   }
+  // A stop while the unit prepared may have come with its ready answer
+  // already queued, or with its return to the bus: no data goes after it.
+  if (m_cancel->IsRequested()) throw glo::Terminate_t(__FILE__, __LINE__);
   ioa::FileSender_t sender(*link);
   sender.SendData(id, size, in, progress);
   sender.EndRegion(id);
