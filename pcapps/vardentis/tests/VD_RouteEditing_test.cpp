@@ -16,7 +16,7 @@
 #include "geo/GEO_Settings.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_SmartPtr.h"
-#include "standin/ART_AutoRouter.h"
+#include "artw/ART_AutoRouter.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Database.h"
