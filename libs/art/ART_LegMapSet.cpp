@@ -13,18 +13,19 @@ LegMapSet_t::LegMapSet_t(const mpl::MapFactory_t& factory, RoadDataMaker_t roadD
 
 LegMapSet_t::~LegMapSet_t() { Clear(); }
 
-mpl::MapReference_t& LegMapSet_t::Add(std::uint32_t mapId, std::unique_ptr<mpl::MapReference_t> reference) {
+mpl::MapReference_t* LegMapSet_t::Add(std::uint32_t mapId, std::unique_ptr<mpl::MapReference_t> reference) {
   auto held = m_elements.find(mapId);
-  if (held != m_elements.end()) return *held->second.reference;
+  if (held != m_elements.end()) return held->second.reference.get();
   Entry_t entry;
   entry.reference = std::move(reference);
   if (m_roadData && entry.reference) entry.roads = m_roadData(*entry.reference);
   entry.element.map = entry.reference.get();
   entry.element.roads = entry.roads.get();
-  auto added = m_elements.emplace(mapId, std::move(entry)).first;
+  mpl::MapReference_t* added = entry.reference.get();
+  m_elements.emplace(mapId, std::move(entry));
   m_order.push_back(mapId);
   if (!m_calculating) Trim();
-  return *added->second.reference;
+  return added;
 }
 
 mpl::MapReference_t* LegMapSet_t::FindReference(std::uint32_t mapId) const {

@@ -37,7 +37,7 @@ class LegMapSet_t : public mpl::RouteMapSet_t {
   // Takes the reference under the map id and makes its road data; a map id
   // already held keeps the held one (the given one goes) and returns it.
   // Outside a calculation the oldest maps go once more than 40 are held.
-  mpl::MapReference_t& Add(std::uint32_t mapId, std::unique_ptr<mpl::MapReference_t> reference);
+  mpl::MapReference_t* Add(std::uint32_t mapId, std::unique_ptr<mpl::MapReference_t> reference);
   mpl::MapReference_t* FindReference(std::uint32_t mapId) const;
   bool Contains(std::uint32_t mapId) const { return m_elements.count(mapId) != 0; }
   std::size_t GetSize() const { return m_elements.size(); }

@@ -436,7 +436,7 @@ int NextMapCallback(void* context, int reset, MDB_route_map_item* item, const MD
     mpl::Map_t& basemap = factory.GetBaseMap();
     mpl::MapReference_t* reference = maps.FindReference(basemap.GetMapId());
     if (reference == nullptr)
-      reference = &maps.Add(basemap.GetMapId(), std::make_unique<mpl::MapReference_t>(basemap));
+      reference = maps.Add(basemap.GetMapId(), std::make_unique<mpl::MapReference_t>(basemap));
     *item = ItemOf(*reference, 1);
     if (parameters != nullptr) parameters->open_maps = static_cast<std::uint16_t>(LegMapSet_t::kCapacity);
     return 0;
@@ -453,7 +453,7 @@ int NextMapCallback(void* context, int reset, MDB_route_map_item* item, const MD
         const mpl::MapsInView_t& inView = factory.GetMapsInView();
         const auto found = inView.find(area.map_id);
         if (found == inView.end()) throw glo::Assert_t(kBuilderSource, 487);
-        reference = &maps.Add(area.map_id, std::make_unique<mpl::MapReference_t>(
+        reference = maps.Add(area.map_id, std::make_unique<mpl::MapReference_t>(
                                                maps.GetOwner(), builder.GetProduct(), area.map_id, found->second,
                                                kRouteResolution));
       }
@@ -491,7 +491,7 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
         const mpl::Map_t& map = made->GetMap();
         if ((map.GetProductKey() & 0xFFFF) != productCode) continue;
         if (!Contains(map.GetMapInfo().bounds, *position) || !IsRoutableMap(map)) continue;
-        reference = &maps.Add(mapId, std::move(made));
+        reference = maps.Add(mapId, std::move(made));
       }
       bool taken = false;
       for (std::uint16_t s = 0; s < inUse->used && !taken; ++s)
