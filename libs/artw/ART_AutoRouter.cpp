@@ -91,7 +91,9 @@ void AutoRouter_t::RouteVias(std::size_t first, std::size_t last) {
     if (waypoint == nullptr) throw glo::Assert_t(kRouterSource, 118);
     if (!temporary.HasWaypoint(key)) temporary.InsertWaypoint(key, *waypoint);
     glo::Optional_t<unsigned long> mapId = FindRoutableMap(waypoint->position, *m_factory);
-    if (!mapId.IsSet() && basemapRoutable) mapId = 0UL;
+    // Only the basemap may route where no detailed map does.
+    if (!mapId.IsSet() && basemapRoutable && m_factory->GetBaseMap().GetBounds().ContainsPosition(waypoint->position))
+      mapId = 0UL;
     requests.Append({v, key, mapId});
   }
   if (!requests.anyRoutableLeg) {
