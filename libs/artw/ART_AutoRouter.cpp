@@ -21,7 +21,27 @@ namespace art {
 namespace {
 constexpr const char* kRouterSource = "ART_AutoRouter";
 constexpr unsigned kGeneratedNameLength = 6;
+bool ProductRoutes(std::uint32_t productKey) {
+  try {
+    return tdb::ProductDir_t::Instance().Find(productKey).SupportsRouting();
+  } catch (const glo::Exception_t&) {
+    return false;
+  }
+}
+
+RoutingMaps_t& Routing() {
+  static RoutingMaps_t maps{&ProductRoutes, &AutoRouter_t::FindRoutableMap};
+  return maps;
+}
+
 }  // namespace
+
+RoutingMaps_t SetRoutingMaps(const RoutingMaps_t& maps) {
+  const RoutingMaps_t before = Routing();
+  Routing().productRoutes = maps.productRoutes != nullptr ? maps.productRoutes : &ProductRoutes;
+  Routing().findMap = maps.findMap != nullptr ? maps.findMap : &AutoRouter_t::FindRoutableMap;
+  return before;
+}
 
 AutoRouter_t::AutoRouter_t(vdb::Route_t& route, const vdb::Database_t& database, bool noCalculation)
     : m_route(route), m_readDatabase(database), m_directOnly(noCalculation) {}
@@ -60,11 +80,7 @@ bool AutoRouter_t::CanCalculate() const {
   if (!m_factory->GetBaseMap().IsOpen()) return false;
   if (m_useEngineDefaults) return true;
   if (m_directOnly || m_preferences == nullptr || !m_preferences->GetUseAutoroute()) return false;
-  try {
-    return tdb::ProductDir_t::Instance().Find(m_factory->GetProduct()).SupportsRouting();
-  } catch (const glo::Exception_t&) {
-    return false;
-  }
+  return Routing().productRoutes(m_factory->GetProduct());
 }
 
 void AutoRouter_t::DirectLegs(std::size_t first, std::size_t last) {
@@ -90,7 +106,7 @@ void AutoRouter_t::RouteVias(std::size_t first, std::size_t last) {
     const vdb::Waypoint_t* waypoint = m_database->FindWaypoint(key);
     if (waypoint == nullptr) throw glo::Assert_t(kRouterSource, 118);
     if (!temporary.HasWaypoint(key)) temporary.InsertWaypoint(key, *waypoint);
-    glo::Optional_t<unsigned long> mapId = FindRoutableMap(waypoint->position, *m_factory);
+    glo::Optional_t<unsigned long> mapId = Routing().findMap(waypoint->position, *m_factory);
     // Only the basemap may route where no detailed map does.
     if (!mapId.IsSet() && basemapRoutable && m_factory->GetBaseMap().GetBounds().ContainsPosition(waypoint->position))
       mapId = 0UL;

@@ -13,6 +13,7 @@
 #include "art/ART_RouteExceptions.h"
 #include "mpl/MPL_MapFactory.h"
 #include "glo/GLO_Exception.h"
+#include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Route.h"
@@ -21,14 +22,20 @@
 namespace mpl {
 class MapFactory_t;
 }
-namespace geo {
-class Position_t;
-}
 namespace tui {
 class TaskThreadingIntf_t;
 }
 
 namespace art {
+
+// Whether a product routes and which routable map holds a position, as the
+// router asks them; tests that have no routable product put others in place.
+struct RoutingMaps_t {
+  bool (*productRoutes)(std::uint32_t productKey) = nullptr;
+  glo::Optional_t<unsigned long> (*findMap)(const geo::Position_t& position, mpl::MapFactory_t& factory) = nullptr;
+};
+// Null members put the program's own back; returns the ones in use before.
+RoutingMaps_t SetRoutingMaps(const RoutingMaps_t& maps);
 
 class AutoRouter_t {
  public:

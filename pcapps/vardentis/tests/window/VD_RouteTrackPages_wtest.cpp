@@ -34,6 +34,8 @@
 #include "win/WIN_RegKey.h"
 #include "support/TestEnv.h"
 #include "win/WIN_RegValue.h"
+#include "VD_LegsAsTasks.h"
+#include "VD_TileTopoProduct.h"
 
 namespace {
 
@@ -49,6 +51,8 @@ class InlineThreading_t : public tui::TaskThreadingIntf_t {
 
 class RouteTrackPagesTest : public vdapptest::FrameTest_t {
  protected:
+  // The test product does not route: its legs are calculated as tasks all the same.
+  vdapptest::LegsAsTasks_t m_legsAsTasks;
   void SetUp() override {
     FrameTest_t::SetUp();
     win::GetSettingsKey().DeleteKeyTree(L"Tabs\\Routes");
@@ -302,6 +306,8 @@ TEST_F(RouteTrackPagesTest, TheRouteCommandsNeedOneSelectedRouteAndEachIsOneUndo
 }
 
 TEST_F(RouteTrackPagesTest, ACancelledInversionOrRecalculationLeavesDatabaseListAndUndoAsBefore) {
+  // A product on the map, so that the commands calculate legs.
+  vdapptest::InstallTileTopoProduct("routepages");
   StartFrame();
   auto& routes = PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes);
   AddWaypoints();
