@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "VD_TileTopoProduct.h"
 #include "artw/ART_AutoRouteBuilder.h"
 #include "artw/ART_AutoRouter.h"
 #include "mpl/MPL_AutoRoute.h"
+#include "mpl/MPL_MapFactory.h"
 
 namespace vdapptest {
 
@@ -22,6 +24,15 @@ class LegsAsTasks_t {
   }
   LegsAsTasks_t(const LegsAsTasks_t&) = delete;
   LegsAsTasks_t& operator=(const LegsAsTasks_t&) = delete;
+
+  // For tests without a map: the Tile Topo product with its basemap open in
+  // the thread's shared factory, the one the program's route commands use.
+  static void OpenProduct(const char* folderName) {
+    InstallTileTopoProduct(folderName);
+    mpl::MapFactory_t shared;
+    shared.SetProduct(kTileTopoProduct);
+    shared.OpenBaseMap(geo::Position_t(0x11000000, 0x0B000000), 24, L"");
+  }
 
  private:
   static bool Routes(std::uint32_t) { return true; }

@@ -49,7 +49,6 @@
 #include "vdb/VDB_WaypointType.h"
 #include "win/WIN_ResourceModule.h"
 #include "VD_LegsAsTasks.h"
-#include "VD_TileTopoProduct.h"
 
 namespace {
 
@@ -365,9 +364,9 @@ TEST_F(RouteDialogTest, TheStopsListEndsWithEndRefusesDuplicatesAndDeletingAllMa
 }
 
 TEST_F(RouteDialogTest, ThePagesUndoTakesTheNewRouteBackAndRedoBringsItAndLeavingRecalculates) {
-  // A product on the map, so that leaving the page calculates its legs.
-  vdapptest::InstallTileTopoProduct("routedialog");
   Start();
+  // A product on the map, so that leaving the page calculates its legs.
+  vdapptest::LegsAsTasks_t::OpenProduct("routedialog");
   AddWaypoints();
   {
     RouteDlg_t dialog(vdb::RouteId_t(), false);

@@ -35,7 +35,6 @@
 #include "support/TestEnv.h"
 #include "win/WIN_RegValue.h"
 #include "VD_LegsAsTasks.h"
-#include "VD_TileTopoProduct.h"
 
 namespace {
 
@@ -306,9 +305,9 @@ TEST_F(RouteTrackPagesTest, TheRouteCommandsNeedOneSelectedRouteAndEachIsOneUndo
 }
 
 TEST_F(RouteTrackPagesTest, ACancelledInversionOrRecalculationLeavesDatabaseListAndUndoAsBefore) {
-  // A product on the map, so that the commands calculate legs.
-  vdapptest::InstallTileTopoProduct("routepages");
   StartFrame();
+  // A product on the map, so that the commands calculate legs.
+  vdapptest::LegsAsTasks_t::OpenProduct("routepages");
   auto& routes = PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes);
   AddWaypoints();
   AddRoute(L"Line", {L"A", L"B", L"C"});
