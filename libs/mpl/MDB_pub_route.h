@@ -1509,6 +1509,11 @@ std::uint32_t MDB_route_arc_top_level(const MDB_route_arc* arc);
 // the road of its arc at its predecessor. The road stays -1 when there is
 // none. 0 or a read status.
 int MDB_route_chain_reference(MDB_route_chain_ref* ref, MDB_route_ctx* ctx, const MDB_route_label* label);
+// The position of graph node `node` (a node offset of the map's node
+// section): 0, or the node reader's status. A null control block reads
+// without caches.
+int MDB_route_node_position(scposn_type* out, MDB_route_ctl* ctl, const MDB_route_map_desc* desc,
+                            std::uint32_t node);
 
 // Before a marked arc leaving `label` (in map slot `slot`) is followed:
 // *result 1 when its road leads back to the chain's road within the limit

@@ -10,16 +10,13 @@
 
 #include "geo/GEO_Polyline.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MPL_Map.h"
 
 namespace mpl {
 
 class Link_t {
  public:
-  struct Part_t {
-    std::uint16_t lineType = 0;
-    std::uint8_t subtype = 0;
-    std::vector<scposn_type> points;
-  };
+  using Part_t = RoadPart_t;
 
   class Iterator_t {
    public:

@@ -195,6 +195,30 @@ struct CityInfo_t {
   std::int32_t point = -1;  // object id of the city's point
 };
 
+// One part of a road line, as the search over a road's parts gives it:
+// its line type and subtype and its points at the level it was read at.
+// The road reference and label reference name its label.
+struct RoadPart_t {
+  std::uint16_t lineType = 0;
+  std::uint8_t subtype = 0;
+  std::vector<scposn_type> points;
+  std::int32_t roadReference = -1;
+  std::uint32_t label = 0xFFFFFFFF;
+};
+
+// Where a graph node lies on a road: its part and the point in that part,
+// the distance from the road's start (map units), the node's position and
+// its place among the road's node candidates (the first is 0).
+struct LineInfo_t {
+  std::uint32_t road = 0;
+  std::uint32_t nodeId = 0xFFFFFFFF;
+  std::uint16_t partIndex = 0;
+  std::uint16_t pointIndex = 0;
+  std::uint32_t distance = 0;
+  geo::Position_t position;
+  std::uint16_t nodeIndex = 0;
+};
+
 class Map_t;
 
 namespace impl {
@@ -219,11 +243,28 @@ struct MapSearchNext_t {
   using State_t = typename MapSearchFirst_t<Item_t>::State_t;
   bool operator()(Map_t& map, State_t& state, Item_t& item) const;
 };
+// The walk over a road's parts keeps its place in its own copy of the road
+// record.
+struct RoadPartState_t {
+  PolySearchState_t poly;
+  MDB_ulnk_hdr_type road{};
+};
+struct RoadPartFirst_t {
+  using State_t = RoadPartState_t;
+  bool operator()(Map_t& map, const MDB_ulnk_hdr_type& road, State_t& state, RoadPart_t& item) const;
+};
+struct RoadPartNext_t {
+  using State_t = RoadPartState_t;
+  bool operator()(Map_t& map, State_t& state, RoadPart_t& item) const;
+};
 }  // namespace impl
 
 template <class Item_t>
 using MapSearchIter_t = glo::SearchIter_t<Map_t, Item_t, Criteria_t, impl::MapSearchFirst_t<Item_t>,
                                           impl::MapSearchNext_t<Item_t>>;
+
+using RoadPartIter_t =
+    glo::SearchIter_t<Map_t, RoadPart_t, MDB_ulnk_hdr_type, impl::RoadPartFirst_t, impl::RoadPartNext_t>;
 
 template <class Item_t>
 struct SearchRange_t {
@@ -407,6 +448,26 @@ class Map_t {
   // direction of the road's segment nearest to it. False when the engine
   // cannot read the road; a closed map is a failed check.
   bool GetRoadDirection(const MDB_addr_match_type& address, std::int32_t& direction) const;
+  // Roads of the network, at the current level. Engine failures raise
+  // MdbException_t with the map id; a closed map is a failed check.
+  // The road record of a road number (reversed: its parts last first); a
+  // road number beyond 22 bits does not name a road of a level.
+  void GetRoadRecord(std::uint32_t road, bool reversed, MDB_ulnk_hdr_type& record) const;
+  // The road's parts in order.
+  glo::SearchRange_t<RoadPartIter_t> FindRoadParts(const MDB_ulnk_hdr_type& road);
+  // The index of a line object among the road's parts.
+  std::uint16_t GetPartIndex(const MDB_ulnk_hdr_type& road, std::uint32_t lineObjectId) const;
+  // Where a graph node lies on a road, at the map's lowest level; a node the
+  // road does not reach raises MdbException_t.
+  LineInfo_t GetLineInfo(std::uint32_t road, std::uint32_t nodeId) const;
+  // The node's place among the road's node candidates (node id -1 is a
+  // failed check).
+  std::uint16_t GetNodeIndex(std::uint32_t road, std::uint32_t nodeId) const;
+  // The label text of a line object and of a road part with the engine's
+  // text options.
+  std::wstring GetLabelAndId(const Line_t& line, std::uint32_t options) const { return GetLineLabel(line, options); }
+  std::wstring GetLabelAndId(const RoadPart_t& part, std::uint32_t options) const;
+
   // A house number and its street as the map writes them.
   std::wstring FormatStreetAddress(std::int32_t number, std::uint8_t form, const std::wstring& street) const;
 

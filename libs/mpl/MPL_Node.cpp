@@ -6,7 +6,7 @@
 namespace mpl {
 
 Node_t::Node_t(const MDB_route_step& step, std::uint32_t road, MapReference_t* map, RouteRoadData_t& roads)
-    : m_step(step), m_roadWord(road), m_map(map) {
+    : m_step(step), m_roadWord(road), m_map(map), m_roads(&roads) {
   m_lineInfo = roads.GetLineInfo(road, MDB_route_step_node(step));
   m_position = roads.GetNodePosition(MDB_route_step_node(step));
   const RouteRoadData_t::RoadFacts_t facts = roads.ReadRoad(road);
@@ -28,6 +28,12 @@ Node_t::Node_t(const MDB_route_step& step, std::uint32_t road, MapReference_t* m
   if (!facts.hasParts) throw glo::Assert_t("MPL_Node", 89);
   m_lineType = facts.firstPart.lineType;
   m_label = facts.firstPart.label;
+}
+
+Link_t::Iterator_t Node_t::GetLinkPosition(const Link_t& link) const {
+  if (link.GetRoad() == m_lineInfo.road) return link.At(m_lineInfo.partIndex, m_lineInfo.pointIndex);
+  const RouteRoadData_t::LineInfo_t there = m_roads->GetLineInfo(link.GetRoad(), m_lineInfo.nodeId);
+  return link.At(there.partIndex, there.pointIndex);
 }
 
 AbstNode_t::Key_t Node_t::MakeKey() const {

@@ -29,9 +29,9 @@ class Node_t : public AbstNode_t {
   std::uint32_t GetRoadWord() const override { return m_roadWord; }
   std::uint16_t GetLineType() const override { return m_lineType; }
   std::uint32_t GetNodeId() const override { return m_lineInfo.nodeId; }
-  Link_t::Iterator_t GetLinkPosition(const Link_t& link) const override {
-    return link.At(m_lineInfo.partIndex, m_lineInfo.pointIndex);
-  }
+  // On the line of another road (the road the route arrives by) the node's
+  // place there is read from the road data.
+  Link_t::Iterator_t GetLinkPosition(const Link_t& link) const override;
   geo::Position_t GetPosition() const override { return m_position; }
   std::uint32_t GetMapId() const override { return m_step.map_id; }
   Maneuver_t GetManeuver() const override { return Maneuver_t::FromByte(m_step.manoeuvre); }
@@ -54,6 +54,7 @@ class Node_t : public AbstNode_t {
   std::uint32_t m_roadWord;
   geo::Position_t m_position;
   MapReference_t* m_map;
+  RouteRoadData_t* m_roads;  // of the node's map, not owned
   std::uint16_t m_lineType = 0;
   std::wstring m_label;
   RouteRoadData_t::LineInfo_t m_lineInfo;

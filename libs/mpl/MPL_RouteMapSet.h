@@ -11,6 +11,7 @@
 #include "geo/GEO_Position.h"
 #include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_Link.h"
+#include "mpl/MPL_Map.h"
 
 namespace mpl {
 
@@ -36,13 +37,7 @@ class RouteRoadData_t {
     LineFacts_t firstPart;
   };
   // Where a graph node lies on a road (the map's line-info record).
-  struct LineInfo_t {
-    std::uint32_t road = 0;
-    std::uint32_t nodeId = 0xFFFFFFFF;
-    std::uint16_t partIndex = 0;
-    std::uint16_t pointIndex = 0;
-    std::uint32_t distance = 0;  // from the start of the road
-  };
+  using LineInfo_t = mpl::LineInfo_t;
 
   virtual ~RouteRoadData_t() = default;
   virtual LineFacts_t ReadLine(std::uint32_t lineObjectId) = 0;

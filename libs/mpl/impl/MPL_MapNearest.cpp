@@ -19,14 +19,7 @@ constexpr std::uint32_t kWholeGeometry = 0x7FFF;
 // Junctions the engine reports at one crossing at most.
 constexpr std::uint32_t kJunctionLines = 16;
 
-// The engine's scratch line record, its points freed on every way out.
-struct ScratchLine_t {
-  ScratchLine_t() = default;
-  ScratchLine_t(const ScratchLine_t&) = delete;
-  ScratchLine_t& operator=(const ScratchLine_t&) = delete;
-  ~ScratchLine_t() { MDB_poly_clear(&line.poly); }
-  MDB_uline_type line{};
-};
+using impl::ScratchLine_t;
 
 // A contour label, a number of feet, in metres; none when it is no number.
 glo::Optional_t<double> FeetOfLabel(const std::wstring& label) {

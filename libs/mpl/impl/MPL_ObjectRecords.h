@@ -21,6 +21,15 @@ void ReadPointRecords(MDB_work_area_tag_type* ctx, const MDB_point_type& point, 
 void CopyPoly(const MDB_poly_type& poly, Area_t& out);
 void CopyPoint(const MDB_point_type& point, Point_t& out);
 
+// The engine's line buffer of one read; the points it allocated go with it.
+struct ScratchLine_t {
+  ScratchLine_t() = default;
+  ScratchLine_t(const ScratchLine_t&) = delete;
+  ScratchLine_t& operator=(const ScratchLine_t&) = delete;
+  ~ScratchLine_t() { MDB_poly_clear(&line.poly); }
+  MDB_uline_type line{};
+};
+
 // UTF-16 from the engine's label reader, surrogate pairs joined.
 std::wstring WideOfEngineText(const char16_t* text, std::size_t units);
 // A label read as a number of feet, in metres (glo::InvalidInput_t when it

@@ -172,12 +172,8 @@ int PointOf(MDB_route_ctx* ctx, const MDB_route_label* l, MDB_route_chain_ref* o
   out->node = static_cast<std::int32_t>(at.offset);
   out->map_id = at.desc ? at.desc->map_id : 0;
   if (!at.desc) return MDB_OK;
-  MDB_route_group group{};
-  MDB_route_node node{};
-  node.id = at.offset;
-  if (int st = MDB_route_read_node(at.desc, &group, &node, nullptr)) return st == 3 ? MDB_OK : st;
-  out->position = scposn_type{node.lat, node.lon};
-  return MDB_OK;
+  const int st = MDB_route_node_position(&out->position, nullptr, at.desc, at.offset);
+  return st == 3 ? MDB_OK : st;
 }
 
 const MDB_route_label* Predecessor(MDB_route_ctx* ctx, const MDB_route_label* l) {
@@ -194,6 +190,17 @@ void ReportRefusal(MDB_route_ctx* ctx, const MDB_route_label* label) {
 
 std::uint32_t MDB_route_arc_top_level(const MDB_route_arc* arc) {
   return std::max(MDB_route_arc_level(*arc), MDB_route_arc_road_class(*arc));
+}
+
+int MDB_route_node_position(scposn_type* out, MDB_route_ctl* ctl, const MDB_route_map_desc* desc,
+                            std::uint32_t node) {
+  if (out == nullptr || desc == nullptr || node == MDB_ROUTE_NO_NODE) return 1;
+  MDB_route_group group{};
+  MDB_route_node read{};
+  read.id = node;
+  if (int st = MDB_route_read_node(desc, &group, &read, ctl)) return st;
+  *out = scposn_type{read.lat, read.lon};
+  return MDB_OK;
 }
 
 int MDB_route_chain_reference(MDB_route_chain_ref* ref, MDB_route_ctx* ctx, const MDB_route_label* label) {

@@ -179,6 +179,14 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
   MDB_road_attr_type attr{};
   if (int st = MDB_route_net_road(cand->road_ref, &road, ctx, &attr)) return st;
   e->road = cand->road_ref;
+  // The part of the road the candidate's line is: the route points read the
+  // road's line by part and point.
+  {
+    MDB_ulnk_hdr_type walk = road;
+    std::uint32_t part = 0;
+    if (MDB_road_line_index(ctx, &walk, cand->id, &part) == MDB_OK && part <= 0x7FFF)
+      e->segment = static_cast<std::uint16_t>(part);
+  }
   e->label = static_cast<std::uint32_t>(road.names[0].label_offset);
   std::uint32_t speed_class = attr.speed & 7;
   if (q->params && (q->params->side_attribute == 1 || q->params->side_attribute == 2)) {

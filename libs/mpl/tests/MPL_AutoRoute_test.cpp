@@ -293,6 +293,24 @@ TEST(RouteNode, FlagBitsOfTheRoadWordAndTheirExceptions) {
   EXPECT_THROW(mpl::Node_t(RouteStep(1, 42, 8, 7), 42, nullptr, roads), glo::Assert_t);
 }
 
+// A node stands where two roads meet: on the line of the road the route
+// arrives by it has another place than on its own road's line.
+TEST(RouteNode, OnTheLineOfTheArrivingRoadTheNodeIsFoundThere) {
+  struct TwoRoads_t : RouteFakeRoads_t {
+    LineInfo_t GetLineInfo(std::uint32_t road, std::uint32_t node) override {
+      return {road, node, static_cast<std::uint16_t>(road == 40 ? 0 : 1), static_cast<std::uint16_t>(road == 40 ? 3 : 9),
+              0};
+    }
+  } roads;
+  const mpl::Node_t node(RouteStep(1, 40, 8, 7), 40, nullptr, roads);
+  const mpl::Link_t own = roads.LoadLink(40);
+  const mpl::Link_t arriving = roads.LoadLink(41);
+  EXPECT_EQ(node.GetLinkPosition(own).GetPartIndex(), 0u);
+  EXPECT_EQ(node.GetLinkPosition(own).GetPointIndex(), 3u);
+  EXPECT_EQ(node.GetLinkPosition(arriving).GetPartIndex(), 1u);
+  EXPECT_EQ(node.GetLinkPosition(arriving).GetPointIndex(), 9u);
+}
+
 TEST(RouteNode, LengthsInCircleUnitsRoundToTheNearestUnit) {
   RouteFakeRoads_t roads;
   EXPECT_EQ(mpl::Node_t(RouteStep(1, 40, 8, 7, 0, 0), 40, nullptr, roads).GetLength(), 0u);
