@@ -15,6 +15,7 @@
 #include "mpl/MPL_CalcRoute.h"
 #include "mpl/MPL_EnginePlatform.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_MapRoadData.h"
 #include "mpl/MPL_Utilities.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_ResourceString.h"
@@ -48,8 +49,12 @@ RouteCalculation_t& Calculation() {
   return calculation;
 }
 
+std::unique_ptr<mpl::RouteRoadData_t> MapRoadData(mpl::MapReference_t& reference) {
+  return std::make_unique<mpl::MapRoadData_t>(reference.GetMap());
+}
+
 LegMapSet_t::RoadDataMaker_t& RoadDataMaker() {
-  static LegMapSet_t::RoadDataMaker_t maker;
+  static LegMapSet_t::RoadDataMaker_t maker = &MapRoadData;
   return maker;
 }
 
@@ -104,6 +109,7 @@ RouteCalculation_t SetRouteCalculation(RouteCalculation_t calculation) {
 }
 
 LegMapSet_t::RoadDataMaker_t SetRouteRoadDataMaker(LegMapSet_t::RoadDataMaker_t maker) {
+  if (!maker) maker = &MapRoadData;
   return std::exchange(RoadDataMaker(), std::move(maker));
 }
 
@@ -179,8 +185,9 @@ geo::Polyline_t RouteBuilder_t::RoadPolyline(const mpl::AbstNode_t& from, const 
   const mpl::RouteMapSet_t::Iterator_t map = m_maps.Find(from.GetMapId());
   bool along = false;
   if (map != m_maps.End() && map->roads != nullptr) {
-    // The stretch lies on the road by which the route reaches `to`.
-    const mpl::Link_t link = map->roads->LoadLink(to.GetRoadNumber());
+    // The stretch lies on the road the route leaves `from` by, which is
+    // the road by which it arrives at `to`.
+    const mpl::Link_t link = map->roads->LoadLink(from.GetRoadNumber());
     mpl::Link_t::Iterator_t a = from.GetLinkPosition(link), b = to.GetLinkPosition(link);
     const bool reversed = b < a;
     geo::Polyline_t stretch = reversed ? link.MakePolyline(b, a) : link.MakePolyline(a, b);
@@ -351,6 +358,15 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
       };
       openEnd(vRequest->mapId.Get());
       openEnd(wRequest->mapId.Get());
+      // The calculation takes its node numbering from the map it is given:
+      // the start's detailed map, whose network the route leaves from (the
+      // basemap's bridge network numbers fewer nodes, and the engine
+      // refuses the detailed maps under it).
+      const mpl::Map_t* startMap = &basemap;
+      if (vRequest->mapId.Get() != 0) {
+        if (mpl::MapReference_t* reference = m_maps.FindReference(static_cast<std::uint32_t>(vRequest->mapId.Get())))
+          startMap = &reference->GetMap();
+      }
       const geo::Position_t s = v->position;
       const geo::Position_t e = w->position;
 
@@ -386,7 +402,7 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
       const auto calculate = [&] {
         m_maps.BeginCalculation();
         try {
-          Calculation()(result, basemap, via == 0, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
+          Calculation()(result, *startMap, via == 0, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
                         e.GetLongitude(), parameters, headingValid, headingByte, &NextMapCallback,
                         &MapsAtPositionCallback, &JcvFileCallback, m_maps, &ProgressCallback, this,
                         m_product->GetRecord().routingValue, nullptr, static_cast<std::uint32_t>(c));

@@ -36,7 +36,8 @@ using RouteCalculation_t = void (*)(mpl::AutoRoute_t& result, const mpl::Map_t& 
                                     const mpl::RouteMapSet_t& maps, MDB_route_progress_fn progress, void* context,
                                     std::uint32_t snapRadius, const MDB_nearest_line_type* startCandidate,
                                     std::uint32_t candidateMapId);
-// Both return the one in use before.
+// Both return the one in use before; null (empty) puts the program's own
+// back (mpl::CalcRoute, and the maps' own road data).
 RouteCalculation_t SetRouteCalculation(RouteCalculation_t calculation);
 LegMapSet_t::RoadDataMaker_t SetRouteRoadDataMaker(LegMapSet_t::RoadDataMaker_t maker);
 LegMapSet_t::RoadDataMaker_t GetRouteRoadDataMaker();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,11 @@
 #include "glo/GLO_SmartPtr.h"
 #include "mapkit/MapKitDense.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_CalcRoute.h"
 #include "mpl/MPL_MapFactory.h"
+#include "mpl/MPL_MapReference.h"
+#include "mpl/MPL_MapRoadData.h"
+#include "art/ART_RouteParameters.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "thr/THR_Progress.h"
@@ -193,6 +198,8 @@ class AutoRouterTest : public testing::Test {
   void SetUp() override {
     UseProduct(true);
     m_previous = art::SetRouteCalculation(&FakeCalculation);
+    // The test's nodes lie on no road of the maps: straight stretches.
+    m_previousRoads = art::SetRouteRoadDataMaker([](mpl::MapReference_t&) { return std::unique_ptr<mpl::RouteRoadData_t>(); });
     g_calculator = &m_calculator;
     m_calculator.stop = &m_threading.stop;
     m_factory.SetProduct(mapkit::kDenseProductKey);
@@ -200,6 +207,7 @@ class AutoRouterTest : public testing::Test {
   }
   void TearDown() override {
     art::SetRouteCalculation(m_previous);
+    art::SetRouteRoadDataMaker(m_previousRoads);
     g_calculator = nullptr;
   }
   vdb::WaypointId_t Add(const std::wstring& name, const geo::Position_t& at) {
@@ -227,6 +235,7 @@ class AutoRouterTest : public testing::Test {
   }
 
   art::RouteCalculation_t m_previous = nullptr;
+  art::LegMapSet_t::RoadDataMaker_t m_previousRoads;
   Calculator_t m_calculator;
   TestThreading_t m_threading;
   Hooks_t m_hooks;
@@ -521,6 +530,122 @@ TEST_F(RouteCommandsTest, ACancelledRecalculationLeavesTheStoredRoute) {
   EXPECT_EQ(art::CountVias(result), 3u);
   EXPECT_EQ(result.points.size(), 3u + 6u);
   EXPECT_EQ(m_db.FindRoute(key)->points.size(), 9u);
+}
+
+// ---- Over the maps' own roads ----
+
+// The maps of a leg as a test gives them to mpl::CalcRoute directly: the
+// basemap and the two detail maps of the top row with their road data.
+class DirectMaps_t : public mpl::RouteMapSet_t {
+ public:
+  void Add(const mpl::Map_t& map, std::uint8_t basemap) {
+    auto entry = std::make_unique<Entry_t>(map);
+    entry->element = Element_t{&entry->reference, &entry->roads};
+    MDB_route_map_item item{};
+    item.basemap = basemap;
+    item.data_source = &map.GetEngineHandle()->platform;
+    const std::wstring name = map.GetName();
+    for (std::size_t i = 0; i < name.size() && i + 1 < sizeof item.name; ++i) item.name[i] = static_cast<char>(name[i]);
+    item.map_id = map.GetMapId();
+    item.flags = MDB_ROUTE_ITEM_ROUTABLE;
+    item.bounds = map.GetMapInfo().bounds;
+    item.family = static_cast<std::uint16_t>(mapkit::kDenseProductKey >> 16);
+    item.product_code = static_cast<std::uint16_t>(mapkit::kDenseProductKey & 0xFFFF);
+    m_items.push_back(item);
+    m_entries[map.GetMapId()] = std::move(entry);
+  }
+  Iterator_t Find(std::uint32_t mapId) const override {
+    const auto it = m_entries.find(mapId);
+    return it == m_entries.end() ? End() : Iterator_t(&it->second->element);
+  }
+  Iterator_t End() const override { return Iterator_t(); }
+  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
+                  MDB_route_params*) {
+    auto* self = static_cast<DirectMaps_t*>(ctx);
+    if (first) self->m_next = 0;
+    if (self->m_next >= self->m_items.size()) return 1;
+    *item = self->m_items[self->m_next++];
+    return 0;
+  }
+
+ private:
+  struct Entry_t {
+    explicit Entry_t(const mpl::Map_t& map) : reference(map), roads(map) {}
+    mpl::MapReference_t reference;
+    mpl::MapRoadData_t roads;
+    Element_t element;
+  };
+  std::map<std::uint32_t, std::unique_ptr<Entry_t>> m_entries;
+  std::vector<MDB_route_map_item> m_items;
+  std::size_t m_next = 0;
+};
+
+class AutoRouterOverMapsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseProduct(true);
+    m_factory.SetProduct(mapkit::kDenseProductKey);
+    m_factory.OpenBaseMap(InMap(0, 0), 24, L"");
+  }
+  vdb::WaypointId_t Add(const std::wstring& name, const geo::Position_t& at) {
+    const vdb::WaypointId_t key{vdb::Name_t(name)};
+    m_db.InsertWaypoint(key, vdb::Waypoint_t(at));
+    return key;
+  }
+  TestThreading_t m_threading;
+  Hooks_t m_hooks;
+  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
+  vdb::Database_t m_db{vdb::Name_t(L""), 32};
+};
+
+TEST_F(AutoRouterOverMapsTest, TheLegFollowsTheRoadsADirectCalculationWithTheSameRecordFinds) {
+  const std::int32_t step = kCell / 8;
+  // From a street of the western map to one of the eastern map, each
+  // between two nodes.
+  const geo::Position_t start(kNorth - 3 * step, kWest + 2 * step + step / 2);
+  const geo::Position_t goal(kNorth - 5 * step, kWest + kCell + 4 * step + step / 2);
+  vdb::Route_t route;
+  route.points.emplace_back(Add(L"A", start));
+  route.points.emplace_back(Add(L"B", goal));
+  art::MakeDirectLegs(route, 0, 2, m_db);
+  const vdb::RoutePreferences_t prefs = Preferences();
+  art::AutoRouter_t(m_threading, prefs, &m_hooks, route, &m_factory, m_db).RouteAllLegs();
+  EXPECT_EQ(m_threading.runs, 1);
+  ASSERT_GT(route.points.size(), 4u);
+  std::vector<std::int32_t> roads;
+  for (std::size_t i = 1; i + 1 < route.points.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(route.points[i].key.IsAutoRoutePoint());
+    EXPECT_TRUE(m_db.HasWaypoint(route.points[i].key));
+    if (i + 2 < route.points.size() && route.points[i].path.type == vdb::Path_t::kRoad)
+      roads.push_back(route.points[i].path.linkId);
+  }
+
+  // The same leg straight through the route calculation.
+  DirectMaps_t maps;
+  maps.Add(m_factory.GetBaseMap(), 1);
+  mpl::Map_t details[2];
+  for (int k = 0; k < 2; ++k) {
+    m_factory.OpenNamedMap(details[k], mpl::ImageNameOf(mapkit::kDenseFirstDetailId + k), InMap(0, k), L"", 24);
+    maps.Add(details[k], 0);
+  }
+  const art::RouteParameters_t record = art::MakeRouteParameters(prefs, mapkit::kDenseProductKey);
+  const art::RouteParameters_t local = art::CopyRouteParameters(*record);
+  mpl::AutoRoute_t direct;
+  mpl::CalcRoute(direct, details[0], true, start.GetLatitude(), start.GetLongitude(), goal.GetLatitude(),
+                 goal.GetLongitude(), local.get(), false, 0, &DirectMaps_t::Enum, nullptr, nullptr, maps, nullptr,
+                 &maps, 10000, nullptr, 0);
+  ASSERT_FALSE(direct.IsEmpty());
+  EXPECT_EQ(route.points.size(), direct.GetNodes().size() + 2);
+  std::vector<std::int32_t> directRoads;
+  for (std::size_t i = 0; i + 1 < direct.GetNodes().size(); ++i) {
+    const mpl::AbstNode_t& q = direct.GetNodes().at(i);
+    if (q.GetManeuver().GetKind() != mpl::Maneuver_t::kLeaveMap)
+      directRoads.push_back(static_cast<std::int32_t>(q.GetRoadNumber()));
+  }
+  EXPECT_EQ(roads, directRoads);
+  EXPECT_EQ(route.startNodeId, direct.GetStartNode());
+  EXPECT_EQ(route.stopNodeId, direct.GetGoalNode());
 }
 
 }  // namespace
