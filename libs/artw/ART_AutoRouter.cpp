@@ -36,6 +36,8 @@ RoutingMaps_t& Routing() {
 
 }  // namespace
 
+bool ProductSupportsRouting(std::uint32_t productKey) { return Routing().productRoutes(productKey); }
+
 RoutingMaps_t SetRoutingMaps(const RoutingMaps_t& maps) {
   const RoutingMaps_t before = Routing();
   Routing().productRoutes = maps.productRoutes != nullptr ? maps.productRoutes : &ProductRoutes;
@@ -80,7 +82,7 @@ bool AutoRouter_t::CanCalculate() const {
   if (!m_factory->GetBaseMap().IsOpen()) return false;
   if (m_useEngineDefaults) return true;
   if (m_directOnly || m_preferences == nullptr || !m_preferences->GetUseAutoroute()) return false;
-  return Routing().productRoutes(m_factory->GetProduct());
+  return ProductSupportsRouting(m_factory->GetProduct());
 }
 
 void AutoRouter_t::DirectLegs(std::size_t first, std::size_t last) {

@@ -36,6 +36,8 @@ struct RoutingMaps_t {
 };
 // Null members put the program's own back; returns the ones in use before.
 RoutingMaps_t SetRoutingMaps(const RoutingMaps_t& maps);
+// Whether the product routes, as the router takes it.
+bool ProductSupportsRouting(std::uint32_t productKey);
 
 class AutoRouter_t {
  public:

@@ -5,7 +5,6 @@
 #include "art/ART_RouteSettings.h"
 #include "glo/GLO_Exception.h"
 #include "mpl/MPL_MapFactory.h"
-#include "tdb/TDB_ProductDir.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
@@ -20,14 +19,6 @@ const vdb::Route_t& StoredRoute(const vdb::RouteId_t& key, const vdb::Database_t
   const vdb::Route_t* stored = database.FindRoute(key);
   if (stored == nullptr) throw glo::Assert_t(kUtilsSource, line);
   return *stored;
-}
-
-bool ProductRoutes(const mpl::MapFactory_t& maps) {
-  try {
-    return tdb::ProductDir_t::Instance().Find(maps.GetProduct()).SupportsRouting();
-  } catch (const glo::Exception_t&) {
-    return false;
-  }
 }
 
 bool HasOneWayLeg(const vdb::Route_t& route) {
@@ -65,7 +56,7 @@ vdb::Route_t InvertRoute(tui::TaskThreadingIntf_t& threading, const ProjectSpeci
                          const mpl::MapFactory_t* maps, const vdb::RouteId_t& key, vdb::Database_t& database,
                          bool checkOneWay, bool useRoutePreferences, vdb::RouteId_t* resultKey) {
   vdb::Route_t copy = StoredRoute(key, database, 76);
-  if (checkOneWay && maps != nullptr && maps->GetBaseMap().IsOpen() && !ProductRoutes(*maps) && HasOneWayLeg(copy)) {
+  if (checkOneWay && maps != nullptr && maps->GetBaseMap().IsOpen() && !ProductSupportsRouting(maps->GetProduct()) && HasOneWayLeg(copy)) {
     const std::wstring question = win::ResourceString_t(11163, kUtilsSource, __LINE__).Get();
     if (tui::MessageBox_t().Show(question, win::kMbYesNo | win::kMbIconQuestion) != win::kIdYes) {
       if (resultKey != nullptr) *resultKey = key;
