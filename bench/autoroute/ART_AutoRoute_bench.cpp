@@ -22,6 +22,7 @@
 #include "artw/ART_AutoRouter.h"
 #include "glo/GLO_SmartPtr.h"
 #include "mapkit/MapKitDense.h"
+#include "support/ReadyRouteMaps.h"
 #include "mpl/MPL_CalcRoute.h"
 #include "mpl/MPL_EnginePlatform.h"
 #include "mpl/MPL_MapFactory.h"
@@ -54,52 +55,6 @@ class NoHooks_t : public art::ProjectSpecificIntf_t {
  public:
   const void* GetCalculationExtension() const override { return nullptr; }
   void GetCalculationParameter(std::int32_t, std::int32_t& parameter) const override { parameter = 0; }
-};
-
-// The maps as a caller of the bare calculation holds them.
-class ReadyMaps_t : public mpl::RouteMapSet_t {
- public:
-  void Add(const mpl::Map_t& map, std::uint8_t basemap) {
-    auto entry = std::make_unique<Entry_t>(map);
-    entry->element = Element_t{&entry->reference, &entry->roads};
-    MDB_route_map_item item{};
-    item.basemap = basemap;
-    item.data_source = &map.GetEngineHandle()->platform;
-    const std::wstring name = map.GetName();
-    for (std::size_t i = 0; i < name.size() && i + 1 < sizeof item.name; ++i) item.name[i] = static_cast<char>(name[i]);
-    item.map_id = map.GetMapId();
-    item.flags = MDB_ROUTE_ITEM_ROUTABLE;
-    item.bounds = map.GetMapInfo().bounds;
-    item.family = static_cast<std::uint16_t>(mapkit::kDenseProductKey >> 16);
-    item.product_code = static_cast<std::uint16_t>(mapkit::kDenseProductKey & 0xFFFF);
-    items.push_back(item);
-    entries[map.GetMapId()] = std::move(entry);
-  }
-  Iterator_t Find(std::uint32_t mapId) const override {
-    const auto it = entries.find(mapId);
-    return it == entries.end() ? End() : Iterator_t(&it->second->element);
-  }
-  Iterator_t End() const override { return Iterator_t(); }
-  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
-                  MDB_route_params*) {
-    auto* self = static_cast<ReadyMaps_t*>(ctx);
-    if (first) self->next = 0;
-    if (self->next >= self->items.size()) return 1;
-    *item = self->items[self->next++];
-    return 0;
-  }
-  const mpl::Map_t& MapAt(std::uint32_t mapId) const { return entries.at(mapId)->reference.GetMap(); }
-
- private:
-  struct Entry_t {
-    explicit Entry_t(const mpl::Map_t& map) : reference(map), roads(map) {}
-    mpl::MapReference_t reference;
-    mpl::MapRoadData_t roads;
-    Element_t element;
-  };
-  std::map<std::uint32_t, std::unique_ptr<Entry_t>> entries;
-  std::vector<MDB_route_map_item> items;
-  std::size_t next = 0;
 };
 
 struct World_t {
@@ -149,7 +104,7 @@ struct World_t {
     mpl::AutoRoute_t result;
     try {
       mpl::CalcRoute(result, maps.MapAt(MapOf(s)), first, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
-                     e.GetLongitude(), record.get(), false, 0, &ReadyMaps_t::Enum, nullptr, nullptr, maps, nullptr,
+                     e.GetLongitude(), record.get(), false, 0, &vdtest::ReadyRouteMaps_t::Enum, nullptr, nullptr, maps, nullptr,
                      &maps, 10000, nullptr, 0);
     } catch (const glo::Exception_t&) {
       return false;
@@ -165,7 +120,7 @@ struct World_t {
 
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
   std::vector<geo::Position_t> vias;
-  ReadyMaps_t maps;
+  vdtest::ReadyRouteMaps_t maps;
   std::unique_ptr<mpl::Map_t> details[4];
   vdb::RoutePreferences_t preferences{false, false, true, true, false, true, true,
                                       vdb::RoutePreferencesIntf_t::kFasterTime, 0, 0,

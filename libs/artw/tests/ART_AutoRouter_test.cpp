@@ -26,6 +26,7 @@
 #include "mpl/MPL_MapReference.h"
 #include "mpl/MPL_MapRoadData.h"
 #include "art/ART_RouteParameters.h"
+#include "support/ReadyRouteMaps.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "thr/THR_Progress.h"
@@ -534,52 +535,6 @@ TEST_F(RouteCommandsTest, ACancelledRecalculationLeavesTheStoredRoute) {
 
 // ---- Over the maps' own roads ----
 
-// The maps of a leg as a test gives them to mpl::CalcRoute directly: the
-// basemap and the two detail maps of the top row with their road data.
-class DirectMaps_t : public mpl::RouteMapSet_t {
- public:
-  void Add(const mpl::Map_t& map, std::uint8_t basemap) {
-    auto entry = std::make_unique<Entry_t>(map);
-    entry->element = Element_t{&entry->reference, &entry->roads};
-    MDB_route_map_item item{};
-    item.basemap = basemap;
-    item.data_source = &map.GetEngineHandle()->platform;
-    const std::wstring name = map.GetName();
-    for (std::size_t i = 0; i < name.size() && i + 1 < sizeof item.name; ++i) item.name[i] = static_cast<char>(name[i]);
-    item.map_id = map.GetMapId();
-    item.flags = MDB_ROUTE_ITEM_ROUTABLE;
-    item.bounds = map.GetMapInfo().bounds;
-    item.family = static_cast<std::uint16_t>(mapkit::kDenseProductKey >> 16);
-    item.product_code = static_cast<std::uint16_t>(mapkit::kDenseProductKey & 0xFFFF);
-    m_items.push_back(item);
-    m_entries[map.GetMapId()] = std::move(entry);
-  }
-  Iterator_t Find(std::uint32_t mapId) const override {
-    const auto it = m_entries.find(mapId);
-    return it == m_entries.end() ? End() : Iterator_t(&it->second->element);
-  }
-  Iterator_t End() const override { return Iterator_t(); }
-  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
-                  MDB_route_params*) {
-    auto* self = static_cast<DirectMaps_t*>(ctx);
-    if (first) self->m_next = 0;
-    if (self->m_next >= self->m_items.size()) return 1;
-    *item = self->m_items[self->m_next++];
-    return 0;
-  }
-
- private:
-  struct Entry_t {
-    explicit Entry_t(const mpl::Map_t& map) : reference(map), roads(map) {}
-    mpl::MapReference_t reference;
-    mpl::MapRoadData_t roads;
-    Element_t element;
-  };
-  std::map<std::uint32_t, std::unique_ptr<Entry_t>> m_entries;
-  std::vector<MDB_route_map_item> m_items;
-  std::size_t m_next = 0;
-};
-
 class AutoRouterOverMapsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -622,7 +577,7 @@ TEST_F(AutoRouterOverMapsTest, TheLegFollowsTheRoadsADirectCalculationWithTheSam
   }
 
   // The same leg straight through the route calculation.
-  DirectMaps_t maps;
+  vdtest::ReadyRouteMaps_t maps;
   maps.Add(m_factory.GetBaseMap(), 1);
   mpl::Map_t details[2];
   for (int k = 0; k < 2; ++k) {
@@ -633,7 +588,7 @@ TEST_F(AutoRouterOverMapsTest, TheLegFollowsTheRoadsADirectCalculationWithTheSam
   const art::RouteParameters_t local = art::CopyRouteParameters(*record);
   mpl::AutoRoute_t direct;
   mpl::CalcRoute(direct, details[0], true, start.GetLatitude(), start.GetLongitude(), goal.GetLatitude(),
-                 goal.GetLongitude(), local.get(), false, 0, &DirectMaps_t::Enum, nullptr, nullptr, maps, nullptr,
+                 goal.GetLongitude(), local.get(), false, 0, &vdtest::ReadyRouteMaps_t::Enum, nullptr, nullptr, maps, nullptr,
                  &maps, 10000, nullptr, 0);
   ASSERT_FALSE(direct.IsEmpty());
   EXPECT_EQ(route.points.size(), direct.GetNodes().size() + 2);
