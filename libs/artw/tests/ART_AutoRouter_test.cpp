@@ -603,4 +603,45 @@ TEST_F(AutoRouterOverMapsTest, TheLegFollowsTheRoadsADirectCalculationWithTheSam
   EXPECT_EQ(route.stopNodeId, direct.GetGoalNode());
 }
 
+TEST_F(AutoRouterOverMapsTest, AnAreaAvoidanceAcrossTheRouteMovesItAndItsRemovalRestoresIt) {
+  const std::int32_t step = kCell / 8;
+  const geo::Position_t start(kNorth - 3 * step, kWest + 1 * step + step / 2);
+  const geo::Position_t goal(kNorth - 3 * step, kWest + kCell + 6 * step + step / 2);
+  const auto calculate = [&](const vdb::RoutePreferences_t& prefs) {
+    vdb::Route_t route;
+    route.points.emplace_back(vdb::WaypointId_t(vdb::Name_t(L"A")));
+    route.points.emplace_back(vdb::WaypointId_t(vdb::Name_t(L"B")));
+    art::MakeDirectLegs(route, 0, 2, m_db);
+    art::AutoRouter_t(m_threading, prefs, &m_hooks, route, &m_factory, m_db).RouteAllLegs();
+    return route;
+  };
+  Add(L"A", start);
+  Add(L"B", goal);
+  vdb::RoutePreferences_t prefs = Preferences();
+  const vdb::Route_t plain = calculate(prefs);
+  ASSERT_GT(plain.points.size(), 4u);
+  // A box over the middle of the route's road, away from both ends.
+  const geo::Position_t middle = m_db.FindWaypoint(plain.points[plain.points.size() / 2].key)->position;
+  const geo::Box_t box(middle.GetLatitude() + step / 4, middle.GetLatitude() - step / 4,
+                       middle.GetLongitude() + step / 4, middle.GetLongitude() - step / 4);
+  prefs.GetAreaAvoidances().Add(L"works", box);
+  const vdb::Route_t detour = calculate(prefs);
+  ASSERT_GT(detour.points.size(), 4u);
+  const auto positions = [&](const vdb::Route_t& route) {
+    std::vector<geo::Position_t> at;
+    for (const vdb::RoutePoint_t& p : route.points) at.push_back(m_db.FindWaypoint(p.key)->position);
+    return at;
+  };
+  EXPECT_NE(positions(detour), positions(plain));
+  for (std::size_t i = 1; i + 1 < detour.points.size(); ++i)
+    EXPECT_FALSE(box.ContainsPosition(m_db.FindWaypoint(detour.points[i].key)->position)) << i;
+  prefs.GetAreaAvoidances().Clear();
+  const vdb::Route_t again = calculate(prefs);
+  ASSERT_EQ(again.points.size(), plain.points.size());
+  for (std::size_t i = 0; i < again.points.size(); ++i) {
+    EXPECT_EQ(m_db.FindWaypoint(again.points[i].key)->position, m_db.FindWaypoint(plain.points[i].key)->position) << i;
+    EXPECT_EQ(again.points[i].path.linkId, plain.points[i].path.linkId) << i;
+  }
+}
+
 }  // namespace
