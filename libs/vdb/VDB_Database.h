@@ -316,6 +316,8 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   void SetWaypointNamePrefix(const Name_t& prefix) { m_waypointNamePrefix = prefix; }
   void SetMaxWaypointNameLength(unsigned length);
   std::uint32_t GetWaypointNameCounter() const { return m_waypointNameCounter; }
+  // Names made here continue another database's numbering (0 counts as 1).
+  void SetWaypointNameCounter(std::uint32_t next) { m_waypointNameCounter = next == 0 ? 1 : next; }
 
  private:
   friend class DocReader_t;

@@ -1,5 +1,7 @@
 #include "VD_Application.h"
 
+#include "VD_RouteTaskThreading.h"
+
 #include <sys/resource.h>
 #include <wx/app.h>
 #include <wx/cmndata.h>
@@ -324,6 +326,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   // The devices show their transfer dialogs through the runners (a part of
   // the error dialog's step: the startup steps are fixed).
   kdx::InstallTransferDialogs();
+  InstallRouteCalculation();
 
   Step("RaiseOpenFileLimit");
   RaiseOpenFileLimit(kMaxOpenStreams);

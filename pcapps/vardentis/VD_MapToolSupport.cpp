@@ -19,6 +19,7 @@
 #include "mat/MAT_Units.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "win/WIN_ResourceString.h"
+#include "mpl/MPL_MapFactory.h"
 
 namespace vd {
 
@@ -69,8 +70,11 @@ tui::TaskThreadingIntf_t& LegCalculation_t::GetTaskThreading() {
 }
 
 art::AutoRouter_t LegCalculation_t::MakeRouter(vdb::Route_t& route) {
+  // The router keeps its own handle on the map window's factory (the
+  // thread's shared one).
+  const mpl::MapFactory_t shared;
   return art::AutoRouter_t(GetTaskThreading(), art::RouteSettings_t::Instance().GetRoutePreferences(),
-                           &ProjectSpecific_t::Instance(), route, nullptr, Document_t::GetDocument().GetDatabase());
+                           &ProjectSpecific_t::Instance(), route, &shared, Document_t::GetDocument().GetDatabase());
 }
 
 DatabaseAttachment_t::~DatabaseAttachment_t() {

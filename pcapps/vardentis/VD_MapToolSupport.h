@@ -14,7 +14,7 @@
 #include "afx/AFX_Marquee.h"
 #include "gdi/GDI_Types.h"
 #include "geo/GEO_Position.h"
-#include "standin/ART_AutoRouter.h"
+#include "artw/ART_AutoRouter.h"
 #include "vdb/VDB_Observer.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Track.h"

@@ -24,14 +24,15 @@
 #include "VD_UserDataDialogs.h"
 #include "glo/GLO_Exception.h"
 #include "mapw/MAP_MapSelectionTool.h"
-#include "standin/ART_AutoRouter.h"
-#include "standin/ART_RouteUtils.h"
+#include "artw/ART_AutoRouter.h"
+#include "artw/ART_RouteUtils.h"
 #include "utl/UTL_Saver.h"
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_Route.h"
 #include "win/WIN_ResourceString.h"
 #include "wlx/WLX_WebLinkManager.h"
 #include "wlxw/WLXW_MenuItems.h"
+#include "mpl/MPL_MapFactory.h"
 
 namespace vd {
 
@@ -398,8 +399,8 @@ void MapWindow_t::RebuildContextRoute(bool invert) {
   Document_t& document = Document_t::GetDocument();
   vdb::Database_t& database = GetDatabase();
   tui::TaskThreadingIntf_t& threading = m_routeCalculation->GetTaskThreading();
-  // The stand-in router's legs are direct: it reads no map.
-  const mpl::MapFactory_t* maps = nullptr;
+  const mpl::MapFactory_t& shared = GetMapFactory();
+  const mpl::MapFactory_t* maps = &shared;
   vdb::RouteId_t result = key;
   try {
     if (invert) {

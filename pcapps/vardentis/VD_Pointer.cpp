@@ -18,7 +18,7 @@
 #include "map/features/MAP_NearestFeatures.h"
 #include "mapw/MAP_ToolCursors.h"
 #include "mapw/MAP_Zoomer.h"
-#include "standin/ART_AutoRouter.h"
+#include "artw/ART_AutoRouter.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Exception.h"
 #include "vdb/VDB_Filter.h"

@@ -12,12 +12,13 @@
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Header.h"
 #include "glo/GLO_Exception.h"
-#include "standin/ART_RouteUtils.h"
+#include "artw/ART_RouteUtils.h"
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "win/WIN_ClipData.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
+#include "mpl/MPL_MapFactory.h"
 
 namespace vd {
 
@@ -167,8 +168,9 @@ bool RouteStopsListCtrl_t::RecalculateRoute() {
     m_dialog.SetRouteNeedsRecalculation(false);
     return true;
   }
+  const mpl::MapFactory_t shared;
   try {
-    m_dialog.TakeStoredPoints(art::RecalculateRoute(GetRouteTaskThreading(), ProjectSpecific_t::Instance(), nullptr,
+    m_dialog.TakeStoredPoints(art::RecalculateRoute(GetRouteTaskThreading(), ProjectSpecific_t::Instance(), &shared,
                                                     m_dialog.GetRouteKey(), StopsDatabase(), false));
   } catch (const art::RouteAborted_t&) {
     // The step the calculation left open, in the journal that records.

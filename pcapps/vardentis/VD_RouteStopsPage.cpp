@@ -21,7 +21,7 @@
 #include "afx/AFX_ToolBar.h"
 #include "geo/GEO_Box.h"
 #include "glo/GLO_Exception.h"
-#include "standin/ART_AutoRouter.h"
+#include "artw/ART_AutoRouter.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {

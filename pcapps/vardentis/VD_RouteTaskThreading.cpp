@@ -2,6 +2,12 @@
 
 #include <utility>
 
+#include "VD_Document.h"
+#include "VD_MergeDatabase.h"
+#include "VD_ProjectSpecific.h"
+#include "art/ART_RouteSettings.h"
+#include "artw/ART_AutoRouter.h"
+#include "mpl/MPL_MapFactory.h"
 #include "tui/TUI_ProgressDlg.h"
 
 namespace vd {
@@ -23,6 +29,16 @@ tui::TaskThreadingIntf_t& GetRouteTaskThreading() {
 
 void SetRouteTaskThreading(std::function<tui::TaskThreadingIntf_t&()> threading) {
   RouteThreadingHook() = std::move(threading);
+}
+
+void InstallRouteCalculation() {
+  SetAutoRouterLegs([](vdb::Route_t& route, bool calculate) {
+    const mpl::MapFactory_t shared;
+    art::AutoRouter_t(GetRouteTaskThreading(), art::RouteSettings_t::Instance().GetRoutePreferences(),
+                      &ProjectSpecific_t::Instance(), route, &shared, Document_t::GetDocument().GetDatabase(),
+                      !calculate)
+        .RouteAllLegs();
+  });
 }
 
 }  // namespace vd

@@ -13,5 +13,8 @@ namespace vd {
 tui::TaskThreadingIntf_t& GetRouteTaskThreading();
 // Empty puts the program's back.
 void SetRouteTaskThreading(std::function<tui::TaskThreadingIntf_t&()> threading);
+// Merges recalculate routes through the auto-router under this threading,
+// over the main map window's product.
+void InstallRouteCalculation();
 
 }  // namespace vd

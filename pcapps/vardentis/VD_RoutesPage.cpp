@@ -11,9 +11,10 @@
 #include "VD_RouteTaskThreading.h"
 #include "VD_UserDataDialogs.h"
 #include "glo/GLO_Exception.h"
-#include "standin/ART_RouteUtils.h"
+#include "artw/ART_RouteUtils.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_ResourceString.h"
+#include "mpl/MPL_MapFactory.h"
 
 namespace vd {
 
@@ -131,8 +132,9 @@ bool RoutesPage_t::OnContextMenuCommand(unsigned command) {
     if (command == kDuplicateCommand) {
       art::DuplicateRoute(key.Get(), database);
     } else {
-      // The stand-in router's legs are direct: it reads no map.
-      const mpl::MapFactory_t* maps = nullptr;
+      // The main map window's factory: the thread's shared one.
+      const mpl::MapFactory_t shared;
+      const mpl::MapFactory_t* maps = &shared;
       if (command == kInvertCommand) {
         art::InvertRoute(GetRouteTaskThreading(), ProjectSpecific_t::Instance(), maps, key.Get(), database, true,
                          false);

@@ -38,12 +38,13 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_String.h"
 #include "map/features/MAP_NearestFeatures.h"
-#include "standin/ART_RouteUtils.h"
+#include "artw/ART_RouteUtils.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_WaypointCategoryNames.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
+#include "mpl/MPL_MapFactory.h"
 
 namespace vd {
 
@@ -782,12 +783,13 @@ bool WaypointDialog_t::CommitPosition() {
 void WaypointDialog_t::RecalculateRoutesThrough(const vdb::WaypointId_t& key) {
   vdb::Database_t& database = GetDatabase();
   const vdb::RoutePreferencesIntf_t& preferences = art::RouteSettings_t::Instance().GetRoutePreferences();
+  const mpl::MapFactory_t shared;
   for (const vdb::RouteId_t& routeKey : database.GetRoutesUsingWaypoint(key)) {
     const vdb::Route_t* stored = database.FindRoute(routeKey);
     if (stored == nullptr || stored->points.size() == 1) continue;
     vdb::Route_t route = *stored;
     route.SetPreferences(preferences);
-    art::RecalculateRouteLegs(GetRouteTaskThreading(), preferences, ProjectSpecific_t::Instance(), route, nullptr,
+    art::RecalculateRouteLegs(GetRouteTaskThreading(), preferences, ProjectSpecific_t::Instance(), route, &shared,
                               database);
     vdb::RouteId_t stays = routeKey;
     database.UpdateRoute(stays, route);

@@ -241,6 +241,7 @@ struct DenseBuilt {
   Bytes data;
   Subdivision sub;
   DenseCounts counts;
+  Bytes areas;  // the area records alone
 };
 
 DenseBuilt BuildDenseSubdivision(const DenseCell& cell, int bits) {
@@ -285,6 +286,7 @@ DenseBuilt BuildDenseSubdivision(const DenseCell& cell, int bits) {
   if (!points.empty()) d.points = points;
   if (!lines.empty()) d.lines = lines;
   if (!areas.empty()) d.areas = areas;
+  built.areas = areas;
   built.data = SubdivisionData(d);
   built.sub.kinds = Kinds(d);
   if (built.data.size() > 0xFFFF) throw std::invalid_argument("mapkit: a dense subdivision passes 64 KiB; lower the density");
@@ -355,12 +357,14 @@ DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upp
   overview.sub.lastInChain = true;
   overview.sub.firstChild = 2;
   subs.push_back(overview.sub);
+  out.subdivisionAreas.push_back(overview.areas);
   DenseBuilt top = BuildDenseSubdivision(upper, bits[0]);
   top.sub.rgnOffset = 0;
   top.sub.lastInChain = true;
   top.sub.firstChild = 3;
   data += top.data;
   subs.push_back(top.sub);
+  out.subdivisionAreas.push_back(top.areas);
   out.level1 = top.counts;
   for (std::size_t i = 0; i < lower.size(); ++i) {
     DenseBuilt b = BuildDenseSubdivision(lower[i], bits[1]);
@@ -368,6 +372,7 @@ DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upp
     b.sub.lastInChain = i + 1 == lower.size();
     data += b.data;
     subs.push_back(b.sub);
+    out.subdivisionAreas.push_back(b.areas);
     out.cells.push_back(b.counts);
     out.level0.areas += b.counts.areas;
     out.level0.lines += b.counts.lines;
@@ -710,6 +715,9 @@ DenseProduct GenerateDense(const DenseOptions& o) {
       const int lines = o.mapsAcross * o.cellsAcross * o.streetsPerCell;
       const bool none[4] = {false, false, false, false};
       out.basemap.network = DenseGridNetwork(grid, 1, lines, kDenseCell / o.streetsPerCell, 0, 0, 3, none, MotorwayLine);
+      // The roads come beside the background and the definition areas, so
+      // the product's maps are found through the basemap as in any other.
+      out.basemap.network.subdivisionAreas = out.basemap.subdivisionAreas;
       out.basemap.placed = AddClassicNetwork(out.basemap.map, out.basemap.network);
     }
     Finish(out.basemap, &noSizes);
@@ -1035,6 +1043,8 @@ DenseProduct GenerateDense(const DenseOptions& o) {
 
   prodkit::ProductFile dense = DenseProductFile(kDenseProductKey, "Dense Test Map", out.box);
   dense.product.hasElevation = true;
+  // A product with a road network says it routes.
+  dense.product.routingCapable = o.routable;
   dense.regions = product.regions;
   out.productFile = prodkit::ProductFileBytes(dense);
   std::vector<std::uint32_t> detailIds;

@@ -153,6 +153,8 @@ struct DenseMap {
   // reference and node offsets).
   ClassicNetwork network;
   std::vector<PlacedRoad> placed;
+  // The area records of each subdivision as written, in subdivision order.
+  std::vector<Bytes> subdivisionAreas;
 };
 
 struct DenseProduct {

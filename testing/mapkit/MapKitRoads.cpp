@@ -694,7 +694,8 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   for (std::size_t s = 0; s < subs.size(); ++s) {
     Subdivision& sub = map.tre.subdivisions[s];
     sub.rgnOffset = static_cast<std::uint32_t>(data.size());
-    if (lines[s].empty()) {
+    const bool hasAreas = s < network.subdivisionAreas.size() && !network.subdivisionAreas[s].empty();
+    if (lines[s].empty() && !hasAreas) {
       sub.kinds = 0;
       continue;
     }
@@ -722,7 +723,8 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
       records += ClassicPolyRecord(poly);
     }
     ObjectData d;
-    d.lines = records;
+    if (!records.empty()) d.lines = records;
+    if (hasAreas) d.areas = network.subdivisionAreas[s];
     sub.kinds = Kinds(d);
     data += SubdivisionData(d);
   }

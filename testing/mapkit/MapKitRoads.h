@@ -288,6 +288,9 @@ struct ClassicNetwork {
   std::uint8_t roadShift = 0;
   std::vector<NetworkNode> nodes{};  // each at the position of a routing node
   std::optional<RouteBoundaryTables> boundaryTables{};  // of the nodes with the boundary flag
+  // Area records kept beside the roads' lines, by subdivision (in TRE
+  // order); none: the subdivisions hold the lines alone.
+  std::vector<Bytes> subdivisionAreas{};
 };
 
 struct PlacedRoad {

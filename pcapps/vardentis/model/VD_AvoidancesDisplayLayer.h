@@ -11,7 +11,7 @@
 #include "map/display/MAP_DisplayIntf.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/render/MAP_CanvasIntf.h"
-#include "standin/ART_AutoRouter.h"
+#include "standin/ART_AvoidancesRenderCache.h"
 #include "tdb/TDB_ProductSelection.h"
 
 namespace vd {

@@ -1,9 +1,13 @@
 #include "VD_MergeDatabase.h"
 
+#include <utility>
+
 #include "VD_Document.h"
 #include "art/ART_RouteSettings.h"
 #include "glo/GLO_Exception.h"
-#include "standin/ART_AutoRouter.h"
+
+#include "art/ART_DirectLegs.h"
+#include "art/ART_RouteExceptions.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {
@@ -136,11 +140,21 @@ void DatabaseMerge_t::MergeTracks() {
 
 }  // namespace
 
+namespace {
+RouteLegs_t& InstalledRouteLegs() {
+  static RouteLegs_t legs;
+  return legs;
+}
+}  // namespace
+
 RouteLegs_t GetAutoRouterLegs() {
-  return [](vdb::Route_t& route, bool calculate) {
-    art::AutoRouter_t(route, Document_t::GetDocument().GetDatabase(), !calculate).RouteAllLegs();
+  if (InstalledRouteLegs()) return InstalledRouteLegs();
+  return [](vdb::Route_t& route, bool) {
+    art::MakeDirectLegs(route, 0, art::CountVias(route), Document_t::GetDocument().GetDatabase());
   };
 }
+
+void SetAutoRouterLegs(RouteLegs_t legs) { InstalledRouteLegs() = std::move(legs); }
 
 void MergeDatabase(const vdb::Database_t& source, const MergeQuestion_t& ask, const RouteLegs_t& routeLegs) {
   vdb::Database_t& document = Document_t::GetDocument().GetDatabase();

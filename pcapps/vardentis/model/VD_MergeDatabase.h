@@ -24,9 +24,10 @@ using MergeQuestion_t = std::function<int(const std::wstring& message, const std
 // only, or calculated, which the user may cancel (art::RouteAborted_t).
 using RouteLegs_t = std::function<void(vdb::Route_t& route, bool calculate)>;
 
-// The legs as the program works them out: the auto-router over the
-// document's database.
+// The legs as the program works them out: what the program installed at
+// start-up (the auto-router over the document's database), else direct legs.
 RouteLegs_t GetAutoRouterLegs();
+void SetAutoRouterLegs(RouteLegs_t legs);
 
 // Merges the source (only read) into the document's database: waypoints,
 // routes, the routes through clashing waypoints worked out again, tracks,

@@ -10,7 +10,7 @@
 #include "VD_DisplaySettings.h"
 #include "map/geometry/MAP_CosProjector.h"
 #include "map/style/MAP_DrawResolution.h"
-#include "standin/ART_AutoRouter.h"
+#include "standin/ART_AvoidancesRenderCache.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductSelection.h"
 

@@ -15,7 +15,7 @@
 #include "VD_WaypointVector.h"
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
-#include "standin/ART_AutoRouter.h"
+#include "art/ART_RouteExceptions.h"
 #include "vdb/VDB_Clipboard.h"
 #include "vdb/VDB_DocErrors.h"
 #include "vdb/VDB_DocInfo.h"

@@ -1,6 +1,7 @@
-// The stand-in router's editing operations (direct legs, one progress task
-// per calculation, a cancel as art::RouteAborted_t) and the leg course in
-// the user's heading.
+// The auto-router's editing operations without a product that routes (the
+// via points placed, every touched leg direct, no progress task at all) and
+// the leg course in the user's heading. Calculated legs are the auto-router
+// tests' (libs/artw).
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 #include "geo/GEO_Settings.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_SmartPtr.h"
-#include "standin/ART_AutoRouter.h"
+#include "artw/ART_AutoRouter.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Database.h"
@@ -64,7 +65,7 @@ class RouteEditing : public ::testing::Test {
   vdb::RoutePreferences_t m_preferences;
 };
 
-TEST_F(RouteEditing, EachOperationPlacesTheViaPointAndCalculatesItsLegsInOneTask) {
+TEST_F(RouteEditing, EachOperationPlacesTheViaPointAndWithoutRoutableMapsRunsNoTask) {
   struct Case_t {
     const char* what;
     std::wstring before;
@@ -110,23 +111,24 @@ TEST_F(RouteEditing, EachOperationPlacesTheViaPointAndCalculatesItsLegsInOneTask
     EXPECT_TRUE(route.preferences.IsSet());
     c.edit(router, route);
     EXPECT_EQ(Names(route), c.after);
-    EXPECT_EQ(m_tasks.runs, 1);
+    EXPECT_EQ(m_tasks.runs, 0);
     ExpectDirectLegs(route);
   }
 }
 
-TEST_F(RouteEditing, ACancelRaisesRouteAbortedAndAMissingWaypointPassesAsItself) {
+TEST_F(RouteEditing, WithoutATaskNoCancelComesAndAMissingWaypointPassesAsItself) {
   vdb::Route_t route = Through(L"AB");
   art::AutoRouter_t router(m_tasks, m_preferences, nullptr, route, nullptr, m_db);
   m_tasks.cancelAt = 0;
-  EXPECT_THROW(router.AppendWaypoint(Wpt(L"C")), art::RouteAborted_t);
+  EXPECT_NO_THROW(router.AppendWaypoint(Wpt(L"C")));
+  EXPECT_EQ(m_tasks.runs, 0);
   m_tasks.cancelAt = -1;
   EXPECT_THROW(router.AppendWaypoint(Wpt(L"Nowhere")), vdb::KeyNotFound_t);
 }
 
-// A removal recalculates only the leg leaving the via point before the gap;
-// a gap at the start or the end leaves no leg to calculate.
-TEST_F(RouteEditing, RemovedViaPointsTakeTheirLegsAndTheLegBeforeTheGapIsCalculatedAgain) {
+// A removal makes only the leg leaving the via point before the gap again;
+// a gap at the start or the end leaves no leg.
+TEST_F(RouteEditing, RemovedViaPointsTakeTheirLegsAndTheLegBeforeTheGapIsMadeAgain) {
   struct Case_t {
     const char* what;
     std::wstring before;
@@ -136,8 +138,8 @@ TEST_F(RouteEditing, RemovedViaPointsTakeTheirLegsAndTheLegBeforeTheGapIsCalcula
     std::wstring returned;  // the via point returned, empty for the end
   };
   const Case_t cases[] = {
-      {"one in the middle", L"ABCD", 1, 2, L"ACD", 1, L"C"},
-      {"a run in the middle", L"ABCDE", 1, 3, L"ADE", 1, L"D"},
+      {"one in the middle", L"ABCD", 1, 2, L"ACD", 0, L"C"},
+      {"a run in the middle", L"ABCDE", 1, 3, L"ADE", 0, L"D"},
       {"the first", L"ABC", 0, 1, L"BC", 0, L"B"},
       {"a run at the start", L"ABCD", 0, 2, L"CD", 0, L"C"},
       {"the last", L"ABC", 2, 3, L"AB", 0, L""},
@@ -164,9 +166,8 @@ TEST_F(RouteEditing, RemovedViaPointsTakeTheirLegsAndTheLegBeforeTheGapIsCalcula
   art::AutoRouter_t router(m_tasks, m_preferences, nullptr, route, nullptr, m_db);
   EXPECT_EQ(router.RemoveViaPoint(std::next(route.BeginVias(), 2))->key, Wpt(L"C"));
   EXPECT_EQ(Names(route), L"ABC");
-  m_tasks.cancelAt = m_tasks.runs;
-  EXPECT_THROW(router.RemoveViaPoint(std::next(route.BeginVias())), art::RouteAborted_t);
-  m_tasks.cancelAt = -1;
+  EXPECT_EQ(router.RemoveViaPoint(std::next(route.BeginVias()))->key, Wpt(L"C"));
+  EXPECT_EQ(Names(route), L"AC");
 }
 
 TEST(LegCourse, TheCourseIsShownInTheUsersHeading) {

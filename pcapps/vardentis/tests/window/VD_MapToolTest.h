@@ -34,6 +34,7 @@
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Track.h"
 #include "vdb/VDB_Waypoint.h"
+#include "VD_LegsAsTasks.h"
 
 namespace vdapptest {
 
@@ -92,6 +93,8 @@ class PointerDialogs_t : public vdapptest::RecordedDialogs_t {
 
 class MapToolTest_t : public FrameTest_t {
  protected:
+  // The Tile Topo product does not route: its legs are calculated as tasks all the same.
+  LegsAsTasks_t m_legsAsTasks;
   void SetUp() override {
     FrameTest_t::SetUp();
     InstallTileTopoProduct("pointer");

@@ -48,6 +48,7 @@
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_WaypointType.h"
 #include "win/WIN_ResourceModule.h"
+#include "VD_LegsAsTasks.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ class StopsThreading_t : public tui::TaskThreadingIntf_t {
 
 class RouteDialogTest : public vdapptest::FrameTest_t {
  protected:
+  // The test product does not route: its legs are calculated as tasks all the same.
+  vdapptest::LegsAsTasks_t m_legsAsTasks;
   void SetUp() override {
     FrameTest_t::SetUp();
     win::GetSettingsKey().DeleteKeyTree(L"RouteDialog");
@@ -362,6 +365,8 @@ TEST_F(RouteDialogTest, TheStopsListEndsWithEndRefusesDuplicatesAndDeletingAllMa
 
 TEST_F(RouteDialogTest, ThePagesUndoTakesTheNewRouteBackAndRedoBringsItAndLeavingRecalculates) {
   Start();
+  // A product on the map, so that leaving the page calculates its legs.
+  vdapptest::LegsAsTasks_t::OpenProduct("routedialog");
   AddWaypoints();
   {
     RouteDlg_t dialog(vdb::RouteId_t(), false);

@@ -34,6 +34,7 @@
 #include "win/WIN_RegKey.h"
 #include "support/TestEnv.h"
 #include "win/WIN_RegValue.h"
+#include "VD_LegsAsTasks.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ class InlineThreading_t : public tui::TaskThreadingIntf_t {
 
 class RouteTrackPagesTest : public vdapptest::FrameTest_t {
  protected:
+  // The test product does not route: its legs are calculated as tasks all the same.
+  vdapptest::LegsAsTasks_t m_legsAsTasks;
   void SetUp() override {
     FrameTest_t::SetUp();
     win::GetSettingsKey().DeleteKeyTree(L"Tabs\\Routes");
@@ -303,6 +306,8 @@ TEST_F(RouteTrackPagesTest, TheRouteCommandsNeedOneSelectedRouteAndEachIsOneUndo
 
 TEST_F(RouteTrackPagesTest, ACancelledInversionOrRecalculationLeavesDatabaseListAndUndoAsBefore) {
   StartFrame();
+  // A product on the map, so that the commands calculate legs.
+  vdapptest::LegsAsTasks_t::OpenProduct("routepages");
   auto& routes = PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes);
   AddWaypoints();
   AddRoute(L"Line", {L"A", L"B", L"C"});

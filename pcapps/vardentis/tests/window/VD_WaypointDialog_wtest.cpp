@@ -41,6 +41,7 @@
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_WaypointImages.h"
 #include "win/WIN_ResourceModule.h"
+#include "VD_LegsAsTasks.h"
 
 namespace {
 
@@ -406,6 +407,8 @@ TEST_F(WaypointDialogTest, NamesAreRefusedTrimmedRenamedOrTakenFromAnAutomaticRo
 
 class WaypointPositionTest : public WaypointDialogTest {
  protected:
+  // The test product does not route: its legs are calculated as tasks all the same.
+  vdapptest::LegsAsTasks_t m_legsAsTasks;
   // Mill on two routes, with direct legs from where it stood.
   void AddRoutes() {
     Add(L"Mill", vdb::Waypoint_t(geo::Position_t(100000007, 200000003, 4.5)));
@@ -456,6 +459,7 @@ TEST_F(WaypointPositionTest, AnUnchangedTextIsNeverReadAgainAndGarbageIsRefusedW
 
 TEST_F(WaypointPositionTest, AMoveRecalculatesBothRoutesInOneStepButNotForAViaPointAndACancelPutsItBack) {
   Start();
+  vdapptest::LegsAsTasks_t::OpenProduct("waypointposition");
   AddRoutes();
   const geo::Position_t exact = Stored(L"Mill").position;
   std::wstring movedText;

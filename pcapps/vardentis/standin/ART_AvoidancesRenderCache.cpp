@@ -1,7 +1,8 @@
-#include "standin/ART_AutoRouter.h"
+#include "standin/ART_AvoidancesRenderCache.h"
 
 #include <algorithm>
 
+#include "glo/GLO_Exception.h"
 #include "gdi/GDI_BrushDescriptor.h"
 #include "gdi/GDI_PenDescriptor.h"
 #include "gdi/GDI_RenderIntf.h"
@@ -48,21 +49,6 @@ void Renderer_t::DrawArea(const AreaAvoidance_t& area) {
   gdi::RenderIntf_t& renderer = m_canvas.GetRenderer();
   renderer.SetBrush(gdi::BrushDescriptor_t(gdi::Color_t(kColour)));
   renderer.FillPolygon(points);
-}
-
-AutoRouter_t::AutoRouter_t(vdb::Route_t& route, const vdb::Database_t& database, bool noCalculation)
-    : m_route(route), m_database(database), m_noCalculation(noCalculation) {}
-
-void AutoRouter_t::RouteAllLegs() {
-  // Without a product that routes, a calculation gives the direct legs too.
-  (void)m_noCalculation;
-  auto& points = m_route.points;
-  points.erase(std::remove_if(points.begin(), points.end(),
-                              [](const vdb::RoutePoint_t& p) { return p.key.IsAutoRoutePoint(); }),
-               points.end());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    points[i].path = i + 1 < points.size() ? vdb::Path_t(points[i].key, points[i + 1].key, m_database) : vdb::Path_t();
-  }
 }
 
 }  // namespace art
