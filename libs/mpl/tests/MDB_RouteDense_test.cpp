@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -169,11 +170,53 @@ TEST(RouteDense, TheSameSeedGivesTheSameRoutableBytesAndTheOptionOffKeepsTheProd
   const mapkit::DenseProduct plain = mapkit::GenerateDense({});
   EXPECT_NE(plain.details[0].image, a.details[0].image);
   EXPECT_TRUE(plain.details[0].placed.empty());
-  // Every map holds its grid's nodes; the basemap its motorways.
+  // Every map holds its grid's roads (and the ramps of the interchanges
+  // inside it: none at these options); the basemap its motorways.
   EXPECT_FALSE(a.basemap.placed.empty());
   std::size_t roads = 0;
   for (const mapkit::DenseMap& d : a.details) roads += d.placed.size();
   EXPECT_EQ(roads, a.details.size() * 2 * (o.cellsAcross * o.streetsPerCell + 1));
+}
+
+// Motorways are the sparse top of the hierarchy: a node only where they
+// cross each other, at the map's edges and at the interchanges halfway
+// between, and the roads that pass under them keep theirs.
+TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 2;
+  o.cellsAcross = 2;
+  o.streetsPerCell = 32;
+  const mapkit::DenseProduct a = mapkit::GenerateDense(o);
+  const int lines = o.cellsAcross * o.streetsPerCell;
+  for (const mapkit::DenseMap& d : a.details) {
+    SCOPED_TRACE(d.id);
+    std::map<mapkit::LatLon, std::vector<std::uint8_t>> kinds;  // the road kinds at each node
+    for (std::size_t r = 0; r < d.network.roads.size(); ++r) {
+      const mapkit::NetworkRoad& road = d.network.roads[r];
+      std::vector<mapkit::LatLon> pts;
+      for (const mapkit::RoadPolyline& p : road.levels[0])
+        for (std::size_t i = 0; i < p.points.size(); ++i)
+          if (i > 0 || pts.empty() || pts.back() != p.points[i]) pts.push_back(p.points[i]);
+      ASSERT_EQ(d.placed[r].nodes.size(), pts.size());  // every point a node
+      if (road.lineType == 1) EXPECT_LE(pts.size(), static_cast<std::size_t>(lines / 16 + 2));
+      if (road.lineType == 9) EXPECT_EQ(pts.size(), 2u);
+      for (const mapkit::LatLon& at : pts) kinds[at].push_back(road.lineType);
+    }
+    int ramps = 0;
+    for (const auto& [at, k] : kinds) {
+      const bool motorway = std::count(k.begin(), k.end(), 1) > 0;
+      const int ramp = static_cast<int>(std::count(k.begin(), k.end(), 9));
+      // A ramp joins a motorway to a main road, never a street.
+      if (ramp) EXPECT_TRUE(motorway || std::count(k.begin(), k.end(), 3) > 0);
+      if (ramp && motorway) {
+        EXPECT_EQ(ramp, 2);
+        EXPECT_EQ(std::count(k.begin(), k.end(), 3), 0);  // the main road passes under
+        ++ramps;
+      }
+    }
+    EXPECT_GT(ramps, 0);
+  }
 }
 
 }  // namespace
