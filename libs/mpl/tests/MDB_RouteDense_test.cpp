@@ -71,6 +71,15 @@ double DescribedArcMetres(const mapkit::LatLon& a, const mapkit::LatLon& b) {
   return std::lround(units / 256) * 256.0 * 40076594.0 / 4294967296.0;
 }
 
+// A road's lowest-level points, a point shared by two polylines once.
+std::vector<mapkit::LatLon> RoadPoints(const mapkit::NetworkRoad& road) {
+  std::vector<mapkit::LatLon> pts;
+  for (const mapkit::RoadPolyline& p : road.levels[0])
+    for (std::size_t i = 0; i < p.points.size(); ++i)
+      if (i > 0 || pts.empty() || pts.back() != p.points[i]) pts.push_back(p.points[i]);
+  return pts;
+}
+
 // The length along the description's road from node offset `from` to
 // `to` (both of the road) and the arcs passed, or -1 when the road or a
 // node is not there.
@@ -78,10 +87,7 @@ double AlongRoad(const mapkit::DenseMap& d, std::uint32_t road, std::uint32_t fr
   for (std::size_t r = 0; r < d.placed.size(); ++r) {
     if ((d.placed[r].reference & 0xFFFFFF) != road) continue;
     const std::vector<std::uint32_t>& nodes = d.placed[r].nodes;
-    std::vector<mapkit::LatLon> pts;
-    for (const mapkit::RoadPolyline& p : d.network.roads[r].levels[0])
-      for (std::size_t i = 0; i < p.points.size(); ++i)
-        if (i > 0 || pts.empty() || pts.back() != p.points[i]) pts.push_back(p.points[i]);
+    const std::vector<mapkit::LatLon> pts = RoadPoints(d.network.roads[r]);
     int a = -1, b = -1;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       if (nodes[k] == from) a = static_cast<int>(k);
@@ -194,10 +200,7 @@ TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads
     std::map<mapkit::LatLon, std::vector<std::uint8_t>> kinds;  // the road kinds at each node
     for (std::size_t r = 0; r < d.network.roads.size(); ++r) {
       const mapkit::NetworkRoad& road = d.network.roads[r];
-      std::vector<mapkit::LatLon> pts;
-      for (const mapkit::RoadPolyline& p : road.levels[0])
-        for (std::size_t i = 0; i < p.points.size(); ++i)
-          if (i > 0 || pts.empty() || pts.back() != p.points[i]) pts.push_back(p.points[i]);
+      const std::vector<mapkit::LatLon> pts = RoadPoints(road);
       ASSERT_EQ(d.placed[r].nodes.size(), pts.size());  // every point a node
       if (road.lineType == 1) EXPECT_LE(pts.size(), static_cast<std::size_t>(lines / 16 + 2));
       if (road.lineType == 9) EXPECT_EQ(pts.size(), 2u);
