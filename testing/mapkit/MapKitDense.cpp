@@ -552,9 +552,10 @@ NetworkRoad DenseRamp(std::uint16_t subdivision, const LatLon& from, const LatLo
 // grid lines `keep` accepts. Edge nodes facing a neighbour (north, east,
 // south, west) are boundary nodes.
 //
-// Motorways meet other roads only at the map's edges, where they cross
-// each other and at sparse interchanges: elsewhere a road crossing a
-// motorway passes under it (a node of its own, none of the motorway's).
+// Motorways meet other roads only at the map's edges (a motorway along an
+// edge meets every road ending there), where they cross each other and at
+// sparse interchanges: elsewhere a road crossing a motorway passes under it
+// (a node of its own, none of the motorway's).
 // Inside the map the interchange's main road passes under too, and two
 // ramps join the motorway's node to the main road's nodes on either side.
 ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::int32_t step, int row0, int col0,
@@ -571,7 +572,9 @@ ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::
     if (!inside(j)) return true;  // the road's ends in this map
     if (!keep(other)) return false;
     const bool motorway = MotorwayLine(global), crossed = MotorwayLine(other);
-    if (motorway && !crossed) return InterchangeLine(other);
+    // A motorway along the map's edge meets every road that ends there, so
+    // that a search on any level may leave the map at any edge node.
+    if (motorway && !crossed) return InterchangeLine(other) || !inside(fixed);
     if (!motorway && crossed) return !(InterchangeLine(global) && inside(fixed));
     return true;
   };

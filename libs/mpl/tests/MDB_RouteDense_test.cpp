@@ -184,9 +184,9 @@ TEST(RouteDense, TheSameSeedGivesTheSameRoutableBytesAndTheOptionOffKeepsTheProd
   EXPECT_EQ(roads, a.details.size() * 2 * (o.cellsAcross * o.streetsPerCell + 1));
 }
 
-// Motorways are the sparse top of the hierarchy: a node only where they
-// cross each other, at the map's edges and at the interchanges halfway
-// between, and the roads that pass under them keep theirs.
+// Motorways are the sparse top of the hierarchy: inside the map a node only
+// where they cross each other and at the interchanges halfway between, and
+// the roads that pass under them keep theirs.
 TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads) {
   mapkit::DenseOptions o;
   o.routable = true;
@@ -202,7 +202,13 @@ TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads
       const mapkit::NetworkRoad& road = d.network.roads[r];
       const std::vector<mapkit::LatLon> pts = RoadPoints(road);
       ASSERT_EQ(d.placed[r].nodes.size(), pts.size());  // every point a node
-      if (road.lineType == 1) EXPECT_LE(pts.size(), static_cast<std::size_t>(lines / 16 + 2));
+      // Along the map's edge a motorway meets every road ending there.
+      const bool edge = std::all_of(pts.begin(), pts.end(), [&](const mapkit::LatLon& at) {
+        return at.first == d.box.north || at.first == d.box.south;
+      }) || std::all_of(pts.begin(), pts.end(), [&](const mapkit::LatLon& at) {
+        return at.second == d.box.west || at.second == d.box.east;
+      });
+      if (road.lineType == 1 && !edge) EXPECT_LE(pts.size(), static_cast<std::size_t>(lines / 16 + 2));
       if (road.lineType == 9) EXPECT_EQ(pts.size(), 2u);
       for (const mapkit::LatLon& at : pts) kinds[at].push_back(road.lineType);
     }
