@@ -41,8 +41,18 @@ void SetUsed(MDB_label_store* s, std::uint32_t block, bool used) {
 
 // --- closed records and their tree links -------------------------------------
 
+// A record's address. Labels take two records a block with either record
+// size: no division on the search's most frequent path.
+inline std::uint8_t* RecordAt(const MDB_label_store* s, std::uint32_t handle) {
+  if (s->records_per_block == 2)
+    return s->base + std::uint64_t{handle >> 1} * s->block_size + std::uint64_t{handle & 1u} * s->record_size;
+  const std::uint32_t block = handle / s->records_per_block;
+  return s->base + std::uint64_t{block} * s->block_size +
+         std::uint64_t{handle % s->records_per_block} * s->record_size;
+}
+
 MDB_route_label* Rec(const MDB_route_ctx* c, std::uint32_t h) {
-  return static_cast<MDB_route_label*>(MDB_label_record(&c->store, h));
+  return reinterpret_cast<MDB_route_label*>(RecordAt(&c->store, h));
 }
 
 enum Link { kLeft = 0, kRight = 1, kParent = 2 };
@@ -390,15 +400,7 @@ int MDB_label_store_init(MDB_label_store* s, void* buffer, std::uint32_t length)
   return MDB_OK;
 }
 
-void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle) {
-  // Labels take two records a block with either record size: no division
-  // on the search's most frequent path.
-  if (s->records_per_block == 2)
-    return s->base + std::uint64_t{handle >> 1} * s->block_size + std::uint64_t{handle & 1u} * s->record_size;
-  const std::uint32_t block = handle / s->records_per_block;
-  return s->base + std::uint64_t{block} * s->block_size +
-         std::uint64_t{handle % s->records_per_block} * s->record_size;
-}
+void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle) { return RecordAt(s, handle); }
 
 void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
   void* slot = MDB_block_take_slot(&s->tree, s, s->record_size, s->records_per_block);
