@@ -1,7 +1,8 @@
 // Routes through the engine's one entry (MDB_calc_route's steps, each
 // attempt's set-up and search timed and counted) over the routable dense
 // product at 4 x 4 maps of 4 x 4 cells with 32 streets a cell (about 266,000
-// routing nodes), 10,000 random pairs from a fixed seed with default
+// routing nodes; motorways meet the streets at sparse interchanges),
+// 10,000 random pairs from a fixed seed with default
 // parameters; and in the same run a plain Dijkstra over the same road
 // network (the product's description, maps joined at their shared nodes).
 // The host gives the engine the maps it asks for at a map boundary, as the
@@ -269,6 +270,14 @@ void BM_CalcRoute(benchmark::State& state) {
       far_engine += settled[order[k]];
       far_dijkstra += dijkstra_settled[order[k]];
     }
+    std::size_t nodes = 0;  // routing nodes of the detail maps (edge nodes in each map)
+    for (const mapkit::DenseMap& d : world.product.details) {
+      std::vector<std::uint32_t> offsets;
+      for (const mapkit::PlacedRoad& road : d.placed) offsets.insert(offsets.end(), road.nodes.begin(), road.nodes.end());
+      std::sort(offsets.begin(), offsets.end());
+      nodes += static_cast<std::size_t>(std::unique(offsets.begin(), offsets.end()) - offsets.begin());
+    }
+    state.counters["routing_nodes"] = double(nodes);
     state.counters["legs"] = double(ms.size());
     state.counters["failed"] = failed;
     state.counters["median_ms"] = Percentile(ms, 0.5);

@@ -860,6 +860,12 @@ std::uint16_t MDB_route_find_map_slot(const MDB_route_map_table* table, std::uin
 int MDB_route_open_nod(MDB_route_ctx* ctx, std::uint16_t slot);
 // Releases every routable descriptor but those of the listed maps.
 int MDB_route_release_maps(MDB_route_ctx* ctx, const std::uint32_t* keep, std::uint32_t count);
+// Moves the table's slot entries together right below `top` (8-aligned, at
+// or above the top of the label pool; every entry in a pool block), in
+// recently used order kept; the lowest byte they take. The entries are how
+// the table opens a map whose descriptor it gave up, so they outlive the
+// label store when the route's steps take its blocks over.
+std::uint8_t* MDB_route_pack_slot_entries(MDB_route_map_table* table, std::uint8_t* top);
 
 // ---------------------------------------------------------------------------
 // Restrictions and vehicle limits
@@ -1725,7 +1731,8 @@ void MDB_route_keep_chain(MDB_route_ctx* ctx, int dir, std::uint32_t node, std::
 int MDB_route_extract_path(MDB_route_ctx* ctx, const MDB_route_meeting* meeting, MDB_route_result* header,
                            MDB_route_path_entry** list, std::uint32_t step_limit, std::uint32_t* boundary);
 // Lays the list out as the header's step array (the header's step pointer);
-// *free_byte takes the first byte behind the steps.
+// *free_byte takes the first byte behind the steps. The map table's slot
+// entries lying where the steps go move to other blocks first.
 int MDB_route_compact_path(MDB_route_ctx* ctx, MDB_route_path_entry* list, MDB_route_result* header,
                            std::uint32_t count, std::uint8_t** free_byte);
 

@@ -504,6 +504,12 @@ prodkit::ProductFile DenseProductFile(std::uint32_t key, const std::string& name
   return f;
 }
 
+bool EveryLine(int) { return true; }
+bool MotorwayLine(int line) { return line % 32 == 0; }
+// The main roads a motorway has an interchange with: one between each two
+// motorways crossing it.
+bool InterchangeLine(int line) { return line % 32 == 16; }
+
 // The road kinds of the routable product by grid line (over the whole grid).
 // A road's level is its class: the engine climbs by the larger of an arc's
 // level and class but leaves a map only where the node's level (the largest
@@ -512,7 +518,7 @@ prodkit::ProductFile DenseProductFile(std::uint32_t key, const std::string& name
 NetworkRoad DenseRoad(int line, bool row) {
   NetworkRoad r;
   r.routing = true;
-  if (line % 32 == 0) {
+  if (MotorwayLine(line)) {
     r.lineType = 1;  // motorway
     r.roadClass = 4;
     r.speed = 7;
@@ -531,11 +537,32 @@ NetworkRoad DenseRoad(int line, bool row) {
   return r;
 }
 
+// A ramp of an interchange: from the motorway's node to the main road's
+// next node, at the main road's level so that a search along main roads
+// finds the motorway.
+NetworkRoad DenseRamp(std::uint16_t subdivision, const LatLon& from, const LatLon& to) {
+  NetworkRoad r;
+  r.routing = true;
+  r.lineType = 9;  // ramp
+  r.roadClass = 2;
+  r.speed = 5;
+  r.level = 2;
+  r.levels = {{RoadPolyline{subdivision, {from, to}, {true, false}}}};
+  return r;
+}
+
 // The grid lines of `box` (`lines` + 1 each way, `step` apart, the first
 // global line numbers `row0` and `col0`) as roads whose polylines lie in the
 // subdivisions `firstSub` + cell index (cells x cells, row by row); only the
 // grid lines `keep` accepts. Edge nodes facing a neighbour (north, east,
 // south, west) are boundary nodes.
+//
+// Motorways meet other roads only at the map's edges (a motorway along an
+// edge meets every road ending there), where they cross each other and at
+// sparse interchanges: elsewhere a road crossing a motorway passes under it
+// (a node of its own, none of the motorway's).
+// Inside the map the interchange's main road passes under too, and two
+// ramps join the motorway's node to the main road's nodes on either side.
 ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::int32_t step, int row0, int col0,
                                 std::uint16_t firstSub, const bool neighbour[4], bool (*keep)(int line)) {
   ClassicNetwork net;
@@ -543,22 +570,45 @@ ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::
   auto sub = [&](int r, int c) {
     return static_cast<std::uint16_t>(firstSub + std::min(r, cells - 1) * cells + std::min(c, cells - 1));
   };
-  // A road along grid line `fixed`, with a node where each kept line of
-  // the other way (from global `other0`) crosses it.
+  const auto inside = [&](int j) { return j > 0 && j < lines; };
+  // Where the road along grid line `fixed` (global `global`) meets the
+  // line of the other way with index j (global `other`).
+  auto meets = [&](int global, int fixed, int other, int j) {
+    if (!inside(j)) return true;  // the road's ends in this map
+    if (!keep(other)) return false;
+    const bool motorway = MotorwayLine(global), crossed = MotorwayLine(other);
+    // A motorway along the map's edge meets every road that ends there, so
+    // that a search on any level may leave the map at any edge node.
+    if (motorway && !crossed) return InterchangeLine(other) || !inside(fixed);
+    if (!motorway && crossed) return !(InterchangeLine(global) && inside(fixed));
+    return true;
+  };
+  // A road along grid line `fixed`, with a node where it meets a line of
+  // the other way (from global `other0`); each cell's polyline begins where
+  // the one before ended.
   auto add = [&](int global, bool row, int fixed, int other0, auto point) {
     NetworkRoad road = DenseRoad(global, row);
     std::vector<RoadPolyline> polys;
+    int last = -1;  // the last point's index
+    bool written = false;  // it ends a polyline already (a cell without a node of the road has none)
     for (int c = 0; c < cells; ++c) {
       RoadPolyline p{row ? sub(fixed / perCell, c) : sub(c, fixed / perCell), {}, {}};
       const int from = c * perCell, to = (c + 1) * perCell;
-      for (int j = from; j <= to; ++j) {
-        if (!keep(other0 + j) && j != 0 && j != lines) continue;
-        p.points.push_back(point(j));
-        // A polyline's first point is its predecessor's last; the road's
-        // end is its last candidate anyway.
-        p.nodeMarks.push_back(!(j == from && c > 0) && j != lines);
+      if (last >= 0) {
+        p.points.push_back(point(last));
+        p.nodeMarks.push_back(!written && last != lines);
       }
-      polys.push_back(std::move(p));
+      for (int j = last >= 0 ? last + 1 : from; j <= to; ++j) {
+        if (!meets(global, fixed, other0 + j, j)) continue;
+        p.points.push_back(point(j));
+        // The road's end is its last candidate anyway.
+        p.nodeMarks.push_back(j != lines);
+        last = j;
+      }
+      if (p.points.size() > 1) {
+        polys.push_back(std::move(p));
+        written = true;
+      }
     }
     road.levels = {polys};
     net.roads.push_back(std::move(road));
@@ -570,6 +620,24 @@ ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::
   for (int k = 0; k <= lines; ++k) {
     if (!keep(col0 + k)) continue;
     add(col0 + k, false, k, row0, [&](int j) { return LatLon{box.north - j * step, box.west + k * step}; });
+  }
+  // The ramps of the interchanges inside the map (main road along `fixed`,
+  // motorway along the line with index j).
+  auto ramps = [&](bool row, int fixed, int other0, auto point) {
+    for (int j = 1; j < lines; ++j) {
+      if (!MotorwayLine(other0 + j) || !keep(other0 + j)) continue;
+      for (int side : {-1, 1}) {
+        const int near = side < 0 ? j - 1 : j;  // the cell of the ramp's half
+        const std::uint16_t s = row ? sub(fixed / perCell, near / perCell) : sub(near / perCell, fixed / perCell);
+        net.roads.push_back(DenseRamp(s, point(j), point(j + side)));
+      }
+    }
+  };
+  for (int k = 1; k < lines; ++k) {
+    if (keep(row0 + k) && InterchangeLine(row0 + k) && !MotorwayLine(row0 + k))
+      ramps(true, k, col0, [&](int j) { return LatLon{box.north - k * step, box.west + j * step}; });
+    if (keep(col0 + k) && InterchangeLine(col0 + k) && !MotorwayLine(col0 + k))
+      ramps(false, k, row0, [&](int j) { return LatLon{box.north - j * step, box.west + k * step}; });
   }
   // Boundary nodes where a neighbour shares the edge.
   std::vector<LatLon> edge;
@@ -586,9 +654,6 @@ ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::
   if (!edge.empty()) net.boundaryTables = RouteBoundaryTables{};
   return net;
 }
-
-bool EveryLine(int) { return true; }
-bool MotorwayLine(int line) { return line % 32 == 0; }
 
 }  // namespace
 

@@ -70,9 +70,13 @@ struct DenseOptions {
   // objects: a square grid of `streetsPerCell` streets per cell and side,
   // every 8th grid line a main road and every 32nd a motorway (counted over
   // the whole grid, so roads go on across maps), every 5th street row one
-  // way eastward; neighbouring maps share their edge nodes as boundary
-  // nodes with boundary tables; the basemap carries the motorways as the
-  // bridge map. Off: the product keeps its bytes.
+  // way eastward. Motorways have nodes only where they cross each other,
+  // at the maps' edges and at an interchange with every main road halfway
+  // between two motorways (two ramps join the motorway to the main road's
+  // nodes on either side); other roads pass under them. Neighbouring maps
+  // share their edge nodes as boundary nodes with boundary tables; the
+  // basemap carries the motorways as the bridge map. Off: the product keeps
+  // its bytes.
   bool routable = false;
   int streetsPerCell = 8;
 };

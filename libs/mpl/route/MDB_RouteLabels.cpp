@@ -41,14 +41,25 @@ void SetUsed(MDB_label_store* s, std::uint32_t block, bool used) {
 
 // --- closed records and their tree links -------------------------------------
 
+// A record's address. Labels take two records a block with either record
+// size: no division on the search's most frequent path.
+inline std::uint8_t* RecordAt(const MDB_label_store* s, std::uint32_t handle) {
+  if (s->records_per_block == 2)
+    return s->base + std::uint64_t{handle >> 1} * s->block_size + std::uint64_t{handle & 1u} * s->record_size;
+  const std::uint32_t block = handle / s->records_per_block;
+  return s->base + std::uint64_t{block} * s->block_size +
+         std::uint64_t{handle % s->records_per_block} * s->record_size;
+}
+
 MDB_route_label* Rec(const MDB_route_ctx* c, std::uint32_t h) {
-  return static_cast<MDB_route_label*>(MDB_label_record(&c->store, h));
+  return reinterpret_cast<MDB_route_label*>(RecordAt(&c->store, h));
 }
 
 enum Link { kLeft = 0, kRight = 1, kParent = 2 };
 
-std::uint32_t GetLink(const MDB_route_ctx* c, std::uint32_t h, Link which) {
-  const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(Rec(c, h)) + MDB_ROUTE_CLOSED_BYTES;
+// A tree link of the closed record at `rec`.
+std::uint32_t LinkOf(const MDB_route_ctx* c, const MDB_route_label* rec, Link which) {
+  const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(rec) + MDB_ROUTE_CLOSED_BYTES;
   if (c->store.handle_width == 16) {
     std::uint16_t v;
     std::memcpy(&v, p + 2 * which, 2);
@@ -58,6 +69,8 @@ std::uint32_t GetLink(const MDB_route_ctx* c, std::uint32_t h, Link which) {
   std::memcpy(&v, p + 4 * which, 4);
   return v;
 }
+
+std::uint32_t GetLink(const MDB_route_ctx* c, std::uint32_t h, Link which) { return LinkOf(c, Rec(c, h), which); }
 
 void SetLink(const MDB_route_ctx* c, std::uint32_t h, Link which, std::uint32_t v) {
   std::uint8_t* p = reinterpret_cast<std::uint8_t*>(Rec(c, h)) + MDB_ROUTE_CLOSED_BYTES;
@@ -387,11 +400,7 @@ int MDB_label_store_init(MDB_label_store* s, void* buffer, std::uint32_t length)
   return MDB_OK;
 }
 
-void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle) {
-  const std::uint32_t block = handle / s->records_per_block;
-  return s->base + std::uint64_t{block} * s->block_size +
-         std::uint64_t{handle % s->records_per_block} * s->record_size;
-}
+void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle) { return RecordAt(s, handle); }
 
 void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
   void* slot = MDB_block_take_slot(&s->tree, s, s->record_size, s->records_per_block);
@@ -508,10 +517,11 @@ MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* c, int table, std::uint3
   }
   std::uint32_t at = root;
   for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
-    const int cmp = KeyCompare(Rec(c, at), rec->node, rec->pred, rec->arc);
-    if (cmp == 0) return Rec(c, at);
+    MDB_route_label* here = Rec(c, at);
+    const int cmp = KeyCompare(here, rec->node, rec->pred, rec->arc);
+    if (cmp == 0) return here;
     const Link side = cmp > 0 ? kLeft : kRight;
-    const std::uint32_t next = GetLink(c, at, side);
+    const std::uint32_t next = LinkOf(c, here, side);
     if (!next) {
       SetLink(c, at, side, h);
       SetLink(c, h, kParent, at);
@@ -537,12 +547,13 @@ MDB_route_label* MDB_route_closed_find(MDB_route_ctx* c, int table, std::uint32_
   if (c->stats) ++c->stats->lookups;
   std::uint32_t at = Root(c, table, node);
   while (at) {
-    const int cmp = KeyCompare(Rec(c, at), node, pred, arc);
+    MDB_route_label* here = Rec(c, at);
+    const int cmp = KeyCompare(here, node, pred, arc);
     if (cmp == 0) {
       if (handle) *handle = at;
-      return Rec(c, at);
+      return here;
     }
-    at = GetLink(c, at, cmp > 0 ? kLeft : kRight);
+    at = LinkOf(c, here, cmp > 0 ? kLeft : kRight);
   }
   return nullptr;
 }

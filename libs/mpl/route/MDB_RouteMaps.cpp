@@ -290,6 +290,25 @@ MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool
   return d;
 }
 
+std::uint8_t* MDB_route_pack_slot_entries(MDB_route_map_table* t, std::uint8_t* top) {
+  // Highest entry first: the j-th highest lies at least j + 1 blocks below
+  // the top of the pool and a block holds an entry, so its place is never
+  // below it and taking it overwrites no entry still to move.
+  constexpr std::uint32_t kBytes = (sizeof(MDB_route_slot_entry) + 7) & ~7u;
+  std::uint8_t* boundary = top;
+  for (std::uint32_t guard = 0; guard <= t->max_maps; ++guard) {
+    MDB_route_slot_entry** highest = nullptr;
+    for (MDB_route_slot_entry** link = &t->recent; *link; link = &(*link)->next)
+      if (reinterpret_cast<std::uint8_t*>(*link) < boundary && (!highest || *link > *highest)) highest = link;
+    if (!highest) break;
+    std::uint8_t* to = boundary - kBytes;
+    std::memmove(to, *highest, sizeof(MDB_route_slot_entry));
+    *highest = reinterpret_cast<MDB_route_slot_entry*>(to);
+    boundary = to;
+  }
+  return boundary;
+}
+
 int MDB_route_release_maps(MDB_route_ctx* c, const std::uint32_t* keep, std::uint32_t count) {
   MDB_route_map_table* t = &c->maps;
   int first = MDB_OK;

@@ -263,6 +263,53 @@ void FreeList(MDB_route_ctx* c, MDB_route_path_entry* e) {
   }
 }
 
+// Moves the entries of a list (one label-store block each, linked through
+// `next`) that lie in [low, high) to blocks outside it. Blocks the pool
+// offers inside that room are held aside meanwhile (chained through their
+// first word).
+template <typename Entry>
+int MoveOutOf(MDB_label_store* s, const std::uint8_t* low, const std::uint8_t* high, Entry** head) {
+  auto inside = [&](const void* block) {
+    const std::uint8_t* b = static_cast<const std::uint8_t*>(block);
+    return b < high && b + s->block_size > low;
+  };
+  void* held = nullptr;
+  int status = MDB_OK;
+  Entry** link = head;
+  for (std::uint32_t guard = 0; *link && guard < kStepGuard; ++guard) {
+    Entry* e = *link;
+    if (inside(e)) {
+      void* to = nullptr;
+      for (std::uint32_t tries = 0; tries <= s->block_count; ++tries) {
+        void* b = MDB_label_pool_take(s);
+        if (!b) break;
+        if (!inside(b)) {
+          to = b;
+          break;
+        }
+        std::memcpy(b, &held, sizeof held);
+        held = b;
+      }
+      if (!to) {
+        status = MDB_NO_ROOM;
+        break;
+      }
+      std::memcpy(to, e, sizeof *e);
+      MDB_label_pool_give(s, e);
+      e = static_cast<Entry*>(to);
+      *link = e;
+    }
+    link = &e->next;
+  }
+  for (std::uint32_t guard = 0; held && guard <= s->block_count; ++guard) {
+    void* next;
+    std::memcpy(&next, held, sizeof next);
+    MDB_label_pool_give(s, held);
+    held = next;
+  }
+  return status;
+}
+
 }  // namespace
 }  // namespace mdb::route
 
@@ -364,52 +411,14 @@ int MDB_route_extract_path(MDB_route_ctx* c, const MDB_route_meeting* m, MDB_rou
 int MDB_route_compact_path(MDB_route_ctx* c, MDB_route_path_entry* list, MDB_route_result* header, std::uint32_t count,
                            std::uint8_t** free_byte) {
   MDB_label_store* s = &c->store;
-  const std::uint8_t* low = s->base;
   std::uint8_t* steps = reinterpret_cast<std::uint8_t*>(header->steps);
   const std::uint64_t bytes = std::uint64_t{count} * sizeof(MDB_route_step);
   if (steps + bytes > s->base + s->length) return MDB_NO_ROOM;
-  const std::uint8_t* high = steps + bytes;
-  auto inside = [&](const void* block) {
-    const std::uint8_t* b = static_cast<const std::uint8_t*>(block);
-    return b < high && b + s->block_size > low;
-  };
   // Entries that lie where the steps go move out first, so that no entry is
-  // overwritten before it was copied. Blocks the pool offers inside that
-  // room are held aside meanwhile (chained through their first word).
-  void* held = nullptr;
-  int status = MDB_OK;
-  MDB_route_path_entry** link = &list;
-  for (std::uint32_t guard = 0; *link && guard < kStepGuard; ++guard) {
-    MDB_route_path_entry* e = *link;
-    if (inside(e)) {
-      void* to = nullptr;
-      for (std::uint32_t tries = 0; tries <= s->block_count; ++tries) {
-        void* b = MDB_label_pool_take(s);
-        if (!b) break;
-        if (!inside(b)) {
-          to = b;
-          break;
-        }
-        std::memcpy(b, &held, sizeof held);
-        held = b;
-      }
-      if (!to) {
-        status = MDB_NO_ROOM;
-        break;
-      }
-      std::memcpy(to, e, sizeof *e);
-      MDB_label_pool_give(s, e);
-      e = static_cast<MDB_route_path_entry*>(to);
-      *link = e;
-    }
-    link = &e->next;
-  }
-  for (std::uint32_t guard = 0; held && guard <= s->block_count; ++guard) {
-    void* next;
-    std::memcpy(&next, held, sizeof next);
-    MDB_label_pool_give(s, held);
-    held = next;
-  }
+  // overwritten before it was copied: the map table's slot entries, which
+  // the assembly needs to open maps again, and the path's.
+  int status = MoveOutOf(s, s->base, steps + bytes, &c->maps.recent);
+  if (!status) status = MoveOutOf(s, s->base, steps + bytes, &list);
   if (status) {
     FreeList(c, list);
     return status;

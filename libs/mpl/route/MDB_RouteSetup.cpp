@@ -670,14 +670,14 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
         header.steps = reinterpret_cast<MDB_route_step*>(pool + sizeof(MDB_route_result) +
                                                          sizeof(MDB_route_crossing) * header.crossing_count);
         // The steps and the assembly take over the label blocks, where the
-        // map table's recent list lives: from here on maps are found by
-        // their slots.
-        c->maps.recent = nullptr;
+        // map table's slot entries live; a map whose descriptor the table
+        // gave up in the search is opened again from its entry, so the
+        // entries move under the descriptors, out of the assembly's way.
         status = MDB_route_compact_path(c, list, &header, header.step_count, &free_byte);
         if (!status) {
           if (header.crossings) std::memset(header.crossings, 0, sizeof(MDB_route_crossing) * header.crossing_count);
           c->free_begin = free_byte;
-          c->free_end = c->maps.desc_top;
+          c->free_end = MDB_route_pack_slot_entries(&c->maps, c->maps.desc_top);
           const auto began = std::chrono::steady_clock::now();
           status = MDB_route_assemble(c, &header, start, goal, boundary, nullptr);
           if (stats)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,15 @@ double DescribedArcMetres(const mapkit::LatLon& a, const mapkit::LatLon& b) {
   return std::lround(units / 256) * 256.0 * 40076594.0 / 4294967296.0;
 }
 
+// A road's lowest-level points, a point shared by two polylines once.
+std::vector<mapkit::LatLon> RoadPoints(const mapkit::NetworkRoad& road) {
+  std::vector<mapkit::LatLon> pts;
+  for (const mapkit::RoadPolyline& p : road.levels[0])
+    for (std::size_t i = 0; i < p.points.size(); ++i)
+      if (i > 0 || pts.empty() || pts.back() != p.points[i]) pts.push_back(p.points[i]);
+  return pts;
+}
+
 // The length along the description's road from node offset `from` to
 // `to` (both of the road) and the arcs passed, or -1 when the road or a
 // node is not there.
@@ -77,10 +87,7 @@ double AlongRoad(const mapkit::DenseMap& d, std::uint32_t road, std::uint32_t fr
   for (std::size_t r = 0; r < d.placed.size(); ++r) {
     if ((d.placed[r].reference & 0xFFFFFF) != road) continue;
     const std::vector<std::uint32_t>& nodes = d.placed[r].nodes;
-    std::vector<mapkit::LatLon> pts;
-    for (const mapkit::RoadPolyline& p : d.network.roads[r].levels[0])
-      for (std::size_t i = 0; i < p.points.size(); ++i)
-        if (i > 0 || pts.empty() || pts.back() != p.points[i]) pts.push_back(p.points[i]);
+    const std::vector<mapkit::LatLon> pts = RoadPoints(d.network.roads[r]);
     int a = -1, b = -1;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       if (nodes[k] == from) a = static_cast<int>(k);
@@ -169,11 +176,56 @@ TEST(RouteDense, TheSameSeedGivesTheSameRoutableBytesAndTheOptionOffKeepsTheProd
   const mapkit::DenseProduct plain = mapkit::GenerateDense({});
   EXPECT_NE(plain.details[0].image, a.details[0].image);
   EXPECT_TRUE(plain.details[0].placed.empty());
-  // Every map holds its grid's nodes; the basemap its motorways.
+  // Every map holds its grid's roads (and the ramps of the interchanges
+  // inside it: none at these options); the basemap its motorways.
   EXPECT_FALSE(a.basemap.placed.empty());
   std::size_t roads = 0;
   for (const mapkit::DenseMap& d : a.details) roads += d.placed.size();
   EXPECT_EQ(roads, a.details.size() * 2 * (o.cellsAcross * o.streetsPerCell + 1));
+}
+
+// Motorways are the sparse top of the hierarchy: inside the map a node only
+// where they cross each other and at the interchanges halfway between, and
+// the roads that pass under them keep theirs.
+TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 2;
+  o.cellsAcross = 2;
+  o.streetsPerCell = 32;
+  const mapkit::DenseProduct a = mapkit::GenerateDense(o);
+  const int lines = o.cellsAcross * o.streetsPerCell;
+  for (const mapkit::DenseMap& d : a.details) {
+    SCOPED_TRACE(d.id);
+    std::map<mapkit::LatLon, std::vector<std::uint8_t>> kinds;  // the road kinds at each node
+    for (std::size_t r = 0; r < d.network.roads.size(); ++r) {
+      const mapkit::NetworkRoad& road = d.network.roads[r];
+      const std::vector<mapkit::LatLon> pts = RoadPoints(road);
+      ASSERT_EQ(d.placed[r].nodes.size(), pts.size());  // every point a node
+      // Along the map's edge a motorway meets every road ending there.
+      const bool edge = std::all_of(pts.begin(), pts.end(), [&](const mapkit::LatLon& at) {
+        return at.first == d.box.north || at.first == d.box.south;
+      }) || std::all_of(pts.begin(), pts.end(), [&](const mapkit::LatLon& at) {
+        return at.second == d.box.west || at.second == d.box.east;
+      });
+      if (road.lineType == 1 && !edge) EXPECT_LE(pts.size(), static_cast<std::size_t>(lines / 16 + 2));
+      if (road.lineType == 9) EXPECT_EQ(pts.size(), 2u);
+      for (const mapkit::LatLon& at : pts) kinds[at].push_back(road.lineType);
+    }
+    int ramps = 0;
+    for (const auto& [at, k] : kinds) {
+      const bool motorway = std::count(k.begin(), k.end(), 1) > 0;
+      const int ramp = static_cast<int>(std::count(k.begin(), k.end(), 9));
+      // A ramp joins a motorway to a main road, never a street.
+      if (ramp) EXPECT_TRUE(motorway || std::count(k.begin(), k.end(), 3) > 0);
+      if (ramp && motorway) {
+        EXPECT_EQ(ramp, 2);
+        EXPECT_EQ(std::count(k.begin(), k.end(), 3), 0);  // the main road passes under
+        ++ramps;
+      }
+    }
+    EXPECT_GT(ramps, 0);
+  }
 }
 
 }  // namespace

@@ -362,6 +362,38 @@ TEST(RouteOracle, TwoMapsJoinedByTheirBoundaryTablesAgreeWithTheOracle) {
   CheckPairs(m, 200, 13);
 }
 
+// Four maps in a row with room for one map descriptor of their own: the
+// second map the search takes on gives the first its memory, and the
+// assembly, after the steps took the label blocks over, must still find
+// and open both middle maps of the route.
+TEST(RouteMapTable, AMapWhoseDescriptorWasGivenUpInTheSearchIsOpenedAgainForTheAssembly) {
+  GridMaps m;
+  m.params.spare_descriptors = 1;
+  std::mt19937 rng(31);
+  for (int k = 0; k < 4; ++k)
+    m.Put("ROW" + std::to_string(k), RandomGrid(8, 6, 7 * kGridStep * k, rng, k > 0, k < 3));
+  m.graph.JoinBoundaries();
+  int routed = 0;
+  for (int a = 0; a < static_cast<int>(m.graph.v.size()) && routed < 4; ++a) {
+    if (m.graph.v[a].map != 0 || m.graph.InBarredZone(a, true)) continue;
+    for (int b = static_cast<int>(m.graph.v.size()) - 1; b >= 0; b -= 7) {
+      if (m.graph.v[b].map != 3 || m.graph.InBarredZone(b, false)) continue;
+      const std::uint64_t best = m.graph.Dijkstra(a, b);
+      if (best == UINT64_MAX) continue;
+      SCOPED_TRACE("pair " + std::to_string(a) + " to " + std::to_string(b));
+      RouteRun r = Route(m, 0, m.OnNode(a), 3, m.OnNode(b), &m.params);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_GE(r.stats.maps_registered, 4u);
+      EXPECT_EQ(r.stats.descriptors_stored, 1u);
+      std::string why;
+      EXPECT_EQ(WalkSteps(m, r.result(), a, b, &why), static_cast<std::int64_t>(best)) << why;
+      ++routed;
+      break;
+    }
+  }
+  EXPECT_EQ(routed, 4);
+}
+
 // --- set-up refusals --------------------------------------------------------------
 
 TEST(RouteSetup, RefusalsOfMemoryParametersAndEnds) {
