@@ -245,8 +245,9 @@ void NameDialog_t::OnInitDialog() {
   afx::Dialog_t::OnInitDialog();
   if (!m_okText.empty()) afx::GetDlgItem(this, wxID_OK)->SetLabel(wxString(m_okText));
   if (!m_caption.empty()) SetTitle(wxString(m_caption));
+  const int first = m_sheet->GetSelection();
   SelectPage(Registry_t::Instance().nameType.Get());
-  OnPageChanged(m_sheet->GetSelection());
+  if (m_sheet->GetSelection() == first) OnPageChanged(first);
   RestorePlacement();
 }
 
@@ -329,7 +330,12 @@ NamePageIntf_t& NameDialog_t::GetActivePage() const {
 void NameDialog_t::SelectPage(int pageType) {
   for (std::size_t i = 0; i < m_pages.size(); ++i)
     if (m_pages[i]->GetPageType() == pageType) {
-      m_sheet->SetSelection(i);
+      // No notebook events: the pages are told here, once.
+      const int before = m_sheet->GetSelection();
+      if (before == static_cast<int>(i)) return;
+      OnPageChanging(before);
+      m_sheet->ChangeSelection(i);
+      OnPageChanged(static_cast<int>(i));
       return;
     }
 }

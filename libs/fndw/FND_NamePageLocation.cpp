@@ -58,13 +58,20 @@ void InitializeField(NamePageLocation_t& page, DropDownEditCtrl_t<F>& field, int
   setting.Cache(std::wstring());
 }
 
+// The directory lists cities when a search from the empty name finds one.
+bool HasCities(mpl::MapDirectory_t& directory) {
+  if (!directory.IsOpen()) return false;
+  const mpl::CityCriteria_t any(std::wstring(), directory.GetLocale(), directory.GetCodePage(), kMatchFromText);
+  return !directory.FindCities(any).IsEmpty();
+}
+
 }  // namespace
 
 void NamePageLocation_t::InitializeLocation() {
   Registry_t& settings = Registry_t::Instance();
   mpl::MapDirectory_t& directory = GetDirectory();
   InitializeField(*this, m_city, kIdCity, std::make_unique<CitySearchFunctor_t>(directory, GetMaps(), m_streetCities),
-                  directory.HasDirectoryCitySearch(), settings.addressCityName);
+                  HasCities(directory), settings.addressCityName);
   InitializeField(*this, m_state, kIdState, std::make_unique<StateSearchFunctor_t>(directory), directory.HasRegions(),
                   settings.stateEditName);
   InitializeField(*this, m_country, kIdCountry, std::make_unique<CountrySearchFunctor_t>(directory),

@@ -10,13 +10,18 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "FND_TownFixture.h"
 #include "VD_FindNameDialog.h"
+#include "VD_FindPlacesTest.h"
 #include "VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "VD_MapWindow.h"
@@ -26,6 +31,7 @@
 #include "fndw/FND_NameDialog.h"
 #include "fndw/FND_NameStreetPages.h"
 #include "fndw/FND_SpellNFind.h"
+#include "mpl/MPL_MapDirectory.h"
 #include "tdb/TDB_ProductDir.h"
 
 namespace {
@@ -67,19 +73,7 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
     vdapptest::SettleFrame();
     return window;
   }
-  int PressCtrlF(std::function<void(wxDialog&)> action) {
-    int shown = 0;
-    vdwx::WhenModalDialogShows([&](wxDialog& d) {
-      ++shown;
-      action(d);
-    });
-    m_frame->Raise();
-    vdapptest::PumpUntil([&] { return m_frame->IsActive(); });
-    wxUIActionSimulator keys;
-    keys.Char('F', wxMOD_CONTROL);
-    vdapptest::PumpUntil([&] { return shown == 1; });
-    return shown;
-  }
+  int PressCtrlF(std::function<void(wxDialog&)> action) { return vdapptest::PressCtrlF(*m_frame, std::move(action)); }
   // "Select..." of the page: the street dialog lists the names the text
   // begins and takes the first.
   static std::vector<std::wstring> SelectStreet(wxDialog& d, int button, const wxString& text) {
@@ -92,11 +86,21 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
       for (unsigned i = 0; i < list.GetCount(); ++i) listed.push_back(list.GetString(i).ToStdWstring());
       vdwx::ClickButton(s, wxID_OK);
     });
-    vdwx::ClickButton(d, button);
+    Click(d, button);
     return listed;
   }
+  // The pages have controls of the same ids: each is looked for on the
+  // active page.
+  static wxWindow& Page(wxDialog& d) { return dynamic_cast<fnd::NameDialog_t&>(d).GetActivePage(); }
   static std::wstring Label(wxDialog& d, int id) {
-    return vdwx::FindControl<wxStaticText>(d, id).GetLabel().ToStdWstring();
+    return vdwx::FindControl<wxStaticText>(Page(d), id).GetLabel().ToStdWstring();
+  }
+  static void Click(wxDialog& d, int id) {
+    wxWindow* button = Page(d).FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
   }
   static bool Near(const geo::Position_t& a, const geo::Position_t& b, std::int32_t units) {
     return std::abs(a.GetLatitude() - b.GetLatitude()) <= units && std::abs(a.GetLongitude() - b.GetLongitude()) <= units;
@@ -122,7 +126,7 @@ TEST_F(FindAddressWindow, EndToEndAStreetSelectedAHouseNumberAndFindListTheAddre
               auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
               ASSERT_EQ(dialog.GetActivePage().GetPageType(), fnd::NameAddressPage_t::kPageType);
               EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"< Please select a street >");
-              vdwx::ClickButton(d, fnd::NamePageIntf_t::kIdFind);
+              Click(d, fnd::NamePageIntf_t::kIdFind);
               EXPECT_TRUE(Told(L"Please select a street name."));
               EXPECT_EQ(dialog.GetResults().Size(), 0u);
               // The same name in several maps is listed once.
@@ -131,8 +135,8 @@ TEST_F(FindAddressWindow, EndToEndAStreetSelectedAHouseNumberAndFindListTheAddre
               EXPECT_EQ(listed.front(), L"Main St");
               EXPECT_EQ(std::count(listed.begin(), listed.end(), L"Main St"), 1);
               EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"Main St");
-              vdwx::FindControl<wxTextCtrl>(d, fnd::NameAddressPage_t::kIdNumber).SetValue("123");
-              vdwx::ClickButton(d, fnd::NamePageIntf_t::kIdFind);
+              vdwx::FindControl<wxTextCtrl>(Page(d), fnd::NameAddressPage_t::kIdNumber).SetValue("123");
+              Click(d, fnd::NamePageIntf_t::kIdFind);
               ASSERT_GE(dialog.GetResults().Size(), 1u);
               const fnd::ResultIntf_t& found = *dialog.GetResults().At(0);
               EXPECT_NE(found.GetName().find(L"123"), std::wstring::npos) << glo::ToUtf8(found.GetName());
@@ -148,6 +152,107 @@ TEST_F(FindAddressWindow, EndToEndAStreetSelectedAHouseNumberAndFindListTheAddre
   EXPECT_EQ(settings.nameType.Get(), fnd::NameAddressPage_t::kPageType);
   EXPECT_EQ(settings.firstStreetFullName.Get(), L"MAIN ST");
   EXPECT_EQ(settings.streetNumber.Get(), L"123");
+}
+
+TEST_F(FindAddressWindow, TheTwoPagesShareTheFirstStreetAndThePlaceAndTheIntersectionIsWhereTheRoadsMeet) {
+  Open();
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              SelectStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "main");
+              auto& address = dynamic_cast<fnd::NameAddressPage_t&>(dialog.GetActivePage());
+              // A city chosen here is the place of the other pages too.
+              ASSERT_TRUE(address.GetCityField().Confirm(L"springfield"));
+              address.OnDropDownEditChanged(fnd::NamePageLocation_t::kIdCity);
+              EXPECT_EQ(settings.addressCityName.Get(), L"Springfield");
+              dialog.SelectPage(fnd::NameIntersectionPage_t::kPageType);
+              auto& crossing = dynamic_cast<fnd::NameIntersectionPage_t&>(dialog.GetActivePage());
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"Main St");
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdSecondStreet), L"< Please select a street >");
+              EXPECT_EQ(crossing.GetCityField().GetFullName(), L"Springfield");
+              // Find without a second street asks for one.
+              vdapptest::Boxes().clear();
+              Click(d, fnd::NamePageIntf_t::kIdFind);
+              EXPECT_TRUE(Told(L"Please select a street name."));
+              SelectStreet(d, fnd::NameStreetPage_t::kIdSecondSelect, "elm");
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdSecondStreet), L"Elm St");
+              crossing.ResetLocation();
+              Click(d, fnd::NamePageIntf_t::kIdFind);
+              ASSERT_GE(dialog.GetResults().Size(), 1u);
+              // MAIN ST's two parts and ELM ST meet at lat 0x100000, lon
+              // 0x200000 (the ramp named ELM ST does not count).
+              EXPECT_TRUE(Near(dialog.GetResults().At(0)->GetPosition(), geo::Position_t(0x100000, 0x200000), 1));
+              EXPECT_EQ(settings.nameType.Get(), fnd::NameIntersectionPage_t::kPageType);
+
+              // A remembered street this directory does not know: the
+              // warning, and the label asks for a street again.
+              settings.secondStreetFullName.Cache(L"NOWHERE LN");
+              settings.secondStreetBaseName.Cache(L"NOWHERE");
+              crossing.OnSetActive();
+              vdapptest::Boxes().clear();
+              Click(d, fnd::NamePageIntf_t::kIdFind);
+              EXPECT_TRUE(Told(L"The selected street is not valid in this map product.  Please select a different street."));
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdSecondStreet), L"< Please select a street >");
+              EXPECT_EQ(settings.secondStreetFullName.Get(), L"");
+              // Reset empties the streets and the place of every page.
+              ASSERT_TRUE(crossing.GetStateField().Confirm(L"oregon"));
+              crossing.OnDropDownEditChanged(fnd::NamePageLocation_t::kIdState);
+              EXPECT_EQ(settings.stateEditName.Get(), L"Oregon");
+              Click(d, fnd::NameStreetPage_t::kIdReset);
+              EXPECT_EQ(settings.stateEditName.Get(), L"");
+              EXPECT_EQ(settings.firstStreetFullName.Get(), L"");
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"< Please select a street >");
+              EXPECT_EQ(dialog.GetResults().Size(), 0u);
+              dialog.SelectPage(fnd::NameAddressPage_t::kPageType);
+              EXPECT_EQ(address.GetStateField().GetFullName(), L"");
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+}
+
+TEST_F(FindAddressWindow, TheStreetDialogListsEachNameOnceKeepsItsCountWithinBoundsAndAsksForASelection) {
+  Open();
+  std::unique_ptr<mpl::MapDirectory_t> directory = mpl::OpenFamilyDirectory(TownProduct_t::kKey >> 16);
+  ASSERT_TRUE(directory->IsOpen());
+  const std::set<std::uint32_t> maps{1, 2, 3, 4};
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  fnd::SpellNFindStreetDialog_t dialog(m_frame, *directory, maps, L"MAIN");
+  dialog.InitDialog();
+  EXPECT_TRUE(dialog.IsRefreshPending()) << "the initial text counts as typing";
+  auto& text = vdwx::FindControl<wxTextCtrl>(dialog, fnd::SpellNFindBase_t::kIdText);
+  auto& count = vdwx::FindControl<wxTextCtrl>(dialog, fnd::SpellNFindBase_t::kIdCount);
+  auto& list = vdwx::FindControl<wxListBox>(dialog, fnd::SpellNFindBase_t::kIdList);
+  EXPECT_EQ(text.GetValue(), "Main");
+  // The down arrow refreshes at once and moves into a list with names.
+  EXPECT_TRUE(dialog.OnDownArrow());
+  EXPECT_FALSE(dialog.IsRefreshPending());
+  ASSERT_GE(list.GetCount(), 1u);
+  EXPECT_EQ(list.GetString(0), "Main St");
+  EXPECT_EQ(list.GetSelection(), 0);
+  // A count of 1 lists one name, selected; 0 is stored as 1, 7000 as 5000.
+  for (const auto& [typed, stored] : std::vector<std::pair<const char*, unsigned long>>{{"1", 1}, {"0", 1}, {"7000", 5000}}) {
+    SCOPED_TRACE(typed);
+    count.ChangeValue(typed);
+    dialog.OnCountLeft();
+    EXPECT_EQ(settings.findMaxAddressMatches.Get(), stored);
+    EXPECT_EQ(dialog.GetMaxMatches(), stored);
+    if (stored == 1) {
+      EXPECT_EQ(list.GetCount(), 1u);
+      EXPECT_EQ(list.GetSelection(), 0);
+    }
+  }
+  EXPECT_EQ(count.GetValue(), "5000");
+  // No name begins ZZZ: the focus stays in the text, and OK asks for one.
+  // Without a selected name OK asks for one.
+  list.SetSelection(wxNOT_FOUND);
+  vdapptest::Boxes().clear();
+  dialog.OnOk();
+  EXPECT_TRUE(Told(L"Please select an item from the list."));
+  EXPECT_EQ(dialog.GetStreetIndex(), -1);
+  // An empty text is searched like any other.
+  text.ChangeValue("");
+  dialog.RefreshList();
+  EXPECT_GE(list.GetCount(), 3u);
 }
 
 }  // namespace
