@@ -13,6 +13,8 @@
 #include "fnd/FND_RecentResults.h"
 #include "fnd/FND_Registry.h"
 #include "fnd/FND_WaypointResult.h"
+#include "fnd/FND_NameFilter.h"
+#include "fndw/FND_NameFeaturePages.h"
 #include "fndw/FND_NameStreetPages.h"
 #include "glo/GLO_Char.h"
 #include "mapw/MAP_Window.h"
@@ -220,6 +222,27 @@ void NameDialog_t::BuildControls() {
 }
 
 void NameDialog_t::AddPages() {
+  // A remembered category this product does not offer gives way to the
+  // defaults.
+  Registry_t& settings = Registry_t::Instance();
+  const NameFilterFunctor_t filter(static_cast<std::uint16_t>(m_window.GetProduct().GetKey() >> 16), m_parameters);
+  if (!m_parameters.Contains(static_cast<mpl::Items_t>(settings.nameType.Get()),
+                             static_cast<mpl::Items_t>(settings.nameSubtype.Get()), filter)) {
+    glo::Assert(settings.nameType.GetDefault().IsSet() && settings.nameSubtype.GetDefault().IsSet(), __FILE__,
+                __LINE__);
+    settings.nameType.Set(settings.nameType.GetDefault().Get());
+    settings.nameSubtype.Set(settings.nameSubtype.GetDefault().Get());
+  }
+  if (m_directory->IsOpen() && m_directory->HasDirectoryCitySearch()) {
+    auto* city = new NameCityPage_t(*this, m_sheet, m_parameters);
+    m_sheet->AddPage(city, "City");
+    m_pages.push_back(city);
+  }
+  if (m_directory->IsOpen() && m_directory->HasFeatureIndex()) {
+    auto* feature = new NameFeaturePage_t(*this, m_sheet, m_parameters);
+    m_sheet->AddPage(feature, "Feature");
+    m_pages.push_back(feature);
+  }
   if (m_directory->IsOpen() && m_directory->HasStreetIndex()) {
     auto* address = new NameAddressPage_t(*this, m_sheet);
     m_sheet->AddPage(address, "Address");
@@ -319,6 +342,11 @@ void NameDialog_t::SearchByName(int kind) {
                                        postalIndex(page->GetPostalCodeIndex()), *strategy, maximum, m_results));
     return;
   }
+  const NamePageIntf_t& page = GetActivePage();
+  const mpl::FeatureCriteria_t criteria =
+      m_parameters.MakeCriteria(page.GetNameText(), locale, directory.GetCodePage(), static_cast<mpl::Items_t>(kind),
+                                static_cast<mpl::Items_t>(page.GetPageSubtype()), m_installedMaps, 3);
+  RunTask(new NameFeatureTask_t(criteria, *filter, directory, static_cast<std::uint16_t>(maximum), m_results));
 }
 
 NamePageIntf_t& NameDialog_t::GetActivePage() const {

@@ -28,6 +28,7 @@
 #include "glo/GLO_Exception.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapDirectory.h"
+#include "mpl/MPL_MdrSearchParameters.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Database.h"
 
@@ -181,6 +182,7 @@ class NameDialog_t : public afx::Dialog_t {
   map::Window_t& m_window;
   std::unique_ptr<mpl::MapDirectory_t> m_directory;
   std::set<std::uint32_t> m_installedMaps;
+  mpl::MdrSearchParameters_t m_parameters;
   vdb::Database_t& m_database;
   std::wstring m_okText, m_caption;
   Results_t m_results;

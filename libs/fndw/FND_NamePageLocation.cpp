@@ -45,19 +45,6 @@ const std::set<std::uint32_t>& NamePageLocation_t::GetMaps() const { return m_ow
 
 namespace {
 
-// A field over its functor; a directory without such places disables it
-// and forgets its remembered value (in memory).
-template <class F>
-void InitializeField(NamePageLocation_t& page, DropDownEditCtrl_t<F>& field, int id, std::unique_ptr<F> functor,
-                     bool has, win::RegValue_t<std::wstring>& setting) {
-  field.Initialize(&page, id, &page);
-  field.SetFunctor(std::move(functor));
-  if (has) return;
-  field.ClearCurrent();
-  field.Get()->Disable();
-  setting.Cache(std::wstring());
-}
-
 // The directory lists cities when a search from the empty name finds one.
 bool HasCities(mpl::MapDirectory_t& directory) {
   if (!directory.IsOpen()) return false;
@@ -70,11 +57,11 @@ bool HasCities(mpl::MapDirectory_t& directory) {
 void NamePageLocation_t::InitializeLocation() {
   Registry_t& settings = Registry_t::Instance();
   mpl::MapDirectory_t& directory = GetDirectory();
-  InitializeField(*this, m_city, kIdCity, std::make_unique<CitySearchFunctor_t>(directory, GetMaps(), m_streetCities),
+  InitializeField(*this, *this, m_city, kIdCity, std::make_unique<CitySearchFunctor_t>(directory, GetMaps(), m_streetCities),
                   HasCities(directory), settings.addressCityName);
-  InitializeField(*this, m_state, kIdState, std::make_unique<StateSearchFunctor_t>(directory), directory.HasRegions(),
+  InitializeField(*this, *this, m_state, kIdState, std::make_unique<StateSearchFunctor_t>(directory), directory.HasRegions(),
                   settings.stateEditName);
-  InitializeField(*this, m_country, kIdCountry, std::make_unique<CountrySearchFunctor_t>(directory),
+  InitializeField(*this, *this, m_country, kIdCountry, std::make_unique<CountrySearchFunctor_t>(directory),
                   directory.HasCountries(), settings.countryEditName);
 }
 

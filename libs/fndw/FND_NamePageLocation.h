@@ -7,6 +7,7 @@
 // registry too), and is written to the registry when a page finds.
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,19 @@ void LoadRemembered(DropDownEditCtrl_t<F>& field, win::RegValue_t<std::wstring>&
     return;
   }
   if (!field.Confirm(setting.Get())) setting.Set(std::wstring());
+}
+
+// A field over its functor; a directory without such places disables it
+// and forgets its remembered value (in memory).
+template <class F>
+void InitializeField(wxWindow& page, afx::DropDownEditCtrlListener_t& listener, DropDownEditCtrl_t<F>& field, int id,
+                     std::unique_ptr<F> functor, bool has, win::RegValue_t<std::wstring>& setting) {
+  field.Initialize(&page, id, &listener);
+  field.SetFunctor(std::move(functor));
+  if (has) return;
+  field.ClearCurrent();
+  field.Get()->Disable();
+  setting.Cache(std::wstring());
 }
 
 class NamePageLocation_t : public NamePageIntf_t, public afx::DropDownEditCtrlListener_t {
