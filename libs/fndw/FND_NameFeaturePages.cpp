@@ -236,6 +236,7 @@ NameCityPage_t::NameCityPage_t(NameDialog_t& owner, wxWindow* sheet, const mpl::
 std::wstring NameCityPage_t::GetNameText() const { return Registry_t::Instance().featureCityName.Get(); }
 
 void NameCityPage_t::OnSetActive() {
+  m_loaded = true;
   Registry_t& settings = Registry_t::Instance();
   LoadRemembered(m_city, settings.featureCityName);
   LoadRemembered(m_state, settings.stateEditName);
@@ -243,6 +244,10 @@ void NameCityPage_t::OnSetActive() {
 }
 
 void NameCityPage_t::OnKillActive() {
+  if (m_loaded) StoreFields();
+}
+
+void NameCityPage_t::StoreFields() {
   for (const int id : {NamePageLocation_t::kIdCity, NamePageLocation_t::kIdState, NamePageLocation_t::kIdCountry})
     OnDropDownEditChanged(id);
 }
@@ -257,7 +262,7 @@ int NameCityPage_t::OnDropDownEditChanged(int controlId) {
 
 void NameCityPage_t::Find() {
   Registry_t& settings = Registry_t::Instance();
-  OnKillActive();
+  StoreFields();
   for (win::RegValue_t<std::wstring>* value :
        {&settings.featureCityName, &settings.stateEditName, &settings.countryEditName})
     if (!value->Get().empty()) value->Store();

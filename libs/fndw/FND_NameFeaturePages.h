@@ -72,7 +72,10 @@ class NameCityPage_t : public NamePageIntf_t, public afx::DropDownEditCtrlListen
   DropDownEditCtrl_t<FeatureSearchFunctor_t>& GetCityField() { return m_city; }
 
  private:
+  void StoreFields();
+
   NameDialog_t& m_owner;
+  bool m_loaded = false;
   DropDownEditCtrl_t<FeatureSearchFunctor_t> m_city{true};
   DropDownEditCtrl_t<StateSearchFunctor_t> m_state{false};
   DropDownEditCtrl_t<CountrySearchFunctor_t> m_country{false};

@@ -66,13 +66,17 @@ void NamePageLocation_t::InitializeLocation() {
 }
 
 void NamePageLocation_t::OnSetActive() {
+  m_loaded = true;
   Registry_t& settings = Registry_t::Instance();
   LoadRemembered(m_city, settings.addressCityName);
   LoadRemembered(m_state, settings.stateEditName);
   LoadRemembered(m_country, settings.countryEditName);
 }
 
-void NamePageLocation_t::OnKillActive() { StoreLocation(); }
+void NamePageLocation_t::OnKillActive() {
+  // A page never shown holds nothing of its own to keep.
+  if (m_loaded) StoreLocation();
+}
 
 void NamePageLocation_t::StoreLocation() {
   for (const int id : {kIdCity, kIdState, kIdCountry}) OnDropDownEditChanged(id);

@@ -91,6 +91,7 @@ class NamePageLocation_t : public NamePageIntf_t, public afx::DropDownEditCtrlLi
   DropDownEditCtrl_t<StateSearchFunctor_t> m_state{false};
   DropDownEditCtrl_t<CountrySearchFunctor_t> m_country{false};
   bool m_streetCities;
+  bool m_loaded = false;
 };
 
 }  // namespace fnd

@@ -257,8 +257,8 @@ void NameAddressPage_t::Reset() {
 NameIntersectionPage_t::NameIntersectionPage_t(NameDialog_t& owner, wxWindow* sheet)
     : NameStreetPage_t(owner, sheet, kTemplateId, 2) {
   BuildPageControls(*this, kTemplateId, kPageSize,
-                    {Label(0, "First Street:"), StreetLabel(0, kIdFirstStreet), Button(0, kIdFirstSelect, "Select..."),
-                     Label(1, "Second Street:"), StreetLabel(1, kIdSecondStreet),
+                    {Label(0, "First Street:"), StreetLabel(0, kIdFirstStreet), Label(1, "Second Street:"),
+                     StreetLabel(1, kIdSecondStreet), Button(0, kIdFirstSelect, "Select..."),
                      Button(1, kIdSecondSelect, "Select..."), Label(2, "City:"), Field(2, kIdCity),
                      Label(3, "State/Province:"), Field(3, kIdState), Label(4, "Postal Code:"),
                      Field(4, kIdPostalCode), Label(5, "Country:"), Field(5, kIdCountry),

@@ -32,7 +32,11 @@
 #include "fndw/FND_NameStreetPages.h"
 #include "fndw/FND_SpellNFind.h"
 #include "mpl/MPL_MapDirectory.h"
+#include "VD_PackFiles.h"
+#include "WIN_TestSupport.h"
+#include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -253,6 +257,54 @@ TEST_F(FindAddressWindow, TheStreetDialogListsEachNameOnceKeepsItsCountWithinBou
   text.ChangeValue("");
   dialog.RefreshList();
   EXPECT_GE(list.GetCount(), 3u);
+}
+
+TEST_F(FindAddressWindow, NameType204OpensOnIntersectionAndARememberedCityTheDirectoryLacksIsForgotten) {
+  Open();
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  settings.nameType.Set(fnd::NameIntersectionPage_t::kPageType);
+  settings.addressCityName.Set(L"Atlantis");
+  settings.postalCode.Set(std::wstring());
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              ASSERT_EQ(dialog.GetActivePage().GetPageType(), fnd::NameIntersectionPage_t::kPageType);
+              // Forgotten in the registry too, at the page's activation.
+              EXPECT_EQ(settings.addressCityName.Get(), L"");
+              // An empty postal code is no postal code, without a search.
+              auto& page = dynamic_cast<fnd::NameIntersectionPage_t&>(dialog.GetActivePage());
+              EXPECT_EQ(page.GetPostalCodeIndex(), -1);
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  settings.addressCityName.Read();
+  EXPECT_EQ(settings.addressCityName.Get(), L"") << "the registry holds the emptied value";
+}
+
+TEST_F(FindAddressWindow, ThePackTemplatesCarryThePagesAndTheStreetDialogsControls) {
+  const auto folder = vdtest::MakeTempDir("find-address-pack");
+  wintest::ZipEntries_t files{
+      {"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+      {"strings.txt", vdapptest::ResourceFile("strings/en.txt")}};
+  for (const char* id : {"6205", "6210", "6211", "6212"})
+    files.push_back({std::string("dialogs/") + id + ".xrc", vdapptest::ResourceFile(std::string("dialogs/") + id + ".xrc")});
+  wintest::WriteZip(folder / "p.dll", files);
+  Open();
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              ASSERT_EQ(dialog.GetPages().size(), 2u);
+              for (fnd::NamePageIntf_t* page : dialog.GetPages())
+                for (const int id : {6279, 6280, 6291, 6292, 6293, 6294, 6275, 6276}) EXPECT_NE(page->FindWindow(id), nullptr) << id;
+              EXPECT_NE(dialog.GetPages()[0]->FindWindow(fnd::NameAddressPage_t::kIdNumber), nullptr);
+              EXPECT_NE(dialog.GetPages()[1]->FindWindow(fnd::NameStreetPage_t::kIdSecondSelect), nullptr);
+              const std::vector<std::wstring> listed = SelectStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "oak");
+              ASSERT_FALSE(listed.empty());
+              EXPECT_EQ(listed.front(), L"Oak Ave");
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"Oak Ave");
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  win::SetResourceModule(nullptr);
 }
 
 }  // namespace
