@@ -31,6 +31,7 @@
 #include "fndw/FND_NameDialog.h"
 #include "fndw/FND_NameStreetPages.h"
 #include "fndw/FND_SpellNFind.h"
+#include "glo/GLO_StringConv.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "VD_PackFiles.h"
 #include "WIN_TestSupport.h"
