@@ -28,21 +28,14 @@
 namespace {
 
 constexpr std::uint32_t kFeatureProduct = 0x003E0001;
+// Of another family: the process keeps the map index of a family it read.
+constexpr std::uint32_t kUninstalledProduct = 0x003F0001;
 
 class FindFeatureWindow : public vdapptest::MapToolTest_t {
  protected:
   void SetUp() override {
     MapToolTest_t::SetUp();
-    const auto dir = vdtest::MakeTempDir("findfeatures");
-    std::vector<mapkit::MdrFeatureSpec> features;
-    for (const char* name : {"ALPHA", "ALPINE", "BRAVO"}) {
-      mapkit::MdrFeatureSpec f;
-      f.name = name;
-      features.push_back(f);
-    }
-    mapkit::MapIndexFile index;
-    for (const std::uint32_t id : {100u, 200u, 300u}) index.entries.push_back({id, kFeatureProduct, 1});
-    fndtest::InstallSearchIndexProduct(dir, kFeatureProduct, mapkit::MdrFeatureFamily(features), index);
+    Install(kFeatureProduct, true);
     m_recorded = vd::SetUserDataDialogs(nullptr);
     fnd::Registry_t& settings = fnd::Registry_t::Instance();
     settings.featureName.Set(std::wstring());
@@ -51,13 +44,28 @@ class FindFeatureWindow : public vdapptest::MapToolTest_t {
     settings.nameType.Set(fnd::kCityPageType);
     settings.nameSubtype.Set(0);
   }
+  // The product; without `installed` its map index lists none of the
+  // directory's maps.
+  static void Install(std::uint32_t key, bool installed) {
+    const auto dir = vdtest::MakeTempDir("findfeatures");
+    std::vector<mapkit::MdrFeatureSpec> features;
+    for (const char* name : {"ALPHA", "ALPINE", "BRAVO"}) {
+      mapkit::MdrFeatureSpec f;
+      f.name = name;
+      features.push_back(f);
+    }
+    mapkit::MapIndexFile index;
+    if (installed)
+      for (const std::uint32_t id : {100u, 200u, 300u}) index.entries.push_back({id, key, 1});
+    fndtest::InstallSearchIndexProduct(dir, key, mapkit::MdrFeatureFamily(features), index);
+  }
   void TearDown() override {
     vd::SetUserDataDialogs(std::move(m_recorded));
     MapToolTest_t::TearDown();
   }
-  void Open() {
+  void Open(std::uint32_t key = kFeatureProduct) {
     m_frame = &Start();
-    m_frame->GetMapWindow().SetProduct(tdb::ProductDir_t::Instance().Find(kFeatureProduct), L"", L"");
+    m_frame->GetMapWindow().SetProduct(tdb::ProductDir_t::Instance().Find(key), L"", L"");
     vdapptest::SettleFrame();
   }
 
@@ -106,6 +114,29 @@ TEST_F(FindFeatureWindow, TheFeaturePageStartsOnAllPointsItsCriteriaFollowTheLis
               EXPECT_EQ(page->GetPageType(), settings.nameType.GetDefault().Get());
               EXPECT_EQ(page->GetPageSubtype(), settings.nameSubtype.GetDefault().Get());
               EXPECT_EQ(settings.featureName.Get(), L"");
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+}
+
+TEST_F(FindFeatureWindow, WithoutInstalledMapsTheFeaturePagesFindAndResetAreDisabledAndEnterFindsNothing) {
+  Install(kUninstalledProduct, false);
+  Open(kUninstalledProduct);
+  ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              EXPECT_TRUE(dialog.GetInstalledMaps().empty());
+              dialog.SelectPage(fnd::kFirstFeatureType);
+              fnd::NamePageIntf_t& page = dialog.GetActivePage();
+              ASSERT_NE(dynamic_cast<fnd::NameFeaturePage_t*>(&page), nullptr);
+              EXPECT_FALSE(page.FindWindow(fnd::NamePageIntf_t::kIdFind)->IsEnabled());
+              EXPECT_FALSE(page.FindWindow(fnd::kIdResetPage)->IsEnabled());
+              // Enter on the page is its Find, which a disabled button refuses.
+              wxKeyEvent enter(wxEVT_CHAR_HOOK);
+              enter.m_keyCode = WXK_RETURN;
+              enter.SetEventObject(&page);
+              page.GetEventHandler()->ProcessEvent(enter);
+              EXPECT_EQ(dialog.GetResults().Size(), 0u);
+              EXPECT_EQ(fnd::Registry_t::Instance().nameType.Get(), fnd::kCityPageType) << "nothing was searched";
               vdwx::ClickButton(d, wxID_CANCEL);
             }),
             1);
