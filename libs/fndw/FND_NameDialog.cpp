@@ -8,10 +8,17 @@
 #include <wx/utils.h>
 
 #include "afx/AFX_DialogTemplate.h"
+#include "fnd/FND_AddressStrategy.h"
+#include "fnd/FND_InstalledMaps.h"
 #include "fnd/FND_RecentResults.h"
 #include "fnd/FND_Registry.h"
 #include "fnd/FND_WaypointResult.h"
+#include "fnd/FND_NameFilter.h"
+#include "fndw/FND_NameFeaturePages.h"
+#include "fndw/FND_NameStreetPages.h"
+#include "glo/GLO_Char.h"
 #include "mapw/MAP_Window.h"
+#include "mpl/MPL_CscFilter.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_MessageBox.h"
@@ -23,6 +30,29 @@ namespace {
 
 constexpr unsigned kFoundZoomLevel = 23;
 constexpr unsigned kTextDiskPrompt = 4501;
+
+// A directory of the dialog's own: it is closed with the dialog, so the
+// index files are read afresh by the next one.
+std::unique_ptr<mpl::MapDirectory_t> OpenDirectory(std::uint32_t productKey) {
+  const auto family = static_cast<std::uint16_t>(productKey >> 16);
+  if (family != 0) {
+    try {
+      return mpl::OpenFamilyDirectory(family);
+    } catch (const glo::Exception_t&) {
+      // A family whose index cannot be opened offers no map pages.
+    }
+  }
+  return std::make_unique<mpl::MapDirectory_t>();
+}
+
+std::set<std::uint32_t> InstalledMapsOf(const mpl::MapDirectory_t& directory) {
+  try {
+    return GetInstalledMapNumbers(directory);
+  } catch (const glo::Exception_t&) {
+    // Without a readable map index no map counts as installed.
+    return {};
+  }
+}
 
 }  // namespace
 
@@ -109,6 +139,8 @@ NameDialog_t::NameDialog_t(map::Window_t& window, vdb::Database_t& database, con
     : afx::Dialog_t(kTemplateId, Registry_t::Instance().GetKey(), L"Name", wxGetTopLevelParent(&window),
                     "Find Places", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_window(window),
+      m_directory(OpenDirectory(window.GetProduct().GetKey())),
+      m_installedMaps(InstalledMapsOf(*m_directory)),
       m_database(database),
       m_okText(okText),
       m_caption(caption),
@@ -135,7 +167,20 @@ NameDialog_t::NameDialog_t(map::Window_t& window, vdb::Database_t& database, con
   });
 }
 
-NameDialog_t::~NameDialog_t() = default;
+NameDialog_t::~NameDialog_t() {
+  // Texts the pages changed only in memory are dropped.
+  Registry_t& settings = Registry_t::Instance();
+  for (win::RegValue_t<std::wstring>* text :
+       {&settings.postalCode, &settings.streetNumber, &settings.firstStreetFullName, &settings.firstStreetBaseName,
+        &settings.featureCityName, &settings.stateEditName, &settings.countryEditName, &settings.featureName,
+        &settings.secondStreetFullName, &settings.secondStreetBaseName, &settings.addressCityName}) {
+    try {
+      text->Read();
+    } catch (const glo::Exception_t&) {
+      // A value that cannot be read keeps what it holds.
+    }
+  }
+}
 
 void NameDialog_t::BuildControls() {
   if (afx::LoadPackTemplate(this, kTemplateId) == nullptr) {
@@ -158,6 +203,14 @@ void NameDialog_t::BuildControls() {
   wxWindow* placeholder = afx::GetDlgItem(this, kIdSheet);
   m_sheet = new wxNotebook(this, wxID_ANY, placeholder->GetPosition(), placeholder->GetSize());
   placeholder->Hide();
+  m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
+    event.Skip();
+    OnPageChanging(event.GetOldSelection());
+  });
+  m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+    event.Skip();
+    OnPageChanged(event.GetSelection());
+  });
   m_list = dynamic_cast<wxListCtrl*>(afx::GetDlgItem(this, kIdList));
   glo::Assert(m_list != nullptr, __FILE__, __LINE__);
   m_list->InsertColumn(0, "Name", wxLIST_FORMAT_LEFT, m_list->GetClientSize().GetWidth());
@@ -169,6 +222,35 @@ void NameDialog_t::BuildControls() {
 }
 
 void NameDialog_t::AddPages() {
+  // A remembered category this product does not offer gives way to the
+  // defaults.
+  Registry_t& settings = Registry_t::Instance();
+  const NameFilterFunctor_t filter(static_cast<std::uint16_t>(m_window.GetProduct().GetKey() >> 16), m_parameters);
+  if (!m_parameters.Contains(static_cast<mpl::Items_t>(settings.nameType.Get()),
+                             static_cast<mpl::Items_t>(settings.nameSubtype.Get()), filter)) {
+    glo::Assert(settings.nameType.GetDefault().IsSet() && settings.nameSubtype.GetDefault().IsSet(), __FILE__,
+                __LINE__);
+    settings.nameType.Set(settings.nameType.GetDefault().Get());
+    settings.nameSubtype.Set(settings.nameSubtype.GetDefault().Get());
+  }
+  if (m_directory->IsOpen() && m_directory->HasDirectoryCitySearch()) {
+    auto* city = new NameCityPage_t(*this, m_sheet, m_parameters);
+    m_sheet->AddPage(city, "City");
+    m_pages.push_back(city);
+  }
+  if (m_directory->IsOpen() && m_directory->HasFeatureIndex()) {
+    auto* feature = new NameFeaturePage_t(*this, m_sheet, m_parameters);
+    m_sheet->AddPage(feature, "Feature");
+    m_pages.push_back(feature);
+  }
+  if (m_directory->IsOpen() && m_directory->HasStreetIndex()) {
+    auto* address = new NameAddressPage_t(*this, m_sheet);
+    m_sheet->AddPage(address, "Address");
+    m_pages.push_back(address);
+    auto* intersection = new NameIntersectionPage_t(*this, m_sheet);
+    m_sheet->AddPage(intersection, "Intersection");
+    m_pages.push_back(intersection);
+  }
   bool hasUserWaypoints = false;
   for (const auto& [key, waypoint] : m_database.GetWaypoints())
     if (key.IsUserWaypoint()) {
@@ -186,8 +268,85 @@ void NameDialog_t::OnInitDialog() {
   afx::Dialog_t::OnInitDialog();
   if (!m_okText.empty()) afx::GetDlgItem(this, wxID_OK)->SetLabel(wxString(m_okText));
   if (!m_caption.empty()) SetTitle(wxString(m_caption));
+  const int first = m_sheet->GetSelection();
   SelectPage(Registry_t::Instance().nameType.Get());
+  if (m_sheet->GetSelection() == first) OnPageChanged(first);
   RestorePlacement();
+}
+
+void NameDialog_t::OnPageChanging(int page) {
+  if (page >= 0 && static_cast<std::size_t>(page) < m_pages.size())
+    Guarded([&] { m_pages[static_cast<std::size_t>(page)]->OnKillActive(); });
+}
+
+void NameDialog_t::OnPageChanged(int page) {
+  if (page >= 0 && static_cast<std::size_t>(page) < m_pages.size())
+    Guarded([&] { m_pages[static_cast<std::size_t>(page)]->OnSetActive(); });
+}
+
+void NameDialog_t::Search() {
+  const wxBusyCursor wait;
+  ClearResults();
+  RunSearch();
+  ShowResults();
+}
+
+void NameDialog_t::RunSearch() {
+  const int kind = GetActivePage().GetPageType();
+  if (m_installedMaps.empty() && kind != 202) return;
+  SearchByName(kind);
+}
+
+void NameDialog_t::RunTask(tui::ProgressTask_t* task) {
+  const glo::SmartPtr_t<tui::ProgressTask_t> held(task);
+  tui::ProgressTaskDlg_t progress(held, 0);
+  if (progress.DoModal() != win::kIdOk) m_results.Clear();
+}
+
+void NameDialog_t::SearchByName(int kind) {
+  Registry_t& settings = Registry_t::Instance();
+  mpl::MapDirectory_t& directory = *m_directory;
+  const unsigned locale = directory.GetLocale();
+  const bool streets = kind == NameAddressPage_t::kPageType || kind == NameIntersectionPage_t::kPageType;
+  const std::wstring postal = streets ? glo::ToUpper(settings.postalCode.Get(), locale) : std::wstring();
+  const std::wstring city = kind != 202 ? glo::ToUpper(settings.addressCityName.Get(), locale) : std::wstring();
+  const std::wstring state = glo::ToUpper(settings.stateEditName.Get(), locale);
+  const std::wstring country = glo::ToUpper(settings.countryEditName.Get(), locale);
+  mpl::CscFilterPtr_t filter = !city.empty() || !state.empty() || !country.empty()
+                                   ? mpl::CreateCscFilter(directory, postal, city, state, country)
+                                   : mpl::CreateUnrestrictedCscFilter(directory);
+  if (!filter) return;
+  if (kind != 202) filter->Restrict(m_installedMaps);
+  const std::uint32_t maximum = settings.maxResults.Get();
+  const auto postalIndex = [](std::int32_t index) {
+    return index < 0 ? mpl::kNoPlace : static_cast<std::uint32_t>(index);
+  };
+  if (kind == NameAddressPage_t::kPageType) {
+    auto* page = dynamic_cast<NameAddressPage_t*>(&GetActivePage());
+    glo::Assert(page != nullptr, __FILE__, __LINE__);
+    const glo::Optional_t<mpl::FoundStreet_t> street = page->GetFoundStreet();
+    if (!street.IsSet()) return;
+    const std::unique_ptr<AddressStrategy_t> strategy = MakeAddressStrategy(filter->GetFirstKind(), directory);
+    RunTask(new NameAddressTask_t(*filter, directory, page->GetNameText(), street.Get().index,
+                                  postalIndex(page->GetPostalCodeIndex()), *strategy, maximum, m_results));
+    return;
+  }
+  if (kind == NameIntersectionPage_t::kPageType) {
+    auto* page = dynamic_cast<NameIntersectionPage_t*>(&GetActivePage());
+    glo::Assert(page != nullptr && page->GetFirstStreetIndex() >= 0 && page->GetSecondStreetIndex() >= 0, __FILE__,
+                __LINE__);
+    const std::unique_ptr<IntersectionStrategy_t> strategy =
+        MakeIntersectionStrategy(filter->GetFirstKind(), directory);
+    RunTask(new NameIntersectionTask_t(*filter, directory, static_cast<std::uint32_t>(page->GetFirstStreetIndex()),
+                                       static_cast<std::uint32_t>(page->GetSecondStreetIndex()),
+                                       postalIndex(page->GetPostalCodeIndex()), *strategy, maximum, m_results));
+    return;
+  }
+  const NamePageIntf_t& page = GetActivePage();
+  const mpl::FeatureCriteria_t criteria =
+      m_parameters.MakeCriteria(page.GetNameText(), locale, directory.GetCodePage(), static_cast<mpl::Items_t>(kind),
+                                static_cast<mpl::Items_t>(page.GetPageSubtype()), m_installedMaps, 3);
+  RunTask(new NameFeatureTask_t(criteria, *filter, directory, static_cast<std::uint16_t>(maximum), m_results));
 }
 
 NamePageIntf_t& NameDialog_t::GetActivePage() const {
@@ -199,7 +358,12 @@ NamePageIntf_t& NameDialog_t::GetActivePage() const {
 void NameDialog_t::SelectPage(int pageType) {
   for (std::size_t i = 0; i < m_pages.size(); ++i)
     if (m_pages[i]->GetPageType() == pageType) {
-      m_sheet->SetSelection(i);
+      // No notebook events: the pages are told here, once.
+      const int before = m_sheet->GetSelection();
+      if (before == static_cast<int>(i)) return;
+      OnPageChanging(before);
+      m_sheet->ChangeSelection(i);
+      OnPageChanged(static_cast<int>(i));
       return;
     }
 }

@@ -9,8 +9,10 @@
 // page (template 6209) when the document has user waypoints. A search
 // failure of the maps is shown as a message and the dialog stays open.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Exception.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_MapDirectory.h"
+#include "mpl/MPL_MdrSearchParameters.h"
+#include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Database.h"
 
 class wxListCtrl;
@@ -48,6 +53,13 @@ class DropDownEditCtrl_t : public afx::DropDownEditCtrl_t {
   explicit DropDownEditCtrl_t(bool allowFreeText) : afx::DropDownEditCtrl_t(allowFreeText) {}
   void SetFunctor(std::unique_ptr<F> functor) { m_functor = std::move(functor); }
   F& GetFunctor() const;
+  // Takes a remembered text as the choice when the search finds it: a
+  // name of exactly its length, or (where free text is allowed) the text
+  // itself when a longer name begins with it. False, with no choice,
+  // otherwise.
+  bool Confirm(const std::wstring& text);
+  // The chosen name; empty without a choice.
+  std::wstring GetFullName() const { return GetCurrent().value == -1 && !AllowsFreeText() ? std::wstring() : GetCurrent().text; }
 
  protected:
   void Search(const std::wstring& text) override;
@@ -66,6 +78,9 @@ class NamePageIntf_t : public wxPanel {
   virtual int GetPageSubtype() const = 0;
   virtual std::wstring GetNameText() const = 0;
   unsigned GetTemplateId() const { return m_templateId; }
+  // The page became the sheet's active page, or is left for another.
+  virtual void OnSetActive() {}
+  virtual void OnKillActive() {}
 
  private:
   unsigned m_templateId;
@@ -120,6 +135,15 @@ class NameDialog_t : public afx::Dialog_t {
   NamePageIntf_t& GetActivePage() const;
   void SelectPage(int pageType);
 
+  // The directory of the map product's family (closed when it has none)
+  // and its installed maps.
+  mpl::MapDirectory_t& GetDirectory() const { return *m_directory; }
+  const std::set<std::uint32_t>& GetInstalledMaps() const { return m_installedMaps; }
+  // A page's Find: the results of the active page's search in the list.
+  void Search();
+  // The search of the active page into the results.
+  virtual void RunSearch();
+
   // The waypoint results' properties (none unless the program gives one).
   virtual PropertiesIntf_t* GetPropertiesProvider() { return nullptr; }
 
@@ -129,6 +153,10 @@ class NameDialog_t : public afx::Dialog_t {
   virtual void MakeWaypoint() {}
   // Keeps the result among the recent finds.
   void RememberResult(const ResultIntf_t& result);
+  // The searches of the map pages, by the page's kind.
+  void SearchByName(int kind);
+  // Runs the task under the progress dialog; without OK there, no results.
+  void RunTask(tui::ProgressTask_t* task);
   // The selected result; a failed check without one.
   const ResultIntf_t& GetSelectedResult() const;
   virtual void EnableButtons();
@@ -148,8 +176,13 @@ class NameDialog_t : public afx::Dialog_t {
   void OnOk();
   void OnCancel();
   void RestoreMap();
+  void OnPageChanging(int page);
+  void OnPageChanged(int page);
 
   map::Window_t& m_window;
+  std::unique_ptr<mpl::MapDirectory_t> m_directory;
+  std::set<std::uint32_t> m_installedMaps;
+  mpl::MdrSearchParameters_t m_parameters;
   vdb::Database_t& m_database;
   std::wstring m_okText, m_caption;
   Results_t m_results;
@@ -177,6 +210,25 @@ void ShowSearchFailure(const glo::Exception_t& error);
 std::size_t GetCaret(const wxTextCtrl& box);
 void ReplaceBoxText(wxTextCtrl& box, const std::wstring& text, std::size_t caret);
 std::size_t GetMaxAutoComplete();
+
+template <class F>
+bool DropDownEditCtrl_t<F>::Confirm(const std::wstring& text) {
+  const std::wstring cut = text.substr(0, std::min(text.size(), kMaxNameText));
+  const std::wstring upper = ToUpperText(cut, GetFunctor().GetLocale());
+  const std::vector<NameMatch_t> found = GetFunctor().Find(upper, true);
+  if (!found.empty() && found.front().name.size() == upper.size()) {
+    SetCurrent({found.front().text, found.front().display, found.front().value});
+    SetCurrentText();
+    return true;
+  }
+  if (!found.empty() && found.front().name.size() > upper.size() && AllowsFreeText()) {
+    SetCurrent({cut, cut, -1});
+    SetCurrentText();
+    return true;
+  }
+  ClearCurrent();
+  return false;
+}
 
 template <class F>
 void DropDownEditCtrl_t<F>::Search(const std::wstring& text) {

@@ -229,6 +229,8 @@ class RegValue_t : public ConstRegValue_t<T> {
     this->m_value = value;
     Store();
   }
+  // Caches without writing: Store writes it later, Read drops it again.
+  void Cache(const T& value) { this->m_value = value; }
   // Writes the cached value, when there is one.
   void Store() {
     if (this->m_value.IsSet()) impl::WriteRegValue(this->m_key, this->m_name, this->m_value.Get());

@@ -23,6 +23,11 @@ FindNameDialog_t::FindNameDialog_t(MapWindow_t& window, const std::wstring& okTe
                                    int mode)
     : fnd::NameDialog_t(window, window.GetDatabase(), okText, caption), m_mapWindow(window), m_mode(mode) {}
 
+const fnd::ResultIntf_t* FindNameDialog_t::GetChosenResult() const {
+  const int selected = GetSelectedIndex();
+  return selected >= 0 && static_cast<std::size_t>(selected) < GetResults().Size() ? &GetSelectedResult() : nullptr;
+}
+
 void FindNameDialog_t::OnInitDialog() {
   fnd::NameDialog_t::OnInitDialog();
   afx::GetDlgItem(this, kIdMakeWaypoint)->Show(m_mode == 0);

@@ -23,6 +23,9 @@ class FindNameDialog_t : public fnd::NameDialog_t {
   // Empty texts keep the dialog's own OK caption and title.
   FindNameDialog_t(MapWindow_t& window, const std::wstring& okText, const std::wstring& caption, int mode);
   int GetMode() const { return m_mode; }
+  // The place selected when the dialog ended (null: none); it lives as
+  // long as the dialog.
+  const fnd::ResultIntf_t* GetChosenResult() const;
   void OnInitDialog() override;
 
  protected:

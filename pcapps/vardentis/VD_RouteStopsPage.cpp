@@ -7,6 +7,7 @@
 
 #include "VD_Application.h"
 #include "VD_Document.h"
+#include "VD_FindNameDialog.h"
 #include "VD_MainFrame.h"
 #include "VD_CommandIds.h"
 #include "VD_MapWindow.h"
@@ -20,6 +21,7 @@
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_ToolBar.h"
 #include "geo/GEO_Box.h"
+#include "fndw/FND_NameDialog.h"
 #include "glo/GLO_Exception.h"
 #include "artw/ART_AutoRouter.h"
 #include "win/WIN_ResourceString.h"
@@ -71,6 +73,7 @@ RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViaPointProperties(); }, kProperties);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowProfile(); }, kShowProfile);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnDelete(); }, kDelete);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnFindPlace(); }, kFindPlace);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnClipboard(kCut); }, kCut);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnClipboard(kCopy); }, kCopy);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnClipboard(kPaste); }, kPaste);
@@ -145,8 +148,14 @@ bool RouteStopsPage_t::IsCommandEnabled(int command) const {
     case kInvert: return rows > 2;
     case kProperties: return m_list->HasOneStopSelected();
     case kShowProfile: return rows > 2 && m_dialog.IsProfileAvailable();
-    // The find dialogs are not built yet.
     case kFindPlace:
+      // The map view's own test of Find Places.
+      try {
+        return selected.size() == 1 && GetMainFrame().GetMapWindow().CanFindPlaces();
+      } catch (const glo::WindowDoesNotExist_t&) {
+        return false;
+      }
+    // The other find dialogs are not built yet.
     case kFindNearest:
     case kFindRecent: return false;
     default: return false;
@@ -203,6 +212,26 @@ void RouteStopsPage_t::OnInsertWaypoint() {
   WaypointSelectDialog_t select(&m_dialog);
   if (select.DoModal() != wxID_OK) return;
   RouteStops_t::Keys_t keys(select.GetResult().begin(), select.GetResult().end());
+  try {
+    m_list->InsertWaypoints(keys);
+  } catch (const art::RouteAborted_t&) {
+    m_journal.RollBackOpenTransaction();
+  }
+  m_journal.DropRedo();
+  UpdateCommands();
+}
+
+void RouteStopsPage_t::OnFindPlace() {
+  if (!IsCommandEnabled(kFindPlace)) return;
+  MapWindow_t& window = GetMainFrame().GetMapWindow();
+  FindNameDialog_t find(window, win::ResourceString_t(9094, kStopsPageSource, __LINE__).Get(),
+                        win::ResourceString_t(kFindPlace, kStopsPageSource, __LINE__).Get(), 1);
+  if (find.DoModal() != wxID_OK || find.GetChosenResult() == nullptr) return;
+  RouteStops_t::Keys_t keys;
+  if (!fnd::RunShowingSearchFailure([&] {
+        keys.push_back(find.GetChosenResult()->CreateWaypoint(PageDatabase(), window.GetMapFactory(), false));
+      }))
+    return;
   try {
     m_list->InsertWaypoints(keys);
   } catch (const art::RouteAborted_t&) {

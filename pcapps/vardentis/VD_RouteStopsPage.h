@@ -65,6 +65,8 @@ class RouteStopsPage_t : public afx::ResizablePropertyPage_t {
 
   // The commands (tests run them as the buttons do).
   void OnInsertWaypoint();
+  // A place found by name, inserted before the selected stop.
+  void OnFindPlace();
   void OnInvert();
   void OnRecalculate();
   // The route's elevation profile, modally.

@@ -16,6 +16,7 @@
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitLabels.h"
+#include "mapkit/MapKitMdr.h"
 #include "mpl/MPL_CscFilter.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/tests/LabelsFixture.h"
@@ -33,6 +34,21 @@ struct PlaceMap_t {
   std::string region, country;
   bool city = false;
 };
+
+// Installs the product of that key (its family the key's high 16 bits)
+// with the directory and the family's map index, in the folder.
+inline void InstallSearchIndexProduct(const std::filesystem::path& dir, std::uint32_t key, mapkit::Mdr family,
+                                      const mapkit::MapIndexFile& index) {
+  vdtest::WriteFileBytes(dir / "family.idx", mapkit::MapIndexBytes(index));
+  family.sortId = 1;
+  family.sortVersion = 1;
+  mapkit::WriteMdrIndexFolder(dir / "family", "FAMILY01", family, true);
+  prodkit::ProductFile file;
+  file.product.key = key;
+  file.product.folder = dir.string();
+  file.family = prodkit::SearchIndexFamily(static_cast<std::uint16_t>(key >> 16), dir / "family", 1, dir / "family.idx");
+  mpltest::InstallProducts(dir, {file});
+}
 
 class TownFamily : public ::testing::Test {
  protected:
@@ -60,17 +76,9 @@ class TownFamily : public ::testing::Test {
       Write(PlaceMap(p), id, index);
       ids.push_back(id++);
     }
-    vdtest::WriteFileBytes(m_dir / "family.idx", mapkit::MapIndexBytes(index));
     mapkit::Mdr family = mpltest::town::TownFamily(placed);
     family.maps = ids;
-    family.sortId = 1;
-    family.sortVersion = 1;
-    mapkit::WriteMdrIndexFolder(m_dir / "family", "FAMILY01", family, true);
-    prodkit::ProductFile file;
-    file.product.key = kProduct;
-    file.product.folder = m_dir.string();
-    file.family = prodkit::SearchIndexFamily(kFamily, m_dir / "family", 1, m_dir / "family.idx");
-    mpltest::InstallProducts(m_dir, {file});
+    InstallSearchIndexProduct(m_dir, kProduct, family, index);
   }
 
   // The directory is the calling thread's: each test works on a thread of

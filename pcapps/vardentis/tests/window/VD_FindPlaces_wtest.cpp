@@ -17,6 +17,7 @@
 #include "AFX_WindowHarness.h"
 #include "VD_Document.h"
 #include "VD_FindNameDialog.h"
+#include "VD_FindPlacesTest.h"
 #include "VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "VD_WaypointDialog.h"
@@ -57,19 +58,7 @@ class FindPlacesWindow : public vdapptest::MapToolTest_t {
     return std::abs(a.GetLatitude() - b.GetLatitude()) <= units && std::abs(a.GetLongitude() - b.GetLongitude()) <= units;
   }
   // Ctrl+F in the frame, with the action on the dialog once it shows.
-  int PressCtrlF(std::function<void(wxDialog&)> action) {
-    int shown = 0;
-    vdwx::WhenModalDialogShows([&](wxDialog& d) {
-      ++shown;
-      action(d);
-    });
-    m_frame->Raise();
-    vdapptest::PumpUntil([&] { return m_frame->IsActive(); });
-    wxUIActionSimulator keys;
-    keys.Char('F', wxMOD_CONTROL);
-    vdapptest::PumpUntil([&] { return shown == 1; });
-    return shown;
-  }
+  int PressCtrlF(std::function<void(wxDialog&)> action) { return vdapptest::PressCtrlF(*m_frame, std::move(action)); }
   static void FindName(wxDialog& d, const wxString& name) {
     vdwx::FindControl<wxTextCtrl>(d, fnd::NameWaypointPage_t::kIdName).ChangeValue(name);
     vdwx::ClickButton(d, fnd::NamePageIntf_t::kIdFind);

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "VD_Document.h"
+#include "VD_FindNameDialog.h"
+#include "VD_TileTopoProduct.h"
 #include "VD_FormView.h"
 #include "VD_FrameTest.h"
 #include "VD_Images.h"
@@ -38,6 +40,7 @@
 #include "VD_WaypointsListCtrl.h"
 #include "VD_WaypointsPage.h"
 #include "afx/AFX_LinkBarDialog.h"
+#include "fndw/FND_NameDialog.h"
 #include "afx/AFX_ToolBar.h"
 #include "geo/GEO_Settings.h"
 #include "afx/AFX_PropertySheet.h"
@@ -820,6 +823,61 @@ TEST_F(RouteDialogTest, TheSizeGripSitsInTheCornerAndFollowsAResize) {
     EXPECT_EQ(grip->GetGripRect().right, larger.GetWidth());
     dialog.OnCancel();
   }
+  Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// Find and Insert Place (9245) on the via points page: the Find Places
+// dialog in its second form, whose OK inserts the place before the
+// selected stop.
+class RouteFindPlaceTest : public RouteDialogTest {};
+
+TEST_F(RouteFindPlaceTest, FindAndInsertPlaceShowsAddToRouteWithoutMakeWaypointAndInsertsTheFoundPlace) {
+  vdapptest::InstallTileTopoProduct("routefindplace");
+  vd::MainFrame_t& frame = Start();
+  vdapptest::ShowTileTopoView(frame);
+  AddWaypoints();
+  AddRoute(L"A to C", {L"A", L"C"});
+  bool found = false;
+  wxTheApp->CallAfter([&] {
+    RouteDlg_t* dialog = FindModal<RouteDlg_t>();
+    if (dialog == nullptr) return;
+    vd::RouteStopsPage_t& page = dialog->GetStopsPage();
+    SelectRows(*dialog, {0, 1});
+    EXPECT_FALSE(page.IsCommandEnabled(vd::RouteStopsPage_t::kFindPlace)) << "one stop at a time";
+    SelectRows(*dialog, {1});
+    EXPECT_TRUE(page.IsCommandEnabled(vd::RouteStopsPage_t::kFindPlace));
+    wxTheApp->CallAfter([&] {
+      auto* find = FindModal<vd::FindNameDialog_t>();
+      if (find == nullptr) return;
+      EXPECT_EQ(find->GetMode(), 1);
+      EXPECT_EQ(find->GetTitle(), "Find and Insert Place");
+      EXPECT_EQ(find->FindWindow(wxID_OK)->GetLabel(), "Add to Route");
+      EXPECT_FALSE(find->FindWindow(fnd::NameDialog_t::kIdMakeWaypoint)->IsShown());
+      static_cast<wxTextCtrl*>(find->FindWindow(fnd::NameWaypointPage_t::kIdName))->ChangeValue("B");
+      wxCommandEvent search(wxEVT_BUTTON, fnd::NamePageIntf_t::kIdFind);
+      find->FindWindow(fnd::NamePageIntf_t::kIdFind)->GetEventHandler()->ProcessEvent(search);
+      found = find->GetResults().Size() == 1;
+      EXPECT_FALSE(find->FindWindow(fnd::NameDialog_t::kIdMakeWaypoint)->IsEnabled());
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      find->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    wxCommandEvent tool(wxEVT_TOOL, vd::RouteStopsPage_t::kFindPlace);
+    page.GetEventHandler()->ProcessEvent(tool);
+    EXPECT_EQ(Rows(*dialog), (std::vector<std::wstring>{L"A", L"B", L"C", L"<end>"}));
+    wxCommandEvent cancel(wxEVT_BUTTON, RouteDlg_t::kCancel);
+    dialog->ProcessWindowEvent(cancel);
+  });
+  vd::GetUserDataDialogs().OpenRoute(RouteKey(L"A to C"), false);
+  SettleFrame();
+  EXPECT_TRUE(found);
+  // The found place's marker draws from the thread's waypoint pictures,
+  // which the program's end releases.
+  frame.GetMapWindow().ClearFound();
+  SettleFrame();
   Finish();
 }
 
