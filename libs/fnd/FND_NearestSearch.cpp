@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "geo/GEO_Vector.h"
+#include "mat/MAT_UnitConverter.h"
 #include "glo/GLO_Char.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapStateSaver.h"
@@ -56,6 +57,41 @@ std::uint32_t NextRadius(std::uint32_t radius, std::uint16_t found, std::uint16_
 double GetLargestNearestRadius() {
   static const double largest = 1000000.0 / kMetresPerUnit;
   return largest;
+}
+
+std::uint32_t GetFirstNearestRadius(const mat::UnitConverterIntf_t& distance) {
+  double v = distance.BaseToLarge(1500.0);
+  if (v > 1.0) {
+    const double p = std::pow(10.0, std::ceil(std::log10(v)) - 1.0);
+    v = std::ceil(v / p) * p;
+  } else {
+    v = 1.0;
+  }
+  return static_cast<std::uint32_t>(distance.LargeToBase(v) / kMetresPerUnit);
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> FindHighlightRanges(const std::wstring& name,
+                                                                   const std::wstring& highlight,
+                                                                   unsigned locale) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  if (highlight.empty()) return ranges;
+  // Each character upper-cased on its own, so every unit of the upper text
+  // knows the character it came from.
+  std::wstring upper;
+  std::vector<std::size_t> from;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::wstring u = glo::ToUpper(std::wstring(1, name[i]), locale);
+    upper += u;
+    from.insert(from.end(), u.size(), i);
+  }
+  std::size_t at = 0;
+  while ((at = upper.find(highlight, at)) != std::wstring::npos) {
+    const std::size_t end = at + highlight.size();
+    const std::size_t first = from[at], last = from[end - 1] + 1;
+    if (ranges.empty() || first >= ranges.back().second) ranges.push_back({first, last});
+    at = end;
+  }
+  return ranges;
 }
 
 void PollNearestEvents(const win::Event_t& stop, const win::Event_t& restart) {

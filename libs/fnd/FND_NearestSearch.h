@@ -26,6 +26,10 @@
 #include "mpl/MPL_MapFactory.h"
 #include "win/WIN_Event.h"
 
+namespace mat {
+class UnitConverterIntf_t;
+}
+
 namespace vdb {
 class Database_t;
 }
@@ -58,6 +62,18 @@ class RestartSearch_t : public glo::Terminate_t {
 inline constexpr std::uint32_t kLargestNearestRadius = 107173187;
 // The metres of 1000 km over the metres per map unit, as a real number.
 double GetLargestNearestRadius();
+
+// The first radius of every search, in map units: 1500 m in the distance
+// unit, raised to one significant digit (at least 1 of the unit).
+std::uint32_t GetFirstNearestRadius(const mat::UnitConverterIntf_t& distance);
+
+// Where a highlight text (upper-cased already) stands in a name, found in
+// the name upper-cased with the locale from the left, each match after the
+// one before; as [first, last) ranges of the name's own characters, also
+// where upper-casing changes a character's length.
+std::vector<std::pair<std::size_t, std::size_t>> FindHighlightRanges(const std::wstring& name,
+                                                                   const std::wstring& highlight,
+                                                                   unsigned locale);
 
 // A waypoint of the document as the search may report it, copied on the
 // user interface thread when the request is made.

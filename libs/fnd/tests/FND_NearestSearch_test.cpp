@@ -304,3 +304,30 @@ TEST(NearestMailbox, ANewerRequestReplacesTheWaitingOneAndTakingResetsTheEvent) 
 }
 
 }  // namespace
+
+#include "mat/MAT_UnitConverterTable.h"
+
+namespace {
+
+TEST(NearestTexts, TheFirstRadiusIsTwoKilometresOrOneMile) {
+  const mat::UnitConverterTable_t table;
+  const double perUnit = 40075016.68557844 / 4294967296.0;
+  EXPECT_EQ(fnd::GetFirstNearestRadius(table.GetDistanceConverter(mat::kMetricDistance)),
+            static_cast<std::uint32_t>(2000.0 / perUnit));
+  EXPECT_EQ(fnd::GetFirstNearestRadius(table.GetDistanceConverter(mat::kStatuteDistance)),
+            static_cast<std::uint32_t>(1609.344 / perUnit));
+}
+
+TEST(NearestTexts, TheHighlightFindsEveryMatchInAnyCaseOnTheNamesOwnCharacters) {
+  using Ranges_t = std::vector<std::pair<std::size_t, std::size_t>>;
+  const unsigned english = 1033;
+  EXPECT_EQ(fnd::FindHighlightRanges(L"Marina at the mar", L"MAR", english), (Ranges_t{{0, 3}, {14, 17}}));
+  EXPECT_EQ(fnd::FindHighlightRanges(L"Marina", L"", english), Ranges_t{});
+  // Upper-casing makes "SS" of the sharp s: the match covers the one
+  // character, and what follows keeps its place.
+  EXPECT_EQ(fnd::FindHighlightRanges(L"Straße Mar", L"SS", english), (Ranges_t{{4, 5}}));
+  EXPECT_EQ(fnd::FindHighlightRanges(L"Straße Mar", L"MAR", english), (Ranges_t{{7, 10}}));
+  EXPECT_EQ(fnd::FindHighlightRanges(L"aaaa", L"AA", english), (Ranges_t{{0, 2}, {2, 4}}));
+}
+
+}  // namespace
