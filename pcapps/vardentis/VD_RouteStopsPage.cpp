@@ -4,6 +4,7 @@
 #include <wx/dataview.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include "VD_Application.h"
 #include "VD_Document.h"
@@ -16,6 +17,7 @@
 #include "VD_UserDataDialogs.h"
 #include "VD_VerticalProfileDialog.h"
 #include "VD_WaypointSelectDialog.h"
+#include "fnd/FND_ResultIntf.h"
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_ToolBar.h"
@@ -78,6 +80,8 @@ RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnRedo(); }, kRedo);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnMove(true); }, kMoveUp);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnMove(false); }, kMoveDown);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnFindAndInsert(kFindNearest); }, kFindNearest);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnFindAndInsert(kFindRecent); }, kFindRecent);
   m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
     event.Skip();
     UpdateCommands();
@@ -145,10 +149,11 @@ bool RouteStopsPage_t::IsCommandEnabled(int command) const {
     case kInvert: return rows > 2;
     case kProperties: return m_list->HasOneStopSelected();
     case kShowProfile: return rows > 2 && m_dialog.IsProfileAvailable();
-    // The find dialogs are not built yet.
-    case kFindPlace:
+    // Find Places is not offered here yet.
+    case kFindPlace: return false;
     case kFindNearest:
-    case kFindRecent: return false;
+    case kFindNearestStop: return selected.size() == 1 && GetMainFrame().GetMapWindow().HasProduct();
+    case kFindRecent: return selected.size() == 1;
     default: return false;
   }
 }
@@ -321,7 +326,7 @@ void RouteStopsPage_t::ShowContextMenu(const wxPoint& point) {
       {0, 0, false},
       {kMenuProperties, 8964, oneStop},
       {0, 0, false},
-      {kFindNearest, 9246, oneStop},
+      {kFindNearestStop, 9246, oneStop && IsCommandEnabled(kFindNearestStop)},
       {0, 0, false},
       {kMoveUp, 9158, m_list->CanMoveUp()},
       {kMoveDown, 9159, m_list->CanMoveDown()},
@@ -348,20 +353,48 @@ void RouteStopsPage_t::ShowContextMenu(const wxPoint& point) {
     case kPaste: OnClipboard(static_cast<int>(FromWindowId(chosen))); break;
     case kDelete: OnDelete(); break;
     case kMenuProperties: OnViaPointProperties(); break;
-    case kFindNearest: {
-      const int row = m_list->GetSelectedRow();
-      const vdb::Waypoint_t* waypoint = PageDatabase().FindWaypoint(m_list->GetItemKey(row));
-      glo::Assert(waypoint != nullptr, kStopsPageSource, 235);
-      GetUserDataDialogs().OpenFindNearest(waypoint->position, L"Add to Route",
-                                           win::ResourceString_t(9246, kStopsPageSource, __LINE__).Get(), 1);
-      break;
-    }
+    case kFindNearestStop: OnFindAndInsert(kFindNearestStop); break;
     case kMoveUp: OnMove(true); break;
     case kMoveDown: OnMove(false); break;
     case kMenuShowOnMap: ShowSelectedOnMap(); break;
     case kMenuSelectAll: m_list->SelectAllRows(); break;
     default: glo::Assert(false, kStopsPageSource, 252);
   }
+}
+
+void RouteStopsPage_t::OnFindAndInsert(int command) {
+  if (!IsCommandEnabled(command)) return;
+  const std::wstring okText = win::ResourceString_t(9094, kStopsPageSource, __LINE__).Get();
+  const FoundPlaceAction_t insert = [this](const fnd::ResultIntf_t& place) { InsertFoundPlace(place); };
+  UserDataDialogsIntf_t& dialogs = GetUserDataDialogs();
+  MapWindow_t& window = GetMainFrame().GetMapWindow();
+  if (command == kFindRecent) {
+    dialogs.OpenFindRecent(window, okText, win::ResourceString_t(9247, kStopsPageSource, __LINE__).Get(), 1, insert);
+    window.ClearFound();
+    return;
+  }
+  geo::Position_t centre = window.GetCenter();
+  if (command == kFindNearestStop) {
+    const vdb::Waypoint_t* waypoint = PageDatabase().FindWaypoint(m_list->GetItemKey(m_list->GetSelectedRow()));
+    glo::Assert(waypoint != nullptr, kStopsPageSource, 235);
+    centre = waypoint->position;
+  }
+  dialogs.OpenFindNearest(centre, okText, win::ResourceString_t(9246, kStopsPageSource, __LINE__).Get(), 1, insert);
+  window.ClearFound();
+}
+
+void RouteStopsPage_t::InsertFoundPlace(const fnd::ResultIntf_t& place) {
+  const wxBusyCursor wait;
+  MapWindow_t& window = GetMainFrame().GetMapWindow();
+  // A place that is no waypoint of the document becomes one of its own kind.
+  const vdb::WaypointId_t key = place.CreateWaypoint(PageDatabase(), window.GetMapFactory(), false);
+  try {
+    m_list->InsertWaypoint(key);
+  } catch (const art::RouteAborted_t&) {
+    m_journal.RollBackOpenTransaction();
+  }
+  m_journal.DropRedo();
+  UpdateCommands();
 }
 
 void RouteStopsPage_t::OnListKey(wxKeyEvent& event) {
