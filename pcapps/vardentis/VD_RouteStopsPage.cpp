@@ -53,6 +53,16 @@ constexpr afx::DlgRect_t kMoveBarRect{2, 20, 16, 40};
 
 vdb::Database_t& PageDatabase() { return Document_t::GetDocument().GetDatabase(); }
 
+// The main frame's map window shows a product with maps (the flag that
+// enables its Map tool); without a main frame there is none.
+bool MainMapHasProducts() {
+  try {
+    return GetMainFrame().GetMapWindow().HasProduct();
+  } catch (const glo::WindowDoesNotExist_t&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
@@ -151,8 +161,8 @@ bool RouteStopsPage_t::IsCommandEnabled(int command) const {
     case kShowProfile: return rows > 2 && m_dialog.IsProfileAvailable();
     // Find Places is not offered here yet.
     case kFindPlace: return false;
-    case kFindNearest:
-    case kFindNearestStop: return selected.size() == 1 && GetMainFrame().GetMapWindow().HasProduct();
+    case kFindNearest: return selected.size() == 1 && MainMapHasProducts();
+    case kFindNearestStop: return m_list->HasOneStopSelected();
     case kFindRecent: return selected.size() == 1;
     default: return false;
   }
@@ -326,7 +336,9 @@ void RouteStopsPage_t::ShowContextMenu(const wxPoint& point) {
       {0, 0, false},
       {kMenuProperties, 8964, oneStop},
       {0, 0, false},
-      {kFindNearestStop, 9246, oneStop && IsCommandEnabled(kFindNearestStop)},
+      // 32771 under the caption of 9246 (the menu's ids stay below the
+      // mapped range).
+      {kFindNearest, 9246, oneStop},
       {0, 0, false},
       {kMoveUp, 9158, m_list->CanMoveUp()},
       {kMoveDown, 9159, m_list->CanMoveDown()},
@@ -353,7 +365,7 @@ void RouteStopsPage_t::ShowContextMenu(const wxPoint& point) {
     case kPaste: OnClipboard(static_cast<int>(FromWindowId(chosen))); break;
     case kDelete: OnDelete(); break;
     case kMenuProperties: OnViaPointProperties(); break;
-    case kFindNearestStop: OnFindAndInsert(kFindNearestStop); break;
+    case kFindNearest: OnFindAndInsert(kFindNearestStop); break;
     case kMoveUp: OnMove(true); break;
     case kMoveDown: OnMove(false); break;
     case kMenuShowOnMap: ShowSelectedOnMap(); break;
