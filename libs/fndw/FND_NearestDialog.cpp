@@ -303,6 +303,7 @@ void NearestDialog_t::StartSearch() {
   m_waitTimer.StartOnce(kWaitTimerMs);
   m_list->SetHighlight(glo::ToUpper(request.text, win::GetUserLocale()), win::GetUserLocale());
   m_searching = true;
+  ++m_requests;
   m_shared->Post(request);
 }
 

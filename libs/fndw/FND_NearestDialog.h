@@ -104,6 +104,9 @@ class NearestDialog_t : public afx::Dialog_t,
   bool IsBusyShown() const;
   const glo::Optional_t<std::uint32_t>& GetRadius() const { return m_radius; }
   afx::UiThread_t* GetWorker() const { return m_worker.get(); }
+  // How many requests the dialog posted.
+  std::size_t GetRequestCount() const { return m_requests; }
+  std::uint16_t GetRows() const { return m_rows; }
   // The user's choices, as the combo boxes and the edit tell them.
   void ChooseCategory(int row);
   void ChooseSubcategory(int row);
@@ -168,6 +171,7 @@ class NearestDialog_t : public afx::Dialog_t,
   std::uint16_t m_rows = 10;
   bool m_initialised = false;
   bool m_searching = false;
+  std::size_t m_requests = 0;
 
   ResultVector_t m_results;
   int m_selected = -1;
