@@ -195,6 +195,15 @@ void ResultsListCtrl_t::SelectItem(int row) {
   NotifySelection();
 }
 
+void ResultsListCtrl_t::SetRowSelected(std::size_t row, bool selected) {
+  glo::Assert(row < m_rows.size(), __FILE__, __LINE__);
+  const wxDataViewItem item = m_model->GetItem(static_cast<unsigned>(row));
+  if (selected)
+    Select(item);
+  else
+    Unselect(item);
+}
+
 bool ResultsListCtrl_t::Less(const Row_t& a, const Row_t& b) const {
   const auto byName = [](const Row_t& x, const Row_t& y) {
     if (x.item.result != nullptr && y.item.result != nullptr) return x.item.result->IsLess(*y.item.result);

@@ -66,6 +66,8 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public glo::NonCopyable_t {
   // Selects and focuses the row; a failed check without results or beyond
   // the rows.
   void SelectItem(int row);
+  // Selects or deselects a row, telling nothing.
+  void SetRowSelected(std::size_t row, bool selected);
   // Sorts by the column (a column sorted last reverses), telling nothing.
   void SortBy(Column_t column, bool ascending);
   void Resort();

@@ -398,3 +398,144 @@ TEST_F(FindNearestWindow, TheRecentDialogForARouteShowsItsTextsAndNoMakeWaypoint
 }
 
 }  // namespace
+
+namespace {
+
+// A waypoint found, with the icon it asks for.
+class IconResult_t : public fnd::WaypointResult_t {
+ public:
+  IconResult_t(const std::wstring& name, std::int32_t lat, int icon) : WaypointResult_t(Hit(name, lat), nullptr), m_icon(icon) {}
+  int GetListImageIndex() const override { return m_icon; }
+
+ private:
+  static fnd::NearestWaypointHit_t Hit(const std::wstring& name, std::int32_t lat) {
+    fnd::NearestWaypointHit_t h;
+    h.name = name;
+    h.position = geo::Position_t(lat, 1000);
+    return h;
+  }
+  int m_icon;
+};
+
+class ListListener_t : public fnd::ResultsListListenerIntf_t {
+ public:
+  void OnResultActivated() override { calls.push_back(L"activated"); }
+  void OnSelectionCleared() override { calls.push_back(L"cleared"); }
+  void OnResultsSelected(const std::vector<fnd::DisplayItem_t>& items, bool) override {
+    std::wstring call = L"several";
+    for (const auto& item : items) call += L" " + std::to_wstring(item.index);
+    calls.push_back(call);
+  }
+  void OnResultSelected(int index, bool notify) override {
+    calls.push_back(L"one " + std::to_wstring(index) + (notify ? L"" : L" quiet"));
+  }
+  std::vector<std::wstring> calls;
+};
+
+class ResultsList : public vdapptest::FrameTest_t {
+ protected:
+  void SetUp() override {
+    FrameTest_t::SetUp();
+    m_parent = new wxDialog(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(400, 300));
+  }
+  void TearDown() override {
+    m_parent->Destroy();
+    FrameTest_t::TearDown();
+  }
+  fnd::ResultsListCtrl_t& MakeList(bool multiple) {
+    auto* list = new fnd::ResultsListCtrl_t(m_parent, 6255, true, multiple);
+    list->SetSize(0, 0, 380, 260);
+    list->SetListener(&m_listener);
+    return *list;
+  }
+  wxDialog* m_parent = nullptr;
+  ListListener_t m_listener;
+};
+
+TEST_F(ResultsList, WithOnlyNoItemsFoundThereAreNoResultsAndNothingIsToldOrSelected) {
+  fnd::ResultsListCtrl_t& list = MakeList(false);
+  EXPECT_TRUE(list.HasNoResults());
+  list.AddNoItemsRow();
+  EXPECT_TRUE(list.HasNoResults());
+  EXPECT_EQ(list.GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"No items found");
+  list.NotifyActivated();
+  list.NotifySelection();
+  EXPECT_THROW(list.SelectItem(0), glo::Assert_t);
+  EXPECT_TRUE(m_listener.calls.empty());
+}
+
+TEST_F(ResultsList, TwoSelectedRowsAreToldOnceInRowOrderAndAFocusChangeAloneTellsNothing) {
+  fnd::ResultsListCtrl_t& list = MakeList(true);
+  const geo::Position_t reference(0, 1000);
+  IconResult_t a(L"ALPHA", 300, 5), b(L"BRAVO", 100, 5), c(L"CHARLIE", 200, 5);
+  list.AddResult(a, 0, reference, false);
+  list.AddResult(b, 1, reference, false);
+  list.AddResult(c, 2, reference, false);
+  list.SortBy(fnd::ResultsListCtrl_t::kDistanceColumn, true);
+  // Rows by distance: BRAVO (1), CHARLIE (2), ALPHA (0).
+  ASSERT_EQ(list.GetRow(0).index, 1);
+  list.SetRowSelected(0, true);
+  list.SetRowSelected(2, true);
+  list.NotifySelection();
+  EXPECT_EQ(m_listener.calls, (std::vector<std::wstring>{L"several 1 0"}));
+  // The keyboard focus goes elsewhere and comes back: nothing is told.
+  m_parent->Show();
+  m_parent->SetFocus();
+  list.SetFocus();
+  vdapptest::SettleFrame();
+  list.NotifySelection();
+  EXPECT_EQ(m_listener.calls.size(), 1u);
+  list.UnselectAll();
+  list.NotifySelection();
+  EXPECT_EQ(m_listener.calls.back(), L"cleared");
+  list.SelectItem(1);
+  EXPECT_EQ(m_listener.calls.back(), L"one 2");
+  list.NotifyActivated();
+  EXPECT_EQ(m_listener.calls.back(), L"activated");
+}
+
+TEST_F(ResultsList, IconZeroIsDrawnAsIconOneAndTheDistanceTextsFollowTheUnits) {
+  fnd::ResultsListCtrl_t& list = MakeList(false);
+  IconResult_t zero(L"ZERO", 100, 0), seven(L"SEVEN", 200, 7);
+  list.AddResult(zero, 0, geo::Position_t(0, 1000), false);
+  list.AddResult(seven, 1, geo::Position_t(0, 1000), false);
+  EXPECT_EQ(list.GetIcon(0), 1);
+  EXPECT_EQ(list.GetIcon(1), 7);
+  mat::Units_t& units = mat::GetUnitSettings();
+  const mat::DistUnitsTypes_t was = units.GetDistanceUnitsType();
+  units.SetDistanceUnitsType(mat::kMetricDistance);
+  list.UpdateDistanceTexts();
+  const std::wstring metric = list.GetCellText(0, fnd::ResultsListCtrl_t::kDistanceColumn);
+  units.SetDistanceUnitsType(mat::kStatuteDistance);
+  list.UpdateDistanceTexts();
+  EXPECT_NE(list.GetCellText(0, fnd::ResultsListCtrl_t::kDistanceColumn), metric);
+  units.SetDistanceUnitsType(was);
+  EXPECT_TRUE(m_listener.calls.empty()) << "rewriting the texts tells nothing";
+}
+
+TEST_F(FindNearestWindow, PreferencesRewritesTheDistancesAndTheNextRadiusEvenWhenTheSheetIsCancelled) {
+  vd::MapWindow_t& window = Open();
+  mat::Units_t& units = mat::GetUnitSettings();
+  const mat::DistUnitsTypes_t was = units.GetDistanceUnitsType();
+  units.SetDistanceUnitsType(mat::kMetricDistance);
+  RunNearest(window, 0, [&](vd::FindNearestDialog_t& d) {
+    WaitForSearch(d);
+    ASSERT_FALSE(d.GetList().HasNoResults());
+    const double perUnit = 40075016.68557844 / 4294967296.0;
+    EXPECT_EQ(d.GetRadius().Get(), static_cast<std::uint32_t>(2000.0 / perUnit));
+    const std::wstring before = d.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kDistanceColumn);
+    vdwx::WhenModalDialogShows([&](wxDialog& sheet) {
+      units.SetDistanceUnitsType(mat::kStatuteDistance);
+      vdwx::ClickButton(sheet, wxID_CANCEL);
+    });
+    vdwx::ClickButton(d, vd::FindNearestDialog_t::kIdPreferences);
+    EXPECT_NE(d.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kDistanceColumn), before);
+    EXPECT_FALSE(d.GetRadius().IsSet());
+    d.NewSearch();
+    EXPECT_EQ(d.GetRadius().Get(), static_cast<std::uint32_t>(1609.344 / perUnit));
+    WaitForSearch(d);
+  });
+  units.SetDistanceUnitsType(was);
+}
+
+}  // namespace
