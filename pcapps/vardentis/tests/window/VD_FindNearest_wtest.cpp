@@ -40,7 +40,7 @@
 
 namespace {
 
-geo::Position_t DenseMiddle() {
+geo::Position_t NearestDenseMiddle() {
   const mapkit::DenseOptions options;
   const std::int32_t half = options.mapsAcross * options.cellsAcross * mapkit::kDenseCell / 2;
   return geo::Position_t(mapkit::kDenseNorth - half, mapkit::kDenseWest + half);
@@ -62,7 +62,7 @@ class FindNearestWindow : public vdapptest::FrameTest_t {
     FrameTest_t::SetUp();
     mapkit::UseDenseChartStore();
     tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
-    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, DenseMiddle(), 128.0, 0.0);
+    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, NearestDenseMiddle(), 128.0, 0.0);
     m_recorded = vd::SetUserDataDialogs(nullptr);
     fnd::Registry_t& find = fnd::Registry_t::Instance();
     find.nearestType.Set(206);
