@@ -20,13 +20,21 @@ namespace {
 
 const wchar_t kKindValue[] = L"IntfType";
 
-// The entry's result, or none when it has no kind or one this store does
-// not know; failures of reading pass.
+// The entry's result, or none when it does not read back: no kind or one
+// this store does not know, a value missing or of another type or size, a
+// product no longer installed, or a map that fails.
 std::unique_ptr<ResultIntf_t> ReadEntry(mpl::MapFactory_t& factory, const win::RegKey_t& entry) {
-  if (!entry.HasValue(kKindValue)) return nullptr;
-  std::int32_t kind = 0;
-  entry.GetValue(kKindValue, win::kRegBinary, &kind, sizeof kind);
-  return ReadResult(factory, entry, kind);
+  try {
+    if (!entry.HasValue(kKindValue)) return nullptr;
+    std::int32_t kind = 0;
+    entry.GetValue(kKindValue, win::kRegBinary, &kind, sizeof kind);
+    return ReadResult(factory, entry, kind);
+  } catch (const InvalidResult_t&) {
+  } catch (const tdb::BadProductInstallation_t&) {
+  } catch (const mpl::Exception_t&) {
+  } catch (const win::RegException_t&) {
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -47,15 +55,7 @@ bool EraseRecentDuplicate(const win::RegKey_t& recentKey, const ResultIntf_t& re
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
   for (std::uint32_t i = recentKey.GetSubKeyCount(); i-- > 0;) {
     const win::RegKey_t entry(recentKey, i);
-    std::unique_ptr<ResultIntf_t> stored;
-    try {
-      stored = ReadEntry(factory, entry);
-    } catch (const InvalidResult_t&) {
-    } catch (const tdb::BadProductInstallation_t&) {
-    } catch (const mpl::Exception_t&) {
-    } catch (const win::RegException_t&) {
-      // A value of another type or size: the entry cannot be read either.
-    }
+    const std::unique_ptr<ResultIntf_t> stored = ReadEntry(factory, entry);
     if (stored && result.IsEqual(*stored)) {
       recentKey.DeleteKeyTree(entry.GetName());
       return true;
@@ -86,13 +86,7 @@ void LoadRecentResults(const win::RegKey_t& recentKey, ResultVector_t& results, 
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
   for (std::uint32_t i = recentKey.GetSubKeyCount(); i-- > 0;) {
     const win::RegKey_t entry(recentKey, i);
-    std::unique_ptr<ResultIntf_t> stored;
-    try {
-      stored = ReadEntry(factory, entry);
-    } catch (const InvalidResult_t&) {
-    } catch (const tdb::BadProductInstallation_t&) {
-    } catch (const win::RegException_t&) {
-    }
+    std::unique_ptr<ResultIntf_t> stored = ReadEntry(factory, entry);
     if (!stored) {
       recentKey.DeleteKeyTree(entry.GetName());
       continue;

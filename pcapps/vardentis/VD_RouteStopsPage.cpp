@@ -4,6 +4,7 @@
 #include <wx/dataview.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include "VD_Application.h"
 #include "VD_Document.h"
@@ -17,6 +18,7 @@
 #include "VD_UserDataDialogs.h"
 #include "VD_VerticalProfileDialog.h"
 #include "VD_WaypointSelectDialog.h"
+#include "fnd/FND_ResultIntf.h"
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_ToolBar.h"
@@ -53,6 +55,16 @@ constexpr afx::DlgRect_t kMoveBarRect{2, 20, 16, 40};
 
 vdb::Database_t& PageDatabase() { return Document_t::GetDocument().GetDatabase(); }
 
+// The main frame's map window shows a product with maps (the flag that
+// enables its Map tool); without a main frame there is none.
+bool MainMapHasProducts() {
+  try {
+    return GetMainFrame().GetMapWindow().HasProduct();
+  } catch (const glo::WindowDoesNotExist_t&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
@@ -81,6 +93,8 @@ RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnRedo(); }, kRedo);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnMove(true); }, kMoveUp);
   Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnMove(false); }, kMoveDown);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnFindAndInsert(kFindNearest); }, kFindNearest);
+  Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnFindAndInsert(kFindRecent); }, kFindRecent);
   m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
     event.Skip();
     UpdateCommands();
@@ -155,9 +169,9 @@ bool RouteStopsPage_t::IsCommandEnabled(int command) const {
       } catch (const glo::WindowDoesNotExist_t&) {
         return false;
       }
-    // The other find dialogs are not built yet.
-    case kFindNearest:
-    case kFindRecent: return false;
+    case kFindNearest: return selected.size() == 1 && MainMapHasProducts();
+    case kFindNearestStop: return m_list->HasOneStopSelected();
+    case kFindRecent: return selected.size() == 1;
     default: return false;
   }
 }
@@ -350,6 +364,8 @@ void RouteStopsPage_t::ShowContextMenu(const wxPoint& point) {
       {0, 0, false},
       {kMenuProperties, 8964, oneStop},
       {0, 0, false},
+      // 32771 under the caption of 9246 (the menu's ids stay below the
+      // mapped range).
       {kFindNearest, 9246, oneStop},
       {0, 0, false},
       {kMoveUp, 9158, m_list->CanMoveUp()},
@@ -377,20 +393,48 @@ void RouteStopsPage_t::ShowContextMenu(const wxPoint& point) {
     case kPaste: OnClipboard(static_cast<int>(FromWindowId(chosen))); break;
     case kDelete: OnDelete(); break;
     case kMenuProperties: OnViaPointProperties(); break;
-    case kFindNearest: {
-      const int row = m_list->GetSelectedRow();
-      const vdb::Waypoint_t* waypoint = PageDatabase().FindWaypoint(m_list->GetItemKey(row));
-      glo::Assert(waypoint != nullptr, kStopsPageSource, 235);
-      GetUserDataDialogs().OpenFindNearest(waypoint->position, L"Add to Route",
-                                           win::ResourceString_t(9246, kStopsPageSource, __LINE__).Get(), 1);
-      break;
-    }
+    case kFindNearest: OnFindAndInsert(kFindNearestStop); break;
     case kMoveUp: OnMove(true); break;
     case kMoveDown: OnMove(false); break;
     case kMenuShowOnMap: ShowSelectedOnMap(); break;
     case kMenuSelectAll: m_list->SelectAllRows(); break;
     default: glo::Assert(false, kStopsPageSource, 252);
   }
+}
+
+void RouteStopsPage_t::OnFindAndInsert(int command) {
+  if (!IsCommandEnabled(command)) return;
+  const std::wstring okText = win::ResourceString_t(9094, kStopsPageSource, __LINE__).Get();
+  const FoundPlaceAction_t insert = [this](const fnd::ResultIntf_t& place) { InsertFoundPlace(place); };
+  UserDataDialogsIntf_t& dialogs = GetUserDataDialogs();
+  MapWindow_t& window = GetMainFrame().GetMapWindow();
+  if (command == kFindRecent) {
+    dialogs.OpenFindRecent(window, okText, win::ResourceString_t(9247, kStopsPageSource, __LINE__).Get(), 1, insert);
+    window.ClearFound();
+    return;
+  }
+  geo::Position_t centre = window.GetCenter();
+  if (command == kFindNearestStop) {
+    const vdb::Waypoint_t* waypoint = PageDatabase().FindWaypoint(m_list->GetItemKey(m_list->GetSelectedRow()));
+    glo::Assert(waypoint != nullptr, kStopsPageSource, 235);
+    centre = waypoint->position;
+  }
+  dialogs.OpenFindNearest(centre, okText, win::ResourceString_t(9246, kStopsPageSource, __LINE__).Get(), 1, insert);
+  window.ClearFound();
+}
+
+void RouteStopsPage_t::InsertFoundPlace(const fnd::ResultIntf_t& place) {
+  const wxBusyCursor wait;
+  MapWindow_t& window = GetMainFrame().GetMapWindow();
+  // A place that is no waypoint of the document becomes one of its own kind.
+  const vdb::WaypointId_t key = place.CreateWaypoint(PageDatabase(), window.GetMapFactory(), false);
+  try {
+    m_list->InsertWaypoint(key);
+  } catch (const art::RouteAborted_t&) {
+    m_journal.RollBackOpenTransaction();
+  }
+  m_journal.DropRedo();
+  UpdateCommands();
 }
 
 void RouteStopsPage_t::OnListKey(wxKeyEvent& event) {

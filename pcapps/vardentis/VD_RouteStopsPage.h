@@ -14,6 +14,10 @@ namespace afx {
 class DialogToolBar_t;
 }
 
+namespace fnd {
+class ResultIntf_t;
+}
+
 namespace vd {
 
 class RouteDialog_t;
@@ -78,6 +82,10 @@ class RouteStopsPage_t : public afx::ResizablePropertyPage_t {
   void OnMove(bool up);
   void OnUndo();
   void OnRedo();
+  // Find and insert the nearest place (9246 around the map's centre, 32771
+  // around the selected via point) or a recently found place (9247): the
+  // place chosen by OK goes before the selected row.
+  void OnFindAndInsert(int command);
   // Centres the map on one selected via point (zoom at least 24) or fits
   // several; the "<end>" row alone moves nothing.
   void ShowSelectedOnMap();
@@ -91,6 +99,7 @@ class RouteStopsPage_t : public afx::ResizablePropertyPage_t {
   void BuildControls();
   void Refresh();
   void OnListKey(wxKeyEvent& event);
+  void InsertFoundPlace(const fnd::ResultIntf_t& place);
 
   RouteDialog_t& m_dialog;
   RouteStopsListCtrl_t* m_list;

@@ -5,6 +5,7 @@
 // them through this seam so that they are tested without the dialogs, and so
 // that the dialogs can come one by one.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,9 +16,17 @@
 #include "vdb/VDB_TrackId.h"
 #include "vdb/VDB_WaypointId.h"
 
+namespace fnd {
+class ResultIntf_t;
+}
+
 namespace vd {
 
 class MapWindow_t;
+
+// What a find dialog's caller does with the place chosen by OK, while the
+// dialog still holds it (the via points page inserts it into the route).
+using FoundPlaceAction_t = std::function<void(const fnd::ResultIntf_t& place)>;
 
 class UserDataDialogsIntf_t {
  public:
@@ -40,16 +49,19 @@ class UserDataDialogsIntf_t {
   // The track dialog of a track (newTrack: the dialog's new-track form);
   // true when it ended with OK.
   virtual bool OpenTrack(const vdb::TrackId_t& key, bool newTrack) = 0;
-  // The find-nearest form centred on a position (OK-button text, caption
-  // and mode as the dialog takes them; empty texts its own). The dialog's
-  // result, 1 for OK.
+  // The find-nearest form centred on a position over the main frame's map
+  // window (OK-button text, caption and mode as the dialog takes them;
+  // empty texts its own). The dialog's result, 1 for OK; after OK the
+  // action gets the chosen place.
   virtual int OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText,
-                               const std::wstring& caption, int mode) = 0;
+                               const std::wstring& caption, int mode, const FoundPlaceAction_t& onOk = {}) = 0;
   // The find-places and recently-found forms with the map window as their
   // host (it shows what they find); no start position and empty texts are
   // their plain forms. The dialog's result, 1 for OK.
   virtual int OpenFindPlaces(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption) = 0;
-  virtual int OpenFindRecent(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption) = 0;
+  // Mode 1: no Make Waypoint...; after OK the action gets the chosen place.
+  virtual int OpenFindRecent(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption,
+                             int mode = 0, const FoundPlaceAction_t& onOk = {}) = 0;
 };
 
 // The program's dialogs; tests put their own in (null puts the program's

@@ -1,19 +1,21 @@
-// The waypoint, map point, route and track dialogs and Find Places are the
-// program's own. Stand-in: the find-nearest and recently-found dialogs are
-// not built yet; they say so with message 38300 and change nothing. Their
-// issues replace these bodies, keeping the seam.
+// The waypoint, map point, route and track dialogs and the find dialogs
+// (Find Places, Find Nearest Places, Recently Found Places) are the
+// program's own.
 
 #include "VD_UserDataDialogs.h"
 
 #include "VD_Document.h"
+#include "VD_Application.h"
 #include "VD_FindNameDialog.h"
+#include "VD_FindNearestDialog.h"
+#include "VD_FindRecentDialog.h"
+#include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
 #include "VD_NonUserWaypointDialog.h"
 #include "VD_RouteDialog.h"
 #include "VD_Selection.h"
 #include "VD_TrackDialog.h"
 #include "VD_WaypointDialog.h"
-#include "standin/VD_CommandDialogs.h"
 
 namespace vd {
 
@@ -56,17 +58,23 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
     TrackDialog_t dialog(newTrack);
     return dialog.DoModal() == wxID_OK;
   }
-  int OpenFindNearest(const geo::Position_t&, const std::wstring&, const std::wstring&, int) override {
-    standin::ShowNotAvailable(L"Find Nearest Places...");
-    return 2;
+  int OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText, const std::wstring& caption,
+                      int mode, const FoundPlaceAction_t& onOk) override {
+    FindNearestDialog_t dialog(GetMainFrame().GetMapWindow(), centre, okText, caption, mode);
+    if (dialog.DoModal() != wxID_OK) return 2;
+    if (onOk && dialog.GetSelectedIndex() >= 0) onOk(dialog.GetChosenPlace());
+    return 1;
   }
   int OpenFindPlaces(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption) override {
     FindNameDialog_t dialog(host, okText, caption, 0);
     return dialog.DoModal() == wxID_OK ? 1 : 2;
   }
-  int OpenFindRecent(MapWindow_t&, const std::wstring&, const std::wstring&) override {
-    standin::ShowNotAvailable(L"&Recently Found Places...");
-    return 2;
+  int OpenFindRecent(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption, int mode,
+                     const FoundPlaceAction_t& onOk) override {
+    FindRecentDialog_t dialog(host, okText, caption, static_cast<unsigned>(mode));
+    if (dialog.DoModal() != wxID_OK) return 2;
+    if (onOk && dialog.GetSelectedIndex() >= 0) onOk(dialog.GetSelectedResult());
+    return 1;
   }
 };
 

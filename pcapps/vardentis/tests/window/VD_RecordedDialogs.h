@@ -44,16 +44,20 @@ class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
     m_calls.push_back(L"track " + key.GetName().GetText() + (newTrack ? L" new" : L""));
     return trackOk;
   }
-  int OpenFindNearest(const geo::Position_t& centre, const std::wstring&, const std::wstring&, int mode) override {
+  int OpenFindNearest(const geo::Position_t& centre, const std::wstring&, const std::wstring&, int mode,
+                      const vd::FoundPlaceAction_t& onOk) override {
     m_calls.push_back(L"nearest " + std::to_wstring(centre.GetLatitude()) + L" " + std::to_wstring(mode));
+    if (findNearestResult == 1 && onOk && chosenPlace != nullptr) onOk(*chosenPlace);
     return findNearestResult;
   }
   int OpenFindPlaces(vd::MapWindow_t&, const std::wstring&, const std::wstring&) override {
     m_calls.push_back(L"find places");
     return findPlacesResult;
   }
-  int OpenFindRecent(vd::MapWindow_t&, const std::wstring&, const std::wstring&) override {
-    m_calls.push_back(L"recent places");
+  int OpenFindRecent(vd::MapWindow_t&, const std::wstring&, const std::wstring&, int mode,
+                     const vd::FoundPlaceAction_t& onOk) override {
+    m_calls.push_back(L"recent places" + std::wstring(mode == 1 ? L" 1" : L""));
+    if (findRecentResult == 1 && onOk && chosenPlace != nullptr) onOk(*chosenPlace);
     return findRecentResult;
   }
   // What the track and find dialogs end with (1 OK, 2 Cancel).
@@ -61,6 +65,8 @@ class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
   int findNearestResult = 2;
   int findPlacesResult = 2;
   int findRecentResult = 2;
+  // The place an OK hands its caller.
+  const fnd::ResultIntf_t* chosenPlace = nullptr;
 
  private:
   std::vector<std::wstring>& m_calls;

@@ -26,6 +26,7 @@
 #include "VD_MapWindow.h"
 #include "VD_PopupMenu.h"
 #include "VD_PackFiles.h"
+#include "VD_RecordedDialogs.h"
 #include "VD_RouteDialog.h"
 #include "VD_RouteNotesPage.h"
 #include "VD_RouteRows.h"
@@ -41,6 +42,7 @@
 #include "VD_WaypointsPage.h"
 #include "afx/AFX_LinkBarDialog.h"
 #include "fndw/FND_NameDialog.h"
+#include "fnd/FND_WaypointResult.h"
 #include "afx/AFX_ToolBar.h"
 #include "geo/GEO_Settings.h"
 #include "afx/AFX_PropertySheet.h"
@@ -751,6 +753,49 @@ TEST_F(RouteDialogTest, TheStopsContextMenuOffersWhatTheSelectionAllowsAndRunsTh
     EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"B", L"A", L"C"}));
     dialog.OnCancel();
   }
+  Finish();
+}
+
+TEST_F(RouteDialogTest, TheFoundPlaceOfTheNearestAndRecentDialogsGoesBeforeTheSelectedStop) {
+  Start();
+  AddWaypoints();
+  AddRoute(L"Trip", {L"A", L"B", L"C"});
+  const geo::Position_t at(300000, 150000);
+  Database().InsertWaypoint(StopKey(L"D"), vdb::Waypoint_t(at));
+  Database().EndTransaction();
+  const fnd::WaypointResult_t place(StopKey(L"D"), *Database().FindWaypoint(StopKey(L"D")), nullptr);
+  std::vector<std::wstring> calls;
+  auto owned = std::make_unique<vdapptest::RecordedDialogs_t>(calls);
+  vdapptest::RecordedDialogs_t& recorded = *owned;
+  auto previous = vd::SetUserDataDialogs(std::move(owned));
+  recorded.chosenPlace = &place;
+  {
+    RouteDlg_t dialog(RouteKey(L"Trip"), false);
+    dialog.InitDialog();
+    vd::RouteStopsPage_t& page = dialog.GetStopsPage();
+    SelectRows(dialog, {1});
+    // Without map products there is nothing to search near the map's
+    // centre; the recent places and the via point's surroundings remain.
+    EXPECT_FALSE(page.IsCommandEnabled(vd::RouteStopsPage_t::kFindNearest));
+    EXPECT_TRUE(page.IsCommandEnabled(vd::RouteStopsPage_t::kFindRecent));
+    EXPECT_TRUE(page.IsCommandEnabled(vd::RouteStopsPage_t::kFindNearestStop));
+    // Cancel in the dialog inserts nothing.
+    page.OnFindAndInsert(vd::RouteStopsPage_t::kFindRecent);
+    EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+    recorded.findRecentResult = 1;
+    page.OnFindAndInsert(vd::RouteStopsPage_t::kFindRecent);
+    EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"A", L"D", L"B", L"C"}));
+    SelectRows(dialog, {3});
+    recorded.findNearestResult = 1;
+    page.OnFindAndInsert(vd::RouteStopsPage_t::kFindNearestStop);
+    EXPECT_EQ(StoredVias(L"Trip"), (std::vector<std::wstring>{L"A", L"D", L"B", L"D", L"C"}));
+    // The nearest dialog searched around the selected via point (C), in
+    // the route's form.
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"recent places 1", L"recent places 1", L"nearest 200000 1"}));
+    EXPECT_TRUE(page.IsCommandEnabled(vd::RouteStopsPage_t::kUndo));
+    dialog.OnCancel();
+  }
+  vd::SetUserDataDialogs(std::move(previous));
   Finish();
 }
 
