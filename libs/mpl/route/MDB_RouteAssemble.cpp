@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "mpl/MDB_pub_lib_eplt.h"
@@ -547,7 +548,17 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
     return MDB_NO_ROOM;
   const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(c->free_end) - sizeof(MDB_route_assembly_scratch);
   auto* s = new (reinterpret_cast<void*>(top & ~std::uintptr_t{15})) MDB_route_assembly_scratch;
-  const void* limit = work_end ? std::min<const void*>(work_end, s) : static_cast<const void*>(s);
+  // The scratch bounds the steps' growth only where it lies above them: a
+  // caller's step buffer of its own may sit anywhere (addresses of separate
+  // blocks have no order).
+  const auto* scratch = reinterpret_cast<const std::uint8_t*>(s);
+  const void* limit = static_cast<const void*>(s);
+  if (work_end) {
+    const auto* end = static_cast<const std::uint8_t*>(work_end);
+    const auto* steps = reinterpret_cast<const std::uint8_t*>(r->steps);
+    const bool scratchAboveSteps = std::greater<const std::uint8_t*>()(scratch, steps);
+    limit = scratchAboveSteps && std::less<const std::uint8_t*>()(scratch, end) ? limit : work_end;
+  }
   MDB_init_map_ctx(&s->step_map);
   MDB_init_map_ctx(&s->far_map);
   s->current = nullptr;
