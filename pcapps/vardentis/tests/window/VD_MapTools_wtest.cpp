@@ -495,6 +495,9 @@ TEST_F(MapTools, EndToEndARouteOfTwoClicksIsUndoneAndKeyDMeasures) {
   const auto clickAt = [&](const gdi::Point_t& at) { vdapptest::ClickOnScreen(input, window, at); };
   clickAt({300, 300});
   clickAt({450, 350});
+  // The new leg is calculated as a task of its own before the point lands.
+  vdapptest::PumpUntil(
+      [&] { return Db().GetRoutes().size() == 1u && Db().GetRoutes().begin()->second.points.size() == 2u; });
   ASSERT_EQ(Db().GetRoutes().size(), 1u);
   const vdb::Route_t& route = Db().GetRoutes().begin()->second;
   ASSERT_EQ(route.points.size(), 2u);
