@@ -303,7 +303,8 @@ void AutoRouteBuilder_t::Run() {
   } catch (...) {
     if (!IsStopRequested()) m_failure = std::current_exception();
   }
-  if (!IsStopRequested()) {
+  m_stopped = IsStopRequested();
+  if (!m_stopped) {
     GetProgressDlg().ShowDone();
     GetProgressDlg().Close();
   }

@@ -85,6 +85,9 @@ class RouteBuilder_t : public tui::ProgressTask_t {
   // What left Run other than a cancel; the auto-router raises
   // RouteFailed_t for it.
   std::exception_ptr GetFailure() const { return m_failure; }
+  // Whether a stop ended Run early. The stop event alone cannot tell: the
+  // dialog sets it when it goes, also after a calculation that finished.
+  bool WasStopped() const { return m_stopped; }
 
  protected:
   void SetProgress(std::int32_t position);
@@ -103,6 +106,7 @@ class RouteBuilder_t : public tui::ProgressTask_t {
   std::int32_t m_progressSpan = 0;
   std::int32_t m_progressBase = 0;
   std::exception_ptr m_failure;
+  bool m_stopped = false;
 };
 
 class AutoRouteBuilder_t : public RouteBuilder_t {

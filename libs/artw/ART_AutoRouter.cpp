@@ -136,7 +136,7 @@ void AutoRouter_t::RouteVias(std::size_t first, std::size_t last) {
     DirectLegs(first, last);
     throw RouteFailed_t(kRouterSource, 143);
   }
-  if (builder->IsStopRequested()) {
+  if (builder->WasStopped()) {
     DirectLegs(first, last);
     throw RouteAborted_t(kRouterSource, 147);
   }

@@ -177,8 +177,11 @@ class TestThreading_t : public tui::TaskThreadingIntf_t {
     stop.Reset();
     task->Execute(tui::GetDummyProgressDlg(), stop);
     if (stop.Wait(0)) throw thr::Task_t::TaskAborted_t(__FILE__, __LINE__);
+    // The real dialog stops its worker as it goes, after a finished task too.
+    if (stopWhenDone) stop.Set();
   }
   int runs = 0;
+  bool stopWhenDone = false;
   win::Event_t stop{true, false};
 };
 
@@ -267,6 +270,14 @@ TEST_F(AutoRouterTest, EveryLegIsCalculatedInOneTaskAndItsPointsReachTheDocument
   ASSERT_TRUE(m_calculator.calls[0].hasParameters);
   EXPECT_EQ(m_calculator.calls[0].parameters.max_maps, 255);
   EXPECT_EQ(m_calculator.calls[0].parameters.level_profile, 4);
+}
+
+TEST_F(AutoRouterTest, AFinishedCalculationCountsThoughTheDialogSetsItsStopAsItGoes) {
+  m_threading.stopWhenDone = true;
+  vdb::Route_t route = Route({InMap(0, 0), InMap(0, 1)});
+  EXPECT_NO_THROW(Router(route, m_preferences).RouteAllLegs());
+  ASSERT_EQ(route.points.size(), 2u + 3u);
+  for (const vdb::RoutePoint_t& p : route.points) EXPECT_TRUE(m_db.HasWaypoint(p.key)) << p.key.Describe();
 }
 
 TEST_F(AutoRouterTest, InsertingAViaPointInTheMiddleCalculatesExactlyTheTwoLegsAroundIt) {
