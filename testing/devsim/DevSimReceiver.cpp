@@ -274,6 +274,7 @@ void Receiver::InstallDefaults() {
     // A unit that does not get ready takes nothing of this region.
     r.regionStopped_ = status != 0;
     r.regionGap_ = false;
+    r.regionGotData_ = false;
     ++r.regionStarts_;
     if (id == r.profile().reenumerateRegion && r.reenumerate_ && !r.reenumerated_) {
       // The unit restarts on the bus while it prepares the region and comes
@@ -305,7 +306,8 @@ void Receiver::InstallDefaults() {
     // the old one stays.
     const SoftwareRegion* software = r.FindSoftwareRegion(r.regionId_);
     const bool whole = !software || software->updateSize == 0 || r.regionBytes_.size() == software->updateSize;
-    if (r.regionStopped_ || r.regionGap_ || !whole) {
+    // A close without any data is a host that stopped before sending.
+    if (r.regionStopped_ || r.regionGap_ || !r.regionGotData_ || !whole) {
       r.log().Note("region " + std::to_string(r.regionId_) + " incomplete: kept the old one", Dir::FromHost,
                    packet.id);
       return;
@@ -388,6 +390,7 @@ void Receiver::RegionData(const Packet& packet) {
     return;
   }
   if (offset > regionNext_) regionGap_ = true;
+  regionGotData_ = true;
   if (offset != regionNext_)
     RegionProblem("region data at " + std::to_string(offset) + ", expected " + std::to_string(regionNext_));
   if (!data.empty() && (offset >> 16) != ((offset + data.size() - 1) >> 16))

@@ -139,6 +139,7 @@ class Receiver {
   bool regionStopped_ = false;
   // A byte of the region that never came (data after a gap).
   bool regionGap_ = false;
+  bool regionGotData_ = false;  // a region of 0 bytes still comes as one data packet
   // The store name of the last region taken whole ("region/<id>").
   std::string lastRegion_;
   std::vector<std::string> regionProblems_;
