@@ -60,7 +60,9 @@ RouteRoadData_t::RoadFacts_t MapRoadData_t::ReadRoad(std::uint32_t road) {
   facts.flagByte = record.flag08;
   const auto parts = m_map.FindRoadParts(record);
   if (!parts.IsEmpty()) {
-    const RoadPart_t& first = *parts.Begin();
+    // The iterator holds the part it reads: it lives as long as the part is used.
+    const auto at = parts.Begin();
+    const RoadPart_t& first = *at;
     facts.hasParts = true;
     facts.firstPart = {first.lineType, m_map.GetLabelAndId(first, kPointLabelOptions)};
   }

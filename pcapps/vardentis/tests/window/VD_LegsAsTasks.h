@@ -29,6 +29,10 @@ class LegsAsTasks_t {
   // the thread's shared factory, the one the program's route commands use.
   static void OpenProduct(const char* folderName) {
     InstallTileTopoProduct(folderName);
+    OpenSharedBaseMap();
+  }
+  // The basemap again, for a frame started after the product was installed.
+  static void OpenSharedBaseMap() {
     mpl::MapFactory_t shared;
     shared.SetProduct(kTileTopoProduct);
     shared.OpenBaseMap(geo::Position_t(0x11000000, 0x0B000000), 24, L"");

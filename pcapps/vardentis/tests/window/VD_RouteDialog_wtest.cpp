@@ -369,9 +369,11 @@ TEST_F(RouteDialogTest, TheStopsListEndsWithEndRefusesDuplicatesAndDeletingAllMa
 }
 
 TEST_F(RouteDialogTest, ThePagesUndoTakesTheNewRouteBackAndRedoBringsItAndLeavingRecalculates) {
-  Start();
-  // A product on the map, so that leaving the page calculates its legs.
+  // A product on the map, so that leaving the page calculates its legs;
+  // installed before the frame starts, which must not hold a replaced one.
   vdapptest::LegsAsTasks_t::OpenProduct("routedialog");
+  Start();
+  vdapptest::LegsAsTasks_t::OpenSharedBaseMap();
   AddWaypoints();
   {
     RouteDlg_t dialog(vdb::RouteId_t(), false);

@@ -305,9 +305,11 @@ TEST_F(RouteTrackPagesTest, TheRouteCommandsNeedOneSelectedRouteAndEachIsOneUndo
 }
 
 TEST_F(RouteTrackPagesTest, ACancelledInversionOrRecalculationLeavesDatabaseListAndUndoAsBefore) {
-  StartFrame();
-  // A product on the map, so that the commands calculate legs.
+  // A product on the map, so that the commands calculate legs; installed
+  // before the frame starts, which must not hold a replaced one.
   vdapptest::LegsAsTasks_t::OpenProduct("routepages");
+  StartFrame();
+  vdapptest::LegsAsTasks_t::OpenSharedBaseMap();
   auto& routes = PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes);
   AddWaypoints();
   AddRoute(L"Line", {L"A", L"B", L"C"});

@@ -458,8 +458,11 @@ TEST_F(WaypointPositionTest, AnUnchangedTextIsNeverReadAgainAndGarbageIsRefusedW
 }
 
 TEST_F(WaypointPositionTest, AMoveRecalculatesBothRoutesInOneStepButNotForAViaPointAndACancelPutsItBack) {
-  Start();
+  // Installed before the frame starts: a product directory replaced under the
+  // main window would leave it holding a freed product.
   vdapptest::LegsAsTasks_t::OpenProduct("waypointposition");
+  Start();
+  vdapptest::LegsAsTasks_t::OpenSharedBaseMap();
   AddRoutes();
   const geo::Position_t exact = Stored(L"Mill").position;
   std::wstring movedText;
