@@ -91,8 +91,9 @@ TEST_F(RemovableMediaXferDialog, ASendAndAReceiveShowTheCompletionPageAndOkRetur
       EXPECT_EQ(received->GetTracks().size(), 1u);
     }
     // A loaded machine may finish a one-track transfer before the dialog's
-    // first look.
-    if (title != L"Transfer Complete") {
+    // first look, or be between the completion's cleared first line and its
+    // title.
+    if (title != L"Transfer Complete" && !line1.empty()) {
       EXPECT_EQ(title, direction == 0 ? L"Sending To..." : L"Receiving From...");
       EXPECT_EQ(line1, L"Storage Card Reader");
     }
