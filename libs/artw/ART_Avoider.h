@@ -88,9 +88,12 @@ class Avoider_t : public map::Tool_t, public AvoidancesDatabaseListener_t {
   void StartRubberBand(const geo::Position_t& position);
   void MoveRubberBand(const gdi::Point_t& point);
   void RestoreRubberBand();
-  // Calculates the copy's road and keeps it under the route key; false
-  // when it gives no road (art::RouteAborted_t).
+  // Calculates the copy's road and keeps it under the route key;
+  // art::RouteAborted_t when it gives no road.
   void CalculateAvoidance(vdb::Route_t& copy);
+  // After a calculation without road: a new avoidance goes, a moved one
+  // stays as it was; 11174 is shown and the tool is idle.
+  void AbandonCalculation(const vdb::Route_t& copy, End_t end);
   void NameAfterRoad(const vdb::WaypointId_t& key);
   void ShowNoRoad();
 
