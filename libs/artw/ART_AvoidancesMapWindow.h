@@ -84,8 +84,9 @@ class AvoidancesMapWindow_t : public map::Window_t, public AvoidancesDatabaseLis
   vdb::WaypointId_t CreateWaypointAtPoint(const gdi::Point_t& point);
   // An ordinary waypoint with the database's next automatic name.
   vdb::WaypointId_t CreateWaypointAt(const geo::Position_t& position);
-  // The name of the nearest routable line within kRoadNameRadius, if any.
-  glo::Optional_t<std::wstring> GetRoadName(const geo::Position_t& position);
+  // The name of the nearest routable line within kRoadNameRadius, if any
+  // (virtual for tests whose maps' roads have no names).
+  virtual glo::Optional_t<std::wstring> GetRoadName(const geo::Position_t& position);
   // The name of the map area under the box's centre within half the box's
   // larger side; an empty box is glo::OutOfRange_t.
   glo::Optional_t<std::wstring> GetAreaName(const geo::Box_t& box);
