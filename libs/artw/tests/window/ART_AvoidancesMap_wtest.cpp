@@ -37,6 +37,7 @@
 #include "mpl/MPL_MapReference.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Route.h"
@@ -344,6 +345,34 @@ TEST_F(AvoidancesMap, ARoadOfAnotherProductCannotBeSelected) {
   EXPECT_EQ(SelectedRoad(), L"");
 }
 
+// ---- Products ----
+
+TEST_F(AvoidancesMap, AProductIsShownAtItsStoredViewAndTheRegistryStaysAsItWas) {
+  tdb::Registry_t& registry = tdb::Registry_t::Instance();
+  const double scale = double(kStep) / 20.0;
+  registry.SaveView(mapkit::kDenseProductKey, Grid(5, 5), scale, 0.0);
+  constexpr std::uint32_t kOtherProduct = 0x00990001;
+  registry.SetMRUProduct(kOtherProduct);
+  auto* second = new NamingWindow_t(m_frame, m_database, m_roadProducts, m_selection, wxID_ANY);
+  second->SetSize(0, 0, kClientWidth, kClientHeight);
+  Pump();
+  second->SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseProductKey), L"", L"");
+  const geo::Position_t centre = second->GetProjector().GetCenter();
+  EXPECT_NEAR(centre.GetLatitude(), Grid(5, 5).GetLatitude(), 2 * scale);
+  EXPECT_NEAR(centre.GetLongitude(), Grid(5, 5).GetLongitude(), 2 * scale);
+  EXPECT_EQ(registry.GetMRUProduct().Get(), kOtherProduct);
+  // Another view, and the window goes: the stored view is the one before.
+  map::ProjectorView_t view;
+  view.centre = Grid(1, 1);
+  view.scale = scale * 2;
+  second->GetScale().SetView(view);
+  second->Destroy();
+  Pump();
+  ASSERT_TRUE(registry.GetView(mapkit::kDenseProductKey).IsSet());
+  EXPECT_EQ(registry.GetView(mapkit::kDenseProductKey).Get().centre, Grid(5, 5));
+  EXPECT_EQ(registry.GetMRUProduct().Get(), kOtherProduct);
+}
+
 // ---- The area tool, near the north pole where no map lies ----
 
 class AreaTool : public AvoidancesMap {
@@ -505,6 +534,19 @@ TEST_F(AvoiderTool, ARightClickAfterTheFirstClickRemovesTheOnePointRoute) {
   EXPECT_TRUE(m_database.GetRoutes().empty());
   EXPECT_EQ(Avoider().GetEditing(), art::Avoider_t::kIdle);
   EXPECT_FALSE(Avoider().HasRubberBand());
+}
+
+TEST_F(AvoiderTool, CancellingTheToolAfterTheFirstClickRemovesItsRouteAndMakesThePointerCurrent) {
+  Click(At(Grid(3, 2.5)));
+  ASSERT_EQ(m_database.GetRoutes().size(), 1u);
+  EXPECT_TRUE(m_window->CancelTool());
+  EXPECT_TRUE(m_database.GetRoutes().empty());
+  EXPECT_TRUE(m_window->IsPointerCurrent());
+  // With the pointer current the key is the dialog's.
+  EXPECT_FALSE(m_window->CancelTool());
+  m_window->SelectAreaTool();
+  EXPECT_TRUE(m_window->CancelTool());
+  EXPECT_TRUE(m_window->IsPointerCurrent());
 }
 
 TEST_F(AvoiderTool, AfterDeactivationTheRubberBandComesBackFromTheAnchor) {
