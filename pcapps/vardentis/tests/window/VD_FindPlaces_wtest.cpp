@@ -92,9 +92,9 @@ TEST_F(FindPlacesWindow, CtrlFFindsAWaypointByNameOkKeepsTheFoundPlaceAndCancelP
               EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
               // Nothing found: one row "No items found" and OK disabled.
               FindName(d, "ZULU");
-              auto& list = vdwx::FindControl<wxListCtrl>(d, fnd::NameDialog_t::kIdList);
-              ASSERT_EQ(list.GetItemCount(), 1);
-              EXPECT_EQ(list.GetItemText(0), "No items found");
+              const fnd::ResultsListCtrl_t& list = dialog->GetList();
+              ASSERT_EQ(list.GetRowCount(), 1u);
+              EXPECT_EQ(list.GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"No items found");
               EXPECT_FALSE(vdwx::FindControl<wxButton>(d, wxID_OK).IsEnabled());
               vdwx::ClickButton(d, wxID_CANCEL);
             }),
