@@ -494,6 +494,30 @@ TEST_F(ResultsList, TwoSelectedRowsAreToldOnceInRowOrderAndAFocusChangeAloneTell
   EXPECT_EQ(m_listener.calls.back(), L"activated");
 }
 
+TEST_F(ResultsList, ByDistanceTiesGoByNameAndByNameOrBearingTiesGoByDistance) {
+  fnd::ResultsListCtrl_t& list = MakeList(false);
+  // All due north of the reference: ALPHA near (2), BRAVO as near (1),
+  // ALPHA farther (0); added in an order no stable sort would mend.
+  const geo::Position_t reference(0, 1000);
+  IconResult_t farAlpha(L"ALPHA", 200, 1), bravo(L"BRAVO", 100, 1), nearAlpha(L"ALPHA", 100, 1);
+  list.AddResult(farAlpha, 0, reference, false);
+  list.AddResult(bravo, 1, reference, false);
+  list.AddResult(nearAlpha, 2, reference, false);
+  const auto order = [&] {
+    std::vector<int> rows;
+    for (std::size_t r = 0; r < list.GetRowCount(); ++r) rows.push_back(list.GetRow(r).index);
+    return rows;
+  };
+  list.SortBy(fnd::ResultsListCtrl_t::kDistanceColumn, true);
+  EXPECT_EQ(order(), (std::vector<int>{2, 1, 0}));
+  list.SortBy(fnd::ResultsListCtrl_t::kNameColumn, true);
+  EXPECT_EQ(order(), (std::vector<int>{2, 0, 1}));
+  list.SortBy(fnd::ResultsListCtrl_t::kNameColumn, false);
+  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
+  list.SortBy(fnd::ResultsListCtrl_t::kBearingColumn, true);
+  EXPECT_EQ(order().back(), 0);
+}
+
 TEST_F(ResultsList, IconZeroIsDrawnAsIconOneAndTheDistanceTextsFollowTheUnits) {
   fnd::ResultsListCtrl_t& list = MakeList(false);
   IconResult_t zero(L"ZERO", 100, 0), seven(L"SEVEN", 200, 7);
