@@ -20,9 +20,9 @@ vdb::WaypointId_t CopyAsNewUserWaypoint(vdb::Database_t& database, const vdb::Wa
   return copy;
 }
 
-FindNameDialog_t::FindNameDialog_t(MapWindow_t& window, const std::wstring& okText, const std::wstring& caption,
-                                   int mode)
-    : fnd::NameDialog_t(window, window.GetDatabase(), {}, okText, caption), m_mapWindow(window), m_mode(mode) {}
+FindNameDialog_t::FindNameDialog_t(MapWindow_t& window, const glo::Optional_t<geo::Position_t>& position,
+                                   const std::wstring& okText, const std::wstring& caption, int mode)
+    : fnd::NameDialog_t(window, window.GetDatabase(), position, okText, caption), m_mapWindow(window), m_mode(mode) {}
 
 FindNameDialog_t::~FindNameDialog_t() = default;
 

@@ -9,6 +9,8 @@
 
 #include "VD_FindWaypointProperties.h"
 #include "fndw/FND_NameDialog.h"
+#include "geo/GEO_Position.h"
+#include "glo/GLO_Optional.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_WaypointId.h"
 
@@ -22,8 +24,10 @@ vdb::WaypointId_t CopyAsNewUserWaypoint(vdb::Database_t& database, const vdb::Wa
 
 class FindNameDialog_t : public fnd::NameDialog_t {
  public:
-  // Empty texts keep the dialog's own OK caption and title.
-  FindNameDialog_t(MapWindow_t& window, const std::wstring& okText, const std::wstring& caption, int mode);
+  // Empty texts keep the dialog's own OK caption and title; with a search
+  // position the places show their distance and bearing from it.
+  FindNameDialog_t(MapWindow_t& window, const glo::Optional_t<geo::Position_t>& position, const std::wstring& okText,
+                   const std::wstring& caption, int mode);
   ~FindNameDialog_t() override;
   int GetMode() const { return m_mode; }
   // The place selected when the dialog ended (null: none); it lives as

@@ -28,6 +28,7 @@
 #include "fndw/FND_NameFeaturePages.h"
 #include "mapkit/MapKitLabels.h"
 #include "mapsdb/MemoryMapsDatabase.h"
+#include "mat/MAT_Units.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/tests/LabelsFixture.h"
 #include "VD_TileTopoProduct.h"
@@ -90,6 +91,7 @@ TEST_F(FindPlacesWindow, CtrlFFindsAWaypointByNameOkKeepsTheFoundPlaceAndCancelP
               EXPECT_EQ(d.GetTitle(), "Find Places");
               EXPECT_FALSE(vdwx::FindControl<wxButton>(d, wxID_OK).IsEnabled());
               ASSERT_EQ(dialog->GetPages().size(), 1u);
+              EXPECT_EQ(dialog->GetList().GetColumnCount(), 1u) << "no search position: no distances";
               EXPECT_EQ(dialog->GetActivePage().GetPageType(), 201);
               FindName(d, "alp");
               ASSERT_EQ(dialog->GetResults().Size(), 1u);
@@ -335,6 +337,38 @@ TEST_F(FindPlacesWindow, PropertiesOfAFoundWaypointOpensItsDialogAndARenameThere
               vdwx::ClickButton(d, wxID_CANCEL);
             }),
             1);
+}
+
+TEST_F(FindPlacesWindow, WithASearchPositionThePlacesShowDistanceAndBearingAndPreferencesRewritesThemEvenIfCancelled) {
+  vd::MapWindow_t& window = Open();
+  PutAt(L"ABC", geo::Position_t(0x11800000, 0x0B000000));
+  mat::Units_t& units = mat::GetUnitSettings();
+  const mat::DistUnitsTypes_t was = units.GetDistanceUnitsType();
+  units.SetDistanceUnitsType(mat::kMetricDistance);
+  vd::FindNameDialog_t dialog(window, geo::Position_t(0x11000000, 0x0B000000), L"", L"", 0);
+  int shown = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    ++shown;
+    EXPECT_EQ(dialog.GetList().GetColumnCount(), 3u);
+    FindName(d, "ABC");
+    ASSERT_EQ(dialog.GetResults().Size(), 1u);
+    const std::wstring before = dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kDistanceColumn);
+    EXPECT_FALSE(before.empty());
+    EXPECT_FALSE(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kBearingColumn).empty());
+    int sheets = 0;
+    vdwx::WhenModalDialogShows([&](wxDialog& sheet) {
+      ++sheets;
+      units.SetDistanceUnitsType(mat::kStatuteDistance);
+      vdwx::ClickButton(sheet, wxID_CANCEL);
+    });
+    vdwx::ClickButton(d, fnd::NameDialog_t::kIdPreferences);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_NE(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kDistanceColumn), before);
+    vdwx::ClickButton(d, wxID_CANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
+  EXPECT_EQ(shown, 1);
+  units.SetDistanceUnitsType(was);
 }
 
 }  // namespace
