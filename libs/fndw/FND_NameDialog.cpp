@@ -84,6 +84,15 @@ NamePageIntf_t::NamePageIntf_t(wxWindow* sheet, unsigned templateId)
   });
 }
 
+void NamePageIntf_t::BindAction(int id, std::function<void()> action) {
+  Bind(wxEVT_BUTTON,
+       [this, id, action = std::move(action)](wxCommandEvent&) {
+         wxWindow* button = FindWindow(id);
+         if (button == nullptr || button->IsEnabled()) RunShowingSearchFailure(action);
+       },
+       id);
+}
+
 NameWaypointPage_t::NameWaypointPage_t(NameDialog_t& owner, wxWindow* sheet, const vdb::Database_t& database)
     : NamePageIntf_t(sheet, kTemplateId), m_owner(owner), m_database(database) {
   if (afx::LoadPackTemplate(this, kTemplateId) == nullptr) {
@@ -96,7 +105,7 @@ NameWaypointPage_t::NameWaypointPage_t(NameDialog_t& owner, wxWindow* sheet, con
   }
   m_name.Initialize(this, kIdName);
   m_name.SetFunctor(std::make_unique<WaypointSearchFunctor_t>(m_database, win::GetUserLocale()));
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_owner.Guarded([this] { Find(); }); }, kIdFind);
+  BindAction(kIdFind, [this] { Find(); });
 }
 
 std::wstring NameWaypointPage_t::GetNameText() const {
@@ -121,7 +130,7 @@ void NameWaypointPage_t::Find() {
 }
 
 void NameWaypointPage_t::OnPropertiesChanged() {
-  CallAfter([this] { m_owner.Guarded([this] { Find(); }); });
+  CallAfter([this] { RunShowingSearchFailure([this] { Find(); }); });
 }
 
 // --- the dialog

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -81,6 +82,11 @@ class NamePageIntf_t : public wxPanel {
   // The page became the sheet's active page, or is left for another.
   virtual void OnSetActive() {}
   virtual void OnKillActive() {}
+
+ protected:
+  // A button of the page runs the action, showing a failure of the map
+  // search; a disabled button does nothing, also as the default button.
+  void BindAction(int id, std::function<void()> action);
 
  private:
   unsigned m_templateId;

@@ -90,15 +90,8 @@ NameFeaturePage_t::NameFeaturePage_t(NameDialog_t& owner, wxWindow* sheet, const
       event.Skip();
       RunShowingSearchFailure([this] { OnCategoryListLeft(); });
     });
-  const auto click = [this](int id, auto action) {
-    Bind(wxEVT_BUTTON,
-         [this, id, action](wxCommandEvent&) {
-           if (FindWindow(id)->IsEnabled()) RunShowingSearchFailure(action);
-         },
-         id);
-  };
-  click(kIdFind, [this] { Find(); });
-  click(kIdResetPage, [this] { Reset(); });
+  BindAction(kIdFind, [this] { Find(); });
+  BindAction(kIdResetPage, [this] { Reset(); });
   if (GetMaps().empty()) {
     FindWindow(kIdFind)->Disable();
     FindWindow(kIdResetPage)->Disable();
@@ -225,8 +218,8 @@ NameCityPage_t::NameCityPage_t(NameDialog_t& owner, wxWindow* sheet, const mpl::
                                                              static_cast<mpl::Items_t>(0), owner.GetInstalledMaps(),
                                                              kMatchFromText)),
                       true);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunShowingSearchFailure([this] { Find(); }); }, kIdFind);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunShowingSearchFailure([this] { Reset(); }); }, kIdResetPage);
+  BindAction(kIdFind, [this] { Find(); });
+  BindAction(kIdResetPage, [this] { Reset(); });
 }
 
 std::wstring NameCityPage_t::GetNameText() const { return Registry_t::Instance().featureCityName.Get(); }
@@ -265,7 +258,7 @@ NameMdbCityPage_t::NameMdbCityPage_t(NameDialog_t& owner, wxWindow* sheet, mpl::
   m_name.Initialize(this, kIdFeatureName, this);
   m_name.SetFunctor(std::make_unique<MdbCitySearchFunctor_t>(map, win::GetUserLocale()));
   LoadRemembered(m_name, Registry_t::Instance().featureCityName);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunShowingSearchFailure([this] { Find(); }); }, kIdFind);
+  BindAction(kIdFind, [this] { Find(); });
 }
 
 std::wstring NameMdbCityPage_t::GetNameText() const { return Registry_t::Instance().featureCityName.Get(); }
