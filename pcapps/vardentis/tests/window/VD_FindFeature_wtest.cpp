@@ -38,7 +38,7 @@ constexpr std::uint32_t kUninstalledProduct = 0x003F0001;
 // Its feature CAFE is point 1 of its map 100, the information map of the
 // map search tests: one subdivision of 24 bits centred at (kInfoLat,
 // kInfoLon) whose first point, CAFE, lies one unit north and east of the
-// centre and carries properties.
+// centre and carries properties. Its city SPRINGTON is a city feature.
 constexpr std::uint32_t kPointProduct = 0x00440001;
 
 void InstallPointProduct() {
@@ -47,11 +47,14 @@ void InstallPointProduct() {
   m.name = "00000100";
   m.tre.mapId = 100;
   vdtest::WriteFileBytes(dir / "00000100.img", mapkit::MapImage(m.name, mapkit::WriteSubfiles(m)));
-  mapkit::MdrFeatureSpec cafe;
+  mapkit::MdrFeatureSpec cafe, town;
   cafe.name = "CAFE";
+  // A city feature (type 1) gives the directory's City page.
+  town.name = "SPRINGTON";
+  town.type = 1;
   mapkit::MapIndexFile index;
   index.entries.push_back({100, kPointProduct, 1});
-  fndtest::InstallSearchIndexProduct(dir, kPointProduct, mapkit::MdrFeatureFamilyOnObjects({cafe}, {{1, 1}}), index);
+  fndtest::InstallSearchIndexProduct(dir, kPointProduct, mapkit::MdrFeatureFamilyOnObjects({cafe, town}, {{1, 1}, {1, 1}}), index);
 }
 
 class FindFeatureWindow : public vdapptest::MapToolTest_t {
@@ -226,6 +229,41 @@ TEST_F(FindFeatureWindow, EndToEndATypedFeatureNameAndFindListItsMapPointWithPro
   EXPECT_TRUE(near(window.GetCenter(), point));
   EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
   EXPECT_EQ(fnd::Registry_t::Instance().featureName.Get(), L"caf");
+}
+
+TEST_F(FindFeatureWindow, BothCityPagesKeepTheirCityInFeatureCityNameTheFeaturePagesCityIsAddressCityName) {
+  InstallPointProduct();
+  Open(kPointProduct);
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  // What the one-map City page of another product left.
+  settings.featureCityName.Set(L"spr");
+  settings.addressCityName.Set(std::wstring());
+  ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              dialog.SelectPage(fnd::kCityPageType);
+              auto* city = dynamic_cast<fnd::NameCityPage_t*>(&dialog.GetActivePage());
+              ASSERT_NE(city, nullptr) << "a directory that finds cities has the City page over it";
+              EXPECT_EQ(city->GetCityField().Get()->GetValue(), "spr");
+              city->GetCityField().Get()->ChangeValue("springton");
+              city->OnDropDownEditChanged(fnd::NamePageLocation_t::kIdCity);
+              EXPECT_EQ(settings.featureCityName.Get(), L"springton");
+              EXPECT_EQ(city->GetNameText(), L"springton");
+              dialog.SelectPage(fnd::kFirstFeatureType);
+              auto* feature = dynamic_cast<fnd::NameFeaturePage_t*>(&dialog.GetActivePage());
+              ASSERT_NE(feature, nullptr);
+              EXPECT_EQ(feature->GetCityField().Get()->GetValue(), "") << "the feature page's city is not the city page's";
+              EXPECT_EQ(settings.addressCityName.Get(), L"");
+              // Reset on the City page empties its city, not the other pages' location.
+              settings.addressCityName.Cache(L"Elsewhere");
+              city->Reset();
+              EXPECT_EQ(settings.featureCityName.Get(), L"");
+              EXPECT_EQ(settings.addressCityName.Get(), L"Elsewhere");
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  // Nothing was found: the registry keeps what the dialog started with.
+  EXPECT_EQ(settings.featureCityName.Get(), L"spr");
+  settings.featureCityName.Set(std::wstring());
 }
 
 }  // namespace
