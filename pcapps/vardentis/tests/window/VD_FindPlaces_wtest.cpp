@@ -11,6 +11,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,16 @@
 #include "VD_WaypointDialog.h"
 #include "VD_PackFiles.h"
 #include "VD_Pump.h"
-#include "fnd/FND_Registry.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "mapkit/MapKitLabels.h"
 #include "mapsdb/MemoryMapsDatabase.h"
 #include "mat/MAT_Units.h"
 #include "mpl/MPL_Map.h"
+#include "mpl/tests/InstalledMapsFixture.h"
 #include "mpl/tests/LabelsFixture.h"
+#include "mpl/tests/MplInstalledProducts.h"
+#include "prodkit/ProdKit.h"
+#include "tdb/TDB_ProductDir.h"
 #include "VD_TileTopoProduct.h"
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_NameDialog.h"
@@ -369,6 +373,68 @@ TEST_F(FindPlacesWindow, WithASearchPositionThePlacesShowDistanceAndBearingAndPr
   EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
   EXPECT_EQ(shown, 1);
   units.SetDistanceUnitsType(was);
+}
+
+// A product without a search index whose basemap has the cities AMBER,
+// ASHFORD and BIRCH (no point of their own).
+constexpr std::uint32_t kCityBaseProduct = 0x000D0001;
+
+void InstallCityBaseProduct() {
+  const std::filesystem::path dir = vdtest::MakeTempDir("findcitybase");
+  prodkit::ProductFile file;
+  file.family.id = static_cast<std::uint16_t>(kCityBaseProduct >> 16);
+  file.product.key = kCityBaseProduct;
+  file.product.name = "City Base";
+  file.product.folder = dir.string();
+  file.product.basemap = (dir / "basemap.img").string();
+  file.product.hasBasemap = true;
+  file.product.box = prodkit::Box{0x13000000, 0x0D000000, 0x0F000000, 0x09000000};
+  mapkit::Map base = maptest::PlainMap("00000998", 998, 0x13000000, 0x0F000000, 0x0D000000, 0x09000000, false, {});
+  mapkit::LabelData labels;
+  mapkit::Bytes records;
+  for (const char* name : {"AMBER", "ASHFORD", "BIRCH"}) {
+    mapkit::CityRecordSpec c;
+    c.label = labels.Add(mapkit::EightBitLabel(name));
+    records += mapkit::CityRecord(c);
+  }
+  base.lbl.labels = labels.bytes();
+  base.lbl.common.headerLength = 236;
+  base.lbl.sections[59] = {records, 5, std::nullopt};
+  vdtest::WriteFileBytes(dir / "basemap.img", mapkit::MapImage(base.name, mapkit::WriteSubfiles(base)));
+  mpltest::InstallProducts(dir, {file});
+}
+
+TEST_F(FindPlacesWindow, AProductWithoutASearchIndexWhoseBasemapHasCitiesOffersTheOneMapCityPage) {
+  InstallCityBaseProduct();
+  m_frame = &Start();
+  vd::MapWindow_t& window = m_frame->GetMapWindow();
+  window.SetProduct(tdb::ProductDir_t::Instance().Find(kCityBaseProduct), L"", L"");
+  m_frame->SetClientSize(900, 600);
+  vdapptest::SettleFrame();
+  window.ZoomToBox(geo::Box_t(0x11400000, 0x10C00000, 0x0B200000, 0x09E00000));
+  vdapptest::SettleFrame();
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  settings.featureCityName.Set(std::wstring());
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              ASSERT_EQ(dialog.GetPages().size(), 1u) << "no user waypoints: the City page alone";
+              auto* page = dynamic_cast<fnd::NameMdbCityPage_t*>(&dialog.GetActivePage());
+              ASSERT_NE(page, nullptr);
+              page->GetNameField().Get()->ChangeValue("a");
+              wxWindow* button = page->FindWindow(fnd::NamePageIntf_t::kIdFind);
+              wxCommandEvent click(wxEVT_BUTTON, fnd::NamePageIntf_t::kIdFind);
+              click.SetEventObject(button);
+              button->GetEventHandler()->ProcessEvent(click);
+              ASSERT_EQ(dialog.GetResults().Size(), 2u);
+              EXPECT_EQ(dialog.GetResults().At(0)->GetName(), L"Amber");
+              EXPECT_EQ(dialog.GetResults().At(1)->GetName(), L"Ashford");
+              EXPECT_TRUE(vdwx::FindControl<wxButton>(d, wxID_OK).IsEnabled());
+              vdwx::ClickButton(d, wxID_OK);
+            }),
+            1);
+  EXPECT_EQ(settings.nameType.Get(), fnd::NameMdbCityPage_t::kPageType);
+  EXPECT_EQ(settings.featureCityName.Get(), L"a");
+  settings.featureCityName.Set(std::wstring());
 }
 
 }  // namespace
