@@ -20,6 +20,7 @@
 #include "mapw/MAP_Window.h"
 #include "mpl/MPL_CscFilter.h"
 #include "win/WIN_Locale.h"
+#include "win/WIN_MessageBox.h"
 
 namespace fnd {
 
