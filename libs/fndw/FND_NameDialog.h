@@ -5,9 +5,11 @@
 // marks it; OK keeps the place (and remembers it among the recent finds),
 // Cancel puts the map's centre, zoom level and product back.
 //
-// The pages follow what the product can be searched for: the waypoint
-// page (template 6209) when the document has user waypoints. A search
-// failure of the maps is shown as a message and the dialog stays open.
+// The pages follow what the product can be searched for: a City page over
+// the family's directory or, without one, over the basemap; the feature,
+// address and intersection pages the directory offers; the waypoint page
+// (template 6209) when the document has user waypoints. A search failure
+// of the maps is shown as a message and the dialog stays open.
 
 #include <algorithm>
 #include <cstdint>
@@ -108,8 +110,8 @@ class NameWaypointPage_t : public NamePageIntf_t, public PropertiesListenerIntf_
   void Find();
   DropDownEditCtrl_t<WaypointSearchFunctor_t>& GetNameField() { return m_name; }
 
-  // After the change (the result whose properties are open is not deleted
-  // under them).
+  // Finds again once the change is done (the result whose properties are
+  // open is not deleted under them).
   void OnPropertiesChanged() override;
   void RememberId(std::uint32_t) override {}
   void OnWaypointKeyChanged(const std::wstring&) override {}
