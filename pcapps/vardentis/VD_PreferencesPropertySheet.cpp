@@ -127,4 +127,9 @@ void PreferencesPropertySheet_t::OnPagesApplied() {
 int PreferencesPropertySheet_t::GetRememberedPage() { return g_rememberedPreferencesPage; }
 void PreferencesPropertySheet_t::SetRememberedPage(int index) { g_rememberedPreferencesPage = index; }
 
+void PreferencesPropertySheet_t::ShowFindPage(wxWindow* parent) {
+  PreferencesPropertySheet_t sheet(parent, kFindTemplate);
+  sheet.DoModal();
+}
+
 }  // namespace vd
