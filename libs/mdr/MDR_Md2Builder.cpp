@@ -28,7 +28,7 @@ constexpr const char kPartNumber[] = "000-00000-00";
 
 [[noreturn]] void Fail(unsigned line, const char* message = "") { throw mdr::Exception_t(__FILE__, line, message); }
 
-using Bits = UTL::bit_buffer<std::vector<std::uint8_t>>;
+using Md2Bits = UTL::bit_buffer<std::vector<std::uint8_t>>;
 
 }  // namespace
 
@@ -201,7 +201,7 @@ void builder_t::index_cities() {
   if (!range_mode && !groups.empty()) groups.back().end = n20 + 1;
 
   std::vector<std::uint8_t> bytes;
-  Bits bits(bytes);
+  Md2Bits bits(bytes);
   char previous[kMd2NameSize] = {}, name[kMd2NameSize] = {};
   bool have_previous = false;
   std::uint32_t last_percent = 0, visited = 0;
@@ -276,7 +276,7 @@ void builder_t::index_places(bool regions) {
   std::vector<std::uint32_t> prefix_at_start(group_starts.size(), 0);
 
   std::vector<std::uint8_t> bytes;
-  Bits bits(bytes);
+  Md2Bits bits(bytes);
   char previous[kMd2NameSize] = {}, name[kMd2NameSize] = {};
   bool have_previous = false;
   std::array<std::uint8_t, 3> last_prefix{};
