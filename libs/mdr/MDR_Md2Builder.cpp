@@ -19,8 +19,9 @@ namespace {
 
 constexpr std::uint16_t kMd2NameSize = 151;
 constexpr std::uint16_t kPoiNameBuffer = 152;
-constexpr std::uint32_t kFoldOption = 0x100000;
-constexpr std::uint32_t kStreetOption = 0x100006;
+// Names are compared and cut as bytes of the index's code page.
+constexpr std::uint32_t kFoldOption = 0x100000 | MDB_TXT_NARROW;
+constexpr std::uint32_t kStreetOption = 0x100006 | MDB_TXT_NARROW;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kLargeGroup = 2500;
 constexpr std::uint32_t kNewName = 0x800000;
