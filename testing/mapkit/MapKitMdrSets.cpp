@@ -49,4 +49,26 @@ Mdr MdrTileIndex(const std::vector<std::uint32_t>& mapIds, bool cityStreets) {
   return m;
 }
 
+void MdrListFeatureMaps(Mdr& m) {
+  m.mapRecordSize = 12;
+  m.mapLists.assign(m.maps.size(), MdrMapLists{});
+  const auto mapOf = [&](std::uint32_t map) -> MdrMapLists& { return m.mapLists.at(map - 1); };
+  for (std::size_t i = 0; i < m.features.size(); ++i) {
+    MdrFeature& f = m.features[i];
+    if ((f.place & 0x8000) && (f.place & 0x7FFF) != 0) {
+      const std::uint32_t city = f.place & 0x7FFF;
+      if (city > m.cities.size() || m.cities[city - 1].map != f.map) f.place = 0;
+    }
+    mapOf(f.map).lists[0].push_back(static_cast<std::uint32_t>(i + 1));
+  }
+  const int w10 = MdrBytes(std::uint64_t{m.features.size()} * 2);
+  const std::uint32_t mark = 1u << (8 * w10 - 1);
+  for (std::size_t e = 0; e < m.featuresByType.size(); ++e) {
+    const std::uint32_t poi = m.featuresByType[e].second & ~mark;
+    mapOf(m.features.at(poi - 1).map).lists[1].push_back(static_cast<std::uint32_t>(e + 1));
+  }
+  for (std::size_t c = 0; c < m.cities.size(); ++c)
+    mapOf(m.cities[c].map).lists[3].push_back(static_cast<std::uint32_t>(c + 1));
+}
+
 }  // namespace mapkit

@@ -19,4 +19,10 @@ namespace mapkit {
 // reads that name from the map's labels).
 Mdr MdrTileIndex(const std::vector<std::uint32_t>& mapIds, bool cityStreets = false);
 
+// A feature family (MdrFeatureFamily) made into one whose maps list their
+// records: each map lists its points of interest, their entries by type
+// and its cities (MDR1 records of 12 bytes), and a point of interest that
+// names a city record of another map names none instead.
+void MdrListFeatureMaps(Mdr& family);
+
 }  // namespace mapkit
