@@ -362,6 +362,7 @@ TEST(MdrRegions, WithoutRegionsNoRegionRecordIsWrittenAndCountriesHaveNoRegionLi
   ASSERT_EQ(back.status(), MDB_OK);
   EXPECT_EQ(back.ctx().sections[28].length, 0u);
   EXPECT_EQ(back.ctx().sections[26].length, 0u);
+  EXPECT_EQ(back.ctx().sections[21].length, 0u);
   ASSERT_EQ(back.ctx().sections[29].count, 1u);
   EXPECT_EQ(back.ctx().sections[29].flags & 8, 0u);
   EXPECT_EQ(back.ctx().sections[24].count, 2u);
