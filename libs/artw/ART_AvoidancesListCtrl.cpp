@@ -72,10 +72,10 @@ void AvoidancesListCtrl_t::Listen(bool on) {
 void AvoidancesListCtrl_t::Initialize(wxWindow* dialog, CommandSink_t commands, const win::RegKey_t& avoidancesKey) {
   m_commands = std::move(commands);
   if (m_header == nullptr) m_header = std::make_unique<AvoidancesListHeader_t>(avoidancesKey);
-  const bool made = GetParent() != nullptr;
-  afx::ListCtrlBase_t::Initialize(dialog, kControlId, m_header.get(), afx::kListExFullRowSelect | afx::kListExHeaderDragDrop);
-  SetCompareFunction(&AvoidancesListCtrl_t::CompareItems);
-  if (!made) {
+  // A dialog run again keeps its list window, columns and handlers.
+  if (GetParent() == nullptr) {
+    afx::ListCtrlBase_t::Initialize(dialog, kControlId, m_header.get(), afx::kListExFullRowSelect | afx::kListExHeaderDragDrop);
+    SetCompareFunction(&AvoidancesListCtrl_t::CompareItems);
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnItemChanged(); });
     // Enter goes neither to the list nor to the dialog's default button.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& key) {

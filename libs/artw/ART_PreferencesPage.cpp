@@ -10,7 +10,10 @@
 
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
+#include "art/ART_RouteSettings.h"
+#include "artw/ART_AvoidancesDialog.h"
 #include "glo/GLO_Exception.h"
+#include "tdb/TDB_ProductDir.h"
 #include "win/WIN_ResourceString.h"
 
 namespace art {
@@ -54,6 +57,21 @@ const std::vector<std::pair<std::uint8_t, std::wstring>>& GetVehicleNames() {
   }();
   return names;
 }
+
+namespace {
+
+bool AnyProductRoutes() {
+  for (const tdb::Product_t& product : tdb::ProductDir_t::Instance())
+    if (product.SupportsRouting()) return true;
+  return false;
+}
+
+}  // namespace
+
+PreferencesPage_t::PreferencesPage_t(wxWindow* book, map::Window_t* mainMapWindow)
+    : PreferencesPage_t(book, RouteSettings_t::Instance().GetRoutePreferences(), [mainMapWindow] {
+        return std::make_unique<AvoidancesDialog_t>(mainMapWindow, RouteSettings_t::Instance().GetRoutePreferences());
+      }, AnyProductRoutes()) {}
 
 PreferencesPage_t::PreferencesPage_t(wxWindow* book, vdb::RoutePreferencesIntf_t& preferences, EditorMaker_t makeEditor,
                                      bool routingProductAvailable)

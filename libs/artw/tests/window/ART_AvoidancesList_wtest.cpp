@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
-#include "mapkit/MapKitDense.h"
+#include "ART_RoutableProduct.h"
 #include "art/ART_AvoidancesEdits.h"
 #include "art/ART_AvoidancesSelection.h"
 #include "art/ART_RouteSettings.h"
@@ -28,29 +28,7 @@ namespace {
 
 using Item_t = art::AvoidanceDisplayItem_t;
 
-// The routable dense product, installed once for the program.
-const tdb::Product_t& RoutableProduct() {
-  static const std::filesystem::path folder = [] {
-    mapkit::DenseOptions options;
-    options.routable = true;
-    options.mapsAcross = 2;
-    options.cellsAcross = 1;
-    options.streetsPerCell = 8;
-    options.density = 0.05;
-    const std::filesystem::path f = vdtest::MakeTempDir("avoidances-list");
-    mapkit::InstallDense(mapkit::GenerateDense(options), f / "maps", f / "machine.sqlite");
-    return f;
-  }();
-  mapkit::UseMachineStore(folder / "machine.sqlite");
-  for (const tdb::Product_t& product : tdb::ProductDir_t::Instance())
-    if (product.SupportsRouting()) return product;
-  throw std::runtime_error("no routable product");
-}
-
-geo::Position_t Inside(int step) {
-  return geo::Position_t(mapkit::kDenseNorth - mapkit::kDenseCell / 4 - step * 400,
-                         mapkit::kDenseWest + mapkit::kDenseCell / 4 + step * 400);
-}
+using arttest::InsideFirstMap;
 
 class SelectionSpy_t : public art::AvoidancesSelectionListener_t {
  public:
@@ -69,7 +47,7 @@ class AvoidancesList : public testing::Test {
   AvoidancesList() : database(vdb::Name_t(L"AV"), 10), selection(database) {}
 
   void SetUp() override {
-    const tdb::Product_t& product = RoutableProduct();
+    const tdb::Product_t& product = arttest::UseRoutableProduct();
     m_productId = product.GetId();
     m_productName = product.GetName();
     m_dialog = new wxDialog(nullptr, wxID_ANY, "Manage Route Avoidances", wxDefaultPosition, wxSize(700, 600));
@@ -92,11 +70,11 @@ class AvoidancesList : public testing::Test {
                        win::RegKey_t(art::GetRouteAvoidancesKey(), L"ListTest"));
   }
   void AddRoad(const std::wstring& name, std::uint32_t product, int step) {
-    const auto w = [&](int s) { return art::CreateAvoidanceWaypoint(database, Inside(s)); };
+    const auto w = [&](int s) { return art::CreateAvoidanceWaypoint(database, InsideFirstMap(s)); };
     const auto a = w(step), b = w(step), c = w(step + 1), d = w(step + 1);
     geo::Polyline_t line;
-    line.Append(Inside(step));
-    line.Append(Inside(step + 1));
+    line.Append(InsideFirstMap(step));
+    line.Append(InsideFirstMap(step + 1));
     vdb::Route_t route = art::MakeRoadAvoidanceRoute(database, a, b, c, d, line);
     vdb::RouteId_t key{vdb::Name_t(name)};
     database.InsertRoute(key, route);
@@ -105,7 +83,7 @@ class AvoidancesList : public testing::Test {
   }
   void AddArea(const std::wstring& name, int step) {
     std::wstring n = name;
-    database.InsertAreaAvoidance(n, geo::Box_t(Inside(step), Inside(step + 2)));
+    database.InsertAreaAvoidance(n, geo::Box_t(InsideFirstMap(step), InsideFirstMap(step + 2)));
     database.NotifyAreaAvoidancesChanged();
   }
   // The rows as "name|type|product".
