@@ -10,10 +10,13 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -29,10 +32,12 @@
 #include "glo/GLO_SmartPtr.h"
 #include "mapkit/MapKitDense.h"
 #include "mapw/MAP_ToolIntf.h"
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_AutoRoute.h"
 #include "mpl/MPL_MapReference.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Route.h"
@@ -340,6 +345,34 @@ TEST_F(AvoidancesMap, ARoadOfAnotherProductCannotBeSelected) {
   EXPECT_EQ(SelectedRoad(), L"");
 }
 
+// ---- Products ----
+
+TEST_F(AvoidancesMap, AProductIsShownAtItsStoredViewAndTheRegistryStaysAsItWas) {
+  tdb::Registry_t& registry = tdb::Registry_t::Instance();
+  const double scale = double(kStep) / 20.0;
+  registry.SaveView(mapkit::kDenseProductKey, Grid(5, 5), scale, 0.0);
+  constexpr std::uint32_t kOtherProduct = 0x00990001;
+  registry.SetMRUProduct(kOtherProduct);
+  auto* second = new NamingWindow_t(m_frame, m_database, m_roadProducts, m_selection, wxID_ANY);
+  second->SetSize(0, 0, kClientWidth, kClientHeight);
+  Pump();
+  second->SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseProductKey), L"", L"");
+  const geo::Position_t centre = second->GetProjector().GetCenter();
+  EXPECT_NEAR(centre.GetLatitude(), Grid(5, 5).GetLatitude(), 2 * scale);
+  EXPECT_NEAR(centre.GetLongitude(), Grid(5, 5).GetLongitude(), 2 * scale);
+  EXPECT_EQ(registry.GetMRUProduct().Get(), kOtherProduct);
+  // Another view, and the window goes: the stored view is the one before.
+  map::ProjectorView_t view;
+  view.centre = Grid(1, 1);
+  view.scale = scale * 2;
+  second->GetScale().SetView(view);
+  second->Destroy();
+  Pump();
+  ASSERT_TRUE(registry.GetView(mapkit::kDenseProductKey).IsSet());
+  EXPECT_EQ(registry.GetView(mapkit::kDenseProductKey).Get().centre, Grid(5, 5));
+  EXPECT_EQ(registry.GetMRUProduct().Get(), kOtherProduct);
+}
+
 // ---- The area tool, near the north pole where no map lies ----
 
 class AreaTool : public AvoidancesMap {
@@ -503,6 +536,19 @@ TEST_F(AvoiderTool, ARightClickAfterTheFirstClickRemovesTheOnePointRoute) {
   EXPECT_FALSE(Avoider().HasRubberBand());
 }
 
+TEST_F(AvoiderTool, CancellingTheToolAfterTheFirstClickRemovesItsRouteAndMakesThePointerCurrent) {
+  Click(At(Grid(3, 2.5)));
+  ASSERT_EQ(m_database.GetRoutes().size(), 1u);
+  EXPECT_TRUE(m_window->CancelTool());
+  EXPECT_TRUE(m_database.GetRoutes().empty());
+  EXPECT_TRUE(m_window->IsPointerCurrent());
+  // With the pointer current the key is the dialog's.
+  EXPECT_FALSE(m_window->CancelTool());
+  m_window->SelectAreaTool();
+  EXPECT_TRUE(m_window->CancelTool());
+  EXPECT_TRUE(m_window->IsPointerCurrent());
+}
+
 TEST_F(AvoiderTool, AfterDeactivationTheRubberBandComesBackFromTheAnchor) {
   Click(At(Grid(3, 2.5)));
   const geo::Position_t anchor = Avoider().GetAnchor();
@@ -563,6 +609,166 @@ TEST_F(AvoiderTool, AMovedEndThatGivesNoRoadLeavesTheAvoidanceAsItWas) {
   ASSERT_NE(moved, nullptr);
   EXPECT_GT(WaypointOf(moved->points.back().key).position.GetLongitude(),
             WaypointOf(before.points.back().key).position.GetLongitude());
+}
+
+// ---- The oracle: a plain Dijkstra over mapkit's description of the roads ----
+
+// The roads of the detail maps as one graph: a vertex per place, an edge
+// per road segment (both ways but against a one-way road), timed at the
+// engine's default class speeds, as the avoider's calculation times them.
+class RoadGraph_t {
+ public:
+  explicit RoadGraph_t(const mapkit::DenseProduct& product) {
+    MDB_route_params defaults;
+    MDB_route_params_init(&defaults);
+    for (const mapkit::DenseMap& map : product.details) {
+      for (const mapkit::NetworkRoad& road : map.network.roads) {
+        std::vector<mapkit::LatLon> points;
+        for (const mapkit::RoadPolyline& line : road.levels[0]) {
+          for (const mapkit::LatLon& p : line.points)
+            if (points.empty() || points.back() != p) points.push_back(p);
+        }
+        const double speed = defaults.class_speeds[road.speed & 7] / 10.0;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) AddSegment(points[i], points[i + 1], speed, road.oneWay);
+      }
+    }
+  }
+  // The places of the quickest way from one place on a road to another.
+  std::vector<mapkit::LatLon> Quickest(const mapkit::LatLon& from, const mapkit::LatLon& to) {
+    const int a = Split(from), b = Split(to);
+    std::vector<double> time(m_edges.size(), 1e300);
+    std::vector<int> previous(m_edges.size(), -1);
+    std::vector<char> done(m_edges.size(), 0);
+    using Item_t = std::pair<double, int>;
+    std::priority_queue<Item_t, std::vector<Item_t>, std::greater<>> queue;
+    time[a] = 0;
+    queue.push({0, a});
+    while (!queue.empty()) {
+      const auto [t, x] = queue.top();
+      queue.pop();
+      if (done[x]) continue;
+      done[x] = 1;
+      if (x == b) break;
+      for (const Edge_t& e : m_edges[x]) {
+        if (t + e.time < time[e.to]) {
+          time[e.to] = t + e.time;
+          previous[e.to] = x;
+          queue.push({time[e.to], e.to});
+        }
+      }
+    }
+    std::vector<mapkit::LatLon> path;
+    for (int x = b; x != -1; x = previous[x]) path.insert(path.begin(), m_places[x]);
+    return path;
+  }
+
+ private:
+  struct Edge_t {
+    int to;
+    double time;
+    double speed;
+    bool oneWay;
+  };
+  int Vertex(const mapkit::LatLon& p) {
+    const auto [it, added] = m_index.emplace(p, int(m_edges.size()));
+    if (added) {
+      m_edges.emplace_back();
+      m_places.push_back(p);
+    }
+    return it->second;
+  }
+  static double Metres(const mapkit::LatLon& a, const mapkit::LatLon& b) {
+    const double c = std::cos((double(a.first) + b.first) / 2 / 4294967296.0 * 2 * M_PI);
+    return std::hypot(double(b.first) - a.first, (double(b.second) - a.second) * c) * 40076594.0 / 4294967296.0;
+  }
+  void AddSegment(const mapkit::LatLon& a, const mapkit::LatLon& b, double speed, bool oneWay) {
+    const int x = Vertex(a), y = Vertex(b);
+    const double t = Metres(a, b) / speed;
+    m_edges[x].push_back({y, t, speed, oneWay});
+    if (!oneWay) m_edges[y].push_back({x, t, speed, oneWay});
+  }
+  // The place as a vertex, on the segment that holds it.
+  int Split(const mapkit::LatLon& p) {
+    if (m_index.count(p) != 0) return m_index.at(p);
+    for (std::size_t x = 0; x < m_edges.size(); ++x) {
+      for (const Edge_t& e : m_edges[x]) {
+        const mapkit::LatLon a = m_places[x], b = m_places[e.to];
+        const bool onRow = a.first == b.first && a.first == p.first &&
+                           std::min(a.second, b.second) < p.second && p.second < std::max(a.second, b.second);
+        const bool onColumn = a.second == b.second && a.second == p.second &&
+                              std::min(a.first, b.first) < p.first && p.first < std::max(a.first, b.first);
+        if (!onRow && !onColumn) continue;
+        const Edge_t edge = e;
+        const int v = Vertex(p);
+        AddSegment(a, p, edge.speed, edge.oneWay);
+        AddSegment(p, b, edge.speed, edge.oneWay);
+        return v;
+      }
+    }
+    ADD_FAILURE() << "no road at " << p.first << ", " << p.second;
+    return Vertex(p);
+  }
+
+  std::map<mapkit::LatLon, int> m_index;
+  std::vector<mapkit::LatLon> m_places;
+  std::vector<std::vector<Edge_t>> m_edges;
+};
+
+// The grid lines a way follows, each once in a row: "row n" or "column n".
+std::vector<std::string> GridLines(const std::vector<geo::Position_t>& way) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 1; i < way.size(); ++i) {
+    const geo::Position_t& a = way[i - 1];
+    const geo::Position_t& b = way[i];
+    std::string line;
+    if (a.GetLatitude() == b.GetLatitude() && a.GetLongitude() != b.GetLongitude()) {
+      line = "row " + std::to_string((kNorth - a.GetLatitude()) / kStep);
+    } else if (a.GetLongitude() == b.GetLongitude() && a.GetLatitude() != b.GetLatitude()) {
+      line = "column " + std::to_string((a.GetLongitude() - kWest) / kStep);
+    } else if (a == b) {
+      continue;
+    } else {
+      line = "ramp";
+    }
+    if (lines.empty() || lines.back() != line) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(AvoiderTool, TheRoadIsTheQuickestWayOfAPlainDijkstraOverTheMapsRoads) {
+  RoadGraph_t graph(Product());
+  struct Case_t {
+    const char* what;
+    geo::Position_t from, to;
+  } cases[] = {
+      {"along a street across both maps", Grid(3, 2.5), Grid(3, 12.5)},
+      {"along a street of the second map row", Grid(12, 14.5), Grid(12, 1.5)},
+      {"down a street across the map rows", Grid(5.5, 5), Grid(10.5, 5)},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_window->BeginAddRoad();
+    const vdb::Route_t* route = Draw(c.from, c.to);
+    ASSERT_NE(route, nullptr);
+    // The way of the avoidance: its legs' lines from the road's start to
+    // its end.
+    std::vector<geo::Position_t> way;
+    for (const vdb::RoutePoint_t& p : route->points) {
+      for (const geo::Position_t& at : p.path.polyline.GetPoints()) {
+        if (way.empty() || !(way.back() == at)) way.push_back(at);
+      }
+    }
+    const geo::Position_t start = WaypointOf(route->points.front().key).position;
+    const geo::Position_t end = WaypointOf(route->points.back().key).position;
+    std::vector<geo::Position_t> quickest;
+    for (const mapkit::LatLon& p : graph.Quickest({start.GetLatitude(), start.GetLongitude()},
+                                                   {end.GetLatitude(), end.GetLongitude()}))
+      quickest.emplace_back(p.first, p.second);
+    ASSERT_GE(quickest.size(), 2u);
+    EXPECT_EQ(GridLines(way), GridLines(quickest));
+    m_database.EraseRoute(Avoider().GetRouteKey());
+    m_database.EndTransaction();
+  }
 }
 
 }  // namespace
