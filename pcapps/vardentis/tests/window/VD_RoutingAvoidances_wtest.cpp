@@ -39,11 +39,11 @@ using vdapptest::Picture_t;
 using vdapptest::TakePicture;
 using vdapptest::WaitForCompleteView;
 
-constexpr std::int32_t kStep = mapkit::kDenseCell / 8;
+constexpr std::int32_t kStreetStep = mapkit::kDenseCell / 8;
 
 geo::Position_t StreetGrid(double row, double column) {
-  return geo::Position_t(mapkit::kDenseNorth - static_cast<std::int32_t>(row * kStep),
-                         mapkit::kDenseWest + static_cast<std::int32_t>(column * kStep));
+  return geo::Position_t(mapkit::kDenseNorth - static_cast<std::int32_t>(row * kStreetStep),
+                         mapkit::kDenseWest + static_cast<std::int32_t>(column * kStreetStep));
 }
 
 void InstallRoutableProduct() {
@@ -79,7 +79,7 @@ class RoutingAvoidances : public vdapptest::FrameTest_t {
     FrameTest_t::SetUp();
     InstallRoutableProduct();
     tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
-    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, StreetGrid(3, 3), double(kStep) / 90.0, 0.0);
+    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, StreetGrid(3, 3), double(kStreetStep) / 90.0, 0.0);
     m_display = vd::GetRouteAvoidancesDisplay();
     vd::SetRouteAvoidancesDisplay(map::DisplaySettings_t::kDisplayOn);
     Stored().GetAvoidances().Clear();
