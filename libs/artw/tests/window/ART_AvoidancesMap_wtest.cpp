@@ -488,6 +488,17 @@ TEST_F(AvoiderTool, AFinishedAvoidanceRunsFromTheFirstToTheLastCalculatedPointAn
   EXPECT_EQ(m_database.GetRoutes().begin()->first.GetName().GetText(), key.GetName().GetText());
 }
 
+TEST_F(AvoiderTool, EndsWithoutARoadNameNearbyKeepTheirNames) {
+  // The maps' own search: their roads carry no names.
+  m_window->namesRoads = false;
+  const vdb::Route_t* route = Draw(Grid(3, 2.5), Grid(3, 12.5));
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(m_window->roadNameCalls, 2);
+  const std::wstring first = route->points.front().key.GetName().GetText();
+  EXPECT_EQ(first.rfind(L"AV", 0), 0u) << first;
+  EXPECT_EQ(Avoider().GetRouteKey().GetName().GetText(), first + L" to " + route->points.back().key.GetName().GetText());
+}
+
 TEST_F(AvoiderTool, AFirstClickOffTheMapDoesNothing) {
   View(geo::Position_t(geo::kMaxLatitude - 100 * 4000, 0), 4000.0);
   m_window->BeginAddRoad();
