@@ -2,7 +2,7 @@
 // splash picture (resource 111), the link cursor (resource 7714) and the
 // link bar's open-link icons (resources 4135 and 4136, disabled), the tool
 // bars' button strips (the main window's, the route dialog's via-point
-// page's and the elevation profile's) and the list pane's show/hide icons,
+// page's, the elevation profile's and the avoidances dialog's) and the list pane's show/hide icons,
 // and the map's user-data icons (resources 26546 to 26552, in user-data/),
 // the map tools' cursors (resources 26000 to 26003, in map-cursors/) and the
 // profile plot's marker cursor (resource 9266, in plot-cursors/), and the
@@ -343,6 +343,10 @@ unsigned SamePictureAs(unsigned command) {
     case 9245: return 9197;   // Find and Insert Place
     case 9246: return 32869;  // Find and Insert Nearest Place
     case 9247: return 32870;  // Insert Recently Found Place
+    // The avoidances dialog's delete and zoom buttons.
+    case 11119: return 9190;
+    case 11120: return 9183;
+    case 11121: return 9184;
     default: return command;
   }
 }
@@ -568,6 +572,46 @@ void DrawButton(cairo_t* cr, unsigned original) {
       cairo_arc(cr, 9.5, 8.5, 4.5, 0, 2 * 3.141592653589793);
       cairo_fill_preserve(cr);
       Ink(cr);
+      cairo_stroke(cr);
+      break;
+    case 11106:  // Add Road Avoidance: a road with its avoided stretch
+    case 11107:  // Change Avoidance Start
+    case 11108:  // Change Avoidance Stop
+      Rgb(cr, 150, 150, 150);
+      cairo_set_line_width(cr, 3);
+      Segment(cr, 1, 13, 18, 6);
+      cairo_stroke(cr);
+      Rgb(cr, 220, 30, 30);
+      cairo_set_line_width(cr, 3);
+      Segment(cr, 5, 11.35, 14, 7.65);
+      cairo_stroke(cr);
+      if (command != 11106) {
+        const double x = command == 11107 ? 5 : 14, y = command == 11107 ? 11.35 : 7.65;
+        Ink(cr);
+        cairo_set_line_width(cr, 1.2);
+        Segment(cr, x, y, x, y - 7);
+        cairo_stroke(cr);
+        Accent(cr);
+        Polygon(cr, {{x + 0.5, y - 7}, {x + 5, y - 5.5}, {x + 0.5, y - 4}});
+        cairo_fill(cr);
+      }
+      break;
+    case 11113: {  // Add Area Avoidance: a red dashed box
+      const double dash[] = {2, 1.5};
+      cairo_set_dash(cr, dash, 2, 0);
+      Rgb(cr, 220, 30, 30);
+      cairo_set_line_width(cr, 1.5);
+      cairo_rectangle(cr, 3.5, 4.5, 12, 10);
+      cairo_stroke(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      break;
+    }
+    case 11109:  // Avoidance Properties: a page with a name line
+      Page(cr, 4.5, 2.5);
+      Ink(cr);
+      cairo_set_line_width(cr, 1);
+      Segment(cr, 7, 8.5, 12, 8.5);
+      Segment(cr, 7, 11.5, 12, 11.5);
       cairo_stroke(cr);
       break;
     case 9242:  // Move Up (18 wide)
@@ -1389,6 +1433,8 @@ int main(int argc, char** argv) {
   ok = WriteToolBar(out + "/toolbar-8737.png", {9242, 9243}, 18, 19) && ok;
   // The elevation profile's tools.
   ok = WriteToolBar(out + "/toolbar-9262.png", {9263, 9264, 9295, 9296, 9297}) && ok;
+  // The Manage Route Avoidances dialog's tools.
+  ok = WriteToolBar(out + "/toolbar-11104.png", {11106, 11107, 11108, 11113, 11109, 11119, 11120, 11121}) && ok;
   ok = WriteChevron(out + "/icon-198.png", false) && ok;
   ok = WriteChevron(out + "/icon-199.png", true) && ok;
 
