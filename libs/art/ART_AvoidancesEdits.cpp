@@ -27,7 +27,9 @@ vdb::WaypointId_t Marked(const vdb::WaypointId_t& key) {
 vdb::WaypointId_t CreateAvoidanceWaypoint(AvoidancesDatabase_t& database, const geo::Position_t& position) {
   vdb::WaypointId_t key;
   database.AssignNewWaypointName(key);
-  database.InsertWaypoint(key, vdb::Waypoint_t(position));
+  vdb::Waypoint_t waypoint(position);
+  const auto inserted = database.InsertNewWaypoint(key, waypoint);
+  glo::Assert(inserted != database.GetWaypoints().end(), kSource, __LINE__);
   return key;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "art/ART_AvoidancesDisplayLayer.h"
+#include "art/ART_AvoidancesEdits.h"
 #include "artw/ART_AvoidancesPointer.h"
 #include "artw/ART_Avoider.h"
 #include "glo/GLO_Exception.h"
@@ -132,12 +133,7 @@ vdb::WaypointId_t AvoidancesMapWindow_t::CreateWaypointAtPoint(const gdi::Point_
 }
 
 vdb::WaypointId_t AvoidancesMapWindow_t::CreateWaypointAt(const geo::Position_t& position) {
-  vdb::Waypoint_t waypoint(position);
-  vdb::WaypointId_t key;
-  m_database.AssignNewWaypointName(key);
-  const vdb::Database_t::WaypointTable_t::const_iterator inserted = m_database.InsertNewWaypoint(key, waypoint);
-  glo::Assert(inserted != m_database.GetWaypoints().end(), kWindowSource, __LINE__);
-  return key;
+  return CreateAvoidanceWaypoint(m_database, position);
 }
 
 glo::Optional_t<std::wstring> AvoidancesMapWindow_t::GetRoadName(const geo::Position_t& position) {
