@@ -385,7 +385,11 @@ struct Expansion {
   NodeArcs at;
   std::int32_t in_arc = -1;  // P's incoming arc among the node's arcs (the one back)
   std::uint32_t p_class = 0;
-  std::uint32_t drop_limit = 0xFFFFFFFF;
+  // A successor below the direction's level whose f exceeds this is freed:
+  // once a direction has climbed it leaves the lower roads behind, but at
+  // the top level a special vehicle (or a barred major class) may still
+  // take them within a slack of P's f.
+  std::uint32_t drop_limit = 0;
   std::uint16_t continuation_slot = 0xFFFF;
   std::uint32_t continuation_first = kArcs;
   std::uint32_t risen = 0;
