@@ -362,6 +362,23 @@ TEST(RouteOracle, TwoMapsJoinedByTheirBoundaryTablesAgreeWithTheOracle) {
   CheckPairs(m, 200, 13);
 }
 
+// The hand-over at a boundary node is no road of its own and no drop in
+// speed: with the speed-drop charge on (50 m) and every road at one fast
+// speed class, the crossings cost nothing and the oracle still agrees.
+TEST(RouteOracle, AMapCrossingChargesNoDropInSpeed) {
+  GridMaps m;
+  m.params.speed_drop_distance = 50;
+  std::mt19937 rng(9);
+  for (bool west : {true, false}) {
+    mapkit::RouteNet net = RandomGrid(8, 10, west ? 0 : 7 * kGridStep, rng, !west, west);
+    for (mapkit::RouteGroup& g : net.groups)
+      for (mapkit::RouteLink& l : g.links) l.speedClass = 5;
+    m.Put(west ? "WEST" : "EAST", net);
+  }
+  m.graph.JoinBoundaries();
+  CheckPairs(m, 120, 13);
+}
+
 // Four maps in a row with room for one map descriptor of their own: the
 // second map the search takes on gives the first its memory, and the
 // assembly, after the steps took the label blocks over, must still find
