@@ -155,6 +155,9 @@ class NameDialog_t : public afx::Dialog_t {
   void RememberResult(const ResultIntf_t& result);
   // The searches of the map pages, by the page's kind.
   void SearchByName(int kind);
+  // The European postal code and land-survey pages' searches.
+  void RunEuroPostalCodeSearch();
+  void RunPlsSearch();
   // Runs the task under the progress dialog; without OK there, no results.
   void RunTask(tui::ProgressTask_t* task);
   // The selected result; a failed check without one.
