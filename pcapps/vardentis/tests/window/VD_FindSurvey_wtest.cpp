@@ -19,11 +19,17 @@
 #include "VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "VD_MapWindow.h"
+#include "VD_PackFiles.h"
+#include "VD_PreferencesPropertySheet.h"
+#include "WIN_TestSupport.h"
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_NameDialog.h"
 #include "fndw/FND_NameEuroPostalPage.h"
 #include "fndw/FND_NamePlsPage.h"
+#include "fndw/FND_PreferencesPage.h"
+#include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -223,6 +229,44 @@ TEST_F(FindSurveyWindow, APostalCodeTheDirectoryLacksIsRefusedAndTheHouseNumberI
             1);
   // The dialog drops what was kept in memory only.
   EXPECT_EQ(settings.streetNumber.Get(), L"12");
+}
+
+
+// The language pack's templates of the Public Land Survey page and of the
+// Preferences sheet's Find page carry their controls.
+TEST_F(FindSurveyWindow, ThePackTemplatesCarryTheSurveyAndFindPreferencesPagesControls) {
+  const auto folder = vdtest::MakeTempDir("find-survey-pack");
+  wintest::ZipEntries_t files{
+      {"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+      {"strings.txt", vdapptest::ResourceFile("strings/en.txt")}};
+  for (const char* id : {"6204", "6205", "6219"})
+    files.push_back({std::string("dialogs/") + id + ".xrc", vdapptest::ResourceFile(std::string("dialogs/") + id + ".xrc")});
+  wintest::WriteZip(folder / "p.dll", files);
+  Open();
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              dialog.SelectPage(Pls_t::kPageType);
+              ASSERT_EQ(dialog.GetActivePage().GetPageType(), Pls_t::kPageType);
+              EXPECT_EQ(Entries(d, Pls_t::kIdState).size(), 2u);
+              for (const int id : {Pls_t::kIdTownship, Pls_t::kIdRange, Pls_t::kIdSection, Pls_t::kIdReset,
+                                   fnd::NamePageIntf_t::kIdFind})
+                EXPECT_NE(dialog.GetActivePage().FindWindow(id), nullptr) << id;
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  bool ran = false;
+  vd::PreferencesPropertySheet_t sheet(m_frame, fnd::PreferencesPage_t::kTemplateId);
+  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+    ran = true;
+    for (const int id : {fnd::PreferencesPage_t::kIdResults, fnd::PreferencesPage_t::kIdRecent,
+                         fnd::PreferencesPage_t::kIdAutoComplete, fnd::PreferencesPage_t::kIdRecentLabel})
+      EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
+    vdwx::ClickButton(dialog, wxID_CANCEL);
+  });
+  sheet.DoModal();
+  EXPECT_TRUE(ran);
+  win::SetResourceModule(nullptr);
 }
 
 }  // namespace
