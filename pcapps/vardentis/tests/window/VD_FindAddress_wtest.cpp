@@ -283,12 +283,7 @@ TEST_F(FindAddressWindow, NameType204OpensOnIntersectionAndARememberedCityTheDir
 
 TEST_F(FindAddressWindow, ThePackTemplatesCarryThePagesAndTheStreetDialogsControls) {
   const auto folder = vdtest::MakeTempDir("find-address-pack");
-  wintest::ZipEntries_t files{
-      {"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
-      {"strings.txt", vdapptest::ResourceFile("strings/en.txt")}};
-  for (const char* id : {"6205", "6210", "6211", "6212", "6218"})
-    files.push_back({std::string("dialogs/") + id + ".xrc", vdapptest::ResourceFile(std::string("dialogs/") + id + ".xrc")});
-  wintest::WriteZip(folder / "p.dll", files);
+  vdapptest::WriteDialogPack(folder / "p.dll", {"6205", "6210", "6211", "6212", "6218"});
   Open();
   ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {

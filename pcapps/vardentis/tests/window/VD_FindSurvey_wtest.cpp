@@ -236,12 +236,7 @@ TEST_F(FindSurveyWindow, APostalCodeTheDirectoryLacksIsRefusedAndTheHouseNumberI
 // Preferences sheet's Find page carry their controls.
 TEST_F(FindSurveyWindow, ThePackTemplatesCarryTheSurveyAndFindPreferencesPagesControls) {
   const auto folder = vdtest::MakeTempDir("find-survey-pack");
-  wintest::ZipEntries_t files{
-      {"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
-      {"strings.txt", vdapptest::ResourceFile("strings/en.txt")}};
-  for (const char* id : {"6204", "6205", "6219"})
-    files.push_back({std::string("dialogs/") + id + ".xrc", vdapptest::ResourceFile(std::string("dialogs/") + id + ".xrc")});
-  wintest::WriteZip(folder / "p.dll", files);
+  vdapptest::WriteDialogPack(folder / "p.dll", {"6204", "6205", "6219"});
   Open();
   ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
