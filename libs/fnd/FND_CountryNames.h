@@ -1,8 +1,9 @@
 #pragma once
-// The country table of the find preferences: the database's country codes
-// (exact wide strings) to English country names. The finding-places issue
-// fills it from the map products; until then it is empty, so every code is
-// written as itself, and tests add the rows they need.
+// The country or region named by a waypoint's two-character region code
+// (the prefixes of the aviation location indicators, with "K1" to "K7",
+// "S1" and "P "), as the text and DXF exports write it beside each
+// waypoint; a code the table lacks is written as the code itself. Built on
+// first use and kept for the run.
 
 #include <map>
 #include <string>

@@ -14,7 +14,9 @@
 #include "fnd/FND_Registry.h"
 #include "fnd/FND_WaypointResult.h"
 #include "fnd/FND_NameFilter.h"
+#include "fndw/FND_NameEuroPostalPage.h"
 #include "fndw/FND_NameFeaturePages.h"
+#include "fndw/FND_NamePlsPage.h"
 #include "fndw/FND_NameStreetPages.h"
 #include "glo/GLO_Char.h"
 #include "mapw/MAP_Window.h"
@@ -233,6 +235,16 @@ void NameDialog_t::AddPages() {
     m_sheet->AddPage(intersection, "Intersection");
     m_pages.push_back(intersection);
   }
+  if (m_directory->IsOpen() && m_directory->HasEuroPostalCodes()) {
+    auto* postal = new NameEuroPostalCodePage_t(*this, *m_directory, m_installedMaps, m_sheet);
+    m_sheet->AddPage(postal, "Postal Code");
+    m_pages.push_back(postal);
+  }
+  if (m_directory->IsOpen() && m_directory->HasPlsIndex()) {
+    auto* survey = new NamePlsPage_t(*this, *m_directory, m_sheet);
+    m_sheet->AddPage(survey, "Public Land Survey");
+    m_pages.push_back(survey);
+  }
   bool hasUserWaypoints = false;
   for (const auto& [key, waypoint] : m_database.GetWaypoints())
     if (key.IsUserWaypoint()) {
@@ -274,7 +286,24 @@ void NameDialog_t::Search() {
 void NameDialog_t::RunSearch() {
   const int kind = GetActivePage().GetPageType();
   if (m_installedMaps.empty() && kind != 202) return;
+  if (kind == NameEuroPostalCodePage_t::kPageType) return RunEuroPostalCodeSearch();
+  if (kind == NamePlsPage_t::kPageType) return RunPlsSearch();
   SearchByName(kind);
+}
+
+void NameDialog_t::RunEuroPostalCodeSearch() {
+  auto* page = dynamic_cast<NameEuroPostalCodePage_t*>(&GetActivePage());
+  glo::Assert(page != nullptr && page->GetChosenPostalCode() > 0, __FILE__, __LINE__);
+  RunTask(new NameEuroPostalCodeTask_t(*m_directory, page->MakeCriteria(),
+                                       static_cast<std::uint32_t>(page->GetChosenPostalCode()),
+                                       static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), m_results));
+}
+
+void NameDialog_t::RunPlsSearch() {
+  auto* page = dynamic_cast<NamePlsPage_t*>(&GetActivePage());
+  glo::Assert(page != nullptr && page->GetChosenSection() != 0, __FILE__, __LINE__);
+  RunTask(new NamePlsTask_t(*m_directory, page->MakeCriteria(),
+                            static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), m_results));
 }
 
 void NameDialog_t::RunTask(tui::ProgressTask_t* task) {

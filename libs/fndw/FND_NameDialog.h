@@ -160,6 +160,9 @@ class NameDialog_t : public FindDialogBase_t {
   void OnPreferences() override { UpdateDistanceTexts(); }
   // The searches of the map pages, by the page's kind.
   void SearchByName(int kind);
+  // The European postal code and land-survey pages' searches.
+  void RunEuroPostalCodeSearch();
+  void RunPlsSearch();
   // Runs the task under the progress dialog; without OK there, no results.
   void RunTask(tui::ProgressTask_t* task);
   // Runs an action of a page or button; a failure of the map search is

@@ -188,6 +188,13 @@ glo::Optional_t<double> PointElevationOf(const Point_t& point, const std::wstrin
                                          const std::function<std::wstring()>& fullLabel);
 
 // A city of the map: its label, region and country, -1 when it has none.
+// A housing area of a map's Japanese address tables with the prefecture
+// and city it lies in, by their record numbers.
+struct JpnAddress_t {
+  std::uint32_t prefecture = 0, city = 0, area = 0;
+  bool operator==(const JpnAddress_t&) const = default;
+};
+
 struct CityInfo_t {
   std::int32_t label = -1;
   std::int32_t region = -1;
@@ -366,6 +373,12 @@ class Map_t {
   MDB_jpn_prefecture_type GetJpnPrefecture(std::uint32_t n) const;
   MDB_jpn_city_type GetJpnCity(std::uint32_t n) const;
   MDB_jpn_housing_area_type GetJpnAddress(std::uint32_t n) const;
+  // The housing areas named by record numbers (0: any), in record order:
+  // the one given with all three, every area of the city, of every city of
+  // the prefecture, or, without a prefecture, of every prefecture of the
+  // map. A record that does not read raises MdbException_t.
+  std::vector<JpnAddress_t> FindJpnAddresses(std::uint32_t prefecture, std::uint32_t city,
+                                             std::uint32_t area) const;
   // The text of a postal-code id (0 is the map's empty code); an id the map
   // does not hold, or one that does not read, raises MdbException_t.
   std::wstring PostalCode(std::uint32_t id) const;

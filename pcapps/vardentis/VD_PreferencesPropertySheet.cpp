@@ -6,10 +6,10 @@
 #include "VD_PreferencePages.h"
 #include "VD_StatusTexts.h"
 #include "artw/ART_PreferencesPage.h"
+#include "fndw/FND_PreferencesPage.h"
 #include "geo/GEO_Settings.h"
 #include "geow/GEOW_PositionPreferencesPage.h"
 #include "glo/GLO_Exception.h"
-#include "standin/VD_PreferencesStandInPages.h"
 #include "win/WIN_ResourceString.h"
 #include "wlxw/WLXW_PreferencesPage.h"
 
@@ -18,7 +18,7 @@ namespace vd {
 namespace {
 
 constexpr unsigned kTextPreferences = 8988;
-constexpr unsigned kFindTemplate = 6204;
+constexpr unsigned kFindTemplate = fnd::PreferencesPage_t::kTemplateId;
 constexpr unsigned kRoutingTemplate = art::PreferencesPage_t::kTemplateId;
 
 // Kept for the run, never stored.
@@ -78,7 +78,7 @@ void PreferencesPropertySheet_t::AddPages(DisplayPreferencesPage_t* display) {
   AddPage(new WaypointPreferencesPage_t(book), "Waypoint");
   AddPage(new WaypointCategoryPreferencesPage_t(book), "Waypoint Categories");
   AddPage(new TimePreferencesPage_t(book), "Time");
-  AddPage(new EmptyPreferencesPage_t(book, kFindTemplate), "Find");
+  AddPage(new fnd::PreferencesPage_t(book), "Find");
   AddPage(new SerialPortPreferencesPage_t(book), "Transfer");
   AddPage(new wlx::PreferencesPage_t(book), "Web Links");
   // The page is made only when it is shown: a window on the book that is

@@ -17,8 +17,10 @@
 #include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitLabels.h"
 #include "mapkit/MapKitMdr.h"
+#include "fnd/tests/FND_SurveyFixture.h"
 #include "mpl/MPL_CscFilter.h"
 #include "mpl/MPL_MapDirectory.h"
+#include "mpl/MPL_MapIndex.h"
 #include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/MplInstalledProducts.h"
 #include "mpl/tests/TownFamilyFixture.h"
@@ -59,8 +61,9 @@ class TownFamily : public ::testing::Test {
   void TearDown() override { tdb::ProductDir_t::ResetInstance(); }
 
   // The town maps 101-104 (directory maps 1-4) and the place maps after
-  // them (directory maps 5, 6, ...).
-  void Install(const std::vector<PlaceMap_t>& places = {}) {
+  // them (directory maps 5, 6, ...); with `survey` the land survey's map
+  // last (map 110) and its tables in the directory.
+  void Install(const std::vector<PlaceMap_t>& places = {}, bool survey = false) {
     mapkit::MapIndexFile index;
     mapkit::PlacedStreets placed;
     const std::vector<mapkit::Street> streets = mpltest::TownStreets();
@@ -76,9 +79,17 @@ class TownFamily : public ::testing::Test {
       Write(PlaceMap(p), id, index);
       ids.push_back(id++);
     }
+    if (survey) {
+      Write(survey::SurveyMap(), 110, index);
+      ids.push_back(110);
+    }
     mapkit::Mdr family = mpltest::town::TownFamily(placed);
     family.maps = ids;
+    if (survey) survey::AddSurvey(family, static_cast<std::uint32_t>(ids.size()));
     InstallSearchIndexProduct(m_dir, kProduct, family, index);
+    // The process keeps the family's map index it read last: this
+    // install's maps are read afresh.
+    mpl::GetMapIndex(0);
   }
 
   // The directory is the calling thread's: each test works on a thread of

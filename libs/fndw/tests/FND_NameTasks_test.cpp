@@ -17,6 +17,7 @@
 #include "fndw/FND_NameTasks.h"
 #include "glo/GLO_Exception.h"
 #include "mpl/MPL_CscFilter.h"
+#include "fndw/FND_NamePlsPage.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "win/WIN_Event.h"
 
@@ -235,6 +236,41 @@ TEST_F(NameTasks, AEuropeanPostalCodeThatFindsNothingButCanBeLocatedGivesOneResu
     fnd::NameEuroPostalCodeTask_t unknown(directory, nothing, 0, 50, none);
     ASSERT_TRUE(Execute(unknown));
     EXPECT_EQ(none.Size(), 0u);
+  });
+}
+
+
+// The land-survey task: the areas of the chosen section as their maps hold
+// them; a section whose area its map lacks finds nothing; a cancel ends the
+// task quietly, without ShowDone and without results.
+TEST_F(NameTasks, TheLandSurveyTaskListsTheSectionsAreaAndACancelEndsItQuietly) {
+  Install({}, true);
+  OnAThreadOfItsOwn([&] {
+    mpl::MapDirectory_t& directory = Directory();
+    ASSERT_TRUE(directory.HasPlsIndex());
+    const mpl::FoundPlsState_t state = *directory.FindPlsStates().begin();
+    const mpl::FoundPlsTownship_t township = *directory.FindPlsTownships({{state.index}}).begin();
+    const mpl::FoundPlsRange_t range = *directory.FindPlsRanges({{township.index}}).begin();
+    std::vector<mpl::FoundPlsSection_t> sections;
+    for (const mpl::FoundPlsSection_t& section : directory.FindPlsSections({{range.index}})) sections.push_back(section);
+    ASSERT_EQ(sections.size(), 2u);
+    fnd::Results_t results;
+    fnd::NamePlsTask_t seven(directory, mpl::PlsAreaCriteria_t(sections[0].index, state, township, range, sections[0]),
+                             50, results);
+    EXPECT_TRUE(Execute(seven));
+    ASSERT_EQ(results.Size(), 1u);
+    EXPECT_TRUE(results.At(0)->GetBounds().ContainsPosition(geo::Position_t(survey::kAreaLat, survey::kAreaLon)));
+    EXPECT_EQ(m_progress.phase, L"Finding Public Land Survey areas");
+    EXPECT_EQ(m_progress.done, 1);
+    results.Clear();
+    fnd::NamePlsTask_t eight(directory, mpl::PlsAreaCriteria_t(sections[1].index, state, township, range, sections[1]),
+                             50, results);
+    EXPECT_TRUE(Execute(eight));
+    EXPECT_EQ(results.Size(), 0u);
+    EXPECT_EQ(m_progress.done, 2);
+    EXPECT_TRUE(Execute(seven, true)) << "a cancel returns instead of raising";
+    EXPECT_EQ(results.Size(), 0u);
+    EXPECT_EQ(m_progress.done, 2);
   });
 }
 

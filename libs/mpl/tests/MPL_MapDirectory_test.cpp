@@ -31,6 +31,7 @@
 #include "MdrFixture.h"
 #include "MplInstalledProducts.h"
 #include "ProductsFixture.h"
+#include "SurveyMapFixture.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
@@ -852,16 +853,6 @@ TEST_F(MapDirectoryTest, EuroPostalCodeDetailsFromTheMapOfThePostalPoint) {
 // section has two area records: value 5, whose area the map holds, and
 // value 6, whose area it lacks.
 TEST_F(MapDirectoryTest, LandSurveyAreasFromTheirMaps) {
-  mapkit::Map map = mapkit::SmallMap();
-  map.tre.points.records.clear();
-  map.tre.lines.records.clear();
-  map.tre.areas.records.clear();
-  map.tre.levels = {{0, 24, 1}};
-  map.tre.subdivisions = {mpltest::Sub(0x100000, 0x200000, 0x40, true)};
-  map.tre.endWord = 0;
-  map.rgn.data.clear();
-  map.rgn.common.headerLength = 125;
-  map.tre.extAreas = {{0x13, 0, 9}};
   mapkit::SurveyAreaBlock block;
   block.township = 12;
   block.townshipFraction = 2;
@@ -876,14 +867,7 @@ TEST_F(MapDirectoryTest, LandSurveyAreasFromTheirMaps) {
   mapkit::ExtPoly wanted{0x13, 9, -4, -4, mapkit::ClassicStream({{8, 0}, {0, 8}, {-8, 0}}, nullptr)};
   block.value = 5;
   wanted.info = mapkit::SurveyAreaInfo(block);
-  map.rgn.extAreas.data = mapkit::ExtPolyRecord(other) + mapkit::ExtPolyRecord(wanted);
-  map.tre.extFlags = 0x3;
-  map.tre.extRecordSize = 8;
-  for (std::uint32_t i = 0; i < 2; ++i) {
-    mapkit::ExtRecord r;
-    r.areas = i ? static_cast<std::uint32_t>(map.rgn.extAreas.data.size()) : 0;
-    map.tre.extRecords.push_back(mapkit::ExtRecordBytes(r, map.tre.extFlags));
-  }
+  const mapkit::Map map = mpltest::SurveyAreaMap(0x100000, 0x200000, {other, wanted});
   mapkit::Mdr family;
   family.maps = {1234};
   mapkit::MdrSurvey v;

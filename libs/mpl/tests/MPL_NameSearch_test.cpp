@@ -292,6 +292,23 @@ TEST_F(JapaneseSearch, PlacesFromTheFirstMatchToTheEndOfTheirList) {
   EXPECT_TRUE(mpl::FindJpnHousingAreas(m_map, mpl::MdbJpnHousingAreaCriteria_t(L"me", 1033, 1252, 3, 0)).IsEmpty());
 }
 
+// The housing areas by prefecture and city: NAGOYA's two and OKAZAKI's
+// one in AICHI (TOYOTA has none), none in CHIBA, GIFU-SHI's one in GIFU.
+TEST_F(JapaneseSearch, HousingAreasOfACityAPrefectureOrTheWholeMap) {
+  using Found_t = std::vector<mpl::JpnAddress_t>;
+  const Found_t aichi{{1, 1, 1}, {1, 1, 2}, {1, 2, 3}};
+  Found_t all = aichi;
+  all.push_back({3, 6, 4});
+  EXPECT_EQ(m_map.FindJpnAddresses(0, 0, 0), all);
+  EXPECT_EQ(m_map.FindJpnAddresses(0, 5, 0), all) << "a city without its prefecture is no choice";
+  EXPECT_EQ(m_map.FindJpnAddresses(1, 0, 0), aichi);
+  EXPECT_EQ(m_map.FindJpnAddresses(1, 1, 0), (Found_t{{1, 1, 1}, {1, 1, 2}}));
+  EXPECT_EQ(m_map.FindJpnAddresses(1, 1, 2), (Found_t{{1, 1, 2}}));
+  EXPECT_TRUE(m_map.FindJpnAddresses(1, 3, 0).empty());
+  EXPECT_TRUE(m_map.FindJpnAddresses(2, 0, 0).empty());
+  EXPECT_THROW(m_map.FindJpnAddresses(9, 0, 0), mpl::MdbException_t);
+}
+
 TEST_F(JapaneseSearch, FoundRecordsAndCopiedSearches) {
   auto it = mpl::FindJpnHousingAreas(m_map, mpl::MdbJpnHousingAreaCriteria_t(L"SAKAE", 1033, 1252, 1, 0)).begin();
   ASSERT_NE(it, mpl::MdbJpnHousingAreaSearchIter_t());

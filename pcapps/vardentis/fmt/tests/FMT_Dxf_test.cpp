@@ -215,8 +215,8 @@ TEST_F(DxfExport, EntitiesOfTheFullFormatter) {
   EXPECT_EQ(CountGroup(text, "  0", "VERTEX"), 3u);     // one of the route, two of the track
 }
 
-// The texts of the "Visible" ATTRIBs of waypoints (of layer WptAttribs).
-std::vector<std::string> VisibleWaypointTexts(const std::string& text) {
+// The texts of the waypoints' ATTRIBs of a tag (of layer WptAttribs).
+std::vector<std::string> WaypointAttributeTexts(const std::string& text, const std::string& wanted) {
   const auto groups = Groups(text);
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -227,10 +227,13 @@ std::vector<std::string> VisibleWaypointTexts(const std::string& text) {
       if (groups[k].first == "  2") tag = groups[k].second;
       if (groups[k].first == "  8") layer = groups[k].second;
     }
-    if (tag == "Visible" && layer == "WptAttribs") texts.push_back(value);
+    if (tag == wanted && layer == "WptAttribs") texts.push_back(value);
   }
   return texts;
 }
+
+// The texts of the "Visible" ATTRIBs of waypoints.
+std::vector<std::string> VisibleWaypointTexts(const std::string& text) { return WaypointAttributeTexts(text, "Visible"); }
 
 TEST(DxfWaypoints, OnlyTheNameAndTheCommentModesShowALabel) {
   const struct Case_t {
@@ -363,3 +366,24 @@ TEST_F(DxfExport, GdalReadsBothExports) {
 }
 
 }  // namespace
+
+// The Country attribute names the waypoint's region code from the region
+// table; a code the table lacks is written as it stands, and a waypoint
+// without a code has no Country attribute.
+TEST(DxfWaypoints, TheCountryNamesTheRegionCodeOrIsTheCodeItself) {
+  vdb::Database_t db{vdb::Name_t(L"WPT"), 32};
+  for (const wchar_t* code : {L"ET", L"K7", L"QQ", L""}) {
+    vdb::WaypointId_t key(vdb::Name_t(std::wstring(L"W") + code));
+    key.regionCode = code;
+    db.InsertWaypoint(key, vdb::Waypoint_t(geo::Position_t(geo::LatitudeFromDegrees(46), geo::LongitudeFromDegrees(8))));
+  }
+  fmt::DxfOptions_t options;
+  options.extents = db.GetBounds();
+  const fs::path path = vdtest::MakeTempDir("dxf") / "countries";
+  {
+    fmt::DxfFormatter_t formatter(glo::FromUtf8(path.string()), true, options);
+    fmttest::RunExport(formatter, db);
+  }
+  EXPECT_EQ(WaypointAttributeTexts(vdtest::ReadFileBytes(path.string() + ".dxf"), "Country"),
+            (std::vector<std::string>{"Germany", "United States of America", "QQ"}));
+}

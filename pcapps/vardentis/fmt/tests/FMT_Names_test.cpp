@@ -4,7 +4,6 @@
 
 #include "fmt/FMT_Names.h"
 #include "fmt/FMT_Values.h"
-#include "fnd/FND_CountryNames.h"
 #include "glo/GLO_Exception.h"
 #include "win/WIN_RegSettings.h"
 
@@ -35,11 +34,11 @@ TEST(Values, OffsetsDurationsDegreeSignsAndCountries) {
   EXPECT_EQ(fmt::TimeSpanText(glo::TimeSpan_t(86400 + 2 * 3600 + 3 * 60 + 4)), "1 day 2:03:04");
   EXPECT_EQ(fmt::TimeSpanText(glo::TimeSpan_t(95)), "0:01:35");
   EXPECT_EQ(fmt::RemoveDegreeSigns("N47\xB0" "30.000' W122\xB0" "15.000'"), "N4730.000' W12215.000'");
+  // A code outside the region table is written as itself.
   EXPECT_EQ(fmt::CountryToName(L"XY"), "XY");
-  fnd::GetCountryNameTable()[L"NO"] = "Norway";
-  EXPECT_EQ(fmt::CountryToName(L"NO"), "Norway");
-  EXPECT_EQ(fmt::CountryToName(L"no"), "no");
-  fnd::GetCountryNameTable().clear();
+  EXPECT_EQ(fmt::CountryToName(L"ED"), "Germany");
+  EXPECT_EQ(fmt::CountryToName(L"P "), "Oakland Octa");
+  EXPECT_EQ(fmt::CountryToName(L"ed"), "ed");
   EXPECT_EQ(fmt::JoinStrings({L"a", L"b", L"c"}, L","), L"a,b,c");
   EXPECT_EQ(fmt::ToFieldText(L"a\tb\r\nc"), "a b  c");
 }

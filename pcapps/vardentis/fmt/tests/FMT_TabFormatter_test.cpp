@@ -395,3 +395,20 @@ TEST(TabFormatter, ExportsKeepTheirBytesUnderEverySetting) {
 }
 
 }  // namespace
+
+// The Country column names the waypoint's region code from the region
+// table; a code the table lacks is written as it stands.
+TEST(TabFormatter, TheCountryColumnNamesTheRegionCodeOrWritesTheCodeItself) {
+  vdb::Database_t db = NewDatabase();
+  const std::pair<const wchar_t*, const char*> cases[] = {
+      {L"ED", "Germany"}, {L"P ", "Oakland Octa"}, {L"QQ", "QQ"}};
+  for (const auto& [code, name] : cases) {
+    vdb::WaypointId_t key(vdb::Name_t(std::wstring(L"W") + code));
+    key.regionCode = code;
+    db.InsertWaypoint(key, vdb::Waypoint_t(geo::Position_t(1000, 1000)));
+  }
+  std::vector<std::string> countries;
+  for (const std::string& line : CrLfLines(Exported(db)))
+    if (line.rfind("Waypoint\t", 0) == 0) countries.push_back(Columns(line).at(15));
+  EXPECT_EQ(countries, (std::vector<std::string>{"Germany", "Oakland Octa", "QQ"}));
+}

@@ -283,19 +283,17 @@ TEST_F(FindAddressWindow, NameType204OpensOnIntersectionAndARememberedCityTheDir
 
 TEST_F(FindAddressWindow, ThePackTemplatesCarryThePagesAndTheStreetDialogsControls) {
   const auto folder = vdtest::MakeTempDir("find-address-pack");
-  wintest::ZipEntries_t files{
-      {"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
-      {"strings.txt", vdapptest::ResourceFile("strings/en.txt")}};
-  for (const char* id : {"6205", "6210", "6211", "6212"})
-    files.push_back({std::string("dialogs/") + id + ".xrc", vdapptest::ResourceFile(std::string("dialogs/") + id + ".xrc")});
-  wintest::WriteZip(folder / "p.dll", files);
+  vdapptest::WriteDialogPack(folder / "p.dll", {"6205", "6210", "6211", "6212", "6218"});
   Open();
   ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
               auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
-              ASSERT_EQ(dialog.GetPages().size(), 2u);
-              for (fnd::NamePageIntf_t* page : dialog.GetPages())
-                for (const int id : {6279, 6280, 6291, 6292, 6293, 6294, 6275, 6276}) EXPECT_NE(page->FindWindow(id), nullptr) << id;
+              // The street pages, and the town's European postal code's page.
+              ASSERT_EQ(dialog.GetPages().size(), 3u);
+              for (std::size_t i = 0; i < 2; ++i)
+                for (const int id : {6279, 6280, 6291, 6292, 6293, 6294, 6275, 6276})
+                  EXPECT_NE(dialog.GetPages()[i]->FindWindow(id), nullptr) << id;
+              for (const int id : {6281, 6294, 6275, 6276}) EXPECT_NE(dialog.GetPages()[2]->FindWindow(id), nullptr) << id;
               EXPECT_NE(dialog.GetPages()[0]->FindWindow(fnd::NameAddressPage_t::kIdNumber), nullptr);
               EXPECT_NE(dialog.GetPages()[1]->FindWindow(fnd::NameStreetPage_t::kIdSecondSelect), nullptr);
               const std::vector<std::wstring> listed = SelectStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "oak");

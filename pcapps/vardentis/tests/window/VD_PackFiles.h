@@ -1,10 +1,13 @@
 #pragma once
 // The program's own resource files, as a language pack carries them.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "WIN_TestSupport.h"
 #include "support/TestEnv.h"
 
 namespace vdapptest {
@@ -15,6 +18,17 @@ inline std::string ResourceFile(const std::string& relative) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A language pack of the program's version with the English string table
+// and the dialog templates of these ids.
+inline void WriteDialogPack(const std::filesystem::path& path, const std::vector<const char*>& dialogs) {
+  wintest::ZipEntries_t files{
+      {"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+      {"strings.txt", ResourceFile("strings/en.txt")}};
+  for (const char* id : dialogs)
+    files.push_back({std::string("dialogs/") + id + ".xrc", ResourceFile(std::string("dialogs/") + id + ".xrc")});
+  wintest::WriteZip(path, files);
 }
 
 }  // namespace vdapptest
