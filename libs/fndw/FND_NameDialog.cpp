@@ -296,14 +296,14 @@ void NameDialog_t::RunEuroPostalCodeSearch() {
   glo::Assert(page != nullptr && page->GetChosenPostalCode() > 0, __FILE__, __LINE__);
   RunTask(new NameEuroPostalCodeTask_t(*m_directory, page->MakeCriteria(),
                                        static_cast<std::uint32_t>(page->GetChosenPostalCode()),
-                                       static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), m_results));
+                                       static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), GetResults()));
 }
 
 void NameDialog_t::RunPlsSearch() {
   auto* page = dynamic_cast<NamePlsPage_t*>(&GetActivePage());
   glo::Assert(page != nullptr && page->GetChosenSection() != 0, __FILE__, __LINE__);
   RunTask(new NamePlsTask_t(*m_directory, page->MakeCriteria(),
-                            static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), m_results));
+                            static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), GetResults()));
 }
 
 void NameDialog_t::RunTask(tui::ProgressTask_t* task) {
