@@ -24,6 +24,7 @@
 #include "mdr/MDR_Exception.h"
 #include "mdr/MDR_Layout.h"
 #include "mdr/MDR_Utilities.h"
+#include "mdr/MDR_V2.h"
 #include "mpl/MDB_pub_mdr.h"
 
 namespace mpl {
@@ -31,6 +32,8 @@ class MapDirectory_t;
 }
 
 namespace mdr {
+
+class bloom_filter_t;
 
 // Percent done (0-100) and the caller's context; false asks to stop.
 using progress_callback_t = bool (*)(unsigned percent, void* context);
@@ -219,6 +222,36 @@ class trimmer_t {
   }
   const std::vector<prefix_index_t>& prefix_indexes() const { return m_prefix_indexes; }
 
+  // --- the version-2 pass (a source whose MDR1 flags have 0x2): MDR5,
+  // MDR20 to MDR29, MDR35 to MDR38, MDR43, the points of interest and the
+  // name filters in country mode (no regions) or state mode (no
+  // countries). Advances the position past MDR42.
+  void write_v2_sections(std::uint32_t& position);
+  // Bit-packed sections; each returns the bits written.
+  std::uint32_t write_mdr36(std::uint32_t position);
+  std::uint32_t write_mdr35(std::uint32_t position);
+  std::uint32_t write_mdr37(std::uint32_t position);
+  std::uint32_t write_mdr38(std::uint32_t position);
+  // The kept area of the mode's source record `number`, appended to the
+  // area entries.
+  void add_area_entry(std::uint32_t number);
+  void link_area_ranges();
+  std::uint32_t build_area_prefix_tables();
+  std::uint32_t write_mdr43(std::uint32_t position);
+  // The 0-based area entry of own streets named by the labels.
+  std::uint32_t find_split_prefix_entry(std::uint32_t country, std::uint32_t region) const;
+  // Puts a filter's cells at the output's end with its descriptor at
+  // `descriptor_at` (668, 680 or 692), and the word delimiters after the
+  // first filter.
+  void place_filter(const bloom_filter_t& filter, unsigned descriptor_at, const char* invalid_mask_text);
+  std::vector<area_entry_t>& area_entries() { return m_area_entries; }
+  const std::map<std::uint32_t, std::uint32_t>& mdr36_renumbering() const { return m_mdr36_renumbering; }
+  std::vector<std::uint32_t>& kept_mdr21() { return m_kept_mdr21; }
+  std::vector<std::uint32_t>& kept_mdr22() { return m_kept_mdr22; }
+  std::vector<std::uint32_t>& kept_mdr35() { return m_kept_mdr35; }
+  std::vector<std::uint32_t>& kept_mdr37() { return m_kept_mdr37; }
+  std::vector<std::uint32_t>& kept_mdr38() { return m_kept_mdr38; }
+
   // --- estimate inputs
   const std::array<std::uint32_t, 8>& list_total() const { return m_list_total; }
   double kept_fraction() const { return m_kept_fraction; }
@@ -248,6 +281,11 @@ class trimmer_t {
   int read_street_text(const MDB_mdr_street_type& record, std::uint32_t option, char* buffer);
   group_bound_t next_group_bound(const group_bound_t& bound, std::uint32_t record, bool two_lists) const;
   void run_passes();
+  void run_classic_passes(std::uint32_t& position);
+  void run_common_passes(std::uint32_t& position);
+  // MDR37 or MDR38: the entries naming kept MDR35 records, renumbered.
+  std::uint32_t write_mdr35_list(unsigned section, std::uint32_t position, std::vector<std::uint32_t>& kept);
+  void release_v2_containers();
 
   MDB_mdr_ctx m_directory;
   progress_callback_t m_callback = nullptr;
@@ -289,6 +327,11 @@ class trimmer_t {
   std::map<std::uint32_t, std::uint32_t> m_city_table;
   std::map<std::uint32_t, std::uint32_t> m_first_city_of_country;
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> m_first_city_of_region;
+  // The version-2 pass's work containers.
+  std::vector<area_entry_t> m_area_entries;
+  std::map<std::uint32_t, std::uint32_t> m_mdr36_renumbering;
+  std::vector<std::uint32_t> m_kept_mdr35, m_kept_mdr37, m_kept_mdr38;
+  bool m_delimiters_placed = false;
 };
 
 }  // namespace mdr
