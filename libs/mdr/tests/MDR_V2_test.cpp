@@ -2,6 +2,7 @@
 // bit-packed sections MDR35 to MDR38, the areas' ranges, prefix tables and
 // MDR43, the filter placement and the pass's modes.
 
+#include <cstring>
 #include <sstream>
 
 #include "mdr/MDR_BloomFilter.h"
@@ -279,6 +280,401 @@ TEST(MdrBitSections, SourceRecordsTooShortForTheirFieldsOrPastTheirSectionAreRef
   mdrtest::Written(*w, [&] { return (w->write_mdr36(0) + 7) / 8; });
   mdrtest::Written(*w, [&] { return (w->write_mdr35(0) + 7) / 8; });
   EXPECT_THROW(mdrtest::Written(*w, [&] { return w->write_mdr37(0); }), mdr::Exception_t);
+}
+
+// --- areas ------------------------------------------------------------------------------------
+
+// Streets split over `countries` countries (country mode: no regions), the
+// country street lists naming MDR7.
+struct CountryFamily {
+  mapkit::MdrNames streets;
+  mapkit::Mdr mdr;
+  mapkit::MdrRegions countries;
+  explicit CountryFamily(std::size_t count, std::size_t places = 3, unsigned seed = 7) {
+    streets = mapkit::MdrGenerateNames(count, seed);
+    mdr = mapkit::MdrNameFamily(streets, mapkit::MdrGenerateNames(4, seed + 1));
+    countries = mapkit::MdrAddCountries(mdr, streets, places);
+    mdr.byRegion.flags = 0x800;
+  }
+};
+
+// The 1-based positions of the kept numbers in [first, first + count).
+std::vector<std::uint32_t> KeptIn(const std::vector<std::uint32_t>& kept, std::uint32_t first, std::uint32_t count) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (kept[i] >= first && kept[i] < first + count) out.push_back(static_cast<std::uint32_t>(i + 1));
+  return out;
+}
+
+TEST(MdrAreas, TheKeptAreasRangesAreTheirKeptStreetsAndSharedAreasFindTheirOwner) {
+  CountryFamily family(60, 4);
+  Index index(family.mdr, true);
+  auto t = MakeTrimmer(index);
+  t->read_source_header();
+  ASSERT_TRUE(t->no_regions());
+  for (std::uint32_t c : {1u, 2u, 4u}) t->add_area_entry(c);
+  auto& entries = t->area_entries();
+  ASSERT_EQ(entries.size(), 3u);
+  const std::uint32_t links[] = {family.countries.links[0], family.countries.links[1], family.countries.links[3]};
+  const std::size_t sizes[] = {family.countries.streets[0].names.size(), family.countries.streets[1].names.size(),
+                               family.countries.streets[3].names.size()};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(entries[i].street_first, links[i]);
+    EXPECT_EQ(entries[i].street_count, sizes[i]);
+    EXPECT_EQ(entries[i].flags & 0x80, 0x80);
+  }
+  // Every third street kept; a fourth area sharing the streets of area 2,
+  // and a fifth sharing those of a dropped one.
+  // (none of the dropped country 3, whose streets lie in dropped maps).
+  std::vector<std::uint32_t> kept;
+  for (std::uint32_t r = 1; r <= 60; r += 3)
+    if (r < family.countries.links[2] || r >= family.countries.links[3]) kept.push_back(r);
+  t->kept_mdr22() = kept;
+  entries.push_back({});
+  entries.back().source_number = 9, entries.back().shared_area = 2;
+  entries.push_back({});
+  entries.back().source_number = 10, entries.back().shared_area = 3;
+  // Its streets all lie before the kept ones the cursor reaches: none kept.
+  entries.push_back({});
+  entries.back().source_number = 11, entries.back().street_first = 1, entries.back().street_count = 1;
+  entries.back().street_bits = 5;
+  t->link_area_ranges();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto want = KeptIn(kept, entries[i].street_first, entries[i].street_count);
+    EXPECT_EQ(entries[i].new_street_count, want.size()) << i;
+    EXPECT_EQ(entries[i].new_street_first, want.empty() ? 0 : want.front()) << i;
+    if (!want.empty()) EXPECT_EQ(entries[i].street_bits, mdr::bits_for_count(static_cast<std::uint32_t>(want.size())));
+  }
+  EXPECT_EQ(entries[3].shared_area_index, 2u);
+  EXPECT_EQ(entries[4].shared_area_index, 0u);
+  EXPECT_EQ(entries[5].new_street_first, 0u);
+  EXPECT_EQ(entries[5].new_street_count, 0u);
+  EXPECT_EQ(entries[5].street_bits, 5u);
+  // No area has a first-part range: header 640 is 0.
+  EXPECT_EQ(mdr::get_u32(t->header(), 640), 0u);
+}
+
+TEST(MdrAreas, FirstPartRangesAreCountedIntoHeader640AndListRangesFollowTheirLists) {
+  CountryFamily family(12, 2);
+  Index index(family.mdr, true);
+  auto t = MakeTrimmer(index);
+  t->read_source_header();
+  auto& entries = t->area_entries();
+  entries.resize(3);
+  entries[0].source_number = 1, entries[0].first_part_first = 1, entries[0].first_part_count = 3;
+  entries[1].source_number = 2;  // no first part: its fields stay
+  entries[1].new_first_part_first = 7, entries[1].new_first_part_count = 8;
+  entries[2].source_number = 3, entries[2].first_part_first = 4, entries[2].first_part_count = 2;
+  entries[0].street_first = 6, entries[0].street_count = 3;
+  entries[0].list_first = 1, entries[0].list_count = 2;
+  entries[2].list_first = 3, entries[2].list_count = 2;
+  entries[1].new_list_first = 9, entries[1].new_list_count = 9;
+  t->kept_mdr22() = {2, 3, 5, 7, 8};
+  t->kept_mdr38() = {2, 4};
+  t->link_area_ranges();
+  EXPECT_EQ(entries[0].new_first_part_first, 1u);
+  EXPECT_EQ(entries[0].new_first_part_count, 2u);
+  EXPECT_EQ(entries[1].new_first_part_first, 7u);
+  EXPECT_EQ(entries[1].new_first_part_count, 8u);
+  EXPECT_EQ(entries[2].new_first_part_first, 3u);
+  EXPECT_EQ(entries[2].new_first_part_count, 1u);
+  EXPECT_EQ(mdr::get_u32(t->header(), 640), 3u);
+  // The street walk goes on where the first parts stopped.
+  EXPECT_EQ(entries[0].new_street_first, 4u);
+  EXPECT_EQ(entries[0].new_street_count, 2u);
+  EXPECT_EQ(entries[0].new_list_first, 1u);
+  EXPECT_EQ(entries[0].new_list_count, 1u);
+  EXPECT_EQ(entries[1].new_list_first, 0u);  // country mode: no list range, none kept
+  EXPECT_EQ(entries[1].new_list_count, 0u);
+  EXPECT_EQ(entries[2].new_list_first, 2u);
+  EXPECT_EQ(entries[2].new_list_count, 1u);
+}
+
+TEST(MdrAreas, SourceRangesThatRunBackwardsOrPastTheirSectionAreRefused) {
+  CountryFamily family(12, 3);
+  std::swap(family.mdr.countries[1].link, family.mdr.countries[2].link);
+  Index index(family.mdr, true);
+  auto t = MakeTrimmer(index);
+  t->read_source_header();
+  EXPECT_THROW(t->add_area_entry(2), mdr::Exception_t);
+  EXPECT_THROW(t->add_area_entry(4), mdr::Exception_t);  // no such country
+  CountryFamily past(12, 3);
+  past.mdr.countries[2].link = 40;  // beyond the 12 records of MDR22
+  Index pastIndex(past.mdr, true);
+  auto p = MakeTrimmer(pastIndex);
+  p->read_source_header();
+  EXPECT_THROW(p->add_area_entry(3), mdr::Exception_t);
+}
+
+TEST(MdrAreas, PrefixTablesHoldEachAreasPrefixRunsOverItsKeptStreets) {
+  CountryFamily family(80, 3);
+  Index index(family.mdr, true);
+  auto t = MakeTrimmer(index);
+  t->read_source_header();
+  for (std::uint32_t c = 1; c <= 3; ++c) t->add_area_entry(c);
+  std::vector<std::uint32_t> kept;
+  for (std::uint32_t r = 1; r <= 80; ++r)
+    if (r % 4 != 0) kept.push_back(r);
+  t->kept_mdr22() = kept;
+  t->link_area_ranges();
+  const std::uint32_t before = mdr::descriptor_flags(t->header(), 22);
+  const std::uint32_t total = t->build_area_prefix_tables();
+  ASSERT_EQ(t->prefix_indexes().size(), 1u);
+  const mdr::prefix_index_t& index22 = t->prefix_indexes().front();
+  EXPECT_EQ(index22.flags, 0x8000);
+  EXPECT_EQ(index22.second, 1);
+  EXPECT_EQ(index22.kind, mdr::kListMdr22);
+  EXPECT_EQ(mdr::descriptor_flags(t->header(), 22), before | (1u << 18));
+  // The oracle: per country, the kept streets' names in order, an item
+  // where the first 2 letters change (the index's sort weighs each letter
+  // on its own).
+  std::size_t item = 0;
+  std::uint64_t offset = 0;
+  for (std::size_t c = 0; c < 3; ++c) {
+    const mdr::area_entry_t& e = t->area_entries()[c];
+    std::vector<std::pair<std::string, std::uint32_t>> want;
+    std::string last;
+    std::uint32_t j = 0;
+    for (std::size_t k = 0; k < family.countries.streets[c].names.size(); ++k) {
+      const std::uint32_t record = family.countries.links[c] + static_cast<std::uint32_t>(k);
+      if (record % 4 == 0) continue;
+      const std::string p = family.countries.streets[c].names[k].substr(0, 2);
+      if (want.empty() || p != last) want.push_back({p, j});
+      last = p;
+      ++j;
+    }
+    EXPECT_EQ(e.prefix_length, 2u);
+    EXPECT_EQ(e.prefix_count, want.size());
+    EXPECT_EQ(e.prefix_offset, offset);
+    EXPECT_EQ(e.prefix_number_width, 1u);
+    for (const auto& [prefix, number] : want) {
+      ASSERT_LT(item, index22.items.size());
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(index22.items[item].prefix.data()), 2), prefix);
+      EXPECT_EQ(index22.items[item].record, number);
+      ++item;
+    }
+    offset += want.size() * 3;
+  }
+  EXPECT_EQ(item, index22.items.size());
+  EXPECT_EQ(total, offset);
+}
+
+TEST(MdrAreas, OneKeptStreetGivesOneItemAndNoPrefixTablesGiveNone) {
+  for (const bool noTables : {false, true}) {
+    SCOPED_TRACE(noTables);
+    CountryFamily family(12, 2);
+    Index index(mapkit::WriteMdr(family.mdr), true, noTables ? 0x402 : 2);
+    auto t = MakeTrimmer(index);
+    t->read_source_header();
+    ASSERT_EQ(t->no_prefix_tables(), noTables);
+    t->add_area_entry(1);
+    t->add_area_entry(2);
+    t->kept_mdr22() = {family.countries.links[1]};
+    t->link_area_ranges();
+    const mdr::area_entry_t& e = t->area_entries()[1];
+    EXPECT_EQ(e.new_street_count, 1u);
+    EXPECT_EQ(e.street_bits, 1u);
+    const std::uint32_t total = t->build_area_prefix_tables();
+    if (noTables) {
+      EXPECT_EQ(total, 0u);
+      EXPECT_TRUE(t->prefix_indexes().empty());
+      EXPECT_EQ(e.prefix_length, 0u);
+      continue;
+    }
+    EXPECT_EQ(e.prefix_length, 2u);
+    EXPECT_EQ(e.prefix_count, 1u);
+    EXPECT_EQ(e.prefix_number_width, 1u);
+    ASSERT_EQ(t->prefix_indexes().size(), 1u);
+    ASSERT_EQ(t->prefix_indexes()[0].items.size(), 1u);
+    EXPECT_EQ(t->prefix_indexes()[0].items[0].record, 0u);
+    EXPECT_EQ(total, 3u);
+    EXPECT_EQ(t->area_entries()[0].prefix_length, 0u);  // country 1 kept no street
+  }
+}
+
+TEST(MdrAreas, Mdr43KeepsThePairsOfKeptCountriesInTheirNewNumbers) {
+  CountryFamily family(12, 3);
+  family.mdr.countryPairFlags = 3;
+  family.mdr.countryPairs = {{1, 2}, {2, 3}, {1, 3}, {3, 3}};
+  Index index(family.mdr, true);
+  auto t = MakeTrimmer(index);
+  t->read_source_header();
+  t->add_area_entry(1);
+  t->add_area_entry(3);
+  const std::string out = mdrtest::Written(*t, [&] { return t->write_mdr43(0); });
+  // Each record in its stored order: (3, 1) and (3, 3) as 2 1 and 2 2.
+  EXPECT_EQ(out, std::string("\x02\x01\x02\x02", 4));
+  EXPECT_EQ(mdr::descriptor_record_size(t->header(), 43), 2u);
+  EXPECT_EQ(mdr::descriptor_flags(t->header(), 43), 3u);
+  // The partner of every pair dropped: no record, the size and flags set.
+  auto lone = MakeTrimmer(index);
+  lone->read_source_header();
+  lone->add_area_entry(2);
+  mdr::set_descriptor_flags(lone->header(), 43, 0);
+  mdr::set_descriptor_record_size(lone->header(), 43, 0);
+  EXPECT_EQ(mdrtest::Written(*lone, [&] { return lone->write_mdr43(0); }), "");
+  EXPECT_EQ(mdr::descriptor_record_size(lone->header(), 43), 2u);
+  EXPECT_EQ(mdr::descriptor_flags(lone->header(), 43), 3u);
+}
+
+TEST(MdrAreas, TheSplitPrefixEntryOfAnAreaIsTheFirstOwnListWithItsLabels) {
+  CountryFamily family(12, 2);
+  family.mdr.byRegion.flags = 0;
+  family.mdr.byCountry.flags |= 0x800;  // state mode
+  Index index(family.mdr, true);
+  auto t = MakeTrimmer(index);
+  t->read_source_header();
+  auto& entries = t->area_entries();
+  entries.resize(3);
+  entries[0] = {}, entries[0].country_label = 5, entries[0].region_label = 6;  // shares
+  entries[1].country_label = 5, entries[1].region_label = 6, entries[1].flags = 0x80;
+  entries[2].country_label = 5, entries[2].region_label = 7, entries[2].flags = 0x80;
+  EXPECT_EQ(t->find_split_prefix_entry(5, 6), 1u);
+  EXPECT_EQ(t->find_split_prefix_entry(5, 7), 2u);
+  EXPECT_THROW(t->find_split_prefix_entry(4, 6), mdr::Exception_t);
+}
+
+// --- the pass ------------------------------------------------------------------------------------
+
+std::uint32_t U32(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(b.at(at + i))} << (8 * i);
+  return v;
+}
+
+mdr::header_image_t HeaderOf(const std::string& file) {
+  mdr::header_image_t h{};
+  std::memcpy(h.data(), file.data(), h.size());
+  return h;
+}
+
+std::string TrimV2(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps) {
+  Index index(m, true);
+  auto t = MakeTrimmer(index);
+  const auto out = mdrtest::OutFolder() / "v2.mdr";
+  try {
+    t->trim(out.wstring(), maps, nullptr, nullptr);
+  } catch (const mdr::Exception_t& e) {
+    ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine();
+    return {};
+  }
+  return vdtest::ReadFileBytes(out);
+}
+
+TEST(MdrVersion2, ASourceWithBothOrNeitherModeFlagIsRefusedBeforeThePassWrites) {
+  for (const std::uint32_t f21 : {0u, 0x800u}) {
+    mapkit::Mdr m = ListFamily(2);
+    m.mapFlags = 2;
+    m.byRegion.flags = f21;
+    m.byCountry.flags = f21;
+    Index index(m, true);
+    auto t = MakeTrimmer(index);
+    const auto out = mdrtest::OutFolder() / "refused.mdr";
+    try {
+      t->trim(out.wstring(), {100}, nullptr, nullptr);
+      ADD_FAILURE() << "trimmed with MDR21 and MDR22 flags " << f21;
+    } catch (const mdr::Assert_t&) {
+      ADD_FAILURE() << "a check failed instead";
+    } catch (const mdr::Exception_t& e) {
+      EXPECT_EQ(e.GetSourceFile(), "MDR_TrimV2");
+      EXPECT_STREQ(e.what(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(out.string() + ".part"));
+  }
+}
+
+TEST(MdrVersion2, EachModeLeavesTheOtherModesSectionsEmptyAtThePassStart) {
+  struct Case {
+    bool countryMode;
+    std::vector<unsigned> empty;
+    unsigned streets;
+  };
+  const Case cases[] = {{true, {21, 23, 27, 28, 26}, 22}, {false, {22, 24, 25, 29, 26}, 21}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.countryMode ? "country mode" : "state mode");
+    const mapkit::MdrNames streets = mapkit::MdrGenerateNames(30, 3);
+    mapkit::Mdr m = mapkit::MdrNameFamily(streets, mapkit::MdrGenerateNames(4, 4));
+    if (c.countryMode) {
+      mapkit::MdrAddCountries(m, streets, 3);
+      m.byRegion.flags = 0x800;
+    } else {
+      mapkit::MdrAddRegions(m, streets, 3);
+      m.byCountry.flags = 0x800;
+    }
+    m.mapFlags = 2;
+    m.streetFlags |= 1u << 6;  // one byte of partial-name values
+    // Map 1 lists every street of the areas.
+    m.mapRecordSize = 12;
+    m.mapLists.resize(3);
+    for (std::uint32_t r = 1; r <= 30; ++r) m.mapLists[0].lists[c.countryMode ? mdr::kListMdr22 : mdr::kListMdr21].push_back(r);
+    const std::string out = TrimV2(m, {100, 200, 300});
+    ASSERT_GE(out.size(), mdr::kHeaderSize);
+    const mdr::header_image_t h = HeaderOf(out);
+    const std::uint32_t start = mdr::descriptor_offset(h, c.streets);
+    EXPECT_EQ(start, mdr::descriptor_offset(h, 8) + mdr::descriptor_length(h, 8));
+    for (unsigned section : c.empty) {
+      EXPECT_EQ(mdr::descriptor_offset(h, section), start) << section;
+      EXPECT_EQ(mdr::descriptor_length(h, section), 0u) << section;
+    }
+    EXPECT_EQ(mdr::descriptor_record_size(h, c.countryMode ? 21 : 22), 0u);
+    EXPECT_GT(mdr::descriptor_length(h, c.streets), 0u);
+  }
+}
+
+TEST(MdrVersion2, BitSectionsTakeTheBytesOfTheirBits) {
+  mapkit::Mdr m = PostalFamily(2, 2);
+  m.mapFlags = 2;
+  m.byCountry.flags = 0x800;  // state mode: no MDR38
+  m.postalPointFlags = 7;     // 8 second-field bits, no areas: 1 + 8 bits
+  m.euroPostalFlags = 0;      // 1 + 8 bits
+  m.countries.clear();
+  const std::string out = TrimV2(m, {100});
+  ASSERT_GE(out.size(), mdr::kHeaderSize);
+  const mdr::header_image_t h = HeaderOf(out);
+  EXPECT_EQ(mdr::descriptor_length(h, 36), 9u);
+  EXPECT_EQ(mdr::descriptor_offset(h, 35), mdr::descriptor_offset(h, 36) + 2);
+  EXPECT_EQ(mdr::descriptor_length(h, 35), 9u);
+  EXPECT_EQ(mdr::descriptor_offset(h, 38), mdr::descriptor_offset(h, 35) + 2);
+  EXPECT_EQ(mdr::descriptor_length(h, 38), 0u);
+  EXPECT_EQ(mdr::descriptor_offset(h, 37), mdr::descriptor_offset(h, 38));
+}
+
+TEST(MdrVersion2, TheDelimitersFollowTheFirstFilterOnceAndASourcesOwnStringIsKept) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    mapkit::Mdr m = ListFamily(2);
+    m.mapFlags = 2;
+    m.byRegion.flags = 0x800;
+    if (own) m.headerString = "WORDS";
+    std::string source = mapkit::WriteMdr(m);
+    if (!own) std::memset(source.data() + 704, 0, 4);
+    Index index(source, true);
+    auto t = MakeTrimmer(index);
+    t->read_source_header();
+    mdr::set_u32(t->header(), 668 + 8, 0xABCDEF00u | 0x1F);
+    const auto out = mdrtest::OutFolder() / "filters.bin";
+    t->open_output(out.wstring());
+    t->write_output(0, "0123456789", 10);
+    mdr::bloom_filter_t city(23), country(17);
+    city.add_name("AMSTEL", "");
+    t->place_filter(city, 668, "Invalid city Bloom filter mask size");
+    t->place_filter(country, 692, "Invalid country Bloom filter mask size");
+    t->close_output();
+    const std::string bytes = vdtest::ReadFileBytes(out.string() + ".part");
+    const mdr::header_image_t& h = t->header();
+    EXPECT_EQ(mdr::get_u32(h, 668), 10u);
+    EXPECT_EQ(mdr::get_u32(h, 672), 0x400000u);
+    EXPECT_EQ(mdr::get_u32(h, 676), 0xABCDEF00u | 22);
+    const std::uint32_t delimiters = mdr::get_u32(h, 704);
+    EXPECT_EQ(delimiters, 10u + 0x400000u);
+    const std::string text = own ? std::string("WORDS", 6) : std::string("\x2C\x20\x2D\x27\x2F\x2E\x26\x5C\x22\x00", 10);
+    EXPECT_EQ(bytes.substr(delimiters, text.size()), text);
+    EXPECT_EQ(mdr::get_u32(h, 692), delimiters + text.size());
+    EXPECT_EQ(mdr::get_u32(h, 696), 0x10000u);
+    EXPECT_EQ(mdr::get_u32(h, 700) & 0x1F, 16u);
+    EXPECT_EQ(bytes.size(), delimiters + text.size() + 0x10000u);
+  }
 }
 
 }  // namespace
