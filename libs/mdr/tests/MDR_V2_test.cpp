@@ -536,13 +536,7 @@ TEST(MdrAreas, TheSplitPrefixEntryOfAnAreaIsTheFirstOwnListWithItsLabels) {
 
 // --- the pass ------------------------------------------------------------------------------------
 
-std::uint32_t U32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(b.at(at + i))} << (8 * i);
-  return v;
-}
-
-mdr::header_image_t HeaderOf(const std::string& file) {
+mdr::header_image_t WrittenHeader(const std::string& file) {
   mdr::header_image_t h{};
   std::memcpy(h.data(), file.data(), h.size());
   return h;
@@ -610,7 +604,7 @@ TEST(MdrVersion2, EachModeLeavesTheOtherModesSectionsEmptyAtThePassStart) {
     for (std::uint32_t r = 1; r <= 30; ++r) m.mapLists[0].lists[c.countryMode ? mdr::kListMdr22 : mdr::kListMdr21].push_back(r);
     const std::string out = TrimV2(m, {100, 200, 300});
     ASSERT_GE(out.size(), mdr::kHeaderSize);
-    const mdr::header_image_t h = HeaderOf(out);
+    const mdr::header_image_t h = WrittenHeader(out);
     const std::uint32_t start = mdr::descriptor_offset(h, c.streets);
     EXPECT_EQ(start, mdr::descriptor_offset(h, 8) + mdr::descriptor_length(h, 8));
     for (unsigned section : c.empty) {
@@ -631,7 +625,7 @@ TEST(MdrVersion2, BitSectionsTakeTheBytesOfTheirBits) {
   m.countries.clear();
   const std::string out = TrimV2(m, {100});
   ASSERT_GE(out.size(), mdr::kHeaderSize);
-  const mdr::header_image_t h = HeaderOf(out);
+  const mdr::header_image_t h = WrittenHeader(out);
   EXPECT_EQ(mdr::descriptor_length(h, 36), 9u);
   EXPECT_EQ(mdr::descriptor_offset(h, 35), mdr::descriptor_offset(h, 36) + 2);
   EXPECT_EQ(mdr::descriptor_length(h, 35), 9u);
