@@ -6,9 +6,7 @@
 // version-2 cities with their street lists (MDR20, MDR5 and the city
 // filter), the area records (MDR23/MDR28 or MDR24/MDR29 and the area
 // filter), the cities by area (MDR27 or MDR25) and the points of interest
-// (MDR11, MDR9, MDR10, MDR34). The selection of the kept regions and
-// countries comes with the region and country sections; until then no area
-// is kept.
+// (MDR11, MDR9, MDR10, MDR34).
 
 #include <bit>
 
@@ -86,12 +84,18 @@ void trimmer_t::write_v2_sections(std::uint32_t& pos) {
   if (country_mode) {
     pending_sections({23, 28, 21, 27}, pos, false);
     set_descriptor_record_size(m_header, 21, 0);
+    MDR_REQUIRE(select_countries(true) == MDB_OK);
+    for (std::uint32_t country : m_kept_countries) add_area_entry(country);
     m_kept_mdr22.clear();
+    m_group_prefix_counts.clear();
     section(22, write_street_section(pos, kListMdr22), true);
   } else {
     pending_sections({24, 29, 22, 25}, pos, false);
     set_descriptor_record_size(m_header, 22, 0);
+    MDR_REQUIRE(select_regions(true) == MDB_OK);
+    for (std::uint32_t region : m_kept_regions) add_area_entry(region);
     m_kept_mdr21.clear();
+    m_group_prefix_counts.clear();
     section(21, write_street_section(pos, kListMdr21), true);
   }
   bits_section(36, write_mdr36(pos), false);
