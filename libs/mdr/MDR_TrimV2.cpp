@@ -4,10 +4,9 @@
 //
 // Not built yet, so stored at the running position with length 0: the
 // version-2 cities with their street lists (MDR20, MDR5 and the city
-// filter), the area records (MDR23/MDR28 or MDR24/MDR29 and the area
-// filter), the cities by area (MDR27 or MDR25) and the points of interest
-// (MDR11, MDR9, MDR10, MDR34).
+// filter) and the points of interest (MDR11, MDR9, MDR10, MDR34).
 
+#include <algorithm>
 #include <bit>
 
 #include "mdr/MDR_BloomFilter.h"
@@ -62,6 +61,22 @@ void trimmer_t::place_filter(const bloom_filter_t& filter, unsigned descriptor_a
   set_u32(m_header, kDelimiterOffsetAt, static_cast<std::uint32_t>(end));
 }
 
+void trimmer_t::check_mdr25_width() {
+  const std::uint32_t r = descriptor_record_size(m_header, 25);
+  if (r == 0) return;
+  MDR_CHECK(r == m_mdr25_city_width);
+  const std::uint32_t n = descriptor_length(m_header, 25) / r;
+  std::uint64_t pois = 0;
+  for (std::size_t m = 1; m <= m_map_entries.size(); ++m) {
+    std::vector<std::uint32_t> list;
+    collect_map_records(list, kListMdr11, static_cast<std::uint32_t>(m));
+    pois += list.size();
+  }
+  std::uint8_t w = 0;
+  MDR_REQUIRE(MDB_mdr_width_of_count(std::max<std::uint64_t>(n, pois), &w) == MDB_OK);
+  MDR_REQUIRE(w == r);
+}
+
 void trimmer_t::write_v2_sections(std::uint32_t& pos) {
   // Exactly one of the two modes.
   MDR_REQUIRE(m_no_regions != m_no_countries);
@@ -109,12 +124,28 @@ void trimmer_t::write_v2_sections(std::uint32_t& pos) {
   // area.
   pending_sections({20, 5}, pos, true);
   set_descriptor_record_size(m_header, 20, 0);
+  m_output.seekp(0, std::ios::end);
+  pos = static_cast<std::uint32_t>(m_output.tellp());
+  report_progress(pos);
+  // The areas with their name filter, then the cities by area.
+  std::uint32_t sorted = 0, records = 0;
   if (country_mode) {
-    pending_sections({24, 29}, pos, true);
-    pending_sections({25}, pos, true);
+    write_v2_countries(pos, sorted, records);
+    store_section(24, pos, sorted);
+    store_section(29, pos + sorted, records);
   } else {
-    pending_sections({23, 28}, pos, true);
-    pending_sections({27}, pos, true);
+    write_v2_regions(pos, sorted, records);
+    store_section(23, pos, sorted);
+    store_section(28, pos + sorted, records);
+  }
+  m_output.seekp(0, std::ios::end);
+  pos = static_cast<std::uint32_t>(m_output.tellp());
+  report_progress(pos);
+  if (country_mode) {
+    section(25, write_mdr25(pos), true);
+    check_mdr25_width();
+  } else {
+    section(27, write_mdr27(pos), true);
   }
   // The points of interest.
   pending_sections({11, 9, 10, 34}, pos, false);

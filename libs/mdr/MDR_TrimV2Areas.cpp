@@ -94,8 +94,8 @@ void trimmer_t::add_area_entry(std::uint32_t number) {
     MDR_REQUIRE(MDB_mdr_read_country(&m_directory, &c, number) == MDB_OK);
     const NextStarts next = FindNextStarts<MDB_mdr_country_type>(m_directory, MDB_mdr_read_country, number, count, true);
     FillAreaEntry(entry, c, next, source_section(22).count + 1, source_section(38).count + 1);
-    // The label cities name the country by, through its first kept sorted
-    // entry; 0 when the index cannot tell.
+    // The label cities name the country by (a string offset), through its
+    // first kept sorted entry; 0 when the index cannot tell.
     const auto sorted = std::lower_bound(m_kept_mdr24.begin(), m_kept_mdr24.end(), c.first_map_record);
     MDB_mdr_map_country_type lookup{};
     std::uint32_t own = 0, city = 0;
@@ -104,6 +104,8 @@ void trimmer_t::add_area_entry(std::uint32_t number) {
         MDB_mdr_get_name_ref(&m_directory, lookup.map, 0x4000u | lookup.country, &own, &city, &entry.country_label,
                              0) != MDB_OK)
       entry.country_label = 0;
+    // A record that holds its own name gives it when the lookups cannot.
+    if (entry.country_label == 0 && (source_section(29).flags & 1)) entry.country_label = c.string;
     entry.first_part_first = c.second_street_link;
     entry.first_part_count = RangeCount(c.second_street_link, next.first_part, get_u32(m_source_header, 640) + 1);
   } else {
@@ -121,6 +123,7 @@ void trimmer_t::add_area_entry(std::uint32_t number) {
         MDB_mdr_get_name_ref(&m_directory, lookup.map, lookup.region, &own, &entry.region_label, &entry.country_label,
                              0) != MDB_OK)
       entry.region_label = entry.country_label = 0;
+    if (entry.region_label == 0 && (source_section(28).flags & 1)) entry.region_label = r.string;
     entry.mdr42_index = r.section44;
   }
   m_area_entries.push_back(entry);

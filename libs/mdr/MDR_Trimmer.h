@@ -244,6 +244,20 @@ class trimmer_t {
   // `descriptor_at` (668, 680 or 692), and the word delimiters after the
   // first filter.
   void place_filter(const bloom_filter_t& filter, unsigned descriptor_at, const char* invalid_mask_text);
+  // The sorted entries of the kept maps, renumbered (MDR23, MDR24).
+  std::uint32_t write_sorted_regions(std::uint32_t position);
+  std::uint32_t write_sorted_countries(std::uint32_t position);
+  // MDR23 and MDR28 (state mode) or MDR24 and MDR29 (country mode) of the
+  // area entries with the area name filter; the two sections' bytes.
+  void write_v2_regions(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
+  void write_v2_countries(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
+  std::uint8_t& mdr25_city_width() { return m_mdr25_city_width; }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>>& region_keys() { return m_region_keys; }
+  std::vector<std::uint32_t>& kept_country_keys() { return m_kept_country_keys; }
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() {
+    return m_first_city_of_region;
+  }
+  std::map<std::uint32_t, std::uint32_t>& first_city_of_country() { return m_first_city_of_country; }
   std::vector<area_entry_t>& area_entries() { return m_area_entries; }
   const std::map<std::uint32_t, std::uint32_t>& mdr36_renumbering() const { return m_mdr36_renumbering; }
   std::vector<std::uint32_t>& kept_mdr21() { return m_kept_mdr21; }
@@ -317,6 +331,10 @@ class trimmer_t {
   // MDR37 or MDR38: the entries naming kept MDR35 records, renumbered.
   std::uint32_t write_mdr35_list(unsigned section, std::uint32_t position, std::vector<std::uint32_t>& kept);
   void release_v2_containers();
+  std::uint32_t write_sorted_areas(unsigned section, const std::vector<std::uint32_t>& kept, std::uint32_t position);
+  void write_v2_areas(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
+  // The widths of a written MDR25 agree with the city-number width.
+  void check_mdr25_width();
 
   MDB_mdr_ctx m_directory;
   progress_callback_t m_callback = nullptr;
@@ -375,6 +393,7 @@ class trimmer_t {
   std::map<std::uint32_t, std::uint32_t> m_mdr36_renumbering;
   std::vector<std::uint32_t> m_kept_mdr35, m_kept_mdr37, m_kept_mdr38;
   bool m_delimiters_placed = false;
+  std::uint8_t m_mdr25_city_width = 0;
 };
 
 }  // namespace mdr

@@ -2,6 +2,7 @@
 // bit-packed sections MDR35 to MDR38, the areas' ranges, prefix tables and
 // MDR43, the filter placement and the pass's modes.
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -669,6 +670,216 @@ TEST(MdrVersion2, TheDelimitersFollowTheFirstFilterOnceAndASourcesOwnStringIsKep
     EXPECT_EQ(mdr::get_u32(h, 700) & 0x1F, 16u);
     EXPECT_EQ(bytes.size(), delimiters + text.size() + 0x10000u);
   }
+}
+
+// A version-2 family of three maps in country mode (or, with `stateMode`,
+// the same over regions): street i in map streets.maps[i], area a (of 3)
+// the sorted entry a of map a, pairs of countries in MDR43, and each map
+// listing the area streets of its streets.
+struct V2Family {
+  mapkit::MdrNames streets;
+  mapkit::Mdr mdr;
+  mapkit::MdrRegions areas;
+  explicit V2Family(bool stateMode = false, std::size_t count = 45) {
+    streets = mapkit::MdrGenerateNames(count, 11);
+    mdr = mapkit::MdrNameFamily(streets, mapkit::MdrGenerateNames(4, 12));
+    mdr.mapFlags = 2;
+    mdr.streetFlags |= 1u << 6;
+    if (stateMode) {
+      areas = mapkit::MdrAddRegions(mdr, streets, 3);
+      mdr.byCountry.flags = 0x800;
+      mdr.mapRegions = {{1, 1, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}};
+      for (std::uint32_t a = 1; a <= 3; ++a) mdr.regions[a - 1].firstMapRecord = a;
+    } else {
+      areas = mapkit::MdrAddCountries(mdr, streets, 3);
+      mdr.byRegion.flags = 0x800;
+      mdr.mapCountries = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}};
+      for (std::uint32_t a = 1; a <= 3; ++a) mdr.countries[a - 1].firstMapRecord = a;
+      mdr.countryPairFlags = 3;
+      mdr.countryPairs = {{1, 2}, {1, 3}, {2, 3}};
+    }
+    // (Area street record j names the j-th street of the areas in order.)
+    std::vector<std::uint32_t> named;
+    for (std::size_t c = 0; c < 3; ++c)
+      for (std::size_t i = 0; i < count; ++i)
+        if ((i * 7 + i / 3) % 3 == c) named.push_back(static_cast<std::uint32_t>(i));
+    mdr.mapRecordSize = 12;
+    mdr.mapLists.resize(3);
+    for (std::uint32_t r = 1; r <= count; ++r)
+      mdr.mapLists[streets.maps[named[r - 1]] - 1].lists[stateMode ? mdr::kListMdr21 : mdr::kListMdr22].push_back(r);
+  }
+};
+
+// With `ownDelimiters` false the source has no string at 704 (mapkit
+// writes an empty one).
+std::string TrimFile(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps, bool ownDelimiters = true) {
+  std::string source = mapkit::WriteMdr(m);
+  if (!ownDelimiters) std::memset(source.data() + 704, 0, 4);
+  Index index(source, true);
+  auto t = MakeTrimmer(index);
+  const auto path = mdrtest::OutFolder() / "v2.mdr";
+  try {
+    t->trim(path.wstring(), maps, nullptr, nullptr);
+  } catch (const mdr::Exception_t& e) {
+    ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine() << " " << e.what();
+    return {};
+  }
+  return vdtest::ReadFileBytes(path);
+}
+
+TEST(MdrVersion2, ACountryModeTrimKeepsTheCountriesOfKeptMapsWithTheirPairsStreetsAndPrefixTables) {
+  const V2Family family;
+  const std::string out = TrimFile(family.mdr, {100, 300});
+  ASSERT_GE(out.size(), mdr::kHeaderSize);
+  Index back(out, true);
+  ASSERT_EQ(back.status(), MDB_OK);
+  const mdr::header_image_t h = WrittenHeader(out);
+  // MDR43: the pair of countries 1 and 3, stored (3, 1), now (2, 1).
+  EXPECT_EQ(mdr::descriptor_length(h, 43), 2u);
+  EXPECT_EQ(mdr::descriptor_record_size(h, 43), 2u);
+  EXPECT_EQ(mdr::descriptor_flags(h, 43), 3u);
+  EXPECT_EQ(out.substr(mdr::descriptor_offset(h, 43), 2), std::string("\x02\x01", 2));
+  // MDR22 holds the kept streets (those of maps 1 and 3) and names the
+  // split prefix index of the two countries in its flags.
+  std::size_t kept = 0;
+  for (std::uint32_t map : family.streets.maps) kept += map != 2;
+  EXPECT_EQ(back.ctx().sections[22].count, kept);
+  const std::uint32_t entry = (mdr::descriptor_flags(h, 22) >> 18) & 7;
+  ASSERT_GE(entry, 1u);
+  MDB_mdr_prefix_tbl_type table{};
+  ASSERT_EQ(MDB_mdr_read_prefix_table(&back.ctx(), entry, back.ctx().sections[22].count, &table), MDB_OK);
+  EXPECT_EQ(table.flags, 0x8000);
+  EXPECT_EQ(table.second, 1);
+  // MDR24 and MDR29: the two kept countries, each at its sorted entry with
+  // its first kept street.
+  ASSERT_EQ(back.ctx().sections[24].count, 2u);
+  ASSERT_EQ(back.ctx().sections[29].count, 2u);
+  EXPECT_EQ(mdr::descriptor_offset(h, 29), mdr::descriptor_offset(h, 24) + mdr::descriptor_length(h, 24));
+  std::uint32_t street = 1;
+  for (std::uint32_t c = 1; c <= 2; ++c) {
+    MDB_mdr_country_type country{};
+    ASSERT_EQ(MDB_mdr_read_country(&back.ctx(), &country, c), MDB_OK);
+    EXPECT_EQ(country.first_map_record, c);
+    EXPECT_EQ(country.street_link, street);
+    const std::size_t source = c == 1 ? 0 : 2;
+    for (std::size_t k = 0; k < family.areas.streets[source].names.size(); ++k) street += family.areas.streets[source].maps[k] != 2;
+  }
+  EXPECT_EQ(mdr::get_u32(h, 696), 0x10000u);
+  EXPECT_EQ(mdr::get_u32(h, 700) & 0x1F, 16u);
+}
+
+TEST(MdrVersion2, KeptAreaNamesAreFoundInTheFiltersReadBackByAScriptOfTheirOwn) {
+  for (const bool stateMode : {false, true}) {
+    SCOPED_TRACE(stateMode ? "state mode" : "country mode");
+    const V2Family family(stateMode);
+    const std::string out = TrimFile(family.mdr, {100, 300}, false);
+    ASSERT_GE(out.size(), mdr::kHeaderSize);
+    const auto folder = mdrtest::OutFolder();
+    vdtest::WriteFileBytes(folder / "trimmed.mdr", out);
+    // The kept areas are 1 and 3; their names as the family wrote them.
+    const char* kind = stateMode ? "REGION" : "COUNTRY";
+    std::string names = std::string(kind) + " 1\n" + kind + " 3\n";
+    vdtest::WriteFileBytes(folder / "names.txt", names);
+    const std::string script = R"PY(
+import re, struct, sys
+data = open(sys.argv[1], 'rb').read()
+at = int(sys.argv[3])
+offset, length, flags = struct.unpack_from('<III', data, at)
+bits = (flags & 0x1F) + 1
+mask = (1 << bits) - 1
+assert length == (mask >> 1) + 1, (length, mask)
+cells = data[offset:offset + length]
+def h(word):
+    v = 5381
+    for c in word:
+        v = (v * 33 + c) & 0xFFFFFFFF
+    return v & mask
+def cell(v):
+    b = cells[v // 2]
+    return (b >> 4) & 15 if v % 2 == 0 else b & 15
+def whole(name):
+    v = 0
+    for word in re.split(rb"[,\x20\-'/.&\\\"]", name):
+        if word:
+            v ^= h(word)
+    return v
+missing = [n for n in open(sys.argv[2], 'rb').read().splitlines() if n and cell(whole(n)) & 3 != 3]
+assert data[struct.unpack_from('<I', data, 704)[0]:][:10] == b", -'/.&\\\"\0", "delimiters"
+# A dropped area's name is not there (its cell would be 3 only by a
+# collision of this fixed family).
+assert cell(whole(sys.argv[4].encode())) & 3 != 3, "dropped name found"
+print("missing", missing)
+sys.exit(1 if missing else 0)
+)PY";
+    vdtest::WriteFileBytes(folder / "check.py", script);
+    const std::string command = "python3 " + (folder / "check.py").string() + " " + (folder / "trimmed.mdr").string() +
+                                " " + (folder / "names.txt").string() + " " + (stateMode ? "680" : "692") + " '" + kind + " 2'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
+}
+
+TEST(MdrVersion2, AreaRecordsEdgeCases) {
+  // A country without cities keeps a place among the keys; the MDR25 width
+  // never shrinks; prefix words; no kept sorted entry writes nothing.
+  const V2Family family;
+  Index index(family.mdr, true);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100, 300});
+  ASSERT_EQ(t->select_countries(true), MDB_OK);
+  for (std::uint32_t c : t->kept_countries()) t->add_area_entry(c);
+  ASSERT_EQ(t->area_entries().size(), 2u);
+  t->area_entries()[1].prefix_length = 2;
+  t->area_entries()[1].prefix_number_width = 1;
+  t->area_entries()[1].prefix_offset = 300;
+  t->first_city_of_country()[t->area_entries()[1].country_label] = 1;
+  t->mdr25_city_width() = 3;
+  std::uint32_t sorted = 0, records = 0;
+  const std::string bytes = mdrtest::Written(*t, [&] {
+    t->write_v2_countries(0, sorted, records);
+    return sorted + records + 0x10000u + 1u;  // the source's own (empty) delimiter string moved
+  });
+  EXPECT_EQ(t->kept_country_keys(), (std::vector<std::uint32_t>{0xFFFFFFFFu, t->area_entries()[1].country_label}));
+  // sorted 1, street 1, city 3, prefix offset 2, prefix word 2
+  const std::uint32_t size = 1 + 1 + 3 + 2 + 2;
+  EXPECT_EQ(mdr::descriptor_record_size(t->header(), 29), size);
+  ASSERT_EQ(records, 2 * size);
+  const std::string second = bytes.substr(sorted + size, size);
+  EXPECT_EQ(second.substr(2, 3), std::string("\x01\x00\x00", 3));  // the city counter
+  EXPECT_EQ(second.substr(7, 2), std::string("\x09\x01", 2));  // 1 | (2 + 1 - 2) << 3 | (2 - 1) << 8
+  EXPECT_EQ(mdr::descriptor_flags(t->header(), 29), 0x46u + 16u * 2u);
+
+  // A shared area whose owner was not kept stops the trim.
+  t->area_entries()[0].flags = 0;
+  t->area_entries()[0].shared_area_index = 0;
+  EXPECT_THROW(mdrtest::Written(*t, [&] {
+    t->write_v2_countries(0, sorted, records);
+    return 0u;
+  }), mdr::Assert_t);
+
+  // No kept sorted entry: nothing written, the filter descriptor left.
+  auto none = MakeTrimmer(index);
+  none->estimate_size({200});
+  none->kept_mdr24().clear();
+  mdr::set_u32(none->header(), 692, 77);
+  EXPECT_EQ(mdrtest::Written(*none, [&] {
+    none->write_v2_countries(0, sorted, records);
+    return sorted + records;
+  }), "");
+  EXPECT_EQ(mdr::get_u32(none->header(), 692), 77u);
+}
+
+TEST(MdrVersion2, AStateModeTrimWritesTheKeptRegionsAndTheStateFilter) {
+  const V2Family family(true);
+  const std::string out = TrimFile(family.mdr, {100, 300});
+  ASSERT_GE(out.size(), mdr::kHeaderSize);
+  Index back(out, true);
+  ASSERT_EQ(back.status(), MDB_OK);
+  EXPECT_EQ(back.ctx().sections[23].count, 2u);
+  EXPECT_EQ(back.ctx().sections[28].count, 2u);
+  const mdr::header_image_t h = WrittenHeader(out);
+  EXPECT_EQ(mdr::descriptor_flags(h, 28) & 0x27, 0x26u);
+  EXPECT_EQ(mdr::descriptor_length(h, 27), 0u);
+  EXPECT_EQ(mdr::get_u32(h, 684), 0x10000u);
 }
 
 }  // namespace
