@@ -19,8 +19,9 @@ namespace {
 
 constexpr std::uint16_t kMd2NameSize = 151;
 constexpr std::uint16_t kPoiNameBuffer = 152;
-constexpr std::uint32_t kFoldOption = 0x100000;
-constexpr std::uint32_t kStreetOption = 0x100006;
+// Names are compared and cut as bytes of the index's code page.
+constexpr std::uint32_t kFoldOption = 0x100000 | MDB_TXT_NARROW;
+constexpr std::uint32_t kStreetOption = 0x100006 | MDB_TXT_NARROW;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kLargeGroup = 2500;
 constexpr std::uint32_t kNewName = 0x800000;
@@ -28,7 +29,7 @@ constexpr const char kPartNumber[] = "000-00000-00";
 
 [[noreturn]] void Fail(unsigned line, const char* message = "") { throw mdr::Exception_t(__FILE__, line, message); }
 
-using Bits = UTL::bit_buffer<std::vector<std::uint8_t>>;
+using Md2Bits = UTL::bit_buffer<std::vector<std::uint8_t>>;
 
 }  // namespace
 
@@ -106,10 +107,11 @@ void builder_t::add_prefix(prefix_list_t& list, const char* name, std::uint32_t 
 }
 
 bool builder_t::differs(const MDB_mdr_street_type& entry, std::uint32_t list_flags, bool always_read, char* previous,
-                        bool& have_previous, char* name) {
+                        bool& have_previous, char* name, const char* failure) {
   if (!always_read && (list_flags & 0x2) && !(entry.label & kNewName)) return false;
   name[0] = 0;
-  if (MDB_mdr_read_record(&m_directory, &entry, 8, name, kMd2NameSize, kStreetOption) != MDB_OK) return false;
+  if (MDB_mdr_read_record(&m_directory, &entry, 8, name, kMd2NameSize, kStreetOption) != MDB_OK)
+    Fail(__LINE__, failure);
   name[kMd2NameSize - 1] = 0;
   const bool different = !have_previous || MDB_srt_strncmp(&m_directory.srt, name, previous, kNone, 2) != 0;
   if (different) {
@@ -201,7 +203,7 @@ void builder_t::index_cities() {
   if (!range_mode && !groups.empty()) groups.back().end = n20 + 1;
 
   std::vector<std::uint8_t> bytes;
-  Bits bits(bytes);
+  Md2Bits bits(bytes);
   char previous[kMd2NameSize] = {}, name[kMd2NameSize] = {};
   bool have_previous = false;
   std::uint32_t last_percent = 0, visited = 0;
@@ -217,7 +219,7 @@ void builder_t::index_cities() {
       const int st = range_mode ? MDB_mdr_read_name_entry(&m_directory, &entry, k + 1, 1, true, &g.list)
                                 : MDB_mdr_read_name_entry(&m_directory, &entry, g.first + k, 1, false, nullptr);
       if (st != MDB_OK) Fail(__LINE__, "Error indexing city lloc table");
-      if (differs(entry, f20, range_mode, previous, have_previous, name)) {
+      if (differs(entry, f20, range_mode, previous, have_previous, name, "Error indexing city lloc table")) {
         bits.Write(1, 1);
         if (large && !m_no_strings)
           add_prefix(m_city_street_prefixes, name, range_mode ? k : g.first + k - 1, last_prefix, have_prefix);
@@ -276,7 +278,7 @@ void builder_t::index_places(bool regions) {
   std::vector<std::uint32_t> prefix_at_start(group_starts.size(), 0);
 
   std::vector<std::uint8_t> bytes;
-  Bits bits(bytes);
+  Md2Bits bits(bytes);
   char previous[kMd2NameSize] = {}, name[kMd2NameSize] = {};
   bool have_previous = false;
   std::array<std::uint8_t, 3> last_prefix{};
@@ -293,10 +295,10 @@ void builder_t::index_places(bool regions) {
       prefix_at_start[next_group++] = static_cast<std::uint32_t>(prefixes.size());
       have_prefix = false;
       have_previous = false;
-      differs(entry, flags, true, previous, have_previous, name);
+      differs(entry, flags, true, previous, have_previous, name, later_message);
       one = true;
     } else {
-      one = differs(entry, flags, false, previous, have_previous, name);
+      one = differs(entry, flags, false, previous, have_previous, name, later_message);
     }
     bits.Write(one ? 1 : 0, 1);
     if (one && !m_no_strings) add_prefix(prefixes, name, c - 1, last_prefix, have_prefix);

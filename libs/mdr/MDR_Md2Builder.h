@@ -57,7 +57,7 @@ class builder_t {
                   bool& have_last);
   // The street name of an entry: whether it differs from the previous one.
   bool differs(const MDB_mdr_street_type& entry, std::uint32_t list_flags, bool always_read, char* previous,
-               bool& have_previous, char* name);
+               bool& have_previous, char* name, const char* failure);
   void write_map_table();
   void index_cities();
   void index_places(bool regions);

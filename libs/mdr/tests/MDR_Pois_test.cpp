@@ -25,7 +25,7 @@ std::string TrimPois(const mapkit::Mdr& m, const std::vector<std::uint32_t>& map
   return vdtest::ReadFileBytes(out);
 }
 
-std::uint32_t Le(const std::string& b, std::size_t at, unsigned width) {
+std::uint32_t LeAt(const std::string& b, std::size_t at, unsigned width) {
   std::uint32_t v = 0;
   for (unsigned i = 0; i < width; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(b[at + i])} << (8 * i);
   return v;
@@ -190,16 +190,16 @@ TEST(MdrTypeIndexes, EqualKeysSortByReferenceWithoutTheFlagAndMdr18EndsOnePastTh
   ASSERT_EQ(r, 1u);
   ASSERT_EQ(mdr::descriptor_length(h, 19), 3u);
   const std::uint32_t at19 = mdr::descriptor_offset(h, 19);
-  EXPECT_EQ(Le(out, at19, 1), 1u);
-  EXPECT_EQ(Le(out, at19 + 1, 1), 0x80u | 2u);
-  EXPECT_EQ(Le(out, at19 + 2, 1), 3u);
+  EXPECT_EQ(LeAt(out, at19, 1), 1u);
+  EXPECT_EQ(LeAt(out, at19 + 1, 1), 0x80u | 2u);
+  EXPECT_EQ(LeAt(out, at19 + 2, 1), 3u);
   const std::uint32_t size18 = mdr::descriptor_record_size(h, 18);
   const std::uint32_t length18 = mdr::descriptor_length(h, 18);
   ASSERT_EQ(length18, 2 * size18);
   const std::uint32_t last = mdr::descriptor_offset(h, 18) + length18 - size18;
-  EXPECT_EQ(Le(out, last, 2), 0xFFFFu);
-  EXPECT_EQ(Le(out, last + 2, size18 - 2), 4u);
-  EXPECT_EQ(Le(out, mdr::descriptor_offset(h, 18), 2), (2u * 256 + 42) * 32);
+  EXPECT_EQ(LeAt(out, last, 2), 0xFFFFu);
+  EXPECT_EQ(LeAt(out, last + 2, size18 - 2), 4u);
+  EXPECT_EQ(LeAt(out, mdr::descriptor_offset(h, 18), 2), (2u * 256 + 42) * 32);
 }
 
 // --- feature extras ------------------------------------------------------------------
@@ -258,9 +258,9 @@ TEST(MdrFeatureExtras, TheMapFieldTakesTheBitsOfTheKeptMapCount) {
     // the next kept one, or one past), one past the last.
     const std::uint32_t at40 = mdr::descriptor_offset(h, 40);
     const auto n = static_cast<std::uint32_t>(kept.size());
-    EXPECT_EQ(Le(out, at40, 2), 1u);
-    EXPECT_EQ(Le(out, at40 + 2, 2), n >= 3 ? 3u : n + 1);
-    EXPECT_EQ(Le(out, at40 + 4, 2), n + 1);
+    EXPECT_EQ(LeAt(out, at40, 2), 1u);
+    EXPECT_EQ(LeAt(out, at40 + 2, 2), n >= 3 ? 3u : n + 1);
+    EXPECT_EQ(LeAt(out, at40 + 4, 2), n + 1);
   }
 }
 
@@ -272,8 +272,8 @@ TEST(MdrFeatureExtras, WithEveryRecordDroppedMdr39IsEmptyAndEveryReferenceNamesO
   EXPECT_EQ(mdr::descriptor_length(h, 39), 0u);
   const std::uint32_t at40 = mdr::descriptor_offset(h, 40);
   ASSERT_EQ(mdr::descriptor_length(h, 40), 8u);
-  EXPECT_EQ(Le(out, at40, 2), 0u);
-  for (int i = 1; i < 4; ++i) EXPECT_EQ(Le(out, at40 + 2 * i, 2), 1u) << i;
+  EXPECT_EQ(LeAt(out, at40, 2), 0u);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(LeAt(out, at40 + 2 * i, 2), 1u) << i;
   // A reference beyond one past the last record is refused.
   AddExtras(m, Extras{}, {1, 1, 2, 2, 2}, {7});
   EXPECT_THROW(TrimPois(m, {500}), mdr::Exception_t);
