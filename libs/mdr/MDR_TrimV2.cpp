@@ -4,7 +4,7 @@
 //
 // Not built yet, so stored at the running position with length 0: the
 // version-2 cities with their street lists (MDR20, MDR5 and the city
-// filter) and the points of interest (MDR11, MDR9, MDR10, MDR34).
+// filter).
 
 #include <algorithm>
 #include <bit>
@@ -148,8 +148,15 @@ void trimmer_t::write_v2_sections(std::uint32_t& pos) {
     section(27, write_mdr27(pos), true);
   }
   // The points of interest.
-  pending_sections({11, 9, 10, 34}, pos, false);
-  if (country_mode) section(43, write_mdr43(pos), true);
+  write_v2_pois(pos);
+  report_progress(pos);
+  if (country_mode) {
+    section(43, write_mdr43(pos), true);
+  } else {
+    // State mode writes no MDR43; a source's one would point into other
+    // data.
+    store_section(43, pos, 0);
+  }
   release_v2_containers();
   pos += copy_header_string(pos);
   report_progress(pos);

@@ -251,6 +251,9 @@ class trimmer_t {
   // area entries with the area name filter; the two sections' bytes.
   void write_v2_regions(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
   void write_v2_countries(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
+  // MDR11, MDR9, MDR10 and MDR34 of a version-2 source; advances the
+  // position past them.
+  void write_v2_pois(std::uint32_t& position);
   std::uint8_t& mdr25_city_width() { return m_mdr25_city_width; }
   std::vector<std::pair<std::uint32_t, std::uint32_t>>& region_keys() { return m_region_keys; }
   std::vector<std::uint32_t>& kept_country_keys() { return m_kept_country_keys; }
@@ -380,6 +383,33 @@ class trimmer_t {
   using region_key_t = std::pair<std::uint32_t, std::uint32_t>;
   region_key_t region_key(std::uint32_t sorted_region);
   std::uint32_t country_key(std::uint32_t sorted_country);
+  // The fields of a point-of-interest record: its source layout and the
+  // written one (without the string offset).
+  struct poi_layout_t {
+    unsigned object_width = 0, label_width = 0, city_width = 0, string_width = 0, flag_width = 0, next_width = 0,
+             extra_width = 0;
+    std::uint32_t source_size = 0, record_size = 0;
+  };
+  // What a rewritten record leaves to its caller: its source map, string
+  // offset, next (or link) field and the companion bytes after it.
+  struct poi_fields_t {
+    std::uint32_t map = 0, string = 0, next = 0;
+    std::vector<std::uint8_t> extra;
+  };
+  // Old MDR34 numbers in first-use order and their new numbers.
+  struct mdr34_numbers_t {
+    std::vector<std::uint32_t> order;
+    std::map<std::uint32_t, std::uint32_t> numbers;
+  };
+  poi_layout_t poi_layout() const;
+  void check_poi_layout(const poi_layout_t& layout) const;
+  // Appends record `old` up to its next field: the map narrowed and
+  // renumbered, object, label (its MDR34 number renumbered), city
+  // renumbered, flag byte.
+  poi_fields_t append_poi_fields(const poi_layout_t& layout, std::uint32_t old, std::vector<std::uint8_t>& out,
+                                 mdr34_numbers_t& mdr34);
+  // The MDR34 records in that order, with their descriptor.
+  std::uint32_t write_mdr34(std::uint32_t position, const mdr34_numbers_t& mdr34);
   std::vector<std::uint32_t> m_kept_pois;
   bool m_kept_pois_done = false;
   std::uint32_t m_poi_records = 0;  // MDR11 records written, linked ones too

@@ -882,4 +882,119 @@ TEST(MdrVersion2, AStateModeTrimWritesTheKeptRegionsAndTheStateFilter) {
   EXPECT_EQ(mdr::get_u32(h, 684), 0x10000u);
 }
 
+// --- points of interest ---------------------------------------------------------------------
+
+// Three maps; point i (1-6) in map (i - 1) mod 3 + 1 named "POI i" with a
+// one-byte link; MDR9 groups 1 (MDR10 entries 1-4) and 2 (5-6).
+mapkit::Mdr V2PoiFamily() {
+  mapkit::Mdr m;
+  m.mapFlags = 2;
+  m.byRegion.flags = 0x800;
+  m.mapRecordSize = 12;
+  m.strings.Add("");
+  m.maps = {100, 200, 300};
+  m.mapLists.resize(3);
+  m.featureFlags = 2 | (1u << 14);
+  for (std::uint32_t i = 1; i <= 6; ++i) {
+    mapkit::MdrFeature f;
+    f.map = (i - 1) % 3 + 1;
+    f.index = i;
+    f.string = m.strings.Add("POI " + std::to_string(i));
+    m.features.push_back(f);
+    m.mapLists[f.map - 1].lists[mdr::kListMdr11].push_back(i);
+  }
+  m.features[0].next = 4;  // a target written after it
+  m.features[2].next = 6;  // a target of group 2, never written
+  m.groups = {{1, 1}, {2, 5}};
+  m.featuresByType = {{3, 1}, {3, 2}, {4, 4}, {4, 3}, {7, 5}, {7, 6}};
+  // Each map lists as many MDR10 entries as points.
+  m.mapLists[0].lists[mdr::kListMdr10] = {1, 3};
+  m.mapLists[1].lists[mdr::kListMdr10] = {2, 5};
+  m.mapLists[2].lists[mdr::kListMdr10] = {4, 6};
+  return m;
+}
+
+std::string WriteV2Pois(mdr::trimmer_t& t, std::uint32_t& end) {
+  return mdrtest::Written(t, [&] {
+    std::uint32_t pos = 0;
+    t.write_v2_pois(pos);
+    end = pos;
+    return pos;
+  });
+}
+
+TEST(MdrVersion2Pois, GroupOneIsKeptInMdr10OrderWithLinksPatchedOnceTheirTargetIsWritten) {
+  const mapkit::Mdr m = V2PoiFamily();
+  Index index(m, true);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100, 300});
+  std::uint32_t end = 0;
+  const std::string out = WriteV2Pois(*t, end);
+  const mdr::header_image_t& h = t->header();
+  // MDR10 entries 1, 3, 4 name points 1, 4, 3: records of 1 + 3 + 3 + 1 bytes.
+  ASSERT_EQ(mdr::descriptor_record_size(h, 11), 8u);
+  ASSERT_EQ(mdr::descriptor_length(h, 11), 24u);
+  const std::uint8_t maps[] = {1, 1, 2};
+  const std::uint8_t indexes[] = {1, 4, 3};
+  const std::uint8_t links[] = {2, 0, 0};  // point 1 to point 4 (now 2); point 3's target not written
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(static_cast<std::uint8_t>(out[8 * r]), maps[r]);
+    EXPECT_EQ(static_cast<std::uint8_t>(out[8 * r + 1]), indexes[r]);
+    EXPECT_EQ(static_cast<std::uint8_t>(out[8 * r + 7]), links[r]);
+  }
+  EXPECT_EQ(mdr::descriptor_offset(h, 9), 24u);
+  EXPECT_EQ(mdr::descriptor_record_size(h, 9), 2u);
+  EXPECT_EQ(out.substr(24, 2), std::string("\x01\x01", 2));
+  EXPECT_EQ(mdr::descriptor_offset(h, 10), 26u);
+  EXPECT_EQ(out.substr(26, 6), std::string("\x03\x81\x04\x82\x04\x83", 6));
+  EXPECT_EQ(mdr::descriptor_length(h, 34), 0u);
+  EXPECT_EQ(end, 32u);
+  // One prefix ("POI ") for the three, its number in the MDR11 flags.
+  ASSERT_EQ(t->prefix_indexes().size(), 1u);
+  EXPECT_EQ(t->prefix_indexes()[0].items.size(), 1u);
+  EXPECT_EQ((mdr::descriptor_flags(h, 11) >> 5) & 7, 1u);
+  EXPECT_TRUE(t->kept_types().count({2, 3, 0}));
+  EXPECT_TRUE(t->kept_types().count({2, 4, 0}));
+}
+
+TEST(MdrVersion2Pois, AFirstGroupOtherThanOneLeavesTheSectionsEmpty) {
+  mapkit::Mdr m = V2PoiFamily();
+  m.groups = {{2, 1}};
+  Index index(m, true);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100, 200, 300});
+  std::uint32_t end = 0;
+  EXPECT_EQ(WriteV2Pois(*t, end), "");
+  for (unsigned section : {11u, 9u, 10u, 34u}) {
+    EXPECT_EQ(mdr::descriptor_offset(t->header(), section), 0u) << section;
+    EXPECT_EQ(mdr::descriptor_length(t->header(), section), 0u) << section;
+  }
+}
+
+TEST(MdrVersion2Pois, OneHundredAndTwentyEightPointsTakeTwoByteMdr10Numbers) {
+  mapkit::Mdr m = V2PoiFamily();
+  m.features.resize(128, m.features[1]);
+  m.groups = {{1, 1}};
+  m.featuresByType.clear();
+  for (auto& lists : m.mapLists) lists.lists[mdr::kListMdr11].clear(), lists.lists[mdr::kListMdr10].clear();
+  for (std::uint32_t i = 1; i <= 128; ++i) {
+    m.features[i - 1].map = 2;
+    m.features[i - 1].next = 0;
+    m.features[i - 1].string = m.features[1].string;
+    m.featuresByType.push_back({5, i});
+    m.mapLists[1].lists[mdr::kListMdr11].push_back(i);
+    m.mapLists[1].lists[mdr::kListMdr10].push_back(i);
+  }
+  Index index(m, true);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({200});
+  std::uint32_t end = 0;
+  const std::string out = WriteV2Pois(*t, end);
+  EXPECT_EQ(mdr::descriptor_length(t->header(), 10), 128u * 3);
+  const std::uint32_t at10 = mdr::descriptor_offset(t->header(), 10);
+  EXPECT_EQ(out.substr(at10, 3), std::string("\x05\x01\x80", 3));      // a run of one name
+  EXPECT_EQ(out.substr(at10 + 3, 3), std::string("\x05\x02\x00", 3));  // the same type and name
+}
+
 }  // namespace
