@@ -16,7 +16,14 @@ namespace mapkit {
 // <id>", type 2 subtype k mod 4) with its entry by type, all with strings,
 // and lists them in its sub-header (MDR1 records of 12 bytes). With
 // `cityStreets` each city has its street in MDR20 too (a trimmed copy then
-// reads that name from the map's labels).
-Mdr MdrTileIndex(const std::vector<std::uint32_t>& mapIds, bool cityStreets = false);
+// reads that name from the map's labels). With `perMap` above 1 each map
+// owns that many of each ("STREET <id>-<j>", ...), in map order.
+Mdr MdrTileIndex(const std::vector<std::uint32_t>& mapIds, bool cityStreets = false, std::uint32_t perMap = 1);
+
+// A feature family (MdrFeatureFamily) made into one whose maps list their
+// records: each map lists its points of interest, their entries by type
+// and its cities (MDR1 records of 12 bytes), and a point of interest that
+// names a city record of another map names none instead.
+void MdrListFeatureMaps(Mdr& family);
 
 }  // namespace mapkit

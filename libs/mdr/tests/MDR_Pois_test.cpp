@@ -368,3 +368,119 @@ TEST(MdrRegions, WithoutRegionsNoRegionRecordIsWrittenAndCountriesHaveNoRegionLi
 }
 
 }  // namespace
+
+namespace {
+
+// Regions and countries whose sorted entries lie in several maps: region r
+// (1-based) has entries in the maps of kRegionMaps[r - 1], country c in
+// those of kCountryMaps[c - 1]; region indexes and country indexes are the
+// record numbers.
+const std::vector<std::vector<std::uint32_t>> kRegionMaps = {{1, 2}, {2}, {3}, {1, 3}};
+const std::vector<std::vector<std::uint32_t>> kCountryMaps = {{1, 2}, {3}};
+
+mapkit::Mdr PlacesFamily() {
+  mapkit::Mdr m = mdrtest::ListFamily(3);
+  std::uint32_t countries[2];
+  for (std::uint32_t c = 0; c < 2; ++c) countries[c] = m.strings.Add("LAND " + std::to_string(c + 1));
+  for (std::uint32_t map = 1; map <= 3; ++map) {
+    for (std::uint16_t r = 1; r <= kRegionMaps.size(); ++r)
+      m.regionLookups.push_back({map, r, static_cast<std::uint16_t>(r == 3 ? 2 : 1), m.strings.Add("R" + std::to_string(r))});
+    for (std::uint16_t c = 1; c <= 2; ++c) m.countryLookups.push_back({map, c, countries[c - 1]});
+  }
+  for (std::size_t r = 0; r < kRegionMaps.size(); ++r) {
+    mapkit::MdrRegion region;
+    region.firstMapRecord = static_cast<std::uint32_t>(m.mapRegions.size() + 1);
+    m.regions.push_back(region);
+    for (std::uint32_t map : kRegionMaps[r])
+      m.mapRegions.push_back({map, static_cast<std::uint16_t>(r + 1), static_cast<std::uint16_t>(r == 2 ? 2 : 1), 0});
+  }
+  for (std::size_t c = 0; c < kCountryMaps.size(); ++c) {
+    mapkit::MdrCountry country;
+    country.firstMapRecord = static_cast<std::uint32_t>(m.mapCountries.size() + 1);
+    m.countries.push_back(country);
+    for (std::uint32_t map : kCountryMaps[c]) m.mapCountries.push_back({map, static_cast<std::uint16_t>(c + 1), 0});
+  }
+  return m;
+}
+
+// (map id, index) of each record's first sorted entry among the kept ones.
+template <class Read, class ReadSorted>
+std::vector<std::pair<std::uint32_t, std::uint32_t>> FirstEntries(MDB_mdr_ctx* ctx, int section, Read read,
+                                                                  ReadSorted sorted) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+  for (std::uint32_t n = 1; n <= ctx->sections[section].count; ++n) {
+    std::uint32_t first = 0;
+    EXPECT_EQ(read(n, first), MDB_OK);
+    std::uint32_t map = 0, index = 0, id = 0;
+    EXPECT_EQ(sorted(first, map, index), MDB_OK);
+    EXPECT_EQ(MDB_mdr_get_map_id(ctx, map, &id), MDB_OK);
+    got.emplace_back(id, index);
+  }
+  return got;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ExpectedFirst(const std::vector<std::vector<std::uint32_t>>& maps,
+                                                                   const std::vector<std::uint32_t>& kept) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> e;
+  for (std::size_t r = 0; r < maps.size(); ++r)
+    for (std::uint32_t map : maps[r])
+      if (std::find(kept.begin(), kept.end(), 100 * map) != kept.end()) {
+        e.emplace_back(100 * map, static_cast<std::uint32_t>(r + 1));
+        break;
+      }
+  return e;
+}
+
+TEST(MdrRegions, TheReadersFindExactlyTheRegionsAndCountriesWithAKeptSortedEntry) {
+  const mapkit::Mdr m = PlacesFamily();
+  for (const std::vector<std::uint32_t>& kept :
+       std::vector<std::vector<std::uint32_t>>{{100, 200, 300}, {100}, {200}, {300}, {200, 300}}) {
+    SCOPED_TRACE(testing::Message() << kept.size() << " maps from " << kept[0]);
+    Index back(TrimPois(m, kept));
+    ASSERT_EQ(back.status(), MDB_OK);
+    MDB_mdr_ctx* ctx = &back.ctx();
+    EXPECT_EQ(FirstEntries(
+                  ctx, 28,
+                  [&](std::uint32_t n, std::uint32_t& first) {
+                    MDB_mdr_region_type r{};
+                    const int st = MDB_mdr_read_region(ctx, &r, n);
+                    first = r.first_map_record;
+                    return st;
+                  },
+                  [&](std::uint32_t n, std::uint32_t& map, std::uint32_t& index) {
+                    MDB_mdr_map_region_type e{};
+                    const int st = MDB_mdr_read_sorted_region(ctx, &e, n);
+                    map = e.map;
+                    index = e.region;
+                    return st;
+                  }),
+              ExpectedFirst(kRegionMaps, kept));
+    EXPECT_EQ(FirstEntries(
+                  ctx, 29,
+                  [&](std::uint32_t n, std::uint32_t& first) {
+                    MDB_mdr_country_type c{};
+                    const int st = MDB_mdr_read_country(ctx, &c, n);
+                    first = c.first_map_record;
+                    return st;
+                  },
+                  [&](std::uint32_t n, std::uint32_t& map, std::uint32_t& index) {
+                    MDB_mdr_map_country_type e{};
+                    const int st = MDB_mdr_read_sorted_country(ctx, &e, n);
+                    map = e.map;
+                    index = e.country;
+                    return st;
+                  }),
+              ExpectedFirst(kCountryMaps, kept));
+  }
+}
+
+TEST(MdrRegions, ASortedReferenceOutsideItsSectionIsRefusedBeforeItIsFollowed) {
+  mapkit::Mdr m = PlacesFamily();
+  m.regions[1].firstMapRecord = 40;
+  EXPECT_THROW(TrimPois(m, {100}), mdr::Exception_t);
+  m = PlacesFamily();
+  m.countries[1].firstMapRecord = 9;
+  EXPECT_THROW(TrimPois(m, {100}), mdr::Exception_t);
+}
+
+}  // namespace
