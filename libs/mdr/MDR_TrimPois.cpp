@@ -92,7 +92,14 @@ trimmer_t::poi_fields_t trimmer_t::append_poi_fields(const poi_layout_t& l, std:
     const std::uint32_t top = 1u << (8 * l.city_width - 1);
     // A city record number (top bit) becomes the kept city's new number;
     // the top bit alone names none.
-    if ((f & 0x10) && (city & top) && (city & ~top) != 0) city = top | new_city_number(city & ~top);
+    if ((f & 0x10) && (city & top) && (city & ~top) != 0) {
+      // The version-2 pass writes no city records yet: such a point names
+      // no city rather than a record that is not there.
+      if (m_is_version2 && m_city_table.empty())
+        city = top;
+      else
+        city = top | new_city_number(city & ~top);
+    }
     append_le(out, city, l.city_width);
     p += l.city_width;
   }

@@ -997,4 +997,19 @@ TEST(MdrVersion2Pois, OneHundredAndTwentyEightPointsTakeTwoByteMdr10Numbers) {
   EXPECT_EQ(out.substr(at10 + 3, 3), std::string("\x05\x02\x00", 3));  // the same type and name
 }
 
+TEST(MdrVersion2Pois, APointNamingACityRecordNamesNoneWhileNoCityIsWritten) {
+  mapkit::Mdr m = V2PoiFamily();
+  m.featureFlags |= 1 | 0x10;  // 2-byte city fields of city record numbers
+  m.features[0].place = 0x8001;
+  m.features[3].place = 0x8000;
+  Index index(m, true);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100, 300});
+  std::uint32_t end = 0;
+  const std::string out = WriteV2Pois(*t, end);
+  ASSERT_EQ(mdr::descriptor_record_size(t->header(), 11), 10u);
+  EXPECT_EQ(out.substr(7, 2), std::string("\x00\x80", 2));
+  EXPECT_EQ(out.substr(17, 2), std::string("\x00\x80", 2));
+}
+
 }  // namespace
