@@ -958,6 +958,16 @@ TEST(MdrVersion2Pois, GroupOneIsKeptInMdr10OrderWithLinksPatchedOnceTheirTargetI
   EXPECT_TRUE(t->kept_types().count({2, 4, 0}));
 }
 
+TEST(MdrVersion2Pois, AnEighthPrefixIndexStopsTheTrim) {
+  const mapkit::Mdr m = V2PoiFamily();
+  Index index(m, true);
+  auto t = MakeTrimmer(index);
+  t->estimate_size({100, 300});
+  for (int i = 0; i < 7; ++i) t->register_prefix_index({});
+  std::uint32_t end = 0;
+  EXPECT_THROW(WriteV2Pois(*t, end), mdr::Exception_t);
+}
+
 TEST(MdrVersion2Pois, AFirstGroupOtherThanOneLeavesTheSectionsEmpty) {
   mapkit::Mdr m = V2PoiFamily();
   m.groups = {{2, 1}};
