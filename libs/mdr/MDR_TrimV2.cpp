@@ -63,7 +63,8 @@ void trimmer_t::place_filter(const bloom_filter_t& filter, unsigned descriptor_a
 
 void trimmer_t::check_mdr25_width() {
   const std::uint32_t r = descriptor_record_size(m_header, 25);
-  if (r == 0) return;
+  // Without city numbers there is nothing the width could misplace.
+  if (r == 0 || descriptor_length(m_header, 25) == 0) return;
   MDR_CHECK(r == m_mdr25_city_width);
   const std::uint32_t n = descriptor_length(m_header, 25) / r;
   std::uint64_t pois = 0;

@@ -72,6 +72,9 @@ void trimmer_t::write_v2_areas(std::uint32_t position, std::uint32_t& sorted_byt
     for (const auto& [key, city] : m_first_city_of_region) largest = std::max(largest, city);
     wc = AtLeastOne(largest);
   }
+  // The cities-by-area section that follows holds numbers of this width,
+  // and the engine reads the city index with it.
+  set_descriptor_record_size(m_header, country_mode ? 25 : 27, wc);
   const std::uint8_t wp = AtLeastOne(m_area_entries.empty() ? 0 : m_area_entries.back().prefix_offset);
   const std::uint32_t size35 = descriptor_record_size(m_header, 35);
   const std::uint32_t count35 = size35 ? descriptor_length(m_header, 35) / size35 : 0;

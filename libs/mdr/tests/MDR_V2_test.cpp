@@ -761,6 +761,9 @@ TEST(MdrVersion2, ACountryModeTrimKeepsTheCountriesOfKeptMapsWithTheirPairsStree
     ASSERT_EQ(MDB_mdr_read_country(&back.ctx(), &country, c), MDB_OK);
     EXPECT_EQ(country.first_map_record, c);
     EXPECT_EQ(country.street_link, street);
+    EXPECT_EQ(country.first_city, 0u);
+    // The prefix word of a table of 2-byte prefixes with 1-byte numbers.
+    EXPECT_EQ(country.extra16, 0x109u);
     const std::size_t source = c == 1 ? 0 : 2;
     for (std::size_t k = 0; k < family.areas.streets[source].names.size(); ++k) street += family.areas.streets[source].maps[k] != 2;
   }
@@ -875,7 +878,28 @@ TEST(MdrVersion2, AStateModeTrimWritesTheKeptRegionsAndTheStateFilter) {
   Index back(out, true);
   ASSERT_EQ(back.status(), MDB_OK);
   EXPECT_EQ(back.ctx().sections[23].count, 2u);
-  EXPECT_EQ(back.ctx().sections[28].count, 2u);
+  ASSERT_EQ(back.ctx().sections[28].count, 2u);
+  std::uint32_t street = 1, offset = 0;
+  for (std::uint32_t r = 1; r <= 2; ++r) {
+    MDB_mdr_region_type region{};
+    ASSERT_EQ(MDB_mdr_read_region(&back.ctx(), &region, r), MDB_OK);
+    EXPECT_EQ(region.first_map_record, r);
+    EXPECT_EQ(region.street_link, street);
+    EXPECT_EQ(region.first_city, 0u);
+    EXPECT_EQ(region.extra, offset);
+    EXPECT_EQ(region.extra16, 0x109u);
+    const std::size_t source = r == 1 ? 0 : 2;
+    std::string last;
+    std::uint32_t items = 0, kept = 0;
+    for (std::size_t k = 0; k < family.areas.streets[source].names.size(); ++k) {
+      if (family.areas.streets[source].maps[k] == 2) continue;
+      const std::string p = family.areas.streets[source].names[k].substr(0, 2);
+      if (kept++ == 0 || p != last) ++items;
+      last = p;
+    }
+    street += kept;
+    offset += items * 3;
+  }
   const mdr::header_image_t h = WrittenHeader(out);
   EXPECT_EQ(mdr::descriptor_flags(h, 28) & 0x27, 0x26u);
   EXPECT_EQ(mdr::descriptor_length(h, 27), 0u);
