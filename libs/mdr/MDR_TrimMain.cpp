@@ -159,6 +159,8 @@ void trimmer_t::run_classic_passes(std::uint32_t& position) {
     MDR_CHECK(select_regions(false) == MDB_OK);
     m_group_prefix_counts.clear();
     advance(21, write_street_section(position, kListMdr21), false);
+  } else {
+    store_section(21, position, 0);  // never the source's place
   }
   report_progress(position);
   std::uint32_t first = 0, second = 0;
@@ -171,6 +173,8 @@ void trimmer_t::run_classic_passes(std::uint32_t& position) {
     MDR_CHECK(select_countries(false) == MDB_OK);
     m_group_prefix_counts.clear();
     advance(22, write_street_section(position, kListMdr22), false);
+  } else {
+    store_section(22, position, 0);
   }
   report_progress(position);
   write_mdr24_mdr29(position, first, second);

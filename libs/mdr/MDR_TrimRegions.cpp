@@ -136,6 +136,8 @@ GroupPrefixes PrefixStarts(const std::vector<std::uint32_t>& counts, bool wanted
     sum += c;
   }
   g.width = byte_width(g.starts.back());
+  // The flags word has two bits for the width.
+  MDR_REQUIRE(g.width <= 3);
   return g;
 }
 

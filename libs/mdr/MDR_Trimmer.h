@@ -6,8 +6,7 @@
 // written beside the output path and renamed over it when whole.
 //
 // Every section pass is an operation of the trimmer and shares its work
-// containers; the passes not built yet store their sections at the running
-// position with length 0.
+// containers.
 
 #include <array>
 #include <cstdint>

@@ -246,3 +246,36 @@ TEST(Md2Progress, ReportsClimbToOneHundredOverTheStreetEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Md2Failures, AMapTableThatCannotBeReadEndsTheBuildWithAnException) {
+  mapkit::Mdr m;
+  m.maps = {100, 200};
+  Index index(m);
+  ASSERT_EQ(index.status(), MDB_OK);
+  MDB_mdr_ctx broken = index.ctx();
+  broken.sections[1].offset = static_cast<std::uint32_t>(broken.file_size);  // past the file
+  md2::builder_t builder(broken);
+  builder.set_date_source(mdrtest::FixedDate);
+  const auto path = mdrtest::OutFolder() / "broken.MD2";
+  EXPECT_THROW(builder.build(path.wstring(), nullptr, nullptr), mdr::Exception_t);
+}
+
+TEST(Md2Failures, AStreetNameThatCannotBeReadEndsTheBuild) {
+  // The city's street list names an entry whose street has no string.
+  mapkit::Mdr m = CityGroupFamily(3);
+  m.byCity.full[1].string = 0x7FFFFF;
+  Index index(m);
+  ASSERT_EQ(index.status(), MDB_OK);
+  md2::builder_t builder(index.ctx());
+  const auto path = mdrtest::OutFolder() / "street.MD2";
+  try {
+    builder.build(path.wstring(), nullptr, nullptr);
+    FAIL() << "no exception";
+  } catch (const mdr::Exception_t& e) {
+    EXPECT_STREQ(e.what(), "Error indexing city lloc table");
+  }
+}
+
+}  // namespace

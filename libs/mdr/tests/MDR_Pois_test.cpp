@@ -279,7 +279,7 @@ TEST(MdrFeatureExtras, WithEveryRecordDroppedMdr39IsEmptyAndEveryReferenceNamesO
   EXPECT_THROW(TrimPois(m, {500}), mdr::Exception_t);
 }
 
-TEST(MdrFeatureExtras, ASectionShorterThanItsRecordsSayIsRefused) {
+TEST(MdrFeatureExtras, AFieldWiderThanItsRecordIsRefused) {
   mapkit::Mdr m = mdrtest::ListFamily(5);
   AddExtras(m, Extras{}, {1, 2, 3, 4, 5}, {1});
   m.raw[39].flags |= 40u << 5;  // field 1 wider than the record: a negative remainder
@@ -362,6 +362,7 @@ TEST(MdrRegions, WithoutRegionsNoRegionRecordIsWrittenAndCountriesHaveNoRegionLi
   ASSERT_EQ(back.status(), MDB_OK);
   EXPECT_EQ(back.ctx().sections[28].length, 0u);
   EXPECT_EQ(back.ctx().sections[26].length, 0u);
+  EXPECT_EQ(back.ctx().sections[21].length, 0u);
   ASSERT_EQ(back.ctx().sections[29].count, 1u);
   EXPECT_EQ(back.ctx().sections[29].flags & 8, 0u);
   EXPECT_EQ(back.ctx().sections[24].count, 2u);
@@ -481,6 +482,24 @@ TEST(MdrRegions, ASortedReferenceOutsideItsSectionIsRefusedBeforeItIsFollowed) {
   m = PlacesFamily();
   m.countries[1].firstMapRecord = 9;
   EXPECT_THROW(TrimPois(m, {100}), mdr::Exception_t);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MdrFeatureExtras, ASectionReachingPastTheFileIsRefusedBeforeAnythingIsWritten) {
+  mapkit::Mdr m = mdrtest::ListFamily(5);
+  AddExtras(m, Extras{}, {1, 2, 3, 4, 5}, {1});
+  std::string bytes = mapkit::WriteMdr(m);
+  const std::uint32_t length = 0x10000;  // MDR39's length: far past the file
+  for (int i = 0; i < 4; ++i) bytes[572 + i] = static_cast<char>(length >> (8 * i));
+  Index index(bytes);
+  if (index.status() != MDB_OK) GTEST_SKIP() << "the engine refuses the header already";
+  auto t = MakeTrimmer(index);
+  const auto out = mdrtest::OutFolder() / "extras.mdr";
+  EXPECT_THROW(t->trim(out.wstring(), {100}, nullptr, nullptr), mdr::Exception_t);
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace
