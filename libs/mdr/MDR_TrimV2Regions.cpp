@@ -175,8 +175,10 @@ void trimmer_t::write_v2_areas(std::uint32_t position, std::uint32_t& sorted_byt
     record_bytes += static_cast<std::uint32_t>(record.size());
 
     // The names: a country is its own parent's second form; a region has
-    // its country's.
+    // its country's. An area whose name the index does not give (no string
+    // of its own, no lookup) adds none.
     const std::uint32_t name = country_mode ? e.country_label : e.region_label;
+    if (name == 0) continue;
     read_text(name, kPlainForm, plain);
     read_text(name, kFoldedForm, folded);
     if (country_mode) {
@@ -186,7 +188,8 @@ void trimmer_t::write_v2_areas(std::uint32_t position, std::uint32_t& sorted_byt
       if (second[0]) filter.add_name(second, second);
     } else {
       read_text(name, kSecondOrWholeForm, second);
-      read_text(e.country_label, kSecondForm, parent);
+      parent[0] = 0;
+      if (e.country_label != 0) read_text(e.country_label, kSecondForm, parent);
       filter.add_name(plain, parent);
       if (std::string_view(folded) != plain) filter.add_name(folded, parent);
       if (second[0]) filter.add_name(second, parent);
