@@ -1,10 +1,6 @@
 // The version-2 pass of the index trimmer: the mode check, the order of the
 // sub-passes, the descriptors of the sections the mode leaves empty, and
 // where the name filters and the word delimiters go.
-//
-// Not built yet, so stored at the running position with length 0: the
-// version-2 cities with their street lists (MDR20, MDR5 and the city
-// filter).
 
 #include <algorithm>
 #include <bit>
@@ -123,8 +119,11 @@ void trimmer_t::write_v2_sections(std::uint32_t& pos) {
   build_area_prefix_tables();
   // The cities with their street lists, then the areas and the cities by
   // area.
-  pending_sections({20, 5}, pos, true);
+  std::uint32_t city_bytes = 0;
+  const std::uint32_t street_lists = write_v2_cities(pos, city_bytes);
+  store_section(20, pos, street_lists);
   set_descriptor_record_size(m_header, 20, 0);
+  store_section(5, pos + street_lists, city_bytes);
   m_output.seekp(0, std::ios::end);
   pos = static_cast<std::uint32_t>(m_output.tellp());
   report_progress(pos);

@@ -250,6 +250,9 @@ class trimmer_t {
   // area entries with the area name filter; the two sections' bytes.
   void write_v2_regions(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
   void write_v2_countries(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
+  // MDR20 at `start`, MDR5 behind it (its bytes in `city_bytes`) and the
+  // city name filter; the MDR20 bytes.
+  std::uint32_t write_v2_cities(std::uint32_t start, std::uint32_t& city_bytes);
   // MDR11, MDR9, MDR10 and MDR34 of a version-2 source; advances the
   // position past them.
   void write_v2_pois(std::uint32_t& position);

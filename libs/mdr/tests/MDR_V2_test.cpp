@@ -771,19 +771,15 @@ TEST(MdrVersion2, ACountryModeTrimKeepsTheCountriesOfKeptMapsWithTheirPairsStree
   EXPECT_EQ(mdr::get_u32(h, 700) & 0x1F, 16u);
 }
 
-TEST(MdrVersion2, KeptAreaNamesAreFoundInTheFiltersReadBackByAScriptOfTheirOwn) {
-  for (const bool stateMode : {false, true}) {
-    SCOPED_TRACE(stateMode ? "state mode" : "country mode");
-    const V2Family family(stateMode);
-    const std::string out = TrimFile(family.mdr, {100, 300}, false);
-    ASSERT_GE(out.size(), mdr::kHeaderSize);
-    const auto folder = mdrtest::OutFolder();
-    vdtest::WriteFileBytes(folder / "trimmed.mdr", out);
-    // The kept areas are 1 and 3; their names as the family wrote them.
-    const char* kind = stateMode ? "REGION" : "COUNTRY";
-    std::string names = std::string(kind) + " 1\n" + kind + " 3\n";
-    vdtest::WriteFileBytes(folder / "names.txt", names);
-    const std::string script = R"PY(
+// Runs a python3 script of the test's own (the filter's hash and marking
+// written afresh) over a trimmed file: every name of `names` must have its
+// complete-name cell at 3 in the filter whose descriptor is at `descriptor`,
+// `absent` must not, and the delimiters must stand at 704's offset.
+int FilterScript(const std::string& file, unsigned descriptor, const std::string& names, const std::string& absent) {
+  const auto folder = mdrtest::OutFolder();
+  vdtest::WriteFileBytes(folder / "trimmed.mdr", file);
+  vdtest::WriteFileBytes(folder / "names.txt", names);
+  const std::string script = R"PY(
 import re, struct, sys
 data = open(sys.argv[1], 'rb').read()
 at = int(sys.argv[3])
@@ -814,10 +810,22 @@ assert cell(whole(sys.argv[4].encode())) & 3 != 3, "dropped name found"
 print("missing", missing)
 sys.exit(1 if missing else 0)
 )PY";
-    vdtest::WriteFileBytes(folder / "check.py", script);
-    const std::string command = "python3 " + (folder / "check.py").string() + " " + (folder / "trimmed.mdr").string() +
-                                " " + (folder / "names.txt").string() + " " + (stateMode ? "680" : "692") + " '" + kind + " 2'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  vdtest::WriteFileBytes(folder / "check.py", script);
+  const std::string command = "python3 " + (folder / "check.py").string() + " " + (folder / "trimmed.mdr").string() +
+                              " " + (folder / "names.txt").string() + " " + std::to_string(descriptor) + " '" + absent +
+                              "'";
+  return std::system(command.c_str());
+}
+
+TEST(MdrVersion2, KeptAreaNamesAreFoundInTheFiltersReadBackByAScriptOfTheirOwn) {
+  for (const bool stateMode : {false, true}) {
+    SCOPED_TRACE(stateMode ? "state mode" : "country mode");
+    const V2Family family(stateMode);
+    const std::string out = TrimFile(family.mdr, {100, 300}, false);
+    ASSERT_GE(out.size(), mdr::kHeaderSize);
+    // The kept areas are 1 and 3; their names as the family wrote them.
+    const std::string kind = stateMode ? "REGION" : "COUNTRY";
+    EXPECT_EQ(FilterScript(out, stateMode ? 680 : 692, kind + " 1\n" + kind + " 3\n", kind + " 2"), 0);
   }
 }
 
@@ -1044,6 +1052,138 @@ TEST(MdrVersion2Pois, APointNamingACityRecordNamesNoneWhileNoCityIsWritten) {
   ASSERT_EQ(mdr::descriptor_record_size(t->header(), 11), 10u);
   EXPECT_EQ(out.substr(7, 2), std::string("\x00\x80", 2));
   EXPECT_EQ(out.substr(17, 2), std::string("\x00\x80", 2));
+}
+
+// --- cities ------------------------------------------------------------------------------------------
+
+// The country-mode family with cities whose street lists are bit-packed
+// places in their country's street run (as the engine reads them):
+// 1 AMSTEL, map 2, country 1, the even places of its run;
+// 2 AMSTEL, map 1, country 1, using the list of city 1;
+// 3 AMSTEL, map 3, country 1, the odd places;
+// 4 BERG, map 3, country 3, every place;
+// 5 DELFT, map 1, country 1, the places of map 2's streets only.
+struct CityFamily : V2Family {
+  std::vector<std::vector<std::uint32_t>> lists;  // per city, places in its run (empty: uses another's)
+  explicit CityFamily(std::size_t count) : V2Family(false, count) {
+    mdr.cities.clear();
+    mdr.cityFlags = 8 | 0x10 | 0x400 | 0x800 | 0x1000;
+    mdr.byCity = {};
+    mdr.byCity.flags = 0x60000;
+    const auto run = [&](std::size_t country) { return areas.streets[country].names.size(); };
+    const auto places = [&](std::size_t country, auto keep) {
+      std::vector<std::uint32_t> out;
+      for (std::uint32_t k = 0; k < run(country); ++k)
+        if (keep(k)) out.push_back(k);
+      return out;
+    };
+    lists = {places(0, [](std::uint32_t k) { return k % 2 == 0; }),
+             {},
+             places(0, [](std::uint32_t k) { return k % 2 == 1; }),
+             places(2, [](std::uint32_t) { return true; }),
+             places(0, [&](std::uint32_t k) { return areas.streets[0].maps[k] == 2; })};
+    const std::uint32_t maps[] = {2, 1, 3, 3, 1};
+    const std::uint32_t countries[] = {1, 1, 1, 3, 1};
+    const char* names[] = {"AMSTEL", "AMSTEL", "AMSTEL", "BERG", "DELFT"};
+    const std::uint32_t labels[] = {1, 1, 1, 2, 3};
+    for (std::size_t i = 0; i < 5; ++i) {
+      mapkit::MdrCity c;
+      c.map = maps[i];
+      c.index = static_cast<std::uint32_t>(i + 1);
+      const bool own = !lists[i].empty() || i == 4;
+      c.label = labels[i] | (own ? 0x800000u : 0u);
+      c.string = mdr.strings.Add(names[i]);
+      c.reference = countries[i];
+      c.flagsByte = own ? 0xC0 : 0x40;
+      if (own) {
+        c.link = static_cast<std::uint32_t>(mdr.byCity.packed.size());
+        const int width = static_cast<int>(mdr::bits_for_count(static_cast<std::uint32_t>(run(countries[i] - 1))));
+        mdr.byCity.packed += mapkit::PackedEntries(lists[i], width);
+      } else {
+        c.link = 1;  // the number of the city whose list it uses
+      }
+      mdr.cities.push_back(c);
+      mdr.mapLists[maps[i] - 1].lists[mdr::kListMdr5].push_back(static_cast<std::uint32_t>(i + 1));
+    }
+  }
+};
+
+// The streets of a city's list as the engine reads them, by their MDR7
+// label (the family's street i has label i + 1): through the short record's
+// MDR7 target in the source, the trimmed record's own label after a trim.
+std::vector<std::uint32_t> CityStreets(Index& index, std::uint32_t city) {
+  std::vector<std::uint32_t> labels;
+  MDB_mdr_street_list_type list{};
+  EXPECT_EQ(MDB_mdr_city_street_list(&index.ctx(), city, &list), MDB_OK) << city;
+  for (std::uint32_t k = 0; k < list.count; ++k) {
+    std::uint32_t v = 0;
+    EXPECT_EQ(MDB_mdr_read_list_entry(&index.ctx(), &v, list.offset, list.length, list.width, k), MDB_OK);
+    MDB_mdr_street_type entry{};
+    EXPECT_EQ(MDB_mdr_read_country_street(&index.ctx(), &entry, list.run_first + v), MDB_OK);
+    if (entry.target != 0) EXPECT_EQ(MDB_mdr_read_street(&index.ctx(), &entry, entry.target), MDB_OK);
+    labels.push_back(entry.label & 0x3FFFFF);
+  }
+  return labels;
+}
+
+TEST(MdrVersion2Cities, EachKeptCityListsExactlyItsStreetsOfKeptMaps) {
+  // 6000 streets make BERG's list longer than 8192 bits: it is written in
+  // pieces.
+  for (const std::size_t count : {60u, 6000u}) {
+    SCOPED_TRACE(count);
+    const CityFamily family(count);
+    {
+      // The source as the engine reads it lists what the family says.
+      Index source(family.mdr, true);
+      ASSERT_EQ(source.status(), MDB_OK);
+      EXPECT_EQ(CityStreets(source, 1).size(), family.lists[0].size());
+      EXPECT_EQ(CityStreets(source, 2).size(), family.lists[0].size());
+    }
+    const std::string out = TrimFile(family.mdr, {100, 300});
+    ASSERT_GE(out.size(), mdr::kHeaderSize);
+    Index back(out, true);
+    ASSERT_EQ(back.status(), MDB_OK);
+    // Kept: cities 2, 3, 4 and 5 (maps 1 and 3); city 2 used the list of the
+    // dropped city 1 and now uses that of city 3, the next AMSTEL of its
+    // country with a list of its own.
+    ASSERT_EQ(back.ctx().sections[5].count, 4u);
+    // The family's street i lies in country (7i + i / 3) mod 3, at its
+    // place in that country's run.
+    const auto expect = [&](std::size_t source_city) {
+      const std::size_t country = family.mdr.cities[source_city].reference - 1;
+      std::vector<std::uint32_t> run;
+      for (std::uint32_t i = 0; i < family.streets.names.size(); ++i)
+        if ((i * 7 + i / 3) % 3 == country) run.push_back(i + 1);
+      std::vector<std::uint32_t> labels;
+      for (std::uint32_t place : family.lists[source_city])
+        if (family.areas.streets[country].maps[place] != 2) labels.push_back(run[place]);
+      return labels;
+    };
+    EXPECT_EQ(CityStreets(back, 1), expect(2));
+    EXPECT_EQ(CityStreets(back, 2), expect(2));
+    EXPECT_EQ(CityStreets(back, 3), expect(3));
+    EXPECT_TRUE(CityStreets(back, 4).empty());  // DELFT: only streets of the dropped map
+    MDB_mdr_city_type city{};
+    ASSERT_EQ(MDB_mdr_read_city(&back.ctx(), &city, 1), MDB_OK);
+    EXPECT_EQ(city.principal, 2u);
+    ASSERT_EQ(MDB_mdr_read_city(&back.ctx(), &city, 4), MDB_OK);
+    EXPECT_EQ(city.offset_link, back.ctx().sections[20].length);  // an empty list at the end
+    const mdr::header_image_t h = WrittenHeader(out);
+    EXPECT_EQ(mdr::descriptor_offset(h, 5), mdr::descriptor_offset(h, 20) + mdr::descriptor_length(h, 20));
+    EXPECT_EQ(mdr::get_u32(h, 672), 0x400000u);
+    EXPECT_EQ(mdr::get_u32(h, 676) & 0x1F, 22u);
+    EXPECT_EQ(mdr::get_u32(h, 704), mdr::get_u32(h, 668) + 0x400000u);
+    if (count == 6000) {
+      EXPECT_GT(expect(3).size() * mdr::bits_for_count(static_cast<std::uint32_t>(expect(3).size())), 8192u);
+      continue;
+    }
+    EXPECT_FALSE(expect(2).empty());
+    // The kept cities' names are in the city filter; the trimmed file has no
+    // source delimiters of its own to keep (mapkit writes an empty one), so
+    // the check of 704 is left to the area test.
+    std::string file = TrimFile(family.mdr, {100, 300}, false);
+    EXPECT_EQ(FilterScript(file, 668, "AMSTEL\nBERG\nDELFT\n", "ROTTERDAM"), 0);
+  }
 }
 
 }  // namespace
