@@ -91,6 +91,17 @@ int main(int argc, char** argv) {
     m.groups = {{1, 1}};
     m.featuresByType = {{3, 1}, {3, 2}};
     write(stateMode ? "version-2-state-mode" : "version-2-country-mode", m);
+    // Cities whose street lists are bit-packed places in their area's run.
+    m.cityFlags = 0x10 | 0x400 | 0x800 | 0x1000;
+    m.byCity = {};
+    m.byCity.flags = 0x60000;
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      m.cities[k].reference = k + 1;
+      m.cities[k].label = 0x800000 | (k + 1);
+      m.cities[k].link = static_cast<std::uint32_t>(m.byCity.packed.size());
+      m.byCity.packed += mapkit::PackedEntries({0, 1}, 1);
+    }
+    write(stateMode ? "version-2-state-cities" : "version-2-country-cities", m);
   }
   for (std::uint16_t h : {568, 620, 700}) {
     mapkit::Mdr m = Family(2, 12);

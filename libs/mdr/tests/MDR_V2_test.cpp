@@ -1186,4 +1186,35 @@ TEST(MdrVersion2Cities, EachKeptCityListsExactlyItsStreetsOfKeptMaps) {
   }
 }
 
+TEST(MdrVersion2Cities, AnEighthPrefixIndexStopsTheTrim) {
+  V2Family family;
+  // A point of interest, so that city names get prefixes.
+  family.mdr.features.push_back({});
+  family.mdr.mapLists[0].lists[mdr::kListMdr11] = {1};
+  family.mdr.mapLists[0].lists[mdr::kListMdr10] = {1};
+  for (std::uint32_t c = 1; c <= family.mdr.cities.size(); ++c)
+    family.mdr.mapLists[family.mdr.cities[c - 1].map - 1].lists[mdr::kListMdr5].push_back(c);
+  for (const std::size_t registered : {6u, 7u}) {
+    SCOPED_TRACE(registered);
+    Index index(family.mdr, true);
+    auto t = MakeTrimmer(index);
+    t->estimate_size({100, 200, 300});
+    for (std::size_t i = 0; i < registered; ++i) t->register_prefix_index({});
+    std::uint32_t bytes = 0;
+    const auto run = [&] {
+      mdrtest::Written(*t, [&] {
+        const std::uint32_t lists = t->write_v2_cities(0, bytes);
+        return lists + bytes + 0x400000u + 1u;
+      });
+    };
+    if (registered == 7) {
+      EXPECT_THROW(run(), mdr::Exception_t);
+    } else {
+      run();
+      EXPECT_EQ(t->prefix_indexes().size(), 7u);
+      EXPECT_EQ((mdr::descriptor_flags(t->header(), 5) >> 5) & 7, 7u);
+    }
+  }
+}
+
 }  // namespace
