@@ -254,9 +254,9 @@ std::uint32_t trimmer_t::write_mdr27(std::uint32_t position) {
   const unsigned width = descriptor_record_size(m_header, 27);
   std::vector<std::uint8_t> out;
   for (const region_key_t& key : m_region_keys) {
-    const auto at = m_first_city_of_region.find(key);
-    MDR_CHECK(at != m_first_city_of_region.end());
-    append_le(out, at->second, width);
+    const auto [first, last] = m_first_city_of_region.equal_range(key);
+    MDR_CHECK(first != last);
+    for (auto at = first; at != last; ++at) append_le(out, at->second, width);
   }
   set_descriptor_flags(m_header, 28, descriptor_flags(m_header, 28) | 4);
   if (!out.empty()) write_output(position, out.data(), out.size());
@@ -330,8 +330,8 @@ std::uint32_t trimmer_t::write_mdr25(std::uint32_t position) {
   const unsigned width = descriptor_record_size(m_header, 25);
   std::vector<std::uint8_t> out;
   for (std::uint32_t key : m_kept_country_keys) {
-    const auto at = m_first_city_of_country.find(key);
-    if (at != m_first_city_of_country.end()) append_le(out, at->second, width);
+    const auto [first, last] = m_first_city_of_country.equal_range(key);
+    for (auto at = first; at != last; ++at) append_le(out, at->second, width);
   }
   set_descriptor_flags(m_header, 29, descriptor_flags(m_header, 29) | 4);
   if (!out.empty()) write_output(position, out.data(), out.size());

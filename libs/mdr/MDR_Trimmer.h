@@ -215,8 +215,8 @@ class trimmer_t {
   std::vector<std::uint32_t>& group_starts_2() { return m_group_starts_2; }
   std::vector<std::uint32_t>& group_prefix_counts() { return m_group_prefix_counts; }
   const std::map<std::uint32_t, std::uint32_t>& city_table() const { return m_city_table; }
-  const std::map<std::uint32_t, std::uint32_t>& first_city_of_country() const { return m_first_city_of_country; }
-  const std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() const {
+  const std::multimap<std::uint32_t, std::uint32_t>& first_city_of_country() const { return m_first_city_of_country; }
+  const std::multimap<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() const {
     return m_first_city_of_region;
   }
   const std::vector<prefix_index_t>& prefix_indexes() const { return m_prefix_indexes; }
@@ -259,10 +259,10 @@ class trimmer_t {
   std::uint8_t& mdr25_city_width() { return m_mdr25_city_width; }
   std::vector<std::pair<std::uint32_t, std::uint32_t>>& region_keys() { return m_region_keys; }
   std::vector<std::uint32_t>& kept_country_keys() { return m_kept_country_keys; }
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() {
+  std::multimap<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() {
     return m_first_city_of_region;
   }
-  std::map<std::uint32_t, std::uint32_t>& first_city_of_country() { return m_first_city_of_country; }
+  std::multimap<std::uint32_t, std::uint32_t>& first_city_of_country() { return m_first_city_of_country; }
   std::vector<area_entry_t>& area_entries() { return m_area_entries; }
   const std::map<std::uint32_t, std::uint32_t>& mdr36_renumbering() const { return m_mdr36_renumbering; }
   std::vector<std::uint32_t>& kept_mdr21() { return m_kept_mdr21; }
@@ -379,8 +379,10 @@ class trimmer_t {
   std::vector<std::uint32_t> m_group_starts, m_group_starts_2;
   std::vector<std::uint32_t> m_group_prefix_counts;
   std::map<std::uint32_t, std::uint32_t> m_city_table;
-  std::map<std::uint32_t, std::uint32_t> m_first_city_of_country;
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> m_first_city_of_region;
+  // Cities by country and by region: the classic passes keep the first city
+  // of each key, the version-2 pass every city that starts a name group.
+  std::multimap<std::uint32_t, std::uint32_t> m_first_city_of_country;
+  std::multimap<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> m_first_city_of_region;
   // The point-of-interest, type, region and country passes.
   using region_key_t = std::pair<std::uint32_t, std::uint32_t>;
   region_key_t region_key(std::uint32_t sorted_region);

@@ -842,7 +842,7 @@ TEST(MdrVersion2, AreaRecordsEdgeCases) {
   t->area_entries()[1].prefix_length = 2;
   t->area_entries()[1].prefix_number_width = 1;
   t->area_entries()[1].prefix_offset = 300;
-  t->first_city_of_country()[t->area_entries()[1].country_label] = 1;
+  t->first_city_of_country().emplace(t->area_entries()[1].country_label, 1);
   t->mdr25_city_width() = 3;
   std::uint32_t sorted = 0, records = 0;
   const std::string bytes = mdrtest::Written(*t, [&] {
@@ -1173,6 +1173,17 @@ TEST(MdrVersion2Cities, EachKeptCityListsExactlyItsStreetsOfKeptMaps) {
     EXPECT_EQ(mdr::get_u32(h, 672), 0x400000u);
     EXPECT_EQ(mdr::get_u32(h, 676) & 0x1F, 22u);
     EXPECT_EQ(mdr::get_u32(h, 704), mdr::get_u32(h, 668) + 0x400000u);
+    // MDR25: the cities of each kept country with a list of its own, the
+    // cities of its MDR43 partners among them (BERG of country 3 under
+    // country 1), and each country's first in MDR29.
+    const std::uint32_t at25 = mdr::descriptor_offset(h, 25);
+    EXPECT_EQ(mdr::descriptor_record_size(h, 25), 1u);
+    EXPECT_EQ(out.substr(at25, mdr::descriptor_length(h, 25)), std::string("\x02\x03\x04\x03", 4));
+    MDB_mdr_country_type country{};
+    ASSERT_EQ(MDB_mdr_read_country(&back.ctx(), &country, 1), MDB_OK);
+    EXPECT_EQ(country.first_city, 1u);
+    ASSERT_EQ(MDB_mdr_read_country(&back.ctx(), &country, 2), MDB_OK);
+    EXPECT_EQ(country.first_city, 4u);
     if (count == 6000) {
       EXPECT_GT(expect(3).size() * mdr::bits_for_count(static_cast<std::uint32_t>(expect(3).size())), 8192u);
       continue;
