@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "mapkit/MapKitMdrV2.h"
 #include "mdr/MDR_BloomFilter.h"
 #include "mdr/tests/MdrTrimFixture.h"
 
@@ -672,42 +673,11 @@ TEST(MdrVersion2, TheDelimitersFollowTheFirstFilterOnceAndASourcesOwnStringIsKep
   }
 }
 
-// A version-2 family of three maps in country mode (or, with `stateMode`,
-// the same over regions): street i in map streets.maps[i], area a (of 3)
-// the sorted entry a of map a, pairs of countries in MDR43, and each map
-// listing the area streets of its streets.
-struct V2Family {
-  mapkit::MdrNames streets;
-  mapkit::Mdr mdr;
-  mapkit::MdrRegions areas;
-  explicit V2Family(bool stateMode = false, std::size_t count = 45) {
-    streets = mapkit::MdrGenerateNames(count, 11);
-    mdr = mapkit::MdrNameFamily(streets, mapkit::MdrGenerateNames(4, 12));
-    mdr.mapFlags = 2;
-    mdr.streetFlags |= 1u << 6;
-    if (stateMode) {
-      areas = mapkit::MdrAddRegions(mdr, streets, 3);
-      mdr.byCountry.flags = 0x800;
-      mdr.mapRegions = {{1, 1, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}};
-      for (std::uint32_t a = 1; a <= 3; ++a) mdr.regions[a - 1].firstMapRecord = a;
-    } else {
-      areas = mapkit::MdrAddCountries(mdr, streets, 3);
-      mdr.byRegion.flags = 0x800;
-      mdr.mapCountries = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}};
-      for (std::uint32_t a = 1; a <= 3; ++a) mdr.countries[a - 1].firstMapRecord = a;
-      mdr.countryPairFlags = 3;
-      mdr.countryPairs = {{1, 2}, {1, 3}, {2, 3}};
-    }
-    // (Area street record j names the j-th street of the areas in order.)
-    std::vector<std::uint32_t> named;
-    for (std::size_t c = 0; c < 3; ++c)
-      for (std::size_t i = 0; i < count; ++i)
-        if ((i * 7 + i / 3) % 3 == c) named.push_back(static_cast<std::uint32_t>(i));
-    mdr.mapRecordSize = 12;
-    mdr.mapLists.resize(3);
-    for (std::uint32_t r = 1; r <= count; ++r)
-      mdr.mapLists[streets.maps[named[r - 1]] - 1].lists[stateMode ? mdr::kListMdr21 : mdr::kListMdr22].push_back(r);
-  }
+// mapkit's version-2 family (country mode, or state mode with
+// `stateMode`), with its cities when asked.
+struct V2Family : mapkit::MdrVersion2 {
+  explicit V2Family(bool stateMode = false, std::size_t count = 45, bool withCities = false)
+      : mapkit::MdrVersion2(mapkit::MdrVersion2Family(stateMode, count, withCities)) {}
 };
 
 // With `ownDelimiters` false the source has no string at 704 (mapkit
@@ -1056,62 +1026,16 @@ TEST(MdrVersion2Pois, APointNamingACityRecordNamesNoneWhileNoCityIsWritten) {
 
 // --- cities ------------------------------------------------------------------------------------------
 
-// The country-mode family with cities whose street lists are bit-packed
-// places in their country's street run (as the engine reads them):
-// 1 AMSTEL, map 2, country 1, the even places of its run;
-// 2 AMSTEL, map 1, country 1, using the list of city 1;
-// 3 AMSTEL, map 3, country 1, the odd places;
-// 4 BERG, map 3, country 3, every place;
-// 5 DELFT, map 1, country 1, the places of map 2's streets only.
+// The country-mode family with its five cities (mapkit::MdrVersion2Family).
 struct CityFamily : V2Family {
-  std::vector<std::vector<std::uint32_t>> lists;  // per city, places in its run (empty: uses another's)
-  explicit CityFamily(std::size_t count) : V2Family(false, count) {
-    mdr.cities.clear();
-    mdr.cityFlags = 8 | 0x10 | 0x400 | 0x800 | 0x1000;
-    mdr.byCity = {};
-    mdr.byCity.flags = 0x60000;
-    const auto run = [&](std::size_t country) { return areas.streets[country].names.size(); };
-    const auto places = [&](std::size_t country, auto keep) {
-      std::vector<std::uint32_t> out;
-      for (std::uint32_t k = 0; k < run(country); ++k)
-        if (keep(k)) out.push_back(k);
-      return out;
-    };
-    lists = {places(0, [](std::uint32_t k) { return k % 2 == 0; }),
-             {},
-             places(0, [](std::uint32_t k) { return k % 2 == 1; }),
-             places(2, [](std::uint32_t) { return true; }),
-             places(0, [&](std::uint32_t k) { return areas.streets[0].maps[k] == 2; })};
-    const std::uint32_t maps[] = {2, 1, 3, 3, 1};
-    const std::uint32_t countries[] = {1, 1, 1, 3, 1};
-    const char* names[] = {"AMSTEL", "AMSTEL", "AMSTEL", "BERG", "DELFT"};
-    const std::uint32_t labels[] = {1, 1, 1, 2, 3};
-    for (std::size_t i = 0; i < 5; ++i) {
-      mapkit::MdrCity c;
-      c.map = maps[i];
-      c.index = static_cast<std::uint32_t>(i + 1);
-      const bool own = !lists[i].empty() || i == 4;
-      c.label = labels[i] | (own ? 0x800000u : 0u);
-      c.string = mdr.strings.Add(names[i]);
-      c.reference = countries[i];
-      c.flagsByte = own ? 0xC0 : 0x40;
-      if (own) {
-        c.link = static_cast<std::uint32_t>(mdr.byCity.packed.size());
-        const int width = static_cast<int>(mdr::bits_for_count(static_cast<std::uint32_t>(run(countries[i] - 1))));
-        mdr.byCity.packed += mapkit::PackedEntries(lists[i], width);
-      } else {
-        c.link = 1;  // the number of the city whose list it uses
-      }
-      mdr.cities.push_back(c);
-      mdr.mapLists[maps[i] - 1].lists[mdr::kListMdr5].push_back(static_cast<std::uint32_t>(i + 1));
-    }
-  }
+  const std::vector<std::vector<std::uint32_t>>& lists = cityLists;
+  explicit CityFamily(std::size_t count) : V2Family(false, count, true) {}
 };
 
 // The streets of a city's list as the engine reads them, by their MDR7
 // label (the family's street i has label i + 1): through the short record's
 // MDR7 target in the source, the trimmed record's own label after a trim.
-std::vector<std::uint32_t> CityStreets(Index& index, std::uint32_t city) {
+std::vector<std::uint32_t> CityStreets(Index& index, std::uint32_t city, bool regions = false) {
   std::vector<std::uint32_t> labels;
   MDB_mdr_street_list_type list{};
   EXPECT_EQ(MDB_mdr_city_street_list(&index.ctx(), city, &list), MDB_OK) << city;
@@ -1119,10 +1043,26 @@ std::vector<std::uint32_t> CityStreets(Index& index, std::uint32_t city) {
     std::uint32_t v = 0;
     EXPECT_EQ(MDB_mdr_read_list_entry(&index.ctx(), &v, list.offset, list.length, list.width, k), MDB_OK);
     MDB_mdr_street_type entry{};
-    EXPECT_EQ(MDB_mdr_read_country_street(&index.ctx(), &entry, list.run_first + v), MDB_OK);
+    EXPECT_EQ((regions ? MDB_mdr_read_region_street : MDB_mdr_read_country_street)(&index.ctx(), &entry,
+                                                                                   list.run_first + v),
+              MDB_OK);
     if (entry.target != 0) EXPECT_EQ(MDB_mdr_read_street(&index.ctx(), &entry, entry.target), MDB_OK);
     labels.push_back(entry.label & 0x3FFFFF);
   }
+  return labels;
+}
+
+// The oracle: the MDR7 labels of a source city's listed streets that lie
+// in a kept map (map 2 is dropped). The family's street i lies in area
+// (7i + i / 3) mod 3, at its place in that area's run.
+std::vector<std::uint32_t> KeptCityStreets(const mapkit::MdrVersion2& family, std::size_t source_city) {
+  const std::size_t area = family.mdr.cities[source_city].reference - 1;
+  std::vector<std::uint32_t> run;
+  for (std::uint32_t i = 0; i < family.streets.names.size(); ++i)
+    if ((i * 7 + i / 3) % 3 == area) run.push_back(i + 1);
+  std::vector<std::uint32_t> labels;
+  for (std::uint32_t place : family.cityLists[source_city])
+    if (family.areas.streets[area].maps[place] != 2) labels.push_back(run[place]);
   return labels;
 }
 
@@ -1147,18 +1087,7 @@ TEST(MdrVersion2Cities, EachKeptCityListsExactlyItsStreetsOfKeptMaps) {
     // dropped city 1 and now uses that of city 3, the next AMSTEL of its
     // country with a list of its own.
     ASSERT_EQ(back.ctx().sections[5].count, 4u);
-    // The family's street i lies in country (7i + i / 3) mod 3, at its
-    // place in that country's run.
-    const auto expect = [&](std::size_t source_city) {
-      const std::size_t country = family.mdr.cities[source_city].reference - 1;
-      std::vector<std::uint32_t> run;
-      for (std::uint32_t i = 0; i < family.streets.names.size(); ++i)
-        if ((i * 7 + i / 3) % 3 == country) run.push_back(i + 1);
-      std::vector<std::uint32_t> labels;
-      for (std::uint32_t place : family.lists[source_city])
-        if (family.areas.streets[country].maps[place] != 2) labels.push_back(run[place]);
-      return labels;
-    };
+    const auto expect = [&](std::size_t source_city) { return KeptCityStreets(family, source_city); };
     EXPECT_EQ(CityStreets(back, 1), expect(2));
     EXPECT_EQ(CityStreets(back, 2), expect(2));
     EXPECT_EQ(CityStreets(back, 3), expect(3));
@@ -1226,6 +1155,24 @@ TEST(MdrVersion2Cities, AnEighthPrefixIndexStopsTheTrim) {
       EXPECT_EQ((mdr::descriptor_flags(t->header(), 5) >> 5) & 7, 7u);
     }
   }
+}
+
+TEST(MdrVersion2Cities, InStateModeEachKeptCityListsItsStreetsOfKeptMapsByRegion) {
+  const V2Family family(true, 60, true);
+  const std::string out = TrimFile(family.mdr, {100, 300});
+  ASSERT_GE(out.size(), mdr::kHeaderSize);
+  Index back(out, true);
+  ASSERT_EQ(back.status(), MDB_OK);
+  ASSERT_EQ(back.ctx().sections[5].count, 4u);
+  const auto expect = [&](std::size_t source_city) { return KeptCityStreets(family, source_city); };
+  EXPECT_FALSE(expect(2).empty());
+  EXPECT_EQ(CityStreets(back, 1, true), expect(2));
+  EXPECT_EQ(CityStreets(back, 2, true), expect(2));
+  EXPECT_EQ(CityStreets(back, 3, true), expect(3));
+  EXPECT_TRUE(CityStreets(back, 4, true).empty());
+  // MDR27: the cities of each kept region with a list of its own.
+  const mdr::header_image_t h = WrittenHeader(out);
+  EXPECT_EQ(out.substr(mdr::descriptor_offset(h, 27), mdr::descriptor_length(h, 27)), std::string("\x02\x04\x03", 3));
 }
 
 }  // namespace
