@@ -132,6 +132,41 @@ void BM_TrimIndexAndBuildMd2ForHalfTheMaps(benchmark::State& state) {
 }
 BENCHMARK(BM_TrimIndexAndBuildMd2ForHalfTheMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same index as a version-2 index in country mode (no regions), trimmed
+// for half its maps.
+const IndexSource& Version2IndexSource() {
+  static const IndexSource source = [] {
+    IndexSource s;
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t i = 0; i < 400; ++i) ids.push_back(mapkit::kDenseFirstDetailId + i);
+    mapkit::Mdr m = mapkit::MdrTileIndex(ids, false, 100);
+    m.mapFlags |= 2;
+    m.byRegion.flags |= 0x800;
+    m.byCountry.flags &= ~0x800u;
+    m.groups = {{1, 1}};  // the points of interest of type group 1
+    s.bytes = mapkit::WriteMdr(m);
+    for (std::size_t i = 0; i < ids.size(); i += 2) s.half.push_back(ids[i]);
+    return s;
+  }();
+  return source;
+}
+
+void BM_TrimVersion2IndexInCountryModeForHalfTheMaps(benchmark::State& state) {
+  const IndexSource& source = Version2IndexSource();
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "vd-bench-trim-out-v2.mdr";
+  OpenIndex index(source.bytes);
+  if (index.status != MDB_OK) {
+    state.SkipWithError("cannot open the source index");
+    return;
+  }
+  for (auto _ : state) mdr::trimmer_t(index.ctx).trim(out.wstring(), source.half, nullptr, nullptr);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.bytes.size()));
+  state.counters["source_MB"] = static_cast<double>(source.bytes.size()) / 1e6;
+  state.counters["written_MB"] = static_cast<double>(std::filesystem::file_size(out)) / 1e6;
+  std::filesystem::remove(out);
+}
+BENCHMARK(BM_TrimVersion2IndexInCountryModeForHalfTheMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -65,6 +65,44 @@ int main(int argc, char** argv) {
   mapkit::Mdr v2 = Family(2, 12);
   v2.mapFlags = 2;
   write("version-2", v2);
+  // Version 2 in each mode, with the bit-packed sections, country pairs,
+  // areas and points of interest of group 1 with links.
+  for (const bool stateMode : {false, true}) {
+    mapkit::Mdr m = Family(2, 12);
+    m.mapFlags = 2;
+    (stateMode ? m.byCountry : m.byRegion).flags = 0x800;
+    m.postalPointFlags = 0x20 | 3;
+    m.euroPostalFlags = 2;
+    m.countries.resize(2);
+    m.regions.resize(2);
+    m.countries[1].firstMapRecord = m.regions[1].firstMapRecord = 2;
+    m.mapCountries = {{1, 1, 0}, {2, 1, 0}};
+    m.mapRegions = {{1, 1, 0, 0}, {2, 1, 0, 0}};
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      m.postalPoints.push_back({k + 1, k, k + 1});
+      m.euroPostalCodes.push_back({k, static_cast<std::uint8_t>(k), 0, true});
+      m.mapLists[k].lists[8] = {k + 1};
+    }
+    m.euroByRegion = m.euroByCountry = {2, 1};
+    m.countryPairFlags = 3;
+    m.countryPairs = {{1, 2}};
+    m.featureFlags = 1u << 14;
+    m.features[0].next = 2;
+    m.groups = {{1, 1}};
+    m.featuresByType = {{3, 1}, {3, 2}};
+    write(stateMode ? "version-2-state-mode" : "version-2-country-mode", m);
+    // Cities whose street lists are bit-packed places in their area's run.
+    m.cityFlags = 0x10 | 0x400 | 0x800 | 0x1000;
+    m.byCity = {};
+    m.byCity.flags = 0x60000;
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      m.cities[k].reference = k + 1;
+      m.cities[k].label = 0x800000 | (k + 1);
+      m.cities[k].link = static_cast<std::uint32_t>(m.byCity.packed.size());
+      m.byCity.packed += mapkit::PackedEntries({0, 1}, 1);
+    }
+    write(stateMode ? "version-2-state-cities" : "version-2-country-cities", m);
+  }
   for (std::uint16_t h : {568, 620, 700}) {
     mapkit::Mdr m = Family(2, 12);
     m.common.headerLength = h;

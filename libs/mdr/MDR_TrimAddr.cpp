@@ -510,8 +510,9 @@ std::uint32_t trimmer_t::write_mdr5(std::uint32_t position) {
     const bool new_city = i == 0 || name != last_name || region != last_region || country != last_country;
     if (new_city) {
       item.label |= 0x800000;
-      if (!m_no_countries) m_first_city_of_country.emplace(country, number);
-      if (!m_no_regions) m_first_city_of_region.emplace(std::make_pair(country, region), number);
+      if (!m_no_countries && !m_first_city_of_country.count(country)) m_first_city_of_country.emplace(country, number);
+      if (!m_no_regions && !m_first_city_of_region.count({country, region}))
+        m_first_city_of_region.emplace(std::make_pair(country, region), number);
       if (!pending.empty() && pending.front().reference == item.reference) {
         // The run has no street of its own.
         for (city_item_t& p : pending) {

@@ -99,6 +99,7 @@ void trimmer_t::release_containers() {
   m_kept_country_keys = {};
   m_regions_of_country.clear();
   m_region_keys = {};
+  release_v2_containers();
 }
 
 void trimmer_t::open_output(const std::wstring& path) {
@@ -132,6 +133,21 @@ void trimmer_t::run_passes() {
   advance(6, write_mdr6(position), false);
   advance(7, write_street_section(position, kListMdr7), true);
   advance(8, write_mdr8(position), true);
+  // e, for a version-2 source, in place of f to r
+  if (m_is_version2) {
+    write_v2_sections(position);
+  } else {
+    run_classic_passes(position);
+  }
+  run_common_passes(position);
+}
+
+void trimmer_t::run_classic_passes(std::uint32_t& position) {
+  const auto advance = [&](unsigned section, std::uint32_t bytes, bool report) {
+    store_section(section, position, bytes);
+    position += bytes;
+    if (report) report_progress(position);
+  };
   // f to r, for a classic source: cities, streets by city, region and
   // country, the region and country tables, points of interest and their
   // prefixes and type index
@@ -174,6 +190,15 @@ void trimmer_t::run_passes() {
   write_mdr9_mdr10(position, first, second);
   advance(9, second, false);
   advance(10, first, true);
+}
+
+void trimmer_t::run_common_passes(std::uint32_t& position) {
+  const auto advance = [&](unsigned section, std::uint32_t bytes, bool report) {
+    store_section(section, position, bytes);
+    position += bytes;
+    if (report) report_progress(position);
+  };
+  std::uint32_t first = 0, second = 0;
   // s: the type-group index
   write_mdr18_mdr19(position, first, second);
   advance(19, second, false);
@@ -193,9 +218,10 @@ void trimmer_t::run_passes() {
   position += write_mdr41(position);
   report_progress(position);
   // The string at header offset 704 belongs with the version-2 name
-  // filters; a classic source that has one keeps it, moved behind the
-  // sections, so that the copied offset never points into other data.
-  copy_string_at(704, position);
+  // filters; a source that has one keeps it, moved behind the sections, so
+  // that the copied offset never points into other data. (A version-2
+  // pass that placed a filter placed it there.)
+  if (!m_delimiters_placed) copy_string_at(704, position);
 }
 
 void trimmer_t::trim(const std::wstring& path, const std::vector<std::uint32_t>& selected_maps,
@@ -204,8 +230,6 @@ void trimmer_t::trim(const std::wstring& path, const std::vector<std::uint32_t>&
     m_output_path = path;
     m_selected_maps = selected_maps;
     m_estimated_size = estimate_size(m_selected_maps);
-    // The version-2 passes are not built yet.
-    MDR_REQUIRE(!m_is_version2);
     open_output(path);
     m_callback = callback;
     m_callback_context = callback_context;

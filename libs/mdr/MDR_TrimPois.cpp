@@ -37,31 +37,115 @@ std::uint32_t trimmer_t::new_city_number(std::uint32_t old_city) const {
   return at->second;
 }
 
+trimmer_t::poi_layout_t trimmer_t::poi_layout() const {
+  const MDB_mdr_section_type& s = source_section(11);
+  const std::uint32_t f = s.flags;
+  poi_layout_t l;
+  l.object_width = (f & 0x100) ? 4 : 3;
+  l.label_width = (f & 0x200) ? 4 : 3;
+  l.city_width = (f & 1) ? ((f >> 2) & 3) + 2 : 0;
+  l.string_width = (f & 2) ? m_string_offset_width : 0;
+  l.flag_width = (f & 0x400) ? 1 : 0;
+  l.next_width = (f >> 14) & 7;
+  l.extra_width = (f >> 17) & 7;
+  l.source_size = s.record_size;
+  l.record_size =
+      m_map_number_width + l.object_width + l.label_width + l.city_width + l.flag_width + l.next_width + l.extra_width;
+  return l;
+}
+
+void trimmer_t::check_poi_layout(const poi_layout_t& l) const {
+  const std::uint32_t fields = m_source_map_number_width + l.object_width + l.label_width + l.city_width +
+                               l.string_width + l.flag_width + l.next_width + l.extra_width;
+  MDR_REQUIRE(l.next_width <= 4 && l.source_size >= fields);
+}
+
+trimmer_t::poi_fields_t trimmer_t::append_poi_fields(const poi_layout_t& l, std::uint32_t old,
+                                                     std::vector<std::uint8_t>& out, mdr34_numbers_t& mdr34) {
+  const MDB_mdr_section_type& s = source_section(11);
+  const std::uint32_t f = s.flags;
+  MDR_REQUIRE(old >= 1 && old <= s.count);
+  std::vector<std::uint8_t> record(l.source_size);
+  read_source(std::int64_t{s.offset} + std::int64_t{l.source_size} * (old - 1), record.data(), l.source_size);
+  const std::uint8_t* p = record.data();
+  poi_fields_t fields;
+  fields.map = read_le(p, m_source_map_number_width);
+  const auto map = m_map_renumbering.find(fields.map);
+  MDR_REQUIRE(map != m_map_renumbering.end());
+  p += m_source_map_number_width;
+  append_le(out, map->second, m_map_number_width);
+  out.insert(out.end(), p, p + l.object_width);
+  p += l.object_width;
+  std::uint32_t label = read_le(p, l.label_width);
+  p += l.label_width;
+  const std::uint32_t shared = 1u << (8 * l.label_width - 2);
+  if ((f & 0x800) && (label & shared)) {
+    const std::uint32_t old34 = label & (shared - 1);
+    MDR_REQUIRE(old34 >= 1 && old34 <= source_section(34).count);
+    auto [at, added] = mdr34.numbers.emplace(old34, static_cast<std::uint32_t>(mdr34.order.size() + 1));
+    if (added) mdr34.order.push_back(old34);
+    label = (label & ~(shared - 1)) | at->second;
+  }
+  append_le(out, label, l.label_width);
+  if (l.city_width) {
+    std::uint32_t city = read_le(p, l.city_width);
+    const std::uint32_t top = 1u << (8 * l.city_width - 1);
+    // A city record number (top bit) becomes the kept city's new number;
+    // the top bit alone names none.
+    if ((f & 0x10) && (city & top) && (city & ~top) != 0) {
+      // The version-2 pass writes no city records yet: such a point names
+      // no city rather than a record that is not there.
+      if (m_is_version2 && m_city_table.empty())
+        city = top;
+      else
+        city = top | new_city_number(city & ~top);
+    }
+    append_le(out, city, l.city_width);
+    p += l.city_width;
+  }
+  if (l.string_width) {
+    fields.string = read_le(p, l.string_width);
+    p += l.string_width;
+  }
+  if (l.flag_width) out.push_back(*p++);
+  fields.next = read_le(p, l.next_width);
+  p += l.next_width;
+  fields.extra.assign(p, p + l.extra_width);
+  return fields;
+}
+
+std::uint32_t trimmer_t::write_mdr34(std::uint32_t position, const mdr34_numbers_t& mdr34) {
+  const MDB_mdr_section_type& s34 = source_section(34);
+  set_descriptor_record_size(m_header, 34, s34.record_size);
+  set_descriptor_flags(m_header, 34, s34.flags);
+  std::vector<std::uint8_t> out;
+  if (!mdr34.order.empty()) {
+    MDR_REQUIRE(s34.record_size != 0 && s34.record_size <= kMaxMdr34Record);
+    std::vector<std::uint8_t> label(s34.record_size);
+    for (std::uint32_t old34 : mdr34.order) {
+      read_source(std::int64_t{s34.offset} + std::int64_t{s34.record_size} * (old34 - 1), label.data(),
+                  s34.record_size);
+      out.insert(out.end(), label.begin(), label.end());
+    }
+    write_output(position, out.data(), out.size());
+  }
+  store_section(34, position, static_cast<std::uint32_t>(out.size()));
+  return static_cast<std::uint32_t>(out.size());
+}
+
 std::uint32_t trimmer_t::write_mdr11(std::uint32_t position) {
   MDR_REQUIRE(!m_is_version2 || m_mdr11_flag12);
   const std::vector<std::uint32_t>& kept = kept_pois();
   const MDB_mdr_section_type& s = source_section(11);
   const std::uint32_t f = s.flags;
-  const unsigned object_width = (f & 0x100) ? 4 : 3;
-  const unsigned label_width = (f & 0x200) ? 4 : 3;
-  const unsigned city_width = (f & 1) ? ((f >> 2) & 3) + 2 : 0;
-  const unsigned string_width = (f & 2) ? m_string_offset_width : 0;
-  const unsigned flag_width = (f & 0x400) ? 1 : 0;
-  const unsigned next_width = (f >> 14) & 7;
-  const unsigned extra_width = (f >> 17) & 7;
-  const std::uint32_t source_size = s.record_size;
-  const std::uint32_t fields = m_source_map_number_width + object_width + label_width + city_width + string_width +
-                               flag_width + next_width + extra_width;
-  if (!kept.empty()) MDR_REQUIRE(next_width <= 4 && source_size >= fields);
-  const std::uint32_t record_size =
-      m_map_number_width + object_width + label_width + city_width + flag_width + next_width + extra_width;
+  const poi_layout_t layout = poi_layout();
+  if (!kept.empty()) check_poi_layout(layout);
+  const unsigned next_width = layout.next_width;
+  const std::uint32_t record_size = layout.record_size;
   set_descriptor_record_size(m_header, 11, record_size);
   std::uint32_t flags = descriptor_flags(m_header, 11) & ~0xE0u;  // the source's prefix index means nothing here
-  const std::uint32_t shared = 1u << (8 * label_width - 2);
-  const std::uint32_t count34 = source_section(34).count;
 
-  std::vector<std::uint32_t> mdr34;  // old MDR34 numbers in first-use order
-  std::map<std::uint32_t, std::uint32_t> mdr34_numbers;
+  mdr34_numbers_t mdr34;  // old MDR34 numbers in first-use order
   std::vector<std::uint32_t> linked;  // old numbers of records written behind the kept ones
   std::map<std::uint32_t, std::uint32_t> linked_numbers;
   const auto kept_count = static_cast<std::uint32_t>(kept.size());
@@ -80,7 +164,7 @@ std::uint32_t trimmer_t::write_mdr11(std::uint32_t position) {
 
   const bool prefixes_wanted = !m_no_prefix_tables && (f & 2) != 0;
   prefix_index_t index;
-  std::vector<std::uint8_t> record(source_size), out;
+  std::vector<std::uint8_t> out;
   std::uint32_t written = 0, last_percent = 0xFFFFFFFFu;
   const auto flush = [&] {
     if (out.empty()) return;
@@ -89,49 +173,16 @@ std::uint32_t trimmer_t::write_mdr11(std::uint32_t position) {
     out.clear();
   };
   const auto write_record = [&](std::uint32_t old, std::uint32_t k, bool is_kept) {
-    MDR_REQUIRE(old >= 1 && old <= s.count);
-    read_source(std::int64_t{s.offset} + std::int64_t{source_size} * (old - 1), record.data(), source_size);
-    const std::uint8_t* p = record.data();
-    const auto map = m_map_renumbering.find(read_le(p, m_source_map_number_width));
-    MDR_REQUIRE(map != m_map_renumbering.end());
-    p += m_source_map_number_width;
     const std::size_t start = out.size();
-    append_le(out, map->second, m_map_number_width);
-    out.insert(out.end(), p, p + object_width);
-    p += object_width;
-    std::uint32_t label = read_le(p, label_width);
-    p += label_width;
-    if ((f & 0x800) && (label & shared)) {
-      const std::uint32_t old34 = label & (shared - 1);
-      MDR_REQUIRE(old34 >= 1 && old34 <= count34);
-      auto [at, added] = mdr34_numbers.emplace(old34, static_cast<std::uint32_t>(mdr34.size() + 1));
-      if (added) mdr34.push_back(old34);
-      label = (label & ~(shared - 1)) | at->second;
-    }
-    append_le(out, label, label_width);
-    if (city_width) {
-      std::uint32_t city = read_le(p, city_width);
-      const std::uint32_t top = 1u << (8 * city_width - 1);
-      // A city record number (top bit) becomes the kept city's new number;
-      // the top bit alone names none.
-      if ((f & 0x10) && (city & top) && (city & ~top) != 0) city = top | new_city_number(city & ~top);
-      append_le(out, city, city_width);
-      p += city_width;
-    }
-    std::uint32_t string = 0;
-    if (string_width) {
-      string = read_le(p, string_width);
-      p += string_width;
-    }
-    if (flag_width) out.push_back(*p++);
+    poi_fields_t fields = append_poi_fields(layout, old, out, mdr34);
+    std::uint32_t string = fields.string;
     if (next_width) {
-      const std::uint32_t next = read_le(p, next_width);
+      const std::uint32_t next = fields.next;
       const std::uint32_t renumbered = next ? chain_number(next) : 0;
       MDR_REQUIRE(next_width == 4 || renumbered < (1u << (8 * next_width)));
       append_le(out, renumbered, next_width);
-      p += next_width;
     }
-    out.insert(out.end(), p, p + extra_width);
+    out.insert(out.end(), fields.extra.begin(), fields.extra.end());
     MDR_CHECK(out.size() - start == record_size);
     if (is_kept && prefixes_wanted) {
       char name[kPoiNameSize] = {};
@@ -163,24 +214,7 @@ std::uint32_t trimmer_t::write_mdr11(std::uint32_t position) {
   set_descriptor_flags(m_header, 11, flags);
 
   // MDR34: the shared labels the written records name, in that order.
-  const MDB_mdr_section_type& s34 = source_section(34);
-  const std::uint32_t at34 = position + written;
-  set_descriptor_record_size(m_header, 34, s34.record_size);
-  set_descriptor_flags(m_header, 34, s34.flags);
-  std::uint32_t bytes34 = 0;
-  if (!mdr34.empty()) {
-    MDR_REQUIRE(s34.record_size != 0 && s34.record_size <= kMaxMdr34Record);
-    std::vector<std::uint8_t> label(s34.record_size);
-    for (std::uint32_t old34 : mdr34) {
-      read_source(std::int64_t{s34.offset} + std::int64_t{s34.record_size} * (old34 - 1), label.data(),
-                  s34.record_size);
-      out.insert(out.end(), label.begin(), label.end());
-    }
-    write_output(at34, out.data(), out.size());
-    bytes34 = static_cast<std::uint32_t>(out.size());
-    out.clear();
-  }
-  store_section(34, at34, bytes34);
+  write_mdr34(position + written, mdr34);
   return written;
 }
 

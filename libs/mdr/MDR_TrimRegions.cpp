@@ -169,26 +169,39 @@ std::vector<std::uint32_t> DistinctStreets(const std::vector<PlaceRecord>& recor
 
 // --- regions ---------------------------------------------------------------------
 
-void trimmer_t::write_mdr23_mdr28(std::uint32_t position, std::uint32_t& mdr23_bytes, std::uint32_t& mdr28_bytes) {
-  mdr23_bytes = mdr28_bytes = 0;
-  m_region_keys.clear();
-  m_regions_of_country.clear();
-  if (m_no_regions || source_section(28).length == 0) return;
-  // MDR23: the kept entries, each with its new map index.
-  const MDB_mdr_section_type& s23 = source_section(23);
-  MDR_REQUIRE(s23.record_size >= m_source_map_number_width);
-  set_descriptor_record_size(m_header, 23, s23.record_size - m_source_map_number_width + m_map_number_width);
-  std::vector<std::uint8_t> record(s23.record_size), out;
-  for (std::uint32_t n : m_kept_mdr23) {
-    read_source(std::int64_t{s23.offset} + std::int64_t{s23.record_size} * (n - 1), record.data(), s23.record_size);
+std::uint32_t trimmer_t::write_sorted_areas(unsigned section, const std::vector<std::uint32_t>& kept,
+                                            std::uint32_t position) {
+  const MDB_mdr_section_type& s = source_section(section);
+  MDR_REQUIRE(s.record_size >= m_source_map_number_width);
+  set_descriptor_record_size(m_header, section, s.record_size - m_source_map_number_width + m_map_number_width);
+  std::vector<std::uint8_t> record(s.record_size), out;
+  for (std::uint32_t n : kept) {
+    read_source(std::int64_t{s.offset} + std::int64_t{s.record_size} * (n - 1), record.data(), s.record_size);
     const auto map = m_map_renumbering.find(read_le(record.data(), m_source_map_number_width));
     MDR_REQUIRE(map != m_map_renumbering.end());
     append_le(out, map->second, m_map_number_width);
     out.insert(out.end(), record.begin() + m_source_map_number_width, record.end());
   }
   if (!out.empty()) write_output(position, out.data(), out.size());
-  mdr23_bytes = static_cast<std::uint32_t>(out.size());
-  out.clear();
+  return static_cast<std::uint32_t>(out.size());
+}
+
+std::uint32_t trimmer_t::write_sorted_regions(std::uint32_t position) {
+  return write_sorted_areas(23, m_kept_mdr23, position);
+}
+
+std::uint32_t trimmer_t::write_sorted_countries(std::uint32_t position) {
+  return write_sorted_areas(24, m_kept_mdr24, position);
+}
+
+void trimmer_t::write_mdr23_mdr28(std::uint32_t position, std::uint32_t& mdr23_bytes, std::uint32_t& mdr28_bytes) {
+  mdr23_bytes = mdr28_bytes = 0;
+  m_region_keys.clear();
+  m_regions_of_country.clear();
+  if (m_no_regions || source_section(28).length == 0) return;
+  // MDR23: the kept entries, each with its new map index.
+  mdr23_bytes = write_sorted_regions(position);
+  std::vector<std::uint8_t> out;
 
   // MDR28: one record per kept region.
   const std::uint32_t f = source_section(28).flags;
@@ -241,9 +254,9 @@ std::uint32_t trimmer_t::write_mdr27(std::uint32_t position) {
   const unsigned width = descriptor_record_size(m_header, 27);
   std::vector<std::uint8_t> out;
   for (const region_key_t& key : m_region_keys) {
-    const auto at = m_first_city_of_region.find(key);
-    MDR_CHECK(at != m_first_city_of_region.end());
-    append_le(out, at->second, width);
+    const auto [first, last] = m_first_city_of_region.equal_range(key);
+    MDR_CHECK(first != last);
+    for (auto at = first; at != last; ++at) append_le(out, at->second, width);
   }
   set_descriptor_flags(m_header, 28, descriptor_flags(m_header, 28) | 4);
   if (!out.empty()) write_output(position, out.data(), out.size());
@@ -256,20 +269,8 @@ void trimmer_t::write_mdr24_mdr29(std::uint32_t position, std::uint32_t& mdr24_b
   mdr24_bytes = mdr29_bytes = 0;
   m_kept_country_keys.clear();
   if (m_no_countries || source_section(29).length == 0) return;
-  const MDB_mdr_section_type& s24 = source_section(24);
-  MDR_REQUIRE(s24.record_size >= m_source_map_number_width);
-  set_descriptor_record_size(m_header, 24, s24.record_size - m_source_map_number_width + m_map_number_width);
-  std::vector<std::uint8_t> record(s24.record_size), out;
-  for (std::uint32_t n : m_kept_mdr24) {
-    read_source(std::int64_t{s24.offset} + std::int64_t{s24.record_size} * (n - 1), record.data(), s24.record_size);
-    const auto map = m_map_renumbering.find(read_le(record.data(), m_source_map_number_width));
-    MDR_REQUIRE(map != m_map_renumbering.end());
-    append_le(out, map->second, m_map_number_width);
-    out.insert(out.end(), record.begin() + m_source_map_number_width, record.end());
-  }
-  if (!out.empty()) write_output(position, out.data(), out.size());
-  mdr24_bytes = static_cast<std::uint32_t>(out.size());
-  out.clear();
+  mdr24_bytes = write_sorted_countries(position);
+  std::vector<std::uint8_t> out;
 
   const std::uint32_t f = source_section(29).flags;
   std::vector<PlaceRecord> records;
@@ -329,8 +330,8 @@ std::uint32_t trimmer_t::write_mdr25(std::uint32_t position) {
   const unsigned width = descriptor_record_size(m_header, 25);
   std::vector<std::uint8_t> out;
   for (std::uint32_t key : m_kept_country_keys) {
-    const auto at = m_first_city_of_country.find(key);
-    if (at != m_first_city_of_country.end()) append_le(out, at->second, width);
+    const auto [first, last] = m_first_city_of_country.equal_range(key);
+    for (auto at = first; at != last; ++at) append_le(out, at->second, width);
   }
   set_descriptor_flags(m_header, 29, descriptor_flags(m_header, 29) | 4);
   if (!out.empty()) write_output(position, out.data(), out.size());

@@ -23,6 +23,7 @@
 #include "mdr/MDR_Exception.h"
 #include "mdr/MDR_Layout.h"
 #include "mdr/MDR_Utilities.h"
+#include "mdr/MDR_V2.h"
 #include "mpl/MDB_pub_mdr.h"
 
 namespace mpl {
@@ -30,6 +31,8 @@ class MapDirectory_t;
 }
 
 namespace mdr {
+
+class bloom_filter_t;
 
 // Percent done (0-100) and the caller's context; false asks to stop.
 using progress_callback_t = bool (*)(unsigned percent, void* context);
@@ -212,11 +215,61 @@ class trimmer_t {
   std::vector<std::uint32_t>& group_starts_2() { return m_group_starts_2; }
   std::vector<std::uint32_t>& group_prefix_counts() { return m_group_prefix_counts; }
   const std::map<std::uint32_t, std::uint32_t>& city_table() const { return m_city_table; }
-  const std::map<std::uint32_t, std::uint32_t>& first_city_of_country() const { return m_first_city_of_country; }
-  const std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() const {
+  const std::multimap<std::uint32_t, std::uint32_t>& first_city_of_country() const { return m_first_city_of_country; }
+  const std::multimap<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() const {
     return m_first_city_of_region;
   }
   const std::vector<prefix_index_t>& prefix_indexes() const { return m_prefix_indexes; }
+
+  // --- the version-2 pass (a source whose MDR1 flags have 0x2): MDR5,
+  // MDR20 to MDR29, MDR35 to MDR38, MDR43, the points of interest and the
+  // name filters in country mode (no regions) or state mode (no
+  // countries). Advances the position past MDR42.
+  void write_v2_sections(std::uint32_t& position);
+  // Bit-packed sections; each returns the bits written.
+  std::uint32_t write_mdr36(std::uint32_t position);
+  std::uint32_t write_mdr35(std::uint32_t position);
+  std::uint32_t write_mdr37(std::uint32_t position);
+  std::uint32_t write_mdr38(std::uint32_t position);
+  // The kept area of the mode's source record `number`, appended to the
+  // area entries.
+  void add_area_entry(std::uint32_t number);
+  void link_area_ranges();
+  std::uint32_t build_area_prefix_tables();
+  std::uint32_t write_mdr43(std::uint32_t position);
+  // The 0-based area entry of own streets named by the labels.
+  std::uint32_t find_split_prefix_entry(std::uint32_t country, std::uint32_t region) const;
+  // Puts a filter's cells at the output's end with its descriptor at
+  // `descriptor_at` (668, 680 or 692), and the word delimiters after the
+  // first filter.
+  void place_filter(const bloom_filter_t& filter, unsigned descriptor_at, const char* invalid_mask_text);
+  // The sorted entries of the kept maps, renumbered (MDR23, MDR24).
+  std::uint32_t write_sorted_regions(std::uint32_t position);
+  std::uint32_t write_sorted_countries(std::uint32_t position);
+  // MDR23 and MDR28 (state mode) or MDR24 and MDR29 (country mode) of the
+  // area entries with the area name filter; the two sections' bytes.
+  void write_v2_regions(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
+  void write_v2_countries(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
+  // MDR20 at `start`, MDR5 behind it (its bytes in `city_bytes`) and the
+  // city name filter; the MDR20 bytes.
+  std::uint32_t write_v2_cities(std::uint32_t start, std::uint32_t& city_bytes);
+  // MDR11, MDR9, MDR10 and MDR34 of a version-2 source; advances the
+  // position past them.
+  void write_v2_pois(std::uint32_t& position);
+  std::uint8_t& mdr25_city_width() { return m_mdr25_city_width; }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>>& region_keys() { return m_region_keys; }
+  std::vector<std::uint32_t>& kept_country_keys() { return m_kept_country_keys; }
+  std::multimap<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>& first_city_of_region() {
+    return m_first_city_of_region;
+  }
+  std::multimap<std::uint32_t, std::uint32_t>& first_city_of_country() { return m_first_city_of_country; }
+  std::vector<area_entry_t>& area_entries() { return m_area_entries; }
+  const std::map<std::uint32_t, std::uint32_t>& mdr36_renumbering() const { return m_mdr36_renumbering; }
+  std::vector<std::uint32_t>& kept_mdr21() { return m_kept_mdr21; }
+  std::vector<std::uint32_t>& kept_mdr22() { return m_kept_mdr22; }
+  std::vector<std::uint32_t>& kept_mdr35() { return m_kept_mdr35; }
+  std::vector<std::uint32_t>& kept_mdr37() { return m_kept_mdr37; }
+  std::vector<std::uint32_t>& kept_mdr38() { return m_kept_mdr38; }
 
   // --- estimate inputs
   const std::array<std::uint32_t, 8>& list_total() const { return m_list_total; }
@@ -278,6 +331,15 @@ class trimmer_t {
   int read_street_text(const MDB_mdr_street_type& record, std::uint32_t option, char* buffer);
   group_bound_t next_group_bound(const group_bound_t& bound, std::uint32_t record, bool two_lists) const;
   void run_passes();
+  void run_classic_passes(std::uint32_t& position);
+  void run_common_passes(std::uint32_t& position);
+  // MDR37 or MDR38: the entries naming kept MDR35 records, renumbered.
+  std::uint32_t write_mdr35_list(unsigned section, std::uint32_t position, std::vector<std::uint32_t>& kept);
+  void release_v2_containers();
+  std::uint32_t write_sorted_areas(unsigned section, const std::vector<std::uint32_t>& kept, std::uint32_t position);
+  void write_v2_areas(std::uint32_t position, std::uint32_t& sorted_bytes, std::uint32_t& record_bytes);
+  // The widths of a written MDR25 agree with the city-number width.
+  void check_mdr25_width();
 
   MDB_mdr_ctx m_directory;
   progress_callback_t m_callback = nullptr;
@@ -317,12 +379,41 @@ class trimmer_t {
   std::vector<std::uint32_t> m_group_starts, m_group_starts_2;
   std::vector<std::uint32_t> m_group_prefix_counts;
   std::map<std::uint32_t, std::uint32_t> m_city_table;
-  std::map<std::uint32_t, std::uint32_t> m_first_city_of_country;
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> m_first_city_of_region;
+  // Cities by country and by region: the classic passes keep the first city
+  // of each key, the version-2 pass every city that starts a name group.
+  std::multimap<std::uint32_t, std::uint32_t> m_first_city_of_country;
+  std::multimap<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> m_first_city_of_region;
   // The point-of-interest, type, region and country passes.
   using region_key_t = std::pair<std::uint32_t, std::uint32_t>;
   region_key_t region_key(std::uint32_t sorted_region);
   std::uint32_t country_key(std::uint32_t sorted_country);
+  // The fields of a point-of-interest record: its source layout and the
+  // written one (without the string offset).
+  struct poi_layout_t {
+    unsigned object_width = 0, label_width = 0, city_width = 0, string_width = 0, flag_width = 0, next_width = 0,
+             extra_width = 0;
+    std::uint32_t source_size = 0, record_size = 0;
+  };
+  // What a rewritten record leaves to its caller: its source map, string
+  // offset, next (or link) field and the companion bytes after it.
+  struct poi_fields_t {
+    std::uint32_t map = 0, string = 0, next = 0;
+    std::vector<std::uint8_t> extra;
+  };
+  // Old MDR34 numbers in first-use order and their new numbers.
+  struct mdr34_numbers_t {
+    std::vector<std::uint32_t> order;
+    std::map<std::uint32_t, std::uint32_t> numbers;
+  };
+  poi_layout_t poi_layout() const;
+  void check_poi_layout(const poi_layout_t& layout) const;
+  // Appends record `old` up to its next field: the map narrowed and
+  // renumbered, object, label (its MDR34 number renumbered), city
+  // renumbered, flag byte.
+  poi_fields_t append_poi_fields(const poi_layout_t& layout, std::uint32_t old, std::vector<std::uint8_t>& out,
+                                 mdr34_numbers_t& mdr34);
+  // The MDR34 records in that order, with their descriptor.
+  std::uint32_t write_mdr34(std::uint32_t position, const mdr34_numbers_t& mdr34);
   std::vector<std::uint32_t> m_kept_pois;
   bool m_kept_pois_done = false;
   std::uint32_t m_poi_records = 0;  // MDR11 records written, linked ones too
@@ -331,6 +422,12 @@ class trimmer_t {
   std::vector<std::uint32_t> m_kept_country_keys;
   std::multimap<std::uint32_t, std::uint32_t> m_regions_of_country;
   std::vector<region_key_t> m_region_keys;
+  // The version-2 pass's work containers.
+  std::vector<area_entry_t> m_area_entries;
+  std::map<std::uint32_t, std::uint32_t> m_mdr36_renumbering;
+  std::vector<std::uint32_t> m_kept_mdr35, m_kept_mdr37, m_kept_mdr38;
+  bool m_delimiters_placed = false;
+  std::uint8_t m_mdr25_city_width = 0;
 };
 
 }  // namespace mdr

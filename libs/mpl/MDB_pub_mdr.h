@@ -216,6 +216,10 @@ int MDB_mdr_read_raw_record(const MDB_mdr_ctx* ctx, int section, std::uint32_t n
                             std::uint32_t capacity);
 // Section 46: 3 when n is 0 or above the count.
 int MDB_mdr_read_country_pair(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint32_t* first, std::uint32_t* second);
+// The same record in its stored order: the first number when the flags
+// have bit 0, the second when they have bit 1 (a missing one is 0); 3 when
+// n is 0 or above the count.
+int MDB_mdr_read_mdr43(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint32_t* first, std::uint32_t* second);
 
 // --- street and feature records ---------------------------------------------
 

@@ -268,9 +268,9 @@ TEST(MdrProgress, PercentDoneIsComputedIn64BitsAndCappedAndAZeroEstimateFailsThe
 
 // --- failures ---------------------------------------------------------------------
 
-TEST(MdrSource, AVersion2SourceIsEstimatedButRefusedByTheTrim) {
+TEST(MdrSource, AVersion2SourceWithoutAModeIsEstimatedButRefusedByTheTrim) {
   mapkit::Mdr m = ListFamily(2);
-  m.mapFlags = 0x2;
+  m.mapFlags = 0x2;  // neither no-regions nor no-countries
   Index index(m);
   auto t = MakeTrimmer(index);
   EXPECT_GT(t->estimate_size({100}), 0x400000u);

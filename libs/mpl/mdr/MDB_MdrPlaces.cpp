@@ -231,6 +231,11 @@ int MDB_mdr_read_raw_record(const MDB_mdr_ctx* ctx, int section, std::uint32_t n
 }
 
 int MDB_mdr_read_country_pair(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint32_t* first, std::uint32_t* second) {
+  // The pair names its stored second number first.
+  return MDB_mdr_read_mdr43(ctx, n, second, first);
+}
+
+int MDB_mdr_read_mdr43(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint32_t* first, std::uint32_t* second) {
   *first = *second = 0;
   const MDB_mdr_section_type& s = ctx->sections[46];
   if (n == 0 || n > s.count) return MDB_ABSENT;
@@ -238,8 +243,8 @@ int MDB_mdr_read_country_pair(const MDB_mdr_ctx* ctx, std::uint32_t n, std::uint
   Cursor c;
   if (int st = c.Open(ctx, 46, n)) return st;
   if (s.flags & 1)
-    if (int st = c.Read(w, second)) return st;
-  if (s.flags & 2)
     if (int st = c.Read(w, first)) return st;
+  if (s.flags & 2)
+    if (int st = c.Read(w, second)) return st;
   return MDB_OK;
 }
