@@ -403,13 +403,12 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
       const auto calculate = [&] {
         m_maps.BeginCalculation();
         try {
-          // No maps-at-position callback: the descriptors it opens give
-          // node numbers that the maps' road data do not find on their roads
-          // (a leg then fails in the result's building); the enumeration
-          // alone hands the engine every tile the leg's boxes meet.
+          // The enumeration hands the engine the tiles the leg's end boxes
+          // meet; the maps-at-position callback the ones the search reaches
+          // between them.
           Calculation()(result, *startMap, via == 0, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
                         e.GetLongitude(), parameters, headingValid, headingByte, &NextMapCallback,
-                        nullptr, &JcvFileCallback, m_maps, &ProgressCallback, this,
+                        &MapsAtPositionCallback, &JcvFileCallback, m_maps, &ProgressCallback, this,
                         m_product->GetRecord().routingValue, nullptr, static_cast<std::uint32_t>(c));
         } catch (...) {
           m_maps.EndCalculation();
