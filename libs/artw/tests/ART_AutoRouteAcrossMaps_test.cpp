@@ -1,12 +1,15 @@
-// Legs of the auto-router across several detail maps of the routable dense
-// product, over tiles that the enumeration of the legs' end boxes does not
-// hand the engine: the engine finds them by position through the builder.
+// Legs of the auto-router across the detail maps of a routable dense
+// product of three by three maps: over tiles that the enumeration of a
+// leg's end boxes does not hand the engine (it finds them by position
+// through the builder), and legs whose two searches meet where one map
+// gives way to its neighbour.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,31 @@ TEST_F(AutoRouteAcrossMapsTest, ALegThroughAMapBetweenItsEndsFollowsTheRoads) {
     for (std::size_t i = 1; i + 1 < route.points.size(); ++i) {
       EXPECT_TRUE(route.points[i].key.IsAutoRoutePoint()) << i;
       EXPECT_TRUE(m_db.HasWaypoint(route.points[i].key)) << i;
+    }
+  }
+}
+
+// Legs between street positions all over the grid: the search meets from
+// both ends at any node, boundary nodes of neighbouring maps among them.
+TEST_F(AutoRouteAcrossMapsTest, EveryLegOfASeededSetAcrossTheGridIsCalculatedAlongTheStreets) {
+  const std::int32_t step = mapkit::kDenseCell / 8;
+  const auto onGridLine = [&](const geo::Position_t& p) {
+    return (mapkit::kDenseNorth - p.GetLatitude()) % step == 0 || (p.GetLongitude() - mapkit::kDenseWest) % step == 0;
+  };
+  std::mt19937 random(7);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  for (int k = 0; k < 60; ++k) {
+    const geo::Position_t from = OnStreet(pick(kAcross), pick(kAcross), 1 + pick(6), 0.5 + pick(7));
+    const geo::Position_t to = OnStreet(pick(kAcross), pick(kAcross), 1 + pick(6), 0.5 + pick(7));
+    SCOPED_TRACE(testing::Message() << "leg " << k << " from " << from.GetLatitude() << "," << from.GetLongitude()
+                                    << " to " << to.GetLatitude() << "," << to.GetLongitude());
+    vdb::Route_t route;
+    ASSERT_NO_THROW(route = Leg(from, to));
+    EXPECT_GT(route.points.size(), 2u);
+    for (std::size_t i = 1; i + 1 < route.points.size(); ++i) {
+      const vdb::Waypoint_t* point = m_db.FindWaypoint(route.points[i].key);
+      ASSERT_NE(point, nullptr) << i;
+      EXPECT_TRUE(onGridLine(point->position)) << i;
     }
   }
 }
