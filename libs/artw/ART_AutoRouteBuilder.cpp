@@ -504,15 +504,17 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
   for (const auto& [mapId, area] : found) {
     if (filled >= capacity) break;
     try {
+      // A map opened here stays in the set for the leg, whether or not it
+      // serves this position: the search asks again and again near a map
+      // edge, and opening a map is the costly part.
       mpl::MapReference_t* reference = maps.FindReference(mapId);
       if (reference == nullptr) {
         const tdb::Product_t& product = tdb::ProductDir_t::Instance().Find(factory.GetProduct());
-        auto made = std::make_unique<mpl::MapReference_t>(maps.GetOwner(), product, mapId, area, kRouteResolution);
-        const mpl::Map_t& map = made->GetMap();
-        if ((map.GetProductKey() & 0xFFFF) != productCode) continue;
-        if (!Contains(map.GetMapInfo().bounds, *position) || !IsRoutableMap(map)) continue;
-        reference = maps.Add(mapId, std::move(made));
+        reference = maps.Add(mapId, std::make_unique<mpl::MapReference_t>(maps.GetOwner(), product, mapId, area,
+                                                                          kRouteResolution));
       }
+      const mpl::Map_t& map = reference->GetMap();
+      if ((map.GetProductKey() & 0xFFFF) != productCode || !Contains(map.GetMapInfo().bounds, *position)) continue;
       bool taken = false;
       for (std::uint16_t s = 0; s < inUse->used && !taken; ++s)
         taken = inUse->slots != nullptr && inUse->slots[s] != nullptr && inUse->slots[s]->map_id == mapId;
@@ -520,6 +522,10 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
       const MDB_route_map_item item = ItemOf(*reference, 0);
       MDB_route_map_desc& d = out[filled];
       if (MDB_route_desc_open(&d, item.data_source, item.name, item.map_id, 0) != 0) continue;
+      if (d.node_length == 0) {  // no routing network
+        MDB_route_desc_release(&d);
+        continue;
+      }
       d.bounds = item.bounds;
       d.product_code = item.product_code;
       d.family = item.family;
