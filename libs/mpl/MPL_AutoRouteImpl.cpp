@@ -71,9 +71,6 @@ AutoRouteImpl_t::AutoRouteImpl_t(bool describeStart_, const MDB_route_result& re
     std::uint32_t road = MDB_route_step_road(step);
     if (road == kNoStepRoad) road = nodes.back().GetRoadNumber();
     const std::uint32_t node = MDB_route_step_node(step);
-    // Ends on one road give a single step without a node: the road from
-    // the start's goal to the goal's.
-    if (node == kCrossingStepNode && !Maneuver_t::FromByte(step.manoeuvre).IsMapCrossing()) continue;
     if (node == kCrossingStepNode) {
       nodes.push_back(std::make_unique<Goal_t>(step, road, *current->roads, result, crossings++));
     } else {

@@ -195,13 +195,12 @@ class AutoRouteOracleTest : public testing::Test {
 
   // The roads of a leg from A to B as the auto-router calculates it, by
   // their index in the ladder's description.
-  std::vector<int> Routed(const vdb::RoutePreferences_t& prefs, const wchar_t* to = L"B") {
+  std::vector<int> Routed(const vdb::RoutePreferences_t& prefs) {
     vdb::Route_t route;
     route.points.emplace_back(Key(L"A"));
-    route.points.emplace_back(Key(to));
+    route.points.emplace_back(Key(L"B"));
     art::MakeDirectLegs(route, 0, 2, m_db);
     art::AutoRouter_t(m_threading, prefs, &m_hooks, route, &m_factory, m_db).RouteAllLegs();
-    m_generated = route.points.size() - 2;
     std::map<std::int32_t, int> byReference;
     for (std::size_t r = 0; r < Detail().placed.size(); ++r)
       byReference[static_cast<std::int32_t>(Detail().placed[r].reference)] = static_cast<int>(r);
@@ -222,7 +221,6 @@ class AutoRouteOracleTest : public testing::Test {
   // From the street's second stretch to its last but one.
   const LatLon m_start{Ladder::kSlowLat, Ladder::Lon(2.5)};
   const LatLon m_goal{Ladder::kSlowLat, Ladder::Lon(13.5)};
-  std::size_t m_generated = 0;  // points of the last leg calculated
   arttest::TestThreading_t m_threading;
   arttest::Hooks_t m_hooks;
   mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
@@ -285,14 +283,6 @@ TEST_F(AutoRouteOracleTest, AvoidingTollRoadsKeepsTheLegOnTheStreet) {
   EXPECT_EQ(Routed(prefs), free.roads);
   prefs.SetAvoidTollRoads(false);
   EXPECT_EQ(Routed(prefs), plain);
-}
-
-TEST_F(AutoRouteOracleTest, EndsOnOneRoadGiveALegAlongIt) {
-  // The engine takes such ends along their road without a search (here
-  // the fast road would be quicker): one step and no node between them.
-  m_db.InsertWaypoint(Key(L"C"), vdb::Waypoint_t(geo::Position_t(Ladder::kSlowLat, Ladder::Lon(6.5))));
-  EXPECT_EQ(Routed(arttest::Preferences(), L"C"), std::vector<int>{Ladder::kSlowWest});
-  EXPECT_EQ(m_generated, 2u);  // the ends on the road
 }
 
 }  // namespace
