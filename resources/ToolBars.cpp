@@ -19,6 +19,8 @@ const unsigned kMove8737[] = {9242, 9243};
 const unsigned kStopsEdit9267[] = {9241, 9240, 9239, 9238, 9237, 9236, 0, 9245, 9246, 9247};
 // The elevation profile.
 const unsigned kProfile9262[] = {9263, 9264, 9295, 0, 9296, 9297};
+// The Manage Route Avoidances dialog.
+const unsigned kAvoidances11104[] = {11106, 11107, 11108, 0, 11113, 0, 11109, 11119, 11120, 11121};
 
 template <std::size_t N>
 constexpr ToolBarResource_t Bar(unsigned id, unsigned short width, const unsigned (&commands)[N]) {
@@ -30,7 +32,7 @@ const ToolBarResource_t kToolBars[] = {
     Bar(140, 19, kTools140),   Bar(141, 19, kView141),     Bar(144, 19, kFile144),
     Bar(201, 19, kTransfer201), Bar(212, 19, kFind212),     Bar(226, 19, kTrackEdit226),
     Bar(8702, 19, kEdit8702),  Bar(8737, 18, kMove8737),   Bar(9262, 19, kProfile9262),
-    Bar(9267, 19, kStopsEdit9267),
+    Bar(9267, 19, kStopsEdit9267), Bar(11104, 19, kAvoidances11104),
 };
 const std::size_t kToolBarCount = std::size(kToolBars);
 

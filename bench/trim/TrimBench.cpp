@@ -1,16 +1,27 @@
 // The dense product's maps carry a traffic subfile generated here at 20 MB
 // or more; the trimmer cuts it to half the maps. Reports the source's bytes a
 // second (target 20 MB/s) and the estimate's error against the written size.
+//
+// A search index of 400 maps is trimmed to half of them and the trimmed
+// index's MD2 built: the source's bytes a second (target 10 MB/s) and the
+// estimate's error against the written size.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitMdrSets.h"
+#include "mdr/MDR_Md2Builder.h"
+#include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
+#include "mpl/MPL_MemoryFiles.h"
 #include "mapkit/MapKitTraffic.h"
 #include "mpl/MDB_pub_trf.h"
 #include "trf/TRF_Trimmer.h"
@@ -58,6 +69,68 @@ void BM_TrimHalfTheMaps(benchmark::State& state) {
   std::filesystem::remove(out);
 }
 BENCHMARK(BM_TrimHalfTheMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 400 maps of 100 streets, cities and points of interest each.
+struct IndexSource {
+  std::string bytes;
+  std::vector<std::uint32_t> half;
+};
+const IndexSource& SearchIndexSource() {
+  static const IndexSource source = [] {
+    IndexSource s;
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t i = 0; i < 400; ++i) ids.push_back(mapkit::kDenseFirstDetailId + i);
+    s.bytes = mapkit::WriteMdr(mapkit::MdrTileIndex(ids, false, 100));
+    for (std::size_t i = 0; i < ids.size(); i += 2) s.half.push_back(ids[i]);
+    return s;
+  }();
+  return source;
+}
+
+// An engine context over index bytes held in memory.
+struct OpenIndex {
+  explicit OpenIndex(const std::string& bytes) {
+    MDB_mdr_ctx_clear(&ctx);
+    files.Put("INDEX.MDR", bytes);
+    files.Put("INDEX.SRT", mapkit::MdrFoldingSortFile(1, 1, {}));
+    status = MDB_mdr_open(&ctx, "INDEX", "INDEX", files.GetPlatform());
+  }
+  ~OpenIndex() { MDB_mdr_close(&ctx); }
+  mpl::MemoryFiles_t files;
+  MDB_mdr_ctx ctx;
+  int status = 1;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_TrimIndexAndBuildMd2ForHalfTheMaps(benchmark::State& state) {
+  const IndexSource& source = SearchIndexSource();
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "vd-bench-trim-out.mdr";
+  const std::filesystem::path md2 = std::filesystem::temp_directory_path() / "vd-bench-trim-out.md2";
+  OpenIndex index(source.bytes);
+  if (index.status != MDB_OK) {
+    state.SkipWithError("cannot open the source index");
+    return;
+  }
+  const double estimate = mdr::trimmer_t(index.ctx).estimate_size(source.half);
+  for (auto _ : state) {
+    mdr::trimmer_t(index.ctx).trim(out.wstring(), source.half, nullptr, nullptr);
+    OpenIndex trimmed(ReadAll(out));
+    md2::builder_t(trimmed.ctx).build(md2.wstring(), nullptr, nullptr);
+  }
+  const double written = static_cast<double>(std::filesystem::file_size(out));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.bytes.size()));
+  state.counters["source_MB"] = static_cast<double>(source.bytes.size()) / 1e6;
+  state.counters["written_MB"] = written / 1e6;
+  state.counters["md2_kB"] = static_cast<double>(std::filesystem::file_size(md2)) / 1e3;
+  state.counters["estimate_error_pct"] = (estimate - written) / written * 100.0;
+  std::filesystem::remove(out);
+  std::filesystem::remove(md2);
+}
+BENCHMARK(BM_TrimIndexAndBuildMd2ForHalfTheMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

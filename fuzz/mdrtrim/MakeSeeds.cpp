@@ -1,7 +1,8 @@
 // Writes the seed corpus of the index trimmer fuzzer: indexes made by
 // mapkit with map sub-headers and second blocks, type tables, the copied
 // sections with tails, MDR42 and the strings at 620 and 704, at several
-// header lengths and MDR1 record sizes.
+// header lengths and MDR1 record sizes; and tile indexes of points of
+// interest with their type groups, cities and their streets.
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitMdrSets.h"
 
 namespace {
 
@@ -71,5 +73,7 @@ int main(int argc, char** argv) {
   mapkit::Mdr places = Family(2, 16);
   places.byRegion.flags = places.byCountry.flags = 0x800;
   write("no-regions-or-countries", places);
+  write("tile-index", mapkit::MdrTileIndex({100, 200, 300}, true, 3));
+  write("tile-index-plain", mapkit::MdrTileIndex({100, 200}, false, 2));
   return 0;
 }

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a search index, trimmed for every map it lists (at
 // most 64) and for its first map alone: every path ends in a written index
 // the engine opens again, or in the trimmer's own failure, which leaves no
-// file behind.
+// file behind. The trimmed index's MD2 is built too: it is written, or the
+// builder fails with its own exception.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mdr/MDR_Md2Builder.h"
 #include "mdr/MDR_Trimmer.h"
 #include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MemoryFiles.h"
@@ -69,6 +71,12 @@ void TrimFor(const MDB_mdr_ctx& context, const std::vector<std::uint32_t>& ids) 
   MDB_mdr_ctx_clear(&again);
   if (MDB_mdr_open(&again, "TRIMMED", nullptr, files.GetPlatform()) != MDB_OK) std::abort();
   if (again.header_length != 708 || again.sections[1].count != ids.size()) std::abort();
+  try {
+    md2::builder_t builder(again);
+    builder.set_date_source(Date);
+    builder.build((Folder() / "out.md2").wstring(), Progress, nullptr);
+  } catch (const mdr::Exception_t&) {
+  }
   MDB_mdr_close(&again);
 }
 

@@ -1,5 +1,7 @@
 #include "afx/AFX_ToolBar.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/image.h>
 
@@ -81,7 +83,8 @@ wxBitmap DialogToolBarImage(const wxImage& strip, std::size_t button, unsigned c
 
 }  // namespace
 
-DialogToolBar_t* DialogToolBar_t::Create(wxWindow* dialog, unsigned resourceId, int placeholderId, long style) {
+DialogToolBar_t* DialogToolBar_t::Create(wxWindow* dialog, unsigned resourceId, int placeholderId, long style,
+                                         const std::vector<unsigned>& checkCommands) {
   const vdres::ToolBarResource_t* resource = vdres::FindToolBar(resourceId);
   glo::Assert(resource != nullptr, __FILE__, __LINE__);
   auto* bar = new DialogToolBar_t(dialog, placeholderId, style);
@@ -96,8 +99,9 @@ DialogToolBar_t* DialogToolBar_t::Create(wxWindow* dialog, unsigned resourceId, 
       continue;
     }
     const glo::Optional_t<std::wstring> tip = afx::GetToolTipText(command);
+    const bool check = std::find(checkCommands.begin(), checkCommands.end(), command) != checkCommands.end();
     bar->AddTool(static_cast<int>(command), wxString(), DialogToolBarImage(strip, button++, command, size),
-                 tip.IsSet() ? wxString(tip.Get()) : wxString());
+                 tip.IsSet() ? wxString(tip.Get()) : wxString(), check ? wxITEM_CHECK : wxITEM_NORMAL);
   }
   bar->Realize();
   bar->Reposition();

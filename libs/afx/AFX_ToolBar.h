@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "afx/AFX_ResizableWndBase.h"
 #include "glo/GLO_Optional.h"
@@ -40,9 +41,10 @@ class DialogToolBar_t : public wxToolBar {
   // strip of the bar ("TOOLBAR" resource of the bar's id, one button after
   // the other without separators), else the desktop theme's. A resource id
   // the program does not have is an internal error, as is a missing
-  // placeholder.
+  // placeholder. The commands in checkCommands are buttons that show
+  // pressed while their command's update checks them.
   static DialogToolBar_t* Create(wxWindow* dialog, unsigned resourceId, int placeholderId,
-                                 long style = wxTB_HORIZONTAL | wxTB_FLAT);
+                                 long style = wxTB_HORIZONTAL | wxTB_FLAT, const std::vector<unsigned>& checkCommands = {});
   // Moves the bar onto the placeholder's rectangle.
   void Reposition();
   // Buttons as wide as they are high: the bitmap plus 7 pixels each way.

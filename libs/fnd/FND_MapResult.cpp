@@ -1,6 +1,7 @@
 #include "fnd/FND_MapResult.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "fnd/FND_LocationName.h"
@@ -257,6 +258,22 @@ vdb::WaypointId_t MapResult_t::CreateWaypoint(vdb::Database_t& database, mpl::Ma
     database.AssignNewWaypointName(key);
   database.InsertNewWaypoint(key, waypoint);
   return key;
+}
+
+// ---- places of their own
+
+PlaceResult_t::PlaceResult_t(ResultKind_t kind, const win::RegKey_t& key)
+    : MapResult_t(key), position(ReadPosition(key)), m_kind(kind) {}
+
+void PlaceResult_t::SaveToRegistry(const win::RegKey_t& key) const {
+  SaveCommon(key);
+  WriteKind(key, m_kind);
+  WritePosition(key, position);
+}
+
+bool PlaceResult_t::IsEqual(const ResultIntf_t& other) const {
+  return typeid(other) == typeid(*this) && IsEqualBase(other) &&
+         position == static_cast<const PlaceResult_t&>(other).position;
 }
 
 }  // namespace fnd

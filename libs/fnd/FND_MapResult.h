@@ -121,6 +121,30 @@ class MapResult_t : public ResultIntf_t {
   glo::Optional_t<double> depth;
 };
 
+// A map result that is a place of its own rather than a map feature (an
+// address, an intersection, a city): a fixed position, no feature type,
+// stored and compared by its common part and position.
+class PlaceResult_t : public MapResult_t {
+ public:
+  void SaveToRegistry(const win::RegKey_t& key) const override;
+  // Of the same class, with an equal common part and position.
+  bool IsEqual(const ResultIntf_t& other) const override;
+  geo::Position_t GetPosition() const override { return position; }
+  std::uint8_t GetSubtype() const override { return 255; }
+  std::uint16_t GetType() const override { return 0; }
+  std::int32_t GetFeatureId() const override { return -1; }
+
+ protected:
+  PlaceResult_t(ResultKind_t kind, const geo::Position_t& at) : position(at), m_kind(kind) {}
+  // The stored common part and position.
+  PlaceResult_t(ResultKind_t kind, const win::RegKey_t& key);
+
+  geo::Position_t position;
+
+ private:
+  ResultKind_t m_kind;
+};
+
 // The values of the recent-find entries, each required when read.
 void WriteKind(const win::RegKey_t& key, ResultKind_t kind);
 void WriteBinary32(const win::RegKey_t& key, const std::wstring& name, std::int32_t value);

@@ -334,7 +334,8 @@ void PointResult_t::PopFromStack(thr::Stack_t& stack) {
 
 // ---- cities of the map engine's list
 
-MdbCityResult_t::MdbCityResult_t(const mpl::Map_t& map, std::uint32_t cityRef) {
+MdbCityResult_t::MdbCityResult_t(const mpl::Map_t& map, std::uint32_t cityRef)
+    : PlaceResult_t(kMdbCityResult, geo::Position_t()) {
   productId = map.GetProductKey();
   const mpl::CityInfo_t info = map.GetCityInfo(cityRef);
   if (info.label != -1) name = map.GetLabelText(static_cast<std::uint32_t>(info.label), kMixedCase);
@@ -351,18 +352,7 @@ MdbCityResult_t::MdbCityResult_t(const mpl::Map_t& map, std::uint32_t cityRef) {
   JoinDetails();
 }
 
-MdbCityResult_t::MdbCityResult_t(const win::RegKey_t& key) : MapResult_t(key), position(ReadPosition(key)) {}
-
-void MdbCityResult_t::SaveToRegistry(const win::RegKey_t& key) const {
-  SaveCommon(key);
-  WriteKind(key, kMdbCityResult);
-  WritePosition(key, position);
-}
-
-bool MdbCityResult_t::IsEqual(const ResultIntf_t& other) const {
-  return typeid(other) == typeid(*this) && IsEqualBase(other) &&
-         position == static_cast<const MdbCityResult_t&>(other).position;
-}
+MdbCityResult_t::MdbCityResult_t(const win::RegKey_t& key) : PlaceResult_t(kMdbCityResult, key) {}
 
 // ---- areas
 

@@ -85,21 +85,11 @@ class PointResult_t : public MapResult_t {
   std::uint16_t type = 0;
 };
 
-class MdbCityResult_t : public MapResult_t {
+class MdbCityResult_t : public PlaceResult_t {
  public:
   MdbCityResult_t(const mpl::Map_t& map, std::uint32_t city);
   explicit MdbCityResult_t(const win::RegKey_t& key);
-
-  void SaveToRegistry(const win::RegKey_t& key) const override;
-  bool IsEqual(const ResultIntf_t& other) const override;
-  geo::Position_t GetPosition() const override { return position; }
-  std::uint8_t GetSubtype() const override { return 255; }
-  std::uint16_t GetType() const override { return 0; }
-  std::int32_t GetFeatureId() const override { return -1; }
   int GetWaypointType() const override { return kMapPointWaypoint; }
-
- private:
-  geo::Position_t position;
 };
 
 class AreaResult_t : public MapResult_t {

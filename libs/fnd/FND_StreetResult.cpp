@@ -1,6 +1,5 @@
 #include "fnd/FND_StreetResult.h"
 
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -96,7 +95,7 @@ std::wstring LocationFirstName(const std::wstring& location, const std::wstring&
 
 StreetResult_t::StreetResult_t(const MDB_mdr_ainfo_type& record, const mpl::MapDirectory_t& directory,
                                double distanceUnits)
-    : position(record.address.lat, record.address.lon),
+    : PlaceResult_t(kStreetResult, geo::Position_t(record.address.lat, record.address.lon)),
       orderValue(static_cast<std::int32_t>(record.address.score)),
       isAddress(true) {
   distance = MapUnitsToMetres(distanceUnits);
@@ -112,7 +111,8 @@ StreetResult_t::StreetResult_t(const MDB_mdr_ainfo_type& record, const mpl::MapD
 }
 
 StreetResult_t::StreetResult_t(const MDB_mdr_iinfo_type& record, const mpl::MapDirectory_t& directory)
-    : position(record.crossing.lat, record.crossing.lon), orderValue(record.crossing.score), isAddress(false) {
+    : PlaceResult_t(kStreetResult, geo::Position_t(record.crossing.lat, record.crossing.lon)),
+      orderValue(record.crossing.score), isAddress(false) {
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
   const MapFactoryGuard_t guard(factory);
   mpl::Map_t map;
@@ -125,14 +125,15 @@ StreetResult_t::StreetResult_t(const MDB_mdr_iinfo_type& record, const mpl::MapD
   JoinDetails();
 }
 
-StreetResult_t::StreetResult_t(const AddressTexts_t& texts) : position(texts.position), orderValue(0), isAddress(true) {
+StreetResult_t::StreetResult_t(const AddressTexts_t& texts)
+    : PlaceResult_t(kStreetResult, texts.position), orderValue(0), isAddress(true) {
   name = texts.name;
   location = texts.location;
   productId = texts.productId;
   JoinDetails();
 }
 
-StreetResult_t::StreetResult_t(const win::RegKey_t& key) : MapResult_t(key), position(ReadPosition(key)) {
+StreetResult_t::StreetResult_t(const win::RegKey_t& key) : PlaceResult_t(kStreetResult, key) {
   if (!key.HasValue(L"Address")) throw InvalidResult_t(__FILE__, __LINE__);
   std::uint8_t flag = 0;
   key.GetValue(L"Address", win::kRegBinary, &flag, 1);
@@ -140,17 +141,15 @@ StreetResult_t::StreetResult_t(const win::RegKey_t& key) : MapResult_t(key), pos
 }
 
 void StreetResult_t::SaveToRegistry(const win::RegKey_t& key) const {
-  SaveCommon(key);
-  WriteKind(key, kStreetResult);
-  WritePosition(key, position);
+  PlaceResult_t::SaveToRegistry(key);
   const std::uint8_t flag = isAddress ? 1 : 0;
   key.SetValue(L"Address", win::kRegBinary, &flag, 1);
 }
 
 bool StreetResult_t::IsEqual(const ResultIntf_t& other) const {
-  if (typeid(other) != typeid(*this) || !IsEqualBase(other)) return false;
+  if (!PlaceResult_t::IsEqual(other)) return false;
   const auto& street = static_cast<const StreetResult_t&>(other);
-  return position == street.position && orderValue == street.orderValue && isAddress == street.isAddress;
+  return orderValue == street.orderValue && isAddress == street.isAddress;
 }
 
 bool StreetResult_t::IsLess(const ResultIntf_t& other) const {
@@ -176,25 +175,14 @@ void StreetResult_t::PopFromStack(thr::Stack_t& stack) {
 
 LevelAddressResult_t::LevelAddressResult_t(const mpl::Map_t& map, const std::wstring& nameText,
                                            const geo::Position_t& at, const std::wstring& locationText)
-    : position(at) {
+    : PlaceResult_t(kLevelAddressResult, at) {
   productId = map.GetProductKey();
   name = nameText;
   location = locationText;
   details = locationText;
 }
 
-LevelAddressResult_t::LevelAddressResult_t(const win::RegKey_t& key) : MapResult_t(key), position(ReadPosition(key)) {}
-
-void LevelAddressResult_t::SaveToRegistry(const win::RegKey_t& key) const {
-  SaveCommon(key);
-  WriteKind(key, kLevelAddressResult);
-  WritePosition(key, position);
-}
-
-bool LevelAddressResult_t::IsEqual(const ResultIntf_t& other) const {
-  return typeid(other) == typeid(*this) && IsEqualBase(other) &&
-         position == static_cast<const LevelAddressResult_t&>(other).position;
-}
+LevelAddressResult_t::LevelAddressResult_t(const win::RegKey_t& key) : PlaceResult_t(kLevelAddressResult, key) {}
 
 std::wstring LevelAddressResult_t::GetDisplayName() const { return LocationFirstName(GetLocationText(), GetName()); }
 
@@ -229,25 +217,14 @@ JpnAddressResult_t::JpnAddressResult_t(const mpl::Map_t& map, const JpnAddressRe
 
 JpnAddressResult_t::JpnAddressResult_t(std::uint32_t product, const std::wstring& nameText, const geo::Position_t& at,
                                        const std::wstring& prefecture, const std::wstring& cityText)
-    : position(at) {
+    : PlaceResult_t(kJpnAddressResult, at) {
   productId = product;
   name = nameText;
   location = JpnAddressLocation(prefecture, cityText);
   JoinDetails();
 }
 
-JpnAddressResult_t::JpnAddressResult_t(const win::RegKey_t& key) : MapResult_t(key), position(ReadPosition(key)) {}
-
-void JpnAddressResult_t::SaveToRegistry(const win::RegKey_t& key) const {
-  SaveCommon(key);
-  WriteKind(key, kJpnAddressResult);
-  WritePosition(key, position);
-}
-
-bool JpnAddressResult_t::IsEqual(const ResultIntf_t& other) const {
-  return typeid(other) == typeid(*this) && IsEqualBase(other) &&
-         position == static_cast<const JpnAddressResult_t&>(other).position;
-}
+JpnAddressResult_t::JpnAddressResult_t(const win::RegKey_t& key) : PlaceResult_t(kJpnAddressResult, key) {}
 
 std::wstring JpnAddressResult_t::GetDisplayName() const { return LocationFirstName(GetLocationText(), GetName()); }
 

@@ -43,7 +43,7 @@ struct AddressTexts_t {
   std::uint32_t productId = 0;
 };
 
-class StreetResult_t : public MapResult_t {
+class StreetResult_t : public PlaceResult_t {
  public:
   // Distance in map units.
   StreetResult_t(const MDB_mdr_ainfo_type& record, const mpl::MapDirectory_t& directory, double distance);
@@ -55,10 +55,6 @@ class StreetResult_t : public MapResult_t {
   bool IsEqual(const ResultIntf_t& other) const override;
   // Against another street result by order value.
   bool IsLess(const ResultIntf_t& other) const override;
-  geo::Position_t GetPosition() const override { return position; }
-  std::uint8_t GetSubtype() const override { return 255; }
-  std::uint16_t GetType() const override { return 0; }
-  std::int32_t GetFeatureId() const override { return -1; }
   int GetWaypointType() const override { return isAddress ? kMapAddressWaypoint : kMapIntersectionWaypoint; }
   void PushToStack(thr::Stack_t& stack) const override;
   void PopFromStack(thr::Stack_t& stack) override;
@@ -67,29 +63,19 @@ class StreetResult_t : public MapResult_t {
   bool IsAddress() const { return isAddress; }
 
  private:
-  geo::Position_t position;
   std::int32_t orderValue = 0;
   bool isAddress = true;
 };
 
 // Shown location first.
-class LevelAddressResult_t : public MapResult_t {
+class LevelAddressResult_t : public PlaceResult_t {
  public:
   LevelAddressResult_t(const mpl::Map_t& map, const std::wstring& name, const geo::Position_t& position,
                        const std::wstring& location);
   explicit LevelAddressResult_t(const win::RegKey_t& key);
 
-  void SaveToRegistry(const win::RegKey_t& key) const override;
-  bool IsEqual(const ResultIntf_t& other) const override;
   std::wstring GetDisplayName() const override;
-  geo::Position_t GetPosition() const override { return position; }
-  std::uint8_t GetSubtype() const override { return 255; }
-  std::uint16_t GetType() const override { return 0; }
-  std::int32_t GetFeatureId() const override { return -1; }
   int GetWaypointType() const override { return kMapAddressWaypoint; }
-
- private:
-  geo::Position_t position;
 };
 
 // The location of a Japanese address: the prefecture, then the city, each
@@ -105,7 +91,7 @@ struct JpnAddressRef_t {
 };
 
 // Shown location first.
-class JpnAddressResult_t : public MapResult_t {
+class JpnAddressResult_t : public PlaceResult_t {
  public:
   JpnAddressResult_t(const mpl::Map_t& map, const JpnAddressRef_t& ref);
   // From the texts the map's records give.
@@ -113,17 +99,8 @@ class JpnAddressResult_t : public MapResult_t {
                      const std::wstring& prefecture, const std::wstring& city);
   explicit JpnAddressResult_t(const win::RegKey_t& key);
 
-  void SaveToRegistry(const win::RegKey_t& key) const override;
-  bool IsEqual(const ResultIntf_t& other) const override;
   std::wstring GetDisplayName() const override;
-  geo::Position_t GetPosition() const override { return position; }
-  std::uint8_t GetSubtype() const override { return 255; }
-  std::uint16_t GetType() const override { return 0; }
-  std::int32_t GetFeatureId() const override { return -1; }
   int GetWaypointType() const override { return kMapAddressWaypoint; }
-
- private:
-  geo::Position_t position;
 };
 
 // Location first, then the name (string 7310).

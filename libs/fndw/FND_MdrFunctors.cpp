@@ -1,6 +1,7 @@
 #include "fndw/FND_MdrFunctors.h"
 
 #include "mpl/MPL_MixedCase.h"
+#include "mpl/MPL_NameSearch.h"
 
 namespace fnd {
 
@@ -74,6 +75,20 @@ std::vector<NameMatch_t> FeatureSearchFunctor_t::Find(const std::wstring& text, 
   return TakeFound(directory.FindFeatures(criteria), [&](const mpl::FoundFeature_t& feature) {
     const std::wstring mixed = feature.GetName(directory);
     return NameMatch_t{feature.GetName(directory, MDB_TXT_SHORT), mixed, mixed, static_cast<int>(feature.index)};
+  });
+}
+
+bool MdbSearchFunctor_t::SameName(const std::wstring& a, const std::wstring& b) const {
+  return mpl::SortOrderEqual_t{&m_map->GetMdbContext()->srt, m_map->GetCodePage()}(a, b);
+}
+
+std::vector<NameMatch_t> MdbCitySearchFunctor_t::Find(const std::wstring& text, bool exact) const {
+  mpl::Map_t& map = GetMap();
+  const mpl::MdbCityCriteria_t criteria(text, GetLocale(), map.GetCodePage(),
+                                        exact ? mpl::MdbCityCriteria_t::kMatchingNamesOnly : kMatchFromText);
+  return TakeFound(mpl::FindCities(map, criteria), [&](const mpl::FoundMdbCity_t& city) {
+    const std::wstring mixed = city.GetName(map);
+    return NameMatch_t{city.GetName(map, 0), mixed, mixed, static_cast<int>(city.city)};
   });
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fndw/FND_NameCompletion.h"
+#include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapDirectory.h"
 
 namespace fnd {
@@ -82,6 +83,29 @@ class FeatureSearchFunctor_t : public MdrSearchFunctor_t {
 
  private:
   mpl::FeatureCriteria_t m_criteria;
+};
+
+// The searches over one map (when the product has no directory): the map,
+// its names compared under its sort table, and the locale texts are
+// upper-cased in.
+class MdbSearchFunctor_t {
+ public:
+  MdbSearchFunctor_t(mpl::Map_t& map, unsigned locale) : m_map(&map), m_locale(locale) {}
+  virtual ~MdbSearchFunctor_t() = default;
+  bool SameName(const std::wstring& a, const std::wstring& b) const;
+  unsigned GetLocale() const { return m_locale; }
+  mpl::Map_t& GetMap() const { return *m_map; }
+
+ private:
+  mpl::Map_t* m_map;
+  unsigned m_locale;
+};
+
+// The map's cities in its own order; the value is the city's reference.
+class MdbCitySearchFunctor_t : public MdbSearchFunctor_t {
+ public:
+  using MdbSearchFunctor_t::MdbSearchFunctor_t;
+  std::vector<NameMatch_t> Find(const std::wstring& text, bool exact) const;
 };
 
 // The name forms of a street: as the street dialog lists it, and the base

@@ -1,7 +1,7 @@
 #include "fndw/FND_NameDialog.h"
 
 #include <wx/button.h>
-#include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -19,17 +19,12 @@
 #include "glo/GLO_Char.h"
 #include "mapw/MAP_Window.h"
 #include "mpl/MPL_CscFilter.h"
-#include "tdb/TDB_ProductDir.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_MessageBox.h"
-#include "win/WIN_ResourceString.h"
 
 namespace fnd {
 
 namespace {
-
-constexpr unsigned kFoundZoomLevel = 23;
-constexpr unsigned kTextDiskPrompt = 4501;
 
 // A directory of the dialog's own: it is closed with the dialog, so the
 // index files are read afresh by the next one.
@@ -72,12 +67,6 @@ void ReplaceBoxText(wxTextCtrl& box, const std::wstring& text, std::size_t caret
 
 std::size_t GetMaxAutoComplete() { return Registry_t::Instance().maxAutoComplete.Get(); }
 
-void ShowSearchFailure(const glo::Exception_t& error) {
-  std::wstring text = error.GetMessage();
-  if (text.empty()) text = L"The map search failed.";
-  win::ShowMessageBox(text, win::kMbOk);
-}
-
 // --- pages
 
 NamePageIntf_t::NamePageIntf_t(wxWindow* sheet, unsigned templateId)
@@ -96,6 +85,15 @@ NamePageIntf_t::NamePageIntf_t(wxWindow* sheet, unsigned templateId)
   });
 }
 
+void NamePageIntf_t::BindAction(int id, std::function<void()> action) {
+  Bind(wxEVT_BUTTON,
+       [this, id, action = std::move(action)](wxCommandEvent&) {
+         wxWindow* button = FindWindow(id);
+         if (button == nullptr || button->IsEnabled()) RunShowingSearchFailure(action);
+       },
+       id);
+}
+
 NameWaypointPage_t::NameWaypointPage_t(NameDialog_t& owner, wxWindow* sheet, const vdb::Database_t& database)
     : NamePageIntf_t(sheet, kTemplateId), m_owner(owner), m_database(database) {
   if (afx::LoadPackTemplate(this, kTemplateId) == nullptr) {
@@ -108,7 +106,7 @@ NameWaypointPage_t::NameWaypointPage_t(NameDialog_t& owner, wxWindow* sheet, con
   }
   m_name.Initialize(this, kIdName);
   m_name.SetFunctor(std::make_unique<WaypointSearchFunctor_t>(m_database, win::GetUserLocale()));
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_owner.Guarded([this] { Find(); }); }, kIdFind);
+  BindAction(kIdFind, [this] { Find(); });
 }
 
 std::wstring NameWaypointPage_t::GetNameText() const {
@@ -132,39 +130,21 @@ void NameWaypointPage_t::Find() {
   settings.nameSubtype.Set(0);
 }
 
+void NameWaypointPage_t::OnPropertiesChanged() {
+  CallAfter([this] { RunShowingSearchFailure([this] { Find(); }); });
+}
+
 // --- the dialog
 
-NameDialog_t::NameDialog_t(map::Window_t& window, vdb::Database_t& database, const std::wstring& okText,
+NameDialog_t::NameDialog_t(map::Window_t& window, vdb::Database_t& database,
+                           const glo::Optional_t<geo::Position_t>& reference, const std::wstring& okText,
                            const std::wstring& caption)
-    : afx::Dialog_t(kTemplateId, Registry_t::Instance().GetKey(), L"Name", wxGetTopLevelParent(&window),
-                    "Find Places", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_window(window),
+    : FindDialogBase_t(kTemplateId, window, L"Name", "Find Places", reference, okText, caption),
       m_directory(OpenDirectory(window.GetProduct().GetKey())),
       m_installedMaps(InstalledMapsOf(*m_directory)),
-      m_database(database),
-      m_okText(okText),
-      m_caption(caption),
-      m_openingProduct(window.GetProduct().GetKey()),
-      m_savedCentre(window.GetScale().GetCenter()),
-      m_savedZoom(window.GetZoomLevel()) {
+      m_database(database) {
   BuildControls();
   AddPages();
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Guarded([this] { OnPreferences(); }); }, kIdPreferences);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Guarded([this] { MakeWaypoint(); }); }, kIdMakeWaypoint);
-  Bind(wxEVT_BUTTON,
-       [this](wxCommandEvent&) {
-         Guarded([this] {
-           if (m_selected >= 0) m_results.At(static_cast<std::size_t>(m_selected))->ShowProperties();
-         });
-       },
-       kIdProperties);
-  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &NameDialog_t::OnItemSelected, this);
-  m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &NameDialog_t::OnItemDeselected, this);
-  m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
-    if (m_results.Size() > 0) OnOk();
-  });
 }
 
 NameDialog_t::~NameDialog_t() {
@@ -192,7 +172,7 @@ void NameDialog_t::BuildControls() {
     const afx::DlgRect_t ok{243, 135, 60, 14}, cancel{243, 151, 60, 14};
     new wxStaticText(this, kIdSheet, wxString(), at(sheet), size(sheet));
     new wxStaticText(this, wxID_STATIC, "Places", at(places), size(places));
-    new wxListCtrl(this, kIdList, at(list), size(list), wxLC_REPORT | wxLC_SINGLE_SEL);
+    new wxPanel(this, kIdList, at(list), size(list));
     new wxButton(this, kIdPreferences, "Preferences...", at(prefs), size(prefs));
     new wxButton(this, kIdProperties, "Properties...", at(props), size(props));
     new wxButton(this, kIdMakeWaypoint, "Make Waypoint...", at(make), size(make));
@@ -211,21 +191,15 @@ void NameDialog_t::BuildControls() {
     event.Skip();
     OnPageChanged(event.GetSelection());
   });
-  m_list = dynamic_cast<wxListCtrl*>(afx::GetDlgItem(this, kIdList));
-  glo::Assert(m_list != nullptr, __FILE__, __LINE__);
-  m_list->InsertColumn(0, "Name", wxLIST_FORMAT_LEFT, m_list->GetClientSize().GetWidth());
-  afx::GetDlgItem(this, kIdMakeWaypoint)->Hide();
-  afx::GetDlgItem(this, kIdRouteToIt)->Hide();
-  afx::GetDlgItem(this, kIdMakeWaypoint)->Disable();
-  afx::GetDlgItem(this, kIdRouteToIt)->Disable();
-  DisableButtons();
+  AttachList();
 }
 
 void NameDialog_t::AddPages() {
   // A remembered category this product does not offer gives way to the
   // defaults.
   Registry_t& settings = Registry_t::Instance();
-  const NameFilterFunctor_t filter(static_cast<std::uint16_t>(m_window.GetProduct().GetKey() >> 16), m_parameters);
+  const NameFilterFunctor_t filter(static_cast<std::uint16_t>(GetMapWindow().GetProduct().GetKey() >> 16),
+                                   m_parameters);
   if (!m_parameters.Contains(static_cast<mpl::Items_t>(settings.nameType.Get()),
                              static_cast<mpl::Items_t>(settings.nameSubtype.Get()), filter)) {
     glo::Assert(settings.nameType.GetDefault().IsSet() && settings.nameSubtype.GetDefault().IsSet(), __FILE__,
@@ -233,8 +207,16 @@ void NameDialog_t::AddPages() {
     settings.nameType.Set(settings.nameType.GetDefault().Get());
     settings.nameSubtype.Set(settings.nameSubtype.GetDefault().Get());
   }
+  // One city page: over the directory when it finds cities, else over the
+  // basemap when that has them (a product without an open basemap offers
+  // none rather than failing).
+  mpl::Map_t& basemap = GetMapWindow().GetMapFactory().GetBaseMap();
   if (m_directory->IsOpen() && m_directory->HasDirectoryCitySearch()) {
     auto* city = new NameCityPage_t(*this, m_sheet, m_parameters);
+    m_sheet->AddPage(city, "City");
+    m_pages.push_back(city);
+  } else if (HasMdbCities(basemap)) {
+    auto* city = new NameMdbCityPage_t(*this, m_sheet, basemap);
     m_sheet->AddPage(city, "City");
     m_pages.push_back(city);
   }
@@ -258,20 +240,18 @@ void NameDialog_t::AddPages() {
       break;
     }
   if (hasUserWaypoints) {
-    auto* page = new NameWaypointPage_t(*this, m_sheet, m_database);
-    m_sheet->AddPage(page, "Waypoint");
-    m_pages.push_back(page);
+    m_waypointPage = new NameWaypointPage_t(*this, m_sheet, m_database);
+    m_sheet->AddPage(m_waypointPage, "Waypoint");
+    m_pages.push_back(m_waypointPage);
   }
 }
 
 void NameDialog_t::OnInitDialog() {
   afx::Dialog_t::OnInitDialog();
-  if (!m_okText.empty()) afx::GetDlgItem(this, wxID_OK)->SetLabel(wxString(m_okText));
-  if (!m_caption.empty()) SetTitle(wxString(m_caption));
   const int first = m_sheet->GetSelection();
   SelectPage(Registry_t::Instance().nameType.Get());
   if (m_sheet->GetSelection() == first) OnPageChanged(first);
-  RestorePlacement();
+  InitializeFrame();
 }
 
 void NameDialog_t::OnPageChanging(int page) {
@@ -300,7 +280,7 @@ void NameDialog_t::RunSearch() {
 void NameDialog_t::RunTask(tui::ProgressTask_t* task) {
   const glo::SmartPtr_t<tui::ProgressTask_t> held(task);
   tui::ProgressTaskDlg_t progress(held, 0);
-  if (progress.DoModal() != win::kIdOk) m_results.Clear();
+  if (progress.DoModal() != win::kIdOk) GetResults().Clear();
 }
 
 void NameDialog_t::SearchByName(int kind) {
@@ -328,7 +308,7 @@ void NameDialog_t::SearchByName(int kind) {
     if (!street.IsSet()) return;
     const std::unique_ptr<AddressStrategy_t> strategy = MakeAddressStrategy(filter->GetFirstKind(), directory);
     RunTask(new NameAddressTask_t(*filter, directory, page->GetNameText(), street.Get().index,
-                                  postalIndex(page->GetPostalCodeIndex()), *strategy, maximum, m_results));
+                                  postalIndex(page->GetPostalCodeIndex()), *strategy, maximum, GetResults()));
     return;
   }
   if (kind == NameIntersectionPage_t::kPageType) {
@@ -339,14 +319,14 @@ void NameDialog_t::SearchByName(int kind) {
         MakeIntersectionStrategy(filter->GetFirstKind(), directory);
     RunTask(new NameIntersectionTask_t(*filter, directory, static_cast<std::uint32_t>(page->GetFirstStreetIndex()),
                                        static_cast<std::uint32_t>(page->GetSecondStreetIndex()),
-                                       postalIndex(page->GetPostalCodeIndex()), *strategy, maximum, m_results));
+                                       postalIndex(page->GetPostalCodeIndex()), *strategy, maximum, GetResults()));
     return;
   }
   const NamePageIntf_t& page = GetActivePage();
   const mpl::FeatureCriteria_t criteria =
       m_parameters.MakeCriteria(page.GetNameText(), locale, directory.GetCodePage(), static_cast<mpl::Items_t>(kind),
                                 static_cast<mpl::Items_t>(page.GetPageSubtype()), m_installedMaps, 3);
-  RunTask(new NameFeatureTask_t(criteria, *filter, directory, static_cast<std::uint16_t>(maximum), m_results));
+  RunTask(new NameFeatureTask_t(criteria, *filter, directory, static_cast<std::uint16_t>(maximum), GetResults()));
 }
 
 NamePageIntf_t& NameDialog_t::GetActivePage() const {
@@ -366,116 +346,6 @@ void NameDialog_t::SelectPage(int pageType) {
       OnPageChanged(static_cast<int>(i));
       return;
     }
-}
-
-void NameDialog_t::ClearResults() {
-  m_list->DeleteAllItems();
-  m_results.Clear();
-  m_selected = -1;
-  DisableButtons();
-}
-
-void NameDialog_t::ShowResults() {
-  m_list->Freeze();
-  m_list->DeleteAllItems();
-  m_selected = -1;
-  if (m_results.Size() == 0) {
-    m_list->InsertItem(0, wxString(win::ResourceString_t(kTextNoItems, __FILE__, __LINE__).Get()));
-    m_list->SetItemData(0, -1);
-  } else {
-    for (std::size_t i = 0; i < m_results.Size(); ++i) {
-      const long row = m_list->InsertItem(static_cast<long>(i), wxString(m_results.At(i)->GetName()));
-      m_list->SetItemData(row, static_cast<long>(i));
-    }
-  }
-  m_list->Thaw();
-  if (m_results.Size() > 0) SelectItem(0);
-}
-
-void NameDialog_t::SelectItem(int index) {
-  glo::Assert(index >= 0 && static_cast<std::size_t>(index) < m_results.Size(), __FILE__, __LINE__);
-  m_list->SetFocus();
-  m_list->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-}
-
-void NameDialog_t::OnItemSelected(wxListEvent& event) {
-  if (m_results.Size() == 0) return;
-  const long data = static_cast<long>(m_list->GetItemData(event.GetIndex()));
-  glo::Assert(data >= 0 && static_cast<std::size_t>(data) < m_results.Size(), __FILE__, __LINE__);
-  m_selected = static_cast<int>(data);
-  Guarded([this] {
-    const ResultIntf_t& result = *m_results.At(static_cast<std::size_t>(m_selected));
-    const std::uint32_t product = result.GetProductId();
-    if (product != 0 && product != (m_window.GetProduct().GetKey() & 0xFFFF)) {
-      try {
-        const tdb::Product_t& p = tdb::ProductDir_t::Instance().Find(product);
-        const std::wstring prompt =
-            win::ResourceString_t(kTextDiskPrompt, __FILE__, __LINE__).FormatArgs({p.GetName()}, __FILE__, __LINE__);
-        m_window.SetProduct(p, std::wstring(), prompt);
-      } catch (const tdb::ProductDir_t::ProductNotFound_t&) {
-        // A product that is not installed leaves the map as it is.
-      }
-    }
-    m_window.SetCenter(result.GetPosition());
-    m_window.RaiseZoomLevelTo(kFoundZoomLevel);
-    m_mapMoved = true;
-    result.Render(m_window);
-  });
-  EnableButtons();
-}
-
-void NameDialog_t::OnItemDeselected(wxListEvent&) {
-  if (m_results.Size() > 0) DisableButtons();
-}
-
-void NameDialog_t::EnableButtons() {
-  const bool properties = m_selected >= 0 && m_results.At(static_cast<std::size_t>(m_selected))->HasProperties();
-  afx::GetDlgItem(this, kIdProperties)->Enable(properties);
-  afx::GetDlgItem(this, wxID_OK)->Enable(true);
-}
-
-void NameDialog_t::DisableButtons() {
-  afx::GetDlgItem(this, kIdProperties)->Disable();
-  afx::GetDlgItem(this, wxID_OK)->Disable();
-}
-
-void NameDialog_t::RememberResult(const ResultIntf_t& result) {
-  StoreRecentResult(Registry_t::Instance().recentResults, result);
-}
-
-const ResultIntf_t& NameDialog_t::GetSelectedResult() const {
-  glo::Assert(m_selected >= 0 && static_cast<std::size_t>(m_selected) < m_results.Size(), __FILE__, __LINE__);
-  return *m_results.At(static_cast<std::size_t>(m_selected));
-}
-
-void NameDialog_t::OnOk() {
-  if (m_results.Size() > 0 && m_selected >= 0) Guarded([this] { RememberResult(GetSelectedResult()); });
-  SavePlacement();
-  EndModal(wxID_OK);
-}
-
-void NameDialog_t::OnCancel() {
-  RestoreMap();
-  SavePlacement();
-  EndModal(wxID_CANCEL);
-}
-
-void NameDialog_t::RestoreMap() {
-  if (!m_mapMoved) return;
-  Guarded([this] {
-    if (m_window.GetProduct().GetKey() != m_openingProduct) {
-      try {
-        const tdb::Product_t& opening = m_openingProduct == 0 ? tdb::Product_t::GetEmpty()
-                                                              : tdb::ProductDir_t::Instance().Find(m_openingProduct);
-        m_window.SetProduct(opening, std::wstring(), std::wstring());
-      } catch (const tdb::ProductDir_t::ProductNotFound_t&) {
-        // The product the dialog opened on is gone: the map stays.
-      }
-    }
-    m_window.SetZoomLevel(m_savedZoom);
-    m_window.SetCenter(m_savedCentre);
-  });
 }
 
 }  // namespace fnd

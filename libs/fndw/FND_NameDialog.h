@@ -5,12 +5,15 @@
 // marks it; OK keeps the place (and remembers it among the recent finds),
 // Cancel puts the map's centre, zoom level and product back.
 //
-// The pages follow what the product can be searched for: the waypoint
-// page (template 6209) when the document has user waypoints. A search
-// failure of the maps is shown as a message and the dialog stays open.
+// The pages follow what the product can be searched for: a City page over
+// the family's directory or, without one, over the basemap; the feature,
+// address and intersection pages the directory offers; the waypoint page
+// (template 6209) when the document has user waypoints. A search failure
+// of the maps is shown as a message and the dialog stays open.
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,22 +21,22 @@
 
 #include <wx/panel.h>
 
-#include "afx/AFX_Dialog.h"
 #include "afx/AFX_DropDownEditCtrl.h"
 #include "afx/AFX_DropDownList.h"
+#include "fnd/FND_PropertiesListener.h"
 #include "fnd/FND_ResultIntf.h"
+#include "fndw/FND_FindDialogBase.h"
 #include "fndw/FND_NameCompletion.h"
 #include "fndw/FND_NameTasks.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_Optional.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_MdrSearchParameters.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Database.h"
 
-class wxListCtrl;
-class wxListEvent;
 class wxNotebook;
 
 namespace map {
@@ -82,12 +85,18 @@ class NamePageIntf_t : public wxPanel {
   virtual void OnSetActive() {}
   virtual void OnKillActive() {}
 
+ protected:
+  // A button of the page runs the action, showing a failure of the map
+  // search; a disabled button does nothing, also as the default button.
+  void BindAction(int id, std::function<void()> action);
+
  private:
   unsigned m_templateId;
 };
 
-// The document's user waypoints by name.
-class NameWaypointPage_t : public NamePageIntf_t {
+// The document's user waypoints by name. A waypoint the properties of a
+// found one changed is searched for again.
+class NameWaypointPage_t : public NamePageIntf_t, public PropertiesListenerIntf_t {
  public:
   static constexpr unsigned kTemplateId = 6209;
   static constexpr int kIdName = 6270;
@@ -101,36 +110,32 @@ class NameWaypointPage_t : public NamePageIntf_t {
   void Find();
   DropDownEditCtrl_t<WaypointSearchFunctor_t>& GetNameField() { return m_name; }
 
+  // Finds again once the change is done (the result whose properties are
+  // open is not deleted under them).
+  void OnPropertiesChanged() override;
+  void RememberId(std::uint32_t) override {}
+  void OnWaypointKeyChanged(const std::wstring&) override {}
+
  private:
   NameDialog_t& m_owner;
   const vdb::Database_t& m_database;
   DropDownEditCtrl_t<WaypointSearchFunctor_t> m_name{true};
 };
 
-class NameDialog_t : public afx::Dialog_t {
+class NameDialog_t : public FindDialogBase_t {
  public:
   static constexpr unsigned kTemplateId = 6205;
-  static constexpr int kIdSheet = 6278, kIdList = 6255, kIdPreferences = 6253, kIdProperties = 6254,
-                       kIdMakeWaypoint = 6264, kIdRouteToIt = 6265;
+  static constexpr int kIdSheet = 6278;
   static constexpr unsigned kTextNoItems = 7203;
 
-  // Empty texts keep the template's OK caption and title.
-  NameDialog_t(map::Window_t& window, vdb::Database_t& database, const std::wstring& okText,
-               const std::wstring& caption);
+  // Empty texts keep the template's OK caption and title; with a reference
+  // position the list shows each place's distance and bearing from it.
+  NameDialog_t(map::Window_t& window, vdb::Database_t& database, const glo::Optional_t<geo::Position_t>& reference,
+               const std::wstring& okText, const std::wstring& caption);
   ~NameDialog_t() override;
 
   void OnInitDialog() override;
 
-  // The results of the pages' searches.
-  Results_t& GetResults() { return m_results; }
-  const Results_t& GetResults() const { return m_results; }
-  // Empties the list and the results; no row selected.
-  void ClearResults();
-  // Fills the list from the results and selects the first row; without
-  // results one row "No items found".
-  void ShowResults();
-  int GetSelectedIndex() const { return m_selected; }
-  void SelectItem(int index);
   const std::vector<NamePageIntf_t*>& GetPages() const { return m_pages; }
   NamePageIntf_t& GetActivePage() const;
   void SelectPage(int pageType);
@@ -146,54 +151,38 @@ class NameDialog_t : public afx::Dialog_t {
 
   // The waypoint results' properties (none unless the program gives one).
   virtual PropertiesIntf_t* GetPropertiesProvider() { return nullptr; }
+  // The waypoint page, which follows the changes the properties make; null
+  // without one.
+  NameWaypointPage_t* GetWaypointPage() const { return m_waypointPage; }
 
  protected:
-  // The Preferences... button; the program shows its sheet first.
-  virtual void OnPreferences() {}
-  virtual void MakeWaypoint() {}
-  // Keeps the result among the recent finds.
-  void RememberResult(const ResultIntf_t& result);
+  // Preferences...: the program shows its sheet first.
+  void OnPreferences() override { UpdateDistanceTexts(); }
   // The searches of the map pages, by the page's kind.
   void SearchByName(int kind);
   // Runs the task under the progress dialog; without OK there, no results.
   void RunTask(tui::ProgressTask_t* task);
-  // The selected result; a failed check without one.
-  const ResultIntf_t& GetSelectedResult() const;
-  virtual void EnableButtons();
-  virtual void DisableButtons();
-  map::Window_t& GetMapWindow() const { return m_window; }
   // Runs an action of a page or button; a failure of the map search is
   // told as a message and the dialog stays.
   template <class Action_t>
-  void Guarded(Action_t action);
+  void Guarded(Action_t action) {
+    RunShowingSearchFailure(action);
+  }
 
  private:
   friend class NameWaypointPage_t;
   void BuildControls();
   void AddPages();
-  void OnItemSelected(wxListEvent& event);
-  void OnItemDeselected(wxListEvent& event);
-  void OnOk();
-  void OnCancel();
-  void RestoreMap();
   void OnPageChanging(int page);
   void OnPageChanged(int page);
 
-  map::Window_t& m_window;
   std::unique_ptr<mpl::MapDirectory_t> m_directory;
   std::set<std::uint32_t> m_installedMaps;
   mpl::MdrSearchParameters_t m_parameters;
   vdb::Database_t& m_database;
-  std::wstring m_okText, m_caption;
-  Results_t m_results;
   std::vector<NamePageIntf_t*> m_pages;  // the sheet owns them
+  NameWaypointPage_t* m_waypointPage = nullptr;
   wxNotebook* m_sheet = nullptr;
-  wxListCtrl* m_list = nullptr;
-  int m_selected = -1;
-  std::uint32_t m_openingProduct = 0;
-  geo::Position_t m_savedCentre;
-  unsigned m_savedZoom = 0;
-  bool m_mapMoved = false;
 };
 
 // --- the template's body
@@ -205,8 +194,6 @@ F& DropDownEditCtrl_t<F>::GetFunctor() const {
 }
 
 void Beep();
-// The failure as a message box; the dialog stays open.
-void ShowSearchFailure(const glo::Exception_t& error);
 std::size_t GetCaret(const wxTextCtrl& box);
 void ReplaceBoxText(wxTextCtrl& box, const std::wstring& text, std::size_t caret);
 std::size_t GetMaxAutoComplete();
@@ -237,26 +224,6 @@ void DropDownEditCtrl_t<F>::Search(const std::wstring& text) {
   if (c.beep) Beep();
   if (c.changed) ReplaceBoxText(*box, c.text, c.caret);
   GetList()->GetModel().Items() = c.entries;
-}
-
-// Runs an action of a find dialog; a failure of the map search layer (a
-// damaged index, a map that cannot be read) is told as a message instead of
-// reaching the main loop, whose failure table would end the program. False
-// when it failed.
-template <class Action_t>
-bool RunShowingSearchFailure(Action_t action) {
-  try {
-    action();
-    return true;
-  } catch (const mpl::Exception_t& error) {
-    ShowSearchFailure(error);
-    return false;
-  }
-}
-
-template <class Action_t>
-void NameDialog_t::Guarded(Action_t action) {
-  RunShowingSearchFailure(action);
 }
 
 }  // namespace fnd

@@ -4,12 +4,15 @@
 #include <memory>
 
 #include <wx/choice.h>
+#include <wx/utils.h>
 #include <wx/textctrl.h>
 
+#include "fnd/FND_PointResult.h"
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_ComboItems.h"
 #include "glo/GLO_Char.h"
 #include "glo/GLO_Exception.h"
+#include "mpl/MPL_NameSearch.h"
 #include "win/WIN_Locale.h"
 
 namespace fnd {
@@ -50,11 +53,6 @@ void SelectCode(wxChoice& box, std::int32_t code) {
     if (GetComboItemCode(box, static_cast<int>(i)) == code) box.SetSelection(static_cast<int>(i));
 }
 
-template <class F>
-void StoreField(const DropDownEditCtrl_t<F>& field, win::RegValue_t<std::wstring>& setting) {
-  if (field.Get()->IsEnabled()) setting.Cache(field.AllowsFreeText() ? GetFieldText(field) : field.GetFullName());
-}
-
 }  // namespace
 
 // --- the feature page
@@ -92,15 +90,8 @@ NameFeaturePage_t::NameFeaturePage_t(NameDialog_t& owner, wxWindow* sheet, const
       event.Skip();
       RunShowingSearchFailure([this] { OnCategoryListLeft(); });
     });
-  const auto click = [this](int id, auto action) {
-    Bind(wxEVT_BUTTON,
-         [this, id, action](wxCommandEvent&) {
-           if (FindWindow(id)->IsEnabled()) RunShowingSearchFailure(action);
-         },
-         id);
-  };
-  click(kIdFind, [this] { Find(); });
-  click(kIdResetPage, [this] { Reset(); });
+  BindAction(kIdFind, [this] { Find(); });
+  BindAction(kIdResetPage, [this] { Reset(); });
   if (GetMaps().empty()) {
     FindWindow(kIdFind)->Disable();
     FindWindow(kIdResetPage)->Disable();
@@ -212,74 +203,88 @@ void NameFeaturePage_t::Reset() {
 
 NameCityPage_t::NameCityPage_t(NameDialog_t& owner, wxWindow* sheet, const mpl::MdrSearchParameters_t& parameters)
     : NamePageIntf_t(sheet, kTemplateId), m_owner(owner) {
+  using Fields_t = LocationFields_t<FeatureSearchFunctor_t>;
   BuildPageControls(*this, kTemplateId, {0, 0, 272, 63},
-                    {RowLabel(0, "City:"), RowField(0, NamePageLocation_t::kIdCity), RowLabel(1, "State/Province:"),
-                     RowField(1, NamePageLocation_t::kIdState), RowLabel(2, "Country:"),
-                     RowField(2, NamePageLocation_t::kIdCountry), RowButton(1, kIdFind, "Find"),
-                     RowButton(2, kIdResetPage, "Reset")});
+                    {RowLabel(0, "City:"), RowField(0, Fields_t::kIdCity), RowLabel(1, "State/Province:"),
+                     RowField(1, Fields_t::kIdState), RowLabel(2, "Country:"), RowField(2, Fields_t::kIdCountry),
+                     RowButton(1, kIdFind, "Find"), RowButton(2, kIdResetPage, "Reset")});
   mpl::MapDirectory_t& directory = owner.GetDirectory();
-  Registry_t& settings = Registry_t::Instance();
-  m_city.Initialize(this, NamePageLocation_t::kIdCity, this);
-  m_city.SetFunctor(std::make_unique<FeatureSearchFunctor_t>(
-      directory, parameters.MakeCriteria(std::wstring(), directory.GetLocale(), directory.GetCodePage(),
-                                         static_cast<mpl::Items_t>(kCityPageType), static_cast<mpl::Items_t>(0),
-                                         owner.GetInstalledMaps(), kMatchFromText)));
-  InitializeField(*this, *this, m_state, NamePageLocation_t::kIdState, std::make_unique<StateSearchFunctor_t>(directory),
-                  directory.HasRegions(), settings.stateEditName);
-  InitializeField(*this, *this, m_country, NamePageLocation_t::kIdCountry,
-                  std::make_unique<CountrySearchFunctor_t>(directory), directory.HasCountries(),
-                  settings.countryEditName);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunShowingSearchFailure([this] { Find(); }); }, kIdFind);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunShowingSearchFailure([this] { Reset(); }); }, kIdResetPage);
+  // Every directory that offers this page can be asked for its cities.
+  m_fields.Initialize(*this, *this, directory,
+                      std::make_unique<FeatureSearchFunctor_t>(
+                          directory, parameters.MakeCriteria(std::wstring(), directory.GetLocale(),
+                                                             directory.GetCodePage(),
+                                                             static_cast<mpl::Items_t>(kCityPageType),
+                                                             static_cast<mpl::Items_t>(0), owner.GetInstalledMaps(),
+                                                             kMatchFromText)),
+                      true);
+  BindAction(kIdFind, [this] { Find(); });
+  BindAction(kIdResetPage, [this] { Reset(); });
 }
 
 std::wstring NameCityPage_t::GetNameText() const { return Registry_t::Instance().featureCityName.Get(); }
 
-void NameCityPage_t::OnSetActive() {
-  m_loaded = true;
-  Registry_t& settings = Registry_t::Instance();
-  LoadRemembered(m_city, settings.featureCityName);
-  LoadRemembered(m_state, settings.stateEditName);
-  LoadRemembered(m_country, settings.countryEditName);
-}
-
-void NameCityPage_t::OnKillActive() {
-  if (m_loaded) StoreFields();
-}
-
-void NameCityPage_t::StoreFields() {
-  for (const int id : {NamePageLocation_t::kIdCity, NamePageLocation_t::kIdState, NamePageLocation_t::kIdCountry})
-    OnDropDownEditChanged(id);
-}
-
 int NameCityPage_t::OnDropDownEditChanged(int controlId) {
-  Registry_t& settings = Registry_t::Instance();
-  if (controlId == NamePageLocation_t::kIdCity) StoreField(m_city, settings.featureCityName);
-  if (controlId == NamePageLocation_t::kIdState) StoreField(m_state, settings.stateEditName);
-  if (controlId == NamePageLocation_t::kIdCountry) StoreField(m_country, settings.countryEditName);
+  m_fields.Store(controlId);
   return 0;
 }
 
 void NameCityPage_t::Find() {
   Registry_t& settings = Registry_t::Instance();
-  StoreFields();
-  for (win::RegValue_t<std::wstring>* value :
-       {&settings.featureCityName, &settings.stateEditName, &settings.countryEditName})
-    if (!value->Get().empty()) value->Store();
+  m_fields.StoreFields();
+  m_fields.Save();
   settings.nameType.Set(kCityPageType);
   settings.nameSubtype.Set(0);
   m_owner.Search();
 }
 
 void NameCityPage_t::Reset() {
+  m_owner.ClearResults();
+  m_fields.Reset();
+}
+
+// --- the city page over one map
+
+bool HasMdbCities(mpl::Map_t& map) {
+  if (!map.IsOpen()) return false;
+  const mpl::MdbCityCriteria_t any(std::wstring(), win::GetUserLocale(), map.GetCodePage(), kMatchFromText);
+  return !mpl::FindCities(map, any).IsEmpty();
+}
+
+NameMdbCityPage_t::NameMdbCityPage_t(NameDialog_t& owner, wxWindow* sheet, mpl::Map_t& map)
+    : NamePageIntf_t(sheet, kTemplateId), m_owner(owner), m_map(map) {
+  BuildPageControls(*this, kTemplateId, {0, 0, 272, 47},
+                    {RowLabel(0, "Name:"), RowField(0, kIdFeatureName), RowButton(1, kIdFind, "Find")});
+  m_name.Initialize(this, kIdFeatureName, this);
+  m_name.SetFunctor(std::make_unique<MdbCitySearchFunctor_t>(map, win::GetUserLocale()));
+  LoadRemembered(m_name, Registry_t::Instance().featureCityName);
+  BindAction(kIdFind, [this] { Find(); });
+}
+
+std::wstring NameMdbCityPage_t::GetNameText() const { return Registry_t::Instance().featureCityName.Get(); }
+
+int NameMdbCityPage_t::OnDropDownEditChanged(int controlId) {
+  if (controlId == kIdFeatureName) StoreField(m_name, Registry_t::Instance().featureCityName);
+  return 0;
+}
+
+void NameMdbCityPage_t::Find() {
+  const wxBusyCursor wait;
   Registry_t& settings = Registry_t::Instance();
   m_owner.ClearResults();
-  settings.featureCityName.Cache(std::wstring());
-  settings.stateEditName.Cache(std::wstring());
-  settings.countryEditName.Cache(std::wstring());
-  m_city.ClearCurrent();
-  m_state.ClearCurrent();
-  m_country.ClearCurrent();
+  OnDropDownEditChanged(kIdFeatureName);
+  const mpl::MdbCityCriteria_t criteria(GetNameText(), win::GetUserLocale(), m_map.GetCodePage(),
+                                        mpl::MdbCityCriteria_t::kMatchingNamesOnly);
+  const std::size_t maximum = settings.maxResults.Get();
+  Results_t& results = m_owner.GetResults();
+  for (const mpl::FoundMdbCity_t& city : mpl::FindCities(m_map, criteria)) {
+    if (results.Size() >= maximum) break;
+    results.PushBack(new MdbCityResult_t(m_map, city.city));
+  }
+  m_owner.ShowResults();
+  if (!settings.featureCityName.Get().empty()) settings.featureCityName.Store();
+  settings.nameType.Set(kPageType);
+  settings.nameSubtype.Set(0);
 }
 
 }  // namespace fnd

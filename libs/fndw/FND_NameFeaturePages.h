@@ -3,7 +3,7 @@
 // subcategory by name, within the page location's city, state and
 // country; and the "City" page over the directory (6208): cities by name
 // within a state and country of its own fields. Both hand the search to
-// the name dialog.
+// the name dialog. The "City" page over one map (6206) searches itself.
 
 #include <cstdint>
 #include <string>
@@ -64,31 +64,44 @@ class NameCityPage_t : public NamePageIntf_t, public afx::DropDownEditCtrlListen
   int GetPageType() const override { return kCityPageType; }
   int GetPageSubtype() const override { return 0; }
   std::wstring GetNameText() const override;
-  void OnSetActive() override;
-  void OnKillActive() override;
+  void OnSetActive() override { m_fields.Load(); }
+  void OnKillActive() override { m_fields.StoreAll(); }
   int OnDropDownEditChanged(int controlId) override;
   void Find();
   void Reset();
-  DropDownEditCtrl_t<FeatureSearchFunctor_t>& GetCityField() { return m_city; }
+  DropDownEditCtrl_t<FeatureSearchFunctor_t>& GetCityField() { return m_fields.GetCity(); }
 
  private:
-  void StoreFields();
-
   NameDialog_t& m_owner;
-  bool m_loaded = false;
-  DropDownEditCtrl_t<FeatureSearchFunctor_t> m_city{true};
-  DropDownEditCtrl_t<StateSearchFunctor_t> m_state{false};
-  DropDownEditCtrl_t<CountrySearchFunctor_t> m_country{false};
+  // The city by name as a feature of the city category, in FeatureCityName.
+  LocationFields_t<FeatureSearchFunctor_t> m_fields{&Registry_t::featureCityName, true};
 };
 
-// What a free-text name field holds: the chosen name, or the text typed
-// since.
-template <class F>
-std::wstring GetFieldText(const DropDownEditCtrl_t<F>& field) {
-  const std::wstring box = field.Get()->GetValue().ToStdWstring();
-  const afx::DropDownItem_t& current = field.GetCurrent();
-  if (current.value != -1 && (box == current.text || box == current.display)) return current.text;
-  return box;
-}
+// The "City" page over one map (template 6206), for a product without a
+// directory: the map's cities by name, found at once on the user
+// interface thread.
+class NameMdbCityPage_t : public NamePageIntf_t, public afx::DropDownEditCtrlListener_t {
+ public:
+  static constexpr unsigned kTemplateId = 6206;
+  static constexpr int kPageType = 205;
+
+  NameMdbCityPage_t(NameDialog_t& owner, wxWindow* sheet, mpl::Map_t& map);
+  int GetPageType() const override { return kPageType; }
+  int GetPageSubtype() const override { return 0; }
+  std::wstring GetNameText() const override;
+  int OnDropDownEditChanged(int controlId) override;
+  // The first MaxResults cities of the map that begin with the name, in
+  // the map's order.
+  void Find();
+  DropDownEditCtrl_t<MdbCitySearchFunctor_t>& GetNameField() { return m_name; }
+
+ private:
+  NameDialog_t& m_owner;
+  DropDownEditCtrl_t<MdbCitySearchFunctor_t> m_name{true};
+  mpl::Map_t& m_map;
+};
+
+// The map has cities to find by name.
+bool HasMdbCities(mpl::Map_t& map);
 
 }  // namespace fnd

@@ -1,6 +1,8 @@
 #include "fndw/FND_NamePageLocation.h"
 
+#include <array>
 #include <memory>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -36,8 +38,82 @@ void BuildPageControls(wxWindow& page, unsigned templateId, const afx::DlgRect_t
   }
 }
 
+// --- the three fields
+
+template <class CityF>
+void LocationFields_t<CityF>::Initialize(wxWindow& page, afx::DropDownEditCtrlListener_t& listener,
+                                         mpl::MapDirectory_t& directory, std::unique_ptr<CityF> city,
+                                         bool hasCities) {
+  Registry_t& settings = Registry_t::Instance();
+  InitializeField(page, listener, m_city, kIdCity, std::move(city), hasCities, settings.*m_citySetting);
+  InitializeField(page, listener, m_state, kIdState, std::make_unique<StateSearchFunctor_t>(directory),
+                  directory.HasRegions(), settings.stateEditName);
+  InitializeField(page, listener, m_country, kIdCountry, std::make_unique<CountrySearchFunctor_t>(directory),
+                  directory.HasCountries(), settings.countryEditName);
+}
+
+template <class CityF>
+std::array<win::RegValue_t<std::wstring>*, 3> LocationFields_t<CityF>::GetSettings() const {
+  Registry_t& settings = Registry_t::Instance();
+  return {&(settings.*m_citySetting), &settings.stateEditName, &settings.countryEditName};
+}
+
+template <class CityF>
+void LocationFields_t<CityF>::Load() {
+  m_loaded = true;
+  const auto settings = GetSettings();
+  LoadRemembered(m_city, *settings[0]);
+  LoadRemembered(m_state, *settings[1]);
+  LoadRemembered(m_country, *settings[2]);
+}
+
+template <class CityF>
+void LocationFields_t<CityF>::StoreAll() {
+  // A page never shown holds nothing of its own to keep (its empty fields
+  // would wipe what another page chose).
+  if (m_loaded) StoreFields();
+}
+
+template <class CityF>
+void LocationFields_t<CityF>::StoreFields() {
+  for (const int id : {kIdCity, kIdState, kIdCountry}) Store(id);
+}
+
+template <class CityF>
+bool LocationFields_t<CityF>::Store(int controlId) {
+  // Only in memory: the registry takes them when the page finds.
+  const auto settings = GetSettings();
+  if (controlId == kIdCity) StoreField(m_city, *settings[0]);
+  else if (controlId == kIdState) StoreField(m_state, *settings[1]);
+  else if (controlId == kIdCountry) StoreField(m_country, *settings[2]);
+  else return false;
+  return true;
+}
+
+template <class CityF>
+void LocationFields_t<CityF>::Save() {
+  for (win::RegValue_t<std::wstring>* value : GetSettings())
+    if (!value->Get().empty()) value->Store();
+}
+
+template <class CityF>
+void LocationFields_t<CityF>::Reset() {
+  for (win::RegValue_t<std::wstring>* value : GetSettings()) value->Cache(std::wstring());
+  m_city.ClearCurrent();
+  m_state.ClearCurrent();
+  m_country.ClearCurrent();
+}
+
+template class LocationFields_t<CitySearchFunctor_t>;
+template class LocationFields_t<FeatureSearchFunctor_t>;
+
+// --- the page location
+
 NamePageLocation_t::NamePageLocation_t(NameDialog_t& owner, wxWindow* sheet, unsigned templateId, bool streetCities)
-    : NamePageIntf_t(sheet, templateId), m_owner(owner), m_streetCities(streetCities) {}
+    : NamePageIntf_t(sheet, templateId),
+      m_owner(owner),
+      m_location(&Registry_t::addressCityName, false),
+      m_streetCities(streetCities) {}
 
 mpl::MapDirectory_t& NamePageLocation_t::GetDirectory() const { return m_owner.GetDirectory(); }
 
@@ -55,57 +131,17 @@ bool HasCities(mpl::MapDirectory_t& directory) {
 }  // namespace
 
 void NamePageLocation_t::InitializeLocation() {
-  Registry_t& settings = Registry_t::Instance();
   mpl::MapDirectory_t& directory = GetDirectory();
-  InitializeField(*this, *this, m_city, kIdCity, std::make_unique<CitySearchFunctor_t>(directory, GetMaps(), m_streetCities),
-                  HasCities(directory), settings.addressCityName);
-  InitializeField(*this, *this, m_state, kIdState, std::make_unique<StateSearchFunctor_t>(directory), directory.HasRegions(),
-                  settings.stateEditName);
-  InitializeField(*this, *this, m_country, kIdCountry, std::make_unique<CountrySearchFunctor_t>(directory),
-                  directory.HasCountries(), settings.countryEditName);
+  m_location.Initialize(*this, *this, directory,
+                        std::make_unique<CitySearchFunctor_t>(directory, GetMaps(), m_streetCities),
+                        HasCities(directory));
 }
 
-void NamePageLocation_t::OnSetActive() {
-  m_loaded = true;
-  Registry_t& settings = Registry_t::Instance();
-  LoadRemembered(m_city, settings.addressCityName);
-  LoadRemembered(m_state, settings.stateEditName);
-  LoadRemembered(m_country, settings.countryEditName);
-}
-
-void NamePageLocation_t::OnKillActive() {
-  // A page never shown holds nothing of its own to keep.
-  if (m_loaded) StoreLocation();
-}
-
-void NamePageLocation_t::StoreLocation() {
-  for (const int id : {kIdCity, kIdState, kIdCountry}) OnDropDownEditChanged(id);
-}
+void NamePageLocation_t::StoreLocation() { m_location.StoreFields(); }
 
 int NamePageLocation_t::OnDropDownEditChanged(int controlId) {
-  Registry_t& settings = Registry_t::Instance();
-  // Only in memory: the registry takes them when the page finds.
-  if (controlId == kIdCity && m_city.Get()->IsEnabled()) settings.addressCityName.Cache(m_city.GetFullName());
-  if (controlId == kIdState && m_state.Get()->IsEnabled()) settings.stateEditName.Cache(m_state.GetFullName());
-  if (controlId == kIdCountry && m_country.Get()->IsEnabled()) settings.countryEditName.Cache(m_country.GetFullName());
+  m_location.Store(controlId);
   return 0;
-}
-
-void NamePageLocation_t::SaveLocation() {
-  Registry_t& settings = Registry_t::Instance();
-  for (win::RegValue_t<std::wstring>* value :
-       {&settings.addressCityName, &settings.stateEditName, &settings.countryEditName})
-    if (!value->Get().empty()) value->Store();
-}
-
-void NamePageLocation_t::ResetLocation() {
-  Registry_t& settings = Registry_t::Instance();
-  settings.addressCityName.Cache(std::wstring());
-  settings.stateEditName.Cache(std::wstring());
-  settings.countryEditName.Cache(std::wstring());
-  m_city.ClearCurrent();
-  m_state.ClearCurrent();
-  m_country.ClearCurrent();
 }
 
 }  // namespace fnd

@@ -1,11 +1,13 @@
 #pragma once
 // The part of the name pages that narrows a find to a place: the "City:",
 // "State/Province:" and "Country:" fields of the address, intersection and
-// feature pages. What the user chose lives in the find settings (shared by
+// feature pages (and, with a city field of its own, of the directory city
+// page). What the user chose lives in the find settings (shared by
 // the three pages), is confirmed against the directory each time a page
 // becomes active (a value the directory does not know is forgotten, in the
 // registry too), and is written to the registry when a page finds.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "afx/AFX_DialogTemplate.h"
+#include "fnd/FND_Registry.h"
 #include "fndw/FND_MdrFunctors.h"
 #include "fndw/FND_NameDialog.h"
 #include "mpl/MPL_MapDirectory.h"
@@ -58,22 +61,82 @@ void InitializeField(wxWindow& page, afx::DropDownEditCtrlListener_t& listener, 
   setting.Cache(std::wstring());
 }
 
+// What a field holds for its setting: the chosen name, or (where free
+// text is allowed) the text typed since.
+template <class F>
+std::wstring GetFieldText(const DropDownEditCtrl_t<F>& field) {
+  const std::wstring box = field.Get()->GetValue().ToStdWstring();
+  const afx::DropDownItem_t& current = field.GetCurrent();
+  if (current.value != -1 && (box == current.text || box == current.display)) return current.text;
+  return box;
+}
+
+// The field's setting (in memory) from what it holds; a disabled field
+// keeps the setting.
+template <class F>
+void StoreField(const DropDownEditCtrl_t<F>& field, win::RegValue_t<std::wstring>& setting) {
+  if (field.Get()->IsEnabled()) setting.Cache(field.AllowsFreeText() ? GetFieldText(field) : field.GetFullName());
+}
+
+// The "City:", "State/Province:" and "Country:" fields of a page, each kept
+// in its find setting. The city field's functor and setting are the page's
+// (the location of the address, intersection and feature pages keeps its
+// city in AddressCityName, the directory city page in FeatureCityName);
+// state and country are the same everywhere.
+template <class CityF>
+class LocationFields_t {
+ public:
+  static constexpr int kIdCity = 6291, kIdState = 6292, kIdCountry = 6293;
+  using CitySetting_t = win::RegValue_t<std::wstring> Registry_t::*;
+
+  LocationFields_t(CitySetting_t citySetting, bool freeCity) : m_citySetting(citySetting), m_city(freeCity) {}
+  // The functors installed; a directory without cities (when the page asks
+  // for them), states or countries disables the field.
+  void Initialize(wxWindow& page, afx::DropDownEditCtrlListener_t& listener, mpl::MapDirectory_t& directory,
+                  std::unique_ptr<CityF> city, bool hasCities);
+  // The page became active: every field from its setting.
+  void Load();
+  // Every field's setting from what it holds.
+  void StoreFields();
+  // The page is left: StoreFields after a first activation.
+  void StoreAll();
+  // One field's setting; false for a control that is none of the three.
+  bool Store(int controlId);
+  // Writes the settings that hold a value to the registry.
+  void Save();
+  // Empties the three settings and fields.
+  void Reset();
+
+  DropDownEditCtrl_t<CityF>& GetCity() { return m_city; }
+  DropDownEditCtrl_t<StateSearchFunctor_t>& GetState() { return m_state; }
+  DropDownEditCtrl_t<CountrySearchFunctor_t>& GetCountry() { return m_country; }
+
+ private:
+  std::array<win::RegValue_t<std::wstring>*, 3> GetSettings() const;
+
+  CitySetting_t m_citySetting;
+  DropDownEditCtrl_t<CityF> m_city;
+  DropDownEditCtrl_t<StateSearchFunctor_t> m_state{false};
+  DropDownEditCtrl_t<CountrySearchFunctor_t> m_country{false};
+  bool m_loaded = false;
+};
+
 class NamePageLocation_t : public NamePageIntf_t, public afx::DropDownEditCtrlListener_t {
  public:
   static constexpr int kIdCity = 6291, kIdState = 6292, kIdCountry = 6293;
 
-  void OnSetActive() override;
-  void OnKillActive() override;
+  void OnSetActive() override { m_location.Load(); }
+  void OnKillActive() override { m_location.StoreAll(); }
   // Writes the city, state and country that hold a value to the registry.
-  void SaveLocation();
+  void SaveLocation() { m_location.Save(); }
   // Empties the three settings and fields.
-  void ResetLocation();
+  void ResetLocation() { m_location.Reset(); }
   // The remembered value of a field becomes its chosen name.
   int OnDropDownEditChanged(int controlId) override;
 
-  DropDownEditCtrl_t<CitySearchFunctor_t>& GetCityField() { return m_city; }
-  DropDownEditCtrl_t<StateSearchFunctor_t>& GetStateField() { return m_state; }
-  DropDownEditCtrl_t<CountrySearchFunctor_t>& GetCountryField() { return m_country; }
+  DropDownEditCtrl_t<CitySearchFunctor_t>& GetCityField() { return m_location.GetCity(); }
+  DropDownEditCtrl_t<StateSearchFunctor_t>& GetStateField() { return m_location.GetState(); }
+  DropDownEditCtrl_t<CountrySearchFunctor_t>& GetCountryField() { return m_location.GetCountry(); }
 
  protected:
   NamePageLocation_t(NameDialog_t& owner, wxWindow* sheet, unsigned templateId, bool streetCities);
@@ -87,11 +150,8 @@ class NamePageLocation_t : public NamePageIntf_t, public afx::DropDownEditCtrlLi
 
  private:
   NameDialog_t& m_owner;
-  DropDownEditCtrl_t<CitySearchFunctor_t> m_city{false};
-  DropDownEditCtrl_t<StateSearchFunctor_t> m_state{false};
-  DropDownEditCtrl_t<CountrySearchFunctor_t> m_country{false};
+  LocationFields_t<CitySearchFunctor_t> m_location;
   bool m_streetCities;
-  bool m_loaded = false;
 };
 
 }  // namespace fnd

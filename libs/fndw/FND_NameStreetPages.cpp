@@ -103,18 +103,10 @@ void NameStreetPage_t::InitializeStreetPage() {
     m_postalCode = -1;
     Registry_t::Instance().postalCode.Cache(std::wstring());
   }
-  const auto click = [this](int id, auto action) {
-    Bind(wxEVT_BUTTON,
-         [this, id, action](wxCommandEvent&) {
-           // A disabled button does nothing, also as the default button.
-           if (FindWindow(id)->IsEnabled()) RunShowingSearchFailure(action);
-         },
-         id);
-  };
-  click(kIdFind, [this] { Find(); });
-  click(kIdReset, [this] { Reset(); });
-  click(kIdFirstSelect, [this] { SelectStreet(0); });
-  if (m_streetCount > 1) click(kIdSecondSelect, [this] { SelectStreet(1); });
+  BindAction(kIdFind, [this] { Find(); });
+  BindAction(kIdReset, [this] { Reset(); });
+  BindAction(kIdFirstSelect, [this] { SelectStreet(0); });
+  if (m_streetCount > 1) BindAction(kIdSecondSelect, [this] { SelectStreet(1); });
   if (GetMaps().empty()) {
     for (const int id : {kIdFind, kIdReset, kIdFirstSelect, kIdSecondSelect})
       if (wxWindow* button = FindWindow(id)) button->Disable();

@@ -105,12 +105,15 @@ ResultsListCtrl_t::ResultsListCtrl_t(wxWindow* parent, int id, bool withDistance
     : m_withDistance(withDistance), m_model(new Model_t(*this)) {
   wxPoint at = wxDefaultPosition;
   wxSize size = wxDefaultSize;
+  // The placeholder may lie on a panel of a language pack's template.
+  wxWindow* host = parent;
   if (wxWindow* placeholder = parent->FindWindow(id)) {
     at = placeholder->GetPosition();
     size = placeholder->GetSize();
+    host = placeholder->GetParent();
     placeholder->Destroy();
   }
-  Create(parent, id, at, size, (multiple ? wxDV_MULTIPLE : wxDV_SINGLE) | wxDV_ROW_LINES);
+  Create(host, id, at, size, (multiple ? wxDV_MULTIPLE : wxDV_SINGLE) | wxDV_ROW_LINES);
   AssociateModel(m_model);
   m_model->DecRef();
   AppendColumn(new wxDataViewColumn("Name", new NameRenderer_t(*this), 0, size.x > 0 ? size.x / 2 : 160));
@@ -212,7 +215,10 @@ bool ResultsListCtrl_t::Less(const Row_t& a, const Row_t& b) const {
   const auto distance = [](const Row_t& x) { return x.item.leg.IsSet() ? x.item.leg.Get().GetDistance() : 0.0; };
   const auto bearing = [](const Row_t& x) { return x.item.leg.IsSet() ? x.item.leg.Get().GetBearing() : 0.0; };
   switch (m_sortColumn) {
-    case kNameColumn: return byName(a, b);
+    case kNameColumn:
+      // Names equal both ways go by distance.
+      if (byName(a, b) || byName(b, a)) return byName(a, b);
+      return distance(a) < distance(b);
     case kDistanceColumn:
       if (distance(a) != distance(b)) return distance(a) < distance(b);
       return byName(a, b);

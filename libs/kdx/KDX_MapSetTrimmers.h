@@ -1,9 +1,8 @@
 #pragma once
 // Where a map set gets the families' search indexes and traffic files cut
-// down to the chosen maps. The program's trimmers cut a family's traffic
-// file to the chosen maps; until the index trimmer is built they copy its
-// search index whole (its size is the whole file's) and build no second
-// index.
+// down to the chosen maps. The program's trimmers cut a family's search
+// index (its size the trimmer's estimate) and traffic file to the chosen
+// maps, and build the trimmed index's second index (".MD2").
 
 #include <cstdint>
 #include <functional>

@@ -34,6 +34,13 @@ constexpr ToolCursorHotSpot_t kToolCursorHotSpots[] = {
     {kTrackEraseCursor, 3, 22},
     {kTrackPointCursor, 1, 1},
     {kTrackJoinCursor, 1, 1},
+    // The avoidances map's pointer, avoider (new road, moving the start,
+    // moving the stop) and area tool.
+    {11114, 1, 1},
+    {11116, 1, 1},
+    {11117, 1, 1},
+    {11118, 1, 1},
+    {11126, 1, 1},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "mdr/MDR_SourceBits.h"
 #include "mdr/MDR_Trimmer.h"
 #include "trf/TRF_BitBuffer.h"
 
@@ -123,35 +124,7 @@ void NumberBatch(std::vector<PendingStreet>& batch, unsigned shift) {
     if (i == 0 || batch[i].item.exact_number != batch[i - 1].item.exact_number) batch[i].item.partial |= 1;
 }
 
-// Bits of the source read in windows, never outside [offset, offset + length).
-class SourceBits {
- public:
-  SourceBits(trimmer_t& trimmer, std::uint32_t offset, std::uint32_t length)
-      : m_trimmer(trimmer), m_offset(offset), m_length(length) {}
-  std::uint32_t Read(unsigned width) {
-    std::uint32_t v = 0;
-    for (unsigned i = 0; i < width; ++i, ++m_bit) {
-      const std::uint64_t byte = m_bit / 8;
-      MDR_REQUIRE(byte < m_length);
-      if (byte < m_window_start || byte >= m_window_start + m_window.size()) {
-        m_window_start = byte;
-        m_window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kBlockFlush, m_length - byte)));
-        m_trimmer.read_source(static_cast<std::int64_t>(m_offset + byte), m_window.data(),
-                              static_cast<std::uint32_t>(m_window.size()));
-      }
-      if ((m_window[static_cast<std::size_t>(byte - m_window_start)] >> (m_bit % 8)) & 1) v |= 1u << i;
-    }
-    return v;
-  }
-  void Seek(std::uint64_t bit) { m_bit = bit; }
-
- private:
-  trimmer_t& m_trimmer;
-  std::uint64_t m_offset, m_length;
-  std::uint64_t m_bit = 0;
-  std::uint64_t m_window_start = 0;
-  std::vector<std::uint8_t> m_window;
-};
+using SourceBits = source_bits_t;
 
 }  // namespace
 
@@ -595,49 +568,7 @@ std::uint32_t trimmer_t::write_mdr6(std::uint32_t position) {
 }
 
 std::uint32_t trimmer_t::write_mdr8(std::uint32_t position) {
-  const MDB_mdr_section_type& s8 = source_section(8);
-  if (s8.length == 0) return 0;
-  const std::uint32_t g = s8.record_size;
-  const std::uint32_t m = (s8.flags >> 8) & 0xFFFF;
-  // A record size of 0 would divide by zero, a longer prefix overrun it.
-  MDR_REQUIRE(g != 0 && m <= g && m <= 251);
-  const std::size_t streets = m_kept_streets.size();
-  const unsigned w = streets < 0x100 ? 1 : streets < 0x10000 ? 2 : streets < 0x1000000 ? 3 : 4;
-  set_descriptor_record_size(m_header, 8, m + w);
-  const std::uint32_t entries = s8.length / g;
-  require_in_source(s8.offset, std::uint64_t{entries} * g);
-  if (entries == 0) return 0;
-  std::vector<std::uint8_t> entry(g), first(m), out;
-  read_source(s8.offset, entry.data(), g);
-  std::copy(entry.begin(), entry.begin() + m, first.begin());
-  const auto threshold = static_cast<std::uint32_t>(((s8.flags & 0xFF) * 1024) * 9 / 10);
-  std::uint64_t pending = 0;
-  std::size_t i = 0;
-  bool first_pending = true;
-  for (std::uint32_t k = 1; k < entries; ++k) {
-    read_source(std::int64_t{s8.offset} + std::int64_t{g} * k, entry.data(), g);
-    const std::uint32_t street = read_le(entry.data() + m, g - m);
-    const std::size_t c =
-        static_cast<std::size_t>(std::lower_bound(m_kept_streets.begin() + static_cast<std::ptrdiff_t>(i),
-                                                  m_kept_streets.end(), street) -
-                                 (m_kept_streets.begin() + static_cast<std::ptrdiff_t>(i)));
-    i += c;
-    if (i == streets) break;
-    if (pending + c <= threshold) {
-      pending += c;
-      continue;
-    }
-    if (first_pending) {
-      out.insert(out.end(), first.begin(), first.end());
-      append_le(out, 1, w);
-      first_pending = false;
-    }
-    out.insert(out.end(), entry.begin(), entry.begin() + m);
-    append_le(out, static_cast<std::uint32_t>(i + 1), w);
-    pending = 0;
-  }
-  if (!out.empty()) write_output(position, out.data(), out.size());
-  return static_cast<std::uint32_t>(out.size());
+  return write_prefix_blocks(8, m_kept_streets, position);
 }
 
 // --- address extras ---------------------------------------------------------------

@@ -89,6 +89,16 @@ void trimmer_t::release_containers() {
   m_city_table.clear();
   m_first_city_of_country.clear();
   m_first_city_of_region.clear();
+  m_kept_pois = {};
+  m_kept_pois_done = false;
+  m_type_refs = {};
+  m_kept_mdr23 = {};
+  m_kept_regions = {};
+  m_kept_mdr24 = {};
+  m_kept_countries = {};
+  m_kept_country_keys = {};
+  m_regions_of_country.clear();
+  m_region_keys = {};
 }
 
 void trimmer_t::open_output(const std::wstring& path) {
@@ -128,25 +138,52 @@ void trimmer_t::run_passes() {
   collect_map_records(m_kept_mdr20, kListMdr20, 0);
   advance(5, write_mdr5(position), true);
   advance(20, write_street_section(position, kListMdr20), true);
-  if (!m_no_regions) pending_sections({21}, position, false);
+  // i to k: the regions cut the street list by region into name groups
+  if (!m_no_regions) {
+    MDR_CHECK(select_regions(false) == MDB_OK);
+    m_group_prefix_counts.clear();
+    advance(21, write_street_section(position, kListMdr21), false);
+  } else {
+    store_section(21, position, 0);  // never the source's place
+  }
   report_progress(position);
-  pending_sections({23, 28}, position, false);
-  pending_sections({27}, position, true);
-  if (!m_no_countries) pending_sections({22}, position, false);
+  std::uint32_t first = 0, second = 0;
+  write_mdr23_mdr28(position, first, second);
+  advance(23, first, false);
+  advance(28, second, false);
+  advance(27, write_mdr27(position), true);
+  // l to o: the countries likewise
+  if (!m_no_countries) {
+    MDR_CHECK(select_countries(false) == MDB_OK);
+    m_group_prefix_counts.clear();
+    advance(22, write_street_section(position, kListMdr22), false);
+  } else {
+    store_section(22, position, 0);
+  }
   report_progress(position);
-  pending_sections({24, 29}, position, false);
-  pending_sections({25}, position, true);
-  pending_sections({26}, position, true);
-  pending_sections({11, 34}, position, true);
-  pending_sections({12}, position, true);
-  pending_sections({9, 10}, position, true);
+  write_mdr24_mdr29(position, first, second);
+  advance(24, first, false);
+  advance(29, second, false);
+  advance(25, write_mdr25(position), true);
+  advance(26, write_mdr26(position), true);
+  // p to r: points of interest, their prefix blocks and type index
+  advance(11, write_mdr11(position), false);
+  position += descriptor_length(m_header, 34);
+  report_progress(position);
+  advance(12, write_mdr12(position), true);
+  write_mdr9_mdr10(position, first, second);
+  advance(9, second, false);
+  advance(10, first, true);
   // s: the type-group index
-  pending_sections({19, 18}, position, true);
+  write_mdr18_mdr19(position, first, second);
+  advance(19, second, false);
+  advance(18, first, true);
   // t: the type tables
   constexpr std::pair<unsigned, unsigned> kTypeTables[] = {{0, 2}, {4, 3}, {2, 4}, {3, 32}, {5, 33}};
   for (const auto& [kind, section] : kTypeTables) advance(section, write_type_index(position, kind), false);
   // u: the feature extras
-  pending_sections({39, 40}, position, true);
+  position += write_mdr39_mdr40(position);
+  report_progress(position);
   // v: the whole copies store their own descriptors
   position += copy_mdr30(position);
   position += copy_mdr31(position);

@@ -6,8 +6,7 @@
 // written beside the output path and renamed over it when whole.
 //
 // Every section pass is an operation of the trimmer and shares its work
-// containers; the passes not built yet store their sections at the running
-// position with length 0.
+// containers.
 
 #include <array>
 #include <cstdint>
@@ -228,6 +227,37 @@ class trimmer_t {
   bool no_prefix_tables() const { return m_no_prefix_tables; }
   std::uint8_t string_offset_width() const { return m_string_offset_width; }
 
+  // --- points of interest, their prefix blocks and type indexes, the
+  // feature extras, regions and countries; each returns the bytes it wrote.
+  // The prefix blocks over a kept list (MDR8 over streets, MDR12 over
+  // points of interest).
+  std::uint32_t write_prefix_blocks(unsigned section, const std::vector<std::uint32_t>& kept,
+                                    std::uint32_t position);
+  // MDR11, then MDR34 behind it (stored here, not counted).
+  std::uint32_t write_mdr11(std::uint32_t position);
+  std::uint32_t write_mdr12(std::uint32_t position);
+  std::uint32_t new_city_number(std::uint32_t old_city) const;
+  // MDR9 at the position, MDR10 behind it.
+  void write_mdr9_mdr10(std::uint32_t position, std::uint32_t& mdr10_bytes, std::uint32_t& mdr9_bytes);
+  // MDR19 at the position, MDR18 behind it.
+  void write_mdr18_mdr19(std::uint32_t position, std::uint32_t& mdr18_bytes, std::uint32_t& mdr19_bytes);
+  // MDR39 and MDR40 with their descriptors; both sections' bytes.
+  std::uint32_t write_mdr39_mdr40(std::uint32_t position);
+  // 0 or the engine's status.
+  int select_regions(bool version2);
+  int select_countries(bool version2);
+  void write_mdr23_mdr28(std::uint32_t position, std::uint32_t& mdr23_bytes, std::uint32_t& mdr28_bytes);
+  void write_mdr24_mdr29(std::uint32_t position, std::uint32_t& mdr24_bytes, std::uint32_t& mdr29_bytes);
+  std::uint32_t write_mdr27(std::uint32_t position);
+  std::uint32_t write_mdr25(std::uint32_t position);
+  std::uint32_t write_mdr26(std::uint32_t position);
+  // The kept MDR11 records, collected on first use.
+  const std::vector<std::uint32_t>& kept_pois();
+  std::vector<std::uint32_t>& kept_mdr23() { return m_kept_mdr23; }
+  std::vector<std::uint32_t>& kept_regions() { return m_kept_regions; }
+  std::vector<std::uint32_t>& kept_mdr24() { return m_kept_mdr24; }
+  std::vector<std::uint32_t>& kept_countries() { return m_kept_countries; }
+
  private:
   friend struct trimmer_probe_t;  // tests look at the work containers
 
@@ -289,6 +319,18 @@ class trimmer_t {
   std::map<std::uint32_t, std::uint32_t> m_city_table;
   std::map<std::uint32_t, std::uint32_t> m_first_city_of_country;
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> m_first_city_of_region;
+  // The point-of-interest, type, region and country passes.
+  using region_key_t = std::pair<std::uint32_t, std::uint32_t>;
+  region_key_t region_key(std::uint32_t sorted_region);
+  std::uint32_t country_key(std::uint32_t sorted_country);
+  std::vector<std::uint32_t> m_kept_pois;
+  bool m_kept_pois_done = false;
+  std::uint32_t m_poi_records = 0;  // MDR11 records written, linked ones too
+  std::vector<std::pair<std::uint16_t, std::uint32_t>> m_type_refs;
+  std::vector<std::uint32_t> m_kept_mdr23, m_kept_regions, m_kept_mdr24, m_kept_countries;
+  std::vector<std::uint32_t> m_kept_country_keys;
+  std::multimap<std::uint32_t, std::uint32_t> m_regions_of_country;
+  std::vector<region_key_t> m_region_keys;
 };
 
 }  // namespace mdr

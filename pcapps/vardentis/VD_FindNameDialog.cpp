@@ -3,6 +3,7 @@
 #include <wx/button.h>
 
 #include "VD_MapWindow.h"
+#include "VD_PreferencesPropertySheet.h"
 #include "VD_WaypointDialog.h"
 #include "afx/AFX_Dialog.h"
 #include "glo/GLO_Exception.h"
@@ -19,9 +20,11 @@ vdb::WaypointId_t CopyAsNewUserWaypoint(vdb::Database_t& database, const vdb::Wa
   return copy;
 }
 
-FindNameDialog_t::FindNameDialog_t(MapWindow_t& window, const std::wstring& okText, const std::wstring& caption,
-                                   int mode)
-    : fnd::NameDialog_t(window, window.GetDatabase(), okText, caption), m_mapWindow(window), m_mode(mode) {}
+FindNameDialog_t::FindNameDialog_t(MapWindow_t& window, const glo::Optional_t<geo::Position_t>& position,
+                                   const std::wstring& okText, const std::wstring& caption, int mode)
+    : fnd::NameDialog_t(window, window.GetDatabase(), position, okText, caption), m_mapWindow(window), m_mode(mode) {}
+
+FindNameDialog_t::~FindNameDialog_t() = default;
 
 const fnd::ResultIntf_t* FindNameDialog_t::GetChosenResult() const {
   const int selected = GetSelectedIndex();
@@ -52,6 +55,22 @@ void FindNameDialog_t::MakeWaypoint() {
     return result.IsWaypoint() ? CopyAsNewUserWaypoint(database, key) : key;
   });
   if (dialog.DoModal() == wxID_OK) RememberResult(result);
+}
+
+
+void FindNameDialog_t::OnPreferences() {
+  PreferencesPropertySheet_t::ShowFindPage(this);
+  fnd::NameDialog_t::OnPreferences();
+}
+
+fnd::PropertiesIntf_t* FindNameDialog_t::GetPropertiesProvider() {
+  if (!m_properties) {
+    fnd::PropertiesListenerIntf_t* listener = GetWaypointPage();
+    m_properties = std::make_unique<FindWaypointProperties_t>(listener != nullptr ? *listener : m_noListener,
+                                                              m_mapWindow.GetDatabase(), m_mapWindow, m_mode);
+  }
+  glo::Assert(m_properties != nullptr, "GLO_AutoPtr", 138);
+  return m_properties.get();
 }
 
 }  // namespace vd

@@ -12,12 +12,6 @@
 
 namespace vd {
 
-namespace {
-
-constexpr unsigned kFindPreferencesPage = 6204;
-
-}  // namespace
-
 FindNearestDialog_t::FindNearestDialog_t(MapWindow_t& window, const geo::Position_t& centre,
                                          const std::wstring& okText, const std::wstring& caption, int mode)
     : fnd::NearestDialog_t(window, window.GetDatabase(), centre, okText, caption), m_mapWindow(window), m_mode(mode) {
@@ -57,10 +51,7 @@ bool FindNearestDialog_t::CreateWaypoint(const fnd::ResultIntf_t& result) {
 }
 
 void FindNearestDialog_t::OnPreferences() {
-  {
-    PreferencesPropertySheet_t sheet(this, kFindPreferencesPage);
-    sheet.DoModal();
-  }
+  PreferencesPropertySheet_t::ShowFindPage(this);
   fnd::NearestDialog_t::OnPreferences();
 }
 

@@ -7,12 +7,6 @@
 
 namespace vd {
 
-namespace {
-
-constexpr unsigned kFindPreferencesTemplate = 6204;
-
-}  // namespace
-
 FindRecentDialog_t::FindRecentDialog_t(MapWindow_t& window, const std::wstring& okText, const std::wstring& caption,
                                        unsigned mode)
     : fnd::RecentDialog_t(window, {}, okText, caption), m_mapWindow(window), m_mode(mode) {}
@@ -23,10 +17,7 @@ void FindRecentDialog_t::OnInitDialog() {
 }
 
 void FindRecentDialog_t::OnPreferences() {
-  {
-    PreferencesPropertySheet_t sheet(this, kFindPreferencesTemplate);
-    sheet.DoModal();
-  }
+  PreferencesPropertySheet_t::ShowFindPage(this);
   fnd::RecentDialog_t::OnPreferences();
 }
 

@@ -5,6 +5,7 @@
 #include "VD_MainFrame.h"
 #include "VD_PreferencePages.h"
 #include "VD_StatusTexts.h"
+#include "artw/ART_PreferencesPage.h"
 #include "geo/GEO_Settings.h"
 #include "geow/GEOW_PositionPreferencesPage.h"
 #include "glo/GLO_Exception.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr unsigned kTextPreferences = 8988;
 constexpr unsigned kFindTemplate = 6204;
-constexpr unsigned kRoutingTemplate = 11103;
+constexpr unsigned kRoutingTemplate = art::PreferencesPage_t::kTemplateId;
 
 // Kept for the run, never stored.
 int g_rememberedPreferencesPage = 0;
@@ -83,7 +84,10 @@ void PreferencesPropertySheet_t::AddPages(DisplayPreferencesPage_t* display) {
   // The page is made only when it is shown: a window on the book that is
   // not one of its pages would still be laid out by it.
   Application_t* app = GetApplication();
-  if (app != nullptr && app->SupportsRouting()) AddPage(new EmptyPreferencesPage_t(book, kRoutingTemplate), "Routing");
+  if (app != nullptr && app->SupportsRouting()) {
+    MainFrame_t* frame = app->GetMainWnd();
+    AddPage(new art::PreferencesPage_t(book, frame != nullptr ? &frame->GetMapWindow() : nullptr), "Routing");
+  }
   // A remembered page beyond the pages (none stays for a shorter sheet).
   if (GetStartPage() >= static_cast<int>(GetBook().GetPageCount())) SetStartPage(0);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
@@ -126,5 +130,10 @@ void PreferencesPropertySheet_t::OnPagesApplied() {
 
 int PreferencesPropertySheet_t::GetRememberedPage() { return g_rememberedPreferencesPage; }
 void PreferencesPropertySheet_t::SetRememberedPage(int index) { g_rememberedPreferencesPage = index; }
+
+void PreferencesPropertySheet_t::ShowFindPage(wxWindow* parent) {
+  PreferencesPropertySheet_t sheet(parent, kFindTemplate);
+  sheet.DoModal();
+}
 
 }  // namespace vd

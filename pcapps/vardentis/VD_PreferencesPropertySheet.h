@@ -32,6 +32,10 @@ class PreferencesPropertySheet_t : public afx::PropertySheet_t {
                              DisplayPreferencesPage_t::FontChooser_t chooseFont);
   ~PreferencesPropertySheet_t() override;
 
+  // The find dialogs' Preferences...: the sheet on its "Find" page, modal.
+  static constexpr unsigned kFindTemplate = 6204;
+  static void ShowFindPage(wxWindow* parent);
+
   DisplayPreferencesPage_t& GetDisplayPage() { return *m_display; }
 
   // The page index Edit, Preferences opens on; kept for the run only.

@@ -238,7 +238,7 @@ void RouteStopsPage_t::OnInsertWaypoint() {
 void RouteStopsPage_t::OnFindPlace() {
   if (!IsCommandEnabled(kFindPlace)) return;
   MapWindow_t& window = GetMainFrame().GetMapWindow();
-  FindNameDialog_t find(window, win::ResourceString_t(9094, kStopsPageSource, __LINE__).Get(),
+  FindNameDialog_t find(window, {}, win::ResourceString_t(9094, kStopsPageSource, __LINE__).Get(),
                         win::ResourceString_t(kFindPlace, kStopsPageSource, __LINE__).Get(), 1);
   if (find.DoModal() != wxID_OK || find.GetChosenResult() == nullptr) return;
   RouteStops_t::Keys_t keys;

@@ -303,6 +303,15 @@ Mdr MdrFeatureFamily(const std::vector<MdrFeatureSpec>& features) {
   return m;
 }
 
+Mdr MdrFeatureFamilyOnObjects(const std::vector<MdrFeatureSpec>& features, const std::vector<MdrObjectRef>& objects) {
+  Mdr m = MdrFeatureFamily(features);
+  for (std::size_t i = 0; i < m.features.size() && i < objects.size(); ++i) {
+    m.features[i].subdivision = objects[i].subdivision;
+    m.features[i].index = objects[i].index;
+  }
+  return m;
+}
+
 namespace {
 
 // The number of sub-tables in section 17 as written so far.

@@ -437,6 +437,15 @@ inline constexpr std::uint16_t kMdrFeatureCityPlaces[] = {1, 1, 2, 0x4001};
 // 19), each with its run marks; a prefix index of one-byte prefixes
 // (section 12); and the place tables above.
 Mdr MdrFeatureFamily(const std::vector<MdrFeatureSpec>& features);
+// An object of a map as its ids count them: the subdivision (from 1) and
+// the object's number in it (from 1).
+struct MdrObjectRef {
+  std::uint32_t subdivision = 1, index = 1;
+};
+// The family of MdrFeatureFamily whose feature i is the object objects[i]
+// of its map, so that a found feature can be read from a map written
+// beside the directory (MdrFeatureFamily's own references name no object).
+Mdr MdrFeatureFamilyOnObjects(const std::vector<MdrFeatureSpec>& features, const std::vector<MdrObjectRef>& objects);
 // `count` features of names of 1 to `longest` letters A to E (sorted), types
 // 2, 3, 9 and 14, subtypes 0 to 4, some with languages 1 to 3 and their
 // flag bits, and every kind of place.

@@ -2,14 +2,16 @@
 // splash picture (resource 111), the link cursor (resource 7714) and the
 // link bar's open-link icons (resources 4135 and 4136, disabled), the tool
 // bars' button strips (the main window's, the route dialog's via-point
-// page's and the elevation profile's) and the list pane's show/hide icons,
+// page's, the elevation profile's and the avoidances dialog's) and the list pane's show/hide icons,
 // and the map's user-data icons (resources 26546 to 26552, in user-data/),
 // the map tools' cursors (resources 26000 to 26003, in map-cursors/) and the
 // profile plot's marker cursor (resource 9266, in plot-cursors/), and the
 // waypoint dialog's category state images (resource 9256), and the celestial
 // pictures (resources 10303, 10345, 10348, 10349 and 10350, in celestial/),
 // and the updater Pellworthy's wizard banner (resource 105) and icon
-// (resource 106, in pellworthy/). They are plain vector drawings made here,
+// (resource 106, in pellworthy/), and the avoidances' hatch (resource 11186,
+// in avoidances/) and the avoidances map's cursors (11114 to 11126, in
+// map-cursors/). They are plain vector drawings made here,
 // so the program carries no picture taken from anywhere else. Run it after
 // changing a drawing and commit the files:
 //
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -340,6 +343,10 @@ unsigned SamePictureAs(unsigned command) {
     case 9245: return 9197;   // Find and Insert Place
     case 9246: return 32869;  // Find and Insert Nearest Place
     case 9247: return 32870;  // Insert Recently Found Place
+    // The avoidances dialog's delete and zoom buttons.
+    case 11119: return 9190;
+    case 11120: return 9183;
+    case 11121: return 9184;
     default: return command;
   }
 }
@@ -565,6 +572,46 @@ void DrawButton(cairo_t* cr, unsigned original) {
       cairo_arc(cr, 9.5, 8.5, 4.5, 0, 2 * 3.141592653589793);
       cairo_fill_preserve(cr);
       Ink(cr);
+      cairo_stroke(cr);
+      break;
+    case 11106:  // Add Road Avoidance: a road with its avoided stretch
+    case 11107:  // Change Avoidance Start
+    case 11108:  // Change Avoidance Stop
+      Rgb(cr, 150, 150, 150);
+      cairo_set_line_width(cr, 3);
+      Segment(cr, 1, 13, 18, 6);
+      cairo_stroke(cr);
+      Rgb(cr, 220, 30, 30);
+      cairo_set_line_width(cr, 3);
+      Segment(cr, 5, 11.35, 14, 7.65);
+      cairo_stroke(cr);
+      if (command != 11106) {
+        const double x = command == 11107 ? 5 : 14, y = command == 11107 ? 11.35 : 7.65;
+        Ink(cr);
+        cairo_set_line_width(cr, 1.2);
+        Segment(cr, x, y, x, y - 7);
+        cairo_stroke(cr);
+        Accent(cr);
+        Polygon(cr, {{x + 0.5, y - 7}, {x + 5, y - 5.5}, {x + 0.5, y - 4}});
+        cairo_fill(cr);
+      }
+      break;
+    case 11113: {  // Add Area Avoidance: a red dashed box
+      const double dash[] = {2, 1.5};
+      cairo_set_dash(cr, dash, 2, 0);
+      Rgb(cr, 220, 30, 30);
+      cairo_set_line_width(cr, 1.5);
+      cairo_rectangle(cr, 3.5, 4.5, 12, 10);
+      cairo_stroke(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      break;
+    }
+    case 11109:  // Avoidance Properties: a page with a name line
+      Page(cr, 4.5, 2.5);
+      Ink(cr);
+      cairo_set_line_width(cr, 1);
+      Segment(cr, 7, 8.5, 12, 8.5);
+      Segment(cr, 7, 11.5, 12, 11.5);
       cairo_stroke(cr);
       break;
     case 9242:  // Move Up (18 wide)
@@ -1002,6 +1049,21 @@ void DrawTrackJoinCursor(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// Each cursor as a 32 x 32 picture "cursor-<id>.png" in the folder.
+template <std::size_t N>
+bool WriteCursors(const std::string& folder, const std::pair<int, void (*)(cairo_t*)> (&cursors)[N]) {
+  bool ok = true;
+  for (const auto& [id, draw] : cursors) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+    cairo_t* cr = cairo_create(surface);
+    draw(cr);
+    cairo_destroy(cr);
+    ok = Write(surface, folder + "/cursor-" + std::to_string(id) + ".png") && ok;
+    cairo_surface_destroy(surface);
+  }
+  return ok;
+}
+
 bool WriteMapCursors(const std::string& folder) {
   const std::pair<int, void (*)(cairo_t*)> cursors[] = {
       {26000, DrawZoomCursor},
@@ -1020,16 +1082,7 @@ bool WriteMapCursors(const std::string& folder) {
       {9388, DrawTrackPointCursor},
       {9389, DrawTrackJoinCursor},
   };
-  bool ok = true;
-  for (const auto& [id, draw] : cursors) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    ok = Write(surface, folder + "/cursor-" + std::to_string(id) + ".png") && ok;
-    cairo_surface_destroy(surface);
-  }
-  return ok;
+  return WriteCursors(folder, cursors);
 }
 
 // ---- The profile plot's marker cursor (resource 9266, in plot-cursors/) ----
@@ -1235,6 +1288,95 @@ bool WritePellworthyPictures(const std::string& folder) {
   return ok;
 }
 
+// ---- The avoidances: the hatch (11186, in avoidances/) and the avoidances map's cursors (in map-cursors/) ----
+// The hatch is a 128 x 128 tile of thin diagonal stripes, red with a black
+// line every 8 pixels, opaque everywhere so that a road drawn with it shows
+// red or black on every pixel; the stripes run through the tile's edges so
+// that it repeats without seams. The cursors are 32 x 32 arrows with the hot
+// spot (1, 1): the pointer (11114) plain, the avoider (11116) with a hatched
+// road, moving the start (11117) or the stop (11118) with a green or a red
+// end on it, the area tool (11126) with a hatched box.
+
+bool WriteAvoidanceHatch(const std::string& path) {
+  constexpr int kSize = 128, kPeriod = 8;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < kSize; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < kSize; ++x) row[x] = (x + y) % kPeriod < 2 ? 0xFF000000u : 0xFFE00000u;
+  }
+  cairo_surface_mark_dirty(surface);
+  const bool ok = Write(surface, path);
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+void HatchStroke(cairo_t* cr, double width) {
+  cairo_set_line_width(cr, width);
+  Rgb(cr, 224, 0, 0);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, 1.0);
+  Rgb(cr, 0, 0, 0);
+  static const double dashes[] = {1.0, 2.0};
+  cairo_set_dash(cr, dashes, 2, 0.0);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0.0);
+}
+
+void DrawAvoidedRoad(cairo_t* cr) {
+  Segment(cr, 13, 28, 29, 16);
+  HatchStroke(cr, 4.0);
+}
+
+void DrawAvoidedEnd(cairo_t* cr, double x, double y, int r, int g, int b) {
+  cairo_arc(cr, x, y, 3.0, 0, 2 * kPi);
+  Rgb(cr, r, g, b);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1.0);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+}
+
+void DrawAvoidancesPointerCursor(cairo_t* cr) { DrawArrow(cr); }
+
+void DrawAvoiderCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  DrawAvoidedRoad(cr);
+}
+
+void DrawAvoiderStartCursor(cairo_t* cr) {
+  DrawAvoiderCursor(cr);
+  DrawAvoidedEnd(cr, 13, 28, 0, 180, 0);
+}
+
+void DrawAvoiderStopCursor(cairo_t* cr) {
+  DrawAvoiderCursor(cr);
+  DrawAvoidedEnd(cr, 29, 16, 220, 0, 0);
+}
+
+void DrawAreaAvoidanceCursor(cairo_t* cr) {
+  DrawArrow(cr);
+  Polygon(cr, {{15, 15}, {29, 15}, {29, 29}, {15, 29}});
+  Rgb(cr, 224, 0, 0);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1.0);
+  Rgb(cr, 0, 0, 0);
+  cairo_stroke(cr);
+  for (int i = 0; i < 28; i += 4) Segment(cr, 15 + std::max(0, i - 14), 15 + std::min(i, 14), 15 + std::min(i, 14), 15 + std::max(0, i - 14));
+  cairo_stroke(cr);
+}
+
+bool WriteAvoidancePictures(const std::string& out) {
+  bool ok = WriteAvoidanceHatch(out + "/avoidances/hatch-11186.png");
+  const std::pair<int, void (*)(cairo_t*)> cursors[] = {
+      {11114, DrawAvoidancesPointerCursor}, {11116, DrawAvoiderCursor}, {11117, DrawAvoiderStartCursor},
+      {11118, DrawAvoiderStopCursor},       {11126, DrawAreaAvoidanceCursor},
+  };
+  return WriteCursors(out + "/map-cursors", cursors) && ok;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: artgen <output folder>\n");
@@ -1291,6 +1433,8 @@ int main(int argc, char** argv) {
   ok = WriteToolBar(out + "/toolbar-8737.png", {9242, 9243}, 18, 19) && ok;
   // The elevation profile's tools.
   ok = WriteToolBar(out + "/toolbar-9262.png", {9263, 9264, 9295, 9296, 9297}) && ok;
+  // The Manage Route Avoidances dialog's tools.
+  ok = WriteToolBar(out + "/toolbar-11104.png", {11106, 11107, 11108, 11113, 11109, 11119, 11120, 11121}) && ok;
   ok = WriteChevron(out + "/icon-198.png", false) && ok;
   ok = WriteChevron(out + "/icon-199.png", true) && ok;
 
@@ -1308,5 +1452,6 @@ int main(int argc, char** argv) {
   ok = WriteCategoryStates(out + "/checks-9256.png") && ok;
   ok = WriteCelestialPictures(out + "/celestial") && ok;
   ok = WritePellworthyPictures(out + "/pellworthy") && ok;
+  ok = WriteAvoidancePictures(out) && ok;
   return ok ? 0 : 1;
 }

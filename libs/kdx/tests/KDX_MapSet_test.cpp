@@ -34,6 +34,11 @@
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitImage.h"
+#include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitMdrSets.h"
+#include "mpl/MDB_pub_mdr.h"
+#include "mpl/MPL_MemoryFiles.h"
+#include "mpl/MPL_OpenMapsDatabase.h"
 #include "mapkit/MapKitTraffic.h"
 #include "mpl/MDB_pub_trf.h"
 #include "mpl/MPL_FileMedia.h"
@@ -136,6 +141,10 @@ struct FamilyFiles_t {
   std::optional<mapkit::Traffic> trafficData;
   bool typeFile = false;
   bool mapIndex = true;
+  // The search index's maps (default every map of the tiles) and whether
+  // its cities have streets.
+  std::optional<std::vector<std::uint32_t>> indexMapIds;
+  bool cityStreets = false;
 };
 
 struct Product_t {
@@ -153,6 +162,9 @@ struct Product_t {
 };
 
 constexpr std::uint32_t kAreaId = 900;
+
+// The sort table beside a family's search index.
+std::string SortTable() { return mapkit::MdrFoldingSortFile(1, 1, {}); }
 
 class MapSetTest : public ::testing::Test {
  protected:
@@ -212,8 +224,14 @@ class MapSetTest : public ::testing::Test {
       if (f.searchIndex) {
         mapkit::Image image;
         mapkit::ImagePartition partition;
-        partition.files.push_back({f.indexName + ".MDR", "search index of family " + std::to_string(file.family.id)});
-        if (!f.sortTableName.empty()) partition.files.push_back({f.sortTableName + ".SRT", "sort table"});
+        // A search index over every map of the product's tiles.
+        std::vector<std::uint32_t> mapIds;
+        for (const Tile_t& tile : p.tiles) mapIds.insert(mapIds.end(), tile.mapIds.begin(), tile.mapIds.end());
+        std::sort(mapIds.begin(), mapIds.end());
+        if (f.indexMapIds) mapIds = *f.indexMapIds;
+        partition.files.push_back(
+            {f.indexName + ".MDR", mapkit::WriteMdr(mapkit::MdrTileIndex(mapIds, f.cityStreets))});
+        if (!f.sortTableName.empty()) partition.files.push_back({f.sortTableName + ".SRT", SortTable()});
         image.partitions.push_back(partition);
         const fs::path path = folder / "family.mdr.img";
         vdtest::WriteFileBytes(path, mapkit::ImageBytes(image));
@@ -483,7 +501,7 @@ TEST_F(MapSetTest, TheBuildersWalkTheFamiliesInOrderWithOneFileOfEachForBothTile
   EXPECT_EQ(index, (std::vector<std::wstring>{folder + L"00000012.MDR", folder + L"00000012.SRT",
                                               folder + L"00000012.MD2"}));
   EXPECT_FALSE(fs::exists(Utf8Text(folder) + "stale.MDR"));
-  EXPECT_EQ(vdtest::ReadFileBytes(Utf8Text(folder) + "00000012.SRT"), "sort table");
+  EXPECT_EQ(vdtest::ReadFileBytes(Utf8Text(folder) + "00000012.SRT"), SortTable());
   EXPECT_EQ(progress.GetTotal(), 100u);
   EXPECT_EQ(progress.GetPosition(), 50u);
   ASSERT_EQ(trimmers.calls.size(), 2u);
@@ -623,6 +641,82 @@ TEST_F(MapSetTest, ACancelWhileTrimmingEndsTheBuildAndOneWhileGroupingEndsTheThr
   EXPECT_THROW(kdx::BuildTypeFileList(cancel, db), glo::ExitThread_t);
 }
 
+// The engine's directory context over a written index file and its sort
+// table, closed on destruction.
+struct WrittenIndex_t {
+  explicit WrittenIndex_t(const std::wstring& folder) {
+    MDB_mdr_ctx_clear(&ctx);
+    files.Put("00000012.MDR", vdtest::ReadFileBytes(Utf8Text(folder) + "00000012.MDR"));
+    files.Put("00000012.SRT", vdtest::ReadFileBytes(Utf8Text(folder) + "00000012.SRT"));
+    status = MDB_mdr_open(&ctx, "00000012", "00000012", files.GetPlatform());
+  }
+  ~WrittenIndex_t() { MDB_mdr_close(&ctx); }
+  mpl::MemoryFiles_t files;
+  MDB_mdr_ctx ctx;
+  int status = 1;
+};
+
+TEST_F(MapSetTest, TheSearchIndexIsTrimmedToTheSelectedTilesWithItsSortTableAndSecondIndex) {
+  Product_t p = TwoTileProduct();
+  p.family.searchIndex = true;
+  Install({p});
+  Select(db, p, {1002});
+  thr::Progress_t progress;
+  const std::wstring folder = kdx::GetIndexBuilderFolder();
+  const std::vector<std::wstring> index = kdx::BuildIndexFiles(progress, cancel, db);
+  EXPECT_EQ(index, (std::vector<std::wstring>{folder + L"00000012.MDR", folder + L"00000012.SRT",
+                                              folder + L"00000012.MD2"}));
+  WrittenIndex_t written(folder);
+  ASSERT_EQ(written.status, MDB_OK);
+  // Tile 1002 holds map 1002: its records alone, renumbered.
+  std::uint32_t id = 0;
+  ASSERT_EQ(written.ctx.sections[1].count, 1u);
+  ASSERT_EQ(MDB_mdr_get_map_id(&written.ctx, 1, &id), MDB_OK);
+  EXPECT_EQ(id, 1002u);
+  EXPECT_EQ(written.ctx.sections[7].count, 1u);
+  EXPECT_EQ(written.ctx.sections[5].count, 1u);
+  EXPECT_EQ(written.ctx.sections[11].count, 1u);
+  MDB_mdr_feature_type poi{};
+  ASSERT_EQ(MDB_mdr_read_feature(&written.ctx, &poi, 1, false), MDB_OK);
+  EXPECT_EQ(poi.label, 0x302u);
+  const std::string second = vdtest::ReadFileBytes(Utf8Text(folder) + "00000012.MD2");
+  ASSERT_GE(second.size(), 236u + 4u);
+  EXPECT_EQ(second.substr(236, 4), std::string("\xEA\x03\0\0", 4));
+  // The estimate is the trimmer's, not the whole file's.
+  std::vector<std::uint32_t> sizes;
+  const tdb::Family_t& family = kdx::FamilyOf(kFamily, __FILE__, __LINE__);
+  const mpl::MapsDatabase_t maps = mpl::OpenSearchIndexDatabase(family, cancel);
+  EXPECT_GE(kdx::GetMapSetTrimmers().ComputeIndexSize(family, maps, L"TOPOIDX", {1002}), 814u);
+}
+
+TEST_F(MapSetTest, ATrimmerFailureEndsTheBuildWithItsPlaceAndASecondIndexFailureLeavesOnlyItOut) {
+  Product_t p = TwoTileProduct();
+  p.family.searchIndex = true;
+  p.family.indexMapIds = std::vector<std::uint32_t>{1001};  // map 1002 is not in the index
+  Install({p});
+  Select(db, p, {1002});
+  thr::Progress_t progress;
+  try {
+    kdx::BuildIndexFiles(progress, cancel, db);
+    ADD_FAILURE() << "no exception";
+  } catch (const glo::Exception_t& e) {
+    EXPECT_EQ(e.GetSourceFile().substr(0, 4), "MDR_");
+    EXPECT_NE(e.GetLine(), 0u);
+  }
+  tdb::ProductDir_t::ResetInstance();
+
+  // The trimmed cities' street names come from the tiles' labels, which
+  // these tiles do not have: the second index cannot be built.
+  Product_t q = TwoTileProduct();
+  q.family.searchIndex = true;
+  q.family.cityStreets = true;
+  Install({q});
+  const std::wstring folder = kdx::GetIndexBuilderFolder();
+  EXPECT_EQ(kdx::BuildIndexFiles(progress, cancel, db),
+            (std::vector<std::wstring>{folder + L"00000012.MDR", folder + L"00000012.SRT"}));
+  EXPECT_FALSE(fs::exists(Utf8Text(folder) + "00000012.MD2"));
+}
+
 // ---- The map builder and the image -----------------------------------------
 
 // A container over a fresh file of the folder.
@@ -667,7 +761,8 @@ TEST_F(MapSetTest, TheImageHoldsEveryTileFileTheDirectoryAndTheFamiliesFilesUppe
   EXPECT_EQ(listing[0].substr(0, 10 + 32), "partition " + Hex(Utf8Text(setName.substr(0, 16))));
   std::set<std::string> files;
   for (std::size_t i = 1; i < listing.size(); ++i) files.insert(listing[i].substr(5, listing[i].find(' ', 5) - 5));
-  std::set<std::string> expected{"VARDENTI.VDT", "00000012.MDR", "00000012.SRT", "00000012.TRF", "FAMILY12TYPES.TYP"};
+  std::set<std::string> expected{"VARDENTI.VDT", "00000012.MDR", "00000012.SRT", "00000012.MD2", "00000012.TRF",
+                                 "FAMILY12TYPES.TYP"};
   for (const Tile_t& tile : p.tiles)
     for (const mapkit::ImageFile& f : tile.Files()) expected.insert(f.name);
   EXPECT_EQ(files, expected);

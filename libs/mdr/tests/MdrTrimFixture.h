@@ -114,8 +114,15 @@ inline mapkit::Mdr ListFamily(std::size_t maps, std::uint16_t recordSize = 12) {
     mapkit::MdrFeature f;
     f.map = n;
     m.features.push_back(f);
-    for (int i = 0; i < 2; ++i) m.byCountry.full.push_back({n, 0x10 * n});
+    m.featuresByType.push_back({0, n});
   }
+  // MDR22 record j lies in map (j - 1) mod maps + 1, as its lists say.
+  // One type group over the points of interest.
+  m.groups = {{2, 1}};
+  // With the street names of MDR7 record j.
+  m.byCountry.flags = 1;
+  for (std::size_t j = 0; j < 2 * maps; ++j)
+    m.byCountry.full.push_back({m.streets[j].map, 0x10 * m.streets[j].map, m.streets[j].string});
   return m;
 }
 

@@ -85,11 +85,50 @@ struct Previous {
   bool against = false;
   std::uint8_t kind = 0;  // manoeuvre kind of the step before
   std::uint8_t road_class = 0, speed_class = 0, road_kind = 0;
+  bool flag5 = false, flag8 = false;
   std::uint8_t angle = 0;
   std::uint32_t length = 0;
   bool single_leaving = false;
   bool junction = false;  // the previous junction record is valid
 };
+
+// A road's attributes as the manoeuvres read them.
+struct RoadFacts {
+  std::uint8_t road_class = 0, speed_class = 0, kind = 0;
+  bool flag5 = false, flag7 = false, flag8 = false;
+};
+
+// The road kind of a line type: ramps (8, 9), roundabouts (12), ferries (27).
+std::uint8_t KindOfLineType(std::uint16_t type) {
+  if (type == 8 || type == 9) return MDB_ROAD_KIND_RAMP;
+  if (type == 12) return MDB_ROAD_KIND_ROUNDABOUT;
+  if (type == 27) return MDB_ROAD_KIND_FERRY;
+  return 0;
+}
+
+// Reads road `road` of the current map's road records; false when the map
+// is known by its routing network alone or the road cannot be read (the
+// caller keeps what the arcs say). A pedestrian walks a roundabout as an
+// ordinary road.
+bool ReadRoadFacts(MDB_route_assembly_scratch* s, std::int64_t road, bool pedestrian, RoadFacts* out) {
+  if (!s->map_open || !s->current || road < 0) return false;
+  MDB_ulnk_hdr_type rec{};
+  MDB_road_attr_type attr{};
+  if (MDB_route_net_road(static_cast<std::int32_t>(road), &rec, s->current, &attr) != MDB_OK) return false;
+  std::uint16_t type = 0;
+  const std::uint8_t saved = s->current->search.current_level;
+  s->current->search.current_level = s->current->tre.lowest_level;
+  const bool typed = MDB_road_first_line_type(s->current, &rec, &type) == MDB_OK;
+  s->current->search.current_level = saved;
+  out->road_class = attr.road_class;
+  out->speed_class = attr.speed;
+  out->kind = typed ? KindOfLineType(type) : 0;
+  if (pedestrian && out->kind == MDB_ROAD_KIND_ROUNDABOUT) out->kind = 0;
+  out->flag5 = attr.k5 != 0;
+  out->flag7 = attr.k7 != 0;
+  out->flag8 = attr.k8 != 0;
+  return true;
+}
 
 void ClearSteps(MDB_route_result* r) {
   for (std::uint32_t i = 0; i < r->step_count; ++i) {
@@ -582,6 +621,9 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
 
   int status = MDB_OK;
   Previous prev;
+  RoadFacts facts;
+  std::int64_t facts_road = -1;
+  std::uint32_t facts_map = 0;
   Crossings x{r->crossings, r->crossings ? r->crossing_count : 0u, 0, 0, 0};
   MDB_route_jv_state jv{};
   jv.map_id = -1;
@@ -596,6 +638,13 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       else status = MDB_FAIL;
     }
     prev.road = start->road;
+    RoadFacts f;
+    if (!status && ReadRoadFacts(s, start->road, pedestrian, &f)) {
+      prev.road_class = f.road_class;
+      prev.road_kind = f.kind;
+      prev.flag5 = f.flag5;
+      prev.flag8 = f.flag8;
+    }
     if (!status && goal->road >= 0) Put24(r->steps[r->step_count - 1].road, static_cast<std::uint32_t>(goal->road) & kNone24);
   }
   if (!status) status = SplitIslands(r, limit);
@@ -652,6 +701,15 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         }
       }
     }
+    // The road the step leaves by, from its road record (read again only
+    // when the road or the map changes).
+    if (road >= 0 && (road != facts_road || step.map_id != facts_map)) {
+      facts = RoadFacts{};
+      ReadRoadFacts(s, road, pedestrian, &facts);
+      facts_road = road;
+      facts_map = step.map_id;
+    }
+    const RoadFacts current = road >= 0 ? facts : RoadFacts{};
     // Classification.
     const std::uint8_t cls = step.speed_class;
     if (crossing) {
@@ -685,7 +743,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
           MDB_route_turn_case t{};
           t.angle = angle;
           t.arriving_kind = prev.road_kind;
-          t.leaving_kind = 0;
+          t.leaving_kind = current.kind;
           t.arriving_label = -1;
           t.leaving_label = -1;
           t.arriving_speed = prev.speed_class;
@@ -718,6 +776,10 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       rc.previous_fork = s->previous.fork != 0;
       rc.silent = s->previous.silent != 0;
       rc.announce = p->announce_switch != 0;
+      rc.previous_flag5 = prev.flag5;
+      rc.current_flag5 = current.flag5;
+      rc.previous_flag8 = prev.flag8;
+      rc.current_flag8 = current.flag8;
       const std::uint32_t before = r->step_count;
       const int done = MDB_route_relabel_step(r, i, &rc);
       if ((done & MDB_RELABEL_STEP_REMOVED) && r->step_count < before) {
@@ -731,6 +793,9 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       prev.road = road;
       prev.against = Against(r->steps[i]);
       prev.speed_class = cls;
+      prev.road_kind = current.kind;
+      prev.flag5 = current.flag5;
+      prev.flag8 = current.flag8;
       prev.angle = static_cast<std::uint8_t>(4 * (r->steps[i].flags & 0x3F));
       prev.length = r->steps[i].length;
     }

@@ -350,9 +350,9 @@ int MDB_route_extract_path(MDB_route_ctx* c, const MDB_route_meeting* m, MDB_rou
   MDB_route_path_entry* tail = head;
   while (tail->next) tail = tail->next;
   if (int st = ArcRoad(c, bwd->pred, bwd->arc, &road)) return fail(st);
-  // Only the goal's own seed leaves by the goal road; a meeting where the
-  // backward chain comes from another map is a crossing (no road).
-  if (bwd->arc == 255 && c->ends[1]->road >= 0 && (bwd->store_flags & MDB_LABEL_SEED))
+  // Arc index 255 is a seed's (the goal road) or a continuation's (no road:
+  // a map crossing).
+  if (bwd->arc == 255 && (bwd->store_flags & MDB_LABEL_SEED) && c->ends[1]->road >= 0)
     road = static_cast<std::uint32_t>(c->ends[1]->road) & kNoRoad;
   Put24(tail->step.road, road);
   const MDB_route_label* at = bwd;

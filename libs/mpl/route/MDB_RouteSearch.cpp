@@ -385,7 +385,11 @@ struct Expansion {
   NodeArcs at;
   std::int32_t in_arc = -1;  // P's incoming arc among the node's arcs (the one back)
   std::uint32_t p_class = 0;
-  std::uint32_t drop_limit = 0xFFFFFFFF;
+  // A successor below the direction's level whose f exceeds this is freed:
+  // once a direction has climbed it leaves the lower roads behind, but at
+  // the top level a special vehicle (or a barred major class) may still
+  // take them within a slack of P's f.
+  std::uint32_t drop_limit = 0;
   std::uint16_t continuation_slot = 0xFFFF;
   std::uint32_t continuation_first = kArcs;
   std::uint32_t risen = 0;
@@ -398,10 +402,13 @@ bool FastBridgeNode(const Expansion& e) {
          ((e.p->search_flags >> kClassShift) & 7) >= 5;
 }
 
-// The arc's part of the successor's g; false when the arc is dropped.
-bool SuccessorCost(Expansion& e, const MDB_route_arc& arc, std::int32_t restriction, std::uint32_t* g,
-                   std::int8_t* turn_angle) {
+// The arc's part of the successor's g, following arc `i` of P's node (a
+// continuation arc from continuation_first on); false when the arc is
+// dropped.
+bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std::int32_t restriction,
+                   std::uint32_t* g, std::int8_t* turn_angle) {
   MDB_route_ctx* c = e.c;
+  const bool continuation = i >= e.continuation_first;
   const MDB_route_params* p = c->params;
   const MDB_route_costs* costs = &c->costs;
   const std::uint32_t cls = MDB_route_arc_speed_class(arc);
@@ -431,7 +438,7 @@ bool SuccessorCost(Expansion& e, const MDB_route_arc& arc, std::int32_t restrict
     q.node_to = arc.target;
     q.from = scposn_type{e.at.node.lat, e.at.node.lon};
     q.to = q.from;
-    if (e.continuation_slot == 0xFFFF || &arc < e.at.arcs + e.continuation_first) {
+    if (!continuation) {
       NodeArcs far;
       if (ReadNodeAt(c, MDB_route_node_id(e.at.slot, arc.target, NodeBits(c)), &far, false) == MDB_OK)
         q.to = scposn_type{far.node.lat, far.node.lon};
@@ -498,7 +505,7 @@ bool SuccessorCost(Expansion& e, const MDB_route_arc& arc, std::int32_t restrict
     jq.arcs = e.at.arcs;
     jq.count = std::min(e.at.count, e.continuation_first);
     jq.in_index = e.in_arc;
-    jq.out_index = static_cast<int>(&arc - e.at.arcs);
+    jq.out_index = static_cast<int>(i);
     jq.in_heading = e.in_arc >= 0 ? static_cast<std::uint8_t>(e.at.arcs[e.in_arc].heading + 128) : arc.heading;
     jq.out_heading = arc.heading;
     jq.out_class = static_cast<std::uint8_t>(cls);
@@ -506,8 +513,12 @@ bool SuccessorCost(Expansion& e, const MDB_route_arc& arc, std::int32_t restrict
     jq.backward = e.dir == 1;
     junction = MDB_route_junction_cost(costs, &jq);
   }
+  // A continuation arc hands the label over to the same place in another
+  // map: it is no road and has no speed of its own (its speed fields are
+  // 0), so it is no drop in speed either; the label keeps P's speed, and
+  // the arc after it is measured against that.
   const std::uint32_t in_class = (e.p->search_flags >> kClassShift) & 7;
-  extra += MDB_route_speed_drop(costs, in_class, cls, step, mph);
+  if (!continuation) extra += MDB_route_speed_drop(costs, in_class, cls, step, mph);
   const std::uint32_t in_road_class = e.in_arc >= 0 ? MDB_route_arc_road_class(e.at.arcs[e.in_arc]) : 0;
   extra += MDB_route_class_terms(costs, time, turn, MDB_route_arc_road_class(arc), in_road_class, cls, false);
   if (p->cost_mode == 0) turn = turn * 5 / 8;
@@ -567,7 +578,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   }
   std::uint32_t g = 0;
   std::int8_t angle = 0;
-  if (!SuccessorCost(e, arc, restriction, &g, &angle)) return MDB_OK;
+  if (!SuccessorCost(e, i, arc, restriction, &g, &angle)) return MDB_OK;
   scposn_type pos{};
   if (int st = PositionOf(c, target, &pos)) return st;
   MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
@@ -585,9 +596,13 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
   const std::uint32_t cls = MDB_route_arc_speed_class(arc);
   const bool short_arc = arc.length < 30 || (p->alternative_model && arc.length < static_cast<std::uint32_t>(std::max(p->no_shortcut, 0)) / 50);
-  n->search_flags = static_cast<std::uint16_t>(level | ((arc.speed & MDB_ARC_SPEED_MPH) ? kMph : 0) | cls << kClassShift |
-                                               ((arc.flags & MDB_ARC_AGAINST) ? kAgainst : 0) | (short_arc ? kShortArc : 0) |
-                                               std::uint32_t{arc.speed & 7u} << kSubStepShift);
+  constexpr std::uint16_t kSpeed = kMph | 7u << kClassShift | 7u << kSubStepShift;
+  const std::uint16_t speed =
+      continuation ? static_cast<std::uint16_t>(e.p->search_flags & kSpeed)
+                   : static_cast<std::uint16_t>(((arc.speed & MDB_ARC_SPEED_MPH) ? kMph : 0) | cls << kClassShift |
+                                                std::uint32_t{arc.speed & 7u} << kSubStepShift);
+  n->search_flags = static_cast<std::uint16_t>(level | speed | ((arc.flags & MDB_ARC_AGAINST) ? kAgainst : 0) |
+                                               (short_arc ? kShortArc : 0));
   n->arc_word = arc.road & 0xFFFFFF;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) n->search_flags |= MDB_LABEL_RESTRICTED_ARC;
   MDB_route_chain_count(e.p, n, (arc.speed & MDB_ARC_LOOK_AHEAD) ? 1 : -1);

@@ -50,11 +50,11 @@ struct DetailSpec_t {
 };
 
 // A map of two levels (18 and 20 bits) with no objects; DEM on level 0.
-inline std::string PlainMapImage(const std::string& name, std::uint32_t mapId, std::int32_t north, std::int32_t south,
-                                 std::int32_t east, std::int32_t west, bool transparent,
-                                 const std::optional<FlatElevation_t>& elevation,
-                                 const std::vector<mpltest::AreaShape_t>& definitions = {},
-                                 const std::vector<mapkit::ClassicPoly>& lines = {}) {
+inline mapkit::Map PlainMap(const std::string& name, std::uint32_t mapId, std::int32_t north, std::int32_t south,
+                            std::int32_t east, std::int32_t west, bool transparent,
+                            const std::optional<FlatElevation_t>& elevation,
+                            const std::vector<mpltest::AreaShape_t>& definitions = {},
+                            const std::vector<mapkit::ClassicPoly>& lines = {}) {
   mpltest::AreaMap_t a;
   a.name = name;
   a.mapId = mapId;
@@ -130,6 +130,16 @@ inline std::string PlainMapImage(const std::string& name, std::uint32_t mapId, s
     }
     m.dem->levels = {level};
   }
+  return m;
+}
+
+// The image of that map.
+inline std::string PlainMapImage(const std::string& name, std::uint32_t mapId, std::int32_t north, std::int32_t south,
+                                 std::int32_t east, std::int32_t west, bool transparent,
+                                 const std::optional<FlatElevation_t>& elevation,
+                                 const std::vector<mpltest::AreaShape_t>& definitions = {},
+                                 const std::vector<mapkit::ClassicPoly>& lines = {}) {
+  const mapkit::Map m = PlainMap(name, mapId, north, south, east, west, transparent, elevation, definitions, lines);
   return mapkit::MapImage(m.name, mapkit::WriteSubfiles(m));
 }
 

@@ -63,6 +63,39 @@ struct DenseWorld {
   }
 };
 
+// A request between two positions with the map search layer's snapping,
+// over the world's maps in `memory`.
+MDB_route_request DenseRequest(DenseWorld& w, std::vector<std::uint8_t>& memory, MDB_route_params* p,
+                               std::int32_t start_lat, std::int32_t start_lon, std::int32_t goal_lat,
+                               std::int32_t goal_lon) {
+  MDB_route_request r{};
+  r.start_lat = start_lat;
+  r.start_lon = start_lon;
+  r.goal_lat = goal_lat;
+  r.goal_lon = goal_lon;
+  r.snap_radius = 100;
+  r.snap_option = 1;
+  r.snap_parameter = 45;
+  r.params = p;
+  r.work_memory = memory.data();
+  r.work_size = static_cast<std::uint32_t>(memory.size());
+  r.enum_maps = DenseWorld::Enum;
+  r.enum_ctx = &w;
+  r.adapt_speed = 1;
+  return r;
+}
+
+// 2 x 2 maps of 2 x 2 cells with 32 streets a cell: motorways with
+// interchanges inside the maps.
+mapkit::DenseOptions InterchangeOptions() {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 2;
+  o.cellsAcross = 2;
+  o.streetsPerCell = 32;
+  return o;
+}
+
 // Metres of the road between two neighbouring nodes as the description
 // gives its arc: the length in units of 256 map units, rounded.
 double DescribedArcMetres(const mapkit::LatLon& a, const mapkit::LatLon& b) {
@@ -118,20 +151,11 @@ TEST(RouteDense, EveryStepLiesOnARoadOfTheDescriptionAsLongAsItIsThere) {
     MDB_route_params p;
     MDB_route_params_init(&p);
     std::vector<std::uint8_t> memory(4u << 20);
-    MDB_route_request r{};
-    r.start_lat = north - pick(rng) * step;
-    r.start_lon = west + pick(rng) * step + step / 2;  // between two nodes
-    r.goal_lat = north - pick(rng) * step;
-    r.goal_lon = west + pick(rng) * step + step / 2;
-    r.snap_radius = 100;
-    r.snap_option = 1;
-    r.snap_parameter = 45;
-    r.params = &p;
-    r.work_memory = memory.data();
-    r.work_size = static_cast<std::uint32_t>(memory.size());
-    r.enum_maps = DenseWorld::Enum;
-    r.enum_ctx = &w;
-    r.adapt_speed = 1;
+    const std::int32_t start_lat = north - pick(rng) * step;
+    const std::int32_t start_lon = west + pick(rng) * step + step / 2;  // between two nodes
+    const std::int32_t goal_lat = north - pick(rng) * step;
+    const std::int32_t goal_lon = west + pick(rng) * step + step / 2;
+    MDB_route_request r = DenseRequest(w, memory, &p, start_lat, start_lon, goal_lat, goal_lon);
     const int st = MDB_calc_route(&r);
     if (r.start_lat == r.goal_lat && r.start_lon == r.goal_lon) continue;
     ASSERT_EQ(st, 0);
@@ -188,11 +212,7 @@ TEST(RouteDense, TheSameSeedGivesTheSameRoutableBytesAndTheOptionOffKeepsTheProd
 // where they cross each other and at the interchanges halfway between, and
 // the roads that pass under them keep theirs.
 TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads) {
-  mapkit::DenseOptions o;
-  o.routable = true;
-  o.mapsAcross = 2;
-  o.cellsAcross = 2;
-  o.streetsPerCell = 32;
+  const mapkit::DenseOptions o = InterchangeOptions();
   const mapkit::DenseProduct a = mapkit::GenerateDense(o);
   const int lines = o.cellsAcross * o.streetsPerCell;
   for (const mapkit::DenseMap& d : a.details) {
@@ -226,6 +246,46 @@ TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads
     }
     EXPECT_GT(ramps, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The road kinds reach the manoeuvres: from an interchange's main road onto
+// the motorway the route leaves the main road for the ramp that goes on
+// straight beside it, and the step says so (leave towards a ramp).
+TEST(RouteDense, OntoTheMotorwayTheRouteLeavesTheMainRoadTowardsTheRamp) {
+  const mapkit::DenseOptions o = InterchangeOptions();
+  DenseWorld w(o);
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  std::vector<std::uint8_t> memory(4u << 20);
+  // On the interchange's main road (row 16) west of the motorway (column
+  // 32), a quarter step off it; the goal beside the motorway further south.
+  MDB_route_request r = DenseRequest(w, memory, &p, grid.north - 16 * step + step / 4,
+                                     grid.west + 27 * step + step / 2, grid.north - 24 * step - step / 2,
+                                     grid.west + 32 * step + step / 4);
+  ASSERT_EQ(MDB_calc_route(&r), 0);
+  const auto* h = static_cast<const MDB_route_result*>(r.result);
+  const mapkit::DenseMap* d = w.Map(h->steps[0].map_id);
+  ASSERT_NE(d, nullptr);
+  auto type = [&](const MDB_route_step& s) {
+    for (std::size_t k = 0; k < d->placed.size(); ++k)
+      if ((d->placed[k].reference & 0xFFFFFF) == MDB_route_step_road(s)) return int{d->network.roads[k].lineType};
+    return 0;
+  };
+  // Main road, ramp, motorway: leave towards the ramp, then turn right
+  // onto the motorway southward.
+  ASSERT_EQ(h->step_count, 3u);
+  EXPECT_EQ(type(h->steps[0]), 3);
+  EXPECT_EQ(type(h->steps[1]), 9);
+  EXPECT_EQ(type(h->steps[2]), 1);
+  EXPECT_EQ(MDB_route_step_kind(h->steps[1]), 10u);
+  EXPECT_EQ(h->steps[1].manoeuvre & 0x40, 0);  // to the right
+  EXPECT_EQ(MDB_route_step_kind(h->steps[2]), 2u);
 }
 
 }  // namespace

@@ -362,6 +362,23 @@ TEST(RouteOracle, TwoMapsJoinedByTheirBoundaryTablesAgreeWithTheOracle) {
   CheckPairs(m, 200, 13);
 }
 
+// The hand-over at a boundary node is no road of its own and no drop in
+// speed: with the speed-drop charge on (50 m) and every road at one fast
+// speed class, the crossings cost nothing and the oracle still agrees.
+TEST(RouteOracle, AMapCrossingChargesNoDropInSpeed) {
+  GridMaps m;
+  m.params.speed_drop_distance = 50;
+  std::mt19937 rng(9);
+  for (bool west : {true, false}) {
+    mapkit::RouteNet net = RandomGrid(8, 10, west ? 0 : 7 * kGridStep, rng, !west, west);
+    for (mapkit::RouteGroup& g : net.groups)
+      for (mapkit::RouteLink& l : g.links) l.speedClass = 5;
+    m.Put(west ? "WEST" : "EAST", net);
+  }
+  m.graph.JoinBoundaries();
+  CheckPairs(m, 120, 13);
+}
+
 // Four maps in a row with room for one map descriptor of their own: the
 // second map the search takes on gives the first its memory, and the
 // assembly, after the steps took the label blocks over, must still find
@@ -1069,6 +1086,33 @@ namespace {
 // Open labels of level 0 on the four nodes of a row whose second node has
 // arcs up to level 3; raising the level from 2 to 3 in profile 0 keeps no
 // label below the new level.
+// A search context over the first map of `m` with labels opened by hand.
+struct OneMapSearch {
+  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(64 * 1024);
+  MDB_route_ctx ctx;
+  std::uint16_t slot = 0xFFFF;
+  const GridMaps& m;
+  OneMapSearch(GridMaps& maps, MDB_route_params* p) : m(maps) {
+    EXPECT_EQ(MDB_route_ctx_init(&ctx, p, memory.data(), static_cast<std::uint32_t>(memory.size())), 0);
+    EXPECT_EQ(MDB_route_add_map(&ctx, &maps.descs[0], &slot, false), 0);
+  }
+  ~OneMapSearch() { MDB_route_release_maps(&ctx, nullptr, 0); }
+  // An open seed-like label at node `i` of the first group.
+  bool Open(std::uint32_t i, std::uint32_t cost, std::uint16_t search_flags) {
+    MDB_route_label* l = MDB_route_label_alloc(&ctx, 0);
+    EXPECT_NE(l, nullptr);
+    if (!l) return false;
+    l->node = MDB_route_node_id(slot, m.layouts[0].nodeOffset[0][i]);
+    l->pred = l->pred2 = MDB_ROUTE_NO_NODE;
+    l->arc = l->pred_arc = 255;
+    l->arc_word = 0xFFFFFF;
+    l->cost = cost;
+    l->search_flags = search_flags;
+    EXPECT_TRUE(MDB_route_open_insert(&ctx, 0, l));
+    return true;
+  }
+};
+
 std::uint32_t OpenAfterRaise(std::uint32_t format_flags) {
   GridMaps m;
   mapkit::RouteNet net = mapkit::RouteGrid(4, 1, 8, kGridStep, 3);
@@ -1079,33 +1123,51 @@ std::uint32_t OpenAfterRaise(std::uint32_t format_flags) {
   MDB_route_params p;
   MDB_route_params_init(&p);
   p.level_profile = 0;
-  std::vector<std::uint8_t> memory(64 * 1024);
-  MDB_route_ctx ctx;
-  EXPECT_EQ(MDB_route_ctx_init(&ctx, &p, memory.data(), static_cast<std::uint32_t>(memory.size())), 0);
-  std::uint16_t slot = 0xFFFF;
-  EXPECT_EQ(MDB_route_add_map(&ctx, &m.descs[0], &slot, false), 0);
-  for (std::uint32_t i = 0; i < 4; ++i) {
-    MDB_route_label* l = MDB_route_label_alloc(&ctx, 0);
-    EXPECT_NE(l, nullptr);
-    if (!l) break;
-    l->node = MDB_route_node_id(slot, m.layouts[0].nodeOffset[0][i]);
-    l->pred = l->pred2 = MDB_ROUTE_NO_NODE;
-    l->arc = l->pred_arc = 255;
-    l->cost = 10 + i;
-    l->search_flags = 0;
-    EXPECT_TRUE(MDB_route_open_insert(&ctx, 0, l));
-  }
-  ctx.dir[0].level = 2;
-  MDB_route_raise_level(&ctx, 0);
-  EXPECT_EQ(ctx.dir[0].level, 3);
-  const std::uint32_t open = ctx.dir[0].open;
-  MDB_route_release_maps(&ctx, nullptr, 0);
-  return open;
+  OneMapSearch s(m, &p);
+  for (std::uint32_t i = 0; i < 4; ++i)
+    if (!s.Open(i, 10 + i, 0)) break;
+  s.ctx.dir[0].level = 2;
+  MDB_route_raise_level(&s.ctx, 0);
+  EXPECT_EQ(s.ctx.dir[0].level, 3);
+  return s.ctx.dir[0].open;
 }
 
 TEST(RouteLevels, WhenEveryMapHasFlag9ARaiseMeasuresLabelsByTheirNodesArcs) {
   EXPECT_EQ(OpenAfterRaise(0), 0u);
   EXPECT_EQ(OpenAfterRaise(0x200), 1u);
+}
+
+// A label at the middle node of a 3 x 3 grid's major top row (level class 1,
+// road class 2), whose third arc goes down the minor middle column (level
+// 0): expanded by a direction at `level`, the labels it opens (reported as
+// opened).
+bool CountOpened(std::int32_t phase, const MDB_route_label_pos*, const MDB_route_label_pos*, std::int32_t, void* n) {
+  if (phase == 0) ++*static_cast<std::uint32_t*>(n);
+  return true;
+}
+std::uint32_t OpenedFromTheTopRow(std::uint8_t level) {
+  GridMaps m;
+  m.Put("GRID", mapkit::RouteGrid(3, 3, 8, kGridStep, 2));
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  p.no_label_callbacks = 0;
+  OneMapSearch s(m, &p);
+  if (!s.Open(1, 10, 2)) return 0;
+  s.ctx.dir[0].level = level;
+  std::uint32_t opened = 0;
+  s.ctx.progress_cb = CountOpened;
+  s.ctx.progress_ctx = &opened;
+  EXPECT_EQ(MDB_route_expand(&s.ctx, 0), 0);
+  return opened;
+}
+
+// Once a direction has climbed, the roads below its level are left behind:
+// a successor of a lower level is not opened (the top level's slack for
+// special vehicles aside).
+TEST(RouteLevels, AboveLevel0AnExpansionOpensNoLabelOfALowerLevel) {
+  EXPECT_EQ(OpenedFromTheTopRow(0), 3u);
+  EXPECT_EQ(OpenedFromTheTopRow(1), 2u);
+  EXPECT_EQ(OpenedFromTheTopRow(3), 0u);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ AvoidancesDisplayLayer_t::AvoidancesDisplayLayer_t(const tdb::ProductSelection_t
 
 AvoidancesDisplayLayer_t::AvoidancesDisplayLayer_t(const tdb::ProductSelection_t& selection,
                                                    const map::ProjectorIntf_t& projector, map::CanvasIntf_t& canvas,
-                                                   const art::AvoidancesRenderCache_t& cache,
+                                                   art::AvoidancesRenderCache_t& cache,
                                                    std::unique_ptr<art::Renderer_t> renderer)
     : m_selection(selection), m_projector(projector), m_canvas(canvas), m_cache(cache), m_renderer(std::move(renderer)) {}
 
@@ -29,8 +29,9 @@ void AvoidancesDisplayLayer_t::Draw() {
   if (!m_selection.HasProduct()) return;
   const tdb::Product_t& product = m_selection.GetProduct();
   if (!product.SupportsRouting()) return;
-  for (const art::RoadAvoidance_t* road : m_cache.GetRoadAvoidances(product.GetId())) m_renderer->DrawRoad(*road);
-  for (const art::AreaAvoidance_t& area : m_cache.GetAreaAvoidances()) m_renderer->DrawArea(area);
+  for (const art::AvoidancesRenderCache_t::RoadEntry_t& road : m_cache.GetRoads(product.GetId()))
+    m_renderer->DrawRoad(road.polyline, road.box);
+  for (const geo::Box_t& box : m_cache.GetAreaBoxes()) m_renderer->DrawArea(box, false);
 }
 
 }  // namespace vd

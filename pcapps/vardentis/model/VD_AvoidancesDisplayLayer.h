@@ -4,6 +4,8 @@
 // "DisplayRouteAvoidances" setting decides: "Auto" draws from a drawing
 // resolution of 20 bits on, "On" at every scale, "Off" never; a product
 // that does not route shows none, and without a product nothing is drawn.
+// The avoidances come from the render cache (the roads of the product on
+// show, every area) and are drawn in the avoidance hatch.
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,8 @@
 #include "map/display/MAP_DisplayIntf.h"
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/render/MAP_CanvasIntf.h"
-#include "standin/ART_AvoidancesRenderCache.h"
+#include "art/ART_AvoidancesRenderCache.h"
+#include "art/ART_Renderer.h"
 #include "tdb/TDB_ProductSelection.h"
 
 namespace vd {
@@ -27,7 +30,7 @@ class AvoidancesDisplayLayer_t : public map::DisplayLayerIntf_t {
   AvoidancesDisplayLayer_t(const tdb::ProductSelection_t& selection, const map::ProjectorIntf_t& projector,
                            map::CanvasIntf_t& canvas);
   AvoidancesDisplayLayer_t(const tdb::ProductSelection_t& selection, const map::ProjectorIntf_t& projector,
-                           map::CanvasIntf_t& canvas, const art::AvoidancesRenderCache_t& cache,
+                           map::CanvasIntf_t& canvas, art::AvoidancesRenderCache_t& cache,
                            std::unique_ptr<art::Renderer_t> renderer);
   ~AvoidancesDisplayLayer_t() override;
 
@@ -40,7 +43,7 @@ class AvoidancesDisplayLayer_t : public map::DisplayLayerIntf_t {
   const tdb::ProductSelection_t& m_selection;
   const map::ProjectorIntf_t& m_projector;
   map::CanvasIntf_t& m_canvas;
-  const art::AvoidancesRenderCache_t& m_cache;
+  art::AvoidancesRenderCache_t& m_cache;
   std::unique_ptr<art::Renderer_t> m_renderer;
 };
 

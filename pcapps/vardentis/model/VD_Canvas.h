@@ -13,7 +13,7 @@
 #include "map/display/MAP_ScreenCanvas.h"
 #include "map/link/MAP_SlaveModeManager.h"
 #include "map/style/MAP_DisplaySettings.h"
-#include "standin/ART_AvoidancesRenderCache.h"
+#include "art/ART_AvoidancesRenderCache.h"
 
 namespace vd {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The Preferences sheet's pages of subsystems not built yet: "Find" (6204,
-// finding places) and "Routing" (11103, automatic routing).
+// The Preferences sheet's page of a subsystem not built yet: "Find" (6204,
+// finding places).
 //
 // Stand-in: each page has its template number and caption and shows
 // nothing; the pages of those subsystems replace it in

@@ -66,7 +66,7 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
     return 1;
   }
   int OpenFindPlaces(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption) override {
-    FindNameDialog_t dialog(host, okText, caption, 0);
+    FindNameDialog_t dialog(host, {}, okText, caption, 0);
     return dialog.DoModal() == wxID_OK ? 1 : 2;
   }
   int OpenFindRecent(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption, int mode,

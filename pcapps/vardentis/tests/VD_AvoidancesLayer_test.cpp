@@ -10,7 +10,9 @@
 #include "VD_DisplaySettings.h"
 #include "map/geometry/MAP_CosProjector.h"
 #include "map/style/MAP_DrawResolution.h"
-#include "standin/ART_AvoidancesRenderCache.h"
+#include "art/ART_AvoidancesRenderCache.h"
+#include "art/ART_Renderer.h"
+#include "vdb/VDB_RoutePreferences.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductSelection.h"
 
@@ -28,30 +30,38 @@ tdb::Product_t AvoidanceProduct(tdb::ProductId_t id, bool routes) {
   return tdb::Product_t(record);
 }
 
-// A road of the routing product, one of the other, and an area.
-class FakeAvoidances_t : public art::AvoidancesRenderCache_t {
+// A road of the routing product (starting at latitude 0x10000000), one of
+// the other (at 0x10000100), and an area.
+class FakeAvoidances_t {
  public:
   FakeAvoidances_t() {
+    std::int32_t start = 0x10000000;
     for (const tdb::ProductId_t id : {kRouting, kOtherRouting}) {
-      art::RoadAvoidance_t road;
-      road.productId = id;
-      road.line.Append(geo::Position_t(0x10000000, 0x10000000));
-      road.line.Append(geo::Position_t(0x10001000, 0x10001000));
-      m_roads.push_back(road);
+      geo::Polyline_t line;
+      line.Append(geo::Position_t(start, 0x10000000));
+      line.Append(geo::Position_t(start + 0x1000, 0x10001000));
+      m_preferences.GetAvoidances().Add(L"road " + std::to_wstring(id), id, line.GetPoints().front(),
+                                        line.GetPoints().back(), line, {});
+      start += 0x100;
     }
-    art::AreaAvoidance_t area;
-    area.ring = {geo::Position_t(0x10000000, 0x10000000), geo::Position_t(0x10002000, 0x10000000),
-                 geo::Position_t(0x10002000, 0x10002000)};
-    m_areas.push_back(area);
+    m_preferences.GetAreaAvoidances().Add(L"area", geo::Box_t(0x10002000, 0x10000000, 0x10002000, 0x10000000));
   }
+  art::AvoidancesRenderCache_t& Cache() { return m_cache; }
+
+ private:
+  vdb::RoutePreferences_t m_preferences;
+  art::AvoidancesRenderCache_t m_cache{[this]() -> const vdb::RoutePreferencesIntf_t& { return m_preferences; }};
 };
 
+// Records a road by the latitude it starts at.
 class RecordingRenderer_t : public art::Renderer_t {
  public:
   RecordingRenderer_t(const map::ProjectorIntf_t& projector, map::CanvasIntf_t& canvas, std::vector<std::wstring>& calls)
       : art::Renderer_t(projector, canvas), m_calls(calls) {}
-  void DrawRoad(const art::RoadAvoidance_t& road) override { m_calls.push_back(L"road " + std::to_wstring(road.productId)); }
-  void DrawArea(const art::AreaAvoidance_t&) override { m_calls.push_back(L"area"); }
+  void DrawRoad(const geo::Polyline_t& road, const geo::Box_t&) override {
+    m_calls.push_back(L"road " + std::to_wstring(road.GetPoints().front().GetLatitude()));
+  }
+  void DrawArea(const geo::Box_t&, bool) override { m_calls.push_back(L"area"); }
 
  private:
   std::vector<std::wstring>& m_calls;
@@ -92,7 +102,7 @@ class AvoidancesLayer : public testing::Test {
                                         20.0);
     EXPECT_EQ(map::GetDrawResolution(projector), resolution);
     std::vector<std::wstring> calls;
-    vd::AvoidancesDisplayLayer_t layer(m_selection, projector, m_canvas, m_cache,
+    vd::AvoidancesDisplayLayer_t layer(m_selection, projector, m_canvas, m_avoidances.Cache(),
                                        std::make_unique<RecordingRenderer_t>(projector, m_canvas, calls));
     layer.Draw();
     return calls;
@@ -101,14 +111,14 @@ class AvoidancesLayer : public testing::Test {
   const map::DisplaySettings_t::Display_t m_kept = vd::GetRouteAvoidancesDisplay();
   tdb::ProductDir_t m_dir;
   tdb::ProductSelection_t m_selection;
-  FakeAvoidances_t m_cache;
+  FakeAvoidances_t m_avoidances;
   NoCanvas_t m_canvas;
 };
 
 using Calls_t = std::vector<std::wstring>;
 
 TEST_F(AvoidancesLayer, TheModeTheZoomAndTheProductDecideWhatIsDrawn) {
-  const Calls_t own{L"road " + std::to_wstring(kRouting), L"area"};
+  const Calls_t own{L"road " + std::to_wstring(0x10000000), L"area"};
   struct Case_t {
     const char* what;
     map::DisplaySettings_t::Display_t mode;
@@ -126,7 +136,7 @@ TEST_F(AvoidancesLayer, TheModeTheZoomAndTheProductDecideWhatIsDrawn) {
       {"on without a product", map::DisplaySettings_t::kDisplayOn, 0, 24, {}},
       {"on, product without routing", map::DisplaySettings_t::kDisplayOn, kNotRouting, 24, {}},
       {"on, the other product's road", map::DisplaySettings_t::kDisplayOn, kOtherRouting, 24,
-       {L"road " + std::to_wstring(kOtherRouting), L"area"}},
+       {L"road " + std::to_wstring(0x10000100), L"area"}},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,9 +155,6 @@ TEST_F(AvoidancesLayer, ItDrawsThirdInTheOverlayGroupAndFindsNothing) {
   const vd::AvoidancesDisplayLayer_t layer(m_selection, projector, m_canvas);
   EXPECT_EQ(layer.GetLayerOrder(), 3);
   EXPECT_EQ(layer.GetCanvasGroup(), 1);
-  // The program's own cache holds nothing to draw yet.
-  EXPECT_TRUE(art::AvoidancesRenderCache_t::Instance().GetRoadAvoidances(kRouting).empty());
-  EXPECT_TRUE(art::AvoidancesRenderCache_t::Instance().GetAreaAvoidances().empty());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Find Places' Feature page in the running program over a product whose
 // search index has a feature table: the category it starts on, the name
-// criteria that follow the category lists once they are left, and Reset.
+// criteria that follow the category lists once they are left, and Reset;
+// end to end, a feature that is a point of an installed map found by name.
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,9 @@
 #include "fndw/FND_ComboItems.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "mapkit/MapKitCard.h"
+#include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitMdr.h"
+#include "mpl/tests/PointInfoFixture.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 
@@ -30,6 +35,27 @@ namespace {
 constexpr std::uint32_t kFeatureProduct = 0x003E0001;
 // Of another family: the process keeps the map index of a family it read.
 constexpr std::uint32_t kUninstalledProduct = 0x003F0001;
+// Its feature CAFE is point 1 of its map 100, the information map of the
+// map search tests: one subdivision of 24 bits centred at (kInfoLat,
+// kInfoLon) whose first point, CAFE, lies one unit north and east of the
+// centre and carries properties. Its city SPRINGTON is a city feature.
+constexpr std::uint32_t kPointProduct = 0x00440001;
+
+void InstallPointProduct() {
+  const auto dir = vdtest::MakeTempDir("findfeaturepoint");
+  mapkit::Map m = mpltest::RichPointMap();
+  m.name = "00000100";
+  m.tre.mapId = 100;
+  vdtest::WriteFileBytes(dir / "00000100.img", mapkit::MapImage(m.name, mapkit::WriteSubfiles(m)));
+  mapkit::MdrFeatureSpec cafe, town;
+  cafe.name = "CAFE";
+  // A city feature (type 1) gives the directory's City page.
+  town.name = "SPRINGTON";
+  town.type = 1;
+  mapkit::MapIndexFile index;
+  index.entries.push_back({100, kPointProduct, 1});
+  fndtest::InstallSearchIndexProduct(dir, kPointProduct, mapkit::MdrFeatureFamilyOnObjects({cafe, town}, {{1, 1}, {1, 1}}), index);
+}
 
 class FindFeatureWindow : public vdapptest::MapToolTest_t {
  protected:
@@ -140,6 +166,104 @@ TEST_F(FindFeatureWindow, WithoutInstalledMapsTheFeaturePagesFindAndResetAreDisa
               vdwx::ClickButton(d, wxID_CANCEL);
             }),
             1);
+}
+
+TEST_F(FindFeatureWindow, EndToEndATypedFeatureNameAndFindListItsMapPointWithPropertiesOkCentresTheMapOnItCancelPutsTheViewBack) {
+  InstallPointProduct();
+  Open(kPointProduct);
+  vd::MapWindow_t& window = m_frame->GetMapWindow();
+  // Where the description puts point 1: one unit of 24 bits (256) north
+  // and east of its subdivision's centre.
+  const geo::Position_t point(mpltest::kInfoLat + 256, mpltest::kInfoLon + 256);
+  const auto near = [](const geo::Position_t& a, const geo::Position_t& b) {
+    return std::abs(a.GetLatitude() - b.GetLatitude()) <= 16 && std::abs(a.GetLongitude() - b.GetLongitude()) <= 16;
+  };
+  const auto find = [](wxDialog& d, const wxString& name) {
+    auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+    dialog.SelectPage(fnd::kFirstFeatureType);
+    fnd::NamePageIntf_t& page = dialog.GetActivePage();
+    vdwx::FindControl<wxTextCtrl>(page, fnd::kIdFeatureName).ChangeValue(name);
+    wxWindow* button = page.FindWindow(fnd::NamePageIntf_t::kIdFind);
+    wxCommandEvent click(wxEVT_BUTTON, fnd::NamePageIntf_t::kIdFind);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+  };
+  const geo::Position_t start = window.GetCenter();
+  const auto level = window.GetZoomLevel();
+  for (const int end : {wxID_CANCEL, wxID_OK}) {
+    SCOPED_TRACE(end);
+    ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
+                auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+                find(d, "caf");
+                ASSERT_EQ(dialog.GetResults().Size(), 1u);
+                const fnd::ResultIntf_t& found = *dialog.GetResults().At(0);
+                EXPECT_EQ(found.GetName(), L"Cafe");
+                EXPECT_TRUE(near(found.GetPosition(), point))
+                    << found.GetPosition().GetLatitude() << " " << found.GetPosition().GetLongitude();
+                EXPECT_EQ(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"Cafe");
+                // The first row is selected: the map is on the place with its marker.
+                EXPECT_EQ(dialog.GetSelectedIndex(), 0);
+                EXPECT_TRUE(near(window.GetCenter(), point));
+                EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
+                EXPECT_TRUE(vdwx::FindControl<wxButton>(d, wxID_OK).IsEnabled());
+                // Properties... of the map feature: the map's read-only point dialog.
+                auto& properties = vdwx::FindControl<wxButton>(d, fnd::NameDialog_t::kIdProperties);
+                EXPECT_TRUE(properties.IsEnabled());
+                if (end == wxID_CANCEL && properties.IsEnabled()) {
+                  std::wstring title;
+                  vdwx::WhenModalDialogShows([&](wxDialog& shown) {
+                    title = shown.GetTitle().ToStdWstring();
+                    shown.EndModal(wxID_CANCEL);
+                  });
+                  vdwx::ClickButton(d, fnd::NameDialog_t::kIdProperties);
+                  EXPECT_EQ(title, L"Properties");
+                }
+                vdwx::ClickButton(d, end);
+              }),
+              1);
+    if (end == wxID_CANCEL) {
+      EXPECT_TRUE(near(window.GetCenter(), start));
+      EXPECT_EQ(window.GetZoomLevel(), level);
+    }
+  }
+  EXPECT_TRUE(near(window.GetCenter(), point));
+  EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
+  EXPECT_EQ(fnd::Registry_t::Instance().featureName.Get(), L"caf");
+}
+
+TEST_F(FindFeatureWindow, BothCityPagesKeepTheirCityInFeatureCityNameTheFeaturePagesCityIsAddressCityName) {
+  InstallPointProduct();
+  Open(kPointProduct);
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  // What the one-map City page of another product left.
+  settings.featureCityName.Set(L"spr");
+  settings.addressCityName.Set(std::wstring());
+  ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              dialog.SelectPage(fnd::kCityPageType);
+              auto* city = dynamic_cast<fnd::NameCityPage_t*>(&dialog.GetActivePage());
+              ASSERT_NE(city, nullptr) << "a directory that finds cities has the City page over it";
+              EXPECT_EQ(city->GetCityField().Get()->GetValue(), "spr");
+              city->GetCityField().Get()->ChangeValue("springton");
+              city->OnDropDownEditChanged(fnd::NamePageLocation_t::kIdCity);
+              EXPECT_EQ(settings.featureCityName.Get(), L"springton");
+              EXPECT_EQ(city->GetNameText(), L"springton");
+              dialog.SelectPage(fnd::kFirstFeatureType);
+              auto* feature = dynamic_cast<fnd::NameFeaturePage_t*>(&dialog.GetActivePage());
+              ASSERT_NE(feature, nullptr);
+              EXPECT_EQ(feature->GetCityField().Get()->GetValue(), "") << "the feature page's city is not the city page's";
+              EXPECT_EQ(settings.addressCityName.Get(), L"");
+              // Reset on the City page empties its city, not the other pages' location.
+              settings.addressCityName.Cache(L"Elsewhere");
+              city->Reset();
+              EXPECT_EQ(settings.featureCityName.Get(), L"");
+              EXPECT_EQ(settings.addressCityName.Get(), L"Elsewhere");
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  // Nothing was found: the registry keeps what the dialog started with.
+  EXPECT_EQ(settings.featureCityName.Get(), L"spr");
+  settings.featureCityName.Set(std::wstring());
 }
 
 }  // namespace

@@ -448,6 +448,12 @@ class ResultsList : public vdapptest::FrameTest_t {
     list->SetListener(&m_listener);
     return *list;
   }
+  // The results as rows 0, 1, 2, ... in this order.
+  static void AddInOrder(fnd::ResultsListCtrl_t& list, const std::vector<const fnd::ResultIntf_t*>& results,
+                         const geo::Position_t& reference) {
+    for (std::size_t i = 0; i < results.size(); ++i)
+      list.AddResult(*results[i], static_cast<int>(i), reference, false);
+  }
   wxDialog* m_parent = nullptr;
   ListListener_t m_listener;
 };
@@ -468,9 +474,7 @@ TEST_F(ResultsList, TwoSelectedRowsAreToldOnceInRowOrderAndAFocusChangeAloneTell
   fnd::ResultsListCtrl_t& list = MakeList(true);
   const geo::Position_t reference(0, 1000);
   IconResult_t a(L"ALPHA", 300, 5), b(L"BRAVO", 100, 5), c(L"CHARLIE", 200, 5);
-  list.AddResult(a, 0, reference, false);
-  list.AddResult(b, 1, reference, false);
-  list.AddResult(c, 2, reference, false);
+  AddInOrder(list, {&a, &b, &c}, reference);
   list.SortBy(fnd::ResultsListCtrl_t::kDistanceColumn, true);
   // Rows by distance: BRAVO (1), CHARLIE (2), ALPHA (0).
   ASSERT_EQ(list.GetRow(0).index, 1);
@@ -492,6 +496,28 @@ TEST_F(ResultsList, TwoSelectedRowsAreToldOnceInRowOrderAndAFocusChangeAloneTell
   EXPECT_EQ(m_listener.calls.back(), L"one 2");
   list.NotifyActivated();
   EXPECT_EQ(m_listener.calls.back(), L"activated");
+}
+
+TEST_F(ResultsList, ByDistanceTiesGoByNameAndByNameOrBearingTiesGoByDistance) {
+  fnd::ResultsListCtrl_t& list = MakeList(false);
+  // All due north of the reference: ALPHA near (2), BRAVO as near (1),
+  // ALPHA farther (0); added in an order no stable sort would mend.
+  const geo::Position_t reference(0, 1000);
+  IconResult_t farAlpha(L"ALPHA", 200, 1), bravo(L"BRAVO", 100, 1), nearAlpha(L"ALPHA", 100, 1);
+  AddInOrder(list, {&farAlpha, &bravo, &nearAlpha}, reference);
+  const auto order = [&] {
+    std::vector<int> rows;
+    for (std::size_t r = 0; r < list.GetRowCount(); ++r) rows.push_back(list.GetRow(r).index);
+    return rows;
+  };
+  list.SortBy(fnd::ResultsListCtrl_t::kDistanceColumn, true);
+  EXPECT_EQ(order(), (std::vector<int>{2, 1, 0}));
+  list.SortBy(fnd::ResultsListCtrl_t::kNameColumn, true);
+  EXPECT_EQ(order(), (std::vector<int>{2, 0, 1}));
+  list.SortBy(fnd::ResultsListCtrl_t::kNameColumn, false);
+  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
+  list.SortBy(fnd::ResultsListCtrl_t::kBearingColumn, true);
+  EXPECT_EQ(order().back(), 0);
 }
 
 TEST_F(ResultsList, IconZeroIsDrawnAsIconOneAndTheDistanceTextsFollowTheUnits) {

@@ -11,6 +11,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,20 @@
 #include "VD_FindPlacesTest.h"
 #include "VD_MainFrame.h"
 #include "VD_MapToolTest.h"
+#include "VD_RecordedDialogs.h"
 #include "VD_WaypointDialog.h"
 #include "VD_PackFiles.h"
 #include "VD_Pump.h"
+#include "fndw/FND_NameFeaturePages.h"
+#include "mapkit/MapKitLabels.h"
+#include "mapsdb/MemoryMapsDatabase.h"
+#include "mat/MAT_Units.h"
+#include "mpl/MPL_Map.h"
+#include "mpl/tests/InstalledMapsFixture.h"
+#include "mpl/tests/LabelsFixture.h"
+#include "mpl/tests/MplInstalledProducts.h"
+#include "prodkit/ProdKit.h"
+#include "tdb/TDB_ProductDir.h"
 #include "VD_TileTopoProduct.h"
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_NameDialog.h"
@@ -83,6 +95,7 @@ TEST_F(FindPlacesWindow, CtrlFFindsAWaypointByNameOkKeepsTheFoundPlaceAndCancelP
               EXPECT_EQ(d.GetTitle(), "Find Places");
               EXPECT_FALSE(vdwx::FindControl<wxButton>(d, wxID_OK).IsEnabled());
               ASSERT_EQ(dialog->GetPages().size(), 1u);
+              EXPECT_EQ(dialog->GetList().GetColumnCount(), 1u) << "no search position: no distances";
               EXPECT_EQ(dialog->GetActivePage().GetPageType(), 201);
               FindName(d, "alp");
               ASSERT_EQ(dialog->GetResults().Size(), 1u);
@@ -92,9 +105,9 @@ TEST_F(FindPlacesWindow, CtrlFFindsAWaypointByNameOkKeepsTheFoundPlaceAndCancelP
               EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
               // Nothing found: one row "No items found" and OK disabled.
               FindName(d, "ZULU");
-              auto& list = vdwx::FindControl<wxListCtrl>(d, fnd::NameDialog_t::kIdList);
-              ASSERT_EQ(list.GetItemCount(), 1);
-              EXPECT_EQ(list.GetItemText(0), "No items found");
+              const fnd::ResultsListCtrl_t& list = dialog->GetList();
+              ASSERT_EQ(list.GetRowCount(), 1u);
+              EXPECT_EQ(list.GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"No items found");
               EXPECT_FALSE(vdwx::FindControl<wxButton>(d, wxID_OK).IsEnabled());
               vdwx::ClickButton(d, wxID_CANCEL);
             }),
@@ -213,6 +226,215 @@ TEST_F(FindPlacesWindow, ThePackTemplatesCarryTheDialogsAndThePagesControlsAndEn
             }),
             1);
   win::SetResourceModule(nullptr);
+}
+
+// A map of cities alone: SPRING00 to SPRING59 in the map's order, then OAK.
+class CityMap_t {
+ public:
+  CityMap_t() {
+    mapkit::LabelData d;
+    std::vector<std::uint32_t> labels;
+    for (int i = 0; i < 60; ++i) {
+      const std::string name = std::string("SPRING") + char('0' + i / 10) + char('0' + i % 10);
+      labels.push_back(d.Add(mapkit::EightBitLabel(name.c_str())));
+    }
+    labels.push_back(d.Add(mapkit::EightBitLabel("OAK")));
+    mapkit::Map m = mpltest::LabelMap(9, d.bytes());
+    m.lbl.common.headerLength = 236;
+    mapkit::Bytes records;
+    for (const std::uint32_t label : labels) {
+      mapkit::CityRecordSpec c;
+      c.label = label;
+      records += mapkit::CityRecord(c);
+    }
+    m.lbl.sections[59] = {records, 5, std::nullopt};
+    m_db = new mapsdb::MemoryMapsDatabase_t;
+    m_db->PutMap(m);
+    map.Open(vdapptest::kTileTopoProduct, mpl::MapsDatabase_t(m_db), L"12345678");
+  }
+  mpl::Map_t map;
+
+ private:
+  glo::SmartPtr_t<mapsdb::MemoryMapsDatabase_t> m_db;
+};
+
+TEST_F(FindPlacesWindow, TheOneMapCityPageListsTheFirstMaxResultsCitiesInTheMapsOrderFromFeatureCityName) {
+  Open();
+  PutAt(L"ALPHA", geo::Position_t(0x11800000, 0x0B000000));
+  CityMap_t cities;
+  ASSERT_TRUE(fnd::HasMdbCities(cities.map));
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  const std::uint32_t maximum = settings.maxResults.Get();
+  settings.maxResults.Set(50);
+  // What the other city page (over a directory) left.
+  settings.featureCityName.Set(L"spr");
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              // The tile product's basemap has no cities: no City page of its own.
+              for (fnd::NamePageIntf_t* page : dialog.GetPages()) EXPECT_NE(page->GetPageType(), 205);
+              auto* page = new fnd::NameMdbCityPage_t(dialog, &d, cities.map);
+              EXPECT_EQ(page->GetPageType(), 205);
+              EXPECT_EQ(page->GetNameField().Get()->GetValue(), "spr") << "the remembered text is confirmed";
+              page->Find();
+              ASSERT_EQ(dialog.GetResults().Size(), 50u);
+              for (std::size_t i = 0; i < 50; ++i) {
+                const std::wstring expected = L"Spring" + std::to_wstring(i / 10) + std::to_wstring(i % 10);
+                EXPECT_EQ(dialog.GetResults().At(i)->GetName(), expected) << i;
+              }
+              EXPECT_EQ(dialog.GetSelectedIndex(), 0);
+              EXPECT_EQ(settings.nameType.Get(), 205);
+              // A name no city has: "No items found".
+              page->GetNameField().Get()->ChangeValue("OAKS");
+              page->Find();
+              EXPECT_EQ(dialog.GetResults().Size(), 0u);
+              EXPECT_EQ(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"No items found");
+              page->GetNameField().Get()->ChangeValue("oak");
+              page->Find();
+              ASSERT_EQ(dialog.GetResults().Size(), 1u);
+              EXPECT_EQ(dialog.GetResults().At(0)->GetName(), L"Oak");
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  // Find wrote the name to the registry: the dialog's end keeps it.
+  EXPECT_EQ(settings.featureCityName.Get(), L"oak");
+  settings.maxResults.Set(maximum);
+  settings.featureCityName.Set(std::wstring());
+}
+
+// The seam's waypoint dialog renames the waypoint it opens.
+class RenamingDialogs_t : public vdapptest::RecordedDialogs_t {
+ public:
+  using RecordedDialogs_t::RecordedDialogs_t;
+  void OpenWaypoint(const vdb::WaypointId_t& key, int kind) override {
+    RecordedDialogs_t::OpenWaypoint(key, kind);
+    vdb::Database_t& db = vd::Document_t::GetDocument().GetDatabase();
+    db.ChangeWaypointKey(key, vdapptest::Wpt(L"ABX"));
+    db.EndTransaction();
+  }
+};
+
+TEST_F(FindPlacesWindow, PropertiesOfAFoundWaypointOpensItsDialogAndARenameThereRenamesTheRow) {
+  Open();
+  PutAt(L"ABC", geo::Position_t(0x11800000, 0x0B000000));
+  PutAt(L"ABD", geo::Position_t(0x11400000, 0x0B000000));
+  std::vector<std::wstring> calls;
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              FindName(d, "AB");
+              ASSERT_EQ(dialog.GetResults().Size(), 2u);
+              EXPECT_EQ(dialog.GetSelectedIndex(), 0);
+              auto& properties = vdwx::FindControl<wxButton>(d, fnd::NameDialog_t::kIdProperties);
+              ASSERT_TRUE(properties.IsEnabled());
+              // The program's dialog stays behind while a recording one renames.
+              std::unique_ptr<vd::UserDataDialogsIntf_t> program =
+                  vd::SetUserDataDialogs(std::make_unique<RenamingDialogs_t>(calls));
+              vdwx::ClickButton(d, fnd::NameDialog_t::kIdProperties);
+              vd::SetUserDataDialogs(std::move(program));
+              EXPECT_EQ(calls, (std::vector<std::wstring>{L"waypoint ABC 0"}));
+              vdapptest::PumpUntil([&] {
+                return dialog.GetResults().Size() == 2 && dialog.GetResults().At(0)->GetName() == L"ABD";
+              });
+              std::vector<std::wstring> rows;
+              for (std::size_t r = 0; r < dialog.GetList().GetRowCount(); ++r)
+                rows.push_back(dialog.GetList().GetCellText(r, fnd::ResultsListCtrl_t::kNameColumn));
+              EXPECT_EQ(rows, (std::vector<std::wstring>{L"ABD", L"ABX"}));
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+}
+
+TEST_F(FindPlacesWindow, WithASearchPositionThePlacesShowDistanceAndBearingAndPreferencesRewritesThemEvenIfCancelled) {
+  vd::MapWindow_t& window = Open();
+  PutAt(L"ABC", geo::Position_t(0x11800000, 0x0B000000));
+  mat::Units_t& units = mat::GetUnitSettings();
+  const mat::DistUnitsTypes_t was = units.GetDistanceUnitsType();
+  units.SetDistanceUnitsType(mat::kMetricDistance);
+  vd::FindNameDialog_t dialog(window, geo::Position_t(0x11000000, 0x0B000000), L"", L"", 0);
+  int shown = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    ++shown;
+    EXPECT_EQ(dialog.GetList().GetColumnCount(), 3u);
+    FindName(d, "ABC");
+    ASSERT_EQ(dialog.GetResults().Size(), 1u);
+    const std::wstring before = dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kDistanceColumn);
+    EXPECT_FALSE(before.empty());
+    EXPECT_FALSE(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kBearingColumn).empty());
+    int sheets = 0;
+    vdwx::WhenModalDialogShows([&](wxDialog& sheet) {
+      ++sheets;
+      units.SetDistanceUnitsType(mat::kStatuteDistance);
+      vdwx::ClickButton(sheet, wxID_CANCEL);
+    });
+    vdwx::ClickButton(d, fnd::NameDialog_t::kIdPreferences);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_NE(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kDistanceColumn), before);
+    vdwx::ClickButton(d, wxID_CANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
+  EXPECT_EQ(shown, 1);
+  units.SetDistanceUnitsType(was);
+}
+
+// A product without a search index whose basemap has the cities AMBER,
+// ASHFORD and BIRCH (no point of their own).
+constexpr std::uint32_t kCityBaseProduct = 0x000D0001;
+
+void InstallCityBaseProduct() {
+  const std::filesystem::path dir = vdtest::MakeTempDir("findcitybase");
+  prodkit::ProductFile file;
+  file.family.id = static_cast<std::uint16_t>(kCityBaseProduct >> 16);
+  file.product.key = kCityBaseProduct;
+  file.product.name = "City Base";
+  file.product.folder = dir.string();
+  file.product.basemap = (dir / "basemap.img").string();
+  file.product.hasBasemap = true;
+  file.product.box = prodkit::Box{0x13000000, 0x0D000000, 0x0F000000, 0x09000000};
+  mapkit::Map base = maptest::PlainMap("00000998", 998, 0x13000000, 0x0F000000, 0x0D000000, 0x09000000, false, {});
+  mapkit::LabelData labels;
+  mapkit::Bytes records;
+  for (const char* name : {"AMBER", "ASHFORD", "BIRCH"}) {
+    mapkit::CityRecordSpec c;
+    c.label = labels.Add(mapkit::EightBitLabel(name));
+    records += mapkit::CityRecord(c);
+  }
+  base.lbl.labels = labels.bytes();
+  base.lbl.common.headerLength = 236;
+  base.lbl.sections[59] = {records, 5, std::nullopt};
+  vdtest::WriteFileBytes(dir / "basemap.img", mapkit::MapImage(base.name, mapkit::WriteSubfiles(base)));
+  mpltest::InstallProducts(dir, {file});
+}
+
+TEST_F(FindPlacesWindow, AProductWithoutASearchIndexWhoseBasemapHasCitiesOffersTheOneMapCityPage) {
+  InstallCityBaseProduct();
+  m_frame = &Start();
+  vd::MapWindow_t& window = m_frame->GetMapWindow();
+  window.SetProduct(tdb::ProductDir_t::Instance().Find(kCityBaseProduct), L"", L"");
+  m_frame->SetClientSize(900, 600);
+  vdapptest::SettleFrame();
+  window.ZoomToBox(geo::Box_t(0x11400000, 0x10C00000, 0x0B200000, 0x09E00000));
+  vdapptest::SettleFrame();
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  settings.featureCityName.Set(std::wstring());
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              ASSERT_EQ(dialog.GetPages().size(), 1u) << "no user waypoints: the City page alone";
+              auto* page = dynamic_cast<fnd::NameMdbCityPage_t*>(&dialog.GetActivePage());
+              ASSERT_NE(page, nullptr);
+              page->GetNameField().Get()->ChangeValue("a");
+              wxWindow* button = page->FindWindow(fnd::NamePageIntf_t::kIdFind);
+              wxCommandEvent click(wxEVT_BUTTON, fnd::NamePageIntf_t::kIdFind);
+              click.SetEventObject(button);
+              button->GetEventHandler()->ProcessEvent(click);
+              ASSERT_EQ(dialog.GetResults().Size(), 2u);
+              EXPECT_EQ(dialog.GetResults().At(0)->GetName(), L"Amber");
+              EXPECT_EQ(dialog.GetResults().At(1)->GetName(), L"Ashford");
+              EXPECT_TRUE(vdwx::FindControl<wxButton>(d, wxID_OK).IsEnabled());
+              vdwx::ClickButton(d, wxID_OK);
+            }),
+            1);
+  EXPECT_EQ(settings.nameType.Get(), fnd::NameMdbCityPage_t::kPageType);
+  EXPECT_EQ(settings.featureCityName.Get(), L"a");
+  settings.featureCityName.Set(std::wstring());
 }
 
 }  // namespace

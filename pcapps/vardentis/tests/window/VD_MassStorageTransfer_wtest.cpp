@@ -39,6 +39,9 @@
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitImage.h"
+#include "mapkit/MapKitMdr.h"
+#include "mpl/MDB_pub_mdr.h"
+#include "mpl/MPL_MemoryFiles.h"
 #include "prodkit/ProdKit.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "support/TestEnv.h"
@@ -100,6 +103,51 @@ TEST_F(MassStorageTransfer, EndToEndADocumentGoesToAProxyUnitAndComesBackWhole) 
   // The document's merge takes maps, not the received set's name: the
   // merged set is named automatically.
   EXPECT_EQ(back.GetVolumeLabel().text, L"Tile 3001, Tile 3002");
+}
+
+// The bytes of the file in the image that starts `before` bytes ahead of
+// the text, up to the image's end (the map set writes each file whole).
+std::string FileAt(const std::string& image, const std::string& text, std::size_t before) {
+  const std::size_t at = image.find(text);
+  if (at == std::string::npos || at < before) return {};
+  return image.substr(at - before);
+}
+
+TEST_F(MassStorageTransfer, EndToEndAMapSetOfOneTileCarriesTheIndexTrimmedToItItsSortTableSecondIndexAndTraffic) {
+  vdapptest::InstallTwoTileProduct(true);
+  vd::MainFrame_t& frame = StartProgram();
+  vdb::Database_t& db = Db();
+  db.InsertMap(vdb::Map_t(3001, L"Tile 3001", vdapptest::kSetProduct, L"Set Topo", L"Area"));
+  db.SetVolumeLabel(vdb::VolumeLabel_t(L"Index set", false));
+  db.EndTransaction();
+
+  Transfer(frame, vd::cmd::kSendToDevice);
+  ASSERT_TRUE(fs::exists(m_unit / "Korvex/kmapsupp.img"));
+  const std::string image = vdtest::ReadFileBytes(m_unit / "Korvex/kmapsupp.img");
+  // The index passes the engine's header check and lists the one tile's map.
+  const std::string index = FileAt(image, "KORVEX MDR", 2);
+  ASSERT_FALSE(index.empty());
+  mpl::MemoryFiles_t files;
+  files.Put("SET.MDR", index);
+  MDB_mdr_ctx ctx;
+  MDB_mdr_ctx_clear(&ctx);
+  ASSERT_EQ(MDB_mdr_open(&ctx, "SET", nullptr, files.GetPlatform()), MDB_OK);
+  EXPECT_EQ(ctx.header_length, 708);
+  EXPECT_EQ(ctx.sections[1].count, 1u);
+  std::uint32_t id = 0;
+  EXPECT_EQ(MDB_mdr_get_map_id(&ctx, 1, &id), MDB_OK);
+  EXPECT_EQ(id, 3001u);
+  EXPECT_EQ(ctx.sections[7].count, 1u);
+  EXPECT_EQ(ctx.sections[11].count, 1u);
+  MDB_mdr_close(&ctx);
+  // Its sort table, its second index (whose map table names the tile) and
+  // the traffic file.
+  EXPECT_NE(image.find(mapkit::MdrFoldingSortFile(1, 1, {})), std::string::npos);
+  const std::string second = FileAt(image, std::string("000-00000-00\0", 13), 91);
+  ASSERT_GE(second.size(), 240u);
+  EXPECT_EQ(second.substr(0, 2), std::string("\xEC\0", 2));
+  EXPECT_EQ(second.substr(236, 4), std::string("\xB9\x0B\0\0", 4));
+  EXPECT_NE(image.find("KORVEX TRF"), std::string::npos);
 }
 
 }  // namespace

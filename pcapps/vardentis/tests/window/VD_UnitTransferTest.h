@@ -32,6 +32,9 @@
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitImage.h"
+#include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitMdrSets.h"
+#include "mapkit/MapKitTraffic.h"
 #include "prodkit/ProdKit.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "support/TestEnv.h"
@@ -47,8 +50,9 @@ namespace fs = std::filesystem;
 inline constexpr std::uint32_t kSetProduct = (std::uint32_t(23) << 16) | 2;
 
 // A product of two tiles, each a map image written by mapkit, with its
-// family's map index.
-inline void InstallTwoTileProduct() {
+// family's map index; with `familyFiles` also the family's search index
+// over both tiles (with its sort table) and traffic file.
+inline void InstallTwoTileProduct(bool familyFiles = false) {
   const fs::path folder = vdtest::MakeTempDir("mstor-product");
   prodkit::ProductFile file;
   file.family.id = static_cast<std::uint16_t>(kSetProduct >> 16);
@@ -79,6 +83,17 @@ inline void InstallTwoTileProduct() {
   }
   vdtest::WriteFileBytes(folder / "family.idx", mapkit::MapIndexBytes(index));
   file.family.paths[5] = (folder / "family.idx").string();
+  if (familyFiles) {
+    mapkit::ImagePartition partition;
+    partition.files.push_back({"SETIDX.MDR", mapkit::WriteMdr(mapkit::MdrTileIndex({3001, 3002}))});
+    partition.files.push_back({"SETIDX.SRT", mapkit::MdrFoldingSortFile(1, 1, {})});
+    mapkit::Image image;
+    image.partitions.push_back(partition);
+    vdtest::WriteFileBytes(folder / "family.mdr.img", mapkit::ImageBytes(image));
+    file.family.paths[0] = (folder / "family.mdr.img").string();
+    vdtest::WriteFileBytes(folder / "family.trf", mapkit::WriteTraffic(mapkit::GenerateTraffic({3001, 3002}, 3, 1)));
+    file.family.paths[1] = (folder / "family.trf").string();
+  }
   prodkit::WriteProductFile(folder / "product.prd", file);
   prodkit::RegisterProduct(folder / "machine.sqlite", kSetProduct, "Set Topo", folder / "product.prd");
   EXPECT_EQ(mapkit::UseMachineStore(folder / "machine.sqlite"), 0u);

@@ -1,0 +1,170 @@
+// End to end in the running program over a routable product: Edit,
+// Preferences, Routing, "Advanced...", a box dragged with the area tool on
+// the avoidances map, Close, then OK on the sheet: the area is stored under
+// RouteAvoidances\Areas and the main map draws it; the same with Cancel on
+// the sheet leaves the stored avoidances as they were.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "AFX_WindowHarness.h"
+#include "VD_CommandIds.h"
+#include "VD_DisplaySettings.h"
+#include "VD_FrameTest.h"
+#include "VD_MapViewTest.h"
+#include "VD_MapWindow.h"
+#include "VD_PreferencesPropertySheet.h"
+#include "afx/AFX_PropertySheet.h"
+#include "art/ART_AvoidancesRenderCache.h"
+#include "art/ART_RegistryAvoidances.h"
+#include "art/ART_RouteSettings.h"
+#include "artw/ART_AvoidancesDialog.h"
+#include "artw/ART_AvoidancesMapWindow.h"
+#include "artw/ART_PreferencesPage.h"
+#include "mapkit/MapKitDense.h"
+#include "mapw/MAP_ToolIntf.h"
+#include "support/TestEnv.h"
+#include "tdb/TDB_Registry.h"
+
+namespace {
+
+using vdapptest::PaintCounter_t;
+using vdapptest::Picture_t;
+using vdapptest::TakePicture;
+using vdapptest::WaitForCompleteView;
+
+constexpr std::int32_t kStreetStep = mapkit::kDenseCell / 8;
+
+geo::Position_t StreetGrid(double row, double column) {
+  return geo::Position_t(mapkit::kDenseNorth - static_cast<std::int32_t>(row * kStreetStep),
+                         mapkit::kDenseWest + static_cast<std::int32_t>(column * kStreetStep));
+}
+
+void InstallRoutableProduct() {
+  static std::filesystem::path folder;
+  if (folder.empty()) {
+    mapkit::DenseOptions options;
+    options.routable = true;
+    options.mapsAcross = 2;
+    options.cellsAcross = 1;
+    options.streetsPerCell = 8;
+    options.density = 0.05;
+    folder = vdtest::MakeTempDir("routing-avoidances");
+    mapkit::InstallDense(mapkit::GenerateDense(options), folder / "maps", folder / "machine.sqlite");
+  }
+  ASSERT_EQ(mapkit::UseMachineStore(folder / "machine.sqlite"), 0u);
+}
+
+int HatchPixels(const Picture_t& picture, const gdi::Point_t& at, int half) {
+  int count = 0;
+  for (int y = int(at.y) - half; y <= int(at.y) + half; ++y) {
+    for (int x = int(at.x) - half; x <= int(at.x) + half; ++x) {
+      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+      const std::uint32_t pixel = picture.At(x, y);
+      count += (int((pixel >> 8) & 0xFF) < 40 && int(pixel & 0xFF) < 40) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+class RoutingAvoidances : public vdapptest::FrameTest_t {
+ protected:
+  void SetUp() override {
+    FrameTest_t::SetUp();
+    InstallRoutableProduct();
+    tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
+    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, StreetGrid(3, 3), double(kStreetStep) / 90.0, 0.0);
+    m_display = vd::GetRouteAvoidancesDisplay();
+    vd::SetRouteAvoidancesDisplay(map::DisplaySettings_t::kDisplayOn);
+    Stored().GetAvoidances().Clear();
+    Stored().GetAreaAvoidances().Clear();
+    art::AvoidancesRenderCache_t::Instance().Reset();
+    vd::PreferencesPropertySheet_t::SetRememberedPage(0);
+  }
+  void TearDown() override {
+    Stored().GetAvoidances().Clear();
+    Stored().GetAreaAvoidances().Clear();
+    art::AvoidancesRenderCache_t::Instance().Reset();
+    vd::SetRouteAvoidancesDisplay(m_display);
+    vd::PreferencesPropertySheet_t::SetRememberedPage(0);
+    FrameTest_t::TearDown();
+  }
+  static vdb::RoutePreferencesIntf_t& Stored() { return art::RouteSettings_t::Instance().GetRoutePreferences(); }
+
+  // Edit, Preferences, Routing, "Advanced...", a box dragged across the
+  // middle of the avoidances map, Close; then the sheet's button.
+  void DrawAreaAndEndSheetWith(vd::MainFrame_t& frame, int sheetButton) {
+    bool sheetShown = false, dialogShown = false;
+    vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+      sheetShown = true;
+      auto& sheet = dynamic_cast<afx::PropertySheet_t&>(dialog);
+      const int routing = sheet.FindPage(art::PreferencesPage_t::kTemplateId);
+      ASSERT_GE(routing, 0);
+      sheet.SetActivePage(routing);
+      wxTheApp->Yield(true);
+      vdwx::WhenModalDialogShows([&](wxDialog& shown) {
+        dialogShown = true;
+        auto& avoidances = dynamic_cast<art::AvoidancesDialog_t&>(shown);
+        wxTheApp->Yield(true);
+        avoidances.RunCommand(art::AvoidancesDialog_t::kAddAreaCommand);
+        art::AvoidancesMapWindow_t& map = avoidances.GetMapWindow();
+        const gdi::Point_t c = map.GetProjector().GetCenterPoint();
+        const gdi::Point_t from(c.x - 40, c.y - 30), to(c.x + 40, c.y + 30);
+        map.HandleMouseMove(0, from);
+        map.HandleLButtonDown(map::kMouseKeyLeft, from);
+        map.HandleMouseMove(map::kMouseKeyLeft, c);
+        map.HandleMouseMove(map::kMouseKeyLeft, to);
+        map.HandleLButtonUp(0, to);
+        EXPECT_EQ(avoidances.GetDatabase().GetAreaAvoidances().size(), 1u);
+        if (!avoidances.GetDatabase().GetAreaAvoidances().empty())
+          m_drawn = avoidances.GetDatabase().GetAreaAvoidances().begin()->second;
+        vdwx::ClickButton(avoidances, wxID_OK);
+      });
+      vdwx::ClickButton(sheet, art::PreferencesPage_t::kAdvancedId);
+      vdwx::ClickButton(sheet, sheetButton);
+    });
+    wxCommandEvent event(wxEVT_MENU, vd::ToWindowId(vd::cmd::kPreferences));
+    frame.ProcessWindowEvent(event);
+    EXPECT_TRUE(sheetShown);
+    EXPECT_TRUE(dialogShown);
+  }
+
+  map::DisplaySettings_t::Display_t m_display = map::DisplaySettings_t::kDisplayAuto;
+  geo::Box_t m_drawn;
+};
+
+TEST_F(RoutingAvoidances, AnAreaDrawnInTheAvoidancesDialogIsStoredOnOkAndTheMainMapDrawsIt) {
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  auto counting = std::make_unique<PaintCounter_t>(window);
+  ASSERT_TRUE(WaitForCompleteView(window, *counting, -1));
+  DrawAreaAndEndSheetWith(frame, wxID_OK);
+  const art::RegistryAreaAvoidances_t areas(art::GetRouteAvoidancesKey());
+  ASSERT_EQ(areas.GetCount(), 1u);
+  EXPECT_EQ(areas.GetBox(0).box, m_drawn);
+  EXPECT_EQ(win::RegKey_t(art::GetRouteAvoidancesKey(), L"Areas").GetSubKeyCount(), 1u);
+  // The cache was reset: the main map draws the new area.
+  ASSERT_TRUE(vdapptest::PumpFor([&] { return window.GetDisplay().IsComplete(); }));
+  window.Refresh(false);
+  const int paints = counting->paints;
+  ASSERT_TRUE(vdapptest::PumpFor([&] { return counting->paints > paints && window.GetDisplay().IsComplete(); }));
+  const Picture_t picture = TakePicture(window);
+  const gdi::Point_t centre = window.GetProjector().MapToScreen(m_drawn.GetCenter());
+  EXPECT_GE(HatchPixels(picture, centre, 10), 300);
+  counting.reset();
+}
+
+TEST_F(RoutingAvoidances, CancellingTheSheetAfterDrawingLeavesTheStoredAvoidancesAsTheyWere) {
+  vd::MainFrame_t& frame = Start();
+  DrawAreaAndEndSheetWith(frame, wxID_CANCEL);
+  EXPECT_EQ(art::RegistryAreaAvoidances_t(art::GetRouteAvoidancesKey()).GetCount(), 0u);
+  EXPECT_EQ(art::RegistryAvoidances_t(art::GetRouteAvoidancesKey()).GetCount(), 0u);
+}
+
+}  // namespace
