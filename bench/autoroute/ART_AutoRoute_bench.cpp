@@ -2,7 +2,8 @@
 // detail maps and the basemap), every leg calculated through the
 // auto-router (temporary database, leg map set, engine callbacks, generated
 // points merged into the document) against the same legs through a bare
-// mpl::CalcRoute on a map set that is ready. Items are legs; the target is
+// mpl::CalcRoute on a map set that is ready (both with the engine's lookup
+// of the maps between a leg's ends). Items are legs; the target is
 // at most 20 % fewer legs a second through the auto-router.
 
 #include <benchmark/benchmark.h>
@@ -104,7 +105,7 @@ struct World_t {
     mpl::AutoRoute_t result;
     try {
       mpl::CalcRoute(result, maps.MapAt(MapOf(s)), first, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
-                     e.GetLongitude(), record.get(), false, 0, &vdtest::ReadyRouteMaps_t::Enum, nullptr, nullptr, maps, nullptr,
+                     e.GetLongitude(), record.get(), false, 0, &vdtest::ReadyRouteMaps_t::Enum, &vdtest::ReadyRouteMaps_t::AtPosition, nullptr, maps, nullptr,
                      &maps, 10000, nullptr, 0);
     } catch (const glo::Exception_t&) {
       return false;

@@ -403,13 +403,12 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
       const auto calculate = [&] {
         m_maps.BeginCalculation();
         try {
-          // No maps-at-position callback: the descriptors it opens give
-          // node numbers that the maps' road data do not find on their roads
-          // (a leg then fails in the result's building); the enumeration
-          // alone hands the engine every tile the leg's boxes meet.
+          // The enumeration hands the engine the tiles the leg's end boxes
+          // meet; the maps-at-position callback the ones the search reaches
+          // between them.
           Calculation()(result, *startMap, via == 0, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
                         e.GetLongitude(), parameters, headingValid, headingByte, &NextMapCallback,
-                        nullptr, &JcvFileCallback, m_maps, &ProgressCallback, this,
+                        &MapsAtPositionCallback, &JcvFileCallback, m_maps, &ProgressCallback, this,
                         m_product->GetRecord().routingValue, nullptr, static_cast<std::uint32_t>(c));
         } catch (...) {
           m_maps.EndCalculation();
@@ -505,15 +504,17 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
   for (const auto& [mapId, area] : found) {
     if (filled >= capacity) break;
     try {
+      // A map opened here stays in the set for the leg, whether or not it
+      // serves this position: the search asks again and again near a map
+      // edge, and opening a map is the costly part.
       mpl::MapReference_t* reference = maps.FindReference(mapId);
       if (reference == nullptr) {
         const tdb::Product_t& product = tdb::ProductDir_t::Instance().Find(factory.GetProduct());
-        auto made = std::make_unique<mpl::MapReference_t>(maps.GetOwner(), product, mapId, area, kRouteResolution);
-        const mpl::Map_t& map = made->GetMap();
-        if ((map.GetProductKey() & 0xFFFF) != productCode) continue;
-        if (!Contains(map.GetMapInfo().bounds, *position) || !IsRoutableMap(map)) continue;
-        reference = maps.Add(mapId, std::move(made));
+        reference = maps.Add(mapId, std::make_unique<mpl::MapReference_t>(maps.GetOwner(), product, mapId, area,
+                                                                          kRouteResolution));
       }
+      const mpl::Map_t& map = reference->GetMap();
+      if ((map.GetProductKey() & 0xFFFF) != productCode || !Contains(map.GetMapInfo().bounds, *position)) continue;
       bool taken = false;
       for (std::uint16_t s = 0; s < inUse->used && !taken; ++s)
         taken = inUse->slots != nullptr && inUse->slots[s] != nullptr && inUse->slots[s]->map_id == mapId;
@@ -521,6 +522,10 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
       const MDB_route_map_item item = ItemOf(*reference, 0);
       MDB_route_map_desc& d = out[filled];
       if (MDB_route_desc_open(&d, item.data_source, item.name, item.map_id, 0) != 0) continue;
+      if (d.node_length == 0) {  // no routing network
+        MDB_route_desc_release(&d);
+        continue;
+      }
       d.bounds = item.bounds;
       d.product_code = item.product_code;
       d.family = item.family;

@@ -696,8 +696,9 @@ DenseProduct GenerateDense(const DenseOptions& o) {
       if (o.routable) {
         const int lines = o.cellsAcross * o.streetsPerCell;
         const bool neighbour[4] = {row > 0, col + 1 < o.mapsAcross, row + 1 < o.mapsAcross, col > 0};
-        map.network = DenseGridNetwork(map.box, o.cellsAcross, lines, kDenseCell / o.streetsPerCell, row * lines,
-                                       col * lines, 3, neighbour, EveryLine);
+        map.network = o.detailRoads ? o.detailRoads(map.box, row, col)
+                                    : DenseGridNetwork(map.box, o.cellsAcross, lines, kDenseCell / o.streetsPerCell,
+                                                       row * lines, col * lines, 3, neighbour, EveryLine);
         map.placed = AddClassicNetwork(map.map, map.network);
       }
       if (index == centre) {
@@ -775,7 +776,13 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     const int baseBits[2] = {18, 20};
     out.basemap = BuildDenseMap(kDenseBasemapId, baseBits, upper, {all}, labels);
     out.basemap.fileName = "basemap.img";
-    if (o.routable) {
+    if (o.routable && o.detailRoads) {
+      if (o.bridgeRoads) {
+        out.basemap.network = o.bridgeRoads(grid);
+        out.basemap.network.subdivisionAreas = out.basemap.subdivisionAreas;
+        out.basemap.placed = AddClassicNetwork(out.basemap.map, out.basemap.network);
+      }
+    } else if (o.routable) {
       // The motorways of the whole grid as the bridge map's roads.
       const int lines = o.mapsAcross * o.cellsAcross * o.streetsPerCell;
       const bool none[4] = {false, false, false, false};

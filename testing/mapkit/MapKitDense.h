@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ constexpr std::uint32_t kDenseFirstDetailId = 81000001;  // row by row from the 
 constexpr std::uint32_t kDenseMarineId = 81000900;
 constexpr std::uint32_t kDenseProductKey = (0x51u << 16) | 1u;
 constexpr std::uint32_t kDenseMarineProductKey = (0x51u << 16) | 2u;
+
+struct DenseBox {
+  std::int32_t north, east, south, west;
+};
 
 struct DenseOptions {
   std::uint32_t seed = 1;
@@ -79,10 +84,11 @@ struct DenseOptions {
   // its bytes.
   bool routable = false;
   int streetsPerCell = 8;
-};
-
-struct DenseBox {
-  std::int32_t north, east, south, west;
+  // Routable: the roads of each detail map (by its box, row and column) in
+  // place of the street grid, and the basemap's bridge roads over the
+  // grid's box (without them the basemap carries none). Empty: the grid.
+  std::function<ClassicNetwork(const DenseBox& box, int row, int column)> detailRoads{};
+  std::function<ClassicNetwork(const DenseBox& grid)> bridgeRoads{};
 };
 
 // What a cell or a map holds, counted as written.

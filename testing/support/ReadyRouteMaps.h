@@ -1,7 +1,8 @@
 #pragma once
 // The maps of a route leg as a caller of mpl::CalcRoute holds them when it
 // has them ready: each open map with its reference and its own road data,
-// and the routing engine's enumeration of them in the order they were added.
+// the routing engine's enumeration of them in the order they were added,
+// and its lookup of the detailed maps at a position.
 // Header only: the includer links the map layer.
 
 #include <cstdint>
@@ -54,6 +55,34 @@ class ReadyRouteMaps_t : public mpl::RouteMapSet_t {
     if (self->m_next >= self->m_items.size()) return 1;
     *item = self->m_items[self->m_next++];
     return 0;
+  }
+
+  // The maps-at-position callback: a descriptor of each detailed map of the
+  // product whose bounds hold the position and that the engine does not
+  // hold yet. Its context is the set.
+  static std::uint32_t AtPosition(const scposn_type* position, const MDB_route_map_table* inUse,
+                                  MDB_route_map_desc* out, std::uint32_t capacity, std::uint16_t productCode,
+                                  void* ctx) {
+    const auto* self = static_cast<const ReadyRouteMaps_t*>(ctx);
+    std::uint32_t filled = 0;
+    for (const MDB_route_map_item& item : self->m_items) {
+      if (filled >= capacity) break;
+      const MDB_rect_type& b = item.bounds;
+      if (item.basemap != 0 || item.product_code != productCode || position->lat > b.north ||
+          position->lat < b.south || position->lon > b.east || position->lon < b.west)
+        continue;
+      bool taken = false;
+      for (std::uint16_t s = 0; s < inUse->used && !taken; ++s)
+        taken = inUse->slots != nullptr && inUse->slots[s] != nullptr && inUse->slots[s]->map_id == item.map_id;
+      if (taken) continue;
+      MDB_route_map_desc& d = out[filled];
+      if (MDB_route_desc_open(&d, item.data_source, item.name, item.map_id, 0) != 0) continue;
+      d.bounds = item.bounds;
+      d.product_code = item.product_code;
+      d.family = item.family;
+      ++filled;
+    }
+    return filled;
   }
 
  private:
