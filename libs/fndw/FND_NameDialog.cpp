@@ -16,6 +16,7 @@
 #include "fnd/FND_NameFilter.h"
 #include "fndw/FND_NameEuroPostalPage.h"
 #include "fndw/FND_NameFeaturePages.h"
+#include "fndw/FND_NameJpnAddressPage.h"
 #include "fndw/FND_NamePlsPage.h"
 #include "fndw/FND_NameStreetPages.h"
 #include "glo/GLO_Char.h"
@@ -245,6 +246,13 @@ void NameDialog_t::AddPages() {
     m_sheet->AddPage(survey, "Public Land Survey");
     m_pages.push_back(survey);
   }
+  // The housing areas of the basemap, when the directory has no Japanese
+  // address hierarchy to browse.
+  if (!(m_directory->IsOpen() && m_directory->HasSection41()) && HasMdbJpnAddresses(basemap)) {
+    auto* jpn = new NameMdbJpnAddressPage_t(*this, basemap, m_sheet);
+    m_sheet->AddPage(jpn, "Housing Area");
+    m_pages.push_back(jpn);
+  }
   bool hasUserWaypoints = false;
   for (const auto& [key, waypoint] : m_database.GetWaypoints())
     if (key.IsUserWaypoint()) {
@@ -296,14 +304,14 @@ void NameDialog_t::RunEuroPostalCodeSearch() {
   glo::Assert(page != nullptr && page->GetChosenPostalCode() > 0, __FILE__, __LINE__);
   RunTask(new NameEuroPostalCodeTask_t(*m_directory, page->MakeCriteria(),
                                        static_cast<std::uint32_t>(page->GetChosenPostalCode()),
-                                       static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), m_results));
+                                       static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), GetResults()));
 }
 
 void NameDialog_t::RunPlsSearch() {
   auto* page = dynamic_cast<NamePlsPage_t*>(&GetActivePage());
   glo::Assert(page != nullptr && page->GetChosenSection() != 0, __FILE__, __LINE__);
   RunTask(new NamePlsTask_t(*m_directory, page->MakeCriteria(),
-                            static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), m_results));
+                            static_cast<std::uint16_t>(Registry_t::Instance().maxResults.Get()), GetResults()));
 }
 
 void NameDialog_t::RunTask(tui::ProgressTask_t* task) {
