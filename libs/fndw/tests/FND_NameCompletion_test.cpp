@@ -114,6 +114,45 @@ TEST(NameCompletion, AKeystrokeNoNameCanFollowBeepsAndIsTakenBack) {
   }
 }
 
+// Places found by their readings, from the first whose reading begins with
+// the text to the end of the list; their names are unlike the readings.
+class ReadingFunctor_t {
+ public:
+  std::vector<fnd::NameMatch_t> Find(const std::wstring& text, bool) const {
+    std::vector<fnd::NameMatch_t> found;
+    const std::vector<std::wstring> readings = {L"KA", L"KI", L"SA"};
+    for (std::size_t i = 0; i < readings.size(); ++i)
+      if (!found.empty() || readings[i].compare(0, text.size(), text) == 0)
+        found.push_back({L"X" + readings[i], L"X" + readings[i], readings[i], static_cast<int>(i + 1)});
+    return found;
+  }
+  bool SameName(const std::wstring& a, const std::wstring& b) const { return a == b; }
+  unsigned GetLocale() const { return kUserLocale; }
+};
+
+TEST(NameCompletion, TheAnyMatchRuleKeepsTheTypedTextAsFarAsTheSearchFindsAnything) {
+  const ReadingFunctor_t f;
+  const struct {
+    const wchar_t* typed;
+    std::size_t caret;
+    const wchar_t* shown;
+    bool beep;
+  } cases[] = {
+      {L"KA", 2, L"KA", false},  // no name begins with it, yet a place is found
+      {L"KQ", 2, L"K", true},
+      {L"Q", 1, L"", true},
+      {L"KIX", 1, L"KI", false},  // after the caret, as far as a place is found
+  };
+  for (const auto& c : cases) {
+    const fnd::Completion_t done = fnd::Complete(f, c.typed, c.caret, 5, nullptr, fnd::CompletionRule_t::kAnyMatch);
+    EXPECT_EQ(done.text, c.shown) << c.typed;
+    EXPECT_EQ(done.beep, c.beep) << c.typed;
+  }
+  EXPECT_EQ(fnd::Complete(f, L"KA", 2, 5, nullptr).text, L"") << "the first-name rule refuses the same text";
+  EXPECT_EQ(Texts(fnd::Complete(f, L"KI", 2, 5, nullptr, fnd::CompletionRule_t::kAnyMatch).entries),
+            (std::vector<std::wstring>{L"XKI", L"XSA"}));
+}
+
 TEST(WaypointPageSearch, OneRunOfUserWaypointsAgreeingOverTheShorterLength) {
   Waypoints_t w;
   w.Add(L"AA").Add(L"AB").Add(L"ABC").Add(L"ABD", 3).Add(L"ABE").Add(L"AC").Add(L"ABZ9", 5);

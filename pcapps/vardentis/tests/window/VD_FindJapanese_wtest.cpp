@@ -19,6 +19,7 @@
 #include "VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "VD_MapWindow.h"
+#include "VD_PackFiles.h"
 #include "VD_RecordedDialogs.h"
 #include "afx/AFX_DropDownListModel.h"
 #include "fnd/FND_Registry.h"
@@ -30,7 +31,9 @@
 #include "mpl/tests/MplInstalledProducts.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
+#include "WIN_TestSupport.h"
 #include "tdb/TDB_ProductDir.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -222,6 +225,37 @@ TEST_F(FindJapaneseWindow, AMapSearchFailureOfFindIsToldAndTheDialogStaysOpen) {
               vdwx::ClickButton(d, wxID_CANCEL);
             }),
             1);
+}
+
+TEST_F(FindJapaneseWindow, ThePackTemplateCarriesThePagesControlsAndEnterRunsFind) {
+  const auto folder = vdtest::MakeTempDir("find-japanese-pack");
+  wintest::WriteZip(folder / "p.dll",
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+                     {"strings.txt", vdapptest::ResourceFile("strings/en.txt")},
+                     {"dialogs/6205.xrc", vdapptest::ResourceFile("dialogs/6205.xrc")},
+                     {"dialogs/6215.xrc", vdapptest::ResourceFile("dialogs/6215.xrc")}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              Jpn_t& page = Page(d);
+              for (int id : {Jpn_t::kIdPrefecture, Jpn_t::kIdCity, Jpn_t::kIdHousingArea, fnd::NamePageIntf_t::kIdFind}) {
+                wxWindow* control = page.FindWindow(id);
+                ASSERT_NE(control, nullptr) << id;
+                EXPECT_NE(control->GetParent(), &page) << id << " is on the pack's panel";
+              }
+              EXPECT_FALSE(page.GetCityField().Get()->IsEnabled());
+              Take(page.GetPrefectureField(), "a");
+              EXPECT_EQ(page.GetPrefectureField().GetCurrent().text, L"Aichi");
+              EXPECT_TRUE(page.GetCityField().Get()->IsEnabled());
+              wxTextCtrl& prefecture = *page.GetPrefectureField().Get();
+              wxKeyEvent enter(wxEVT_CHAR_HOOK);
+              enter.m_keyCode = WXK_RETURN;
+              enter.SetEventObject(&prefecture);
+              prefecture.GetEventHandler()->ProcessEvent(enter);
+              EXPECT_EQ(Found(d), (Names_t{L"Meieki", L"Sakae", L"Komaki"}));
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  win::SetResourceModule(nullptr);
 }
 
 }  // namespace
