@@ -89,16 +89,20 @@ TEST(NameCompletion, ATextOverAHundredAndFiftyCharactersSearchesItsFirstHundredA
   EXPECT_FALSE(c.beep);
 }
 
+// Text typed with the caret at `caret`, and what the field shows after the
+// pause.
+struct TypingCase_t {
+  const wchar_t* typed;
+  std::size_t caret;
+  const wchar_t* shown;
+  bool beep;
+};
+
 TEST(NameCompletion, AKeystrokeNoNameCanFollowBeepsAndIsTakenBack) {
   Waypoints_t w;
   w.Add(L"ABC").Add(L"ABD").Add(L"AA").Add(L"B1");
   const fnd::WaypointSearchFunctor_t f(w.database, kUserLocale);
-  const struct {
-    const wchar_t* typed;
-    std::size_t caret;
-    const wchar_t* shown;
-    bool beep;
-  } cases[] = {
+  const TypingCase_t cases[] = {
       {L"ABX", 3, L"AB", true},  // the X is removed
       {L"Z", 1, L"", true},      // a first character that matches nothing empties the field
       {L"ABC", 3, L"ABC", false},
@@ -132,12 +136,7 @@ class ReadingFunctor_t {
 
 TEST(NameCompletion, TheAnyMatchRuleKeepsTheTypedTextAsFarAsTheSearchFindsAnything) {
   const ReadingFunctor_t f;
-  const struct {
-    const wchar_t* typed;
-    std::size_t caret;
-    const wchar_t* shown;
-    bool beep;
-  } cases[] = {
+  const TypingCase_t cases[] = {
       {L"KA", 2, L"KA", false},  // no name begins with it, yet a place is found
       {L"KQ", 2, L"K", true},
       {L"Q", 1, L"", true},
