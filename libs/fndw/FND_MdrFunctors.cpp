@@ -92,4 +92,41 @@ std::vector<NameMatch_t> MdbCitySearchFunctor_t::Find(const std::wstring& text, 
   });
 }
 
+namespace {
+
+template <class Range_t>
+std::vector<NameMatch_t> JpnPlaces(mpl::Map_t& map, const Range_t& range) {
+  return TakeFound(range, [&](const mpl::FoundMdbJpnPlace_t& place) {
+    const std::wstring mixed = place.GetName(map);
+    const std::wstring reading = place.GetSecondName(map);
+    const std::wstring plain =
+        place.second == -1 ? std::wstring() : map.GetLabelText(static_cast<std::uint32_t>(place.second), 0);
+    // The long form the field shows without the focus is the reading.
+    return NameMatch_t{plain, mixed, reading.empty() ? mixed : reading, static_cast<int>(place.first)};
+  });
+}
+
+}  // namespace
+
+std::vector<NameMatch_t> MdbJpnPrefectureSearchFunctor_t::Find(const std::wstring& text, bool exact) const {
+  mpl::Map_t& map = GetMap();
+  return JpnPlaces(map, mpl::FindJpnPrefectures(
+                            map, mpl::MdbJpnPrefectureCriteria_t(text, GetLocale(), map.GetCodePage(), MatchMode(exact))));
+}
+
+std::vector<NameMatch_t> MdbJpnCitySearchFunctor_t::Find(const std::wstring& text, bool exact) const {
+  mpl::Map_t& map = GetMap();
+  if (GetParent() == 0) return {};
+  return JpnPlaces(map, mpl::FindJpnCities(map, mpl::MdbJpnCityCriteria_t(text, GetLocale(), map.GetCodePage(),
+                                                                          GetParent(), MatchMode(exact))));
+}
+
+std::vector<NameMatch_t> MdbJpnHousingAreaSearchFunctor_t::Find(const std::wstring& text, bool exact) const {
+  mpl::Map_t& map = GetMap();
+  if (GetParent() == 0) return {};
+  return JpnPlaces(map, mpl::FindJpnHousingAreas(map, mpl::MdbJpnHousingAreaCriteria_t(
+                                                          text, GetLocale(), map.GetCodePage(), GetParent(),
+                                                          MatchMode(exact))));
+}
+
 }  // namespace fnd

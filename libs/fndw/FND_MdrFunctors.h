@@ -108,6 +108,38 @@ class MdbCitySearchFunctor_t : public MdbSearchFunctor_t {
   std::vector<NameMatch_t> Find(const std::wstring& text, bool exact) const;
 };
 
+// The Japanese places of the map, from the first whose reading begins with
+// the text to the end of their list: its prefectures, the cities of one
+// prefecture, the housing areas of one city (parent 0: none). The value is
+// the place's record number.
+class MdbJpnPrefectureSearchFunctor_t : public MdbSearchFunctor_t {
+ public:
+  using MdbSearchFunctor_t::MdbSearchFunctor_t;
+  std::vector<NameMatch_t> Find(const std::wstring& text, bool exact) const;
+};
+
+class MdbJpnChildSearchFunctor_t : public MdbSearchFunctor_t {
+ public:
+  using MdbSearchFunctor_t::MdbSearchFunctor_t;
+  void SetParent(std::uint32_t parent) { m_parent = parent; }
+  std::uint32_t GetParent() const { return m_parent; }
+
+ private:
+  std::uint32_t m_parent = 0;
+};
+
+class MdbJpnCitySearchFunctor_t : public MdbJpnChildSearchFunctor_t {
+ public:
+  using MdbJpnChildSearchFunctor_t::MdbJpnChildSearchFunctor_t;
+  std::vector<NameMatch_t> Find(const std::wstring& text, bool exact) const;
+};
+
+class MdbJpnHousingAreaSearchFunctor_t : public MdbJpnChildSearchFunctor_t {
+ public:
+  using MdbJpnChildSearchFunctor_t::MdbJpnChildSearchFunctor_t;
+  std::vector<NameMatch_t> Find(const std::wstring& text, bool exact) const;
+};
+
 // The name forms of a street: as the street dialog lists it, and the base
 // name the directory searches by.
 inline constexpr std::uint32_t kStreetFullName = 0x24, kStreetBaseName = 0x26;

@@ -112,16 +112,41 @@ std::wstring AdjustText(const F& f, const std::wstring& text, std::size_t caret,
   return impl::Extend(f, text, caret);
 }
 
+// The any-match rule of the Japanese fields, whose searches go by the
+// places' readings rather than their names: a prefix stands when the
+// search with it finds anything at all; a refused keystroke leaves the
+// longest such prefix of the typed text itself.
+template <class F>
+std::wstring AdjustAnyMatchText(const F& f, const std::wstring& text, std::size_t caret, bool& beep) {
+  caret = std::min(caret, text.size());
+  const auto finds = [&f](const std::wstring& p) { return !f.Find(p, false).empty(); };
+  std::size_t n = caret;
+  if (!finds(text.substr(0, n))) {
+    beep = true;
+    for (; n >= 2; --n)
+      if (finds(text.substr(0, n - 1))) return text.substr(0, n - 1);
+    return std::wstring();
+  }
+  for (; text.size() >= n + 1; ++n)
+    if (!finds(text.substr(0, n + 1))) return text.substr(0, n);
+  return text;
+}
+
+enum class CompletionRule_t { kFirstName, kAnyMatch };
+
 // The field's text after a pause in typing, with the caret at `caret`:
-// adjusted by the first-name rule, and the first `maxEntries` distinct
-// names that follow it as entries (equal consecutive names give one).
+// adjusted by the rule, and the first `maxEntries` distinct names that
+// follow it as entries (equal consecutive names give one).
 template <class F>
 Completion_t Complete(const F& f, const std::wstring& boxText, std::size_t caret, std::size_t maxEntries,
-                      std::wstring (*mixedCase)(const std::wstring&, unsigned)) {
+                      std::wstring (*mixedCase)(const std::wstring&, unsigned),
+                      CompletionRule_t rule = CompletionRule_t::kFirstName) {
   Completion_t c;
   const std::wstring cut = boxText.substr(0, std::min(boxText.size(), kMaxNameText));
   const std::wstring upper = ToUpperText(cut, f.GetLocale());
-  const std::wstring adjusted = AdjustText(f, upper, std::min(caret, upper.size()), c.beep);
+  const std::size_t at = std::min(caret, upper.size());
+  const std::wstring adjusted = rule == CompletionRule_t::kAnyMatch ? AdjustAnyMatchText(f, upper, at, c.beep)
+                                                                    : AdjustText(f, upper, at, c.beep);
   c.text = cut;
   c.caret = std::min(caret, cut.size());
   if (!f.SameName(adjusted, upper)) {

@@ -16,6 +16,7 @@
 #include "fnd/FND_NameFilter.h"
 #include "fndw/FND_NameEuroPostalPage.h"
 #include "fndw/FND_NameFeaturePages.h"
+#include "fndw/FND_NameJpnAddressPage.h"
 #include "fndw/FND_NamePlsPage.h"
 #include "fndw/FND_NameStreetPages.h"
 #include "glo/GLO_Char.h"
@@ -244,6 +245,13 @@ void NameDialog_t::AddPages() {
     auto* survey = new NamePlsPage_t(*this, *m_directory, m_sheet);
     m_sheet->AddPage(survey, "Public Land Survey");
     m_pages.push_back(survey);
+  }
+  // The housing areas of the basemap, when the directory has no Japanese
+  // address hierarchy to browse.
+  if (!(m_directory->IsOpen() && m_directory->HasSection41()) && HasMdbJpnAddresses(basemap)) {
+    auto* jpn = new NameMdbJpnAddressPage_t(*this, basemap, m_sheet);
+    m_sheet->AddPage(jpn, "Housing Area");
+    m_pages.push_back(jpn);
   }
   bool hasUserWaypoints = false;
   for (const auto& [key, waypoint] : m_database.GetWaypoints())

@@ -89,16 +89,20 @@ TEST(NameCompletion, ATextOverAHundredAndFiftyCharactersSearchesItsFirstHundredA
   EXPECT_FALSE(c.beep);
 }
 
+// Text typed with the caret at `caret`, and what the field shows after the
+// pause.
+struct TypingCase_t {
+  const wchar_t* typed;
+  std::size_t caret;
+  const wchar_t* shown;
+  bool beep;
+};
+
 TEST(NameCompletion, AKeystrokeNoNameCanFollowBeepsAndIsTakenBack) {
   Waypoints_t w;
   w.Add(L"ABC").Add(L"ABD").Add(L"AA").Add(L"B1");
   const fnd::WaypointSearchFunctor_t f(w.database, kUserLocale);
-  const struct {
-    const wchar_t* typed;
-    std::size_t caret;
-    const wchar_t* shown;
-    bool beep;
-  } cases[] = {
+  const TypingCase_t cases[] = {
       {L"ABX", 3, L"AB", true},  // the X is removed
       {L"Z", 1, L"", true},      // a first character that matches nothing empties the field
       {L"ABC", 3, L"ABC", false},
@@ -112,6 +116,40 @@ TEST(NameCompletion, AKeystrokeNoNameCanFollowBeepsAndIsTakenBack) {
     EXPECT_EQ(done.beep, c.beep) << c.typed;
     EXPECT_LE(done.caret, done.text.size()) << c.typed;
   }
+}
+
+// Places found by their readings, from the first whose reading begins with
+// the text to the end of the list; their names are unlike the readings.
+class ReadingFunctor_t {
+ public:
+  std::vector<fnd::NameMatch_t> Find(const std::wstring& text, bool) const {
+    std::vector<fnd::NameMatch_t> found;
+    const std::vector<std::wstring> readings = {L"KA", L"KI", L"SA"};
+    for (std::size_t i = 0; i < readings.size(); ++i)
+      if (!found.empty() || readings[i].compare(0, text.size(), text) == 0)
+        found.push_back({L"X" + readings[i], L"X" + readings[i], readings[i], static_cast<int>(i + 1)});
+    return found;
+  }
+  bool SameName(const std::wstring& a, const std::wstring& b) const { return a == b; }
+  unsigned GetLocale() const { return kUserLocale; }
+};
+
+TEST(NameCompletion, TheAnyMatchRuleKeepsTheTypedTextAsFarAsTheSearchFindsAnything) {
+  const ReadingFunctor_t f;
+  const TypingCase_t cases[] = {
+      {L"KA", 2, L"KA", false},  // no name begins with it, yet a place is found
+      {L"KQ", 2, L"K", true},
+      {L"Q", 1, L"", true},
+      {L"KIX", 1, L"KI", false},  // after the caret, as far as a place is found
+  };
+  for (const auto& c : cases) {
+    const fnd::Completion_t done = fnd::Complete(f, c.typed, c.caret, 5, nullptr, fnd::CompletionRule_t::kAnyMatch);
+    EXPECT_EQ(done.text, c.shown) << c.typed;
+    EXPECT_EQ(done.beep, c.beep) << c.typed;
+  }
+  EXPECT_EQ(fnd::Complete(f, L"KA", 2, 5, nullptr).text, L"") << "the first-name rule refuses the same text";
+  EXPECT_EQ(Texts(fnd::Complete(f, L"KI", 2, 5, nullptr, fnd::CompletionRule_t::kAnyMatch).entries),
+            (std::vector<std::wstring>{L"XKI", L"XSA"}));
 }
 
 TEST(WaypointPageSearch, OneRunOfUserWaypointsAgreeingOverTheShorterLength) {
