@@ -376,6 +376,32 @@ TEST_F(FindPlacesWindow, WithASearchPositionThePlacesShowDistanceAndBearingAndPr
   units.SetDistanceUnitsType(was);
 }
 
+TEST_F(FindPlacesWindow, RebuiltSharedIconsDropTheListsPicturesAndTheSelectedPlaceIsMarkedAgain) {
+  vd::MapWindow_t& window = Open();
+  PutAt(L"ALPHA", geo::Position_t(0x11800000, 0x0B000000));
+  vd::FindNameDialog_t dialog(window, glo::Optional_t<geo::Position_t>(), L"", L"", 0);
+  int shown = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    ++shown;
+    FindName(d, "ALPHA");
+    ASSERT_EQ(dialog.GetResults().Size(), 1u);
+    const fnd::ResultsListCtrl_t& list = dialog.GetList();
+    list.GetIconBitmap(0);
+    EXPECT_GT(list.GetCachedIconCount(), 0u);
+    dialog.OnImagesChanged();
+    EXPECT_EQ(list.GetCachedIconCount(), 0u);
+    EXPECT_FALSE(window.GetFoundResultMarker().IsClear()) << "the selected place draws itself again";
+    // Without a selected place the marker goes.
+    FindName(d, "ZULU");
+    EXPECT_FALSE(window.GetFoundResultMarker().IsClear()) << "an empty search leaves the last marker";
+    dialog.OnImagesChanged();
+    EXPECT_TRUE(window.GetFoundResultMarker().IsClear());
+    vdwx::ClickButton(d, wxID_CANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
+  EXPECT_EQ(shown, 1);
+}
+
 // The stored width of a column of the Find Places list (by column index),
 // -1 when there is none.
 std::int32_t StoredColumnWidth(const win::RegKey_t& header, int column) {
