@@ -67,6 +67,8 @@ class Dialog_t : public NoRegDialog_t {
   virtual void RestorePlacement();
   // Derived dialogs call it when they close; writes only after a restore.
   virtual void SavePlacement();
+  // The dialog's own key, under which its parts keep their settings too.
+  const win::RegKey_t& GetKey() const { return m_key; }
 
  private:
   win::RegKey_t m_key;

@@ -96,9 +96,11 @@ Header_t::ColumnSettings_t& Header_t::Column(int index) {
 
 void Header_t::ClearAutosize(int index) { Column(index).autosize.SetCache(false); }
 
-void Header_t::ApplyLayout(ListViewBase_t& list) {
+void Header_t::ApplyLayout(ColumnHostIntf_t& list) {
   const int n = GetColumnCount();
-  glo::Assert(n == m_columnCount, __FILE__, __LINE__);
+  // A list may show only the first columns of its set (the found places
+  // without a reference position show no Distance and Bearing).
+  glo::Assert(n <= m_columnCount, __FILE__, __LINE__);
   glo::Assert(list.GetListColumnCount() == 0, __FILE__, __LINE__);
   // A stored place outside 0..n-1, or two columns at one place, would leave
   // holes in the order: such a layout is dropped for the default one.
@@ -131,7 +133,7 @@ void Header_t::ApplyLayout(ListViewBase_t& list) {
   glo::Assert(list.GetListColumnCount() == n, __FILE__, __LINE__);
 }
 
-void Header_t::ReadLayout(const ListViewBase_t& list) {
+void Header_t::ReadLayout(const ColumnHostIntf_t& list) {
   const int n = GetColumnCount();
   glo::Assert(list.GetListColumnCount() == n, __FILE__, __LINE__);
   const std::vector<int> order = list.GetColumnOrder();

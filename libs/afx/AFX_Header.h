@@ -19,7 +19,7 @@
 
 namespace afx {
 
-class ListViewBase_t;
+class ColumnHostIntf_t;
 
 // Column alignments (list-view column formats).
 enum : int { kColumnLeft = 0, kColumnRight = 1, kColumnCenter = 2 };
@@ -67,11 +67,13 @@ class Header_t {
 
   // Inserts the columns into the list in display order; a list column is
   // known by its index here whatever its place. Stored places that are not
-  // one of each 0..n-1 are replaced by the defaults (written at once).
-  void ApplyLayout(ListViewBase_t& list);
+  // one of each 0..n-1 are replaced by the defaults (written at once). The
+  // columns added may be fewer than the set's count: a list that shows only
+  // the first ones keeps the others' stored layout.
+  void ApplyLayout(ColumnHostIntf_t& list);
   // Copies the list's display order and widths into the caches (nothing is
   // written here).
-  void ReadLayout(const ListViewBase_t& list);
+  void ReadLayout(const ColumnHostIntf_t& list);
 
   int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
   const ColumnSettings_t& GetColumn(int index) const;

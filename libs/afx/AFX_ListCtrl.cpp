@@ -36,7 +36,9 @@ class ControlNotFound_t : public win::Error_t {
   static constexpr unsigned kErrorControlIdNotFound = 1421;
 };
 
-wxAlignment ColumnAlignment(int format) {
+}  // namespace
+
+wxAlignment ToColumnAlignment(int format) {
   switch (format & 3) {
     case kColumnRight: return wxALIGN_RIGHT;
     case kColumnCenter: return wxALIGN_CENTER;
@@ -44,7 +46,17 @@ wxAlignment ColumnAlignment(int format) {
   }
 }
 
-}  // namespace
+std::vector<int> GetDataViewColumnOrder(const wxDataViewCtrl& list) {
+  const int n = static_cast<int>(list.GetColumnCount());
+  std::vector<int> order(static_cast<std::size_t>(n), -1);
+  for (int k = 0; k < n; ++k) {
+    wxDataViewColumn* column = list.GetColumn(static_cast<unsigned>(k));
+    const int place = list.GetColumnPosition(column);
+    glo::Assert(place >= 0 && place < n && order[static_cast<std::size_t>(place)] == -1, __FILE__, __LINE__);
+    order[static_cast<std::size_t>(place)] = static_cast<int>(column->GetModelColumn());
+  }
+  return order;
+}
 
 namespace impl {
 
@@ -275,7 +287,7 @@ void ListCtrlBase_t::AppendListColumn(int index, const std::wstring& heading, in
   const int initial = width == kWidthFitHeading ? MeasureText(heading) + kHeadingPadding
                                                 : width > 0 ? width : kHiddenColumnWidth;
   auto* column = new wxDataViewColumn(wxString(heading), renderer, static_cast<unsigned>(index), initial,
-                                      ColumnAlignment(format), flags);
+                                      ToColumnAlignment(format), flags);
   if (minimumWidth > 0) column->SetMinWidth(minimumWidth);
   m_columns[static_cast<std::size_t>(index)] = column;
   wxDataViewCtrl::AppendColumn(column);
@@ -283,17 +295,7 @@ void ListCtrlBase_t::AppendListColumn(int index, const std::wstring& heading, in
   SetColumnWidth(index, width);
 }
 
-std::vector<int> ListCtrlBase_t::GetColumnOrder() const {
-  const int n = GetListColumnCount();
-  std::vector<int> order(static_cast<std::size_t>(n), -1);
-  for (std::size_t i = 0; i < m_columns.size(); ++i) {
-    if (m_columns[i] == nullptr) continue;
-    const int place = GetColumnPosition(m_columns[i]);
-    glo::Assert(place >= 0 && place < n && order[static_cast<std::size_t>(place)] == -1, __FILE__, __LINE__);
-    order[static_cast<std::size_t>(place)] = static_cast<int>(i);
-  }
-  return order;
-}
+std::vector<int> ListCtrlBase_t::GetColumnOrder() const { return GetDataViewColumnOrder(*this); }
 
 int ListCtrlBase_t::GetColumnWidth(int column) const {
   wxDataViewColumn* c = Column(column);

@@ -36,6 +36,12 @@ namespace impl {
 class ListModel_t;
 }
 
+// For the lists on a data view, which are the column hosts of their
+// headers: a list-view column format as an alignment, and the column at
+// each place, left to right, known by the model column it shows.
+wxAlignment ToColumnAlignment(int format);
+std::vector<int> GetDataViewColumnOrder(const wxDataViewCtrl& list);
+
 class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
  public:
   // No window yet: Initialize makes it.

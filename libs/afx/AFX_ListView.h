@@ -30,10 +30,25 @@ struct ColumnMenuEntry_t {
   bool greyed;
 };
 
-class ListViewBase_t {
+// The column primitives a list window offers afx::Header_t, which puts its
+// stored layout on a list and reads it back from it.
+class ColumnHostIntf_t {
+ public:
+  virtual ~ColumnHostIntf_t() = default;
+  virtual int GetListColumnCount() const = 0;
+  // Adds the column with the index at the right end of the display order.
+  // Width 0 hides it; kWidthFitHeading and kWidthFitContents fit it.
+  virtual void AppendListColumn(int index, const std::wstring& heading, int format, int width, int minimumWidth) = 0;
+  // The column index at each place, left to right.
+  virtual std::vector<int> GetColumnOrder() const = 0;
+  // 0 for a hidden column.
+  virtual int GetColumnWidth(int column) const = 0;
+};
+
+class ListViewBase_t : public ColumnHostIntf_t {
  public:
   ListViewBase_t() = default;
-  virtual ~ListViewBase_t() = default;
+  ~ListViewBase_t() override = default;
   ListViewBase_t(const ListViewBase_t&) = delete;
   ListViewBase_t& operator=(const ListViewBase_t&) = delete;
 
@@ -65,15 +80,7 @@ class ListViewBase_t {
   // stay selected and the focused row keeps the focus.
   void ReorderItems(const std::vector<int>& order);
 
-  // ---- what the window shows.
-  virtual int GetListColumnCount() const = 0;
-  // Adds the column with the index at the right end of the display order.
-  // Width 0 hides it; kWidthFitHeading and kWidthFitContents fit it.
-  virtual void AppendListColumn(int index, const std::wstring& heading, int format, int width, int minimumWidth) = 0;
-  // The column index at each place, left to right.
-  virtual std::vector<int> GetColumnOrder() const = 0;
-  // 0 for a hidden column.
-  virtual int GetColumnWidth(int column) const = 0;
+  // ---- what the window shows, besides the column primitives.
   // 0 hides the column, another width shows it that wide.
   virtual void SetColumnWidth(int column, int width) = 0;
   // The width that shows the heading, and the one that shows the column's

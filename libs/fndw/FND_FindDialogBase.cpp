@@ -41,7 +41,7 @@ FindDialogBase_t::FindDialogBase_t(unsigned templateId, map::Window_t& window, c
 FindDialogBase_t::~FindDialogBase_t() = default;
 
 void FindDialogBase_t::AttachList() {
-  m_list = new ResultsListCtrl_t(this, kIdList, m_reference.IsSet(), false);
+  m_list = new ResultsListCtrl_t(this, kIdList, GetKey(), m_reference.IsSet(), false);
   m_list->SetListener(this);
   for (int id : {kIdMakeWaypoint, kIdRouteToIt}) {
     afx::GetDlgItem(this, id)->Hide();
@@ -106,6 +106,12 @@ void FindDialogBase_t::OnResultSelected(int index, bool notify) {
   if (!notify) return;
   RunShowingSearchFailure([this] { m_view.Show(GetSelectedResult()); });
   EnableButtons();
+}
+
+void FindDialogBase_t::OnImagesChanged() {
+  m_window.ClearFound();
+  m_list->OnImagesChanged();
+  if (m_selected >= 0) RunShowingSearchFailure([this] { GetSelectedResult().Render(m_window); });
 }
 
 void FindDialogBase_t::RouteToIt() { glo::Assert(false, __FILE__, __LINE__); }

@@ -20,6 +20,7 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
+#include "map/render/MAP_ImageListener.h"
 #include "mpl/MPL_Exception.h"
 
 namespace map {
@@ -46,7 +47,7 @@ bool RunShowingSearchFailure(Action_t action) {
   }
 }
 
-class FindDialogBase_t : public afx::Dialog_t, public ResultsListListenerIntf_t {
+class FindDialogBase_t : public afx::Dialog_t, public ResultsListListenerIntf_t, public map::ImageListener_t {
  public:
   static constexpr int kIdList = 6255, kIdPreferences = 6253, kIdProperties = 6254, kIdMakeWaypoint = 6264,
                        kIdRouteToIt = 6265;
@@ -73,6 +74,9 @@ class FindDialogBase_t : public afx::Dialog_t, public ResultsListListenerIntf_t 
   void OnSelectionCleared() override;
   void OnResultsSelected(const std::vector<DisplayItem_t>&, bool) override {}
   void OnResultSelected(int index, bool notify) override;
+  // The shared icons were rebuilt: the found marker and the list's icons
+  // are drawn again from the new ones.
+  void OnImagesChanged() override;
 
  protected:
   // Empty texts keep the template's OK caption and title.

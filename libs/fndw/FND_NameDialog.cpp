@@ -297,6 +297,20 @@ void NameDialog_t::RunSearch() {
   if (kind == NameEuroPostalCodePage_t::kPageType) return RunEuroPostalCodeSearch();
   if (kind == NamePlsPage_t::kPageType) return RunPlsSearch();
   SearchByName(kind);
+  // An icon index beyond the shared icons is worked out again when shown.
+  ResultVector_t& results = GetResults();
+  for (std::size_t i = 0; i < results.Size(); ++i) results.At(i)->OnImagesChanged();
+}
+
+void NameDialog_t::OnOk() {
+  const int page = m_sheet->GetSelection();
+  if (page >= 0 && static_cast<std::size_t>(page) < m_pages.size()) m_pages[static_cast<std::size_t>(page)]->OnOK();
+  FindDialogBase_t::OnOk();
+}
+
+void NameDialog_t::OnCancel() {
+  for (NamePageIntf_t* page : m_pages) page->OnCancel();
+  FindDialogBase_t::OnCancel();
 }
 
 void NameDialog_t::RunEuroPostalCodeSearch() {

@@ -84,6 +84,9 @@ class NamePageIntf_t : public wxPanel {
   // The page became the sheet's active page, or is left for another.
   virtual void OnSetActive() {}
   virtual void OnKillActive() {}
+  // The dialog closes: OK reaches the active page, Cancel every page.
+  virtual void OnOK() {}
+  virtual void OnCancel() {}
 
  protected:
   // A button of the page runs the action, showing a failure of the map
@@ -158,6 +161,9 @@ class NameDialog_t : public FindDialogBase_t {
  protected:
   // Preferences...: the program shows its sheet first.
   void OnPreferences() override { UpdateDistanceTexts(); }
+  // The pages first, then the frame.
+  void OnOk() override;
+  void OnCancel() override;
   // The searches of the map pages, by the page's kind.
   void SearchByName(int kind);
   // The European postal code and land-survey pages' searches.

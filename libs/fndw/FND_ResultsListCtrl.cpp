@@ -8,6 +8,7 @@
 
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_Image.h"
+#include "afx/AFX_ListCtrl.h"
 #include "fnd/FND_NearestSearch.h"
 #include "fnd/FND_ResultIntf.h"
 #include "gdi/GDI_ImageList.h"
@@ -101,7 +102,17 @@ class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
   long m_row = -1;
 };
 
-ResultsListCtrl_t::ResultsListCtrl_t(wxWindow* parent, int id, bool withDistance, bool multiple)
+ResultsHeader_t::ResultsHeader_t(const win::RegKey_t& dialogKey, bool withDistance)
+    : afx::Header_t(dialogKey, L"Header", 3) {
+  const auto text = [](unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); };
+  AddColumn(ResultsListCtrl_t::kNameColumn, 0, text(kTextName), afx::kColumnLeft, 140);
+  if (!withDistance) return;
+  AddColumn(ResultsListCtrl_t::kDistanceColumn, 1, text(kTextDistance), afx::kColumnCenter, 55);
+  AddColumn(ResultsListCtrl_t::kBearingColumn, 2, text(kTextBearing), afx::kColumnCenter, 55);
+}
+
+ResultsListCtrl_t::ResultsListCtrl_t(wxWindow* parent, int id, const win::RegKey_t& dialogKey, bool withDistance,
+                                     bool multiple)
     : m_withDistance(withDistance), m_model(new Model_t(*this)) {
   wxPoint at = wxDefaultPosition;
   wxSize size = wxDefaultSize;
@@ -116,11 +127,8 @@ ResultsListCtrl_t::ResultsListCtrl_t(wxWindow* parent, int id, bool withDistance
   Create(host, id, at, size, (multiple ? wxDV_MULTIPLE : wxDV_SINGLE) | wxDV_ROW_LINES);
   AssociateModel(m_model);
   m_model->DecRef();
-  AppendColumn(new wxDataViewColumn("Name", new NameRenderer_t(*this), 0, size.x > 0 ? size.x / 2 : 160));
-  if (m_withDistance) {
-    AppendTextColumn("Distance", 1, wxDATAVIEW_CELL_INERT, 80, wxALIGN_RIGHT);
-    AppendTextColumn("Bearing", 2, wxDATAVIEW_CELL_INERT, 70, wxALIGN_RIGHT);
-  }
+  m_header = std::make_unique<ResultsHeader_t>(dialogKey, withDistance);
+  m_header->ApplyLayout(*this);
   Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { NotifySelection(); });
   Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { NotifyActivated(); });
   Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, [this](wxDataViewEvent& event) {
@@ -131,7 +139,49 @@ ResultsListCtrl_t::ResultsListCtrl_t(wxWindow* parent, int id, bool withDistance
   });
 }
 
-ResultsListCtrl_t::~ResultsListCtrl_t() = default;
+ResultsListCtrl_t::~ResultsListCtrl_t() {
+  // The columns are still there: the control's own base goes after this.
+  try {
+    m_header->ReadLayout(*this);
+  } catch (...) {
+    // the layout is a convenience; losing it must not end the program
+  }
+}
+
+void ResultsListCtrl_t::AppendListColumn(int index, const std::wstring& heading, int format, int width,
+                                         int minimumWidth) {
+  glo::Assert(index >= kNameColumn && index <= kBearingColumn, __FILE__, __LINE__);
+  if (m_columns.size() <= static_cast<std::size_t>(index)) {
+    m_columns.resize(static_cast<std::size_t>(index) + 1, nullptr);
+    m_widths.resize(m_columns.size(), 0);
+  }
+  glo::Assert(m_columns[static_cast<std::size_t>(index)] == nullptr, __FILE__, __LINE__);
+  wxDataViewRenderer* renderer = nullptr;
+  if (index == kNameColumn) {
+    renderer = new NameRenderer_t(*this);
+  } else {
+    renderer = new wxDataViewTextRenderer("string", wxDATAVIEW_CELL_INERT, afx::ToColumnAlignment(format));
+  }
+  // None is fitted: a stored width of 0 (or less) gives the default back.
+  if (width <= 0) width = index == kNameColumn ? 140 : 55;
+  auto* column = new wxDataViewColumn(wxString(heading), renderer, static_cast<unsigned>(index), width,
+                                      afx::ToColumnAlignment(format),
+                                      wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE);
+  if (minimumWidth > 0) column->SetMinWidth(minimumWidth);
+  m_columns[static_cast<std::size_t>(index)] = column;
+  m_widths[static_cast<std::size_t>(index)] = width;
+  AppendColumn(column);
+}
+
+std::vector<int> ResultsListCtrl_t::GetColumnOrder() const { return afx::GetDataViewColumnOrder(*this); }
+
+int ResultsListCtrl_t::GetColumnWidth(int column) const {
+  glo::Assert(column >= 0 && static_cast<std::size_t>(column) < m_columns.size() &&
+                  m_columns[static_cast<std::size_t>(column)] != nullptr,
+              __FILE__, __LINE__);
+  const int shown = m_columns[static_cast<std::size_t>(column)]->GetWidth();
+  return shown > 0 ? shown : m_widths[static_cast<std::size_t>(column)];
+}
 
 void ResultsListCtrl_t::WriteLeg(Row_t& row) const {
   row.distance.clear();
@@ -344,6 +394,11 @@ const wxBitmap& ResultsListCtrl_t::GetIconBitmap(std::size_t row) const {
   if (found == m_bitmaps.end())
     found = m_bitmaps.emplace(std::make_pair(list, icon), wxBitmap(afx::ToWxImage(list->GetImage(icon)))).first;
   return found->second;
+}
+
+void ResultsListCtrl_t::OnImagesChanged() {
+  m_bitmaps.clear();
+  Refresh();
 }
 
 }  // namespace fnd

@@ -6,16 +6,20 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dataview.h>
 
+#include "afx/AFX_Header.h"
+#include "afx/AFX_ListView.h"
 #include "geo/GEO_Position.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_NonCopyable.h"
 #include "glo/GLO_Optional.h"
+#include "win/WIN_RegKey.h"
 
 namespace gdi {
 class ImageList_t;
@@ -43,15 +47,33 @@ class ResultsListListenerIntf_t {
   virtual void OnResultSelected(int index, bool notify) = 0;
 };
 
-class ResultsListCtrl_t : public wxDataViewCtrl, public glo::NonCopyable_t {
+// The columns Name, and Distance and Bearing with a reference position,
+// their layout kept under "Header" of the dialog's key. The set has three
+// columns either way, so that a dialog opened without a reference position
+// keeps the layout one with it left.
+class ResultsHeader_t : public afx::Header_t {
+ public:
+  static constexpr unsigned kTextName = 7300, kTextDistance = 7301, kTextBearing = 7302;
+  ResultsHeader_t(const win::RegKey_t& dialogKey, bool withDistance);
+};
+
+class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, public glo::NonCopyable_t {
  public:
   static constexpr unsigned kTextNoItems = 7203;
   enum Column_t { kNameColumn = 0, kDistanceColumn = 1, kBearingColumn = 2 };
 
   // Takes the place of the control of that id below the parent (a
-  // placeholder of the dialog's layout).
-  ResultsListCtrl_t(wxWindow* parent, int id, bool withDistance, bool multiple);
+  // placeholder of the dialog's layout), with the column layout kept under
+  // the dialog's key.
+  ResultsListCtrl_t(wxWindow* parent, int id, const win::RegKey_t& dialogKey, bool withDistance, bool multiple);
+  // The layout the user left goes back to the registry.
   ~ResultsListCtrl_t() override;
+
+  // The column host of the header.
+  int GetListColumnCount() const override { return static_cast<int>(GetColumnCount()); }
+  void AppendListColumn(int index, const std::wstring& heading, int format, int width, int minimumWidth) override;
+  std::vector<int> GetColumnOrder() const override;
+  int GetColumnWidth(int column) const override;
 
   void SetListener(ResultsListListenerIntf_t* listener) { m_listener = listener; }
   // Appends a row; with remembered it comes selected and focused.
@@ -96,6 +118,10 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public glo::NonCopyable_t {
   // For the name column's drawing.
   const gdi::ImageList_t* GetImageList(std::size_t row) const;
   const wxBitmap& GetIconBitmap(std::size_t row) const;
+  // The shared icons were rebuilt: the pictures made from them go and the
+  // rows are painted again.
+  void OnImagesChanged();
+  std::size_t GetCachedIconCount() const { return m_bitmaps.size(); }
 
  private:
   struct Row_t {
@@ -111,6 +137,10 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public glo::NonCopyable_t {
   bool Less(const Row_t& a, const Row_t& b) const;
 
   ResultsListListenerIntf_t* m_listener = nullptr;
+  std::unique_ptr<ResultsHeader_t> m_header;
+  // By column index; the widths asked for, until GTK gives the shown ones.
+  std::vector<wxDataViewColumn*> m_columns;
+  std::vector<int> m_widths;
   bool m_withDistance;
   bool m_notify = true;
   bool m_quiet = false;

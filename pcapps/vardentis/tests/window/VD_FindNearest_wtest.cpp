@@ -443,7 +443,7 @@ class ResultsList : public vdapptest::FrameTest_t {
     FrameTest_t::TearDown();
   }
   fnd::ResultsListCtrl_t& MakeList(bool multiple) {
-    auto* list = new fnd::ResultsListCtrl_t(m_parent, 6255, true, multiple);
+    auto* list = new fnd::ResultsListCtrl_t(m_parent, 6255, win::RegKey_t(fnd::Registry_t::Instance().GetKey(), L"ListTest"), true, multiple);
     list->SetSize(0, 0, 380, 260);
     list->SetListener(&m_listener);
     return *list;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AFX_ListColumnMove.h"
 #include "AFX_WindowHarness.h"
 #include "VD_Document.h"
 #include "VD_FindNameDialog.h"
@@ -373,6 +374,94 @@ TEST_F(FindPlacesWindow, WithASearchPositionThePlacesShowDistanceAndBearingAndPr
   EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
   EXPECT_EQ(shown, 1);
   units.SetDistanceUnitsType(was);
+}
+
+TEST_F(FindPlacesWindow, RebuiltSharedIconsDropTheListsPicturesAndTheSelectedPlaceIsMarkedAgain) {
+  vd::MapWindow_t& window = Open();
+  PutAt(L"ALPHA", geo::Position_t(0x11800000, 0x0B000000));
+  vd::FindNameDialog_t dialog(window, glo::Optional_t<geo::Position_t>(), L"", L"", 0);
+  int shown = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    ++shown;
+    FindName(d, "ALPHA");
+    ASSERT_EQ(dialog.GetResults().Size(), 1u);
+    const fnd::ResultsListCtrl_t& list = dialog.GetList();
+    list.GetIconBitmap(0);
+    EXPECT_GT(list.GetCachedIconCount(), 0u);
+    dialog.OnImagesChanged();
+    EXPECT_EQ(list.GetCachedIconCount(), 0u);
+    EXPECT_FALSE(window.GetFoundResultMarker().IsClear()) << "the selected place draws itself again";
+    // Without a selected place the marker goes.
+    FindName(d, "ZULU");
+    EXPECT_FALSE(window.GetFoundResultMarker().IsClear()) << "an empty search leaves the last marker";
+    dialog.OnImagesChanged();
+    EXPECT_TRUE(window.GetFoundResultMarker().IsClear());
+    vdwx::ClickButton(d, wxID_CANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
+  EXPECT_EQ(shown, 1);
+}
+
+// The stored width of a column of the Find Places list (by column index),
+// -1 when there is none.
+std::int32_t StoredColumnWidth(const win::RegKey_t& header, int column) {
+  std::int32_t width = -1;
+  try {
+    win::RegKey_t(header, std::to_wstring(column)).GetValue(L"Width", win::kRegBinary, &width, 4);
+  } catch (const win::RegException_t&) {
+    width = -1;
+  }
+  return width;
+}
+
+TEST_F(FindPlacesWindow, AChangedColumnLayoutIsKeptUnderTheDialogsHeaderAndALayoutOfAnotherColumnCountIsDropped) {
+  vd::MapWindow_t& window = Open();
+  PutAt(L"ABC", geo::Position_t(0x11800000, 0x0B000000));
+  const win::RegKey_t dialogKey(fnd::Registry_t::Instance().GetKey(), L"Name");
+  if (dialogKey.SubKeyExists(L"Header")) dialogKey.DeleteKeyTree(L"Header");
+  const geo::Position_t reference(0x11000000, 0x0B000000);
+  // Opens the dialog with the reference position, runs the check on its
+  // list, and closes it with Cancel.
+  const auto open = [&](const std::function<void(fnd::ResultsListCtrl_t&)>& check) {
+    vd::FindNameDialog_t dialog(window, reference, L"", L"", 0);
+    int shown = 0;
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      ++shown;
+      check(dialog.GetList());
+      vdwx::ClickButton(d, wxID_CANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
+    EXPECT_EQ(shown, 1);
+  };
+  using L = fnd::ResultsListCtrl_t;
+  open([](L& list) {
+    ASSERT_EQ(list.GetColumnCount(), 3u);
+    EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), 55);
+    EXPECT_EQ(list.GetColumn(1)->GetTitle(), "Distance");
+    EXPECT_NE(list.GetColumn(1)->GetAlignment() & wxALIGN_CENTER_HORIZONTAL, 0);
+    // The user widens Distance and drags Name to the right end.
+    list.GetColumn(1)->SetWidth(77);
+    vdwx::MoveColumnAfter(list, 0, 2);
+    vdapptest::PumpUntil([&] { return list.GetColumnWidth(L::kDistanceColumn) == 77; });
+    EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{1, 2, 0}));
+  });
+  const win::RegKey_t header(dialogKey, L"Header");
+  EXPECT_EQ(header.GetSubKeyCount(), 3u);
+  EXPECT_EQ(StoredColumnWidth(header, L::kDistanceColumn), 77);
+  open([](L& list) {
+    EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), 77);
+    EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{1, 2, 0}));
+  });
+  // A layout left by another column set is not applied but replaced.
+  const win::RegKey_t extra(header, L"3");
+  ASSERT_EQ(header.GetSubKeyCount(), 4u);
+  open([](L& list) {
+    EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), 55);
+    EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{0, 1, 2}));
+  });
+  EXPECT_EQ(win::RegKey_t(dialogKey, L"Header").GetSubKeyCount(), 3u);
+  EXPECT_EQ(StoredColumnWidth(header, L::kDistanceColumn), 55);
 }
 
 // A product without a search index whose basemap has the cities AMBER,
