@@ -1116,6 +1116,10 @@ DenseProduct GenerateDense(const DenseOptions& o) {
   for (const DenseMap& d : out.details) detailIds.push_back(d.id);
   out.trafficDescription = GenerateTraffic(detailIds, 20, 2, o.seed);
   out.traffic = WriteTraffic(out.trafficDescription);
+  if (o.searchIndex) {
+    out.productDescription = dense;
+    out.searchIndex = WriteMdr(DenseSearchIndex(out));
+  }
   return out;
 }
 
@@ -1137,6 +1141,8 @@ std::pair<std::filesystem::path, std::filesystem::path> WriteDense(const DensePr
   write("dense.prd", p.productFile);
   write("marine.prd", p.marineProductFile);
   write("dense.trf", p.traffic);
+  if (p.options.searchIndex)
+    for (const auto& [name, bytes] : DenseFamilyFiles(p, folder)) write(name, bytes);
   return {folder / "dense.prd", folder / "marine.prd"};
 }
 

@@ -41,11 +41,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitMdr.h"
 #include "mapkit/MapKitRoads.h"
 #include "mapkit/MapKitTraffic.h"
+#include "prodkit/ProdKit.h"
 
 namespace mapkit {
 
@@ -79,6 +82,13 @@ struct DenseOptions {
   // its bytes.
   bool routable = false;
   int streetsPerCell = 8;
+  // The family's search index over the detail maps (DenseSearchIndex) with
+  // its sort table, and the family files that name it: WriteDense then also
+  // writes "dense.mdr.img" (the index "DENSEIDX.MDR" and "DENSEIDX.SRT"), the
+  // family's map index "dense.idx", and a "dense.prd" whose family names
+  // them and the traffic file by their paths in the folder. Off: the
+  // product keeps its bytes.
+  bool searchIndex = false;
 };
 
 struct DenseBox {
@@ -173,9 +183,23 @@ struct DenseProduct {
   // The product's traffic subfile: a few locations on every detail map.
   Traffic trafficDescription;
   std::string traffic;
+  // With `searchIndex`: the index's bytes and the product file described
+  // (WriteDense adds the family's paths to it).
+  std::string searchIndex;
+  prodkit::ProductFile productDescription;
 };
 
 DenseProduct GenerateDense(const DenseOptions& options);
+
+// The search index of the product's detail maps: every map owns 25 streets,
+// cities and points of interest per cell (MdrTileIndex), each named after
+// its map id ("POI 81000001-0", ...).
+Mdr DenseSearchIndex(const DenseProduct& product);
+
+// The family files of a product with `searchIndex` written into the folder,
+// by file name, the product file "dense.prd" that names them last.
+std::vector<std::pair<std::string, std::string>> DenseFamilyFiles(const DenseProduct& product,
+                                                                  const std::filesystem::path& folder);
 
 // Writes "basemap.img", the detail maps, the chart, "dense.prd",
 // "marine.prd" and the traffic subfile "dense.trf" into the folder (created when missing); the paths of the two
