@@ -63,8 +63,8 @@ constexpr std::uint32_t kDenseMarineProductKey = (0x51u << 16) | 2u;
 struct DenseOptions {
   std::uint32_t seed = 1;
   double density = 1.0;  // 1: about 300 areas, 600 lines and 150 points per cell
-  int mapsAcross = 2;
-  int cellsAcross = 2;
+  int mapsAcross = 2;  // 1 to 20; beyond 8 the basemap holds no more lakes, roads and towns than at 8
+  int cellsAcross = 2;  // 1 to 8
   // The chart drawn over other maps (an overlay map).
   bool marineOverlay = false;
   // The chart product says it has a card-installation coverage list.
@@ -195,6 +195,10 @@ DenseProduct GenerateDense(const DenseOptions& options);
 // cities and points of interest per cell (MdrTileIndex), each named after
 // its map id ("POI 81000001-0", ...).
 Mdr DenseSearchIndex(const DenseProduct& product);
+
+// A sparse product of 20 x 20 detail maps of one cell with the search
+// index: 400 maps for the index trimmer's benchmark.
+DenseOptions WideIndexedDenseOptions();
 
 // The family files of a product with `searchIndex` written into the folder,
 // by file name, the product file "dense.prd" that names them last.

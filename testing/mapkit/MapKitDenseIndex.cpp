@@ -24,6 +24,15 @@ Mdr DenseSearchIndex(const DenseProduct& product) {
   return MdrTileIndex(ids, false, static_cast<std::uint32_t>(25 * cells));
 }
 
+DenseOptions WideIndexedDenseOptions() {
+  DenseOptions options;
+  options.mapsAcross = 20;
+  options.cellsAcross = 1;
+  options.density = 0.02;
+  options.searchIndex = true;
+  return options;
+}
+
 std::vector<std::pair<std::string, std::string>> DenseFamilyFiles(const DenseProduct& product,
                                                                   const std::filesystem::path& folder) {
   std::vector<std::pair<std::string, std::string>> files;

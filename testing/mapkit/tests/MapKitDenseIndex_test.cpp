@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "mapkit/MapKitDense.h"
@@ -55,6 +56,24 @@ TEST(MapKitDenseIndex, TheFlagAddsTheIndexAndItsFamilyFilesAndLeavesTheMapsAsThe
   EXPECT_EQ(ctx.sections[7].count, records);
   EXPECT_EQ(ctx.sections[11].count, records);
   MDB_mdr_close(&ctx);
+}
+
+TEST(MapKitDenseIndex, TwentyMapsAcrossGiveAnIndexOfFourHundredMaps) {
+  const mapkit::DenseOptions options = mapkit::WideIndexedDenseOptions();
+  const mapkit::DenseProduct product = mapkit::GenerateDense(options);
+  ASSERT_EQ(product.details.size(), 400u);
+  EXPECT_EQ(product.details.back().id, mapkit::kDenseFirstDetailId + 399);
+  mpl::MemoryFiles_t files;
+  files.Put("DENSE.MDR", product.searchIndex);
+  MDB_mdr_ctx ctx;
+  MDB_mdr_ctx_clear(&ctx);
+  ASSERT_EQ(MDB_mdr_open(&ctx, "DENSE", nullptr, files.GetPlatform()), MDB_OK);
+  EXPECT_EQ(ctx.sections[1].count, 400u);
+  EXPECT_EQ(ctx.sections[11].count, 400u * 25u);
+  MDB_mdr_close(&ctx);
+  mapkit::DenseOptions wider = options;
+  wider.mapsAcross = 21;
+  EXPECT_THROW(mapkit::GenerateDense(wider), std::invalid_argument);
 }
 
 }  // namespace

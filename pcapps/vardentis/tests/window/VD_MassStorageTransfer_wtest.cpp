@@ -2,7 +2,9 @@
 // wrote under the per-user "Devices" folder is listed by the transfer
 // dialog, takes the document's map set and user data with Send To Device
 // through its own transfer dialog, and gives them back with Receive From
-// Device.
+// Device. A map set carries its family's search index trimmed to the
+// chosen tiles, with the sort table, second index and traffic file; tiles
+// of the dense product are chosen with the Map tool.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
