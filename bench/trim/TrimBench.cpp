@@ -2,9 +2,9 @@
 // or more; the trimmer cuts it to half the maps. Reports the source's bytes a
 // second (target 20 MB/s) and the estimate's error against the written size.
 //
-// A search index of 400 maps is trimmed to half of them and the trimmed
-// index's MD2 built: the source's bytes a second (target 10 MB/s) and the
-// estimate's error against the written size.
+// The dense product's search index over 400 detail maps is trimmed to half
+// of them and the trimmed index's MD2 built: the source's bytes a second
+// (target 10 MB/s) and the estimate's error against the written size.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,6 @@
 
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitMdr.h"
-#include "mapkit/MapKitMdrSets.h"
 #include "mdr/MDR_Md2Builder.h"
 #include "mdr/MDR_Trimmer.h"
 #include "mpl/MDB_pub_mdr.h"
@@ -70,18 +69,21 @@ void BM_TrimHalfTheMaps(benchmark::State& state) {
 }
 BENCHMARK(BM_TrimHalfTheMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 400 maps of 100 streets, cities and points of interest each.
+// The dense product's search index over 20 x 20 detail maps of one cell:
+// 25 streets, cities and points of interest a map (the basemap's one
+// subdivision passes 64 KiB at 2 x 2 cells).
 struct IndexSource {
   std::string bytes;
   std::vector<std::uint32_t> half;
+  std::size_t maps = 0;
 };
 const IndexSource& SearchIndexSource() {
   static const IndexSource source = [] {
+    const mapkit::DenseProduct product = mapkit::GenerateDense(mapkit::WideIndexedDenseOptions());
     IndexSource s;
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t i = 0; i < 400; ++i) ids.push_back(mapkit::kDenseFirstDetailId + i);
-    s.bytes = mapkit::WriteMdr(mapkit::MdrTileIndex(ids, false, 100));
-    for (std::size_t i = 0; i < ids.size(); i += 2) s.half.push_back(ids[i]);
+    s.bytes = product.searchIndex;
+    s.maps = product.details.size();
+    for (std::size_t i = 0; i < product.details.size(); i += 2) s.half.push_back(product.details[i].id);
     return s;
   }();
   return source;
@@ -110,6 +112,10 @@ void BM_TrimIndexAndBuildMd2ForHalfTheMaps(benchmark::State& state) {
   const IndexSource& source = SearchIndexSource();
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "vd-bench-trim-out.mdr";
   const std::filesystem::path md2 = std::filesystem::temp_directory_path() / "vd-bench-trim-out.md2";
+  if (source.maps < 400) {
+    state.SkipWithError("the dense product has fewer than 400 detail maps");
+    return;
+  }
   OpenIndex index(source.bytes);
   if (index.status != MDB_OK) {
     state.SkipWithError("cannot open the source index");
@@ -125,6 +131,7 @@ void BM_TrimIndexAndBuildMd2ForHalfTheMaps(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.bytes.size()));
   state.counters["source_MB"] = static_cast<double>(source.bytes.size()) / 1e6;
   state.counters["written_MB"] = written / 1e6;
+  state.counters["maps"] = static_cast<double>(source.maps);
   state.counters["md2_kB"] = static_cast<double>(std::filesystem::file_size(md2)) / 1e3;
   state.counters["estimate_error_pct"] = (estimate - written) / written * 100.0;
   std::filesystem::remove(out);

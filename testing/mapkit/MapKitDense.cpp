@@ -658,7 +658,7 @@ ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::
 }  // namespace
 
 DenseProduct GenerateDense(const DenseOptions& o) {
-  if (o.mapsAcross < 1 || o.mapsAcross > 8 || o.cellsAcross < 1 || o.cellsAcross > 8 || !(o.density > 0) || o.density > 4)
+  if (o.mapsAcross < 1 || o.mapsAcross > 20 || o.cellsAcross < 1 || o.cellsAcross > 8 || !(o.density > 0) || o.density > 4)
     throw std::invalid_argument("mapkit: dense options out of range");
   // Grid points are multiples of the detail level's unit, motorway nodes of
   // the basemap's; a cell's polylines stay within 255.
@@ -744,7 +744,9 @@ DenseProduct GenerateDense(const DenseOptions& o) {
     }
     DenseCell upper = all;
     const std::int32_t unit = 4096;  // 20 bits
-    const int across = (o.mapsAcross + 2) * o.cellsAcross;
+    // Beyond 8 maps across the basemap keeps as many lakes, woods, rivers,
+    // roads and towns as at 8, so its one subdivision stays within 64 KiB.
+    const int across = (std::min(o.mapsAcross, 8) + 2) * o.cellsAcross;
     // The routable product's basemap carries its motorways alone.
     const int count = o.routable ? 0 : across * across;
     for (int i = 0; i < count * 4; ++i) {
@@ -1123,6 +1125,10 @@ DenseProduct GenerateDense(const DenseOptions& o) {
   for (const DenseMap& d : out.details) detailIds.push_back(d.id);
   out.trafficDescription = GenerateTraffic(detailIds, 20, 2, o.seed);
   out.traffic = WriteTraffic(out.trafficDescription);
+  if (o.searchIndex) {
+    out.productDescription = dense;
+    out.searchIndex = WriteMdr(DenseSearchIndex(out));
+  }
   return out;
 }
 
@@ -1144,6 +1150,8 @@ std::pair<std::filesystem::path, std::filesystem::path> WriteDense(const DensePr
   write("dense.prd", p.productFile);
   write("marine.prd", p.marineProductFile);
   write("dense.trf", p.traffic);
+  if (p.options.searchIndex)
+    for (const auto& [name, bytes] : DenseFamilyFiles(p, folder)) write(name, bytes);
   return {folder / "dense.prd", folder / "marine.prd"};
 }
 

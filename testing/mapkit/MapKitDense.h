@@ -42,11 +42,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKit.h"
+#include "mapkit/MapKitMdr.h"
 #include "mapkit/MapKitRoads.h"
 #include "mapkit/MapKitTraffic.h"
+#include "prodkit/ProdKit.h"
 
 namespace mapkit {
 
@@ -65,8 +68,8 @@ struct DenseBox {
 struct DenseOptions {
   std::uint32_t seed = 1;
   double density = 1.0;  // 1: about 300 areas, 600 lines and 150 points per cell
-  int mapsAcross = 2;
-  int cellsAcross = 2;
+  int mapsAcross = 2;  // 1 to 20; beyond 8 the basemap holds no more lakes, roads and towns than at 8
+  int cellsAcross = 2;  // 1 to 8
   // The chart drawn over other maps (an overlay map).
   bool marineOverlay = false;
   // The chart product says it has a card-installation coverage list.
@@ -89,6 +92,13 @@ struct DenseOptions {
   // grid's box (without them the basemap carries none). Empty: the grid.
   std::function<ClassicNetwork(const DenseBox& box, int row, int column)> detailRoads{};
   std::function<ClassicNetwork(const DenseBox& grid)> bridgeRoads{};
+  // The family's search index over the detail maps (DenseSearchIndex) with
+  // its sort table, and the family files that name it: WriteDense then also
+  // writes "dense.mdr.img" (the index "DENSEIDX.MDR" and "DENSEIDX.SRT"), the
+  // family's map index "dense.idx", and a "dense.prd" whose family names
+  // them and the traffic file by their paths in the folder. Off: the
+  // product keeps its bytes.
+  bool searchIndex = false;
 };
 
 // What a cell or a map holds, counted as written.
@@ -179,9 +189,27 @@ struct DenseProduct {
   // The product's traffic subfile: a few locations on every detail map.
   Traffic trafficDescription;
   std::string traffic;
+  // With `searchIndex`: the index's bytes and the product file described
+  // (WriteDense adds the family's paths to it).
+  std::string searchIndex;
+  prodkit::ProductFile productDescription;
 };
 
 DenseProduct GenerateDense(const DenseOptions& options);
+
+// The search index of the product's detail maps: every map owns 25 streets,
+// cities and points of interest per cell (MdrTileIndex), each named after
+// its map id ("POI 81000001-0", ...).
+Mdr DenseSearchIndex(const DenseProduct& product);
+
+// A sparse product of 20 x 20 detail maps of one cell with the search
+// index: 400 maps for the index trimmer's benchmark.
+DenseOptions WideIndexedDenseOptions();
+
+// The family files of a product with `searchIndex` written into the folder,
+// by file name, the product file "dense.prd" that names them last.
+std::vector<std::pair<std::string, std::string>> DenseFamilyFiles(const DenseProduct& product,
+                                                                  const std::filesystem::path& folder);
 
 // Writes "basemap.img", the detail maps, the chart, "dense.prd",
 // "marine.prd" and the traffic subfile "dense.trf" into the folder (created when missing); the paths of the two

@@ -41,22 +41,9 @@ class MapToolCommand : public vdapptest::FrameTest_t {
     FrameTest_t::SetUp();
     vdapptest::InstallTileTopoProduct("maptool");
   }
-  // Paints now and waits until the map and the user data are drawn.
-  static void Paint(vd::MapWindow_t& window) {
-    window.Refresh(false);
-    const map::Canvas_t& canvas = window.GetDisplay().GetCanvas();
-    for (int i = 0; i < 400 && (window.IsMapLayerStale() || canvas.IsUserLayerDirty()); ++i) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-    ASSERT_FALSE(window.IsMapLayerStale());
-  }
+  static void Paint(vd::MapWindow_t& window) { vdapptest::DrawMapsNow(window); }
   static void Mouse(vd::MapWindow_t& window, wxEventType type, const gdi::Point_t& p, bool left) {
-    wxMouseEvent e(type);
-    e.SetPosition(wxPoint(int(p.x), int(p.y)));
-    e.SetLeftDown(left);
-    e.SetEventObject(&window);
-    window.GetEventHandler()->ProcessEvent(e);
+    vdapptest::SendMouse(window, type, p, left);
   }
   static std::set<std::uint32_t> MapSet() {
     std::set<std::uint32_t> ids;

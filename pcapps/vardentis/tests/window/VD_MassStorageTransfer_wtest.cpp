@@ -2,16 +2,21 @@
 // wrote under the per-user "Devices" folder is listed by the transfer
 // dialog, takes the document's map set and user data with Send To Device
 // through its own transfer dialog, and gives them back with Receive From
-// Device.
+// Device. A map set carries its family's search index trimmed to the
+// chosen tiles, with the sort table, second index and traffic file; tiles
+// of the dense product are chosen with the Map tool.
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,6 +28,8 @@
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
+#include "VD_MapWindow.h"
+#include "VD_TileTopoProduct.h"
 #include "VD_Registry.h"
 #include "VD_Pump.h"
 #include "VD_TransferDialog.h"
@@ -30,6 +37,7 @@
 #include "devsim/DevSimMassStorage.h"
 #include "glo/GLO_StringConv.h"
 #include "devsim/DevSimProfile.h"
+#include "geo/GEO_Box.h"
 #include "kdx/KDX_DeviceSettings.h"
 #include "kdx/KDX_Drives.h"
 #include "kdx/KDX_Finder.h"
@@ -44,6 +52,7 @@
 #include "mpl/MPL_MemoryFiles.h"
 #include "prodkit/ProdKit.h"
 #include "spo/SPO_SerialPortSettings.h"
+#include "tdb/TDB_ProductDir.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "tui/TUI_ProgressDlgIntf.h"
@@ -113,6 +122,32 @@ std::string FileAt(const std::string& image, const std::string& text, std::size_
   return image.substr(at - before);
 }
 
+// The map set's search index found in the image, opened by the engine.
+struct SetIndex_t {
+  explicit SetIndex_t(const std::string& image) : bytes(FileAt(image, "KORVEX MDR", 2)) {
+    MDB_mdr_ctx_clear(&ctx);
+    if (bytes.empty()) return;
+    files.Put("SET.MDR", bytes);
+    status = MDB_mdr_open(&ctx, "SET", nullptr, files.GetPlatform());
+  }
+  ~SetIndex_t() { MDB_mdr_close(&ctx); }
+  std::string bytes;
+  mpl::MemoryFiles_t files;
+  MDB_mdr_ctx ctx;
+  int status = MDB_FAIL;
+};
+
+// The map set's sort table, its second index (whose map table names the
+// first map `firstMap`) and the traffic file.
+void ExpectSortTableSecondIndexAndTraffic(const std::string& image, const std::string& firstMap) {
+  EXPECT_NE(image.find(mapkit::MdrFoldingSortFile(1, 1, {})), std::string::npos);
+  const std::string second = FileAt(image, std::string("000-00000-00\0", 13), 91);
+  ASSERT_GE(second.size(), 240u);
+  EXPECT_EQ(second.substr(0, 2), std::string("\xEC\0", 2));
+  EXPECT_EQ(second.substr(236, 4), firstMap);
+  EXPECT_NE(image.find("KORVEX TRF"), std::string::npos);
+}
+
 TEST_F(MassStorageTransfer, EndToEndAMapSetOfOneTileCarriesTheIndexTrimmedToItItsSortTableSecondIndexAndTraffic) {
   vdapptest::InstallTwoTileProduct(true);
   vd::MainFrame_t& frame = StartProgram();
@@ -125,13 +160,10 @@ TEST_F(MassStorageTransfer, EndToEndAMapSetOfOneTileCarriesTheIndexTrimmedToItIt
   ASSERT_TRUE(fs::exists(m_unit / "Korvex/kmapsupp.img"));
   const std::string image = vdtest::ReadFileBytes(m_unit / "Korvex/kmapsupp.img");
   // The index passes the engine's header check and lists the one tile's map.
-  const std::string index = FileAt(image, "KORVEX MDR", 2);
-  ASSERT_FALSE(index.empty());
-  mpl::MemoryFiles_t files;
-  files.Put("SET.MDR", index);
-  MDB_mdr_ctx ctx;
-  MDB_mdr_ctx_clear(&ctx);
-  ASSERT_EQ(MDB_mdr_open(&ctx, "SET", nullptr, files.GetPlatform()), MDB_OK);
+  SetIndex_t index(image);
+  ASSERT_FALSE(index.bytes.empty());
+  ASSERT_EQ(index.status, MDB_OK);
+  MDB_mdr_ctx& ctx = index.ctx;
   EXPECT_EQ(ctx.header_length, 708);
   EXPECT_EQ(ctx.sections[1].count, 1u);
   std::uint32_t id = 0;
@@ -139,15 +171,94 @@ TEST_F(MassStorageTransfer, EndToEndAMapSetOfOneTileCarriesTheIndexTrimmedToItIt
   EXPECT_EQ(id, 3001u);
   EXPECT_EQ(ctx.sections[7].count, 1u);
   EXPECT_EQ(ctx.sections[11].count, 1u);
-  MDB_mdr_close(&ctx);
-  // Its sort table, its second index (whose map table names the tile) and
-  // the traffic file.
-  EXPECT_NE(image.find(mapkit::MdrFoldingSortFile(1, 1, {})), std::string::npos);
-  const std::string second = FileAt(image, std::string("000-00000-00\0", 13), 91);
-  ASSERT_GE(second.size(), 240u);
-  EXPECT_EQ(second.substr(0, 2), std::string("\xEC\0", 2));
-  EXPECT_EQ(second.substr(236, 4), std::string("\xB9\x0B\0\0", 4));
-  EXPECT_NE(image.find("KORVEX TRF"), std::string::npos);
+  ExpectSortTableSecondIndexAndTraffic(image, std::string("\xB9\x0B\0\0", 4));
+}
+
+// The dense product of 2 x 2 one-cell maps with its family's search index,
+// sort table, map index and traffic file.
+void InstallIndexedDenseProduct() {
+  static fs::path folder;
+  if (folder.empty()) {
+    mapkit::DenseOptions options;
+    options.mapsAcross = 2;
+    options.cellsAcross = 1;
+    options.density = 0.05;
+    options.searchIndex = true;
+    folder = vdtest::MakeTempDir("mstor-dense");
+    mapkit::InstallDense(mapkit::GenerateDense(options), folder / "maps", folder / "machine.sqlite");
+  }
+  ASSERT_EQ(mapkit::UseMachineStore(folder / "machine.sqlite"), 0u);
+}
+
+std::string Le32(std::uint32_t v) {
+  return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
+
+TEST_F(MassStorageTransfer, EndToEndTilesChosenWithTheMapToolGoWithTheDenseIndexTrimmedToThem) {
+  InstallIndexedDenseProduct();
+  vd::MainFrame_t& frame = StartProgram();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  window.SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseProductKey), L"", L"");
+  ASSERT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseProductKey);
+  frame.SetClientSize(900, 600);
+  vdapptest::SettleFrame();
+  // The grid of four maps, each one cell square, with a margin.
+  constexpr std::int32_t kMap = mapkit::kDenseCell, kMargin = kMap / 4;
+  const std::int32_t north = mapkit::kDenseNorth, west = mapkit::kDenseWest;
+  window.ZoomToBox(geo::Box_t(north + kMargin, north - 2 * kMap - kMargin, west + 2 * kMap + kMargin, west - kMargin));
+  vdapptest::DrawMapsNow(window);
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kMapToolCommand));
+  ASSERT_EQ(window.GetTool(), &window.GetMapTool());
+  vdapptest::DrawMapsNow(window);
+
+  // A band along the northern row: its two maps.
+  const map::ProjectorIntf_t& projector = window.GetProjector();
+  const std::int32_t row = north - kMap / 2;
+  const gdi::Point_t from = projector.MapToScreen(geo::Position_t(row, west + kMap / 2));
+  gdi::Point_t to = projector.MapToScreen(geo::Position_t(row, west + kMap + kMap / 2));
+  to.y += 10;
+  vdapptest::SendMouse(window, wxEVT_MOTION, from, false);
+  vdapptest::SendMouse(window, wxEVT_LEFT_DOWN, from, true);
+  vdapptest::SendMouse(window, wxEVT_MOTION, to, true);
+  vdapptest::SendMouse(window, wxEVT_LEFT_UP, to, false);
+  const std::uint32_t first = mapkit::kDenseFirstDetailId, second = first + 1;
+  std::set<std::uint32_t> chosen;
+  for (const vdb::Map_t& m : Db().GetMaps()) chosen.insert(m.regionId);
+  ASSERT_EQ(chosen, (std::set<std::uint32_t>{first, second}));
+
+  Transfer(frame, vd::cmd::kSendToDevice);
+  ASSERT_TRUE(fs::exists(m_unit / "Korvex/kmapsupp.img"));
+  const std::string image = vdtest::ReadFileBytes(m_unit / "Korvex/kmapsupp.img");
+  SetIndex_t index(image);
+  ASSERT_FALSE(index.bytes.empty());
+  ASSERT_EQ(index.status, MDB_OK);
+  MDB_mdr_ctx& ctx = index.ctx;
+  EXPECT_EQ(MDB_mdr_read_header(&ctx), MDB_OK);
+  // The two chosen maps and their 25 streets, cities and points of
+  // interest each.
+  ASSERT_EQ(ctx.sections[1].count, 2u);
+  for (std::uint32_t k : {1u, 2u}) {
+    std::uint32_t id = 0;
+    EXPECT_EQ(MDB_mdr_get_map_id(&ctx, k, &id), MDB_OK);
+    EXPECT_EQ(id, first + k - 1);
+  }
+  EXPECT_EQ(ctx.sections[5].count, 50u);
+  EXPECT_EQ(ctx.sections[7].count, 50u);
+  EXPECT_EQ(ctx.sections[11].count, 50u);
+  // The records kept are the chosen maps' own: the first 50 of the source,
+  // whose labels count on from 0x300 (points of interest) and 0x100
+  // (streets), 25 to a map.
+  for (std::uint32_t n = 1; n <= 50; ++n) {
+    MDB_mdr_feature_type feature{};
+    ASSERT_EQ(MDB_mdr_read_feature_main(&ctx, &feature, n), MDB_OK) << n;
+    EXPECT_EQ(feature.map, (n - 1) / 25 + 1) << n;
+    EXPECT_EQ(feature.label, 0x300 + n) << n;
+    MDB_mdr_street_type street{};
+    ASSERT_EQ(MDB_mdr_read_street(&ctx, &street, n), MDB_OK) << n;
+    EXPECT_EQ(street.map, (n - 1) / 25 + 1) << n;
+    EXPECT_EQ(street.label & 0x3FFFFF, 0x100 + n) << n;  // above: the record's flags
+  }
+  ExpectSortTableSecondIndexAndTraffic(image, Le32(first));
 }
 
 }  // namespace

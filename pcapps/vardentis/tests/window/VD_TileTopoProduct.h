@@ -3,7 +3,12 @@
 // by side, 0x400000 wide from longitude 0x0A000000 eastwards between
 // latitudes 0x10000000 and 0x12000000, "Tile 1" to "Tile 3" in the region
 // "Tile Country", with a basemap that knows them. Tile 2 has elevation
-// data: flat ground at kTileElevation metres.
+// data: flat ground at kTileElevation metres. Also the map window drawn
+// now and mouse events sent to it, for the tests that choose tiles.
+
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/utils.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +21,7 @@
 #include "VD_MainFrame.h"
 #include "VD_MapWindow.h"
 #include "geo/GEO_Box.h"
+#include "map/display/MAP_Canvas.h"
 #include "tdb/TDB_ProductDir.h"
 #include "support/TestEnv.h"
 
@@ -103,6 +109,26 @@ inline vd::MapWindow_t& ShowTileTopoView(vd::MainFrame_t& frame) {
   window.ZoomToBox(geo::Box_t(0x11400000, 0x10C00000, 0x0B200000, 0x09E00000));
   SettleFrame();
   return window;
+}
+
+// Paints the window now and waits until its maps and user data are drawn.
+inline void DrawMapsNow(vd::MapWindow_t& window) {
+  window.Refresh(false);
+  const map::Canvas_t& canvas = window.GetDisplay().GetCanvas();
+  for (int i = 0; i < 400 && (window.IsMapLayerStale() || canvas.IsUserLayerDirty()); ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  ASSERT_FALSE(window.IsMapLayerStale());
+}
+
+// A mouse event of the type at the window point, the left button down or up.
+inline void SendMouse(vd::MapWindow_t& window, wxEventType type, const gdi::Point_t& p, bool left) {
+  wxMouseEvent e(type);
+  e.SetPosition(wxPoint(int(p.x), int(p.y)));
+  e.SetLeftDown(left);
+  e.SetEventObject(&window);
+  window.GetEventHandler()->ProcessEvent(e);
 }
 
 }  // namespace vdapptest

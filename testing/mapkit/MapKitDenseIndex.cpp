@@ -1,0 +1,58 @@
+// The dense product's family files: its search index over the detail maps,
+// the index's sort table, and the family's map index, which a map set needs
+// to tell which maps a chosen tile stands for.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mapkit/MapKitCard.h"
+#include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitImage.h"
+#include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitMdrSets.h"
+#include "prodkit/ProdKit.h"
+
+namespace mapkit {
+
+Mdr DenseSearchIndex(const DenseProduct& product) {
+  std::vector<std::uint32_t> ids;
+  for (const DenseMap& map : product.details) ids.push_back(map.id);
+  const int cells = product.options.cellsAcross * product.options.cellsAcross;
+  return MdrTileIndex(ids, false, static_cast<std::uint32_t>(25 * cells));
+}
+
+DenseOptions WideIndexedDenseOptions() {
+  DenseOptions options;
+  options.mapsAcross = 20;
+  options.cellsAcross = 1;
+  options.density = 0.02;
+  options.searchIndex = true;
+  return options;
+}
+
+std::vector<std::pair<std::string, std::string>> DenseFamilyFiles(const DenseProduct& product,
+                                                                  const std::filesystem::path& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  ImagePartition partition;
+  partition.files.push_back({"DENSEIDX.MDR", product.searchIndex});
+  partition.files.push_back({"DENSEIDX.SRT", MdrFoldingSortFile(1, 1, {})});
+  Image image;
+  image.partitions.push_back(partition);
+  files.emplace_back("dense.mdr.img", ImageBytes(image));
+  MapIndexFile index;
+  for (const DenseMap& map : product.details) index.entries.push_back({map.id, kDenseProductKey, map.id});
+  files.emplace_back("dense.idx", MapIndexBytes(index));
+
+  prodkit::ProductFile description = product.productDescription;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder);
+  description.family.paths[0] = (absolute / "dense.mdr.img").string();
+  description.family.paths[1] = (absolute / "dense.trf").string();
+  description.family.paths[5] = (absolute / "dense.idx").string();
+  files.emplace_back("dense.prd", prodkit::ProductFileBytes(description));
+  return files;
+}
+
+}  // namespace mapkit
