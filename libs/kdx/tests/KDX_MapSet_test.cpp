@@ -36,6 +36,7 @@
 #include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitMdr.h"
 #include "mapkit/MapKitMdrSets.h"
+#include "mapkit/MapKitMdrV2.h"
 #include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
@@ -145,6 +146,8 @@ struct FamilyFiles_t {
   // its cities have streets.
   std::optional<std::vector<std::uint32_t>> indexMapIds;
   bool cityStreets = false;
+  // The search index's description in place of the tiles' index.
+  std::optional<mapkit::Mdr> index;
 };
 
 struct Product_t {
@@ -230,7 +233,7 @@ class MapSetTest : public ::testing::Test {
         std::sort(mapIds.begin(), mapIds.end());
         if (f.indexMapIds) mapIds = *f.indexMapIds;
         partition.files.push_back(
-            {f.indexName + ".MDR", mapkit::WriteMdr(mapkit::MdrTileIndex(mapIds, f.cityStreets))});
+            {f.indexName + ".MDR", mapkit::WriteMdr(f.index ? *f.index : mapkit::MdrTileIndex(mapIds, f.cityStreets))});
         if (!f.sortTableName.empty()) partition.files.push_back({f.sortTableName + ".SRT", SortTable()});
         image.partitions.push_back(partition);
         const fs::path path = folder / "family.mdr.img";
@@ -644,11 +647,11 @@ TEST_F(MapSetTest, ACancelWhileTrimmingEndsTheBuildAndOneWhileGroupingEndsTheThr
 // The engine's directory context over a written index file and its sort
 // table, closed on destruction.
 struct WrittenIndex_t {
-  explicit WrittenIndex_t(const std::wstring& folder) {
+  explicit WrittenIndex_t(const std::wstring& folder, const std::string& stem = "00000012") {
     MDB_mdr_ctx_clear(&ctx);
-    files.Put("00000012.MDR", vdtest::ReadFileBytes(Utf8Text(folder) + "00000012.MDR"));
-    files.Put("00000012.SRT", vdtest::ReadFileBytes(Utf8Text(folder) + "00000012.SRT"));
-    status = MDB_mdr_open(&ctx, "00000012", "00000012", files.GetPlatform());
+    files.Put(stem + ".MDR", vdtest::ReadFileBytes(Utf8Text(folder) + stem + ".MDR"));
+    files.Put(stem + ".SRT", vdtest::ReadFileBytes(Utf8Text(folder) + stem + ".SRT"));
+    status = MDB_mdr_open(&ctx, stem.c_str(), stem.c_str(), files.GetPlatform());
   }
   ~WrittenIndex_t() { MDB_mdr_close(&ctx); }
   mpl::MemoryFiles_t files;
@@ -687,6 +690,57 @@ TEST_F(MapSetTest, TheSearchIndexIsTrimmedToTheSelectedTilesWithItsSortTableAndS
   const tdb::Family_t& family = kdx::FamilyOf(kFamily, __FILE__, __LINE__);
   const mpl::MapsDatabase_t maps = mpl::OpenSearchIndexDatabase(family, cancel);
   EXPECT_GE(kdx::GetMapSetTrimmers().ComputeIndexSize(family, maps, L"TOPOIDX", {1002}), 814u);
+}
+
+TEST_F(MapSetTest, AVersion2SearchIndexIsTrimmedToTheSelectedTilesInEitherMode) {
+  for (const bool stateMode : {false, true}) {
+    SCOPED_TRACE(stateMode);
+    tdb::ProductDir_t::ResetInstance();
+    // The index's maps 100, 200 and 300, one a tile; tile 200 is left out.
+    // A family of its own: once other tests of this program have built the
+    // usual family's index, a build here trims their index, not this one.
+    Product_t p;
+    p.key = (13u << 16) | 1;
+    p.tiles = {Tile_t{100, "North", {100}}, Tile_t{200, "Middle", {200}}, Tile_t{300, "South", {300}}};
+    p.family.searchIndex = true;
+    const mapkit::MdrVersion2 family = mapkit::MdrVersion2Family(stateMode, 30, true);
+    p.family.index = family.mdr;
+    Install({p});
+    vdb::Database_t set(vdb::Name_t(L""), 32);
+    Select(set, p, {100, 300});
+    thr::Progress_t progress;
+    const std::wstring folder = kdx::GetIndexBuilderFolder();
+    const std::vector<std::wstring> index = kdx::BuildIndexFiles(progress, cancel, set);
+    // The trimmed version-2 index keeps no names of its own; the street
+    // names of a second index come from the tiles' labels, which these tiles
+    // do not have: it is left out.
+    EXPECT_EQ(index, (std::vector<std::wstring>{folder + L"00000013.MDR", folder + L"00000013.SRT"}));
+    WrittenIndex_t written(folder, "00000013");
+    ASSERT_EQ(written.status, MDB_OK);
+    ASSERT_EQ(MDB_mdr_read_header(&written.ctx), MDB_OK);
+    ASSERT_EQ(written.ctx.sections[1].count, 2u);
+    std::uint32_t id = 0;
+    ASSERT_EQ(MDB_mdr_get_map_id(&written.ctx, 1, &id), MDB_OK);
+    EXPECT_EQ(id, 100u);
+    ASSERT_EQ(MDB_mdr_get_map_id(&written.ctx, 2, &id), MDB_OK);
+    EXPECT_EQ(id, 300u);
+    // Only the streets of maps 100 and 300 are left, in the street list of
+    // the mode's areas, and the areas holding them.
+    std::size_t kept = 0;
+    for (std::uint32_t m : family.streets.maps) kept += m != 2;
+    EXPECT_EQ(written.ctx.sections[stateMode ? 21 : 22].count, kept);
+    EXPECT_EQ(written.ctx.sections[stateMode ? 22 : 21].count, 0u);
+    EXPECT_EQ(written.ctx.sections[stateMode ? 28 : 29].count, 2u);
+    // City 1 lay on map 200.
+    ASSERT_EQ(written.ctx.sections[5].count, 4u);
+    for (std::uint32_t c = 1; c <= 4; ++c) {
+      MDB_mdr_city_type city{};
+      ASSERT_EQ(MDB_mdr_read_city(&written.ctx, &city, c), MDB_OK);
+      EXPECT_TRUE(city.map == 1 || city.map == 2) << c;
+    }
+    std::vector<std::wstring> made = index;
+    kdx::DeleteTemporaryFiles(made);
+  }
 }
 
 TEST_F(MapSetTest, ATrimmerFailureEndsTheBuildWithItsPlaceAndASecondIndexFailureLeavesOnlyItOut) {
