@@ -603,7 +603,11 @@ TEST_F(AvoiderTool, AMovedEndThatGivesNoRoadLeavesTheAvoidanceAsItWas) {
   m_window->BeginChangeStop();
   EXPECT_TRUE(m_window->IsChangingStop());
   EXPECT_TRUE(Avoider().HasRubberBand());
-  Click(At(geo::Position_t(Grid(3, 0).GetLatitude(), kWest - 3 * kStep)));
+  {
+    // The recalculation with the moved end finds only a direct line.
+    FakeCalculationScope_t directLine({{2, 2, 2}});
+    Click(At(Grid(3, 14.5)));
+  }
   EXPECT_EQ(m_messages, std::vector<std::wstring>{kNoRoad});
   EXPECT_EQ(Avoider().GetEditing(), art::Avoider_t::kIdle);
   const vdb::Route_t* after = m_database.FindRoute(key);
@@ -755,6 +759,10 @@ TEST_F(AvoiderTool, TheRoadIsTheQuickestWayOfAPlainDijkstraOverTheMapsRoads) {
       {"along a street across both maps", Grid(3, 2.5), Grid(3, 12.5)},
       {"along a street of the second map row", Grid(12, 14.5), Grid(12, 1.5)},
       {"down a street across the map rows", Grid(5.5, 5), Grid(10.5, 5)},
+      // Both ends on one road: the engine needs no search.
+      {"along one road of a map", Grid(12, 14.5), Grid(12, 9.5)},
+      {"along one road within one stretch", Grid(12, 10.3), Grid(12, 10.7)},
+      {"back along one road", Grid(3, 6.5), Grid(3, 1.5)},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);
