@@ -190,7 +190,13 @@ geo::Polyline_t RouteBuilder_t::RoadPolyline(const mpl::AbstNode_t& from, const 
     const mpl::Link_t link = map->roads->LoadLink(from.GetRoadNumber());
     mpl::Link_t::Iterator_t a = from.GetLinkPosition(link), b = to.GetLinkPosition(link);
     const bool reversed = b < a;
-    geo::Polyline_t stretch = reversed ? link.MakePolyline(b, a) : link.MakePolyline(a, b);
+    // Two ends on one road: their road offsets give the way along it, and
+    // ends within one stretch between shape points have no point between.
+    const bool oneRoad = from.GetManeuver().GetKind() == mpl::Maneuver_t::kStart &&
+                         to.GetManeuver().GetKind() == mpl::Maneuver_t::kEnd && from.GetRoadNumber() == to.GetRoadNumber();
+    const bool between = !oneRoad || (to.GetRoadOffset() < from.GetRoadOffset() ? !(a < b) : !(b < a));
+    geo::Polyline_t stretch;
+    if (between) stretch = reversed ? link.MakePolyline(b, a) : link.MakePolyline(a, b);
     std::vector<geo::Position_t> points = stretch.GetPoints();
     if (reversed) std::reverse(points.begin(), points.end());
     for (const geo::Position_t& p : points) line.Append(p);

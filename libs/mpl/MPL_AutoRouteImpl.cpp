@@ -13,6 +13,7 @@
 #include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_AutoRoute.h"
 #include "mpl/MPL_Goal.h"
+#include "mpl/MPL_Maneuver.h"
 #include "mpl/MPL_Node.h"
 
 namespace mpl {
@@ -48,8 +49,18 @@ AutoRouteImpl_t::AutoRouteImpl_t(bool describeStart_, const MDB_route_result& re
       outsideLength(result.start_length),
       travelMode(travelMode_) {
   const bool hasSteps = result.step_count != 0 && result.steps != nullptr;
+  // Two ends on one road need no search: the engine answers with a single
+  // step without node that is no map crossing. The route leaves the start
+  // towards the goal's side of it and reaches the goal from the start's.
+  const bool alongOneRoad = hasSteps && result.step_count == 1 &&
+                            MDB_route_step_node(result.steps[0]) == kCrossingStepNode &&
+                            !Maneuver_t::FromByte(result.steps[0].manoeuvre).IsMapCrossing();
+  const bool goalAhead = goal.road_offset >= start.road_offset;
   std::uint32_t first = static_cast<std::uint32_t>(start.node_a);
-  if (hasSteps) {
+  if (alongOneRoad) {
+    first = static_cast<std::uint32_t>(goalAhead ? start.node_b : start.node_a);
+    startNode = NodeOffEndRoad(start, first);
+  } else if (hasSteps) {
     first = MDB_route_step_node(result.steps[0]);
     startNode = NodeOffEndRoad(start, first);
   } else {
@@ -62,7 +73,7 @@ AutoRouteImpl_t::AutoRouteImpl_t(bool describeStart_, const MDB_route_result& re
   nodes.push_back(std::make_unique<Goal_t>(start, first, 1, *current->roads, static_cast<double>(result.start_time)));
 
   std::uint32_t crossings = 0;
-  for (std::uint32_t i = 0; hasSteps && i < result.step_count; ++i) {
+  for (std::uint32_t i = 0; hasSteps && !alongOneRoad && i < result.step_count; ++i) {
     const MDB_route_step& step = result.steps[i];
     if (step.map_id != currentId) {
       current = &FindRouteMap(maps, step.map_id, 289);
@@ -79,8 +90,12 @@ AutoRouteImpl_t::AutoRouteImpl_t(bool describeStart_, const MDB_route_result& re
     }
   }
 
-  const std::uint32_t last =
+  std::uint32_t last =
       hasSteps ? MDB_route_step_node(result.steps[result.step_count - 1]) : static_cast<std::uint32_t>(goal.node_a);
+  if (alongOneRoad) {
+    last = static_cast<std::uint32_t>(goalAhead ? goal.node_a : goal.node_b);
+    goalNode = last;
+  }
   goalNode = NodeOffEndRoad(goal, goalNode);
   if (goal.map_id != currentId) current = &FindRouteMap(maps, goal.map_id, 417);
   nodes.push_back(std::make_unique<Goal_t>(goal, last, 0, *current->roads, 0.0));
