@@ -17,6 +17,7 @@
 
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitMdrSets.h"
 #include "mdr/MDR_Md2Builder.h"
 #include "mdr/MDR_Trimmer.h"
 #include "mpl/MDB_pub_mdr.h"
