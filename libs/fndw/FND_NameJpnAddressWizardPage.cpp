@@ -307,10 +307,15 @@ void NameMdbJpnAddressWizardPage_t::OnSearchTimer() {
   if (m_ids.empty() || m_count == 0) return;
   std::uint32_t found = 0;
   if (!m_index.FindFirst(text, m_level, m_first, m_first + m_count - 1, found, false)) return;
-  const auto greater = std::find_if(m_ids.begin(), m_ids.end(), [&](std::uint32_t id) { return id >= found; });
-  if (greater == m_ids.end()) return;
-  const int row = static_cast<int>(greater - m_ids.begin());
-  SelectRow(*greater == found ? row : std::max(0, row - 1));
+  const int row = RowOfFoundEntry(m_ids, found);
+  if (row >= 0) SelectRow(row);
+}
+
+int RowOfFoundEntry(const std::vector<std::uint32_t>& ids, std::uint32_t found) {
+  const auto at = std::find_if(ids.begin(), ids.end(), [&](std::uint32_t id) { return id >= found; });
+  if (at == ids.end()) return -1;
+  const int row = static_cast<int>(at - ids.begin());
+  return *at == found ? row : std::max(0, row - 1);
 }
 
 std::wstring NameMdbJpnAddressWizardPage_t::PathText() const {

@@ -29,6 +29,11 @@ namespace fnd {
 
 class LevelAddressResult_t;
 
+// The row to select for an entry the search found among a level's ids in
+// directory order: its own, else the one before the first greater id (the
+// first row when that is the first); -1 when every id is smaller.
+int RowOfFoundEntry(const std::vector<std::uint32_t>& ids, std::uint32_t found);
+
 class NameMdbJpnAddressWizardPage_t : public NamePageIntf_t, public afx::DropDownEditCtrlListener_t {
  public:
   static constexpr unsigned kTemplateId = 6220;

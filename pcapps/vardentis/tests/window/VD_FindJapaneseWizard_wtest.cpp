@@ -8,6 +8,8 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,11 +24,14 @@
 #include "VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "VD_MapWindow.h"
+#include "VD_PackFiles.h"
 #include "VD_RecordedDialogs.h"
+#include "WIN_TestSupport.h"
 #include "fndw/FND_NameDialog.h"
 #include "fndw/FND_NameJpnAddressWizardPage.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace {
 
@@ -188,9 +193,20 @@ TEST_F(FindJapaneseWizardWindow, ASecondAfterTypingTheFoundEntrysRowIsSelectedAn
               edit.SetValue("GIFU");
               EXPECT_TRUE(page.IsSearchPending());
               EXPECT_EQ(page.GetSelectedRow(), -1) << "nothing before the pause ends";
-              page.OnSearchTimer();
+              const wxLongLong start = wxGetLocalTimeMillis();
+              while (page.GetSelectedRow() < 0 && wxGetLocalTimeMillis() - start < 5000) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(20);
+              }
+              EXPECT_GE(wxGetLocalTimeMillis() - start, 900) << "the timer's second";
               EXPECT_EQ(page.GetSelectedRow(), 1);
               EXPECT_TRUE(Enabled(page, kNext));
+              edit.SetValue("AICHI");
+              page.OnSearchTimer();
+              EXPECT_EQ(page.GetSelectedRow(), 0);
+              edit.SetValue("NAGOYA");  // no entry of the top level
+              page.OnSearchTimer();
+              EXPECT_EQ(page.GetSelectedRow(), 0) << "the selection stays";
               edit.SetValue("");
               page.OnSearchTimer();
               EXPECT_EQ(page.GetSelectedRow(), -1);
@@ -198,6 +214,44 @@ TEST_F(FindJapaneseWizardWindow, ASecondAfterTypingTheFoundEntrysRowIsSelectedAn
               vdwx::ClickButton(d, wxID_CANCEL);
             }),
             1);
+}
+
+TEST(JpnWizardSearchRow, TheFoundEntrysRowOrTheOneBeforeTheNextGreaterId) {
+  const std::vector<std::uint32_t> ids = {3, 5, 9};
+  const struct {
+    std::uint32_t found;
+    int row;
+  } cases[] = {{3, 0}, {5, 1}, {9, 2}, {4, 0}, {7, 1}, {1, 0}, {2, 0}, {10, -1}};
+  for (const auto& c : cases) EXPECT_EQ(fnd::RowOfFoundEntry(ids, c.found), c.row) << c.found;
+  EXPECT_EQ(fnd::RowOfFoundEntry({}, 1), -1);
+}
+
+TEST_F(FindJapaneseWizardWindow, ThePackTemplateCarriesThePagesControls) {
+  const auto folder = vdtest::MakeTempDir("find-japanese-wizard-pack");
+  wintest::WriteZip(folder / "p.dll",
+                    {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
+                     {"strings.txt", vdapptest::ResourceFile("strings/en.txt")},
+                     {"dialogs/6205.xrc", vdapptest::ResourceFile("dialogs/6205.xrc")},
+                     {"dialogs/6220.xrc", vdapptest::ResourceFile("dialogs/6220.xrc")}});
+  ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack((folder / "p.dll").wstring())));
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              Wizard_t& page = Page(d);
+              for (int id : {Wizard_t::kIdSearch, Wizard_t::kIdList, kNext, Wizard_t::kIdBack, Wizard_t::kIdMakeWaypoint,
+                             Wizard_t::kIdOk, Wizard_t::kIdCancel, Wizard_t::kIdTopLevel, Wizard_t::kIdTopLevel + 5}) {
+                wxWindow* control = page.FindWindow(id);
+                ASSERT_NE(control, nullptr) << id;
+                EXPECT_NE(control->GetParent(), &page) << id << " is on the pack's panel";
+              }
+              EXPECT_EQ(Label(page, 1), L"\\") << "the top level";
+              EXPECT_FALSE(page.GetLevelButton(2).IsShown());
+              EXPECT_EQ(Rows(page), (Names_t{L"AICHI", L"GIFU", L"<ERROR>"}));
+              Choose(page, 0);
+              Click(page, kNext);
+              EXPECT_EQ(Rows(page), (Names_t{L"NAGOYA", L"TOYOTA"}));
+              Click(page, Wizard_t::kIdCancel);
+            }),
+            1);
+  win::SetResourceModule(nullptr);
 }
 
 }  // namespace
