@@ -149,6 +149,10 @@ TEST_F(FindJapaneseWizardWindow, NextAndBackWalkTheLevelsAndBackReselectsTheEnte
 }
 
 TEST_F(FindJapaneseWizardWindow, TheLevelButtonsGoBackAndForwardThroughTheRememberedEntries) {
+  const geo::Position_t start = m_frame->GetMapWindow().GetCenter();
+  const auto same = [](const geo::Position_t& a, const geo::Position_t& b) {
+    return a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude();
+  };
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
               Wizard_t& page = Page(d);
               for (long row : {0L, 0L, 0L, 0L}) {  // Aichi, Nagoya, Naka, Sakae
@@ -160,9 +164,11 @@ TEST_F(FindJapaneseWizardWindow, TheLevelButtonsGoBackAndForwardThroughTheRememb
               EXPECT_EQ(Label(page, 5), L"SAKAE");
 
               // A place with a position is shown and can be made a waypoint.
+              EXPECT_TRUE(same(m_frame->GetMapWindow().GetCenter(), start)) << "no place with a position yet";
               Choose(page, 0);
               EXPECT_TRUE(Enabled(page, Wizard_t::kIdMakeWaypoint));
               EXPECT_TRUE(Enabled(page, kNext));
+              EXPECT_FALSE(same(m_frame->GetMapWindow().GetCenter(), start)) << "the map shows ICHOME";
 
               Click(page, Wizard_t::kIdTopLevel + 2);  // level 3
               EXPECT_EQ(page.GetDepth(), 3);
@@ -181,9 +187,10 @@ TEST_F(FindJapaneseWizardWindow, TheLevelButtonsGoBackAndForwardThroughTheRememb
               Choose(page, 1);
               EXPECT_FALSE(Enabled(page, kNext)) << "Nichome has no children";
               EXPECT_TRUE(Enabled(page, Wizard_t::kIdMakeWaypoint));
-              vdwx::ClickButton(d, wxID_CANCEL);
+              Click(page, Wizard_t::kIdCancel);
             }),
             1);
+  EXPECT_TRUE(same(m_frame->GetMapWindow().GetCenter(), start)) << "the page's Cancel puts the map back";
 }
 
 TEST_F(FindJapaneseWizardWindow, ASecondAfterTypingTheFoundEntrysRowIsSelectedAndAnEmptyEditDeselects) {
