@@ -69,6 +69,8 @@ class FindDialogBase_t : public afx::Dialog_t, public ResultsListListenerIntf_t,
   void UpdateDistanceTexts() { m_list->UpdateDistanceTexts(); }
   // Selects the row of the result index.
   void SelectItem(int index);
+  // Centres the map window on a place that is not in the list and marks it.
+  void ShowOnMap(const ResultIntf_t& result) { m_view.Show(result); }
 
   void OnResultActivated() override;
   void OnSelectionCleared() override;

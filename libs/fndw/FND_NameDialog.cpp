@@ -17,6 +17,7 @@
 #include "fndw/FND_NameEuroPostalPage.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "fndw/FND_NameJpnAddressPage.h"
+#include "fndw/FND_NameJpnAddressWizardPage.h"
 #include "fndw/FND_NamePlsPage.h"
 #include "fndw/FND_NameStreetPages.h"
 #include "glo/GLO_Char.h"
@@ -195,6 +196,10 @@ void NameDialog_t::BuildControls() {
     OnPageChanged(event.GetSelection());
   });
   AttachList();
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] { StretchSheet(); });
+  });
 }
 
 void NameDialog_t::AddPages() {
@@ -246,6 +251,11 @@ void NameDialog_t::AddPages() {
     m_sheet->AddPage(survey, "Public Land Survey");
     m_pages.push_back(survey);
   }
+  if (m_directory->IsOpen() && m_directory->HasSection41()) {
+    auto* wizard = new NameMdbJpnAddressWizardPage_t(*this, basemap, m_sheet, *m_directory);
+    m_sheet->AddPage(wizard, "Housing Area");
+    m_pages.push_back(wizard);
+  }
   // The housing areas of the basemap, when the directory has no Japanese
   // address hierarchy to browse.
   if (!(m_directory->IsOpen() && m_directory->HasSection41()) && HasMdbJpnAddresses(basemap)) {
@@ -280,8 +290,41 @@ void NameDialog_t::OnPageChanging(int page) {
 }
 
 void NameDialog_t::OnPageChanged(int page) {
-  if (page >= 0 && static_cast<std::size_t>(page) < m_pages.size())
+  if (page >= 0 && static_cast<std::size_t>(page) < m_pages.size()) {
+    ShowResultArea(m_pages[static_cast<std::size_t>(page)]->GetPageType() != NameMdbJpnAddressWizardPage_t::kPageType);
     Guarded([&] { m_pages[static_cast<std::size_t>(page)]->OnSetActive(); });
+  }
+}
+
+void NameDialog_t::ShowResultArea(bool show) {
+  if (show == !m_resultAreaHidden) return;
+  if (!show) {
+    for (wxWindow* child : GetChildren()) {
+      const int id = child->GetId();
+      const bool resultArea = id == kIdList || id == kIdPreferences || id == kIdProperties ||
+                              id == kIdMakeWaypoint || id == kIdRouteToIt || id == wxID_OK || id == wxID_CANCEL ||
+                              (dynamic_cast<wxStaticText*>(child) != nullptr && id != kIdSheet);
+      // What the dialog itself hides stays hidden when the area returns.
+      if (resultArea && child->IsShown()) {
+        child->Hide();
+        m_hiddenResultArea.push_back(child);
+      }
+    }
+    m_sheetHeight = m_sheet->GetSize().GetHeight();
+    m_resultAreaHidden = true;
+    StretchSheet();
+  } else {
+    for (wxWindow* child : m_hiddenResultArea) child->Show();
+    m_hiddenResultArea.clear();
+    m_resultAreaHidden = false;
+    m_sheet->SetSize(-1, -1, -1, m_sheetHeight, wxSIZE_USE_EXISTING);
+  }
+}
+
+void NameDialog_t::StretchSheet() {
+  if (!m_resultAreaHidden) return;
+  const int bottom = GetClientSize().GetHeight();
+  m_sheet->SetSize(-1, -1, -1, std::max(0, bottom - m_sheet->GetPosition().y), wxSIZE_USE_EXISTING);
 }
 
 void NameDialog_t::Search() {

@@ -157,6 +157,11 @@ class NameDialog_t : public FindDialogBase_t {
   // The waypoint page, which follows the changes the properties make; null
   // without one.
   NameWaypointPage_t* GetWaypointPage() const { return m_waypointPage; }
+  // A page's own OK and Cancel.
+  void PageOk() { OnOk(); }
+  void PageCancel() { OnCancel(); }
+  // A waypoint from a place a page found outside the list.
+  virtual void MakeWaypointFrom(const ResultIntf_t&) {}
 
  protected:
   // Preferences...: the program shows its sheet first.
@@ -184,6 +189,10 @@ class NameDialog_t : public FindDialogBase_t {
   void AddPages();
   void OnPageChanging(int page);
   void OnPageChanged(int page);
+  // The browsing page brings its own list and buttons: the dialog's result
+  // area gives way to it while it is shown.
+  void ShowResultArea(bool show);
+  void StretchSheet();
 
   std::unique_ptr<mpl::MapDirectory_t> m_directory;
   std::set<std::uint32_t> m_installedMaps;
@@ -192,6 +201,9 @@ class NameDialog_t : public FindDialogBase_t {
   std::vector<NamePageIntf_t*> m_pages;  // the sheet owns them
   NameWaypointPage_t* m_waypointPage = nullptr;
   wxNotebook* m_sheet = nullptr;
+  bool m_resultAreaHidden = false;
+  int m_sheetHeight = 0;  // while the result area is hidden
+  std::vector<wxWindow*> m_hiddenResultArea;
 };
 
 // --- the template's body

@@ -23,7 +23,8 @@ class DirectorySubIndex_t {
   DirectorySubIndex_t(const DirectorySubIndex_t&) = delete;
   DirectorySubIndex_t& operator=(const DirectorySubIndex_t&) = delete;
 
-  // The first entry of [first, last] of sub-index k named by the text;
+  // The first entry of [first, last] of sub-index k named by the text (an
+  // empty text names the range's first entry);
   // With `skipFiltered` an entry of the filtered kind is passed over for
   // the nearest one that is not.
   bool FindFirst(const std::wstring& text, std::uint32_t subIndex, std::uint32_t first, std::uint32_t last,

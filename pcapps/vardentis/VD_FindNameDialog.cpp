@@ -46,8 +46,9 @@ void FindNameDialog_t::DisableButtons() {
   afx::GetDlgItem(this, kIdMakeWaypoint)->Disable();
 }
 
-void FindNameDialog_t::MakeWaypoint() {
-  const fnd::ResultIntf_t& result = GetSelectedResult();
+void FindNameDialog_t::MakeWaypoint() { MakeWaypointFrom(GetSelectedResult()); }
+
+void FindNameDialog_t::MakeWaypointFrom(const fnd::ResultIntf_t& result) {
   vdb::Database_t& database = m_mapWindow.GetDatabase();
   WaypointDialog_t dialog([&]() -> vdb::WaypointId_t {
     const vdb::WaypointId_t key = result.CreateWaypoint(database, m_mapWindow.GetMapFactory(), true);

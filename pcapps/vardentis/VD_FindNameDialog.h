@@ -40,6 +40,7 @@ class FindNameDialog_t : public fnd::NameDialog_t {
   // user waypoint also for a found document waypoint); OK there keeps the
   // place among the recent finds, Cancel takes the waypoint away again.
   void MakeWaypoint() override;
+  void MakeWaypointFrom(const fnd::ResultIntf_t& result) override;
   void EnableButtons() override;
   void DisableButtons() override;
   // The Preferences sheet on its "Find" page, then the distances and

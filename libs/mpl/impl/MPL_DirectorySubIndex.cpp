@@ -41,7 +41,12 @@ bool DirectorySubIndex_t::FindFirst(const std::wstring& text, std::uint32_t subI
   m_table.skip_marked = 1;
   m_table.filter_list = nullptr;
   m_table.filter_count = 0;
-  if (MDB_mdr_subindex_search(&m_table) != MDB_OK) return false;
+  const int status = MDB_mdr_subindex_search(&m_table);
+  // No name matches an empty text, yet it names the range from its first
+  // entry on: a level is walked that way.
+  const bool whole = status == MDB_ABSENT && text.empty() && m_table.result >= m_table.first &&
+                     m_table.result <= m_table.last;
+  if (status != MDB_OK && !whole) return false;
   entry = m_table.result;
   return true;
 }

@@ -86,6 +86,14 @@ TEST_F(DirectorySubIndexTest, NaturalSearchAndSteps) {
   EXPECT_FALSE(walk.FindFirst(L"A3", 1, 1, 5, entry, false));
   EXPECT_FALSE(walk.FindFirst(L"A1", 1, 2, 5, entry, false));  // outside the range
   EXPECT_FALSE(walk.FindFirst(L"A1", 7, 1, 5, entry, false));  // no such sub-index
+
+  // An empty text walks the range from its first entry.
+  ASSERT_TRUE(walk.FindFirst(L"", 1, 2, 4, entry, false));
+  EXPECT_EQ(entry, 2u);
+  next.clear();
+  while (walk.FindNext(entry)) next.push_back(entry);
+  EXPECT_EQ(next, (std::vector<std::uint32_t>{3, 4}));
+  EXPECT_FALSE(walk.FindFirst(L"", 1, 6, 9, entry, false));  // past the sub-index
 }
 
 TEST_F(DirectorySubIndexTest, ChildCountsTextsKindsAndPositions) {
