@@ -48,6 +48,7 @@
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitMdr.h"
+#include "mapw/MAP_MapSelectionTool.h"
 #include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MemoryFiles.h"
 #include "prodkit/ProdKit.h"
