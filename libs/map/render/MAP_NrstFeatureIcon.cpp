@@ -5,6 +5,7 @@
 #include "map/features/MAP_FeatureRecords.h"
 #include "map/features/MAP_MapNearestResults.h"
 #include "map/features/MAP_NearestFeatures.h"
+#include "map/render/MAP_ImageList.h"
 #include "map/render/MAP_ImageListCache.h"
 #include "map/render/MAP_MapColourTables.h"
 #include "map/style/MAP_CategoryTables.h"
