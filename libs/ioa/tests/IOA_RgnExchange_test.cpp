@@ -9,6 +9,7 @@
 
 #include "devsim/DevSimBytes.h"
 #include "devsim/DevSimPackets.h"
+#include "devsim/DevSimProfile.h"
 #include "devsim/DevSimUnitSoftware.h"
 #include "glo/GLO_Exception.h"
 #include "ioa/IOA_Channel.h"
