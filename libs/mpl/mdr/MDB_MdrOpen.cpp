@@ -120,6 +120,11 @@ int ReadHeaderString(MDB_mdr_ctx* ctx, std::uint32_t at) {
     length += take;
     pos += take;
   }
+  // The header may be read again on an open index: the string of the
+  // last reading goes.
+  void* old = ctx->header_string;
+  MDB_free(&old);
+  ctx->header_string = nullptr;
   void* block = nullptr;
   if (!MDB_malloc(static_cast<std::size_t>(length), &block, 0)) return MDB_NO_ROOM;
   ctx->header_string = static_cast<char*>(block);
