@@ -11,8 +11,10 @@ namespace gdi::impl {
 
 bool FaceExists(const std::wstring& face) {
   if (face.empty()) return false;
-  static std::mutex mutex;
-  static std::map<std::wstring, bool> known;
+  // Never destroyed: rendering threads may still ask while the process
+  // ends.
+  static std::mutex& mutex = *new std::mutex;
+  static std::map<std::wstring, bool>& known = *new std::map<std::wstring, bool>;
   {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = known.find(face);

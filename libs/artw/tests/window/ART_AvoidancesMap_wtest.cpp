@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ART_RoutableProduct.h"
 #include "art/ART_AvoidancesDatabase.h"
 #include "art/ART_AvoidancesSelection.h"
 #include "art/ART_RoadProductMap.h"
@@ -77,10 +78,12 @@ void UseProduct() {
     folder = vdtest::MakeTempDir("avoidances-map");
     mapkit::InstallDense(Product(), folder / "maps", folder / "machine.sqlite");
   }
+  if (arttest::ActiveMachineStore() == folder / "machine.sqlite") return;
   std::shared_ptr<win::RegStore_t> store;
   ASSERT_EQ(win::RegStore_t::Open((folder / "machine.sqlite").wstring(), true, store), 0u);
   const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
   tdb::ProductDir_t::ResetInstance(&root);
+  arttest::ActiveMachineStore() = folder / "machine.sqlite";
 }
 
 // A street crossing of the grid: row and column counted from the north

@@ -12,6 +12,14 @@
 
 namespace arttest {
 
+// The machine store the product directory was last built over. Building it
+// again frees the products the map tiles of the last test may still render
+// from, so a store already in use is kept.
+inline std::filesystem::path& ActiveMachineStore() {
+  static std::filesystem::path active;
+  return active;
+}
+
 // Makes the product directory hold the product; the installed product.
 inline const tdb::Product_t& UseRoutableProduct() {
   static const std::filesystem::path folder = [] {
@@ -25,7 +33,10 @@ inline const tdb::Product_t& UseRoutableProduct() {
     mapkit::InstallDense(mapkit::GenerateDense(options), f / "maps", f / "machine.sqlite");
     return f;
   }();
-  mapkit::UseMachineStore(folder / "machine.sqlite");
+  if (ActiveMachineStore() != folder / "machine.sqlite") {
+    mapkit::UseMachineStore(folder / "machine.sqlite");
+    ActiveMachineStore() = folder / "machine.sqlite";
+  }
   for (const tdb::Product_t& product : tdb::ProductDir_t::Instance())
     if (product.SupportsRouting()) return product;
   throw std::runtime_error("no routable product");
