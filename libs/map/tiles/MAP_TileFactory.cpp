@@ -182,6 +182,18 @@ void TileFactory_t::CancelRequest(const TileDescriptor_t& descriptor, TileReques
   m_pending.erase(found);
 }
 
+void TileFactory_t::CancelRequests(TileRequester_t* requester) {
+  for (auto it = m_pending.begin(); it != m_pending.end();) {
+    it->second.requesters.erase(requester);
+    if (!it->second.requesters.empty()) {
+      ++it;
+      continue;
+    }
+    m_queue.CancelJob(it->first);
+    it = m_pending.erase(it);
+  }
+}
+
 void TileFactory_t::AddListener(TileFactoryListener_t* listener) {
   if (!listener) throw glo::Assert_t("MAP_TileFactory", 515);
   m_listeners.insert(listener);

@@ -76,6 +76,8 @@ class TileFactory_t : public DisplaySettingsListener_t,
                    bool elevation = false);
   ConstTilePtr_t GetCachedTile(const TileDescriptor_t& descriptor);
   void CancelRequest(const TileDescriptor_t& descriptor, TileRequester_t* requester);
+  // Every request of a requester that goes, also those it no longer counts.
+  void CancelRequests(TileRequester_t* requester);
   void AddListener(TileFactoryListener_t* listener);
   void RemoveListener(TileFactoryListener_t* listener);
 

@@ -40,6 +40,8 @@ TileManager_t::TileManager_t(TileManagerListener_t& listener, TileViewIntf_t& vi
 TileManager_t::~TileManager_t() {
   try {
     CancelAll();
+    // A tile that comes back later must find no request of this one.
+    m_factory.CancelRequests(this);
   } catch (...) {
     // Nothing can be done about a factory that fails while the view goes.
   }
