@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ART_RoutableProduct.h"
+#include "ART_RouterTestSupport.h"
 #include "art/ART_AvoidancesDatabase.h"
 #include "art/ART_AvoidancesSelection.h"
 #include "art/ART_RoadProductMap.h"
@@ -93,19 +94,6 @@ geo::Position_t Grid(double row, double column) {
 }
 
 // ---- The calculation and the messages ----
-
-// Runs the task here under the dummy dialog.
-class HereThreading_t : public tui::TaskThreadingIntf_t {
- public:
-  void RunTask(const glo::SmartPtr_t<tui::ProgressTask_t>& task) override {
-    ++runs;
-    stop.Reset();
-    task->Execute(tui::GetDummyProgressDlg(), stop);
-    if (stop.Wait(0)) throw thr::Task_t::TaskAborted_t(__FILE__, __LINE__);
-  }
-  int runs = 0;
-  win::Event_t stop{true, false};
-};
 
 std::vector<std::wstring>* g_messages = nullptr;
 int RecordMessage(win::WindowHandle_t, const std::wstring& text, const std::wstring&, unsigned) {
@@ -296,7 +284,7 @@ class AvoidancesMap : public testing::Test {
   art::AvoidancesDatabase_t m_database{vdb::Name_t(L"AV"), 10};
   art::AvoidancesSelection_t m_selection{m_database};
   art::RoadProductMap_t m_roadProducts;
-  HereThreading_t m_threading;
+  arttest::TestThreading_t m_threading;
   std::vector<std::wstring> m_messages;
   std::vector<std::wstring>* m_previousMessages = nullptr;
   wxFrame* m_frame = nullptr;
