@@ -2,12 +2,17 @@
 // bit-packed sections MDR35 to MDR38, the areas' ranges, prefix tables and
 // MDR43, the filter placement and the pass's modes.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "mapkit/MapKitMdrV2.h"
 #include "mdr/MDR_BloomFilter.h"
+#include "mdr/MDR_Md2Builder.h"
 #include "mdr/tests/MdrTrimFixture.h"
 
 namespace {
@@ -1173,6 +1178,109 @@ TEST(MdrVersion2Cities, InStateModeEachKeptCityListsItsStreetsOfKeptMapsByRegion
   // MDR27: the cities of each kept region with a list of its own.
   const mdr::header_image_t h = WrittenHeader(out);
   EXPECT_EQ(out.substr(mdr::descriptor_offset(h, 27), mdr::descriptor_length(h, 27)), std::string("\x02\x04\x03", 3));
+}
+
+// --- the companion file ------------------------------------------------------------------------
+
+// Bits packed least significant first, padded with zeros to a byte.
+std::string PackedBits(const std::vector<bool>& bits) {
+  std::string out((bits.size() + 7) / 8, '\0');
+  for (std::size_t i = 0; i < bits.size(); ++i)
+    if (bits[i]) out[i / 8] = static_cast<char>(out[i / 8] | (1 << (i % 8)));
+  return out;
+}
+
+// A street-name stream of the description: 1 where a name differs from
+// the one before it or starts a group (1-based entries of `groupStarts`).
+std::vector<bool> ChangeBits(const std::vector<std::string>& names, const std::set<std::size_t>& groupStarts = {}) {
+  std::vector<bool> bits;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    bits.push_back(i == 0 || groupStarts.count(i + 1) || names[i] != names[i - 1]);
+  return bits;
+}
+
+TEST(MdrVersion2, TheCompanionFileOfATrimmedIndexReadsItsStreetNamesFromTheMapsInRangeMode) {
+  // 6000 streets repeat names: equal neighbours give 0 bits.
+  for (const auto& [stateMode, count] : {std::pair{false, 60u}, {true, 60u}, {false, 6000u}, {true, 6000u}}) {
+    SCOPED_TRACE(testing::Message() << (stateMode ? "state mode, " : "country mode, ") << count);
+    const V2Family family(stateMode, count, true);
+    const std::string trimmed = TrimFile(family.mdr, {100, 300});
+    ASSERT_GE(trimmed.size(), mdr::kHeaderSize);
+    Index back(trimmed, true);
+    ASSERT_EQ(back.status(), MDB_OK);
+    ASSERT_TRUE(back.ctx().sections[20].flags & 0x40000);  // range mode
+    ASSERT_EQ(back.ctx().sections[15].length, 0u);         // no names of its own
+    mdrtest::LabelMaps maps;
+    ASSERT_EQ(maps.Open(mapkit::MdrVersion2LabelMap(family)), MDB_OK);
+    maps.Install(&back.ctx());
+    md2::builder_t builder(back.ctx());
+    builder.set_date_source(mdrtest::FixedDate);
+    const auto path = mdrtest::OutFolder() / "v2.MD2";
+    try {
+      builder.build(path.wstring(), nullptr, nullptr);
+    } catch (const mdr::Exception_t& e) {
+      FAIL() << e.GetSourceFile() << ":" << e.GetLine() << " " << e.what();
+    }
+    const std::string out = vdtest::ReadFileBytes(path);
+    ASSERT_GE(out.size(), md2::kHeaderSize + 8u);
+    using mdrtest::FileTable;
+    using mdrtest::FileU32;
+    EXPECT_EQ(FileU32(out, 23), 1u);  // no string section
+    EXPECT_EQ(FileTable(out, 11), (std::vector<std::uint32_t>{236, 8, 4, 1}));
+    EXPECT_EQ(FileU32(out, 236), 100u);
+    EXPECT_EQ(FileU32(out, 240), 300u);
+
+    // The cities, as kept: 1 (AMSTEL of map 1) uses the list of 2 (AMSTEL
+    // of map 3), which follows it, 3 is BERG and 4 DELFT, whose streets all
+    // lay in the dropped map. Only 2 and 3 start groups: a city before the
+    // first one with street names is examined, and 1 owns no list.
+    const auto name = [&](std::uint32_t label) { return family.streets.names.at(label - 1); };
+    std::vector<std::string> cityNames;
+    for (std::uint32_t label : KeptCityStreets(family, 2)) cityNames.push_back(name(label));
+    const auto second = static_cast<std::uint32_t>(cityNames.size());
+    for (std::uint32_t label : KeptCityStreets(family, 3)) cityNames.push_back(name(label));
+    ASSERT_GT(second, 0u);
+    ASSERT_GT(cityNames.size(), second);
+    const std::vector<bool> cityChanges = ChangeBits(cityNames);
+    if (count == 6000) EXPECT_NE(std::count(cityChanges.begin(), cityChanges.end(), false), 0);
+    const std::string cityBits = PackedBits(cityChanges);
+    std::uint32_t at = 244;
+    EXPECT_EQ(FileU32(out, 39), at);
+    ASSERT_EQ(FileU32(out, 43), cityBits.size());
+    EXPECT_EQ(out.substr(at, cityBits.size()), cityBits);
+    at += static_cast<std::uint32_t>(cityBits.size());
+    EXPECT_EQ(FileTable(out, 75), (std::vector<std::uint32_t>{at, 32, 8, 3}));
+    const std::uint32_t none = 0xFFFFFFFFu;
+    const std::vector<std::uint32_t> lloc{none, none, 0, none, second, none, none, none};
+    for (std::size_t k = 0; k < lloc.size(); ++k) EXPECT_EQ(FileU32(out, at + 4 * k), lloc[k]) << k;
+    at += 32;
+
+    // The mode's street list: the kept streets of each area in order, a
+    // group for each kept area (1 and 3); the kept streets of the dropped
+    // area 2 stand below area 3's and count for its range.
+    std::vector<std::string> areaNames;
+    std::set<std::size_t> starts{1};
+    for (std::size_t a = 0; a < 3; ++a) {
+      if (a == 1) starts.insert(areaNames.size() + 1);
+      for (std::size_t k = 0; k < family.areas.streets[a].names.size(); ++k)
+        if (family.areas.streets[a].maps[k] != 2) areaNames.push_back(family.areas.streets[a].names[k]);
+    }
+    ASSERT_EQ(back.ctx().sections[stateMode ? 21 : 22].count, areaNames.size());
+    const std::vector<bool> areaChanges = ChangeBits(areaNames, starts);
+    if (count == 6000) EXPECT_NE(std::count(areaChanges.begin(), areaChanges.end(), false), 0);
+    const std::string areaBits = PackedBits(areaChanges);
+    const unsigned used = stateMode ? 51 : 63, empty = stateMode ? 63 : 51;
+    EXPECT_EQ(FileU32(out, 51), at);
+    EXPECT_EQ(FileU32(out, empty + 4), 0u);
+    EXPECT_EQ(FileU32(out, used), at);
+    ASSERT_EQ(FileU32(out, used + 4), areaBits.size());
+    EXPECT_EQ(out.substr(at, areaBits.size()), areaBits);
+    // Without names of the index's own: no area lloc tables, prefix records
+    // or point-of-interest names.
+    EXPECT_EQ(out.size(), at + areaBits.size());
+    EXPECT_EQ(out.substr(108, 16), std::string(16, '\0'));
+    EXPECT_EQ(out.substr(124, 236 - 124), std::string(236 - 124, '\0'));
+  }
 }
 
 }  // namespace
