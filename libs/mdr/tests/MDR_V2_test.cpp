@@ -177,8 +177,7 @@ mapkit::Mdr PostalFamily(std::size_t maps, std::size_t points) {
 
 TEST(MdrBitSections, Mdr36KeepsTheKeptMapsRecordsAndMdr35PointsAtTheirNewNumbers) {
   const mapkit::Mdr m = PostalFamily(4, 4);
-  Index index(m);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m);
   t->estimate_size({100, 300});
   t->area_entries().push_back({});
   t->area_entries().back().source_number = 3;  // country 1 was dropped
@@ -217,8 +216,7 @@ TEST(MdrBitSections, IndexWidthsFollowTheCountsAndNoKeptPointWritesNothing) {
     SCOPED_TRACE(n);
     mapkit::Mdr m = PostalFamily(4, n);
     for (auto& code : m.euroPostalCodes) code.point = static_cast<std::uint32_t>(n - 1);
-    Index index(m);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(m);
     t->estimate_size({100, 200, 300, 400});
     std::uint32_t bits = 0;
     mdrtest::Written(*t, [&] { return (t->write_mdr36(0) + 7) / 8; });
@@ -237,8 +235,7 @@ TEST(MdrBitSections, IndexWidthsFollowTheCountsAndNoKeptPointWritesNothing) {
   }
   // Map 2 owns no postal point.
   const mapkit::Mdr m = PostalFamily(4, 1);
-  Index index(m);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m);
   t->estimate_size({200});
   mdrtest::Written(*t, [&] { return t->write_mdr36(0); });
   EXPECT_TRUE(t->mdr36_renumbering().empty());
@@ -251,8 +248,7 @@ TEST(MdrBitSections, ListsOfMdr35RecordsKeepTheEntriesOfKeptRecordsRenumbered) {
   m.byCountry.flags |= 0x800;  // state mode: the MDR37 list is written
   m.euroByRegion = {4, 1, 2, 3, 3};
   m.euroByCountry = {1, 2};
-  Index index(m);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m);
   t->estimate_size({100, 300, 400});
   mdrtest::Written(*t, [&] { return (t->write_mdr36(0) + 7) / 8; });
   mdrtest::Written(*t, [&] { return (t->write_mdr35(0) + 7) / 8; });
@@ -273,16 +269,14 @@ TEST(MdrBitSections, SourceRecordsTooShortForTheirFieldsOrPastTheirSectionAreRef
   mapkit::Mdr m = PostalFamily(2, 0);
   // Records of 3 bits (a length of 8 counts two) for fields of 1 + 4 + 1.
   m.raw[36] = {std::string(8, '\x01'), 3, 0x23};
-  Index index(m);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m);
   t->estimate_size({100});
   EXPECT_THROW(mdrtest::Written(*t, [&] { return t->write_mdr36(0); }), mdr::Exception_t);
   mapkit::Mdr wide = PostalFamily(2, 2);
   wide.euroByRegion = {1};
   wide.euroByRegionBits = 33;  // wider than 32 bits
   wide.byCountry.flags |= 0x800;
-  Index wideIndex(wide);
-  auto w = MakeTrimmer(wideIndex);
+  mdrtest::SourceTrimmer w(wide);
   w->estimate_size({100, 200});
   mdrtest::Written(*w, [&] { return (w->write_mdr36(0) + 7) / 8; });
   mdrtest::Written(*w, [&] { return (w->write_mdr35(0) + 7) / 8; });
@@ -315,8 +309,7 @@ std::vector<std::uint32_t> KeptIn(const std::vector<std::uint32_t>& kept, std::u
 
 TEST(MdrAreas, TheKeptAreasRangesAreTheirKeptStreetsAndSharedAreasFindTheirOwner) {
   CountryFamily family(60, 4);
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   ASSERT_TRUE(t->no_regions());
   for (std::uint32_t c : {1u, 2u, 4u}) t->add_area_entry(c);
@@ -363,8 +356,7 @@ TEST(MdrAreas, TheKeptAreasRangesAreTheirKeptStreetsAndSharedAreasFindTheirOwner
 
 TEST(MdrAreas, FirstPartRangesAreCountedIntoHeader640AndListRangesFollowTheirLists) {
   CountryFamily family(12, 2);
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   auto& entries = t->area_entries();
   entries.resize(3);
@@ -400,23 +392,20 @@ TEST(MdrAreas, FirstPartRangesAreCountedIntoHeader640AndListRangesFollowTheirLis
 TEST(MdrAreas, SourceRangesThatRunBackwardsOrPastTheirSectionAreRefused) {
   CountryFamily family(12, 3);
   std::swap(family.mdr.countries[1].link, family.mdr.countries[2].link);
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   EXPECT_THROW(t->add_area_entry(2), mdr::Exception_t);
   EXPECT_THROW(t->add_area_entry(4), mdr::Exception_t);  // no such country
   CountryFamily past(12, 3);
   past.mdr.countries[2].link = 40;  // beyond the 12 records of MDR22
-  Index pastIndex(past.mdr, true);
-  auto p = MakeTrimmer(pastIndex);
+  mdrtest::SourceTrimmer p(past.mdr, true);
   p->read_source_header();
   EXPECT_THROW(p->add_area_entry(3), mdr::Exception_t);
 }
 
 TEST(MdrAreas, PrefixTablesHoldEachAreasPrefixRunsOverItsKeptStreets) {
   CountryFamily family(80, 3);
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   for (std::uint32_t c = 1; c <= 3; ++c) t->add_area_entry(c);
   std::vector<std::uint32_t> kept;
@@ -470,8 +459,7 @@ TEST(MdrAreas, OneKeptStreetGivesOneItemAndNoPrefixTablesGiveNone) {
   for (const bool noTables : {false, true}) {
     SCOPED_TRACE(noTables);
     CountryFamily family(12, 2);
-    Index index(mapkit::WriteMdr(family.mdr), true, noTables ? 0x402 : 2);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(mapkit::WriteMdr(family.mdr), true, noTables ? 0x402 : 2);
     t->read_source_header();
     ASSERT_EQ(t->no_prefix_tables(), noTables);
     t->add_area_entry(1);
@@ -503,8 +491,7 @@ TEST(MdrAreas, Mdr43KeepsThePairsOfKeptCountriesInTheirNewNumbers) {
   CountryFamily family(12, 3);
   family.mdr.countryPairFlags = 3;
   family.mdr.countryPairs = {{1, 2}, {2, 3}, {1, 3}, {3, 3}};
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   t->add_area_entry(1);
   t->add_area_entry(3);
@@ -514,7 +501,7 @@ TEST(MdrAreas, Mdr43KeepsThePairsOfKeptCountriesInTheirNewNumbers) {
   EXPECT_EQ(mdr::descriptor_record_size(t->header(), 43), 2u);
   EXPECT_EQ(mdr::descriptor_flags(t->header(), 43), 3u);
   // The partner of every pair dropped: no record, the size and flags set.
-  auto lone = MakeTrimmer(index);
+  auto lone = MakeTrimmer(t.index);
   lone->read_source_header();
   lone->add_area_entry(2);
   mdr::set_descriptor_flags(lone->header(), 43, 0);
@@ -528,8 +515,7 @@ TEST(MdrAreas, TheSplitPrefixEntryOfAnAreaIsTheFirstOwnListWithItsLabels) {
   CountryFamily family(12, 2);
   family.mdr.byRegion.flags = 0;
   family.mdr.byCountry.flags |= 0x800;  // state mode
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   auto& entries = t->area_entries();
   entries.resize(3);
@@ -543,23 +529,35 @@ TEST(MdrAreas, TheSplitPrefixEntryOfAnAreaIsTheFirstOwnListWithItsLabels) {
 
 // --- the pass ------------------------------------------------------------------------------------
 
+// mapkit's version-2 family (country mode, or state mode with
+// `stateMode`), with its cities when asked.
+struct V2Family : mapkit::MdrVersion2 {
+  explicit V2Family(bool stateMode = false, std::size_t count = 45, bool withCities = false)
+      : mapkit::MdrVersion2(mapkit::MdrVersion2Family(stateMode, count, withCities)) {}
+};
+
 mdr::header_image_t WrittenHeader(const std::string& file) {
   mdr::header_image_t h{};
   std::memcpy(h.data(), file.data(), h.size());
   return h;
 }
 
-std::string TrimV2(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps) {
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
-  const auto out = mdrtest::OutFolder() / "v2.mdr";
+// The trimmed file of a source index for the kept maps; a failure is the
+// test's and gives an empty file.
+// With `ownDelimiters` false the source has no string at 704 (mapkit
+// writes an empty one).
+std::string TrimFile(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps, bool ownDelimiters = true) {
+  std::string source = mapkit::WriteMdr(m);
+  if (!ownDelimiters) std::memset(source.data() + 704, 0, 4);
+  mdrtest::SourceTrimmer t(source, true);
+  const auto path = mdrtest::OutFolder() / "v2.mdr";
   try {
-    t->trim(out.wstring(), maps, nullptr, nullptr);
+    t->trim(path.wstring(), maps, nullptr, nullptr);
   } catch (const mdr::Exception_t& e) {
-    ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine();
+    ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine() << " " << e.what();
     return {};
   }
-  return vdtest::ReadFileBytes(out);
+  return vdtest::ReadFileBytes(path);
 }
 
 TEST(MdrVersion2, ASourceWithBothOrNeitherModeFlagIsRefusedBeforeThePassWrites) {
@@ -568,8 +566,7 @@ TEST(MdrVersion2, ASourceWithBothOrNeitherModeFlagIsRefusedBeforeThePassWrites) 
     m.mapFlags = 2;
     m.byRegion.flags = f21;
     m.byCountry.flags = f21;
-    Index index(m, true);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(m, true);
     const auto out = mdrtest::OutFolder() / "refused.mdr";
     try {
       t->trim(out.wstring(), {100}, nullptr, nullptr);
@@ -594,22 +591,8 @@ TEST(MdrVersion2, EachModeLeavesTheOtherModesSectionsEmptyAtThePassStart) {
   const Case cases[] = {{true, {21, 23, 27, 28, 26}, 22}, {false, {22, 24, 25, 29, 26}, 21}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.countryMode ? "country mode" : "state mode");
-    const mapkit::MdrNames streets = mapkit::MdrGenerateNames(30, 3);
-    mapkit::Mdr m = mapkit::MdrNameFamily(streets, mapkit::MdrGenerateNames(4, 4));
-    if (c.countryMode) {
-      mapkit::MdrAddCountries(m, streets, 3);
-      m.byRegion.flags = 0x800;
-    } else {
-      mapkit::MdrAddRegions(m, streets, 3);
-      m.byCountry.flags = 0x800;
-    }
-    m.mapFlags = 2;
-    m.streetFlags |= 1u << 6;  // one byte of partial-name values
-    // Map 1 lists every street of the areas.
-    m.mapRecordSize = 12;
-    m.mapLists.resize(3);
-    for (std::uint32_t r = 1; r <= 30; ++r) m.mapLists[0].lists[c.countryMode ? mdr::kListMdr22 : mdr::kListMdr21].push_back(r);
-    const std::string out = TrimV2(m, {100, 200, 300});
+    const V2Family family(!c.countryMode, 30);
+    const std::string out = TrimFile(family.mdr, {100, 200, 300});
     ASSERT_GE(out.size(), mdr::kHeaderSize);
     const mdr::header_image_t h = WrittenHeader(out);
     const std::uint32_t start = mdr::descriptor_offset(h, c.streets);
@@ -630,7 +613,7 @@ TEST(MdrVersion2, BitSectionsTakeTheBytesOfTheirBits) {
   m.postalPointFlags = 7;     // 8 second-field bits, no areas: 1 + 8 bits
   m.euroPostalFlags = 0;      // 1 + 8 bits
   m.countries.clear();
-  const std::string out = TrimV2(m, {100});
+  const std::string out = TrimFile(m, {100});
   ASSERT_GE(out.size(), mdr::kHeaderSize);
   const mdr::header_image_t h = WrittenHeader(out);
   EXPECT_EQ(mdr::descriptor_length(h, 36), 9u);
@@ -650,8 +633,7 @@ TEST(MdrVersion2, TheDelimitersFollowTheFirstFilterOnceAndASourcesOwnStringIsKep
     if (own) m.headerString = "WORDS";
     std::string source = mapkit::WriteMdr(m);
     if (!own) std::memset(source.data() + 704, 0, 4);
-    Index index(source, true);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(source, true);
     t->read_source_header();
     mdr::set_u32(t->header(), 668 + 8, 0xABCDEF00u | 0x1F);
     const auto out = mdrtest::OutFolder() / "filters.bin";
@@ -676,30 +658,6 @@ TEST(MdrVersion2, TheDelimitersFollowTheFirstFilterOnceAndASourcesOwnStringIsKep
     EXPECT_EQ(mdr::get_u32(h, 700) & 0x1F, 16u);
     EXPECT_EQ(bytes.size(), delimiters + text.size() + 0x10000u);
   }
-}
-
-// mapkit's version-2 family (country mode, or state mode with
-// `stateMode`), with its cities when asked.
-struct V2Family : mapkit::MdrVersion2 {
-  explicit V2Family(bool stateMode = false, std::size_t count = 45, bool withCities = false)
-      : mapkit::MdrVersion2(mapkit::MdrVersion2Family(stateMode, count, withCities)) {}
-};
-
-// With `ownDelimiters` false the source has no string at 704 (mapkit
-// writes an empty one).
-std::string TrimFile(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps, bool ownDelimiters = true) {
-  std::string source = mapkit::WriteMdr(m);
-  if (!ownDelimiters) std::memset(source.data() + 704, 0, 4);
-  Index index(source, true);
-  auto t = MakeTrimmer(index);
-  const auto path = mdrtest::OutFolder() / "v2.mdr";
-  try {
-    t->trim(path.wstring(), maps, nullptr, nullptr);
-  } catch (const mdr::Exception_t& e) {
-    ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine() << " " << e.what();
-    return {};
-  }
-  return vdtest::ReadFileBytes(path);
 }
 
 TEST(MdrVersion2, ACountryModeTrimKeepsTheCountriesOfKeptMapsWithTheirPairsStreetsAndPrefixTables) {
@@ -808,8 +766,7 @@ TEST(MdrVersion2, AreaRecordsEdgeCases) {
   // A country without cities keeps a place among the keys; the MDR25 width
   // never shrinks; prefix words; no kept sorted entry writes nothing.
   const V2Family family;
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->estimate_size({100, 300});
   ASSERT_EQ(t->select_countries(true), MDB_OK);
   for (std::uint32_t c : t->kept_countries()) t->add_area_entry(c);
@@ -843,7 +800,7 @@ TEST(MdrVersion2, AreaRecordsEdgeCases) {
   }), mdr::Assert_t);
 
   // No kept sorted entry: nothing written, the filter descriptor left.
-  auto none = MakeTrimmer(index);
+  auto none = MakeTrimmer(t.index);
   none->estimate_size({200});
   none->kept_mdr24().clear();
   mdr::set_u32(none->header(), 692, 77);
@@ -932,8 +889,7 @@ std::string WriteV2Pois(mdr::trimmer_t& t, std::uint32_t& end) {
 
 TEST(MdrVersion2Pois, GroupOneIsKeptInMdr10OrderWithLinksPatchedOnceTheirTargetIsWritten) {
   const mapkit::Mdr m = V2PoiFamily();
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({100, 300});
   std::uint32_t end = 0;
   const std::string out = WriteV2Pois(*t, end);
@@ -967,8 +923,7 @@ TEST(MdrVersion2Pois, GroupOneIsKeptInMdr10OrderWithLinksPatchedOnceTheirTargetI
 
 TEST(MdrVersion2Pois, AnEighthPrefixIndexStopsTheTrim) {
   const mapkit::Mdr m = V2PoiFamily();
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({100, 300});
   for (int i = 0; i < 7; ++i) t->register_prefix_index({});
   std::uint32_t end = 0;
@@ -978,8 +933,7 @@ TEST(MdrVersion2Pois, AnEighthPrefixIndexStopsTheTrim) {
 TEST(MdrVersion2Pois, AFirstGroupOtherThanOneLeavesTheSectionsEmpty) {
   mapkit::Mdr m = V2PoiFamily();
   m.groups = {{2, 1}};
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({100, 200, 300});
   std::uint32_t end = 0;
   EXPECT_EQ(WriteV2Pois(*t, end), "");
@@ -1003,8 +957,7 @@ TEST(MdrVersion2Pois, OneHundredAndTwentyEightPointsTakeTwoByteMdr10Numbers) {
     m.mapLists[1].lists[mdr::kListMdr11].push_back(i);
     m.mapLists[1].lists[mdr::kListMdr10].push_back(i);
   }
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({200});
   std::uint32_t end = 0;
   const std::string out = WriteV2Pois(*t, end);
@@ -1019,8 +972,7 @@ TEST(MdrVersion2Pois, APointNamingACityRecordNamesNoneWhileNoCityIsWritten) {
   m.featureFlags |= 1 | 0x10;  // 2-byte city fields of city record numbers
   m.features[0].place = 0x8001;
   m.features[3].place = 0x8000;
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({100, 300});
   std::uint32_t end = 0;
   const std::string out = WriteV2Pois(*t, end);
@@ -1141,8 +1093,7 @@ TEST(MdrVersion2Cities, AnEighthPrefixIndexStopsTheTrim) {
     family.mdr.mapLists[family.mdr.cities[c - 1].map - 1].lists[mdr::kListMdr5].push_back(c);
   for (const std::size_t registered : {6u, 7u}) {
     SCOPED_TRACE(registered);
-    Index index(family.mdr, true);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(family.mdr, true);
     t->estimate_size({100, 200, 300});
     for (std::size_t i = 0; i < registered; ++i) t->register_prefix_index({});
     std::uint32_t bytes = 0;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKitMdr.h"
@@ -79,6 +80,17 @@ inline std::unique_ptr<mdr::trimmer_t> MakeTrimmer(Index& index) {
   t->set_date_source(FixedDate);
   return t;
 }
+
+// A trimmer over a source index of its own, made as Index makes one: for
+// tests of single passes. Reads as a pointer to the trimmer.
+struct SourceTrimmer {
+  template <class... Args>
+  explicit SourceTrimmer(Args&&... args) : index(std::forward<Args>(args)...), trimmer(MakeTrimmer(index)) {}
+  mdr::trimmer_t* operator->() const { return trimmer.get(); }
+  mdr::trimmer_t& operator*() const { return *trimmer; }
+  Index index;
+  std::unique_ptr<mdr::trimmer_t> trimmer;
+};
 
 // `maps` maps of ids 100, 200, ...; map k (1-based) owns MDR7 records k and
 // k + maps (named "STREET k-0" and "STREET k-1"), MDR5 record k ("CITY k"), MDR6 record k, MDR11 (and MDR10) record k, and
