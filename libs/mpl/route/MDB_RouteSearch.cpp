@@ -693,15 +693,17 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
-// The node's arc back the way a label came: towards its predecessor, and
-// for a seed the arc of its end road towards the road's other node (a seed
-// comes along its road from the end point).
-int ArcBack(const MDB_route_ctx* c, const NodeArcs& at, const MDB_route_label* l) {
+// The node's arc back the way a label of direction `dir` came: towards its
+// predecessor, and for a seed the arc of its end road towards the road's
+// other node (a seed comes along its road from the end point; a closed
+// label keeps no road of its own).
+int ArcBack(const MDB_route_ctx* c, const NodeArcs& at, const MDB_route_label* l, int dir) {
   if (l->arc != 255) return ArcTowards(c, at, l->pred);
-  const std::uint32_t road = RoadOf(l);
-  if (!(l->store_flags & MDB_LABEL_SEED) || road == 0xFFFFFF || l->pred == MDB_ROUTE_NO_NODE ||
+  const MDB_route_end_point* end = c->ends[dir];
+  if (!(l->store_flags & MDB_LABEL_SEED) || !end || end->road < 0 || l->pred == MDB_ROUTE_NO_NODE ||
       NodeSlotOf(c, l->pred) != at.slot)
     return -1;
+  const std::uint32_t road = static_cast<std::uint32_t>(end->road) & 0xFFFFFF;
   for (std::uint32_t i = 0; i < at.count; ++i)
     if ((at.arcs[i].road & 0xFFFFFF) == road && at.arcs[i].target == NodeOffsetOf(c, l->pred)) return static_cast<int>(i);
   return -1;
@@ -789,8 +791,8 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
                   std::int64_t* terms) {
   const MDB_route_params* p = c->params;
   *terms = 0;
-  const int in = ArcBack(c, at, fwd);
-  const int out = ArcBack(c, at, bwd);
+  const int in = ArcBack(c, at, fwd, 0);
+  const int out = ArcBack(c, at, bwd, 1);
   // Where the forward direction keeps straight on, the way on from the
   // meeting must be the straight one too (a seed arrives by its own road).
   if (out >= 0 && fwd->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, at)) {
