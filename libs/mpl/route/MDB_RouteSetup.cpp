@@ -553,14 +553,6 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
     bridge_desc = reinterpret_cast<MDB_route_map_desc*>(l.Take(kStoredDescBytes));
     if (bridge_desc) new (bridge_desc) MDB_route_map_desc{};
   }
-  MDB_work_area_tag_type* product_map = nullptr;
-  if (p->mixed_products) {
-    std::uint8_t* m = l.Take(MDB_route_bridge_bytes());
-    if (m) {
-      product_map = new (m) MDB_work_area_tag_type;
-      MDB_init_map_ctx(product_map);
-    }
-  }
   // A bridge map that is not the map of both ends: the boundary lists, as
   // long as the pending lists (the labels a direction holds back at map
   // boundaries).
@@ -571,6 +563,14 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
     for (auto& list : c->boundary_list) {
       list = reinterpret_cast<std::uint32_t*>(l.Take(std::uint64_t{4} * entries));
       if (list) std::fill(list, list + entries, MDB_ROUTE_NO_NODE);
+    }
+  }
+  MDB_work_area_tag_type* product_map = nullptr;
+  if (p->mixed_products) {
+    std::uint8_t* m = l.Take(MDB_route_bridge_bytes());
+    if (m) {
+      product_map = new (m) MDB_work_area_tag_type;
+      MDB_init_map_ctx(product_map);
     }
   }
   // The scratch list of the road searches and shapes.
