@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "mapkit/MapKitRoads.h"
