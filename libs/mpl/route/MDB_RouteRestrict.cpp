@@ -151,11 +151,6 @@ int ReadRestriction(MDB_route_restr_iter* it, MDB_route_restr* r) {
   return MDB_OK;
 }
 
-// Node id of a record's chain node in the slot of `like`.
-std::uint32_t IdLike(std::uint32_t like, std::uint32_t offset, std::uint32_t bits) {
-  return (like >> bits << bits) | offset;
-}
-
 std::uint32_t OffsetOf(std::uint32_t id, std::uint32_t bits) { return id & ((1u << bits) - 1); }
 
 // The road a label of direction `dir` was reached over: the link of its
