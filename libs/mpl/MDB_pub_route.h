@@ -650,6 +650,7 @@ struct MDB_route_costs {
 struct MDB_route_ctx;
 struct MDB_route_end_point;
 struct MDB_route_set;
+struct MDB_route_avoid_maps;
 
 // The latitude table of the search: at [0] the longitude scale factor of
 // the mean latitude of start and goal, then those of 90 degrees down to the
@@ -788,6 +789,12 @@ struct MDB_route_ctx {
   std::uint8_t* free_end;
   int (*jcv_cb)(void* data, int first, struct MDB_jcv_ctx* jcv);
   void* jcv_data;
+  // The user's avoidances: their map context (null without avoidances).
+  MDB_route_avoid_maps* avoid;
+  // Per direction a list of boundary_list_size node ids for the search at
+  // map boundaries (null without a bridge map of another map).
+  std::uint32_t* boundary_list[2];
+  std::uint32_t boundary_list_size;
 };
 
 // Lays out the closed tables, the map slots and the label store over the
@@ -1191,12 +1198,29 @@ struct MDB_route_avoided_road {
 static_assert(sizeof(MDB_route_avoided_road) == 28);
 
 
+// The avoidance map context of a search: the context in which the maps of
+// the arcs tested are opened, one at a time, for their roads' nodes and
+// shapes (the product map context when the search has one), the request's
+// bridge map (open already, used as it is), the scratch list for the
+// shapes (null: arcs are tested by their lines alone), and the last map
+// that would not open (0 none), which is not tried again.
+struct MDB_route_avoid_maps {
+  MDB_work_area_tag_type* map;
+  MDB_work_area_tag_type* bridge;
+  MDB_uline_type* shape;
+  std::uint32_t refused_map;
+  std::uint32_t opened;  // maps opened in the context
+};
+
 // An arc to be tested against the avoidances: its map (the map context for
-// the road's nodes and geometry, optional), road and end nodes with their
+// the road's nodes and geometry, optional; without it the map of `desc` is
+// opened in `maps` when a test needs it), road and end nodes with their
 // positions.
 struct MDB_route_avoid_query {
   MDB_work_area_tag_type* map;
   MDB_uline_type* shape;
+  MDB_route_avoid_maps* maps;
+  const MDB_route_map_desc* desc;
   std::uint32_t map_id;
   std::int32_t road;  // -1 unknown
   std::uint32_t node_from, node_to;
@@ -1211,6 +1235,15 @@ struct MDB_route_avoid_query {
 // `avoid_penalty`; then the host's arc cost (rounded (r + 7) / 8 in mode 1;
 // -1 counts as 1800). -1 bars the arc; the total is scaled by the cost mode.
 std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const MDB_route_avoid_query* q);
+
+// The avoidance map context over `map` (an initialised map context, which
+// the caller closes), with the request's bridge map and the scratch list.
+void MDB_route_avoid_attach(MDB_route_avoid_maps* maps, MDB_work_area_tag_type* map,
+                            MDB_work_area_tag_type* bridge, MDB_uline_type* shape);
+// The query's map context for the map of its descriptor: the query's own,
+// the bridge map, or the avoidance context holding that map; null when none
+// opens.
+MDB_work_area_tag_type* MDB_route_avoid_map(const MDB_route_avoid_query* q);
 
 // The manoeuvre at a node from road `in_road` (arriving with direction bit
 // `in_against`) onto `out_road` (leaving with `out_against`), for the path's

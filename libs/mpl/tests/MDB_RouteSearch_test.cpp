@@ -1736,3 +1736,89 @@ TEST(RouteCrossings, MapsOfOneProductMeetingAtANodeKeepNoRecordAndTheNextStepTak
 }
 
 }  // namespace
+
+namespace {
+
+// --- seeds meeting at a node --------------------------------------------------------
+
+// The start on road 10 half way from the west node (0) to the centre (1),
+// driving towards the centre; the goal on road 11 half way from the centre
+// to the south node (3), reached from the centre: each direction has one
+// seed, and both lie on the centre node.
+void SeedsOnTheCentre(const GridMaps& m, MDB_route_end_point* s, MDB_route_end_point* g) {
+  const mapkit::RouteLayout& lay = m.layouts[0];
+  const std::uint32_t half = kGridStep / 2;
+  const std::uint32_t speeds = 1u << 6 | 3u << 12 | 7u << 15 | 3u << 19 | 7u << 22;
+  *s = MDB_route_end_point{};
+  s->node_a = static_cast<std::int32_t>(lay.nodeOffset[0][0]);
+  s->node_b = static_cast<std::int32_t>(lay.nodeOffset[0][1]);
+  s->road = 10;
+  s->lon = static_cast<std::int32_t>(half);
+  s->road_offset = s->distance_a = s->distance_b = half;
+  s->heading_a = 192;
+  s->heading_b = 64;
+  s->map_id = m.descs[0].map_id;
+  s->flags = MDB_END_SIDE_B | speeds;
+  *g = MDB_route_end_point{};
+  g->node_a = static_cast<std::int32_t>(lay.nodeOffset[0][1]);
+  g->node_b = static_cast<std::int32_t>(lay.nodeOffset[0][3]);
+  g->road = 11;
+  g->lat = -static_cast<std::int32_t>(half);
+  g->lon = kGridStep;
+  g->road_offset = g->distance_a = g->distance_b = half;
+  g->heading_a = 0;
+  g->heading_b = 128;
+  g->map_id = m.descs[0].map_id;
+  g->flags = MDB_END_SIDE_A | speeds;
+}
+
+bool PassesNode(const MDB_route_result* h, std::uint32_t node) {
+  for (std::uint32_t i = 0; i < h->step_count; ++i)
+    if (MDB_route_step_node(h->steps[i]) == node) return true;
+  return false;
+}
+
+TEST(RouteSearchRules, SeedsMeetingAtANodeArriveAlongTheirEndRoads) {
+  MDB_route_end_point s{}, g{};
+  // The turn from the west onto the south road is prohibited at the centre:
+  // the seeds meeting there do not make the route; it turns back in the
+  // east instead.
+  GridMaps barred;
+  barred.Put("CORNER", Corner(false, false, 40, true));
+  SeedsOnTheCentre(barred, &s, &g);
+  RouteRun r = Route(barred, 0, s, 0, g, &barred.params);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(PassesNode(r.result(), barred.layouts[0].nodeOffset[0][2]));
+  // Without the prohibition they meet at once, and the turn at the centre
+  // is charged like any other turn.
+  GridMaps plain;
+  plain.Put("CORNER", Corner(false));
+  SeedsOnTheCentre(plain, &s, &g);
+  RouteRun free_turn = Route(plain, 0, s, 0, g, &plain.params);
+  ASSERT_EQ(free_turn.status, 0);
+  EXPECT_FALSE(PassesNode(free_turn.result(), plain.layouts[0].nodeOffset[0][2]));
+  EXPECT_LT(free_turn.stats.best_cost, r.stats.best_cost);
+  MDB_route_params p = plain.params;
+  p.turn_cost_factor = 3;
+  RouteRun turning = Route(plain, 0, s, 0, g, &p);
+  ASSERT_EQ(turning.status, 0);
+  EXPECT_FALSE(PassesNode(turning.result(), plain.layouts[0].nodeOffset[0][2]));
+  EXPECT_GT(turning.stats.best_cost, free_turn.stats.best_cost);
+  // A road change between two major roads counts too.
+  p = plain.params;
+  p.road_change_cost = 40;
+  GridMaps major;
+  mapkit::RouteNet net = Corner(false);
+  for (mapkit::RouteLink& l : net.groups[0].links) l.roadClass = 3;
+  major.Put("CORNER", net);
+  SeedsOnTheCentre(major, &s, &g);
+  s.flags = (s.flags & ~(7u << 6)) | 3u << 6;
+  g.flags = (g.flags & ~(7u << 6)) | 3u << 6;
+  const RouteRun changing = Route(major, 0, s, 0, g, &p);
+  const RouteRun same = Route(major, 0, s, 0, g, &major.params);
+  ASSERT_EQ(changing.status, 0);
+  ASSERT_EQ(same.status, 0);
+  EXPECT_GT(changing.stats.best_cost, same.stats.best_cost);
+}
+
+}  // namespace
