@@ -1816,7 +1816,9 @@ struct MDB_route_turn_case {
   std::uint8_t arriving_speed, leaving_speed;  // speed classes
   std::uint8_t arriving_class, leaving_class;  // road classes
   // Segment attribute bits (mask 17) at the end of the arriving stretch and
-  // at the start of the leaving one.
+  // at the start of the leaving one: the end bits of the arriving road's
+  // MDB_route_turn_geometry from the node before to this node, and the
+  // start bits of the leaving road's from this node to the next.
   std::uint8_t arriving_stretch, leaving_stretch;
   bool bridge_map, left_hand, both_flag7;
   std::uint8_t previous_kind;
@@ -1875,7 +1877,9 @@ void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestria
 struct MDB_route_relabel_case {
   std::uint8_t manoeuvre;  // as the classifier and its adjustments found it at the step
   // Segment attribute bits (mask 17) at the end of the previous step's
-  // stretch, and the leaving stretch's test flag.
+  // stretch, and the leaving stretch's test flag (MDB_route_turn_geometry's
+  // end bits of the arriving road and stretch test of the leaving one, as
+  // for the classifier).
   std::uint8_t arriving_stretch;
   bool leaving_stretch;
   std::uint8_t arriving_kind;
