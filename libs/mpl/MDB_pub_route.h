@@ -1843,6 +1843,14 @@ struct MDB_route_turn_stretch {
 // node, or a read status.
 int MDB_route_turn_geometry(MDB_work_area_tag_type* map, std::int32_t road, std::uint32_t node,
                             std::uint32_t next_node, std::uint8_t mask, MDB_route_turn_stretch* out);
+// The two stretches of the turn at step `index` (map: that step's map): the
+// arriving road (step index-1's) from step index-1's node to this step's,
+// and the leaving road (this step's) from this step's node to step
+// index+1's, mask 17. A stretch without a road, across a map change, at the
+// route's ends or that its road does not reach stays empty (all 0). 0 or a
+// read status.
+int MDB_route_turn_stretches(MDB_work_area_tag_type* map, const MDB_route_result* result, std::uint32_t index,
+                             MDB_route_turn_stretch* arriving, MDB_route_turn_stretch* leaving);
 // The manoeuvre kind of the turn (bits 0-4 of the step's manoeuvre byte).
 std::uint8_t MDB_route_classify_turn(const MDB_route_turn_case* t, const MDB_route_junction* j);
 

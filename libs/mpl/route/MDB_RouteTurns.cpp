@@ -236,6 +236,35 @@ int MDB_route_turn_geometry(MDB_work_area_tag_type* map, std::int32_t road, std:
 
 namespace {
 
+// The stretch of step `from`'s road from its node to step `from + 1`'s.
+int StepStretch(MDB_work_area_tag_type* map, const MDB_route_result* r, std::uint32_t from,
+                MDB_route_turn_stretch* out) {
+  *out = MDB_route_turn_stretch{};
+  const MDB_route_step& a = r->steps[from];
+  const MDB_route_step& b = r->steps[from + 1];
+  const std::uint32_t road = MDB_route_step_road(a);
+  if (a.map_id != b.map_id || road == 0xFFFFFF) return MDB_OK;
+  const int st = MDB_route_turn_geometry(map, static_cast<std::int32_t>(road), MDB_route_step_node(a),
+                                         MDB_route_step_node(b), 17, out);
+  if (st == MDB_ABSENT) *out = MDB_route_turn_stretch{};
+  return st == MDB_ABSENT ? MDB_OK : st;
+}
+
+}  // namespace
+
+int MDB_route_turn_stretches(MDB_work_area_tag_type* map, const MDB_route_result* result, std::uint32_t index,
+                             MDB_route_turn_stretch* arriving, MDB_route_turn_stretch* leaving) {
+  if (map == nullptr || result == nullptr || arriving == nullptr || leaving == nullptr) return MDB_FAIL;
+  *arriving = *leaving = MDB_route_turn_stretch{};
+  if (index >= result->step_count) return MDB_FAIL;
+  if (index > 0)
+    if (int st = StepStretch(map, result, index - 1, arriving)) return st;
+  if (index + 1 < result->step_count) return StepStretch(map, result, index, leaving);
+  return MDB_OK;
+}
+
+namespace {
+
 bool LabelSet(std::int32_t label) { return label != 0 && label != -1; }
 
 // The keep check of the keep rules.

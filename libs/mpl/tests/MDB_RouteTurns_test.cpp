@@ -1062,6 +1062,50 @@ TEST_F(RouteTurnGeometry, TheShapePointsBetweenTwoNodesLowerFirst) {
   EXPECT_EQ(MDB_route_turn_geometry(nullptr, Ref(0), Node(0, 0), Node(0, 1), 17, &g), MDB_FAIL);
 }
 
+TEST_F(RouteTurnGeometry, TheStretchesOfAStepsTurn) {
+  // Along road A from its second node over its third to its end; then a
+  // step in another map.
+  MDB_route_step steps[4] = {};
+  const std::size_t at[3] = {1, 2, 3};
+  for (int k = 0; k < 4; ++k) {
+    steps[k].map_id = k < 3 ? 77u : 78u;
+    const std::uint32_t road = k < 3 ? static_cast<std::uint32_t>(Ref(0)) : 0xFFFFFF;
+    const std::uint32_t node = k < 3 ? Node(0, at[k]) : 0;
+    for (int b = 0; b < 3; ++b) {
+      steps[k].road[b] = static_cast<std::uint8_t>(road >> (8 * b));
+      steps[k].node[b] = static_cast<std::uint8_t>(node >> (8 * b));
+    }
+  }
+  MDB_route_result r{};
+  r.steps = steps;
+  r.step_count = 4;
+  const struct {
+    std::uint32_t index;
+    std::uint32_t arriving_first, arriving_last, leaving_first, leaving_last;
+  } cases[] = {
+      {0, 0, 0, 2, 4},  // no step before the first
+      {1, 2, 4, 4, 8},
+      {2, 4, 8, 0, 0},  // the next step lies in another map
+      {3, 0, 0, 0, 0},  // nor a road before, nor a step after the last
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    MDB_route_turn_stretch arriving{}, leaving{};
+    ASSERT_EQ(MDB_route_turn_stretches(m_map.get(), &r, c.index, &arriving, &leaving), MDB_OK);
+    EXPECT_EQ(arriving.first, c.arriving_first);
+    EXPECT_EQ(arriving.last, c.arriving_last);
+    EXPECT_EQ(leaving.first, c.leaving_first);
+    EXPECT_EQ(leaving.last, c.leaving_last);
+  }
+  // A road that does not reach the next node leaves its stretch empty.
+  for (int b = 0; b < 3; ++b) steps[1].road[b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(Ref(1)) >> (8 * b));
+  MDB_route_turn_stretch arriving{}, leaving{};
+  ASSERT_EQ(MDB_route_turn_stretches(m_map.get(), &r, 1, &arriving, &leaving), MDB_OK);
+  EXPECT_EQ(arriving.last, 4u);
+  EXPECT_EQ(leaving.last, 0u);
+  EXPECT_EQ(MDB_route_turn_stretches(m_map.get(), &r, 4, &arriving, &leaving), MDB_FAIL);
+}
+
 TEST_F(RouteTurnGeometry, TheKeepCheckReadsTheClosestCompetingRoad) {
   // A split with the same name on both branches: the keep right stands
   // only when the closest competing road's start attribute lacks bit 4.
