@@ -1849,16 +1849,41 @@ struct MDB_route_turn_case {
   std::uint8_t arriving_speed, leaving_speed;  // speed classes
   std::uint8_t arriving_class, leaving_class;  // road classes
   // Segment attribute bits (mask 17) at the end of the arriving stretch and
-  // at the start of the leaving one.
+  // at the start of the leaving one: the end bits of the arriving road's
+  // MDB_route_turn_geometry from the node before to this node, and the
+  // start bits of the leaving road's from this node to the next.
   std::uint8_t arriving_stretch, leaving_stretch;
   bool bridge_map, left_hand, both_flag7;
   std::uint8_t previous_kind;
   std::uint32_t previous_length;  // circle units
-  // The keep check's start attribute of the closest competing road (bit 4);
-  // null, or the road unknown, counts as bit 4 set.
-  int (*closest_attribute)(void* data, const MDB_route_junction* j, std::uint32_t* attribute);
-  void* closest_data;
+  // The junction's map: the keep check reads the start attribute (bit 4) of
+  // the closest competing road's turn geometry there. Null, an unknown road
+  // or a failed read counts as bit 4 set.
+  MDB_work_area_tag_type* map;
 };
+
+// The stretch of a road between two of its routing nodes (NOD offsets of
+// the map): the shape-point indexes of the two nodes (MDB_road_node_pos_type's
+// shape_index), lower first; the segment attribute bits, masked, at the
+// stretch's start (the first node's segment) and at its end (the second
+// node's); and whether it passed the map's stretch test.
+struct MDB_route_turn_stretch {
+  std::uint32_t first, last;
+  std::uint8_t start_bits, end_bits;
+  bool stretch_test;
+};
+// 0, 1 for a missing argument or road -1, 3 when the road does not reach a
+// node, or a read status.
+int MDB_route_turn_geometry(MDB_work_area_tag_type* map, std::int32_t road, std::uint32_t node,
+                            std::uint32_t next_node, std::uint8_t mask, MDB_route_turn_stretch* out);
+// The two stretches of the turn at step `index` (map: that step's map): the
+// arriving road (step index-1's) from step index-1's node to this step's,
+// and the leaving road (this step's) from this step's node to step
+// index+1's, mask 17. A stretch without a road, across a map change, at the
+// route's ends or that its road does not reach stays empty (all 0). 0 or a
+// read status.
+int MDB_route_turn_stretches(MDB_work_area_tag_type* map, const MDB_route_result* result, std::uint32_t index,
+                             MDB_route_turn_stretch* arriving, MDB_route_turn_stretch* leaving);
 // The manoeuvre kind of the turn (bits 0-4 of the step's manoeuvre byte).
 std::uint8_t MDB_route_classify_turn(const MDB_route_turn_case* t, const MDB_route_junction* j);
 
@@ -1893,7 +1918,9 @@ void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestria
 struct MDB_route_relabel_case {
   std::uint8_t manoeuvre;  // as the classifier and its adjustments found it at the step
   // Segment attribute bits (mask 17) at the end of the previous step's
-  // stretch, and the leaving stretch's test flag.
+  // stretch, and the leaving stretch's test flag (MDB_route_turn_geometry's
+  // end bits of the arriving road and stretch test of the leaving one, as
+  // for the classifier).
   std::uint8_t arriving_stretch;
   bool leaving_stretch;
   std::uint8_t arriving_kind;
@@ -2129,19 +2156,34 @@ int MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* result, const MDB_r
 // Outside input: table sizes, entries and data offsets are checked against
 // their table blocks and the file (1).
 
-// Where the tables of a road lie: `find_road` gives the offset behind a
-// road's flags and tables bytes (MDB_road_tables_at reads them) and the
-// tables byte (bit 0 exit table, bit 1 sign table); 3 when it has none.
+// Where the tables of a road lie. With `find_road` null the roads are those
+// of the map `map` (MDB_net_find_road), read from its NET file; otherwise
+// (tables kept apart from any road record, as fuzzing and table tests keep
+// them) `find_road` gives the offset behind a road's flags and tables bytes
+// (MDB_road_tables_at reads them) and the tables byte (bit 0 exit table, bit
+// 1 sign table), 3 when it has none, and the tables lie in `file`.
 struct MDB_road_table_src {
   MDB_file_hndl_type file;
   int (*find_road)(void* data, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables);
   void* data;
   std::uint8_t language;  // the user's language code
+  MDB_work_area_tag_type* map;
 };
 
 // Reads a road's flags byte (bit 7 set, else 3; bit 0 an extra block) and
 // tables byte at `offset` and moves the offset behind them.
 int MDB_road_tables_at(MDB_file_hndl_type file, std::uint32_t* offset, std::uint8_t* tables);
+// The tables of road `road` of the map: the offset behind its flags and
+// tables bytes, which follow its NET record (MDB_net_road_offset), and the
+// tables byte. Where the map's road data are held outside NET (the NET
+// info's `roads_outside`) the road record names them: bit 1 and the sign
+// table's offset, bit 0 and the exit table's offset (the exit table wins
+// when both exist). 3 when the road has neither table or the flags byte
+// cannot be read; 1 without a map; a read status of the road record.
+int MDB_net_find_road(MDB_work_area_tag_type* map, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables);
+// The same for a road record already read.
+int MDB_net_road_tables(MDB_work_area_tag_type* map, const MDB_ulnk_hdr_type* road, std::uint32_t* offset,
+                        std::uint8_t* tables);
 
 struct MDB_road_exit {
   std::uint32_t road, other_road;

@@ -6,6 +6,7 @@
 // right before a turn to the same side and join short turns into U-turns;
 // the relabelling moves a manoeuvre that belongs to the node before.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -182,16 +183,100 @@ void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junct
 
 namespace {
 
+// Where a routing node lies among the road's shape points.
+int NodeShapeIndex(MDB_work_area_tag_type* map, MDB_uline_type* line, std::int32_t road, std::uint32_t node,
+                   std::uint32_t* index) {
+  MDB_road_node_pos_type at{};
+  at.road_ref = road;
+  at.node = node;
+  if (int st = MDB_road_node_position(map, line, 0x7FFF, &at)) return st;
+  *index = at.shape_index;
+  return MDB_OK;
+}
+
+// The masked attribute bits of the segment that starts at shape point
+// `index`; none where the road has no such data. No layout gives the data a
+// format byte, so none is passed.
+std::uint8_t SegmentBits(MDB_work_area_tag_type* map, std::uint32_t offset, std::uint32_t index, std::uint8_t mask) {
+  std::uint8_t bits = 0;
+  if (MDB_net_segment_attr(map, offset, 0, index, &bits) != MDB_OK) return 0;
+  return static_cast<std::uint8_t>(bits & mask);
+}
+
+}  // namespace
+
+int MDB_route_turn_geometry(MDB_work_area_tag_type* map, std::int32_t road, std::uint32_t node,
+                            std::uint32_t next_node, std::uint8_t mask, MDB_route_turn_stretch* out) {
+  if (map == nullptr || out == nullptr || road == -1) return MDB_FAIL;
+  *out = MDB_route_turn_stretch{};
+  MDB_uline_type line{};
+  std::uint32_t from = 0, to = 0;
+  int st = NodeShapeIndex(map, &line, road, node, &from);
+  if (st == MDB_OK) st = NodeShapeIndex(map, &line, road, next_node, &to);
+  MDB_poly_clear(&line.poly);
+  if (st) return st;
+  out->first = std::min(from, to);
+  out->last = std::max(from, to);
+  MDB_ulnk_hdr_type record{};
+  if (int e = MDB_route_net_road(road, &record, map, nullptr)) return e;
+  std::uint32_t offset = 0;
+  bool has = false, second = false;
+  if (int e = MDB_net_road_segments(map, &record, &offset, &has, &second)) return e;
+  if (has) {
+    // The stretch's segments start at its points from the lower index up to
+    // the one before the higher; its start is at the first node's end.
+    const std::uint32_t low = out->first, high = out->last > out->first ? out->last - 1 : out->first;
+    const bool up = from <= to;
+    out->start_bits = SegmentBits(map, offset, up ? low : high, mask);
+    out->end_bits = SegmentBits(map, offset, up ? high : low, mask);
+  }
+  out->stretch_test = MDB_net_stretch_test(map, out->first, out->last, &record) == MDB_OK;
+  return MDB_OK;
+}
+
+namespace {
+
+// The stretch of step `from`'s road from its node to step `from + 1`'s.
+int StepStretch(MDB_work_area_tag_type* map, const MDB_route_result* r, std::uint32_t from,
+                MDB_route_turn_stretch* out) {
+  *out = MDB_route_turn_stretch{};
+  const MDB_route_step& a = r->steps[from];
+  const MDB_route_step& b = r->steps[from + 1];
+  const std::uint32_t road = MDB_route_step_road(a);
+  if (a.map_id != b.map_id || road == 0xFFFFFF) return MDB_OK;
+  const int st = MDB_route_turn_geometry(map, static_cast<std::int32_t>(road), MDB_route_step_node(a),
+                                         MDB_route_step_node(b), 17, out);
+  if (st == MDB_ABSENT) *out = MDB_route_turn_stretch{};
+  return st == MDB_ABSENT ? MDB_OK : st;
+}
+
+}  // namespace
+
+int MDB_route_turn_stretches(MDB_work_area_tag_type* map, const MDB_route_result* result, std::uint32_t index,
+                             MDB_route_turn_stretch* arriving, MDB_route_turn_stretch* leaving) {
+  if (map == nullptr || result == nullptr || arriving == nullptr || leaving == nullptr) return MDB_FAIL;
+  *arriving = *leaving = MDB_route_turn_stretch{};
+  if (index >= result->step_count) return MDB_FAIL;
+  if (index > 0)
+    if (int st = StepStretch(map, result, index - 1, arriving)) return st;
+  if (index + 1 < result->step_count) return StepStretch(map, result, index, leaving);
+  return MDB_OK;
+}
+
+namespace {
+
 bool LabelSet(std::int32_t label) { return label != 0 && label != -1; }
 
 // The keep check of the keep rules.
 bool KeepCheckPasses(const MDB_route_turn_case* t, const MDB_route_junction* j, bool same_label) {
   if (!same_label) return true;
   if ((t->leaving_stretch & 0x10) != 0) return true;
-  std::uint32_t attribute = 0x10;
-  if (j->closest_road != -1 && t->closest_attribute != nullptr &&
-      t->closest_attribute(t->closest_data, j, &attribute) != 0)
-    attribute = 0x10;
+  std::uint8_t attribute = 0x10;
+  MDB_route_turn_stretch closest{};
+  if (j->closest_road != -1 && j->closest_node != -1 && t->map != nullptr &&
+      MDB_route_turn_geometry(t->map, j->closest_road, j->node, static_cast<std::uint32_t>(j->closest_node), 0x10,
+                              &closest) == MDB_OK)
+    attribute = closest.start_bits;
   return t->leaving_speed > 3 && (attribute & 0x10) == 0;
 }
 
