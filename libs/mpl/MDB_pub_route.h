@@ -328,6 +328,15 @@ int MDB_route_find_arc_dir(const MDB_route_arc* arcs, std::uint32_t count, std::
 int MDB_route_net_road(std::int32_t road_ref, MDB_ulnk_hdr_type* road, MDB_work_area_tag_type* ctx,
                        MDB_road_attr_type* attr);
 
+// The attributes of a read road record (MDB_route_net_road) as the route
+// manoeuvres read them: its link record's class, speed and flags into
+// `attr`, and through the two optional outputs the road kind (ramp for line
+// types 8 and 9, roundabout for 12, ferry for 27, else 0, from the road's
+// first line at the lowest level) and the continuation flag (1 when the road
+// has a following record in its chain). 0 or a read status.
+int MDB_net_road_attributes(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, MDB_road_attr_type* attr,
+                            std::uint8_t* kind, std::uint8_t* continuation);
+
 // ---------------------------------------------------------------------------
 // Road stretches
 // ---------------------------------------------------------------------------

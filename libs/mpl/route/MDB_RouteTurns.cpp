@@ -602,6 +602,14 @@ int MDB_route_count_roundabout_exits(const MDB_route_result* r, std::uint32_t in
     bool has_arr = MDB_route_find_arc_dir(arcs, count, ring, !against, &arr) == 0;
     if (!has_arr && n == 0 && inside)
       has_arr = MDB_route_find_arc(arcs, count, static_cast<std::uint32_t>(q->start_road), &arr) == 0;
+    // A ring drawn as several roads: at the node where the ring's road
+    // begins, the ring arrives on the road before it.
+    if (!has_arr)
+      for (std::uint32_t k = 0; k < count && !has_arr; ++k)
+        if ((!has_cont || k != cont) && arcs[k].road != ring && RingRoad(q, arcs[k].road)) {
+          arr = k;
+          has_arr = true;
+        }
     if (!has_cont)
       for (std::uint32_t k = 0; k < count && !has_cont; ++k)
         if ((!has_arr || k != arr) && RingRoad(q, arcs[k].road)) {
