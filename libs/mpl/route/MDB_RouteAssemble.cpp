@@ -810,7 +810,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         step.lon = position.lon;
         if (i > 0 && single_arriving && prev.single_leaving && prev.continuation)
           r->steps[i - 1].flags |= MDB_STEP_NO_CHOICE;
-        if (i > 0 && prev.road >= 0) {
+        if (prev.road >= 0) {
           MDB_route_turn_case t{};
           t.angle = angle;
           t.arriving_kind = prev.road_kind;

@@ -113,6 +113,22 @@ std::vector<mapkit::LatLon> RoadPoints(const mapkit::NetworkRoad& road) {
   return pts;
 }
 
+// The indexes into RoadPoints of the road's nodes: its marked points and
+// its end (a ring's shape points between its arms are no nodes).
+std::vector<std::size_t> NodePoints(const mapkit::NetworkRoad& road) {
+  std::vector<std::size_t> at;
+  std::size_t n = 0;
+  for (const mapkit::RoadPolyline& p : road.levels[0])
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+      if (i == 0 && n > 0) continue;  // the point the polyline before ended with
+      if (p.nodeMarks[i] && (at.empty() || at.back() != n)) at.push_back(n);
+      ++n;
+    }
+  // The road's end is a node anyway.
+  if (n > 0 && (at.empty() || at.back() != n - 1)) at.push_back(n - 1);
+  return at;
+}
+
 // The length along the description's road from node offset `from` to
 // `to` (both of the road) and the arcs passed, or -1 when the road or a
 // node is not there.
@@ -121,15 +137,16 @@ double AlongRoad(const mapkit::DenseMap& d, std::uint32_t road, std::uint32_t fr
     if ((d.placed[r].reference & 0xFFFFFF) != road) continue;
     const std::vector<std::uint32_t>& nodes = d.placed[r].nodes;
     const std::vector<mapkit::LatLon> pts = RoadPoints(d.network.roads[r]);
+    const std::vector<std::size_t> at = NodePoints(d.network.roads[r]);
     int a = -1, b = -1;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       if (nodes[k] == from) a = static_cast<int>(k);
       if (nodes[k] == to) b = static_cast<int>(k);
     }
-    if (a < 0 || b < 0 || nodes.size() != pts.size()) return -1;
+    if (a < 0 || b < 0 || nodes.size() != at.size()) return -1;
     double m = 0;
     *arcs = std::max(a, b) - std::min(a, b);
-    for (int k = std::min(a, b); k < std::max(a, b); ++k) m += DescribedArcMetres(pts[k], pts[k + 1]);
+    for (std::size_t k = at[std::min(a, b)]; k < at[std::max(a, b)]; ++k) m += DescribedArcMetres(pts[k], pts[k + 1]);
     return m;
   }
   return -1;
@@ -201,11 +218,13 @@ TEST(RouteDense, TheSameSeedGivesTheSameRoutableBytesAndTheOptionOffKeepsTheProd
   EXPECT_NE(plain.details[0].image, a.details[0].image);
   EXPECT_TRUE(plain.details[0].placed.empty());
   // Every map holds its grid's roads (and the ramps of the interchanges
-  // inside it: none at these options); the basemap its motorways.
+  // inside it: none at these options); the basemap its motorways. Each of
+  // a map's 2 x 2 roundabouts parts its two streets and adds four quarters
+  // of ring.
   EXPECT_FALSE(a.basemap.placed.empty());
   std::size_t roads = 0;
   for (const mapkit::DenseMap& d : a.details) roads += d.placed.size();
-  EXPECT_EQ(roads, a.details.size() * 2 * (o.cellsAcross * o.streetsPerCell + 1));
+  EXPECT_EQ(roads, a.details.size() * (2 * (o.cellsAcross * o.streetsPerCell + 1) + 4 * 6));
 }
 
 // Motorways are the sparse top of the hierarchy: inside the map a node only
@@ -221,7 +240,8 @@ TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads
     for (std::size_t r = 0; r < d.network.roads.size(); ++r) {
       const mapkit::NetworkRoad& road = d.network.roads[r];
       const std::vector<mapkit::LatLon> pts = RoadPoints(road);
-      ASSERT_EQ(d.placed[r].nodes.size(), pts.size());  // every point a node
+      // Every point a node, but for a ring's shape points.
+      if (road.lineType != 12) ASSERT_EQ(d.placed[r].nodes.size(), pts.size());
       // Along the map's edge a motorway meets every road ending there.
       const bool edge = std::all_of(pts.begin(), pts.end(), [&](const mapkit::LatLon& at) {
         return at.first == d.box.north || at.first == d.box.south;
@@ -286,6 +306,87 @@ TEST(RouteDense, OntoTheMotorwayTheRouteLeavesTheMainRoadTowardsTheRamp) {
   EXPECT_EQ(MDB_route_step_kind(h->steps[1]), 10u);
   EXPECT_EQ(h->steps[1].manoeuvre & 0x40, 0);  // to the right
   EXPECT_EQ(MDB_route_step_kind(h->steps[2]), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The roundabout of the default product where row 4 crosses column 4:
+// routes from row 4 just west of it to each of its other arms just beyond
+// it (any other way is blocks longer).
+struct RingCase {
+  const char* name;
+  int goal_row_twice, goal_col_twice;  // the goal's grid position, doubled
+  std::uint8_t kind, exit;              // the exit's kind and number
+};
+
+TEST(RouteDense, ARouteThroughARoundaboutEntersItAndTakesTheNumberedExit) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  DenseWorld w(o);
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell, radius = step / 4;
+  const std::int32_t lat = grid.north - 4 * step, lon = grid.west + 4 * step;
+  const mapkit::LatLon west{lat, lon - radius}, south{lat - radius, lon}, east{lat, lon + radius},
+      north{lat + radius, lon};
+  const RingCase cases[] = {
+      {"first exit, south", 9, 8, 15, 1},
+      {"second exit, straight on", 8, 9, 15, 2},
+      {"third exit, north", 7, 8, 15, 3},
+  };
+  for (const RingCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    std::vector<std::uint8_t> memory(4u << 20);
+    MDB_route_request r = DenseRequest(w, memory, &p, lat, grid.west + 7 * step / 2,
+                                       grid.north - k.goal_row_twice * step / 2,
+                                       grid.west + k.goal_col_twice * step / 2);
+    ASSERT_EQ(MDB_calc_route(&r), 0);
+    const auto* h = static_cast<const MDB_route_result*>(r.result);
+    auto at = [&](const mapkit::LatLon& where) -> const MDB_route_step* {
+      for (std::uint32_t i = 0; i < h->step_count; ++i)
+        if (h->steps[i].lat == where.first && h->steps[i].lon == where.second) return &h->steps[i];
+      return nullptr;
+    };
+    const MDB_route_step* entry = at(west);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(MDB_route_step_kind(*entry), 14u);
+    const mapkit::LatLon out = k.exit == 1 ? south : k.exit == 2 ? east : north;
+    const MDB_route_step* exit = at(out);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(MDB_route_step_kind(*exit), k.kind);
+    EXPECT_EQ((exit->manoeuvre >> 6) + 1, k.exit);
+    // The ring's other nodes on the way announce nothing.
+    for (const MDB_route_step* s = entry + 1; s < exit; ++s) EXPECT_EQ(MDB_route_step_kind(*s), 0u);
+  }
+}
+
+// A start on the ring itself counts the exits it passes from there: from
+// between the west and the south arm, the east arm is the second exit.
+TEST(RouteDense, AStartInsideARoundaboutCountsTheExitsFromTheStart) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  DenseWorld w(o);
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell, radius = step / 4;
+  const std::int32_t lat = grid.north - 4 * step, lon = grid.west + 4 * step;
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  std::vector<std::uint8_t> memory(4u << 20);
+  MDB_route_request r =
+      DenseRequest(w, memory, &p, lat - radius / 2, lon - radius / 2, lat, grid.west + 11 * step / 2);
+  ASSERT_EQ(MDB_calc_route(&r), 0);
+  const auto* h = static_cast<const MDB_route_result*>(r.result);
+  ASSERT_GE(h->step_count, 2u);
+  // The first node is the south arm's, the exit the east arm's.
+  EXPECT_EQ(h->steps[0].lat, lat - radius);
+  EXPECT_EQ(h->steps[0].lon, lon);
+  EXPECT_EQ(h->steps[1].lat, lat);
+  EXPECT_EQ(h->steps[1].lon, lon + radius);
+  EXPECT_EQ(MDB_route_step_kind(h->steps[1]), 15u);
+  EXPECT_EQ((h->steps[1].manoeuvre >> 6) + 1, 2);
 }
 
 }  // namespace
