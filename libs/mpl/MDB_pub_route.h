@@ -2217,10 +2217,11 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
 
 // A keep at step *index that a motorway junction shortly before it explains:
 // walks back along the route (at most about 4 km) to the first node with
-// alternatives and more than one arc ahead; when that node's ramps lie on one
-// side only, its arcs on either side are all ramps and the keep has ramps on
-// its own side only, a step with the opposite keep is put there (or the step
-// already there takes it), and *index moves on by one. `junction` is the keep's junction, `arriving_kind`
+// alternatives and more than one arc ahead (a node of a step or one its
+// stretch passes); when that node's ramps lie on one side only, on the side
+// the route keeps to, and its arcs on either side are all ramps, the step
+// there takes the opposite keep, or a step with it is put there (and *index
+// moves on by one). `junction` is the keep's junction, `arriving_kind`
 // the kind of the road the route arrives on. *new_step tells whether a step
 // was inserted. 0 (also when nothing is done), 2 when the steps would reach
 // `work_end`, or a read status.

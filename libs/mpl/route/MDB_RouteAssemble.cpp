@@ -91,6 +91,7 @@ struct Previous {
   std::uint32_t length = 0;
   bool single_leaving = false;
   bool continuation = false;  // the road has a following record
+  std::int32_t label = -1;
 };
 
 // A road's attributes as the manoeuvres read them.
@@ -98,6 +99,7 @@ struct RoadFacts {
   std::uint8_t road_class = 0, speed_class = 0, kind = 0;
   bool flag5 = false, flag7 = false, flag8 = false;
   bool continuation = false;  // the road has a following record
+  std::int32_t label = -1;    // the first label reference
 };
 
 // Reads road `road` of the current map's road records; false when the map
@@ -119,6 +121,7 @@ bool ReadRoadFacts(MDB_route_assembly_scratch* s, std::int64_t road, bool pedest
   out->flag7 = attr.k7 != 0;
   out->flag8 = attr.k8 != 0;
   out->continuation = continuation != 0;
+  out->label = rec.names[0].label_offset;
   return true;
 }
 
@@ -670,6 +673,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       prev.flag5 = f.flag5;
       prev.flag8 = f.flag8;
       prev.continuation = f.continuation;
+      prev.label = f.label;
       // A start on the ring itself: the exits before the first node count.
       const std::uint32_t from = prev.against ? start->distance_b : start->distance_a;
       if (f.kind == MDB_ROAD_KIND_ROUNDABOUT && first != kNone24 && ((start->flags & (1u << 10)) || from != 0))
@@ -815,8 +819,8 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
           t.angle = angle;
           t.arriving_kind = prev.road_kind;
           t.leaving_kind = current.kind;
-          t.arriving_label = -1;
-          t.leaving_label = -1;
+          t.arriving_label = prev.label;
+          t.leaving_label = current.label;
           t.arriving_speed = prev.speed_class;
           t.leaving_speed = cls;
           t.arriving_class = j.arriving_found ? static_cast<std::uint8_t>(MDB_route_arc_road_class(j.arriving)) : prev.road_class;
@@ -842,6 +846,8 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       MDB_route_relabel_case rc{};
       rc.manoeuvre = step.manoeuvre;
       rc.arriving_kind = prev.road_kind;
+      rc.arriving_named = prev.label != 0 && prev.label != -1;
+      rc.current_named = current.label != 0 && current.label != -1;
       rc.left_hand = (s->desc->format_flags & 0x100) != 0;
       rc.previous_all_ramps = s->previous.all_ramps != 0;
       rc.previous_fork = s->previous.fork != 0;
@@ -878,6 +884,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       prev.flag5 = current.flag5;
       prev.flag8 = current.flag8;
       prev.continuation = current.continuation;
+      prev.label = current.label;
       prev.angle = static_cast<std::uint8_t>(4 * (r->steps[i].flags & 0x3F));
       prev.length = r->steps[i].length;
     }

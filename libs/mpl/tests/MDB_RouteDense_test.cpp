@@ -390,3 +390,72 @@ TEST(RouteDense, AStartInsideARoundaboutCountsTheExitsFromTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// One detail map: a motorway north through A and the exit E, where a ramp
+// leaves it to the right, to the fork K, where the route keeps right onto
+// another motorway; the motorway on the left goes on under the first one's
+// name.
+mapkit::NetworkRoad KeepRoad(std::uint8_t lineType, std::uint8_t roadClass, std::uint8_t speed, std::uint32_t label,
+                             std::vector<mapkit::LatLon> points) {
+  mapkit::NetworkRoad r;
+  r.routing = true;
+  r.lineType = lineType;
+  r.roadClass = roadClass;
+  r.speed = speed;
+  r.level = roadClass;
+  r.labels = {label};
+  r.oneWay = lineType == 9;
+  std::vector<bool> marks(points.size(), true);
+  marks.back() = false;
+  r.levels = {{mapkit::RoadPolyline{3, std::move(points), std::move(marks)}}};
+  return r;
+}
+
+struct KeepFork {
+  std::int32_t u = 2048, lat0 = 0, lon0 = 0;
+  mapkit::LatLon At(int north, int east) const { return {lat0 + north * u, lon0 + east * u}; }
+  mapkit::ClassicNetwork Network(const mapkit::DenseBox& box) {
+    lat0 = box.south + 2 * u;
+    lon0 = box.west + 16 * u;
+    mapkit::ClassicNetwork net;
+    net.roads.push_back(KeepRoad(1, 4, 7, 0x33, {At(0, 0), At(4, 0), At(12, 0), At(20, 0)}));
+    net.roads.push_back(KeepRoad(9, 3, 5, 0x55, {At(12, 0), At(16, 2)}));  // the exit ramp
+    net.roads.push_back(KeepRoad(1, 4, 7, 0x33, {At(20, 0), At(28, -2)}));
+    net.roads.push_back(KeepRoad(1, 4, 7, 0x44, {At(20, 0), At(28, 2)}));
+    return net;
+  }
+};
+
+TEST(RouteDense, AKeepRightAfterAMotorwayExitIsAnnouncedAsAKeepLeftAtTheExit) {
+  KeepFork fork;
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 1;
+  o.cellsAcross = 1;
+  o.density = 0.05;
+  o.detailRoads = [&fork](const mapkit::DenseBox& box, int, int) { return fork.Network(box); };
+  DenseWorld w(o);
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  std::vector<std::uint8_t> memory(4u << 20);
+  const mapkit::LatLon start = fork.At(2, 0), goal = fork.At(24, 1);
+  MDB_route_request r = DenseRequest(w, memory, &p, start.first, start.second + 64, goal.first, goal.second);
+  ASSERT_EQ(MDB_calc_route(&r), 0);
+  const auto* h = static_cast<const MDB_route_result*>(r.result);
+  auto at = [&](const mapkit::LatLon& where) -> const MDB_route_step* {
+    for (std::uint32_t i = 0; i < h->step_count; ++i)
+      if (h->steps[i].lat == where.first && h->steps[i].lon == where.second) return &h->steps[i];
+    return nullptr;
+  };
+  const MDB_route_step* fork_step = at(fork.At(20, 0));
+  const MDB_route_step* exit_step = at(fork.At(12, 0));
+  ASSERT_NE(fork_step, nullptr);
+  ASSERT_NE(exit_step, nullptr);
+  EXPECT_EQ(MDB_route_step_kind(*fork_step), 25u);  // keep right at the fork
+  EXPECT_EQ(MDB_route_step_kind(*exit_step), 24u);  // keep left past the exit ramp
+  EXPECT_EQ(MDB_route_step_road(*exit_step), MDB_route_step_road(h->steps[0]));
+}
+
+}  // namespace
