@@ -863,15 +863,18 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         --i;  // the next step moved here: the same index again
         continue;
       }
-      const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
-      if (kind == 15 || kind == 16) {
-        MDB_route_number_exit(&r->steps[i].manoeuvre, exits_right, exits_left);
-        exits_right = exits_left = 0;
-      }
       // A keep that a motorway junction shortly before explains.
       if (!(done & MDB_RELABEL_PREVIOUS_CHANGED) && have_junction) {
         bool added = false;
         if ((status = MDB_route_keep_split(&jc, &j, prev.road_kind, r, &i, limit, &added))) break;
+      }
+    }
+    // A roundabout left here: the exits passed on it number the exit.
+    if (!crossing) {
+      const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
+      if (kind == 15 || kind == 16) {
+        MDB_route_number_exit(&r->steps[i].manoeuvre, exits_right, exits_left);
+        exits_right = exits_left = 0;
       }
     }
     // Carry over.

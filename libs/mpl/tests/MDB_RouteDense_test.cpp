@@ -459,3 +459,78 @@ TEST(RouteDense, AKeepRightAfterAMotorwayExitIsAnnouncedAsAKeepLeftAtTheExit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ring driven clockwise (as under left-hand traffic) with four arms,
+// each quarter one road through a shape point on the circle: leaving it,
+// the ring goes on to the right of the exit, and the exits passed lie on
+// the left.
+struct ClockwiseRing {
+  std::int32_t u = 2048, lat0 = 0, lon0 = 0;
+  mapkit::LatLon At(double north, double east) const {
+    return {lat0 + static_cast<std::int32_t>(std::lround(north * u / 256)) * 256,
+            lon0 + static_cast<std::int32_t>(std::lround(east * u / 256)) * 256};
+  }
+  mapkit::ClassicNetwork Network(const mapkit::DenseBox& box) {
+    lat0 = box.south + 16 * u;
+    lon0 = box.west + 16 * u;
+    mapkit::ClassicNetwork net;
+    const auto road = [&](std::uint8_t type, std::vector<mapkit::LatLon> pts, bool one_way) {
+      mapkit::NetworkRoad r;
+      r.routing = true;
+      r.lineType = type;
+      r.speed = 2;
+      r.oneWay = one_way;
+      std::vector<bool> marks(pts.size(), false);
+      marks.front() = true;
+      r.levels = {{mapkit::RoadPolyline{3, std::move(pts), std::move(marks)}}};
+      net.roads.push_back(std::move(r));
+    };
+    // Clockwise: north, east, south, west, with a shape point between.
+    const double arm[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const double mid = std::sqrt(0.5);
+    for (int q = 0; q < 4; ++q) {
+      const double* a = arm[q];
+      const double* b = arm[(q + 1) % 4];
+      road(12, {At(a[0], a[1]), At((a[0] + b[0]) * mid, (a[1] + b[1]) * mid), At(b[0], b[1])}, true);
+      road(6, {At(a[0], a[1]), At(a[0] * 8, a[1] * 8)}, false);  // the arm out of the ring
+    }
+    return net;
+  }
+};
+
+TEST(RouteDense, LeavingARingDrivenClockwiseCountsTheExitsOnTheLeft) {
+  ClockwiseRing ring;
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 1;
+  o.cellsAcross = 1;
+  o.density = 0.05;
+  o.detailRoads = [&ring](const mapkit::DenseBox& box, int, int) { return ring.Network(box); };
+  DenseWorld w(o);
+  // From the west arm: north is the first exit, east the second, south the third.
+  const struct {
+    double north, east;
+    std::uint32_t exit;
+  } cases[] = {{4, 0}, {0, 4}, {-4, 0}};
+  std::uint32_t expect = 1;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(expect);
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    std::vector<std::uint8_t> memory(4u << 20);
+    const mapkit::LatLon start = ring.At(0, -4), goal = ring.At(k.north, k.east);
+    MDB_route_request r = DenseRequest(w, memory, &p, start.first + 64, start.second, goal.first, goal.second + 64);
+    ASSERT_EQ(MDB_calc_route(&r), 0);
+    const auto* h = static_cast<const MDB_route_result*>(r.result);
+    ASSERT_GE(h->step_count, 2u);
+    EXPECT_EQ(MDB_route_step_kind(h->steps[0]), 14u);  // into the ring at the west arm
+    const MDB_route_step& out = h->steps[expect];
+    EXPECT_EQ(MDB_route_step_kind(out), 16u);
+    EXPECT_EQ((out.manoeuvre >> 6) + 1u, expect);
+    ++expect;
+  }
+}
+
+}  // namespace
