@@ -438,6 +438,24 @@ struct JvMatch {
   MDB_route_ctx* c;
 };
 
+// Selects the junction views of a map and of one of its roads (each read
+// again only when it changes): 0, or a read status other than 3.
+int SelectViews(MDB_route_ctx* c, MDB_route_jv_state* jv, std::uint32_t map_id, std::int64_t road) {
+  if (jv->map_id != map_id) {
+    jv->map_id = map_id;
+    jv->road = -1;
+    jv->road_has_views = false;
+    const int st = MDB_jcv_select_map(map_id, &jv->jcv, &jv->entry, c->jcv_cb, c->jcv_data);
+    jv->map_has_views = st == MDB_OK;
+    if (st != MDB_OK && st != MDB_ABSENT) return st;
+  }
+  if (!jv->map_has_views || road < 0 || jv->road == road) return MDB_OK;
+  jv->road = road;
+  const int st = MDB_jcv_select_road(&jv->jcv, &jv->entry, static_cast<std::uint32_t>(road), &jv->reader);
+  jv->road_has_views = st == MDB_OK;
+  return st == MDB_ABSENT ? MDB_OK : st;
+}
+
 int JvMap(void* data, std::uint32_t map_id, const MDB_route_map_desc** desc) {
   MDB_route_ctx* c = static_cast<JvMatch*>(data)->c;
   const std::uint16_t slot = MDB_route_find_map_slot(&c->maps, map_id);
@@ -456,24 +474,9 @@ int MDB_route_attach_junction_view(const MDB_route_end_point* start, MDB_route_c
   MDB_route_step& step = r->steps[i];
   step.flags &= ~MDB_STEP_JUNCTION_VIEW;
   if (!c->jcv_cb) return MDB_OK;
-  if (jv->map_id != step.map_id) {
-    jv->map_id = step.map_id;
-    jv->road = -1;
-    jv->road_has_views = false;
-    const int st = MDB_jcv_select_map(step.map_id, &jv->jcv, &jv->entry, c->jcv_cb, c->jcv_data);
-    jv->map_has_views = st == MDB_OK;
-    if (st != MDB_OK && st != MDB_ABSENT) return st;
-  }
-  if (!jv->map_has_views) return MDB_OK;
   const std::int64_t arriving = i == 0 ? (start ? start->road : -1) : Road(r->steps[i - 1]);
-  if (arriving < 0) return MDB_OK;
-  if (jv->road != arriving) {
-    jv->road = arriving;
-    const int st = MDB_jcv_select_road(&jv->jcv, &jv->entry, static_cast<std::uint32_t>(arriving), &jv->reader);
-    jv->road_has_views = st == MDB_OK;
-    if (st != MDB_OK && st != MDB_ABSENT) return st;
-  }
-  if (!jv->road_has_views) return MDB_OK;
+  if (int st = SelectViews(c, jv, step.map_id, arriving)) return st;
+  if (!jv->map_has_views || arriving < 0 || !jv->road_has_views) return MDB_OK;
   const std::uint32_t node = MDB_route_step_node(step);
   bool direction;
   if (i == 0) direction = start && start->node_b >= 0 && static_cast<std::uint32_t>(start->node_b) == node;
@@ -749,8 +752,8 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
     if (on_map) {
       // A node of the road that the path passed without a step gets one,
       // unless the road is a fast one without junction views.
-      const bool views = c->jcv_cb && jv.map_id == static_cast<std::int64_t>(step.map_id) && jv.map_has_views &&
-                         jv.road == road && jv.road_has_views;
+      if (c->jcv_cb && (status = SelectViews(c, &jv, step.map_id, road))) break;
+      const bool views = c->jcv_cb && jv.map_has_views && jv.road == road && jv.road_has_views;
       const bool ramp = current.kind == 1 || current.kind == MDB_ROAD_KIND_RAMP || prev.road_kind == 1 ||
                         prev.road_kind == MDB_ROAD_KIND_RAMP;
       if (current.road_class < 3 || ramp || views) {
