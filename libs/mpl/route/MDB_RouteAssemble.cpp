@@ -248,6 +248,15 @@ bool FirstArcHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint
   return false;
 }
 
+// Metres along the heading at which the search looks for the road across
+// a boundary.
+constexpr std::uint32_t kCrossingLookOffset = 10;
+
+bool MeetsNode(const MDB_route_end_point& road, std::uint32_t node) {
+  return (road.node_a >= 0 && static_cast<std::uint32_t>(road.node_a) == node) ||
+         (road.node_b >= 0 && static_cast<std::uint32_t>(road.node_b) == node);
+}
+
 // Fills the crossing record and step `index` from the road found across
 // the boundary at `position`; `node` the path's node to meet.
 int FillCrossing(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_work_area_tag_type* map_ctx,
@@ -261,6 +270,19 @@ int FillCrossing(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_work_area_
   if (int st = MDB_route_find_crossing_road(c->params, c->shape, map_ctx, desc, &position, &road, mode, heading,
                                             heading_valid, radius, extended, false))
     return st;
+  // The search found the road across the boundary a little way along the
+  // route's heading; at the node itself the nearest road may be another
+  // one that ends there (a road along the maps' edge), which does not lead
+  // to the path's node. Then the road is sought where the search found it.
+  if (!MeetsNode(road, node) && heading_valid) {
+    const std::uint8_t onward = mode == 0 ? static_cast<std::uint8_t>(heading + 128) : heading;
+    const scposn_type moved = MDB_route_offset_position(&position, onward, kCrossingLookOffset);
+    MDB_route_end_point again{};
+    if (MDB_route_find_crossing_road(c->params, c->shape, map_ctx, desc, &moved, &again, mode, heading, heading_valid,
+                                     radius, extended, false) == MDB_OK &&
+        MeetsNode(again, node))
+      road = again;
+  }
   x->lat = road.lat;
   x->lon = road.lon;
   x->line_ref = road.line_ref;

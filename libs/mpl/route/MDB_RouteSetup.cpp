@@ -493,6 +493,11 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   MDB_route_params* p = params ? params : &defaults;
   auto* c = new (base) MDB_route_ctx{};
   c->params = p;
+  // The search snaps onto roads where it continues into a map of another
+  // product or into the bridge map, and the snapping needs the control
+  // block's shape buffer (the assembly lends it one of its own meanwhile).
+  MDB_uline_type search_shape{};
+  c->shape = &search_shape;
   c->class0_factor = 1;
   c->minutes = p->departure_time ? *p->departure_time : -1;
   c->date = p->departure_date;
@@ -707,6 +712,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   if (c->spare_descs)
     for (std::uint32_t i = 0; i < p->spare_descriptors; ++i) MDB_route_desc_release(&c->spare_descs[i]);
   if (product_map) MDB_route_bridge_close(product_map);
+  MDB_poly_clear(&search_shape.poly);
   const MDB_route_progress_fn cb = c->progress_cb;
   void* cb_ctx = c->progress_ctx;
   c->~MDB_route_ctx();
