@@ -534,3 +534,36 @@ TEST(RouteDense, LeavingARingDrivenClockwiseCountsTheExitsOnTheLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The manoeuvres read a road's kind from its line type, its class from its
+// link record, and no following record (these maps hold all of a road's
+// names in one record).
+TEST(RouteDense, TheRoadAttributesGiveEachRoadItsKindAndClass) {
+  DenseWorld w(InterchangeOptions());
+  const mapkit::DenseMap& d = w.product.details.front();
+  MDB_work_area_tag_type map;
+  MDB_init_map_ctx(&map);
+  ASSERT_EQ(MDB_open_map(&map, d.map.name.c_str(), nullptr, w.files.GetPlatform()), 0);
+  MDB_select_level(&map, 24, 0);
+  const std::pair<std::uint8_t, std::uint8_t> kinds[] = {
+      {1, 0}, {3, 0}, {6, 0}, {9, MDB_ROAD_KIND_RAMP}, {12, MDB_ROAD_KIND_ROUNDABOUT}};
+  for (const auto& [type, kind] : kinds) {
+    SCOPED_TRACE(int{type});
+    std::size_t r = 0;
+    while (r < d.network.roads.size() && d.network.roads[r].lineType != type) ++r;
+    ASSERT_LT(r, d.network.roads.size());
+    MDB_ulnk_hdr_type rec{};
+    ASSERT_EQ(MDB_route_net_road(static_cast<std::int32_t>(d.placed[r].reference), &rec, &map, nullptr), 0);
+    MDB_road_attr_type attr{};
+    std::uint8_t got = 0xFF, continuation = 0xFF;
+    ASSERT_EQ(MDB_net_road_attributes(&map, &rec, &attr, &got, &continuation), 0);
+    EXPECT_EQ(got, kind);
+    EXPECT_EQ(continuation, 0);
+    EXPECT_EQ(attr.road_class, d.network.roads[r].roadClass);
+  }
+  MDB_close_map(&map);
+}
+
+}  // namespace
