@@ -913,7 +913,9 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
     for (std::uint32_t k = 0; k < count && on == nullptr; ++k)
       if (((arcs[k].flags & MDB_ARC_AGAINST) != 0) == against) on = &arcs[k];
     const Angle turn = on != nullptr && back != nullptr ? static_cast<Angle>(on->heading - back->heading + 128) : 0;
-    const auto kind_of = [&](std::uint32_t rd) { return jc->road_kind != nullptr ? jc->road_kind(jc->data, rd) : std::uint8_t{0}; };
+    const auto kind_of = [&](std::uint32_t rd) {
+      return jc->road_kind != nullptr ? jc->road_kind(jc->data, rd) : std::uint8_t{0};
+    };
     MDB_route_junction e{};
     scposn_type position{};
     if (const int st = MDB_route_analyse_junction(jc, node, &position, turn, arriving_road, arriving_against,
