@@ -328,6 +328,15 @@ int MDB_route_find_arc_dir(const MDB_route_arc* arcs, std::uint32_t count, std::
 int MDB_route_net_road(std::int32_t road_ref, MDB_ulnk_hdr_type* road, MDB_work_area_tag_type* ctx,
                        MDB_road_attr_type* attr);
 
+// The attributes of a read road record (MDB_route_net_road) as the route
+// manoeuvres read them: its link record's class, speed and flags into
+// `attr`, and through the two optional outputs the road kind (ramp for line
+// types 8 and 9, roundabout for 12, ferry for 27, else 0, from the road's
+// first line at the lowest level) and the continuation flag (1 when the road
+// has a following record in its chain). 0 or a read status.
+int MDB_net_road_attributes(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, MDB_road_attr_type* attr,
+                            std::uint8_t* kind, std::uint8_t* continuation);
+
 // ---------------------------------------------------------------------------
 // Road stretches
 // ---------------------------------------------------------------------------
@@ -2283,10 +2292,11 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
 
 // A keep at step *index that a motorway junction shortly before it explains:
 // walks back along the route (at most about 4 km) to the first node with
-// alternatives and more than one arc ahead; when that node's ramps lie on one
-// side only, its arcs on either side are all ramps and the keep has ramps on
-// its own side only, a step with the opposite keep is put there (or the step
-// already there takes it), and *index moves on by one. `junction` is the keep's junction, `arriving_kind`
+// alternatives and more than one arc ahead (a node of a step or one its
+// stretch passes); when that node's ramps lie on one side only, on the side
+// the route keeps to, and its arcs on either side are all ramps, the step
+// there takes the opposite keep, or a step with it is put there (and *index
+// moves on by one). `junction` is the keep's junction, `arriving_kind`
 // the kind of the road the route arrives on. *new_step tells whether a step
 // was inserted. 0 (also when nothing is done), 2 when the steps would reach
 // `work_end`, or a read status.

@@ -687,6 +687,14 @@ int MDB_route_count_roundabout_exits(const MDB_route_result* r, std::uint32_t in
     bool has_arr = MDB_route_find_arc_dir(arcs, count, ring, !against, &arr) == 0;
     if (!has_arr && n == 0 && inside)
       has_arr = MDB_route_find_arc(arcs, count, static_cast<std::uint32_t>(q->start_road), &arr) == 0;
+    // A ring drawn as several roads: at the node where the ring's road
+    // begins, the ring arrives on the road before it.
+    if (!has_arr)
+      for (std::uint32_t k = 0; k < count && !has_arr; ++k)
+        if ((!has_cont || k != cont) && arcs[k].road != ring && RingRoad(q, arcs[k].road)) {
+          arr = k;
+          has_arr = true;
+        }
     if (!has_cont)
       for (std::uint32_t k = 0; k < count && !has_cont; ++k)
         if ((!has_arr || k != arr) && RingRoad(q, arcs[k].road)) {
@@ -937,12 +945,14 @@ constexpr std::uint32_t kKeepWalkNodes = 256;
 
 // The earlier junction explains the keep when its ramps lie on one side
 // only and all its arcs on either side are ramps: the kind it takes there.
-std::uint8_t EarlierKeep(const MDB_route_junction& keep, std::uint8_t kind, const MDB_route_junction& e) {
+std::uint8_t EarlierKeep(std::uint8_t kind, const MDB_route_junction& e) {
   if (e.left_ramps == e.right_ramps || e.same_ramps != 0 || e.largest_speed_class < 3 ||
       e.largest_road_class < 3 || e.left_ramps != e.left || e.right_ramps != e.right)
     return 0;
-  if (kind == 25 && keep.right_ramps != 0 && keep.left_ramps == 0) return 24;
-  if (kind == 24 && keep.left_ramps != 0 && keep.right_ramps == 0) return 25;
+  // A keep right after an exit to the right is announced at the exit as a
+  // keep left, and the mirror image (the ramps lie on one side of the exit).
+  if (kind == 25 && e.right_ramps != 0 && e.left_ramps == 0) return 24;
+  if (kind == 24 && e.left_ramps != 0 && e.right_ramps == 0) return 25;
   return 0;
 }
 
@@ -965,37 +975,43 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
   std::uint32_t j = i - 1;
   for (std::uint32_t guard = 0; total < kKeepWalkUnits && guard < kKeepWalkNodes; ++guard) {
     MDB_route_step& sj = r->steps[j];
-    if (MDB_route_step_node(sj) == node && sj.map_id == r->steps[j + 1].map_id) {
-      if (sj.manoeuvre != 0 || j == 0) return 0;
-      --j;
-      since_step = 0;
-      continue;
-    }
-    const std::uint32_t road = MDB_route_step_road(sj);
+    // The node is step j's own, where the route may change roads, or one
+    // that step j's stretch passes.
+    const bool at_step = MDB_route_step_node(sj) == node && sj.map_id == r->steps[j + 1].map_id;
+    if (at_step && (sj.manoeuvre != 0 || j == 0)) return 0;
+    const MDB_route_step& from = at_step ? r->steps[j - 1] : sj;
+    const std::uint32_t road = MDB_route_step_road(sj), arriving_road = MDB_route_step_road(from);
     const bool against = (sj.flags & MDB_STEP_AGAINST) != 0;
+    const bool arriving_against = (from.flags & MDB_STEP_AGAINST) != 0;
     MDB_route_node at{};
     MDB_route_arc arcs[30];
     std::uint32_t count = 0;
-    if (const int st = ArcsOfRoad(jc->desc, jc->ctl, node, road, &at, arcs, &count)) return st;
     const MDB_route_arc* back = nullptr;
     const MDB_route_arc* on = nullptr;
-    for (std::uint32_t k = 0; k < count; ++k) {
-      const bool a = (arcs[k].flags & MDB_ARC_AGAINST) != 0;
-      if (a != against && back == nullptr) back = &arcs[k];
-      if (a == against && on == nullptr) on = &arcs[k];
+    if (const int st = ArcsOfRoad(jc->desc, jc->ctl, node, arriving_road, &at, arcs, &count)) return st;
+    MDB_route_arc back_arc{};
+    for (std::uint32_t k = 0; k < count && back == nullptr; ++k)
+      if (((arcs[k].flags & MDB_ARC_AGAINST) != 0) != arriving_against) back_arc = arcs[k], back = &back_arc;
+    if (road != arriving_road) {
+      if (const int st = ArcsOfRoad(jc->desc, jc->ctl, node, road, &at, arcs, &count)) return st;
     }
+    for (std::uint32_t k = 0; k < count && on == nullptr; ++k)
+      if (((arcs[k].flags & MDB_ARC_AGAINST) != 0) == against) on = &arcs[k];
     const Angle turn = on != nullptr && back != nullptr ? static_cast<Angle>(on->heading - back->heading + 128) : 0;
-    const std::uint8_t road_kind = jc->road_kind != nullptr ? jc->road_kind(jc->data, road) : 0;
+    const auto kind_of = [&](std::uint32_t rd) {
+      return jc->road_kind != nullptr ? jc->road_kind(jc->data, rd) : std::uint8_t{0};
+    };
     MDB_route_junction e{};
     scposn_type position{};
-    if (const int st = MDB_route_analyse_junction(jc, node, &position, turn, road, against, road_kind, road, against,
-                                                  road_kind, &e, nullptr, nullptr))
+    if (const int st = MDB_route_analyse_junction(jc, node, &position, turn, arriving_road, arriving_against,
+                                                  kind_of(arriving_road), road, against, kind_of(road), &e, nullptr,
+                                                  nullptr))
       return st;
     if (!e.no_alternative && e.ahead > 1) {
       if (IsCrossingStep(sj) || (j > 0 && MDB_route_step_kind(r->steps[j - 1]) == 20)) return 0;
-      const std::uint8_t earlier = EarlierKeep(*junction, kind, e);
+      const std::uint8_t earlier = EarlierKeep(kind, e);
       if (earlier == 0) return 0;
-      if (node == MDB_route_step_node(sj)) {
+      if (at_step) {
         sj.manoeuvre = static_cast<std::uint8_t>((sj.manoeuvre & 0xE0) | earlier);
         return 0;
       }
@@ -1026,8 +1042,14 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
     if (!e.arriving_found) return 0;
     const std::uint32_t units = mdb::route::MetresToUnits(e.arriving.length);
     total += units;
-    since_step += units;
     node = e.arriving.target;
+    // Back along step j's stretch, or (from step j's node) along the one before.
+    if (at_step) {
+      --j;
+      since_step = units;
+    } else {
+      since_step += units;
+    }
   }
   return 0;
 }

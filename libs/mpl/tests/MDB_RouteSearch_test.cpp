@@ -1427,13 +1427,72 @@ TEST(RouteAssembly, StepLengthsBecomeMetresRoundedHalfUp) {
   m.Put("FOUR", FourOnARoad());
   for (std::uint32_t units : {0u, 1u, 53u, 54u, 107u, 0x10000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
     SCOPED_TRACE(units);
-    StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+    StepArray a(m, {{2, 10}, {3, 0xFFFFFF}});  // neighbouring nodes: no extra step between them
     a.steps[0].length = units;
     Assembly as(m);
     as.start.node_a = static_cast<std::int32_t>(a.Node(0));
     ASSERT_EQ(as.Run(a), 0);
     EXPECT_EQ(a.steps[0].length, RoundedMetres(units));
     EXPECT_EQ(a.steps[0].length, static_cast<std::uint32_t>((((std::uint64_t{units} * 40076594u) >> 31) + 1) >> 1));
+  }
+}
+
+// Road 10 from n0 east to n1, where it bends right to the south through n2
+// to n3; road 11 goes on east from n1 to n4: every arc 40 long.
+mapkit::RouteNet BendWithASideRoad() {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10), Road(11)};
+  std::vector<mapkit::RouteNode> n(5);
+  n[1].lon = kGridStep;
+  n[2].lon = n[3].lon = kGridStep;
+  n[2].lat = -kGridStep;
+  n[3].lat = -2 * kGridStep;
+  n[4].lon = 2 * kGridStep;
+  const int road10[4] = {0, 1, 2, 3};
+  const std::uint8_t travel[3] = {64, 128, 128};
+  for (int k = 0; k < 3; ++k) {
+    AddArc(n, road10[k], road10[k + 1], 0, false, travel[k], 40);
+    AddArc(n, road10[k + 1], road10[k], 0, true, static_cast<std::uint8_t>(travel[k] + 128), 40);
+  }
+  AddArc(n, 1, 4, 1, false, 64, 40);
+  AddArc(n, 4, 1, 1, true, 192, 40);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+// The path names only the nodes where it changes roads; a node of its road
+// that it passes gets a step of its own, as long as the arc to it, and keeps
+// it where the driver turns there.
+TEST(RouteAssembly, ANodeThePathPassesOnItsRoadGetsAnExtraStep) {
+  GridMaps m;
+  m.Put("BEND", BendWithASideRoad());
+  const std::uint32_t units = static_cast<std::uint32_t>((std::uint64_t{1000} << 32) / 40076594u);  // 1 km
+  {
+    StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+    a.steps[0].length = units;
+    Assembly as(m);
+    as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+    ASSERT_EQ(as.Run(a), 0);
+    // n1 with the right turn; n2 (straight on) went into the step before.
+    ASSERT_EQ(a.result.step_count, 3u);
+    EXPECT_EQ(a.Node(1), m.layouts[0].nodeOffset[0][1]);
+    EXPECT_EQ(MDB_route_step_road(a.steps[1]), 10u);
+    EXPECT_EQ(MDB_route_step_kind(a.steps[1]), 2u);  // right
+    EXPECT_EQ(a.Node(2), m.layouts[0].nodeOffset[0][3]);
+    // The first step is as long as its arc, the second takes the rest.
+    EXPECT_GT(a.steps[0].length, 0u);
+    EXPECT_LT(a.steps[0].length, 1000u / 2);
+    EXPECT_NEAR(double(a.steps[0].length) + a.steps[1].length, 1000.0, 1.0);
+  }
+  {
+    // Without room for the extra step the assembly asks for more memory.
+    StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+    a.steps[0].length = units;
+    Assembly as(m);
+    as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+    EXPECT_EQ(as.Run(a, 0), 2);
   }
 }
 
@@ -1663,7 +1722,7 @@ TEST(RouteCrossings, ACrossingBeyondTheReservedRecordsIsRefusedAndNothingIsWritt
   }
   m.Put("EAST", east);
   m.descs[1].product_code = 2;  // another product: the crossing needs a record
-  StepArray a(m, {{0, 10}, {3, 0xFFFFFF}, {0, 10}, {3, 0xFFFFFF}});
+  StepArray a(m, {{2, 10}, {3, 0xFFFFFF}, {0, 10}, {3, 0xFFFFFF}});
   a.steps[2].map_id = a.steps[3].map_id = m.descs[1].map_id;
   const std::vector<MDB_route_step> before(a.steps.begin(), a.steps.end());
   Assembly as(m);

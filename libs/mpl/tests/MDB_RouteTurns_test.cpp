@@ -952,7 +952,7 @@ TEST(RoutePasses, AKeepAfterAMotorwayExitGetsTheOppositeKeepAtTheExit) {
   } cases[] = {
       {"exit ramp to the right, keep right", 3, 20, 25, true, 24},
       {"exit ramp to the left, keep left", 3, 236, 24, false, 25},
-      {"keep right without ramps to the right of it", 3, 20, 25, false, 0},
+      {"keep right after an exit to the left", 3, 236, 25, true, 0},
       {"a small road branching off", 2, 20, 25, true, 0},
       {"nothing near straight ahead", 3, 64, 25, true, 0},
   };
