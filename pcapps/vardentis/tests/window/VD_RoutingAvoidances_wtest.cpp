@@ -8,12 +8,11 @@
 #include <wx/app.h>
 #include <wx/button.h>
 
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "AFX_WindowHarness.h"
+#include "ART_RoutableProduct.h"
 #include "VD_CommandIds.h"
 #include "VD_DisplaySettings.h"
 #include "VD_FrameTest.h"
@@ -29,55 +28,24 @@
 #include "artw/ART_PreferencesPage.h"
 #include "mapkit/MapKitDense.h"
 #include "mapw/MAP_ToolIntf.h"
-#include "support/TestEnv.h"
 #include "tdb/TDB_Registry.h"
 
 namespace {
 
+using vdapptest::HatchPixelsAround;
 using vdapptest::PaintCounter_t;
 using vdapptest::Picture_t;
 using vdapptest::TakePicture;
 using vdapptest::WaitForCompleteView;
 
-constexpr std::int32_t kStreetStep = mapkit::kDenseCell / 8;
-
-geo::Position_t StreetGrid(double row, double column) {
-  return geo::Position_t(mapkit::kDenseNorth - static_cast<std::int32_t>(row * kStreetStep),
-                         mapkit::kDenseWest + static_cast<std::int32_t>(column * kStreetStep));
-}
-
-void InstallRoutableProduct() {
-  static std::filesystem::path folder;
-  if (folder.empty()) {
-    mapkit::DenseOptions options;
-    options.routable = true;
-    options.mapsAcross = 2;
-    options.cellsAcross = 1;
-    options.streetsPerCell = 8;
-    options.density = 0.05;
-    folder = vdtest::MakeTempDir("routing-avoidances");
-    mapkit::InstallDense(mapkit::GenerateDense(options), folder / "maps", folder / "machine.sqlite");
-  }
-  ASSERT_EQ(mapkit::UseMachineStore(folder / "machine.sqlite"), 0u);
-}
-
-int HatchPixels(const Picture_t& picture, const gdi::Point_t& at, int half) {
-  int count = 0;
-  for (int y = int(at.y) - half; y <= int(at.y) + half; ++y) {
-    for (int x = int(at.x) - half; x <= int(at.x) + half; ++x) {
-      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
-      const std::uint32_t pixel = picture.At(x, y);
-      count += (int((pixel >> 8) & 0xFF) < 40 && int(pixel & 0xFF) < 40) ? 1 : 0;
-    }
-  }
-  return count;
-}
+using arttest::kStreetStep;
+using arttest::StreetGrid;
 
 class RoutingAvoidances : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
     FrameTest_t::SetUp();
-    InstallRoutableProduct();
+    ASSERT_EQ(arttest::UseRoutableStore(), 0u);
     tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
     tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, StreetGrid(3, 3), double(kStreetStep) / 90.0, 0.0);
     m_display = vd::GetRouteAvoidancesDisplay();
@@ -156,7 +124,7 @@ TEST_F(RoutingAvoidances, AnAreaDrawnInTheAvoidancesDialogIsStoredOnOkAndTheMain
   ASSERT_TRUE(vdapptest::PumpFor([&] { return counting->paints > paints && window.GetDisplay().IsComplete(); }));
   const Picture_t picture = TakePicture(window);
   const gdi::Point_t centre = window.GetProjector().MapToScreen(m_drawn.GetCenter());
-  EXPECT_GE(HatchPixels(picture, centre, 10), 300);
+  EXPECT_GE(HatchPixelsAround(picture, centre, 10), 300);
   counting.reset();
 }
 
