@@ -10,8 +10,7 @@
 #include <memory>
 
 #include "ART_RoutableProduct.h"
-#include "VD_DisplaySettings.h"
-#include "VD_FrameTest.h"
+#include "VD_AvoidancesFrameTest.h"
 #include "VD_MapViewTest.h"
 #include "VD_MapWindow.h"
 #include "art/ART_AvoidancesRenderCache.h"
@@ -19,8 +18,6 @@
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Polyline.h"
 #include "mapkit/MapKitDense.h"
-#include "tdb/TDB_Registry.h"
-#include "vdb/VDB_RoutePreferences.h"
 
 namespace {
 
@@ -30,39 +27,21 @@ using vdapptest::Picture_t;
 using vdapptest::TakePicture;
 using vdapptest::WaitForCompleteView;
 
-using arttest::kStreetStep;
 using arttest::StreetGrid;
 
-class AvoidancesDrawing : public vdapptest::FrameTest_t {
+class AvoidancesDrawing : public vdapptest::AvoidancesFrameTest_t {
  protected:
   void SetUp() override {
-    FrameTest_t::SetUp();
-    ASSERT_EQ(arttest::UseRoutableStore(), 0u);
-    tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
-    // About 90 pixels between two streets.
-    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, StreetGrid(3, 3), double(kStreetStep) / 90.0, 0.0);
-    m_display = vd::GetRouteAvoidancesDisplay();
-    vd::SetRouteAvoidancesDisplay(map::DisplaySettings_t::kDisplayOn);
-    vdb::RoutePreferencesIntf_t& stored = art::RouteSettings_t::Instance().GetRoutePreferences();
-    stored.GetAvoidances().Clear();
-    stored.GetAreaAvoidances().Clear();
+    AvoidancesFrameTest_t::SetUp();
+    if (HasFatalFailure()) return;
     geo::Polyline_t road;
     road.Append(StreetGrid(3, 1));
     road.Append(StreetGrid(3, 5));
-    stored.GetAvoidances().Add(L"Row 3", mapkit::kDenseProductKey, road.GetPoints().front(), road.GetPoints().back(),
-                               road, {});
-    stored.GetAreaAvoidances().Add(L"Works", geo::Box_t::FromCorners(StreetGrid(1.5, 3.5), StreetGrid(2.5, 4.5)));
+    Stored().GetAvoidances().Add(L"Row 3", mapkit::kDenseProductKey, road.GetPoints().front(), road.GetPoints().back(),
+                                 road, {});
+    Stored().GetAreaAvoidances().Add(L"Works", geo::Box_t::FromCorners(StreetGrid(1.5, 3.5), StreetGrid(2.5, 4.5)));
     art::AvoidancesRenderCache_t::Instance().Reset();
   }
-  void TearDown() override {
-    vdb::RoutePreferencesIntf_t& stored = art::RouteSettings_t::Instance().GetRoutePreferences();
-    stored.GetAvoidances().Clear();
-    stored.GetAreaAvoidances().Clear();
-    art::AvoidancesRenderCache_t::Instance().Reset();
-    vd::SetRouteAvoidancesDisplay(m_display);
-    FrameTest_t::TearDown();
-  }
-  map::DisplaySettings_t::Display_t m_display = map::DisplaySettings_t::kDisplayAuto;
 };
 
 TEST_F(AvoidancesDrawing, TheMainMapDrawsStoredAvoidancesInTheHatchAndForgetsAnAreaAfterAReset) {

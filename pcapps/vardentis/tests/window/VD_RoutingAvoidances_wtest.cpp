@@ -12,23 +12,19 @@
 #include <memory>
 
 #include "AFX_WindowHarness.h"
-#include "ART_RoutableProduct.h"
+#include "VD_AvoidancesFrameTest.h"
 #include "VD_CommandIds.h"
-#include "VD_DisplaySettings.h"
-#include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
 #include "VD_MapWindow.h"
 #include "VD_PreferencesPropertySheet.h"
 #include "afx/AFX_PropertySheet.h"
-#include "art/ART_AvoidancesRenderCache.h"
 #include "art/ART_RegistryAvoidances.h"
-#include "art/ART_RouteSettings.h"
 #include "artw/ART_AvoidancesDialog.h"
 #include "artw/ART_AvoidancesMapWindow.h"
 #include "artw/ART_PreferencesPage.h"
-#include "mapkit/MapKitDense.h"
+#include "geo/GEO_Box.h"
 #include "mapw/MAP_ToolIntf.h"
-#include "tdb/TDB_Registry.h"
+#include "win/WIN_RegKey.h"
 
 namespace {
 
@@ -38,32 +34,16 @@ using vdapptest::Picture_t;
 using vdapptest::TakePicture;
 using vdapptest::WaitForCompleteView;
 
-using arttest::kStreetStep;
-using arttest::StreetGrid;
-
-class RoutingAvoidances : public vdapptest::FrameTest_t {
+class RoutingAvoidances : public vdapptest::AvoidancesFrameTest_t {
  protected:
   void SetUp() override {
-    FrameTest_t::SetUp();
-    ASSERT_EQ(arttest::UseRoutableStore(), 0u);
-    tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
-    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, StreetGrid(3, 3), double(kStreetStep) / 90.0, 0.0);
-    m_display = vd::GetRouteAvoidancesDisplay();
-    vd::SetRouteAvoidancesDisplay(map::DisplaySettings_t::kDisplayOn);
-    Stored().GetAvoidances().Clear();
-    Stored().GetAreaAvoidances().Clear();
-    art::AvoidancesRenderCache_t::Instance().Reset();
+    AvoidancesFrameTest_t::SetUp();
     vd::PreferencesPropertySheet_t::SetRememberedPage(0);
   }
   void TearDown() override {
-    Stored().GetAvoidances().Clear();
-    Stored().GetAreaAvoidances().Clear();
-    art::AvoidancesRenderCache_t::Instance().Reset();
-    vd::SetRouteAvoidancesDisplay(m_display);
     vd::PreferencesPropertySheet_t::SetRememberedPage(0);
-    FrameTest_t::TearDown();
+    AvoidancesFrameTest_t::TearDown();
   }
-  static vdb::RoutePreferencesIntf_t& Stored() { return art::RouteSettings_t::Instance().GetRoutePreferences(); }
 
   // Edit, Preferences, Routing, "Advanced...", a box dragged across the
   // middle of the avoidances map, Close; then the sheet's button.
@@ -103,7 +83,6 @@ class RoutingAvoidances : public vdapptest::FrameTest_t {
     EXPECT_TRUE(dialogShown);
   }
 
-  map::DisplaySettings_t::Display_t m_display = map::DisplaySettings_t::kDisplayAuto;
   geo::Box_t m_drawn;
 };
 
