@@ -92,6 +92,7 @@ struct Previous {
   bool single_leaving = false;
   bool continuation = false;  // the road has a following record
   std::int32_t label = -1;
+  bool stretch_test = false;  // of the stretch the step before left by
 };
 
 // A road's attributes as the manoeuvres read them.
@@ -802,6 +803,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
     MDB_route_junction j{};
     bool have_junction = false;
     MDB_route_junction_ctx jc{};
+    MDB_route_turn_stretch arriving_stretch{}, leaving_stretch{};
     jc.desc = s->desc;
     jc.ctl = &c->ctl;
     jc.road_kind = CachedKind;
@@ -835,6 +837,11 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
                                                                   &single_arriving, &single_leaving);
       if (st == MDB_OK) {
         have_junction = true;
+        // The stretches only refine the manoeuvre: one that cannot be read
+        // counts as a stretch without attributes rather than failing the route.
+        if (s->map_open && s->current &&
+            MDB_route_turn_stretches(s->current, r, i, &arriving_stretch, &leaving_stretch) != MDB_OK)
+          arriving_stretch = leaving_stretch = MDB_route_turn_stretch{};
         step.lat = position.lat;
         step.lon = position.lon;
         if (i > 0 && single_arriving && prev.single_leaving && prev.continuation)
@@ -854,6 +861,9 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
           t.left_hand = (s->desc->format_flags & 0x100) != 0;
           t.previous_kind = prev.kind;
           t.previous_length = prev.length;
+          t.arriving_stretch = arriving_stretch.end_bits;
+          t.leaving_stretch = leaving_stretch.start_bits;
+          t.map = s->map_open ? s->current : nullptr;
           const std::uint8_t kind = MDB_route_classify_turn(&t, &j);
           step.manoeuvre = MDB_route_adjust_turn(&t, &j, i, kind);
           prev.road_class = t.leaving_class;
@@ -870,6 +880,9 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
     if (i > 0 && !crossing) {
       MDB_route_relabel_case rc{};
       rc.manoeuvre = step.manoeuvre;
+      rc.arriving_stretch = arriving_stretch.end_bits;
+      rc.leaving_stretch = leaving_stretch.stretch_test;
+      rc.previous_leaving_stretch = prev.stretch_test;
       rc.arriving_kind = prev.road_kind;
       rc.arriving_named = prev.label != 0 && prev.label != -1;
       rc.current_named = current.label != 0 && current.label != -1;
@@ -915,6 +928,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       prev.label = current.label;
       prev.angle = static_cast<std::uint8_t>(4 * (r->steps[i].flags & 0x3F));
       prev.length = r->steps[i].length;
+      prev.stretch_test = leaving_stretch.stretch_test;
     }
   }
 
