@@ -93,6 +93,33 @@ struct Previous {
   bool continuation = false;  // the road has a following record
   std::int32_t label = -1;
   bool stretch_test = false;  // of the stretch the step before left by
+  std::uint32_t chain_mark = 0;
+};
+
+// The route ahead of step i's leaving arc as chain records name it: the
+// nodes of the steps after step i+1 in one map, each with the road it is
+// reached on (a chain has at most 32 nodes).
+constexpr std::uint32_t kChainAhead = 32;
+struct ChainAhead {
+  std::uint32_t nodes[kChainAhead];
+  std::uint32_t roads[kChainAhead];
+  MDB_route_chain_ahead ahead{};
+
+  const MDB_route_chain_ahead* Fill(const MDB_route_result* r, std::uint32_t i, std::uint32_t countdown) {
+    std::uint32_t n = 0;
+    for (std::uint32_t k = i + 2; k < r->step_count && n < kChainAhead; ++k) {
+      const MDB_route_step& at = r->steps[k];
+      const MDB_route_step& before = r->steps[k - 1];
+      if (at.map_id != r->steps[i].map_id || MDB_route_step_node(at) == kNone24 ||
+          MDB_route_step_road(before) == kNone24)
+        break;
+      nodes[n] = MDB_route_step_node(at);
+      roads[n] = MDB_route_step_road(before);
+      ++n;
+    }
+    ahead = MDB_route_chain_ahead{nodes, roads, n, countdown};
+    return &ahead;
+  }
 };
 
 // A road's attributes as the manoeuvres read them.
@@ -681,6 +708,8 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
   KindCache kinds{s, pedestrian};
   std::int64_t ring_start = -1;  // the start road, when the start lies on a roundabout
   std::uint32_t exits_right = 0, exits_left = 0;  // passed on the roundabout so far
+  std::uint32_t chain_countdown = 0;              // nodes of a matched chain still to come
+  ChainAhead chain_ahead;
   const std::uint32_t barred_access = p->vehicle_type < 10 ? 1u << p->vehicle_type : 0u;
   if (r->step_count > 0) {
     status = MDB_route_open_step_map(start->map_id, s, c);
@@ -779,7 +808,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       const bool views = c->jcv_cb && jv.map_has_views && jv.road == road && jv.road_has_views;
       const bool ramp = current.kind == 1 || current.kind == MDB_ROAD_KIND_RAMP || prev.road_kind == 1 ||
                         prev.road_kind == MDB_ROAD_KIND_RAMP;
-      if (current.road_class < 3 || ramp || views) {
+      if (current.road_class < 3 || ramp || views || chain_countdown > 0) {
         if ((status = MDB_route_insert_arc_step(s->desc, &c->ctl, r, &i, limit, true))) break;
       }
       if (current.kind == MDB_ROAD_KIND_ROUNDABOUT) {
@@ -810,6 +839,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
     jc.data = &kinds;
     jc.fork_switch = p->fork_switch != 0;
     jc.pedestrian = pedestrian;
+    bool chain_matched = false;
     if (crossing) {
       MDB_route_node n{};
       n.id = node;
@@ -831,6 +861,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       bool single_arriving = false, single_leaving = false;
       const std::uint32_t arriving = prev.road >= 0 ? static_cast<std::uint32_t>(prev.road) : 0xFFFFFFFFu;
       const std::uint32_t leaving = road >= 0 ? static_cast<std::uint32_t>(road) : 0xFFFFFFFFu;
+      if (p->chain_switch_1) jc.chain = chain_ahead.Fill(r, i, chain_countdown);
       const int st = node == kNone24 ? MDB_ABSENT
                                      : MDB_route_analyse_junction(&jc, node, &position, angle, arriving, prev.against,
                                                                   prev.road_kind, leaving, Against(step), 0, &j,
@@ -846,6 +877,12 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         step.lon = position.lon;
         if (i > 0 && single_arriving && prev.single_leaving && prev.continuation)
           r->steps[i - 1].flags |= MDB_STEP_NO_CHOICE;
+        chain_matched = j.chain_match != 0;
+        MDB_route_step_set_chain(step, chain_matched           ? 1u
+                                       : chain_countdown > 0  ? 2u
+                                       : prev.chain_mark == 1 || prev.chain_mark == 2 ? 3u
+                                                                                      : 0u);
+        if (chain_matched) chain_countdown = j.chain_countdown;
         if (prev.road >= 0) {
           MDB_route_turn_case t{};
           t.angle = angle;
@@ -907,6 +944,14 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         if ((status = MDB_route_keep_split(&jc, &j, prev.road_kind, r, &i, limit, &added))) break;
       }
     }
+    // A matched chain begins at the node before the junction: its arc on the
+    // road the route arrives by gets a step of its own.
+    if (chain_matched && i > 0 && prev.road >= 0) {
+      if ((status = MDB_route_insert_arc_step(s->desc, &c->ctl, r, &i, limit, false))) break;
+      if (MDB_route_step_chain(r->steps[i - 1]) == 0) MDB_route_step_set_chain(r->steps[i - 1], 3);
+    } else if (!chain_matched && chain_countdown > 0) {
+      --chain_countdown;
+    }
     // A roundabout left here: the exits passed on it number the exit.
     if (!crossing) {
       const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
@@ -917,6 +962,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
     }
     // Carry over.
     prev.kind = MDB_route_step_kind(r->steps[i]);
+    prev.chain_mark = MDB_route_step_chain(r->steps[i]);
     if (road >= 0) {
       prev.road = road;
       prev.against = Against(r->steps[i]);
