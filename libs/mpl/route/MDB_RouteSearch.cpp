@@ -499,7 +499,11 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   }
   // The junction it crosses.
   std::uint32_t junction = 0;
-  if (p->cost_mode != 0 && p->junction_cost_unit != 0 && turn == 0 && !(arc.flags & 0x08) && !in_bridge &&
+  // A hand-over crosses no junction: the label meets the place's other roads
+  // in the map it goes on in, and is charged there (the continuation arc's
+  // heading, from the node to the same place, says nothing of its way).
+  if (p->cost_mode != 0 && p->junction_cost_unit != 0 && turn == 0 && !continuation && !(arc.flags & 0x08) &&
+      !in_bridge &&
       !(e.in_arc >= 0 && (e.at.arcs[e.in_arc].flags & 0x08))) {
     MDB_route_junction_query jq{};
     jq.arcs = e.at.arcs;
@@ -691,6 +695,40 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
+// A label handed over at a boundary node: reached from the same place in
+// another map, by no road of its own map.
+bool HandedOver(const MDB_route_ctx* c, const MDB_route_label* l) {
+  return l->arc == 255 && !(l->store_flags & MDB_LABEL_SEED) && l->pred != MDB_ROUTE_NO_NODE &&
+         l->pred2 != MDB_ROUTE_NO_NODE && !MDB_route_same_map(l->pred, l->node, NodeBits(c));
+}
+
+// The way back of a handed-over label: the arc of its node that leaves the
+// place where the arc that brought it there in the map before leaves it
+// (within 32 steps, as a road found near a boundary node is matched); there
+// both maps hold the road through the place. Without it a path could turn
+// back wherever it was handed over, as nothing there would be a U-turn. -1
+// when the label was not handed over or no arc goes back.
+std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const NodeArcs& at) {
+  if (!HandedOver(c, l)) return -1;
+  NodeArcs before;
+  if (ReadNodeAt(c, l->pred, &before, true) != MDB_OK) return -1;
+  const int back = ArcTowards(c, before, l->pred2);
+  if (back < 0) return -1;
+  const std::uint8_t heading = before.arcs[back].heading;
+  std::int32_t best = -1;
+  std::uint32_t best_gap = 33;
+  for (std::uint32_t i = 0; i < at.count; ++i) {
+    if (at.arcs[i].target == MDB_ROUTE_NO_NODE) continue;
+    const std::uint8_t d = static_cast<std::uint8_t>(at.arcs[i].heading - heading);
+    const std::uint32_t gap = std::min<std::uint32_t>(d, 256u - d);
+    if (gap < best_gap) {
+      best_gap = gap;
+      best = static_cast<std::int32_t>(i);
+    }
+  }
+  return best;
+}
+
 // Up to 30 nodes of a direction's chain behind `label` (the label's own
 // node first): through the predecessors in its closed table, a seed ending
 // with the other end of its road.
@@ -773,8 +811,8 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
                   std::int64_t* terms) {
   const MDB_route_params* p = c->params;
   *terms = 0;
-  const int in = fwd->arc == 255 ? -1 : ArcTowards(c, at, fwd->pred);
-  const int out = bwd->arc == 255 ? -1 : ArcTowards(c, at, bwd->pred);
+  const int in = fwd->arc == 255 ? HandedOverInArc(c, fwd, at) : ArcTowards(c, at, fwd->pred);
+  const int out = bwd->arc == 255 ? HandedOverInArc(c, bwd, at) : ArcTowards(c, at, bwd->pred);
   // Where the forward direction keeps straight on, the way on from the
   // meeting must be the straight one too (a seed arrives by its own road).
   if (out >= 0 && fwd->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, at)) {
@@ -810,7 +848,10 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   *terms += MDB_route_road_change(&c->costs, other_road, arc_major, label_major, MDB_route_arc_speed_class(oa));
   const std::uint8_t in_heading = ia.heading;  // the arc back, turned: the heading of arrival
   const std::uint8_t out_heading = static_cast<std::uint8_t>(oa.heading + 128);
-  if (p->turn_cost_factor == 0 || (at.node.flags & 0x08) || in_heading == out_heading) return true;
+  // A boundary node charges no turn, but a U-turn there is one still (the
+  // expansion never makes it): a path must not turn back where a label was
+  // handed over.
+  if (p->turn_cost_factor == 0 || ((at.node.flags & 0x08) && !uturn) || in_heading == out_heading) return true;
   MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
   bool sharp = false;
   std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
@@ -1060,6 +1101,12 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
       continue;
     e.in_arc = static_cast<std::int32_t>(i);
     break;
+  }
+  if (e.in_arc < 0 && HandedOver(c, lp)) {
+    e.in_arc = HandedOverInArc(c, lp, e.at);
+    // Reading the map before may have taken this map's descriptor.
+    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+    if (!e.at.desc) return MDB_FAIL;
   }
   // The network goes on in another map.
   if ((e.at.node.flags & 0x08) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) && e.at.count < kArcs) {

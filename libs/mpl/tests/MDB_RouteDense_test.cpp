@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <queue>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKitDense.h"
@@ -286,6 +288,172 @@ TEST(RouteDense, OntoTheMotorwayTheRouteLeavesTheMainRoadTowardsTheRamp) {
   EXPECT_EQ(MDB_route_step_kind(h->steps[1]), 10u);
   EXPECT_EQ(h->steps[1].manoeuvre & 0x40, 0);  // to the right
   EXPECT_EQ(MDB_route_step_kind(h->steps[2]), 2u);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The roads of the detail maps as one graph of places: an edge per road
+// segment (both ways but against a one-way road), timed at the default
+// class speeds; two maps' nodes at one place are one place.
+class PlainDijkstra {
+ public:
+  explicit PlainDijkstra(const mapkit::DenseProduct& product) {
+    MDB_route_params defaults;
+    MDB_route_params_init(&defaults);
+    for (const mapkit::DenseMap& d : product.details)
+      for (const mapkit::NetworkRoad& road : d.network.roads) {
+        const std::vector<mapkit::LatLon> pts = RoadPoints(road);
+        const double speed = defaults.class_speeds[road.speed & 7] / 10.0;
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+          const int a = Place(pts[i]), b = Place(pts[i + 1]);
+          const double t = DescribedArcMetres(pts[i], pts[i + 1]) / speed;
+          edges_[a].push_back({b, t});
+          if (!road.oneWay) edges_[b].push_back({a, t});
+        }
+      }
+  }
+  // The places of the quickest way between two places of the graph.
+  std::vector<mapkit::LatLon> Quickest(const mapkit::LatLon& from, const mapkit::LatLon& to) const {
+    const int a = index_.at(from), b = index_.at(to);
+    std::vector<double> time(places_.size(), 1e300);
+    std::vector<int> previous(places_.size(), -1);
+    using Item = std::pair<double, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+    time[a] = 0;
+    queue.push({0, a});
+    while (!queue.empty()) {
+      const auto [t, x] = queue.top();
+      queue.pop();
+      if (t > time[x]) continue;
+      for (const auto& [y, dt] : edges_[x])
+        if (t + dt < time[y]) {
+          time[y] = t + dt;
+          previous[y] = x;
+          queue.push({time[y], y});
+        }
+    }
+    std::vector<mapkit::LatLon> way;
+    for (int x = b; x != -1; x = previous[x]) way.insert(way.begin(), places_[x]);
+    return way;
+  }
+
+ private:
+  int Place(const mapkit::LatLon& p) {
+    const auto [it, added] = index_.emplace(p, static_cast<int>(places_.size()));
+    if (added) {
+      places_.push_back(p);
+      edges_.emplace_back();
+    }
+    return it->second;
+  }
+  std::map<mapkit::LatLon, int> index_;
+  std::vector<mapkit::LatLon> places_;
+  std::vector<std::vector<std::pair<int, double>>> edges_;
+};
+
+// The grid lines a way follows, each once in a row ("row n", "column n"),
+// and whether it turns back along one.
+struct GridWay {
+  std::vector<std::string> lines;
+  bool turns_back = false;
+};
+GridWay LinesOf(const std::vector<mapkit::LatLon>& way, const mapkit::DenseBox& grid, std::int32_t step) {
+  GridWay out;
+  std::vector<mapkit::LatLon> pts;
+  for (const mapkit::LatLon& p : way)
+    if (pts.empty() || pts.back() != p) pts.push_back(p);
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const mapkit::LatLon &a = pts[i - 1], &b = pts[i];
+    const std::string line = a.first == b.first    ? "row " + std::to_string((grid.north - a.first) / step)
+                             : a.second == b.second ? "column " + std::to_string((a.second - grid.west) / step)
+                                                    : "ramp";
+    if (out.lines.empty() || out.lines.back() != line) out.lines.push_back(line);
+    if (i >= 2) {
+      const mapkit::LatLon& z = pts[i - 2];
+      const bool along_row = z.first == a.first && a.first == b.first;
+      const bool along_column = z.second == a.second && a.second == b.second;
+      if ((along_row && double(a.second - z.second) * double(b.second - a.second) < 0) ||
+          (along_column && double(a.first - z.first) * double(b.first - a.first) < 0))
+        out.turns_back = true;
+    }
+  }
+  return out;
+}
+
+// Where both maps hold the road along their shared edge, a junction on the
+// boundary is seen half in each map: the hand-over between them is no
+// junction of its own, and a handed-over label still knows the way it came.
+// So a route along a street through such a junction follows the street,
+// as a plain Dijkstra over the description does, and never turns back.
+TEST(RouteDense, AStreetThroughAJunctionOnAMapBoundaryIsFollowedAsAPlainDijkstraFollowsIt) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 2;
+  o.cellsAcross = 1;
+  o.streetsPerCell = 8;
+  o.density = 0.05;
+  DenseWorld w(o);
+  const PlainDijkstra oracle(w.product);
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
+  const int lines = 2 * o.streetsPerCell;
+  auto at = [&](double row, double column) {
+    return mapkit::LatLon{grid.north - static_cast<std::int32_t>(row * step),
+                          grid.west + static_cast<std::int32_t>(column * step)};
+  };
+  // Every street across the boundary between the map columns (rows) or
+  // the map rows (columns), both ways, from the middle of a block one to
+  // four blocks before the boundary (the main road along line 8) to as far
+  // beyond it.
+  struct Leg {
+    mapkit::LatLon from, to, first, last;  // the ends and the nodes they lie beyond
+  };
+  std::vector<Leg> legs;
+  const int middle = lines / 2;
+  for (int k = 1; k < lines; ++k) {
+    if (k == middle) continue;
+    for (int blocks = 1; blocks <= 4; ++blocks)
+      for (int side : {-1, 1}) {
+        const double a = middle + side * (blocks + 0.5), b = middle - side * (blocks + 0.5);
+        const double an = middle + side * blocks, bn = middle - side * blocks;
+        legs.push_back({at(k, a), at(k, b), at(k, an), at(k, bn)});
+        legs.push_back({at(a, k), at(b, k), at(an, k), at(bn, k)});
+      }
+  }
+  int checked = 0, across = 0;
+  for (const Leg& leg : legs) {
+    SCOPED_TRACE(LinesOf({leg.from, leg.to}, grid, step).lines.front() + " from " +
+                 std::to_string(leg.from.first) + ", " + std::to_string(leg.from.second));
+    // The quickest way between the two nodes the leg passes first and last;
+    // only where that is the street itself (not against a one-way street).
+    const std::vector<mapkit::LatLon> quickest = oracle.Quickest(leg.first, leg.last);
+    const GridWay expected = LinesOf(quickest, grid, step);
+    if (expected.lines.size() != 1) continue;
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    std::vector<std::uint8_t> memory(4u << 20);
+    MDB_route_request r = DenseRequest(w, memory, &p, leg.from.first, leg.from.second, leg.to.first, leg.to.second);
+    ASSERT_EQ(MDB_calc_route(&r), 0);
+    const auto* h = static_cast<const MDB_route_result*>(r.result);
+    std::vector<mapkit::LatLon> way{leg.from};
+    std::uint32_t maps = 0, last_map = 0;
+    for (std::uint32_t i = 0; i < h->step_count; ++i) {
+      way.push_back({h->steps[i].lat, h->steps[i].lon});
+      if (h->steps[i].map_id != last_map) ++maps;
+      last_map = h->steps[i].map_id;
+    }
+    way.push_back(leg.to);
+    const GridWay route = LinesOf(way, grid, step);
+    EXPECT_EQ(route.lines, expected.lines);
+    EXPECT_FALSE(route.turns_back);
+    ++checked;
+    if (maps > 1) ++across;
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_EQ(across, checked);  // every leg crosses the boundary
 }
 
 }  // namespace

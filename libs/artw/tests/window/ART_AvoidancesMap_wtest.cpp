@@ -798,11 +798,10 @@ TEST_F(AvoiderTool, TheRoadIsTheQuickestWayOfAPlainDijkstraOverTheMapsRoads) {
   });
 }
 
-// Known fault: since a map crossing costs no drop in speed, these legs leave
-// the street one block before the boundary, cross it on the side street and
-// come back with a U-turn ("row 12, column 8, row 12"); with the crossing's
-// speed drop charged they follow the street.
-TEST_F(AvoiderTool, DISABLED_TheRoadAcrossAMapBoundaryIsTheQuickestWayOfAPlainDijkstra) {
+// Both maps hold the road along their shared edge, so a junction there lies
+// half in each: the road goes straight through it, neither leaving the
+// street a block early for the side street nor turning back.
+TEST_F(AvoiderTool, TheRoadAcrossAMapBoundaryIsTheQuickestWayOfAPlainDijkstra) {
   ExpectTheQuickestWays({
       {"along a street of the second map row", Grid(12, 14.5), Grid(12, 1.5)},
       {"down a street across the map rows", Grid(5.5, 5), Grid(10.5, 5)},
