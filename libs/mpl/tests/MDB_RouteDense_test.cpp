@@ -6,17 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <queue>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitDenseRoutes.h"
 #include "mapkit/MapKitRoads.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MDB_pub_route.h"
@@ -295,64 +296,14 @@ TEST(RouteDense, OntoTheMotorwayTheRouteLeavesTheMainRoadTowardsTheRamp) {
 
 namespace {
 
-// The roads of the detail maps as one graph of places: an edge per road
-// segment (both ways but against a one-way road), timed at the default
-// class speeds; two maps' nodes at one place are one place.
-class PlainDijkstra {
- public:
-  explicit PlainDijkstra(const mapkit::DenseProduct& product) {
-    MDB_route_params defaults;
-    MDB_route_params_init(&defaults);
-    for (const mapkit::DenseMap& d : product.details)
-      for (const mapkit::NetworkRoad& road : d.network.roads) {
-        const std::vector<mapkit::LatLon> pts = RoadPoints(road);
-        const double speed = defaults.class_speeds[road.speed & 7] / 10.0;
-        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-          const int a = Place(pts[i]), b = Place(pts[i + 1]);
-          const double t = DescribedArcMetres(pts[i], pts[i + 1]) / speed;
-          edges_[a].push_back({b, t});
-          if (!road.oneWay) edges_[b].push_back({a, t});
-        }
-      }
-  }
-  // The places of the quickest way between two places of the graph.
-  std::vector<mapkit::LatLon> Quickest(const mapkit::LatLon& from, const mapkit::LatLon& to) const {
-    const int a = index_.at(from), b = index_.at(to);
-    std::vector<double> time(places_.size(), 1e300);
-    std::vector<int> previous(places_.size(), -1);
-    using Item = std::pair<double, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
-    time[a] = 0;
-    queue.push({0, a});
-    while (!queue.empty()) {
-      const auto [t, x] = queue.top();
-      queue.pop();
-      if (t > time[x]) continue;
-      for (const auto& [y, dt] : edges_[x])
-        if (t + dt < time[y]) {
-          time[y] = t + dt;
-          previous[y] = x;
-          queue.push({time[y], y});
-        }
-    }
-    std::vector<mapkit::LatLon> way;
-    for (int x = b; x != -1; x = previous[x]) way.insert(way.begin(), places_[x]);
-    return way;
-  }
-
- private:
-  int Place(const mapkit::LatLon& p) {
-    const auto [it, added] = index_.emplace(p, static_cast<int>(places_.size()));
-    if (added) {
-      places_.push_back(p);
-      edges_.emplace_back();
-    }
-    return it->second;
-  }
-  std::map<mapkit::LatLon, int> index_;
-  std::vector<mapkit::LatLon> places_;
-  std::vector<std::vector<std::pair<int, double>>> edges_;
-};
+// The engine's default class speeds, as a plain Dijkstra times the roads.
+std::array<std::uint16_t, 8> DefaultClassSpeeds() {
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  std::array<std::uint16_t, 8> speeds{};
+  std::copy(std::begin(defaults.class_speeds), std::end(defaults.class_speeds), speeds.begin());
+  return speeds;
+}
 
 // The grid lines a way follows, each once in a row ("row n", "column n"),
 // and whether it turns back along one.
@@ -396,7 +347,7 @@ TEST(RouteDense, AStreetThroughAJunctionOnAMapBoundaryIsFollowedAsAPlainDijkstra
   o.streetsPerCell = 8;
   o.density = 0.05;
   DenseWorld w(o);
-  const PlainDijkstra oracle(w.product);
+  mapkit::DenseRoadGraph oracle(w.product, DefaultClassSpeeds());
   const mapkit::DenseBox& grid = w.product.details.front().box;
   const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
   const int lines = 2 * o.streetsPerCell;
