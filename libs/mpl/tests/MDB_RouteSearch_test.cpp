@@ -1087,16 +1087,30 @@ namespace {
 // arcs up to level 3; raising the level from 2 to 3 in profile 0 keeps no
 // label below the new level.
 // A search context over the first map of `m` with labels opened by hand.
-struct OneMapSearch {
+// A search control block over the maps (the first map's slot in `slot`)
+// whose labels a test places itself.
+struct MapSearch {
   std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(64 * 1024);
   MDB_route_ctx ctx;
   std::uint16_t slot = 0xFFFF;
+  std::vector<std::uint16_t> slots;
   const GridMaps& m;
-  OneMapSearch(GridMaps& maps, MDB_route_params* p) : m(maps) {
+  MapSearch(GridMaps& maps, MDB_route_params* p) : m(maps) {
     EXPECT_EQ(MDB_route_ctx_init(&ctx, p, memory.data(), static_cast<std::uint32_t>(memory.size())), 0);
-    EXPECT_EQ(MDB_route_add_map(&ctx, &maps.descs[0], &slot, false), 0);
+    for (MDB_route_map_desc& d : maps.descs) {
+      slots.push_back(0xFFFF);
+      EXPECT_EQ(MDB_route_add_map(&ctx, &d, &slots.back(), false), 0);
+    }
+    slot = slots.front();
   }
-  ~OneMapSearch() { MDB_route_release_maps(&ctx, nullptr, 0); }
+  ~MapSearch() { MDB_route_release_maps(&ctx, nullptr, 0); }
+  // The node id of map `map`'s node at a place.
+  std::uint32_t At(int map, std::int32_t lat, std::int32_t lon) const {
+    for (const Vertex& v : m.graph.v)
+      if (v.map == map && v.lat == lat && v.lon == lon) return MDB_route_node_id(slots[map], v.offset);
+    ADD_FAILURE() << "no node of map " << map << " at " << lat << ", " << lon;
+    return MDB_ROUTE_NO_NODE;
+  }
   // An open seed-like label at node `i` of the first group.
   bool Open(std::uint32_t i, std::uint32_t cost, std::uint16_t search_flags) {
     MDB_route_label* l = MDB_route_label_alloc(&ctx, 0);
@@ -1123,7 +1137,7 @@ std::uint32_t OpenAfterRaise(std::uint32_t format_flags) {
   MDB_route_params p;
   MDB_route_params_init(&p);
   p.level_profile = 0;
-  OneMapSearch s(m, &p);
+  MapSearch s(m, &p);
   for (std::uint32_t i = 0; i < 4; ++i)
     if (!s.Open(i, 10 + i, 0)) break;
   s.ctx.dir[0].level = 2;
@@ -1151,7 +1165,7 @@ std::uint32_t OpenedFromTheTopRow(std::uint8_t level) {
   MDB_route_params p;
   MDB_route_params_init(&p);
   p.no_label_callbacks = 0;
-  OneMapSearch s(m, &p);
+  MapSearch s(m, &p);
   if (!s.Open(1, 10, 2)) return 0;
   s.ctx.dir[0].level = level;
   std::uint32_t opened = 0;
@@ -1168,6 +1182,113 @@ TEST(RouteLevels, AboveLevel0AnExpansionOpensNoLabelOfALowerLevel) {
   EXPECT_EQ(OpenedFromTheTopRow(0), 3u);
   EXPECT_EQ(OpenedFromTheTopRow(1), 2u);
   EXPECT_EQ(OpenedFromTheTopRow(3), 0u);
+}
+
+// --- the hand-over at a boundary node ----------------------------------------------
+
+// Two maps of 3 x 3 nodes that both hold the road along their shared edge
+// (the west map's east column is the east map's west column), and a label
+// handed over at its middle node X into the east map, having come south
+// (from Y, north of X) in the west map. The edge road goes on south to Z.
+struct HandOver {
+  GridMaps m;
+  std::int32_t edge_lon = 2 * kGridStep;
+  std::pair<std::int32_t, std::int32_t> x{kGridStep, 2 * kGridStep}, y{0, 2 * kGridStep}, z{2 * kGridStep, 2 * kGridStep};
+  HandOver() {
+    std::mt19937 rng(3);
+    m.Put("WEST", RandomGrid(3, 3, 0, rng, false, true));
+    m.Put("EAST", RandomGrid(3, 3, 2 * kGridStep, rng, true, false));
+    m.graph.JoinBoundaries();
+  }
+  // A label of direction `dir` without a road of its own.
+  static MDB_route_label* NewLabel(MapSearch& s, int dir, std::uint32_t node, std::uint32_t pred, std::uint32_t pred2,
+                                   std::uint8_t arc, std::uint32_t cost) {
+    MDB_route_label* l = MDB_route_label_alloc(&s.ctx, dir);
+    if (!l) return nullptr;
+    *l = MDB_route_label{};
+    l->node = node;
+    l->pred = pred;
+    l->pred2 = pred2;
+    l->arc = arc;
+    l->pred_arc = 0;
+    l->arc_word = 0xFFFFFF;
+    l->cost = cost;
+    l->store_flags = dir ? MDB_LABEL_BACKWARD : 0;
+    return l;
+  }
+  // The handed-over label, open in the forward direction.
+  MDB_route_label* Label(MapSearch& s) const {
+    MDB_route_label* l =
+        NewLabel(s, 0, s.At(1, x.first, x.second), s.At(0, x.first, x.second), s.At(0, y.first, y.second), 255, 100);
+    if (l) EXPECT_TRUE(MDB_route_open_insert(&s.ctx, 0, l));
+    return l;
+  }
+};
+
+struct OpenedPlaces {
+  std::vector<std::pair<std::int32_t, std::int32_t>> at;
+  static bool Call(std::int32_t phase, const MDB_route_label_pos* first, const MDB_route_label_pos*, std::int32_t,
+                   void* ctx) {
+    if (phase == 0 && first) static_cast<OpenedPlaces*>(ctx)->at.push_back({first->lat, first->lon});
+    return true;
+  }
+  std::size_t Count(const std::pair<std::int32_t, std::int32_t>& place) const {
+    return static_cast<std::size_t>(std::count(at.begin(), at.end(), place));
+  }
+};
+
+// The east map's own arc back north is the way the label came: a U-turn,
+// not followed unless U-turns are allowed; straight on south it goes.
+TEST(RouteHandOver, AHandedOverLabelDoesNotTurnBackTheWayItCame) {
+  for (std::uint8_t uturns : {0, 1}) {
+    SCOPED_TRACE(int{uturns});
+    HandOver h;
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    p.no_label_callbacks = 0;
+    p.uturns_allowed = uturns;
+    MapSearch s(h.m, &p);
+    s.ctx.dir[0].flushed = 1;  // no pending list: the continuation back west is opened too
+    ASSERT_NE(h.Label(s), nullptr);
+    OpenedPlaces opened;
+    s.ctx.progress_cb = OpenedPlaces::Call;
+    s.ctx.progress_ctx = &opened;
+    ASSERT_EQ(MDB_route_expand(&s.ctx, 0), 0);
+    EXPECT_EQ(opened.Count(h.z), 1u);
+    EXPECT_EQ(opened.Count(h.y), uturns ? 1u : 0u);
+  }
+}
+
+// A boundary node charges no turn, but where the label handed over at X
+// meets a backward label that goes on north to Y the route turns back:
+// the meeting costs the U-turn's turns; going on south to Z it costs the
+// two labels' costs alone.
+TEST(RouteHandOver, AMeetingThatTurnsBackWhereALabelWasHandedOverCostsTheUTurn) {
+  struct Case {
+    bool back;
+    bool dearer;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.back);
+    HandOver h;
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    MapSearch s(h.m, &p);
+    MDB_route_label* r = h.Label(s);
+    ASSERT_NE(r, nullptr);
+    const auto& on = c.back ? h.y : h.z;
+    MDB_route_label* q = HandOver::NewLabel(s, 1, r->node, s.At(1, on.first, on.second), MDB_ROUTE_NO_NODE, 0, 50);
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(MDB_route_label_close(&s.ctx, 1, q), 0);
+    bool recorded = false;
+    ASSERT_EQ(MDB_route_meet(&s.ctx, r, 0, &recorded), 0);
+    ASSERT_TRUE(recorded);
+    if (c.dearer) {
+      EXPECT_GT(s.ctx.best_cost, 150u);
+    } else {
+      EXPECT_EQ(s.ctx.best_cost, 150u);
+    }
+  }
 }
 
 }  // namespace
