@@ -397,6 +397,13 @@ struct Expansion {
   bool follow_zone = false;
 };
 
+// A label handed over at a boundary node: reached from the same place in
+// another map, by no road of its own map.
+bool HandedOver(const MDB_route_ctx* c, const MDB_route_label* l) {
+  return l->arc == 255 && !(l->store_flags & MDB_LABEL_SEED) && l->pred != MDB_ROUTE_NO_NODE &&
+         l->pred2 != MDB_ROUTE_NO_NODE && !MDB_route_same_map(l->pred, l->node, NodeBits(c));
+}
+
 bool FastBridgeNode(const Expansion& e) {
   return e.c->bridge_slot != 0xFFFF && e.at.slot == e.c->bridge_slot &&
          ((e.p->search_flags >> kClassShift) & 7) >= 5;
@@ -548,6 +555,10 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const bool continuation = i >= e.continuation_first;
   const std::uint16_t target_slot = continuation ? e.continuation_slot : e.at.slot;
   const std::uint32_t target = MDB_route_node_id(target_slot, arc.target, NodeBits(c));
+  // A label handed over goes not straight back to the place in the map it
+  // came from: that was expanded already, and only its way back would be
+  // new (a U-turn made of two hand-overs).
+  if (continuation && target == e.p->pred && HandedOver(c, e.p)) return MDB_OK;
   // The U-turn back over P's own road.
   if (!continuation && static_cast<std::int32_t>(i) == e.in_arc && p->uturns_allowed == 0 && !FastBridgeNode(e))
     return MDB_OK;
@@ -695,24 +706,29 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
-// A label handed over at a boundary node: reached from the same place in
-// another map, by no road of its own map.
-bool HandedOver(const MDB_route_ctx* c, const MDB_route_label* l) {
-  return l->arc == 255 && !(l->store_flags & MDB_LABEL_SEED) && l->pred != MDB_ROUTE_NO_NODE &&
-         l->pred2 != MDB_ROUTE_NO_NODE && !MDB_route_same_map(l->pred, l->node, NodeBits(c));
-}
-
 // The way back of a handed-over label: the arc of its node that leaves the
-// place where the arc that brought it there in the map before leaves it
+// place where the arc that brought it there leaves it in the map before
 // (within 32 steps, as a road found near a boundary node is matched); there
-// both maps hold the road through the place. Without it a path could turn
-// back wherever it was handed over, as nothing there would be a U-turn. -1
-// when the label was not handed over or no arc goes back.
+// both maps hold the road through the place. Where more maps meet the place
+// may have been handed over more than once: the arc is that of the last
+// map reached over one. Without it a path could turn back wherever it was
+// handed over, as nothing there would be a U-turn. -1 when the label was
+// not handed over or no arc goes back.
 std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const NodeArcs& at) {
   if (!HandedOver(c, l)) return -1;
+  const int dir = (l->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
+  std::uint32_t node = l->pred, pred = l->pred2;
+  std::uint8_t arc = l->pred_arc;
+  for (std::uint32_t hops = 0; !MDB_route_same_map(node, pred, NodeBits(c)); ++hops) {
+    const MDB_route_label* q = hops < 4 ? MDB_route_closed_find(c, dir, node, pred, arc) : nullptr;
+    if (!q || q->pred2 == MDB_ROUTE_NO_NODE) return -1;
+    node = q->pred;
+    pred = q->pred2;
+    arc = q->pred_arc;
+  }
   NodeArcs before;
-  if (ReadNodeAt(c, l->pred, &before, true) != MDB_OK) return -1;
-  const int back = ArcTowards(c, before, l->pred2);
+  if (ReadNodeAt(c, node, &before, true) != MDB_OK) return -1;
+  const int back = ArcTowards(c, before, pred);
   if (back < 0) return -1;
   const std::uint8_t heading = before.arcs[back].heading;
   std::int32_t best = -1;

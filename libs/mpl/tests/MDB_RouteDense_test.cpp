@@ -59,6 +59,26 @@ struct DenseWorld {
     *item = w->items[w->next++];
     return 0;
   }
+  // The host's map lookup at a boundary: the detail maps not yet in the
+  // table whose box holds the place, their files opened for the search.
+  static std::uint32_t Lookup(const scposn_type* at, const MDB_route_map_table* table, MDB_route_map_desc* spare,
+                              std::uint32_t n, std::uint16_t, void* ctx) {
+    auto* w = static_cast<DenseWorld*>(ctx);
+    std::uint32_t given = 0;
+    for (const MDB_route_map_item& item : w->items) {
+      if (given >= n) break;
+      if (item.basemap || MDB_route_find_map_slot(table, item.map_id) != 0xFFFF) continue;
+      const MDB_rect_type& b = item.bounds;
+      if (at->lat > b.north || at->lat < b.south || at->lon > b.east || at->lon < b.west) continue;
+      MDB_route_map_desc d{};
+      if (MDB_route_desc_open(&d, item.data_source, item.name, item.map_id, 0)) continue;
+      d.family = item.family;
+      d.product_code = item.product_code;
+      d.bounds = item.bounds;
+      spare[given++] = d;
+    }
+    return given;
+  }
   const mapkit::DenseMap* Map(std::uint32_t id) const {
     for (const mapkit::DenseMap* d : maps)
       if (d->id == id) return d;
@@ -305,6 +325,18 @@ std::array<std::uint16_t, 8> DefaultClassSpeeds() {
   return speeds;
 }
 
+// `across` x `across` maps of one cell with 8 streets a side: the maps'
+// shared edges are main roads that both neighbours hold.
+mapkit::DenseOptions MapsOfOneCell(int across) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = across;
+  o.cellsAcross = 1;
+  o.streetsPerCell = 8;
+  o.density = 0.05;
+  return o;
+}
+
 // The grid lines a way follows, each once in a row ("row n", "column n"),
 // and whether it turns back along one.
 struct GridWay {
@@ -340,12 +372,7 @@ GridWay LinesOf(const std::vector<mapkit::LatLon>& way, const mapkit::DenseBox& 
 // So a route along a street through such a junction follows the street,
 // as a plain Dijkstra over the description does, and never turns back.
 TEST(RouteDense, AStreetThroughAJunctionOnAMapBoundaryIsFollowedAsAPlainDijkstraFollowsIt) {
-  mapkit::DenseOptions o;
-  o.routable = true;
-  o.mapsAcross = 2;
-  o.cellsAcross = 1;
-  o.streetsPerCell = 8;
-  o.density = 0.05;
+  const mapkit::DenseOptions o = MapsOfOneCell(2);
   DenseWorld w(o);
   mapkit::DenseRoadGraph oracle(w.product, DefaultClassSpeeds());
   const mapkit::DenseBox& grid = w.product.details.front().box;
@@ -405,6 +432,72 @@ TEST(RouteDense, AStreetThroughAJunctionOnAMapBoundaryIsFollowedAsAPlainDijkstra
   }
   EXPECT_GT(checked, 100);
   EXPECT_EQ(across, checked);  // every leg crosses the boundary
+}
+
+}  // namespace
+
+namespace {
+
+// Where the four maps meet, a label is handed on one map at a time until it
+// reaches the map it leaves the place in; the route keeps only that hand-
+// over: no map is entered and left at the corner alone (a step without a
+// road in a map the step before did not lie in), and no leg turns back.
+TEST(RouteDense, AtACornerOfFourMapsTheRouteGoesFromTheMapItArrivesInToTheOneItLeavesIn) {
+  const mapkit::DenseOptions o = MapsOfOneCell(3);
+  DenseWorld w(o);
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
+  auto at = [&](double row, double column) {
+    return mapkit::LatLon{grid.north - static_cast<std::int32_t>(row * step),
+                          grid.west + static_cast<std::int32_t>(column * step)};
+  };
+  // The four arms of each inner corner's main roads, two and a half blocks
+  // out, and legs between streets all over the grid (which reach a corner
+  // from a map the search has used more lately than the one it leaves in).
+  std::vector<std::vector<mapkit::LatLon>> corners;
+  for (int row = 1; row < o.mapsAcross; ++row)
+    for (int column = 1; column < o.mapsAcross; ++column) {
+      const double r = row * o.streetsPerCell, c = column * o.streetsPerCell;
+      corners.push_back({at(r - 2.5, c), at(r, c + 2.5), at(r + 2.5, c), at(r, c - 2.5)});
+    }
+  // Their ends lie inside a map, on a row street (not on a map's edge).
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> map(0, o.mapsAcross - 1), inside(1, o.streetsPerCell - 1),
+      along(0, o.streetsPerCell - 1);
+  auto street = [&] {
+    const int row = map(rng) * o.streetsPerCell + inside(rng), column = map(rng) * o.streetsPerCell + along(rng);
+    return at(row, column + 0.5);
+  };
+  for (int k = 0; k < 60; ++k) corners.push_back({street(), street()});
+  int handed = 0;
+  for (const std::vector<mapkit::LatLon>& arms : corners)
+    for (const mapkit::LatLon& from : arms)
+    for (const mapkit::LatLon& to : arms) {
+      if (from == to) continue;
+      SCOPED_TRACE(std::to_string(from.first) + ", " + std::to_string(from.second) + " to " +
+                   std::to_string(to.first) + ", " + std::to_string(to.second));
+      MDB_route_params p;
+      MDB_route_params_init(&p);
+      std::vector<std::uint8_t> memory(4u << 20);
+      MDB_route_request r = DenseRequest(w, memory, &p, from.first, from.second, to.first, to.second);
+      // The maps between the ends' maps come through the host's lookup.
+      r.map_lookup_cb = DenseWorld::Lookup;
+      r.map_lookup_ctx = &w;
+      ASSERT_EQ(MDB_calc_route(&r), 0);
+      const auto* h = static_cast<const MDB_route_result*>(r.result);
+      std::vector<mapkit::LatLon> way{from};
+      for (std::uint32_t i = 0; i < h->step_count; ++i) {
+        const MDB_route_step& s = h->steps[i];
+        way.push_back({s.lat, s.lon});
+        if (i > 0 && s.map_id != h->steps[i - 1].map_id) {
+          ++handed;
+          EXPECT_NE(MDB_route_step_road(s), 0xFFFFFFu) << "step " << i << " enters and leaves map " << s.map_id;
+        }
+      }
+      way.push_back(to);
+      EXPECT_FALSE(LinesOf(way, grid, step).turns_back);
+    }
+  EXPECT_GT(handed, 24);
 }
 
 }  // namespace

@@ -559,6 +559,78 @@ TEST(RouteSameRoad, TheOppositeOrderOnAOneWayRoadNeedsTheSearch) {
   EXPECT_GT(r.stats.passes, 0u);
 }
 
+// West (0) to the corner (1) along road 10, from there north (2) along road
+// 11, digitised northward or (`reversed`) southward: the corner is a plain
+// node of two arcs.
+mapkit::RouteNet TwoRoadsAtAPlainNode(bool reversed) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10), Road(11)};
+  std::vector<mapkit::RouteNode> n(3);
+  n[1].lon = n[2].lon = kGridStep;
+  n[2].lat = kGridStep;
+  AddArc(n, 0, 1, 0, false, 64, 40);
+  AddArc(n, 1, 0, 0, true, 192, 40);
+  AddArc(n, 1, 2, 1, reversed, 0, 40);
+  AddArc(n, 2, 1, 1, !reversed, 128, 40);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+// Start on road 10 a quarter of the way from the corner, goal on road 11
+// as far beyond it: one step without a search, through the corner, on the
+// goal road as it leaves the corner.
+TEST(RouteSameRoad, TwoRoadsMeetingAtAPlainNodeGiveOneStepThroughTheNode) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    GridMaps m;
+    m.Put("CORNER", TwoRoadsAtAPlainNode(reversed));
+    const mapkit::RouteLayout& lay = m.layouts[0];
+    const std::uint32_t quarter = kGridStep / 4;
+    const std::uint32_t classes = 1u << 6 | 3u << 12 | 7u << 15 | 3u << 19 | 7u << 22;
+    MDB_route_end_point s{};
+    s.road = 10;
+    s.node_a = static_cast<std::int32_t>(lay.nodeOffset[0][0]);
+    s.node_b = static_cast<std::int32_t>(lay.nodeOffset[0][1]);
+    s.lon = static_cast<std::int32_t>(kGridStep - quarter);
+    s.road_offset = kGridStep - quarter;
+    s.distance_a = kGridStep - quarter;
+    s.distance_b = quarter;
+    s.heading_a = 192;
+    s.heading_b = 64;
+    s.map_id = m.descs[0].map_id;
+    s.flags = MDB_END_SIDE_A | MDB_END_SIDE_B | classes;
+    MDB_route_end_point g{};
+    g.road = 11;
+    g.node_a = static_cast<std::int32_t>(lay.nodeOffset[0][reversed ? 2 : 1]);
+    g.node_b = static_cast<std::int32_t>(lay.nodeOffset[0][reversed ? 1 : 2]);
+    g.lat = static_cast<std::int32_t>(quarter);
+    g.lon = kGridStep;
+    g.road_offset = reversed ? kGridStep - quarter : quarter;
+    (reversed ? g.distance_b : g.distance_a) = quarter;
+    (reversed ? g.distance_a : g.distance_b) = kGridStep - quarter;
+    g.heading_a = reversed ? 0 : 128;
+    g.heading_b = reversed ? 128 : 0;
+    g.map_id = m.descs[0].map_id;
+    g.flags = MDB_END_SIDE_A | MDB_END_SIDE_B | classes;
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    RouteRun r = Route(m, 0, s, 0, g, &p);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.stats.passes, 0u);
+    const MDB_route_result* h = r.result();
+    ASSERT_EQ(h->step_count, 1u);
+    const MDB_route_step& step = h->steps[0];
+    EXPECT_EQ(MDB_route_step_node(step), lay.nodeOffset[0][1]);
+    EXPECT_EQ(MDB_route_step_road(step), 11u);
+    EXPECT_EQ((step.flags & MDB_STEP_AGAINST) != 0, reversed);
+    EXPECT_EQ(step.lat, 0);
+    EXPECT_EQ(step.lon, kGridStep);
+    EXPECT_EQ(h->length, 2 * ((std::uint64_t{quarter} * 40076594u + (1u << 31)) >> 32));
+  }
+}
+
 TEST(RouteExtract, AUTurnNodeBetweenStartAndGoalOnOneRoad) {
   GridMaps m;
   m.Put("CORNER", Corner(false));
@@ -1256,7 +1328,34 @@ TEST(RouteHandOver, AHandedOverLabelDoesNotTurnBackTheWayItCame) {
     ASSERT_EQ(MDB_route_expand(&s.ctx, 0), 0);
     EXPECT_EQ(opened.Count(h.z), 1u);
     EXPECT_EQ(opened.Count(h.y), uturns ? 1u : 0u);
+    EXPECT_EQ(opened.Count(h.x), 0u);  // nor is it handed straight back west
   }
+}
+
+// Handed on once more, from the east map back into the west map (where
+// more maps meet a place a label may pass several): the way it came is
+// still the west map's arc north, that of the last map reached over an arc.
+TEST(RouteHandOver, ALabelHandedOverTwiceStillKnowsTheWayItCame) {
+  HandOver h;
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  p.no_label_callbacks = 0;
+  MapSearch s(h.m, &p);
+  s.ctx.dir[0].flushed = 1;
+  MDB_route_label* first = h.Label(s);
+  ASSERT_NE(first, nullptr);
+  const std::uint32_t east = first->node, west = first->pred;
+  ASSERT_EQ(MDB_route_label_close(&s.ctx, 0, first), 0);
+  MDB_route_label* again = HandOver::NewLabel(s, 0, west, east, west, 255, 100);
+  ASSERT_NE(again, nullptr);
+  again->pred_arc = 255;  // the arc of the first hand-over
+  ASSERT_TRUE(MDB_route_open_insert(&s.ctx, 0, again));
+  OpenedPlaces opened;
+  s.ctx.progress_cb = OpenedPlaces::Call;
+  s.ctx.progress_ctx = &opened;
+  ASSERT_EQ(MDB_route_expand(&s.ctx, 0), 0);
+  EXPECT_EQ(opened.Count(h.z), 1u);
+  EXPECT_EQ(opened.Count(h.y), 0u);
 }
 
 // A boundary node charges no turn, but where the label handed over at X
