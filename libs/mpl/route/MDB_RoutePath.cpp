@@ -263,6 +263,43 @@ void FreeList(MDB_route_ctx* c, MDB_route_path_entry* e) {
   }
 }
 
+// Two entries of the path handed over from one map to another of the same
+// family and product (not the bridge map): the same place in both.
+bool HandOver(MDB_route_ctx* c, const MDB_route_path_entry* a, const MDB_route_path_entry* b) {
+  const std::uint32_t bits = c->maps.node_bits;
+  if (MDB_route_same_map(a->id, b->id, bits)) return false;
+  const std::uint16_t sa = static_cast<std::uint16_t>(a->id >> bits), sb = static_cast<std::uint16_t>(b->id >> bits);
+  if (c->bridge_slot != 0xFFFF && (sa == c->bridge_slot || sb == c->bridge_slot)) return false;
+  const MDB_route_map_desc* da = MDB_route_get_map(c, sa, false);
+  const MDB_route_map_desc* db = MDB_route_get_map(c, sb, false);
+  return da && db && da->family == db->family && da->product_code == db->product_code;
+}
+
+// Where more maps meet at a place the search hands a label on from map to
+// map, one map at a time, until it reaches the one it leaves the place in:
+// the maps between are touched at that place alone, by no road. Of such a
+// run the path keeps the map it arrives in and the one it leaves in (one
+// entry when they are the same map).
+void CollapseHandOvers(MDB_route_ctx* c, MDB_route_path_entry* head, std::uint32_t* count) {
+  const std::uint32_t bits = c->maps.node_bits;
+  for (MDB_route_path_entry* e = head; e && e->next; e = e->next) {
+    MDB_route_path_entry* last = e->next;
+    if (!HandOver(c, e, last)) continue;
+    while (last->next && HandOver(c, last, last->next)) last = last->next;
+    const bool back = MDB_route_same_map(e->id, last->id, bits);
+    MDB_route_path_entry* keep = back ? last->next : last;
+    if (back) std::memcpy(e->step.road, last->step.road, 3);
+    for (MDB_route_path_entry* x = e->next; x != keep;) {
+      MDB_route_path_entry* n = x->next;
+      FreeEntry(c, x);
+      --*count;
+      x = n;
+    }
+    e->next = keep;
+    if (back) e->step.flags |= last->step.flags & MDB_STEP_BACKWARD_LABEL;
+  }
+}
+
 // Moves the entries of a list (one label-store block each, linked through
 // `next`) that lie in [low, high) to blocks outside it. Blocks the pool
 // offers inside that room are held aside meanwhile (chained through their
@@ -376,7 +413,9 @@ int MDB_route_extract_path(MDB_route_ctx* c, const MDB_route_meeting* m, MDB_rou
     ++count;
   }
   if (!EndsAt(c, tail->id, c->ends[1], c->end_slot[1])) return fail(count >= limit ? MDB_NO_ROOM : MDB_FAIL);
+  // Before the hand-overs collapse: that may free the meeting entry.
   ConsultRouteSet(c->route_set, meeting_entry);
+  CollapseHandOvers(c, head, &count);
   if (int st = Roads(c, head, &count, header)) return fail(st);
   // The end roads' parts.
   std::uint32_t length, time, cost;

@@ -397,6 +397,13 @@ struct Expansion {
   bool follow_zone = false;
 };
 
+// A label handed over at a boundary node: reached from the same place in
+// another map, by no road of its own map.
+bool HandedOver(const MDB_route_ctx* c, const MDB_route_label* l) {
+  return l->arc == 255 && !(l->store_flags & MDB_LABEL_SEED) && l->pred != MDB_ROUTE_NO_NODE &&
+         l->pred2 != MDB_ROUTE_NO_NODE && !MDB_route_same_map(l->pred, l->node, NodeBits(c));
+}
+
 bool FastBridgeNode(const Expansion& e) {
   return e.c->bridge_slot != 0xFFFF && e.at.slot == e.c->bridge_slot &&
          ((e.p->search_flags >> kClassShift) & 7) >= 5;
@@ -501,7 +508,11 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   }
   // The junction it crosses.
   std::uint32_t junction = 0;
-  if (p->cost_mode != 0 && p->junction_cost_unit != 0 && turn == 0 && !(arc.flags & 0x08) && !in_bridge &&
+  // A hand-over crosses no junction: the label meets the place's other roads
+  // in the map it goes on in, and is charged there (the continuation arc's
+  // heading, from the node to the same place, says nothing of its way).
+  if (p->cost_mode != 0 && p->junction_cost_unit != 0 && turn == 0 && !continuation && !(arc.flags & 0x08) &&
+      !in_bridge &&
       !(e.in_arc >= 0 && (e.at.arcs[e.in_arc].flags & 0x08))) {
     MDB_route_junction_query jq{};
     jq.arcs = e.at.arcs;
@@ -546,6 +557,10 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const bool continuation = i >= e.continuation_first;
   const std::uint16_t target_slot = continuation ? e.continuation_slot : e.at.slot;
   const std::uint32_t target = MDB_route_node_id(target_slot, arc.target, NodeBits(c));
+  // A label handed over goes not straight back to the place in the map it
+  // came from: that was expanded already, and only its way back would be
+  // new (a U-turn made of two hand-overs).
+  if (continuation && target == e.p->pred && HandedOver(c, e.p)) return MDB_OK;
   // The U-turn back over P's own road.
   if (!continuation && static_cast<std::int32_t>(i) == e.in_arc && p->uturns_allowed == 0 && !FastBridgeNode(e))
     return MDB_OK;
@@ -693,12 +708,53 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
+// The way back of a handed-over label: the arc of its node that leaves the
+// place where the arc that brought it there leaves it in the map before
+// (within 32 steps, as a road found near a boundary node is matched); there
+// both maps hold the road through the place. Where more maps meet the place
+// may have been handed over more than once: the arc is that of the last
+// map reached over one. Without it a path could turn back wherever it was
+// handed over, as nothing there would be a U-turn. -1 when the label was
+// not handed over or no arc goes back.
+std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const NodeArcs& at) {
+  if (!HandedOver(c, l)) return -1;
+  const int dir = (l->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
+  std::uint32_t node = l->pred, pred = l->pred2;
+  std::uint8_t arc = l->pred_arc;
+  for (std::uint32_t hops = 0; !MDB_route_same_map(node, pred, NodeBits(c)); ++hops) {
+    const MDB_route_label* q = hops < 4 ? MDB_route_closed_find(c, dir, node, pred, arc) : nullptr;
+    if (!q || q->pred2 == MDB_ROUTE_NO_NODE) return -1;
+    node = q->pred;
+    pred = q->pred2;
+    arc = q->pred_arc;
+  }
+  NodeArcs before;
+  if (ReadNodeAt(c, node, &before, true) != MDB_OK) return -1;
+  const int back = ArcTowards(c, before, pred);
+  if (back < 0) return -1;
+  const std::uint8_t heading = before.arcs[back].heading;
+  std::int32_t best = -1;
+  std::uint32_t best_gap = 33;
+  for (std::uint32_t i = 0; i < at.count; ++i) {
+    if (at.arcs[i].target == MDB_ROUTE_NO_NODE) continue;
+    const std::uint8_t d = static_cast<std::uint8_t>(at.arcs[i].heading - heading);
+    const std::uint32_t gap = std::min<std::uint32_t>(d, 256u - d);
+    if (gap < best_gap) {
+      best_gap = gap;
+      best = static_cast<std::int32_t>(i);
+    }
+  }
+  return best;
+}
+
 // The node's arc back the way a label of direction `dir` came: towards its
-// predecessor, and for a seed the arc of its end road towards the road's
-// other node (a seed comes along its road from the end point; a closed
-// label keeps no road of its own).
-int ArcBack(const MDB_route_ctx* c, const NodeArcs& at, const MDB_route_label* l, int dir) {
+// predecessor, for a handed-over label the way it came into the place, and
+// for a seed the arc of its end road towards the road's other node (a seed
+// comes along its road from the end point; a closed label keeps no road of
+// its own).
+int ArcBack(MDB_route_ctx* c, const NodeArcs& at, const MDB_route_label* l, int dir) {
   if (l->arc != 255) return ArcTowards(c, at, l->pred);
+  if (HandedOver(c, l)) return HandedOverInArc(c, l, at);
   const MDB_route_end_point* end = c->ends[dir];
   if (!(l->store_flags & MDB_LABEL_SEED) || !end || end->road < 0 || l->pred == MDB_ROUTE_NO_NODE ||
       NodeSlotOf(c, l->pred) != at.slot)
@@ -828,7 +884,10 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   *terms += MDB_route_road_change(&c->costs, other_road, arc_major, label_major, MDB_route_arc_speed_class(oa));
   const std::uint8_t in_heading = ia.heading;  // the arc back, turned: the heading of arrival
   const std::uint8_t out_heading = static_cast<std::uint8_t>(oa.heading + 128);
-  if (p->turn_cost_factor == 0 || (at.node.flags & 0x08) || in_heading == out_heading) return true;
+  // A boundary node charges no turn, but a U-turn there is one still (the
+  // expansion never makes it): a path must not turn back where a label was
+  // handed over.
+  if (p->turn_cost_factor == 0 || ((at.node.flags & 0x08) && !uturn) || in_heading == out_heading) return true;
   MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
   bool sharp = false;
   std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
@@ -1078,6 +1137,12 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
       continue;
     e.in_arc = static_cast<std::int32_t>(i);
     break;
+  }
+  if (e.in_arc < 0 && HandedOver(c, lp)) {
+    e.in_arc = HandedOverInArc(c, lp, e.at);
+    // Reading the map before may have taken this map's descriptor.
+    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+    if (!e.at.desc) return MDB_FAIL;
   }
   // The network goes on in another map.
   if ((e.at.node.flags & 0x08) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) && e.at.count < kArcs) {

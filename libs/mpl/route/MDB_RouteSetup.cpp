@@ -116,6 +116,10 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
   };
   std::uint32_t metres = 0, time = 0, road = 0;
   std::uint8_t angle = 0;
+  // Two roads: the step passes their node, on the goal road's arc from it.
+  std::int32_t through = -1;
+  const MDB_route_arc* onward = nullptr;
+  MDB_route_arc arcs[32];
   if (s->road == g->road && s->road >= 0) {
     // Their order along the road: offsets from the road's start, then the
     // distances to its nodes.
@@ -142,7 +146,6 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
         if (!walker && (!(s->flags & side[i]) || !(g->flags & side[k]))) continue;
         MDB_route_group group;
         MDB_route_node node;
-        MDB_route_arc arcs[32];
         std::uint32_t count = 0, restr = 0;
         const int st = ReadNodeArcs(desc, nullptr, static_cast<std::uint32_t>(sn[i]), &group, &node, arcs, 32, &count, &restr);
         if (st) return MDB_OK;  // the search decides
@@ -158,6 +161,9 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
         metres = ms + mg;
         road = static_cast<std::uint32_t>(g->road) & 0xFFFFFF;
         angle = static_cast<std::uint8_t>((k ? g->heading_b : g->heading_a) + 128 - (i ? s->heading_b : s->heading_a));
+        through = sn[i];
+        for (std::uint32_t a = 0; a < count && !onward; ++a)
+          if ((arcs[a].road & 0xFFFFFF) == road) onward = &arcs[a];
         found = true;
       }
     if (!found) return MDB_OK;
@@ -175,6 +181,21 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
   step->cost = time;
   step->speed_class = 8;
   step->sub_step = 7;
+  if (through >= 0) {
+    // As the search's path would give it: the node it passes and the goal
+    // road's arc from there (without the node the step would read as a
+    // route along one road).
+    step->node[0] = static_cast<std::uint8_t>(through);
+    step->node[1] = static_cast<std::uint8_t>(through >> 8);
+    step->node[2] = static_cast<std::uint8_t>(through >> 16);
+    if (onward) {
+      step->speed_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(*onward));
+      step->sub_step = onward->speed & 7;
+      step->mph = (onward->speed & MDB_ARC_SPEED_MPH) ? 1 : 0;
+      if (onward->flags & MDB_ARC_AGAINST) step->flags |= MDB_STEP_AGAINST;
+      if (onward->speed & MDB_ARC_LOOK_AHEAD) step->flags |= MDB_STEP_LOOK_AHEAD;
+    }
+  }
   header->step_count = 1;
   header->length = metres;
   header->time = time;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitDenseRoutes.h"
 #include "mapkit/MapKitRoads.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MDB_pub_route.h"
@@ -55,6 +58,26 @@ struct DenseWorld {
     if (w->next >= w->items.size()) return 1;
     *item = w->items[w->next++];
     return 0;
+  }
+  // The host's map lookup at a boundary: the detail maps not yet in the
+  // table whose box holds the place, their files opened for the search.
+  static std::uint32_t Lookup(const scposn_type* at, const MDB_route_map_table* table, MDB_route_map_desc* spare,
+                              std::uint32_t n, std::uint16_t, void* ctx) {
+    auto* w = static_cast<DenseWorld*>(ctx);
+    std::uint32_t given = 0;
+    for (const MDB_route_map_item& item : w->items) {
+      if (given >= n) break;
+      if (item.basemap || MDB_route_find_map_slot(table, item.map_id) != 0xFFFF) continue;
+      const MDB_rect_type& b = item.bounds;
+      if (at->lat > b.north || at->lat < b.south || at->lon > b.east || at->lon < b.west) continue;
+      MDB_route_map_desc d{};
+      if (MDB_route_desc_open(&d, item.data_source, item.name, item.map_id, 0)) continue;
+      d.family = item.family;
+      d.product_code = item.product_code;
+      d.bounds = item.bounds;
+      spare[given++] = d;
+    }
+    return given;
   }
   const mapkit::DenseMap* Map(std::uint32_t id) const {
     for (const mapkit::DenseMap* d : maps)
@@ -535,6 +558,131 @@ TEST(RouteDense, LeavingARingDrivenClockwiseCountsTheExitsOnTheLeft) {
 
 }  // namespace
 
+
+namespace {
+
+// The engine's default class speeds, as a plain Dijkstra times the roads.
+std::array<std::uint16_t, 8> DefaultClassSpeeds() {
+  MDB_route_params defaults;
+  MDB_route_params_init(&defaults);
+  std::array<std::uint16_t, 8> speeds{};
+  std::copy(std::begin(defaults.class_speeds), std::end(defaults.class_speeds), speeds.begin());
+  return speeds;
+}
+
+// `across` x `across` maps of one cell with 8 streets a side: the maps'
+// shared edges are main roads that both neighbours hold.
+mapkit::DenseOptions MapsOfOneCell(int across) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = across;
+  o.cellsAcross = 1;
+  o.streetsPerCell = 8;
+  o.density = 0.05;
+  return o;
+}
+
+// The grid lines a way follows, each once in a row ("row n", "column n"),
+// and whether it turns back along one.
+struct GridWay {
+  std::vector<std::string> lines;
+  bool turns_back = false;
+};
+GridWay LinesOf(const std::vector<mapkit::LatLon>& way, const mapkit::DenseBox& grid, std::int32_t step) {
+  GridWay out;
+  std::vector<mapkit::LatLon> pts;
+  for (const mapkit::LatLon& p : way)
+    if (pts.empty() || pts.back() != p) pts.push_back(p);
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const mapkit::LatLon &a = pts[i - 1], &b = pts[i];
+    const std::string line = a.first == b.first    ? "row " + std::to_string((grid.north - a.first) / step)
+                             : a.second == b.second ? "column " + std::to_string((a.second - grid.west) / step)
+                                                    : "ramp";
+    if (out.lines.empty() || out.lines.back() != line) out.lines.push_back(line);
+    if (i >= 2) {
+      const mapkit::LatLon& z = pts[i - 2];
+      const bool along_row = z.first == a.first && a.first == b.first;
+      const bool along_column = z.second == a.second && a.second == b.second;
+      if ((along_row && double(a.second - z.second) * double(b.second - a.second) < 0) ||
+          (along_column && double(a.first - z.first) * double(b.first - a.first) < 0))
+        out.turns_back = true;
+    }
+  }
+  return out;
+}
+
+// Where both maps hold the road along their shared edge, a junction on the
+// boundary is seen half in each map: the hand-over between them is no
+// junction of its own, and a handed-over label still knows the way it came.
+// So a route along a street through such a junction follows the street,
+// as a plain Dijkstra over the description does, and never turns back.
+TEST(RouteDense, AStreetThroughAJunctionOnAMapBoundaryIsFollowedAsAPlainDijkstraFollowsIt) {
+  const mapkit::DenseOptions o = MapsOfOneCell(2);
+  DenseWorld w(o);
+  mapkit::DenseRoadGraph oracle(w.product, DefaultClassSpeeds());
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
+  const int lines = 2 * o.streetsPerCell;
+  auto at = [&](double row, double column) {
+    return mapkit::LatLon{grid.north - static_cast<std::int32_t>(row * step),
+                          grid.west + static_cast<std::int32_t>(column * step)};
+  };
+  // Every street across the boundary between the map columns (rows) or
+  // the map rows (columns), both ways, from the middle of a block one to
+  // four blocks before the boundary (the main road along line 8) to as far
+  // beyond it.
+  struct Leg {
+    mapkit::LatLon from, to, first, last;  // the ends and the nodes they lie beyond
+  };
+  std::vector<Leg> legs;
+  const int middle = lines / 2;
+  for (int k = 1; k < lines; ++k) {
+    // The main road; and the streets of lines 4 and 12, whose crossings
+    // inside the maps are roundabouts.
+    if (k == middle || k % 8 == 4) continue;
+    for (int blocks = 1; blocks <= 4; ++blocks)
+      for (int side : {-1, 1}) {
+        const double a = middle + side * (blocks + 0.5), b = middle - side * (blocks + 0.5);
+        const double an = middle + side * blocks, bn = middle - side * blocks;
+        legs.push_back({at(k, a), at(k, b), at(k, an), at(k, bn)});
+        legs.push_back({at(a, k), at(b, k), at(an, k), at(bn, k)});
+      }
+  }
+  int checked = 0, across = 0;
+  for (const Leg& leg : legs) {
+    SCOPED_TRACE(LinesOf({leg.from, leg.to}, grid, step).lines.front() + " from " +
+                 std::to_string(leg.from.first) + ", " + std::to_string(leg.from.second));
+    // The quickest way between the two nodes the leg passes first and last;
+    // only where that is the street itself (not against a one-way street).
+    const std::vector<mapkit::LatLon> quickest = oracle.Quickest(leg.first, leg.last);
+    const GridWay expected = LinesOf(quickest, grid, step);
+    if (expected.lines.size() != 1) continue;
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    std::vector<std::uint8_t> memory(4u << 20);
+    MDB_route_request r = DenseRequest(w, memory, &p, leg.from.first, leg.from.second, leg.to.first, leg.to.second);
+    ASSERT_EQ(MDB_calc_route(&r), 0);
+    const auto* h = static_cast<const MDB_route_result*>(r.result);
+    std::vector<mapkit::LatLon> way{leg.from};
+    std::uint32_t maps = 0, last_map = 0;
+    for (std::uint32_t i = 0; i < h->step_count; ++i) {
+      way.push_back({h->steps[i].lat, h->steps[i].lon});
+      if (h->steps[i].map_id != last_map) ++maps;
+      last_map = h->steps[i].map_id;
+    }
+    way.push_back(leg.to);
+    const GridWay route = LinesOf(way, grid, step);
+    EXPECT_EQ(route.lines, expected.lines);
+    EXPECT_FALSE(route.turns_back);
+    ++checked;
+    if (maps > 1) ++across;
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_EQ(across, checked);  // every leg crosses the boundary
+}
+
+}  // namespace
+
 namespace {
 
 // The manoeuvres read a road's kind from its line type, its class from its
@@ -564,6 +712,68 @@ TEST(RouteDense, TheRoadAttributesGiveEachRoadItsKindAndClass) {
     EXPECT_EQ(attr.road_class, d.network.roads[r].roadClass);
   }
   MDB_close_map(&map);
+}
+
+// Where the four maps meet, a label is handed on one map at a time until it
+// reaches the map it leaves the place in; the route keeps only that hand-
+// over: no map is entered and left at the corner alone (a step without a
+// road in a map the step before did not lie in), and no leg turns back.
+TEST(RouteDense, AtACornerOfFourMapsTheRouteGoesFromTheMapItArrivesInToTheOneItLeavesIn) {
+  const mapkit::DenseOptions o = MapsOfOneCell(3);
+  DenseWorld w(o);
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
+  auto at = [&](double row, double column) {
+    return mapkit::LatLon{grid.north - static_cast<std::int32_t>(row * step),
+                          grid.west + static_cast<std::int32_t>(column * step)};
+  };
+  // The four arms of each inner corner's main roads, two and a half blocks
+  // out, and legs between streets all over the grid (which reach a corner
+  // from a map the search has used more lately than the one it leaves in).
+  std::vector<std::vector<mapkit::LatLon>> corners;
+  for (int row = 1; row < o.mapsAcross; ++row)
+    for (int column = 1; column < o.mapsAcross; ++column) {
+      const double r = row * o.streetsPerCell, c = column * o.streetsPerCell;
+      corners.push_back({at(r - 2.5, c), at(r, c + 2.5), at(r + 2.5, c), at(r, c - 2.5)});
+    }
+  // Their ends lie inside a map, on a row street (not on a map's edge).
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> map(0, o.mapsAcross - 1), inside(1, o.streetsPerCell - 1),
+      along(0, o.streetsPerCell - 1);
+  auto street = [&] {
+    const int row = map(rng) * o.streetsPerCell + inside(rng), column = map(rng) * o.streetsPerCell + along(rng);
+    return at(row, column + 0.5);
+  };
+  for (int k = 0; k < 60; ++k) corners.push_back({street(), street()});
+  int handed = 0;
+  for (const std::vector<mapkit::LatLon>& arms : corners)
+    for (const mapkit::LatLon& from : arms)
+    for (const mapkit::LatLon& to : arms) {
+      if (from == to) continue;
+      SCOPED_TRACE(std::to_string(from.first) + ", " + std::to_string(from.second) + " to " +
+                   std::to_string(to.first) + ", " + std::to_string(to.second));
+      MDB_route_params p;
+      MDB_route_params_init(&p);
+      std::vector<std::uint8_t> memory(4u << 20);
+      MDB_route_request r = DenseRequest(w, memory, &p, from.first, from.second, to.first, to.second);
+      // The maps between the ends' maps come through the host's lookup.
+      r.map_lookup_cb = DenseWorld::Lookup;
+      r.map_lookup_ctx = &w;
+      ASSERT_EQ(MDB_calc_route(&r), 0);
+      const auto* h = static_cast<const MDB_route_result*>(r.result);
+      std::vector<mapkit::LatLon> way{from};
+      for (std::uint32_t i = 0; i < h->step_count; ++i) {
+        const MDB_route_step& s = h->steps[i];
+        way.push_back({s.lat, s.lon});
+        if (i > 0 && s.map_id != h->steps[i - 1].map_id) {
+          ++handed;
+          EXPECT_NE(MDB_route_step_road(s), 0xFFFFFFu) << "step " << i << " enters and leaves map " << s.map_id;
+        }
+      }
+      way.push_back(to);
+      EXPECT_FALSE(LinesOf(way, grid, step).turns_back);
+    }
+  EXPECT_GT(handed, 24);
 }
 
 }  // namespace

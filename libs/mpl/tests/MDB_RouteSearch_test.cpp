@@ -559,6 +559,78 @@ TEST(RouteSameRoad, TheOppositeOrderOnAOneWayRoadNeedsTheSearch) {
   EXPECT_GT(r.stats.passes, 0u);
 }
 
+// West (0) to the corner (1) along road 10, from there north (2) along road
+// 11, digitised northward or (`reversed`) southward: the corner is a plain
+// node of two arcs.
+mapkit::RouteNet TwoRoadsAtAPlainNode(bool reversed) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10), Road(11)};
+  std::vector<mapkit::RouteNode> n(3);
+  n[1].lon = n[2].lon = kGridStep;
+  n[2].lat = kGridStep;
+  AddArc(n, 0, 1, 0, false, 64, 40);
+  AddArc(n, 1, 0, 0, true, 192, 40);
+  AddArc(n, 1, 2, 1, reversed, 0, 40);
+  AddArc(n, 2, 1, 1, !reversed, 128, 40);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+// Start on road 10 a quarter of the way from the corner, goal on road 11
+// as far beyond it: one step without a search, through the corner, on the
+// goal road as it leaves the corner.
+TEST(RouteSameRoad, TwoRoadsMeetingAtAPlainNodeGiveOneStepThroughTheNode) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    GridMaps m;
+    m.Put("CORNER", TwoRoadsAtAPlainNode(reversed));
+    const mapkit::RouteLayout& lay = m.layouts[0];
+    const std::uint32_t quarter = kGridStep / 4;
+    const std::uint32_t classes = 1u << 6 | 3u << 12 | 7u << 15 | 3u << 19 | 7u << 22;
+    MDB_route_end_point s{};
+    s.road = 10;
+    s.node_a = static_cast<std::int32_t>(lay.nodeOffset[0][0]);
+    s.node_b = static_cast<std::int32_t>(lay.nodeOffset[0][1]);
+    s.lon = static_cast<std::int32_t>(kGridStep - quarter);
+    s.road_offset = kGridStep - quarter;
+    s.distance_a = kGridStep - quarter;
+    s.distance_b = quarter;
+    s.heading_a = 192;
+    s.heading_b = 64;
+    s.map_id = m.descs[0].map_id;
+    s.flags = MDB_END_SIDE_A | MDB_END_SIDE_B | classes;
+    MDB_route_end_point g{};
+    g.road = 11;
+    g.node_a = static_cast<std::int32_t>(lay.nodeOffset[0][reversed ? 2 : 1]);
+    g.node_b = static_cast<std::int32_t>(lay.nodeOffset[0][reversed ? 1 : 2]);
+    g.lat = static_cast<std::int32_t>(quarter);
+    g.lon = kGridStep;
+    g.road_offset = reversed ? kGridStep - quarter : quarter;
+    (reversed ? g.distance_b : g.distance_a) = quarter;
+    (reversed ? g.distance_a : g.distance_b) = kGridStep - quarter;
+    g.heading_a = reversed ? 0 : 128;
+    g.heading_b = reversed ? 128 : 0;
+    g.map_id = m.descs[0].map_id;
+    g.flags = MDB_END_SIDE_A | MDB_END_SIDE_B | classes;
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    RouteRun r = Route(m, 0, s, 0, g, &p);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.stats.passes, 0u);
+    const MDB_route_result* h = r.result();
+    ASSERT_EQ(h->step_count, 1u);
+    const MDB_route_step& step = h->steps[0];
+    EXPECT_EQ(MDB_route_step_node(step), lay.nodeOffset[0][1]);
+    EXPECT_EQ(MDB_route_step_road(step), 11u);
+    EXPECT_EQ((step.flags & MDB_STEP_AGAINST) != 0, reversed);
+    EXPECT_EQ(step.lat, 0);
+    EXPECT_EQ(step.lon, kGridStep);
+    EXPECT_EQ(h->length, 2 * ((std::uint64_t{quarter} * 40076594u + (1u << 31)) >> 32));
+  }
+}
+
 TEST(RouteExtract, AUTurnNodeBetweenStartAndGoalOnOneRoad) {
   GridMaps m;
   m.Put("CORNER", Corner(false));
@@ -1087,16 +1159,30 @@ namespace {
 // arcs up to level 3; raising the level from 2 to 3 in profile 0 keeps no
 // label below the new level.
 // A search context over the first map of `m` with labels opened by hand.
-struct OneMapSearch {
+// A search control block over the maps (the first map's slot in `slot`)
+// whose labels a test places itself.
+struct MapSearch {
   std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(64 * 1024);
   MDB_route_ctx ctx;
   std::uint16_t slot = 0xFFFF;
+  std::vector<std::uint16_t> slots;
   const GridMaps& m;
-  OneMapSearch(GridMaps& maps, MDB_route_params* p) : m(maps) {
+  MapSearch(GridMaps& maps, MDB_route_params* p) : m(maps) {
     EXPECT_EQ(MDB_route_ctx_init(&ctx, p, memory.data(), static_cast<std::uint32_t>(memory.size())), 0);
-    EXPECT_EQ(MDB_route_add_map(&ctx, &maps.descs[0], &slot, false), 0);
+    for (MDB_route_map_desc& d : maps.descs) {
+      slots.push_back(0xFFFF);
+      EXPECT_EQ(MDB_route_add_map(&ctx, &d, &slots.back(), false), 0);
+    }
+    slot = slots.front();
   }
-  ~OneMapSearch() { MDB_route_release_maps(&ctx, nullptr, 0); }
+  ~MapSearch() { MDB_route_release_maps(&ctx, nullptr, 0); }
+  // The node id of map `map`'s node at a place.
+  std::uint32_t At(int map, std::int32_t lat, std::int32_t lon) const {
+    for (const Vertex& v : m.graph.v)
+      if (v.map == map && v.lat == lat && v.lon == lon) return MDB_route_node_id(slots[map], v.offset);
+    ADD_FAILURE() << "no node of map " << map << " at " << lat << ", " << lon;
+    return MDB_ROUTE_NO_NODE;
+  }
   // An open seed-like label at node `i` of the first group.
   bool Open(std::uint32_t i, std::uint32_t cost, std::uint16_t search_flags) {
     MDB_route_label* l = MDB_route_label_alloc(&ctx, 0);
@@ -1123,7 +1209,7 @@ std::uint32_t OpenAfterRaise(std::uint32_t format_flags) {
   MDB_route_params p;
   MDB_route_params_init(&p);
   p.level_profile = 0;
-  OneMapSearch s(m, &p);
+  MapSearch s(m, &p);
   for (std::uint32_t i = 0; i < 4; ++i)
     if (!s.Open(i, 10 + i, 0)) break;
   s.ctx.dir[0].level = 2;
@@ -1151,7 +1237,7 @@ std::uint32_t OpenedFromTheTopRow(std::uint8_t level) {
   MDB_route_params p;
   MDB_route_params_init(&p);
   p.no_label_callbacks = 0;
-  OneMapSearch s(m, &p);
+  MapSearch s(m, &p);
   if (!s.Open(1, 10, 2)) return 0;
   s.ctx.dir[0].level = level;
   std::uint32_t opened = 0;
@@ -1168,6 +1254,140 @@ TEST(RouteLevels, AboveLevel0AnExpansionOpensNoLabelOfALowerLevel) {
   EXPECT_EQ(OpenedFromTheTopRow(0), 3u);
   EXPECT_EQ(OpenedFromTheTopRow(1), 2u);
   EXPECT_EQ(OpenedFromTheTopRow(3), 0u);
+}
+
+// --- the hand-over at a boundary node ----------------------------------------------
+
+// Two maps of 3 x 3 nodes that both hold the road along their shared edge
+// (the west map's east column is the east map's west column), and a label
+// handed over at its middle node X into the east map, having come south
+// (from Y, north of X) in the west map. The edge road goes on south to Z.
+struct HandOver {
+  GridMaps m;
+  std::int32_t edge_lon = 2 * kGridStep;
+  std::pair<std::int32_t, std::int32_t> x{kGridStep, 2 * kGridStep}, y{0, 2 * kGridStep}, z{2 * kGridStep, 2 * kGridStep};
+  HandOver() {
+    std::mt19937 rng(3);
+    m.Put("WEST", RandomGrid(3, 3, 0, rng, false, true));
+    m.Put("EAST", RandomGrid(3, 3, 2 * kGridStep, rng, true, false));
+    m.graph.JoinBoundaries();
+  }
+  // A label of direction `dir` without a road of its own.
+  static MDB_route_label* NewLabel(MapSearch& s, int dir, std::uint32_t node, std::uint32_t pred, std::uint32_t pred2,
+                                   std::uint8_t arc, std::uint32_t cost) {
+    MDB_route_label* l = MDB_route_label_alloc(&s.ctx, dir);
+    if (!l) return nullptr;
+    *l = MDB_route_label{};
+    l->node = node;
+    l->pred = pred;
+    l->pred2 = pred2;
+    l->arc = arc;
+    l->pred_arc = 0;
+    l->arc_word = 0xFFFFFF;
+    l->cost = cost;
+    l->store_flags = dir ? MDB_LABEL_BACKWARD : 0;
+    return l;
+  }
+  // The handed-over label, open in the forward direction.
+  MDB_route_label* Label(MapSearch& s) const {
+    MDB_route_label* l =
+        NewLabel(s, 0, s.At(1, x.first, x.second), s.At(0, x.first, x.second), s.At(0, y.first, y.second), 255, 100);
+    if (l) EXPECT_TRUE(MDB_route_open_insert(&s.ctx, 0, l));
+    return l;
+  }
+};
+
+struct OpenedPlaces {
+  std::vector<std::pair<std::int32_t, std::int32_t>> at;
+  static bool Call(std::int32_t phase, const MDB_route_label_pos* first, const MDB_route_label_pos*, std::int32_t,
+                   void* ctx) {
+    if (phase == 0 && first) static_cast<OpenedPlaces*>(ctx)->at.push_back({first->lat, first->lon});
+    return true;
+  }
+  std::size_t Count(const std::pair<std::int32_t, std::int32_t>& place) const {
+    return static_cast<std::size_t>(std::count(at.begin(), at.end(), place));
+  }
+};
+
+// The east map's own arc back north is the way the label came: a U-turn,
+// not followed unless U-turns are allowed; straight on south it goes.
+TEST(RouteHandOver, AHandedOverLabelDoesNotTurnBackTheWayItCame) {
+  for (std::uint8_t uturns : {0, 1}) {
+    SCOPED_TRACE(int{uturns});
+    HandOver h;
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    p.no_label_callbacks = 0;
+    p.uturns_allowed = uturns;
+    MapSearch s(h.m, &p);
+    s.ctx.dir[0].flushed = 1;  // no pending list: the continuation back west is opened too
+    ASSERT_NE(h.Label(s), nullptr);
+    OpenedPlaces opened;
+    s.ctx.progress_cb = OpenedPlaces::Call;
+    s.ctx.progress_ctx = &opened;
+    ASSERT_EQ(MDB_route_expand(&s.ctx, 0), 0);
+    EXPECT_EQ(opened.Count(h.z), 1u);
+    EXPECT_EQ(opened.Count(h.y), uturns ? 1u : 0u);
+    EXPECT_EQ(opened.Count(h.x), 0u);  // nor is it handed straight back west
+  }
+}
+
+// Handed on once more, from the east map back into the west map (where
+// more maps meet a place a label may pass several): the way it came is
+// still the west map's arc north, that of the last map reached over an arc.
+TEST(RouteHandOver, ALabelHandedOverTwiceStillKnowsTheWayItCame) {
+  HandOver h;
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  p.no_label_callbacks = 0;
+  MapSearch s(h.m, &p);
+  s.ctx.dir[0].flushed = 1;
+  MDB_route_label* first = h.Label(s);
+  ASSERT_NE(first, nullptr);
+  const std::uint32_t east = first->node, west = first->pred;
+  ASSERT_EQ(MDB_route_label_close(&s.ctx, 0, first), 0);
+  MDB_route_label* again = HandOver::NewLabel(s, 0, west, east, west, 255, 100);
+  ASSERT_NE(again, nullptr);
+  again->pred_arc = 255;  // the arc of the first hand-over
+  ASSERT_TRUE(MDB_route_open_insert(&s.ctx, 0, again));
+  OpenedPlaces opened;
+  s.ctx.progress_cb = OpenedPlaces::Call;
+  s.ctx.progress_ctx = &opened;
+  ASSERT_EQ(MDB_route_expand(&s.ctx, 0), 0);
+  EXPECT_EQ(opened.Count(h.z), 1u);
+  EXPECT_EQ(opened.Count(h.y), 0u);
+}
+
+// A boundary node charges no turn, but where the label handed over at X
+// meets a backward label that goes on north to Y the route turns back:
+// the meeting costs the U-turn's turns; going on south to Z it costs the
+// two labels' costs alone.
+TEST(RouteHandOver, AMeetingThatTurnsBackWhereALabelWasHandedOverCostsTheUTurn) {
+  struct Case {
+    bool back;
+    bool dearer;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.back);
+    HandOver h;
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    MapSearch s(h.m, &p);
+    MDB_route_label* r = h.Label(s);
+    ASSERT_NE(r, nullptr);
+    const auto& on = c.back ? h.y : h.z;
+    MDB_route_label* q = HandOver::NewLabel(s, 1, r->node, s.At(1, on.first, on.second), MDB_ROUTE_NO_NODE, 0, 50);
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(MDB_route_label_close(&s.ctx, 1, q), 0);
+    bool recorded = false;
+    ASSERT_EQ(MDB_route_meet(&s.ctx, r, 0, &recorded), 0);
+    ASSERT_TRUE(recorded);
+    if (c.dearer) {
+      EXPECT_GT(s.ctx.best_cost, 150u);
+    } else {
+      EXPECT_EQ(s.ctx.best_cost, 150u);
+    }
+  }
 }
 
 }  // namespace
