@@ -37,6 +37,7 @@ struct ChainRecord {
 struct ChainLine {
   std::int32_t u = 2048, lat0 = 0, lon0 = 0;
   bool turn = false;
+  std::uint8_t arriving_type = 27;  // R1's line type
   std::vector<ChainRecord> records;
 
   mapkit::LatLon At(int north, int east) const { return {lat0 + north * u, lon0 + east * u}; }
@@ -79,7 +80,7 @@ struct ChainLine {
     lon0 = box.west + 4 * u;
     mapkit::ClassicNetwork net;
     net.roads.push_back(Road(6, {A(), B()}));
-    net.roads.push_back(Road(27, {B(), P(), J()}));  // the ferry
+    net.roads.push_back(Road(arriving_type, {B(), P(), J()}));
     net.roads.push_back(Road(6, {J(), T()}));
     net.roads.push_back(Road(6, {T(), X()}));
     net.roads.push_back(Road(6, {X(), Y()}));
@@ -188,6 +189,7 @@ struct ChainCase {
   std::vector<ChainRecord> records;
   const char* nodes;  // the steps but the last, by node
   const char* marks;  // their chain marks
+  std::uint8_t arriving_type = 27;
 };
 
 std::vector<ChainCase> ChainCases() {
@@ -215,6 +217,21 @@ std::vector<ChainCase> ChainCases() {
       {"kind 13, reversed and two-way", false, true, false, {{13, "JP", {kR1}, true}}, "BPJTXY", "031300"},
       {"kind 13, reversed one-way", false, true, false, {{13, "JP", {kR1}}}, "BJTXY", "00000"},
       {"kind 13, switch off", false, false, false, {{13, "PJ", {kR1}}}, "BJTXY", "00000"},
+      // Arriving by a ramp: J is no manoeuvre. Without a chain the step the
+      // ramp's extra arc step gave P is merged away again.
+      {"ramp, no record", false, true, false, {}, "BJTXY", "00000", 8},
+      {"ramp, kind 12", false, true, false, {five}, "BPJTXY", "031223", 8},
+      {"ramp, kind 12, turn", true, true, false, {five}, "BPJTXY", "031223", 8},
+      // Both switches: the chain-mark pass keeps a chain with a manoeuvre in
+      // it (leaving the ferry at J, the right turn at T) and dissolves one
+      // without; the dissolved chain's steps merge as any others.
+      {"both, ferry, kind 12", false, true, true, {five}, "BPJTXY", "031223"},
+      {"both, ramp, kind 12, turn", true, true, true, {five}, "BPJTXY", "031223", 8},
+      {"both, ramp, kind 12", false, true, true, {five}, "BJTXY", "00000", 8},
+      {"both, ramp, kind 13", false, true, true, {{13, "PJ", {kR1}}}, "BJTXY", "00000", 8},
+      // The turn at T lies behind a kind-13 chain, which ends there.
+      {"both, ramp, kind 13, turn", true, true, true, {{13, "PJ", {kR1}}}, "BJTXY", "00000", 8},
+      {"both, ferry, kind 13", false, true, true, {{13, "PJ", {kR1}}}, "BPJTXY", "031300"},
   };
 }
 
@@ -223,6 +240,7 @@ TEST(RouteChains, TheAssemblyMarksTheStepsOfAMatchedChain) {
     SCOPED_TRACE(c.name);
     ChainLine line;
     line.turn = c.turn;
+    line.arriving_type = c.arriving_type;
     line.records = c.records;
     ChainMap m(line);
     ChainRoute r(m, line, c.switch1, c.switch2);
