@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKitDense.h"
@@ -20,11 +22,12 @@ namespace {
 
 // A line of roads from west to east, each from one node to the next:
 //   A -R0- B -R1- P -R1- J -R2- T -R3- X -R4- Y -R5- Z
-// R1 is a ferry, so the junction analysis at J (arriving on a road of a kind
-// other than 0) reads J's records; the route passes P on R1 without a step.
-// With `turn`, the line bends south at T (X, Y and Z lie south of it) and a
+// R1 is a ferry (or a ramp), so the junction analysis at J (arriving on a
+// road of a kind other than 0) reads J's records; all roads are of class 3,
+// so the path has steps only where the roads change and passes P on R1
+// without one. With `turn`, the line bends south at T (X, Y and Z lie south of it) and a
 // side road R6 goes on east from T, so that the route turns right there.
-constexpr std::size_t kR0 = 0, kR1 = 1, kR2 = 2, kR3 = 3, kR4 = 4, kR5 = 5;
+constexpr std::size_t kR1 = 1, kR2 = 2, kR3 = 3, kR4 = 4;
 
 // A chain record of J: its nodes by their letters, the roads between them.
 struct ChainRecord {
@@ -139,14 +142,15 @@ struct ChainMap {
   }
 };
 
-// A route from R0 to R5 and the chain marks of its steps by node position
-// ('-' a step at no named node).
+// A route from R0 to R5, its steps by node ('-' a step at no named node),
+// their chain marks and manoeuvre kinds.
 struct ChainRoute {
   std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(4u << 20);
   MDB_route_params params{};
   MDB_route_request request{};
   int status = -1;
   std::string nodes, marks, kinds;
+  std::vector<MDB_route_step> steps;
 
   ChainRoute(ChainMap& m, const ChainLine& line, bool switch1, bool switch2) {
     MDB_route_params_init(&params);
@@ -171,6 +175,7 @@ struct ChainRoute {
     const auto* h = static_cast<const MDB_route_result*>(request.result);
     for (std::uint32_t i = 0; i < h->step_count; ++i) {
       const MDB_route_step& s = h->steps[i];
+      steps.push_back(s);
       char name = '-';
       for (char c : std::string("ABPJTXYZ")) {
         const mapkit::LatLon at = line.Named(c);
@@ -187,7 +192,7 @@ struct ChainCase {
   const char* name;
   bool turn, switch1, switch2;
   std::vector<ChainRecord> records;
-  const char* nodes;  // the steps but the last, by node
+  const char* nodes;  // the steps by node
   const char* marks;  // their chain marks
   std::uint8_t arriving_type = 27;
 };
@@ -217,8 +222,10 @@ std::vector<ChainCase> ChainCases() {
       {"kind 13, reversed and two-way", false, true, false, {{13, "JP", {kR1}, true}}, "BPJTXY", "031300"},
       {"kind 13, reversed one-way", false, true, false, {{13, "JP", {kR1}}}, "BJTXY", "00000"},
       {"kind 13, switch off", false, false, false, {{13, "PJ", {kR1}}}, "BJTXY", "00000"},
-      // Arriving by a ramp: J is no manoeuvre. Without a chain the step the
-      // ramp's extra arc step gave P is merged away again.
+      // Arriving by a ramp: J is no manoeuvre, and the ramp's extra arc
+      // step gives P a step before J is reached, which is deleted again as
+      // one more step on the same road. With a chain nothing is inserted
+      // backward, and P's step takes mark 3, which keeps it.
       {"ramp, no record", false, true, false, {}, "BJTXY", "00000", 8},
       {"ramp, kind 12", false, true, false, {five}, "BPJTXY", "031223", 8},
       {"ramp, kind 12, turn", true, true, false, {five}, "BPJTXY", "031223", 8},
@@ -247,6 +254,21 @@ TEST(RouteChains, TheAssemblyMarksTheStepsOfAMatchedChain) {
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.nodes, c.nodes) << r.kinds;
     EXPECT_EQ(r.marks, c.marks) << r.nodes << " " << r.kinds;
+    if (!c.switch1) {
+      // Without the first switch the records change nothing but the node
+      // offsets (J's records lie in the node section).
+      ChainLine plain = line;
+      plain.records.clear();
+      ChainMap pm(plain);
+      ChainRoute p(pm, plain, false, false);
+      ASSERT_EQ(p.steps.size(), r.steps.size());
+      for (std::size_t k = 0; k < r.steps.size(); ++k) {
+        MDB_route_step a = r.steps[k], b = p.steps[k];
+        std::memset(a.node, 0, sizeof a.node);
+        std::memset(b.node, 0, sizeof b.node);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "step " << k;
+      }
+    }
   }
 }
 
