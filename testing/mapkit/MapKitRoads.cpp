@@ -550,9 +550,10 @@ RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const st
     n.restrictions = !extra.restrictions.empty();
     n.restrictionBytes = extra.restrictions;
   }
+  std::vector<std::map<std::size_t, std::uint8_t>> groupLinks(net.groups.size());  // road -> link index
   for (std::size_t g = 0; g < net.groups.size(); ++g) {
     RouteGroup& group = net.groups[g];
-    std::map<std::size_t, std::uint8_t> links;  // road -> link index
+    std::map<std::size_t, std::uint8_t>& links = groupLinks[g];
     for (std::size_t i = 0; i < group.nodes.size(); ++i) {
       RouteNode& n = group.nodes[i];
       for (const Use& u : uses[g][i]) {
@@ -608,6 +609,28 @@ RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const st
       const auto [g, i] = where.at(extra.at);
       net.groups[g].nodes[i].level = *extra.level;
     }
+  // Restriction records named by positions and roads, once the groups'
+  // links are known.
+  for (const NetworkNode& extra : network.nodes) {
+    if (extra.records.empty()) continue;
+    const auto [g, i] = where.at(extra.at);
+    for (const NetworkRestriction& given : extra.records) {
+      RouteRestriction r = given.record;
+      r.nodes.clear();
+      r.arcs.clear();
+      for (const LatLon& at : given.chain) {
+        const auto found = where.find(at);
+        if (found == where.end()) throw std::invalid_argument("a restriction chain node at no routing node");
+        r.nodes.push_back({found->second.second, found->second.first == g ? -1 : found->second.first});
+      }
+      for (std::size_t road : given.roads) {
+        const auto link = groupLinks[g].find(road);
+        if (link == groupLinks[g].end()) throw std::invalid_argument("a restriction chain road without a link in the group");
+        r.arcs.push_back(link->second);
+      }
+      net.groups[g].nodes[i].records.push_back(std::move(r));
+    }
+  }
   return net;
 }
 }  // namespace

@@ -14,6 +14,7 @@
 // then one entry per road of NOD word 35 bytes (byte 0 two 3-bit speeds,
 // bytes 1-3 the road's NET reference), then the links.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -282,12 +283,23 @@ struct NetworkRoad {
   std::optional<RoadTables> tables{};  // behind the NET record
 };
 
+// A restriction record of a node in the network's own terms: its chain as
+// node positions in the order of travel and the roads between them (indexes
+// into the network's roads, each with a link in the node's group); the
+// record's own nodes and arcs are filled from these.
+struct NetworkRestriction {
+  RouteRestriction record;
+  std::vector<LatLon> chain;
+  std::vector<std::size_t> roads;
+};
+
 // What a routing node carries beyond its roads, by its position.
 struct NetworkNode {
   LatLon at;
   bool boundary = false;                // continues in another map
   std::optional<std::uint8_t> level{};  // default: the highest level of its roads
   Bytes restrictions{};                 // after its arc list (flag bit 4 when not empty)
+  std::vector<NetworkRestriction> records{};  // in place of `restrictions` when not empty
 };
 
 struct ClassicNetwork {
