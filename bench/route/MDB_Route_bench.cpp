@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <map>
 #include <queue>
 #include <random>
@@ -241,6 +242,18 @@ void BM_CalcRoute(benchmark::State& state) {
         r.adapt_speed = 1;
         const MDB_route_calc_ops ops{nullptr, Leg::Attempt, nullptr, &leg};
         st = MDB_route_calc(&r, &ops);
+        if (st == 0 && std::getenv("VD_ROUTE_BENCH_DUMP")) {
+          static FILE* out = std::fopen(std::getenv("VD_ROUTE_BENCH_DUMP"), "w");
+          const auto* res = static_cast<const MDB_route_result*>(r.result);
+          std::uint64_t h = 1469598103934665603ull;
+          for (std::uint32_t k = 0; res && k < res->step_count; ++k)
+            for (std::size_t b = 0; b < sizeof(MDB_route_step); ++b)
+              h = (h ^ reinterpret_cast<const std::uint8_t*>(res->steps + k)[b]) * 1099511628211ull;
+          std::fprintf(out, "%d %u %u %u %u %u %llu %llx\n", pair, res ? res->step_count : 0, res ? res->length : 0,
+                       res ? res->time : 0, res ? res->cost : 0, size, (unsigned long long)leg.labels,
+                       (unsigned long long)h);
+          std::fflush(out);
+        }
         if (st != 2 && st != 8) break;
       }
       const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();

@@ -22,17 +22,38 @@ inline std::uint32_t Le(const std::uint8_t* b, int n) {
   return v;
 }
 
+// Up to `max` bytes at `pos` of `file`, as far as they lie inside
+// [start, end) and the file: the count read into *got (0 when `pos` lies
+// outside), or a read status.
+int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
+             std::uint32_t max, std::uint32_t* got);
+
 // Little-endian fields of 0 to 4 bytes from `pos` on, inside [start, end).
+// A record's fields are mostly one or two bytes: the cursor reads a window
+// ahead once instead of going to the file for every field, and a field
+// past the bounds still fails as a single read would.
 struct Cursor {
   MDB_file_hndl_type file;
   std::uint64_t start, end, pos;
+  std::uint64_t window_at = 0;
+  std::uint32_t window_size = 0;
+  std::uint8_t window[64] = {};
   int Read(std::uint32_t n, std::uint32_t* v) {
-    std::uint8_t b[4] = {};
     if (n > 4) return MDB_FAIL;
-    if (n)
-      if (int st = ReadIn(file, start, end, pos, b, n)) return st;
+    if (n == 0) {
+      *v = 0;
+      return MDB_OK;
+    }
+    if (pos < window_at || pos + n > window_at + window_size) {
+      if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
+      std::uint32_t got = 0;
+      if (int st = ReadUpTo(file, start, end, pos, window, sizeof window, &got)) return st;
+      window_at = pos;
+      window_size = got;
+      if (got < n) return MDB_FAIL;
+    }
+    *v = Le(window + (pos - window_at), static_cast<int>(n));
     pos += n;
-    *v = Le(b, static_cast<int>(n));
     return MDB_OK;
   }
   int Skip(std::uint32_t n) {

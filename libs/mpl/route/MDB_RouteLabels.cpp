@@ -210,6 +210,27 @@ void Drop(MDB_route_ctx* c, int table, std::uint32_t h, bool cascade) {
   }
 }
 
+// Frees every record of the tree under `root`, leaves first: a whole
+// table goes without rotating each record down to a leaf. A freed record
+// may hold the block's bookkeeping at once, so its parent is read before.
+void FreeTree(MDB_route_ctx* c, std::uint32_t root) {
+  std::uint32_t at = root;
+  for (std::uint64_t guard = 0; at && guard <= std::uint64_t{c->store.block_count} * 8u; ++guard) {
+    if (const std::uint32_t l = GetLink(c, at, kLeft)) {
+      at = l;
+      continue;
+    }
+    if (const std::uint32_t r = GetLink(c, at, kRight)) {
+      at = r;
+      continue;
+    }
+    const std::uint32_t parent = at == root ? 0 : GetLink(c, at, kParent);
+    MDB_label_record_free(&c->store, at);
+    if (parent) SetLink(c, parent, GetLink(c, parent, kLeft) == at ? kLeft : kRight, 0);
+    at = parent;
+  }
+}
+
 // --- reclamation -------------------------------------------------------------
 
 // Moves the record into the scratch table.
@@ -757,11 +778,7 @@ void MDB_route_keep_chain(MDB_route_ctx* c, int dir, std::uint32_t node, std::ui
     at = FindPred(c, dir, &copy, &h);
   }
   for (std::uint32_t b = 0; b < buckets; ++b) {
-    for (std::uint32_t guard = 0; c->closed[dir].roots[b] && guard <= c->store.block_count * 2u; ++guard) {
-      const std::uint32_t r = c->closed[dir].roots[b];
-      MDB_route_closed_remove(c, dir, r);
-      MDB_label_record_free(&c->store, r);
-    }
+    FreeTree(c, c->closed[dir].roots[b]);
     c->closed[dir].roots[b] = c->closed[2].roots[b];
     c->closed[2].roots[b] = 0;
   }

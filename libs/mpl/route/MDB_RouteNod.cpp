@@ -15,6 +15,20 @@ int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std:
   return MDB_file_read(file, static_cast<std::int64_t>(pos), out, n);
 }
 
+int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
+             std::uint32_t max, std::uint32_t* got) {
+  *got = 0;
+  if (pos < start || pos > end) return MDB_OK;
+  const std::int64_t size = MDB_file_size(file);
+  if (size < 0) return MDB_FAIL;
+  const std::uint64_t limit = end < static_cast<std::uint64_t>(size) ? end : static_cast<std::uint64_t>(size);
+  if (pos >= limit) return MDB_OK;
+  const std::uint32_t n = limit - pos < max ? static_cast<std::uint32_t>(limit - pos) : max;
+  if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), out, n)) return st;
+  *got = n;
+  return MDB_OK;
+}
+
 }  // namespace mdb::route
 
 namespace {
@@ -220,10 +234,13 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   const std::uint64_t rel = std::uint64_t{n->id} << d->node_shift;
   if (rel >= d->node_length) return MDB_FAIL;
   const std::uint64_t at = d->node_start + rel;
+  // One read for the record of either width: a short one may end the section.
   std::uint8_t b[6];
-  if (int st = SectionRead(d, at, b, 2)) return st;
+  std::uint32_t got = 0;
+  if (int st = mdb::route::ReadUpTo(d->node_file, d->node_start, NodeEnd(d), at, b, 6, &got)) return st;
+  if (got < 2) return MDB_FAIL;
   const bool wide = (b[1] & 0x20) != 0;
-  if (int st = SectionRead(d, at + 2, b + 2, wide ? 4 : 3)) return st;
+  if (got < (wide ? 6u : 5u)) return MDB_FAIL;
   const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
   if (group > 0xFFFFFFFFu) return MDB_FAIL;
   n->group = static_cast<std::uint32_t>(group);

@@ -293,10 +293,15 @@ int ReadNodeAt(MDB_route_ctx* c, std::uint32_t id, NodeArcs* out, bool with_arcs
   return MDB_OK;
 }
 
+// Asked for every successor: the node alone, without the arc buffer.
 int PositionOf(MDB_route_ctx* c, std::uint32_t id, scposn_type* p) {
-  NodeArcs n;
-  if (int st = ReadNodeAt(c, id, &n, false)) return st;
-  *p = scposn_type{n.node.lat, n.node.lon};
+  const MDB_route_map_desc* desc = MDB_route_get_map(c, NodeSlotOf(c, id), true);
+  if (!desc) return MDB_FAIL;
+  MDB_route_group group{};
+  MDB_route_node node{};
+  node.id = NodeOffsetOf(c, id);
+  if (int st = MDB_route_read_node(desc, &group, &node, &c->ctl)) return st;
+  *p = scposn_type{node.lat, node.lon};
   return MDB_OK;
 }
 
@@ -438,11 +443,7 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
     q.node_to = arc.target;
     q.from = scposn_type{e.at.node.lat, e.at.node.lon};
     q.to = q.from;
-    if (!continuation) {
-      NodeArcs far;
-      if (ReadNodeAt(c, MDB_route_node_id(e.at.slot, arc.target, NodeBits(c)), &far, false) == MDB_OK)
-        q.to = scposn_type{far.node.lat, far.node.lon};
-    }
+    if (!continuation) PositionOf(c, MDB_route_node_id(e.at.slot, arc.target, NodeBits(c)), &q.to);
     MDB_route_arc_record rec{};
     rec.map_id = q.map_id;
     rec.road = q.road;
