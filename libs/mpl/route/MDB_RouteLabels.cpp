@@ -314,6 +314,8 @@ void FillPos(MDB_route_ctx* c, std::uint32_t node, MDB_route_label_pos* pos) {
 
 int Report(MDB_route_ctx* c, std::int32_t event, const MDB_route_label* label,
            const std::uint32_t* pred, bool long_form, std::int32_t extra) {
+  // Without a callback the positions would be read for nobody.
+  if (long_form ? !c->progress_long_cb : !c->progress_cb) return 0;
   MDB_route_label_pos first, second{};
   FillPos(c, label->node, &first);
   if (pred && *pred != MDB_ROUTE_NO_NODE) FillPos(c, *pred, &second);
@@ -555,10 +557,40 @@ MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* c, int table, std::uint3
 }
 
 void MDB_route_closed_remove(MDB_route_ctx* c, int table, std::uint32_t h) {
-  // Rotate it down to a leaf, then cut it off.
-  for (std::uint32_t ch = LowerChild(c, h, true); ch; ch = LowerChild(c, h, true))
-    RotateUp(c, table, ch);
-  Repoint(c, table, GetLink(c, h, kParent), h, 0, Rec(c, h)->node);
+  // As rotating it down to a leaf would (the child of the lower rank
+  // lifted, the left one on equal ranks), but by joining its two subtrees
+  // along their inner spines.
+  std::uint32_t l = GetLink(c, h, kLeft), r = GetLink(c, h, kRight);
+  std::uint32_t parent = GetLink(c, h, kParent);
+  const std::uint32_t node = Rec(c, h)->node;
+  // Where the next lifted record goes: under `parent` on `side`, or the root.
+  Link side = parent && GetLink(c, parent, kLeft) == h ? kLeft : kRight;
+  auto place = [&](std::uint32_t x) {
+    if (parent)
+      SetLink(c, parent, side, x);
+    else
+      Root(c, table, node) = x;
+    if (x) SetLink(c, x, kParent, parent);
+  };
+  for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
+    if (!l || !r) {
+      place(l ? l : r);
+      break;
+    }
+    if (Rank(Rec(c, r)) < Rank(Rec(c, l))) {
+      place(r);
+      parent = r;
+      side = kLeft;
+      r = GetLink(c, r, kLeft);
+    } else {
+      place(l);
+      parent = l;
+      side = kRight;
+      l = GetLink(c, l, kRight);
+    }
+  }
+  SetLink(c, h, kLeft, 0);
+  SetLink(c, h, kRight, 0);
   SetLink(c, h, kParent, 0);
 }
 

@@ -149,20 +149,47 @@ void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   ++c->dir[dir].open;
 }
 
+// Takes n out as rotating it down to a leaf would, lifting the child with
+// the lower f (the right one on equal f) at each step, but by joining its
+// two subtrees along their inner spines: the same tree with a few link
+// writes per level instead of a rotation.
 void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!(n->spare & kInOpenSet)) return;
   const std::uint32_t x = IndexOf(c, n);
-  for (std::uint32_t guard = 0; (n->open_left || n->open_right) && guard < c->store.block_count; ++guard) {
-    std::uint32_t ch;
-    if (!n->open_left)
-      ch = n->open_right;
-    else if (!n->open_right)
-      ch = n->open_left;
-    else
-      ch = F(LabelAtIndex(c, n->open_left)) < F(LabelAtIndex(c, n->open_right)) ? n->open_left : n->open_right;
-    Rotate(c, dir, ch);
+  std::uint32_t l = n->open_left, r = n->open_right;
+  // The link that takes the next lifted label, and that label's parent.
+  std::uint32_t parent = n->open_parent;
+  std::uint32_t* link = nullptr;
+  if (!parent) {
+    link = &c->dir[dir].root;
+  } else {
+    MDB_route_label* p = LabelAtIndex(c, parent);
+    link = p->open_left == x ? &p->open_left : &p->open_right;
   }
-  Replace(c, dir, n->open_parent, x, 0);
+  for (std::uint32_t guard = 0; (l || r) && guard <= c->store.block_count; ++guard) {
+    if (!l || !r) {
+      const std::uint32_t rest = l ? l : r;
+      *link = rest;
+      LabelAtIndex(c, rest)->open_parent = parent;
+      break;
+    }
+    MDB_route_label* ll = LabelAtIndex(c, l);
+    MDB_route_label* rl = LabelAtIndex(c, r);
+    if (F(ll) < F(rl)) {
+      *link = l;
+      ll->open_parent = parent;
+      parent = l;
+      link = &ll->open_right;
+      l = ll->open_right;
+    } else {
+      *link = r;
+      rl->open_parent = parent;
+      parent = r;
+      link = &rl->open_left;
+      r = rl->open_left;
+    }
+  }
+  if (!n->open_left && !n->open_right) *link = 0;
   n->open_parent = n->open_left = n->open_right = 0;
   n->spare &= static_cast<std::uint8_t>(~kInOpenSet);
   if (c->dir[dir].open) --c->dir[dir].open;
