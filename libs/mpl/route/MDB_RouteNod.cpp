@@ -7,24 +7,29 @@
 
 namespace mdb::route {
 
+// Every file of the platform fails a read that would end behind the file's
+// end, so only the section's bounds are checked here; the file's size is
+// asked only when a window reaching past the record is refused.
 int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
            void* out, std::uint32_t n) {
   if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
-  const std::int64_t size = MDB_file_size(file);
-  if (size < 0 || pos + n > static_cast<std::uint64_t>(size)) return MDB_FAIL;
   return MDB_file_read(file, static_cast<std::int64_t>(pos), out, n);
 }
 
 int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
              std::uint32_t max, std::uint32_t* got) {
   *got = 0;
-  if (pos < start || pos > end) return MDB_OK;
-  const std::int64_t size = MDB_file_size(file);
-  if (size < 0) return MDB_FAIL;
-  const std::uint64_t limit = end < static_cast<std::uint64_t>(size) ? end : static_cast<std::uint64_t>(size);
-  if (pos >= limit) return MDB_OK;
-  const std::uint32_t n = limit - pos < max ? static_cast<std::uint32_t>(limit - pos) : max;
-  if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), out, n)) return st;
+  if (pos < start || pos >= end) return MDB_OK;
+  std::uint32_t n = end - pos < max ? static_cast<std::uint32_t>(end - pos) : max;
+  if (MDB_file_read(file, static_cast<std::int64_t>(pos), out, n) != MDB_OK) {
+    // Near the file's end: as much as there is.
+    const std::int64_t size = MDB_file_size(file);
+    if (size < 0) return MDB_FAIL;
+    if (pos >= static_cast<std::uint64_t>(size)) return MDB_OK;
+    if (static_cast<std::uint64_t>(size) - pos >= n) return MDB_FAIL;  // the file refused a read inside it
+    n = static_cast<std::uint32_t>(static_cast<std::uint64_t>(size) - pos);
+    if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), out, n)) return st;
+  }
   *got = n;
   return MDB_OK;
 }

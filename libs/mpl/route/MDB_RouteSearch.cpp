@@ -427,6 +427,11 @@ struct Expansion {
   std::uint32_t risen = 0;
   std::int32_t follow_arc = -1;  // while the start budget runs: the only arc followed
   bool follow_zone = false;
+  // A closed label that P's node precedes comes only from an earlier
+  // expansion at the node, which stays closed while it has successors:
+  // without a closed label of the node (and before any pruning) no arc's
+  // label can be closed yet.
+  bool node_seen = true;
 };
 
 bool FastBridgeNode(const Expansion& e) {
@@ -596,7 +601,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if ((arc.flags & MDB_ARC_TOLL) && p->toll_weight == 255) return MDB_OK;
   const bool barred = ArcBarred(p, arc);
   if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
-  if (MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
+  if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) {
     scposn_type far{};
     if (int st = PositionOf(c, target, &far)) return st;
@@ -1124,6 +1129,7 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   // alone is the way straight ahead).
   // The backward direction keeps to the ways by which a path arriving over
   // an arc would go on straight to P's road.
+  e.node_seen = c->pruned[dir] || c->second_pass || MDB_route_closed_first_of(c, dir, lp->node) != 0;
   e.follow_zone = e.in_arc >= 0 && lp->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, e.at);
   if (dir == 0 && e.follow_zone)
     e.follow_arc = MDB_route_straight_arc(e.at.arcs, std::min(e.at.count, e.continuation_first),
