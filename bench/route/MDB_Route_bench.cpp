@@ -26,10 +26,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <map>
 #include <queue>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +147,13 @@ struct Graph {
         }
       }
   }
+  // The vertex of a grid node, or where the node is a roundabout's centre
+  // the ring's east arm (the way to the road east of the node).
+  int At(const mapkit::LatLon& p) const {
+    const auto it = index.lower_bound(p);
+    if (it == index.end() || it->first.first != p.first) throw std::out_of_range("bench: no vertex at a grid node");
+    return it->second;
+  }
   // Nodes settled until the goal is.
   std::size_t Dijkstra(int from, int to) const {
     std::vector<double> dist(edges.size(), 1e300);
@@ -242,18 +249,6 @@ void BM_CalcRoute(benchmark::State& state) {
         r.adapt_speed = 1;
         const MDB_route_calc_ops ops{nullptr, Leg::Attempt, nullptr, &leg};
         st = MDB_route_calc(&r, &ops);
-        if (st == 0 && std::getenv("VD_ROUTE_BENCH_DUMP")) {
-          static FILE* out = std::fopen(std::getenv("VD_ROUTE_BENCH_DUMP"), "w");
-          const auto* res = static_cast<const MDB_route_result*>(r.result);
-          std::uint64_t h = 1469598103934665603ull;
-          for (std::uint32_t k = 0; res && k < res->step_count; ++k)
-            for (std::size_t b = 0; b < sizeof(MDB_route_step); ++b)
-              h = (h ^ reinterpret_cast<const std::uint8_t*>(res->steps + k)[b]) * 1099511628211ull;
-          std::fprintf(out, "%d %u %u %u %u %u %llu %llx\n", pair, res ? res->step_count : 0, res ? res->length : 0,
-                       res ? res->time : 0, res ? res->cost : 0, size, (unsigned long long)leg.labels,
-                       (unsigned long long)h);
-          std::fflush(out);
-        }
         if (st != 2 && st != 8) break;
       }
       const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
@@ -269,7 +264,7 @@ void BM_CalcRoute(benchmark::State& state) {
       settled.push_back(double(leg.labels));
       attempts.push_back(double(leg.attempts));
       const auto d0 = std::chrono::steady_clock::now();
-      const std::size_t n = graph.Dijkstra(graph.index.at(a), graph.index.at(b));
+      const std::size_t n = graph.Dijkstra(graph.At(a), graph.At(b));
       dijkstra_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
       dijkstra_settled.push_back(double(n));
       distance.push_back(std::hypot(double(ar - br), double(ac - bc)));

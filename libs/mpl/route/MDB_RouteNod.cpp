@@ -85,28 +85,28 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
                       std::uint64_t{g->target_count} * 3;
   // The links and the target table lie inside the section too.
   if (pos > NodeEnd(d)) return MDB_FAIL;
-  std::uint8_t b[3];
+  // The optional fields behind the table follow each other: one read for
+  // those the flags name, each still refused where it would pass the end.
   const std::uint32_t n = flags & 3;
+  const std::uint32_t want = n + ((flags & 4) ? 1 : 0) + ((flags & 8) ? 1 : 0) + ((flags & 0x10) ? 1 : 0);
+  std::uint8_t tail[6] = {};
+  std::uint32_t got = 0;
+  if (want)
+    if (int st = mdb::route::ReadUpTo(d->node_file, d->node_start, NodeEnd(d), pos, tail, want, &got)) return st;
+  if (got < want) return MDB_FAIL;
+  const std::uint8_t* b = tail;
   g->restr_length = 0;
   if (n) {
-    if (int st = SectionRead(d, pos, b, n)) return st;
     g->restr_length = Le(b, static_cast<int>(n));
-    pos += n;
+    b += n;
   }
-  auto low = [&](std::int32_t* v) -> int {
-    if (int st = SectionRead(d, pos++, b, 1)) return st;
-    *v = static_cast<std::int32_t>((static_cast<std::uint32_t>(*v) & ~0xFFu) | b[0]);
-    return MDB_OK;
+  auto low = [&](std::int32_t* v) {
+    *v = static_cast<std::int32_t>((static_cast<std::uint32_t>(*v) & ~0xFFu) | *b++);
   };
-  if (flags & 4)
-    if (int st = low(&g->lon)) return st;
-  if (flags & 8)
-    if (int st = low(&g->lat)) return st;
+  if (flags & 4) low(&g->lon);
+  if (flags & 8) low(&g->lat);
   g->extra = 0;
-  if (flags & 0x10) {
-    if (int st = SectionRead(d, pos, b, 1)) return st;
-    g->extra = b[0];
-  }
+  if (flags & 0x10) g->extra = *b;
   return MDB_OK;
 }
 

@@ -127,16 +127,11 @@ void Rotate(MDB_route_ctx* c, int dir, std::uint32_t x) {
   Replace(c, dir, g, p, x);
 }
 
-void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
+// Hangs n as the `left` or right leaf of `parent` (0: the root) and lifts
+// it to its place by f.
+void TreeInsertAt(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t parent, bool left) {
   const std::uint32_t x = IndexOf(c, n);
-  n->open_left = n->open_right = n->open_parent = 0;
-  std::uint32_t at = c->dir[dir].root, parent = 0;
-  bool left = false;
-  while (at) {
-    parent = at;
-    left = KeyCmp(n, LabelAtIndex(c, at)) < 0;
-    at = left ? LabelAtIndex(c, at)->open_left : LabelAtIndex(c, at)->open_right;
-  }
+  n->open_left = n->open_right = 0;
   n->open_parent = parent;
   if (!parent)
     c->dir[dir].root = x;
@@ -147,6 +142,17 @@ void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   while (n->open_parent && F(n) < F(LabelAtIndex(c, n->open_parent))) Rotate(c, dir, x);
   n->spare |= kInOpenSet;
   ++c->dir[dir].open;
+}
+
+void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
+  std::uint32_t at = c->dir[dir].root, parent = 0;
+  bool left = false;
+  while (at) {
+    parent = at;
+    left = KeyCmp(n, LabelAtIndex(c, at)) < 0;
+    at = left ? LabelAtIndex(c, at)->open_left : LabelAtIndex(c, at)->open_right;
+  }
+  TreeInsertAt(c, dir, n, parent, left);
 }
 
 // Takes n out as rotating it down to a leaf would, lifting the child with
@@ -233,18 +239,26 @@ void OpenVisit(MDB_route_ctx* c, int dir, void (*visit)(MDB_route_ctx*, int, MDB
   for (std::uint32_t i = 0; i < c->dir[dir].pending_count; ++i) visit(c, dir, c->dir[dir].pending[i]);
 }
 
-// The first open label of a node.
-std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node) {
-  std::uint32_t at = c->dir[dir].root, best = 0;
+// The first open label of a node. Without one, the walk went down as a
+// label of the node would be inserted: its leaf place under *parent (0 for
+// the root), to the left when *left.
+std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node, std::uint32_t* parent = nullptr,
+                          bool* left = nullptr) {
+  std::uint32_t at = c->dir[dir].root, best = 0, last = 0;
+  bool went_left = false;
   while (at) {
     const MDB_route_label* l = LabelAtIndex(c, at);
-    if (l->node >= node) {
+    last = at;
+    went_left = l->node >= node;
+    if (went_left) {
       if (l->node == node) best = at;
       at = l->open_left;
     } else {
       at = l->open_right;
     }
   }
+  if (parent) *parent = last;
+  if (left) *left = went_left;
   return best;
 }
 
@@ -276,7 +290,15 @@ bool SameState(const MDB_route_label* a, const MDB_route_label* b) {
 }
 
 bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* expanding) {
-  for (std::uint32_t at = FirstOfNode(c, dir, n->node), guard = 0;
+  std::uint32_t leaf_parent = 0;
+  bool leaf_left = false;
+  const std::uint32_t first = FirstOfNode(c, dir, n->node, &leaf_parent, &leaf_left);
+  if (!first) {
+    // No label of the node: nothing to compare, and the walk found the place.
+    TreeInsertAt(c, dir, n, leaf_parent, leaf_left);
+    return true;
+  }
+  for (std::uint32_t at = first, guard = 0;
        at && LabelAtIndex(c, at)->node == n->node && guard <= c->store.block_count; at = Successor(c, at), ++guard) {
     MDB_route_label* old = LabelAtIndex(c, at);
     if (!SameState(old, n)) continue;
