@@ -29,6 +29,7 @@
 #include <map>
 #include <queue>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,13 @@ struct Graph {
         }
       }
   }
+  // The vertex of a grid node, or where the node is a roundabout's centre
+  // the ring's east arm (the way to the road east of the node).
+  int At(const mapkit::LatLon& p) const {
+    const auto it = index.lower_bound(p);
+    if (it == index.end() || it->first.first != p.first) throw std::out_of_range("bench: no vertex at a grid node");
+    return it->second;
+  }
   // Nodes settled until the goal is.
   std::size_t Dijkstra(int from, int to) const {
     std::vector<double> dist(edges.size(), 1e300);
@@ -256,7 +264,7 @@ void BM_CalcRoute(benchmark::State& state) {
       settled.push_back(double(leg.labels));
       attempts.push_back(double(leg.attempts));
       const auto d0 = std::chrono::steady_clock::now();
-      const std::size_t n = graph.Dijkstra(graph.index.at(a), graph.index.at(b));
+      const std::size_t n = graph.Dijkstra(graph.At(a), graph.At(b));
       dijkstra_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
       dijkstra_settled.push_back(double(n));
       distance.push_back(std::hypot(double(ar - br), double(ac - bc)));

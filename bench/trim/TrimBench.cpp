@@ -141,7 +141,10 @@ void BM_TrimIndexAndBuildMd2ForHalfTheMaps(benchmark::State& state) {
 BENCHMARK(BM_TrimIndexAndBuildMd2ForHalfTheMaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same index as a version-2 index in country mode (no regions), trimmed
-// for half its maps.
+// for half its maps. The written file is larger than the source: it holds
+// the city name filter, whose 23 bits always take 4 MiB, while the source
+// has none; the names themselves (MDR15) are not carried, and as the index
+// has no countries, neither are its streets.
 const IndexSource& Version2IndexSource() {
   static const IndexSource source = [] {
     IndexSource s;

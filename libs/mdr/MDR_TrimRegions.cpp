@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "mdr/MDR_AreaReaders.h"
 #include "mdr/MDR_Trimmer.h"
 
 namespace mdr {
@@ -23,70 +24,38 @@ struct PlaceRecord {
 // --- the selections ---------------------------------------------------------------
 
 int trimmer_t::select_regions(bool /*version2*/) {
-  m_kept_mdr23.clear();
   m_kept_regions.clear();
   m_group_starts.clear();
-  const std::uint32_t sorted = source_section(23).count, regions = source_section(28).count;
-  for (std::uint32_t n = 1; n <= sorted; ++n) {
-    MDB_mdr_map_region_type entry{};
-    if (int st = MDB_mdr_read_sorted_region(&m_directory, &entry, n)) return st;
-    if (is_map_kept(entry.map)) m_kept_mdr23.push_back(n);
-  }
-  MDB_mdr_region_type region{}, next{};
-  if (regions != 0)
-    if (int st = MDB_mdr_read_region(&m_directory, &region, 1)) return st;
-  for (std::uint32_t r = 1; r <= regions; ++r) {
-    std::uint32_t end = sorted + 1;
-    if (r < regions) {
-      if (int st = MDB_mdr_read_region(&m_directory, &next, r + 1)) return st;
-      end = next.first_map_record;
-    }
-    // References outside their sections are refused before they are used.
-    MDR_REQUIRE(region.first_map_record >= 1 && region.first_map_record <= sorted + 1 && end <= sorted + 1);
-    MDR_REQUIRE(region.street_link <= source_section(21).count);
-    const auto at = std::lower_bound(m_kept_mdr23.begin(), m_kept_mdr23.end(), region.first_map_record);
-    if (at != m_kept_mdr23.end() && *at < end) {
-      m_kept_regions.push_back(r);
-      m_group_starts.push_back(region.street_link);
-    }
-    region = next;
-  }
-  return MDB_OK;
+  const std::uint32_t streets = source_section(21).count;
+  return select_areas<region_readers_t>(
+      &m_directory, source_section(23).count, source_section(28).count,
+      [this](std::uint32_t map) { return is_map_kept(map); }, m_kept_mdr23,
+      [&](std::uint32_t r, const MDB_mdr_region_type& region, bool kept) {
+        // References outside their sections are refused before they are used.
+        MDR_REQUIRE(region.street_link <= streets);
+        if (!kept) return;
+        m_kept_regions.push_back(r);
+        m_group_starts.push_back(region.street_link);
+      });
 }
 
 int trimmer_t::select_countries(bool /*version2*/) {
-  m_kept_mdr24.clear();
   m_kept_countries.clear();
   m_group_starts.clear();
   m_group_starts_2.clear();
-  const std::uint32_t sorted = source_section(24).count, countries = source_section(29).count;
+  const std::uint32_t streets = source_section(22).count;
   const bool second = (source_section(29).flags & 0x200) != 0;
-  for (std::uint32_t n = 1; n <= sorted; ++n) {
-    MDB_mdr_map_country_type entry{};
-    if (int st = MDB_mdr_read_sorted_country(&m_directory, &entry, n)) return st;
-    if (is_map_kept(entry.map)) m_kept_mdr24.push_back(n);
-  }
-  MDB_mdr_country_type country{}, next{};
-  if (countries != 0)
-    if (int st = MDB_mdr_read_country(&m_directory, &country, 1)) return st;
-  for (std::uint32_t c = 1; c <= countries; ++c) {
-    std::uint32_t end = sorted + 1;
-    if (c < countries) {
-      if (int st = MDB_mdr_read_country(&m_directory, &next, c + 1)) return st;
-      end = next.first_map_record;
-    }
-    MDR_REQUIRE(country.first_map_record >= 1 && country.first_map_record <= sorted + 1 && end <= sorted + 1);
-    MDR_REQUIRE(country.street_link <= source_section(22).count);
-    MDR_REQUIRE(country.second_street_link <= source_section(22).count);
-    const auto at = std::lower_bound(m_kept_mdr24.begin(), m_kept_mdr24.end(), country.first_map_record);
-    if (at != m_kept_mdr24.end() && *at < end) {
-      m_kept_countries.push_back(c);
-      m_group_starts.push_back(country.street_link);
-      if (second) m_group_starts_2.push_back(country.second_street_link);
-    }
-    country = next;
-  }
-  return MDB_OK;
+  return select_areas<country_readers_t>(
+      &m_directory, source_section(24).count, source_section(29).count,
+      [this](std::uint32_t map) { return is_map_kept(map); }, m_kept_mdr24,
+      [&](std::uint32_t c, const MDB_mdr_country_type& country, bool kept) {
+        MDR_REQUIRE(country.street_link <= streets);
+        MDR_REQUIRE(country.second_street_link <= streets);
+        if (!kept) return;
+        m_kept_countries.push_back(c);
+        m_group_starts.push_back(country.street_link);
+        if (second) m_group_starts_2.push_back(country.second_street_link);
+      });
 }
 
 // --- keys ---------------------------------------------------------------------------
@@ -165,6 +134,51 @@ std::vector<std::uint32_t> DistinctStreets(const std::vector<PlaceRecord>& recor
   return d;
 }
 
+// The fields regions and countries share: a kept area's first kept sorted
+// entry and, with `kept_streets`, its first kept street.
+template <class Readers>
+PlaceRecord KeptPlace(const MDB_mdr_ctx* ctx, std::uint32_t n, const std::vector<std::uint32_t>& kept_sorted,
+                      const std::vector<std::uint32_t>* kept_streets, typename Readers::area_t& area) {
+  MDR_REQUIRE(Readers::read_area(ctx, &area, n) == MDB_OK);
+  PlaceRecord p;
+  p.sorted = FirstKeptAtOrAfter(kept_sorted, area.first_map_record);
+  MDR_REQUIRE(p.sorted != 0);
+  if (kept_streets) p.street = FirstKeptAtOrAfter(*kept_streets, area.street_link);
+  return p;
+}
+
+// Gives each record with a street list the prefix reference of its street
+// group, then takes the list from a record that shares it with the next.
+GroupPrefixes LinkStreetGroups(std::vector<PlaceRecord>& records, const std::vector<std::uint32_t>& counts,
+                               bool wanted) {
+  const GroupPrefixes prefixes = PrefixStarts(counts, wanted);
+  const std::vector<std::uint32_t> distinct = DistinctStreets(records);
+  for (PlaceRecord& p : records)
+    if (p.street && !prefixes.starts.empty())
+      p.prefix = prefixes.starts[std::min<std::size_t>(GroupOf(distinct, p.street), prefixes.starts.size() - 1)];
+  ReleaseSharedStreetLists(records);
+  return prefixes;
+}
+
+// The width of each field of a region or country record, in record order;
+// a field of width 0 is not written.
+struct PlaceWidths {
+  std::uint8_t sorted = 0, street = 0, cities = 0, regions = 0, prefix = 0;
+  std::uint32_t size() const { return std::uint32_t{sorted} + street + cities + regions + prefix; }
+};
+
+std::vector<std::uint8_t> PlaceRecordBytes(const std::vector<PlaceRecord>& records, const PlaceWidths& w) {
+  std::vector<std::uint8_t> out;
+  for (const PlaceRecord& p : records) {
+    append_le(out, p.sorted, w.sorted);
+    append_le(out, p.street, w.street);
+    append_le(out, p.cities, w.cities);
+    append_le(out, p.regions, w.regions);
+    append_le(out, p.prefix, w.prefix);
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- regions ---------------------------------------------------------------------
@@ -201,7 +215,6 @@ void trimmer_t::write_mdr23_mdr28(std::uint32_t position, std::uint32_t& mdr23_b
   if (m_no_regions || source_section(28).length == 0) return;
   // MDR23: the kept entries, each with its new map index.
   mdr23_bytes = write_sorted_regions(position);
-  std::vector<std::uint8_t> out;
 
   // MDR28: one record per kept region.
   const std::uint32_t f = source_section(28).flags;
@@ -209,11 +222,8 @@ void trimmer_t::write_mdr23_mdr28(std::uint32_t position, std::uint32_t& mdr23_b
   std::uint32_t city_start = 1, largest_city = 0;
   for (std::size_t i = 0; i < m_kept_regions.size(); ++i) {
     MDB_mdr_region_type region{};
-    MDR_REQUIRE(MDB_mdr_read_region(&m_directory, &region, m_kept_regions[i]) == MDB_OK);
-    PlaceRecord p;
-    p.sorted = FirstKeptAtOrAfter(m_kept_mdr23, region.first_map_record);
-    MDR_REQUIRE(p.sorted != 0);
-    if (f & 2) p.street = FirstKeptAtOrAfter(m_kept_mdr21, region.street_link);
+    PlaceRecord p = KeptPlace<region_readers_t>(&m_directory, m_kept_regions[i], m_kept_mdr23,
+                                                (f & 2) ? &m_kept_mdr21 : nullptr, region);
     const region_key_t key = region_key(m_kept_mdr23[p.sorted - 1]);
     const auto cities = m_first_city_of_region.find(key);
     const bool says_cities = !(f & 4) || region.first_city != 0;
@@ -225,26 +235,19 @@ void trimmer_t::write_mdr23_mdr28(std::uint32_t position, std::uint32_t& mdr23_b
     if (!m_no_countries) m_regions_of_country.emplace(key.first, static_cast<std::uint32_t>(i + 1));
     records.push_back(p);
   }
-  const GroupPrefixes prefixes = PrefixStarts(m_group_prefix_counts, !m_no_prefix_tables);
-  const std::vector<std::uint32_t> distinct = DistinctStreets(records);
-  for (PlaceRecord& p : records)
-    if (p.street && !prefixes.starts.empty())
-      p.prefix = prefixes.starts[std::min<std::size_t>(GroupOf(distinct, p.street), prefixes.starts.size() - 1)];
-  ReleaseSharedStreetLists(records);
-  const std::uint8_t a23 = byte_width(static_cast<std::uint32_t>(m_kept_mdr23.size()));
+  const GroupPrefixes prefixes = LinkStreetGroups(records, m_group_prefix_counts, !m_no_prefix_tables);
   const std::uint8_t w21 = byte_width(static_cast<std::uint32_t>(m_kept_mdr21.size()));
-  const std::uint8_t w27 = byte_width(largest_city);
   const bool street_field = (f & 2) && w21 != 0;
+  PlaceWidths w;
+  w.sorted = byte_width(static_cast<std::uint32_t>(m_kept_mdr23.size()));
+  w.street = street_field ? w21 : 0;
+  w.cities = byte_width(largest_city);
+  w.prefix = prefixes.width;
   // Only the fields written here stay announced.
   set_descriptor_flags(m_header, 28, (street_field ? 0x2u : 0u) | (std::uint32_t{prefixes.width} << 3));
-  set_descriptor_record_size(m_header, 27, w27);
-  for (const PlaceRecord& p : records) {
-    append_le(out, p.sorted, a23);
-    if (street_field) append_le(out, p.street, w21);
-    append_le(out, p.cities, w27);
-    append_le(out, p.prefix, prefixes.width);
-  }
-  set_descriptor_record_size(m_header, 28, a23 + (street_field ? w21 : 0u) + w27 + prefixes.width);
+  set_descriptor_record_size(m_header, 27, w.cities);
+  set_descriptor_record_size(m_header, 28, w.size());
+  const std::vector<std::uint8_t> out = PlaceRecordBytes(records, w);
   if (!out.empty()) write_output(std::int64_t{position} + mdr23_bytes, out.data(), out.size());
   mdr28_bytes = static_cast<std::uint32_t>(out.size());
 }
@@ -270,18 +273,14 @@ void trimmer_t::write_mdr24_mdr29(std::uint32_t position, std::uint32_t& mdr24_b
   m_kept_country_keys.clear();
   if (m_no_countries || source_section(29).length == 0) return;
   mdr24_bytes = write_sorted_countries(position);
-  std::vector<std::uint8_t> out;
 
   const std::uint32_t f = source_section(29).flags;
   std::vector<PlaceRecord> records;
   std::uint32_t city_start = 1, region_start = 1, largest_city = 0, largest_region = 0;
   for (std::uint32_t c : m_kept_countries) {
     MDB_mdr_country_type country{};
-    MDR_REQUIRE(MDB_mdr_read_country(&m_directory, &country, c) == MDB_OK);
-    PlaceRecord p;
-    p.sorted = FirstKeptAtOrAfter(m_kept_mdr24, country.first_map_record);
-    MDR_REQUIRE(p.sorted != 0);
-    if (f & 2) p.street = FirstKeptAtOrAfter(m_kept_mdr22, country.street_link);
+    PlaceRecord p = KeptPlace<country_readers_t>(&m_directory, c, m_kept_mdr24, (f & 2) ? &m_kept_mdr22 : nullptr,
+                                                 country);
     const std::uint32_t key = country_key(m_kept_mdr24[p.sorted - 1]);
     m_kept_country_keys.push_back(key);
     const auto cities = m_first_city_of_country.find(key);
@@ -298,29 +297,20 @@ void trimmer_t::write_mdr24_mdr29(std::uint32_t position, std::uint32_t& mdr24_b
     }
     records.push_back(p);
   }
-  const GroupPrefixes prefixes = PrefixStarts(m_group_prefix_counts, !m_no_prefix_tables);
-  const std::vector<std::uint32_t> distinct = DistinctStreets(records);
-  for (PlaceRecord& p : records)
-    if (p.street && !prefixes.starts.empty())
-      p.prefix = prefixes.starts[std::min<std::size_t>(GroupOf(distinct, p.street), prefixes.starts.size() - 1)];
-  ReleaseSharedStreetLists(records);
-  const std::uint8_t a24 = byte_width(static_cast<std::uint32_t>(m_kept_mdr24.size()));
+  const GroupPrefixes prefixes = LinkStreetGroups(records, m_group_prefix_counts, !m_no_prefix_tables);
   const std::uint8_t w22 = byte_width(static_cast<std::uint32_t>(m_kept_mdr22.size()));
-  const std::uint8_t w25 = byte_width(largest_city);
-  const std::uint8_t w26 = m_no_regions ? 0 : byte_width(largest_region);
   const bool street_field = (f & 2) && w22 != 0;
+  PlaceWidths w;
+  w.sorted = byte_width(static_cast<std::uint32_t>(m_kept_mdr24.size()));
+  w.street = street_field ? w22 : 0;
+  w.cities = byte_width(largest_city);
+  w.regions = m_no_regions ? 0 : byte_width(largest_region);
+  w.prefix = prefixes.width;
   set_descriptor_flags(m_header, 29, (street_field ? 0x2u : 0u) | (std::uint32_t{prefixes.width} << 4));
-  set_descriptor_record_size(m_header, 25, w25);
-  set_descriptor_record_size(m_header, 26, w26);
-  for (const PlaceRecord& p : records) {
-    append_le(out, p.sorted, a24);
-    if (street_field) append_le(out, p.street, w22);
-    append_le(out, p.cities, w25);
-    if (!m_no_regions) append_le(out, p.regions, w26);
-    append_le(out, p.prefix, prefixes.width);
-  }
-  set_descriptor_record_size(m_header, 29,
-                             a24 + (street_field ? w22 : 0u) + w25 + (m_no_regions ? 0u : w26) + prefixes.width);
+  set_descriptor_record_size(m_header, 25, w.cities);
+  set_descriptor_record_size(m_header, 26, w.regions);
+  set_descriptor_record_size(m_header, 29, w.size());
+  const std::vector<std::uint8_t> out = PlaceRecordBytes(records, w);
   if (!out.empty()) write_output(std::int64_t{position} + mdr24_bytes, out.data(), out.size());
   mdr29_bytes = static_cast<std::uint32_t>(out.size());
 }

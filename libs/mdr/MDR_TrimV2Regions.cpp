@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "mdr/MDR_AreaReaders.h"
 #include "mdr/MDR_BloomFilter.h"
 #include "mdr/MDR_Trimmer.h"
 
@@ -102,29 +103,19 @@ void trimmer_t::write_v2_areas(std::uint32_t position, std::uint32_t& sorted_byt
   std::vector<std::uint8_t> record;
   for (std::size_t i = 0; i < m_area_entries.size(); ++i) {
     const area_entry_t& e = m_area_entries[i];
-    MDR_REQUIRE(e.source_number >= 1 && e.source_number <= area_count);
-    std::uint32_t first = 0, bound = sorted_count + 1;
+    std::uint32_t first = 0, bound = 0;
     if (country_mode) {
-      MDB_mdr_country_type c{}, next{};
-      MDR_REQUIRE(MDB_mdr_read_country(&m_directory, &c, e.source_number) == MDB_OK);
+      MDB_mdr_country_type c{};
+      bound = read_area_run<country_readers_t>(&m_directory, e.source_number, area_count, sorted_count, c);
       first = c.first_map_record;
-      if (e.source_number < area_count) {
-        MDR_REQUIRE(MDB_mdr_read_country(&m_directory, &next, e.source_number + 1) == MDB_OK);
-        bound = next.first_map_record;
-      }
     } else {
-      MDB_mdr_region_type r{}, next{};
-      MDR_REQUIRE(MDB_mdr_read_region(&m_directory, &r, e.source_number) == MDB_OK);
+      MDB_mdr_region_type r{};
+      bound = read_area_run<region_readers_t>(&m_directory, e.source_number, area_count, sorted_count, r);
       first = r.first_map_record;
-      if (e.source_number < area_count) {
-        MDR_REQUIRE(MDB_mdr_read_region(&m_directory, &next, e.source_number + 1) == MDB_OK);
-        bound = next.first_map_record;
-      }
     }
-    const auto at = std::lower_bound(kept_sorted.begin(), kept_sorted.end(), first);
     // A kept area has a kept sorted entry in its range.
-    MDR_REQUIRE(at != kept_sorted.end() && *at < bound);
-    const auto sorted_index = static_cast<std::uint32_t>(at - kept_sorted.begin() + 1);
+    const std::uint32_t sorted_index = first_kept_in_run(kept_sorted, first, bound);
+    MDR_REQUIRE(sorted_index != 0);
 
     std::uint32_t street = 0;
     if (e.flags & 0x80) {

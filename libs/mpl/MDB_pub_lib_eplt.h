@@ -337,6 +337,9 @@ struct MDB_net_info_type {
   std::uint32_t last_offset, last_count, last_flags;
   void* buffer;
   std::uint16_t header_length;
+  // The road data are held outside NET: a road's exit and sign tables are
+  // named by its road record. No NET header sets it.
+  std::uint8_t roads_outside;
 };
 
 // A decoded header of a packed routing-node group (NOD section 5).
@@ -1391,6 +1394,13 @@ struct MDB_ulnk_hdr_type {
   std::int32_t node_group;   // -1 unknown
   std::int32_t extra_value;  // -1 none
   std::uint32_t packed_block_pos[2];
+  // Packed only: the file position after the record (0 until read).
+  std::uint32_t packed_end_pos;
+  // Where the map's road data are held outside NET (the context's
+  // `roads_outside`): the offsets of the road's exit and sign tables in the
+  // NET file, 0 when absent. Nothing in NET lays them out, so the NET reader
+  // leaves them 0.
+  std::uint32_t exit_table, sign_table;
 };
 
 // True when the map's roads are read in the packed layout.
@@ -1428,6 +1438,13 @@ int MDB_net_road_label_packed(MDB_work_area_tag_type* ctx, std::int32_t road_ref
 // The first polyline reference as a line identifier (subdivision << 16 |
 // line number), or -1 with 3.
 int MDB_net_first_polyline(MDB_work_area_tag_type* ctx, std::int32_t road_ref, std::int32_t* out);
+// The NET offset right behind a read road record, where its exit and sign
+// tables are introduced (the flags byte read by MDB_road_tables_at): classic
+// records end after their polyline references and routing link, packed ones
+// after their extras. 3 where the record's end is not known (a classic
+// address block, whose tail runs on behind the link, or a packed extension)
+// or nothing follows it in its section; 1 for a bad routing link.
+int MDB_net_road_offset(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road, std::uint32_t* offset);
 
 // ---------------------------------------------------------------------------
 // Polylines of a road
@@ -1508,6 +1525,18 @@ int MDB_road_count_to_node(MDB_work_area_tag_type* ctx, std::uint32_t node,
                            MDB_ulnk_hdr_type* road, std::uint16_t* candidates,
                            std::uint16_t* nodes);
 
+// Per-segment attributes of a road. Neither road record layout carries
+// such data, so every road answers that it has none: the segments reader
+// gives 0 with `has_data` and `has_second` clear, the attribute reader 3
+// with bits 0, and the stretch test 3 (not passed); 1 for a stretch whose
+// first index lies beyond its last, or a missing output.
+int MDB_net_road_segments(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road, std::uint32_t* offset,
+                          bool* has_data, bool* has_second);
+int MDB_net_segment_attr(MDB_work_area_tag_type* ctx, std::uint32_t offset, std::uint8_t format,
+                         std::uint32_t index, std::uint8_t* bits);
+int MDB_net_stretch_test(MDB_work_area_tag_type* ctx, std::uint32_t first, std::uint32_t last,
+                         const MDB_ulnk_hdr_type* road);
+
 struct MDB_road_node_pos_type {
   std::int32_t road_ref;          // in
   std::uint32_t node;             // in
@@ -1519,6 +1548,9 @@ struct MDB_road_node_pos_type {
   std::uint16_t nodes_passed;     // out
   std::uint8_t speed;             // out
   std::uint32_t distance;         // out, map units along the road
+  // out: the candidate's index among the points of the road's lowest-level
+  // polylines taken in order (each polyline's points counted).
+  std::uint32_t shape_index;
 };
 
 int MDB_road_node_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line,

@@ -328,6 +328,15 @@ int MDB_route_find_arc_dir(const MDB_route_arc* arcs, std::uint32_t count, std::
 int MDB_route_net_road(std::int32_t road_ref, MDB_ulnk_hdr_type* road, MDB_work_area_tag_type* ctx,
                        MDB_road_attr_type* attr);
 
+// The attributes of a read road record (MDB_route_net_road) as the route
+// manoeuvres read them: its link record's class, speed and flags into
+// `attr`, and through the two optional outputs the road kind (ramp for line
+// types 8 and 9, roundabout for 12, ferry for 27, else 0, from the road's
+// first line at the lowest level) and the continuation flag (1 when the road
+// has a following record in its chain). 0 or a read status.
+int MDB_net_road_attributes(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, MDB_road_attr_type* attr,
+                            std::uint8_t* kind, std::uint8_t* continuation);
+
 // ---------------------------------------------------------------------------
 // Road stretches
 // ---------------------------------------------------------------------------
@@ -650,6 +659,7 @@ struct MDB_route_costs {
 struct MDB_route_ctx;
 struct MDB_route_end_point;
 struct MDB_route_set;
+struct MDB_route_avoid_maps;
 
 // The latitude table of the search: at [0] the longitude scale factor of
 // the mean latitude of start and goal, then those of 90 degrees down to the
@@ -788,6 +798,12 @@ struct MDB_route_ctx {
   std::uint8_t* free_end;
   int (*jcv_cb)(void* data, int first, struct MDB_jcv_ctx* jcv);
   void* jcv_data;
+  // The user's avoidances: their map context (null without avoidances).
+  MDB_route_avoid_maps* avoid;
+  // Per direction a list of boundary_list_size node ids for the search at
+  // map boundaries (null without a bridge map of another map).
+  std::uint32_t* boundary_list[2];
+  std::uint32_t boundary_list_size;
 };
 
 // Lays out the closed tables, the map slots and the label store over the
@@ -1191,12 +1207,29 @@ struct MDB_route_avoided_road {
 static_assert(sizeof(MDB_route_avoided_road) == 28);
 
 
+// The avoidance map context of a search: the context in which the maps of
+// the arcs tested are opened, one at a time, for their roads' nodes and
+// shapes (the product map context when the search has one), the request's
+// bridge map (open already, used as it is), the scratch list for the
+// shapes (null: arcs are tested by their lines alone), and the last map
+// that would not open (0 none), which is not tried again.
+struct MDB_route_avoid_maps {
+  MDB_work_area_tag_type* map;
+  MDB_work_area_tag_type* bridge;
+  MDB_uline_type* shape;
+  std::uint32_t refused_map;
+  std::uint32_t opened;  // maps opened in the context
+};
+
 // An arc to be tested against the avoidances: its map (the map context for
-// the road's nodes and geometry, optional), road and end nodes with their
+// the road's nodes and geometry, optional; without it the map of `desc` is
+// opened in `maps` when a test needs it), road and end nodes with their
 // positions.
 struct MDB_route_avoid_query {
   MDB_work_area_tag_type* map;
   MDB_uline_type* shape;
+  MDB_route_avoid_maps* maps;
+  const MDB_route_map_desc* desc;
   std::uint32_t map_id;
   std::int32_t road;  // -1 unknown
   std::uint32_t node_from, node_to;
@@ -1211,6 +1244,15 @@ struct MDB_route_avoid_query {
 // `avoid_penalty`; then the host's arc cost (rounded (r + 7) / 8 in mode 1;
 // -1 counts as 1800). -1 bars the arc; the total is scaled by the cost mode.
 std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const MDB_route_avoid_query* q);
+
+// The avoidance map context over `map` (an initialised map context, which
+// the caller closes), with the request's bridge map and the scratch list.
+void MDB_route_avoid_attach(MDB_route_avoid_maps* maps, MDB_work_area_tag_type* map,
+                            MDB_work_area_tag_type* bridge, MDB_uline_type* shape);
+// The query's map context for the map of its descriptor: the query's own,
+// the bridge map, or the avoidance context holding that map; null when none
+// opens.
+MDB_work_area_tag_type* MDB_route_avoid_map(const MDB_route_avoid_query* q);
 
 // The manoeuvre at a node from road `in_road` (arriving with direction bit
 // `in_against`) onto `out_road` (leaving with `out_against`), for the path's
@@ -1816,16 +1858,41 @@ struct MDB_route_turn_case {
   std::uint8_t arriving_speed, leaving_speed;  // speed classes
   std::uint8_t arriving_class, leaving_class;  // road classes
   // Segment attribute bits (mask 17) at the end of the arriving stretch and
-  // at the start of the leaving one.
+  // at the start of the leaving one: the end bits of the arriving road's
+  // MDB_route_turn_geometry from the node before to this node, and the
+  // start bits of the leaving road's from this node to the next.
   std::uint8_t arriving_stretch, leaving_stretch;
   bool bridge_map, left_hand, both_flag7;
   std::uint8_t previous_kind;
   std::uint32_t previous_length;  // circle units
-  // The keep check's start attribute of the closest competing road (bit 4);
-  // null, or the road unknown, counts as bit 4 set.
-  int (*closest_attribute)(void* data, const MDB_route_junction* j, std::uint32_t* attribute);
-  void* closest_data;
+  // The junction's map: the keep check reads the start attribute (bit 4) of
+  // the closest competing road's turn geometry there. Null, an unknown road
+  // or a failed read counts as bit 4 set.
+  MDB_work_area_tag_type* map;
 };
+
+// The stretch of a road between two of its routing nodes (NOD offsets of
+// the map): the shape-point indexes of the two nodes (MDB_road_node_pos_type's
+// shape_index), lower first; the segment attribute bits, masked, at the
+// stretch's start (the first node's segment) and at its end (the second
+// node's); and whether it passed the map's stretch test.
+struct MDB_route_turn_stretch {
+  std::uint32_t first, last;
+  std::uint8_t start_bits, end_bits;
+  bool stretch_test;
+};
+// 0, 1 for a missing argument or road -1, 3 when the road does not reach a
+// node, or a read status.
+int MDB_route_turn_geometry(MDB_work_area_tag_type* map, std::int32_t road, std::uint32_t node,
+                            std::uint32_t next_node, std::uint8_t mask, MDB_route_turn_stretch* out);
+// The two stretches of the turn at step `index` (map: that step's map): the
+// arriving road (step index-1's) from step index-1's node to this step's,
+// and the leaving road (this step's) from this step's node to step
+// index+1's, mask 17. A stretch without a road, across a map change, at the
+// route's ends or that its road does not reach stays empty (all 0). 0 or a
+// read status.
+int MDB_route_turn_stretches(MDB_work_area_tag_type* map, const MDB_route_result* result, std::uint32_t index,
+                             MDB_route_turn_stretch* arriving, MDB_route_turn_stretch* leaving);
 // The manoeuvre kind of the turn (bits 0-4 of the step's manoeuvre byte).
 std::uint8_t MDB_route_classify_turn(const MDB_route_turn_case* t, const MDB_route_junction* j);
 
@@ -1860,7 +1927,9 @@ void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestria
 struct MDB_route_relabel_case {
   std::uint8_t manoeuvre;  // as the classifier and its adjustments found it at the step
   // Segment attribute bits (mask 17) at the end of the previous step's
-  // stretch, and the leaving stretch's test flag.
+  // stretch, and the leaving stretch's test flag (MDB_route_turn_geometry's
+  // end bits of the arriving road and stretch test of the leaving one, as
+  // for the classifier).
   std::uint8_t arriving_stretch;
   bool leaving_stretch;
   std::uint8_t arriving_kind;
@@ -2096,19 +2165,34 @@ int MDB_route_assemble(MDB_route_ctx* ctx, MDB_route_result* result, const MDB_r
 // Outside input: table sizes, entries and data offsets are checked against
 // their table blocks and the file (1).
 
-// Where the tables of a road lie: `find_road` gives the offset behind a
-// road's flags and tables bytes (MDB_road_tables_at reads them) and the
-// tables byte (bit 0 exit table, bit 1 sign table); 3 when it has none.
+// Where the tables of a road lie. With `find_road` null the roads are those
+// of the map `map` (MDB_net_find_road), read from its NET file; otherwise
+// (tables kept apart from any road record, as fuzzing and table tests keep
+// them) `find_road` gives the offset behind a road's flags and tables bytes
+// (MDB_road_tables_at reads them) and the tables byte (bit 0 exit table, bit
+// 1 sign table), 3 when it has none, and the tables lie in `file`.
 struct MDB_road_table_src {
   MDB_file_hndl_type file;
   int (*find_road)(void* data, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables);
   void* data;
   std::uint8_t language;  // the user's language code
+  MDB_work_area_tag_type* map;
 };
 
 // Reads a road's flags byte (bit 7 set, else 3; bit 0 an extra block) and
 // tables byte at `offset` and moves the offset behind them.
 int MDB_road_tables_at(MDB_file_hndl_type file, std::uint32_t* offset, std::uint8_t* tables);
+// The tables of road `road` of the map: the offset behind its flags and
+// tables bytes, which follow its NET record (MDB_net_road_offset), and the
+// tables byte. Where the map's road data are held outside NET (the NET
+// info's `roads_outside`) the road record names them: bit 1 and the sign
+// table's offset, bit 0 and the exit table's offset (the exit table wins
+// when both exist). 3 when the road has neither table or the flags byte
+// cannot be read; 1 without a map; a read status of the road record.
+int MDB_net_find_road(MDB_work_area_tag_type* map, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables);
+// The same for a road record already read.
+int MDB_net_road_tables(MDB_work_area_tag_type* map, const MDB_ulnk_hdr_type* road, std::uint32_t* offset,
+                        std::uint8_t* tables);
 
 struct MDB_road_exit {
   std::uint32_t road, other_road;
@@ -2208,10 +2292,11 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
 
 // A keep at step *index that a motorway junction shortly before it explains:
 // walks back along the route (at most about 4 km) to the first node with
-// alternatives and more than one arc ahead; when that node's ramps lie on one
-// side only, its arcs on either side are all ramps and the keep has ramps on
-// its own side only, a step with the opposite keep is put there (or the step
-// already there takes it), and *index moves on by one. `junction` is the keep's junction, `arriving_kind`
+// alternatives and more than one arc ahead (a node of a step or one its
+// stretch passes); when that node's ramps lie on one side only, on the side
+// the route keeps to, and its arcs on either side are all ramps, the step
+// there takes the opposite keep, or a step with it is put there (and *index
+// moves on by one). `junction` is the keep's junction, `arriving_kind`
 // the kind of the road the route arrives on. *new_step tells whether a step
 // was inserted. 0 (also when nothing is done), 2 when the steps would reach
 // `work_end`, or a read status.

@@ -9,6 +9,7 @@
 #include "glo/GLO_StringConv.h"
 #include "mpl/MPL_AutoRoute.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_LabelServices.h"
 #include "mpl/MPL_MapStateSaver.h"
 #include "mpl/MPL_Utilities.h"
 
@@ -19,10 +20,6 @@ namespace {
 constexpr std::uint8_t kRoadResolution = 24;
 constexpr std::uint32_t kMaxSignItems = 20;
 constexpr std::size_t kSignTextBytes = 151;
-
-// Without a reader of the map's road tables every road answers that it has
-// none.
-int NoRoadTables(void*, std::uint32_t, std::uint32_t*, std::uint8_t*) { return 3; }
 }  // namespace
 
 MapRoadData_t::MapRoadData_t(const Map_t& map, const MDB_road_table_src* tables) : m_map(map) {
@@ -30,7 +27,9 @@ MapRoadData_t::MapRoadData_t(const Map_t& map, const MDB_road_table_src* tables)
   if (tables != nullptr) {
     m_tables = *tables;
   } else {
-    m_tables.find_road = &NoRoadTables;
+    // The tables of the map's own roads, in the user's language.
+    m_tables.map = m_map.GetMdbContext();
+    m_tables.language = MDB_get_language();
   }
 }
 

@@ -67,46 +67,48 @@ std::uint32_t GetRegionDataSize(std::uint16_t region, const std::string& path, c
   Exit(tell, kRegionNotFoundMessage, kMbOk);
 }
 
-bool ExtractRegion(const std::string& source, const std::string& destination, const Tell_t& tell) {
-  bin::ifstream in(glo::FromUtf8(source));
-  Open(in, tell, __FILE__, __LINE__);
-  kdx::RegionRecord_t record;
+bool ReadNextRegion(bin::istream& in, std::uint16_t skipped, kdx::RegionRecord_t& record) {
   while (kdx::ReadRecordHeader(in, record)) {
     if (!record.IsRegion()) {
       kdx::SkipRecord(in, record);
       continue;
     }
     if (!kdx::ReadRegionHeader(in, record)) throw glo::Exception_t(__FILE__, __LINE__);
-    if (record.regionId == kNotExtractedRegion) {
-      kdx::SkipRecord(in, record);
-      continue;
+    if (record.regionId != skipped) return true;
+    kdx::SkipRecord(in, record);
+  }
+  return false;
+}
+
+bool ExtractRegion(const std::string& source, const std::string& destination, const Tell_t& tell) {
+  bin::ifstream in(glo::FromUtf8(source));
+  Open(in, tell, __FILE__, __LINE__);
+  kdx::RegionRecord_t record;
+  if (!ReadNextRegion(in, kNotExtractedRegion, record)) return false;
+  const std::string temporary = destination + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw glo::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination));
+    std::vector<char> piece(kPiece);
+    for (std::uint32_t left = record.size; left > 0;) {
+      const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(left, kPiece));
+      in.read(piece.data(), count);
+      if (in.gcount() == 0) break;
+      out.write(piece.data(), in.gcount());
+      left -= in.gcount();
     }
-    const std::string temporary = destination + ".part";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      if (!out) throw glo::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination));
-      std::vector<char> piece(kPiece);
-      for (std::uint32_t left = record.size; left > 0;) {
-        const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(left, kPiece));
-        in.read(piece.data(), count);
-        if (in.gcount() == 0) break;
-        out.write(piece.data(), in.gcount());
-        left -= in.gcount();
-      }
-      out.flush();
-      if (!out) {
-        out.close();
-        std::remove(temporary.c_str());
-        throw glo::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination));
-      }
-    }
-    if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
+    out.flush();
+    if (!out) {
+      out.close();
       std::remove(temporary.c_str());
       throw glo::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination));
     }
-    return true;
   }
-  return false;
+  if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw glo::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination));
+  }
+  return true;
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bin/BIN_istream.h"
+#include "kdx/KDX_RegionFile.h"
 
 namespace app {
 
@@ -36,6 +37,11 @@ void CheckUnitUpdateFile(bin::istream& in, const Tell_t& tell);
 // The data size of the first region of that id; 133 and InternalExit_t when
 // there is none.
 std::uint32_t GetRegionDataSize(std::uint16_t region, const std::string& path, const Tell_t& tell);
+
+// Reads on to the next region whose id is not `skipped`: its header read,
+// the stream at its data. False when the records end first; a region
+// header that does not read raises glo::Exception_t.
+bool ReadNextRegion(bin::istream& in, std::uint16_t skipped, kdx::RegionRecord_t& record);
 
 // Writes the data of the first region whose id is not 12 into the
 // destination (through a temporary file beside it, renamed when whole).

@@ -304,16 +304,7 @@ void XferThread_t::SendRegionFile(const std::string& path) {
   CheckUnitUpdateFile(in, [this](unsigned message, unsigned flags) { Show(message, flags); });
   XferStepProgress_t progress(m_accessPoint, *m_stopEvent, m_uiFactory);
   kdx::RegionRecord_t record;
-  while (kdx::ReadRecordHeader(in, record)) {
-    if (!record.IsRegion()) {
-      kdx::SkipRecord(in, record);
-      continue;
-    }
-    if (!kdx::ReadRegionHeader(in, record)) throw glo::Exception_t(__FILE__, __LINE__);
-    if (record.regionId == 0) {
-      kdx::SkipRecord(in, record);
-      continue;
-    }
+  while (ReadNextRegion(in, 0, record)) {
     SendRegion(in, record.regionId, record.size, progress.Get());
     const auto expected = m_params.options.checksums.find(record.regionId);
     if (expected != m_params.options.checksums.end()) {

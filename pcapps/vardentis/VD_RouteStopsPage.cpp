@@ -226,13 +226,7 @@ void RouteStopsPage_t::OnInsertWaypoint() {
   WaypointSelectDialog_t select(&m_dialog);
   if (select.DoModal() != wxID_OK) return;
   RouteStops_t::Keys_t keys(select.GetResult().begin(), select.GetResult().end());
-  try {
-    m_list->InsertWaypoints(keys);
-  } catch (const art::RouteAborted_t&) {
-    m_journal.RollBackOpenTransaction();
-  }
-  m_journal.DropRedo();
-  UpdateCommands();
+  RunRouteEdit([&] { m_list->InsertWaypoints(keys); });
 }
 
 void RouteStopsPage_t::OnFindPlace() {
@@ -246,13 +240,7 @@ void RouteStopsPage_t::OnFindPlace() {
         keys.push_back(find.GetChosenResult()->CreateWaypoint(PageDatabase(), window.GetMapFactory(), false));
       }))
     return;
-  try {
-    m_list->InsertWaypoints(keys);
-  } catch (const art::RouteAborted_t&) {
-    m_journal.RollBackOpenTransaction();
-  }
-  m_journal.DropRedo();
-  UpdateCommands();
+  RunRouteEdit([&] { m_list->InsertWaypoints(keys); });
 }
 
 void RouteStopsPage_t::OnInvert() {
@@ -423,18 +411,22 @@ void RouteStopsPage_t::OnFindAndInsert(int command) {
   window.ClearFound();
 }
 
-void RouteStopsPage_t::InsertFoundPlace(const fnd::ResultIntf_t& place) {
-  const wxBusyCursor wait;
-  MapWindow_t& window = GetMainFrame().GetMapWindow();
-  // A place that is no waypoint of the document becomes one of its own kind.
-  const vdb::WaypointId_t key = place.CreateWaypoint(PageDatabase(), window.GetMapFactory(), false);
+void RouteStopsPage_t::RunRouteEdit(const std::function<void()>& edit) {
   try {
-    m_list->InsertWaypoint(key);
+    edit();
   } catch (const art::RouteAborted_t&) {
     m_journal.RollBackOpenTransaction();
   }
   m_journal.DropRedo();
   UpdateCommands();
+}
+
+void RouteStopsPage_t::InsertFoundPlace(const fnd::ResultIntf_t& place) {
+  const wxBusyCursor wait;
+  MapWindow_t& window = GetMainFrame().GetMapWindow();
+  // A place that is no waypoint of the document becomes one of its own kind.
+  const vdb::WaypointId_t key = place.CreateWaypoint(PageDatabase(), window.GetMapFactory(), false);
+  RunRouteEdit([&] { m_list->InsertWaypoint(key); });
 }
 
 void RouteStopsPage_t::OnListKey(wxKeyEvent& event) {

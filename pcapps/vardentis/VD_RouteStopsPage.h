@@ -5,6 +5,7 @@
 // dialog is open and ends before the dialog's (kept by OK, undone by
 // Cancel). Leaving the page recalculates a route whose legs are straight.
 
+#include <functional>
 #include <memory>
 
 #include "VD_PageJournal.h"
@@ -100,6 +101,10 @@ class RouteStopsPage_t : public afx::ResizablePropertyPage_t {
   void Refresh();
   void OnListKey(wxKeyEvent& event);
   void InsertFoundPlace(const fnd::ResultIntf_t& place);
+  // An edit of the stops that recalculates the route: a cancelled
+  // recalculation rolls the open transaction back; either way the redo
+  // list goes and the commands follow.
+  void RunRouteEdit(const std::function<void()>& edit);
 
   RouteDialog_t& m_dialog;
   RouteStopsListCtrl_t* m_list;

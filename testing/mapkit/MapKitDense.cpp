@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -509,6 +510,8 @@ bool MotorwayLine(int line) { return line % 32 == 0; }
 // The main roads a motorway has an interchange with: one between each two
 // motorways crossing it.
 bool InterchangeLine(int line) { return line % 32 == 16; }
+// Streets halfway between two main roads meet at roundabouts.
+bool RoundaboutLine(int line) { return line % 8 == 4; }
 
 // The road kinds of the routable product by grid line (over the whole grid).
 // A road's level is its class: the engine climbs by the larger of an arc's
@@ -537,9 +540,9 @@ NetworkRoad DenseRoad(int line, bool row) {
   return r;
 }
 
-// A ramp of an interchange: from the motorway's node to the main road's
-// next node, at the main road's level so that a search along main roads
-// finds the motorway.
+// A ramp of an interchange between the motorway's node and the main road's
+// next node, one way, at the main road's level so that a search along main
+// roads finds the motorway.
 NetworkRoad DenseRamp(std::uint16_t subdivision, const LatLon& from, const LatLon& to) {
   NetworkRoad r;
   r.routing = true;
@@ -547,8 +550,71 @@ NetworkRoad DenseRamp(std::uint16_t subdivision, const LatLon& from, const LatLo
   r.roadClass = 2;
   r.speed = 5;
   r.level = 2;
+  r.oneWay = true;
   r.levels = {{RoadPolyline{subdivision, {from, to}, {true, false}}}};
   return r;
+}
+
+// Quarter `q` of a roundabout's ring of `radius` round `centre`, one way
+// (anticlockwise, from the north, west, south or east arm to the next), a
+// street's class and speed: two shape points on the circle between the arms
+// (whole units of the detail level), so that the ring goes on smoothly at
+// its nodes and its arms meet it at right angles.
+NetworkRoad DenseRing(std::uint16_t subdivision, const LatLon& centre, std::int32_t radius, int q) {
+  NetworkRoad r;
+  r.routing = true;
+  r.lineType = 12;  // roundabout
+  r.roadClass = 0;
+  r.speed = 2;
+  r.oneWay = true;
+  RoadPolyline p{subdivision, {}, {}};
+  for (int deg = 0; deg <= 90; deg += 30) {
+    const double a = (90.0 * (q + 1) + deg) * M_PI / 180.0;
+    const LatLon at{centre.first + static_cast<std::int32_t>(std::lround(radius * std::sin(a) / 256.0)) * 256,
+                    centre.second + static_cast<std::int32_t>(std::lround(radius * std::cos(a) / 256.0)) * 256};
+    // A shape point that rounds onto its neighbour goes (never an arm's).
+    if (deg == 90 && p.points.size() > 1 && p.points.back() == at) p.points.pop_back(), p.nodeMarks.pop_back();
+    if (!p.points.empty() && p.points.back() == at) continue;
+    p.points.push_back(at);
+    p.nodeMarks.push_back(deg == 0);
+  }
+  r.levels = {{p}};
+  return r;
+}
+
+// The nodes of a grid road in order, each with the cell its segment from
+// the node before lies in.
+struct GridPoint {
+  LatLon at;
+  int cell;
+};
+
+// A road over its nodes, one polyline per cell, each beginning where the
+// one before ended (a cell without a node of the road has none: its segment
+// goes to the next cell's polyline). The road's first point and the nodes
+// inside it are node candidates; its end is one anyway.
+void AddGridRoad(ClassicNetwork& net, NetworkRoad road, const std::vector<GridPoint>& pts,
+                 const std::function<std::uint16_t(int cell)>& sub) {
+  if (pts.size() < 2) return;
+  std::vector<RoadPolyline> polys;
+  std::size_t k = 0;
+  bool carried = false;
+  while (k < pts.size()) {
+    const int cell = pts[k].cell;
+    RoadPolyline p{sub(cell), {}, {}};
+    if (carried) {
+      p.points.push_back(pts[k - 1].at);
+      p.nodeMarks.push_back(polys.empty());
+    }
+    for (; k < pts.size() && pts[k].cell == cell; ++k) {
+      p.points.push_back(pts[k].at);
+      p.nodeMarks.push_back(k + 1 != pts.size());
+    }
+    carried = true;
+    if (p.points.size() > 1) polys.push_back(std::move(p));
+  }
+  road.levels = {polys};
+  net.roads.push_back(std::move(road));
 }
 
 // The grid lines of `box` (`lines` + 1 each way, `step` apart, the first
@@ -583,35 +649,36 @@ ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::
     if (!motorway && crossed) return !(InterchangeLine(global) && inside(fixed));
     return true;
   };
+  // The roundabouts: where two roundabout streets cross inside a cell.
+  const auto roundabout = [&](int k, int j) {
+    return inside(k) && inside(j) && k % perCell != 0 && j % perCell != 0 && keep(row0 + k) && keep(col0 + j) &&
+           RoundaboutLine(row0 + k) && RoundaboutLine(col0 + j);
+  };
+  // The ring's radius: a quarter step, whole units of the detail level.
+  const std::int32_t radius = std::max<std::int32_t>(256, (step / 4) & ~255);
   // A road along grid line `fixed`, with a node where it meets a line of
-  // the other way (from global `other0`); each cell's polyline begins where
-  // the one before ended.
+  // the other way (from global `other0`); at a roundabout it ends on the
+  // ring and goes on as a road of its own on the far side.
   auto add = [&](int global, bool row, int fixed, int other0, auto point) {
-    NetworkRoad road = DenseRoad(global, row);
-    std::vector<RoadPolyline> polys;
-    int last = -1;  // the last point's index
-    bool written = false;  // it ends a polyline already (a cell without a node of the road has none)
-    for (int c = 0; c < cells; ++c) {
-      RoadPolyline p{row ? sub(fixed / perCell, c) : sub(c, fixed / perCell), {}, {}};
-      const int from = c * perCell, to = (c + 1) * perCell;
-      if (last >= 0) {
-        p.points.push_back(point(last));
-        p.nodeMarks.push_back(!written && last != lines);
+    const NetworkRoad road = DenseRoad(global, row);
+    const auto cellOf = [&](int j) { return std::max(0, (j + perCell - 1) / perCell - 1); };
+    const std::function<std::uint16_t(int)> subOf = [&](int c) {
+      return row ? sub(fixed / perCell, c) : sub(c, fixed / perCell);
+    };
+    std::vector<GridPoint> pts;
+    for (int j = 0; j <= lines; ++j) {
+      if (!meets(global, fixed, other0 + j, j)) continue;
+      if (row ? roundabout(fixed, j) : roundabout(j, fixed)) {
+        const LatLon at = point(j), next = point(j + 1);
+        const LatLon along{(next.first - at.first) / step * radius, (next.second - at.second) / step * radius};
+        pts.push_back({{at.first - along.first, at.second - along.second}, j / perCell});
+        AddGridRoad(net, road, pts, subOf);
+        pts.assign(1, GridPoint{{at.first + along.first, at.second + along.second}, j / perCell});
+        continue;
       }
-      for (int j = last >= 0 ? last + 1 : from; j <= to; ++j) {
-        if (!meets(global, fixed, other0 + j, j)) continue;
-        p.points.push_back(point(j));
-        // The road's end is its last candidate anyway.
-        p.nodeMarks.push_back(j != lines);
-        last = j;
-      }
-      if (p.points.size() > 1) {
-        polys.push_back(std::move(p));
-        written = true;
-      }
+      pts.push_back({point(j), cellOf(j)});
     }
-    road.levels = {polys};
-    net.roads.push_back(std::move(road));
+    AddGridRoad(net, road, pts, subOf);
   };
   for (int k = 0; k <= lines; ++k) {
     if (!keep(row0 + k)) continue;
@@ -626,10 +693,11 @@ ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::
   auto ramps = [&](bool row, int fixed, int other0, auto point) {
     for (int j = 1; j < lines; ++j) {
       if (!MotorwayLine(other0 + j) || !keep(other0 + j)) continue;
+      // Onto the motorway before it, off it behind it.
       for (int side : {-1, 1}) {
         const int near = side < 0 ? j - 1 : j;  // the cell of the ramp's half
         const std::uint16_t s = row ? sub(fixed / perCell, near / perCell) : sub(near / perCell, fixed / perCell);
-        net.roads.push_back(DenseRamp(s, point(j), point(j + side)));
+        net.roads.push_back(side < 0 ? DenseRamp(s, point(j - 1), point(j)) : DenseRamp(s, point(j), point(j + 1)));
       }
     }
   };
@@ -638,6 +706,15 @@ ClassicNetwork DenseGridNetwork(const DenseBox& box, int cells, int lines, std::
       ramps(true, k, col0, [&](int j) { return LatLon{box.north - k * step, box.west + j * step}; });
     if (keep(col0 + k) && InterchangeLine(col0 + k) && !MotorwayLine(col0 + k))
       ramps(false, k, row0, [&](int j) { return LatLon{box.north - j * step, box.west + k * step}; });
+  }
+  // The rings, anticlockwise: north, west, south, east.
+  for (int k = 1; k < lines; ++k) {
+    for (int j = 1; j < lines; ++j) {
+      if (!roundabout(k, j)) continue;
+      const LatLon c{box.north - k * step, box.west + j * step};
+      const std::uint16_t s = sub(k / perCell, j / perCell);
+      for (int q = 0; q < 4; ++q) net.roads.push_back(DenseRing(s, c, radius, q));
+    }
   }
   // Boundary nodes where a neighbour shares the edge.
   std::vector<LatLon> edge;

@@ -1,6 +1,11 @@
 #include "mapkit/MapKitMdrV2.h"
 
+#include <stdexcept>
 #include <string>
+
+#include "mapkit/MapKitLabels.h"
+#include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitObjects.h"
 
 namespace mapkit {
 
@@ -25,6 +30,10 @@ MdrVersion2 MdrVersion2Family(bool stateMode, std::size_t count, bool withCities
   v.streets = MdrGenerateNames(count, 11);
   v.mdr = MdrNameFamily(v.streets, MdrGenerateNames(4, 12));
   Mdr& m = v.mdr;
+  LabelData streetLabels(kMdrV2LabelShift);
+  for (std::size_t i = 0; i < count; ++i)
+    if (streetLabels.Add(EightBitLabel(v.streets.names[i])) != i + 1) throw std::logic_error("street name too long for its label unit");
+  v.labels = streetLabels.bytes();
   m.mapFlags = 2;
   m.streetFlags |= 1u << 6;  // one byte of partial-name values
   if (stateMode) {
@@ -92,6 +101,17 @@ MdrVersion2 MdrVersion2Family(bool stateMode, std::size_t count, bool withCities
   }
   m.headerString = std::string(kMdrWordDelimiters, 9);
   return v;
+}
+
+Map MdrVersion2LabelMap(const MdrVersion2& family) {
+  Map map = SmallMap();
+  map.lbl.encoding = 9;
+  map.lbl.codePage = 1252;
+  map.lbl.labels = family.labels;
+  map.lbl.labelShift = kMdrV2LabelShift;
+  map.rgn.common.headerLength = 125;
+  map.rgn.fifth = CodeTableBlock(FlatCodeTable(8));
+  return map;
 }
 
 }  // namespace mapkit

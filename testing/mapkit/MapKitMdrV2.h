@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "mapkit/MapKit.h"
 #include "mapkit/MapKitMdr.h"
 
 namespace mapkit {
@@ -22,7 +23,14 @@ struct MdrVersion2 {
   // With cities: per city, the places in its area's run it lists (empty
   // for a city that uses the list of another).
   std::vector<std::vector<std::uint32_t>> cityLists;
+  // The label data of every map of the index, 8-bit labels in units of
+  // 2^kMdrV2LabelShift bytes: street i's name is label i + 1, as its MDR7
+  // record says. A trimmed version-2 index keeps no names of its own, so
+  // its street names are read from here.
+  Bytes labels;
 };
+
+inline constexpr std::uint8_t kMdrV2LabelShift = 3;
 
 // Street i lies in area (7i + i / 3) mod 3; each map lists the area
 // street records of its streets. The cities are:
@@ -32,6 +40,10 @@ struct MdrVersion2 {
 // 4 BERG, map 3, area 3, every place;
 // 5 DELFT, map 1, area 1, the places of map 2's streets only.
 MdrVersion2 MdrVersion2Family(bool stateMode, std::size_t streets, bool withCities);
+
+// A small map whose label data is the family's: what a map opener gives
+// for any of the index's maps.
+Map MdrVersion2LabelMap(const MdrVersion2& family);
 
 // The nine word delimiters and a zero, as a version-2 index stores them.
 extern const char kMdrWordDelimiters[10];

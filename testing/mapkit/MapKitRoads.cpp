@@ -303,6 +303,10 @@ RoadBytes ClassicRoadBytes(const ClassicRoad& road) {
     throw std::invalid_argument("extra lists and a second block need a routing link");
   }
   if (road.address) rec += ClassicAddressTail(*road.address);
+  if (road.tables) {
+    if (road.address) throw std::invalid_argument("road tables behind an address block");
+    rec += WriteRoadTables(*road.tables);
+  }
   return {prefix + rec, prefix.size()};
 }
 
@@ -345,6 +349,10 @@ Bytes PackedRoadRecordBytes(const PackedRoadRecord& r) {
     for (const auto* block : {&e.block1, &e.block2})
       if (*block) out += Varnum(static_cast<std::uint32_t>((*block)->size())) + **block;
     out += e.ext;
+  }
+  if (r.tables) {
+    if (r.extras && r.extras->extCount) throw std::invalid_argument("road tables behind an extension");
+    out += WriteRoadTables(*r.tables);
   }
   return out;
 }
@@ -671,6 +679,7 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
     c.length = road.length ? road.length : road.levels.empty() ? 0 : SegmentLength(road.levels[0]);
     c.levels = refs[r];
     c.address = road.address;
+    c.tables = road.tables;
     if (road.routing) c.link = RoadLink{pointers[r] < 0x10000 ? 2 : 3, road.linkKind, pointers[r]};
     placed[r].reference = AddClassicRoad(net, c);
   }

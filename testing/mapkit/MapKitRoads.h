@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitRoadTables.h"
 #include "mapkit/MapKitRouting.h"
 
 namespace mapkit {
@@ -172,6 +173,9 @@ struct ClassicRoad {
   bool wideCounts = false;
   std::optional<ClassicAddress> address{};
   std::optional<RoadLink> link{};
+  // The road's exit and sign tables right behind the record (not with an
+  // address block, whose tail would lie between).
+  std::optional<RoadTables> tables{};
 };
 
 struct RoadBytes {
@@ -198,6 +202,8 @@ struct PackedRoadRecord {
   std::optional<Bytes> address{};   // a packed block body (PackedAddressBody)
   bool flag04 = false, extFlag = false, sideOrder = false;
   std::optional<PackedExtras> extras{};
+  // Right behind the record (not after an extension, extCount > 0).
+  std::optional<RoadTables> tables{};
 };
 Bytes PackedRoadRecordBytes(const PackedRoadRecord& record);
 
@@ -273,6 +279,7 @@ struct NetworkRoad {
   std::optional<std::pair<std::uint8_t, std::uint8_t>> sides{};
   std::uint8_t flagBits = 0;
   std::optional<std::uint8_t> classByte{};
+  std::optional<RoadTables> tables{};  // behind the NET record
 };
 
 // What a routing node carries beyond its roads, by its position.

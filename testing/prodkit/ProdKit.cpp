@@ -188,4 +188,33 @@ Family SearchIndexFamily(std::uint16_t id, const std::filesystem::path& index, s
   return family;
 }
 
+Region TileRegion(std::uint32_t id, const std::string& name, std::uint32_t productId,
+                  std::optional<std::uint32_t> parent, std::vector<Subfile> subfiles) {
+  Region r;
+  r.id = id;
+  r.name = name;
+  r.productId = productId;
+  r.parent = parent;
+  r.subfiles = std::move(subfiles);
+  return r;
+}
+
+Region AreaRegion(std::uint32_t id, const std::string& name, std::uint32_t productId) {
+  Region r;
+  r.leaf = false;
+  r.id = id;
+  r.name = name;
+  r.productId = productId;
+  return r;
+}
+
+ProductFile NamedProduct(std::uint32_t key, const std::string& name, const std::filesystem::path& folder) {
+  ProductFile file;
+  file.family.id = static_cast<std::uint16_t>(key >> 16);
+  file.product.key = key;
+  file.product.name = name;
+  file.product.folder = folder.string();
+  return file;
+}
+
 }  // namespace prodkit

@@ -98,6 +98,16 @@ struct ProductFile {
   std::vector<Region> regions;
 };
 
+// A tile of the product with its subfiles, in the area region `parent`
+// when one is given.
+Region TileRegion(std::uint32_t id, const std::string& name, std::uint32_t productId,
+                  std::optional<std::uint32_t> parent, std::vector<Subfile> subfiles);
+// An area region (not a leaf) of the product.
+Region AreaRegion(std::uint32_t id, const std::string& name, std::uint32_t productId);
+// A product of the family in the key's high 16 bits, its maps in the
+// folder, with no regions yet.
+ProductFile NamedProduct(std::uint32_t key, const std::string& name, const std::filesystem::path& folder);
+
 // The payload forms and the framed file.
 Bytes FamilyBytes(const Family& family);
 Bytes ProductBytes(const Product& product);

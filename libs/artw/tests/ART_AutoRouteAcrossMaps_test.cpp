@@ -13,18 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "ART_RoutableProduct.h"
 #include "ART_RouterTestSupport.h"
 #include "art/ART_DirectLegs.h"
 #include "artw/ART_AutoRouter.h"
 #include "mapkit/MapKitDense.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
-#include "tdb/TDB_ProductDir.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_Waypoint.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 
 namespace {
 
@@ -32,12 +30,8 @@ constexpr int kAcross = 3;
 
 const std::filesystem::path& WideGridStore() {
   static const std::filesystem::path folder = [] {
-    mapkit::DenseOptions options;
-    options.routable = true;
+    mapkit::DenseOptions options = arttest::RoutableDenseOptions();
     options.mapsAcross = kAcross;
-    options.cellsAcross = 1;
-    options.streetsPerCell = 8;
-    options.density = 0.05;
     const std::filesystem::path d = vdtest::MakeTempDir("autoroute-wide");
     mapkit::InstallDense(mapkit::GenerateDense(options), d / "maps", d / "machine.sqlite");
     return d;
@@ -48,7 +42,7 @@ const std::filesystem::path& WideGridStore() {
 // A street position of detail map (row, column), `down` and `across` in
 // street steps from its north-west corner.
 geo::Position_t OnStreet(int row, int column, double down, double across) {
-  const std::int32_t step = mapkit::kDenseCell / 8;
+  const std::int32_t step = arttest::kStreetStep;
   return geo::Position_t(mapkit::kDenseNorth - row * mapkit::kDenseCell - static_cast<std::int32_t>(down * step),
                          mapkit::kDenseWest + column * mapkit::kDenseCell + static_cast<std::int32_t>(across * step));
 }
@@ -56,10 +50,7 @@ geo::Position_t OnStreet(int row, int column, double down, double across) {
 class AutoRouteAcrossMapsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::shared_ptr<win::RegStore_t> store;
-    ASSERT_EQ(win::RegStore_t::Open((WideGridStore() / "machine.sqlite").wstring(), true, store), 0u);
-    const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-    tdb::ProductDir_t::ResetInstance(&root);
+    ASSERT_EQ(mapkit::UseMachineStore(WideGridStore() / "machine.sqlite"), 0u);
     m_factory.SetProduct(mapkit::kDenseProductKey);
     m_factory.OpenBaseMap(OnStreet(0, 0, 3, 2.5), 24, L"");
   }

@@ -28,13 +28,10 @@
 #include "mapkit/MapKitRoads.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
-#include "tdb/TDB_ProductDir.h"
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Route.h"
 #include "vdb/VDB_RoutePreferences.h"
 #include "vdb/VDB_Waypoint.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 
 namespace {
 
@@ -181,10 +178,7 @@ bool NothingBarred(const mapkit::NetworkRoad&, const Stretch_t&) { return false;
 class AutoRouteOracleTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::shared_ptr<win::RegStore_t> store;
-    ASSERT_EQ(win::RegStore_t::Open((LadderWorld().folder / "machine.sqlite").wstring(), true, store), 0u);
-    const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-    tdb::ProductDir_t::ResetInstance(&root);
+    ASSERT_EQ(mapkit::UseMachineStore(LadderWorld().folder / "machine.sqlite"), 0u);
     m_factory.SetProduct(mapkit::kDenseProductKey);
     m_factory.OpenBaseMap(geo::Position_t(Ladder::kSlowLat, Ladder::Lon(2)), 24, L"");
     m_db.InsertWaypoint(Key(L"A"), vdb::Waypoint_t(geo::Position_t(m_start.first, m_start.second)));

@@ -26,10 +26,10 @@
 #include "mpl/MPL_MapReference.h"
 #include "mpl/MPL_MapRoadData.h"
 #include "art/ART_RouteParameters.h"
+#include "ART_RoutableProduct.h"
 #include "ART_RouterTestSupport.h"
 #include "support/ReadyRouteMaps.h"
 #include "support/TestEnv.h"
-#include "tdb/TDB_ProductDir.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_Database.h"
@@ -37,8 +37,6 @@
 #include "vdb/VDB_Waypoint.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_MessageBox.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 
 namespace {
 
@@ -52,24 +50,15 @@ std::filesystem::path InstallOnce(bool routable) {
   static std::filesystem::path folders[2];
   std::filesystem::path& folder = folders[routable ? 1 : 0];
   if (folder.empty()) {
-    mapkit::DenseOptions options;
+    mapkit::DenseOptions options = arttest::RoutableDenseOptions();
     options.routable = routable;
-    options.mapsAcross = 2;
-    options.cellsAcross = 1;
-    options.streetsPerCell = 8;
-    options.density = 0.05;
     folder = vdtest::MakeTempDir(routable ? "autoroute" : "autoroute-plain");
     mapkit::InstallDense(mapkit::GenerateDense(options), folder / "maps", folder / "machine.sqlite");
   }
   return folder;
 }
 
-void UseProduct(bool routable) {
-  std::shared_ptr<win::RegStore_t> store;
-  ASSERT_EQ(win::RegStore_t::Open((InstallOnce(routable) / "machine.sqlite").wstring(), true, store), 0u);
-  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-  tdb::ProductDir_t::ResetInstance(&root);
-}
+void UseProduct(bool routable) { ASSERT_EQ(mapkit::UseMachineStore(InstallOnce(routable) / "machine.sqlite"), 0u); }
 
 // A position inside detail map (row, column) of the grid, at a fraction of
 // its cell.
@@ -80,30 +69,7 @@ geo::Position_t InMap(int row, int column, double down = 0.5, double across = 0.
 
 // ---- The calculation the builder calls ----
 
-class FakeNode_t : public mpl::AbstNode_t {
- public:
-  FakeNode_t(const geo::Position_t& at, std::uint8_t maneuver, std::uint32_t mapId, std::uint32_t node)
-      : m_at(at), m_maneuver(maneuver), m_mapId(mapId), m_node(node) {}
-  std::unique_ptr<AbstNode_t> Clone() const override { return std::make_unique<FakeNode_t>(*this); }
-  std::wstring GetDescription() const override { return L"Main St"; }
-  std::uint32_t GetRoadNumber() const override { return 40 + m_node; }
-  std::uint32_t GetRoadWord() const override { return 7; }
-  std::uint16_t GetLineType() const override { return 6; }
-  std::uint32_t GetNodeId() const override { return m_node; }
-  mpl::Link_t::Iterator_t GetLinkPosition(const mpl::Link_t& link) const override { return link.Begin(); }
-  geo::Position_t GetPosition() const override { return m_at; }
-  std::uint32_t GetMapId() const override { return m_mapId; }
-  mpl::Maneuver_t GetManeuver() const override { return mpl::Maneuver_t::FromByte(m_maneuver); }
-  std::uint32_t GetLength() const override { return 100; }
-  std::uint32_t GetRoadOffset() const override { return 3; }
-  double GetTime() const override { return 10.0; }
-
- private:
-  geo::Position_t m_at;
-  std::uint8_t m_maneuver;
-  std::uint32_t m_mapId;
-  std::uint32_t m_node;
-};
+using arttest::FakeNode_t;
 
 struct Call_t {
   geo::Position_t start, goal;

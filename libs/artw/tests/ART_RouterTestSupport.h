@@ -1,12 +1,18 @@
 #pragma once
 // What the auto-router's tests share: a task threading that runs the
-// builder here, the project hooks, and the routing preferences they start
-// from.
+// builder here, the project hooks, the nodes of made-up calculated routes
+// and the routing preferences they start from.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "art/ART_ProjectSpecific.h"
+#include "geo/GEO_Position.h"
 #include "glo/GLO_SmartPtr.h"
+#include "mpl/MPL_AbstNode.h"
+#include "mpl/MPL_Link.h"
+#include "mpl/MPL_Maneuver.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "vdb/VDB_RoutePreferences.h"
@@ -35,6 +41,33 @@ class Hooks_t : public art::ProjectSpecificIntf_t {
  public:
   const void* GetCalculationExtension() const override { return reinterpret_cast<const void*>(std::intptr_t{5}); }
   void GetCalculationParameter(std::int32_t, std::int32_t& parameter) const override { parameter = 0; }
+};
+
+// A node of a made-up calculated route: a street of map mapId with
+// its own road number, the maneuver given.
+class FakeNode_t : public mpl::AbstNode_t {
+ public:
+  FakeNode_t(const geo::Position_t& at, std::uint8_t maneuver, std::uint32_t mapId, std::uint32_t node)
+      : m_at(at), m_maneuver(maneuver), m_mapId(mapId), m_node(node) {}
+  std::unique_ptr<AbstNode_t> Clone() const override { return std::make_unique<FakeNode_t>(*this); }
+  std::wstring GetDescription() const override { return L"Main St"; }
+  std::uint32_t GetRoadNumber() const override { return 40 + m_node; }
+  std::uint32_t GetRoadWord() const override { return 7; }
+  std::uint16_t GetLineType() const override { return 6; }
+  std::uint32_t GetNodeId() const override { return m_node; }
+  mpl::Link_t::Iterator_t GetLinkPosition(const mpl::Link_t& link) const override { return link.Begin(); }
+  geo::Position_t GetPosition() const override { return m_at; }
+  std::uint32_t GetMapId() const override { return m_mapId; }
+  mpl::Maneuver_t GetManeuver() const override { return mpl::Maneuver_t::FromByte(m_maneuver); }
+  std::uint32_t GetLength() const override { return 100; }
+  std::uint32_t GetRoadOffset() const override { return 3; }
+  double GetTime() const override { return 10.0; }
+
+ private:
+  geo::Position_t m_at;
+  std::uint8_t m_maneuver;
+  std::uint32_t m_mapId;
+  std::uint32_t m_node;
 };
 
 inline vdb::RoutePreferences_t Preferences(bool useAutoroute = true) {

@@ -109,11 +109,14 @@ struct Tile_t {
   bool combined = false;
   bool routing = false;
   bool elevation = false;
+  // What each of its maps holds besides its name and id (default the small
+  // map).
+  std::optional<mapkit::Map> content;
 
   std::vector<mapkit::ImageFile> Files() const {
     std::vector<mapkit::ImageFile> files;
     for (std::uint32_t id : mapIds) {
-      mapkit::Map map = mapkit::SmallMap();
+      mapkit::Map map = content ? *content : mapkit::SmallMap();
       map.name = MapName(id);
       map.tre.mapId = id;
       if (combined) {
@@ -704,6 +707,9 @@ TEST_F(MapSetTest, AVersion2SearchIndexIsTrimmedToTheSelectedTilesInEitherMode) 
     p.tiles = {Tile_t{100, "North", {100}}, Tile_t{200, "Middle", {200}}, Tile_t{300, "South", {300}}};
     p.family.searchIndex = true;
     const mapkit::MdrVersion2 family = mapkit::MdrVersion2Family(stateMode, 30, true);
+    // The trimmed version-2 index keeps no names of its own: the second
+    // index reads the street names from the tiles' labels.
+    for (Tile_t& tile : p.tiles) tile.content = mapkit::MdrVersion2LabelMap(family);
     p.family.index = family.mdr;
     Install({p});
     vdb::Database_t set(vdb::Name_t(L""), 32);
@@ -711,10 +717,8 @@ TEST_F(MapSetTest, AVersion2SearchIndexIsTrimmedToTheSelectedTilesInEitherMode) 
     thr::Progress_t progress;
     const std::wstring folder = kdx::GetIndexBuilderFolder();
     const std::vector<std::wstring> index = kdx::BuildIndexFiles(progress, cancel, set);
-    // The trimmed version-2 index keeps no names of its own; the street
-    // names of a second index come from the tiles' labels, which these tiles
-    // do not have: it is left out.
-    EXPECT_EQ(index, (std::vector<std::wstring>{folder + L"00000013.MDR", folder + L"00000013.SRT"}));
+    EXPECT_EQ(index, (std::vector<std::wstring>{folder + L"00000013.MDR", folder + L"00000013.SRT",
+                                                folder + L"00000013.MD2"}));
     WrittenIndex_t written(folder, "00000013");
     ASSERT_EQ(written.status, MDB_OK);
     ASSERT_EQ(MDB_mdr_read_header(&written.ctx), MDB_OK);
@@ -738,6 +742,15 @@ TEST_F(MapSetTest, AVersion2SearchIndexIsTrimmedToTheSelectedTilesInEitherMode) 
       ASSERT_EQ(MDB_mdr_read_city(&written.ctx, &city, c), MDB_OK);
       EXPECT_TRUE(city.map == 1 || city.map == 2) << c;
     }
+    // The second index: the two maps' ids, and a street-name bit for each
+    // kept street of the mode's list.
+    const std::string second = vdtest::ReadFileBytes(Utf8Text(folder) + "00000013.MD2");
+    ASSERT_GE(second.size(), 236u + 8u);
+    EXPECT_EQ(second.substr(236, 8), std::string("\x64\0\0\0\x2C\x01\0\0", 8));
+    const unsigned streams = stateMode ? 55 : 67;
+    std::uint32_t length = 0;
+    for (unsigned i = 0; i < 4; ++i) length |= std::uint32_t{static_cast<std::uint8_t>(second[streams + i])} << (8 * i);
+    EXPECT_EQ(length, (kept + 7) / 8);
     std::vector<std::wstring> made = index;
     kdx::DeleteTemporaryFiles(made);
   }

@@ -749,17 +749,9 @@ class MdrTrimmedSearch : public ::testing::Test {
     for (std::size_t c = 0; c < m.cities.size(); ++c) m.cities[c].label = m_labels[kAddressCities[c].name];
     return m;
   }
-  void Install(MDB_mdr_ctx* ctx) {
-    MDB_mdr_set_map_opener(
-        ctx,
-        [](void* user, std::uint32_t, std::uint32_t, MDB_work_area_tag_type** map) {
-          *map = static_cast<MdrTrimmedSearch*>(user)->m_map.get();
-          return int{MDB_OK};
-        },
-        this);
-  }
+  void Install(MDB_mdr_ctx* ctx) { m_map.Install(ctx); }
   std::map<std::string, std::uint32_t> m_labels;
-  mpltest::OpenMap m_map;
+  mdrtest::LabelMaps m_map;
 };
 
 using Answered = std::multiset<std::pair<std::uint32_t, std::string>>;

@@ -17,11 +17,7 @@ using mdrtest::Index;
 using mdrtest::ListFamily;
 using mdrtest::MakeTrimmer;
 
-std::uint32_t U32At(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(b[at + i])} << (8 * i);
-  return v;
-}
+using mdrtest::FileU32;
 
 // A classic family of three maps with type tables, MDR30 and MDR31 with
 // tails and a land-survey block (so that 660 and 664 are set).
@@ -47,7 +43,7 @@ std::string TrimToBytes(const mapkit::Mdr& m, const std::vector<std::uint32_t>& 
 TEST(MdrHeader, TheWrittenHeaderReadsBackWithItsTypeFormatDateAndNoSurveyBlock) {
   const mapkit::Mdr m = RichSource();
   const std::string source = mapkit::WriteMdr(m);
-  ASSERT_NE(U32At(source, 664), 0u);
+  ASSERT_NE(FileU32(source, 664), 0u);
   const std::string out = TrimToBytes(m, {100, 300});
   Index back(out);
   ASSERT_EQ(back.status(), MDB_OK);
@@ -55,8 +51,8 @@ TEST(MdrHeader, TheWrittenHeaderReadsBackWithItsTypeFormatDateAndNoSurveyBlock) 
   EXPECT_EQ(out.substr(2, 12), source.substr(2, 12));
   const std::uint8_t date[] = {0xEA, 0x07, 12, 19, 23, 45, 7};
   EXPECT_EQ(out.substr(14, 7), std::string(reinterpret_cast<const char*>(date), 7));
-  EXPECT_EQ(U32At(out, 660), 0u);
-  EXPECT_EQ(U32At(out, 664), 0u);
+  EXPECT_EQ(FileU32(out, 660), 0u);
+  EXPECT_EQ(FileU32(out, 664), 0u);
   EXPECT_EQ(back.ctx().sections[1].count, 2u);
   EXPECT_EQ(back.ctx().sections[1].record_size, 4u);
   EXPECT_EQ(back.ctx().sections[1].flags & 1, 0u);
@@ -137,7 +133,7 @@ TEST(MdrHeader, AShortSourceHeaderLeavesZerosBeyondItAndA700ByteOneGivesItsFirst
     for (unsigned at : {568u, 584u, 600u})
       for (int i = 0; i < 4; ++i) expected[at - 568 + i] = out[at + i];
     EXPECT_EQ(out.substr(568, 708 - 568), expected);
-    EXPECT_NE(U32At(out, 600), 0u);
+    EXPECT_NE(FileU32(out, 600), 0u);
   }
   {
     mapkit::Mdr m = RichSource();
@@ -287,8 +283,8 @@ TEST(MdrSource, HostileHeadersMapRecordsAndSubHeadersAreRefusedBeforeAnythingIsR
     std::function<void(std::string&)> damage;
   };
   const auto subHeader = [](const std::string& b, int map) {
-    const std::uint32_t mdr1 = U32At(b, 29);
-    return U32At(b, mdr1 + 12 * static_cast<std::uint32_t>(map) + 4);
+    const std::uint32_t mdr1 = FileU32(b, 29);
+    return FileU32(b, mdr1 + 12 * static_cast<std::uint32_t>(map) + 4);
   };
   const auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
@@ -303,11 +299,11 @@ TEST(MdrSource, HostileHeadersMapRecordsAndSubHeadersAreRefusedBeforeAnythingIsR
        },
        nullptr},
       {"a sub-header beyond the file", nullptr,
-       [&](std::string& b) { put32(b, U32At(b, 29) + 4, static_cast<std::uint32_t>(b.size())); }},
+       [&](std::string& b) { put32(b, FileU32(b, 29) + 4, static_cast<std::uint32_t>(b.size())); }},
       {"a sub-header longer than the file",
        nullptr, [&](std::string& b) { b[subHeader(b, 0)] = b[subHeader(b, 0) + 1] = '\xFF'; }},
       {"a second block beyond the file", nullptr,
-       [&](std::string& b) { put32(b, U32At(b, 29) + 8, 0xFFFFFFF0u); }},
+       [&](std::string& b) { put32(b, FileU32(b, 29) + 8, 0xFFFFFFF0u); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -325,7 +321,7 @@ TEST(MdrSource, HostileHeadersMapRecordsAndSubHeadersAreRefusedBeforeAnythingIsR
 TEST(MdrSource, ListCountsBeyondTheFileAreRefusedBeforeTheyAreReserved) {
   const mapkit::Mdr m = ListFamily(2);
   std::string bytes = mapkit::WriteMdr(m);
-  const std::uint32_t sub = U32At(bytes, U32At(bytes, 29) + 4);
+  const std::uint32_t sub = FileU32(bytes, FileU32(bytes, 29) + 4);
   for (int i = 0; i < 4; ++i) bytes[sub + 18 + i] = '\x7F';  // the MDR7 count
   Index index(bytes);
   auto t = MakeTrimmer(index);

@@ -15,14 +15,9 @@ using mdrtest::Index;
 
 namespace {
 
-std::uint32_t Md2U32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (unsigned i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(b[at + i])} << (8 * i);
-  return v;
-}
-std::uint32_t Md2U16(const std::string& b, std::size_t at) {
-  return std::uint32_t{static_cast<std::uint8_t>(b[at])} | (std::uint32_t{static_cast<std::uint8_t>(b[at + 1])} << 8);
-}
+using mdrtest::FileTable;
+using mdrtest::FileU16;
+using mdrtest::FileU32;
 
 std::string BuildMd2(const mapkit::Mdr& m, mdr::progress_callback_t callback = nullptr, void* context = nullptr) {
   Index index(m);
@@ -34,35 +29,30 @@ std::string BuildMd2(const mapkit::Mdr& m, mdr::progress_callback_t callback = n
   return vdtest::ReadFileBytes(path);
 }
 
-// A table descriptor's four words.
-std::vector<std::uint32_t> Table(const std::string& b, std::size_t at) {
-  return {Md2U32(b, at), Md2U32(b, at + 4), Md2U32(b, at + 8), Md2U32(b, at + 12)};
-}
-
 TEST(Md2Header, ASmallIndexWithoutStringsGivesTheStampTheMapTableAndZerosFrom124) {
   mapkit::Mdr m;
   m.maps = {100, 200};
   const std::string out = BuildMd2(m);
   ASSERT_EQ(out.size(), 236u + 8u);
-  EXPECT_EQ(Md2U16(out, 0), 236u);
-  EXPECT_EQ(Md2U16(out, 2), 0u);
-  EXPECT_EQ(Md2U16(out, 4), 2026u);
+  EXPECT_EQ(FileU16(out, 0), 236u);
+  EXPECT_EQ(FileU16(out, 2), 0u);
+  EXPECT_EQ(FileU16(out, 4), 2026u);
   EXPECT_EQ(std::string(out.data() + 6, 5), std::string("\x0C\x13\x17\x2D\x07", 5));
-  EXPECT_EQ(Md2U32(out, 11), 236u);
-  EXPECT_EQ(Md2U32(out, 15), 8u);
-  EXPECT_EQ(Md2U32(out, 19), 4u);
-  EXPECT_EQ(Md2U32(out, 23), 1u);  // no string section
+  EXPECT_EQ(FileU32(out, 11), 236u);
+  EXPECT_EQ(FileU32(out, 15), 8u);
+  EXPECT_EQ(FileU32(out, 19), 4u);
+  EXPECT_EQ(FileU32(out, 23), 1u);  // no string section
   EXPECT_EQ(std::string(out.data() + 91, 13), std::string("000-00000-00\0", 13));
-  EXPECT_EQ(Md2U16(out, 104), 2u);
-  EXPECT_EQ(Md2U16(out, 106), 0u);
-  EXPECT_EQ(Md2U32(out, 236), 100u);
-  EXPECT_EQ(Md2U32(out, 240), 200u);
+  EXPECT_EQ(FileU16(out, 104), 2u);
+  EXPECT_EQ(FileU16(out, 106), 0u);
+  EXPECT_EQ(FileU32(out, 236), 100u);
+  EXPECT_EQ(FileU32(out, 240), 200u);
   // The bit streams and the city lloc table stand at the end, empty.
   for (unsigned at : {39u, 51u, 63u}) {
-    EXPECT_EQ(Md2U32(out, at), 244u) << at;
-    EXPECT_EQ(Md2U32(out, at + 4), 0u) << at;
+    EXPECT_EQ(FileU32(out, at), 244u) << at;
+    EXPECT_EQ(FileU32(out, at + 4), 0u) << at;
   }
-  EXPECT_EQ(Table(out, 75), (std::vector<std::uint32_t>{244, 0, 8, 3}));
+  EXPECT_EQ(FileTable(out, 75), (std::vector<std::uint32_t>{244, 0, 8, 3}));
   EXPECT_EQ(out.substr(124, 236 - 124), std::string(236 - 124, '\0'));
   EXPECT_EQ(out.substr(27, 12), std::string(12, '\0'));
 }
@@ -108,15 +98,15 @@ TEST(Md2Cities, AGroupOf2499EntriesHasNoPrefixRecordsAndOneOf2500Has) {
   for (const std::uint32_t entries : {2499u, 2500u}) {
     SCOPED_TRACE(entries);
     const std::string out = BuildMd2(CityGroupFamily(entries));
-    const std::vector<std::uint32_t> lloc = Table(out, 75);
+    const std::vector<std::uint32_t> lloc = FileTable(out, 75);
     ASSERT_EQ(lloc[1], 8u);
-    EXPECT_EQ(Md2U32(out, lloc[0]), 0u);
-    const std::vector<std::uint32_t> prefixes = Table(out, 108);
+    EXPECT_EQ(FileU32(out, lloc[0]), 0u);
+    const std::vector<std::uint32_t> prefixes = FileTable(out, 108);
     if (entries < 2500) {
-      EXPECT_EQ(Md2U32(out, lloc[0] + 4), 0xFFFFFFFFu);
+      EXPECT_EQ(FileU32(out, lloc[0] + 4), 0xFFFFFFFFu);
       EXPECT_EQ(prefixes, (std::vector<std::uint32_t>{0, 0, 0, 0}));
     } else {
-      EXPECT_EQ(Md2U32(out, lloc[0] + 4), 0u);
+      EXPECT_EQ(FileU32(out, lloc[0] + 4), 0u);
       ASSERT_EQ(prefixes[1], 2500u * 7);
       EXPECT_EQ(prefixes[2], 7u);
       EXPECT_EQ(prefixes[3], 3u);
@@ -124,10 +114,10 @@ TEST(Md2Cities, AGroupOf2499EntriesHasNoPrefixRecordsAndOneOf2500Has) {
       EXPECT_EQ(out.substr(prefixes[0] + 7, 7), std::string("AAB\1\0\0\0", 7));
     }
     // Every name differs from the one before: all bits 1.
-    EXPECT_EQ(Md2U32(out, 43), (entries + 7) / 8);
-    EXPECT_EQ(static_cast<std::uint8_t>(out[Md2U32(out, 39)]), 0xFF);
+    EXPECT_EQ(FileU32(out, 43), (entries + 7) / 8);
+    EXPECT_EQ(static_cast<std::uint8_t>(out[FileU32(out, 39)]), 0xFF);
     // One city-name prefix: "TOW" for city 0.
-    const std::vector<std::uint32_t> names = Table(out, 188);
+    const std::vector<std::uint32_t> names = FileTable(out, 188);
     ASSERT_EQ(names[1], 7u);
     EXPECT_EQ(out.substr(names[0], 7), std::string("TOW\0\0\0\0", 7));
   }
@@ -168,31 +158,31 @@ mapkit::Mdr GroupStartsFamily() {
 
 TEST(Md2Streams, ACityGroupRepeatingTheLastNameGetsZeroWhileRegionAndCountryGroupsStartWithOne) {
   const std::string out = BuildMd2(GroupStartsFamily());
-  ASSERT_EQ(Md2U32(out, 43), 1u);
-  EXPECT_EQ(static_cast<std::uint8_t>(out[Md2U32(out, 39)]), 0x0B);  // 1, 1, 0, 1
+  ASSERT_EQ(FileU32(out, 43), 1u);
+  EXPECT_EQ(static_cast<std::uint8_t>(out[FileU32(out, 39)]), 0x0B);  // 1, 1, 0, 1
   for (unsigned at : {51u, 63u}) {
-    ASSERT_EQ(Md2U32(out, at + 4), 1u) << at;
-    EXPECT_EQ(static_cast<std::uint8_t>(out[Md2U32(out, at)]), 0x0F) << at;
+    ASSERT_EQ(FileU32(out, at + 4), 1u) << at;
+    EXPECT_EQ(static_cast<std::uint8_t>(out[FileU32(out, at)]), 0x0F) << at;
   }
   // City lloc: each group's first entry; no prefix records (small groups).
-  const std::vector<std::uint32_t> lloc = Table(out, 75);
+  const std::vector<std::uint32_t> lloc = FileTable(out, 75);
   ASSERT_EQ(lloc[1], 16u);
-  EXPECT_EQ(Md2U32(out, lloc[0]), 0u);
-  EXPECT_EQ(Md2U32(out, lloc[0] + 8), 2u);
-  EXPECT_EQ(Md2U32(out, lloc[0] + 12), 0xFFFFFFFFu);
+  EXPECT_EQ(FileU32(out, lloc[0]), 0u);
+  EXPECT_EQ(FileU32(out, lloc[0] + 8), 2u);
+  EXPECT_EQ(FileU32(out, lloc[0] + 12), 0xFFFFFFFFu);
   // Region and country lloc: the prefix records before each group; none
   // for the third.
   for (unsigned at : {124u, 140u}) {
-    const std::vector<std::uint32_t> t = Table(out, at);
+    const std::vector<std::uint32_t> t = FileTable(out, at);
     ASSERT_EQ(t[1], 12u) << at;
     EXPECT_EQ(t[2], 4u);
     EXPECT_EQ(t[3], 2u);
-    EXPECT_EQ(Md2U32(out, t[0]), 0u);
-    EXPECT_EQ(Md2U32(out, t[0] + 4), 2u);
-    EXPECT_EQ(Md2U32(out, t[0] + 8), 0xFFFFFFFFu);
+    EXPECT_EQ(FileU32(out, t[0]), 0u);
+    EXPECT_EQ(FileU32(out, t[0] + 4), 2u);
+    EXPECT_EQ(FileU32(out, t[0] + 8), 0xFFFFFFFFu);
   }
   // Region prefixes: X-R (XRA), YAN, then the second group again YAN, ZUL.
-  const std::vector<std::uint32_t> p = Table(out, 156);
+  const std::vector<std::uint32_t> p = FileTable(out, 156);
   ASSERT_EQ(p[1], 4u * 7);
   EXPECT_EQ(out.substr(p[0], 7), std::string("XRA\0\0\0\0", 7));
   EXPECT_EQ(out.substr(p[0] + 14, 7), std::string("YAN\2\0\0\0", 7));
@@ -202,11 +192,11 @@ TEST(Md2Streams, ARegionListThatNoRegionNamesStillHasABitPerEntry) {
   mapkit::Mdr m = GroupStartsFamily();
   for (mapkit::MdrRegion& r : m.regions) r.link = 0;
   const std::string out = BuildMd2(m);
-  ASSERT_EQ(Md2U32(out, 55), 1u);
-  EXPECT_EQ(static_cast<std::uint8_t>(out[Md2U32(out, 51)]), 0x0B);
-  const std::vector<std::uint32_t> t = Table(out, 124);
+  ASSERT_EQ(FileU32(out, 55), 1u);
+  EXPECT_EQ(static_cast<std::uint8_t>(out[FileU32(out, 51)]), 0x0B);
+  const std::vector<std::uint32_t> t = FileTable(out, 124);
   ASSERT_EQ(t[1], 12u);
-  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(Md2U32(out, t[0] + 4 * i), 0xFFFFFFFFu);
+  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(FileU32(out, t[0] + 4 * i), 0xFFFFFFFFu);
 }
 
 TEST(Md2Names, PointsOfInterestOfOneStringGiveOneNameInSearchForm) {
@@ -221,17 +211,17 @@ TEST(Md2Names, PointsOfInterestOfOneStringGiveOneNameInSearchForm) {
     m.features.push_back(f);
   }
   const std::string out = BuildMd2(m);
-  const std::uint32_t block = Md2U32(out, 204);
-  ASSERT_EQ(Md2U32(out, 208), 9u);
+  const std::uint32_t block = FileU32(out, 204);
+  ASSERT_EQ(FileU32(out, 208), 9u);
   EXPECT_EQ(out.substr(block, 9), "STANNESBB");
-  const std::vector<std::uint32_t> index = Table(out, 220);
+  const std::vector<std::uint32_t> index = FileTable(out, 220);
   ASSERT_EQ(index[1], 16u);
   EXPECT_EQ(index[2], 8u);
   EXPECT_EQ(index[3], 0u);
-  EXPECT_EQ(Md2U32(out, index[0]), 0u);
-  EXPECT_EQ(Md2U32(out, index[0] + 4), 1u);
-  EXPECT_EQ(Md2U32(out, index[0] + 8), 7u);
-  EXPECT_EQ(Md2U32(out, index[0] + 12), 3u);
+  EXPECT_EQ(FileU32(out, index[0]), 0u);
+  EXPECT_EQ(FileU32(out, index[0] + 4), 1u);
+  EXPECT_EQ(FileU32(out, index[0] + 8), 7u);
+  EXPECT_EQ(FileU32(out, index[0] + 12), 3u);
 }
 
 TEST(Md2Progress, ReportsClimbToOneHundredOverTheStreetEntries) {

@@ -40,15 +40,7 @@ class MdrTrimmedFeatures : public ::testing::Test {
     }
     ASSERT_EQ(m_map.Open(mpltest::LabelMap(9, d.bytes())), MDB_OK);
   }
-  void Install(MDB_mdr_ctx* ctx) {
-    MDB_mdr_set_map_opener(
-        ctx,
-        [](void* user, std::uint32_t, std::uint32_t, MDB_work_area_tag_type** map) {
-          *map = static_cast<MdrTrimmedFeatures*>(user)->m_map.get();
-          return int{MDB_OK};
-        },
-        this);
-  }
+  void Install(MDB_mdr_ctx* ctx) { m_map.Install(ctx); }
   std::string Trim(const std::vector<std::uint32_t>& maps) {
     Index source(mapkit::WriteMdr(m_family), true);
     auto t = MakeTrimmer(source);
@@ -100,7 +92,7 @@ class MdrTrimmedFeatures : public ::testing::Test {
   std::vector<mapkit::MdrFeatureSpec> m_specs;
   mapkit::Mdr m_family;
   std::map<std::string, std::uint32_t> m_labels;
-  mpltest::OpenMap m_map;
+  mdrtest::LabelMaps m_map;
 };
 
 TEST_F(MdrTrimmedFeatures, NameAndTypeSearchesFindExactlyTheKeptMapsPointsOfInterest) {

@@ -2,12 +2,17 @@
 // bit-packed sections MDR35 to MDR38, the areas' ranges, prefix tables and
 // MDR43, the filter placement and the pass's modes.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "mapkit/MapKitMdrV2.h"
 #include "mdr/MDR_BloomFilter.h"
+#include "mdr/MDR_Md2Builder.h"
 #include "mdr/tests/MdrTrimFixture.h"
 
 namespace {
@@ -172,8 +177,7 @@ mapkit::Mdr PostalFamily(std::size_t maps, std::size_t points) {
 
 TEST(MdrBitSections, Mdr36KeepsTheKeptMapsRecordsAndMdr35PointsAtTheirNewNumbers) {
   const mapkit::Mdr m = PostalFamily(4, 4);
-  Index index(m);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m);
   t->estimate_size({100, 300});
   t->area_entries().push_back({});
   t->area_entries().back().source_number = 3;  // country 1 was dropped
@@ -212,8 +216,7 @@ TEST(MdrBitSections, IndexWidthsFollowTheCountsAndNoKeptPointWritesNothing) {
     SCOPED_TRACE(n);
     mapkit::Mdr m = PostalFamily(4, n);
     for (auto& code : m.euroPostalCodes) code.point = static_cast<std::uint32_t>(n - 1);
-    Index index(m);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(m);
     t->estimate_size({100, 200, 300, 400});
     std::uint32_t bits = 0;
     mdrtest::Written(*t, [&] { return (t->write_mdr36(0) + 7) / 8; });
@@ -232,8 +235,7 @@ TEST(MdrBitSections, IndexWidthsFollowTheCountsAndNoKeptPointWritesNothing) {
   }
   // Map 2 owns no postal point.
   const mapkit::Mdr m = PostalFamily(4, 1);
-  Index index(m);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m);
   t->estimate_size({200});
   mdrtest::Written(*t, [&] { return t->write_mdr36(0); });
   EXPECT_TRUE(t->mdr36_renumbering().empty());
@@ -246,8 +248,7 @@ TEST(MdrBitSections, ListsOfMdr35RecordsKeepTheEntriesOfKeptRecordsRenumbered) {
   m.byCountry.flags |= 0x800;  // state mode: the MDR37 list is written
   m.euroByRegion = {4, 1, 2, 3, 3};
   m.euroByCountry = {1, 2};
-  Index index(m);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m);
   t->estimate_size({100, 300, 400});
   mdrtest::Written(*t, [&] { return (t->write_mdr36(0) + 7) / 8; });
   mdrtest::Written(*t, [&] { return (t->write_mdr35(0) + 7) / 8; });
@@ -268,16 +269,14 @@ TEST(MdrBitSections, SourceRecordsTooShortForTheirFieldsOrPastTheirSectionAreRef
   mapkit::Mdr m = PostalFamily(2, 0);
   // Records of 3 bits (a length of 8 counts two) for fields of 1 + 4 + 1.
   m.raw[36] = {std::string(8, '\x01'), 3, 0x23};
-  Index index(m);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m);
   t->estimate_size({100});
   EXPECT_THROW(mdrtest::Written(*t, [&] { return t->write_mdr36(0); }), mdr::Exception_t);
   mapkit::Mdr wide = PostalFamily(2, 2);
   wide.euroByRegion = {1};
   wide.euroByRegionBits = 33;  // wider than 32 bits
   wide.byCountry.flags |= 0x800;
-  Index wideIndex(wide);
-  auto w = MakeTrimmer(wideIndex);
+  mdrtest::SourceTrimmer w(wide);
   w->estimate_size({100, 200});
   mdrtest::Written(*w, [&] { return (w->write_mdr36(0) + 7) / 8; });
   mdrtest::Written(*w, [&] { return (w->write_mdr35(0) + 7) / 8; });
@@ -310,8 +309,7 @@ std::vector<std::uint32_t> KeptIn(const std::vector<std::uint32_t>& kept, std::u
 
 TEST(MdrAreas, TheKeptAreasRangesAreTheirKeptStreetsAndSharedAreasFindTheirOwner) {
   CountryFamily family(60, 4);
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   ASSERT_TRUE(t->no_regions());
   for (std::uint32_t c : {1u, 2u, 4u}) t->add_area_entry(c);
@@ -358,8 +356,7 @@ TEST(MdrAreas, TheKeptAreasRangesAreTheirKeptStreetsAndSharedAreasFindTheirOwner
 
 TEST(MdrAreas, FirstPartRangesAreCountedIntoHeader640AndListRangesFollowTheirLists) {
   CountryFamily family(12, 2);
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   auto& entries = t->area_entries();
   entries.resize(3);
@@ -395,23 +392,20 @@ TEST(MdrAreas, FirstPartRangesAreCountedIntoHeader640AndListRangesFollowTheirLis
 TEST(MdrAreas, SourceRangesThatRunBackwardsOrPastTheirSectionAreRefused) {
   CountryFamily family(12, 3);
   std::swap(family.mdr.countries[1].link, family.mdr.countries[2].link);
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   EXPECT_THROW(t->add_area_entry(2), mdr::Exception_t);
   EXPECT_THROW(t->add_area_entry(4), mdr::Exception_t);  // no such country
   CountryFamily past(12, 3);
   past.mdr.countries[2].link = 40;  // beyond the 12 records of MDR22
-  Index pastIndex(past.mdr, true);
-  auto p = MakeTrimmer(pastIndex);
+  mdrtest::SourceTrimmer p(past.mdr, true);
   p->read_source_header();
   EXPECT_THROW(p->add_area_entry(3), mdr::Exception_t);
 }
 
 TEST(MdrAreas, PrefixTablesHoldEachAreasPrefixRunsOverItsKeptStreets) {
   CountryFamily family(80, 3);
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   for (std::uint32_t c = 1; c <= 3; ++c) t->add_area_entry(c);
   std::vector<std::uint32_t> kept;
@@ -465,8 +459,7 @@ TEST(MdrAreas, OneKeptStreetGivesOneItemAndNoPrefixTablesGiveNone) {
   for (const bool noTables : {false, true}) {
     SCOPED_TRACE(noTables);
     CountryFamily family(12, 2);
-    Index index(mapkit::WriteMdr(family.mdr), true, noTables ? 0x402 : 2);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(mapkit::WriteMdr(family.mdr), true, noTables ? 0x402 : 2);
     t->read_source_header();
     ASSERT_EQ(t->no_prefix_tables(), noTables);
     t->add_area_entry(1);
@@ -498,8 +491,7 @@ TEST(MdrAreas, Mdr43KeepsThePairsOfKeptCountriesInTheirNewNumbers) {
   CountryFamily family(12, 3);
   family.mdr.countryPairFlags = 3;
   family.mdr.countryPairs = {{1, 2}, {2, 3}, {1, 3}, {3, 3}};
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   t->add_area_entry(1);
   t->add_area_entry(3);
@@ -509,7 +501,7 @@ TEST(MdrAreas, Mdr43KeepsThePairsOfKeptCountriesInTheirNewNumbers) {
   EXPECT_EQ(mdr::descriptor_record_size(t->header(), 43), 2u);
   EXPECT_EQ(mdr::descriptor_flags(t->header(), 43), 3u);
   // The partner of every pair dropped: no record, the size and flags set.
-  auto lone = MakeTrimmer(index);
+  auto lone = MakeTrimmer(t.index);
   lone->read_source_header();
   lone->add_area_entry(2);
   mdr::set_descriptor_flags(lone->header(), 43, 0);
@@ -523,8 +515,7 @@ TEST(MdrAreas, TheSplitPrefixEntryOfAnAreaIsTheFirstOwnListWithItsLabels) {
   CountryFamily family(12, 2);
   family.mdr.byRegion.flags = 0;
   family.mdr.byCountry.flags |= 0x800;  // state mode
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->read_source_header();
   auto& entries = t->area_entries();
   entries.resize(3);
@@ -538,23 +529,35 @@ TEST(MdrAreas, TheSplitPrefixEntryOfAnAreaIsTheFirstOwnListWithItsLabels) {
 
 // --- the pass ------------------------------------------------------------------------------------
 
+// mapkit's version-2 family (country mode, or state mode with
+// `stateMode`), with its cities when asked.
+struct V2Family : mapkit::MdrVersion2 {
+  explicit V2Family(bool stateMode = false, std::size_t count = 45, bool withCities = false)
+      : mapkit::MdrVersion2(mapkit::MdrVersion2Family(stateMode, count, withCities)) {}
+};
+
 mdr::header_image_t WrittenHeader(const std::string& file) {
   mdr::header_image_t h{};
   std::memcpy(h.data(), file.data(), h.size());
   return h;
 }
 
-std::string TrimV2(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps) {
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
-  const auto out = mdrtest::OutFolder() / "v2.mdr";
+// The trimmed file of a source index for the kept maps; a failure is the
+// test's and gives an empty file.
+// With `ownDelimiters` false the source has no string at 704 (mapkit
+// writes an empty one).
+std::string TrimFile(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps, bool ownDelimiters = true) {
+  std::string source = mapkit::WriteMdr(m);
+  if (!ownDelimiters) std::memset(source.data() + 704, 0, 4);
+  mdrtest::SourceTrimmer t(source, true);
+  const auto path = mdrtest::OutFolder() / "v2.mdr";
   try {
-    t->trim(out.wstring(), maps, nullptr, nullptr);
+    t->trim(path.wstring(), maps, nullptr, nullptr);
   } catch (const mdr::Exception_t& e) {
-    ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine();
+    ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine() << " " << e.what();
     return {};
   }
-  return vdtest::ReadFileBytes(out);
+  return vdtest::ReadFileBytes(path);
 }
 
 TEST(MdrVersion2, ASourceWithBothOrNeitherModeFlagIsRefusedBeforeThePassWrites) {
@@ -563,8 +566,7 @@ TEST(MdrVersion2, ASourceWithBothOrNeitherModeFlagIsRefusedBeforeThePassWrites) 
     m.mapFlags = 2;
     m.byRegion.flags = f21;
     m.byCountry.flags = f21;
-    Index index(m, true);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(m, true);
     const auto out = mdrtest::OutFolder() / "refused.mdr";
     try {
       t->trim(out.wstring(), {100}, nullptr, nullptr);
@@ -589,22 +591,8 @@ TEST(MdrVersion2, EachModeLeavesTheOtherModesSectionsEmptyAtThePassStart) {
   const Case cases[] = {{true, {21, 23, 27, 28, 26}, 22}, {false, {22, 24, 25, 29, 26}, 21}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.countryMode ? "country mode" : "state mode");
-    const mapkit::MdrNames streets = mapkit::MdrGenerateNames(30, 3);
-    mapkit::Mdr m = mapkit::MdrNameFamily(streets, mapkit::MdrGenerateNames(4, 4));
-    if (c.countryMode) {
-      mapkit::MdrAddCountries(m, streets, 3);
-      m.byRegion.flags = 0x800;
-    } else {
-      mapkit::MdrAddRegions(m, streets, 3);
-      m.byCountry.flags = 0x800;
-    }
-    m.mapFlags = 2;
-    m.streetFlags |= 1u << 6;  // one byte of partial-name values
-    // Map 1 lists every street of the areas.
-    m.mapRecordSize = 12;
-    m.mapLists.resize(3);
-    for (std::uint32_t r = 1; r <= 30; ++r) m.mapLists[0].lists[c.countryMode ? mdr::kListMdr22 : mdr::kListMdr21].push_back(r);
-    const std::string out = TrimV2(m, {100, 200, 300});
+    const V2Family family(!c.countryMode, 30);
+    const std::string out = TrimFile(family.mdr, {100, 200, 300});
     ASSERT_GE(out.size(), mdr::kHeaderSize);
     const mdr::header_image_t h = WrittenHeader(out);
     const std::uint32_t start = mdr::descriptor_offset(h, c.streets);
@@ -625,7 +613,7 @@ TEST(MdrVersion2, BitSectionsTakeTheBytesOfTheirBits) {
   m.postalPointFlags = 7;     // 8 second-field bits, no areas: 1 + 8 bits
   m.euroPostalFlags = 0;      // 1 + 8 bits
   m.countries.clear();
-  const std::string out = TrimV2(m, {100});
+  const std::string out = TrimFile(m, {100});
   ASSERT_GE(out.size(), mdr::kHeaderSize);
   const mdr::header_image_t h = WrittenHeader(out);
   EXPECT_EQ(mdr::descriptor_length(h, 36), 9u);
@@ -645,8 +633,7 @@ TEST(MdrVersion2, TheDelimitersFollowTheFirstFilterOnceAndASourcesOwnStringIsKep
     if (own) m.headerString = "WORDS";
     std::string source = mapkit::WriteMdr(m);
     if (!own) std::memset(source.data() + 704, 0, 4);
-    Index index(source, true);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(source, true);
     t->read_source_header();
     mdr::set_u32(t->header(), 668 + 8, 0xABCDEF00u | 0x1F);
     const auto out = mdrtest::OutFolder() / "filters.bin";
@@ -671,30 +658,6 @@ TEST(MdrVersion2, TheDelimitersFollowTheFirstFilterOnceAndASourcesOwnStringIsKep
     EXPECT_EQ(mdr::get_u32(h, 700) & 0x1F, 16u);
     EXPECT_EQ(bytes.size(), delimiters + text.size() + 0x10000u);
   }
-}
-
-// mapkit's version-2 family (country mode, or state mode with
-// `stateMode`), with its cities when asked.
-struct V2Family : mapkit::MdrVersion2 {
-  explicit V2Family(bool stateMode = false, std::size_t count = 45, bool withCities = false)
-      : mapkit::MdrVersion2(mapkit::MdrVersion2Family(stateMode, count, withCities)) {}
-};
-
-// With `ownDelimiters` false the source has no string at 704 (mapkit
-// writes an empty one).
-std::string TrimFile(const mapkit::Mdr& m, const std::vector<std::uint32_t>& maps, bool ownDelimiters = true) {
-  std::string source = mapkit::WriteMdr(m);
-  if (!ownDelimiters) std::memset(source.data() + 704, 0, 4);
-  Index index(source, true);
-  auto t = MakeTrimmer(index);
-  const auto path = mdrtest::OutFolder() / "v2.mdr";
-  try {
-    t->trim(path.wstring(), maps, nullptr, nullptr);
-  } catch (const mdr::Exception_t& e) {
-    ADD_FAILURE() << e.GetSourceFile() << ":" << e.GetLine() << " " << e.what();
-    return {};
-  }
-  return vdtest::ReadFileBytes(path);
 }
 
 TEST(MdrVersion2, ACountryModeTrimKeepsTheCountriesOfKeptMapsWithTheirPairsStreetsAndPrefixTables) {
@@ -803,8 +766,7 @@ TEST(MdrVersion2, AreaRecordsEdgeCases) {
   // A country without cities keeps a place among the keys; the MDR25 width
   // never shrinks; prefix words; no kept sorted entry writes nothing.
   const V2Family family;
-  Index index(family.mdr, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(family.mdr, true);
   t->estimate_size({100, 300});
   ASSERT_EQ(t->select_countries(true), MDB_OK);
   for (std::uint32_t c : t->kept_countries()) t->add_area_entry(c);
@@ -838,7 +800,7 @@ TEST(MdrVersion2, AreaRecordsEdgeCases) {
   }), mdr::Assert_t);
 
   // No kept sorted entry: nothing written, the filter descriptor left.
-  auto none = MakeTrimmer(index);
+  auto none = MakeTrimmer(t.index);
   none->estimate_size({200});
   none->kept_mdr24().clear();
   mdr::set_u32(none->header(), 692, 77);
@@ -927,8 +889,7 @@ std::string WriteV2Pois(mdr::trimmer_t& t, std::uint32_t& end) {
 
 TEST(MdrVersion2Pois, GroupOneIsKeptInMdr10OrderWithLinksPatchedOnceTheirTargetIsWritten) {
   const mapkit::Mdr m = V2PoiFamily();
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({100, 300});
   std::uint32_t end = 0;
   const std::string out = WriteV2Pois(*t, end);
@@ -962,8 +923,7 @@ TEST(MdrVersion2Pois, GroupOneIsKeptInMdr10OrderWithLinksPatchedOnceTheirTargetI
 
 TEST(MdrVersion2Pois, AnEighthPrefixIndexStopsTheTrim) {
   const mapkit::Mdr m = V2PoiFamily();
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({100, 300});
   for (int i = 0; i < 7; ++i) t->register_prefix_index({});
   std::uint32_t end = 0;
@@ -973,8 +933,7 @@ TEST(MdrVersion2Pois, AnEighthPrefixIndexStopsTheTrim) {
 TEST(MdrVersion2Pois, AFirstGroupOtherThanOneLeavesTheSectionsEmpty) {
   mapkit::Mdr m = V2PoiFamily();
   m.groups = {{2, 1}};
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({100, 200, 300});
   std::uint32_t end = 0;
   EXPECT_EQ(WriteV2Pois(*t, end), "");
@@ -998,8 +957,7 @@ TEST(MdrVersion2Pois, OneHundredAndTwentyEightPointsTakeTwoByteMdr10Numbers) {
     m.mapLists[1].lists[mdr::kListMdr11].push_back(i);
     m.mapLists[1].lists[mdr::kListMdr10].push_back(i);
   }
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({200});
   std::uint32_t end = 0;
   const std::string out = WriteV2Pois(*t, end);
@@ -1014,8 +972,7 @@ TEST(MdrVersion2Pois, APointNamingACityRecordNamesNoneWhileNoCityIsWritten) {
   m.featureFlags |= 1 | 0x10;  // 2-byte city fields of city record numbers
   m.features[0].place = 0x8001;
   m.features[3].place = 0x8000;
-  Index index(m, true);
-  auto t = MakeTrimmer(index);
+  mdrtest::SourceTrimmer t(m, true);
   t->estimate_size({100, 300});
   std::uint32_t end = 0;
   const std::string out = WriteV2Pois(*t, end);
@@ -1136,8 +1093,7 @@ TEST(MdrVersion2Cities, AnEighthPrefixIndexStopsTheTrim) {
     family.mdr.mapLists[family.mdr.cities[c - 1].map - 1].lists[mdr::kListMdr5].push_back(c);
   for (const std::size_t registered : {6u, 7u}) {
     SCOPED_TRACE(registered);
-    Index index(family.mdr, true);
-    auto t = MakeTrimmer(index);
+    mdrtest::SourceTrimmer t(family.mdr, true);
     t->estimate_size({100, 200, 300});
     for (std::size_t i = 0; i < registered; ++i) t->register_prefix_index({});
     std::uint32_t bytes = 0;
@@ -1173,6 +1129,109 @@ TEST(MdrVersion2Cities, InStateModeEachKeptCityListsItsStreetsOfKeptMapsByRegion
   // MDR27: the cities of each kept region with a list of its own.
   const mdr::header_image_t h = WrittenHeader(out);
   EXPECT_EQ(out.substr(mdr::descriptor_offset(h, 27), mdr::descriptor_length(h, 27)), std::string("\x02\x04\x03", 3));
+}
+
+// --- the companion file ------------------------------------------------------------------------
+
+// Bits packed least significant first, padded with zeros to a byte.
+std::string PackedBits(const std::vector<bool>& bits) {
+  std::string out((bits.size() + 7) / 8, '\0');
+  for (std::size_t i = 0; i < bits.size(); ++i)
+    if (bits[i]) out[i / 8] = static_cast<char>(out[i / 8] | (1 << (i % 8)));
+  return out;
+}
+
+// A street-name stream of the description: 1 where a name differs from
+// the one before it or starts a group (1-based entries of `groupStarts`).
+std::vector<bool> ChangeBits(const std::vector<std::string>& names, const std::set<std::size_t>& groupStarts = {}) {
+  std::vector<bool> bits;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    bits.push_back(i == 0 || groupStarts.count(i + 1) || names[i] != names[i - 1]);
+  return bits;
+}
+
+TEST(MdrVersion2, TheCompanionFileOfATrimmedIndexReadsItsStreetNamesFromTheMapsInRangeMode) {
+  // 6000 streets repeat names: equal neighbours give 0 bits.
+  for (const auto& [stateMode, count] : {std::pair{false, 60u}, {true, 60u}, {false, 6000u}, {true, 6000u}}) {
+    SCOPED_TRACE(testing::Message() << (stateMode ? "state mode, " : "country mode, ") << count);
+    const V2Family family(stateMode, count, true);
+    const std::string trimmed = TrimFile(family.mdr, {100, 300});
+    ASSERT_GE(trimmed.size(), mdr::kHeaderSize);
+    Index back(trimmed, true);
+    ASSERT_EQ(back.status(), MDB_OK);
+    ASSERT_TRUE(back.ctx().sections[20].flags & 0x40000);  // range mode
+    ASSERT_EQ(back.ctx().sections[15].length, 0u);         // no names of its own
+    mdrtest::LabelMaps maps;
+    ASSERT_EQ(maps.Open(mapkit::MdrVersion2LabelMap(family)), MDB_OK);
+    maps.Install(&back.ctx());
+    md2::builder_t builder(back.ctx());
+    builder.set_date_source(mdrtest::FixedDate);
+    const auto path = mdrtest::OutFolder() / "v2.MD2";
+    try {
+      builder.build(path.wstring(), nullptr, nullptr);
+    } catch (const mdr::Exception_t& e) {
+      FAIL() << e.GetSourceFile() << ":" << e.GetLine() << " " << e.what();
+    }
+    const std::string out = vdtest::ReadFileBytes(path);
+    ASSERT_GE(out.size(), md2::kHeaderSize + 8u);
+    using mdrtest::FileTable;
+    using mdrtest::FileU32;
+    EXPECT_EQ(FileU32(out, 23), 1u);  // no string section
+    EXPECT_EQ(FileTable(out, 11), (std::vector<std::uint32_t>{236, 8, 4, 1}));
+    EXPECT_EQ(FileU32(out, 236), 100u);
+    EXPECT_EQ(FileU32(out, 240), 300u);
+
+    // The cities, as kept: 1 (AMSTEL of map 1) uses the list of 2 (AMSTEL
+    // of map 3), which follows it, 3 is BERG and 4 DELFT, whose streets all
+    // lay in the dropped map. Only 2 and 3 start groups: a city before the
+    // first one with street names is examined, and 1 owns no list.
+    const auto name = [&](std::uint32_t label) { return family.streets.names.at(label - 1); };
+    std::vector<std::string> cityNames;
+    for (std::uint32_t label : KeptCityStreets(family, 2)) cityNames.push_back(name(label));
+    const auto second = static_cast<std::uint32_t>(cityNames.size());
+    for (std::uint32_t label : KeptCityStreets(family, 3)) cityNames.push_back(name(label));
+    ASSERT_GT(second, 0u);
+    ASSERT_GT(cityNames.size(), second);
+    const std::vector<bool> cityChanges = ChangeBits(cityNames);
+    if (count == 6000) EXPECT_NE(std::count(cityChanges.begin(), cityChanges.end(), false), 0);
+    const std::string cityBits = PackedBits(cityChanges);
+    std::uint32_t at = 244;
+    EXPECT_EQ(FileU32(out, 39), at);
+    ASSERT_EQ(FileU32(out, 43), cityBits.size());
+    EXPECT_EQ(out.substr(at, cityBits.size()), cityBits);
+    at += static_cast<std::uint32_t>(cityBits.size());
+    EXPECT_EQ(FileTable(out, 75), (std::vector<std::uint32_t>{at, 32, 8, 3}));
+    const std::uint32_t none = 0xFFFFFFFFu;
+    const std::vector<std::uint32_t> lloc{none, none, 0, none, second, none, none, none};
+    for (std::size_t k = 0; k < lloc.size(); ++k) EXPECT_EQ(FileU32(out, at + 4 * k), lloc[k]) << k;
+    at += 32;
+
+    // The mode's street list: the kept streets of each area in order, a
+    // group for each kept area (1 and 3); the kept streets of the dropped
+    // area 2 stand below area 3's and count for its range.
+    std::vector<std::string> areaNames;
+    std::set<std::size_t> starts{1};
+    for (std::size_t a = 0; a < 3; ++a) {
+      if (a == 1) starts.insert(areaNames.size() + 1);
+      for (std::size_t k = 0; k < family.areas.streets[a].names.size(); ++k)
+        if (family.areas.streets[a].maps[k] != 2) areaNames.push_back(family.areas.streets[a].names[k]);
+    }
+    ASSERT_EQ(back.ctx().sections[stateMode ? 21 : 22].count, areaNames.size());
+    const std::vector<bool> areaChanges = ChangeBits(areaNames, starts);
+    if (count == 6000) EXPECT_NE(std::count(areaChanges.begin(), areaChanges.end(), false), 0);
+    const std::string areaBits = PackedBits(areaChanges);
+    const unsigned used = stateMode ? 51 : 63, empty = stateMode ? 63 : 51;
+    EXPECT_EQ(FileU32(out, 51), at);
+    EXPECT_EQ(FileU32(out, empty + 4), 0u);
+    EXPECT_EQ(FileU32(out, used), at);
+    ASSERT_EQ(FileU32(out, used + 4), areaBits.size());
+    EXPECT_EQ(out.substr(at, areaBits.size()), areaBits);
+    // Without names of the index's own: no area lloc tables, prefix records
+    // or point-of-interest names.
+    EXPECT_EQ(out.size(), at + areaBits.size());
+    EXPECT_EQ(out.substr(108, 16), std::string(16, '\0'));
+    EXPECT_EQ(out.substr(124, 236 - 124), std::string(236 - 124, '\0'));
+  }
 }
 
 }  // namespace

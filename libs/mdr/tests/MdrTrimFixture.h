@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapkit/MapKitMdr.h"
 #include "mdr/MDR_Trimmer.h"
 #include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/tests/MapFixture.h"
 #include "support/TestEnv.h"
 
 namespace mdr {
@@ -79,6 +81,17 @@ inline std::unique_ptr<mdr::trimmer_t> MakeTrimmer(Index& index) {
   return t;
 }
 
+// A trimmer over a source index of its own, made as Index makes one: for
+// tests of single passes. Reads as a pointer to the trimmer.
+struct SourceTrimmer {
+  template <class... Args>
+  explicit SourceTrimmer(Args&&... args) : index(std::forward<Args>(args)...), trimmer(MakeTrimmer(index)) {}
+  mdr::trimmer_t* operator->() const { return trimmer.get(); }
+  mdr::trimmer_t& operator*() const { return *trimmer; }
+  Index index;
+  std::unique_ptr<mdr::trimmer_t> trimmer;
+};
+
 // `maps` maps of ids 100, 200, ...; map k (1-based) owns MDR7 records k and
 // k + maps (named "STREET k-0" and "STREET k-1"), MDR5 record k ("CITY k"), MDR6 record k, MDR11 (and MDR10) record k, and
 // MDR22 record k in its first list and k + maps in its second (MDR1 records
@@ -127,6 +140,40 @@ inline mapkit::Mdr ListFamily(std::size_t maps, std::uint16_t recordSize = 12) {
 }
 
 inline std::vector<std::uint32_t> MapIds(const mapkit::Mdr& m) { return m.maps; }
+
+// One map standing for every map of an index: what the index's map opener
+// gives for any map number, so that names kept only as the maps' labels
+// can be read.
+class LabelMaps {
+ public:
+  int Open(const mapkit::Map& map) { return m_map.Open(map); }
+  void Install(MDB_mdr_ctx* ctx) {
+    MDB_mdr_set_map_opener(
+        ctx,
+        [](void* user, std::uint32_t, std::uint32_t, MDB_work_area_tag_type** map) {
+          *map = static_cast<LabelMaps*>(user)->m_map.get();
+          return int{MDB_OK};
+        },
+        this);
+  }
+
+ private:
+  mpltest::OpenMap m_map;
+};
+
+// The little-endian words of a written file.
+inline std::uint32_t FileU32(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (unsigned i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(b.at(at + i))} << (8 * i);
+  return v;
+}
+inline std::uint32_t FileU16(const std::string& b, std::size_t at) {
+  return std::uint32_t{static_cast<std::uint8_t>(b.at(at))} | (std::uint32_t{static_cast<std::uint8_t>(b.at(at + 1))} << 8);
+}
+// A table descriptor's four words.
+inline std::vector<std::uint32_t> FileTable(const std::string& b, std::size_t at) {
+  return {FileU32(b, at), FileU32(b, at + 4), FileU32(b, at + 8), FileU32(b, at + 12)};
+}
 
 // A folder of the test's own for written files.
 inline std::filesystem::path OutFolder() { return vdtest::MakeTempDir("mdr"); }

@@ -431,6 +431,7 @@ int MDB_road_node_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line, st
   r->polylines_passed = 0;
   r->lat = r->lon = 0;
   r->point_index = 0;
+  r->shape_index = 0;
   r->candidates = r->nodes_passed = 0;
   r->speed = 0;
   r->distance = 0;
@@ -450,7 +451,7 @@ int MDB_road_node_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line, st
   r->nodes_passed = passed;
   const std::uint32_t mode = 0x8000u | (option & 0x7FFFu);
   std::uint64_t distance = 0;
-  std::uint32_t seen = 0;
+  std::uint32_t seen = 0, points_before = 0;
   scposn_type last{};
   bool any = false;
   int st = MDB_first_road_line(ctx, &road, line, mode);
@@ -478,6 +479,7 @@ int MDB_road_node_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line, st
           r->lat = p.lat;
           r->lon = p.lon;
           r->point_index = static_cast<std::uint16_t>(i);
+          r->shape_index = points_before + i;
           r->candidates = wanted;
           r->distance = static_cast<std::uint32_t>(std::min<std::uint64_t>(distance, 0xFFFFFFFFu));
           return done(MDB_OK);
@@ -486,6 +488,7 @@ int MDB_road_node_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line, st
       last = poly.points[poly.count - 1];
       last.lat &= ~1;
       any = true;
+      points_before += poly.count;
     }
     ++r->polylines_passed;
     st = MDB_next_road_line(ctx, &road, line, mode);
@@ -495,6 +498,7 @@ int MDB_road_node_position(MDB_work_area_tag_type* ctx, MDB_uline_type* line, st
   if (!any || wanted != seen + 1) return done(MDB_ABSENT);
   r->lat = last.lat;
   r->lon = last.lon;
+  r->shape_index = points_before - 1;
   r->candidates = wanted;
   r->distance = static_cast<std::uint32_t>(std::min<std::uint64_t>(distance, 0xFFFFFFFFu));
   return done(MDB_OK);
@@ -622,4 +626,41 @@ int MDB_road_access_flags(MDB_work_area_tag_type* ctx, std::uint32_t position, s
     return MDB_OK;
   }
   return MDB_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Per-segment attributes
+// ---------------------------------------------------------------------------
+//
+// No record layout of either NET form places per-segment attribute data (the
+// packed extras' two blocks are only stepped over), so there is nothing to
+// read: every road answers that it has none.
+
+int MDB_net_road_segments(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road, std::uint32_t* offset,
+                          bool* has_data, bool* has_second) {
+  if (!ctx || !road || !offset || !has_data || !has_second) return MDB_FAIL;
+  *offset = 0;
+  *has_data = false;
+  *has_second = false;
+  return MDB_OK;
+}
+
+int MDB_net_segment_attr(MDB_work_area_tag_type* ctx, std::uint32_t offset, std::uint8_t format,
+                         std::uint32_t index, std::uint8_t* bits) {
+  (void)format;
+  (void)index;
+  if (!ctx || !bits) return MDB_FAIL;
+  *bits = 0;
+  (void)offset;
+  return MDB_ABSENT;
+}
+
+int MDB_net_stretch_test(MDB_work_area_tag_type* ctx, std::uint32_t first, std::uint32_t last,
+                         const MDB_ulnk_hdr_type* road) {
+  if (!ctx || !road || first > last) return MDB_FAIL;
+  std::uint32_t offset = 0;
+  bool has = false, second = false;
+  if (int st = MDB_net_road_segments(ctx, road, &offset, &has, &second)) return st;
+  // A stretch without per-segment data does not pass.
+  return has ? MDB_OK : MDB_ABSENT;
 }

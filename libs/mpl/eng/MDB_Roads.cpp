@@ -398,6 +398,7 @@ int MDB_net_read_road_packed(MDB_ulnk_hdr_type* road, MDB_work_area_tag_type* ct
   road->side_order = (f >> 4) & 1;
   if (f & 0x20)
     if (int st = MDB_net_read_road_extras(&s, road, names, end)) return st;
+  road->packed_end_pos = PackedBytePos(&s);
   return MDB_OK;
 }
 
@@ -462,6 +463,37 @@ int MDB_net_get_nod_link(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* r
   if (at > 0xFFFFFFFFu) return MDB_FAIL;
   *position = static_cast<std::uint32_t>(at);
   if (link_byte) *link_byte = b[0];
+  return MDB_OK;
+}
+
+int MDB_net_road_offset(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road, std::uint32_t* offset) {
+  *offset = 0;
+  const MDB_net_info_type& net = ctx->net;
+  if (MDB_net_is_packed(ctx)) {
+    // The extension's own length is known only to its reader.
+    if (road->packed_ext_count != 0 || road->packed_end_pos == 0) return MDB_ABSENT;
+    if (std::uint64_t{road->packed_end_pos} >= std::uint64_t{net.packed_offset} + net.packed_length)
+      return MDB_ABSENT;
+    *offset = road->packed_end_pos;
+    return MDB_OK;
+  }
+  // An address block's tail (extra lists, second numbers, name masks, extra
+  // value) follows the routing link, and no reader here knows its end.
+  if (road->has_address) return MDB_ABSENT;
+  std::uint64_t q = road->tail_pos;
+  const std::uint64_t end = ClassicRoadEnd(net);
+  if (q == 0 || q > end) return MDB_FAIL;
+  if (road->has_link) {
+    std::uint8_t link = 0;
+    if (q + 1 > end) return MDB_FAIL;
+    if (int st = MDB_file_read(net.file, static_cast<std::int64_t>(q), &link, 1)) return st;
+    const std::uint32_t width = link & 3;
+    if (width == 0) return MDB_FAIL;
+    q += 2 + width;
+    if (q > end) return MDB_FAIL;
+  }
+  if (q >= end) return MDB_ABSENT;
+  *offset = static_cast<std::uint32_t>(q);
   return MDB_OK;
 }
 

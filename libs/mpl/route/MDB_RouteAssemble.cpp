@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
 
 #include "mpl/MDB_pub_lib_eplt.h"
@@ -89,22 +90,17 @@ struct Previous {
   std::uint8_t angle = 0;
   std::uint32_t length = 0;
   bool single_leaving = false;
-  bool junction = false;  // the previous junction record is valid
+  bool continuation = false;  // the road has a following record
+  std::int32_t label = -1;
 };
 
 // A road's attributes as the manoeuvres read them.
 struct RoadFacts {
   std::uint8_t road_class = 0, speed_class = 0, kind = 0;
   bool flag5 = false, flag7 = false, flag8 = false;
+  bool continuation = false;  // the road has a following record
+  std::int32_t label = -1;    // the first label reference
 };
-
-// The road kind of a line type: ramps (8, 9), roundabouts (12), ferries (27).
-std::uint8_t KindOfLineType(std::uint16_t type) {
-  if (type == 8 || type == 9) return MDB_ROAD_KIND_RAMP;
-  if (type == 12) return MDB_ROAD_KIND_ROUNDABOUT;
-  if (type == 27) return MDB_ROAD_KIND_FERRY;
-  return 0;
-}
 
 // Reads road `road` of the current map's road records; false when the map
 // is known by its routing network alone or the road cannot be read (the
@@ -113,21 +109,49 @@ std::uint8_t KindOfLineType(std::uint16_t type) {
 bool ReadRoadFacts(MDB_route_assembly_scratch* s, std::int64_t road, bool pedestrian, RoadFacts* out) {
   if (!s->map_open || !s->current || road < 0) return false;
   MDB_ulnk_hdr_type rec{};
+  if (MDB_route_net_road(static_cast<std::int32_t>(road), &rec, s->current, nullptr) != MDB_OK) return false;
   MDB_road_attr_type attr{};
-  if (MDB_route_net_road(static_cast<std::int32_t>(road), &rec, s->current, &attr) != MDB_OK) return false;
-  std::uint16_t type = 0;
-  const std::uint8_t saved = s->current->search.current_level;
-  s->current->search.current_level = s->current->tre.lowest_level;
-  const bool typed = MDB_road_first_line_type(s->current, &rec, &type) == MDB_OK;
-  s->current->search.current_level = saved;
+  std::uint8_t kind = 0, continuation = 0;
+  if (MDB_net_road_attributes(s->current, &rec, &attr, &kind, &continuation) != MDB_OK) return false;
   out->road_class = attr.road_class;
   out->speed_class = attr.speed;
-  out->kind = typed ? KindOfLineType(type) : 0;
+  out->kind = kind;
   if (pedestrian && out->kind == MDB_ROAD_KIND_ROUNDABOUT) out->kind = 0;
   out->flag5 = attr.k5 != 0;
   out->flag7 = attr.k7 != 0;
   out->flag8 = attr.k8 != 0;
+  out->continuation = continuation != 0;
+  out->label = rec.names[0].label_offset;
   return true;
+}
+
+// The road kinds of the roads at a junction, read once per road of the
+// current map (a small cache: a node's roads repeat along the route).
+struct KindCache {
+  MDB_route_assembly_scratch* s;
+  bool pedestrian;
+  std::uint32_t map = 0xFFFFFFFFu;
+  std::uint32_t roads[32] = {};
+  std::uint8_t kinds[32] = {};
+  bool known[32] = {};
+  std::uint8_t Kind(std::uint32_t road) {
+    if (!s->map_open || s->current_id != map) {
+      map = s->current_id;
+      std::fill(std::begin(known), std::end(known), false);
+    }
+    const std::uint32_t slot = road & 31u;
+    if (known[slot] && roads[slot] == road) return kinds[slot];
+    RoadFacts f;
+    const std::uint8_t kind = ReadRoadFacts(s, road, pedestrian, &f) ? f.kind : 0;
+    roads[slot] = road;
+    kinds[slot] = kind;
+    known[slot] = true;
+    return kind;
+  }
+};
+std::uint8_t CachedKind(void* data, std::uint32_t road) { return static_cast<KindCache*>(data)->Kind(road); }
+bool CachedRoundabout(void* data, std::uint32_t road) {
+  return static_cast<KindCache*>(data)->Kind(road) == MDB_ROAD_KIND_ROUNDABOUT;
 }
 
 void ClearSteps(MDB_route_result* r) {
@@ -224,6 +248,15 @@ bool FirstArcHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint
   return false;
 }
 
+// Metres along the heading at which the search looks for the road across
+// a boundary.
+constexpr std::uint32_t kCrossingLookOffset = 10;
+
+bool MeetsNode(const MDB_route_end_point& road, std::uint32_t node) {
+  return (road.node_a >= 0 && static_cast<std::uint32_t>(road.node_a) == node) ||
+         (road.node_b >= 0 && static_cast<std::uint32_t>(road.node_b) == node);
+}
+
 // Fills the crossing record and step `index` from the road found across
 // the boundary at `position`; `node` the path's node to meet.
 int FillCrossing(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_work_area_tag_type* map_ctx,
@@ -237,6 +270,19 @@ int FillCrossing(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_work_area_
   if (int st = MDB_route_find_crossing_road(c->params, c->shape, map_ctx, desc, &position, &road, mode, heading,
                                             heading_valid, radius, extended, false))
     return st;
+  // The search found the road across the boundary a little way along the
+  // route's heading; at the node itself the nearest road may be another
+  // one that ends there (a road along the maps' edge), which does not lead
+  // to the path's node. Then the road is sought where the search found it.
+  if (!MeetsNode(road, node) && heading_valid) {
+    const std::uint8_t onward = mode == 0 ? static_cast<std::uint8_t>(heading + 128) : heading;
+    const scposn_type moved = MDB_route_offset_position(&position, onward, kCrossingLookOffset);
+    MDB_route_end_point again{};
+    if (MDB_route_find_crossing_road(c->params, c->shape, map_ctx, desc, &moved, &again, mode, heading, heading_valid,
+                                     radius, extended, false) == MDB_OK &&
+        MeetsNode(again, node))
+      road = again;
+  }
   x->lat = road.lat;
   x->lon = road.lon;
   x->line_ref = road.line_ref;
@@ -414,6 +460,24 @@ struct JvMatch {
   MDB_route_ctx* c;
 };
 
+// Selects the junction views of a map and of one of its roads (each read
+// again only when it changes): 0, or a read status other than 3.
+int SelectViews(MDB_route_ctx* c, MDB_route_jv_state* jv, std::uint32_t map_id, std::int64_t road) {
+  if (jv->map_id != map_id) {
+    jv->map_id = map_id;
+    jv->road = -1;
+    jv->road_has_views = false;
+    const int st = MDB_jcv_select_map(map_id, &jv->jcv, &jv->entry, c->jcv_cb, c->jcv_data);
+    jv->map_has_views = st == MDB_OK;
+    if (st != MDB_OK && st != MDB_ABSENT) return st;
+  }
+  if (!jv->map_has_views || road < 0 || jv->road == road) return MDB_OK;
+  jv->road = road;
+  const int st = MDB_jcv_select_road(&jv->jcv, &jv->entry, static_cast<std::uint32_t>(road), &jv->reader);
+  jv->road_has_views = st == MDB_OK;
+  return st == MDB_ABSENT ? MDB_OK : st;
+}
+
 int JvMap(void* data, std::uint32_t map_id, const MDB_route_map_desc** desc) {
   MDB_route_ctx* c = static_cast<JvMatch*>(data)->c;
   const std::uint16_t slot = MDB_route_find_map_slot(&c->maps, map_id);
@@ -432,24 +496,9 @@ int MDB_route_attach_junction_view(const MDB_route_end_point* start, MDB_route_c
   MDB_route_step& step = r->steps[i];
   step.flags &= ~MDB_STEP_JUNCTION_VIEW;
   if (!c->jcv_cb) return MDB_OK;
-  if (jv->map_id != step.map_id) {
-    jv->map_id = step.map_id;
-    jv->road = -1;
-    jv->road_has_views = false;
-    const int st = MDB_jcv_select_map(step.map_id, &jv->jcv, &jv->entry, c->jcv_cb, c->jcv_data);
-    jv->map_has_views = st == MDB_OK;
-    if (st != MDB_OK && st != MDB_ABSENT) return st;
-  }
-  if (!jv->map_has_views) return MDB_OK;
   const std::int64_t arriving = i == 0 ? (start ? start->road : -1) : Road(r->steps[i - 1]);
-  if (arriving < 0) return MDB_OK;
-  if (jv->road != arriving) {
-    jv->road = arriving;
-    const int st = MDB_jcv_select_road(&jv->jcv, &jv->entry, static_cast<std::uint32_t>(arriving), &jv->reader);
-    jv->road_has_views = st == MDB_OK;
-    if (st != MDB_OK && st != MDB_ABSENT) return st;
-  }
-  if (!jv->road_has_views) return MDB_OK;
+  if (int st = SelectViews(c, jv, step.map_id, arriving)) return st;
+  if (!jv->map_has_views || arriving < 0 || !jv->road_has_views) return MDB_OK;
   const std::uint32_t node = MDB_route_step_node(step);
   bool direction;
   if (i == 0) direction = start && start->node_b >= 0 && static_cast<std::uint32_t>(start->node_b) == node;
@@ -628,6 +677,10 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
   MDB_route_jv_state jv{};
   jv.map_id = -1;
   jv.road = -1;
+  KindCache kinds{s, pedestrian};
+  std::int64_t ring_start = -1;  // the start road, when the start lies on a roundabout
+  std::uint32_t exits_right = 0, exits_left = 0;  // passed on the roundabout so far
+  const std::uint32_t barred_access = p->vehicle_type < 10 ? 1u << p->vehicle_type : 0u;
   if (r->step_count > 0) {
     status = MDB_route_open_step_map(start->map_id, s, c);
     const std::uint32_t first = MDB_route_step_node(r->steps[0]);
@@ -644,6 +697,12 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       prev.road_kind = f.kind;
       prev.flag5 = f.flag5;
       prev.flag8 = f.flag8;
+      prev.continuation = f.continuation;
+      prev.label = f.label;
+      // A start on the ring itself: the exits before the first node count.
+      const std::uint32_t from = prev.against ? start->distance_b : start->distance_a;
+      if (f.kind == MDB_ROAD_KIND_ROUNDABOUT && first != kNone24 && ((start->flags & (1u << 10)) || from != 0))
+        ring_start = start->road;
     }
     if (!status && goal->road >= 0) Put24(r->steps[r->step_count - 1].road, static_cast<std::uint32_t>(goal->road) & kNone24);
   }
@@ -710,26 +769,64 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       facts_map = step.map_id;
     }
     const RoadFacts current = road >= 0 ? facts : RoadFacts{};
+    const bool on_map = i + 1 < r->step_count && !crossing && road >= 0 && node != kNone24 &&
+                        r->steps[i + 1].map_id == step.map_id;
+    if (on_map) {
+      // A node of the road that the path passed without a step gets one,
+      // unless the road is a fast one without junction views.
+      if (c->jcv_cb && (status = SelectViews(c, &jv, step.map_id, road))) break;
+      const bool views = c->jcv_cb && jv.map_has_views && jv.road == road && jv.road_has_views;
+      const bool ramp = current.kind == 1 || current.kind == MDB_ROAD_KIND_RAMP || prev.road_kind == 1 ||
+                        prev.road_kind == MDB_ROAD_KIND_RAMP;
+      if (current.road_class < 3 || ramp || views) {
+        if ((status = MDB_route_insert_arc_step(s->desc, &c->ctl, r, &i, limit, true))) break;
+      }
+      if (current.kind == MDB_ROAD_KIND_ROUNDABOUT) {
+        MDB_route_ring_query q{s->desc, &c->ctl, CachedRoundabout, &kinds, barred_access, pedestrian,
+                               (s->desc->format_flags & 0x100) != 0,
+                               i == 0 ? static_cast<std::int32_t>(ring_start) : -1};
+        std::uint32_t right = 0, left = 0;
+        // A ring the walk cannot follow leaves the exit unnumbered.
+        const int st = MDB_route_count_roundabout_exits(r, i, &q, &right, &left);
+        if (st == MDB_OK) {
+          exits_right += right;
+          exits_left += left;
+        } else if (st != MDB_FAIL) {
+          status = st;
+          break;
+        }
+      }
+    }
     // Classification.
     const std::uint8_t cls = step.speed_class;
+    MDB_route_junction j{};
+    bool have_junction = false;
+    MDB_route_junction_ctx jc{};
+    jc.desc = s->desc;
+    jc.ctl = &c->ctl;
+    jc.road_kind = CachedKind;
+    jc.data = &kinds;
+    jc.fork_switch = p->fork_switch != 0;
+    jc.pedestrian = pedestrian;
     if (crossing) {
       MDB_route_node n{};
-      MDB_route_group g{};
       n.id = node;
-      if (node != kNone24 && MDB_route_read_node(s->desc, &g, &n, &c->ctl) == MDB_OK) {
+      std::uint32_t count = 0;
+      if (node != kNone24 && ReadArcs(c, s->desc, node, &n, s->arcs, 30, &count) == MDB_OK) {
         step.lat = n.lat;
         step.lon = n.lon;
+        // Going on along the only arc of the road without a real choice.
+        if (i > 0 && MDB_route_step_kind(step) == kKindLeaveMap && prev.single_leaving && prev.continuation &&
+            prev.road >= 0) {
+          std::uint32_t on_road = 0;
+          for (std::uint32_t k = 0; k < count; ++k) on_road += s->arcs[k].road == prev.road ? 1u : 0u;
+          if (on_road == 1) r->steps[i - 1].flags |= MDB_STEP_NO_CHOICE;
+        }
       }
     } else {
       const std::uint8_t angle = static_cast<std::uint8_t>(4 * (step.flags & 0x3F));
       scposn_type position{};
-      MDB_route_junction j{};
       bool single_arriving = false, single_leaving = false;
-      MDB_route_junction_ctx jc{};
-      jc.desc = s->desc;
-      jc.ctl = &c->ctl;
-      jc.fork_switch = p->fork_switch != 0;
-      jc.pedestrian = pedestrian;
       const std::uint32_t arriving = prev.road >= 0 ? static_cast<std::uint32_t>(prev.road) : 0xFFFFFFFFu;
       const std::uint32_t leaving = road >= 0 ? static_cast<std::uint32_t>(road) : 0xFFFFFFFFu;
       const int st = node == kNone24 ? MDB_ABSENT
@@ -737,15 +834,18 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
                                                                   prev.road_kind, leaving, Against(step), 0, &j,
                                                                   &single_arriving, &single_leaving);
       if (st == MDB_OK) {
+        have_junction = true;
         step.lat = position.lat;
         step.lon = position.lon;
-        if (i > 0 && prev.road >= 0) {
+        if (i > 0 && single_arriving && prev.single_leaving && prev.continuation)
+          r->steps[i - 1].flags |= MDB_STEP_NO_CHOICE;
+        if (prev.road >= 0) {
           MDB_route_turn_case t{};
           t.angle = angle;
           t.arriving_kind = prev.road_kind;
           t.leaving_kind = current.kind;
-          t.arriving_label = -1;
-          t.leaving_label = -1;
+          t.arriving_label = prev.label;
+          t.leaving_label = current.label;
           t.arriving_speed = prev.speed_class;
           t.leaving_speed = cls;
           t.arriving_class = j.arriving_found ? static_cast<std::uint8_t>(MDB_route_arc_road_class(j.arriving)) : prev.road_class;
@@ -771,6 +871,8 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       MDB_route_relabel_case rc{};
       rc.manoeuvre = step.manoeuvre;
       rc.arriving_kind = prev.road_kind;
+      rc.arriving_named = prev.label != 0 && prev.label != -1;
+      rc.current_named = current.label != 0 && current.label != -1;
       rc.left_hand = (s->desc->format_flags & 0x100) != 0;
       rc.previous_all_ramps = s->previous.all_ramps != 0;
       rc.previous_fork = s->previous.fork != 0;
@@ -786,6 +888,19 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         --i;  // the next step moved here: the same index again
         continue;
       }
+      // A keep that a motorway junction shortly before explains.
+      if (!(done & MDB_RELABEL_PREVIOUS_CHANGED) && have_junction) {
+        bool added = false;
+        if ((status = MDB_route_keep_split(&jc, &j, prev.road_kind, r, &i, limit, &added))) break;
+      }
+    }
+    // A roundabout left here: the exits passed on it number the exit.
+    if (!crossing) {
+      const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
+      if (kind == 15 || kind == 16) {
+        MDB_route_number_exit(&r->steps[i].manoeuvre, exits_right, exits_left);
+        exits_right = exits_left = 0;
+      }
     }
     // Carry over.
     prev.kind = MDB_route_step_kind(r->steps[i]);
@@ -796,6 +911,8 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
       prev.road_kind = current.kind;
       prev.flag5 = current.flag5;
       prev.flag8 = current.flag8;
+      prev.continuation = current.continuation;
+      prev.label = current.label;
       prev.angle = static_cast<std::uint8_t>(4 * (r->steps[i].flags & 0x3F));
       prev.length = r->steps[i].length;
     }

@@ -1,6 +1,8 @@
 // The user's avoidances of a route calculation: avoided stretches of roads,
 // avoided areas (against the arc's line and the road's shape), and the
-// host's own cost of an arc.
+// host's own cost of an arc. The roads' nodes and shapes are read in the
+// search's avoidance map context, which holds one map at a time and opens
+// the map of the arc tested when a test needs it.
 
 #include <algorithm>
 #include <cstdint>
@@ -51,12 +53,13 @@ std::int64_t RoadPenalty(const MDB_route_params* p, const MDB_route_avoid_query*
   for (std::uint32_t i = 0; i < p->avoided_road_count; ++i) {
     const MDB_route_avoided_road& e = roads[i];
     if (e.map_id != q->map_id || (e.road & 0xFFFFFF) != (q->road & 0xFFFFFF)) continue;
+    MDB_work_area_tag_type* map = (e.flags & MDB_AVOID_WHOLE_ROAD) ? nullptr : MDB_route_avoid_map(q);
     std::uint32_t lo = 0, hi = 0;
-    AvoidedPart(q->map, e, &lo, &hi);
+    AvoidedPart(map, e, &lo, &hi);
     std::uint32_t from = 0, to = 0;
     bool overlaps = (e.flags & MDB_AVOID_WHOLE_ROAD) != 0;
     if (!overlaps) {
-      if (!q->map || !NodeIndex(q->map, q->road, q->node_from, &from) || !NodeIndex(q->map, q->road, q->node_to, &to))
+      if (!map || !NodeIndex(map, q->road, q->node_from, &from) || !NodeIndex(map, q->road, q->node_to, &to))
         continue;
       overlaps = std::max(lo, std::min(from, to)) < std::min(hi, std::max(from, to));
     }
@@ -122,13 +125,40 @@ bool AreaApplies(const MDB_route_params* p, const MDB_route_avoid_query* q) {
   for (std::uint32_t i = 0; i < p->avoided_area_count; ++i) {
     const MDB_rect_type& box = areas[i].box;
     if (InRect(box, q->to)) return true;
-    if (SegmentMeetsBox(q->from, q->to, Grown(box)) && ShapeMeetsBox(q->map, q->shape, q->road, box, q->from, q->to)) return true;
+    if (!SegmentMeetsBox(q->from, q->to, Grown(box))) continue;
+    MDB_uline_type* shape = q->shape ? q->shape : q->maps ? q->maps->shape : nullptr;
+    if (ShapeMeetsBox(shape ? MDB_route_avoid_map(q) : nullptr, shape, q->road, box, q->from, q->to)) return true;
   }
   return false;
 }
 
 }  // namespace
 }  // namespace mdb::route
+
+void MDB_route_avoid_attach(MDB_route_avoid_maps* maps, MDB_work_area_tag_type* map, MDB_work_area_tag_type* bridge,
+                            MDB_uline_type* shape) {
+  *maps = MDB_route_avoid_maps{};
+  maps->map = map;
+  maps->bridge = bridge;
+  maps->shape = shape;
+}
+
+MDB_work_area_tag_type* MDB_route_avoid_map(const MDB_route_avoid_query* q) {
+  if (q->map) return q->map;
+  MDB_route_avoid_maps* m = q->maps;
+  const MDB_route_map_desc* d = q->desc;
+  if (!m || !d || !m->map) return nullptr;
+  if (m->bridge && m->bridge->map_id == d->map_id && MDB_file_is_open(m->bridge->tre.file)) return m->bridge;
+  if (m->map->map_id == d->map_id && MDB_file_is_open(m->map->tre.file)) return m->map;
+  // A map that would not open is not tried again for every arc of it.
+  if (m->refused_map != 0 && m->refused_map == d->map_id) return nullptr;
+  if (d->map_name[0] == 0 || MDB_route_open_desc_map(d, m->map) != MDB_OK) {
+    m->refused_map = d->map_id;
+    return nullptr;
+  }
+  ++m->opened;
+  return m->map;
+}
 
 std::int32_t MDB_route_avoid_cost(const MDB_route_costs* costs, const MDB_route_avoid_query* q) {
   const MDB_route_params* p = costs->params;

@@ -97,6 +97,8 @@ int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain
     if (st) return st;
     const scposn_type far_end{far.lat, far.lon};
     MDB_route_avoid_query avoid{};
+    avoid.maps = ctx ? ctx->avoid : nullptr;
+    avoid.desc = desc;
     avoid.map_id = desc->map_id;
     avoid.road = static_cast<std::int32_t>(arc->road & 0xFFFFFF);
     avoid.node_from = node;

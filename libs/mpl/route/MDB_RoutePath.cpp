@@ -88,8 +88,8 @@ std::uint8_t EndHeading(const MDB_route_end_point* end, std::uint32_t offset) {
              : end->heading_a;
 }
 
-// The path's roads go into the request's route set; once it is full the set
-// is switched off.
+// The roads of the entries from `head` on go into the request's route set;
+// once it is full the set is switched off.
 void ConsultRouteSet(MDB_route_set* set, const MDB_route_path_entry* head) {
   if (set == nullptr || set->index == -1) return;
   for (const MDB_route_path_entry* e = head; e; e = e->next) {
@@ -344,11 +344,15 @@ int MDB_route_extract_path(MDB_route_ctx* c, const MDB_route_meeting* m, MDB_rou
     at = MDB_route_closed_find(c, 0, at->pred, at->pred2, at->pred_arc);
   }
   if (!EndsAt(c, head->id, c->ends[0], c->end_slot[0])) return fail(count >= limit ? MDB_NO_ROOM : MDB_FAIL);
+  // The route set takes each half as soon as it is complete (the meeting
+  // entry's road is the second half's).
+  ConsultRouteSet(c->route_set, head);
   // The goal map's descriptor is loaded before the second half.
   if (!MDB_route_get_map(c, c->end_slot[1], true)) return fail(MDB_FAIL);
   // From the meeting on to the goal; the meeting entry is the last one.
   MDB_route_path_entry* tail = head;
   while (tail->next) tail = tail->next;
+  const MDB_route_path_entry* meeting_entry = tail;
   if (int st = ArcRoad(c, bwd->pred, bwd->arc, &road)) return fail(st);
   // Arc index 255 is a seed's (the goal road) or a continuation's (no road:
   // a map crossing).
@@ -372,7 +376,7 @@ int MDB_route_extract_path(MDB_route_ctx* c, const MDB_route_meeting* m, MDB_rou
     ++count;
   }
   if (!EndsAt(c, tail->id, c->ends[1], c->end_slot[1])) return fail(count >= limit ? MDB_NO_ROOM : MDB_FAIL);
-  ConsultRouteSet(c->route_set, head);
+  ConsultRouteSet(c->route_set, meeting_entry);
   if (int st = Roads(c, head, &count, header)) return fail(st);
   // The end roads' parts.
   std::uint32_t length, time, cost;

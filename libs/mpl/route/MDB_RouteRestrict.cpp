@@ -151,16 +151,16 @@ int ReadRestriction(MDB_route_restr_iter* it, MDB_route_restr* r) {
   return MDB_OK;
 }
 
-// Node id of a record's chain node in the slot of `like`.
-std::uint32_t IdLike(std::uint32_t like, std::uint32_t offset, std::uint32_t bits) {
-  return (like >> bits << bits) | offset;
-}
-
 std::uint32_t OffsetOf(std::uint32_t id, std::uint32_t bits) { return id & ((1u << bits) - 1); }
 
-// The road a label was reached over: the link of its arc in the group of
-// its predecessor's node, -1 when that cannot be read.
-std::int32_t RoadOfLabel(MDB_route_ctx* c, const MDB_route_label* l, std::uint32_t bits) {
+// The road a label of direction `dir` was reached over: the link of its
+// arc in the group of its predecessor's node, for a seed its end point's
+// road; -1 when that cannot be read.
+std::int32_t RoadOfLabel(MDB_route_ctx* c, int dir, const MDB_route_label* l, std::uint32_t bits) {
+  if (l->store_flags & MDB_LABEL_SEED) {
+    const MDB_route_end_point* end = c->ends[dir];
+    return end && end->road >= 0 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(end->road) & 0xFFFFFF) : -1;
+  }
   if (l->pred == MDB_ROUTE_NO_NODE) return -1;
   MDB_route_map_desc* d = MDB_route_get_map(c, static_cast<std::uint16_t>(l->pred >> bits), true);
   if (!d) return -1;
@@ -203,7 +203,7 @@ bool ChainMatches(MDB_route_ctx* c, int dir, const MDB_route_label* label, const
     if (pred == MDB_ROUTE_NO_NODE || !MDB_route_same_map(pred, label->node, bits) ||
         OffsetOf(pred, bits) != ChainNode(r, dir, m + 1))
       return false;
-    if (RoadOfLabel(c, at, bits) != ChainRoad(r, dir, m)) return false;
+    if (RoadOfLabel(c, dir, at, bits) != ChainRoad(r, dir, m)) return false;
     if (!q) return m + 2 == r->node_count;
     at = q;
   }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MDB_pub_route.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
@@ -150,6 +152,32 @@ int MDB_route_net_road(std::int32_t road_ref, MDB_ulnk_hdr_type* road, MDB_work_
   if (st == MDB_OK && attr) st = MDB_road_get_link_record(ctx, road, attr);
   ctx->search.current_level = saved;
   return st;
+}
+
+int MDB_net_road_attributes(MDB_work_area_tag_type* ctx, MDB_ulnk_hdr_type* road, MDB_road_attr_type* attr,
+                            std::uint8_t* kind, std::uint8_t* continuation) {
+  if (!ctx || !road || !attr) return MDB_FAIL;
+  if (int st = MDB_road_get_link_record(ctx, road, attr)) return st;
+  if (kind) {
+    std::uint16_t type = 0;
+    const std::uint8_t saved = ctx->search.current_level;
+    ctx->search.current_level = ctx->tre.lowest_level;
+    const int st = MDB_road_first_line_type(ctx, road, &type);
+    ctx->search.current_level = saved;
+    // A road without a readable line keeps the ordinary kind.
+    *kind = 0;
+    if (st == MDB_OK) {
+      if (type == 8 || type == 9) *kind = MDB_ROAD_KIND_RAMP;
+      else if (type == 12) *kind = MDB_ROAD_KIND_ROUNDABOUT;
+      else if (type == 27) *kind = MDB_ROAD_KIND_FERRY;
+    }
+  }
+  if (continuation) {
+    MDB_ulnk_hdr_type next{};
+    if (int st = MDB_net_next_road(ctx, road, &next)) return st;
+    *continuation = next.road_ref != -1 ? 1 : 0;
+  }
+  return MDB_OK;
 }
 
 int MDB_road_project(MDB_work_area_tag_type* ctx, MDB_uline_type* line, std::uint32_t mode,

@@ -490,6 +490,8 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   std::int32_t avoid = 0;
   if (p->avoided_road_count || p->avoided_area_count || costs->arc_cost_cb) {
     MDB_route_avoid_query q{};
+    q.maps = c->avoid;
+    q.desc = e.at.desc;
     q.map_id = e.at.desc->map_id;
     q.road = static_cast<std::int32_t>(arc.road & 0xFFFFFF);
     if (q.road == 0xFFFFFF) q.road = -1;
@@ -746,6 +748,22 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
+// The node's arc back the way a label of direction `dir` came: towards its
+// predecessor, and for a seed the arc of its end road towards the road's
+// other node (a seed comes along its road from the end point; a closed
+// label keeps no road of its own).
+int ArcBack(const MDB_route_ctx* c, const NodeArcs& at, const MDB_route_label* l, int dir) {
+  if (l->arc != 255) return ArcTowards(c, at, l->pred);
+  const MDB_route_end_point* end = c->ends[dir];
+  if (!(l->store_flags & MDB_LABEL_SEED) || !end || end->road < 0 || l->pred == MDB_ROUTE_NO_NODE ||
+      NodeSlotOf(c, l->pred) != at.slot)
+    return -1;
+  const std::uint32_t road = static_cast<std::uint32_t>(end->road) & 0xFFFFFF;
+  for (std::uint32_t i = 0; i < at.count; ++i)
+    if ((at.arcs[i].road & 0xFFFFFF) == road && at.arcs[i].target == NodeOffsetOf(c, l->pred)) return static_cast<int>(i);
+  return -1;
+}
+
 // Up to 30 nodes of a direction's chain behind `label` (the label's own
 // node first): through the predecessors in its closed table, a seed ending
 // with the other end of its road.
@@ -828,8 +846,8 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
                   std::int64_t* terms) {
   const MDB_route_params* p = c->params;
   *terms = 0;
-  const int in = fwd->arc == 255 ? -1 : ArcTowards(c, at, fwd->pred);
-  const int out = bwd->arc == 255 ? -1 : ArcTowards(c, at, bwd->pred);
+  const int in = ArcBack(c, at, fwd, 0);
+  const int out = ArcBack(c, at, bwd, 1);
   // Where the forward direction keeps straight on, the way on from the
   // meeting must be the straight one too (a seed arrives by its own road).
   if (out >= 0 && fwd->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, at)) {

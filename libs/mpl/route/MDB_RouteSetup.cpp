@@ -553,12 +553,44 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
     bridge_desc = reinterpret_cast<MDB_route_map_desc*>(l.Take(kStoredDescBytes));
     if (bridge_desc) new (bridge_desc) MDB_route_map_desc{};
   }
+  // A bridge map that is not the map of both ends: the boundary lists, as
+  // long as the pending lists (the labels a direction holds back at map
+  // boundaries).
+  const bool other_bridge = bridge && (bridge->map_id != start_desc->map_id || bridge->map_id != goal_desc->map_id);
+  if (other_bridge) {
+    const std::uint32_t entries = std::max<std::uint8_t>(p->pending_size, 1);
+    c->boundary_list_size = entries;
+    for (auto& list : c->boundary_list) {
+      list = reinterpret_cast<std::uint32_t*>(l.Take(std::uint64_t{4} * entries));
+      if (list) std::fill(list, list + entries, MDB_ROUTE_NO_NODE);
+    }
+  }
   MDB_work_area_tag_type* product_map = nullptr;
   if (p->mixed_products) {
     std::uint8_t* m = l.Take(MDB_route_bridge_bytes());
     if (m) {
       product_map = new (m) MDB_work_area_tag_type;
       MDB_init_map_ctx(product_map);
+    }
+  }
+  // The scratch list of the road searches and shapes.
+  const bool avoided_roads = p->avoided_roads && p->avoided_road_count;
+  const bool avoided_areas = p->avoided_areas && p->avoided_area_count;
+  if (other_bridge || p->mixed_products || avoided_areas || arc_cost_cb) {
+    if (std::uint8_t* m = l.Take(std::max<std::size_t>(40, sizeof(MDB_uline_type)))) c->shape = new (m) MDB_uline_type{};
+  }
+  // The avoidance map context and its record.
+  MDB_work_area_tag_type* avoid_map = nullptr;
+  if (avoided_roads || avoided_areas || arc_cost_cb) {
+    avoid_map = product_map;
+    if (!avoid_map)
+      if (std::uint8_t* m = l.Take(MDB_route_bridge_bytes())) {
+        avoid_map = new (m) MDB_work_area_tag_type;
+        MDB_init_map_ctx(avoid_map);
+      }
+    if (std::uint8_t* m = l.Take(std::max<std::size_t>(112, sizeof(MDB_route_avoid_maps)))) {
+      c->avoid = new (m) MDB_route_avoid_maps{};
+      if (avoid_map) MDB_route_avoid_attach(c->avoid, avoid_map, bridge, avoided_areas ? c->shape : nullptr);
     }
   }
   for (int dir = 0; dir < 2; ++dir)
@@ -706,7 +738,9 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   // Clean-up.
   if (c->spare_descs)
     for (std::uint32_t i = 0; i < p->spare_descriptors; ++i) MDB_route_desc_release(&c->spare_descs[i]);
+  if (avoid_map && avoid_map != product_map) MDB_route_bridge_close(avoid_map);
   if (product_map) MDB_route_bridge_close(product_map);
+  if (c->shape) MDB_poly_clear(&c->shape->poly);
   const MDB_route_progress_fn cb = c->progress_cb;
   void* cb_ctx = c->progress_ctx;
   c->~MDB_route_ctx();

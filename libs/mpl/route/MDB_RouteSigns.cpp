@@ -1,8 +1,10 @@
-// Map engine, routing: the exit and sign tables of a road. An exit entry
-// says at which point of this road another road branches off and which sign
-// of that road stands there; the sign's items are exit numbers, road names,
-// destinations and a fourth group, possibly in several languages of which
-// the user's (or else each group's first) is kept.
+// Map engine, routing: the exit and sign tables of a road, which follow its
+// NET record (or, where the road data are held outside NET, lie where the
+// road record says). An exit entry says at which point of this road another
+// road branches off and which sign of that road stands there; the sign's
+// items are exit numbers, road names, destinations and a fourth group,
+// possibly in several languages of which the user's (or else each group's
+// first) is kept.
 
 #include <cstdint>
 #include <cstring>
@@ -38,7 +40,50 @@ std::uint8_t SignKindOf(std::uint32_t group, bool variant) {
 
 constexpr std::uint8_t kNoLanguage = 0xFF;
 
+bool CanFindRoads(const MDB_road_table_src* src) { return src->find_road != nullptr || src->map != nullptr; }
+
+MDB_file_hndl_type TablesFile(const MDB_road_table_src* src) {
+  return src->find_road == nullptr ? src->map->net.file : src->file;
+}
+
+int FindRoadTables(const MDB_road_table_src* src, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables) {
+  if (src->find_road != nullptr) return src->find_road(src->data, road, offset, tables);
+  return MDB_net_find_road(src->map, road, offset, tables);
+}
+
 }  // namespace
+
+int MDB_net_road_tables(MDB_work_area_tag_type* map, const MDB_ulnk_hdr_type* road, std::uint32_t* offset,
+                        std::uint8_t* tables) {
+  if (map == nullptr || road == nullptr || offset == nullptr || tables == nullptr) return 1;
+  *offset = 0;
+  *tables = 0;
+  if (map->net.roads_outside) {
+    if (road->sign_table != 0) {
+      *tables |= 2;
+      *offset = road->sign_table;
+    }
+    if (road->exit_table != 0) {
+      *tables |= 1;
+      *offset = road->exit_table;
+    }
+    return *tables != 0 ? 0 : 3;
+  }
+  std::uint32_t at = 0;
+  if (const int rc = MDB_net_road_offset(map, road, &at); rc != 0) return rc;
+  if (const int rc = MDB_road_tables_at(map->net.file, &at, tables); rc != 0) return rc;
+  *offset = at;
+  return 0;
+}
+
+int MDB_net_find_road(MDB_work_area_tag_type* map, std::uint32_t road, std::uint32_t* offset, std::uint8_t* tables) {
+  if (map == nullptr || offset == nullptr || tables == nullptr) return 1;
+  *offset = 0;
+  *tables = 0;
+  MDB_ulnk_hdr_type record{};
+  if (const int rc = MDB_route_net_road(static_cast<std::int32_t>(road), &record, map, nullptr); rc != 0) return rc;
+  return MDB_net_road_tables(map, &record, offset, tables);
+}
 
 int MDB_road_tables_at(MDB_file_hndl_type file, std::uint32_t* offset, std::uint8_t* tables) {
   std::uint8_t flags0 = 0;
@@ -55,7 +100,7 @@ int MDB_road_tables_at(MDB_file_hndl_type file, std::uint32_t* offset, std::uint
 }
 
 int MDB_road_exit_first(const MDB_road_table_src* src, MDB_road_exit_iter* it) {
-  if (it == nullptr || src == nullptr || src->find_road == nullptr || it->road == 0xFFFFFFFF) return 1;
+  if (it == nullptr || src == nullptr || !CanFindRoads(src) || it->road == 0xFFFFFFFF) return 1;
   if (it->to < it->from) {
     const std::uint16_t t = it->to;
     it->to = it->from;
@@ -63,14 +108,15 @@ int MDB_road_exit_first(const MDB_road_table_src* src, MDB_road_exit_iter* it) {
   }
   std::uint32_t offset = 0;
   std::uint8_t tables = 0;
-  if (const int rc = src->find_road(src->data, it->road, &offset, &tables); rc != 0) return rc;
+  if (const int rc = FindRoadTables(src, it->road, &offset, &tables); rc != 0) return rc;
   if ((tables & 1) == 0) return 3;
+  const MDB_file_hndl_type file = TablesFile(src);
   std::uint32_t end = 0;
-  if (const int rc = ReadTableBlock(src->file, &offset, &end); rc != 0) return rc;
+  if (const int rc = ReadTableBlock(file, &offset, &end); rc != 0) return rc;
   const std::uint32_t block = end - offset;
   std::uint8_t layout = 0;
   if (block < 1) return 1;
-  if (const int rc = MDB_file_read(src->file, offset++, &layout, 1); rc != 0) return rc;
+  if (const int rc = MDB_file_read(file, offset++, &layout, 1); rc != 0) return rc;
   it->a_bits = static_cast<std::uint8_t>(2 << (layout & 3));
   it->b_bits = static_cast<std::uint8_t>(2 << ((layout >> 2) & 3));
   it->c_bits = (layout & 0x10) ? 2 : 0;
@@ -80,11 +126,11 @@ int MDB_road_exit_first(const MDB_road_table_src* src, MDB_road_exit_iter* it) {
   if (layout & 0x20) {
     std::uint8_t l[2] = {};
     if (offset >= end) return 1;
-    if (const int rc = MDB_file_read(src->file, offset++, l, 1); rc != 0) return rc;
+    if (const int rc = MDB_file_read(file, offset++, l, 1); rc != 0) return rc;
     length = l[0] >> 1;
     if (l[0] & 1) {
       if (offset >= end) return 1;
-      if (const int rc = MDB_file_read(src->file, offset++, l + 1, 1); rc != 0) return rc;
+      if (const int rc = MDB_file_read(file, offset++, l + 1, 1); rc != 0) return rc;
       length += 128u * l[1];
     }
   }
@@ -97,13 +143,13 @@ int MDB_road_exit_first(const MDB_road_table_src* src, MDB_road_exit_iter* it) {
 }
 
 int MDB_road_exit_next(const MDB_road_table_src* src, MDB_road_exit_iter* it) {
-  if (it == nullptr || src == nullptr) return 1;
+  if (it == nullptr || src == nullptr || !CanFindRoads(src)) return 1;
   const std::uint32_t field_bits = it->a_bits + it->b_bits + it->c_bits;
   const std::uint32_t field_bytes = it->entry_bytes - 3u;
   while (it->index < it->entry_count) {
     const std::uint32_t at = it->entries + it->index++ * std::uint32_t{it->entry_bytes};
     std::uint8_t raw[8] = {};
-    if (const int rc = MDB_file_read(src->file, at, raw, it->entry_bytes); rc != 0) return rc;
+    if (const int rc = MDB_file_read(TablesFile(src), at, raw, it->entry_bytes); rc != 0) return rc;
     std::uint64_t v = SignLe(raw, field_bits > 32 ? 4 : field_bytes);
     const std::uint32_t a = static_cast<std::uint32_t>(v & ((1u << it->a_bits) - 1));
     v >>= it->a_bits;
@@ -136,9 +182,9 @@ int FindSignRecord(const MDB_road_table_src* src, const MDB_road_exit* exit, std
                    std::uint32_t* block_end) {
   std::uint32_t offset = 0;
   std::uint8_t tables = 0;
-  if (const int rc = src->find_road(src->data, exit->other_road, &offset, &tables); rc != 0) return rc;
+  if (const int rc = FindRoadTables(src, exit->other_road, &offset, &tables); rc != 0) return rc;
   if ((tables & 2) == 0) return 3;
-  MDB_file_hndl_type file = src->file;
+  const MDB_file_hndl_type file = TablesFile(src);
   std::uint32_t end = 0;
   if (tables & 1) {
     if (const int rc = ReadTableBlock(file, &offset, &end); rc != 0) return rc;
@@ -187,17 +233,18 @@ int FindSignRecord(const MDB_road_table_src* src, const MDB_road_exit* exit, std
 
 int MDB_road_sign_read(const MDB_road_table_src* src, const MDB_road_exit* exit, std::uint32_t* items,
                        std::uint32_t max, std::uint32_t* count) {
-  if (src == nullptr || src->find_road == nullptr || exit == nullptr || items == nullptr || count == nullptr)
+  if (src == nullptr || !CanFindRoads(src) || exit == nullptr || items == nullptr || count == nullptr)
     return 1;
   *count = 0;
   std::uint32_t at = 0, end = 0;
   if (const int rc = FindSignRecord(src, exit, &at, &end); rc != 0) return rc;
+  const MDB_file_hndl_type file = TablesFile(src);
   std::uint32_t size = 0;
-  if (const int rc = MDB_read_varnum(src->file, &at, &size); rc != 0) return rc;
+  if (const int rc = MDB_read_varnum(file, &at, &size); rc != 0) return rc;
   if (std::uint64_t{at} + size > end || size < 1) return 1;
   end = at + size;
   std::uint8_t groups = 0;
-  if (const int rc = MDB_file_read(src->file, at++, &groups, 1); rc != 0) return rc;
+  if (const int rc = MDB_file_read(file, at++, &groups, 1); rc != 0) return rc;
   std::uint32_t first_of[5] = {};
   std::uint32_t n = 0;
   for (std::uint32_t g = 0; g < 4; ++g) {
@@ -206,7 +253,7 @@ int MDB_road_sign_read(const MDB_road_table_src* src, const MDB_road_exit* exit,
     while (n < max) {
       std::uint8_t raw[3];
       if (at + 3 > end) return 1;
-      if (const int rc = MDB_file_read(src->file, at, raw, 3); rc != 0) return rc;
+      if (const int rc = MDB_file_read(file, at, raw, 3); rc != 0) return rc;
       at += 3;
       const auto v = static_cast<std::uint32_t>(SignLe(raw, 3));
       items[n++] = (v & 0x3FFFFF) | (std::uint32_t{SignKindOf(g, (v >> 22) & 1)} << 23);
@@ -223,7 +270,7 @@ int MDB_road_sign_read(const MDB_road_table_src* src, const MDB_road_exit* exit,
   for (std::uint32_t i = 0; i < n; ++i) {
     std::uint8_t b = 0;
     if (at >= end) break;
-    if (const int rc = MDB_file_read(src->file, at++, &b, 1); rc != 0) {
+    if (const int rc = MDB_file_read(file, at++, &b, 1); rc != 0) {
       MDB_free(&block);
       return rc;
     }

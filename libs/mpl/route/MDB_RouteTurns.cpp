@@ -6,6 +6,7 @@
 // right before a turn to the same side and join short turns into U-turns;
 // the relabelling moves a manoeuvre that belongs to the node before.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -182,16 +183,100 @@ void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junct
 
 namespace {
 
+// Where a routing node lies among the road's shape points.
+int NodeShapeIndex(MDB_work_area_tag_type* map, MDB_uline_type* line, std::int32_t road, std::uint32_t node,
+                   std::uint32_t* index) {
+  MDB_road_node_pos_type at{};
+  at.road_ref = road;
+  at.node = node;
+  if (int st = MDB_road_node_position(map, line, 0x7FFF, &at)) return st;
+  *index = at.shape_index;
+  return MDB_OK;
+}
+
+// The masked attribute bits of the segment that starts at shape point
+// `index`; none where the road has no such data. No layout gives the data a
+// format byte, so none is passed.
+std::uint8_t SegmentBits(MDB_work_area_tag_type* map, std::uint32_t offset, std::uint32_t index, std::uint8_t mask) {
+  std::uint8_t bits = 0;
+  if (MDB_net_segment_attr(map, offset, 0, index, &bits) != MDB_OK) return 0;
+  return static_cast<std::uint8_t>(bits & mask);
+}
+
+}  // namespace
+
+int MDB_route_turn_geometry(MDB_work_area_tag_type* map, std::int32_t road, std::uint32_t node,
+                            std::uint32_t next_node, std::uint8_t mask, MDB_route_turn_stretch* out) {
+  if (map == nullptr || out == nullptr || road == -1) return MDB_FAIL;
+  *out = MDB_route_turn_stretch{};
+  MDB_uline_type line{};
+  std::uint32_t from = 0, to = 0;
+  int st = NodeShapeIndex(map, &line, road, node, &from);
+  if (st == MDB_OK) st = NodeShapeIndex(map, &line, road, next_node, &to);
+  MDB_poly_clear(&line.poly);
+  if (st) return st;
+  out->first = std::min(from, to);
+  out->last = std::max(from, to);
+  MDB_ulnk_hdr_type record{};
+  if (int e = MDB_route_net_road(road, &record, map, nullptr)) return e;
+  std::uint32_t offset = 0;
+  bool has = false, second = false;
+  if (int e = MDB_net_road_segments(map, &record, &offset, &has, &second)) return e;
+  if (has) {
+    // The stretch's segments start at its points from the lower index up to
+    // the one before the higher; its start is at the first node's end.
+    const std::uint32_t low = out->first, high = out->last > out->first ? out->last - 1 : out->first;
+    const bool up = from <= to;
+    out->start_bits = SegmentBits(map, offset, up ? low : high, mask);
+    out->end_bits = SegmentBits(map, offset, up ? high : low, mask);
+  }
+  out->stretch_test = MDB_net_stretch_test(map, out->first, out->last, &record) == MDB_OK;
+  return MDB_OK;
+}
+
+namespace {
+
+// The stretch of step `from`'s road from its node to step `from + 1`'s.
+int StepStretch(MDB_work_area_tag_type* map, const MDB_route_result* r, std::uint32_t from,
+                MDB_route_turn_stretch* out) {
+  *out = MDB_route_turn_stretch{};
+  const MDB_route_step& a = r->steps[from];
+  const MDB_route_step& b = r->steps[from + 1];
+  const std::uint32_t road = MDB_route_step_road(a);
+  if (a.map_id != b.map_id || road == 0xFFFFFF) return MDB_OK;
+  const int st = MDB_route_turn_geometry(map, static_cast<std::int32_t>(road), MDB_route_step_node(a),
+                                         MDB_route_step_node(b), 17, out);
+  if (st == MDB_ABSENT) *out = MDB_route_turn_stretch{};
+  return st == MDB_ABSENT ? MDB_OK : st;
+}
+
+}  // namespace
+
+int MDB_route_turn_stretches(MDB_work_area_tag_type* map, const MDB_route_result* result, std::uint32_t index,
+                             MDB_route_turn_stretch* arriving, MDB_route_turn_stretch* leaving) {
+  if (map == nullptr || result == nullptr || arriving == nullptr || leaving == nullptr) return MDB_FAIL;
+  *arriving = *leaving = MDB_route_turn_stretch{};
+  if (index >= result->step_count) return MDB_FAIL;
+  if (index > 0)
+    if (int st = StepStretch(map, result, index - 1, arriving)) return st;
+  if (index + 1 < result->step_count) return StepStretch(map, result, index, leaving);
+  return MDB_OK;
+}
+
+namespace {
+
 bool LabelSet(std::int32_t label) { return label != 0 && label != -1; }
 
 // The keep check of the keep rules.
 bool KeepCheckPasses(const MDB_route_turn_case* t, const MDB_route_junction* j, bool same_label) {
   if (!same_label) return true;
   if ((t->leaving_stretch & 0x10) != 0) return true;
-  std::uint32_t attribute = 0x10;
-  if (j->closest_road != -1 && t->closest_attribute != nullptr &&
-      t->closest_attribute(t->closest_data, j, &attribute) != 0)
-    attribute = 0x10;
+  std::uint8_t attribute = 0x10;
+  MDB_route_turn_stretch closest{};
+  if (j->closest_road != -1 && j->closest_node != -1 && t->map != nullptr &&
+      MDB_route_turn_geometry(t->map, j->closest_road, j->node, static_cast<std::uint32_t>(j->closest_node), 0x10,
+                              &closest) == MDB_OK)
+    attribute = closest.start_bits;
   return t->leaving_speed > 3 && (attribute & 0x10) == 0;
 }
 
@@ -602,6 +687,14 @@ int MDB_route_count_roundabout_exits(const MDB_route_result* r, std::uint32_t in
     bool has_arr = MDB_route_find_arc_dir(arcs, count, ring, !against, &arr) == 0;
     if (!has_arr && n == 0 && inside)
       has_arr = MDB_route_find_arc(arcs, count, static_cast<std::uint32_t>(q->start_road), &arr) == 0;
+    // A ring drawn as several roads: at the node where the ring's road
+    // begins, the ring arrives on the road before it.
+    if (!has_arr)
+      for (std::uint32_t k = 0; k < count && !has_arr; ++k)
+        if ((!has_cont || k != cont) && arcs[k].road != ring && RingRoad(q, arcs[k].road)) {
+          arr = k;
+          has_arr = true;
+        }
     if (!has_cont)
       for (std::uint32_t k = 0; k < count && !has_cont; ++k)
         if ((!has_arr || k != arr) && RingRoad(q, arcs[k].road)) {
@@ -852,12 +945,14 @@ constexpr std::uint32_t kKeepWalkNodes = 256;
 
 // The earlier junction explains the keep when its ramps lie on one side
 // only and all its arcs on either side are ramps: the kind it takes there.
-std::uint8_t EarlierKeep(const MDB_route_junction& keep, std::uint8_t kind, const MDB_route_junction& e) {
+std::uint8_t EarlierKeep(std::uint8_t kind, const MDB_route_junction& e) {
   if (e.left_ramps == e.right_ramps || e.same_ramps != 0 || e.largest_speed_class < 3 ||
       e.largest_road_class < 3 || e.left_ramps != e.left || e.right_ramps != e.right)
     return 0;
-  if (kind == 25 && keep.right_ramps != 0 && keep.left_ramps == 0) return 24;
-  if (kind == 24 && keep.left_ramps != 0 && keep.right_ramps == 0) return 25;
+  // A keep right after an exit to the right is announced at the exit as a
+  // keep left, and the mirror image (the ramps lie on one side of the exit).
+  if (kind == 25 && e.right_ramps != 0 && e.left_ramps == 0) return 24;
+  if (kind == 24 && e.left_ramps != 0 && e.right_ramps == 0) return 25;
   return 0;
 }
 
@@ -880,37 +975,43 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
   std::uint32_t j = i - 1;
   for (std::uint32_t guard = 0; total < kKeepWalkUnits && guard < kKeepWalkNodes; ++guard) {
     MDB_route_step& sj = r->steps[j];
-    if (MDB_route_step_node(sj) == node && sj.map_id == r->steps[j + 1].map_id) {
-      if (sj.manoeuvre != 0 || j == 0) return 0;
-      --j;
-      since_step = 0;
-      continue;
-    }
-    const std::uint32_t road = MDB_route_step_road(sj);
+    // The node is step j's own, where the route may change roads, or one
+    // that step j's stretch passes.
+    const bool at_step = MDB_route_step_node(sj) == node && sj.map_id == r->steps[j + 1].map_id;
+    if (at_step && (sj.manoeuvre != 0 || j == 0)) return 0;
+    const MDB_route_step& from = at_step ? r->steps[j - 1] : sj;
+    const std::uint32_t road = MDB_route_step_road(sj), arriving_road = MDB_route_step_road(from);
     const bool against = (sj.flags & MDB_STEP_AGAINST) != 0;
+    const bool arriving_against = (from.flags & MDB_STEP_AGAINST) != 0;
     MDB_route_node at{};
     MDB_route_arc arcs[30];
     std::uint32_t count = 0;
-    if (const int st = ArcsOfRoad(jc->desc, jc->ctl, node, road, &at, arcs, &count)) return st;
     const MDB_route_arc* back = nullptr;
     const MDB_route_arc* on = nullptr;
-    for (std::uint32_t k = 0; k < count; ++k) {
-      const bool a = (arcs[k].flags & MDB_ARC_AGAINST) != 0;
-      if (a != against && back == nullptr) back = &arcs[k];
-      if (a == against && on == nullptr) on = &arcs[k];
+    if (const int st = ArcsOfRoad(jc->desc, jc->ctl, node, arriving_road, &at, arcs, &count)) return st;
+    MDB_route_arc back_arc{};
+    for (std::uint32_t k = 0; k < count && back == nullptr; ++k)
+      if (((arcs[k].flags & MDB_ARC_AGAINST) != 0) != arriving_against) back_arc = arcs[k], back = &back_arc;
+    if (road != arriving_road) {
+      if (const int st = ArcsOfRoad(jc->desc, jc->ctl, node, road, &at, arcs, &count)) return st;
     }
+    for (std::uint32_t k = 0; k < count && on == nullptr; ++k)
+      if (((arcs[k].flags & MDB_ARC_AGAINST) != 0) == against) on = &arcs[k];
     const Angle turn = on != nullptr && back != nullptr ? static_cast<Angle>(on->heading - back->heading + 128) : 0;
-    const std::uint8_t road_kind = jc->road_kind != nullptr ? jc->road_kind(jc->data, road) : 0;
+    const auto kind_of = [&](std::uint32_t rd) {
+      return jc->road_kind != nullptr ? jc->road_kind(jc->data, rd) : std::uint8_t{0};
+    };
     MDB_route_junction e{};
     scposn_type position{};
-    if (const int st = MDB_route_analyse_junction(jc, node, &position, turn, road, against, road_kind, road, against,
-                                                  road_kind, &e, nullptr, nullptr))
+    if (const int st = MDB_route_analyse_junction(jc, node, &position, turn, arriving_road, arriving_against,
+                                                  kind_of(arriving_road), road, against, kind_of(road), &e, nullptr,
+                                                  nullptr))
       return st;
     if (!e.no_alternative && e.ahead > 1) {
       if (IsCrossingStep(sj) || (j > 0 && MDB_route_step_kind(r->steps[j - 1]) == 20)) return 0;
-      const std::uint8_t earlier = EarlierKeep(*junction, kind, e);
+      const std::uint8_t earlier = EarlierKeep(kind, e);
       if (earlier == 0) return 0;
-      if (node == MDB_route_step_node(sj)) {
+      if (at_step) {
         sj.manoeuvre = static_cast<std::uint8_t>((sj.manoeuvre & 0xE0) | earlier);
         return 0;
       }
@@ -941,8 +1042,14 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
     if (!e.arriving_found) return 0;
     const std::uint32_t units = mdb::route::MetresToUnits(e.arriving.length);
     total += units;
-    since_step += units;
     node = e.arriving.target;
+    // Back along step j's stretch, or (from step j's node) along the one before.
+    if (at_step) {
+      --j;
+      since_step = units;
+    } else {
+      since_step += units;
+    }
   }
   return 0;
 }

@@ -52,6 +52,16 @@ mapkit::Map RichClassicMap(std::vector<mapkit::PlacedRoad>* placed) {
   n.roads[1].accessKind = 3;
   n.roads[1].accessTable = mapkit::AccessKind3Bytes(t);
   n.roads[1].accessBlock1 = mapkit::test::Hex("01 02");
+  mapkit::RoadTables tables;
+  tables.extraBlock = true;
+  tables.exits = mapkit::RoadExitTable{2, 3, true, true, {{2, 7, 1, 1, 2}, {9, 7, 0, 1, 0}}};
+  mapkit::RoadSign sign;
+  sign.groups[0] = {{0x000123}};
+  sign.groups[2] = {{0x40, true}, {0x41}};
+  sign.languages = {2, 5, 5};
+  sign.languageList = true;
+  tables.signs = mapkit::RoadSignTable{2, 2, true, {{7, {sign, sign}}}};
+  n.roads[1].tables = tables;
   *placed = mapkit::AddClassicNetwork(m, n);
   m.net->addressOption = 1;
   m.net->addressGateBase = 15;
@@ -106,6 +116,10 @@ TEST(RoadCuts, TheWholeMapReadsWell) {
   ASSERT_EQ(MDB_road_get_dir_speeds(map.get(), &road, &first, &second), MDB_OK);
   EXPECT_EQ(first, 5);
   EXPECT_EQ(second, 6);
+  std::uint32_t offset = 0;
+  std::uint8_t tables = 0;
+  EXPECT_EQ(MDB_net_find_road(map.get(), placed[1].reference, &offset, &tables), MDB_OK);
+  EXPECT_EQ(tables, 3);
   for (std::int32_t ref : Refs(placed)) mpltest::ExerciseRoad(map.get(), ref);
 }
 

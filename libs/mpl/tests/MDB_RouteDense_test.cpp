@@ -113,6 +113,22 @@ std::vector<mapkit::LatLon> RoadPoints(const mapkit::NetworkRoad& road) {
   return pts;
 }
 
+// The indexes into RoadPoints of the road's nodes: its marked points and
+// its end (a ring's shape points between its arms are no nodes).
+std::vector<std::size_t> NodePoints(const mapkit::NetworkRoad& road) {
+  std::vector<std::size_t> at;
+  std::size_t n = 0;
+  for (const mapkit::RoadPolyline& p : road.levels[0])
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+      if (i == 0 && n > 0) continue;  // the point the polyline before ended with
+      if (p.nodeMarks[i] && (at.empty() || at.back() != n)) at.push_back(n);
+      ++n;
+    }
+  // The road's end is a node anyway.
+  if (n > 0 && (at.empty() || at.back() != n - 1)) at.push_back(n - 1);
+  return at;
+}
+
 // The length along the description's road from node offset `from` to
 // `to` (both of the road) and the arcs passed, or -1 when the road or a
 // node is not there.
@@ -121,15 +137,16 @@ double AlongRoad(const mapkit::DenseMap& d, std::uint32_t road, std::uint32_t fr
     if ((d.placed[r].reference & 0xFFFFFF) != road) continue;
     const std::vector<std::uint32_t>& nodes = d.placed[r].nodes;
     const std::vector<mapkit::LatLon> pts = RoadPoints(d.network.roads[r]);
+    const std::vector<std::size_t> at = NodePoints(d.network.roads[r]);
     int a = -1, b = -1;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       if (nodes[k] == from) a = static_cast<int>(k);
       if (nodes[k] == to) b = static_cast<int>(k);
     }
-    if (a < 0 || b < 0 || nodes.size() != pts.size()) return -1;
+    if (a < 0 || b < 0 || nodes.size() != at.size()) return -1;
     double m = 0;
     *arcs = std::max(a, b) - std::min(a, b);
-    for (int k = std::min(a, b); k < std::max(a, b); ++k) m += DescribedArcMetres(pts[k], pts[k + 1]);
+    for (std::size_t k = at[std::min(a, b)]; k < at[std::max(a, b)]; ++k) m += DescribedArcMetres(pts[k], pts[k + 1]);
     return m;
   }
   return -1;
@@ -201,11 +218,13 @@ TEST(RouteDense, TheSameSeedGivesTheSameRoutableBytesAndTheOptionOffKeepsTheProd
   EXPECT_NE(plain.details[0].image, a.details[0].image);
   EXPECT_TRUE(plain.details[0].placed.empty());
   // Every map holds its grid's roads (and the ramps of the interchanges
-  // inside it: none at these options); the basemap its motorways.
+  // inside it: none at these options); the basemap its motorways. Each of
+  // a map's 2 x 2 roundabouts parts its two streets and adds four quarters
+  // of ring.
   EXPECT_FALSE(a.basemap.placed.empty());
   std::size_t roads = 0;
   for (const mapkit::DenseMap& d : a.details) roads += d.placed.size();
-  EXPECT_EQ(roads, a.details.size() * 2 * (o.cellsAcross * o.streetsPerCell + 1));
+  EXPECT_EQ(roads, a.details.size() * (2 * (o.cellsAcross * o.streetsPerCell + 1) + 4 * 6));
 }
 
 // Motorways are the sparse top of the hierarchy: inside the map a node only
@@ -221,7 +240,8 @@ TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads
     for (std::size_t r = 0; r < d.network.roads.size(); ++r) {
       const mapkit::NetworkRoad& road = d.network.roads[r];
       const std::vector<mapkit::LatLon> pts = RoadPoints(road);
-      ASSERT_EQ(d.placed[r].nodes.size(), pts.size());  // every point a node
+      // Every point a node, but for a ring's shape points.
+      if (road.lineType != 12) ASSERT_EQ(d.placed[r].nodes.size(), pts.size());
       // Along the map's edge a motorway meets every road ending there.
       const bool edge = std::all_of(pts.begin(), pts.end(), [&](const mapkit::LatLon& at) {
         return at.first == d.box.north || at.first == d.box.south;
@@ -286,6 +306,264 @@ TEST(RouteDense, OntoTheMotorwayTheRouteLeavesTheMainRoadTowardsTheRamp) {
   EXPECT_EQ(MDB_route_step_kind(h->steps[1]), 10u);
   EXPECT_EQ(h->steps[1].manoeuvre & 0x40, 0);  // to the right
   EXPECT_EQ(MDB_route_step_kind(h->steps[2]), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The roundabout of the default product where row 4 crosses column 4:
+// routes from row 4 just west of it to each of its other arms just beyond
+// it (any other way is blocks longer).
+struct RingCase {
+  const char* name;
+  int goal_row_twice, goal_col_twice;  // the goal's grid position, doubled
+  std::uint8_t kind, exit;              // the exit's kind and number
+};
+
+TEST(RouteDense, ARouteThroughARoundaboutEntersItAndTakesTheNumberedExit) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  DenseWorld w(o);
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell, radius = step / 4;
+  const std::int32_t lat = grid.north - 4 * step, lon = grid.west + 4 * step;
+  const mapkit::LatLon west{lat, lon - radius}, south{lat - radius, lon}, east{lat, lon + radius},
+      north{lat + radius, lon};
+  const RingCase cases[] = {
+      {"first exit, south", 9, 8, 15, 1},
+      {"second exit, straight on", 8, 9, 15, 2},
+      {"third exit, north", 7, 8, 15, 3},
+  };
+  for (const RingCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    std::vector<std::uint8_t> memory(4u << 20);
+    MDB_route_request r = DenseRequest(w, memory, &p, lat, grid.west + 7 * step / 2,
+                                       grid.north - k.goal_row_twice * step / 2,
+                                       grid.west + k.goal_col_twice * step / 2);
+    ASSERT_EQ(MDB_calc_route(&r), 0);
+    const auto* h = static_cast<const MDB_route_result*>(r.result);
+    auto at = [&](const mapkit::LatLon& where) -> const MDB_route_step* {
+      for (std::uint32_t i = 0; i < h->step_count; ++i)
+        if (h->steps[i].lat == where.first && h->steps[i].lon == where.second) return &h->steps[i];
+      return nullptr;
+    };
+    const MDB_route_step* entry = at(west);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(MDB_route_step_kind(*entry), 14u);
+    const mapkit::LatLon out = k.exit == 1 ? south : k.exit == 2 ? east : north;
+    const MDB_route_step* exit = at(out);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(MDB_route_step_kind(*exit), k.kind);
+    EXPECT_EQ((exit->manoeuvre >> 6) + 1, k.exit);
+    // The ring's other nodes on the way announce nothing.
+    for (const MDB_route_step* s = entry + 1; s < exit; ++s) EXPECT_EQ(MDB_route_step_kind(*s), 0u);
+  }
+}
+
+// A start on the ring itself counts the exits it passes from there: from
+// between the west and the south arm, the east arm is the second exit.
+TEST(RouteDense, AStartInsideARoundaboutCountsTheExitsFromTheStart) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  DenseWorld w(o);
+  const mapkit::DenseBox& grid = w.product.details.front().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell, radius = step / 4;
+  const std::int32_t lat = grid.north - 4 * step, lon = grid.west + 4 * step;
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  std::vector<std::uint8_t> memory(4u << 20);
+  MDB_route_request r =
+      DenseRequest(w, memory, &p, lat - radius / 2, lon - radius / 2, lat, grid.west + 11 * step / 2);
+  ASSERT_EQ(MDB_calc_route(&r), 0);
+  const auto* h = static_cast<const MDB_route_result*>(r.result);
+  ASSERT_GE(h->step_count, 2u);
+  // The first node is the south arm's, the exit the east arm's.
+  EXPECT_EQ(h->steps[0].lat, lat - radius);
+  EXPECT_EQ(h->steps[0].lon, lon);
+  EXPECT_EQ(h->steps[1].lat, lat);
+  EXPECT_EQ(h->steps[1].lon, lon + radius);
+  EXPECT_EQ(MDB_route_step_kind(h->steps[1]), 15u);
+  EXPECT_EQ((h->steps[1].manoeuvre >> 6) + 1, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// One detail map: a motorway north through A and the exit E, where a ramp
+// leaves it to the right, to the fork K, where the route keeps right onto
+// another motorway; the motorway on the left goes on under the first one's
+// name.
+mapkit::NetworkRoad KeepRoad(std::uint8_t lineType, std::uint8_t roadClass, std::uint8_t speed, std::uint32_t label,
+                             std::vector<mapkit::LatLon> points) {
+  mapkit::NetworkRoad r;
+  r.routing = true;
+  r.lineType = lineType;
+  r.roadClass = roadClass;
+  r.speed = speed;
+  r.level = roadClass;
+  r.labels = {label};
+  r.oneWay = lineType == 9;
+  std::vector<bool> marks(points.size(), true);
+  marks.back() = false;
+  r.levels = {{mapkit::RoadPolyline{3, std::move(points), std::move(marks)}}};
+  return r;
+}
+
+struct KeepFork {
+  std::int32_t u = 2048, lat0 = 0, lon0 = 0;
+  mapkit::LatLon At(int north, int east) const { return {lat0 + north * u, lon0 + east * u}; }
+  mapkit::ClassicNetwork Network(const mapkit::DenseBox& box) {
+    lat0 = box.south + 2 * u;
+    lon0 = box.west + 16 * u;
+    mapkit::ClassicNetwork net;
+    net.roads.push_back(KeepRoad(1, 4, 7, 0x33, {At(0, 0), At(4, 0), At(12, 0), At(20, 0)}));
+    net.roads.push_back(KeepRoad(9, 3, 5, 0x55, {At(12, 0), At(16, 2)}));  // the exit ramp
+    net.roads.push_back(KeepRoad(1, 4, 7, 0x33, {At(20, 0), At(28, -2)}));
+    net.roads.push_back(KeepRoad(1, 4, 7, 0x44, {At(20, 0), At(28, 2)}));
+    return net;
+  }
+};
+
+TEST(RouteDense, AKeepRightAfterAMotorwayExitIsAnnouncedAsAKeepLeftAtTheExit) {
+  KeepFork fork;
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 1;
+  o.cellsAcross = 1;
+  o.density = 0.05;
+  o.detailRoads = [&fork](const mapkit::DenseBox& box, int, int) { return fork.Network(box); };
+  DenseWorld w(o);
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  std::vector<std::uint8_t> memory(4u << 20);
+  const mapkit::LatLon start = fork.At(2, 0), goal = fork.At(24, 1);
+  MDB_route_request r = DenseRequest(w, memory, &p, start.first, start.second + 64, goal.first, goal.second);
+  ASSERT_EQ(MDB_calc_route(&r), 0);
+  const auto* h = static_cast<const MDB_route_result*>(r.result);
+  auto at = [&](const mapkit::LatLon& where) -> const MDB_route_step* {
+    for (std::uint32_t i = 0; i < h->step_count; ++i)
+      if (h->steps[i].lat == where.first && h->steps[i].lon == where.second) return &h->steps[i];
+    return nullptr;
+  };
+  const MDB_route_step* fork_step = at(fork.At(20, 0));
+  const MDB_route_step* exit_step = at(fork.At(12, 0));
+  ASSERT_NE(fork_step, nullptr);
+  ASSERT_NE(exit_step, nullptr);
+  EXPECT_EQ(MDB_route_step_kind(*fork_step), 25u);  // keep right at the fork
+  EXPECT_EQ(MDB_route_step_kind(*exit_step), 24u);  // keep left past the exit ramp
+  EXPECT_EQ(MDB_route_step_road(*exit_step), MDB_route_step_road(h->steps[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// A ring driven clockwise (as under left-hand traffic) with four arms,
+// each quarter one road through a shape point on the circle: leaving it,
+// the ring goes on to the right of the exit, and the exits passed lie on
+// the left.
+struct ClockwiseRing {
+  std::int32_t u = 2048, lat0 = 0, lon0 = 0;
+  mapkit::LatLon At(double north, double east) const {
+    return {lat0 + static_cast<std::int32_t>(std::lround(north * u / 256)) * 256,
+            lon0 + static_cast<std::int32_t>(std::lround(east * u / 256)) * 256};
+  }
+  mapkit::ClassicNetwork Network(const mapkit::DenseBox& box) {
+    lat0 = box.south + 16 * u;
+    lon0 = box.west + 16 * u;
+    mapkit::ClassicNetwork net;
+    const auto road = [&](std::uint8_t type, std::vector<mapkit::LatLon> pts, bool one_way) {
+      mapkit::NetworkRoad r;
+      r.routing = true;
+      r.lineType = type;
+      r.speed = 2;
+      r.oneWay = one_way;
+      std::vector<bool> marks(pts.size(), false);
+      marks.front() = true;
+      r.levels = {{mapkit::RoadPolyline{3, std::move(pts), std::move(marks)}}};
+      net.roads.push_back(std::move(r));
+    };
+    // Clockwise: north, east, south, west, with a shape point between.
+    const double arm[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const double mid = std::sqrt(0.5);
+    for (int q = 0; q < 4; ++q) {
+      const double* a = arm[q];
+      const double* b = arm[(q + 1) % 4];
+      road(12, {At(a[0], a[1]), At((a[0] + b[0]) * mid, (a[1] + b[1]) * mid), At(b[0], b[1])}, true);
+      road(6, {At(a[0], a[1]), At(a[0] * 8, a[1] * 8)}, false);  // the arm out of the ring
+    }
+    return net;
+  }
+};
+
+TEST(RouteDense, LeavingARingDrivenClockwiseCountsTheExitsOnTheLeft) {
+  ClockwiseRing ring;
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 1;
+  o.cellsAcross = 1;
+  o.density = 0.05;
+  o.detailRoads = [&ring](const mapkit::DenseBox& box, int, int) { return ring.Network(box); };
+  DenseWorld w(o);
+  // From the west arm: north is the first exit, east the second, south the third.
+  const struct {
+    double north, east;
+    std::uint32_t exit;
+  } cases[] = {{4, 0}, {0, 4}, {-4, 0}};
+  std::uint32_t expect = 1;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(expect);
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    std::vector<std::uint8_t> memory(4u << 20);
+    const mapkit::LatLon start = ring.At(0, -4), goal = ring.At(k.north, k.east);
+    MDB_route_request r = DenseRequest(w, memory, &p, start.first + 64, start.second, goal.first, goal.second + 64);
+    ASSERT_EQ(MDB_calc_route(&r), 0);
+    const auto* h = static_cast<const MDB_route_result*>(r.result);
+    ASSERT_GE(h->step_count, 2u);
+    EXPECT_EQ(MDB_route_step_kind(h->steps[0]), 14u);  // into the ring at the west arm
+    const MDB_route_step& out = h->steps[expect];
+    EXPECT_EQ(MDB_route_step_kind(out), 16u);
+    EXPECT_EQ((out.manoeuvre >> 6) + 1u, expect);
+    ++expect;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The manoeuvres read a road's kind from its line type, its class from its
+// link record, and no following record (these maps hold all of a road's
+// names in one record).
+TEST(RouteDense, TheRoadAttributesGiveEachRoadItsKindAndClass) {
+  DenseWorld w(InterchangeOptions());
+  const mapkit::DenseMap& d = w.product.details.front();
+  MDB_work_area_tag_type map;
+  MDB_init_map_ctx(&map);
+  ASSERT_EQ(MDB_open_map(&map, d.map.name.c_str(), nullptr, w.files.GetPlatform()), 0);
+  MDB_select_level(&map, 24, 0);
+  const std::pair<std::uint8_t, std::uint8_t> kinds[] = {
+      {1, 0}, {3, 0}, {6, 0}, {9, MDB_ROAD_KIND_RAMP}, {12, MDB_ROAD_KIND_ROUNDABOUT}};
+  for (const auto& [type, kind] : kinds) {
+    SCOPED_TRACE(int{type});
+    std::size_t r = 0;
+    while (r < d.network.roads.size() && d.network.roads[r].lineType != type) ++r;
+    ASSERT_LT(r, d.network.roads.size());
+    MDB_ulnk_hdr_type rec{};
+    ASSERT_EQ(MDB_route_net_road(static_cast<std::int32_t>(d.placed[r].reference), &rec, &map, nullptr), 0);
+    MDB_road_attr_type attr{};
+    std::uint8_t got = 0xFF, continuation = 0xFF;
+    ASSERT_EQ(MDB_net_road_attributes(&map, &rec, &attr, &got, &continuation), 0);
+    EXPECT_EQ(got, kind);
+    EXPECT_EQ(continuation, 0);
+    EXPECT_EQ(attr.road_class, d.network.roads[r].roadClass);
+  }
+  MDB_close_map(&map);
 }
 
 }  // namespace

@@ -1427,13 +1427,72 @@ TEST(RouteAssembly, StepLengthsBecomeMetresRoundedHalfUp) {
   m.Put("FOUR", FourOnARoad());
   for (std::uint32_t units : {0u, 1u, 53u, 54u, 107u, 0x10000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
     SCOPED_TRACE(units);
-    StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+    StepArray a(m, {{2, 10}, {3, 0xFFFFFF}});  // neighbouring nodes: no extra step between them
     a.steps[0].length = units;
     Assembly as(m);
     as.start.node_a = static_cast<std::int32_t>(a.Node(0));
     ASSERT_EQ(as.Run(a), 0);
     EXPECT_EQ(a.steps[0].length, RoundedMetres(units));
     EXPECT_EQ(a.steps[0].length, static_cast<std::uint32_t>((((std::uint64_t{units} * 40076594u) >> 31) + 1) >> 1));
+  }
+}
+
+// Road 10 from n0 east to n1, where it bends right to the south through n2
+// to n3; road 11 goes on east from n1 to n4: every arc 40 long.
+mapkit::RouteNet BendWithASideRoad() {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = {Road(10), Road(11)};
+  std::vector<mapkit::RouteNode> n(5);
+  n[1].lon = kGridStep;
+  n[2].lon = n[3].lon = kGridStep;
+  n[2].lat = -kGridStep;
+  n[3].lat = -2 * kGridStep;
+  n[4].lon = 2 * kGridStep;
+  const int road10[4] = {0, 1, 2, 3};
+  const std::uint8_t travel[3] = {64, 128, 128};
+  for (int k = 0; k < 3; ++k) {
+    AddArc(n, road10[k], road10[k + 1], 0, false, travel[k], 40);
+    AddArc(n, road10[k + 1], road10[k], 0, true, static_cast<std::uint8_t>(travel[k] + 128), 40);
+  }
+  AddArc(n, 1, 4, 1, false, 64, 40);
+  AddArc(n, 4, 1, 1, true, 192, 40);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+// The path names only the nodes where it changes roads; a node of its road
+// that it passes gets a step of its own, as long as the arc to it, and keeps
+// it where the driver turns there.
+TEST(RouteAssembly, ANodeThePathPassesOnItsRoadGetsAnExtraStep) {
+  GridMaps m;
+  m.Put("BEND", BendWithASideRoad());
+  const std::uint32_t units = static_cast<std::uint32_t>((std::uint64_t{1000} << 32) / 40076594u);  // 1 km
+  {
+    StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+    a.steps[0].length = units;
+    Assembly as(m);
+    as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+    ASSERT_EQ(as.Run(a), 0);
+    // n1 with the right turn; n2 (straight on) went into the step before.
+    ASSERT_EQ(a.result.step_count, 3u);
+    EXPECT_EQ(a.Node(1), m.layouts[0].nodeOffset[0][1]);
+    EXPECT_EQ(MDB_route_step_road(a.steps[1]), 10u);
+    EXPECT_EQ(MDB_route_step_kind(a.steps[1]), 2u);  // right
+    EXPECT_EQ(a.Node(2), m.layouts[0].nodeOffset[0][3]);
+    // The first step is as long as its arc, the second takes the rest.
+    EXPECT_GT(a.steps[0].length, 0u);
+    EXPECT_LT(a.steps[0].length, 1000u / 2);
+    EXPECT_NEAR(double(a.steps[0].length) + a.steps[1].length, 1000.0, 1.0);
+  }
+  {
+    // Without room for the extra step the assembly asks for more memory.
+    StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+    a.steps[0].length = units;
+    Assembly as(m);
+    as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+    EXPECT_EQ(as.Run(a, 0), 2);
   }
 }
 
@@ -1663,7 +1722,7 @@ TEST(RouteCrossings, ACrossingBeyondTheReservedRecordsIsRefusedAndNothingIsWritt
   }
   m.Put("EAST", east);
   m.descs[1].product_code = 2;  // another product: the crossing needs a record
-  StepArray a(m, {{0, 10}, {3, 0xFFFFFF}, {0, 10}, {3, 0xFFFFFF}});
+  StepArray a(m, {{2, 10}, {3, 0xFFFFFF}, {0, 10}, {3, 0xFFFFFF}});
   a.steps[2].map_id = a.steps[3].map_id = m.descs[1].map_id;
   const std::vector<MDB_route_step> before(a.steps.begin(), a.steps.end());
   Assembly as(m);
@@ -1733,6 +1792,92 @@ TEST(RouteCrossings, MapsOfOneProductMeetingAtANodeKeepNoRecordAndTheNextStepTak
     }
   }
   EXPECT_GT(crossings, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --- seeds meeting at a node --------------------------------------------------------
+
+// The start on road 10 half way from the west node (0) to the centre (1),
+// driving towards the centre; the goal on road 11 half way from the centre
+// to the south node (3), reached from the centre: each direction has one
+// seed, and both lie on the centre node.
+void SeedsOnTheCentre(const GridMaps& m, MDB_route_end_point* s, MDB_route_end_point* g) {
+  const mapkit::RouteLayout& lay = m.layouts[0];
+  const std::uint32_t half = kGridStep / 2;
+  const std::uint32_t speeds = 1u << 6 | 3u << 12 | 7u << 15 | 3u << 19 | 7u << 22;
+  *s = MDB_route_end_point{};
+  s->node_a = static_cast<std::int32_t>(lay.nodeOffset[0][0]);
+  s->node_b = static_cast<std::int32_t>(lay.nodeOffset[0][1]);
+  s->road = 10;
+  s->lon = static_cast<std::int32_t>(half);
+  s->road_offset = s->distance_a = s->distance_b = half;
+  s->heading_a = 192;
+  s->heading_b = 64;
+  s->map_id = m.descs[0].map_id;
+  s->flags = MDB_END_SIDE_B | speeds;
+  *g = MDB_route_end_point{};
+  g->node_a = static_cast<std::int32_t>(lay.nodeOffset[0][1]);
+  g->node_b = static_cast<std::int32_t>(lay.nodeOffset[0][3]);
+  g->road = 11;
+  g->lat = -static_cast<std::int32_t>(half);
+  g->lon = kGridStep;
+  g->road_offset = g->distance_a = g->distance_b = half;
+  g->heading_a = 0;
+  g->heading_b = 128;
+  g->map_id = m.descs[0].map_id;
+  g->flags = MDB_END_SIDE_A | speeds;
+}
+
+bool PassesNode(const MDB_route_result* h, std::uint32_t node) {
+  for (std::uint32_t i = 0; i < h->step_count; ++i)
+    if (MDB_route_step_node(h->steps[i]) == node) return true;
+  return false;
+}
+
+TEST(RouteSearchRules, SeedsMeetingAtANodeArriveAlongTheirEndRoads) {
+  MDB_route_end_point s{}, g{};
+  // The turn from the west onto the south road is prohibited at the centre:
+  // the seeds meeting there do not make the route; it turns back in the
+  // east instead.
+  GridMaps barred;
+  barred.Put("CORNER", Corner(false, false, 40, true));
+  SeedsOnTheCentre(barred, &s, &g);
+  RouteRun r = Route(barred, 0, s, 0, g, &barred.params);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(PassesNode(r.result(), barred.layouts[0].nodeOffset[0][2]));
+  // Without the prohibition they meet at once, and the turn at the centre
+  // is charged like any other turn.
+  GridMaps plain;
+  plain.Put("CORNER", Corner(false));
+  SeedsOnTheCentre(plain, &s, &g);
+  RouteRun free_turn = Route(plain, 0, s, 0, g, &plain.params);
+  ASSERT_EQ(free_turn.status, 0);
+  EXPECT_FALSE(PassesNode(free_turn.result(), plain.layouts[0].nodeOffset[0][2]));
+  EXPECT_LT(free_turn.stats.best_cost, r.stats.best_cost);
+  MDB_route_params p = plain.params;
+  p.turn_cost_factor = 3;
+  RouteRun turning = Route(plain, 0, s, 0, g, &p);
+  ASSERT_EQ(turning.status, 0);
+  EXPECT_FALSE(PassesNode(turning.result(), plain.layouts[0].nodeOffset[0][2]));
+  EXPECT_GT(turning.stats.best_cost, free_turn.stats.best_cost);
+  // A road change between two major roads counts too.
+  p = plain.params;
+  p.road_change_cost = 40;
+  GridMaps major;
+  mapkit::RouteNet net = Corner(false);
+  for (mapkit::RouteLink& l : net.groups[0].links) l.roadClass = 3;
+  major.Put("CORNER", net);
+  SeedsOnTheCentre(major, &s, &g);
+  s.flags = (s.flags & ~(7u << 6)) | 3u << 6;
+  g.flags = (g.flags & ~(7u << 6)) | 3u << 6;
+  const RouteRun changing = Route(major, 0, s, 0, g, &p);
+  const RouteRun same = Route(major, 0, s, 0, g, &major.params);
+  ASSERT_EQ(changing.status, 0);
+  ASSERT_EQ(same.status, 0);
+  EXPECT_GT(changing.stats.best_cost, same.stats.best_cost);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "RouteFixture.h"
 #include "mapkit/MapKitRouting.h"
 #include "mpl/MDB_pub_route.h"
+#include "mpl/tests/RoadsFixture.h"
 
 namespace {
 
@@ -142,17 +144,19 @@ TEST(RouteJunction, EqualHeadingsArePartedBeforeCounting) {
   EXPECT_EQ(same.record.same, 1);
 }
 
-TEST(RouteClassify, KindsOfTheJunctions) {
-  struct Case {
-    const char* name;
-    std::vector<ArcSpec> arcs;
-    int leaving;
-    std::uint8_t arriving_kind;
-    bool fork, both_flag7, same_label, silent, kind0;
-    int arriving_speed;
-    int expected;  // the manoeuvre byte after the adjustments
-  };
-  const Case cases[] = {
+struct KindCase {
+  const char* name;
+  std::vector<ArcSpec> arcs;
+  int leaving;
+  std::uint8_t arriving_kind;
+  bool fork, both_flag7, same_label, silent, kind0;
+  int arriving_speed;
+  int expected;  // the manoeuvre byte after the adjustments
+};
+
+// The junctions of the classifier's table: arc 0 arrives.
+const std::vector<KindCase>& KindCases() {
+  static const std::vector<KindCase> cases = {
       {"entering a roundabout", {{128}, {40, 2}, {200, 2}}, 1, 0, false, false, false, false, false, 3, 14},
       {"leaving a roundabout, exit ahead", {{128, 2}, {0}, {192, 2}}, 1, 2, false, false, false, false, false, 3, 15},
       {"leaving with a roundabout arc on the right", {{128, 2}, {200}, {30, 2}}, 1, 2, false, false, false, false,
@@ -178,7 +182,11 @@ TEST(RouteClassify, KindsOfTheJunctions) {
       {"silent node", {{128}, {64}, {0}}, 1, 0, false, false, false, true, false, 3, 0},
       {"kind-0 record", {{128}, {64}, {0}}, 1, 0, false, false, false, false, true, 3, 27},
   };
-  for (const auto& c : cases) {
+  return cases;
+}
+
+TEST(RouteClassify, KindsOfTheJunctions) {
+  for (const auto& c : KindCases()) {
     SCOPED_TRACE(c.name);
     Junction j = Lay(c.arcs, c.leaving, c.arriving_kind, c.fork);
     j.record.silent = c.silent ? 1 : 0;
@@ -190,6 +198,93 @@ TEST(RouteClassify, KindsOfTheJunctions) {
     t.arriving_class = c.arriving_speed > 3 ? 4 : 2;
     const std::uint8_t kind = MDB_route_classify_turn(&t, &j.record);
     EXPECT_EQ(MDB_route_adjust_turn(&t, &j.record, 1, kind), c.expected) << int{kind};
+  }
+}
+
+// A junction of the table written as a routing node: arc k on road k + 1
+// (link k) to node k + 1, which lies on the arc's heading; arc 0 arrives
+// against its road. The fork, silent and kind-0 flags come from node
+// records of kinds 7, 15 and 0 on the turn from road 1 to the leaving road.
+mapkit::RouteNet WrittenJunction(const KindCase& c) {
+  mapkit::RouteGroup g;
+  std::vector<mapkit::RouteNode> nodes(c.arcs.size() + 1);
+  const double u = 256 * 40;
+  for (std::size_t k = 0; k < c.arcs.size(); ++k) {
+    mapkit::RouteLink link;
+    link.road = static_cast<std::uint32_t>(k + 1);
+    link.roadClass = c.arcs[k].road_class;
+    link.speedClass = c.arcs[k].speed_class;
+    g.links.push_back(link);
+    // Headings are clockwise from north; the arriving arc points back
+    // along the road it came by.
+    const double turn = c.arcs[k].heading / 256.0 * 2 * M_PI;
+    nodes[k + 1].lat = static_cast<std::int32_t>(std::lround(u * std::cos(turn) / 256)) * 256;
+    nodes[k + 1].lon = static_cast<std::int32_t>(std::lround(u * std::sin(turn) / 256)) * 256;
+    mapkit::RouteArc arc;
+    arc.link = static_cast<std::uint8_t>(k);
+    arc.target = static_cast<int>(k + 1);
+    arc.against = k == 0;
+    arc.heading = c.arcs[k].heading;
+    arc.length = 40;
+    nodes[0].arcs.push_back(arc);
+  }
+  auto record = [&](std::uint8_t kind, std::uint16_t flags) {
+    mapkit::RouteRestriction r;
+    r.kind = kind;
+    r.subtype = flags;
+    r.nodes = {{1}, {0}, {static_cast<std::uint32_t>(c.leaving + 1)}};
+    r.arcs = {0, static_cast<std::uint8_t>(c.leaving)};
+    nodes[0].records.push_back(r);
+  };
+  if (c.fork) record(7, 1);
+  if (c.silent) record(15, 0);
+  if (c.kind0) record(0, 1);
+  g.nodes = nodes;
+  mapkit::RouteNet net;
+  net.groups = {g};
+  return net;
+}
+
+std::uint8_t KindOfWrittenRoad(void* data, std::uint32_t road) {
+  const auto* c = static_cast<const KindCase*>(data);
+  return road >= 1 && road <= c->arcs.size() ? c->arcs[road - 1].kind : 0;
+}
+
+TEST(RouteClassify, KindsOfTheWrittenJunctions) {
+  for (const auto& c : KindCases()) {
+    SCOPED_TRACE(c.name);
+    mpltest::RouteNodFile file{WrittenJunction(c)};
+    ASSERT_EQ(file.status, 0);
+    MDB_route_junction_ctx jc{&file.desc, nullptr, KindOfWrittenRoad, nullptr, const_cast<KindCase*>(&c), false,
+                              false};
+    MDB_route_junction j{};
+    scposn_type position{};
+    bool single_in = false, single_out = false;
+    const auto leaving_road = static_cast<std::uint32_t>(c.leaving + 1);
+    // Node records are read only for an arriving road of a kind other than
+    // 0; an ordinary road of kind 1 stands in for kind 0.
+    const std::uint8_t analysed_kind = c.arriving_kind == 0 ? 1 : c.arriving_kind;
+    ASSERT_EQ(MDB_route_analyse_junction(&jc, file.layout.nodeOffset[0][0], &position, 0, 1, false, analysed_kind,
+                                         leaving_road, false, c.arcs[c.leaving].kind, &j, &single_in, &single_out),
+              MDB_OK);
+    EXPECT_EQ(j.arc_count, c.arcs.size());
+    EXPECT_EQ(j.arriving_found, 1);
+    EXPECT_EQ(j.fork, c.fork ? 1 : 0);
+    EXPECT_EQ(j.silent, c.silent ? 1 : 0);
+    EXPECT_EQ(j.kind0, c.kind0 ? 1 : 0);
+    MDB_route_turn_case t{};
+    t.angle = static_cast<std::uint8_t>(c.arcs[c.leaving].heading - (c.arcs[0].heading - 128));
+    t.arriving_kind = c.arriving_kind;
+    t.leaving_kind = c.arcs[c.leaving].kind;
+    t.arriving_label = 1;
+    t.leaving_label = c.same_label ? 1 : 2;
+    t.arriving_speed = static_cast<std::uint8_t>(c.arriving_speed);
+    t.leaving_speed = 3;
+    t.arriving_class = c.arriving_speed > 3 ? 4 : 2;
+    t.leaving_class = 2;
+    t.both_flag7 = c.both_flag7;
+    const std::uint8_t kind = MDB_route_classify_turn(&t, &j);
+    EXPECT_EQ(MDB_route_adjust_turn(&t, &j, 1, kind), c.expected) << int{kind};
   }
 }
 
@@ -857,7 +952,7 @@ TEST(RoutePasses, AKeepAfterAMotorwayExitGetsTheOppositeKeepAtTheExit) {
   } cases[] = {
       {"exit ramp to the right, keep right", 3, 20, 25, true, 24},
       {"exit ramp to the left, keep left", 3, 236, 24, false, 25},
-      {"keep right without ramps to the right of it", 3, 20, 25, false, 0},
+      {"keep right after an exit to the left", 3, 236, 25, true, 0},
       {"a small road branching off", 2, 20, 25, true, 0},
       {"nothing near straight ahead", 3, 64, 25, true, 0},
   };
@@ -906,6 +1001,136 @@ TEST(RoutePasses, AKeepAfterAMotorwayExitGetsTheOppositeKeepAtTheExit) {
     index = 1;
     EXPECT_EQ(MDB_route_keep_split(&jc, &keep, 0, &r, &index, full.data() + full.size(), &added), 2);
     EXPECT_EQ(r.step_count, 3u);
+  }
+}
+
+
+// Road A of the roads fixture: nodes at its shape points 0, 2 (the end of
+// its first line), 4 (the middle of its second) and 8 (its end); and a
+// road of six points with nodes at 0, 3 and 5.
+class RouteTurnGeometry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mapkit::Map m = mpltest::ThreeLevelMap();
+    mapkit::ClassicNetwork n;
+    n.roads = {mpltest::RoadA(), mpltest::CandidateRoad(5, {true, false, false, true, false, true})};
+    m_placed = mapkit::AddClassicNetwork(m, n);
+    ASSERT_EQ(m_map.Open(m), MDB_OK);
+    m_map->search.current_level = 2;
+  }
+  std::int32_t Ref(std::size_t road) const { return static_cast<std::int32_t>(m_placed[road].reference); }
+  std::uint32_t Node(std::size_t road, std::size_t k) const { return m_placed[road].nodes[k]; }
+
+  mpltest::OpenMap m_map;
+  std::vector<mapkit::PlacedRoad> m_placed;
+};
+
+TEST_F(RouteTurnGeometry, TheShapePointsBetweenTwoNodesLowerFirst) {
+  ASSERT_EQ(m_placed[0].nodes.size(), 4u);
+  ASSERT_EQ(m_placed[1].nodes.size(), 3u);
+  const struct {
+    const char* name;
+    std::size_t road, from, to;
+    std::uint32_t first, last;
+  } cases[] = {
+      {"along road A into its last line", 0, 2, 3, 4, 8},
+      {"against road A over its first line", 0, 1, 0, 0, 2},
+      {"across the joint of two lines", 0, 1, 2, 2, 4},
+      {"over two points without a node", 1, 0, 1, 0, 3},
+      {"backwards to the end point", 1, 2, 1, 3, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MDB_route_turn_stretch g{};
+    g.start_bits = g.end_bits = 0xFF;
+    g.stretch_test = true;
+    ASSERT_EQ(MDB_route_turn_geometry(m_map.get(), Ref(c.road), Node(c.road, c.from), Node(c.road, c.to), 17, &g),
+              MDB_OK);
+    EXPECT_EQ(g.first, c.first);
+    EXPECT_EQ(g.last, c.last);
+    // No road record layout carries per-segment attributes: none are set
+    // and the stretch test is not passed.
+    EXPECT_EQ(g.start_bits, 0);
+    EXPECT_EQ(g.end_bits, 0);
+    EXPECT_FALSE(g.stretch_test);
+  }
+  EXPECT_EQ(m_map->search.current_level, 2);
+  MDB_route_turn_stretch g{};
+  // A node the road does not reach, no road, no map.
+  EXPECT_EQ(MDB_route_turn_geometry(m_map.get(), Ref(0), Node(0, 0), Node(1, 1), 17, &g), MDB_ABSENT);
+  EXPECT_EQ(MDB_route_turn_geometry(m_map.get(), -1, Node(0, 0), Node(0, 1), 17, &g), MDB_FAIL);
+  EXPECT_EQ(MDB_route_turn_geometry(nullptr, Ref(0), Node(0, 0), Node(0, 1), 17, &g), MDB_FAIL);
+}
+
+TEST_F(RouteTurnGeometry, TheStretchesOfAStepsTurn) {
+  // Along road A from its second node over its third to its end; then a
+  // step in another map.
+  MDB_route_step steps[4] = {};
+  const std::size_t at[3] = {1, 2, 3};
+  for (int k = 0; k < 4; ++k) {
+    steps[k].map_id = k < 3 ? 77u : 78u;
+    const std::uint32_t road = k < 3 ? static_cast<std::uint32_t>(Ref(0)) : 0xFFFFFF;
+    const std::uint32_t node = k < 3 ? Node(0, at[k]) : 0;
+    for (int b = 0; b < 3; ++b) {
+      steps[k].road[b] = static_cast<std::uint8_t>(road >> (8 * b));
+      steps[k].node[b] = static_cast<std::uint8_t>(node >> (8 * b));
+    }
+  }
+  MDB_route_result r{};
+  r.steps = steps;
+  r.step_count = 4;
+  const struct {
+    std::uint32_t index;
+    std::uint32_t arriving_first, arriving_last, leaving_first, leaving_last;
+  } cases[] = {
+      {0, 0, 0, 2, 4},  // no step before the first
+      {1, 2, 4, 4, 8},
+      {2, 4, 8, 0, 0},  // the next step lies in another map
+      {3, 0, 0, 0, 0},  // nor a road before, nor a step after the last
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    MDB_route_turn_stretch arriving{}, leaving{};
+    ASSERT_EQ(MDB_route_turn_stretches(m_map.get(), &r, c.index, &arriving, &leaving), MDB_OK);
+    EXPECT_EQ(arriving.first, c.arriving_first);
+    EXPECT_EQ(arriving.last, c.arriving_last);
+    EXPECT_EQ(leaving.first, c.leaving_first);
+    EXPECT_EQ(leaving.last, c.leaving_last);
+  }
+  // A road that does not reach the next node leaves its stretch empty.
+  for (int b = 0; b < 3; ++b) steps[1].road[b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(Ref(1)) >> (8 * b));
+  MDB_route_turn_stretch arriving{}, leaving{};
+  ASSERT_EQ(MDB_route_turn_stretches(m_map.get(), &r, 1, &arriving, &leaving), MDB_OK);
+  EXPECT_EQ(arriving.last, 4u);
+  EXPECT_EQ(leaving.last, 0u);
+  EXPECT_EQ(MDB_route_turn_stretches(m_map.get(), &r, 4, &arriving, &leaving), MDB_FAIL);
+}
+
+TEST_F(RouteTurnGeometry, TheKeepCheckReadsTheClosestCompetingRoad) {
+  // A split with the same name on both branches: the keep right stands
+  // only when the closest competing road's start attribute lacks bit 4.
+  Junction j = Lay({{128}, {10}, {246}}, 1);
+  MDB_route_turn_case t = CaseOfTurn(j, 1, 7, 7);
+  t.leaving_speed = 4;
+  const struct {
+    const char* name;
+    bool map;
+    std::int32_t road;
+    std::size_t node;  // of road A, as the closest arc's target
+    std::uint8_t kind;
+  } cases[] = {
+      {"the competing road's stretch is read", true, 0, 3, 25},
+      {"no map: counted as bit 4 set", false, 0, 3, 0},
+      {"a road that does not reach the target", true, 1, 3, 0},
+      {"the closest arc unknown", true, -1, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    j.record.node = Node(0, 2);
+    j.record.closest_road = c.road < 0 ? -1 : Ref(static_cast<std::size_t>(c.road));
+    j.record.closest_node = static_cast<std::int32_t>(Node(0, c.node));
+    t.map = c.map ? m_map.get() : nullptr;
+    EXPECT_EQ(MDB_route_classify_turn(&t, &j.record), c.kind);
   }
 }
 

@@ -217,6 +217,8 @@ TEST_F(CalcRouteOverMaps, EveryNodeOfARoadLiesWhereItsLineInfoSaysAndItsPosition
         if (k > 0 || points.empty() || points.back() != parts[p].points[k]) points.push_back(parts[p].points[k]);
       }
     }
+    // A roundabout's ring has shape points between its arms.
+    if (d.network.roads[r].lineType == 12) continue;
     const std::vector<std::uint32_t>& nodes = d.placed[r].nodes;
     ASSERT_EQ(nodes.size(), points.size()) << "every point of the dense roads is a node";
     for (std::size_t k = 0; k < nodes.size(); ++k) {

@@ -5,6 +5,7 @@
 // outside the files counts; the statuses are not looked at.
 
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_route.h"
 
 namespace mpltest {
 
@@ -27,6 +28,25 @@ inline void ExerciseAddress(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type
   }
   std::uint32_t size = 0;
   MDB_road_address_size(ctx, road, &size);
+}
+
+// The road's exit table, the signs its exits name, and the tables' place.
+inline void ExerciseRoadTables(MDB_work_area_tag_type* ctx, const MDB_ulnk_hdr_type* road) {
+  std::uint32_t offset = 0;
+  std::uint8_t tables = 0;
+  MDB_net_road_offset(ctx, road, &offset);
+  MDB_net_road_tables(ctx, road, &offset, &tables);
+  MDB_road_table_src src{};
+  src.map = ctx;
+  MDB_road_exit_iter it{};
+  it.road = static_cast<std::uint32_t>(road->road_ref);
+  it.to = 0xFFFF;
+  int st = MDB_road_exit_first(&src, &it);
+  for (int i = 0; st == MDB_OK && i < 16; ++i) {
+    std::uint32_t items[20], count = 0;
+    MDB_road_sign_read(&src, &it.entry, items, 20, &count);
+    st = MDB_road_exit_next(&src, &it);
+  }
 }
 
 inline void ExerciseRoad(MDB_work_area_tag_type* ctx, std::int32_t ref) {
@@ -65,10 +85,11 @@ inline void ExerciseRoad(MDB_work_area_tag_type* ctx, std::int32_t ref) {
     MDB_road_get_dir_speeds(ctx, &road, &a, &b);
     MDB_road_node_iter_type iter{};
     iter.road = &road;
-    std::uint32_t node = MDB_NO_NODE, last = MDB_NO_NODE;
+    std::uint32_t node = MDB_NO_NODE, first_node = MDB_NO_NODE, last = MDB_NO_NODE;
     int st = MDB_road_nodes_first(ctx, &iter, &node);
     for (int i = 0; st == MDB_OK && i < 64; ++i) {
       if (node != MDB_NO_NODE) last = node;
+      if (first_node == MDB_NO_NODE) first_node = node;
       st = MDB_road_nodes_next(ctx, &iter, &node);
     }
     if (last != MDB_NO_NODE) {
@@ -76,11 +97,14 @@ inline void ExerciseRoad(MDB_work_area_tag_type* ctx, std::int32_t ref) {
       request.road_ref = ref;
       request.node = last;
       MDB_road_node_position(ctx, &line, 0x7FFF, &request);
+      MDB_route_turn_stretch stretch{};
+      MDB_route_turn_geometry(ctx, ref, first_node, last, 17, &stretch);
     }
     std::uint8_t kind = 0, flag = 0, flags = 0;
     if (MDB_road_access_table(ctx, &road, &pos, &kind, &flag) == MDB_OK && kind)
       for (std::uint32_t n = 0; n < 12; ++n) MDB_road_access_flags(ctx, pos, kind, n, &flags);
     ExerciseAddress(ctx, &road);
+    ExerciseRoadTables(ctx, &road);
   }
   ctx->search.current_level = saved;
   MDB_poly_clear(&line.poly);

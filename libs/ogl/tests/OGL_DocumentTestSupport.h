@@ -13,6 +13,7 @@
 #include "vdb/VDB_Database.h"
 #include "vdb/VDB_Filter.h"
 #include "vdb/VDB_Selection.h"
+#include "MAP_DocumentTestDoubles.h"
 #include "OGL_TestSupport.h"
 
 namespace ogltest {
@@ -43,24 +44,8 @@ class TestActiveData_t : public vdb::ActiveData_t {
   const vdb::Database_t& m_database;
 };
 
-class AllFilter_t : public vdb::FilterIntf_t {
- public:
-  bool AcceptRoute(const vdb::RouteId_t&) const override { return true; }
-  bool AcceptTrack(const vdb::TrackId_t&) const override { return true; }
-  bool AcceptWaypoint(const vdb::WaypointId_t&) const override { return true; }
-};
-
-class NoSubselection_t : public map::SubselectionIntf_t {
- public:
-  bool HasTrackPointRange() const override { return false; }
-  const vdb::Key_t& GetTrackKey() const override { return key; }
-  vdb::Track_t::point_iterator GetTrackPointsBegin() const override { return {}; }
-  vdb::Track_t::point_iterator GetTrackPointsEnd() const override { return {}; }
-  bool HasRouteRange() const override { return false; }
-  vdb::Route_t::const_via_iterator GetRouteRangeBegin() const override { return {}; }
-  vdb::Route_t::const_via_iterator GetRouteRangeEnd() const override { return {}; }
-  vdb::TrackId_t key;
-};
+using maptest::AllFilter_t;
+using maptest::NoSubselection_t;
 
 class Document_t : public map::VdbRenderDatasetIntf_t {
  public:

@@ -71,7 +71,7 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
   }
   int OpenFindRecent(MapWindow_t& host, const std::wstring& okText, const std::wstring& caption, int mode,
                      const FoundPlaceAction_t& onOk) override {
-    FindRecentDialog_t dialog(host, okText, caption, static_cast<unsigned>(mode));
+    FindRecentDialog_t dialog(host, okText, caption, mode);
     if (dialog.DoModal() != wxID_OK) return 2;
     if (onOk && dialog.GetSelectedIndex() >= 0) onOk(dialog.GetSelectedResult());
     return 1;

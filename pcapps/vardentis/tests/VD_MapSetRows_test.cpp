@@ -23,47 +23,22 @@ namespace {
 constexpr std::uint32_t kTopo = 0x00090001;
 constexpr std::uint32_t kWithheld = 0x000A0001;
 
-prodkit::Region Tile(std::uint32_t id, const std::string& name, std::uint32_t product,
-                     std::optional<std::uint32_t> parent, std::vector<prodkit::Subfile> subfiles) {
-  prodkit::Region r;
-  r.id = id;
-  r.name = name;
-  r.productId = product;
-  r.parent = parent;
-  r.subfiles = std::move(subfiles);
-  return r;
-}
-
-prodkit::Region Area(std::uint32_t id, const std::string& name, std::uint32_t product) {
-  prodkit::Region r;
-  r.leaf = false;
-  r.id = id;
-  r.name = name;
-  r.productId = product;
-  return r;
-}
+using prodkit::AreaRegion;
+using prodkit::TileRegion;
 
 // Topo: tiles 1 ("b tile", area "Beta Area", routing data) and 2 ("B tile",
 // area "alpha area"), tile 3 ("a tile") without area; a product that holds
 // its routing data back with tile 10, which has some.
 std::unique_ptr<tdb::ProductDir_t> MakeProducts() {
   const auto dir = vdtest::MakeTempDir("maprows");
-  prodkit::ProductFile topo;
-  topo.family.id = kTopo >> 16;
-  topo.product.key = kTopo;
-  topo.product.name = "Topo";
-  topo.product.folder = dir.string();
-  topo.regions = {Area(100, "Beta Area", kTopo), Area(101, "alpha area", kTopo),
-                  Tile(1, "b tile", kTopo, 100, {{"00000001.TRE", 1000}, {"00000001.NOD", 500}}),
-                  Tile(2, "B tile", kTopo, 101, {{"00000002.TRE", 2000}}),
-                  Tile(3, "a tile", kTopo, std::nullopt, {{"00000003.TRE", 300}})};
-  prodkit::ProductFile withheld;
-  withheld.family.id = kWithheld >> 16;
-  withheld.product.key = kWithheld;
-  withheld.product.name = "Roads";
-  withheld.product.folder = dir.string();
+  prodkit::ProductFile topo = prodkit::NamedProduct(kTopo, "Topo", dir);
+  topo.regions = {AreaRegion(100, "Beta Area", kTopo), AreaRegion(101, "alpha area", kTopo),
+                  TileRegion(1, "b tile", kTopo, 100, {{"00000001.TRE", 1000}, {"00000001.NOD", 500}}),
+                  TileRegion(2, "B tile", kTopo, 101, {{"00000002.TRE", 2000}}),
+                  TileRegion(3, "a tile", kTopo, std::nullopt, {{"00000003.TRE", 300}})};
+  prodkit::ProductFile withheld = prodkit::NamedProduct(kWithheld, "Roads", dir);
   withheld.product.routingWithheld = true;
-  withheld.regions = {Tile(10, "Road tile", kWithheld, std::nullopt, {{"00000010.TRE", 700}, {"00000010.NOD", 70}})};
+  withheld.regions = {TileRegion(10, "Road tile", kWithheld, std::nullopt, {{"00000010.TRE", 700}, {"00000010.NOD", 70}})};
   const auto store = dir / "machine.sqlite";
   for (const prodkit::ProductFile* file : {&topo, &withheld}) {
     const auto path = dir / (std::to_string(file->product.key) + ".prd");

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <queue>
@@ -37,7 +36,6 @@
 #include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_AutoRoute.h"
 #include "mpl/MPL_MapReference.h"
-#include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 #include "thr/THR_Progress.h"
@@ -47,51 +45,18 @@
 #include "vdb/VDB_Waypoint.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_MessageBox.h"
-#include "win/WIN_RegKey.h"
-#include "win/WIN_RegStore.h"
 
 namespace {
 
 constexpr std::int32_t kCell = mapkit::kDenseCell;
 constexpr std::int32_t kNorth = mapkit::kDenseNorth;
 constexpr std::int32_t kWest = mapkit::kDenseWest;
-constexpr std::int32_t kStep = kCell / 8;  // between two streets
+constexpr std::int32_t kStep = arttest::kStreetStep;
 constexpr int kClientWidth = 400, kClientHeight = 300;
 
 // ---- The installed product ----
 
-const mapkit::DenseProduct& Product() {
-  static const mapkit::DenseProduct product = [] {
-    mapkit::DenseOptions options;
-    options.routable = true;
-    options.mapsAcross = 2;
-    options.cellsAcross = 1;
-    options.streetsPerCell = 8;
-    options.density = 0.05;
-    return mapkit::GenerateDense(options);
-  }();
-  return product;
-}
-
-void UseProduct() {
-  static std::filesystem::path folder;
-  if (folder.empty()) {
-    folder = vdtest::MakeTempDir("avoidances-map");
-    mapkit::InstallDense(Product(), folder / "maps", folder / "machine.sqlite");
-  }
-  if (arttest::ActiveMachineStore() == folder / "machine.sqlite") return;
-  std::shared_ptr<win::RegStore_t> store;
-  ASSERT_EQ(win::RegStore_t::Open((folder / "machine.sqlite").wstring(), true, store), 0u);
-  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", false);
-  tdb::ProductDir_t::ResetInstance(&root);
-  arttest::ActiveMachineStore() = folder / "machine.sqlite";
-}
-
-// A street crossing of the grid: row and column counted from the north
-// west corner of the first detail map.
-geo::Position_t Grid(double row, double column) {
-  return geo::Position_t(kNorth - static_cast<std::int32_t>(row * kStep), kWest + static_cast<std::int32_t>(column * kStep));
-}
+using arttest::StreetGrid;
 
 // ---- The calculation and the messages ----
 
@@ -107,30 +72,7 @@ const std::wstring kNoRoad =
 
 // ---- A route calculation of the test's own, for answers the maps never give ----
 
-class FakeNode_t : public mpl::AbstNode_t {
- public:
-  FakeNode_t(const geo::Position_t& at, std::uint8_t maneuver, std::uint32_t mapId, std::uint32_t node)
-      : m_at(at), m_maneuver(maneuver), m_mapId(mapId), m_node(node) {}
-  std::unique_ptr<AbstNode_t> Clone() const override { return std::make_unique<FakeNode_t>(*this); }
-  std::wstring GetDescription() const override { return L"Street"; }
-  std::uint32_t GetRoadNumber() const override { return 40 + m_node; }
-  std::uint32_t GetRoadWord() const override { return 7; }
-  std::uint16_t GetLineType() const override { return 6; }
-  std::uint32_t GetNodeId() const override { return m_node; }
-  mpl::Link_t::Iterator_t GetLinkPosition(const mpl::Link_t& link) const override { return link.Begin(); }
-  geo::Position_t GetPosition() const override { return m_at; }
-  std::uint32_t GetMapId() const override { return m_mapId; }
-  mpl::Maneuver_t GetManeuver() const override { return mpl::Maneuver_t::FromByte(m_maneuver); }
-  std::uint32_t GetLength() const override { return 100; }
-  std::uint32_t GetRoadOffset() const override { return 3; }
-  double GetTime() const override { return 10.0; }
-
- private:
-  geo::Position_t m_at;
-  std::uint8_t m_maneuver;
-  std::uint32_t m_mapId;
-  std::uint32_t m_node;
-};
+using arttest::FakeNode_t;
 
 // The maneuvers of the fake route, spread from the start to the goal or
 // all at the start.
@@ -191,7 +133,7 @@ class NamingWindow_t : public art::AvoidancesMapWindow_t {
 class AvoidancesMap : public testing::Test {
  protected:
   void SetUp() override {
-    UseProduct();
+    EXPECT_EQ(arttest::KeepRoutableStore(), 0u);
     m_previousMessages = g_messages;
     g_messages = &m_messages;
     win::SetMessageBoxFunction(&RecordMessage);
@@ -207,7 +149,7 @@ class AvoidancesMap : public testing::Test {
     ASSERT_NE(m_productId, 0u);
     // Streets 4 pixels apart... the view of the first detail map's north
     // west quarter and the margin west of it.
-    View(Grid(3, 1), double(kStep) / 40.0);
+    View(StreetGrid(3, 1), double(kStep) / 40.0);
   }
   void TearDown() override {
     win::SetMessageBoxFunction(nullptr);
@@ -251,14 +193,14 @@ class AvoidancesMap : public testing::Test {
   // to another, as the avoider leaves one: its legs' lines included.
   vdb::RouteId_t Road(const std::wstring& name, double row, double from, double to, std::uint32_t product) {
     const vdb::WaypointId_t a(vdb::Name_t(name + L" start")), b(vdb::Name_t(name + L" stop"));
-    m_database.InsertWaypoint(a, vdb::Waypoint_t(Grid(row, from)));
-    m_database.InsertWaypoint(b, vdb::Waypoint_t(Grid(row, to)));
+    m_database.InsertWaypoint(a, vdb::Waypoint_t(StreetGrid(row, from)));
+    m_database.InsertWaypoint(b, vdb::Waypoint_t(StreetGrid(row, to)));
     vdb::Route_t route;
     route.points.emplace_back(a);
     route.points.emplace_back(b);
     geo::Polyline_t line;
-    line.Append(Grid(row, from));
-    line.Append(Grid(row, to));
+    line.Append(StreetGrid(row, from));
+    line.Append(StreetGrid(row, to));
     route.points[0].path.SetPolyline(line);
     vdb::RouteId_t key{vdb::Name_t(name)};
     m_database.InsertRoute(key, route);
@@ -296,42 +238,42 @@ class AvoidancesMap : public testing::Test {
 
 TEST_F(AvoidancesMap, APointerClickWithoutMovementChangesNothing) {
   Road(L"north", 2, 0.5, 2.5, m_productId);
-  Area(L"Works", geo::Box_t::FromCorners(Grid(4, 0.2), Grid(5, 0.8)));
+  Area(L"Works", geo::Box_t::FromCorners(StreetGrid(4, 0.2), StreetGrid(5, 0.8)));
   m_selection.SelectAreaAvoidance(L"Works", art::kSelectionFromList);
   ASSERT_TRUE(m_window->IsPointerCurrent());
-  Click(At(Grid(2, 1.5)));  // on the road
+  Click(At(StreetGrid(2, 1.5)));  // on the road
   EXPECT_EQ(SelectedArea(), L"Works");
   EXPECT_EQ(SelectedRoad(), L"");
 }
 
 TEST_F(AvoidancesMap, AShortDragSelectsWhatLiesUnderTheReleasePoint) {
   Road(L"north", 2, 0.5, 2.5, m_productId);
-  Area(L"Works", geo::Box_t::FromCorners(Grid(4, 0.2), Grid(5, 0.8)));
-  const gdi::Point_t road = At(Grid(2, 1.5));
+  Area(L"Works", geo::Box_t::FromCorners(StreetGrid(4, 0.2), StreetGrid(5, 0.8)));
+  const gdi::Point_t road = At(StreetGrid(2, 1.5));
   Drag(gdi::Point_t(road.x - 4, road.y - 4), road);
   EXPECT_EQ(SelectedRoad(), L"north");
-  const gdi::Point_t area = At(Grid(4.5, 0.5));
+  const gdi::Point_t area = At(StreetGrid(4.5, 0.5));
   Drag(gdi::Point_t(area.x + 3, area.y + 5), area);
   EXPECT_EQ(SelectedArea(), L"Works");
   // A short drag that ends on nothing leaves nothing selected.
-  const gdi::Point_t empty = At(Grid(6.5, 3.5));
+  const gdi::Point_t empty = At(StreetGrid(6.5, 3.5));
   Drag(gdi::Point_t(empty.x - 3, empty.y + 2), empty);
   EXPECT_EQ(SelectedArea(), L"");
   EXPECT_EQ(SelectedRoad(), L"");
 }
 
 TEST_F(AvoidancesMap, ABoxOverARoadAndAnAreaSelectsTheRoad) {
-  Area(L"Works", geo::Box_t::FromCorners(Grid(1.5, 1), Grid(2.5, 2)));
+  Area(L"Works", geo::Box_t::FromCorners(StreetGrid(1.5, 1), StreetGrid(2.5, 2)));
   Road(L"north", 2, 0.5, 2.5, m_productId);
-  Drag(At(Grid(1, 0.8)), At(Grid(3, 2.2)));
+  Drag(At(StreetGrid(1, 0.8)), At(StreetGrid(3, 2.2)));
   EXPECT_EQ(SelectedRoad(), L"north");
 }
 
 TEST_F(AvoidancesMap, ARoadOfAnotherProductCannotBeSelected) {
   Road(L"other", 2, 0.5, 2.5, m_productId + 1);
-  Drag(At(Grid(1, 0.8)), At(Grid(3, 2.2)));
+  Drag(At(StreetGrid(1, 0.8)), At(StreetGrid(3, 2.2)));
   EXPECT_EQ(SelectedRoad(), L"");
-  const gdi::Point_t road = At(Grid(2, 1.5));
+  const gdi::Point_t road = At(StreetGrid(2, 1.5));
   Drag(gdi::Point_t(road.x - 4, road.y - 4), road);
   EXPECT_EQ(SelectedRoad(), L"");
 }
@@ -341,7 +283,7 @@ TEST_F(AvoidancesMap, ARoadOfAnotherProductCannotBeSelected) {
 TEST_F(AvoidancesMap, AProductIsShownAtItsStoredViewAndTheRegistryStaysAsItWas) {
   tdb::Registry_t& registry = tdb::Registry_t::Instance();
   const double scale = double(kStep) / 20.0;
-  registry.SaveView(mapkit::kDenseProductKey, Grid(5, 5), scale, 0.0);
+  registry.SaveView(mapkit::kDenseProductKey, StreetGrid(5, 5), scale, 0.0);
   constexpr std::uint32_t kOtherProduct = 0x00990001;
   registry.SetMRUProduct(kOtherProduct);
   auto* second = new NamingWindow_t(m_frame, m_database, m_roadProducts, m_selection, wxID_ANY);
@@ -349,18 +291,18 @@ TEST_F(AvoidancesMap, AProductIsShownAtItsStoredViewAndTheRegistryStaysAsItWas) 
   Pump();
   second->SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseProductKey), L"", L"");
   const geo::Position_t centre = second->GetProjector().GetCenter();
-  EXPECT_NEAR(centre.GetLatitude(), Grid(5, 5).GetLatitude(), 2 * scale);
-  EXPECT_NEAR(centre.GetLongitude(), Grid(5, 5).GetLongitude(), 2 * scale);
+  EXPECT_NEAR(centre.GetLatitude(), StreetGrid(5, 5).GetLatitude(), 2 * scale);
+  EXPECT_NEAR(centre.GetLongitude(), StreetGrid(5, 5).GetLongitude(), 2 * scale);
   EXPECT_EQ(registry.GetMRUProduct().Get(), kOtherProduct);
   // Another view, and the window goes: the stored view is the one before.
   map::ProjectorView_t view;
-  view.centre = Grid(1, 1);
+  view.centre = StreetGrid(1, 1);
   view.scale = scale * 2;
   second->GetScale().SetView(view);
   second->Destroy();
   Pump();
   ASSERT_TRUE(registry.GetView(mapkit::kDenseProductKey).IsSet());
-  EXPECT_EQ(registry.GetView(mapkit::kDenseProductKey).Get().centre, Grid(5, 5));
+  EXPECT_EQ(registry.GetView(mapkit::kDenseProductKey).Get().centre, StreetGrid(5, 5));
   EXPECT_EQ(registry.GetMRUProduct().Get(), kOtherProduct);
 }
 
@@ -433,7 +375,7 @@ class AvoiderTool : public AvoidancesMap {
     AvoidancesMap::SetUp();
     // Both detail maps of the first row and the margin west of them, 15
     // pixels between two streets.
-    View(Grid(4, 7), double(kStep) / 15.0);
+    View(StreetGrid(4, 7), double(kStep) / 15.0);
     m_window->BeginAddRoad();
     ASSERT_TRUE(m_window->IsAddingRoad());
   }
@@ -456,7 +398,7 @@ class AvoiderTool : public AvoidancesMap {
 TEST_F(AvoiderTool, AFinishedAvoidanceRunsFromTheFirstToTheLastCalculatedPointAndKeepsItsName) {
   EXPECT_EQ(m_window->GetMapFactory().GetProduct(), mapkit::kDenseProductKey);
   EXPECT_TRUE(m_window->GetMapFactory().GetBaseMap().IsOpen());
-  const vdb::Route_t* route = Draw(Grid(3, 2.5), Grid(3, 12.5));
+  const vdb::Route_t* route = Draw(StreetGrid(3, 2.5), StreetGrid(3, 12.5));
   EXPECT_TRUE(m_messages.empty());
   EXPECT_EQ(m_threading.runs, 1);
   ASSERT_NE(route, nullptr);
@@ -471,8 +413,8 @@ TEST_F(AvoiderTool, AFinishedAvoidanceRunsFromTheFirstToTheLastCalculatedPointAn
   EXPECT_TRUE(route->points[0].path.polyline.GetPoints().empty());
   EXPECT_TRUE(route->points[n - 2].path.polyline.GetPoints().empty());
   // On the street of row 3.
-  EXPECT_EQ(WaypointOf(route->points[0].key).position.GetLatitude(), Grid(3, 0).GetLatitude());
-  EXPECT_EQ(WaypointOf(route->points[n - 1].key).position.GetLatitude(), Grid(3, 0).GetLatitude());
+  EXPECT_EQ(WaypointOf(route->points[0].key).position.GetLatitude(), StreetGrid(3, 0).GetLatitude());
+  EXPECT_EQ(WaypointOf(route->points[n - 1].key).position.GetLatitude(), StreetGrid(3, 0).GetLatitude());
   // Named after the roads at both ends, fixed and selected.
   EXPECT_EQ(route->points.front().key.GetName().GetText(), L"Row 3");
   const vdb::RouteId_t key = Avoider().GetRouteKey();
@@ -491,7 +433,7 @@ TEST_F(AvoiderTool, AFinishedAvoidanceRunsFromTheFirstToTheLastCalculatedPointAn
 TEST_F(AvoiderTool, EndsWithoutARoadNameNearbyKeepTheirNames) {
   // The maps' own search: their roads carry no names.
   m_window->namesRoads = false;
-  const vdb::Route_t* route = Draw(Grid(3, 2.5), Grid(3, 12.5));
+  const vdb::Route_t* route = Draw(StreetGrid(3, 2.5), StreetGrid(3, 12.5));
   ASSERT_NE(route, nullptr);
   EXPECT_EQ(m_window->roadNameCalls, 2);
   const std::wstring first = route->points.front().key.GetName().GetText();
@@ -515,13 +457,13 @@ TEST_F(AvoiderTool, ASecondClickWithoutARoadErasesTheFirstPointAndSaysSo) {
     FakeRoute_t route;  // none: the maps' own calculation
     geo::Position_t from, to;
   } cases[] = {
-      {"a direct line: no road start or end", {{2, 2, 2}}, Grid(3, 2.5), Grid(3, 12.5)},
-      {"a road start without its end", {{22, 2, 2}}, Grid(3, 2.5), Grid(3, 12.5)},
-      {"road start and end at one place", {{22, 2, 23}, true}, Grid(3, 2.5), Grid(3, 12.5)},
+      {"a direct line: no road start or end", {{2, 2, 2}}, StreetGrid(3, 2.5), StreetGrid(3, 12.5)},
+      {"a road start without its end", {{22, 2, 2}}, StreetGrid(3, 2.5), StreetGrid(3, 12.5)},
+      {"road start and end at one place", {{22, 2, 23}, true}, StreetGrid(3, 2.5), StreetGrid(3, 12.5)},
       // The maps' own calculation: from west of the detail maps, where no
       // map routes, and both ends on one place of a street.
-      {"no routable map", {}, geo::Position_t(Grid(3, 0).GetLatitude(), kWest - 3 * kStep), Grid(3, 2.5)},
-      {"one place of the road", {}, Grid(2.7, 2.5), Grid(3.3, 2.5)},
+      {"no routable map", {}, geo::Position_t(StreetGrid(3, 0).GetLatitude(), kWest - 3 * kStep), StreetGrid(3, 2.5)},
+      {"one place of the road", {}, StreetGrid(2.7, 2.5), StreetGrid(3.3, 2.5)},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);
@@ -537,18 +479,18 @@ TEST_F(AvoiderTool, ASecondClickWithoutARoadErasesTheFirstPointAndSaysSo) {
 }
 
 TEST_F(AvoiderTool, ARightClickAfterTheFirstClickRemovesTheOnePointRoute) {
-  Click(At(Grid(3, 2.5)));
+  Click(At(StreetGrid(3, 2.5)));
   ASSERT_EQ(m_database.GetRoutes().size(), 1u);
   EXPECT_TRUE(Avoider().HasRubberBand());
-  m_window->HandleRButtonDown(map::kMouseKeyRight, At(Grid(3, 4)));
-  m_window->HandleRButtonUp(0, At(Grid(3, 4)));
+  m_window->HandleRButtonDown(map::kMouseKeyRight, At(StreetGrid(3, 4)));
+  m_window->HandleRButtonUp(0, At(StreetGrid(3, 4)));
   EXPECT_TRUE(m_database.GetRoutes().empty());
   EXPECT_EQ(Avoider().GetEditing(), art::Avoider_t::kIdle);
   EXPECT_FALSE(Avoider().HasRubberBand());
 }
 
 TEST_F(AvoiderTool, CancellingTheToolAfterTheFirstClickRemovesItsRouteAndMakesThePointerCurrent) {
-  Click(At(Grid(3, 2.5)));
+  Click(At(StreetGrid(3, 2.5)));
   ASSERT_EQ(m_database.GetRoutes().size(), 1u);
   EXPECT_TRUE(m_window->CancelTool());
   EXPECT_TRUE(m_database.GetRoutes().empty());
@@ -561,7 +503,7 @@ TEST_F(AvoiderTool, CancellingTheToolAfterTheFirstClickRemovesItsRouteAndMakesTh
 }
 
 TEST_F(AvoiderTool, AfterDeactivationTheRubberBandComesBackFromTheAnchor) {
-  Click(At(Grid(3, 2.5)));
+  Click(At(StreetGrid(3, 2.5)));
   const geo::Position_t anchor = Avoider().GetAnchor();
   m_window->SelectPointerTool();
   EXPECT_FALSE(Avoider().HasRubberBand());
@@ -569,14 +511,14 @@ TEST_F(AvoiderTool, AfterDeactivationTheRubberBandComesBackFromTheAnchor) {
   m_window->SelectAvoider();
   EXPECT_TRUE(Avoider().HasRubberBand());
   EXPECT_EQ(Avoider().GetAnchor(), anchor);
-  Click(At(Grid(3, 12.5)));
+  Click(At(StreetGrid(3, 12.5)));
   ASSERT_EQ(m_database.GetRoutes().size(), 1u);
   EXPECT_GE(m_database.GetRoutes().begin()->second.points.size(), 4u);
   EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(AvoiderTool, TheRoadIsTheSameWithoutAutoroutingAndWithOtherAvoidancesStored) {
-  const vdb::Route_t* plain = Draw(Grid(3, 2.5), Grid(3, 12.5));
+  const vdb::Route_t* plain = Draw(StreetGrid(3, 2.5), StreetGrid(3, 12.5));
   ASSERT_NE(plain, nullptr);
   const std::vector<std::int32_t> links = Links(*plain);
   ASSERT_FALSE(links.empty());
@@ -586,9 +528,9 @@ TEST_F(AvoiderTool, TheRoadIsTheSameWithoutAutoroutingAndWithOtherAvoidancesStor
   vdb::RoutePreferencesIntf_t& stored = art::RouteSettings_t::Instance().GetRoutePreferences();
   const bool autoroute = stored.GetUseAutoroute();
   stored.SetUseAutoroute(false);
-  stored.GetAreaAvoidances().Add(L"on the road", geo::Box_t::FromCorners(Grid(2.5, 5.5), Grid(3.5, 6.5)));
+  stored.GetAreaAvoidances().Add(L"on the road", geo::Box_t::FromCorners(StreetGrid(2.5, 5.5), StreetGrid(3.5, 6.5)));
   m_window->BeginAddRoad();
-  const vdb::Route_t* again = Draw(Grid(3, 2.5), Grid(3, 12.5));
+  const vdb::Route_t* again = Draw(StreetGrid(3, 2.5), StreetGrid(3, 12.5));
   stored.SetUseAutoroute(autoroute);
   stored.GetAreaAvoidances().Clear();
   ASSERT_NE(again, nullptr);
@@ -596,7 +538,7 @@ TEST_F(AvoiderTool, TheRoadIsTheSameWithoutAutoroutingAndWithOtherAvoidancesStor
 }
 
 TEST_F(AvoiderTool, AMovedEndThatGivesNoRoadLeavesTheAvoidanceAsItWas) {
-  const vdb::Route_t* route = Draw(Grid(3, 2.5), Grid(3, 12.5));
+  const vdb::Route_t* route = Draw(StreetGrid(3, 2.5), StreetGrid(3, 12.5));
   ASSERT_NE(route, nullptr);
   const vdb::RouteId_t key = Avoider().GetRouteKey();
   const vdb::Route_t before = *route;
@@ -606,7 +548,7 @@ TEST_F(AvoiderTool, AMovedEndThatGivesNoRoadLeavesTheAvoidanceAsItWas) {
   {
     // The recalculation with the moved end finds only a direct line.
     FakeCalculationScope_t directLine({{2, 2, 2}});
-    Click(At(Grid(3, 14.5)));
+    Click(At(StreetGrid(3, 14.5)));
   }
   EXPECT_EQ(m_messages, std::vector<std::wstring>{kNoRoad});
   EXPECT_EQ(Avoider().GetEditing(), art::Avoider_t::kIdle);
@@ -618,7 +560,7 @@ TEST_F(AvoiderTool, AMovedEndThatGivesNoRoadLeavesTheAvoidanceAsItWas) {
   // Moving it along the road works.
   m_messages.clear();
   m_window->BeginChangeStop();
-  Click(At(Grid(3, 13.5)));
+  Click(At(StreetGrid(3, 13.5)));
   EXPECT_TRUE(m_messages.empty());
   const vdb::Route_t* moved = m_database.FindRoute(Avoider().GetRouteKey());
   ASSERT_NE(moved, nullptr);
@@ -751,7 +693,7 @@ std::vector<std::string> GridLines(const std::vector<geo::Position_t>& way) {
 }
 
 void AvoiderTool::ExpectTheQuickestWays(const std::vector<OracleCase_t>& cases) {
-  RoadGraph_t graph(Product());
+  RoadGraph_t graph(arttest::RoutableDenseProduct());
   for (const OracleCase_t& c : cases) {
     SCOPED_TRACE(c.what);
     m_window->BeginAddRoad();
@@ -790,11 +732,11 @@ void AvoiderTool::ExpectTheQuickestWays(const std::vector<OracleCase_t>& cases) 
 
 TEST_F(AvoiderTool, TheRoadIsTheQuickestWayOfAPlainDijkstraOverTheMapsRoads) {
   ExpectTheQuickestWays({
-      {"along a street across both maps", Grid(3, 2.5), Grid(3, 12.5)},
+      {"along a street across both maps", StreetGrid(3, 2.5), StreetGrid(3, 12.5)},
       // Both ends on one road: the engine needs no search.
-      {"along one road of a map", Grid(12, 14.5), Grid(12, 9.5)},
-      {"along one road within one stretch", Grid(12, 10.3), Grid(12, 10.7)},
-      {"back along one road", Grid(3, 6.5), Grid(3, 1.5)},
+      {"along one road of a map", StreetGrid(12, 14.5), StreetGrid(12, 9.5)},
+      {"along one road within one stretch", StreetGrid(12, 10.3), StreetGrid(12, 10.7)},
+      {"back along one road", StreetGrid(3, 6.5), StreetGrid(3, 1.5)},
   });
 }
 
@@ -804,8 +746,8 @@ TEST_F(AvoiderTool, TheRoadIsTheQuickestWayOfAPlainDijkstraOverTheMapsRoads) {
 // speed drop charged they follow the street.
 TEST_F(AvoiderTool, DISABLED_TheRoadAcrossAMapBoundaryIsTheQuickestWayOfAPlainDijkstra) {
   ExpectTheQuickestWays({
-      {"along a street of the second map row", Grid(12, 14.5), Grid(12, 1.5)},
-      {"down a street across the map rows", Grid(5.5, 5), Grid(10.5, 5)},
+      {"along a street of the second map row", StreetGrid(12, 14.5), StreetGrid(12, 1.5)},
+      {"down a street across the map rows", StreetGrid(5.5, 5), StreetGrid(10.5, 5)},
   });
 }
 

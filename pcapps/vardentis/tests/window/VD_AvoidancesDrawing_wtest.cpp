@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
 #include <memory>
 
-#include "VD_DisplaySettings.h"
-#include "VD_FrameTest.h"
+#include "ART_RoutableProduct.h"
+#include "VD_AvoidancesFrameTest.h"
 #include "VD_MapViewTest.h"
 #include "VD_MapWindow.h"
 #include "art/ART_AvoidancesRenderCache.h"
@@ -20,88 +18,30 @@
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Polyline.h"
 #include "mapkit/MapKitDense.h"
-#include "support/TestEnv.h"
-#include "tdb/TDB_Registry.h"
-#include "vdb/VDB_RoutePreferences.h"
 
 namespace {
 
+using vdapptest::HatchPixelsAround;
 using vdapptest::PaintCounter_t;
 using vdapptest::Picture_t;
 using vdapptest::TakePicture;
 using vdapptest::WaitForCompleteView;
 
-constexpr std::int32_t kStep = mapkit::kDenseCell / 8;
+using arttest::StreetGrid;
 
-geo::Position_t Grid(double row, double column) {
-  return geo::Position_t(mapkit::kDenseNorth - static_cast<std::int32_t>(row * kStep),
-                         mapkit::kDenseWest + static_cast<std::int32_t>(column * kStep));
-}
-
-void UseRoutableProduct() {
-  static std::filesystem::path folder;
-  if (folder.empty()) {
-    mapkit::DenseOptions options;
-    options.routable = true;
-    options.mapsAcross = 2;
-    options.cellsAcross = 1;
-    options.streetsPerCell = 8;
-    options.density = 0.05;
-    folder = vdtest::MakeTempDir("avoidances-drawing");
-    mapkit::InstallDense(mapkit::GenerateDense(options), folder / "maps", folder / "machine.sqlite");
-  }
-  ASSERT_EQ(mapkit::UseMachineStore(folder / "machine.sqlite"), 0u);
-}
-
-// The hatch's red, black or a shade between them (the pen's texture is
-// filtered where it is laid along the line).
-bool IsHatch(std::uint32_t pixel) {
-  const int g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
-  return g < 40 && b < 40;
-}
-
-// How many pixels of the square of side 2 * half + 1 around the point are
-// the hatch's.
-int HatchAround(const Picture_t& picture, const gdi::Point_t& at, int half) {
-  int count = 0;
-  for (int y = int(at.y) - half; y <= int(at.y) + half; ++y) {
-    for (int x = int(at.x) - half; x <= int(at.x) + half; ++x) {
-      if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) count += IsHatch(picture.At(x, y)) ? 1 : 0;
-    }
-  }
-  return count;
-}
-
-class AvoidancesDrawing : public vdapptest::FrameTest_t {
+class AvoidancesDrawing : public vdapptest::AvoidancesFrameTest_t {
  protected:
   void SetUp() override {
-    FrameTest_t::SetUp();
-    UseRoutableProduct();
-    tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
-    // About 90 pixels between two streets.
-    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, Grid(3, 3), double(kStep) / 90.0, 0.0);
-    m_display = vd::GetRouteAvoidancesDisplay();
-    vd::SetRouteAvoidancesDisplay(map::DisplaySettings_t::kDisplayOn);
-    vdb::RoutePreferencesIntf_t& stored = art::RouteSettings_t::Instance().GetRoutePreferences();
-    stored.GetAvoidances().Clear();
-    stored.GetAreaAvoidances().Clear();
+    AvoidancesFrameTest_t::SetUp();
+    if (HasFatalFailure()) return;
     geo::Polyline_t road;
-    road.Append(Grid(3, 1));
-    road.Append(Grid(3, 5));
-    stored.GetAvoidances().Add(L"Row 3", mapkit::kDenseProductKey, road.GetPoints().front(), road.GetPoints().back(),
-                               road, {});
-    stored.GetAreaAvoidances().Add(L"Works", geo::Box_t::FromCorners(Grid(1.5, 3.5), Grid(2.5, 4.5)));
+    road.Append(StreetGrid(3, 1));
+    road.Append(StreetGrid(3, 5));
+    Stored().GetAvoidances().Add(L"Row 3", mapkit::kDenseProductKey, road.GetPoints().front(), road.GetPoints().back(),
+                                 road, {});
+    Stored().GetAreaAvoidances().Add(L"Works", geo::Box_t::FromCorners(StreetGrid(1.5, 3.5), StreetGrid(2.5, 4.5)));
     art::AvoidancesRenderCache_t::Instance().Reset();
   }
-  void TearDown() override {
-    vdb::RoutePreferencesIntf_t& stored = art::RouteSettings_t::Instance().GetRoutePreferences();
-    stored.GetAvoidances().Clear();
-    stored.GetAreaAvoidances().Clear();
-    art::AvoidancesRenderCache_t::Instance().Reset();
-    vd::SetRouteAvoidancesDisplay(m_display);
-    FrameTest_t::TearDown();
-  }
-  map::DisplaySettings_t::Display_t m_display = map::DisplaySettings_t::kDisplayAuto;
 };
 
 TEST_F(AvoidancesDrawing, TheMainMapDrawsStoredAvoidancesInTheHatchAndForgetsAnAreaAfterAReset) {
@@ -111,13 +51,13 @@ TEST_F(AvoidancesDrawing, TheMainMapDrawsStoredAvoidancesInTheHatchAndForgetsAnA
   auto counting = std::make_unique<PaintCounter_t>(window);
   ASSERT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
 
-  const gdi::Point_t onRoad = window.GetProjector().MapToScreen(Grid(3, 2));
-  const gdi::Point_t inArea = window.GetProjector().MapToScreen(Grid(2, 4));
+  const gdi::Point_t onRoad = window.GetProjector().MapToScreen(StreetGrid(3, 2));
+  const gdi::Point_t inArea = window.GetProjector().MapToScreen(StreetGrid(2, 4));
   const Picture_t before = TakePicture(window);
   ASSERT_GT(before.width, int(inArea.x) + 10);
   // The 12-pixel road and the area in the hatch.
-  EXPECT_GE(HatchAround(before, onRoad, 3), 45);
-  EXPECT_GE(HatchAround(before, inArea, 10), 400);
+  EXPECT_GE(HatchPixelsAround(before, onRoad, 3), 45);
+  EXPECT_GE(HatchPixelsAround(before, inArea, 10), 400);
 
   // The area leaves the registry: the cache still draws it until a reset.
   art::RouteSettings_t::Instance().GetRoutePreferences().GetAreaAvoidances().Clear();
@@ -128,8 +68,8 @@ TEST_F(AvoidancesDrawing, TheMainMapDrawsStoredAvoidancesInTheHatchAndForgetsAnA
   const int later = counting->paints;
   ASSERT_TRUE(vdapptest::PumpFor([&] { return counting->paints > later; }));
   const Picture_t after = TakePicture(window);
-  EXPECT_GE(HatchAround(after, onRoad, 3), 45);
-  EXPECT_LT(HatchAround(after, inArea, 10), 40);
+  EXPECT_GE(HatchPixelsAround(after, onRoad, 3), 45);
+  EXPECT_LT(HatchPixelsAround(after, inArea, 10), 40);
   counting.reset();
 }
 

@@ -19,6 +19,7 @@
 
 #include "VD_MapWindow.h"
 #include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_Types.h"
 #include "map/display/MAP_DisplayRepaint.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
@@ -103,6 +104,21 @@ inline Picture_t TakePicture(vd::MapWindow_t& window) {
     picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
   }
   return picture;
+}
+
+// How many pixels of the square of side 2 * half + 1 around the point are
+// in the route avoidances' hatch: its red, black or a shade between them
+// (the pen's texture is filtered where it is laid along a line).
+inline int HatchPixelsAround(const Picture_t& picture, const gdi::Point_t& at, int half) {
+  int count = 0;
+  for (int y = int(at.y) - half; y <= int(at.y) + half; ++y) {
+    for (int x = int(at.x) - half; x <= int(at.x) + half; ++x) {
+      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+      const std::uint32_t pixel = picture.At(x, y);
+      count += (int((pixel >> 8) & 0xFF) < 40 && int(pixel & 0xFF) < 40) ? 1 : 0;
+    }
+  }
+  return count;
 }
 
 // The window as the X server shows it, written as a PNG file.

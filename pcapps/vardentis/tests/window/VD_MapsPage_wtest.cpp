@@ -44,48 +44,23 @@ constexpr std::uint32_t kTopo = 0x00090001;
 constexpr std::uint32_t kHuge = 0x000B0001;
 constexpr std::uint32_t kGone = 0x00FF0001;
 
-prodkit::Region MapsTile(std::uint32_t id, const std::string& name, std::uint32_t product,
-                         std::optional<std::uint32_t> parent, std::vector<prodkit::Subfile> subfiles) {
-  prodkit::Region r;
-  r.id = id;
-  r.name = name;
-  r.productId = product;
-  r.parent = parent;
-  r.subfiles = std::move(subfiles);
-  return r;
-}
-
-prodkit::Region MapsArea(std::uint32_t id, const std::string& name, std::uint32_t product) {
-  prodkit::Region r;
-  r.leaf = false;
-  r.id = id;
-  r.name = name;
-  r.productId = product;
-  return r;
-}
+using prodkit::AreaRegion;
+using prodkit::TileRegion;
 
 // Topo: "b tile" (1, area "Beta Area", with routing data), "B tile" (2,
 // "alpha area"), "a tile" (3, no area), "A tile" (4, "Beta Area", above
 // 2^31 bytes). Huge: two tiles of 3 GiB.
 void InstallMapsProducts() {
   const auto dir = vdtest::MakeTempDir("mapspage");
-  prodkit::ProductFile topo;
-  topo.family.id = kTopo >> 16;
-  topo.product.key = kTopo;
-  topo.product.name = "Topo";
-  topo.product.folder = dir.string();
-  topo.regions = {MapsArea(100, "Beta Area", kTopo), MapsArea(101, "alpha area", kTopo),
-                  MapsTile(1, "b tile", kTopo, 100, {{"00000001.TRE", 1000000}, {"00000001.NOD", 500000}}),
-                  MapsTile(2, "B tile", kTopo, 101, {{"00000002.TRE", 2000000}}),
-                  MapsTile(3, "a tile", kTopo, std::nullopt, {{"00000003.TRE", 300000}}),
-                  MapsTile(4, "A tile", kTopo, 100, {{"00000004.TRE", 0x90000000u}})};
-  prodkit::ProductFile huge;
-  huge.family.id = kHuge >> 16;
-  huge.product.key = kHuge;
-  huge.product.name = "Huge";
-  huge.product.folder = dir.string();
-  huge.regions = {MapsTile(1, "Huge 1", kHuge, std::nullopt, {{"00000001.TRE", 0xC0000000u}}),
-                  MapsTile(2, "Huge 2", kHuge, std::nullopt, {{"00000002.TRE", 0xC0000000u}})};
+  prodkit::ProductFile topo = prodkit::NamedProduct(kTopo, "Topo", dir);
+  topo.regions = {AreaRegion(100, "Beta Area", kTopo), AreaRegion(101, "alpha area", kTopo),
+                  TileRegion(1, "b tile", kTopo, 100, {{"00000001.TRE", 1000000}, {"00000001.NOD", 500000}}),
+                  TileRegion(2, "B tile", kTopo, 101, {{"00000002.TRE", 2000000}}),
+                  TileRegion(3, "a tile", kTopo, std::nullopt, {{"00000003.TRE", 300000}}),
+                  TileRegion(4, "A tile", kTopo, 100, {{"00000004.TRE", 0x90000000u}})};
+  prodkit::ProductFile huge = prodkit::NamedProduct(kHuge, "Huge", dir);
+  huge.regions = {TileRegion(1, "Huge 1", kHuge, std::nullopt, {{"00000001.TRE", 0xC0000000u}}),
+                  TileRegion(2, "Huge 2", kHuge, std::nullopt, {{"00000002.TRE", 0xC0000000u}})};
   mpltest::InstallProducts(dir, {topo, huge});
 }
 

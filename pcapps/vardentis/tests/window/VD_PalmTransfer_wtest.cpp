@@ -16,6 +16,7 @@
 #include "VD_AppTest.h"
 #include "VD_Application.h"
 #include "VD_CommandIds.h"
+#include "VD_DeviceChoice.h"
 #include "VD_FrameTest.h"
 #include "VD_Pump.h"
 #include "VD_TransferDialog.h"
@@ -95,13 +96,7 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
       vdapptest::PumpUntil([&] { return transfer.GetDeviceDialog().GetChooser().HasSearched(); });
     auto& list = vdwx::FindControl<wxComboBox>(dialog, kdx::DeviceDialog_t::kIdDevices);
     for (unsigned i = 0; i < list.GetCount(); ++i) devices += list.GetString(i).ToStdWstring() + L";";
-    const int index = list.FindString(L"iZel (Ann)", true);
-    ASSERT_NE(index, wxNOT_FOUND);
-    list.SetSelection(index);
-    wxCommandEvent event(wxEVT_COMBOBOX, kdx::DeviceDialog_t::kIdDevices);
-    event.SetEventObject(&list);
-    event.SetInt(index);
-    list.GetEventHandler()->ProcessEvent(event);
+    ASSERT_TRUE(vdapptest::ChooseDevice(dialog, L"iZel (Ann)"));
     // The send dialog: its completion page, then the user's OK. The transfer
     // dialog may still be the active one when the hook first looks.
     // The send dialog may show after this hook has returned: the function

@@ -8,94 +8,42 @@
 #include <wx/app.h>
 #include <wx/button.h>
 
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "AFX_WindowHarness.h"
+#include "VD_AvoidancesFrameTest.h"
 #include "VD_CommandIds.h"
-#include "VD_DisplaySettings.h"
-#include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
 #include "VD_MapWindow.h"
 #include "VD_PreferencesPropertySheet.h"
 #include "afx/AFX_PropertySheet.h"
-#include "art/ART_AvoidancesRenderCache.h"
 #include "art/ART_RegistryAvoidances.h"
-#include "art/ART_RouteSettings.h"
 #include "artw/ART_AvoidancesDialog.h"
 #include "artw/ART_AvoidancesMapWindow.h"
 #include "artw/ART_PreferencesPage.h"
-#include "mapkit/MapKitDense.h"
+#include "geo/GEO_Box.h"
 #include "mapw/MAP_ToolIntf.h"
-#include "support/TestEnv.h"
-#include "tdb/TDB_Registry.h"
+#include "win/WIN_RegKey.h"
 
 namespace {
 
+using vdapptest::HatchPixelsAround;
 using vdapptest::PaintCounter_t;
 using vdapptest::Picture_t;
 using vdapptest::TakePicture;
 using vdapptest::WaitForCompleteView;
 
-constexpr std::int32_t kStreetStep = mapkit::kDenseCell / 8;
-
-geo::Position_t StreetGrid(double row, double column) {
-  return geo::Position_t(mapkit::kDenseNorth - static_cast<std::int32_t>(row * kStreetStep),
-                         mapkit::kDenseWest + static_cast<std::int32_t>(column * kStreetStep));
-}
-
-void InstallRoutableProduct() {
-  static std::filesystem::path folder;
-  if (folder.empty()) {
-    mapkit::DenseOptions options;
-    options.routable = true;
-    options.mapsAcross = 2;
-    options.cellsAcross = 1;
-    options.streetsPerCell = 8;
-    options.density = 0.05;
-    folder = vdtest::MakeTempDir("routing-avoidances");
-    mapkit::InstallDense(mapkit::GenerateDense(options), folder / "maps", folder / "machine.sqlite");
-  }
-  ASSERT_EQ(mapkit::UseMachineStore(folder / "machine.sqlite"), 0u);
-}
-
-int HatchPixels(const Picture_t& picture, const gdi::Point_t& at, int half) {
-  int count = 0;
-  for (int y = int(at.y) - half; y <= int(at.y) + half; ++y) {
-    for (int x = int(at.x) - half; x <= int(at.x) + half; ++x) {
-      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
-      const std::uint32_t pixel = picture.At(x, y);
-      count += (int((pixel >> 8) & 0xFF) < 40 && int(pixel & 0xFF) < 40) ? 1 : 0;
-    }
-  }
-  return count;
-}
-
-class RoutingAvoidances : public vdapptest::FrameTest_t {
+class RoutingAvoidances : public vdapptest::AvoidancesFrameTest_t {
  protected:
   void SetUp() override {
-    FrameTest_t::SetUp();
-    InstallRoutableProduct();
-    tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
-    tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, StreetGrid(3, 3), double(kStreetStep) / 90.0, 0.0);
-    m_display = vd::GetRouteAvoidancesDisplay();
-    vd::SetRouteAvoidancesDisplay(map::DisplaySettings_t::kDisplayOn);
-    Stored().GetAvoidances().Clear();
-    Stored().GetAreaAvoidances().Clear();
-    art::AvoidancesRenderCache_t::Instance().Reset();
+    AvoidancesFrameTest_t::SetUp();
     vd::PreferencesPropertySheet_t::SetRememberedPage(0);
   }
   void TearDown() override {
-    Stored().GetAvoidances().Clear();
-    Stored().GetAreaAvoidances().Clear();
-    art::AvoidancesRenderCache_t::Instance().Reset();
-    vd::SetRouteAvoidancesDisplay(m_display);
     vd::PreferencesPropertySheet_t::SetRememberedPage(0);
-    FrameTest_t::TearDown();
+    AvoidancesFrameTest_t::TearDown();
   }
-  static vdb::RoutePreferencesIntf_t& Stored() { return art::RouteSettings_t::Instance().GetRoutePreferences(); }
 
   // Edit, Preferences, Routing, "Advanced...", a box dragged across the
   // middle of the avoidances map, Close; then the sheet's button.
@@ -135,7 +83,6 @@ class RoutingAvoidances : public vdapptest::FrameTest_t {
     EXPECT_TRUE(dialogShown);
   }
 
-  map::DisplaySettings_t::Display_t m_display = map::DisplaySettings_t::kDisplayAuto;
   geo::Box_t m_drawn;
 };
 
@@ -156,7 +103,7 @@ TEST_F(RoutingAvoidances, AnAreaDrawnInTheAvoidancesDialogIsStoredOnOkAndTheMain
   ASSERT_TRUE(vdapptest::PumpFor([&] { return counting->paints > paints && window.GetDisplay().IsComplete(); }));
   const Picture_t picture = TakePicture(window);
   const gdi::Point_t centre = window.GetProjector().MapToScreen(m_drawn.GetCenter());
-  EXPECT_GE(HatchPixels(picture, centre, 10), 300);
+  EXPECT_GE(HatchPixelsAround(picture, centre, 10), 300);
   counting.reset();
 }
 

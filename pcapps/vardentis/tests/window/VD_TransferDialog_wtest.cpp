@@ -27,6 +27,7 @@
 #include "VD_AppTest.h"
 #include "VD_Application.h"
 #include "VD_CommandIds.h"
+#include "VD_DeviceChoice.h"
 #include "VD_FrameTest.h"
 #include "VD_PackFiles.h"
 #include "VD_Pump.h"
@@ -253,14 +254,7 @@ class TransferDialogs : public vdapptest::AppTest_t {
     return vdwx::FindControl<wxComboBox>(dialog, kdx::DeviceDialog_t::kIdDevices);
   }
   static void Choose(vd::TransferDialog_t& dialog, const wchar_t* name) {
-    wxComboBox& list = DeviceList(dialog);
-    const int index = list.FindString(name, true);
-    ASSERT_NE(index, wxNOT_FOUND);
-    list.SetSelection(index);
-    wxCommandEvent event(wxEVT_COMBOBOX, kdx::DeviceDialog_t::kIdDevices);
-    event.SetEventObject(&list);
-    event.SetInt(index);
-    list.GetEventHandler()->ProcessEvent(event);
+    ASSERT_TRUE(vdapptest::ChooseDevice(dialog, name));
   }
   static std::vector<std::wstring> BoxTexts() {
     std::vector<std::wstring> texts;

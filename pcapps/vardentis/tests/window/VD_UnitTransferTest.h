@@ -19,6 +19,7 @@
 #include "VD_AppTest.h"
 #include "VD_Application.h"
 #include "VD_CommandIds.h"
+#include "VD_DeviceChoice.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
 #include "VD_Pump.h"
@@ -142,14 +143,7 @@ inline void RunUnitTransfer(vd::MainFrame_t& frame, unsigned command, const std:
     }
     vd::TransferDialog_t& transfer = *found;
     vdapptest::PumpUntil([&] { return transfer.GetDeviceDialog().GetChooser().HasSearched(); });
-    auto& list = vdwx::FindControl<wxComboBox>(dialog, kdx::DeviceDialog_t::kIdDevices);
-    const int index = list.FindString(deviceName, true);
-    ASSERT_NE(index, wxNOT_FOUND);
-    list.SetSelection(index);
-    wxCommandEvent event(wxEVT_COMBOBOX, kdx::DeviceDialog_t::kIdDevices);
-    event.SetEventObject(&list);
-    event.SetInt(index);
-    list.GetEventHandler()->ProcessEvent(event);
+    ASSERT_TRUE(vdapptest::ChooseDevice(dialog, deviceName));
     // The unit's dialog runs inside the OK click; it is looked for from
     // its own loop.
     // A timer, so the loop goes on serving the worker's calls between looks.
