@@ -22,11 +22,11 @@ inline std::uint32_t Le(const std::uint8_t* b, int n) {
   return v;
 }
 
-// Up to `max` bytes at `pos` of `file`, as far as they lie inside
-// [start, end) and the file: the count read into *got (0 when `pos` lies
-// outside), or a read status.
+// The `need` bytes at `pos` of `file`, failing as ReadIn would, and as many
+// of the `max` bytes from there as the section and the file hold: the count
+// read into *got (at least `need`).
 int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
-             std::uint32_t max, std::uint32_t* got);
+             std::uint32_t need, std::uint32_t max, std::uint32_t* got);
 
 // Little-endian fields of 0 to 4 bytes from `pos` on, inside [start, end).
 // A record's fields are mostly one or two bytes: the cursor reads a window
@@ -45,12 +45,11 @@ struct Cursor {
       return MDB_OK;
     }
     if (pos < window_at || pos + n > window_at + window_size) {
-      if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
       std::uint32_t got = 0;
-      if (int st = ReadUpTo(file, start, end, pos, window, sizeof window, &got)) return st;
+      window_size = 0;
+      if (int st = ReadUpTo(file, start, end, pos, window, n, sizeof window, &got)) return st;
       window_at = pos;
       window_size = got;
-      if (got < n) return MDB_FAIL;
     }
     *v = Le(window + (pos - window_at), static_cast<int>(n));
     pos += n;

@@ -7,30 +7,29 @@
 
 namespace mdb::route {
 
-// Every file of the platform fails a read that would end behind the file's
-// end, so only the section's bounds are checked here; the file's size is
-// asked only when a window reaching past the record is refused.
 int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
            void* out, std::uint32_t n) {
   if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
+  const std::int64_t size = MDB_file_size(file);
+  if (size < 0 || pos + n > static_cast<std::uint64_t>(size)) return MDB_FAIL;
   return MDB_file_read(file, static_cast<std::int64_t>(pos), out, n);
 }
 
 int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
-             std::uint32_t max, std::uint32_t* got) {
+             std::uint32_t need, std::uint32_t max, std::uint32_t* got) {
   *got = 0;
-  if (pos < start || pos >= end) return MDB_OK;
-  std::uint32_t n = end - pos < max ? static_cast<std::uint32_t>(end - pos) : max;
-  if (MDB_file_read(file, static_cast<std::int64_t>(pos), out, n) != MDB_OK) {
-    // Near the file's end: as much as there is.
-    const std::int64_t size = MDB_file_size(file);
-    if (size < 0) return MDB_FAIL;
-    if (pos >= static_cast<std::uint64_t>(size)) return MDB_OK;
-    if (static_cast<std::uint64_t>(size) - pos >= n) return MDB_FAIL;  // the file refused a read inside it
-    n = static_cast<std::uint32_t>(static_cast<std::uint64_t>(size) - pos);
-    if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), out, n)) return st;
+  if (pos < start || pos > end || end - pos < need) return MDB_FAIL;
+  const std::int64_t size = MDB_file_size(file);
+  if (size < 0 || pos + need > static_cast<std::uint64_t>(size)) return MDB_FAIL;
+  const std::uint64_t limit = end < static_cast<std::uint64_t>(size) ? end : static_cast<std::uint64_t>(size);
+  const std::uint32_t n = limit - pos < max ? static_cast<std::uint32_t>(limit - pos) : max;
+  if (n > need && MDB_file_read(file, static_cast<std::int64_t>(pos), out, n) == MDB_OK) {
+    *got = n;
+    return MDB_OK;
   }
-  *got = n;
+  // The bytes asked for alone, as a read of the field itself would take them.
+  if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), out, need)) return st;
+  *got = need;
   return MDB_OK;
 }
 
@@ -90,10 +89,8 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
   const std::uint32_t n = flags & 3;
   const std::uint32_t want = n + ((flags & 4) ? 1 : 0) + ((flags & 8) ? 1 : 0) + ((flags & 0x10) ? 1 : 0);
   std::uint8_t tail[6] = {};
-  std::uint32_t got = 0;
   if (want)
-    if (int st = mdb::route::ReadUpTo(d->node_file, d->node_start, NodeEnd(d), pos, tail, want, &got)) return st;
-  if (got < want) return MDB_FAIL;
+    if (int st = SectionRead(d, pos, tail, want)) return st;
   const std::uint8_t* b = tail;
   g->restr_length = 0;
   if (n) {
@@ -239,13 +236,14 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   const std::uint64_t rel = std::uint64_t{n->id} << d->node_shift;
   if (rel >= d->node_length) return MDB_FAIL;
   const std::uint64_t at = d->node_start + rel;
-  // One read for the record of either width: a short one may end the section.
+  // One read for the record of either width where the section and the
+  // file hold six bytes; the narrow record's five alone where they end.
   std::uint8_t b[6];
   std::uint32_t got = 0;
-  if (int st = mdb::route::ReadUpTo(d->node_file, d->node_start, NodeEnd(d), at, b, 6, &got)) return st;
-  if (got < 2) return MDB_FAIL;
+  if (int st = mdb::route::ReadUpTo(d->node_file, d->node_start, NodeEnd(d), at, b, 2, 6, &got)) return st;
   const bool wide = (b[1] & 0x20) != 0;
-  if (got < (wide ? 6u : 5u)) return MDB_FAIL;
+  if (got < (wide ? 6u : 5u))
+    if (int st = SectionRead(d, at + 2, b + 2, wide ? 4 : 3)) return st;
   const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
   if (group > 0xFFFFFFFFu) return MDB_FAIL;
   n->group = static_cast<std::uint32_t>(group);
