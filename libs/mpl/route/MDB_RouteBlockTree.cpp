@@ -21,8 +21,20 @@ std::uint32_t Off(const MDB_block_tree* t, const MDB_block_node* n) {
   return n ? static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(n) - t->pool->base) : 0;
 }
 
+// The order of block `key` (whose bytes start at offset `lo`) against the
+// block holding n: offsets compared without dividing at every level.
+int CompareBlock(const MDB_block_tree* t, std::uint64_t lo, const MDB_block_node* n) {
+  const std::uint64_t off = Off(t, n);
+  if (off < lo) return 1;
+  return off - lo < t->pool->block_size ? 0 : -1;
+}
+
+std::uint64_t BlockStart(const MDB_block_tree* t, std::uint32_t block) {
+  return std::uint64_t{block} * t->pool->block_size;
+}
+
 // True when the subtree grew in height.
-bool InsertAt(MDB_block_tree* t, std::uint32_t* link, MDB_block_node* node,
+bool InsertAt(MDB_block_tree* t, std::uint32_t* link, MDB_block_node* node, std::uint64_t lo,
               MDB_block_node** found) {
   MDB_block_node* n = At(t, *link);
   if (!n) {
@@ -33,13 +45,13 @@ bool InsertAt(MDB_block_tree* t, std::uint32_t* link, MDB_block_node* node,
     *link = Off(t, node);
     return true;
   }
-  const std::uint32_t key = BlockOf(t, node), here = BlockOf(t, n);
-  if (key == here) {
+  const int order = CompareBlock(t, lo, n);
+  if (order == 0) {
     *found = n;
     return false;
   }
-  const bool left = key < here;
-  if (!InsertAt(t, left ? &n->left : &n->right, node, found)) return false;
+  const bool left = order < 0;
+  if (!InsertAt(t, left ? &n->left : &n->right, node, lo, found)) return false;
   n->balance += left ? -1 : 1;
   if (n->balance == 0) return false;
   if (n->balance == 1 || n->balance == -1) return true;
@@ -73,13 +85,12 @@ bool RemoveEdge(MDB_block_tree* t, std::uint32_t* link, bool lowest, MDB_block_n
   return Shrunk(t, link, lowest ? 1 : -1);
 }
 
-bool RemoveAt(MDB_block_tree* t, std::uint32_t* link, std::uint32_t key, MDB_block_node** out) {
+bool RemoveAt(MDB_block_tree* t, std::uint32_t* link, std::uint64_t lo, MDB_block_node** out) {
   MDB_block_node* n = At(t, *link);
   if (!n) return false;
-  const std::uint32_t here = BlockOf(t, n);
-  if (key != here) {
-    const bool left = key < here;
-    if (!RemoveAt(t, left ? &n->left : &n->right, key, out)) return false;
+  if (const int order = CompareBlock(t, lo, n)) {
+    const bool left = order < 0;
+    if (!RemoveAt(t, left ? &n->left : &n->right, lo, out)) return false;
     return Shrunk(t, link, left ? 1 : -1);
   }
   *out = n;
@@ -154,13 +165,13 @@ MDB_block_node* MDB_block_tree_rotate(const MDB_block_tree* t, MDB_block_node* n
 
 MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node) {
   MDB_block_node* found = nullptr;
-  InsertAt(tree, &tree->root, node, &found);
+  InsertAt(tree, &tree->root, node, BlockStart(tree, BlockOf(tree, node)), &found);
   return found ? found : node;
 }
 
 MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node) {
   MDB_block_node* out = nullptr;
-  RemoveAt(tree, &tree->root, BlockOf(tree, node), &out);
+  RemoveAt(tree, &tree->root, BlockStart(tree, BlockOf(tree, node)), &out);
   return out;
 }
 
@@ -177,11 +188,12 @@ MDB_block_node* MDB_block_tree_last(const MDB_block_tree* tree) {
 }
 
 MDB_block_node* MDB_block_tree_find(const MDB_block_tree* tree, std::uint32_t block) {
+  const std::uint64_t lo = BlockStart(tree, block);
   MDB_block_node* n = At(tree, tree->root);
   while (n) {
-    const std::uint32_t here = BlockOf(tree, n);
-    if (here == block) return n;
-    n = At(tree, block < here ? n->left : n->right);
+    const int order = CompareBlock(tree, lo, n);
+    if (order == 0) return n;
+    n = At(tree, order < 0 ? n->left : n->right);
   }
   return nullptr;
 }

@@ -22,17 +22,37 @@ inline std::uint32_t Le(const std::uint8_t* b, int n) {
   return v;
 }
 
+// The `need` bytes at `pos` of `file`, failing as ReadIn would, and as many
+// of the `max` bytes from there as the section and the file hold: the count
+// read into *got (at least `need`).
+int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
+             std::uint32_t need, std::uint32_t max, std::uint32_t* got);
+
 // Little-endian fields of 0 to 4 bytes from `pos` on, inside [start, end).
+// A record's fields are mostly one or two bytes: the cursor reads a window
+// ahead once instead of going to the file for every field, and a field
+// past the bounds still fails as a single read would.
 struct Cursor {
   MDB_file_hndl_type file;
   std::uint64_t start, end, pos;
+  std::uint64_t window_at = 0;
+  std::uint32_t window_size = 0;
+  std::uint8_t window[64] = {};
   int Read(std::uint32_t n, std::uint32_t* v) {
-    std::uint8_t b[4] = {};
     if (n > 4) return MDB_FAIL;
-    if (n)
-      if (int st = ReadIn(file, start, end, pos, b, n)) return st;
+    if (n == 0) {
+      *v = 0;
+      return MDB_OK;
+    }
+    if (pos < window_at || pos + n > window_at + window_size) {
+      std::uint32_t got = 0;
+      window_size = 0;
+      if (int st = ReadUpTo(file, start, end, pos, window, n, sizeof window, &got)) return st;
+      window_at = pos;
+      window_size = got;
+    }
+    *v = Le(window + (pos - window_at), static_cast<int>(n));
     pos += n;
-    *v = Le(b, static_cast<int>(n));
     return MDB_OK;
   }
   int Skip(std::uint32_t n) {

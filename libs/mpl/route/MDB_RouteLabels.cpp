@@ -210,6 +210,27 @@ void Drop(MDB_route_ctx* c, int table, std::uint32_t h, bool cascade) {
   }
 }
 
+// Frees every record of the tree under `root`, leaves first: a whole
+// table goes without rotating each record down to a leaf. A freed record
+// may hold the block's bookkeeping at once, so its parent is read before.
+void FreeTree(MDB_route_ctx* c, std::uint32_t root) {
+  std::uint32_t at = root;
+  for (std::uint64_t guard = 0; at && guard <= std::uint64_t{c->store.block_count} * 8u; ++guard) {
+    if (const std::uint32_t l = GetLink(c, at, kLeft)) {
+      at = l;
+      continue;
+    }
+    if (const std::uint32_t r = GetLink(c, at, kRight)) {
+      at = r;
+      continue;
+    }
+    const std::uint32_t parent = at == root ? 0 : GetLink(c, at, kParent);
+    MDB_label_record_free(&c->store, at);
+    if (parent) SetLink(c, parent, GetLink(c, parent, kLeft) == at ? kLeft : kRight, 0);
+    at = parent;
+  }
+}
+
 // --- reclamation -------------------------------------------------------------
 
 // Moves the record into the scratch table.
@@ -293,6 +314,8 @@ void FillPos(MDB_route_ctx* c, std::uint32_t node, MDB_route_label_pos* pos) {
 
 int Report(MDB_route_ctx* c, std::int32_t event, const MDB_route_label* label,
            const std::uint32_t* pred, bool long_form, std::int32_t extra) {
+  // Without a callback the positions would be read for nobody.
+  if (long_form ? !c->progress_long_cb : !c->progress_cb) return 0;
   MDB_route_label_pos first, second{};
   FillPos(c, label->node, &first);
   if (pred && *pred != MDB_ROUTE_NO_NODE) FillPos(c, *pred, &second);
@@ -534,10 +557,40 @@ MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* c, int table, std::uint3
 }
 
 void MDB_route_closed_remove(MDB_route_ctx* c, int table, std::uint32_t h) {
-  // Rotate it down to a leaf, then cut it off.
-  for (std::uint32_t ch = LowerChild(c, h, true); ch; ch = LowerChild(c, h, true))
-    RotateUp(c, table, ch);
-  Repoint(c, table, GetLink(c, h, kParent), h, 0, Rec(c, h)->node);
+  // As rotating it down to a leaf would (the child of the lower rank
+  // lifted, the left one on equal ranks), but by joining its two subtrees
+  // along their inner spines.
+  std::uint32_t l = GetLink(c, h, kLeft), r = GetLink(c, h, kRight);
+  std::uint32_t parent = GetLink(c, h, kParent);
+  const std::uint32_t node = Rec(c, h)->node;
+  // Where the next lifted record goes: under `parent` on `side`, or the root.
+  Link side = parent && GetLink(c, parent, kLeft) == h ? kLeft : kRight;
+  auto place = [&](std::uint32_t x) {
+    if (parent)
+      SetLink(c, parent, side, x);
+    else
+      Root(c, table, node) = x;
+    if (x) SetLink(c, x, kParent, parent);
+  };
+  for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
+    if (!l || !r) {
+      place(l ? l : r);
+      break;
+    }
+    if (Rank(Rec(c, r)) < Rank(Rec(c, l))) {
+      place(r);
+      parent = r;
+      side = kLeft;
+      r = GetLink(c, r, kLeft);
+    } else {
+      place(l);
+      parent = l;
+      side = kRight;
+      l = GetLink(c, l, kRight);
+    }
+  }
+  SetLink(c, h, kLeft, 0);
+  SetLink(c, h, kRight, 0);
   SetLink(c, h, kParent, 0);
 }
 
@@ -757,11 +810,7 @@ void MDB_route_keep_chain(MDB_route_ctx* c, int dir, std::uint32_t node, std::ui
     at = FindPred(c, dir, &copy, &h);
   }
   for (std::uint32_t b = 0; b < buckets; ++b) {
-    for (std::uint32_t guard = 0; c->closed[dir].roots[b] && guard <= c->store.block_count * 2u; ++guard) {
-      const std::uint32_t r = c->closed[dir].roots[b];
-      MDB_route_closed_remove(c, dir, r);
-      MDB_label_record_free(&c->store, r);
-    }
+    FreeTree(c, c->closed[dir].roots[b]);
     c->closed[dir].roots[b] = c->closed[2].roots[b];
     c->closed[2].roots[b] = 0;
   }

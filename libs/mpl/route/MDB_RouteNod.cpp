@@ -15,6 +15,24 @@ int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std:
   return MDB_file_read(file, static_cast<std::int64_t>(pos), out, n);
 }
 
+int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
+             std::uint32_t need, std::uint32_t max, std::uint32_t* got) {
+  *got = 0;
+  if (pos < start || pos > end || end - pos < need) return MDB_FAIL;
+  const std::int64_t size = MDB_file_size(file);
+  if (size < 0 || pos + need > static_cast<std::uint64_t>(size)) return MDB_FAIL;
+  const std::uint64_t limit = end < static_cast<std::uint64_t>(size) ? end : static_cast<std::uint64_t>(size);
+  const std::uint32_t n = limit - pos < max ? static_cast<std::uint32_t>(limit - pos) : max;
+  if (n > need && MDB_file_read(file, static_cast<std::int64_t>(pos), out, n) == MDB_OK) {
+    *got = n;
+    return MDB_OK;
+  }
+  // The bytes asked for alone, as a read of the field itself would take them.
+  if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), out, need)) return st;
+  *got = need;
+  return MDB_OK;
+}
+
 }  // namespace mdb::route
 
 namespace {
@@ -66,28 +84,26 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
                       std::uint64_t{g->target_count} * 3;
   // The links and the target table lie inside the section too.
   if (pos > NodeEnd(d)) return MDB_FAIL;
-  std::uint8_t b[3];
+  // The optional fields behind the table follow each other: one read for
+  // those the flags name, each still refused where it would pass the end.
   const std::uint32_t n = flags & 3;
+  const std::uint32_t want = n + ((flags & 4) ? 1 : 0) + ((flags & 8) ? 1 : 0) + ((flags & 0x10) ? 1 : 0);
+  std::uint8_t tail[6] = {};
+  if (want)
+    if (int st = SectionRead(d, pos, tail, want)) return st;
+  const std::uint8_t* b = tail;
   g->restr_length = 0;
   if (n) {
-    if (int st = SectionRead(d, pos, b, n)) return st;
     g->restr_length = Le(b, static_cast<int>(n));
-    pos += n;
+    b += n;
   }
-  auto low = [&](std::int32_t* v) -> int {
-    if (int st = SectionRead(d, pos++, b, 1)) return st;
-    *v = static_cast<std::int32_t>((static_cast<std::uint32_t>(*v) & ~0xFFu) | b[0]);
-    return MDB_OK;
+  auto low = [&](std::int32_t* v) {
+    *v = static_cast<std::int32_t>((static_cast<std::uint32_t>(*v) & ~0xFFu) | *b++);
   };
-  if (flags & 4)
-    if (int st = low(&g->lon)) return st;
-  if (flags & 8)
-    if (int st = low(&g->lat)) return st;
+  if (flags & 4) low(&g->lon);
+  if (flags & 8) low(&g->lat);
   g->extra = 0;
-  if (flags & 0x10) {
-    if (int st = SectionRead(d, pos, b, 1)) return st;
-    g->extra = b[0];
-  }
+  if (flags & 0x10) g->extra = *b;
   return MDB_OK;
 }
 
@@ -220,10 +236,14 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   const std::uint64_t rel = std::uint64_t{n->id} << d->node_shift;
   if (rel >= d->node_length) return MDB_FAIL;
   const std::uint64_t at = d->node_start + rel;
+  // One read for the record of either width where the section and the
+  // file hold six bytes; the narrow record's five alone where they end.
   std::uint8_t b[6];
-  if (int st = SectionRead(d, at, b, 2)) return st;
+  std::uint32_t got = 0;
+  if (int st = mdb::route::ReadUpTo(d->node_file, d->node_start, NodeEnd(d), at, b, 2, 6, &got)) return st;
   const bool wide = (b[1] & 0x20) != 0;
-  if (int st = SectionRead(d, at + 2, b + 2, wide ? 4 : 3)) return st;
+  if (got < (wide ? 6u : 5u))
+    if (int st = SectionRead(d, at + 2, b + 2, wide ? 4 : 3)) return st;
   const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
   if (group > 0xFFFFFFFFu) return MDB_FAIL;
   n->group = static_cast<std::uint32_t>(group);

@@ -127,16 +127,11 @@ void Rotate(MDB_route_ctx* c, int dir, std::uint32_t x) {
   Replace(c, dir, g, p, x);
 }
 
-void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
+// Hangs n as the `left` or right leaf of `parent` (0: the root) and lifts
+// it to its place by f.
+void TreeInsertAt(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t parent, bool left) {
   const std::uint32_t x = IndexOf(c, n);
-  n->open_left = n->open_right = n->open_parent = 0;
-  std::uint32_t at = c->dir[dir].root, parent = 0;
-  bool left = false;
-  while (at) {
-    parent = at;
-    left = KeyCmp(n, LabelAtIndex(c, at)) < 0;
-    at = left ? LabelAtIndex(c, at)->open_left : LabelAtIndex(c, at)->open_right;
-  }
+  n->open_left = n->open_right = 0;
   n->open_parent = parent;
   if (!parent)
     c->dir[dir].root = x;
@@ -149,20 +144,58 @@ void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   ++c->dir[dir].open;
 }
 
+void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
+  std::uint32_t at = c->dir[dir].root, parent = 0;
+  bool left = false;
+  while (at) {
+    parent = at;
+    left = KeyCmp(n, LabelAtIndex(c, at)) < 0;
+    at = left ? LabelAtIndex(c, at)->open_left : LabelAtIndex(c, at)->open_right;
+  }
+  TreeInsertAt(c, dir, n, parent, left);
+}
+
+// Takes n out as rotating it down to a leaf would, lifting the child with
+// the lower f (the right one on equal f) at each step, but by joining its
+// two subtrees along their inner spines: the same tree with a few link
+// writes per level instead of a rotation.
 void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!(n->spare & kInOpenSet)) return;
   const std::uint32_t x = IndexOf(c, n);
-  for (std::uint32_t guard = 0; (n->open_left || n->open_right) && guard < c->store.block_count; ++guard) {
-    std::uint32_t ch;
-    if (!n->open_left)
-      ch = n->open_right;
-    else if (!n->open_right)
-      ch = n->open_left;
-    else
-      ch = F(LabelAtIndex(c, n->open_left)) < F(LabelAtIndex(c, n->open_right)) ? n->open_left : n->open_right;
-    Rotate(c, dir, ch);
+  std::uint32_t l = n->open_left, r = n->open_right;
+  // The link that takes the next lifted label, and that label's parent.
+  std::uint32_t parent = n->open_parent;
+  std::uint32_t* link = nullptr;
+  if (!parent) {
+    link = &c->dir[dir].root;
+  } else {
+    MDB_route_label* p = LabelAtIndex(c, parent);
+    link = p->open_left == x ? &p->open_left : &p->open_right;
   }
-  Replace(c, dir, n->open_parent, x, 0);
+  for (std::uint32_t guard = 0; (l || r) && guard <= c->store.block_count; ++guard) {
+    if (!l || !r) {
+      const std::uint32_t rest = l ? l : r;
+      *link = rest;
+      LabelAtIndex(c, rest)->open_parent = parent;
+      break;
+    }
+    MDB_route_label* ll = LabelAtIndex(c, l);
+    MDB_route_label* rl = LabelAtIndex(c, r);
+    if (F(ll) < F(rl)) {
+      *link = l;
+      ll->open_parent = parent;
+      parent = l;
+      link = &ll->open_right;
+      l = ll->open_right;
+    } else {
+      *link = r;
+      rl->open_parent = parent;
+      parent = r;
+      link = &rl->open_left;
+      r = rl->open_left;
+    }
+  }
+  if (!n->open_left && !n->open_right) *link = 0;
   n->open_parent = n->open_left = n->open_right = 0;
   n->spare &= static_cast<std::uint8_t>(~kInOpenSet);
   if (c->dir[dir].open) --c->dir[dir].open;
@@ -206,18 +239,26 @@ void OpenVisit(MDB_route_ctx* c, int dir, void (*visit)(MDB_route_ctx*, int, MDB
   for (std::uint32_t i = 0; i < c->dir[dir].pending_count; ++i) visit(c, dir, c->dir[dir].pending[i]);
 }
 
-// The first open label of a node.
-std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node) {
-  std::uint32_t at = c->dir[dir].root, best = 0;
+// The first open label of a node. Without one, the walk went down as a
+// label of the node would be inserted: its leaf place under *parent (0 for
+// the root), to the left when *left.
+std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node, std::uint32_t* parent = nullptr,
+                          bool* left = nullptr) {
+  std::uint32_t at = c->dir[dir].root, best = 0, last = 0;
+  bool went_left = false;
   while (at) {
     const MDB_route_label* l = LabelAtIndex(c, at);
-    if (l->node >= node) {
+    last = at;
+    went_left = l->node >= node;
+    if (went_left) {
       if (l->node == node) best = at;
       at = l->open_left;
     } else {
       at = l->open_right;
     }
   }
+  if (parent) *parent = last;
+  if (left) *left = went_left;
   return best;
 }
 
@@ -249,7 +290,15 @@ bool SameState(const MDB_route_label* a, const MDB_route_label* b) {
 }
 
 bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* expanding) {
-  for (std::uint32_t at = FirstOfNode(c, dir, n->node), guard = 0;
+  std::uint32_t leaf_parent = 0;
+  bool leaf_left = false;
+  const std::uint32_t first = FirstOfNode(c, dir, n->node, &leaf_parent, &leaf_left);
+  if (!first) {
+    // No label of the node: nothing to compare, and the walk found the place.
+    TreeInsertAt(c, dir, n, leaf_parent, leaf_left);
+    return true;
+  }
+  for (std::uint32_t at = first, guard = 0;
        at && LabelAtIndex(c, at)->node == n->node && guard <= c->store.block_count; at = Successor(c, at), ++guard) {
     MDB_route_label* old = LabelAtIndex(c, at);
     if (!SameState(old, n)) continue;
@@ -293,10 +342,15 @@ int ReadNodeAt(MDB_route_ctx* c, std::uint32_t id, NodeArcs* out, bool with_arcs
   return MDB_OK;
 }
 
+// Asked for every successor: the node alone, without the arc buffer.
 int PositionOf(MDB_route_ctx* c, std::uint32_t id, scposn_type* p) {
-  NodeArcs n;
-  if (int st = ReadNodeAt(c, id, &n, false)) return st;
-  *p = scposn_type{n.node.lat, n.node.lon};
+  const MDB_route_map_desc* desc = MDB_route_get_map(c, NodeSlotOf(c, id), true);
+  if (!desc) return MDB_FAIL;
+  MDB_route_group group{};
+  MDB_route_node node{};
+  node.id = NodeOffsetOf(c, id);
+  if (int st = MDB_route_read_node(desc, &group, &node, &c->ctl)) return st;
+  *p = scposn_type{node.lat, node.lon};
   return MDB_OK;
 }
 
@@ -395,6 +449,11 @@ struct Expansion {
   std::uint32_t risen = 0;
   std::int32_t follow_arc = -1;  // while the start budget runs: the only arc followed
   bool follow_zone = false;
+  // A closed label that P's node precedes comes only from an earlier
+  // expansion at the node, which stays closed while it has successors:
+  // without a closed label of the node (and before any pruning) no arc's
+  // label can be closed yet.
+  bool node_seen = true;
 };
 
 // A label handed over at a boundary node: reached from the same place in
@@ -447,11 +506,7 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
     q.node_to = arc.target;
     q.from = scposn_type{e.at.node.lat, e.at.node.lon};
     q.to = q.from;
-    if (!continuation) {
-      NodeArcs far;
-      if (ReadNodeAt(c, MDB_route_node_id(e.at.slot, arc.target, NodeBits(c)), &far, false) == MDB_OK)
-        q.to = scposn_type{far.node.lat, far.node.lon};
-    }
+    if (!continuation) PositionOf(c, MDB_route_node_id(e.at.slot, arc.target, NodeBits(c)), &q.to);
     MDB_route_arc_record rec{};
     rec.map_id = q.map_id;
     rec.road = q.road;
@@ -585,7 +640,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if ((arc.flags & MDB_ARC_TOLL) && p->toll_weight == 255) return MDB_OK;
   const bool barred = ArcBarred(p, arc);
   if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
-  if (MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
+  if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) {
     scposn_type far{};
     if (int st = PositionOf(c, target, &far)) return st;
@@ -1179,6 +1234,7 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   // alone is the way straight ahead).
   // The backward direction keeps to the ways by which a path arriving over
   // an arc would go on straight to P's road.
+  e.node_seen = c->pruned[dir] || c->second_pass || MDB_route_closed_first_of(c, dir, lp->node) != 0;
   e.follow_zone = e.in_arc >= 0 && lp->pred != MDB_ROUTE_NO_NODE && InFollowZone(c, e.at);
   if (dir == 0 && e.follow_zone)
     e.follow_arc = MDB_route_straight_arc(e.at.arcs, std::min(e.at.count, e.continuation_first),
