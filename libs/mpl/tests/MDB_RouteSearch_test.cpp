@@ -1342,7 +1342,10 @@ TEST(RouteHandOver, ALabelHandedOverTwiceStillKnowsTheWayItCame) {
   p.no_label_callbacks = 0;
   MapSearch s(h.m, &p);
   s.ctx.dir[0].flushed = 1;
-  MDB_route_label* first = h.Label(s);
+  // The first hand-over is closed at once: it never enters the open set,
+  // which only the search itself takes closed labels out of.
+  MDB_route_label* first = HandOver::NewLabel(s, 0, s.At(1, h.x.first, h.x.second), s.At(0, h.x.first, h.x.second),
+                                              s.At(0, h.y.first, h.y.second), 255, 100);
   ASSERT_NE(first, nullptr);
   const std::uint32_t east = first->node, west = first->pred;
   ASSERT_EQ(MDB_route_label_close(&s.ctx, 0, first), 0);
