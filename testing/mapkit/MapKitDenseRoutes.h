@@ -15,6 +15,19 @@
 
 namespace mapkit {
 
+// A routable grid of `mapsAcross` x `mapsAcross` detail maps of one cell
+// each, eight streets a cell and few other features: small enough for
+// route tests, its roads easy to tell apart at a street's distance.
+inline DenseOptions SmallRoutableDenseOptions(int mapsAcross) {
+  DenseOptions options;
+  options.routable = true;
+  options.mapsAcross = mapsAcross;
+  options.cellsAcross = 1;
+  options.streetsPerCell = 8;
+  options.density = 0.05;
+  return options;
+}
+
 class DenseRoadGraph {
  public:
   // classSpeeds: tenths of a metre a second for speed classes 0-7.

@@ -9,22 +9,14 @@
 
 #include "geo/GEO_Position.h"
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitDenseRoutes.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 
 namespace arttest {
 
-// Two detail maps of one cell each, eight streets a cell and few other
-// features: the roads are easy to tell apart at a street's distance.
-inline mapkit::DenseOptions RoutableDenseOptions() {
-  mapkit::DenseOptions options;
-  options.routable = true;
-  options.mapsAcross = 2;
-  options.cellsAcross = 1;
-  options.streetsPerCell = 8;
-  options.density = 0.05;
-  return options;
-}
+// Two by two detail maps of one cell each.
+inline mapkit::DenseOptions RoutableDenseOptions() { return mapkit::SmallRoutableDenseOptions(2); }
 
 inline const mapkit::DenseProduct& RoutableDenseProduct() {
   static const mapkit::DenseProduct product = mapkit::GenerateDense(RoutableDenseOptions());

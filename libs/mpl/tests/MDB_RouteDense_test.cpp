@@ -453,11 +453,7 @@ struct KeepFork {
 
 TEST(RouteDense, AKeepRightAfterAMotorwayExitIsAnnouncedAsAKeepLeftAtTheExit) {
   KeepFork fork;
-  mapkit::DenseOptions o;
-  o.routable = true;
-  o.mapsAcross = 1;
-  o.cellsAcross = 1;
-  o.density = 0.05;
+  mapkit::DenseOptions o = mapkit::SmallRoutableDenseOptions(1);
   o.detailRoads = [&fork](const mapkit::DenseBox& box, int, int) { return fork.Network(box); };
   DenseWorld w(o);
   MDB_route_params p;
@@ -525,11 +521,7 @@ struct ClockwiseRing {
 
 TEST(RouteDense, LeavingARingDrivenClockwiseCountsTheExitsOnTheLeft) {
   ClockwiseRing ring;
-  mapkit::DenseOptions o;
-  o.routable = true;
-  o.mapsAcross = 1;
-  o.cellsAcross = 1;
-  o.density = 0.05;
+  mapkit::DenseOptions o = mapkit::SmallRoutableDenseOptions(1);
   o.detailRoads = [&ring](const mapkit::DenseBox& box, int, int) { return ring.Network(box); };
   DenseWorld w(o);
   // From the west arm: north is the first exit, east the second, south the third.
@@ -572,16 +564,6 @@ std::array<std::uint16_t, 8> DefaultClassSpeeds() {
 
 // `across` x `across` maps of one cell with 8 streets a side: the maps'
 // shared edges are main roads that both neighbours hold.
-mapkit::DenseOptions MapsOfOneCell(int across) {
-  mapkit::DenseOptions o;
-  o.routable = true;
-  o.mapsAcross = across;
-  o.cellsAcross = 1;
-  o.streetsPerCell = 8;
-  o.density = 0.05;
-  return o;
-}
-
 // The grid lines a way follows, each once in a row ("row n", "column n"),
 // and whether it turns back along one.
 struct GridWay {
@@ -617,7 +599,7 @@ GridWay LinesOf(const std::vector<mapkit::LatLon>& way, const mapkit::DenseBox& 
 // So a route along a street through such a junction follows the street,
 // as a plain Dijkstra over the description does, and never turns back.
 TEST(RouteDense, AStreetThroughAJunctionOnAMapBoundaryIsFollowedAsAPlainDijkstraFollowsIt) {
-  const mapkit::DenseOptions o = MapsOfOneCell(2);
+  const mapkit::DenseOptions o = mapkit::SmallRoutableDenseOptions(2);
   DenseWorld w(o);
   mapkit::DenseRoadGraph oracle(w.product, DefaultClassSpeeds());
   const mapkit::DenseBox& grid = w.product.details.front().box;
@@ -719,7 +701,7 @@ TEST(RouteDense, TheRoadAttributesGiveEachRoadItsKindAndClass) {
 // over: no map is entered and left at the corner alone (a step without a
 // road in a map the step before did not lie in), and no leg turns back.
 TEST(RouteDense, AtACornerOfFourMapsTheRouteGoesFromTheMapItArrivesInToTheOneItLeavesIn) {
-  const mapkit::DenseOptions o = MapsOfOneCell(3);
+  const mapkit::DenseOptions o = mapkit::SmallRoutableDenseOptions(3);
   DenseWorld w(o);
   const mapkit::DenseBox& grid = w.product.details.front().box;
   const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
