@@ -367,35 +367,43 @@ TEST(RouteLabelStore, ReclamationKeepsTheChainsOfOpenLabels) {
   EXPECT_TRUE(f.Ordered(0));
 }
 
+// With either link width: 16-bit links in small memory, 32-bit in large.
 TEST(RouteLabelStore, CompactionMovesRecordsAndTreesStayOrdered) {
-  StoreFixture f(64 * 1024, 2);
-  std::vector<std::uint32_t> nodes;
-  for (std::uint32_t n = 1; n <= 200; ++n) {
-    ASSERT_EQ(f.Close(n % 2, n, n * 7, 0, n, 0), 0);
-    nodes.push_back(n);
-  }
-  // Free every third record, leaving half-used blocks.
-  for (std::uint32_t n = 3; n <= 200; n += 3) {
-    std::uint32_t h = 0;
-    ASSERT_NE(MDB_route_closed_find(&f.ctx, n % 2, n, n * 7, 0, &h), nullptr);
-    MDB_route_closed_remove(&f.ctx, n % 2, h);
-    MDB_label_record_free(&f.ctx.store, h);
-  }
-  const std::uint32_t before = f.ctx.store.free_blocks;
-  int moves = 0;
-  while (MDB_route_compact(&f.ctx) == 0 && f.ctx.store.tree.root && moves < 200) ++moves;
-  EXPECT_GT(moves, 10);
-  EXPECT_GT(f.ctx.store.free_blocks, before);
-  EXPECT_TRUE(f.Ordered(0));
-  EXPECT_TRUE(f.Ordered(1));
-  for (std::uint32_t n = 1; n <= 200; ++n) {
-    MDB_route_label* r = MDB_route_closed_find(&f.ctx, n % 2, n, n * 7, 0);
-    EXPECT_EQ(r != nullptr, n % 3 != 0) << n;
-    if (r) {
-      EXPECT_EQ(r->cost, n);
+  const struct {
+    std::uint32_t bytes;
+    std::uint8_t width;
+  } cases[] = {{64 * 1024, 16}, {3 * 1024 * 1024, 32}};
+  for (const auto& [bytes, width] : cases) {
+    StoreFixture f(bytes, 2);
+    ASSERT_EQ(f.ctx.store.handle_width, width);
+    std::vector<std::uint32_t> nodes;
+    for (std::uint32_t n = 1; n <= 200; ++n) {
+      ASSERT_EQ(f.Close(n % 2, n, n * 7, 0, n, 0), 0);
+      nodes.push_back(n);
     }
+    // Free every third record, leaving half-used blocks.
+    for (std::uint32_t n = 3; n <= 200; n += 3) {
+      std::uint32_t h = 0;
+      ASSERT_NE(MDB_route_closed_find(&f.ctx, n % 2, n, n * 7, 0, &h), nullptr);
+      MDB_route_closed_remove(&f.ctx, n % 2, h);
+      MDB_label_record_free(&f.ctx.store, h);
+    }
+    const std::uint32_t before = f.ctx.store.free_blocks;
+    int moves = 0;
+    while (MDB_route_compact(&f.ctx) == 0 && f.ctx.store.tree.root && moves < 200) ++moves;
+    EXPECT_GT(moves, 10);
+    EXPECT_GT(f.ctx.store.free_blocks, before);
+    EXPECT_TRUE(f.Ordered(0));
+    EXPECT_TRUE(f.Ordered(1));
+    for (std::uint32_t n = 1; n <= 200; ++n) {
+      MDB_route_label* r = MDB_route_closed_find(&f.ctx, n % 2, n, n * 7, 0);
+      EXPECT_EQ(r != nullptr, n % 3 != 0) << n << " width " << int{width};
+      if (r) {
+        EXPECT_EQ(r->cost, n);
+      }
+    }
+    EXPECT_GT(f.stats.compactions, 0u);
   }
-  EXPECT_GT(f.stats.compactions, 0u);
 }
 
 TEST(RouteLabelStore, NeverWritesOutsideItsBuffer) {
