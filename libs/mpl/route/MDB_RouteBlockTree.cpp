@@ -34,7 +34,7 @@ std::uint64_t BlockStart(const MDB_block_tree* t, std::uint32_t block) {
 // A link followed down from the root, and what the balance of the node it
 // names changes by when the subtree on that side changes height (for a
 // loss; a gain is the opposite).
-struct Step {
+struct PathStep {
   std::uint32_t* link;
   int loss;
 };
@@ -58,7 +58,7 @@ bool Shrunk(MDB_block_tree* t, std::uint32_t* link, int delta) {
 
 // Rebalances the steps [from, to) from the deepest up after the subtree
 // below the deepest lost height: true when the topmost lost height too.
-bool ShrinkUp(MDB_block_tree* t, const Step* steps, int from, int to) {
+bool ShrinkUp(MDB_block_tree* t, const PathStep* steps, int from, int to) {
   for (int i = to; i-- > from;)
     if (!Shrunk(t, steps[i].link, steps[i].loss)) return false;
   return true;
@@ -119,7 +119,7 @@ MDB_block_node* MDB_block_tree_rotate(const MDB_block_tree* t, MDB_block_node* n
 
 MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node) {
   const std::uint64_t lo = BlockStart(tree, BlockOf(tree, node));
-  Step path[kMaxDepth];
+  PathStep path[kMaxDepth];
   int depth = 0;
   std::uint32_t* link = &tree->root;
   while (MDB_block_node* n = At(tree, *link)) {
@@ -137,7 +137,7 @@ MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node
   // The new leaf made its subtree higher: up to the first node that
   // absorbs that, or rotates.
   while (depth > 0) {
-    const Step& up = path[--depth];
+    const PathStep& up = path[--depth];
     MDB_block_node* n = At(tree, *up.link);
     n->balance -= up.loss;
     if (n->balance == 0) break;
@@ -150,7 +150,7 @@ MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node
 
 MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node) {
   const std::uint64_t lo = BlockStart(tree, BlockOf(tree, node));
-  Step path[kMaxDepth];
+  PathStep path[kMaxDepth];
   int depth = 0;
   std::uint32_t* link = &tree->root;
   MDB_block_node* n = nullptr;
