@@ -33,6 +33,10 @@ void Unlink(MDB_label_store* s, std::uint32_t block) {
   if (l->next) Links(s, l->next)->prev = l->prev;
 }
 
+bool InUse(const MDB_label_store* s, std::uint32_t block) {
+  return block < s->block_count && (*BitmapByte(s, block) >> (block % 8) & 1);
+}
+
 void SetUsed(MDB_label_store* s, std::uint32_t block, bool used) {
   std::uint8_t* b = BitmapByte(s, block);
   const std::uint8_t bit = static_cast<std::uint8_t>(1u << (block % 8));
@@ -71,8 +75,11 @@ std::uint32_t RankMix(const MDB_route_label* l) {
   return mix;
 }
 
+// The whole rank, for a walk that compares one record with several others.
+std::uint64_t Rank(const MDB_route_label* l) { return std::uint64_t{RankClass(l)} << 32 | RankMix(l); }
+
 // The mix only breaks ties of the class part, so it is mixed only then.
-bool RankBelow(const MDB_route_label* a, const MDB_route_label* b) {
+inline bool RankBelow(const MDB_route_label* a, const MDB_route_label* b) {
   const std::uint32_t ca = RankClass(a), cb = RankClass(b);
   if (ca != cb) return ca < cb;
   return RankMix(a) < RankMix(b);
@@ -132,10 +139,10 @@ struct Tree {
     Set(p, Of(p, kLeft) == old ? kLeft : kRight, now);
   }
 
-  // Turns x's parent into x's child.
-  void RotateUp(std::uint32_t x, MDB_route_label* xr) const {
-    const std::uint32_t p = Of(xr, kParent);
-    MDB_route_label* pr = Rec(p);
+  // Turns p, x's parent, into x's child. x's parent link, which becomes
+  // p's old parent (returned), is left to the caller: a record lifted
+  // several levels writes it once.
+  std::uint32_t Lift(std::uint32_t x, MDB_route_label* xr, std::uint32_t p, MDB_route_label* pr) const {
     const std::uint32_t g = Of(pr, kParent);
     // x's side under p; x's subtree on the other side moves under p.
     const Link in = Of(pr, kLeft) == x ? kLeft : kRight;
@@ -145,19 +152,27 @@ struct Tree {
     if (b) SetAt(b, kParent, p);
     Set(xr, out, p);
     Set(pr, kParent, x);
-    Set(xr, kParent, g);
     Repoint(g, p, x, xr->node);
+    return g;
+  }
+
+  void RotateUp(std::uint32_t x, MDB_route_label* xr) const {
+    const std::uint32_t p = Of(xr, kParent);
+    Set(xr, kParent, Lift(x, xr, p, Rec(p)));
   }
 
   void SiftUp(std::uint32_t h) const {
     MDB_route_label* rec = Rec(h);
     const std::uint32_t cls = RankClass(rec), mix = RankMix(rec);
-    for (std::uint32_t p = Of(rec, kParent); p; p = Of(rec, kParent)) {
-      const MDB_route_label* pr = Rec(p);
+    const std::uint32_t first = Of(rec, kParent);
+    std::uint32_t p = first;
+    while (p) {
+      MDB_route_label* pr = Rec(p);
       const std::uint32_t pcls = RankClass(pr);
       if (cls != pcls ? cls > pcls : mix >= RankMix(pr)) break;
-      RotateUp(h, rec);
+      p = Lift(h, rec, p, pr);
     }
+    if (p != first) Set(rec, kParent, p);
   }
 
   // The child that should stand above h, 0 when h may stay.
@@ -222,23 +237,29 @@ struct Tree {
         Root(node) = x;
       if (x) SetAt(x, kParent, parent);
     };
+    // Only one spine moves on at each step: the other side's rank is kept.
+    std::uint64_t lrank = 0, rrank = 0;
+    if (l && r) {
+      lrank = Rank(Rec(l));
+      rrank = Rank(Rec(r));
+    }
     for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
       if (!l || !r) {
         place(l ? l : r);
         break;
       }
-      const MDB_route_label* lr = Rec(l);
-      const MDB_route_label* rr = Rec(r);
-      if (RankBelow(rr, lr)) {
+      if (rrank < lrank) {
         place(r);
         parent = r;
         side = kLeft;
-        r = Of(rr, kLeft);
+        r = Get(r, kLeft);
+        if (r) rrank = Rank(Rec(r));
       } else {
         place(l);
         parent = l;
         side = kRight;
-        l = Of(lr, kRight);
+        l = Get(l, kRight);
+        if (l) lrank = Rank(Rec(l));
       }
     }
     Clear(rec);
@@ -498,9 +519,7 @@ int MDB_label_pool_init(MDB_label_store* s, void* buffer, std::uint32_t length,
   return MDB_OK;
 }
 
-bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block) {
-  return block < s->block_count && (*BitmapByte(s, block) >> (block % 8) & 1);
-}
+bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block) { return InUse(s, block); }
 
 void* MDB_label_pool_take(MDB_label_store* s) {
   const std::uint32_t b = s->free_head;
@@ -514,7 +533,7 @@ void* MDB_label_pool_take(MDB_label_store* s) {
 
 void MDB_label_pool_give(MDB_label_store* s, void* block) {
   const std::uint32_t b = MDB_label_store_block_index(s, block);
-  if (b < s->bitmap_blocks || !MDB_label_pool_in_use(s, b)) return;
+  if (b < s->bitmap_blocks || !InUse(s, b)) return;
   SetUsed(s, b, false);
   FreeLinks* l = Links(s, b);
   l->prev = 0;
@@ -560,7 +579,12 @@ int MDB_label_store_init(MDB_label_store* s, void* buffer, std::uint32_t length)
 
 void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle) { return RecordAt(s, handle); }
 
-void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
+namespace {
+
+// A free record with whatever its bytes held, for callers that write all
+// the bytes anyone reads: the closed part and, by the closed insert, the
+// links.
+void* TakeRecord(MDB_label_store* s, std::uint32_t* handle) {
   void* slot = MDB_block_take_slot(&s->tree, s, s->record_size, s->records_per_block);
   if (!slot) {
     std::uint8_t* block = static_cast<std::uint8_t*>(MDB_label_pool_take(s));
@@ -574,8 +598,15 @@ void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
       MDB_block_tree_insert(&s->tree, node);
     }
   }
-  std::memset(slot, 0, s->record_size);
   *handle = static_cast<std::uint32_t>((static_cast<std::uint8_t*>(slot) - s->base) / s->record_size);
+  return slot;
+}
+
+}  // namespace
+
+void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
+  void* slot = TakeRecord(s, handle);
+  if (slot) std::memset(slot, 0, s->record_size);
   return slot;
 }
 
@@ -583,7 +614,7 @@ void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle) {
   const std::uint32_t block = handle / s->records_per_block;
   const std::uint32_t slot = handle % s->records_per_block;
   std::uint8_t* start = s->base + std::uint64_t{block} * s->block_size;
-  if (block < s->bitmap_blocks || !MDB_label_pool_in_use(s, block)) return;
+  if (block < s->bitmap_blocks || !InUse(s, block)) return;
   const std::uint8_t all = static_cast<std::uint8_t>((1u << s->records_per_block) - 1);
   MDB_block_node* node = MDB_block_tree_find(&s->tree, block);
   if (node) {
@@ -727,7 +758,7 @@ int MDB_route_compact(MDB_route_ctx* c) {
     if (!(used & (1u << slot))) continue;
     const std::uint32_t from = block * s->records_per_block + slot;
     std::uint32_t to = 0;
-    void* dst = MDB_label_record_alloc(s, &to);
+    void* dst = TakeRecord(s, &to);
     if (!dst) {
       // The block goes back with the records that did not move.
       MDB_block_tree_insert(&s->tree, node);
@@ -786,7 +817,7 @@ int MDB_route_label_close(MDB_route_ctx* c, int dir, MDB_route_label* label) {
   }
   if (!(Removable(&copy) && c->pruned[dir])) {
     std::uint32_t h = 0;
-    void* rec = MDB_label_record_alloc(&c->store, &h);
+    void* rec = TakeRecord(&c->store, &h);
     if (!rec) return MDB_NO_ROOM;
     std::memcpy(rec, &copy, MDB_ROUTE_CLOSED_BYTES);
     MDB_route_label* old = MDB_route_closed_insert(c, dir, h);
