@@ -20,9 +20,9 @@ std::uint32_t Off(const MDB_block_tree* t, const MDB_block_node* n) {
 }
 
 // The order of block `key` (whose bytes start at offset `lo`) against the
-// block holding n: offsets compared without dividing at every level.
-int CompareBlock(const MDB_block_tree* t, std::uint64_t lo, const MDB_block_node* n) {
-  const std::uint64_t off = Off(t, n);
+// block holding the node at offset `off`, as the link names it: offsets
+// compared without dividing at every level.
+int CompareBlock(const MDB_block_tree* t, std::uint64_t lo, std::uint32_t off) {
   if (off < lo) return 1;
   return off - lo < t->pool->block_size ? 0 : -1;
 }
@@ -123,7 +123,7 @@ MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node
   int depth = 0;
   std::uint32_t* link = &tree->root;
   while (MDB_block_node* n = At(tree, *link)) {
-    const int order = CompareBlock(tree, lo, n);
+    const int order = CompareBlock(tree, lo, *link);
     if (order == 0) return n;
     if (depth == kMaxDepth) return node;
     path[depth++] = {link, order < 0 ? 1 : -1};
@@ -157,7 +157,7 @@ MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node
   for (;;) {
     n = At(tree, *link);
     if (!n) return nullptr;
-    const int order = CompareBlock(tree, lo, n);
+    const int order = CompareBlock(tree, lo, *link);
     if (order == 0) break;
     if (depth == kMaxDepth) return nullptr;
     path[depth++] = {link, order < 0 ? 1 : -1};
@@ -207,11 +207,11 @@ MDB_block_node* MDB_block_tree_last(const MDB_block_tree* tree) {
 
 MDB_block_node* MDB_block_tree_find(const MDB_block_tree* tree, std::uint32_t block) {
   const std::uint64_t lo = BlockStart(tree, block);
-  MDB_block_node* n = At(tree, tree->root);
-  while (n) {
-    const int order = CompareBlock(tree, lo, n);
+  for (std::uint32_t off = tree->root; off;) {
+    MDB_block_node* n = At(tree, off);
+    const int order = CompareBlock(tree, lo, off);
     if (order == 0) return n;
-    n = At(tree, order < 0 ? n->left : n->right);
+    off = order < 0 ? n->left : n->right;
   }
   return nullptr;
 }
