@@ -5,6 +5,7 @@
 // roots. Reclamation keeps the predecessor chains of the open labels and
 // forgets the rest, which marks the direction pruned.
 
+#include <bit>
 #include <cstring>
 
 #include "mpl/MDB_pub_route.h"
@@ -690,7 +691,38 @@ int MDB_route_ctx_store(MDB_route_ctx* ctx, std::uint8_t* pool, std::uint8_t* en
 
 // --- closed tables -----------------------------------------------------------------
 
+namespace {
+
+// Most lookups ask for labels that were never closed; the node's bit in the
+// direction's filter answers those without walking a bucket tree, whose
+// records lie scattered over the whole work memory. A bit is set by every
+// insertion and never cleared (a removed record leaves it set, and the
+// lookup walks the tree as it would without the filter), so a clear bit is
+// always right. Records reach the scratch table only on their way from one
+// direction's table back to one, so they mark both.
+std::uint32_t FilterBit(std::uint32_t node) {
+  constexpr std::uint32_t kBits = 6 + std::bit_width(MDB_ROUTE_CLOSED_FILTER_WORDS - 1u);
+  return (node * 0x9E3779B1u) >> (32 - kBits);
+}
+
+bool SurelyNotClosed(const MDB_route_ctx* c, int table, std::uint32_t node) {
+  if (!c->closed_filter || table > 1) return false;
+  const std::uint32_t b = FilterBit(node);
+  return !(c->closed_filter[std::uint32_t(table) * MDB_ROUTE_CLOSED_FILTER_WORDS + (b >> 6)] >> (b & 63) & 1u);
+}
+
+void MarkClosed(const MDB_route_ctx* c, int table, std::uint32_t node) {
+  if (!c->closed_filter) return;
+  const std::uint32_t b = FilterBit(node);
+  for (std::uint32_t t = 0; t < 2; ++t)
+    if (table > 1 || std::uint32_t(table) == t)
+      c->closed_filter[t * MDB_ROUTE_CLOSED_FILTER_WORDS + (b >> 6)] |= std::uint64_t{1} << (b & 63);
+}
+
+}  // namespace
+
 MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* c, int table, std::uint32_t h) {
+  MarkClosed(c, table, Rec(c, h)->node);
   return WithTree(c, table, [h](auto t) { return t.Insert(h); });
 }
 
@@ -702,10 +734,12 @@ MDB_route_label* MDB_route_closed_find(MDB_route_ctx* c, int table, std::uint32_
                                        std::uint32_t pred, std::uint8_t arc,
                                        std::uint32_t* handle) {
   if (c->stats) ++c->stats->lookups;
+  if (SurelyNotClosed(c, table, node)) return nullptr;
   return WithTree(c, table, [&](auto t) { return t.Find(node, pred, arc, handle); });
 }
 
 std::uint32_t MDB_route_closed_first_of(MDB_route_ctx* c, int table, std::uint32_t node) {
+  if (SurelyNotClosed(c, table, node)) return 0;
   return WithTree(c, table, [node](auto t) { return t.FirstOf(node); });
 }
 
