@@ -804,7 +804,14 @@ struct MDB_route_ctx {
   // map boundaries (null without a bridge map of another map).
   std::uint32_t* boundary_list[2];
   std::uint32_t boundary_list_size;
+  // Per direction MDB_ROUTE_CLOSED_FILTER_WORDS words of node bits that the
+  // set-up lends the search from its own stack (null none): a node whose
+  // bit is clear has no closed record in that direction's table.
+  std::uint64_t* closed_filter;
 };
+
+// Words of a direction's closed-node filter (MDB_route_ctx::closed_filter).
+inline constexpr std::uint32_t MDB_ROUTE_CLOSED_FILTER_WORDS = 4096;
 
 // Lays out the closed tables, the map slots and the label store over the
 // buffer: 1 for a null buffer or parameter block, 2 when it is too small.

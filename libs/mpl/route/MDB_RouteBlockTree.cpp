@@ -1,8 +1,6 @@
 // The height-balanced tree of label-store blocks that still have a free
 // slot, ordered by block index, so that records are always taken from the
-// lowest block with room and the pool stays compact. The recursion follows
-// the tree's height, which a balanced tree keeps below 1.45 log2 of the
-// block count.
+// lowest block with room and the pool stays compact.
 
 #include "mpl/MDB_pub_route.h"
 
@@ -22,9 +20,9 @@ std::uint32_t Off(const MDB_block_tree* t, const MDB_block_node* n) {
 }
 
 // The order of block `key` (whose bytes start at offset `lo`) against the
-// block holding n: offsets compared without dividing at every level.
-int CompareBlock(const MDB_block_tree* t, std::uint64_t lo, const MDB_block_node* n) {
-  const std::uint64_t off = Off(t, n);
+// block holding the node at offset `off`, as the link names it: offsets
+// compared without dividing at every level.
+int CompareBlock(const MDB_block_tree* t, std::uint64_t lo, std::uint32_t off) {
   if (off < lo) return 1;
   return off - lo < t->pool->block_size ? 0 : -1;
 }
@@ -33,31 +31,17 @@ std::uint64_t BlockStart(const MDB_block_tree* t, std::uint32_t block) {
   return std::uint64_t{block} * t->pool->block_size;
 }
 
-// True when the subtree grew in height.
-bool InsertAt(MDB_block_tree* t, std::uint32_t* link, MDB_block_node* node, std::uint64_t lo,
-              MDB_block_node** found) {
-  MDB_block_node* n = At(t, *link);
-  if (!n) {
-    // Cleared only once the block is known to be absent: the node handed in
-    // may be the one already in the tree.
-    node->left = node->right = 0;
-    node->balance = 0;
-    *link = Off(t, node);
-    return true;
-  }
-  const int order = CompareBlock(t, lo, n);
-  if (order == 0) {
-    *found = n;
-    return false;
-  }
-  const bool left = order < 0;
-  if (!InsertAt(t, left ? &n->left : &n->right, node, lo, found)) return false;
-  n->balance += left ? -1 : 1;
-  if (n->balance == 0) return false;
-  if (n->balance == 1 || n->balance == -1) return true;
-  *link = Off(t, MDB_block_tree_rotate(t, n));
-  return false;
-}
+// A link followed down from the root, and what the balance of the node it
+// names changes by when the subtree on that side changes height (for a
+// loss; a gain is the opposite).
+struct PathStep {
+  std::uint32_t* link;
+  int loss;
+};
+
+// A balanced tree of 2^32 nodes is less than 47 levels high: the walks keep
+// the links they followed in a fixed array instead of recursing.
+constexpr int kMaxDepth = 64;
 
 // After one side of *link lost height (`delta` +1 for the left side, -1 for
 // the right): true when the subtree lost height too.
@@ -72,42 +56,12 @@ bool Shrunk(MDB_block_tree* t, std::uint32_t* link, int delta) {
   return !child_level;
 }
 
-// Detaches the lowest (or highest) node of a subtree.
-bool RemoveEdge(MDB_block_tree* t, std::uint32_t* link, bool lowest, MDB_block_node** out) {
-  MDB_block_node* n = At(t, *link);
-  std::uint32_t* next = lowest ? &n->left : &n->right;
-  if (!*next) {
-    *out = n;
-    *link = lowest ? n->right : n->left;
-    return true;
-  }
-  if (!RemoveEdge(t, next, lowest, out)) return false;
-  return Shrunk(t, link, lowest ? 1 : -1);
-}
-
-bool RemoveAt(MDB_block_tree* t, std::uint32_t* link, std::uint64_t lo, MDB_block_node** out) {
-  MDB_block_node* n = At(t, *link);
-  if (!n) return false;
-  if (const int order = CompareBlock(t, lo, n)) {
-    const bool left = order < 0;
-    if (!RemoveAt(t, left ? &n->left : &n->right, lo, out)) return false;
-    return Shrunk(t, link, left ? 1 : -1);
-  }
-  *out = n;
-  if (!n->left || !n->right) {
-    *link = n->left ? n->left : n->right;
-    return true;
-  }
-  // The in-order neighbour on the heavier side takes the node's place.
-  MDB_block_node* r = nullptr;
-  const bool from_left = n->balance < 0;
-  const bool lost = RemoveEdge(t, from_left ? &n->left : &n->right, !from_left, &r);
-  r->left = n->left;
-  r->right = n->right;
-  r->balance = n->balance;
-  *link = Off(t, r);
-  if (!lost) return false;
-  return Shrunk(t, link, from_left ? 1 : -1);
+// Rebalances the steps [from, to) from the deepest up after the subtree
+// below the deepest lost height: true when the topmost lost height too.
+bool ShrinkUp(MDB_block_tree* t, const PathStep* steps, int from, int to) {
+  for (int i = to; i-- > from;)
+    if (!Shrunk(t, steps[i].link, steps[i].loss)) return false;
+  return true;
 }
 
 }  // namespace
@@ -164,15 +118,79 @@ MDB_block_node* MDB_block_tree_rotate(const MDB_block_tree* t, MDB_block_node* n
 }
 
 MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node) {
-  MDB_block_node* found = nullptr;
-  InsertAt(tree, &tree->root, node, BlockStart(tree, BlockOf(tree, node)), &found);
-  return found ? found : node;
+  const std::uint64_t lo = BlockStart(tree, BlockOf(tree, node));
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = &tree->root;
+  while (MDB_block_node* n = At(tree, *link)) {
+    const int order = CompareBlock(tree, lo, *link);
+    if (order == 0) return n;
+    if (depth == kMaxDepth) return node;
+    path[depth++] = {link, order < 0 ? 1 : -1};
+    link = order < 0 ? &n->left : &n->right;
+  }
+  // Cleared only once the block is known to be absent: the node handed in
+  // may be the one already in the tree.
+  node->left = node->right = 0;
+  node->balance = 0;
+  *link = Off(tree, node);
+  // The new leaf made its subtree higher: up to the first node that
+  // absorbs that, or rotates.
+  while (depth > 0) {
+    const PathStep& up = path[--depth];
+    MDB_block_node* n = At(tree, *up.link);
+    n->balance -= up.loss;
+    if (n->balance == 0) break;
+    if (n->balance == 1 || n->balance == -1) continue;
+    *up.link = Off(tree, MDB_block_tree_rotate(tree, n));
+    break;
+  }
+  return node;
 }
 
 MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node) {
-  MDB_block_node* out = nullptr;
-  RemoveAt(tree, &tree->root, BlockStart(tree, BlockOf(tree, node)), &out);
-  return out;
+  const std::uint64_t lo = BlockStart(tree, BlockOf(tree, node));
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = &tree->root;
+  MDB_block_node* n = nullptr;
+  for (;;) {
+    n = At(tree, *link);
+    if (!n) return nullptr;
+    const int order = CompareBlock(tree, lo, *link);
+    if (order == 0) break;
+    if (depth == kMaxDepth) return nullptr;
+    path[depth++] = {link, order < 0 ? 1 : -1};
+    link = order < 0 ? &n->left : &n->right;
+  }
+  const int above = depth;
+  bool lost = true;
+  if (!n->left || !n->right) {
+    *link = n->left ? n->left : n->right;
+  } else {
+    // The in-order neighbour on the heavier side takes the node's place:
+    // detached from the edge of that subtree, which is rebalanced first.
+    const bool from_left = n->balance < 0;
+    const bool lowest = !from_left;
+    std::uint32_t* at = from_left ? &n->left : &n->right;
+    MDB_block_node* r = At(tree, *at);
+    for (std::uint32_t* next = lowest ? &r->left : &r->right; *next && depth < kMaxDepth;
+         next = lowest ? &r->left : &r->right) {
+      path[depth++] = {at, lowest ? 1 : -1};
+      at = next;
+      r = At(tree, *at);
+    }
+    *at = lowest ? r->right : r->left;
+    lost = ShrinkUp(tree, path, above, depth);
+    depth = above;
+    r->left = n->left;
+    r->right = n->right;
+    r->balance = n->balance;
+    *link = Off(tree, r);
+    if (lost) lost = Shrunk(tree, link, from_left ? 1 : -1);
+  }
+  if (lost) ShrinkUp(tree, path, 0, depth);
+  return n;
 }
 
 MDB_block_node* MDB_block_tree_first(const MDB_block_tree* tree) {
@@ -189,11 +207,11 @@ MDB_block_node* MDB_block_tree_last(const MDB_block_tree* tree) {
 
 MDB_block_node* MDB_block_tree_find(const MDB_block_tree* tree, std::uint32_t block) {
   const std::uint64_t lo = BlockStart(tree, block);
-  MDB_block_node* n = At(tree, tree->root);
-  while (n) {
-    const int order = CompareBlock(tree, lo, n);
+  for (std::uint32_t off = tree->root; off;) {
+    MDB_block_node* n = At(tree, off);
+    const int order = CompareBlock(tree, lo, off);
     if (order == 0) return n;
-    n = At(tree, order < 0 ? n->left : n->right);
+    off = order < 0 ? n->left : n->right;
   }
   return nullptr;
 }

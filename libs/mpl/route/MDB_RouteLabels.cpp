@@ -5,6 +5,7 @@
 // roots. Reclamation keeps the predecessor chains of the open labels and
 // forgets the rest, which marks the direction pruned.
 
+#include <bit>
 #include <cstring>
 
 #include "mpl/MDB_pub_route.h"
@@ -33,6 +34,10 @@ void Unlink(MDB_label_store* s, std::uint32_t block) {
   if (l->next) Links(s, l->next)->prev = l->prev;
 }
 
+bool InUse(const MDB_label_store* s, std::uint32_t block) {
+  return block < s->block_count && (*BitmapByte(s, block) >> (block % 8) & 1);
+}
+
 void SetUsed(MDB_label_store* s, std::uint32_t block, bool used) {
   std::uint8_t* b = BitmapByte(s, block);
   const std::uint8_t bit = static_cast<std::uint8_t>(1u << (block % 8));
@@ -41,14 +46,10 @@ void SetUsed(MDB_label_store* s, std::uint32_t block, bool used) {
 
 // --- closed records and their tree links -------------------------------------
 
-// A record's address. Labels take two records a block with either record
-// size: no division on the search's most frequent path.
+// A record's address: a block is exactly records_per_block records long, so
+// the records of all blocks lie back to back and need no block arithmetic.
 inline std::uint8_t* RecordAt(const MDB_label_store* s, std::uint32_t handle) {
-  if (s->records_per_block == 2)
-    return s->base + std::uint64_t{handle >> 1} * s->block_size + std::uint64_t{handle & 1u} * s->record_size;
-  const std::uint32_t block = handle / s->records_per_block;
-  return s->base + std::uint64_t{block} * s->block_size +
-         std::uint64_t{handle % s->records_per_block} * s->record_size;
+  return s->base + std::uint64_t{handle} * s->record_size;
 }
 
 MDB_route_label* Rec(const MDB_route_ctx* c, std::uint32_t h) {
@@ -57,43 +58,32 @@ MDB_route_label* Rec(const MDB_route_ctx* c, std::uint32_t h) {
 
 enum Link { kLeft = 0, kRight = 1, kParent = 2 };
 
-// A tree link of the closed record at `rec`.
-std::uint32_t LinkOf(const MDB_route_ctx* c, const MDB_route_label* rec, Link which) {
-  const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(rec) + MDB_ROUTE_CLOSED_BYTES;
-  if (c->store.handle_width == 16) {
-    std::uint16_t v;
-    std::memcpy(&v, p + 2 * which, 2);
-    return v;
-  }
-  std::uint32_t v;
-  std::memcpy(&v, p + 4 * which, 4);
-  return v;
-}
-
-std::uint32_t GetLink(const MDB_route_ctx* c, std::uint32_t h, Link which) { return LinkOf(c, Rec(c, h), which); }
-
-void SetLink(const MDB_route_ctx* c, std::uint32_t h, Link which, std::uint32_t v) {
-  std::uint8_t* p = reinterpret_cast<std::uint8_t*>(Rec(c, h)) + MDB_ROUTE_CLOSED_BYTES;
-  if (c->store.handle_width == 16) {
-    const std::uint16_t w = static_cast<std::uint16_t>(v);
-    std::memcpy(p + 2 * which, &w, 2);
-  } else {
-    std::memcpy(p + 4 * which, &v, 4);
-  }
-}
-
 // Lower ranks sit nearer the root: the state class first, for class 1 the
 // successor references. The removability takes only a few values, and
 // labels come in search order, which follows the node numbers: between
 // equal removabilities a mix of the key decides, so that each run of equal
 // ranks is a randomised search tree instead of a list as long as the bucket.
-std::uint64_t Rank(const MDB_route_label* l) {
+std::uint32_t RankClass(const MDB_route_label* l) {
   const std::uint32_t cls = MDB_route_label_class(l);
+  return (cls << 3) | (cls == 1 ? MDB_route_label_succ(l) : 0);
+}
+
+std::uint32_t RankMix(const MDB_route_label* l) {
   std::uint32_t mix = l->node * 0x9E3779B1u ^ l->pred * 0x85EBCA77u ^ l->arc * 0xC2B2AE3Du;
   mix ^= mix >> 16;
   mix *= 0x7FEB352Du;
   mix ^= mix >> 15;
-  return std::uint64_t{(cls << 3) | (cls == 1 ? MDB_route_label_succ(l) : 0)} << 32 | mix;
+  return mix;
+}
+
+// The whole rank, for a walk that compares one record with several others.
+std::uint64_t Rank(const MDB_route_label* l) { return std::uint64_t{RankClass(l)} << 32 | RankMix(l); }
+
+// The mix only breaks ties of the class part, so it is mixed only then.
+inline bool RankBelow(const MDB_route_label* a, const MDB_route_label* b) {
+  const std::uint32_t ca = RankClass(a), cb = RankClass(b);
+  if (ca != cb) return ca < cb;
+  return RankMix(a) < RankMix(b);
 }
 
 int KeyCompare(const MDB_route_label* a, std::uint32_t node, std::uint32_t pred, std::uint8_t arc) {
@@ -103,75 +93,262 @@ int KeyCompare(const MDB_route_label* a, std::uint32_t node, std::uint32_t pred,
   return 0;
 }
 
-std::uint32_t& Root(MDB_route_ctx* c, int table, std::uint32_t node) {
-  return c->closed[table].roots[node & c->closed[table].bucket_mask];
-}
+// The bucket trees of one closed table, with the links H wide (16 or 32
+// bits). The width is fixed for the store's life: each table operation
+// decides it once instead of at every link it follows.
+template <typename H>
+struct Tree {
+  MDB_route_ctx* c;
+  int table;
 
-// Replaces the link that points at `old` (parent's child or bucket root).
-void Repoint(MDB_route_ctx* c, int table, std::uint32_t parent, std::uint32_t old,
-             std::uint32_t now, std::uint32_t node) {
-  if (!parent) {
-    Root(c, table, node) = now;
-  } else if (GetLink(c, parent, kLeft) == old) {
-    SetLink(c, parent, kLeft, now);
-  } else {
-    SetLink(c, parent, kRight, now);
+  MDB_route_label* Rec(std::uint32_t h) const {
+    return reinterpret_cast<MDB_route_label*>(RecordAt(&c->store, h));
   }
-}
 
-// Turns x's parent into x's child.
-void RotateUp(MDB_route_ctx* c, int table, std::uint32_t x) {
-  const std::uint32_t p = GetLink(c, x, kParent);
-  const std::uint32_t g = GetLink(c, p, kParent);
-  const std::uint32_t node = Rec(c, x)->node;
-  if (GetLink(c, p, kLeft) == x) {
-    const std::uint32_t b = GetLink(c, x, kRight);
-    SetLink(c, p, kLeft, b);
-    if (b) SetLink(c, b, kParent, p);
-    SetLink(c, x, kRight, p);
-  } else {
-    const std::uint32_t b = GetLink(c, x, kLeft);
-    SetLink(c, p, kRight, b);
-    if (b) SetLink(c, b, kParent, p);
-    SetLink(c, x, kLeft, p);
+  static std::uint8_t* LinkAt(const MDB_route_label* rec, Link which) {
+    return const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(rec)) +
+           MDB_ROUTE_CLOSED_BYTES + sizeof(H) * which;
   }
-  SetLink(c, p, kParent, x);
-  SetLink(c, x, kParent, g);
-  Repoint(c, table, g, p, x, node);
-}
+  static std::uint32_t Of(const MDB_route_label* rec, Link which) {
+    H v;
+    std::memcpy(&v, LinkAt(rec, which), sizeof v);
+    return v;
+  }
+  static void Set(MDB_route_label* rec, Link which, std::uint32_t v) {
+    const H w = static_cast<H>(v);
+    std::memcpy(LinkAt(rec, which), &w, sizeof w);
+  }
+  std::uint32_t Get(std::uint32_t h, Link which) const { return Of(Rec(h), which); }
+  void SetAt(std::uint32_t h, Link which, std::uint32_t v) const { Set(Rec(h), which, v); }
+  static void Clear(MDB_route_label* rec) {
+    Set(rec, kLeft, 0);
+    Set(rec, kRight, 0);
+    Set(rec, kParent, 0);
+  }
 
-void SiftUp(MDB_route_ctx* c, int table, std::uint32_t h) {
-  const std::uint64_t r = Rank(Rec(c, h));
-  for (std::uint32_t p = GetLink(c, h, kParent); p && r < Rank(Rec(c, p)); p = GetLink(c, h, kParent))
-    RotateUp(c, table, h);
-}
+  std::uint32_t& Root(std::uint32_t node) const {
+    return c->closed[table].roots[node & c->closed[table].bucket_mask];
+  }
 
-// The child that should stand above h, 0 when h may stay.
-std::uint32_t LowerChild(MDB_route_ctx* c, std::uint32_t h, bool any) {
-  const std::uint32_t l = GetLink(c, h, kLeft), r = GetLink(c, h, kRight);
-  std::uint32_t best = l;
-  if (!l || (r && Rank(Rec(c, r)) < Rank(Rec(c, l)))) best = r;
-  if (!best) return 0;
-  if (!any && Rank(Rec(c, best)) >= Rank(Rec(c, h))) return 0;
-  return best;
-}
+  // Replaces the link that points at `old` (parent's child or bucket root).
+  void Repoint(std::uint32_t parent, std::uint32_t old, std::uint32_t now, std::uint32_t node) const {
+    if (!parent) {
+      Root(node) = now;
+      return;
+    }
+    MDB_route_label* p = Rec(parent);
+    Set(p, Of(p, kLeft) == old ? kLeft : kRight, now);
+  }
 
-void SiftDown(MDB_route_ctx* c, int table, std::uint32_t h) {
-  for (std::uint32_t ch = LowerChild(c, h, false); ch; ch = LowerChild(c, h, false))
-    RotateUp(c, table, ch);
-}
+  // Turns p, x's parent, into x's child. x's parent link, which becomes
+  // p's old parent (returned), is left to the caller: a record lifted
+  // several levels writes it once.
+  std::uint32_t Lift(std::uint32_t x, MDB_route_label* xr, std::uint32_t p, MDB_route_label* pr) const {
+    const std::uint32_t g = Of(pr, kParent);
+    // x's side under p; x's subtree on the other side moves under p.
+    const Link in = Of(pr, kLeft) == x ? kLeft : kRight;
+    const Link out = in == kLeft ? kRight : kLeft;
+    const std::uint32_t b = Of(xr, out);
+    Set(pr, in, b);
+    if (b) SetAt(b, kParent, p);
+    Set(xr, out, p);
+    Set(pr, kParent, x);
+    Repoint(g, p, x, xr->node);
+    return g;
+  }
 
-std::uint32_t Leftmost(MDB_route_ctx* c, std::uint32_t h) {
-  while (h && GetLink(c, h, kLeft)) h = GetLink(c, h, kLeft);
-  return h;
+  void RotateUp(std::uint32_t x, MDB_route_label* xr) const {
+    const std::uint32_t p = Of(xr, kParent);
+    Set(xr, kParent, Lift(x, xr, p, Rec(p)));
+  }
+
+  void SiftUp(std::uint32_t h) const {
+    MDB_route_label* rec = Rec(h);
+    const std::uint32_t cls = RankClass(rec), mix = RankMix(rec);
+    const std::uint32_t first = Of(rec, kParent);
+    std::uint32_t p = first;
+    while (p) {
+      MDB_route_label* pr = Rec(p);
+      const std::uint32_t pcls = RankClass(pr);
+      if (cls != pcls ? cls > pcls : mix >= RankMix(pr)) break;
+      p = Lift(h, rec, p, pr);
+    }
+    if (p != first) Set(rec, kParent, p);
+  }
+
+  // The child that should stand above h, 0 when h may stay.
+  std::uint32_t LowerChild(const MDB_route_label* rec) const {
+    const std::uint32_t l = Of(rec, kLeft), r = Of(rec, kRight);
+    if (!l && !r) return 0;
+    const std::uint32_t best = !l || (r && RankBelow(Rec(r), Rec(l))) ? r : l;
+    return RankBelow(Rec(best), rec) ? best : 0;
+  }
+
+  void SiftDown(std::uint32_t h) const {
+    const MDB_route_label* rec = Rec(h);
+    for (std::uint32_t ch = LowerChild(rec); ch; ch = LowerChild(rec)) RotateUp(ch, Rec(ch));
+  }
+
+  std::uint32_t Leftmost(std::uint32_t h) const {
+    if (!h) return 0;
+    for (std::uint32_t l = Get(h, kLeft); l; l = Get(h, kLeft)) h = l;
+    return h;
+  }
+
+  MDB_route_label* Insert(std::uint32_t h) const {
+    MDB_route_label* rec = Rec(h);
+    Clear(rec);
+    std::uint32_t& root = Root(rec->node);
+    if (!root) {
+      root = h;
+      return rec;
+    }
+    std::uint32_t at = root;
+    for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
+      MDB_route_label* here = Rec(at);
+      const int cmp = KeyCompare(here, rec->node, rec->pred, rec->arc);
+      if (cmp == 0) return here;
+      const Link side = cmp > 0 ? kLeft : kRight;
+      const std::uint32_t next = Of(here, side);
+      if (!next) {
+        Set(here, side, h);
+        Set(rec, kParent, at);
+        SiftUp(h);
+        return rec;
+      }
+      at = next;
+    }
+    return nullptr;
+  }
+
+  void Remove(std::uint32_t h) const {
+    // As rotating it down to a leaf would (the child of the lower rank
+    // lifted, the left one on equal ranks), but by joining its two subtrees
+    // along their inner spines.
+    MDB_route_label* rec = Rec(h);
+    std::uint32_t l = Of(rec, kLeft), r = Of(rec, kRight);
+    std::uint32_t parent = Of(rec, kParent);
+    const std::uint32_t node = rec->node;
+    // Where the next lifted record goes: under `parent` on `side`, or the root.
+    Link side = parent && Get(parent, kLeft) == h ? kLeft : kRight;
+    auto place = [&](std::uint32_t x) {
+      if (parent)
+        SetAt(parent, side, x);
+      else
+        Root(node) = x;
+      if (x) SetAt(x, kParent, parent);
+    };
+    // Only one spine moves on at each step: the other side's rank is kept.
+    std::uint64_t lrank = 0, rrank = 0;
+    if (l && r) {
+      lrank = Rank(Rec(l));
+      rrank = Rank(Rec(r));
+    }
+    for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
+      if (!l || !r) {
+        place(l ? l : r);
+        break;
+      }
+      if (rrank < lrank) {
+        place(r);
+        parent = r;
+        side = kLeft;
+        r = Get(r, kLeft);
+        if (r) rrank = Rank(Rec(r));
+      } else {
+        place(l);
+        parent = l;
+        side = kRight;
+        l = Get(l, kRight);
+        if (l) lrank = Rank(Rec(l));
+      }
+    }
+    Clear(rec);
+  }
+
+  MDB_route_label* Find(std::uint32_t node, std::uint32_t pred, std::uint8_t arc,
+                        std::uint32_t* handle) const {
+    for (std::uint32_t at = Root(node); at;) {
+      MDB_route_label* here = Rec(at);
+      const int cmp = KeyCompare(here, node, pred, arc);
+      if (cmp == 0) {
+        if (handle) *handle = at;
+        return here;
+      }
+      at = Of(here, cmp > 0 ? kLeft : kRight);
+    }
+    return nullptr;
+  }
+
+  std::uint32_t FirstOf(std::uint32_t node) const {
+    std::uint32_t at = Root(node), best = 0;
+    while (at) {
+      const MDB_route_label* r = Rec(at);
+      if (r->node >= node) {
+        if (r->node == node) best = at;
+        at = Of(r, kLeft);
+      } else {
+        at = Of(r, kRight);
+      }
+    }
+    return best;
+  }
+
+  std::uint32_t Next(std::uint32_t h) const {
+    if (const std::uint32_t r = Get(h, kRight)) return Leftmost(r);
+    std::uint32_t p = Get(h, kParent);
+    while (p && Get(p, kRight) == h) {
+      h = p;
+      p = Get(p, kParent);
+    }
+    return p;
+  }
+
+  // Frees every record of the tree under `root`, leaves first: a whole
+  // table goes without rotating each record down to a leaf. A freed record
+  // may hold the block's bookkeeping at once, so its parent is read before.
+  void Free(std::uint32_t root) const {
+    std::uint32_t at = root;
+    for (std::uint64_t guard = 0; at && guard <= std::uint64_t{c->store.block_count} * 8u; ++guard) {
+      const MDB_route_label* rec = Rec(at);
+      if (const std::uint32_t l = Of(rec, kLeft)) {
+        at = l;
+        continue;
+      }
+      if (const std::uint32_t r = Of(rec, kRight)) {
+        at = r;
+        continue;
+      }
+      const std::uint32_t parent = at == root ? 0 : Of(rec, kParent);
+      MDB_label_record_free(&c->store, at);
+      if (parent) {
+        MDB_route_label* pr = Rec(parent);
+        Set(pr, Of(pr, kLeft) == at ? kLeft : kRight, 0);
+      }
+      at = parent;
+    }
+  }
+
+  // A record moved from handle `from` to `to`: its parent and children
+  // name the new handle.
+  void Moved(std::uint32_t from, std::uint32_t to) const {
+    const MDB_route_label* rec = Rec(to);
+    Repoint(Of(rec, kParent), from, to, rec->node);
+    if (const std::uint32_t l = Of(rec, kLeft)) SetAt(l, kParent, to);
+    if (const std::uint32_t r = Of(rec, kRight)) SetAt(r, kParent, to);
+  }
+};
+
+// Runs `op` on the table's trees with the store's link width.
+template <typename Op>
+auto WithTree(MDB_route_ctx* c, int table, Op op) {
+  if (c->store.handle_width == 16) return op(Tree<std::uint16_t>{c, table});
+  return op(Tree<std::uint32_t>{c, table});
 }
 
 std::uint32_t Handle(MDB_route_ctx* c, const MDB_route_label* l) {
-  const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(l);
-  const std::uint32_t block = MDB_label_store_block_index(&c->store, p);
-  const std::uint32_t slot = static_cast<std::uint32_t>(
-      (p - (c->store.base + std::uint64_t{block} * c->store.block_size)) / c->store.record_size);
-  return block * c->store.records_per_block + slot;
+  return static_cast<std::uint32_t>((reinterpret_cast<const std::uint8_t*>(l) - c->store.base) /
+                                    c->store.record_size);
 }
 
 bool Removable(const MDB_route_label* l) {
@@ -210,26 +387,6 @@ void Drop(MDB_route_ctx* c, int table, std::uint32_t h, bool cascade) {
   }
 }
 
-// Frees every record of the tree under `root`, leaves first: a whole
-// table goes without rotating each record down to a leaf. A freed record
-// may hold the block's bookkeeping at once, so its parent is read before.
-void FreeTree(MDB_route_ctx* c, std::uint32_t root) {
-  std::uint32_t at = root;
-  for (std::uint64_t guard = 0; at && guard <= std::uint64_t{c->store.block_count} * 8u; ++guard) {
-    if (const std::uint32_t l = GetLink(c, at, kLeft)) {
-      at = l;
-      continue;
-    }
-    if (const std::uint32_t r = GetLink(c, at, kRight)) {
-      at = r;
-      continue;
-    }
-    const std::uint32_t parent = at == root ? 0 : GetLink(c, at, kParent);
-    MDB_label_record_free(&c->store, at);
-    if (parent) SetLink(c, parent, GetLink(c, parent, kLeft) == at ? kLeft : kRight, 0);
-    at = parent;
-  }
-}
 
 // --- reclamation -------------------------------------------------------------
 
@@ -363,9 +520,7 @@ int MDB_label_pool_init(MDB_label_store* s, void* buffer, std::uint32_t length,
   return MDB_OK;
 }
 
-bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block) {
-  return block < s->block_count && (*BitmapByte(s, block) >> (block % 8) & 1);
-}
+bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block) { return InUse(s, block); }
 
 void* MDB_label_pool_take(MDB_label_store* s) {
   const std::uint32_t b = s->free_head;
@@ -379,7 +534,7 @@ void* MDB_label_pool_take(MDB_label_store* s) {
 
 void MDB_label_pool_give(MDB_label_store* s, void* block) {
   const std::uint32_t b = MDB_label_store_block_index(s, block);
-  if (b < s->bitmap_blocks || !MDB_label_pool_in_use(s, b)) return;
+  if (b < s->bitmap_blocks || !InUse(s, b)) return;
   SetUsed(s, b, false);
   FreeLinks* l = Links(s, b);
   l->prev = 0;
@@ -425,7 +580,12 @@ int MDB_label_store_init(MDB_label_store* s, void* buffer, std::uint32_t length)
 
 void* MDB_label_record(const MDB_label_store* s, std::uint32_t handle) { return RecordAt(s, handle); }
 
-void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
+namespace {
+
+// A free record with whatever its bytes held, for callers that write all
+// the bytes anyone reads: the closed part and, by the closed insert, the
+// links.
+void* TakeRecord(MDB_label_store* s, std::uint32_t* handle) {
   void* slot = MDB_block_take_slot(&s->tree, s, s->record_size, s->records_per_block);
   if (!slot) {
     std::uint8_t* block = static_cast<std::uint8_t*>(MDB_label_pool_take(s));
@@ -439,12 +599,15 @@ void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
       MDB_block_tree_insert(&s->tree, node);
     }
   }
-  std::memset(slot, 0, s->record_size);
-  const std::uint8_t* p = static_cast<std::uint8_t*>(slot);
-  const std::uint32_t block = MDB_label_store_block_index(s, p);
-  *handle = block * s->records_per_block +
-            static_cast<std::uint32_t>((p - (s->base + std::uint64_t{block} * s->block_size)) /
-                                       s->record_size);
+  *handle = static_cast<std::uint32_t>((static_cast<std::uint8_t*>(slot) - s->base) / s->record_size);
+  return slot;
+}
+
+}  // namespace
+
+void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
+  void* slot = TakeRecord(s, handle);
+  if (slot) std::memset(slot, 0, s->record_size);
   return slot;
 }
 
@@ -452,7 +615,7 @@ void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle) {
   const std::uint32_t block = handle / s->records_per_block;
   const std::uint32_t slot = handle % s->records_per_block;
   std::uint8_t* start = s->base + std::uint64_t{block} * s->block_size;
-  if (block < s->bitmap_blocks || !MDB_label_pool_in_use(s, block)) return;
+  if (block < s->bitmap_blocks || !InUse(s, block)) return;
   const std::uint8_t all = static_cast<std::uint8_t>((1u << s->records_per_block) - 1);
   MDB_block_node* node = MDB_block_tree_find(&s->tree, block);
   if (node) {
@@ -528,111 +691,60 @@ int MDB_route_ctx_store(MDB_route_ctx* ctx, std::uint8_t* pool, std::uint8_t* en
 
 // --- closed tables -----------------------------------------------------------------
 
+namespace {
+
+// Most lookups ask for labels that were never closed; the node's bit in the
+// direction's filter answers those without walking a bucket tree, whose
+// records lie scattered over the whole work memory. A bit is set by every
+// insertion and never cleared (a removed record leaves it set, and the
+// lookup walks the tree as it would without the filter), so a clear bit is
+// always right. Records reach the scratch table only on their way from one
+// direction's table back to one, so they mark both.
+std::uint32_t FilterBit(std::uint32_t node) {
+  constexpr std::uint32_t kBits = 6 + std::bit_width(MDB_ROUTE_CLOSED_FILTER_WORDS - 1u);
+  return (node * 0x9E3779B1u) >> (32 - kBits);
+}
+
+bool SurelyNotClosed(const MDB_route_ctx* c, int table, std::uint32_t node) {
+  if (!c->closed_filter || table > 1) return false;
+  const std::uint32_t b = FilterBit(node);
+  return !(c->closed_filter[std::uint32_t(table) * MDB_ROUTE_CLOSED_FILTER_WORDS + (b >> 6)] >> (b & 63) & 1u);
+}
+
+void MarkClosed(const MDB_route_ctx* c, int table, std::uint32_t node) {
+  if (!c->closed_filter) return;
+  const std::uint32_t b = FilterBit(node);
+  for (std::uint32_t t = 0; t < 2; ++t)
+    if (table > 1 || std::uint32_t(table) == t)
+      c->closed_filter[t * MDB_ROUTE_CLOSED_FILTER_WORDS + (b >> 6)] |= std::uint64_t{1} << (b & 63);
+}
+
+}  // namespace
+
 MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* c, int table, std::uint32_t h) {
-  MDB_route_label* rec = Rec(c, h);
-  SetLink(c, h, kLeft, 0);
-  SetLink(c, h, kRight, 0);
-  SetLink(c, h, kParent, 0);
-  std::uint32_t& root = Root(c, table, rec->node);
-  if (!root) {
-    root = h;
-    return rec;
-  }
-  std::uint32_t at = root;
-  for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
-    MDB_route_label* here = Rec(c, at);
-    const int cmp = KeyCompare(here, rec->node, rec->pred, rec->arc);
-    if (cmp == 0) return here;
-    const Link side = cmp > 0 ? kLeft : kRight;
-    const std::uint32_t next = LinkOf(c, here, side);
-    if (!next) {
-      SetLink(c, at, side, h);
-      SetLink(c, h, kParent, at);
-      SiftUp(c, table, h);
-      return rec;
-    }
-    at = next;
-  }
-  return nullptr;
+  MarkClosed(c, table, Rec(c, h)->node);
+  return WithTree(c, table, [h](auto t) { return t.Insert(h); });
 }
 
 void MDB_route_closed_remove(MDB_route_ctx* c, int table, std::uint32_t h) {
-  // As rotating it down to a leaf would (the child of the lower rank
-  // lifted, the left one on equal ranks), but by joining its two subtrees
-  // along their inner spines.
-  std::uint32_t l = GetLink(c, h, kLeft), r = GetLink(c, h, kRight);
-  std::uint32_t parent = GetLink(c, h, kParent);
-  const std::uint32_t node = Rec(c, h)->node;
-  // Where the next lifted record goes: under `parent` on `side`, or the root.
-  Link side = parent && GetLink(c, parent, kLeft) == h ? kLeft : kRight;
-  auto place = [&](std::uint32_t x) {
-    if (parent)
-      SetLink(c, parent, side, x);
-    else
-      Root(c, table, node) = x;
-    if (x) SetLink(c, x, kParent, parent);
-  };
-  for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
-    if (!l || !r) {
-      place(l ? l : r);
-      break;
-    }
-    if (Rank(Rec(c, r)) < Rank(Rec(c, l))) {
-      place(r);
-      parent = r;
-      side = kLeft;
-      r = GetLink(c, r, kLeft);
-    } else {
-      place(l);
-      parent = l;
-      side = kRight;
-      l = GetLink(c, l, kRight);
-    }
-  }
-  SetLink(c, h, kLeft, 0);
-  SetLink(c, h, kRight, 0);
-  SetLink(c, h, kParent, 0);
+  WithTree(c, table, [h](auto t) { t.Remove(h); });
 }
 
 MDB_route_label* MDB_route_closed_find(MDB_route_ctx* c, int table, std::uint32_t node,
                                        std::uint32_t pred, std::uint8_t arc,
                                        std::uint32_t* handle) {
   if (c->stats) ++c->stats->lookups;
-  std::uint32_t at = Root(c, table, node);
-  while (at) {
-    MDB_route_label* here = Rec(c, at);
-    const int cmp = KeyCompare(here, node, pred, arc);
-    if (cmp == 0) {
-      if (handle) *handle = at;
-      return here;
-    }
-    at = LinkOf(c, here, cmp > 0 ? kLeft : kRight);
-  }
-  return nullptr;
+  if (SurelyNotClosed(c, table, node)) return nullptr;
+  return WithTree(c, table, [&](auto t) { return t.Find(node, pred, arc, handle); });
 }
 
 std::uint32_t MDB_route_closed_first_of(MDB_route_ctx* c, int table, std::uint32_t node) {
-  std::uint32_t at = Root(c, table, node), best = 0;
-  while (at) {
-    const MDB_route_label* r = Rec(c, at);
-    if (r->node >= node) {
-      if (r->node == node) best = at;
-      at = GetLink(c, at, kLeft);
-    } else {
-      at = GetLink(c, at, kRight);
-    }
-  }
-  return best;
+  if (SurelyNotClosed(c, table, node)) return 0;
+  return WithTree(c, table, [node](auto t) { return t.FirstOf(node); });
 }
 
 std::uint32_t MDB_route_closed_next(MDB_route_ctx* c, std::uint32_t h) {
-  if (const std::uint32_t r = GetLink(c, h, kRight)) return Leftmost(c, r);
-  std::uint32_t p = GetLink(c, h, kParent);
-  while (p && GetLink(c, p, kRight) == h) {
-    h = p;
-    p = GetLink(c, p, kParent);
-  }
-  return p;
+  return WithTree(c, 0, [h](auto t) { return t.Next(h); });
 }
 
 std::uint32_t MDB_route_closed_next_of(MDB_route_ctx* c, int, std::uint32_t h) {
@@ -642,12 +754,15 @@ std::uint32_t MDB_route_closed_next_of(MDB_route_ctx* c, int, std::uint32_t h) {
 }
 
 std::uint32_t MDB_route_closed_first(MDB_route_ctx* c, int table, std::uint32_t bucket) {
-  return Leftmost(c, c->closed[table].roots[bucket & c->closed[table].bucket_mask]);
+  const std::uint32_t root = c->closed[table].roots[bucket & c->closed[table].bucket_mask];
+  return WithTree(c, table, [root](auto t) { return t.Leftmost(root); });
 }
 
 void MDB_route_closed_reposition(MDB_route_ctx* c, int table, std::uint32_t h) {
-  SiftUp(c, table, h);
-  SiftDown(c, table, h);
+  WithTree(c, table, [h](auto t) {
+    t.SiftUp(h);
+    t.SiftDown(h);
+  });
 }
 
 // --- labels ------------------------------------------------------------------------
@@ -677,18 +792,15 @@ int MDB_route_compact(MDB_route_ctx* c) {
     if (!(used & (1u << slot))) continue;
     const std::uint32_t from = block * s->records_per_block + slot;
     std::uint32_t to = 0;
-    void* dst = MDB_label_record_alloc(s, &to);
+    void* dst = TakeRecord(s, &to);
     if (!dst) {
       // The block goes back with the records that did not move.
       MDB_block_tree_insert(&s->tree, node);
       return MDB_NO_ROOM;
     }
     std::memcpy(dst, MDB_label_record(s, from), s->record_size);
-    const MDB_route_label* rec = Rec(c, to);
-    const int table = (rec->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
-    Repoint(c, table, GetLink(c, to, kParent), from, to, rec->node);
-    if (const std::uint32_t l = GetLink(c, to, kLeft)) SetLink(c, l, kParent, to);
-    if (const std::uint32_t r = GetLink(c, to, kRight)) SetLink(c, r, kParent, to);
+    const int table = (Rec(c, to)->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
+    WithTree(c, table, [from, to](auto t) { t.Moved(from, to); });
     node->used = static_cast<std::uint8_t>(node->used & ~(1u << slot));
   }
   MDB_label_pool_give(s, s->base + std::uint64_t{block} * s->block_size);
@@ -739,7 +851,7 @@ int MDB_route_label_close(MDB_route_ctx* c, int dir, MDB_route_label* label) {
   }
   if (!(Removable(&copy) && c->pruned[dir])) {
     std::uint32_t h = 0;
-    void* rec = MDB_label_record_alloc(&c->store, &h);
+    void* rec = TakeRecord(&c->store, &h);
     if (!rec) return MDB_NO_ROOM;
     std::memcpy(rec, &copy, MDB_ROUTE_CLOSED_BYTES);
     MDB_route_label* old = MDB_route_closed_insert(c, dir, h);
@@ -810,7 +922,8 @@ void MDB_route_keep_chain(MDB_route_ctx* c, int dir, std::uint32_t node, std::ui
     at = FindPred(c, dir, &copy, &h);
   }
   for (std::uint32_t b = 0; b < buckets; ++b) {
-    FreeTree(c, c->closed[dir].roots[b]);
+    const std::uint32_t root = c->closed[dir].roots[b];
+    WithTree(c, dir, [root](auto t) { t.Free(root); });
     c->closed[dir].roots[b] = c->closed[2].roots[b];
     c->closed[2].roots[b] = 0;
   }

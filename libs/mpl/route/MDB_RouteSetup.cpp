@@ -513,6 +513,10 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   std::memset(base, 0, kCtxBytes);
   MDB_route_params* p = params ? params : &defaults;
   auto* c = new (base) MDB_route_ctx{};
+  // Outside the caller's memory: its size is the caller's to decide, and
+  // the filter only spares walks.
+  std::uint64_t closed_filter[2 * MDB_ROUTE_CLOSED_FILTER_WORDS] = {};
+  c->closed_filter = closed_filter;
   c->params = p;
   c->class0_factor = 1;
   c->minutes = p->departure_time ? *p->departure_time : -1;
@@ -682,6 +686,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
     stats->passes = c->passes;
   }
 
+  c->closed_filter = nullptr;
   // The result behind the fixed tables.
   std::uint32_t result_size = 0;
   std::uint8_t* result = nullptr;

@@ -344,6 +344,41 @@ TEST(RouteLabelStore, MemoryPressureDropsRemovableFirstThenPrunes) {
   EXPECT_EQ(g.Count(0), m - 1);
 }
 
+// The node filter only spares walks: under memory pressure (removal,
+// pruning through the scratch table, compaction) every lookup answers as
+// it does without the filter, with the same records.
+TEST(RouteLabelStore, TheClosedNodeFilterAnswersAsTheTablesDo) {
+  StoreFixture plain(6000, 2), filtered(6000, 2);
+  std::vector<std::uint64_t> bits(2 * MDB_ROUTE_CLOSED_FILTER_WORDS);
+  filtered.ctx.closed_filter = bits.data();
+  std::mt19937 rng(7);
+  std::vector<std::tuple<int, std::uint32_t, std::uint32_t, std::uint8_t>> keys;
+  for (int step = 0; step < 3000; ++step) {
+    const int dir = static_cast<int>(rng() % 2);
+    const std::uint32_t node = rng() % 400, pred = rng() % 400, cost = rng() % 1000;
+    const auto arc = static_cast<std::uint8_t>(rng() % 3);
+    const auto flags = static_cast<std::uint16_t>((rng() % 3) << MDB_LABEL_CHECKPOINT_SHIFT);
+    ASSERT_EQ(plain.Close(dir, node, pred, arc, cost, flags), filtered.Close(dir, node, pred, arc, cost, flags));
+    keys.emplace_back(dir, node, pred, arc);
+  }
+  ASSERT_TRUE(plain.ctx.pruned[0] || plain.ctx.pruned[1]);
+  std::uint32_t found = 0;
+  for (const auto& [dir, node, pred, arc] : keys) {
+    std::uint32_t h1 = 0, h2 = 0;
+    const bool in1 = MDB_route_closed_find(&plain.ctx, dir, node, pred, arc, &h1) != nullptr;
+    const bool in2 = MDB_route_closed_find(&filtered.ctx, dir, node, pred, arc, &h2) != nullptr;
+    ASSERT_EQ(in1, in2);
+    EXPECT_EQ(h1, h2);
+    found += in1;
+  }
+  EXPECT_GT(found, 0u);
+  EXPECT_LT(found, keys.size());
+  for (int dir = 0; dir < 2; ++dir)
+    for (std::uint32_t node = 0; node < 420; ++node)
+      ASSERT_EQ(MDB_route_closed_first_of(&plain.ctx, dir, node), MDB_route_closed_first_of(&filtered.ctx, dir, node))
+          << dir << " " << node;
+}
+
 TEST(RouteLabelStore, ReclamationKeepsTheChainsOfOpenLabels) {
   StoreFixture f(64 * 1024, 1);
   // Chain 1 <- 2 <- 3 (kept class 2) and a stray label 50.
@@ -367,35 +402,43 @@ TEST(RouteLabelStore, ReclamationKeepsTheChainsOfOpenLabels) {
   EXPECT_TRUE(f.Ordered(0));
 }
 
+// With either link width: 16-bit links in small memory, 32-bit in large.
 TEST(RouteLabelStore, CompactionMovesRecordsAndTreesStayOrdered) {
-  StoreFixture f(64 * 1024, 2);
-  std::vector<std::uint32_t> nodes;
-  for (std::uint32_t n = 1; n <= 200; ++n) {
-    ASSERT_EQ(f.Close(n % 2, n, n * 7, 0, n, 0), 0);
-    nodes.push_back(n);
-  }
-  // Free every third record, leaving half-used blocks.
-  for (std::uint32_t n = 3; n <= 200; n += 3) {
-    std::uint32_t h = 0;
-    ASSERT_NE(MDB_route_closed_find(&f.ctx, n % 2, n, n * 7, 0, &h), nullptr);
-    MDB_route_closed_remove(&f.ctx, n % 2, h);
-    MDB_label_record_free(&f.ctx.store, h);
-  }
-  const std::uint32_t before = f.ctx.store.free_blocks;
-  int moves = 0;
-  while (MDB_route_compact(&f.ctx) == 0 && f.ctx.store.tree.root && moves < 200) ++moves;
-  EXPECT_GT(moves, 10);
-  EXPECT_GT(f.ctx.store.free_blocks, before);
-  EXPECT_TRUE(f.Ordered(0));
-  EXPECT_TRUE(f.Ordered(1));
-  for (std::uint32_t n = 1; n <= 200; ++n) {
-    MDB_route_label* r = MDB_route_closed_find(&f.ctx, n % 2, n, n * 7, 0);
-    EXPECT_EQ(r != nullptr, n % 3 != 0) << n;
-    if (r) {
-      EXPECT_EQ(r->cost, n);
+  const struct {
+    std::uint32_t bytes;
+    std::uint8_t width;
+  } cases[] = {{64 * 1024, 16}, {3 * 1024 * 1024, 32}};
+  for (const auto& [bytes, width] : cases) {
+    StoreFixture f(bytes, 2);
+    ASSERT_EQ(f.ctx.store.handle_width, width);
+    std::vector<std::uint32_t> nodes;
+    for (std::uint32_t n = 1; n <= 200; ++n) {
+      ASSERT_EQ(f.Close(n % 2, n, n * 7, 0, n, 0), 0);
+      nodes.push_back(n);
     }
+    // Free every third record, leaving half-used blocks.
+    for (std::uint32_t n = 3; n <= 200; n += 3) {
+      std::uint32_t h = 0;
+      ASSERT_NE(MDB_route_closed_find(&f.ctx, n % 2, n, n * 7, 0, &h), nullptr);
+      MDB_route_closed_remove(&f.ctx, n % 2, h);
+      MDB_label_record_free(&f.ctx.store, h);
+    }
+    const std::uint32_t before = f.ctx.store.free_blocks;
+    int moves = 0;
+    while (MDB_route_compact(&f.ctx) == 0 && f.ctx.store.tree.root && moves < 200) ++moves;
+    EXPECT_GT(moves, 10);
+    EXPECT_GT(f.ctx.store.free_blocks, before);
+    EXPECT_TRUE(f.Ordered(0));
+    EXPECT_TRUE(f.Ordered(1));
+    for (std::uint32_t n = 1; n <= 200; ++n) {
+      MDB_route_label* r = MDB_route_closed_find(&f.ctx, n % 2, n, n * 7, 0);
+      EXPECT_EQ(r != nullptr, n % 3 != 0) << n << " width " << int{width};
+      if (r) {
+        EXPECT_EQ(r->cost, n);
+      }
+    }
+    EXPECT_GT(f.stats.compactions, 0u);
   }
-  EXPECT_GT(f.stats.compactions, 0u);
 }
 
 TEST(RouteLabelStore, NeverWritesOutsideItsBuffer) {
