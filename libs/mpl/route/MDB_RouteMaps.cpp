@@ -253,9 +253,13 @@ int MDB_route_add_map(MDB_route_ctx* c, MDB_route_map_desc* desc, std::uint16_t*
   return MDB_OK;
 }
 
-MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool open) {
+namespace {
+
+// MDB_route_get_map of a slot that is not the most recent one with its files
+// open: the table's order changes, a map may be opened again.
+// Kept out of line: inlined, its register saves would fall on the quick path.
+[[gnu::noinline]] MDB_route_map_desc* FetchMap(MDB_route_ctx* c, std::uint16_t slot, bool open) {
   MDB_route_map_table* t = &c->maps;
-  if ((slot & 0x8000) || slot >= t->used) return nullptr;
   MDB_route_slot_entry* e = EntryOf(t, slot);
   if (e) SlotToFront(t, e);
   MDB_route_map_desc* d = t->slots[slot];
@@ -288,6 +292,21 @@ MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool
   if (open && (d->desc_flags & MDB_DESC_ROUTABLE) == MDB_DESC_ROUTABLE && !NodeOpen(d))
     if (MDB_route_open_nod(c, slot)) return nullptr;
   return d;
+}
+
+}  // namespace
+
+MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool open) {
+  MDB_route_map_table* t = &c->maps;
+  if ((slot & 0x8000) || slot >= t->used) return nullptr;
+  // The search asks again and again for the map it is in: already the most
+  // recent one with its files open, nothing of the table changes.
+  MDB_route_map_desc* d = t->slots[slot];
+  if (t->recent && t->recent->slot == static_cast<std::int16_t>(slot) && d && NodeOpen(d)) {
+    if (c->stats) ++c->stats->map_hits;
+    return d;
+  }
+  return FetchMap(c, slot, open);
 }
 
 std::uint8_t* MDB_route_pack_slot_entries(MDB_route_map_table* t, std::uint8_t* top) {
