@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint8_t kCounted = 0x08;  // slot entry: counted among the open maps
 
-bool NodeOpen(const MDB_route_map_desc* d) { return MDB_file_is_open(d->node_file); }
+// A handle slot holds an open file exactly when it has operations: asked on
+// every fetch of a map, this spares the call.
+bool NodeOpen(const MDB_route_map_desc* d) { return d->node_file.ops != nullptr; }
 
 // Closes both handles; the first error wins.
 int CloseHandles(MDB_route_map_desc* d) {
