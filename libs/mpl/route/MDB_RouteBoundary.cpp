@@ -165,6 +165,19 @@ constexpr std::uint8_t kOtherProductLimit = 3;  // continuations per direction a
 constexpr std::uint32_t kLookupOffset = 10;     // metres along the heading
 constexpr std::uint32_t kTableWalk = 256;       // maps of the table looked at
 
+// InRect of the entry's box (MDB_route_slot_bounds) in the box's own units
+// of 2^16: the low bits of the position cannot decide, the box's edges
+// cover whole units. Asked for every map of the table at every
+// continuation.
+bool InSlotBox(const MDB_route_slot_entry* e, const scposn_type& p) {
+  const std::int32_t lat = p.lat >> 16;
+  if (lat > e->box[0] || lat < e->box[2]) return false;
+  const auto unit = [](std::int32_t v) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16); };
+  const std::uint16_t west = static_cast<std::uint16_t>(e->box[3]);
+  const std::uint16_t span = static_cast<std::uint16_t>(static_cast<std::uint16_t>(e->box[1]) - west);
+  return static_cast<std::uint16_t>(unit(p.lon) - west) <= span;
+}
+
 bool SameGroup(const MDB_route_map_desc* a, const MDB_route_map_desc* b) {
   return a->product_code == b->product_code && a->family == b->family;
 }
@@ -301,8 +314,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
   for (const MDB_route_slot_entry* e = t->recent; e && listed < mdb::route::kTableWalk; e = e->next) {
     const std::uint16_t s = static_cast<std::uint16_t>(e->slot);
     if (e->map_id == current->map_id || s == ctx->bridge_slot) continue;
-    const MDB_rect_type box = MDB_route_slot_bounds(e);
-    if (!mdb::route::InRect(box, at)) continue;
+    if (!mdb::route::InSlotBox(e, at)) continue;
     same[listed] = e->product_code == current->product_code && e->family == current->family;
     order[listed++] = s;
   }
