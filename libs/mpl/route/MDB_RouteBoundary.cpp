@@ -396,7 +396,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
   if (found && (end.node_a >= 0 || end.node_b >= 0)) {
     const MDB_route_map_desc* d = MDB_route_get_map(ctx, slot, true);
     if (!d) return MDB_FAIL;
-    if (int st = MDB_route_continuation_arcs(&end, added, arc_out, capacity, d, level, &at, &ctx->costs, nullptr))
+    if (int st = MDB_route_continuation_arcs(&end, added, arc_out, capacity, d, level, &at, &ctx->costs, &ctx->ctl))
       return st;
     *slot_out = slot;
     if (by_road) *by_road = !by_table;
