@@ -50,6 +50,20 @@ void SlotToFront(MDB_route_map_table* t, MDB_route_slot_entry* e) {
   t->recent = e;
 }
 
+// The slot's entry, moved to the front of the recently used list: one walk
+// finds it and the entry before it.
+MDB_route_slot_entry* EntryToFront(MDB_route_map_table* t, std::uint16_t slot) {
+  MDB_route_slot_entry** link = &t->recent;
+  while (*link && (*link)->slot != static_cast<std::int16_t>(slot)) link = &(*link)->next;
+  MDB_route_slot_entry* e = *link;
+  if (e && link != &t->recent) {
+    *link = e->next;
+    e->next = t->recent;
+    t->recent = e;
+  }
+  return e;
+}
+
 // The least recently used map that was opened on request (its descriptor
 // owned by the table) and has its files open.
 MDB_route_slot_entry* LeastRecent(MDB_route_map_table* t, const MDB_route_slot_entry* besides = nullptr) {
@@ -262,8 +276,7 @@ namespace {
 // Kept out of line: inlined, its register saves would fall on the quick path.
 [[gnu::noinline]] MDB_route_map_desc* FetchMap(MDB_route_ctx* c, std::uint16_t slot, bool open) {
   MDB_route_map_table* t = &c->maps;
-  MDB_route_slot_entry* e = EntryOf(t, slot);
-  if (e) SlotToFront(t, e);
+  MDB_route_slot_entry* e = EntryToFront(t, slot);
   MDB_route_map_desc* d = t->slots[slot];
   const bool hit = d && NodeOpen(d);
   if (c->stats) ++(hit ? c->stats->map_hits : c->stats->map_misses);
