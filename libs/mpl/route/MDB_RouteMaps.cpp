@@ -259,7 +259,11 @@ int MDB_route_add_map(MDB_route_ctx* c, MDB_route_map_desc* desc, std::uint16_t*
     e->next = t->recent;
     t->recent = e;
   } else {
+    // The entry stays in the recently used list: the entries behind it
+    // must stay linked while it moves to the front.
+    MDB_route_slot_entry* const next = e->next;
     FillEntry(e, stored, index);
+    e->next = next;
     SlotToFront(t, e);
   }
   t->slots[index] = stored;

@@ -201,4 +201,28 @@ TEST(RouteMaps, DescriptorMemoryIsTakenOverWhenTheSparesRunOut) {
   EXPECT_EQ(f.ctx.maps.slots[1], nullptr);  // now map 1 was the least recent
 }
 
+// A map added again after its descriptor was taken moves to the front of
+// the recently used list without losing the maps behind it there: each can
+// still be opened again from its entry.
+TEST(RouteMaps, AMapAddedAgainKeepsTheMapsBehindItReachable) {
+  MapsFixture f(4, 48, 2);
+  std::uint16_t slot = 0;
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(f.Add(i, true, &slot), 0);
+  // Maps 0 and 1 gave their memory to maps 2 and 3; map 1 lies between map
+  // 2 and map 0 in the list.
+  ASSERT_EQ(f.ctx.maps.slots[0], nullptr);
+  ASSERT_EQ(f.ctx.maps.slots[1], nullptr);
+  ASSERT_EQ(f.Add(1, true, &slot), 0);
+  EXPECT_EQ(slot, 1);
+  for (std::uint16_t s : {std::uint16_t{0}, std::uint16_t{2}, std::uint16_t{3}}) {
+    MDB_route_map_desc* d = MDB_route_get_map(&f.ctx, s, true);
+    ASSERT_NE(d, nullptr) << s;
+    EXPECT_EQ(d->map_id, 0x1000u + s);
+    EXPECT_TRUE(f.Open(s));
+  }
+  std::uint32_t listed = 0;
+  for (const MDB_route_slot_entry* e = f.ctx.maps.recent; e && listed < 8; e = e->next) ++listed;
+  EXPECT_EQ(listed, 4u);
+}
+
 }  // namespace
