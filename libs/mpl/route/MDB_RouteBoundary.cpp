@@ -13,44 +13,48 @@ namespace {
 
 constexpr std::uint32_t kBoundaryFields = 9;
 
-struct BoundarySearch {
-  const MDB_route_map_desc* desc;
-  std::uint64_t start;
-  std::uint32_t entry_size;
-  std::uint32_t precision_bits;  // g, 0 without precision bytes
-  std::int64_t lat, lon;         // the searched position, cut to the table's precision
-  std::int32_t node;
-  int status;
+// The entries of a boundary table, read through the file's page window
+// where the file offers one: a lookup's probes mostly fall into the page of
+// an earlier probe, so most of them cost no call into the file. The caller
+// has checked the whole table against the file's size, so an entry read
+// needs no bounds of its own.
+class TableEntries {
+ public:
+  explicit TableEntries(MDB_file_hndl_type file) : file_(file) {}
+
+  // The `n` bytes at `pos`, or null when the file refuses them.
+  const std::uint8_t* At(std::uint64_t pos, std::uint32_t n) {
+    if (window_ && pos >= window_at_ && pos + n <= window_at_ + window_size_) return window_ + (pos - window_at_);
+    window_ = nullptr;
+    if (windows_ && MDB_file_seek(file_, static_cast<std::int64_t>(pos), 0) == static_cast<std::int64_t>(pos)) {
+      const std::uint8_t* data = nullptr;
+      std::uint32_t before = 0;
+      const std::uint32_t after = MDB_file_get_window(file_, &data, &before);
+      if (after >= n && before >= 1) {
+        window_ = data - (before - 1);
+        window_at_ = pos - (before - 1);
+        window_size_ = after + before - 1;
+        return data;
+      }
+    }
+    windows_ = false;
+    if (MDB_file_read(file_, static_cast<std::int64_t>(pos), bytes_, n)) return nullptr;
+    return bytes_;
+  }
+
+ private:
+  MDB_file_hndl_type file_;
+  bool windows_ = true;  // false once the file has offered no window
+  const std::uint8_t* window_ = nullptr;
+  std::uint64_t window_at_ = 0;
+  std::uint32_t window_size_ = 0;
+  std::uint8_t bytes_[kBoundaryFields + 2] = {};
 };
 
 std::uint32_t PrecisionBits(const MDB_route_map_desc* d) {
   if (!d->boundary_precision) return 0;
   const std::uint32_t g = (d->format_flags >> 10) & 7;
   return g < 4 ? 4 : g;
-}
-
-int CompareBoundary(void* user, std::int32_t index) {
-  auto* s = static_cast<BoundarySearch*>(user);
-  std::uint8_t b[kBoundaryFields + 2] = {};
-  const std::uint32_t extra = s->precision_bits ? (2 * s->precision_bits + 7) / 8 : 0;
-  const std::uint64_t pos = s->start + std::uint64_t(static_cast<std::uint32_t>(index)) * s->entry_size;
-  if (int st = ReadIn(s->desc->node_file, pos, pos + kBoundaryFields + extra, pos, b,
-                      kBoundaryFields + extra)) {
-    s->status = st;
-    return 3;
-  }
-  std::int64_t lon = std::int64_t{SignExtend(Le(b, 3), 24)} * 256;
-  std::int64_t lat = std::int64_t{SignExtend(Le(b + 3, 3) & 0x7FFFFF, 23)} * 256;
-  if (s->precision_bits) {
-    const std::uint32_t g = s->precision_bits;
-    const std::uint32_t bits = Le(b + kBoundaryFields, static_cast<int>(extra));
-    lon += std::int64_t{bits & ((1u << g) - 1)} << (8 - g);
-    lat += std::int64_t{(bits >> g) & ((1u << g) - 1)} << (8 - g);
-  }
-  if (s->lon != lon) return s->lon < lon ? 1 : 2;
-  if (s->lat != lat) return s->lat < lat ? 1 : 2;
-  s->node = static_cast<std::int32_t>(Le(b + 6, 3));
-  return 0;
 }
 
 }  // namespace
@@ -60,33 +64,51 @@ int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type*
                               std::int32_t* node, std::uint32_t level) {
   *node = -1;
   const int table = level >= desc->boundary_level && desc->boundary_length[1] != 0 ? 1 : 0;
-  mdb::route::BoundarySearch s{};
-  s.desc = desc;
-  s.start = desc->boundary_start[table];
-  s.entry_size = desc->boundary_entry_size;
-  s.precision_bits = mdb::route::PrecisionBits(desc);
-  s.node = -1;
-  if (s.entry_size == 0) return MDB_FAIL;
-  const std::uint32_t fields =
-      mdb::route::kBoundaryFields + (s.precision_bits ? (2 * s.precision_bits + 7) / 8 : 0);
-  if (s.entry_size < fields) return MDB_FAIL;
-  const std::uint32_t count = desc->boundary_length[table] / s.entry_size;
+  const std::uint64_t start = desc->boundary_start[table];
+  const std::uint32_t entry_size = desc->boundary_entry_size;
+  const std::uint32_t g = mdb::route::PrecisionBits(desc);  // 0 without precision bytes
+  if (entry_size == 0) return MDB_FAIL;
+  const std::uint32_t extra = g ? (2 * g + 7) / 8 : 0;
+  const std::uint32_t fields = mdb::route::kBoundaryFields + extra;
+  if (entry_size < fields) return MDB_FAIL;
+  const std::uint32_t count = desc->boundary_length[table] / entry_size;
   if (count == 0) return 3;
   const std::int64_t size = MDB_file_size(desc->node_file);
-  if (size < 0 || s.start + std::uint64_t{count} * s.entry_size > static_cast<std::uint64_t>(size) ||
+  if (size < 0 || start + std::uint64_t{count} * entry_size > static_cast<std::uint64_t>(size) ||
       count > 0x7FFFFFFFu)
     return MDB_FAIL;
   // The table holds the coordinate only to its precision: the bits below it
   // are not compared.
-  const std::uint32_t keep = 8 - s.precision_bits;
-  s.lon = (std::int64_t{position->lon} >> keep) << keep;
-  s.lat = (std::int64_t{position->lat} >> keep) << keep;
-  std::int32_t index = 0;
-  MDB_binary_search(mdb::route::CompareBoundary, &s, 0, static_cast<std::int32_t>(count) - 1, &index);
-  if (s.status) return s.status;
-  if (s.node < 0) return 3;
-  *node = s.node;
-  return MDB_OK;
+  const std::uint32_t keep = 8 - g;
+  const std::int64_t lon = (std::int64_t{position->lon} >> keep) << keep;
+  const std::int64_t lat = (std::int64_t{position->lat} >> keep) << keep;
+  // Entries ordered by longitude, then latitude.
+  mdb::route::TableEntries entries(desc->node_file);
+  std::int64_t lo = 0, hi = std::int64_t{count} - 1;
+  while (lo <= hi) {
+    const std::int64_t mid = (lo + hi) / 2;
+    const std::uint8_t* b = entries.At(start + std::uint64_t(mid) * entry_size, fields);
+    if (!b) return MDB_FAIL;
+    using mdb::route::Le;
+    using mdb::route::SignExtend;
+    std::int64_t e_lon = std::int64_t{SignExtend(Le(b, 3), 24)} * 256;
+    std::int64_t e_lat = std::int64_t{SignExtend(Le(b + 3, 3) & 0x7FFFFF, 23)} * 256;
+    if (g) {
+      const std::uint32_t bits = Le(b + mdb::route::kBoundaryFields, static_cast<int>(extra));
+      e_lon += std::int64_t{bits & ((1u << g) - 1)} << (8 - g);
+      e_lat += std::int64_t{(bits >> g) & ((1u << g) - 1)} << (8 - g);
+    }
+    if (lon != e_lon || lat != e_lat) {
+      if (lon < e_lon || (lon == e_lon && lat < e_lat))
+        hi = mid - 1;
+      else
+        lo = mid + 1;
+      continue;
+    }
+    *node = static_cast<std::int32_t>(Le(b + 6, 3));
+    return MDB_OK;
+  }
+  return 3;
 }
 
 int MDB_route_continuation_arcs(const MDB_route_end_point* end, std::uint32_t* added,
@@ -142,6 +164,19 @@ constexpr std::uint32_t kCrossingRadius = 100;  // metres
 constexpr std::uint8_t kOtherProductLimit = 3;  // continuations per direction at level 0
 constexpr std::uint32_t kLookupOffset = 10;     // metres along the heading
 constexpr std::uint32_t kTableWalk = 256;       // maps of the table looked at
+
+// InRect of the entry's box (MDB_route_slot_bounds) in the box's own units
+// of 2^16: the low bits of the position cannot decide, the box's edges
+// cover whole units. Asked for every map of the table at every
+// continuation.
+bool InSlotBox(const MDB_route_slot_entry* e, const scposn_type& p) {
+  const std::int32_t lat = p.lat >> 16;
+  if (lat > e->box[0] || lat < e->box[2]) return false;
+  const auto unit = [](std::int32_t v) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16); };
+  const std::uint16_t west = static_cast<std::uint16_t>(e->box[3]);
+  const std::uint16_t span = static_cast<std::uint16_t>(static_cast<std::uint16_t>(e->box[1]) - west);
+  return static_cast<std::uint16_t>(unit(p.lon) - west) <= span;
+}
 
 bool SameGroup(const MDB_route_map_desc* a, const MDB_route_map_desc* b) {
   return a->product_code == b->product_code && a->family == b->family;
@@ -279,8 +314,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
   for (const MDB_route_slot_entry* e = t->recent; e && listed < mdb::route::kTableWalk; e = e->next) {
     const std::uint16_t s = static_cast<std::uint16_t>(e->slot);
     if (e->map_id == current->map_id || s == ctx->bridge_slot) continue;
-    const MDB_rect_type box = MDB_route_slot_bounds(e);
-    if (!mdb::route::InRect(box, at)) continue;
+    if (!mdb::route::InSlotBox(e, at)) continue;
     same[listed] = e->product_code == current->product_code && e->family == current->family;
     order[listed++] = s;
   }
@@ -362,7 +396,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
   if (found && (end.node_a >= 0 || end.node_b >= 0)) {
     const MDB_route_map_desc* d = MDB_route_get_map(ctx, slot, true);
     if (!d) return MDB_FAIL;
-    if (int st = MDB_route_continuation_arcs(&end, added, arc_out, capacity, d, level, &at, &ctx->costs, nullptr))
+    if (int st = MDB_route_continuation_arcs(&end, added, arc_out, capacity, d, level, &at, &ctx->costs, &ctx->ctl))
       return st;
     *slot_out = slot;
     if (by_road) *by_road = !by_table;

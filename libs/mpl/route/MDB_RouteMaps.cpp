@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint8_t kCounted = 0x08;  // slot entry: counted among the open maps
 
-bool NodeOpen(const MDB_route_map_desc* d) { return MDB_file_is_open(d->node_file); }
+// A handle slot holds an open file exactly when it has operations: asked on
+// every fetch of a map, this spares the call.
+bool NodeOpen(const MDB_route_map_desc* d) { return d->node_file.ops != nullptr; }
 
 // Closes both handles; the first error wins.
 int CloseHandles(MDB_route_map_desc* d) {
@@ -46,6 +48,20 @@ void SlotToFront(MDB_route_map_table* t, MDB_route_slot_entry* e) {
   }
   e->next = t->recent;
   t->recent = e;
+}
+
+// The slot's entry, moved to the front of the recently used list: one walk
+// finds it and the entry before it.
+MDB_route_slot_entry* EntryToFront(MDB_route_map_table* t, std::uint16_t slot) {
+  MDB_route_slot_entry** link = &t->recent;
+  while (*link && (*link)->slot != static_cast<std::int16_t>(slot)) link = &(*link)->next;
+  MDB_route_slot_entry* e = *link;
+  if (e && link != &t->recent) {
+    *link = e->next;
+    e->next = t->recent;
+    t->recent = e;
+  }
+  return e;
 }
 
 // The least recently used map that was opened on request (its descriptor
@@ -243,7 +259,11 @@ int MDB_route_add_map(MDB_route_ctx* c, MDB_route_map_desc* desc, std::uint16_t*
     e->next = t->recent;
     t->recent = e;
   } else {
+    // The entry stays in the recently used list: the entries behind it
+    // must stay linked while it moves to the front.
+    MDB_route_slot_entry* const next = e->next;
     FillEntry(e, stored, index);
+    e->next = next;
     SlotToFront(t, e);
   }
   t->slots[index] = stored;
@@ -253,11 +273,14 @@ int MDB_route_add_map(MDB_route_ctx* c, MDB_route_map_desc* desc, std::uint16_t*
   return MDB_OK;
 }
 
-MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool open) {
+namespace {
+
+// MDB_route_get_map of a slot that is not the most recent one with its files
+// open: the table's order changes, a map may be opened again.
+// Kept out of line: inlined, its register saves would fall on the quick path.
+[[gnu::noinline]] MDB_route_map_desc* FetchMap(MDB_route_ctx* c, std::uint16_t slot, bool open) {
   MDB_route_map_table* t = &c->maps;
-  if ((slot & 0x8000) || slot >= t->used) return nullptr;
-  MDB_route_slot_entry* e = EntryOf(t, slot);
-  if (e) SlotToFront(t, e);
+  MDB_route_slot_entry* e = EntryToFront(t, slot);
   MDB_route_map_desc* d = t->slots[slot];
   const bool hit = d && NodeOpen(d);
   if (c->stats) ++(hit ? c->stats->map_hits : c->stats->map_misses);
@@ -288,6 +311,21 @@ MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool
   if (open && (d->desc_flags & MDB_DESC_ROUTABLE) == MDB_DESC_ROUTABLE && !NodeOpen(d))
     if (MDB_route_open_nod(c, slot)) return nullptr;
   return d;
+}
+
+}  // namespace
+
+MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool open) {
+  MDB_route_map_table* t = &c->maps;
+  if ((slot & 0x8000) || slot >= t->used) return nullptr;
+  // The search asks again and again for the map it is in: already the most
+  // recent one with its files open, nothing of the table changes.
+  MDB_route_map_desc* d = t->slots[slot];
+  if (t->recent && t->recent->slot == static_cast<std::int16_t>(slot) && d && NodeOpen(d)) {
+    if (c->stats) ++c->stats->map_hits;
+    return d;
+  }
+  return FetchMap(c, slot, open);
 }
 
 std::uint8_t* MDB_route_pack_slot_entries(MDB_route_map_table* t, std::uint8_t* top) {

@@ -113,6 +113,80 @@ TEST_F(BoundaryTables, BadTablesEndInAStatus) {
   EXPECT_EQ(node, 6);
 }
 
+// A file over a string that offers no page window: every read goes to the
+// file.
+struct PlainFile {
+  std::string bytes;
+  std::int64_t pos = 0;
+  static int Read(void* f, std::int64_t offset, void* out, std::uint32_t n) {
+    auto* p = static_cast<PlainFile*>(f);
+    const std::int64_t at = offset < 0 ? p->pos : offset;
+    if (at > static_cast<std::int64_t>(p->bytes.size()) || n > p->bytes.size() - at) return 1;
+    p->bytes.copy(static_cast<char*>(out), n, static_cast<std::size_t>(at));
+    p->pos = at + n;
+    return 0;
+  }
+  static std::int64_t Seek(void* f, std::int64_t offset, int mode) {
+    auto* p = static_cast<PlainFile*>(f);
+    const std::int64_t to = mode == 0 ? offset : mode == 1 ? p->pos + offset : std::int64_t(p->bytes.size()) - offset;
+    return to < 0 ? -1 : (p->pos = to);
+  }
+  static std::int64_t Tell(void* f) { return static_cast<PlainFile*>(f)->pos; }
+  static std::uint32_t NoWindow(void*, const std::uint8_t** data, std::uint32_t*) {
+    *data = nullptr;
+    return 0;
+  }
+  static void Close(void*) {}
+};
+constexpr MDB_file_ops_type kPlainOps{PlainFile::Read, PlainFile::Seek, PlainFile::Tell, PlainFile::NoWindow,
+                                      PlainFile::Close};
+
+TEST(BoundaryTablesOverPages, EveryEntryFoundWhateverTheFileServes) {
+  // 11-byte entries (two precision bytes of 5 bits) after a 5-byte lead-in:
+  // entries straddle the pages of a small-page file.
+  std::string bytes(5, '\x7F');
+  constexpr int kEntries = 300;
+  for (int i = 0; i < kEntries; ++i) {
+    std::string e = BoundaryEntry(i / 3 - 40, i % 3, 1000 + i);
+    e.push_back(static_cast<char>(i / 3 % 32));
+    e.push_back(0);
+    bytes += e;
+  }
+  const auto table = [&](MDB_route_map_desc* d) {
+    d->boundary_start[0] = 5;
+    d->boundary_length[0] = kEntries * 11;
+    d->boundary_entry_size = 11;
+    d->boundary_precision = 1;
+    d->format_flags = 5u << 10;
+  };
+  const auto check_all = [&](MDB_route_map_desc* d, const char* what) {
+    for (int i = 0; i < kEntries; ++i) {
+      const scposn_type at{(i % 3) * 256, (i / 3 - 40) * 256 + (i / 3 % 32) * 8 + 7};
+      std::int32_t node = 0;
+      ASSERT_EQ(MDB_route_boundary_lookup(d, &at, &node, 0), 0) << what << " entry " << i;
+      EXPECT_EQ(node, 1000 + i) << what << " entry " << i;
+    }
+    const scposn_type between{256, -40 * 256 + 8};  // one step of precision past entry 1
+    std::int32_t node = 0;
+    EXPECT_EQ(MDB_route_boundary_lookup(d, &between, &node, 0), 3) << what;
+    EXPECT_EQ(node, -1) << what;
+  };
+  for (const std::uint32_t page : {4096u, 64u, 7u}) {
+    mpl::MemoryFiles_t files(page);
+    files.Put("EDGE.NOD", bytes);
+    MDB_route_map_desc d{};
+    ASSERT_EQ(MDB_file_open(files.GetPlatform(), &d.node_file, "EDGE.NOD"), 0);
+    table(&d);
+    check_all(&d, ("pages of " + std::to_string(page)).c_str());
+    MDB_file_close(&d.node_file);
+  }
+  PlainFile plain{bytes};
+  MDB_route_map_desc d{};
+  d.node_file = MDB_file_hndl_type{&kPlainOps, &plain};
+  table(&d);
+  check_all(&d, "no window");
+}
+
 TEST(RouteContinuationArcs, NodesAtTheLabelsLevelWithTheirDistances) {
   mapkit::RouteNet net;
   mapkit::RouteGroup g;

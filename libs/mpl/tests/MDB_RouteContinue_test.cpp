@@ -114,13 +114,18 @@ TEST(RouteContinueAtBoundary, SameProductThroughTheBoundaryTables) {
   struct Row {
     const char* what;
     std::uint16_t next_product;
-    bool next_holds_position;
+    MDB_rect_type next_bounds;
     bool found;
   };
   const Row rows[] = {
-      {"same product", 1, true, true},
-      {"another product", 2, true, false},
-      {"the position outside the map's box", 1, false, false},
+      {"same product", 1, kAround, true},
+      {"another product", 2, kAround, false},
+      {"the position outside the map's box", 1, {0x300000, 0x300000, 0x200000, 0x200000}, false},
+      {"the position on the box's north and east edges", 1, {kEdgeLat, kEdgeLon, 0, 0}, true},
+      {"the position on the box's south and west edges", 1, {0x200000, 0x300000, kEdgeLat, kEdgeLon}, true},
+      {"a box across the longitude wrap", 1, {0x200000, 0x200000, 0, 0x7FFF0000}, true},
+      {"a box across the wrap ending a unit short", 1, {0x200000, 0x1E0000, 0, 0x7FFF0000}, false},
+      {"a box a unit west of the position", 1, {0x200000, 0x1E0000, 0, 0x100000}, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -130,7 +135,7 @@ TEST(RouteContinueAtBoundary, SameProductThroughTheBoundaryTables) {
     t.PutNod("BMAP", EdgeNetwork(kEdgeLat, kEdgeLon), &next_layout);
     const std::uint16_t a = t.Add("AMAP", 1);
     t.owned.push_back(t.Desc("BMAP", row.next_product));
-    if (!row.next_holds_position) t.owned.back().bounds = {0x300000, 0x300000, 0x200000, 0x200000};
+    t.owned.back().bounds = row.next_bounds;
     std::uint16_t b = 0;
     ASSERT_EQ(MDB_route_add_map(&t.ctx, &t.owned.back(), &b, false), 0);
     std::uint32_t added = 0;

@@ -142,6 +142,33 @@ TEST(RouteMaps, TouchingASeventeenthMapClosesTheLeastRecentlyUsed) {
   EXPECT_EQ(f.stats.map_hits, hits + 1);
 }
 
+TEST(RouteMaps, FetchesCountAndOrderAlikeWhetherOrNotTheMapIsTheMostRecent) {
+  MapsFixture f(3);
+  std::uint16_t slot = 0;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(f.Add(i, true, &slot), 0) << i;
+  const auto order = [&] {
+    std::vector<int> slots;
+    for (const MDB_route_slot_entry* e = f.ctx.maps.recent; e; e = e->next) slots.push_back(e->slot);
+    return slots;
+  };
+  EXPECT_EQ(order(), (std::vector<int>{2, 1, 0}));
+  const std::uint32_t hits = f.stats.map_hits, misses = f.stats.map_misses;
+  for (const std::uint16_t s : {2, 2, 0, 0, 1}) ASSERT_NE(MDB_route_get_map(&f.ctx, s, true), nullptr) << s;
+  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(f.stats.map_hits, hits + 5);
+  EXPECT_EQ(f.stats.map_misses, misses);
+  // The most recent map with its NOD file closed is a miss and opens it again.
+  MDB_route_map_desc* d = f.ctx.maps.slots[1];
+  const bool shared = d->restr_file.file == d->node_file.file;
+  ASSERT_EQ(MDB_file_close(&d->node_file), 0);
+  if (shared) d->restr_file = MDB_file_hndl_type{};
+  ASSERT_FALSE(f.Open(1));
+  ASSERT_NE(MDB_route_get_map(&f.ctx, 1, true), nullptr);
+  EXPECT_TRUE(f.Open(1));
+  EXPECT_EQ(f.stats.map_misses, misses + 1);
+  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
+}
+
 TEST(RouteMaps, MapsTheCallerOwnsAreNeverClosed) {
   MapsFixture f(3);
   f.params.open_maps = 1;
@@ -172,6 +199,30 @@ TEST(RouteMaps, DescriptorMemoryIsTakenOverWhenTheSparesRunOut) {
   EXPECT_EQ(d->map_id, 0x1000u);
   EXPECT_TRUE(f.Open(0));
   EXPECT_EQ(f.ctx.maps.slots[1], nullptr);  // now map 1 was the least recent
+}
+
+// A map added again after its descriptor was taken moves to the front of
+// the recently used list without losing the maps behind it there: each can
+// still be opened again from its entry.
+TEST(RouteMaps, AMapAddedAgainKeepsTheMapsBehindItReachable) {
+  MapsFixture f(4, 48, 2);
+  std::uint16_t slot = 0;
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(f.Add(i, true, &slot), 0);
+  // Maps 0 and 1 gave their memory to maps 2 and 3; map 1 lies between map
+  // 2 and map 0 in the list.
+  ASSERT_EQ(f.ctx.maps.slots[0], nullptr);
+  ASSERT_EQ(f.ctx.maps.slots[1], nullptr);
+  ASSERT_EQ(f.Add(1, true, &slot), 0);
+  EXPECT_EQ(slot, 1);
+  for (std::uint16_t s : {std::uint16_t{0}, std::uint16_t{2}, std::uint16_t{3}}) {
+    MDB_route_map_desc* d = MDB_route_get_map(&f.ctx, s, true);
+    ASSERT_NE(d, nullptr) << s;
+    EXPECT_EQ(d->map_id, 0x1000u + s);
+    EXPECT_TRUE(f.Open(s));
+  }
+  std::uint32_t listed = 0;
+  for (const MDB_route_slot_entry* e = f.ctx.maps.recent; e && listed < 8; e = e->next) ++listed;
+  EXPECT_EQ(listed, 4u);
 }
 
 }  // namespace
