@@ -28,15 +28,24 @@ inline std::uint32_t Le(const std::uint8_t* b, int n) {
 int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
              std::uint32_t need, std::uint32_t max, std::uint32_t* got);
 
+// As ReadUpTo, but where the file is held in memory the bytes stay where
+// they are: the pointer is to them, or to `buf` (room for `max`) where they
+// were read; null where the `need` bytes are not all inside the bounds and
+// the file.
+const std::uint8_t* BytesUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
+                              std::uint8_t* buf, std::uint32_t need, std::uint32_t max, std::uint32_t* got);
+
 // Little-endian fields of 0 to 4 bytes from `pos` on, inside [start, end).
 // A record's fields are mostly one or two bytes: the cursor reads a window
-// ahead once instead of going to the file for every field, and a field
-// past the bounds still fails as a single read would.
+// ahead once instead of going to the file for every field (where the file
+// is held in memory, the window is all of the section it holds), and a
+// field past the bounds still fails as a single read would.
 struct Cursor {
   MDB_file_hndl_type file;
   std::uint64_t start, end, pos;
-  std::uint64_t window_at = 0;
-  std::uint32_t window_size = 0;
+  // The bytes [window_at, window_end) of the file, at `view`.
+  std::uint64_t window_at = 0, window_end = 0;
+  const std::uint8_t* view = nullptr;
   std::uint8_t window[64] = {};
   int Read(std::uint32_t n, std::uint32_t* v) {
     if (n > 4) return MDB_FAIL;
@@ -44,14 +53,9 @@ struct Cursor {
       *v = 0;
       return MDB_OK;
     }
-    if (pos < window_at || pos + n > window_at + window_size) {
-      std::uint32_t got = 0;
-      window_size = 0;
-      if (int st = ReadUpTo(file, start, end, pos, window, n, sizeof window, &got)) return st;
-      window_at = pos;
-      window_size = got;
-    }
-    *v = Le(window + (pos - window_at), static_cast<int>(n));
+    if (pos < window_at || pos + n > window_end)
+      if (int st = Fill(n)) return st;
+    *v = Le(view + (pos - window_at), static_cast<int>(n));
     pos += n;
     return MDB_OK;
   }
@@ -60,6 +64,8 @@ struct Cursor {
     pos += n;
     return MDB_OK;
   }
+  // A window holding the `n` bytes at `pos`, or the status of their read.
+  int Fill(std::uint32_t n);
 };
 
 // Angles and other values in a closed band lo-hi.

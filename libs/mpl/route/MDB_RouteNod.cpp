@@ -7,29 +7,62 @@
 
 namespace mdb::route {
 
-int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
-           void* out, std::uint32_t n) {
-  if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
-  const std::int64_t size = MDB_file_size(file);
-  if (size < 0 || pos + n > static_cast<std::uint64_t>(size)) return MDB_FAIL;
-  return MDB_file_read(file, static_cast<std::int64_t>(pos), out, n);
+const std::uint8_t* BytesUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
+                              std::uint8_t* buf, std::uint32_t need, std::uint32_t max, std::uint32_t* got) {
+  *got = 0;
+  if (pos < start || pos > end || end - pos < need) return nullptr;
+  const std::uint64_t room = end - pos;
+  std::uint32_t n = room < max ? static_cast<std::uint32_t>(room) : max;
+  std::uint64_t size = 0;
+  if (const std::uint8_t* bytes = MDB_file_bytes(file, &size)) {
+    if (pos > size || size - pos < need) return nullptr;
+    if (size - pos < n) n = static_cast<std::uint32_t>(size - pos);
+    *got = n;
+    return bytes + pos;
+  }
+  // The read fails on a short read: beyond the file's end only the bytes
+  // asked for alone are taken, as a read of the field itself would take them.
+  if (n > need && MDB_file_read(file, static_cast<std::int64_t>(pos), buf, n) == MDB_OK) {
+    *got = n;
+    return buf;
+  }
+  if (MDB_file_read(file, static_cast<std::int64_t>(pos), buf, need) != MDB_OK) return nullptr;
+  *got = need;
+  return buf;
 }
 
 int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
              std::uint32_t need, std::uint32_t max, std::uint32_t* got) {
-  *got = 0;
-  if (pos < start || pos > end || end - pos < need) return MDB_FAIL;
-  const std::int64_t size = MDB_file_size(file);
-  if (size < 0 || pos + need > static_cast<std::uint64_t>(size)) return MDB_FAIL;
-  const std::uint64_t limit = end < static_cast<std::uint64_t>(size) ? end : static_cast<std::uint64_t>(size);
-  const std::uint32_t n = limit - pos < max ? static_cast<std::uint32_t>(limit - pos) : max;
-  if (n > need && MDB_file_read(file, static_cast<std::int64_t>(pos), out, n) == MDB_OK) {
-    *got = n;
+  auto* buf = static_cast<std::uint8_t*>(out);
+  const std::uint8_t* p = BytesUpTo(file, start, end, pos, buf, need, max, got);
+  if (!p) return MDB_FAIL;
+  if (p != buf) std::memcpy(buf, p, *got);
+  return MDB_OK;
+}
+
+int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
+           void* out, std::uint32_t n) {
+  std::uint32_t got = 0;
+  return ReadUpTo(file, start, end, pos, out, n, n, &got);
+}
+
+int Cursor::Fill(std::uint32_t n) {
+  window_at = window_end = 0;
+  if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
+  std::uint64_t size = 0;
+  if (const std::uint8_t* bytes = MDB_file_bytes(file, &size)) {
+    const std::uint64_t stop = end < size ? end : size;
+    if (pos > stop || stop - pos < n) return MDB_FAIL;
+    view = bytes + start;
+    window_at = start;
+    window_end = stop;
     return MDB_OK;
   }
-  // The bytes asked for alone, as a read of the field itself would take them.
-  if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), out, need)) return st;
-  *got = need;
+  std::uint32_t got = 0;
+  if (int st = ReadUpTo(file, start, end, pos, window, n, sizeof window, &got)) return st;
+  view = window;
+  window_at = pos;
+  window_end = pos + got;
   return MDB_OK;
 }
 
@@ -37,13 +70,17 @@ int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, st
 
 namespace {
 
+using mdb::route::BytesUpTo;
 using mdb::route::Le;
 using mdb::route::NodeEnd;
-using mdb::route::ReadIn;
 using mdb::route::SignExtend;
 
-int SectionRead(const MDB_route_map_desc* d, std::uint64_t pos, void* out, std::uint32_t n) {
-  return ReadIn(d->node_file, d->node_start, NodeEnd(d), pos, out, n);
+// The `n` bytes at `pos` of the node section: in the file's bytes, or read
+// into `buf` (room for `n`); null where they pass its bounds or the file's.
+const std::uint8_t* SectionBytes(const MDB_route_map_desc* d, std::uint64_t pos, std::uint8_t* buf,
+                                 std::uint32_t n) {
+  std::uint32_t got = 0;
+  return BytesUpTo(d->node_file, d->node_start, NodeEnd(d), pos, buf, n, n, &got);
 }
 
 std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
@@ -71,8 +108,9 @@ void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity, const
 
 int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
   const std::uint64_t at = GroupPos(d, g->index);
-  std::uint8_t h[9];
-  if (int st = SectionRead(d, at, h, 9)) return st;
+  std::uint8_t hb[9];
+  const std::uint8_t* h = SectionBytes(d, at, hb, 9);
+  if (!h) return MDB_FAIL;
   const std::uint8_t flags = h[0];
   g->map_id = d->map_id;
   g->flags = flags;
@@ -88,10 +126,9 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
   // those the flags name, each still refused where it would pass the end.
   const std::uint32_t n = flags & 3;
   const std::uint32_t want = n + ((flags & 4) ? 1 : 0) + ((flags & 8) ? 1 : 0) + ((flags & 0x10) ? 1 : 0);
-  std::uint8_t tail[6] = {};
-  if (want)
-    if (int st = SectionRead(d, pos, tail, want)) return st;
+  std::uint8_t tail[6];
   const std::uint8_t* b = tail;
+  if (want && !(b = SectionBytes(d, pos, tail, want))) return MDB_FAIL;
   g->restr_length = 0;
   if (n) {
     g->restr_length = Le(b, static_cast<int>(n));
@@ -109,16 +146,18 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
 
 int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g) {
   const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
-  std::uint8_t b[7] = {};
+  std::uint8_t buf[7];
   const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
-  if (int st = SectionRead(d, at, b, n)) return st;
+  const std::uint8_t* b = SectionBytes(d, at, buf, n);
+  if (!b) return MDB_FAIL;
   l->map_id = g->map_id;
   l->group = g->index;
   l->road = Le(b, 3) & 0x3FFFFF;
   l->class_speed = static_cast<std::uint16_t>(b[3] | 0x700);
   l->flags = static_cast<std::uint16_t>(b[4] | ((b[2] >> 6) << 8));
-  l->access_high = b[5];
-  l->alt = b[6];
+  // The fields a shorter entry lacks read 0.
+  l->access_high = n > 5 ? b[5] : 0;
+  l->alt = n > 6 ? b[6] : 0;
   return MDB_OK;
 }
 
@@ -224,8 +263,9 @@ int MDB_route_group_target(const MDB_route_map_desc* d, const MDB_route_group* g
   if (index >= g->target_count) return MDB_FAIL;
   const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
                            std::uint64_t{index} * 3;
-  std::uint8_t b[3];
-  if (int st = SectionRead(d, at, b, 3)) return st;
+  std::uint8_t buf[3];
+  const std::uint8_t* b = SectionBytes(d, at, buf, 3);
+  if (!b) return MDB_FAIL;
   *node = Le(b, 3);
   return MDB_OK;
 }
@@ -238,12 +278,17 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   const std::uint64_t at = d->node_start + rel;
   // One read for the record of either width where the section and the
   // file hold six bytes; the narrow record's five alone where they end.
-  std::uint8_t b[6];
+  std::uint8_t buf[6];
   std::uint32_t got = 0;
-  if (int st = mdb::route::ReadUpTo(d->node_file, d->node_start, NodeEnd(d), at, b, 2, 6, &got)) return st;
+  const std::uint8_t* b = BytesUpTo(d->node_file, d->node_start, NodeEnd(d), at, buf, 2, 6, &got);
+  if (!b) return MDB_FAIL;
   const bool wide = (b[1] & 0x20) != 0;
-  if (got < (wide ? 6u : 5u))
-    if (int st = SectionRead(d, at + 2, b + 2, wide ? 4 : 3)) return st;
+  if (got < (wide ? 6u : 5u)) {
+    if (b != buf) std::memcpy(buf, b, 2);
+    b = buf;
+    if (int st = mdb::route::ReadIn(d->node_file, d->node_start, NodeEnd(d), at + 2, buf + 2, wide ? 4 : 3))
+      return st;
+  }
   const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
   if (group > 0xFFFFFFFFu) return MDB_FAIL;
   n->group = static_cast<std::uint32_t>(group);
