@@ -73,7 +73,10 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   if (d->second_format) return MDB_FAIL;
   if (node->arc_pos == 0) return MDB_OK;
   const std::uint64_t node_at = std::uint64_t{d->node_start} + (std::uint64_t{node->id} << d->node_shift);
+  // The arcs, their targets and their links all lie in the node section.
+  const mdb::route::Section section = mdb::route::NodeSection(d);
   mdb::route::Cursor c{d->node_file, d->node_start, NodeEnd(d), node_at + node->arc_pos};
+  c.Over(section);
   const std::uint32_t shift = (d->format_flags >> 5) & 7;
   const std::uint32_t extra_kind = (d->format_flags >> 3) & 3;
   std::uint32_t n = 0;
@@ -100,7 +103,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
       std::uint32_t idx = (w >> 8) & 0x3F;
       if (idx == 63)
         if (int st = c.Read(1, &idx)) return st;
-      if (int st = MDB_route_group_target(d, group, idx, &target)) return st;
+      if (int st = mdb::route::GroupTargetIn(d, group, idx, &target, section)) return st;
     } else {
       if (int st = c.Read(1, &v)) return st;
       const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
@@ -177,7 +180,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         if (!have_link || link.index != link_index) {
           link = MDB_route_link{};
           link.index = static_cast<std::uint8_t>(link_index);
-          if (int st = MDB_route_read_link(d, &link, group, ctl)) return st;
+          if (int st = mdb::route::ReadLinkIn(d, &link, group, ctl, &section)) return st;
           have_link = true;
         }
         MDB_route_arc& a = arcs[n++];

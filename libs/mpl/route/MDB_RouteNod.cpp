@@ -7,19 +7,18 @@
 
 namespace mdb::route {
 
-const std::uint8_t* BytesUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
-                              std::uint8_t* buf, std::uint32_t need, std::uint32_t max, std::uint32_t* got) {
+Section::Section(MDB_file_hndl_type f, std::uint64_t from, std::uint64_t to) : file(f), start(from), end(to) {
+  std::uint64_t size = 0;
+  data = MDB_file_bytes(file, &size);
+  stop = end < size ? end : size;
+}
+
+const std::uint8_t* Section::ReadUpTo(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need,
+                                      std::uint32_t max, std::uint32_t* got) const {
   *got = 0;
   if (pos < start || pos > end || end - pos < need) return nullptr;
   const std::uint64_t room = end - pos;
-  std::uint32_t n = room < max ? static_cast<std::uint32_t>(room) : max;
-  std::uint64_t size = 0;
-  if (const std::uint8_t* bytes = MDB_file_bytes(file, &size)) {
-    if (pos > size || size - pos < need) return nullptr;
-    if (size - pos < n) n = static_cast<std::uint32_t>(size - pos);
-    *got = n;
-    return bytes + pos;
-  }
+  const std::uint32_t n = room < max ? static_cast<std::uint32_t>(room) : max;
   // The read fails on a short read: beyond the file's end only the bytes
   // asked for alone are taken, as a read of the field itself would take them.
   if (n > need && MDB_file_read(file, static_cast<std::int64_t>(pos), buf, n) == MDB_OK) {
@@ -34,7 +33,7 @@ const std::uint8_t* BytesUpTo(MDB_file_hndl_type file, std::uint64_t start, std:
 int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
              std::uint32_t need, std::uint32_t max, std::uint32_t* got) {
   auto* buf = static_cast<std::uint8_t*>(out);
-  const std::uint8_t* p = BytesUpTo(file, start, end, pos, buf, need, max, got);
+  const std::uint8_t* p = Section(file, start, end).UpTo(pos, buf, need, max, got);
   if (!p) return MDB_FAIL;
   if (p != buf) std::memcpy(buf, p, *got);
   return MDB_OK;
@@ -48,21 +47,16 @@ int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std:
 
 int Cursor::Fill(std::uint32_t n) {
   window_at = window_end = 0;
-  if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
-  std::uint64_t size = 0;
-  if (const std::uint8_t* bytes = MDB_file_bytes(file, &size)) {
-    const std::uint64_t stop = end < size ? end : size;
-    if (pos > stop || stop - pos < n) return MDB_FAIL;
-    view = bytes + start;
-    window_at = start;
-    window_end = stop;
-    return MDB_OK;
-  }
+  const Section s(file, start, end);
   std::uint32_t got = 0;
-  if (int st = ReadUpTo(file, start, end, pos, window, n, sizeof window, &got)) return st;
-  view = window;
-  window_at = pos;
-  window_end = pos + got;
+  if (!s.UpTo(pos, window, n, sizeof window, &got)) return MDB_FAIL;
+  if (s.data) {
+    Over(s);
+  } else {
+    view = window;
+    window_at = pos;
+    window_end = pos + got;
+  }
   return MDB_OK;
 }
 
@@ -70,18 +64,10 @@ int Cursor::Fill(std::uint32_t n) {
 
 namespace {
 
-using mdb::route::BytesUpTo;
 using mdb::route::Le;
 using mdb::route::NodeEnd;
+using mdb::route::Section;
 using mdb::route::SignExtend;
-
-// The `n` bytes at `pos` of the node section: in the file's bytes, or read
-// into `buf` (room for `n`); null where they pass its bounds or the file's.
-const std::uint8_t* SectionBytes(const MDB_route_map_desc* d, std::uint64_t pos, std::uint8_t* buf,
-                                 std::uint32_t n) {
-  std::uint32_t got = 0;
-  return BytesUpTo(d->node_file, d->node_start, NodeEnd(d), pos, buf, n, n, &got);
-}
 
 std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
   return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
@@ -106,10 +92,10 @@ void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity, const
   *count = static_cast<std::uint16_t>(keep + 1);
 }
 
-int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
+int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g, const Section& s) {
   const std::uint64_t at = GroupPos(d, g->index);
   std::uint8_t hb[9];
-  const std::uint8_t* h = SectionBytes(d, at, hb, 9);
+  const std::uint8_t* h = s.At(at, hb, 9);
   if (!h) return MDB_FAIL;
   const std::uint8_t flags = h[0];
   g->map_id = d->map_id;
@@ -128,7 +114,7 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
   const std::uint32_t want = n + ((flags & 4) ? 1 : 0) + ((flags & 8) ? 1 : 0) + ((flags & 0x10) ? 1 : 0);
   std::uint8_t tail[6];
   const std::uint8_t* b = tail;
-  if (want && !(b = SectionBytes(d, pos, tail, want))) return MDB_FAIL;
+  if (want && !(b = s.At(pos, tail, want))) return MDB_FAIL;
   g->restr_length = 0;
   if (n) {
     g->restr_length = Le(b, static_cast<int>(n));
@@ -144,11 +130,11 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
   return MDB_OK;
 }
 
-int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g) {
+int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, const Section& s) {
   const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
   std::uint8_t buf[7];
   const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
-  const std::uint8_t* b = SectionBytes(d, at, buf, n);
+  const std::uint8_t* b = s.At(at, buf, n);
   if (!b) return MDB_FAIL;
   l->map_id = g->map_id;
   l->group = g->index;
@@ -208,7 +194,9 @@ void MDB_route_ctl_init(MDB_route_ctl* ctl, MDB_route_group* groups, std::uint16
   ctl->link_capacity = links ? link_capacity : 0;
 }
 
-int MDB_route_read_group(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl) {
+namespace mdb::route {
+
+int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s) {
   if (d->second_format) return MDB_FAIL;
   if (ctl && ctl->group_capacity) {
     for (std::uint32_t i = 0; i < ctl->group_count; ++i) {
@@ -220,7 +208,7 @@ int MDB_route_read_group(const MDB_route_map_desc* d, MDB_route_group* g, MDB_ro
       }
     }
   }
-  if (int st = ReadGroupFile(d, g)) return st;
+  if (int st = s ? ReadGroupFile(d, g, *s) : ReadGroupFile(d, g, NodeSection(d))) return st;
   if (ctl && ctl->group_capacity) {
     InsertFront(ctl->groups, &ctl->group_count, ctl->group_capacity, *g);
     ++ctl->stats.group_misses;
@@ -228,8 +216,8 @@ int MDB_route_read_group(const MDB_route_map_desc* d, MDB_route_group* g, MDB_ro
   return MDB_OK;
 }
 
-int MDB_route_read_link(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g,
-                        MDB_route_ctl* ctl) {
+int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
+               const Section* s) {
   if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
   if (ctl && ctl->link_capacity) {
     for (std::uint32_t i = 0; i < ctl->link_count; ++i) {
@@ -242,12 +230,35 @@ int MDB_route_read_link(const MDB_route_map_desc* d, MDB_route_link* l, const MD
       }
     }
   }
-  if (int st = ReadLinkFile(d, l, g)) return st;
+  if (int st = s ? ReadLinkFile(d, l, g, *s) : ReadLinkFile(d, l, g, NodeSection(d))) return st;
   if (ctl && ctl->link_capacity) {
     InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
     ++ctl->stats.link_misses;
   }
   return MDB_OK;
+}
+
+int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
+                  std::uint32_t* node, const Section& s) {
+  if (index >= g->target_count) return MDB_FAIL;
+  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
+                           std::uint64_t{index} * 3;
+  std::uint8_t buf[3];
+  const std::uint8_t* b = s.At(at, buf, 3);
+  if (!b) return MDB_FAIL;
+  *node = Le(b, 3);
+  return MDB_OK;
+}
+
+}  // namespace mdb::route
+
+int MDB_route_read_group(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl) {
+  return mdb::route::ReadGroupIn(d, g, ctl, nullptr);
+}
+
+int MDB_route_read_link(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g,
+                        MDB_route_ctl* ctl) {
+  return mdb::route::ReadLinkIn(d, l, g, ctl, nullptr);
 }
 
 int MDB_net_road_alt_attributes(const MDB_route_map_desc* d, const MDB_route_link* l,
@@ -261,13 +272,7 @@ int MDB_net_road_alt_attributes(const MDB_route_map_desc* d, const MDB_route_lin
 int MDB_route_group_target(const MDB_route_map_desc* d, const MDB_route_group* g,
                            std::uint32_t index, std::uint32_t* node) {
   if (index >= g->target_count) return MDB_FAIL;
-  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
-                           std::uint64_t{index} * 3;
-  std::uint8_t buf[3];
-  const std::uint8_t* b = SectionBytes(d, at, buf, 3);
-  if (!b) return MDB_FAIL;
-  *node = Le(b, 3);
-  return MDB_OK;
+  return mdb::route::GroupTargetIn(d, g, index, node, mdb::route::NodeSection(d));
 }
 
 int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_node* n,
@@ -278,16 +283,18 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   const std::uint64_t at = d->node_start + rel;
   // One read for the record of either width where the section and the
   // file hold six bytes; the narrow record's five alone where they end.
+  const Section s = mdb::route::NodeSection(d);
   std::uint8_t buf[6];
   std::uint32_t got = 0;
-  const std::uint8_t* b = BytesUpTo(d->node_file, d->node_start, NodeEnd(d), at, buf, 2, 6, &got);
+  const std::uint8_t* b = s.UpTo(at, buf, 2, 6, &got);
   if (!b) return MDB_FAIL;
   const bool wide = (b[1] & 0x20) != 0;
   if (got < (wide ? 6u : 5u)) {
     if (b != buf) std::memcpy(buf, b, 2);
     b = buf;
-    if (int st = mdb::route::ReadIn(d->node_file, d->node_start, NodeEnd(d), at + 2, buf + 2, wide ? 4 : 3))
-      return st;
+    const std::uint8_t* rest = s.At(at + 2, buf + 2, wide ? 4 : 3);
+    if (!rest) return MDB_FAIL;
+    if (rest != buf + 2) std::memcpy(buf + 2, rest, wide ? 4 : 3);
   }
   const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
   if (group > 0xFFFFFFFFu) return MDB_FAIL;
@@ -304,7 +311,7 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   n->arc_pos = (b[1] & 0x40) ? (wide ? 6u : 5u) : 0u;
   n->arc_count = 0;
   g->index = n->group;
-  if (int st = MDB_route_read_group(d, g, ctl)) return st;
+  if (int st = mdb::route::ReadGroupIn(d, g, ctl, &s)) return st;
   const auto add = [](std::int32_t base, std::int16_t delta) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
                                      (static_cast<std::uint32_t>(std::int32_t{delta}) << 8));
