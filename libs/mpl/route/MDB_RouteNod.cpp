@@ -73,6 +73,16 @@ std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
   return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
 }
 
+// The first entry of an MRU array that `match` takes, or null. A miss
+// compares every entry: the walk keeps to one pointer and takes the key
+// from locals the entries cannot alias.
+template <typename T, typename Match>
+T* FindEntry(T* entries, std::uint32_t count, Match match) {
+  for (T *e = entries, *end = entries + count; e != end; ++e)
+    if (match(*e)) return e;
+  return nullptr;
+}
+
 // Moves entry i of an MRU array to the front.
 template <typename T>
 void MoveToFront(T* entries, std::uint32_t i) {
@@ -199,13 +209,14 @@ namespace mdb::route {
 int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s) {
   if (d->second_format) return MDB_FAIL;
   if (ctl && ctl->group_capacity) {
-    for (std::uint32_t i = 0; i < ctl->group_count; ++i) {
-      if (ctl->groups[i].index == g->index && ctl->groups[i].map_id == d->map_id) {
-        MoveToFront(ctl->groups, i);
-        *g = ctl->groups[0];
-        ++ctl->stats.group_hits;
-        return MDB_OK;
-      }
+    const std::uint32_t index = g->index, map_id = d->map_id;
+    if (const MDB_route_group* e = FindEntry(ctl->groups, ctl->group_count, [=](const MDB_route_group& x) {
+          return x.index == index && x.map_id == map_id;
+        })) {
+      MoveToFront(ctl->groups, static_cast<std::uint32_t>(e - ctl->groups));
+      *g = ctl->groups[0];
+      ++ctl->stats.group_hits;
+      return MDB_OK;
     }
   }
   if (int st = s ? ReadGroupFile(d, g, *s) : ReadGroupFile(d, g, NodeSection(d))) return st;
@@ -220,14 +231,15 @@ int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_g
                const Section* s) {
   if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
   if (ctl && ctl->link_capacity) {
-    for (std::uint32_t i = 0; i < ctl->link_count; ++i) {
-      const MDB_route_link& e = ctl->links[i];
-      if (e.index == l->index && e.group == g->index && e.map_id == g->map_id) {
-        MoveToFront(ctl->links, i);
-        *l = ctl->links[0];
-        ++ctl->stats.link_hits;
-        return MDB_OK;
-      }
+    const std::uint8_t index = l->index;
+    const std::uint32_t group = g->index, map_id = g->map_id;
+    if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, [=](const MDB_route_link& x) {
+          return x.index == index && x.group == group && x.map_id == map_id;
+        })) {
+      MoveToFront(ctl->links, static_cast<std::uint32_t>(e - ctl->links));
+      *l = ctl->links[0];
+      ++ctl->stats.link_hits;
+      return MDB_OK;
     }
   }
   if (int st = s ? ReadLinkFile(d, l, g, *s) : ReadLinkFile(d, l, g, NodeSection(d))) return st;
