@@ -33,7 +33,11 @@ int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, st
 // record is read from the file. Either way nothing outside the bounds and
 // the file is taken.
 struct Section {
-  Section(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end);
+  Section(MDB_file_hndl_type f, std::uint64_t from, std::uint64_t to) : file(f), start(from), end(to) {
+    std::uint64_t size = 0;
+    data = MDB_file_bytes(file, &size);
+    stop = end < size ? end : size;
+  }
   // The `need` bytes at `pos` and as many of the `max` from there as the
   // bounds and the file hold, *got of them: in place, or read into `buf`
   // (room for `max`); null where the `need` bytes are not all there.

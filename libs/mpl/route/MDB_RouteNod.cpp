@@ -7,12 +7,6 @@
 
 namespace mdb::route {
 
-Section::Section(MDB_file_hndl_type f, std::uint64_t from, std::uint64_t to) : file(f), start(from), end(to) {
-  std::uint64_t size = 0;
-  data = MDB_file_bytes(file, &size);
-  stop = end < size ? end : size;
-}
-
 const std::uint8_t* Section::ReadUpTo(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need,
                                       std::uint32_t max, std::uint32_t* got) const {
   *got = 0;
@@ -41,8 +35,11 @@ int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, st
 
 int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
            void* out, std::uint32_t n) {
-  std::uint32_t got = 0;
-  return ReadUpTo(file, start, end, pos, out, n, n, &got);
+  auto* buf = static_cast<std::uint8_t*>(out);
+  const std::uint8_t* p = Section(file, start, end).At(pos, buf, n);
+  if (!p) return MDB_FAIL;
+  if (p != buf) std::memcpy(buf, p, n);
+  return MDB_OK;
 }
 
 int Cursor::Fill(std::uint32_t n) {
