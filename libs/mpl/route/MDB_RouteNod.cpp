@@ -71,13 +71,16 @@ std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
 }
 
 // The first entry of an MRU array that `match` takes, or null. A miss
-// compares every entry: the walk keeps to one pointer and takes the key
-// from locals the entries cannot alias.
+// compares every entry: the walk keeps to one pointer, two entries a step,
+// and takes the key from locals the entries cannot alias.
 template <typename T, typename Match>
 T* FindEntry(T* entries, std::uint32_t count, Match match) {
-  for (T *e = entries, *end = entries + count; e != end; ++e)
-    if (match(*e)) return e;
-  return nullptr;
+  T* e = entries;
+  for (T* const pairs_end = entries + (count & ~1u); e != pairs_end; e += 2) {
+    if (match(e[0])) return e;
+    if (match(e[1])) return e + 1;
+  }
+  return (count & 1u) && match(*e) ? e : nullptr;
 }
 
 // Moves entry i of an MRU array to the front.
