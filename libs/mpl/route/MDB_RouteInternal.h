@@ -80,12 +80,16 @@ int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::ui
 // is held in memory, the window is all of the section it holds), and a
 // field past the bounds still fails as a single read would.
 struct Cursor {
+  // The window's bytes are only read inside the window: they start unset.
+  Cursor(MDB_file_hndl_type f, std::uint64_t from, std::uint64_t to, std::uint64_t at)
+      : file(f), start(from), end(to), pos(at) {}
+
   MDB_file_hndl_type file;
   std::uint64_t start, end, pos;
   // The bytes [window_at, window_end) of the file, at `view`.
   std::uint64_t window_at = 0, window_end = 0;
   const std::uint8_t* view = nullptr;
-  std::uint8_t window[64] = {};
+  std::uint8_t window[64];
   int Read(std::uint32_t n, std::uint32_t* v) {
     if (n > 4) return MDB_FAIL;
     if (n == 0) {
