@@ -43,7 +43,7 @@ struct Section {
   // (room for `max`); null where the `need` bytes are not all there.
   const std::uint8_t* UpTo(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need, std::uint32_t max,
                            std::uint32_t* got) const {
-    if (!data) return ReadUpTo(pos, buf, need, max, got);
+    if (!data) return FromFile(pos, buf, need, max, got);
     *got = 0;
     if (pos < start || pos > stop || stop - pos < need) return nullptr;
     *got = stop - pos < max ? static_cast<std::uint32_t>(stop - pos) : max;
@@ -53,9 +53,10 @@ struct Section {
   const std::uint8_t* At(std::uint64_t pos, std::uint8_t* buf, std::uint32_t n) const {
     if (data) return pos >= start && pos <= stop && stop - pos >= n ? data + pos : nullptr;
     std::uint32_t got = 0;
-    return ReadUpTo(pos, buf, n, n, &got);
+    return FromFile(pos, buf, n, n, &got);
   }
-  const std::uint8_t* ReadUpTo(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need, std::uint32_t max,
+  // UpTo for a file read piecewise, through the read callback.
+  const std::uint8_t* FromFile(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need, std::uint32_t max,
                                std::uint32_t* got) const;
 
   MDB_file_hndl_type file;

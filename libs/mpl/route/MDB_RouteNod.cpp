@@ -7,7 +7,7 @@
 
 namespace mdb::route {
 
-const std::uint8_t* Section::ReadUpTo(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need,
+const std::uint8_t* Section::FromFile(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need,
                                       std::uint32_t max, std::uint32_t* got) const {
   *got = 0;
   if (pos < start || pos > end || end - pos < need) return nullptr;
