@@ -57,6 +57,11 @@ struct MDB_file_ops_type {
   // until the next operation on this file.
   std::uint32_t (*get_window)(void* file, const std::uint8_t** data, std::uint32_t* before);
   void (*close)(void* file);
+  // Optional, for files held wholly in memory: all of the file's bytes, its
+  // size in *size, valid while the file is open; null (or no operation) for
+  // files that are read piecewise. Readers of small records decode them in
+  // place instead of copying each one out through `read`.
+  const std::uint8_t* (*bytes)(void* file, std::uint64_t* size) = nullptr;
 };
 
 // A file handle slot: empty (no ops) or holding one open file.
@@ -83,6 +88,9 @@ std::int64_t MDB_file_tell(MDB_file_hndl_type file);
 std::int64_t MDB_file_size(MDB_file_hndl_type file);
 std::uint32_t MDB_file_get_window(MDB_file_hndl_type file, const std::uint8_t** data,
                                   std::uint32_t* before);
+// The whole bytes of a file held in memory and its size, or null (size 0)
+// where the file has no such bytes and must be read.
+const std::uint8_t* MDB_file_bytes(MDB_file_hndl_type file, std::uint64_t* size);
 int MDB_file_close(MDB_file_hndl_type* slot);
 bool MDB_file_is_open(MDB_file_hndl_type file);
 bool MDB_map_in_container(const MDB_platform_type* platform, const char* map_name,

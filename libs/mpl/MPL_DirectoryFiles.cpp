@@ -71,8 +71,9 @@ void Close(void* f) {
   delete file;
 }
 
+// Read piecewise through the page: no in-place bytes.
 const MDB_file_ops_type kOps{Read, impl::SeekFile<OpenFile>, impl::TellFile<OpenFile>, Window,
-                             Close};
+                             Close, nullptr};
 
 }  // namespace
 

@@ -73,8 +73,9 @@ std::uint32_t EngineFileWindow(void* file, const std::uint8_t** data, std::uint3
 
 void EngineFileClose(void* file) { EngineFile(file).Release(); }
 
+// Read through the file's cache: no in-place bytes.
 const MDB_file_ops_type kEngineFileOps{EngineFileRead, EngineFileSeek, EngineFileTell, EngineFileWindow,
-                                       EngineFileClose};
+                                       EngineFileClose, nullptr};
 
 int PlatformOpen(void* user, MDB_file_hndl_type* slot, const char* name) {
   return MDB_file_open_db(static_cast<MDB_user_hndl_type_struct*>(user), slot, name);

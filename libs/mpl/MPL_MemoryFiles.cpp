@@ -32,6 +32,12 @@ std::uint32_t MemoryWindow(void* f, const std::uint8_t** data, std::uint32_t* be
   return n;
 }
 
+const std::uint8_t* MemoryBytes(void* f, std::uint64_t* size) {
+  auto* file = static_cast<MemoryFile*>(f);
+  *size = static_cast<std::uint64_t>(file->size);
+  return reinterpret_cast<const std::uint8_t*>(file->bytes->data());
+}
+
 void MemoryClose(void* f) {
   auto* file = static_cast<MemoryFile*>(f);
   --*file->openCount;
@@ -39,7 +45,7 @@ void MemoryClose(void* f) {
 }
 
 const MDB_file_ops_type kMemoryOps{MemoryRead, impl::SeekFile<MemoryFile>, impl::TellFile<MemoryFile>, MemoryWindow,
-                             MemoryClose};
+                                   MemoryClose, MemoryBytes};
 
 }  // namespace
 

@@ -56,6 +56,14 @@ std::uint32_t MDB_file_get_window(MDB_file_hndl_type file, const std::uint8_t** 
   return n;
 }
 
+const std::uint8_t* MDB_file_bytes(MDB_file_hndl_type file, std::uint64_t* size) {
+  *size = 0;
+  if (!IsOpen(file) || !file.ops->bytes) return nullptr;
+  const std::uint8_t* data = file.ops->bytes(file.file, size);
+  if (!data) *size = 0;
+  return data;
+}
+
 int MDB_file_close(MDB_file_hndl_type* slot) {
   if (!slot || !IsOpen(*slot)) return MDB_FAIL;
   const MDB_file_ops_type* ops = slot->ops;

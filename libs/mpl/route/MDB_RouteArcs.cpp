@@ -44,12 +44,13 @@ void ComposeFlags(MDB_route_arc* a, const MDB_route_link& l, std::uint32_t word)
 // With the parameter block's side attribute, the road's alternative attribute
 // (where the map carries one) becomes the arc's speed class, at the class
 // speed: a sub-step belongs to the class it was given for.
-void SideAttribute(const MDB_route_map_desc* d, const MDB_route_ctl* ctl, const MDB_route_link& l,
-                   MDB_route_arc* a) {
-  if (!ctl || (ctl->side_attribute != 1 && ctl->side_attribute != 2)) return;
+// `side` is the parameter block's choice, 1 or 2, or 0 for none, taken once
+// per arc list.
+void SideAttribute(const MDB_route_map_desc* d, std::uint8_t side, const MDB_route_link& l, MDB_route_arc* a) {
+  if (side != 1 && side != 2) return;
   std::uint8_t first = 0, second = 0;
   if (MDB_net_road_alt_attributes(d, &l, &first, &second) != MDB_OK) return;
-  const std::uint32_t cls = ctl->side_attribute == 1 ? first : second;
+  const std::uint32_t cls = side == 1 ? first : second;
   a->flags = (a->flags & ~((7u << MDB_ARC_SPEED_CLASS_SHIFT) | MDB_ARC_EXPLICIT_SPEED)) |
              (cls << MDB_ARC_SPEED_CLASS_SHIFT);
   a->speed = static_cast<std::uint8_t>((a->speed & ~7u) | 7u);
@@ -73,9 +74,13 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   if (d->second_format) return MDB_FAIL;
   if (node->arc_pos == 0) return MDB_OK;
   const std::uint64_t node_at = std::uint64_t{d->node_start} + (std::uint64_t{node->id} << d->node_shift);
+  // The arcs, their targets and their links all lie in the node section.
+  const mdb::route::Section section = mdb::route::NodeSection(d);
   mdb::route::Cursor c{d->node_file, d->node_start, NodeEnd(d), node_at + node->arc_pos};
+  c.Over(section);
   const std::uint32_t shift = (d->format_flags >> 5) & 7;
   const std::uint32_t extra_kind = (d->format_flags >> 3) & 3;
+  const std::uint8_t side = ctl ? ctl->side_attribute : 0;
   std::uint32_t n = 0;
   std::uint64_t raw = 0;     // length of the open arc (units of 2^8 map units)
   bool open = false;         // arcs[n - 1] still takes continuing pieces
@@ -100,7 +105,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
       std::uint32_t idx = (w >> 8) & 0x3F;
       if (idx == 63)
         if (int st = c.Read(1, &idx)) return st;
-      if (int st = MDB_route_group_target(d, group, idx, &target)) return st;
+      if (int st = mdb::route::GroupTargetIn(d, group, idx, &target, section)) return st;
     } else {
       if (int st = c.Read(1, &v)) return st;
       const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
@@ -177,7 +182,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         if (!have_link || link.index != link_index) {
           link = MDB_route_link{};
           link.index = static_cast<std::uint8_t>(link_index);
-          if (int st = MDB_route_read_link(d, &link, group, ctl)) return st;
+          if (int st = mdb::route::ReadLinkIn(d, &link, group, ctl, &section)) return st;
           have_link = true;
         }
         MDB_route_arc& a = arcs[n++];
@@ -189,7 +194,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         a.curve[0] = curves[0];
         a.curve[1] = curves[1];
         ComposeFlags(&a, link, w);
-        SideAttribute(d, ctl, link, &a);
+        SideAttribute(d, side, link, &a);
         raw = len;
         open = true;
       }

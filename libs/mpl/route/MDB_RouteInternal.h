@@ -28,30 +28,78 @@ inline std::uint32_t Le(const std::uint8_t* b, int n) {
 int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
              std::uint32_t need, std::uint32_t max, std::uint32_t* got);
 
+// The bytes [start, end) of a map file as its record readers take them:
+// where the file is held in memory they are used in place, elsewhere each
+// record is read from the file. Either way nothing outside the bounds and
+// the file is taken.
+struct Section {
+  Section(MDB_file_hndl_type f, std::uint64_t from, std::uint64_t to) : file(f), start(from), end(to) {
+    std::uint64_t size = 0;
+    data = MDB_file_bytes(file, &size);
+    stop = end < size ? end : size;
+  }
+  // The `need` bytes at `pos` and as many of the `max` from there as the
+  // bounds and the file hold, *got of them: in place, or read into `buf`
+  // (room for `max`); null where the `need` bytes are not all there.
+  const std::uint8_t* UpTo(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need, std::uint32_t max,
+                           std::uint32_t* got) const {
+    if (!data) return FromFile(pos, buf, need, max, got);
+    *got = 0;
+    if (pos < start || pos > stop || stop - pos < need) return nullptr;
+    *got = stop - pos < max ? static_cast<std::uint32_t>(stop - pos) : max;
+    return data + pos;
+  }
+  // The `n` bytes at `pos`, as UpTo takes them.
+  const std::uint8_t* At(std::uint64_t pos, std::uint8_t* buf, std::uint32_t n) const {
+    if (data) return pos >= start && pos <= stop && stop - pos >= n ? data + pos : nullptr;
+    std::uint32_t got = 0;
+    return FromFile(pos, buf, n, n, &got);
+  }
+  // UpTo for a file read piecewise, through the read callback.
+  const std::uint8_t* FromFile(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need, std::uint32_t max,
+                               std::uint32_t* got) const;
+
+  MDB_file_hndl_type file;
+  std::uint64_t start, end;
+  const std::uint8_t* data = nullptr;  // the whole file's bytes, or null
+  std::uint64_t stop = 0;              // with them: the end of the bounds inside the file
+};
+
+inline Section NodeSection(const MDB_route_map_desc* d) { return Section(d->node_file, d->node_start, NodeEnd(d)); }
+
+// The readers of MDB_pub_route.h on a section already at hand (a null one
+// is taken where it is needed).
+int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s);
+int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
+               const Section* s);
+int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
+                  std::uint32_t* node, const Section& s);
+
 // Little-endian fields of 0 to 4 bytes from `pos` on, inside [start, end).
 // A record's fields are mostly one or two bytes: the cursor reads a window
-// ahead once instead of going to the file for every field, and a field
-// past the bounds still fails as a single read would.
+// ahead once instead of going to the file for every field (where the file
+// is held in memory, the window is all of the section it holds), and a
+// field past the bounds still fails as a single read would.
 struct Cursor {
+  // The window's bytes are only read inside the window: they start unset.
+  Cursor(MDB_file_hndl_type f, std::uint64_t from, std::uint64_t to, std::uint64_t at)
+      : file(f), start(from), end(to), pos(at) {}
+
   MDB_file_hndl_type file;
   std::uint64_t start, end, pos;
-  std::uint64_t window_at = 0;
-  std::uint32_t window_size = 0;
-  std::uint8_t window[64] = {};
+  // The bytes [window_at, window_end) of the file, at `view`.
+  std::uint64_t window_at = 0, window_end = 0;
+  const std::uint8_t* view = nullptr;
+  std::uint8_t window[64];
   int Read(std::uint32_t n, std::uint32_t* v) {
     if (n > 4) return MDB_FAIL;
     if (n == 0) {
       *v = 0;
       return MDB_OK;
     }
-    if (pos < window_at || pos + n > window_at + window_size) {
-      std::uint32_t got = 0;
-      window_size = 0;
-      if (int st = ReadUpTo(file, start, end, pos, window, n, sizeof window, &got)) return st;
-      window_at = pos;
-      window_size = got;
-    }
-    *v = Le(window + (pos - window_at), static_cast<int>(n));
+    if (pos < window_at || pos + n > window_end)
+      if (int st = Fill(n)) return st;
+    *v = Le(view + (pos - window_at), static_cast<int>(n));
     pos += n;
     return MDB_OK;
   }
@@ -59,6 +107,15 @@ struct Cursor {
     if (pos + n > end) return MDB_FAIL;
     pos += n;
     return MDB_OK;
+  }
+  // A window holding the `n` bytes at `pos`, or the status of their read.
+  int Fill(std::uint32_t n);
+  // Takes a file held in memory as the window, without asking for it again.
+  void Over(const Section& s) {
+    if (!s.data || s.start != start || s.end != end || s.stop < start) return;
+    view = s.data + start;
+    window_at = start;
+    window_end = s.stop;
   }
 };
 

@@ -7,29 +7,53 @@
 
 namespace mdb::route {
 
-int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
-           void* out, std::uint32_t n) {
-  if (pos < start || pos > end || end - pos < n) return MDB_FAIL;
-  const std::int64_t size = MDB_file_size(file);
-  if (size < 0 || pos + n > static_cast<std::uint64_t>(size)) return MDB_FAIL;
-  return MDB_file_read(file, static_cast<std::int64_t>(pos), out, n);
+const std::uint8_t* Section::FromFile(std::uint64_t pos, std::uint8_t* buf, std::uint32_t need,
+                                      std::uint32_t max, std::uint32_t* got) const {
+  *got = 0;
+  if (pos < start || pos > end || end - pos < need) return nullptr;
+  const std::uint64_t room = end - pos;
+  const std::uint32_t n = room < max ? static_cast<std::uint32_t>(room) : max;
+  // The read fails on a short read: beyond the file's end only the bytes
+  // asked for alone are taken, as a read of the field itself would take them.
+  if (n > need && MDB_file_read(file, static_cast<std::int64_t>(pos), buf, n) == MDB_OK) {
+    *got = n;
+    return buf;
+  }
+  if (MDB_file_read(file, static_cast<std::int64_t>(pos), buf, need) != MDB_OK) return nullptr;
+  *got = need;
+  return buf;
 }
 
 int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos, void* out,
              std::uint32_t need, std::uint32_t max, std::uint32_t* got) {
-  *got = 0;
-  if (pos < start || pos > end || end - pos < need) return MDB_FAIL;
-  const std::int64_t size = MDB_file_size(file);
-  if (size < 0 || pos + need > static_cast<std::uint64_t>(size)) return MDB_FAIL;
-  const std::uint64_t limit = end < static_cast<std::uint64_t>(size) ? end : static_cast<std::uint64_t>(size);
-  const std::uint32_t n = limit - pos < max ? static_cast<std::uint32_t>(limit - pos) : max;
-  if (n > need && MDB_file_read(file, static_cast<std::int64_t>(pos), out, n) == MDB_OK) {
-    *got = n;
-    return MDB_OK;
+  auto* buf = static_cast<std::uint8_t*>(out);
+  const std::uint8_t* p = Section(file, start, end).UpTo(pos, buf, need, max, got);
+  if (!p) return MDB_FAIL;
+  if (p != buf) std::memcpy(buf, p, *got);
+  return MDB_OK;
+}
+
+int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std::uint64_t pos,
+           void* out, std::uint32_t n) {
+  auto* buf = static_cast<std::uint8_t*>(out);
+  const std::uint8_t* p = Section(file, start, end).At(pos, buf, n);
+  if (!p) return MDB_FAIL;
+  if (p != buf) std::memcpy(buf, p, n);
+  return MDB_OK;
+}
+
+int Cursor::Fill(std::uint32_t n) {
+  window_at = window_end = 0;
+  const Section s(file, start, end);
+  std::uint32_t got = 0;
+  if (!s.UpTo(pos, window, n, sizeof window, &got)) return MDB_FAIL;
+  if (s.data) {
+    Over(s);
+  } else {
+    view = window;
+    window_at = pos;
+    window_end = pos + got;
   }
-  // The bytes asked for alone, as a read of the field itself would take them.
-  if (int st = MDB_file_read(file, static_cast<std::int64_t>(pos), out, need)) return st;
-  *got = need;
   return MDB_OK;
 }
 
@@ -39,15 +63,24 @@ namespace {
 
 using mdb::route::Le;
 using mdb::route::NodeEnd;
-using mdb::route::ReadIn;
+using mdb::route::Section;
 using mdb::route::SignExtend;
-
-int SectionRead(const MDB_route_map_desc* d, std::uint64_t pos, void* out, std::uint32_t n) {
-  return ReadIn(d->node_file, d->node_start, NodeEnd(d), pos, out, n);
-}
 
 std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
   return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
+}
+
+// The first entry of an MRU array that `match` takes, or null. A miss
+// compares every entry: the walk keeps to one pointer, two entries a step,
+// and takes the key from locals the entries cannot alias.
+template <typename T, typename Match>
+T* FindEntry(T* entries, std::uint32_t count, Match match) {
+  T* e = entries;
+  for (T* const pairs_end = entries + (count & ~1u); e != pairs_end; e += 2) {
+    if (match(e[0])) return e;
+    if (match(e[1])) return e + 1;
+  }
+  return (count & 1u) && match(*e) ? e : nullptr;
 }
 
 // Moves entry i of an MRU array to the front.
@@ -69,10 +102,11 @@ void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity, const
   *count = static_cast<std::uint16_t>(keep + 1);
 }
 
-int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
+int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g, const Section& s) {
   const std::uint64_t at = GroupPos(d, g->index);
-  std::uint8_t h[9];
-  if (int st = SectionRead(d, at, h, 9)) return st;
+  std::uint8_t hb[9];
+  const std::uint8_t* h = s.At(at, hb, 9);
+  if (!h) return MDB_FAIL;
   const std::uint8_t flags = h[0];
   g->map_id = d->map_id;
   g->flags = flags;
@@ -88,10 +122,9 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
   // those the flags name, each still refused where it would pass the end.
   const std::uint32_t n = flags & 3;
   const std::uint32_t want = n + ((flags & 4) ? 1 : 0) + ((flags & 8) ? 1 : 0) + ((flags & 0x10) ? 1 : 0);
-  std::uint8_t tail[6] = {};
-  if (want)
-    if (int st = SectionRead(d, pos, tail, want)) return st;
+  std::uint8_t tail[6];
   const std::uint8_t* b = tail;
+  if (want && !(b = s.At(pos, tail, want))) return MDB_FAIL;
   g->restr_length = 0;
   if (n) {
     g->restr_length = Le(b, static_cast<int>(n));
@@ -107,18 +140,20 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g) {
   return MDB_OK;
 }
 
-int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g) {
+int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, const Section& s) {
   const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
-  std::uint8_t b[7] = {};
+  std::uint8_t buf[7];
   const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
-  if (int st = SectionRead(d, at, b, n)) return st;
+  const std::uint8_t* b = s.At(at, buf, n);
+  if (!b) return MDB_FAIL;
   l->map_id = g->map_id;
   l->group = g->index;
   l->road = Le(b, 3) & 0x3FFFFF;
   l->class_speed = static_cast<std::uint16_t>(b[3] | 0x700);
   l->flags = static_cast<std::uint16_t>(b[4] | ((b[2] >> 6) << 8));
-  l->access_high = b[5];
-  l->alt = b[6];
+  // The fields a shorter entry lacks read 0.
+  l->access_high = n > 5 ? b[5] : 0;
+  l->alt = n > 6 ? b[6] : 0;
   return MDB_OK;
 }
 
@@ -169,19 +204,22 @@ void MDB_route_ctl_init(MDB_route_ctl* ctl, MDB_route_group* groups, std::uint16
   ctl->link_capacity = links ? link_capacity : 0;
 }
 
-int MDB_route_read_group(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl) {
+namespace mdb::route {
+
+int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s) {
   if (d->second_format) return MDB_FAIL;
   if (ctl && ctl->group_capacity) {
-    for (std::uint32_t i = 0; i < ctl->group_count; ++i) {
-      if (ctl->groups[i].index == g->index && ctl->groups[i].map_id == d->map_id) {
-        MoveToFront(ctl->groups, i);
-        *g = ctl->groups[0];
-        ++ctl->stats.group_hits;
-        return MDB_OK;
-      }
+    const std::uint32_t index = g->index, map_id = d->map_id;
+    if (const MDB_route_group* e = FindEntry(ctl->groups, ctl->group_count, [=](const MDB_route_group& x) {
+          return x.index == index && x.map_id == map_id;
+        })) {
+      MoveToFront(ctl->groups, static_cast<std::uint32_t>(e - ctl->groups));
+      *g = ctl->groups[0];
+      ++ctl->stats.group_hits;
+      return MDB_OK;
     }
   }
-  if (int st = ReadGroupFile(d, g)) return st;
+  if (int st = s ? ReadGroupFile(d, g, *s) : ReadGroupFile(d, g, NodeSection(d))) return st;
   if (ctl && ctl->group_capacity) {
     InsertFront(ctl->groups, &ctl->group_count, ctl->group_capacity, *g);
     ++ctl->stats.group_misses;
@@ -189,26 +227,50 @@ int MDB_route_read_group(const MDB_route_map_desc* d, MDB_route_group* g, MDB_ro
   return MDB_OK;
 }
 
-int MDB_route_read_link(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g,
-                        MDB_route_ctl* ctl) {
+int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
+               const Section* s) {
   if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
   if (ctl && ctl->link_capacity) {
-    for (std::uint32_t i = 0; i < ctl->link_count; ++i) {
-      const MDB_route_link& e = ctl->links[i];
-      if (e.index == l->index && e.group == g->index && e.map_id == g->map_id) {
-        MoveToFront(ctl->links, i);
-        *l = ctl->links[0];
-        ++ctl->stats.link_hits;
-        return MDB_OK;
-      }
+    const std::uint8_t index = l->index;
+    const std::uint32_t group = g->index, map_id = g->map_id;
+    if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, [=](const MDB_route_link& x) {
+          return x.index == index && x.group == group && x.map_id == map_id;
+        })) {
+      MoveToFront(ctl->links, static_cast<std::uint32_t>(e - ctl->links));
+      *l = ctl->links[0];
+      ++ctl->stats.link_hits;
+      return MDB_OK;
     }
   }
-  if (int st = ReadLinkFile(d, l, g)) return st;
+  if (int st = s ? ReadLinkFile(d, l, g, *s) : ReadLinkFile(d, l, g, NodeSection(d))) return st;
   if (ctl && ctl->link_capacity) {
     InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
     ++ctl->stats.link_misses;
   }
   return MDB_OK;
+}
+
+int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
+                  std::uint32_t* node, const Section& s) {
+  if (index >= g->target_count) return MDB_FAIL;
+  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
+                           std::uint64_t{index} * 3;
+  std::uint8_t buf[3];
+  const std::uint8_t* b = s.At(at, buf, 3);
+  if (!b) return MDB_FAIL;
+  *node = Le(b, 3);
+  return MDB_OK;
+}
+
+}  // namespace mdb::route
+
+int MDB_route_read_group(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl) {
+  return mdb::route::ReadGroupIn(d, g, ctl, nullptr);
+}
+
+int MDB_route_read_link(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g,
+                        MDB_route_ctl* ctl) {
+  return mdb::route::ReadLinkIn(d, l, g, ctl, nullptr);
 }
 
 int MDB_net_road_alt_attributes(const MDB_route_map_desc* d, const MDB_route_link* l,
@@ -222,12 +284,7 @@ int MDB_net_road_alt_attributes(const MDB_route_map_desc* d, const MDB_route_lin
 int MDB_route_group_target(const MDB_route_map_desc* d, const MDB_route_group* g,
                            std::uint32_t index, std::uint32_t* node) {
   if (index >= g->target_count) return MDB_FAIL;
-  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
-                           std::uint64_t{index} * 3;
-  std::uint8_t b[3];
-  if (int st = SectionRead(d, at, b, 3)) return st;
-  *node = Le(b, 3);
-  return MDB_OK;
+  return mdb::route::GroupTargetIn(d, g, index, node, mdb::route::NodeSection(d));
 }
 
 int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_node* n,
@@ -238,12 +295,19 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   const std::uint64_t at = d->node_start + rel;
   // One read for the record of either width where the section and the
   // file hold six bytes; the narrow record's five alone where they end.
-  std::uint8_t b[6];
+  const Section s = mdb::route::NodeSection(d);
+  std::uint8_t buf[6];
   std::uint32_t got = 0;
-  if (int st = mdb::route::ReadUpTo(d->node_file, d->node_start, NodeEnd(d), at, b, 2, 6, &got)) return st;
+  const std::uint8_t* b = s.UpTo(at, buf, 2, 6, &got);
+  if (!b) return MDB_FAIL;
   const bool wide = (b[1] & 0x20) != 0;
-  if (got < (wide ? 6u : 5u))
-    if (int st = SectionRead(d, at + 2, b + 2, wide ? 4 : 3)) return st;
+  if (got < (wide ? 6u : 5u)) {
+    if (b != buf) std::memcpy(buf, b, 2);
+    b = buf;
+    const std::uint8_t* rest = s.At(at + 2, buf + 2, wide ? 4 : 3);
+    if (!rest) return MDB_FAIL;
+    if (rest != buf + 2) std::memcpy(buf + 2, rest, wide ? 4 : 3);
+  }
   const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
   if (group > 0xFFFFFFFFu) return MDB_FAIL;
   n->group = static_cast<std::uint32_t>(group);
@@ -259,7 +323,7 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   n->arc_pos = (b[1] & 0x40) ? (wide ? 6u : 5u) : 0u;
   n->arc_count = 0;
   g->index = n->group;
-  if (int st = MDB_route_read_group(d, g, ctl)) return st;
+  if (int st = mdb::route::ReadGroupIn(d, g, ctl, &s)) return st;
   const auto add = [](std::int32_t base, std::int16_t delta) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
                                      (static_cast<std::uint32_t>(std::int32_t{delta}) << 8));
