@@ -641,18 +641,26 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const bool barred = ArcBarred(p, arc);
   if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
   if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
+  scposn_type pos{};
+  bool have_pos = false;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) {
-    scposn_type far{};
-    if (int st = PositionOf(c, target, &far)) return st;
+    if (int st = PositionOf(c, target, &pos)) return st;
+    have_pos = true;
     std::uint8_t refused = 0;
-    if (int st = MDB_route_check_arc(c, e.p, &arc, target_slot, &far, &refused)) return st;
+    if (int st = MDB_route_check_arc(c, e.p, &arc, target_slot, &pos, &refused)) return st;
     if (refused) return MDB_OK;
   }
   std::uint32_t g = 0;
   std::int8_t angle = 0;
   if (!SuccessorCost(e, i, arc, restriction, &g, &angle)) return MDB_OK;
-  scposn_type pos{};
-  if (int st = PositionOf(c, target, &pos)) return st;
+  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
+  // A successor below the level that is freed below is freed whatever its
+  // estimate, as f is never below g: its node is not read for a position
+  // nobody asks for.
+  const bool dropped = level < d.level && g > e.drop_limit;
+  if (!have_pos && !dropped) {
+    if (int st = PositionOf(c, target, &pos)) return st;
+  }
   MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
   if (!n) return MDB_NO_ROOM;
   n->node = target;
@@ -665,7 +673,6 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const std::uint32_t checkpoint = ((e.p->store_flags >> MDB_LABEL_CHECKPOINT_SHIFT) + 1u) % interval;
   n->store_flags = static_cast<std::uint16_t>((e.dir ? MDB_LABEL_BACKWARD : 0) | (d.level & 7u) << MDB_LABEL_LEVEL_SHIFT |
                                               (checkpoint & 0xFu) << MDB_LABEL_CHECKPOINT_SHIFT);
-  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
   const std::uint32_t cls = MDB_route_arc_speed_class(arc);
   const bool short_arc = arc.length < 30 || (p->alternative_model && arc.length < static_cast<std::uint32_t>(std::max(p->no_shortcut, 0)) / 50);
   constexpr std::uint16_t kSpeed = kMph | 7u << kClassShift | 7u << kSubStepShift;
@@ -679,7 +686,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if (arc.speed & MDB_ARC_LOOK_AHEAD) n->search_flags |= MDB_LABEL_RESTRICTED_ARC;
   MDB_route_chain_count(e.p, n, (arc.speed & MDB_ARC_LOOK_AHEAD) ? 1 : -1);
   n->turn = angle;
-  n->estimate = Estimate(c, e.dir, pos);
+  if (!dropped) n->estimate = Estimate(c, e.dir, pos);
   // The barred zone around the origin.
   if (!d.zone_left && !continuation) {
     if (barred) {
