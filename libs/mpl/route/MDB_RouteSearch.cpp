@@ -315,12 +315,14 @@ bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* 
 
 // --- reading -----------------------------------------------------------------
 
+// Only the first `count` arcs are ever read: the buffer has no initializer
+// of its own, which cleared all of it for every expansion.
 struct NodeArcs {
   const MDB_route_map_desc* desc = nullptr;
   std::uint16_t slot = 0;
   MDB_route_group group{};
   MDB_route_node node{};
-  MDB_route_arc arcs[kArcs]{};
+  MDB_route_arc arcs[kArcs];
   std::uint32_t count = 0, restr = 0;
 };
 
