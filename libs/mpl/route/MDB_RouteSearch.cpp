@@ -95,51 +95,58 @@ int KeyCmp(const MDB_route_label* a, const MDB_route_label* b) {
 
 // --- open set ------------------------------------------------------------------
 
-void Replace(MDB_route_ctx* c, int dir, std::uint32_t parent, std::uint32_t old, std::uint32_t now) {
-  if (!parent) {
-    c->dir[dir].root = now;
-    return;
+// Labels by block index with the store's geometry read once: the open set's
+// walks write links, after each of which it would be read again.
+struct LabelBlocks {
+  std::uint8_t* base;
+  std::uint64_t size;
+  explicit LabelBlocks(const MDB_route_ctx* c) : base(c->store.base), size(c->store.block_size) {}
+  MDB_route_label* operator()(std::uint32_t index) const {
+    return reinterpret_cast<MDB_route_label*>(base + index * size);
   }
-  MDB_route_label* p = LabelAtIndex(c, parent);
-  if (p->open_left == old)
-    p->open_left = now;
-  else
-    p->open_right = now;
-}
-
-// Lifts x above its parent.
-void Rotate(MDB_route_ctx* c, int dir, std::uint32_t x) {
-  MDB_route_label* xl = LabelAtIndex(c, x);
-  const std::uint32_t p = xl->open_parent;
-  MDB_route_label* pl = LabelAtIndex(c, p);
-  const std::uint32_t g = pl->open_parent;
-  if (pl->open_left == x) {
-    pl->open_left = xl->open_right;
-    if (xl->open_right) LabelAtIndex(c, xl->open_right)->open_parent = p;
-    xl->open_right = p;
-  } else {
-    pl->open_right = xl->open_left;
-    if (xl->open_left) LabelAtIndex(c, xl->open_left)->open_parent = p;
-    xl->open_left = p;
-  }
-  pl->open_parent = x;
-  xl->open_parent = g;
-  Replace(c, dir, g, p, x);
-}
+};
 
 // Hangs n as the `left` or right leaf of `parent` (0: the root) and lifts
-// it to its place by f.
+// it to its place by f, a rotation above each parent of higher f (the
+// rotations write links only: n's f is taken once).
 void TreeInsertAt(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t parent, bool left) {
+  const LabelBlocks at(c);
+  std::uint32_t& root = c->dir[dir].root;
   const std::uint32_t x = IndexOf(c, n);
   n->open_left = n->open_right = 0;
   n->open_parent = parent;
   if (!parent)
-    c->dir[dir].root = x;
+    root = x;
   else if (left)
-    LabelAtIndex(c, parent)->open_left = x;
+    at(parent)->open_left = x;
   else
-    LabelAtIndex(c, parent)->open_right = x;
-  while (n->open_parent && F(n) < F(LabelAtIndex(c, n->open_parent))) Rotate(c, dir, x);
+    at(parent)->open_right = x;
+  const std::uint32_t f = F(n);
+  while (const std::uint32_t p = n->open_parent) {
+    MDB_route_label* pl = at(p);
+    if (f >= F(pl)) break;
+    const std::uint32_t g = pl->open_parent;
+    if (pl->open_left == x) {
+      pl->open_left = n->open_right;
+      if (n->open_right) at(n->open_right)->open_parent = p;
+      n->open_right = p;
+    } else {
+      pl->open_right = n->open_left;
+      if (n->open_left) at(n->open_left)->open_parent = p;
+      n->open_left = p;
+    }
+    pl->open_parent = x;
+    n->open_parent = g;
+    if (!g) {
+      root = x;
+    } else {
+      MDB_route_label* gl = at(g);
+      if (gl->open_left == p)
+        gl->open_left = x;
+      else
+        gl->open_right = x;
+    }
+  }
   n->spare |= kInOpenSet;
   ++c->dir[dir].open;
 }
@@ -161,7 +168,10 @@ void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
 // writes per level instead of a rotation.
 void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!(n->spare & kInOpenSet)) return;
-  const std::uint32_t x = IndexOf(c, n);
+  // The walk writes links only, never an f: each side's f is taken once per
+  // label.
+  const LabelBlocks at(c);
+  const std::uint32_t limit = c->store.block_count;
   std::uint32_t l = n->open_left, r = n->open_right;
   // The link that takes the next lifted label, and that label's parent.
   std::uint32_t parent = n->open_parent;
@@ -169,30 +179,33 @@ void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!parent) {
     link = &c->dir[dir].root;
   } else {
-    MDB_route_label* p = LabelAtIndex(c, parent);
-    link = p->open_left == x ? &p->open_left : &p->open_right;
+    MDB_route_label* p = at(parent);
+    link = p->open_left && at(p->open_left) == n ? &p->open_left : &p->open_right;
   }
-  for (std::uint32_t guard = 0; (l || r) && guard <= c->store.block_count; ++guard) {
+  std::uint32_t fl = l ? F(at(l)) : 0, fr = r ? F(at(r)) : 0;
+  for (std::uint32_t guard = 0; (l || r) && guard <= limit; ++guard) {
     if (!l || !r) {
       const std::uint32_t rest = l ? l : r;
       *link = rest;
-      LabelAtIndex(c, rest)->open_parent = parent;
+      at(rest)->open_parent = parent;
       break;
     }
-    MDB_route_label* ll = LabelAtIndex(c, l);
-    MDB_route_label* rl = LabelAtIndex(c, r);
-    if (F(ll) < F(rl)) {
+    if (fl < fr) {
+      MDB_route_label* ll = at(l);
       *link = l;
       ll->open_parent = parent;
       parent = l;
       link = &ll->open_right;
       l = ll->open_right;
+      if (l) fl = F(at(l));
     } else {
+      MDB_route_label* rl = at(r);
       *link = r;
       rl->open_parent = parent;
       parent = r;
       link = &rl->open_left;
       r = rl->open_left;
+      if (r) fr = F(at(r));
     }
   }
   if (!n->open_left && !n->open_right) *link = 0;
