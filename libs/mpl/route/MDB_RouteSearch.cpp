@@ -469,6 +469,9 @@ struct Expansion {
   // without a closed label of the node (and before any pruning) no arc's
   // label can be closed yet.
   bool node_seen = true;
+  // Set by an arc whose following may have read maps (and so fetched one
+  // into the table): only then can the table's pointer to P's map change.
+  bool maps_read = false;
 };
 
 // A label handed over at a boundary node: reached from the same place in
@@ -642,6 +645,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   }
   std::int32_t restriction = 0;
   if (!continuation && (e.at.node.flags & 0x10) && !(e.at.node.flags & 0x08)) {
+    e.maps_read = true;
     if (int st = MDB_route_turn_restricted(c, e.dir, e.p, &arc, &e.at.node, &e.at.group, e.at.restr,
                                            MDB_ROUTE_NO_NODE, &restriction))
       return st;
@@ -656,6 +660,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const bool barred = ArcBarred(p, arc);
   if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
   if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
+  e.maps_read = true;
   scposn_type pos{};
   bool have_pos = false;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) {
@@ -1262,13 +1267,16 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
     e.follow_arc = MDB_route_straight_arc(e.at.arcs, std::min(e.at.count, e.continuation_first),
                                           static_cast<std::uint32_t>(e.in_arc));
   for (std::uint32_t i = 0; i < e.at.count; ++i) {
+    e.maps_read = false;
     const int st = FollowArc(e, i);
     if (st == MDB_NO_ROOM) return st;
     if (st) return st;
     // A reclamation may have moved nothing open, but the table's map
     // pointers can change when maps were fetched.
-    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
-    if (!e.at.desc) return MDB_FAIL;
+    if (e.maps_read) {
+      e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+      if (!e.at.desc) return MDB_FAIL;
+    }
   }
   if (e.risen && d.level < p->level_count) {
     const LevelRow& r = Row(c, d.level);
