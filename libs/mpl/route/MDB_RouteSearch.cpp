@@ -328,8 +328,9 @@ bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* 
 
 // --- reading -----------------------------------------------------------------
 
-// Only the first `count` arcs are ever read: the buffer has no initializer
-// of its own, which cleared all of it for every expansion.
+// Only the first `count` arcs are ever read, so the buffer has no
+// initializer: one made with `NodeArcs at;` is not cleared (one made from an
+// empty list still is).
 struct NodeArcs {
   const MDB_route_map_desc* desc = nullptr;
   std::uint16_t slot = 0;
@@ -1190,7 +1191,12 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
 int MDB_route_expand(MDB_route_ctx* c, int dir) {
   const MDB_route_params* p = c->params;
   MDB_route_dir& d = c->dir[dir];
-  Expansion e{c, dir, LabelAtIndex(c, d.root), {}};
+  // Default-initialized, not from an empty list, which would clear the whole
+  // arc buffer of the node.
+  Expansion e;
+  e.c = c;
+  e.dir = dir;
+  e.p = LabelAtIndex(c, d.root);
   MDB_route_label* lp = e.p;
   if (!lp) return MDB_OK;
   ++d.expansions;
