@@ -167,7 +167,8 @@ int ArcIntoLabel(MDB_route_ctx* ctx, const MDB_route_label* l, MDB_route_arc* ar
     if (int st = MDB_route_read_node(at.desc, &group, &node, nullptr)) return st == 3 ? MDB_OK : st;
     MDB_route_link link{};
     link.index = l->arc;
-    if (MDB_route_read_link(at.desc, &link, &group, nullptr) != MDB_OK || !(link.flags & kLookAheadLink))
+    // A link that cannot be read is left to the full read, which reports it.
+    if (MDB_route_read_link(at.desc, &link, &group, nullptr) == MDB_OK && !(link.flags & kLookAheadLink))
       return MDB_OK;
   }
   MDB_route_arc arcs[kMaxArcsRead];
