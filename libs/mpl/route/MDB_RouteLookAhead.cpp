@@ -143,10 +143,16 @@ LabelPlace PlaceOf(MDB_route_ctx* ctx, std::uint32_t node) {
 
 int Direction(const MDB_route_label* l) { return (l->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0; }
 
+// The link flag that makes its arcs look-ahead arcs.
+constexpr std::uint32_t kLookAheadLink = 0x200;
+
 // The arc of the predecessor's node that leads to the label (its link index
 // at the predecessor); false when the predecessor or the arc is unknown.
+// With `marked_only` a look-ahead arc alone is wanted: whether the label's
+// link is one is read from the link itself, and only then are the node's
+// arcs read for the arc.
 int ArcIntoLabel(MDB_route_ctx* ctx, const MDB_route_label* l, MDB_route_arc* arc, std::int32_t* road,
-                 bool* known) {
+                 bool* known, bool marked_only = false) {
   *known = false;
   *road = -1;
   if (l->pred == MDB_ROUTE_NO_NODE || l->arc == 255) return MDB_OK;
@@ -154,6 +160,17 @@ int ArcIntoLabel(MDB_route_ctx* ctx, const MDB_route_label* l, MDB_route_arc* ar
   if (!at.desc) return MDB_OK;
   MDB_route_group group;
   MDB_route_node node;
+  if (marked_only) {
+    group = MDB_route_group{};
+    node = MDB_route_node{};
+    node.id = at.offset;
+    if (int st = MDB_route_read_node(at.desc, &group, &node, nullptr)) return st == 3 ? MDB_OK : st;
+    MDB_route_link link{};
+    link.index = l->arc;
+    // A link that cannot be read is left to the full read, which reports it.
+    if (MDB_route_read_link(at.desc, &link, &group, nullptr) == MDB_OK && !(link.flags & kLookAheadLink))
+      return MDB_OK;
+  }
   MDB_route_arc arcs[kMaxArcsRead];
   std::uint32_t count = 0, restr = 0;
   if (int st = mdb::route::ReadNodeArcs(at.desc, nullptr, at.offset, &group, &node, arcs, kMaxArcsRead, &count, &restr))
@@ -269,7 +286,7 @@ int MDB_route_check_meeting(MDB_route_ctx* ctx, const MDB_route_label* label, co
   std::int32_t road = -1;
   for (std::uint32_t i = 0; at && i < kChainWalk && !found; ++i) {
     bool known = false;
-    if (int st = ArcIntoLabel(ctx, at, &arc, &road, &known)) return st;
+    if (int st = ArcIntoLabel(ctx, at, &arc, &road, &known, true)) return st;
     if (known && (arc.speed & MDB_ARC_LOOK_AHEAD)) {
       found = at;
       break;

@@ -95,51 +95,58 @@ int KeyCmp(const MDB_route_label* a, const MDB_route_label* b) {
 
 // --- open set ------------------------------------------------------------------
 
-void Replace(MDB_route_ctx* c, int dir, std::uint32_t parent, std::uint32_t old, std::uint32_t now) {
-  if (!parent) {
-    c->dir[dir].root = now;
-    return;
+// Labels by block index with the store's geometry read once: the open set's
+// walks write links, after each of which it would be read again.
+struct LabelBlocks {
+  std::uint8_t* base;
+  std::uint64_t size;
+  explicit LabelBlocks(const MDB_route_ctx* c) : base(c->store.base), size(c->store.block_size) {}
+  MDB_route_label* operator()(std::uint32_t index) const {
+    return reinterpret_cast<MDB_route_label*>(base + index * size);
   }
-  MDB_route_label* p = LabelAtIndex(c, parent);
-  if (p->open_left == old)
-    p->open_left = now;
-  else
-    p->open_right = now;
-}
-
-// Lifts x above its parent.
-void Rotate(MDB_route_ctx* c, int dir, std::uint32_t x) {
-  MDB_route_label* xl = LabelAtIndex(c, x);
-  const std::uint32_t p = xl->open_parent;
-  MDB_route_label* pl = LabelAtIndex(c, p);
-  const std::uint32_t g = pl->open_parent;
-  if (pl->open_left == x) {
-    pl->open_left = xl->open_right;
-    if (xl->open_right) LabelAtIndex(c, xl->open_right)->open_parent = p;
-    xl->open_right = p;
-  } else {
-    pl->open_right = xl->open_left;
-    if (xl->open_left) LabelAtIndex(c, xl->open_left)->open_parent = p;
-    xl->open_left = p;
-  }
-  pl->open_parent = x;
-  xl->open_parent = g;
-  Replace(c, dir, g, p, x);
-}
+};
 
 // Hangs n as the `left` or right leaf of `parent` (0: the root) and lifts
-// it to its place by f.
+// it to its place by f, a rotation above each parent of higher f (the
+// rotations write links only: n's f is taken once).
 void TreeInsertAt(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t parent, bool left) {
+  const LabelBlocks at(c);
+  std::uint32_t& root = c->dir[dir].root;
   const std::uint32_t x = IndexOf(c, n);
   n->open_left = n->open_right = 0;
   n->open_parent = parent;
   if (!parent)
-    c->dir[dir].root = x;
+    root = x;
   else if (left)
-    LabelAtIndex(c, parent)->open_left = x;
+    at(parent)->open_left = x;
   else
-    LabelAtIndex(c, parent)->open_right = x;
-  while (n->open_parent && F(n) < F(LabelAtIndex(c, n->open_parent))) Rotate(c, dir, x);
+    at(parent)->open_right = x;
+  const std::uint32_t f = F(n);
+  while (const std::uint32_t p = n->open_parent) {
+    MDB_route_label* pl = at(p);
+    if (f >= F(pl)) break;
+    const std::uint32_t g = pl->open_parent;
+    if (pl->open_left == x) {
+      pl->open_left = n->open_right;
+      if (n->open_right) at(n->open_right)->open_parent = p;
+      n->open_right = p;
+    } else {
+      pl->open_right = n->open_left;
+      if (n->open_left) at(n->open_left)->open_parent = p;
+      n->open_left = p;
+    }
+    pl->open_parent = x;
+    n->open_parent = g;
+    if (!g) {
+      root = x;
+    } else {
+      MDB_route_label* gl = at(g);
+      if (gl->open_left == p)
+        gl->open_left = x;
+      else
+        gl->open_right = x;
+    }
+  }
   n->spare |= kInOpenSet;
   ++c->dir[dir].open;
 }
@@ -161,7 +168,10 @@ void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
 // writes per level instead of a rotation.
 void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!(n->spare & kInOpenSet)) return;
-  const std::uint32_t x = IndexOf(c, n);
+  // The walk writes links only, never an f: each side's f is taken once per
+  // label.
+  const LabelBlocks at(c);
+  const std::uint32_t limit = c->store.block_count;
   std::uint32_t l = n->open_left, r = n->open_right;
   // The link that takes the next lifted label, and that label's parent.
   std::uint32_t parent = n->open_parent;
@@ -169,30 +179,33 @@ void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!parent) {
     link = &c->dir[dir].root;
   } else {
-    MDB_route_label* p = LabelAtIndex(c, parent);
-    link = p->open_left == x ? &p->open_left : &p->open_right;
+    MDB_route_label* p = at(parent);
+    link = p->open_left && at(p->open_left) == n ? &p->open_left : &p->open_right;
   }
-  for (std::uint32_t guard = 0; (l || r) && guard <= c->store.block_count; ++guard) {
+  std::uint32_t fl = l ? F(at(l)) : 0, fr = r ? F(at(r)) : 0;
+  for (std::uint32_t guard = 0; (l || r) && guard <= limit; ++guard) {
     if (!l || !r) {
       const std::uint32_t rest = l ? l : r;
       *link = rest;
-      LabelAtIndex(c, rest)->open_parent = parent;
+      at(rest)->open_parent = parent;
       break;
     }
-    MDB_route_label* ll = LabelAtIndex(c, l);
-    MDB_route_label* rl = LabelAtIndex(c, r);
-    if (F(ll) < F(rl)) {
+    if (fl < fr) {
+      MDB_route_label* ll = at(l);
       *link = l;
       ll->open_parent = parent;
       parent = l;
       link = &ll->open_right;
       l = ll->open_right;
+      if (l) fl = F(at(l));
     } else {
+      MDB_route_label* rl = at(r);
       *link = r;
       rl->open_parent = parent;
       parent = r;
       link = &rl->open_left;
       r = rl->open_left;
+      if (r) fr = F(at(r));
     }
   }
   if (!n->open_left && !n->open_right) *link = 0;
@@ -315,12 +328,15 @@ bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* 
 
 // --- reading -----------------------------------------------------------------
 
+// Only the first `count` arcs are ever read, so the buffer has no
+// initializer: one made with `NodeArcs at;` is not cleared (one made from an
+// empty list still is).
 struct NodeArcs {
   const MDB_route_map_desc* desc = nullptr;
   std::uint16_t slot = 0;
   MDB_route_group group{};
   MDB_route_node node{};
-  MDB_route_arc arcs[kArcs]{};
+  MDB_route_arc arcs[kArcs];
   std::uint32_t count = 0, restr = 0;
 };
 
@@ -454,6 +470,9 @@ struct Expansion {
   // without a closed label of the node (and before any pruning) no arc's
   // label can be closed yet.
   bool node_seen = true;
+  // Set by an arc whose following may have read maps (and so fetched one
+  // into the table): only then can the table's pointer to P's map change.
+  bool maps_read = false;
 };
 
 // A label handed over at a boundary node: reached from the same place in
@@ -627,6 +646,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   }
   std::int32_t restriction = 0;
   if (!continuation && (e.at.node.flags & 0x10) && !(e.at.node.flags & 0x08)) {
+    e.maps_read = true;
     if (int st = MDB_route_turn_restricted(c, e.dir, e.p, &arc, &e.at.node, &e.at.group, e.at.restr,
                                            MDB_ROUTE_NO_NODE, &restriction))
       return st;
@@ -641,18 +661,27 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const bool barred = ArcBarred(p, arc);
   if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
   if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
+  e.maps_read = true;
+  scposn_type pos{};
+  bool have_pos = false;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) {
-    scposn_type far{};
-    if (int st = PositionOf(c, target, &far)) return st;
+    if (int st = PositionOf(c, target, &pos)) return st;
+    have_pos = true;
     std::uint8_t refused = 0;
-    if (int st = MDB_route_check_arc(c, e.p, &arc, target_slot, &far, &refused)) return st;
+    if (int st = MDB_route_check_arc(c, e.p, &arc, target_slot, &pos, &refused)) return st;
     if (refused) return MDB_OK;
   }
   std::uint32_t g = 0;
   std::int8_t angle = 0;
   if (!SuccessorCost(e, i, arc, restriction, &g, &angle)) return MDB_OK;
-  scposn_type pos{};
-  if (int st = PositionOf(c, target, &pos)) return st;
+  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
+  // A successor below the level that is freed below is freed whatever its
+  // estimate, as f is never below g: its node is not read for a position
+  // nobody asks for.
+  const bool dropped = level < d.level && g > e.drop_limit;
+  if (!have_pos && !dropped) {
+    if (int st = PositionOf(c, target, &pos)) return st;
+  }
   MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
   if (!n) return MDB_NO_ROOM;
   n->node = target;
@@ -665,7 +694,6 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const std::uint32_t checkpoint = ((e.p->store_flags >> MDB_LABEL_CHECKPOINT_SHIFT) + 1u) % interval;
   n->store_flags = static_cast<std::uint16_t>((e.dir ? MDB_LABEL_BACKWARD : 0) | (d.level & 7u) << MDB_LABEL_LEVEL_SHIFT |
                                               (checkpoint & 0xFu) << MDB_LABEL_CHECKPOINT_SHIFT);
-  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
   const std::uint32_t cls = MDB_route_arc_speed_class(arc);
   const bool short_arc = arc.length < 30 || (p->alternative_model && arc.length < static_cast<std::uint32_t>(std::max(p->no_shortcut, 0)) / 50);
   constexpr std::uint16_t kSpeed = kMph | 7u << kClassShift | 7u << kSubStepShift;
@@ -679,7 +707,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if (arc.speed & MDB_ARC_LOOK_AHEAD) n->search_flags |= MDB_LABEL_RESTRICTED_ARC;
   MDB_route_chain_count(e.p, n, (arc.speed & MDB_ARC_LOOK_AHEAD) ? 1 : -1);
   n->turn = angle;
-  n->estimate = Estimate(c, e.dir, pos);
+  if (!dropped) n->estimate = Estimate(c, e.dir, pos);
   // The barred zone around the origin.
   if (!d.zone_left && !continuation) {
     if (barred) {
@@ -1163,7 +1191,12 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
 int MDB_route_expand(MDB_route_ctx* c, int dir) {
   const MDB_route_params* p = c->params;
   MDB_route_dir& d = c->dir[dir];
-  Expansion e{c, dir, LabelAtIndex(c, d.root), {}};
+  // Default-initialized, not from an empty list, which would clear the whole
+  // arc buffer of the node.
+  Expansion e;
+  e.c = c;
+  e.dir = dir;
+  e.p = LabelAtIndex(c, d.root);
   MDB_route_label* lp = e.p;
   if (!lp) return MDB_OK;
   ++d.expansions;
@@ -1240,13 +1273,16 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
     e.follow_arc = MDB_route_straight_arc(e.at.arcs, std::min(e.at.count, e.continuation_first),
                                           static_cast<std::uint32_t>(e.in_arc));
   for (std::uint32_t i = 0; i < e.at.count; ++i) {
+    e.maps_read = false;
     const int st = FollowArc(e, i);
     if (st == MDB_NO_ROOM) return st;
     if (st) return st;
     // A reclamation may have moved nothing open, but the table's map
     // pointers can change when maps were fetched.
-    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
-    if (!e.at.desc) return MDB_FAIL;
+    if (e.maps_read) {
+      e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+      if (!e.at.desc) return MDB_FAIL;
+    }
   }
   if (e.risen && d.level < p->level_count) {
     const LevelRow& r = Row(c, d.level);
