@@ -161,7 +161,10 @@ TEST(RouteMaps, FetchesCountAndOrderAlikeWhetherOrNotTheMapIsTheMostRecent) {
   MDB_route_map_desc* d = f.ctx.maps.slots[1];
   const bool shared = d->restr_file.file == d->node_file.file;
   ASSERT_EQ(MDB_file_close(&d->node_file), 0);
-  if (shared) d->restr_file = MDB_file_hndl_type{};
+  if (shared)
+    d->restr_file = MDB_file_hndl_type{};
+  else
+    ASSERT_EQ(MDB_file_close(&d->restr_file), 0);
   ASSERT_FALSE(f.Open(1));
   ASSERT_NE(MDB_route_get_map(&f.ctx, 1, true), nullptr);
   EXPECT_TRUE(f.Open(1));
