@@ -96,18 +96,23 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
     if (filter && !filter(filter_data, &a)) --n;
   };
 
-  // Every arc takes at least four bytes: the walk ends at the section's end.
-  for (std::uint64_t guard = 0; guard <= d->node_length; ++guard) {
-    std::uint32_t w = 0, v = 0;
-    if (int st = c.Read(2, &w)) return st;
-    std::uint32_t target = MDB_ROUTE_NO_NODE;
+  // One piece of the list: its fields, read through `in`.
+  std::uint32_t w = 0, target = 0, link_index = 0, dir = 0, heading = 0;
+  std::uint64_t len = 0;
+  bool continues = false;
+  std::uint16_t curves[2] = {0, 0};
+  auto decode = [&](auto& in) -> int {
+    std::uint32_t v = 0;
+    w = 0;
+    if (int st = in.Read(2, &w)) return st;
+    target = MDB_ROUTE_NO_NODE;
     if (w & 0x4000) {
       std::uint32_t idx = (w >> 8) & 0x3F;
       if (idx == 63)
-        if (int st = c.Read(1, &idx)) return st;
+        if (int st = in.Read(1, &idx)) return st;
       if (int st = mdb::route::GroupTargetIn(d, group, idx, &target, section)) return st;
     } else {
-      if (int st = c.Read(1, &v)) return st;
+      if (int st = in.Read(1, &v)) return st;
       const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
       if (delta != 0) {
         const std::int64_t t = std::int64_t{node->id} + delta;
@@ -116,60 +121,86 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         target = static_cast<std::uint32_t>(t);
       }
     }
-    std::uint32_t link_index = prev_link;
+    link_index = prev_link;
     if (w & 0x80) {
-      if (int st = c.Read(1, &link_index)) return st;
+      if (int st = in.Read(1, &link_index)) return st;
     } else if (prev_link == 256) {
       return MDB_FAIL;  // the first arc names its road
     }
     const std::uint32_t form = (w >> 3) & 7;
-    std::uint64_t len = 0;
+    len = 0;
     bool curve = false;
     if (form != 7) {
-      if (int st = c.Read(1, &v)) return st;
+      if (int st = in.Read(1, &v)) return st;
       len = (form & 3) * 256u + v;
       curve = form >= 4;
     } else {
       std::uint32_t u = 0;
-      if (int st = c.Read(1, &u)) return st;
+      if (int st = in.Read(1, &u)) return st;
       if (!(u & 0x80)) {
-        if (int st = c.Read(1, &v)) return st;
+        if (int st = in.Read(1, &v)) return st;
         len = (u & 0x7F) + v * 128u;
         curve = true;
       } else if (u & 0x40) {
-        if (int st = c.Read(2, &v)) return st;
+        if (int st = in.Read(2, &v)) return st;
         len = (u & 0x3F) + std::uint64_t{v} * 64;
         curve = true;
       } else {
-        if (int st = c.Read(1, &v)) return st;
+        if (int st = in.Read(1, &v)) return st;
         len = (u & 0x3F) + v * 64u;
       }
     }
     len <<= shift;
-    const std::uint32_t dir = (w >> 6) & 1;
-    const bool continues = link_index == prev_link && dir == prev_dir;
-    std::uint32_t heading = 0;
+    dir = (w >> 6) & 1;
+    continues = link_index == prev_link && dir == prev_dir;
+    heading = 0;
     if (!continues)
-      if (int st = c.Read(1, &heading)) return st;
-    std::uint16_t curves[2] = {0, 0};
+      if (int st = in.Read(1, &heading)) return st;
+    curves[0] = curves[1] = 0;
     if (curve) {
-      if (int st = c.Read(1, &v)) return st;
+      if (int st = in.Read(1, &v)) return st;
       curves[0] = static_cast<std::uint16_t>(v * 8);
       if (v >= 32) {
         curves[1] = static_cast<std::uint16_t>((v / 32 + 8) * 16);
       } else {
         std::uint32_t second = 0;
-        if (int st = c.Read(1, &second)) return st;
+        if (int st = in.Read(1, &second)) return st;
         curves[1] = static_cast<std::uint16_t>(second);
       }
     }
     if (extra_kind == 1 || extra_kind == 2) {
-      if (int st = c.Skip(extra_kind)) return st;
+      if (int st = in.Skip(extra_kind)) return st;
     } else if (extra_kind == 3) {
-      if (int st = c.Read(1, &v)) return st;
-      if (int st = c.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
+      if (int st = in.Read(1, &v)) return st;
+      if (int st = in.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
     }
+    return MDB_OK;
+  };
+  // A piece takes at most 2 + 1 + 1 + 3 + 1 + 2 + 16 bytes. Where that many
+  // lie inside the checked window its fields are taken without checking
+  // each one; near the window's end every field is checked on its own.
+  constexpr std::uint64_t kMaxPiece = 26;
+  struct Unchecked {
+    mdb::route::Cursor& c;
+    int Read(std::uint32_t n, std::uint32_t* v) {
+      *v = mdb::route::Le(c.view + (c.pos - c.window_at), static_cast<int>(n));
+      c.pos += n;
+      return MDB_OK;
+    }
+    int Skip(std::uint32_t n) {
+      c.pos += n;
+      return MDB_OK;
+    }
+  };
 
+  // Every arc takes at least four bytes: the walk ends at the section's end.
+  for (std::uint64_t guard = 0; guard <= d->node_length; ++guard) {
+    if (c.pos >= c.window_at && c.pos + kMaxPiece <= c.window_end && c.window_end <= c.end) {
+      Unchecked in{c};
+      if (int st = decode(in)) return st;
+    } else {
+      if (int st = decode(c)) return st;
+    }
     if (continues) {
       if (open) {
         raw += len;
