@@ -20,17 +20,15 @@ std::uint32_t Metres(std::uint64_t length) {
 
 std::uint64_t ZeroLength(std::uint32_t shift) { return shift < 3 ? 1 : std::uint64_t{1} << (shift - 2); }
 
-void ComposeFlags(MDB_route_arc* a, const MDB_route_link& l, std::uint32_t word) {
+// The flags and speed an arc takes from its road link alone; the arc's own
+// word adds its direction and level (ArcFlags).
+void LinkFlags(MDB_route_arc* a, const MDB_route_link& l) {
   const std::uint32_t cs = l.class_speed & 0xFF;
   const std::uint32_t f = l.flags;
   const std::uint32_t substep = f & 7;
   const std::uint32_t access = ((f >> 4) & 0xF) | ((l.access_high & 0x3Fu) << 4);
-  const bool against = (word & 0x40) != 0;
   std::uint32_t flags = 0;
-  if (f & 0x100) flags |= against ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD;
-  if (against) flags |= MDB_ARC_AGAINST;
   if (f & 8) flags |= MDB_ARC_SECOND_AVOID;
-  flags |= (word & 7) << MDB_ARC_LEVEL_SHIFT;
   flags |= (cs & 7) << MDB_ARC_SPEED_CLASS_SHIFT;
   flags |= access << MDB_ARC_ACCESS_SHIFT;
   if (cs & 0x80) flags |= MDB_ARC_TOLL;
@@ -39,6 +37,14 @@ void ComposeFlags(MDB_route_arc* a, const MDB_route_link& l, std::uint32_t word)
   a->flags = flags;
   a->speed = static_cast<std::uint8_t>(substep | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
                                        ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
+}
+
+std::uint32_t ArcFlags(const MDB_route_link& l, std::uint32_t word) {
+  const bool against = (word & 0x40) != 0;
+  std::uint32_t flags = (word & 7) << MDB_ARC_LEVEL_SHIFT;
+  if (l.flags & 0x100) flags |= against ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD;
+  if (against) flags |= MDB_ARC_AGAINST;
+  return flags;
 }
 
 // With the parameter block's side attribute, the road's alternative attribute
@@ -87,6 +93,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   std::uint32_t prev_link = 256, prev_dir = 2;
   MDB_route_link link{};
   bool have_link = false;
+  MDB_route_arc from_link{};  // the flags and speed of `link`
 
   auto finish = [&]() {
     if (!open) return;
@@ -215,6 +222,9 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
           link.index = static_cast<std::uint8_t>(link_index);
           if (int st = mdb::route::ReadLinkIn(d, &link, group, ctl, &section)) return st;
           have_link = true;
+          // Arcs of the same road share what they take from its link.
+          LinkFlags(&from_link, link);
+          SideAttribute(d, side, link, &from_link);
         }
         MDB_route_arc& a = arcs[n++];
         a = MDB_route_arc{};
@@ -224,8 +234,8 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         a.heading = static_cast<std::uint8_t>(heading);
         a.curve[0] = curves[0];
         a.curve[1] = curves[1];
-        ComposeFlags(&a, link, w);
-        SideAttribute(d, side, link, &a);
+        a.flags = from_link.flags | ArcFlags(link, w);
+        a.speed = from_link.speed;
         raw = len;
         open = true;
       }
