@@ -20,17 +20,15 @@ std::uint32_t Metres(std::uint64_t length) {
 
 std::uint64_t ZeroLength(std::uint32_t shift) { return shift < 3 ? 1 : std::uint64_t{1} << (shift - 2); }
 
-void ComposeFlags(MDB_route_arc* a, const MDB_route_link& l, std::uint32_t word) {
+// The flags and speed an arc takes from its road link alone; the arc's own
+// word adds its direction and level (ArcFlags).
+void LinkFlags(MDB_route_arc* a, const MDB_route_link& l) {
   const std::uint32_t cs = l.class_speed & 0xFF;
   const std::uint32_t f = l.flags;
   const std::uint32_t substep = f & 7;
   const std::uint32_t access = ((f >> 4) & 0xF) | ((l.access_high & 0x3Fu) << 4);
-  const bool against = (word & 0x40) != 0;
   std::uint32_t flags = 0;
-  if (f & 0x100) flags |= against ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD;
-  if (against) flags |= MDB_ARC_AGAINST;
   if (f & 8) flags |= MDB_ARC_SECOND_AVOID;
-  flags |= (word & 7) << MDB_ARC_LEVEL_SHIFT;
   flags |= (cs & 7) << MDB_ARC_SPEED_CLASS_SHIFT;
   flags |= access << MDB_ARC_ACCESS_SHIFT;
   if (cs & 0x80) flags |= MDB_ARC_TOLL;
@@ -39,6 +37,14 @@ void ComposeFlags(MDB_route_arc* a, const MDB_route_link& l, std::uint32_t word)
   a->flags = flags;
   a->speed = static_cast<std::uint8_t>(substep | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
                                        ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
+}
+
+std::uint32_t ArcFlags(const MDB_route_link& l, std::uint32_t word) {
+  const bool against = (word & 0x40) != 0;
+  std::uint32_t flags = (word & 7) << MDB_ARC_LEVEL_SHIFT;
+  if (l.flags & 0x100) flags |= against ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD;
+  if (against) flags |= MDB_ARC_AGAINST;
+  return flags;
 }
 
 // With the parameter block's side attribute, the road's alternative attribute
@@ -87,6 +93,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   std::uint32_t prev_link = 256, prev_dir = 2;
   MDB_route_link link{};
   bool have_link = false;
+  MDB_route_arc from_link{};  // the flags and speed of `link`
 
   auto finish = [&]() {
     if (!open) return;
@@ -96,18 +103,23 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
     if (filter && !filter(filter_data, &a)) --n;
   };
 
-  // Every arc takes at least four bytes: the walk ends at the section's end.
-  for (std::uint64_t guard = 0; guard <= d->node_length; ++guard) {
-    std::uint32_t w = 0, v = 0;
-    if (int st = c.Read(2, &w)) return st;
-    std::uint32_t target = MDB_ROUTE_NO_NODE;
+  // One piece of the list: its fields, read through `in`.
+  std::uint32_t w = 0, target = 0, link_index = 0, dir = 0, heading = 0;
+  std::uint64_t len = 0;
+  bool continues = false;
+  std::uint16_t curves[2] = {0, 0};
+  auto decode = [&](auto& in) -> int {
+    std::uint32_t v = 0;
+    w = 0;
+    if (int st = in.Read(2, &w)) return st;
+    target = MDB_ROUTE_NO_NODE;
     if (w & 0x4000) {
       std::uint32_t idx = (w >> 8) & 0x3F;
       if (idx == 63)
-        if (int st = c.Read(1, &idx)) return st;
+        if (int st = in.Read(1, &idx)) return st;
       if (int st = mdb::route::GroupTargetIn(d, group, idx, &target, section)) return st;
     } else {
-      if (int st = c.Read(1, &v)) return st;
+      if (int st = in.Read(1, &v)) return st;
       const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
       if (delta != 0) {
         const std::int64_t t = std::int64_t{node->id} + delta;
@@ -116,60 +128,86 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         target = static_cast<std::uint32_t>(t);
       }
     }
-    std::uint32_t link_index = prev_link;
+    link_index = prev_link;
     if (w & 0x80) {
-      if (int st = c.Read(1, &link_index)) return st;
+      if (int st = in.Read(1, &link_index)) return st;
     } else if (prev_link == 256) {
       return MDB_FAIL;  // the first arc names its road
     }
     const std::uint32_t form = (w >> 3) & 7;
-    std::uint64_t len = 0;
+    len = 0;
     bool curve = false;
     if (form != 7) {
-      if (int st = c.Read(1, &v)) return st;
+      if (int st = in.Read(1, &v)) return st;
       len = (form & 3) * 256u + v;
       curve = form >= 4;
     } else {
       std::uint32_t u = 0;
-      if (int st = c.Read(1, &u)) return st;
+      if (int st = in.Read(1, &u)) return st;
       if (!(u & 0x80)) {
-        if (int st = c.Read(1, &v)) return st;
+        if (int st = in.Read(1, &v)) return st;
         len = (u & 0x7F) + v * 128u;
         curve = true;
       } else if (u & 0x40) {
-        if (int st = c.Read(2, &v)) return st;
+        if (int st = in.Read(2, &v)) return st;
         len = (u & 0x3F) + std::uint64_t{v} * 64;
         curve = true;
       } else {
-        if (int st = c.Read(1, &v)) return st;
+        if (int st = in.Read(1, &v)) return st;
         len = (u & 0x3F) + v * 64u;
       }
     }
     len <<= shift;
-    const std::uint32_t dir = (w >> 6) & 1;
-    const bool continues = link_index == prev_link && dir == prev_dir;
-    std::uint32_t heading = 0;
+    dir = (w >> 6) & 1;
+    continues = link_index == prev_link && dir == prev_dir;
+    heading = 0;
     if (!continues)
-      if (int st = c.Read(1, &heading)) return st;
-    std::uint16_t curves[2] = {0, 0};
+      if (int st = in.Read(1, &heading)) return st;
+    curves[0] = curves[1] = 0;
     if (curve) {
-      if (int st = c.Read(1, &v)) return st;
+      if (int st = in.Read(1, &v)) return st;
       curves[0] = static_cast<std::uint16_t>(v * 8);
       if (v >= 32) {
         curves[1] = static_cast<std::uint16_t>((v / 32 + 8) * 16);
       } else {
         std::uint32_t second = 0;
-        if (int st = c.Read(1, &second)) return st;
+        if (int st = in.Read(1, &second)) return st;
         curves[1] = static_cast<std::uint16_t>(second);
       }
     }
     if (extra_kind == 1 || extra_kind == 2) {
-      if (int st = c.Skip(extra_kind)) return st;
+      if (int st = in.Skip(extra_kind)) return st;
     } else if (extra_kind == 3) {
-      if (int st = c.Read(1, &v)) return st;
-      if (int st = c.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
+      if (int st = in.Read(1, &v)) return st;
+      if (int st = in.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
     }
+    return MDB_OK;
+  };
+  // A piece takes at most 2 + 1 + 1 + 3 + 1 + 2 + 16 bytes. Where that many
+  // lie inside the checked window its fields are taken without checking
+  // each one; near the window's end every field is checked on its own.
+  constexpr std::uint64_t kMaxPiece = 26;
+  struct Unchecked {
+    mdb::route::Cursor& c;
+    int Read(std::uint32_t n, std::uint32_t* v) {
+      *v = mdb::route::Le(c.view + (c.pos - c.window_at), static_cast<int>(n));
+      c.pos += n;
+      return MDB_OK;
+    }
+    int Skip(std::uint32_t n) {
+      c.pos += n;
+      return MDB_OK;
+    }
+  };
 
+  // Every arc takes at least four bytes: the walk ends at the section's end.
+  for (std::uint64_t guard = 0; guard <= d->node_length; ++guard) {
+    if (c.pos >= c.window_at && c.pos + kMaxPiece <= c.window_end && c.window_end <= c.end) {
+      Unchecked in{c};
+      if (int st = decode(in)) return st;
+    } else {
+      if (int st = decode(c)) return st;
+    }
     if (continues) {
       if (open) {
         raw += len;
@@ -184,6 +222,9 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
           link.index = static_cast<std::uint8_t>(link_index);
           if (int st = mdb::route::ReadLinkIn(d, &link, group, ctl, &section)) return st;
           have_link = true;
+          // Arcs of the same road share what they take from its link.
+          LinkFlags(&from_link, link);
+          SideAttribute(d, side, link, &from_link);
         }
         MDB_route_arc& a = arcs[n++];
         a = MDB_route_arc{};
@@ -193,8 +234,8 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         a.heading = static_cast<std::uint8_t>(heading);
         a.curve[0] = curves[0];
         a.curve[1] = curves[1];
-        ComposeFlags(&a, link, w);
-        SideAttribute(d, side, link, &a);
+        a.flags = from_link.flags | ArcFlags(link, w);
+        a.speed = from_link.speed;
         raw = len;
         open = true;
       }

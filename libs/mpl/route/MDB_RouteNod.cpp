@@ -161,8 +161,9 @@ int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route
 std::int32_t Round(std::int32_t v, std::uint8_t n) {
   if (n < 1 || n > 23) return v;
   const std::int64_t q = std::int64_t{1} << (32 - n);
-  std::int64_t x = std::int64_t{v} + q / 2;
-  x = (x >= 0 ? x / q : -((-x + q - 1) / q)) * q;
+  // Rounding down to a multiple of a power of two is clearing the low bits,
+  // on either side of zero.
+  const std::int64_t x = (std::int64_t{v} + q / 2) & ~(q - 1);
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(x)));
 }
 
