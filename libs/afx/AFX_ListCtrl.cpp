@@ -58,6 +58,15 @@ std::vector<int> GetDataViewColumnOrder(const wxDataViewCtrl& list) {
   return order;
 }
 
+int GetDataViewColumnAskedWidth(const wxDataViewColumn& column) {
+  // Reached like the heading calls below, through the symbols wx brought in.
+  using FixedWidth_t = int (*)(void* column);
+  static const auto fixedWidth =
+      reinterpret_cast<FixedWidth_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_fixed_width"));
+  const int asked = fixedWidth != nullptr ? fixedWidth(column.GetGtkHandle()) : 0;
+  return asked > 0 ? asked : column.GetWidth();
+}
+
 namespace impl {
 
 // The rows of the list as the control asks for them.

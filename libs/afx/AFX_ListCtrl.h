@@ -41,6 +41,10 @@ class ListModel_t;
 // each place, left to right, known by the model column it shows.
 wxAlignment ToColumnAlignment(int format);
 std::vector<int> GetDataViewColumnOrder(const wxDataViewCtrl& list);
+// The width a column was given. The toolkit lends the room no column takes
+// to the last column on the screen, whose shown width then is more than it
+// asked for.
+int GetDataViewColumnAskedWidth(const wxDataViewColumn& column);
 
 class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
  public:

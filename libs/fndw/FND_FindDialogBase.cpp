@@ -43,6 +43,10 @@ FindDialogBase_t::~FindDialogBase_t() = default;
 void FindDialogBase_t::AttachList() {
   m_list = new ResultsListCtrl_t(this, kIdList, GetKey(), m_reference.IsSet(), false);
   m_list->SetListener(this);
+  m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (m_initialised) m_list->FitNameColumn();
+  });
   for (int id : {kIdMakeWaypoint, kIdRouteToIt}) {
     afx::GetDlgItem(this, id)->Hide();
     afx::GetDlgItem(this, id)->Disable();
@@ -57,7 +61,9 @@ void FindDialogBase_t::InitializeFrame() {
   if (!m_okText.empty()) afx::GetDlgItem(this, wxID_OK)->SetLabel(wxString(m_okText));
   if (!m_caption.empty()) SetTitle(wxString(m_caption));
   SaveInitialSize();
+  m_initialised = true;
   RestorePlacement();
+  m_list->FitNameColumn();
 }
 
 const ResultIntf_t& FindDialogBase_t::GetSelectedResult() const {

@@ -91,7 +91,8 @@ class FindDialogBase_t : public afx::Dialog_t, public ResultsListListenerIntf_t,
   // of control 6255; Make Waypoint... and Route To It start hidden.
   void AttachList();
   // In OnInitDialog: the OK text and caption, the resizing rules, the
-  // placement.
+  // placement; from then on the name column fills what the list's other
+  // columns leave.
   void InitializeFrame();
 
   // Preferences...: the program shows its sheet first.
@@ -116,6 +117,7 @@ class FindDialogBase_t : public afx::Dialog_t, public ResultsListListenerIntf_t,
   ResultVector_t m_results;
   ResultsListCtrl_t* m_list = nullptr;
   int m_selected = -1;
+  bool m_initialised = false;
   FoundPlaceView_t m_view;
 };
 

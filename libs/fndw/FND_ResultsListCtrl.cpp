@@ -237,6 +237,17 @@ void ResultsListCtrl_t::UpdateDistanceTexts() {
   m_notify = true;
 }
 
+void ResultsListCtrl_t::FitNameColumn() {
+  if (m_columns.empty() || !m_columns[kNameColumn]) return;
+  wxDataViewColumn* name = m_columns[kNameColumn];
+  int width = GetClientSize().GetWidth();
+  if (m_withDistance)
+    for (Column_t other : {kDistanceColumn, kBearingColumn})
+      if (m_columns[other]) width -= afx::GetDataViewColumnAskedWidth(*m_columns[other]);
+  width = std::max(width, name->GetMinWidth());
+  if (width != afx::GetDataViewColumnAskedWidth(*name)) name->SetWidth(width);
+}
+
 void ResultsListCtrl_t::SelectItem(int row) {
   glo::Assert(!HasNoResults(), __FILE__, __LINE__);
   glo::Assert(row >= 0 && static_cast<std::size_t>(row) < m_rows.size(), __FILE__, __LINE__);

@@ -85,6 +85,9 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, p
   void DeleteAllRows();
   // The distance and bearing texts again (the units may have changed).
   void UpdateDistanceTexts();
+  // The name column takes the client width the other columns leave (never
+  // less than its minimum).
+  void FitNameColumn();
   // Selects and focuses the row; a failed check without results or beyond
   // the rows.
   void SelectItem(int row);

@@ -402,6 +402,41 @@ TEST_F(FindPlacesWindow, RebuiltSharedIconsDropTheListsPicturesAndTheSelectedPla
   EXPECT_EQ(shown, 1);
 }
 
+TEST_F(FindPlacesWindow, TheNameColumnFillsWhatTheOtherColumnsLeaveWhenOpenedAndAfterTheDialogIsResized) {
+  vd::MapWindow_t& window = Open();
+  using L = fnd::ResultsListCtrl_t;
+  const auto others = [](const L& list) {
+    return list.GetColumnCount() == 3u ? list.GetColumnWidth(L::kDistanceColumn) + list.GetColumnWidth(L::kBearingColumn)
+                                       : 0;
+  };
+  for (const bool withReference : {true, false}) {
+    SCOPED_TRACE(withReference ? "with distances" : "names alone");
+    const glo::Optional_t<geo::Position_t> reference =
+        withReference ? glo::Optional_t<geo::Position_t>(geo::Position_t(0x11000000, 0x0B000000))
+                      : glo::Optional_t<geo::Position_t>();
+    vd::FindNameDialog_t dialog(window, reference, L"", L"", 0);
+    int shown = 0;
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      ++shown;
+      L& list = dialog.GetList();
+      // The toolkit takes a new column width at its next layout.
+      const auto fits = [&] {
+        return list.GetColumnWidth(L::kNameColumn) == list.GetClientSize().GetWidth() - others(list);
+      };
+      vdapptest::PumpUntil(fits);
+      EXPECT_EQ(list.GetColumnWidth(L::kNameColumn), list.GetClientSize().GetWidth() - others(list));
+      const int before = list.GetClientSize().GetWidth();
+      d.SetSize(d.GetSize() + wxSize(120, 40));
+      vdapptest::PumpUntil([&] { return list.GetClientSize().GetWidth() != before && fits(); });
+      EXPECT_GT(list.GetClientSize().GetWidth(), before);
+      EXPECT_EQ(list.GetColumnWidth(L::kNameColumn), list.GetClientSize().GetWidth() - others(list));
+      vdwx::ClickButton(d, wxID_CANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
+    EXPECT_EQ(shown, 1);
+  }
+}
+
 // The stored width of a column of the Find Places list (by column index),
 // -1 when there is none.
 std::int32_t StoredColumnWidth(const win::RegKey_t& header, int column) {
