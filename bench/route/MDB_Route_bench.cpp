@@ -9,8 +9,12 @@
 // leg's map set does for the program.
 //
 // The pair count may be lowered for a quick look (VD_ROUTE_BENCH_PAIRS).
-// Counters: the time per leg (median_ms, p99_ms; the target: p99 below
-// 100 ms), the labels settled per leg over all its attempts and the
+// Every leg runs in each of three rounds (VD_ROUTE_BENCH_ROUNDS) and counts
+// its best time: a shared host can slow the same code down by half for
+// seconds at a time. Counters: the time per leg (median_ms, p99_ms of the
+// best times; the target: p99 below 100 ms; the first round's alone beside
+// them), the legs whose later runs did other work than the first (none is
+// right), the labels settled per leg over all its attempts and the
 // attempts, the peak work memory, the share of legs that needed more than
 // 1 MiB (the work memory starts at 1 MiB and doubles as the map search
 // layer does), the assembly's share of the time; the Dijkstra's time and
@@ -205,6 +209,66 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
 }
 
+// One leg as the map search layer runs it: a work memory of 1 MiB, doubled
+// on statuses 2 and 8 up to 64 MiB.
+struct LegRun {
+  int status = 2;
+  std::uint32_t size = 0;
+  double ms = 0;
+  Leg leg;
+  std::uint32_t res[4] = {};  // steps, length, time, cost of the result
+};
+
+LegRun RunLeg(World& world, const mapkit::LatLon& a, const mapkit::LatLon& b, std::int32_t half_step) {
+  LegRun run;
+  const auto began = std::chrono::steady_clock::now();
+  for (run.size = 1u << 20; (run.status == 2 || run.status == 8) && run.size <= (64u << 20); run.size *= 2) {
+    std::vector<std::uint8_t> memory(run.size);
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    MDB_route_request r{};
+    r.start_lat = a.first;
+    r.start_lon = a.second + half_step;
+    r.goal_lat = b.first;
+    r.goal_lon = b.second + half_step;
+    r.snap_radius = 100;
+    r.snap_option = 1;
+    r.snap_parameter = 45;
+    r.params = &p;
+    r.work_memory = memory.data();
+    r.work_size = run.size;
+    r.enum_maps = World::Enum;
+    r.enum_ctx = &world;
+    r.map_lookup_cb = World::Lookup;
+    r.map_lookup_ctx = &world;
+    r.adapt_speed = 1;
+    const MDB_route_calc_ops ops{nullptr, Leg::Attempt, nullptr, &run.leg};
+    run.status = MDB_route_calc(&r, &ops);
+    if (run.status == 0) {
+      const auto* res = reinterpret_cast<const MDB_route_result*>(memory.data());
+      run.res[0] = res->step_count;
+      run.res[1] = res->length;
+      run.res[2] = res->time;
+      run.res[3] = res->cost;
+    }
+    if (run.status != 2 && run.status != 8) break;
+  }
+  run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  return run;
+}
+
+bool SameWork(const LegRun& x, const LegRun& y) {
+  return x.status == y.status && x.size == y.size && x.leg.labels == y.leg.labels &&
+         x.leg.attempts == y.leg.attempts && x.leg.peak == y.leg.peak && std::equal(x.res, x.res + 4, y.res);
+}
+
+// VD_ROUTE_BENCH_ROUNDS: how many times every leg is run (default 3).
+int Rounds() {
+  const char* v = std::getenv("VD_ROUTE_BENCH_ROUNDS");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? std::min(n, 10) : 3;
+}
+
 void BM_CalcRoute(benchmark::State& state) {
   static World world;
   static Graph graph(world.product);
@@ -214,60 +278,58 @@ void BM_CalcRoute(benchmark::State& state) {
   for (auto _ : state) {
     std::mt19937 rng(154);
     std::uniform_int_distribution<int> pick(0, across - 1);
-    std::vector<double> ms, dijkstra_ms, settled, dijkstra_settled, distance, attempts;
+    struct Pair {
+      mapkit::LatLon a, b;
+      double distance;
+    };
+    std::vector<Pair> pairs;
+    for (int k = 0, n = Pairs(); k < n; ++k) {
+      const int ar = pick(rng), ac = pick(rng), br = pick(rng), bc = pick(rng);
+      // Half a step east of a node: on a row's road between two nodes.
+      pairs.push_back({{mapkit::kDenseNorth - ar * step, mapkit::kDenseWest + ac * step},
+                       {mapkit::kDenseNorth - br * step, mapkit::kDenseWest + bc * step},
+                       std::hypot(double(ar - br), double(ac - bc))});
+    }
+    // Every leg runs once per round, the rounds one after the other, so that
+    // a leg's runs lie minutes apart; its time is the best of them. Other
+    // guests on a shared host can slow the same code down by half for
+    // seconds at a time, and a leg's best run is the engine's own time.
+    std::vector<LegRun> first(pairs.size());
+    std::vector<double> best(pairs.size(), 1e300);
+    int unsteady = 0;
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round)
+      for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const LegRun run = RunLeg(world, pairs[k].a, pairs[k].b, step / 2);
+        if (round == 0)
+          first[k] = run;
+        else if (!SameWork(run, first[k]))
+          ++unsteady;
+        best[k] = std::min(best[k], run.ms);
+      }
+    std::vector<double> ms, ms_once, dijkstra_ms, settled, dijkstra_settled, distance, attempts;
     std::uint64_t assembly_ns = 0, total_ns = 0;
     std::uint32_t peak = 0;
     int big = 0, failed = 0;
-    for (int pair = 0, pairs = Pairs(); pair < pairs; ++pair) {
-      const int ar = pick(rng), ac = pick(rng), br = pick(rng), bc = pick(rng);
-      // Half a step east of a node: on a row's road between two nodes.
-      const mapkit::LatLon a{mapkit::kDenseNorth - ar * step, mapkit::kDenseWest + ac * step};
-      const mapkit::LatLon b{mapkit::kDenseNorth - br * step, mapkit::kDenseWest + bc * step};
-      Leg leg;
-      int st = 2;
-      std::uint32_t size = 1u << 20;
-      const auto began = std::chrono::steady_clock::now();
-      for (; (st == 2 || st == 8) && size <= (64u << 20); size *= 2) {
-        std::vector<std::uint8_t> memory(size);
-        MDB_route_params p;
-        MDB_route_params_init(&p);
-        MDB_route_request r{};
-        r.start_lat = a.first;
-        r.start_lon = a.second + step / 2;
-        r.goal_lat = b.first;
-        r.goal_lon = b.second + step / 2;
-        r.snap_radius = 100;
-        r.snap_option = 1;
-        r.snap_parameter = 45;
-        r.params = &p;
-        r.work_memory = memory.data();
-        r.work_size = size;
-        r.enum_maps = World::Enum;
-        r.enum_ctx = &world;
-        r.map_lookup_cb = World::Lookup;
-        r.map_lookup_ctx = &world;
-        r.adapt_speed = 1;
-        const MDB_route_calc_ops ops{nullptr, Leg::Attempt, nullptr, &leg};
-        st = MDB_route_calc(&r, &ops);
-        if (st != 2 && st != 8) break;
-      }
-      const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-      if (st != 0) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      const LegRun& run = first[k];
+      if (run.status != 0) {
         ++failed;
         continue;
       }
-      if (size > (1u << 20)) ++big;
-      ms.push_back(t);
-      total_ns += static_cast<std::uint64_t>(t * 1e6);
-      assembly_ns += leg.assembly_ns;
-      peak = std::max(peak, leg.peak);
-      settled.push_back(double(leg.labels));
-      attempts.push_back(double(leg.attempts));
+      if (run.size > (1u << 20)) ++big;
+      ms.push_back(best[k]);
+      ms_once.push_back(run.ms);
+      total_ns += static_cast<std::uint64_t>(run.ms * 1e6);
+      assembly_ns += run.leg.assembly_ns;
+      peak = std::max(peak, run.leg.peak);
+      settled.push_back(double(run.leg.labels));
+      attempts.push_back(double(run.leg.attempts));
       const auto d0 = std::chrono::steady_clock::now();
-      const std::size_t n = graph.Dijkstra(graph.At(a), graph.At(b));
+      const std::size_t n = graph.Dijkstra(graph.At(pairs[k].a), graph.At(pairs[k].b));
       dijkstra_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
       dijkstra_settled.push_back(double(n));
-      distance.push_back(std::hypot(double(ar - br), double(ac - bc)));
+      distance.push_back(pairs[k].distance);
     }
     // The third of the pairs farthest apart.
     std::vector<std::size_t> order(distance.size());
@@ -290,6 +352,10 @@ void BM_CalcRoute(benchmark::State& state) {
     state.counters["failed"] = failed;
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["rounds"] = rounds;
+    state.counters["p99_first_round_ms"] = Percentile(ms_once, 0.99);
+    state.counters["median_first_round_ms"] = Percentile(ms_once, 0.5);
+    state.counters["unsteady_legs"] = unsteady;
     state.counters["labels_median"] = Percentile(settled, 0.5);
     state.counters["attempts_median"] = Percentile(attempts, 0.5);
     state.counters["peak_work_bytes"] = peak;
