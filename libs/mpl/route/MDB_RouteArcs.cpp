@@ -87,6 +87,10 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   const std::uint32_t shift = (d->format_flags >> 5) & 7;
   const std::uint32_t extra_kind = (d->format_flags >> 3) & 3;
   const std::uint8_t side = ctl ? ctl->side_attribute : 0;
+  // Targets in other groups are entries of the group's table behind its
+  // links: where the table starts is worked out once for the whole list.
+  const std::uint64_t targets_at = std::uint64_t{d->node_start} + (std::uint64_t{group->index} << d->group_shift) +
+                                   9 + std::uint64_t{group->link_count} * d->link_size;
   std::uint32_t n = 0;
   std::uint64_t raw = 0;     // length of the open arc (units of 2^8 map units)
   bool open = false;         // arcs[n - 1] still takes continuing pieces
@@ -94,6 +98,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   MDB_route_link link{};
   bool have_link = false;
   MDB_route_arc from_link{};  // the flags and speed of `link`
+  bool look_ahead = false;    // some arc needs the look-ahead check
 
   auto finish = [&]() {
     if (!open) return;
@@ -117,7 +122,11 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
       std::uint32_t idx = (w >> 8) & 0x3F;
       if (idx == 63)
         if (int st = in.Read(1, &idx)) return st;
-      if (int st = mdb::route::GroupTargetIn(d, group, idx, &target, section)) return st;
+      if (idx >= group->target_count) return MDB_FAIL;
+      std::uint8_t entry[3];
+      const std::uint8_t* b = section.At(targets_at + idx * 3u, entry, 3);
+      if (!b) return MDB_FAIL;
+      target = mdb::route::Le(b, 3);
     } else {
       if (int st = in.Read(1, &v)) return st;
       const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
@@ -236,6 +245,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         a.curve[1] = curves[1];
         a.flags = from_link.flags | ArcFlags(link, w);
         a.speed = from_link.speed;
+        look_ahead |= (a.speed & MDB_ARC_LOOK_AHEAD) != 0;
         raw = len;
         open = true;
       }
@@ -247,8 +257,9 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
       // Look-ahead arcs first, in order; rotations, since the standard
       // stable partition takes a buffer from the heap and the route search
       // takes nothing from there.
-      for (std::uint32_t i = 0, k = 0; i < n; ++i)
-        if (arcs[i].speed & MDB_ARC_LOOK_AHEAD) std::rotate(arcs + k++, arcs + i, arcs + i + 1);
+      if (look_ahead)
+        for (std::uint32_t i = 0, k = 0; i < n; ++i)
+          if (arcs[i].speed & MDB_ARC_LOOK_AHEAD) std::rotate(arcs + k++, arcs + i, arcs + i + 1);
       *count = n;
       node->arc_count = static_cast<std::uint8_t>(n > 255 ? 255 : n);
       if (restr_pos) *restr_pos = static_cast<std::uint32_t>(c.pos);

@@ -204,6 +204,15 @@ TEST(RouteArcs, TargetsThroughTheTableAndSignedDeltas) {
   EXPECT_EQ(back.arcs[0].target, f.layout.nodeOffset[0][0]);
   std::uint32_t t = 0;
   EXPECT_EQ(MDB_route_group_target(&f.desc, &r.group, 66, &t), 1);
+
+  // An arc naming an entry past its group's table is refused, not read from
+  // the bytes behind the table.
+  MDB_route_node n = r.node;
+  MDB_route_group shrunk = r.group;
+  shrunk.target_count = 0;
+  MDB_route_arc out[4];
+  std::uint32_t count = 0, restr = 0;
+  EXPECT_EQ(MDB_route_read_arcs(&f.desc, nullptr, &n, &shrunk, 0, out, 4, &count, &restr, nullptr, nullptr, true), 1);
 }
 
 TEST(RouteArcs, CapacityLevelsAndTheSectionEnd) {
