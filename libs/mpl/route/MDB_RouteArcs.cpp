@@ -197,25 +197,42 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   // each one; near the window's end every field is checked on its own.
   constexpr std::uint64_t kMaxPiece = 26;
   struct Unchecked {
-    mdb::route::Cursor& c;
+    const std::uint8_t* p;
     int Read(std::uint32_t n, std::uint32_t* v) {
-      *v = mdb::route::Le(c.view + (c.pos - c.window_at), static_cast<int>(n));
-      c.pos += n;
+      *v = mdb::route::Le(p, static_cast<int>(n));
+      p += n;
       return MDB_OK;
     }
     int Skip(std::uint32_t n) {
-      c.pos += n;
+      p += n;
       return MDB_OK;
     }
   };
+  // The walk keeps its place and the window in locals: the cursor is handed
+  // to the window's reads, so its own fields would be taken from memory
+  // again after every call. They are exchanged only around a checked piece.
+  std::uint64_t pos = c.pos;
+  const std::uint8_t* view = nullptr;
+  std::uint64_t window_at = 0, window_end = 0;
+  auto take_window = [&]() {
+    view = c.view;
+    window_at = c.window_at;
+    window_end = c.window_end <= c.end ? c.window_end : c.window_at;
+  };
+  take_window();
 
   // Every arc takes at least four bytes: the walk ends at the section's end.
   for (std::uint64_t guard = 0; guard <= d->node_length; ++guard) {
-    if (c.pos >= c.window_at && c.pos + kMaxPiece <= c.window_end && c.window_end <= c.end) {
-      Unchecked in{c};
+    if (pos >= window_at && pos + kMaxPiece <= window_end) {
+      const std::uint8_t* const from = view + (pos - window_at);
+      Unchecked in{from};
       if (int st = decode(in)) return st;
+      pos += static_cast<std::uint64_t>(in.p - from);
     } else {
+      c.pos = pos;
       if (int st = decode(c)) return st;
+      pos = c.pos;
+      take_window();
     }
     if (continues) {
       if (open) {
@@ -262,7 +279,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
           if (arcs[i].speed & MDB_ARC_LOOK_AHEAD) std::rotate(arcs + k++, arcs + i, arcs + i + 1);
       *count = n;
       node->arc_count = static_cast<std::uint8_t>(n > 255 ? 255 : n);
-      if (restr_pos) *restr_pos = static_cast<std::uint32_t>(c.pos);
+      if (restr_pos) *restr_pos = static_cast<std::uint32_t>(pos);
       return MDB_OK;
     }
   }
