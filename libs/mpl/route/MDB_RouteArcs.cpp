@@ -13,6 +13,9 @@ using mdb::route::SignExtend;
 
 // Metres of a length in units of 256 map units, rounded to nearest.
 std::uint32_t Metres(std::uint64_t length) {
+  // Below 2^30 units the product fits 64 bits and the metres 32.
+  if (length < (std::uint64_t{1} << 30))
+    return static_cast<std::uint32_t>((length * (256u * std::uint64_t{40076594}) + (std::uint64_t{1} << 31)) >> 32);
   const unsigned __int128 m = (static_cast<unsigned __int128>(length) * 256u * 40076594u +
                                (static_cast<unsigned __int128>(1) << 31)) >> 32;
   return m > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(m);
@@ -20,9 +23,14 @@ std::uint32_t Metres(std::uint64_t length) {
 
 std::uint64_t ZeroLength(std::uint32_t shift) { return shift < 3 ? 1 : std::uint64_t{1} << (shift - 2); }
 
-// The flags and speed an arc takes from its road link alone; the arc's own
-// word adds its direction and level (ArcFlags).
-void LinkFlags(MDB_route_arc* a, const MDB_route_link& l) {
+// What an arc takes from its road link: its flags for either direction
+// along the road (without the arc's level) and its speed byte.
+struct FromLink {
+  std::uint32_t flags[2];  // along the road, against it
+  std::uint8_t speed;
+};
+
+FromLink LinkFlags(const MDB_route_link& l) {
   const std::uint32_t cs = l.class_speed & 0xFF;
   const std::uint32_t f = l.flags;
   const std::uint32_t substep = f & 7;
@@ -34,17 +42,14 @@ void LinkFlags(MDB_route_arc* a, const MDB_route_link& l) {
   if (cs & 0x80) flags |= MDB_ARC_TOLL;
   flags |= ((cs >> 4) & 7) << MDB_ARC_ROAD_CLASS_SHIFT;
   if (substep != 7) flags |= MDB_ARC_EXPLICIT_SPEED;
-  a->flags = flags;
-  a->speed = static_cast<std::uint8_t>(substep | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
-                                       ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
-}
-
-std::uint32_t ArcFlags(const MDB_route_link& l, std::uint32_t word) {
-  const bool against = (word & 0x40) != 0;
-  std::uint32_t flags = (word & 7) << MDB_ARC_LEVEL_SHIFT;
-  if (l.flags & 0x100) flags |= against ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD;
-  if (against) flags |= MDB_ARC_AGAINST;
-  return flags;
+  // A one-way road is closed to the direction opposite its own.
+  const std::uint32_t one_way = (f & 0x100) ? ~0u : 0u;
+  FromLink out;
+  out.flags[0] = flags | (MDB_ARC_CLOSED_BACKWARD & one_way);
+  out.flags[1] = flags | MDB_ARC_AGAINST | (MDB_ARC_CLOSED_FORWARD & one_way);
+  out.speed = static_cast<std::uint8_t>(substep | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
+                                        ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
+  return out;
 }
 
 // With the parameter block's side attribute, the road's alternative attribute
@@ -52,13 +57,13 @@ std::uint32_t ArcFlags(const MDB_route_link& l, std::uint32_t word) {
 // speed: a sub-step belongs to the class it was given for.
 // `side` is the parameter block's choice, 1 or 2, or 0 for none, taken once
 // per arc list.
-void SideAttribute(const MDB_route_map_desc* d, std::uint8_t side, const MDB_route_link& l, MDB_route_arc* a) {
+void SideAttribute(const MDB_route_map_desc* d, std::uint8_t side, const MDB_route_link& l, FromLink* a) {
   if (side != 1 && side != 2) return;
   std::uint8_t first = 0, second = 0;
   if (MDB_net_road_alt_attributes(d, &l, &first, &second) != MDB_OK) return;
   const std::uint32_t cls = side == 1 ? first : second;
-  a->flags = (a->flags & ~((7u << MDB_ARC_SPEED_CLASS_SHIFT) | MDB_ARC_EXPLICIT_SPEED)) |
-             (cls << MDB_ARC_SPEED_CLASS_SHIFT);
+  for (std::uint32_t& flags : a->flags)
+    flags = (flags & ~((7u << MDB_ARC_SPEED_CLASS_SHIFT) | MDB_ARC_EXPLICIT_SPEED)) | (cls << MDB_ARC_SPEED_CLASS_SHIFT);
   a->speed = static_cast<std::uint8_t>((a->speed & ~7u) | 7u);
 }
 
@@ -86,6 +91,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   c.Over(section);
   const std::uint32_t shift = (d->format_flags >> 5) & 7;
   const std::uint32_t extra_kind = (d->format_flags >> 3) & 3;
+  const std::uint32_t extra_fixed = extra_kind == 1 || extra_kind == 2 ? extra_kind : 0;  // bytes after every piece
   const std::uint8_t side = ctl ? ctl->side_attribute : 0;
   // Targets in other groups are entries of the group's table behind its
   // links: where the table starts is worked out once for the whole list.
@@ -97,7 +103,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   std::uint32_t prev_link = 256, prev_dir = 2;
   MDB_route_link link{};
   bool have_link = false;
-  MDB_route_arc from_link{};  // the flags and speed of `link`
+  FromLink from_link{};        // what arcs take from `link`
   bool look_ahead = false;    // some arc needs the look-ahead check
 
   auto finish = [&]() {
@@ -184,8 +190,8 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         curves[1] = static_cast<std::uint16_t>(second);
       }
     }
-    if (extra_kind == 1 || extra_kind == 2) {
-      if (int st = in.Skip(extra_kind)) return st;
+    if (extra_fixed) {
+      if (int st = in.Skip(extra_fixed)) return st;
     } else if (extra_kind == 3) {
       if (int st = in.Read(1, &v)) return st;
       if (int st = in.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
@@ -222,7 +228,8 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   take_window();
 
   // Every arc takes at least four bytes: the walk ends at the section's end.
-  for (std::uint64_t guard = 0; guard <= d->node_length; ++guard) {
+  const std::uint64_t most_pieces = d->node_length;
+  for (std::uint64_t guard = 0; guard <= most_pieces; ++guard) {
     if (pos >= window_at && pos + kMaxPiece <= window_end) {
       const std::uint8_t* const from = view + (pos - window_at);
       Unchecked in{from};
@@ -249,7 +256,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
           if (int st = mdb::route::ReadLinkIn(d, &link, group, ctl, &section)) return st;
           have_link = true;
           // Arcs of the same road share what they take from its link.
-          LinkFlags(&from_link, link);
+          from_link = LinkFlags(link);
           SideAttribute(d, side, link, &from_link);
         }
         MDB_route_arc& a = arcs[n++];
@@ -260,7 +267,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         a.heading = static_cast<std::uint8_t>(heading);
         a.curve[0] = curves[0];
         a.curve[1] = curves[1];
-        a.flags = from_link.flags | ArcFlags(link, w);
+        a.flags = from_link.flags[dir] | (w & 7) << MDB_ARC_LEVEL_SHIFT;
         a.speed = from_link.speed;
         look_ahead |= (a.speed & MDB_ARC_LOOK_AHEAD) != 0;
         raw = len;
