@@ -2,6 +2,7 @@
 // and the straight-ahead arc of a junction.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "mpl/route/MDB_RouteInternal.h"
@@ -30,24 +31,39 @@ struct FromLink {
   std::uint8_t speed;
 };
 
+// The arc flags that a link's class-and-speed byte (speed class, toll, road
+// class) and its fourth byte (second avoid, access bits 0-3, explicit speed)
+// stand for: a table each instead of a test and a shift per field.
+constexpr std::array<std::uint32_t, 256> kClassSpeedFlags = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t cs = 0; cs < 256; ++cs) {
+    t[cs] = (cs & 7) << MDB_ARC_SPEED_CLASS_SHIFT | ((cs >> 4) & 7) << MDB_ARC_ROAD_CLASS_SHIFT;
+    if (cs & 0x80) t[cs] |= MDB_ARC_TOLL;
+  }
+  return t;
+}();
+constexpr std::array<std::uint32_t, 256> kLinkByteFlags = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t f = 0; f < 256; ++f) {
+    t[f] = ((f >> 4) & 0xF) << MDB_ARC_ACCESS_SHIFT;
+    if (f & 8) t[f] |= MDB_ARC_SECOND_AVOID;
+    if ((f & 7) != 7) t[f] |= MDB_ARC_EXPLICIT_SPEED;
+  }
+  return t;
+}();
+
 FromLink LinkFlags(const MDB_route_link& l) {
   const std::uint32_t cs = l.class_speed & 0xFF;
   const std::uint32_t f = l.flags;
-  const std::uint32_t substep = f & 7;
-  const std::uint32_t access = ((f >> 4) & 0xF) | ((l.access_high & 0x3Fu) << 4);
-  std::uint32_t flags = 0;
-  if (f & 8) flags |= MDB_ARC_SECOND_AVOID;
-  flags |= (cs & 7) << MDB_ARC_SPEED_CLASS_SHIFT;
-  flags |= access << MDB_ARC_ACCESS_SHIFT;
-  if (cs & 0x80) flags |= MDB_ARC_TOLL;
-  flags |= ((cs >> 4) & 7) << MDB_ARC_ROAD_CLASS_SHIFT;
-  if (substep != 7) flags |= MDB_ARC_EXPLICIT_SPEED;
+  // Access bits 4-9 come from the entry's sixth byte.
+  const std::uint32_t flags = kClassSpeedFlags[cs] | kLinkByteFlags[f & 0xFF] |
+                              (l.access_high & 0x3Fu) << (MDB_ARC_ACCESS_SHIFT + 4);
   // A one-way road is closed to the direction opposite its own.
   const std::uint32_t one_way = (f & 0x100) ? ~0u : 0u;
   FromLink out;
   out.flags[0] = flags | (MDB_ARC_CLOSED_BACKWARD & one_way);
   out.flags[1] = flags | MDB_ARC_AGAINST | (MDB_ARC_CLOSED_FORWARD & one_way);
-  out.speed = static_cast<std::uint8_t>(substep | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
+  out.speed = static_cast<std::uint8_t>((f & 7) | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
                                         ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
   return out;
 }

@@ -300,6 +300,11 @@ TEST(RouteArcs, LinkPackingIntoFlagsAndSpeed) {
   EXPECT_EQ(a.flags & 3, MDB_ARC_CLOSED_BACKWARD);
   EXPECT_EQ(b.flags & 3, MDB_ARC_CLOSED_FORWARD);
   EXPECT_TRUE(b.flags & MDB_ARC_AGAINST);
+  // Both directions of a road take the same from its link; they differ in
+  // the direction bits and the arc's own level.
+  const std::uint32_t ownBits = 7u | 7u << MDB_ARC_LEVEL_SHIFT;
+  EXPECT_EQ(a.flags & ~ownBits, b.flags & ~ownBits);
+  EXPECT_EQ(a.speed, b.speed);
   EXPECT_EQ(MDB_route_arc_level(a), 2u);
   EXPECT_EQ(MDB_route_arc_speed_class(a), 5u);
   EXPECT_EQ(MDB_route_arc_road_class(a), 3u);
