@@ -113,9 +113,14 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   // links: where the table starts is worked out once for the whole list.
   const std::uint64_t targets_at = std::uint64_t{d->node_start} + (std::uint64_t{group->index} << d->group_shift) +
                                    9 + std::uint64_t{group->link_count} * d->link_size;
+  // Where the whole table lies among the file's bytes in memory, its entries
+  // are taken in place; elsewhere each entry is read and checked alone.
+  const std::uint64_t targets_end = targets_at + 3u * std::uint64_t{group->target_count};
+  const std::uint8_t* const table =
+      section.data && targets_at >= section.start && targets_end <= section.stop ? section.data + targets_at : nullptr;
   std::uint32_t n = 0;
   std::uint64_t raw = 0;     // length of the open arc (units of 2^8 map units)
-  bool open = false;         // arcs[n - 1] still takes continuing pieces
+  MDB_route_arc* open = nullptr;  // the last arc, while it takes continuing pieces
   std::uint32_t prev_link = 256, prev_dir = 2;
   MDB_route_link link{};
   bool have_link = false;
@@ -124,8 +129,8 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
 
   auto finish = [&]() {
     if (!open) return;
-    open = false;
-    MDB_route_arc& a = arcs[n - 1];
+    MDB_route_arc& a = *open;
+    open = nullptr;
     a.length = Metres(raw ? raw : ZeroLength(shift));
     if (filter && !filter(filter_data, &a)) --n;
   };
@@ -146,7 +151,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         if (int st = in.Read(1, &idx)) return st;
       if (idx >= group->target_count) return MDB_FAIL;
       std::uint8_t entry[3];
-      const std::uint8_t* b = section.At(targets_at + idx * 3u, entry, 3);
+      const std::uint8_t* b = table ? table + idx * 3u : section.At(targets_at + idx * 3u, entry, 3);
       if (!b) return MDB_FAIL;
       target = mdb::route::Le(b, 3);
     } else {
@@ -260,7 +265,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
     if (continues) {
       if (open) {
         raw += len;
-        if (target != MDB_ROUTE_NO_NODE) arcs[n - 1].target = target;
+        if (target != MDB_ROUTE_NO_NODE) open->target = target;
       }
     } else {
       finish();
@@ -287,7 +292,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         a.speed = from_link.speed;
         look_ahead |= (a.speed & MDB_ARC_LOOK_AHEAD) != 0;
         raw = len;
-        open = true;
+        open = &a;
       }
     }
     prev_link = link_index;
