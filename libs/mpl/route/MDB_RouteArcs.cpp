@@ -2,6 +2,7 @@
 // and the straight-ahead arc of a junction.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "mpl/route/MDB_RouteInternal.h"
@@ -13,6 +14,9 @@ using mdb::route::SignExtend;
 
 // Metres of a length in units of 256 map units, rounded to nearest.
 std::uint32_t Metres(std::uint64_t length) {
+  // Below 2^30 units the product fits 64 bits and the metres 32.
+  if (length < (std::uint64_t{1} << 30))
+    return static_cast<std::uint32_t>((length * (256u * std::uint64_t{40076594}) + (std::uint64_t{1} << 31)) >> 32);
   const unsigned __int128 m = (static_cast<unsigned __int128>(length) * 256u * 40076594u +
                                (static_cast<unsigned __int128>(1) << 31)) >> 32;
   return m > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(m);
@@ -20,31 +24,48 @@ std::uint32_t Metres(std::uint64_t length) {
 
 std::uint64_t ZeroLength(std::uint32_t shift) { return shift < 3 ? 1 : std::uint64_t{1} << (shift - 2); }
 
-// The flags and speed an arc takes from its road link alone; the arc's own
-// word adds its direction and level (ArcFlags).
-void LinkFlags(MDB_route_arc* a, const MDB_route_link& l) {
+// What an arc takes from its road link: its flags for either direction
+// along the road (without the arc's level) and its speed byte.
+struct FromLink {
+  std::uint32_t flags[2];  // along the road, against it
+  std::uint8_t speed;
+};
+
+// The arc flags that a link's class-and-speed byte (speed class, toll, road
+// class) and its fourth byte (second avoid, access bits 0-3, explicit speed)
+// stand for: a table each instead of a test and a shift per field.
+constexpr std::array<std::uint32_t, 256> kClassSpeedFlags = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t cs = 0; cs < 256; ++cs) {
+    t[cs] = (cs & 7) << MDB_ARC_SPEED_CLASS_SHIFT | ((cs >> 4) & 7) << MDB_ARC_ROAD_CLASS_SHIFT;
+    if (cs & 0x80) t[cs] |= MDB_ARC_TOLL;
+  }
+  return t;
+}();
+constexpr std::array<std::uint32_t, 256> kLinkByteFlags = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t f = 0; f < 256; ++f) {
+    t[f] = ((f >> 4) & 0xF) << MDB_ARC_ACCESS_SHIFT;
+    if (f & 8) t[f] |= MDB_ARC_SECOND_AVOID;
+    if ((f & 7) != 7) t[f] |= MDB_ARC_EXPLICIT_SPEED;
+  }
+  return t;
+}();
+
+FromLink LinkFlags(const MDB_route_link& l) {
   const std::uint32_t cs = l.class_speed & 0xFF;
   const std::uint32_t f = l.flags;
-  const std::uint32_t substep = f & 7;
-  const std::uint32_t access = ((f >> 4) & 0xF) | ((l.access_high & 0x3Fu) << 4);
-  std::uint32_t flags = 0;
-  if (f & 8) flags |= MDB_ARC_SECOND_AVOID;
-  flags |= (cs & 7) << MDB_ARC_SPEED_CLASS_SHIFT;
-  flags |= access << MDB_ARC_ACCESS_SHIFT;
-  if (cs & 0x80) flags |= MDB_ARC_TOLL;
-  flags |= ((cs >> 4) & 7) << MDB_ARC_ROAD_CLASS_SHIFT;
-  if (substep != 7) flags |= MDB_ARC_EXPLICIT_SPEED;
-  a->flags = flags;
-  a->speed = static_cast<std::uint8_t>(substep | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
-                                       ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
-}
-
-std::uint32_t ArcFlags(const MDB_route_link& l, std::uint32_t word) {
-  const bool against = (word & 0x40) != 0;
-  std::uint32_t flags = (word & 7) << MDB_ARC_LEVEL_SHIFT;
-  if (l.flags & 0x100) flags |= against ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD;
-  if (against) flags |= MDB_ARC_AGAINST;
-  return flags;
+  // Access bits 4-9 come from the entry's sixth byte.
+  const std::uint32_t flags = kClassSpeedFlags[cs] | kLinkByteFlags[f & 0xFF] |
+                              (l.access_high & 0x3Fu) << (MDB_ARC_ACCESS_SHIFT + 4);
+  // A one-way road is closed to the direction opposite its own.
+  const std::uint32_t one_way = (f & 0x100) ? ~0u : 0u;
+  FromLink out;
+  out.flags[0] = flags | (MDB_ARC_CLOSED_BACKWARD & one_way);
+  out.flags[1] = flags | MDB_ARC_AGAINST | (MDB_ARC_CLOSED_FORWARD & one_way);
+  out.speed = static_cast<std::uint8_t>((f & 7) | ((cs & 8) ? MDB_ARC_SPEED_MPH : 0) |
+                                        ((f & 0x200) ? MDB_ARC_LOOK_AHEAD : 0));
+  return out;
 }
 
 // With the parameter block's side attribute, the road's alternative attribute
@@ -52,13 +73,13 @@ std::uint32_t ArcFlags(const MDB_route_link& l, std::uint32_t word) {
 // speed: a sub-step belongs to the class it was given for.
 // `side` is the parameter block's choice, 1 or 2, or 0 for none, taken once
 // per arc list.
-void SideAttribute(const MDB_route_map_desc* d, std::uint8_t side, const MDB_route_link& l, MDB_route_arc* a) {
+void SideAttribute(const MDB_route_map_desc* d, std::uint8_t side, const MDB_route_link& l, FromLink* a) {
   if (side != 1 && side != 2) return;
   std::uint8_t first = 0, second = 0;
   if (MDB_net_road_alt_attributes(d, &l, &first, &second) != MDB_OK) return;
   const std::uint32_t cls = side == 1 ? first : second;
-  a->flags = (a->flags & ~((7u << MDB_ARC_SPEED_CLASS_SHIFT) | MDB_ARC_EXPLICIT_SPEED)) |
-             (cls << MDB_ARC_SPEED_CLASS_SHIFT);
+  for (std::uint32_t& flags : a->flags)
+    flags = (flags & ~((7u << MDB_ARC_SPEED_CLASS_SHIFT) | MDB_ARC_EXPLICIT_SPEED)) | (cls << MDB_ARC_SPEED_CLASS_SHIFT);
   a->speed = static_cast<std::uint8_t>((a->speed & ~7u) | 7u);
 }
 
@@ -86,19 +107,30 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   c.Over(section);
   const std::uint32_t shift = (d->format_flags >> 5) & 7;
   const std::uint32_t extra_kind = (d->format_flags >> 3) & 3;
+  const std::uint32_t extra_fixed = extra_kind == 1 || extra_kind == 2 ? extra_kind : 0;  // bytes after every piece
   const std::uint8_t side = ctl ? ctl->side_attribute : 0;
+  // Targets in other groups are entries of the group's table behind its
+  // links: where the table starts is worked out once for the whole list.
+  const std::uint64_t targets_at = std::uint64_t{d->node_start} + (std::uint64_t{group->index} << d->group_shift) +
+                                   9 + std::uint64_t{group->link_count} * d->link_size;
+  // Where the whole table lies among the file's bytes in memory, its entries
+  // are taken in place; elsewhere each entry is read and checked alone.
+  const std::uint64_t targets_end = targets_at + 3u * std::uint64_t{group->target_count};
+  const std::uint8_t* const table =
+      section.data && targets_at >= section.start && targets_end <= section.stop ? section.data + targets_at : nullptr;
   std::uint32_t n = 0;
   std::uint64_t raw = 0;     // length of the open arc (units of 2^8 map units)
-  bool open = false;         // arcs[n - 1] still takes continuing pieces
+  MDB_route_arc* open = nullptr;  // the last arc, while it takes continuing pieces
   std::uint32_t prev_link = 256, prev_dir = 2;
   MDB_route_link link{};
   bool have_link = false;
-  MDB_route_arc from_link{};  // the flags and speed of `link`
+  FromLink from_link{};        // what arcs take from `link`
+  bool look_ahead = false;    // some arc needs the look-ahead check
 
   auto finish = [&]() {
     if (!open) return;
-    open = false;
-    MDB_route_arc& a = arcs[n - 1];
+    MDB_route_arc& a = *open;
+    open = nullptr;
     a.length = Metres(raw ? raw : ZeroLength(shift));
     if (filter && !filter(filter_data, &a)) --n;
   };
@@ -117,7 +149,11 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
       std::uint32_t idx = (w >> 8) & 0x3F;
       if (idx == 63)
         if (int st = in.Read(1, &idx)) return st;
-      if (int st = mdb::route::GroupTargetIn(d, group, idx, &target, section)) return st;
+      if (idx >= group->target_count) return MDB_FAIL;
+      std::uint8_t entry[3];
+      const std::uint8_t* b = table ? table + idx * 3u : section.At(targets_at + idx * 3u, entry, 3);
+      if (!b) return MDB_FAIL;
+      target = mdb::route::Le(b, 3);
     } else {
       if (int st = in.Read(1, &v)) return st;
       const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
@@ -175,8 +211,8 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         curves[1] = static_cast<std::uint16_t>(second);
       }
     }
-    if (extra_kind == 1 || extra_kind == 2) {
-      if (int st = in.Skip(extra_kind)) return st;
+    if (extra_fixed) {
+      if (int st = in.Skip(extra_fixed)) return st;
     } else if (extra_kind == 3) {
       if (int st = in.Read(1, &v)) return st;
       if (int st = in.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
@@ -188,30 +224,48 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   // each one; near the window's end every field is checked on its own.
   constexpr std::uint64_t kMaxPiece = 26;
   struct Unchecked {
-    mdb::route::Cursor& c;
+    const std::uint8_t* p;
     int Read(std::uint32_t n, std::uint32_t* v) {
-      *v = mdb::route::Le(c.view + (c.pos - c.window_at), static_cast<int>(n));
-      c.pos += n;
+      *v = mdb::route::Le(p, static_cast<int>(n));
+      p += n;
       return MDB_OK;
     }
     int Skip(std::uint32_t n) {
-      c.pos += n;
+      p += n;
       return MDB_OK;
     }
   };
+  // The walk keeps its place and the window in locals: the cursor is handed
+  // to the window's reads, so its own fields would be taken from memory
+  // again after every call. They are exchanged only around a checked piece.
+  std::uint64_t pos = c.pos;
+  const std::uint8_t* view = nullptr;
+  std::uint64_t window_at = 0, window_end = 0;
+  auto take_window = [&]() {
+    view = c.view;
+    window_at = c.window_at;
+    window_end = c.window_end <= c.end ? c.window_end : c.window_at;
+  };
+  take_window();
 
   // Every arc takes at least four bytes: the walk ends at the section's end.
-  for (std::uint64_t guard = 0; guard <= d->node_length; ++guard) {
-    if (c.pos >= c.window_at && c.pos + kMaxPiece <= c.window_end && c.window_end <= c.end) {
-      Unchecked in{c};
+  const std::uint64_t most_pieces = d->node_length;
+  for (std::uint64_t guard = 0; guard <= most_pieces; ++guard) {
+    if (pos >= window_at && pos + kMaxPiece <= window_end) {
+      const std::uint8_t* const from = view + (pos - window_at);
+      Unchecked in{from};
       if (int st = decode(in)) return st;
+      pos += static_cast<std::uint64_t>(in.p - from);
     } else {
+      c.pos = pos;
       if (int st = decode(c)) return st;
+      pos = c.pos;
+      take_window();
     }
     if (continues) {
       if (open) {
         raw += len;
-        if (target != MDB_ROUTE_NO_NODE) arcs[n - 1].target = target;
+        if (target != MDB_ROUTE_NO_NODE) open->target = target;
       }
     } else {
       finish();
@@ -223,7 +277,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
           if (int st = mdb::route::ReadLinkIn(d, &link, group, ctl, &section)) return st;
           have_link = true;
           // Arcs of the same road share what they take from its link.
-          LinkFlags(&from_link, link);
+          from_link = LinkFlags(link);
           SideAttribute(d, side, link, &from_link);
         }
         MDB_route_arc& a = arcs[n++];
@@ -234,10 +288,11 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
         a.heading = static_cast<std::uint8_t>(heading);
         a.curve[0] = curves[0];
         a.curve[1] = curves[1];
-        a.flags = from_link.flags | ArcFlags(link, w);
+        a.flags = from_link.flags[dir] | (w & 7) << MDB_ARC_LEVEL_SHIFT;
         a.speed = from_link.speed;
+        look_ahead |= (a.speed & MDB_ARC_LOOK_AHEAD) != 0;
         raw = len;
-        open = true;
+        open = &a;
       }
     }
     prev_link = link_index;
@@ -247,11 +302,12 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
       // Look-ahead arcs first, in order; rotations, since the standard
       // stable partition takes a buffer from the heap and the route search
       // takes nothing from there.
-      for (std::uint32_t i = 0, k = 0; i < n; ++i)
-        if (arcs[i].speed & MDB_ARC_LOOK_AHEAD) std::rotate(arcs + k++, arcs + i, arcs + i + 1);
+      if (look_ahead)
+        for (std::uint32_t i = 0, k = 0; i < n; ++i)
+          if (arcs[i].speed & MDB_ARC_LOOK_AHEAD) std::rotate(arcs + k++, arcs + i, arcs + i + 1);
       *count = n;
       node->arc_count = static_cast<std::uint8_t>(n > 255 ? 255 : n);
-      if (restr_pos) *restr_pos = static_cast<std::uint32_t>(c.pos);
+      if (restr_pos) *restr_pos = static_cast<std::uint32_t>(pos);
       return MDB_OK;
     }
   }

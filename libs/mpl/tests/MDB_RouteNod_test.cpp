@@ -160,6 +160,29 @@ TEST(RouteArcs, ContinuingArcsAddUp) {
   EXPECT_TRUE(r.arcs[1].flags & MDB_ARC_AGAINST);
 }
 
+TEST(RouteArcs, LongestRoadsAddUpAndSaturate) {
+  // Pieces of the longest form at the largest shift: two stay below 2^30
+  // units, three pass it, four pass the 32 bits of metres.
+  const std::uint64_t piece = std::uint64_t{(1u << 22) - 1} << 7;
+  for (std::uint32_t pieces = 1; pieces <= 4; ++pieces) {
+    std::vector<RouteArc> arcs(pieces);
+    for (std::uint32_t i = 0; i < pieces; ++i) {
+      arcs[i].form = ArcLengthForm::Long14;
+      arcs[i].length = (1u << 22) - 1;
+      arcs[i].curve = 40;
+    }
+    arcs[0].target = 1;
+    mpltest::RouteNodFile f(TwoNodes(arcs, 7u << 5));
+    ASSERT_EQ(f.status, 0) << pieces;
+    const Read r = ReadNode(f, 0, 0);
+    ASSERT_EQ(r.status, 0) << pieces;
+    ASSERT_EQ(r.arcs.size(), 1u) << pieces;
+    const unsigned __int128 metres =
+        (static_cast<unsigned __int128>(piece * pieces) * 256 * 40076594 + (std::uint64_t{1} << 31)) >> 32;
+    EXPECT_EQ(r.arcs[0].length, metres > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(metres)) << pieces;
+  }
+}
+
 TEST(RouteArcs, TargetsThroughTheTableAndSignedDeltas) {
   // Group 0 holds A and B; group 1 holds C. A reaches C through target entry
   // 63 (after 63 padding entries) and through entry 64; B reaches A by a
@@ -204,6 +227,15 @@ TEST(RouteArcs, TargetsThroughTheTableAndSignedDeltas) {
   EXPECT_EQ(back.arcs[0].target, f.layout.nodeOffset[0][0]);
   std::uint32_t t = 0;
   EXPECT_EQ(MDB_route_group_target(&f.desc, &r.group, 66, &t), 1);
+
+  // An arc naming an entry past its group's table is refused, not read from
+  // the bytes behind the table.
+  MDB_route_node n = r.node;
+  MDB_route_group shrunk = r.group;
+  shrunk.target_count = 0;
+  MDB_route_arc out[4];
+  std::uint32_t count = 0, restr = 0;
+  EXPECT_EQ(MDB_route_read_arcs(&f.desc, nullptr, &n, &shrunk, 0, out, 4, &count, &restr, nullptr, nullptr, true), 1);
 }
 
 TEST(RouteArcs, CapacityLevelsAndTheSectionEnd) {
@@ -268,6 +300,11 @@ TEST(RouteArcs, LinkPackingIntoFlagsAndSpeed) {
   EXPECT_EQ(a.flags & 3, MDB_ARC_CLOSED_BACKWARD);
   EXPECT_EQ(b.flags & 3, MDB_ARC_CLOSED_FORWARD);
   EXPECT_TRUE(b.flags & MDB_ARC_AGAINST);
+  // Both directions of a road take the same from its link; they differ in
+  // the direction bits and the arc's own level.
+  const std::uint32_t ownBits = 7u | 7u << MDB_ARC_LEVEL_SHIFT;
+  EXPECT_EQ(a.flags & ~ownBits, b.flags & ~ownBits);
+  EXPECT_EQ(a.speed, b.speed);
   EXPECT_EQ(MDB_route_arc_level(a), 2u);
   EXPECT_EQ(MDB_route_arc_speed_class(a), 5u);
   EXPECT_EQ(MDB_route_arc_road_class(a), 3u);
