@@ -13,17 +13,18 @@ namespace {
 
 constexpr std::uint32_t kBoundaryFields = 9;
 
-// The entries of a boundary table, read through the file's page window
-// where the file offers one: a lookup's probes mostly fall into the page of
-// an earlier probe, so most of them cost no call into the file. The caller
-// has checked the whole table against the file's size, so an entry read
-// needs no bounds of its own.
+// The entries of a boundary table: in place where the file is held in
+// memory, elsewhere through the file's page window where it offers one (a
+// lookup's probes mostly fall into the page of an earlier probe, so most of
+// them cost no call into the file). The caller has checked the whole table
+// against the file's size, so an entry read needs no bounds of its own.
 class TableEntries {
  public:
-  explicit TableEntries(MDB_file_hndl_type file) : file_(file) {}
+  TableEntries(MDB_file_hndl_type file, const std::uint8_t* whole) : file_(file), whole_(whole) {}
 
   // The `n` bytes at `pos`, or null when the file refuses them.
   const std::uint8_t* At(std::uint64_t pos, std::uint32_t n) {
+    if (whole_) return whole_ + pos;
     if (window_ && pos >= window_at_ && pos + n <= window_at_ + window_size_) return window_ + (pos - window_at_);
     window_ = nullptr;
     if (windows_ && MDB_file_seek(file_, static_cast<std::int64_t>(pos), 0) == static_cast<std::int64_t>(pos)) {
@@ -44,12 +45,21 @@ class TableEntries {
 
  private:
   MDB_file_hndl_type file_;
+  const std::uint8_t* whole_;  // all of the file, or null
   bool windows_ = true;  // false once the file has offered no window
   const std::uint8_t* window_ = nullptr;
   std::uint64_t window_at_ = 0;
   std::uint32_t window_size_ = 0;
   std::uint8_t bytes_[kBoundaryFields + 2] = {};
 };
+
+// A position as one number that orders as the table does, by longitude and
+// then latitude: both are below 2^31 in size, so the latitude moved above 0
+// fills the low 32 bits and one comparison decides.
+inline std::int64_t TableKey(std::int64_t lon, std::int64_t lat) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(lon) << 32 |
+                                   static_cast<std::uint64_t>(lat + (std::int64_t{1} << 31)));
+}
 
 std::uint32_t PrecisionBits(const MDB_route_map_desc* d) {
   if (!d->boundary_precision) return 0;
@@ -73,17 +83,21 @@ int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type*
   if (entry_size < fields) return MDB_FAIL;
   const std::uint32_t count = desc->boundary_length[table] / entry_size;
   if (count == 0) return 3;
-  const std::int64_t size = MDB_file_size(desc->node_file);
-  if (size < 0 || start + std::uint64_t{count} * entry_size > static_cast<std::uint64_t>(size) ||
-      count > 0x7FFFFFFFu)
-    return MDB_FAIL;
+  std::uint64_t size = 0;
+  const std::uint8_t* whole = MDB_file_bytes(desc->node_file, &size);
+  if (!whole) {
+    const std::int64_t piecewise = MDB_file_size(desc->node_file);
+    if (piecewise < 0) return MDB_FAIL;
+    size = static_cast<std::uint64_t>(piecewise);
+  }
+  if (start + std::uint64_t{count} * entry_size > size || count > 0x7FFFFFFFu) return MDB_FAIL;
   // The table holds the coordinate only to its precision: the bits below it
   // are not compared.
   const std::uint32_t keep = 8 - g;
-  const std::int64_t lon = (std::int64_t{position->lon} >> keep) << keep;
-  const std::int64_t lat = (std::int64_t{position->lat} >> keep) << keep;
+  const std::int64_t key = mdb::route::TableKey((std::int64_t{position->lon} >> keep) << keep,
+                                                (std::int64_t{position->lat} >> keep) << keep);
   // Entries ordered by longitude, then latitude.
-  mdb::route::TableEntries entries(desc->node_file);
+  mdb::route::TableEntries entries(desc->node_file, whole);
   std::int64_t lo = 0, hi = std::int64_t{count} - 1;
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;
@@ -98,15 +112,15 @@ int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type*
       e_lon += std::int64_t{bits & ((1u << g) - 1)} << (8 - g);
       e_lat += std::int64_t{(bits >> g) & ((1u << g) - 1)} << (8 - g);
     }
-    if (lon != e_lon || lat != e_lat) {
-      if (lon < e_lon || (lon == e_lon && lat < e_lat))
-        hi = mid - 1;
-      else
-        lo = mid + 1;
-      continue;
+    const std::int64_t e_key = mdb::route::TableKey(e_lon, e_lat);
+    if (key == e_key) {
+      *node = static_cast<std::int32_t>(Le(b + 6, 3));
+      return MDB_OK;
     }
-    *node = static_cast<std::int32_t>(Le(b + 6, 3));
-    return MDB_OK;
+    if (key < e_key)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
   }
   return 3;
 }
