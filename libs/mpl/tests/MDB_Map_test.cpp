@@ -294,6 +294,62 @@ TEST(MDB_OpenMap, OpeningAnOpenContextClosesItFirstAndClosingTwiceIsHarmless) {
   MDB_close_map(&fresh);
 }
 
+// A platform that passes everything to another one but refuses its opens
+// from the `fail_from`-th on (counted from 0).
+struct RefusingPlatform {
+  const MDB_platform_type* inner;
+  int fail_from;
+  int opens = 0;
+  MDB_platform_type platform{Open, InContainer, this};
+  static int Open(void* self, MDB_file_hndl_type* slot, const char* name) {
+    auto* p = static_cast<RefusingPlatform*>(self);
+    if (p->opens++ >= p->fail_from) return 1;
+    return p->inner->open(p->inner->user_data, slot, name);
+  }
+  static bool InContainer(void* self, const char* map_name, const char* ext) {
+    const MDB_platform_type* inner = static_cast<RefusingPlatform*>(self)->inner;
+    return inner->in_container(inner->user_data, map_name, ext);
+  }
+};
+
+TEST(MDB_OpenSubfile, TwiceOpensTwoIndependentHandlesOrNone) {
+  const mapkit::Map m = FullMap();
+  for (const Storage storage : {Storage::kSeparate, Storage::kContainer}) {
+    const char* what = storage == Storage::kSeparate ? "separate" : "container";
+    OpenMap map;
+    map.Put(m, storage);
+    const MDB_platform_type* platform = map.files().GetPlatform();
+    MDB_file_hndl_type alone{}, first{}, second{};
+    std::uint32_t aloneAt = 1, at = 1;
+    ASSERT_EQ(MDB_OK, MDB_open_subfile(&alone, m.name.c_str(), ".NOD", platform, &aloneAt)) << what;
+    ASSERT_EQ(MDB_OK, MDB_open_subfile_twice(&first, &second, m.name.c_str(), ".NOD", platform, &at)) << what;
+    EXPECT_EQ(aloneAt, at) << what;
+    EXPECT_NE(first.file, second.file) << what;
+    // Each reads the header at the position; moving one leaves the other.
+    ASSERT_EQ(at, MDB_file_seek(first, at, 0)) << what;
+    ASSERT_EQ(at + 2, MDB_file_seek(second, at + 2, 0)) << what;
+    std::uint8_t viaFirst[12] = {}, viaSecond[10] = {};
+    ASSERT_EQ(MDB_OK, MDB_file_read(first, -1, viaFirst, sizeof viaFirst)) << what;
+    ASSERT_EQ(MDB_OK, MDB_file_read(second, -1, viaSecond, sizeof viaSecond)) << what;
+    EXPECT_EQ("KORVEX NOD", std::string(viaFirst + 2, viaFirst + 12)) << what;
+    EXPECT_EQ("KORVEX NOD", std::string(viaSecond, viaSecond + 10)) << what;
+    for (MDB_file_hndl_type* h : {&alone, &first, &second}) MDB_file_close(h);
+    EXPECT_EQ(0, map.files().GetOpenCount()) << what;
+
+    // The first handle refused, or only the second: neither stays open.
+    for (const int fail_from : {0, 1}) {
+      RefusingPlatform refusing{platform, fail_from};
+      at = 1;
+      EXPECT_EQ(MDB_FAIL, MDB_open_subfile_twice(&first, &second, m.name.c_str(), ".NOD", &refusing.platform, &at))
+          << what << fail_from;
+      EXPECT_FALSE(MDB_file_is_open(first)) << what << fail_from;
+      EXPECT_FALSE(MDB_file_is_open(second)) << what << fail_from;
+      EXPECT_EQ(0u, at) << what << fail_from;
+      EXPECT_EQ(0, map.files().GetOpenCount()) << what << fail_from;
+    }
+  }
+}
+
 TEST(MDB_OpenMap, NamesAreCutToTenCharactersAndTheSortFileIsOpened) {
   mapkit::Map m = FullMap();
   m.name = "ABCDEFGHIJ";
