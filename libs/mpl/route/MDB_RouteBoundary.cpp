@@ -320,26 +320,30 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
   bool found = false;
   std::uint16_t slot = 0xFFFF;
 
-  // The maps of the table in recently used order, taken before any of them
-  // is fetched (which moves it to the front), with the box of each.
-  std::uint16_t order[mdb::route::kTableWalk];
-  bool same[mdb::route::kTableWalk];
-  std::uint32_t listed = 0;
-  for (const MDB_route_slot_entry* e = t->recent; e && listed < mdb::route::kTableWalk; e = e->next) {
+  // The maps of the table whose box holds the position, in recently used
+  // order as it stood when asked (the first kTableWalk of them): those of
+  // this product are tried as they come, a fetch moving one to the front but
+  // leaving the entries behind it as they were, so that a table found early
+  // spares the rest of the walk; those of another product are noted in
+  // order for the searches by road.
+  std::uint16_t others[mdb::route::kTableWalk];
+  std::uint32_t listed = 0, other_count = 0;
+  for (const MDB_route_slot_entry* e = t->recent; e && listed < mdb::route::kTableWalk && !found && !status;) {
+    const MDB_route_slot_entry* const next = e->next;
     const std::uint16_t s = static_cast<std::uint16_t>(e->slot);
-    if (e->map_id == current->map_id || s == ctx->bridge_slot) continue;
-    if (!mdb::route::InSlotBox(e, at)) continue;
-    same[listed] = e->product_code == current->product_code && e->family == current->family;
-    order[listed++] = s;
-  }
-  // A map of the table, of this product, whose boundary table holds the
-  // position.
-  for (std::uint32_t i = 0; i < listed && !found && !status; ++i) {
-    if (!same[i]) continue;
-    const MDB_route_map_desc* d = MDB_route_get_map(ctx, order[i], true);
-    if (!d) continue;
-    status = mdb::route::TableNode(d, at, level_for_tables, &end, &found);
-    if (found) slot = order[i];
+    if (e->map_id != current->map_id && s != ctx->bridge_slot && mdb::route::InSlotBox(e, at)) {
+      ++listed;
+      if (e->product_code == current->product_code && e->family == current->family) {
+        // A map of this product whose boundary table holds the position.
+        if (const MDB_route_map_desc* d = MDB_route_get_map(ctx, s, true)) {
+          status = mdb::route::TableNode(d, at, level_for_tables, &end, &found);
+          if (found) slot = s;
+        }
+      } else {
+        others[other_count++] = s;
+      }
+    }
+    e = next;
   }
   bool by_table = found;
   if (status) return status;
@@ -364,14 +368,13 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
     by_table = found;
     const bool other_allowed = ctx->lookup_map && (level != 0 || ctx->other_product[dir] < mdb::route::kOtherProductLimit);
     // A map of the table of another product with a road at the position.
-    for (std::uint32_t i = 0; i < listed && !found && !status && other_allowed; ++i) {
-      if (same[i]) continue;
-      const MDB_route_map_desc* d = MDB_route_get_map(ctx, order[i], true);
+    for (std::uint32_t i = 0; i < other_count && !found && !status && other_allowed; ++i) {
+      const MDB_route_map_desc* d = MDB_route_get_map(ctx, others[i], true);
       if (!d || !mdb::route::InRect(d->bounds, at)) continue;
       found = mdb::route::RoadIn(ctx, ctx->lookup_map, d, query, mdb::route::kCrossingRadius, level == 0, heading,
                                  heading_valid, &end);
       if (found) {
-        slot = order[i];
+        slot = others[i];
         if (level == 0) ++ctx->other_product[dir];
       }
     }
