@@ -759,11 +759,6 @@ void MDB_close_map(MDB_work_area_tag_type* ctx);
 // container; `sub_offset` receives the position of its header.
 int MDB_open_subfile(MDB_file_hndl_type* slot, const char* map_name, const char* ext,
                      const MDB_platform_type* user_data, std::uint32_t* sub_offset);
-// The same with a second, independent handle on the subfile in `second`, for
-// readers of two streams of it: the container is asked about and its
-// directory read once. On a failure neither handle is left open.
-int MDB_open_subfile_twice(MDB_file_hndl_type* slot, MDB_file_hndl_type* second, const char* map_name,
-                           const char* ext, const MDB_platform_type* user_data, std::uint32_t* sub_offset);
 std::uint32_t MDB_map_id_from_name(const char* map_name, const MDB_date_type* created);
 
 // ---------------------------------------------------------------------------

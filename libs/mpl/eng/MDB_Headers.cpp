@@ -363,12 +363,17 @@ void NoRoads(MDB_work_area_tag_type* ctx) {
 
 int MDB_net_read_header(MDB_work_area_tag_type* ctx) {
   MDB_net_info_type& net = ctx->net;
-  if (MDB_open_subfile_twice(&net.file, &net.file2, ctx->map_name, ".NET", ctx->user_data, &ctx->net_sub_offset)) {
+  if (MDB_open_subfile(&net.file, ctx->map_name, ".NET", ctx->user_data, &ctx->net_sub_offset)) {
     NoRoads(ctx);
     return MDB_OK;
   }
   net.index_count = 0;
   net.buffer = nullptr;
+  std::uint32_t second = 0;
+  if (MDB_open_subfile(&net.file2, ctx->map_name, ".NET", ctx->user_data, &second)) {
+    NoRoads(ctx);
+    return MDB_OK;
+  }
   std::uint8_t h[kNetRead];
   std::uint16_t hlen = 0;
   if (ReadHeader(net.file, ctx->net_sub_offset, h, kNetRead, &hlen) || !HasType(h, "KORVEX NET") ||
@@ -444,8 +449,17 @@ int MDB_nod_read_header(MDB_nod_info_type* nod, const char* map_name,
     *nod = MDB_nod_info_type{};
     return st;
   };
-  if (int st = MDB_open_subfile_twice(&nod->file, &nod->file2, map_name, ".NOD", user_data, &nod->sub_offset))
+  if (int st = MDB_open_subfile(&nod->file, map_name, ".NOD", user_data, &nod->sub_offset))
     return fail(st);
+  // A file held in memory hands its readers its bytes in place, and they keep
+  // no position in it: a second handle would add nothing, file2 stays closed
+  // and its readers take `file`. A file read piecewise gets a handle for
+  // each of its two streams.
+  std::uint64_t size = 0;
+  if (!MDB_file_bytes(nod->file, &size)) {
+    std::uint32_t second = 0;
+    if (int st = MDB_open_subfile(&nod->file2, map_name, ".NOD", user_data, &second)) return fail(st);
+  }
   std::uint8_t h[kNodRead];
   std::uint16_t hlen = 0;
   if (int st = ReadHeader(nod->file, nod->sub_offset, h, kNodRead, &hlen)) return fail(st);

@@ -87,26 +87,8 @@ void MDB_init_map_ctx(MDB_work_area_tag_type* ctx) {
   ctx->coded_position = MDB_coded_position_type{};
 }
 
-namespace {
-
-// The second handle of MDB_open_subfile_twice, by the name the first was
-// opened by; its failure closes the first.
-int OpenSecond(MDB_file_hndl_type* slot, MDB_file_hndl_type* second, const MDB_platform_type* user_data,
-               const char* name, std::uint32_t* sub_offset) {
-  if (!second) return MDB_OK;
-  if (int st = MDB_file_open(user_data, second, name)) {
-    MDB_file_close(slot);
-    *sub_offset = 0;
-    return st;
-  }
-  return MDB_OK;
-}
-
-// The subfile into `slot` and, where `second` is given, a second handle on
-// the same file into it: the container is asked about and its directory read
-// once for both.
-int OpenSubfile(MDB_file_hndl_type* slot, MDB_file_hndl_type* second, const char* map_name,
-                const char* ext, const MDB_platform_type* user_data, std::uint32_t* sub_offset) {
+int MDB_open_subfile(MDB_file_hndl_type* slot, const char* map_name, const char* ext,
+                     const MDB_platform_type* user_data, std::uint32_t* sub_offset) {
   std::uint32_t dummy = 0;
   if (!sub_offset) sub_offset = &dummy;
   *sub_offset = 0;
@@ -116,7 +98,7 @@ int OpenSubfile(MDB_file_hndl_type* slot, MDB_file_hndl_type* second, const char
   const bool container = MDB_map_in_container(user_data, stem, ext);
   if (!JoinName(name, sizeof name, stem, container ? ".KMP" : ext)) return MDB_FAIL;
   if (int st = MDB_file_open(user_data, slot, name)) return st;
-  if (!container) return OpenSecond(slot, second, user_data, name, sub_offset);
+  if (!container) return MDB_OK;
 
   const int entry = ContainerEntry(ext);
   if (entry < 0) {
@@ -150,19 +132,7 @@ int OpenSubfile(MDB_file_hndl_type* slot, MDB_file_hndl_type* second, const char
     return MDB_FAIL;
   }
   *sub_offset = offset;
-  return OpenSecond(slot, second, user_data, name, sub_offset);
-}
-
-}  // namespace
-
-int MDB_open_subfile(MDB_file_hndl_type* slot, const char* map_name, const char* ext,
-                     const MDB_platform_type* user_data, std::uint32_t* sub_offset) {
-  return OpenSubfile(slot, nullptr, map_name, ext, user_data, sub_offset);
-}
-
-int MDB_open_subfile_twice(MDB_file_hndl_type* slot, MDB_file_hndl_type* second, const char* map_name,
-                           const char* ext, const MDB_platform_type* user_data, std::uint32_t* sub_offset) {
-  return OpenSubfile(slot, second, map_name, ext, user_data, sub_offset);
+  return MDB_OK;
 }
 
 std::uint32_t MDB_map_id_from_name(const char* map_name, const MDB_date_type* created) {

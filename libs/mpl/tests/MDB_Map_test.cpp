@@ -108,7 +108,7 @@ std::string Describe(MDB_work_area_tag_type* c) {
     << rel(n.last_offset, nb) << ' ' << n.last_count << " perm " << n.permissions << " levels";
   for (std::uint8_t i : n.level_index) o << ' ' << int{i};
   const MDB_nod_info_type& d = c->nod;
-  o << "\nnod " << MDB_file_is_open(d.file) << MDB_file_is_open(d.file2) << ' '
+  o << "\nnod " << MDB_file_is_open(d.file) << ' '
     << rel(d.section1_offset, d.sub_offset) << ' ' << d.section1_length << ' '
     << rel(d.section5_offset, d.sub_offset) << ' ' << d.flags << ' ' << d.extra0 << d.extra4
     << d.extra8 << d.extra10 << ' ' << d.cache_keys[0];
@@ -133,7 +133,10 @@ TEST(MDB_OpenMap, SeparateFilesAndContainerDecodeTheSame) {
   // subfile exists only in the container.
   const std::string d = Describe(packed.get());
   EXPECT_NE(std::string::npos, d.find("net 11")) << d;
-  EXPECT_NE(std::string::npos, d.find("nod 11")) << d;
+  EXPECT_NE(std::string::npos, d.find("nod 1 ")) << d;
+  // Held in memory, the NOD file's one handle serves both its streams.
+  EXPECT_FALSE(MDB_file_is_open(packed->nod.file2));
+  EXPECT_FALSE(MDB_file_is_open(separate->nod.file2));
   EXPECT_NE(std::string::npos, d.find("dem 1 1")) << d;
   MDB_map_info_type info;
   ASSERT_EQ(MDB_OK, MDB_get_map_info(packed.get(), &info, 0, nullptr));
@@ -156,6 +159,9 @@ TEST(MDB_OpenMap, MapFromFilesInAFolder) {
     MDB_init_map_ctx(&ctx);
     ASSERT_EQ(MDB_OK, MDB_open_map(&ctx, m.name.c_str(), nullptr, files.GetPlatform()));
     EXPECT_EQ(Describe(inMemory.get()), Describe(&ctx));
+    // Read piecewise, the NOD file has a handle for each stream.
+    EXPECT_TRUE(MDB_file_is_open(ctx.nod.file2));
+    EXPECT_NE(ctx.nod.file.file, ctx.nod.file2.file);
     MDB_close_map(&ctx);
     EXPECT_EQ(0, files.GetOpenCount());
   }
@@ -281,7 +287,7 @@ TEST(MDB_OpenMap, OpeningAnOpenContextClosesItFirstAndClosingTwiceIsHarmless) {
   OpenMap map;
   ASSERT_EQ(MDB_OK, map.Open(m));
   const int open = map.files().GetOpenCount();
-  EXPECT_EQ(8, open) << "TRE, RGN, LBL, two NET, two NOD, DEM";
+  EXPECT_EQ(7, open) << "TRE, RGN, LBL, two NET, NOD (held in memory), DEM";
   ASSERT_EQ(MDB_OK, MDB_open_map(map.get(), m.name.c_str(), nullptr, map.files().GetPlatform()));
   EXPECT_EQ(open, map.files().GetOpenCount());
   MDB_close_map(map.get());
@@ -292,62 +298,6 @@ TEST(MDB_OpenMap, OpeningAnOpenContextClosesItFirstAndClosingTwiceIsHarmless) {
   MDB_work_area_tag_type fresh;
   MDB_init_map_ctx(&fresh);
   MDB_close_map(&fresh);
-}
-
-// A platform that passes everything to another one but refuses its opens
-// from the `fail_from`-th on (counted from 0).
-struct RefusingPlatform {
-  const MDB_platform_type* inner;
-  int fail_from;
-  int opens = 0;
-  MDB_platform_type platform{Open, InContainer, this};
-  static int Open(void* self, MDB_file_hndl_type* slot, const char* name) {
-    auto* p = static_cast<RefusingPlatform*>(self);
-    if (p->opens++ >= p->fail_from) return 1;
-    return p->inner->open(p->inner->user_data, slot, name);
-  }
-  static bool InContainer(void* self, const char* map_name, const char* ext) {
-    const MDB_platform_type* inner = static_cast<RefusingPlatform*>(self)->inner;
-    return inner->in_container(inner->user_data, map_name, ext);
-  }
-};
-
-TEST(MDB_OpenSubfile, TwiceOpensTwoIndependentHandlesOrNone) {
-  const mapkit::Map m = FullMap();
-  for (const Storage storage : {Storage::kSeparate, Storage::kContainer}) {
-    const char* what = storage == Storage::kSeparate ? "separate" : "container";
-    OpenMap map;
-    map.Put(m, storage);
-    const MDB_platform_type* platform = map.files().GetPlatform();
-    MDB_file_hndl_type alone{}, first{}, second{};
-    std::uint32_t aloneAt = 1, at = 1;
-    ASSERT_EQ(MDB_OK, MDB_open_subfile(&alone, m.name.c_str(), ".NOD", platform, &aloneAt)) << what;
-    ASSERT_EQ(MDB_OK, MDB_open_subfile_twice(&first, &second, m.name.c_str(), ".NOD", platform, &at)) << what;
-    EXPECT_EQ(aloneAt, at) << what;
-    EXPECT_NE(first.file, second.file) << what;
-    // Each reads the header at the position; moving one leaves the other.
-    ASSERT_EQ(at, MDB_file_seek(first, at, 0)) << what;
-    ASSERT_EQ(at + 2, MDB_file_seek(second, at + 2, 0)) << what;
-    std::uint8_t viaFirst[12] = {}, viaSecond[10] = {};
-    ASSERT_EQ(MDB_OK, MDB_file_read(first, -1, viaFirst, sizeof viaFirst)) << what;
-    ASSERT_EQ(MDB_OK, MDB_file_read(second, -1, viaSecond, sizeof viaSecond)) << what;
-    EXPECT_EQ("KORVEX NOD", std::string(viaFirst + 2, viaFirst + 12)) << what;
-    EXPECT_EQ("KORVEX NOD", std::string(viaSecond, viaSecond + 10)) << what;
-    for (MDB_file_hndl_type* h : {&alone, &first, &second}) MDB_file_close(h);
-    EXPECT_EQ(0, map.files().GetOpenCount()) << what;
-
-    // The first handle refused, or only the second: neither stays open.
-    for (const int fail_from : {0, 1}) {
-      RefusingPlatform refusing{platform, fail_from};
-      at = 1;
-      EXPECT_EQ(MDB_FAIL, MDB_open_subfile_twice(&first, &second, m.name.c_str(), ".NOD", &refusing.platform, &at))
-          << what << fail_from;
-      EXPECT_FALSE(MDB_file_is_open(first)) << what << fail_from;
-      EXPECT_FALSE(MDB_file_is_open(second)) << what << fail_from;
-      EXPECT_EQ(0u, at) << what << fail_from;
-      EXPECT_EQ(0, map.files().GetOpenCount()) << what << fail_from;
-    }
-  }
 }
 
 TEST(MDB_OpenMap, NamesAreCutToTenCharactersAndTheSortFileIsOpened) {
