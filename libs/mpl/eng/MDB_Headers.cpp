@@ -451,9 +451,15 @@ int MDB_nod_read_header(MDB_nod_info_type* nod, const char* map_name,
   };
   if (int st = MDB_open_subfile(&nod->file, map_name, ".NOD", user_data, &nod->sub_offset))
     return fail(st);
-  std::uint32_t second = 0;
-  if (int st = MDB_open_subfile(&nod->file2, map_name, ".NOD", user_data, &second))
-    return fail(st);
+  // A file held in memory hands its readers its bytes in place, and they keep
+  // no position in it: a second handle would add nothing, file2 stays closed
+  // and its readers take `file`. A file read piecewise gets a handle for
+  // each of its two streams.
+  std::uint64_t size = 0;
+  if (!MDB_file_bytes(nod->file, &size)) {
+    std::uint32_t second = 0;
+    if (int st = MDB_open_subfile(&nod->file2, map_name, ".NOD", user_data, &second)) return fail(st);
+  }
   std::uint8_t h[kNodRead];
   std::uint16_t hlen = 0;
   if (int st = ReadHeader(nod->file, nod->sub_offset, h, kNodRead, &hlen)) return fail(st);

@@ -13,17 +13,18 @@ namespace {
 
 constexpr std::uint32_t kBoundaryFields = 9;
 
-// The entries of a boundary table, read through the file's page window
-// where the file offers one: a lookup's probes mostly fall into the page of
-// an earlier probe, so most of them cost no call into the file. The caller
-// has checked the whole table against the file's size, so an entry read
-// needs no bounds of its own.
+// The entries of a boundary table: in place where the file is held in
+// memory, elsewhere through the file's page window where it offers one (a
+// lookup's probes mostly fall into the page of an earlier probe, so most of
+// them cost no call into the file). The caller has checked the whole table
+// against the file's size, so an entry read needs no bounds of its own.
 class TableEntries {
  public:
-  explicit TableEntries(MDB_file_hndl_type file) : file_(file) {}
+  TableEntries(MDB_file_hndl_type file, const std::uint8_t* whole) : file_(file), whole_(whole) {}
 
   // The `n` bytes at `pos`, or null when the file refuses them.
   const std::uint8_t* At(std::uint64_t pos, std::uint32_t n) {
+    if (whole_) return whole_ + pos;
     if (window_ && pos >= window_at_ && pos + n <= window_at_ + window_size_) return window_ + (pos - window_at_);
     window_ = nullptr;
     if (windows_ && MDB_file_seek(file_, static_cast<std::int64_t>(pos), 0) == static_cast<std::int64_t>(pos)) {
@@ -44,12 +45,21 @@ class TableEntries {
 
  private:
   MDB_file_hndl_type file_;
+  const std::uint8_t* whole_;  // all of the file, or null
   bool windows_ = true;  // false once the file has offered no window
   const std::uint8_t* window_ = nullptr;
   std::uint64_t window_at_ = 0;
   std::uint32_t window_size_ = 0;
   std::uint8_t bytes_[kBoundaryFields + 2] = {};
 };
+
+// A position as one number that orders as the table does, by longitude and
+// then latitude: both are below 2^31 in size, so the latitude moved above 0
+// fills the low 32 bits and one comparison decides.
+inline std::int64_t TableKey(std::int64_t lon, std::int64_t lat) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(lon) << 32 |
+                                   static_cast<std::uint64_t>(lat + (std::int64_t{1} << 31)));
+}
 
 std::uint32_t PrecisionBits(const MDB_route_map_desc* d) {
   if (!d->boundary_precision) return 0;
@@ -73,17 +83,21 @@ int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type*
   if (entry_size < fields) return MDB_FAIL;
   const std::uint32_t count = desc->boundary_length[table] / entry_size;
   if (count == 0) return 3;
-  const std::int64_t size = MDB_file_size(desc->node_file);
-  if (size < 0 || start + std::uint64_t{count} * entry_size > static_cast<std::uint64_t>(size) ||
-      count > 0x7FFFFFFFu)
-    return MDB_FAIL;
+  std::uint64_t size = 0;
+  const std::uint8_t* whole = MDB_file_bytes(desc->node_file, &size);
+  if (!whole) {
+    const std::int64_t piecewise = MDB_file_size(desc->node_file);
+    if (piecewise < 0) return MDB_FAIL;
+    size = static_cast<std::uint64_t>(piecewise);
+  }
+  if (start + std::uint64_t{count} * entry_size > size || count > 0x7FFFFFFFu) return MDB_FAIL;
   // The table holds the coordinate only to its precision: the bits below it
   // are not compared.
   const std::uint32_t keep = 8 - g;
-  const std::int64_t lon = (std::int64_t{position->lon} >> keep) << keep;
-  const std::int64_t lat = (std::int64_t{position->lat} >> keep) << keep;
+  const std::int64_t key = mdb::route::TableKey((std::int64_t{position->lon} >> keep) << keep,
+                                                (std::int64_t{position->lat} >> keep) << keep);
   // Entries ordered by longitude, then latitude.
-  mdb::route::TableEntries entries(desc->node_file);
+  mdb::route::TableEntries entries(desc->node_file, whole);
   std::int64_t lo = 0, hi = std::int64_t{count} - 1;
   while (lo <= hi) {
     const std::int64_t mid = (lo + hi) / 2;
@@ -98,15 +112,15 @@ int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type*
       e_lon += std::int64_t{bits & ((1u << g) - 1)} << (8 - g);
       e_lat += std::int64_t{(bits >> g) & ((1u << g) - 1)} << (8 - g);
     }
-    if (lon != e_lon || lat != e_lat) {
-      if (lon < e_lon || (lon == e_lon && lat < e_lat))
-        hi = mid - 1;
-      else
-        lo = mid + 1;
-      continue;
+    const std::int64_t e_key = mdb::route::TableKey(e_lon, e_lat);
+    if (key == e_key) {
+      *node = static_cast<std::int32_t>(Le(b + 6, 3));
+      return MDB_OK;
     }
-    *node = static_cast<std::int32_t>(Le(b + 6, 3));
-    return MDB_OK;
+    if (key < e_key)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
   }
   return 3;
 }
@@ -306,26 +320,30 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
   bool found = false;
   std::uint16_t slot = 0xFFFF;
 
-  // The maps of the table in recently used order, taken before any of them
-  // is fetched (which moves it to the front), with the box of each.
-  std::uint16_t order[mdb::route::kTableWalk];
-  bool same[mdb::route::kTableWalk];
-  std::uint32_t listed = 0;
-  for (const MDB_route_slot_entry* e = t->recent; e && listed < mdb::route::kTableWalk; e = e->next) {
+  // The maps of the table whose box holds the position, in recently used
+  // order as it stood when asked (the first kTableWalk of them): those of
+  // this product are tried as they come, a fetch moving one to the front but
+  // leaving the entries behind it as they were, so that a table found early
+  // spares the rest of the walk; those of another product are noted in
+  // order for the searches by road.
+  std::uint16_t others[mdb::route::kTableWalk];
+  std::uint32_t listed = 0, other_count = 0;
+  for (const MDB_route_slot_entry* e = t->recent; e && listed < mdb::route::kTableWalk && !found && !status;) {
+    const MDB_route_slot_entry* const next = e->next;
     const std::uint16_t s = static_cast<std::uint16_t>(e->slot);
-    if (e->map_id == current->map_id || s == ctx->bridge_slot) continue;
-    if (!mdb::route::InSlotBox(e, at)) continue;
-    same[listed] = e->product_code == current->product_code && e->family == current->family;
-    order[listed++] = s;
-  }
-  // A map of the table, of this product, whose boundary table holds the
-  // position.
-  for (std::uint32_t i = 0; i < listed && !found && !status; ++i) {
-    if (!same[i]) continue;
-    const MDB_route_map_desc* d = MDB_route_get_map(ctx, order[i], true);
-    if (!d) continue;
-    status = mdb::route::TableNode(d, at, level_for_tables, &end, &found);
-    if (found) slot = order[i];
+    if (e->map_id != current->map_id && s != ctx->bridge_slot && mdb::route::InSlotBox(e, at)) {
+      ++listed;
+      if (e->product_code == current->product_code && e->family == current->family) {
+        // A map of this product whose boundary table holds the position.
+        if (const MDB_route_map_desc* d = MDB_route_get_map(ctx, s, true)) {
+          status = mdb::route::TableNode(d, at, level_for_tables, &end, &found);
+          if (found) slot = s;
+        }
+      } else {
+        others[other_count++] = s;
+      }
+    }
+    e = next;
   }
   bool by_table = found;
   if (status) return status;
@@ -350,14 +368,13 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
     by_table = found;
     const bool other_allowed = ctx->lookup_map && (level != 0 || ctx->other_product[dir] < mdb::route::kOtherProductLimit);
     // A map of the table of another product with a road at the position.
-    for (std::uint32_t i = 0; i < listed && !found && !status && other_allowed; ++i) {
-      if (same[i]) continue;
-      const MDB_route_map_desc* d = MDB_route_get_map(ctx, order[i], true);
+    for (std::uint32_t i = 0; i < other_count && !found && !status && other_allowed; ++i) {
+      const MDB_route_map_desc* d = MDB_route_get_map(ctx, others[i], true);
       if (!d || !mdb::route::InRect(d->bounds, at)) continue;
       found = mdb::route::RoadIn(ctx, ctx->lookup_map, d, query, mdb::route::kCrossingRadius, level == 0, heading,
                                  heading_valid, &end);
       if (found) {
-        slot = order[i];
+        slot = others[i];
         if (level == 0) ++ctx->other_product[dir];
       }
     }

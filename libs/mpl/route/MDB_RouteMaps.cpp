@@ -319,13 +319,21 @@ MDB_route_map_desc* MDB_route_get_map(MDB_route_ctx* c, std::uint16_t slot, bool
   MDB_route_map_table* t = &c->maps;
   if ((slot & 0x8000) || slot >= t->used) return nullptr;
   // The search asks again and again for the map it is in: already the most
-  // recent one with its files open, nothing of the table changes.
+  // recent one with its files open, nothing of the table changes. Near a
+  // map's edge it goes back and forth between two maps: the one asked for
+  // is then the second and only changes places with the first.
   MDB_route_map_desc* d = t->slots[slot];
-  if (t->recent && t->recent->slot == static_cast<std::int16_t>(slot) && d && NodeOpen(d)) {
-    if (c->stats) ++c->stats->map_hits;
-    return d;
+  MDB_route_slot_entry* const first = t->recent;
+  if (!first || !d || !NodeOpen(d)) return FetchMap(c, slot, open);
+  if (first->slot != static_cast<std::int16_t>(slot)) {
+    MDB_route_slot_entry* const second = first->next;
+    if (!second || second->slot != static_cast<std::int16_t>(slot)) return FetchMap(c, slot, open);
+    first->next = second->next;
+    second->next = first;
+    t->recent = second;
   }
-  return FetchMap(c, slot, open);
+  if (c->stats) ++c->stats->map_hits;
+  return d;
 }
 
 std::uint8_t* MDB_route_pack_slot_entries(MDB_route_map_table* t, std::uint8_t* top) {

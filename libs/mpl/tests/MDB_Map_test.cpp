@@ -108,7 +108,7 @@ std::string Describe(MDB_work_area_tag_type* c) {
     << rel(n.last_offset, nb) << ' ' << n.last_count << " perm " << n.permissions << " levels";
   for (std::uint8_t i : n.level_index) o << ' ' << int{i};
   const MDB_nod_info_type& d = c->nod;
-  o << "\nnod " << MDB_file_is_open(d.file) << MDB_file_is_open(d.file2) << ' '
+  o << "\nnod " << MDB_file_is_open(d.file) << ' '
     << rel(d.section1_offset, d.sub_offset) << ' ' << d.section1_length << ' '
     << rel(d.section5_offset, d.sub_offset) << ' ' << d.flags << ' ' << d.extra0 << d.extra4
     << d.extra8 << d.extra10 << ' ' << d.cache_keys[0];
@@ -133,7 +133,10 @@ TEST(MDB_OpenMap, SeparateFilesAndContainerDecodeTheSame) {
   // subfile exists only in the container.
   const std::string d = Describe(packed.get());
   EXPECT_NE(std::string::npos, d.find("net 11")) << d;
-  EXPECT_NE(std::string::npos, d.find("nod 11")) << d;
+  EXPECT_NE(std::string::npos, d.find("nod 1 ")) << d;
+  // Held in memory, the NOD file's one handle serves both its streams.
+  EXPECT_FALSE(MDB_file_is_open(packed->nod.file2));
+  EXPECT_FALSE(MDB_file_is_open(separate->nod.file2));
   EXPECT_NE(std::string::npos, d.find("dem 1 1")) << d;
   MDB_map_info_type info;
   ASSERT_EQ(MDB_OK, MDB_get_map_info(packed.get(), &info, 0, nullptr));
@@ -156,6 +159,9 @@ TEST(MDB_OpenMap, MapFromFilesInAFolder) {
     MDB_init_map_ctx(&ctx);
     ASSERT_EQ(MDB_OK, MDB_open_map(&ctx, m.name.c_str(), nullptr, files.GetPlatform()));
     EXPECT_EQ(Describe(inMemory.get()), Describe(&ctx));
+    // Read piecewise, the NOD file has a handle for each stream.
+    EXPECT_TRUE(MDB_file_is_open(ctx.nod.file2));
+    EXPECT_NE(ctx.nod.file.file, ctx.nod.file2.file);
     MDB_close_map(&ctx);
     EXPECT_EQ(0, files.GetOpenCount());
   }
@@ -281,7 +287,7 @@ TEST(MDB_OpenMap, OpeningAnOpenContextClosesItFirstAndClosingTwiceIsHarmless) {
   OpenMap map;
   ASSERT_EQ(MDB_OK, map.Open(m));
   const int open = map.files().GetOpenCount();
-  EXPECT_EQ(8, open) << "TRE, RGN, LBL, two NET, two NOD, DEM";
+  EXPECT_EQ(7, open) << "TRE, RGN, LBL, two NET, NOD (held in memory), DEM";
   ASSERT_EQ(MDB_OK, MDB_open_map(map.get(), m.name.c_str(), nullptr, map.files().GetPlatform()));
   EXPECT_EQ(open, map.files().GetOpenCount());
   MDB_close_map(map.get());

@@ -171,15 +171,21 @@ TEST(BoundaryTablesOverPages, EveryEntryFoundWhateverTheFileServes) {
     EXPECT_EQ(MDB_route_boundary_lookup(d, &between, &node, 0), 3) << what;
     EXPECT_EQ(node, -1) << what;
   };
-  for (const std::uint32_t page : {4096u, 64u, 7u}) {
-    mpl::MemoryFiles_t files(page);
-    files.Put("EDGE.NOD", bytes);
-    MDB_route_map_desc d{};
-    ASSERT_EQ(MDB_file_open(files.GetPlatform(), &d.node_file, "EDGE.NOD"), 0);
-    table(&d);
-    check_all(&d, ("pages of " + std::to_string(page)).c_str());
-    MDB_file_close(&d.node_file);
-  }
+  // Held in memory the file hands its bytes; offered without them, the
+  // same file is read through its page windows.
+  for (const bool whole : {true, false})
+    for (const std::uint32_t page : {4096u, 64u, 7u}) {
+      mpl::MemoryFiles_t files(page);
+      files.Put("EDGE.NOD", bytes);
+      MDB_route_map_desc d{};
+      ASSERT_EQ(MDB_file_open(files.GetPlatform(), &d.node_file, "EDGE.NOD"), 0);
+      MDB_file_ops_type windowed = *d.node_file.ops;
+      windowed.bytes = nullptr;
+      if (!whole) d.node_file.ops = &windowed;
+      table(&d);
+      check_all(&d, ((whole ? "in memory, pages of " : "windows of ") + std::to_string(page)).c_str());
+      MDB_file_close(&d.node_file);
+    }
   PlainFile plain{bytes};
   MDB_route_map_desc d{};
   d.node_file = MDB_file_hndl_type{&kPlainOps, &plain};

@@ -156,6 +156,46 @@ TEST(RouteContinueAtBoundary, SameProductThroughTheBoundaryTables) {
   }
 }
 
+TEST(RouteContinueAtBoundary, MapsOfTheProductAreAskedInRecentlyUsedOrder) {
+  EdgeTable t;
+  t.params.max_maps = 8;
+  t.PutNod("AMAP", EdgeNetwork(kEdgeLat, kEdgeLon));
+  t.PutNod("BMAP", EdgeNetwork(kEdgeLat, kEdgeLon));
+  t.PutNod("CMAP", EdgeNetwork(kEdgeLat, kEdgeLon));
+  t.PutNod("DMAP", EdgeNetwork(kEdgeLat + 0x2000, kEdgeLon));  // its boundary node lies elsewhere
+  const std::uint16_t a = t.Add("AMAP", 1);
+  const std::uint16_t b = t.Add("BMAP", 1);
+  const std::uint16_t c = t.Add("CMAP", 1);
+  const std::uint16_t d = t.Add("DMAP", 1);
+  const auto order = [&] {
+    std::vector<std::int16_t> slots;
+    for (const MDB_route_slot_entry* e = t.ctx.maps.recent; e; e = e->next) slots.push_back(e->slot);
+    return slots;
+  };
+  struct Row {
+    const char* what;
+    std::vector<std::uint16_t> used;  // fetched in this order before asking
+    std::uint16_t found;
+    std::vector<std::uint16_t> after;  // the table's order afterwards
+  };
+  const Row rows[] = {
+      {"the most recent of two that hold it", {b, c}, c, {c, a, b, d}},
+      {"the other once it is the more recent", {c, b}, b, {b, a, c, d}},
+      {"past a more recent one without it", {b, d}, b, {b, d, a, c}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const std::uint16_t s : row.used) ASSERT_NE(MDB_route_get_map(&t.ctx, s, true), nullptr);
+    ASSERT_NE(MDB_route_get_map(&t.ctx, a, true), nullptr);  // the search is in A
+    std::uint32_t added = 0;
+    std::uint16_t slot = 0xFFFF;
+    ASSERT_EQ(t.Continue(t.ctx.maps.slots[a], 0, &added, &slot), 0);
+    EXPECT_EQ(slot, row.found);
+    EXPECT_EQ(added, 1u);
+    EXPECT_EQ(order(), std::vector<std::int16_t>(row.after.begin(), row.after.end()));
+  }
+}
+
 struct Lookup {
   EdgeTable* table;
   std::string name;

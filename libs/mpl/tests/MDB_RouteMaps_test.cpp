@@ -153,22 +153,27 @@ TEST(RouteMaps, FetchesCountAndOrderAlikeWhetherOrNotTheMapIsTheMostRecent) {
   };
   EXPECT_EQ(order(), (std::vector<int>{2, 1, 0}));
   const std::uint32_t hits = f.stats.map_hits, misses = f.stats.map_misses;
-  for (const std::uint16_t s : {2, 2, 0, 0, 1}) ASSERT_NE(MDB_route_get_map(&f.ctx, s, true), nullptr) << s;
-  EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
-  EXPECT_EQ(f.stats.map_hits, hits + 5);
+  // The first, the third, the first, the third and the second of the list.
+  for (const std::uint16_t s : {2, 2, 0, 0, 1, 0}) ASSERT_NE(MDB_route_get_map(&f.ctx, s, true), nullptr) << s;
+  EXPECT_EQ(order(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(f.stats.map_hits, hits + 6);
   EXPECT_EQ(f.stats.map_misses, misses);
-  // The most recent map with its NOD file closed is a miss and opens it again.
-  MDB_route_map_desc* d = f.ctx.maps.slots[1];
-  const bool shared = d->restr_file.file == d->node_file.file;
-  ASSERT_EQ(MDB_file_close(&d->node_file), 0);
-  if (shared)
-    d->restr_file = MDB_file_hndl_type{};
-  else
-    ASSERT_EQ(MDB_file_close(&d->restr_file), 0);
-  ASSERT_FALSE(f.Open(1));
-  ASSERT_NE(MDB_route_get_map(&f.ctx, 1, true), nullptr);
-  EXPECT_TRUE(f.Open(1));
-  EXPECT_EQ(f.stats.map_misses, misses + 1);
+  // The most recent map or the one behind it with its NOD file closed is a
+  // miss and opens it again.
+  for (const std::uint16_t s : {0, 1}) {
+    SCOPED_TRACE(s);
+    MDB_route_map_desc* d = f.ctx.maps.slots[s];
+    const bool shared = d->restr_file.file == d->node_file.file;
+    ASSERT_EQ(MDB_file_close(&d->node_file), 0);
+    if (shared)
+      d->restr_file = MDB_file_hndl_type{};
+    else
+      ASSERT_EQ(MDB_file_close(&d->restr_file), 0);
+    ASSERT_FALSE(f.Open(s));
+    ASSERT_NE(MDB_route_get_map(&f.ctx, s, true), nullptr);
+    EXPECT_TRUE(f.Open(s));
+  }
+  EXPECT_EQ(f.stats.map_misses, misses + 2);
   EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
 }
 
