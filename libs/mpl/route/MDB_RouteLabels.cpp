@@ -370,7 +370,9 @@ std::uint32_t DropReference(MDB_route_ctx* c, int table, const MDB_route_label* 
   const std::uint32_t succ = MDB_route_label_succ(p);
   if (succ >= 1 && succ <= 6) {
     p->store_flags = static_cast<std::uint16_t>(p->store_flags - 1);
-    MDB_route_closed_reposition(c, table, h);
+    // Only class 1 ranks by its successors, and one fewer lowers its rank:
+    // the record can only rise, its children already rank above it.
+    if (MDB_route_label_class(p) == 1) WithTree(c, table, [h](auto t) { t.SiftUp(h); });
   }
   return Removable(p) ? h : 0;
 }
