@@ -117,20 +117,26 @@ MDB_block_node* MDB_block_tree_rotate(const MDB_block_tree* t, MDB_block_node* n
   return g;
 }
 
-MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node) {
-  const std::uint64_t lo = BlockStart(tree, BlockOf(tree, node));
-  PathStep path[kMaxDepth];
-  int depth = 0;
-  std::uint32_t* link = &tree->root;
-  while (MDB_block_node* n = At(tree, *link)) {
-    const int order = CompareBlock(tree, lo, *link);
-    if (order == 0) return n;
-    if (depth == kMaxDepth) return node;
-    path[depth++] = {link, order < 0 ? 1 : -1};
+namespace {
+
+// Walks from the root towards the block whose bytes start at `lo`, keeping
+// the links it follows: the link that names the block's node, or the empty
+// link where it would hang; null on a tree deeper than any balanced one.
+std::uint32_t* Descend(MDB_block_tree* t, std::uint64_t lo, PathStep* path, int* depth) {
+  std::uint32_t* link = &t->root;
+  while (MDB_block_node* n = At(t, *link)) {
+    const int order = CompareBlock(t, lo, *link);
+    if (order == 0) break;
+    if (*depth == kMaxDepth) return nullptr;
+    path[(*depth)++] = {link, order < 0 ? 1 : -1};
     link = order < 0 ? &n->left : &n->right;
   }
-  // Cleared only once the block is known to be absent: the node handed in
-  // may be the one already in the tree.
+  return link;
+}
+
+// Hangs `node` on the empty `link` that Descend ended at.
+void InsertAt(MDB_block_tree* tree, MDB_block_node* node, std::uint32_t* link, const PathStep* path,
+              int depth) {
   node->left = node->right = 0;
   node->balance = 0;
   *link = Off(tree, node);
@@ -145,24 +151,12 @@ MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node
     *up.link = Off(tree, MDB_block_tree_rotate(tree, n));
     break;
   }
-  return node;
 }
 
-MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node) {
-  const std::uint64_t lo = BlockStart(tree, BlockOf(tree, node));
-  PathStep path[kMaxDepth];
-  int depth = 0;
-  std::uint32_t* link = &tree->root;
-  MDB_block_node* n = nullptr;
-  for (;;) {
-    n = At(tree, *link);
-    if (!n) return nullptr;
-    const int order = CompareBlock(tree, lo, *link);
-    if (order == 0) break;
-    if (depth == kMaxDepth) return nullptr;
-    path[depth++] = {link, order < 0 ? 1 : -1};
-    link = order < 0 ? &n->left : &n->right;
-  }
+// Unhooks the node that `link`, reached along the `depth` steps of `path`,
+// names; the path array is reused for the walk to its in-order neighbour.
+MDB_block_node* RemoveAt(MDB_block_tree* tree, std::uint32_t* link, PathStep* path, int depth) {
+  MDB_block_node* n = At(tree, *link);
   const int above = depth;
   bool lost = true;
   if (!n->left || !n->right) {
@@ -193,6 +187,28 @@ MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node
   return n;
 }
 
+}  // namespace
+
+MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node) {
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = Descend(tree, BlockStart(tree, BlockOf(tree, node)), path, &depth);
+  if (!link) return node;
+  // The node handed in may be the one already in the tree: it is cleared
+  // only once the block is known to be absent.
+  if (MDB_block_node* n = At(tree, *link)) return n;
+  InsertAt(tree, node, link, path, depth);
+  return node;
+}
+
+MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node) {
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = Descend(tree, BlockStart(tree, BlockOf(tree, node)), path, &depth);
+  if (!link || !*link) return nullptr;
+  return RemoveAt(tree, link, path, depth);
+}
+
 MDB_block_node* MDB_block_tree_first(const MDB_block_tree* tree) {
   MDB_block_node* n = At(tree, tree->root);
   while (n && n->left) n = At(tree, n->left);
@@ -218,8 +234,17 @@ MDB_block_node* MDB_block_tree_find(const MDB_block_tree* tree, std::uint32_t bl
 
 void* MDB_block_take_slot(MDB_block_tree* tree, const MDB_label_store* pool,
                           std::uint32_t slot_size, std::uint32_t slots_per_block) {
-  MDB_block_node* first = MDB_block_tree_first(tree);
+  // Down the left spine once, keeping it for the removal that usually follows.
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = &tree->root;
+  MDB_block_node* first = At(tree, *link);
   if (!first) return nullptr;
+  while (first->left && depth < kMaxDepth) {
+    path[depth++] = {link, 1};
+    link = &first->left;
+    first = At(tree, *link);
+  }
   std::uint8_t* block =
       pool->base + std::uint64_t{MDB_label_store_block_index(pool, first)} * pool->block_size;
   const std::uint32_t h =
@@ -228,9 +253,40 @@ void* MDB_block_take_slot(MDB_block_tree* tree, const MDB_label_store* pool,
   for (std::uint32_t i = 0; i < slots_per_block && i < 8; ++i)
     if (!(first->used & (1u << i)) && i != h) chosen = i;
   if (chosen == h) {
-    MDB_block_tree_remove(tree, first);
+    RemoveAt(tree, link, path, depth);
     return first;
   }
   first->used = static_cast<std::uint8_t>(first->used | (1u << chosen));
   return block + chosen * slot_size;
+}
+
+// Lives with the tree: whether the block already has room and where its
+// node would go are one walk.
+void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle) {
+  const std::uint32_t block = handle / s->records_per_block;
+  const std::uint32_t slot = handle % s->records_per_block;
+  std::uint8_t* start = s->base + std::uint64_t{block} * s->block_size;
+  if (block < s->bitmap_blocks || !MDB_label_pool_in_use(s, block)) return;
+  if (s->records_per_block == 1) {
+    MDB_label_pool_give(s, start);
+    return;
+  }
+  MDB_block_tree* tree = &s->tree;
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = Descend(tree, BlockStart(tree, block), path, &depth);
+  if (!link) return;
+  if (MDB_block_node* node = At(tree, *link)) {
+    node->used = static_cast<std::uint8_t>(node->used & ~(1u << slot));
+    if (node->used == 0) {
+      RemoveAt(tree, link, path, depth);
+      MDB_label_pool_give(s, start);
+    }
+    return;
+  }
+  auto* node = reinterpret_cast<MDB_block_node*>(start + slot * s->record_size);
+  *node = MDB_block_node{};
+  const std::uint8_t all = static_cast<std::uint8_t>((1u << s->records_per_block) - 1);
+  node->used = static_cast<std::uint8_t>(all & ~(1u << slot));
+  InsertAt(tree, node, link, path, depth);
 }

@@ -613,31 +613,6 @@ void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
   return slot;
 }
 
-void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle) {
-  const std::uint32_t block = handle / s->records_per_block;
-  const std::uint32_t slot = handle % s->records_per_block;
-  std::uint8_t* start = s->base + std::uint64_t{block} * s->block_size;
-  if (block < s->bitmap_blocks || !InUse(s, block)) return;
-  const std::uint8_t all = static_cast<std::uint8_t>((1u << s->records_per_block) - 1);
-  MDB_block_node* node = MDB_block_tree_find(&s->tree, block);
-  if (node) {
-    node->used = static_cast<std::uint8_t>(node->used & ~(1u << slot));
-    if (node->used == 0) {
-      MDB_block_tree_remove(&s->tree, node);
-      MDB_label_pool_give(s, start);
-    }
-    return;
-  }
-  if (s->records_per_block == 1) {
-    MDB_label_pool_give(s, start);
-    return;
-  }
-  node = reinterpret_cast<MDB_block_node*>(start + slot * s->record_size);
-  *node = MDB_block_node{};
-  node->used = static_cast<std::uint8_t>(all & ~(1u << slot));
-  MDB_block_tree_insert(&s->tree, node);
-}
-
 // --- control block ---------------------------------------------------------------
 
 int MDB_route_ctx_init(MDB_route_ctx* ctx, MDB_route_params* params, void* buffer,
