@@ -19,12 +19,11 @@ std::uint32_t Off(const MDB_block_tree* t, const MDB_block_node* n) {
   return n ? static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(n) - t->pool->base) : 0;
 }
 
-// The order of block `key` (whose bytes start at offset `lo`) against the
-// block holding the node at offset `off`, as the link names it: offsets
-// compared without dividing at every level.
-int CompareBlock(const MDB_block_tree* t, std::uint64_t lo, std::uint32_t off) {
-  if (off < lo) return 1;
-  return off - lo < t->pool->block_size ? 0 : -1;
+// Whether the node at offset `off`, as a link names it, lies in the block
+// whose bytes start at `lo`: one unsigned comparison, as an offset below
+// `lo` wraps around to far above.
+bool InBlock(const MDB_block_tree* t, std::uint64_t lo, std::uint32_t off) {
+  return off - lo < t->pool->block_size;
 }
 
 std::uint64_t BlockStart(const MDB_block_tree* t, std::uint32_t block) {
@@ -122,15 +121,20 @@ namespace {
 // Walks from the root towards the block whose bytes start at `lo`, keeping
 // the links it follows: the link that names the block's node, or the empty
 // link where it would hang; null on a tree deeper than any balanced one.
-std::uint32_t* Descend(MDB_block_tree* t, std::uint64_t lo, PathStep* path, int* depth) {
+std::uint32_t* Descend(MDB_block_tree* t, std::uint64_t lo, PathStep* path, int* depth_out) {
+  // Path stores could alias the pool's fields: they are read once.
+  std::uint8_t* const base = t->pool->base;
+  const std::uint64_t size = t->pool->block_size;
+  int depth = 0;
   std::uint32_t* link = &t->root;
-  while (MDB_block_node* n = At(t, *link)) {
-    const int order = CompareBlock(t, lo, *link);
-    if (order == 0) break;
-    if (*depth == kMaxDepth) return nullptr;
-    path[(*depth)++] = {link, order < 0 ? 1 : -1};
-    link = order < 0 ? &n->left : &n->right;
+  for (std::uint32_t off = *link; off && off - lo >= size; off = *link) {
+    if (depth == kMaxDepth) return nullptr;
+    auto* n = reinterpret_cast<MDB_block_node*>(base + off);
+    const bool left = off > lo;
+    path[depth++] = {link, left ? 1 : -1};
+    link = left ? &n->left : &n->right;
   }
+  *depth_out = depth;
   return link;
 }
 
@@ -225,9 +229,8 @@ MDB_block_node* MDB_block_tree_find(const MDB_block_tree* tree, std::uint32_t bl
   const std::uint64_t lo = BlockStart(tree, block);
   for (std::uint32_t off = tree->root; off;) {
     MDB_block_node* n = At(tree, off);
-    const int order = CompareBlock(tree, lo, off);
-    if (order == 0) return n;
-    off = order < 0 ? n->left : n->right;
+    if (InBlock(tree, lo, off)) return n;
+    off = off > lo ? n->left : n->right;
   }
   return nullptr;
 }
