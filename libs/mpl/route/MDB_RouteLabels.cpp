@@ -162,18 +162,43 @@ struct Tree {
     Set(xr, kParent, Lift(x, xr, p, Rec(p)));
   }
 
+  // Lifts h above each parent that ranks above it, rotating as Lift does.
+  // h's own links and the link that names it from above would be rewritten
+  // by every further lift: they stay in locals and are written once.
   void SiftUp(std::uint32_t h) const {
     MDB_route_label* rec = Rec(h);
-    const std::uint32_t cls = RankClass(rec), mix = RankMix(rec);
-    const std::uint32_t first = Of(rec, kParent);
-    std::uint32_t p = first;
-    while (p) {
+    std::uint32_t p = Of(rec, kParent);
+    if (!p) return;
+    const std::uint32_t cls = RankClass(rec);
+    std::uint32_t mix = 0;
+    bool mixed = false;
+    std::uint32_t child[2] = {Of(rec, kLeft), Of(rec, kRight)};
+    std::uint32_t named = h;  // what p's link names until the end
+    for (; p;) {
       MDB_route_label* pr = Rec(p);
       const std::uint32_t pcls = RankClass(pr);
-      if (cls != pcls ? cls > pcls : mix >= RankMix(pr)) break;
-      p = Lift(h, rec, p, pr);
+      if (cls != pcls) {
+        if (cls > pcls) break;
+      } else {
+        if (!mixed) mix = RankMix(rec), mixed = true;
+        if (mix >= RankMix(pr)) break;
+      }
+      const std::uint32_t g = Of(pr, kParent);
+      const Link in = Of(pr, kLeft) == named ? kLeft : kRight;
+      const int out = in == kLeft ? kRight : kLeft;
+      const std::uint32_t b = child[out];
+      Set(pr, in, b);
+      if (b) SetAt(b, kParent, p);
+      Set(pr, kParent, h);
+      child[out] = p;
+      named = p;
+      p = g;
     }
-    if (p != first) Set(rec, kParent, p);
+    if (named == h) return;
+    Set(rec, kLeft, child[kLeft]);
+    Set(rec, kRight, child[kRight]);
+    Set(rec, kParent, p);
+    Repoint(p, named, h, rec->node);
   }
 
   // The child that should stand above h, 0 when h may stay.
