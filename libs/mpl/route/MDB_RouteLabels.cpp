@@ -76,8 +76,24 @@ std::uint32_t RankMix(const MDB_route_label* l) {
   return mix;
 }
 
-// The whole rank, for a walk that compares one record with several others.
-std::uint64_t Rank(const MDB_route_label* l) { return std::uint64_t{RankClass(l)} << 32 | RankMix(l); }
+// The rank of a record that a walk compares several times: the mix is
+// worked out only when a tie of the class part needs it, and then once.
+struct HeldRank {
+  const MDB_route_label* rec = nullptr;
+  std::uint32_t cls = 0, mix = 0;
+  bool mixed = false;
+  void Hold(const MDB_route_label* l) {
+    rec = l;
+    cls = RankClass(l);
+    mixed = false;
+  }
+  std::uint32_t Mix() {
+    if (!mixed) mix = RankMix(rec), mixed = true;
+    return mix;
+  }
+};
+
+bool Below(HeldRank& a, HeldRank& b) { return a.cls != b.cls ? a.cls < b.cls : a.Mix() < b.Mix(); }
 
 // The mix only breaks ties of the class part, so it is mixed only then.
 inline bool RankBelow(const MDB_route_label* a, const MDB_route_label* b) {
@@ -169,20 +185,14 @@ struct Tree {
     MDB_route_label* rec = Rec(h);
     std::uint32_t p = Of(rec, kParent);
     if (!p) return;
-    const std::uint32_t cls = RankClass(rec);
-    std::uint32_t mix = 0;
-    bool mixed = false;
+    HeldRank rank;
+    rank.Hold(rec);
     std::uint32_t child[2] = {Of(rec, kLeft), Of(rec, kRight)};
     std::uint32_t named = h;  // what p's link names until the end
     for (; p;) {
       MDB_route_label* pr = Rec(p);
       const std::uint32_t pcls = RankClass(pr);
-      if (cls != pcls) {
-        if (cls > pcls) break;
-      } else {
-        if (!mixed) mix = RankMix(rec), mixed = true;
-        if (mix >= RankMix(pr)) break;
-      }
+      if (rank.cls != pcls ? rank.cls > pcls : rank.Mix() >= RankMix(pr)) break;
       const std::uint32_t g = Of(pr, kParent);
       const Link in = Of(pr, kLeft) == named ? kLeft : kRight;
       const int out = in == kLeft ? kRight : kLeft;
@@ -264,28 +274,28 @@ struct Tree {
       if (x) SetAt(x, kParent, parent);
     };
     // Only one spine moves on at each step: the other side's rank is kept.
-    std::uint64_t lrank = 0, rrank = 0;
+    HeldRank lrank, rrank;
     if (l && r) {
-      lrank = Rank(Rec(l));
-      rrank = Rank(Rec(r));
+      lrank.Hold(Rec(l));
+      rrank.Hold(Rec(r));
     }
     for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
       if (!l || !r) {
         place(l ? l : r);
         break;
       }
-      if (rrank < lrank) {
+      if (Below(rrank, lrank)) {
         place(r);
         parent = r;
         side = kLeft;
         r = Get(r, kLeft);
-        if (r) rrank = Rank(Rec(r));
+        if (r) rrank.Hold(Rec(r));
       } else {
         place(l);
         parent = l;
         side = kRight;
         l = Get(l, kRight);
-        if (l) lrank = Rank(Rec(l));
+        if (l) lrank.Hold(Rec(l));
       }
     }
     Clear(rec);
