@@ -562,11 +562,15 @@ bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block) { retu
 void* MDB_label_pool_take(MDB_label_store* s) {
   const std::uint32_t b = s->free_head;
   if (!b) return nullptr;
-  Unlink(s, b);
+  // The head has no predecessor: only the next block's link changes.
+  FreeLinks* l = Links(s, b);
+  const std::uint32_t next = l->next;
+  s->free_head = next;
+  if (next) Links(s, next)->prev = 0;
   SetUsed(s, b, true);
   --s->free_blocks;
   if (s->free_blocks < s->low_water) s->low_water = s->free_blocks;
-  return s->base + std::uint64_t{b} * s->block_size;
+  return l;
 }
 
 void MDB_label_pool_give(MDB_label_store* s, void* block) {
