@@ -64,8 +64,11 @@ enum Link { kLeft = 0, kRight = 1, kParent = 2 };
 // equal removabilities a mix of the key decides, so that each run of equal
 // ranks is a randomised search tree instead of a list as long as the bucket.
 std::uint32_t RankClass(const MDB_route_label* l) {
-  const std::uint32_t cls = MDB_route_label_class(l);
-  return (cls << 3) | (cls == 1 ? MDB_route_label_succ(l) : 0);
+  // The class sits just above the successor count in the flags: the rank is
+  // those bits as they lie, the count masked off outside class 1.
+  static_assert(MDB_LABEL_CLASS_SHIFT == 3 && MDB_LABEL_SUCC_MASK == 7);
+  const std::uint32_t f = l->store_flags & (MDB_LABEL_CLASS_MASK | MDB_LABEL_SUCC_MASK);
+  return (f & MDB_LABEL_CLASS_MASK) == (1u << MDB_LABEL_CLASS_SHIFT) ? f : f & MDB_LABEL_CLASS_MASK;
 }
 
 std::uint32_t RankMix(const MDB_route_label* l) {
