@@ -30,13 +30,16 @@ std::uint64_t BlockStart(const MDB_block_tree* t, std::uint32_t block) {
   return std::uint64_t{block} * t->pool->block_size;
 }
 
-// A link followed down from the root, and what the balance of the node it
-// names changes by when the subtree on that side changes height (for a
-// loss; a gain is the opposite).
-struct PathStep {
-  std::uint32_t* link;
-  int loss;
-};
+// A walk keeps the links it followed down from the root. The side it took
+// at a node is where the next link lies, read back only for the few steps a
+// rebalancing visits instead of stored at every level.
+using PathStep = std::uint32_t*;
+
+// What the balance of the node `step` names changes by when the subtree
+// under its link `below` loses height (a gain is the opposite).
+int Loss(const MDB_block_tree* t, const std::uint32_t* step, const std::uint32_t* below) {
+  return below == &At(t, *step)->left ? 1 : -1;
+}
 
 // A balanced tree of 2^32 nodes is less than 47 levels high: the walks keep
 // the links they followed in a fixed array instead of recursing.
@@ -56,10 +59,11 @@ bool Shrunk(MDB_block_tree* t, std::uint32_t* link, int delta) {
 }
 
 // Rebalances the steps [from, to) from the deepest up after the subtree
-// below the deepest lost height: true when the topmost lost height too.
-bool ShrinkUp(MDB_block_tree* t, const PathStep* steps, int from, int to) {
-  for (int i = to; i-- > from;)
-    if (!Shrunk(t, steps[i].link, steps[i].loss)) return false;
+// under `below`, the deepest step's link that changed, lost height: true
+// when the topmost lost height too.
+bool ShrinkUp(MDB_block_tree* t, PathStep* steps, int from, int to, std::uint32_t* below) {
+  for (int i = to; i-- > from; below = steps[i])
+    if (!Shrunk(t, steps[i], Loss(t, steps[i], below))) return false;
   return true;
 }
 
@@ -130,29 +134,29 @@ std::uint32_t* Descend(MDB_block_tree* t, std::uint64_t lo, PathStep* path, int*
   for (std::uint32_t off = *link; off && off - lo >= size; off = *link) {
     if (depth == kMaxDepth) return nullptr;
     auto* n = reinterpret_cast<MDB_block_node*>(base + off);
-    const bool left = off > lo;
-    path[depth++] = {link, left ? 1 : -1};
-    link = left ? &n->left : &n->right;
+    path[depth++] = link;
+    link = off > lo ? &n->left : &n->right;
   }
   *depth_out = depth;
   return link;
 }
 
 // Hangs `node` on the empty `link` that Descend ended at.
-void InsertAt(MDB_block_tree* tree, MDB_block_node* node, std::uint32_t* link, const PathStep* path,
+void InsertAt(MDB_block_tree* tree, MDB_block_node* node, std::uint32_t* link, PathStep* path,
               int depth) {
   node->left = node->right = 0;
   node->balance = 0;
   *link = Off(tree, node);
   // The new leaf made its subtree higher: up to the first node that
   // absorbs that, or rotates.
-  while (depth > 0) {
-    const PathStep& up = path[--depth];
-    MDB_block_node* n = At(tree, *up.link);
-    n->balance -= up.loss;
+  for (std::uint32_t* below = link; depth > 0;) {
+    std::uint32_t* up = path[--depth];
+    MDB_block_node* n = At(tree, *up);
+    n->balance -= Loss(tree, up, below);
+    below = up;
     if (n->balance == 0) break;
     if (n->balance == 1 || n->balance == -1) continue;
-    *up.link = Off(tree, MDB_block_tree_rotate(tree, n));
+    *up = Off(tree, MDB_block_tree_rotate(tree, n));
     break;
   }
 }
@@ -174,12 +178,12 @@ MDB_block_node* RemoveAt(MDB_block_tree* tree, std::uint32_t* link, PathStep* pa
     MDB_block_node* r = At(tree, *at);
     for (std::uint32_t* next = lowest ? &r->left : &r->right; *next && depth < kMaxDepth;
          next = lowest ? &r->left : &r->right) {
-      path[depth++] = {at, lowest ? 1 : -1};
+      path[depth++] = at;
       at = next;
       r = At(tree, *at);
     }
     *at = lowest ? r->right : r->left;
-    lost = ShrinkUp(tree, path, above, depth);
+    lost = ShrinkUp(tree, path, above, depth, at);
     depth = above;
     r->left = n->left;
     r->right = n->right;
@@ -187,7 +191,7 @@ MDB_block_node* RemoveAt(MDB_block_tree* tree, std::uint32_t* link, PathStep* pa
     *link = Off(tree, r);
     if (lost) lost = Shrunk(tree, link, from_left ? 1 : -1);
   }
-  if (lost) ShrinkUp(tree, path, 0, depth);
+  if (lost) ShrinkUp(tree, path, 0, depth, link);
   return n;
 }
 
@@ -244,7 +248,7 @@ void* MDB_block_take_slot(MDB_block_tree* tree, const MDB_label_store* pool,
   MDB_block_node* first = At(tree, *link);
   if (!first) return nullptr;
   while (first->left && depth < kMaxDepth) {
-    path[depth++] = {link, 1};
+    path[depth++] = link;
     link = &first->left;
     first = At(tree, *link);
   }
