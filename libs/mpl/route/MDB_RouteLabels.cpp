@@ -282,19 +282,24 @@ struct Tree {
       lrank.Hold(Rec(l));
       rrank.Hold(Rec(r));
     }
+    // While the records come from one spine, each already hangs under the
+    // one placed before it on that side: only a change of spine is written.
+    enum { kNone, kFromLeft, kFromRight } last = kNone;
     for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
       if (!l || !r) {
-        place(l ? l : r);
+        if (last != (l ? kFromLeft : kFromRight)) place(l ? l : r);
         break;
       }
       if (Below(rrank, lrank)) {
-        place(r);
+        if (last != kFromRight) place(r);
+        last = kFromRight;
         parent = r;
         side = kLeft;
         r = Get(r, kLeft);
         if (r) rrank.Hold(Rec(r));
       } else {
-        place(l);
+        if (last != kFromLeft) place(l);
+        last = kFromLeft;
         parent = l;
         side = kRight;
         l = Get(l, kRight);
