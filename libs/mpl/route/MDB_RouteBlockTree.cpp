@@ -126,7 +126,8 @@ namespace {
 // the links it follows: the link that names the block's node, or the empty
 // link where it would hang; null on a tree deeper than any balanced one.
 std::uint32_t* Descend(MDB_block_tree* t, std::uint64_t lo, PathStep* path, int* depth_out) {
-  // Path stores could alias the pool's fields: they are read once.
+  // Read once: stores to the path could otherwise make them be reloaded
+  // at every level.
   std::uint8_t* const base = t->pool->base;
   const std::uint64_t size = t->pool->block_size;
   int depth = 0;

@@ -192,7 +192,7 @@ struct Tree {
     rank.Hold(rec);
     std::uint32_t child[2] = {Of(rec, kLeft), Of(rec, kRight)};
     std::uint32_t named = h;  // what p's link names until the end
-    for (; p;) {
+    while (p) {
       MDB_route_label* pr = Rec(p);
       const std::uint32_t pcls = RankClass(pr);
       if (rank.cls != pcls ? rank.cls > pcls : rank.Mix() >= RankMix(pr)) break;
