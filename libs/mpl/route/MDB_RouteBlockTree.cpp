@@ -19,25 +19,27 @@ std::uint32_t Off(const MDB_block_tree* t, const MDB_block_node* n) {
   return n ? static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(n) - t->pool->base) : 0;
 }
 
-// The order of block `key` (whose bytes start at offset `lo`) against the
-// block holding the node at offset `off`, as the link names it: offsets
-// compared without dividing at every level.
-int CompareBlock(const MDB_block_tree* t, std::uint64_t lo, std::uint32_t off) {
-  if (off < lo) return 1;
-  return off - lo < t->pool->block_size ? 0 : -1;
+// Whether the node at offset `off`, as a link names it, lies in the block
+// whose bytes start at `lo`: one unsigned comparison, as an offset below
+// `lo` wraps around to far above.
+bool InBlock(const MDB_block_tree* t, std::uint64_t lo, std::uint32_t off) {
+  return off - lo < t->pool->block_size;
 }
 
 std::uint64_t BlockStart(const MDB_block_tree* t, std::uint32_t block) {
   return std::uint64_t{block} * t->pool->block_size;
 }
 
-// A link followed down from the root, and what the balance of the node it
-// names changes by when the subtree on that side changes height (for a
-// loss; a gain is the opposite).
-struct PathStep {
-  std::uint32_t* link;
-  int loss;
-};
+// A walk keeps the links it followed down from the root. The side it took
+// at a node is where the next link lies, read back only for the few steps a
+// rebalancing visits instead of stored at every level.
+using PathStep = std::uint32_t*;
+
+// What the balance of the node `step` names changes by when the subtree
+// under its link `below` loses height (a gain is the opposite).
+int Loss(const MDB_block_tree* t, const std::uint32_t* step, const std::uint32_t* below) {
+  return below == &At(t, *step)->left ? 1 : -1;
+}
 
 // A balanced tree of 2^32 nodes is less than 47 levels high: the walks keep
 // the links they followed in a fixed array instead of recursing.
@@ -57,10 +59,11 @@ bool Shrunk(MDB_block_tree* t, std::uint32_t* link, int delta) {
 }
 
 // Rebalances the steps [from, to) from the deepest up after the subtree
-// below the deepest lost height: true when the topmost lost height too.
-bool ShrinkUp(MDB_block_tree* t, const PathStep* steps, int from, int to) {
-  for (int i = to; i-- > from;)
-    if (!Shrunk(t, steps[i].link, steps[i].loss)) return false;
+// under `below`, the deepest step's link that changed, lost height: true
+// when the topmost lost height too.
+bool ShrinkUp(MDB_block_tree* t, PathStep* steps, int from, int to, std::uint32_t* below) {
+  for (int i = to; i-- > from; below = steps[i])
+    if (!Shrunk(t, steps[i], Loss(t, steps[i], below))) return false;
   return true;
 }
 
@@ -117,52 +120,52 @@ MDB_block_node* MDB_block_tree_rotate(const MDB_block_tree* t, MDB_block_node* n
   return g;
 }
 
-MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node) {
-  const std::uint64_t lo = BlockStart(tree, BlockOf(tree, node));
-  PathStep path[kMaxDepth];
+namespace {
+
+// Walks from the root towards the block whose bytes start at `lo`, keeping
+// the links it follows: the link that names the block's node, or the empty
+// link where it would hang; null on a tree deeper than any balanced one.
+std::uint32_t* Descend(MDB_block_tree* t, std::uint64_t lo, PathStep* path, int* depth_out) {
+  // Read once: stores to the path could otherwise make them be reloaded
+  // at every level.
+  std::uint8_t* const base = t->pool->base;
+  const std::uint64_t size = t->pool->block_size;
   int depth = 0;
-  std::uint32_t* link = &tree->root;
-  while (MDB_block_node* n = At(tree, *link)) {
-    const int order = CompareBlock(tree, lo, *link);
-    if (order == 0) return n;
-    if (depth == kMaxDepth) return node;
-    path[depth++] = {link, order < 0 ? 1 : -1};
-    link = order < 0 ? &n->left : &n->right;
+  std::uint32_t* link = &t->root;
+  for (std::uint32_t off = *link; off && off - lo >= size; off = *link) {
+    if (depth == kMaxDepth) return nullptr;
+    auto* n = reinterpret_cast<MDB_block_node*>(base + off);
+    path[depth++] = link;
+    link = off > lo ? &n->left : &n->right;
   }
-  // Cleared only once the block is known to be absent: the node handed in
-  // may be the one already in the tree.
+  *depth_out = depth;
+  return link;
+}
+
+// Hangs `node` on the empty `link` that Descend ended at.
+void InsertAt(MDB_block_tree* tree, MDB_block_node* node, std::uint32_t* link, PathStep* path,
+              int depth) {
   node->left = node->right = 0;
   node->balance = 0;
   *link = Off(tree, node);
   // The new leaf made its subtree higher: up to the first node that
   // absorbs that, or rotates.
-  while (depth > 0) {
-    const PathStep& up = path[--depth];
-    MDB_block_node* n = At(tree, *up.link);
-    n->balance -= up.loss;
+  for (std::uint32_t* below = link; depth > 0;) {
+    std::uint32_t* up = path[--depth];
+    MDB_block_node* n = At(tree, *up);
+    n->balance -= Loss(tree, up, below);
+    below = up;
     if (n->balance == 0) break;
     if (n->balance == 1 || n->balance == -1) continue;
-    *up.link = Off(tree, MDB_block_tree_rotate(tree, n));
+    *up = Off(tree, MDB_block_tree_rotate(tree, n));
     break;
   }
-  return node;
 }
 
-MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node) {
-  const std::uint64_t lo = BlockStart(tree, BlockOf(tree, node));
-  PathStep path[kMaxDepth];
-  int depth = 0;
-  std::uint32_t* link = &tree->root;
-  MDB_block_node* n = nullptr;
-  for (;;) {
-    n = At(tree, *link);
-    if (!n) return nullptr;
-    const int order = CompareBlock(tree, lo, *link);
-    if (order == 0) break;
-    if (depth == kMaxDepth) return nullptr;
-    path[depth++] = {link, order < 0 ? 1 : -1};
-    link = order < 0 ? &n->left : &n->right;
-  }
+// Unhooks the node that `link`, reached along the `depth` steps of `path`,
+// names; the path array is reused for the walk to its in-order neighbour.
+MDB_block_node* RemoveAt(MDB_block_tree* tree, std::uint32_t* link, PathStep* path, int depth) {
+  MDB_block_node* n = At(tree, *link);
   const int above = depth;
   bool lost = true;
   if (!n->left || !n->right) {
@@ -176,12 +179,12 @@ MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node
     MDB_block_node* r = At(tree, *at);
     for (std::uint32_t* next = lowest ? &r->left : &r->right; *next && depth < kMaxDepth;
          next = lowest ? &r->left : &r->right) {
-      path[depth++] = {at, lowest ? 1 : -1};
+      path[depth++] = at;
       at = next;
       r = At(tree, *at);
     }
     *at = lowest ? r->right : r->left;
-    lost = ShrinkUp(tree, path, above, depth);
+    lost = ShrinkUp(tree, path, above, depth, at);
     depth = above;
     r->left = n->left;
     r->right = n->right;
@@ -189,8 +192,30 @@ MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node
     *link = Off(tree, r);
     if (lost) lost = Shrunk(tree, link, from_left ? 1 : -1);
   }
-  if (lost) ShrinkUp(tree, path, 0, depth);
+  if (lost) ShrinkUp(tree, path, 0, depth, link);
   return n;
+}
+
+}  // namespace
+
+MDB_block_node* MDB_block_tree_insert(MDB_block_tree* tree, MDB_block_node* node) {
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = Descend(tree, BlockStart(tree, BlockOf(tree, node)), path, &depth);
+  if (!link) return node;
+  // The node handed in may be the one already in the tree: it is cleared
+  // only once the block is known to be absent.
+  if (MDB_block_node* n = At(tree, *link)) return n;
+  InsertAt(tree, node, link, path, depth);
+  return node;
+}
+
+MDB_block_node* MDB_block_tree_remove(MDB_block_tree* tree, MDB_block_node* node) {
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = Descend(tree, BlockStart(tree, BlockOf(tree, node)), path, &depth);
+  if (!link || !*link) return nullptr;
+  return RemoveAt(tree, link, path, depth);
 }
 
 MDB_block_node* MDB_block_tree_first(const MDB_block_tree* tree) {
@@ -209,17 +234,25 @@ MDB_block_node* MDB_block_tree_find(const MDB_block_tree* tree, std::uint32_t bl
   const std::uint64_t lo = BlockStart(tree, block);
   for (std::uint32_t off = tree->root; off;) {
     MDB_block_node* n = At(tree, off);
-    const int order = CompareBlock(tree, lo, off);
-    if (order == 0) return n;
-    off = order < 0 ? n->left : n->right;
+    if (InBlock(tree, lo, off)) return n;
+    off = off > lo ? n->left : n->right;
   }
   return nullptr;
 }
 
 void* MDB_block_take_slot(MDB_block_tree* tree, const MDB_label_store* pool,
                           std::uint32_t slot_size, std::uint32_t slots_per_block) {
-  MDB_block_node* first = MDB_block_tree_first(tree);
+  // Down the left spine once, keeping it for the removal that usually follows.
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = &tree->root;
+  MDB_block_node* first = At(tree, *link);
   if (!first) return nullptr;
+  while (first->left && depth < kMaxDepth) {
+    path[depth++] = link;
+    link = &first->left;
+    first = At(tree, *link);
+  }
   std::uint8_t* block =
       pool->base + std::uint64_t{MDB_label_store_block_index(pool, first)} * pool->block_size;
   const std::uint32_t h =
@@ -228,9 +261,40 @@ void* MDB_block_take_slot(MDB_block_tree* tree, const MDB_label_store* pool,
   for (std::uint32_t i = 0; i < slots_per_block && i < 8; ++i)
     if (!(first->used & (1u << i)) && i != h) chosen = i;
   if (chosen == h) {
-    MDB_block_tree_remove(tree, first);
+    RemoveAt(tree, link, path, depth);
     return first;
   }
   first->used = static_cast<std::uint8_t>(first->used | (1u << chosen));
   return block + chosen * slot_size;
+}
+
+// Lives with the tree: whether the block already has room and where its
+// node would go are one walk.
+void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle) {
+  const std::uint32_t block = handle / s->records_per_block;
+  const std::uint32_t slot = handle % s->records_per_block;
+  std::uint8_t* start = s->base + std::uint64_t{block} * s->block_size;
+  if (block < s->bitmap_blocks || !MDB_label_pool_in_use(s, block)) return;
+  if (s->records_per_block == 1) {
+    MDB_label_pool_give(s, start);
+    return;
+  }
+  MDB_block_tree* tree = &s->tree;
+  PathStep path[kMaxDepth];
+  int depth = 0;
+  std::uint32_t* link = Descend(tree, BlockStart(tree, block), path, &depth);
+  if (!link) return;
+  if (MDB_block_node* node = At(tree, *link)) {
+    node->used = static_cast<std::uint8_t>(node->used & ~(1u << slot));
+    if (node->used == 0) {
+      RemoveAt(tree, link, path, depth);
+      MDB_label_pool_give(s, start);
+    }
+    return;
+  }
+  auto* node = reinterpret_cast<MDB_block_node*>(start + slot * s->record_size);
+  *node = MDB_block_node{};
+  const std::uint8_t all = static_cast<std::uint8_t>((1u << s->records_per_block) - 1);
+  node->used = static_cast<std::uint8_t>(all & ~(1u << slot));
+  InsertAt(tree, node, link, path, depth);
 }

@@ -64,8 +64,11 @@ enum Link { kLeft = 0, kRight = 1, kParent = 2 };
 // equal removabilities a mix of the key decides, so that each run of equal
 // ranks is a randomised search tree instead of a list as long as the bucket.
 std::uint32_t RankClass(const MDB_route_label* l) {
-  const std::uint32_t cls = MDB_route_label_class(l);
-  return (cls << 3) | (cls == 1 ? MDB_route_label_succ(l) : 0);
+  // The class sits just above the successor count in the flags: the rank is
+  // those bits as they lie, the count masked off outside class 1.
+  static_assert(MDB_LABEL_CLASS_SHIFT == 3 && MDB_LABEL_SUCC_MASK == 7);
+  const std::uint32_t f = l->store_flags & (MDB_LABEL_CLASS_MASK | MDB_LABEL_SUCC_MASK);
+  return (f & MDB_LABEL_CLASS_MASK) == (1u << MDB_LABEL_CLASS_SHIFT) ? f : f & MDB_LABEL_CLASS_MASK;
 }
 
 std::uint32_t RankMix(const MDB_route_label* l) {
@@ -76,8 +79,24 @@ std::uint32_t RankMix(const MDB_route_label* l) {
   return mix;
 }
 
-// The whole rank, for a walk that compares one record with several others.
-std::uint64_t Rank(const MDB_route_label* l) { return std::uint64_t{RankClass(l)} << 32 | RankMix(l); }
+// The rank of a record that a walk compares several times: the mix is
+// worked out only when a tie of the class part needs it, and then once.
+struct HeldRank {
+  const MDB_route_label* rec = nullptr;
+  std::uint32_t cls = 0, mix = 0;
+  bool mixed = false;
+  void Hold(const MDB_route_label* l) {
+    rec = l;
+    cls = RankClass(l);
+    mixed = false;
+  }
+  std::uint32_t Mix() {
+    if (!mixed) mix = RankMix(rec), mixed = true;
+    return mix;
+  }
+};
+
+bool Below(HeldRank& a, HeldRank& b) { return a.cls != b.cls ? a.cls < b.cls : a.Mix() < b.Mix(); }
 
 // The mix only breaks ties of the class part, so it is mixed only then.
 inline bool RankBelow(const MDB_route_label* a, const MDB_route_label* b) {
@@ -162,18 +181,37 @@ struct Tree {
     Set(xr, kParent, Lift(x, xr, p, Rec(p)));
   }
 
+  // Lifts h above each parent that ranks above it, rotating as Lift does.
+  // h's own links and the link that names it from above would be rewritten
+  // by every further lift: they stay in locals and are written once.
   void SiftUp(std::uint32_t h) const {
     MDB_route_label* rec = Rec(h);
-    const std::uint32_t cls = RankClass(rec), mix = RankMix(rec);
-    const std::uint32_t first = Of(rec, kParent);
-    std::uint32_t p = first;
+    std::uint32_t p = Of(rec, kParent);
+    if (!p) return;
+    HeldRank rank;
+    rank.Hold(rec);
+    std::uint32_t child[2] = {Of(rec, kLeft), Of(rec, kRight)};
+    std::uint32_t named = h;  // what p's link names until the end
     while (p) {
       MDB_route_label* pr = Rec(p);
       const std::uint32_t pcls = RankClass(pr);
-      if (cls != pcls ? cls > pcls : mix >= RankMix(pr)) break;
-      p = Lift(h, rec, p, pr);
+      if (rank.cls != pcls ? rank.cls > pcls : rank.Mix() >= RankMix(pr)) break;
+      const std::uint32_t g = Of(pr, kParent);
+      const Link in = Of(pr, kLeft) == named ? kLeft : kRight;
+      const int out = in == kLeft ? kRight : kLeft;
+      const std::uint32_t b = child[out];
+      Set(pr, in, b);
+      if (b) SetAt(b, kParent, p);
+      Set(pr, kParent, h);
+      child[out] = p;
+      named = p;
+      p = g;
     }
-    if (p != first) Set(rec, kParent, p);
+    if (named == h) return;
+    Set(rec, kLeft, child[kLeft]);
+    Set(rec, kRight, child[kRight]);
+    Set(rec, kParent, p);
+    Repoint(p, named, h, rec->node);
   }
 
   // The child that should stand above h, 0 when h may stay.
@@ -239,28 +277,33 @@ struct Tree {
       if (x) SetAt(x, kParent, parent);
     };
     // Only one spine moves on at each step: the other side's rank is kept.
-    std::uint64_t lrank = 0, rrank = 0;
+    HeldRank lrank, rrank;
     if (l && r) {
-      lrank = Rank(Rec(l));
-      rrank = Rank(Rec(r));
+      lrank.Hold(Rec(l));
+      rrank.Hold(Rec(r));
     }
+    // While the records come from one spine, each already hangs under the
+    // one placed before it on that side: only a change of spine is written.
+    enum { kNone, kFromLeft, kFromRight } last = kNone;
     for (std::uint32_t guard = 0; guard <= c->store.block_count * 2u; ++guard) {
       if (!l || !r) {
-        place(l ? l : r);
+        if (last != (l ? kFromLeft : kFromRight)) place(l ? l : r);
         break;
       }
-      if (rrank < lrank) {
-        place(r);
+      if (Below(rrank, lrank)) {
+        if (last != kFromRight) place(r);
+        last = kFromRight;
         parent = r;
         side = kLeft;
         r = Get(r, kLeft);
-        if (r) rrank = Rank(Rec(r));
+        if (r) rrank.Hold(Rec(r));
       } else {
-        place(l);
+        if (last != kFromLeft) place(l);
+        last = kFromLeft;
         parent = l;
         side = kRight;
         l = Get(l, kRight);
-        if (l) lrank = Rank(Rec(l));
+        if (l) lrank.Hold(Rec(l));
       }
     }
     Clear(rec);
@@ -370,7 +413,9 @@ std::uint32_t DropReference(MDB_route_ctx* c, int table, const MDB_route_label* 
   const std::uint32_t succ = MDB_route_label_succ(p);
   if (succ >= 1 && succ <= 6) {
     p->store_flags = static_cast<std::uint16_t>(p->store_flags - 1);
-    MDB_route_closed_reposition(c, table, h);
+    // Only class 1 ranks by its successors, and one fewer lowers its rank:
+    // the record can only rise, its children already rank above it.
+    if (MDB_route_label_class(p) == 1) WithTree(c, table, [h](auto t) { t.SiftUp(h); });
   }
   return Removable(p) ? h : 0;
 }
@@ -525,11 +570,15 @@ bool MDB_label_pool_in_use(const MDB_label_store* s, std::uint32_t block) { retu
 void* MDB_label_pool_take(MDB_label_store* s) {
   const std::uint32_t b = s->free_head;
   if (!b) return nullptr;
-  Unlink(s, b);
+  // The head has no predecessor: only the next block's link changes.
+  FreeLinks* l = Links(s, b);
+  const std::uint32_t next = l->next;
+  s->free_head = next;
+  if (next) Links(s, next)->prev = 0;
   SetUsed(s, b, true);
   --s->free_blocks;
   if (s->free_blocks < s->low_water) s->low_water = s->free_blocks;
-  return s->base + std::uint64_t{b} * s->block_size;
+  return l;
 }
 
 void MDB_label_pool_give(MDB_label_store* s, void* block) {
@@ -609,31 +658,6 @@ void* MDB_label_record_alloc(MDB_label_store* s, std::uint32_t* handle) {
   void* slot = TakeRecord(s, handle);
   if (slot) std::memset(slot, 0, s->record_size);
   return slot;
-}
-
-void MDB_label_record_free(MDB_label_store* s, std::uint32_t handle) {
-  const std::uint32_t block = handle / s->records_per_block;
-  const std::uint32_t slot = handle % s->records_per_block;
-  std::uint8_t* start = s->base + std::uint64_t{block} * s->block_size;
-  if (block < s->bitmap_blocks || !InUse(s, block)) return;
-  const std::uint8_t all = static_cast<std::uint8_t>((1u << s->records_per_block) - 1);
-  MDB_block_node* node = MDB_block_tree_find(&s->tree, block);
-  if (node) {
-    node->used = static_cast<std::uint8_t>(node->used & ~(1u << slot));
-    if (node->used == 0) {
-      MDB_block_tree_remove(&s->tree, node);
-      MDB_label_pool_give(s, start);
-    }
-    return;
-  }
-  if (s->records_per_block == 1) {
-    MDB_label_pool_give(s, start);
-    return;
-  }
-  node = reinterpret_cast<MDB_block_node*>(start + slot * s->record_size);
-  *node = MDB_block_node{};
-  node->used = static_cast<std::uint8_t>(all & ~(1u << slot));
-  MDB_block_tree_insert(&s->tree, node);
 }
 
 // --- control block ---------------------------------------------------------------

@@ -402,6 +402,55 @@ TEST(RouteLabelStore, ReclamationKeepsTheChainsOfOpenLabels) {
   EXPECT_TRUE(f.Ordered(0));
 }
 
+// Records lie two to a block: freeing one of a full block puts the block in
+// the tree of blocks with room, freeing the other gives the block back to the
+// pool, and a record freed twice changes nothing. With either link width.
+TEST(RouteLabelStore, FreedRecordsMoveTheirBlockThroughTheTreeToThePool) {
+  struct Step {
+    int free;                       // record to free, -1: take one
+    std::vector<int> with_room;     // blocks (0-3) in the tree afterwards
+    std::uint32_t given;            // blocks back in the pool since the start
+  };
+  const std::vector<Step> steps = {
+      {0, {0}, 0},     // block 0 keeps record 1
+      {0, {0}, 0},     // again: ignored
+      {3, {0, 1}, 0},  // block 1 keeps record 2
+      {5, {0, 1, 2}, 0},
+      {1, {1, 2}, 1},  // block 0 empty
+      {1, {1, 2}, 1},  // a record of a free block: ignored
+      {-1, {2}, 1},    // taken from block 1, the lowest with room
+      {4, {}, 2},      // block 2 empty
+  };
+  for (std::uint32_t bytes : {64u * 1024, 3u * 1024 * 1024}) {
+    std::vector<std::uint8_t> memory(bytes);
+    MDB_label_store s{};
+    ASSERT_EQ(MDB_label_store_init(&s, memory.data(), bytes), 0);
+    ASSERT_EQ(s.records_per_block, 2u);
+    std::uint32_t h[8];
+    for (std::uint32_t& x : h) ASSERT_NE(MDB_label_record_alloc(&s, &x), nullptr);
+    ASSERT_TRUE(MDB_block_tree_empty(&s.tree));
+    const std::uint32_t block0 = h[0] / 2, free0 = s.free_blocks;
+    for (std::uint32_t i = 0; i < 8; ++i) ASSERT_EQ(h[i], block0 * 2 + i);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Step& step = steps[i];
+      if (step.free >= 0) {
+        MDB_label_record_free(&s, h[step.free]);
+      } else {
+        std::uint32_t taken = 0;
+        ASSERT_NE(MDB_label_record_alloc(&s, &taken), nullptr);
+        EXPECT_EQ(taken, h[3]) << i;
+      }
+      for (int b = 0; b < 4; ++b) {
+        const bool room = std::find(step.with_room.begin(), step.with_room.end(), b) != step.with_room.end();
+        EXPECT_EQ(MDB_block_tree_find(&s.tree, block0 + b) != nullptr, room) << "step " << i << " block " << b;
+      }
+      EXPECT_EQ(s.free_blocks, free0 + step.given) << "step " << i;
+    }
+    EXPECT_FALSE(MDB_label_pool_in_use(&s, block0));
+    EXPECT_TRUE(MDB_label_pool_in_use(&s, block0 + 1));
+  }
+}
+
 // With either link width: 16-bit links in small memory, 32-bit in large.
 TEST(RouteLabelStore, CompactionMovesRecordsAndTreesStayOrdered) {
   const struct {
