@@ -106,47 +106,52 @@ struct LabelBlocks {
   }
 };
 
+// f before it saturates: F(l) = SatU32(FSum(l)), so for any t a saturated f
+// can take, F(l) < t exactly when FSum(l) < t, and F(l) <= t exactly when
+// FSum(l) < PastF(t). The open set's walks compare sums and skip the clamp.
+std::uint64_t FSum(const MDB_route_label* l) {
+  return (l->search_flags & kNoEstimate) ? l->cost : std::uint64_t{l->cost} + l->estimate;
+}
+std::uint64_t PastF(std::uint32_t t) { return t == SatU32(~std::uint64_t{0}) ? ~std::uint64_t{0} : std::uint64_t{t} + 1; }
+
 // Hangs n as the `left` or right leaf of `parent` (0: the root) and lifts
-// it to its place by f, a rotation above each parent of higher f (the
-// rotations write links only: n's f is taken once).
+// it to its place by f, as a rotation above each parent of higher f would.
+// The labels it climbs past split by key into the two subtrees n ends up
+// with; each is hung on its side's part as it is passed, and n's own links
+// are written once at the top (n's f is taken once).
 void TreeInsertAt(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t parent, bool left) {
   const LabelBlocks at(c);
-  std::uint32_t& root = c->dir[dir].root;
   const std::uint32_t x = IndexOf(c, n);
-  n->open_left = n->open_right = 0;
+  const std::uint32_t f = F(n);
+  // The tops of the parts below and above n's key built so far.
+  std::uint32_t lo = 0, hi = 0;
+  while (parent) {
+    MDB_route_label* pl = at(parent);
+    if (f >= F(pl)) break;
+    if (left) {
+      pl->open_left = hi;
+      if (hi) at(hi)->open_parent = parent;
+      hi = parent;
+    } else {
+      pl->open_right = lo;
+      if (lo) at(lo)->open_parent = parent;
+      lo = parent;
+    }
+    const std::uint32_t g = pl->open_parent;
+    left = g && at(g)->open_left == parent;
+    parent = g;
+  }
+  n->open_left = lo;
+  n->open_right = hi;
+  if (lo) at(lo)->open_parent = x;
+  if (hi) at(hi)->open_parent = x;
   n->open_parent = parent;
   if (!parent)
-    root = x;
+    c->dir[dir].root = x;
   else if (left)
     at(parent)->open_left = x;
   else
     at(parent)->open_right = x;
-  const std::uint32_t f = F(n);
-  while (const std::uint32_t p = n->open_parent) {
-    MDB_route_label* pl = at(p);
-    if (f >= F(pl)) break;
-    const std::uint32_t g = pl->open_parent;
-    if (pl->open_left == x) {
-      pl->open_left = n->open_right;
-      if (n->open_right) at(n->open_right)->open_parent = p;
-      n->open_right = p;
-    } else {
-      pl->open_right = n->open_left;
-      if (n->open_left) at(n->open_left)->open_parent = p;
-      n->open_left = p;
-    }
-    pl->open_parent = x;
-    n->open_parent = g;
-    if (!g) {
-      root = x;
-    } else {
-      MDB_route_label* gl = at(g);
-      if (gl->open_left == p)
-        gl->open_left = x;
-      else
-        gl->open_right = x;
-    }
-  }
   n->spare |= kInOpenSet;
   ++c->dir[dir].open;
 }
@@ -162,16 +167,46 @@ void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   TreeInsertAt(c, dir, n, parent, left);
 }
 
+// One side's turn in joining two subtrees: `top` (its label `top_label`)
+// hangs on *link under `parent`, and so do the labels down its `Inner`
+// spine whose f stays below `before` (FSum), which already hang so. Leaves
+// link, parent and the side's top and f where the other side takes over;
+// false once the side or the budget has run out.
+template <std::uint32_t MDB_route_label::*Inner>
+bool LiftSpine(const LabelBlocks& at, std::uint32_t*& link, std::uint32_t& parent, std::uint32_t& top,
+               MDB_route_label*& top_label, std::uint32_t& f, std::uint64_t before, std::uint32_t& budget) {
+  std::uint32_t last = top, next = 0;
+  MDB_route_label* last_label = top_label;
+  MDB_route_label* next_label = nullptr;
+  std::uint64_t next_f = 0;
+  *link = last;
+  last_label->open_parent = parent;
+  while ((next = last_label->*Inner) && --budget) {
+    next_label = at(next);
+    if ((next_f = FSum(next_label)) >= before) break;
+    last = next;
+    last_label = next_label;
+  }
+  parent = last;
+  link = &(last_label->*Inner);
+  top = next;
+  if (!next || !budget) return false;
+  top_label = next_label;
+  f = SatU32(next_f);
+  return true;
+}
+
 // Takes n out as rotating it down to a leaf would, lifting the child with
 // the lower f (the right one on equal f) at each step, but by joining its
 // two subtrees along their inner spines: the same tree with a few link
-// writes per level instead of a rotation.
+// writes per level instead of a rotation. While the same side keeps being
+// lifted its labels already hang as the joined tree wants them, so links are
+// written only where the walk changes sides.
 void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!(n->spare & kInOpenSet)) return;
-  // The walk writes links only, never an f: each side's f is taken once per
-  // label.
   const LabelBlocks at(c);
-  const std::uint32_t limit = c->store.block_count;
+  // Bounds the walk on a damaged tree: one step per block at most.
+  std::uint32_t budget = c->store.block_count + 1;
   std::uint32_t l = n->open_left, r = n->open_right;
   // The link that takes the next lifted label, and that label's parent.
   std::uint32_t parent = n->open_parent;
@@ -182,33 +217,19 @@ void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
     MDB_route_label* p = at(parent);
     link = p->open_left && at(p->open_left) == n ? &p->open_left : &p->open_right;
   }
-  std::uint32_t fl = l ? F(at(l)) : 0, fr = r ? F(at(r)) : 0;
-  for (std::uint32_t guard = 0; (l || r) && guard <= limit; ++guard) {
-    if (!l || !r) {
-      const std::uint32_t rest = l ? l : r;
-      *link = rest;
-      at(rest)->open_parent = parent;
-      break;
-    }
-    if (fl < fr) {
-      MDB_route_label* ll = at(l);
-      *link = l;
-      ll->open_parent = parent;
-      parent = l;
-      link = &ll->open_right;
-      l = ll->open_right;
-      if (l) fl = F(at(l));
-    } else {
-      MDB_route_label* rl = at(r);
-      *link = r;
-      rl->open_parent = parent;
-      parent = r;
-      link = &rl->open_left;
-      r = rl->open_left;
-      if (r) fr = F(at(r));
+  if (l && r) {
+    // The walk writes links only, never an f: each label's f is taken once.
+    MDB_route_label* lp = at(l);
+    MDB_route_label* rp = at(r);
+    std::uint32_t fl = F(lp), fr = F(rp);
+    while (fl < fr ? LiftSpine<&MDB_route_label::open_right>(at, link, parent, l, lp, fl, fr, budget)
+                   : LiftSpine<&MDB_route_label::open_left>(at, link, parent, r, rp, fr, PastF(fl), budget)) {
     }
   }
-  if (!n->open_left && !n->open_right) *link = 0;
+  // One side has run out: the other hangs whole where the walk stopped.
+  const std::uint32_t rest = l ? l : r;
+  *link = rest;
+  if (rest) at(rest)->open_parent = parent;
   n->open_parent = n->open_left = n->open_right = 0;
   n->spare &= static_cast<std::uint8_t>(~kInOpenSet);
   if (c->dir[dir].open) --c->dir[dir].open;
