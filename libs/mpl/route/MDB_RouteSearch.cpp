@@ -96,13 +96,17 @@ int KeyCmp(const MDB_route_label* a, const MDB_route_label* b) {
 // --- open set ------------------------------------------------------------------
 
 // Labels by block index with the store's geometry read once: the open set's
-// walks write links, after each of which it would be read again.
+// walks write links, after each of which it would be read again. A block's
+// offset fits 32 bits, as the store's length does.
 struct LabelBlocks {
   std::uint8_t* base;
-  std::uint64_t size;
+  std::uint32_t size;
   explicit LabelBlocks(const MDB_route_ctx* c) : base(c->store.base), size(c->store.block_size) {}
   MDB_route_label* operator()(std::uint32_t index) const {
     return reinterpret_cast<MDB_route_label*>(base + index * size);
+  }
+  std::uint32_t IndexOf(const MDB_route_label* l) const {
+    return static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(l) - base) / size;
   }
 };
 
@@ -175,19 +179,20 @@ void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
 template <std::uint32_t MDB_route_label::*Inner>
 bool LiftSpine(const LabelBlocks& at, std::uint32_t*& link, std::uint32_t& parent, std::uint32_t& top,
                MDB_route_label*& top_label, std::uint32_t& f, std::uint64_t before, std::uint32_t& budget) {
-  std::uint32_t last = top, next = 0;
+  std::uint32_t next = 0;
   MDB_route_label* last_label = top_label;
   MDB_route_label* next_label = nullptr;
   std::uint64_t next_f = 0;
-  *link = last;
+  *link = top;
   last_label->open_parent = parent;
+  // Labels, not indexes, down the spine: the last one's index is worked out
+  // once.
   while ((next = last_label->*Inner) && --budget) {
     next_label = at(next);
     if ((next_f = FSum(next_label)) >= before) break;
-    last = next;
     last_label = next_label;
   }
-  parent = last;
+  parent = at.IndexOf(last_label);
   link = &(last_label->*Inner);
   top = next;
   if (!next || !budget) return false;
@@ -275,25 +280,38 @@ void OpenVisit(MDB_route_ctx* c, int dir, void (*visit)(MDB_route_ctx*, int, MDB
 
 // The first open label of a node. Without one, the walk went down as a
 // label of the node would be inserted: its leaf place under *parent (0 for
-// the root), to the left when *left.
-std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node, std::uint32_t* parent = nullptr,
-                          bool* left = nullptr) {
-  std::uint32_t at = c->dir[dir].root, best = 0, last = 0;
-  bool went_left = false;
-  while (at) {
-    const MDB_route_label* l = LabelAtIndex(c, at);
-    last = at;
-    went_left = l->node >= node;
-    if (went_left) {
-      if (l->node == node) best = at;
-      at = l->open_left;
+// the root), to the left when *left. The walk holds labels, not indexes: the
+// leaf's index is worked out once at the end.
+std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node, std::uint32_t* parent, bool* left) {
+  const LabelBlocks at(c);
+  *parent = 0;
+  *left = false;
+  std::uint32_t index = c->dir[dir].root;
+  if (!index) return 0;
+  const MDB_route_label* l = at(index);
+  while (l->node != node) {
+    const bool down_left = l->node > node;
+    index = down_left ? l->open_left : l->open_right;
+    if (!index) {
+      *parent = at.IndexOf(l);
+      *left = down_left;
+      return 0;
+    }
+    l = at(index);
+  }
+  // Below the first label of the node met, only its left subtree can hold
+  // earlier ones.
+  std::uint32_t first = at.IndexOf(l);
+  for (index = l->open_left; index;) {
+    l = at(index);
+    if (l->node == node) {
+      first = index;
+      index = l->open_left;
     } else {
-      at = l->open_right;
+      index = l->open_right;
     }
   }
-  if (parent) *parent = last;
-  if (left) *left = went_left;
-  return best;
+  return first;
 }
 
 // Gives an open label's block back that no predecessor counts yet.
