@@ -125,37 +125,42 @@ std::uint64_t PastF(std::uint32_t t) { return t == SatU32(~std::uint64_t{0}) ? ~
 // are written once at the top (n's f is taken once).
 void TreeInsertAt(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t parent, bool left) {
   const LabelBlocks at(c);
-  const std::uint32_t x = IndexOf(c, n);
-  const std::uint32_t f = F(n);
+  const std::uint32_t x = at.IndexOf(n);
+  // A parent is climbed past while its f is above n's.
+  const std::uint64_t past_f = PastF(F(n));
   // The tops of the parts below and above n's key built so far.
   std::uint32_t lo = 0, hi = 0;
-  while (parent) {
-    MDB_route_label* pl = at(parent);
-    if (f >= F(pl)) break;
+  MDB_route_label* lo_label = nullptr;
+  MDB_route_label* hi_label = nullptr;
+  MDB_route_label* pl = parent ? at(parent) : nullptr;
+  while (pl && FSum(pl) >= past_f) {
     if (left) {
       pl->open_left = hi;
-      if (hi) at(hi)->open_parent = parent;
+      if (hi_label) hi_label->open_parent = parent;
       hi = parent;
+      hi_label = pl;
     } else {
       pl->open_right = lo;
-      if (lo) at(lo)->open_parent = parent;
+      if (lo_label) lo_label->open_parent = parent;
       lo = parent;
+      lo_label = pl;
     }
     const std::uint32_t g = pl->open_parent;
-    left = g && at(g)->open_left == parent;
+    pl = g ? at(g) : nullptr;
+    left = pl && pl->open_left == parent;
     parent = g;
   }
   n->open_left = lo;
   n->open_right = hi;
-  if (lo) at(lo)->open_parent = x;
-  if (hi) at(hi)->open_parent = x;
+  if (lo_label) lo_label->open_parent = x;
+  if (hi_label) hi_label->open_parent = x;
   n->open_parent = parent;
-  if (!parent)
+  if (!pl)
     c->dir[dir].root = x;
   else if (left)
-    at(parent)->open_left = x;
+    pl->open_left = x;
   else
-    at(parent)->open_right = x;
+    pl->open_right = x;
   n->spare |= kInOpenSet;
   ++c->dir[dir].open;
 }
