@@ -165,8 +165,9 @@ void TreeInsertAt(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t p
   ++c->dir[dir].open;
 }
 
-void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
-  std::uint32_t at = c->dir[dir].root, parent = 0;
+// `from` is a label whose subtree holds n's key (0: the root).
+void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t from = 0) {
+  std::uint32_t at = from ? from : c->dir[dir].root, parent = 0;
   bool left = false;
   while (at) {
     parent = at;
@@ -285,8 +286,10 @@ void OpenVisit(MDB_route_ctx* c, int dir, void (*visit)(MDB_route_ctx*, int, MDB
 
 // The first open label of a node. Without one, the walk went down as a
 // label of the node would be inserted: its leaf place under *parent (0 for
-// the root), to the left when *left. The walk holds labels, not indexes: the
-// leaf's index is worked out once at the end.
+// the root), to the left when *left. With one, *parent is the highest label
+// of the node, whose subtree holds every key of the node (the labels above
+// it lie all on one side of the node). The walk holds labels, not indexes:
+// the index it ends at is worked out once.
 std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node, std::uint32_t* parent, bool* left) {
   const LabelBlocks at(c);
   *parent = 0;
@@ -306,7 +309,7 @@ std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node, s
   }
   // Below the first label of the node met, only its left subtree can hold
   // earlier ones.
-  std::uint32_t first = at.IndexOf(l);
+  std::uint32_t first = *parent = at.IndexOf(l);
   for (index = l->open_left; index;) {
     l = at(index);
     if (l->node == node) {
@@ -347,12 +350,12 @@ bool SameState(const MDB_route_label* a, const MDB_route_label* b) {
 }
 
 bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* expanding) {
-  std::uint32_t leaf_parent = 0;
+  std::uint32_t place = 0;
   bool leaf_left = false;
-  const std::uint32_t first = FirstOfNode(c, dir, n->node, &leaf_parent, &leaf_left);
+  const std::uint32_t first = FirstOfNode(c, dir, n->node, &place, &leaf_left);
   if (!first) {
     // No label of the node: nothing to compare, and the walk found the place.
-    TreeInsertAt(c, dir, n, leaf_parent, leaf_left);
+    TreeInsertAt(c, dir, n, place, leaf_left);
     return true;
   }
   for (std::uint32_t at = first, guard = 0;
@@ -364,9 +367,11 @@ bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* 
       return false;
     }
     FreeOpen(c, dir, old, expanding);
+    // The tree has changed: the insertion walks down from the root.
+    place = 0;
     break;
   }
-  TreeInsert(c, dir, n);
+  TreeInsert(c, dir, n, place);
   return true;
 }
 
