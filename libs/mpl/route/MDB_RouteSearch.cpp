@@ -198,10 +198,13 @@ bool LiftSpine(const LabelBlocks& at, std::uint32_t*& link, std::uint32_t& paren
     if ((next_f = FSum(next_label)) >= before) break;
     last_label = next_label;
   }
-  parent = at.IndexOf(last_label);
   link = &(last_label->*Inner);
   top = next;
-  if (!next || !budget) return false;
+  if (!next || !budget) {
+    parent = at.IndexOf(last_label);
+    return false;
+  }
+  parent = next_label->open_parent;
   top_label = next_label;
   f = SatU32(next_f);
   return true;
