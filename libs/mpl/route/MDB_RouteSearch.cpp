@@ -192,13 +192,18 @@ bool LiftSpine(const LabelBlocks& at, std::uint32_t*& link, std::uint32_t& paren
   *link = top;
   last_label->open_parent = parent;
   // Labels, not indexes, down the spine: the last one's index is worked out
-  // once.
-  while ((next = last_label->*Inner) && --budget) {
+  // once. Two steps a turn, the budget counting turns.
+  const auto step = [&] {
+    if (!(next = last_label->*Inner)) return false;
     next_label = at(next);
-    if ((next_f = FSum(next_label)) >= before) break;
+    if ((next_f = FSum(next_label)) >= before) return false;
     last_label = next_label;
+    return true;
+  };
+  while (step() && step() && --budget) {
   }
   link = &(last_label->*Inner);
+  if (!budget) next = *link;
   top = next;
   if (!next || !budget) {
     parent = at.IndexOf(last_label);
@@ -219,7 +224,7 @@ bool LiftSpine(const LabelBlocks& at, std::uint32_t*& link, std::uint32_t& paren
 void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!(n->spare & kInOpenSet)) return;
   const LabelBlocks at(c);
-  // Bounds the walk on a damaged tree: one step per block at most.
+  // Bounds the walk on a damaged tree: a turn of two steps per block at most.
   std::uint32_t budget = c->store.block_count + 1;
   std::uint32_t l = n->open_left, r = n->open_right;
   // The link that takes the next lifted label, and that label's parent.
