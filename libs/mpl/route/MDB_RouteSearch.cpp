@@ -96,63 +96,78 @@ int KeyCmp(const MDB_route_label* a, const MDB_route_label* b) {
 // --- open set ------------------------------------------------------------------
 
 // Labels by block index with the store's geometry read once: the open set's
-// walks write links, after each of which it would be read again.
+// walks write links, after each of which it would be read again. A block's
+// offset fits 32 bits, as the store's length does.
 struct LabelBlocks {
   std::uint8_t* base;
-  std::uint64_t size;
+  std::uint32_t size;
   explicit LabelBlocks(const MDB_route_ctx* c) : base(c->store.base), size(c->store.block_size) {}
   MDB_route_label* operator()(std::uint32_t index) const {
     return reinterpret_cast<MDB_route_label*>(base + index * size);
   }
+  std::uint32_t IndexOf(const MDB_route_label* l) const {
+    return static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(l) - base) / size;
+  }
 };
 
+// f before it saturates: F(l) = SatU32(FSum(l)), so for any t a saturated f
+// can take, F(l) < t exactly when FSum(l) < t, and F(l) <= t exactly when
+// FSum(l) < PastF(t). The open set's walks compare sums and skip the clamp.
+std::uint64_t FSum(const MDB_route_label* l) {
+  return (l->search_flags & kNoEstimate) ? l->cost : std::uint64_t{l->cost} + l->estimate;
+}
+std::uint64_t PastF(std::uint32_t t) { return t == SatU32(~std::uint64_t{0}) ? ~std::uint64_t{0} : std::uint64_t{t} + 1; }
+
 // Hangs n as the `left` or right leaf of `parent` (0: the root) and lifts
-// it to its place by f, a rotation above each parent of higher f (the
-// rotations write links only: n's f is taken once).
+// it to its place by f, as a rotation above each parent of higher f would.
+// The labels it climbs past split by key into the two subtrees n ends up
+// with; each is hung on its side's part as it is passed, and n's own links
+// are written once at the top (n's f is taken once).
 void TreeInsertAt(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t parent, bool left) {
   const LabelBlocks at(c);
-  std::uint32_t& root = c->dir[dir].root;
-  const std::uint32_t x = IndexOf(c, n);
-  n->open_left = n->open_right = 0;
-  n->open_parent = parent;
-  if (!parent)
-    root = x;
-  else if (left)
-    at(parent)->open_left = x;
-  else
-    at(parent)->open_right = x;
-  const std::uint32_t f = F(n);
-  while (const std::uint32_t p = n->open_parent) {
-    MDB_route_label* pl = at(p);
-    if (f >= F(pl)) break;
+  const std::uint32_t x = at.IndexOf(n);
+  // A parent is climbed past while its f is above n's.
+  const std::uint64_t past_f = PastF(F(n));
+  // The tops of the parts below and above n's key built so far.
+  std::uint32_t lo = 0, hi = 0;
+  MDB_route_label* lo_label = nullptr;
+  MDB_route_label* hi_label = nullptr;
+  MDB_route_label* pl = parent ? at(parent) : nullptr;
+  while (pl && FSum(pl) >= past_f) {
+    if (left) {
+      pl->open_left = hi;
+      if (hi_label) hi_label->open_parent = parent;
+      hi = parent;
+      hi_label = pl;
+    } else {
+      pl->open_right = lo;
+      if (lo_label) lo_label->open_parent = parent;
+      lo = parent;
+      lo_label = pl;
+    }
     const std::uint32_t g = pl->open_parent;
-    if (pl->open_left == x) {
-      pl->open_left = n->open_right;
-      if (n->open_right) at(n->open_right)->open_parent = p;
-      n->open_right = p;
-    } else {
-      pl->open_right = n->open_left;
-      if (n->open_left) at(n->open_left)->open_parent = p;
-      n->open_left = p;
-    }
-    pl->open_parent = x;
-    n->open_parent = g;
-    if (!g) {
-      root = x;
-    } else {
-      MDB_route_label* gl = at(g);
-      if (gl->open_left == p)
-        gl->open_left = x;
-      else
-        gl->open_right = x;
-    }
+    pl = g ? at(g) : nullptr;
+    left = pl && pl->open_left == parent;
+    parent = g;
   }
+  n->open_left = lo;
+  n->open_right = hi;
+  if (lo_label) lo_label->open_parent = x;
+  if (hi_label) hi_label->open_parent = x;
+  n->open_parent = parent;
+  if (!pl)
+    c->dir[dir].root = x;
+  else if (left)
+    pl->open_left = x;
+  else
+    pl->open_right = x;
   n->spare |= kInOpenSet;
   ++c->dir[dir].open;
 }
 
-void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
-  std::uint32_t at = c->dir[dir].root, parent = 0;
+// `from` is a label whose subtree holds n's key (0: the root).
+void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, std::uint32_t from = 0) {
+  std::uint32_t at = from ? from : c->dir[dir].root, parent = 0;
   bool left = false;
   while (at) {
     parent = at;
@@ -162,16 +177,55 @@ void TreeInsert(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   TreeInsertAt(c, dir, n, parent, left);
 }
 
+// One side's turn in joining two subtrees: `top` (its label `top_label`)
+// hangs on *link under `parent`, and so do the labels down its `Inner`
+// spine whose f stays below `before` (FSum), which already hang so. Leaves
+// link, parent and the side's top and f where the other side takes over;
+// false once the side or the budget has run out.
+template <std::uint32_t MDB_route_label::*Inner>
+bool LiftSpine(const LabelBlocks& at, std::uint32_t*& link, std::uint32_t& parent, std::uint32_t& top,
+               MDB_route_label*& top_label, std::uint32_t& f, std::uint64_t before, std::uint32_t& budget) {
+  std::uint32_t next = 0;
+  MDB_route_label* last_label = top_label;
+  MDB_route_label* next_label = nullptr;
+  std::uint64_t next_f = 0;
+  *link = top;
+  last_label->open_parent = parent;
+  // Labels, not indexes, down the spine: the last one's index is worked out
+  // once. Two steps a turn, the budget counting turns.
+  const auto step = [&] {
+    if (!(next = last_label->*Inner)) return false;
+    next_label = at(next);
+    if ((next_f = FSum(next_label)) >= before) return false;
+    last_label = next_label;
+    return true;
+  };
+  while (step() && step() && --budget) {
+  }
+  link = &(last_label->*Inner);
+  if (!budget) next = *link;
+  top = next;
+  if (!next || !budget) {
+    parent = at.IndexOf(last_label);
+    return false;
+  }
+  parent = next_label->open_parent;
+  top_label = next_label;
+  f = SatU32(next_f);
+  return true;
+}
+
 // Takes n out as rotating it down to a leaf would, lifting the child with
 // the lower f (the right one on equal f) at each step, but by joining its
 // two subtrees along their inner spines: the same tree with a few link
-// writes per level instead of a rotation.
+// writes per level instead of a rotation. While the same side keeps being
+// lifted its labels already hang as the joined tree wants them, so links are
+// written only where the walk changes sides.
 void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
   if (!(n->spare & kInOpenSet)) return;
-  // The walk writes links only, never an f: each side's f is taken once per
-  // label.
   const LabelBlocks at(c);
-  const std::uint32_t limit = c->store.block_count;
+  // Bounds the walk on a damaged tree: a turn of two steps per block at most.
+  std::uint32_t budget = c->store.block_count + 1;
   std::uint32_t l = n->open_left, r = n->open_right;
   // The link that takes the next lifted label, and that label's parent.
   std::uint32_t parent = n->open_parent;
@@ -182,33 +236,19 @@ void TreeRemove(MDB_route_ctx* c, int dir, MDB_route_label* n) {
     MDB_route_label* p = at(parent);
     link = p->open_left && at(p->open_left) == n ? &p->open_left : &p->open_right;
   }
-  std::uint32_t fl = l ? F(at(l)) : 0, fr = r ? F(at(r)) : 0;
-  for (std::uint32_t guard = 0; (l || r) && guard <= limit; ++guard) {
-    if (!l || !r) {
-      const std::uint32_t rest = l ? l : r;
-      *link = rest;
-      at(rest)->open_parent = parent;
-      break;
-    }
-    if (fl < fr) {
-      MDB_route_label* ll = at(l);
-      *link = l;
-      ll->open_parent = parent;
-      parent = l;
-      link = &ll->open_right;
-      l = ll->open_right;
-      if (l) fl = F(at(l));
-    } else {
-      MDB_route_label* rl = at(r);
-      *link = r;
-      rl->open_parent = parent;
-      parent = r;
-      link = &rl->open_left;
-      r = rl->open_left;
-      if (r) fr = F(at(r));
+  if (l && r) {
+    // The walk writes links only, never an f: each label's f is taken once.
+    MDB_route_label* lp = at(l);
+    MDB_route_label* rp = at(r);
+    std::uint32_t fl = F(lp), fr = F(rp);
+    while (fl < fr ? LiftSpine<&MDB_route_label::open_right>(at, link, parent, l, lp, fl, fr, budget)
+                   : LiftSpine<&MDB_route_label::open_left>(at, link, parent, r, rp, fr, PastF(fl), budget)) {
     }
   }
-  if (!n->open_left && !n->open_right) *link = 0;
+  // One side has run out: the other hangs whole where the walk stopped.
+  const std::uint32_t rest = l ? l : r;
+  *link = rest;
+  if (rest) at(rest)->open_parent = parent;
   n->open_parent = n->open_left = n->open_right = 0;
   n->spare &= static_cast<std::uint8_t>(~kInOpenSet);
   if (c->dir[dir].open) --c->dir[dir].open;
@@ -254,25 +294,40 @@ void OpenVisit(MDB_route_ctx* c, int dir, void (*visit)(MDB_route_ctx*, int, MDB
 
 // The first open label of a node. Without one, the walk went down as a
 // label of the node would be inserted: its leaf place under *parent (0 for
-// the root), to the left when *left.
-std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node, std::uint32_t* parent = nullptr,
-                          bool* left = nullptr) {
-  std::uint32_t at = c->dir[dir].root, best = 0, last = 0;
-  bool went_left = false;
-  while (at) {
-    const MDB_route_label* l = LabelAtIndex(c, at);
-    last = at;
-    went_left = l->node >= node;
-    if (went_left) {
-      if (l->node == node) best = at;
-      at = l->open_left;
+// the root), to the left when *left. With one, *parent is the highest label
+// of the node, whose subtree holds every key of the node (the labels above
+// it lie all on one side of the node). The walk holds labels, not indexes:
+// the index it ends at is worked out once.
+std::uint32_t FirstOfNode(const MDB_route_ctx* c, int dir, std::uint32_t node, std::uint32_t* parent, bool* left) {
+  const LabelBlocks at(c);
+  *parent = 0;
+  *left = false;
+  std::uint32_t index = c->dir[dir].root;
+  if (!index) return 0;
+  const MDB_route_label* l = at(index);
+  while (l->node != node) {
+    const bool down_left = l->node > node;
+    index = down_left ? l->open_left : l->open_right;
+    if (!index) {
+      *parent = at.IndexOf(l);
+      *left = down_left;
+      return 0;
+    }
+    l = at(index);
+  }
+  // Below the first label of the node met, only its left subtree can hold
+  // earlier ones.
+  std::uint32_t first = *parent = at.IndexOf(l);
+  for (index = l->open_left; index;) {
+    l = at(index);
+    if (l->node == node) {
+      first = index;
+      index = l->open_left;
     } else {
-      at = l->open_right;
+      index = l->open_right;
     }
   }
-  if (parent) *parent = last;
-  if (left) *left = went_left;
-  return best;
+  return first;
 }
 
 // Gives an open label's block back that no predecessor counts yet.
@@ -303,12 +358,12 @@ bool SameState(const MDB_route_label* a, const MDB_route_label* b) {
 }
 
 bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* expanding) {
-  std::uint32_t leaf_parent = 0;
+  std::uint32_t place = 0;
   bool leaf_left = false;
-  const std::uint32_t first = FirstOfNode(c, dir, n->node, &leaf_parent, &leaf_left);
+  const std::uint32_t first = FirstOfNode(c, dir, n->node, &place, &leaf_left);
   if (!first) {
     // No label of the node: nothing to compare, and the walk found the place.
-    TreeInsertAt(c, dir, n, leaf_parent, leaf_left);
+    TreeInsertAt(c, dir, n, place, leaf_left);
     return true;
   }
   for (std::uint32_t at = first, guard = 0;
@@ -320,9 +375,11 @@ bool OpenInsert(MDB_route_ctx* c, int dir, MDB_route_label* n, MDB_route_label* 
       return false;
     }
     FreeOpen(c, dir, old, expanding);
+    // The tree has changed: the insertion walks down from the root.
+    place = 0;
     break;
   }
-  TreeInsert(c, dir, n);
+  TreeInsert(c, dir, n, place);
   return true;
 }
 
