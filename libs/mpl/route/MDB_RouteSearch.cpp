@@ -370,6 +370,23 @@ int PositionOf(MDB_route_ctx* c, std::uint32_t id, scposn_type* p) {
   return MDB_OK;
 }
 
+// Labels handed over at a boundary look back at the place they came from in
+// the map before: the heading there of the arc towards the node before it.
+// The expansion at that place has the node's arcs at hand, and the labels it
+// hands over are expanded soon after; the search loop lends this memo of it
+// from its own stack (the caller's work memory keeps its layout).
+struct BackHeadings {
+  static constexpr std::uint32_t kBits = 9;
+  struct Entry {
+    std::uint32_t node = MDB_ROUTE_NO_NODE, pred = MDB_ROUTE_NO_NODE;
+    std::int32_t heading = -1;  // -1: no arc goes back
+  };
+  Entry entries[1u << kBits];
+  Entry& Of(std::uint32_t node, std::uint32_t pred) {
+    return entries[((node ^ (pred * 0x9E3779B1u)) * 0x85EBCA6Bu) >> (32 - kBits)];
+  }
+};
+
 std::uint32_t LevelClass(std::uint32_t level, bool marked) {
   if (marked) return 3;
   return level == 0 ? 0 : level <= 2 ? 1 : 2;
@@ -473,6 +490,7 @@ struct Expansion {
   // Set by an arc whose following may have read maps (and so fetched one
   // into the table): only then can the table's pointer to P's map change.
   bool maps_read = false;
+  BackHeadings* backs = nullptr;  // null: none lent
 };
 
 // A label handed over at a boundary node: reached from the same place in
@@ -791,6 +809,21 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
+// The heading of the arc at `node` towards `pred`, -1 none or the node
+// unread; from `backs` where it holds it. Its map is asked for as the read
+// would ask: the order of recent use picks the maps tried at boundaries.
+std::int32_t HeadingTowards(MDB_route_ctx* c, std::uint32_t node, std::uint32_t pred, BackHeadings* backs) {
+  BackHeadings::Entry* memo = backs ? &backs->Of(node, pred) : nullptr;
+  if (memo && memo->node == node && memo->pred == pred)
+    return MDB_route_get_map(c, NodeSlotOf(c, node), true) ? memo->heading : -1;
+  NodeArcs before;
+  if (ReadNodeAt(c, node, &before, true) != MDB_OK) return -1;
+  const int back = ArcTowards(c, before, pred);
+  const std::int32_t heading = back < 0 ? -1 : before.arcs[back].heading;
+  if (memo) *memo = BackHeadings::Entry{node, pred, heading};
+  return heading;
+}
+
 // The way back of a handed-over label: the arc of its node that leaves the
 // place where the arc that brought it there leaves it in the map before
 // (within 32 steps, as a road found near a boundary node is matched); there
@@ -799,7 +832,8 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
 // map reached over one. Without it a path could turn back wherever it was
 // handed over, as nothing there would be a U-turn. -1 when the label was
 // not handed over or no arc goes back.
-std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const NodeArcs& at) {
+std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const NodeArcs& at,
+                             BackHeadings* backs = nullptr) {
   if (!HandedOver(c, l)) return -1;
   const int dir = (l->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
   std::uint32_t node = l->pred, pred = l->pred2;
@@ -811,11 +845,9 @@ std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const N
     pred = q->pred2;
     arc = q->pred_arc;
   }
-  NodeArcs before;
-  if (ReadNodeAt(c, node, &before, true) != MDB_OK) return -1;
-  const int back = ArcTowards(c, before, pred);
+  const std::int32_t back = HeadingTowards(c, node, pred, backs);
   if (back < 0) return -1;
-  const std::uint8_t heading = before.arcs[back].heading;
+  const std::uint8_t heading = static_cast<std::uint8_t>(back);
   std::int32_t best = -1;
   std::uint32_t best_gap = 33;
   for (std::uint32_t i = 0; i < at.count; ++i) {
@@ -1188,7 +1220,10 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
   return MDB_OK;
 }
 
-int MDB_route_expand(MDB_route_ctx* c, int dir) {
+namespace mdb::route {
+namespace {
+
+int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs) {
   const MDB_route_params* p = c->params;
   MDB_route_dir& d = c->dir[dir];
   // Default-initialized, not from an empty list, which would clear the whole
@@ -1196,6 +1231,7 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   Expansion e;
   e.c = c;
   e.dir = dir;
+  e.backs = backs;
   e.p = LabelAtIndex(c, d.root);
   MDB_route_label* lp = e.p;
   if (!lp) return MDB_OK;
@@ -1227,7 +1263,7 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
     break;
   }
   if (e.in_arc < 0 && HandedOver(c, lp)) {
-    e.in_arc = HandedOverInArc(c, lp, e.at);
+    e.in_arc = HandedOverInArc(c, lp, e.at, backs);
     // Reading the map before may have taken this map's descriptor.
     e.at.desc = MDB_route_get_map(c, e.at.slot, true);
     if (!e.at.desc) return MDB_FAIL;
@@ -1255,6 +1291,11 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
     // The table may have been read again: P's node and arcs stay as read.
     e.at.desc = MDB_route_get_map(c, e.at.slot, true);
     if (added && slot != e.at.slot) {
+      // The labels handed over here look back along P's way into the node.
+      if (backs && lp->pred != MDB_ROUTE_NO_NODE && MDB_route_same_map(lp->pred, lp->node, NodeBits(c))) {
+        const int back = ArcTowards(c, e.at, lp->pred);
+        backs->Of(lp->node, lp->pred) = BackHeadings::Entry{lp->node, lp->pred, back < 0 ? -1 : e.at.arcs[back].heading};
+      }
       e.continuation_first = e.at.count;
       e.continuation_slot = slot;
       e.at.count += added;
@@ -1299,6 +1340,11 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   return MDB_route_label_close(c, dir, lp);
 }
 
+}  // namespace
+}  // namespace mdb::route
+
+int MDB_route_expand(MDB_route_ctx* c, int dir) { return ExpandOpenLabel(c, dir, nullptr); }
+
 int MDB_route_search(MDB_route_ctx* c) {
   const MDB_route_params* p = c->params;
   c->open_remove = OpenRemove;
@@ -1314,6 +1360,7 @@ int MDB_route_search(MDB_route_ctx* c) {
   std::uint32_t count = 0;
   bool switched_empty = false;
   int status = MDB_OK;
+  BackHeadings backs;
   for (;;) {
     if (Progress(c)) {
       status = MDB_FAIL;
@@ -1353,7 +1400,7 @@ int MDB_route_search(MDB_route_ctx* c) {
         r->store_flags = static_cast<std::uint16_t>(r->store_flags | 1u << MDB_LABEL_CHECKPOINT_SHIFT);
         st = MDB_route_label_close(c, cur, r);
       } else {
-        st = MDB_route_expand(c, cur);
+        st = ExpandOpenLabel(c, cur, &backs);
         if (st == MDB_OK && MDB_route_level_due(c, cur)) {
           MDB_route_remove_removable(c, cur, true);
           MDB_route_raise_level(c, cur);
