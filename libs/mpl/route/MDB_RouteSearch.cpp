@@ -638,6 +638,37 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   return true;
 }
 
+// The barred zone around the origin: a new label over a barred arc is in it
+// (true), the first over another arc leaves it.
+bool InBarredZone(MDB_route_dir& d, bool continuation, bool barred) {
+  if (d.zone_left || continuation) return false;
+  if (barred) {
+    d.zone_labels = 1;
+    return true;
+  }
+  d.zone_left = 1;
+  return false;
+}
+
+// A label block taken and given straight back, as a successor freed as soon
+// as it is made would take it. With a block free that leaves the store as it
+// was but for its low-water mark and the peak of open labels, which are set
+// here without touching the block; without one the allocation (and the
+// reclamation it may start) runs as it would. False without memory.
+bool TakeAndGiveBack(MDB_route_ctx* c, int dir) {
+  MDB_label_store& s = c->store;
+  if (!s.free_head) {
+    MDB_route_label* n = MDB_route_label_alloc(c, dir);
+    if (!n) return false;
+    FreeRaw(c, dir, n);
+    return true;
+  }
+  if (s.free_blocks - 1 < s.low_water) s.low_water = s.free_blocks - 1;
+  const std::uint32_t open = c->open_count[0] + c->open_count[1] + 1;
+  if (c->stats && open > c->stats->max_open) c->stats->max_open = open;
+  return true;
+}
+
 // One arc of P's node: 0 whether followed or skipped, 2 without memory, or
 // a read status.
 int FollowArc(Expansion& e, std::uint32_t i) {
@@ -693,11 +724,15 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   std::int8_t angle = 0;
   if (!SuccessorCost(e, i, arc, restriction, &g, &angle)) return MDB_OK;
   const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
-  // A successor below the level that is freed below is freed whatever its
-  // estimate, as f is never below g: its node is not read for a position
-  // nobody asks for.
-  const bool dropped = level < d.level && g > e.drop_limit;
-  if (!have_pos && !dropped) {
+  // A successor below the level whose g exceeds the limit would be freed as
+  // soon as made whatever its estimate, as f is never below g: nothing of it
+  // is made, but what its block and the barred zone would have seen.
+  if (level < d.level && g > e.drop_limit) {
+    if (!TakeAndGiveBack(c, e.dir)) return MDB_NO_ROOM;
+    InBarredZone(d, continuation, barred);
+    return MDB_OK;
+  }
+  if (!have_pos) {
     if (int st = PositionOf(c, target, &pos)) return st;
   }
   MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
@@ -725,16 +760,8 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if (arc.speed & MDB_ARC_LOOK_AHEAD) n->search_flags |= MDB_LABEL_RESTRICTED_ARC;
   MDB_route_chain_count(e.p, n, (arc.speed & MDB_ARC_LOOK_AHEAD) ? 1 : -1);
   n->turn = angle;
-  if (!dropped) n->estimate = Estimate(c, e.dir, pos);
-  // The barred zone around the origin.
-  if (!d.zone_left && !continuation) {
-    if (barred) {
-      n->search_flags |= kNoEstimate;
-      d.zone_labels = 1;
-    } else {
-      d.zone_left = 1;
-    }
-  }
+  n->estimate = Estimate(c, e.dir, pos);
+  if (InBarredZone(d, continuation, barred)) n->search_flags |= kNoEstimate;
   if (level < d.level && F(n) > e.drop_limit) {
     FreeRaw(c, e.dir, n);
     return MDB_OK;
