@@ -710,7 +710,12 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const bool barred = ArcBarred(p, arc);
   if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
   if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
-  e.maps_read = true;
+  // P's map is the most recent one of the table, and reading it again
+  // leaves the table as it is; another map, the look-ahead, the avoidances
+  // or a reclamation for memory may change it.
+  if (continuation || (arc.speed & MDB_ARC_LOOK_AHEAD) || p->avoided_road_count || p->avoided_area_count ||
+      c->costs.arc_cost_cb || !c->store.free_head)
+    e.maps_read = true;
   scposn_type pos{};
   bool have_pos = false;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) {
@@ -1130,14 +1135,18 @@ bool MDB_route_level_due(const MDB_route_ctx* c, int dir) {
   const MDB_route_dir& d = c->dir[dir];
   if (d.level >= c->params->level_count) return false;
   if (c->second_pass && c->dir[0].level == c->dir[1].level) return false;
-  const LevelRow& r = Row(c, d.level);
+  // Asked after every expansion: the tests all of the ways up share come
+  // first.
   const std::uint32_t free_blocks = c->store.free_blocks;
-  const std::uint32_t counted = d.risen > d.risen_away ? d.risen - d.risen_away : 0;
-  for (int k = 0; k < 3; ++k)
-    if (counted >= r.n[k] && d.level_expansions[k] >= r.e[k] && d.radius >= r.radius && free_blocks <= d.threshold[1])
-      return true;
+  if (free_blocks > d.threshold[1]) return false;
+  const LevelRow& r = Row(c, d.level);
+  if (d.radius >= r.radius) {
+    const std::uint32_t counted = d.risen > d.risen_away ? d.risen - d.risen_away : 0;
+    for (int k = 0; k < 3; ++k)
+      if (counted >= r.n[k] && d.level_expansions[k] >= r.e[k]) return true;
+  }
   return d.risen > 0 && free_blocks < d.threshold[0] &&
-         (d.level_expansions[0] >= (r.e[0] + 3) / 4 || d.level_expansions[1] > 0) && free_blocks <= d.threshold[1];
+         (d.level_expansions[0] >= (r.e[0] + 3) / 4 || d.level_expansions[1] > 0);
 }
 
 void MDB_route_raise_level(MDB_route_ctx* c, int dir) {
