@@ -507,7 +507,8 @@ bool FastBridgeNode(const Expansion& e) {
 
 // The arc's part of the successor's g, following arc `i` of P's node (a
 // continuation arc from continuation_first on); false when the arc is
-// dropped.
+// dropped. A null `g` asks only whether the arc is dropped: the terms that
+// cannot drop it are left out.
 bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std::int32_t restriction,
                    std::uint32_t* g, std::int8_t* turn_angle) {
   MDB_route_ctx* c = e.c;
@@ -571,10 +572,12 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   aq.avoid_penalty = avoid;
   const std::int32_t weighted = MDB_route_arc_cost(costs, &aq);
   if (weighted < 0) return false;
-  const bool other_road = (arc.road & 0xFFFFFF) != RoadOf(e.p);
-  const bool arc_major = MDB_route_arc_road_class(arc) > 2 || (arc.speed & MDB_ARC_LOOK_AHEAD);
-  const bool label_major = LevelOf(e.p) > 2 || (e.p->search_flags & MDB_LABEL_RESTRICTED_ARC);
-  extra += weighted + MDB_route_road_change(costs, other_road, arc_major, label_major, cls);
+  if (g) {
+    const bool other_road = (arc.road & 0xFFFFFF) != RoadOf(e.p);
+    const bool arc_major = MDB_route_arc_road_class(arc) > 2 || (arc.speed & MDB_ARC_LOOK_AHEAD);
+    const bool label_major = LevelOf(e.p) > 2 || (e.p->search_flags & MDB_LABEL_RESTRICTED_ARC);
+    extra += weighted + MDB_route_road_change(costs, other_road, arc_major, label_major, cls);
+  }
 
   // The turn into the arc.
   std::uint32_t turn = 0;
@@ -584,12 +587,14 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
     const MDB_route_arc& in = e.at.arcs[e.in_arc];
     const std::uint8_t in_heading = static_cast<std::uint8_t>(in.heading + 128);
     *turn_angle = static_cast<std::int8_t>(static_cast<std::uint8_t>(arc.heading - in_heading));
-    if (p->turn_cost_factor != 0 && !boundary_node && arc.heading != in_heading) {
+    auto sharp_drops = [&] { return p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)); };
+    if (p->turn_cost_factor != 0 && !boundary_node && arc.heading != in_heading && (g || sharp_drops())) {
       MDB_route_turn_query tq = TurnQuery(in, arc, in_heading, arc.heading, e.dir == 1, e.at.count);
       bool sharp = false;
       turn = MDB_route_turn_cost(costs, &tq, &sharp);
-      if (sharp && (p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)))) return false;
-      if (turn && (e.p->search_flags & kShortArc)) {
+      if (sharp && sharp_drops()) return false;
+      // Only the alternative model's U-turn of two turns drops the arc.
+      if (turn && (e.p->search_flags & kShortArc) && (g || p->alternative_model)) {
         // The backward direction turns the other way round: a left turn of
         // the path is a right turn to it.
         auto path_turn = [&](int angle) { return static_cast<std::uint8_t>(e.dir == 1 ? -angle : angle); };
@@ -598,6 +603,7 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
       }
     }
   }
+  if (!g) return true;
   // The junction it crosses.
   std::uint32_t junction = 0;
   // A hand-over crosses no junction: the label meets the place's other roads
@@ -725,14 +731,16 @@ int FollowArc(Expansion& e, std::uint32_t i) {
     if (int st = MDB_route_check_arc(c, e.p, &arc, target_slot, &pos, &refused)) return st;
     if (refused) return MDB_OK;
   }
-  std::uint32_t g = 0;
-  std::int8_t angle = 0;
-  if (!SuccessorCost(e, i, arc, restriction, &g, &angle)) return MDB_OK;
   const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
   // A successor below the level whose g exceeds the limit would be freed as
   // soon as made whatever its estimate, as f is never below g: nothing of it
-  // is made, but what its block and the barred zone would have seen.
-  if (level < d.level && g > e.drop_limit) {
+  // is made, but what its block and the barred zone would have seen. Where
+  // P's own g exceeds the limit its g is not even needed (g only grows).
+  const bool left_behind = level < d.level && SatU32(e.p->cost) > e.drop_limit;
+  std::uint32_t g = 0;
+  std::int8_t angle = 0;
+  if (!SuccessorCost(e, i, arc, restriction, left_behind ? nullptr : &g, &angle)) return MDB_OK;
+  if (left_behind || (level < d.level && g > e.drop_limit)) {
     if (!TakeAndGiveBack(c, e.dir)) return MDB_NO_ROOM;
     InBarredZone(d, continuation, barred);
     return MDB_OK;
