@@ -675,6 +675,14 @@ bool TakeAndGiveBack(MDB_route_ctx* c, int dir) {
   return true;
 }
 
+// TakeAndGiveBack would change nothing: a block is free and its marks lie
+// past it already.
+bool GivenBackUnseen(const MDB_route_ctx* c) {
+  const MDB_label_store& s = c->store;
+  return s.free_head && s.low_water < s.free_blocks &&
+         (!c->stats || c->stats->max_open > c->open_count[0] + c->open_count[1]);
+}
+
 // One arc of P's node: 0 whether followed or skipped, 2 without memory, or
 // a read status.
 int FollowArc(Expansion& e, std::uint32_t i) {
@@ -715,13 +723,24 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if ((arc.flags & MDB_ARC_TOLL) && p->toll_weight == 255) return MDB_OK;
   const bool barred = ArcBarred(p, arc);
   if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
+  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
+  // A successor below the level whose g exceeds the limit would be freed as
+  // soon as made whatever its estimate, as f is never below g: nothing of it
+  // is made, but what its block and the barred zone would have seen. Where
+  // P's own g exceeds the limit its g is not even needed (g only grows).
+  const bool left_behind = level < d.level && SatU32(e.p->cost) > e.drop_limit;
+  const bool avoidances = p->avoided_road_count || p->avoided_area_count || c->costs.arc_cost_cb;
+  // Once those have seen one, another changes nothing whether it is
+  // dropped or not, and is not looked at further (the look-ahead and the
+  // avoidances read maps: not where they would).
+  if (left_behind && (d.zone_left || continuation) && !(arc.speed & MDB_ARC_LOOK_AHEAD) && !avoidances &&
+      GivenBackUnseen(c))
+    return MDB_OK;
   if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
   // P's map is the most recent one of the table, and reading it again
   // leaves the table as it is; another map, the look-ahead, the avoidances
   // or a reclamation for memory may change it.
-  if (continuation || (arc.speed & MDB_ARC_LOOK_AHEAD) || p->avoided_road_count || p->avoided_area_count ||
-      c->costs.arc_cost_cb || !c->store.free_head)
-    e.maps_read = true;
+  if (continuation || (arc.speed & MDB_ARC_LOOK_AHEAD) || avoidances || !c->store.free_head) e.maps_read = true;
   scposn_type pos{};
   bool have_pos = false;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) {
@@ -731,12 +750,6 @@ int FollowArc(Expansion& e, std::uint32_t i) {
     if (int st = MDB_route_check_arc(c, e.p, &arc, target_slot, &pos, &refused)) return st;
     if (refused) return MDB_OK;
   }
-  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
-  // A successor below the level whose g exceeds the limit would be freed as
-  // soon as made whatever its estimate, as f is never below g: nothing of it
-  // is made, but what its block and the barred zone would have seen. Where
-  // P's own g exceeds the limit its g is not even needed (g only grows).
-  const bool left_behind = level < d.level && SatU32(e.p->cost) > e.drop_limit;
   std::uint32_t g = 0;
   std::int8_t angle = 0;
   if (!SuccessorCost(e, i, arc, restriction, left_behind ? nullptr : &g, &angle)) return MDB_OK;
