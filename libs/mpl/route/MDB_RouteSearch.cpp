@@ -375,15 +375,28 @@ int PositionOf(MDB_route_ctx* c, std::uint32_t id, scposn_type* p) {
 // The expansion at that place has the node's arcs at hand, and the labels it
 // hands over are expanded soon after; the search loop lends this memo of it
 // from its own stack (the caller's work memory keeps its layout).
+// Two entries a set: of two places that meet in a set the one noted first
+// gives way only to a third.
 struct BackHeadings {
-  static constexpr std::uint32_t kBits = 9;
+  static constexpr std::uint32_t kSetBits = 8;
   struct Entry {
     std::uint32_t node = MDB_ROUTE_NO_NODE, pred = MDB_ROUTE_NO_NODE;
     std::int32_t heading = -1;  // -1: no arc goes back
   };
-  Entry entries[1u << kBits];
-  Entry& Of(std::uint32_t node, std::uint32_t pred) {
-    return entries[((node ^ (pred * 0x9E3779B1u)) * 0x85EBCA6Bu) >> (32 - kBits)];
+  Entry entries[2u << kSetBits];
+  Entry* Set(std::uint32_t node, std::uint32_t pred) {
+    return entries + 2 * (((node ^ (pred * 0x9E3779B1u)) * 0x85EBCA6Bu) >> (32 - kSetBits));
+  }
+  const Entry* Find(std::uint32_t node, std::uint32_t pred) {
+    Entry* set = Set(node, pred);
+    for (int way = 0; way < 2; ++way)
+      if (set[way].node == node && set[way].pred == pred) return &set[way];
+    return nullptr;
+  }
+  void Put(std::uint32_t node, std::uint32_t pred, std::int32_t heading) {
+    Entry* set = Set(node, pred);
+    if (set[0].node != node || set[0].pred != pred) set[1] = set[0];
+    set[0] = Entry{node, pred, heading};
   }
 };
 
@@ -866,14 +879,13 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
 // unread; from `backs` where it holds it. Its map is asked for as the read
 // would ask: the order of recent use picks the maps tried at boundaries.
 std::int32_t HeadingTowards(MDB_route_ctx* c, std::uint32_t node, std::uint32_t pred, BackHeadings* backs) {
-  BackHeadings::Entry* memo = backs ? &backs->Of(node, pred) : nullptr;
-  if (memo && memo->node == node && memo->pred == pred)
+  if (const BackHeadings::Entry* memo = backs ? backs->Find(node, pred) : nullptr)
     return MDB_route_get_map(c, NodeSlotOf(c, node), true) ? memo->heading : -1;
   NodeArcs before;
   if (ReadNodeAt(c, node, &before, true) != MDB_OK) return -1;
   const int back = ArcTowards(c, before, pred);
   const std::int32_t heading = back < 0 ? -1 : before.arcs[back].heading;
-  if (memo) *memo = BackHeadings::Entry{node, pred, heading};
+  if (backs) backs->Put(node, pred, heading);
   return heading;
 }
 
@@ -1351,7 +1363,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs) {
       // The labels handed over here look back along P's way into the node.
       if (backs && lp->pred != MDB_ROUTE_NO_NODE && MDB_route_same_map(lp->pred, lp->node, NodeBits(c))) {
         const int back = ArcTowards(c, e.at, lp->pred);
-        backs->Of(lp->node, lp->pred) = BackHeadings::Entry{lp->node, lp->pred, back < 0 ? -1 : e.at.arcs[back].heading};
+        backs->Put(lp->node, lp->pred, back < 0 ? -1 : e.at.arcs[back].heading);
       }
       e.continuation_first = e.at.count;
       e.continuation_slot = slot;
