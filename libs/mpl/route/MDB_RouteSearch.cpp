@@ -362,12 +362,7 @@ int ReadNodeAt(MDB_route_ctx* c, std::uint32_t id, NodeArcs* out, bool with_arcs
 int PositionOf(MDB_route_ctx* c, std::uint32_t id, scposn_type* p) {
   const MDB_route_map_desc* desc = MDB_route_get_map(c, NodeSlotOf(c, id), true);
   if (!desc) return MDB_FAIL;
-  MDB_route_group group{};
-  MDB_route_node node{};
-  node.id = NodeOffsetOf(c, id);
-  if (int st = MDB_route_read_node(desc, &group, &node, &c->ctl)) return st;
-  *p = scposn_type{node.lat, node.lon};
-  return MDB_OK;
+  return MDB_route_node_position(p, &c->ctl, desc, NodeOffsetOf(c, id));
 }
 
 // Labels handed over at a boundary look back at the place they came from in
@@ -772,7 +767,12 @@ int FollowArc(Expansion& e, std::uint32_t i) {
     return MDB_OK;
   }
   if (!have_pos) {
-    if (int st = PositionOf(c, target, &pos)) return st;
+    // Where nothing read another map, P's is still the most recent one of
+    // the table, which asking for it again would leave as it is.
+    const int st = !e.maps_read && target_slot == e.at.slot
+                       ? MDB_route_node_position(&pos, &c->ctl, e.at.desc, NodeOffsetOf(c, target))
+                       : PositionOf(c, target, &pos);
+    if (st) return st;
   }
   MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
   if (!n) return MDB_NO_ROOM;
