@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "mpl/MDB_pub_route.h"
 #include "mpl/route/MDB_RouteInternal.h"
@@ -395,6 +396,18 @@ struct BackHeadings {
   }
 };
 
+// Positions of successors' nodes by full node id, lent by the search loop
+// from its stack: a node is reached over each of its arcs. A slot keeps its
+// map for the whole search (the table only adds slots, and opens a slot's
+// descriptor again only on the slot's own map).
+struct NodePlaces {
+  static constexpr std::uint32_t kBits = 9;
+  std::uint32_t id[1u << kBits];
+  scposn_type at[1u << kBits];
+  NodePlaces() { std::fill(std::begin(id), std::end(id), MDB_ROUTE_NO_NODE); }
+  static std::uint32_t Index(std::uint32_t node) { return (node * 0x9E3779B1u) >> (32 - kBits); }
+};
+
 std::uint32_t LevelClass(std::uint32_t level, bool marked) {
   if (marked) return 3;
   return level == 0 ? 0 : level <= 2 ? 1 : 2;
@@ -499,6 +512,7 @@ struct Expansion {
   // into the table): only then can the table's pointer to P's map change.
   bool maps_read = false;
   BackHeadings* backs = nullptr;  // null: none lent
+  NodePlaces* places = nullptr;
 };
 
 // A label handed over at a boundary node: reached from the same place in
@@ -769,10 +783,21 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if (!have_pos) {
     // Where nothing read another map, P's is still the most recent one of
     // the table, which asking for it again would leave as it is.
-    const int st = !e.maps_read && target_slot == e.at.slot
-                       ? MDB_route_node_position(&pos, &c->ctl, e.at.desc, NodeOffsetOf(c, target))
-                       : PositionOf(c, target, &pos);
-    if (st) return st;
+    const bool own_map = !e.maps_read && target_slot == e.at.slot;
+    const std::uint32_t k = NodePlaces::Index(target);
+    if (e.places && e.places->id[k] == target) {
+      // The map is asked for as the read would ask.
+      if (!own_map && !MDB_route_get_map(c, NodeSlotOf(c, target), true)) return MDB_FAIL;
+      pos = e.places->at[k];
+    } else {
+      const int st = own_map ? MDB_route_node_position(&pos, &c->ctl, e.at.desc, NodeOffsetOf(c, target))
+                             : PositionOf(c, target, &pos);
+      if (st) return st;
+      if (e.places) {
+        e.places->id[k] = target;
+        e.places->at[k] = pos;
+      }
+    }
   }
   MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
   if (!n) return MDB_NO_ROOM;
@@ -1292,7 +1317,7 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
 namespace mdb::route {
 namespace {
 
-int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs) {
+int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* places) {
   const MDB_route_params* p = c->params;
   MDB_route_dir& d = c->dir[dir];
   // Default-initialized, not from an empty list, which would clear the whole
@@ -1301,6 +1326,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs) {
   e.c = c;
   e.dir = dir;
   e.backs = backs;
+  e.places = places;
   e.p = LabelAtIndex(c, d.root);
   MDB_route_label* lp = e.p;
   if (!lp) return MDB_OK;
@@ -1412,7 +1438,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs) {
 }  // namespace
 }  // namespace mdb::route
 
-int MDB_route_expand(MDB_route_ctx* c, int dir) { return ExpandOpenLabel(c, dir, nullptr); }
+int MDB_route_expand(MDB_route_ctx* c, int dir) { return ExpandOpenLabel(c, dir, nullptr, nullptr); }
 
 int MDB_route_search(MDB_route_ctx* c) {
   const MDB_route_params* p = c->params;
@@ -1430,6 +1456,7 @@ int MDB_route_search(MDB_route_ctx* c) {
   bool switched_empty = false;
   int status = MDB_OK;
   BackHeadings backs;
+  NodePlaces places;
   for (;;) {
     if (Progress(c)) {
       status = MDB_FAIL;
@@ -1469,7 +1496,7 @@ int MDB_route_search(MDB_route_ctx* c) {
         r->store_flags = static_cast<std::uint16_t>(r->store_flags | 1u << MDB_LABEL_CHECKPOINT_SHIFT);
         st = MDB_route_label_close(c, cur, r);
       } else {
-        st = ExpandOpenLabel(c, cur, &backs);
+        st = ExpandOpenLabel(c, cur, &backs, &places);
         if (st == MDB_OK && MDB_route_level_due(c, cur)) {
           MDB_route_remove_removable(c, cur, true);
           MDB_route_raise_level(c, cur);
