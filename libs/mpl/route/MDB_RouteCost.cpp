@@ -43,7 +43,23 @@ constexpr TurnBand kTurnBands[] = {
     {208, 223, 1, 1, 2, 2, 1, 1, 2, 2},
 };
 
-bool RightAngle(std::uint8_t d) { return InBand(d, 48, 80) || InBand(d, 176, 208); }
+// The band of each angle (kNoBand outside them all): turns are costed for
+// nearly every successor.
+constexpr std::uint8_t kNoBand = 0xFF;
+struct BandOfAngle {
+  std::uint8_t band[256];
+  constexpr BandOfAngle() : band() {
+    for (std::uint32_t a = 0; a < 256; ++a) {
+      band[a] = kNoBand;
+      for (std::uint32_t b = 0; b < sizeof kTurnBands / sizeof kTurnBands[0]; ++b)
+        if (a >= kTurnBands[b].lo && a <= kTurnBands[b].hi) band[a] = static_cast<std::uint8_t>(b);
+    }
+  }
+};
+constexpr BandOfAngle kBandOfAngle;
+
+// 48-80 or 176-208: the two bands lie half a turn apart.
+bool RightAngle(std::uint8_t d) { return ((d - 48u) & 0x7Fu) <= 32u; }
 
 }  // namespace
 }  // namespace mdb::route
@@ -129,9 +145,9 @@ std::uint32_t MDB_route_turn_cost(const MDB_route_costs* costs, const MDB_route_
     return (cost + 3) / 4;
   };
 
-  const mdb::route::TurnBand* band = nullptr;
-  for (const mdb::route::TurnBand& b : mdb::route::kTurnBands)
-    if (mdb::route::InBand(angle, b.lo, b.hi)) band = &b;
+  const std::uint8_t band_index = mdb::route::kBandOfAngle.band[angle];
+  const mdb::route::TurnBand* band =
+      band_index == mdb::route::kNoBand ? nullptr : &mdb::route::kTurnBands[band_index];
   if (!band) return mdb::route::Saturate(bridge(markers_differ ? 1 : 0));
 
   std::uint64_t cost;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "mpl/MDB_pub_route.h"
 #include "mpl/route/MDB_RouteInternal.h"
@@ -419,13 +420,50 @@ int ReadNodeAt(MDB_route_ctx* c, std::uint32_t id, NodeArcs* out, bool with_arcs
 int PositionOf(MDB_route_ctx* c, std::uint32_t id, scposn_type* p) {
   const MDB_route_map_desc* desc = MDB_route_get_map(c, NodeSlotOf(c, id), true);
   if (!desc) return MDB_FAIL;
-  MDB_route_group group{};
-  MDB_route_node node{};
-  node.id = NodeOffsetOf(c, id);
-  if (int st = MDB_route_read_node(desc, &group, &node, &c->ctl)) return st;
-  *p = scposn_type{node.lat, node.lon};
-  return MDB_OK;
+  return MDB_route_node_position(p, &c->ctl, desc, NodeOffsetOf(c, id));
 }
+
+// Labels handed over at a boundary look back at the place they came from in
+// the map before: the heading there of the arc towards the node before it.
+// The expansion at that place has the node's arcs at hand, and the labels it
+// hands over are expanded soon after; the search loop lends this memo of it
+// from its own stack (the caller's work memory keeps its layout).
+// Two entries a set: of two places that meet in a set the one noted first
+// gives way only to a third.
+struct BackHeadings {
+  static constexpr std::uint32_t kSetBits = 8;
+  struct Entry {
+    std::uint32_t node = MDB_ROUTE_NO_NODE, pred = MDB_ROUTE_NO_NODE;
+    std::int32_t heading = -1;  // -1: no arc goes back
+  };
+  Entry entries[2u << kSetBits];
+  Entry* Set(std::uint32_t node, std::uint32_t pred) {
+    return entries + 2 * (((node ^ (pred * 0x9E3779B1u)) * 0x85EBCA6Bu) >> (32 - kSetBits));
+  }
+  const Entry* Find(std::uint32_t node, std::uint32_t pred) {
+    Entry* set = Set(node, pred);
+    for (int way = 0; way < 2; ++way)
+      if (set[way].node == node && set[way].pred == pred) return &set[way];
+    return nullptr;
+  }
+  void Put(std::uint32_t node, std::uint32_t pred, std::int32_t heading) {
+    Entry* set = Set(node, pred);
+    if (set[0].node != node || set[0].pred != pred) set[1] = set[0];
+    set[0] = Entry{node, pred, heading};
+  }
+};
+
+// Positions of successors' nodes by full node id, lent by the search loop
+// from its stack: a node is reached over each of its arcs. A slot keeps its
+// map for the whole search (the table only adds slots, and opens a slot's
+// descriptor again only on the slot's own map).
+struct NodePlaces {
+  static constexpr std::uint32_t kBits = 9;
+  std::uint32_t id[1u << kBits];
+  scposn_type at[1u << kBits];
+  NodePlaces() { std::fill(std::begin(id), std::end(id), MDB_ROUTE_NO_NODE); }
+  static std::uint32_t Index(std::uint32_t node) { return (node * 0x9E3779B1u) >> (32 - kBits); }
+};
 
 std::uint32_t LevelClass(std::uint32_t level, bool marked) {
   if (marked) return 3;
@@ -530,6 +568,8 @@ struct Expansion {
   // Set by an arc whose following may have read maps (and so fetched one
   // into the table): only then can the table's pointer to P's map change.
   bool maps_read = false;
+  BackHeadings* backs = nullptr;  // null: none lent
+  NodePlaces* places = nullptr;
 };
 
 // A label handed over at a boundary node: reached from the same place in
@@ -546,7 +586,8 @@ bool FastBridgeNode(const Expansion& e) {
 
 // The arc's part of the successor's g, following arc `i` of P's node (a
 // continuation arc from continuation_first on); false when the arc is
-// dropped.
+// dropped. A null `g` asks only whether the arc is dropped: the terms that
+// cannot drop it are left out.
 bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std::int32_t restriction,
                    std::uint32_t* g, std::int8_t* turn_angle) {
   MDB_route_ctx* c = e.c;
@@ -610,10 +651,12 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   aq.avoid_penalty = avoid;
   const std::int32_t weighted = MDB_route_arc_cost(costs, &aq);
   if (weighted < 0) return false;
-  const bool other_road = (arc.road & 0xFFFFFF) != RoadOf(e.p);
-  const bool arc_major = MDB_route_arc_road_class(arc) > 2 || (arc.speed & MDB_ARC_LOOK_AHEAD);
-  const bool label_major = LevelOf(e.p) > 2 || (e.p->search_flags & MDB_LABEL_RESTRICTED_ARC);
-  extra += weighted + MDB_route_road_change(costs, other_road, arc_major, label_major, cls);
+  if (g) {
+    const bool other_road = (arc.road & 0xFFFFFF) != RoadOf(e.p);
+    const bool arc_major = MDB_route_arc_road_class(arc) > 2 || (arc.speed & MDB_ARC_LOOK_AHEAD);
+    const bool label_major = LevelOf(e.p) > 2 || (e.p->search_flags & MDB_LABEL_RESTRICTED_ARC);
+    extra += weighted + MDB_route_road_change(costs, other_road, arc_major, label_major, cls);
+  }
 
   // The turn into the arc.
   std::uint32_t turn = 0;
@@ -623,12 +666,14 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
     const MDB_route_arc& in = e.at.arcs[e.in_arc];
     const std::uint8_t in_heading = static_cast<std::uint8_t>(in.heading + 128);
     *turn_angle = static_cast<std::int8_t>(static_cast<std::uint8_t>(arc.heading - in_heading));
-    if (p->turn_cost_factor != 0 && !boundary_node && arc.heading != in_heading) {
+    auto sharp_drops = [&] { return p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)); };
+    if (p->turn_cost_factor != 0 && !boundary_node && arc.heading != in_heading && (g || sharp_drops())) {
       MDB_route_turn_query tq = TurnQuery(in, arc, in_heading, arc.heading, e.dir == 1, e.at.count);
       bool sharp = false;
       turn = MDB_route_turn_cost(costs, &tq, &sharp);
-      if (sharp && (p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)))) return false;
-      if (turn && (e.p->search_flags & kShortArc)) {
+      if (sharp && sharp_drops()) return false;
+      // Only the alternative model's U-turn of two turns drops the arc.
+      if (turn && (e.p->search_flags & kShortArc) && (g || p->alternative_model)) {
         // The backward direction turns the other way round: a left turn of
         // the path is a right turn to it.
         auto path_turn = [&](int angle) { return static_cast<std::uint8_t>(e.dir == 1 ? -angle : angle); };
@@ -637,6 +682,7 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
       }
     }
   }
+  if (!g) return true;
   // The junction it crosses.
   std::uint32_t junction = 0;
   // A hand-over crosses no junction: the label meets the place's other roads
@@ -675,6 +721,45 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   }
   *g = SatU32(std::uint64_t{e.p->cost} + inc);
   return true;
+}
+
+// The barred zone around the origin: a new label over a barred arc is in it
+// (true), the first over another arc leaves it.
+bool InBarredZone(MDB_route_dir& d, bool continuation, bool barred) {
+  if (d.zone_left || continuation) return false;
+  if (barred) {
+    d.zone_labels = 1;
+    return true;
+  }
+  d.zone_left = 1;
+  return false;
+}
+
+// A label block taken and given straight back, as a successor freed as soon
+// as it is made would take it. With a block free that leaves the store as it
+// was but for its low-water mark and the peak of open labels, which are set
+// here without touching the block; without one the allocation (and the
+// reclamation it may start) runs as it would. False without memory.
+bool TakeAndGiveBack(MDB_route_ctx* c, int dir) {
+  MDB_label_store& s = c->store;
+  if (!s.free_head) {
+    MDB_route_label* n = MDB_route_label_alloc(c, dir);
+    if (!n) return false;
+    FreeRaw(c, dir, n);
+    return true;
+  }
+  if (s.free_blocks - 1 < s.low_water) s.low_water = s.free_blocks - 1;
+  const std::uint32_t open = c->open_count[0] + c->open_count[1] + 1;
+  if (c->stats && open > c->stats->max_open) c->stats->max_open = open;
+  return true;
+}
+
+// TakeAndGiveBack would change nothing: a block is free and its marks lie
+// past it already.
+bool GivenBackUnseen(const MDB_route_ctx* c) {
+  const MDB_label_store& s = c->store;
+  return s.free_head && s.low_water < s.free_blocks &&
+         (!c->stats || c->stats->max_open > c->open_count[0] + c->open_count[1]);
 }
 
 // One arc of P's node: 0 whether followed or skipped, 2 without memory, or
@@ -717,8 +802,24 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if ((arc.flags & MDB_ARC_TOLL) && p->toll_weight == 255) return MDB_OK;
   const bool barred = ArcBarred(p, arc);
   if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
+  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
+  // A successor below the level whose g exceeds the limit would be freed as
+  // soon as made whatever its estimate, as f is never below g: nothing of it
+  // is made, but what its block and the barred zone would have seen. Where
+  // P's own g exceeds the limit its g is not even needed (g only grows).
+  const bool left_behind = level < d.level && SatU32(e.p->cost) > e.drop_limit;
+  const bool avoidances = p->avoided_road_count || p->avoided_area_count || c->costs.arc_cost_cb;
+  // Once those have seen one, another changes nothing whether it is
+  // dropped or not, and is not looked at further (the look-ahead and the
+  // avoidances read maps: not where they would).
+  if (left_behind && (d.zone_left || continuation) && !(arc.speed & MDB_ARC_LOOK_AHEAD) && !avoidances &&
+      GivenBackUnseen(c))
+    return MDB_OK;
   if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
-  e.maps_read = true;
+  // P's map is the most recent one of the table, and reading it again
+  // leaves the table as it is; another map, the look-ahead, the avoidances
+  // or a reclamation for memory may change it.
+  if (continuation || (arc.speed & MDB_ARC_LOOK_AHEAD) || avoidances || !c->store.free_head) e.maps_read = true;
   scposn_type pos{};
   bool have_pos = false;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) {
@@ -730,14 +831,30 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   }
   std::uint32_t g = 0;
   std::int8_t angle = 0;
-  if (!SuccessorCost(e, i, arc, restriction, &g, &angle)) return MDB_OK;
-  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
-  // A successor below the level that is freed below is freed whatever its
-  // estimate, as f is never below g: its node is not read for a position
-  // nobody asks for.
-  const bool dropped = level < d.level && g > e.drop_limit;
-  if (!have_pos && !dropped) {
-    if (int st = PositionOf(c, target, &pos)) return st;
+  if (!SuccessorCost(e, i, arc, restriction, left_behind ? nullptr : &g, &angle)) return MDB_OK;
+  if (left_behind || (level < d.level && g > e.drop_limit)) {
+    if (!TakeAndGiveBack(c, e.dir)) return MDB_NO_ROOM;
+    InBarredZone(d, continuation, barred);
+    return MDB_OK;
+  }
+  if (!have_pos) {
+    // Where nothing read another map, P's is still the most recent one of
+    // the table, which asking for it again would leave as it is.
+    const bool own_map = !e.maps_read && target_slot == e.at.slot;
+    const std::uint32_t k = NodePlaces::Index(target);
+    if (e.places && e.places->id[k] == target) {
+      // The map is asked for as the read would ask.
+      if (!own_map && !MDB_route_get_map(c, NodeSlotOf(c, target), true)) return MDB_FAIL;
+      pos = e.places->at[k];
+    } else {
+      const int st = own_map ? MDB_route_node_position(&pos, &c->ctl, e.at.desc, NodeOffsetOf(c, target))
+                             : PositionOf(c, target, &pos);
+      if (st) return st;
+      if (e.places) {
+        e.places->id[k] = target;
+        e.places->at[k] = pos;
+      }
+    }
   }
   MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
   if (!n) return MDB_NO_ROOM;
@@ -764,16 +881,8 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if (arc.speed & MDB_ARC_LOOK_AHEAD) n->search_flags |= MDB_LABEL_RESTRICTED_ARC;
   MDB_route_chain_count(e.p, n, (arc.speed & MDB_ARC_LOOK_AHEAD) ? 1 : -1);
   n->turn = angle;
-  if (!dropped) n->estimate = Estimate(c, e.dir, pos);
-  // The barred zone around the origin.
-  if (!d.zone_left && !continuation) {
-    if (barred) {
-      n->search_flags |= kNoEstimate;
-      d.zone_labels = 1;
-    } else {
-      d.zone_left = 1;
-    }
-  }
+  n->estimate = Estimate(c, e.dir, pos);
+  if (InBarredZone(d, continuation, barred)) n->search_flags |= kNoEstimate;
   if (level < d.level && F(n) > e.drop_limit) {
     FreeRaw(c, e.dir, n);
     return MDB_OK;
@@ -848,6 +957,20 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
   return -1;
 }
 
+// The heading of the arc at `node` towards `pred`, -1 none or the node
+// unread; from `backs` where it holds it. Its map is asked for as the read
+// would ask: the order of recent use picks the maps tried at boundaries.
+std::int32_t HeadingTowards(MDB_route_ctx* c, std::uint32_t node, std::uint32_t pred, BackHeadings* backs) {
+  if (const BackHeadings::Entry* memo = backs ? backs->Find(node, pred) : nullptr)
+    return MDB_route_get_map(c, NodeSlotOf(c, node), true) ? memo->heading : -1;
+  NodeArcs before;
+  if (ReadNodeAt(c, node, &before, true) != MDB_OK) return -1;
+  const int back = ArcTowards(c, before, pred);
+  const std::int32_t heading = back < 0 ? -1 : before.arcs[back].heading;
+  if (backs) backs->Put(node, pred, heading);
+  return heading;
+}
+
 // The way back of a handed-over label: the arc of its node that leaves the
 // place where the arc that brought it there leaves it in the map before
 // (within 32 steps, as a road found near a boundary node is matched); there
@@ -856,7 +979,8 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
 // map reached over one. Without it a path could turn back wherever it was
 // handed over, as nothing there would be a U-turn. -1 when the label was
 // not handed over or no arc goes back.
-std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const NodeArcs& at) {
+std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const NodeArcs& at,
+                             BackHeadings* backs = nullptr) {
   if (!HandedOver(c, l)) return -1;
   const int dir = (l->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
   std::uint32_t node = l->pred, pred = l->pred2;
@@ -868,11 +992,9 @@ std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const N
     pred = q->pred2;
     arc = q->pred_arc;
   }
-  NodeArcs before;
-  if (ReadNodeAt(c, node, &before, true) != MDB_OK) return -1;
-  const int back = ArcTowards(c, before, pred);
+  const std::int32_t back = HeadingTowards(c, node, pred, backs);
   if (back < 0) return -1;
-  const std::uint8_t heading = before.arcs[back].heading;
+  const std::uint8_t heading = static_cast<std::uint8_t>(back);
   std::int32_t best = -1;
   std::uint32_t best_gap = 33;
   for (std::uint32_t i = 0; i < at.count; ++i) {
@@ -1128,14 +1250,18 @@ bool MDB_route_level_due(const MDB_route_ctx* c, int dir) {
   const MDB_route_dir& d = c->dir[dir];
   if (d.level >= c->params->level_count) return false;
   if (c->second_pass && c->dir[0].level == c->dir[1].level) return false;
-  const LevelRow& r = Row(c, d.level);
+  // Asked after every expansion: the tests all of the ways up share come
+  // first.
   const std::uint32_t free_blocks = c->store.free_blocks;
-  const std::uint32_t counted = d.risen > d.risen_away ? d.risen - d.risen_away : 0;
-  for (int k = 0; k < 3; ++k)
-    if (counted >= r.n[k] && d.level_expansions[k] >= r.e[k] && d.radius >= r.radius && free_blocks <= d.threshold[1])
-      return true;
+  if (free_blocks > d.threshold[1]) return false;
+  const LevelRow& r = Row(c, d.level);
+  if (d.radius >= r.radius) {
+    const std::uint32_t counted = d.risen > d.risen_away ? d.risen - d.risen_away : 0;
+    for (int k = 0; k < 3; ++k)
+      if (counted >= r.n[k] && d.level_expansions[k] >= r.e[k]) return true;
+  }
   return d.risen > 0 && free_blocks < d.threshold[0] &&
-         (d.level_expansions[0] >= (r.e[0] + 3) / 4 || d.level_expansions[1] > 0) && free_blocks <= d.threshold[1];
+         (d.level_expansions[0] >= (r.e[0] + 3) / 4 || d.level_expansions[1] > 0);
 }
 
 void MDB_route_raise_level(MDB_route_ctx* c, int dir) {
@@ -1245,7 +1371,10 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
   return MDB_OK;
 }
 
-int MDB_route_expand(MDB_route_ctx* c, int dir) {
+namespace mdb::route {
+namespace {
+
+int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* places) {
   const MDB_route_params* p = c->params;
   MDB_route_dir& d = c->dir[dir];
   // Default-initialized, not from an empty list, which would clear the whole
@@ -1253,6 +1382,8 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   Expansion e;
   e.c = c;
   e.dir = dir;
+  e.backs = backs;
+  e.places = places;
   e.p = LabelAtIndex(c, d.root);
   MDB_route_label* lp = e.p;
   if (!lp) return MDB_OK;
@@ -1284,7 +1415,7 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
     break;
   }
   if (e.in_arc < 0 && HandedOver(c, lp)) {
-    e.in_arc = HandedOverInArc(c, lp, e.at);
+    e.in_arc = HandedOverInArc(c, lp, e.at, backs);
     // Reading the map before may have taken this map's descriptor.
     e.at.desc = MDB_route_get_map(c, e.at.slot, true);
     if (!e.at.desc) return MDB_FAIL;
@@ -1312,6 +1443,11 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
     // The table may have been read again: P's node and arcs stay as read.
     e.at.desc = MDB_route_get_map(c, e.at.slot, true);
     if (added && slot != e.at.slot) {
+      // The labels handed over here look back along P's way into the node.
+      if (backs && lp->pred != MDB_ROUTE_NO_NODE && MDB_route_same_map(lp->pred, lp->node, NodeBits(c))) {
+        const int back = ArcTowards(c, e.at, lp->pred);
+        backs->Put(lp->node, lp->pred, back < 0 ? -1 : e.at.arcs[back].heading);
+      }
       e.continuation_first = e.at.count;
       e.continuation_slot = slot;
       e.at.count += added;
@@ -1356,6 +1492,11 @@ int MDB_route_expand(MDB_route_ctx* c, int dir) {
   return MDB_route_label_close(c, dir, lp);
 }
 
+}  // namespace
+}  // namespace mdb::route
+
+int MDB_route_expand(MDB_route_ctx* c, int dir) { return ExpandOpenLabel(c, dir, nullptr, nullptr); }
+
 int MDB_route_search(MDB_route_ctx* c) {
   const MDB_route_params* p = c->params;
   c->open_remove = OpenRemove;
@@ -1371,6 +1512,8 @@ int MDB_route_search(MDB_route_ctx* c) {
   std::uint32_t count = 0;
   bool switched_empty = false;
   int status = MDB_OK;
+  BackHeadings backs;
+  NodePlaces places;
   for (;;) {
     if (Progress(c)) {
       status = MDB_FAIL;
@@ -1410,7 +1553,7 @@ int MDB_route_search(MDB_route_ctx* c) {
         r->store_flags = static_cast<std::uint16_t>(r->store_flags | 1u << MDB_LABEL_CHECKPOINT_SHIFT);
         st = MDB_route_label_close(c, cur, r);
       } else {
-        st = MDB_route_expand(c, cur);
+        st = ExpandOpenLabel(c, cur, &backs, &places);
         if (st == MDB_OK && MDB_route_level_due(c, cur)) {
           MDB_route_remove_removable(c, cur, true);
           MDB_route_raise_level(c, cur);

@@ -217,6 +217,21 @@ TEST(RouteJunctionCost, CrossingArcsCount) {
   EXPECT_EQ(MDB_route_junction_cost(&s.costs, &o), 4u);
 }
 
+// A crossing arc lies at about a right angle to the way in or out: 48-80
+// or 176-208 steps of a turn from it, both edges included.
+TEST(RouteJunctionCost, RightAngleBandsEdgesIncluded) {
+  const struct {
+    std::uint8_t heading;
+    std::uint32_t cost;
+  } rows[] = {{47, 0}, {48, 8}, {80, 8}, {81, 0}, {175, 0}, {176, 8}, {208, 8}, {209, 0}};
+  for (const auto& r : rows) {
+    CostSetup s;
+    MDB_route_arc arcs[3] = {CostArc(128, 4, 1), CostArc(0, 4, 1), CostArc(r.heading, 4, 1)};
+    MDB_route_junction_query q{arcs, 3, 0, 1, 0, 0, 4, 1, false};
+    EXPECT_EQ(MDB_route_junction_cost(&s.costs, &q), r.cost) << int{r.heading};
+  }
+}
+
 TEST(RouteArcCost, WeightsTollsAndAvoidance) {
   CostSetup s;
   MDB_route_arc_query q{};

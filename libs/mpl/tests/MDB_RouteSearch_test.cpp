@@ -1256,6 +1256,27 @@ TEST(RouteLevels, AboveLevel0AnExpansionOpensNoLabelOfALowerLevel) {
   EXPECT_EQ(OpenedFromTheTopRow(3), 0u);
 }
 
+// Left behind below the level, the top row's three successors are freed as
+// soon as made: the store ends with as many free blocks as a plain close of
+// P leaves, but its low-water mark and its peak of open labels count the
+// block each successor took.
+TEST(RouteLevels, ASuccessorLeftBehindStillCountsTheBlockItTook) {
+  GridMaps m;
+  m.Put("GRID", mapkit::RouteGrid(3, 3, 8, kGridStep, 2));
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  MapSearch s(m, &p);
+  ASSERT_TRUE(s.Open(1, 10, 2));
+  s.ctx.dir[0].level = 3;
+  s.ctx.stats = &s.ctx.store_stats;
+  s.ctx.store_stats = MDB_route_store_stats{};
+  const std::uint32_t free_before = s.ctx.store.free_blocks, open_before = s.ctx.open_count[0] + s.ctx.open_count[1];
+  ASSERT_EQ(s.ctx.store.low_water, free_before);
+  ASSERT_EQ(MDB_route_expand(&s.ctx, 0), 0);
+  EXPECT_EQ(s.ctx.store.low_water, free_before - 1);
+  EXPECT_EQ(s.ctx.store_stats.max_open, open_before + 1);
+}
+
 // --- the hand-over at a boundary node ----------------------------------------------
 
 // Two maps of 3 x 3 nodes that both hold the road along their shared edge
