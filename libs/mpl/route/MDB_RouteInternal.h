@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mpl/MDB_pub_route.h"
+#include "mpl/eng/MDB_File.h"
 
 namespace mdb::route {
 
@@ -35,7 +36,7 @@ int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, st
 struct Section {
   Section(MDB_file_hndl_type f, std::uint64_t from, std::uint64_t to) : file(f), start(from), end(to) {
     std::uint64_t size = 0;
-    data = MDB_file_bytes(file, &size);
+    data = mdb::impl::FileBytes(file, &size);
     stop = end < size ? end : size;
   }
   // The `need` bytes at `pos` and as many of the `max` from there as the

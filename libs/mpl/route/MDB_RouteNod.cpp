@@ -1,6 +1,7 @@
 // NOD record readers of the first node format: node groups, road links,
 // nodes and arc lists, with the most-recently-used group and link caches.
 
+#include <cstddef>
 #include <cstring>
 
 #include "mpl/route/MDB_RouteInternal.h"
@@ -70,17 +71,36 @@ std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
   return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
 }
 
-// The first entry of an MRU array that `match` takes, or null. A miss
-// compares every entry: the walk keeps to one pointer, two entries a step,
-// and takes the key from locals the entries cannot alias.
-template <typename T, typename Match>
-T* FindEntry(T* entries, std::uint32_t count, Match match) {
+// The first eight bytes of a cache entry read as one value: a group's index
+// and map, a link's map and group. A scan compares them at once.
+static_assert(offsetof(MDB_route_group, index) == 0 && offsetof(MDB_route_group, map_id) == 4);
+static_assert(offsetof(MDB_route_link, map_id) == 0 && offsetof(MDB_route_link, group) == 4);
+
+template <typename T>
+std::uint64_t EntryHead(const T& e) {
+  std::uint64_t v;
+  std::memcpy(&v, &e, sizeof v);
+  return v;
+}
+
+std::uint64_t PackedHead(std::uint32_t first, std::uint32_t second) {
+  const std::uint32_t two[2] = {first, second};
+  std::uint64_t v;
+  std::memcpy(&v, two, sizeof v);
+  return v;
+}
+
+// The first entry of an MRU array whose head is `head` and that `rest`
+// takes, or null. A miss compares every entry: two entries a step, each
+// on one load of its head.
+template <typename T, typename Rest>
+T* FindEntry(T* entries, std::uint32_t count, std::uint64_t head, Rest rest) {
   T* e = entries;
   for (T* const pairs_end = entries + (count & ~1u); e != pairs_end; e += 2) {
-    if (match(e[0])) return e;
-    if (match(e[1])) return e + 1;
+    if (EntryHead(e[0]) == head && rest(e[0])) return e;
+    if (EntryHead(e[1]) == head && rest(e[1])) return e + 1;
   }
-  return (count & 1u) && match(*e) ? e : nullptr;
+  return (count & 1u) && EntryHead(*e) == head && rest(*e) ? e : nullptr;
 }
 
 // Moves entry i of an MRU array to the front.
@@ -210,10 +230,8 @@ namespace mdb::route {
 int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s) {
   if (d->second_format) return MDB_FAIL;
   if (ctl && ctl->group_capacity) {
-    const std::uint32_t index = g->index, map_id = d->map_id;
-    if (const MDB_route_group* e = FindEntry(ctl->groups, ctl->group_count, [=](const MDB_route_group& x) {
-          return x.index == index && x.map_id == map_id;
-        })) {
+    if (const MDB_route_group* e = FindEntry(ctl->groups, ctl->group_count, PackedHead(g->index, d->map_id),
+                                             [](const MDB_route_group&) { return true; })) {
       MoveToFront(ctl->groups, static_cast<std::uint32_t>(e - ctl->groups));
       *g = ctl->groups[0];
       ++ctl->stats.group_hits;
@@ -233,10 +251,8 @@ int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_g
   if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
   if (ctl && ctl->link_capacity) {
     const std::uint8_t index = l->index;
-    const std::uint32_t group = g->index, map_id = g->map_id;
-    if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, [=](const MDB_route_link& x) {
-          return x.index == index && x.group == group && x.map_id == map_id;
-        })) {
+    if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, PackedHead(g->map_id, g->index),
+                                            [=](const MDB_route_link& x) { return x.index == index; })) {
       MoveToFront(ctl->links, static_cast<std::uint32_t>(e - ctl->links));
       *l = ctl->links[0];
       ++ctl->stats.link_hits;
