@@ -91,24 +91,33 @@ std::uint64_t PackedHead(std::uint32_t first, std::uint32_t second) {
 }
 
 // The first entry of an MRU array whose head is `head` and that `rest`
-// takes, or null. A miss compares every entry: two entries a step, each
-// on one load of its head.
+// takes, or null. Most lookups miss and compare every entry: four entries
+// a step, each on one load of its head.
 template <typename T, typename Rest>
 T* FindEntry(T* entries, std::uint32_t count, std::uint64_t head, Rest rest) {
+  const auto takes = [&](const T& e) { return EntryHead(e) == head && rest(e); };
   T* e = entries;
-  for (T* const pairs_end = entries + (count & ~1u); e != pairs_end; e += 2) {
-    if (EntryHead(e[0]) == head && rest(e[0])) return e;
-    if (EntryHead(e[1]) == head && rest(e[1])) return e + 1;
+  for (T* const quads_end = entries + (count & ~3u); e != quads_end; e += 4) {
+    if (takes(e[0])) return e;
+    if (takes(e[1])) return e + 1;
+    if (takes(e[2])) return e + 2;
+    if (takes(e[3])) return e + 3;
   }
-  return (count & 1u) && EntryHead(*e) == head && rest(*e) ? e : nullptr;
+  for (T* const end = entries + count; e != end; ++e)
+    if (takes(*e)) return e;
+  return nullptr;
 }
 
-// Moves entry i of an MRU array to the front.
+// Moves entry i of an MRU array to the front. A hit is mostly on the
+// second entry: the two swap without a call.
 template <typename T>
 void MoveToFront(T* entries, std::uint32_t i) {
   if (i == 0) return;
   T hit = entries[i];
-  std::memmove(entries + 1, entries, sizeof(T) * i);
+  if (i == 1)
+    entries[1] = entries[0];
+  else
+    std::memmove(entries + 1, entries, sizeof(T) * i);
   entries[0] = hit;
 }
 
