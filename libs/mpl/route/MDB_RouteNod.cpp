@@ -186,14 +186,43 @@ int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route
   return MDB_OK;
 }
 
-// Position rounded to the nearest multiple of 2^(32 - n), halves upward.
-std::int32_t Round(std::int32_t v, std::uint8_t n) {
-  if (n < 1 || n > 23) return v;
-  const std::int64_t q = std::int64_t{1} << (32 - n);
-  // Rounding down to a multiple of a power of two is clearing the low bits,
-  // on either side of zero.
-  const std::int64_t x = (std::int64_t{v} + q / 2) & ~(q - 1);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(x)));
+// Positions rounded to the nearest multiple of 2^(32 - n), halves upward:
+// adding half the step and clearing the bits below it, on either side of
+// zero. Both coordinates of a node share the step.
+struct Rounding {
+  explicit Rounding(std::uint8_t n) {
+    if (n < 1 || n > 23) return;
+    half = 1u << (31 - n);
+    mask = ~((1u << (32 - n)) - 1u);
+  }
+  std::int32_t operator()(std::uint32_t v) const { return static_cast<std::int32_t>((v + half) & mask); }
+  std::uint32_t half = 0, mask = ~0u;
+};
+
+// The cache entry of group `g->index` copied to *g and moved to the front,
+// counted as a hit; false where the cache does not hold it. Every node read
+// asks it: it is compiled into the readers.
+[[gnu::always_inline]] inline bool GroupFromCache(const MDB_route_map_desc* d, MDB_route_group* g,
+                                                  MDB_route_ctl* ctl) {
+  if (!ctl || !ctl->group_capacity) return false;
+  MDB_route_group* const e = FindEntry(ctl->groups, ctl->group_count, PackedHead(g->index, d->map_id),
+                                       [](const MDB_route_group&) { return true; });
+  if (!e) return false;
+  MoveToFront(ctl->groups, static_cast<std::uint32_t>(e - ctl->groups));
+  *g = ctl->groups[0];
+  ++ctl->stats.group_hits;
+  return true;
+}
+
+// Group `g->index` read from the section into *g and put at the cache's
+// front, counted as a miss (the cache was asked before).
+int GroupFromFile(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section& s) {
+  if (int st = ReadGroupFile(d, g, s)) return st;
+  if (ctl && ctl->group_capacity) {
+    InsertFront(ctl->groups, &ctl->group_count, ctl->group_capacity, *g);
+    ++ctl->stats.group_misses;
+  }
+  return MDB_OK;
 }
 
 }  // namespace
@@ -238,21 +267,8 @@ namespace mdb::route {
 
 int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s) {
   if (d->second_format) return MDB_FAIL;
-  if (ctl && ctl->group_capacity) {
-    if (const MDB_route_group* e = FindEntry(ctl->groups, ctl->group_count, PackedHead(g->index, d->map_id),
-                                             [](const MDB_route_group&) { return true; })) {
-      MoveToFront(ctl->groups, static_cast<std::uint32_t>(e - ctl->groups));
-      *g = ctl->groups[0];
-      ++ctl->stats.group_hits;
-      return MDB_OK;
-    }
-  }
-  if (int st = s ? ReadGroupFile(d, g, *s) : ReadGroupFile(d, g, NodeSection(d))) return st;
-  if (ctl && ctl->group_capacity) {
-    InsertFront(ctl->groups, &ctl->group_count, ctl->group_capacity, *g);
-    ++ctl->stats.group_misses;
-  }
-  return MDB_OK;
+  if (GroupFromCache(d, g, ctl)) return MDB_OK;
+  return s ? GroupFromFile(d, g, ctl, *s) : GroupFromFile(d, g, ctl, NodeSection(d));
 }
 
 int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
@@ -349,13 +365,15 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   n->arc_pos = (b[1] & 0x40) ? (wide ? 6u : 5u) : 0u;
   n->arc_count = 0;
   g->index = n->group;
-  if (int st = mdb::route::ReadGroupIn(d, g, ctl, &s)) return st;
+  // A hit is the common case: it is taken here, without the reader's call.
+  if (!GroupFromCache(d, g, ctl))
+    if (int st = GroupFromFile(d, g, ctl, s)) return st;
   const auto add = [](std::int32_t base, std::int16_t delta) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
-                                     (static_cast<std::uint32_t>(std::int32_t{delta}) << 8));
+    return static_cast<std::uint32_t>(base) + (static_cast<std::uint32_t>(std::int32_t{delta}) << 8);
   };
-  n->lat = Round(add(g->lat, n->dlat), d->rounding_bits);
-  n->lon = Round(add(g->lon, n->dlon), d->rounding_bits);
+  const Rounding round(d->rounding_bits);
+  n->lat = round(add(g->lat, n->dlat));
+  n->lon = round(add(g->lon, n->dlon));
   return MDB_OK;
 }
 
