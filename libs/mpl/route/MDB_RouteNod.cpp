@@ -169,7 +169,9 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g, const Section
   return MDB_OK;
 }
 
-int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, const Section& s) {
+// Most link reads miss the cache: the read is compiled into the reader.
+[[gnu::always_inline]] inline int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l,
+                                               const MDB_route_group* g, const Section& s) {
   const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
   std::uint8_t buf[7];
   const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
