@@ -73,8 +73,25 @@ inline Section NodeSection(const MDB_route_map_desc* d) { return Section(d->node
 int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s);
 int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
                const Section* s);
-int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
-                  std::uint32_t* node, const Section& s);
+
+// Where group `index` starts in the file.
+inline std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
+  return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
+}
+
+// Target entry `index` of a group. An arc list asks it for every arc into
+// another group: it is compiled into the list's reader.
+inline int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
+                         std::uint32_t* node, const Section& s) {
+  if (index >= g->target_count) return MDB_FAIL;
+  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
+                           std::uint64_t{index} * 3;
+  std::uint8_t buf[3];
+  const std::uint8_t* b = s.At(at, buf, 3);
+  if (!b) return MDB_FAIL;
+  *node = Le(b, 3);
+  return MDB_OK;
+}
 
 // Little-endian fields of 0 to 4 bytes from `pos` on, inside [start, end).
 // A record's fields are mostly one or two bytes: the cursor reads a window

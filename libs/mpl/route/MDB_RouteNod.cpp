@@ -62,14 +62,11 @@ int Cursor::Fill(std::uint32_t n) {
 
 namespace {
 
+using mdb::route::GroupPos;
 using mdb::route::Le;
 using mdb::route::NodeEnd;
 using mdb::route::Section;
 using mdb::route::SignExtend;
-
-std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
-  return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
-}
 
 // The first eight bytes of a cache entry read as one value: a group's index
 // and map, a link's map and group. A scan compares them at once.
@@ -291,18 +288,6 @@ int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_g
     InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
     ++ctl->stats.link_misses;
   }
-  return MDB_OK;
-}
-
-int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
-                  std::uint32_t* node, const Section& s) {
-  if (index >= g->target_count) return MDB_FAIL;
-  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
-                           std::uint64_t{index} * 3;
-  std::uint8_t buf[3];
-  const std::uint8_t* b = s.At(at, buf, 3);
-  if (!b) return MDB_FAIL;
-  *node = Le(b, 3);
   return MDB_OK;
 }
 
