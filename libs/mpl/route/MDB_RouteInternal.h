@@ -73,6 +73,9 @@ inline Section NodeSection(const MDB_route_map_desc* d) { return Section(d->node
 int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s);
 int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
                const Section* s);
+// The position of node `id` alone, as MDB_route_read_node gives it (and
+// with the same use of the group cache), without the rest of the node.
+int NodePositionIn(const MDB_route_map_desc* d, std::uint32_t id, MDB_route_ctl* ctl, scposn_type* p);
 
 // Where group `index` starts in the file.
 inline std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {

@@ -316,15 +316,27 @@ int MDB_route_group_target(const MDB_route_map_desc* d, const MDB_route_group* g
   return mdb::route::GroupTargetIn(d, g, index, node, mdb::route::NodeSection(d));
 }
 
-int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_node* n,
-                        MDB_route_ctl* ctl) {
-  if (d->second_format || n->id == MDB_ROUTE_NO_NODE) return MDB_FAIL;
-  const std::uint64_t rel = std::uint64_t{n->id} << d->node_shift;
+namespace {
+
+// The fields of a node record that place the node: its group, its offsets
+// from the group's base and its flags byte.
+struct NodeRecord {
+  std::uint32_t group;
+  std::int16_t dlon, dlat;
+  std::uint8_t flags;
+  bool wide;
+};
+
+// Both node readers are asked for every node the search meets: the two
+// steps are compiled into each.
+[[gnu::always_inline]] inline int ReadNodeRecord(const MDB_route_map_desc* d, std::uint32_t id, const Section& s,
+                                                 NodeRecord* r) {
+  if (d->second_format || id == MDB_ROUTE_NO_NODE) return MDB_FAIL;
+  const std::uint64_t rel = std::uint64_t{id} << d->node_shift;
   if (rel >= d->node_length) return MDB_FAIL;
   const std::uint64_t at = d->node_start + rel;
   // One read for the record of either width where the section and the
   // file hold six bytes; the narrow record's five alone where they end.
-  const Section s = mdb::route::NodeSection(d);
   std::uint8_t buf[6];
   std::uint32_t got = 0;
   const std::uint8_t* b = s.UpTo(at, buf, 2, 6, &got);
@@ -339,19 +351,26 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   }
   const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
   if (group > 0xFFFFFFFFu) return MDB_FAIL;
-  n->group = static_cast<std::uint32_t>(group);
-  n->flags = b[1] & 0x1F;
+  r->group = static_cast<std::uint32_t>(group);
+  r->flags = b[1];
+  r->wide = wide;
   if (wide) {
-    n->dlon = static_cast<std::int16_t>(Le(b + 2, 2));
-    n->dlat = static_cast<std::int16_t>(Le(b + 4, 2));
+    r->dlon = static_cast<std::int16_t>(Le(b + 2, 2));
+    r->dlat = static_cast<std::int16_t>(Le(b + 4, 2));
   } else {
     const std::uint32_t v = Le(b + 2, 3);
-    n->dlon = static_cast<std::int16_t>(SignExtend(v, 12));
-    n->dlat = static_cast<std::int16_t>(SignExtend(v >> 12, 12));
+    r->dlon = static_cast<std::int16_t>(SignExtend(v, 12));
+    r->dlat = static_cast<std::int16_t>(SignExtend(v >> 12, 12));
   }
-  n->arc_pos = (b[1] & 0x40) ? (wide ? 6u : 5u) : 0u;
-  n->arc_count = 0;
-  g->index = n->group;
+  return MDB_OK;
+}
+
+// The node's group into *g (through the cache) and the node's rounded
+// position from the group's base.
+[[gnu::always_inline]] inline int PlaceNode(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl,
+                                            const Section& s, const NodeRecord& r, std::int32_t* lat,
+                                            std::int32_t* lon) {
+  g->index = r.group;
   // A hit is the common case: it is taken here, without the reader's call.
   if (!GroupFromCache(d, g, ctl))
     if (int st = GroupFromFile(d, g, ctl, s)) return st;
@@ -359,9 +378,33 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
     return static_cast<std::uint32_t>(base) + (static_cast<std::uint32_t>(std::int32_t{delta}) << 8);
   };
   const Rounding round(d->rounding_bits);
-  n->lat = round(add(g->lat, n->dlat));
-  n->lon = round(add(g->lon, n->dlon));
+  *lat = round(add(g->lat, r.dlat));
+  *lon = round(add(g->lon, r.dlon));
   return MDB_OK;
+}
+
+}  // namespace
+
+int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_node* n,
+                        MDB_route_ctl* ctl) {
+  const Section s = mdb::route::NodeSection(d);
+  NodeRecord r;
+  if (int st = ReadNodeRecord(d, n->id, s, &r)) return st;
+  n->group = r.group;
+  n->flags = r.flags & 0x1F;
+  n->dlon = r.dlon;
+  n->dlat = r.dlat;
+  n->arc_pos = (r.flags & 0x40) ? (r.wide ? 6u : 5u) : 0u;
+  n->arc_count = 0;
+  return PlaceNode(d, g, ctl, s, r, &n->lat, &n->lon);
+}
+
+int mdb::route::NodePositionIn(const MDB_route_map_desc* d, std::uint32_t id, MDB_route_ctl* ctl, scposn_type* p) {
+  const Section s = NodeSection(d);
+  NodeRecord r;
+  if (int st = ReadNodeRecord(d, id, s, &r)) return st;
+  MDB_route_group g{};
+  return PlaceNode(d, &g, ctl, s, r, &p->lat, &p->lon);
 }
 
 std::uint32_t MDB_route_max_arc_level(const MDB_route_node* node) { return node->flags & 7; }
