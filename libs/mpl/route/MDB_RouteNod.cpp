@@ -89,9 +89,10 @@ std::uint64_t PackedHead(std::uint32_t first, std::uint32_t second) {
 
 // The first entry of an MRU array whose head is `head` and that `rest`
 // takes, or null. Most lookups miss and compare every entry: four entries
-// a step, each on one load of its head.
+// a step, each on one load of its head. Every read asks: the scan is
+// compiled into the readers.
 template <typename T, typename Rest>
-T* FindEntry(T* entries, std::uint32_t count, std::uint64_t head, Rest rest) {
+[[gnu::always_inline]] inline T* FindEntry(T* entries, std::uint32_t count, std::uint64_t head, Rest rest) {
   const auto takes = [&](const T& e) { return EntryHead(e) == head && rest(e); };
   T* e = entries;
   for (T* const quads_end = entries + (count & ~3u); e != quads_end; e += 4) {
@@ -108,7 +109,7 @@ T* FindEntry(T* entries, std::uint32_t count, std::uint64_t head, Rest rest) {
 // Moves entry i of an MRU array to the front. A hit is mostly on the
 // second entry: the two swap without a call.
 template <typename T>
-void MoveToFront(T* entries, std::uint32_t i) {
+[[gnu::always_inline]] inline void MoveToFront(T* entries, std::uint32_t i) {
   if (i == 0) return;
   T hit = entries[i];
   if (i == 1)
