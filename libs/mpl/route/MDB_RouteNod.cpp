@@ -62,72 +62,16 @@ int Cursor::Fill(std::uint32_t n) {
 
 namespace {
 
+using mdb::route::EntryHead;
+using mdb::route::FindEntry;
 using mdb::route::GroupPos;
+using mdb::route::InsertFront;
 using mdb::route::Le;
+using mdb::route::MoveToFront;
+using mdb::route::PackedHead;
 using mdb::route::NodeEnd;
 using mdb::route::Section;
 using mdb::route::SignExtend;
-
-// The first eight bytes of a cache entry read as one value: a group's index
-// and map, a link's map and group. A scan compares them at once.
-static_assert(offsetof(MDB_route_group, index) == 0 && offsetof(MDB_route_group, map_id) == 4);
-static_assert(offsetof(MDB_route_link, map_id) == 0 && offsetof(MDB_route_link, group) == 4);
-
-template <typename T>
-std::uint64_t EntryHead(const T& e) {
-  std::uint64_t v;
-  std::memcpy(&v, &e, sizeof v);
-  return v;
-}
-
-std::uint64_t PackedHead(std::uint32_t first, std::uint32_t second) {
-  const std::uint32_t two[2] = {first, second};
-  std::uint64_t v;
-  std::memcpy(&v, two, sizeof v);
-  return v;
-}
-
-// The first entry of an MRU array whose head is `head` and that `rest`
-// takes, or null. Most lookups miss and compare every entry: four entries
-// a step, each on one load of its head. Every read asks: the scan is
-// compiled into the readers.
-template <typename T, typename Rest>
-[[gnu::always_inline]] inline T* FindEntry(T* entries, std::uint32_t count, std::uint64_t head, Rest rest) {
-  const auto takes = [&](const T& e) { return EntryHead(e) == head && rest(e); };
-  T* e = entries;
-  for (T* const quads_end = entries + (count & ~3u); e != quads_end; e += 4) {
-    if (takes(e[0])) return e;
-    if (takes(e[1])) return e + 1;
-    if (takes(e[2])) return e + 2;
-    if (takes(e[3])) return e + 3;
-  }
-  for (T* const end = entries + count; e != end; ++e)
-    if (takes(*e)) return e;
-  return nullptr;
-}
-
-// Moves entry i of an MRU array to the front. A hit is mostly on the
-// second entry: the two swap without a call.
-template <typename T>
-[[gnu::always_inline]] inline void MoveToFront(T* entries, std::uint32_t i) {
-  if (i == 0) return;
-  T hit = entries[i];
-  if (i == 1)
-    entries[1] = entries[0];
-  else
-    std::memmove(entries + 1, entries, sizeof(T) * i);
-  entries[0] = hit;
-}
-
-// Inserts at the front, dropping the last entry when the array is full.
-template <typename T>
-void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity, const T& e) {
-  if (capacity == 0) return;
-  const std::uint32_t keep = *count < capacity ? *count : capacity - 1u;
-  std::memmove(entries + 1, entries, sizeof(T) * keep);
-  entries[0] = e;
-  *count = static_cast<std::uint16_t>(keep + 1);
-}
 
 int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g, const Section& s) {
   const std::uint64_t at = GroupPos(d, g->index);
@@ -164,25 +108,6 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g, const Section
   if (flags & 8) low(&g->lat);
   g->extra = 0;
   if (flags & 0x10) g->extra = *b;
-  return MDB_OK;
-}
-
-// Most link reads miss the cache: the read is compiled into the reader.
-[[gnu::always_inline]] inline int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l,
-                                               const MDB_route_group* g, const Section& s) {
-  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
-  std::uint8_t buf[7];
-  const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
-  const std::uint8_t* b = s.At(at, buf, n);
-  if (!b) return MDB_FAIL;
-  l->map_id = g->map_id;
-  l->group = g->index;
-  l->road = Le(b, 3) & 0x3FFFFF;
-  l->class_speed = static_cast<std::uint16_t>(b[3] | 0x700);
-  l->flags = static_cast<std::uint16_t>(b[4] | ((b[2] >> 6) << 8));
-  // The fields a shorter entry lacks read 0.
-  l->access_high = n > 5 ? b[5] : 0;
-  l->alt = n > 6 ? b[6] : 0;
   return MDB_OK;
 }
 
@@ -269,27 +194,6 @@ int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* 
   if (d->second_format) return MDB_FAIL;
   if (GroupFromCache(d, g, ctl)) return MDB_OK;
   return s ? GroupFromFile(d, g, ctl, *s) : GroupFromFile(d, g, ctl, NodeSection(d));
-}
-
-int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
-               const Section* s) {
-  if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
-  if (ctl && ctl->link_capacity) {
-    const std::uint8_t index = l->index;
-    if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, PackedHead(g->map_id, g->index),
-                                            [=](const MDB_route_link& x) { return x.index == index; })) {
-      MoveToFront(ctl->links, static_cast<std::uint32_t>(e - ctl->links));
-      *l = ctl->links[0];
-      ++ctl->stats.link_hits;
-      return MDB_OK;
-    }
-  }
-  if (int st = s ? ReadLinkFile(d, l, g, *s) : ReadLinkFile(d, l, g, NodeSection(d))) return st;
-  if (ctl && ctl->link_capacity) {
-    InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
-    ++ctl->stats.link_misses;
-  }
-  return MDB_OK;
 }
 
 }  // namespace mdb::route
