@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the NOD record readers: bounded reads of the node section.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,27 @@ int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std:
            void* out, std::uint32_t n);
 
 inline std::uint32_t Le(const std::uint8_t* b, int n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The fields of 1 to 4 bytes load as they lie: one load, or two for
+    // three bytes, instead of one per byte.
+    std::uint16_t two;
+    std::uint32_t four;
+    switch (n) {
+      case 1:
+        return b[0];
+      case 2:
+        std::memcpy(&two, b, 2);
+        return two;
+      case 3:
+        std::memcpy(&two, b, 2);
+        return two | (std::uint32_t{b[2]} << 16);
+      case 4:
+        std::memcpy(&four, b, 4);
+        return four;
+      default:
+        break;
+    }
+  }
   std::uint32_t v = 0;
   for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[i];
   return v;
