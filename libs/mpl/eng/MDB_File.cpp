@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "mpl/eng/MDB_File.h"
 #include "mpl/eng/MDB_Internal.h"
 
 using namespace mdb::impl;
@@ -57,11 +58,7 @@ std::uint32_t MDB_file_get_window(MDB_file_hndl_type file, const std::uint8_t** 
 }
 
 const std::uint8_t* MDB_file_bytes(MDB_file_hndl_type file, std::uint64_t* size) {
-  *size = 0;
-  if (!IsOpen(file) || !file.ops->bytes) return nullptr;
-  const std::uint8_t* data = file.ops->bytes(file.file, size);
-  if (!data) *size = 0;
-  return data;
+  return FileBytes(file, size);
 }
 
 int MDB_file_close(MDB_file_hndl_type* slot) {

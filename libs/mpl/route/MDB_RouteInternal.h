@@ -1,9 +1,13 @@
 #pragma once
 // Helpers of the NOD record readers: bounded reads of the node section.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "mpl/MDB_pub_route.h"
+#include "mpl/eng/MDB_File.h"
 
 namespace mdb::route {
 
@@ -17,6 +21,27 @@ int ReadIn(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, std:
            void* out, std::uint32_t n);
 
 inline std::uint32_t Le(const std::uint8_t* b, int n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The fields of 1 to 4 bytes load as they lie: one load, or two for
+    // three bytes, instead of one per byte.
+    std::uint16_t two;
+    std::uint32_t four;
+    switch (n) {
+      case 1:
+        return b[0];
+      case 2:
+        std::memcpy(&two, b, 2);
+        return two;
+      case 3:
+        std::memcpy(&two, b, 2);
+        return two | (std::uint32_t{b[2]} << 16);
+      case 4:
+        std::memcpy(&four, b, 4);
+        return four;
+      default:
+        break;
+    }
+  }
   std::uint32_t v = 0;
   for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[i];
   return v;
@@ -35,7 +60,7 @@ int ReadUpTo(MDB_file_hndl_type file, std::uint64_t start, std::uint64_t end, st
 struct Section {
   Section(MDB_file_hndl_type f, std::uint64_t from, std::uint64_t to) : file(f), start(from), end(to) {
     std::uint64_t size = 0;
-    data = MDB_file_bytes(file, &size);
+    data = mdb::impl::FileBytes(file, &size);
     stop = end < size ? end : size;
   }
   // The `need` bytes at `pos` and as many of the `max` from there as the
@@ -70,10 +95,133 @@ inline Section NodeSection(const MDB_route_map_desc* d) { return Section(d->node
 // The readers of MDB_pub_route.h on a section already at hand (a null one
 // is taken where it is needed).
 int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s);
-int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
-               const Section* s);
-int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
-                  std::uint32_t* node, const Section& s);
+// The position of node `id` alone, as MDB_route_read_node gives it (and
+// with the same use of the group cache), without the rest of the node.
+int NodePositionIn(const MDB_route_map_desc* d, std::uint32_t id, MDB_route_ctl* ctl, scposn_type* p);
+
+// Where group `index` starts in the file.
+inline std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
+  return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
+}
+
+// Target entry `index` of a group. An arc list asks it for every arc into
+// another group: it is compiled into the list's reader.
+inline int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
+                         std::uint32_t* node, const Section& s) {
+  if (index >= g->target_count) return MDB_FAIL;
+  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
+                           std::uint64_t{index} * 3;
+  std::uint8_t buf[3];
+  const std::uint8_t* b = s.At(at, buf, 3);
+  if (!b) return MDB_FAIL;
+  *node = Le(b, 3);
+  return MDB_OK;
+}
+
+// The caches of the readers keep most recently used entries first.
+// The first eight bytes of a cache entry read as one value: a group's index
+// and map, a link's map and group. A scan compares them at once.
+static_assert(offsetof(MDB_route_group, index) == 0 && offsetof(MDB_route_group, map_id) == 4);
+static_assert(offsetof(MDB_route_link, map_id) == 0 && offsetof(MDB_route_link, group) == 4);
+
+template <typename T>
+inline std::uint64_t EntryHead(const T& e) {
+  std::uint64_t v;
+  std::memcpy(&v, &e, sizeof v);
+  return v;
+}
+
+inline std::uint64_t PackedHead(std::uint32_t first, std::uint32_t second) {
+  const std::uint32_t two[2] = {first, second};
+  std::uint64_t v;
+  std::memcpy(&v, two, sizeof v);
+  return v;
+}
+
+// The first entry of an MRU array whose head is `head` and that `rest`
+// takes, or null. Most lookups miss and compare every entry: four entries
+// a step, each on one load of its head. Every read asks: the scan is
+// compiled into the readers.
+template <typename T, typename Rest>
+[[gnu::always_inline]] inline T* FindEntry(T* entries, std::uint32_t count, std::uint64_t head, Rest rest) {
+  const auto takes = [&](const T& e) { return EntryHead(e) == head && rest(e); };
+  T* e = entries;
+  for (T* const quads_end = entries + (count & ~3u); e != quads_end; e += 4) {
+    if (takes(e[0])) return e;
+    if (takes(e[1])) return e + 1;
+    if (takes(e[2])) return e + 2;
+    if (takes(e[3])) return e + 3;
+  }
+  for (T* const end = entries + count; e != end; ++e)
+    if (takes(*e)) return e;
+  return nullptr;
+}
+
+// Moves entry i of an MRU array to the front. A hit is mostly on the
+// second entry: the two swap without a call.
+template <typename T>
+[[gnu::always_inline]] inline void MoveToFront(T* entries, std::uint32_t i) {
+  if (i == 0) return;
+  T hit = entries[i];
+  if (i == 1)
+    entries[1] = entries[0];
+  else
+    std::memmove(entries + 1, entries, sizeof(T) * i);
+  entries[0] = hit;
+}
+
+// Inserts at the front, dropping the last entry when the array is full.
+template <typename T>
+inline void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity, const T& e) {
+  if (capacity == 0) return;
+  const std::uint32_t keep = *count < capacity ? *count : capacity - 1u;
+  std::memmove(entries + 1, entries, sizeof(T) * keep);
+  entries[0] = e;
+  *count = static_cast<std::uint16_t>(keep + 1);
+}
+
+// Road link `l->index` of group `g` read from the section.
+[[gnu::always_inline]] inline int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l,
+                                               const MDB_route_group* g, const Section& s) {
+  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
+  std::uint8_t buf[7];
+  const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
+  const std::uint8_t* b = s.At(at, buf, n);
+  if (!b) return MDB_FAIL;
+  l->map_id = g->map_id;
+  l->group = g->index;
+  l->road = Le(b, 3) & 0x3FFFFF;
+  l->class_speed = static_cast<std::uint16_t>(b[3] | 0x700);
+  l->flags = static_cast<std::uint16_t>(b[4] | ((b[2] >> 6) << 8));
+  // The fields a shorter entry lacks read 0.
+  l->access_high = n > 5 ? b[5] : 0;
+  l->alt = n > 6 ? b[6] : 0;
+  return MDB_OK;
+}
+
+// The road link of `l->index` in group `g`, through the link cache. The arc
+// lists ask it for every road of a node, and most asks miss: the lookup and
+// the read are compiled into the list's reader.
+inline int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
+                      const Section* s) {
+  if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
+  if (ctl && ctl->link_capacity) {
+    const std::uint8_t index = l->index;
+    if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, PackedHead(g->map_id, g->index),
+                                            [=](const MDB_route_link& x) { return x.index == index; })) {
+      MoveToFront(ctl->links, static_cast<std::uint32_t>(e - ctl->links));
+      *l = ctl->links[0];
+      ++ctl->stats.link_hits;
+      return MDB_OK;
+    }
+  }
+  if (int st = s ? ReadLinkFile(d, l, g, *s) : ReadLinkFile(d, l, g, NodeSection(d))) return st;
+  if (ctl && ctl->link_capacity) {
+    InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
+    ++ctl->stats.link_misses;
+  }
+  return MDB_OK;
+}
 
 // Little-endian fields of 0 to 4 bytes from `pos` on, inside [start, end).
 // A record's fields are mostly one or two bytes: the cursor reads a window

@@ -1,6 +1,7 @@
 // NOD record readers of the first node format: node groups, road links,
 // nodes and arc lists, with the most-recently-used group and link caches.
 
+#include <cstddef>
 #include <cstring>
 
 #include "mpl/route/MDB_RouteInternal.h"
@@ -61,46 +62,16 @@ int Cursor::Fill(std::uint32_t n) {
 
 namespace {
 
+using mdb::route::EntryHead;
+using mdb::route::FindEntry;
+using mdb::route::GroupPos;
+using mdb::route::InsertFront;
 using mdb::route::Le;
+using mdb::route::MoveToFront;
+using mdb::route::PackedHead;
 using mdb::route::NodeEnd;
 using mdb::route::Section;
 using mdb::route::SignExtend;
-
-std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) {
-  return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
-}
-
-// The first entry of an MRU array that `match` takes, or null. A miss
-// compares every entry: the walk keeps to one pointer, two entries a step,
-// and takes the key from locals the entries cannot alias.
-template <typename T, typename Match>
-T* FindEntry(T* entries, std::uint32_t count, Match match) {
-  T* e = entries;
-  for (T* const pairs_end = entries + (count & ~1u); e != pairs_end; e += 2) {
-    if (match(e[0])) return e;
-    if (match(e[1])) return e + 1;
-  }
-  return (count & 1u) && match(*e) ? e : nullptr;
-}
-
-// Moves entry i of an MRU array to the front.
-template <typename T>
-void MoveToFront(T* entries, std::uint32_t i) {
-  if (i == 0) return;
-  T hit = entries[i];
-  std::memmove(entries + 1, entries, sizeof(T) * i);
-  entries[0] = hit;
-}
-
-// Inserts at the front, dropping the last entry when the array is full.
-template <typename T>
-void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity, const T& e) {
-  if (capacity == 0) return;
-  const std::uint32_t keep = *count < capacity ? *count : capacity - 1u;
-  std::memmove(entries + 1, entries, sizeof(T) * keep);
-  entries[0] = e;
-  *count = static_cast<std::uint16_t>(keep + 1);
-}
 
 int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g, const Section& s) {
   const std::uint64_t at = GroupPos(d, g->index);
@@ -140,31 +111,45 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g, const Section
   return MDB_OK;
 }
 
-int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, const Section& s) {
-  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
-  std::uint8_t buf[7];
-  const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
-  const std::uint8_t* b = s.At(at, buf, n);
-  if (!b) return MDB_FAIL;
-  l->map_id = g->map_id;
-  l->group = g->index;
-  l->road = Le(b, 3) & 0x3FFFFF;
-  l->class_speed = static_cast<std::uint16_t>(b[3] | 0x700);
-  l->flags = static_cast<std::uint16_t>(b[4] | ((b[2] >> 6) << 8));
-  // The fields a shorter entry lacks read 0.
-  l->access_high = n > 5 ? b[5] : 0;
-  l->alt = n > 6 ? b[6] : 0;
-  return MDB_OK;
+// Positions rounded to the nearest multiple of 2^(32 - n), halves upward:
+// adding half the step and clearing the bits below it, on either side of
+// zero. Both coordinates of a node share the step.
+struct Rounding {
+  explicit Rounding(std::uint8_t n) {
+    if (n < 1 || n > 23) return;
+    half = 1u << (31 - n);
+    mask = ~((1u << (32 - n)) - 1u);
+  }
+  std::int32_t operator()(std::uint32_t v) const { return static_cast<std::int32_t>((v + half) & mask); }
+  std::uint32_t half = 0, mask = ~0u;
+};
+
+// The cache entry of group `g->index` copied to *g and moved to the front,
+// counted as a hit; false where the cache does not hold it. Every node read
+// asks it: it is compiled into the readers.
+[[gnu::always_inline]] inline bool GroupFromCache(const MDB_route_map_desc* d, MDB_route_group* g,
+                                                  MDB_route_ctl* ctl) {
+  if (!ctl || !ctl->group_capacity) return false;
+  MDB_route_group* const e = FindEntry(ctl->groups, ctl->group_count, PackedHead(g->index, d->map_id),
+                                       [](const MDB_route_group&) { return true; });
+  if (!e) return false;
+  MoveToFront(ctl->groups, static_cast<std::uint32_t>(e - ctl->groups));
+  *g = ctl->groups[0];
+  ++ctl->stats.group_hits;
+  return true;
 }
 
-// Position rounded to the nearest multiple of 2^(32 - n), halves upward.
-std::int32_t Round(std::int32_t v, std::uint8_t n) {
-  if (n < 1 || n > 23) return v;
-  const std::int64_t q = std::int64_t{1} << (32 - n);
-  // Rounding down to a multiple of a power of two is clearing the low bits,
-  // on either side of zero.
-  const std::int64_t x = (std::int64_t{v} + q / 2) & ~(q - 1);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(x)));
+// Group `g->index` read from the section into *g and put at the cache's
+// front, counted as a miss (the cache was asked before). About one node
+// read in three misses: the step is compiled into the readers.
+[[gnu::always_inline]] inline int GroupFromFile(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl,
+                                                const Section& s) {
+  if (int st = ReadGroupFile(d, g, s)) return st;
+  if (ctl && ctl->group_capacity) {
+    InsertFront(ctl->groups, &ctl->group_count, ctl->group_capacity, *g);
+    ++ctl->stats.group_misses;
+  }
+  return MDB_OK;
 }
 
 }  // namespace
@@ -209,58 +194,8 @@ namespace mdb::route {
 
 int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s) {
   if (d->second_format) return MDB_FAIL;
-  if (ctl && ctl->group_capacity) {
-    const std::uint32_t index = g->index, map_id = d->map_id;
-    if (const MDB_route_group* e = FindEntry(ctl->groups, ctl->group_count, [=](const MDB_route_group& x) {
-          return x.index == index && x.map_id == map_id;
-        })) {
-      MoveToFront(ctl->groups, static_cast<std::uint32_t>(e - ctl->groups));
-      *g = ctl->groups[0];
-      ++ctl->stats.group_hits;
-      return MDB_OK;
-    }
-  }
-  if (int st = s ? ReadGroupFile(d, g, *s) : ReadGroupFile(d, g, NodeSection(d))) return st;
-  if (ctl && ctl->group_capacity) {
-    InsertFront(ctl->groups, &ctl->group_count, ctl->group_capacity, *g);
-    ++ctl->stats.group_misses;
-  }
-  return MDB_OK;
-}
-
-int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
-               const Section* s) {
-  if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
-  if (ctl && ctl->link_capacity) {
-    const std::uint8_t index = l->index;
-    const std::uint32_t group = g->index, map_id = g->map_id;
-    if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, [=](const MDB_route_link& x) {
-          return x.index == index && x.group == group && x.map_id == map_id;
-        })) {
-      MoveToFront(ctl->links, static_cast<std::uint32_t>(e - ctl->links));
-      *l = ctl->links[0];
-      ++ctl->stats.link_hits;
-      return MDB_OK;
-    }
-  }
-  if (int st = s ? ReadLinkFile(d, l, g, *s) : ReadLinkFile(d, l, g, NodeSection(d))) return st;
-  if (ctl && ctl->link_capacity) {
-    InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
-    ++ctl->stats.link_misses;
-  }
-  return MDB_OK;
-}
-
-int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
-                  std::uint32_t* node, const Section& s) {
-  if (index >= g->target_count) return MDB_FAIL;
-  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
-                           std::uint64_t{index} * 3;
-  std::uint8_t buf[3];
-  const std::uint8_t* b = s.At(at, buf, 3);
-  if (!b) return MDB_FAIL;
-  *node = Le(b, 3);
-  return MDB_OK;
+  if (GroupFromCache(d, g, ctl)) return MDB_OK;
+  return s ? GroupFromFile(d, g, ctl, *s) : GroupFromFile(d, g, ctl, NodeSection(d));
 }
 
 }  // namespace mdb::route
@@ -288,15 +223,27 @@ int MDB_route_group_target(const MDB_route_map_desc* d, const MDB_route_group* g
   return mdb::route::GroupTargetIn(d, g, index, node, mdb::route::NodeSection(d));
 }
 
-int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_node* n,
-                        MDB_route_ctl* ctl) {
-  if (d->second_format || n->id == MDB_ROUTE_NO_NODE) return MDB_FAIL;
-  const std::uint64_t rel = std::uint64_t{n->id} << d->node_shift;
+namespace {
+
+// The fields of a node record that place the node: its group, its offsets
+// from the group's base and its flags byte.
+struct NodeRecord {
+  std::uint32_t group;
+  std::int16_t dlon, dlat;
+  std::uint8_t flags;
+  bool wide;
+};
+
+// Both node readers are asked for every node the search meets: the two
+// steps are compiled into each.
+[[gnu::always_inline]] inline int ReadNodeRecord(const MDB_route_map_desc* d, std::uint32_t id, const Section& s,
+                                                 NodeRecord* r) {
+  if (d->second_format || id == MDB_ROUTE_NO_NODE) return MDB_FAIL;
+  const std::uint64_t rel = std::uint64_t{id} << d->node_shift;
   if (rel >= d->node_length) return MDB_FAIL;
   const std::uint64_t at = d->node_start + rel;
   // One read for the record of either width where the section and the
   // file hold six bytes; the narrow record's five alone where they end.
-  const Section s = mdb::route::NodeSection(d);
   std::uint8_t buf[6];
   std::uint32_t got = 0;
   const std::uint8_t* b = s.UpTo(at, buf, 2, 6, &got);
@@ -311,27 +258,60 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   }
   const std::uint64_t group = (rel >> d->group_shift) + b[0] + 1;
   if (group > 0xFFFFFFFFu) return MDB_FAIL;
-  n->group = static_cast<std::uint32_t>(group);
-  n->flags = b[1] & 0x1F;
+  r->group = static_cast<std::uint32_t>(group);
+  r->flags = b[1];
+  r->wide = wide;
   if (wide) {
-    n->dlon = static_cast<std::int16_t>(Le(b + 2, 2));
-    n->dlat = static_cast<std::int16_t>(Le(b + 4, 2));
+    r->dlon = static_cast<std::int16_t>(Le(b + 2, 2));
+    r->dlat = static_cast<std::int16_t>(Le(b + 4, 2));
   } else {
     const std::uint32_t v = Le(b + 2, 3);
-    n->dlon = static_cast<std::int16_t>(SignExtend(v, 12));
-    n->dlat = static_cast<std::int16_t>(SignExtend(v >> 12, 12));
+    r->dlon = static_cast<std::int16_t>(SignExtend(v, 12));
+    r->dlat = static_cast<std::int16_t>(SignExtend(v >> 12, 12));
   }
-  n->arc_pos = (b[1] & 0x40) ? (wide ? 6u : 5u) : 0u;
-  n->arc_count = 0;
-  g->index = n->group;
-  if (int st = mdb::route::ReadGroupIn(d, g, ctl, &s)) return st;
-  const auto add = [](std::int32_t base, std::int16_t delta) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
-                                     (static_cast<std::uint32_t>(std::int32_t{delta}) << 8));
-  };
-  n->lat = Round(add(g->lat, n->dlat), d->rounding_bits);
-  n->lon = Round(add(g->lon, n->dlon), d->rounding_bits);
   return MDB_OK;
+}
+
+// The node's group into *g (through the cache) and the node's rounded
+// position from the group's base.
+[[gnu::always_inline]] inline int PlaceNode(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl,
+                                            const Section& s, const NodeRecord& r, std::int32_t* lat,
+                                            std::int32_t* lon) {
+  g->index = r.group;
+  // A hit is the common case: it is taken here, without the reader's call.
+  if (!GroupFromCache(d, g, ctl))
+    if (int st = GroupFromFile(d, g, ctl, s)) return st;
+  const auto add = [](std::int32_t base, std::int16_t delta) {
+    return static_cast<std::uint32_t>(base) + (static_cast<std::uint32_t>(std::int32_t{delta}) << 8);
+  };
+  const Rounding round(d->rounding_bits);
+  *lat = round(add(g->lat, r.dlat));
+  *lon = round(add(g->lon, r.dlon));
+  return MDB_OK;
+}
+
+}  // namespace
+
+int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_node* n,
+                        MDB_route_ctl* ctl) {
+  const Section s = mdb::route::NodeSection(d);
+  NodeRecord r;
+  if (int st = ReadNodeRecord(d, n->id, s, &r)) return st;
+  n->group = r.group;
+  n->flags = r.flags & 0x1F;
+  n->dlon = r.dlon;
+  n->dlat = r.dlat;
+  n->arc_pos = (r.flags & 0x40) ? (r.wide ? 6u : 5u) : 0u;
+  n->arc_count = 0;
+  return PlaceNode(d, g, ctl, s, r, &n->lat, &n->lon);
+}
+
+int mdb::route::NodePositionIn(const MDB_route_map_desc* d, std::uint32_t id, MDB_route_ctl* ctl, scposn_type* p) {
+  const Section s = NodeSection(d);
+  NodeRecord r;
+  if (int st = ReadNodeRecord(d, id, s, &r)) return st;
+  MDB_route_group g{};
+  return PlaceNode(d, &g, ctl, s, r, &p->lat, &p->lon);
 }
 
 std::uint32_t MDB_route_max_arc_level(const MDB_route_node* node) { return node->flags & 7; }

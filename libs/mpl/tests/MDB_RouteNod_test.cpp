@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapkit/MapKitRouting.h"
+#include "mpl/route/MDB_RouteInternal.h"
 #include "mpl/tests/RouteFixture.h"
 
 namespace {
@@ -470,6 +471,66 @@ TEST(RouteCaches, MostRecentlyUsedFirst) {
       }
   EXPECT_GT(big.stats.link_hits, 0u);
   EXPECT_GT(big.stats.group_hits, 0u);
+}
+
+// The search asks the position of every successor alone: it must be the
+// node read's, and leave the group cache as the node read leaves it.
+TEST(RouteNodes, PositionAloneReadsAndCachesAsTheNodeRead) {
+  const RouteNet net = mapkit::RouteGrid(6, 6, 2, 0x1000, 3);
+  mpltest::RouteNodFile f(net, 20);
+  ASSERT_EQ(f.status, 0);
+  MDB_route_group groups[2][3];
+  MDB_route_link links[2][4];
+  MDB_route_ctl ctl[2];
+  for (int i = 0; i < 2; ++i) MDB_route_ctl_init(&ctl[i], groups[i], 3, links[i], 4);
+  // Each id twice over: hits, misses and evictions of a cache smaller than the net.
+  std::vector<std::uint32_t> ids;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t g = 0; g < net.groups.size(); ++g)
+      for (std::size_t n = 0; n < net.groups[g].nodes.size(); n += 1 + pass)
+        ids.push_back(f.layout.nodeOffset[g][n]);
+  for (const std::uint32_t id : ids)
+    for (const bool cached : {false, true}) {
+      MDB_route_group g{};
+      MDB_route_node node{};
+      node.id = id;
+      ASSERT_EQ(MDB_route_read_node(&f.desc, &g, &node, cached ? &ctl[0] : nullptr), 0);
+      scposn_type p{};
+      ASSERT_EQ(mdb::route::NodePositionIn(&f.desc, id, cached ? &ctl[1] : nullptr, &p), 0);
+      EXPECT_EQ(p.lat, node.lat) << "node " << id;
+      EXPECT_EQ(p.lon, node.lon) << "node " << id;
+      ASSERT_EQ(ctl[0].group_count, ctl[1].group_count);
+      for (int i = 0; i < ctl[0].group_count; ++i) EXPECT_EQ(groups[0][i].index, groups[1][i].index);
+    }
+  EXPECT_EQ(ctl[0].stats.group_hits, ctl[1].stats.group_hits);
+  EXPECT_EQ(ctl[0].stats.group_misses, ctl[1].stats.group_misses);
+  EXPECT_GT(ctl[1].stats.group_hits, 0u);
+  EXPECT_GT(ctl[1].stats.group_misses, 3u);
+  EXPECT_EQ(ctl[1].stats.link_hits + ctl[1].stats.link_misses, 0u) << "a position takes no link";
+
+  // Where the node read fails the position fails too and is left alone
+  // (without a cache, which would hold the cut map's group).
+  MDB_route_map_desc cut = f.desc;
+  cut.node_length -= 2;  // the last group's records pass the section's end
+  const struct {
+    const char* name;
+    const MDB_route_map_desc* desc;
+    std::uint32_t id;
+  } refused[] = {
+      {"past the section", &f.desc, f.desc.node_length},
+      {"no node", &f.desc, MDB_ROUTE_NO_NODE},
+      {"group past the section", &cut, f.layout.nodeOffset[net.groups.size() - 1][0]},
+  };
+  for (const auto& c : refused) {
+    MDB_route_group g{};
+    MDB_route_node node{};
+    node.id = c.id;
+    EXPECT_EQ(MDB_route_read_node(c.desc, &g, &node, nullptr), 1) << c.name;
+    scposn_type p{7, 9};
+    EXPECT_EQ(mdb::route::NodePositionIn(c.desc, c.id, nullptr, &p), 1) << c.name;
+    EXPECT_EQ(p.lat, 7) << c.name;
+    EXPECT_EQ(p.lon, 9) << c.name;
+  }
 }
 
 struct Restr {
